@@ -1,0 +1,91 @@
+# Build helpers shared by every component folder.
+
+set(PROTOEMU_WARNINGS -Wall -Wextra)
+
+if(PROTOEMU_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(PROTOEMU_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+if(PROTOEMU_FUZZ)
+  # Instrument everything for coverage; the fuzz targets add the driver.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# protoemu_library(<name> [DEPS ...] [SOURCES ...])
+# A static library from every .c/.cpp file of the current folder (or the
+# given SOURCES), public headers in include/ (and the folder itself).
+function(protoemu_library name)
+  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
+  if(A_SOURCES)
+    set(srcs ${A_SOURCES})
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  endif()
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC
+      ${CMAKE_CURRENT_SOURCE_DIR})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  endif()
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  target_compile_options(${name} PRIVATE ${PROTOEMU_WARNINGS})
+endfunction()
+
+# protoemu_tests(<component> [DEPS ...])
+# One gtest binary per component from tests/*.cpp, each test case registered
+# with CTest and labelled with the component name.
+function(protoemu_tests component)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  if(NOT PROTOEMU_TESTS OR NOT TARGET ${component})
+    return()
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  set(bin ${component}_tests)
+  add_executable(${bin} ${srcs})
+  target_link_libraries(${bin} PRIVATE ${component} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(${bin} PRIVATE ${PROTOEMU_WARNINGS})
+  target_compile_definitions(${bin} PRIVATE
+      PROTOEMU_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+      PROTOEMU_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      PROTOEMU_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${bin}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS ${component}
+      DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# protoemu_fuzzer(<name> <source> DEPS ...): a libFuzzer target, built only
+# in the fuzz configuration (make fuzz).
+function(protoemu_fuzzer name source)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  if(NOT PROTOEMU_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY PROTOEMU_FUZZERS ${name})
+endfunction()
+
+# protoemu_benchmark(<name> <source> DEPS ...)
+function(protoemu_benchmark name source)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  if(NOT PROTOEMU_BENCH)
+    return()
+  endif()
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+endfunction()

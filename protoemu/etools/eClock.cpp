@@ -1,0 +1,128 @@
+#include "eClock.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+namespace EmProto_Clock {
+
+uint64_t SystemClock::NowMs()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void SystemClock::SleepMs(uint64_t ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void SystemClock::WaitUntil(std::condition_variable_any& cv, std::unique_lock<std::mutex>& lock,
+                            uint64_t deadlineMs)
+{
+    const uint64_t now = NowMs();
+    if (deadlineMs > now) {
+        cv.wait_for(lock, std::chrono::milliseconds(deadlineMs - now));
+    }
+}
+
+ManualClock::ManualClock(uint64_t startMs) : m_now(startMs) {}
+
+uint64_t ManualClock::NowMs()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_now;
+}
+
+void ManualClock::SleepMs(uint64_t ms)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    const uint64_t deadline = m_now + ms;
+    ++m_sleepers;
+    m_moved.notify_all();
+    m_moved.wait(guard, [&] { return m_now >= deadline; });
+    --m_sleepers;
+}
+
+void ManualClock::WaitUntil(std::condition_variable_any& cv, std::unique_lock<std::mutex>& lock,
+                            uint64_t deadlineMs)
+{
+    (void)cv;
+    // The caller's lock is let go while the clock is watched; a notification
+    // on the caller's condition in that time is picked up by the short real
+    // time-out, after which the caller re-checks its predicate.
+    lock.unlock();
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        if (m_now < deadlineMs) {
+            const uint64_t start = m_now;
+            ++m_sleepers;
+            m_moved.notify_all();
+            m_moved.wait_for(guard, std::chrono::milliseconds(2), [&] { return m_now != start; });
+            --m_sleepers;
+        }
+    }
+    lock.lock();
+}
+
+void ManualClock::Advance(uint64_t ms)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_now += ms;
+    m_moved.notify_all();
+}
+
+void ManualClock::Set(uint64_t ms)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_now = ms;
+    m_moved.notify_all();
+}
+
+int ManualClock::Sleepers()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_sleepers;
+}
+
+bool ManualClock::WaitForSleepers(int n, std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    return m_moved.wait_for(guard, limit, [&] { return m_sleepers >= n; });
+}
+
+namespace {
+
+std::mutex g_clockLock;  // guards g_clock
+std::shared_ptr<ClockSource> g_clock;
+std::atomic<ClockSource*> g_current{nullptr};
+SystemClock g_system;
+
+}  // namespace
+
+ClockSource& Current()
+{
+    ClockSource* c = g_current.load(std::memory_order_acquire);
+    return c ? *c : g_system;
+}
+
+void Install(std::shared_ptr<ClockSource> clock)
+{
+    std::lock_guard<std::mutex> guard(g_clockLock);
+    g_clock = std::move(clock);
+    g_current.store(g_clock.get(), std::memory_order_release);
+}
+
+ScopedManualClock::ScopedManualClock(uint64_t startMs)
+    : m_clock(std::make_shared<ManualClock>(startMs))
+{
+    Install(m_clock);
+}
+
+ScopedManualClock::~ScopedManualClock()
+{
+    Install(nullptr);
+}
+
+}  // namespace EmProto_Clock

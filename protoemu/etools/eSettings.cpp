@@ -1,0 +1,130 @@
+#include "eSettings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+std::mutex g_settingsLock;                  // guards the two fields below
+std::optional<std::string> g_rootOverride;  // set by SetRoot
+std::optional<bool> g_sideEffectsOverride;  // set by SetHostSideEffectsEnabled
+
+bool EnvFlag(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v != nullptr && v[0] == '1';
+}
+
+}  // namespace
+
+namespace EmProto_Settings {
+
+std::string Root()
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    if (g_rootOverride) {
+        return *g_rootOverride;
+    }
+    const char* env = std::getenv("PROTOEMU_ROOT");
+    return env ? std::string(env) : std::string();
+}
+
+void SetRoot(const std::string& root)
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    g_rootOverride = root;
+}
+
+void ResetRoot()
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    g_rootOverride.reset();
+}
+
+std::string Path(std::string_view absolutePath)
+{
+    std::string root = Root();
+    // A trailing separator on the root would double the one that starts
+    // every absolute path.
+    while (!root.empty() && root.back() == '/') {
+        root.pop_back();
+    }
+    root.append(absolutePath);
+    return root;
+}
+
+bool HostSideEffectsEnabled()
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    if (g_sideEffectsOverride) {
+        return *g_sideEffectsOverride;
+    }
+    return EnvFlag("PROTOEMU_PORT_CARD");
+}
+
+void SetHostSideEffectsEnabled(bool enabled)
+{
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    g_sideEffectsOverride = enabled;
+}
+
+}  // namespace EmProto_Settings
+
+namespace EmProto_HostSideEffects {
+
+bool RaiseSystemFileMax(unsigned delta)
+{
+    if (!EmProto_Settings::HostSideEffectsEnabled()) {
+        return false;
+    }
+    FILE* f = std::fopen("/proc/sys/fs/file-max", "r+");
+    if (f == nullptr) {
+        return false;
+    }
+    unsigned long current = 0;
+    bool ok = std::fscanf(f, "%lu", &current) == 1;
+    if (ok) {
+        std::rewind(f);
+        ok = std::fprintf(f, "%lu\n", current + delta) > 0;
+    }
+    ok = (std::fclose(f) == 0) && ok;
+    return ok;
+}
+
+bool RaiseProcessFileLimit(unsigned delta)
+{
+    if (!EmProto_Settings::HostSideEffectsEnabled()) {
+        return false;
+    }
+    struct rlimit lim {};
+    if (getrlimit(RLIMIT_NOFILE, &lim) != 0) {
+        return false;
+    }
+    lim.rlim_cur += delta;
+    lim.rlim_max += delta;
+    return setrlimit(RLIMIT_NOFILE, &lim) == 0;
+}
+
+bool SetNiceness(int nice)
+{
+    if (!EmProto_Settings::HostSideEffectsEnabled()) {
+        return false;
+    }
+    errno = 0;
+    return setpriority(PRIO_PROCESS, 0, nice) == 0;
+}
+
+bool HaltMachine()
+{
+    if (!EmProto_Settings::HostSideEffectsEnabled()) {
+        return false;
+    }
+    return std::system("halt") == 0;
+}
+
+}  // namespace EmProto_HostSideEffects
