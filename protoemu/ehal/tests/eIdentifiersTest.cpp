@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "eClientID.h"
+#include "eComponentId.h"
+#include "testArchiveUtil.h"
+
+using EmProto_eHal::EmProto_EClientID;
+
+TEST(ComponentId, ParseAndPrint)
+{
+    struct Case {
+        const char* text;
+        std::vector<uint32_t> ids;
+        const char* printed;
+    };
+    for (const Case& c : {Case{"1..2.", {1, 2}, "1.2"}, Case{"a.3", {0, 3}, "0.3"}, Case{"", {}, ""},
+                          Case{"...", {}, ""}, Case{" 7.4294967295", {7, 4294967295u}, "7.4294967295"}}) {
+        EmProto_EComponentId id(c.text);
+        EXPECT_EQ(id.AsVector(), c.ids) << c.text;
+        EXPECT_EQ(id.ToString(), c.printed) << c.text;
+    }
+}
+
+TEST(ComponentId, OrderingAndHierarchy)
+{
+    const EmProto_EComponentId a("1.2"), b("1.2.3"), c("1.3"), empty, one("1");
+    EXPECT_EQ(a.CompareHierarchy(b), 1);
+    EXPECT_EQ(b.CompareHierarchy(a), 3);
+    EXPECT_EQ(a.CompareHierarchy(a), 2);
+    EXPECT_EQ(a.CompareHierarchy(c), 0);
+    EXPECT_EQ(empty.CompareHierarchy(one), 1);
+    EXPECT_EQ(one.CompareHierarchy(empty), 3);
+
+    EXPECT_TRUE(EmProto_EComponentId("2") < EmProto_EComponentId("1.1"));
+    EXPECT_TRUE(EmProto_EComponentId("1.1") < EmProto_EComponentId("1.2"));
+    EXPECT_FALSE(EmProto_EComponentId("1.2") < EmProto_EComponentId("1.2"));
+
+    EXPECT_EQ(b.GetId(-1), 0u);
+    EXPECT_EQ(b.GetId(3), 0u);
+    EXPECT_EQ(b.GetId(2), 3u);
+    EXPECT_EQ(empty.GetLastId(), 0u);
+    EXPECT_EQ(b.MatchAt(1, 0), 3);
+    EXPECT_EQ(b.MatchAt(3, 2), 2);
+    EXPECT_EQ(b.MatchAt(9, 1), 0);
+    EXPECT_EQ(b.MatchAt(1, 3), 1);
+    EXPECT_EQ((a + 7).ToString(), "1.2.7");
+
+    EmProto_EComponentId self("4.5");
+    self = self;
+    EXPECT_EQ(self.ToString(), "4.5");
+    EmProto_EComponentId e;
+    e.SetLastId(3);
+    EXPECT_EQ(e.GetLength(), 0u);
+}
+
+TEST(ComponentId, ArchiveForms)
+{
+    EXPECT_EQ(ArchiveText(EmProto_EComponentId("1.20")), "1 2 1 20 ");
+    EXPECT_EQ(FromArchiveText<EmProto_EComponentId>("1 2 1 20 ").ToString(), "1.20");
+    EXPECT_EQ(FromArchiveText<EmProto_EComponentId>("403771665 1 9 ").ToString(), "9");
+    EXPECT_EQ(SerializeErrorOf([] { FromArchiveText<EmProto_EComponentId>("2 0 "); }),
+              "EmProto_EComponentId::SerializeIn");
+
+    EmProto_EMultiComponentId m(EmProto_EComponentId("4.8"), {3, 6});
+    EXPECT_EQ(ArchiveText(m), "1 2 4 8 2 3 6 ");
+    EXPECT_EQ(FromArchiveText<EmProto_EMultiComponentId>("403771665 2 4 8 2 3 6 "), m);
+    EXPECT_EQ(SerializeErrorOf([] { FromArchiveText<EmProto_EMultiComponentId>("5 "); }),
+              "EmProto_EMultiComponentId::SerializeIn");
+}
+
+TEST(MultiComponentId, AddAndGet)
+{
+    EmProto_EMultiComponentId m;
+    EXPECT_TRUE(m.AddComponentId(EmProto_EComponentId("1.2.5")));
+    EXPECT_EQ(m.GetParentId().ToString(), "1.2");
+    EXPECT_EQ(m.GetIds(), (std::vector<uint32_t>{5}));
+    EXPECT_TRUE(m.AddComponentId(EmProto_EComponentId("1.2.7.9")));
+    EXPECT_FALSE(m.AddComponentId(EmProto_EComponentId("1.3.4")));
+    EXPECT_TRUE(m.AddComponentId(EmProto_EComponentId("1.2")));
+    EXPECT_TRUE(m.AddComponentId(EmProto_EComponentId("1.2.0")));
+    EXPECT_TRUE(m.AddComponentId(EmProto_EComponentId("1")));
+    EXPECT_EQ(m.GetIds(), (std::vector<uint32_t>{5, 7}));
+
+    EmProto_EMultiComponentId n(EmProto_EComponentId("4.8"), {3, 6});
+    EmProto_EComponentId out;
+    EXPECT_TRUE(n.GetComponentId(1, out));
+    EXPECT_EQ(out.ToString(), "4.8.6");
+    EXPECT_FALSE(n.GetComponentId(2, out));
+}
+
+TEST(ClientID, ArchiveAndOrder)
+{
+    EmProto_EClientID c;
+    c.SetName("ab");
+    c.SetId(-1);
+    EXPECT_EQ(ArchiveText(c), "1 2 ab-1 ");
+    EXPECT_EQ(FromArchiveText<EmProto_EClientID>("1 2 ab-1 "), c);
+    EXPECT_EQ(FromArchiveText<EmProto_EClientID>("1167589410 2 ab-1 "), c);
+    EXPECT_EQ(SerializeErrorOf([] { FromArchiveText<EmProto_EClientID>("3 "); }),
+              "EmProto_eHal::EmProto_EClientID::SerializeIn");
+
+    EmProto_EClientID a, b;
+    a.SetName("a");
+    b.SetName("ab");
+    EXPECT_TRUE(a < b);
+    b.SetName("a");
+    b.SetId(-2);
+    EXPECT_TRUE(b < a);
+}
+
+TEST(SequenceNumber, Increments)
+{
+    const unsigned first = NextSequenceNumber();
+    EXPECT_EQ(NextSequenceNumber(), first + 1);
+}
