@@ -5,6 +5,11 @@ BUILD   ?= build
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 30
 
+# Let ccache hit across clones of the tree in other folders (CI builds a
+# fresh clone).
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+
 .PHONY: all bootstrap configure build run test bench asan tsan fuzz clean
 
 all: build
