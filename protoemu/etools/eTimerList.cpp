@@ -163,9 +163,11 @@ int EmProto_ETimerList::ExpireTimers(std::list<EmProto_ETimerListEntryBase*>& ou
     EmProto_EAutoLock guard(m_lock);
     const int32_t now = EGetTickCount();
     const int32_t n = ETickDiff(now, m_lastTick);
-    // A tick that went backwards processes nothing and keeps the last tick,
-    // so no pending time is lost or counted twice.
+    // A tick that went backwards processes nothing and the wheel counts on
+    // from the new time: pending timers keep the ticks they still had to
+    // wait (a clock swapped under a running wheel must not stall it).
     if (n <= 0) {
+        m_lastTick = now;
         return 1;
     }
     uint64_t remaining = static_cast<uint64_t>(n);

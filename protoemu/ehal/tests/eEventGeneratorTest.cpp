@@ -172,7 +172,11 @@ TEST(EventGenerator, PoolGrowsOneDispatcherPerRegistrationUpToTheMaximum)
     for (int i = 0; i < 5; ++i) {
         ls.push_back(new RecordingListener);
         Register(g, ls.back());
-        ASSERT_TRUE(EventuallyTrue([&] { return g.GetListenerCount() == i + 1; }));
+        // The generator thread handles one event after the other: once the
+        // listener got this one, its registration (and growth) is done.
+        g.PostEvent(Event(ls.back(), EStateMachineEvent::kStart));
+        ASSERT_TRUE(EventuallyTrue([&] { return ls.back()->Count() == 1; }));
+        EXPECT_EQ(g.GetListenerCount(), i + 1);
         const int expected = std::min(4, std::max(2, i + 1));
         EXPECT_EQ(g.GetDispatcherCount(), expected) << "after registration " << i + 1;
     }

@@ -184,14 +184,16 @@ TEST(TimerList, DestroyingTheListFreesPendingEntries)
     list.reset();  // the sanitizer builds check nothing leaks
 }
 
-TEST(TimerList, ABackwardClockProcessesNothing)
+TEST(TimerList, ABackwardClockProcessesNothingAndLosesNoTime)
 {
     EmProto_Clock::ScopedManualClock clock(100000);
     EmProto_ETimerList list;
     ASSERT_EQ(list.ScheduleTimer(nullptr, new Entry(10)), 0);
+    clock->Advance(4);
+    EXPECT_TRUE(Expire(list).empty());
     clock->Set(50000);
     EXPECT_TRUE(Expire(list).empty());
-    clock->Set(100010);
+    clock->Advance(6);  // 4 + 6 = 10 ticks waited: due on the next
     EXPECT_TRUE(Expire(list).empty());
     clock->Advance(1);
     auto due = Expire(list);
