@@ -96,6 +96,36 @@ bool RaiseSystemFileMax(unsigned delta)
     return ok;
 }
 
+bool RaiseSystemFileMaxTo(unsigned minimum)
+{
+    if (!EmProto_Settings::HostSideEffectsEnabled()) {
+        return false;
+    }
+    FILE* f = std::fopen("/proc/sys/fs/file-max", "r+");
+    if (f == nullptr) {
+        return false;
+    }
+    unsigned long current = 0;
+    bool ok = std::fscanf(f, "%lu", &current) == 1;
+    if (ok && current < minimum) {
+        std::rewind(f);
+        ok = std::fprintf(f, "%u\n", minimum) > 0;
+    }
+    ok = (std::fclose(f) == 0) && ok;
+    return ok;
+}
+
+bool SetProcessFileLimit(unsigned long long soft, unsigned long long hard)
+{
+    if (!EmProto_Settings::HostSideEffectsEnabled()) {
+        return false;
+    }
+    struct rlimit lim {};
+    lim.rlim_cur = static_cast<rlim_t>(soft);
+    lim.rlim_max = static_cast<rlim_t>(hard);
+    return setrlimit(RLIMIT_NOFILE, &lim) == 0;
+}
+
 bool RaiseProcessFileLimit(unsigned delta)
 {
     if (!EmProto_Settings::HostSideEffectsEnabled()) {

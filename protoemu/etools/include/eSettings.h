@@ -51,8 +51,15 @@ namespace EmProto_HostSideEffects {
 // Raises the system-wide open-file maximum by `delta`.
 bool RaiseSystemFileMax(unsigned delta);
 
+// Raises the system-wide open-file maximum to at least `minimum`; true when
+// the maximum is (now) at least that.
+bool RaiseSystemFileMaxTo(unsigned minimum);
+
 // Raises the soft and hard RLIMIT_NOFILE of the process by `delta`.
 bool RaiseProcessFileLimit(unsigned delta);
+
+// Sets the soft and hard RLIMIT_NOFILE of the process.
+bool SetProcessFileLimit(unsigned long long soft, unsigned long long hard);
 
 // Sets the niceness of the calling process.
 bool SetNiceness(int nice);

@@ -1,0 +1,355 @@
+#include "eEventGenerator.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "eClock.h"
+#include "eEventListener.h"
+
+namespace {
+
+uintptr_t Key(const void* p)
+{
+    return reinterpret_cast<uintptr_t>(p);
+}
+
+}  // namespace
+
+EEventGenerator::EEventGenerator() : EmProto_EThreadObject("EventGenerator") {}
+
+EEventGenerator::~EEventGenerator()
+{
+    Stop();
+}
+
+void EEventGenerator::SetTracer(EEventTracer* tracer)
+{
+    EmProto_EAutoLock guard(m_traceLock);
+    m_tracer = tracer;
+    m_prefix = "EvtGnrtr";
+}
+
+void EEventGenerator::Log(const char* text)
+{
+    EmProto_EAutoLock guard(m_traceLock);
+    if (m_tracer != nullptr) {
+        m_tracer->TraceWithPrefix(kEventTraceLevel, m_prefix, text);
+    }
+}
+
+bool EEventGenerator::TraceEnabled()
+{
+    EmProto_EAutoLock guard(m_traceLock);
+    return m_tracer != nullptr && m_tracer->IsLevelEnabled(kEventTraceLevel);
+}
+
+EEventDispatcher* EEventGenerator::NewDispatcher()
+{
+    EEventTracer* tracer = nullptr;
+    {
+        EmProto_EAutoLock guard(m_traceLock);
+        tracer = m_tracer;
+    }
+    EEventDispatcher* d = new EEventDispatcher(tracer);
+    d->SetGenerator(this);
+    if (!d->Start()) {
+        // A dispatcher without a thread would swallow the events of its id.
+        delete d;
+        return nullptr;
+    }
+    return d;
+}
+
+bool EEventGenerator::Start(int32_t listenersPerDispatcher, int32_t initial, int32_t maximum,
+                            int32_t maximumQueued)
+{
+    if (m_idleSemaphore) {
+        return false;
+    }
+    // Without a dispatcher the pool never grows and the first event would
+    // wait for ever.
+    if (initial < 1) {
+        initial = 1;
+    }
+    m_listenersPerDispatcher = listenersPerDispatcher;
+    m_maximumDispatchers = maximum < initial ? initial : maximum;
+    m_maximumQueued = maximumQueued;
+    Log("Starting\n");
+    m_idleSemaphore = std::make_unique<EmProto_eTools::EUntrackedSemaphore>(0);
+    int32_t started = 0;
+    {
+        std::lock_guard<std::mutex> pool(m_poolLock);
+        m_dispatcherCount = 0;
+        for (int32_t i = 0; i < initial; ++i) {
+            if (EEventDispatcher* d = NewDispatcher()) {
+                m_idle.push_back(d);
+                ++m_dispatcherCount;
+                m_idleSemaphore->Up();
+            }
+        }
+        started = m_dispatcherCount;
+    }
+    m_timerEvents.SetGenerator(this);
+    if (started == 0 || !m_timerEvents.Start() || !EmProto_EThreadObject::Start()) {
+        Log("Start failed: no thread\n");
+        Stop();
+        return false;
+    }
+    Log("Started\n");
+    return true;
+}
+
+void EEventGenerator::Stop()
+{
+    Log("Stopping\n");
+    if (IsRunning()) {
+        // Every listener was sent Destroy; wait until each has finished and
+        // been removed. A listener that never finishes must not hold the
+        // engine's stop for ever.
+        const uint64_t start = EmProto_Clock::NowMs();
+        std::unique_lock<std::mutex> guard(m_listenerLock);
+        while (!m_listeners.empty()) {
+            if (EmProto_Clock::NowMs() - start >= kStopWaitLimitMs) {
+                const std::string line = "Stop: " + std::to_string(m_listeners.size()) +
+                                         " listener(s) still registered, stopping anyway\n";
+                guard.unlock();
+                Log(line.c_str());
+                guard.lock();
+                break;
+            }
+            EmProto_Clock::Current().WaitFor(m_listenersChanged, guard, kStopCheckIntervalMs);
+        }
+        guard.unlock();
+        EmProto_EThreadObject::Stop();
+    }
+    if (m_idleSemaphore) {
+        m_timerEvents.Stop();
+        RemoveAllDispatchers();
+        m_idleSemaphore.reset();
+    }
+    Log("Stopped\n");
+}
+
+void EEventGenerator::RemoveAllDispatchers()
+{
+    Log("RemoveAllDispatchers call\n");
+    std::vector<EEventDispatcher*> all;
+    {
+        const uint64_t start = EmProto_Clock::NowMs();
+        std::unique_lock<std::mutex> pool(m_poolLock);
+        while (static_cast<int32_t>(m_idle.size()) < m_dispatcherCount) {
+            if (EmProto_Clock::NowMs() - start >= kStopWaitLimitMs) {
+                const std::string line = "RemoveAllDispatchers: " +
+                                         std::to_string(m_dispatcherCount - static_cast<int32_t>(m_idle.size())) +
+                                         " dispatcher(s) still busy\n";
+                pool.unlock();
+                Log(line.c_str());
+                pool.lock();
+                break;
+            }
+            EmProto_Clock::Current().WaitFor(m_poolChanged, pool, kStopCheckIntervalMs);
+        }
+        all.assign(m_idle.begin(), m_idle.end());
+        for (const auto& [id, d] : m_busy) {
+            if (std::find(all.begin(), all.end(), d) == all.end()) {
+                all.push_back(d);
+            }
+        }
+        m_idle.clear();
+        m_busy.clear();
+    }
+    // Stopped without the pool lock: a dispatcher still finishing its pass
+    // reports to ReportEventHandling, which takes that lock.
+    for (EEventDispatcher* d : all) {
+        d->Stop();
+        delete d;
+    }
+    Log("RemoveAllDispatchers finished\n");
+}
+
+void EEventGenerator::PostEvent(EStateMachineEvent* event)
+{
+    if (event == nullptr) {
+        return;
+    }
+    const int n = m_queue.Size(event->GetQueuePriority());
+    if (n >= m_maximumQueued.load() && event->GetDropPolicy() == EStateMachineEvent::kCanBeDropped) {
+        Log("Event queue full, dropping event\n");
+        delete event;
+        return;
+    }
+    m_queue.Push(event);
+    Signal();
+}
+
+void EEventGenerator::Run()
+{
+    if (!IsStopping() && m_queue.HasEvents()) {
+        DispatchNextEvent();
+    }
+}
+
+void EEventGenerator::OnExit()
+{
+    Log("Stop cleanup called\n");
+    while (m_queue.HasEvents()) {
+        DispatchNextEvent();
+    }
+    Log("Stop cleanup finished\n");
+}
+
+void EEventGenerator::DispatchNextEvent()
+{
+    EStateMachineEvent* event = nullptr;
+    {
+        EmProto_EAutoLock guard(m_currentLock);
+        event = m_current = m_queue.Pop();
+    }
+    if (event == nullptr) {
+        return;
+    }
+    if (TraceEnabled()) {
+        Log(("Event dispatching: " + event->ToString() + "\n").c_str());
+    }
+
+    bool handOn = false;
+    if (event->IsCancelled()) {
+        // A cancelled timer: dropped without a word.
+    } else if (event->GetType() == EStateMachineEvent::kAddListener) {
+        AddEventListener(event->GetListener());
+    } else if (event->GetType() == EStateMachineEvent::kRemoveListener) {
+        RemoveEventListener(event->GetListener());
+    } else if (event->IsListenerAlive()) {
+        handOn = true;
+    }
+
+    if (handOn) {
+        const uintptr_t id = Key(event->GetUniqueOperationId());
+        std::unique_lock<std::mutex> pool(m_poolLock);
+        EEventDispatcher* dispatcher = nullptr;
+        auto it = m_busy.find(id);
+        if (it != m_busy.end()) {
+            dispatcher = it->second;
+        } else {
+            pool.unlock();
+            m_idleSemaphore->Down();
+            pool.lock();
+            dispatcher = m_idle.front();
+            m_idle.pop_front();
+            m_busy[id] = dispatcher;
+        }
+        {
+            EmProto_EAutoLock guard(m_currentLock);
+            dispatcher->Put(event);
+            m_current = nullptr;
+        }
+        pool.unlock();
+        Log("Event dispatched.\n");
+        return;
+    }
+
+    Log("Event dispatched.\n");
+    EmProto_EAutoLock guard(m_currentLock);
+    delete event;
+    m_current = nullptr;
+}
+
+void EEventGenerator::AddEventListener(EEventListener* listener)
+{
+    Log("AddEventListener called\n");
+    int n = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_listenerLock);
+        m_listeners.emplace(Key(listener), nullptr);
+        n = static_cast<int>(m_listeners.size());
+    }
+    m_listenersChanged.notify_all();
+    GrowDispatcherPool(n);
+    Log("AddEventListener finished\n");
+}
+
+void EEventGenerator::RemoveEventListener(EEventListener* listener)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_listenerLock);
+        m_listeners.erase(Key(listener));
+    }
+    m_listenersChanged.notify_all();
+    // Deleted outside the lock: a listener's destructor is engine code.
+    delete listener;
+}
+
+void EEventGenerator::GrowDispatcherPool(int listenerCount)
+{
+    if (!IsRunning()) {
+        return;
+    }
+    std::lock_guard<std::mutex> pool(m_poolLock);
+    const int32_t d = m_dispatcherCount;
+    if (d > 0 && d < m_maximumDispatchers &&
+        static_cast<int64_t>(d) * m_listenersPerDispatcher < listenerCount) {
+        if (EEventDispatcher* added = NewDispatcher()) {
+            m_idle.push_back(added);
+            ++m_dispatcherCount;
+            m_idleSemaphore->Up();
+        }
+    }
+}
+
+bool EEventGenerator::ReportEventHandling(void* uniqueOperationId)
+{
+    Log("ReportEventHandling called\n");
+    std::unique_lock<std::mutex> pool(m_poolLock);
+    auto it = m_busy.find(Key(uniqueOperationId));
+    if (it == m_busy.end()) {
+        // The pool is being taken down; nothing to give back.
+        pool.unlock();
+        Log("ReportEventHandling finished\n");
+        return false;
+    }
+    EEventDispatcher* dispatcher = it->second;
+    if (dispatcher->HasPendingEvents()) {
+        pool.unlock();
+        Log("Dispatcher still busy\n");
+        Log("ReportEventHandling finished\n");
+        return false;
+    }
+    m_idle.push_back(dispatcher);
+    m_busy.erase(it);
+    pool.unlock();
+    m_poolChanged.notify_all();
+    Log("Returning once busy dispatcher\n");
+    m_idleSemaphore->Up();
+    Log("ReportEventHandling finished\n");
+    return true;
+}
+
+void EEventGenerator::ScheduleListenerRemoval(EStateMachineEvent& event)
+{
+    {
+        EmProto_EAutoLock guard(m_currentLock);
+        if (m_current != nullptr && m_current->GetListener() == event.GetListener()) {
+            m_current->Invalidate();
+        }
+    }
+    PostEvent(new EStateMachineEvent(EStateMachineEvent::kRemoveListener, event.GetUniqueOperationId(),
+                                     event.GetListener(), 0, nullptr, 0, nullptr));
+}
+
+int EEventGenerator::GetListenerCount()
+{
+    std::lock_guard<std::mutex> guard(m_listenerLock);
+    return static_cast<int>(m_listeners.size());
+}
+
+int EEventGenerator::GetDispatcherCount()
+{
+    std::lock_guard<std::mutex> pool(m_poolLock);
+    return m_dispatcherCount;
+}
+
+int EEventGenerator::GetIdleDispatcherCount()
+{
+    std::lock_guard<std::mutex> pool(m_poolLock);
+    return static_cast<int>(m_idle.size());
+}

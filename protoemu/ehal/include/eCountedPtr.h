@@ -1,0 +1,160 @@
+// The library's own reference counting for engine objects shared between
+// threads and containers. ECountedPtr is a pointer with a separately
+// allocated count block; EmProto_ECountedRef is a strong reference that
+// keeps a second count in a holder between the count block and the object.
+//
+// Every count of every such pointer changes under one process-wide lock,
+// the reference lock, and nothing else happens while it is held: objects,
+// holders and blocks are destroyed after it is released. A count of 0 is
+// final: copies never raise it and releases leave it alone.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "ePortable.h"
+
+struct ECountBlock {
+    int32_t count;  // pointers sharing the block; 1 when created
+    void* object;   // null when created; the creator stores the object
+};
+
+class ECountedPtrBase {
+public:
+    static ECountBlock* NewCountBlock();
+    // Frees the block's memory only; its object is its owner's business.
+    static void FreeCountBlock(ECountBlock* block);
+    // The reference lock: created when the library is loaded, never
+    // destroyed, so releases during static destruction still find it.
+    static EmProto_ELock& ReferenceLock();
+
+protected:
+    // Count + 1 under the reference lock unless it is 0.
+    static void AddCount(ECountBlock* block);
+    // Count - 1 under the reference lock unless it is 0; true when this
+    // release made it 0.
+    static bool DropCount(ECountBlock* block);
+    static int32_t ReadCount(const ECountBlock* block);
+};
+
+template <class T>
+class ECountedPtr : public ECountedPtrBase {
+public:
+    ECountedPtr() = default;
+    explicit ECountedPtr(T* object) : m_block(NewCountBlock()) { m_block->object = object; }
+    ECountedPtr(const ECountedPtr& other) : m_block(other.m_block) { AddCount(m_block); }
+    ECountedPtr(ECountedPtr&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    ECountedPtr& operator=(ECountedPtr other) noexcept
+    {
+        std::swap(m_block, other.m_block);
+        return *this;
+    }
+    ~ECountedPtr() { Release(); }
+
+    void Release()
+    {
+        ECountBlock* block = std::exchange(m_block, nullptr);
+        if (block != nullptr && DropCount(block)) {
+            delete static_cast<T*>(block->object);
+            FreeCountBlock(block);
+        }
+    }
+
+    T* Get() const { return m_block != nullptr ? static_cast<T*>(m_block->object) : nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    int32_t GetCount() const { return m_block != nullptr ? ReadCount(m_block) : 0; }
+
+private:
+    ECountBlock* m_block = nullptr;
+};
+
+template <class T>
+class EmProto_ECountedRef : public ECountedPtrBase {
+public:
+    EmProto_ECountedRef() = default;
+    // A holder (strong count 1) and a count block (count 1) whose object is
+    // the holder; the holder then receives the object.
+    explicit EmProto_ECountedRef(T* object)
+    {
+        ECountBlock* holder = NewCountBlock();
+        m_block = NewCountBlock();
+        m_block->object = holder;
+        holder->object = object;
+    }
+    EmProto_ECountedRef(const EmProto_ECountedRef& other) : m_block(other.m_block), m_detached(other.m_detached)
+    {
+        if (m_block != nullptr) {
+            AddCount(m_block);
+            if (ECountBlock* holder = Holder()) {
+                AddCount(holder);
+            }
+        }
+    }
+    EmProto_ECountedRef(EmProto_ECountedRef&& other) noexcept
+        : m_block(std::exchange(other.m_block, nullptr)), m_detached(other.m_detached)
+    {
+    }
+    EmProto_ECountedRef& operator=(EmProto_ECountedRef other) noexcept
+    {
+        std::swap(m_block, other.m_block);
+        std::swap(m_detached, other.m_detached);
+        return *this;
+    }
+    ~EmProto_ECountedRef() { Release(); }
+
+    // Drops this reference: the last strong one destroys the object (unless
+    // detached); the last one of the block frees holder and block.
+    void Release()
+    {
+        ECountBlock* block = std::exchange(m_block, nullptr);
+        if (block == nullptr) {
+            return;
+        }
+        ECountBlock* holder = static_cast<ECountBlock*>(block->object);
+        if (holder != nullptr && DropCount(holder)) {
+            T* object = static_cast<T*>(holder->object);
+            holder->object = nullptr;
+            if (m_detached == 0) {
+                delete object;
+            }
+        }
+        if (DropCount(block)) {
+            FreeCountBlock(holder);
+            FreeCountBlock(block);
+        }
+    }
+
+    // The object; null when empty, when the object is gone and when detached.
+    T* Get() const
+    {
+        if (m_block == nullptr || m_detached != 0) {
+            return nullptr;
+        }
+        const ECountBlock* holder = Holder();
+        return holder != nullptr ? static_cast<T*>(holder->object) : nullptr;
+    }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+
+    // A detached reference gives no object and does not destroy the object
+    // when it is the last strong reference.
+    void SetDetached(bool detached) { m_detached = detached ? 1 : 0; }
+    bool IsDetached() const { return m_detached != 0; }
+
+    int32_t GetStrongCount() const
+    {
+        const ECountBlock* holder = m_block != nullptr ? Holder() : nullptr;
+        return holder != nullptr ? ReadCount(holder) : 0;
+    }
+    int32_t GetBlockCount() const { return m_block != nullptr ? ReadCount(m_block) : 0; }
+    ECountBlock* GetCountBlock() const { return m_block; }
+
+private:
+    ECountBlock* Holder() const { return static_cast<ECountBlock*>(m_block->object); }
+
+    ECountBlock* m_block = nullptr;
+    unsigned char m_detached = 0;
+};

@@ -1,0 +1,45 @@
+// EEventDispatcher: one thread of an event generator's pool. While it
+// serves a unique operation id, every event of that id is put on its queue,
+// so the events of one object run one after another on one thread.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "eEventQueue.h"
+#include "eEventTracer.h"
+#include "eThreadObject.h"
+
+class EEventGenerator;
+
+class EEventDispatcher : public EmProto_EThreadObject {
+public:
+    explicit EEventDispatcher(EEventTracer* tracer);
+    ~EEventDispatcher() override;
+
+    void SetGenerator(EEventGenerator* generator) { m_generator = generator; }
+    // Queues the event (ownership passes) and signals the thread; a stopping
+    // dispatcher deletes it instead.
+    void Put(EStateMachineEvent* event);
+    bool HasPendingEvents() { return m_queue.HasEvents(); }
+    int GetHandledEvents() const { return m_handled.load(); }
+
+protected:
+    void Run() override;
+    void OnExit() override;
+
+private:
+    void Dispatch();
+    void Log(const char* text);
+    bool TraceEnabled();
+
+    EEventGenerator* m_generator = nullptr;  // set before the thread starts
+    EEventPriorityQueue m_queue;
+    // False from a ProcessEvent that answered false until the dispatcher is
+    // next returned to the idle list. Only the dispatcher's thread uses it.
+    bool m_listenerAlive = true;
+    EmProto_ELock m_traceLock;  // guards m_tracer
+    EEventTracer* m_tracer;
+    std::string m_prefix;
+    std::atomic<int> m_handled{0};
+};

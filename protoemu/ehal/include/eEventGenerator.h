@@ -1,0 +1,111 @@
+// EEventGenerator: the event loop of one in-process protocol engine.
+//
+// Producers on any thread post events; the generator's thread takes them in
+// priority order and hands each to a dispatcher of its pool. All events of
+// one unique operation id go to the same dispatcher while it has work for
+// that id, so one engine object never runs on two threads at once and sees
+// its events in order. The pool grows by one dispatcher per registration up
+// to a maximum. The embedded timer thread turns expired timers into
+// TimerExpired events.
+//
+// A listener is registered by an AddListener event and stays registered
+// until its ProcessEvent answers false; the generator then removes and
+// deletes it. The owner sends every listener a Destroy event before Stop.
+//
+// Lock order: pool lock, then current-event lock, then a dispatcher's queue
+// lock. The generator's queue lock, the listener lock and the trace locks
+// are taken alone; no wait on the idle semaphore happens under a lock.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "eEventDispatcher.h"
+#include "eEventQueue.h"
+#include "eEventTracer.h"
+#include "eThreadObject.h"
+#include "eTimerEventsGenerator.h"
+
+class EEventListener;
+
+class EEventGenerator : private EmProto_EThreadObject {
+public:
+    // How long Stop waits for the listeners to finish, and how long the
+    // removal of the pool waits for busy dispatchers, in clock-seam ms.
+    // Past that the wait is given up with a log line.
+    static constexpr uint64_t kStopWaitLimitMs = 30000;
+    static constexpr uint64_t kStopCheckIntervalMs = 1000;
+
+    EEventGenerator();
+    ~EEventGenerator() override;
+
+    void SetTracer(EEventTracer* tracer);
+    // Starts `initial` dispatchers (at least 1), the timer thread and the
+    // generator thread. Droppable events of one priority are refused while
+    // `maximumQueued` of that priority wait. False when already started.
+    bool Start(int32_t listenersPerDispatcher, int32_t initial, int32_t maximum, int32_t maximumQueued);
+    // Waits until every listener has finished (bounded), then stops the
+    // generator thread (which hands on what is still queued), the timer
+    // thread and the dispatchers.
+    void Stop();
+    // Ownership of the event passes to the generator.
+    void PostEvent(EStateMachineEvent* event);
+    ETimerEventsGenerator& GetTimerEventsGenerator() { return m_timerEvents; }
+
+    // Called by a dispatcher at the end of a pass: gives the id (and the
+    // dispatcher) back unless more events of it wait on the dispatcher.
+    bool ReportEventHandling(void* uniqueOperationId);
+    // Called by a dispatcher whose listener answered false.
+    void ScheduleListenerRemoval(EStateMachineEvent& event);
+
+    using EmProto_EThreadObject::IsRunning;
+    int GetListenerCount();
+    int GetDispatcherCount();
+    int GetIdleDispatcherCount();
+    int GetQueuedEventCount() { return m_queue.GetCount(); }
+
+private:
+    void Run() override;
+    void OnExit() override;
+
+    void DispatchNextEvent();
+    void AddEventListener(EEventListener* listener);
+    void RemoveEventListener(EEventListener* listener);
+    void GrowDispatcherPool(int listenerCount);
+    EEventDispatcher* NewDispatcher();
+    void RemoveAllDispatchers();
+    void Log(const char* text);
+    bool TraceEnabled();
+
+    // Registered listeners by address; the values are always null.
+    std::mutex m_listenerLock;                  // guards m_listeners
+    std::condition_variable_any m_listenersChanged;
+    std::map<uintptr_t, void*> m_listeners;
+
+    int32_t m_listenersPerDispatcher = 1;
+    int32_t m_maximumDispatchers = 1;
+    std::atomic<int32_t> m_maximumQueued{200};
+
+    // The pool. The idle semaphore counts the idle dispatchers.
+    std::mutex m_poolLock;  // guards the four fields below
+    std::condition_variable_any m_poolChanged;
+    std::list<EEventDispatcher*> m_idle;
+    int32_t m_dispatcherCount = 0;
+    std::map<uintptr_t, EEventDispatcher*> m_busy;  // unique operation id -> dispatcher serving it
+    std::unique_ptr<EmProto_eTools::EUntrackedSemaphore> m_idleSemaphore;
+
+    EEventPriorityQueue m_queue;
+    ETimerEventsGenerator m_timerEvents;
+
+    EmProto_ELock m_traceLock;  // guards m_tracer and m_prefix
+    EEventTracer* m_tracer = nullptr;
+    std::string m_prefix;
+
+    EmProto_ELock m_currentLock;  // guards m_current
+    EStateMachineEvent* m_current = nullptr;
+};

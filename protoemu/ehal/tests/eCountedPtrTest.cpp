@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "eCountedPtr.h"
+#include "eIsisLSPFlagList.h"
+#include "eProtocolServerBase.h"
+
+namespace {
+
+struct Tracked {
+    explicit Tracked(std::atomic<int>& destroyed, int id = 0) : destroyed(destroyed), id(id) {}
+    virtual ~Tracked() { ++destroyed; }
+    std::atomic<int>& destroyed;
+    int id;
+};
+
+}  // namespace
+
+TEST(CountedPtr, LastReleaseDeletesTheObjectOnce)
+{
+    std::atomic<int> destroyed{0};
+    {
+        ECountedPtr<Tracked> a(new Tracked(destroyed));
+        ECountedPtr<Tracked> b(a);
+        ECountedPtr<Tracked> c;
+        c = b;
+        c = c;
+        EXPECT_EQ(a.GetCount(), 3);
+        b.Release();
+        EXPECT_EQ(a.GetCount(), 2);
+        EXPECT_EQ(destroyed, 0);
+        EXPECT_EQ(c->id, 0);
+    }
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(CountedRef, LastStrongReferenceDestroysTheObjectOnce)
+{
+    std::atomic<int> destroyed{0};
+    EmProto_ECountedRef<Tracked> a(new Tracked(destroyed, 7));
+    {
+        EmProto_ECountedRef<Tracked> b(a);
+        EXPECT_EQ(a.GetStrongCount(), 2);
+        EXPECT_EQ(a.GetBlockCount(), 2);
+        EXPECT_EQ(b->id, 7);
+    }
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(a.GetStrongCount(), 1);
+    a.Release();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(a.Get(), nullptr);
+    a.Release();  // empty: nothing
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(CountedRef, DetachedLastReferenceLeavesTheObjectAlive)
+{
+    std::atomic<int> destroyed{0};
+    Tracked* object = new Tracked(destroyed);
+    {
+        EmProto_ECountedRef<Tracked> a(object);
+        a.SetDetached(true);
+        EXPECT_EQ(a.Get(), nullptr);
+        EmProto_ECountedRef<Tracked> copy(a);
+        EXPECT_TRUE(copy.IsDetached());
+    }
+    EXPECT_EQ(destroyed, 0);
+    delete object;
+}
+
+TEST(CountedRef, CopyOfZeroCountsKeepsNothingAlive)
+{
+    std::atomic<int> destroyed{0};
+    EmProto_ECountedRef<Tracked> a(new Tracked(destroyed));
+    ECountBlock* block = a.GetCountBlock();
+    ECountBlock* holder = static_cast<ECountBlock*>(block->object);
+    block->count = 0;
+    holder->count = 0;
+    {
+        EmProto_ECountedRef<Tracked> b(a);
+        EXPECT_EQ(b.GetBlockCount(), 0);
+        EXPECT_EQ(b.GetStrongCount(), 0);
+    }
+    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(block->count, 0);
+    // Back to one reference so that the test leaves nothing behind.
+    block->count = 1;
+    holder->count = 1;
+    a.Release();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(CountedRef, CountsStayExactAcrossThreads)
+{
+    std::atomic<int> destroyed{0};
+    EmProto_ECountedRef<Tracked> root(new Tracked(destroyed));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&root] {
+            for (int i = 0; i < 2000; ++i) {
+                EmProto_ECountedRef<Tracked> copy(root);
+                EmProto_ECountedRef<Tracked> again(copy);
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(root.GetStrongCount(), 1);
+    EXPECT_EQ(root.GetBlockCount(), 1);
+    EXPECT_EQ(destroyed, 0);
+}
+
+namespace {
+
+// An LSP entry as the IS-IS store keeps it: a reference and two flags.
+struct Lsp {
+    uint64_t id;
+};
+struct LspEntry {
+    EmProto_ECountedRef<Lsp> lsp;
+    unsigned char flag1 = 0;
+    unsigned char flag2 = 0;
+    static bool IsBeforeKey(const LspEntry& a, const LspEntry& b) { return a.lsp->id < b.lsp->id; }
+};
+
+LspEntry Make(const EmProto_ECountedRef<Lsp>& ref, unsigned char f1 = 0)
+{
+    LspEntry e;
+    e.lsp = ref;
+    e.flag1 = f1;
+    return e;
+}
+
+std::vector<uint64_t> Ids(const EIsisLSPFlagListT<LspEntry>& list)
+{
+    std::vector<uint64_t> ids;
+    list.ForEach([&](const LspEntry& e) { ids.push_back(e.lsp->id); });
+    return ids;
+}
+
+}  // namespace
+
+TEST(LspFlagList, KeepsInsertionOrderAndUpdatesInPlace)
+{
+    EmProto_ECountedRef<Lsp> a(new Lsp{30});
+    EmProto_ECountedRef<Lsp> b(new Lsp{10});
+    EmProto_ECountedRef<Lsp> c(new Lsp{20});
+    EIsisLSPFlagListT<LspEntry> list;
+    EXPECT_TRUE(list.IsEmpty());
+    list.PushBack(Make(a));
+    list.PushBack(Make(b));
+    list.InsertOrUpdate(Make(c));
+    EXPECT_EQ(Ids(list), (std::vector<uint64_t>{30, 10, 20}));
+    EXPECT_EQ(a.GetStrongCount(), 2);
+
+    EXPECT_TRUE(list.InsertOrUpdate(Make(b, 9)));
+    EXPECT_EQ(list.GetSize(), 3u);
+    EXPECT_EQ(Ids(list), (std::vector<uint64_t>{30, 10, 20}));
+    std::vector<int> flags;
+    list.ForEach([&](const LspEntry& e) { flags.push_back(e.flag1); });
+    EXPECT_EQ(flags, (std::vector<int>{0, 9, 0}));
+
+    EmProto_ECountedRef<Lsp> missing(new Lsp{99});
+    EXPECT_FALSE(list.Erase(Make(missing)));
+    EXPECT_TRUE(list.Erase(Make(a)));
+    EXPECT_EQ(a.GetStrongCount(), 1);
+
+    EIsisLSPFlagListT<LspEntry> copy(list);
+    LspEntry out = Make(missing);
+    EXPECT_TRUE(copy.TryPopBack(out));
+    EXPECT_EQ(out.lsp->id, 20u);
+    EXPECT_EQ(missing.GetStrongCount(), 1);  // the out entry's old reference was released
+    copy.PopFront(out);
+    EXPECT_EQ(out.lsp->id, 10u);
+    EXPECT_EQ(out.flag1, 9);
+    EXPECT_FALSE(copy.TryPopFront(out));
+    EXPECT_EQ(list.GetSize(), 2u);
+}
+
+TEST(LspFlagList, DumpShowsTheShape)
+{
+    EmProto_ECountedRef<Lsp> a(new Lsp{1});
+    EmProto_ECountedRef<Lsp> b(new Lsp{2});
+    EIsisLSPFlagListT<LspEntry> list;
+    list.PushBack(Make(a));
+    list.PushBack(Make(b));
+    std::string text = "x";
+    list.Dump(text);
+    EXPECT_EQ(text, "x\nLIST(Size 2): \t\t\nSET(Size 2): \t\t\n");
+    list.Clear();
+    EXPECT_EQ(a.GetStrongCount(), 1);
+}
+
+namespace {
+
+struct FakePort {};
+struct FakeHandler {
+    explicit FakeHandler(std::atomic<int>& gone, std::string name) : gone(gone), name(std::move(name)) {}
+    ~FakeHandler() { ++gone; }
+    std::atomic<int>& gone;
+    std::string name;
+};
+struct FakeFallback {
+    explicit FakeFallback(std::atomic<int>& gone) : gone(gone) {}
+    ~FakeFallback() { ++gone; }
+    std::atomic<int>& gone;
+};
+
+class Server : public EProtocolServerBase<FakePort, FakeHandler, FakeFallback> {
+public:
+    using EProtocolServerBase::EProtocolServerBase;
+    FakeHandler* Find(const std::string& name)
+    {
+        EmProto_EAutoLock guard(m_handlerLock);
+        return FindHandlerLocked([&](const FakeHandler& h) { return h.name == name; });
+    }
+    void Add(FakeHandler* h)
+    {
+        EmProto_EAutoLock guard(m_handlerLock);
+        m_handlers.push_back(h);
+    }
+    void SetFallback(FakeFallback* f)
+    {
+        EmProto_EAutoLock guard(m_handlerLock);
+        delete m_fallback;
+        m_fallback = f;
+    }
+    std::size_t HandlerCount() { return m_handlers.size(); }
+    bool HasFallback() { return m_fallback != nullptr; }
+};
+
+}  // namespace
+
+TEST(ProtocolServerBase, StartsEmptyAndOwnsWhatItLists)
+{
+    FakePort port;
+    std::atomic<int> gone{0};
+    {
+        Server s(&port);
+        EXPECT_EQ(s.GetPort(), &port);
+        EXPECT_EQ(s.HandlerCount(), 0u);
+        EXPECT_FALSE(s.HasFallback());
+        EXPECT_EQ(s.Find("OSPF"), nullptr);
+        s.Add(nullptr);  // passed over by lookups
+        s.Add(new FakeHandler(gone, "OSPF"));
+        s.SetFallback(new FakeFallback(gone));
+        ASSERT_NE(s.Find("OSPF"), nullptr);
+        EXPECT_EQ(s.Find("RIP"), nullptr);
+    }
+    EXPECT_EQ(gone, 2);
+
+    Server nullPort(nullptr);
+    EXPECT_EQ(nullPort.GetPort(), nullptr);
+}

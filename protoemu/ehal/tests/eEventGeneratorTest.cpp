@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "EventTestSupport.h"
+#include "eClock.h"
+#include "eEventDispatcher.h"
+#include "eEventGenerator.h"
+#include "eTimerListEntry.h"
+
+namespace {
+
+EStateMachineEvent* Event(EEventListener* l, uint16_t type, uint32_t value = 0, int priority = 1,
+                          uint16_t dropPolicy = EStateMachineEvent::kCanNotBeDropped, EEventData* data = nullptr)
+{
+    auto* e = new EStateMachineEvent(type, l->GetEventKey(2), l, value, data, priority);
+    e->SetDropPolicy(dropPolicy);
+    return e;
+}
+
+void Register(EEventGenerator& g, EEventListener* l)
+{
+    g.PostEvent(Event(l, EStateMachineEvent::kAddListener, 0, 0));
+}
+
+// Sends Destroy to each listener and stops: the owner's shutdown.
+void DestroyAndStop(EEventGenerator& g, std::initializer_list<EEventListener*> listeners)
+{
+    for (EEventListener* l : listeners) {
+        g.PostEvent(Event(l, EStateMachineEvent::kDestroy, 0, 0));
+    }
+    g.Stop();
+}
+
+}  // namespace
+
+TEST(EventGenerator, OneIdIsServedInOrderAndNeverOnTwoThreads)
+{
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 4, 8, 100000));
+    auto deleted = std::make_shared<std::atomic<bool>>(false);
+    auto* l = new RecordingListener(deleted);
+    Register(g, l);
+    constexpr uint32_t kEvents = 2000;
+    for (uint32_t i = 1; i <= kEvents; ++i) {
+        g.PostEvent(Event(l, EStateMachineEvent::kStart, i, static_cast<int>(i % 3)));
+    }
+    ASSERT_TRUE(EventuallyTrue([&] { return l->Count() == static_cast<int>(kEvents); }));
+    EXPECT_FALSE(l->overlapped.load());
+    // Within each priority the order is the order posted.
+    uint32_t last[3] = {0, 0, 0};
+    for (const Delivery& d : l->Deliveries()) {
+        EXPECT_GT(d.value, last[d.value % 3]);
+        last[d.value % 3] = d.value;
+    }
+    DestroyAndStop(g, {l});
+    EXPECT_TRUE(deleted->load());
+    EXPECT_EQ(g.GetListenerCount(), 0);
+}
+
+TEST(EventGenerator, DifferentIdsRunOnDifferentDispatchers)
+{
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 2, 2, 1000));
+    auto* a = new RecordingListener;
+    auto* b = new RecordingListener;
+    Gate bDone;
+    std::atomic<bool> aSawB{false};
+    a->onEvent = [&](EStateMachineEvent& e) {
+        if (e.GetType() == EStateMachineEvent::kStart) {
+            aSawB = bDone.Wait();  // only returns true if b ran meanwhile
+        }
+    };
+    b->onEvent = [&](EStateMachineEvent& e) {
+        if (e.GetType() == EStateMachineEvent::kStart) {
+            bDone.Open();
+        }
+    };
+    Register(g, a);
+    Register(g, b);
+    g.PostEvent(Event(a, EStateMachineEvent::kStart));
+    g.PostEvent(Event(b, EStateMachineEvent::kStart));
+    ASSERT_TRUE(EventuallyTrue([&] { return a->Count() == 1 && b->Count() == 1; }));
+    EXPECT_TRUE(aSawB.load());
+    DestroyAndStop(g, {a, b});
+}
+
+TEST(EventGenerator, FullPriorityDropsOnlyDroppableEvents)
+{
+    RecordingTracer tracer;
+    EEventGenerator g;
+    g.SetTracer(&tracer);
+    ASSERT_TRUE(g.Start(1, 1, 1, 2));
+    auto* blocker = new RecordingListener;
+    auto* target = new RecordingListener;
+    Gate release;
+    std::atomic<bool> blocked{false};
+    blocker->onEvent = [&](EStateMachineEvent& e) {
+        if (e.GetType() == EStateMachineEvent::kStart) {
+            blocked = true;
+            release.Wait();
+        }
+    };
+    Register(g, blocker);
+    Register(g, target);
+    // The only dispatcher is held by the blocker; the generator thread then
+    // waits for an idle dispatcher with the first target event in hand, and
+    // later events stay queued.
+    g.PostEvent(Event(blocker, EStateMachineEvent::kStart));
+    ASSERT_TRUE(EventuallyTrue([&] { return blocked.load(); }));
+    g.PostEvent(Event(target, EStateMachineEvent::kStart, 100));
+    ASSERT_TRUE(EventuallyTrue([&] { return g.GetQueuedEventCount() == 0; }));
+
+    const uint16_t drop = EStateMachineEvent::kCanBeDropped;
+    g.PostEvent(Event(target, EStateMachineEvent::kStart, 1, 1, drop));
+    g.PostEvent(Event(target, EStateMachineEvent::kStart, 2, 1, drop));
+    g.PostEvent(Event(target, EStateMachineEvent::kStart, 3, 1, drop));  // dropped
+    g.PostEvent(Event(target, EStateMachineEvent::kStart, 4, 1));        // always queued
+    g.PostEvent(Event(target, EStateMachineEvent::kStart, 5, 2, drop));  // another priority
+    EXPECT_EQ(g.GetQueuedEventCount(), 4);
+    EXPECT_EQ(tracer.Count("EvtGnrtr Event queue full, dropping event\n"), 1);
+
+    release.Open();
+    ASSERT_TRUE(EventuallyTrue([&] { return target->Count() == 5; }));
+    std::vector<uint32_t> values;
+    for (const Delivery& d : target->Deliveries()) {
+        values.push_back(d.value);
+    }
+    EXPECT_EQ(values, (std::vector<uint32_t>{100, 1, 2, 4, 5}));
+    DestroyAndStop(g, {blocker, target});
+    EXPECT_GT(tracer.Count("Calling listener"), 0);
+    EXPECT_EQ(tracer.Count("EvtGnrtr Stopped\n"), 1);
+}
+
+TEST(EventGenerator, FinishedListenerLosesItsQueuedEventsAndIsDeleted)
+{
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 2, 4, 1000));
+    auto deleted = std::make_shared<std::atomic<bool>>(false);
+    auto* l = new RecordingListener(deleted);
+    l->finishAtValue = 5;
+    auto seen = std::make_shared<std::vector<uint32_t>>();
+    l->onEvent = [seen](EStateMachineEvent& e) {
+        if (e.GetType() == EStateMachineEvent::kStart) {
+            seen->push_back(e.GetValue());
+        }
+    };
+    EListenerToken* token = l->GetToken();
+    token->AddRef();
+    Register(g, l);
+    for (uint32_t i = 1; i <= 20; ++i) {
+        g.PostEvent(Event(l, EStateMachineEvent::kStart, i));
+    }
+    ASSERT_TRUE(EventuallyTrue([&] { return deleted->load(); }));
+    EXPECT_FALSE(token->IsAlive());
+    EXPECT_EQ(g.GetListenerCount(), 0);
+    g.Stop();
+    // Exactly the events up to the one it finished on; nothing after, and
+    // no event or timer still refers to the token.
+    EXPECT_EQ(*seen, (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(token->GetRefCount(), 1);
+    token->Release();
+}
+
+TEST(EventGenerator, PoolGrowsOneDispatcherPerRegistrationUpToTheMaximum)
+{
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 2, 4, 1000));
+    EXPECT_EQ(g.GetDispatcherCount(), 2);
+    std::vector<RecordingListener*> ls;
+    for (int i = 0; i < 5; ++i) {
+        ls.push_back(new RecordingListener);
+        Register(g, ls.back());
+        // The generator thread handles one event after the other: once the
+        // listener got this one, its registration (and growth) is done.
+        g.PostEvent(Event(ls.back(), EStateMachineEvent::kStart));
+        ASSERT_TRUE(EventuallyTrue([&] { return ls.back()->Count() == 1; }));
+        EXPECT_EQ(g.GetListenerCount(), i + 1);
+        const int expected = std::min(4, std::max(2, i + 1));
+        EXPECT_EQ(g.GetDispatcherCount(), expected) << "after registration " << i + 1;
+    }
+    for (RecordingListener* l : ls) {
+        g.PostEvent(Event(l, EStateMachineEvent::kDestroy, 0, 0));
+    }
+    g.Stop();
+    EXPECT_EQ(g.GetListenerCount(), 0);
+}
+
+TEST(EventGenerator, StopWaitsForListenersToFinish)
+{
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 1, 1, 1000));
+    auto deleted = std::make_shared<std::atomic<bool>>(false);
+    auto* l = new RecordingListener(deleted);
+    Register(g, l);
+    ASSERT_TRUE(EventuallyTrue([&] { return g.GetListenerCount() == 1; }));
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        g.Stop();
+        stopped = true;
+    });
+    EXPECT_FALSE(stopped.load());
+    g.PostEvent(Event(l, EStateMachineEvent::kDestroy, 0, 0));
+    stopper.join();
+    EXPECT_TRUE(deleted->load());
+    EXPECT_FALSE(g.IsRunning());
+}
+
+TEST(EventGenerator, AListenerThatNeverFinishesCannotHoldStopForEver)
+{
+    EmProto_Clock::ScopedManualClock clock(1000);
+    RecordingTracer tracer;
+    EEventGenerator g;
+    g.SetTracer(&tracer);
+    ASSERT_TRUE(g.Start(1, 1, 1, 1000));
+    auto* l = new RecordingListener;
+    l->neverFinish = true;
+    Register(g, l);
+    ASSERT_TRUE(EventuallyTrue([&] { return g.GetListenerCount() == 1; }));
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        g.Stop();
+        stopped = true;
+    });
+    ASSERT_TRUE(EventuallyTrue([&] { return tracer.Count("EvtGnrtr Stopping\n") == 1; }));
+    // Step the clock until the bounded wait gives up.
+    ASSERT_TRUE(EventuallyTrue([&] {
+        clock->Advance(EEventGenerator::kStopCheckIntervalMs);
+        return stopped.load();
+    }));
+    stopper.join();
+    EXPECT_EQ(tracer.Count("listener(s) still registered, stopping anyway"), 1);
+    delete l;  // never removed: still the owner's
+}
+
+TEST(EventGenerator, NullOperationIdIsServedAndReleased)
+{
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 1, 1, 1000));
+    auto* l = new RecordingListener;
+    Register(g, l);
+    g.PostEvent(new EStateMachineEvent(EStateMachineEvent::kStart, nullptr, l, 1, nullptr, 1));
+    g.PostEvent(new EStateMachineEvent(EStateMachineEvent::kStart, nullptr, l, 2, nullptr, 1));
+    ASSERT_TRUE(EventuallyTrue([&] { return l->Count() == 2; }));
+    ASSERT_TRUE(EventuallyTrue([&] { return g.GetIdleDispatcherCount() == 1; }));
+    DestroyAndStop(g, {l});
+}
+
+TEST(EventGenerator, TimersFireOnTheManualClockAcrossTheTickWrap)
+{
+    EmProto_Clock::ScopedManualClock clock(0x7FFFFFFFull - 20);
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 2, 2, 1000));
+    auto* l = new RecordingListener;
+    Register(g, l);
+    ETimerEventsGenerator& timers = g.GetTimerEventsGenerator();
+    auto passAfterNow = [&] {
+        const uint64_t p = timers.GetPassCount();
+        return EventuallyTrue([&] { return timers.GetPassCount() >= p + 2; });
+    };
+
+    auto live = std::make_shared<std::atomic<int>>(0);
+    EEventIsValidObject* cursor = nullptr;
+    const int32_t scheduledAt = EGetTickCount();
+    ASSERT_EQ(timers.ScheduleTimer(&cursor, new EmProto_ETimerListEntry(l, l, 77, 50, new CountedData(live), 1)),
+              0);
+    EEventIsValidObject* cancelled = nullptr;
+    ASSERT_EQ(timers.ScheduleTimer(&cancelled, new EmProto_ETimerListEntry(l, l, 88, 30, new CountedData(live), 1)),
+              0);
+    timers.CancelTimer(&cancelled);
+    EXPECT_EQ(cancelled, nullptr);
+
+    clock->Advance(50);
+    ASSERT_TRUE(passAfterNow());
+    EXPECT_EQ(l->Count(), 0);  // due on the 51st tick, not before
+    clock->Advance(1);
+    ASSERT_TRUE(EventuallyTrue([&] { return l->Count() == 1; }));
+    const std::vector<Delivery> got = l->Deliveries();
+    EXPECT_EQ(got[0].type, EStateMachineEvent::kTimerExpired);
+    EXPECT_EQ(got[0].value, 77u);
+    EXPECT_EQ(ETickDiff(got[0].tick, scheduledAt), 51);
+    EXPECT_LT(got[0].tick, 0);  // the tick wrapped meanwhile
+    ASSERT_TRUE(EventuallyTrue([&] { return *live == 0; }));  // both payloads freed
+    EXPECT_EQ(timers.GetPendingTimerCount(), 0u);
+    DestroyAndStop(g, {l});
+}
+
+TEST(EventGenerator, TimerCancelledAfterExpiryButBeforeDeliveryIsDropped)
+{
+    EmProto_Clock::ScopedManualClock clock(1000);
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 2, 2, 1000));
+    auto* l = new RecordingListener;
+    Gate release;
+    std::atomic<bool> holding{false};
+    l->onEvent = [&](EStateMachineEvent& e) {
+        if (e.GetType() == EStateMachineEvent::kStart) {
+            holding = true;
+            release.Wait();
+        }
+    };
+    Register(g, l);
+    g.PostEvent(Event(l, EStateMachineEvent::kStart, 1));
+    ASSERT_TRUE(EventuallyTrue([&] { return holding.load(); }));
+
+    ETimerEventsGenerator& timers = g.GetTimerEventsGenerator();
+    EEventIsValidObject* cursor = nullptr;
+    ASSERT_EQ(timers.ScheduleTimer(&cursor, new EmProto_ETimerListEntry(l, l, 9, 5, nullptr, 1)), 0);
+    clock->Advance(10);
+    // The timer event reaches the listener's busy dispatcher and waits there.
+    ASSERT_TRUE(EventuallyTrue([&] { return timers.GetPendingTimerCount() == 0 && g.GetQueuedEventCount() == 0; }));
+    timers.CancelTimer(&cursor);
+    release.Open();
+    g.PostEvent(Event(l, EStateMachineEvent::kStart, 2));
+    ASSERT_TRUE(EventuallyTrue([&] { return l->Count() == 2; }));
+    for (const Delivery& d : l->Deliveries()) {
+        EXPECT_NE(d.type, EStateMachineEvent::kTimerExpired);
+    }
+    DestroyAndStop(g, {l});
+}
+
+TEST(EventDispatcher, PutOnAStoppingDispatcherDeletesTheEvent)
+{
+    RecordingTracer tracer;
+    EEventDispatcher d(&tracer);
+    ASSERT_TRUE(d.Start());
+    RecordingListener l;
+    Gate release;
+    std::atomic<bool> holding{false};
+    l.onEvent = [&](EStateMachineEvent&) {
+        holding = true;
+        release.Wait();
+    };
+    d.Put(new EStateMachineEvent(EStateMachineEvent::kStart, &l, &l, 1, nullptr, 0));
+    ASSERT_TRUE(EventuallyTrue([&] { return holding.load(); }));
+    std::thread stopper([&] { d.Stop(); });
+    ASSERT_TRUE(EventuallyTrue([&] { return d.IsStopping(); }));
+    auto live = std::make_shared<std::atomic<int>>(0);
+    d.Put(new EStateMachineEvent(EStateMachineEvent::kStart, &l, &l, 2, new CountedData(live), 0));
+    EXPECT_EQ(*live, 0);
+    EXPECT_EQ(tracer.Count("Put aborted\n"), 1);
+    release.Open();
+    stopper.join();
+    EXPECT_EQ(l.Count(), 1);
+}

@@ -1,0 +1,295 @@
+#include "eTimerList.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint64_t kTicksPerRevolution = EmProto_ETimerList::kWheelSize;                    // 1000 ms
+constexpr uint64_t kTicksPerEpoch = kTicksPerRevolution * EmProto_ETimerList::kWheelSize;  // 1,000,000 ms
+
+int SlotOf(uint64_t index)
+{
+    return static_cast<int>(index % EmProto_ETimerList::kWheelSize) + 1;
+}
+
+}  // namespace
+
+void EmProto_ETimerListEntryBase::DestroyPayload()
+{
+    delete m_validity;
+    m_validity = nullptr;
+}
+
+EmProto_ETimerList::EmProto_ETimerList()
+{
+    EmProto_EAutoLock guard(m_lock);
+    std::memset(&m_second, 0, sizeof m_second);
+    std::memset(&m_minute, 0, sizeof m_minute);
+    std::memset(&m_hour, 0, sizeof m_hour);
+    m_lastTick = EGetTickCount();
+}
+
+EmProto_ETimerList::~EmProto_ETimerList()
+{
+    EmProto_EAutoLock guard(m_lock);
+    for (Wheel* wheel : {&m_second, &m_minute, &m_hour}) {
+        for (int slot = 1; slot <= kWheelSize; ++slot) {
+            Activity* a = wheel->heads[slot];
+            while (a != nullptr) {
+                Activity* next = a->next;
+                a->entry->DestroyPayload();
+                delete a->entry;
+                delete a;
+                a = next;
+            }
+            wheel->heads[slot] = wheel->tails[slot] = nullptr;
+        }
+    }
+}
+
+void EmProto_ETimerList::Append(Wheel& wheel, int slot, Activity* a)
+{
+    a->next = nullptr;
+    if (wheel.heads[slot] == nullptr) {
+        wheel.heads[slot] = a;
+    } else {
+        wheel.tails[slot]->next = a;
+    }
+    wheel.tails[slot] = a;
+    ++wheel.count;
+}
+
+int32_t EmProto_ETimerList::ScheduleTimer(EEventIsValidObject** cursor, EmProto_ETimerListEntryBase* entry)
+{
+    if (entry == nullptr) {
+        return -1;
+    }
+    const int64_t d = entry->GetDuration();
+    // Beyond 10^9 ticks the hour wheel would wrap onto slots it has yet to
+    // cascade; a negative delay has no slot at all.
+    if (d < 0 || d + 1 > kMaxDelayTicks) {
+        return -1;
+    }
+    if (cursor != nullptr && *cursor != nullptr && (*cursor)->IsValid()) {
+        (*cursor)->Set(0);
+    }
+    EEventIsValidObject* flag = new EEventIsValidObject(1);
+    if (cursor != nullptr) {
+        *cursor = flag;
+    }
+    entry->SetValidity(flag);
+
+    Activity* a = new Activity{-1, -1, -1, nullptr, entry};
+    EmProto_EAutoLock guard(m_lock);
+    const uint64_t due = m_tick + static_cast<uint64_t>(d);
+    a->secIndex = SlotOf(due);
+    if (due / kTicksPerRevolution == m_tick / kTicksPerRevolution) {
+        Append(m_second, a->secIndex, a);
+    } else if (due / kTicksPerEpoch == m_tick / kTicksPerEpoch) {
+        a->minIndex = SlotOf(due / kTicksPerRevolution);
+        Append(m_minute, a->minIndex, a);
+    } else {
+        // At most 1000 epochs ahead (d < 10^9): the slot of epoch e is next
+        // cascaded at the start of epoch e, also when it is the slot of the
+        // current epoch, which was cascaded when this epoch began.
+        a->minIndex = SlotOf(due / kTicksPerRevolution);
+        a->hrIndex = SlotOf(due / kTicksPerEpoch);
+        Append(m_hour, a->hrIndex, a);
+    }
+    ++m_pending;
+    return 0;
+}
+
+EEventIsValidObject** EmProto_ETimerList::CancelTimer(EEventIsValidObject** cursor)
+{
+    if (cursor != nullptr && *cursor != nullptr) {
+        (*cursor)->Set(0);
+        *cursor = nullptr;
+    }
+    return cursor;
+}
+
+void EmProto_ETimerList::Cascade(Wheel& from, int slot, Wheel& to, bool toSecond)
+{
+    Activity* a = from.heads[slot];
+    from.heads[slot] = from.tails[slot] = nullptr;
+    while (a != nullptr) {
+        Activity* next = a->next;
+        --from.count;
+        Append(to, toSecond ? a->secIndex : a->minIndex, a);
+        a = next;
+    }
+}
+
+void EmProto_ETimerList::Tick(std::list<EmProto_ETimerListEntryBase*>& out)
+{
+    const int slot = SlotOf(m_tick);
+    Activity* a = m_second.heads[slot];
+    int taken = 0;
+    while (a != nullptr && taken < kPerTickLimit) {
+        Activity* next = a->next;
+        out.push_back(a->entry);
+        delete a;
+        --m_pending;
+        --m_second.count;
+        ++taken;
+        a = next;
+    }
+    if (a != nullptr) {
+        // Over the per-tick limit: the rest goes, in order, in front of the
+        // next slot (slot 1 after slot 1000, before anything the minute
+        // wheel cascades into it).
+        const int nextSlot = slot == kWheelSize ? 1 : slot + 1;
+        Activity* restTail = m_second.tails[slot];
+        if (m_second.heads[nextSlot] == nullptr) {
+            m_second.tails[nextSlot] = restTail;
+        }
+        restTail->next = m_second.heads[nextSlot];
+        m_second.heads[nextSlot] = a;
+    }
+    m_second.heads[slot] = m_second.tails[slot] = nullptr;
+
+    ++m_tick;
+    if (m_tick % kTicksPerRevolution == 0) {
+        if (m_tick % kTicksPerEpoch == 0) {
+            Cascade(m_hour, SlotOf(m_tick / kTicksPerEpoch), m_minute, false);
+        }
+        Cascade(m_minute, SlotOf(m_tick / kTicksPerRevolution), m_second, true);
+    }
+}
+
+int EmProto_ETimerList::ExpireTimers(std::list<EmProto_ETimerListEntryBase*>& out)
+{
+    EmProto_EAutoLock guard(m_lock);
+    const int32_t now = EGetTickCount();
+    const int32_t n = ETickDiff(now, m_lastTick);
+    // A tick that went backwards processes nothing and the wheel counts on
+    // from the new time: pending timers keep the ticks they still had to
+    // wait (a clock swapped under a running wheel must not stall it).
+    if (n <= 0) {
+        m_lastTick = now;
+        return 1;
+    }
+    uint64_t remaining = static_cast<uint64_t>(n);
+    while (remaining > 0) {
+        if (m_pending == 0) {
+            m_tick += remaining;
+            break;
+        }
+        // Ticks over empty wheels do nothing but reach the next cascade: skip
+        // to the last tick before it and let that one tick cascade.
+        uint64_t skip = 1;
+        if (m_second.count == 0) {
+            skip = m_minute.count == 0 ? kTicksPerEpoch - m_tick % kTicksPerEpoch
+                                       : kTicksPerRevolution - m_tick % kTicksPerRevolution;
+        }
+        const uint64_t k = skip < remaining ? skip : remaining;
+        m_tick += k - 1;
+        Tick(out);
+        remaining -= k;
+    }
+    m_lastTick = now;
+    return 1;
+}
+
+std::size_t EmProto_ETimerList::GetPendingCount()
+{
+    EmProto_EAutoLock guard(m_lock);
+    return m_pending;
+}
+
+int EmProto_ETimerList::GetSecondPosition()
+{
+    EmProto_EAutoLock guard(m_lock);
+    return SlotOf(m_tick);
+}
+
+bool EmProto_ETimerList::Locate(const EmProto_ETimerListEntryBase* entry, Placement& out)
+{
+    EmProto_EAutoLock guard(m_lock);
+    int wheelNo = 0;
+    for (Wheel* wheel : {&m_second, &m_minute, &m_hour}) {
+        for (int slot = 1; slot <= kWheelSize; ++slot) {
+            for (Activity* a = wheel->heads[slot]; a != nullptr; a = a->next) {
+                if (a->entry == entry) {
+                    out.wheel = wheelNo;
+                    out.slot = slot;
+                    out.secIndex = a->secIndex;
+                    out.minIndex = a->minIndex;
+                    out.hrIndex = a->hrIndex;
+                    return true;
+                }
+            }
+        }
+        ++wheelNo;
+    }
+    return false;
+}
+
+namespace EmProto_eHal {
+
+void EmProto_ReadWriteLock::ReadLock(bool flag)
+{
+    std::unique_lock<std::mutex> guard(m_guard);
+    ++m_waitingReaders;
+    m_noWriter.wait(guard, [this] { return m_writers == 0; });
+    --m_waitingReaders;
+    if (m_readers == 0) {
+        // No writer waits or holds, so the main lock is free or on its way
+        // back from the last reader of the previous group.
+        m_main.Lock(flag);
+    }
+    ++m_readers;
+}
+
+void EmProto_ReadWriteLock::ReadUnlock(bool flag)
+{
+    std::lock_guard<std::mutex> guard(m_guard);
+    if (m_readers > 0) {
+        --m_readers;
+        if (m_readers == 0) {
+            m_main.Unlock(flag);
+        }
+    }
+}
+
+void EmProto_ReadWriteLock::WriteLock(bool flag)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_guard);
+        ++m_writers;
+    }
+    m_main.Lock(flag);
+}
+
+void EmProto_ReadWriteLock::WriteUnlock(bool flag)
+{
+    std::lock_guard<std::mutex> guard(m_guard);
+    if (m_writers > 0) {
+        --m_writers;
+    }
+    m_main.Unlock(flag);
+    if (m_writers == 0) {
+        m_noWriter.notify_all();
+    }
+}
+
+int32_t EmProto_ReadWriteLock::GetReaderCount()
+{
+    std::lock_guard<std::mutex> guard(m_guard);
+    return m_readers;
+}
+
+int32_t EmProto_ReadWriteLock::GetWriterCount()
+{
+    std::lock_guard<std::mutex> guard(m_guard);
+    return m_writers;
+}
+
+int32_t EmProto_ReadWriteLock::GetWaitingReaderCount()
+{
+    std::lock_guard<std::mutex> guard(m_guard);
+    return m_waitingReaders;
+}
+
+}  // namespace EmProto_eHal

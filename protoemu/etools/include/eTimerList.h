@@ -1,0 +1,173 @@
+// The timer wheel of the in-process protocol engines, the locked timer and
+// the read/write lock.
+//
+// EmProto_ETimerList is a hierarchical wheel of three wheels of 1000 slots:
+// one slot of the second wheel is one tick (1 ms), one slot of the minute
+// wheel one revolution of the second wheel (1000 ms), one slot of the hour
+// wheel one revolution of the minute wheel (1,000,000 ms). Scheduling and
+// expiry cost constant work per timer. An entry of d ms comes due on the
+// (d + 1)-th tick counted from the current slot of the second wheel.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <mutex>
+
+#include "eEventIsValidObject.h"
+#include "ePortable.h"
+#include "eTimer.h"
+
+// The part of a timer-list entry that the wheel knows: its delay (the
+// timer's duration) and its validity flag. The event layer derives the entry
+// proper (EmProto_ETimerListEntry), which adds listener, payload and token.
+class EmProto_ETimerListEntryBase : public EmProto_ETimer {
+public:
+    EmProto_ETimerListEntryBase() = default;
+    ~EmProto_ETimerListEntryBase() override = default;
+    EmProto_ETimerListEntryBase(const EmProto_ETimerListEntryBase&) = delete;
+    EmProto_ETimerListEntryBase& operator=(const EmProto_ETimerListEntryBase&) = delete;
+
+    EEventIsValidObject* GetValidity() const { return m_validity; }
+    void SetValidity(EEventIsValidObject* validity) { m_validity = validity; }
+    // Hands the validity flag on (to the event made from the entry).
+    EEventIsValidObject* TakeValidity()
+    {
+        EEventIsValidObject* v = m_validity;
+        m_validity = nullptr;
+        return v;
+    }
+
+    // Deletes what the entry still owns for an event that will not be
+    // posted: the validity flag here, the payload in the derived entry.
+    virtual void DestroyPayload();
+    void ReleasePayload() { DestroyPayload(); }
+
+protected:
+    EEventIsValidObject* m_validity = nullptr;  // owned; null until scheduled
+};
+
+class EmProto_ETimerList {
+public:
+    static constexpr int kWheelSize = 1000;
+    static constexpr int kPerTickLimit = 10000;
+    // The longest accepted delay: d + 1 may not exceed this.
+    static constexpr int64_t kMaxDelayTicks = 1000000000;
+
+    EmProto_ETimerList();
+    // Frees every pending entry with its flag and payload.
+    ~EmProto_ETimerList();
+    EmProto_ETimerList(const EmProto_ETimerList&) = delete;
+    EmProto_ETimerList& operator=(const EmProto_ETimerList&) = delete;
+
+    // Cancels the timer the cursor held (clears its flag), gives the entry a
+    // new flag of 1 (also stored in the cursor, which may be null) and files
+    // it by its duration. The list then owns the entry. Returns 0, or -1 when
+    // the delay is negative or longer than the wheels reach: the entry stays
+    // the caller's and the cursor is untouched.
+    int32_t ScheduleTimer(EEventIsValidObject** cursor, EmProto_ETimerListEntryBase* entry);
+    // Clears the cursor's flag and the cursor. The entry stays filed and is
+    // dropped when it comes due.
+    EEventIsValidObject** CancelTimer(EEventIsValidObject** cursor);
+    // Moves every entry whose tick has come since the previous call into
+    // `out`, oldest first; the caller owns them. Returns 1.
+    int ExpireTimers(std::list<EmProto_ETimerListEntryBase*>& out);
+    bool CollectExpired(std::list<EmProto_ETimerListEntryBase*>& out) { return ExpireTimers(out) != 0; }
+
+    // Entries filed and not yet returned.
+    std::size_t GetPendingCount();
+
+    // Where an entry is filed (tests and dumps): wheel 0 second, 1 minute,
+    // 2 hour; the slot; the three indices (-1 where it does not pass).
+    struct Placement {
+        int wheel = -1;
+        int slot = 0;
+        int secIndex = -1;
+        int minIndex = -1;
+        int hrIndex = -1;
+    };
+    bool Locate(const EmProto_ETimerListEntryBase* entry, Placement& out);
+    // Position of the second wheel: the slot the next tick processes (1..1000).
+    int GetSecondPosition();
+
+private:
+    struct Activity {
+        int32_t secIndex;
+        int32_t minIndex;
+        int32_t hrIndex;
+        Activity* next;
+        EmProto_ETimerListEntryBase* entry;
+    };
+    struct Wheel {
+        Activity* heads[kWheelSize + 1];
+        Activity* tails[kWheelSize + 1];
+        std::size_t count;  // activities filed in this wheel
+    };
+
+    static void Append(Wheel& wheel, int slot, Activity* a);
+    void Tick(std::list<EmProto_ETimerListEntryBase*>& out);
+    void Cascade(Wheel& from, int slot, Wheel& to, bool toSecond);
+
+    EmProto_ELock m_lock;  // guards every field below
+    Wheel m_second;
+    Wheel m_minute;
+    Wheel m_hour;
+    // Ticks processed since construction: the absolute index of the slot the
+    // next tick processes. The three wheel positions derive from it.
+    uint64_t m_tick = 0;
+    int32_t m_lastTick;  // EGetTickCount of the last expiry pass
+    std::size_t m_pending = 0;
+};
+
+// A timer that guards its own fields, for timers shared between threads.
+class EmProto_ELockedTimer : public EmProto_ETimer {
+public:
+    explicit EmProto_ELockedTimer(int seconds = 0) : EmProto_ETimer(seconds) {}
+    EmProto_ELockedTimer(const EmProto_ELockedTimer& other) : EmProto_ETimer(0) { Assign(other); }
+    EmProto_ELockedTimer& operator=(const EmProto_ELockedTimer& other)
+    {
+        if (this != &other) {
+            Assign(other);
+        }
+        return *this;
+    }
+    void Lock() const override { m_lock.Lock(false); }
+    void Unlock() const override { m_lock.Unlock(false); }
+
+private:
+    mutable EmProto_ELock m_lock;  // guards duration and expiry
+};
+
+namespace EmProto_eHal {
+
+// A writer-preferring read/write lock: a waiting writer stops new readers at
+// once. The first reader takes the main lock for all readers and the last
+// one releases it, so the main lock may be released by another thread than
+// the one that took it (it is a semaphore).
+class EmProto_ReadWriteLock {
+public:
+    EmProto_ReadWriteLock() = default;
+    virtual ~EmProto_ReadWriteLock() = default;
+    EmProto_ReadWriteLock(const EmProto_ReadWriteLock&) = delete;
+    EmProto_ReadWriteLock& operator=(const EmProto_ReadWriteLock&) = delete;
+
+    virtual void ReadLock(bool flag = false);
+    virtual void ReadUnlock(bool flag = false);
+    virtual void WriteLock(bool flag = false);
+    virtual void WriteUnlock(bool flag = false);
+
+    // Counts as they stand (tests and dumps).
+    int32_t GetReaderCount();
+    int32_t GetWriterCount();
+    int32_t GetWaitingReaderCount();
+
+private:
+    EmProto_ELock m_main;
+    std::mutex m_guard;                 // guards the two counts
+    std::condition_variable m_noWriter;  // readers wait here while a writer waits or holds
+    int32_t m_readers = 0;
+    int32_t m_writers = 0;  // writers waiting or holding
+    int32_t m_waitingReaders = 0;
+};
+
+}  // namespace EmProto_eHal
