@@ -314,14 +314,14 @@ void MVStringValue::Format(MultiValueFormat format, std::string& text) const
 {
     switch (format) {
     case C::kHex:
-        if (m_bytes.empty()) {
-            // A negative number without bytes is all fill bytes: -1.
-            text = m_negative ? "-FF" : "0";
-        } else {
-            text = m_negative ? "-" : "";
-            for (unsigned char b : m_bytes) text += Printf("%02X", b);
-        }
+    {
+        std::string out(m_negative ? "-" : "");
+        if (m_bytes.empty())
+            out += m_negative ? "FF" : "0";  // a negative number without bytes is all fill bytes: -1
+        for (unsigned char b : m_bytes) out += Printf("%02X", b);
+        text.swap(out);
         break;
+    }
     case C::kString: text.assign(m_bytes.begin(), m_bytes.end()); break;
     default: text.clear(); break;
     }
