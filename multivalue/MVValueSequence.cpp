@@ -111,15 +111,6 @@ std::vector<int> ParseSplitLengths(const std::string& lengths)
     return out;
 }
 
-MVINDEX CountRangeByValues(const MValueSequenceStorageBase& s, MVINDEX position, const MVValue& low,
-                           const MVValue& high, bool inside)
-{
-    const MVINDEX n = s.GetCount();
-    MVINDEX r = position;
-    while (r < n && InValueRange(s.GetValue(r), low, high) == inside) ++r;
-    return r > position ? r - position : 0;
-}
-
 }  // namespace MVInternals
 
 using namespace MVInternals;

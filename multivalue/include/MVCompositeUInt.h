@@ -104,12 +104,14 @@ public:
 typedef CompositeUInt<unsigned long long> UInt128;
 
 // Unsigned 128-bit division by shift and subtract. A zero divisor gives a
-// zero quotient and remainder. The quotient is cleared before the operands
-// are read, so it must not alias either of them.
+// zero quotient and remainder. The operands are copied first, so quotient or
+// remainder may be the same object as either of them.
 template <typename T>
-void CompositeUInt_divide(const CompositeUInt<T>& dividend, const CompositeUInt<T>& divisor,
+void CompositeUInt_divide(const CompositeUInt<T>& dividendIn, const CompositeUInt<T>& divisorIn,
                           CompositeUInt<T>& quotient, CompositeUInt<T>& remainder)
 {
+    const CompositeUInt<T> dividend = dividendIn;
+    const CompositeUInt<T> divisor = divisorIn;
     quotient = CompositeUInt<T>();
     if (divisor == CompositeUInt<T>()) {
         remainder = CompositeUInt<T>();

@@ -318,11 +318,6 @@ bool EqualsByEnumeration(const MVValueSequence& self, const MVValueSequence& oth
 // The lengths text of SplitMultiValue read into bit lengths.
 std::vector<int> ParseSplitLengths(const std::string& lengths);
 
-// Run length of positions from `position` whose value lies in [low, high]
-// (inside == true) or outside it, by testing each value (bounded by count).
-MVINDEX CountRangeByValues(const MValueSequenceStorageBase& s, MVINDEX position, const MVValue& low,
-                           const MVValue& high, bool inside);
-
 inline bool InValueRange(const MVValue& v, const MVValue& low, const MVValue& high)
 {
     return low.LessThanOrEqual(v) && v.LessThanOrEqual(high);

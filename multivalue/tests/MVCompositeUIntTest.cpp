@@ -37,6 +37,14 @@ TEST(CompositeUInt, DivisionEdgeCases)
     }
 }
 
+TEST(CompositeUInt, DivisionInPlace)
+{
+    U128 a(0, 100), b(7);
+    MVUtils::CompositeUInt_divide(a, b, a, b);
+    EXPECT_EQ(a, U128(14));
+    EXPECT_EQ(b, U128(2));
+}
+
 TEST(CompositeUInt, CarriesAndOrdering)
 {
     EXPECT_EQ(U128(~0ull) + U128(1), U128(1, 0));
