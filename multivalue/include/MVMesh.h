@@ -1,0 +1,121 @@
+// Mesh: repeats an inner sequence, holding each inner value for
+// countBetweenSteps positions and starting over when the inner sequence is
+// used up, for totalCount positions. Position p shows inner position
+// (p / countBetweenSteps) mod (inner count).
+#pragma once
+
+#include "MVValueSequence.h"
+
+namespace MVInternals {
+
+class MVMeshStorage : public MVNativeEnumStorage<MVMeshStorage> {
+public:
+    MVMeshStorage(const MVValueSequence& inner, MVINDEX countBetweenSteps, MVINDEX totalCount);
+
+    const MVValueSequence& GetInner() const { return m_inner; }
+    MVINDEX GetCountBetweenSteps() const { return m_c; }
+    MVINDEX GetTotalCount() const { return m_total; }
+
+    MVValue GetValue(MVINDEX position) const override { return m_inner.GetValue(Inner(position)); }
+    std::string GetId(MVINDEX position) const override { return m_inner.GetId(Inner(position)); }
+    MVINDEX GetCount() const override { return m_total; }
+    void WriteToXml(MVXml::MVXmlWriter& writer) const override;
+    MVValueSequenceEnumerator GetEnumerator(const MVValueSequence& self) const override;
+    MVValueSequenceEnumerator GetEnumerator(const MVValueSequence& self, MVINDEX first, MVINDEX count) const override;
+    MVINDEX GetCountBeforeNextId(MVINDEX position) const override;
+    MVINDEX GetCountInValueRange(MVINDEX position, const MVValue& low, const MVValue& high) const override;
+    MVINDEX GetCountBeforeValueRange(MVINDEX position, const MVValue& low, const MVValue& high) const override;
+    MVINDEX GetCountBeforeNextType(MVINDEX position) const override;
+    MVValueSequence RemapId(const MVValueSequence& self, void* context, RemapIdCallback f) const override;
+    MVValueSequence RemapGeneratorSequences(const MVValueSequence& self, void* context,
+                                            RemapSequenceCallback f) const override;
+    MVValueSequence RemapSequences(const MVValueSequence& self, void* context, RemapSequenceCallback f) const override;
+    MVValueSequence RemapIdToValue(const MVValueSequence&, void*, RemapIdToValueCallback) const override
+    {
+        return MVValueSequence();
+    }
+    MVValueSequence LimitToTop(MVINDEX count) const override;
+    MVValueSequence LimitToBottom(MVINDEX position) const override;
+    MVValueSequence Limit(MVINDEX first, MVINDEX count) const override;
+    MultiValueFormat GetValueFormat() const override { return m_inner.GetValueFormat(); }
+    void SplitMultiValue(std::vector<MVValueSequence>& out, const std::string& lengths) const override;
+    int GetValueLength() const override { return m_inner.GetValueLength(); }
+    int GetUniqueIdCount() const override;
+    MVValueSequence Normalize(const MVValueSequence& self) const override;
+    bool Equals(const MVValueSequence& self, const MVValueSequence& other) const override;
+    bool IsConst() const override;
+    MVValueSequence Add(MVValue value) const override;
+
+    // remaining (64 bits), repetitions left (64), inner size (32), then the
+    // inner sequence's own state
+    static constexpr int kHeader = 20;
+
+    template <typename T>
+    int DoNativeReset(char* state, int size, MVINDEX first, MVINDEX count, bool initialize) const
+    {
+        const MVINDEX q = Inner(first);
+        int result;
+        if (initialize) {
+            int inner = m_inner->InternalNativeEnumReset(state ? state + kHeader : nullptr, size - kHeader, q,
+                                                         m_n - q, true, T());
+            result = inner + kHeader;
+            if (size < result) return result;
+            StoreState<int>(state, 16, inner);
+        } else {
+            m_inner->InternalNativeEnumReset(state + kHeader, LoadState<int>(state, 16), q, m_n - q, false, T());
+            result = kHeader;
+        }
+        StoreState<MVINDEX>(state, 0, count - 1);
+        StoreState<MVINDEX>(state, 8, m_c - (first % m_c) - 1);
+        return result;
+    }
+    template <typename T>
+    bool DoNativeMoveNext(char* state) const
+    {
+        MVINDEX remaining = LoadState<MVINDEX>(state, 0);
+        if (remaining == 0) return false;
+        MVINDEX reps = LoadState<MVINDEX>(state, 8);
+        if (reps == 0) {
+            if (!m_inner->InternalNativeEnumMoveNext(state + kHeader, T()))
+                m_inner->InternalNativeEnumReset(state + kHeader, LoadState<int>(state, 16), 0, m_n, false, T());
+            reps = m_c;
+        }
+        StoreState<MVINDEX>(state, 8, reps - 1);
+        StoreState<MVINDEX>(state, 0, remaining - 1);
+        return true;
+    }
+    template <typename T>
+    T DoNativeCurrent(const char* state) const
+    {
+        return m_inner->InternalNativeEnumCurrent(state + kHeader, T());
+    }
+
+private:
+    MVINDEX Inner(MVINDEX position) const { return (position / m_c) % m_n; }
+    MVINDEX Steps() const { return m_total / m_c + (m_total % m_c != 0 ? 1 : 0); }
+    MVINDEX Cut(MVINDEX position, MVINDEX innerRun) const;
+
+    MVValueSequence m_inner;
+    MVINDEX m_c;
+    MVINDEX m_total;
+    MVINDEX m_n;  // inner count, fixed with the inner storage
+};
+
+}  // namespace MVInternals
+
+class MVMesh : public MVValueSequence {
+public:
+    MVMesh() = default;
+    // A countBetweenSteps of 0 or an empty inner sequence has no positions to
+    // map to: such a mesh is the bad sequence.
+    MVMesh(const MVValueSequence& inner, MVINDEX countBetweenSteps, MVINDEX totalCount);
+    explicit MVMesh(const MVValueSequence& s);
+
+    // s repeated n times.
+    static MVValueSequence AddRepeat(const MVValueSequence& s, MVINDEX n);
+
+    const MVInternals::MVMeshStorage* GetMesh() const
+    {
+        return IsInit() ? static_cast<const MVInternals::MVMeshStorage*>(GetStorage()) : nullptr;
+    }
+};
