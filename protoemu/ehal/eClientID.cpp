@@ -1,8 +1,7 @@
 #include "eClientID.h"
 
-#include <mutex>
-
 #include "eArchive.h"
+#include "ePortable.h"
 
 namespace EmProto_eHal {
 
@@ -52,12 +51,12 @@ void EmProto_EClientID::SerializeIn(EmProto_EArchive& ar)
 }  // namespace EmProto_eHal
 
 namespace {
-std::mutex g_sequenceLock;     // guards g_sequence
+EmProto_ELock g_sequenceLock;  // guards g_sequence
 unsigned g_sequence = 0;
 }  // namespace
 
 unsigned NextSequenceNumber()
 {
-    std::lock_guard<std::mutex> guard(g_sequenceLock);
+    EmProto_EAutoLock guard(g_sequenceLock);
     return ++g_sequence;
 }

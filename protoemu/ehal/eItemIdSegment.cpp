@@ -5,7 +5,7 @@
 namespace {
 
 // Constant-initialised: usable before any other static initialiser runs.
-std::mutex g_segmentLock;
+EmProto_ELock g_segmentLock;
 std::atomic<long> g_liveNodes{0};
 const char kEmptyText[1] = {0};
 
@@ -73,7 +73,7 @@ ItemIdSegment& ItemIdSegment::Root()
     return *root;
 }
 
-std::mutex& ItemIdSegment::SegmentLock()
+EmProto_ELock& ItemIdSegment::SegmentLock()
 {
     return g_segmentLock;
 }
@@ -88,7 +88,7 @@ void ItemIdSegment::AddRef(ItemIdSegment* node)
     if (!node || node->m_count.load(std::memory_order_relaxed) == -1) {
         return;
     }
-    std::lock_guard<std::mutex> guard(g_segmentLock);
+    EmProto_EAutoLock guard(g_segmentLock);
     node->m_count.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -105,7 +105,7 @@ void ItemIdSegment::ReleaseChain(ItemIdSegment* node)
     while (node && node->m_count.load(std::memory_order_relaxed) != -1) {
         bool last;
         {
-            std::lock_guard<std::mutex> guard(g_segmentLock);
+            EmProto_EAutoLock guard(g_segmentLock);
             last = node->m_count.fetch_sub(1, std::memory_order_relaxed) == 1;
         }
         if (!last) {

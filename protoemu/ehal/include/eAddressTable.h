@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 
 #include "eArchive.h"
+#include "ePortable.h"
 
 template <class KeyType, class ItemType>
 class EmProto_EAddressTable {
@@ -89,9 +89,9 @@ public:
 
     // Not taken by the table's own operations: users that share a table
     // between threads hold it around their accesses.
-    std::mutex& GetLock() const { return m_lock; }
+    EmProto_ELock& GetLock() const { return m_lock; }
 
 protected:
     Entries m_entries;
-    mutable std::mutex m_lock;
+    mutable EmProto_ELock m_lock;
 };

@@ -8,7 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
+#include "ePortable.h"
 
 class ItemIdSegment {
 public:
@@ -28,7 +28,7 @@ public:
     // The process-wide root, the last node of every empty path.
     static ItemIdSegment& Root();
     // The lock under which every count of every node changes.
-    static std::mutex& SegmentLock();
+    static EmProto_ELock& SegmentLock();
 
     // A path taking, respectively giving back, its reference to its last
     // node. The root (count -1) is left alone and takes no lock; a node
