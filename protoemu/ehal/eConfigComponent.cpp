@@ -1,6 +1,7 @@
 #include "eConfigComponent.h"
 
 #include "eArchive.h"
+#include "eComponentId.h"
 
 namespace EmProto_eHal {
 
@@ -67,14 +68,14 @@ void ConfigComponent::SetEnabled(bool enabled)
     if (m_listener) m_listener->OnEnabledChanged(enabled);
 }
 
-void ConfigComponent::GetIDPath(ConfigIdPath& path) const
+void ConfigComponent::GetIDPath(EmProto_EComponentId& path) const
 {
     if (m_parent != nullptr) {
         m_parent->GetIDPath(path);
     } else {
-        path.clear();
+        path.Clear();
     }
-    path.push_back(m_localId);
+    path.Append(m_localId);
 }
 
 void ConfigComponent::CollectChildren(std::list<ConfigComponent*>&) const {}

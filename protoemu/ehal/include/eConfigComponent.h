@@ -13,6 +13,7 @@
 #include <vector>
 
 class EmProto_EArchive;
+class EmProto_EComponentId;
 
 namespace EmProto_eHal {
 
@@ -21,8 +22,6 @@ namespace EmProto_eHal {
 using FieldPath = std::vector<uint32_t>;
 using FieldIterator = FieldPath::const_iterator;
 
-// The path of local IDs from a tree's root down to a node.
-using ConfigIdPath = std::vector<uint32_t>;
 
 class eObjectBase {
 public:
@@ -57,7 +56,7 @@ public:
     virtual ~ConfigComponent();
 
     virtual void SetEnabled(bool enabled);
-    virtual void GetIDPath(ConfigIdPath& path) const;
+    virtual void GetIDPath(EmProto_EComponentId& path) const;
     virtual void CollectChildren(std::list<ConfigComponent*>& children) const;
     virtual std::string GetRootName() const;
     virtual bool IsList() const { return false; }
@@ -71,8 +70,8 @@ public:
     void SetName(const std::string& name) { m_name = name; }
     uint32_t GetLocalId() const { return m_localId; }
     void SetLocalId(uint32_t id) { m_localId = id; }
-    ConfigComponent* GetParent() const { return m_parent; }
-    void SetParentComponent(ConfigComponent* parent) { m_parent = parent; }
+    const ConfigComponent* GetParent() const { return m_parent; }
+    void SetParentComponent(const ConfigComponent* parent) { m_parent = parent; }
 
     // Copies enabled flag, name and local ID; parent and listener stay.
     ConfigComponent& AssignComponentPart(const ConfigComponent& other);
@@ -84,7 +83,7 @@ protected:
     void SetEnabledListener(std::shared_ptr<ConfigEnabledListener> listener) { m_listener = std::move(listener); }
 
 private:
-    ConfigComponent* m_parent = nullptr;  // not owned; null at a root
+    const ConfigComponent* m_parent = nullptr;  // not owned; null at a root
     bool m_enabled = false;
     uint32_t m_localId = 0;  // given by the parent's map
     std::string m_name;

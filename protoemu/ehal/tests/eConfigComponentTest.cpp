@@ -4,11 +4,11 @@
 #include <string>
 
 #include "eArchive.h"
+#include "eComponentId.h"
 #include "eConfigComponent.h"
 
 using EmProto_eHal::ConfigComponent;
 using EmProto_eHal::ConfigComponent2;
-using EmProto_eHal::ConfigIdPath;
 using EmProto_eHal::FieldPath;
 
 namespace {
@@ -30,7 +30,7 @@ EmProto_EArchive Storing()
 
 class ServerRoot : public ConfigComponent {
 public:
-    void GetIDPath(ConfigIdPath& path) const override { path.clear(); }
+    void GetIDPath(EmProto_EComponentId& path) const override { path.Clear(); }
 };
 
 struct CountingListener : EmProto_eHal::ConfigEnabledListener {
@@ -53,19 +53,19 @@ TEST(ConfigComponent, IdPathAndRootName)
     ConfigComponent child;
     child.SetLocalId(7);
     child.SetParentComponent(&root);
-    ConfigIdPath path{99};
+    EmProto_EComponentId path("99");
     child.GetIDPath(path);
-    EXPECT_EQ(path, (ConfigIdPath{1, 7}));
+    EXPECT_EQ(path.ToString(), "1.7");
     EXPECT_EQ(child.GetRootName(), "OSPF");
 
     ServerRoot server;
     child.SetParentComponent(&server);
     child.GetIDPath(path);
-    EXPECT_EQ(path, ConfigIdPath{7});
+    EXPECT_EQ(path.ToString(), "7");
     ConfigComponent lone;
     lone.SetLocalId(4);
     lone.GetIDPath(path);
-    EXPECT_EQ(path, ConfigIdPath{4});
+    EXPECT_EQ(path.ToString(), "4");
 }
 
 TEST(ConfigComponent, ProcessEdit)

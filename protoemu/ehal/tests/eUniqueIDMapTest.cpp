@@ -444,7 +444,7 @@ TEST(UniqueIDMap, ConfigComponentItems)
 {
     using EmProto_eHal::ConfigComponent;
     ConfigComponent owner;
-    EmProto_EUniqueIDMap<ConfigComponent, ConfigComponent*> children(&owner);
+    EmProto_EUniqueIDMap<ConfigComponent, const ConfigComponent*> children(&owner);
     ConfigComponent* child = children.GetItem(children.AddNew());
     child->SetName("R1");
     EXPECT_EQ(child->GetLocalId(), 1u);

@@ -1,0 +1,120 @@
+// List nodes of the configuration trees: a node that is itself the typed
+// unique-ID map of its children. The owning configuration class gives the
+// node its name and local ID (the owner's field ID of the list), then calls
+// SetParent with itself, so an item's ID path is the owner's path, the
+// list's field ID and the item's ID.
+#pragma once
+
+#include <list>
+
+#include "eConfigComponent.h"
+#include "eUniqueIDMap.h"
+
+namespace EmProto_eHal {
+
+template <class Item>
+class EUniqueIDMapComponent : public ConfigComponent, public EmProto_EUniqueIDMap<Item, const ConfigComponent*> {
+public:
+    using Map = EmProto_EUniqueIDMap<Item, const ConfigComponent*>;
+
+    EUniqueIDMapComponent() : Map(static_cast<const ConfigComponent*>(this)) {}
+    explicit EUniqueIDMapComponent(typename Map::FactoryHolder factory)
+        : Map(static_cast<const ConfigComponent*>(this), std::move(factory))
+    {
+    }
+    // The copy's items belong to the copy; the parent is left for the new
+    // owner to set.
+    EUniqueIDMapComponent(const EUniqueIDMapComponent& other)
+        : ConfigComponent(other), Map(other, static_cast<const ConfigComponent*>(this))
+    {
+    }
+    EUniqueIDMapComponent& operator=(const EUniqueIDMapComponent& other)
+    {
+        if (this != &other) {
+            AssignComponentPart(other);
+            Map::Assign(other);
+        }
+        return *this;
+    }
+    ~EUniqueIDMapComponent() override = default;
+
+    // Every item, in ascending ID order.
+    void CollectChildren(std::list<ConfigComponent*>& children) const override
+    {
+        for (auto it = Map::Begin(); it != Map::End(); ++it) {
+            if (const Item* item = Map::GetItem(it)) {
+                children.push_back(const_cast<Item*>(item));
+            }
+        }
+    }
+    bool IsList() const override { return true; }
+
+    // Stores the node's own parent, then makes this node the parent of
+    // every item.
+    void SetParent(const ConfigComponent* parent) override
+    {
+        SetParentComponent(parent);
+        Map::SetParent(static_cast<const ConfigComponent*>(this));
+    }
+    const ConfigComponent* GetParent() const override { return ConfigComponent::GetParent(); }
+
+    void Clear() override { Map::Clear(); }
+    void Assign(const Map& other) override { Map::Assign(other); }
+    // Only the map's archive form: the node's own name and ID come from its
+    // owner.
+    void SerializeIn(EmProto_EArchive& ar) override { Map::SerializeIn(ar); }
+    void SerializeOut(EmProto_EArchive& ar) const override { Map::SerializeOut(ar); }
+};
+
+// The list node of the older configuration classes: the items' parent is
+// the owning object itself.
+template <class Item>
+class EUniqueIDMapComponent2 : public ConfigComponent2,
+                               public EmProto_EUniqueIDMap<Item, const ConfigComponent2*> {
+public:
+    using Map = EmProto_EUniqueIDMap<Item, const ConfigComponent2*>;
+
+    explicit EUniqueIDMapComponent2(const ConfigComponent2* owner = nullptr) : Map(owner) {}
+    EUniqueIDMapComponent2(const EUniqueIDMapComponent2& other) : ConfigComponent2(other), Map(other, nullptr) {}
+    EUniqueIDMapComponent2& operator=(const EUniqueIDMapComponent2& other)
+    {
+        if (this != &other) {
+            Map::Assign(other);
+        }
+        return *this;
+    }
+    ~EUniqueIDMapComponent2() override = default;
+
+    void SetParent(const ConfigComponent2* parent) override { Map::SetParent(parent); }
+    void Assign(const Map& other) override { Map::Assign(other); }
+    void SerializeIn(EmProto_EArchive& ar) override { Map::SerializeIn(ar); }
+    void SerializeOut(EmProto_EArchive& ar) const override { Map::SerializeOut(ar); }
+};
+
+// Like EUniqueIDMapComponent2, one type per parent class.
+template <class Item, class Parent>
+class EUniqueIDMapComponentWithParent : public ConfigComponent2, public EmProto_EUniqueIDMap<Item, const Parent*> {
+public:
+    using Map = EmProto_EUniqueIDMap<Item, const Parent*>;
+
+    explicit EUniqueIDMapComponentWithParent(const Parent* owner = nullptr) : Map(owner) {}
+    EUniqueIDMapComponentWithParent(const EUniqueIDMapComponentWithParent& other)
+        : ConfigComponent2(other), Map(other, nullptr)
+    {
+    }
+    EUniqueIDMapComponentWithParent& operator=(const EUniqueIDMapComponentWithParent& other)
+    {
+        if (this != &other) {
+            Map::Assign(other);
+        }
+        return *this;
+    }
+    ~EUniqueIDMapComponentWithParent() override = default;
+
+    void SetParent(const Parent* parent) override { Map::SetParent(parent); }
+    void Assign(const Map& other) override { Map::Assign(other); }
+    void SerializeIn(EmProto_EArchive& ar) override { Map::SerializeIn(ar); }
+    void SerializeOut(EmProto_EArchive& ar) const override { Map::SerializeOut(ar); }
+};
+
+}  // namespace EmProto_eHal
