@@ -75,7 +75,8 @@ private:
 };
 
 // The accessor embedded in an owner's configuration object. The owner only
-// has to answer its ID path (GetIDPath(EmProto_EComponentId&) const).
+// has to answer its ID path (GetIDPath of a vector of IDs or of an
+// EmProto_EComponentId, const).
 template <typename Owner>
 class EInterfaceAccessorImpl : public EInterfaceAccessor {
 public:
@@ -92,14 +93,14 @@ public:
     {
         path.Clear();
         if (m_owner) {
-            m_owner->GetIDPath(path);
+            OwnerPath(path);
             path.Append(m_fieldId);
         }
     }
     void GetOwnerPath(EmProto_EComponentId& path) const override
     {
         path.Clear();
-        if (m_owner) m_owner->GetIDPath(path);
+        if (m_owner) OwnerPath(path);
     }
     virtual void SetOwner(const Owner* owner) { m_owner = owner; }
     virtual void SetFieldId(uint32_t fieldId) { m_fieldId = fieldId; }
@@ -107,6 +108,19 @@ public:
     uint32_t GetFieldId() const { return m_fieldId; }
 
 private:
+    // Configuration components give their path as a vector of IDs, other
+    // owners as a component ID.
+    void OwnerPath(EmProto_EComponentId& path) const
+    {
+        if constexpr (requires(std::vector<uint32_t>& ids) { m_owner->GetIDPath(ids); }) {
+            std::vector<uint32_t> ids;
+            m_owner->GetIDPath(ids);
+            path.Assign(ids);
+        } else {
+            m_owner->GetIDPath(path);
+        }
+    }
+
     const Owner* m_owner = nullptr;
     uint32_t m_fieldId = 0;
 };

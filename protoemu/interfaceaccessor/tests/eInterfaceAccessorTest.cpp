@@ -14,6 +14,11 @@ struct FakeOwner {
     void GetIDPath(EmProto_EComponentId& out) const { out.Assign(path); }
 };
 
+struct VectorOwner {
+    std::vector<uint32_t> path;
+    void GetIDPath(std::vector<uint32_t>& out) const { out = path; }
+};
+
 using Accessor = EInterfaceAccessorImpl<FakeOwner>;
 
 // One field edit: the field-ID list and an archive holding the new value.
@@ -187,6 +192,13 @@ TEST(InterfaceAccessor, Paths)
     EXPECT_EQ(path, EmProto_EComponentId(std::vector<uint32_t>{3, 4, 8}));
     a.GetOwnerPath(path);
     EXPECT_EQ(path, EmProto_EComponentId(std::vector<uint32_t>{3, 4}));
+
+    EInterfaceAccessorImpl<VectorOwner> v;
+    VectorOwner vo{{5, 6}};
+    v.SetOwner(&vo);
+    v.SetFieldId(102);
+    v.GetPath(path);
+    EXPECT_EQ(path, EmProto_EComponentId(std::vector<uint32_t>{5, 6, 102}));
 
     // A copy belongs to no owner until its holder binds it.
     Accessor b(a);
