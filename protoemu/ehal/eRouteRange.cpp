@@ -223,6 +223,15 @@ bool EmProto_ERouteRange::GetRoute(unsigned index, EmProto_EIPMaskedAddress& out
     return true;
 }
 
+bool EmProto_ERouteRange::GetRoute(unsigned index, EmProto_EIpRoutePrefix& out) const
+{
+    EmProto_EIPAddress address;
+    int length = 0;
+    if (!GetRoute(index, address, length)) return false;
+    out.SetPrefix(static_cast<unsigned char>(length), address);
+    return true;
+}
+
 bool EmProto_ERouteRange::Contains(const EmProto_EIPMaskedAddress& prefix) const
 {
     if (prefix.GetPrefixLength() != m_maskStart) return false;

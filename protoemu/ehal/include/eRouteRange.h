@@ -15,6 +15,7 @@
 #include "eFlapInfo.h"
 #include "eIPAddress.h"
 #include "eIPMaskedAddress.h"
+#include "eIpRoutePrefix.h"
 #include "eRouteGenerator.h"
 
 class EmProto_EArchive;
@@ -84,6 +85,7 @@ public:
     unsigned GetAvailableCount() const;
     bool GetRoute(unsigned index, EmProto_EIPAddress& address, int& prefixLength) const;
     bool GetRoute(unsigned index, EmProto_EIPMaskedAddress& out) const;
+    bool GetRoute(unsigned index, EmProto_EIpRoutePrefix& out) const;
     bool Contains(const EmProto_EIPMaskedAddress& prefix) const;
     bool IsFirstAddressWithin(uint32_t low, uint32_t high, uint32_t mask, unsigned prefixLength) const;
     static void MaskFromPrefixLength(int length, EmProto_EBlob& out);

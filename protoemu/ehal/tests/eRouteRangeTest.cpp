@@ -64,6 +64,11 @@ TEST(RouteRange, Routes)
     EXPECT_EQ(m.ToString(), "10.0.2.0");
     EXPECT_EQ(m.GetPrefixLength(), 24u);
     EXPECT_FALSE(r.GetRoute(3, m));
+    EmProto_EIpRoutePrefix prefix;
+    EXPECT_TRUE(r.GetRoute(1, prefix));
+    EXPECT_EQ(prefix.ToString(), "10.0.1.0/24");
+    EXPECT_EQ(prefix.GetPrefixLength(), 24);
+    EXPECT_FALSE(r.GetRoute(3, prefix));
 
     r.SetRouteOrder(4, 2);
     EXPECT_EQ(Routes(r), (std::vector<std::string>{"10.0.0.0/24", "10.0.2.0/24", "10.0.4.0/24"}));
