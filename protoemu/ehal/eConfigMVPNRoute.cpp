@@ -1,5 +1,7 @@
 #include "eConfigMVPNRoute.h"
 
+#include <algorithm>
+
 #include "eByteReader.h"
 
 namespace EmProto_eHal {
@@ -147,8 +149,11 @@ int ConfigMVPNRoute::DecodeAt(const EmProto_EBlob& bytes, uint16_t afi, uint8_t 
         break;
     }
     if (!ok) return 0;
-    used = size;
+    // Bytes a layout leaves unread may be missing at the very end; a tunnel
+    // attribute after the route needs them all.
+    used = std::min(size, bytes.GetSize() - s);
     if (flags & kFlagPmsi) {
+        used = size;
         size_t tunnel = 0;
         if (!DecodeTunnel(bytes, s + size, tunnel)) return 0;
         used += tunnel;

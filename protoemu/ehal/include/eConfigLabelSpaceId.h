@@ -22,6 +22,7 @@ public:
     ConfigLabelSpaceId(const ConfigLabelSpaceId& other) = default;
     ConfigLabelSpaceId& operator=(const ConfigLabelSpaceId& other);
 
+    using EmProto_EIPAddress::Swap;
     void Swap(ConfigLabelSpaceId& other);
     // IPv4 zero address, label space 0.
     void Reset() override;

@@ -204,6 +204,17 @@ TEST(MVPNRoute, FamiliesNamesAndShortRoutes)
     RouteBytes unknown;
     unknown.u8(2).u8(0).zeros(6);
     EXPECT_EQ(Decoded(unknown).ToString(), "");
+    // Unread bytes missing at the very end cost nothing, unless a tunnel
+    // attribute has to follow them.
+    RouteBytes tiny;
+    tiny.u8(9).u8(0).u8(1);
+    size_t used = 0;
+    ConfigMVPNRoute t;
+    EXPECT_EQ(t.DecodeAt(tiny.blob(), 1, 5, 0, used), 1);
+    EXPECT_EQ(used, 3u);
+    RouteBytes tinyTunnel;
+    tinyTunnel.u8(9).u8(2).u8(1);
+    EXPECT_FALSE(t.Decode(tinyTunnel.blob(), 1, 5));
 
     for (size_t n = 0; n < 20; ++n) {
         std::vector<unsigned char> cut = IPmsi(0).bytes();
