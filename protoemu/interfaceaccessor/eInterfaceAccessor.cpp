@@ -4,9 +4,11 @@
 
 #include "eArchive.h"
 
-const std::string EInterfaceAccessor::kDefaultKind = "ProtocolInterface";
-const std::string EInterfaceAccessor::kCpfKind = "CpfInterface";
-const std::string EInterfaceAccessor::kEmptyText;
+const std::string& EInterfaceAccessor::EmptyText()
+{
+    static const std::string empty;
+    return empty;
+}
 
 EInterfaceAccessor::EInterfaceAccessor(const EInterfaceAccessor& other)
 {
@@ -36,7 +38,7 @@ void EInterfaceAccessor::MatchInfoToKind()
 void EInterfaceAccessor::Reset()
 {
     m_mode = 1;
-    m_kind = kDefaultKind;
+    m_kind = std::string(kDefaultKind);
     m_info.reset();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "eComponentId.h"
@@ -17,9 +18,10 @@ class EInterfaceAccessor {
 public:
     using FieldIdIterator = std::vector<uint32_t>::const_iterator;
 
-    static const std::string kDefaultKind;  // "ProtocolInterface"
-    static const std::string kCpfKind;      // "CpfInterface"
-    static const std::string kEmptyText;    // ""
+    // Constant texts: usable while other units are still being initialised.
+    static constexpr std::string_view kDefaultKind = "ProtocolInterface";
+    static constexpr std::string_view kCpfKind = "CpfInterface";
+    static const std::string& EmptyText();
 
     static constexpr int kVersion = 1;
 
@@ -49,8 +51,8 @@ public:
     void SetIds(const std::vector<uint32_t>& ids) { m_ids = ids; }
     bool HasInterfaceInfo() const { return m_info != nullptr; }
     // Empty text when the accessor has no interface info.
-    const std::string& GetReference() const { return m_info ? m_info->reference : kEmptyText; }
-    const std::string& GetDescription() const { return m_info ? m_info->description : kEmptyText; }
+    const std::string& GetReference() const { return m_info ? m_info->reference : EmptyText(); }
+    const std::string& GetDescription() const { return m_info ? m_info->description : EmptyText(); }
     int GetNumber() const { return m_info ? m_info->number : 0; }
 
     bool ProcessEdit(FieldIdIterator first, FieldIdIterator last, EmProto_EArchive& ar);
@@ -68,7 +70,7 @@ private:
     // The interface info exists exactly when the kind is not the default one.
     void MatchInfoToKind();
 
-    std::string m_kind = kDefaultKind;
+    std::string m_kind{kDefaultKind};
     uint32_t m_mode = 1;
     std::vector<uint32_t> m_ids;
     std::unique_ptr<InterfaceInfo> m_info;
