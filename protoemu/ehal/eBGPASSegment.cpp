@@ -1,0 +1,140 @@
+#include "eBGPASSegment.h"
+
+#include <algorithm>
+
+#include "eArchive.h"
+#include "eBGPAttribute.h"
+#include "eBlob.h"
+
+EBGPASSegment::EBGPASSegment(const EBGPASSegment& other)
+    : m_asNumbers(other.m_asNumbers), m_segmentType(other.m_segmentType), m_enabled(other.m_enabled),
+      m_id(other.m_id)
+{
+}
+
+EBGPASSegment& EBGPASSegment::operator=(const EBGPASSegment& other)
+{
+    if (this != &other) {
+        Reset();
+        Assign(other);
+    }
+    return *this;
+}
+
+void EBGPASSegment::Assign(const EBGPASSegment& other)
+{
+    m_id = other.m_id;
+    m_asNumbers = other.m_asNumbers;
+    m_segmentType = other.m_segmentType;
+    m_enabled = other.m_enabled;
+}
+
+void EBGPASSegment::Reset()
+{
+    m_segmentType = 0;
+    m_enabled = false;
+    m_asNumbers.clear();
+}
+
+bool EBGPASSegment::GetASNumberAt(int index, uint16_t& out) const
+{
+    if (index < 0 || static_cast<unsigned>(index) >= m_asNumbers.size()) return false;
+    out = m_asNumbers[index];
+    return true;
+}
+
+void EBGPASSegment::SetASNumberAt(int index, uint16_t value)
+{
+    if (index >= 0 && static_cast<unsigned>(index) < m_asNumbers.size()) m_asNumbers[index] = value;
+}
+
+bool EBGPASSegment::RemoveASNumberAt(int index)
+{
+    if (index < 0 || static_cast<unsigned>(index) >= m_asNumbers.size()) return false;
+    m_asNumbers.erase(m_asNumbers.begin() + index);
+    return true;
+}
+
+unsigned EBGPASSegment::GetEncodedSize() const
+{
+    const unsigned count = GetCount();
+    const unsigned pieces = count == 0 ? 1 : (count + kMaxWireCount - 1) / kMaxWireCount;
+    return 2 * pieces + 2 * count;
+}
+
+unsigned EBGPASSegment::Encode(EmProto_EBlob& blob, unsigned offset) const
+{
+    const unsigned size = GetEncodedSize();
+    if (offset > blob.GetCapacity() || size > blob.GetCapacity() - offset) return 0;
+    unsigned pos = offset;
+    unsigned done = 0;
+    do {
+        const unsigned n = std::min(GetCount() - done, kMaxWireCount);
+        blob[pos++] = m_segmentType;
+        blob[pos++] = static_cast<unsigned char>(n);
+        for (unsigned i = 0; i < n; ++i) {
+            blob[pos++] = static_cast<unsigned char>(m_asNumbers[done + i] >> 8);
+            blob[pos++] = static_cast<unsigned char>(m_asNumbers[done + i]);
+        }
+        done += n;
+    } while (done < GetCount());
+    if (pos > blob.GetSize()) blob.SetUsedSize(pos);
+    return size;
+}
+
+unsigned EBGPASSegment::Decode(const EmProto_EBlob& blob, unsigned offset)
+{
+    Reset();
+    const unsigned size = blob.GetSize();
+    if (offset >= size) return 0;
+    m_segmentType = blob[offset];
+    if (size - offset < 3 || blob[offset + 1] == 0) return 2;
+    const unsigned count = blob[offset + 1];
+    unsigned pos = offset + 2;
+    while (m_asNumbers.size() < count && size - pos >= 2) {
+        m_asNumbers.push_back(static_cast<uint16_t>((blob[pos] << 8) | blob[pos + 1]));
+        pos += 2;
+    }
+    return 2 + 2 * GetCount();
+}
+
+void EBGPASSegment::GetIDPath(std::vector<uint32_t>& path) const
+{
+    path.clear();
+    if (m_parent) m_parent->GetIDPath(path);
+    path.push_back(m_id);
+}
+
+void EBGPASSegment::SerializeOut(EmProto_EArchive& ar) const
+{
+    ar << kVersion << m_id << m_enabled << m_segmentType;
+    ::SerializeOut(ar, m_asNumbers);
+}
+
+void EBGPASSegment::SerializeIn(EmProto_EArchive& ar)
+{
+    const int version = static_cast<int>(ar.GetUnsigned());
+    switch (version) {
+    case kVersion:
+    case kVersionId:
+        ar >> m_id >> m_enabled;
+        break;
+    case kVersionEnabled:
+        ar >> m_enabled;
+        break;
+    case kVersionFirst:
+        break;
+    default:
+        EMPROTO_SERIALIZE_ERROR("EBGPASSegment::SerializeIn");
+    }
+    ar >> m_segmentType;
+    ::SerializeIn(ar, m_asNumbers);
+    // Older forms numbered the two confederation types the other way round.
+    if (version != kVersion) {
+        if (m_segmentType == kAsConfedSequence) {
+            m_segmentType = kAsConfedSet;
+        } else if (m_segmentType == kAsConfedSet) {
+            m_segmentType = kAsConfedSequence;
+        }
+    }
+}

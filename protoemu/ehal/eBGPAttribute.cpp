@@ -1,0 +1,563 @@
+#include "eBGPAttribute.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "eArchive.h"
+#include "eBGPRouteConfig.h"
+#include "eBGPRouteRange.h"
+#include "eByteReader.h"
+#include "eProtocolName.h"
+
+namespace {
+
+// Grows the blob to n bytes (new bytes zero), keeping what it holds.
+void GrowTo(EmProto_EBlob& blob, unsigned n)
+{
+    const unsigned old = blob.GetSize();
+    if (n <= old) return;
+    blob.SetCapacity(n, true);
+    std::memset(blob.GetData() + old, 0, n - old);
+    blob.SetUsedSize(n);
+}
+
+// Writes one byte when it lies inside the capacity; returns the end of what
+// was written so far.
+void PutByte(EmProto_EBlob& blob, uint64_t index, unsigned char byte, uint64_t& end)
+{
+    if (index < blob.GetCapacity()) {
+        blob[static_cast<unsigned>(index)] = byte;
+        end = std::max(end, index + 1);
+    }
+}
+
+std::string DottedIPv4(const EmProto_EBlob& value, unsigned from)
+{
+    unsigned char bytes[4] = {};
+    for (unsigned i = 0; i < 4; ++i) {
+        if (from + i < value.GetSize()) bytes[i] = value[from + i];
+    }
+    return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." + std::to_string(bytes[2]) + "." +
+           std::to_string(bytes[3]);
+}
+
+}  // namespace
+
+EBGPAttribute::EBGPAttribute() : m_segments(this) {}
+
+EBGPAttribute::EBGPAttribute(const EBGPAttribute& other)
+    : m_flags(other.m_flags), m_typeCode(other.m_typeCode), m_value(other.m_value), m_enabled(other.m_enabled),
+      m_segments(other.m_segments, this), m_segmentOrder(other.m_segmentOrder), m_id(other.m_id)
+{
+}
+
+EBGPAttribute& EBGPAttribute::operator=(const EBGPAttribute& other)
+{
+    Assign(other);
+    return *this;
+}
+
+void EBGPAttribute::Assign(const EBGPAttribute& other)
+{
+    if (this == &other) return;
+    m_flags = other.m_flags;
+    m_typeCode = other.m_typeCode;
+    m_value = other.m_value;
+    m_enabled = other.m_enabled;
+    m_segments.Assign(other.m_segments);
+    m_id = other.m_id;
+    m_segmentOrder = other.m_segmentOrder;
+}
+
+void EBGPAttribute::Reset()
+{
+    m_flags = 0;
+    m_typeCode = 0;
+    m_value = EmProto_EBlob();
+    m_enabled = false;
+    ClearSegments();
+    m_id = 0;
+}
+
+bool EBGPAttribute::IsEqual(const EBGPAttribute& other) const
+{
+    return m_flags == other.m_flags && m_typeCode == other.m_typeCode && m_value == other.m_value;
+}
+
+uint8_t EBGPAttribute::FlagBitsOf(uint8_t code)
+{
+    switch (code) {
+    case kOrigin:
+    case kAsPath:
+    case kNextHop:
+    case kLocalPref:
+    case kAtomicAggregate:
+        return kTransitive;
+    case kMultiExitDisc:
+    case kOriginatorId:
+    case kClusterList:
+        return kOptional;
+    case kAggregator:
+    case kCommunity:
+        return kOptional | kTransitive;
+    default:
+        return 0;
+    }
+}
+
+void EBGPAttribute::SetTypeCode(uint8_t code)
+{
+    if (code != m_typeCode) Reset();
+    m_typeCode = code;
+    m_flags |= FlagBitsOf(code);
+    if (code == kAsPath) ClearSegments();
+}
+
+void EBGPAttribute::ApplyExtendedLength()
+{
+    if (m_value.GetSize() >= 256) {
+        m_flags |= kExtendedLength;
+    } else {
+        m_flags &= static_cast<uint8_t>(~kExtendedLength);
+    }
+}
+
+void EBGPAttribute::WriteAt(unsigned index, const void* bytes, unsigned length)
+{
+    GrowTo(m_value, index + length);
+    if (length != 0) std::memcpy(m_value.GetData() + index, bytes, length);
+}
+
+void EBGPAttribute::SetValue(const EmProto_EBlob& value)
+{
+    m_value = value;
+    ApplyExtendedLength();
+}
+
+void EBGPAttribute::SetOrigin(uint8_t origin)
+{
+    SetTypeCode(kOrigin);
+    WriteAt(0, &origin, 1);
+}
+
+void EBGPAttribute::SetNextHop(const EmProto_EBlob& address)
+{
+    SetTypeCode(kNextHop);
+    m_value = address;
+}
+
+void EBGPAttribute::SetMultiExitDisc(uint32_t value)
+{
+    SetU32Value(kMultiExitDisc, value);
+    ApplyExtendedLength();
+}
+
+void EBGPAttribute::SetLocalPref(uint32_t value)
+{
+    SetU32Value(kLocalPref, value);
+    ApplyExtendedLength();
+}
+
+void EBGPAttribute::SetAtomicAggregate()
+{
+    SetTypeCode(kAtomicAggregate);
+    m_value = EmProto_EBlob();
+}
+
+void EBGPAttribute::SetAggregator(uint16_t asNumber, const EmProto_EBlob& address)
+{
+    SetTypeCode(kAggregator);
+    const unsigned char as[2] = {static_cast<unsigned char>(asNumber >> 8), static_cast<unsigned char>(asNumber)};
+    m_value = EmProto_EBlob(as, 2, address.GetData(), address.GetSize());
+}
+
+void EBGPAttribute::SetOriginatorId(const EmProto_EBlob& id)
+{
+    SetTypeCode(kOriginatorId);
+    SetValue(id);
+}
+
+void EBGPAttribute::SetByteValue(uint8_t code, uint8_t value)
+{
+    SetTypeCode(code);
+    WriteAt(0, &value, 1);
+}
+
+void EBGPAttribute::SetTwoByteValue(uint8_t code, uint8_t b0, uint8_t b1)
+{
+    SetTypeCode(code);
+    const unsigned char bytes[2] = {b0, b1};
+    WriteAt(0, bytes, 2);
+}
+
+void EBGPAttribute::SetU32Value(uint8_t code, uint32_t value)
+{
+    SetTypeCode(code);
+    const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+                                    static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+    WriteAt(0, bytes, 4);
+}
+
+void EBGPAttribute::SetTypedValue(uint8_t code, const EmProto_EBlob& value)
+{
+    SetTypeCode(code);
+    SetValue(value);
+}
+
+void EBGPAttribute::ClearValue(uint8_t code)
+{
+    SetTypeCode(code);
+    SetValue(EmProto_EBlob());
+}
+
+void EBGPAttribute::AppendU32(uint8_t code, uint32_t value)
+{
+    SetU32At(code, static_cast<int>(m_typeCode == code ? m_value.GetSize() / 4 : 0), value);
+}
+
+void EBGPAttribute::SetU32At(uint8_t code, int index, uint32_t value)
+{
+    if (index < 0) return;
+    if (m_value.IsEmpty() || m_typeCode != code) SetTypeCode(code);
+    const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+                                    static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+    WriteAt(static_cast<unsigned>(index) * 4, bytes, 4);
+    ApplyExtendedLength();
+}
+
+bool EBGPAttribute::GetOrigin(uint8_t& out) const
+{
+    if (m_typeCode != kOrigin || m_value.IsEmpty()) return false;
+    out = m_value[0];
+    return true;
+}
+
+bool EBGPAttribute::GetNextHop(EmProto_EBlob& out) const
+{
+    if (m_typeCode != kNextHop || m_value.IsEmpty()) return false;
+    out = m_value;
+    return true;
+}
+
+bool EBGPAttribute::GetOriginatorId(EmProto_EBlob& out) const
+{
+    if (m_typeCode != kOriginatorId || m_value.IsEmpty()) return false;
+    out = m_value;
+    return true;
+}
+
+bool EBGPAttribute::GetAggregator(uint16_t& asNumber, EmProto_EBlob& address) const
+{
+    if (m_typeCode != kAggregator) return false;
+    if (m_value.GetSize() == 6) {
+        asNumber = static_cast<uint16_t>((m_value[0] << 8) | m_value[1]);
+        m_value.GetSubBlob(address, 2, 4);
+    } else {
+        asNumber = 0;
+        const unsigned char zero[4] = {};
+        address.Assign(zero, 4);
+    }
+    return true;
+}
+
+bool EBGPAttribute::GetU32At(uint8_t code, int index, uint32_t& out) const
+{
+    if (m_typeCode != code || index < 0 || static_cast<unsigned>(index) >= m_value.GetSize() / 4) return false;
+    const unsigned char* p = m_value.GetData() + 4 * index;
+    out = (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+    return true;
+}
+
+uint32_t EBGPAttribute::GetU32Or0(uint8_t code, int index) const
+{
+    uint32_t value = 0;
+    return GetU32At(code, index, value) ? value : 0;
+}
+
+unsigned EBGPAttribute::GetU32Count(uint8_t code) const
+{
+    return m_typeCode == code ? m_value.GetSize() / 4 : 0;
+}
+
+uint32_t EBGPAttribute::AddSegment(const EBGPASSegment& segment)
+{
+    auto it = m_segments.AddCopy(segment);
+    if (it == m_segments.End()) return 0;
+    const uint32_t id = m_segments.GetIDAt(it);
+    m_segmentOrder.push_back(id);
+    return id;
+}
+
+uint32_t EBGPAttribute::AddSegmentFront(const EBGPASSegment& segment)
+{
+    auto it = m_segments.AddCopy(segment);
+    if (it == m_segments.End()) return 0;
+    const uint32_t id = m_segments.GetIDAt(it);
+    m_segmentOrder.push_front(id);
+    return id;
+}
+
+bool EBGPAttribute::RemoveSegment(uint32_t id)
+{
+    if (!m_segments.EraseByID(id)) return false;
+    m_segmentOrder.remove(id);
+    return true;
+}
+
+void EBGPAttribute::GetSegmentOrder(std::vector<uint32_t>& out) const
+{
+    out.assign(m_segmentOrder.begin(), m_segmentOrder.end());
+}
+
+void EBGPAttribute::ClearSegments()
+{
+    m_segments.Clear();
+    m_segmentOrder.clear();
+}
+
+void EBGPAttribute::OrderAllSegments()
+{
+    m_segmentOrder.clear();
+    for (auto it = m_segments.Begin(); it != m_segments.End(); ++it) m_segmentOrder.push_back(it->first);
+}
+
+bool EBGPAttribute::FindSegmentOfType(uint8_t type, EBGPASSegment& out) const
+{
+    bool found = false;
+    for (auto it = m_segments.Begin(); it != m_segments.End(); ++it) {
+        const EBGPASSegment* segment = m_segments.GetItem(it);
+        if (segment->GetType() == type) {
+            out = *segment;
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool EBGPAttribute::HasNonEmptySegmentOfType(uint8_t type) const
+{
+    for (auto it = m_segments.Begin(); it != m_segments.End(); ++it) {
+        const EBGPASSegment* segment = m_segments.GetItem(it);
+        if (segment->GetType() == type && segment->GetCount() != 0) return true;
+    }
+    return false;
+}
+
+void EBGPAttribute::ReplaceSegmentsOfType(const EBGPASSegment& segment)
+{
+    for (auto it = m_segments.Begin(); it != m_segments.End(); ++it) {
+        if (m_segments.GetItem(it)->GetType() == segment.GetType()) m_segments.Modify(it, segment);
+    }
+}
+
+unsigned EBGPAttribute::GetASPathLength() const
+{
+    // Summed in full width: a long path must not wrap into a short length.
+    unsigned total = 0;
+    for (uint32_t id : m_segmentOrder) {
+        const EBGPASSegment* segment = m_segments.GetByID(id);
+        if (segment && segment->IsEnabled()) total += segment->GetEncodedSize();
+    }
+    return total;
+}
+
+void EBGPAttribute::PrependSegment(const EBGPRouteConfig& config, uint8_t type,
+                                   const std::vector<uint16_t>& asNumbers)
+{
+    if (config.GetPrependAsMode() == 0) return;
+    EBGPASSegment segment;
+    segment.SetType(type);
+    segment.SetEnabled(true);
+    for (uint16_t as : asNumbers) segment.AddASNumber(as);
+    const EBGPASSegment* first = GetSegment(GetFirstSegmentID());
+    if (first && first->GetType() == type) RemoveSegment(GetFirstSegmentID());
+    AddSegmentFront(segment);
+}
+
+void EBGPAttribute::EncodeASPath()
+{
+    const unsigned length = GetASPathLength();
+    m_value = EmProto_EBlob();
+    m_value.SetCapacity(length, false);
+    unsigned pos = 0;
+    for (uint32_t id : m_segmentOrder) {
+        const EBGPASSegment* segment = m_segments.GetByID(id);
+        if (segment && segment->IsEnabled()) pos += segment->Encode(m_value, pos);
+    }
+    m_value.SetUsedSize(pos);
+    ApplyExtendedLength();
+}
+
+void EBGPAttribute::ParseASPath()
+{
+    ClearSegments();
+    unsigned pos = 0;
+    while (pos < m_value.GetSize()) {
+        EBGPASSegment segment;
+        const unsigned used = segment.Decode(m_value, pos);
+        if (used == 0) break;
+        segment.SetEnabled(m_enabled);
+        AddSegment(segment);
+        pos += used;
+    }
+}
+
+uint8_t EBGPAttribute::WireFlags() const
+{
+    // A value of 256 bytes or more needs the 2-byte length whatever the
+    // stored flags say; a 1-byte length would disagree with what follows.
+    return m_value.GetSize() >= 256 ? static_cast<uint8_t>(m_flags | kExtendedLength) : m_flags;
+}
+
+unsigned EBGPAttribute::GetEncodedLength() const
+{
+    if (m_typeCode == kAsPath) {
+        const unsigned length = GetASPathLength();
+        const bool extended = (m_flags & kExtendedLength) != 0 || length >= 256;
+        return (extended ? 4 : 3) + length;
+    }
+    return ((WireFlags() & kExtendedLength) ? 4 : 3) + m_value.GetSize();
+}
+
+unsigned EBGPAttribute::Encode(EmProto_EBlob& blob, unsigned offset)
+{
+    if (m_typeCode == kAsPath) EncodeASPath();
+    const unsigned length = m_value.GetSize();
+    if (length > kMaxValueLength) return 0;
+    const uint8_t flags = WireFlags();
+    const bool extended = (flags & kExtendedLength) != 0;
+    uint64_t end = 0;
+    uint64_t pos = offset;
+    PutByte(blob, pos++, flags, end);
+    PutByte(blob, pos++, m_typeCode, end);
+    if (extended) PutByte(blob, pos++, static_cast<unsigned char>(length >> 8), end);
+    PutByte(blob, pos++, static_cast<unsigned char>(length), end);
+    if (pos + length <= blob.GetCapacity()) {
+        if (length != 0) std::memcpy(blob.GetData() + pos, m_value.GetData(), length);
+        end = std::max(end, pos + length);
+    }
+    if (end > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(end));
+    return GetEncodedLength();
+}
+
+unsigned EBGPAttribute::Decode(const EmProto_EBlob& blob, unsigned offset)
+{
+    Reset();
+    m_enabled = true;
+    const EmProto_EByteReader in(blob);
+    const size_t at = offset;
+    in.U8(at, m_flags);
+    in.U8(at + 1, m_typeCode);
+    const bool extended = (m_flags & kExtendedLength) != 0;
+    uint16_t length = 0;
+    if (extended) {
+        in.U16(at + 2, length);
+    } else {
+        uint8_t shortLength = 0;
+        in.U8(at + 2, shortLength);
+        length = shortLength;
+    }
+    const size_t header = extended ? 4 : 3;
+    const unsigned char* value = in.At(at + header, length);
+    if (!value) return 0;
+    m_value.Assign(value, length);
+    if (m_typeCode == kAsPath) ParseASPath();
+    return static_cast<unsigned>(header + length);
+}
+
+void EBGPAttribute::ToString(EmProto_EStringList& list) const
+{
+    static const char* const kLabels[] = {
+        nullptr,
+        "Origin: 0x",
+        "AS Path: 0x",
+        "Next Hop: ",
+        "Multi Exit Disc.: 0x",
+        "Local Pref.: 0x",
+        nullptr,
+        "Aggregator: ",
+        "Community: 0x",
+        "Originator Id: 0x",
+        "Cluster List: 0x",
+        "Dest Preference: 0x",
+        "Advertiser: 0x",
+        "Receiver ID Path: 0x",
+    };
+    if (m_typeCode == kAtomicAggregate) {
+        list.Add("Atomic Aggregate");
+    } else if (m_typeCode >= kOrigin && m_typeCode <= kReceiverIdPath) {
+        list.Add(kLabels[m_typeCode]);
+        if (m_typeCode == kNextHop) {
+            list.Add(DottedIPv4(m_value, 0));
+        } else if (m_typeCode == kAggregator) {
+            list.Add(DottedIPv4(m_value, 2));
+        } else {
+            list.Add(m_value.ToHexString());
+        }
+    } else {
+        list.Add("Unknown attribute. Type: " + std::to_string(m_typeCode) + ", Value: " + m_value.ToHexString());
+    }
+}
+
+void EBGPAttribute::GetIDPath(std::vector<uint32_t>& path) const
+{
+    path.clear();
+    if (m_parent) m_parent->GetIDPath(path);
+    path.push_back(m_id);
+}
+
+void EBGPAttribute::SerializeOut(EmProto_EArchive& ar) const
+{
+    ar << kVersion << static_cast<int>(m_segmentOrder.size());
+    for (uint32_t id : m_segmentOrder) ar << id;
+    ar << m_id;
+    ::SerializeOut(ar, m_segmentOrder);
+    m_segments.SerializeOut(ar);
+    ar << 0 << m_flags << m_typeCode << m_value << m_enabled;
+}
+
+void EBGPAttribute::SerializeIn(EmProto_EArchive& ar)
+{
+    static constexpr const char* kFn = "EBGPAttribute::SerializeIn";
+    ClearSegments();
+    const int version = static_cast<int>(ar.GetUnsigned());
+    switch (version) {
+    case kVersion: {
+        const int count = ar.GetSigned();
+        if (count < 0 || static_cast<unsigned>(count) > ar.Remaining()) EMPROTO_SERIALIZE_ERROR(kFn);
+        for (int i = 0; i < count; ++i) m_segmentOrder.push_back(ar.GetUnsigned());
+        ar >> m_id;
+        ::SerializeIn(ar, m_segmentOrder);
+        m_segments.SerializeIn(ar);
+        break;
+    }
+    case kVersionIdOrder:
+        ar >> m_id;
+        ::SerializeIn(ar, m_segmentOrder);
+        m_segments.SerializeIn(ar);
+        break;
+    case kVersionOrder:
+        ::SerializeIn(ar, m_segmentOrder);
+        m_segments.SerializeIn(ar);
+        break;
+    case kVersionMap:
+        m_segments.SerializeIn(ar);
+        OrderAllSegments();
+        break;
+    case kVersionVector: {
+        std::vector<EBGPASSegment> segments;
+        ::SerializeIn(ar, segments);
+        for (const EBGPASSegment& segment : segments) m_segments.AddCopy(segment);
+        OrderAllSegments();
+        break;
+    }
+    case kVersionPlain:
+        break;
+    default:
+        EMPROTO_SERIALIZE_ERROR(kFn);
+    }
+    ar.GetSigned();
+    ar >> m_flags >> m_typeCode >> m_value >> m_enabled;
+    if (m_typeCode == kAsPath && m_segments.Size() == 0) ParseASPath();
+}

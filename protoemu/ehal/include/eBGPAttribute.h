@@ -1,0 +1,181 @@
+// EBGPAttribute: one BGP path attribute of a configured route range: flags,
+// type code and value in BGP-4 wire form (RFC 4271 section 4.3; COMMUNITY of
+// RFC 1997, ORIGINATOR_ID and CLUSTER_LIST of RFC 4456), typed setters and
+// getters of the well-known attributes, the wire encoding, a text dump and,
+// for AS_PATH, its segments.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "eBGPASSegment.h"
+#include "eBlob.h"
+#include "eUniqueIDMap.h"
+
+class EmProto_EArchive;
+class EmProto_EStringList;
+class EBGPRouteConfig;
+class EBGPRouteRange;
+
+class EBGPAttribute {
+public:
+    using SegmentMap = EmProto_EUniqueIDMap<EBGPASSegment, const EBGPAttribute*>;
+
+    enum TypeCode : uint8_t {
+        kOrigin = 1,
+        kAsPath = 2,
+        kNextHop = 3,
+        kMultiExitDisc = 4,
+        kLocalPref = 5,
+        kAtomicAggregate = 6,
+        kAggregator = 7,
+        kCommunity = 8,
+        kOriginatorId = 9,
+        kClusterList = 10,
+        kDestinationPreference = 11,
+        kAdvertiser = 12,
+        kReceiverIdPath = 13,
+    };
+    enum Flag : uint8_t { kOptional = 0x80, kTransitive = 0x40, kPartial = 0x20, kExtendedLength = 0x10 };
+
+    static constexpr int kVersion = 0x11120005;
+    static constexpr int kVersionIdOrder = 0x11120004;
+    static constexpr int kVersionOrder = 0x11120003;
+    static constexpr int kVersionMap = 0x11120002;
+    static constexpr int kVersionVector = 0x11120001;
+    static constexpr int kVersionPlain = 0x11120000;
+    // The 2-byte length field of the wire form holds at most this much.
+    static constexpr unsigned kMaxValueLength = 0xFFFF;
+
+    EBGPAttribute();
+    EBGPAttribute(const EBGPAttribute& other);
+    EBGPAttribute& operator=(const EBGPAttribute& other);
+    void Assign(const EBGPAttribute& other);
+    virtual ~EBGPAttribute() = default;
+
+    // Writes the attribute at offset, byte by byte where it lies inside the
+    // blob's capacity (the value only when it fits whole); the blob's size
+    // grows to cover what was written. Returns GetEncodedLength, or 0 when
+    // the value is too long for any BGP length field.
+    virtual unsigned Encode(EmProto_EBlob& blob, unsigned offset);
+    // Reads one attribute at offset, never past the blob's size. Returns the
+    // bytes it took (header and value), 0 when the value was not all there.
+    virtual unsigned Decode(const EmProto_EBlob& blob, unsigned offset);
+    // Appends the text dump to the list (label, then value).
+    virtual void ToString(EmProto_EStringList& list) const;
+    virtual unsigned GetEncodedLength() const;
+    virtual void Reset();
+
+    // Flags, type code and value; enabled, segments and id take no part.
+    bool IsEqual(const EBGPAttribute& other) const;
+
+    uint8_t GetTypeCode() const { return m_typeCode; }
+    // A new code resets the attribute first; the code's flag bits are ORed
+    // in and never cleared here.
+    void SetTypeCode(uint8_t code);
+    void GetFlags(uint8_t& out) const { out = m_flags; }
+    uint8_t GetFlags() const { return m_flags; }
+    void SetFlagBits(uint8_t bits) { m_flags |= bits; }
+    void ClearFlagBits(uint8_t bits) { m_flags &= static_cast<uint8_t>(~bits); }
+    bool IsEnabled() const { return m_enabled; }
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    void GetValue(EmProto_EBlob& out) const { out = m_value; }
+    const EmProto_EBlob& GetValue() const { return m_value; }
+    void SetValue(const EmProto_EBlob& value);
+
+    uint32_t GetID() const { return m_id; }
+    bool SetID(uint32_t id)
+    {
+        m_id = id;
+        return true;
+    }
+    void SetParent(const EBGPRouteRange* parent) { m_parent = parent; }
+    const EBGPRouteRange* GetParent() const { return m_parent; }
+    void GetIDPath(std::vector<uint32_t>& path) const;
+
+    // Typed setters.
+    void SetOrigin(uint8_t origin);
+    void SetNextHop(const EmProto_EBlob& address);
+    void SetMultiExitDisc(uint32_t value);
+    void SetLocalPref(uint32_t value);
+    void SetAtomicAggregate();
+    void SetAggregator(uint16_t asNumber, const EmProto_EBlob& address);
+    void AddCommunity(uint32_t value) { AppendU32(kCommunity, value); }
+    void SetCommunity(int index, uint32_t value) { SetU32At(kCommunity, index, value); }
+    void SetOriginatorId(const EmProto_EBlob& id);
+    void AddClusterId(uint32_t value) { AppendU32(kClusterList, value); }
+    void SetClusterId(int index, uint32_t value) { SetU32At(kClusterList, index, value); }
+    void SetByteValue(uint8_t code, uint8_t value);
+    void SetTwoByteValue(uint8_t code, uint8_t b0, uint8_t b1);
+    void SetU32Value(uint8_t code, uint32_t value);
+    void SetTypedValue(uint8_t code, const EmProto_EBlob& value);
+    void ClearValue(uint8_t code);
+    void ClearCommunities() { ClearValue(kCommunity); }
+    void ClearClusterList() { ClearValue(kClusterList); }
+    // List values accumulate: the type code is set only when the value is
+    // empty or of another code.
+    void AppendU32(uint8_t code, uint32_t value);
+    void SetU32At(uint8_t code, int index, uint32_t value);
+
+    // Typed getters: false or 0 for another type code.
+    bool GetOrigin(uint8_t& out) const;
+    bool GetNextHop(EmProto_EBlob& out) const;
+    bool GetOriginatorId(EmProto_EBlob& out) const;
+    bool GetAggregator(uint16_t& asNumber, EmProto_EBlob& address) const;
+    bool GetU32At(uint8_t code, int index, uint32_t& out) const;
+    uint32_t GetMultiExitDisc() const { return GetU32Or0(kMultiExitDisc, 0); }
+    uint32_t GetLocalPref() const { return GetU32Or0(kLocalPref, 0); }
+    uint32_t GetCommunity(int index) const { return GetU32Or0(kCommunity, index); }
+    uint32_t GetClusterId(int index) const { return GetU32Or0(kClusterList, index); }
+    unsigned GetCommunityCount() const { return GetU32Count(kCommunity); }
+    unsigned GetClusterListCount() const { return GetU32Count(kClusterList); }
+    unsigned GetU32Count(uint8_t code) const;
+
+    // AS_PATH segments. The map keeps them by ID; segmentOrder is the path
+    // order in which they are encoded.
+    uint32_t AddSegment(const EBGPASSegment& segment);
+    uint32_t AddSegmentFront(const EBGPASSegment& segment);
+    EBGPASSegment* GetSegment(uint32_t id) { return m_segments.GetByID(id); }
+    const EBGPASSegment* GetSegment(uint32_t id) const { return m_segments.GetByID(id); }
+    bool ModifySegment(uint32_t id, const EBGPASSegment& segment) { return m_segments.ModifyByID(id, segment); }
+    bool RemoveSegment(uint32_t id);
+    uint32_t GetFirstSegmentID() const { return m_segmentOrder.empty() ? 0 : m_segmentOrder.front(); }
+    void GetSegmentOrder(std::vector<uint32_t>& out) const;
+    unsigned GetSegmentCount() const { return m_segments.Size(); }
+    void ClearSegments();
+    // Copies every segment of the type into out in ID order (the last wins).
+    bool FindSegmentOfType(uint8_t type, EBGPASSegment& out) const;
+    void ReplaceSegmentsOfType(const EBGPASSegment& segment);
+    // A segment of the type holds at least one AS number.
+    bool HasNonEmptySegmentOfType(uint8_t type) const;
+    // Bytes of the enabled segments in path order.
+    unsigned GetASPathLength() const;
+    // A new enabled segment in front of the path, unless the route settings
+    // say not to prepend; a first segment of the same type makes way.
+    void PrependSegment(const EBGPRouteConfig& config, uint8_t type, const std::vector<uint16_t>& asNumbers);
+    // Rebuilds the value from the enabled segments in path order.
+    void EncodeASPath();
+    // Rebuilds the segments from the value.
+    void ParseASPath();
+
+    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
+
+private:
+    static uint8_t FlagBitsOf(uint8_t code);
+    void ApplyExtendedLength();
+    void WriteAt(unsigned index, const void* bytes, unsigned length);
+    uint32_t GetU32Or0(uint8_t code, int index) const;
+    void OrderAllSegments();
+    uint8_t WireFlags() const;
+
+    uint8_t m_flags = 0;
+    uint8_t m_typeCode = 0;
+    EmProto_EBlob m_value;               // wire form; AS_PATH rebuilt from the segments when encoded
+    bool m_enabled = false;
+    SegmentMap m_segments;               // parent: this attribute
+    std::list<uint32_t> m_segmentOrder;  // segment IDs in path order
+    const EBGPRouteRange* m_parent = nullptr;
+    uint32_t m_id = 0;
+};

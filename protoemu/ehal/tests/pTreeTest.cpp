@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pTree.h"
+
+using EmProto_eHal::PTree;
+using EmProto_eHal::PTreeNode;
+
+namespace {
+
+EmProto_EIPMaskedAddress Prefix(const char* text, unsigned length)
+{
+    EmProto_EIPMaskedAddress p;
+    EXPECT_TRUE(p.FromString(text));
+    p.SetPrefixLength(length);
+    return p;
+}
+
+std::string Text(const PTreeNode* node)
+{
+    return node ? node->GetPrefix().ToString() + "/" + std::to_string(node->GetPrefixLength()) : "null";
+}
+
+// Every node: parent link, strictly longer than its parent, covered by it,
+// on the side of its bit at the parent's length, in the right tree.
+void CheckInvariants(const PTree& tree)
+{
+    for (const PTreeNode* n = tree.GetRoot(); n; n = n->Next()) {
+        EXPECT_EQ(n->GetTree(), &tree);
+        const PTreeNode* p = n->GetParent();
+        if (!p) {
+            EXPECT_EQ(n, tree.GetRoot());
+            continue;
+        }
+        EXPECT_LT(p->GetPrefixLength(), n->GetPrefixLength());
+        EmProto_EIPMaskedAddress covering = p->GetPrefix();
+        EXPECT_TRUE(n->GetPrefix().IsWithin(covering));
+        const int bit = p->GetPrefix().Check_bit(n->GetPrefix());
+        EXPECT_EQ(bit == 0 ? p->GetLeft() : p->GetRight(), n);
+        if (n->GetData() == PTreeNode::kNoData) {
+            EXPECT_TRUE(n->GetLeft() && n->GetRight()) << "a branching node always has two children";
+        }
+    }
+}
+
+}  // namespace
+
+TEST(PrefixTree, NestedPrefixes)
+{
+    PTree tree;
+    bool existed = true;
+    PTreeNode* n24 = tree.Insert(Prefix("10.0.0.0", 24), 24, existed);
+    EXPECT_FALSE(existed);
+    PTreeNode* n16 = tree.Insert(Prefix("10.0.0.0", 16), 16, existed);
+    EXPECT_FALSE(existed);
+    EXPECT_EQ(n24->GetParent(), n16);
+    EXPECT_EQ(tree.GetRoot(), n16);
+    EXPECT_EQ(tree.FindExact(Prefix("10.0.0.0", 24)), n24);
+    EXPECT_EQ(tree.FindExact(Prefix("10.0.0.0", 16)), n16);
+    EXPECT_EQ(tree.FindLongestMatch(Prefix("10.0.0.5", 32)), n24);
+    EXPECT_EQ(tree.FindLongestMatch(Prefix("10.0.1.5", 32)), n16);
+    EXPECT_EQ(tree.FindLongestMatch(Prefix("11.0.0.0", 8)), nullptr);
+    EXPECT_EQ(tree.FindExact(Prefix("10.0.0.0", 20)), nullptr);
+    CheckInvariants(tree);
+    tree.Clear();
+}
+
+TEST(PrefixTree, BranchingNode)
+{
+    PTree tree;
+    bool existed = false;
+    PTreeNode* a = tree.Insert(Prefix("10.0.0.0", 24), 1, existed);
+    PTreeNode* b = tree.Insert(Prefix("10.0.1.0", 24), 2, existed);
+    PTreeNode* branch = tree.GetRoot();
+    EXPECT_EQ(Text(branch), "10.0.0.0/23");
+    EXPECT_EQ(branch->GetData(), PTreeNode::kNoData);
+    EXPECT_EQ(branch->GetLeft(), a);
+    EXPECT_EQ(branch->GetRight(), b);
+    EXPECT_EQ(tree.FindLongestMatch(Prefix("10.0.0.0", 23)), nullptr);
+    EXPECT_EQ(tree.FindExact(Prefix("10.0.0.0", 23)), nullptr);
+    EXPECT_EQ(tree.GetCount(), 2);
+
+    // The branching node's own prefix, inserted later, is held by that node.
+    PTreeNode* n23 = tree.Insert(Prefix("10.0.0.0", 23), 23, existed);
+    EXPECT_FALSE(existed);
+    EXPECT_EQ(n23, branch);
+    EXPECT_EQ(tree.FindExact(Prefix("10.0.0.0", 23)), branch);
+    EXPECT_EQ(tree.GetCount(), 3);
+    CheckInvariants(tree);
+    tree.Clear();
+}
+
+TEST(PrefixTree, DuplicatesAndClear)
+{
+    PTree tree;
+    bool existed = false;
+    PTreeNode* first = tree.Insert(Prefix("192.168.0.0", 16), 5, existed);
+    PTreeNode* again = tree.Insert(Prefix("192.168.0.0", 16), 9, existed);
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(again->GetData(), 5);
+    EXPECT_EQ(tree.GetCount(), 1);
+
+    // A host part in the inserted prefix does not make another prefix.
+    tree.Insert(Prefix("192.168.7.9", 16), 9, existed);
+    EXPECT_TRUE(existed);
+
+    tree.Insert(Prefix("0.0.0.0", 0), 0, existed);
+    EXPECT_EQ(tree.FindLongestMatch(Prefix("8.8.8.8", 32))->GetData(), 0);
+    tree.Clear();
+    EXPECT_EQ(tree.GetRoot(), nullptr);
+    EXPECT_EQ(tree.FindExact(Prefix("192.168.0.0", 16)), nullptr);
+    EXPECT_EQ(tree.FindLongestMatch(Prefix("192.168.0.1", 32)), nullptr);
+    EXPECT_EQ(tree.GetCount(), 2);
+
+    PTree empty;
+    EXPECT_EQ(empty.FindExact(Prefix("1.0.0.0", 8)), nullptr);
+    EXPECT_EQ(empty.FindLongestMatch(Prefix("1.0.0.0", 8)), nullptr);
+}
+
+TEST(PrefixTree, FamiliesAndUnlink)
+{
+    PTree tree;
+    bool existed = false;
+    ASSERT_NE(tree.Insert(Prefix("2001:db8::", 32), 1, existed), nullptr);
+    PTreeNode* n48 = tree.Insert(Prefix("2001:db8:1::", 48), 2, existed);
+    tree.Insert(Prefix("2001:db8:1::1", 128), 3, existed);
+    EXPECT_EQ(tree.FindLongestMatch(Prefix("2001:db8:1::2", 128))->GetData(), 2);
+    EXPECT_EQ(tree.FindLongestMatch(Prefix("2001:db8:1::1", 128))->GetData(), 3);
+    // One family per tree.
+    EXPECT_EQ(tree.Insert(Prefix("10.0.0.0", 8), 4, existed), nullptr);
+    EXPECT_EQ(tree.FindLongestMatch(Prefix("32.1.13.184", 32)), nullptr);
+
+    EXPECT_TRUE(n48->Unlink());
+    delete n48;
+    EXPECT_EQ(tree.FindExact(Prefix("2001:db8:1::", 48)), nullptr);
+    EXPECT_EQ(tree.FindLongestMatch(Prefix("2001:db8:1::1", 128))->GetData(), 3);
+    CheckInvariants(tree);
+
+    PTreeNode* root = tree.GetRoot();
+    EXPECT_TRUE(root->Unlink());
+    delete root;
+    EXPECT_EQ(tree.GetRoot()->GetData(), 3);
+    EXPECT_EQ(tree.GetRoot()->GetParent(), nullptr);
+
+    tree.Insert(Prefix("2001:db8:2::", 48), 5, existed);  // makes a branching node with two children
+    EXPECT_FALSE(tree.GetRoot()->Unlink());
+    tree.Clear();
+}
+
+TEST(PrefixTree, PreOrderWithinSubtree)
+{
+    PTree tree;
+    bool existed = false;
+    for (const char* p : {"10.0.0.0", "10.0.1.0", "10.0.2.0", "10.0.3.0"}) tree.Insert(Prefix(p, 24), 1, existed);
+    std::vector<std::string> all;
+    for (const PTreeNode* n = tree.GetRoot(); n; n = n->Next()) all.push_back(Text(n));
+    EXPECT_EQ(all, (std::vector<std::string>{"10.0.0.0/22", "10.0.0.0/23", "10.0.0.0/24", "10.0.1.0/24",
+                                             "10.0.2.0/23", "10.0.2.0/24", "10.0.3.0/24"}));
+    const PTreeNode* left = tree.GetRoot()->GetLeft();
+    std::vector<std::string> sub;
+    for (const PTreeNode* n = left; n; n = n->Next(left)) sub.push_back(Text(n));
+    EXPECT_EQ(sub, (std::vector<std::string>{"10.0.0.0/23", "10.0.0.0/24", "10.0.1.0/24"}));
+    tree.Clear();
+}
+
+// Random prefixes in a small neighbourhood, against a plain list.
+TEST(PrefixTree, AgainstBruteForce)
+{
+    std::mt19937 rng(7);
+    for (int round = 0; round < 20; ++round) {
+        PTree tree;
+        std::map<std::pair<uint32_t, unsigned>, int32_t> model;
+        auto make = [](uint32_t value, unsigned length) {
+            const unsigned char b[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+                                        static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+            EmProto_EIPMaskedAddress p;
+            p.Set(b, EmProto_EIPAddress::kFamilyIPv4);
+            p.SetPrefixLength(length);
+            return p;
+        };
+        auto network = [](uint32_t value, unsigned length) {
+            return length == 0 ? 0u : value & (0xFFFFFFFFu << (32 - length));
+        };
+        int32_t inserted = 0;
+        for (int i = 0; i < 200; ++i) {
+            const uint32_t value = 0x0A000000u | (rng() & 0x0000FFFFu);
+            const unsigned length = 8 + rng() % 25;
+            const auto key = std::make_pair(network(value, length), length);
+            bool existed = false;
+            PTreeNode* node = tree.Insert(make(value, length), i, existed);
+            ASSERT_NE(node, nullptr);
+            const bool known = model.count(key) != 0;
+            EXPECT_EQ(existed, known);
+            if (!known) {
+                model[key] = i;
+                ++inserted;
+            }
+            EXPECT_EQ(node->GetData(), model[key]);
+        }
+        EXPECT_EQ(tree.GetCount(), inserted);
+        CheckInvariants(tree);
+        for (int q = 0; q < 500; ++q) {
+            const uint32_t value = 0x0A000000u | (rng() & 0x0000FFFFu);
+            const unsigned length = 8 + rng() % 25;
+            const PTreeNode* exact = tree.FindExact(make(value, length));
+            auto it = model.find(std::make_pair(network(value, length), length));
+            if (it == model.end()) {
+                EXPECT_EQ(exact, nullptr);
+            } else {
+                ASSERT_NE(exact, nullptr);
+                EXPECT_EQ(exact->GetData(), it->second);
+            }
+            int32_t best = PTreeNode::kNoData;
+            for (unsigned l = 0; l <= length; ++l) {
+                auto m = model.find(std::make_pair(network(value, l), l));
+                if (m != model.end()) best = m->second;
+            }
+            const PTreeNode* longest = tree.FindLongestMatch(make(value, length));
+            EXPECT_EQ(longest ? longest->GetData() : PTreeNode::kNoData, best);
+        }
+        tree.Clear();
+    }
+}
