@@ -18,7 +18,7 @@ int32_t ERequestCounterMap::GetCount(uint32_t key, const EmProto_EComponentId& p
 
 bool ERequestCounterMap::AddCount(uint32_t key, const EmProto_EComponentId& path, int32_t n)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    EmProto_EAutoLock guard(m_lock);
     KeyMap::iterator keyPos;
     PathCounters::iterator pathPos;
     if (Find(key, path, keyPos, pathPos)) {
@@ -31,7 +31,7 @@ bool ERequestCounterMap::AddCount(uint32_t key, const EmProto_EComponentId& path
 
 int ERequestCounterMap::ReleaseCount(uint32_t key, const EmProto_EComponentId& path)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    EmProto_EAutoLock guard(m_lock);
     auto keyPos = m_counters.find(key);
     if (keyPos == m_counters.end()) return kNoKey;
     auto pathPos = keyPos->second.find(path);
@@ -45,6 +45,6 @@ int ERequestCounterMap::ReleaseCount(uint32_t key, const EmProto_EComponentId& p
 
 bool ERequestCounterMap::RemoveKey(uint32_t key)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    EmProto_EAutoLock guard(m_lock);
     return m_counters.erase(key) != 0;
 }

@@ -23,41 +23,6 @@ uint32_t NetmaskOf(unsigned length)
 
 }  // namespace
 
-EmProto_ERouteRange::FlapTimer::FlapTimer(const FlapTimer& other)
-{
-    std::lock_guard<std::mutex> guard(other.m_lock);
-    m_durationMs = other.m_durationMs;
-    m_expiryMs = other.m_expiryMs;
-}
-
-EmProto_ERouteRange::FlapTimer& EmProto_ERouteRange::FlapTimer::operator=(const FlapTimer& other)
-{
-    if (this != &other) {
-        std::scoped_lock guard(m_lock, other.m_lock);
-        m_durationMs = other.m_durationMs;
-        m_expiryMs = other.m_expiryMs;
-    }
-    return *this;
-}
-
-void EmProto_ERouteRange::FlapTimer::Arm(unsigned seconds)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_durationMs = uint64_t{seconds} * 1000;
-    m_expiryMs = EmProto_Clock::NowMs() + m_durationMs;
-}
-
-bool EmProto_ERouteRange::FlapTimer::IsExpired() const
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_durationMs != 0 && EmProto_Clock::NowMs() >= m_expiryMs;
-}
-
-uint64_t EmProto_ERouteRange::FlapTimer::GetDurationMs() const
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_durationMs;
-}
 
 EmProto_ERouteRange::EmProto_ERouteRange()
 {
@@ -335,11 +300,11 @@ void EmProto_ERouteRange::StartFlapTimer()
     switch (m_flapState) {
     case kNotFlapping:
     case kDownOver:
-        m_flapTimer.Arm(flap.IsEnabled() ? flap.GetUpTime() : 0);
+        m_flapTimer.Arm(static_cast<int>(flap.IsEnabled() ? flap.GetUpTime() : 0));
         m_flapState = kUpRunning;
         break;
     case kUpOver:
-        m_flapTimer.Arm(flap.IsEnabled() ? flap.GetDownTime() : 0);
+        m_flapTimer.Arm(static_cast<int>(flap.IsEnabled() ? flap.GetDownTime() : 0));
         m_flapState = kDownRunning;
         break;
     default:

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
+#include "ePortable.h"
 
 #include "eComponentId.h"
 
@@ -39,6 +39,6 @@ public:
     int32_t GetCount(uint32_t key, const EmProto_EComponentId& path);
 
 private:
-    std::mutex m_lock;  // guards m_counters in AddCount, ReleaseCount and RemoveKey
+    EmProto_ELock m_lock;  // guards m_counters in AddCount, ReleaseCount and RemoveKey
     KeyMap m_counters;
 };

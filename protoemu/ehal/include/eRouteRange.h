@@ -5,6 +5,8 @@
 // archive versions.
 #pragma once
 
+#include "eTimerList.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -37,21 +39,7 @@ public:
 
     // The flap timer: a deadline in whole seconds on the clock seam, locked
     // so that the owner's threads may arm and test it.
-    class FlapTimer {
-    public:
-        FlapTimer() = default;
-        FlapTimer(const FlapTimer& other);
-        FlapTimer& operator=(const FlapTimer& other);
-        // 0 seconds leaves the timer unarmed: it never expires.
-        void Arm(unsigned seconds);
-        bool IsExpired() const;
-        uint64_t GetDurationMs() const;
-
-    private:
-        mutable std::mutex m_lock;  // guards the two fields
-        uint64_t m_durationMs = 0;
-        uint64_t m_expiryMs = 0;
-    };
+    using FlapTimer = EmProto_ELockedTimer;
 
     EmProto_ERouteRange();
     EmProto_ERouteRange(const EmProto_ERouteRange& other);

@@ -156,7 +156,7 @@ TEST(RouteRange, FlapStateMachine)
     EXPECT_FALSE(r.CheckFlapTimer());
     r.StartFlapTimer();
     EXPECT_EQ(r.GetFlapState(), EmProto_ERouteRange::kUpRunning);
-    EXPECT_EQ(r.GetFlapTimer().GetDurationMs(), 30000u);
+    EXPECT_EQ(r.GetFlapTimer().GetDuration(), 30000);
     r.StartFlapTimer();  // running: nothing
     EXPECT_EQ(r.GetFlapState(), EmProto_ERouteRange::kUpRunning);
     clock->Advance(29999);
@@ -170,7 +170,7 @@ TEST(RouteRange, FlapStateMachine)
 
     r.StartFlapTimer();
     EXPECT_EQ(r.GetFlapState(), EmProto_ERouteRange::kDownRunning);
-    EXPECT_EQ(r.GetFlapTimer().GetDurationMs(), 10000u);
+    EXPECT_EQ(r.GetFlapTimer().GetDuration(), 10000);
     clock->Advance(10000);
     EXPECT_TRUE(r.CheckFlapTimer());
     EXPECT_EQ(r.GetFlapState(), EmProto_ERouteRange::kDownOver);

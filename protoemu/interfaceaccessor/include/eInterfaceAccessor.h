@@ -77,8 +77,7 @@ private:
 };
 
 // The accessor embedded in an owner's configuration object. The owner only
-// has to answer its ID path (GetIDPath of a vector of IDs or of an
-// EmProto_EComponentId, const).
+// has to answer its ID path (const GetIDPath of an EmProto_EComponentId).
 template <typename Owner>
 class EInterfaceAccessorImpl : public EInterfaceAccessor {
 public:
@@ -95,14 +94,14 @@ public:
     {
         path.Clear();
         if (m_owner) {
-            OwnerPath(path);
+            m_owner->GetIDPath(path);
             path.Append(m_fieldId);
         }
     }
     void GetOwnerPath(EmProto_EComponentId& path) const override
     {
         path.Clear();
-        if (m_owner) OwnerPath(path);
+        if (m_owner) m_owner->GetIDPath(path);
     }
     virtual void SetOwner(const Owner* owner) { m_owner = owner; }
     virtual void SetFieldId(uint32_t fieldId) { m_fieldId = fieldId; }
@@ -110,19 +109,6 @@ public:
     uint32_t GetFieldId() const { return m_fieldId; }
 
 private:
-    // Configuration components give their path as a vector of IDs, other
-    // owners as a component ID.
-    void OwnerPath(EmProto_EComponentId& path) const
-    {
-        if constexpr (requires(std::vector<uint32_t>& ids) { m_owner->GetIDPath(ids); }) {
-            std::vector<uint32_t> ids;
-            m_owner->GetIDPath(ids);
-            path.Assign(ids);
-        } else {
-            m_owner->GetIDPath(path);
-        }
-    }
-
     const Owner* m_owner = nullptr;
     uint32_t m_fieldId = 0;
 };

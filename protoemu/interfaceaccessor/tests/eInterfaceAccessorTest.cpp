@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "eArchive.h"
+#include "eConfigComponent.h"
 #include "eInterfaceAccessor.h"
 #include "../../ehal/tests/testArchiveUtil.h"
 
@@ -14,10 +15,6 @@ struct FakeOwner {
     void GetIDPath(EmProto_EComponentId& out) const { out.Assign(path); }
 };
 
-struct VectorOwner {
-    std::vector<uint32_t> path;
-    void GetIDPath(std::vector<uint32_t>& out) const { out = path; }
-};
 
 using Accessor = EInterfaceAccessorImpl<FakeOwner>;
 
@@ -193,9 +190,13 @@ TEST(InterfaceAccessor, Paths)
     a.GetOwnerPath(path);
     EXPECT_EQ(path, EmProto_EComponentId(std::vector<uint32_t>{3, 4}));
 
-    EInterfaceAccessorImpl<VectorOwner> v;
-    VectorOwner vo{{5, 6}};
-    v.SetOwner(&vo);
+    // A configuration component owner answers the path of its tree.
+    EmProto_eHal::ConfigComponent root, node;
+    root.SetLocalId(5);
+    node.SetLocalId(6);
+    node.SetParentComponent(&root);
+    EInterfaceAccessorImpl<EmProto_eHal::ConfigComponent> v;
+    v.SetOwner(&node);
     v.SetFieldId(102);
     v.GetPath(path);
     EXPECT_EQ(path, EmProto_EComponentId(std::vector<uint32_t>{5, 6, 102}));
