@@ -40,6 +40,7 @@ public:
     }
     // True when the value needs more than 32 bits.
     bool Above32Bits() const { return m_words[0] != 0 || m_words[1] != 0 || m_words[2] != 0; }
+    bool Above64Bits() const { return m_words[0] != 0 || m_words[1] != 0; }
     bool IsZero() const { return (m_words[0] | m_words[1] | m_words[2] | m_words[3]) == 0; }
 
     // Bit ranges, first..last inclusive, bit index 0 the most significant.
