@@ -4,6 +4,7 @@
 
 #include "eArchive.h"
 #include "eGreTunnel.h"
+#include "eIPAddressTable.h"
 #include "eInterfaceTableTLV.h"
 #include "eMultipleInterfaceTableHooks.h"
 
@@ -712,3 +713,7 @@ void EInterfaceFilter::SerializeIn(EmProto_EArchive& ar)
     }
     ar >> ipMode >> vlanEnabled >> greMode >> matchAtmEncapsulation >> atmEncapsulation;
 }
+
+// The port's IP address table takes one row per usable interface address of
+// this table.
+template void EmProto_EIPAddressTable::AddInterfaceAddresses<EmProto_EInterfaceTable>(const EmProto_EInterfaceTable&);
