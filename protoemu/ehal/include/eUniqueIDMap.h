@@ -150,6 +150,8 @@ struct EmProto_EUniqueIDMapTraits {
     {
         if constexpr (requires { item.SetParent(parent); }) {
             item.SetParent(parent);
+        } else if constexpr (requires { item.SetParentComponent(parent); }) {
+            item.SetParentComponent(parent);
         } else {
             item.SetOwner(parent);
         }

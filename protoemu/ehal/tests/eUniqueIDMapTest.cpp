@@ -3,6 +3,7 @@
 #include <random>
 #include <set>
 
+#include "eConfigComponent.h"
 #include "eUniqueIDMap.h"
 #include "testArchiveUtil.h"
 
@@ -435,4 +436,24 @@ TEST(UniqueIDMap, NullFactoryItems)
     auto clone = def->CloneFactory();
     std::unique_ptr<Node> made(clone->Create());
     EXPECT_NE(made, nullptr);
+}
+
+// Configuration components are the usual items: the map tells each its
+// local ID and parent, and archives them in their own form.
+TEST(UniqueIDMap, ConfigComponentItems)
+{
+    using EmProto_eHal::ConfigComponent;
+    ConfigComponent owner;
+    EmProto_EUniqueIDMap<ConfigComponent, ConfigComponent*> children(&owner);
+    ConfigComponent* child = children.GetItem(children.AddNew());
+    child->SetName("R1");
+    EXPECT_EQ(child->GetLocalId(), 1u);
+    EXPECT_EQ(child->GetParent(), &owner);
+    const std::string text = ArchiveText(children);
+    EmProto_EUniqueIDMap<ConfigComponent, ConfigComponent*> back(&owner);
+    EmProto_EArchive ar = TestReader(text);
+    back.SerializeIn(ar);
+    ASSERT_NE(back.GetByID(1), nullptr);
+    EXPECT_EQ(back.GetByID(1)->GetName(), "R1");
+    EXPECT_EQ(back.GetByID(1)->GetParent(), &owner);
 }
