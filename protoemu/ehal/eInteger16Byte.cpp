@@ -193,7 +193,7 @@ void EmProto_Integer16Byte::DivMod(const EmProto_Integer16Byte& a, const EmProto
 {
     if (b.IsZero()) {
         quotient = EmProto_Integer16Byte();
-        remainder = a;
+        remainder = EmProto_Integer16Byte();
         return;
     }
     if (!a.Above64Bits() && !b.Above64Bits()) {
