@@ -455,3 +455,20 @@ TEST(InterfaceItem, UnderlyingInterface)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InterfaceItem, ParentIsTheTableOnlyWhenItIsOne)
+{
+    EmProto_EInterfaceTable table;
+    table.AddInterface(EmProto_EInterfaceItem());
+    EmProto_EInterfaceItem& item = *table.GetInterface(1);
+    EXPECT_EQ(&table, item.GetParentTable());
+    item.SetParent(nullptr);  // a null parent changes nothing
+    EXPECT_EQ(&table, item.GetParentTable());
+    EmProto_eHal::ConfigComponent2 other;
+    item.SetParent(&other);
+    EXPECT_EQ(nullptr, item.GetParentTable());
+}
+
+}  // namespace
