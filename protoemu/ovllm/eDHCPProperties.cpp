@@ -83,7 +83,7 @@ bool EmProto_EDHCPProperties::operator!=(const EmProto_EDHCPProperties& other) c
            m_customTlvs != other.m_customTlvs;
 }
 
-bool EmProto_EDHCPProperties::ProcessEdit(EmProto_FieldIter first, EmProto_FieldIter last, EmProto_EArchive& ar)
+bool EmProto_EDHCPProperties::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
     if (first == last) return false;
     switch (*first) {

@@ -74,7 +74,7 @@ bool EmProto_EDHCPv6Properties::operator!=(const EmProto_EDHCPv6Properties& othe
            m_customTlvs != other.m_customTlvs;
 }
 
-bool EmProto_EDHCPv6Properties::ProcessEdit(EmProto_FieldIter first, EmProto_FieldIter last, EmProto_EArchive& ar)
+bool EmProto_EDHCPv6Properties::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
     if (first == last) return false;
     switch (*first) {

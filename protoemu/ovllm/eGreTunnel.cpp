@@ -56,7 +56,7 @@ EmProto_EInterfaceTableHooks& EmProto_EObsoleteGreTunnel::GetHooks() const
     return EmProto_HooksOf(m_parent);
 }
 
-bool EmProto_EObsoleteGreTunnel::ProcessEdit(EmProto_FieldIter first, EmProto_FieldIter last, EmProto_EArchive& ar)
+bool EmProto_EObsoleteGreTunnel::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
     if (first == last) return false;
     switch (*first) {

@@ -101,7 +101,7 @@ bool EmProto_EIPv4AddressItem::SetMSS(unsigned int mss)
     return m_mss == mss;
 }
 
-bool EmProto_EIPv4AddressItem::ProcessEdit(EmProto_FieldIter first, EmProto_FieldIter last, EmProto_EArchive& ar)
+bool EmProto_EIPv4AddressItem::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
     if (first == last) return false;
     switch (*first) {

@@ -65,7 +65,7 @@ void EmProto_EIPv6AddressItem::SetPrefixLength(unsigned int length)
     m_prefixLength = limited;
 }
 
-bool EmProto_EIPv6AddressItem::ProcessEdit(EmProto_FieldIter first, EmProto_FieldIter last, EmProto_EArchive& ar)
+bool EmProto_EIPv6AddressItem::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
     if (first == last) return false;
     switch (*first) {

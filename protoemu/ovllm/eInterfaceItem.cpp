@@ -746,7 +746,7 @@ EmProto_EInterfaceData_Routed& EmProto_EInterfaceItem::EnsureRouted()
 
 // --- field edits ---------------------------------------------------------------------------------------
 
-bool EmProto_EInterfaceItem::ProcessEdit(EmProto_FieldIter first, EmProto_FieldIter last, EmProto_EArchive& ar)
+bool EmProto_EInterfaceItem::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
     if (first == last) return false;
     const bool single = last - first == 1;

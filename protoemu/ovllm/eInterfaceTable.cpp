@@ -148,7 +148,7 @@ const EmProto_eHal::EProtocolName& EmProto_EInterfaceTable::GetProtocolName()
     return EmProto_eHal::EProtocolName::INTERFACEMANAGER();
 }
 
-bool EmProto_EInterfaceTable::ProcessEdit(EmProto_FieldIter first, EmProto_FieldIter last, EmProto_EArchive& ar)
+bool EmProto_EInterfaceTable::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
     if (first == last) return false;
     unsigned value = 0;
@@ -473,7 +473,7 @@ bool EmProto_EInterfaceTable::ApplyToTable(const ESingleCommand& command)
         return true;
     }
     if (command.GetType() == kCommandEdit) {
-        const EmProto_FieldPath& path = command.GetPath();
+        const EmProto_eHal::FieldPath& path = command.GetPath();
         return ProcessEdit(path.begin(), path.end(), ar);
     }
     return false;
@@ -563,7 +563,7 @@ bool EmProto_EInterfaceTable::ApplyToObjects(const ESingleCommand& command, EmPr
     }
     case kCommandEdit: {
         if (!hasFirst) return false;
-        const EmProto_FieldPath& fields = command.GetPath();
+        const EmProto_eHal::FieldPath& fields = command.GetPath();
         bool handled = false;
         if (EmProto_EInterfaceItem* item = ResolveInterface(first, ResolveMode::kExact)) {
             handled = item->ProcessEdit(fields.begin(), fields.end(), ar);

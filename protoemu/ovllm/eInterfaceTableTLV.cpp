@@ -142,13 +142,6 @@ struct LoadTimeRegistration {
     }
 } g_loadTimeRegistration;
 
-// --- writers' helpers -----------------------------------------------------------
-
-void AppendFlag(EmProto_ByteVector& buffer, const int& keyId, bool value)
-{
-    AppendTlvUInt32(buffer, keyId, value ? 1u : 0u);
-}
-
 }  // namespace
 
 // --- writers ------------------------------------------------------------------------
@@ -166,14 +159,14 @@ void WriteUidRecord(EmProto_ByteVector& buffer, const EmProto_EUID& uid)
 void WriteVlanRecord(EmProto_ByteVector& buffer, const EmProto_EVLANIPAddressTableItemProperties& vlan)
 {
     ETlvRecordWriter record(buffer, K::VLAN);
-    AppendFlag(buffer, K::VlanEnabled, vlan.IsEnabled());
+    AppendTlvFlag(buffer, K::VlanEnabled, vlan.IsEnabled());
     for (uint32_t tag : vlan.GetTags()) AppendTlvUInt32(buffer, K::VLANTCIDandTPID, tag);
 }
 
 void WriteIPv4Record(EmProto_ByteVector& buffer, const EmProto_EIPv4AddressItem& ipv4)
 {
     ETlvRecordWriter record(buffer, K::IPv4);
-    AppendFlag(buffer, K::IPv4Enabled, ipv4.IsEnabled());
+    AppendTlvFlag(buffer, K::IPv4Enabled, ipv4.IsEnabled());
     AppendTlvIPAddress(buffer, K::IPAddress, ipv4.GetAddress());
     AppendTlvIPAddress(buffer, K::Gateway, ipv4.GetGateway());
     AppendTlvUInt32(buffer, K::MaskLength, ipv4.GetPrefixLength());
@@ -243,10 +236,10 @@ void WriteInterfaceItemRecord(EmProto_ByteVector& buffer, const int& keyId, cons
     if (!omitDescription) AppendTlvString(buffer, K::LayerName, item.GetDescription());
     // The host knows no separate usability: an interface it may not use is
     // reported disabled.
-    AppendFlag(buffer, K::Enabled, item.IsUsable());
-    AppendFlag(buffer, K::DHCPv4Enabled, item.IsDhcpv4Enabled());
+    AppendTlvFlag(buffer, K::Enabled, item.IsUsable());
+    AppendTlvFlag(buffer, K::DHCPv4Enabled, item.IsDhcpv4Enabled());
     WriteDhcpRecord(buffer, item.GetDhcp());
-    AppendFlag(buffer, K::DHCPv6Enabled, item.IsDhcpv6Enabled());
+    AppendTlvFlag(buffer, K::DHCPv6Enabled, item.IsDhcpv6Enabled());
     WriteDhcpv6Record(buffer, item.GetDhcpv6());
     WriteIPv4Record(buffer, item.GetIPv4Item());
     WriteIPv6ListRecord(buffer, item);
@@ -258,9 +251,9 @@ void WriteInterfaceItemRecord(EmProto_ByteVector& buffer, const int& keyId, cons
     if (const EmProto_EInterfaceData_Gre* gre = item.GetGreData()) {
         AppendTlvComponentId(buffer, K::GreSourceIp, gre->source);
         AppendTlvIPAddress(buffer, K::GreDestIp, gre->destination);
-        AppendFlag(buffer, K::GreUseChecksum, gre->useChecksum);
-        AppendFlag(buffer, K::GreUseSequence, gre->useSequence);
-        AppendFlag(buffer, K::GreUseKey, gre->useKey);
+        AppendTlvFlag(buffer, K::GreUseChecksum, gre->useChecksum);
+        AppendTlvFlag(buffer, K::GreUseSequence, gre->useSequence);
+        AppendTlvFlag(buffer, K::GreUseKey, gre->useKey);
         AppendTlvUInt32(buffer, K::GreInKey, gre->inKey);
         AppendTlvUInt32(buffer, K::GreOutKey, gre->outKey);
     }

@@ -13,11 +13,6 @@ uint32_t IdOf(const EmProto_EInterfaceItem* owner)
     return owner != nullptr ? owner->GetOwnerReference() : 0;
 }
 
-void AppendFlag(std::vector<uint8_t>& buffer, const int& keyId, bool value)
-{
-    AppendTlvUInt32(buffer, keyId, value ? 1u : 0u);
-}
-
 bool VpiUsable(unsigned int vpi)
 {
     return vpi <= EmProto_EInterfaceData_Atm::kMaxUsableVpi;
@@ -125,20 +120,20 @@ void EmProto_ProtocolTLVInterfaceTableHooks::OnItemEnabled(const Item& item)
 {
     if (item.IsUsable()) return;
     if (item.GetAtmData() != nullptr && !VpiUsable(item.GetAtmData()->vpi)) return;
-    RecordEdit(item.GetOwnerReference(), [](auto& b) { AppendFlag(b, K::Enabled, true); });
+    RecordEdit(item.GetOwnerReference(), [](auto& b) { AppendTlvFlag(b, K::Enabled, true); });
 }
 
 void EmProto_ProtocolTLVInterfaceTableHooks::OnItemDisabled(const Item& item)
 {
     if (!item.IsUsable()) return;
-    RecordEdit(item.GetOwnerReference(), [](auto& b) { AppendFlag(b, K::Enabled, false); });
+    RecordEdit(item.GetOwnerReference(), [](auto& b) { AppendTlvFlag(b, K::Enabled, false); });
 }
 
 void EmProto_ProtocolTLVInterfaceTableHooks::OnVpiChanged(const Item& item, unsigned int value)
 {
     RecordEdit(item.GetOwnerReference(), [&](auto& b) {
         AppendTlvUInt32(b, K::Vpi, value);
-        if (item.IsEnabled() && item.IsUsable() != VpiUsable(value)) AppendFlag(b, K::Enabled, VpiUsable(value));
+        if (item.IsEnabled() && item.IsUsable() != VpiUsable(value)) AppendTlvFlag(b, K::Enabled, VpiUsable(value));
     });
 }
 
@@ -220,7 +215,7 @@ void EmProto_ProtocolTLVInterfaceTableHooks::OnIPv4Enabled(const IPv4& ipv4)
     if (ipv4.IsEnabled()) return;
     RecordEdit(IdOf(ipv4.GetOwner()), [](auto& b) {
         ETlvRecordWriter r(b, K::IPv4);
-        AppendFlag(b, K::IPv4Enabled, true);
+        AppendTlvFlag(b, K::IPv4Enabled, true);
     });
 }
 
@@ -229,7 +224,7 @@ void EmProto_ProtocolTLVInterfaceTableHooks::OnIPv4Disabled(const IPv4& ipv4)
     if (!ipv4.IsEnabled()) return;
     RecordEdit(IdOf(ipv4.GetOwner()), [](auto& b) {
         ETlvRecordWriter r(b, K::IPv4);
-        AppendFlag(b, K::IPv4Enabled, false);
+        AppendTlvFlag(b, K::IPv4Enabled, false);
     });
 }
 
@@ -329,17 +324,17 @@ void EmProto_ProtocolTLVInterfaceTableHooks::OnGreDestinationChanged(const Item&
 
 void EmProto_ProtocolTLVInterfaceTableHooks::OnGreUseChecksumChanged(const Item& item, bool value)
 {
-    RecordEdit(item.GetOwnerReference(), [&](auto& b) { AppendFlag(b, K::GreUseChecksum, value); });
+    RecordEdit(item.GetOwnerReference(), [&](auto& b) { AppendTlvFlag(b, K::GreUseChecksum, value); });
 }
 
 void EmProto_ProtocolTLVInterfaceTableHooks::OnGreUseSequenceChanged(const Item& item, bool value)
 {
-    RecordEdit(item.GetOwnerReference(), [&](auto& b) { AppendFlag(b, K::GreUseSequence, value); });
+    RecordEdit(item.GetOwnerReference(), [&](auto& b) { AppendTlvFlag(b, K::GreUseSequence, value); });
 }
 
 void EmProto_ProtocolTLVInterfaceTableHooks::OnGreUseKeyChanged(const Item& item, bool value)
 {
-    RecordEdit(item.GetOwnerReference(), [&](auto& b) { AppendFlag(b, K::GreUseKey, value); });
+    RecordEdit(item.GetOwnerReference(), [&](auto& b) { AppendTlvFlag(b, K::GreUseKey, value); });
 }
 
 void EmProto_ProtocolTLVInterfaceTableHooks::OnGreInKeyChanged(const Item& item, unsigned int value)
@@ -361,12 +356,12 @@ void EmProto_ProtocolTLVInterfaceTableHooks::OnDHCPReplaced(const Dhcp& dhcp, co
 
 void EmProto_ProtocolTLVInterfaceTableHooks::OnDHCPv4Enabled(const Dhcp& dhcp)
 {
-    RecordEdit(IdOf(dhcp.GetOwner()), [](auto& b) { AppendFlag(b, K::DHCPv4Enabled, true); });
+    RecordEdit(IdOf(dhcp.GetOwner()), [](auto& b) { AppendTlvFlag(b, K::DHCPv4Enabled, true); });
 }
 
 void EmProto_ProtocolTLVInterfaceTableHooks::OnDHCPv4Disabled(const Dhcp& dhcp)
 {
-    RecordEdit(IdOf(dhcp.GetOwner()), [](auto& b) { AppendFlag(b, K::DHCPv4Enabled, false); });
+    RecordEdit(IdOf(dhcp.GetOwner()), [](auto& b) { AppendTlvFlag(b, K::DHCPv4Enabled, false); });
 }
 
 void EmProto_ProtocolTLVInterfaceTableHooks::OnDHCPClientIdChanged(const Dhcp& dhcp, const std::string& text)
@@ -416,12 +411,12 @@ void EmProto_ProtocolTLVInterfaceTableHooks::OnDHCPv6Replaced(const Dhcpv6& dhcp
 
 void EmProto_ProtocolTLVInterfaceTableHooks::OnDHCPv6Enabled(const Dhcpv6& dhcp)
 {
-    RecordEdit(IdOf(dhcp.GetOwner()), [](auto& b) { AppendFlag(b, K::DHCPv6Enabled, true); });
+    RecordEdit(IdOf(dhcp.GetOwner()), [](auto& b) { AppendTlvFlag(b, K::DHCPv6Enabled, true); });
 }
 
 void EmProto_ProtocolTLVInterfaceTableHooks::OnDHCPv6Disabled(const Dhcpv6& dhcp)
 {
-    RecordEdit(IdOf(dhcp.GetOwner()), [](auto& b) { AppendFlag(b, K::DHCPv6Enabled, false); });
+    RecordEdit(IdOf(dhcp.GetOwner()), [](auto& b) { AppendTlvFlag(b, K::DHCPv6Enabled, false); });
 }
 
 void EmProto_ProtocolTLVInterfaceTableHooks::OnDHCPv6IAIdChanged(const Dhcpv6& dhcp, int value)

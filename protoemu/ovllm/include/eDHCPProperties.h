@@ -7,7 +7,7 @@
 #include <string>
 
 #include "eDHCPTLV.h"
-#include "eFieldPath.h"
+#include "eConfigComponent.h"
 #include "eIPAddress.h"
 
 class EmProto_EArchive;
@@ -51,7 +51,7 @@ public:
     bool operator==(const EmProto_EDHCPProperties& other) const { return !(*this != other); }
 
     // 1 client id, 2 server id, 3 renew timer, 4 vendor id, 5 custom TLVs.
-    bool ProcessEdit(EmProto_FieldIter first, EmProto_FieldIter last, EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);

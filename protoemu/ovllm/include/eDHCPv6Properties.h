@@ -3,7 +3,7 @@
 #pragma once
 
 #include "eDHCPTLV.h"
-#include "eFieldPath.h"
+#include "eConfigComponent.h"
 
 class EmProto_EArchive;
 class EmProto_EInterfaceItem;
@@ -39,7 +39,7 @@ public:
     bool operator==(const EmProto_EDHCPv6Properties& other) const { return !(*this != other); }
 
     // 1 IA id, 2 IA type, 3 renew timer, 4 custom TLVs.
-    bool ProcessEdit(EmProto_FieldIter first, EmProto_FieldIter last, EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);

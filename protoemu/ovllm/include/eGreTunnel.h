@@ -8,7 +8,7 @@
 #include <string>
 
 #include "eComponentId.h"
-#include "eFieldPath.h"
+#include "eConfigComponent.h"
 #include "eIPAddress.h"
 
 class EmProto_EArchive;
@@ -63,7 +63,7 @@ public:
 
     // 1 name, 2 path, 3 address, 4-6 the flags, 7 the value; any other id
     // reads nothing and returns false.
-    bool ProcessEdit(EmProto_FieldIter first, EmProto_FieldIter last, EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);

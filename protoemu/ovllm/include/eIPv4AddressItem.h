@@ -4,7 +4,7 @@
 // they read.
 #pragma once
 
-#include "eFieldPath.h"
+#include "eConfigComponent.h"
 #include "eIPAddress.h"
 
 class EmProto_EArchive;
@@ -54,7 +54,7 @@ public:
     bool SetMSS(unsigned int mss);
 
     // 1 gateway, 2 prefix length, 3 address, 4 MSS.
-    bool ProcessEdit(EmProto_FieldIter first, EmProto_FieldIter last, EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "eFieldPath.h"
+#include "eConfigComponent.h"
 #include "eIPAddress.h"
 
 class EmProto_EArchive;
@@ -49,7 +49,7 @@ public:
 
     // 1 address, 2 prefix length; 3 (an address) and 4 (a flag) are read
     // and dropped.
-    bool ProcessEdit(EmProto_FieldIter first, EmProto_FieldIter last, EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);

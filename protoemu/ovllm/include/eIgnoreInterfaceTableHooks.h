@@ -3,12 +3,7 @@
 // owning item. All of them reach the one shared ignore instance.
 #pragma once
 
-#include <list>
-
 #include "eInterfaceTableHooks.h"
-
-class EmProto_EDHCPTLV;
-using EmProto_EDHCPTLVList = std::list<EmProto_EDHCPTLV>;
 
 // Accepts every notification and does nothing (every notification of the
 // interface is empty unless overridden).

@@ -18,7 +18,7 @@
 #include "eComponentId.h"
 #include "eDHCPProperties.h"
 #include "eDHCPv6Properties.h"
-#include "eFieldPath.h"
+#include "eConfigComponent.h"
 #include "eIPAddress.h"
 #include "eIPv4AddressItem.h"
 #include "eIPv6AddressItem.h"
@@ -296,8 +296,8 @@ public:
 
     // One field edit: the first id of the path selects the field (2 to 28),
     // the archive holds the value. False for an empty path or another id.
-    bool ProcessEdit(EmProto_FieldIter first, EmProto_FieldIter last, EmProto_EArchive& ar);
-    bool ProcessEdit(const EmProto_FieldPath& path, EmProto_EArchive& ar)
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    bool ProcessEdit(const EmProto_eHal::FieldPath& path, EmProto_EArchive& ar)
     {
         return ProcessEdit(path.begin(), path.end(), ar);
     }

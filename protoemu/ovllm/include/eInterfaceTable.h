@@ -22,7 +22,7 @@
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eConfigEvent.h"
-#include "eFieldPath.h"
+#include "eConfigComponent.h"
 #include "eIPAddress.h"
 #include "eInterfaceItem.h"
 #include "eIgnoreInterfaceTableHooks.h"
@@ -138,7 +138,7 @@ public:
 
     // 2 VpiMaskMode, 3 DHCPv4 maximum, 4 DHCPv6 maximum, 5 the interface
     // list's id generator.
-    bool ProcessEdit(EmProto_FieldIter first, EmProto_FieldIter last, EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
 
     // --- hooks ----------------------------------------------------------------
     // The installed hooks, or the shared ignore instance.

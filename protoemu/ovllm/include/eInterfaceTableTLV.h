@@ -53,6 +53,12 @@ void RegisterInterfaceTableKeyNames();
 // --- writers -----------------------------------------------------------------
 using EmProto_ByteVector = std::vector<uint8_t>;
 
+// A flag record: the integer 1 or 0.
+inline void AppendTlvFlag(EmProto_ByteVector& buffer, const int& keyId, bool value)
+{
+    AppendTlvUInt32(buffer, keyId, value ? 1u : 0u);
+}
+
 void WriteInterfaceTableSnapshot(EmProto_ByteVector& buffer, const int& keyId, const EmProto_EInterfaceTable& table);
 void WriteInterfaceListRecord(EmProto_ByteVector& buffer, const int& keyId, const EmProto_EInterfaceList& list);
 void WriteRemoveAllRecord(EmProto_ByteVector& buffer);

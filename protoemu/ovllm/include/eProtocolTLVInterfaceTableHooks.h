@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "eDHCPTLV.h"
 #include "eIgnoreInterfaceTableHooks.h"
 #include "eItemId.h"
 

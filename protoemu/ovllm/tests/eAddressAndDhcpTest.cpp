@@ -79,19 +79,19 @@ TEST(DhcpProperties, EditsAnnounceThroughTheOwnerAndUnownedOnesDoNot)
     };
     for (const Case& c : cases) {
         EmProto_EArchive ar = Edit(c.value);
-        const EmProto_FieldPath path{c.field};
+        const EmProto_eHal::FieldPath path{c.field};
         EXPECT_TRUE(item.GetDhcp().ProcessEdit(path.begin(), path.end(), ar)) << c.field;
         EXPECT_EQ(Lines{c.line}, t.Take());
     }
     EXPECT_EQ("1.2.3.4", item.GetDhcp().GetServerId().ToString());
-    const EmProto_FieldPath bad{6};
+    const EmProto_eHal::FieldPath bad{6};
     EmProto_EArchive ar = Edit("1 ");
     EXPECT_FALSE(item.GetDhcp().ProcessEdit(bad.begin(), bad.end(), ar));
-    const EmProto_FieldPath none;
+    const EmProto_eHal::FieldPath none;
     EXPECT_FALSE(item.GetDhcp().ProcessEdit(none.begin(), none.end(), ar));
 
     EmProto_EDHCPProperties unowned;
-    const EmProto_FieldPath renew{3};
+    const EmProto_eHal::FieldPath renew{3};
     EmProto_EArchive r = Edit("5 ");
     EXPECT_TRUE(unowned.ProcessEdit(renew.begin(), renew.end(), r));
     EXPECT_EQ(5u, unowned.GetRenewTimer());
@@ -114,7 +114,7 @@ TEST(DhcpProperties, Dhcpv6EditsTable)
     };
     for (const auto& c : cases) {
         EmProto_EArchive ar = Edit(c.value);
-        const EmProto_FieldPath path{c.field};
+        const EmProto_eHal::FieldPath path{c.field};
         EXPECT_TRUE(item.GetDhcpv6().ProcessEdit(path.begin(), path.end(), ar));
         EXPECT_EQ(Lines{c.line}, t.Take());
     }
@@ -156,7 +156,7 @@ TEST(IPv4Item, PrefixAndMssLimits)
     }
     EXPECT_TRUE(t.Take().empty());
     EmProto_EArchive ar = TestReader("70000 ");
-    const EmProto_FieldPath mssEdit{4};
+    const EmProto_eHal::FieldPath mssEdit{4};
     EXPECT_TRUE(v4.ProcessEdit(mssEdit.begin(), mssEdit.end(), ar));
     EXPECT_EQ(65495u, v4.GetMSS());
     EXPECT_TRUE(t.Take().empty());
@@ -181,12 +181,12 @@ TEST(IPv4Item, EnableAnnouncesOnlyAChangeAndEditsSelectFields)
     };
     for (const auto& c : cases) {
         EmProto_EArchive ar = TestReader(c.value);
-        const EmProto_FieldPath path{c.field};
+        const EmProto_eHal::FieldPath path{c.field};
         EXPECT_TRUE(v4.ProcessEdit(path.begin(), path.end(), ar));
         EXPECT_EQ(Lines{c.line}, t.Take());
     }
     EmProto_EArchive ar = TestReader("1 ");
-    const EmProto_FieldPath other{5};
+    const EmProto_eHal::FieldPath other{5};
     EXPECT_FALSE(v4.ProcessEdit(other.begin(), other.end(), ar));
 }
 
@@ -261,8 +261,8 @@ TEST(IPv6Item, ArchiveVersionsAndEdits)
               SerializeErrorOf([] { FromArchiveText<EmProto_EIPv6AddressItem>("4 "); }));
 
     EmProto_EArchive ar = TestReader(placeholder + "1 ");
-    const EmProto_FieldPath dropAddress{3};
-    const EmProto_FieldPath dropFlag{4};
+    const EmProto_eHal::FieldPath dropAddress{3};
+    const EmProto_eHal::FieldPath dropFlag{4};
     EXPECT_TRUE(v6.ProcessEdit(dropAddress.begin(), dropAddress.end(), ar));
     EXPECT_TRUE(v6.ProcessEdit(dropFlag.begin(), dropFlag.end(), ar));
     EXPECT_TRUE(ar.AtEnd());

@@ -134,7 +134,7 @@ TEST(InterfaceItem, FieldEdits)
     EmProto_EVLANIPAddressTableItemProperties vlan;
     vlan.SetVlanId(12, 0);
     const struct {
-        EmProto_FieldPath path;
+        EmProto_eHal::FieldPath path;
         std::string value;
         Lines lines;
     } cases[] = {
@@ -176,8 +176,8 @@ TEST(InterfaceItem, FieldEdits)
     }
     EXPECT_TRUE(item.HasExplicitMac());
     EXPECT_EQ("10.9.9.9", item.GetGreDestIp().ToString());
-    for (const EmProto_FieldPath& path : {EmProto_FieldPath{}, EmProto_FieldPath{0}, EmProto_FieldPath{1},
-                                          EmProto_FieldPath{29}, EmProto_FieldPath{9, 1}}) {
+    for (const EmProto_eHal::FieldPath& path : {EmProto_eHal::FieldPath{}, EmProto_eHal::FieldPath{0}, EmProto_eHal::FieldPath{1},
+                                          EmProto_eHal::FieldPath{29}, EmProto_eHal::FieldPath{9, 1}}) {
         EmProto_EArchive ar = TestReader("1 ");
         EXPECT_FALSE(item.ProcessEdit(path, ar));
     }

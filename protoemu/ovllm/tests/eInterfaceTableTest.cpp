@@ -87,7 +87,7 @@ TEST(InterfaceTable, SettingsAndEdits)
                  {9, "1 ", false}, {1, "1 ", false}};
     for (const auto& c : cases) {
         EmProto_EArchive ar = TestReader(c.value);
-        const EmProto_FieldPath path{c.field};
+        const EmProto_eHal::FieldPath path{c.field};
         EXPECT_EQ(c.handled, t.table.ProcessEdit(path.begin(), path.end(), ar)) << c.field;
     }
     EXPECT_EQ(1u, t.table.GetVpiMaskMode());
@@ -563,10 +563,10 @@ TEST(ObsoleteGreTunnel, ArchiveVersionsEditsAndEquality)
               SerializeErrorOf([] { FromArchiveText<EmProto_EObsoleteGreTunnel>("4 "); }));
 
     EmProto_EArchive ar = TestReader("5 ");
-    const EmProto_FieldPath eight{8};
+    const EmProto_eHal::FieldPath eight{8};
     EXPECT_FALSE(tunnel.ProcessEdit(eight.begin(), eight.end(), ar));
     EXPECT_EQ(0u, ar.GetReadPosition());
-    const EmProto_FieldPath seven{7};
+    const EmProto_eHal::FieldPath seven{7};
     EXPECT_TRUE(tunnel.ProcessEdit(seven.begin(), seven.end(), ar));
     EXPECT_EQ(5u, tunnel.GetValue());
 
