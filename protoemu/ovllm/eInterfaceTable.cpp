@@ -58,11 +58,7 @@ EmProto_EInterfaceTable& EmProto_EInterfaceTable::operator=(const EmProto_EInter
     return *this;
 }
 
-EmProto_EInterfaceTable::~EmProto_EInterfaceTable()
-{
-    // Items die before the hooks they might reach.
-    m_interfaces.Clear();
-}
+EmProto_EInterfaceTable::~EmProto_EInterfaceTable() = default;
 
 void EmProto_EInterfaceTable::Assign(const EmProto_EInterfaceTable& other)
 {
