@@ -1,0 +1,168 @@
+#include "eTlvRecord.h"
+
+#include "eBlob.h"
+#include "eComponentId.h"
+#include "eIPAddress.h"
+
+void EThrowConfigError()
+{
+    throw EmProto_EConfigError();
+}
+
+void AppendBytes(EmProto_TlvBuffer& buffer, size_t length, const void* data)
+{
+    if (length == 0 || data == nullptr) return;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    buffer.insert(buffer.end(), bytes, bytes + length);
+}
+
+void AppendBigEndian32Value(EmProto_TlvBuffer& buffer, uint32_t value)
+{
+    const uint8_t bytes[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                              static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    buffer.insert(buffer.end(), bytes, bytes + 4);
+}
+
+void PutBigEndian32At(EmProto_TlvBuffer& buffer, size_t offset, uint32_t value)
+{
+    if (buffer.size() < offset + 4) buffer.resize(offset + 4, 0);
+    buffer[offset] = static_cast<uint8_t>(value >> 24);
+    buffer[offset + 1] = static_cast<uint8_t>(value >> 16);
+    buffer[offset + 2] = static_cast<uint8_t>(value >> 8);
+    buffer[offset + 3] = static_cast<uint8_t>(value);
+}
+
+void ETlvRecordWriter::Open(EmProto_TlvBuffer& buffer, const int& keyId)
+{
+    Close();
+    m_buffer = &buffer;
+    AppendBigEndian32(buffer, keyId);
+    AppendBigEndian32Value(buffer, 0);
+    m_valueStart = buffer.size();
+    m_closed = false;
+}
+
+void ETlvRecordWriter::Close()
+{
+    if (m_closed) return;
+    m_closed = true;
+    PutBigEndian32At(*m_buffer, m_valueStart - 4, static_cast<uint32_t>(m_buffer->size() - m_valueStart));
+}
+
+void AppendTlvInt32(EmProto_TlvBuffer& buffer, const int& keyId, int32_t value)
+{
+    ETlvRecordWriter record(buffer, keyId);
+    AppendBigEndian32Value(buffer, static_cast<uint32_t>(value));
+}
+
+void AppendTlvUInt32(EmProto_TlvBuffer& buffer, const int& keyId, uint32_t value)
+{
+    ETlvRecordWriter record(buffer, keyId);
+    AppendBigEndian32Value(buffer, value);
+}
+
+void AppendTlvIPAddress(EmProto_TlvBuffer& buffer, const int& keyId, const EmProto_EIPAddress& address)
+{
+    ETlvRecordWriter record(buffer, keyId);
+    AppendBytes(buffer, address.GetFamily() == EmProto_EIPAddress::kFamilyIPv4 ? 4 : 16,
+                address.GetAddressBytes());
+}
+
+void AppendTlvString(EmProto_TlvBuffer& buffer, const int& keyId, const std::string& text)
+{
+    ETlvRecordWriter record(buffer, keyId);
+    AppendBytes(buffer, text.size(), text.data());
+    buffer.push_back(0);
+}
+
+void AppendTlvString(EmProto_TlvBuffer& buffer, const int& keyId, const char* text)
+{
+    ETlvRecordWriter record(buffer, keyId);
+    if (text != nullptr) AppendBytes(buffer, std::strlen(text), text);
+    buffer.push_back(0);
+}
+
+void AppendTlvBlob(EmProto_TlvBuffer& buffer, const int& keyId, const EmProto_EBlob& blob)
+{
+    AppendTlvBytes(buffer, keyId, blob.GetData(), blob.GetSize());
+}
+
+void AppendTlvBytes(EmProto_TlvBuffer& buffer, const int& keyId, const void* data, size_t length)
+{
+    ETlvRecordWriter record(buffer, keyId);
+    AppendBytes(buffer, length, data);
+}
+
+void AppendTlvComponentId(EmProto_TlvBuffer& buffer, const int& keyId, const EmProto_EComponentId& path)
+{
+    ETlvRecordWriter record(buffer, keyId);
+    for (uint32_t id : path.AsVector()) AppendBigEndian32Value(buffer, id);
+}
+
+void AppendTlvEmpty(EmProto_TlvBuffer& buffer, const int& keyId)
+{
+    ETlvRecordWriter record(buffer, keyId);
+}
+
+ETlvRecordReader::ETlvRecordReader(uint32_t length, const void* data, const EmProto_NameList* keyNames)
+    : m_remaining(data != nullptr ? length : 0),
+      m_cursor(static_cast<const uint8_t*>(data)),
+      m_reply(&m_ownReply),
+      m_keyNames(keyNames)
+{
+}
+
+ETlvRecordReader::ETlvRecordReader(uint32_t length, const void* data, EmProto_TlvBuffer* reply,
+                                   const EmProto_NameList* keyNames)
+    : m_remaining(data != nullptr ? length : 0),
+      m_cursor(static_cast<const uint8_t*>(data)),
+      m_reply(reply != nullptr ? reply : &m_ownReply),
+      m_keyNames(keyNames)
+{
+}
+
+const EmProto_NameList& ETlvRecordReader::NameList() const
+{
+    return m_keyNames != nullptr ? *m_keyNames : RegisteredStatNames();
+}
+
+void ETlvRecordReader::Consume(uint32_t n)
+{
+    if (m_remaining < n) EThrowConfigError();
+    m_cursor += n;
+    m_remaining -= n;
+}
+
+bool ETlvRecordReader::ReadHeader(ETlvRecordHeader& header)
+{
+    if (m_remaining <= 7) return false;
+    const uint32_t type = ReadBigEndian32(m_cursor);
+    header.headerName = NameAt(NameList(), type);
+    Consume(4);
+    header.headerLength = ReadBigEndian32(m_cursor);
+    Consume(4);
+    return true;
+}
+
+uint32_t ETlvRecordReader::ReadUInt32()
+{
+    if (m_remaining <= 3) EThrowConfigError();
+    const uint32_t value = ReadBigEndian32(m_cursor);
+    Consume(4);
+    return value;
+}
+
+void ETlvRecordReader::ReadBytes(void* out, uint32_t n)
+{
+    if (m_remaining < n) EThrowConfigError();
+    if (n != 0) std::memcpy(out, m_cursor, n);
+    Consume(n);
+}
+
+std::string ETlvRecordReader::ReadRest()
+{
+    if (m_remaining == 0) return std::string();
+    std::string bytes(reinterpret_cast<const char*>(m_cursor), m_remaining);
+    Consume(m_remaining);
+    return bytes;
+}

@@ -1,0 +1,126 @@
+#include "eIPv6AddressItem.h"
+
+#include <algorithm>
+
+#include "eArchive.h"
+#include "eIgnoreInterfaceTableHooks.h"
+
+EmProto_EIPv6AddressItem::EmProto_EIPv6AddressItem()
+{
+    m_address.Reset(EmProto_EIPAddress::kFamilyIPv6);
+}
+
+EmProto_EIPv6AddressItem::EmProto_EIPv6AddressItem(const EmProto_EIPv6AddressItem& other)
+    : m_id(other.m_id), m_prefixLength(other.m_prefixLength), m_address(other.m_address)
+{
+}
+
+EmProto_EIPv6AddressItem& EmProto_EIPv6AddressItem::operator=(const EmProto_EIPv6AddressItem& other)
+{
+    Assign(other);
+    return *this;
+}
+
+EmProto_EInterfaceTableHooks& EmProto_EIPv6AddressItem::GetHooks() const
+{
+    return EmProto_HooksOf(m_owner);
+}
+
+void EmProto_EIPv6AddressItem::Assign(const EmProto_EIPv6AddressItem& other)
+{
+    EmProto_EIPv6AddressItem replacement(other);
+    GetHooks().OnIPv6Replaced(*this, replacement);
+    Swap(replacement);
+}
+
+void EmProto_EIPv6AddressItem::Reset()
+{
+    EmProto_EIPv6AddressItem replacement;
+    GetHooks().OnIPv6Replaced(*this, replacement);
+    Swap(replacement);
+}
+
+void EmProto_EIPv6AddressItem::Swap(EmProto_EIPv6AddressItem& other)
+{
+    std::swap(m_id, other.m_id);
+    std::swap(m_prefixLength, other.m_prefixLength);
+    m_address.Swap(other.m_address);
+}
+
+bool EmProto_EIPv6AddressItem::operator!=(const EmProto_EIPv6AddressItem& other) const
+{
+    return m_id != other.m_id || m_prefixLength != other.m_prefixLength || m_address != other.m_address;
+}
+
+void EmProto_EIPv6AddressItem::SetAddress(const EmProto_EIPAddress& address)
+{
+    GetHooks().OnIPv6AddressChanged(*this, address);
+    m_address = address;
+}
+
+void EmProto_EIPv6AddressItem::SetPrefixLength(unsigned int length)
+{
+    const unsigned int limited = std::min(length, kMaxPrefixLength);
+    GetHooks().OnIPv6PrefixLengthChanged(*this, limited);
+    m_prefixLength = limited;
+}
+
+bool EmProto_EIPv6AddressItem::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+{
+    if (first == last) return false;
+    switch (*first) {
+    case 1: {
+        EmProto_EIPAddress address;
+        ar >> address;
+        SetAddress(address);
+        return true;
+    }
+    case 2: {
+        unsigned value = 0;
+        ar >> value;
+        SetPrefixLength(value);
+        return true;
+    }
+    case 3: {
+        EmProto_EIPAddress dropped;
+        ar >> dropped;
+        return true;
+    }
+    case 4: {
+        bool dropped = false;
+        ar >> dropped;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void EmProto_EIPv6AddressItem::SerializeOut(EmProto_EArchive& ar) const
+{
+    ar << kVersion;
+    ar << false;
+    ar << EmProto_EIPAddress();
+    ar << m_id;
+    ar << m_prefixLength;
+    ar << m_address;
+}
+
+void EmProto_EIPv6AddressItem::SerializeIn(EmProto_EArchive& ar)
+{
+    Reset();
+    unsigned version = 0;
+    ar >> version;
+    if (version < 1 || version > 3) EMPROTO_SERIALIZE_ERROR("EmProto_EIPv6AddressItem::SerializeIn");
+    if (version == 3) {
+        bool dropped = false;
+        ar >> dropped;
+    }
+    if (version >= 2) {
+        EmProto_EIPAddress placeholder;
+        ar >> placeholder;
+    }
+    ar >> m_id;
+    ar >> m_prefixLength;
+    ar >> m_address;
+}

@@ -1,0 +1,1061 @@
+#include "eInterfaceItem.h"
+
+#include "eArchive.h"
+#include "eInterfaceTable.h"
+#include "eIgnoreInterfaceTableHooks.h"
+
+namespace {
+
+const char* const kAtmEncapsulationNames[kAtmEncapsulationCount] = {
+    "None",         "VMR_IpV4",      "Eth_VMBFcs", "Eth_VMBNoFcs", "VMR_IpV6", "VMR_Mpls",
+    "LLCR_CLIP",    "LLCB_EthFcs",   "LLCB_EthNoFcs", "LLCR_PPPoA", "VMR_PPPoA", "LLC_ISIS",
+    "VM_ISIS",      "LLC",           "LLC_L2TP",   "VMR_L2TP",
+};
+
+void ReadPartVersion(EmProto_EArchive& ar, const char* function)
+{
+    unsigned version = 0;
+    ar >> version;
+    if (version != 1) EMPROTO_SERIALIZE_ERROR(function);
+}
+
+template <class Part>
+std::unique_ptr<Part> CopyPart(const std::unique_ptr<Part>& part)
+{
+    return part ? std::make_unique<Part>(*part) : nullptr;
+}
+
+template <class Part>
+bool SamePart(const std::unique_ptr<Part>& a, const std::unique_ptr<Part>& b)
+{
+    if (!a || !b) return !a && !b;
+    return a->HasSameFields(*b);
+}
+
+}  // namespace
+
+const char* ATMEncapsulationName(unsigned int code)
+{
+    return code < kAtmEncapsulationCount ? kAtmEncapsulationNames[code] : kAtmEncapsulationNames[0];
+}
+
+EmProto_EInterfaceTableHooks& EmProto_HooksOf(const EmProto_EInterfaceItem* owner)
+{
+    return owner != nullptr ? owner->GetHooks() : EmProto_EIgnoreInterfaceTableHooks::Instance();
+}
+
+// --- Ethernet ---------------------------------------------------------------
+
+bool EmProto_EInterfaceData_Ethernet::SetMtu(unsigned int value)
+{
+    const bool inRange = value >= kMinMtu && value <= kMaxMtu;
+    mtu = inRange ? value : kDefaultMtu;
+    if (owner != nullptr) owner->GetHooks().OnMTUChanged(*owner, mtu);
+    return inRange;
+}
+
+void EmProto_EInterfaceData_Ethernet::SetMac(const EmProto_EMACAddress& value)
+{
+    if (owner == nullptr) {
+        mac = value;
+        return;
+    }
+    if (macFromUid) {
+        // The Uid is the modified EUI-64 of the MAC (RFC 4291, appendix A);
+        // the item's Uid setter announces and stores both.
+        EmProto_EUID uid;
+        uid.FromMACAddress(value);
+        owner->SetUid(uid);
+        return;
+    }
+    owner->GetHooks().OnMacChanged(*owner, value);
+    mac = value;
+}
+
+void EmProto_EInterfaceData_Ethernet::SetVlanSettings(const EmProto_EVLANIPAddressTableItemProperties& value)
+{
+    if (owner != nullptr) owner->GetHooks().OnVlanChanged(*owner, value);
+    vlan = value;
+}
+
+void EmProto_EInterfaceData_Ethernet::SetMacFromUid(bool value)
+{
+    if (value && !macFromUid && owner != nullptr) {
+        macFromUid = true;
+        EmProto_EUID uid;
+        uid.FromMACAddress(mac);
+        owner->SetUid(uid);
+        return;
+    }
+    macFromUid = value;
+}
+
+bool EmProto_EInterfaceData_Ethernet::HasSameFields(const EmProto_EInterfaceData_Ethernet& other) const
+{
+    return mac == other.mac && !(vlan != other.vlan) && mtu == other.mtu && macFromUid == other.macFromUid;
+}
+
+void EmProto_EInterfaceData_Ethernet::SerializeOut(EmProto_EArchive& ar) const
+{
+    ar << kVersion << mac << vlan << mtu << macFromUid;
+}
+
+void EmProto_EInterfaceData_Ethernet::SerializeIn(EmProto_EArchive& ar)
+{
+    EmProto_EInterfaceItem* keep = owner;
+    *this = EmProto_EInterfaceData_Ethernet();
+    owner = keep;
+    ReadPartVersion(ar, "EmProto_EInterfaceData_Ethernet::SerializeIn");
+    ar >> mac >> vlan >> mtu >> macFromUid;
+}
+
+// --- ATM -----------------------------------------------------------------------
+
+void EmProto_EInterfaceData_Atm::SetVpi(unsigned int value)
+{
+    if (owner != nullptr) owner->GetHooks().OnVpiChanged(*owner, value);
+    vpi = value;
+}
+
+void EmProto_EInterfaceData_Atm::SetVci(unsigned int value)
+{
+    if (owner != nullptr) owner->GetHooks().OnVciChanged(*owner, value);
+    vci = value > kMaxVci ? kMaxVci : value;
+}
+
+void EmProto_EInterfaceData_Atm::SetEncapsulation(unsigned int code)
+{
+    if (owner != nullptr) owner->GetHooks().OnATMEncapsulationChanged(*owner, code);
+    encapsulation = code;
+}
+
+void EmProto_EInterfaceData_Atm::SetMode(unsigned int value)
+{
+    if (owner != nullptr) owner->GetHooks().OnATMModeChanged(*owner, value);
+    mode = value;
+}
+
+bool EmProto_EInterfaceData_Atm::HasSameFields(const EmProto_EInterfaceData_Atm& other) const
+{
+    return encapsulation == other.encapsulation && mode == other.mode && vpi == other.vpi && vci == other.vci;
+}
+
+void EmProto_EInterfaceData_Atm::SerializeOut(EmProto_EArchive& ar) const
+{
+    ar << kVersion << encapsulation << mode << vpi << vci;
+}
+
+void EmProto_EInterfaceData_Atm::SerializeIn(EmProto_EArchive& ar)
+{
+    EmProto_EInterfaceItem* keep = owner;
+    *this = EmProto_EInterfaceData_Atm();
+    owner = keep;
+    ReadPartVersion(ar, "EmProto_EInterfaceData_Atm::SerializeIn");
+    ar >> encapsulation >> mode >> vpi >> vci;
+}
+
+// --- PPP -----------------------------------------------------------------------
+
+void EmProto_EInterfaceData_Ppp::SetHandle(unsigned int value)
+{
+    if (owner != nullptr) owner->GetHooks().OnPPPHandleChanged(*owner, value);
+    handle = value;
+}
+
+void EmProto_EInterfaceData_Ppp::SetSession(unsigned int value)
+{
+    if (owner != nullptr) owner->GetHooks().OnPPPSessionChanged(*owner, value);
+    session = value;
+}
+
+bool EmProto_EInterfaceData_Ppp::HasSameFields(const EmProto_EInterfaceData_Ppp& other) const
+{
+    return handle == other.handle && session == other.session;
+}
+
+void EmProto_EInterfaceData_Ppp::SerializeOut(EmProto_EArchive& ar) const
+{
+    ar << kVersion << handle << session;
+}
+
+void EmProto_EInterfaceData_Ppp::SerializeIn(EmProto_EArchive& ar)
+{
+    EmProto_EInterfaceItem* keep = owner;
+    *this = EmProto_EInterfaceData_Ppp();
+    owner = keep;
+    ReadPartVersion(ar, "EmProto_EInterfaceData_Ppp::SerializeIn");
+    ar >> handle >> session;
+}
+
+// --- GRE -----------------------------------------------------------------------
+
+void EmProto_EInterfaceData_Gre::SetSource(const EmProto_EComponentId& path)
+{
+    if (owner != nullptr) owner->GetHooks().OnGreSourceChanged(*owner, path);
+    source = path;
+}
+
+void EmProto_EInterfaceData_Gre::SetDestIp(const EmProto_EIPAddress& address)
+{
+    if (owner != nullptr) owner->GetHooks().OnGreDestinationChanged(*owner, address);
+    destination.Set(address.GetAddressBytes(), address.GetFamily());
+}
+
+void EmProto_EInterfaceData_Gre::SetUseChecksum(bool value)
+{
+    if (owner != nullptr) owner->GetHooks().OnGreUseChecksumChanged(*owner, value);
+    useChecksum = value;
+}
+
+void EmProto_EInterfaceData_Gre::SetUseSequence(bool value)
+{
+    if (owner != nullptr) owner->GetHooks().OnGreUseSequenceChanged(*owner, value);
+    useSequence = value;
+}
+
+void EmProto_EInterfaceData_Gre::SetUseKey(bool value)
+{
+    if (owner != nullptr) owner->GetHooks().OnGreUseKeyChanged(*owner, value);
+    useKey = value;
+}
+
+void EmProto_EInterfaceData_Gre::SetInKey(unsigned int value)
+{
+    if (owner != nullptr) owner->GetHooks().OnGreInKeyChanged(*owner, value);
+    inKey = value;
+}
+
+void EmProto_EInterfaceData_Gre::SetOutKey(unsigned int value)
+{
+    if (owner != nullptr) owner->GetHooks().OnGreOutKeyChanged(*owner, value);
+    outKey = value;
+}
+
+bool EmProto_EInterfaceData_Gre::HasSameFields(const EmProto_EInterfaceData_Gre& other) const
+{
+    return source == other.source && destination == other.destination && useChecksum == other.useChecksum &&
+           useSequence == other.useSequence && useKey == other.useKey && inKey == other.inKey &&
+           outKey == other.outKey;
+}
+
+void EmProto_EInterfaceData_Gre::SerializeOut(EmProto_EArchive& ar) const
+{
+    ar << kVersion << source << destination << useChecksum << useSequence << useKey << inKey << outKey;
+}
+
+void EmProto_EInterfaceData_Gre::SerializeIn(EmProto_EArchive& ar)
+{
+    EmProto_EInterfaceItem* keep = owner;
+    *this = EmProto_EInterfaceData_Gre();
+    owner = keep;
+    ReadPartVersion(ar, "EmProto_EInterfaceData_Gre::SerializeIn");
+    ar >> source >> destination >> useChecksum >> useSequence >> useKey >> inKey >> outKey;
+}
+
+// --- routed ----------------------------------------------------------------------
+
+void EmProto_EInterfaceData_Routed::SetConnectedViaId(const EmProto_EComponentId& path)
+{
+    if (owner != nullptr) owner->GetHooks().OnConnectedViaIdsChanged(*owner, path);
+    connectedViaId = path;
+}
+
+bool EmProto_EInterfaceData_Routed::HasSameFields(const EmProto_EInterfaceData_Routed& other) const
+{
+    return connectedViaId == other.connectedViaId;
+}
+
+void EmProto_EInterfaceData_Routed::SerializeOut(EmProto_EArchive& ar) const
+{
+    ar << kVersion << connectedViaId;
+}
+
+void EmProto_EInterfaceData_Routed::SerializeIn(EmProto_EArchive& ar)
+{
+    EmProto_EInterfaceItem* keep = owner;
+    *this = EmProto_EInterfaceData_Routed();
+    owner = keep;
+    ReadPartVersion(ar, "EmProto_EInterfaceData_Routed::SerializeIn");
+    ar >> connectedViaId;
+}
+
+// --- the item: construction, copy, swap ----------------------------------------------
+
+const EmProto_EInterfaceData_Ethernet& EmProto_EInterfaceItem::DefaultEthernet()
+{
+    static const EmProto_EInterfaceData_Ethernet part;
+    return part;
+}
+
+const EmProto_EInterfaceData_Atm& EmProto_EInterfaceItem::DefaultAtm()
+{
+    static const EmProto_EInterfaceData_Atm part;
+    return part;
+}
+
+const EmProto_EInterfaceData_Ppp& EmProto_EInterfaceItem::DefaultPpp()
+{
+    static const EmProto_EInterfaceData_Ppp part;
+    return part;
+}
+
+const EmProto_EInterfaceData_Gre& EmProto_EInterfaceItem::DefaultGre()
+{
+    static const EmProto_EInterfaceData_Gre part;
+    return part;
+}
+
+const EmProto_EInterfaceData_Routed& EmProto_EInterfaceItem::DefaultRouted()
+{
+    static const EmProto_EInterfaceData_Routed part;
+    return part;
+}
+
+EmProto_EInterfaceItem::EmProto_EInterfaceItem() : m_ipv6(this)
+{
+    PointPartsHere();
+}
+
+EmProto_EInterfaceItem::EmProto_EInterfaceItem(const EmProto_EInterfaceItem& other)
+    : EmProto_eHal::ConfigComponent2(other),
+      m_configBrowsingId(other.m_configBrowsingId),
+      m_enabled(other.m_enabled),
+      m_id(other.m_id),
+      m_ipv4(other.m_ipv4),
+      m_ipv6(other.m_ipv6, this),
+      m_uid(other.m_uid),
+      m_name(other.m_name),
+      m_type(other.m_type),
+      m_layerName(other.m_layerName),
+      m_dhcpv4Enabled(other.m_dhcpv4Enabled),
+      m_dhcpv6Enabled(other.m_dhcpv6Enabled),
+      m_ethernet(CopyPart(other.m_ethernet)),
+      m_atm(CopyPart(other.m_atm)),
+      m_ppp(CopyPart(other.m_ppp)),
+      m_gre(CopyPart(other.m_gre)),
+      m_routed(CopyPart(other.m_routed)),
+      m_dhcp(other.m_dhcp),
+      m_dhcpv6(other.m_dhcpv6)
+{
+    PointPartsHere();
+}
+
+EmProto_EInterfaceItem::~EmProto_EInterfaceItem() = default;
+
+EmProto_EInterfaceItem& EmProto_EInterfaceItem::operator=(const EmProto_EInterfaceItem& other)
+{
+    EmProto_EInterfaceItem replacement(other);
+    GetHooks().OnItemReplaced(*this, replacement);
+    Swap(replacement);
+    return *this;
+}
+
+void EmProto_EInterfaceItem::Reset()
+{
+    EmProto_EInterfaceItem replacement;
+    GetHooks().OnItemReplaced(*this, replacement);
+    Swap(replacement);
+}
+
+void EmProto_EInterfaceItem::PointPartsHere()
+{
+    m_ipv4.SetOwner(this);
+    m_dhcp.SetOwner(this);
+    m_dhcpv6.SetOwner(this);
+    if (m_ethernet) m_ethernet->owner = this;
+    if (m_atm) m_atm->owner = this;
+    if (m_ppp) m_ppp->owner = this;
+    if (m_gre) m_gre->owner = this;
+    if (m_routed) m_routed->owner = this;
+}
+
+void EmProto_EInterfaceItem::Swap(EmProto_EInterfaceItem& other)
+{
+    if (this == &other) return;
+    std::swap(m_configBrowsingId, other.m_configBrowsingId);
+    std::swap(m_enabled, other.m_enabled);
+    std::swap(m_id, other.m_id);
+    m_ipv4.Swap(other.m_ipv4);
+    m_ipv6.Swap(other.m_ipv6);
+    m_uid.Swap(other.m_uid);
+    m_name.swap(other.m_name);
+    std::swap(m_type, other.m_type);
+    m_layerName.swap(other.m_layerName);
+    std::swap(m_dhcpv4Enabled, other.m_dhcpv4Enabled);
+    std::swap(m_dhcpv6Enabled, other.m_dhcpv6Enabled);
+    m_ethernet.swap(other.m_ethernet);
+    m_atm.swap(other.m_atm);
+    m_ppp.swap(other.m_ppp);
+    m_gre.swap(other.m_gre);
+    m_routed.swap(other.m_routed);
+    m_dhcp.Swap(other.m_dhcp);
+    m_dhcpv6.Swap(other.m_dhcpv6);
+    PointPartsHere();
+    other.PointPartsHere();
+}
+
+bool EmProto_EInterfaceItem::operator!=(const EmProto_EInterfaceItem& other) const
+{
+    if (m_enabled != other.m_enabled || m_dhcpv4Enabled != other.m_dhcpv4Enabled ||
+        m_dhcpv6Enabled != other.m_dhcpv6Enabled || m_id != other.m_id || m_dhcp != other.m_dhcp ||
+        m_dhcpv6 != other.m_dhcpv6 || !SamePart(m_ethernet, other.m_ethernet) || !SamePart(m_atm, other.m_atm) ||
+        !SamePart(m_ppp, other.m_ppp) || !SamePart(m_gre, other.m_gre) || !SamePart(m_routed, other.m_routed) ||
+        m_uid != other.m_uid || m_ipv4 != other.m_ipv4 || m_name != other.m_name ||
+        m_layerName != other.m_layerName || m_ipv6.Size() != other.m_ipv6.Size()) {
+        return true;
+    }
+    auto a = m_ipv6.Begin();
+    auto b = other.m_ipv6.Begin();
+    for (; a != m_ipv6.End(); ++a, ++b) {
+        const EmProto_EIPv6AddressItem* x = m_ipv6.GetItem(a);
+        const EmProto_EIPv6AddressItem* y = other.m_ipv6.GetItem(b);
+        if (x == nullptr || y == nullptr) {
+            if (x != y) return true;
+        } else if (*x != *y) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- place and hooks ---------------------------------------------------------------------
+
+void EmProto_EInterfaceItem::SetParent(const EmProto_eHal::ConfigComponent2* parent)
+{
+    if (parent == nullptr) return;
+    m_table = dynamic_cast<const EmProto_EInterfaceTable*>(parent);
+}
+
+EmProto_EInterfaceTableHooks& EmProto_EInterfaceItem::GetHooks() const
+{
+    return EmProto_HooksOf(m_table);
+}
+
+void EmProto_EInterfaceItem::GetComponentId(EmProto_EComponentId& path) const
+{
+    path.Clear();
+    if (m_table != nullptr) path.Append(0);
+    path.Append(EmProto_EInterfaceTable::kInterfaceListFieldId);
+    path.Append(m_id);
+}
+
+// --- flags and names -------------------------------------------------------------------------
+
+void EmProto_EInterfaceItem::SetEnabled(bool enabled)
+{
+    if (enabled == m_enabled) return;
+    if (enabled) {
+        GetHooks().OnItemEnabled(*this);
+    } else {
+        GetHooks().OnItemDisabled(*this);
+    }
+    m_enabled = enabled;
+}
+
+void EmProto_EInterfaceItem::SetDhcpv4Enabled(bool enabled)
+{
+    if (enabled == m_dhcpv4Enabled) return;
+    if (enabled) {
+        GetHooks().OnDHCPv4Enabled(m_dhcp);
+    } else {
+        GetHooks().OnDHCPv4Disabled(m_dhcp);
+    }
+    m_dhcpv4Enabled = enabled;
+}
+
+void EmProto_EInterfaceItem::SetDhcpv6Enabled(bool enabled)
+{
+    if (enabled == m_dhcpv6Enabled) return;
+    if (enabled) {
+        GetHooks().OnDHCPv6Enabled(m_dhcpv6);
+    } else {
+        GetHooks().OnDHCPv6Disabled(m_dhcpv6);
+    }
+    m_dhcpv6Enabled = enabled;
+}
+
+void EmProto_EInterfaceItem::SetName(const std::string& name)
+{
+    GetHooks().OnNameChanged(*this, name);
+    m_name = name;
+}
+
+void EmProto_EInterfaceItem::SetDescription(const std::string& text)
+{
+    GetHooks().OnLayerNameChanged(*this, text);
+    m_layerName = text;
+}
+
+void EmProto_EInterfaceItem::SetEncapsulationKind(int kind)
+{
+    GetHooks().OnTypeChanged(*this, kind);
+    m_type = kind;
+}
+
+bool EmProto_EInterfaceItem::IsUsable() const
+{
+    return m_enabled && (!m_atm || m_atm->vpi <= EmProto_EInterfaceData_Atm::kMaxUsableVpi);
+}
+
+// --- Uid and Ethernet ---------------------------------------------------------------------------
+
+bool EmProto_EInterfaceItem::SetUid(const EmProto_EUID& uid)
+{
+    if (m_ethernet && m_ethernet->macFromUid) {
+        EmProto_EMACAddress mac;
+        if (!uid.ToMACAddress(mac)) return false;
+        if (mac != m_ethernet->mac) {
+            GetHooks().OnMacChanged(*this, mac);
+            m_ethernet->mac = mac;
+        }
+    }
+    GetHooks().OnUidChanged(*this, uid);
+    m_uid = uid;
+    return true;
+}
+
+void EmProto_EInterfaceItem::SetMac(const EmProto_EMACAddress& mac)
+{
+    EnsureEthernet().SetMac(mac);
+}
+
+void EmProto_EInterfaceItem::SetExplicitMac(bool explicitMac)
+{
+    EnsureEthernet().SetMacFromUid(!explicitMac);
+}
+
+void EmProto_EInterfaceItem::SetVlanSettings(const EmProto_EVLANIPAddressTableItemProperties& vlan)
+{
+    EnsureEthernet().SetVlanSettings(vlan);
+}
+
+bool EmProto_EInterfaceItem::SetMtu(unsigned int mtu)
+{
+    return EnsureEthernet().SetMtu(mtu);
+}
+
+const EmProto_EMACAddress& EmProto_EInterfaceItem::GetMacAddress() const
+{
+    return (m_ethernet ? *m_ethernet : DefaultEthernet()).mac;
+}
+
+const EmProto_EVLANIPAddressTableItemProperties& EmProto_EInterfaceItem::GetVlanSettings() const
+{
+    return (m_ethernet ? *m_ethernet : DefaultEthernet()).vlan;
+}
+
+unsigned int EmProto_EInterfaceItem::GetMtu() const
+{
+    return (m_ethernet ? *m_ethernet : DefaultEthernet()).mtu;
+}
+
+bool EmProto_EInterfaceItem::HasExplicitMac() const
+{
+    return m_ethernet && !m_ethernet->macFromUid;
+}
+
+// --- ATM, PPP, GRE, routed ------------------------------------------------------------------------
+
+void EmProto_EInterfaceItem::SetVpi(unsigned int vpi) { EnsureAtm().SetVpi(vpi); }
+void EmProto_EInterfaceItem::SetVci(unsigned int vci) { EnsureAtm().SetVci(vci); }
+void EmProto_EInterfaceItem::SetAtmEncapsulation(unsigned int code) { EnsureAtm().SetEncapsulation(code); }
+void EmProto_EInterfaceItem::SetAtmMode(unsigned int mode) { EnsureAtm().SetMode(mode); }
+unsigned int EmProto_EInterfaceItem::GetVpi() const { return (m_atm ? *m_atm : DefaultAtm()).vpi; }
+unsigned int EmProto_EInterfaceItem::GetVci() const { return (m_atm ? *m_atm : DefaultAtm()).vci; }
+unsigned int EmProto_EInterfaceItem::GetAtmEncapsulation() const
+{
+    return (m_atm ? *m_atm : DefaultAtm()).encapsulation;
+}
+unsigned int EmProto_EInterfaceItem::GetAtmMode() const { return (m_atm ? *m_atm : DefaultAtm()).mode; }
+
+void EmProto_EInterfaceItem::SetPppHandle(unsigned int handle) { EnsurePpp().SetHandle(handle); }
+void EmProto_EInterfaceItem::SetPppSession(unsigned int session) { EnsurePpp().SetSession(session); }
+unsigned int EmProto_EInterfaceItem::GetPppHandle() const { return (m_ppp ? *m_ppp : DefaultPpp()).handle; }
+unsigned int EmProto_EInterfaceItem::GetPppSession() const { return (m_ppp ? *m_ppp : DefaultPpp()).session; }
+
+void EmProto_EInterfaceItem::SetGreSource(const EmProto_EComponentId& path)
+{
+    EmProto_EInterfaceData_Gre& gre = EnsureGre();
+    gre.SetSource(path);
+    if (m_table == nullptr) return;
+    // The destination must be of the family of the source address.
+    using Mode = EmProto_EInterfaceTable::ResolveMode;
+    if (m_table->ResolveIPv6Item(path, Mode::kExact) != nullptr) {
+        if (gre.destination.GetFamily() != EmProto_EIPAddress::kFamilyIPv6) {
+            EmProto_EIPAddress zero;
+            zero.Reset(EmProto_EIPAddress::kFamilyIPv6);
+            gre.SetDestIp(zero);
+        }
+    } else if (m_table->ResolveIPv4(path, Mode::kExact) != nullptr) {
+        if (gre.destination.GetFamily() != EmProto_EIPAddress::kFamilyIPv4) {
+            EmProto_EIPAddress zero;
+            zero.Reset(EmProto_EIPAddress::kFamilyIPv4);
+            gre.SetDestIp(zero);
+        }
+    }
+}
+
+void EmProto_EInterfaceItem::SetGreDestIp(const EmProto_EIPAddress& address) { EnsureGre().SetDestIp(address); }
+void EmProto_EInterfaceItem::SetGreUseChecksum(bool value) { EnsureGre().SetUseChecksum(value); }
+void EmProto_EInterfaceItem::SetGreUseSequence(bool value) { EnsureGre().SetUseSequence(value); }
+void EmProto_EInterfaceItem::SetGreUseKey(bool value) { EnsureGre().SetUseKey(value); }
+void EmProto_EInterfaceItem::SetGreInKey(unsigned int key) { EnsureGre().SetInKey(key); }
+void EmProto_EInterfaceItem::SetGreOutKey(unsigned int key) { EnsureGre().SetOutKey(key); }
+const EmProto_EComponentId& EmProto_EInterfaceItem::GetGreSource() const
+{
+    return (m_gre ? *m_gre : DefaultGre()).source;
+}
+const EmProto_EIPAddress& EmProto_EInterfaceItem::GetGreDestIp() const
+{
+    return (m_gre ? *m_gre : DefaultGre()).destination;
+}
+bool EmProto_EInterfaceItem::GetGreUseChecksum() const { return (m_gre ? *m_gre : DefaultGre()).useChecksum; }
+bool EmProto_EInterfaceItem::GetGreUseSequence() const { return (m_gre ? *m_gre : DefaultGre()).useSequence; }
+bool EmProto_EInterfaceItem::GetGreUseKey() const { return (m_gre ? *m_gre : DefaultGre()).useKey; }
+unsigned int EmProto_EInterfaceItem::GetGreInKey() const { return (m_gre ? *m_gre : DefaultGre()).inKey; }
+unsigned int EmProto_EInterfaceItem::GetGreOutKey() const { return (m_gre ? *m_gre : DefaultGre()).outKey; }
+
+void EmProto_EInterfaceItem::SetRoutedIds(const EmProto_EComponentId& path)
+{
+    EnsureRouted().SetConnectedViaId(path);
+}
+
+const EmProto_EComponentId& EmProto_EInterfaceItem::GetRoutedIds() const
+{
+    return (m_routed ? *m_routed : DefaultRouted()).connectedViaId;
+}
+
+const EmProto_EInterfaceItem* EmProto_EInterfaceItem::ResolveUnderlyingInterface() const
+{
+    using Mode = EmProto_EInterfaceTable::ResolveMode;
+    if (m_type == kInterfaceKindGre) {
+        if (m_table == nullptr || !m_gre) return nullptr;
+        const EmProto_EInterfaceItem* carrier = m_table->FindInterface(m_gre->source, Mode::kPrefix);
+        if (carrier != nullptr && carrier->m_type == kInterfaceKindRouted) {
+            if (!carrier->m_routed) return nullptr;
+            return m_table->FindInterface(carrier->m_routed->connectedViaId, Mode::kExact);
+        }
+        return carrier;
+    }
+    if (m_type == kInterfaceKindRouted) {
+        if (m_table == nullptr || !m_routed) return nullptr;
+        return m_table->FindInterface(m_routed->connectedViaId, Mode::kExact);
+    }
+    return this;
+}
+
+// --- IPv4, IPv6, DHCP ----------------------------------------------------------------------------
+
+void EmProto_EInterfaceItem::SetIPv4Item(const EmProto_EIPv4AddressItem& ipv4)
+{
+    // The settings' own assignment announces the replacement.
+    m_ipv4 = ipv4;
+    m_ipv4.SetOwner(this);
+}
+
+uint32_t EmProto_EInterfaceItem::AddIPv6Item(const EmProto_EIPv6AddressItem& item)
+{
+    const auto it = m_ipv6.AddCopy(item);
+    EmProto_EIPv6AddressItem* added = m_ipv6.GetItem(it);
+    if (added == nullptr) return 0;
+    GetHooks().OnIPv6Added(*added);
+    return added->GetId();
+}
+
+bool EmProto_EInterfaceItem::RemoveIPv6Item(uint32_t id)
+{
+    const auto it = m_ipv6.Find(id);
+    const EmProto_EIPv6AddressItem* item = m_ipv6.GetItem(it);
+    if (item == nullptr) return false;
+    GetHooks().OnIPv6Removed(*item);
+    return m_ipv6.Erase(it);
+}
+
+bool EmProto_EInterfaceItem::ModifyIPv6Item(uint32_t id, const EmProto_EIPv6AddressItem& item)
+{
+    return m_ipv6.ModifyByID(id, item);
+}
+
+const EmProto_EIPv6AddressItem* EmProto_EInterfaceItem::FindIPv6Item(const EmProto_EIPAddress& address) const
+{
+    for (auto it = m_ipv6.Begin(); it != m_ipv6.End(); ++it) {
+        const EmProto_EIPv6AddressItem* item = m_ipv6.GetItem(it);
+        if (item != nullptr && item->GetAddress() == address) return item;
+    }
+    return nullptr;
+}
+
+void EmProto_EInterfaceItem::SetDhcp(const EmProto_EDHCPProperties& dhcp)
+{
+    m_dhcp.SetOwner(this);
+    m_dhcp.Assign(dhcp);
+}
+
+void EmProto_EInterfaceItem::SetDhcpv6(const EmProto_EDHCPv6Properties& dhcp)
+{
+    m_dhcpv6.SetOwner(this);
+    m_dhcpv6.Assign(dhcp);
+}
+
+// --- ensure -------------------------------------------------------------------------------------------
+
+EmProto_EInterfaceData_Ethernet& EmProto_EInterfaceItem::EnsureEthernet()
+{
+    if (!m_ethernet) {
+        m_ethernet = std::make_unique<EmProto_EInterfaceData_Ethernet>();
+        m_ethernet->owner = this;
+    }
+    return *m_ethernet;
+}
+
+EmProto_EInterfaceData_Atm& EmProto_EInterfaceItem::EnsureAtm()
+{
+    if (!m_atm) {
+        m_atm = std::make_unique<EmProto_EInterfaceData_Atm>();
+        m_atm->owner = this;
+    }
+    return *m_atm;
+}
+
+EmProto_EInterfaceData_Ppp& EmProto_EInterfaceItem::EnsurePpp()
+{
+    if (!m_ppp) {
+        m_ppp = std::make_unique<EmProto_EInterfaceData_Ppp>();
+        m_ppp->owner = this;
+    }
+    return *m_ppp;
+}
+
+EmProto_EInterfaceData_Gre& EmProto_EInterfaceItem::EnsureGre()
+{
+    if (!m_gre) {
+        m_gre = std::make_unique<EmProto_EInterfaceData_Gre>();
+        m_gre->owner = this;
+    }
+    return *m_gre;
+}
+
+EmProto_EInterfaceData_Routed& EmProto_EInterfaceItem::EnsureRouted()
+{
+    if (!m_routed) {
+        m_routed = std::make_unique<EmProto_EInterfaceData_Routed>();
+        m_routed->owner = this;
+    }
+    return *m_routed;
+}
+
+// --- field edits ---------------------------------------------------------------------------------------
+
+bool EmProto_EInterfaceItem::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+{
+    if (first == last) return false;
+    const bool single = last - first == 1;
+    switch (*first) {
+    case 2: {
+        unsigned v = 0;
+        ar >> v;
+        SetPppHandle(v);
+        return true;
+    }
+    case 3: {
+        unsigned v = 0;
+        ar >> v;
+        SetPppSession(v);
+        return true;
+    }
+    case 4: {
+        EmProto_EComponentId path;
+        ar >> path;
+        SetRoutedIds(path);
+        return true;
+    }
+    case 5: {
+        EmProto_EUID uid;
+        ar >> uid;
+        SetUid(uid);
+        return true;
+    }
+    case 6: {
+        if (!single) return m_ipv4.ProcessEdit(first + 1, last, ar);
+        EmProto_EIPv4AddressItem ipv4;
+        ar >> ipv4;
+        SetIPv4Item(ipv4);
+        return true;
+    }
+    case 7: {
+        EmProto_EMACAddress mac;
+        ar >> mac;
+        SetMac(mac);
+        return true;
+    }
+    case 8: {
+        bool v = false;
+        ar >> v;
+        SetExplicitMac(v);
+        return true;
+    }
+    case 9: {
+        if (!single) return false;
+        EmProto_EVLANIPAddressTableItemProperties vlan;
+        ar >> vlan;
+        SetVlanSettings(vlan);
+        return true;
+    }
+    case 10: {
+        unsigned v = 0;
+        ar >> v;
+        SetVpi(v);
+        return true;
+    }
+    case 11: {
+        unsigned v = 0;
+        ar >> v;
+        SetVci(v);
+        return true;
+    }
+    case 12: {
+        unsigned v = 0;
+        ar >> v;
+        SetAtmEncapsulation(v);
+        return true;
+    }
+    case 13: {
+        unsigned v = 0;
+        ar >> v;
+        SetAtmMode(v);
+        return true;
+    }
+    case 14: {
+        std::string text;
+        ar >> text;
+        SetName(text);
+        return true;
+    }
+    case 15: {
+        unsigned v = 0;
+        ar >> v;
+        SetMtu(v);
+        return true;
+    }
+    case 16: {
+        int v = 0;
+        ar >> v;
+        SetEncapsulationKind(v);
+        return true;
+    }
+    case 17: {
+        EmProto_EComponentId path;
+        ar >> path;
+        SetGreSource(path);
+        return true;
+    }
+    case 18: {
+        EmProto_EIPAddress address;
+        ar >> address;
+        SetGreDestIp(address);
+        return true;
+    }
+    case 19:
+    case 20:
+    case 21: {
+        bool v = false;
+        ar >> v;
+        if (*first == 19) SetGreUseChecksum(v);
+        if (*first == 20) SetGreUseSequence(v);
+        if (*first == 21) SetGreUseKey(v);
+        return true;
+    }
+    case 22: {
+        unsigned v = 0;
+        ar >> v;
+        SetGreInKey(v);
+        return true;
+    }
+    case 23: {
+        unsigned v = 0;
+        ar >> v;
+        SetGreOutKey(v);
+        return true;
+    }
+    case 24: {
+        std::string text;
+        ar >> text;
+        SetDescription(text);
+        return true;
+    }
+    case 25: {
+        if (!single) return m_dhcp.ProcessEdit(first + 1, last, ar);
+        EmProto_EDHCPProperties dhcp;
+        ar >> dhcp;
+        SetDhcp(dhcp);
+        return true;
+    }
+    case 26: {
+        if (!single) return m_dhcpv6.ProcessEdit(first + 1, last, ar);
+        EmProto_EDHCPv6Properties dhcp;
+        ar >> dhcp;
+        SetDhcpv6(dhcp);
+        return true;
+    }
+    case 27:
+    case 28: {
+        bool v = false;
+        ar >> v;
+        if (*first == 27) {
+            SetDhcpv4Enabled(v);
+        } else {
+            SetDhcpv6Enabled(v);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// --- archive ---------------------------------------------------------------------------------------------
+
+void EmProto_EInterfaceItem::SerializeOut(EmProto_EArchive& ar) const
+{
+    ar << kVersion << 0;
+    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
+    ar << m_dhcpv6Enabled << m_dhcpv6;
+    ar << m_dhcpv4Enabled << m_dhcp;
+    ar << m_layerName;
+    if (m_ethernet) ar << static_cast<int>(kInterfaceKindEthernet) << *m_ethernet;
+    if (m_atm) ar << static_cast<int>(kInterfaceKindAtm) << *m_atm;
+    if (m_ppp) ar << static_cast<int>(kInterfaceKindPpp) << *m_ppp;
+    if (m_gre) ar << static_cast<int>(kInterfaceKindGre) << *m_gre;
+    if (m_routed) ar << static_cast<int>(kInterfaceKindRouted) << *m_routed;
+    ar << 0;
+    ar << m_enabled << m_id << m_ipv4;
+    m_ipv6.SerializeOut(ar);
+    ar << m_uid << m_name << m_type;
+}
+
+void EmProto_EInterfaceItem::ReadParts(EmProto_EArchive& ar)
+{
+    for (;;) {
+        int kind = 0;
+        ar >> kind;
+        switch (kind) {
+        case kInterfaceKindNone:
+            return;
+        case kInterfaceKindEthernet:
+            ar >> EnsureEthernet();
+            break;
+        case kInterfaceKindAtm:
+            ar >> EnsureAtm();
+            break;
+        case kInterfaceKindPpp:
+            ar >> EnsurePpp();
+            break;
+        case kInterfaceKindGre:
+            ar >> EnsureGre();
+            break;
+        case kInterfaceKindRouted:
+            ar >> EnsureRouted();
+            break;
+        default:
+            EMPROTO_SERIALIZE_ERROR("EmProto_EInterfaceItem::SerializeIn");
+        }
+    }
+}
+
+void EmProto_EInterfaceItem::SerializeIn(EmProto_EArchive& ar)
+{
+    Reset();
+    unsigned version = 0;
+    ar >> version;
+    if (version == 0 || version > static_cast<unsigned>(kVersion)) {
+        EMPROTO_SERIALIZE_ERROR("EmProto_EInterfaceItem::SerializeIn");
+    }
+    if (version <= 6) {
+        ReadLegacyTail(ar, version);
+        return;
+    }
+    if (version >= 13) {
+        int ignored = 0;
+        ar >> ignored;
+    }
+    if (version >= 12) EmProto_eHal::ConfigComponent2::SerializeIn(ar);
+    if (version >= 10) ar >> m_dhcpv6Enabled >> m_dhcpv6;
+    if (version >= 9) ar >> m_dhcpv4Enabled >> m_dhcp;
+    if (version >= 8) ar >> m_layerName;
+    ReadParts(ar);
+    ar >> m_enabled >> m_id >> m_ipv4;
+    m_ipv6.SerializeIn(ar);
+    ar >> m_uid >> m_name >> m_type;
+}
+
+// Versions 1 to 6: each version adds fields in front of the older layout.
+void EmProto_EInterfaceItem::ReadLegacyTail(EmProto_EArchive& ar, unsigned version)
+{
+    if (version >= 6) {
+        unsigned mtu = 0;
+        ar >> mtu;
+        if (mtu != GetMtu()) SetMtu(mtu);
+    }
+    if (version >= 5) {
+        bool ignored = false;
+        ar >> ignored;
+    }
+    if (version >= 4) {
+        for (int i = 0; i < 6; ++i) {
+            unsigned ignored = 0;
+            ar >> ignored;
+        }
+    }
+    if (version >= 3) {
+        unsigned code = 0;
+        unsigned mode = 0;
+        unsigned vpi = 0;
+        unsigned vci = 0;
+        ar >> code >> mode >> vpi >> vci;
+        const EmProto_EInterfaceData_Atm& defaults = DefaultAtm();
+        const bool allDefault = code == defaults.encapsulation && mode == defaults.mode && vpi == defaults.vpi &&
+                                vci == defaults.vci;
+        if (m_atm || !allDefault) {
+            EmProto_EInterfaceData_Atm& atm = EnsureAtm();
+            if (!(code == atm.encapsulation && mode == atm.mode && vpi == atm.vpi && vci == atm.vci)) {
+                SetAtmEncapsulation(code);
+                SetAtmMode(mode);
+                SetVpi(vpi);
+                SetVci(vci);
+            }
+        }
+    }
+    if (version >= 2) ar >> m_name;
+
+    ar >> m_enabled >> m_id;
+    EmProto_EMACAddress mac;
+    ar >> mac;
+    EnsureEthernet();
+    SetMac(mac);
+    ar >> m_uid >> m_ipv4;
+    m_ipv6.SerializeIn(ar);
+    if (version <= 4) {
+        unsigned ignored = 0;
+        ar >> ignored;
+    } else {
+        EmProto_EComponentId ignored;
+        ar >> ignored;
+    }
+    unsigned handle = 0;
+    unsigned session = 0;
+    ar >> handle >> session;
+    if (m_ppp || handle != 0 || session != 0) {
+        EmProto_EInterfaceData_Ppp& ppp = EnsurePpp();
+        if (!(handle == ppp.handle && session == ppp.session)) {
+            SetPppHandle(handle);
+            SetPppSession(session);
+        }
+    }
+    bool explicitMac = false;
+    ar >> explicitMac;
+    if (explicitMac != HasExplicitMac()) SetExplicitMac(explicitMac);
+    ar >> m_name;
+    EmProto_EVLANIPAddressTableItemProperties vlan;
+    ar >> vlan;
+    if (vlan != GetVlanSettings()) SetVlanSettings(vlan);
+}

@@ -1,0 +1,53 @@
+// The DHCPv6 client settings of an interface: identity association id and
+// type, renew timer and custom options, announced like the DHCPv4 ones.
+#pragma once
+
+#include "eDHCPTLV.h"
+#include "eConfigComponent.h"
+
+class EmProto_EArchive;
+class EmProto_EInterfaceItem;
+class EmProto_EInterfaceTableHooks;
+
+class EmProto_EDHCPv6Properties {
+public:
+    static constexpr int kVersion = 1;
+
+    EmProto_EDHCPv6Properties() = default;
+    EmProto_EDHCPv6Properties(const EmProto_EDHCPv6Properties& other);
+    EmProto_EDHCPv6Properties& operator=(const EmProto_EDHCPv6Properties& other);
+    ~EmProto_EDHCPv6Properties() = default;
+
+    void SetOwner(const EmProto_EInterfaceItem* owner) { m_owner = owner; }
+    const EmProto_EInterfaceItem* GetOwner() const { return m_owner; }
+    EmProto_EInterfaceTableHooks& GetHooks() const;
+
+    unsigned int GetIaId() const { return m_iaId; }
+    int GetIaType() const { return m_iaType; }
+    unsigned int GetRenewTimer() const { return m_renewTimer; }
+    const EmProto_EDHCPTLVList& GetCustomTLVs() const { return m_customTlvs; }
+
+    void SetIaId(unsigned int value);
+    void SetIaType(int value);
+    void SetRenewTimer(unsigned int value);
+    void SetCustomTLVs(const EmProto_EDHCPTLVList& tlvs);
+
+    void Assign(const EmProto_EDHCPv6Properties& other);
+    void Reset();
+    void Swap(EmProto_EDHCPv6Properties& other);
+    bool operator!=(const EmProto_EDHCPv6Properties& other) const;
+    bool operator==(const EmProto_EDHCPv6Properties& other) const { return !(*this != other); }
+
+    // 1 IA id, 2 IA type, 3 renew timer, 4 custom TLVs.
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+
+    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
+
+private:
+    const EmProto_EInterfaceItem* m_owner = nullptr;  // not owned, not copied
+    unsigned int m_iaId = 0;
+    int m_iaType = 1;
+    unsigned int m_renewTimer = 0;
+    EmProto_EDHCPTLVList m_customTlvs;
+};
