@@ -4,19 +4,19 @@
 
 void EmProto_EPolledEvent::Set()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    EmProto_EAutoLock guard(m_lock);
     m_signalled = true;
 }
 
 void EmProto_EPolledEvent::Reset()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    EmProto_EAutoLock guard(m_lock);
     m_signalled = false;
 }
 
 bool EmProto_EPolledEvent::IsSet() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    EmProto_EAutoLock guard(m_lock);
     return m_signalled;
 }
 

@@ -76,6 +76,11 @@ public:
 
     explicit EUniqueIDMapComponent2(const ConfigComponent2* owner = nullptr) : Map(owner) {}
     EUniqueIDMapComponent2(const EUniqueIDMapComponent2& other) : ConfigComponent2(other), Map(other, nullptr) {}
+    // A copy whose items belong to `owner`.
+    EUniqueIDMapComponent2(const EUniqueIDMapComponent2& other, const ConfigComponent2* owner)
+        : ConfigComponent2(other), Map(other, owner)
+    {
+    }
     EUniqueIDMapComponent2& operator=(const EUniqueIDMapComponent2& other)
     {
         if (this != &other) {

@@ -28,29 +28,27 @@
 #include "eIgnoreInterfaceTableHooks.h"
 #include "eProtocolName.h"
 #include "eUniqueIDMap.h"
+#include "eUniqueIDMapComponent.h"
 
 class EmProto_EArchive;
 class EmProto_EInterfaceTable;
 
 // The interface list: the table's map of interfaces, keyed by their ids,
 // whose items have the table as parent.
-class EmProto_EInterfaceList : public EmProto_eHal::ConfigComponent2,
-                               public EmProto_EUniqueIDMap<EmProto_EInterfaceItem, const EmProto_eHal::ConfigComponent2*> {
+class EmProto_EInterfaceList : public EmProto_eHal::EUniqueIDMapComponent2<EmProto_EInterfaceItem> {
 public:
-    using Map = EmProto_EUniqueIDMap<EmProto_EInterfaceItem, const EmProto_eHal::ConfigComponent2*>;
+    using Base = EmProto_eHal::EUniqueIDMapComponent2<EmProto_EInterfaceItem>;
 
-    explicit EmProto_EInterfaceList(const EmProto_eHal::ConfigComponent2* parent) : Map(parent) {}
+    explicit EmProto_EInterfaceList(const EmProto_eHal::ConfigComponent2* parent) : Base(parent) {}
     EmProto_EInterfaceList(const EmProto_EInterfaceList& other, const EmProto_eHal::ConfigComponent2* parent)
-        : EmProto_eHal::ConfigComponent2(other), Map(other, parent)
+        : Base(other, parent)
     {
     }
     EmProto_EInterfaceList& operator=(const EmProto_EInterfaceList& other)
     {
-        Map::operator=(other);
+        Base::operator=(other);
         return *this;
     }
-    using Map::SerializeIn;
-    using Map::SerializeOut;
 };
 
 // Receives the event of every applied command.

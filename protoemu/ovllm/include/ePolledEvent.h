@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
+#include "ePortable.h"
 
 class EmProto_EPolledEvent {
 public:
@@ -28,6 +28,6 @@ public:
                               uint32_t intervalMs);
 
 private:
-    mutable std::mutex m_lock;  // guards m_signalled only
+    mutable EmProto_ELock m_lock;  // guards m_signalled only
     bool m_signalled = false;
 };
