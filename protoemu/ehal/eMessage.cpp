@@ -1,0 +1,51 @@
+#include "eMessage.h"
+
+#include "eArchive.h"
+
+namespace EmProto_eHal {
+
+EmProto_EMessage& EmProto_EMessage::operator=(const EmProto_EMessage& other)
+{
+    if (this != &other) {
+        m_kind = other.m_kind;
+        m_flag = other.m_flag;
+        m_body = other.m_body;
+        m_sender = other.m_sender;
+        m_port = other.m_port;
+        m_card = other.m_card;
+    }
+    return *this;
+}
+
+void EmProto_EMessage::SerializeOut(EmProto_EArchive& ar) const
+{
+    ar << static_cast<int>(kVersion) << m_card << m_port << static_cast<unsigned char>(m_flag) << m_sender
+       << m_kind << m_body;
+}
+
+void EmProto_EMessage::SerializeIn(EmProto_EArchive& ar)
+{
+    const uint32_t version = ar.GetUnsigned();
+    switch (version) {
+    case kVersion:
+        ar >> m_card >> m_port;
+        [[fallthrough]];
+    case kVersion1: {
+        unsigned char flag = 0;
+        ar >> flag;
+        m_flag = flag;
+        [[fallthrough]];
+    }
+    case kVersionSender:
+    case kVersionSender2:
+        ar >> m_sender;
+        [[fallthrough]];
+    case kVersionKindOnly:
+        ar >> m_kind >> m_body;
+        break;
+    default:
+        EMPROTO_SERIALIZE_ERROR("EmProto_eHal::EmProto_EMessage::SerializeIn");
+    }
+}
+
+}  // namespace EmProto_eHal

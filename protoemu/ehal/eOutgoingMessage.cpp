@@ -1,0 +1,43 @@
+#include "eOutgoingMessage.h"
+
+#include "eArchive.h"
+
+namespace EmProto_eHal {
+
+EmProto_EOutgoingMessage& EmProto_EOutgoingMessage::operator=(const EmProto_EOutgoingMessage& other)
+{
+    if (this != &other) {
+        m_kind = other.m_kind;
+        m_body = other.m_body;
+        m_client = other.m_client;
+        m_port = other.m_port;
+        m_card = other.m_card;
+    }
+    return *this;
+}
+
+void EmProto_EOutgoingMessage::SerializeOut(EmProto_EArchive& ar) const
+{
+    ar << static_cast<int>(kVersion) << m_card << m_port << m_client << m_kind << m_body;
+}
+
+void EmProto_EOutgoingMessage::SerializeIn(EmProto_EArchive& ar)
+{
+    const uint32_t version = ar.GetUnsigned();
+    switch (version) {
+    case kVersion:
+        ar >> m_card >> m_port;
+        [[fallthrough]];
+    case kVersion1:
+    case kVersionClient:
+        ar >> m_client;
+        [[fallthrough]];
+    case kVersionKindOnly:
+        ar >> m_kind >> m_body;
+        break;
+    default:
+        EMPROTO_SERIALIZE_ERROR("EmProto_eHal::EmProto_EOutgoingMessage::SerializeIn");
+    }
+}
+
+}  // namespace EmProto_eHal

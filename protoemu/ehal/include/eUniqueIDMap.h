@@ -1,0 +1,308 @@
+// EmProto_EUniqueIDMap: the typed map of the child objects of one
+// configuration node. The map owns its items, gives each a local ID from its
+// EmProto_EUniqueIDGenerator, tells each item its ID and its parent, and
+// archives the whole set of children. Every configuration tree of every
+// protocol is built, changed, archived and walked through these maps.
+//
+// The untyped half (index, generator, insertion, erasure, copying, archive
+// form) is EmProto_EUniqueIDMapImplBase; it reaches the items only through
+// the eight per-type operations that EmProto_EUniqueIDMapImpl supplies.
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <memory>
+
+#include "eArchive.h"
+#include "eUniqueIDGenerator.h"
+
+// Factories: the only way a map creates its items.
+template <class T>
+class EFactory {
+public:
+    using Holder = std::unique_ptr<EFactory<T>>;
+
+    EFactory() = default;
+    EFactory(const EFactory&) = default;
+    EFactory& operator=(const EFactory&) = default;
+    virtual ~EFactory() = default;
+    virtual T* Create() { return nullptr; }
+    virtual T* CreateCopy(const T& /*source*/) { return nullptr; }
+    virtual Holder CloneFactory() const { return Holder(); }
+};
+
+template <class T>
+class EDefaultFactory : public EFactory<T> {
+public:
+    using Holder = typename EFactory<T>::Holder;
+
+    T* Create() override { return new T(); }
+    T* CreateCopy(const T& source) override { return new T(source); }
+    Holder CloneFactory() const override { return New(); }
+    static Holder New() { return Holder(new EDefaultFactory<T>()); }
+};
+
+class EmProto_EUniqueIDMapImplBase {
+public:
+    using Index = std::map<uint32_t, void*>;
+    using Iterator = Index::iterator;
+    using ConstIterator = Index::const_iterator;
+
+    static constexpr uint32_t kVersion = 0x1101001;
+
+    EmProto_EUniqueIDMapImplBase() = default;
+    EmProto_EUniqueIDMapImplBase(const EmProto_EUniqueIDMapImplBase&) = delete;
+    EmProto_EUniqueIDMapImplBase& operator=(const EmProto_EUniqueIDMapImplBase&) = delete;
+    // Items are not touched here: the typed map deletes them first.
+    virtual ~EmProto_EUniqueIDMapImplBase() = default;
+
+    // The per-type operations (null items: ID 0, nothing written or deleted).
+    virtual uint32_t GetItemID(const void* item) const = 0;
+    virtual void SetItemID(void* item, uint32_t id) const = 0;
+    virtual void* CreateItem() const = 0;
+    virtual void* CloneItem(const void* item) const = 0;
+    virtual void* ReadItem(EmProto_EArchive& ar) const = 0;
+    virtual void WriteItem(const void* item, EmProto_EArchive& ar) const = 0;
+    virtual void DeleteItem(void* item) const = 0;
+    virtual void SetItemParent(void* item) const = 0;
+
+    // Takes the item under the next free ID. When no usable ID is left the
+    // item is destroyed and End is returned, so two items never share an ID
+    // and no item is lost without the caller seeing it.
+    Iterator Insert(void* item);
+    // Takes the item under `id` when the generator can reserve it; otherwise
+    // the item is destroyed and End is returned.
+    Iterator InsertWithID(uint32_t id, void* item);
+    bool Erase(Iterator it);
+
+    Iterator Find(uint32_t id) { return m_index.find(id); }
+    ConstIterator Find(uint32_t id) const { return m_index.find(id); }
+    Iterator Begin() { return m_index.begin(); }
+    Iterator End() { return m_index.end(); }
+    ConstIterator Begin() const { return m_index.begin(); }
+    ConstIterator End() const { return m_index.end(); }
+    void* ItemAt(Iterator it) { return it == m_index.end() ? nullptr : it->second; }
+    const void* ItemAt(ConstIterator it) const { return it == m_index.end() ? nullptr : it->second; }
+    // The item before a position (a reverse position's item); null at Begin.
+    void* ItemBefore(Iterator it) { return it == m_index.begin() ? nullptr : std::prev(it)->second; }
+    const void* ItemBefore(ConstIterator it) const
+    {
+        return it == m_index.begin() ? nullptr : std::prev(it)->second;
+    }
+    unsigned Size() const { return static_cast<unsigned>(m_index.size()); }
+
+    void Clear();
+    void Assign(const EmProto_EUniqueIDMapImplBase& other);
+    void Swap(EmProto_EUniqueIDMapImplBase& other);
+    void ReparentAll();
+    void CloneItems();
+
+    EmProto_EUniqueIDGenerator& GetIDGenerator() { return m_generator; }
+    const EmProto_EUniqueIDGenerator& GetIDGenerator() const { return m_generator; }
+    // Installs a generator state. A state that would hand out an ID held by
+    // an item is rebuilt from the items (see ReconcileGenerator).
+    void SetIDGenerator(const EmProto_EUniqueIDGenerator& generator);
+
+    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
+
+private:
+    // Keeps the generator's free set clear of every key of the index: when
+    // an installed state marks a key as free, the free set is rebuilt as
+    // "every ID but the keys", keeping the last ID as the search start.
+    void ReconcileGenerator();
+
+    Index m_index;                        // ID -> item, ascending by ID
+    EmProto_EUniqueIDGenerator m_generator;
+};
+
+// How a map reaches the local ID and the parent of its items. The default
+// looks for the usual member names; an item type with other names
+// specialises this template.
+template <class MapItem, class ParentPType>
+struct EmProto_EUniqueIDMapTraits {
+    static uint32_t GetID(const MapItem& item)
+    {
+        if constexpr (requires { item.GetLocalId(); }) {
+            return item.GetLocalId();
+        } else if constexpr (requires { item.GetLocalID(); }) {
+            return item.GetLocalID();
+        } else if constexpr (requires { item.GetId(); }) {
+            return item.GetId();
+        } else {
+            return item.GetID();
+        }
+    }
+    static void SetID(MapItem& item, uint32_t id)
+    {
+        if constexpr (requires { item.SetLocalId(id); }) {
+            item.SetLocalId(id);
+        } else if constexpr (requires { item.SetLocalID(id); }) {
+            item.SetLocalID(id);
+        } else if constexpr (requires { item.SetId(id); }) {
+            item.SetId(id);
+        } else {
+            item.SetID(id);
+        }
+    }
+    static void SetParent(MapItem& item, ParentPType parent)
+    {
+        if constexpr (requires { item.SetParent(parent); }) {
+            item.SetParent(parent);
+        } else {
+            item.SetOwner(parent);
+        }
+    }
+};
+
+template <class MapItem, class ParentPType>
+class EmProto_EUniqueIDMapImpl : public EmProto_EUniqueIDMapImplBase {
+public:
+    using Factory = EFactory<MapItem>;
+    using FactoryHolder = typename Factory::Holder;
+    using Traits = EmProto_EUniqueIDMapTraits<MapItem, ParentPType>;
+
+    EmProto_EUniqueIDMapImpl(ParentPType parent, FactoryHolder factory)
+        : m_parent(parent), m_factory(std::move(factory))
+    {
+        if (!m_factory) {
+            m_factory.reset(new Factory());
+        }
+    }
+
+    uint32_t GetItemID(const void* item) const override
+    {
+        return item ? Traits::GetID(*static_cast<const MapItem*>(item)) : 0;
+    }
+    void SetItemID(void* item, uint32_t id) const override
+    {
+        if (item) Traits::SetID(*static_cast<MapItem*>(item), id);
+    }
+    void* CreateItem() const override { return m_factory->Create(); }
+    void* CloneItem(const void* item) const override
+    {
+        return item ? m_factory->CreateCopy(*static_cast<const MapItem*>(item)) : nullptr;
+    }
+    void* ReadItem(EmProto_EArchive& ar) const override
+    {
+        std::unique_ptr<MapItem> item(m_factory->Create());
+        if (item) item->SerializeIn(ar);
+        return item.release();
+    }
+    void WriteItem(const void* item, EmProto_EArchive& ar) const override
+    {
+        if (item) static_cast<const MapItem*>(item)->SerializeOut(ar);
+    }
+    void DeleteItem(void* item) const override { delete static_cast<MapItem*>(item); }
+    void SetItemParent(void* item) const override
+    {
+        if (item) Traits::SetParent(*static_cast<MapItem*>(item), m_parent);
+    }
+
+    ParentPType GetParent() const { return m_parent; }
+    void SetParentValue(ParentPType parent) { m_parent = parent; }
+    Factory* GetFactory() const { return m_factory.get(); }
+
+private:
+    ParentPType m_parent;      // handed to every item; not owned
+    FactoryHolder m_factory;   // owned; never null
+};
+
+template <class MapItem, class ParentPType>
+class EmProto_EUniqueIDMap {
+public:
+    using Impl = EmProto_EUniqueIDMapImpl<MapItem, ParentPType>;
+    using Factory = EFactory<MapItem>;
+    using FactoryHolder = typename Factory::Holder;
+    using Iterator = EmProto_EUniqueIDMapImplBase::Iterator;
+    using ConstIterator = EmProto_EUniqueIDMapImplBase::ConstIterator;
+    using ReverseIterator = std::reverse_iterator<Iterator>;
+    using ConstReverseIterator = std::reverse_iterator<ConstIterator>;
+
+    explicit EmProto_EUniqueIDMap(ParentPType parent) : m_impl(parent, EDefaultFactory<MapItem>::New()) {}
+    EmProto_EUniqueIDMap(ParentPType parent, FactoryHolder factory) : m_impl(parent, std::move(factory)) {}
+    EmProto_EUniqueIDMap(const EmProto_EUniqueIDMap& other, ParentPType parent)
+        : m_impl(parent, EDefaultFactory<MapItem>::New())
+    {
+        m_impl.Assign(other.m_impl);
+    }
+    EmProto_EUniqueIDMap(const EmProto_EUniqueIDMap& other, ParentPType parent, FactoryHolder factory)
+        : m_impl(parent, std::move(factory))
+    {
+        m_impl.Assign(other.m_impl);
+    }
+    // A copy needs its own parent: use the (other, parent) constructors.
+    EmProto_EUniqueIDMap(const EmProto_EUniqueIDMap&) = delete;
+
+    virtual ~EmProto_EUniqueIDMap() { m_impl.Clear(); }
+
+    virtual void Clear() { m_impl.Clear(); }
+    virtual void Assign(const EmProto_EUniqueIDMap& other) { m_impl.Assign(other.m_impl); }
+    virtual void Swap(EmProto_EUniqueIDMap& other) { m_impl.Swap(other.m_impl); }
+    virtual EmProto_EUniqueIDMap& operator=(const EmProto_EUniqueIDMap& other)
+    {
+        m_impl.Assign(other.m_impl);
+        return *this;
+    }
+    virtual Iterator Find(uint32_t id) { return m_impl.Find(id); }
+    virtual ConstIterator Find(uint32_t id) const { return m_impl.Find(id); }
+    virtual Iterator AddNew() { return m_impl.Insert(m_impl.CreateItem()); }
+    virtual Iterator AddNewWithID(uint32_t id) { return m_impl.InsertWithID(id, m_impl.CreateItem()); }
+    virtual Iterator AddCopy(const MapItem& source) { return m_impl.Insert(GetFactory()->CreateCopy(source)); }
+    virtual Iterator AddCopyWithID(uint32_t id, const MapItem& source)
+    {
+        return m_impl.InsertWithID(id, GetFactory()->CreateCopy(source));
+    }
+    virtual Iterator Begin() { return m_impl.Begin(); }
+    virtual Iterator End() { return m_impl.End(); }
+    virtual ReverseIterator RBegin() { return ReverseIterator(m_impl.End()); }
+    virtual ReverseIterator REnd() { return ReverseIterator(m_impl.Begin()); }
+    virtual ConstReverseIterator RBegin() const { return ConstReverseIterator(m_impl.End()); }
+    virtual ConstReverseIterator REnd() const { return ConstReverseIterator(m_impl.Begin()); }
+    virtual ConstIterator Begin() const { return m_impl.Begin(); }
+    virtual ConstIterator End() const { return m_impl.End(); }
+    virtual unsigned Size() const { return m_impl.Size(); }
+    virtual bool EraseByID(uint32_t id) { return m_impl.Erase(m_impl.Find(id)); }
+    virtual bool Erase(Iterator it) { return m_impl.Erase(it); }
+    virtual bool ModifyByID(uint32_t id, const MapItem& source) { return Modify(m_impl.Find(id), source); }
+    // The item takes the source's contents but keeps its own ID and parent.
+    virtual bool Modify(Iterator it, const MapItem& source) { return ModifyItem(GetItem(it), source); }
+    virtual bool Modify(ReverseIterator it, const MapItem& source) { return ModifyItem(GetPrevItem(it), source); }
+    virtual MapItem* GetByID(uint32_t id) { return GetItem(m_impl.Find(id)); }
+    virtual const MapItem* GetByID(uint32_t id) const { return GetItem(m_impl.Find(id)); }
+    virtual MapItem* GetItem(Iterator it) { return static_cast<MapItem*>(m_impl.ItemAt(it)); }
+    virtual MapItem* GetPrevItem(ReverseIterator it) { return static_cast<MapItem*>(m_impl.ItemBefore(it.base())); }
+    virtual const MapItem* GetPrevItem(ConstReverseIterator it) const
+    {
+        return static_cast<const MapItem*>(m_impl.ItemBefore(it.base()));
+    }
+    virtual const MapItem* GetItem(ConstIterator it) const { return static_cast<const MapItem*>(m_impl.ItemAt(it)); }
+    virtual uint32_t GetIDAt(Iterator it) { return m_impl.GetItemID(m_impl.ItemAt(it)); }
+    virtual uint32_t GetIDAt(ConstIterator it) const { return m_impl.GetItemID(m_impl.ItemAt(it)); }
+    virtual unsigned GetCount() const { return m_impl.Size(); }
+    virtual void SetParent(ParentPType parent)
+    {
+        m_impl.SetParentValue(parent);
+        m_impl.ReparentAll();
+    }
+    virtual ParentPType GetParent() const { return m_impl.GetParent(); }
+    virtual Factory* GetFactory() const { return m_impl.GetFactory(); }
+    virtual EmProto_EUniqueIDGenerator& GetIDGenerator() { return m_impl.GetIDGenerator(); }
+    virtual void SetIDGenerator(const EmProto_EUniqueIDGenerator& generator) { m_impl.SetIDGenerator(generator); }
+    virtual void SerializeIn(EmProto_EArchive& ar) { m_impl.SerializeIn(ar); }
+    virtual void SerializeOut(EmProto_EArchive& ar) const { m_impl.SerializeOut(ar); }
+
+private:
+    bool ModifyItem(MapItem* item, const MapItem& source)
+    {
+        if (!item) return false;
+        const uint32_t id = m_impl.GetItemID(item);
+        *item = source;
+        m_impl.SetItemParent(item);
+        m_impl.SetItemID(item, id);
+        return true;
+    }
+
+    Impl m_impl;
+};
