@@ -193,7 +193,26 @@ void EmProto_Integer16Byte::DivMod(const EmProto_Integer16Byte& a, const EmProto
 {
     if (b.IsZero()) {
         quotient = EmProto_Integer16Byte();
-        remainder = a;
+        remainder = EmProto_Integer16Byte();
+        return;
+    }
+    if (!a.Above64Bits() && !b.Above64Bits()) {
+        quotient = EmProto_Integer16Byte(a.Low64() / b.Low64());
+        remainder = EmProto_Integer16Byte(a.Low64() % b.Low64());
+        return;
+    }
+    if (!b.Above32Bits()) {
+        // Long division by one 32-bit word, most significant word first.
+        const uint64_t d = b.m_words[3];
+        uint64_t rest = 0;
+        EmProto_Integer16Byte q;
+        for (int w = 0; w < 4; ++w) {
+            const uint64_t part = (rest << 32) | a.m_words[w];
+            q.m_words[w] = static_cast<uint32_t>(part / d);
+            rest = part % d;
+        }
+        quotient = q;
+        remainder = EmProto_Integer16Byte(rest);
         return;
     }
     EmProto_Integer16Byte q, r;

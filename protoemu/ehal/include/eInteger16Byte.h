@@ -40,6 +40,7 @@ public:
     }
     // True when the value needs more than 32 bits.
     bool Above32Bits() const { return m_words[0] != 0 || m_words[1] != 0 || m_words[2] != 0; }
+    bool Above64Bits() const { return m_words[0] != 0 || m_words[1] != 0; }
     bool IsZero() const { return (m_words[0] | m_words[1] | m_words[2] | m_words[3]) == 0; }
 
     // Bit ranges, first..last inclusive, bit index 0 the most significant.
@@ -74,8 +75,7 @@ public:
     {
         return EmProto_Integer16Byte(~m_words[0], ~m_words[1], ~m_words[2], ~m_words[3]);
     }
-    // Quotient and remainder; division by zero gives 0 and leaves the
-    // remainder equal to the dividend.
+    // Quotient and remainder; a divisor of 0 gives 0 for both.
     static void DivMod(const EmProto_Integer16Byte& a, const EmProto_Integer16Byte& b, EmProto_Integer16Byte& quotient,
                        EmProto_Integer16Byte& remainder);
 

@@ -146,7 +146,7 @@ TEST(Integer16Byte, Arithmetic)
     EXPECT_EQ(EmProto_Integer16Byte(100) / EmProto_Integer16Byte(7), EmProto_Integer16Byte(14));
     EXPECT_EQ(EmProto_Integer16Byte(100) % EmProto_Integer16Byte(7), EmProto_Integer16Byte(2));
     EXPECT_EQ(max / EmProto_Integer16Byte(), EmProto_Integer16Byte());
-    EXPECT_EQ(max % EmProto_Integer16Byte(), max);
+    EXPECT_EQ(max % EmProto_Integer16Byte(), EmProto_Integer16Byte());
     EXPECT_EQ(max.ToDecimalString(), "340282366920938463463374607431768211455");
     EXPECT_EQ(EmProto_Integer16Byte().ToDecimalString(), "0");
     EXPECT_EQ(EmProto_Integer16Byte(0, 0, 1, 0).ToDecimalString(), "4294967296");
