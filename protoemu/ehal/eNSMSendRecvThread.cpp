@@ -131,13 +131,14 @@ void NSMSendRecvThread::CloseSocket()
 
 void NSMSendRecvThread::Lose(const char* text, bool notify)
 {
-    Log(text, kLevelError);
     CloseSocket();
     m_header = nullptr;
     m_received = 0;
     if (notify) {
         OnConnectFailed();
     }
+    // Logged last, so that whoever reads the trace sees the state it tells.
+    Log(text, kLevelError);
     ScheduleReconnect();
 }
 
@@ -162,9 +163,9 @@ void NSMSendRecvThread::Run()
         if (!m_windowReported && m_connectTimer.IsExpired()) {
             // Reported once; the thread goes on trying on the back-off, so a
             // server that comes up late is still reached.
-            Log("NSM socket failed to connect, Bailing Out, Click Stop and Restart\n", kLevelError);
             CloseSocket();
             OnConnectFailed();
+            Log("NSM socket failed to connect, Bailing Out, Click Stop and Restart\n", kLevelError);
             m_windowReported = true;
             m_backOffMs = kConnectRetryMs;
             m_nextAttemptMs = EmProto_Clock::NowMs() + m_backOffMs;
@@ -220,20 +221,23 @@ bool NSMSendRecvThread::Connect()
         const int result = m_socket->Connect(m_serverPath.c_str(), m_serverPort, 2);
         UnlockObject();
         if (result != 0) {
-            Log("NSM socket, attempt to connect failed\n", kLevelInfo);
             CloseSocket();
+            Log("NSM socket, attempt to connect failed\n", kLevelInfo);
             return false;
         }
         // The server is trusted only when it runs as this user or as root.
         if (!PeerIsTrusted()) {
-            Log("NSM socket peer is neither this user nor root, connection refused\n", kLevelError);
             CloseSocket();
+            Log("NSM socket peer is neither this user nor root, connection refused\n", kLevelError);
             return false;
         }
-        Log("NSM socket, attempt to connect suceeded\n", kLevelInfo);
         m_socket->SetBlocking(false);
         m_header = nullptr;
         m_received = 0;
+        // The connect window is over once a connection stands; a later loss
+        // is met by the back-off alone.
+        m_connectTimer.Arm(0, true);
+        Log("NSM socket, attempt to connect suceeded\n", kLevelInfo);
     }
     return m_socket->IsConnected();
 }
