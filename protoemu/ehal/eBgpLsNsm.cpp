@@ -1,0 +1,741 @@
+#include "eBgpLsNsm.h"
+
+#include <arpa/inet.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "eNSMCodec.h"
+#include "eNSMSendRecvThread.h"
+#include "eWireBytes.h"
+
+namespace {
+
+// Reads builder arguments in order; a missing or mistyped one fails.
+class ArgReader {
+public:
+    explicit ArgReader(ov_bgp_ls_args args) : m_args(args) {}
+
+    bool Number(uint64_t& out)
+    {
+        if (m_next == m_args.size() || m_args[m_next].GetKind() != ov_bgp_ls_arg::kNumber) return false;
+        out = m_args[m_next++].Number();
+        return true;
+    }
+    template <class T>
+    bool Number(T& out)
+    {
+        uint64_t v = 0;
+        if (!Number(v)) return false;
+        out = static_cast<T>(v);
+        return true;
+    }
+    bool Real(double& out)
+    {
+        if (m_next == m_args.size() || m_args[m_next].GetKind() != ov_bgp_ls_arg::kReal) return false;
+        out = m_args[m_next++].Real();
+        return true;
+    }
+    // A pointer that is not null.
+    bool Pointer(const uint8_t*& out)
+    {
+        if (m_next == m_args.size() || m_args[m_next].GetKind() != ov_bgp_ls_arg::kPointer ||
+            m_args[m_next].Pointer() == nullptr) {
+            return false;
+        }
+        out = static_cast<const uint8_t*>(m_args[m_next++].Pointer());
+        return true;
+    }
+
+private:
+    std::vector<ov_bgp_ls_arg> m_args;
+    std::size_t m_next = 0;
+};
+
+// Appends network-order fields to a TLV value.
+class Value {
+public:
+    void U8(uint64_t v) { m_bytes.push_back(static_cast<uint8_t>(v)); }
+    void U16(uint64_t v)
+    {
+        U8(v >> 8);
+        U8(v);
+    }
+    void U24(uint64_t v)
+    {
+        U8(v >> 16);
+        U16(v);
+    }
+    void U32(uint64_t v)
+    {
+        U16(v >> 16);
+        U16(v);
+    }
+    void U64(uint64_t v)
+    {
+        U32(v >> 32);
+        U32(v);
+    }
+    void Float(double v)
+    {
+        const float f = static_cast<float>(v);
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, 4);
+        U32(bits);
+    }
+    void Bytes(const uint8_t* p, std::size_t n) { m_bytes.insert(m_bytes.end(), p, p + n); }
+    // The last n bytes of the 32-bit SID in network order (3 for a label,
+    // 4 for an index).
+    bool SidTail(uint32_t sid, uint64_t n)
+    {
+        if (n > 4) return false;
+        for (uint64_t i = 4 - n; i < 4; ++i) U8(sid >> (8 * (3 - i)));
+        return true;
+    }
+    // A sub-TLV head inside the value.
+    void SubTlv(uint16_t type, uint64_t length)
+    {
+        U16(type);
+        U16(length);
+    }
+    std::vector<uint8_t>& Get() { return m_bytes; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+uint32_t Load32Host(const uint8_t* p)
+{
+    uint32_t v = 0;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+uint64_t Load64Host(const uint8_t* p)
+{
+    uint64_t v = 0;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+uint16_t Load16Host(const uint8_t* p)
+{
+    uint16_t v = 0;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+ov_bgp_ls_tlv* NewTlv(uint16_t type, std::vector<uint8_t>&& value, int& count)
+{
+    auto* tlv = new ov_bgp_ls_tlv;
+    tlv->type = type;
+    tlv->value = std::move(value);
+    count += 4 + static_cast<int>(tlv->value.size());
+    return tlv;
+}
+
+ov_bgp_ls_tlv* AddChild(ov_bgp_ls_tlv* parent, uint16_t type, Value& v, int& count)
+{
+    parent->children.emplace_back(NewTlv(type, std::move(v.Get()), count));
+    return parent->children.back().get();
+}
+
+// 263 Multi-Topology Identifier: one 16-bit value.
+bool MultiTopology(ArgReader& a, Value& v)
+{
+    uint64_t mtid = 0;
+    if (!a.Number(mtid)) return false;
+    v.U16(mtid);
+    return true;
+}
+
+}  // namespace
+
+ov_bgp_ls_tlv* ov_nsm_bgp_ls_descriptor_prepare(ov_bgp_ls_info_context* context, ov_bgp_ls_tlv* parent,
+                                                int& count, int kind, ov_bgp_ls_args args)
+{
+    ArgReader a(args);
+    Value v;
+    switch (kind) {
+    case kBgpLsNodeNlri:
+    case kBgpLsLinkNlri:
+    case kBgpLsIPv4PrefixNlri:
+    case kBgpLsIPv6PrefixNlri: {
+        uint64_t protocol = 0, identifier = 0;
+        if (context == nullptr || !a.Number(protocol) || !a.Number(identifier)) return nullptr;
+        v.U8(protocol);
+        v.U64(identifier);
+        context->nlris.emplace_back(NewTlv(static_cast<uint16_t>(kind), std::move(v.Get()), count));
+        return context->nlris.back().get();
+    }
+    case kBgpLsLocalNode:
+    case kBgpLsRemoteNode:
+        if (parent == nullptr) return nullptr;
+        return AddChild(parent, kind == kBgpLsLocalNode ? 256 : 257, v, count);
+    default:
+        break;
+    }
+    if (parent == nullptr) return nullptr;
+    uint64_t sub = 0;
+    if (!a.Number(sub)) return nullptr;
+    const uint8_t* p = nullptr;
+    uint64_t n1 = 0, n2 = 0;
+    switch (kind) {
+    case kBgpLsNodeDescriptor:
+        switch (sub) {
+        case 512:
+        case 513:
+            if (!a.Number(n1)) return nullptr;
+            v.U32(n1);
+            break;
+        case 514: {
+            // The area id's 4 bytes as the caller holds them.
+            if (!a.Number(n1)) return nullptr;
+            const uint32_t area = static_cast<uint32_t>(n1);
+            v.Bytes(reinterpret_cast<const uint8_t*>(&area), 4);
+            break;
+        }
+        case 515:
+            if (!a.Pointer(p) || !a.Number(n2)) return nullptr;
+            if (n2 == 4) {
+                v.U32(Load32Host(p));
+            } else {
+                v.Bytes(p, n2);  // an IS-IS system id, for example
+            }
+            break;
+        default:
+            return nullptr;
+        }
+        break;
+    case kBgpLsLinkDescriptor:
+        switch (sub) {
+        case 258:
+            if (!a.Number(n1) || !a.Number(n2)) return nullptr;
+            v.U32(n1);
+            v.U32(n2);
+            break;
+        case 259:
+        case 260:
+            if (!a.Pointer(p)) return nullptr;
+            v.Bytes(p, 4);
+            break;
+        case 261:
+        case 262:
+            if (!a.Pointer(p)) return nullptr;
+            v.Bytes(p, 16);
+            break;
+        case 263:
+            if (!MultiTopology(a, v)) return nullptr;
+            break;
+        default:
+            return nullptr;
+        }
+        break;
+    case kBgpLsPrefixDescriptor:
+        switch (sub) {
+        case 264:
+            if (!a.Number(n1)) return nullptr;
+            v.U8(n1);
+            break;
+        case 265:
+            if (!a.Number(n1) || n1 > 128 || !a.Pointer(p)) return nullptr;
+            v.U8(n1);
+            v.Bytes(p, (n1 + 7) / 8);
+            break;
+        case 263:
+            if (!MultiTopology(a, v)) return nullptr;
+            break;
+        default:
+            return nullptr;
+        }
+        break;
+    case kBgpLsSRv6Descriptor:
+        switch (sub) {
+        case 263:
+            if (!MultiTopology(a, v)) return nullptr;
+            break;
+        case 518:
+            if (!a.Pointer(p)) return nullptr;
+            v.Bytes(p, 16);
+            break;
+        default:
+            return nullptr;
+        }
+        break;
+    default:
+        return nullptr;
+    }
+    AddChild(parent, static_cast<uint16_t>(sub), v, count);
+    return parent;
+}
+
+ov_bgp_ls_tlv* ov_nsm_bgp_ls_srv6_nlri_prepare(ov_bgp_ls_info_context* context, ov_bgp_ls_tlv*, int& count, int,
+                                               uint8_t protocolId, uint64_t identifier)
+{
+    if (context == nullptr) return nullptr;
+    Value v;
+    v.U8(protocolId);
+    v.U64(identifier);
+    context->nlris.emplace_back(NewTlv(6, std::move(v.Get()), count));
+    return context->nlris.back().get();
+}
+
+ov_bgp_ls_tlv* ov_nsm_bgp_ls_container_prepare(ov_bgp_ls_info_context*, ov_bgp_ls_tlv* parent, int& count,
+                                               uint16_t type)
+{
+    if (parent == nullptr) return nullptr;
+    Value v;
+    return AddChild(parent, type, v, count);
+}
+
+namespace {
+
+// SR ranges: n times a 3-byte range size, sub-TLV 1161 (SID/Label) of
+// length L and the last L bytes of that SID.
+bool Ranges(ArgReader& a, Value& v)
+{
+    uint64_t flags = 0, sidLength = 0, n = 0;
+    const uint8_t* sizes = nullptr;
+    const uint8_t* sids = nullptr;
+    if (!a.Number(flags) || !a.Pointer(sizes) || !a.Number(sidLength) || !a.Pointer(sids) || !a.Number(n) ||
+        sidLength > 4) {
+        return false;
+    }
+    v.U8(flags);
+    v.U8(0);
+    for (uint64_t i = 0; i < n; ++i) {
+        v.U24(Load32Host(sizes + 4 * i));
+        v.SubTlv(1161, sidLength);
+        v.SidTail(Load32Host(sids + 4 * i), sidLength);
+    }
+    return true;
+}
+
+// The Prefix SID value: flags, algorithm, 16-bit 0, the SID in 3 bytes
+// when the V flag (0x08) says it is a label, else in 4.
+void PrefixSid(Value& v, uint64_t flags, uint64_t algorithm, uint32_t sid)
+{
+    v.U8(flags);
+    v.U8(algorithm);
+    v.U16(0);
+    v.SidTail(sid, (flags & 0x08) ? 3 : 4);
+}
+
+[[noreturn]] void UnknownAttribute(int code)
+{
+    std::fprintf(stderr, "Assertion failed: ov_nsm_bgp_ls_attrib_prepare: unknown attribute code %d\n", code);
+    std::abort();
+}
+
+}  // namespace
+
+ov_bgp_ls_tlv* ov_nsm_bgp_ls_attrib_prepare(ov_bgp_ls_info_context* context, ov_bgp_ls_tlv*, uint32_t, int& count,
+                                            int code, ov_bgp_ls_args args)
+{
+    ArgReader a(args);
+    Value v;
+    uint64_t n1 = 0, n2 = 0, n3 = 0, n4 = 0, n5 = 0, n6 = 0;
+    const uint8_t* p = nullptr;
+    const uint8_t* q = nullptr;
+    int type = code;
+    bool ok = true;
+    switch (code) {
+    case 263:
+        ok = a.Number(n1);
+        for (uint64_t i = 0; ok && i < n1; ++i) ok = MultiTopology(a, v);
+        break;
+    case 266:
+    case 267:
+    case 1025:
+    case 1026:
+    case 1027:
+    case 1097:
+    case 1098:
+    case 1157:
+        ok = a.Number(n1) && a.Pointer(p);
+        if (ok) v.Bytes(p, n1);
+        break;
+    case 1035:
+        ok = a.Pointer(p) && a.Number(n1);
+        if (ok) v.Bytes(p, n1);
+        break;
+    case 1024:
+    case 1037:
+    case 1094:
+    case 1152:
+    case 1170:
+        ok = a.Number(n1);
+        v.U8(n1);
+        break;
+    case 1028:
+    case 1030:
+    case 1088:
+    case 1092:
+    case 1155:
+    case 1156:
+        ok = a.Number(n1);
+        v.U32(n1);
+        break;
+    case 1029:
+    case 1031:
+        ok = a.Pointer(p);
+        if (ok) v.Bytes(p, 16);
+        break;
+    case 1033: {
+        uint64_t secondByte = 0, range = 0, pLength = 0, qLength = 0, rLength = 0;
+        const uint8_t* sid = nullptr;
+        const uint8_t* rBytes = nullptr;
+        ok = a.Number(n1) && a.Number(secondByte) && a.Number(range) && a.Number(pLength) &&
+             (pLength == 0 || a.Pointer(p)) && a.Number(qLength) && qLength <= 4 && a.Pointer(sid) &&
+             a.Number(rLength) && (rLength == 0 || a.Pointer(rBytes));
+        if (ok) {
+            v.U8(n1);
+            v.U8(secondByte);
+            v.U16(range);
+            v.U8(pLength);
+            if (pLength != 0) v.Bytes(p, pLength);
+            v.U8(1);
+            v.U8(qLength);
+            v.SidTail(Load32Host(sid), qLength);
+            if (rLength != 0) v.Bytes(rBytes, rLength);
+        }
+        break;
+    }
+    case 1034:
+        ok = a.Number(n1) && a.Number(n2) && a.Number(n3) && n3 <= 4 && a.Pointer(p);
+        if (ok) {
+            v.U8(n1);
+            v.U8(0);
+            v.U24(n2);
+            v.SubTlv(1161, n3);
+            v.SidTail(Load32Host(p), n3);
+        }
+        break;
+    case kBgpLsSRCapabilitiesRanges:
+        type = 1034;
+        ok = Ranges(a, v);
+        break;
+    case 1036:
+        ok = Ranges(a, v);
+        break;
+    case 1038:
+        ok = a.Number(n1);
+        v.U16(n1);
+        v.U16(0);
+        break;
+    case 1089:
+    case 1090: {
+        double bandwidth = 0;
+        ok = a.Real(bandwidth);
+        v.Float(bandwidth);
+        break;
+    }
+    case 1091:
+        ok = a.Pointer(p);
+        for (int i = 0; ok && i < 8; ++i) {
+            float f = 0;
+            std::memcpy(&f, p + 4 * i, 4);
+            v.Float(f);
+        }
+        break;
+    case 1093:
+        ok = a.Number(n1);
+        v.U16(n1);
+        break;
+    case 1095:
+        ok = a.Number(n1) && a.Pointer(p);
+        if (ok) {
+            if (n1 == 2) {
+                v.U16(Load16Host(p));
+            } else if (n1 == 4) {
+                v.U32(Load32Host(p));
+            } else {
+                v.Bytes(p, n1);
+            }
+        }
+        break;
+    case 1096:
+    case 1153:
+        ok = a.Number(n1) && (n1 == 0 || a.Pointer(p));
+        for (uint64_t i = 0; ok && i < n1; ++i) v.U32(Load32Host(p + 4 * i));
+        break;
+    case 1154:
+        ok = a.Number(n1) && (n1 == 0 || a.Pointer(p));
+        for (uint64_t i = 0; ok && i < n1; ++i) v.U64(Load64Host(p + 8 * i));
+        break;
+    case 1099:
+        ok = a.Number(n1) && a.Number(n2) && a.Number(n3) && n3 <= 4 && a.Pointer(p);
+        if (ok) {
+            v.U8(n1);
+            v.U8(n2);
+            v.U16(0);
+            v.SidTail(Load32Host(p), n3);
+        }
+        break;
+    case 1100:
+        ok = a.Number(n1) && a.Number(n2) && a.Pointer(q) && a.Number(n3) && a.Number(n4) && n4 <= 4 &&
+             a.Pointer(p);
+        if (ok) {
+            v.U8(n1);
+            v.U8(n2);
+            v.U16(0);
+            if (n3 == 6) {
+                v.Bytes(q, 6);  // an IS-IS system id
+            } else {
+                v.U32(Load32Host(q));  // an OSPF router id
+            }
+            v.SidTail(Load32Host(p), n4);
+        }
+        break;
+    case 1106:
+    case 1107: {
+        const uint8_t* neighbour = nullptr;
+        ok = a.Number(n1) && a.Number(n2) && a.Number(n3) && a.Number(n4) && a.Number(n5) && a.Pointer(p) &&
+             (code == 1106 || a.Pointer(neighbour));
+        if (ok) {
+            v.U16(n4);
+            v.U8(n1);
+            v.U8(n2);
+            v.U8(n3);
+            v.U8(n5);
+            if (code == 1107) v.Bytes(neighbour, 6);
+            v.Bytes(p, 16);
+        }
+        break;
+    }
+    case 1158:
+        ok = a.Number(n1) && a.Number(n2) && a.Number(n3);
+        if (ok) PrefixSid(v, n1, n2, static_cast<uint32_t>(n3));
+        break;
+    case 1159:
+        ok = a.Number(n1) && a.Number(n2) && a.Number(n3) && a.Number(n4) && a.Number(n5);
+        if (ok) {
+            v.U8(n1);
+            v.U8(0);
+            v.U16(n2);
+            v.SubTlv(1158, (n3 & 0x08) ? 7 : 8);
+            PrefixSid(v, n3, n4, static_cast<uint32_t>(n5));
+        }
+        break;
+    case 1162:
+        ok = a.Number(n1) && a.Number(n2) && a.Number(n3) && a.Number(n4);
+        v.U8(n1);
+        v.U8(n2);
+        v.U16(n3);
+        v.U32(n4);
+        break;
+    case 1171:
+        ok = a.Number(n1);
+        if (ok && n1 == 16) {
+            ok = a.Pointer(p);
+            if (ok) v.Bytes(p, 16);
+        } else if (ok) {
+            ok = a.Number(n6);
+            v.U32(n6);
+        }
+        break;
+    case 1250:
+        ok = a.Number(n1) && a.Number(n2) && a.Number(n3);
+        v.U16(n3);
+        v.U8(n1);
+        v.U8(n2);
+        break;
+    default:
+        UnknownAttribute(code);
+    }
+    if (!ok || context == nullptr || v.Get().size() > 0xFFFF - 4) {
+        return nullptr;
+    }
+    context->attributes.emplace_back(NewTlv(static_cast<uint16_t>(type), std::move(v.Get()), count));
+    return context->attributes.back().get();
+}
+
+// --- encoding -------------------------------------------------------------------
+
+namespace {
+
+int64_t TlvSize(const ov_bgp_ls_tlv& tlv)
+{
+    int64_t size = 4 + static_cast<int64_t>(tlv.value.size());
+    for (const auto& child : tlv.children) size += TlvSize(*child);
+    return size;
+}
+
+int64_t SectionSize(const std::list<std::unique_ptr<ov_bgp_ls_tlv>>& tlvs)
+{
+    int64_t size = 4;
+    for (const auto& tlv : tlvs) size += TlvSize(*tlv);
+    return size;
+}
+
+void StoreHost16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+void StoreHost32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+}  // namespace
+
+int ov_nsm_bgp_ls_data_size(const ov_bgp_ls_info_context* context)
+{
+    if (context == nullptr) return -1;
+    const int64_t size = SectionSize(context->attributes) + SectionSize(context->nlris);
+    return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(size);
+}
+
+int ov_nsm_bgp_ls_tlv_encode(uint8_t*& cursor, int room, ov_bgp_ls_tlv* tlv, const ov_bgp_ls_tlv* parent,
+                             uint16_t* offsets, const uint8_t* base)
+{
+    if (tlv == nullptr || cursor == nullptr) return -1;
+    const int64_t size = TlvSize(*tlv);
+    // The length field holds 16 bits of value and children.
+    if (size > room || size - 4 > 0xFFFF) return -1;
+    uint8_t* start = cursor;
+    EmProto_Wire::Store16(start, tlv->type);
+    uint8_t* value = start + 4;
+    if (parent != nullptr && offsets != nullptr && base != nullptr && (parent->type == 256 || parent->type == 257) &&
+        (tlv->type == 512 || tlv->type == 513)) {
+        offsets[(tlv->type - 512) + 2 * (parent->type - 256)] = static_cast<uint16_t>(value - base);
+    }
+    if (!tlv->value.empty()) std::memcpy(value, tlv->value.data(), tlv->value.size());
+    uint8_t* next = value + tlv->value.size();
+    int childBytes = 0;
+    for (auto& child : tlv->children) {
+        const int n = ov_nsm_bgp_ls_tlv_encode(next, room - static_cast<int>(next - start), child.get(), tlv,
+                                               offsets, base);
+        childBytes += n;
+        child.reset();
+    }
+    tlv->children.clear();
+    const uint16_t length = static_cast<uint16_t>(tlv->value.size() + childBytes);
+    EmProto_Wire::Store16(start + 2, length);
+    cursor = start + 4 + length;
+    return 4 + length;
+}
+
+int ov_nsm_bgp_ls_data_encode(uint8_t* buffer, int room, ov_bgp_ls_info_context* context)
+{
+    if (context == nullptr || buffer == nullptr) return -1;
+    const int64_t attributeSize = SectionSize(context->attributes);
+    const int64_t nlriSize = SectionSize(context->nlris);
+    // A section's length field holds 16 bits.
+    if (attributeSize + nlriSize > room || attributeSize - 4 > 0xFFFF || nlriSize - 4 > 0xFFFF) return -1;
+
+    uint8_t* cursor = buffer;
+    cursor[0] = 2;
+    cursor[3] = 0;
+    cursor += 4;
+    int sum = 0;
+    for (auto& tlv : context->attributes) {
+        sum += ov_nsm_bgp_ls_tlv_encode(cursor, room - static_cast<int>(cursor - buffer), tlv.get(), nullptr,
+                                        nullptr, nullptr);
+        tlv.reset();
+    }
+    StoreHost16(buffer + 1, static_cast<uint16_t>(sum));
+    const int attributes = 4 + sum;
+    context->attributes.clear();
+    std::memset(context->offsets, 0, sizeof context->offsets);
+
+    uint8_t* section = cursor;
+    section[0] = 1;
+    section[3] = 0;
+    cursor += 4;
+    sum = 0;
+    for (auto& tlv : context->nlris) {
+        uint8_t* start = cursor;
+        sum += ov_nsm_bgp_ls_tlv_encode(cursor, room - static_cast<int>(cursor - buffer), tlv.get(), nullptr,
+                                        context->offsets, start);
+        tlv.reset();
+    }
+    StoreHost16(section + 1, static_cast<uint16_t>(sum));
+    context->nlris.clear();
+    return attributes + 4 + sum;
+}
+
+int ov_nsm_encode_bgp_ls_header(uint8_t* head, int room, uint8_t operation, uint8_t protocolId, uint32_t value,
+                                const uint8_t* tlvBytes, int tlvLength, const ov_bgp_ls_info_context* context)
+{
+    if (head == nullptr || room < 16) return -1;
+    std::memset(head, 0, 16);
+    head[0] = operation;
+    head[1] = protocolId;
+    StoreHost32(head + 4, value);
+    for (int i = 0; i < 4; ++i) StoreHost16(head + 8 + 2 * i, context ? context->offsets[i] : 0);
+    if (tlvLength >= 0 && tlvLength <= room - 16 && tlvLength + 4 <= 0xFFFF) {
+        StoreHost16(head + 2, static_cast<uint16_t>(tlvLength + 4));
+        if (tlvBytes != nullptr && tlvLength > 0) std::memmove(head + 16, tlvBytes, tlvLength);
+    }
+    return 16 + tlvLength;
+}
+
+// --- the type-58 message ----------------------------------------------------------
+
+int ov_bgp_ls_data_mesg_build(uint8_t (&message)[4096], uint8_t port, ov_bgp_ls_info_context* context, uint32_t id,
+                              const char* name, const uint8_t* data, uint16_t dataLength, uint8_t kind,
+                              uint8_t protocolId, uint8_t operation)
+{
+    if (context == nullptr) return -1;
+    std::memset(message, 0, sizeof message);
+    const std::size_t nameLength = name != nullptr ? std::strlen(name) : 0;
+    if (nameLength > 0xFFFF) return -1;
+    uint8_t* body = message + kNsmHeaderSize;
+    const int i = ov_nsm_encode_info_block(body, 4096 - kNsmHeaderSize, name, static_cast<uint16_t>(nameLength), id,
+                                           kind, dataLength, 0, data, nullptr);
+    if (i < 0 || i + 16 > 4096 - kNsmHeaderSize) return -1;
+    const int s = ov_nsm_bgp_ls_data_encode(body + i + 16, 4096 - kNsmHeaderSize - 16 - i, context);
+    if (s < 0) return -1;
+    // The LS head in the 16 bytes between the info block and the sections.
+    ov_nsm_encode_bgp_ls_header(body + i, 16 + s, operation, protocolId, 1, nullptr, s, context);
+    StoreHost16(body + 2, static_cast<uint16_t>(i + 16 + s - 4));
+    const int total = i + 16 + s + kNsmHeaderSize;
+    nsm_msg_hdr header{port, kNsmInfo, static_cast<uint16_t>(total), 0};
+    uint8_t* cursor = message;
+    uint16_t room = kNsmHeaderSize;
+    ov_nsm_encode_header(cursor, room, header);
+    return total;
+}
+
+namespace {
+bool SendBgpLs(const ENSMMessageSender* handler, ov_bgp_ls_info_context* context, uint32_t id, const char* name,
+               const uint8_t* data, uint16_t dataLength, uint8_t kind, uint8_t protocolId, uint8_t operation)
+{
+    EmProto_eHal::NSMSendRecvThread* thread = handler != nullptr ? handler->GetNSMThread() : nullptr;
+    if (thread == nullptr || context == nullptr) return false;
+    uint8_t message[4096];
+    const int total = ov_bgp_ls_data_mesg_build(message, handler->GetNSMPort(), context, id, name, data, dataLength,
+                                                kind, protocolId, operation);
+    if (total < 0) return false;
+    return thread->Send(message, total);
+}
+}  // namespace
+
+bool ov_bgp_ls_data_mesg_send_for_ospf(const ENSMMessageSender* handler, ov_bgp_ls_info_context* context,
+                                       uint32_t id, const char* name, const uint8_t* data, uint16_t dataLength,
+                                       uint8_t kind, uint8_t protocolId, uint8_t operation)
+{
+    return SendBgpLs(handler, context, id, name, data, dataLength, kind, protocolId, operation);
+}
+
+bool ov_bgp_ls_data_mesg_send(const ENSMMessageSender* handler, ov_bgp_ls_info_context* context, uint32_t id,
+                              const char* name, const uint8_t* data, uint16_t dataLength, uint8_t kind,
+                              uint8_t protocolId, uint8_t operation)
+{
+    return SendBgpLs(handler, context, id, name, data, dataLength, kind, protocolId, operation);
+}
+
+uint64_t ov_htonll(uint64_t value)
+{
+    uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * (7 - i)));
+    uint64_t out = 0;
+    std::memcpy(&out, bytes, 8);
+    return out;
+}
+
+float ov_htonf(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    bits = htonl(bits);
+    float out = 0;
+    std::memcpy(&out, &bits, 4);
+    return out;
+}

@@ -1,0 +1,408 @@
+#include "eNSMCodec.h"
+
+#include <arpa/inet.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "eWireBytes.h"
+
+using EmProto_Wire::EWireReader;
+using EmProto_Wire::EWireWriter;
+
+namespace {
+
+// Commits a finished encode or decode: advances the cursor and takes the
+// bytes from the remaining size.
+template <class Cursor>
+int Commit(Cursor& cursor, uint16_t& size, std::size_t used)
+{
+    cursor += used;
+    size = static_cast<uint16_t>(size - used);
+    return static_cast<int>(used);
+}
+
+template <class Block>
+int EncodeBlock(uint8_t*& cursor, uint16_t& size, const Block& block)
+{
+    if (cursor == nullptr || size < sizeof(Block)) {
+        return -1;
+    }
+    std::memcpy(cursor, &block, sizeof(Block));
+    return Commit(cursor, size, sizeof(Block));
+}
+
+template <class Block>
+int DecodeBlock(const uint8_t*& cursor, uint16_t& size, Block& block)
+{
+    if (cursor == nullptr || size < sizeof(Block)) {
+        return -1;
+    }
+    std::memcpy(&block, cursor, sizeof(Block));
+    return Commit(cursor, size, sizeof(Block));
+}
+
+}  // namespace
+
+// --- header -------------------------------------------------------------------
+
+int ov_nsm_encode_header(uint8_t*& cursor, uint16_t& size, const nsm_msg_hdr& header)
+{
+    EWireWriter w(cursor, size);
+    if (!w.Has(kNsmHeaderSize)) {
+        return -1;
+    }
+    w.U8(header.port);
+    w.U8(header.type);
+    w.U16(header.length);
+    w.U32(header.message_id);
+    return Commit(cursor, size, w.Position());
+}
+
+int ov_nsm_decode_header(const uint8_t*& cursor, uint16_t& size, nsm_msg_hdr& header)
+{
+    EWireReader r(cursor, size);
+    if (!r.Has(kNsmHeaderSize)) {
+        return -1;
+    }
+    r.U8(header.port);
+    r.U8(header.type);
+    r.U16(header.length);
+    r.U32(header.message_id);
+    return Commit(cursor, size, r.Position());
+}
+
+void ov_nsm_header_length_to_host(nsm_msg_hdr* header)
+{
+    if (header != nullptr) {
+        header->length = ntohs(header->length);
+    }
+}
+
+void ov_nsm_header_length_to_net(nsm_msg_hdr* header)
+{
+    if (header != nullptr) {
+        header->length = htons(header->length);
+    }
+}
+
+// --- service --------------------------------------------------------------------
+
+int ov_nsm_encode_service(uint8_t*& cursor, uint16_t& size, const nsm_msg_service& service)
+{
+    EWireWriter w(cursor, size);
+    if (!w.Has(kNsmServiceSize)) {
+        return -1;
+    }
+    w.U16(service.version);
+    w.U16(service.reserved);
+    w.U32(service.protocol_id);
+    w.U32(service.client_id);
+    w.U32(service.bits);
+    return Commit(cursor, size, w.Position());
+}
+
+int ov_nsm_decode_service(const uint8_t*& cursor, uint16_t& size, nsm_msg_service& service)
+{
+    EWireReader r(cursor, size);
+    nsm_msg_service s;
+    if (!r.U16(s.version) || !r.U16(s.reserved) || !r.U32(s.protocol_id) || !r.U32(s.client_id) ||
+        !r.U32(s.bits)) {
+        return -1;
+    }
+    while (r.Left() != 0) {
+        uint16_t type = 0, length = 0;
+        if (!r.U16(type) || !r.U16(length) || length < 4 || !r.Skip(length - 4u)) {
+            return -1;
+        }
+    }
+    service = s;
+    return Commit(cursor, size, r.Position());
+}
+
+// --- link and address -----------------------------------------------------------
+
+int ov_nsm_encode_tlv_header(uint8_t*& cursor, uint16_t& size, uint16_t type, uint16_t valueLength)
+{
+    EWireWriter w(cursor, size);
+    if (valueLength > 0xFFFF - 4 || !w.Has(4)) {
+        return -1;
+    }
+    w.U16(type);
+    w.U16(static_cast<uint16_t>(valueLength + 4));
+    return Commit(cursor, size, 4);
+}
+
+int ov_nsm_encode_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& link)
+{
+    if (link.hardware_length > kNsmMaxHardwareAddress) {
+        return -1;
+    }
+    EWireWriter w(cursor, size);
+    w.U32(link.system_ifindex);
+    w.U32(link.ifindex);
+    w.Bytes(link.ifname, kNsmInterfaceNameSize);
+    w.U32(link.carried1);
+    w.U32(link.carried2);
+    auto tlv = [&w](uint16_t type, uint16_t valueLength) {
+        w.U16(type);
+        w.U16(static_cast<uint16_t>(valueLength + 4));
+    };
+    if (link.presence & kNsmLinkValue1) {
+        tlv(1, 4);
+        w.U32(link.value1);
+    }
+    if (link.presence & kNsmLinkValue2) {
+        tlv(2, 4);
+        w.U32(link.value2);
+    }
+    if (link.presence & kNsmLinkValue) {
+        tlv(3, 4);
+        w.U32(link.link_value);
+    }
+    if (link.presence & kNsmLinkHardware) {
+        tlv(8, static_cast<uint16_t>(6 + link.hardware_length));
+        w.U16(link.hardware_type);
+        w.U32(link.hardware_length);
+        w.Bytes(link.hardware_address, link.hardware_length);
+    }
+    if (link.presence & kNsmLinkSystemName) {
+        char name[20] = {};
+        std::memcpy(name, link.system_name.data(), link.system_name.size() < 20 ? link.system_name.size() : 20);
+        tlv(12, 20);
+        w.Bytes(name, 20);
+    }
+    if (w.Failed()) {
+        return -1;
+    }
+    return Commit(cursor, size, w.Position());
+}
+
+int ov_nsm_decode_link(const uint8_t*& cursor, uint16_t& size, nsm_msg_link& out)
+{
+    EWireReader r(cursor, size);
+    nsm_msg_link link;
+    if (!r.U32(link.system_ifindex) || !r.U32(link.ifindex) || !r.Bytes(link.ifname, kNsmInterfaceNameSize) ||
+        !r.U32(link.carried1) || !r.U32(link.carried2)) {
+        return -1;
+    }
+    while (r.Left() != 0) {
+        uint16_t type = 0, length = 0;
+        if (!r.U16(type) || !r.U16(length) || length < 4 || !r.Has(length - 4u)) {
+            return -1;
+        }
+        // Each TLV is read inside its own value: content that does not fit
+        // the value or the record refuses the message.
+        EWireReader v(r.Here(), length - 4u);
+        switch (type) {
+        case 1:
+            if (!v.U32(link.value1)) return -1;
+            link.presence |= kNsmLinkValue1;
+            break;
+        case 2:
+            if (!v.U32(link.value2)) return -1;
+            link.presence |= kNsmLinkValue2;
+            break;
+        case 3:
+            if (!v.U32(link.link_value)) return -1;
+            link.presence |= kNsmLinkValue;
+            break;
+        case 8:
+            if (!v.U16(link.hardware_type) || !v.U32(link.hardware_length) ||
+                link.hardware_length > kNsmMaxHardwareAddress ||
+                !v.Bytes(link.hardware_address, link.hardware_length)) {
+                return -1;
+            }
+            link.presence |= kNsmLinkHardware;
+            break;
+        case 12: {
+            const std::size_t n = v.Left();
+            const char* text = reinterpret_cast<const char*>(v.Here());
+            link.system_name.assign(text, strnlen(text, n));
+            link.presence |= kNsmLinkSystemName;
+            break;
+        }
+        case 13: {
+            uint8_t count = 0;
+            if (!v.U8(count) || count > kNsmMaxTagPairs) return -1;
+            for (uint8_t i = 0; i < count; ++i) {
+                if (!v.U16(link.pairs[i].first) || !v.U16(link.pairs[i].second)) return -1;
+            }
+            link.pair_count = count;
+            break;
+        }
+        default:
+            break;
+        }
+        r.Skip(length - 4u);
+    }
+    out = link;
+    return Commit(cursor, size, r.Position());
+}
+
+int ov_nsm_decode_address(const uint8_t*& cursor, uint16_t& size, nsm_msg_address& out)
+{
+    EWireReader r(cursor, size);
+    if (!r.Has(kNsmAddressSize)) {
+        return -1;
+    }
+    nsm_msg_address a;
+    r.U32(a.ifindex);
+    r.Bytes(a.ifname, kNsmInterfaceNameSize);
+    r.U32(a.carried1);
+    r.Bytes(a.carried2, 3);
+    r.U8(a.prefix_length);
+    r.U16(a.carried3);
+    r.Bytes(a.address, 16);
+    out = a;
+    return Commit(cursor, size, r.Position());
+}
+
+// --- fixed blocks -----------------------------------------------------------------
+
+int ov_nsm_encode_interface_request(uint8_t*& cursor, uint16_t& size, const nsm_msg_interface_request& block)
+{
+    return EncodeBlock(cursor, size, block);
+}
+
+int ov_nsm_encode_bfd_session(uint8_t*& cursor, uint16_t& size, const nsm_msg_bfd_session& block)
+{
+    return EncodeBlock(cursor, size, block);
+}
+
+int ov_nsm_decode_bfd_session(const uint8_t*& cursor, uint16_t& size, nsm_msg_bfd_session& block)
+{
+    return DecodeBlock(cursor, size, block);
+}
+
+int ov_nsm_encode_bfd_link_down(uint8_t*& cursor, uint16_t& size, const nsm_msg_bfd_link_down& block)
+{
+    return EncodeBlock(cursor, size, block);
+}
+
+int ov_nsm_decode_bfd_link_down(const uint8_t*& cursor, uint16_t& size, nsm_msg_bfd_link_down& block)
+{
+    return DecodeBlock(cursor, size, block);
+}
+
+int ov_nsm_encode_sr_update(uint8_t*& cursor, uint16_t& size, const nsm_msg_sr_update& block)
+{
+    return EncodeBlock(cursor, size, block);
+}
+
+int ov_nsm_decode_sr_label_request(const uint8_t*& cursor, uint16_t& size, nsm_msg_sr_label_request& block)
+{
+    return DecodeBlock(cursor, size, block);
+}
+
+int ov_nsm_encode_rsvp_block(uint8_t*& cursor, uint16_t& size, const nsm_msg_rsvp_block& block)
+{
+    return EncodeBlock(cursor, size, block);
+}
+
+int ov_nsm_decode_info_head(const uint8_t*& cursor, uint16_t& size, nsm_msg_info_head& head)
+{
+    return DecodeBlock(cursor, size, head);
+}
+
+// --- info block -------------------------------------------------------------------
+
+int ov_nsm_encode_info_block(uint8_t* block, uint16_t room, const void* string1, uint16_t length1, uint32_t id,
+                             uint8_t kind, uint16_t length2, uint16_t length3, const void* string2,
+                             const void* string3)
+{
+    const std::size_t total = sizeof(nsm_msg_info_head) + length1 + length2 + length3;
+    if (block == nullptr || room < total) {
+        return -1;
+    }
+    nsm_msg_info_head head{};
+    head.one = 1;
+    head.kind = kind;
+    head.length = 0;
+    head.id = id;
+    head.length1 = length1;
+    head.length2 = length2;
+    head.length3 = length3;
+    head.zero = 0;
+    EWireWriter w(block, room);
+    w.Bytes(&head, sizeof head);
+    // A string without bytes behind it is written as zeros of its length.
+    const void* strings[3] = {string1, string2, string3};
+    const uint16_t lengths[3] = {length1, length2, length3};
+    for (int i = 0; i < 3; ++i) {
+        if (strings[i] != nullptr) {
+            w.Bytes(strings[i], lengths[i]);
+        } else {
+            w.Zeros(lengths[i]);
+        }
+    }
+    return static_cast<int>(total);
+}
+
+int ov_nsm_decode_info_request(const uint8_t*& cursor, uint16_t& size, nsm_info_request& out)
+{
+    EWireReader r(cursor, size);
+    nsm_info_request request;
+    if (!r.Bytes(&request.head, sizeof request.head)) {
+        return -1;
+    }
+    const nsm_msg_info_head& h = request.head;
+    if (!r.Has(static_cast<std::size_t>(h.length1) + h.length2 + h.length3)) {
+        return -1;
+    }
+    request.name.assign(reinterpret_cast<const char*>(r.Here()), h.length1);
+    r.Skip(h.length1);
+    request.data = h.length2 != 0 ? r.Here() : nullptr;
+    request.data_length = h.length2;
+    r.Skip(h.length2);
+    EWireReader list(r.Here(), h.length3);
+    while (list.Left() != 0) {
+        uint8_t n = 0;
+        list.U8(n);
+        if (!list.Has(n)) {
+            return -1;
+        }
+        request.entries.emplace_back(reinterpret_cast<const char*>(list.Here()), n);
+        list.Skip(n);
+    }
+    r.Skip(h.length3);
+    out = std::move(request);
+    return Commit(cursor, size, r.Position());
+}
+
+// --- texts ----------------------------------------------------------------------
+
+std::string ov_nsm_interface_name(const char (&name)[kNsmInterfaceNameSize])
+{
+    return std::string(name, strnlen(name, kNsmInterfaceNameSize));
+}
+
+void ov_nsm_set_interface_name(char (&field)[kNsmInterfaceNameSize], const std::string& name)
+{
+    std::memset(field, 0, kNsmInterfaceNameSize);
+    std::memcpy(field, name.data(), name.size() < kNsmInterfaceNameSize ? name.size() : kNsmInterfaceNameSize);
+}
+
+namespace {
+std::string HexText(const unsigned char* bytes, const char* separator)
+{
+    std::string out;
+    char pair[4];
+    for (int i = 0; i < 8; ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+        if (i != 0) out += separator;
+        out += pair;
+    }
+    return out;
+}
+}  // namespace
+
+std::string EHexColonText(const unsigned char* bytes)
+{
+    return HexText(bytes, ":");
+}
+
+std::string EHexBlankText(const unsigned char* bytes)
+{
+    return HexText(bytes, " ");
+}

@@ -1,0 +1,392 @@
+#include "eNSMSendRecvThread.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "eClock.h"
+#include "eSettings.h"
+
+namespace EmProto_eHal {
+
+NSMSendRecvThread::NSMSendRecvThread()
+    : EmProto_EThreadObject("NSMSendRecv"), m_socket(std::make_unique<ENativeSocket>(AF_UNIX, SOCK_STREAM))
+{
+    std::memset(m_receive.bytes, 0, sizeof m_receive.bytes);
+}
+
+NSMSendRecvThread::~NSMSendRecvThread()
+{
+    Stop();
+    LockObject();
+    m_queue.clear();
+    UnlockObject();
+}
+
+void NSMSendRecvThread::SetLogger(EEventTracer* logger, const std::string& prefix)
+{
+    LockObject();
+    m_logger = logger;
+    m_prefix = prefix;
+    UnlockObject();
+}
+
+bool NSMSendRecvThread::Start(const std::string& path, int port)
+{
+    m_serverPath = EmProto_Path(path);
+    m_serverPort = port;
+    m_connectTimer.Arm(kConnectWindowSeconds, true);
+    m_windowReported = false;
+    m_nextAttemptMs = 0;
+    m_backOffMs = kFirstBackOffMs;
+    m_wasConnected = false;
+    Signal();
+    EmProto_EThreadObject::Start();
+    return true;
+}
+
+void NSMSendRecvThread::Stop()
+{
+    EmProto_EThreadObject::Stop();
+    LockObject();
+    if (m_socket && (m_socket->IsConnected() || m_broken)) {
+        m_socket->Close();
+    }
+    m_broken = false;
+    m_header = nullptr;
+    m_received = 0;
+    UnlockObject();
+}
+
+bool NSMSendRecvThread::IsConnected()
+{
+    LockObject();
+    const bool connected = m_socket != nullptr && m_socket->IsConnected() && !m_broken;
+    UnlockObject();
+    return connected;
+}
+
+void NSMSendRecvThread::BreakConnection()
+{
+    // Only the client thread closes the descriptor (it may be polling or
+    // reading it right now); a shutdown wakes it, and it closes the socket
+    // at its next pass.
+    m_socket->ShutdownBoth();
+    m_broken = true;
+}
+
+bool NSMSendRecvThread::TakeBrokenConnection()
+{
+    LockObject();
+    const bool broken = m_broken;
+    if (broken) {
+        m_socket->Close();
+        m_broken = false;
+    }
+    UnlockObject();
+    return broken;
+}
+
+void NSMSendRecvThread::Log(const char* text, int level)
+{
+    LockObject();
+    if (text != nullptr && m_logger != nullptr && level != 0 && m_logger->IsLevelEnabled(level)) {
+        m_logger->TraceWithPrefix(level, m_prefix, text);
+    }
+    UnlockObject();
+}
+
+void NSMSendRecvThread::Signal(bool flag)
+{
+    EmProto_EThreadObject::Signal(flag);
+    std::lock_guard<std::mutex> guard(m_waitLock);
+    m_wake.notify_all();
+}
+
+int NSMSendRecvThread::GetQueuedCount()
+{
+    LockObject();
+    const int n = static_cast<int>(m_queue.size());
+    UnlockObject();
+    return n;
+}
+
+void NSMSendRecvThread::WaitUntil(uint64_t deadlineMs)
+{
+    std::unique_lock<std::mutex> guard(m_waitLock);
+    while (!IsStopping() && EmProto_Clock::NowMs() < deadlineMs) {
+        EmProto_Clock::Current().WaitUntil(m_wake, guard, deadlineMs);
+    }
+}
+
+void NSMSendRecvThread::CloseSocket()
+{
+    LockObject();
+    m_socket->Close();
+    UnlockObject();
+}
+
+void NSMSendRecvThread::Lose(const char* text, bool notify)
+{
+    CloseSocket();
+    m_header = nullptr;
+    m_received = 0;
+    if (notify) {
+        OnConnectFailed();
+    }
+    // Logged last, so that whoever reads the trace sees the state it tells.
+    Log(text, kLevelError);
+    ScheduleReconnect();
+}
+
+void NSMSendRecvThread::ScheduleReconnect()
+{
+    m_wasConnected = false;
+    m_nextAttemptMs = EmProto_Clock::NowMs() + m_backOffMs;
+    m_backOffMs = std::min(m_backOffMs * 2, kMaxBackOffMs);
+}
+
+void NSMSendRecvThread::Run()
+{
+    if (!m_socket || IsStopping()) {
+        return;
+    }
+    TakeBrokenConnection();
+    if (!m_socket->IsConnected()) {
+        if (m_wasConnected) {
+            // Lost on a failed write: reconnect on the back-off.
+            ScheduleReconnect();
+        }
+        if (!m_windowReported && m_connectTimer.IsExpired()) {
+            // Reported once; the thread goes on trying on the back-off, so a
+            // server that comes up late is still reached.
+            CloseSocket();
+            OnConnectFailed();
+            Log("NSM socket failed to connect, Bailing Out, Click Stop and Restart\n", kLevelError);
+            m_windowReported = true;
+            m_backOffMs = kConnectRetryMs;
+            m_nextAttemptMs = EmProto_Clock::NowMs() + m_backOffMs;
+        }
+        if (EmProto_Clock::NowMs() < m_nextAttemptMs) {
+            WaitUntil(m_nextAttemptMs);
+            Signal();
+            return;
+        }
+        if (!Connect()) {
+            if (m_windowReported) {
+                m_nextAttemptMs = EmProto_Clock::NowMs() + m_backOffMs;
+                m_backOffMs = std::min(m_backOffMs * 2, kMaxBackOffMs);
+            } else {
+                m_nextAttemptMs = EmProto_Clock::NowMs() + kConnectRetryMs;
+            }
+            Signal();
+            return;
+        }
+        m_wasConnected = true;
+    } else if (m_socket->Wait(1, true) == 0 && !TakeBrokenConnection()) {
+        if (Receive(true) < 0) {
+            Lose("NSM socket has failed to receive header, Bailing Out, Click Stop and Restart\n", true);
+            Signal();
+            return;
+        }
+        if (m_header != nullptr && Receive(false) < 0) {
+            Lose("NSM socket has failed to receive, Bailing Out, Click Stop and Restart\n", true);
+            Signal();
+            return;
+        }
+    }
+    if (!TakeBrokenConnection()) {
+        UnloadQueue();
+    }
+    Signal();
+}
+
+bool NSMSendRecvThread::PeerIsTrusted()
+{
+    struct ucred peer {};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(m_socket->GetDescriptor(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) {
+        return false;
+    }
+    return peer.uid == 0 || peer.uid == ::getuid();
+}
+
+bool NSMSendRecvThread::Connect()
+{
+    if (!m_socket->IsConnected()) {
+        LockObject();
+        const int result = m_socket->Connect(m_serverPath.c_str(), m_serverPort, 2);
+        UnlockObject();
+        if (result != 0) {
+            CloseSocket();
+            Log("NSM socket, attempt to connect failed\n", kLevelInfo);
+            return false;
+        }
+        // The server is trusted only when it runs as this user or as root.
+        if (!PeerIsTrusted()) {
+            CloseSocket();
+            Log("NSM socket peer is neither this user nor root, connection refused\n", kLevelError);
+            return false;
+        }
+        m_socket->SetBlocking(false);
+        m_header = nullptr;
+        m_received = 0;
+        // The connect window is over once a connection stands; a later loss
+        // is met by the back-off alone.
+        m_connectTimer.Arm(0, true);
+        Log("NSM socket, attempt to connect suceeded\n", kLevelInfo);
+    }
+    return m_socket->IsConnected();
+}
+
+int NSMSendRecvThread::Receive(bool headerPhase)
+{
+    int wanted;
+    if (headerPhase) {
+        if (m_header != nullptr) {
+            return 0;
+        }
+        wanted = kNsmHeaderSize - m_received;
+    } else {
+        if (m_header == nullptr) {
+            return 0;
+        }
+        wanted = m_header->length - m_received;
+        if (wanted == 0) {
+            Log("NSM socket received header with no body\n", kLevelInfo);
+            m_backOffMs = kFirstBackOffMs;
+            HandleMessage(kNsmHeaderSize);
+            m_header = nullptr;
+            m_received = 0;
+            return 0;
+        }
+    }
+    const int got = m_socket->Receive(m_receive.bytes + m_received, static_cast<std::size_t>(wanted), 0);
+    if (got == 0) {
+        CloseSocket();
+        return -1;
+    }
+    if (got < 0) {
+        const int err = errno;
+        if (err == EINTR || err == EAGAIN || err == EWOULDBLOCK || err == EALREADY || err == EINPROGRESS) {
+            return 0;
+        }
+        CloseSocket();
+        return -2;
+    }
+    m_received += got;
+    if (got < wanted) {
+        return got;
+    }
+    if (headerPhase) {
+        m_header = &m_receive.header;
+        ov_nsm_header_length_to_host(m_header);
+        // A length that cannot frame a message (shorter than its own header,
+        // longer than the buffer) leaves the stream unreadable from here on.
+        if (m_header->length < kNsmHeaderSize || m_header->length > kReceiveBufferSize) {
+            Log("NSM socket received header with bad length\n", kLevelError);
+            m_header = nullptr;
+            m_received = 0;
+            CloseSocket();
+            return -3;
+        }
+        return m_received;
+    }
+    const int count = m_received;
+    // A whole message proves the server healthy: the back-off starts over.
+    m_backOffMs = kFirstBackOffMs;
+    HandleMessage(kNsmHeaderSize);
+    m_header = nullptr;
+    m_received = 0;
+    return count;
+}
+
+bool NSMSendRecvThread::Send(const void* data, int length)
+{
+    if (!IsRunning()) {
+        Log("SendRcvThread not started\n", kLevelError);
+        return false;
+    }
+    if (data == nullptr || length <= 0) {
+        return false;
+    }
+    if (!IsConnected()) {
+        return Enqueue(data, length);
+    }
+    const int unloaded = UnloadQueue();
+    if (unloaded == kUnloadFailed) {
+        return false;
+    }
+    if (unloaded == kUnloadMore) {
+        return Enqueue(data, length);
+    }
+    LockObject();
+    // Queued messages may have arrived from another thread meanwhile; the
+    // stream keeps the order in which messages were accepted.
+    if (!m_queue.empty()) {
+        UnlockObject();
+        return Enqueue(data, length);
+    }
+    const bool sent = m_socket->IsConnected() && !m_broken &&
+                      m_socket->SendAll(data, static_cast<std::size_t>(length), 0, m_sendWait) == length;
+    if (!sent) {
+        BreakConnection();
+    }
+    UnlockObject();
+    if (!sent) {
+        Log("Error Sending down Msg to NSM\n", kLevelError);
+        return false;
+    }
+    return true;
+}
+
+bool NSMSendRecvThread::Enqueue(const void* data, int length)
+{
+    if (length > kMaxQueuedMessageSize) {
+        Log("NSM message too big, discarding\n", kLevelError);
+        return false;
+    }
+    LockObject();
+    const bool full = m_queue.size() >= static_cast<std::size_t>(kMaxQueuedMessages);
+    if (!full) {
+        m_queue.emplace_back(data, static_cast<unsigned>(length));
+    }
+    UnlockObject();
+    if (full) {
+        Log("NSM send queue full, discarding\n", kLevelError);
+        return false;
+    }
+    return true;
+}
+
+int NSMSendRecvThread::UnloadQueue()
+{
+    LockObject();
+    if (m_queue.empty()) {
+        UnlockObject();
+        return kUnloadEmpty;
+    }
+    if (!m_socket->IsConnected() || m_broken) {
+        UnlockObject();
+        return kUnloadMore;
+    }
+    for (int i = 0; i < m_messagesPerPass && !m_queue.empty(); ++i) {
+        const EmProto_EBlob message = std::move(m_queue.front());
+        m_queue.pop_front();
+        const int n = m_socket->SendAll(message.GetData(), message.GetSize(), 0, m_sendWait);
+        if (n != static_cast<int>(message.GetSize())) {
+            BreakConnection();
+            UnlockObject();
+            Log("UnloadQueue: Error Sending down Msg to NSM\n", kLevelError);
+            return kUnloadFailed;
+        }
+    }
+    const int result = m_queue.empty() ? kUnloadEmpty : kUnloadMore;
+    UnlockObject();
+    return result;
+}
+
+}  // namespace EmProto_eHal

@@ -1,0 +1,246 @@
+#include "ePacket.h"
+
+EmProto_EPacket::EmProto_EPacket(EmProto_EBlob* data) : m_data(data)
+{
+    m_layers.reserve(8);
+}
+
+template <class Layer>
+Layer* EmProto_EPacket::Add(int offset)
+{
+    auto layer = std::make_shared<Layer>();
+    layer->Decode(*m_data, offset);
+    layer->SetValid(true);
+    m_layers.push_back(layer);
+    return layer.get();
+}
+
+void EmProto_EPacket::Decode(int offset, int linkType)
+{
+    m_layers.clear();
+    if (m_data == nullptr) {
+        return;
+    }
+    switch (linkType) {
+    case kLinkEthernet:
+        offset = DecodeEthernet(offset);
+        break;
+    case kLinkPPP:
+        offset = DecodePPP(offset);
+        break;
+    case kLinkRawIP:
+        offset = DecodeLoopback(offset);
+        break;
+    default:
+        break;
+    }
+    if (CarriesIPv4()) {
+        DecodeIPv4(offset);
+    }
+}
+
+namespace {
+bool Inside(const EmProto_EBlob& blob, int offset)
+{
+    return offset >= 0 && static_cast<unsigned>(offset) < blob.GetSize();
+}
+}  // namespace
+
+int EmProto_EPacket::DecodeEthernet(int offset)
+{
+    if (!Inside(*m_data, offset)) {
+        return offset;
+    }
+    if (EISL::IsISLFrame(*m_data, offset)) {
+        // The encapsulated frame behind the ISL header is not described by
+        // any layer: reading its MAC addresses as an EtherType would invent
+        // layers that are not there.
+        Add<EISL>(offset);
+        return offset + EISL::kHeaderLength;
+    }
+    offset += Add<EmProto_EEthernetMACLayer>(offset)->GetHeaderLength();
+    // One tag only: a second one reads as EtherType 0x8100.
+    if (Inside(*m_data, offset) && EmProto_EVLAN::IsVLANTag(*m_data, offset)) {
+        offset += Add<EmProto_EVLAN>(offset)->GetHeaderLength();
+    }
+    if (Inside(*m_data, offset)) {
+        if (EEthernetII::IsEthernetIIFrame(*m_data, offset)) {
+            offset += Add<EEthernetII>(offset)->GetHeaderLength();
+        } else if (EmProto_E8023::Is8023Frame(*m_data, offset)) {
+            offset += Add<EmProto_E8023>(offset)->GetHeaderLength();
+        }
+    }
+    return offset;
+}
+
+int EmProto_EPacket::DecodePPP(int offset)
+{
+    if (Inside(*m_data, offset)) {
+        offset += Add<EPPP>(offset)->GetHeaderLength();
+    }
+    return offset;
+}
+
+int EmProto_EPacket::DecodeLoopback(int offset)
+{
+    Add<ELoopback>(offset);
+    return offset;
+}
+
+void EmProto_EPacket::DecodeIPv4(int offset)
+{
+    if (!EmProto_EIPv4::IsIPv4Header(*m_data, offset)) {
+        return;
+    }
+    EmProto_EIPv4* ip = Add<EmProto_EIPv4>(offset);
+    offset += ip->GetHeaderLength();
+    if (ip->GetProtocol() == 17 && Inside(*m_data, offset)) {
+        Add<EUDP>(offset);
+    }
+}
+
+EmProto_EProtocol* EmProto_EPacket::FindLayer(int type) const
+{
+    for (const auto& layer : m_layers) {
+        if (layer->GetType() == type) {
+            return layer.get();
+        }
+    }
+    return nullptr;
+}
+
+EmProto_EEthernetMACLayer* EmProto_EPacket::GetMACLayer() const
+{
+    return dynamic_cast<EmProto_EEthernetMACLayer*>(FindLayer(EmProto_EProtocol::kTypeMAC));
+}
+
+EmProto_EVLAN* EmProto_EPacket::GetVLANLayer() const
+{
+    return dynamic_cast<EmProto_EVLAN*>(FindLayer(EmProto_EProtocol::kTypeVLAN));
+}
+
+EmProto_EIPv4* EmProto_EPacket::GetIPv4Layer() const
+{
+    return dynamic_cast<EmProto_EIPv4*>(FindLayer(EmProto_EProtocol::kTypeIPv4));
+}
+
+EUDP* EmProto_EPacket::GetUDPLayer() const
+{
+    return dynamic_cast<EUDP*>(FindLayer(EmProto_EProtocol::kTypeUDP));
+}
+
+bool EmProto_EPacket::IsLayerValid(int type) const
+{
+    const EmProto_EProtocol* layer = FindLayer(type);
+    return layer != nullptr && layer->IsValid();
+}
+
+int EmProto_EPacket::GetLayerOffset(int type, bool pastHeader) const
+{
+    int offset = 0;
+    for (const auto& layer : m_layers) {
+        if (layer->GetType() == type) {
+            return pastHeader ? offset + layer->GetHeaderLength() : offset;
+        }
+        offset += layer->GetHeaderLength();
+    }
+    return -1;
+}
+
+int EmProto_EPacket::GetLayerPayloadLength(int type) const
+{
+    const EmProto_EProtocol* layer = FindLayer(type);
+    if (layer == nullptr) {
+        return -1;
+    }
+    return static_cast<uint16_t>(layer->GetPayloadLength());
+}
+
+bool EmProto_EPacket::GetPayload(int type, const unsigned char*& data, int& length) const
+{
+    const int p = GetLayerOffset(type, true);
+    if (p < 0 || m_data == nullptr || static_cast<unsigned>(p) > m_data->GetSize()) {
+        return false;
+    }
+    data = m_data->GetData() + p;
+    const int present = static_cast<int>(m_data->GetSize()) - p;
+    const int announced = GetLayerPayloadLength(type);
+    length = present < announced ? present : announced;
+    return true;
+}
+
+bool EmProto_EPacket::CarriesIPv4() const
+{
+    for (const auto& layer : m_layers) {
+        switch (layer->GetType()) {
+        case EmProto_EProtocol::kTypePPP:
+            return static_cast<const EPPP&>(*layer).CarriesIPv4();
+        case EmProto_EProtocol::kTypeEthernetII:
+            return static_cast<const EEthernetII&>(*layer).GetEtherType() == 0x0800;
+        case EmProto_EProtocol::kTypeLoopback:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool EmProto_EPacket::IsIPProtocol(int protocol) const
+{
+    const EmProto_EIPv4* ip = GetIPv4Layer();
+    return ip != nullptr && ip->GetProtocol() == protocol;
+}
+
+bool EmProto_EPacket::IsRIP() const
+{
+    const EUDP* udp = GetUDPLayer();
+    return udp != nullptr && udp->IsRIP();
+}
+
+bool EmProto_EPacket::IsRIPng() const
+{
+    const EUDP* udp = GetUDPLayer();
+    return udp != nullptr && udp->IsRIPng();
+}
+
+bool EmProto_EPacket::IsLDP() const
+{
+    const EUDP* udp = GetUDPLayer();
+    return udp != nullptr && udp->IsLDP();
+}
+
+namespace {
+void NetworkOrder(EmProto_EBlob& out, uint32_t address)
+{
+    const unsigned char bytes[4] = {static_cast<unsigned char>(address >> 24),
+                                    static_cast<unsigned char>(address >> 16),
+                                    static_cast<unsigned char>(address >> 8),
+                                    static_cast<unsigned char>(address)};
+    out.Assign(bytes, 4);
+}
+}  // namespace
+
+bool EmProto_EPacket::GetIPv4SourceAddress(EmProto_EBlob& out) const
+{
+    const EmProto_EIPv4* ip = GetIPv4Layer();
+    if (ip == nullptr) {
+        return false;
+    }
+    uint32_t source = 0, destination = 0;
+    ip->GetAddresses(source, destination);
+    NetworkOrder(out, source);
+    return true;
+}
+
+bool EmProto_EPacket::GetIPv4DestinationAddress(EmProto_EBlob& out) const
+{
+    const EmProto_EIPv4* ip = GetIPv4Layer();
+    if (ip == nullptr) {
+        return false;
+    }
+    uint32_t source = 0, destination = 0;
+    ip->GetAddresses(source, destination);
+    NetworkOrder(out, destination);
+    return true;
+}

@@ -1,0 +1,619 @@
+#include "eProtocolLayers.h"
+
+#include <cstring>
+
+#include "ePortable.h"
+#include "eProtocolName.h"
+#include "eWireBytes.h"
+
+using namespace EmProto_Wire;
+
+namespace {
+
+unsigned char ByteAt(const EmProto_EBlob& blob, int64_t pos)
+{
+    return Fits(pos, 1, blob.GetCapacity()) ? blob.GetData()[pos] : 0;
+}
+
+EmProto_EBlob BlobOf(std::initializer_list<unsigned char> bytes)
+{
+    return EmProto_EBlob(bytes.begin(), static_cast<unsigned>(bytes.size()));
+}
+
+const unsigned char kZeroMAC[6] = {0, 0, 0, 0, 0, 0};
+
+// The six address bytes a MAC blob holds; zeros when it has no storage (a
+// copy of a layer whose address was never set).
+const unsigned char* AddressBytes(const EmProto_EBlob& blob)
+{
+    return blob.GetCapacity() >= 6 ? blob.GetData() : kZeroMAC;
+}
+
+}  // namespace
+
+// --- base -------------------------------------------------------------------
+
+int EmProto_EProtocol::Encode(EmProto_EBlob&, int) const
+{
+    return GetHeaderLength();
+}
+
+int EmProto_EProtocol::Decode(const EmProto_EBlob&, int, EmProto_EStringList*)
+{
+    return GetHeaderLength();
+}
+
+int EmProto_EProtocol::GetLengthField(const EmProto_EBlob&, int)
+{
+    return -1;
+}
+
+bool EmProto_EProtocol::IsComplete(const EmProto_EBlob&, int)
+{
+    return false;
+}
+
+int64_t EmProto_EProtocol::Remaining(const EmProto_EBlob& blob, int offset)
+{
+    // An offset past the end leaves nothing, rather than wrapping round to
+    // a huge unsigned remainder that would call any unit complete.
+    if (offset < 0 || static_cast<int64_t>(offset) >= blob.GetSize()) {
+        return 0;
+    }
+    return static_cast<int64_t>(blob.GetSize()) - offset;
+}
+
+// --- MAC --------------------------------------------------------------------
+
+EmProto_EEthernetMACLayer::EmProto_EEthernetMACLayer()
+{
+    Reset();
+}
+
+void EmProto_EEthernetMACLayer::Reset()
+{
+    EmProto_EProtocol::Reset();
+    m_type = kTypeMAC;
+    // Zeroed storage, so that an address never set encodes as zeros.
+    m_destination.Assign(kZeroMAC, 6);
+    m_destination.Truncate(0);
+    m_source.Assign(kZeroMAC, 6);
+    m_source.Truncate(0);
+}
+
+int EmProto_EEthernetMACLayer::Encode(EmProto_EBlob& blob, int offset) const
+{
+    if (Fits(offset, 6, blob.GetCapacity())) {
+        PutBytes(blob, offset, AddressBytes(m_destination), 6);
+    }
+    if (Fits(offset, 12, blob.GetCapacity())) {
+        PutBytes(blob, static_cast<int64_t>(offset) + 6, AddressBytes(m_source), 6);
+    }
+    return 12;
+}
+
+int EmProto_EEthernetMACLayer::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
+{
+    Reset();
+    if (offset >= 0) {
+        blob.GetSubBlob(m_destination, static_cast<unsigned>(offset), 6);
+        blob.GetSubBlob(m_source, static_cast<unsigned>(offset) + 6, 6);
+    }
+    return static_cast<int>(blob.GetSize());
+}
+
+namespace {
+void SixBytes(EmProto_EBlob& out, const EmProto_EBlob& in)
+{
+    unsigned char bytes[6] = {0, 0, 0, 0, 0, 0};
+    if (in.GetSize() != 0) {
+        std::memcpy(bytes, in.GetData(), in.GetSize() < 6 ? in.GetSize() : 6);
+    }
+    out.Assign(bytes, 6);
+}
+}  // namespace
+
+void EmProto_EEthernetMACLayer::SetAddresses(const EmProto_EBlob& destination, const EmProto_EBlob& source)
+{
+    SixBytes(m_destination, destination);
+    SixBytes(m_source, source);
+}
+
+void EmProto_EEthernetMACLayer::GetAddresses(EmProto_EBlob& destination, EmProto_EBlob& source) const
+{
+    destination.Assign(AddressBytes(m_destination), 6);
+    source.Assign(AddressBytes(m_source), 6);
+}
+
+// --- Ethernet II --------------------------------------------------------------
+
+void EEthernetII::Reset()
+{
+    EmProto_EProtocol::Reset();
+    m_type = kTypeEthernetII;
+    m_etherType = 0;
+    m_payloadLength = 0;
+}
+
+int EEthernetII::Encode(EmProto_EBlob& blob, int offset) const
+{
+    Put16(blob, offset, m_etherType);
+    return 2;
+}
+
+int EEthernetII::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
+{
+    Reset();
+    Get16(blob, offset, m_etherType, blob.GetCapacity());
+    m_payloadLength = static_cast<uint16_t>(blob.GetSize() - 2);
+    return static_cast<int>(blob.GetSize());
+}
+
+bool EEthernetII::IsEthernetIIFrame(const EmProto_EBlob& blob, int offset)
+{
+    uint16_t value = 0;
+    return Remaining(blob, offset) > 1 && Get16(blob, offset, value, blob.GetCapacity()) && value > 0x5FF;
+}
+
+// --- 802.3 ------------------------------------------------------------------
+
+void EmProto_E8023::Reset()
+{
+    EmProto_EProtocol::Reset();
+    m_type = kType8023;
+    m_length = 0;
+    m_spare = 0;
+}
+
+int EmProto_E8023::Encode(EmProto_EBlob& blob, int offset) const
+{
+    Put16(blob, offset, m_length);
+    // DSAP, SSAP and control of the OSI network layer.
+    Put8(blob, static_cast<int64_t>(offset) + 2, 0xFE);
+    Put8(blob, static_cast<int64_t>(offset) + 3, 0xFE);
+    Put8(blob, static_cast<int64_t>(offset) + 4, 0x03);
+    return 5;
+}
+
+int EmProto_E8023::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
+{
+    m_type = kType8023;
+    m_length = 0;
+    Get16(blob, offset, m_length, blob.GetCapacity());
+    return 5;
+}
+
+bool EmProto_E8023::SetPayloadLength(int n)
+{
+    if (n > 1500) {
+        m_length = 0;
+        return false;
+    }
+    m_length = static_cast<uint16_t>(n + 3);
+    return true;
+}
+
+bool EmProto_E8023::Is8023Frame(const EmProto_EBlob& blob, int offset)
+{
+    uint16_t value = 0;
+    if (!Get16(blob, offset, value, blob.GetCapacity())) {
+        return true;
+    }
+    return value <= 1500;
+}
+
+// --- PPP / Cisco HDLC -----------------------------------------------------------
+
+void EPPP::Reset()
+{
+    EmProto_EProtocol::Reset();
+    m_type = kTypePPP;
+    m_protocol = 0;
+    m_addressControl = 0xFF03;
+    m_payloadLength = 0;
+}
+
+int EPPP::Encode(EmProto_EBlob& blob, int offset) const
+{
+    Put16(blob, offset, m_addressControl);
+    Put16(blob, static_cast<int64_t>(offset) + 2, m_protocol);
+    return 4;
+}
+
+int EPPP::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
+{
+    Reset();
+    Get16(blob, offset, m_addressControl, blob.GetCapacity());
+    Get16(blob, static_cast<int64_t>(offset) + 2, m_protocol, blob.GetCapacity());
+    m_payloadLength = static_cast<uint16_t>(blob.GetSize() - 4);
+    return static_cast<int>(blob.GetSize());
+}
+
+uint16_t EPPP::GetProtocol(bool normalise) const
+{
+    if (normalise && (m_protocol == 0x0021 || m_protocol == 0xFEFE)) {
+        return 0x0800;
+    }
+    return m_protocol;
+}
+
+uint16_t EPPP::SetProtocol(uint16_t value, bool normalise)
+{
+    m_protocol = (normalise && value == 0x0800) ? 0x0021 : value;
+    return m_protocol;
+}
+
+bool EPPP::IsPPPFrame(const EmProto_EBlob& blob, int offset)
+{
+    uint16_t value = 0;
+    if (Remaining(blob, offset) < 2 || !Get16(blob, offset, value, blob.GetSize())) {
+        return false;
+    }
+    return value == 0x0F00 || value == 0xFF03 || value == 0x8F00;
+}
+
+EmProto_EBlob EPPP::PPPIPv4Prefix() { return BlobOf({0xFF, 0x03, 0x00, 0x21}); }
+EmProto_EBlob EPPP::PPPOSIPrefix() { return BlobOf({0xFF, 0x03, 0x00, 0x23}); }
+EmProto_EBlob EPPP::HDLCIPv4Prefix() { return BlobOf({0x0F, 0x00, 0x08, 0x00}); }
+EmProto_EBlob EPPP::HDLCOSIPrefix() { return BlobOf({0x8F, 0x00, 0xFE, 0xFE}); }
+EmProto_EBlob EPPP::HDLCSLARPPrefix() { return BlobOf({0x8F, 0x00, 0x80, 0x35}); }
+EmProto_EBlob EPPP::PPPAddressControl() { return BlobOf({0xFF, 0x03}); }
+EmProto_EBlob EPPP::HDLCUnicastAddressControl() { return BlobOf({0x0F, 0x00}); }
+EmProto_EBlob EPPP::HDLCBroadcastAddressControl() { return BlobOf({0x8F, 0x00}); }
+
+// --- 802.1Q -------------------------------------------------------------------
+
+void EmProto_EVLAN::Reset()
+{
+    EmProto_EProtocol::Reset();
+    m_type = kTypeVLAN;
+    m_vlanId = 0;
+    m_priority = 0;
+    m_cfi = 0;
+    m_payloadLength = 0;
+}
+
+int EmProto_EVLAN::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
+{
+    Reset();
+    uint32_t tag = 0;
+    if (Remaining(blob, offset) >= 4 && Get32(blob, offset, tag, blob.GetCapacity()) && (tag >> 16) == 0x8100) {
+        const unsigned tci = tag & 0xFFFF;
+        m_priority = static_cast<int>(tci >> 13);
+        m_cfi = static_cast<int>((tci >> 12) & 1);
+        m_vlanId = static_cast<int>(tci & 0x0FFF);
+    }
+    m_payloadLength = static_cast<uint16_t>(static_cast<int64_t>(blob.GetSize()) - offset - 4);
+    return 4;
+}
+
+bool EmProto_EVLAN::IsVLANTag(const EmProto_EBlob& blob, int offset)
+{
+    uint16_t tpid = 0;
+    return Remaining(blob, offset) > 0 && Get16(blob, offset, tpid, blob.GetCapacity()) && tpid == 0x8100;
+}
+
+// --- ISL ----------------------------------------------------------------------
+
+void EISL::Reset()
+{
+    EmProto_EProtocol::Reset();
+    m_type = kTypeISL;
+    m_destination.Reset();
+    m_source.Reset();
+    m_innerSource.Reset();
+    m_innerDestination.Reset();
+    m_frameType = 0;
+    m_user = 0;
+    m_length = 0;
+    m_snap = BlobOf({0xAA, 0xAA, 0x03});
+    m_vlan = 0;
+    m_bpdu = 0;
+    m_index = 0;
+    m_payloadLength = 0;
+}
+
+// ISL header: DA (5 bytes) 0-4, type and user 5, SA 6-11, length 12-13,
+// SNAP 14-16, high bytes of SA 17-19, VLAN and BPDU 20-21, index 22-23,
+// reserved 24-25; the encapsulated frame follows from byte 26.
+int EISL::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
+{
+    Reset();
+    const int64_t size = blob.GetSize();
+    if (Remaining(blob, offset) >= kHeaderLength) {
+        const unsigned char* p = blob.GetData() + offset;
+        m_destination = EmProto_EBlob(p, 5);
+        m_user = p[5] & 0x0F;
+        m_frameType = 0;
+        m_source = EmProto_EBlob(p + 6, 6);
+        m_length = Load16(p + 12);
+        m_snap = EmProto_EBlob(p + 14, 3);
+        const uint16_t vlanBpdu = Load16(p + 20);
+        m_vlan = static_cast<uint16_t>(vlanBpdu >> 1);
+        m_bpdu = vlanBpdu & 1;
+        m_index = Load16(p + 22);
+        if (Fits(static_cast<int64_t>(offset) + 26, 6, size)) {
+            m_innerDestination = EmProto_EBlob(p + 26, 6);
+        }
+        if (Fits(static_cast<int64_t>(offset) + 32, 6, size)) {
+            m_innerSource = EmProto_EBlob(p + 32, 6);
+        }
+    }
+    m_payloadLength = static_cast<uint16_t>(size - offset - kHeaderLength);
+    return kHeaderLength;
+}
+
+int EISL::GetLengthField(const EmProto_EBlob& blob, int offset)
+{
+    uint16_t length = 0;
+    if (Remaining(blob, offset) < 14) {
+        return -1;
+    }
+    if (!Get16(blob, static_cast<int64_t>(offset) + 12, length, blob.GetCapacity())) {
+        return 0;
+    }
+    return length;
+}
+
+bool EISL::IsComplete(const EmProto_EBlob& blob, int offset)
+{
+    if (Remaining(blob, offset) < 14) {
+        return false;
+    }
+    Get16(blob, static_cast<int64_t>(offset) + 12, m_length, blob.GetCapacity());
+    return Remaining(blob, offset) >= m_length;
+}
+
+bool EISL::IsISLFrame(const EmProto_EBlob& blob, int offset)
+{
+    static const unsigned char kDestination[5] = {0x01, 0x00, 0x0C, 0x00, 0x00};
+    static const unsigned char kSnap[3] = {0xAA, 0xAA, 0x03};
+    if (Remaining(blob, offset) < kHeaderLength) {
+        return false;
+    }
+    const unsigned char* p = blob.GetData() + offset;
+    return std::memcmp(p, kDestination, 5) == 0 && std::memcmp(p + 14, kSnap, 3) == 0;
+}
+
+// --- IPv4 -----------------------------------------------------------------------
+
+void EmProto_EIPv4::Reset()
+{
+    EmProto_EProtocol::Reset();
+    m_type = kTypeIPv4;
+    m_version = 4;
+    m_tos = 0xC0;
+    m_payloadLength = 0;
+    m_identification = 0xDEAD;
+    m_flagsAndOffset = 0;
+    m_ttl = 64;
+    m_protocol = 0;
+    m_checksum = 0;
+    m_source = 0;
+    m_destination = 0;
+    m_routerAlert = false;
+    m_decodedHeaderLength = 0;
+}
+
+int EmProto_EIPv4::HeaderLength() const
+{
+    if (m_decodedHeaderLength != 0) {
+        return m_decodedHeaderLength;
+    }
+    return m_routerAlert ? 24 : 20;
+}
+
+int EmProto_EIPv4::Encode(EmProto_EBlob& blob, int offset) const
+{
+    const int64_t o = offset;
+    const int headerLength = m_routerAlert ? 24 : 20;
+    Put8(blob, o, static_cast<uint8_t>(m_version * 16 + headerLength / 4));
+    Put8(blob, o + 1, m_tos);
+    Put16(blob, o + 2, static_cast<uint16_t>(m_payloadLength + headerLength));
+    // Every encoded header takes the next identification, whether or not
+    // the bytes fit, so concurrent senders never repeat one back to back.
+    Put16(blob, o + 4, NextIdentification());
+    Put16(blob, o + 6, m_flagsAndOffset);
+    Put8(blob, o + 8, m_ttl);
+    Put8(blob, o + 9, m_protocol);
+    Put16(blob, o + 10, 0);
+    Put32(blob, o + 12, m_source);
+    Put32(blob, o + 16, m_destination);
+    if (m_routerAlert) {
+        WriteIPv4RouterAlertOption(blob, offset + 20);
+    }
+    if (Fits(o + 11, 1, blob.GetCapacity())) {
+        Put16(blob, o + 10, Checksum(blob, offset, headerLength));
+    }
+    return headerLength;
+}
+
+int EmProto_EIPv4::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
+{
+    Reset();
+    // Everything is read from the frame's own bytes: bytes between the size
+    // and the capacity are stale and never taken for header fields.
+    const int64_t limit = blob.GetSize();
+    const int64_t o = offset;
+    int headerBytes = 0;
+    uint8_t first = 0;
+    if (Get8(blob, o, first, limit)) {
+        m_version = first >> 4;
+        headerBytes = (first & 0x0F) * 4;
+    } else {
+        m_version = 0;
+    }
+    // A header-length field below the 20 fixed bytes cannot be right; the
+    // fixed header is still what the fields below describe.
+    const int effective = headerBytes < 20 ? 20 : headerBytes;
+    Get8(blob, o + 1, m_tos, limit);
+    uint16_t total = 0;
+    Get16(blob, o + 2, total, limit);
+    m_payloadLength = static_cast<uint16_t>(total - effective);
+    Get16(blob, o + 4, m_identification, limit);
+    Get16(blob, o + 6, m_flagsAndOffset, limit);
+    Get8(blob, o + 8, m_ttl, limit);
+    Get8(blob, o + 9, m_protocol, limit);
+    Get16(blob, o + 10, m_checksum, limit);
+    Get32(blob, o + 12, m_source, limit);
+    Get32(blob, o + 16, m_destination, limit);
+    if (headerBytes > 20) {
+        const int64_t optionsEnd = o + headerBytes < limit ? o + headerBytes : limit;
+        ReadIPv4Option(blob, offset + 20, m_routerAlert, nullptr, optionsEnd);
+    }
+    m_decodedHeaderLength = effective;
+    return effective;
+}
+
+int EmProto_EIPv4::GetLengthField(const EmProto_EBlob& blob, int offset)
+{
+    if (Remaining(blob, offset) < 4) {
+        return -1;
+    }
+    uint16_t total = 0;
+    if (!Get16(blob, static_cast<int64_t>(offset) + 2, total, blob.GetCapacity())) {
+        return 0;
+    }
+    return total;
+}
+
+bool EmProto_EIPv4::IsComplete(const EmProto_EBlob& blob, int offset)
+{
+    if (Remaining(blob, offset) < 4) {
+        return false;
+    }
+    uint16_t total = 0;
+    if (!Get16(blob, static_cast<int64_t>(offset) + 2, total, blob.GetCapacity())) {
+        return true;
+    }
+    return Remaining(blob, offset) >= total;
+}
+
+uint16_t EmProto_EIPv4::Checksum(const EmProto_EBlob& blob, int start, int length)
+{
+    if (length <= 0) {
+        return 0xFFFF;
+    }
+    const int64_t end = static_cast<int64_t>(start) + length;
+    uint32_t sum = 0;
+    for (int64_t pos = start; pos < end; pos += 2) {
+        const unsigned hi = ByteAt(blob, pos);
+        const unsigned lo = pos + 1 < end ? ByteAt(blob, pos + 1) : 0;
+        sum += (hi << 8) | lo;
+        // RFC 1071: fold the carry back in as it appears.
+        if (sum >= 0x10000) {
+            sum = (sum & 0xFFFF) + 1;
+        }
+    }
+    return static_cast<uint16_t>(~sum & 0xFFFF);
+}
+
+uint16_t EmProto_EIPv4::NextIdentification()
+{
+    static EmProto_ELock lock;
+    static uint16_t next = 0;  // guarded by lock
+    EmProto_EAutoLock guard(lock);
+    return next++;
+}
+
+bool EmProto_EIPv4::IsIPv4Header(const EmProto_EBlob& blob, int offset)
+{
+    uint8_t first = 0;
+    return Get8(blob, offset, first, blob.GetSize()) && (first >> 4) == 4;
+}
+
+int WriteIPv4RouterAlertOption(EmProto_EBlob& blob, int offset)
+{
+    const int64_t o = offset;
+    Put8(blob, o, 0x94);
+    Put8(blob, o + 1, 0x04);
+    Put8(blob, o + 2, 0x00);
+    Put8(blob, o + 3, 0x00);
+    return 4;
+}
+
+int ReadIPv4Option(const EmProto_EBlob& blob, int offset, bool& routerAlert, EmProto_EStringList* list,
+                   int64_t limit)
+{
+    const int64_t o = offset;
+    uint8_t b0 = 0, b1 = 0, b2 = 0, b3 = 0;
+    const bool first = Get8(blob, o, b0, limit) && b0 == 0x94;
+    const bool second = Get8(blob, o + 1, b1, limit) && b1 == 0x04;
+    const bool third = !Get8(blob, o + 2, b2, limit) || b2 == 0;
+    const bool fourth = !Get8(blob, o + 3, b3, limit) || b3 == 0;
+    routerAlert = first && second && third && fourth;
+    if (list != nullptr) {
+        list->Add(routerAlert ? "Router Alert Option" : "Unrecognized Option");
+    }
+    return 4;
+}
+
+// --- UDP ----------------------------------------------------------------------
+
+void EUDP::Reset()
+{
+    EmProto_EProtocol::Reset();
+    m_type = kTypeUDP;
+    m_sourcePort = 63;
+    m_destinationPort = 63;
+    m_length = 8;
+    m_checksum = 0;
+}
+
+int EUDP::Encode(EmProto_EBlob& blob, int offset) const
+{
+    const int64_t o = offset;
+    Put16(blob, o, m_sourcePort);
+    Put16(blob, o + 2, m_destinationPort);
+    Put16(blob, o + 4, m_length);
+    // Written as the caller set it; 0 means no checksum (RFC 768).
+    Put16(blob, o + 6, m_checksum);
+    return 8;
+}
+
+int EUDP::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
+{
+    Reset();
+    const int64_t o = offset;
+    Get16(blob, o, m_sourcePort, blob.GetCapacity());
+    Get16(blob, o + 2, m_destinationPort, blob.GetCapacity());
+    Get16(blob, o + 4, m_length, blob.GetCapacity());
+    Get16(blob, o + 6, m_checksum, blob.GetCapacity());
+    return static_cast<int>(blob.GetSize());
+}
+
+int EUDP::GetLengthField(const EmProto_EBlob& blob, int offset)
+{
+    if (Remaining(blob, offset) < 6) {
+        return -1;
+    }
+    Get16(blob, static_cast<int64_t>(offset) + 4, m_length, blob.GetCapacity());
+    return m_length;
+}
+
+bool EUDP::IsComplete(const EmProto_EBlob& blob, int offset)
+{
+    if (Remaining(blob, offset) < 6) {
+        return false;
+    }
+    return Remaining(blob, offset) >= GetLengthField(blob, offset);
+}
+
+namespace {
+bool DestinationPortIs(const EmProto_EBlob& blob, int offset, uint16_t port)
+{
+    uint16_t value = 0;
+    return EmProto_Wire::Fits(offset, 4, blob.GetSize()) &&
+           Get16(blob, static_cast<int64_t>(offset) + 2, value, blob.GetSize()) && value == port;
+}
+}  // namespace
+
+bool EUDP::IsRIPPacket(const EmProto_EBlob& blob, int offset)
+{
+    return DestinationPortIs(blob, offset, 520);
+}
+
+bool EUDP::IsRIPngPacket(const EmProto_EBlob& blob, int offset)
+{
+    return DestinationPortIs(blob, offset, 521);
+}

@@ -1,0 +1,234 @@
+#include "eStatRegistration.h"
+
+#include <atomic>
+
+// --- host seams ----------------------------------------------------------------
+
+namespace {
+std::atomic<StatManagerPlugin::GetFunction> g_getManager{nullptr};
+std::atomic<StatManagerPlugin::PutFunction> g_putManager{nullptr};
+std::atomic<OvPort::EPortInterface*> g_portInterface{nullptr};
+std::atomic<EStatIndexFinder> g_finders[4] = {nullptr, nullptr, nullptr, nullptr};
+}  // namespace
+
+oveStatManager* StatManagerPlugin::GetStatManager()
+{
+    const GetFunction get = g_getManager.load();
+    return get != nullptr ? get() : nullptr;
+}
+
+void StatManagerPlugin::PutStatManager(oveStatManager* manager)
+{
+    const PutFunction put = g_putManager.load();
+    if (put != nullptr) {
+        put(manager);
+    }
+}
+
+void StatManagerPlugin::Install(GetFunction get, PutFunction put)
+{
+    g_getManager.store(get);
+    g_putManager.store(put);
+}
+
+OvPort::EPortInterface* OvPort::EPortInterface::Instance()
+{
+    return g_portInterface.load();
+}
+
+void OvPort::EPortInterface::Install(EPortInterface* instance)
+{
+    g_portInterface.store(instance);
+}
+
+// --- handle sets -------------------------------------------------------------------
+
+EStatHandleSet::EStatHandleSet(int entries, int referenceCount)
+    : m_entries(entries > 0 ? static_cast<std::size_t>(entries) : 0), m_referenceCount(referenceCount)
+{
+}
+
+void EStatHandleSet::SetHandle(int index, StatHandleWrite* handle)
+{
+    if (index < 0 || index >= GetSize()) {
+        return;
+    }
+    Entry& e = m_entries[static_cast<std::size_t>(index)];
+    if (e.handle == nullptr && handle != nullptr) {
+        ++m_handleCount;
+    } else if (e.handle != nullptr && handle == nullptr) {
+        --m_handleCount;
+    }
+    e.handle = handle;
+}
+
+StatHandleWrite* EStatHandleSet::GetHandle(int index) const
+{
+    return index >= 0 && index < GetSize() ? m_entries[static_cast<std::size_t>(index)].handle : nullptr;
+}
+
+int32_t EStatHandleSet::GetValue(int index) const
+{
+    return index >= 0 && index < GetSize() ? m_entries[static_cast<std::size_t>(index)].value : 0;
+}
+
+void EStatHandleSet::SetValue(int index, int32_t value)
+{
+    if (index < 0 || index >= GetSize()) {
+        return;
+    }
+    m_entries[static_cast<std::size_t>(index)].value = value;
+    WriteValue(index);
+}
+
+void EStatHandleSet::WriteValue(int index)
+{
+    if (index < 0 || index >= GetSize()) {
+        return;
+    }
+    const Entry& e = m_entries[static_cast<std::size_t>(index)];
+    if (e.handle != nullptr) {
+        e.handle->SetValue(static_cast<int64_t>(e.value));
+    }
+}
+
+// --- groups ------------------------------------------------------------------------
+
+std::string GetStatGroupName(int group)
+{
+    switch (group) {
+    case kStatGroupOSPF: return "OSPF";
+    case kStatGroupISIS: return "ISIS";
+    case kStatGroupRSVP: return "RSVP";
+    default: return "Unknown";
+    }
+}
+
+int GetStatGroupOfPath(const std::string& path)
+{
+    if (path.find("OSPF") != std::string::npos) return kStatGroupOSPF;
+    if (path.find("ISIS") != std::string::npos) return kStatGroupISIS;
+    if (path.find("RSVP") != std::string::npos) return kStatGroupRSVP;
+    return kStatGroupNone;
+}
+
+int GetStatGroupSize(int group)
+{
+    switch (group) {
+    case kStatGroupOSPF: return 47;
+    case kStatGroupISIS: return 52;
+    case kStatGroupRSVP: return 49;
+    default: return 0;
+    }
+}
+
+void SetStatIndexFinder(int group, EStatIndexFinder finder)
+{
+    if (group >= kStatGroupOSPF && group <= kStatGroupRSVP) {
+        g_finders[group].store(finder);
+    }
+}
+
+int FindStatIndex(int group, const std::string& name)
+{
+    if (group < kStatGroupOSPF || group > kStatGroupRSVP) {
+        return -1;
+    }
+    const EStatIndexFinder finder = g_finders[group].load();
+    const int index = finder != nullptr ? finder(name) : -1;
+    // A finder answering past its group's table would address no handle.
+    return index < GetStatGroupSize(group) ? index : -1;
+}
+
+// --- registration ------------------------------------------------------------------
+
+void StatPathRegistration::Register(const std::string& path)
+{
+    m_path.clear();
+    m_manager = StatManagerPlugin::GetStatManager();
+    if (m_manager == nullptr) {
+        return;
+    }
+    if (m_manager->RegisterStatPath(path, &StatPathRegistration::OnRegistrationChange, this)) {
+        m_path = path;
+    } else {
+        StatManagerPlugin::PutStatManager(m_manager);
+    }
+}
+
+void StatPathRegistration::Unregister()
+{
+    if (!m_path.empty() && m_manager != nullptr) {
+        m_manager->UnRegisterStatPath(m_path);
+        StatManagerPlugin::PutStatManager(m_manager);
+        m_path.clear();
+    }
+    m_manager = nullptr;
+}
+
+void StatPathRegistration::OnRegistrationChange(StatRegistrationChangeRequest& request, void* context)
+{
+    auto* registration = static_cast<StatPathRegistration*>(context);
+    OvPort::EPortInterface* ports = OvPort::EPortInterface::Instance();
+    const std::string path = request.GetStatPath();
+    if (ports == nullptr || registration == nullptr) {
+        return;
+    }
+    EStatPort* port = ports->GetPort(ports->GetPortId(path));
+    if (port == nullptr) {
+        return;
+    }
+    const int group = GetStatGroupOfPath(path);
+    const std::string name = request.GetStatName();
+    const int index = group != kStatGroupNone ? FindStatIndex(group, name) : -1;
+    StatEngine* engine = registration->m_manager;
+    if (index < 0 || engine == nullptr) {
+        request.SetActState(StatRegistrationChangeRequest::kNotHandled);
+        return;
+    }
+    int state = StatRegistrationChangeRequest::kNotHandled;
+    EmProto_ELock* lock = port->GetStatLock(group);
+    if (lock != nullptr) {
+        lock->Lock();
+    }
+    EStatHandleSetMap& sets = port->GetStatHandleSets(group);
+    switch (request.GetAction()) {
+    case StatRegistrationChangeRequest::kAdd: {
+        if (engine->FindStatByName(path, name)) {
+            state = StatRegistrationChangeRequest::kFailed;
+            break;
+        }
+        StatHandleWrite* handle = engine->AddLocalStat(path, name, 2);
+        if (handle == nullptr) {
+            state = StatRegistrationChangeRequest::kFailed;
+            break;
+        }
+        std::unique_ptr<EStatHandleSet>& set = sets[path];
+        if (!set) {
+            set = std::make_unique<EStatHandleSet>(GetStatGroupSize(group), 0);
+        }
+        set->SetHandle(index, handle);
+        set->WriteValue(index);
+        state = StatRegistrationChangeRequest::kDone;
+        break;
+    }
+    case StatRegistrationChangeRequest::kRemove: {
+        state = engine->RemoveLocalStat(path, name) ? StatRegistrationChangeRequest::kDone
+                                                     : StatRegistrationChangeRequest::kFailed;
+        auto it = sets.find(path);
+        if (it != sets.end()) {
+            it->second->SetHandle(index, nullptr);
+            if (it->second->GetHandleCount() == 0 && it->second->GetReferenceCount() == 0) {
+                sets.erase(it);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (lock != nullptr) {
+        lock->Unlock();
+    }
+    request.SetActState(state);
+}

@@ -1,0 +1,239 @@
+// The NSM message format on the side of the library: the 8-byte header and
+// every body the library sends to or reads from the NSM server on its UNIX
+// socket.
+//
+// Bodies come in three forms: encoded bodies (fields one by one in network
+// byte order: service request and reply, link and address messages), fixed
+// blocks copied byte for byte in host order (the server runs on the same
+// processor), and the info block (a 16-byte head in host order followed by
+// up to three byte strings).
+//
+// Codec convention: every encoder and decoder takes a cursor (advanced in
+// place), the remaining size (decreased in place) and a record, and returns
+// the bytes written or read, or -1 when the bytes do not hold what the
+// record needs; nothing is consumed then. Decoders check every length that
+// comes from the peer against what is left of the body.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Message types (direction seen from the library).
+enum : uint8_t {
+    kNsmServiceRequest = 0,
+    kNsmServiceReply = 1,
+    kNsmLinkAdd = 2,
+    kNsmLinkChange = 5,
+    kNsmAddressAdd = 6,
+    kNsmAddressDelete = 7,
+    kNsmInterfaceRegister = 8,
+    kNsmInterfaceDeregister = 9,
+    kNsmBfdSessionStart = 17,
+    kNsmBfdSessionStop = 18,
+    kNsmBfdLinkDown = 22,
+    kNsmInfo = 58,  // INFO request in, BGP-LS data out
+    kNsmSrLabelRequest = 85,
+    kNsmSrUpdate = 87,
+};
+
+inline constexpr int kNsmHeaderSize = 8;
+// Types above the last entry of a client's handler table use that entry.
+inline constexpr int kNsmHandlerTableSize = 90;
+inline constexpr int kNsmInterfaceNameSize = 132;
+inline constexpr int kNsmMaxHardwareAddress = 20;
+inline constexpr int kNsmMaxTagPairs = 6;
+
+// Protocol ids of the clients.
+inline constexpr uint32_t kNsmProtocolOSPF = 4;
+inline constexpr uint32_t kNsmProtocolRSVP = 8;
+inline constexpr uint32_t kNsmProtocolISIS = 9;
+
+struct nsm_msg_hdr {
+    uint8_t port;         // port index of the protocol handler
+    uint8_t type;
+    uint16_t length;      // the whole message, header included
+    uint32_t message_id;  // not interpreted on receipt
+};
+static_assert(sizeof(nsm_msg_hdr) == 8, "NSM header is 8 bytes");
+
+struct nsm_msg_service {
+    uint16_t version = 1;
+    uint16_t reserved = 0;
+    uint32_t protocol_id = 0;
+    uint32_t client_id = 0;  // request: from the last reply; reply: assigned
+    uint32_t bits = 0;       // services requested or granted
+};
+inline constexpr int kNsmServiceSize = 16;
+
+// Presence bits of the link TLVs.
+enum : uint32_t {
+    kNsmLinkValue1 = 0x2,       // TLV 1
+    kNsmLinkValue2 = 0x4,       // TLV 2
+    kNsmLinkValue = 0x8,        // TLV 3
+    kNsmLinkHardware = 0x100,   // TLV 8
+    kNsmLinkSystemName = 0x1000 // TLV 12
+};
+
+struct nsm_tag_pair {
+    uint16_t first = 0;
+    uint16_t second = 0;
+};
+
+// A decoded link message (types 2 and 5), host order.
+struct nsm_msg_link {
+    uint32_t system_ifindex = 0;
+    uint32_t ifindex = 0;
+    char ifname[kNsmInterfaceNameSize] = {};
+    uint32_t carried1 = 0;  // not interpreted here
+    uint32_t carried2 = 0;
+    uint32_t presence = 0;  // kNsmLink... bits
+    uint32_t value1 = 0;
+    uint32_t value2 = 0;
+    uint32_t link_value = 0;
+    uint16_t hardware_type = 0;  // 1 for Ethernet
+    uint32_t hardware_length = 0;
+    uint8_t hardware_address[kNsmMaxHardwareAddress] = {};
+    std::string system_name;  // TLV 12, up to its first NUL
+    uint8_t pair_count = 0;   // TLV 13
+    nsm_tag_pair pairs[kNsmMaxTagPairs];
+};
+inline constexpr int kNsmLinkFixedSize = 148;
+
+// A decoded address message (types 6 and 7).
+struct nsm_msg_address {
+    uint32_t ifindex = 0;
+    char ifname[kNsmInterfaceNameSize] = {};
+    uint32_t carried1 = 0;
+    uint8_t carried2[3] = {};
+    uint8_t prefix_length = 0;
+    uint16_t carried3 = 0;
+    uint8_t address[16] = {};  // network order; IPv4 in the first 4 bytes
+};
+inline constexpr int kNsmAddressSize = 162;
+
+// Fixed blocks, host order; bytes not named are 0 when the library sends.
+struct nsm_msg_interface_request {  // types 8 and 9
+    uint32_t ifindex;
+    char ifname[kNsmInterfaceNameSize];
+};
+static_assert(sizeof(nsm_msg_interface_request) == 136, "interface registration block");
+
+struct nsm_msg_bfd_session {  // types 17 and 18
+    uint8_t one;
+    uint8_t pad1[3];
+    uint32_t ifindex;
+    char ifname[kNsmInterfaceNameSize];
+    uint16_t family;  // 2 IPv4, 10 IPv6
+    uint8_t pad2[18];
+    uint8_t address[16];
+    uint8_t pad3[4];
+    uint32_t protocol_id;
+    uint8_t pad4[8];
+};
+static_assert(sizeof(nsm_msg_bfd_session) == 192, "BFD session block");
+
+struct nsm_msg_bfd_link_down {  // type 22
+    uint8_t pad1[4];
+    uint32_t ifindex;
+    char ifname[kNsmInterfaceNameSize];
+    uint16_t family;  // 10 IPv6, anything else IPv4
+    uint8_t pad2[2];
+    uint8_t address[16];
+};
+static_assert(sizeof(nsm_msg_bfd_link_down) == 160, "BFD link-down block");
+
+struct nsm_msg_sr_update {  // type 87
+    uint32_t value1;
+    uint32_t value2;
+    char ifname[kNsmInterfaceNameSize];
+};
+static_assert(sizeof(nsm_msg_sr_update) == 140, "segment-routing update block");
+
+struct nsm_msg_sr_label_request {  // type 85
+    uint16_t family;  // 10 IPv6, else IPv4
+    uint8_t prefix_length;
+    uint8_t pad1;
+    uint8_t prefix[16];
+    uint32_t value1;
+    uint32_t value2;
+    char ifname[kNsmInterfaceNameSize];  // NUL-terminated when shorter
+};
+static_assert(sizeof(nsm_msg_sr_label_request) == 160, "segment-routing label request block");
+
+struct nsm_msg_rsvp_block {
+    uint8_t bytes[72];
+};
+static_assert(sizeof(nsm_msg_rsvp_block) == 72, "RSVP-TE block");
+
+struct nsm_msg_info_head {
+    uint8_t one;
+    uint8_t kind;     // 128 unsolicited BGP-LS update, 0 an answer
+    uint16_t length;  // bytes behind these first 4 up to the end of the body, or 0
+    uint32_t id;
+    uint16_t length1;  // string 1: a name
+    uint16_t length2;  // string 2: data
+    uint16_t length3;  // string 3: a list
+    uint16_t zero;
+};
+static_assert(sizeof(nsm_msg_info_head) == 16, "info head");
+
+// An INFO request with its strings checked against the body; the
+// pointers point into the received message.
+struct nsm_info_request {
+    nsm_msg_info_head head{};
+    std::string name;
+    const uint8_t* data = nullptr;
+    uint16_t data_length = 0;
+    std::vector<std::string> entries;  // string 3: entries of a length byte and that many bytes
+};
+
+// Header.
+int ov_nsm_encode_header(uint8_t*& cursor, uint16_t& size, const nsm_msg_hdr& header);
+int ov_nsm_decode_header(const uint8_t*& cursor, uint16_t& size, nsm_msg_hdr& header);
+void ov_nsm_header_length_to_host(nsm_msg_hdr* header);
+void ov_nsm_header_length_to_net(nsm_msg_hdr* header);
+
+// Service request and reply.
+int ov_nsm_encode_service(uint8_t*& cursor, uint16_t& size, const nsm_msg_service& service);
+// 16 plus every TLV of a reply, each skipped by its length.
+int ov_nsm_decode_service(const uint8_t*& cursor, uint16_t& size, nsm_msg_service& service);
+
+// Link and address.
+int ov_nsm_encode_tlv_header(uint8_t*& cursor, uint16_t& size, uint16_t type, uint16_t valueLength);
+int ov_nsm_encode_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& link);
+// Refuses a TLV whose value runs past the body or whose content does not
+// fit its value or the record (more than 20 address bytes, more than 6
+// pairs).
+int ov_nsm_decode_link(const uint8_t*& cursor, uint16_t& size, nsm_msg_link& link);
+int ov_nsm_decode_address(const uint8_t*& cursor, uint16_t& size, nsm_msg_address& address);
+
+// Fixed blocks.
+int ov_nsm_encode_interface_request(uint8_t*& cursor, uint16_t& size, const nsm_msg_interface_request& block);
+int ov_nsm_encode_bfd_session(uint8_t*& cursor, uint16_t& size, const nsm_msg_bfd_session& block);
+int ov_nsm_decode_bfd_session(const uint8_t*& cursor, uint16_t& size, nsm_msg_bfd_session& block);
+int ov_nsm_encode_bfd_link_down(uint8_t*& cursor, uint16_t& size, const nsm_msg_bfd_link_down& block);
+int ov_nsm_decode_bfd_link_down(const uint8_t*& cursor, uint16_t& size, nsm_msg_bfd_link_down& block);
+int ov_nsm_encode_sr_update(uint8_t*& cursor, uint16_t& size, const nsm_msg_sr_update& block);
+int ov_nsm_decode_sr_label_request(const uint8_t*& cursor, uint16_t& size, nsm_msg_sr_label_request& block);
+int ov_nsm_encode_rsvp_block(uint8_t*& cursor, uint16_t& size, const nsm_msg_rsvp_block& block);
+int ov_nsm_decode_info_head(const uint8_t*& cursor, uint16_t& size, nsm_msg_info_head& head);
+
+// The info block: head (its length field left 0) and the three strings.
+// 16 plus the three lengths, or -1 for a null block or too little room.
+int ov_nsm_encode_info_block(uint8_t* block, uint16_t room, const void* string1, uint16_t length1, uint32_t id,
+                             uint8_t kind, uint16_t length2, uint16_t length3, const void* string2,
+                             const void* string3);
+// An INFO request: the head and the strings behind it, each length checked
+// against what is left.
+int ov_nsm_decode_info_request(const uint8_t*& cursor, uint16_t& size, nsm_info_request& request);
+
+// The interface name of a received block: up to its first NUL, at most the
+// 132 bytes of the field.
+std::string ov_nsm_interface_name(const char (&name)[kNsmInterfaceNameSize]);
+// Copies a name into a 132-byte field, NUL-padded (cut to the field).
+void ov_nsm_set_interface_name(char (&field)[kNsmInterfaceNameSize], const std::string& name);
+
+// 8 bytes as lower-case hex pairs joined by ":" or by a blank.
+std::string EHexColonText(const unsigned char* bytes);
+std::string EHexBlankText(const unsigned char* bytes);

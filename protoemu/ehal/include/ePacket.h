@@ -1,0 +1,80 @@
+// EmProto_EPacket: one frame held in a blob, presented as the ordered stack
+// of its header layers from the link header inwards.
+//
+// The packet does not own the blob: the caller keeps it alive while the
+// packet is used. Copies of a packet share the blob and the layer objects.
+// Layer offsets are counted from offset 0 of the blob, so callers decode
+// from offset 0.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "eBlob.h"
+#include "eProtocolLayers.h"
+
+class EmProto_EPacket {
+public:
+    enum LinkType {
+        kLinkRawIP = 1,     // raw IP: loopback or raw IP socket
+        kLinkEthernet = 2,  // MAC (or ISL), at most one 802.1Q tag, Ethernet II or 802.3
+        kLinkPPP = 3,       // PPP or Cisco HDLC
+    };
+
+    explicit EmProto_EPacket(EmProto_EBlob* data);
+    EmProto_EPacket(const EmProto_EPacket& other) = default;
+    EmProto_EPacket& operator=(const EmProto_EPacket& other) = default;
+    ~EmProto_EPacket() = default;
+
+    // Rebuilds the layer list from the blob.
+    void Decode(int offset, int linkType);
+
+    EmProto_EProtocol* FindLayer(int type) const;
+    EmProto_EEthernetMACLayer* GetMACLayer() const;
+    EmProto_EVLAN* GetVLANLayer() const;
+    EmProto_EIPv4* GetIPv4Layer() const;
+    EUDP* GetUDPLayer() const;
+
+    bool IsLayerValid(int type) const;
+    bool IsIPv4Valid() const { return IsLayerValid(EmProto_EProtocol::kTypeIPv4); }
+    bool IsUDPValid() const { return IsLayerValid(EmProto_EProtocol::kTypeUDP); }
+
+    // Sum of the header lengths of the layers before the first layer of the
+    // type (plus its own with pastHeader); -1 when there is none.
+    int GetLayerOffset(int type, bool pastHeader) const;
+    // The layer's payload length reduced to 16 bits; -1 when there is none.
+    int GetLayerPayloadLength(int type) const;
+    // The bytes behind the layer's header, at most its payload length and
+    // never past the blob's size. False when there is no such layer or its
+    // header would end past the blob.
+    bool GetPayload(int type, const unsigned char*& data, int& length) const;
+
+    bool CarriesIPv4() const;
+    bool IsIPProtocol(int protocol) const;
+    bool IsICMP() const { return IsIPProtocol(1); }
+    bool IsIGMP() const { return IsIPProtocol(2); }
+    bool IsTCP() const { return IsIPProtocol(6); }
+    bool IsRSVP() const { return IsIPProtocol(46); }
+    bool IsOSPF() const { return IsIPProtocol(89); }
+    bool IsRIP() const;
+    bool IsRIPng() const;
+    bool IsLDP() const;
+
+    // The address as 4 bytes in network order; false without an IPv4 layer.
+    bool GetIPv4SourceAddress(EmProto_EBlob& out) const;
+    bool GetIPv4DestinationAddress(EmProto_EBlob& out) const;
+
+    EmProto_EBlob* GetData() const { return m_data; }
+    const std::vector<std::shared_ptr<EmProto_EProtocol>>& GetLayers() const { return m_layers; }
+
+private:
+    int DecodeEthernet(int offset);
+    int DecodePPP(int offset);
+    int DecodeLoopback(int offset);
+    void DecodeIPv4(int offset);
+    template <class Layer>
+    Layer* Add(int offset);
+
+    EmProto_EBlob* m_data;  // not owned
+    std::vector<std::shared_ptr<EmProto_EProtocol>> m_layers;
+};

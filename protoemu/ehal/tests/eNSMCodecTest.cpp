@@ -1,0 +1,497 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "eNSMCodec.h"
+#include "eNSMInterface.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string Hex(const uint8_t* p, std::size_t n)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i) out += ' ';
+        out += digits[p[i] >> 4];
+        out += digits[p[i] & 15];
+    }
+    return out;
+}
+
+void Put16(Bytes& b, unsigned v)
+{
+    b.push_back(static_cast<uint8_t>(v >> 8));
+    b.push_back(static_cast<uint8_t>(v));
+}
+
+void Put32(Bytes& b, uint32_t v)
+{
+    Put16(b, v >> 16);
+    Put16(b, v & 0xFFFF);
+}
+
+// The 148 fixed bytes of a link body.
+Bytes LinkFixed(uint32_t systemIndex, uint32_t index, const char* name)
+{
+    Bytes b;
+    Put32(b, systemIndex);
+    Put32(b, index);
+    char field[132] = {};
+    std::memcpy(field, name, std::strlen(name));
+    b.insert(b.end(), field, field + 132);
+    Put32(b, 0xAAAA0001);
+    Put32(b, 0xBBBB0002);
+    return b;
+}
+
+int DecodeLink(const Bytes& body, nsm_msg_link& link, uint16_t* leftOut = nullptr)
+{
+    const uint8_t* cursor = body.data();
+    uint16_t left = static_cast<uint16_t>(body.size());
+    const int n = ov_nsm_decode_link(cursor, left, link);
+    if (leftOut) *leftOut = left;
+    return n;
+}
+
+}  // namespace
+
+TEST(NSMCodec, HeaderGolden)
+{
+    uint8_t buffer[8];
+    uint8_t* cursor = buffer;
+    uint16_t size = 8;
+    EXPECT_EQ(ov_nsm_encode_header(cursor, size, nsm_msg_hdr{3, 58, 12, 0}), 8);
+    EXPECT_EQ(Hex(buffer, 8), "03 3A 00 0C 00 00 00 00");
+    EXPECT_EQ(cursor, buffer + 8);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(ov_nsm_encode_header(cursor, size, nsm_msg_hdr{}), -1);
+
+    const uint8_t* in = buffer;
+    uint16_t left = 8;
+    nsm_msg_hdr h{};
+    EXPECT_EQ(ov_nsm_decode_header(in, left, h), 8);
+    EXPECT_EQ(h.port, 3);
+    EXPECT_EQ(h.type, 58);
+    EXPECT_EQ(h.length, 12);
+    EXPECT_EQ(h.message_id, 0u);
+    in = buffer;
+    left = 7;
+    EXPECT_EQ(ov_nsm_decode_header(in, left, h), -1);
+    EXPECT_EQ(in, buffer);
+    EXPECT_EQ(left, 7);
+
+    nsm_msg_hdr raw{};
+    std::memcpy(&raw, buffer, 8);
+    ov_nsm_header_length_to_host(&raw);
+    EXPECT_EQ(raw.length, 12);
+    ov_nsm_header_length_to_net(&raw);
+    EXPECT_EQ(std::memcmp(&raw, buffer, 8), 0);
+    ov_nsm_header_length_to_host(nullptr);
+}
+
+TEST(NSMCodec, ServiceRequestAndReply)
+{
+    uint8_t buffer[16];
+    uint8_t* cursor = buffer;
+    uint16_t size = sizeof buffer;
+    nsm_msg_service request;
+    request.protocol_id = kNsmProtocolOSPF;
+    request.client_id = 7;
+    request.bits = 0x88083;
+    EXPECT_EQ(ov_nsm_encode_service(cursor, size, request), 16);
+    EXPECT_EQ(Hex(buffer, 16), "00 01 00 00 00 00 00 04 00 00 00 07 00 08 80 83");
+
+    Bytes reply(buffer, buffer + 16);
+    nsm_msg_service decoded;
+    const uint8_t* in = reply.data();
+    uint16_t left = static_cast<uint16_t>(reply.size());
+    EXPECT_EQ(ov_nsm_decode_service(in, left, decoded), 16);
+    EXPECT_EQ(decoded.client_id, 7u);
+    EXPECT_EQ(decoded.bits, 0x88083u);
+
+    Put16(reply, 1);
+    Put16(reply, 8);
+    Put32(reply, 0x01020304);
+    Put16(reply, 2);
+    Put16(reply, 4);
+    in = reply.data();
+    left = static_cast<uint16_t>(reply.size());
+    EXPECT_EQ(ov_nsm_decode_service(in, left, decoded), 28);
+    EXPECT_EQ(left, 0);
+
+    // A TLV shorter than its head or running past the body is refused.
+    for (unsigned badLength : {3u, 9u}) {
+        Bytes bad(buffer, buffer + 16);
+        Put16(bad, 1);
+        Put16(bad, badLength);
+        Put32(bad, 0);
+        in = bad.data();
+        left = static_cast<uint16_t>(bad.size());
+        EXPECT_EQ(ov_nsm_decode_service(in, left, decoded), -1) << badLength;
+        EXPECT_EQ(in, bad.data());
+    }
+    Bytes shortHead(buffer, buffer + 16);
+    shortHead.push_back(0);
+    in = shortHead.data();
+    left = 17;
+    EXPECT_EQ(ov_nsm_decode_service(in, left, decoded), -1);
+}
+
+TEST(NSMCodec, LinkPresenceWords)
+{
+    Bytes body = LinkFixed(11, 3, "eth1");
+    Put16(body, 3);
+    Put16(body, 8);
+    Put32(body, 42);
+    Put16(body, 12);
+    Put16(body, 4 + 8);
+    const char name[8] = {'g', 'e', '-', '0', '/', '1', 0, 'x'};
+    body.insert(body.end(), name, name + 8);
+    nsm_msg_link link;
+    EXPECT_EQ(DecodeLink(body, link), static_cast<int>(body.size()));
+    EXPECT_EQ(link.presence, 0x1008u);
+    EXPECT_EQ(link.link_value, 42u);
+    EXPECT_EQ(link.system_name, "ge-0/1");
+    EXPECT_EQ(link.system_ifindex, 11u);
+    EXPECT_EQ(link.ifindex, 3u);
+    EXPECT_EQ(ov_nsm_interface_name(link.ifname), "eth1");
+    EXPECT_EQ(link.carried1, 0xAAAA0001u);
+
+    Bytes pairs = LinkFixed(1, 2, "eth2");
+    Put16(pairs, 13);
+    Put16(pairs, 4 + 1 + 8);
+    pairs.push_back(2);
+    for (unsigned v : {100u, 200u, 300u, 400u}) Put16(pairs, v);
+    nsm_msg_link tagged;
+    EXPECT_EQ(DecodeLink(pairs, tagged), static_cast<int>(pairs.size()));
+    EXPECT_EQ(tagged.presence, 0u);
+    ASSERT_EQ(tagged.pair_count, 2);
+    EXPECT_EQ(tagged.pairs[1].first, 300);
+    EXPECT_EQ(tagged.pairs[1].second, 400);
+}
+
+TEST(NSMCodec, UnknownLinkTlvIsSkipped)
+{
+    Bytes body = LinkFixed(1, 2, "eth0");
+    Put16(body, 20);
+    Put16(body, 10);
+    for (int i = 0; i < 6; ++i) body.push_back(0xEE);
+    Put16(body, 1);
+    Put16(body, 8);
+    Put32(body, 5);
+    nsm_msg_link link;
+    EXPECT_EQ(DecodeLink(body, link), static_cast<int>(body.size()));
+    EXPECT_EQ(link.presence, 0x2u);
+    EXPECT_EQ(link.value1, 5u);
+}
+
+TEST(NSMCodec, LinkTlvsThatDoNotFitAreRefused)
+{
+    struct Case {
+        const char* what;
+        Bytes tlv;
+    };
+    Bytes longAddress, manyPairs, pastBody, shortValue, tinyLength, headOnly;
+    Put16(longAddress, 8);
+    Put16(longAddress, 4 + 6 + 21);
+    Put16(longAddress, 1);
+    Put32(longAddress, 21);
+    longAddress.insert(longAddress.end(), 21, 0x11);
+    Put16(manyPairs, 13);
+    Put16(manyPairs, 4 + 1 + 28);
+    manyPairs.push_back(7);
+    manyPairs.insert(manyPairs.end(), 28, 0);
+    Put16(pastBody, 12);
+    Put16(pastBody, 40);
+    pastBody.insert(pastBody.end(), 10, 'a');
+    Put16(shortValue, 3);
+    Put16(shortValue, 6);
+    Put16(shortValue, 1);
+    Put16(tinyLength, 1);
+    Put16(tinyLength, 2);
+    headOnly = {0x00, 0x01};
+    const Case cases[] = {{"address over 20 bytes", longAddress}, {"seven pairs", manyPairs},
+                          {"value past the body", pastBody},     {"value shorter than its field", shortValue},
+                          {"length below 4", tinyLength},       {"half a TLV head", headOnly}};
+    for (const Case& c : cases) {
+        Bytes body = LinkFixed(1, 2, "eth0");
+        body.insert(body.end(), c.tlv.begin(), c.tlv.end());
+        nsm_msg_link link;
+        uint16_t left = 0;
+        EXPECT_EQ(DecodeLink(body, link, &left), -1) << c.what;
+        EXPECT_EQ(left, body.size()) << c.what;
+    }
+    Bytes fixedOnly = LinkFixed(1, 2, "eth0");
+    fixedOnly.pop_back();
+    nsm_msg_link link;
+    EXPECT_EQ(DecodeLink(fixedOnly, link), -1);
+}
+
+TEST(NSMCodec, LinkRoundTrip)
+{
+    nsm_msg_link link;
+    link.system_ifindex = 9;
+    link.ifindex = 4;
+    ov_nsm_set_interface_name(link.ifname, "eth4");
+    link.presence = kNsmLinkValue1 | kNsmLinkValue2 | kNsmLinkValue | kNsmLinkHardware | kNsmLinkSystemName;
+    link.value1 = 1;
+    link.value2 = 2;
+    link.link_value = 3;
+    link.hardware_type = 1;
+    link.hardware_length = 6;
+    const uint8_t mac[6] = {0, 0x11, 0x22, 0x33, 0x44, 0x55};
+    std::memcpy(link.hardware_address, mac, 6);
+    link.system_name = "port-4";
+    uint8_t buffer[400];
+    uint8_t* cursor = buffer;
+    uint16_t size = sizeof buffer;
+    const int n = ov_nsm_encode_link(cursor, size, link);
+    EXPECT_EQ(n, 148 + 8 + 8 + 8 + (4 + 12) + (4 + 20));
+    nsm_msg_link back;
+    EXPECT_EQ(DecodeLink(Bytes(buffer, buffer + n), back), n);
+    EXPECT_EQ(back.presence, link.presence);
+    EXPECT_EQ(back.system_name, "port-4");
+    EXPECT_EQ(back.hardware_length, 6u);
+    EXPECT_EQ(std::memcmp(back.hardware_address, mac, 6), 0);
+    EXPECT_EQ(back.link_value, 3u);
+
+    cursor = buffer;
+    size = 150;
+    EXPECT_EQ(ov_nsm_encode_link(cursor, size, link), -1);
+    EXPECT_EQ(size, 150);
+
+    uint8_t tlv[4];
+    cursor = tlv;
+    size = 4;
+    EXPECT_EQ(ov_nsm_encode_tlv_header(cursor, size, 12, 20), 4);
+    EXPECT_EQ(Hex(tlv, 4), "00 0C 00 18");
+    EXPECT_EQ(ov_nsm_encode_tlv_header(cursor, size, 12, 20), -1);
+}
+
+TEST(NSMCodec, AddressBody)
+{
+    Bytes body;
+    Put32(body, 7);
+    char name[132] = "eth7";
+    body.insert(body.end(), name, name + 132);
+    Put32(body, 0);
+    body.insert(body.end(), {1, 2, 3});
+    body.push_back(24);
+    Put16(body, 0);
+    const uint8_t address[16] = {10, 0, 7, 1};
+    body.insert(body.end(), address, address + 16);
+    ASSERT_EQ(body.size(), 162u);
+    nsm_msg_address a;
+    const uint8_t* in = body.data();
+    uint16_t left = 162;
+    EXPECT_EQ(ov_nsm_decode_address(in, left, a), 162);
+    EXPECT_EQ(a.ifindex, 7u);
+    EXPECT_EQ(ov_nsm_interface_name(a.ifname), "eth7");
+    EXPECT_EQ(a.prefix_length, 24);
+    EXPECT_EQ(a.address[2], 7);
+    in = body.data();
+    left = 161;
+    EXPECT_EQ(ov_nsm_decode_address(in, left, a), -1);
+    EXPECT_EQ(left, 161);
+}
+
+TEST(NSMCodec, FixedBlocksAtTheirOffsets)
+{
+    nsm_msg_bfd_session session{};
+    session.one = 1;
+    session.ifindex = 0x01020304;
+    ov_nsm_set_interface_name(session.ifname, "eth1");
+    session.family = 2;
+    session.address[0] = 10;
+    session.address[3] = 2;
+    session.protocol_id = kNsmProtocolISIS;
+    uint8_t buffer[200];
+    uint8_t* cursor = buffer;
+    uint16_t size = sizeof buffer;
+    ASSERT_EQ(ov_nsm_encode_bfd_session(cursor, size, session), 192);
+    uint32_t word = 0;
+    uint16_t half = 0;
+    EXPECT_EQ(buffer[0], 1);
+    std::memcpy(&word, buffer + 4, 4);
+    EXPECT_EQ(word, 0x01020304u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer + 8)), "eth1");
+    std::memcpy(&half, buffer + 140, 2);
+    EXPECT_EQ(half, 2);
+    EXPECT_EQ(buffer[160], 10);
+    EXPECT_EQ(buffer[163], 2);
+    std::memcpy(&word, buffer + 180, 4);
+    EXPECT_EQ(word, 9u);
+    EXPECT_EQ(size, 8);
+    EXPECT_EQ(ov_nsm_encode_bfd_session(cursor, size, session), -1);
+
+    EXPECT_EQ(offsetof(nsm_msg_bfd_link_down, ifindex), 4u);
+    EXPECT_EQ(offsetof(nsm_msg_bfd_link_down, family), 140u);
+    EXPECT_EQ(offsetof(nsm_msg_bfd_link_down, address), 144u);
+    EXPECT_EQ(offsetof(nsm_msg_sr_label_request, prefix_length), 2u);
+    EXPECT_EQ(offsetof(nsm_msg_sr_label_request, prefix), 4u);
+    EXPECT_EQ(offsetof(nsm_msg_sr_label_request, value2), 24u);
+    EXPECT_EQ(offsetof(nsm_msg_sr_label_request, ifname), 28u);
+
+    nsm_msg_bfd_link_down down{};
+    down.ifindex = 5;
+    down.family = 10;
+    cursor = buffer;
+    size = sizeof buffer;
+    ASSERT_EQ(ov_nsm_encode_bfd_link_down(cursor, size, down), 160);
+    nsm_msg_bfd_link_down back{};
+    const uint8_t* in = buffer;
+    uint16_t left = 159;
+    EXPECT_EQ(ov_nsm_decode_bfd_link_down(in, left, back), -1);
+    left = 160;
+    EXPECT_EQ(ov_nsm_decode_bfd_link_down(in, left, back), 160);
+    EXPECT_EQ(back.ifindex, 5u);
+    EXPECT_EQ(back.family, 10);
+
+    struct {
+        int expected;
+        int got;
+    } sizes[] = {
+        {136, [&] { uint8_t* c = buffer; uint16_t s = 200; return ov_nsm_encode_interface_request(c, s, nsm_msg_interface_request{}); }()},
+        {140, [&] { uint8_t* c = buffer; uint16_t s = 200; return ov_nsm_encode_sr_update(c, s, nsm_msg_sr_update{}); }()},
+        {72, [&] { uint8_t* c = buffer; uint16_t s = 200; return ov_nsm_encode_rsvp_block(c, s, nsm_msg_rsvp_block{}); }()},
+        {160, [&] { const uint8_t* c = buffer; uint16_t s = 200; nsm_msg_sr_label_request r; return ov_nsm_decode_sr_label_request(c, s, r); }()},
+        {16, [&] { const uint8_t* c = buffer; uint16_t s = 200; nsm_msg_info_head h; return ov_nsm_decode_info_head(c, s, h); }()},
+        {192, [&] { const uint8_t* c = buffer; uint16_t s = 200; nsm_msg_bfd_session b; return ov_nsm_decode_bfd_session(c, s, b); }()},
+    };
+    for (auto s : sizes) EXPECT_EQ(s.got, s.expected);
+}
+
+TEST(NSMCodec, InfoBlockAndRequest)
+{
+    uint8_t block[64];
+    const uint8_t data[3] = {0xD1, 0xD2, 0xD3};
+    const uint8_t list[6] = {2, 'a', 'b', 1, 'c', 0};
+    const int n = ov_nsm_encode_info_block(block, sizeof block, "name", 4, 0x0A0B0C0D, 128, 3, 6, data, list);
+    ASSERT_EQ(n, 16 + 4 + 3 + 6);
+    nsm_msg_info_head head{};
+    std::memcpy(&head, block, 16);
+    EXPECT_EQ(head.one, 1);
+    EXPECT_EQ(head.kind, 128);
+    EXPECT_EQ(head.length, 0);
+    EXPECT_EQ(head.id, 0x0A0B0C0Du);
+    EXPECT_EQ(head.length1, 4);
+    EXPECT_EQ(head.length2, 3);
+    EXPECT_EQ(head.length3, 6);
+    EXPECT_EQ(head.zero, 0);
+    EXPECT_EQ(Hex(block + 16, 13), "6E 61 6D 65 D1 D2 D3 02 61 62 01 63 00");
+    EXPECT_EQ(ov_nsm_encode_info_block(block, 28, "name", 4, 1, 0, 3, 6, data, list), -1);
+    EXPECT_EQ(ov_nsm_encode_info_block(nullptr, 64, "name", 4, 1, 0, 3, 6, data, list), -1);
+
+    nsm_info_request request;
+    const uint8_t* in = block;
+    uint16_t left = static_cast<uint16_t>(n);
+    ASSERT_EQ(ov_nsm_decode_info_request(in, left, request), n);
+    EXPECT_EQ(request.name, "name");
+    EXPECT_EQ(request.data_length, 3);
+    EXPECT_EQ(request.data, block + 20);
+    EXPECT_EQ(request.entries, (std::vector<std::string>{"ab", "c", ""}));
+
+    in = block;
+    left = static_cast<uint16_t>(n - 1);
+    EXPECT_EQ(ov_nsm_decode_info_request(in, left, request), -1);
+    // An entry whose length byte runs past the list.
+    block[16 + 4 + 3 + 3] = 9;
+    in = block;
+    left = static_cast<uint16_t>(n);
+    EXPECT_EQ(ov_nsm_decode_info_request(in, left, request), -1);
+}
+
+TEST(NSMCodec, HexTexts)
+{
+    const unsigned char bytes[8] = {1, 2, 255, 0, 16, 32, 171, 205};
+    EXPECT_EQ(EHexColonText(bytes), "01:02:ff:00:10:20:ab:cd");
+    EXPECT_EQ(EHexBlankText(bytes), "01 02 ff 00 10 20 ab cd");
+}
+
+TEST(NSMInterface, HardwareAddressText)
+{
+    ENSMInterface e;
+    const unsigned char mac[6] = {0, 17, 34, 51, 68, 85};
+    e.SetHardwareAddress(mac, 6, 6);
+    EXPECT_EQ(e.GetHardwareAddress(), "");
+    EXPECT_EQ(e.GetHardwareType(), 0);
+    e.SetHardwareAddress(mac, 6, 1);
+    EXPECT_EQ(e.GetHardwareAddress(), "00:11:22:33:44:55");
+    EXPECT_EQ(e.GetHardwareAddressLength(), 6);
+    EXPECT_EQ(e.GetHardwareType(), 1);
+}
+
+TEST(NSMInterface, Ordering)
+{
+    ENSMInterface a, b, c, d;
+    a.SetIfIndex(3);
+    a.SetName("eth1");
+    b.SetIfIndex(3);
+    b.SetName("eth10");
+    c.SetIfIndex(2);
+    c.SetName("z");
+    d.SetIfIndex(3);
+    d.SetName("a");
+    EXPECT_TRUE(a < b);
+    EXPECT_FALSE(b < a);
+    EXPECT_TRUE(c < d);
+    EXPECT_FALSE(a < a);
+}
+
+TEST(NSMInterface, CopiesAreIndependent)
+{
+    ENSMInterface a;
+    const nsm_tag_pair pairs[2] = {{1, 2}, {3, 4}};
+    a.SetTagPairs(2, pairs);
+    a.SetName("eth0");
+    a.AddUser(EmProto_EComponentId("1.2.3"));
+    ENSMInterface b;
+    b.Assign(a);
+    EXPECT_TRUE(ENSMInterface::TagPairsEqual(a, b));
+    const nsm_tag_pair other[1] = {{9, 9}};
+    b.SetTagPairs(1, other);
+    unsigned char count = 0;
+    const nsm_tag_pair* kept = a.GetTagPairs(count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(kept[1].second, 4);
+    EXPECT_FALSE(ENSMInterface::TagPairsEqual(a, b));
+    EXPECT_TRUE(ENSMInterface::TagPairsEqual(ENSMInterface(), ENSMInterface()));
+    EXPECT_TRUE(b.HasUser({1, 2, 3}));
+    EXPECT_FALSE(b.HasUser({1, 2}));
+    ENSMInterface c(a);
+    EXPECT_EQ(c.GetName(), "eth0");
+    EXPECT_EQ(c.GetSystemIndex(), 0);
+}
+
+TEST(NSMInterface, FilledFromALinkMessage)
+{
+    nsm_msg_link link;
+    link.system_ifindex = 12;
+    link.ifindex = 3;
+    ov_nsm_set_interface_name(link.ifname, "eth3");
+    link.presence = kNsmLinkValue | kNsmLinkHardware | kNsmLinkSystemName;
+    link.link_value = 77;
+    link.hardware_type = 1;
+    link.hardware_length = 6;
+    const uint8_t mac[6] = {0xAA, 0xBB, 0xCC, 0, 1, 2};
+    std::memcpy(link.hardware_address, mac, 6);
+    link.system_name = "sys3";
+    link.pair_count = 1;
+    link.pairs[0] = {5, 6};
+    ENSMInterface e;
+    e.FillFromLink(link);
+    EXPECT_EQ(e.GetName(), "eth3");
+    EXPECT_EQ(e.GetIfIndex(), 3);
+    EXPECT_EQ(e.GetSystemIndex(), 12);
+    EXPECT_EQ(e.GetSystemName(), "sys3");
+    EXPECT_EQ(e.GetLinkValue(), 77);
+    EXPECT_EQ(e.GetHardwareAddress(), "aa:bb:cc:00:01:02");
+    unsigned char count = 0;
+    EXPECT_EQ(e.GetTagPairs(count)[0].second, 6);
+    EXPECT_EQ(count, 1);
+}

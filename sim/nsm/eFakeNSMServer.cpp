@@ -1,0 +1,405 @@
+#include "eFakeNSMServer.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "eWireBytes.h"
+
+namespace SimNSM {
+
+namespace {
+
+void Put16(std::vector<uint8_t>& b, uint16_t v)
+{
+    b.push_back(static_cast<uint8_t>(v >> 8));
+    b.push_back(static_cast<uint8_t>(v));
+}
+
+void Put32(std::vector<uint8_t>& b, uint32_t v)
+{
+    Put16(b, static_cast<uint16_t>(v >> 16));
+    Put16(b, static_cast<uint16_t>(v));
+}
+
+template <class Block>
+std::vector<uint8_t> BlockBytes(const Block& block)
+{
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&block);
+    return std::vector<uint8_t>(p, p + sizeof block);
+}
+
+}  // namespace
+
+FakeNSMServer::FakeNSMServer(std::string path) : m_path(std::move(path)) {}
+
+FakeNSMServer::~FakeNSMServer()
+{
+    Stop();
+}
+
+bool FakeNSMServer::Start()
+{
+    struct sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (m_path.size() >= sizeof address.sun_path) {
+        return false;
+    }
+    std::memcpy(address.sun_path, m_path.c_str(), m_path.size() + 1);
+    ::unlink(m_path.c_str());
+    m_listenFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (m_listenFd < 0) {
+        return false;
+    }
+    if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listenFd, 8) != 0) {
+        ::close(m_listenFd);
+        m_listenFd = -1;
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stopping = false;
+    }
+    m_thread = std::thread(&FakeNSMServer::Serve, this);
+    return true;
+}
+
+void FakeNSMServer::Stop()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stopping = true;
+    }
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (auto& entry : m_connections) {
+        ::close(entry.second.fd);
+    }
+    m_connections.clear();
+    if (m_listenFd >= 0) {
+        ::close(m_listenFd);
+        m_listenFd = -1;
+        ::unlink(m_path.c_str());
+    }
+}
+
+void FakeNSMServer::SetAutoServiceReply(bool on)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_autoServiceReply = on;
+}
+
+void FakeNSMServer::SetNextClientId(uint32_t id)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_nextClientId = id;
+}
+
+std::vector<FakeNSMServer::Message> FakeNSMServer::Messages()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_messages;
+}
+
+bool FakeNSMServer::WaitForMessages(std::size_t count, std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    return m_changed.wait_for(guard, limit, [&] { return m_messages.size() >= count; });
+}
+
+int FakeNSMServer::ConnectionCount()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_connectionCount;
+}
+
+bool FakeNSMServer::WaitForConnections(int count, std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    return m_changed.wait_for(guard, limit, [&] { return m_connectionCount >= count; });
+}
+
+int FakeNSMServer::OpenConnections()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return static_cast<int>(m_connections.size());
+}
+
+int FakeNSMServer::RefusedFrames()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_refusedFrames;
+}
+
+void FakeNSMServer::Serve()
+{
+    for (;;) {
+        std::vector<pollfd> fds;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (m_stopping) {
+                return;
+            }
+            fds.push_back(pollfd{m_listenFd, POLLIN, 0});
+            for (const auto& entry : m_connections) {
+                fds.push_back(pollfd{entry.first, POLLIN, 0});
+            }
+        }
+        // A short poll keeps Stop prompt.
+        if (::poll(fds.data(), fds.size(), 20) <= 0) {
+            continue;
+        }
+        if (fds[0].revents & POLLIN) {
+            Accept();
+        }
+        for (std::size_t i = 1; i < fds.size(); ++i) {
+            if (fds[i].revents == 0) {
+                continue;
+            }
+            // The whole read happens under the lock, so that a test thread
+            // dropping connections never pulls one away mid-read.
+            std::lock_guard<std::mutex> guard(m_lock);
+            auto it = m_connections.find(fds[i].fd);
+            if (it == m_connections.end()) {
+                continue;
+            }
+            if (!ReadFrom(it->second)) {
+                ::close(fds[i].fd);
+                m_connections.erase(fds[i].fd);
+                m_changed.notify_all();
+            }
+        }
+    }
+}
+
+void FakeNSMServer::Accept()
+{
+    const int fd = ::accept(m_listenFd, nullptr, nullptr);
+    if (fd < 0) {
+        return;
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    Connection& connection = m_connections[fd];
+    connection.fd = fd;
+    connection.id = ++m_connectionCount;
+    m_changed.notify_all();
+}
+
+bool FakeNSMServer::ReadFrom(Connection& connection)
+{
+    uint8_t buffer[4096];
+    const ssize_t n = ::recv(connection.fd, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+        return n < 0 && (errno == EINTR || errno == EAGAIN);
+    }
+    connection.pending.insert(connection.pending.end(), buffer, buffer + n);
+    while (connection.pending.size() >= kNsmHeaderSize) {
+        const uint16_t length = EmProto_Wire::Load16(connection.pending.data() + 2);
+        if (length < kNsmHeaderSize) {
+            ++m_refusedFrames;
+            return false;
+        }
+        if (connection.pending.size() < length) {
+            break;
+        }
+        Message message;
+        message.bytes.assign(connection.pending.begin(), connection.pending.begin() + length);
+        connection.pending.erase(connection.pending.begin(), connection.pending.begin() + length);
+        const uint8_t* cursor = message.bytes.data();
+        uint16_t size = kNsmHeaderSize;
+        ov_nsm_decode_header(cursor, size, message.header);
+        message.connection = connection.id;
+        Answer(connection, message);
+        m_messages.push_back(std::move(message));
+        m_changed.notify_all();
+    }
+    return true;
+}
+
+void FakeNSMServer::Answer(const Connection& connection, const Message& message)
+{
+    if (message.header.type != kNsmServiceRequest) {
+        return;
+    }
+    if (!m_autoServiceReply) {
+        return;
+    }
+    const uint32_t clientId = m_nextClientId++;
+    nsm_msg_service request;
+    const uint8_t* cursor = message.bytes.data() + kNsmHeaderSize;
+    uint16_t size = static_cast<uint16_t>(message.bytes.size() - kNsmHeaderSize);
+    if (ov_nsm_decode_service(cursor, size, request) < 0) {
+        return;
+    }
+    std::vector<uint8_t> body;
+    Put16(body, 1);
+    Put16(body, 0);
+    Put32(body, request.protocol_id);
+    Put32(body, clientId);
+    Put32(body, request.bits);
+    // One TLV that the client skips.
+    Put16(body, 1);
+    Put16(body, 8);
+    Put32(body, 0x4E534D31);
+    const std::vector<uint8_t> reply = Frame(message.header.port, kNsmServiceReply, body);
+    WriteAll(connection.fd, reply.data(), reply.size());
+}
+
+bool FakeNSMServer::WriteAll(int fd, const uint8_t* bytes, std::size_t length)
+{
+    std::size_t sent = 0;
+    while (sent < length) {
+        const ssize_t n = ::send(fd, bytes + sent, length - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int FakeNSMServer::NewestFd()
+{
+    int fd = -1;
+    int newest = 0;
+    for (const auto& entry : m_connections) {
+        if (entry.second.id > newest) {
+            newest = entry.second.id;
+            fd = entry.first;
+        }
+    }
+    return fd;
+}
+
+bool FakeNSMServer::SendRaw(const std::vector<uint8_t>& bytes)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const int fd = NewestFd();
+    return fd >= 0 && WriteAll(fd, bytes.data(), bytes.size());
+}
+
+bool FakeNSMServer::SendInPieces(const std::vector<uint8_t>& bytes, const std::vector<std::size_t>& cuts,
+                                 std::chrono::milliseconds gap)
+{
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= cuts.size(); ++i) {
+        const std::size_t to = i < cuts.size() ? std::min(cuts[i], bytes.size()) : bytes.size();
+        if (to > from) {
+            if (!SendRaw(std::vector<uint8_t>(bytes.begin() + from, bytes.begin() + to))) {
+                return false;
+            }
+            from = to;
+            std::this_thread::sleep_for(gap);
+        }
+    }
+    return true;
+}
+
+bool FakeNSMServer::SendServiceReply(uint8_t port, uint32_t protocolId, uint32_t clientId, uint32_t bits)
+{
+    std::vector<uint8_t> body;
+    Put16(body, 1);
+    Put16(body, 0);
+    Put32(body, protocolId);
+    Put32(body, clientId);
+    Put32(body, bits);
+    return SendRaw(Frame(port, kNsmServiceReply, body));
+}
+
+bool FakeNSMServer::SendLink(uint8_t port, uint8_t type, const nsm_msg_link& link)
+{
+    std::vector<uint8_t> body(1024);
+    uint8_t* cursor = body.data();
+    uint16_t size = static_cast<uint16_t>(body.size());
+    const int n = ov_nsm_encode_link(cursor, size, link);
+    if (n < 0) {
+        return false;
+    }
+    body.resize(static_cast<std::size_t>(n));
+    // Tag pairs (TLV 13), which the library only reads.
+    if (link.pair_count != 0) {
+        Put16(body, 13);
+        Put16(body, static_cast<uint16_t>(4 + 1 + 4 * link.pair_count));
+        body.push_back(link.pair_count);
+        for (int i = 0; i < link.pair_count; ++i) {
+            Put16(body, link.pairs[i].first);
+            Put16(body, link.pairs[i].second);
+        }
+    }
+    return SendRaw(Frame(port, type, body));
+}
+
+std::vector<uint8_t> FakeNSMServer::EncodeAddress(const nsm_msg_address& address)
+{
+    std::vector<uint8_t> body;
+    Put32(body, address.ifindex);
+    body.insert(body.end(), address.ifname, address.ifname + kNsmInterfaceNameSize);
+    Put32(body, address.carried1);
+    body.insert(body.end(), address.carried2, address.carried2 + 3);
+    body.push_back(address.prefix_length);
+    Put16(body, address.carried3);
+    body.insert(body.end(), address.address, address.address + 16);
+    return body;
+}
+
+bool FakeNSMServer::SendAddress(uint8_t port, uint8_t type, const nsm_msg_address& address)
+{
+    return SendRaw(Frame(port, type, EncodeAddress(address)));
+}
+
+bool FakeNSMServer::SendBfdLinkDown(uint8_t port, const nsm_msg_bfd_link_down& block)
+{
+    return SendRaw(Frame(port, kNsmBfdLinkDown, BlockBytes(block)));
+}
+
+bool FakeNSMServer::SendInfoRequest(uint8_t port, const std::string& name, const std::vector<uint8_t>& data,
+                                    const std::vector<std::string>& entries)
+{
+    std::vector<uint8_t> list;
+    for (const std::string& entry : entries) {
+        list.push_back(static_cast<uint8_t>(entry.size()));
+        list.insert(list.end(), entry.begin(), entry.end());
+    }
+    std::vector<uint8_t> body(16 + name.size() + data.size() + list.size());
+    const int n = ov_nsm_encode_info_block(body.data(), static_cast<uint16_t>(body.size()), name.data(),
+                                           static_cast<uint16_t>(name.size()), 0, 0,
+                                           static_cast<uint16_t>(data.size()), static_cast<uint16_t>(list.size()),
+                                           data.data(), list.data());
+    if (n < 0) {
+        return false;
+    }
+    return SendRaw(Frame(port, kNsmInfo, body));
+}
+
+void FakeNSMServer::DropConnections()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (auto& entry : m_connections) {
+        ::close(entry.first);
+    }
+    m_connections.clear();
+    m_changed.notify_all();
+}
+
+std::vector<uint8_t> FakeNSMServer::Frame(uint8_t port, uint8_t type, const std::vector<uint8_t>& body)
+{
+    std::vector<uint8_t> message(kNsmHeaderSize);
+    uint8_t* cursor = message.data();
+    uint16_t size = kNsmHeaderSize;
+    ov_nsm_encode_header(cursor, size,
+                         nsm_msg_hdr{port, type, static_cast<uint16_t>(kNsmHeaderSize + body.size()), 0});
+    message.insert(message.end(), body.begin(), body.end());
+    return message;
+}
+
+}  // namespace SimNSM

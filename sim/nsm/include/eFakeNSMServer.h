@@ -1,0 +1,100 @@
+// A fake NSM server on a UNIX stream socket, standing in for the outside
+// NSM process in tests: it accepts the library's NSM clients, records every
+// message they send, answers service requests with a service reply that
+// assigns a client id, and sends link, address, BFD link-down and INFO
+// messages (whole, or cut into pieces) on request.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "eNSMCodec.h"
+
+namespace SimNSM {
+
+class FakeNSMServer {
+public:
+    struct Message {
+        nsm_msg_hdr header{};        // host order
+        std::vector<uint8_t> bytes;  // the whole message, header included
+        int connection = 0;          // 1 for the first connection accepted
+    };
+
+    // `path` is the file-system path of the socket (a test takes it from
+    // the settings point).
+    explicit FakeNSMServer(std::string path);
+    ~FakeNSMServer();
+    FakeNSMServer(const FakeNSMServer&) = delete;
+    FakeNSMServer& operator=(const FakeNSMServer&) = delete;
+
+    // Binds, listens and starts serving; false when the socket cannot be made.
+    bool Start();
+    // Closes every connection and the listening socket, removes the path.
+    void Stop();
+
+    void SetAutoServiceReply(bool on);
+    void SetNextClientId(uint32_t id);
+
+    std::vector<Message> Messages();
+    bool WaitForMessages(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    int ConnectionCount();
+    bool WaitForConnections(int count, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    int OpenConnections();
+    // Connections the server dropped itself (a header it could not frame).
+    int RefusedFrames();
+
+    // Sends to the newest open connection; false when there is none.
+    bool SendRaw(const std::vector<uint8_t>& bytes);
+    // The bytes cut at the given offsets, with a pause between pieces.
+    bool SendInPieces(const std::vector<uint8_t>& bytes, const std::vector<std::size_t>& cuts,
+                      std::chrono::milliseconds gap);
+    bool SendServiceReply(uint8_t port, uint32_t protocolId, uint32_t clientId, uint32_t bits);
+    bool SendLink(uint8_t port, uint8_t type, const nsm_msg_link& link);
+    bool SendAddress(uint8_t port, uint8_t type, const nsm_msg_address& address);
+    bool SendBfdLinkDown(uint8_t port, const nsm_msg_bfd_link_down& block);
+    bool SendInfoRequest(uint8_t port, const std::string& name, const std::vector<uint8_t>& data,
+                         const std::vector<std::string>& entries);
+    // Closes every open connection (the clients see the server go away).
+    void DropConnections();
+
+    // A message: header (network order, length filled in) and body.
+    static std::vector<uint8_t> Frame(uint8_t port, uint8_t type, const std::vector<uint8_t>& body);
+    static std::vector<uint8_t> EncodeAddress(const nsm_msg_address& address);
+
+private:
+    struct Connection {
+        int fd = -1;
+        int id = 0;
+        std::vector<uint8_t> pending;  // bytes of a message not yet complete
+    };
+
+    void Serve();
+    void Accept();
+    // With m_lock held. False when the connection is to be closed.
+    bool ReadFrom(Connection& connection);
+    void Answer(const Connection& connection, const Message& message);
+    bool WriteAll(int fd, const uint8_t* bytes, std::size_t length);
+    int NewestFd();
+
+    std::string m_path;
+    int m_listenFd = -1;
+    std::thread m_thread;
+    bool m_stopping = false;  // guarded by m_lock
+
+    std::mutex m_lock;  // guards every field below and the writes to the sockets
+    std::condition_variable m_changed;
+    std::map<int, Connection> m_connections;  // by descriptor
+    std::vector<Message> m_messages;
+    int m_connectionCount = 0;
+    int m_refusedFrames = 0;
+    bool m_autoServiceReply = true;
+    uint32_t m_nextClientId = 1;
+};
+
+}  // namespace SimNSM
