@@ -89,7 +89,6 @@ int main(int argc, char** argv)
     auto version = reinterpret_cast<VersionFn>(dlsym(lib, "ProtocolCfgAPIVersion"));
     if (version == nullptr) {
         std::fprintf(stderr, "protoemu-host: ProtocolCfgAPIVersion missing\n");
-        dlclose(lib);
         return 1;
     }
     int record = 0;
@@ -136,6 +135,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "protoemu-host: archive refused: %s", e.what());
         status = 1;
     }
-    dlclose(lib);
+    // Like the port's host, the plug-in stays loaded until the process ends:
+    // its registries live for the life of the process.
     return status;
 }
