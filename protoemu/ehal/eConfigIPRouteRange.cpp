@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eArchive.h"
+#include "eWireBytes.h"
 
 namespace EmProto_eHal {
 
@@ -33,8 +34,7 @@ Int128 CeilDiv(const Int128& a, const Int128& b)
 
 uint32_t Number32(const EmProto_EIPAddress& a)
 {
-    const unsigned char* b = a.GetAddressBytes();
-    return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+    return EmProto_Wire::Load32(a.GetAddressBytes());
 }
 
 uint32_t Low32Saturated(const Int128& v)
