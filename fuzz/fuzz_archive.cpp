@@ -3,40 +3,30 @@
 // serialise error.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <list>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "eArchive.h"
 #include "eClientID.h"
 #include "eComponentId.h"
 #include "eFlapInfo.h"
 #include "eProtocolName.h"
+#include "fuzz_support.h"
 
 namespace {
 
 template <typename T>
 void ReadOne(const uint8_t* data, size_t size)
 {
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    ar.SetBuffer(static_cast<unsigned>(size), data, false);
-    try {
-        T value{};
-        ar >> value;
-        ar >> value;
-    } catch (const EmProto_ESerializeError&) {
-    }
+    fuzz_support::ReadOne<T>(data, size, {.reads = 2});
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The serialise error prints its message; keep the fuzzer's output clean.
-    std::freopen("/dev/null", "w", stdout);
+    fuzz_support::QuietStdout();
     return 0;
 }
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "eAnyIpRouteRange.h"
-#include "eArchive.h"
 #include "eConfigComponent.h"
 #include "eConfigIPRouteRange.h"
 #include "eIEEFloat.h"
@@ -17,23 +16,9 @@
 #include "eTrafficEngineeringData.h"
 #include "eUID.h"
 #include "eVLANIPAddressTableItemProperties.h"
+#include "fuzz_support.h"
 
-namespace {
-
-template <typename T>
-void ReadOne(const uint8_t* data, size_t size)
-{
-    EmProto_EArchive ar;
-    ar.SetBuffer(static_cast<unsigned>(size), data, false);
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    try {
-        T value;
-        ar >> value;
-    } catch (const EmProto_ESerializeError&) {
-    }
-}
-
-}  // namespace
+using fuzz_support::ReadOne;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,11 +4,9 @@
 // serialise error.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <stdexcept>
 
 #include "eARPTable.h"
-#include "eArchive.h"
 #include "eCommandLog.h"
 #include "eESData.h"
 #include "eGlobalMessage.h"
@@ -21,6 +19,7 @@
 #include "eTableMessage.h"
 #include "eUniqueIDMap.h"
 #include "eValuePair.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -36,21 +35,12 @@ struct Item {
     EValuePair pair;
 };
 
-EmProto_EArchive Reader(const uint8_t* data, size_t size)
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    ar.SetBuffer(static_cast<unsigned>(size), data, false);
-    return ar;
-}
+using fuzz_support::Reader;
 
 template <typename T>
 void ReadOne(const uint8_t* data, size_t size)
 {
-    EmProto_EArchive ar = Reader(data, size);
-    T value{};
-    ar >> value;
-    ar >> value;
+    fuzz_support::ReadOne<T>(data, size, {.reads = 2});
 }
 
 void ReadMap(const uint8_t* data, size_t size)
@@ -90,7 +80,7 @@ void TraceRecord(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::freopen("/dev/null", "w", stdout);
+    fuzz_support::QuietStdout();
     return 0;
 }
 

@@ -3,9 +3,7 @@
 // serialise error.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
-#include "eArchive.h"
 #include "eBGPRouteRange.h"
 #include "eConfigIPRouteExtInfo.h"
 #include "eConfigLabelSpace.h"
@@ -14,6 +12,7 @@
 #include "eUniqueIdGeneratorGeneric.h"
 #include "eVPLSId.h"
 #include "eVPNConfigRouteDistinguisher.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -25,25 +24,14 @@ struct Accessor : EInterfaceAccessor {
 template <typename T>
 void ReadOne(const uint8_t* data, size_t size)
 {
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    ar.SetBuffer(static_cast<unsigned>(size), data, false);
-    try {
-        T value;
-        ar >> value;
-        ar >> value;
-        EmProto_EArchive out;
-        out.SetMode(EmProto_EArchive::kModeStoring);
-        out << value;
-    } catch (const EmProto_ESerializeError&) {
-    }
+    fuzz_support::ReadOne<T>(data, size, {.reads = 2, .writeBack = true});
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::freopen("/dev/null", "w", stdout);
+    fuzz_support::QuietStdout();
     return 0;
 }
 

@@ -2,6 +2,7 @@
  * builder. The scanner (ovml_scanner.c) decides where an element ends; the
  * builder then reads exactly the bytes the scanner accepted. */
 #include "ovml.h"
+#include "ovml_chars.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -231,29 +232,10 @@ int ovml_parse_element(ovml_parser *p, const char **input, ovml_content **elemen
 
 /* --- tree builder ------------------------------------------------------- */
 
-static int is_space(int c)
-{
-    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
-}
-
 static int is_name_byte(int c)
 {
     return c < -1 /* bytes 0x80 to 0xFE; -1 is the end */ || c == ':' || c == '_' || c == '-' || c == '.' ||
            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-static int digit_value(int c, unsigned base)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (base == 16 && c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (base == 16 && c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 typedef struct builder {
@@ -279,7 +261,7 @@ static int put(builder *b, char c)
 
 static void skip_space(builder *b)
 {
-    while (is_space(ovml_this_char(b->f))) {
+    while (ovml_is_space(ovml_this_char(b->f))) {
         ovml_step_char(b->f);
     }
 }
@@ -344,7 +326,7 @@ static int decode_reference(builder *b)
         uint32_t v = 0;
         int digits = 0;
         while (c != ';') {
-            const int d = digit_value(c, base);
+            const int d = ovml_digit_value(c, base);
             if (d < 0 || v > (0x10FFFFu - (uint32_t)d) / base) {
                 return fail(b);
             }
@@ -423,7 +405,7 @@ static char *read_value(builder *b, int quote)
             fail(b);
             return NULL;
         }
-        if (is_space(c)) {
+        if (ovml_is_space(c)) {
             pending_space = seen;
         } else {
             if (pending_space && !put(b, ' ')) {

@@ -7,6 +7,7 @@
  * takes one more at '/'; an end tag takes 1 at '/' and 1 at '>'. Markup that
  * is not an element takes back its '<' when it ends. */
 #include "ovml.h"
+#include "ovml_chars.h"
 
 const char *const ovml_scan_state_names[OVML_SCAN_STATE_COUNT] = {
     "reject",
@@ -50,11 +51,6 @@ const char *const ovml_scan_state_names[OVML_SCAN_STATE_COUNT] = {
 /* Highest code point a character reference may name. */
 #define UNICODE_MAX 0x10FFFFu
 
-static int is_space(int c)
-{
-    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
-}
-
 static int is_name_start(int c)
 {
     return c == ':' || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z') ||
@@ -64,20 +60,6 @@ static int is_name_start(int c)
 static int is_name_byte(int c)
 {
     return is_name_start(c) || c == '-' || c == '.' || (c >= '0' && c <= '9');
-}
-
-static int hex_value(int c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 /* Markup that is not an element ended: at top level it completed nothing. */
@@ -118,7 +100,7 @@ ovml_scan_state ovml_scan(ovml_parser *p, ovml_scan_state state, int c)
 {
     switch (state) {
     case OVML_SCAN_CONTENT:
-        if (is_space(c)) {
+        if (ovml_is_space(c)) {
             return OVML_SCAN_CONTENT;
         }
         if (c == '<') {
@@ -214,7 +196,7 @@ ovml_scan_state ovml_scan(ovml_parser *p, ovml_scan_state state, int c)
     case OVML_SCAN_ETAG_START:
         return is_name_start(c) ? OVML_SCAN_ETAG_NAME : OVML_SCAN_REJECT;
     case OVML_SCAN_ETAG_NAME:
-        if (is_space(c)) {
+        if (ovml_is_space(c)) {
             return OVML_SCAN_ETAG_SPACE;
         }
         if (is_name_byte(c)) {
@@ -226,7 +208,7 @@ ovml_scan_state ovml_scan(ovml_parser *p, ovml_scan_state state, int c)
         }
         return OVML_SCAN_REJECT;
     case OVML_SCAN_ETAG_SPACE:
-        if (is_space(c)) {
+        if (ovml_is_space(c)) {
             return OVML_SCAN_ETAG_SPACE;
         }
         if (c == '>') {
@@ -236,7 +218,7 @@ ovml_scan_state ovml_scan(ovml_parser *p, ovml_scan_state state, int c)
         return OVML_SCAN_REJECT;
 
     case OVML_SCAN_STAG_NAME:
-        if (is_space(c)) {
+        if (ovml_is_space(c)) {
             return OVML_SCAN_TAG_SPACE;
         }
         if (is_name_byte(c)) {
@@ -244,7 +226,7 @@ ovml_scan_state ovml_scan(ovml_parser *p, ovml_scan_state state, int c)
         }
         return close_tag(p, c);
     case OVML_SCAN_AFTER_VALUE:
-        if (is_space(c)) {
+        if (ovml_is_space(c)) {
             return OVML_SCAN_TAG_SPACE;
         }
         return close_tag(p, c);
@@ -255,7 +237,7 @@ ovml_scan_state ovml_scan(ovml_parser *p, ovml_scan_state state, int c)
         }
         return OVML_SCAN_REJECT;
     case OVML_SCAN_TAG_SPACE:
-        if (is_space(c)) {
+        if (ovml_is_space(c)) {
             return OVML_SCAN_TAG_SPACE;
         }
         if (c == '/') {
@@ -272,7 +254,7 @@ ovml_scan_state ovml_scan(ovml_parser *p, ovml_scan_state state, int c)
         return OVML_SCAN_REJECT;
 
     case OVML_SCAN_ATTR_NAME:
-        if (is_space(c)) {
+        if (ovml_is_space(c)) {
             return OVML_SCAN_BEFORE_EQUALS;
         }
         if (is_name_byte(c)) {
@@ -280,12 +262,12 @@ ovml_scan_state ovml_scan(ovml_parser *p, ovml_scan_state state, int c)
         }
         return c == '=' ? OVML_SCAN_BEFORE_VALUE : OVML_SCAN_REJECT;
     case OVML_SCAN_BEFORE_EQUALS:
-        if (is_space(c)) {
+        if (ovml_is_space(c)) {
             return OVML_SCAN_BEFORE_EQUALS;
         }
         return c == '=' ? OVML_SCAN_BEFORE_VALUE : OVML_SCAN_REJECT;
     case OVML_SCAN_BEFORE_VALUE:
-        if (is_space(c)) {
+        if (ovml_is_space(c)) {
             return OVML_SCAN_BEFORE_VALUE;
         }
         if (c == '"' || c == '\'') {
@@ -346,8 +328,8 @@ ovml_scan_state ovml_scan(ovml_parser *p, ovml_scan_state state, int c)
         return OVML_SCAN_REJECT;
     case OVML_SCAN_VALUE_HEX:
     case OVML_SCAN_CONTENT_HEX:
-        if (hex_value(c) >= 0) {
-            return add_digit(p, 16, hex_value(c), state);
+        if (ovml_digit_value(c, 16) >= 0) {
+            return add_digit(p, 16, ovml_digit_value(c, 16), state);
         }
         if (c == ';') {
             return state == OVML_SCAN_VALUE_HEX ? OVML_SCAN_ATTR_VALUE : OVML_SCAN_CONTENT;

@@ -8,7 +8,6 @@
 #include <sys/socket.h>
 
 using OvPSocketSupport::Signal;
-using OvPSocketSupport::Tick;
 
 namespace {
 
@@ -120,7 +119,7 @@ void OvPSocket::SetReadTimeout(uint32_t ticks)
     {
         std::lock_guard<std::mutex> guard(m_impl->lock);
         m_impl->context.readTimeout = ticks;
-        m_impl->lastReadTick = Tick();
+        m_impl->lastReadTick = GetTickCount();
     }
     m_impl->WakeThread();
 }
@@ -184,7 +183,7 @@ bool OvPSocket::BlockingWrite(const OvPSocketSharedBytes& bytes)
 
 // --- OvPSocketImpl: writes --------------------------------------------------
 
-OvPSocketImpl::OvPSocketImpl(const OvPSocketContext& ctx) : context(ctx), lastReadTick(Tick()) {}
+OvPSocketImpl::OvPSocketImpl(const OvPSocketContext& ctx) : context(ctx), lastReadTick(GetTickCount()) {}
 
 void OvPSocketImpl::WakeThread()
 {
@@ -212,7 +211,7 @@ std::shared_ptr<Signal> OvPSocketImpl::Write(uint32_t length, const void* bytes,
             return nullptr;
         }
         *accepted = true;
-        const uint32_t now = Tick();
+        const uint32_t now = GetTickCount();
         uint32_t sent = 0;
         if (writeQueue.empty() && !connecting) {
             sent = SendNow(descriptor, bytes, length);
@@ -250,7 +249,7 @@ std::shared_ptr<Signal> OvPSocketImpl::Write(const OvPSocketSharedBytes& bytes, 
         }
         *accepted = true;
         const uint32_t length = bytes ? static_cast<uint32_t>(bytes->size()) : 0;
-        const uint32_t now = Tick();
+        const uint32_t now = GetTickCount();
         uint32_t sent = 0;
         // Tried also while a connect is in progress; it then sends nothing.
         if (writeQueue.empty()) {
@@ -364,7 +363,7 @@ OvPSocketStep OvPSocketImpl::SendQueue(bool* moved)
         writeQueue.pop_front();
     }
     DropSentCopiesLocked();
-    const bool fired = CheckConnectAndWriteTimeoutsLocked(Tick());
+    const bool fired = CheckConnectAndWriteTimeoutsLocked(GetTickCount());
     if (failure != 0) {
         failed = true;
         closeRequested = true;
@@ -423,7 +422,7 @@ OvPSocketStep OvPSocketImpl::Receive(const OvPSocketPtr& self, bool* moved)
 
     if (unread == 0 || unread < threshold) {
         std::lock_guard<std::mutex> guard(lock);
-        return CheckReadTimeoutLocked(Tick()) ? OvPSocketStep::kEnd : OvPSocketStep::kKeep;
+        return CheckReadTimeoutLocked(GetTickCount()) ? OvPSocketStep::kEnd : OvPSocketStep::kKeep;
     }
 
     uint32_t offset = 0;
@@ -460,7 +459,7 @@ OvPSocketStep OvPSocketImpl::Receive(const OvPSocketPtr& self, bool* moved)
     }
     if (consumed) {
         std::lock_guard<std::mutex> guard(lock);
-        lastReadTick = Tick();
+        lastReadTick = GetTickCount();
     }
     if (offset == unread) {
         unread = 0;

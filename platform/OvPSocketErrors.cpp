@@ -1,6 +1,8 @@
 #include "OvPSocketErrors.h"
 
 #include <cerrno>
+#include <iterator>
+#include <span>
 
 namespace OvPSocketErrors {
 namespace {
@@ -10,8 +12,7 @@ struct Row {
     const char* text;
 };
 
-template <size_t N>
-const char* Find(const Row (&rows)[N], int err)
+const char* Find(std::span<const Row> rows, int err)
 {
     for (const Row& r : rows) {
         if (r.err == err) {
@@ -21,8 +22,7 @@ const char* Find(const Row (&rows)[N], int err)
     return "unknown";
 }
 
-template <size_t N>
-std::string Line(const char* prefix, const Row (&rows)[N], int err, bool implicit)
+std::string Line(const char* prefix, std::span<const Row> rows, int err, bool implicit)
 {
     std::string s = prefix;
     s += Find(rows, err);
@@ -48,7 +48,6 @@ const Row kAccept[] = {
     {105, "ENOBUFS: Not enough free memory due to socket buffer limits."},
 };
 
-// The exception table holds the same rows except the last.
 const Row kSend[] = {
     {4, "EINTR: A signal occurred before data was transmitted."},
     {9, "EBADF: Invalid descriptor."},
@@ -67,22 +66,8 @@ const Row kSend[] = {
     {kSentTooMuch, "Internal error: Reported more bytes sent than asked for."},
 };
 
-const Row kException[] = {
-    {4, "EINTR: A signal occurred before data was transmitted."},
-    {9, "EBADF: Invalid descriptor."},
-    {11, "EAGAIN: Internal error, this should be handled (socket would block)."},
-    {12, "ENOMEM: No memory available."},
-    {13, "EACCES: Write permission denied on socket."},
-    {14, "EFAULT: Invalid address provided."},
-    {32, "EPIPE: Socket has been shut down."},
-    {88, "ENOTSOCK: The descriptor is not a socket."},
-    {90, "EMSGSIZE: Message too large to send atomically."},
-    {95, "EOPNOTSUPP: Flags not supported."},
-    {104, "ECONNRESET: Connection reset by peer."},
-    {105, "ENOBUFS: Output queue was full."},
-    {106, "EISCONN: Recipient was specified for an already-connected socket."},
-    {107, "ENOTCONN: The socket is not connected."},
-};
+// The exception table holds the same rows except the last.
+const std::span<const Row> kException(kSend, std::size(kSend) - 1);
 
 const Row kRecv[] = {
     {4, "EINTR: Interrupted by a signal."},

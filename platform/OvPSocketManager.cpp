@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 using OvPSocketSupport::Signal;
-using OvPSocketSupport::Tick;
 
 namespace {
 
@@ -329,7 +328,7 @@ OvPSocketPtr OvPSocketManagerImpl::Connect(OvPSocketConnectCallback callback, vo
         s->connectUserData = userData;
         s->connecting = true;
         s->connectTimeout = connectTimeout;
-        s->connectStartTick = Tick();
+        s->connectStartTick = GetTickCount();
         if (blocking) {
             s->connectSignal = signal = std::make_shared<Signal>();
         }
@@ -686,7 +685,7 @@ void OvPSocketManagerImpl::AppendTroubleShootingLog(uint16_t port)
     const std::string path =
         root.empty() ? std::string("TroubleShootingLog.txt") : root + "/TroubleShootingLog.txt";
     if (FILE* log = std::fopen(path.c_str(), "a")) {
-        std::fprintf(log, "%u: Dropped accepting socket on %u\n", Tick(), static_cast<unsigned>(port));
+        std::fprintf(log, "%u: Dropped accepting socket on %u\n", GetTickCount(), static_cast<unsigned>(port));
         std::fclose(log);
     }
 }

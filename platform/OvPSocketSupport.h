@@ -1,11 +1,12 @@
-// Small private helpers of the socket layer: the tick, a one-shot signal,
-// the wake-up of a socket thread, and descriptor helpers.
+// Small private helpers of the socket layer: the select-wait lowering, a
+// one-shot signal, the wake-up of a socket thread, and descriptor helpers.
+// Ticks are the platform's own (OvPTime.h).
 //
-// The tick and the signal stand in for the platform's own time and
-// semaphore primitives; they keep the same meaning (a wrapping 32-bit
-// millisecond tick from the clock seam; a count-0 semaphore raised once).
+// The signal stands in for the platform's semaphore primitive and keeps its
+// meaning (a count-0 semaphore raised once).
 #pragma once
 
+#include "OvPTime.h"
 #include "eClock.h"
 
 #include <condition_variable>
@@ -14,12 +15,6 @@
 #include <string>
 
 namespace OvPSocketSupport {
-
-// Milliseconds from the clock seam, wrapping; only differences are used.
-inline uint32_t Tick()
-{
-    return static_cast<uint32_t>(EmProto_Clock::NowMs());
-}
 
 // Lowers a wait (microseconds) towards a deadline tick, counting 1024
 // microseconds per tick; a deadline of 0 means none, a passed deadline gives

@@ -5,7 +5,6 @@
 #include <poll.h>
 
 using OvPSocketSupport::LowerWait;
-using OvPSocketSupport::Tick;
 
 namespace {
 
@@ -50,7 +49,7 @@ bool OvPSocketThreadManager::Pass(SocketList* closing)
     }
 
     waker->Drain();
-    const uint32_t now = Tick();
+    const uint32_t now = GetTickCount();
     int64_t waitUs = kMaxWaitUs;
     std::vector<pollfd> fds;
     std::vector<OvPSocketImpl*> owners;
@@ -133,7 +132,7 @@ bool OvPSocketThreadManager::Service(const std::map<OvPSocketImpl*, Watched>& ev
                                      SocketList* closing)
 {
     SocketList writeList, bothList, readList;
-    const uint32_t now = Tick();
+    const uint32_t now = GetTickCount();
     {
         std::lock_guard<std::mutex> guard(lock);
         for (auto it = sockets.begin(); it != sockets.end();) {

@@ -5,6 +5,7 @@
 #include "eArchive.h"
 #include "eBGPAttribute.h"
 #include "eBlob.h"
+#include "eWireBytes.h"
 
 EBGPASSegment::EBGPASSegment(const EBGPASSegment& other)
     : m_asNumbers(other.m_asNumbers), m_segmentType(other.m_segmentType), m_enabled(other.m_enabled),
@@ -92,7 +93,7 @@ unsigned EBGPASSegment::Decode(const EmProto_EBlob& blob, unsigned offset)
     const unsigned count = blob[offset + 1];
     unsigned pos = offset + 2;
     while (m_asNumbers.size() < count && size - pos >= 2) {
-        m_asNumbers.push_back(static_cast<uint16_t>((blob[pos] << 8) | blob[pos + 1]));
+        m_asNumbers.push_back(EmProto_Wire::Load16(blob.GetData() + pos));
         pos += 2;
     }
     return 2 + 2 * GetCount();

@@ -9,6 +9,7 @@
 #include "eBGPRouteRange.h"
 #include "eByteReader.h"
 #include "eProtocolName.h"
+#include "eWireBytes.h"
 
 namespace {
 
@@ -251,7 +252,7 @@ bool EBGPAttribute::GetAggregator(uint16_t& asNumber, EmProto_EBlob& address) co
 {
     if (m_typeCode != kAggregator) return false;
     if (m_value.GetSize() == 6) {
-        asNumber = static_cast<uint16_t>((m_value[0] << 8) | m_value[1]);
+        asNumber = EmProto_Wire::Load16(m_value.GetData());
         m_value.GetSubBlob(address, 2, 4);
     } else {
         asNumber = 0;
@@ -264,8 +265,7 @@ bool EBGPAttribute::GetAggregator(uint16_t& asNumber, EmProto_EBlob& address) co
 bool EBGPAttribute::GetU32At(uint8_t code, int index, uint32_t& out) const
 {
     if (m_typeCode != code || index < 0 || static_cast<unsigned>(index) >= m_value.GetSize() / 4) return false;
-    const unsigned char* p = m_value.GetData() + 4 * index;
-    out = (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+    out = EmProto_Wire::Load32(m_value.GetData() + 4 * index);
     return true;
 }
 

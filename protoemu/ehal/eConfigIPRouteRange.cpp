@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eArchive.h"
+#include "eWireBytes.h"
 
 namespace EmProto_eHal {
 
@@ -33,13 +34,31 @@ Int128 CeilDiv(const Int128& a, const Int128& b)
 
 uint32_t Number32(const EmProto_EIPAddress& a)
 {
-    const unsigned char* b = a.GetAddressBytes();
-    return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+    return EmProto_Wire::Load32(a.GetAddressBytes());
 }
 
 uint32_t Low32Saturated(const Int128& v)
 {
     return v.Above32Bits() ? 0xFFFFFFFFu : v.Low32();
+}
+
+// The 32-bit route walk is the same for both families: widen the arguments,
+// walk in 128 bits, keep the low 32 bits of the results.
+unsigned int RoutesAtLength32(const EmProto_ConfigIPRouteRange& range, unsigned int length, unsigned int& carry)
+{
+    Int128 wide(carry);
+    const Int128 routes = range.RoutesAtLength(length, wide);
+    carry = wide.Low32();
+    return routes.Low32();
+}
+
+unsigned int LocateIndex32(const EmProto_ConfigIPRouteRange& range, unsigned int index, unsigned int& length,
+                           unsigned int& carry)
+{
+    Int128 wide(carry);
+    const Int128 j = range.LocateIndex(Int128(index), length, wide);
+    carry = wide.Low32();
+    return j.Low32();
 }
 
 }  // namespace
@@ -417,19 +436,13 @@ std::unique_ptr<EmProto_ConfigIPRouteRange> EmProto_ConfigIPv4RouteRange::Clone(
 
 unsigned int EmProto_ConfigIPv4RouteRange::RoutesAtLength(unsigned int length, unsigned int& carry) const
 {
-    Int128 wide(carry);
-    const Int128 routes = EmProto_ConfigIPRouteRange::RoutesAtLength(length, wide);
-    carry = wide.Low32();
-    return routes.Low32();
+    return RoutesAtLength32(*this, length, carry);
 }
 
 unsigned int EmProto_ConfigIPv4RouteRange::LocateIndex(unsigned int index, unsigned int& length,
                                                        unsigned int& carry) const
 {
-    Int128 wide(carry);
-    const Int128 j = EmProto_ConfigIPRouteRange::LocateIndex(Int128(index), length, wide);
-    carry = wide.Low32();
-    return j.Low32();
+    return LocateIndex32(*this, index, length, carry);
 }
 
 bool EmProto_ConfigIPv4RouteRange::GetRoute(unsigned int index, EmProto_EIPAddress& out, unsigned int& length) const
@@ -503,19 +516,13 @@ std::unique_ptr<EmProto_ConfigIPRouteRange> EmProto_ConfigIPv6RouteRange::Clone(
 
 unsigned int EmProto_ConfigIPv6RouteRange::RoutesAtLength(unsigned int length, unsigned int& carry) const
 {
-    Int128 wide(carry);
-    const Int128 routes = EmProto_ConfigIPRouteRange::RoutesAtLength(length, wide);
-    carry = wide.Low32();
-    return routes.Low32();
+    return RoutesAtLength32(*this, length, carry);
 }
 
 unsigned int EmProto_ConfigIPv6RouteRange::LocateIndex(unsigned int index, unsigned int& length,
                                                        unsigned int& carry) const
 {
-    Int128 wide(carry);
-    const Int128 j = EmProto_ConfigIPRouteRange::LocateIndex(Int128(index), length, wide);
-    carry = wide.Low32();
-    return j.Low32();
+    return LocateIndex32(*this, index, length, carry);
 }
 
 bool EmProto_ConfigIPv6RouteRange::GetRoute(unsigned int index, EmProto_EIPAddress& out, unsigned int& length) const

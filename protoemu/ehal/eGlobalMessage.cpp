@@ -4,18 +4,6 @@
 
 namespace EmProto_eHal {
 
-EmProto_EGlobalMessage& EmProto_EGlobalMessage::operator=(const EmProto_EGlobalMessage& other)
-{
-    if (this != &other) {
-        m_type = other.m_type;
-        m_esFlag = other.m_esFlag;
-        m_data = other.m_data;
-        m_esData = other.m_esData;
-        m_objectType = other.m_objectType;
-    }
-    return *this;
-}
-
 void EmProto_EGlobalMessage::SerializeOut(EmProto_EArchive& ar) const
 {
     ar << static_cast<int>(kVersion) << m_esFlag << m_esData << m_objectType << m_type << m_data;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "eArchive.h"
+#include "eWireBytes.h"
 
 void EIEEFloat::SetMagnitude(uint32_t m)
 {
@@ -74,9 +75,7 @@ unsigned EIEEFloat::FromBlob(const EmProto_EBlob& blob, unsigned offset)
         Clear();
         return 4;
     }
-    const unsigned char* p = blob.GetData() + offset;
-    *this = FromBits((static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-                     (static_cast<uint32_t>(p[2]) << 8) | p[3]);
+    *this = FromBits(EmProto_Wire::Load32(blob.GetData() + offset));
     return 4;
 }
 

@@ -9,6 +9,7 @@
 
 #include "eArchive.h"
 #include "eInteger16Byte.h"
+#include "eWireBytes.h"
 
 using EmProto_eHal::EmProto_Integer16Byte;
 
@@ -18,20 +19,6 @@ std::atomic<EmProto_StackAddressResolver> g_stackResolver{nullptr};
 
 constexpr unsigned char kGroupDefaultIPv4[4] = {224, 0, 1, 1};
 constexpr unsigned char kGroupDefaultIPv6[16] = {0xFF, 0x15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01};
-
-inline uint32_t ReadBE32(const unsigned char* p)
-{
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
-inline void WriteBE32(unsigned char* p, uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v >> 24);
-    p[1] = static_cast<unsigned char>(v >> 16);
-    p[2] = static_cast<unsigned char>(v >> 8);
-    p[3] = static_cast<unsigned char>(v);
-}
 
 }  // namespace
 
@@ -364,7 +351,7 @@ void EmProto_EIPAddress::Increment(unsigned int n, int prefixLength)
         // name no IPv4 network.
         if (prefixLength <= 0 || prefixLength > 32) return;
         const uint32_t step = prefixLength == 32 ? 1u : (1u << (32 - prefixLength));
-        WriteBE32(m_bytes, ReadBE32(m_bytes) + n * step);
+        EmProto_Wire::Store32(m_bytes, EmProto_Wire::Load32(m_bytes) + n * step);
     } else if (IsIPv6()) {
         if (prefixLength <= 0 || prefixLength > 128) return;
         Add(EmProto_Integer16Byte(n) << static_cast<unsigned>(128 - prefixLength));
@@ -460,7 +447,7 @@ bool EmProto_EIPAddressRange::operator<(const EmProto_EIPAddressRange& other) co
 EmProto_EBlob EmProto_EIPAddressRange::GetAddressBytesAt(unsigned int i) const
 {
     unsigned char bytes[4];
-    WriteBE32(bytes, ReadBE32(m_start.GetAddressBytes()) + i);
+    EmProto_Wire::Store32(bytes, EmProto_Wire::Load32(m_start.GetAddressBytes()) + i);
     return EmProto_EBlob(bytes, 4);
 }
 
@@ -468,7 +455,7 @@ void EmProto_EIPAddressRange::SetFromTo(const EmProto_EBlob& first, const EmProt
 {
     m_start.Set(first, EmProto_EIPAddress::kFamilyIPv4);
     const auto number = [](const EmProto_EBlob& blob) -> uint32_t {
-        return blob.GetSize() >= 4 ? ReadBE32(blob.GetData()) : 0;
+        return blob.GetSize() >= 4 ? EmProto_Wire::Load32(blob.GetData()) : 0;
     };
     const uint32_t a = number(first), b = number(last);
     m_count = b >= a ? b - a + 1 : 1;

@@ -3,19 +3,14 @@
 #include <vector>
 
 #include "eArchive.h"
+#include "eWireBytes.h"
 
 namespace {
 
-uint32_t ReadBE32(const unsigned char* b)
-{
-    return (static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
-           (static_cast<uint32_t>(b[2]) << 8) | b[3];
-}
-
 EmProto_EIPAddress IPv4Of(uint32_t value)
 {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
-                                    static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+    unsigned char bytes[4];
+    EmProto_Wire::Store32(bytes, value);
     EmProto_EIPAddress address;
     address.Set(bytes, 4u, EmProto_EIPAddress::kFamilyIPv4);
     return address;
@@ -111,8 +106,8 @@ bool EmProto_EIPAddressTableItem::GetMacForAddress(const EmProto_EIPAddress& ip,
     if (m_macRange.GetMode() == EmProto_EMACAddressRange::kManyToOne) {
         return true;
     }
-    const uint32_t start = ReadBE32(m_range.GetStart().GetAddressBytes());
-    const uint32_t address = ReadBE32(ip.GetAddressBytes());
+    const uint32_t start = EmProto_Wire::Load32(m_range.GetStart().GetAddressBytes());
+    const uint32_t address = EmProto_Wire::Load32(ip.GetAddressBytes());
     if (address < start || !(address < start + m_range.GetCount())) {
         return false;
     }
@@ -134,7 +129,7 @@ void EmProto_EIPAddressTableItem::KeepFirst(unsigned int n)
 
 void EmProto_EIPAddressTableItem::KeepLast(unsigned int n)
 {
-    const uint32_t start = ReadBE32(m_range.GetStart().GetAddressBytes());
+    const uint32_t start = EmProto_Wire::Load32(m_range.GetStart().GetAddressBytes());
     const EmProto_EIPAddress first = IPv4Of(start + m_range.GetCount() - n);
     EmProto_EMACAddress mac;
     GetMacForAddress(first, mac);
@@ -152,13 +147,13 @@ std::string EmProto_EIPAddressTableItem::HeaderLine()
 
 std::string EmProto_EIPAddressTableItem::RowLine() const
 {
-    const uint32_t start = ReadBE32(m_range.GetStart().GetAddressBytes());
+    const uint32_t start = EmProto_Wire::Load32(m_range.GetStart().GetAddressBytes());
     std::string line;
     line += m_range.GetStart().ToString() + "\t";
     line += IPv4Of(start + m_range.GetCount() - 1).ToString() + "\t";
     line += std::string(m_useNetwork ? "Yes" : "No") + "\t";
     line += GetNetworkAddress().ToString() + "\t";
-    line += IPv4Of(ReadBE32(m_network.GetMaskBytes())).ToString() + "\t";
+    line += IPv4Of(EmProto_Wire::Load32(m_network.GetMaskBytes())).ToString() + "\t";
     line += std::string(m_macRange.GetModeText()) + "\t";
     line += m_macRange.GetStart().GetBlob().ToHexString(true) + "\t";
     line += std::to_string(m_macRange.GetCount()) + "\t";
@@ -253,10 +248,10 @@ void EmProto_EIPAddressTable::AddInterfaceAddress(const InterfaceAddress& info)
     }
 
     // Carve the address out of the rows that hold it.
-    const uint64_t a = ReadBE32(info.address.GetAddressBytes());
+    const uint64_t a = EmProto_Wire::Load32(info.address.GetAddressBytes());
     std::vector<EmProto_EIPAddressTableItem> replacements;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        const uint64_t s = ReadBE32(it->first.GetStart().GetAddressBytes());
+        const uint64_t s = EmProto_Wire::Load32(it->first.GetStart().GetAddressBytes());
         if (a < s || a >= s + it->first.GetCount()) {
             ++it;
             continue;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "eArchive.h"
+#include "eWireBytes.h"
 
 namespace {
 
@@ -109,8 +110,7 @@ EmProto_EBlob EmProto_EIPMaskedAddress::GetMask() const
 
 unsigned int EmProto_EIPMaskedAddress::GetMaskAsUInt32() const
 {
-    return (static_cast<unsigned>(m_mask[0]) << 24) | (static_cast<unsigned>(m_mask[1]) << 16) |
-           (static_cast<unsigned>(m_mask[2]) << 8) | m_mask[3];
+    return EmProto_Wire::Load32(m_mask);
 }
 
 unsigned int EmProto_EIPMaskedAddress::GetMaskWord() const

@@ -5,6 +5,7 @@
 #include "eEventDataIP.h"
 #include "ePacket.h"
 #include "eStateMachineEvent.h"
+#include "eWireBytes.h"
 
 namespace EmProto_eHal {
 namespace Protocol {
@@ -13,17 +14,14 @@ namespace {
 
 EmProto_EIPAddress FromHostOrder(uint32_t address)
 {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(address >> 24),
-                                    static_cast<unsigned char>(address >> 16),
-                                    static_cast<unsigned char>(address >> 8), static_cast<unsigned char>(address)};
+    unsigned char bytes[4];
+    EmProto_Wire::Store32(bytes, address);
     return EmProto_EIPAddress(bytes, EmProto_EIPAddress::kFamilyIPv4);
 }
 
 uint32_t ToHostOrder(const EmProto_EIPAddress& address)
 {
-    const unsigned char* b = address.GetAddressBytes();
-    return (static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
-           (static_cast<uint32_t>(b[2]) << 8) | b[3];
+    return EmProto_Wire::Load32(address.GetAddressBytes());
 }
 
 }  // namespace

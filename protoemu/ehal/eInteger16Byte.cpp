@@ -6,6 +6,7 @@
 #include "eArchive.h"
 #include "eBlob.h"
 #include "eIPAddress.h"
+#include "eWireBytes.h"
 
 namespace EmProto_eHal {
 
@@ -77,10 +78,7 @@ void EmProto_Integer16Byte::SetFromBlob(const EmProto_EBlob& blob)
 void EmProto_Integer16Byte::FromIPAddress(const EmProto_EIPAddress& address, EmProto_Integer16Byte& result)
 {
     const unsigned char* b = address.GetAddressBytes();
-    const auto word = [b](unsigned k) {
-        return (static_cast<uint32_t>(b[4 * k]) << 24) | (static_cast<uint32_t>(b[4 * k + 1]) << 16) |
-               (static_cast<uint32_t>(b[4 * k + 2]) << 8) | b[4 * k + 3];
-    };
+    const auto word = [b](unsigned k) { return EmProto_Wire::Load32(b + 4 * k); };
     if (address.GetFamily() == EmProto_EIPAddress::kFamilyIPv4) {
         result = EmProto_Integer16Byte(0, 0, 0, word(0));
     } else if (address.GetFamily() == EmProto_EIPAddress::kFamilyIPv6) {

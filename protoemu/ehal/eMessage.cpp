@@ -4,19 +4,6 @@
 
 namespace EmProto_eHal {
 
-EmProto_EMessage& EmProto_EMessage::operator=(const EmProto_EMessage& other)
-{
-    if (this != &other) {
-        m_kind = other.m_kind;
-        m_flag = other.m_flag;
-        m_body = other.m_body;
-        m_sender = other.m_sender;
-        m_port = other.m_port;
-        m_card = other.m_card;
-    }
-    return *this;
-}
-
 void EmProto_EMessage::SerializeOut(EmProto_EArchive& ar) const
 {
     ar << static_cast<int>(kVersion) << m_card << m_port << static_cast<unsigned char>(m_flag) << m_sender

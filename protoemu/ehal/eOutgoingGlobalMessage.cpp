@@ -4,17 +4,6 @@
 
 namespace EmProto_eHal {
 
-EmProto_EOutgoingGlobalMessage& EmProto_EOutgoingGlobalMessage::operator=(
-    const EmProto_EOutgoingGlobalMessage& other)
-{
-    if (this != &other) {
-        m_type = other.m_type;
-        m_data = other.m_data;
-        m_objectType = other.m_objectType;
-    }
-    return *this;
-}
-
 void EmProto_EOutgoingGlobalMessage::SerializeOut(EmProto_EArchive& ar) const
 {
     ar << static_cast<int>(kVersion) << m_objectType << m_type << m_data;

@@ -4,18 +4,6 @@
 
 namespace EmProto_eHal {
 
-EmProto_EOutgoingMessage& EmProto_EOutgoingMessage::operator=(const EmProto_EOutgoingMessage& other)
-{
-    if (this != &other) {
-        m_kind = other.m_kind;
-        m_body = other.m_body;
-        m_client = other.m_client;
-        m_port = other.m_port;
-        m_card = other.m_card;
-    }
-    return *this;
-}
-
 void EmProto_EOutgoingMessage::SerializeOut(EmProto_EArchive& ar) const
 {
     ar << static_cast<int>(kVersion) << m_card << m_port << m_client << m_kind << m_body;

@@ -4,18 +4,6 @@
 
 namespace EmProto_eHal {
 
-EmProto_EOutgoingProtocolMessage& EmProto_EOutgoingProtocolMessage::operator=(
-    const EmProto_EOutgoingProtocolMessage& other)
-{
-    if (this != &other) {
-        m_type = other.m_type;
-        m_data = other.m_data;
-        m_subType = other.m_subType;
-        m_protocol = other.m_protocol;
-    }
-    return *this;
-}
-
 void EmProto_EOutgoingProtocolMessage::SerializeOut(EmProto_EArchive& ar) const
 {
     ar << static_cast<int>(kVersion) << m_subType << m_type << m_data << m_protocol;

@@ -4,17 +4,6 @@
 
 namespace EmProto_eHal {
 
-EmProto_EProtocolMessage& EmProto_EProtocolMessage::operator=(const EmProto_EProtocolMessage& other)
-{
-    if (this != &other) {
-        m_type = other.m_type;
-        m_subType = other.m_subType;
-        m_data = other.m_data;
-        m_protocol = other.m_protocol;
-    }
-    return *this;
-}
-
 void EmProto_EProtocolMessage::SerializeOut(EmProto_EArchive& ar) const
 {
     ar << static_cast<int>(kVersion) << m_subType << m_type << m_data << m_protocol;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "eWireBytes.h"
+
 namespace {
 
 constexpr uint64_t kMulticastStart = 0xE0000000u;
@@ -59,9 +61,7 @@ void EmProto_EIPv4RouteGenerator::Reset()
 
 uint32_t EmProto_EIPv4RouteGenerator::FirstAsNumber() const
 {
-    const unsigned char* b = m_first.GetAddressBytes();
-    return (static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
-           (static_cast<uint32_t>(b[2]) << 8) | b[3];
+    return EmProto_Wire::Load32(m_first.GetAddressBytes());
 }
 
 unsigned int EmProto_EIPv4RouteGenerator::RoutesAtLength(unsigned int address, int length)

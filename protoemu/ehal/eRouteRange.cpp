@@ -5,13 +5,13 @@
 
 #include "eArchive.h"
 #include "eClock.h"
+#include "eWireBytes.h"
 
 namespace {
 
 uint32_t IPv4Number(const EmProto_EIPAddress& address)
 {
-    const unsigned char* b = address.GetAddressBytes();
-    return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+    return EmProto_Wire::Load32(address.GetAddressBytes());
 }
 
 uint32_t NetmaskOf(unsigned length)

@@ -4,18 +4,6 @@
 
 namespace EmProto_eHal {
 
-EmProto_ETableMessage& EmProto_ETableMessage::operator=(const EmProto_ETableMessage& other)
-{
-    if (this != &other) {
-        m_operation = other.m_operation;
-        m_esFlag = other.m_esFlag;
-        m_data = other.m_data;
-        m_esData = other.m_esData;
-        m_table = other.m_table;
-    }
-    return *this;
-}
-
 void EmProto_ETableMessage::SerializeOut(EmProto_EArchive& ar) const
 {
     ar << static_cast<int>(kVersion) << m_esFlag << m_esData << m_operation << m_data << m_table;

@@ -18,18 +18,15 @@ void AppendBytes(EmProto_TlvBuffer& buffer, size_t length, const void* data)
 
 void AppendBigEndian32Value(EmProto_TlvBuffer& buffer, uint32_t value)
 {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-                              static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    uint8_t bytes[4];
+    EmProto_Wire::Store32(bytes, value);
     buffer.insert(buffer.end(), bytes, bytes + 4);
 }
 
 void PutBigEndian32At(EmProto_TlvBuffer& buffer, size_t offset, uint32_t value)
 {
     if (buffer.size() < offset + 4) buffer.resize(offset + 4, 0);
-    buffer[offset] = static_cast<uint8_t>(value >> 24);
-    buffer[offset + 1] = static_cast<uint8_t>(value >> 16);
-    buffer[offset + 2] = static_cast<uint8_t>(value >> 8);
-    buffer[offset + 3] = static_cast<uint8_t>(value);
+    EmProto_Wire::Store32(buffer.data() + offset, value);
 }
 
 void ETlvRecordWriter::Open(EmProto_TlvBuffer& buffer, const int& keyId)

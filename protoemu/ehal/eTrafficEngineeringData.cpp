@@ -3,15 +3,11 @@
 #include <algorithm>
 
 #include "eArchive.h"
+#include "eWireBytes.h"
 
 namespace {
 
 const EIEEFloat kZeroBandwidth;
-
-uint32_t ReadBE32(const unsigned char* p)
-{
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
 
 }  // namespace
 
@@ -31,7 +27,7 @@ EmProto_EBlob EmProto_ETrafficEngineeringData::GetAdminGroupBytes() const
 
 void EmProto_ETrafficEngineeringData::SetAdminGroupFromBytes(const EmProto_EBlob& bytes)
 {
-    if (bytes.GetSize() >= 4) m_adminGroup = ReadBE32(bytes.GetData());
+    if (bytes.GetSize() >= 4) m_adminGroup = EmProto_Wire::Load32(bytes.GetData());
 }
 
 const EIEEFloat& EmProto_ETrafficEngineeringData::GetUnreservedBandwidth(unsigned int priority) const
@@ -131,7 +127,7 @@ void EmProto_ETrafficEngineeringData::SerializeIn(EmProto_EArchive& ar)
     if (version == 1) {
         EmProto_EBlob group;
         ar >> group;
-        m_adminGroup = group.GetSize() >= 4 ? ReadBE32(group.GetData()) : 0;
+        m_adminGroup = group.GetSize() >= 4 ? EmProto_Wire::Load32(group.GetData()) : 0;
     } else {
         m_adminGroup = ar.GetUnsigned();
     }

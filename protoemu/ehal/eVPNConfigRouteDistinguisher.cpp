@@ -3,6 +3,7 @@
 #include "eArchive.h"
 #include "eBlob.h"
 #include "eByteReader.h"
+#include "eWireBytes.h"
 
 namespace EVPN {
 
@@ -144,12 +145,6 @@ void ConfigRouteDistinguisher::SerializeIn(EmProto_EArchive& ar)
 
 namespace {
 
-uint32_t Be16(const unsigned char* p) { return (uint32_t{p[0]} << 8) | p[1]; }
-uint32_t Be32(const unsigned char* p)
-{
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
 // Bytes 2-7 hold the administrator and the assigned number by type.
 EVPN::ConfigRouteDistinguisher DecodeValue(uint16_t type, const unsigned char* bytes)
 {
@@ -157,19 +152,19 @@ EVPN::ConfigRouteDistinguisher DecodeValue(uint16_t type, const unsigned char* b
     rd.SetType(type);
     switch (type) {
     case 0:
-        rd.SetAsNumber(Be16(bytes + 2));
-        rd.SetAssignedNumber(Be32(bytes + 4));
+        rd.SetAsNumber(EmProto_Wire::Load16(bytes + 2));
+        rd.SetAssignedNumber(EmProto_Wire::Load32(bytes + 4));
         break;
     case 1: {
         EmProto_EIPAddress address;
         address.Set(bytes + 2, EmProto_EIPAddress::kFamilyIPv4);
         rd.SetIpAddress(address);
-        rd.SetAssignedNumber(Be16(bytes + 6));
+        rd.SetAssignedNumber(EmProto_Wire::Load16(bytes + 6));
         break;
     }
     case 2:
-        rd.SetAsNumber(Be32(bytes + 2));
-        rd.SetAssignedNumber(Be16(bytes + 6));
+        rd.SetAsNumber(EmProto_Wire::Load32(bytes + 2));
+        rd.SetAssignedNumber(EmProto_Wire::Load16(bytes + 6));
         break;
     default:
         break;
@@ -181,7 +176,7 @@ EVPN::ConfigRouteDistinguisher DecodeValue(uint16_t type, const unsigned char* b
 
 EVPN::ConfigRouteDistinguisher DecodeRouteDistinguisher(const unsigned char* bytes)
 {
-    return DecodeValue(static_cast<uint16_t>(Be16(bytes)), bytes);
+    return DecodeValue(EmProto_Wire::Load16(bytes), bytes);
 }
 
 EVPN::ConfigRouteDistinguisher DecodeRouteTarget(const unsigned char* bytes)

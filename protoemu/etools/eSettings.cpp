@@ -77,7 +77,11 @@ void SetHostSideEffectsEnabled(bool enabled)
 
 namespace EmProto_HostSideEffects {
 
-bool RaiseSystemFileMax(unsigned delta)
+namespace {
+
+// Reads fs.file-max and writes back what `raise` makes of it, if anything.
+template <class Raise>
+bool UpdateSystemFileMax(Raise raise)
 {
     if (!EmProto_Settings::HostSideEffectsEnabled()) {
         return false;
@@ -89,30 +93,29 @@ bool RaiseSystemFileMax(unsigned delta)
     unsigned long current = 0;
     bool ok = std::fscanf(f, "%lu", &current) == 1;
     if (ok) {
-        std::rewind(f);
-        ok = std::fprintf(f, "%lu\n", current + delta) > 0;
+        const std::optional<unsigned long> next = raise(current);
+        if (next) {
+            std::rewind(f);
+            ok = std::fprintf(f, "%lu\n", *next) > 0;
+        }
     }
     ok = (std::fclose(f) == 0) && ok;
     return ok;
 }
 
+}  // namespace
+
+bool RaiseSystemFileMax(unsigned delta)
+{
+    return UpdateSystemFileMax([delta](unsigned long current) { return std::optional(current + delta); });
+}
+
 bool RaiseSystemFileMaxTo(unsigned minimum)
 {
-    if (!EmProto_Settings::HostSideEffectsEnabled()) {
-        return false;
-    }
-    FILE* f = std::fopen("/proc/sys/fs/file-max", "r+");
-    if (f == nullptr) {
-        return false;
-    }
-    unsigned long current = 0;
-    bool ok = std::fscanf(f, "%lu", &current) == 1;
-    if (ok && current < minimum) {
-        std::rewind(f);
-        ok = std::fprintf(f, "%u\n", minimum) > 0;
-    }
-    ok = (std::fclose(f) == 0) && ok;
-    return ok;
+    return UpdateSystemFileMax([minimum](unsigned long current) -> std::optional<unsigned long> {
+        if (current < minimum) return minimum;
+        return std::nullopt;
+    });
 }
 
 bool SetProcessFileLimit(unsigned long long soft, unsigned long long hard)

@@ -2,6 +2,7 @@
 
 #include "eArchive.h"
 #include "eIgnoreInterfaceTableHooks.h"
+#include "eReplaceAnnounced.h"
 
 EmProto_EDHCPProperties::EmProto_EDHCPProperties(const EmProto_EDHCPProperties& other)
     : m_clientId(other.m_clientId),
@@ -55,16 +56,12 @@ void EmProto_EDHCPProperties::SetCustomTLVs(const EmProto_EDHCPTLVList& tlvs)
 
 void EmProto_EDHCPProperties::Assign(const EmProto_EDHCPProperties& other)
 {
-    EmProto_EDHCPProperties replacement(other);
-    GetHooks().OnDHCPReplaced(*this, replacement);
-    Swap(replacement);
+    EmProto_ReplaceAnnounced(*this, other, &EmProto_EInterfaceTableHooks::OnDHCPReplaced);
 }
 
 void EmProto_EDHCPProperties::Reset()
 {
-    EmProto_EDHCPProperties replacement;
-    GetHooks().OnDHCPReplaced(*this, replacement);
-    Swap(replacement);
+    EmProto_ReplaceAnnounced(*this, EmProto_EDHCPProperties(), &EmProto_EInterfaceTableHooks::OnDHCPReplaced);
 }
 
 void EmProto_EDHCPProperties::Swap(EmProto_EDHCPProperties& other)

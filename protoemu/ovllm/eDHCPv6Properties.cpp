@@ -2,6 +2,7 @@
 
 #include "eArchive.h"
 #include "eIgnoreInterfaceTableHooks.h"
+#include "eReplaceAnnounced.h"
 
 EmProto_EDHCPv6Properties::EmProto_EDHCPv6Properties(const EmProto_EDHCPv6Properties& other)
     : m_iaId(other.m_iaId),
@@ -48,16 +49,12 @@ void EmProto_EDHCPv6Properties::SetCustomTLVs(const EmProto_EDHCPTLVList& tlvs)
 
 void EmProto_EDHCPv6Properties::Assign(const EmProto_EDHCPv6Properties& other)
 {
-    EmProto_EDHCPv6Properties replacement(other);
-    GetHooks().OnDHCPv6Replaced(*this, replacement);
-    Swap(replacement);
+    EmProto_ReplaceAnnounced(*this, other, &EmProto_EInterfaceTableHooks::OnDHCPv6Replaced);
 }
 
 void EmProto_EDHCPv6Properties::Reset()
 {
-    EmProto_EDHCPv6Properties replacement;
-    GetHooks().OnDHCPv6Replaced(*this, replacement);
-    Swap(replacement);
+    EmProto_ReplaceAnnounced(*this, EmProto_EDHCPv6Properties(), &EmProto_EInterfaceTableHooks::OnDHCPv6Replaced);
 }
 
 void EmProto_EDHCPv6Properties::Swap(EmProto_EDHCPv6Properties& other)

@@ -6,6 +6,7 @@
 #include "eArchive.h"
 #include "eIPMaskedAddress.h"
 #include "eInterfaceItem.h"
+#include "eReplaceAnnounced.h"
 
 namespace {
 
@@ -84,9 +85,7 @@ EmProto_EDiscoveredTableHooks& SingleAddressPart::GetHooks() const
 
 void SingleAddressPart::Assign(const SingleAddressPart& other)
 {
-    SingleAddressPart replacement(other);
-    GetHooks().OnSingleAddressPartReplaced(*this, replacement);
-    Swap(replacement);
+    EmProto_ReplaceAnnounced(*this, other, &EmProto_EDiscoveredTableHooks::OnSingleAddressPartReplaced);
 }
 
 void SingleAddressPart::Reset()
@@ -149,16 +148,12 @@ EmProto_EDiscoveredTableHooks& AddressListPart::GetHooks() const
 
 void AddressListPart::Assign(const AddressListPart& other)
 {
-    AddressListPart replacement(other);
-    GetHooks().OnAddressListPartReplaced(*this, replacement);
-    Swap(replacement);
+    EmProto_ReplaceAnnounced(*this, other, &EmProto_EDiscoveredTableHooks::OnAddressListPartReplaced);
 }
 
 void AddressListPart::Reset()
 {
-    AddressListPart replacement;
-    GetHooks().OnAddressListPartReplaced(*this, replacement);
-    Swap(replacement);
+    EmProto_ReplaceAnnounced(*this, AddressListPart(), &EmProto_EDiscoveredTableHooks::OnAddressListPartReplaced);
 }
 
 void AddressListPart::Swap(AddressListPart& other)
@@ -453,16 +448,12 @@ void EmProto_EDiscoveredTable::Swap(EmProto_EDiscoveredTable& other)
 
 void EmProto_EDiscoveredTable::Assign(const EmProto_EDiscoveredTable& other)
 {
-    EmProto_EDiscoveredTable replacement(other);
-    GetHooks().OnTableReplaced(*this, replacement);
-    Swap(replacement);
+    EmProto_ReplaceAnnounced(*this, other, &EmProto_EDiscoveredTableHooks::OnTableReplaced);
 }
 
 void EmProto_EDiscoveredTable::Clear()
 {
-    EmProto_EDiscoveredTable replacement;
-    GetHooks().OnTableReplaced(*this, replacement);
-    Swap(replacement);
+    EmProto_ReplaceAnnounced(*this, EmProto_EDiscoveredTable(), &EmProto_EDiscoveredTableHooks::OnTableReplaced);
 }
 
 EmProto_EDiscoveredTableHooks& EmProto_EDiscoveredTable::GetHooks() const

@@ -4,6 +4,7 @@
 
 #include "eArchive.h"
 #include "eIgnoreInterfaceTableHooks.h"
+#include "eReplaceAnnounced.h"
 
 namespace {
 
@@ -38,16 +39,12 @@ EmProto_EInterfaceTableHooks& EmProto_EIPv4AddressItem::GetHooks() const
 
 void EmProto_EIPv4AddressItem::Assign(const EmProto_EIPv4AddressItem& other)
 {
-    EmProto_EIPv4AddressItem replacement(other);
-    GetHooks().OnIPv4Replaced(*this, replacement);
-    Swap(replacement);
+    EmProto_ReplaceAnnounced(*this, other, &EmProto_EInterfaceTableHooks::OnIPv4Replaced);
 }
 
 void EmProto_EIPv4AddressItem::Reset()
 {
-    EmProto_EIPv4AddressItem replacement;
-    GetHooks().OnIPv4Replaced(*this, replacement);
-    Swap(replacement);
+    EmProto_ReplaceAnnounced(*this, EmProto_EIPv4AddressItem(), &EmProto_EInterfaceTableHooks::OnIPv4Replaced);
 }
 
 void EmProto_EIPv4AddressItem::Swap(EmProto_EIPv4AddressItem& other)

@@ -4,6 +4,7 @@
 
 #include "eArchive.h"
 #include "eIgnoreInterfaceTableHooks.h"
+#include "eReplaceAnnounced.h"
 
 EmProto_EIPv6AddressItem::EmProto_EIPv6AddressItem()
 {
@@ -28,16 +29,12 @@ EmProto_EInterfaceTableHooks& EmProto_EIPv6AddressItem::GetHooks() const
 
 void EmProto_EIPv6AddressItem::Assign(const EmProto_EIPv6AddressItem& other)
 {
-    EmProto_EIPv6AddressItem replacement(other);
-    GetHooks().OnIPv6Replaced(*this, replacement);
-    Swap(replacement);
+    EmProto_ReplaceAnnounced(*this, other, &EmProto_EInterfaceTableHooks::OnIPv6Replaced);
 }
 
 void EmProto_EIPv6AddressItem::Reset()
 {
-    EmProto_EIPv6AddressItem replacement;
-    GetHooks().OnIPv6Replaced(*this, replacement);
-    Swap(replacement);
+    EmProto_ReplaceAnnounced(*this, EmProto_EIPv6AddressItem(), &EmProto_EInterfaceTableHooks::OnIPv6Replaced);
 }
 
 void EmProto_EIPv6AddressItem::Swap(EmProto_EIPv6AddressItem& other)

@@ -3,6 +3,7 @@
 #include "eArchive.h"
 #include "eInterfaceTable.h"
 #include "eIgnoreInterfaceTableHooks.h"
+#include "eReplaceAnnounced.h"
 
 namespace {
 
@@ -344,17 +345,13 @@ EmProto_EInterfaceItem::~EmProto_EInterfaceItem() = default;
 
 EmProto_EInterfaceItem& EmProto_EInterfaceItem::operator=(const EmProto_EInterfaceItem& other)
 {
-    EmProto_EInterfaceItem replacement(other);
-    GetHooks().OnItemReplaced(*this, replacement);
-    Swap(replacement);
+    EmProto_ReplaceAnnounced(*this, other, &EmProto_EInterfaceTableHooks::OnItemReplaced);
     return *this;
 }
 
 void EmProto_EInterfaceItem::Reset()
 {
-    EmProto_EInterfaceItem replacement;
-    GetHooks().OnItemReplaced(*this, replacement);
-    Swap(replacement);
+    EmProto_ReplaceAnnounced(*this, EmProto_EInterfaceItem(), &EmProto_EInterfaceTableHooks::OnItemReplaced);
 }
 
 void EmProto_EInterfaceItem::PointPartsHere()

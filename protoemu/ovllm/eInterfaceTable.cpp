@@ -7,6 +7,7 @@
 #include "eIPAddressTable.h"
 #include "eInterfaceTableTLV.h"
 #include "eMultipleInterfaceTableHooks.h"
+#include "eReplaceAnnounced.h"
 
 namespace {
 
@@ -62,16 +63,12 @@ EmProto_EInterfaceTable::~EmProto_EInterfaceTable() = default;
 
 void EmProto_EInterfaceTable::Assign(const EmProto_EInterfaceTable& other)
 {
-    EmProto_EInterfaceTable replacement(other);
-    GetHooks().OnTableReplaced(*this, replacement);
-    Swap(replacement);
+    EmProto_ReplaceAnnounced(*this, other, &EmProto_EInterfaceTableHooks::OnTableReplaced);
 }
 
 void EmProto_EInterfaceTable::Reset()
 {
-    EmProto_EInterfaceTable replacement;
-    GetHooks().OnTableReplaced(*this, replacement);
-    Swap(replacement);
+    EmProto_ReplaceAnnounced(*this, EmProto_EInterfaceTable(), &EmProto_EInterfaceTableHooks::OnTableReplaced);
 }
 
 void EmProto_EInterfaceTable::Swap(EmProto_EInterfaceTable& other)

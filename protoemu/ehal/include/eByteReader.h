@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "eBlob.h"
+#include "eWireBytes.h"
 
 class EmProto_EByteReader {
 public:
@@ -32,20 +33,19 @@ public:
     bool U16(size_t offset, uint16_t& out) const
     {
         if (!Has(offset, 2)) return false;
-        out = static_cast<uint16_t>((m_data[offset] << 8) | m_data[offset + 1]);
+        out = EmProto_Wire::Load16(m_data + offset);
         return true;
     }
     bool U24(size_t offset, uint32_t& out) const
     {
         if (!Has(offset, 3)) return false;
-        out = (uint32_t{m_data[offset]} << 16) | (uint32_t{m_data[offset + 1]} << 8) | m_data[offset + 2];
+        out = EmProto_Wire::Load24(m_data + offset);
         return true;
     }
     bool U32(size_t offset, uint32_t& out) const
     {
         if (!Has(offset, 4)) return false;
-        out = (uint32_t{m_data[offset]} << 24) | (uint32_t{m_data[offset + 1]} << 16) |
-              (uint32_t{m_data[offset + 2]} << 8) | m_data[offset + 3];
+        out = EmProto_Wire::Load32(m_data + offset);
         return true;
     }
     bool Bytes(size_t offset, size_t n, void* out) const

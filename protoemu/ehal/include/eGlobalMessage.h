@@ -20,7 +20,7 @@ public:
 
     EmProto_EGlobalMessage() = default;
     EmProto_EGlobalMessage(const EmProto_EGlobalMessage& other) = default;
-    EmProto_EGlobalMessage& operator=(const EmProto_EGlobalMessage& other);
+    EmProto_EGlobalMessage& operator=(const EmProto_EGlobalMessage& other) = default;
     ~EmProto_EGlobalMessage() = default;
     void Reset() { *this = EmProto_EGlobalMessage(); }
 

@@ -24,7 +24,7 @@ public:
 
     EmProto_EMessage() = default;
     EmProto_EMessage(const EmProto_EMessage& other) = default;
-    EmProto_EMessage& operator=(const EmProto_EMessage& other);
+    EmProto_EMessage& operator=(const EmProto_EMessage& other) = default;
     ~EmProto_EMessage() = default;
     void Reset() { *this = EmProto_EMessage(); }
 

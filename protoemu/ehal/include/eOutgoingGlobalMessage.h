@@ -18,7 +18,7 @@ public:
 
     EmProto_EOutgoingGlobalMessage() = default;
     EmProto_EOutgoingGlobalMessage(const EmProto_EOutgoingGlobalMessage& other) = default;
-    EmProto_EOutgoingGlobalMessage& operator=(const EmProto_EOutgoingGlobalMessage& other);
+    EmProto_EOutgoingGlobalMessage& operator=(const EmProto_EOutgoingGlobalMessage& other) = default;
     ~EmProto_EOutgoingGlobalMessage() = default;
     void Reset() { *this = EmProto_EOutgoingGlobalMessage(); }
 

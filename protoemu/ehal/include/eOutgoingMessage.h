@@ -23,7 +23,7 @@ public:
 
     EmProto_EOutgoingMessage() = default;
     EmProto_EOutgoingMessage(const EmProto_EOutgoingMessage& other) = default;
-    EmProto_EOutgoingMessage& operator=(const EmProto_EOutgoingMessage& other);
+    EmProto_EOutgoingMessage& operator=(const EmProto_EOutgoingMessage& other) = default;
     ~EmProto_EOutgoingMessage() = default;
     void Reset() { *this = EmProto_EOutgoingMessage(); }
 

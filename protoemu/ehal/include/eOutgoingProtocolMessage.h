@@ -21,7 +21,7 @@ public:
 
     EmProto_EOutgoingProtocolMessage() = default;
     EmProto_EOutgoingProtocolMessage(const EmProto_EOutgoingProtocolMessage& other) = default;
-    EmProto_EOutgoingProtocolMessage& operator=(const EmProto_EOutgoingProtocolMessage& other);
+    EmProto_EOutgoingProtocolMessage& operator=(const EmProto_EOutgoingProtocolMessage& other) = default;
     ~EmProto_EOutgoingProtocolMessage() = default;
     void Reset() { *this = EmProto_EOutgoingProtocolMessage(); }
 

@@ -21,7 +21,7 @@ public:
 
     EmProto_EProtocolMessage() = default;
     EmProto_EProtocolMessage(const EmProto_EProtocolMessage& other) = default;
-    EmProto_EProtocolMessage& operator=(const EmProto_EProtocolMessage& other);
+    EmProto_EProtocolMessage& operator=(const EmProto_EProtocolMessage& other) = default;
     ~EmProto_EProtocolMessage() = default;
     void Reset() { *this = EmProto_EProtocolMessage(); }
 

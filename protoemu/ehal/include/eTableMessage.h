@@ -20,7 +20,7 @@ public:
 
     EmProto_ETableMessage() = default;
     EmProto_ETableMessage(const EmProto_ETableMessage& other) = default;
-    EmProto_ETableMessage& operator=(const EmProto_ETableMessage& other);
+    EmProto_ETableMessage& operator=(const EmProto_ETableMessage& other) = default;
     ~EmProto_ETableMessage() = default;
     void Reset() { *this = EmProto_ETableMessage(); }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "eKeyNames.h"
+#include "eWireBytes.h"
 
 class EmProto_EBlob;
 class EmProto_EComponentId;
@@ -57,8 +58,7 @@ inline void AppendBigEndian32(EmProto_TlvBuffer& buffer, const uint32_t& value)
 void PutBigEndian32At(EmProto_TlvBuffer& buffer, size_t offset, uint32_t value);
 inline uint32_t ReadBigEndian32(const uint8_t* p)
 {
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+    return EmProto_Wire::Load32(p);
 }
 
 // One open record in a growing buffer. Opening writes the type and a zero

@@ -16,6 +16,29 @@
 
 namespace EmProto_Wire {
 
+// --- raw loads and stores (the caller has checked the bounds) ---------------
+
+inline uint16_t Load16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+inline uint32_t Load24(const unsigned char* p)
+{
+    return (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
+}
+inline uint32_t Load32(const unsigned char* p)
+{
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+inline void Store16(unsigned char* p, uint16_t v)
+{
+    p[0] = static_cast<unsigned char>(v >> 8);
+    p[1] = static_cast<unsigned char>(v);
+}
+inline void Store32(unsigned char* p, uint32_t v)
+{
+    Store16(p, static_cast<uint16_t>(v >> 16));
+    Store16(p + 2, static_cast<uint16_t>(v));
+}
+
 // --- blob helpers -----------------------------------------------------------
 
 // True when [pos, pos + n) lies inside [0, limit).
@@ -71,8 +94,7 @@ inline bool Get16(const EmProto_EBlob& blob, int64_t pos, uint16_t& out, int64_t
     if (!Fits(pos, 2, limit) || !Fits(pos, 2, blob.GetCapacity())) {
         return false;
     }
-    const unsigned char* p = blob.GetData() + pos;
-    out = static_cast<uint16_t>((p[0] << 8) | p[1]);
+    out = Load16(blob.GetData() + pos);
     return true;
 }
 
@@ -81,30 +103,11 @@ inline bool Get32(const EmProto_EBlob& blob, int64_t pos, uint32_t& out, int64_t
     if (!Fits(pos, 4, limit) || !Fits(pos, 4, blob.GetCapacity())) {
         return false;
     }
-    const unsigned char* p = blob.GetData() + pos;
-    out = (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-          (static_cast<uint32_t>(p[2]) << 8) | p[3];
+    out = Load32(blob.GetData() + pos);
     return true;
 }
 
 // --- cursors ------------------------------------------------------------------
-
-inline uint16_t Load16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-inline uint32_t Load32(const unsigned char* p)
-{
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-inline void Store16(unsigned char* p, uint16_t v)
-{
-    p[0] = static_cast<unsigned char>(v >> 8);
-    p[1] = static_cast<unsigned char>(v);
-}
-inline void Store32(unsigned char* p, uint32_t v)
-{
-    Store16(p, static_cast<uint16_t>(v >> 16));
-    Store16(p + 2, static_cast<uint16_t>(v));
-}
 
 // Reads big-endian fields from [data, data + size). Every read checks what
 // is left; a failed read consumes nothing and marks the reader failed.
