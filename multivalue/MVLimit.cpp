@@ -84,8 +84,10 @@ int MVLimitStorage::GetUniqueIdCount() const
     for (MVINDEX p = 0; p < m_count;) {
         ++runs;
         MVINDEX r = GetCountBeforeNextId(p);
-        // A run of 0 would keep the count from advancing.
-        p += r == 0 ? 1 : r;
+        // An inner sequence that answers 0 inside the window (an id map whose
+        // ids end early) gives no runs to count: the rest counts as one.
+        if (r == 0) break;
+        p += r;
     }
     return runs;
 }

@@ -216,7 +216,9 @@ int MVMeshStorage::GetUniqueIdCount() const
     for (MVINDEX q = 0; q < partial;) {
         ++result;
         MVINDEX r = m_inner.GetCountBeforeNextId(q);
-        q += r == 0 ? 1 : r;
+        // No run to follow (ids that end early): the rest counts as one.
+        if (r == 0) break;
+        q += r;
     }
     return result;
 }
