@@ -5,6 +5,7 @@
 #include "MVCounter.h"
 #include "MVList.h"
 #include "MVMesh.h"
+#include "MVNest.h"
 
 namespace {
 
@@ -68,6 +69,29 @@ void BM_NativeListOfCounters(benchmark::State& state)
     Walk<unsigned long long>(state, b.GetAsList());
 }
 BENCHMARK(BM_NativeListOfCounters)->Unit(benchmark::kMillisecond);
+
+// Native enumeration of 10 million elements of a nest of three counters:
+// each step moves the fastest wheel and updates the running sum in the
+// caller's buffer; the slower wheels move once per cycle.
+void BM_NativeNestOfCounters(benchmark::State& state)
+{
+    Walk<unsigned long long>(state, MVNest({Counter(100), Counter(100), Counter(1000)}, -1));
+}
+BENCHMARK(BM_NativeNestOfCounters)->Unit(benchmark::kMillisecond);
+
+// The same nest walked as value objects, for comparison.
+void BM_EnumeratorNestOfCounters(benchmark::State& state)
+{
+    MVValueSequence nest = MVNest({Counter(10), Counter(100), Counter(1000)}, -1);
+    for (auto _ : state) {
+        MVValueSequenceEnumerator e = nest.GetEnumerator();
+        unsigned long long sum = 0;
+        while (e.MoveNext()) sum += e.Current().GetAsUint64();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * nest.GetCount()));
+}
+BENCHMARK(BM_EnumeratorNestOfCounters)->Unit(benchmark::kMillisecond);
 
 // GetCountInValueRange on a mesh of N elements (a counter of N/2 values,
 // two positions each): must grow with log N, not N.

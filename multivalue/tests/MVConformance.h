@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,19 @@ struct Built {
     // GetUniqueIdCount equals the number of id runs (else it may count a run
     // more than once, never less).
     bool exactUniqueIds = true;
+    // GetUniqueIdCount counts distinct ids instead of runs.
+    bool distinctUniqueIds = false;
+    // The value-range runs answer for the model's values (a string format
+    // answers for its constant value instead).
+    bool valueRanges = true;
+    // IsConst as the generator defines it, where that is not the model's.
+    std::optional<bool> isConst;
+    // The remapping operations are supported (else all four give the bad
+    // sequence).
+    bool remaps = true;
+    // RemapGeneratorSequences with the identity gives the sequence back (a
+    // nest with an id source gives the layout of its ids instead).
+    bool generatorRemapKeeps = true;
 };
 
 struct Row {
@@ -65,6 +79,18 @@ Built Repeat(const Built& inner, MVINDEX times);
 Built List(const std::vector<Built>& members);
 Built IdMap(const Built& values, const Built& ids);
 Built Limit(const Built& inner, MVINDEX start, MVINDEX count);
+Built Nest(const std::vector<Built>& members, int idsFrom);
+Built Subset(const Built& inner, MVINDEX offset, MVINDEX step, MVINDEX countPerStep);
+Built StrFormat(const std::string& pattern, const std::vector<int>& leadingZeros, const std::vector<Built>& inner,
+                const MVValue& value, int length, C::MultiValueFormat format);
+Built Random(const MVValue& fixedBits, const MVValue& mask, unsigned int seed, const std::string& id, MVINDEX count,
+             C::MultiValueFormat format, int length);
+// Values from the reference permutations of tests/data/random_cases.txt:
+// the case of that width and seed, its first `count` values.
+Built RandomNoDups(int width, unsigned int seed, MVINDEX count, const std::string& id);
+Built MinMax(const Built& inner, unsigned int min, unsigned int max, bool rollover);
+// What the sequence builder makes of the model's values and ids.
+Built Builder(const Model& model);
 
 // The model as a plain sequence: one general array per id run, in a list
 // when there is more than one run.

@@ -29,6 +29,19 @@ MVValue Mac(unsigned long long v)
     return MVValue::CreateInt48Value(v);
 }
 
+// Runs of 32-bit decimal values, each run with its id.
+Model Stream(const std::vector<std::pair<std::string, std::vector<unsigned int>>>& runs)
+{
+    Model m;
+    for (const auto& [id, values] : runs) {
+        for (unsigned int v : values) {
+            m.values.push_back(U(v));
+            m.ids.push_back(id);
+        }
+    }
+    return m;
+}
+
 std::vector<Row> MakeRows()
 {
     const MVValue none;
@@ -167,6 +180,103 @@ std::vector<Row> MakeRows()
         {"limit_mesh", [] { return Limit(Mesh(Up(1, 1, 3), 2, 20), 3, 12); }, U(1), ""},
         {"limit_ids", [] { return Limit(List({Ints("A", {1, 2}), Ints("B", {3}), Ints("A", {4, 5})}), 1, 4); },
          U(1), ""},
+
+        // ---- nests ----
+        {"nest_two_counters", [] { return Nest({Up(0, 100, 3), Up(0, 1, 4)}, -1); }, U(5), ""},
+        {"nest_ids_outer",
+         [] { return Nest({List({Up(0, 0, 1, "A"), Up(1000, 0, 1, "B"), Up(2000, 0, 1, "A")}), Up(0, 1, 3, "x")}, 0); },
+         U(1), ""},
+        {"nest_ids_fastest",
+         [] { return Nest({Up(0, 100, 3, "o"), List({Up(0, 1, 2, "A"), Up(2, 1, 1, "B"), Up(3, 1, 2, "A")})}, 1); },
+         U(1), ""},
+        {"nest_three_wheels", [] { return Nest({Up(0, 1000, 2), Up(0, 100, 3, "m"), Up(0, 1, 2)}, 1); }, U(7), ""},
+        {"nest_over_mesh", [] { return Nest({Up(0, 10, 3), Mesh(Up(1, 1, 2), 2, 3)}, -1); }, U(1), ""},
+        {"nest_single", [] { return Nest({Ints("s", {5, 3, 9, 1})}, 0); }, U(1), ""},
+        {"nest_macvlan",
+         [] {
+             return Nest({Counter(C::kMacVlan, 32, MVValue(0u, 0ull), MVValue(10u, 0x100ull), 2, "mv", true,
+                                  kW32 | kW64),
+                          Counter(C::kMacVlan, 32, MVValue(0u, 0ull), MVValue(1u, 1ull), 3, "mv", true, kW32 | kW64)},
+                         -1);
+         },
+         MVValue(1u, 0x10ull), "12:48"},
+
+        // ---- subsets ----
+        {"subset_counter", [] { return Subset(Up(0, 1, 10), 1, 4, 2); }, U(3), ""},
+        {"subset_ids",
+         [] { return Subset(List({Ints("A", {1, 2, 3}), Ints("B", {4}), Ints("A", {5, 6, 7, 8})}), 0, 4, 2); }, U(1),
+         ""},
+        {"subset_mesh", [] { return Subset(Mesh(Up(1, 1, 4), 3, 30), 2, 7, 5); }, U(1), ""},
+        {"subset_whole_steps", [] { return Subset(Up(5, 5, 9), 0, 3, 3); }, U(1), ""},
+
+        // ---- string formats ----
+        {"strformat_router", [] { return StrFormat("Router *", {3}, {Up(1, 1, 12)}, U(7), 32, C::kDecimal); }, none,
+         ""},
+        {"strformat_surplus_star",
+         [] { return StrFormat("*.*-*", {0, 2}, {Up(1, 1, 6), Mesh(Up(7, 1, 3), 2, 6)}, U(0), 32, C::kDecimal); },
+         none, ""},
+        {"strformat_ipv4",
+         [] {
+             return StrFormat("host-*", {}, {Counter(C::kIpv4, 32, U(0x0A000001u), U(1), 5, "h")}, U(0x0A000000u),
+                              32, C::kIpv4);
+         },
+         none, ""},
+
+        // ---- random sequences ----
+        {"random_decimal", [] { return Random(U(0x100), U(0xFF), 1, "r", 20, C::kDecimal, 32); }, U(1), ""},
+        {"random_full32", [] { return Random(U(0), U(0xFFFFFFFFu), 77, "r", 16, C::kDecimal, 32); }, U(1), ""},
+        {"random_mac", [] { return Random(Mac(0x020000000000ull), Mac(0x00FFFFFFFFFFull), 5, "m", 12, C::kMac, 48); },
+         Mac(1), ""},
+        {"random_int64",
+         [] {
+             return Random(MVValue::CreateInt64Value(1ull << 63), MVValue::CreateInt64Value(0xFFFF), 9, "w", 10,
+                           C::kDecimal, 64);
+         },
+         MVValue::CreateInt64Value(1), ""},
+        {"random_ipv6",
+         [] {
+             return Random(MVValue(U128(0x20010db800000000ull, 0)), MVValue(U128(0, ~0ull)), 3, "v6", 10, C::kIpv6,
+                           128);
+         },
+         MVValue(U128(0, 1)), ""},
+        {"random_bool", [] { return Random(U(0), U(1), 1, "b", 8, C::kBool, 1); }, none, ""},
+        {"random_mask_zero", [] { return Random(U(0x1234), U(0), 4, "z", 6, C::kDecimal, 32); }, U(1), ""},
+
+        // ---- random sequences without duplicates ----
+        {"nodups_32", [] { return RandomNoDups(32, 1, 10, ""); }, U(100), ""},
+        {"nodups_32_step", [] { return RandomNoDups(32, 7, 11, "n"); }, U(1), ""},
+        {"nodups_32_window", [] { return RandomNoDups(32, 5, 30, "w"); }, U(1), ""},
+        {"nodups_64", [] { return RandomNoDups(64, 11, 40, "l"); }, MVValue::CreateInt64Value(5), ""},
+        {"nodups_128", [] { return RandomNoDups(128, 1, 10, "v"); }, MVValue(U128(0, 1)), ""},
+
+        // ---- min/max filters ----
+        {"minmax_clamp", [] { return MinMax(Up(0, 3, 12), 10, 20, false); }, U(1), ""},
+        {"minmax_rollover", [] { return MinMax(Up(0, 3, 12), 10, 20, true); }, U(1), ""},
+        {"minmax_list", [] { return MinMax(List({Up(5, 1, 4, "a"), Ints("b", {30, 15, 0})}), 6, 16, true); }, U(1),
+         ""},
+
+        // ---- what the sequence builder makes ----
+        {"builder_runs_and_progressions",
+         [] {
+             return Builder(Stream({{"a", {1, 2, 3, 4, 9, 9, 10, 11, 12, 12, 14, 16, 5, 5, 5, 5}},
+                                    {"b", {6, 7, 8, 20, 20, 30, 30}},
+                                    {"a", {0, 1, 2, 10, 11, 12, 20, 21, 22}}}));
+         },
+         U(1), ""},
+        {"builder_nests", [] { return Builder(Stream({{"", {0, 1, 2, 10, 11, 12, 20, 21, 22, 1, 1, 2, 2, 3, 3}}})); },
+         U(1), ""},
+        {"builder_markers",
+         [] {
+             Model m = Stream({{"x", {4, 5, 6}}});
+             for (const char* t : {"p", "p", "q"}) {
+                 m.values.push_back(MVValue(std::string(t)));
+                 m.ids.push_back("x");
+             }
+             m.values.push_back(U(7));
+             m.ids.push_back("x");
+             return Builder(m);
+         },
+         none, ""},
     };
     (void)removePacket;
     (void)reserve;

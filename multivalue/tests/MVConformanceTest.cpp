@@ -2,7 +2,10 @@
 // row's model.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "MVConformance.h"
+#include "MVXmlReader.h"
 #include "MVXmlWriter.h"
 
 using namespace mvconf;
@@ -138,7 +141,7 @@ bool Inside(const MVValue& v, const MVValue& lo, const MVValue& hi)
     return lo.LessThanOrEqual(v) && v.LessThanOrEqual(hi);
 }
 
-void CheckRuns(const MVValueSequence& s, const Model& m, bool exact)
+void CheckRuns(const MVValueSequence& s, const Model& m, bool exact, bool valueRanges)
 {
     const MVINDEX n = m.Count();
     for (MVINDEX p = 0; p < n; ++p) {
@@ -150,6 +153,7 @@ void CheckRuns(const MVValueSequence& s, const Model& m, bool exact)
         CheckRun("GetCountBeforeNextType", p, s.GetCountBeforeNextType(p), q - p, exact);
     }
 
+    if (!valueRanges) return;
     // Ranges bounded by values of the sequence itself, and by specials.
     std::vector<MVValue> bounds;
     for (MVINDEX p : {MVINDEX(0), n / 3, n / 2, n ? n - 1 : 0})
@@ -226,7 +230,7 @@ TEST_P(Conformance, NativeEnumeration)
 
 TEST_P(Conformance, RunLengths)
 {
-    CheckRuns(b.seq, b.model, b.exactRuns);
+    CheckRuns(b.seq, b.model, b.exactRuns, b.valueRanges);
     EXPECT_EQ(b.seq.GetCountBeforeNextId(b.model.Count()), 0u);
 }
 
@@ -234,13 +238,16 @@ TEST_P(Conformance, UniqueIdCountAndConstancy)
 {
     if (b.model.Count() == 0) {
         // No runs to count: generators of one id still answer 1.
+    } else if (b.distinctUniqueIds) {
+        EXPECT_EQ(b.seq.GetUniqueIdCount(),
+                  int(std::set<std::string>(b.model.ids.begin(), b.model.ids.end()).size()));
     } else if (b.exactUniqueIds) {
         EXPECT_EQ(b.seq.GetUniqueIdCount(), IdRuns(b.model));
     } else {
         EXPECT_GE(b.seq.GetUniqueIdCount(), IdRuns(b.model));
     }
     if (b.model.Count() > 0) {
-        EXPECT_EQ(b.seq.IsConst(), ModelIsConst(b.model));
+        EXPECT_EQ(b.seq.IsConst(), b.isConst ? *b.isConst : ModelIsConst(b.model));
     }
 }
 
@@ -257,7 +264,7 @@ TEST_P(Conformance, Windows)
             MVValueSequence bottom = b.seq.LimitToBottom(f);
             CheckContents(bottom, slice, "LimitToBottom " + at);
             CheckNative(bottom, slice, b.nativeWidths);
-            CheckRuns(bottom, slice, b.exactRuns);
+            CheckRuns(bottom, slice, b.exactRuns, b.valueRanges);
         }
     }
 }
@@ -337,8 +344,22 @@ TEST_P(Conformance, RemapWithIdentityCallbacks)
         return s;
     };
     int calls = 0;
+    if (!b.remaps) {
+        EXPECT_FALSE(b.seq.RemapId(nullptr, sameId).IsInit());
+        EXPECT_FALSE(b.seq.RemapGeneratorSequences(&calls, sameSeq).IsInit());
+        EXPECT_FALSE(b.seq.RemapSequences(&calls, sameSeq).IsInit());
+        EXPECT_EQ(calls, 0);
+        return;
+    }
     EXPECT_TRUE(b.seq.RemapId(nullptr, sameId).Equals(b.seq));
-    EXPECT_TRUE(b.seq.RemapGeneratorSequences(&calls, sameSeq).Equals(b.seq));
+    MVValueSequence generators = b.seq.RemapGeneratorSequences(&calls, sameSeq);
+    if (b.generatorRemapKeeps) {
+        EXPECT_TRUE(generators.Equals(b.seq));
+    } else {
+        // The same layout of ids, whatever the values.
+        ASSERT_EQ(generators.GetCount(), b.model.Count());
+        for (MVINDEX p = 0; p < b.model.Count(); ++p) EXPECT_EQ(generators.GetId(p), b.model.ids[p]) << p;
+    }
     EXPECT_TRUE(b.seq.RemapSequences(&calls, sameSeq).Equals(b.seq));
     EXPECT_GT(calls, 0);
     EXPECT_FALSE(b.seq.RemapIdToValue(nullptr, [](void*, const std::string&) { return MVValue(1u); }).IsInit());
@@ -351,6 +372,19 @@ TEST_P(Conformance, WritesOneWellFormedElement)
                        "\" length=\"" + std::to_string(b.seq.GetValueLength()) + "\">";
     EXPECT_EQ(xml.compare(0, head.size(), head), 0) << xml;
     EXPECT_TRUE(WellFormed(xml)) << xml;
+}
+
+// Written as its XML form and read back, every sequence is equal to itself
+// and writes the same text again.
+TEST_P(Conformance, XmlRoundTrip)
+{
+    const std::string xml = MVXml::ToXmlString(b.seq);
+    MVValueSequence back = MVUtils::GetMultivalueFromBlob_ovml(xml.c_str());
+    ASSERT_TRUE(back.IsInit()) << xml;
+    EXPECT_TRUE(back.Equals(b.seq)) << xml;
+    EXPECT_TRUE(b.seq.Equals(back)) << xml;
+    CheckContents(back, b.model, "read back");
+    EXPECT_EQ(MVXml::ToXmlString(back), xml);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generators, Conformance, ::testing::ValuesIn(ConformanceRows()),

@@ -5,6 +5,7 @@
 #include "MVIdMap.h"
 #include "MVLimit.h"
 #include "MVList.h"
+#include "MVMesh.h"
 
 typedef MVValueConstants C;
 
@@ -129,6 +130,19 @@ TEST(Limit, WindowsBeyondTheInnerSequenceAreRefused)
     std::vector<MVValueSequence> parts;
     l.SplitMultiValue(parts, "8");
     EXPECT_TRUE(parts.empty());
+}
+
+// Ids that end before the values give runs of 0: the id runs of a window
+// or a mesh over them are counted without stepping position by position
+// through 2^40 values.
+TEST(Limit, ZeroRunsDoNotStepThroughTheWindow)
+{
+    const MVINDEX huge = 1ull << 40;
+    MVIdMap shortIds(Dec(0, 1, huge), Ids({"a", "b"}));
+    MVLimit l(shortIds, 0, huge);
+    EXPECT_EQ(l.GetUniqueIdCount(), 3);
+    MVMesh m(shortIds, 1, 2 * huge - 1);
+    EXPECT_EQ(m.GetUniqueIdCount(), 5);
 }
 
 TEST(Limit, NativeEnumerationUsesTheInnerState)
