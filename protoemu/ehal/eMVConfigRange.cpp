@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "MVXmlReader.h"
 #include "MVXmlWriter.h"
 #include "eArchive.h"
 
@@ -43,12 +44,16 @@ EmProto_EIPAddress AddressOf(const MVValue& value, MVValueConstants::MultiValueF
     return address;
 }
 
-// SEAM: multivalue XML reading is not in the multivalue library yet; until
-// MVUtils::GetMultivalueFromBlob_ovml arrives every archived range reads
-// back as the invalid sequence.
-MVValueSequence ReadMultiValueXml(const std::string&)
+// The archived XML comes from the host: text that does not parse, or that
+// names something the reader does not know, gives the invalid sequence like
+// any other sequence that is not a range.
+MVValueSequence ReadMultiValueXml(const std::string& xml)
 {
-    return MVValueSequence();
+    try {
+        return MVUtils::GetMultivalueFromBlob_ovml(xml.data(), static_cast<unsigned int>(xml.size()));
+    } catch (const std::exception&) {
+        return MVValueSequence();
+    }
 }
 
 void Empty(std::stringstream& out)

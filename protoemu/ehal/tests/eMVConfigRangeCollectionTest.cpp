@@ -342,6 +342,56 @@ TEST(MVConfigRangeCollection, EqualityUpdatesAndCopies)
     EXPECT_EQ(copy.GetMaxValue(1), 4095u);
 }
 
+TEST(MVConfigRangeCollection, ReadingAnArchive)
+{
+    MVConfigRangeCollection first;
+    first.AddDecimalRange(5, 32, 4095, 4095, 0);
+    first.GetMVConfigRange(5).SetRangeStart(MVValue(77u));
+    MVConfigRangeCollection second;
+    second.AddDecimalRange(5, 32, 9, 9, 0);
+    // Two entries under id 5, then an IPv4 range under 6: the first 5 wins.
+    const std::string entry5a = ArchiveText(first).substr(4);
+    const std::string entry5b = ArchiveText(second).substr(4);
+    MVConfigRangeCollection ipv4;
+    ipv4.AddIpv4Range(6, 3);
+    const std::string entry6 = ArchiveText(ipv4).substr(4);
+    MVConfigRangeCollection read = HostRanges();
+    EmProto_EArchive ar = TestReader("1 3 " + entry5a + entry5b + entry6);
+    ar >> read;
+    std::list<EDWORD> ids;
+    read.GetRangeIds(ids);
+    EXPECT_EQ(ids, (std::list<EDWORD>{5, 6}));
+    EXPECT_EQ(read.GetMVConfigRange(5).GetRangeStartAsUint32(), 77u);
+    EXPECT_EQ(read.GetRangeWrap(5), 4095u);
+    EXPECT_EQ(read.GetMaxValue(5), 0u);
+    EXPECT_EQ(read.GetRangeValueFormat(6), 0u);
+
+    // A whole archived collection taken over by an owner: bounds stay, ranges
+    // of matching formats take the archived sequences, others are untouched.
+    MVConfigRangeCollection host = HostRanges();
+    MVConfigRangeCollection edited = HostRanges();
+    edited.GetMVConfigRange(1).SetRangeWrap(100);
+    edited.GetMVConfigRange(1).SetRangeStart(MVValue(9u));
+    edited.GetMVConfigRange(2).SetRangeStartFromString("10.1.1.1");
+    MVConfigRangeCollection incoming;
+    EmProto_EArchive whole = TestReader(ArchiveText(edited));
+    whole >> incoming;
+    EXPECT_TRUE(incoming == edited);
+    EXPECT_EQ(incoming.GetMaxValue(1), 0u);
+    host.UpdateFrom(incoming);
+    EXPECT_EQ(host.GetRangeWrap(1), 100u);
+    EXPECT_EQ(host.GetMVConfigRange(1).GetRangeStartAsUint32(), 9u);
+    EXPECT_EQ(host.GetMaxValue(1), 4095u);
+    EXPECT_EQ(host.GetMVConfigRange(2).GetRangeStartAsIpv4().ToString(), "10.1.1.1");
+    EXPECT_TRUE(host == edited);
+
+    // An entry whose archived sequence is not a range of formats 0 to 4 is dropped.
+    MVConfigRangeCollection bad;
+    EmProto_EArchive junk = TestReader("1 1 3 2 1 5 <a/> ");
+    junk >> bad;
+    EXPECT_EQ(bad.FindMVConfigRange(3), nullptr);
+}
+
 TEST(MVConfigRangeCollection, ArchiveForm)
 {
     MVConfigRangeCollection c;

@@ -375,6 +375,69 @@ TEST(MVConfigRange, ArchiveHoldsTheMultiValueXml)
     EXPECT_EQ(ArchiveText(r), "1 " + std::to_string(xml.size()) + " " + xml);
 }
 
+TEST(MVConfigRange, ArchiveRoundTripKeepsEveryParameter)
+{
+    std::vector<MVConfigRange> ranges;
+    ranges.push_back(Decimal(10, 2, 2, 3, 9));
+    ranges.push_back(Decimal(7, 5, 1, 100, 1000, false, 64));
+    MVConfigRange hex(C::kHex, 48, 17);
+    hex.SetRangeStart(MVValue((1ull << 40) + 255, 48));
+    hex.SetRangeStep(MVValue(0x100ull, 48));
+    ranges.push_back(hex);
+    MVConfigRange v4(C::kIpv4, 32, 1000000);
+    v4.SetRangeStartFromString("192.0.2.1");
+    v4.SetRangeStepFromString("0.0.1.0");
+    v4.SetTotalCount(300);
+    v4.SetRangeRepeat(4);
+    ranges.push_back(v4);
+    MVConfigRange v6(C::kIpv6, 128, 9);
+    v6.SetRangeStartFromString("2001:db8::1");
+    v6.SetRangeStepFromString("::1:0");
+    v6.SetRangeIncrementType(false);
+    ranges.push_back(v6);
+    MVConfigRange mac(C::kMac, 48, 1000000);
+    mac.SetRangeStartFromString("00:1b:21:aa:bb:cc");
+    mac.SetRangeStepFromString("00:00:00:00:00:01");
+    mac.SetTotalCount(42);
+    ranges.push_back(mac);
+
+    for (const MVConfigRange& original : ranges) {
+        MVConfigRange back(C::kDecimal, 32, 1);
+        EmProto_EArchive ar = TestReader(ArchiveText(original));
+        ar >> back;
+        EXPECT_TRUE(back == original) << ArchiveText(original);
+        EXPECT_EQ(back.GetValueFormat(), original.GetValueFormat());
+        EXPECT_EQ(back.GetValueLength(), original.GetValueLength());
+        EXPECT_TRUE(back.GetRangeStart().Equals(original.GetRangeStart()));
+        EXPECT_TRUE(back.GetRangeStep().Equals(original.GetRangeStep()));
+        EXPECT_EQ(back.GetRangeRepeat(), original.GetRangeRepeat());
+        EXPECT_EQ(back.GetRangeWrap(), original.GetRangeWrap());
+        EXPECT_EQ(back.GetRangeIncrementType(), original.GetRangeIncrementType());
+        EXPECT_EQ(back.GetTotalCount(), original.GetTotalCount());
+        EXPECT_EQ(ArchiveText(back), ArchiveText(original));
+    }
+}
+
+TEST(MVConfigRange, ArchivedXmlThatIsNotARangeGivesTheInvalidRange)
+{
+    const std::string counter =
+        "<multiValue format=\"decimal\" length=\"32\"><counter id=\"\"><value name=\"startValue\">1</value>"
+        "<value name=\"stepValue\">1</value><value name=\"stepCount\">4</value>"
+        "<value name=\"increment\">True</value></counter></multiValue>";
+    const std::string texts[] = {counter, "<multiValue", "", "not xml at all", std::string("<a>\0</a>", 9),
+                                 "<multiValue format=\"decimal\" length=\"32\"><nosuch/></multiValue>"};
+    for (const std::string& xml : texts) {
+        MVConfigRange r = Decimal(1, 1, 1, 10, 10);
+        EmProto_EArchive ar = TestReader("1 " + std::to_string(xml.size()) + " " + xml);
+        ar >> r;
+        EXPECT_FALSE(r.GetSequence().IsInit()) << xml;
+        EXPECT_EQ(r.GetTotalCount(), 0u);
+        r.SetRangeWrap(5);
+        r.SetTotalCount(5);
+        EXPECT_FALSE(r.GetSequence().IsInit());
+    }
+}
+
 TEST(MVConfigRange, ArchiveVersionOtherThanOneIsAnError)
 {
     EXPECT_EQ(SerializeErrorOf([] {

@@ -171,6 +171,28 @@ TEST(MultiMVConfigRange, CopiesKeepTheirOwnRanges)
     EXPECT_TRUE(b.GetMVConfigRange(1).GetSequence().SameStorage(replacement.GetSequence()));
 }
 
+TEST(MultiMVConfigRange, ReadingReplacesTheRangesAndKeepsTheFormat)
+{
+    MultiMVConfigRange source = Decimal(2);
+    source.SetAllRangeStarts("3,4");
+    source.SetRangeWrap(4095);
+    MultiMVConfigRange target = Decimal(5);
+    EmProto_EArchive ar = TestReader(ArchiveText(source));
+    ar >> target;
+    EXPECT_EQ(target.GetRangeCount(), 2u);
+    EXPECT_EQ(target.GetFormat(), C::kDecimal);
+    EXPECT_EQ(Starts(target), "3,4");
+    std::string wraps;
+    ASSERT_TRUE(target.GetAllRangeWraps(wraps));
+    EXPECT_EQ(wraps, "4095,4095");
+
+    MultiMVConfigRange hex(C::kHex);
+    EmProto_EArchive again = TestReader(ArchiveText(source));
+    again >> hex;
+    EXPECT_EQ(hex.GetFormat(), C::kHex);
+    EXPECT_EQ(hex.GetRangeCount(), 2u);
+}
+
 TEST(MultiMVConfigRange, ArchiveForm)
 {
     MultiMVConfigRange m = Decimal(2);
