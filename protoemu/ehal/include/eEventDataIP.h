@@ -1,5 +1,6 @@
-// EEventDataIP: a received IP packet's payload with its source and
-// destination, the payload of receive events (kind 9) of the IP stacks.
+// EEventDataIP: the payload of a received IP packet as the IP stacks' receive
+// path hands it to an in-process engine (RIP, and RSVP-TE through its own
+// derived payload): the packet bytes with their source and destination.
 #pragma once
 
 #include <string>
@@ -11,23 +12,18 @@
 class EEventDataIP : public EEventData {
 public:
     EEventDataIP() = default;
-    explicit EEventDataIP(const EmProto_EBlob& data) : m_data(data) {}
-    EEventDataIP(const EmProto_EBlob& data, const EmProto_EIPAddress& source) : m_data(data), m_source(source) {}
-    EEventDataIP(const EmProto_EBlob& data, const EmProto_EIPAddress& source, const EmProto_EIPAddress& destination)
-        : m_data(data), m_source(source), m_destination(destination)
-    {
-    }
+    explicit EEventDataIP(const EmProto_EBlob& data);
+    EEventDataIP(const EmProto_EBlob& data, const EmProto_EIPAddress& source);
+    EEventDataIP(const EmProto_EBlob& data, const EmProto_EIPAddress& source, const EmProto_EIPAddress& destination);
     EEventDataIP(const void* bytes, unsigned length, const EmProto_EIPAddress& source,
-                 const EmProto_EIPAddress& destination)
-        : m_data(bytes, length), m_source(source), m_destination(destination)
-    {
-    }
-    EEventDataIP(const EEventDataIP& other) = default;
+                 const EmProto_EIPAddress& destination);
+    EEventDataIP(const EEventDataIP& other);
     EEventDataIP& operator=(const EEventDataIP& other);
     ~EEventDataIP() override = default;
 
     EEventData* Clone() const override { return new EEventDataIP(*this); }
-    // "IP Data, src: <source>, dst:<destination>, data: <hex pairs> ".
+    // "IP Data, src: <source>, dst:<destination>, data: <hex pairs, each
+    // followed by a blank>".
     std::string ToString() const override;
 
     const EmProto_EBlob& GetData() const { return m_data; }
@@ -35,11 +31,15 @@ public:
     void SetData(const void* bytes, unsigned length) { m_data.Assign(bytes, length); }
     const EmProto_EIPAddress& GetSource() const { return m_source; }
     const EmProto_EIPAddress& GetDestination() const { return m_destination; }
-    void SetSource(const EmProto_EIPAddress& source) { m_source = source; }
-    void SetDestination(const EmProto_EIPAddress& destination) { m_destination = destination; }
+    void SetSource(const EmProto_EIPAddress& source) { CopyAddress(m_source, source); }
+    void SetDestination(const EmProto_EIPAddress& destination) { CopyAddress(m_destination, destination); }
+
+protected:
+    // Family and address bytes; the target keeps its own class.
+    static void CopyAddress(EmProto_EIPAddress& to, const EmProto_EIPAddress& from);
 
 private:
-    EmProto_EBlob m_data;              // the packet's payload bytes
-    EmProto_EIPAddress m_source;       // IPv4 0.0.0.0 until set
-    EmProto_EIPAddress m_destination;  // IPv4 0.0.0.0 until set
+    EmProto_EBlob m_data;               // the packet bytes
+    EmProto_EIPAddress m_source;        // IPv4 0.0.0.0 until set
+    EmProto_EIPAddress m_destination;   // IPv4 0.0.0.0 until set
 };

@@ -1,0 +1,153 @@
+#include "ECPFEmLearnedInfoDB.h"
+
+#include <fstream>
+#include <vector>
+
+#include "MVValueSequence.h"
+
+namespace EmProto_eHal {
+
+namespace {
+
+// Learned values come from the device under test: they are written as
+// character data, with markup characters escaped and bytes that XML 1.0
+// cannot carry (control characters, broken UTF-8) replaced by U+FFFD.
+std::string Escaped(const std::string& text)
+{
+    static const char* const kReplacement = "&#xFFFD;";
+    std::string out;
+    out.reserve(text.size());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default:
+                if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+                    out += kReplacement;
+                } else {
+                    out += static_cast<char>(c);
+                }
+            }
+            ++i;
+            continue;
+        }
+        // One well-formed UTF-8 sequence of 2 to 4 bytes (no overlong forms,
+        // no surrogates, nothing above U+10FFFF), or one replaced byte.
+        size_t length = 0;
+        uint32_t code = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            code = c & 0x07;
+        }
+        bool ok = length != 0 && i + length <= n;
+        for (size_t k = 1; ok && k < length; ++k) {
+            const unsigned char t = static_cast<unsigned char>(text[i + k]);
+            ok = (t & 0xC0) == 0x80;
+            code = (code << 6) | (t & 0x3F);
+        }
+        if (ok) {
+            ok = !(length == 3 && code < 0x800) && !(length == 4 && (code < 0x10000 || code > 0x10FFFF)) &&
+                 !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE && code != 0xFFFF;
+        }
+        if (ok) {
+            out.append(text, i, length);
+            i += length;
+        } else {
+            out += kReplacement;
+            ++i;
+        }
+    }
+    return out;
+}
+
+struct CollectedColumn {
+    std::string name;
+    MVValueSequence values;
+    MVValueConstants::MultiValueFormat format;
+};
+
+void WriteTable(std::ostream& out, const ECPFEmLearnedInfoTable& table)
+{
+    std::vector<CollectedColumn> columns;
+    for (size_t i = 0; i < table.GetColumnCount(); ++i) {
+        const std::shared_ptr<ECPFEmLearnedInfoCol> column = table.GetColumnAt(i);
+        if (!column || column->GetBuilder() == nullptr) continue;
+        MVSequenceBuilder& builder = *column->GetBuilder();
+        columns.push_back({column->GetName(), builder->Get(), builder->GetMultiValueFormat()});
+    }
+    const int32_t rows = columns.empty() ? 0 : static_cast<int32_t>(columns.front().values.GetCount());
+    out << "\t<table name=\"" << table.GetName() << "\" numRows=\"" << rows << "\" numCols=\"" << columns.size()
+        << "\">" << std::endl;
+
+    bool sameCounts = true;
+    for (size_t i = 1; i < columns.size() && sameCounts; ++i) {
+        sameCounts = columns[i - 1].values.GetCount() == columns[i].values.GetCount();
+    }
+    if (!sameCounts) {
+        out << "\t\t<error>All Columns don't have same count</error>" << std::endl;
+        for (const CollectedColumn& column : columns) {
+            out << "\t\t<col name=\"" << column.name << "\" count=\"" << column.values.GetCount() << "\"/>"
+                << std::endl;
+        }
+    } else {
+        // Walk each sequence once instead of looking every position up.
+        std::vector<MVValueSequenceEnumerator> walks;
+        for (const CollectedColumn& column : columns) walks.push_back(column.values.GetEnumerator());
+        for (int32_t r = 0; r < rows; ++r) {
+            out << "\t\t<row index=\"" << r + 1 << "\">" << std::endl;
+            for (size_t k = 0; k < columns.size(); ++k) {
+                std::string text;
+                if (walks[k].MoveNext()) walks[k].Current().Format(columns[k].format, text);
+                out << "\t\t\t<col name=\"" << columns[k].name << "\">" << Escaped(text) << "</col>" << std::endl;
+            }
+            out << "\t\t</row>" << std::endl;
+        }
+    }
+    out << "\t</table>" << std::endl;
+}
+
+}  // namespace
+
+bool ECPFEmLearnedInfoDB::AddRow(const std::string& tableName, const ECPFEmLearnedInfoRow& row)
+{
+    const auto it = m_tables.find(tableName);
+    if (it == m_tables.end() || !it->second) return false;
+    it->second->AddRow(row, 0);
+    return true;
+}
+
+std::shared_ptr<ECPFEmLearnedInfoTable> ECPFEmLearnedInfoDB::GetTable(const std::string& name) const
+{
+    const auto it = m_tables.find(name);
+    return it != m_tables.end() ? it->second : nullptr;
+}
+
+void ECPFEmLearnedInfoDB::WriteXml(std::ostream& out) const
+{
+    out << "<learnedInfo tableCount=\"" << static_cast<unsigned>(m_tables.size()) << "\">" << std::endl;
+    for (const auto& [name, table] : m_tables) {
+        if (table) WriteTable(out, *table);
+    }
+    out << "</learnedInfo>" << std::endl;
+}
+
+void ECPFEmLearnedInfoDB::WriteXml(const std::string& path) const
+{
+    std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!out) return;
+    WriteXml(out);
+}
+
+}  // namespace EmProto_eHal

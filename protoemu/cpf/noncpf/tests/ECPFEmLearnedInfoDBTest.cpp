@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ECPFEmLearnedInfoDB.h"
+
+namespace {
+
+using namespace EmProto_eHal;
+typedef MVValueConstants C;
+
+std::shared_ptr<ECPFEmLearnedInfoTable> MakeTable(ECPFEmLearnedInfoDB& db, const std::string& name,
+                                                  const std::vector<ECPFEmLearnedInfoColumnDefinition>& columns)
+{
+    ECPFEmLearnedInfoTableMetadata metadata;
+    metadata.SetTableName(name);
+    for (const auto& column : columns) metadata.AddColumn(column);
+    auto table = std::make_shared<ECPFEmLearnedInfoTable>(name, nullptr);
+    table->CreateColumns(metadata);
+    db.AddTable(name, table);
+    return table;
+}
+
+std::string Xml(const ECPFEmLearnedInfoDB& db)
+{
+    std::ostringstream out;
+    db.WriteXml(out);
+    return out.str();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+MVValue Mac(unsigned char last)
+{
+    const unsigned char bytes[6] = {0x00, 0x1B, 0x21, 0xAA, 0xBB, last};
+    return MVValue(bytes);
+}
+
+// Two tables and a name whose table is missing; values from the device
+// under test that XML cannot hold as they are.
+ECPFEmLearnedInfoDB GoldenDatabase()
+{
+    ECPFEmLearnedInfoDB db(10, 2);
+    auto neighbors = MakeTable(db, "isisNeighbors",
+                               {{"routerId", C::kIpv4, 32, false},
+                                {"metric", C::kDecimal, 32, false},
+                                {"hostname", C::kString, 32, false},
+                                {"mac", C::kMac, 48, false},
+                                {"state", C::kDecimal, 32, true}});
+    const char* hostnames[] = {"edge<1>&\"core\"", "plain", "caf\xC3\xA9 bad\x01\xFF"};
+    for (unsigned i = 0; i < 3; ++i) {
+        ECPFEmLearnedInfoRow row;
+        row.SetValue("routerId", MVValue(0x0A000001u + i));
+        row.SetValue("metric", MVValue(10u * (i + 1)));
+        row.SetValue("hostname", MVValue::CreateStringValue(hostnames[i]));
+        row.SetValue("mac", Mac(static_cast<unsigned char>(i + 1)));
+        row.SetValue("state", MVValue(1u));
+        neighbors->AddRow(row, 0);
+    }
+    MakeTable(db, "lsps", {{"sequence", C::kDecimal, 32, false}, {"lspId", C::kHex, 32, false}});
+    ECPFEmLearnedInfoRow full;
+    full.SetValue("lspId", MVValue(0xABu));
+    full.SetValue("sequence", MVValue(5u));
+    EXPECT_TRUE(db.AddRow("lsps", full));
+    ECPFEmLearnedInfoRow partial;
+    partial.SetValue("lspId", MVValue(0xACu));
+    EXPECT_TRUE(db.AddRow("lsps", partial));
+    db.AddTable("pending", nullptr);
+    return db;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ECPFEmLearnedInfoDB, GoldenXmlIsByteExactAndWellFormed)
+{
+    const std::string golden = ReadFile(PROTOEMU_TEST_DATA "/learned_info_golden.xml");
+    ASSERT_FALSE(golden.empty());
+    const ECPFEmLearnedInfoDB db = GoldenDatabase();
+    EXPECT_EQ(Xml(db), golden);
+
+    std::string dir = (std::filesystem::temp_directory_path() / "learnedinfo.XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string path = dir + "/ospf3_li.log";
+    {
+        std::ofstream stale(path);
+        stale << std::string(5000, 'x');
+    }
+    db.WriteXml(path);
+    EXPECT_EQ(ReadFile(path), golden);
+    const std::string command = "xmllint --noout '" + path + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "xmllint must accept the learned-information XML";
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ECPFEmLearnedInfoDB, EmptyDatabaseWritesHeadAndTail)
+{
+    const ECPFEmLearnedInfoDB db;
+    EXPECT_EQ(Xml(db), "<learnedInfo tableCount=\"0\">\n</learnedInfo>\n");
+    EXPECT_TRUE(db.IsEmpty());
+}
+
+TEST(ECPFEmLearnedInfoDB, TableWithoutColumns)
+{
+    ECPFEmLearnedInfoDB db;
+    MakeTable(db, "bare", {});
+    ECPFEmLearnedInfoRow row;
+    row.SetValue("x", MVValue(1u));
+    EXPECT_TRUE(db.AddRow("bare", row));
+    EXPECT_TRUE(db.GetTable("bare")->IsEmpty());
+    EXPECT_EQ(Xml(db), "<learnedInfo tableCount=\"1\">\n\t<table name=\"bare\" numRows=\"0\" numCols=\"0\">\n"
+                       "\t</table>\n</learnedInfo>\n");
+}
+
+TEST(ECPFEmLearnedInfoDB, ColumnsAreWrittenInNameOrder)
+{
+    ECPFEmLearnedInfoDB db;
+    auto table = MakeTable(db, "t", {{"b", C::kDecimal, 32, false}, {"a", C::kDecimal, 32, false}});
+    ECPFEmLearnedInfoRow row;
+    row.SetValue("b", MVValue(2u));
+    row.SetValue("a", MVValue(1u));
+    table->AddRow(row, 0);
+    const std::vector<std::string> lines = Lines(Xml(db));
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[3], "\t\t\t<col name=\"a\">1</col>");
+    EXPECT_EQ(lines[4], "\t\t\t<col name=\"b\">2</col>");
+    EXPECT_EQ(table->GetColumnAt(0)->GetName(), "a");
+    EXPECT_EQ(table->GetColumnAt(2), nullptr);
+}
+
+TEST(ECPFEmLearnedInfoDB, ThousandCounterRows)
+{
+    ECPFEmLearnedInfoDB db(4, 100);
+    auto table = MakeTable(db, "routes", {{"prefix", C::kIpv4, 32, false}, {"label", C::kDecimal, 32, false}});
+    for (unsigned i = 0; i < 1000; ++i) {
+        ECPFEmLearnedInfoRow row;
+        row.SetValue("prefix", MVValue(0xC0000000u + (i << 8)));
+        row.SetValue("label", MVValue(16000u + i));
+        table->AddRow(row, 0);
+    }
+    const std::vector<std::string> lines = Lines(Xml(db));
+    ASSERT_EQ(lines.size(), 2u + 2u + 1000u * 4u);
+    EXPECT_EQ(lines[1], "\t<table name=\"routes\" numRows=\"1000\" numCols=\"2\">");
+    EXPECT_EQ(lines[2], "\t\t<row index=\"1\">");
+    EXPECT_EQ(lines[3], "\t\t\t<col name=\"label\">16000</col>");
+    EXPECT_EQ(lines[4], "\t\t\t<col name=\"prefix\">192.0.0.0</col>");
+    EXPECT_EQ(lines[lines.size() - 6], "\t\t<row index=\"1000\">");
+    EXPECT_EQ(lines[lines.size() - 5], "\t\t\t<col name=\"label\">16999</col>");
+    EXPECT_EQ(lines[lines.size() - 4], "\t\t\t<col name=\"prefix\">192.3.231.0</col>");
+    EXPECT_EQ(db.GetFirstWord(), 4);
+    EXPECT_EQ(db.GetSecondWord(), 100);
+}
+
+TEST(ECPFEmLearnedInfoDB, ExcludedColumnsAndUnknownValuesAreDropped)
+{
+    ECPFEmLearnedInfoTableMetadata metadata;
+    metadata.SetTableName("t");
+    metadata.AddColumn({"kept", C::kDecimal, 32, false});
+    metadata.AddColumn({"hidden", C::kDecimal, 32, false});
+    metadata.SetColumnExcluded(1, true);
+    try {
+        metadata.SetColumnExcluded(2, true);
+        FAIL();
+    } catch (const std::out_of_range& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("vector::_M_range_check", 0), 0u);
+    }
+    ECPFEmLearnedInfoTable table("t", nullptr);
+    table.CreateColumns(metadata);
+    EXPECT_TRUE(table.HasColumn("kept"));
+    EXPECT_FALSE(table.HasColumn("hidden"));
+    EXPECT_EQ(table.GetColumn("hidden"), nullptr);
+    ECPFEmLearnedInfoRow row;
+    row.SetValue("hidden", MVValue(1u));
+    row.SetValue("other", MVValue(1u));
+    table.AddRow(row, 0);
+    EXPECT_TRUE(table.IsEmpty());
+    row.SetValue("kept", MVValue(7u));
+    table.AddRow(row, 0);
+    EXPECT_FALSE(table.IsEmpty());
+    EXPECT_EQ(table.GetRows().size(), 1u);
+    EXPECT_EQ(table.GetColumn("kept")->GetBuilder()->GetAddedCount(), 1u);
+
+    metadata.Clear();
+    EXPECT_EQ(metadata.GetTableName(), "");
+    EXPECT_TRUE(metadata.GetColumns().empty());
+}
+
+TEST(ECPFEmLearnedInfoDB, TablesByName)
+{
+    ECPFEmLearnedInfoDB db;
+    ECPFEmLearnedInfoRow row;
+    EXPECT_FALSE(db.AddRow("missing", row));
+    auto first = MakeTable(db, "t", {});
+    auto second = MakeTable(db, "t", {});
+    EXPECT_EQ(db.GetTableCount(), 1u);
+    EXPECT_EQ(db.GetTable("t"), second);
+    EXPECT_TRUE(db.HasTable("t"));
+    EXPECT_EQ(db.GetTable("u"), nullptr);
+    db.AddTable("null", nullptr);
+    EXPECT_FALSE(db.AddRow("null", row));
+    EXPECT_EQ(Lines(Xml(db))[0], "<learnedInfo tableCount=\"2\">");
+}
+
+TEST(ECPFEmLearnedInfoDB, ChildTablesRecordTheirRowsOnTheParentRow)
+{
+    auto parents = std::make_shared<ECPFEmLearnedInfoRowList>();
+    parents->push_back(std::make_shared<ECPFEmLearnedInfoRow>());
+    parents->push_back(std::make_shared<ECPFEmLearnedInfoRow>());
+    ECPFEmLearnedInfoTableMetadata metadata;
+    metadata.AddColumn({"a", C::kDecimal, 32, false});
+    metadata.AddColumn({"b", C::kDecimal, 32, false});
+    ECPFEmLearnedInfoTable child("hops", parents);
+    child.CreateColumns(metadata);
+    EXPECT_EQ(child.GetParentRows(), parents);
+    ECPFEmLearnedInfoRow row;
+    row.SetValue("a", MVValue(1u));
+    row.SetValue("b", MVValue(2u));
+    child.AddRow(row, 1);
+    child.AddRow(row, 1);
+    const ECPFEmLearnedInfoRow& parent = *(*parents)[1];
+    EXPECT_EQ(parent.GetFirstChildIndexes().at("hops"), 0);
+    EXPECT_EQ(parent.GetChildCounts().at("hops"), 4);
+    EXPECT_TRUE((*parents)[0]->GetChildCounts().empty());
+    EXPECT_THROW(child.AddRow(row, 2), std::out_of_range);
+}
+
+TEST(ECPFEmLearnedInfoDB, UnopenableFileIsIgnored)
+{
+    const ECPFEmLearnedInfoDB db = GoldenDatabase();
+    const std::string path = "/nonexistent-dir-for-learned-info/out.xml";
+    db.WriteXml(path);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace
