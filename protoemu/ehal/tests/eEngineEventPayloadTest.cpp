@@ -5,6 +5,7 @@
 #include "eClock.h"
 #include "eEventDataIP.h"
 #include "eEventDataISIS.h"
+#include "eEventDataRSVPInterface.h"
 #include "eFeatureVariable.h"
 
 namespace {
@@ -185,3 +186,16 @@ TEST(LSPTimesFeature, DurationAcrossTheTickWrap)
 }
 
 }  // namespace
+
+TEST(EngineEventPayload, RSVPInterfaceCarriesItsNSMInterface)
+{
+    ENSMInterface nsm;
+    nsm.SetSystemIndex(42);
+    EEventDataRSVPInterface data(nsm);
+    EXPECT_EQ(data.ToString(), " Interface Index =42\n");
+    std::unique_ptr<EEventData> copy(data.Clone());
+    ENSMInterface out;
+    static_cast<const EEventDataRSVPInterface&>(*copy).GetInterface(out);
+    EXPECT_EQ(out.GetSystemIndex(), 42);
+    EXPECT_EQ(EEventDataRSVPInterface().ToString(), " Interface Index =0\n");
+}
