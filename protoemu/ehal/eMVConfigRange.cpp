@@ -399,7 +399,10 @@ void MVConfigRange::ToString(std::string& out, int prefixLength, int mode, bool 
         WriteRangeStep(step);
     }
     std::string startText = start.str();
-    if (withPrefix && GetValueFormat() == C::kIpv4) startText += "/" + std::to_string(prefixLength);
+    if (withPrefix && GetValueFormat() == C::kIpv4) {
+        startText += '/';
+        startText += std::to_string(prefixLength);
+    }
     out = "startValue = " + startText + "," + "stepValue = " + step.str() + "," +
           "repeatCount = " + std::to_string(GetRangeRepeat()) + "," + "wrapCount = " + std::to_string(GetRangeWrap()) +
           "," + "incrementMode = " + (GetRangeIncrementType() ? "increment" : "decrement");
