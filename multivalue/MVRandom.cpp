@@ -50,29 +50,6 @@ struct KeyBytes {
     }
 };
 
-class MVRandomEnumeratorStorage : public MValueSequenceEnumeratorStorageBase {
-public:
-    MVRandomEnumeratorStorage(const MVValueSequence& random, MVINDEX next, MVINDEX remaining)
-        : m_random(random), m_next(next), m_remaining(remaining)
-    {
-    }
-    bool MoveNext() override
-    {
-        if (m_remaining == 0) return false;
-        m_current = m_random.GetValue(m_next++);
-        --m_remaining;
-        return true;
-    }
-    MVValue Current() const override { return m_current; }
-    std::string Id() const override { return m_random.GetId(0); }
-
-private:
-    MVRandom m_random;
-    MVValue m_current;
-    MVINDEX m_next;
-    MVINDEX m_remaining;
-};
-
 template <typename T>
 T Narrow(const MVUtils::CompositeUInt<unsigned long long>& v);
 template <>
@@ -97,10 +74,10 @@ MVUtils::CompositeUInt<unsigned long long> Narrow<MVUtils::CompositeUInt<unsigne
 MVRandomStorage::MVRandomStorage(const MVValue& fixedBits, const MVValue& mask, unsigned int seed,
                                  const std::string& id, const MVValueSequence& indexSequence, MultiValueFormat format,
                                  int length)
-    : m_fixedBits(fixedBits.And(mask.Not())),
+    : MVPositionalStorage(id),
+      m_fixedBits(fixedBits.And(mask.Not())),
       m_mask(mask),
       m_seed(seed),
-      m_id(id),
       m_index(indexSequence),
       m_format(format),
       m_length(length)
@@ -178,17 +155,6 @@ void MVRandomStorage::WriteToXml(MVXml::MVXmlWriter& writer) const
     writer.WriteEndElement();
 }
 
-MVValueSequenceEnumerator MVRandomStorage::GetEnumerator(const MVValueSequence& self) const
-{
-    return MVValueSequenceEnumerator::Adopt(new MVRandomEnumeratorStorage(self, 0, GetCount()));
-}
-
-MVValueSequenceEnumerator MVRandomStorage::GetEnumerator(const MVValueSequence& self, MVINDEX first,
-                                                         MVINDEX count) const
-{
-    return MVValueSequenceEnumerator::Adopt(new MVRandomEnumeratorStorage(self, first, count));
-}
-
 // The smallest value is the fixed bits alone, the largest every mask bit set.
 bool MVRandomStorage::AllValuesInRange(const MVValue& low, const MVValue& high) const
 {
@@ -200,36 +166,6 @@ bool MVRandomStorage::AllValuesOutOfRange(const MVValue& low, const MVValue& hig
 {
     if (m_mask.XOR(m_fixedBits).LessThan(low)) return true;
     return high.LessThan(m_fixedBits);
-}
-
-MVINDEX MVRandomStorage::GetCountInValueRange(MVINDEX p, const MVValue& low, const MVValue& high) const
-{
-    const MVINDEX rest = Rest(p);
-    if (rest == 0) return 0;
-    if (AllValuesInRange(low, high)) return rest;
-    MVValueSequenceEnumerator e = GetEnumerator(MVValueSequence::Share(this), p, rest);
-    MVINDEX n = 0;
-    while (e.MoveNext()) {
-        const MVValue v = e.Current();
-        if (v.LessThan(low) || high.LessThan(v)) break;
-        ++n;
-    }
-    return n;
-}
-
-MVINDEX MVRandomStorage::GetCountBeforeValueRange(MVINDEX p, const MVValue& low, const MVValue& high) const
-{
-    const MVINDEX rest = Rest(p);
-    if (rest == 0) return 0;
-    if (AllValuesOutOfRange(low, high)) return rest;
-    MVValueSequenceEnumerator e = GetEnumerator(MVValueSequence::Share(this), p, rest);
-    MVINDEX n = 0;
-    while (e.MoveNext()) {
-        const MVValue v = e.Current();
-        if (!v.LessThan(low) && !high.LessThan(v)) break;
-        ++n;
-    }
-    return n;
 }
 
 MVValueSequence MVRandomStorage::Over(const MVValueSequence& index) const

@@ -103,29 +103,6 @@ namespace {
 
 using UniformRandom::UInt128;
 
-class MVRandomNoDupsEnumeratorStorage : public MValueSequenceEnumeratorStorageBase {
-public:
-    MVRandomNoDupsEnumeratorStorage(const MVValueSequence& s, MVINDEX next, MVINDEX remaining)
-        : m_sequence(s), m_next(next), m_remaining(remaining)
-    {
-    }
-    bool MoveNext() override
-    {
-        if (m_remaining == 0) return false;
-        m_current = m_sequence.GetValue(m_next++);
-        --m_remaining;
-        return true;
-    }
-    MVValue Current() const override { return m_current; }
-    std::string Id() const override { return m_sequence.GetId(0); }
-
-private:
-    MVRandomNoDups m_sequence;
-    MVValue m_current;
-    MVINDEX m_next;
-    MVINDEX m_remaining;
-};
-
 // M folded to 32 bits for the round function.
 unsigned int Fold(unsigned int m)
 {
@@ -208,14 +185,14 @@ MVRandomNoDupsStorage::MVRandomNoDupsStorage(const MVValue& minValue, const MVVa
                                              const MVValue& stepValue, unsigned int seed, MVINDEX start,
                                              MVINDEX count, MVINDEX stride, const std::string& id,
                                              MultiValueFormat format, int length)
-    : m_min(minValue),
+    : MVPositionalStorage(id),
+      m_min(minValue),
       m_max(maxValue),
       m_step(stepValue),
       m_seed(seed),
       m_start(start),
       m_count(count),
       m_stride(stride),
-      m_id(id),
       m_format(format),
       m_length(length),
       m_span(maxValue.Subtract(minValue))
@@ -381,17 +358,6 @@ void MVRandomNoDupsStorage::WriteToXml(MVXml::MVXmlWriter& writer) const
     writer.WriteEndElement();
 }
 
-MVValueSequenceEnumerator MVRandomNoDupsStorage::GetEnumerator(const MVValueSequence& self) const
-{
-    return MVValueSequenceEnumerator::Adopt(new MVRandomNoDupsEnumeratorStorage(self, 0, m_count));
-}
-
-MVValueSequenceEnumerator MVRandomNoDupsStorage::GetEnumerator(const MVValueSequence& self, MVINDEX first,
-                                                               MVINDEX count) const
-{
-    return MVValueSequenceEnumerator::Adopt(new MVRandomNoDupsEnumeratorStorage(self, first, count));
-}
-
 // Only an ordered pair of bounds decides without walking.
 bool MVRandomNoDupsStorage::AllValuesInRange(const MVValue& low, const MVValue& high) const
 {
@@ -403,36 +369,6 @@ bool MVRandomNoDupsStorage::AllValuesOutOfRange(const MVValue& low, const MVValu
 {
     if (m_min.LessThan(m_max)) return m_max.LessThan(low) || high.LessThan(m_min);
     return m_max.LessThan(low) && high.LessThan(m_min);
-}
-
-MVINDEX MVRandomNoDupsStorage::GetCountInValueRange(MVINDEX p, const MVValue& low, const MVValue& high) const
-{
-    const MVINDEX rest = Rest(p);
-    if (rest == 0) return 0;
-    if (AllValuesInRange(low, high)) return rest;
-    MVValueSequenceEnumerator e = GetEnumerator(MVValueSequence::Share(this), p, rest);
-    MVINDEX n = 0;
-    while (e.MoveNext()) {
-        const MVValue v = e.Current();
-        if (v.LessThan(low) || high.LessThan(v)) break;
-        ++n;
-    }
-    return n;
-}
-
-MVINDEX MVRandomNoDupsStorage::GetCountBeforeValueRange(MVINDEX p, const MVValue& low, const MVValue& high) const
-{
-    const MVINDEX rest = Rest(p);
-    if (rest == 0) return 0;
-    if (AllValuesOutOfRange(low, high)) return rest;
-    MVValueSequenceEnumerator e = GetEnumerator(MVValueSequence::Share(this), p, rest);
-    MVINDEX n = 0;
-    while (e.MoveNext()) {
-        const MVValue v = e.Current();
-        if (!v.LessThan(low) && !high.LessThan(v)) break;
-        ++n;
-    }
-    return n;
 }
 
 MVValueSequence MVRandomNoDupsStorage::With(const MVValue& min, const MVValue& max, MVINDEX start, MVINDEX count,

@@ -28,204 +28,84 @@ const K* OrderOperand(const MValueStorageBase& other)
 
 }  // namespace
 
-// ---- MVInt32 ----------------------------------------------------------------
+// ---- MVFixedWidthInt: MVInt32, MVInt48, MVInt64, MVInt128 ------------------
 
-MVValue MVInt32::Add(const MValueStorageBase& o) const
+template <typename Kind, typename T>
+MVValue MVFixedWidthInt<Kind, T>::Add(const MValueStorageBase& o) const
 {
-    return MVValue::CreateInt32Value(m_value + SameKind<MVInt32>(o).m_value);
+    return Kind::Make(m_value + SameKind<Kind>(o).m_value);
 }
-MVValue MVInt32::Subtract(const MValueStorageBase& o) const
+template <typename Kind, typename T>
+MVValue MVFixedWidthInt<Kind, T>::Subtract(const MValueStorageBase& o) const
 {
-    return MVValue::CreateInt32Value(m_value - SameKind<MVInt32>(o).m_value);
+    return Kind::Make(m_value - SameKind<Kind>(o).m_value);
 }
-MVValue MVInt32::Multiply(unsigned long long f) const
+// The low bits of a product depend only on the low bits of its factors, so
+// the factor may be cut to the width first.
+template <typename Kind, typename T>
+MVValue MVFixedWidthInt<Kind, T>::Multiply(unsigned long long f) const
 {
-    return MVValue::CreateInt32Value(static_cast<unsigned int>(m_value * f));
+    return Kind::Make(m_value * T(f));
 }
-MVValue MVInt32::And(const MValueStorageBase& o) const
+template <typename Kind, typename T>
+MVValue MVFixedWidthInt<Kind, T>::And(const MValueStorageBase& o) const
 {
-    return MVValue::CreateInt32Value(m_value & SameKind<MVInt32>(o).m_value);
+    return Kind::Make(m_value & SameKind<Kind>(o).m_value);
 }
-MVValue MVInt32::Not() const
+template <typename Kind, typename T>
+MVValue MVFixedWidthInt<Kind, T>::Not() const
 {
-    return MVValue::CreateInt32Value(~m_value);
+    return Kind::Make(~m_value);
 }
-MVValue MVInt32::XOR(const MValueStorageBase& o) const
+template <typename Kind, typename T>
+MVValue MVFixedWidthInt<Kind, T>::XOR(const MValueStorageBase& o) const
 {
-    return MVValue::CreateInt32Value(m_value ^ SameKind<MVInt32>(o).m_value);
+    return Kind::Make(m_value ^ SameKind<Kind>(o).m_value);
 }
-bool MVInt32::Equals(const MValueStorageBase& o) const
+template <typename Kind, typename T>
+bool MVFixedWidthInt<Kind, T>::Equals(const MValueStorageBase& o) const
 {
-    const MVInt32* k = dynamic_cast<const MVInt32*>(&o);
+    const Kind* k = dynamic_cast<const Kind*>(&o);
     return k && k->m_value == m_value;
 }
+template <typename Kind, typename T>
+bool MVFixedWidthInt<Kind, T>::LessThan(const MValueStorageBase& o) const
+{
+    const Kind* k = OrderOperand<Kind>(o);
+    return !k || m_value < k->m_value;
+}
+template <typename Kind, typename T>
+bool MVFixedWidthInt<Kind, T>::LessThanOrEqual(const MValueStorageBase& o) const
+{
+    const Kind* k = OrderOperand<Kind>(o);
+    return !k || m_value <= k->m_value;
+}
+template <typename Kind, typename T>
+void MVFixedWidthInt<Kind, T>::SplitMVValue(std::vector<MVValue>& values) const
+{
+    values.push_back(Kind::Make(m_value));
+}
+
+template class MVFixedWidthInt<MVInt32, unsigned int>;
+template class MVFixedWidthInt<MVInt48, unsigned long long>;
+template class MVFixedWidthInt<MVInt64, unsigned long long>;
+template class MVFixedWidthInt<MVInt128, MVUtils::CompositeUInt<unsigned long long>>;
+
 bool MVInt32::IsSumEqual(const MValueStorageBase& addend, const MValueStorageBase& sum) const
 {
     return static_cast<unsigned int>(m_value + addend.GetAsUint32()) == sum.GetAsUint32();
-}
-bool MVInt32::LessThan(const MValueStorageBase& o) const
-{
-    const MVInt32* k = OrderOperand<MVInt32>(o);
-    return !k || m_value < k->m_value;
-}
-bool MVInt32::LessThanOrEqual(const MValueStorageBase& o) const
-{
-    const MVInt32* k = OrderOperand<MVInt32>(o);
-    return !k || m_value <= k->m_value;
-}
-void MVInt32::SplitMVValue(std::vector<MVValue>& values) const
-{
-    values.push_back(MVValue::CreateInt32Value(m_value));
-}
-
-// ---- MVInt48 ----------------------------------------------------------------
-
-MVValue MVInt48::Add(const MValueStorageBase& o) const
-{
-    return MVValue::CreateInt48Value(m_value + SameKind<MVInt48>(o).m_value);
-}
-MVValue MVInt48::Subtract(const MValueStorageBase& o) const
-{
-    return MVValue::CreateInt48Value(m_value - SameKind<MVInt48>(o).m_value);
-}
-MVValue MVInt48::Multiply(unsigned long long f) const
-{
-    return MVValue::CreateInt48Value(m_value * f);
-}
-MVValue MVInt48::And(const MValueStorageBase& o) const
-{
-    return MVValue::CreateInt48Value(m_value & SameKind<MVInt48>(o).m_value);
-}
-MVValue MVInt48::Not() const
-{
-    return MVValue::CreateInt48Value(~m_value);
-}
-MVValue MVInt48::XOR(const MValueStorageBase& o) const
-{
-    return MVValue::CreateInt48Value(m_value ^ SameKind<MVInt48>(o).m_value);
-}
-bool MVInt48::Equals(const MValueStorageBase& o) const
-{
-    const MVInt48* k = dynamic_cast<const MVInt48*>(&o);
-    return k && k->m_value == m_value;
 }
 bool MVInt48::IsSumEqual(const MValueStorageBase& addend, const MValueStorageBase& sum) const
 {
     return ((m_value + addend.GetAsUint64()) & kMask) == sum.GetAsUint64();
 }
-bool MVInt48::LessThan(const MValueStorageBase& o) const
-{
-    const MVInt48* k = OrderOperand<MVInt48>(o);
-    return !k || m_value < k->m_value;
-}
-bool MVInt48::LessThanOrEqual(const MValueStorageBase& o) const
-{
-    const MVInt48* k = OrderOperand<MVInt48>(o);
-    return !k || m_value <= k->m_value;
-}
-void MVInt48::SplitMVValue(std::vector<MVValue>& values) const
-{
-    values.push_back(MVValue::CreateInt48Value(m_value));
-}
-
-// ---- MVInt64 ----------------------------------------------------------------
-
-MVValue MVInt64::Add(const MValueStorageBase& o) const
-{
-    return MVValue::CreateInt64Value(m_value + SameKind<MVInt64>(o).m_value);
-}
-MVValue MVInt64::Subtract(const MValueStorageBase& o) const
-{
-    return MVValue::CreateInt64Value(m_value - SameKind<MVInt64>(o).m_value);
-}
-MVValue MVInt64::Multiply(unsigned long long f) const
-{
-    return MVValue::CreateInt64Value(m_value * f);
-}
-MVValue MVInt64::And(const MValueStorageBase& o) const
-{
-    return MVValue::CreateInt64Value(m_value & SameKind<MVInt64>(o).m_value);
-}
-MVValue MVInt64::Not() const
-{
-    return MVValue::CreateInt64Value(~m_value);
-}
-MVValue MVInt64::XOR(const MValueStorageBase& o) const
-{
-    return MVValue::CreateInt64Value(m_value ^ SameKind<MVInt64>(o).m_value);
-}
-bool MVInt64::Equals(const MValueStorageBase& o) const
-{
-    const MVInt64* k = dynamic_cast<const MVInt64*>(&o);
-    return k && k->m_value == m_value;
-}
 bool MVInt64::IsSumEqual(const MValueStorageBase& addend, const MValueStorageBase& sum) const
 {
     return m_value + addend.GetAsUint64() == sum.GetAsUint64();
 }
-bool MVInt64::LessThan(const MValueStorageBase& o) const
-{
-    const MVInt64* k = OrderOperand<MVInt64>(o);
-    return !k || m_value < k->m_value;
-}
-bool MVInt64::LessThanOrEqual(const MValueStorageBase& o) const
-{
-    const MVInt64* k = OrderOperand<MVInt64>(o);
-    return !k || m_value <= k->m_value;
-}
-void MVInt64::SplitMVValue(std::vector<MVValue>& values) const
-{
-    values.push_back(MVValue::CreateInt64Value(m_value));
-}
-
-// ---- MVInt128 ---------------------------------------------------------------
-
-MVValue MVInt128::Add(const MValueStorageBase& o) const
-{
-    return MVValue::CreateInt128Value(m_value + SameKind<MVInt128>(o).m_value);
-}
-MVValue MVInt128::Subtract(const MValueStorageBase& o) const
-{
-    return MVValue::CreateInt128Value(m_value - SameKind<MVInt128>(o).m_value);
-}
-MVValue MVInt128::Multiply(unsigned long long f) const
-{
-    return MVValue::CreateInt128Value(m_value * UInt128(f));
-}
-MVValue MVInt128::And(const MValueStorageBase& o) const
-{
-    return MVValue::CreateInt128Value(m_value & SameKind<MVInt128>(o).m_value);
-}
-MVValue MVInt128::Not() const
-{
-    return MVValue::CreateInt128Value(~m_value);
-}
-MVValue MVInt128::XOR(const MValueStorageBase& o) const
-{
-    return MVValue::CreateInt128Value(m_value ^ SameKind<MVInt128>(o).m_value);
-}
-bool MVInt128::Equals(const MValueStorageBase& o) const
-{
-    const MVInt128* k = dynamic_cast<const MVInt128*>(&o);
-    return k && k->m_value == m_value;
-}
 bool MVInt128::IsSumEqual(const MValueStorageBase& addend, const MValueStorageBase& sum) const
 {
     return m_value + addend.GetAsUint128() == sum.GetAsUint128();
-}
-bool MVInt128::LessThan(const MValueStorageBase& o) const
-{
-    const MVInt128* k = OrderOperand<MVInt128>(o);
-    return !k || m_value < k->m_value;
-}
-bool MVInt128::LessThanOrEqual(const MValueStorageBase& o) const
-{
-    const MVInt128* k = OrderOperand<MVInt128>(o);
-    return !k || m_value <= k->m_value;
-}
-void MVInt128::SplitMVValue(std::vector<MVValue>& values) const
-{
-    values.push_back(MVValue::CreateInt128Value(m_value));
 }
 
 // ---- MVIntArb ---------------------------------------------------------------

@@ -6,7 +6,7 @@
 
 namespace MVInternals {
 
-class MVIdMapStorage : public MValueSequenceStorageBase {
+class MVIdMapStorage : public MVNativeEnumStorage<MVIdMapStorage> {
 public:
     MVIdMapStorage(const MVValueSequence& values, const MVValueSequence& ids) : m_values(values), m_ids(ids) {}
 
@@ -58,44 +58,20 @@ public:
     bool IsConst() const override { return m_values.IsConst(); }
     MVValueSequence Add(MVValue value) const override;
 
-    int InternalNativeEnumReset(char* state, int size, MVINDEX first, MVINDEX count, bool initialize,
-                                unsigned int tag) const override
+    template <typename T>
+    int DoNativeReset(char* state, int size, MVINDEX first, MVINDEX count, bool initialize) const
     {
-        return m_values->InternalNativeEnumReset(state, size, first, count, initialize, tag);
+        return m_values->InternalNativeEnumReset(state, size, first, count, initialize, T());
     }
-    int InternalNativeEnumReset(char* state, int size, MVINDEX first, MVINDEX count, bool initialize,
-                                unsigned long long tag) const override
+    template <typename T>
+    bool DoNativeMoveNext(char* state) const
     {
-        return m_values->InternalNativeEnumReset(state, size, first, count, initialize, tag);
+        return m_values->InternalNativeEnumMoveNext(state, T());
     }
-    int InternalNativeEnumReset(char* state, int size, MVINDEX first, MVINDEX count, bool initialize,
-                                UInt128 tag) const override
+    template <typename T>
+    T DoNativeCurrent(const char* state) const
     {
-        return m_values->InternalNativeEnumReset(state, size, first, count, initialize, tag);
-    }
-    bool InternalNativeEnumMoveNext(char* state, unsigned int tag) const override
-    {
-        return m_values->InternalNativeEnumMoveNext(state, tag);
-    }
-    bool InternalNativeEnumMoveNext(char* state, unsigned long long tag) const override
-    {
-        return m_values->InternalNativeEnumMoveNext(state, tag);
-    }
-    bool InternalNativeEnumMoveNext(char* state, UInt128 tag) const override
-    {
-        return m_values->InternalNativeEnumMoveNext(state, tag);
-    }
-    unsigned int InternalNativeEnumCurrent(const char* state, unsigned int tag) const override
-    {
-        return m_values->InternalNativeEnumCurrent(state, tag);
-    }
-    unsigned long long InternalNativeEnumCurrent(const char* state, unsigned long long tag) const override
-    {
-        return m_values->InternalNativeEnumCurrent(state, tag);
-    }
-    UInt128 InternalNativeEnumCurrent(const char* state, UInt128 tag) const override
-    {
-        return m_values->InternalNativeEnumCurrent(state, tag);
+        return m_values->InternalNativeEnumCurrent(state, T());
     }
 
 private:

@@ -6,7 +6,7 @@
 
 namespace MVInternals {
 
-class MVLimitStorage : public MValueSequenceStorageBase {
+class MVLimitStorage : public MVNativeEnumStorage<MVLimitStorage> {
 public:
     MVLimitStorage(const MVValueSequence& inner, MVINDEX start, MVINDEX count)
         : m_inner(inner), m_start(start), m_count(count)
@@ -50,44 +50,20 @@ public:
     MVValueSequence Add(MVValue value) const override;
 
     // The state buffer belongs to the inner sequence.
-    int InternalNativeEnumReset(char* state, int size, MVINDEX first, MVINDEX count, bool initialize,
-                                unsigned int tag) const override
+    template <typename T>
+    int DoNativeReset(char* state, int size, MVINDEX first, MVINDEX count, bool initialize) const
     {
-        return m_inner->InternalNativeEnumReset(state, size, m_start + first, count, initialize, tag);
+        return m_inner->InternalNativeEnumReset(state, size, m_start + first, count, initialize, T());
     }
-    int InternalNativeEnumReset(char* state, int size, MVINDEX first, MVINDEX count, bool initialize,
-                                unsigned long long tag) const override
+    template <typename T>
+    bool DoNativeMoveNext(char* state) const
     {
-        return m_inner->InternalNativeEnumReset(state, size, m_start + first, count, initialize, tag);
+        return m_inner->InternalNativeEnumMoveNext(state, T());
     }
-    int InternalNativeEnumReset(char* state, int size, MVINDEX first, MVINDEX count, bool initialize,
-                                UInt128 tag) const override
+    template <typename T>
+    T DoNativeCurrent(const char* state) const
     {
-        return m_inner->InternalNativeEnumReset(state, size, m_start + first, count, initialize, tag);
-    }
-    bool InternalNativeEnumMoveNext(char* state, unsigned int tag) const override
-    {
-        return m_inner->InternalNativeEnumMoveNext(state, tag);
-    }
-    bool InternalNativeEnumMoveNext(char* state, unsigned long long tag) const override
-    {
-        return m_inner->InternalNativeEnumMoveNext(state, tag);
-    }
-    bool InternalNativeEnumMoveNext(char* state, UInt128 tag) const override
-    {
-        return m_inner->InternalNativeEnumMoveNext(state, tag);
-    }
-    unsigned int InternalNativeEnumCurrent(const char* state, unsigned int tag) const override
-    {
-        return m_inner->InternalNativeEnumCurrent(state, tag);
-    }
-    unsigned long long InternalNativeEnumCurrent(const char* state, unsigned long long tag) const override
-    {
-        return m_inner->InternalNativeEnumCurrent(state, tag);
-    }
-    UInt128 InternalNativeEnumCurrent(const char* state, UInt128 tag) const override
-    {
-        return m_inner->InternalNativeEnumCurrent(state, tag);
+        return m_inner->InternalNativeEnumCurrent(state, T());
     }
 
 private:

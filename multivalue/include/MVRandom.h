@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "MVValueSequence.h"
+#include "MVPositionalStorage.h"
 
 namespace MVInternals {
 
-class MVRandomStorage : public MVNativeEnumStorage<MVRandomStorage> {
+class MVRandomStorage : public MVPositionalStorage<MVRandomStorage> {
 public:
     MVRandomStorage(const MVValue& fixedBits, const MVValue& mask, unsigned int seed, const std::string& id,
                     const MVValueSequence& indexSequence, MultiValueFormat format, int length);
@@ -33,37 +33,15 @@ public:
     bool AllValuesOutOfRange(const MVValue& low, const MVValue& high) const;
 
     MVValue GetValue(MVINDEX position) const override;
-    std::string GetId(MVINDEX) const override { return m_id; }
     MVINDEX GetCount() const override { return m_index.GetCount(); }
     void WriteToXml(MVXml::MVXmlWriter& writer) const override;
-    MVValueSequenceEnumerator GetEnumerator(const MVValueSequence& self) const override;
-    MVValueSequenceEnumerator GetEnumerator(const MVValueSequence& self, MVINDEX first, MVINDEX count) const override;
-    MVINDEX GetCountBeforeNextId(MVINDEX position) const override { return Rest(position); }
-    MVINDEX GetCountInValueRange(MVINDEX position, const MVValue& low, const MVValue& high) const override;
-    MVINDEX GetCountBeforeValueRange(MVINDEX position, const MVValue& low, const MVValue& high) const override;
-    MVINDEX GetCountBeforeNextType(MVINDEX position) const override { return Rest(position); }
     MVValueSequence RemapId(const MVValueSequence& self, void* context, RemapIdCallback f) const override;
-    MVValueSequence RemapGeneratorSequences(const MVValueSequence& self, void* context,
-                                            RemapSequenceCallback f) const override
-    {
-        return f(context, self);
-    }
-    MVValueSequence RemapSequences(const MVValueSequence& self, void* context, RemapSequenceCallback f) const override
-    {
-        return f(context, self);
-    }
-    MVValueSequence RemapIdToValue(const MVValueSequence&, void*, RemapIdToValueCallback) const override
-    {
-        return MVValueSequence();
-    }
     MVValueSequence LimitToTop(MVINDEX count) const override { return Over(m_index.LimitToTop(count)); }
     MVValueSequence LimitToBottom(MVINDEX position) const override { return Over(m_index.LimitToBottom(position)); }
     MVValueSequence Limit(MVINDEX first, MVINDEX count) const override { return Over(m_index.Limit(first, count)); }
     MultiValueFormat GetValueFormat() const override { return m_format; }
     void SplitMultiValue(std::vector<MVValueSequence>& out, const std::string& lengths) const override;
     int GetValueLength() const override { return m_length; }
-    int GetUniqueIdCount() const override { return 1; }
-    MVValueSequence Normalize(const MVValueSequence& self) const override { return self; }
     bool Equals(const MVValueSequence& self, const MVValueSequence& other) const override;
     bool IsConst() const override;
     MVValueSequence Add(MVValue value) const override;
@@ -115,11 +93,6 @@ public:
     }
 
 private:
-    MVINDEX Rest(MVINDEX position) const
-    {
-        const MVINDEX n = GetCount();
-        return position < n ? n - position : 0;
-    }
     MVValueSequence Over(const MVValueSequence& index) const;
     // The hash of the value's own width, cut or widened to the walk's width,
     // so that a walk of any width sees the numbers GetValue gives.
@@ -137,7 +110,6 @@ private:
     MVValue m_fixedBits;
     MVValue m_mask;
     unsigned int m_seed;
-    std::string m_id;
     MVValueSequence m_index;
     MultiValueFormat m_format;
     int m_length;

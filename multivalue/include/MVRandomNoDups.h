@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "MVValueSequence.h"
+#include "MVPositionalStorage.h"
 
 namespace MVInternals {
 
@@ -84,7 +84,7 @@ private:
 
 }  // namespace UniformRandom
 
-class MVRandomNoDupsStorage : public MVNativeEnumStorage<MVRandomNoDupsStorage> {
+class MVRandomNoDupsStorage : public MVPositionalStorage<MVRandomNoDupsStorage> {
 public:
     // Throws MVError "Type not supported" for a step value with a length
     // above 128. The handle refuses a step of 0.
@@ -116,29 +116,9 @@ public:
     MVValueSequence Limit(MVINDEX first, MVINDEX count, MVINDEX strideFactor) const;
 
     MVValue GetValue(MVINDEX position) const override;
-    std::string GetId(MVINDEX) const override { return m_id; }
     MVINDEX GetCount() const override { return m_count; }
     void WriteToXml(MVXml::MVXmlWriter& writer) const override;
-    MVValueSequenceEnumerator GetEnumerator(const MVValueSequence& self) const override;
-    MVValueSequenceEnumerator GetEnumerator(const MVValueSequence& self, MVINDEX first, MVINDEX count) const override;
-    MVINDEX GetCountBeforeNextId(MVINDEX position) const override { return Rest(position); }
-    MVINDEX GetCountInValueRange(MVINDEX position, const MVValue& low, const MVValue& high) const override;
-    MVINDEX GetCountBeforeValueRange(MVINDEX position, const MVValue& low, const MVValue& high) const override;
-    MVINDEX GetCountBeforeNextType(MVINDEX position) const override { return Rest(position); }
     MVValueSequence RemapId(const MVValueSequence& self, void* context, RemapIdCallback f) const override;
-    MVValueSequence RemapGeneratorSequences(const MVValueSequence& self, void* context,
-                                            RemapSequenceCallback f) const override
-    {
-        return f(context, self);
-    }
-    MVValueSequence RemapSequences(const MVValueSequence& self, void* context, RemapSequenceCallback f) const override
-    {
-        return f(context, self);
-    }
-    MVValueSequence RemapIdToValue(const MVValueSequence&, void*, RemapIdToValueCallback) const override
-    {
-        return MVValueSequence();
-    }
     MVValueSequence LimitToTop(MVINDEX count) const override { return Limit(0, count); }
     MVValueSequence LimitToBottom(MVINDEX position) const override
     {
@@ -148,8 +128,6 @@ public:
     MultiValueFormat GetValueFormat() const override { return m_format; }
     void SplitMultiValue(std::vector<MVValueSequence>& out, const std::string& lengths) const override;
     int GetValueLength() const override { return m_length; }
-    int GetUniqueIdCount() const override { return 1; }
-    MVValueSequence Normalize(const MVValueSequence& self) const override { return self; }
     bool Equals(const MVValueSequence& self, const MVValueSequence& other) const override;
     bool IsConst() const override { return m_span.IsZero() || m_count < 2; }
     MVValueSequence Add(MVValue value) const override;
@@ -172,7 +150,6 @@ public:
     }
 
 private:
-    MVINDEX Rest(MVINDEX position) const { return position < m_count ? m_count - position : 0; }
     // The width in bytes of the values: 4, 8 or 16.
     int ValueWidth() const { return m_length <= 32 ? 4 : m_length <= 64 ? 8 : 16; }
     MVValueSequence With(const MVValue& min, const MVValue& max, MVINDEX start, MVINDEX count, MVINDEX stride,
@@ -205,7 +182,6 @@ private:
     MVINDEX m_start;
     MVINDEX m_count;
     MVINDEX m_stride;
-    std::string m_id;
     MultiValueFormat m_format;
     int m_length;
     MVValue m_span;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "MVValue.h"
@@ -28,10 +29,14 @@ public:
     virtual bool HasBytes() const { return false; }
 };
 
-class MVInt32 : public MVValueStorageDefaults {
+// The fixed-width unsigned kinds: arithmetic wraps at the width and combines
+// only with the same kind. Each kind keeps its own text forms, bytes and sum
+// test, and builds its handles through its static Make.
+template <typename Kind, typename T>
+class MVFixedWidthInt : public MVValueStorageDefaults {
 public:
-    explicit MVInt32(unsigned int v) : m_value(v) {}
-    unsigned int Get() const { return m_value; }
+    explicit MVFixedWidthInt(const T& v) : m_value(v) {}
+    const T& Get() const { return m_value; }
 
     MVValue Add(const MValueStorageBase& other) const override;
     MVValue Subtract(const MValueStorageBase& other) const override;
@@ -40,89 +45,67 @@ public:
     MVValue Not() const override;
     MVValue XOR(const MValueStorageBase& other) const override;
     bool Equals(const MValueStorageBase& other) const override;
-    bool IsSumEqual(const MValueStorageBase& addend, const MValueStorageBase& sum) const override;
     bool LessThan(const MValueStorageBase& other) const override;
     bool LessThanOrEqual(const MValueStorageBase& other) const override;
-    void Format(MultiValueFormat format, std::string& text) const override;
     void SplitMVValue(std::vector<MVValue>& values) const override;
-    bool GetAsBool() const override { return m_value & 1; }
-    unsigned int GetAsUint32() const override { return m_value; }
-    unsigned long long GetAsUint64() const override { return m_value; }
+    bool GetAsBool() const override { return Low64(m_value) & 1; }
+    unsigned int GetAsUint32() const override { return static_cast<unsigned int>(Low64(m_value)); }
+    unsigned long long GetAsUint64() const override { return Low64(m_value); }
     UInt128 GetAsUint128() const override { return UInt128(m_value); }
-    float GetAsSingle() const override { return float(m_value); }
-    bool IsZero() const override { return m_value == 0; }
-    std::vector<unsigned char> GetBytes() const override;
+    float GetAsSingle() const override
+    {
+        // A 128-bit number has no single-precision form.
+        if constexpr (std::is_integral_v<T>)
+            return float(m_value);
+        else
+            return MVValueStorageDefaults::GetAsSingle();
+    }
+    bool IsZero() const override { return m_value == T(); }
     bool HasBytes() const override { return true; }
 
+protected:
+    T m_value;
+
 private:
-    unsigned int m_value;
+    static unsigned long long Low64(unsigned long long v) { return v; }
+    static unsigned long long Low64(const UInt128& v) { return v.low; }
 };
 
-class MVInt48 : public MVValueStorageDefaults {
+class MVInt32 : public MVFixedWidthInt<MVInt32, unsigned int> {
+public:
+    explicit MVInt32(unsigned int v) : MVFixedWidthInt(v) {}
+    static MVValue Make(unsigned int v) { return MVValue::CreateInt32Value(v); }
+
+    bool IsSumEqual(const MValueStorageBase& addend, const MValueStorageBase& sum) const override;
+    void Format(MultiValueFormat format, std::string& text) const override;
+    std::vector<unsigned char> GetBytes() const override;
+};
+
+class MVInt48 : public MVFixedWidthInt<MVInt48, unsigned long long> {
 public:
     static constexpr unsigned long long kMask = 0xFFFFFFFFFFFFull;
-    explicit MVInt48(unsigned long long v) : m_value(v & kMask) {}
-    unsigned long long Get() const { return m_value; }
+    explicit MVInt48(unsigned long long v) : MVFixedWidthInt(v & kMask) {}
+    static MVValue Make(unsigned long long v) { return MVValue::CreateInt48Value(v); }
 
-    MVValue Add(const MValueStorageBase& other) const override;
-    MVValue Subtract(const MValueStorageBase& other) const override;
-    MVValue Multiply(unsigned long long factor) const override;
-    MVValue And(const MValueStorageBase& other) const override;
-    MVValue Not() const override;
-    MVValue XOR(const MValueStorageBase& other) const override;
-    bool Equals(const MValueStorageBase& other) const override;
     bool IsSumEqual(const MValueStorageBase& addend, const MValueStorageBase& sum) const override;
-    bool LessThan(const MValueStorageBase& other) const override;
-    bool LessThanOrEqual(const MValueStorageBase& other) const override;
     void Format(MultiValueFormat format, std::string& text) const override;
-    void SplitMVValue(std::vector<MVValue>& values) const override;
-    bool GetAsBool() const override { return m_value & 1; }
-    unsigned int GetAsUint32() const override { return static_cast<unsigned int>(m_value); }
-    unsigned long long GetAsUint64() const override { return m_value; }
-    UInt128 GetAsUint128() const override { return UInt128(m_value); }
-    float GetAsSingle() const override { return float(m_value); }
-    bool IsZero() const override { return m_value == 0; }
     std::vector<unsigned char> GetBytes() const override;
-    bool HasBytes() const override { return true; }
-
-private:
-    unsigned long long m_value;
 };
 
-class MVInt64 : public MVValueStorageDefaults {
+class MVInt64 : public MVFixedWidthInt<MVInt64, unsigned long long> {
 public:
-    explicit MVInt64(unsigned long long v) : m_value(v) {}
-    unsigned long long Get() const { return m_value; }
+    explicit MVInt64(unsigned long long v) : MVFixedWidthInt(v) {}
+    static MVValue Make(unsigned long long v) { return MVValue::CreateInt64Value(v); }
 
-    MVValue Add(const MValueStorageBase& other) const override;
-    MVValue Subtract(const MValueStorageBase& other) const override;
-    MVValue Multiply(unsigned long long factor) const override;
-    MVValue And(const MValueStorageBase& other) const override;
-    MVValue Not() const override;
-    MVValue XOR(const MValueStorageBase& other) const override;
-    bool Equals(const MValueStorageBase& other) const override;
     bool IsSumEqual(const MValueStorageBase& addend, const MValueStorageBase& sum) const override;
-    bool LessThan(const MValueStorageBase& other) const override;
-    bool LessThanOrEqual(const MValueStorageBase& other) const override;
     void Format(MultiValueFormat format, std::string& text) const override;
-    void SplitMVValue(std::vector<MVValue>& values) const override;
-    bool GetAsBool() const override { return m_value & 1; }
-    unsigned int GetAsUint32() const override { return static_cast<unsigned int>(m_value); }
-    unsigned long long GetAsUint64() const override { return m_value; }
-    UInt128 GetAsUint128() const override { return UInt128(m_value); }
-    float GetAsSingle() const override { return float(m_value); }
-    bool IsZero() const override { return m_value == 0; }
     std::vector<unsigned char> GetBytes() const override;
-    bool HasBytes() const override { return true; }
-
-private:
-    unsigned long long m_value;
 };
 
-class MVInt128 : public MVValueStorageDefaults {
+class MVInt128 : public MVFixedWidthInt<MVInt128, MVUtils::CompositeUInt<unsigned long long>> {
 public:
-    explicit MVInt128(const UInt128& v) : m_value(v) {}
-    const UInt128& Get() const { return m_value; }
+    explicit MVInt128(const UInt128& v) : MVFixedWidthInt(v) {}
+    static MVValue Make(const UInt128& v) { return MVValue::CreateInt128Value(v); }
     unsigned long long GetHigh64() const { return m_value.high; }
     unsigned long long GetLow64() const { return m_value.low; }
     // The 16-bit group that starts at byte i (0, 2, ..., 14; byte 0 is the
@@ -131,28 +114,9 @@ public:
     // IPv6 text and a terminating zero byte; the buffer holds at least 46 bytes.
     void WriteIPv6ToBuffer(char* buffer) const;
 
-    MVValue Add(const MValueStorageBase& other) const override;
-    MVValue Subtract(const MValueStorageBase& other) const override;
-    MVValue Multiply(unsigned long long factor) const override;
-    MVValue And(const MValueStorageBase& other) const override;
-    MVValue Not() const override;
-    MVValue XOR(const MValueStorageBase& other) const override;
-    bool Equals(const MValueStorageBase& other) const override;
     bool IsSumEqual(const MValueStorageBase& addend, const MValueStorageBase& sum) const override;
-    bool LessThan(const MValueStorageBase& other) const override;
-    bool LessThanOrEqual(const MValueStorageBase& other) const override;
     void Format(MultiValueFormat format, std::string& text) const override;
-    void SplitMVValue(std::vector<MVValue>& values) const override;
-    bool GetAsBool() const override { return m_value.low & 1; }
-    unsigned int GetAsUint32() const override { return static_cast<unsigned int>(m_value.low); }
-    unsigned long long GetAsUint64() const override { return m_value.low; }
-    UInt128 GetAsUint128() const override { return m_value; }
-    bool IsZero() const override { return m_value == UInt128(); }
     std::vector<unsigned char> GetBytes() const override;
-    bool HasBytes() const override { return true; }
-
-private:
-    UInt128 m_value;
 };
 
 // Big-endian bytes of fixed length; arithmetic keeps the length.
