@@ -157,7 +157,9 @@ void EOSPFSRLabelRangeTlv::DecodeFixed(EWireReader& r)
     uint32_t word = 0;
     r.U32(word);
     m_rangeSize = word >> 8;
-    m_flag = word != 0 ? 1 : 0;
+    // The fourth octet is reserved (RFC 8665 3.2): kept as received, so a
+    // re-encoded range carries what the peer sent, 0 from a conforming one.
+    m_flag = static_cast<uint8_t>(word);
 }
 
 void EOSPFSRLabelRangeTlv::DumpFixed(std::string& out) const

@@ -263,15 +263,16 @@ TEST(OSPFSRTlv, PrefixAndAdjacencySids)
     EXPECT_EQ(lanBack.GetSid(), 3u);
 }
 
-TEST(OSPFSRTlv, LabelRangeFlagOctetAfterDecoding)
+TEST(OSPFSRTlv, LabelRangeKeepsItsReservedOctet)
 {
     EOSPFSRLabelRangeTlv r(0);
     EmProto_EBlob b = Hex("0009 000c 001f4000 0001 0003 003e8000");
     EXPECT_EQ(r.Decode(b, 0, 0), 16u);
     EXPECT_EQ(r.GetRangeSize(), 8000u);
+    EXPECT_EQ(r.GetFlag(), 0);
     ASSERT_EQ(r.GetSubTlvs().size(), 1u);
     EXPECT_EQ(static_cast<EOSPFLabelSubTlv&>(*r.GetSubTlvs()[0]).GetLabel(), 16000u);
-    EXPECT_EQ(HexOf(EncodeTlv(r)), "0009000c001f400100010003003e8000");
+    EXPECT_EQ(HexOf(EncodeTlv(r)), HexOf(b));
     EOSPFSRLabelRangeTlv local(1);
     EXPECT_EQ(local.GetType(), kOSPFSRLocalBlock);
 }

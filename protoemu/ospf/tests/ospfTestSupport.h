@@ -158,13 +158,11 @@ inline EmProto_EBlob RouterInfoBody()
     alg.AddAlgorithm(1);
     EOSPFSRLabelRangeTlv srgb(0);
     srgb.SetRangeSize(8000);
-    srgb.SetFlag(1);  // what a decoded range re-encodes with
     auto* label = new EOSPFLabelSubTlv();
     label->SetLabel(16000);
     srgb.AddSubTlv(label);
     EOSPFSRLabelRangeTlv srlb(1);
     srlb.SetRangeSize(1000);
-    srlb.SetFlag(1);
     auto* label2 = new EOSPFLabelSubTlv();
     label2->SetLabel(15000);
     srlb.AddSubTlv(label2);
@@ -284,6 +282,8 @@ inline std::vector<EmProto_EBlob> Corpus()
     EOSPFDatabaseDescription dd2 = dd;
     dd2.SetFlags(EOSPFDatabaseDescription::kFlagMS);
     EOSPFLSARouter r = MakeRouterLsa(1);
+    EmProto_EBlob encoded;
+    r.GetHeader().lsChecksum = EOSPFLSABase::ComputeChecksum(encoded, 0, r.Encode(encoded, 0));
     dd2.AddHeader(r.GetHeader());
     out.push_back(EncodeMessage(dd2));
     EOSPFLinkStateRequest lsr;
