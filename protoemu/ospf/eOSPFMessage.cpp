@@ -180,7 +180,10 @@ unsigned EOSPFMessage::Decode(const EmProto_EBlob& blob, unsigned offset)
 {
     const uint64_t received = EOSPFCodec::Available(blob, offset);
     auto r = EOSPFCodec::ReaderAt(blob, offset);
-    if (received < kHeaderLength) return 0;
+    if (received < kHeaderLength) {
+        m_valid = false;
+        return 0;
+    }
     uint8_t version = 0;
     uint8_t type = 0;
     uint16_t length = 0;

@@ -118,8 +118,9 @@ protected:
     virtual unsigned EncodeFixedBody(EmProto_EBlob&, unsigned) { return 0; }
     virtual unsigned EncodeVariableBody(EmProto_EBlob&, unsigned) { return 0; }
     virtual unsigned EncodeLls(EmProto_EBlob&, unsigned) { return 0; }
-    // Returns 0 when the block is well placed, else marks the packet as not
-    // valid by returning false through `fits`.
+    // The bytes of the signalling block counted in the decoded length (0:
+    // not counted); `fits` false when the block runs past what was received,
+    // which makes the packet not valid.
     virtual unsigned DecodeLls(const EmProto_EBlob&, unsigned, bool& fits)
     {
         fits = true;
