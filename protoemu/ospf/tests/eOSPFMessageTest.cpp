@@ -452,3 +452,39 @@ TEST(OSPFLls, LBitIsTheSendersTask)
     EOSPFHello d = Redecode<EOSPFHello>(b);
     EXPECT_TRUE(d.lls.GetTlvs().empty());  // not announced, not read
 }
+
+TEST(OSPFMessage, HeaderAccessorsAndBudgets)
+{
+    EOSPFLinkStateAcknowledge ack;
+    ack.SetAreaId(Id("0.0.0.1"));
+    EXPECT_TRUE(ack.AreaIdEquals(Id("0.0.0.1")));
+    ack.SetAuthData(reinterpret_cast<const unsigned char*>("abcdefgh"));
+    ack.SetAuthData(nullptr);
+    EXPECT_TRUE(ack.AuthDataEquals(reinterpret_cast<const unsigned char*>("abcdefgh")));
+    EXPECT_FALSE(ack.AuthDataEquals(nullptr));
+    EXPECT_EQ(ack.GetDigestReserve(), 64u - (24u + 24u) % 64u);
+    EXPECT_EQ(EOSPFMessage::GetDigestLength(), 16u);
+
+    // A Database Description whose length leaves no room for its fixed
+    // body has no variable budget.
+    EOSPFDatabaseDescription dd;
+    EmProto_EBlob b = EncodeMessage(dd);
+    EmProto_Wire::Put16(b, 2, 28);
+    EmProto_Wire::Put16(b, 12, 0);
+    EmProto_Wire::Put16(b, 12, static_cast<uint16_t>(EOSPFMessage::ComputeChecksum(b, 16, 8, 0, 28)));
+    EOSPFDatabaseDescription d;
+    EXPECT_EQ(d.Decode(b, 0), 24u);
+    EXPECT_EQ(d.GetVariableLengthFromHeader(), 0u);
+
+    // A request list with a partial entry leaves its bytes unread.
+    EOSPFLinkStateRequest lsr;
+    lsr.requests.resize(1);
+    EmProto_EBlob r = EncodeMessage(lsr);
+    EOSPFCodec::WriterAt(r, r.GetSize(), 4);
+    EmProto_Wire::Put16(r, 2, 40);
+    EmProto_Wire::Put16(r, 12, 0);
+    EmProto_Wire::Put16(r, 12, static_cast<uint16_t>(EOSPFMessage::ComputeChecksum(r, 16, 8, 0, 40)));
+    EOSPFLinkStateRequest dr;
+    EXPECT_EQ(dr.Decode(r, 0), 36u);
+    EXPECT_EQ(dr.requests.size(), 1u);
+}
