@@ -1,0 +1,28 @@
+// OSPFv2 packets from the device under test: every packet class on the
+// same bytes, without and with an MD5 key, at offset 0 and behind an IP
+// header's worth of bytes; accepted packets are dumped and encoded again.
+#include "eOSPFMessage.h"
+#include "fuzz_ospf_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 0x10000) return 0;
+    ospf_fuzz::PoisonedBlob input(data, size);
+    const EmProto_EBlob& blob = input.Get();
+    for (unsigned offset : {0u, 20u}) {
+        EOSPFMessage::HasVersion2(blob, offset);
+        EOSPFMessage::PeekType(blob, offset);
+        for (unsigned type = 1; type <= 5; ++type) {
+            for (const char* key : {"", "key"}) {
+                auto m = EOSPFMessage::Create(type);
+                m->SetKey(key);
+                if (m->Decode(blob, offset) > 0 && m->IsValid()) {
+                    (void)m->ToString();
+                    EmProto_EBlob out;
+                    m->Encode(out, 0);
+                }
+            }
+        }
+    }
+    return 0;
+}

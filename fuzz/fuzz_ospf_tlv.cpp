@@ -1,0 +1,59 @@
+// Opaque LSA bodies read through the TLV classes directly: TE Router
+// Address and Link TLVs, the grace TLV walk, every segment-routing TLV and
+// the BIER sub-TLVs, each at the start of the input.
+#include <memory>
+
+#include "eOSPFBierTlv.h"
+#include "eOSPFSRTlv.h"
+#include "eOSPFTeTlv.h"
+#include "fuzz_ospf_support.h"
+
+namespace {
+
+template <class T, class... A>
+void Probe(const EmProto_EBlob& blob, A... args)
+{
+    T tlv(args...);
+    tlv.Decode(blob, 0, 0);
+    (void)tlv.ToString();
+    EmProto_EBlob out;
+    tlv.GetTotalLength();
+    tlv.Encode(out, 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 0x10000) return 0;
+    ospf_fuzz::PoisonedBlob input(data, size);
+    const EmProto_EBlob& blob = input.Get();
+    uint16_t type = 0;
+    uint16_t length = 0;
+    uint32_t value = 0;
+    EOSPFTeTlvField::PeekTlvHeader(blob, 0, type, length);
+    FindGraceTlv(blob, 3, length, value);
+    EOSPFTeTlvRouter router;
+    router.Decode(blob, 0, 0);
+    EOSPFTeTlvLink link;
+    link.Decode(blob, 0, 0);
+    EOSPFTeTlvLink copy(link);
+    EmProto_EBlob out;
+    copy.Encode(out, 0);
+    for (const auto& s : link.GetSubFields()) (void)s->ToString();
+
+    Probe<EOSPFSRAlgorithTlv>(blob);
+    Probe<EOSPFSRLabelRangeTlv>(blob, 0);
+    Probe<EOSPFSRMSPreferenceTlv>(blob);
+    Probe<EOSPFSRExtPrefixTlv>(blob);
+    Probe<EOSPFSRExtPrefixRangeTlv>(blob);
+    Probe<EOSPFSRExtendedLinkTlv>(blob);
+    Probe<EOSPFLabelSubTlv>(blob);
+    Probe<EOSPFPrefixSIDSubTlv>(blob);
+    Probe<EOSPFSRAdjSIDSSubTlv>(blob);
+    Probe<EOSPFSRLanAdjSIDSSubTlv>(blob);
+    Probe<EOSPFPrefixSrcRtrIdSubTlv>(blob);
+    Probe<EOSPFBIERSubTlv>(blob);
+    Probe<EOSPFBIERMPLSEncapSubTlv>(blob);
+    return 0;
+}

@@ -1,0 +1,490 @@
+// The OSPFv2 packet codec: sizes, checksums, MD5 authentication, the
+// received-length rules and the link-local signalling block.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "eMD5.h"
+#include "ospfTestSupport.h"
+
+using namespace OspfTest;
+
+namespace {
+
+template <class T>
+T Redecode(const EmProto_EBlob& bytes, const std::string& key = "")
+{
+    T m;
+    m.SetKey(key);
+    const unsigned n = m.Decode(bytes, 0);
+    EXPECT_TRUE(m.IsValid());
+    EXPECT_EQ(n, m.GetDecodedLength());
+    return m;
+}
+
+EmProto_EBlob Truncated(const EmProto_EBlob& b, unsigned size) { return EmProto_EBlob(b.GetData(), size); }
+
+}  // namespace
+
+TEST(OSPFMessage, PacketSizesFollowTheBodies)
+{
+    EOSPFHello h0 = MakeHello(0);
+    EOSPFHello h3 = MakeHello(3);
+    EOSPFDatabaseDescription dd;
+    EOSPFLinkStateRequest lsr;
+    lsr.requests.resize(3);
+    EOSPFLinkStateAcknowledge ack;
+    ack.headers.resize(1);
+    EOSPFLinkStateUpdate lsu;
+    lsu.AddLsa(MakeRouterLsa(2));
+    struct {
+        EOSPFMessage* m;
+        unsigned length;
+    } cases[] = {{&h0, 44}, {&h3, 56}, {&dd, 32}, {&lsr, 60}, {&ack, 44}, {&lsu, 76}};
+    for (auto& c : cases) {
+        EXPECT_EQ(c.m->GetPacketLength(), c.length);
+        EmProto_EBlob b = EncodeMessage(*c.m);
+        ASSERT_EQ(b.GetSize(), c.length);
+        EXPECT_EQ(b[0], 2);
+        EXPECT_EQ(b[1], c.m->GetType());
+        EXPECT_EQ(EmProto_Wire::Load16(b.GetData() + 2), c.length);
+        // The checksum covers the packet without its authentication bytes.
+        EXPECT_EQ(EOSPFMessage::ComputeChecksum(b, 16, 8, 0, c.length) & 0xFFFF, 0);
+    }
+    EXPECT_EQ(lsu.GetTotalLsaLength(), 48u);
+}
+
+TEST(OSPFMessage, HelloFieldsSurviveTheWire)
+{
+    EOSPFHello h = MakeHello(3);
+    h.SetHelloInterval(5);
+    h.SetDeadInterval(20);
+    h.SetBackupDesignatedRouter(Ip("10.0.0.2"));
+    EOSPFHello d = Redecode<EOSPFHello>(EncodeMessage(h));
+    EXPECT_EQ(d.GetRouterId(), Id("1.1.1.1"));
+    EXPECT_EQ(d.GetNetworkMask(), Ip("255.255.255.0"));
+    EXPECT_EQ(d.GetHelloInterval(), 5);
+    EXPECT_EQ(d.GetDeadInterval(), 20u);
+    EXPECT_EQ(d.GetPriority(), 1);
+    EXPECT_EQ(d.GetOptions(), 0x02);
+    EXPECT_EQ(d.GetDesignatedRouter(), Ip("10.0.0.1"));
+    EXPECT_EQ(d.GetBackupDesignatedRouter(), Ip("10.0.0.2"));
+    ASSERT_EQ(d.GetNeighbourCount(), 3);
+    uint32_t id = 0;
+    EXPECT_TRUE(d.GetNeighbour(2, id));
+    EXPECT_EQ(id, Id("4.4.4.4"));
+    EXPECT_FALSE(d.GetNeighbour(3, id));
+    EXPECT_FALSE(d.GetNeighbour(-1, id));
+}
+
+TEST(OSPFMessage, ResetHelloKeepsItsSignallingBlock)
+{
+    EOSPFHello h = MakeHello(2);
+    h.lls.AddTlv(EOspfEOTlv());
+    h.Reset();
+    EXPECT_EQ(h.GetHelloInterval(), 10);
+    EXPECT_EQ(h.GetDeadInterval(), 40u);
+    EXPECT_EQ(h.GetPriority(), 0);
+    EXPECT_EQ(h.GetNeighbourCount(), 0);
+    EXPECT_EQ(h.lls.GetTlvs().size(), 1u);
+}
+
+TEST(OSPFMessage, ChecksumIsVerifiedForTypesZeroAndOne)
+{
+    for (uint16_t auth : {0, 1}) {
+        EOSPFHello h = MakeHello(1);
+        h.SetAuthType(auth);
+        h.SetAuthData(reinterpret_cast<const unsigned char*>("password"));
+        EmProto_EBlob b = EncodeMessage(h);
+        // The password is the receiver's business: any password decodes.
+        EmProto_EBlob other = b;
+        std::memcpy(other.GetData() + 16, "whatever", 8);
+        EXPECT_EQ(Redecode<EOSPFHello>(other).GetAuthType(), auth);
+        // A zeroed checksum field does not mean "no checksum".
+        EmProto_EBlob zeroed = b;
+        zeroed[12] = zeroed[13] = 0;
+        EOSPFHello d;
+        EXPECT_EQ(d.Decode(zeroed, 0), 0u);
+        EXPECT_FALSE(d.IsValid());
+    }
+}
+
+TEST(OSPFMessage, MD5TrailerCoversPacketAndKey)
+{
+    EOSPFHello h = MakeHello(1);
+    h.SetAuthType(EOSPFMessage::kAuthCrypto);
+    unsigned char auth[8];
+    EOSPFMessage::BuildCryptoAuthData(auth, 7, 3, 16);
+    EXPECT_EQ(std::memcmp(auth, "\x00\x00\x03\x10\x00\x00\x00\x07", 8), 0);
+    h.SetAuthData(auth);
+    h.SetKey("secret");
+    EmProto_EBlob b = EncodeMessage(h);
+    ASSERT_EQ(b.GetSize(), 48u + 16u);
+    EXPECT_EQ(EmProto_Wire::Load16(b.GetData() + 2), 48);
+    EXPECT_EQ(EmProto_Wire::Load16(b.GetData() + 12), 0);
+    unsigned char expect[16];
+    MD5Context md5;
+    MD5Init(md5);
+    MD5Update(md5, b.GetData(), 48);
+    const unsigned char key[16] = {'s', 'e', 'c', 'r', 'e', 't'};
+    MD5Update(md5, key, 16);
+    MD5Final(expect, md5);
+    EXPECT_EQ(std::memcmp(b.GetData() + 48, expect, 16), 0);
+
+    EOSPFHello ok = Redecode<EOSPFHello>(b, "secret");
+    EXPECT_TRUE(ok.KeyIdEquals(3));
+    EXPECT_EQ(std::memcmp(ok.GetReceivedDigest(), expect, 16), 0);
+    // The received bytes are left as they arrived.
+    EXPECT_EQ(std::memcmp(b.GetData() + 48, expect, 16), 0);
+    EOSPFHello bad;
+    bad.SetKey("secreT");
+    EXPECT_EQ(bad.Decode(b, 0), 0u);
+    EXPECT_FALSE(bad.IsValid());
+}
+
+TEST(OSPFMessage, KeyBlockUsesAtMostSixteenBytes)
+{
+    EOSPFHello h = MakeHello(0);
+    h.SetAuthType(EOSPFMessage::kAuthCrypto);
+    h.SetKey("0123456789abcdefXYZW");
+    EmProto_EBlob b = EncodeMessage(h);
+    Redecode<EOSPFHello>(b, "0123456789abcdef");
+    unsigned char block[16];
+    EOSPFMessage::BuildKeyBlock("abc", block);
+    const unsigned char expect[16] = {'a', 'b', 'c'};
+    EXPECT_EQ(std::memcmp(block, expect, 16), 0);
+}
+
+TEST(OSPFMessage, PacketMustLieWithinWhatArrived)
+{
+    EOSPFHello plain = MakeHello(2);
+    EmProto_EBlob b = EncodeMessage(plain);
+    EOSPFHello d;
+    EXPECT_EQ(d.Decode(Truncated(b, b.GetSize() - 1), 0), 0u);
+    EXPECT_FALSE(d.IsValid());
+    EXPECT_EQ(d.Decode(Truncated(b, 23), 0), 0u);
+
+    EOSPFHello md5 = MakeHello(0);
+    md5.SetAuthType(EOSPFMessage::kAuthCrypto);
+    md5.SetKey("k");
+    EmProto_EBlob m = EncodeMessage(md5);
+    EOSPFHello short16;
+    short16.SetKey("k");
+    EXPECT_EQ(short16.Decode(Truncated(m, m.GetSize() - 1), 0), 0u);
+    EXPECT_FALSE(short16.IsValid());
+
+    // A length field below the header is refused.
+    EmProto_EBlob tiny = b;
+    tiny[2] = 0;
+    tiny[3] = 20;
+    EXPECT_EQ(d.Decode(tiny, 0), 0u);
+}
+
+TEST(OSPFMessage, ShortBodiesDecodeShortOfTheLength)
+{
+    // A Hello whose length claims 2 extra bytes: the last 1 to 3 bytes of a
+    // neighbour list are left unread.
+    EOSPFHello h = MakeHello(1);
+    EmProto_EBlob b = EncodeMessage(h);
+    EmProto_EBlob longer = b;
+    EOSPFCodec::WriterAt(longer, b.GetSize(), 2);
+    longer[3] = static_cast<unsigned char>(b.GetSize() + 2);
+    longer[12] = longer[13] = 0;
+    EmProto_Wire::Put16(longer, 12, static_cast<uint16_t>(EOSPFMessage::ComputeChecksum(longer, 16, 8, 0, 50)));
+    EOSPFHello d;
+    EXPECT_EQ(d.Decode(longer, 0), 48u);
+    EXPECT_TRUE(d.IsValid());
+    EXPECT_NE(d.Decode(longer, 0), d.GetDecodedLength());
+}
+
+TEST(OSPFMessage, DatabaseDescriptionExchangeState)
+{
+    EOSPFDatabaseDescription a;
+    a.SetFlags(EOSPFDatabaseDescription::kFlagI | EOSPFDatabaseDescription::kFlagM | EOSPFDatabaseDescription::kFlagMS);
+    a.SetSequence(99);
+    a.SetInterfaceMtu(0);
+    EXPECT_TRUE(a.IsInitialEmpty());
+    EXPECT_TRUE(a.IsMaster());
+    EOSPFDatabaseDescription b = a;
+    b.AddHeader(MakeRouterLsa(1).GetHeader());
+    EXPECT_TRUE(a.IsSamePacket(b));
+    EXPECT_FALSE(b.IsInitialEmpty());
+    b.ClearFlagBits(EOSPFDatabaseDescription::kFlagI | EOSPFDatabaseDescription::kFlagMS);
+    EXPECT_TRUE(b.AcknowledgesSequence(99));
+    EXPECT_TRUE(b.IsSlave());
+    EOSPFDatabaseDescription last;
+    last.CopyExchangeState(b);
+    EXPECT_TRUE(last.IsSamePacket(b));
+    EXPECT_TRUE(last.GetHeaders().empty());
+    EXPECT_EQ(last.GetInterfaceMtu(), 1500);
+
+    EOSPFDatabaseDescription d = Redecode<EOSPFDatabaseDescription>(EncodeMessage(b));
+    EXPECT_EQ(d.GetInterfaceMtu(), 0);
+    EXPECT_EQ(d.GetSequence(), 99u);
+    ASSERT_EQ(d.GetHeaders().size(), 1u);
+    EXPECT_TRUE(d.GetHeaders()[0] == b.GetHeaders()[0]);
+}
+
+TEST(OSPFMessage, RequestEntriesOrderAndRoundTrip)
+{
+    EOSPFLSAHeader h = MakeRouterLsa(0).GetHeader();
+    EOSPFLSRequestEntry e;
+    e.FromHeader(h);
+    EOSPFLSRequestEntry f = e;
+    f.advertisingRouter = e.advertisingRouter + 1;
+    EXPECT_TRUE(e.LessThan(f));
+    EXPECT_FALSE(f.LessThan(e));
+    EOSPFLSAHeader back;
+    back.lsSequenceNumber = 5;
+    back.SetFromRequestEntry(f);
+    EXPECT_EQ(back.lsType, 1);
+    EXPECT_EQ(back.lsSequenceNumber, 5u);
+
+    EOSPFLinkStateRequest r;
+    r.requests = {e, f, e};
+    EOSPFLinkStateRequest d = Redecode<EOSPFLinkStateRequest>(EncodeMessage(r));
+    EXPECT_EQ(d.requests, r.requests);
+}
+
+TEST(OSPFMessage, UpdateAddsUpToItsSizeLimit)
+{
+    EOSPFLinkStateUpdate u;
+    EOSPFLSARouter big = MakeRouterLsa(2);
+    big.links.resize(100);  // 1224 bytes: larger than half the limit
+    EXPECT_TRUE(u.AddLsa(big, 0, 1000));  // alone, it goes in anyway
+    EXPECT_FALSE(u.AddLsa(big, 0, 1500));
+    EOSPFLinkStateUpdate v;
+    int added = 0;
+    while (v.AddLsa(MakeRouterLsa(2), 0, 1500)) ++added;
+    EXPECT_LE(v.GetPacketLength(), 1500u);
+    EXPECT_GT(v.GetPacketLength() + 48, 1500u);
+    EXPECT_EQ(added, (1500 - 28) / 48);
+}
+
+TEST(OSPFMessage, UpdateChecksumsAreComputedUnlessGiven)
+{
+    EOSPFLinkStateUpdate u;
+    u.AddLsa(MakeRouterLsa(1), 0xBEEF);
+    u.AddLsa(MakeRouterLsa(1));
+    EmProto_EBlob b = EncodeMessage(u);
+    EXPECT_EQ(EmProto_Wire::Load16(b.GetData() + 28 + 16), 0xBEEF);
+    EXPECT_TRUE(EOSPFLSABase::VerifyChecksum(b.GetData() + 28 + 36, 36));
+    // Sending again gives the same bytes.
+    EXPECT_EQ(HexOf(EncodeMessage(u)), HexOf(b));
+    // The LSA with the forced checksum fails verification and is left out.
+    EOSPFLinkStateUpdate d;
+    EXPECT_EQ(d.Decode(b, 0), b.GetSize());
+    EXPECT_EQ(d.lsas.size(), 1u);
+}
+
+TEST(OSPFMessage, UpdateWalkStopsWhereTheLSAsEnd)
+{
+    EOSPFLinkStateUpdate u;
+    u.AddLsa(MakeRouterLsa(1));
+    EmProto_EBlob b = EncodeMessage(u);
+    // Count 0 with LSA bytes behind it: 4 bytes decoded, short of the length.
+    EmProto_EBlob zero = b;
+    EmProto_Wire::Put32(zero, 24, 0);
+    EmProto_Wire::Put16(zero, 12, 0);
+    EmProto_Wire::Put16(zero, 12, static_cast<uint16_t>(EOSPFMessage::ComputeChecksum(zero, 16, 8, 0, zero.GetSize())));
+    EOSPFLinkStateUpdate d;
+    EXPECT_EQ(d.Decode(zero, 0), 28u);
+    // An LS type without a class ends the walk.
+    EmProto_EBlob six = b;
+    six[28 + 3] = 6;
+    EmProto_Wire::Put16(six, 12, 0);
+    EmProto_Wire::Put16(six, 12, static_cast<uint16_t>(EOSPFMessage::ComputeChecksum(six, 16, 8, 0, six.GetSize())));
+    EOSPFLinkStateUpdate e;
+    EXPECT_EQ(e.Decode(six, 0), 28u);
+    EXPECT_TRUE(e.lsas.empty());
+}
+
+TEST(OSPFMessage, CopiesAreDeep)
+{
+    EOSPFLinkStateUpdate u = MakeFullUpdate();
+    EOSPFLinkStateUpdate v = u;
+    ASSERT_EQ(v.lsas.size(), u.lsas.size());
+    EXPECT_NE(v.lsas[0].get(), u.lsas[0].get());
+    EXPECT_EQ(HexOf(EncodeMessage(v)), HexOf(EncodeMessage(u)));
+    EXPECT_EQ(v.GetTotalLsaLength(), u.GetTotalLsaLength());
+}
+
+TEST(OSPFMessage, FactoryByPacketType)
+{
+    for (unsigned t = 1; t <= 5; ++t) {
+        auto m = EOSPFMessage::Create(t);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->GetPacketType(), static_cast<int>(t));
+    }
+    EXPECT_FALSE(EOSPFMessage::Create(0));
+    EXPECT_FALSE(EOSPFMessage::Create(6));
+    EmProto_EBlob b = EncodeMessage(*EOSPFMessage::Create(3));
+    EXPECT_TRUE(EOSPFMessage::HasVersion2(b, 0));
+    EXPECT_EQ(EOSPFMessage::PeekType(b, 0), 3u);
+    EXPECT_EQ(EOSPFMessage::PeekType(b, b.GetSize() - 1), 0u);
+}
+
+// --- link-local signalling -----------------------------------------------------
+
+namespace {
+
+EOSPFHello HelloWithLls(bool md5)
+{
+    EOSPFHello h = MakeHello(1);
+    h.SetOptions(h.GetOptions() | EOSPFMessage::kOptionL);
+    unsigned added = h.lls.AddTlv(EOspfEOTlv());
+    if (md5) {
+        h.SetAuthType(EOSPFMessage::kAuthCrypto);
+        unsigned char auth[8];
+        EOSPFMessage::BuildCryptoAuthData(auth, 9, 1, 16);
+        h.SetAuthData(auth);
+        h.SetKey("llskey");
+        EOspfCATlv ca;
+        uint32_t sequence = 0;
+        std::memcpy(&sequence, auth + 4, 4);
+        ca.SetSequence(sequence);
+        unsigned char block[16];
+        EOSPFMessage::BuildKeyBlock("llskey", block);
+        ca.SetData(block, 16);
+        ca.SetLength(20);
+        added += h.lls.AddTlv(ca);
+        h.lls.SetAuthenticate(true);
+    }
+    h.lls.SetLength(static_cast<uint16_t>((4 * h.lls.GetLength() + added) / 4));
+    return h;
+}
+
+}  // namespace
+
+TEST(OSPFLls, BlockSizesAndDigestPlace)
+{
+    EOSPFHello plain = HelloWithLls(false);
+    EmProto_EBlob b = EncodeMessage(plain);
+    ASSERT_EQ(b.GetSize(), 48u + 12u);
+    EXPECT_EQ(HexOf(b, 48, 4).substr(4), "0003");
+    EXPECT_EQ(HexOf(b, 52), "0001000400000001");
+    EOSPFHello d = Redecode<EOSPFHello>(b);
+    EXPECT_TRUE(d.lls.IsValid());
+    ASSERT_TRUE(d.lls.FindTlv(kOspfLlsExtendedOptions));
+
+    EOSPFHello secured = HelloWithLls(true);
+    EmProto_EBlob s = EncodeMessage(secured);
+    ASSERT_EQ(s.GetSize(), 48u + 16u + 36u);
+    const unsigned block = 64;
+    EXPECT_EQ(HexOf(s, block, 4), "00000009");
+    EXPECT_EQ(HexOf(s, block + 12, 8), "0002001400000009");
+    unsigned char key[16] = {'l', 'l', 's', 'k', 'e', 'y'};
+    EXPECT_NE(std::memcmp(s.GetData() + block + 20, key, 16), 0);  // the digest replaced the key
+    EOSPFHello v = Redecode<EOSPFHello>(s, "llskey");
+    EXPECT_TRUE(v.lls.IsValid());
+    const auto* ca = static_cast<const EOspfCATlv*>(v.lls.FindTlv(kOspfLlsCryptoAuth));
+    ASSERT_TRUE(ca);
+    EXPECT_EQ(ca->GetSequence(), 9u);
+}
+
+TEST(OSPFLls, DigestUnderTheWrongKeyIsNotValid)
+{
+    EmProto_EBlob s = EncodeMessage(*std::make_unique<EOSPFHello>(HelloWithLls(true)));
+    // Re-sign the packet under another key, keep the block's digest.
+    EOSPFHello other = HelloWithLls(true);
+    other.SetKey("other");
+    EmProto_EBlob o = EncodeMessage(other);
+    std::memcpy(o.GetData() + 64, s.GetData() + 64, 36);
+    EOSPFHello d = Redecode<EOSPFHello>(o, "other");
+    EXPECT_FALSE(d.lls.IsValid());
+}
+
+TEST(OSPFLls, MalformedBlocks)
+{
+    EOSPFHello h = HelloWithLls(false);
+    EmProto_EBlob b = EncodeMessage(h);
+    const unsigned block = 48;
+    struct Case {
+        const char* name;
+        std::string blockHex;
+        bool packetValid;
+        bool blockValid;
+    } cases[] = {
+        // Length 1: no TLVs, 4 bytes; the checksum of 00 00 00 01 is not 0.
+        {"empty", "0000 0001", true, false},
+        {"longer than received", "0000 0004 0001 0004 00000001", false, false},
+        {"TLV overruns the block", "0000 0003 0001 0008 00000001", true, false},
+        {"CA shorter than 4", "0000 0003 0002 0002 00000000", true, false},
+        {"L bit without a block", "", false, false},
+    };
+    for (const Case& c : cases) {
+        EmProto_EBlob p = Truncated(b, block);
+        EmProto_EBlob tail = Hex(c.blockHex);
+        if (!tail.IsEmpty()) {
+            EOSPFCodec::WriterAt(p, block, tail.GetSize());
+            std::memcpy(p.GetData() + block, tail.GetData(), tail.GetSize());
+        }
+        EOSPFHello d;
+        const unsigned n = d.Decode(p, 0);
+        EXPECT_EQ(d.IsValid(), c.packetValid) << c.name;
+        EXPECT_EQ(n, c.packetValid ? 48u : 0u) << c.name;
+        if (c.packetValid) {
+            EXPECT_EQ(d.lls.IsValid(), c.blockValid) << c.name;
+        }
+    }
+}
+
+TEST(OSPFLls, EncodeWithoutTlvsWritesNothing)
+{
+    EOspfLls lls;
+    lls.SetLength(5);
+    EmProto_EBlob b;
+    EXPECT_EQ(lls.Encode(b, 0), 0u);
+    EXPECT_EQ(b.GetSize(), 0u);
+    EOspfTlv unknown(7, 0);
+    EXPECT_EQ(lls.AddTlv(unknown), 0u);
+    EXPECT_EQ(lls.AddTlv(EOspfEOTlv()), 8u);
+    EOspfLls copy = lls;
+    EXPECT_EQ(copy.GetTlvs().size(), 1u);
+}
+
+TEST(OSPFLls, LBitIsTheSendersTask)
+{
+    EOSPFHello h = HelloWithLls(false);
+    h.SetOptions(0x02);
+    EmProto_EBlob b = EncodeMessage(h);
+    EXPECT_EQ(b.GetSize(), 60u);
+    EOSPFHello d = Redecode<EOSPFHello>(b);
+    EXPECT_TRUE(d.lls.GetTlvs().empty());  // not announced, not read
+}
+
+TEST(OSPFMessage, HeaderAccessorsAndBudgets)
+{
+    EOSPFLinkStateAcknowledge ack;
+    ack.SetAreaId(Id("0.0.0.1"));
+    EXPECT_TRUE(ack.AreaIdEquals(Id("0.0.0.1")));
+    ack.SetAuthData(reinterpret_cast<const unsigned char*>("abcdefgh"));
+    ack.SetAuthData(nullptr);
+    EXPECT_TRUE(ack.AuthDataEquals(reinterpret_cast<const unsigned char*>("abcdefgh")));
+    EXPECT_FALSE(ack.AuthDataEquals(nullptr));
+    EXPECT_EQ(ack.GetDigestReserve(), 64u - (24u + 24u) % 64u);
+    EXPECT_EQ(EOSPFMessage::GetDigestLength(), 16u);
+
+    // A Database Description whose length leaves no room for its fixed
+    // body has no variable budget.
+    EOSPFDatabaseDescription dd;
+    EmProto_EBlob b = EncodeMessage(dd);
+    EmProto_Wire::Put16(b, 2, 28);
+    EmProto_Wire::Put16(b, 12, 0);
+    EmProto_Wire::Put16(b, 12, static_cast<uint16_t>(EOSPFMessage::ComputeChecksum(b, 16, 8, 0, 28)));
+    EOSPFDatabaseDescription d;
+    EXPECT_EQ(d.Decode(b, 0), 24u);
+    EXPECT_EQ(d.GetVariableLengthFromHeader(), 0u);
+
+    // A request list with a partial entry leaves its bytes unread.
+    EOSPFLinkStateRequest lsr;
+    lsr.requests.resize(1);
+    EmProto_EBlob r = EncodeMessage(lsr);
+    EOSPFCodec::WriterAt(r, r.GetSize(), 4);
+    EmProto_Wire::Put16(r, 2, 40);
+    EmProto_Wire::Put16(r, 12, 0);
+    EmProto_Wire::Put16(r, 12, static_cast<uint16_t>(EOSPFMessage::ComputeChecksum(r, 16, 8, 0, 40)));
+    EOSPFLinkStateRequest dr;
+    EXPECT_EQ(dr.Decode(r, 0), 36u);
+    EXPECT_EQ(dr.requests.size(), 1u);
+}
