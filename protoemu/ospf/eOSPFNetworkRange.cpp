@@ -261,6 +261,17 @@ unsigned EOSPFNetworkRange::EstimatedLSACount() const
     return count < 0 ? 0 : static_cast<unsigned>(count);
 }
 
+EmProto_EIPAddress EOSPFNetworkRange::LastSubnetIPFor(int32_t rows, int32_t cols,
+                                                      const EmProto_EIPMaskedAddress& first) const
+{
+    EOSPFNetworkRange grid(*this);
+    grid.SetNumberOfRows(rows, 0);
+    grid.SetNumberOfCols(cols, 0);
+    grid.SetFirstSubnet(first, m_addressIncrement);
+    grid.Generate();
+    return grid.LastSubnetIP();
+}
+
 uint32_t EOSPFNetworkRange::RouterIndexOf(uint32_t networkOrderId) const
 {
     const int64_t id = HostOrder(networkOrderId);

@@ -126,6 +126,9 @@ public:
     int32_t GridSize() const { return m_rows * m_cols; }
     uint32_t RouterIndexOf(uint32_t networkOrderId) const;
     unsigned EstimatedLSACount() const;
+    // LastSubnetIP of a grid of this configuration with other dimensions
+    // and first subnet; the range itself is not changed.
+    EmProto_EIPAddress LastSubnetIPFor(int32_t rows, int32_t cols, const EmProto_EIPMaskedAddress& first) const;
     int32_t EdgeCount() const { return (m_rows + m_cols) * 2 - 3; }
     static uint32_t RouterLSANumber(uint32_t k) { return k + 1; }
     uint32_t NetworkLSANumber(uint32_t k) const { return k - NoOfRouters() + 1; }

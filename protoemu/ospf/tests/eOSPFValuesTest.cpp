@@ -204,6 +204,7 @@ TEST(OSPFNetworkRange, TwoByTwoGrid)
             EXPECT_EQ(r.GetLSAObject(5).kind, EOSPFNetworkRange::LSAKind::kNetwork);
             EXPECT_EQ(r.GetLSAObject(21).kind, EOSPFNetworkRange::LSAKind::kTERouter);
             EXPECT_EQ(r.LastSubnetIP(), Ip("10.0.3.0"));
+            EXPECT_EQ(EOSPFNetworkRange().LastSubnetIPFor(2, 2, Net("10.0.0.0", 24)), Ip("10.0.3.0"));
         }
         EXPECT_EQ(r.LastRouterID(), RouterId(0, 0, 0, 4));
         EXPECT_EQ(r.RouterIndexOf(RouterId(0, 0, 0, 3)), 2u);
