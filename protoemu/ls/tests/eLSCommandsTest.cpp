@@ -247,3 +247,28 @@ TEST(LSCommands, ApplyConfigEventsReportsAnyChange)
     EXPECT_TRUE(t.Router(2).IsEnabled());
     EXPECT_FALSE(t.server.ApplyConfigEvents({Command(9, {0, 1}, {2})}));
 }
+
+TEST(LSCommands, ServerReplaceAndRouterHooks)
+{
+    Tree t;
+    EmProto_eHal::ConfigEventLS event;
+    EXPECT_TRUE(t.Apply(Command(5, {0, 1}, {}, Bytes(ELSRouter())), event));
+    // The list sets the parent through the generic form, which tells no hooks.
+    EXPECT_EQ(t.hooks->calls, (std::vector<std::string>{"rtAdded 0 6"}));
+    ELSServer replacement;
+    replacement.AddRouter(ELSRouter());
+    replacement.SetAuxiliaryFlag(true);
+    EXPECT_TRUE(t.Apply(Command(2, {}, {0}, Bytes(replacement)), event));
+    EXPECT_EQ(t.server.GetRouterList().Size(), 1u);
+    EXPECT_TRUE(t.server.GetAuxiliaryFlag());
+    EXPECT_EQ(t.server.GetRouterById(1)->GetParent(), &t.server);
+    EXPECT_EQ(event.GetMultiComponentId(), EmProto_EMultiComponentId(V{}, V{0}));
+    // A router replace keeps the router's place and ID.
+    ELSRouter router;
+    router.SetEnabled(true);
+    router.SetLocalId(40);
+    EXPECT_TRUE(t.Apply(Command(2, {0, 1}, {1}, Bytes(router)), event));
+    EXPECT_EQ(event.GetCommandType(), 3);
+    EXPECT_EQ(t.server.GetRouterById(1)->GetLocalId(), 1u);
+    EXPECT_TRUE(t.server.GetRouterById(1)->IsEnabled());
+}
