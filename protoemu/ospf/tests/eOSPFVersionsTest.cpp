@@ -7,6 +7,7 @@
 #include "eOSPFInterface.h"
 #include "eOSPFRouteRange.h"
 #include "eOSPFRouter.h"
+#include "eOSPFUserLSA.h"
 
 using namespace lstest;
 
@@ -199,4 +200,48 @@ TEST(OSPFRouterVersions, EachVersionEntersWhereItsFieldsBegin)
         EXPECT_EQ(r.GetMaxLSAsPerUpdatePacket(), v >= 3 ? 50 : 0);
         EXPECT_EQ(r.GetGenerateRouterLSA(), v < 2);
     }
+}
+
+TEST(OSPFNetworkRangeVersions, OlderTERecordAndFlags)
+{
+    const std::string oldTE = "17833985 1 6 25 " + Bytes(EmProto_EBlob()) + Bytes(EmProto_EBlob());
+    const std::string core = "2 2 1 1 1 16777216 3 " + Bytes(Net("10.0.0.0", 24)) + "256 1 ";
+    struct Case {
+        std::string archive;
+        bool loopback;
+        uint8_t metric;
+        int32_t pointToPoint;
+        bool te;
+        int32_t legacy;
+    } cases[] = {
+        {"1 1 9 1 " + oldTE + core, true, 9, 1, true, 6},
+        {"17829891 9 1 " + oldTE + core, false, 9, 1, true, 6},
+        {"17829890 " + oldTE + core, false, 0, 0, true, 6},
+        {"17829889 " + core, false, 0, 0, false, 1},
+        {"2 1 4 1 9 1 " + Bytes(EmProto_ETrafficEngineeringData()) + core, true, 9, 1, true, 4},
+    };
+    for (const Case& c : cases) {
+        EOSPFNetworkRange r;
+        Read(r, c.archive);
+        SCOPED_TRACE(c.archive.substr(0, 9));
+        EXPECT_EQ(r.GetRouterLSAAdvertiseLoopback(), c.loopback);
+        EXPECT_EQ(r.GetLinkMetric(), c.metric);
+        EXPECT_EQ(r.GetPointToPoint(), c.pointToPoint);
+        EXPECT_EQ(r.IsTEEnabled(), c.te);
+        EXPECT_EQ(r.GetTELegacyValue(), c.legacy);
+        EXPECT_EQ(r.GetNumberOfRows(), 2);
+        EXPECT_EQ(r.GetRouterIDIncrementBy(), 3);
+    }
+}
+
+TEST(OSPFUserLSAVersions, ReservedOctetOfVersion3)
+{
+    const unsigned char octets[20] = {0, 1, 0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 0x80, 0, 0, 1, 0, 0, 0, 20};
+    EOSPFUserLSA u;
+    Read(u, "17829891 0 12 1 " + Bytes(EmProto_EBlob(octets, sizeof octets)) + "1 0 1 ");
+    EXPECT_EQ(u.GetLocalId(), 12u);
+    EXPECT_EQ(u.GetLSType(), 1u);
+    EXPECT_EQ(u.GetLinkStateId(), Blob({1, 2, 3, 4}));
+    EXPECT_EQ(u.GetAdvertisingRouterId(), Blob({5, 6, 7, 8}));
+    EXPECT_TRUE(u.IsEnabled());
 }
