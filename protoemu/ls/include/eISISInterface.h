@@ -13,7 +13,7 @@ public:
     EISISInterface& operator=(const EISISInterface& other) = default;
     ~EISISInterface() override = default;
 
-    void Reset();
+    void Reset() override;
 
     void SetAutoAdjustMTU(unsigned char on) { m_autoAdjustMTU = on; }
     void SetAutoAdjustArea(unsigned char on) { m_autoAdjustArea = on; }

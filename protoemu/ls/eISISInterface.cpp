@@ -2,6 +2,7 @@
 
 void EISISInterface::Reset()
 {
+    ELSInterface::Reset();
     m_autoAdjustMTU = 1;
     m_autoAdjustArea = 1;
     m_autoAdjustProtocolsSupported = 0;

@@ -1,0 +1,51 @@
+// The child lists of the link-state configuration tree: a configuration
+// component that is itself the unique-ID map of its children, created with
+// the item factory of the protocol so that an OSPF list makes and reads
+// OSPF objects. Lists are made and copied by list factories, so a router or
+// server never needs to know the protocol of its children.
+#pragma once
+
+#include <memory>
+
+#include "eConfigComponent.h"
+#include "eUniqueIDMap.h"
+
+template <class Item>
+class ELSList : public EmProto_eHal::ConfigComponent2,
+                public EmProto_EUniqueIDMap<Item, const EmProto_eHal::ConfigComponent2*> {
+public:
+    using Map = EmProto_EUniqueIDMap<Item, const EmProto_eHal::ConfigComponent2*>;
+    using ItemFactoryHolder = typename Map::FactoryHolder;
+
+    explicit ELSList(ItemFactoryHolder factory = EDefaultFactory<Item>::New())
+        : Map(nullptr, std::move(factory))
+    {
+    }
+    ELSList(const ELSList&) = delete;
+    ELSList& operator=(const ELSList&) = delete;
+    ~ELSList() override = default;
+
+    // Lists of one protocol copy through a temporary and an exchange; the
+    // protocol lists override this with their own type check.
+    virtual void AssignList(const ELSList& other) { Map::Assign(other); }
+
+    // Only the map's form; the protocol lists put their own version in front.
+    void SerializeOut(EmProto_EArchive& ar) const override { Map::SerializeOut(ar); }
+    void SerializeIn(EmProto_EArchive& ar) override { Map::SerializeIn(ar); }
+};
+
+// Makes empty lists whose items come from ItemFactory, and copies of lists.
+template <class Item, class ItemFactory, class List = ELSList<Item>>
+class ELSListFactory : public EFactory<ELSList<Item>> {
+public:
+    using Holder = typename EFactory<ELSList<Item>>::Holder;
+
+    ELSList<Item>* Create() override { return new List(typename ELSList<Item>::ItemFactoryHolder(new ItemFactory())); }
+    ELSList<Item>* CreateCopy(const ELSList<Item>& source) override
+    {
+        ELSList<Item>* list = Create();
+        list->AssignList(source);
+        return list;
+    }
+    Holder CloneFactory() const override { return Holder(new ELSListFactory()); }
+};
