@@ -21,6 +21,11 @@ enum {
     kRouteTable = 254,   /* RT_TABLE_MAIN */
     kRouteProtocol = 4,  /* RTPROT_STATIC */
     kRouteScope = 0,     /* RT_SCOPE_UNIVERSE */
+    /* The network route has no gateway: it is a link route, as the kernel
+     * makes its own connected routes. Replacing the connected route with a
+     * universe-scope one would leave the range's gateway unreachable, and the
+     * kernel would refuse the default route through it. */
+    kRouteScopeLink = 253, /* RT_SCOPE_LINK */
     kRouteType = 1,      /* RTN_UNICAST */
     kRouteFlags = 0x505, /* NLM_F_REQUEST | NLM_F_ACK | NLM_F_REPLACE | NLM_F_CREATE */
     kAttributeSize = 8,
@@ -96,7 +101,7 @@ unsigned Ifconfig_BuildRouteRequest(int request, const struct IpRangeItem* item,
     route.rtm_src_len = (unsigned char)prefix;
     route.rtm_table = kRouteTable;
     route.rtm_protocol = kRouteProtocol;
-    route.rtm_scope = kRouteScope;
+    route.rtm_scope = (request == kRouteAddNetwork) ? kRouteScopeLink : kRouteScope;
     route.rtm_type = kRouteType;
 
     PutAttribute(at, RTA_SRC, network);
