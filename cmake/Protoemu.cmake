@@ -31,7 +31,9 @@ function(protoemu_library name)
     return()
   endif()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC
+  # Headers beside the sources are the component's own: not on the include
+  # path of what links it.
+  target_include_directories(${name} PRIVATE
       ${CMAKE_CURRENT_SOURCE_DIR})
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
@@ -55,6 +57,7 @@ function(protoemu_tests component)
   set(bin ${component}_tests)
   add_executable(${bin} ${srcs})
   target_link_libraries(${bin} PRIVATE ${component} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${bin} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${bin} PRIVATE ${PROTOEMU_WARNINGS})
   target_compile_definitions(${bin} PRIVATE
       PROTOEMU_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"

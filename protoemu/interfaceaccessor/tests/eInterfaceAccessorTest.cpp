@@ -6,7 +6,7 @@
 #include "eArchive.h"
 #include "eConfigComponent.h"
 #include "eInterfaceAccessor.h"
-#include "../../ehal/tests/testArchiveUtil.h"
+#include "testArchiveUtil.h"
 
 namespace {
 

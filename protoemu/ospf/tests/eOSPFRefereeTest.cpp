@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "../../ehal/tests/eRefereeSupport.h"
+#include "eRefereeSupport.h"
 #include "eProtocolLayers.h"
 #include "ospfTestSupport.h"
 

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "../../ehal/tests/testArchiveUtil.h"
+#include "testArchiveUtil.h"
 #include "eItemId.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../ehal/tests/testArchiveUtil.h"
+#include "testArchiveUtil.h"
 #include "eComponentId.h"
 #include "eDHCPProperties.h"
 #include "eDHCPv6Properties.h"

@@ -35,7 +35,7 @@ int EmProto_EIpRoutePrefix::EncodeToBlob(EmProto_EBlob& blob, unsigned int offse
 void EmProto_EIpRoutePrefix::DecodeFromBlob(const EmProto_EBlob& blob, unsigned int offset, unsigned short family)
 {
     Reset();
-    if (offset < blob.GetCapacity()) SetLength(blob.GetData()[offset]);
+    if (offset < blob.GetSize()) SetLength(blob.GetData()[offset]);
     EmProto_EBlob taken;
     if (offset < 0xFFFFFFFFu) blob.GetSubBlob(taken, offset + 1, m_byteCount);
     Set(taken, family);
@@ -68,7 +68,7 @@ void EmProto_EIpRoutePrefix::GetPrefixBytes(int& length, EmProto_EBlob& out) con
 
 int EmProto_EIpRoutePrefix::EncodedSizeAt(const EmProto_EBlob& blob, unsigned int offset)
 {
-    if (offset >= blob.GetCapacity()) return 1;
+    if (offset >= blob.GetSize()) return 1;
     return static_cast<int>((blob.GetData()[offset] + 7u) / 8u) + 1;
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 unsigned char ByteAt(const EmProto_EBlob& blob, int64_t pos)
 {
-    return Fits(pos, 1, blob.GetCapacity()) ? blob.GetData()[pos] : 0;
+    return Fits(pos, 1, blob.GetSize()) ? blob.GetData()[pos] : 0;
 }
 
 EmProto_EBlob BlobOf(std::initializer_list<unsigned char> bytes)
@@ -144,7 +144,7 @@ int EEthernetII::Encode(EmProto_EBlob& blob, int offset) const
 int EEthernetII::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
 {
     Reset();
-    Get16(blob, offset, m_etherType, blob.GetCapacity());
+    Get16(blob, offset, m_etherType, blob.GetSize());
     m_payloadLength = static_cast<uint16_t>(blob.GetSize() - 2);
     return static_cast<int>(blob.GetSize());
 }
@@ -152,7 +152,7 @@ int EEthernetII::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringLi
 bool EEthernetII::IsEthernetIIFrame(const EmProto_EBlob& blob, int offset)
 {
     uint16_t value = 0;
-    return Remaining(blob, offset) > 1 && Get16(blob, offset, value, blob.GetCapacity()) && value > 0x5FF;
+    return Remaining(blob, offset) > 1 && Get16(blob, offset, value, blob.GetSize()) && value > 0x5FF;
 }
 
 // --- 802.3 ------------------------------------------------------------------
@@ -179,7 +179,7 @@ int EmProto_E8023::Decode(const EmProto_EBlob& blob, int offset, EmProto_EString
 {
     m_type = kType8023;
     m_length = 0;
-    Get16(blob, offset, m_length, blob.GetCapacity());
+    Get16(blob, offset, m_length, blob.GetSize());
     return 5;
 }
 
@@ -196,7 +196,7 @@ bool EmProto_E8023::SetPayloadLength(int n)
 bool EmProto_E8023::Is8023Frame(const EmProto_EBlob& blob, int offset)
 {
     uint16_t value = 0;
-    if (!Get16(blob, offset, value, blob.GetCapacity())) {
+    if (!Get16(blob, offset, value, blob.GetSize())) {
         return true;
     }
     return value <= 1500;
@@ -223,8 +223,8 @@ int EPPP::Encode(EmProto_EBlob& blob, int offset) const
 int EPPP::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
 {
     Reset();
-    Get16(blob, offset, m_addressControl, blob.GetCapacity());
-    Get16(blob, static_cast<int64_t>(offset) + 2, m_protocol, blob.GetCapacity());
+    Get16(blob, offset, m_addressControl, blob.GetSize());
+    Get16(blob, static_cast<int64_t>(offset) + 2, m_protocol, blob.GetSize());
     m_payloadLength = static_cast<uint16_t>(blob.GetSize() - 4);
     return static_cast<int>(blob.GetSize());
 }
@@ -277,7 +277,7 @@ int EmProto_EVLAN::Decode(const EmProto_EBlob& blob, int offset, EmProto_EString
 {
     Reset();
     uint32_t tag = 0;
-    if (Remaining(blob, offset) >= 4 && Get32(blob, offset, tag, blob.GetCapacity()) && (tag >> 16) == 0x8100) {
+    if (Remaining(blob, offset) >= 4 && Get32(blob, offset, tag, blob.GetSize()) && (tag >> 16) == 0x8100) {
         const unsigned tci = tag & 0xFFFF;
         m_priority = static_cast<int>(tci >> 13);
         m_cfi = static_cast<int>((tci >> 12) & 1);
@@ -289,8 +289,9 @@ int EmProto_EVLAN::Decode(const EmProto_EBlob& blob, int offset, EmProto_EString
 
 bool EmProto_EVLAN::IsVLANTag(const EmProto_EBlob& blob, int offset)
 {
+    // A tag is the TPID and the TCI: four bytes, not just a matching TPID.
     uint16_t tpid = 0;
-    return Remaining(blob, offset) > 0 && Get16(blob, offset, tpid, blob.GetCapacity()) && tpid == 0x8100;
+    return Remaining(blob, offset) >= 4 && Get16(blob, offset, tpid, blob.GetSize()) && tpid == 0x8100;
 }
 
 // --- ISL ----------------------------------------------------------------------
@@ -349,7 +350,7 @@ int EISL::GetLengthField(const EmProto_EBlob& blob, int offset)
     if (Remaining(blob, offset) < 14) {
         return -1;
     }
-    if (!Get16(blob, static_cast<int64_t>(offset) + 12, length, blob.GetCapacity())) {
+    if (!Get16(blob, static_cast<int64_t>(offset) + 12, length, blob.GetSize())) {
         return 0;
     }
     return length;
@@ -360,7 +361,7 @@ bool EISL::IsComplete(const EmProto_EBlob& blob, int offset)
     if (Remaining(blob, offset) < 14) {
         return false;
     }
-    Get16(blob, static_cast<int64_t>(offset) + 12, m_length, blob.GetCapacity());
+    Get16(blob, static_cast<int64_t>(offset) + 12, m_length, blob.GetSize());
     return Remaining(blob, offset) >= m_length;
 }
 
@@ -471,7 +472,7 @@ int EmProto_EIPv4::GetLengthField(const EmProto_EBlob& blob, int offset)
         return -1;
     }
     uint16_t total = 0;
-    if (!Get16(blob, static_cast<int64_t>(offset) + 2, total, blob.GetCapacity())) {
+    if (!Get16(blob, static_cast<int64_t>(offset) + 2, total, blob.GetSize())) {
         return 0;
     }
     return total;
@@ -483,7 +484,7 @@ bool EmProto_EIPv4::IsComplete(const EmProto_EBlob& blob, int offset)
         return false;
     }
     uint16_t total = 0;
-    if (!Get16(blob, static_cast<int64_t>(offset) + 2, total, blob.GetCapacity())) {
+    if (!Get16(blob, static_cast<int64_t>(offset) + 2, total, blob.GetSize())) {
         return true;
     }
     return Remaining(blob, offset) >= total;
@@ -575,10 +576,10 @@ int EUDP::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
 {
     Reset();
     const int64_t o = offset;
-    Get16(blob, o, m_sourcePort, blob.GetCapacity());
-    Get16(blob, o + 2, m_destinationPort, blob.GetCapacity());
-    Get16(blob, o + 4, m_length, blob.GetCapacity());
-    Get16(blob, o + 6, m_checksum, blob.GetCapacity());
+    Get16(blob, o, m_sourcePort, blob.GetSize());
+    Get16(blob, o + 2, m_destinationPort, blob.GetSize());
+    Get16(blob, o + 4, m_length, blob.GetSize());
+    Get16(blob, o + 6, m_checksum, blob.GetSize());
     return static_cast<int>(blob.GetSize());
 }
 
@@ -587,7 +588,7 @@ int EUDP::GetLengthField(const EmProto_EBlob& blob, int offset)
     if (Remaining(blob, offset) < 6) {
         return -1;
     }
-    Get16(blob, static_cast<int64_t>(offset) + 4, m_length, blob.GetCapacity());
+    Get16(blob, static_cast<int64_t>(offset) + 4, m_length, blob.GetSize());
     return m_length;
 }
 

@@ -447,15 +447,14 @@ unsigned EBGPAttribute::Decode(const EmProto_EBlob& blob, unsigned offset)
     m_enabled = true;
     const EmProto_EByteReader in(blob);
     const size_t at = offset;
-    in.U8(at, m_flags);
-    in.U8(at + 1, m_typeCode);
+    if (!in.U8(at, m_flags) || !in.U8(at + 1, m_typeCode)) return 0;
     const bool extended = (m_flags & kExtendedLength) != 0;
     uint16_t length = 0;
     if (extended) {
-        in.U16(at + 2, length);
+        if (!in.U16(at + 2, length)) return 0;
     } else {
         uint8_t shortLength = 0;
-        in.U8(at + 2, shortLength);
+        if (!in.U8(at + 2, shortLength)) return 0;
         length = shortLength;
     }
     const size_t header = extended ? 4 : 3;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "reusedBlob.h"
 #include "eAnyIpRouteRange.h"
 #include "eArchive.h"
 #include "eIpRoutePrefix.h"
@@ -370,4 +371,17 @@ TEST(AnyIpRouteRange, ArchiveVersions)
     } catch (const EmProto_ESerializeError& e) {
         EXPECT_EQ(e.Function(), "EmProto_EAnyIpRouteRange::SerializeIn");
     }
+}
+
+// The length byte and the covered bytes come from the blob's own bytes, not
+// from stale ones behind its size.
+TEST(IpRoutePrefix, ReadsOnlyTheBytesTheBlobHolds)
+{
+    EmProto_EBlob blob;
+    FillReused(blob, {0x14, 0x0A, 0x01, 0x20});
+    EXPECT_EQ(EmProto_EIpRoutePrefix::EncodedSizeAt(blob, 4), 1);
+    EmProto_EIpRoutePrefix p;
+    p.DecodeFromBlob(blob, 4, EmProto_EIPAddress::kFamilyIPv4);
+    EXPECT_EQ(p.ToString(), "0.0.0.0/0");
+    EXPECT_EQ(p.GetEncodedSize(), 1);
 }

@@ -4,6 +4,7 @@
 
 #include "eProtocolLayers.h"
 #include "eProtocolName.h"
+#include "reusedBlob.h"
 
 namespace {
 
@@ -301,8 +302,8 @@ TEST(EthernetLayers, MacAddressesRoundTrip)
 
 TEST(VLANLayer, TagDecodingAndCfi)
 {
-    EXPECT_TRUE(EmProto_EVLAN::IsVLANTag(Bytes({0x81, 0x00}), 0));
-    EXPECT_FALSE(EmProto_EVLAN::IsVLANTag(Bytes({0x88, 0xA8}), 0));
+    EXPECT_TRUE(EmProto_EVLAN::IsVLANTag(Bytes({0x81, 0x00, 0xA0, 0x64}), 0));
+    EXPECT_FALSE(EmProto_EVLAN::IsVLANTag(Bytes({0x88, 0xA8, 0xA0, 0x64}), 0));
     EmProto_EVLAN vlan;
     EmProto_EBlob tag = Bytes({0x81, 0x00, 0xA0, 0x64, 0x08, 0x00});
     EXPECT_EQ(vlan.Decode(tag, 0), 4);
@@ -419,4 +420,47 @@ TEST(ProtocolLayer, BaseFlags)
     EXPECT_EQ(udp.GetType(), 9);
     EUDP copy(udp);
     EXPECT_EQ(copy.GetType(), 9);
+}
+
+// A frame in a reused receive buffer: every layer reads only the frame's own
+// bytes, never the stale ones between its size and the buffer's capacity.
+TEST(HeaderLayers, ReadOnlyTheBytesTheFrameHolds)
+{
+    EmProto_EBlob blob;
+    // 13 bytes: the MAC addresses and one byte of an EtherType.
+    FillReused(blob, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0x08});
+    EEthernetII ethernet;
+    ethernet.Decode(blob, 12);
+    EXPECT_EQ(ethernet.GetEtherType(), 0);
+    EXPECT_FALSE(EEthernetII::IsEthernetIIFrame(blob, 12));
+
+    FillReused(blob, {0xFF, 0x03, 0x00});
+    EPPP ppp;
+    ppp.Decode(blob, 0);
+    EXPECT_EQ(ppp.GetProtocol(false), 0);
+
+    // A TPID alone is not a tag.
+    FillReused(blob, {0x81, 0x00});
+    EXPECT_FALSE(EmProto_EVLAN::IsVLANTag(blob, 0));
+    EXPECT_FALSE(EmProto_EVLAN::IsVLANTag(Bytes({0x81, 0x00}), 0));
+    EXPECT_TRUE(EmProto_EVLAN::IsVLANTag(Bytes({0x81, 0x00, 0x00, 0x64}), 0));
+    FillReused(blob, {0x81, 0x00, 0xA0});
+    EmProto_EVLAN vlan;
+    vlan.Decode(blob, 0);
+    EXPECT_EQ(vlan.GetVlanId(), 0);
+
+    FillReused(blob, {0x00, 0x3F, 0x00, 0x3F, 0x00});
+    EUDP udp;
+    udp.Decode(blob, 0);
+    EXPECT_EQ(udp.GetSourcePort(), 63);
+    EXPECT_EQ(udp.GetDestinationPort(), 63);
+    EXPECT_EQ(udp.GetLength(), 8);
+    EXPECT_EQ(udp.GetChecksum(), 0);
+
+    // 13 bytes of ISL header: the length field's second byte is missing.
+    FillReused(blob, {0x01, 0x00, 0x0C, 0x00, 0x00, 0, 1, 2, 3, 4, 5, 6, 0x00});
+    EISL isl;
+    EXPECT_EQ(isl.GetLengthField(blob, 0), -1);
+    FillReused(blob, {0x01, 0x00, 0x0C, 0x00, 0x00, 0, 1, 2, 3, 4, 5, 6, 0x00, 0x20});
+    EXPECT_EQ(isl.GetLengthField(blob, 0), 0x20);
 }

@@ -659,10 +659,11 @@ int ov_nsm_encode_bgp_ls_header(uint8_t* head, int room, uint8_t operation, uint
     head[1] = protocolId;
     StoreHost32(head + 4, value);
     for (int i = 0; i < 4; ++i) StoreHost16(head + 8 + 2 * i, context ? context->offsets[i] : 0);
-    if (tlvLength >= 0 && tlvLength <= room - 16 && tlvLength + 4 <= 0xFFFF) {
-        StoreHost16(head + 2, static_cast<uint16_t>(tlvLength + 4));
-        if (tlvBytes != nullptr && tlvLength > 0) std::memmove(head + 16, tlvBytes, tlvLength);
-    }
+    // A TLV run that does not fit (or whose length the 16-bit field cannot
+    // carry) is refused whole rather than reported as written.
+    if (tlvLength < 0 || tlvLength > room - 16 || tlvLength + 4 > 0xFFFF) return -1;
+    StoreHost16(head + 2, static_cast<uint16_t>(tlvLength + 4));
+    if (tlvBytes != nullptr && tlvLength > 0) std::memmove(head + 16, tlvBytes, tlvLength);
     return 16 + tlvLength;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "reusedBlob.h"
 #include "eBGPAttribute.h"
 #include "eBGPAttributeList.h"
 #include "eBGPRouteConfig.h"
@@ -719,4 +720,17 @@ TEST(BGPAttribute, UpdateDissectsCleanly)
               "1,2,3:::192.0.2.1::255,45\n");
     std::remove(pcap.c_str());
     rmdir(dir);
+}
+
+// Flags and type code with no length byte: nothing decoded, nothing taken,
+// whatever lies behind the blob's size.
+TEST(BGPAttribute, DecodeRefusesAMissingLength)
+{
+    EmProto_EBlob blob;
+    FillReused(blob, {0x40, 0x01}, 8);
+    EBGPAttribute a;
+    EXPECT_EQ(a.Decode(blob, 0), 0u);
+    EXPECT_EQ(a.Decode(Bytes({0x40, 0x01}), 0), 0u);
+    EXPECT_EQ(a.Decode(Bytes({0x50, 0x01, 0x00}), 0), 0u);
+    EXPECT_EQ(a.Decode(Bytes({0x40, 0x01, 0x00}), 0), 3u);
 }

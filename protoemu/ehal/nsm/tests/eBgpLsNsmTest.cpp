@@ -278,6 +278,16 @@ TEST(BgpLs, EncodingRefusesWhatDoesNotFitAndKeepsTheContext)
     EXPECT_FALSE(ov_bgp_ls_data_mesg_send_for_ospf(nullptr, &ctx, 1, "ospf", nullptr, 0, 128, 3, 1));
 }
 
+TEST(BgpLs, HeaderRefusesTlvsThatDoNotFit)
+{
+    uint8_t head[24] = {};
+    const uint8_t tlvs[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    EXPECT_EQ(ov_nsm_encode_bgp_ls_header(head, 24, 1, 3, 1, tlvs, 8, nullptr), 24);
+    EXPECT_EQ(ov_nsm_encode_bgp_ls_header(head, 24, 1, 3, 1, tlvs, 12, nullptr), -1);
+    EXPECT_EQ(ov_nsm_encode_bgp_ls_header(head, 24, 1, 3, 1, tlvs, -1, nullptr), -1);
+    EXPECT_EQ(ov_nsm_encode_bgp_ls_header(head, 8, 1, 3, 1, tlvs, 0, nullptr), -1);
+}
+
 TEST(BgpLs, Type58MessageGolden)
 {
     ov_bgp_ls_info_context ctx;

@@ -71,7 +71,7 @@ EmProto_EBlob EIEEFloat::ToBlob() const
 
 unsigned EIEEFloat::FromBlob(const EmProto_EBlob& blob, unsigned offset)
 {
-    if (static_cast<uint64_t>(offset) + 4 > blob.GetCapacity()) {
+    if (static_cast<uint64_t>(offset) + 4 > blob.GetSize()) {
         Clear();
         return 4;
     }

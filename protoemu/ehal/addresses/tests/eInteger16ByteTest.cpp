@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "reusedBlob.h"
 #include "eArchive.h"
 #include "eIEEFloat.h"
 #include "eIPAddress.h"
@@ -261,4 +262,13 @@ TEST(IEEFloat, Archive)
     } catch (const EmProto_ESerializeError& e) {
         EXPECT_EQ(e.Function(), "EIEEFloat::SerializeIn");
     }
+}
+
+TEST(IEEFloat, ReadsOnlyTheBytesTheBlobHolds)
+{
+    EmProto_EBlob blob;
+    FillReused(blob, {0x3F, 0x80, 0x00});
+    EIEEFloat f(1, 2, 3);
+    EXPECT_EQ(f.FromBlob(blob, 0), 4u);
+    EXPECT_EQ(f, EIEEFloat());
 }
