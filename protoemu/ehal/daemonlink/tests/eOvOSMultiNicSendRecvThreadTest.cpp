@@ -292,10 +292,17 @@ TEST_F(MultiFixture, CpdpPluginAndCpfEventServiceReplies)
 
 namespace {
 struct ActiveService : EmProto_ELabelChangeService {
-    std::string got;
+    std::mutex lock;
+    std::string got;  // guarded by lock
+    std::string Got()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return got;
+    }
     bool IsKindActive(void*, int kind) override { return kind == 10; }
     int ProcessTrackerData(void*, int kind, const void* data, std::size_t length, uint32_t w2, uint32_t w0) override
     {
+        std::lock_guard<std::mutex> guard(lock);
         got = std::to_string(kind) + " " + std::string(static_cast<const char*>(data), length) + " " +
               std::to_string(w2) + " " + std::to_string(w0);
         return 0;
@@ -317,9 +324,9 @@ TEST_F(MultiFixture, TrackerFramesReachTheLabelChangeContainer)
     tracker[4] = 10;
     daemon.SendRaw(EFakeDaemon::Frame(OV_APP_TRACKER, 2, tracker));
     daemon.SendRaw(EFakeDaemon::Frame(OV_APP_TRACKER, 2, {1, 2}));  // shorter than its three words
-    ASSERT_TRUE(Eventually([&] { return !service.got.empty(); }));
+    ASSERT_TRUE(Eventually([&] { return !service.Got().empty(); }));
     link->DeleteHandlerFromMap(&h1);
     link->DeleteHandlerFromMap(&h2);
     EmProto_SetLabelChangeService(nullptr);
-    EXPECT_EQ(service.got, "10 x 4 3");
+    EXPECT_EQ(service.Got(), "10 x 4 3");
 }

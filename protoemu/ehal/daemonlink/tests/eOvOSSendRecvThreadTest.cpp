@@ -315,12 +315,18 @@ TEST_F(LinkFixture, QueueIsBoundedWhileTheLinkIsDown)
 
 TEST_F(LinkFixture, EventServiceReplyOfASinglePortLinkReachesTheHost)
 {
-    static std::vector<EmProto_eHal::EmProto_EOutgoingMessage> sent;
+    static std::mutex sentLock;
+    static std::vector<EmProto_eHal::EmProto_EOutgoingMessage> sent;  // guarded by sentLock
+    auto sentCount = [] {
+        std::lock_guard<std::mutex> guard(sentLock);
+        return sent.size();
+    };
     sent.clear();
     EPort port3;
     port3.SetPortNumber(3);
     EPortCallbacks cb;
     cb.sendEvent = [](EmProto_eHal::EmProto_EOutgoingMessage& m, void*, uint32_t) {
+        std::lock_guard<std::mutex> guard(sentLock);
         sent.push_back(m);
         return true;
     };
@@ -358,8 +364,11 @@ TEST_F(LinkFixture, EventServiceReplyOfASinglePortLinkReachesTheHost)
     EmProto_EESData es;
     es.instance = 77;
     EXPECT_EQ(handler.ProcessESEvent(es), 1);
-    ASSERT_TRUE(Eventually([&] { return sent.size() == 1; }));
-    EXPECT_EQ(sent[0].GetPort(), 3u);
+    ASSERT_TRUE(Eventually([&] { return sentCount() == 1; }));
+    {
+        std::lock_guard<std::mutex> guard(sentLock);
+        EXPECT_EQ(sent[0].GetPort(), 3u);
+    }
     EXPECT_EQ(daemon.Frames()[1].port, 3);
     ASSERT_TRUE(Eventually([&] { return tracer.Has("does not read as a message"); }));
     link.Stop(3);
