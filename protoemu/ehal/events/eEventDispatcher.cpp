@@ -14,7 +14,7 @@ std::string NextDispatcherName()
 
 }  // namespace
 
-EEventDispatcher::EEventDispatcher(EEventTracer* tracer)
+EEventDispatcher::EEventDispatcher(EmProto_ETrace* tracer)
     : EmProto_EThreadObject(NextDispatcherName()), m_tracer(tracer)
 {
     m_prefix = GetName();

@@ -22,7 +22,7 @@ EEventGenerator::~EEventGenerator()
     Stop();
 }
 
-void EEventGenerator::SetTracer(EEventTracer* tracer)
+void EEventGenerator::SetTracer(EmProto_ETrace* tracer)
 {
     EmProto_EAutoLock guard(m_traceLock);
     m_tracer = tracer;
@@ -45,7 +45,7 @@ bool EEventGenerator::TraceEnabled()
 
 EEventDispatcher* EEventGenerator::NewDispatcher()
 {
-    EEventTracer* tracer = nullptr;
+    EmProto_ETrace* tracer = nullptr;
     {
         EmProto_EAutoLock guard(m_traceLock);
         tracer = m_tracer;

@@ -26,7 +26,7 @@ NSMSendRecvThread::~NSMSendRecvThread()
     UnlockObject();
 }
 
-void NSMSendRecvThread::SetLogger(EEventTracer* logger, const std::string& prefix)
+void NSMSendRecvThread::SetLogger(EmProto_ETrace* logger, const std::string& prefix)
 {
     LockObject();
     m_logger = logger;

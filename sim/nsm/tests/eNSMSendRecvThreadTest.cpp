@@ -31,15 +31,28 @@ using SimNSM::FakeNSMServer;
 
 namespace {
 
-class Tracer : public EEventTracer {
+// A trace channel at every level; a line is kept as the text after the
+// time stamp, the channel name and the (empty) prefix.
+class Tracer : public EmProto_ETracer {
 public:
-    bool IsLevelEnabled(int) override { return true; }
-    void TraceWithPrefix(int, const std::string& prefix, const char* text) override
+    Tracer() : m_channel("NSMTest", this) { m_channel.SetLevel(8, false); }
+    EmProto_ETrace* Channel() { return &m_channel; }
+    void Text(const char* text) override
     {
+        const std::string line = text;
+        const std::string lead = "NSMTest  ";
+        const std::size_t at = line.find(lead);
         std::lock_guard<std::mutex> guard(m_lock);
-        m_lines.push_back(prefix + (text ? text : ""));
+        m_lines.push_back(at == std::string::npos ? line : line.substr(at + lead.size()));
         m_changed.notify_all();
     }
+    void CpfText(const std::string&, int, const char* text) override { Text(text); }
+    void EventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*) override {}
+    void CpfEventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*,
+                     const char*) override
+    {
+    }
+    void NamedOutput(const std::string&) override {}
     int Count(const std::string& line)
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -62,6 +75,7 @@ public:
     }
 
 private:
+    EmProto_ETrace m_channel;
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<std::string> m_lines;
@@ -174,7 +188,7 @@ TEST_F(NSMClient, SendBeforeStartIsRefused)
     // The tracer outlives the client, which may log until it is stopped.
     Tracer tracer;
     Client client;
-    client.SetLogger(&tracer, "");
+    client.SetLogger(tracer.Channel(), "");
     EXPECT_FALSE(Send(client, ServiceRequest(1)));
     EXPECT_EQ(tracer.Count("SendRcvThread not started\n"), 1);
 }
@@ -185,7 +199,7 @@ TEST_F(NSMClient, QueuedServiceRequestGoesOutOnConnect)
     // The tracer outlives the client, which may log until it is stopped.
     Tracer tracer;
     Client client;
-    client.SetLogger(&tracer, "");
+    client.SetLogger(tracer.Channel(), "");
     client.Start("/tmp/.nsmserv", 0);
     ASSERT_TRUE(tracer.WaitFor(kConnectFailed));
     EXPECT_TRUE(Send(client, ServiceRequest(5)));
@@ -223,7 +237,7 @@ TEST_F(NSMClient, MessagesInPiecesAndEveryBodyKind)
     // The tracer outlives the client, which may log until it is stopped.
     Tracer tracer;
     Client client;
-    client.SetLogger(&tracer, "");
+    client.SetLogger(tracer.Channel(), "");
     client.Start("/tmp/.nsmserv", 0);
     ASSERT_TRUE(server.WaitForConnections(1));
     ASSERT_TRUE(tracer.WaitFor(kConnected));
@@ -313,7 +327,7 @@ TEST_F(NSMClient, ReconnectsOnABoundedBackOff)
     // The tracer outlives the client, which may log until it is stopped.
     Tracer tracer;
     Client client;
-    client.SetLogger(&tracer, "");
+    client.SetLogger(tracer.Channel(), "");
     client.Start("/tmp/.nsmserv", 0);
     ASSERT_TRUE(server.WaitForConnections(1));
 
@@ -350,7 +364,7 @@ TEST_F(NSMClient, QueueBounds)
     // The tracer outlives the client, which may log until it is stopped.
     Tracer tracer;
     Client client;
-    client.SetLogger(&tracer, "");
+    client.SetLogger(tracer.Channel(), "");
     client.Start("/tmp/.nsmserv", 0);
     ASSERT_TRUE(tracer.WaitFor(kConnectFailed));
     const std::vector<uint8_t> largest(EmProto_eHal::NSMSendRecvThread::kMaxQueuedMessageSize, 0x55);
@@ -374,7 +388,7 @@ TEST_F(NSMClient, QueuedMessagesLeaveOnePerPassInOrder)
     // The tracer outlives the client, which may log until it is stopped.
     Tracer tracer;
     Client client;
-    client.SetLogger(&tracer, "");
+    client.SetLogger(tracer.Channel(), "");
     client.Start("/tmp/.nsmserv", 0);
     ASSERT_TRUE(tracer.WaitFor(kConnectFailed));
     for (uint8_t port = 1; port <= 3; ++port) ASSERT_TRUE(Send(client, ServiceRequest(port)));
@@ -396,7 +410,7 @@ TEST_F(NSMClient, ConnectWindowEndsOnceThenBackOff)
     // The tracer outlives the client, which may log until it is stopped.
     Tracer tracer;
     Client client;
-    client.SetLogger(&tracer, "");
+    client.SetLogger(tracer.Channel(), "");
     client.Start("/tmp/.nsmserv", 0);
     ASSERT_TRUE(tracer.WaitFor(kConnectFailed));
     ASSERT_TRUE(clock->WaitForSleepers(1));
@@ -486,7 +500,7 @@ TEST_F(NSMClient, UntrustedPeerIsRefused)
         EmProto_Clock::ScopedManualClock clock;
         Tracer tracer;
         Client client;
-        client.SetLogger(&tracer, "");
+        client.SetLogger(tracer.Channel(), "");
         client.Start("/tmp/.nsmserv", 0);
         EXPECT_TRUE(tracer.WaitFor("NSM socket peer is neither this user nor root, connection refused\n"));
         EXPECT_FALSE(client.IsConnected()) << tracer.All();

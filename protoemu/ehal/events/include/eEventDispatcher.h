@@ -7,14 +7,17 @@
 #include <string>
 
 #include "eEventQueue.h"
-#include "eEventTracer.h"
+#include "eTrace.h"
 #include "eThreadObject.h"
+
+// The level of every line of the event machinery.
+inline constexpr int kEventTraceLevel = kTraceLowDebug;
 
 class EEventGenerator;
 
 class EEventDispatcher : public EmProto_EThreadObject {
 public:
-    explicit EEventDispatcher(EEventTracer* tracer);
+    explicit EEventDispatcher(EmProto_ETrace* tracer);
     ~EEventDispatcher() override;
 
     void SetGenerator(EEventGenerator* generator) { m_generator = generator; }
@@ -39,7 +42,7 @@ private:
     // next returned to the idle list. Only the dispatcher's thread uses it.
     bool m_listenerAlive = true;
     EmProto_ELock m_traceLock;  // guards m_tracer
-    EEventTracer* m_tracer;
+    EmProto_ETrace* m_tracer;
     std::string m_prefix;
     std::atomic<int> m_handled{0};
 };

@@ -27,7 +27,7 @@
 
 #include "eEventDispatcher.h"
 #include "eEventQueue.h"
-#include "eEventTracer.h"
+#include "eTrace.h"
 #include "eThreadObject.h"
 #include "eTimerEventsGenerator.h"
 
@@ -44,7 +44,7 @@ public:
     EEventGenerator();
     ~EEventGenerator() override;
 
-    void SetTracer(EEventTracer* tracer);
+    void SetTracer(EmProto_ETrace* tracer);
     // Starts `initial` dispatchers (at least 1), the timer thread and the
     // generator thread. Droppable events of one priority are refused while
     // `maximumQueued` of that priority wait. False when already started.
@@ -103,7 +103,7 @@ private:
     ETimerEventsGenerator m_timerEvents;
 
     EmProto_ELock m_traceLock;  // guards m_tracer and m_prefix
-    EEventTracer* m_tracer = nullptr;
+    EmProto_ETrace* m_tracer = nullptr;
     std::string m_prefix;
 
     EmProto_ELock m_currentLock;  // guards m_current

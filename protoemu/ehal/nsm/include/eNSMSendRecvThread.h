@@ -19,7 +19,7 @@
 #include <string>
 
 #include "eBlob.h"
-#include "eEventTracer.h"
+#include "eTrace.h"
 #include "eNSMCodec.h"
 #include "eNativeSocket.h"
 #include "eThreadObject.h"
@@ -46,7 +46,7 @@ public:
     // Stops the thread first.
     ~NSMSendRecvThread() override;
 
-    void SetLogger(EEventTracer* logger, const std::string& prefix);
+    void SetLogger(EmProto_ETrace* logger, const std::string& prefix);
     // Stores the server's path (through the settings point) and port, arms
     // the connect window and starts the thread. Always true.
     bool Start(const std::string& path, int port);
@@ -106,7 +106,7 @@ private:
     } m_receive;
 
     // Guarded by the object lock: logger, prefix, queue, writes and closing.
-    EEventTracer* m_logger = nullptr;
+    EmProto_ETrace* m_logger = nullptr;
     std::string m_prefix;
     std::deque<EmProto_EBlob> m_queue;
 

@@ -13,7 +13,7 @@
 
 #include "eEventData.h"
 #include "eEventListener.h"
-#include "eEventTracer.h"
+#include "eTrace.h"
 #include "ePortable.h"
 
 inline bool EventuallyTrue(const std::function<bool()>& predicate,
@@ -127,29 +127,38 @@ private:
     std::vector<Delivery> m_deliveries;
 };
 
-class RecordingTracer : public EEventTracer {
+// A trace channel whose lines are kept (after the time stamp and name).
+class RecordingTracer : public EmProto_ETrace {
 public:
-    bool IsLevelEnabled(int level) override { return level <= enabledLevel; }
-    void TraceWithPrefix(int level, const std::string& prefix, const char* text) override
-    {
-        if (!IsLevelEnabled(level)) {
-            return;
-        }
-        std::lock_guard<std::mutex> g(m_lock);
-        m_lines.push_back(prefix + " " + (text ? text : ""));
-    }
-    int Count(const std::string& needle)
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        int n = 0;
-        for (const std::string& l : m_lines) {
-            n += l.find(needle) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
-    std::atomic<int> enabledLevel{8};
+    RecordingTracer() : EmProto_ETrace("EventTest", &m_sink) { SetLevel(8, false); }
+    int Count(const std::string& needle) { return m_sink.Count(needle); }
 
 private:
-    std::mutex m_lock;
-    std::vector<std::string> m_lines;
+    struct Sink : EmProto_ETracer {
+        void Text(const char* text) override
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_lines.emplace_back(text);
+        }
+        void CpfText(const std::string&, int, const char* text) override { Text(text); }
+        void EventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*) override {}
+        void CpfEventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*,
+                         const char*) override
+        {
+        }
+        void NamedOutput(const std::string&) override {}
+        int Count(const std::string& needle)
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            int n = 0;
+            for (const std::string& l : m_lines) {
+                n += l.find(needle) != std::string::npos ? 1 : 0;
+            }
+            return n;
+        }
+        std::mutex m_lock;
+        std::vector<std::string> m_lines;
+    };
+    Sink m_sink;
 };
+

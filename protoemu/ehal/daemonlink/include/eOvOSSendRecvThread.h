@@ -1,0 +1,158 @@
+// EmProto_eHal::OvOSSendRecvThread: the thread that carries framed messages
+// between the library and one protocol daemon over a loopback TCP
+// connection. It connects (retrying once a second for 20 seconds after
+// Start), queues what is sent before the link is up, reads the daemon's
+// frames and answers the framework frames itself (control, statistics,
+// event-service replies, CPF reports); every protocol frame goes to a
+// virtual operation of the protocol's subclass.
+//
+// Link states: not connected (retrying), connected, failed (after the
+// connect window, a receive, send or flush failure): a failed link makes no
+// further attempt until Start is called again, and Send reports failure.
+//
+// Locks: the thread object's lock guards the trace link and label, the send
+// queue, the failed flag and every write to or close of the socket; the
+// fragment mutex keeps the fragments of one event-service record together
+// and is taken before the object lock. The receive side reads without a
+// lock; received frames are dispatched on the thread with no lock held.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "eBlob.h"
+#include "eNativeSocket.h"
+#include "eThreadObject.h"
+#include "eTimer.h"
+#include "ov_frame.h"
+
+class EmProto_ETrace;
+class EmProto_EESData;
+class EProtocolHandler;
+
+namespace EmProto_eHal {
+
+// Header operations of the daemon framing (all ignore a null pointer).
+void SetDaemonHeader(ov_frame_hdr* header, uint8_t applicationId, uint16_t length);
+void SetDaemonHeaderPort(ov_frame_hdr* header, uint8_t applicationId, uint16_t length, uint8_t port);
+void DaemonHeaderToNet(ov_frame_hdr* header);
+void DaemonHeaderToHost(ov_frame_hdr* header);
+void DaemonSubHeaderToNet(ov_msg_hdr* header);
+void DaemonSubHeaderToHost(ov_msg_hdr* header);
+
+class OvOSSendRecvThread : public EmProto_EThreadObject {
+public:
+    static constexpr int kReceiveBufferSize = OV_FRAME_MAX;
+    static constexpr int kSocketReceiveBuffer = 8192;
+    static constexpr int kConnectWindowSeconds = 20;
+    static constexpr int kConnectLimitSeconds = 2;
+    static constexpr uint64_t kRetryMs = 1000;
+    static constexpr int kPollMs = 1000;
+    static constexpr int kDefaultSendWait = 30;
+    // How long Stop and a detach wait for the daemon's echo.
+    static constexpr uint64_t kEchoWaitMs = 5000;
+    // Frames held while the link is not up.
+    static constexpr std::size_t kMaxQueuedFrames = 4096;
+    static constexpr const char* kUnloadErrorFile = "/shared/port/UnloadQueueSendErr.txt";
+
+    OvOSSendRecvThread();
+    // Stops the thread first, then frees socket and queue.
+    ~OvOSSendRecvThread() override;
+
+    void SetTrace(EmProto_ETrace* trace, const std::string& label);
+    // Stores host and port, arms the connect window, (re)starts the thread
+    // and queues the attach control frame. True unless no thread could be
+    // started.
+    bool Start(const std::string& host, int port, bool cpf);
+    // Detaches the port (waiting a bounded time for the daemon's echo when
+    // connected), ends the thread and closes the socket.
+    void Stop(int port);
+    bool IsConnected();
+    bool HasFailed();
+
+    bool Send(const void* bytes, int length);
+    bool SendControl(uint8_t code, uint8_t value, uint8_t port);
+    void SendESData(const EmProto_EESData& data, uint8_t port);
+    void PurgePort(uint8_t port);
+    void Log(const char* text, int level);
+    int GetQueuedCount();
+    int GetTcpPort() const { return m_tcpPort; }
+
+    void Signal(bool flag = false) override;
+    // true raises the completion semaphore; false waits on it (bounded).
+    virtual bool WakeAndWait(bool raise);
+
+    // The handler of a single-port thread; none here.
+    virtual EProtocolHandler* GetHandler() { return nullptr; }
+    virtual int HandleESMsg(int offset);
+    virtual int HandleSessionDataMsg(int offset);
+    virtual int HandleMsgForPlugin(const unsigned char* payload, std::size_t length);
+    virtual int HandleCpdpUpdateMsg(int offset);
+    virtual int HandleDaemonMsg(int offset);
+    virtual int HandleTrackerMsg(int offset);
+    // One statistics record: (record word 1, statistic id, value).
+    virtual void SetStatValue(uint32_t word, uint32_t statId, uint32_t value);
+    // The name of a daemon state statistic for a selector; none here.
+    virtual const char* GetStatName(int selector);
+
+protected:
+    void Run() override;
+    void SetSendWait(int seconds) { m_sendWait = seconds; }
+
+    // The frame being dispatched: at the start of the receive buffer, its
+    // length already in host order.
+    const unsigned char* GetReceiveBuffer() const { return m_receive; }
+    unsigned char* GetReceiveBufferForUpdate() { return m_receive; }
+    const ov_frame_hdr* GetFrameHeader() const { return m_header; }
+    // Body length of the current frame (0 without one).
+    std::size_t GetFrameLength() const { return m_header ? m_header->length : 0; }
+    EmProto_ETrace* GetTrace();
+
+private:
+    enum { kFlushEmpty = 1, kFlushFailed = 2 };
+
+    bool TryConnect();
+    int ReceiveFrame(bool header);
+    void Dispatch();
+    void DispatchControl();
+    int FlushSendQueueLocked();
+    int FlushSendQueue();
+    bool SendLocked(const void* bytes, std::size_t length);
+    // On the link thread: closes the socket and marks the link failed.
+    void Fail(const char* text);
+    // Under the object lock, from any thread: the link thread closes the
+    // socket at its next pass.
+    void BreakLocked();
+    bool TakeBroken();
+    bool WaitReadable();
+    void PauseRetry();
+    void TraceChannel(int level, const char* text);
+
+    ov_frame_hdr* m_header = nullptr;     // link thread only
+    unsigned char m_receive[kReceiveBufferSize];
+    int m_received = 0;                   // link thread only
+    EmProto_ETrace* m_trace = nullptr;    // object lock
+    std::string m_label;                  // object lock
+
+    std::mutex m_completionLock;          // with m_completion: the completion semaphore
+    std::condition_variable_any m_completion;
+    int m_completions = 0;                // guarded by m_completionLock
+
+    std::deque<EmProto_EBlob> m_queue;    // object lock
+    EmProto_ETimer m_connectTimer;
+    std::string m_host;
+    int m_tcpPort = 0;
+    int m_sendWait = kDefaultSendWait;
+    std::mutex m_fragmentLock;
+    std::unique_ptr<ENativeSocket> m_socket;  // connect/close under the object lock
+    bool m_failed = false;                // object lock
+    bool m_broken = false;                // object lock
+    int m_wakeFd = -1;                    // eventfd: Signal interrupts the link thread's waits
+};
+
+}  // namespace EmProto_eHal

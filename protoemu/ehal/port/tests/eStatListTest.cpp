@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "eArchive.h"
+#include "eClock.h"
+#include "eStatDefinitions.h"
+#include "eStatList.h"
+
+namespace {
+
+template <typename T>
+std::string Text(const T& v)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    ar << v;
+    return ar.ToText();
+}
+
+EmProto_EArchive Reader(const std::string& bytes)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    ar.SetBuffer(static_cast<unsigned>(bytes.size()), bytes.data(), false);
+    return ar;
+}
+
+}  // namespace
+
+TEST(StatId, WildcardMatchesNamesOnly)
+{
+    const EmProto_EStatId bgp("EHAL", "BGP"), any("X", "*"), ospf("EHAL", "OSPF");
+    EXPECT_TRUE(bgp.MatchesName(any));
+    EXPECT_TRUE(any.MatchesName(ospf));
+    EXPECT_FALSE(bgp.MatchesName(ospf));
+    EXPECT_TRUE(bgp.MatchesName(EmProto_EStatId("other", "BGP")));
+    EXPECT_FALSE(bgp == any);  // groups differ
+    EXPECT_TRUE(bgp == EmProto_EStatId("EHAL", "*"));
+    EXPECT_EQ(bgp.ToString(), "EHAL:BGP");
+}
+
+TEST(StatId, ArchiveGoldens)
+{
+    EXPECT_EQ(Text(EmProto_EStatId("EHAL", "BGP")), "1 4 EHAL3 BGP");
+    EXPECT_EQ(Text(EmProto_EStatIdCouple(EmProto_EStatId("G", "N"), {3, -1})), "1 1 1 G1 N2 3 -1 ");
+    EmProto_EArchive legacy = Reader("403771665 1 G1 N");
+    EmProto_EStatId id;
+    id.SerializeIn(legacy);
+    EXPECT_EQ(id.ToString(), "G:N");
+    EmProto_EArchive bad = Reader("2 1 G1 N");
+    EXPECT_THROW(id.SerializeIn(bad), EmProto_ESerializeError);
+}
+
+TEST(StatList, ArchiveGoldenOfEveryType)
+{
+    EmProto_Clock::ScopedManualClock clock;
+    EmProto_EStatList list(EmProto_EStatId("EHAL", "T"));
+    list.SetNamesIncluded(true);
+    list.UpdateStat({0, "int", kStatInteger});
+    list.SetStat(0, -1);
+    list.UpdateStat({1, "hex", kStatHexInteger});
+    list.SetStat(1, -1);
+    list.UpdateEnumStat(3, "enum", {{1, "Up"}, {2, "Down"}});
+    list.SetStat(3, 2);
+    list.UpdateStat({4, "bool", kStatBoolean});
+    list.SetBoolStat(4);
+    list.UpdateStat({5, "text", kStatText});
+    list.UpdateStat({200, "big", kStatInteger});
+    list.IncrementStat(200, 5);
+    EXPECT_EQ(Text(list),
+              "1 1 1 4 EHAL1 T6 0 3 int0 -1 1 3 hex1 -1 3 4 enum3 2 2 1 2 Up2 4 Down4 4 bool4 1 5 4 text5 1  "
+              "200 3 big0 5 ");
+    EXPECT_EQ(list.GetStatText(0), "4294967295");
+    EXPECT_EQ(list.GetStatText(1), "0xFFFFFFFF");
+    EXPECT_EQ(list.GetStatText(3), "Down");
+    EXPECT_EQ(list.GetStatText(4), "true");
+    EXPECT_EQ(list.GetStat(3), 0);  // the key changed, not the value
+
+    // Read back into a fresh unshared list: same statistics, same names.
+    EmProto_EArchive in = Reader(Text(list));
+    EmProto_EStatList copy(false);
+    in >> copy;
+    EXPECT_EQ(Text(copy), Text(list));
+    EXPECT_FALSE(copy == list);  // an absent text read back as the one blank
+    list.SetStringStat(5, " ");
+    EXPECT_TRUE(copy == list);
+    EXPECT_EQ(copy.GetStatName(200), "big");
+    std::string text;
+    EXPECT_TRUE(copy.GetStringStat(5, text));
+    EXPECT_EQ(text, " ");
+    EXPECT_EQ(copy.GetStatEnumText(3), "Down");
+}
+
+TEST(StatList, ArchiveWithoutNamesKeepsExistingNames)
+{
+    EmProto_EStatList source(EmProto_EStatId("EHAL", "X"));
+    source.UpdateStat({2, "two", kStatInteger});
+    source.SetStat(2, 9);
+    EXPECT_EQ(Text(source), "1 0 1 4 EHAL1 X1 2 0 9 ");
+    EmProto_EStatList target;
+    target.UpdateStat({2, "kept", kStatInteger});
+    target.UpdateStat({7, "other", kStatInteger});
+    target.SetStat(7, 3);
+    EmProto_EArchive in = Reader(Text(source));
+    in >> target;
+    EXPECT_EQ(target.GetStatName(2), "kept");
+    EXPECT_EQ(target.GetStat(2), 9);
+    EXPECT_EQ(target.GetStat(7), 3);
+}
+
+TEST(StatList, DamagedArchivesFailWithoutSpinning)
+{
+    EmProto_EStatList list;
+    for (const char* bad : {"2 0 1 4 EHAL1 X0 ", "1 0 1 4 EHAL1 X2000000000 0 0 1 ", "1 0 1 4 EHAL1 X-3 "}) {
+        EmProto_EArchive in = Reader(bad);
+        EXPECT_THROW(in >> list, EmProto_ESerializeError) << bad;
+    }
+    list.SetStat(1, 1);  // the lock was released by the failure
+    EXPECT_EQ(list.GetStat(1), 1);
+}
+
+TEST(StatList, SlotsCountsAndIds)
+{
+    EmProto_EStatList list;
+    list.UpdateStat({5, "five", kStatInteger});
+    list.UpdateStat({2, "two", kStatInteger});
+    list.IncrementStat(200, 1);
+    list.IncrementStat(-4, 1);  // a scratch statistic of no list
+    std::vector<int32_t> ids;
+    list.GetStatIds(ids);
+    EXPECT_EQ(ids, (std::vector<int32_t>{2, 5, 200}));
+    EXPECT_EQ(list.GetStatCount(), 3u);
+    list.UpdateStat({5, "", kStatInteger});
+    EXPECT_EQ(list.GetStatName(5), "five");
+    list.RemoveStat(200);
+    list.RemoveStat(6);
+    EXPECT_EQ(list.GetStatCount(), 2u);
+    list.Clear();
+    EXPECT_EQ(list.GetStatCount(), 0u);
+    list.IncrementStat(2, 1);
+    EXPECT_EQ(list.GetStatName(2), "two");  // a reused slot shows its old name
+    bool found = true;
+    EXPECT_EQ(list.GetStat(77, found), 0);
+    EXPECT_FALSE(found);
+}
+
+TEST(StatList, RateIsTakenAtTheMomentOfCopy)
+{
+    EmProto_Clock::ScopedManualClock clock;
+    EmProto_EStatList list(EmProto_EStatId("EHAL", "R"));
+    list.UpdateStat({0, "rate", kStatRate});
+    list.ResetStat(0);
+    list.SetStat(0, 50);
+    clock->Advance(2000);
+    EXPECT_EQ(list.GetStat(0), 25);
+    EmProto_EStatList copy;
+    copy.CopySelectedStats(list, {0, 9});
+    clock->Advance(3000);
+    EXPECT_EQ(copy.GetStatCount(), 1u);
+    EXPECT_EQ(copy.GetStatText(0), std::to_string(25 * 1000 / ETickDiff(EGetTickCount(), 0)));
+    EmProto_EStatList merged;
+    merged.MergeStats(list);
+    EXPECT_EQ(merged.GetStatCount(), 1u);
+}
+
+TEST(StatLists, AddFindRemoveAndCollect)
+{
+    EmProto_EStatLists lists;
+    EmProto_EStatList bgp(EmProto_EStatId("EHAL", "BGP"));
+    bgp.UpdateStat({18, "BGP Sessions Configured", kStatInteger});
+    EmProto_EStatList& stored = AddStatList(lists, bgp);
+    bgp.SetStat(18, 4);
+    EXPECT_EQ(stored.GetStat(18), 0);  // a copy went in
+    EmProto_EStatList again(EmProto_EStatId("other", "BGP"));
+    EXPECT_EQ(&AddStatList(lists, again), &stored);
+    AddStatList(lists, EmProto_EStatList(EmProto_EStatId("EHAL", "OSPF")));
+    EXPECT_EQ(FindStatList(lists, EmProto_EStatId("", "*")), &stored);
+    EXPECT_EQ(FindStatList(lists, EmProto_EStatId("", "OSPF"))->GetId().GetName(), "OSPF");
+    EXPECT_EQ(FindStatList(lists, EmProto_EStatId("", "LDP")), nullptr);
+
+    EmProto_EStatLists out;
+    CollectStatSubsets(lists, {EmProto_EStatIdCouple(EmProto_EStatId("", "*"), {18})}, out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out.front().GetStatCount(), 1u);
+    EXPECT_EQ(out.back().GetStatCount(), 0u);
+
+    RemoveStatList(lists, EmProto_EStatId("", "BGP"));
+    EXPECT_EQ(lists.size(), 1u);
+}
+
+TEST(StatTables, GlobalIndexAndObjectTables)
+{
+    EXPECT_STREQ(GlobalStatIndex[42]->name, "Total IGMP Frames Transmitted");
+    EXPECT_STREQ(GlobalStatIndex[113]->name, "ELMI Async Status Rx");
+    EXPECT_STREQ(GlobalStatIndex[0]->name, "ISIS L1 Sessions Configured");
+    EXPECT_EQ(EmProto_GlobalStatNames().size(), 114u);
+    EXPECT_STREQ(EmProto_EStatTables::kGlobalTables[16].listName, "ELMI");
+
+    EmProto_EStatList isis;
+    EmProto_FillStatList(isis, EmProto_EStatTables::kIsisInterfaceStats, EmProto_EStatTables::kIsisInterfaceStatCount);
+    bool found = true;
+    EXPECT_EQ(isis.GetStat(2, found), 0);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(isis.GetStatCount(), 19u);
+
+    EmProto_EStatList bgp;
+    for (int32_t i = 0; i < EmProto_EStatTables::kBgpNeighborStatCount; ++i) {
+        const EmProto_EStatDefinition& row = EmProto_EStatTables::kBgpNeighborStats[i];
+        if (row.type != kStatEnumerated) bgp.UpdateStat(row);
+    }
+    bgp.UpdateEnumStat(EmProto_EStatTables::kBgpStateStatId, "State Machine State", {{6, "Established"}});
+    bgp.SetStat(65, 6);
+    EXPECT_EQ(bgp.GetStatCount(), 71u);
+    EXPECT_EQ(bgp.GetStatText(65), "Established");
+    EXPECT_EQ(bgp.GetStatName(48), "Inavlid ORIGIN Attribute");
+}

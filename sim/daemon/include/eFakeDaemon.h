@@ -1,0 +1,90 @@
+// EFakeDaemon: a protocol daemon stand-in. It listens on a loopback TCP
+// port, reads the daemon framing (ov_frame_hdr, then ov_msg_hdr in control
+// frames), records every frame, echoes a port's detach (control code 2),
+// joins event-service fragments into records and answers each record from
+// a script. Tests drive it from their own thread; it never touches anything
+// but its own sockets (and, for the restart scripts, files under the root
+// it is given).
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace EmProto_Sim {
+
+struct DaemonFrame {
+    uint8_t app = 0;
+    uint8_t port = 0;
+    std::vector<uint8_t> body;  // the bytes after the 4-byte header
+    // Control frames: the code byte of ov_msg_hdr (0 for others).
+    uint8_t Code() const { return app == 1 && body.size() >= 8 ? body[2] : 0; }
+    uint8_t Option() const { return app == 1 && body.size() >= 8 ? body[5] : 0; }
+};
+
+class EFakeDaemon {
+public:
+    // Answers to one joined event-service record: whole frames to send back.
+    using ESScript = std::function<std::vector<std::vector<uint8_t>>(uint8_t port, const std::vector<uint8_t>& record)>;
+
+    EFakeDaemon();
+    ~EFakeDaemon();
+    EFakeDaemon(const EFakeDaemon&) = delete;
+    EFakeDaemon& operator=(const EFakeDaemon&) = delete;
+
+    // Listens on 127.0.0.1:port (0: any free port); returns the port, or -1.
+    int Listen(int port = 0);
+    // Closes the listener and every connection and ends the thread.
+    void Close();
+    // Closes the current connection (the listener stays).
+    void DropConnection();
+
+    void SetEchoDetach(bool echo);
+    void SetESScript(ESScript script);
+    // Sends bytes on the current connection; false when there is none.
+    bool SendRaw(const std::vector<uint8_t>& bytes);
+
+    std::vector<DaemonFrame> Frames();
+    std::vector<std::vector<uint8_t>> ESRecords();
+    int Connections();
+    // Blocks (bounded, real time) until at least n frames / connections.
+    bool WaitForFrames(std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    bool WaitForConnections(int n, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+    // A control frame as the library builds it.
+    static std::vector<uint8_t> ControlFrame(uint8_t code, uint8_t option, uint8_t port,
+                                             const std::vector<uint8_t>& payload = {});
+    // A frame with the given header and body.
+    static std::vector<uint8_t> Frame(uint8_t app, uint8_t port, const std::vector<uint8_t>& body);
+
+private:
+    void Loop();
+    void Consume();
+
+    std::mutex m_lock;  // guards every field below but m_thread
+    std::condition_variable m_changed;
+    int m_listenFd = -1;
+    int m_connFd = -1;
+    int m_wakeFd = -1;
+    bool m_stop = false;
+    bool m_echoDetach = true;
+    ESScript m_script;
+    std::vector<uint8_t> m_pending;  // received bytes not yet framed
+    std::vector<DaemonFrame> m_frames;
+    std::map<uint8_t, std::vector<uint8_t>> m_partial;  // event-service fragments per port
+    std::vector<std::vector<uint8_t>> m_records;
+    int m_connections = 0;
+    std::thread m_thread;
+};
+
+// Writes "<root>/opt/<name>/stop.sh" and "start.sh", each appending its own
+// name ("stop" / "start") as a line to "<root>/opt/<name>/restart.log".
+bool InstallRestartScripts(const std::string& root, const std::string& name);
+
+}  // namespace EmProto_Sim
