@@ -586,7 +586,11 @@ void kapi_proc_foreach(void (*fn)(const char *path, void *arg), void *arg);
 struct seq_file {
     char *buf;
     size_t size, count;
+#ifdef __cplusplus
+    void *private_; /* a keyword there; the same member */
+#else
     void *private;
+#endif
 };
 int seq_printf(struct seq_file *m, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 int seq_puts(struct seq_file *m, const char *s);
