@@ -124,8 +124,8 @@ static int lookup(const char *path, const struct proc_ops **ops, void **data)
 
 char *kapi_proc_read(const char *path)
 {
-    const struct proc_ops *ops;
-    void *data;
+    const struct proc_ops *ops = NULL;
+    void *data = NULL;
     if (lookup(path, &ops, &data) || !ops->proc_read) return NULL;
     struct inode ino = {0, data};
     struct file f = {&ino, NULL, 1, 0};
@@ -150,8 +150,8 @@ char *kapi_proc_read(const char *path)
 
 ssize_t kapi_proc_write(const char *path, const char *text, size_t len)
 {
-    const struct proc_ops *ops;
-    void *data;
+    const struct proc_ops *ops = NULL;
+    void *data = NULL;
     if (lookup(path, &ops, &data) || !ops->proc_write) return -EIO;
     struct inode ino = {0, data};
     struct file f = {&ino, NULL, 2, 0};
