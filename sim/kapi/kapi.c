@@ -298,6 +298,9 @@ static void *kthread_main(void *arg)
     current_task = t;
     pthread_setname_np(pthread_self(), t->comm);
     t->fn(t->data);
+    /* the modules forget their task pointer once its completion is signalled */
+    current_task = NULL;
+    kfree(t);
     return NULL;
 }
 
@@ -319,8 +322,8 @@ int wake_up_process(struct task_struct *t)
 {
     if (t->started) return 0;
     t->started = 1;
-    /* Threads end on their own (their module waits for a completion); the
-     * record is kept so late readers of the pointer stay valid. */
+    /* Threads end on their own (their module waits for a completion) and
+     * free their record. */
     if (pthread_create(&t->thread, NULL, kthread_main, t) != 0) return 0;
     pthread_detach(t->thread);
     return 1;

@@ -71,7 +71,10 @@ protected:
 
     void TearDown() override
     {
-        for (app_registration_item* a : apps_) unregister_app(a);
+        for (app_registration_item* a : apps_) {
+            unregister_app(a);
+            delete a;
+        }
         if (gach_) sim_gachstack_unregister();
         if (mpls_) sim_mplsstack_unregister();
         if (eth_) sim_ethstack_unregister();
