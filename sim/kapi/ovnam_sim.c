@@ -359,10 +359,8 @@ unsigned int ovnam_llm_min_len_get(void) { return OVNAM_SIM_MIN_LEN; }
 int ovnam_llm_rx_inject_skb(struct sk_buff *skb, struct ovnam_rx_status *status)
 {
     (void)status;
-    pthread_mutex_lock(&nic_lock);
-    injected++;
-    pthread_mutex_unlock(&nic_lock);
-    kfree_skb(skb);
+    /* into the link-layer module's receive processing, hooks first */
+    ovnam_sim_llm_deliver(skb);
     return 0;
 }
 
@@ -585,4 +583,58 @@ void ovnam_sim_detach(void)
     close(pkt_fd);
     pkt_fd = -1;
     pthread_mutex_unlock(&nic_lock);
+}
+
+/* ---- link-layer module hooks ------------------------------------------- */
+static LLM_ReceiveCallback llm_rx_hook;
+static LLM_SendCallback llm_tx_hook;
+
+int LLM_RegisterPriorityReceiveCallback(LLM_ReceiveCallback cb, int flags)
+{
+    (void)flags;
+    if (llm_rx_hook)
+        return -EBUSY;
+    llm_rx_hook = cb;
+    return 0;
+}
+
+int LLM_UnregisterSpecificReceiveCallback(LLM_ReceiveCallback cb)
+{
+    if (llm_rx_hook != cb)
+        return -EINVAL;
+    llm_rx_hook = NULL;
+    return 0;
+}
+
+int LLM_RegisterSendCallback(LLM_SendCallback cb)
+{
+    if (llm_tx_hook)
+        return -EBUSY;
+    llm_tx_hook = cb;
+    return 0;
+}
+
+int LLM_UnregisterSendCallback(void)
+{
+    llm_tx_hook = NULL;
+    return 0;
+}
+
+int ovnam_sim_llm_deliver(struct sk_buff *skb)
+{
+    if (llm_rx_hook && llm_rx_hook(skb) != LLM_RX_NOT_TAKEN)
+        return 0; /* the hook took and freed it */
+    pthread_mutex_lock(&nic_lock);
+    injected++;
+    pthread_mutex_unlock(&nic_lock);
+    kfree_skb(skb);
+    return 1;
+}
+
+int ovnam_sim_llm_xmit(struct sk_buff *skb)
+{
+    if (llm_tx_hook)
+        return llm_tx_hook(skb);
+    kfree_skb(skb);
+    return 0;
 }

@@ -451,6 +451,73 @@ TEST_F(PktstackTest, LastDeactivationSendsFramesToLinuxAgain)
     proto_driver_deactivate();
 }
 
+int g_hook_calls;
+int g_hook_result;
+int ReceiveHook(sk_buff* skb)
+{
+    g_hook_calls++;
+    if (g_hook_result != LLM_RX_NOT_TAKEN) kfree_skb(skb);
+    return g_hook_result;
+}
+
+TEST_F(PktstackTest, LinkLayerReceiveHookSeesFramesHandedToLinux)
+{
+    Activate();
+    g_hook_calls = 0;
+    g_hook_result = LLM_RX_NOT_TAKEN;
+    ASSERT_EQ(LLM_RegisterPriorityReceiveCallback(ReceiveHook, 0), 0);
+    Receive(EthHeader(0x0800), 2);
+    kapi_softirq_run();
+    EXPECT_EQ(g_hook_calls, 2);
+    EXPECT_EQ(ovnam_sim_injected(), 2ul);
+    g_hook_result = 0;  // taken: the module delivers nothing
+    Receive(EthHeader(0x0800));
+    kapi_softirq_run();
+    EXPECT_EQ(g_hook_calls, 3);
+    EXPECT_EQ(ovnam_sim_injected(), 2ul);
+    EXPECT_EQ(LLM_UnregisterSpecificReceiveCallback(ReceiveHook), 0);
+}
+
+TEST_F(PktstackTest, ActivationWithoutTheNetworkDeviceFillsNoBuffers)
+{
+    kapi_netdev_remove("ovint0");
+    Activate();
+    EXPECT_TRUE(kapi_log_contains("proto_driver_activate_cb: can't find ovint0 device"));
+    EXPECT_EQ(ovnam_sim_posted(0), 0u);
+    ov_proto_stack_deactivate();
+    active_--;
+    kapi_netdev_add("ovint0");
+}
+
+TEST_F(PktstackTest, LayerThatCannotGetMemoryLeavesItsSlotFree)
+{
+    kapi_fail_alloc_after(1);  // the PUI table, then nothing more
+    EXPECT_EQ(sim_ethstack_register(), -ENOMEM);
+    kapi_fail_alloc_after(-1);
+    EXPECT_EQ(Walk(EthHeader(0x8847)), PROTO_RX_CONTINUE);
+    ASSERT_EQ(sim_ethstack_register(), 0);
+    eth_ = true;
+    EXPECT_EQ(Walk(EthHeader(0x88b5)), PROTO_RX_UNCLAIMED);
+}
+
+int g_done_calls;
+void CountingTxDone(ovnam_user*, void*) { g_done_calls++; }
+
+TEST_F(PktstackTest, TransmitDoneCallbackCanBeReplaced)
+{
+    Activate();
+    tx_buf* b = ov_single_zero_copy_tx_buf_get(60);
+    tx_done_cb original = proto_user.tx_done;
+    g_done_calls = 0;
+    ov_proto_modify_tx_done_cb(CountingTxDone);
+    ASSERT_EQ(ov_tx_buf_send_raw(b), 0);
+    ov_flush_pending_tx_msg();
+    EXPECT_EQ(g_done_calls, 1);
+    ov_proto_modify_tx_done_cb(original);
+    b->tx_buf_driver->flags &= ~TX_BUF_IN_FLIGHT;  // its completion went to the replacement
+    ov_single_zero_copy_tx_buf_return(b);
+}
+
 TEST_F(PktstackTest, InterfaceVlanStack)
 {
     SLinkMgrSimVlans v{};

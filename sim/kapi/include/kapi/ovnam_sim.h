@@ -67,6 +67,13 @@ int ovnam_sim_captured_frame(unsigned int i, unsigned char *out, unsigned int ma
 /* VLAN stack the link-layer module reports for an interface (NULL: none). */
 void ovnam_sim_set_vlans(u32 if_index, const SLinkMgrSimVlans *v);
 
+/* The link-layer module's own receive and transmit of a stack frame, with
+ * the hooks registered through LLM_Register*: deliver returns 0 when the
+ * receive hook took the frame, 1 when the module delivered it; xmit returns
+ * the send hook's result (0 without one). Both take the buffer. */
+int ovnam_sim_llm_deliver(struct sk_buff *skb);
+int ovnam_sim_llm_xmit(struct sk_buff *skb);
+
 /* AF_PACKET back end on a network interface: 0 or -errno. */
 int ovnam_sim_attach(const char *ifname);
 void ovnam_sim_detach(void);
