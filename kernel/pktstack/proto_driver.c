@@ -399,18 +399,21 @@ static void proto_driver_tx_done_cb(struct ovnam_user *user, void *cookie)
     struct tx_buf_driver_specific *d = cookie;
     (void)user;
 
+    /* called from the reaping call with interrupts off, which keeps bottom
+     * halves out too: the plain lock is enough (and the _bh form must not be
+     * released with interrupts off) */
     tx_done++;
-    spin_lock_bh(&driver_lock);
+    spin_lock(&driver_lock);
     if (d->flags & TX_BUF_REUSABLE) {
         d->flags &= ~TX_BUF_IN_FLIGHT;
-        spin_unlock_bh(&driver_lock);
+        spin_unlock(&driver_lock);
         if (d->cb)
             d->cb(d->private_data);
         return;
     }
     list_del_init(&d->tx_buf_list_node);
     tx_dma_queue_item_count--;
-    spin_unlock_bh(&driver_lock);
+    spin_unlock(&driver_lock);
     tx_buf_destroy(d);
 }
 

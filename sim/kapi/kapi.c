@@ -9,7 +9,9 @@
 
 struct module kapi_this_module = {"kapi"};
 struct net init_net;
-volatile unsigned long jiffies;
+static unsigned long kapi_jiffies;
+unsigned long kapi_jiffies_read(void) { return __atomic_load_n(&kapi_jiffies, __ATOMIC_RELAXED); }
+static void jiffies_store(unsigned long v) { __atomic_store_n(&kapi_jiffies, v, __ATOMIC_RELAXED); }
 
 /* ---- kernel log ------------------------------------------------------- */
 #define KAPI_LOG_MAX 4096
@@ -194,7 +196,6 @@ void kmem_cache_destroy(struct kmem_cache *c) { free(c); }
 
 /* ---- bottom halves and interrupts -------------------------------------- */
 static pthread_mutex_t bh_lock;
-static pthread_mutex_t irq_lock;
 static pthread_once_t locks_once = PTHREAD_ONCE_INIT;
 static void locks_init(void)
 {
@@ -202,7 +203,6 @@ static void locks_init(void)
     pthread_mutexattr_init(&a);
     pthread_mutexattr_settype(&a, PTHREAD_MUTEX_RECURSIVE);
     pthread_mutex_init(&bh_lock, &a);
-    pthread_mutex_init(&irq_lock, &a);
 }
 
 void local_bh_disable(void)
@@ -213,26 +213,25 @@ void local_bh_disable(void)
 void local_bh_enable(void) { pthread_mutex_unlock(&bh_lock); }
 unsigned long kapi_irq_save(void)
 {
-    pthread_once(&locks_once, locks_init);
-    pthread_mutex_lock(&irq_lock);
+    local_bh_disable();
     return 1;
 }
 void kapi_irq_restore(unsigned long flags)
 {
     (void)flags;
-    pthread_mutex_unlock(&irq_lock);
+    local_bh_enable();
 }
 
 /* ---- time ------------------------------------------------------------- */
-static int follow_real_clock;
+static volatile int follow_real_clock;
 static unsigned long real_clock_ms(void)
 {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return (unsigned long)ts.tv_sec * 1000UL + (unsigned long)ts.tv_nsec / 1000000UL;
 }
-void kapi_jiffies_set(unsigned long v) { jiffies = v; }
-void kapi_jiffies_advance(unsigned long ticks) { jiffies += ticks; }
+void kapi_jiffies_set(unsigned long v) { jiffies_store(v); }
+void kapi_jiffies_advance(unsigned long ticks) { __atomic_add_fetch(&kapi_jiffies, ticks, __ATOMIC_RELAXED); }
 void kapi_jiffies_follow_real_clock(int on) { follow_real_clock = on; }
 
 /* ---- wait queues ------------------------------------------------------ */
@@ -480,7 +479,7 @@ static int softirq_round(void)
 {
     int ran = 0;
     LIST_HEAD(due);
-    if (follow_real_clock) jiffies = real_clock_ms();
+    if (follow_real_clock) jiffies_store(real_clock_ms());
     local_bh_disable();
     pthread_mutex_lock(&sirq_lock);
     take_due_timers(&due);
@@ -568,7 +567,7 @@ static void *ksoftirqd_main(void *arg)
     pthread_mutex_lock(&sirq_lock);
     while (ksoftirqd_running) {
         pthread_mutex_unlock(&sirq_lock);
-        if (follow_real_clock) jiffies = real_clock_ms();
+        if (follow_real_clock) jiffies_store(real_clock_ms());
         while (something_due()) softirq_round();
         pthread_mutex_lock(&sirq_lock);
         if (!ksoftirqd_running) break;

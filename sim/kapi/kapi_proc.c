@@ -138,7 +138,11 @@ char *kapi_proc_read(const char *path)
             out = realloc(out, cap + 1);
         }
         kapi_user_region_set(out + len, cap - len);
+        /* the counters a /proc text shows are written in soft-interrupt
+         * context without locks; reading on the one core keeps them whole */
+        local_bh_disable();
         ssize_t n = ops->proc_read(&f, out + len, cap - len, &f.f_pos);
+        local_bh_enable();
         kapi_user_region_clear();
         if (n <= 0) break;
         len += (size_t)n;

@@ -85,7 +85,7 @@ static struct {
 } vlan_table[16];
 static int pkt_fd = -1;
 static pthread_t pkt_thread;
-static volatile int pkt_running;
+static int pkt_running;
 
 static void frames_free(struct frame *f, unsigned int n)
 {
@@ -533,7 +533,7 @@ static void *pkt_main(void *arg)
     (void)arg;
     unsigned char buf[MAX_FRAME];
     pthread_setname_np(pthread_self(), "ovnam-rx");
-    while (pkt_running) {
+    while (READ_ONCE(pkt_running)) {
         struct pollfd p = {pkt_fd, POLLIN, 0};
         if (poll(&p, 1, 100) <= 0)
             continue;
@@ -577,7 +577,7 @@ void ovnam_sim_detach(void)
 {
     if (!pkt_running)
         return;
-    pkt_running = 0;
+    WRITE_ONCE(pkt_running, 0);
     pthread_join(pkt_thread, NULL);
     pthread_mutex_lock(&nic_lock);
     close(pkt_fd);

@@ -73,8 +73,9 @@ typedef unsigned int fmode_t;
 #define __maybe_unused __attribute__((unused))
 #define likely(x) __builtin_expect(!!(x), 1)
 #define unlikely(x) __builtin_expect(!!(x), 0)
-#define READ_ONCE(x) (*(const volatile __typeof__(x) *)&(x))
-#define WRITE_ONCE(x, v) (*(volatile __typeof__(x) *)&(x) = (v))
+/* relaxed atomics: what the kernel's once-accesses are on the port's cores */
+#define READ_ONCE(x) __atomic_load_n(&(x), __ATOMIC_RELAXED)
+#define WRITE_ONCE(x, v) __atomic_store_n(&(x), (v), __ATOMIC_RELAXED)
 #define barrier() __asm__ __volatile__("" ::: "memory")
 #define smp_mb() __sync_synchronize()
 #define smp_wmb() __sync_synchronize()
@@ -300,6 +301,8 @@ void kmem_cache_destroy(struct kmem_cache *c);
 /* ---- contexts: bottom halves, interrupts, locks ------------------------ */
 void local_bh_disable(void);
 void local_bh_enable(void);
+/* With one core, disabling interrupts also keeps bottom halves out: the
+ * stand-in takes the core's one lock for both. */
 #define local_irq_save(flags) ((flags) = kapi_irq_save())
 #define local_irq_restore(flags) kapi_irq_restore(flags)
 unsigned long kapi_irq_save(void);
@@ -365,7 +368,9 @@ static inline int cpu_online(unsigned int c) { return c == 0; }
 
 /* ---- time ------------------------------------------------------------- */
 #define HZ 1000
-extern volatile unsigned long jiffies;
+/* the tick counter, read as the kernel's jiffies variable is */
+unsigned long kapi_jiffies_read(void);
+#define jiffies (kapi_jiffies_read())
 #define time_after(a, b) ((long)((b) - (a)) < 0)
 #define time_before(a, b) time_after(b, a)
 #define time_after_eq(a, b) ((long)((a) - (b)) >= 0)
