@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -177,18 +178,21 @@ TEST(KmodHost, SecondIoctlOnTheDeviceIsBusy)
     int b = kdev_open("/dev/proto_dev0", O_RDWR);
     ASSERT_GE(a, 0);
     ASSERT_GE(b, 0);
-    std::thread holder([a] {
+    std::atomic<bool> held_done{false};
+    std::thread holder([a, &held_done] {
         uint32_t ms = 1500;
         std::vector<uint8_t> data(4);
         memcpy(data.data(), &ms, 4);
         auto hold = Block(4, data);
         EXPECT_EQ(kdev_ioctl(a, 8, hold.data(), hold.size()), 0);
+        held_done = true;
     });
     bool busy = false;
     auto stats = Block(108, {}, 108);
-    for (int i = 0; i < 100 && !busy; i++) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!busy && !held_done && std::chrono::steady_clock::now() < deadline) {
         busy = kdev_ioctl(b, 1, stats.data(), stats.size()) == -1 && errno == EBUSY;
-        if (!busy) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!busy) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     holder.join();
     EXPECT_TRUE(busy);
@@ -256,7 +260,8 @@ TEST(KmodHostNic, FramesFromAVethPeerReachTheReceiveTasklet)
     ASSERT_EQ(Shell(send), 0);
 
     unsigned long bh = 0, linux_count = 0;
-    for (int i = 0; i < 500 && linux_count < 3; i++) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (linux_count < 3 && std::chrono::steady_clock::now() < deadline) {
         std::string t = ReadAll("/proc/proto/driver");
         size_t p = t.find("rx packet in BH     ");
         size_t q = t.find("rx for Linux        ");
