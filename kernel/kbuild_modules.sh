@@ -1,0 +1,27 @@
+#!/bin/sh
+# Builds pktstack and protocore as real kernel modules (warnings are errors)
+# against the installed Debian kernel headers, from a copy of the sources in
+# the build tree. Exit 77 (skipped) when no headers are installed.
+set -e
+src=$1
+out=$2
+kdir=$(ls -d /usr/src/linux-headers-*-amd64 2>/dev/null | sort -V | tail -n 1)
+if [ -z "$kdir" ] || [ ! -f "$kdir/Makefile" ]; then
+    echo "kernel headers (linux-headers-amd64) are not installed: real module build skipped"
+    exit 77
+fi
+rm -rf "$out"
+mkdir -p "$out"
+cp -r "$src/include" "$src/pktstack" "$src/protocore" "$out/"
+rm -rf "$out/pktstack/tests" "$out/protocore/tests" "$out"/*/CMakeLists.txt
+cat > "$out/Kbuild" <<'KBUILD'
+obj-m += pktstack.o protocore.o
+pktstack-y := pktstack/proto_driver.o pktstack/proto_layer.o pktstack/proto_netdevice.o pktstack/stack_main.o
+protocore-y := protocore/proto_device.o protocore/proto_user_queue.o protocore/proto_schedular.o \
+               protocore/proto_timer.o protocore/proto_main.o
+ccflags-y += -Werror -I$(src)/include -I$(src)/pktstack -I$(src)/protocore
+KBUILD
+# The NIC driver, the link-layer module and the port kernel's packet taps are
+# not part of a stock kernel: their symbols stay unresolved at modpost.
+make -C "$kdir" M="$out" KBUILD_MODPOST_WARN=1 modules
+ls -l "$out/pktstack.ko" "$out/protocore.ko"

@@ -1,0 +1,158 @@
+/*
+ * Module host: runs the port's kernel modules in one process on the
+ * user-space kernel API and serves their devices and /proc files as
+ * sockets below the path root (PROTOEMU_ROOT), until SIGTERM or SIGINT.
+ *
+ *   kmodhost [--load MODULE]... [--param MODULE.NAME=VALUE]...
+ *            [--node NAME:MINOR]... [--nic IFNAME] [--demo-protocol]
+ *
+ * Modules: pktstack, protocore, and the stand-in stack layers ethstack,
+ * mplsstack and gachstack. --node serves "/dev/NAME%d" for a minor of a
+ * registered character device; every /proc file is served at
+ * "/proc/<path>". --nic attaches the stand-in NIC to a network interface.
+ * --demo-protocol registers a small protocol (id 0, "simproto") that
+ * answers the device's protocol ioctls, for tests of the device layer.
+ * "ready" is printed once everything is served.
+ */
+#define _GNU_SOURCE
+#include <kapi/kapi.h>
+#include <kapi/kapi_devserver.h>
+#include <kapi/ovnam_sim.h>
+
+#include "kapi_path.h"
+#include "sim_stack_layers.h"
+#include "sim_demo_protocol.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#define MAX_ITEMS 32
+
+static volatile sig_atomic_t stop;
+static void on_signal(int s)
+{
+    (void)s;
+    stop = 1;
+}
+
+static int load(const char *name)
+{
+    if (!strcmp(name, "ethstack"))
+        return sim_ethstack_register();
+    if (!strcmp(name, "mplsstack"))
+        return sim_mplsstack_register();
+    if (!strcmp(name, "gachstack"))
+        return sim_gachstack_register();
+    return kapi_module_load(name);
+}
+
+static void unload(const char *name)
+{
+    if (!strcmp(name, "ethstack"))
+        sim_ethstack_unregister();
+    else if (!strcmp(name, "mplsstack"))
+        sim_mplsstack_unregister();
+    else if (!strcmp(name, "gachstack"))
+        sim_gachstack_unregister();
+    else
+        kapi_module_unload(name);
+}
+
+static void serve_proc_file(const char *proc_path, void *arg)
+{
+    char abs[256], sock[256];
+    (void)arg;
+    snprintf(abs, sizeof abs, "/proc/%s", proc_path);
+    if (kapi_path(abs, sock, sizeof sock) && kapi_serve_proc(sock, proc_path) != 0)
+        fprintf(stderr, "kmodhost: cannot serve %s\n", sock);
+}
+
+int main(int argc, char **argv)
+{
+    const char *mods[MAX_ITEMS], *nodes[MAX_ITEMS], *nic = NULL;
+    int nmods = 0, nnodes = 0, demo = 0;
+
+    for (int i = 1; i < argc; i++) {
+        const char *a = argv[i];
+        const char *v = i + 1 < argc ? argv[i + 1] : NULL;
+        if (!strcmp(a, "--load") && v && nmods < MAX_ITEMS) {
+            mods[nmods++] = v;
+            i++;
+        } else if (!strcmp(a, "--node") && v && nnodes < MAX_ITEMS) {
+            nodes[nnodes++] = v;
+            i++;
+        } else if (!strcmp(a, "--nic") && v) {
+            nic = v;
+            i++;
+        } else if (!strcmp(a, "--param") && v) {
+            char mod[64], name[64];
+            int value;
+            if (sscanf(v, "%63[^.].%63[^=]=%d", mod, name, &value) != 3 || kapi_param_set(mod, name, value)) {
+                fprintf(stderr, "kmodhost: bad parameter %s\n", v);
+                return 2;
+            }
+            i++;
+        } else if (!strcmp(a, "--demo-protocol")) {
+            demo = 1;
+        } else {
+            fprintf(stderr, "kmodhost: unknown argument %s\n", a);
+            return 2;
+        }
+    }
+
+    signal(SIGTERM, on_signal);
+    signal(SIGINT, on_signal);
+    signal(SIGPIPE, SIG_IGN);
+    kapi_jiffies_follow_real_clock(1);
+    kapi_softirq_thread_start();
+    kapi_netdev_add("ovint0");
+    ovnam_sim_reset(NULL);
+    if (nic) {
+        int r = ovnam_sim_attach(nic);
+        if (r) {
+            fprintf(stderr, "kmodhost: cannot attach to %s: %s\n", nic, strerror(-r));
+            return 1;
+        }
+    }
+    for (int i = 0; i < nmods; i++) {
+        int r = load(mods[i]);
+        if (r) {
+            fprintf(stderr, "kmodhost: loading %s failed: %d\n", mods[i], r);
+            for (int j = i - 1; j >= 0; j--)
+                unload(mods[j]);
+            return 1;
+        }
+    }
+    if (demo && sim_demo_protocol_register() != 0) {
+        fprintf(stderr, "kmodhost: demo protocol not registered\n");
+        return 1;
+    }
+    for (int i = 0; i < nnodes; i++) {
+        char name[64], abs[128], sock[256];
+        unsigned int minor;
+        if (sscanf(nodes[i], "%63[^:]:%u", name, &minor) != 2) {
+            fprintf(stderr, "kmodhost: bad node %s\n", nodes[i]);
+            return 2;
+        }
+        snprintf(abs, sizeof abs, "/dev/%s%u", name, minor);
+        if (!kapi_path(abs, sock, sizeof sock) || kapi_serve_chrdev(sock, name, minor) != 0) {
+            fprintf(stderr, "kmodhost: cannot serve %s\n", abs);
+            return 1;
+        }
+    }
+    kapi_proc_foreach(serve_proc_file, NULL);
+    printf("ready\n");
+    fflush(stdout);
+
+    while (!stop)
+        pause();
+
+    kapi_serve_stop_all();
+    if (demo)
+        sim_demo_protocol_unregister();
+    for (int i = nmods - 1; i >= 0; i--)
+        unload(mods[i]);
+    kapi_softirq_thread_stop();
+    ovnam_sim_detach();
+    return 0;
+}

@@ -1,0 +1,674 @@
+/*
+ * The subset of the Linux kernel API that the port's protocol modules use,
+ * implemented in user space so the same module sources run in ordinary
+ * processes (tests, the module host).
+ *
+ * Contexts are mapped onto threads:
+ *  - "bottom halves disabled" is one recursive lock of the single simulated
+ *    core; tasklets and timer callbacks run holding it, so code that disables
+ *    bottom halves never interleaves with them, as on the port's one-core
+ *    kernel;
+ *  - "interrupts disabled" is a second recursive lock, taken by the simulated
+ *    NIC around its interrupt;
+ *  - kernel threads and work queues are threads;
+ *  - jiffies is a plain counter: tests move it by hand (the manual clock), the
+ *    module host lets it follow the monotonic clock in milliseconds.
+ *
+ * Soft interrupts (timers and tasklets) run either from kapi_softirq_run()
+ * in the caller's thread (tests) or on a "ksoftirqd" thread
+ * (kapi_softirq_thread_start, the module host).
+ */
+#pragma once
+
+#include <errno.h>
+#include <limits.h>
+#include <pthread.h>
+#include <stdarg.h>
+#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/types.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- basic types and compiler words ---------------------------------- */
+typedef uint8_t u8;
+typedef uint16_t u16;
+typedef uint32_t u32;
+typedef uint64_t u64;
+typedef int8_t s8;
+typedef int16_t s16;
+typedef int32_t s32;
+typedef int64_t s64;
+/* the uapi names too: system headers that include <linux/types.h> get ours */
+typedef uint8_t __u8;
+typedef int8_t __s8;
+typedef uint16_t __u16;
+typedef int16_t __s16;
+typedef uint32_t __u32;
+typedef int32_t __s32;
+typedef uint64_t __u64;
+typedef int64_t __s64;
+typedef uint16_t __be16;
+typedef uint32_t __be32;
+typedef uint16_t __le16;
+typedef uint32_t __le32;
+typedef unsigned int gfp_t;
+typedef unsigned int __poll_t;
+typedef unsigned short umode_t;
+typedef unsigned int fmode_t;
+
+
+#define __user
+#define __init
+#define __exit
+#define __iomem
+#define __must_check
+#define __always_unused __attribute__((unused))
+#define __maybe_unused __attribute__((unused))
+#define likely(x) __builtin_expect(!!(x), 1)
+#define unlikely(x) __builtin_expect(!!(x), 0)
+/* relaxed atomics: what the kernel's once-accesses are on the port's cores */
+#define READ_ONCE(x) __atomic_load_n(&(x), __ATOMIC_RELAXED)
+#define WRITE_ONCE(x, v) __atomic_store_n(&(x), (v), __ATOMIC_RELAXED)
+#define barrier() __asm__ __volatile__("" ::: "memory")
+#define smp_mb() __sync_synchronize()
+#define smp_wmb() __sync_synchronize()
+#define smp_rmb() __sync_synchronize()
+#define ARRAY_SIZE(a) (sizeof(a) / sizeof((a)[0]))
+#ifndef container_of
+#define container_of(ptr, type, member) ((type *)((char *)(ptr)-offsetof(type, member)))
+#endif
+#define min_t(t, a, b) ((t)(a) < (t)(b) ? (t)(a) : (t)(b))
+#define max_t(t, a, b) ((t)(a) > (t)(b) ? (t)(a) : (t)(b))
+#define BUILD_BUG_ON(c) _Static_assert(!(c), #c)
+
+/* ---- logging ---------------------------------------------------------- */
+#define KERN_EMERG "<0>"
+#define KERN_ALERT "<1>"
+#define KERN_CRIT "<2>"
+#define KERN_ERR "<3>"
+#define KERN_WARNING "<4>"
+#define KERN_NOTICE "<5>"
+#define KERN_INFO "<6>"
+#define KERN_DEBUG "<7>"
+int printk(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+#define pr_err(...) printk(KERN_ERR __VA_ARGS__)
+#define pr_warn(...) printk(KERN_WARNING __VA_ARGS__)
+#define pr_info(...) printk(KERN_INFO __VA_ARGS__)
+#define pr_debug(...) ((void)0)
+void dump_stack(void);
+#define WARN_ON(c) ({ int __w = !!(c); if (__w) dump_stack(); __w; })
+
+/* The kernel log of this process: every printk line is kept (bounded) so
+ * tests can look for a message. */
+void kapi_log_clear(void);
+int kapi_log_contains(const char *text);
+int kapi_log_count(const char *text);
+void kapi_log_set_echo(int on);
+
+/* ---- modules ---------------------------------------------------------- */
+struct module {
+    const char *name;
+};
+extern struct module kapi_this_module;
+#define THIS_MODULE (&kapi_this_module)
+#define MODULE_LICENSE(x)
+#define MODULE_AUTHOR(x)
+#define MODULE_DESCRIPTION(x)
+#define MODULE_PARM_DESC(n, d)
+#define EXPORT_SYMBOL(x)
+#define EXPORT_SYMBOL_GPL(x)
+
+struct kapi_module_desc {
+    const char *name;
+    int (*init)(void);
+    void (*exit)(void);
+    struct kapi_module_desc *next;
+};
+void kapi_module_add(struct kapi_module_desc *d);
+#define KAPI_CAT2(a, b) a##b
+#define KAPI_CAT(a, b) KAPI_CAT2(a, b)
+#ifndef KBUILD_MODNAME
+#define KBUILD_MODNAME "module"
+#endif
+/* Each module source names itself through KBUILD_MODNAME (set by the build
+ * for every object, as Kbuild does). */
+#define module_init(fn)                                                              \
+    static struct kapi_module_desc KAPI_CAT(kapi_mod_, __LINE__) = {KBUILD_MODNAME, fn, NULL, \
+                                                                   NULL};            \
+    static void __attribute__((constructor)) KAPI_CAT(kapi_mod_reg_, __LINE__)(void) \
+    {                                                                                \
+        kapi_module_add(&KAPI_CAT(kapi_mod_, __LINE__));                             \
+    }
+#define module_exit(fn)                                                                 \
+    static void __attribute__((constructor(200))) KAPI_CAT(kapi_modx_reg_, __LINE__)(void) \
+    {                                                                                   \
+        kapi_module_set_exit(KBUILD_MODNAME, fn);                                       \
+    }
+void kapi_module_set_exit(const char *name, void (*fn)(void));
+/* Module load and unload by name, as insmod/rmmod would. */
+int kapi_module_load(const char *name);
+void kapi_module_unload(const char *name);
+
+struct kapi_param {
+    const char *module;
+    const char *name;
+    int *value;
+};
+void kapi_param_add(const char *module, const char *name, int *value);
+int kapi_param_set(const char *module, const char *name, int value);
+#define module_param(var, type, perm)                                                   \
+    static void __attribute__((constructor)) KAPI_CAT(kapi_param_reg_, var)(void)       \
+    {                                                                                   \
+        kapi_param_add(KBUILD_MODNAME, #var, &var);                                     \
+    }
+
+/* ---- errors ----------------------------------------------------------- */
+#ifndef ENOTSUPP
+#define ENOTSUPP 524
+#endif
+
+/* ---- lists ------------------------------------------------------------ */
+struct list_head {
+    struct list_head *next, *prev;
+};
+#define LIST_HEAD_INIT(name) {&(name), &(name)}
+#define LIST_HEAD(name) struct list_head name = LIST_HEAD_INIT(name)
+static inline void INIT_LIST_HEAD(struct list_head *l) { l->next = l->prev = l; }
+static inline void __list_add(struct list_head *n, struct list_head *p, struct list_head *nx)
+{
+    nx->prev = n;
+    n->next = nx;
+    n->prev = p;
+    p->next = n;
+}
+static inline void list_add(struct list_head *n, struct list_head *h) { __list_add(n, h, h->next); }
+static inline void list_add_tail(struct list_head *n, struct list_head *h) { __list_add(n, h->prev, h); }
+static inline void __list_del(struct list_head *p, struct list_head *n)
+{
+    n->prev = p;
+    p->next = n;
+}
+static inline void list_del(struct list_head *e)
+{
+    __list_del(e->prev, e->next);
+    e->next = e->prev = NULL;
+}
+static inline void list_del_init(struct list_head *e)
+{
+    __list_del(e->prev, e->next);
+    INIT_LIST_HEAD(e);
+}
+static inline int list_empty(const struct list_head *h) { return h->next == h; }
+static inline int list_is_last(const struct list_head *e, const struct list_head *h) { return e->next == h; }
+static inline void list_move_tail(struct list_head *e, struct list_head *h)
+{
+    __list_del(e->prev, e->next);
+    list_add_tail(e, h);
+}
+static inline void list_move(struct list_head *e, struct list_head *h)
+{
+    __list_del(e->prev, e->next);
+    list_add(e, h);
+}
+static inline void __list_splice(const struct list_head *l, struct list_head *p, struct list_head *n)
+{
+    struct list_head *first = l->next, *last = l->prev;
+    first->prev = p;
+    p->next = first;
+    last->next = n;
+    n->prev = last;
+}
+static inline void list_splice_init(struct list_head *l, struct list_head *h)
+{
+    if (!list_empty(l)) {
+        __list_splice(l, h, h->next);
+        INIT_LIST_HEAD(l);
+    }
+}
+static inline void list_splice_tail_init(struct list_head *l, struct list_head *h)
+{
+    if (!list_empty(l)) {
+        __list_splice(l, h->prev, h);
+        INIT_LIST_HEAD(l);
+    }
+}
+#define list_entry(ptr, type, member) container_of(ptr, type, member)
+#define list_first_entry(ptr, type, member) list_entry((ptr)->next, type, member)
+#define list_next_entry(pos, member) list_entry((pos)->member.next, __typeof__(*(pos)), member)
+#define list_for_each(pos, head) for (pos = (head)->next; pos != (head); pos = pos->next)
+#define list_for_each_entry(pos, head, member)                                  \
+    for (pos = list_first_entry(head, __typeof__(*pos), member); &pos->member != (head); \
+         pos = list_next_entry(pos, member))
+#define list_for_each_entry_safe(pos, n, head, member)                          \
+    for (pos = list_first_entry(head, __typeof__(*pos), member), n = list_next_entry(pos, member); \
+         &pos->member != (head); pos = n, n = list_next_entry(n, member))
+
+/* ---- atomics and bits ------------------------------------------------- */
+typedef struct {
+    int counter;
+} atomic_t;
+#define ATOMIC_INIT(i) {(i)}
+static inline int atomic_read(const atomic_t *v) { return __atomic_load_n(&v->counter, __ATOMIC_SEQ_CST); }
+static inline void atomic_set(atomic_t *v, int i) { __atomic_store_n(&v->counter, i, __ATOMIC_SEQ_CST); }
+static inline void atomic_inc(atomic_t *v) { __atomic_add_fetch(&v->counter, 1, __ATOMIC_SEQ_CST); }
+static inline void atomic_dec(atomic_t *v) { __atomic_sub_fetch(&v->counter, 1, __ATOMIC_SEQ_CST); }
+static inline void atomic_add(int i, atomic_t *v) { __atomic_add_fetch(&v->counter, i, __ATOMIC_SEQ_CST); }
+static inline int atomic_inc_return(atomic_t *v) { return __atomic_add_fetch(&v->counter, 1, __ATOMIC_SEQ_CST); }
+static inline int atomic_dec_return(atomic_t *v) { return __atomic_sub_fetch(&v->counter, 1, __ATOMIC_SEQ_CST); }
+static inline int atomic_dec_and_test(atomic_t *v) { return atomic_dec_return(v) == 0; }
+#define BITS_PER_LONG 64
+static inline void set_bit(long nr, volatile unsigned long *addr)
+{
+    __atomic_or_fetch(addr + nr / BITS_PER_LONG, 1UL << (nr % BITS_PER_LONG), __ATOMIC_SEQ_CST);
+}
+static inline void clear_bit(long nr, volatile unsigned long *addr)
+{
+    __atomic_and_fetch(addr + nr / BITS_PER_LONG, ~(1UL << (nr % BITS_PER_LONG)), __ATOMIC_SEQ_CST);
+}
+static inline int test_bit(long nr, const volatile unsigned long *addr)
+{
+    return (int)((addr[nr / BITS_PER_LONG] >> (nr % BITS_PER_LONG)) & 1UL);
+}
+static inline int test_and_clear_bit(long nr, volatile unsigned long *addr)
+{
+    unsigned long m = 1UL << (nr % BITS_PER_LONG);
+    return (__atomic_fetch_and(addr + nr / BITS_PER_LONG, ~m, __ATOMIC_SEQ_CST) & m) != 0;
+}
+
+/* ---- memory ----------------------------------------------------------- */
+#define GFP_KERNEL 0u
+#define GFP_ATOMIC 1u
+void *kmalloc(size_t size, gfp_t flags);
+void *kzalloc(size_t size, gfp_t flags);
+void kfree(const void *p);
+/* Makes the next n allocations (from now) fail; tests of out-of-memory paths. */
+void kapi_fail_alloc_after(int n);
+struct kmem_cache;
+struct kmem_cache *kmem_cache_create(const char *name, unsigned int size, unsigned int align,
+                                     unsigned long flags, void (*ctor)(void *));
+void *kmem_cache_alloc(struct kmem_cache *c, gfp_t flags);
+void *kmem_cache_zalloc(struct kmem_cache *c, gfp_t flags);
+void kmem_cache_free(struct kmem_cache *c, void *p);
+void kmem_cache_destroy(struct kmem_cache *c);
+
+/* ---- contexts: bottom halves, interrupts, locks ------------------------ */
+void local_bh_disable(void);
+void local_bh_enable(void);
+/* With one core, disabling interrupts also keeps bottom halves out: the
+ * stand-in takes the core's one lock for both. */
+#define local_irq_save(flags) ((flags) = kapi_irq_save())
+#define local_irq_restore(flags) kapi_irq_restore(flags)
+unsigned long kapi_irq_save(void);
+void kapi_irq_restore(unsigned long flags);
+
+typedef struct {
+    pthread_mutex_t m;
+} spinlock_t;
+#define DEFINE_SPINLOCK(x) spinlock_t x = {PTHREAD_MUTEX_INITIALIZER}
+static inline void spin_lock_init(spinlock_t *l) { pthread_mutex_init(&l->m, NULL); }
+static inline void spin_lock(spinlock_t *l) { pthread_mutex_lock(&l->m); }
+static inline void spin_unlock(spinlock_t *l) { pthread_mutex_unlock(&l->m); }
+static inline void spin_lock_bh(spinlock_t *l)
+{
+    local_bh_disable();
+    pthread_mutex_lock(&l->m);
+}
+static inline void spin_unlock_bh(spinlock_t *l)
+{
+    pthread_mutex_unlock(&l->m);
+    local_bh_enable();
+}
+#define spin_lock_irqsave(l, flags) \
+    do {                            \
+        local_irq_save(flags);      \
+        spin_lock(l);               \
+    } while (0)
+#define spin_unlock_irqrestore(l, flags) \
+    do {                                 \
+        spin_unlock(l);                  \
+        local_irq_restore(flags);        \
+    } while (0)
+
+typedef struct {
+    pthread_rwlock_t m;
+} rwlock_t;
+static inline void rwlock_init(rwlock_t *l) { pthread_rwlock_init(&l->m, NULL); }
+static inline void read_lock_bh(rwlock_t *l)
+{
+    local_bh_disable();
+    pthread_rwlock_rdlock(&l->m);
+}
+static inline void read_unlock_bh(rwlock_t *l)
+{
+    pthread_rwlock_unlock(&l->m);
+    local_bh_enable();
+}
+static inline void write_lock_bh(rwlock_t *l)
+{
+    local_bh_disable();
+    pthread_rwlock_wrlock(&l->m);
+}
+static inline void write_unlock_bh(rwlock_t *l)
+{
+    pthread_rwlock_unlock(&l->m);
+    local_bh_enable();
+}
+
+/* ---- processors ------------------------------------------------------- */
+static inline int smp_processor_id(void) { return 0; }
+static inline unsigned int num_online_cpus(void) { return 1; }
+static inline int cpu_online(unsigned int c) { return c == 0; }
+
+/* ---- time ------------------------------------------------------------- */
+#define HZ 1000
+/* the tick counter, read as the kernel's jiffies variable is */
+unsigned long kapi_jiffies_read(void);
+#define jiffies (kapi_jiffies_read())
+#define time_after(a, b) ((long)((b) - (a)) < 0)
+#define time_before(a, b) time_after(b, a)
+#define time_after_eq(a, b) ((long)((a) - (b)) >= 0)
+#define time_before_eq(a, b) time_after_eq(b, a)
+static inline unsigned long msecs_to_jiffies(unsigned int ms) { return ms; }
+/* The manual clock: tests set and advance jiffies. */
+void kapi_jiffies_set(unsigned long v);
+void kapi_jiffies_advance(unsigned long ticks);
+/* On: jiffies follows the monotonic clock in milliseconds (module host). */
+void kapi_jiffies_follow_real_clock(int on);
+
+/* ---- wait queues, completions, threads -------------------------------- */
+typedef struct wait_queue_head {
+    pthread_mutex_t m;
+    pthread_cond_t c;
+    unsigned long gen;
+} wait_queue_head_t;
+void init_waitqueue_head(wait_queue_head_t *q);
+void wake_up(wait_queue_head_t *q);
+#define wake_up_interruptible(q) wake_up(q)
+#define wake_up_all(q) wake_up(q)
+void kapi_wq_lock(wait_queue_head_t *q);
+void kapi_wq_unlock(wait_queue_head_t *q);
+/* Waits for a wake-up; returns 0, or non-zero after timeout_ms (< 0: none). */
+int kapi_wq_wait(wait_queue_head_t *q, long timeout_ms);
+#define wait_event(q, cond)                  \
+    do {                                     \
+        kapi_wq_lock(&(q));                  \
+        while (!(cond)) kapi_wq_wait(&(q), -1); \
+        kapi_wq_unlock(&(q));                \
+    } while (0)
+#define wait_event_interruptible(q, cond) ({ wait_event(q, cond); 0; })
+
+struct completion {
+    wait_queue_head_t wait;
+    unsigned int done;
+};
+void init_completion(struct completion *c);
+void complete(struct completion *c);
+void wait_for_completion(struct completion *c);
+#define reinit_completion(c) ((c)->done = 0)
+
+struct task_struct {
+    pthread_t thread;
+    int (*fn)(void *);
+    void *data;
+    char comm[32];
+    int started;
+    int should_stop;
+    int pid;
+};
+struct task_struct *kthread_create(int (*fn)(void *), void *data, const char *fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+void kthread_bind(struct task_struct *t, unsigned int cpu);
+int wake_up_process(struct task_struct *t);
+int kthread_should_stop(void);
+int kthread_stop(struct task_struct *t);
+void yield(void);
+void cond_resched(void);
+void schedule(void);
+#define IS_ERR(p) ((unsigned long)(p) >= (unsigned long)-4095)
+#define PTR_ERR(p) ((long)(p))
+#define ERR_PTR(e) ((void *)(long)(e))
+/* Name of the calling kernel thread ("" for others). */
+const char *kapi_current_comm(void);
+
+/* ---- timers ----------------------------------------------------------- */
+struct timer_list {
+    struct list_head kapi_entry; /* armed timers */
+    unsigned long expires;
+    void (*function)(struct timer_list *);
+    unsigned int flags;
+};
+void timer_setup(struct timer_list *t, void (*fn)(struct timer_list *), unsigned int flags);
+int mod_timer(struct timer_list *t, unsigned long expires);
+void add_timer(struct timer_list *t);
+int del_timer(struct timer_list *t);
+int del_timer_sync(struct timer_list *t);
+int timer_pending(const struct timer_list *t);
+#define from_timer(var, tl, field) container_of(tl, __typeof__(*var), field)
+/* Kernel timers armed right now (tests: one per distinct interval). */
+int kapi_timers_armed(void);
+
+/* ---- tasklets ----------------------------------------------------------- */
+struct tasklet_struct {
+    struct tasklet_struct *next;
+    unsigned long state; /* 1 = scheduled */
+    atomic_t count;      /* > 0: disabled */
+    void (*func)(unsigned long);
+    unsigned long data;
+    int hi;
+};
+void tasklet_init(struct tasklet_struct *t, void (*func)(unsigned long), unsigned long data);
+void tasklet_schedule(struct tasklet_struct *t);
+void tasklet_hi_schedule(struct tasklet_struct *t);
+void tasklet_disable(struct tasklet_struct *t);
+void tasklet_disable_nosync(struct tasklet_struct *t);
+void tasklet_enable(struct tasklet_struct *t);
+void tasklet_kill(struct tasklet_struct *t);
+
+/* ---- work queues ------------------------------------------------------ */
+struct work_struct {
+    struct list_head entry;
+    void (*func)(struct work_struct *);
+    int pending;
+};
+#define INIT_WORK(w, f)              \
+    do {                             \
+        INIT_LIST_HEAD(&(w)->entry); \
+        (w)->func = (f);             \
+        (w)->pending = 0;            \
+    } while (0)
+struct workqueue_struct;
+struct workqueue_struct *create_singlethread_workqueue(const char *name);
+#define create_workqueue(name) create_singlethread_workqueue(name)
+#define alloc_ordered_workqueue(fmt, flags) create_singlethread_workqueue(fmt)
+int queue_work(struct workqueue_struct *wq, struct work_struct *w);
+void flush_workqueue(struct workqueue_struct *wq);
+void destroy_workqueue(struct workqueue_struct *wq);
+/* Waits until every work queue is idle (tests). */
+void kapi_work_quiesce(void);
+
+/* Soft interrupts: runs due timers and scheduled tasklets in the calling
+ * thread until none is left; returns the number of callbacks run. */
+int kapi_softirq_run(void);
+/* A "ksoftirqd" thread doing the same whenever something is due. */
+void kapi_softirq_thread_start(void);
+void kapi_softirq_thread_stop(void);
+/* Runs kapi_softirq_run at most `rounds` tasklet rounds (tests of re-
+ * scheduling tasklets): each round runs the tasklets scheduled before it. */
+int kapi_softirq_run_rounds(int rounds);
+
+/* ---- user memory and credentials -------------------------------------- */
+/* User memory is what the current request handed in: copies outside the
+ * region registered for the calling thread fail like a bad user address. */
+void kapi_user_region_set(void *base, size_t len);
+void kapi_user_region_clear(void);
+unsigned long copy_to_user(void __user *to, const void *from, unsigned long n);
+unsigned long copy_from_user(void *to, const void __user *from, unsigned long n);
+#define CAP_NET_ADMIN 12
+int capable(int cap);
+/* Capability of the calling thread's "process" (default: all). */
+void kapi_current_set_capable(int on);
+
+/* ---- files, devices, poll --------------------------------------------- */
+struct inode {
+    dev_t i_rdev;
+    void *i_private;
+};
+struct file {
+    struct inode *f_inode;
+    void *private_data;
+    fmode_t f_mode;
+    loff_t f_pos;
+};
+static inline struct inode *file_inode(const struct file *f) { return f->f_inode; }
+#define MINOR(d) ((unsigned int)((d)&0xfffff))
+#define MAJOR(d) ((unsigned int)((d) >> 20))
+#define MKDEV(ma, mi) (((dev_t)(ma) << 20) | (dev_t)(mi))
+static inline unsigned iminor(const struct inode *i) { return MINOR(i->i_rdev); }
+static inline unsigned imajor(const struct inode *i) { return MAJOR(i->i_rdev); }
+
+typedef struct poll_table_struct {
+    wait_queue_head_t *queues[8];
+    int count;
+} poll_table;
+static inline void poll_wait(struct file *f, wait_queue_head_t *q, poll_table *p)
+{
+    (void)f;
+    if (p && p->count < 8) p->queues[p->count++] = q;
+}
+#define EPOLLIN 0x00000001
+#define EPOLLPRI 0x00000002
+#define EPOLLOUT 0x00000004
+#define EPOLLERR 0x00000008
+#define EPOLLRDNORM 0x00000040
+
+struct file_operations {
+    struct module *owner;
+    int (*open)(struct inode *, struct file *);
+    int (*release)(struct inode *, struct file *);
+    __poll_t (*poll)(struct file *, poll_table *);
+    long (*unlocked_ioctl)(struct file *, unsigned int, unsigned long);
+    long (*compat_ioctl)(struct file *, unsigned int, unsigned long);
+    ssize_t (*read)(struct file *, char __user *, size_t, loff_t *);
+    ssize_t (*write)(struct file *, const char __user *, size_t, loff_t *);
+    loff_t (*llseek)(struct file *, loff_t, int);
+};
+int register_chrdev(unsigned int major, const char *name, const struct file_operations *fops);
+void unregister_chrdev(unsigned int major, const char *name);
+loff_t noop_llseek(struct file *f, loff_t off, int whence);
+/* Looks up a registered character device by name (module host, tests). */
+const struct file_operations *kapi_chrdev_find(const char *name, unsigned int *major);
+
+/* ---- /proc and seq_file ------------------------------------------------ */
+struct proc_dir_entry;
+struct proc_ops {
+    int (*proc_open)(struct inode *, struct file *);
+    ssize_t (*proc_read)(struct file *, char __user *, size_t, loff_t *);
+    ssize_t (*proc_write)(struct file *, const char __user *, size_t, loff_t *);
+    loff_t (*proc_lseek)(struct file *, loff_t, int);
+    int (*proc_release)(struct inode *, struct file *);
+};
+struct proc_dir_entry *proc_mkdir(const char *name, struct proc_dir_entry *parent);
+struct proc_dir_entry *proc_create_data(const char *name, umode_t mode, struct proc_dir_entry *parent,
+                                        const struct proc_ops *ops, void *data);
+#define proc_create(n, m, p, o) proc_create_data(n, m, p, o, NULL)
+void remove_proc_entry(const char *name, struct proc_dir_entry *parent);
+void *pde_data(const struct inode *inode);
+/* Reads / writes a /proc file by its path below /proc ("proto/driver");
+ * the text read is returned in a malloc'd buffer (NULL when absent). */
+char *kapi_proc_read(const char *path);
+ssize_t kapi_proc_write(const char *path, const char *text, size_t len);
+int kapi_proc_mode(const char *path);
+/* Calls fn for every /proc file (module host). */
+void kapi_proc_foreach(void (*fn)(const char *path, void *arg), void *arg);
+
+struct seq_file {
+    char *buf;
+    size_t size, count;
+#ifdef __cplusplus
+    void *private_; /* a keyword there; the same member */
+#else
+    void *private;
+#endif
+};
+int seq_printf(struct seq_file *m, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+int seq_puts(struct seq_file *m, const char *s);
+int single_open(struct file *f, int (*show)(struct seq_file *, void *), void *data);
+int single_release(struct inode *i, struct file *f);
+ssize_t seq_read(struct file *f, char __user *buf, size_t size, loff_t *ppos);
+loff_t seq_lseek(struct file *f, loff_t off, int whence);
+
+/* ---- strings ---------------------------------------------------------- */
+int kstrtoul(const char *s, unsigned int base, unsigned long *res);
+
+/* ---- network devices and socket buffers -------------------------------- */
+#define IFNAMSIZ 16
+struct net_device {
+    char name[IFNAMSIZ];
+    int ifindex;
+    int refcnt;
+};
+struct net {
+    int unused;
+};
+extern struct net init_net;
+struct net_device *dev_get_by_name(struct net *net, const char *name);
+void dev_put(struct net_device *d);
+/* Registers a stand-in network device ("ovint0"). */
+struct net_device *kapi_netdev_add(const char *name);
+void kapi_netdev_remove(const char *name);
+
+#define PACKET_HOST 0
+#define PACKET_OUTGOING 4
+#define ETH_HLEN 14
+#define ETH_ALEN 6
+#define ETH_P_8021Q 0x8100
+#define ETH_P_MPLS_UC 0x8847
+struct sk_buff {
+    unsigned char *head, *data;
+    unsigned int len;
+    unsigned int truesize; /* bytes allocated at head */
+    unsigned char *tail;
+    unsigned char *end;
+    struct net_device *dev;
+    u16 protocol;
+    u8 pkt_type;
+    unsigned char *mac_header;
+};
+struct sk_buff *alloc_skb(unsigned int size, gfp_t flags);
+struct sk_buff *__dev_alloc_skb(unsigned int len, gfp_t flags);
+#define dev_alloc_skb(len) __dev_alloc_skb(len, GFP_ATOMIC)
+void kfree_skb(struct sk_buff *skb);
+#define dev_kfree_skb(s) kfree_skb(s)
+#define dev_kfree_skb_any(s) kfree_skb(s)
+static inline void skb_reserve(struct sk_buff *s, int n)
+{
+    s->data += n;
+    s->tail += n;
+}
+static inline unsigned char *skb_put(struct sk_buff *s, unsigned int n)
+{
+    unsigned char *t = s->tail;
+    s->tail += n;
+    s->len += n;
+    return t;
+}
+static inline unsigned char *skb_pull(struct sk_buff *s, unsigned int n)
+{
+    if (n > s->len) return NULL;
+    s->len -= n;
+    s->data += n;
+    return s->data;
+}
+static inline void skb_reset_mac_header(struct sk_buff *s) { s->mac_header = s->data; }
+static inline unsigned int skb_tailroom(const struct sk_buff *s) { return (unsigned int)(s->end - s->tail); }
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,279 @@
+// The module host serving the protocol device and /proc files as sockets,
+// driven through the user-side client; and the stand-in NIC on a veth pair
+// in a network namespace made by the test.
+#include <gtest/gtest.h>
+
+#include "kapi_path.h"
+#include "kdev_client.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class TempRoot {
+public:
+    TempRoot()
+    {
+        char tmpl[] = "/tmp/kmodhost.XXXXXX";
+        path_ = mkdtemp(tmpl);
+        setenv("PROTOEMU_ROOT", path_.c_str(), 1);
+    }
+    ~TempRoot()
+    {
+        unsetenv("PROTOEMU_ROOT");
+        std::string cmd = "rm -rf '" + path_ + "'";
+        (void)system(cmd.c_str());
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A child process whose stdout is read until it prints "ready".
+class Host {
+public:
+    explicit Host(std::vector<std::string> argv)
+    {
+        int p[2];
+        if (pipe(p) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(p[1], 1);
+            close(p[0]);
+            std::vector<char*> args;
+            for (auto& a : argv) args.push_back(a.data());
+            args.push_back(nullptr);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+        close(p[1]);
+        out_ = p[0];
+    }
+    ~Host() { Stop(); }
+
+    bool WaitReady()
+    {
+        std::string seen;
+        char buf[256];
+        for (;;) {
+            pollfd pf{out_, POLLIN, 0};
+            if (poll(&pf, 1, 15000) <= 0) return false;
+            ssize_t n = read(out_, buf, sizeof buf);
+            if (n <= 0) return false;
+            seen.append(buf, static_cast<size_t>(n));
+            if (seen.find("ready\n") != std::string::npos) return true;
+        }
+    }
+
+    int Stop()
+    {
+        if (pid_ <= 0) return -1;
+        kill(pid_, SIGTERM);
+        int st = 0;
+        waitpid(pid_, &st, 0);
+        pid_ = -1;
+        close(out_);
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+std::vector<uint8_t> Block(uint32_t data_len, std::vector<uint8_t> data = {}, size_t room = 0)
+{
+    std::vector<uint8_t> b(4 + std::max(room, data.size()));
+    memcpy(b.data(), &data_len, 4);
+    if (!data.empty()) memcpy(b.data() + 4, data.data(), data.size());
+    return b;
+}
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t off)
+{
+    uint32_t v;
+    memcpy(&v, b.data() + off, 4);
+    return v;
+}
+
+std::string ReadAll(const char* abs_path)
+{
+    int fd = kdev_open(abs_path, O_RDONLY);
+    if (fd < 0) return "<" + std::string(strerror(errno)) + ">";
+    std::string s;
+    char buf[100];
+    ssize_t n;
+    while ((n = kdev_read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+    kdev_close(fd);
+    return s;
+}
+
+const std::vector<std::string> kModules = {KMODHOST_PATH, "--load", "pktstack", "--load", "protocore",
+                                           "--demo-protocol", "--node", "proto_dev:0"};
+
+TEST(KapiPath, RootIsPutInFrontOfThePortCardPath)
+{
+    char out[64];
+    setenv("PROTOEMU_ROOT", "/tmp/r", 1);
+    EXPECT_STREQ(kapi_path("/dev/proto_dev0", out, sizeof out), "/tmp/r/dev/proto_dev0");
+    unsetenv("PROTOEMU_ROOT");
+    EXPECT_STREQ(kapi_path("/dev/proto_dev0", out, sizeof out), "/dev/proto_dev0");
+    EXPECT_EQ(kapi_path("/a/very/long/path/that/does/not/fit/in/the/buffer", out, 16), nullptr);
+}
+
+TEST(KmodHost, ProtocolDeviceAnswersOverItsSocket)
+{
+    TempRoot root;
+    Host host(kModules);
+    ASSERT_TRUE(host.WaitReady());
+
+    int fd = kdev_open("/dev/proto_dev0", O_RDWR);
+    ASSERT_GE(fd, 0) << strerror(errno);
+    EXPECT_EQ(kdev_poll(fd, POLLIN, 0), 0);
+
+    auto echo = Block(5, {'h', 'e', 'l', 'l', 'o'});
+    EXPECT_EQ(kdev_ioctl(fd, 6, echo.data(), echo.size()), 0);
+    EXPECT_EQ(kdev_poll(fd, POLLIN, 5000), POLLIN);
+
+    auto drain = Block(0xFFFF, {}, 0xFFFF);
+    ASSERT_EQ(kdev_ioctl(fd, 2, drain.data(), drain.size()), 0);
+    ASSERT_EQ(U32(drain, 0), 4u + 5u + 2u);
+    const uint8_t record[] = {1, 0, 5, 0, 'h', 'e', 'l', 'l', 'o', 0xFE, 0xFE};
+    EXPECT_EQ(memcmp(drain.data() + 4, record, sizeof record), 0);
+    EXPECT_EQ(kdev_poll(fd, POLLIN, 0), 0);
+
+    auto stats = Block(108, {}, 108);
+    ASSERT_EQ(kdev_ioctl(fd, 1, stats.data(), stats.size()), 0);
+    EXPECT_EQ(U32(stats, 0), 108u);
+    EXPECT_EQ(U32(stats, 4), 1u);  // counter 0 counted the echo
+
+    auto per_core = Block(2, {0, 3});
+    EXPECT_EQ(kdev_ioctl(fd, 7, per_core.data(), per_core.size()), -1);
+    EXPECT_EQ(errno, 3);  // the first failing per-core result, -3
+    EXPECT_EQ(kdev_ioctl(fd, 3, nullptr, 0), -1);
+    EXPECT_EQ(errno, EINVAL);
+    kdev_close(fd);
+}
+
+TEST(KmodHost, SecondIoctlOnTheDeviceIsBusy)
+{
+    TempRoot root;
+    Host host(kModules);
+    ASSERT_TRUE(host.WaitReady());
+    int a = kdev_open("/dev/proto_dev0", O_RDWR);
+    int b = kdev_open("/dev/proto_dev0", O_RDWR);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    std::atomic<bool> held_done{false};
+    std::thread holder([a, &held_done] {
+        uint32_t ms = 1500;
+        std::vector<uint8_t> data(4);
+        memcpy(data.data(), &ms, 4);
+        auto hold = Block(4, data);
+        EXPECT_EQ(kdev_ioctl(a, 8, hold.data(), hold.size()), 0);
+        held_done = true;
+    });
+    bool busy = false;
+    auto stats = Block(108, {}, 108);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!busy && !held_done && std::chrono::steady_clock::now() < deadline) {
+        busy = kdev_ioctl(b, 1, stats.data(), stats.size()) == -1 && errno == EBUSY;
+        if (!busy) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    holder.join();
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(kdev_ioctl(b, 1, stats.data(), stats.size()), 0);
+    kdev_close(a);
+    kdev_close(b);
+}
+
+TEST(KmodHost, ProcFilesAreServedWithTheirModes)
+{
+    TempRoot root;
+    Host host(kModules);
+    ASSERT_TRUE(host.WaitReady());
+    EXPECT_EQ(ReadAll("/proc/proto/simproto-trigger"), "protocol_trigger_proc_read Current State 0\n");
+    std::string stats = ReadAll("/proc/proto/simproto");
+    EXPECT_EQ(stats.rfind("0:counter0 : 0\n1:counter1 : 0\n", 0), 0u) << stats;
+    EXPECT_NE(ReadAll("/proc/proto/driver").find("rx for Linux        0\n"), std::string::npos);
+
+    struct stat st;
+    ASSERT_EQ(stat((root.path() + "/proc/proto/simproto-trigger").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+    int t = kdev_open("/proc/proto/simproto-trigger", O_WRONLY);
+    ASSERT_GE(t, 0);
+    EXPECT_EQ(kdev_write(t, "1\n", 2), 2);
+    EXPECT_EQ(kdev_write(t, "0123456789", 10), -1);
+    EXPECT_EQ(errno, EINVAL);
+    kdev_close(t);
+    int fd = kdev_open("/dev/proto_dev0", O_RDWR);
+    EXPECT_EQ(kdev_poll(fd, POLLIN, 1000), POLLIN);
+    kdev_close(fd);
+    EXPECT_EQ(host.Stop(), 0);
+    EXPECT_NE(access((root.path() + "/dev/proto_dev0").c_str(), F_OK), 0);  // removed on exit
+}
+
+// ---- the stand-in NIC on a veth pair ------------------------------------------
+
+int Shell(const std::string& cmd) { return system((cmd + " >/dev/null 2>&1").c_str()); }
+
+TEST(KmodHostNic, FramesFromAVethPeerReachTheReceiveTasklet)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to create a network namespace";
+    const std::string ns = "kapi-nic-" + std::to_string(getpid());
+    ASSERT_EQ(Shell("ip netns add " + ns), 0) << "cannot create network namespace " << ns;
+    struct Cleanup {
+        std::string ns;
+        ~Cleanup() { Shell("ip netns del " + ns); }
+    } cleanup{ns};
+    const std::string in = "ip netns exec " + ns + " ";
+    ASSERT_EQ(Shell(in + "ip link add nicA type veth peer name nicB"), 0);
+    ASSERT_EQ(Shell(in + "ip link set nicA up"), 0);
+    ASSERT_EQ(Shell(in + "ip link set nicB up"), 0);
+
+    TempRoot root;
+    Host host({"ip", "netns", "exec", ns, KMODHOST_PATH, "--nic", "nicA", "--param", "pktstack.auto_enable=1",
+               "--load", "pktstack", "--load", "ethstack", "--load", "mplsstack", "--load", "gachstack"});
+    ASSERT_TRUE(host.WaitReady());
+
+    // three MPLS/G-ACh frames nobody claims: received, then handed to Linux
+    const std::string send =
+        in +
+        "/usr/bin/python3 -c \"import socket; s=socket.socket(socket.AF_PACKET, socket.SOCK_RAW); "
+        "s.bind(('nicB', 0)); f=bytes.fromhex('0200000000010200000000028847000641ff10000022')+bytes(40); "
+        "[s.send(f) for i in range(3)]\"";
+    ASSERT_EQ(Shell(send), 0);
+
+    unsigned long bh = 0, linux_count = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (linux_count < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::string t = ReadAll("/proc/proto/driver");
+        size_t p = t.find("rx packet in BH     ");
+        size_t q = t.find("rx for Linux        ");
+        if (p != std::string::npos && q != std::string::npos) {
+            bh = std::stoul(t.substr(p + 20));
+            linux_count = std::stoul(t.substr(q + 20));
+        }
+        if (linux_count < 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GE(bh, 3ul);
+    EXPECT_GE(linux_count, 3ul);
+    EXPECT_EQ(host.Stop(), 0);
+}
+
+}  // namespace
