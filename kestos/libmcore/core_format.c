@@ -14,12 +14,18 @@ struct fmt_out {
     int32_t total;
 };
 
+/* The count saturates rather than wrap on absurd widths. */
+static void out_count(struct fmt_out *o, long n)
+{
+    o->total = n > INT32_MAX - o->total ? INT32_MAX : o->total + (int32_t)n;
+}
+
 static void out_char(struct fmt_out *o, char c)
 {
     if (o->written < o->room) {
         o->buf[o->written++] = c;
     }
-    o->total++;
+    out_count(o, 1);
 }
 
 static void out_text(struct fmt_out *o, const char *s, size_t n)
@@ -31,9 +37,18 @@ static void out_text(struct fmt_out *o, const char *s, size_t n)
 
 static void out_repeat(struct fmt_out *o, char c, long n)
 {
-    for (long i = 0; i < n; ++i) {
-        out_char(o, c);
+    if (n <= 0) {
+        return;
     }
+    size_t fit = o->room - o->written;
+    if ((unsigned long)n < fit) {
+        fit = (size_t)n;
+    }
+    if (fit > 0) {
+        memset(o->buf + o->written, c, fit);
+        o->written += fit;
+    }
+    out_count(o, n);
 }
 
 /* Classes of a specification character. */

@@ -130,6 +130,11 @@ TEST(CoreFormat, ItsOwnRulesWhereTheyDifferFromTheCLibrary)
     // More than 127 integer digits: the area keeps 127, nothing overruns.
     std::string big = Core("%.1f", 1e300);
     EXPECT_LE(big.size(), 127u + 2u);
+    char small[8];
+    EXPECT_EQ(core_snprintf(small, sizeof small, "%1000000000d", 1), 1000000000);
+    EXPECT_EQ(core_snprintf(small, sizeof small, "%1000000000d%1000000000d%1000000000d", 1, 2, 3),
+              INT32_MAX);
+    EXPECT_STREQ(small, "       ");
     // A precision far beyond the digit area is written as zeros.
     std::string wide = Core("%.40d", 5);
     EXPECT_EQ(wide, std::string(39, '0') + "5");
