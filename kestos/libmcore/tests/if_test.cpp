@@ -151,6 +151,6 @@ TEST_F(IfDb, ConnectedRecords)
     strcpy(ifp->name, "port3/1");
     EXPECT_EQ(if_lookup_by_name("port3/1", all), ifp);
     EXPECT_EQ(if_lookup_by_name("port3/2", all), nullptr);
-    list_free(all);
+    list_destroy(all);
     if_delete(ifp, nullptr, db);
 }

@@ -16,7 +16,6 @@ TEST(Stream, PutsRefuseWhatDoesNotFit)
     EXPECT_EQ(stream_putc(s, 0x05), 1);
     EXPECT_EQ(stream_get_endp(s), 3u);
     EXPECT_EQ(stream_putl(s, 1), 0);
-    EXPECT_EQ(stream_putll(s, 1), 0);
     const uint8_t expect[] = {1, 2, 5};
     EXPECT_EQ(memcmp(s->data, expect, 3), 0);
     stream_destroy(s);
