@@ -799,7 +799,7 @@ int mplsmap_nextBatchInitialLabels(struct mplsmap *map, uint32_t max_trackers_to
     }
     uint64_t total;
     if (mvlist_count(map->trackers, &total) != MVLIST_OK || !mplsmap_key_words_ok(map) ||
-        map->initial_labels == NULL) {
+        map->initial_labels == NULL || total > MPLSMAP_MAX_TRACKERS) {
         return -1;
     }
     uint32_t *trackers_arr = *pp_trackers_arr;
@@ -823,9 +823,16 @@ int mplsmap_nextBatchInitialLabels(struct mplsmap *map, uint32_t max_trackers_to
     uint32_t key[MVLIST_MAX_WORDS];
     memset(previous, 0, sizeof previous);
     uint32_t fetched = 0;
+    uint32_t repeats = 0;
     while (mvlist_iter_next(key_area) == MVLIST_OK && mvlist_iter_next(label_area) == MVLIST_OK) {
         if (tracker_key(map, key_area, key) != MVLIST_OK) {
             break;
+        }
+        /* A run of one key longer than any tracker set has is refused. */
+        if (memcmp(key, previous, 4u * k) != 0) {
+            repeats = 0;
+        } else if (++repeats > MPLSMAP_MAX_REPEATS) {
+            return -1;
         }
         if (fetched == max_trackers_to_fetch) {
             if (memcmp(key, previous, 4u * k) != 0) {
@@ -864,7 +871,7 @@ int mplsmap_walk_trackers(struct mplsmap *map,
     if (rc != MVLIST_OK) {
         return rc;
     }
-    if (!mplsmap_key_words_ok(map)) {
+    if (!mplsmap_key_words_ok(map) || total > MPLSMAP_MAX_TRACKERS) {
         return MVLIST_SIZE;
     }
     uint64_t area[MPLSMAP_ITER_AREA / 8];
@@ -937,7 +944,7 @@ static int mplsmap_lookup_common(struct mplsmap *map, const uint32_t *key, uint3
     if (found == 0) {
         return 0;
     }
-    if (found > UINT32_MAX || found > SIZE_MAX / sizeof(struct mplsmap_record)) {
+    if (found > MPLSMAP_MAX_RECORDS) {
         return -1;
     }
     uint32_t label = 0;
@@ -1004,7 +1011,7 @@ int mplsmap_walk_pairs(const struct mvlist *a, size_t value_size_a, const struct
     int result = 0;
     if (mvlist_count(a, &ca) != MVLIST_OK || mvlist_count(b, &cb) != MVLIST_OK ||
         mvlist_width(a, &wa) != MVLIST_OK || mvlist_width(b, &wb) != MVLIST_OK || ca != cb ||
-        wa != wb) {
+        wa != wb || ca > MPLSMAP_MAX_TRACKERS) {
         result = MPLSMAP_PAIR_MISMATCH;
         goto done;
     }

@@ -95,6 +95,11 @@ struct mplsmap_record {
 #define MPLSMAP_ITER_AREA 10000
 #define MPLSMAP_PAIR_AREA 20000
 #define MPLSMAP_PAIR_MISMATCH (-100)
+/* Bounds on what one call walks or hands out: the lists come from outside
+ * the daemon, and a short list can describe 2^64 values. */
+#define MPLSMAP_MAX_TRACKERS (1u << 24)
+#define MPLSMAP_MAX_REPEATS (1u << 16)
+#define MPLSMAP_MAX_RECORDS (1u << 22)
 
 /* Takes ownership of the lists; NULL when memory ran out. */
 struct mplsmap *mplsmap_new(uint32_t key_words, uint32_t min_prefix_words, struct mvlist *trackers,

@@ -320,3 +320,33 @@ TEST(MplsMap, WalkPairs)
     auto refuse = [](uint64_t, void*, const mvlist*) { return 3; };
     EXPECT_EQ(mplsmap_walk_pairs(&a.list, 4, &b.list, 4, refuse, batch, finish, &seen), 3);
 }
+
+TEST(MplsMap, EndlessListsAreRefusedNotWalked)
+{
+    // 2^40 zero keys in a few bytes.
+    mplsmap* map = mplsmap_new(1, 1, Own(Make(32, Step(1ull << 40, {0}, {0}))),
+                               Own(Make(64, Step(1ull << 40, {0, 0}, {0, 0}))),
+                               Own(Make(32, Step(1ull << 40, {0}, {0}))));
+    uint32_t trackerArea[4];
+    uint32_t* trackers = trackerArea;
+    uint32_t labels[4];
+    uint64_t start = 0;
+    uint32_t fetched = 0;
+    int processed = 0;
+    EXPECT_EQ(mplsmap_nextBatchInitialLabels(map, 4, &start, &fetched, &trackers, labels, &processed), -1);
+    EXPECT_EQ(mplsmap_walk_trackers(map, [](const uint32_t*, uint32_t, void*) {}, nullptr), MVLIST_SIZE);
+    const uint32_t key[1] = {0};
+    uint32_t exact[2], count = 0;
+    mplsmap_record* records = nullptr;
+    EXPECT_EQ(mplsmap_lookup(map, key, 32, exact, &count, &records), -1);
+    EXPECT_EQ(records, nullptr);
+    mplsmap_free(map);
+
+    // A long run of one key inside an acceptable list.
+    mplsmap* runs = mplsmap_new(1, 1, Own(Make(32, Step(MPLSMAP_MAX_REPEATS + 10, {3}, {0}))),
+                                Own(Make(64, Step(MPLSMAP_MAX_REPEATS + 10, {0, 0}, {0, 0}))),
+                                Own(Make(32, Step(MPLSMAP_MAX_REPEATS + 10, {0}, {1}))));
+    start = 0;
+    EXPECT_EQ(mplsmap_nextBatchInitialLabels(runs, 4, &start, &fetched, &trackers, labels, &processed), -1);
+    mplsmap_free(runs);
+}
