@@ -51,7 +51,7 @@ static void out_repeat(struct fmt_out *o, char c, long n)
     out_count(o, n);
 }
 
-/* Classes of a specification character. */
+/* Classes of a character of a conversion directive. */
 enum {
     CL_FLAGS = 1 << 1,
     CL_WIDTH = 1 << 2,
@@ -515,7 +515,7 @@ int32_t core_vsnprintf(char *buffer, size_t size, const char *format, va_list ar
             p++;
         }
         if (invalid) {
-            /* The specification up to and including the refused character
+            /* The directive up to and including the refused character
              * comes out as it is. */
             out_text(&o, start, (size_t)(p - start + 1));
             p++;

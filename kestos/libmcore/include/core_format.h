@@ -15,7 +15,7 @@
 extern "C" {
 #endif
 
-/* Flags of a conversion specification. */
+/* Flags of a conversion directive. */
 #define FMT_FLAG_LEFT 0x01
 #define FMT_FLAG_ZERO 0x02
 #define FMT_FLAG_PLUS 0x04
