@@ -1,0 +1,66 @@
+/* The process-wide memory type table. Rows are in no particular order of
+ * ids; row 0 is the placeholder and the table ends with MTYPE_MAX. Each
+ * daemon's own types join here as its object kinds arrive. */
+#include <stddef.h>
+
+#include "pal_memory.h"
+
+#define ROW(id, desc, module) { id, #id, desc, module }
+
+const struct mtype_row mtype_table[] = {
+    { 0, NULL, "Unknown", MTYPE_MODULE_SPECIAL },
+    ROW(MTYPE_TMP, "Temporary memory", MTYPE_MODULE_SPECIAL),
+    ROW(MTYPE_THREAD_MASTER, "Thread master", MTYPE_MODULE_LIB),
+    ROW(MTYPE_THREAD, "Thread", MTYPE_MODULE_LIB),
+    ROW(MTYPE_LINK_LIST, "Link List", MTYPE_MODULE_LIB),
+    ROW(MTYPE_LINK_NODE, "Link Node", MTYPE_MODULE_LIB),
+    ROW(MTYPE_OV_AVLTREE, "AVL tree", MTYPE_MODULE_LIB),
+    ROW(MTYPE_OV_AVLTREE_NODE, "AVL tree node", MTYPE_MODULE_LIB),
+    ROW(MTYPE_HASH, "Hash", MTYPE_MODULE_LIB),
+    ROW(MTYPE_HASH_BACKET, "Hash Bucket", MTYPE_MODULE_LIB),
+    ROW(MTYPE_STREAM, "Stream", MTYPE_MODULE_LIB),
+    ROW(MTYPE_STREAM_DATA, "Stream data", MTYPE_MODULE_LIB),
+    ROW(MTYPE_STREAM_FIFO, "Stream FIFO", MTYPE_MODULE_LIB),
+    ROW(MTYPE_CONTG_STREAM, "Contiguous stream", MTYPE_MODULE_LIB),
+    ROW(MTYPE_BUFFER, "Buffer", MTYPE_MODULE_LIB),
+    ROW(MTYPE_OV_CMSG, "Control message", MTYPE_MODULE_LIB),
+    ROW(MTYPE_PREFIX, "Prefix", MTYPE_MODULE_LIB),
+    ROW(MTYPE_PREFIX_IPV4, "Prefix IPv4", MTYPE_MODULE_LIB),
+    ROW(MTYPE_PREFIX_IPV6, "Prefix IPv6", MTYPE_MODULE_LIB),
+    ROW(MTYPE_SOCKUNION, "Socket union", MTYPE_MODULE_LIB),
+    ROW(MTYPE_IF, "Interface", MTYPE_MODULE_LIB),
+    ROW(MTYPE_IF_DB, "Interface database", MTYPE_MODULE_LIB),
+    ROW(MTYPE_IF_VLAN, "Interface VLAN list", MTYPE_MODULE_LIB),
+    ROW(MTYPE_CONNECTED, "Connected", MTYPE_MODULE_LIB),
+    ROW(MTYPE_VECTOR, "Vector", MTYPE_MODULE_LIB),
+    ROW(MTYPE_VECTOR_INDEX, "Vector index", MTYPE_MODULE_LIB),
+    ROW(MTYPE_COMMAND_STRVEC, "Command strvec", MTYPE_MODULE_LIB),
+    ROW(MTYPE_MD5_KEY_STRING, "MD5 Key string", MTYPE_MODULE_LIB),
+    ROW(MTYPE_MEM_CONTEXT, "Context", MTYPE_MODULE_LIB),
+    ROW(MTYPE_OV, "Orva Extension", MTYPE_MODULE_LIB),
+    ROW(MTYPE_OV_IPRANGE, "IP range", MTYPE_MODULE_LIB),
+    ROW(MTYPE_OV_MLDP_P2MP_OPAQUE_TLV, "Opaque value TLV", MTYPE_MODULE_LIB),
+    ROW(MTYPE_OV_STAT, "Statistics record", MTYPE_MODULE_LIB),
+    ROW(MTYPE_UNKNOWN, "Unknown", MTYPE_MODULE_SPECIAL),
+    ROW(MTYPE_OV_CPDP_DB, "CP/DP database", MTYPE_MODULE_LIB),
+    ROW(MTYPE_OV_TXTS_FD, "Tx timestamp socket", MTYPE_MODULE_LIB),
+    ROW(MTYPE_OV_TXTS_REQ, "Tx timestamp request", MTYPE_MODULE_LIB),
+    ROW(MTYPE_OV_TXTS_COMP_INFO, "Tx timestamp component", MTYPE_MODULE_LIB),
+    ROW(MTYPE_OV_COMP_ID_KEY, "Tracked component id", MTYPE_MODULE_LIB),
+    ROW(MTYPE_MAX, "Invalid type", MTYPE_MODULE_SPECIAL),
+};
+
+const size_t mtype_table_size = sizeof mtype_table / sizeof mtype_table[0];
+
+const struct mtype_row *mtype_lookup(int type)
+{
+    if (type < 0 || type > MTYPE_MAX) {
+        return NULL;
+    }
+    for (size_t i = 1; i < mtype_table_size; ++i) {
+        if (mtype_table[i].id == (uint32_t)type) {
+            return &mtype_table[i];
+        }
+    }
+    return NULL;
+}
