@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "eHostToNet64.h"
 #include "eNSMCodec.h"
 #include "eNSMSendRecvThread.h"
 #include "eWireBytes.h"
@@ -724,11 +725,7 @@ bool ov_bgp_ls_data_mesg_send(const ENSMMessageSender* handler, ov_bgp_ls_info_c
 
 uint64_t ov_htonll(uint64_t value)
 {
-    uint8_t bytes[8];
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * (7 - i)));
-    uint64_t out = 0;
-    std::memcpy(&out, bytes, 8);
-    return out;
+    return EHostToNet64(value);
 }
 
 float ov_htonf(float value)
