@@ -1,6 +1,18 @@
 # Build helpers shared by every component folder.
 
-set(PROTOEMU_WARNINGS -Wall -Wextra)
+set(PROTOEMU_WARNINGS -Wall -Wextra -Wshadow
+    $<$<COMPILE_LANGUAGE:CXX>:-Woverloaded-virtual -Wnon-virtual-dtor>)
+# Our code builds without warnings under g++ (make test); other compilers
+# (the clang fuzz build) report theirs without stopping.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(protoemu_werror_default ON)
+else()
+  set(protoemu_werror_default OFF)
+endif()
+option(PROTOEMU_WERROR "Warnings in our code stop the build" ${protoemu_werror_default})
+if(PROTOEMU_WERROR)
+  list(APPEND PROTOEMU_WARNINGS -Werror)
+endif()
 
 if(PROTOEMU_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz_support.h"
 #include "eEVPNRouteInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const EmProto_EBlob bytes(data, static_cast<unsigned>(size));
+    const fuzz_support::PoisonedBlob input(data, size);
+    const EmProto_EBlob& bytes = input.Blob();
     EmProto_eHal::EVPNRouteInfo info;
     if (info.Decode(bytes) && info.kind == 1) {
         std::string text;

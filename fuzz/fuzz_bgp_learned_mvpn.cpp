@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz_support.h"
 #include "eConfigMVPNRoute.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
     const uint16_t afi = (data[0] & 1) ? 2 : 1;
-    const EmProto_EBlob bytes(data + 1, static_cast<unsigned>(size - 1));
+    const fuzz_support::PoisonedBlob input(data + 1, size - 1);
+    const EmProto_EBlob& bytes = input.Blob();
     EmProto_eHal::ConfigMVPNRoute route;
     route.Decode(bytes, afi, 5);
     std::string text = route.ToString() + route.GetRouteTypeName() + route.GetJoinTypeName();

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "fuzz_support.h"
 #include "eArchive.h"
 #include "eFile.h"
 #include "eMVConfigRangeCollection.h"
@@ -112,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         case 6: {
             MVConfigRangeCollection c = HostRanges();
-            const EmProto_EBlob record(data, static_cast<unsigned>(size));
+            const fuzz_support::PoisonedBlob input(data, size);
+            const EmProto_EBlob& record = input.Blob();
             c.ApplyStartValue(record);
             c.ApplyStepValue(record);
             c.ApplyIncrementType(record);

@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     default: {
-        const EmProto_EBlob blob(data, static_cast<unsigned>(size));
+        const fuzz_support::PoisonedBlob input(data, size);
+        const EmProto_EBlob& blob = input.Blob();
         unsigned offset = 0;
         while (offset < size) {
             EmProto_EIpRoutePrefix prefix;

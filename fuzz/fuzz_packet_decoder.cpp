@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz_support.h"
 #include "ePacket.h"
 
 namespace {
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 0x10000) {
         return 0;
     }
-    EmProto_EBlob blob(data, static_cast<unsigned>(size));
+    fuzz_support::PoisonedBlob frame(data, size);
+    EmProto_EBlob& blob = frame.Blob();
     for (int link = 0; link <= 3; ++link) {
         EmProto_EPacket packet(&blob);
         packet.Decode(0, link);

@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 13: ReadOne<EmProto_eHal::ConfigIPRouteExtInfoLevel2>(data, size); break;
     default: {
         // BGP-4 path attributes from the wire.
-        const EmProto_EBlob blob(data, static_cast<unsigned>(size));
+        const fuzz_support::PoisonedBlob input(data, size);
+        const EmProto_EBlob& blob = input.Blob();
         unsigned offset = 0;
         while (offset < blob.GetSize()) {
             EBGPAttribute attribute;

@@ -1,13 +1,27 @@
-// What the archive fuzz targets share: a loading archive over the input, and
-// reading one value of a type with the serialise error taken as a clean
-// rejection of the input.
+// What the fuzz targets share: a loading archive over the input, reading
+// one value of a type with the serialise error taken as a clean rejection of
+// the input, and the input as a reused receive buffer holds it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "eArchive.h"
+#include "eBlob.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define FUZZ_SUPPORT_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define FUZZ_SUPPORT_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#endif
+#endif
+#ifndef FUZZ_SUPPORT_POISON
+#define FUZZ_SUPPORT_POISON(p, n) ((void)(p), (void)(n))
+#define FUZZ_SUPPORT_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace fuzz_support {
 
@@ -47,5 +61,34 @@ void ReadOne(const uint8_t* data, size_t size, ReadOptions options = {})
     } catch (const EmProto_ESerializeError&) {
     }
 }
+
+// The input at the front of a larger blob, as a reused receive buffer holds
+// a frame: the bytes between the blob's size and its capacity are stale
+// (kPoisonByte) and, under AddressSanitizer, poisoned, so a decoder that
+// reads past the size instead of stopping there is caught at once.
+class PoisonedBlob {
+public:
+    static constexpr unsigned kTail = 64;
+    static constexpr unsigned char kPoisonByte = 0xA5;
+
+    PoisonedBlob(const uint8_t* data, size_t size) : m_size(static_cast<unsigned>(size))
+    {
+        m_blob.SetCapacity(m_size + kTail, false);
+        m_blob.Fill(kPoisonByte, 0, m_size + kTail);
+        if (m_size != 0) std::memcpy(m_blob.GetData(), data, m_size);
+        m_blob.Truncate(m_size);
+        FUZZ_SUPPORT_POISON(m_blob.GetData() + m_size, kTail);
+    }
+    ~PoisonedBlob() { FUZZ_SUPPORT_UNPOISON(m_blob.GetData() + m_size, kTail); }
+    PoisonedBlob(const PoisonedBlob&) = delete;
+    PoisonedBlob& operator=(const PoisonedBlob&) = delete;
+
+    EmProto_EBlob& Blob() { return m_blob; }
+    const EmProto_EBlob& Blob() const { return m_blob; }
+
+private:
+    EmProto_EBlob m_blob;
+    unsigned m_size;
+};
 
 }  // namespace fuzz_support

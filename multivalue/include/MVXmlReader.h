@@ -41,7 +41,7 @@ public:
     virtual void ChildrenEnd() = 0;
 
 protected:
-    ~MVXmlReader() = default;
+    virtual ~MVXmlReader() = default;
 };
 
 typedef MVValueConstants::MultiValueFormat MultiValueFormat;

@@ -388,6 +388,6 @@ TEST_P(Conformance, XmlRoundTrip)
 }
 
 INSTANTIATE_TEST_SUITE_P(Generators, Conformance, ::testing::ValuesIn(ConformanceRows()),
-                         [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Row>& row) { return row.param.name; });
 
 }  // namespace

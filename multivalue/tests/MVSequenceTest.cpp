@@ -17,6 +17,9 @@ public:
         : MVCounterStorage(C::kDecimal, MVValue(1u), MVValue(1u), count, "spy", true, 32)
     {
     }
+    // Only the 32-bit walk is counted; the wider ones stay as they are.
+    using MVCounterStorage::InternalNativeEnumMoveNext;
+    using MVCounterStorage::InternalNativeEnumReset;
     int InternalNativeEnumReset(char* state, int size, MVINDEX first, MVINDEX count, bool initialize,
                                 unsigned int tag) const override
     {

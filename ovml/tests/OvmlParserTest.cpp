@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NameStartsWithDigit", "<1a/>", OVML_PARSE_ERROR, 1, ""},
         ParseCase{"CommentNeedsTwoDashes", "<!-x-->", OVML_PARSE_ERROR, 3, ""},
         ParseCase{"DoubleDashInsideComment", "<!-- a -- b -->", OVML_PARSE_ERROR, 9, ""}),
-    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ParseCase>& row) { return std::string(row.param.name); });
 
 TEST(OvmlParser, SecondCallTakesTheRemainingBytes)
 {

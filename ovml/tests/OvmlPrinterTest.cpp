@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"OverLongThree", "\xE0\x80\xAF", "???"},
         EscapeCase{"FEandFF", "\xFE\xFF", "??"},
         EscapeCase{"TruncatedAtEnd", "a\xE2\x98", "a??"}),
-    [](const ::testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EscapeCase>& row) { return std::string(row.param.name); });
 
 TEST(OvmlPrinter, WhitespacePartsGoThroughTheTextEscaper)
 {

@@ -2,7 +2,6 @@
 
 #include "eArchive.h"
 #include "eBlob.h"
-#include "eByteReader.h"
 #include "eWireBytes.h"
 
 namespace EVPN {
@@ -186,7 +185,7 @@ EVPN::ConfigRouteDistinguisher DecodeRouteTarget(const unsigned char* bytes)
 
 bool DecodeRouteDistinguisher(const EmProto_EBlob& blob, unsigned offset, EVPN::ConfigRouteDistinguisher& out)
 {
-    const unsigned char* p = EmProto_EByteReader(blob).At(offset, 8);
+    const unsigned char* p = EmProto_Wire::EWireReader(blob).At(offset, 8);
     if (!p) return false;
     out = DecodeRouteDistinguisher(p);
     return true;
@@ -194,7 +193,7 @@ bool DecodeRouteDistinguisher(const EmProto_EBlob& blob, unsigned offset, EVPN::
 
 bool DecodeRouteTarget(const EmProto_EBlob& blob, unsigned offset, EVPN::ConfigRouteDistinguisher& out)
 {
-    const unsigned char* p = EmProto_EByteReader(blob).At(offset, 8);
+    const unsigned char* p = EmProto_Wire::EWireReader(blob).At(offset, 8);
     if (!p) return false;
     out = DecodeRouteTarget(p);
     return true;

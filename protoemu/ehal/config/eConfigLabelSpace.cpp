@@ -27,6 +27,12 @@ void ConfigLabelSpaceId::Reset()
     m_labelSpace = 0;
 }
 
+void ConfigLabelSpaceId::Reset(unsigned short family)
+{
+    EmProto_EIPAddress::Reset(family);
+    m_labelSpace = 0;
+}
+
 bool ConfigLabelSpaceId::ProcessEdit(FieldIdIterator first, FieldIdIterator last, EmProto_EArchive& ar)
 {
     if (first == last) return false;

@@ -7,7 +7,7 @@ namespace EmProto_eHal {
 void EmProto_EMessage::SerializeOut(EmProto_EArchive& ar) const
 {
     ar << static_cast<int>(kVersion) << m_card << m_port << static_cast<unsigned char>(m_flag) << m_sender
-       << m_kind << m_body;
+       << m_type << m_data;
 }
 
 void EmProto_EMessage::SerializeIn(EmProto_EArchive& ar)
@@ -28,7 +28,7 @@ void EmProto_EMessage::SerializeIn(EmProto_EArchive& ar)
         ar >> m_sender;
         [[fallthrough]];
     case kVersionKindOnly:
-        ar >> m_kind >> m_body;
+        ar >> m_type >> m_data;
         break;
     default:
         EMPROTO_SERIALIZE_ERROR("EmProto_eHal::EmProto_EMessage::SerializeIn");

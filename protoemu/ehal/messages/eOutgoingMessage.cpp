@@ -6,7 +6,7 @@ namespace EmProto_eHal {
 
 void EmProto_EOutgoingMessage::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar << static_cast<int>(kVersion) << m_card << m_port << m_client << m_kind << m_body;
+    ar << static_cast<int>(kVersion) << m_card << m_port << m_client << m_type << m_data;
 }
 
 void EmProto_EOutgoingMessage::SerializeIn(EmProto_EArchive& ar)
@@ -21,7 +21,7 @@ void EmProto_EOutgoingMessage::SerializeIn(EmProto_EArchive& ar)
         ar >> m_client;
         [[fallthrough]];
     case kVersionKindOnly:
-        ar >> m_kind >> m_body;
+        ar >> m_type >> m_data;
         break;
     default:
         EMPROTO_SERIALIZE_ERROR("EmProto_eHal::EmProto_EOutgoingMessage::SerializeIn");

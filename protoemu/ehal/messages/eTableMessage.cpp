@@ -6,7 +6,7 @@ namespace EmProto_eHal {
 
 void EmProto_ETableMessage::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar << static_cast<int>(kVersion) << m_esFlag << m_esData << m_operation << m_data << m_table;
+    ar << static_cast<int>(kVersion) << m_esFlag << m_esData << m_type << m_data << m_table;
 }
 
 void EmProto_ETableMessage::SerializeIn(EmProto_EArchive& ar)
@@ -17,7 +17,7 @@ void EmProto_ETableMessage::SerializeIn(EmProto_EArchive& ar)
         ar >> m_esFlag >> m_esData;
         [[fallthrough]];
     case kVersionNoES:
-        ar >> m_operation >> m_data >> m_table;
+        ar >> m_type >> m_data >> m_table;
         break;
     default:
         EMPROTO_SERIALIZE_ERROR("EmProto_eHal::EmProto_ETableMessage::SerializeIn");

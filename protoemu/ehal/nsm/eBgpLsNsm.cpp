@@ -6,11 +6,63 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "eHostToNet64.h"
 #include "eNSMCodec.h"
 #include "eNSMSendRecvThread.h"
 #include "eWireBytes.h"
 
 namespace {
+
+// BGP-LS attribute TLV codes (RFC 7752 section 3.3 and the registry entries
+// that extend it).
+enum BgpLsAttributeCode : int {
+    kLsAttrMultiTopologyId = 263,
+    kLsAttrNodeMsd = 266,
+    kLsAttrLinkMsd = 267,
+    kLsAttrNodeFlagBits = 1024,
+    kLsAttrOpaqueNode = 1025,
+    kLsAttrNodeName = 1026,
+    kLsAttrIsisAreaId = 1027,
+    kLsAttrIPv4LocalRouterId = 1028,
+    kLsAttrIPv6LocalRouterId = 1029,
+    kLsAttrIPv4RemoteRouterId = 1030,
+    kLsAttrIPv6RemoteRouterId = 1031,
+    kLsAttrUnregistered1033 = 1033,
+    kLsAttrSrCapabilities = 1034,
+    kLsAttrSrAlgorithm = 1035,
+    kLsAttrSrLocalBlock = 1036,
+    kLsAttrSrmsPreference = 1037,
+    kLsAttrSrv6Capabilities = 1038,
+    kLsAttrAdministrativeGroup = 1088,
+    kLsAttrMaxLinkBandwidth = 1089,
+    kLsAttrMaxReservableBandwidth = 1090,
+    kLsAttrUnreservedBandwidth = 1091,
+    kLsAttrTeDefaultMetric = 1092,
+    kLsAttrLinkProtectionType = 1093,
+    kLsAttrMplsProtocolMask = 1094,
+    kLsAttrIgpMetric = 1095,
+    kLsAttrSharedRiskLinkGroup = 1096,
+    kLsAttrOpaqueLink = 1097,
+    kLsAttrLinkName = 1098,
+    kLsAttrAdjacencySid = 1099,
+    kLsAttrLanAdjacencySid = 1100,
+    kLsAttrSrv6EndXSid = 1106,
+    kLsAttrIsisSrv6LanEndXSid = 1107,
+    kLsAttrIgpFlags = 1152,
+    kLsAttrIgpRouteTag = 1153,
+    kLsAttrIgpExtendedRouteTag = 1154,
+    kLsAttrPrefixMetric = 1155,
+    kLsAttrOspfForwardingAddress = 1156,
+    kLsAttrOpaquePrefix = 1157,
+    kLsAttrPrefixSid = 1158,
+    kLsAttrRange = 1159,
+    kLsAttrSidLabel = 1161,
+    kLsAttrSrv6Locator = 1162,
+    kLsAttrPrefixAttributeFlags = 1170,
+    kLsAttrSourceRouterId = 1171,
+    kLsAttrSrv6EndpointBehavior = 1250,
+};
+
 
 // Reads builder arguments in order; a missing or mistyped one fails.
 class ArgReader {
@@ -306,7 +358,7 @@ bool Ranges(ArgReader& a, Value& v)
     v.U8(0);
     for (uint64_t i = 0; i < n; ++i) {
         v.U24(Load32Host(sizes + 4 * i));
-        v.SubTlv(1161, sidLength);
+        v.SubTlv(kLsAttrSidLabel, sidLength);
         v.SidTail(Load32Host(sids + 4 * i), sidLength);
     }
     return true;
@@ -341,48 +393,48 @@ ov_bgp_ls_tlv* ov_nsm_bgp_ls_attrib_prepare(ov_bgp_ls_info_context* context, ov_
     int type = code;
     bool ok = true;
     switch (code) {
-    case 263:
+    case kLsAttrMultiTopologyId:
         ok = a.Number(n1);
         for (uint64_t i = 0; ok && i < n1; ++i) ok = MultiTopology(a, v);
         break;
-    case 266:
-    case 267:
-    case 1025:
-    case 1026:
-    case 1027:
-    case 1097:
-    case 1098:
-    case 1157:
+    case kLsAttrNodeMsd:
+    case kLsAttrLinkMsd:
+    case kLsAttrOpaqueNode:
+    case kLsAttrNodeName:
+    case kLsAttrIsisAreaId:
+    case kLsAttrOpaqueLink:
+    case kLsAttrLinkName:
+    case kLsAttrOpaquePrefix:
         ok = a.Number(n1) && a.Pointer(p);
         if (ok) v.Bytes(p, n1);
         break;
-    case 1035:
+    case kLsAttrSrAlgorithm:
         ok = a.Pointer(p) && a.Number(n1);
         if (ok) v.Bytes(p, n1);
         break;
-    case 1024:
-    case 1037:
-    case 1094:
-    case 1152:
-    case 1170:
+    case kLsAttrNodeFlagBits:
+    case kLsAttrSrmsPreference:
+    case kLsAttrMplsProtocolMask:
+    case kLsAttrIgpFlags:
+    case kLsAttrPrefixAttributeFlags:
         ok = a.Number(n1);
         v.U8(n1);
         break;
-    case 1028:
-    case 1030:
-    case 1088:
-    case 1092:
-    case 1155:
-    case 1156:
+    case kLsAttrIPv4LocalRouterId:
+    case kLsAttrIPv4RemoteRouterId:
+    case kLsAttrAdministrativeGroup:
+    case kLsAttrTeDefaultMetric:
+    case kLsAttrPrefixMetric:
+    case kLsAttrOspfForwardingAddress:
         ok = a.Number(n1);
         v.U32(n1);
         break;
-    case 1029:
-    case 1031:
+    case kLsAttrIPv6LocalRouterId:
+    case kLsAttrIPv6RemoteRouterId:
         ok = a.Pointer(p);
         if (ok) v.Bytes(p, 16);
         break;
-    case 1033: {
+    case kLsAttrUnregistered1033: {
         uint64_t secondByte = 0, range = 0, pLength = 0, qLength = 0, rLength = 0;
         const uint8_t* sid = nullptr;
         const uint8_t* rBytes = nullptr;
@@ -402,36 +454,36 @@ ov_bgp_ls_tlv* ov_nsm_bgp_ls_attrib_prepare(ov_bgp_ls_info_context* context, ov_
         }
         break;
     }
-    case 1034:
+    case kLsAttrSrCapabilities:
         ok = a.Number(n1) && a.Number(n2) && a.Number(n3) && n3 <= 4 && a.Pointer(p);
         if (ok) {
             v.U8(n1);
             v.U8(0);
             v.U24(n2);
-            v.SubTlv(1161, n3);
+            v.SubTlv(kLsAttrSidLabel, n3);
             v.SidTail(Load32Host(p), n3);
         }
         break;
     case kBgpLsSRCapabilitiesRanges:
-        type = 1034;
+        type = kLsAttrSrCapabilities;
         ok = Ranges(a, v);
         break;
-    case 1036:
+    case kLsAttrSrLocalBlock:
         ok = Ranges(a, v);
         break;
-    case 1038:
+    case kLsAttrSrv6Capabilities:
         ok = a.Number(n1);
         v.U16(n1);
         v.U16(0);
         break;
-    case 1089:
-    case 1090: {
+    case kLsAttrMaxLinkBandwidth:
+    case kLsAttrMaxReservableBandwidth: {
         double bandwidth = 0;
         ok = a.Real(bandwidth);
         v.Float(bandwidth);
         break;
     }
-    case 1091:
+    case kLsAttrUnreservedBandwidth:
         ok = a.Pointer(p);
         for (int i = 0; ok && i < 8; ++i) {
             float f = 0;
@@ -439,11 +491,11 @@ ov_bgp_ls_tlv* ov_nsm_bgp_ls_attrib_prepare(ov_bgp_ls_info_context* context, ov_
             v.Float(f);
         }
         break;
-    case 1093:
+    case kLsAttrLinkProtectionType:
         ok = a.Number(n1);
         v.U16(n1);
         break;
-    case 1095:
+    case kLsAttrIgpMetric:
         ok = a.Number(n1) && a.Pointer(p);
         if (ok) {
             if (n1 == 2) {
@@ -455,16 +507,16 @@ ov_bgp_ls_tlv* ov_nsm_bgp_ls_attrib_prepare(ov_bgp_ls_info_context* context, ov_
             }
         }
         break;
-    case 1096:
-    case 1153:
+    case kLsAttrSharedRiskLinkGroup:
+    case kLsAttrIgpRouteTag:
         ok = a.Number(n1) && (n1 == 0 || a.Pointer(p));
         for (uint64_t i = 0; ok && i < n1; ++i) v.U32(Load32Host(p + 4 * i));
         break;
-    case 1154:
+    case kLsAttrIgpExtendedRouteTag:
         ok = a.Number(n1) && (n1 == 0 || a.Pointer(p));
         for (uint64_t i = 0; ok && i < n1; ++i) v.U64(Load64Host(p + 8 * i));
         break;
-    case 1099:
+    case kLsAttrAdjacencySid:
         ok = a.Number(n1) && a.Number(n2) && a.Number(n3) && n3 <= 4 && a.Pointer(p);
         if (ok) {
             v.U8(n1);
@@ -473,7 +525,7 @@ ov_bgp_ls_tlv* ov_nsm_bgp_ls_attrib_prepare(ov_bgp_ls_info_context* context, ov_
             v.SidTail(Load32Host(p), n3);
         }
         break;
-    case 1100:
+    case kLsAttrLanAdjacencySid:
         ok = a.Number(n1) && a.Number(n2) && a.Pointer(q) && a.Number(n3) && a.Number(n4) && n4 <= 4 &&
              a.Pointer(p);
         if (ok) {
@@ -488,8 +540,8 @@ ov_bgp_ls_tlv* ov_nsm_bgp_ls_attrib_prepare(ov_bgp_ls_info_context* context, ov_
             v.SidTail(Load32Host(p), n4);
         }
         break;
-    case 1106:
-    case 1107: {
+    case kLsAttrSrv6EndXSid:
+    case kLsAttrIsisSrv6LanEndXSid: {
         const uint8_t* neighbour = nullptr;
         ok = a.Number(n1) && a.Number(n2) && a.Number(n3) && a.Number(n4) && a.Number(n5) && a.Pointer(p) &&
              (code == 1106 || a.Pointer(neighbour));
@@ -504,28 +556,28 @@ ov_bgp_ls_tlv* ov_nsm_bgp_ls_attrib_prepare(ov_bgp_ls_info_context* context, ov_
         }
         break;
     }
-    case 1158:
+    case kLsAttrPrefixSid:
         ok = a.Number(n1) && a.Number(n2) && a.Number(n3);
         if (ok) PrefixSid(v, n1, n2, static_cast<uint32_t>(n3));
         break;
-    case 1159:
+    case kLsAttrRange:
         ok = a.Number(n1) && a.Number(n2) && a.Number(n3) && a.Number(n4) && a.Number(n5);
         if (ok) {
             v.U8(n1);
             v.U8(0);
             v.U16(n2);
-            v.SubTlv(1158, (n3 & 0x08) ? 7 : 8);
+            v.SubTlv(kLsAttrPrefixSid, (n3 & 0x08) ? 7 : 8);
             PrefixSid(v, n3, n4, static_cast<uint32_t>(n5));
         }
         break;
-    case 1162:
+    case kLsAttrSrv6Locator:
         ok = a.Number(n1) && a.Number(n2) && a.Number(n3) && a.Number(n4);
         v.U8(n1);
         v.U8(n2);
         v.U16(n3);
         v.U32(n4);
         break;
-    case 1171:
+    case kLsAttrSourceRouterId:
         ok = a.Number(n1);
         if (ok && n1 == 16) {
             ok = a.Pointer(p);
@@ -535,7 +587,7 @@ ov_bgp_ls_tlv* ov_nsm_bgp_ls_attrib_prepare(ov_bgp_ls_info_context* context, ov_
             v.U32(n6);
         }
         break;
-    case 1250:
+    case kLsAttrSrv6EndpointBehavior:
         ok = a.Number(n1) && a.Number(n2) && a.Number(n3);
         v.U16(n3);
         v.U8(n1);
@@ -724,11 +776,7 @@ bool ov_bgp_ls_data_mesg_send(const ENSMMessageSender* handler, ov_bgp_ls_info_c
 
 uint64_t ov_htonll(uint64_t value)
 {
-    uint8_t bytes[8];
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * (7 - i)));
-    uint64_t out = 0;
-    std::memcpy(&out, bytes, 8);
-    return out;
+    return EHostToNet64(value);
 }
 
 float ov_htonf(float value)

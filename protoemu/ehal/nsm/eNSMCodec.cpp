@@ -307,28 +307,28 @@ int ov_nsm_decode_info_head(const uint8_t*& cursor, uint16_t& size, nsm_msg_info
 
 // --- info block -------------------------------------------------------------------
 
-int ov_nsm_encode_info_block(uint8_t* block, uint16_t room, const void* string1, uint16_t length1, uint32_t id,
-                             uint8_t kind, uint16_t length2, uint16_t length3, const void* string2,
-                             const void* string3)
+int ov_nsm_encode_info_block(uint8_t* block, uint16_t room, const void* name, uint16_t nameLength, uint32_t id,
+                             uint8_t kind, uint16_t dataLength, uint16_t listLength, const void* data,
+                             const void* list)
 {
-    const std::size_t total = sizeof(nsm_msg_info_head) + length1 + length2 + length3;
+    const std::size_t total = sizeof(nsm_msg_info_head) + nameLength + dataLength + listLength;
     if (block == nullptr || room < total) {
         return -1;
     }
     nsm_msg_info_head head{};
-    head.one = 1;
+    head.marker = 1;
     head.kind = kind;
     head.length = 0;
     head.id = id;
-    head.length1 = length1;
-    head.length2 = length2;
-    head.length3 = length3;
+    head.nameLength = nameLength;
+    head.dataLength = dataLength;
+    head.listLength = listLength;
     head.zero = 0;
     EWireWriter w(block, room);
     w.Bytes(&head, sizeof head);
     // A string without bytes behind it is written as zeros of its length.
-    const void* strings[3] = {string1, string2, string3};
-    const uint16_t lengths[3] = {length1, length2, length3};
+    const void* strings[3] = {name, data, list};
+    const uint16_t lengths[3] = {nameLength, dataLength, listLength};
     for (int i = 0; i < 3; ++i) {
         if (strings[i] != nullptr) {
             w.Bytes(strings[i], lengths[i]);
@@ -347,15 +347,15 @@ int ov_nsm_decode_info_request(const uint8_t*& cursor, uint16_t& size, nsm_info_
         return -1;
     }
     const nsm_msg_info_head& h = request.head;
-    if (!r.Has(static_cast<std::size_t>(h.length1) + h.length2 + h.length3)) {
+    if (!r.Has(static_cast<std::size_t>(h.nameLength) + h.dataLength + h.listLength)) {
         return -1;
     }
-    request.name.assign(reinterpret_cast<const char*>(r.Here()), h.length1);
-    r.Skip(h.length1);
-    request.data = h.length2 != 0 ? r.Here() : nullptr;
-    request.data_length = h.length2;
-    r.Skip(h.length2);
-    EWireReader list(r.Here(), h.length3);
+    request.name.assign(reinterpret_cast<const char*>(r.Here()), h.nameLength);
+    r.Skip(h.nameLength);
+    request.data = h.dataLength != 0 ? r.Here() : nullptr;
+    request.data_length = h.dataLength;
+    r.Skip(h.dataLength);
+    EWireReader list(r.Here(), h.listLength);
     while (list.Left() != 0) {
         uint8_t n = 0;
         list.U8(n);
@@ -365,7 +365,7 @@ int ov_nsm_decode_info_request(const uint8_t*& cursor, uint16_t& size, nsm_info_
         request.entries.emplace_back(reinterpret_cast<const char*>(list.Here()), n);
         list.Skip(n);
     }
-    r.Skip(h.length3);
+    r.Skip(h.listLength);
     out = std::move(request);
     return Commit(cursor, size, r.Position());
 }

@@ -12,6 +12,22 @@
 
 namespace EmProto_eHal {
 
+namespace {
+
+// Holds a thread object's object lock for the scope it lives in.
+class ObjectLock {
+public:
+    explicit ObjectLock(EmProto_EThreadObject& owner) : m_owner(owner) { m_owner.LockObject(); }
+    ~ObjectLock() { m_owner.UnlockObject(); }
+    ObjectLock(const ObjectLock&) = delete;
+    ObjectLock& operator=(const ObjectLock&) = delete;
+
+private:
+    EmProto_EThreadObject& m_owner;
+};
+
+}  // namespace
+
 NSMSendRecvThread::NSMSendRecvThread()
     : EmProto_EThreadObject("NSMSendRecv"), m_socket(std::make_unique<ENativeSocket>(AF_UNIX, SOCK_STREAM))
 {
@@ -21,17 +37,15 @@ NSMSendRecvThread::NSMSendRecvThread()
 NSMSendRecvThread::~NSMSendRecvThread()
 {
     Stop();
-    LockObject();
+    ObjectLock guard(*this);
     m_queue.clear();
-    UnlockObject();
 }
 
 void NSMSendRecvThread::SetLogger(EmProto_ETrace* logger, const std::string& prefix)
 {
-    LockObject();
+    ObjectLock guard(*this);
     m_logger = logger;
     m_prefix = prefix;
-    UnlockObject();
 }
 
 bool NSMSendRecvThread::Start(const std::string& path, int port)
@@ -51,22 +65,19 @@ bool NSMSendRecvThread::Start(const std::string& path, int port)
 void NSMSendRecvThread::Stop()
 {
     EmProto_EThreadObject::Stop();
-    LockObject();
+    ObjectLock guard(*this);
     if (m_socket && (m_socket->IsConnected() || m_broken)) {
         m_socket->Close();
     }
     m_broken = false;
     m_header = nullptr;
     m_received = 0;
-    UnlockObject();
 }
 
 bool NSMSendRecvThread::IsConnected()
 {
-    LockObject();
-    const bool connected = m_socket != nullptr && m_socket->IsConnected() && !m_broken;
-    UnlockObject();
-    return connected;
+    ObjectLock guard(*this);
+    return m_socket != nullptr && m_socket->IsConnected() && !m_broken;
 }
 
 void NSMSendRecvThread::BreakConnection()
@@ -80,23 +91,21 @@ void NSMSendRecvThread::BreakConnection()
 
 bool NSMSendRecvThread::TakeBrokenConnection()
 {
-    LockObject();
+    ObjectLock guard(*this);
     const bool broken = m_broken;
     if (broken) {
         m_socket->Close();
         m_broken = false;
     }
-    UnlockObject();
     return broken;
 }
 
 void NSMSendRecvThread::Log(const char* text, int level)
 {
-    LockObject();
+    ObjectLock guard(*this);
     if (text != nullptr && m_logger != nullptr && level != 0 && m_logger->IsLevelEnabled(level)) {
         m_logger->TraceWithPrefix(level, m_prefix, text);
     }
-    UnlockObject();
 }
 
 void NSMSendRecvThread::Signal(bool flag)
@@ -108,10 +117,8 @@ void NSMSendRecvThread::Signal(bool flag)
 
 int NSMSendRecvThread::GetQueuedCount()
 {
-    LockObject();
-    const int n = static_cast<int>(m_queue.size());
-    UnlockObject();
-    return n;
+    ObjectLock guard(*this);
+    return static_cast<int>(m_queue.size());
 }
 
 void NSMSendRecvThread::WaitUntil(uint64_t deadlineMs)
@@ -124,9 +131,8 @@ void NSMSendRecvThread::WaitUntil(uint64_t deadlineMs)
 
 void NSMSendRecvThread::CloseSocket()
 {
-    LockObject();
+    ObjectLock guard(*this);
     m_socket->Close();
-    UnlockObject();
 }
 
 void NSMSendRecvThread::Lose(const char* text, bool notify)
@@ -217,9 +223,11 @@ bool NSMSendRecvThread::PeerIsTrusted()
 bool NSMSendRecvThread::Connect()
 {
     if (!m_socket->IsConnected()) {
-        LockObject();
-        const int result = m_socket->Connect(m_serverPath.c_str(), m_serverPort, 2);
-        UnlockObject();
+        int result = 0;
+        {
+            ObjectLock guard(*this);
+            result = m_socket->Connect(m_serverPath.c_str(), m_serverPort, 2);
+        }
         if (result != 0) {
             CloseSocket();
             Log("NSM socket, attempt to connect failed\n", kLevelInfo);
@@ -323,19 +331,24 @@ bool NSMSendRecvThread::Send(const void* data, int length)
     if (unloaded == kUnloadMore) {
         return Enqueue(data, length);
     }
-    LockObject();
-    // Queued messages may have arrived from another thread meanwhile; the
-    // stream keeps the order in which messages were accepted.
-    if (!m_queue.empty()) {
-        UnlockObject();
+    bool queued = false;
+    bool sent = false;
+    {
+        ObjectLock guard(*this);
+        // Queued messages may have arrived from another thread meanwhile;
+        // the stream keeps the order in which messages were accepted.
+        queued = !m_queue.empty();
+        if (!queued) {
+            sent = m_socket->IsConnected() && !m_broken &&
+                   m_socket->SendAll(data, static_cast<std::size_t>(length), 0, m_sendWait) == length;
+            if (!sent) {
+                BreakConnection();
+            }
+        }
+    }
+    if (queued) {
         return Enqueue(data, length);
     }
-    const bool sent = m_socket->IsConnected() && !m_broken &&
-                      m_socket->SendAll(data, static_cast<std::size_t>(length), 0, m_sendWait) == length;
-    if (!sent) {
-        BreakConnection();
-    }
-    UnlockObject();
     if (!sent) {
         Log("Error Sending down Msg to NSM\n", kLevelError);
         return false;
@@ -349,12 +362,14 @@ bool NSMSendRecvThread::Enqueue(const void* data, int length)
         Log("NSM message too big, discarding\n", kLevelError);
         return false;
     }
-    LockObject();
-    const bool full = m_queue.size() >= static_cast<std::size_t>(kMaxQueuedMessages);
-    if (!full) {
-        m_queue.emplace_back(data, static_cast<unsigned>(length));
+    bool full = false;
+    {
+        ObjectLock guard(*this);
+        full = m_queue.size() >= static_cast<std::size_t>(kMaxQueuedMessages);
+        if (!full) {
+            m_queue.emplace_back(data, static_cast<unsigned>(length));
+        }
     }
-    UnlockObject();
     if (full) {
         Log("NSM send queue full, discarding\n", kLevelError);
         return false;
@@ -364,29 +379,31 @@ bool NSMSendRecvThread::Enqueue(const void* data, int length)
 
 int NSMSendRecvThread::UnloadQueue()
 {
-    LockObject();
-    if (m_queue.empty()) {
-        UnlockObject();
-        return kUnloadEmpty;
-    }
-    if (!m_socket->IsConnected() || m_broken) {
-        UnlockObject();
-        return kUnloadMore;
-    }
-    for (int i = 0; i < m_messagesPerPass && !m_queue.empty(); ++i) {
-        const EmProto_EBlob message = std::move(m_queue.front());
-        m_queue.pop_front();
-        const int n = m_socket->SendAll(message.GetData(), message.GetSize(), 0, m_sendWait);
-        if (n != static_cast<int>(message.GetSize())) {
-            BreakConnection();
-            UnlockObject();
-            Log("UnloadQueue: Error Sending down Msg to NSM\n", kLevelError);
-            return kUnloadFailed;
+    {
+        ObjectLock guard(*this);
+        if (m_queue.empty()) {
+            return kUnloadEmpty;
+        }
+        if (!m_socket->IsConnected() || m_broken) {
+            return kUnloadMore;
+        }
+        bool failed = false;
+        for (int i = 0; i < m_messagesPerPass && !m_queue.empty() && !failed; ++i) {
+            const EmProto_EBlob message = std::move(m_queue.front());
+            m_queue.pop_front();
+            const int n = m_socket->SendAll(message.GetData(), message.GetSize(), 0, m_sendWait);
+            if (n != static_cast<int>(message.GetSize())) {
+                BreakConnection();
+                failed = true;
+            }
+        }
+        if (!failed) {
+            return m_queue.empty() ? kUnloadEmpty : kUnloadMore;
         }
     }
-    const int result = m_queue.empty() ? kUnloadEmpty : kUnloadMore;
-    UnlockObject();
-    return result;
+    // Logged without the object lock, which Log takes itself.
+    Log("UnloadQueue: Error Sending down Msg to NSM\n", kLevelError);
+    return kUnloadFailed;
 }
 
 }  // namespace EmProto_eHal

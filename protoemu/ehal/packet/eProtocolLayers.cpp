@@ -1,5 +1,7 @@
 #include "eProtocolLayers.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "ePortable.h"
@@ -9,6 +11,69 @@
 using namespace EmProto_Wire;
 
 namespace {
+
+// RFC 791 3.1: offsets of the fixed IPv4 header's fields.
+enum IPv4Field : int {
+    kIPv4VersionAndLength = 0,
+    kIPv4Tos = 1,
+    kIPv4TotalLength = 2,
+    kIPv4Identification = 4,
+    kIPv4FlagsAndOffset = 6,
+    kIPv4Ttl = 8,
+    kIPv4Protocol = 9,
+    kIPv4Checksum = 10,
+    kIPv4Source = 12,
+    kIPv4Destination = 16,
+    kIPv4FixedLength = 20,
+};
+
+// RFC 768: offsets of the UDP header's fields.
+enum UDPField : int {
+    kUDPSourcePort = 0,
+    kUDPDestinationPort = 2,
+    kUDPLength = 4,
+    kUDPChecksum = 6,
+};
+
+// ISL header: DA (5 bytes), type and user, SA (6), length, SNAP (3), high
+// bytes of SA (3), VLAN and BPDU, index, reserved; the encapsulated frame
+// follows.
+enum ISLField : int {
+    kISLDestination = 0,
+    kISLTypeAndUser = 5,
+    kISLSource = 6,
+    kISLLength = 12,
+    kISLSnap = 14,
+    kISLVlanAndBpdu = 20,
+    kISLIndex = 22,
+    kISLInnerFrame = 26,
+    kISLInnerSource = 32,
+};
+
+// The PPP / Cisco HDLC header: address and control, then the protocol.
+enum PPPField : int {
+    kPPPAddressControl = 0,
+    kPPPProtocol = 2,
+};
+
+// The frame's own bytes: its size, never the blob's capacity.
+EWireReader Frame(const EmProto_EBlob& blob)
+{
+    return EWireReader(blob);
+}
+
+// The frame's bytes below `limit` (the end of an options field).
+EWireReader Frame(const EmProto_EBlob& blob, int64_t limit)
+{
+    const int64_t end = std::clamp<int64_t>(limit, 0, blob.GetSize());
+    return EWireReader(blob.GetData(), static_cast<std::size_t>(end));
+}
+
+// An offset as the reader takes it: a negative one lies outside any frame.
+std::size_t FieldAt(int64_t pos)
+{
+    return pos < 0 ? SIZE_MAX : static_cast<std::size_t>(pos);
+}
 
 unsigned char ByteAt(const EmProto_EBlob& blob, int64_t pos)
 {
@@ -144,7 +209,7 @@ int EEthernetII::Encode(EmProto_EBlob& blob, int offset) const
 int EEthernetII::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
 {
     Reset();
-    Get16(blob, offset, m_etherType, blob.GetSize());
+    Frame(blob).PeekU16(FieldAt(offset), m_etherType);
     m_payloadLength = static_cast<uint16_t>(blob.GetSize() - 2);
     return static_cast<int>(blob.GetSize());
 }
@@ -152,7 +217,7 @@ int EEthernetII::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringLi
 bool EEthernetII::IsEthernetIIFrame(const EmProto_EBlob& blob, int offset)
 {
     uint16_t value = 0;
-    return Remaining(blob, offset) > 1 && Get16(blob, offset, value, blob.GetSize()) && value > 0x5FF;
+    return Remaining(blob, offset) > 1 && Frame(blob).PeekU16(FieldAt(offset), value) && value > 0x5FF;
 }
 
 // --- 802.3 ------------------------------------------------------------------
@@ -179,7 +244,7 @@ int EmProto_E8023::Decode(const EmProto_EBlob& blob, int offset, EmProto_EString
 {
     m_type = kType8023;
     m_length = 0;
-    Get16(blob, offset, m_length, blob.GetSize());
+    Frame(blob).PeekU16(FieldAt(offset), m_length);
     return 5;
 }
 
@@ -196,7 +261,7 @@ bool EmProto_E8023::SetPayloadLength(int n)
 bool EmProto_E8023::Is8023Frame(const EmProto_EBlob& blob, int offset)
 {
     uint16_t value = 0;
-    if (!Get16(blob, offset, value, blob.GetSize())) {
+    if (!Frame(blob).PeekU16(FieldAt(offset), value)) {
         return true;
     }
     return value <= 1500;
@@ -215,16 +280,16 @@ void EPPP::Reset()
 
 int EPPP::Encode(EmProto_EBlob& blob, int offset) const
 {
-    Put16(blob, offset, m_addressControl);
-    Put16(blob, static_cast<int64_t>(offset) + 2, m_protocol);
+    Put16(blob, static_cast<int64_t>(offset) + kPPPAddressControl, m_addressControl);
+    Put16(blob, static_cast<int64_t>(offset) + kPPPProtocol, m_protocol);
     return 4;
 }
 
 int EPPP::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
 {
     Reset();
-    Get16(blob, offset, m_addressControl, blob.GetSize());
-    Get16(blob, static_cast<int64_t>(offset) + 2, m_protocol, blob.GetSize());
+    Frame(blob).PeekU16(FieldAt(static_cast<int64_t>(offset) + kPPPAddressControl), m_addressControl);
+    Frame(blob).PeekU16(FieldAt(static_cast<int64_t>(offset) + kPPPProtocol), m_protocol);
     m_payloadLength = static_cast<uint16_t>(blob.GetSize() - 4);
     return static_cast<int>(blob.GetSize());
 }
@@ -246,7 +311,7 @@ uint16_t EPPP::SetProtocol(uint16_t value, bool normalise)
 bool EPPP::IsPPPFrame(const EmProto_EBlob& blob, int offset)
 {
     uint16_t value = 0;
-    if (Remaining(blob, offset) < 2 || !Get16(blob, offset, value, blob.GetSize())) {
+    if (Remaining(blob, offset) < 2 || !Frame(blob).PeekU16(FieldAt(offset), value)) {
         return false;
     }
     return value == 0x0F00 || value == 0xFF03 || value == 0x8F00;
@@ -277,7 +342,7 @@ int EmProto_EVLAN::Decode(const EmProto_EBlob& blob, int offset, EmProto_EString
 {
     Reset();
     uint32_t tag = 0;
-    if (Remaining(blob, offset) >= 4 && Get32(blob, offset, tag, blob.GetSize()) && (tag >> 16) == 0x8100) {
+    if (Remaining(blob, offset) >= 4 && Frame(blob).PeekU32(FieldAt(offset), tag) && (tag >> 16) == 0x8100) {
         const unsigned tci = tag & 0xFFFF;
         m_priority = static_cast<int>(tci >> 13);
         m_cfi = static_cast<int>((tci >> 12) & 1);
@@ -291,7 +356,7 @@ bool EmProto_EVLAN::IsVLANTag(const EmProto_EBlob& blob, int offset)
 {
     // A tag is the TPID and the TCI: four bytes, not just a matching TPID.
     uint16_t tpid = 0;
-    return Remaining(blob, offset) >= 4 && Get16(blob, offset, tpid, blob.GetSize()) && tpid == 0x8100;
+    return Remaining(blob, offset) >= 4 && Frame(blob).PeekU16(FieldAt(offset), tpid) && tpid == 0x8100;
 }
 
 // --- ISL ----------------------------------------------------------------------
@@ -314,30 +379,27 @@ void EISL::Reset()
     m_payloadLength = 0;
 }
 
-// ISL header: DA (5 bytes) 0-4, type and user 5, SA 6-11, length 12-13,
-// SNAP 14-16, high bytes of SA 17-19, VLAN and BPDU 20-21, index 22-23,
-// reserved 24-25; the encapsulated frame follows from byte 26.
 int EISL::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
 {
     Reset();
     const int64_t size = blob.GetSize();
     if (Remaining(blob, offset) >= kHeaderLength) {
         const unsigned char* p = blob.GetData() + offset;
-        m_destination = EmProto_EBlob(p, 5);
-        m_user = p[5] & 0x0F;
+        m_destination = EmProto_EBlob(p + kISLDestination, 5);
+        m_user = p[kISLTypeAndUser] & 0x0F;
         m_frameType = 0;
-        m_source = EmProto_EBlob(p + 6, 6);
-        m_length = Load16(p + 12);
-        m_snap = EmProto_EBlob(p + 14, 3);
-        const uint16_t vlanBpdu = Load16(p + 20);
+        m_source = EmProto_EBlob(p + kISLSource, 6);
+        m_length = Load16(p + kISLLength);
+        m_snap = EmProto_EBlob(p + kISLSnap, 3);
+        const uint16_t vlanBpdu = Load16(p + kISLVlanAndBpdu);
         m_vlan = static_cast<uint16_t>(vlanBpdu >> 1);
         m_bpdu = vlanBpdu & 1;
-        m_index = Load16(p + 22);
-        if (Fits(static_cast<int64_t>(offset) + 26, 6, size)) {
-            m_innerDestination = EmProto_EBlob(p + 26, 6);
+        m_index = Load16(p + kISLIndex);
+        if (Fits(static_cast<int64_t>(offset) + kISLInnerFrame, 6, size)) {
+            m_innerDestination = EmProto_EBlob(p + kISLInnerFrame, 6);
         }
-        if (Fits(static_cast<int64_t>(offset) + 32, 6, size)) {
-            m_innerSource = EmProto_EBlob(p + 32, 6);
+        if (Fits(static_cast<int64_t>(offset) + kISLInnerSource, 6, size)) {
+            m_innerSource = EmProto_EBlob(p + kISLInnerSource, 6);
         }
     }
     m_payloadLength = static_cast<uint16_t>(size - offset - kHeaderLength);
@@ -347,10 +409,10 @@ int EISL::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
 int EISL::GetLengthField(const EmProto_EBlob& blob, int offset)
 {
     uint16_t length = 0;
-    if (Remaining(blob, offset) < 14) {
+    if (Remaining(blob, offset) < kISLLength + 2) {
         return -1;
     }
-    if (!Get16(blob, static_cast<int64_t>(offset) + 12, length, blob.GetSize())) {
+    if (!Frame(blob).PeekU16(FieldAt(static_cast<int64_t>(offset) + kISLLength), length)) {
         return 0;
     }
     return length;
@@ -358,10 +420,10 @@ int EISL::GetLengthField(const EmProto_EBlob& blob, int offset)
 
 bool EISL::IsComplete(const EmProto_EBlob& blob, int offset)
 {
-    if (Remaining(blob, offset) < 14) {
+    if (Remaining(blob, offset) < kISLLength + 2) {
         return false;
     }
-    Get16(blob, static_cast<int64_t>(offset) + 12, m_length, blob.GetSize());
+    Frame(blob).PeekU16(FieldAt(static_cast<int64_t>(offset) + kISLLength), m_length);
     return Remaining(blob, offset) >= m_length;
 }
 
@@ -373,7 +435,7 @@ bool EISL::IsISLFrame(const EmProto_EBlob& blob, int offset)
         return false;
     }
     const unsigned char* p = blob.GetData() + offset;
-    return std::memcmp(p, kDestination, 5) == 0 && std::memcmp(p + 14, kSnap, 3) == 0;
+    return std::memcmp(p, kDestination, 5) == 0 && std::memcmp(p + kISLSnap, kSnap, 3) == 0;
 }
 
 // --- IPv4 -----------------------------------------------------------------------
@@ -407,24 +469,24 @@ int EmProto_EIPv4::HeaderLength() const
 int EmProto_EIPv4::Encode(EmProto_EBlob& blob, int offset) const
 {
     const int64_t o = offset;
-    const int headerLength = m_routerAlert ? 24 : 20;
-    Put8(blob, o, static_cast<uint8_t>(m_version * 16 + headerLength / 4));
-    Put8(blob, o + 1, m_tos);
-    Put16(blob, o + 2, static_cast<uint16_t>(m_payloadLength + headerLength));
+    const int headerLength = m_routerAlert ? kIPv4FixedLength + 4 : kIPv4FixedLength;
+    Put8(blob, o + kIPv4VersionAndLength, static_cast<uint8_t>(m_version * 16 + headerLength / 4));
+    Put8(blob, o + kIPv4Tos, m_tos);
+    Put16(blob, o + kIPv4TotalLength, static_cast<uint16_t>(m_payloadLength + headerLength));
     // Every encoded header takes the next identification, whether or not
     // the bytes fit, so concurrent senders never repeat one back to back.
-    Put16(blob, o + 4, NextIdentification());
-    Put16(blob, o + 6, m_flagsAndOffset);
-    Put8(blob, o + 8, m_ttl);
-    Put8(blob, o + 9, m_protocol);
-    Put16(blob, o + 10, 0);
-    Put32(blob, o + 12, m_source);
-    Put32(blob, o + 16, m_destination);
+    Put16(blob, o + kIPv4Identification, NextIdentification());
+    Put16(blob, o + kIPv4FlagsAndOffset, m_flagsAndOffset);
+    Put8(blob, o + kIPv4Ttl, m_ttl);
+    Put8(blob, o + kIPv4Protocol, m_protocol);
+    Put16(blob, o + kIPv4Checksum, 0);
+    Put32(blob, o + kIPv4Source, m_source);
+    Put32(blob, o + kIPv4Destination, m_destination);
     if (m_routerAlert) {
-        WriteIPv4RouterAlertOption(blob, offset + 20);
+        WriteIPv4RouterAlertOption(blob, offset + kIPv4FixedLength);
     }
-    if (Fits(o + 11, 1, blob.GetCapacity())) {
-        Put16(blob, o + 10, Checksum(blob, offset, headerLength));
+    if (Fits(o + kIPv4Checksum + 1, 1, blob.GetCapacity())) {
+        Put16(blob, o + kIPv4Checksum, Checksum(blob, offset, headerLength));
     }
     return headerLength;
 }
@@ -438,7 +500,7 @@ int EmProto_EIPv4::Decode(const EmProto_EBlob& blob, int offset, EmProto_EString
     const int64_t o = offset;
     int headerBytes = 0;
     uint8_t first = 0;
-    if (Get8(blob, o, first, limit)) {
+    if (Frame(blob, limit).PeekU8(FieldAt(o + kIPv4VersionAndLength), first)) {
         m_version = first >> 4;
         headerBytes = (first & 0x0F) * 4;
     } else {
@@ -446,21 +508,21 @@ int EmProto_EIPv4::Decode(const EmProto_EBlob& blob, int offset, EmProto_EString
     }
     // A header-length field below the 20 fixed bytes cannot be right; the
     // fixed header is still what the fields below describe.
-    const int effective = headerBytes < 20 ? 20 : headerBytes;
-    Get8(blob, o + 1, m_tos, limit);
+    const int effective = headerBytes < kIPv4FixedLength ? kIPv4FixedLength : headerBytes;
+    Frame(blob, limit).PeekU8(FieldAt(o + kIPv4Tos), m_tos);
     uint16_t total = 0;
-    Get16(blob, o + 2, total, limit);
+    Frame(blob, limit).PeekU16(FieldAt(o + kIPv4TotalLength), total);
     m_payloadLength = static_cast<uint16_t>(total - effective);
-    Get16(blob, o + 4, m_identification, limit);
-    Get16(blob, o + 6, m_flagsAndOffset, limit);
-    Get8(blob, o + 8, m_ttl, limit);
-    Get8(blob, o + 9, m_protocol, limit);
-    Get16(blob, o + 10, m_checksum, limit);
-    Get32(blob, o + 12, m_source, limit);
-    Get32(blob, o + 16, m_destination, limit);
-    if (headerBytes > 20) {
+    Frame(blob, limit).PeekU16(FieldAt(o + kIPv4Identification), m_identification);
+    Frame(blob, limit).PeekU16(FieldAt(o + kIPv4FlagsAndOffset), m_flagsAndOffset);
+    Frame(blob, limit).PeekU8(FieldAt(o + kIPv4Ttl), m_ttl);
+    Frame(blob, limit).PeekU8(FieldAt(o + kIPv4Protocol), m_protocol);
+    Frame(blob, limit).PeekU16(FieldAt(o + kIPv4Checksum), m_checksum);
+    Frame(blob, limit).PeekU32(FieldAt(o + kIPv4Source), m_source);
+    Frame(blob, limit).PeekU32(FieldAt(o + kIPv4Destination), m_destination);
+    if (headerBytes > kIPv4FixedLength) {
         const int64_t optionsEnd = o + headerBytes < limit ? o + headerBytes : limit;
-        ReadIPv4Option(blob, offset + 20, m_routerAlert, nullptr, optionsEnd);
+        ReadIPv4Option(blob, offset + kIPv4FixedLength, m_routerAlert, nullptr, optionsEnd);
     }
     m_decodedHeaderLength = effective;
     return effective;
@@ -472,7 +534,7 @@ int EmProto_EIPv4::GetLengthField(const EmProto_EBlob& blob, int offset)
         return -1;
     }
     uint16_t total = 0;
-    if (!Get16(blob, static_cast<int64_t>(offset) + 2, total, blob.GetSize())) {
+    if (!Frame(blob).PeekU16(FieldAt(static_cast<int64_t>(offset) + kIPv4TotalLength), total)) {
         return 0;
     }
     return total;
@@ -484,7 +546,7 @@ bool EmProto_EIPv4::IsComplete(const EmProto_EBlob& blob, int offset)
         return false;
     }
     uint16_t total = 0;
-    if (!Get16(blob, static_cast<int64_t>(offset) + 2, total, blob.GetSize())) {
+    if (!Frame(blob).PeekU16(FieldAt(static_cast<int64_t>(offset) + kIPv4TotalLength), total)) {
         return true;
     }
     return Remaining(blob, offset) >= total;
@@ -520,7 +582,7 @@ uint16_t EmProto_EIPv4::NextIdentification()
 bool EmProto_EIPv4::IsIPv4Header(const EmProto_EBlob& blob, int offset)
 {
     uint8_t first = 0;
-    return Get8(blob, offset, first, blob.GetSize()) && (first >> 4) == 4;
+    return Frame(blob).PeekU8(FieldAt(offset), first) && (first >> 4) == 4;
 }
 
 int WriteIPv4RouterAlertOption(EmProto_EBlob& blob, int offset)
@@ -538,10 +600,10 @@ int ReadIPv4Option(const EmProto_EBlob& blob, int offset, bool& routerAlert, EmP
 {
     const int64_t o = offset;
     uint8_t b0 = 0, b1 = 0, b2 = 0, b3 = 0;
-    const bool first = Get8(blob, o, b0, limit) && b0 == 0x94;
-    const bool second = Get8(blob, o + 1, b1, limit) && b1 == 0x04;
-    const bool third = !Get8(blob, o + 2, b2, limit) || b2 == 0;
-    const bool fourth = !Get8(blob, o + 3, b3, limit) || b3 == 0;
+    const bool first = Frame(blob, limit).PeekU8(FieldAt(o), b0) && b0 == 0x94;
+    const bool second = Frame(blob, limit).PeekU8(FieldAt(o + 1), b1) && b1 == 0x04;
+    const bool third = !Frame(blob, limit).PeekU8(FieldAt(o + 2), b2) || b2 == 0;
+    const bool fourth = !Frame(blob, limit).PeekU8(FieldAt(o + 3), b3) || b3 == 0;
     routerAlert = first && second && third && fourth;
     if (list != nullptr) {
         list->Add(routerAlert ? "Router Alert Option" : "Unrecognized Option");
@@ -564,11 +626,11 @@ void EUDP::Reset()
 int EUDP::Encode(EmProto_EBlob& blob, int offset) const
 {
     const int64_t o = offset;
-    Put16(blob, o, m_sourcePort);
-    Put16(blob, o + 2, m_destinationPort);
-    Put16(blob, o + 4, m_length);
+    Put16(blob, o + kUDPSourcePort, m_sourcePort);
+    Put16(blob, o + kUDPDestinationPort, m_destinationPort);
+    Put16(blob, o + kUDPLength, m_length);
     // Written as the caller set it; 0 means no checksum (RFC 768).
-    Put16(blob, o + 6, m_checksum);
+    Put16(blob, o + kUDPChecksum, m_checksum);
     return 8;
 }
 
@@ -576,10 +638,10 @@ int EUDP::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
 {
     Reset();
     const int64_t o = offset;
-    Get16(blob, o, m_sourcePort, blob.GetSize());
-    Get16(blob, o + 2, m_destinationPort, blob.GetSize());
-    Get16(blob, o + 4, m_length, blob.GetSize());
-    Get16(blob, o + 6, m_checksum, blob.GetSize());
+    Frame(blob).PeekU16(FieldAt(o + kUDPSourcePort), m_sourcePort);
+    Frame(blob).PeekU16(FieldAt(o + 2), m_destinationPort);
+    Frame(blob).PeekU16(FieldAt(o + 4), m_length);
+    Frame(blob).PeekU16(FieldAt(o + 6), m_checksum);
     return static_cast<int>(blob.GetSize());
 }
 
@@ -588,7 +650,7 @@ int EUDP::GetLengthField(const EmProto_EBlob& blob, int offset)
     if (Remaining(blob, offset) < 6) {
         return -1;
     }
-    Get16(blob, static_cast<int64_t>(offset) + 4, m_length, blob.GetSize());
+    Frame(blob).PeekU16(FieldAt(static_cast<int64_t>(offset) + kUDPLength), m_length);
     return m_length;
 }
 
@@ -605,7 +667,7 @@ bool DestinationPortIs(const EmProto_EBlob& blob, int offset, uint16_t port)
 {
     uint16_t value = 0;
     return EmProto_Wire::Fits(offset, 4, blob.GetSize()) &&
-           Get16(blob, static_cast<int64_t>(offset) + 2, value, blob.GetSize()) && value == port;
+           Frame(blob).PeekU16(FieldAt(static_cast<int64_t>(offset) + kUDPDestinationPort), value) && value == port;
 }
 }  // namespace
 

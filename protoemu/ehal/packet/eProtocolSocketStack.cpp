@@ -1,7 +1,5 @@
 #include "eProtocolSocketStack.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "eEventGenerator.h"
 #include "eStateMachineEvent.h"
@@ -28,14 +26,6 @@ bool Stack::BindDescriptor(uint32_t key, const SocketDescriptor* descriptor)
     }
     m_registry[key] = descriptor->Clone();
     return true;
-}
-
-void Stack::ProcessPacket(const EmProto_EPacket&) const
-{
-    // A programming error: packets reach only stacks that override this.
-    std::fprintf(stderr, "Assertion failed: %s\n",
-                 "virtual void EmProto_eHal::Protocol::Stack::ProcessPacket(const EmProto_EPacket&) const");
-    std::abort();
 }
 
 SocketDescriptor* Stack::GetDescriptor(uint32_t key)

@@ -7,7 +7,7 @@
 #include "eArchive.h"
 #include "eBGPRouteConfig.h"
 #include "eBGPRouteRange.h"
-#include "eByteReader.h"
+#include "eWireBytes.h"
 #include "eProtocolName.h"
 #include "eWireBytes.h"
 
@@ -445,16 +445,16 @@ unsigned EBGPAttribute::Decode(const EmProto_EBlob& blob, unsigned offset)
 {
     Reset();
     m_enabled = true;
-    const EmProto_EByteReader in(blob);
+    const EmProto_Wire::EWireReader in(blob);
     const size_t at = offset;
-    if (!in.U8(at, m_flags) || !in.U8(at + 1, m_typeCode)) return 0;
+    if (!in.PeekU8(at, m_flags) || !in.PeekU8(at + 1, m_typeCode)) return 0;
     const bool extended = (m_flags & kExtendedLength) != 0;
     uint16_t length = 0;
     if (extended) {
-        if (!in.U16(at + 2, length)) return 0;
+        if (!in.PeekU16(at + 2, length)) return 0;
     } else {
         uint8_t shortLength = 0;
-        if (!in.U8(at + 2, shortLength)) return 0;
+        if (!in.PeekU8(at + 2, shortLength)) return 0;
         length = shortLength;
     }
     const size_t header = extended ? 4 : 3;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "eArchive.h"
-#include "eByteReader.h"
+#include "eWireBytes.h"
 
 namespace EmProto_eHal {
 
@@ -39,20 +39,20 @@ void ConfigIPRouteExtInfo::SetAsPath(const unsigned char* bytes, size_t length)
 
 int ConfigIPRouteExtInfo::AttributesEnd(const unsigned char* data, size_t size, size_t at)
 {
-    const EmProto_EByteReader in(data, size);
+    const EmProto_Wire::EWireReader in(data, size);
     uint16_t pathLength = 0;
-    if (!in.Has(at, 12) || !in.U16(at + 10, pathLength) || !in.Has(at + 12, pathLength)) return -1;
+    if (!in.HasAt(at, 12) || !in.PeekU16(at + 10, pathLength) || !in.HasAt(at + 12, pathLength)) return -1;
     return static_cast<int>(at + 12 + pathLength);
 }
 
 int ConfigIPRouteExtInfo::DecodeAttributes(const unsigned char* data, size_t size, size_t at)
 {
-    const EmProto_EByteReader in(data, size);
+    const EmProto_Wire::EWireReader in(data, size);
     uint32_t med = 0, localPref = 0;
     uint8_t origin = 0, flags = 0;
     uint16_t pathLength = 0;
-    if (!in.U32(at, med) || !in.U32(at + 4, localPref) || !in.U8(at + 8, origin) || !in.U8(at + 9, flags) ||
-        !in.U16(at + 10, pathLength)) {
+    if (!in.PeekU32(at, med) || !in.PeekU32(at + 4, localPref) || !in.PeekU8(at + 8, origin) || !in.PeekU8(at + 9, flags) ||
+        !in.PeekU16(at + 10, pathLength)) {
         return -1;
     }
     const unsigned char* path = in.At(at + 12, pathLength);
@@ -166,16 +166,16 @@ int ConfigIPRouteExtInfoLevel2::Decode(const unsigned char* data, size_t size, u
     if (n > size) return -1;
     const int end = AttributesEnd(data, size, n);
     if (end < 0) return -1;
-    const EmProto_EByteReader in(data, size);
+    const EmProto_Wire::EWireReader in(data, size);
     uint32_t count = 0;
-    if (!in.U32(static_cast<size_t>(end), count) || !in.Has(static_cast<size_t>(end) + 4, 4 * uint64_t{count})) {
+    if (!in.PeekU32(static_cast<size_t>(end), count) || !in.HasAt(static_cast<size_t>(end) + 4, 4 * uint64_t{count})) {
         return -1;
     }
     ConfigIPRouteExtInfo::Decode(data, size, bits);
     m_communities.clear();
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t community = 0;
-        in.U32(static_cast<size_t>(end) + 4 + 4 * size_t{i}, community);
+        in.PeekU32(static_cast<size_t>(end) + 4 + 4 * size_t{i}, community);
         m_communities.push_back(community);
     }
     return static_cast<int>(static_cast<size_t>(end) + 4 + 4 * size_t{count});

@@ -1,7 +1,7 @@
 #include "eConfigIPRoutePrefix.h"
 
 #include "eArchive.h"
-#include "eByteReader.h"
+#include "eWireBytes.h"
 
 namespace EmProto_eHal {
 
@@ -71,13 +71,13 @@ uint16_t EmProto_ConfigIPRoutePrefix::AppendRoute(const EmProto_ConfigIPRoutePre
 uint16_t EmProto_ConfigIPRoutePrefix::NextHopLength() const
 {
     uint16_t length = 0;
-    EmProto_EByteReader(m_route).U16(0, length);
+    EmProto_Wire::EWireReader(m_route).PeekU16(0, length);
     return length;
 }
 
 bool EmProto_ConfigIPRoutePrefix::DecodeRouteDistinguisher(size_t offset, EVPN::ConfigRouteDistinguisher& out) const
 {
-    const unsigned char* p = EmProto_EByteReader(m_route).At(offset, 8);
+    const unsigned char* p = EmProto_Wire::EWireReader(m_route).At(offset, 8);
     if (!p) return false;
     out = ::DecodeRouteDistinguisher(p);
     return true;
@@ -103,7 +103,7 @@ bool EmProto_ConfigIPRoutePrefix::GetPrefix(EmProto_EIPAddress* out, uint16_t& l
     } else {
         return false;
     }
-    const EmProto_EByteReader in(m_route);
+    const EmProto_Wire::EWireReader in(m_route);
     const uint64_t l = NextHopLength();
     const bool nextHopKnown = l == 4 || l == 16;
     int64_t bits = m_prefixLength;
@@ -124,7 +124,7 @@ bool EmProto_ConfigIPRoutePrefix::GetPrefix(EmProto_EIPAddress* out, uint16_t& l
     case kSafiVpnMulticast: {
         if (!nextHopKnown) return false;
         uint32_t count = 0;
-        if (!in.U32(13 + l, count)) return false;
+        if (!in.PeekU32(13 + l, count)) return false;
         start = 17 + l + 4 * uint64_t{count};
         bits -= 16 + 24 + 64 + 8 * static_cast<int64_t>(l) + 32 + 32 * static_cast<int64_t>(count);
         break;
@@ -149,7 +149,7 @@ bool EmProto_ConfigIPRoutePrefix::GetPrefix(EmProto_EIPAddress* out, uint16_t& l
 
 bool EmProto_ConfigIPRoutePrefix::GetNextHop(EmProto_EIPAddress& out, uint16_t /*afi*/, uint8_t safi, int flag) const
 {
-    const EmProto_EByteReader in(m_route);
+    const EmProto_Wire::EWireReader in(m_route);
     if (IsAutoDiscovery(safi, flag)) {
         const unsigned char* p = in.At(36, 4);
         if (!p) return false;
@@ -175,7 +175,7 @@ bool EmProto_ConfigIPRoutePrefix::GetNextHop(EmProto_EIPAddress& out, uint16_t /
 uint32_t EmProto_ConfigIPRoutePrefix::GetLabel(uint16_t /*afi*/, uint8_t safi) const
 {
     if (!HasLabel(safi)) return kNoLabel;
-    const unsigned char* p = EmProto_EByteReader(m_route).At(2, 3);
+    const unsigned char* p = EmProto_Wire::EWireReader(m_route).At(2, 3);
     if (!p) return kNoLabel;
     // The 3-byte label field of RFC 3107: label in the top 20 bits.
     return (uint32_t{p[0]} << 12) | (uint32_t{p[1]} << 4) | (p[2] >> 4);
@@ -183,7 +183,7 @@ uint32_t EmProto_ConfigIPRoutePrefix::GetLabel(uint16_t /*afi*/, uint8_t safi) c
 
 bool EmProto_ConfigIPRoutePrefix::GetL2ControlFlags(uint16_t& out) const
 {
-    return EmProto_EByteReader(m_route).U16(18 + size_t{NextHopLength()}, out);
+    return EmProto_Wire::EWireReader(m_route).PeekU16(18 + size_t{NextHopLength()}, out);
 }
 
 bool EmProto_ConfigIPRoutePrefix::GetControlFlags(uint16_t& out, uint8_t safi) const
@@ -205,28 +205,28 @@ bool EmProto_ConfigIPRoutePrefix::IsSequencedDeliveryEnabled(uint8_t safi) const
 
 bool EmProto_ConfigIPRoutePrefix::GetBlockOffset(uint16_t& out, uint8_t safi) const
 {
-    return safi == kSafiVpls && EmProto_EByteReader(m_route).U16(10, out);
+    return safi == kSafiVpls && EmProto_Wire::EWireReader(m_route).PeekU16(10, out);
 }
 
 bool EmProto_ConfigIPRoutePrefix::GetBlockSize(uint16_t& out, uint8_t safi) const
 {
-    return safi == kSafiVpls && EmProto_EByteReader(m_route).U16(12, out);
+    return safi == kSafiVpls && EmProto_Wire::EWireReader(m_route).PeekU16(12, out);
 }
 
 bool EmProto_ConfigIPRoutePrefix::GetLabelBase(uint32_t& out, uint8_t safi) const
 {
-    return safi == kSafiVpls && EmProto_EByteReader(m_route).U32(14, out);
+    return safi == kSafiVpls && EmProto_Wire::EWireReader(m_route).PeekU32(14, out);
 }
 
 bool EmProto_ConfigIPRoutePrefix::GetSiteId(uint16_t& out, uint8_t safi) const
 {
     if (safi != kSafiVpls) return false;
-    const EmProto_EByteReader in(m_route);
+    const EmProto_Wire::EWireReader in(m_route);
     const size_t l = NextHopLength();
     uint32_t count = 0, word = 0;
-    if (!in.U32(22 + l, count)) return false;
+    if (!in.PeekU32(22 + l, count)) return false;
     const uint64_t at = 26 + l + 8 * uint64_t{count};
-    if (at > m_route.GetSize() || !in.U32(static_cast<size_t>(at), word)) return false;
+    if (at > m_route.GetSize() || !in.PeekU32(static_cast<size_t>(at), word)) return false;
     out = static_cast<uint16_t>(word);
     return true;
 }
@@ -234,21 +234,21 @@ bool EmProto_ConfigIPRoutePrefix::GetSiteId(uint16_t& out, uint8_t safi) const
 bool EmProto_ConfigIPRoutePrefix::GetVplsId(EVPLSId& out, uint16_t /*afi*/, uint8_t safi, int flag) const
 {
     if (!IsAutoDiscovery(safi, flag)) return false;
-    const EmProto_EByteReader in(m_route);
+    const EmProto_Wire::EWireReader in(m_route);
     uint8_t type = 0;
-    if (!in.U8(16, type)) return false;
+    if (!in.PeekU8(16, type)) return false;
     EVPLSId id;
     id.SetType(type);
     if (type == 0) {
         uint16_t assigned = 0;
         uint32_t second = 0;
-        if (!in.U16(18, assigned) || !in.U32(20, second)) return false;
+        if (!in.PeekU16(18, assigned) || !in.PeekU32(20, second)) return false;
         id.SetAssignedNumber(assigned);
         id.SetSecondNumber(second);
     } else if (type == 1) {
         const unsigned char* address = in.At(18, 4);
         uint16_t second = 0;
-        if (!address || !in.U16(22, second)) return false;
+        if (!address || !in.PeekU16(22, second)) return false;
         id.SetIpAddress(EmProto_EIPAddress(address, EmProto_EIPAddress::kFamilyIPv4));
         id.SetSecondNumber(second);
     }
@@ -262,7 +262,7 @@ bool EmProto_ConfigIPRoutePrefix::GetVsiId(EVPN::ConfigRouteDistinguisher& rd, u
     if (!IsAutoDiscovery(safi, flag)) return false;
     EVPN::ConfigRouteDistinguisher value;
     uint32_t n = 0;
-    if (!DecodeRouteDistinguisher(24, value) || !EmProto_EByteReader(m_route).U32(32, n)) return false;
+    if (!DecodeRouteDistinguisher(24, value) || !EmProto_Wire::EWireReader(m_route).PeekU32(32, n)) return false;
     rd = value;
     number = n;
     return true;
@@ -272,7 +272,7 @@ bool EmProto_ConfigIPRoutePrefix::GetRemotePE(EmProto_EIPAddress& out, uint16_t 
                                               int flag) const
 {
     if (!IsAutoDiscovery(safi, flag)) return false;
-    const unsigned char* p = EmProto_EByteReader(m_route).At(40, 4);
+    const unsigned char* p = EmProto_Wire::EWireReader(m_route).At(40, 4);
     if (!p) return false;
     out = EmProto_EIPAddress(p, EmProto_EIPAddress::kFamilyIPv4);
     return true;
@@ -281,7 +281,7 @@ bool EmProto_ConfigIPRoutePrefix::GetRemotePE(EmProto_EIPAddress& out, uint16_t 
 bool EmProto_ConfigIPRoutePrefix::IsMatchingVpls(bool& out, uint16_t /*afi*/, uint8_t safi, int flag) const
 {
     uint8_t byte = 0;
-    if (!IsAutoDiscovery(safi, flag) || !EmProto_EByteReader(m_route).U8(44, byte)) return false;
+    if (!IsAutoDiscovery(safi, flag) || !EmProto_Wire::EWireReader(m_route).PeekU8(44, byte)) return false;
     out = (byte & 1) != 0;
     return true;
 }
@@ -294,7 +294,7 @@ bool EmProto_ConfigIPRoutePrefix::GetRouteTarget(EVPN::ConfigRouteDistinguisher&
 
 bool EmProto_ConfigIPRoutePrefix::GetMVPNRouteType(uint8_t safi, uint8_t& out) const
 {
-    return safi == kSafiMvpn && EmProto_EByteReader(m_route).U8(0, out);
+    return safi == kSafiMvpn && EmProto_Wire::EWireReader(m_route).PeekU8(0, out);
 }
 
 bool EmProto_ConfigIPRoutePrefix::GetMVPNRoute(uint16_t afi, uint8_t safi, ConfigMVPNRoute& out) const
@@ -325,13 +325,13 @@ bool EmProto_ConfigIPRoutePrefix::LoadValueSet(uint16_t /*afi*/, uint8_t safi)
     if (!m_valueSet.empty()) return true;
     const uint16_t l = NextHopLength();
     if (m_route.GetSize() < 2 || (l != 4 && l != 16)) return false;
-    const EmProto_EByteReader in(m_route);
+    const EmProto_Wire::EWireReader in(m_route);
     const size_t countAt = 13 + size_t{l};
     uint32_t count = 0;
-    if (m_route.GetSize() <= countAt + 4 || !in.U32(countAt, count)) return true;
+    if (m_route.GetSize() <= countAt + 4 || !in.PeekU32(countAt, count)) return true;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t value = 0;
-        if (!in.U32(countAt + 4 + 4 * size_t{i}, value)) break;
+        if (!in.PeekU32(countAt + 4 + 4 * size_t{i}, value)) break;
         m_valueSet.insert(value);
     }
     return true;
@@ -343,15 +343,15 @@ bool EmProto_ConfigIPRoutePrefix::LoadLabelMap(uint16_t /*afi*/, uint8_t safi)
     if (!m_labelMap.empty()) return true;
     const uint16_t l = NextHopLength();
     if (m_route.GetSize() < 2 || (l != 4 && l != 16)) return false;
-    const EmProto_EByteReader in(m_route);
+    const EmProto_Wire::EWireReader in(m_route);
     uint32_t count = 0;
-    if (!in.U32(22 + size_t{l}, count)) return false;
+    if (!in.PeekU32(22 + size_t{l}, count)) return false;
     const size_t first = 26 + size_t{l};
-    if (!in.Has(first, 8 * uint64_t{count})) return false;
+    if (!in.HasAt(first, 8 * uint64_t{count})) return false;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t key = 0, label = 0;
-        in.U32(first + 8 * size_t{i}, key);
-        in.U32(first + 8 * size_t{i} + 4, label);
+        in.PeekU32(first + 8 * size_t{i}, key);
+        in.PeekU32(first + 8 * size_t{i} + 4, label);
         m_labelMap[key] = label;
     }
     return true;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "eByteReader.h"
+#include "eWireBytes.h"
 
 namespace EmProto_eHal {
 
@@ -10,7 +10,7 @@ namespace {
 
 const char* const kSep = ", ";
 
-bool ReadAddress(const EmProto_EByteReader& in, size_t at, unsigned short family, EmProto_EIPAddress& out)
+bool ReadAddress(const EmProto_Wire::EWireReader& in, size_t at, unsigned short family, EmProto_EIPAddress& out)
 {
     const unsigned length = EmProto_EIPAddress::LengthOf(family);
     const uint8_t* p = in.At(at, length);
@@ -19,7 +19,7 @@ bool ReadAddress(const EmProto_EByteReader& in, size_t at, unsigned short family
     return true;
 }
 
-bool ReadRd(const EmProto_EByteReader& in, size_t at, EVPN::ConfigRouteDistinguisher& out)
+bool ReadRd(const EmProto_Wire::EWireReader& in, size_t at, EVPN::ConfigRouteDistinguisher& out)
 {
     const uint8_t* p = in.At(at, 8);
     if (!p) return false;
@@ -100,10 +100,10 @@ int ConfigMVPNRoute::DecodeAt(const EmProto_EBlob& bytes, uint16_t afi, uint8_t 
 {
     used = 0;
     if (safi != 5) return 0;
-    const EmProto_EByteReader in(bytes);
+    const EmProto_Wire::EWireReader in(bytes);
     const size_t s = offset;
     uint8_t type = 0, flags = 0;
-    if (!in.U8(s, type) || !in.U8(s + 1, flags)) return 0;
+    if (!in.PeekU8(s, type) || !in.PeekU8(s + 1, flags)) return 0;
     m_routeType = type;
     m_flags = flags;
     const unsigned short family = afi == 2 ? EmProto_EIPAddress::kFamilyIPv6 : EmProto_EIPAddress::kFamilyIPv4;
@@ -141,7 +141,7 @@ int ConfigMVPNRoute::DecodeAt(const EmProto_EBlob& bytes, uint16_t afi, uint8_t 
         break;
     case kSharedTreeJoin:
     case kSourceTreeJoin:
-        ok = ReadRd(in, s + 8, m_rd) && in.U32(s + 16, m_sourceAS) && ReadAddress(in, s + 20, family, m_source) &&
+        ok = ReadRd(in, s + 8, m_rd) && in.PeekU32(s + 16, m_sourceAS) && ReadAddress(in, s + 20, family, m_source) &&
              ReadAddress(in, s + 36, family, m_group);
         size = 52;
         break;
@@ -163,20 +163,20 @@ int ConfigMVPNRoute::DecodeAt(const EmProto_EBlob& bytes, uint16_t afi, uint8_t 
 
 bool ConfigMVPNRoute::DecodeTunnel(const EmProto_EBlob& bytes, size_t a, size_t& used)
 {
-    const EmProto_EByteReader in(bytes);
-    if (!in.U8(a, m_tunnelType) || !in.U32(a + 4, m_label)) return false;
+    const EmProto_Wire::EWireReader in(bytes);
+    if (!in.PeekU8(a, m_tunnelType) || !in.PeekU32(a + 4, m_label)) return false;
     used = 8;
     if (m_tunnelType == kRsvpTeP2mp) {
         used = 20;
-        return in.U16(a + 8, m_tunnelId) && in.U32(a + 12, m_p2mpId) &&
+        return in.PeekU16(a + 8, m_tunnelId) && in.PeekU32(a + 12, m_p2mpId) &&
                ReadAddress(in, a + 16, EmProto_EIPAddress::kFamilyIPv4, m_extTunnelId);
     }
     if (m_tunnelType == kMldpP2mp) {
         auto tunnel = std::make_unique<MLDPP2MPTunnelAttr>();
-        if (!in.U8(a + 8, tunnel->fecType) || !in.U16(a + 10, tunnel->addressFamily) ||
-            !in.U8(a + 12, tunnel->addressLength) ||
+        if (!in.PeekU8(a + 8, tunnel->fecType) || !in.PeekU16(a + 10, tunnel->addressFamily) ||
+            !in.PeekU8(a + 12, tunnel->addressLength) ||
             !ReadAddress(in, a + 16, EmProto_EIPAddress::kFamilyIPv4, tunnel->rootNode) ||
-            !in.U16(a + 20, tunnel->opaqueLength)) {
+            !in.PeekU16(a + 20, tunnel->opaqueLength)) {
             return false;
         }
         const uint8_t* opaque = in.At(a + 24, tunnel->opaqueLength);

@@ -1,6 +1,6 @@
 #include "eEVPNRouteInfo.h"
 
-#include "eByteReader.h"
+#include "eWireBytes.h"
 
 namespace EmProto_eHal {
 
@@ -10,7 +10,7 @@ constexpr unsigned short kV4 = EmProto_EIPAddress::kFamilyIPv4;
 constexpr unsigned short kV6 = EmProto_EIPAddress::kFamilyIPv6;
 
 // A 16-byte address field of which 4 or 16 bytes are taken.
-bool AddressField(const EmProto_EByteReader& in, size_t at, unsigned short family, EmProto_EIPAddress& out)
+bool AddressField(const EmProto_Wire::EWireReader& in, size_t at, unsigned short family, EmProto_EIPAddress& out)
 {
     const uint8_t* p = in.At(at, 16);
     if (!p) return false;
@@ -19,7 +19,7 @@ bool AddressField(const EmProto_EByteReader& in, size_t at, unsigned short famil
     return true;
 }
 
-bool RdField(const EmProto_EByteReader& in, size_t at, EVPN::ConfigRouteDistinguisher& out)
+bool RdField(const EmProto_Wire::EWireReader& in, size_t at, EVPN::ConfigRouteDistinguisher& out)
 {
     const uint8_t* p = in.At(at, 8);
     if (!p) return false;
@@ -27,7 +27,7 @@ bool RdField(const EmProto_EByteReader& in, size_t at, EVPN::ConfigRouteDistingu
     return true;
 }
 
-bool Blob(EmProto_EByteReader& in, size_t n, EmProto_EBlob& out)
+bool Blob(EmProto_Wire::EWireReader& in, size_t n, EmProto_EBlob& out)
 {
     const uint8_t* p = in.At(in.Position(), n);
     if (!p || !in.Skip(n)) return false;
@@ -36,12 +36,12 @@ bool Blob(EmProto_EByteReader& in, size_t n, EmProto_EBlob& out)
 }
 
 // `count` labels of 3 bytes each.
-bool Labels(EmProto_EByteReader& in, uint16_t count, std::vector<uint32_t>& out)
+bool Labels(EmProto_Wire::EWireReader& in, uint16_t count, std::vector<uint32_t>& out)
 {
     out.clear();
     for (uint16_t i = 0; i < count; ++i) {
         uint32_t label = 0;
-        if (!in.Next24(label)) return false;
+        if (!in.U24(label)) return false;
         out.push_back(label);
     }
     return true;
@@ -77,13 +77,13 @@ void EVPNMacRouteInfo::Clear()
     segmentId = EmProto_EBlob();
 }
 
-bool EVPNMacRouteInfo::Decode(EmProto_EByteReader& in)
+bool EVPNMacRouteInfo::Decode(EmProto_Wire::EWireReader& in)
 {
     Clear();
     in.Seek(1);
     EmProto_EBlob macBytes;
     uint16_t count = 0;
-    if (!in.Next8(macPrefixLength) || !Blob(in, 6, macBytes) || !Blob(in, 10, segmentId) || !in.Next16(count)) {
+    if (!in.U8(macPrefixLength) || !Blob(in, 6, macBytes) || !Blob(in, 10, segmentId) || !in.U16(count)) {
         return false;
     }
     mac = macBytes;
@@ -92,22 +92,22 @@ bool EVPNMacRouteInfo::Decode(EmProto_EByteReader& in)
         const size_t at = in.Position();
         uint8_t familyCode = 0;
         uint16_t routes = 0;
-        if (!in.U8(at, familyCode) || !AddressField(in, at + 1, familyCode == 1 ? kV4 : kV6, originator.address) ||
-            !in.U16(at + 18, routes) || !in.Skip(20)) {
+        if (!in.PeekU8(at, familyCode) || !AddressField(in, at + 1, familyCode == 1 ? kV4 : kV6, originator.address) ||
+            !in.PeekU16(at + 18, routes) || !in.Skip(20)) {
             return false;
         }
         for (uint16_t r = 0; r < routes; ++r) {
             RouteEntry entry;
             uint16_t tags = 0;
-            if (!RdField(in, in.Position(), entry.rd) || !in.U16(in.Position() + 8, tags) || !in.Skip(10)) {
+            if (!RdField(in, in.Position(), entry.rd) || !in.PeekU16(in.Position() + 8, tags) || !in.Skip(10)) {
                 return false;
             }
             for (uint16_t t = 0; t < tags; ++t) {
                 TagEntry tag;
                 uint32_t word = 0;
                 uint16_t labels = 0, addresses = 0;
-                if (!in.Next32(word) || !in.Next16(labels) || !Labels(in, labels, tag.labels) ||
-                    !in.Next16(addresses)) {
+                if (!in.U32(word) || !in.U16(labels) || !Labels(in, labels, tag.labels) ||
+                    !in.U16(addresses)) {
                     return false;
                 }
                 tag.ethernetTag.SetFirstTag(word);
@@ -115,7 +115,7 @@ bool EVPNMacRouteInfo::Decode(EmProto_EByteReader& in)
                     const size_t p = in.Position();
                     uint8_t code = 0;
                     EmProto_EIPAddress address;
-                    if (!in.U8(p, code) || !AddressField(in, p + 1, code == 1 ? kV4 : kV6, address) ||
+                    if (!in.PeekU8(p, code) || !AddressField(in, p + 1, code == 1 ? kV4 : kV6, address) ||
                         !in.Skip(17)) {
                         return false;
                     }
@@ -147,16 +147,16 @@ void EVPNMulticastRouteInfo::Clear()
 namespace {
 
 // One inclusive multicast route and its PMSI tunnel attribute.
-bool ImetRoute(EmProto_EByteReader& in, EVPNImetRoute& route)
+bool ImetRoute(EmProto_Wire::EWireReader& in, EVPNImetRoute& route)
 {
     const size_t s = in.Position();
     uint8_t flags = 0;
     uint16_t tags = 0;
-    if (!in.U8(s, flags) || !RdField(in, s + 1, route.rd) || !in.U16(s + 10, tags) || !in.Skip(12)) return false;
+    if (!in.PeekU8(s, flags) || !RdField(in, s + 1, route.rd) || !in.PeekU16(s + 10, tags) || !in.Skip(12)) return false;
     route.SetFlags(flags);
     for (uint16_t i = 0; i < tags; ++i) {
         uint32_t word = 0;
-        if (!in.Next32(word)) return false;
+        if (!in.U32(word)) return false;
         ConfigVlan tag;
         tag.SetFirstTag(word);
         route.ethernetTags.push_back(tag);
@@ -166,7 +166,7 @@ bool ImetRoute(EmProto_EByteReader& in, EVPNImetRoute& route)
     const size_t t = in.Position();
     uint8_t type = 0;
     uint32_t label = 0;
-    if (!in.U8(t, type) || !in.U32(t + 4, label)) return false;
+    if (!in.PeekU8(t, type) || !in.PeekU32(t + 4, label)) return false;
     route.SetTunnelType(type);
     route.SetLabel(label);
     size_t size = 8;
@@ -175,7 +175,7 @@ bool ImetRoute(EmProto_EByteReader& in, EVPNImetRoute& route)
         uint16_t tunnelId = 0;
         uint32_t p2mp = 0;
         const uint8_t* ext = in.At(t + 16, 4);
-        if (!in.U16(t + 8, tunnelId) || !in.U32(t + 12, p2mp) || !ext) return false;
+        if (!in.PeekU16(t + 8, tunnelId) || !in.PeekU32(t + 12, p2mp) || !ext) return false;
         route.SetTunnelId(tunnelId);
         route.SetP2MPId(p2mp);
         EmProto_EIPAddress address;
@@ -187,8 +187,8 @@ bool ImetRoute(EmProto_EByteReader& in, EVPNImetRoute& route)
     case EVPNImetRoute::kMldpP2mp: {
         MLDPP2MPTunnelAttr tunnel;
         const uint8_t* root = in.At(t + 16, 4);
-        if (!in.U8(t + 8, tunnel.fecType) || !in.U16(t + 10, tunnel.addressFamily) ||
-            !in.U8(t + 12, tunnel.addressLength) || !root || !in.U16(t + 20, tunnel.opaqueLength)) {
+        if (!in.PeekU8(t + 8, tunnel.fecType) || !in.PeekU16(t + 10, tunnel.addressFamily) ||
+            !in.PeekU8(t + 12, tunnel.addressLength) || !root || !in.PeekU16(t + 20, tunnel.opaqueLength)) {
             return false;
         }
         tunnel.rootNode.Set(root, kV4);
@@ -202,7 +202,7 @@ bool ImetRoute(EmProto_EByteReader& in, EVPNImetRoute& route)
     case EVPNImetRoute::kIngressReplication: {
         uint8_t code = 0;
         EmProto_EIPAddress address;
-        if (!in.U8(t + 8, code) || !AddressField(in, t + 9, code == 1 ? kV4 : kV6, address)) return false;
+        if (!in.PeekU8(t + 8, code) || !AddressField(in, t + 9, code == 1 ? kV4 : kV6, address)) return false;
         route.SetIngressAddress(address);
         size = 25;
         break;
@@ -215,13 +215,13 @@ bool ImetRoute(EmProto_EByteReader& in, EVPNImetRoute& route)
 
 }  // namespace
 
-bool EVPNMulticastRouteInfo::Decode(EmProto_EByteReader& in)
+bool EVPNMulticastRouteInfo::Decode(EmProto_Wire::EWireReader& in)
 {
     Clear();
     uint8_t length = 0;
     uint16_t count = 0;
     EmProto_EIPAddress address;
-    if (!in.U8(1, length) || !AddressField(in, 2, length == 32 ? kV4 : kV6, address) || !in.U16(18, count)) {
+    if (!in.PeekU8(1, length) || !AddressField(in, 2, length == 32 ? kV4 : kV6, address) || !in.PeekU16(18, count)) {
         return false;
     }
     prefix.EmProto_EIPAddress::operator=(address);
@@ -232,9 +232,9 @@ bool EVPNMulticastRouteInfo::Decode(EmProto_EByteReader& in)
         const size_t at = in.Position();
         uint8_t originatorLength = 0;
         uint16_t routes = 0;
-        if (!in.U8(at, originatorLength) ||
+        if (!in.PeekU8(at, originatorLength) ||
             !AddressField(in, at + 1, originatorLength == 32 ? kV4 : kV6, originator.address) ||
-            !in.U16(at + 18, routes) || !in.Skip(20)) {
+            !in.PeekU16(at + 18, routes) || !in.Skip(20)) {
             return false;
         }
         for (uint16_t r = 0; r < routes; ++r) {
@@ -267,25 +267,25 @@ void EVPNSegmentRouteInfo::Clear()
     originators.clear();
 }
 
-bool EVPNSegmentRouteInfo::Decode(EmProto_EByteReader& in)
+bool EVPNSegmentRouteInfo::Decode(EmProto_Wire::EWireReader& in)
 {
     Clear();
     uint16_t count = 0;
     in.Seek(1);
-    if (!Blob(in, 10, segmentId) || !in.U16(12, count)) return false;
+    if (!Blob(in, 10, segmentId) || !in.PeekU16(12, count)) return false;
     in.Seek(14);
     for (uint16_t o = 0; o < count; ++o) {
         Originator originator;
         const size_t at = in.Position();
         uint8_t length = 0;
         uint16_t pairs = 0;
-        if (!in.U8(at, length) || !AddressField(in, at + 1, length == 32 ? kV4 : kV6, originator.address) ||
-            !in.U8(at + 17, originator.value) || !in.U16(at + 18, pairs) || !in.Skip(20)) {
+        if (!in.PeekU8(at, length) || !AddressField(in, at + 1, length == 32 ? kV4 : kV6, originator.address) ||
+            !in.PeekU8(at + 17, originator.value) || !in.PeekU16(at + 18, pairs) || !in.Skip(20)) {
             return false;
         }
         for (uint16_t p = 0; p < pairs; ++p) {
             Pair pair;
-            if (!RdField(in, in.Position(), pair.rd) || !in.U8(in.Position() + 8, pair.value) || !in.Skip(10)) {
+            if (!RdField(in, in.Position(), pair.rd) || !in.PeekU8(in.Position() + 8, pair.value) || !in.Skip(10)) {
                 return false;
             }
             originator.pairs.push_back(pair);
@@ -321,26 +321,26 @@ void EVPNSegmentLabelInfo::Clear()
     originators.clear();
 }
 
-bool EVPNSegmentLabelInfo::Decode(EmProto_EByteReader& in)
+bool EVPNSegmentLabelInfo::Decode(EmProto_Wire::EWireReader& in)
 {
     Clear();
     uint16_t count = 0;
     in.Seek(2);
-    if (!Blob(in, 10, segmentId) || !in.U16(12, count)) return false;
+    if (!Blob(in, 10, segmentId) || !in.PeekU16(12, count)) return false;
     in.Seek(14);
     for (uint16_t o = 0; o < count; ++o) {
         Originator originator;
         const size_t at = in.Position();
         uint8_t familyCode = 0;
         uint16_t routes = 0;
-        if (!in.U8(at, familyCode) || !AddressField(in, at + 1, familyCode == 1 ? kV4 : kV6, originator.address) ||
-            !in.U16(at + 18, routes) || !in.Skip(20)) {
+        if (!in.PeekU8(at, familyCode) || !AddressField(in, at + 1, familyCode == 1 ? kV4 : kV6, originator.address) ||
+            !in.PeekU16(at + 18, routes) || !in.Skip(20)) {
             return false;
         }
         for (uint16_t r = 0; r < routes; ++r) {
             RouteEntry entry;
             uint16_t items = 0;
-            if (!RdField(in, in.Position(), entry.rd) || !in.U16(in.Position() + 8, items) || !in.Skip(10)) {
+            if (!RdField(in, in.Position(), entry.rd) || !in.PeekU16(in.Position() + 8, items) || !in.Skip(10)) {
                 return false;
             }
             for (uint16_t i = 0; i < items; ++i) {
@@ -348,8 +348,8 @@ bool EVPNSegmentLabelInfo::Decode(EmProto_EByteReader& in)
                 const size_t p = in.Position();
                 uint32_t word = 0;
                 uint16_t labels = 0;
-                if (!in.U32(p, word) || !in.U8(p + 7, item.flags) || !in.U32(p + 8, item.value) ||
-                    !in.U16(p + 12, labels) || !in.Skip(14) || !Labels(in, labels, item.labels)) {
+                if (!in.PeekU32(p, word) || !in.PeekU8(p + 7, item.flags) || !in.PeekU32(p + 8, item.value) ||
+                    !in.PeekU16(p + 12, labels) || !in.Skip(14) || !Labels(in, labels, item.labels)) {
                     return false;
                 }
                 item.ethernetTag.SetFirstTag(word);
@@ -374,8 +374,8 @@ void EVPNRouteInfo::Clear()
 bool EVPNRouteInfo::Decode(const EmProto_EBlob& bytes)
 {
     Clear();
-    EmProto_EByteReader in(bytes);
-    if (!in.U8(0, kind)) return false;
+    EmProto_Wire::EWireReader in(bytes);
+    if (!in.PeekU8(0, kind)) return false;
     bool ok = true;
     switch (kind) {
     case kMacRoute: ok = mac.Decode(in); if (!ok) mac.Clear(); break;

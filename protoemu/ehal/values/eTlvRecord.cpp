@@ -102,19 +102,19 @@ void AppendTlvEmpty(EmProto_TlvBuffer& buffer, const int& keyId)
 }
 
 ETlvRecordReader::ETlvRecordReader(uint32_t length, const void* data, const EmProto_NameList* keyNames)
-    : m_remaining(data != nullptr ? length : 0),
-      m_cursor(static_cast<const uint8_t*>(data)),
-      m_reply(&m_ownReply),
-      m_keyNames(keyNames)
+    : m_in(data, length), m_reply(&m_ownReply), m_keyNames(keyNames)
 {
 }
 
 ETlvRecordReader::ETlvRecordReader(uint32_t length, const void* data, EmProto_TlvBuffer* reply,
                                    const EmProto_NameList* keyNames)
-    : m_remaining(data != nullptr ? length : 0),
-      m_cursor(static_cast<const uint8_t*>(data)),
-      m_reply(reply != nullptr ? reply : &m_ownReply),
-      m_keyNames(keyNames)
+    : m_in(data, length), m_reply(reply != nullptr ? reply : &m_ownReply), m_keyNames(keyNames)
+{
+}
+
+ETlvRecordReader::ETlvRecordReader(const EmProto_Wire::EWireReader& value, EmProto_TlvBuffer* reply,
+                                   const EmProto_NameList* keyNames)
+    : m_in(value), m_reply(reply != nullptr ? reply : &m_ownReply), m_keyNames(keyNames)
 {
 }
 
@@ -125,41 +125,42 @@ const EmProto_NameList& ETlvRecordReader::NameList() const
 
 void ETlvRecordReader::Consume(uint32_t n)
 {
-    if (m_remaining < n) EThrowConfigError();
-    m_cursor += n;
-    m_remaining -= n;
+    if (!m_in.Skip(n)) EThrowConfigError();
 }
 
 bool ETlvRecordReader::ReadHeader(ETlvRecordHeader& header)
 {
-    if (m_remaining <= 7) return false;
-    const uint32_t type = ReadBigEndian32(m_cursor);
+    if (m_in.Left() <= 7) return false;
+    uint32_t type = 0;
+    m_in.U32(type);
     header.headerName = NameAt(NameList(), type);
-    Consume(4);
-    header.headerLength = ReadBigEndian32(m_cursor);
-    Consume(4);
+    m_in.U32(header.headerLength);
     return true;
 }
 
 uint32_t ETlvRecordReader::ReadUInt32()
 {
-    if (m_remaining <= 3) EThrowConfigError();
-    const uint32_t value = ReadBigEndian32(m_cursor);
-    Consume(4);
+    uint32_t value = 0;
+    if (!m_in.U32(value)) EThrowConfigError();
     return value;
 }
 
 void ETlvRecordReader::ReadBytes(void* out, uint32_t n)
 {
-    if (m_remaining < n) EThrowConfigError();
-    if (n != 0) std::memcpy(out, m_cursor, n);
-    Consume(n);
+    if (!m_in.Bytes(out, n)) EThrowConfigError();
 }
 
 std::string ETlvRecordReader::ReadRest()
 {
-    if (m_remaining == 0) return std::string();
-    std::string bytes(reinterpret_cast<const char*>(m_cursor), m_remaining);
-    Consume(m_remaining);
+    if (m_in.Left() == 0) return std::string();
+    std::string bytes(reinterpret_cast<const char*>(m_in.Here()), m_in.Left());
+    m_in.Skip(m_in.Left());
     return bytes;
+}
+
+EmProto_Wire::EWireReader ETlvRecordReader::TakeWindow(uint32_t n)
+{
+    EmProto_Wire::EWireReader window = m_in.Sub(n);
+    if (window.Failed()) EThrowConfigError();
+    return window;
 }

@@ -13,7 +13,7 @@
 namespace {
 
 struct Entry : EmProto_ETimerListEntryBase {
-    explicit Entry(int ms, int id = 0) : id(id) { Arm(ms, false); }
+    explicit Entry(int ms, int number = 0) : id(number) { Arm(ms, false); }
     int id;
 };
 

@@ -149,7 +149,7 @@ TEST(InterfaceTableTlv, DefaultItemRecord)
     Bytes omitted;
     WriteInterfaceItemRecord(omitted, K::Edit, item, 9, true);
     EXPECT_EQ(bytes.size() - 9, omitted.size());  // no "LayerName" with its NUL
-    EXPECT_EQ(9u, ReadBigEndian32(&omitted[8]));
+    EXPECT_EQ(9u, EmProto_Wire::Load32(&omitted[8]));
 }
 
 TEST(InterfaceTableTlv, OptionalPartsOfTheItemRecord)

@@ -242,7 +242,8 @@ public:
     virtual void Clear() { m_impl.Clear(); }
     virtual void Assign(const EmProto_EUniqueIDMap& other) { m_impl.Assign(other.m_impl); }
     virtual void Swap(EmProto_EUniqueIDMap& other) { m_impl.Swap(other.m_impl); }
-    virtual EmProto_EUniqueIDMap& operator=(const EmProto_EUniqueIDMap& other)
+    // Not virtual: the derived maps assign as their own types.
+    EmProto_EUniqueIDMap& operator=(const EmProto_EUniqueIDMap& other)
     {
         m_impl.Assign(other.m_impl);
         return *this;

@@ -1,11 +1,10 @@
 // Bounds-checked big-endian access to wire bytes.
 //
-// Two shapes serve the two kinds of codec in the library:
-// - the blob helpers of header layers, where a field is read only when its
-//   last byte lies inside a limit and a byte is written only when it lies
-//   inside the blob's capacity (the size then grows to cover it);
-// - EWireReader / EWireWriter, cursors over a byte range that refuse any
-//   access past its end, for message bodies whose lengths come from a peer.
+// EWireReader reads every field that comes from outside; it sees only the
+// bytes it was given (a blob's size, never its capacity). EWireWriter
+// writes message bodies into a range it never runs past. The blob helpers
+// below serve the header layers, whose encoders write what fits of a
+// header into a blob's capacity, one byte at a time, and grow its size.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +27,10 @@ inline uint32_t Load32(const unsigned char* p)
     return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
            (static_cast<uint32_t>(p[2]) << 8) | p[3];
 }
+inline uint64_t Load64(const unsigned char* p)
+{
+    return (static_cast<uint64_t>(Load32(p)) << 32) | Load32(p + 4);
+}
 inline void Store16(unsigned char* p, uint16_t v)
 {
     p[0] = static_cast<unsigned char>(v >> 8);
@@ -37,6 +40,16 @@ inline void Store32(unsigned char* p, uint32_t v)
 {
     Store16(p, static_cast<uint16_t>(v >> 16));
     Store16(p + 2, static_cast<uint16_t>(v));
+}
+inline void Store24(unsigned char* p, uint32_t v)
+{
+    p[0] = static_cast<unsigned char>(v >> 16);
+    Store16(p + 1, static_cast<uint16_t>(v));
+}
+inline void Store64(unsigned char* p, uint64_t v)
+{
+    Store32(p, static_cast<uint32_t>(v >> 32));
+    Store32(p + 4, static_cast<uint32_t>(v));
 }
 
 // --- blob helpers -----------------------------------------------------------
@@ -78,43 +91,27 @@ inline void PutBytes(EmProto_EBlob& blob, int64_t pos, const void* bytes, unsign
     }
 }
 
-// Readers: false (out untouched) unless the whole field lies below `limit`,
-// which callers pass as the blob's capacity or size.
-inline bool Get8(const EmProto_EBlob& blob, int64_t pos, uint8_t& out, int64_t limit)
-{
-    if (!Fits(pos, 1, limit) || !Fits(pos, 1, blob.GetCapacity())) {
-        return false;
-    }
-    out = blob.GetData()[pos];
-    return true;
-}
-
-inline bool Get16(const EmProto_EBlob& blob, int64_t pos, uint16_t& out, int64_t limit)
-{
-    if (!Fits(pos, 2, limit) || !Fits(pos, 2, blob.GetCapacity())) {
-        return false;
-    }
-    out = Load16(blob.GetData() + pos);
-    return true;
-}
-
-inline bool Get32(const EmProto_EBlob& blob, int64_t pos, uint32_t& out, int64_t limit)
-{
-    if (!Fits(pos, 4, limit) || !Fits(pos, 4, blob.GetCapacity())) {
-        return false;
-    }
-    out = Load32(blob.GetData() + pos);
-    return true;
-}
-
 // --- cursors ------------------------------------------------------------------
 
-// Reads big-endian fields from [data, data + size). Every read checks what
-// is left; a failed read consumes nothing and marks the reader failed.
+// Reads big-endian fields from [data, data + size): the one reader of wire
+// bytes. Cursor reads (U8 ... U64, Bytes, Skip, Sub) check what is left; a
+// failed one consumes nothing and marks the reader failed for good, so a
+// run of reads can be checked once at its end. Positional reads (Peek...,
+// At, HasAt) take an offset from the start of the range, leave the cursor
+// where it is and answer false (or null) for a field that does not lie
+// inside the range.
 class EWireReader {
 public:
-    EWireReader(const unsigned char* data, std::size_t size) : m_data(data), m_size(data ? size : 0) {}
+    EWireReader() : m_data(nullptr), m_size(0) {}
+    EWireReader(const void* data, std::size_t size)
+        : m_data(static_cast<const unsigned char*>(data)), m_size(data ? size : 0)
+    {
+    }
+    // The bytes the blob holds: its size, never its capacity.
+    explicit EWireReader(const EmProto_EBlob& blob) : EWireReader(blob.GetData(), blob.GetSize()) {}
 
+    std::size_t Size() const { return m_size; }
+    const unsigned char* Data() const { return m_data; }
     std::size_t Left() const { return m_size - m_pos; }
     std::size_t Position() const { return m_pos; }
     bool Failed() const { return m_failed; }
@@ -141,11 +138,25 @@ public:
         m_pos += 2;
         return true;
     }
+    bool U24(uint32_t& v)
+    {
+        if (!Has(3)) return false;
+        v = Load24(m_data + m_pos);
+        m_pos += 3;
+        return true;
+    }
     bool U32(uint32_t& v)
     {
         if (!Has(4)) return false;
         v = Load32(m_data + m_pos);
         m_pos += 4;
+        return true;
+    }
+    bool U64(uint64_t& v)
+    {
+        if (!Has(8)) return false;
+        v = Load64(m_data + m_pos);
+        m_pos += 8;
         return true;
     }
     bool Bytes(void* out, std::size_t n)
@@ -159,6 +170,66 @@ public:
     {
         if (!Has(n)) return false;
         m_pos += n;
+        return true;
+    }
+    // Moves the cursor to `pos` from the start; past the end fails.
+    bool Seek(std::size_t pos)
+    {
+        if (pos > m_size) {
+            m_failed = true;
+            return false;
+        }
+        m_pos = pos;
+        return true;
+    }
+    // A reader over exactly the next n bytes (a nested TLV's value), this
+    // one moved past them. Not n bytes left: an empty, failed reader.
+    EWireReader Sub(std::size_t n)
+    {
+        if (!Has(n)) {
+            EWireReader none;
+            none.m_failed = true;
+            return none;
+        }
+        EWireReader sub(m_data + m_pos, n);
+        m_pos += n;
+        return sub;
+    }
+
+    // True when n bytes from `offset` lie inside the range (no overflow).
+    bool HasAt(std::size_t offset, std::size_t n) const { return offset <= m_size && n <= m_size - offset; }
+    const unsigned char* At(std::size_t offset, std::size_t n) const
+    {
+        return HasAt(offset, n) ? m_data + offset : nullptr;
+    }
+    bool PeekU8(std::size_t offset, uint8_t& v) const
+    {
+        if (!HasAt(offset, 1)) return false;
+        v = m_data[offset];
+        return true;
+    }
+    bool PeekU16(std::size_t offset, uint16_t& v) const
+    {
+        if (!HasAt(offset, 2)) return false;
+        v = Load16(m_data + offset);
+        return true;
+    }
+    bool PeekU24(std::size_t offset, uint32_t& v) const
+    {
+        if (!HasAt(offset, 3)) return false;
+        v = Load24(m_data + offset);
+        return true;
+    }
+    bool PeekU32(std::size_t offset, uint32_t& v) const
+    {
+        if (!HasAt(offset, 4)) return false;
+        v = Load32(m_data + offset);
+        return true;
+    }
+    bool PeekBytes(std::size_t offset, std::size_t n, void* out) const
+    {
+        if (!HasAt(offset, n)) return false;
+        if (n != 0) std::memcpy(out, m_data + offset, n);
         return true;
     }
 
@@ -201,11 +272,25 @@ public:
         m_pos += 2;
         return true;
     }
+    bool U24(uint32_t v)
+    {
+        if (!Has(3)) return false;
+        Store24(m_data + m_pos, v);
+        m_pos += 3;
+        return true;
+    }
     bool U32(uint32_t v)
     {
         if (!Has(4)) return false;
         Store32(m_data + m_pos, v);
         m_pos += 4;
+        return true;
+    }
+    bool U64(uint64_t v)
+    {
+        if (!Has(8)) return false;
+        Store64(m_data + m_pos, v);
+        m_pos += 8;
         return true;
     }
     bool Bytes(const void* in, std::size_t n)

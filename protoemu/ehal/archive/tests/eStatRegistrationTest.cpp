@@ -38,12 +38,12 @@ public:
     {
         return stats.erase(path + "|" + name) != 0;
     }
-    bool RegisterStatPath(const std::string& path, Callback cb, void* context) override
+    bool RegisterStatPath(const std::string& path, Callback cb, void* owner) override
     {
         if (refuseRegister) return false;
         registered = path;
         callback = cb;
-        this->context = context;
+        context = owner;
         return true;
     }
     void UnRegisterStatPath(const std::string& path) override { unregistered = path; }
@@ -61,7 +61,10 @@ public:
 
 class FakeRequest : public StatRegistrationChangeRequest {
 public:
-    FakeRequest(int action, std::string path, std::string name) : action(action), path(std::move(path)), name(std::move(name)) {}
+    FakeRequest(int kind, std::string statPath, std::string statName)
+        : action(kind), path(std::move(statPath)), name(std::move(statName))
+    {
+    }
     int GetAction() const override { return action; }
     std::string GetStatPath() const override { return path; }
     std::string GetStatName() const override { return name; }

@@ -26,6 +26,8 @@ public:
     void Swap(ConfigLabelSpaceId& other);
     // IPv4 zero address, label space 0.
     void Reset() override;
+    // The zero address of the family, label space 0.
+    void Reset(unsigned short family) override;
 
     EmProto_EIPAddress GetAddress() const { return EmProto_EIPAddress(*this); }
     void SetAddress(const EmProto_EIPAddress& address) { EmProto_EIPAddress::operator=(address); }

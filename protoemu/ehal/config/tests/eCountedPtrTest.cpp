@@ -12,7 +12,7 @@
 namespace {
 
 struct Tracked {
-    explicit Tracked(std::atomic<int>& destroyed, int id = 0) : destroyed(destroyed), id(id) {}
+    explicit Tracked(std::atomic<int>& counter, int number = 0) : destroyed(counter), id(number) {}
     virtual ~Tracked() { ++destroyed; }
     std::atomic<int>& destroyed;
     int id;
@@ -200,13 +200,16 @@ namespace {
 
 struct FakePort {};
 struct FakeHandler {
-    explicit FakeHandler(std::atomic<int>& gone, std::string name) : gone(gone), name(std::move(name)) {}
+    explicit FakeHandler(std::atomic<int>& counter, std::string handlerName)
+        : gone(counter), name(std::move(handlerName))
+    {
+    }
     ~FakeHandler() { ++gone; }
     std::atomic<int>& gone;
     std::string name;
 };
 struct FakeFallback {
-    explicit FakeFallback(std::atomic<int>& gone) : gone(gone) {}
+    explicit FakeFallback(std::atomic<int>& counter) : gone(counter) {}
     ~FakeFallback() { ++gone; }
     std::atomic<int>& gone;
 };

@@ -68,8 +68,8 @@ private:
 
 class EEventDataEventScheduler : public EEventData {
 public:
-    EEventDataEventScheduler(const EmProto_EComponentId& target, const EmProto_EESData& request)
-        : target(target), request(request) {}
+    EEventDataEventScheduler(const EmProto_EComponentId& component, const EmProto_EESData& data)
+        : target(component), request(data) {}
     EEventDataEventScheduler(const EEventDataEventScheduler& other) = default;
     EEventDataEventScheduler& operator=(const EEventDataEventScheduler& other) = default;
     ~EEventDataEventScheduler() override = default;

@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "eBlob.h"
+#include "eMessageBody.h"
 #include "eClientID.h"
 
 class EmProto_EArchive;
 
 namespace EmProto_eHal {
 
-class EmProto_EMessage {
+class EmProto_EMessage : public EmProto_EMessageBody {
 public:
     enum Kind : uint32_t { kNull = 0, kGlobal = 3, kProtocol = 4, kTable = 5 };
 
@@ -28,18 +29,8 @@ public:
     ~EmProto_EMessage() = default;
     void Reset() { *this = EmProto_EMessage(); }
 
-    uint32_t GetType() const { return m_kind; }
-    void SetType(uint32_t kind) { m_kind = kind; }
     uint32_t GetFlag() const { return m_flag; }
     void SetFlag(uint32_t flag) { m_flag = flag; }
-    EmProto_EBlob& GetData() { return m_body; }
-    const EmProto_EBlob& GetData() const { return m_body; }
-    void SetData(const EmProto_EBlob& body) { m_body = body; }
-    void Set(uint32_t kind, const EmProto_EBlob& body)
-    {
-        m_kind = kind;
-        m_body = body;
-    }
     EmProto_EClientID& GetClientId() { return m_sender; }
     const EmProto_EClientID& GetClientId() const { return m_sender; }
     void SetClientId(const EmProto_EClientID& sender) { m_sender = sender; }
@@ -52,9 +43,7 @@ public:
     void SerializeIn(EmProto_EArchive& ar);
 
 private:
-    uint32_t m_kind = kNull;
     uint32_t m_flag = 1;        // archived as a byte; the command-log header word travels here
-    EmProto_EBlob m_body;       // archive of the inner message
     EmProto_EClientID m_sender; // answers are routed back to it
     uint32_t m_port = 0;        // filled only for ports that serve several interfaces
     uint32_t m_card = 0;

@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #include "eBlob.h"
+#include "eMessageBody.h"
 
 class EmProto_EArchive;
 
 namespace EmProto_eHal {
 
-class EmProto_EOutgoingGlobalMessage {
+class EmProto_EOutgoingGlobalMessage : public EmProto_EMessageBody {
 public:
     static constexpr uint32_t kVersion = 1;
     static constexpr uint32_t kVersionObjectType = 0x66220023;
@@ -22,16 +23,6 @@ public:
     ~EmProto_EOutgoingGlobalMessage() = default;
     void Reset() { *this = EmProto_EOutgoingGlobalMessage(); }
 
-    uint32_t GetType() const { return m_type; }
-    void SetType(uint32_t type) { m_type = type; }
-    EmProto_EBlob& GetData() { return m_data; }
-    const EmProto_EBlob& GetData() const { return m_data; }
-    void SetData(const EmProto_EBlob& data) { m_data = data; }
-    void Set(uint32_t type, const EmProto_EBlob& data)
-    {
-        m_type = type;
-        m_data = data;
-    }
     uint32_t GetObjectType() const { return m_objectType; }
     void SetObjectType(uint32_t objectType) { m_objectType = objectType; }
 
@@ -39,8 +30,6 @@ public:
     void SerializeIn(EmProto_EArchive& ar);
 
 private:
-    uint32_t m_type = 0;
-    EmProto_EBlob m_data;
     uint32_t m_objectType = 1;  // unlike the incoming global message, 1 by default
 };
 

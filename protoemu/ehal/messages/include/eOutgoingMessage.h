@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "eBlob.h"
+#include "eMessageBody.h"
 #include "eClientID.h"
 
 class EmProto_EArchive;
 
 namespace EmProto_eHal {
 
-class EmProto_EOutgoingMessage {
+class EmProto_EOutgoingMessage : public EmProto_EMessageBody {
 public:
     enum Kind : uint32_t { kGlobal = 1, kProtocol = 2 };
 
@@ -27,16 +28,6 @@ public:
     ~EmProto_EOutgoingMessage() = default;
     void Reset() { *this = EmProto_EOutgoingMessage(); }
 
-    uint32_t GetType() const { return m_kind; }
-    void SetType(uint32_t kind) { m_kind = kind; }
-    EmProto_EBlob& GetData() { return m_body; }
-    const EmProto_EBlob& GetData() const { return m_body; }
-    void SetData(const EmProto_EBlob& body) { m_body = body; }
-    void Set(uint32_t kind, const EmProto_EBlob& body)
-    {
-        m_kind = kind;
-        m_body = body;
-    }
     EmProto_EClientID& GetClientId() { return m_client; }
     const EmProto_EClientID& GetClientId() const { return m_client; }
     void SetClientId(const EmProto_EClientID& client) { m_client = client; }
@@ -49,8 +40,6 @@ public:
     void SerializeIn(EmProto_EArchive& ar);
 
 private:
-    uint32_t m_kind = 0;
-    EmProto_EBlob m_body;        // archive of the inner message
     EmProto_EClientID m_client;  // who receives the answer
     uint32_t m_port = 0;
     uint32_t m_card = 0;

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "eBlob.h"
+#include "eMessageBody.h"
 #include "eProtocolName.h"
 
 class EmProto_EArchive;
 
 namespace EmProto_eHal {
 
-class EmProto_EOutgoingProtocolMessage {
+class EmProto_EOutgoingProtocolMessage : public EmProto_EMessageBody {
 public:
     static constexpr uint32_t kVersion = 0x11122003;
     static constexpr uint32_t kVersionNoSubType = 0x11122002;
@@ -25,15 +26,6 @@ public:
     ~EmProto_EOutgoingProtocolMessage() = default;
     void Reset() { *this = EmProto_EOutgoingProtocolMessage(); }
 
-    uint32_t GetType() const { return m_type; }
-    void SetType(uint32_t type) { m_type = type; }
-    EmProto_EBlob GetData() const { return m_data; }
-    void SetData(const EmProto_EBlob& data) { m_data = data; }
-    void Set(uint32_t type, const EmProto_EBlob& data)
-    {
-        m_type = type;
-        m_data = data;
-    }
     uint32_t GetSubType() const { return m_subType; }
     void SetSubType(uint32_t subType) { m_subType = subType; }
     std::string GetProtocolName() const { return m_protocol.GetName(); }
@@ -43,8 +35,6 @@ public:
     void SerializeIn(EmProto_EArchive& ar);
 
 private:
-    uint32_t m_type = 0;
-    EmProto_EBlob m_data;
     uint32_t m_subType = 2;
     EProtocolName m_protocol;
 };

@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "eBlob.h"
+#include "eMessageBody.h"
 #include "eProtocolName.h"
 
 class EmProto_EArchive;
 
 namespace EmProto_eHal {
 
-class EmProto_EProtocolMessage {
+class EmProto_EProtocolMessage : public EmProto_EMessageBody {
 public:
     static constexpr uint32_t kVersion = 1;
     static constexpr uint32_t kVersionSubType = 0x11122003;
@@ -25,16 +26,6 @@ public:
     ~EmProto_EProtocolMessage() = default;
     void Reset() { *this = EmProto_EProtocolMessage(); }
 
-    uint32_t GetType() const { return m_type; }
-    void SetType(uint32_t type) { m_type = type; }
-    EmProto_EBlob& GetData() { return m_data; }
-    const EmProto_EBlob& GetData() const { return m_data; }
-    void SetData(const EmProto_EBlob& data) { m_data = data; }
-    void Set(uint32_t type, const EmProto_EBlob& data)
-    {
-        m_type = type;
-        m_data = data;
-    }
     uint32_t GetSubType() const { return m_subType; }
     void SetSubType(uint32_t subType) { m_subType = subType; }
     EProtocolName& GetProtocolName() { return m_protocol; }
@@ -45,9 +36,7 @@ public:
     void SerializeIn(EmProto_EArchive& ar);
 
 private:
-    uint32_t m_type = 0;
     uint32_t m_subType = 2;
-    EmProto_EBlob m_data;
     EProtocolName m_protocol;
 };
 

@@ -120,7 +120,7 @@ struct nsm_msg_interface_request {  // types 8 and 9
 static_assert(sizeof(nsm_msg_interface_request) == 136, "interface registration block");
 
 struct nsm_msg_bfd_session {  // types 17 and 18
-    uint8_t one;
+    uint8_t marker;  // always 1
     uint8_t pad1[3];
     uint32_t ifindex;
     char ifname[kNsmInterfaceNameSize];
@@ -167,13 +167,13 @@ struct nsm_msg_rsvp_block {
 static_assert(sizeof(nsm_msg_rsvp_block) == 72, "RSVP-TE block");
 
 struct nsm_msg_info_head {
-    uint8_t one;
+    uint8_t marker;   // always 1
     uint8_t kind;     // 128 unsolicited BGP-LS update, 0 an answer
     uint16_t length;  // bytes behind these first 4 up to the end of the body, or 0
     uint32_t id;
-    uint16_t length1;  // string 1: a name
-    uint16_t length2;  // string 2: data
-    uint16_t length3;  // string 3: a list
+    uint16_t nameLength;  // string 1
+    uint16_t dataLength;  // string 2
+    uint16_t listLength;  // string 3
     uint16_t zero;
 };
 static_assert(sizeof(nsm_msg_info_head) == 16, "info head");
@@ -221,9 +221,9 @@ int ov_nsm_decode_info_head(const uint8_t*& cursor, uint16_t& size, nsm_msg_info
 
 // The info block: head (its length field left 0) and the three strings.
 // 16 plus the three lengths, or -1 for a null block or too little room.
-int ov_nsm_encode_info_block(uint8_t* block, uint16_t room, const void* string1, uint16_t length1, uint32_t id,
-                             uint8_t kind, uint16_t length2, uint16_t length3, const void* string2,
-                             const void* string3);
+int ov_nsm_encode_info_block(uint8_t* block, uint16_t room, const void* name, uint16_t nameLength, uint32_t id,
+                             uint8_t kind, uint16_t dataLength, uint16_t listLength, const void* data,
+                             const void* list);
 // An INFO request: the head and the strings behind it, each length checked
 // against what is left.
 int ov_nsm_decode_info_request(const uint8_t*& cursor, uint16_t& size, nsm_info_request& request);

@@ -62,7 +62,7 @@ TEST(EEventDataIP, CopiesAndClonesAreIndependent)
 }
 
 struct Frame : EISISEventObject {
-    explicit Frame(bool& gone) : gone(gone) {}
+    explicit Frame(bool& flag) : gone(flag) {}
     ~Frame() override { gone = true; }
     bool& gone;
 };

@@ -303,7 +303,7 @@ TEST(NSMCodec, AddressBody)
 TEST(NSMCodec, FixedBlocksAtTheirOffsets)
 {
     nsm_msg_bfd_session session{};
-    session.one = 1;
+    session.marker = 1;
     session.ifindex = 0x01020304;
     ov_nsm_set_interface_name(session.ifname, "eth1");
     session.family = 2;
@@ -375,13 +375,13 @@ TEST(NSMCodec, InfoBlockAndRequest)
     ASSERT_EQ(n, 16 + 4 + 3 + 6);
     nsm_msg_info_head head{};
     std::memcpy(&head, block, 16);
-    EXPECT_EQ(head.one, 1);
+    EXPECT_EQ(head.marker, 1);
     EXPECT_EQ(head.kind, 128);
     EXPECT_EQ(head.length, 0);
     EXPECT_EQ(head.id, 0x0A0B0C0Du);
-    EXPECT_EQ(head.length1, 4);
-    EXPECT_EQ(head.length2, 3);
-    EXPECT_EQ(head.length3, 6);
+    EXPECT_EQ(head.nameLength, 4);
+    EXPECT_EQ(head.dataLength, 3);
+    EXPECT_EQ(head.listLength, 6);
     EXPECT_EQ(head.zero, 0);
     EXPECT_EQ(Hex(block + 16, 13), "6E 61 6D 65 D1 D2 D3 02 61 62 01 63 00");
     EXPECT_EQ(ov_nsm_encode_info_block(block, 28, "name", 4, 1, 0, 3, 6, data, list), -1);

@@ -1,6 +1,7 @@
 // The IP socket stacks shared by the engines: IPLoopback builds IPv4
 // packets for an IPDescriptor, describes received IPv4 packets and delivers
-// what it sends to its own receive path; IPRaw puts its IP protocol number
+// what it sends to its own receive path (which the engine deriving from it
+// gives); IPRaw puts its IP protocol number
 // into every header and sends frames through the port's layer-2 provider.
 #pragma once
 

@@ -32,9 +32,9 @@ public:
     // Registers a clone of the descriptor under the key; false for a null
     // descriptor or a key already bound.
     virtual bool BindDescriptor(uint32_t key, const SocketDescriptor* descriptor);
-    // Only stacks that receive packets this way (they override it) are
-    // given packets; the base ends the process.
-    virtual void ProcessPacket(const EmProto_EPacket& packet) const;
+    // The receive path: every concrete stack says what it does with a
+    // packet that reaches it.
+    virtual void ProcessPacket(const EmProto_EPacket& packet) const = 0;
     // A new descriptor (the caller owns it) describing a received packet.
     virtual bool GetPacketDescriptor(SocketDescriptor*& out, const EmProto_EPacket& packet) const = 0;
     // Where the protocol payload of a received packet lies.

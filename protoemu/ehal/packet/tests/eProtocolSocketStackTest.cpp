@@ -34,6 +34,18 @@ public:
     }
 };
 
+// Stacks whose receive path drops what reaches it.
+class RawUnderTest : public IPRaw {
+public:
+    using IPRaw::IPRaw;
+    void ProcessPacket(const EmProto_EPacket&) const override {}
+};
+
+class PlainLoopback : public IPLoopback {
+public:
+    void ProcessPacket(const EmProto_EPacket&) const override {}
+};
+
 // A loopback stack whose receive path does what the receiving stacks do:
 // describe the packet, find the bound sockets, post a receive event each.
 class LoopbackUnderTest : public IPLoopback {
@@ -121,7 +133,7 @@ TEST(SocketStack, FindMatchingInKeyOrder)
 
 TEST(SocketStack, SendWithoutBindingSendsNothing)
 {
-    IPRaw stack(46);
+    RawUnderTest stack(46);
     RecordingProvider provider;
     stack.SetLayer2Provider(&provider);
     EmProto_EBlob payload("abcd", 4);
@@ -152,14 +164,6 @@ TEST(SocketStack, PostEventWithoutSinkDeletesIt)
     EXPECT_EQ(generator.GetQueuedEventCount(), 1);
 }
 
-TEST(SocketStackDeathTest, BaseProcessPacketIsAProgrammingError)
-{
-    IPRaw stack;
-    EmProto_EBlob frame;
-    EmProto_EPacket packet(&frame);
-    EXPECT_DEATH(stack.ProcessPacket(packet), "Stack::ProcessPacket");
-}
-
 TEST(IPDescriptor, WildcardMatchesOneWay)
 {
     IPDescriptor wildcard(V4("0.0.0.0"), V4("10.0.0.2"));
@@ -180,7 +184,7 @@ TEST(IPDescriptor, WildcardMatchesOneWay)
 
 TEST(IPStack, RawBuildsTheDocumentedHeader)
 {
-    IPRaw stack(46);
+    RawUnderTest stack(46);
     IPDescriptor d(V4("10.0.0.1"), V4("10.0.0.2"));
     const unsigned char payload[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     EmProto_EBlob out("stale", 5);
@@ -204,14 +208,14 @@ TEST(IPStack, RawBuildsTheDocumentedHeader)
     EmProto_EIPv4 header;
     EXPECT_FALSE(stack.SetHeaderFields(header, nullptr, 0));
 
-    IPLoopback plain;
+    PlainLoopback plain;
     ASSERT_TRUE(plain.BuildPacket(out, &d, EmProto_EBlob(payload, 8)));
     EXPECT_EQ(out[9], 0);
 }
 
 TEST(IPStack, RawSendReportsTheProvider)
 {
-    IPRaw stack(17);
+    RawUnderTest stack(17);
     EmProto_EBlob frame("xyz", 3);
     EXPECT_FALSE(stack.SendPacket(frame));
     RecordingProvider provider;
@@ -244,7 +248,7 @@ TEST(IPStack, LoopbackDeliversToMatchingSockets)
 
 TEST(IPStack, ReceiveEventNeedsAnIPDescriptor)
 {
-    IPLoopback stack;
+    PlainLoopback stack;
     EStateMachineEvent event(3, nullptr, nullptr, 7, nullptr, 1);
     OtherDescriptor other;
     const unsigned char data[2] = {1, 2};

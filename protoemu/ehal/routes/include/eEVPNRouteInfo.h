@@ -14,7 +14,9 @@
 #include "eMACAddress.h"
 #include "eVPNConfigRouteDistinguisher.h"
 
-class EmProto_EByteReader;
+namespace EmProto_Wire {
+class EWireReader;
+}
 
 namespace EmProto_eHal {
 
@@ -38,7 +40,7 @@ struct EVPNMacRouteInfo {
     };
 
     void Clear();
-    bool Decode(EmProto_EByteReader& in);
+    bool Decode(EmProto_Wire::EWireReader& in);
 
     uint8_t decoded = 0;
     uint8_t macPrefixLength = 0;
@@ -56,7 +58,7 @@ struct EVPNMulticastRouteInfo {
     };
 
     void Clear();
-    bool Decode(EmProto_EByteReader& in);
+    bool Decode(EmProto_Wire::EWireReader& in);
 
     uint8_t decoded = 0;
     EmProto_EIPMaskedAddress prefix;
@@ -78,7 +80,7 @@ struct EVPNSegmentRouteInfo {
     };
 
     void Clear();
-    bool Decode(EmProto_EByteReader& in);
+    bool Decode(EmProto_Wire::EWireReader& in);
 
     EmProto_EBlob segmentId;  // 10 bytes
     std::vector<Originator> originators;
@@ -105,7 +107,7 @@ struct EVPNSegmentLabelInfo {
     };
 
     void Clear();
-    bool Decode(EmProto_EByteReader& in);
+    bool Decode(EmProto_Wire::EWireReader& in);
 
     EmProto_EBlob segmentId;  // 10 bytes
     std::vector<Originator> originators;

@@ -31,7 +31,8 @@ inline bool EventuallyTrue(const std::function<bool()>& predicate,
 
 // Counts live instances, so tests see payloads freed.
 struct CountedData : EEventData {
-    explicit CountedData(std::shared_ptr<std::atomic<int>> live, int tag = 0) : live(std::move(live)), tag(tag)
+    explicit CountedData(std::shared_ptr<std::atomic<int>> counter, int number = 0)
+        : live(std::move(counter)), tag(number)
     {
         ++*this->live;
     }

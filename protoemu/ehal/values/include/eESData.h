@@ -46,8 +46,8 @@ public:
 class EmProto_EESReply {
 public:
     EmProto_EESReply() = default;
-    EmProto_EESReply(int result, uint32_t sequence, const std::string& text)
-        : result(result), sequence(sequence), text(text) {}
+    EmProto_EESReply(int outcome, uint32_t instance, const std::string& failure)
+        : result(outcome), sequence(instance), text(failure) {}
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);
@@ -62,7 +62,7 @@ class EmProto_EESPendingRequest {
 public:
     EmProto_EESPendingRequest() = default;
     // A search key: only the instance is set.
-    explicit EmProto_EESPendingRequest(uint32_t instance) : instance(instance) {}
+    explicit EmProto_EESPendingRequest(uint32_t key) : instance(key) {}
     explicit EmProto_EESPendingRequest(const EmProto_EESData& request);
 
     bool operator<(const EmProto_EESPendingRequest& other) const { return instance < other.instance; }

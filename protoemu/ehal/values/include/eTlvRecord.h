@@ -56,10 +56,6 @@ inline void AppendBigEndian32(EmProto_TlvBuffer& buffer, const uint32_t& value)
 // Grows the buffer with zero bytes when it is shorter than offset + 4, then
 // writes the value big-endian at `offset`.
 void PutBigEndian32At(EmProto_TlvBuffer& buffer, size_t offset, uint32_t value);
-inline uint32_t ReadBigEndian32(const uint8_t* p)
-{
-    return EmProto_Wire::Load32(p);
-}
 
 // One open record in a growing buffer. Opening writes the type and a zero
 // length word; Close (effective once) patches the length with the number of
@@ -115,11 +111,14 @@ public:
     // Nested reader: handlers answer into the given reply buffer.
     ETlvRecordReader(uint32_t length, const void* data, EmProto_TlvBuffer* reply,
                      const EmProto_NameList* keyNames);
+    // Nested reader over a record's value taken with EWireReader::Sub.
+    ETlvRecordReader(const EmProto_Wire::EWireReader& value, EmProto_TlvBuffer* reply,
+                     const EmProto_NameList* keyNames);
     ETlvRecordReader(const ETlvRecordReader&) = delete;
     ETlvRecordReader& operator=(const ETlvRecordReader&) = delete;
 
-    uint32_t Remaining() const { return m_remaining; }
-    const uint8_t* Cursor() const { return m_cursor; }
+    uint32_t Remaining() const { return static_cast<uint32_t>(m_in.Left()); }
+    const uint8_t* Cursor() const { return m_in.Here(); }
     EmProto_TlvBuffer& Reply() { return *m_reply; }
     const EmProto_NameList* KeyNames() const { return m_keyNames; }
     // The list names are resolved through (the host's list when none given).
@@ -137,10 +136,12 @@ public:
     void ReadBytes(void* out, uint32_t n);
     // The rest of the window as bytes, consumed.
     std::string ReadRest();
+    // The next n bytes as a window of their own, consumed (fails unless n
+    // are left).
+    EmProto_Wire::EWireReader TakeWindow(uint32_t n);
 
 private:
-    uint32_t m_remaining;
-    const uint8_t* m_cursor;
+    EmProto_Wire::EWireReader m_in;
     EmProto_TlvBuffer m_ownReply;
     EmProto_TlvBuffer* m_reply;
     const EmProto_NameList* m_keyNames;
@@ -197,10 +198,8 @@ void DispatchTlvRecords(ETlvRecordReader& reader, Target* target, const ETlvHand
     for (;;) {
         ETlvRecordHeader header;
         if (!reader.ReadHeader(header)) return;
-        if (header.headerLength > reader.Remaining()) EThrowConfigError();
-        ETlvRecordReader value(header.headerLength, reader.Cursor(), &reader.Reply(), reader.KeyNames());
+        ETlvRecordReader value(reader.TakeWindow(header.headerLength), &reader.Reply(), reader.KeyNames());
         FindTlvHandler(handlers, header.headerName)(value, target);
-        reader.Consume(header.headerLength);
     }
 }
 

@@ -117,7 +117,7 @@ TEST(TlvAppenders, IPv6AddressHasLength16)
     const int id = 9;
     AppendTlvIPAddress(b, id, Ip("2001:db8::1"));
     ASSERT_EQ(24u, b.size());
-    EXPECT_EQ(16u, ReadBigEndian32(&b[4]));
+    EXPECT_EQ(16u, EmProto_Wire::Load32(&b[4]));
     EXPECT_EQ(0x20, b[8]);
     EXPECT_EQ(0x01, b[23]);
 }
@@ -130,8 +130,8 @@ TEST(TlvAppenders, RecordsAreContiguousAndNothingIsCleared)
     AppendTlvUInt32(b, id, 8);
     ASSERT_EQ(25u, b.size());
     EXPECT_EQ(0xAA, b[0]);
-    EXPECT_EQ(7u, ReadBigEndian32(&b[9]));
-    EXPECT_EQ(8u, ReadBigEndian32(&b[21]));
+    EXPECT_EQ(7u, EmProto_Wire::Load32(&b[9]));
+    EXPECT_EQ(8u, EmProto_Wire::Load32(&b[21]));
 }
 
 TEST(TlvWriter, NestedLengthsCountInnerRecords)
@@ -145,7 +145,7 @@ TEST(TlvWriter, NestedLengthsCountInnerRecords)
         AppendTlvUInt32(b, inner, 2);
     }
     ASSERT_EQ(32u, b.size());
-    EXPECT_EQ(24u, ReadBigEndian32(&b[4]));
+    EXPECT_EQ(24u, EmProto_Wire::Load32(&b[4]));
 }
 
 TEST(TlvWriter, CloseTwiceWritesTheLengthOnceAndAnExceptionStillCloses)
@@ -157,7 +157,7 @@ TEST(TlvWriter, CloseTwiceWritesTheLengthOnceAndAnExceptionStillCloses)
     w.Close();
     AppendBigEndian32Value(b, 2);
     w.Close();
-    EXPECT_EQ(4u, ReadBigEndian32(&b[4]));
+    EXPECT_EQ(4u, EmProto_Wire::Load32(&b[4]));
 
     Bytes c;
     try {
@@ -166,7 +166,7 @@ TEST(TlvWriter, CloseTwiceWritesTheLengthOnceAndAnExceptionStillCloses)
         throw 1;
     } catch (int) {
     }
-    EXPECT_EQ(4u, ReadBigEndian32(&c[4]));
+    EXPECT_EQ(4u, EmProto_Wire::Load32(&c[4]));
 }
 
 TEST(TlvWriter, PutBigEndian32AtGrowsTheBuffer)
