@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "eArchive.h"
-#include "eOSPFLegacyForms.h"
+#include "eOSPFTeTlv.h"
 
 namespace {
 
@@ -320,10 +320,13 @@ void EOSPFInterface::SerializeIn(EmProto_EArchive& ar)
         if (version >= 7 && version <= 16) {
             ar >> m_te;
         } else {
-            const EOSPFLegacy::TERecord record = EOSPFLegacy::ReadTERecord(ar);
-            m_teEnabled = record.enabled;
-            m_te = record.data;
-            m_teLegacyValue = record.legacyValue;
+            EOSPFTrafficEngineering older;
+            ar >> older;
+            EmProto_ETrafficEngineeringData data;
+            older.CopyTo(data);
+            m_teEnabled = older.IsEnabled();
+            m_te = data;
+            m_teLegacyValue = older.GetLegacyValue();
         }
     }
     if (stage <= kNetworkRanges) {

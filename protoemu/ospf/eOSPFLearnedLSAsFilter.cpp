@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "eArchive.h"
+#include "eOSPFLSA.h"
+#include "eOSPFRouterId.h"
 
 namespace {
 
@@ -51,12 +53,11 @@ void EOSPFLearnedLSAsFilter::Swap(EOSPFLearnedLSAsFilter& other)
     m_advertisingRouter.Swap(other.m_advertisingRouter);
 }
 
-bool EOSPFLearnedLSAsFilter::Matches(uint32_t lsType, const EmProto_EBlob& linkStateId,
-                                     const EmProto_EBlob& advertisingRouter) const
+bool EOSPFLearnedLSAsFilter::Matches(const EOSPFLSABase& lsa) const
 {
     if (!m_filterEnabled) return true;
     bool typeIncluded = false;
-    switch (lsType) {
+    switch (lsa.GetLSType()) {
     case 1: typeIncluded = m_includeRouter; break;
     case 2: typeIncluded = m_includeNetwork; break;
     case 3: typeIncluded = m_includeSummaryIP; break;
@@ -69,9 +70,13 @@ bool EOSPFLearnedLSAsFilter::Matches(uint32_t lsType, const EmProto_EBlob& linkS
     default: return false;  // type 6 (group membership) and unknown types
     }
     if (!typeIncluded) return false;
-    if (m_matchLinkStateId && (linkStateId == m_linkStateId) == m_excludeLinkStateId) return false;
+    const EOSPFLSAHeader& header = lsa.GetHeader();
+    if (m_matchLinkStateId &&
+        (EOSPFRouterId(header.linkStateId).ToBlob() == m_linkStateId) == m_excludeLinkStateId) {
+        return false;
+    }
     if (!m_matchAdvertisingRouter) return true;
-    return (advertisingRouter == m_advertisingRouter) != m_excludeAdvertisingRouter;
+    return (EOSPFRouterId(header.advertisingRouter).ToBlob() == m_advertisingRouter) != m_excludeAdvertisingRouter;
 }
 
 void EOSPFLearnedLSAsFilter::SerializeOut(EmProto_EArchive& ar) const

@@ -8,7 +8,8 @@
 
 #include "eArchive.h"
 #include "eArchiveCounts.h"
-#include "eOSPFLegacyForms.h"
+#include "eOSPFRouterId.h"
+#include "eOSPFTeTlv.h"
 
 namespace {
 
@@ -416,7 +417,7 @@ void EOSPFNetworkRange::SerializeOut(EmProto_EArchive& ar) const
     ar << kVersion << m_teEnabled << m_teLegacyValue << m_advertiseLoopback << m_linkMetric << m_pointToPoint;
     ar << m_te;
     ar << m_rows << m_cols << m_entryRow << m_entryColumn;
-    EOSPFLegacy::WriteRouterId(ar, m_firstRouterId);
+    ar << EOSPFRouterId(m_firstRouterId);
     ar << m_routerIdIncrement << m_firstSubnet << m_addressIncrement << m_incrementFromMask;
 }
 
@@ -425,10 +426,13 @@ void EOSPFNetworkRange::SerializeIn(EmProto_EArchive& ar)
     Reset();
     const uint32_t version = ar.GetUnsigned();
     auto takeLegacyTE = [&] {
-        EOSPFLegacy::TERecord record = EOSPFLegacy::ReadTERecord(ar);
-        m_teEnabled = record.enabled;
-        m_te = record.data;
-        m_teLegacyValue = record.legacyValue;
+        EOSPFTrafficEngineering older;
+        ar >> older;
+        EmProto_ETrafficEngineeringData data;
+        older.CopyTo(data);
+        m_teEnabled = older.IsEnabled();
+        m_te = data;
+        m_teLegacyValue = older.GetLegacyValue();
     };
     switch (version) {
     case 2:
@@ -451,7 +455,9 @@ void EOSPFNetworkRange::SerializeIn(EmProto_EArchive& ar)
         EMPROTO_SERIALIZE_ERROR("EOSPFNetworkRange::SerializeIn");
     }
     ar >> m_rows >> m_cols >> m_entryRow >> m_entryColumn;
-    m_firstRouterId = EOSPFLegacy::ReadRouterId(ar);
+    EOSPFRouterId firstRouterId;
+    ar >> firstRouterId;
+    m_firstRouterId = firstRouterId.GetWireWord();
     ar >> m_routerIdIncrement >> m_firstSubnet >> m_addressIncrement >> m_incrementFromMask;
     if (m_routerIdIncrement == 0) m_routerIdIncrement = 1;
 }

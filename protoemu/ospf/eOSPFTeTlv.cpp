@@ -7,6 +7,7 @@
 #include "eArchive.h"
 #include "eArchiveCounts.h"
 #include "eOSPFCodecSupport.h"
+#include "eTrafficEngineeringData.h"
 
 using EOSPFCodec::EWireReader;
 using EOSPFCodec::EWireWriter;
@@ -502,6 +503,16 @@ bool EOSPFTrafficEngineering::GetUnreservedBandwidth(int index, EIEEFloat& value
     if (index < 0 || static_cast<std::size_t>(index) >= m_unreserved.size()) return false;
     value = m_unreserved[static_cast<std::size_t>(index)];
     return true;
+}
+
+void EOSPFTrafficEngineering::CopyTo(EmProto_ETrafficEngineeringData& data) const
+{
+    data.SetTEMetric(static_cast<unsigned>(m_metric));
+    data.SetMaxBandwidth(m_maxBandwidth);
+    data.SetMaxReservableBandwidth(m_maxReservableBandwidth);
+    for (std::size_t priority = 0; priority < m_unreserved.size() && priority < kPriorities; ++priority) {
+        data.SetUnreservedBandwidth(static_cast<unsigned>(priority), m_unreserved[priority]);
+    }
 }
 
 void EOSPFTrafficEngineering::SerializeOut(EmProto_EArchive& ar) const

@@ -1,30 +1,18 @@
 #include "eOSPFUserLSA.h"
 
-#include <arpa/inet.h>
-
-#include <cstring>
 #include <utility>
 
 #include "eArchive.h"
+#include "eOSPFLSAOpaque.h"
 #include "eOSPFRouter.h"
+#include "eOSPFRouterId.h"
+#include "eOSPFTeTlv.h"
 
 namespace {
 
-EmProto_EBlob IdBlob(uint32_t networkOrderId)
-{
-    return EmProto_EBlob(&networkOrderId, 4);
-}
-
-uint32_t IdFrom(const EmProto_EBlob& blob)
-{
-    uint32_t id = 0;
-    if (blob.GetSize() >= 4) std::memcpy(&id, blob.GetData(), 4);
-    return id;
-}
-
 bool IsSummaryLike(uint32_t type)
 {
-    return type == 3 || type == 5 || type == 7;
+    return type == kOSPFLSSummaryIP || type == kOSPFLSExternalAS || type == kOSPFLSNSSA;
 }
 
 }  // namespace
@@ -74,14 +62,14 @@ void EOSPFUserLSA::SetLSA(const LSA& lsa)
 
 std::unique_ptr<EOSPFUserLSA::LSA> EOSPFUserLSA::CreateLSA(uint32_t lsType)
 {
-    if (lsType == 9 || lsType == 10 || lsType == 11) {
-        auto lsa = std::make_unique<LSA>(static_cast<uint8_t>(lsType));
-        static const unsigned char kRouterAddressTlv[8] = {0x00, 0x01, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00};
-        lsa->SetBody(EmProto_EBlob(kRouterAddressTlv, sizeof kRouterAddressTlv));
-        return lsa;
+    std::unique_ptr<LSA> lsa(EOSPFLSABase::Create(lsType));
+    if (auto* opaque = dynamic_cast<EOSPFLSAOpaqueLocal*>(lsa.get())) {
+        // A TE Router Address TLV of 0.0.0.0 (RFC 3630 2.4.1) until the
+        // application gives the body.
+        EOSPFTeTlvRouter routerAddress;
+        opaque->SetBodyFromTeTlv(routerAddress);
     }
-    if ((lsType >= 1 && lsType <= 5) || lsType == 7) return std::make_unique<LSA>(static_cast<uint8_t>(lsType));
-    return nullptr;
+    return lsa;
 }
 
 bool EOSPFUserLSA::SetLSType(uint32_t lsType)
@@ -89,45 +77,51 @@ bool EOSPFUserLSA::SetLSType(uint32_t lsType)
     if (GetLSA().GetLSType() == lsType) return false;
     std::unique_ptr<LSA> fresh = CreateLSA(lsType);
     if (!fresh) return false;
-    fresh->TakeHeader(GetLSA());
+    fresh->SetHeader(GetLSA().GetHeader());
     m_lsa = std::move(fresh);
     return true;
 }
 
 EmProto_EBlob EOSPFUserLSA::GetLinkStateId() const
 {
-    return IdBlob(GetLSA().GetLinkStateId());
+    return EOSPFRouterId(GetLSA().GetHeader().linkStateId).ToBlob();
 }
 
 void EOSPFUserLSA::SetLinkStateId(const EmProto_EBlob& id)
 {
-    if (m_lsa) m_lsa->SetLinkStateId(IdFrom(id));
+    if (!m_lsa) return;
+    EOSPFRouterId value;
+    value.Decode(id, 0);
+    m_lsa->GetHeader().linkStateId = value.GetWireWord();
 }
 
 EmProto_EBlob EOSPFUserLSA::GetAdvertisingRouterId() const
 {
-    return IdBlob(GetLSA().GetAdvertisingRouter());
+    return EOSPFRouterId(GetLSA().GetHeader().advertisingRouter).ToBlob();
 }
 
 void EOSPFUserLSA::SetAdvertisingRouterId(const EmProto_EBlob& id)
 {
-    if (m_lsa) m_lsa->SetAdvertisingRouter(IdFrom(id));
+    if (!m_lsa) return;
+    EOSPFRouterId value;
+    value.Decode(id, 0);
+    m_lsa->GetHeader().advertisingRouter = value.GetWireWord();
 }
 
 void EOSPFUserLSA::SetOption(uint8_t options)
 {
-    if (m_lsa) m_lsa->SetOptions(options);
+    if (m_lsa) m_lsa->GetHeader().options = options;
 }
 
 void EOSPFUserLSA::SetSequenceNumber(uint32_t n)
 {
-    if (m_lsa) m_lsa->SetSequenceNumber(n);
+    if (m_lsa) m_lsa->GetHeader().lsSequenceNumber = n;
 }
 
 bool EOSPFUserLSA::HasNetworkMask() const
 {
     const uint32_t type = GetLSType();
-    return type == 2 || IsSummaryLike(type);
+    return type == kOSPFLSNetwork || IsSummaryLike(type);
 }
 
 bool EOSPFUserLSA::HasMetric() const
@@ -138,33 +132,58 @@ bool EOSPFUserLSA::HasMetric() const
 bool EOSPFUserLSA::IsOpaque() const
 {
     const uint32_t type = GetLSType();
-    return type == 9 || type == 10 || type == 11;
+    return type == kOSPFLSOpaqueLocal || type == kOSPFLSOpaqueArea || type == kOSPFLSOpaqueDomain;
 }
 
 EmProto_EIPAddress EOSPFUserLSA::GetNetworkMask() const
 {
-    uint32_t mask = 0;
-    GetLSA().GetNetworkMask(mask);
-    return EmProto_EIPAddress(&mask, EmProto_EIPAddress::kFamilyIPv4);
+    if (HasNetworkMask()) {
+        const LSA& lsa = GetLSA();
+        if (auto* network = dynamic_cast<const EOSPFLSANetwork*>(&lsa)) return network->networkMask;
+        if (auto* summary = dynamic_cast<const EOSPFLSASummaryBody*>(&lsa)) return summary->GetNetworkMask();
+        if (auto* external = dynamic_cast<const EOSPFLSAExternalAS*>(&lsa)) return external->GetNetworkMask();
+    }
+    const uint32_t none = 0;
+    return EmProto_EIPAddress(&none, EmProto_EIPAddress::kFamilyIPv4);
 }
 
 bool EOSPFUserLSA::SetNetworkMask(const EmProto_EIPAddress& mask)
 {
-    uint32_t word = 0;
-    std::memcpy(&word, mask.GetAddressBytes(), 4);
-    return GetLSA().SetNetworkMask(word);
+    if (!HasNetworkMask()) return false;
+    LSA& lsa = GetLSA();
+    if (auto* network = dynamic_cast<EOSPFLSANetwork*>(&lsa)) {
+        network->networkMask = mask;
+    } else if (auto* summary = dynamic_cast<EOSPFLSASummaryBody*>(&lsa)) {
+        summary->SetNetworkMask(mask);
+    } else if (auto* external = dynamic_cast<EOSPFLSAExternalAS*>(&lsa)) {
+        external->SetNetworkMask(mask);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 uint32_t EOSPFUserLSA::GetMetric() const
 {
-    uint32_t metric = 0;
-    GetLSA().GetMetric(metric);
-    return metric;
+    if (!HasMetric()) return 0;
+    const LSA& lsa = GetLSA();
+    if (auto* summary = dynamic_cast<const EOSPFLSASummaryBody*>(&lsa)) return summary->GetMetric();
+    if (auto* external = dynamic_cast<const EOSPFLSAExternalAS*>(&lsa)) return external->GetMetric();
+    return 0;
 }
 
 bool EOSPFUserLSA::SetMetric(uint32_t metric)
 {
-    return GetLSA().SetMetric(metric);
+    if (!HasMetric()) return false;
+    LSA& lsa = GetLSA();
+    if (auto* summary = dynamic_cast<EOSPFLSASummaryBody*>(&lsa)) {
+        summary->SetMetric(metric);
+    } else if (auto* external = dynamic_cast<EOSPFLSAExternalAS*>(&lsa)) {
+        external->SetMetric(metric);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool EOSPFUserLSA::SetNumberOfLSAs(uint32_t n)
@@ -179,51 +198,76 @@ bool EOSPFUserLSA::SetIncrementLinkStateIdBy(uint32_t n)
     return HasMetric();
 }
 
+bool EOSPFUserLSA::SetTeTlv(EOSPFTeTlvField& tlv)
+{
+    auto* opaque = dynamic_cast<EOSPFLSAOpaqueLocal*>(&GetLSA());
+    return opaque && opaque->SetBodyFromTeTlv(tlv);
+}
+
 bool EOSPFUserLSA::SetOpaqueBody(const EmProto_EBlob& body)
 {
-    if (!IsOpaque()) return false;
-    GetLSA().SetBody(body);
+    auto* opaque = dynamic_cast<EOSPFLSAOpaqueLocal*>(&GetLSA());
+    if (!opaque) return false;
+    opaque->SetBody(body);
+    return true;
+}
+
+bool EOSPFUserLSA::GetLinks(std::vector<EOSPFLSARouterInterfaceDescription>& links) const
+{
+    const auto* router = dynamic_cast<const EOSPFLSARouter*>(&GetLSA());
+    if (!router) return false;
+    links = router->links;
+    return true;
+}
+
+bool EOSPFUserLSA::SetLinks(const std::vector<EOSPFLSARouterInterfaceDescription>& links)
+{
+    auto* router = dynamic_cast<EOSPFLSARouter*>(&GetLSA());
+    if (!router) return false;
+    router->links = links;
+    return true;
+}
+
+bool EOSPFUserLSA::GetLinks(std::vector<uint32_t>& attachedRouters) const
+{
+    const auto* network = dynamic_cast<const EOSPFLSANetwork*>(&GetLSA());
+    if (!network) return false;
+    attachedRouters = network->attachedRouters;
+    return true;
+}
+
+bool EOSPFUserLSA::SetLinks(const std::vector<uint32_t>& attachedRouters)
+{
+    auto* network = dynamic_cast<EOSPFLSANetwork*>(&GetLSA());
+    if (!network) return false;
+    network->attachedRouters = attachedRouters;
     return true;
 }
 
 uint32_t EOSPFUserLSA::GetRouterLinkId(unsigned index) const
 {
-    const std::vector<LSA::RouterLink> links = GetLinks();
-    return index < links.size() ? ntohl(links[index].linkId) : 0;
+    const auto* router = dynamic_cast<const EOSPFLSARouter*>(&GetLSA());
+    if (!router || index >= router->links.size()) return 0;
+    return EOSPFRouterId(router->links[index].linkId).GetHostOrder();
 }
 
 bool EOSPFUserLSA::RemoveRouterLink(uint32_t linkId)
 {
-    if (GetLSType() != 1) return false;
-    std::vector<LSA::RouterLink> links = GetLinks();
-    for (auto it = links.begin(); it != links.end(); ++it) {
-        if (it->linkId == linkId) {
-            links.erase(it);
-            SetLinks(links);
-            return true;
-        }
-    }
-    return false;
+    auto* router = dynamic_cast<EOSPFLSARouter*>(&GetLSA());
+    return router && router->RemoveLinkById(linkId);
 }
 
 uint32_t EOSPFUserLSA::GetAttachedRouter(unsigned index) const
 {
-    const std::vector<uint32_t> routers = GetAttachedRouters();
-    return index < routers.size() ? ntohl(routers[index]) : 0;
+    const auto* network = dynamic_cast<const EOSPFLSANetwork*>(&GetLSA());
+    if (!network || index >= network->attachedRouters.size()) return 0;
+    return EOSPFRouterId(network->attachedRouters[index]).GetHostOrder();
 }
 
 bool EOSPFUserLSA::RemoveAttachedRouter(uint32_t routerId)
 {
-    if (GetLSType() != 2) return false;
-    std::vector<uint32_t> routers = GetAttachedRouters();
-    for (auto it = routers.begin(); it != routers.end(); ++it) {
-        if (*it == routerId) {
-            routers.erase(it);
-            SetAttachedRouters(routers);
-            return true;
-        }
-    }
-    return false;
+    auto* network = dynamic_cast<EOSPFLSANetwork*>(&GetLSA());
+    return network && network->RemoveRouterById(routerId);
 }
 
 void EOSPFUserLSA::SetParent(const EmProto_eHal::ConfigComponent2* parent)
@@ -255,10 +299,9 @@ void EOSPFUserLSA::SerializeOut(EmProto_EArchive& ar) const
     ar << kVersion;
     EmProto_eHal::ConfigComponent2::SerializeOut(ar);
     ar << false << m_localId;  // a reserved octet
-    const LSA& lsa = GetLSA();
+    LSA& lsa = GetLSA();
     ar << static_cast<int32_t>(lsa.GetLSType());
     EmProto_EBlob octets;
-    octets.SetCapacity(lsa.GetTotalLength(), false);
     lsa.Encode(octets, 0);
     ar << octets << m_enabled << m_increment << m_numberOfLSAs;
 }
@@ -289,7 +332,7 @@ void EOSPFUserLSA::SerializeIn(EmProto_EArchive& ar)
     if (!lsa) return;
     // The octets as the class of the given type decodes them.
     lsa->Decode(octets, 0);
-    lsa->SetChecksumFlag(false);
+    lsa->GetHeader().checksumValid = false;
     m_lsa = std::move(lsa);
 }
 

@@ -8,6 +8,7 @@
 #include "eBlob.h"
 
 class EmProto_EArchive;
+class EOSPFLSABase;
 
 class EOSPFLearnedLSAsFilter {
 public:
@@ -27,16 +28,9 @@ public:
     void Swap(EOSPFLearnedLSAsFilter& other);
     bool operator==(const EOSPFLearnedLSAsFilter& other) const = default;
 
-    // Whether an LSA of this LS type, Link State ID and Advertising Router
-    // (each 4 octets in network order) passes.
-    bool Matches(uint32_t lsType, const EmProto_EBlob& linkStateId, const EmProto_EBlob& advertisingRouter) const;
-    // Any LSA class that answers its LS type and its two header IDs as
-    // 4-octet blobs.
-    template <typename LSA>
-    bool Matches(const LSA& lsa) const
-    {
-        return Matches(lsa.GetLSType(), lsa.GetLinkStateIdBlob(), lsa.GetAdvertisingRouterBlob());
-    }
+    // Whether a learned LSA passes: by its class's LS type and the Link
+    // State ID and Advertising Router of its header.
+    bool Matches(const EOSPFLSABase& lsa) const;
 
 #define EOSPF_FILTER_FLAG(Name, member)               \
     bool Get##Name() const { return member; }         \

@@ -18,6 +18,7 @@
 #include "eIPAddress.h"
 
 class EmProto_EArchive;
+class EmProto_ETrafficEngineeringData;
 
 enum EOSPFTeTlvType : uint16_t { kOSPFTeTlvRouterAddress = 1, kOSPFTeTlvLink = 2 };
 
@@ -267,6 +268,9 @@ public:
     const std::vector<EIEEFloat>& GetUnreservedBandwidths() const { return m_unreserved; }
     bool SetUnreservedBandwidth(int index, const EIEEFloat& value);
     bool GetUnreservedBandwidth(int index, EIEEFloat& value) const;
+    // Sets the metric, the bandwidths and the unreserved bandwidths of
+    // priorities 0 to 7 into the newer TE settings; the rest stays.
+    void CopyTo(EmProto_ETrafficEngineeringData& data) const;
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);

@@ -14,18 +14,20 @@
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eIPAddress.h"
+#include "eOSPFLSA.h"
 #include "eOSPFLSAFactory.h"
 #include "eUniqueIDMapComponent.h"
 
 class EmProto_EArchive;
 class EOSPFRouter;
+class EOSPFTeTlvField;
 class EOSPFUserLSAGroup;
 
 class EOSPFUserLSA : public EmProto_eHal::ConfigComponent2 {
 public:
     static constexpr int kVersion = 0x1101004;
     static constexpr uint32_t kListId = 1;
-    using LSA = EOSPFUserLSAData;
+    using LSA = EOSPFLSABase;
 
     EOSPFUserLSA() = default;
     EOSPFUserLSA(const EOSPFUserLSA& other);
@@ -55,7 +57,7 @@ public:
     void SetLinkStateId(const EmProto_EBlob& id);
     EmProto_EBlob GetAdvertisingRouterId() const;
     void SetAdvertisingRouterId(const EmProto_EBlob& id);
-    uint8_t GetOption() const { return GetLSA().GetOptions(); }
+    uint8_t GetOption() const { return GetLSA().GetHeader().options; }
     void SetOption(uint8_t options);
     void SetSequenceNumber(uint32_t n);
     bool HasNetworkMask() const;
@@ -69,11 +71,16 @@ public:
     bool SetNumberOfLSAs(uint32_t n);
     uint32_t GetIncrementLinkStateIdBy() const { return HasMetric() ? m_increment : 0; }
     bool SetIncrementLinkStateIdBy(uint32_t n);
+    // Opaque types: the body becomes the TLV's encoding.
+    bool SetTeTlv(EOSPFTeTlvField& tlv);
     bool SetOpaqueBody(const EmProto_EBlob& body);
-    std::vector<LSA::RouterLink> GetLinks() const { return GetLSA().GetRouterLinks(); }
-    void SetLinks(const std::vector<LSA::RouterLink>& links) { GetLSA().SetRouterLinks(links); }
-    std::vector<uint32_t> GetAttachedRouters() const { return GetLSA().GetAttachedRouters(); }
-    void SetAttachedRouters(const std::vector<uint32_t>& routers) { GetLSA().SetAttachedRouters(routers); }
+    // The links of a router LSA, or the attached routers (wire order) of a
+    // network LSA; false, and nothing read or changed, for other types.
+    bool GetLinks(std::vector<EOSPFLSARouterInterfaceDescription>& links) const;
+    bool SetLinks(const std::vector<EOSPFLSARouterInterfaceDescription>& links);
+    bool GetLinks(std::vector<uint32_t>& attachedRouters) const;
+    bool SetLinks(const std::vector<uint32_t>& attachedRouters);
+    // IDs in host order.
     uint32_t GetRouterLinkId(unsigned index) const;
     bool RemoveRouterLink(uint32_t linkId);
     uint32_t GetAttachedRouter(unsigned index) const;

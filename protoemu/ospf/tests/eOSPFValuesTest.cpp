@@ -5,6 +5,7 @@
 #include "../../ls/tests/lsTestSupport.h"
 #include "eOSPFBierSubDomain.h"
 #include "eOSPFInterface.h"
+#include "eOSPFLSA.h"
 #include "eOSPFLearnedLSAsFilter.h"
 #include "eOSPFNetworkRange.h"
 #include "eOSPFRouter.h"
@@ -33,32 +34,49 @@ EmProto_EComponentId P(std::vector<uint32_t> ids)
     return EmProto_EComponentId(ids);
 }
 
+// A learned LSA of any LS type number, classes or not.
+class AnyTypeLSA : public EOSPFLSARouter {
+public:
+    AnyTypeLSA(uint8_t type, uint32_t id, uint32_t router) : m_type(type)
+    {
+        m_header.linkStateId = id;
+        m_header.advertisingRouter = router;
+    }
+    uint8_t GetLSType() const override { return m_type; }
+
+private:
+    uint8_t m_type;
+};
+
 }  // namespace
 
 TEST(OSPFLearnedLSAsFilter, Matches)
 {
-    const EmProto_EBlob a = Id(10, 0, 0, 1), b = Id(10, 0, 0, 2);
+    const EmProto_EBlob a = Id(10, 0, 0, 1);
+    const uint32_t ida = RouterId(10, 0, 0, 1), idb = RouterId(10, 0, 0, 2);
     EOSPFLearnedLSAsFilter off;
-    for (uint32_t type : {1u, 6u, 12u}) EXPECT_TRUE(off.Matches(type, a, a));
+    for (uint8_t type : {1, 6, 12}) EXPECT_TRUE(off.Matches(AnyTypeLSA(type, ida, ida)));
     EOSPFLearnedLSAsFilter on;
     on.SetFilterEnabled(true);
-    for (uint32_t type = 0; type <= 12; ++type) {
+    for (uint8_t type = 0; type <= 12; ++type) {
         const bool known = type != 0 && type != 6 && type != 8 && type != 12;
-        EXPECT_EQ(on.Matches(type, a, a), known) << type;
+        EXPECT_EQ(on.Matches(AnyTypeLSA(type, ida, ida)), known) << int(type);
     }
     on.SetIncludeNSSALSA(false);
-    EXPECT_FALSE(on.Matches(7, a, a));
+    EOSPFLSANSSA nssa;
+    EXPECT_FALSE(on.Matches(nssa));
+    EXPECT_TRUE(on.Matches(EOSPFLSAExternalAS()));
 
     struct Case {
         bool matchId, excludeId, matchRouter, excludeRouter;
-        const EmProto_EBlob* id;
-        const EmProto_EBlob* router;
+        uint32_t id;
+        uint32_t router;
         bool passes;
     } cases[] = {
-        {true, false, false, false, &a, &b, true},   {true, false, false, false, &b, &a, false},
-        {true, true, false, false, &a, &b, false},   {true, true, false, false, &b, &a, true},
-        {true, false, true, false, &a, &a, true},    {true, false, true, false, &b, &a, false},
-        {false, false, true, true, &b, &a, false},   {false, false, true, true, &b, &b, true},
+        {true, false, false, false, ida, idb, true},   {true, false, false, false, idb, ida, false},
+        {true, true, false, false, ida, idb, false},   {true, true, false, false, idb, ida, true},
+        {true, false, true, false, ida, ida, true},    {true, false, true, false, idb, ida, false},
+        {false, false, true, true, idb, ida, false},   {false, false, true, true, idb, idb, true},
     };
     for (const Case& c : cases) {
         EOSPFLearnedLSAsFilter f;
@@ -69,7 +87,10 @@ TEST(OSPFLearnedLSAsFilter, Matches)
         f.SetExcludeAdvertisingRouter(c.excludeRouter);
         f.SetLinkStateID(a);
         f.SetAdvertisingRouter(a);
-        EXPECT_EQ(f.Matches(1, *c.id, *c.router), c.passes);
+        EOSPFLSARouter lsa;
+        lsa.GetHeader().linkStateId = c.id;
+        lsa.GetHeader().advertisingRouter = c.router;
+        EXPECT_EQ(f.Matches(lsa), c.passes);
     }
 }
 

@@ -3,10 +3,13 @@
 // carries are read, the others keep their defaults.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "../../ls/tests/lsTestSupport.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouteRange.h"
 #include "eOSPFRouter.h"
+#include "eOSPFTeTlv.h"
 #include "eOSPFUserLSA.h"
 
 using namespace lstest;
@@ -232,6 +235,37 @@ TEST(OSPFNetworkRangeVersions, OlderTERecordAndFlags)
         EXPECT_EQ(r.GetNumberOfRows(), 2);
         EXPECT_EQ(r.GetRouterIDIncrementBy(), 3);
     }
+}
+
+TEST(OSPFNetworkRangeVersions, OlderTERecordBandwidthsAndFirstRouterId)
+{
+    EIEEFloat hundred, ten;
+    hundred.SetFromUnsigned(100);
+    ten.SetFromUnsigned(10);
+    EOSPFTrafficEngineering older;
+    older.SetEnabled(true);
+    older.SetLegacyValue(3);
+    older.SetMetric(77);
+    older.SetMaxBandwidth(hundred);
+    older.SetMaxReservableBandwidth(ten);
+    older.SetUnreservedBandwidth(6, ten);
+    // 192.0.2.1 as the older router-ID form: first octet least significant.
+    const std::string firstRouter = "4352 " + std::to_string(1u << 24 | 2u << 16 | 192u) + " ";
+    EOSPFNetworkRange r;
+    Read(r, "17829890 " + Bytes(older) + "2 2 1 1 " + firstRouter + "3 " + Bytes(Net("10.0.0.0", 24)) + "256 1 ");
+    const EmProto_ETrafficEngineeringData& te = r.GetTrafficEngineeringData();
+    EXPECT_TRUE(r.IsTEEnabled());
+    EXPECT_EQ(r.GetTELegacyValue(), 3);
+    EXPECT_EQ(te.GetTEMetric(), 77u);
+    EXPECT_EQ(te.GetMaxBandwidth(), hundred);
+    EXPECT_EQ(te.GetMaxReservableBandwidth(), ten);
+    EXPECT_EQ(te.GetUnreservedBandwidth(6), ten);
+    EXPECT_EQ(te.GetUnreservedBandwidth(7), EIEEFloat());
+    const unsigned char first[4] = {192, 0, 2, 1};
+    const uint32_t firstRouterId = r.GetFirstRouterID();
+    EXPECT_EQ(std::memcmp(&firstRouterId, first, 4), 0);
+    // Written in the current router-ID form: the first octet most significant.
+    EXPECT_NE(Bytes(r).find(" 1 " + std::to_string(192u << 24 | 2u << 8 | 1u) + " "), std::string::npos);
 }
 
 TEST(OSPFUserLSAVersions, ReservedOctetOfVersion3)
