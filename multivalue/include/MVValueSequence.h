@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "MVValue.h"
@@ -107,7 +108,7 @@ public:
         return FillByCalls(state, out, max);
     }
 
-private:
+protected:
     template <typename T>
     int FillByCalls(char* state, T* out, int max) const
     {
@@ -367,6 +368,11 @@ private:
     template <typename T>
     int Fill(char* state, T* out, int max) const
     {
+        // A storage derived further may watch or change the single steps
+        // through the virtual entry points: it is walked through them.
+        if (typeid(*this) != typeid(Derived)) {
+            return this->FillByCalls(state, out, max);
+        }
         int n = 0;
         while (n < max && self().template DoNativeMoveNext<T>(state)) {
             out[n++] = self().template DoNativeCurrent<T>(state);
