@@ -1,6 +1,7 @@
-// Multivalue sequences: native enumeration speed and the cost of the
-// run-length operations that let callers skip whole blocks.
-#include <benchmark/benchmark.h>
+// Multivalue sequences: native enumeration speed beside a plain counting
+// loop over the same number of values, and the cost of the run-length
+// operations that let callers skip whole blocks (range counts to 100M).
+#include "benchRatio.h"
 
 #include "MVCounter.h"
 #include "MVList.h"
@@ -39,6 +40,21 @@ void BM_NativeCounter(benchmark::State& state)
 BENCHMARK_TEMPLATE(BM_NativeCounter, unsigned int)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_NativeCounter, unsigned long long)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_NativeCounter, U128)->Unit(benchmark::kMillisecond);
+
+// The baseline: a loop producing the same values (start 1, step 3) and
+// summing them.
+void BM_CountingLoop(benchmark::State& state)
+{
+    for (auto _ : state) {
+        unsigned long long sum = 0, v = 1;
+        for (MVINDEX i = 0; i < 10000000; ++i, v += 3) {
+            sum += v;
+            benchmark::DoNotOptimize(sum);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 10000000));
+}
+BENCHMARK(BM_CountingLoop)->Unit(benchmark::kMillisecond);
 
 // The same counter walked as value objects, for comparison.
 void BM_EnumeratorCounter(benchmark::State& state)
@@ -107,10 +123,17 @@ void BM_MeshCountInValueRange(benchmark::State& state)
         p = (p + 7919) % (n / 2);
     }
     benchmark::DoNotOptimize(total);
-    state.SetComplexityN(state.range(0));
+    state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_MeshCountInValueRange)->RangeMultiplier(4)->Range(1 << 10, 1 << 20)->Complexity(benchmark::oLogN);
+BENCHMARK(BM_MeshCountInValueRange)->RangeMultiplier(10)->Range(1000, 100000000);
+
+PROTOEMU_RATIO("multivalue native enumeration: counter", "BM_NativeCounter<unsigned long long>",
+               "BM_CountingLoop", 2);
+PROTOEMU_RATIO("multivalue native enumeration: mesh", "BM_NativeMeshOfCounter", "BM_CountingLoop", 3);
+PROTOEMU_RATIO("multivalue native enumeration: nest", "BM_NativeNestOfCounters", "BM_CountingLoop", 3);
+PROTOEMU_RATIO("multivalue native enumeration: list", "BM_NativeListOfCounters", "BM_CountingLoop");
+PROTOEMU_RATIO("multivalue value-object enumeration: counter", "BM_EnumeratorCounter", "BM_CountingLoop");
 
 }  // namespace
 
-BENCHMARK_MAIN();
+PROTOEMU_BENCH_MAIN()

@@ -14,6 +14,41 @@ if(PROTOEMU_WERROR)
   list(APPEND PROTOEMU_WARNINGS -Werror)
 endif()
 
+# Build speed: a component's sources are compiled a few at a time as one
+# unit (each header parsed once per batch instead of once per file), and the
+# linker is mold when the machine has it. None of this changes what is
+# built. Precompiling the test framework is off by default: with it GCC 12
+# reports its known false -Warray-bounds from inside <string> in several
+# test units (the headers lose their system-header status in the
+# precompiled form), and warnings are not silenced here.
+option(PROTOEMU_UNITY "Compile each component's sources in batches" OFF)
+set(PROTOEMU_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+option(PROTOEMU_PCH "Precompile the test framework headers" OFF)
+
+include(${CMAKE_CURRENT_LIST_DIR}/UnitySkip.cmake)
+
+# protoemu_speed_up(<target> [PCH headers...]): unity batches and, when
+# headers are given, a precompiled header for the target. A source named in
+# PROTOEMU_UNITY_SKIP (cmake/UnitySkip.cmake) is compiled on its own.
+function(protoemu_speed_up target)
+  if(PROTOEMU_UNITY)
+    set_target_properties(${target} PROPERTIES
+        UNITY_BUILD ON
+        UNITY_BUILD_MODE BATCH
+        UNITY_BUILD_BATCH_SIZE ${PROTOEMU_UNITY_BATCH})
+    get_target_property(srcs ${target} SOURCES)
+    foreach(src ${srcs})
+      get_filename_component(leaf ${src} NAME)
+      if(leaf IN_LIST PROTOEMU_UNITY_SKIP)
+        set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
+  if(PROTOEMU_PCH AND ARGN)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 if(PROTOEMU_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
@@ -52,6 +87,7 @@ function(protoemu_library name)
   endif()
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   target_compile_options(${name} PRIVATE ${PROTOEMU_WARNINGS})
+  protoemu_speed_up(${name})
 endfunction()
 
 # protoemu_tests(<component> [DEPS ...])
@@ -71,6 +107,7 @@ function(protoemu_tests component)
   target_link_libraries(${bin} PRIVATE ${component} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${bin} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${bin} PRIVATE ${PROTOEMU_WARNINGS})
+  protoemu_speed_up(${bin} ${PROJECT_SOURCE_DIR}/cmake/ProtoemuTestPch.h)
   target_compile_definitions(${bin} PRIVATE
       PROTOEMU_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       PROTOEMU_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

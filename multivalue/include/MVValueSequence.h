@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "MVValue.h"
@@ -91,6 +92,32 @@ public:
     virtual unsigned int InternalNativeEnumCurrent(const char* state, unsigned int tag) const = 0;
     virtual unsigned long long InternalNativeEnumCurrent(const char* state, unsigned long long tag) const = 0;
     virtual UInt128 InternalNativeEnumCurrent(const char* state, UInt128 tag) const = 0;
+    // Moves on up to `max` times and writes each value reached to `out`;
+    // the number written, fewer than `max` only at the end of the walk. One
+    // call stands for 2 * max calls of MoveNext and Current.
+    virtual int InternalNativeEnumFill(char* state, unsigned int* out, int max) const
+    {
+        return FillByCalls(state, out, max);
+    }
+    virtual int InternalNativeEnumFill(char* state, unsigned long long* out, int max) const
+    {
+        return FillByCalls(state, out, max);
+    }
+    virtual int InternalNativeEnumFill(char* state, UInt128* out, int max) const
+    {
+        return FillByCalls(state, out, max);
+    }
+
+protected:
+    template <typename T>
+    int FillByCalls(char* state, T* out, int max) const
+    {
+        int n = 0;
+        while (n < max && InternalNativeEnumMoveNext(state, T())) {
+            out[n++] = InternalNativeEnumCurrent(state, T());
+        }
+        return n;
+    }
 };
 
 class BadValueSequenceEnumeratorStorage : public MValueSequenceEnumeratorStorageBase {
@@ -210,6 +237,7 @@ public:
             s->InternalNativeEnumReset(Buffer(), Size(), first, count, true, T());
         }
         m_position = count == 0 ? kExhausted : kFirstLoaded;
+        m_next = m_filled = 0;
         return m_position;
     }
 
@@ -218,15 +246,21 @@ public:
         if (m_position == kUnbound) UsageError();
         m_sequence->InternalNativeEnumReset(Buffer(), Size(), first, count, false, T());
         m_position = count == 0 ? kExhausted : kFirstLoaded;
+        m_next = m_filled = 0;
         return m_position;
     }
 
+    // The values after the first are taken from the storage a buffer at a
+    // time, so a step costs a virtual call only once per kFill values.
     bool MoveNext()
     {
         switch (m_position) {
         case kFirstLoaded: m_position = kCurrent; return true;
         case kCurrent:
-            if (m_sequence->InternalNativeEnumMoveNext(Buffer(), T())) return true;
+            if (++m_next < m_filled) return true;
+            m_filled = m_sequence->InternalNativeEnumFill(Buffer(), m_values, kFill);
+            m_next = 0;
+            if (m_filled > 0) return true;
             m_position = kExhausted;
             return false;
         default: return false;
@@ -236,6 +270,7 @@ public:
     T Current() const
     {
         if (m_position == kUnbound) UsageError();
+        if (m_next < m_filled) return m_values[m_next];
         return m_sequence->InternalNativeEnumCurrent(m_state.empty() ? nullptr : m_state.data(), T());
     }
 
@@ -251,9 +286,16 @@ private:
     char* Buffer() { return m_state.empty() ? nullptr : m_state.data(); }
     int Size() const { return static_cast<int>(m_state.size()); }
 
+    static constexpr int kFill = 32;
+
     MVValueSequence m_sequence;
     std::vector<char> m_state;
     int m_position;
+    // m_values[m_next] is the current value while m_next < m_filled; the
+    // state then stands at the last value of the buffer.
+    int m_next = 0;
+    int m_filled = 0;
+    T m_values[kFill];
 };
 
 namespace MVInternals {
@@ -306,9 +348,37 @@ public:
     {
         return self().template DoNativeCurrent<UInt128>(state);
     }
+    // The walk itself, with the storage's own steps inlined: no virtual
+    // call per value.
+    int InternalNativeEnumFill(char* state, unsigned int* out, int max) const override
+    {
+        return Fill(state, out, max);
+    }
+    int InternalNativeEnumFill(char* state, unsigned long long* out, int max) const override
+    {
+        return Fill(state, out, max);
+    }
+    int InternalNativeEnumFill(char* state, UInt128* out, int max) const override
+    {
+        return Fill(state, out, max);
+    }
 
 private:
     const Derived& self() const { return static_cast<const Derived&>(*this); }
+    template <typename T>
+    int Fill(char* state, T* out, int max) const
+    {
+        // A storage derived further may watch or change the single steps
+        // through the virtual entry points: it is walked through them.
+        if (typeid(*this) != typeid(Derived)) {
+            return this->FillByCalls(state, out, max);
+        }
+        int n = 0;
+        while (n < max && self().template DoNativeMoveNext<T>(state)) {
+            out[n++] = self().template DoNativeCurrent<T>(state);
+        }
+        return n;
+    }
 };
 
 // Equality by walking both sequences in step: same value type, equal values

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "eArchive.h"
 
@@ -25,9 +26,42 @@ bool ParseField(const char* begin, const char* end, unsigned& value)
 
 }  // namespace
 
-EmProto_EMACAddress::EmProto_EMACAddress()
+EmProto_EMACAddress::EmProto_EMACAddress() = default;
+
+const unsigned char* EmProto_EMACAddress::Data() const
 {
-    m_bytes.Assign(kZero, 6);
+    return m_zero ? kZero : m_bytes.GetData();
+}
+
+const EmProto_EBlob& EmProto_EMACAddress::GetBlob() const
+{
+    if (m_zero) {
+        // Shared by every unstored zero address; never written.
+        static const EmProto_EBlob zeros(kZero, 6);
+        return zeros;
+    }
+    return m_bytes;
+}
+
+EmProto_EBlob& EmProto_EMACAddress::GetBlob()
+{
+    if (m_zero) {
+        m_bytes.Assign(kZero, 6);
+        m_zero = false;
+    }
+    return m_bytes;
+}
+
+void EmProto_EMACAddress::Swap(EmProto_EMACAddress& other)
+{
+    m_bytes.Swap(other.m_bytes);
+    std::swap(m_zero, other.m_zero);
+}
+
+bool EmProto_EMACAddress::operator==(const EmProto_EMACAddress& other) const
+{
+    const unsigned n = Size();
+    return n == other.Size() && (n == 0 || std::memcmp(Data(), other.Data(), n) == 0);
 }
 
 EmProto_EMACAddress::EmProto_EMACAddress(const char* text)
@@ -37,7 +71,14 @@ EmProto_EMACAddress::EmProto_EMACAddress(const char* text)
 
 EmProto_EMACAddress& EmProto_EMACAddress::operator=(const EmProto_EMACAddress& other)
 {
-    if (this != &other) m_bytes = other.m_bytes;
+    if (this != &other) {
+        if (other.m_zero) {
+            m_zero = true;
+        } else {
+            m_bytes = other.m_bytes;
+            m_zero = false;
+        }
+    }
     return *this;
 }
 
@@ -45,58 +86,67 @@ EmProto_EMACAddress& EmProto_EMACAddress::operator=(const EmProto_EBlob& blob)
 {
     m_bytes = blob;
     m_bytes.SetSize(kLength);
+    m_zero = false;
     return *this;
 }
 
 void EmProto_EMACAddress::Reset()
 {
-    m_bytes.Assign(kZero, 6);
+    m_zero = true;
 }
 
 bool EmProto_EMACAddress::operator<(const EmProto_EMACAddress& other) const
 {
-    const unsigned n = m_bytes.GetSize();
+    const unsigned n = Size();
+    const unsigned char* mine = Data();
+    const unsigned char* theirs = other.Data();
+    const unsigned theirSize = other.Size();
     for (unsigned i = 0; i < n; ++i) {
-        const unsigned char mine = m_bytes[i];
         // A shorter other address reads as zeros past its end.
-        const unsigned char theirs = i < other.m_bytes.GetSize() ? other.m_bytes[i] : 0;
-        if (mine != theirs) return mine < theirs;
+        const unsigned char t = i < theirSize ? theirs[i] : 0;
+        if (mine[i] != t) return mine[i] < t;
     }
     return false;
 }
 
 bool EmProto_EMACAddress::operator>(const EmProto_EMACAddress& other) const
 {
-    if (m_bytes == other.m_bytes) return false;
-    const unsigned n = m_bytes.GetSize();
+    if (*this == other) return false;
+    const unsigned n = Size();
+    const unsigned char* mine = Data();
+    const unsigned char* theirs = other.Data();
+    const unsigned theirSize = other.Size();
     for (unsigned i = 0; i < n; ++i) {
-        const unsigned char theirs = i < other.m_bytes.GetSize() ? other.m_bytes[i] : 0;
-        if (m_bytes[i] != theirs) return m_bytes[i] > theirs;
+        const unsigned char t = i < theirSize ? theirs[i] : 0;
+        if (mine[i] != t) return mine[i] > t;
     }
     return false;
 }
 
 bool EmProto_EMACAddress::IsZero() const
 {
-    for (unsigned i = 0; i < m_bytes.GetSize(); ++i) {
-        if (m_bytes[i] != 0) return false;
+    const unsigned char* bytes = Data();
+    for (unsigned i = 0; i < Size(); ++i) {
+        if (bytes[i] != 0) return false;
     }
     return true;
 }
 
 bool EmProto_EMACAddress::IsMulticast() const
 {
-    return m_bytes.GetSize() != 0 && (m_bytes[0] & 0x01) != 0;
+    return Size() != 0 && (Data()[0] & 0x01) != 0;
 }
 
 EmProto_EMACAddress& EmProto_EMACAddress::operator+=(const EmProto_EMACAddress& other)
 {
+    GetBlob();
     if (m_bytes.GetCapacity() < kLength) return *this;
     unsigned char sum[6];
     unsigned carry = 0;
+    const unsigned char* theirBytes = other.Data();
     for (int i = 5; i >= 0; --i) {
         const unsigned mine = static_cast<unsigned>(i) < m_bytes.GetSize() ? m_bytes[i] : 0;
-        const unsigned theirs = static_cast<unsigned>(i) < other.m_bytes.GetSize() ? other.m_bytes[i] : 0;
+        const unsigned theirs = static_cast<unsigned>(i) < other.Size() ? theirBytes[i] : 0;
         const unsigned s = mine + theirs + carry;
         sum[i] = static_cast<unsigned char>(s);
         carry = s >> 8;
@@ -133,13 +183,14 @@ EmProto_EMACAddress operator*(const EmProto_EMACAddress& address, int n)
 
 std::string EmProto_EMACAddress::ToString() const
 {
+    static const char kDigits[] = "0123456789abcdef";
+    const unsigned char* bytes = Data();
     std::string text;
-    text.reserve(m_bytes.GetSize() * 3);
-    for (unsigned i = 0; i < m_bytes.GetSize(); ++i) {
-        char byte[4];
-        std::snprintf(byte, sizeof byte, "%02x", m_bytes[i]);
+    text.reserve(Size() * 3);
+    for (unsigned i = 0; i < Size(); ++i) {
         if (i != 0) text.push_back(':');
-        text += byte;
+        text.push_back(kDigits[bytes[i] >> 4]);
+        text.push_back(kDigits[bytes[i] & 15]);
     }
     return text;
 }
@@ -163,13 +214,14 @@ bool EmProto_EMACAddress::FromString(const char* text)
         return false;
     }
     m_bytes.Assign(bytes, 6);
+    m_zero = false;
     return true;
 }
 
 void EmProto_EMACAddress::SerializeOut(EmProto_EArchive& ar) const
 {
     ar.PutSigned(kVersion);
-    ar << m_bytes;
+    ar << GetBlob();
 }
 
 void EmProto_EMACAddress::SerializeIn(EmProto_EArchive& ar)
@@ -178,6 +230,7 @@ void EmProto_EMACAddress::SerializeIn(EmProto_EArchive& ar)
         EMPROTO_SERIALIZE_ERROR("EmProto_EMACAddress::SerializeIn");
     }
     ar >> m_bytes;
+    m_zero = false;
 }
 
 // EmProto_EMACAddressRange

@@ -27,16 +27,30 @@ EEventDispatcher::~EEventDispatcher()
 
 void EEventDispatcher::Log(const char* text)
 {
-    EmProto_EAutoLock guard(m_traceLock);
-    if (m_tracer != nullptr) {
-        m_tracer->TraceWithPrefix(kEventTraceLevel, m_prefix, text);
+    if (m_tracer == nullptr) {
+        return;
     }
+    EmProto_EAutoLock guard(m_traceLock);
+    m_tracer->TraceWithPrefix(kEventTraceLevel, m_prefix, text);
 }
 
 bool EEventDispatcher::TraceEnabled()
 {
+    if (m_tracer == nullptr) {
+        return false;
+    }
     EmProto_EAutoLock guard(m_traceLock);
-    return m_tracer != nullptr && m_tracer->IsLevelEnabled(kEventTraceLevel);
+    return m_tracer->IsLevelEnabled(kEventTraceLevel);
+}
+
+void EEventDispatcher::Signal(bool)
+{
+    m_wakeup.Signal();
+}
+
+void EEventDispatcher::WaitForSignal(bool)
+{
+    m_wakeup.Wait();
 }
 
 void EEventDispatcher::Put(EStateMachineEvent* event)
@@ -74,52 +88,50 @@ void EEventDispatcher::OnExit()
 
 void EEventDispatcher::Dispatch()
 {
+    constexpr std::size_t kBatch = 256;
     void* lastId = nullptr;
     bool handledAny = false;
-    bool first = true;
     while (m_queue.HasEvents()) {
-        EStateMachineEvent* event = m_queue.Pop();
-        if (event == nullptr) {
-            break;
-        }
-        // Each Put posted one signal; the loop consumed the first one.
-        if (!first) {
-            WaitForSignal();
-        }
-        first = false;
-        lastId = event->GetUniqueOperationId();
-        handledAny = true;
-        if (TraceEnabled()) {
-            Log(("Event dispatching. Cmnd: " + std::to_string(event->GetType()) + "\n").c_str());
-        }
-
-        if (event->IsCancelled() || !event->IsListenerAlive()) {
-            // Cancelled, or its listener finished: dropped without a word.
-        } else if (!m_listenerAlive) {
-            Log("Listener is dead - event dropped\n");
-        } else {
-            // Delivered at most once, also when the timer's owner holds the
-            // flag.
-            if (EEventIsValidObject* v = event->GetValidity()) {
-                v->Set(0);
-            }
-            Log("Calling listener\n");
-            const bool more = event->GetListener()->ProcessEvent(*event);
-            m_listenerAlive = more;
-            if (!more) {
-                event->GetToken()->Invalidate();
-                if (m_generator != nullptr) {
-                    m_generator->ScheduleListenerRemoval(*event);
-                }
-                m_queue.Clear();
-            }
-            const int handled = ++m_handled;
-            Log("Listener returned\n");
+        m_batch.clear();
+        m_queue.PopBatch(m_batch, kBatch);
+        for (EStateMachineEvent* event : m_batch) {
+            lastId = event->GetUniqueOperationId();
+            handledAny = true;
             if (TraceEnabled()) {
-                Log(("Handled: " + std::to_string(handled) + " Events\n").c_str());
+                Log(("Event dispatching. Cmnd: " + std::to_string(event->GetType()) + "\n").c_str());
             }
+
+            if (event->IsCancelled() || !event->IsListenerAlive()) {
+                // Cancelled, or its listener finished: dropped without a word.
+                // This also drops the rest of a batch after a listener
+                // answered false, as its token is then invalid.
+            } else if (!m_listenerAlive) {
+                Log("Listener is dead - event dropped\n");
+            } else {
+                // Delivered at most once, also when the timer's owner holds
+                // the flag.
+                if (EEventIsValidObject* v = event->GetValidity()) {
+                    v->Set(0);
+                }
+                Log("Calling listener\n");
+                const bool more = event->GetListener()->ProcessEvent(*event);
+                m_listenerAlive = more;
+                if (!more) {
+                    event->GetToken()->Invalidate();
+                    if (m_generator != nullptr) {
+                        m_generator->ScheduleListenerRemoval(*event);
+                    }
+                    m_queue.Clear();
+                }
+                const int handled = m_handled.fetch_add(1, std::memory_order_relaxed) + 1;
+                Log("Listener returned\n");
+                if (TraceEnabled()) {
+                    Log(("Handled: " + std::to_string(handled) + " Events\n").c_str());
+                }
+            }
+            delete event;
         }
-        delete event;
+        m_batch.clear();
     }
     Log("Reporting as non-busy\n");
     // A null id is reported like any other: a dispatcher that never gave its

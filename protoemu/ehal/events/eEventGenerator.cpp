@@ -25,32 +25,34 @@ EEventGenerator::~EEventGenerator()
 void EEventGenerator::SetTracer(EmProto_ETrace* tracer)
 {
     EmProto_EAutoLock guard(m_traceLock);
-    m_tracer = tracer;
     m_prefix = "EvtGnrtr";
+    m_tracer.store(tracer, std::memory_order_release);
 }
 
 void EEventGenerator::Log(const char* text)
 {
+    if (m_tracer.load(std::memory_order_acquire) == nullptr) {
+        return;
+    }
     EmProto_EAutoLock guard(m_traceLock);
-    if (m_tracer != nullptr) {
-        m_tracer->TraceWithPrefix(kEventTraceLevel, m_prefix, text);
+    if (EmProto_ETrace* tracer = m_tracer.load(std::memory_order_acquire)) {
+        tracer->TraceWithPrefix(kEventTraceLevel, m_prefix, text);
     }
 }
 
 bool EEventGenerator::TraceEnabled()
 {
+    if (m_tracer.load(std::memory_order_acquire) == nullptr) {
+        return false;
+    }
     EmProto_EAutoLock guard(m_traceLock);
-    return m_tracer != nullptr && m_tracer->IsLevelEnabled(kEventTraceLevel);
+    EmProto_ETrace* tracer = m_tracer.load(std::memory_order_acquire);
+    return tracer != nullptr && tracer->IsLevelEnabled(kEventTraceLevel);
 }
 
 EEventDispatcher* EEventGenerator::NewDispatcher()
 {
-    EmProto_ETrace* tracer = nullptr;
-    {
-        EmProto_EAutoLock guard(m_traceLock);
-        tracer = m_tracer;
-    }
-    EEventDispatcher* d = new EEventDispatcher(tracer);
+    EEventDispatcher* d = new EEventDispatcher(m_tracer.load(std::memory_order_acquire));
     d->SetGenerator(this);
     if (!d->Start()) {
         // A dispatcher without a thread would swallow the events of its id.
@@ -79,6 +81,7 @@ bool EEventGenerator::Start(int32_t listenersPerDispatcher, int32_t initial, int
     int32_t started = 0;
     {
         std::lock_guard<std::mutex> pool(m_poolLock);
+        m_busy.reserve(static_cast<std::size_t>(m_maximumDispatchers));
         m_dispatcherCount = 0;
         for (int32_t i = 0; i < initial; ++i) {
             if (EEventDispatcher* d = NewDispatcher()) {
@@ -151,6 +154,7 @@ void EEventGenerator::RemoveAllDispatchers()
         }
         all.assign(m_idle.begin(), m_idle.end());
         for (const auto& [id, d] : m_busy) {
+            (void)id;
             if (std::find(all.begin(), all.end(), d) == all.end()) {
                 all.push_back(d);
             }
@@ -182,31 +186,61 @@ void EEventGenerator::PostEvent(EStateMachineEvent* event)
     Signal();
 }
 
+void EEventGenerator::Signal(bool)
+{
+    m_wakeup.Signal();
+}
+
+void EEventGenerator::WaitForSignal(bool)
+{
+    m_wakeup.Wait();
+}
+
 void EEventGenerator::Run()
 {
-    if (!IsStopping() && m_queue.HasEvents()) {
-        DispatchNextEvent();
-    }
+    DispatchQueued(false);
 }
 
 void EEventGenerator::OnExit()
 {
     Log("Stop cleanup called\n");
-    while (m_queue.HasEvents()) {
-        DispatchNextEvent();
-    }
+    DispatchQueued(true);
     Log("Stop cleanup finished\n");
 }
 
-void EEventGenerator::DispatchNextEvent()
+void EEventGenerator::DispatchQueued(bool evenWhenStopping)
 {
-    EStateMachineEvent* event = nullptr;
-    {
-        EmProto_EAutoLock guard(m_currentLock);
-        event = m_current = m_queue.Pop();
+    // Taken in bounded batches so that an urgent event posted meanwhile
+    // waits behind at most one batch, not behind everything queued.
+    constexpr std::size_t kBatch = 256;
+    while (m_queue.HasEvents()) {
+        if (!evenWhenStopping && IsStopping()) {
+            return;
+        }
+        m_batch.clear();
+        m_queue.PopBatch(m_batch, kBatch);
+        for (EStateMachineEvent* event : m_batch) {
+            DispatchEvent(event);
+        }
+        m_batch.clear();
     }
-    if (event == nullptr) {
-        return;
+}
+
+EEventDispatcher* EEventGenerator::FindBusy(uintptr_t id)
+{
+    for (const auto& [busyId, dispatcher] : m_busy) {
+        if (busyId == id) {
+            return dispatcher;
+        }
+    }
+    return nullptr;
+}
+
+void EEventGenerator::DispatchEvent(EStateMachineEvent* event)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_currentLock);
+        m_current = event;
     }
     if (TraceEnabled()) {
         Log(("Event dispatching: " + event->ToString() + "\n").c_str());
@@ -226,20 +260,17 @@ void EEventGenerator::DispatchNextEvent()
     if (handOn) {
         const uintptr_t id = Key(event->GetUniqueOperationId());
         std::unique_lock<std::mutex> pool(m_poolLock);
-        EEventDispatcher* dispatcher = nullptr;
-        auto it = m_busy.find(id);
-        if (it != m_busy.end()) {
-            dispatcher = it->second;
-        } else {
+        EEventDispatcher* dispatcher = FindBusy(id);
+        if (dispatcher == nullptr) {
             pool.unlock();
             m_idleSemaphore->Down();
             pool.lock();
             dispatcher = m_idle.front();
             m_idle.pop_front();
-            m_busy[id] = dispatcher;
+            m_busy.emplace_back(id, dispatcher);
         }
         {
-            EmProto_EAutoLock guard(m_currentLock);
+            std::lock_guard<std::mutex> guard(m_currentLock);
             dispatcher->Put(event);
             m_current = nullptr;
         }
@@ -249,7 +280,7 @@ void EEventGenerator::DispatchNextEvent()
     }
 
     Log("Event dispatched.\n");
-    EmProto_EAutoLock guard(m_currentLock);
+    std::lock_guard<std::mutex> guard(m_currentLock);
     delete event;
     m_current = nullptr;
 }
@@ -300,7 +331,9 @@ bool EEventGenerator::ReportEventHandling(void* uniqueOperationId)
 {
     Log("ReportEventHandling called\n");
     std::unique_lock<std::mutex> pool(m_poolLock);
-    auto it = m_busy.find(Key(uniqueOperationId));
+    const uintptr_t id = Key(uniqueOperationId);
+    auto it = std::find_if(m_busy.begin(), m_busy.end(),
+                           [id](const std::pair<uintptr_t, EEventDispatcher*>& b) { return b.first == id; });
     if (it == m_busy.end()) {
         // The pool is being taken down; nothing to give back.
         pool.unlock();
@@ -315,7 +348,8 @@ bool EEventGenerator::ReportEventHandling(void* uniqueOperationId)
         return false;
     }
     m_idle.push_back(dispatcher);
-    m_busy.erase(it);
+    *it = m_busy.back();
+    m_busy.pop_back();
     pool.unlock();
     m_poolChanged.notify_all();
     Log("Returning once busy dispatcher\n");
@@ -327,7 +361,7 @@ bool EEventGenerator::ReportEventHandling(void* uniqueOperationId)
 void EEventGenerator::ScheduleListenerRemoval(EStateMachineEvent& event)
 {
     {
-        EmProto_EAutoLock guard(m_currentLock);
+        std::lock_guard<std::mutex> guard(m_currentLock);
         if (m_current != nullptr && m_current->GetListener() == event.GetListener()) {
             m_current->Invalidate();
         }

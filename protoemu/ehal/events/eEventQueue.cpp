@@ -1,5 +1,7 @@
 #include "eEventQueue.h"
 
+#include <algorithm>
+
 EEventPriorityQueue::~EEventPriorityQueue()
 {
     Clear();
@@ -21,47 +23,59 @@ void EEventPriorityQueue::Push(EStateMachineEvent* event)
     if (event == nullptr) {
         return;
     }
-    EmProto_EAutoLock guard(m_lock);
-    m_queues[ClampPriority(event->GetQueuePriority())].push_back(event);
-    ++m_count;
+    const int p = ClampPriority(event->GetQueuePriority());
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_queues[p].push_back(event);
+    m_sizes[p].fetch_add(1, std::memory_order_release);
+    m_count.fetch_add(1, std::memory_order_release);
 }
 
 EStateMachineEvent* EEventPriorityQueue::Pop()
 {
-    EmProto_EAutoLock guard(m_lock);
-    for (std::deque<EStateMachineEvent*>& q : m_queues) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (int p = 0; p < EStateMachineEvent::kPriorityCount; ++p) {
+        std::deque<EStateMachineEvent*>& q = m_queues[p];
         if (!q.empty()) {
             EStateMachineEvent* e = q.front();
             q.pop_front();
-            --m_count;
+            m_sizes[p].fetch_sub(1, std::memory_order_release);
+            m_count.fetch_sub(1, std::memory_order_release);
             return e;
         }
     }
     return nullptr;
 }
 
-int EEventPriorityQueue::Size(int priority)
+std::size_t EEventPriorityQueue::PopBatch(std::vector<EStateMachineEvent*>& out, std::size_t limit)
 {
-    EmProto_EAutoLock guard(m_lock);
-    return static_cast<int>(m_queues[ClampPriority(priority)].size());
-}
-
-int EEventPriorityQueue::GetCount()
-{
-    EmProto_EAutoLock guard(m_lock);
-    return m_count;
+    std::size_t moved = 0;
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (int p = 0; p < EStateMachineEvent::kPriorityCount && moved < limit; ++p) {
+        std::deque<EStateMachineEvent*>& q = m_queues[p];
+        const std::size_t n = std::min(q.size(), limit - moved);
+        if (n == 0) {
+            continue;
+        }
+        out.insert(out.end(), q.begin(), q.begin() + static_cast<std::ptrdiff_t>(n));
+        q.erase(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(n));
+        m_sizes[p].fetch_sub(static_cast<int>(n), std::memory_order_release);
+        moved += n;
+    }
+    m_count.fetch_sub(static_cast<int>(moved), std::memory_order_release);
+    return moved;
 }
 
 void EEventPriorityQueue::Clear()
 {
     std::deque<EStateMachineEvent*> doomed;
     {
-        EmProto_EAutoLock guard(m_lock);
-        for (std::deque<EStateMachineEvent*>& q : m_queues) {
-            doomed.insert(doomed.end(), q.begin(), q.end());
-            q.clear();
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (int p = 0; p < EStateMachineEvent::kPriorityCount; ++p) {
+            doomed.insert(doomed.end(), m_queues[p].begin(), m_queues[p].end());
+            m_queues[p].clear();
+            m_sizes[p].store(0, std::memory_order_release);
         }
-        m_count = 0;
+        m_count.store(0, std::memory_order_release);
     }
     // Deleted outside the lock: an event's destructor releases tokens and
     // payloads, which is no business of the queue's lock.

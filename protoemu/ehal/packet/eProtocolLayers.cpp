@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <atomic>
 #include <cstring>
 
 #include "ePortable.h"
@@ -558,25 +559,41 @@ uint16_t EmProto_EIPv4::Checksum(const EmProto_EBlob& blob, int start, int lengt
         return 0xFFFF;
     }
     const int64_t end = static_cast<int64_t>(start) + length;
-    uint32_t sum = 0;
-    for (int64_t pos = start; pos < end; pos += 2) {
-        const unsigned hi = ByteAt(blob, pos);
-        const unsigned lo = pos + 1 < end ? ByteAt(blob, pos + 1) : 0;
-        sum += (hi << 8) | lo;
-        // RFC 1071: fold the carry back in as it appears.
-        if (sum >= 0x10000) {
-            sum = (sum & 0xFFFF) + 1;
+    uint64_t sum = 0;
+    if (start >= 0 && Fits(start, length, blob.GetCapacity())) {
+        // The whole range checked once: summed a 16-bit word at a time with
+        // the carries folded in at the end, which RFC 1071 section 2(B)
+        // allows as the ones' complement sum is order- and carry-independent.
+        const unsigned char* p = blob.GetData() + start;
+        int n = length;
+        for (; n >= 8; n -= 8, p += 8) {
+            sum += (static_cast<uint32_t>(p[0]) << 8 | p[1]) + (static_cast<uint32_t>(p[2]) << 8 | p[3]) +
+                   (static_cast<uint32_t>(p[4]) << 8 | p[5]) + (static_cast<uint32_t>(p[6]) << 8 | p[7]);
         }
+        for (; n >= 2; n -= 2, p += 2) {
+            sum += static_cast<uint32_t>(p[0]) << 8 | p[1];
+        }
+        if (n == 1) {
+            sum += static_cast<uint32_t>(p[0]) << 8;
+        }
+    } else {
+        // Bytes outside the blob count as zeros.
+        for (int64_t pos = start; pos < end; pos += 2) {
+            const unsigned hi = ByteAt(blob, pos);
+            const unsigned lo = pos + 1 < end ? ByteAt(blob, pos + 1) : 0;
+            sum += (hi << 8) | lo;
+        }
+    }
+    while (sum >> 16) {
+        sum = (sum & 0xFFFF) + (sum >> 16);
     }
     return static_cast<uint16_t>(~sum & 0xFFFF);
 }
 
 uint16_t EmProto_EIPv4::NextIdentification()
 {
-    static EmProto_ELock lock;
-    static uint16_t next = 0;  // guarded by lock
-    EmProto_EAutoLock guard(lock);
-    return next++;
+    static std::atomic<uint16_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool EmProto_EIPv4::IsIPv4Header(const EmProto_EBlob& blob, int offset)

@@ -26,13 +26,17 @@ public:
 
     void Reset();
     // Copies the blob as it is, whatever its size.
-    void Assign(const EmProto_EBlob& blob) { m_bytes = blob; }
-    const EmProto_EBlob& GetBlob() const { return m_bytes; }
-    EmProto_EBlob& GetBlob() { return m_bytes; }
-    void Swap(EmProto_EMACAddress& other) { m_bytes.Swap(other.m_bytes); }
+    void Assign(const EmProto_EBlob& blob)
+    {
+        m_bytes = blob;
+        m_zero = false;
+    }
+    const EmProto_EBlob& GetBlob() const;
+    EmProto_EBlob& GetBlob();
+    void Swap(EmProto_EMACAddress& other);
 
-    bool operator==(const EmProto_EMACAddress& other) const { return m_bytes == other.m_bytes; }
-    bool operator!=(const EmProto_EMACAddress& other) const { return m_bytes != other.m_bytes; }
+    bool operator==(const EmProto_EMACAddress& other) const;
+    bool operator!=(const EmProto_EMACAddress& other) const { return !(*this == other); }
     bool operator<(const EmProto_EMACAddress& other) const;
     bool operator>(const EmProto_EMACAddress& other) const;
 
@@ -40,7 +44,7 @@ public:
     bool IsMulticast() const;
 
     // Adds n to the bytes read as one big-endian number.
-    void AddNumber(unsigned int n) { m_bytes.AddNumber(n); }
+    void AddNumber(unsigned int n) { GetBlob().AddNumber(n); }
     // 48-bit sum modulo 2^48.
     EmProto_EMACAddress& operator+=(const EmProto_EMACAddress& other);
 
@@ -54,7 +58,15 @@ public:
     void SerializeIn(EmProto_EArchive& ar);
 
 private:
-    EmProto_EBlob m_bytes;  // normally exactly 6 bytes
+    const unsigned char* Data() const;
+    unsigned Size() const { return m_zero ? kLength : m_bytes.GetSize(); }
+
+    EmProto_EBlob m_bytes;  // normally exactly 6 bytes; unused while m_zero
+    // The all-zero address of a new or reset object is not stored until the
+    // blob is asked for: most addresses are overwritten right after they
+    // are made (decoders, value pairs), and storing the zeros would cost a
+    // heap allocation each time.
+    bool m_zero = true;
 };
 
 EmProto_EMACAddress operator+(const EmProto_EMACAddress& a, const EmProto_EMACAddress& b);

@@ -1,10 +1,12 @@
 // EEventDispatcher: one thread of an event generator's pool. While it
 // serves a unique operation id, every event of that id is put on its queue,
-// so the events of one object run one after another on one thread.
+// so the events of one object run one after another on one thread. One
+// wake-up of the thread handles everything queued by then.
 #pragma once
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "eEventQueue.h"
 #include "eTrace.h"
@@ -27,6 +29,9 @@ public:
     bool HasPendingEvents() { return m_queue.HasEvents(); }
     int GetHandledEvents() const { return m_handled.load(); }
 
+    void Signal(bool flag = false) override;
+    void WaitForSignal(bool flag = false) override;
+
 protected:
     void Run() override;
     void OnExit() override;
@@ -38,11 +43,13 @@ private:
 
     EEventGenerator* m_generator = nullptr;  // set before the thread starts
     EEventPriorityQueue m_queue;
+    EEventWakeup m_wakeup;
+    std::vector<EStateMachineEvent*> m_batch;  // only the dispatcher's thread uses it
     // False from a ProcessEvent that answered false until the dispatcher is
     // next returned to the idle list. Only the dispatcher's thread uses it.
     bool m_listenerAlive = true;
-    EmProto_ELock m_traceLock;  // guards m_tracer
-    EmProto_ETrace* m_tracer;
+    EmProto_ELock m_traceLock;  // guards calls into the tracer
+    EmProto_ETrace* const m_tracer;
     std::string m_prefix;
     std::atomic<int> m_handled{0};
 };

@@ -12,6 +12,10 @@
 // until its ProcessEvent answers false; the generator then removes and
 // deletes it. The owner sends every listener a Destroy event before Stop.
 //
+// The generator's thread wakes once for any number of posts and hands on
+// everything queued before it sleeps again; the tracer is looked at without
+// a lock while none is set.
+//
 // Lock order: pool lock, then current-event lock, then a dispatcher's queue
 // lock. The generator's queue lock, the listener lock and the trace locks
 // are taken alone; no wait on the idle semaphore happens under a lock.
@@ -24,6 +28,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "eEventDispatcher.h"
 #include "eEventQueue.h"
@@ -72,8 +78,13 @@ public:
 private:
     void Run() override;
     void OnExit() override;
+    void Signal(bool flag = false) override;
+    void WaitForSignal(bool flag = false) override;
 
-    void DispatchNextEvent();
+    // Hands on what is queued; false when stopping cut the pass short.
+    void DispatchQueued(bool evenWhenStopping);
+    void DispatchEvent(EStateMachineEvent* event);
+    EEventDispatcher* FindBusy(uintptr_t id);
     void AddEventListener(EEventListener* listener);
     void RemoveEventListener(EEventListener* listener);
     void GrowDispatcherPool(int listenerCount);
@@ -96,16 +107,21 @@ private:
     std::condition_variable_any m_poolChanged;
     std::list<EEventDispatcher*> m_idle;
     int32_t m_dispatcherCount = 0;
-    std::map<uintptr_t, EEventDispatcher*> m_busy;  // unique operation id -> dispatcher serving it
+    // Unique operation id -> dispatcher serving it; never longer than the
+    // pool, so a scan beats a tree and allocates nothing per hand-off.
+    std::vector<std::pair<uintptr_t, EEventDispatcher*>> m_busy;
     std::unique_ptr<EmProto_eTools::EUntrackedSemaphore> m_idleSemaphore;
 
     EEventPriorityQueue m_queue;
+    EEventWakeup m_wakeup;
+    std::vector<EStateMachineEvent*> m_batch;  // only the generator's thread uses it
     ETimerEventsGenerator m_timerEvents;
 
-    EmProto_ELock m_traceLock;  // guards m_tracer and m_prefix
-    EmProto_ETrace* m_tracer = nullptr;
+    // Set before Start; read without the lock to skip tracing while null.
+    std::atomic<EmProto_ETrace*> m_tracer{nullptr};
+    EmProto_ELock m_traceLock;  // guards m_prefix and calls into the tracer
     std::string m_prefix;
 
-    EmProto_ELock m_currentLock;  // guards m_current
+    std::mutex m_currentLock;  // guards m_current
     EStateMachineEvent* m_current = nullptr;
 };

@@ -1,10 +1,15 @@
 // EEventPriorityQueue: five FIFO queues of events, priority 0 served first.
-// It owns the events it holds. Every operation is atomic under its lock.
+// It owns the events it holds. Every operation is atomic under its lock;
+// the counts are also kept in atomics so that the size questions asked for
+// every posted event (drop policy, pending work) take no lock.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <vector>
 
-#include "ePortable.h"
 #include "eStateMachineEvent.h"
 
 class EEventPriorityQueue {
@@ -20,8 +25,11 @@ public:
     // The front of the first non-empty queue, priority 0 first; null when
     // all are empty.
     EStateMachineEvent* Pop();
-    int Size(int priority);
-    int GetCount();
+    // Moves up to `limit` events, in the order Pop would give them, to the
+    // end of `out` under one hold of the lock; the number moved.
+    std::size_t PopBatch(std::vector<EStateMachineEvent*>& out, std::size_t limit);
+    int Size(int priority) { return m_sizes[ClampPriority(priority)].load(std::memory_order_acquire); }
+    int GetCount() { return m_count.load(std::memory_order_acquire); }
     bool HasEvents() { return GetCount() != 0; }
     // Deletes every queued event.
     void Clear();
@@ -29,7 +37,39 @@ public:
     static int ClampPriority(int priority);
 
 private:
-    EmProto_ELock m_lock;  // guards the queues and the count
+    std::mutex m_lock;  // guards the queues; the counts change only under it
     std::deque<EStateMachineEvent*> m_queues[EStateMachineEvent::kPriorityCount];
-    int m_count = 0;
+    std::atomic<int> m_sizes[EStateMachineEvent::kPriorityCount] = {};
+    std::atomic<int> m_count{0};
+};
+
+// The wake-up of an event thread: any number of signals between two waits
+// count as one, since the woken thread drains its whole queue. A signal to
+// a thread that is already awake costs one atomic exchange.
+class EEventWakeup {
+public:
+    void Signal()
+    {
+        if (m_pending.exchange(true)) {
+            return;  // not yet consumed: the thread will look again
+        }
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_changed.notify_one();
+    }
+    // Returns once a signal came after the previous return.
+    void Wait()
+    {
+        if (!m_pending.exchange(false)) {
+            std::unique_lock<std::mutex> guard(m_lock);
+            m_changed.wait(guard, [this] { return m_pending.load(); });
+            m_pending.store(false);
+        }
+    }
+
+private:
+    std::atomic<bool> m_pending{false};
+    // Only pairs the sleep with the notification: a signal whose pending
+    // flag is set after the sleeper looked must reach it asleep.
+    std::mutex m_lock;
+    std::condition_variable m_changed;
 };

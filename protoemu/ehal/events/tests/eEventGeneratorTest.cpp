@@ -148,9 +148,15 @@ TEST(EventGenerator, FinishedListenerLosesItsQueuedEventsAndIsDeleted)
     };
     EListenerToken* token = l->GetToken();
     token->AddRef();
-    Register(g, l);
+    // Every event is made before the first is posted: once the listener
+    // has finished, the generator may delete it while later events are
+    // still being posted.
+    std::vector<EStateMachineEvent*> events{Event(l, EStateMachineEvent::kAddListener, 0, 0)};
     for (uint32_t i = 1; i <= 20; ++i) {
-        g.PostEvent(Event(l, EStateMachineEvent::kStart, i));
+        events.push_back(Event(l, EStateMachineEvent::kStart, i));
+    }
+    for (EStateMachineEvent* e : events) {
+        g.PostEvent(e);
     }
     ASSERT_TRUE(EventuallyTrue([&] { return deleted->load(); }));
     EXPECT_FALSE(token->IsAlive());

@@ -1,0 +1,131 @@
+// Shared by the bench programs: every figure stands beside its baseline
+// from the same binary. A program names its pairs with BenchRatio(); the
+// main of this header runs the benchmarks (the median of three repetitions
+// unless the command line says otherwise) and then prints one line per pair:
+// the subject's and the baseline's time per item and their ratio, with the
+// aim when one is given.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace protoemu_bench {
+
+struct RatioLine {
+    std::string label;
+    std::string subject;
+    std::string baseline;
+    double aim;  // 0: none
+};
+
+inline std::vector<RatioLine>& RatioLines()
+{
+    static std::vector<RatioLine> lines;
+    return lines;
+}
+
+// Registers a line of the closing table; names as Google Benchmark prints
+// them without the aggregate suffix (for example "BM_Decode/64/real_time").
+inline int BenchRatio(const char* label, const char* subject, const char* baseline, double aim = 0)
+{
+    RatioLines().push_back({label, subject, baseline, aim});
+    return 0;
+}
+
+// Collects the time per item of every run (the median when repeated).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration;
+            if (!median && !single) {
+                continue;
+            }
+            auto it = run.counters.find("items_per_second");
+            if (it == run.counters.end() || it->second.value <= 0) {
+                continue;
+            }
+            const std::string name = run.run_name.str();
+            // A median always replaces the single runs it summarises.
+            if (median || m_nsPerItem.count(name) == 0 || !m_fromMedian[name]) {
+                m_nsPerItem[name] = 1e9 / it->second.value;
+                m_fromMedian[name] = median;
+            }
+        }
+    }
+
+    void PrintRatios() const
+    {
+        if (RatioLines().empty()) {
+            return;
+        }
+        std::printf("\n%-52s %14s %14s %9s %7s\n", "operation", "ns/item", "baseline ns", "ratio", "aim");
+        for (const RatioLine& l : RatioLines()) {
+            auto s = m_nsPerItem.find(l.subject);
+            auto b = m_nsPerItem.find(l.baseline);
+            if (s == m_nsPerItem.end() || b == m_nsPerItem.end()) {
+                std::printf("%-52s (not run: %s / %s)\n", l.label.c_str(), l.subject.c_str(), l.baseline.c_str());
+                continue;
+            }
+            char aim[16] = "";
+            if (l.aim > 0) {
+                std::snprintf(aim, sizeof aim, "%.1fx", l.aim);
+            }
+            std::printf("%-52s %14.2f %14.2f %8.2fx %7s\n", l.label.c_str(), s->second, b->second,
+                        s->second / b->second, aim);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, double> m_nsPerItem;
+    std::map<std::string, bool> m_fromMedian;
+};
+
+inline int RatioMain(int argc, char** argv)
+{
+    std::vector<char*> args(argv, argv + argc);
+    bool repetitionsGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        repetitionsGiven |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    }
+    static char reps[] = "--benchmark_repetitions=3";
+    static char only[] = "--benchmark_report_aggregates_only=true";
+    if (!repetitionsGiven) {
+        args.push_back(reps);
+        args.push_back(only);
+    }
+    int n = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace protoemu_bench
+
+#define PROTOEMU_BENCH_CONCAT2(a, b) a##b
+#define PROTOEMU_BENCH_CONCAT(a, b) PROTOEMU_BENCH_CONCAT2(a, b)
+// PROTOEMU_RATIO("label", "subject run name", "baseline run name"[, aim])
+#define PROTOEMU_RATIO(...)                                                           \
+    [[maybe_unused]] static const int PROTOEMU_BENCH_CONCAT(protoemu_ratio_, __LINE__) = \
+        ::protoemu_bench::BenchRatio(__VA_ARGS__)
+#define PROTOEMU_BENCH_MAIN()             \
+    int main(int argc, char** argv)       \
+    {                                     \
+        return ::protoemu_bench::RatioMain(argc, argv); \
+    }
