@@ -22,7 +22,7 @@ static const uint16_t ov_mem_lib_types[] = {
  * modules show an empty list. */
 static const uint16_t ov_mem_empty_types[] = { OV_MEM_LIST_END };
 
-const struct ov_mem_module_list ov_mem_module_lists[] = {
+const struct ov_mem_module_types ov_mem_module_lists[] = {
     { 0, ov_mem_lib_types },
     { MTYPE_MODULE_TPOAM, ov_mem_empty_types },
     { MTYPE_MODULE_LSPOAM, ov_mem_empty_types },
@@ -32,7 +32,7 @@ const struct ov_mem_module_list ov_mem_module_lists[] = {
 
 const uint16_t *ov_mem_module_list(int module)
 {
-    for (const struct ov_mem_module_list *m = ov_mem_module_lists; m->types != NULL; ++m) {
+    for (const struct ov_mem_module_types *m = ov_mem_module_lists; m->types != NULL; ++m) {
         if (m->module == module) {
             return m->types;
         }

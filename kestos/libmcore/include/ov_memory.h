@@ -15,13 +15,13 @@ extern "C" {
 #define OV_MEM_LIST_SEPARATOR 0xfffe
 #define OV_MEM_LIST_END 0xffff
 
-struct ov_mem_module_list {
+struct ov_mem_module_types {
     int module;             /* 0: the library's list */
     const uint16_t *types;  /* NULL ends the table */
 };
 
 /* The module lists, ended by an entry without a list. */
-extern const struct ov_mem_module_list ov_mem_module_lists[];
+extern const struct ov_mem_module_types ov_mem_module_lists[];
 const uint16_t *ov_mem_module_list(int module);
 
 /* What a show command prints. */

@@ -44,7 +44,7 @@ public:
     static constexpr int kVersionLegacy = 0x18111111;
 
     EmProto_EStatIdCouple() = default;
-    EmProto_EStatIdCouple(const EmProto_EStatId& id, const std::vector<int32_t>& statIds) : id(id), statIds(statIds) {}
+    EmProto_EStatIdCouple(const EmProto_EStatId& statId, const std::vector<int32_t>& ids) : id(statId), statIds(ids) {}
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);
