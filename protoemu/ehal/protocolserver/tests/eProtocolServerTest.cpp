@@ -448,3 +448,44 @@ TEST_F(ProtocolServerTest, GlobalStatListsOfLispAndLspOamAreNeverAdded)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProtocolServerTest, StartStopMessagesAndBlockingRequests)
+{
+    EnableAll(*servers[0]);
+    AllStats(0);
+    EmProto_EESData es;
+    es.instance = 9;
+    es.flag = EmProto_EESData::kFlagBlocking;
+    EmProto_EGlobalMessage start;
+    start.SetType(3);
+    start.SetES(1, Archived(es));
+    EXPECT_TRUE(servers[0]->ProcessStartStopMessage(start, "BGP"));
+    EXPECT_EQ(events.size(), 1u) << "the blocking start is answered at once";
+    EmProto_EGlobalMessage other;
+    other.SetType(7);
+    EXPECT_FALSE(servers[0]->ProcessStartStopMessage(other, "BGP"));
+    EXPECT_TRUE(Traced("ProtocolServer expected a Start/Stop Command\n"));
+    EmProto_EGlobalMessage stop;
+    stop.SetType(4);
+    EXPECT_TRUE(servers[0]->ProcessStartStopMessage(stop, "BGP"));
+    EXPECT_FALSE(servers[0]->HasRunningProtocols());
+
+    // A request for a protocol that does not run: one reply when asked for.
+    EmProto_eHal::EmProto_EProtocolMessage request;
+    request.Set(EmProto_eHal::EmProto_EProtocolMessage::kTypeESData, Archived(es));
+    request.GetProtocolName() = EmProto_eHal::EProtocolName("OSPF");
+    events.clear();
+    EXPECT_FALSE(servers[0]->DispatchProtocolMessage(request, EmProto_eHal::EmProto_EClientID()));
+    EXPECT_EQ(events.size(), 1u);
+    es.flag = 0;
+    request.Set(EmProto_eHal::EmProto_EProtocolMessage::kTypeESData, Archived(es));
+    EXPECT_FALSE(servers[0]->DispatchProtocolMessage(request, EmProto_eHal::EmProto_EClientID()));
+    EXPECT_EQ(events.size(), 1u);
+    // A torn request record is dropped.
+    request.Set(EmProto_eHal::EmProto_EProtocolMessage::kTypeESData, EmProto_EBlob());
+    EXPECT_FALSE(servers[0]->DispatchProtocolMessage(request, EmProto_eHal::EmProto_EClientID()));
+}
+
+}  // namespace
