@@ -89,7 +89,7 @@ void EProtocolHandler::Trace(int level, const char* text)
     }
 }
 
-int EProtocolHandler::HandleConfigEvent(EmProto_ConfigEvent&) { return 0; }
+int EProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent&) { return 0; }
 int EProtocolHandler::ProcessRequest(uint32_t, uint32_t, uint32_t) { return 0; }
 int EProtocolHandler::SetTraceLevel(EEventData&) { return 0; }
 int EProtocolHandler::HandleOvMsg(int, const unsigned char*, int) { return 0; }

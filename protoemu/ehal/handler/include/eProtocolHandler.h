@@ -32,11 +32,11 @@
 class EPort;
 class EmProto_ETrace;
 class EmProto_EPacket;
-class EmProto_ConfigEvent;
 class EEventData;
 class EEventListener;
 class PH_DynamicLabelChangeContainer;
 namespace EmProto_eHal {
+class EmProto_ConfigEvent;
 class OvOSSendRecvThread;
 class EmProto_EClientID;
 }  // namespace EmProto_eHal
@@ -70,7 +70,7 @@ public:
     virtual bool MatchesProtocolName(const std::string& name) const = 0;
     virtual bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                       const EmProto_eHal::EmProto_EClientID& client) = 0;
-    virtual int HandleConfigEvent(EmProto_ConfigEvent& event);
+    virtual int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event);
     virtual int ProcessRequest(uint32_t a, uint32_t b, uint32_t c);
     virtual int SetTraceLevel(EEventData& event);
     virtual std::string GetProtocolName() const = 0;

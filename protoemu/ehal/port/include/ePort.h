@@ -14,6 +14,7 @@
 #include "ePortCallbacks.h"
 #include "ePortTracer.h"
 #include "eStackFilter.h"
+#include "eStatList.h"
 #include "eTrace.h"
 
 namespace EmProto_eHal {
@@ -60,6 +61,10 @@ public:
 
     EmProto_EStackFilter& GetStackFilter() { return m_stackFilter; }
 
+    // The port's statistics lists (the port's own and each protocol's
+    // global list); changed only while the host sets up statistics groups.
+    EmProto_EStatLists& GetStatLists() { return m_statLists; }
+
 private:
     std::atomic<uint32_t> m_portNumber{0};
     uint32_t m_cardNumber = 0;
@@ -69,4 +74,5 @@ private:
     EPortCallbacks m_callbacks;
     EmProto_ETrace* m_trace = nullptr;  // "EHAL", owned by the channel registry
     EmProto_EStackFilter m_stackFilter;
+    EmProto_EStatLists m_statLists;
 };

@@ -1,0 +1,120 @@
+// The configuration roots a port's protocol server holds for the protocols
+// whose own configuration classes do not exist yet. Each is a small
+// recording root: an enabled flag, the port's interface table, its table
+// name, and the list of command types it was asked to apply. The protocol
+// libraries replace these one by one with their real roots (same class
+// names), which keep the operations used here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "eCommandLog.h"
+#include "eComponentId.h"
+#include "eConfigEvent.h"
+#include "eLSServer.h"
+
+class EmProto_EInterfaceTable;
+
+class EmProto_EStandInRoot {
+public:
+    explicit EmProto_EStandInRoot(std::string tableName) : m_tableName(std::move(tableName)) {}
+    EmProto_EStandInRoot(const EmProto_EStandInRoot&) = default;
+    EmProto_EStandInRoot& operator=(const EmProto_EStandInRoot&) = default;
+    virtual ~EmProto_EStandInRoot() = default;
+
+    const std::string& GetTableName() const { return m_tableName; }
+    bool IsEnabled() const { return m_enabled; }
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    void SetInterfaceTable(const EmProto_EInterfaceTable* table) { m_interfaceTable = table; }
+    const EmProto_EInterfaceTable* GetInterfaceTable() const { return m_interfaceTable; }
+    // A root is the top of its own tree: its path is empty.
+    void GetComponentId(EmProto_EComponentId& path) const { path = EmProto_EComponentId(); }
+
+    // Records the command and describes it in the event; answers whether the
+    // root changed (`reportChange`, on by default).
+    bool ApplyConfigEvent(const ESingleCommand& command, EmProto_eHal::EmProto_ConfigEvent* event)
+    {
+        applied.push_back(command.GetType());
+        if (event != nullptr) {
+            event->SetCommandType(command.GetType());
+            event->SetMultiComponentId(command.GetMultiComponentId());
+        }
+        return reportChange;
+    }
+
+    std::vector<int> applied;  // command types, in the order applied
+    bool reportChange = true;
+
+private:
+    std::string m_tableName;
+    bool m_enabled = false;
+    const EmProto_EInterfaceTable* m_interfaceTable = nullptr;  // not owned
+};
+
+#define EMPROTO_STAND_IN_ROOT(Class, Table)                      \
+    class Class : public EmProto_EStandInRoot {                  \
+    public:                                                      \
+        Class() : EmProto_EStandInRoot(Table) {}                 \
+    }
+
+class EBGPServer : public EmProto_EStandInRoot {
+public:
+    EBGPServer() : EmProto_EStandInRoot("BGP") {}
+    void ResetToDefaults()
+    {
+        SetEnabled(false);
+        applied.clear();
+        ++resets;
+    }
+    int resets = 0;
+};
+
+class EMCGMServer : public EmProto_EStandInRoot {
+public:
+    using EmProto_EStandInRoot::EmProto_EStandInRoot;
+};
+class EIGMPv3Server : public EMCGMServer {
+public:
+    EIGMPv3Server() : EMCGMServer("IGMP") {}
+};
+class EMLDServer : public EMCGMServer {
+public:
+    EMLDServer() : EMCGMServer("MLD") {}
+};
+
+EMPROTO_STAND_IN_ROOT(ELDPServer, "LDP");
+EMPROTO_STAND_IN_ROOT(EAVBServer, "AVB");
+EMPROTO_STAND_IN_ROOT(EPCEPServer, "PCEP");
+EMPROTO_STAND_IN_ROOT(EDOTONEXServer, "DOTONEX");
+EMPROTO_STAND_IN_ROOT(ENETCONFServer, "NETCONF");
+EMPROTO_STAND_IN_ROOT(EBONDEDGREServer, "BONDEDGRE");
+EMPROTO_STAND_IN_ROOT(ERIPngServer, "RIPNG");
+EMPROTO_STAND_IN_ROOT(ERSVPServer, "RSVP");
+EMPROTO_STAND_IN_ROOT(ERIPServer, "RIP");
+EMPROTO_STAND_IN_ROOT(EOSPF3Server, "OSPF3");
+namespace ePIMSM { EMPROTO_STAND_IN_ROOT(EPIMSMServer, "PIMSM"); }
+namespace STP { EMPROTO_STAND_IN_ROOT(ConfigServer, "STP"); }
+namespace Static { EMPROTO_STAND_IN_ROOT(ConfigServer, "Static"); }
+namespace EIGRP { EMPROTO_STAND_IN_ROOT(ConfigEigrpServer, "EIGRP"); }
+namespace OpenFlow { EMPROTO_STAND_IN_ROOT(ConfigOpenFlowServer, "OpenFlow"); }
+namespace BFD { EMPROTO_STAND_IN_ROOT(ConfigBFDServer, "BFD"); }
+namespace LSPOAM { EMPROTO_STAND_IN_ROOT(ConfigLSPOAMServer, "LSPOAM"); }
+namespace CFM { EMPROTO_STAND_IN_ROOT(ConfigCFMServer, "CFM"); }
+namespace LACP { EMPROTO_STAND_IN_ROOT(ConfigLACPServer, "LACP"); }
+namespace TPOAM { EMPROTO_STAND_IN_ROOT(ConfigTPOAMServer, "MPLS-TP"); }
+namespace ELMI { EMPROTO_STAND_IN_ROOT(ConfigELMIServer, "ELMI"); }
+namespace LISP { EMPROTO_STAND_IN_ROOT(ConfigLISPServer, "LISP"); }
+namespace OAM { EMPROTO_STAND_IN_ROOT(ConfigOAMServer, "OAM"); }
+
+// The IS-IS root: the link-state root under the name "ISIS".
+class EISISServer : public ELSServer {
+public:
+    const std::string& GetName() const override
+    {
+        static const std::string name("ISIS");
+        return name;
+    }
+};
+
+#undef EMPROTO_STAND_IN_ROOT

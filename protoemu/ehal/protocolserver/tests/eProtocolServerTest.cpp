@@ -1,0 +1,491 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "eArchive.h"
+#include "eCommandLog.h"
+#include "eMessage.h"
+#include "eOutgoingMessage.h"
+#include "ePort.h"
+#include "eProtocolServer.h"
+#include "eStatDefinitions.h"
+#include "eTrace.h"
+
+namespace {
+
+using EmProto_eHal::EmProto_ConfigEvent;
+using EmProto_eHal::EmProto_EGlobalMessage;
+using EmProto_eHal::EmProto_ETableMessage;
+
+// What every recording handler saw, in order, across clones.
+struct Journal {
+    std::vector<std::string> lines;
+};
+
+class RecordingHandler : public EProtocolHandler {
+public:
+    RecordingHandler(std::string name, Journal* journal, EmProto_EStatList* stats)
+        : m_name(std::move(name)), m_journal(journal), m_hadStats(stats != nullptr)
+    {
+    }
+    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
+    void Dispatch(const EmProto_EPacket&) override {}
+    EProtocolHandler* Clone() const override { return new RecordingHandler(*this); }
+    void Start() override { m_journal->lines.push_back(m_name + " start" + (m_hadStats ? " stats" : "")); }
+    void Stop() override { m_journal->lines.push_back(m_name + " stop"); }
+    bool MatchesProtocolName(const std::string& name) const override { return name == m_name; }
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
+                              const EmProto_eHal::EmProto_EClientID&) override
+    {
+        return true;
+    }
+    int HandleConfigEvent(EmProto_ConfigEvent& event) override
+    {
+        m_journal->lines.push_back(m_name + " event " + std::to_string(event.GetCommandType()));
+        return 1;
+    }
+    int ProcessESEvent(const EmProto_EESData& data) override
+    {
+        m_journal->lines.push_back(m_name + " request " + std::to_string(data.instance));
+        return 1;
+    }
+    std::string GetProtocolName() const override { return m_name; }
+    void SetFiltersStart() override {}
+    void SetFiltersStop() override {}
+
+private:
+    std::string m_name;
+    Journal* m_journal;
+    bool m_hadStats;
+};
+
+const char* const kAllProtocols[] = {"BGP",  "OSPF", "LDP", "AVB", "PCEP", "PIMSM", "OSPF3", "RSVP", "RIPNG",
+                                     "IGMP", "MLD",  "RIP", "STP", "EIGRP", "BFD",  "LSPOAM", "CFM",  "LACP",
+                                     "MPLS-TP", "ELMI", "LISP", "OpenFlow", "ISIS", "OAM", "DOTONEX", "NETCONF",
+                                     "BONDEDGRE"};
+
+std::vector<std::string>* g_traces = nullptr;
+bool HostTrace(const char* text, void*)
+{
+    if (g_traces != nullptr) g_traces->emplace_back(text);
+    return true;
+}
+
+std::vector<EmProto_eHal::EmProto_EOutgoingMessage>* g_events = nullptr;
+bool HostSend(EmProto_eHal::EmProto_EOutgoingMessage& m, void*, uint32_t)
+{
+    if (g_events != nullptr) g_events->push_back(m);
+    return true;
+}
+
+class ProtocolServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = std::filesystem::temp_directory_path() / ("psrv" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root / "opt/bin");
+        setenv("PROTOEMU_ROOT", root.c_str(), 1);
+        // The package loader of the port card, recording its command lines.
+        const auto loader = root / "opt/bin/pkgloader";
+        std::ofstream(loader) << "#!/bin/sh\necho \"$1 $2\" >> \"" << (root / "packages.log").string() << "\"\n";
+        std::filesystem::permissions(loader, std::filesystem::perms::owner_all);
+        for (const char* name : kAllProtocols) {
+            EProtocolServer::RegisterHandler(name, [this, n = std::string(name)](EPort*, EmProto_EStatList* stats) {
+                return new RecordingHandler(n, &journal, stats);
+            });
+        }
+        g_events = &events;
+        EPortCallbacks cb{};
+        cb.sendEvent = HostSend;
+        cb.traceText = HostTrace;
+        g_traces = &traces;
+        for (int i = 0; i < 2; ++i) {
+            ports[i].SetPortNumber(i + 1);
+            ports[i].SetCallbackTable(cb);
+            ports[i].GetTrace()->SetLevel(kTraceLowDebug, false);
+            servers[i] = std::make_unique<EProtocolServer>(&ports[i]);
+        }
+    }
+    void TearDown() override
+    {
+        servers[0].reset();
+        servers[1].reset();
+        loadPackagesOnDemand = false;
+        g_events = nullptr;
+        g_traces = nullptr;
+        unsetenv("PROTOEMU_ROOT");
+        std::filesystem::remove_all(root);
+    }
+
+    // Whether a trace line of either port contains the text.
+    bool Traced(const std::string& part)
+    {
+        for (const std::string& line : traces) {
+            if (line.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+    std::vector<std::string> Packages()
+    {
+        std::vector<std::string> out;
+        std::ifstream in(root / "packages.log");
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+    void EnableAll(EProtocolServer& s)
+    {
+        s.GetBGPServer()->SetEnabled(true);
+        s.GetOSPFServer()->SetEnabled(true);
+        s.GetLDPServer()->SetEnabled(true);
+        s.GetPIMSMServer()->SetEnabled(true);
+        s.GetOSPF3Server()->SetEnabled(true);
+        s.GetRSVPServer()->SetEnabled(true);
+        s.GetRIPngServer()->SetEnabled(true);
+        s.GetIGMPServer()->SetEnabled(true);
+        s.GetMLDServer()->SetEnabled(true);
+        s.GetSTPServer()->SetEnabled(true);
+        s.GetEIGRPServer()->SetEnabled(true);
+        s.GetBFDServer()->SetEnabled(true);
+        s.GetLSPOAMServer()->SetEnabled(true);
+        s.GetCFMServer()->SetEnabled(true);
+        s.GetLACPServer()->SetEnabled(true);
+        s.GetTPOAMServer()->SetEnabled(true);
+        s.GetELMIServer()->SetEnabled(true);
+        s.GetLISPServer()->SetEnabled(true);
+        s.GetOpenFlowServer()->SetEnabled(true);
+        s.GetISISServer()->SetEnabled(true);
+        s.GetOAMServer()->SetEnabled(true);
+    }
+    void AllStats(int port)
+    {
+        for (int type = 1; type <= 22; ++type) servers[port]->CreateGlobalStatList(&ports[port].GetStatLists(), type);
+    }
+    bool Start(int port, const char* name) { return servers[port]->StartProtocol(EmProto_EGlobalMessage(), name); }
+
+    std::filesystem::path root;
+    Journal journal;
+    std::vector<std::string> traces;
+    std::vector<EmProto_eHal::EmProto_EOutgoingMessage> events;
+    EPort ports[2];
+    std::unique_ptr<EProtocolServer> servers[2];
+};
+
+// Every row of the start table: what the handler saw right after its start.
+TEST_F(ProtocolServerTest, EveryStartRowStartsItsHandlerAndSendsItsStartEvent)
+{
+    struct Row {
+        const char* name;
+        bool cpfOnly;
+        bool startEvent;
+        bool stats;
+    };
+    const Row rows[] = {
+        {"BGP", false, false, true},     {"OSPF", false, false, true},   {"LDP", false, false, true},
+        {"AVB", true, false, false},     {"PCEP", false, false, false},  {"PIMSM", false, false, true},
+        {"OSPF3", false, false, true},   {"RSVP", false, true, true},    {"RIPNG", false, false, false},
+        {"IGMP", false, false, true},    {"MLD", false, false, true},    {"RIP", false, true, false},
+        {"STP", false, true, false},     {"EIGRP", false, true, true},   {"BFD", false, true, true},
+        {"LSPOAM", false, true, false},  {"CFM", false, true, true},     {"LACP", false, true, true},
+        {"MPLS-TP", false, true, true},  {"ELMI", false, true, true},    {"LISP", false, true, false},
+        {"OpenFlow", false, true, false}, {"ISIS", false, false, true},  {"OAM", false, true, true},
+        {"DOTONEX", false, false, false}, {"NETCONF", true, false, false}, {"BONDEDGRE", true, false, false},
+    };
+    EnableAll(*servers[0]);
+    AllStats(0);
+    long processors = 0;
+    EProtocolServerHost host;
+    host.startProtocolServer = [&](long n, bool) { processors = n; };
+    EProtocolServer::SetHost(host);
+    ports[0].SetCPFMode();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        journal.lines.clear();
+        EXPECT_TRUE(Start(0, row.name));
+        std::vector<std::string> expected{std::string(row.name) + " start" + (row.stats ? " stats" : "")};
+        if (row.startEvent) expected.push_back(std::string(row.name) + " event 2");
+        EXPECT_EQ(journal.lines, expected);
+    }
+    EXPECT_EQ(processors, 0) << "in CPF mode the host's server is not started";
+    ports[0].ClearCPFMode();
+    servers[0]->StopProtocol("DOTONEX");
+    EXPECT_TRUE(Start(0, "DOTONEX"));
+    EXPECT_EQ(processors, sysconf(_SC_NPROCESSORS_ONLN));
+    for (const Row& row : rows) {
+        if (row.cpfOnly) {
+            servers[0]->StopProtocol(row.name);
+            EXPECT_FALSE(Start(0, row.name)) << row.name << " outside CPF mode";
+        }
+    }
+    EProtocolServer::SetHost({});
+}
+
+TEST_F(ProtocolServerTest, RefusedStartsAnswerFalseAndTraceWhy)
+{
+    AllStats(0);
+    EXPECT_FALSE(Start(0, "BGP"));
+    EXPECT_TRUE(Traced("BGP Protocol Handler not started because it's not enabled\n"));
+    EXPECT_FALSE(servers[0]->IsProtocolRunning("BGP"));
+    servers[1]->GetISISServer()->SetEnabled(true);
+    EXPECT_FALSE(Start(1, "ISIS"));
+    EXPECT_TRUE(Traced("ISIS Protocol Handler could not be started since global stats don't exist\n"));
+    servers[1]->GetLISPServer()->SetEnabled(true);
+    EXPECT_TRUE(Start(1, "LISP")) << "LISP needs no global statistics";
+    servers[0]->GetOSPFServer()->SetEnabled(true);
+    EXPECT_TRUE(Start(0, "OSPF"));
+    EXPECT_FALSE(Start(0, "OSPF"));
+    EXPECT_TRUE(Traced("Unable to Start Protocol OSPF because it was already started\n"));
+    EXPECT_FALSE(Start(0, "E-CPRI"));
+    EXPECT_TRUE(Traced("ProtocolServer is unable to start Protocol (E-CPRI) - Unrecognized Protocol\n"));
+    EXPECT_FALSE(Start(0, "Static"));
+    EXPECT_FALSE(servers[0]->StopProtocol("BGP"));
+    EXPECT_TRUE(Traced("Unable to Stop Protocol BGP, it is not running\n"));
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "OSPF start stats"), 1);
+}
+
+TEST_F(ProtocolServerTest, UseCountsLoadAndDeletePackagesOnFirstAndLastPort)
+{
+    loadPackagesOnDemand = true;
+    for (int i = 0; i < 2; ++i) {
+        EnableAll(*servers[i]);
+        AllStats(i);
+        EXPECT_TRUE(Start(i, "BGP"));
+        EXPECT_TRUE(Start(i, "LSPOAM"));
+    }
+    EXPECT_EQ(Packages(), (std::vector<std::string>{"load bgpd", "load lspoam", "load lspoamd"}));
+    EXPECT_TRUE(servers[0]->StopProtocol("BGP"));
+    EXPECT_TRUE(servers[0]->StopProtocol("LSPOAM"));
+    EXPECT_EQ(Packages().size(), 3u) << "port 2 still uses both";
+    EXPECT_TRUE(servers[1]->StopProtocol("BGP"));
+    servers[1]->Shutdown();  // stops LSPOAM and releases its use
+    EXPECT_EQ(Packages(), (std::vector<std::string>{"load bgpd", "load lspoam", "load lspoamd", "delete bgpd",
+                                                    "delete lspoamd", "delete lspoam"}));
+    // A disabled start takes and releases its use: load then delete.
+    servers[0]->GetLDPServer()->SetEnabled(false);
+    EXPECT_FALSE(Start(0, "LDP"));
+    const auto all = Packages();
+    EXPECT_EQ(std::vector<std::string>(all.end() - 2, all.end()),
+              (std::vector<std::string>{"load ldpd", "delete ldpd"}));
+}
+
+TEST_F(ProtocolServerTest, CountDaemonUseTable)
+{
+    EXPECT_EQ(servers[0]->CountDaemonUse("X", true), 0u);
+    EXPECT_EQ(servers[1]->CountDaemonUse("X", true), 1u);
+    EXPECT_EQ(servers[1]->CountDaemonUse("X", false), 1u);
+    EXPECT_EQ(servers[0]->CountDaemonUse("X", false), 0u);
+    EXPECT_EQ(servers[0]->CountDaemonUse("X", false), 0u) << "absent";
+    ports[0].SetPortNumber(0);
+    EXPECT_EQ(servers[0]->CountDaemonUse("Y", true), 0u);
+    EXPECT_EQ(servers[0]->CountDaemonUse("Y", true), 0u);
+}
+
+TEST_F(ProtocolServerTest, StopAllLeavesAVBAndResetDeletesWithoutStop)
+{
+    EnableAll(*servers[0]);
+    AllStats(0);
+    ports[0].SetCPFMode();
+    Start(0, "AVB");
+    Start(0, "BGP");
+    Start(0, "OSPF");
+    journal.lines.clear();
+    servers[0]->StopAllProtocols();
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"BGP stop", "OSPF stop"}));
+    EXPECT_TRUE(servers[0]->IsProtocolRunning("AVB"));
+    servers[0]->Reset();
+    EXPECT_FALSE(servers[0]->HasRunningProtocols());
+    EXPECT_EQ(journal.lines.size(), 2u) << "reset stops nothing";
+    EXPECT_FALSE(servers[0]->StopProtocol("BGP"));
+}
+
+EmProto_EBlob Archived(const EmProto_EESData& es)
+{
+    EmProto_EBlob blob;
+    es.ToBlob(blob);
+    return blob;
+}
+
+EmProto_ETableMessage TableWith(const std::string& table, const std::vector<int>& types)
+{
+    EmProto_ECommandLog log;
+    for (int t : types) {
+        ESingleCommand c;
+        c.SetType(t);
+        c.SetMultiComponentId(EmProto_EMultiComponentId(std::vector<uint32_t>{1}, {2}));
+        log.AddCommand(0, c);
+    }
+    std::list<EmProto_eHal::EmProto_EMessage> chunks;
+    log.SendInChunks(table, chunks, ECustomDataInserter::GetDefault());
+    EmProto_ETableMessage message;
+    if (chunks.empty()) {
+        message.SetTableName(table);
+        return message;
+    }
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    ar.SetBuffer(chunks.front().GetData(), false);
+    message.SerializeIn(ar);
+    return message;
+}
+
+TEST_F(ProtocolServerTest, RemoveIsDeliveredBeforeTheRootAppliesIt)
+{
+    EnableAll(*servers[0]);
+    AllStats(0);
+    Start(0, "LDP");
+    journal.lines.clear();
+    EmProto_ETableMessage m = TableWith("LDP", {5, 6});
+    EXPECT_EQ(servers[0]->ProcessTableMessage(m), 0);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"LDP event 5", "LDP event 6"}));
+    EXPECT_EQ(servers[0]->GetLDPServer()->applied, (std::vector<int>{5, 6}));
+}
+
+TEST_F(ProtocolServerTest, EventServiceModes)
+{
+    struct Case {
+        const char* table;
+        bool running;
+        uint32_t flag;
+        std::vector<std::string> journal;
+        int replies;
+    };
+    const Case cases[] = {
+        // Mode 2 with the answer bit: handed over, events delivered.
+        {"BGP", true, (2u << 2) | 2u, {"BGP request 7", "BGP event 5"}, 0},
+        // Mode 2 without the answer bit: not handed over.
+        {"BGP", true, 2u << 2, {"BGP event 5"}, 0},
+        // Other modes: handed over, no events.
+        {"BGP", true, 3u << 2, {"BGP request 7"}, 0},
+        // Not running, answer asked.
+        {"BGP", false, (2u << 2) | 2u, {}, 1},
+        // No protocol of that table.
+        {"E-CPRI", false, (2u << 2) | 2u, {}, 1},
+    };
+    EnableAll(*servers[0]);
+    AllStats(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.flag));
+        servers[0]->StopProtocol("BGP");
+        if (c.running) Start(0, "BGP");
+        servers[0]->GetBGPServer()->applied.clear();
+        journal.lines.clear();
+        events.clear();
+        EmProto_ETableMessage m = TableWith(c.table, {5});
+        EmProto_EESData es;
+        es.instance = 7;
+        es.flag = c.flag;
+        m.SetES(1, Archived(es));
+        servers[0]->ProcessTableMessage(m);
+        EXPECT_EQ(journal.lines, c.journal);
+        EXPECT_EQ(static_cast<int>(events.size()), c.replies);
+        if (std::string(c.table) == "BGP") {
+            EXPECT_EQ(servers[0]->GetBGPServer()->applied, (std::vector<int>{5})) << "commands always apply";
+        }
+    }
+}
+
+TEST_F(ProtocolServerTest, RipRootIsCreatedOnceAndAgainAfterReset)
+{
+    EXPECT_EQ(servers[0]->GetRIPServer(), nullptr);
+    servers[0]->ProcessTableMessage(TableWith("RIP", {5}));
+    ERIPServer* first = servers[0]->GetRIPServer();
+    ASSERT_NE(first, nullptr);
+    servers[0]->ProcessTableMessage(TableWith("RIP", {7}));
+    EXPECT_EQ(servers[0]->GetRIPServer(), first);
+    EXPECT_EQ(first->applied, (std::vector<int>{5, 7}));
+    servers[0]->Reset();
+    servers[0]->ProcessTableMessage(TableWith("RIP", {5}));
+    EXPECT_EQ(servers[0]->GetRIPServer()->applied, (std::vector<int>{5}));
+}
+
+TEST_F(ProtocolServerTest, IpAddressTableOperations)
+{
+    EmProto_ETableMessage m;
+    m.SetTableName("IPADDRESSTABLE");
+    const struct {
+        uint32_t op;
+        int answer;
+    } cases[] = {{0, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {9, 0}};
+    for (const auto& c : cases) {
+        m.SetOperation(c.op);
+        EXPECT_EQ(servers[0]->ProcessTableMessage(m), c.answer) << c.op;
+    }
+    // Operation 1 with the archive of an empty table.
+    EmProto_EIPAddressTable empty;
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    empty.SerializeOut(ar);
+    EmProto_EBlob blob;
+    ar.GetBlob(blob);
+    m.Set(1, blob);
+    EXPECT_EQ(servers[0]->ProcessTableMessage(m), 1);
+    // A torn archive leaves the table as it was and answers 0.
+    m.Set(1, EmProto_EBlob());
+    EXPECT_EQ(servers[0]->ProcessTableMessage(m), 0);
+}
+
+TEST_F(ProtocolServerTest, IsisAndOamTablesAnswerOne)
+{
+    EXPECT_EQ(servers[0]->ProcessTableMessage(TableWith("OAM", {5})), 1);
+    EXPECT_EQ(servers[0]->GetOAMServer()->applied, (std::vector<int>{5}));
+    EXPECT_EQ(servers[0]->ProcessTableMessage(TableWith("ISIS", {})), 1);
+    EXPECT_EQ(servers[0]->ProcessTableMessage(TableWith("AVB", {5})), 0);
+}
+
+TEST_F(ProtocolServerTest, GlobalStatListsOfLispAndLspOamAreNeverAdded)
+{
+    EmProto_EStatLists lists;
+    servers[0]->CreateGlobalStatList(&lists, 1);
+    servers[0]->CreateGlobalStatList(&lists, 1);
+    servers[0]->CreateGlobalStatList(&lists, 20);
+    servers[0]->CreateGlobalStatList(&lists, 22);
+    servers[0]->CreateGlobalStatList(&lists, 5);
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_NE(FindStatList(lists, EmProto_EStatId("EHAL", "BGP")), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProtocolServerTest, StartStopMessagesAndBlockingRequests)
+{
+    EnableAll(*servers[0]);
+    AllStats(0);
+    EmProto_EESData es;
+    es.instance = 9;
+    es.flag = EmProto_EESData::kFlagBlocking;
+    EmProto_EGlobalMessage start;
+    start.SetType(3);
+    start.SetES(1, Archived(es));
+    EXPECT_TRUE(servers[0]->ProcessStartStopMessage(start, "BGP"));
+    EXPECT_EQ(events.size(), 1u) << "the blocking start is answered at once";
+    EmProto_EGlobalMessage other;
+    other.SetType(7);
+    EXPECT_FALSE(servers[0]->ProcessStartStopMessage(other, "BGP"));
+    EXPECT_TRUE(Traced("ProtocolServer expected a Start/Stop Command\n"));
+    EmProto_EGlobalMessage stop;
+    stop.SetType(4);
+    EXPECT_TRUE(servers[0]->ProcessStartStopMessage(stop, "BGP"));
+    EXPECT_FALSE(servers[0]->HasRunningProtocols());
+
+    // A request for a protocol that does not run: one reply when asked for.
+    EmProto_eHal::EmProto_EProtocolMessage request;
+    request.Set(EmProto_eHal::EmProto_EProtocolMessage::kTypeESData, Archived(es));
+    request.GetProtocolName() = EmProto_eHal::EProtocolName("OSPF");
+    events.clear();
+    EXPECT_FALSE(servers[0]->DispatchProtocolMessage(request, EmProto_eHal::EmProto_EClientID()));
+    EXPECT_EQ(events.size(), 1u);
+    es.flag = 0;
+    request.Set(EmProto_eHal::EmProto_EProtocolMessage::kTypeESData, Archived(es));
+    EXPECT_FALSE(servers[0]->DispatchProtocolMessage(request, EmProto_eHal::EmProto_EClientID()));
+    EXPECT_EQ(events.size(), 1u);
+    // A torn request record is dropped.
+    request.Set(EmProto_eHal::EmProto_EProtocolMessage::kTypeESData, EmProto_EBlob());
+    EXPECT_FALSE(servers[0]->DispatchProtocolMessage(request, EmProto_eHal::EmProto_EClientID()));
+}
+
+}  // namespace
