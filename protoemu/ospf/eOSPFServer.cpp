@@ -336,10 +336,10 @@ bool EOSPFServer::ApplyReplace(const ESingleCommand& command, Event& event)
     } else if (EOSPFRouter* router = FindOSPFRouter(ids.GetParentId(), kMatchPrefix)) {
         router->GetComponentId(owner);
         if (EndsInList(parent, owner, EOSPFRouter::kUserLSAGroupList)) {
-            EOSPFUserLSAGroup group;
+            EOSPFUserLSAGroup newGroup;
             EmProto_EArchive ar = OpenData(command);
-            group.SerializeIn(ar);
-            replaced = !children.empty() && router->ModifyUserLSAGroup(children[0], group);
+            newGroup.SerializeIn(ar);
+            replaced = !children.empty() && router->ModifyUserLSAGroup(children[0], newGroup);
         }
     }
     if (!replaced) return ApplyModifyEvent(command, event);
