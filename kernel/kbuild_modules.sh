@@ -16,7 +16,8 @@ cp -r "$src/include" "$src/pktstack" "$src/protocore" "$out/"
 rm -rf "$out/pktstack/tests" "$out/protocore/tests" "$out"/*/CMakeLists.txt
 cat > "$out/Kbuild" <<'KBUILD'
 obj-m += pktstack.o protocore.o
-pktstack-y := pktstack/proto_driver.o pktstack/proto_layer.o pktstack/proto_netdevice.o pktstack/stack_main.o
+pktstack-y := pktstack/proto_driver.o pktstack/proto_layer.o pktstack/proto_netdevice.o pktstack/stack_main.o \
+              pktstack/proto_watchdog.o
 protocore-y := protocore/proto_device.o protocore/proto_user_queue.o protocore/proto_schedular.o \
                protocore/proto_timer.o protocore/proto_main.o
 ccflags-y += -Werror -I$(src)/include -I$(src)/pktstack -I$(src)/protocore

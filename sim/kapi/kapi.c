@@ -824,6 +824,21 @@ loff_t noop_llseek(struct file *f, loff_t off, int whence)
 }
 
 /* ---- strings ---------------------------------------------------------- */
+ssize_t strscpy(char *dst, const char *src, size_t size)
+{
+    size_t n;
+
+    if (size == 0) return -E2BIG;
+    n = strnlen(src, size);
+    if (n == size) {
+        memcpy(dst, src, size - 1);
+        dst[size - 1] = '\0';
+        return -E2BIG;
+    }
+    memcpy(dst, src, n + 1);
+    return (ssize_t)n;
+}
+
 int kstrtoul(const char *s, unsigned int base, unsigned long *res)
 {
     char *end;

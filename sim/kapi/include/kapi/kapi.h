@@ -363,6 +363,7 @@ static inline void write_unlock_bh(rwlock_t *l)
 
 /* ---- processors ------------------------------------------------------- */
 static inline int smp_processor_id(void) { return 0; }
+#define raw_smp_processor_id() smp_processor_id()
 static inline unsigned int num_online_cpus(void) { return 1; }
 static inline int cpu_online(unsigned int c) { return c == 0; }
 
@@ -376,6 +377,7 @@ unsigned long kapi_jiffies_read(void);
 #define time_after_eq(a, b) ((long)((a) - (b)) >= 0)
 #define time_before_eq(a, b) time_after_eq(b, a)
 static inline unsigned long msecs_to_jiffies(unsigned int ms) { return ms; }
+static inline unsigned int jiffies_to_msecs(unsigned long j) { return (unsigned int)j; }
 /* The manual clock: tests set and advance jiffies. */
 void kapi_jiffies_set(unsigned long v);
 void kapi_jiffies_advance(unsigned long ticks);
@@ -450,6 +452,12 @@ void add_timer(struct timer_list *t);
 int del_timer(struct timer_list *t);
 int del_timer_sync(struct timer_list *t);
 int timer_pending(const struct timer_list *t);
+/* one core: a timer for core `cpu` is an ordinary timer */
+static inline void add_timer_on(struct timer_list *t, int cpu)
+{
+    (void)cpu;
+    add_timer(t);
+}
 #define from_timer(var, tl, field) container_of(tl, __typeof__(*var), field)
 /* Kernel timers armed right now (tests: one per distinct interval). */
 int kapi_timers_armed(void);
@@ -606,6 +614,8 @@ loff_t seq_lseek(struct file *f, loff_t off, int whence);
 
 /* ---- strings ---------------------------------------------------------- */
 int kstrtoul(const char *s, unsigned int base, unsigned long *res);
+/* copies a terminated text of at most size - 1 bytes; -E2BIG when cut */
+ssize_t strscpy(char *dst, const char *src, size_t size);
 
 /* ---- network devices and socket buffers -------------------------------- */
 #define IFNAMSIZ 16
