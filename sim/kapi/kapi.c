@@ -918,6 +918,7 @@ struct sk_buff *alloc_skb(unsigned int size, gfp_t flags)
     s->data = s->tail = s->head;
     s->end = s->head + size;
     s->truesize = size;
+    atomic_set(&s->users, 1);
     return s;
 }
 
@@ -932,6 +933,10 @@ struct sk_buff *__dev_alloc_skb(unsigned int len, gfp_t flags)
 void kfree_skb(struct sk_buff *skb)
 {
     if (!skb) return;
+    if (atomic_read(&skb->users) > 1) {
+        atomic_dec(&skb->users);
+        return;
+    }
     kfree(skb->head);
     kfree(skb);
 }
