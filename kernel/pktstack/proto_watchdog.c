@@ -143,6 +143,9 @@ void ov_proto_start_watch_timer(unsigned int target_cpu, unsigned long interval)
 {
     unsigned int c;
 
+    /* a second start replaces the running watch: its timer goes first */
+    if (!READ_ONCE(watch_module_is_stopping))
+        del_timer_sync(&watch_timer);
     WRITE_ONCE(watch_module_is_stopping, 0);
     for (c = 0; c < OV_WATCH_CORES; c++) {
         spin_lock_bh(&per_core_lock[c]);

@@ -95,6 +95,21 @@ TEST_F(WatchTest, HandlesStillRegisteredAtStopAreEachListedOnce)
     watch_db_unregister(&c);
 }
 
+TEST_F(WatchTest, SecondStartReplacesTheRunningWatch)
+{
+    Start(100);
+    Start(200);
+    EXPECT_EQ(kapi_timers_armed(), 1);
+    watch_db_handle h;
+    watch_db_handle_init(&h, 0);
+    watch_db_register(&h, "long");
+    Pass(200);  // the run at 200 ticks finds it held exactly one interval
+    EXPECT_EQ(kapi_log_count("starved"), 0);
+    Pass(200);
+    EXPECT_TRUE(kapi_log_contains("starved for more than 200 ms"));
+    watch_db_unregister(&h);
+}
+
 TEST_F(WatchTest, WrongStateIsLoggedAndLeavesTheListIntact)
 {
     watch_db_handle h;
