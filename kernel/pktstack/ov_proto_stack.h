@@ -14,6 +14,7 @@
 #include <linux/list.h>
 #include <linux/slab.h>
 #include <linux/spinlock.h>
+#include <linux/atomic.h>
 #include <linux/proc_fs.h>
 
 #include "ovnam.h"
@@ -364,7 +365,27 @@ static inline int ov_proto_tx_pkt_populate(struct tx_buf *b)
     return ov_proto_tx_pkt_stack_populate(b->tx_buf_stack);
 }
 
+/* ---- watch of long-held work ---------------------------------------------- */
+#define OV_WATCH_CORES 64
+#define OV_WATCH_INFO_LEN 64
+struct watch_db_handle {
+    unsigned long insertion_time;
+    unsigned long remove_time;
+    struct list_head node; /* self-linked: not registered */
+    unsigned long id;      /* unique per core */
+    atomic_t dumped;       /* 1: already reported for this registration */
+    unsigned int core;     /* the core whose list holds the handle */
+    char info[OV_WATCH_INFO_LEN];
+};
+void watch_db_handle_init(struct watch_db_handle *h, unsigned int core);
+int watch_db_register(struct watch_db_handle *h, const char *info);
+int watch_db_unregister(struct watch_db_handle *h);
+
 /* ---- module-internal ------------------------------------------------------ */
+void ov_proto_watch_init(void);
+void ov_proto_start_watch_timer(unsigned int target_cpu, unsigned long interval);
+void ov_proto_stop_watch_timer(void);
+void ov_proto_watch_exit(void);
 int proto_driver_init(void);
 void proto_driver_exit(void);
 int proto_driver_activate(void);

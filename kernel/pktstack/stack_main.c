@@ -34,6 +34,7 @@ static int __init stack_main_init(void)
         return r;
     }
     ov_proto_stack_init();
+    ov_proto_watch_init();
     auto_enabled = 0;
     if (auto_enable) {
         ov_proto_stack_activate();
@@ -46,6 +47,7 @@ static void __exit stack_main_exit(void)
 {
     if (auto_enabled)
         ov_proto_stack_deactivate();
+    ov_proto_watch_exit();
     ov_proto_stack_exit();
     proto_driver_exit();
     remove_proc_entry("proto", NULL);

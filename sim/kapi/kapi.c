@@ -824,6 +824,21 @@ loff_t noop_llseek(struct file *f, loff_t off, int whence)
 }
 
 /* ---- strings ---------------------------------------------------------- */
+ssize_t strscpy(char *dst, const char *src, size_t size)
+{
+    size_t n;
+
+    if (size == 0) return -E2BIG;
+    n = strnlen(src, size);
+    if (n == size) {
+        memcpy(dst, src, size - 1);
+        dst[size - 1] = '\0';
+        return -E2BIG;
+    }
+    memcpy(dst, src, n + 1);
+    return (ssize_t)n;
+}
+
 int kstrtoul(const char *s, unsigned int base, unsigned long *res)
 {
     char *end;
@@ -903,6 +918,7 @@ struct sk_buff *alloc_skb(unsigned int size, gfp_t flags)
     s->data = s->tail = s->head;
     s->end = s->head + size;
     s->truesize = size;
+    atomic_set(&s->users, 1);
     return s;
 }
 
@@ -917,6 +933,10 @@ struct sk_buff *__dev_alloc_skb(unsigned int len, gfp_t flags)
 void kfree_skb(struct sk_buff *skb)
 {
     if (!skb) return;
+    if (atomic_read(&skb->users) > 1) {
+        atomic_dec(&skb->users);
+        return;
+    }
     kfree(skb->head);
     kfree(skb);
 }

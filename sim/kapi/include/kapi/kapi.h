@@ -363,6 +363,7 @@ static inline void write_unlock_bh(rwlock_t *l)
 
 /* ---- processors ------------------------------------------------------- */
 static inline int smp_processor_id(void) { return 0; }
+#define raw_smp_processor_id() smp_processor_id()
 static inline unsigned int num_online_cpus(void) { return 1; }
 static inline int cpu_online(unsigned int c) { return c == 0; }
 
@@ -376,6 +377,7 @@ unsigned long kapi_jiffies_read(void);
 #define time_after_eq(a, b) ((long)((a) - (b)) >= 0)
 #define time_before_eq(a, b) time_after_eq(b, a)
 static inline unsigned long msecs_to_jiffies(unsigned int ms) { return ms; }
+static inline unsigned int jiffies_to_msecs(unsigned long j) { return (unsigned int)j; }
 /* The manual clock: tests set and advance jiffies. */
 void kapi_jiffies_set(unsigned long v);
 void kapi_jiffies_advance(unsigned long ticks);
@@ -450,6 +452,12 @@ void add_timer(struct timer_list *t);
 int del_timer(struct timer_list *t);
 int del_timer_sync(struct timer_list *t);
 int timer_pending(const struct timer_list *t);
+/* one core: a timer for core `cpu` is an ordinary timer */
+static inline void add_timer_on(struct timer_list *t, int cpu)
+{
+    (void)cpu;
+    add_timer(t);
+}
 #define from_timer(var, tl, field) container_of(tl, __typeof__(*var), field)
 /* Kernel timers armed right now (tests: one per distinct interval). */
 int kapi_timers_armed(void);
@@ -606,6 +614,8 @@ loff_t seq_lseek(struct file *f, loff_t off, int whence);
 
 /* ---- strings ---------------------------------------------------------- */
 int kstrtoul(const char *s, unsigned int base, unsigned long *res);
+/* copies a terminated text of at most size - 1 bytes; -E2BIG when cut */
+ssize_t strscpy(char *dst, const char *src, size_t size);
 
 /* ---- network devices and socket buffers -------------------------------- */
 #define IFNAMSIZ 16
@@ -639,7 +649,10 @@ struct sk_buff {
     struct net_device *dev;
     u16 protocol;
     u8 pkt_type;
-    unsigned char *mac_header;
+    unsigned char *mac_header;     /* NULL: no link-layer header */
+    unsigned char *network_header; /* NULL: not set */
+    atomic_t users;                /* references; 0 counts as one */
+    u32 ovflags;                   /* the port kernel's platform flag word */
 };
 struct sk_buff *alloc_skb(unsigned int size, gfp_t flags);
 struct sk_buff *__dev_alloc_skb(unsigned int len, gfp_t flags);
@@ -668,6 +681,121 @@ static inline unsigned char *skb_pull(struct sk_buff *s, unsigned int n)
 }
 static inline void skb_reset_mac_header(struct sk_buff *s) { s->mac_header = s->data; }
 static inline unsigned int skb_tailroom(const struct sk_buff *s) { return (unsigned int)(s->end - s->tail); }
+static inline unsigned int skb_headroom(const struct sk_buff *s) { return (unsigned int)(s->data - s->head); }
+/* stand-in buffers are always linear */
+static inline int skb_is_nonlinear(const struct sk_buff *s) { (void)s; return 0; }
+static inline int skb_mac_header_was_set(const struct sk_buff *s) { return s->mac_header != NULL; }
+static inline unsigned char *skb_mac_header(const struct sk_buff *s) { return s->mac_header; }
+static inline int skb_mac_offset(const struct sk_buff *s) { return (int)(s->mac_header - s->data); }
+static inline unsigned char *skb_network_header(const struct sk_buff *s) { return s->network_header; }
+static inline void skb_reset_network_header(struct sk_buff *s) { s->network_header = s->data; }
+static inline int skb_network_offset(const struct sk_buff *s) { return (int)(s->network_header - s->data); }
+static inline void *skb_header_pointer(const struct sk_buff *s, int off, int len, void *buf)
+{
+    (void)buf;
+    if (off < 0 || len < 0 || (unsigned int)off + (unsigned int)len > s->len) return NULL;
+    return s->data + off;
+}
+static inline struct sk_buff *skb_get(struct sk_buff *s)
+{
+    if (atomic_read(&s->users) == 0) atomic_set(&s->users, 1);
+    atomic_inc(&s->users);
+    return s;
+}
+/* A clone here is a private copy: the same bytes, room and headers. */
+struct sk_buff *skb_clone(struct sk_buff *s, gfp_t flags);
+struct sk_buff *skb_copy_expand(const struct sk_buff *s, int newheadroom, int newtailroom, gfp_t flags);
+/* Builds a received frame: Ethernet header at the mac header, data at the
+ * network header `net_off` bytes into the frame, protocol `type`. */
+struct sk_buff *kapi_skb_from_frame(struct net_device *dev, const void *frame, unsigned int len,
+                                    unsigned int net_off, u16 type);
+
+/* ---- byte order (the port's hosts are little-endian) --------------------- */
+#define cpu_to_be16(x) ((__be16)__builtin_bswap16((u16)(x)))
+#define be16_to_cpu(x) ((u16)__builtin_bswap16((u16)(x)))
+#define cpu_to_be32(x) ((__be32)__builtin_bswap32((u32)(x)))
+#define be32_to_cpu(x) ((u32)__builtin_bswap32((u32)(x)))
+
+/* ---- read-copy-update: readers of the stand-in's tables run in soft
+ * interrupts or under the core lock, so a read section needs nothing ---- */
+#define rcu_read_lock() ((void)0)
+#define rcu_read_unlock() ((void)0)
+#define list_for_each_entry_rcu(pos, head, member) list_for_each_entry(pos, head, member)
+
+/* ---- hashing: the port kernel's jhash (Bob Jenkins' lookup2 mix) ---- */
+#define JHASH_GOLDEN_RATIO 0x9e3779b9
+static inline u32 jhash_3words(u32 a, u32 b, u32 c, u32 initval)
+{
+    a += JHASH_GOLDEN_RATIO;
+    b += JHASH_GOLDEN_RATIO;
+    c += initval;
+    a -= b; a -= c; a ^= (c >> 13);
+    b -= c; b -= a; b ^= (a << 8);
+    c -= a; c -= b; c ^= (b >> 13);
+    a -= b; a -= c; a ^= (c >> 12);
+    b -= c; b -= a; b ^= (a << 16);
+    c -= a; c -= b; c ^= (b >> 5);
+    a -= b; a -= c; a ^= (c >> 3);
+    b -= c; b -= a; b ^= (a << 10);
+    c -= a; c -= b; c ^= (b >> 15);
+    return c;
+}
+static inline u32 jhash_2words(u32 a, u32 b, u32 initval) { return jhash_3words(a, b, 0, initval); }
+
+/* ---- packet-type handlers ---------------------------------------------
+ * The stand-in is the port's kernel: it keeps every packet-type handler,
+ * device-bound or not, in one table of 1024 lists indexed by
+ * jhash_2words(type, device address, 0) modulo 1024. */
+#define CONFIG_OV_PORT_KERNEL 1
+#define OV_PTYPE_HASH_SIZE 1024
+#define ETH_P_IP 0x0800
+#define ETH_P_ALL 0x0003
+struct packet_type {
+    __be16 type;
+    struct net_device *dev;
+    int (*func)(struct sk_buff *, struct net_device *, struct packet_type *, struct net_device *);
+    void *af_packet_priv;
+    struct list_head list;
+};
+void dev_add_pack(struct packet_type *pt);
+void dev_remove_pack(struct packet_type *pt);
+/* Stock-kernel delivery: queues the packet to the handlers of its protocol;
+ * here it runs them at once. */
+#define NET_RX_SUCCESS 0
+#define NET_RX_DROP 1
+int netif_rx(struct sk_buff *skb);
+/* Receive: hands the packet to every handler of (skb->protocol, its device
+ * or any device), each under its own reference; drops the caller's. */
+void kapi_netif_receive_skb(struct sk_buff *skb);
+
+/* ---- netfilter ------------------------------------------------------- */
+#define NF_DROP 0
+#define NF_ACCEPT 1
+#define NFPROTO_IPV4 2
+#define NF_INET_PRE_ROUTING 0
+#define NF_IP_PRI_FIRST INT_MIN
+struct nf_hook_state {
+    u8 hook;
+    u8 pf;
+    struct net_device *in, *out;
+};
+typedef unsigned int nf_hookfn(void *priv, struct sk_buff *skb, const struct nf_hook_state *state);
+struct nf_hook_ops {
+    nf_hookfn *hook;
+    struct net_device *dev;
+    void *priv;
+    u8 pf;
+    unsigned int hooknum;
+    int priority;
+    struct list_head kapi_entry;
+};
+int nf_register_net_hook(struct net *net, const struct nf_hook_ops *ops);
+void nf_unregister_net_hook(struct net *net, const struct nf_hook_ops *ops);
+/* Runs the hooks of (pf, hooknum) in priority order; the first verdict that
+ * is not NF_ACCEPT ends the walk and is returned. */
+unsigned int kapi_nf_hook_run(u8 pf, unsigned int hooknum, struct sk_buff *skb);
+/* Makes the next n hook registrations fail (tests of load failures). */
+void kapi_nf_fail_register(int n);
 
 #ifdef __cplusplus
 }
