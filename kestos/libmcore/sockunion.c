@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "pal_memory.h"
+#include "pal_sock.h"
 
 const char *core_inet_ntop(int family, const void *address, char *buffer, size_t size)
 {
@@ -132,7 +133,7 @@ int sockunion_stream_socket(union sockunion *su)
     if (su->sa.sa_family == 0) {
         su->sa.sa_family = AF_INET6;
     }
-    return socket(su->sa.sa_family, SOCK_STREAM, 0);
+    return ov_sock(su->sa.sa_family, SOCK_STREAM, 0);
 }
 
 int sockunion_socket(const union sockunion *su)
