@@ -17,7 +17,7 @@
 static struct ov_msg_runtime runtime;
 static __thread struct ov_thread_ctx *ov_ctx_key;
 
-struct ov_msg_runtime *ov_msg_runtime(void) { return &runtime; }
+struct ov_msg_runtime *ov_msg_runtime_get(void) { return &runtime; }
 struct ov_thread_ctx *ov_thread_ctx_get(void) { return ov_ctx_key; }
 void ov_thread_ctx_set(struct ov_thread_ctx *ctx) { ov_ctx_key = ctx; }
 

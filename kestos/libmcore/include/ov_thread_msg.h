@@ -81,7 +81,7 @@ struct ov_msg_runtime {
     void (*broadcast)(void *payload, uint16_t size);
 };
 
-struct ov_msg_runtime *ov_msg_runtime(void);
+struct ov_msg_runtime *ov_msg_runtime_get(void);
 /* Builds the thread and port records with their queue sets (and pipes when
  * there are workers). */
 void ov_msg_runtime_init(int thread_count, uint16_t first_port, uint16_t last_port);

@@ -49,7 +49,7 @@ protected:
         g_seen.clear();
         g_last_releases = 0;
         ov_msg_runtime_init(workers, 0, 1);
-        auto* rt = ov_msg_runtime();
+        auto* rt = ov_msg_runtime_get();
         rt->incoming[OV_PRIO_CONTROL] = record_control;
         rt->incoming[OV_PRIO_FRAME] = record;
         rt->incoming[OV_PRIO_SHARED] = record_shared;
@@ -76,7 +76,7 @@ protected:
     // Serves one wake-up of a thread's incoming set for port 1.
     void Wake(int thread)
     {
-        ov_port_thread_ctx* ptc = ov_msg_runtime()->threads[thread].ports[1];
+        ov_port_thread_ctx* ptc = ov_msg_runtime_get()->threads[thread].ports[1];
         ov_io_ctx io{ptc->incoming.pipe[0], ptc, 0, 0};
         incomingMessageQ_read_cb(&io);
     }
@@ -86,7 +86,7 @@ protected:
 TEST_F(Queues, ABurstGivesOneWakeUpByteAndIsServedInOrder)
 {
     Start(2);
-    ov_port_thread_ctx* ptc = ov_msg_runtime()->threads[1].ports[1];
+    ov_port_thread_ctx* ptc = ov_msg_runtime_get()->threads[1].ports[1];
     std::vector<std::string> expected;
     for (int i = 0; i < 10; i++) {
         std::string text = "f" + std::to_string(i);
@@ -104,7 +104,7 @@ TEST_F(Queues, ABurstGivesOneWakeUpByteAndIsServedInOrder)
 TEST_F(Queues, ThePipeWakesTheReceiversLoop)
 {
     Start(1);
-    ov_queue_register_incoming(&ov_msg_runtime()->threads[0]);
+    ov_queue_register_incoming(&ov_msg_runtime_get()->threads[0]);
     ov_port_set(1);
     ASSERT_EQ(ov_thread_msg_send(nullptr, 0, 1, 1, Text("x"), 1, OV_PRIO_FRAME, OV_MSG_FRAME, 0), 0);
     static char stop[] = "stop";
@@ -118,7 +118,7 @@ TEST_F(Queues, ABroadcastQueuedAfterFramesRunsFirst)
 {
     Start(2);
     static std::vector<std::string>* seen = &g_seen;
-    ov_msg_runtime()->broadcast = [](void* payload, uint16_t) {
+    ov_msg_runtime_get()->broadcast = [](void* payload, uint16_t) {
         seen->push_back(std::string("broadcast:") + static_cast<char*>(payload));
         std::free(payload);
     };
@@ -156,7 +156,7 @@ TEST_F(Queues, SendingToOthersSkipsTheCaller)
     msg->release_last = count_last;
     msg->flags = OV_MSG_FLAG_RELEASE_LAST;
     ASSERT_EQ(ov_thread_msg_send_others(msg), 0);
-    EXPECT_EQ(ov_queue_set_count(&ov_msg_runtime()->threads[0].ports[1]->incoming), 0u);
+    EXPECT_EQ(ov_queue_set_count(&ov_msg_runtime_get()->threads[0].ports[1]->incoming), 0u);
     Wake(1);
     Wake(2);
     EXPECT_EQ(g_last_releases, 1);
@@ -181,7 +181,7 @@ TEST_F(Queues, DiscardDropsWhatIsQueuedForTheCallerAndPort)
     msg->refcount = 1;
     ov_thread_msg_send_one(msg, 0);
     ov_thread_msg_discard();
-    EXPECT_EQ(ov_queue_set_count(&ov_msg_runtime()->threads[0].ports[1]->incoming), 0u);
+    EXPECT_EQ(ov_queue_set_count(&ov_msg_runtime_get()->threads[0].ports[1]->incoming), 0u);
     EXPECT_EQ(g_last_releases, 1);
     Wake(0);
     EXPECT_TRUE(g_seen.empty());
