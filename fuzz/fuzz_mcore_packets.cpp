@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fuzz_poisoned.h"
+#include "fuzz_support.h"
 #include "linklist.h"
 #include "ov_txtimestamp.h"
 #include "pal_memory.h"

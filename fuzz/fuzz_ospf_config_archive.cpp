@@ -12,18 +12,6 @@
 #include "eOSPFServer.h"
 #include "fuzz_support.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
-#define FUZZ_POISON(p, n) __asan_poison_memory_region((p), (n))
-#define FUZZ_UNPOISON(p, n) __asan_unpoison_memory_region((p), (n))
-#endif
-#endif
-#ifndef FUZZ_POISON
-#define FUZZ_POISON(p, n) ((void)(p), (void)(n))
-#define FUZZ_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
-
 namespace {
 
 constexpr unsigned kTail = 64;
@@ -39,9 +27,9 @@ public:
         m_size = buffer.GetSize();
         buffer.SetCapacity(m_size + kTail, true);
         std::memset(buffer.GetData() + m_size, '9', kTail);
-        FUZZ_POISON(buffer.GetData() + m_size, kTail);
+        FUZZ_SUPPORT_POISON(buffer.GetData() + m_size, kTail);
     }
-    ~TailedReader() { FUZZ_UNPOISON(m_ar.GetBuffer().GetData() + m_size, kTail); }
+    ~TailedReader() { FUZZ_SUPPORT_UNPOISON(m_ar.GetBuffer().GetData() + m_size, kTail); }
     EmProto_EArchive& Archive() { return m_ar; }
 
 private:

@@ -1,13 +1,13 @@
 // Link-local signalling blocks behind a Hello or Database Description:
 // decoding and verification under each authentication type.
 #include "eOspfLls.h"
-#include "fuzz_ospf_support.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 0x10000) return 0;
-    ospf_fuzz::PoisonedBlob input(data, size);
-    const EmProto_EBlob& blob = input.Get();
+    fuzz_support::PoisonedBlob input(data, size);
+    const EmProto_EBlob& blob = input.Blob();
     for (unsigned auth : {0u, 1u, 2u}) {
         EOspfLls lls;
         bool fits = false;

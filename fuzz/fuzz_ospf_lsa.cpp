@@ -5,13 +5,13 @@
 
 #include "eOSPFLSAOpaque.h"
 #include "eOSPFSRTlv.h"
-#include "fuzz_ospf_support.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 0x10000) return 0;
-    ospf_fuzz::PoisonedBlob input(data, size);
-    const EmProto_EBlob& blob = input.Get();
+    fuzz_support::PoisonedBlob input(data, size);
+    const EmProto_EBlob& blob = input.Blob();
     EOSPFLSAHeader header;
     header.Decode(blob, 0);
     EOSPFLSABase::VerifyChecksum(blob.GetData(), size);

@@ -2,13 +2,13 @@
 // same bytes, without and with an MD5 key, at offset 0 and behind an IP
 // header's worth of bytes; accepted packets are dumped and encoded again.
 #include "eOSPFMessage.h"
-#include "fuzz_ospf_support.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 0x10000) return 0;
-    ospf_fuzz::PoisonedBlob input(data, size);
-    const EmProto_EBlob& blob = input.Get();
+    fuzz_support::PoisonedBlob input(data, size);
+    const EmProto_EBlob& blob = input.Blob();
     for (unsigned offset : {0u, 20u}) {
         EOSPFMessage::HasVersion2(blob, offset);
         EOSPFMessage::PeekType(blob, offset);

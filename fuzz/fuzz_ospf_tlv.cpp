@@ -6,7 +6,7 @@
 #include "eOSPFBierTlv.h"
 #include "eOSPFSRTlv.h"
 #include "eOSPFTeTlv.h"
-#include "fuzz_ospf_support.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ void Probe(const EmProto_EBlob& blob, A... args)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 0x10000) return 0;
-    ospf_fuzz::PoisonedBlob input(data, size);
-    const EmProto_EBlob& blob = input.Get();
+    fuzz_support::PoisonedBlob input(data, size);
+    const EmProto_EBlob& blob = input.Blob();
     uint16_t type = 0;
     uint16_t length = 0;
     uint32_t value = 0;

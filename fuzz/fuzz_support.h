@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "eArchive.h"
 #include "eBlob.h"
@@ -89,6 +90,29 @@ public:
 private:
     EmProto_EBlob m_blob;
     unsigned m_size;
+};
+
+// The input copied into a larger plain buffer whose tail is poisoned, for
+// decoders that take a pointer and a length rather than a blob.
+class PoisonedCopy {
+public:
+    static constexpr size_t kTail = 64;
+
+    PoisonedCopy(const uint8_t* data, size_t size) : m_buffer(new uint8_t[size + kTail]), m_size(size)
+    {
+        if (size != 0) std::memcpy(m_buffer.get(), data, size);
+        FUZZ_SUPPORT_POISON(m_buffer.get() + size, kTail);
+    }
+    ~PoisonedCopy() { FUZZ_SUPPORT_UNPOISON(m_buffer.get() + m_size, kTail); }
+    PoisonedCopy(const PoisonedCopy&) = delete;
+    PoisonedCopy& operator=(const PoisonedCopy&) = delete;
+
+    uint8_t* data() { return m_buffer.get(); }
+    size_t size() const { return m_size; }
+
+private:
+    std::unique_ptr<uint8_t[]> m_buffer;
+    size_t m_size;
 };
 
 }  // namespace fuzz_support
