@@ -1,7 +1,9 @@
 #include "OvmlTestUtil.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -144,13 +146,26 @@ TEST(OvmlTree, FreeingReleasesEverySiblingAndDescendantOnce)
 
 TEST(OvmlTree, FreeingAVeryDeepTreeUsesNoStack)
 {
+    // A chain 200000 elements deep is freed without recursion (a recursive
+    // free would overflow the stack) and gives every node back. Heap use is
+    // read from the C library's allocator; under a sanitizer's allocator it
+    // reads 0 and the leak checker at exit does the second half.
+    auto inUse = [] { return static_cast<int64_t>(mallinfo2().uordblks); };
     const char* n = ovml_intern("d");
+    const int64_t before = inUse();
     ovml_content* top = ovml_make_element(n);
     ovml_content* cur = top;
     for (int i = 0; i < 200000; ++i) {
         cur = ovml_add_field(cur, n);
+        ASSERT_NE(cur, nullptr);
     }
+    const int64_t built = inUse();
     ovml_free_element(top);
+    const int64_t after = inUse();
+    if (built > before) {
+        EXPECT_GT(built - before, 200000 * static_cast<int64_t>(sizeof(void*)));
+        EXPECT_LT(after - before, 64 * 1024) << "the freed chain left nodes behind";
+    }
 }
 
 TEST(OvmlTree, CopyIsDeepAndKeepsOrder)
