@@ -63,6 +63,33 @@ enum BgpLsAttributeCode : int {
     kLsAttrSrv6EndpointBehavior = 1250,
 };
 
+// NLRI types, node descriptor containers and descriptor sub-TLV codes
+// (RFC 7752 section 3.2, RFC 9514 for SRv6).
+enum BgpLsNlriCode : int {
+    kLsNlriSrv6Sid = 6,
+    kLsLocalNodeDescriptors = 256,
+    kLsRemoteNodeDescriptors = 257,
+    kLsDescLinkIdentifiers = 258,
+    kLsDescIPv4Interface = 259,
+    kLsDescIPv4Neighbor = 260,
+    kLsDescIPv6Interface = 261,
+    kLsDescIPv6Neighbor = 262,
+    // 263 Multi-Topology ID is shared with the attributes.
+    kLsDescOspfRouteType = 264,
+    kLsDescIpReachability = 265,
+    kLsDescAutonomousSystem = 512,
+    kLsDescBgpLsIdentifier = 513,
+    kLsDescOspfAreaId = 514,
+    kLsDescIgpRouterId = 515,
+    kLsDescSrv6SidInformation = 518,
+};
+
+// Section markers of the NSM LS body.
+enum BgpLsSection : uint8_t {
+    kLsSectionNlris = 1,
+    kLsSectionAttributes = 2,
+};
+
 
 // Reads builder arguments in order; a missing or mistyped one fails.
 class ArgReader {
@@ -202,146 +229,163 @@ bool MultiTopology(ArgReader& a, Value& v)
     return true;
 }
 
-}  // namespace
+// --- value encoders, one per value shape -----------------------------------------
 
-ov_bgp_ls_tlv* ov_nsm_bgp_ls_descriptor_prepare(ov_bgp_ls_info_context* context, ov_bgp_ls_tlv* parent,
-                                                int& count, int kind, ov_bgp_ls_args args)
+bool Number8(ArgReader& a, Value& v)
 {
-    ArgReader a(args);
-    Value v;
-    switch (kind) {
-    case kBgpLsNodeNlri:
-    case kBgpLsLinkNlri:
-    case kBgpLsIPv4PrefixNlri:
-    case kBgpLsIPv6PrefixNlri: {
-        uint64_t protocol = 0, identifier = 0;
-        if (context == nullptr || !a.Number(protocol) || !a.Number(identifier)) return nullptr;
-        v.U8(protocol);
-        v.U64(identifier);
-        context->nlris.emplace_back(NewTlv(static_cast<uint16_t>(kind), std::move(v.Get()), count));
-        return context->nlris.back().get();
-    }
-    case kBgpLsLocalNode:
-    case kBgpLsRemoteNode:
-        if (parent == nullptr) return nullptr;
-        return AddChild(parent, kind == kBgpLsLocalNode ? 256 : 257, v, count);
-    default:
-        break;
-    }
-    if (parent == nullptr) return nullptr;
-    uint64_t sub = 0;
-    if (!a.Number(sub)) return nullptr;
+    uint64_t n = 0;
+    if (!a.Number(n)) return false;
+    v.U8(n);
+    return true;
+}
+
+bool Number16(ArgReader& a, Value& v)
+{
+    uint64_t n = 0;
+    if (!a.Number(n)) return false;
+    v.U16(n);
+    return true;
+}
+
+bool Number32(ArgReader& a, Value& v)
+{
+    uint64_t n = 0;
+    if (!a.Number(n)) return false;
+    v.U32(n);
+    return true;
+}
+
+// Two 32-bit numbers (the local and remote link identifiers).
+bool NumberPair32(ArgReader& a, Value& v)
+{
+    uint64_t first = 0, second = 0;
+    if (!a.Number(first) || !a.Number(second)) return false;
+    v.U32(first);
+    v.U32(second);
+    return true;
+}
+
+// The area id's 4 bytes as the caller holds them.
+bool AreaIdAsHeld(ArgReader& a, Value& v)
+{
+    uint64_t n = 0;
+    if (!a.Number(n)) return false;
+    const uint32_t area = static_cast<uint32_t>(n);
+    v.Bytes(reinterpret_cast<const uint8_t*>(&area), 4);
+    return true;
+}
+
+// (pointer, length): a 4-byte router id in host order, else the bytes as they
+// are (an IS-IS system id, for example).
+bool IgpRouterId(ArgReader& a, Value& v)
+{
     const uint8_t* p = nullptr;
-    uint64_t n1 = 0, n2 = 0;
-    switch (kind) {
-    case kBgpLsNodeDescriptor:
-        switch (sub) {
-        case 512:
-        case 513:
-            if (!a.Number(n1)) return nullptr;
-            v.U32(n1);
-            break;
-        case 514: {
-            // The area id's 4 bytes as the caller holds them.
-            if (!a.Number(n1)) return nullptr;
-            const uint32_t area = static_cast<uint32_t>(n1);
-            v.Bytes(reinterpret_cast<const uint8_t*>(&area), 4);
-            break;
-        }
-        case 515:
-            if (!a.Pointer(p) || !a.Number(n2)) return nullptr;
-            if (n2 == 4) {
-                v.U32(Load32Host(p));
-            } else {
-                v.Bytes(p, n2);  // an IS-IS system id, for example
-            }
-            break;
-        default:
-            return nullptr;
-        }
-        break;
-    case kBgpLsLinkDescriptor:
-        switch (sub) {
-        case 258:
-            if (!a.Number(n1) || !a.Number(n2)) return nullptr;
-            v.U32(n1);
-            v.U32(n2);
-            break;
-        case 259:
-        case 260:
-            if (!a.Pointer(p)) return nullptr;
-            v.Bytes(p, 4);
-            break;
-        case 261:
-        case 262:
-            if (!a.Pointer(p)) return nullptr;
-            v.Bytes(p, 16);
-            break;
-        case 263:
-            if (!MultiTopology(a, v)) return nullptr;
-            break;
-        default:
-            return nullptr;
-        }
-        break;
-    case kBgpLsPrefixDescriptor:
-        switch (sub) {
-        case 264:
-            if (!a.Number(n1)) return nullptr;
-            v.U8(n1);
-            break;
-        case 265:
-            if (!a.Number(n1) || n1 > 128 || !a.Pointer(p)) return nullptr;
-            v.U8(n1);
-            v.Bytes(p, (n1 + 7) / 8);
-            break;
-        case 263:
-            if (!MultiTopology(a, v)) return nullptr;
-            break;
-        default:
-            return nullptr;
-        }
-        break;
-    case kBgpLsSRv6Descriptor:
-        switch (sub) {
-        case 263:
-            if (!MultiTopology(a, v)) return nullptr;
-            break;
-        case 518:
-            if (!a.Pointer(p)) return nullptr;
-            v.Bytes(p, 16);
-            break;
-        default:
-            return nullptr;
-        }
-        break;
-    default:
-        return nullptr;
+    uint64_t n = 0;
+    if (!a.Pointer(p) || !a.Number(n)) return false;
+    if (n == 4) {
+        v.U32(Load32Host(p));
+    } else {
+        v.Bytes(p, n);
     }
-    AddChild(parent, static_cast<uint16_t>(sub), v, count);
-    return parent;
+    return true;
 }
 
-ov_bgp_ls_tlv* ov_nsm_bgp_ls_srv6_nlri_prepare(ov_bgp_ls_info_context* context, ov_bgp_ls_tlv*, int& count, int,
-                                               uint8_t protocolId, uint64_t identifier)
+bool IPv4Address(ArgReader& a, Value& v)
 {
-    if (context == nullptr) return nullptr;
-    Value v;
-    v.U8(protocolId);
-    v.U64(identifier);
-    context->nlris.emplace_back(NewTlv(6, std::move(v.Get()), count));
-    return context->nlris.back().get();
+    const uint8_t* p = nullptr;
+    if (!a.Pointer(p)) return false;
+    v.Bytes(p, 4);
+    return true;
 }
 
-ov_bgp_ls_tlv* ov_nsm_bgp_ls_container_prepare(ov_bgp_ls_info_context*, ov_bgp_ls_tlv* parent, int& count,
-                                               uint16_t type)
+bool IPv6Address(ArgReader& a, Value& v)
 {
-    if (parent == nullptr) return nullptr;
-    Value v;
-    return AddChild(parent, type, v, count);
+    const uint8_t* p = nullptr;
+    if (!a.Pointer(p)) return false;
+    v.Bytes(p, 16);
+    return true;
 }
 
-namespace {
+// Prefix length (at most 128) and the bytes it covers.
+bool IpReachability(ArgReader& a, Value& v)
+{
+    uint64_t bits = 0;
+    const uint8_t* p = nullptr;
+    if (!a.Number(bits) || bits > 128 || !a.Pointer(p)) return false;
+    v.U8(bits);
+    v.Bytes(p, (bits + 7) / 8);
+    return true;
+}
+
+// A count and that many 16-bit topology ids.
+bool MultiTopologyList(ArgReader& a, Value& v)
+{
+    uint64_t n = 0;
+    if (!a.Number(n)) return false;
+    for (uint64_t i = 0; i < n; ++i) {
+        if (!MultiTopology(a, v)) return false;
+    }
+    return true;
+}
+
+// (length, pointer): the bytes as they are.
+bool LengthThenBytes(ArgReader& a, Value& v)
+{
+    uint64_t n = 0;
+    const uint8_t* p = nullptr;
+    if (!a.Number(n) || !a.Pointer(p)) return false;
+    v.Bytes(p, n);
+    return true;
+}
+
+// (pointer, length): the bytes as they are.
+bool BytesThenLength(ArgReader& a, Value& v)
+{
+    const uint8_t* p = nullptr;
+    uint64_t n = 0;
+    if (!a.Pointer(p) || !a.Number(n)) return false;
+    v.Bytes(p, n);
+    return true;
+}
+
+bool UnregisteredSrCapability(ArgReader& a, Value& v)
+{
+    uint64_t first = 0, secondByte = 0, range = 0, pLength = 0, qLength = 0, rLength = 0;
+    const uint8_t* p = nullptr;
+    const uint8_t* sid = nullptr;
+    const uint8_t* rBytes = nullptr;
+    if (!(a.Number(first) && a.Number(secondByte) && a.Number(range) && a.Number(pLength) &&
+          (pLength == 0 || a.Pointer(p)) && a.Number(qLength) && qLength <= 4 && a.Pointer(sid) &&
+          a.Number(rLength) && (rLength == 0 || a.Pointer(rBytes)))) {
+        return false;
+    }
+    v.U8(first);
+    v.U8(secondByte);
+    v.U16(range);
+    v.U8(pLength);
+    if (pLength != 0) v.Bytes(p, pLength);
+    v.U8(1);
+    v.U8(qLength);
+    v.SidTail(Load32Host(sid), qLength);
+    if (rLength != 0) v.Bytes(rBytes, rLength);
+    return true;
+}
+
+// Flags, a reserved byte, one 3-byte range size and the SID/Label sub-TLV.
+bool SrCapabilities(ArgReader& a, Value& v)
+{
+    uint64_t flags = 0, size = 0, sidLength = 0;
+    const uint8_t* sid = nullptr;
+    if (!a.Number(flags) || !a.Number(size) || !a.Number(sidLength) || sidLength > 4 || !a.Pointer(sid)) {
+        return false;
+    }
+    v.U8(flags);
+    v.U8(0);
+    v.U24(size);
+    v.SubTlv(kLsAttrSidLabel, sidLength);
+    v.SidTail(Load32Host(sid), sidLength);
+    return true;
+}
 
 // SR ranges: n times a 3-byte range size, sub-TLV 1161 (SID/Label) of
 // length L and the last L bytes of that SID.
@@ -364,14 +408,307 @@ bool Ranges(ArgReader& a, Value& v)
     return true;
 }
 
+// Flags and a reserved 16 bits.
+bool Srv6Capabilities(ArgReader& a, Value& v)
+{
+    uint64_t flags = 0;
+    if (!a.Number(flags)) return false;
+    v.U16(flags);
+    v.U16(0);
+    return true;
+}
+
+// A bandwidth in bytes per second as an IEEE float.
+bool Bandwidth(ArgReader& a, Value& v)
+{
+    double bandwidth = 0;
+    if (!a.Real(bandwidth)) return false;
+    v.Float(bandwidth);
+    return true;
+}
+
+// Eight host-order floats, one per priority.
+bool UnreservedBandwidth(ArgReader& a, Value& v)
+{
+    const uint8_t* p = nullptr;
+    if (!a.Pointer(p)) return false;
+    for (int i = 0; i < 8; ++i) {
+        float f = 0;
+        std::memcpy(&f, p + 4 * i, 4);
+        v.Float(f);
+    }
+    return true;
+}
+
+// (length, pointer): a 2- or 4-byte metric in host order, else the bytes.
+bool IgpMetric(ArgReader& a, Value& v)
+{
+    uint64_t n = 0;
+    const uint8_t* p = nullptr;
+    if (!a.Number(n) || !a.Pointer(p)) return false;
+    if (n == 2) {
+        v.U16(Load16Host(p));
+    } else if (n == 4) {
+        v.U32(Load32Host(p));
+    } else {
+        v.Bytes(p, n);
+    }
+    return true;
+}
+
+// A count and that many host-order 32-bit values.
+bool List32(ArgReader& a, Value& v)
+{
+    uint64_t n = 0;
+    const uint8_t* p = nullptr;
+    if (!a.Number(n) || (n != 0 && !a.Pointer(p))) return false;
+    for (uint64_t i = 0; i < n; ++i) v.U32(Load32Host(p + 4 * i));
+    return true;
+}
+
+// A count and that many host-order 64-bit values.
+bool List64(ArgReader& a, Value& v)
+{
+    uint64_t n = 0;
+    const uint8_t* p = nullptr;
+    if (!a.Number(n) || (n != 0 && !a.Pointer(p))) return false;
+    for (uint64_t i = 0; i < n; ++i) v.U64(Load64Host(p + 8 * i));
+    return true;
+}
+
+bool AdjacencySid(ArgReader& a, Value& v)
+{
+    uint64_t flags = 0, weight = 0, sidLength = 0;
+    const uint8_t* sid = nullptr;
+    if (!a.Number(flags) || !a.Number(weight) || !a.Number(sidLength) || sidLength > 4 || !a.Pointer(sid)) {
+        return false;
+    }
+    v.U8(flags);
+    v.U8(weight);
+    v.U16(0);
+    v.SidTail(Load32Host(sid), sidLength);
+    return true;
+}
+
+bool LanAdjacencySid(ArgReader& a, Value& v)
+{
+    uint64_t flags = 0, weight = 0, neighbourLength = 0, sidLength = 0;
+    const uint8_t* neighbour = nullptr;
+    const uint8_t* sid = nullptr;
+    if (!a.Number(flags) || !a.Number(weight) || !a.Pointer(neighbour) || !a.Number(neighbourLength) ||
+        !a.Number(sidLength) || sidLength > 4 || !a.Pointer(sid)) {
+        return false;
+    }
+    v.U8(flags);
+    v.U8(weight);
+    v.U16(0);
+    if (neighbourLength == 6) {
+        v.Bytes(neighbour, 6);  // an IS-IS system id
+    } else {
+        v.U32(Load32Host(neighbour));  // an OSPF router id
+    }
+    v.SidTail(Load32Host(sid), sidLength);
+    return true;
+}
+
+// The End.X SID value: behaviour, flags, algorithm, weight, reserved, the
+// neighbour's system id on a LAN, then the 16-byte SID.
+bool Srv6EndXSidCommon(ArgReader& a, Value& v, bool lan)
+{
+    uint64_t flags = 0, algorithm = 0, weight = 0, behaviour = 0, reserved = 0;
+    const uint8_t* sid = nullptr;
+    const uint8_t* neighbour = nullptr;
+    if (!a.Number(flags) || !a.Number(algorithm) || !a.Number(weight) || !a.Number(behaviour) ||
+        !a.Number(reserved) || !a.Pointer(sid) || (lan && !a.Pointer(neighbour))) {
+        return false;
+    }
+    v.U16(behaviour);
+    v.U8(flags);
+    v.U8(algorithm);
+    v.U8(weight);
+    v.U8(reserved);
+    if (lan) v.Bytes(neighbour, 6);
+    v.Bytes(sid, 16);
+    return true;
+}
+
+bool Srv6EndXSid(ArgReader& a, Value& v) { return Srv6EndXSidCommon(a, v, false); }
+bool IsisSrv6LanEndXSid(ArgReader& a, Value& v) { return Srv6EndXSidCommon(a, v, true); }
+
 // The Prefix SID value: flags, algorithm, 16-bit 0, the SID in 3 bytes
 // when the V flag (0x08) says it is a label, else in 4.
-void PrefixSid(Value& v, uint64_t flags, uint64_t algorithm, uint32_t sid)
+void PrefixSidValue(Value& v, uint64_t flags, uint64_t algorithm, uint32_t sid)
 {
     v.U8(flags);
     v.U8(algorithm);
     v.U16(0);
     v.SidTail(sid, (flags & 0x08) ? 3 : 4);
+}
+
+bool PrefixSid(ArgReader& a, Value& v)
+{
+    uint64_t flags = 0, algorithm = 0, sid = 0;
+    if (!a.Number(flags) || !a.Number(algorithm) || !a.Number(sid)) return false;
+    PrefixSidValue(v, flags, algorithm, static_cast<uint32_t>(sid));
+    return true;
+}
+
+// Flags, reserved, range size and a Prefix SID sub-TLV.
+bool Range(ArgReader& a, Value& v)
+{
+    uint64_t flags = 0, size = 0, sidFlags = 0, algorithm = 0, sid = 0;
+    if (!a.Number(flags) || !a.Number(size) || !a.Number(sidFlags) || !a.Number(algorithm) || !a.Number(sid)) {
+        return false;
+    }
+    v.U8(flags);
+    v.U8(0);
+    v.U16(size);
+    v.SubTlv(kLsAttrPrefixSid, (sidFlags & 0x08) ? 7 : 8);
+    PrefixSidValue(v, sidFlags, algorithm, static_cast<uint32_t>(sid));
+    return true;
+}
+
+// Flags, algorithm, reserved 16 bits, metric.
+bool Srv6Locator(ArgReader& a, Value& v)
+{
+    uint64_t flags = 0, algorithm = 0, reserved = 0, metric = 0;
+    if (!a.Number(flags) || !a.Number(algorithm) || !a.Number(reserved) || !a.Number(metric)) return false;
+    v.U8(flags);
+    v.U8(algorithm);
+    v.U16(reserved);
+    v.U32(metric);
+    return true;
+}
+
+// (16, pointer) an IPv6 router id, (other, number) an IPv4 one.
+bool SourceRouterId(ArgReader& a, Value& v)
+{
+    uint64_t n = 0;
+    if (!a.Number(n)) return false;
+    if (n == 16) return IPv6Address(a, v);
+    return Number32(a, v);
+}
+
+// (flags, algorithm, behaviour): behaviour first on the wire.
+bool Srv6EndpointBehavior(ArgReader& a, Value& v)
+{
+    uint64_t flags = 0, algorithm = 0, behaviour = 0;
+    if (!a.Number(flags) || !a.Number(algorithm) || !a.Number(behaviour)) return false;
+    v.U16(behaviour);
+    v.U8(flags);
+    v.U8(algorithm);
+    return true;
+}
+
+// --- the code table -------------------------------------------------------------
+
+enum class ValueShape {
+    kFixed1,
+    kFixed2,
+    kFixed4,
+    kFixed8,
+    kFixed32,
+    kIPv4Address,
+    kIPv6Address,
+    kVariable,  // a length or count the caller gives
+    kNested,    // carries sub-TLVs
+};
+
+using ValueEncoder = bool (*)(ArgReader&, Value&);
+
+// Attributes are not built under a descriptor kind.
+constexpr int kAttributeRow = 0;
+
+struct TlvRow {
+    int owner;  // the descriptor kind the code is built under, or kAttributeRow
+    int code;
+    const char* name;
+    ValueShape shape;
+    ValueEncoder encode;
+};
+
+constexpr TlvRow kTlvRows[] = {
+    // Node descriptor sub-TLVs.
+    {kBgpLsNodeDescriptor, kLsDescAutonomousSystem, "Autonomous System", ValueShape::kFixed4, Number32},
+    {kBgpLsNodeDescriptor, kLsDescBgpLsIdentifier, "BGP-LS Identifier", ValueShape::kFixed4, Number32},
+    {kBgpLsNodeDescriptor, kLsDescOspfAreaId, "OSPF Area-ID", ValueShape::kFixed4, AreaIdAsHeld},
+    {kBgpLsNodeDescriptor, kLsDescIgpRouterId, "IGP Router-ID", ValueShape::kVariable, IgpRouterId},
+    // Link descriptors.
+    {kBgpLsLinkDescriptor, kLsDescLinkIdentifiers, "Link Local/Remote Identifiers", ValueShape::kFixed8,
+     NumberPair32},
+    {kBgpLsLinkDescriptor, kLsDescIPv4Interface, "IPv4 interface address", ValueShape::kIPv4Address, IPv4Address},
+    {kBgpLsLinkDescriptor, kLsDescIPv4Neighbor, "IPv4 neighbor address", ValueShape::kIPv4Address, IPv4Address},
+    {kBgpLsLinkDescriptor, kLsDescIPv6Interface, "IPv6 interface address", ValueShape::kIPv6Address, IPv6Address},
+    {kBgpLsLinkDescriptor, kLsDescIPv6Neighbor, "IPv6 neighbor address", ValueShape::kIPv6Address, IPv6Address},
+    {kBgpLsLinkDescriptor, kLsAttrMultiTopologyId, "Multi-Topology ID", ValueShape::kFixed2, MultiTopology},
+    // Prefix descriptors.
+    {kBgpLsPrefixDescriptor, kLsDescOspfRouteType, "OSPF Route Type", ValueShape::kFixed1, Number8},
+    {kBgpLsPrefixDescriptor, kLsDescIpReachability, "IP Reachability Information", ValueShape::kVariable,
+     IpReachability},
+    {kBgpLsPrefixDescriptor, kLsAttrMultiTopologyId, "Multi-Topology ID", ValueShape::kFixed2, MultiTopology},
+    // SRv6 SID descriptors.
+    {kBgpLsSRv6Descriptor, kLsAttrMultiTopologyId, "Multi-Topology ID", ValueShape::kFixed2, MultiTopology},
+    {kBgpLsSRv6Descriptor, kLsDescSrv6SidInformation, "SRv6 SID Information", ValueShape::kIPv6Address,
+     IPv6Address},
+    // Attributes.
+    {kAttributeRow, kLsAttrMultiTopologyId, "Multi-Topology ID", ValueShape::kVariable, MultiTopologyList},
+    {kAttributeRow, kLsAttrNodeMsd, "Node MSD", ValueShape::kVariable, LengthThenBytes},
+    {kAttributeRow, kLsAttrLinkMsd, "Link MSD", ValueShape::kVariable, LengthThenBytes},
+    {kAttributeRow, kLsAttrNodeFlagBits, "Node Flag Bits", ValueShape::kFixed1, Number8},
+    {kAttributeRow, kLsAttrOpaqueNode, "Opaque Node Attribute", ValueShape::kVariable, LengthThenBytes},
+    {kAttributeRow, kLsAttrNodeName, "Node Name", ValueShape::kVariable, LengthThenBytes},
+    {kAttributeRow, kLsAttrIsisAreaId, "IS-IS Area Identifier", ValueShape::kVariable, LengthThenBytes},
+    {kAttributeRow, kLsAttrIPv4LocalRouterId, "IPv4 Router-ID of Local Node", ValueShape::kIPv4Address, Number32},
+    {kAttributeRow, kLsAttrIPv6LocalRouterId, "IPv6 Router-ID of Local Node", ValueShape::kIPv6Address,
+     IPv6Address},
+    {kAttributeRow, kLsAttrIPv4RemoteRouterId, "IPv4 Router-ID of Remote Node", ValueShape::kIPv4Address, Number32},
+    {kAttributeRow, kLsAttrIPv6RemoteRouterId, "IPv6 Router-ID of Remote Node", ValueShape::kIPv6Address,
+     IPv6Address},
+    {kAttributeRow, kLsAttrUnregistered1033, "Unregistered 1033", ValueShape::kNested, UnregisteredSrCapability},
+    {kAttributeRow, kLsAttrSrCapabilities, "SR Capabilities", ValueShape::kNested, SrCapabilities},
+    {kAttributeRow, kBgpLsSRCapabilitiesRanges, "SR Capabilities (several ranges)", ValueShape::kNested, Ranges},
+    {kAttributeRow, kLsAttrSrAlgorithm, "SR Algorithm", ValueShape::kVariable, BytesThenLength},
+    {kAttributeRow, kLsAttrSrLocalBlock, "SR Local Block", ValueShape::kNested, Ranges},
+    {kAttributeRow, kLsAttrSrmsPreference, "SRMS Preference", ValueShape::kFixed1, Number8},
+    {kAttributeRow, kLsAttrSrv6Capabilities, "SRv6 Capabilities", ValueShape::kFixed4, Srv6Capabilities},
+    {kAttributeRow, kLsAttrAdministrativeGroup, "Administrative group", ValueShape::kFixed4, Number32},
+    {kAttributeRow, kLsAttrMaxLinkBandwidth, "Maximum link bandwidth", ValueShape::kFixed4, Bandwidth},
+    {kAttributeRow, kLsAttrMaxReservableBandwidth, "Max. reservable link bandwidth", ValueShape::kFixed4,
+     Bandwidth},
+    {kAttributeRow, kLsAttrUnreservedBandwidth, "Unreserved bandwidth", ValueShape::kFixed32, UnreservedBandwidth},
+    {kAttributeRow, kLsAttrTeDefaultMetric, "TE Default Metric", ValueShape::kFixed4, Number32},
+    {kAttributeRow, kLsAttrLinkProtectionType, "Link Protection Type", ValueShape::kFixed2, Number16},
+    {kAttributeRow, kLsAttrMplsProtocolMask, "MPLS Protocol Mask", ValueShape::kFixed1, Number8},
+    {kAttributeRow, kLsAttrIgpMetric, "IGP Metric", ValueShape::kVariable, IgpMetric},
+    {kAttributeRow, kLsAttrSharedRiskLinkGroup, "Shared Risk Link Group", ValueShape::kVariable, List32},
+    {kAttributeRow, kLsAttrOpaqueLink, "Opaque Link Attribute", ValueShape::kVariable, LengthThenBytes},
+    {kAttributeRow, kLsAttrLinkName, "Link Name", ValueShape::kVariable, LengthThenBytes},
+    {kAttributeRow, kLsAttrAdjacencySid, "Adjacency SID", ValueShape::kVariable, AdjacencySid},
+    {kAttributeRow, kLsAttrLanAdjacencySid, "LAN Adjacency SID", ValueShape::kVariable, LanAdjacencySid},
+    {kAttributeRow, kLsAttrSrv6EndXSid, "SRv6 End.X SID", ValueShape::kVariable, Srv6EndXSid},
+    {kAttributeRow, kLsAttrIsisSrv6LanEndXSid, "IS-IS SRv6 LAN End.X SID", ValueShape::kVariable,
+     IsisSrv6LanEndXSid},
+    {kAttributeRow, kLsAttrIgpFlags, "IGP Flags", ValueShape::kFixed1, Number8},
+    {kAttributeRow, kLsAttrIgpRouteTag, "IGP Route Tag", ValueShape::kVariable, List32},
+    {kAttributeRow, kLsAttrIgpExtendedRouteTag, "IGP Extended Route Tag", ValueShape::kVariable, List64},
+    {kAttributeRow, kLsAttrPrefixMetric, "Prefix Metric", ValueShape::kFixed4, Number32},
+    {kAttributeRow, kLsAttrOspfForwardingAddress, "OSPF Forwarding Address", ValueShape::kIPv4Address, Number32},
+    {kAttributeRow, kLsAttrOpaquePrefix, "Opaque Prefix Attribute", ValueShape::kVariable, LengthThenBytes},
+    {kAttributeRow, kLsAttrPrefixSid, "Prefix SID", ValueShape::kVariable, PrefixSid},
+    {kAttributeRow, kLsAttrRange, "Range", ValueShape::kNested, Range},
+    {kAttributeRow, kLsAttrSrv6Locator, "SRv6 Locator", ValueShape::kFixed8, Srv6Locator},
+    {kAttributeRow, kLsAttrPrefixAttributeFlags, "Prefix Attribute Flags", ValueShape::kFixed1, Number8},
+    {kAttributeRow, kLsAttrSourceRouterId, "Source Router Identifier", ValueShape::kVariable, SourceRouterId},
+    {kAttributeRow, kLsAttrSrv6EndpointBehavior, "SRv6 Endpoint Behavior", ValueShape::kFixed4,
+     Srv6EndpointBehavior},
+};
+
+const TlvRow* FindRow(int owner, uint64_t code)
+{
+    for (const TlvRow& row : kTlvRows) {
+        if (row.owner == owner && static_cast<uint64_t>(row.code) == code) return &row;
+    }
+    return nullptr;
 }
 
 [[noreturn]] void UnknownAttribute(int code)
@@ -382,221 +719,69 @@ void PrefixSid(Value& v, uint64_t flags, uint64_t algorithm, uint32_t sid)
 
 }  // namespace
 
-ov_bgp_ls_tlv* ov_nsm_bgp_ls_attrib_prepare(ov_bgp_ls_info_context* context, ov_bgp_ls_tlv*, uint32_t, int& count,
-                                            int code, ov_bgp_ls_args args)
+ov_bgp_ls_tlv* ov_nsm_bgp_ls_descriptor_prepare(ov_bgp_ls_info_context* context, ov_bgp_ls_tlv* parent,
+                                                int& count, int kind, ov_bgp_ls_args args)
 {
     ArgReader a(args);
     Value v;
-    uint64_t n1 = 0, n2 = 0, n3 = 0, n4 = 0, n5 = 0, n6 = 0;
-    const uint8_t* p = nullptr;
-    const uint8_t* q = nullptr;
-    int type = code;
-    bool ok = true;
-    switch (code) {
-    case kLsAttrMultiTopologyId:
-        ok = a.Number(n1);
-        for (uint64_t i = 0; ok && i < n1; ++i) ok = MultiTopology(a, v);
-        break;
-    case kLsAttrNodeMsd:
-    case kLsAttrLinkMsd:
-    case kLsAttrOpaqueNode:
-    case kLsAttrNodeName:
-    case kLsAttrIsisAreaId:
-    case kLsAttrOpaqueLink:
-    case kLsAttrLinkName:
-    case kLsAttrOpaquePrefix:
-        ok = a.Number(n1) && a.Pointer(p);
-        if (ok) v.Bytes(p, n1);
-        break;
-    case kLsAttrSrAlgorithm:
-        ok = a.Pointer(p) && a.Number(n1);
-        if (ok) v.Bytes(p, n1);
-        break;
-    case kLsAttrNodeFlagBits:
-    case kLsAttrSrmsPreference:
-    case kLsAttrMplsProtocolMask:
-    case kLsAttrIgpFlags:
-    case kLsAttrPrefixAttributeFlags:
-        ok = a.Number(n1);
-        v.U8(n1);
-        break;
-    case kLsAttrIPv4LocalRouterId:
-    case kLsAttrIPv4RemoteRouterId:
-    case kLsAttrAdministrativeGroup:
-    case kLsAttrTeDefaultMetric:
-    case kLsAttrPrefixMetric:
-    case kLsAttrOspfForwardingAddress:
-        ok = a.Number(n1);
-        v.U32(n1);
-        break;
-    case kLsAttrIPv6LocalRouterId:
-    case kLsAttrIPv6RemoteRouterId:
-        ok = a.Pointer(p);
-        if (ok) v.Bytes(p, 16);
-        break;
-    case kLsAttrUnregistered1033: {
-        uint64_t secondByte = 0, range = 0, pLength = 0, qLength = 0, rLength = 0;
-        const uint8_t* sid = nullptr;
-        const uint8_t* rBytes = nullptr;
-        ok = a.Number(n1) && a.Number(secondByte) && a.Number(range) && a.Number(pLength) &&
-             (pLength == 0 || a.Pointer(p)) && a.Number(qLength) && qLength <= 4 && a.Pointer(sid) &&
-             a.Number(rLength) && (rLength == 0 || a.Pointer(rBytes));
-        if (ok) {
-            v.U8(n1);
-            v.U8(secondByte);
-            v.U16(range);
-            v.U8(pLength);
-            if (pLength != 0) v.Bytes(p, pLength);
-            v.U8(1);
-            v.U8(qLength);
-            v.SidTail(Load32Host(sid), qLength);
-            if (rLength != 0) v.Bytes(rBytes, rLength);
-        }
-        break;
+    switch (kind) {
+    case kBgpLsNodeNlri:
+    case kBgpLsLinkNlri:
+    case kBgpLsIPv4PrefixNlri:
+    case kBgpLsIPv6PrefixNlri: {
+        uint64_t protocol = 0, identifier = 0;
+        if (context == nullptr || !a.Number(protocol) || !a.Number(identifier)) return nullptr;
+        v.U8(protocol);
+        v.U64(identifier);
+        context->nlris.emplace_back(NewTlv(static_cast<uint16_t>(kind), std::move(v.Get()), count));
+        return context->nlris.back().get();
     }
-    case kLsAttrSrCapabilities:
-        ok = a.Number(n1) && a.Number(n2) && a.Number(n3) && n3 <= 4 && a.Pointer(p);
-        if (ok) {
-            v.U8(n1);
-            v.U8(0);
-            v.U24(n2);
-            v.SubTlv(kLsAttrSidLabel, n3);
-            v.SidTail(Load32Host(p), n3);
-        }
-        break;
-    case kBgpLsSRCapabilitiesRanges:
-        type = kLsAttrSrCapabilities;
-        ok = Ranges(a, v);
-        break;
-    case kLsAttrSrLocalBlock:
-        ok = Ranges(a, v);
-        break;
-    case kLsAttrSrv6Capabilities:
-        ok = a.Number(n1);
-        v.U16(n1);
-        v.U16(0);
-        break;
-    case kLsAttrMaxLinkBandwidth:
-    case kLsAttrMaxReservableBandwidth: {
-        double bandwidth = 0;
-        ok = a.Real(bandwidth);
-        v.Float(bandwidth);
-        break;
-    }
-    case kLsAttrUnreservedBandwidth:
-        ok = a.Pointer(p);
-        for (int i = 0; ok && i < 8; ++i) {
-            float f = 0;
-            std::memcpy(&f, p + 4 * i, 4);
-            v.Float(f);
-        }
-        break;
-    case kLsAttrLinkProtectionType:
-        ok = a.Number(n1);
-        v.U16(n1);
-        break;
-    case kLsAttrIgpMetric:
-        ok = a.Number(n1) && a.Pointer(p);
-        if (ok) {
-            if (n1 == 2) {
-                v.U16(Load16Host(p));
-            } else if (n1 == 4) {
-                v.U32(Load32Host(p));
-            } else {
-                v.Bytes(p, n1);
-            }
-        }
-        break;
-    case kLsAttrSharedRiskLinkGroup:
-    case kLsAttrIgpRouteTag:
-        ok = a.Number(n1) && (n1 == 0 || a.Pointer(p));
-        for (uint64_t i = 0; ok && i < n1; ++i) v.U32(Load32Host(p + 4 * i));
-        break;
-    case kLsAttrIgpExtendedRouteTag:
-        ok = a.Number(n1) && (n1 == 0 || a.Pointer(p));
-        for (uint64_t i = 0; ok && i < n1; ++i) v.U64(Load64Host(p + 8 * i));
-        break;
-    case kLsAttrAdjacencySid:
-        ok = a.Number(n1) && a.Number(n2) && a.Number(n3) && n3 <= 4 && a.Pointer(p);
-        if (ok) {
-            v.U8(n1);
-            v.U8(n2);
-            v.U16(0);
-            v.SidTail(Load32Host(p), n3);
-        }
-        break;
-    case kLsAttrLanAdjacencySid:
-        ok = a.Number(n1) && a.Number(n2) && a.Pointer(q) && a.Number(n3) && a.Number(n4) && n4 <= 4 &&
-             a.Pointer(p);
-        if (ok) {
-            v.U8(n1);
-            v.U8(n2);
-            v.U16(0);
-            if (n3 == 6) {
-                v.Bytes(q, 6);  // an IS-IS system id
-            } else {
-                v.U32(Load32Host(q));  // an OSPF router id
-            }
-            v.SidTail(Load32Host(p), n4);
-        }
-        break;
-    case kLsAttrSrv6EndXSid:
-    case kLsAttrIsisSrv6LanEndXSid: {
-        const uint8_t* neighbour = nullptr;
-        ok = a.Number(n1) && a.Number(n2) && a.Number(n3) && a.Number(n4) && a.Number(n5) && a.Pointer(p) &&
-             (code == 1106 || a.Pointer(neighbour));
-        if (ok) {
-            v.U16(n4);
-            v.U8(n1);
-            v.U8(n2);
-            v.U8(n3);
-            v.U8(n5);
-            if (code == 1107) v.Bytes(neighbour, 6);
-            v.Bytes(p, 16);
-        }
-        break;
-    }
-    case kLsAttrPrefixSid:
-        ok = a.Number(n1) && a.Number(n2) && a.Number(n3);
-        if (ok) PrefixSid(v, n1, n2, static_cast<uint32_t>(n3));
-        break;
-    case kLsAttrRange:
-        ok = a.Number(n1) && a.Number(n2) && a.Number(n3) && a.Number(n4) && a.Number(n5);
-        if (ok) {
-            v.U8(n1);
-            v.U8(0);
-            v.U16(n2);
-            v.SubTlv(kLsAttrPrefixSid, (n3 & 0x08) ? 7 : 8);
-            PrefixSid(v, n3, n4, static_cast<uint32_t>(n5));
-        }
-        break;
-    case kLsAttrSrv6Locator:
-        ok = a.Number(n1) && a.Number(n2) && a.Number(n3) && a.Number(n4);
-        v.U8(n1);
-        v.U8(n2);
-        v.U16(n3);
-        v.U32(n4);
-        break;
-    case kLsAttrSourceRouterId:
-        ok = a.Number(n1);
-        if (ok && n1 == 16) {
-            ok = a.Pointer(p);
-            if (ok) v.Bytes(p, 16);
-        } else if (ok) {
-            ok = a.Number(n6);
-            v.U32(n6);
-        }
-        break;
-    case kLsAttrSrv6EndpointBehavior:
-        ok = a.Number(n1) && a.Number(n2) && a.Number(n3);
-        v.U16(n3);
-        v.U8(n1);
-        v.U8(n2);
-        break;
+    case kBgpLsLocalNode:
+    case kBgpLsRemoteNode:
+        if (parent == nullptr) return nullptr;
+        return AddChild(parent, kind == kBgpLsLocalNode ? kLsLocalNodeDescriptors : kLsRemoteNodeDescriptors, v,
+                        count);
     default:
-        UnknownAttribute(code);
+        break;
     }
-    if (!ok || context == nullptr || v.Get().size() > 0xFFFF - 4) {
+    if (parent == nullptr) return nullptr;
+    uint64_t sub = 0;
+    if (!a.Number(sub)) return nullptr;
+    const TlvRow* row = kind != kAttributeRow ? FindRow(kind, sub) : nullptr;
+    if (row == nullptr || !row->encode(a, v)) return nullptr;
+    AddChild(parent, static_cast<uint16_t>(sub), v, count);
+    return parent;
+}
+
+ov_bgp_ls_tlv* ov_nsm_bgp_ls_srv6_nlri_prepare(ov_bgp_ls_info_context* context, ov_bgp_ls_tlv*, int& count, int,
+                                               uint8_t protocolId, uint64_t identifier)
+{
+    if (context == nullptr) return nullptr;
+    Value v;
+    v.U8(protocolId);
+    v.U64(identifier);
+    context->nlris.emplace_back(NewTlv(kLsNlriSrv6Sid, std::move(v.Get()), count));
+    return context->nlris.back().get();
+}
+
+ov_bgp_ls_tlv* ov_nsm_bgp_ls_container_prepare(ov_bgp_ls_info_context*, ov_bgp_ls_tlv* parent, int& count,
+                                               uint16_t type)
+{
+    if (parent == nullptr) return nullptr;
+    Value v;
+    return AddChild(parent, type, v, count);
+}
+
+ov_bgp_ls_tlv* ov_nsm_bgp_ls_attrib_prepare(ov_bgp_ls_info_context* context, ov_bgp_ls_tlv*, uint32_t, int& count,
+                                            int code, ov_bgp_ls_args args)
+{
+    const TlvRow* row = FindRow(kAttributeRow, static_cast<uint64_t>(code));
+    if (row == nullptr) UnknownAttribute(code);
+    ArgReader a(args);
+    Value v;
+    // The several-range form goes on the wire as SR Capabilities.
+    const int type = code == kBgpLsSRCapabilitiesRanges ? kLsAttrSrCapabilities : code;
+    if (!row->encode(a, v) || context == nullptr || v.Get().size() > 0xFFFF - 4) {
         return nullptr;
     }
     context->attributes.emplace_back(NewTlv(static_cast<uint16_t>(type), std::move(v.Get()), count));
@@ -643,9 +828,10 @@ int ov_nsm_bgp_ls_tlv_encode(uint8_t*& cursor, int room, ov_bgp_ls_tlv* tlv, con
     uint8_t* start = cursor;
     EmProto_Wire::Store16(start, tlv->type);
     uint8_t* value = start + 4;
-    if (parent != nullptr && offsets != nullptr && base != nullptr && (parent->type == 256 || parent->type == 257) &&
-        (tlv->type == 512 || tlv->type == 513)) {
-        offsets[(tlv->type - 512) + 2 * (parent->type - 256)] = static_cast<uint16_t>(value - base);
+    if (parent != nullptr && offsets != nullptr && base != nullptr && (parent->type == kLsLocalNodeDescriptors || parent->type == kLsRemoteNodeDescriptors) &&
+        (tlv->type == kLsDescAutonomousSystem || tlv->type == kLsDescBgpLsIdentifier)) {
+        offsets[(tlv->type - kLsDescAutonomousSystem) + 2 * (parent->type - kLsLocalNodeDescriptors)] =
+            static_cast<uint16_t>(value - base);
     }
     if (!tlv->value.empty()) std::memcpy(value, tlv->value.data(), tlv->value.size());
     uint8_t* next = value + tlv->value.size();
@@ -672,7 +858,7 @@ int ov_nsm_bgp_ls_data_encode(uint8_t* buffer, int room, ov_bgp_ls_info_context*
     if (attributeSize + nlriSize > room || attributeSize - 4 > 0xFFFF || nlriSize - 4 > 0xFFFF) return -1;
 
     uint8_t* cursor = buffer;
-    cursor[0] = 2;
+    cursor[0] = kLsSectionAttributes;
     cursor[3] = 0;
     cursor += 4;
     int sum = 0;
@@ -687,7 +873,7 @@ int ov_nsm_bgp_ls_data_encode(uint8_t* buffer, int room, ov_bgp_ls_info_context*
     std::memset(context->offsets, 0, sizeof context->offsets);
 
     uint8_t* section = cursor;
-    section[0] = 1;
+    section[0] = kLsSectionNlris;
     section[3] = 0;
     cursor += 4;
     sum = 0;

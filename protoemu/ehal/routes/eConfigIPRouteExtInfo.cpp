@@ -8,6 +8,22 @@
 
 namespace EmProto_eHal {
 
+namespace {
+
+// The attribute block after the route: MED, local preference, origin, flags,
+// then the AS path text with its 16-bit length in front.
+constexpr size_t kMedAt = 0;
+constexpr size_t kLocalPrefAt = kMedAt + 4;
+constexpr size_t kOriginAt = kLocalPrefAt + 4;
+constexpr size_t kFlagsAt = kOriginAt + 1;
+constexpr size_t kAsPathLengthAt = kFlagsAt + 1;
+constexpr size_t kAsPathAt = kAsPathLengthAt + 2;
+// Level 2 adds a counted list of 32-bit communities after the AS path.
+constexpr size_t kCommunityCountSize = 4;
+constexpr size_t kCommunitySize = 4;
+
+}  // namespace
+
 ConfigIPRouteExtInfo& ConfigIPRouteExtInfo::operator=(const ConfigIPRouteExtInfo& other)
 {
     if (this != &other) AssignExtInfo(other);
@@ -41,8 +57,11 @@ int ConfigIPRouteExtInfo::AttributesEnd(const unsigned char* data, size_t size, 
 {
     const EmProto_Wire::EWireReader in(data, size);
     uint16_t pathLength = 0;
-    if (!in.HasAt(at, 12) || !in.PeekU16(at + 10, pathLength) || !in.HasAt(at + 12, pathLength)) return -1;
-    return static_cast<int>(at + 12 + pathLength);
+    if (!in.HasAt(at, kAsPathAt) || !in.PeekU16(at + kAsPathLengthAt, pathLength) ||
+        !in.HasAt(at + kAsPathAt, pathLength)) {
+        return -1;
+    }
+    return static_cast<int>(at + kAsPathAt + pathLength);
 }
 
 int ConfigIPRouteExtInfo::DecodeAttributes(const unsigned char* data, size_t size, size_t at)
@@ -51,18 +70,19 @@ int ConfigIPRouteExtInfo::DecodeAttributes(const unsigned char* data, size_t siz
     uint32_t med = 0, localPref = 0;
     uint8_t origin = 0, flags = 0;
     uint16_t pathLength = 0;
-    if (!in.PeekU32(at, med) || !in.PeekU32(at + 4, localPref) || !in.PeekU8(at + 8, origin) || !in.PeekU8(at + 9, flags) ||
-        !in.PeekU16(at + 10, pathLength)) {
+    if (!in.PeekU32(at + kMedAt, med) || !in.PeekU32(at + kLocalPrefAt, localPref) ||
+        !in.PeekU8(at + kOriginAt, origin) || !in.PeekU8(at + kFlagsAt, flags) ||
+        !in.PeekU16(at + kAsPathLengthAt, pathLength)) {
         return -1;
     }
-    const unsigned char* path = in.At(at + 12, pathLength);
+    const unsigned char* path = in.At(at + kAsPathAt, pathLength);
     if (!path) return -1;
     m_med = med;
     m_localPref = localPref;
     m_origin = origin;
     m_attributeFlags = flags;
     SetAsPath(path, pathLength);
-    return static_cast<int>(at + 12 + pathLength);
+    return static_cast<int>(at + kAsPathAt + pathLength);
 }
 
 int ConfigIPRouteExtInfo::Decode(const unsigned char* data, size_t size, uint16_t bits)
@@ -168,17 +188,18 @@ int ConfigIPRouteExtInfoLevel2::Decode(const unsigned char* data, size_t size, u
     if (end < 0) return -1;
     const EmProto_Wire::EWireReader in(data, size);
     uint32_t count = 0;
-    if (!in.PeekU32(static_cast<size_t>(end), count) || !in.HasAt(static_cast<size_t>(end) + 4, 4 * uint64_t{count})) {
+    if (!in.PeekU32(static_cast<size_t>(end), count) ||
+        !in.HasAt(static_cast<size_t>(end) + kCommunityCountSize, kCommunitySize * uint64_t{count})) {
         return -1;
     }
     ConfigIPRouteExtInfo::Decode(data, size, bits);
     m_communities.clear();
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t community = 0;
-        in.PeekU32(static_cast<size_t>(end) + 4 + 4 * size_t{i}, community);
+        in.PeekU32(static_cast<size_t>(end) + kCommunityCountSize + kCommunitySize * size_t{i}, community);
         m_communities.push_back(community);
     }
-    return static_cast<int>(static_cast<size_t>(end) + 4 + 4 * size_t{count});
+    return static_cast<int>(static_cast<size_t>(end) + kCommunityCountSize + kCommunitySize * size_t{count});
 }
 
 void ConfigIPRouteExtInfoLevel2::SerializeOut(EmProto_EArchive& ar) const

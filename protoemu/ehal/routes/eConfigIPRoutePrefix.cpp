@@ -9,6 +9,41 @@ namespace {
 
 const char* const kSep = ", ";
 
+// Field offsets of the route blob. Every form but the VPLS auto-discovery
+// one starts with the 16-bit next-hop length; offsets named "...Base" are
+// followed by the next hop, so its length is added to them.
+constexpr size_t kNextHopLengthSize = 2;
+constexpr size_t kNextHopAt = kNextHopLengthSize;
+// Labeled forms: the 3-byte label (RFC 3107) before the next hop; VPN forms
+// put the route distinguisher between the two and a counted set of 32-bit
+// values after the next hop.
+constexpr size_t kLabelAt = kNextHopLengthSize;
+constexpr size_t kLabelSize = 3;
+constexpr size_t kLabeledNextHopAt = kLabelAt + kLabelSize;
+constexpr size_t kRdSize = 8;
+constexpr size_t kVpnRdAt = kLabelAt + kLabelSize;
+constexpr size_t kVpnNextHopAt = kVpnRdAt + kRdSize;
+constexpr size_t kCountSize = 4;
+constexpr size_t kValueSize = 4;
+// VPLS: route distinguisher, label block, then the next hop and what follows it.
+constexpr size_t kVplsRdAt = kNextHopLengthSize;
+constexpr size_t kVplsBlockOffsetAt = kVplsRdAt + kRdSize;
+constexpr size_t kVplsBlockSizeAt = kVplsBlockOffsetAt + 2;
+constexpr size_t kVplsLabelBaseAt = kVplsBlockSizeAt + 2;
+constexpr size_t kVplsControlFlagsBase = kVplsLabelBaseAt + 4;
+constexpr size_t kVplsLabelMapCountBase = kVplsControlFlagsBase + 4;
+constexpr size_t kVplsLabelMapBase = kVplsLabelMapCountBase + kCountSize;
+constexpr size_t kVplsLabelMapEntrySize = 8;  // 32-bit key, 32-bit label
+// VPLS auto-discovery: no next-hop length in front.
+constexpr size_t kAdRdAt = 0;
+constexpr size_t kAdRouteTargetAt = kAdRdAt + kRdSize;
+constexpr size_t kAdVplsIdTypeAt = kAdRouteTargetAt + 8;
+constexpr size_t kAdVplsIdValueAt = kAdVplsIdTypeAt + 2;
+constexpr size_t kAdVsiRdAt = kAdVplsIdValueAt + 6;
+constexpr size_t kAdVsiNumberAt = kAdVsiRdAt + kRdSize;
+constexpr size_t kAdRemotePeAt = kAdVsiNumberAt + 8;
+constexpr size_t kAdMatchingFlagsAt = kAdRemotePeAt + 4;
+
 bool IsVpn(uint8_t safi)
 {
     return safi == EmProto_ConfigIPRoutePrefix::kSafiLabeledVpn || safi == EmProto_ConfigIPRoutePrefix::kSafiVpnMulticast;
@@ -86,8 +121,8 @@ bool EmProto_ConfigIPRoutePrefix::DecodeRouteDistinguisher(size_t offset, EVPN::
 bool EmProto_ConfigIPRoutePrefix::GetRouteDistinguisher(EVPN::ConfigRouteDistinguisher& out, uint16_t /*afi*/,
                                                         uint8_t safi, int flag) const
 {
-    if (IsVpn(safi)) return DecodeRouteDistinguisher(5, out);
-    if (safi == kSafiVpls) return DecodeRouteDistinguisher(flag == 1 ? 0 : 2, out);
+    if (IsVpn(safi)) return DecodeRouteDistinguisher(kVpnRdAt, out);
+    if (safi == kSafiVpls) return DecodeRouteDistinguisher(flag == 1 ? kAdRdAt : kVplsRdAt, out);
     return false;
 }
 
@@ -107,32 +142,30 @@ bool EmProto_ConfigIPRoutePrefix::GetPrefix(EmProto_EIPAddress* out, uint16_t& l
     const uint64_t l = NextHopLength();
     const bool nextHopKnown = l == 4 || l == 16;
     int64_t bits = m_prefixLength;
-    uint64_t start = 2;
+    uint64_t start = kNextHopLengthSize;
     switch (safi) {
     case kSafiUnicast:
     case kSafiMulticast:
-        if (m_route.GetSize() < 2 || !nextHopKnown) return false;
-        start = 2 + l;
-        bits -= 16 + 8 * static_cast<int64_t>(l);
+        if (m_route.GetSize() < kNextHopLengthSize || !nextHopKnown) return false;
+        start = kNextHopAt + l;
         break;
     case kSafiLabeled:
         if (!nextHopKnown) return false;
-        start = 5 + l;
-        bits -= 16 + 24 + 8 * static_cast<int64_t>(l);
+        start = kLabeledNextHopAt + l;
         break;
     case kSafiLabeledVpn:
     case kSafiVpnMulticast: {
         if (!nextHopKnown) return false;
         uint32_t count = 0;
-        if (!in.PeekU32(13 + l, count)) return false;
-        start = 17 + l + 4 * uint64_t{count};
-        bits -= 16 + 24 + 64 + 8 * static_cast<int64_t>(l) + 32 + 32 * static_cast<int64_t>(count);
+        if (!in.PeekU32(kVpnNextHopAt + l, count)) return false;
+        start = kVpnNextHopAt + l + kCountSize + kValueSize * uint64_t{count};
         break;
     }
     default:
-        bits -= 16;
         break;
     }
+    // The prefix length counts every byte in front of the prefix too.
+    bits -= 8 * static_cast<int64_t>(start);
     if (bits < 0 || bits > static_cast<int64_t>(8 * EmProto_EIPAddress::LengthOf(family))) return false;
     const size_t bytes = static_cast<size_t>((bits + 7) / 8);
     if (start > m_route.GetSize()) return false;
@@ -175,7 +208,7 @@ bool EmProto_ConfigIPRoutePrefix::GetNextHop(EmProto_EIPAddress& out, uint16_t /
 uint32_t EmProto_ConfigIPRoutePrefix::GetLabel(uint16_t /*afi*/, uint8_t safi) const
 {
     if (!HasLabel(safi)) return kNoLabel;
-    const unsigned char* p = EmProto_Wire::EWireReader(m_route).At(2, 3);
+    const unsigned char* p = EmProto_Wire::EWireReader(m_route).At(kLabelAt, kLabelSize);
     if (!p) return kNoLabel;
     // The 3-byte label field of RFC 3107: label in the top 20 bits.
     return (uint32_t{p[0]} << 12) | (uint32_t{p[1]} << 4) | (p[2] >> 4);
@@ -183,7 +216,7 @@ uint32_t EmProto_ConfigIPRoutePrefix::GetLabel(uint16_t /*afi*/, uint8_t safi) c
 
 bool EmProto_ConfigIPRoutePrefix::GetL2ControlFlags(uint16_t& out) const
 {
-    return EmProto_Wire::EWireReader(m_route).PeekU16(18 + size_t{NextHopLength()}, out);
+    return EmProto_Wire::EWireReader(m_route).PeekU16(kVplsControlFlagsBase + size_t{NextHopLength()}, out);
 }
 
 bool EmProto_ConfigIPRoutePrefix::GetControlFlags(uint16_t& out, uint8_t safi) const
@@ -205,17 +238,17 @@ bool EmProto_ConfigIPRoutePrefix::IsSequencedDeliveryEnabled(uint8_t safi) const
 
 bool EmProto_ConfigIPRoutePrefix::GetBlockOffset(uint16_t& out, uint8_t safi) const
 {
-    return safi == kSafiVpls && EmProto_Wire::EWireReader(m_route).PeekU16(10, out);
+    return safi == kSafiVpls && EmProto_Wire::EWireReader(m_route).PeekU16(kVplsBlockOffsetAt, out);
 }
 
 bool EmProto_ConfigIPRoutePrefix::GetBlockSize(uint16_t& out, uint8_t safi) const
 {
-    return safi == kSafiVpls && EmProto_Wire::EWireReader(m_route).PeekU16(12, out);
+    return safi == kSafiVpls && EmProto_Wire::EWireReader(m_route).PeekU16(kVplsBlockSizeAt, out);
 }
 
 bool EmProto_ConfigIPRoutePrefix::GetLabelBase(uint32_t& out, uint8_t safi) const
 {
-    return safi == kSafiVpls && EmProto_Wire::EWireReader(m_route).PeekU32(14, out);
+    return safi == kSafiVpls && EmProto_Wire::EWireReader(m_route).PeekU32(kVplsLabelBaseAt, out);
 }
 
 bool EmProto_ConfigIPRoutePrefix::GetSiteId(uint16_t& out, uint8_t safi) const
@@ -224,8 +257,8 @@ bool EmProto_ConfigIPRoutePrefix::GetSiteId(uint16_t& out, uint8_t safi) const
     const EmProto_Wire::EWireReader in(m_route);
     const size_t l = NextHopLength();
     uint32_t count = 0, word = 0;
-    if (!in.PeekU32(22 + l, count)) return false;
-    const uint64_t at = 26 + l + 8 * uint64_t{count};
+    if (!in.PeekU32(kVplsLabelMapCountBase + l, count)) return false;
+    const uint64_t at = kVplsLabelMapBase + l + kVplsLabelMapEntrySize * uint64_t{count};
     if (at > m_route.GetSize() || !in.PeekU32(static_cast<size_t>(at), word)) return false;
     out = static_cast<uint16_t>(word);
     return true;
@@ -236,19 +269,19 @@ bool EmProto_ConfigIPRoutePrefix::GetVplsId(EVPLSId& out, uint16_t /*afi*/, uint
     if (!IsAutoDiscovery(safi, flag)) return false;
     const EmProto_Wire::EWireReader in(m_route);
     uint8_t type = 0;
-    if (!in.PeekU8(16, type)) return false;
+    if (!in.PeekU8(kAdVplsIdTypeAt, type)) return false;
     EVPLSId id;
     id.SetType(type);
     if (type == 0) {
         uint16_t assigned = 0;
         uint32_t second = 0;
-        if (!in.PeekU16(18, assigned) || !in.PeekU32(20, second)) return false;
+        if (!in.PeekU16(kAdVplsIdValueAt, assigned) || !in.PeekU32(kAdVplsIdValueAt + 2, second)) return false;
         id.SetAssignedNumber(assigned);
         id.SetSecondNumber(second);
     } else if (type == 1) {
-        const unsigned char* address = in.At(18, 4);
+        const unsigned char* address = in.At(kAdVplsIdValueAt, 4);
         uint16_t second = 0;
-        if (!address || !in.PeekU16(22, second)) return false;
+        if (!address || !in.PeekU16(kAdVplsIdValueAt + 4, second)) return false;
         id.SetIpAddress(EmProto_EIPAddress(address, EmProto_EIPAddress::kFamilyIPv4));
         id.SetSecondNumber(second);
     }
@@ -262,7 +295,9 @@ bool EmProto_ConfigIPRoutePrefix::GetVsiId(EVPN::ConfigRouteDistinguisher& rd, u
     if (!IsAutoDiscovery(safi, flag)) return false;
     EVPN::ConfigRouteDistinguisher value;
     uint32_t n = 0;
-    if (!DecodeRouteDistinguisher(24, value) || !EmProto_Wire::EWireReader(m_route).PeekU32(32, n)) return false;
+    if (!DecodeRouteDistinguisher(kAdVsiRdAt, value) || !EmProto_Wire::EWireReader(m_route).PeekU32(kAdVsiNumberAt, n)) {
+        return false;
+    }
     rd = value;
     number = n;
     return true;
@@ -272,7 +307,7 @@ bool EmProto_ConfigIPRoutePrefix::GetRemotePE(EmProto_EIPAddress& out, uint16_t 
                                               int flag) const
 {
     if (!IsAutoDiscovery(safi, flag)) return false;
-    const unsigned char* p = EmProto_Wire::EWireReader(m_route).At(40, 4);
+    const unsigned char* p = EmProto_Wire::EWireReader(m_route).At(kAdRemotePeAt, 4);
     if (!p) return false;
     out = EmProto_EIPAddress(p, EmProto_EIPAddress::kFamilyIPv4);
     return true;
@@ -281,7 +316,7 @@ bool EmProto_ConfigIPRoutePrefix::GetRemotePE(EmProto_EIPAddress& out, uint16_t 
 bool EmProto_ConfigIPRoutePrefix::IsMatchingVpls(bool& out, uint16_t /*afi*/, uint8_t safi, int flag) const
 {
     uint8_t byte = 0;
-    if (!IsAutoDiscovery(safi, flag) || !EmProto_Wire::EWireReader(m_route).PeekU8(44, byte)) return false;
+    if (!IsAutoDiscovery(safi, flag) || !EmProto_Wire::EWireReader(m_route).PeekU8(kAdMatchingFlagsAt, byte)) return false;
     out = (byte & 1) != 0;
     return true;
 }
@@ -289,7 +324,7 @@ bool EmProto_ConfigIPRoutePrefix::IsMatchingVpls(bool& out, uint16_t /*afi*/, ui
 bool EmProto_ConfigIPRoutePrefix::GetRouteTarget(EVPN::ConfigRouteDistinguisher& out, uint16_t /*afi*/,
                                                  uint8_t safi, int flag) const
 {
-    return IsAutoDiscovery(safi, flag) && ::DecodeRouteTarget(m_route, 8, out);
+    return IsAutoDiscovery(safi, flag) && ::DecodeRouteTarget(m_route, kAdRouteTargetAt, out);
 }
 
 bool EmProto_ConfigIPRoutePrefix::GetMVPNRouteType(uint8_t safi, uint8_t& out) const
@@ -324,14 +359,14 @@ bool EmProto_ConfigIPRoutePrefix::LoadValueSet(uint16_t /*afi*/, uint8_t safi)
     if (!IsVpn(safi)) return false;
     if (!m_valueSet.empty()) return true;
     const uint16_t l = NextHopLength();
-    if (m_route.GetSize() < 2 || (l != 4 && l != 16)) return false;
+    if (m_route.GetSize() < kNextHopLengthSize || (l != 4 && l != 16)) return false;
     const EmProto_Wire::EWireReader in(m_route);
-    const size_t countAt = 13 + size_t{l};
+    const size_t countAt = kVpnNextHopAt + size_t{l};
     uint32_t count = 0;
-    if (m_route.GetSize() <= countAt + 4 || !in.PeekU32(countAt, count)) return true;
+    if (m_route.GetSize() <= countAt + kCountSize || !in.PeekU32(countAt, count)) return true;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t value = 0;
-        if (!in.PeekU32(countAt + 4 + 4 * size_t{i}, value)) break;
+        if (!in.PeekU32(countAt + kCountSize + kValueSize * size_t{i}, value)) break;
         m_valueSet.insert(value);
     }
     return true;
@@ -342,16 +377,16 @@ bool EmProto_ConfigIPRoutePrefix::LoadLabelMap(uint16_t /*afi*/, uint8_t safi)
     if (safi != kSafiVpls) return false;
     if (!m_labelMap.empty()) return true;
     const uint16_t l = NextHopLength();
-    if (m_route.GetSize() < 2 || (l != 4 && l != 16)) return false;
+    if (m_route.GetSize() < kNextHopLengthSize || (l != 4 && l != 16)) return false;
     const EmProto_Wire::EWireReader in(m_route);
     uint32_t count = 0;
-    if (!in.PeekU32(22 + size_t{l}, count)) return false;
-    const size_t first = 26 + size_t{l};
-    if (!in.HasAt(first, 8 * uint64_t{count})) return false;
+    if (!in.PeekU32(kVplsLabelMapCountBase + size_t{l}, count)) return false;
+    const size_t first = kVplsLabelMapBase + size_t{l};
+    if (!in.HasAt(first, kVplsLabelMapEntrySize * uint64_t{count})) return false;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t key = 0, label = 0;
-        in.PeekU32(first + 8 * size_t{i}, key);
-        in.PeekU32(first + 8 * size_t{i} + 4, label);
+        in.PeekU32(first + kVplsLabelMapEntrySize * size_t{i}, key);
+        in.PeekU32(first + kVplsLabelMapEntrySize * size_t{i} + 4, label);
         m_labelMap[key] = label;
     }
     return true;
