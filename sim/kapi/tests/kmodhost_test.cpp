@@ -183,8 +183,17 @@ TEST(KmodHost, SecondIoctlOnTheDeviceIsBusy)
         uint32_t ms = 1500;
         std::vector<uint8_t> data(4);
         memcpy(data.data(), &ms, 4);
-        auto hold = Block(4, data);
-        EXPECT_EQ(kdev_ioctl(a, 8, hold.data(), hold.size()), 0);
+        // The other descriptor's short ioctls may hold the device for a
+        // moment first; then this one is the busy one and tries again.
+        int rc;
+        bool again;
+        do {
+            auto hold = Block(4, data);
+            rc = kdev_ioctl(a, 8, hold.data(), hold.size());
+            again = rc == -1 && errno == EBUSY;
+            if (again) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (again);
+        EXPECT_EQ(rc, 0);
         held_done = true;
     });
     bool busy = false;
