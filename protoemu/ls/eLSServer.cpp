@@ -340,17 +340,17 @@ bool ELSServer::ApplyConfigEvent(const ESingleCommand& command, Event* result, E
         applied = true;
     } else {
         switch (command.GetType()) {
-        case kCommandReplace: applied = ApplyModifyEvent(command, event); break;
+        case kCommandReplace: applied = ApplyReplaceCommand(command, event); break;
         case kCommandEnable:
-        case kCommandDisable: applied = ApplyEnableEvent(command, event); break;
+        case kCommandDisable: applied = ApplyEnableCommand(command, event); break;
         case kCommandAdd: {
             EmProto_EMultiComponentId ids;
-            applied = ApplyAddEvent(command, event, &ids);
+            applied = ApplyAddCommand(command, event, &ids);
             if (created) *created = ids;
             break;
         }
-        case kCommandRemove: applied = ApplyDeleteEvent(command, event); break;
-        case kCommandEdit: applied = ApplyEditEvent(command, event); break;
+        case kCommandRemove: applied = ApplyRemoveCommand(command, event); break;
+        case kCommandEdit: applied = ApplyEditCommand(command, event); break;
         default: break;
         }
     }

@@ -284,40 +284,7 @@ bool EOSPFServer::CollectSRMappingServerMappings(const EmProto_EMultiComponentId
 
 // --- commands ---------------------------------------------------------------------------
 
-bool EOSPFServer::ApplyConfigEvent(const ESingleCommand& command, EmProto_EMultiComponentId* created)
-{
-    return ApplyConfigEvent(command, nullptr, created);
-}
-
-bool EOSPFServer::ApplyConfigEvent(const ESingleCommand& command, Event* result, EmProto_EMultiComponentId* created)
-{
-    Event event;
-    event.SetServer(this);
-    event.SetCommandType(command.GetType());
-    bool applied = false;
-    if (NamesServer(command.GetMultiComponentId()) && ApplyToServer(command, event)) {
-        applied = true;
-    } else {
-        switch (command.GetType()) {
-        case kCommandReplace: applied = ApplyReplace(command, event); break;
-        case kCommandEnable:
-        case kCommandDisable: applied = ApplyEnable(command, event); break;
-        case kCommandAdd: {
-            EmProto_EMultiComponentId ids;
-            applied = ApplyAdd(command, event, &ids);
-            if (created) *created = ids;
-            break;
-        }
-        case kCommandRemove: applied = ApplyRemove(command, event); break;
-        case kCommandEdit: applied = ApplyModify(command, event); break;
-        default: break;
-        }
-    }
-    if (result) *result = event;
-    return applied;
-}
-
-bool EOSPFServer::ApplyReplace(const ESingleCommand& command, Event& event)
+bool EOSPFServer::ApplyReplaceCommand(const ESingleCommand& command, Event& event)
 {
     const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
     const std::vector<uint32_t> children = ids.GetIds();
@@ -347,7 +314,7 @@ bool EOSPFServer::ApplyReplace(const ESingleCommand& command, Event& event)
     return true;
 }
 
-bool EOSPFServer::ApplyEnable(const ESingleCommand& command, Event& event)
+bool EOSPFServer::ApplyEnableCommand(const ESingleCommand& command, Event& event)
 {
     const bool enabled = command.GetType() == kCommandEnable;
     const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
@@ -369,7 +336,7 @@ bool EOSPFServer::ApplyEnable(const ESingleCommand& command, Event& event)
     return true;
 }
 
-bool EOSPFServer::ApplyAdd(const ESingleCommand& command, Event& event, EmProto_EMultiComponentId* created)
+bool EOSPFServer::ApplyAddCommand(const ESingleCommand& command, Event& event, EmProto_EMultiComponentId* created)
 {
     const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
     std::vector<uint32_t> parent;
@@ -418,7 +385,7 @@ bool EOSPFServer::ApplyAdd(const ESingleCommand& command, Event& event, EmProto_
     return ApplyAddEvent(command, event, created);
 }
 
-bool EOSPFServer::ApplyRemove(const ESingleCommand& command, Event& event)
+bool EOSPFServer::ApplyRemoveCommand(const ESingleCommand& command, Event& event)
 {
     const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
     std::vector<uint32_t> parent;
@@ -485,7 +452,7 @@ bool EOSPFServer::ApplyInterfaceAccessorEdit(const ESingleCommand& command)
     return accessor.ProcessEdit(path.begin(), path.end(), ar);
 }
 
-bool EOSPFServer::ApplyModify(const ESingleCommand& command, Event& event)
+bool EOSPFServer::ApplyEditCommand(const ESingleCommand& command, Event& event)
 {
     const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
     const std::vector<uint32_t>& path = command.GetPath();

@@ -118,6 +118,17 @@ public:
     ELSInterface* StepInterface(ELSInterfaceList* list, const Path& path, unsigned& cursor);
     ELSRouteRange* StepRouteRange(ELSRouteRangeList* list, const Path& path, unsigned& cursor);
 
+    // One applier per command type, called by ApplyConfigEvent; a protocol's
+    // server overrides those it applies its own way and falls back on these.
+    virtual bool ApplyReplaceCommand(const ESingleCommand& command, Event& event) { return ApplyModifyEvent(command, event); }
+    virtual bool ApplyEnableCommand(const ESingleCommand& command, Event& event) { return ApplyEnableEvent(command, event); }
+    virtual bool ApplyAddCommand(const ESingleCommand& command, Event& event, EmProto_EMultiComponentId* created)
+    {
+        return ApplyAddEvent(command, event, created);
+    }
+    virtual bool ApplyRemoveCommand(const ESingleCommand& command, Event& event) { return ApplyDeleteEvent(command, event); }
+    virtual bool ApplyEditCommand(const ESingleCommand& command, Event& event) { return ApplyEditEvent(command, event); }
+
     // The appliers that derived servers fall back to.
     bool ApplyToServer(const ESingleCommand& command, Event& event);
     bool ApplyModifyEvent(const ESingleCommand& command, Event& event);

@@ -39,8 +39,6 @@ public:
     void Assign(const ELSServer& other) override;
     void SerializeOut(EmProto_EArchive& ar) const override;
     void SerializeIn(EmProto_EArchive& ar) override;
-    bool ApplyConfigEvent(const ESingleCommand& command, EmProto_EMultiComponentId* created) override;
-    bool ApplyConfigEvent(const ESingleCommand& command, Event* result, EmProto_EMultiComponentId* created) override;
     const std::string& GetName() const override;
 
     uint16_t GetBierSubTlvType() const { return m_bierSubTlvType; }
@@ -86,11 +84,11 @@ public:
     bool ApplyServerEdit(const std::vector<uint32_t>& path, EmProto_EArchive& ar);
 
 private:
-    bool ApplyReplace(const ESingleCommand& command, Event& event);
-    bool ApplyEnable(const ESingleCommand& command, Event& event);
-    bool ApplyAdd(const ESingleCommand& command, Event& event, EmProto_EMultiComponentId* created);
-    bool ApplyRemove(const ESingleCommand& command, Event& event);
-    bool ApplyModify(const ESingleCommand& command, Event& event);
+    bool ApplyReplaceCommand(const ESingleCommand& command, Event& event) override;
+    bool ApplyEnableCommand(const ESingleCommand& command, Event& event) override;
+    bool ApplyAddCommand(const ESingleCommand& command, Event& event, EmProto_EMultiComponentId* created) override;
+    bool ApplyRemoveCommand(const ESingleCommand& command, Event& event) override;
+    bool ApplyEditCommand(const ESingleCommand& command, Event& event) override;
     bool ApplyInterfaceAccessorEdit(const ESingleCommand& command);
     void ResetOwn();
 
