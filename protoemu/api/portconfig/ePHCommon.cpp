@@ -54,6 +54,17 @@ const char* ParseConfigChunkHeader(int32_t& length, const uint8_t*& data)
     return name;
 }
 
+void SendHandlerChunk(PHCommonBase& handler, ProtocolConfig::PortCommon& common, void* hostContext, int32_t hostHandle)
+{
+    EmProto_EBlob chunk;
+    handler.GetConfigChunk(common, chunk);
+    DllApi::ConfigChunkRecord record;
+    record.hostHandle = hostHandle;
+    record.byteCount = chunk.GetSize();
+    record.data = chunk.GetData();
+    DllApi::ChassisApi::Instance().SendConfigChunk(hostContext, record);
+}
+
 uint8_t GetActiveState(PHCommonBase& handler, ProtocolConfig::PortCommon& common)
 {
     StatusRecord status;
@@ -90,13 +101,7 @@ void PHOwnerCommonHandler::SendDownConfig(ProtocolConfig::PortCommon&, std::list
 
 void PHOwnerCommonHandler::SendConfigChunk(ProtocolConfig::PortCommon& common, void* hostContext, int32_t hostHandle)
 {
-    EmProto_EBlob chunk;
-    GetConfigChunk(common, chunk);
-    DllApi::ConfigChunkRecord record;
-    record.hostHandle = hostHandle;
-    record.byteCount = chunk.GetSize();
-    record.data = chunk.GetData();
-    DllApi::ChassisApi::Instance().SendConfigChunk(hostContext, record);
+    SendHandlerChunk(*this, common, hostContext, hostHandle);
 }
 
 void PHOwnerCommonHandler::GetConfigChunk(ProtocolConfig::PortCommon& common, EmProto_EBlob& chunk)

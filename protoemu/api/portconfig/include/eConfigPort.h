@@ -99,6 +99,13 @@ public:
     ePIMSM::EPIMSMServer* GetPIMSMRoot() const { return m_roots.pimsm; }
     EOSPF3Server* GetOSPF3Root() const { return m_roots.ospf3; }
     const Roots& GetRoots() const { return m_roots; }
+    EIGMPv3Server* GetIGMPv3Root() const { return m_roots.igmp; }
+
+    // Collects the requirements of BGP, RSVP-TE, IS-IS, OSPF, RIP, LDP and
+    // RIPng, in this order, and publishes them as one list.
+    void ReportInterfaceRequirements(int32_t hostHandle);
+    // The same for the multicast root alone.
+    void ReportIgmpInterfaceRequirements(int32_t hostHandle);
 
 private:
     Roots m_roots;

@@ -128,6 +128,9 @@ void BuildConfigChunk(const char* name, const EmProto_EArchive& body, EmProto_EB
 // both.
 const char* ParseConfigChunkHeader(int32_t& length, const uint8_t*& data);
 const char* GetConfigChunkName(int32_t length, const uint8_t* data);
+// Builds the handler's chunk (GetConfigChunk) and hands it to the host.
+void SendHandlerChunk(PHCommonBase& handler, ProtocolConfig::PortCommon& common, void* hostContext,
+                      int32_t hostHandle);
 
 uint8_t GetActiveState(PHCommonBase& handler, ProtocolConfig::PortCommon& common);
 uint8_t HasStatistics(PHCommonBase& handler, ProtocolConfig::PortCommon& common);
