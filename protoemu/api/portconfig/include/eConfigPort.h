@@ -23,6 +23,8 @@
 #include "eProtocolOwner.h"
 #include "eProtocolRoots.h"
 
+class CInterfaceRequirementsLink;
+class EmProto_ECommandLog;
 namespace EmProto_eHal {
 class EmProto_EMessage;
 class EmProto_EGlobalMessage;
@@ -106,6 +108,10 @@ public:
     void ReportInterfaceRequirements(int32_t hostHandle);
     // The same for the multicast root alone.
     void ReportIgmpInterfaceRequirements(int32_t hostHandle);
+    // Binds the object a link request names to its interface: builds the
+    // commands, applies them to the root held here and leaves them in `log`
+    // (its previous content replaced) under the protocol's `tableName`.
+    void ApplyInterfaceLink(const CInterfaceRequirementsLink& link, EmProto_ECommandLog& log, std::string& tableName);
 
 private:
     Roots m_roots;
