@@ -74,14 +74,16 @@ constexpr char kIgmpName[] = "IGMP";
 constexpr char kPortOwnershipName[] = "EPORT";
 
 // Debug memory: blocks of 0x104000 bytes, reported as MB; at most 1000
-// blocks, and one request may not ask for more than the cap.
+// blocks, and never more than the cap held in all (a client message must
+// not be able to exhaust the port's memory).
 constexpr size_t kDebugBlockUnit = 0x104000;
 constexpr size_t kDebugBlockSlots = 1000;
-constexpr uint32_t kDebugBlockMaxUnits = 64;
+constexpr uint64_t kDebugMemoryMaxUnits = 256;
 
 struct DebugBlocks {
-    std::mutex lock;  // guards blocks
+    std::mutex lock;  // guards every field below
     std::vector<std::unique_ptr<char[]>> blocks;
+    uint64_t unitsHeld = 0;
     bool tableExists = false;
 };
 
@@ -223,9 +225,9 @@ void DebugMemoryMessage(const EmProto_eHal::EmProto_EGlobalMessage& message)
     const std::string mb = std::to_string(size);
     if (allocate) {
         if (size == 0 || table.blocks.size() >= kDebugBlockSlots) return;
-        if (size > kDebugBlockMaxUnits) {
+        if (table.unitsHeld + size > kDebugMemoryMaxUnits) {
             LibraryLog("##### AllocOvServerMemory_ForDebug  --  " + mb + " MB refused, more than " +
-                       std::to_string(kDebugBlockMaxUnits) + " MB per request #####");
+                       std::to_string(kDebugMemoryMaxUnits) + " MB would be held #####");
             return;
         }
         try {
@@ -234,6 +236,7 @@ void DebugMemoryMessage(const EmProto_eHal::EmProto_EGlobalMessage& message)
                 table.tableExists = true;
             }
             table.blocks.emplace_back(new char[size * kDebugBlockUnit]);
+            table.unitsHeld += size;
             LibraryLog("##### AllocOvServerMemory_ForDebug  --  " + mb + " MB allocated #####");
         } catch (const std::exception& e) {
             LibraryLog("##### AllocOvServerMemory_ForDebug, Exception while trying to allocate  --  " + mb +
@@ -247,6 +250,7 @@ void DebugMemoryMessage(const EmProto_eHal::EmProto_EGlobalMessage& message)
     if (!table.tableExists) return;
     table.blocks.clear();
     table.blocks.shrink_to_fit();
+    table.unitsHeld = 0;
     table.tableExists = false;
     LibraryLog("##### AllocOvServerMemory_ForDebug  --  deleted all allocated memory #####");
 }

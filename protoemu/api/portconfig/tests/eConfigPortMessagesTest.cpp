@@ -288,11 +288,14 @@ TEST_F(PortMessages, DebugMemoryIsCappedAndFreed)
     EXPECT_EQ(0, port.ProcessGlobalMessage(client, request(true, 4000000000u)));
     EXPECT_EQ(2u, host->libraryLog.size());
     EXPECT_NE(std::string::npos, host->libraryLog.back().find("refused"));
+    // The cap counts what is held already.
+    EXPECT_EQ(0, port.ProcessGlobalMessage(client, request(true, 256)));
+    EXPECT_NE(std::string::npos, host->libraryLog.back().find("refused"));
     EXPECT_EQ(0, port.ProcessGlobalMessage(client, request(false, 0)));
     EXPECT_EQ("##### AllocOvServerMemory_ForDebug  --  deleted all allocated memory #####", host->libraryLog.back());
     // Nothing held: a second free logs nothing.
     EXPECT_EQ(0, port.ProcessGlobalMessage(client, request(false, 0)));
-    EXPECT_EQ(3u, host->libraryLog.size());
+    EXPECT_EQ(4u, host->libraryLog.size());
 }
 
 TEST_F(PortMessages, SimpleTypes)
