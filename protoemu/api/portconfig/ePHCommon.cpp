@@ -5,6 +5,7 @@
 #include "eArchive.h"
 #include "eChassisApi.h"
 #include "eConfigPort.h"
+#include "eInterfaceRequirements.h"
 
 namespace ProtocolHandler {
 
@@ -84,11 +85,12 @@ uint8_t HasStatistics(PHCommonBase& handler, ProtocolConfig::PortCommon& common)
 // --- owner-backed common handler ------------------------------------------------------
 
 PHOwnerCommonHandler::PHOwnerCommonHandler(std::string name, bool alwaysStatistics, std::vector<int32_t> statIndices,
-                                           bool reportsActive)
+                                           bool reportsActive, RequirementCollector collector)
     : m_name(std::move(name)),
       m_alwaysStatistics(alwaysStatistics),
       m_statIndices(std::move(statIndices)),
-      m_reportsActive(reportsActive)
+      m_reportsActive(reportsActive),
+      m_collector(collector)
 {
 }
 
@@ -132,7 +134,12 @@ void PHOwnerCommonHandler::Clear(ProtocolConfig::PortCommon& common)
     if (ProtocolConfig::Owner* owner = OwnerOf(common)) owner->ResetRoot();
 }
 
-void PHOwnerCommonHandler::SendInterfaceRequirements(ProtocolConfig::PortCommon&, int32_t) {}
+void PHOwnerCommonHandler::SendInterfaceRequirements(ProtocolConfig::PortCommon& common, int32_t hostHandle)
+{
+    CInterfaceRequirementsList list(hostHandle);
+    if (m_collector != nullptr) m_collector(common, list);
+    PublishInterfaceRequirements(list);
+}
 void PHOwnerCommonHandler::Initialize(ProtocolConfig::PortCommon&) {}
 
 void PHOwnerCommonHandler::GetStatus(StatusRecord& status)

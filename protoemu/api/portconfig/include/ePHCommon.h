@@ -19,6 +19,7 @@
 
 class EConfigPort;
 class EmProto_EArchive;
+class CInterfaceRequirementsList;
 class ETlvFilterManager;
 namespace EmProto_eHal {
 class EmProto_EMessage;
@@ -95,11 +96,15 @@ private:
 // this kind.
 class PHOwnerCommonHandler : public PHCommonBase {
 public:
+    // Adds the protocol's interface requirements of a port to a list.
+    using RequirementCollector = void (*)(ProtocolConfig::PortCommon&, CInterfaceRequirementsList&);
+
     // `name` is the protocol's table name; `alwaysStatistics`: the part's
     // statistics are published on every port, not only on ports with a CPU
-    // of their own.
+    // of their own. Without a collector the protocol requires nothing and
+    // publishes the empty list.
     PHOwnerCommonHandler(std::string name, bool alwaysStatistics, std::vector<int32_t> statIndices = {},
-                         bool reportsActive = true);
+                         bool reportsActive = true, RequirementCollector collector = nullptr);
     const char* GetName() const override { return m_name.c_str(); }
     void SendDownConfig(ProtocolConfig::PortCommon& common, std::list<EmProto_eHal::EmProto_EMessage>& out) override;
     void SendConfigChunk(ProtocolConfig::PortCommon& common, void* hostContext, int32_t hostHandle) override;
@@ -118,6 +123,7 @@ private:
     bool m_alwaysStatistics;
     std::vector<int32_t> m_statIndices;
     bool m_reportsActive;
+    RequirementCollector m_collector;
 };
 
 // Chunk header and body.

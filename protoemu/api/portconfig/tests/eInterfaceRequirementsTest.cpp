@@ -9,6 +9,7 @@
 #include "eInterfaceRequirements.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouter.h"
+#include "ePHCommon.h"
 
 namespace R = EmProto_ConfigKeys::Requirement;
 
@@ -176,4 +177,22 @@ TEST(InterfaceRequirementCollectors, OspfInterfacesThatAreConnectedAndEnabled)
     port.Common().ReportInterfaceRequirements(8);
     ASSERT_EQ(1u, host->tlvs.size());
     EXPECT_EQ(8, host->tlvs[0].hostHandle);
+}
+
+TEST(InterfaceRequirementCollectors, CommonHandlersPublishTheirProtocolsList)
+{
+    RegisterConfigurationKeyNames();
+    ScopedRecordingHost host;
+    EConfigPort port;
+    ProtocolHandler::PHOwnerCommonHandler ospf{
+        "OSPF", true, {}, true, [](ProtocolConfig::PortCommon& common, CInterfaceRequirementsList& list) {
+            CollectOspfInterfaceRequirements(common.GetOSPFRoot(), list);
+        }};
+    ProtocolHandler::PHOwnerCommonHandler bfd{"BFD", false};
+    ospf.SendInterfaceRequirements(port.Common(), 4);
+    bfd.SendInterfaceRequirements(port.Common(), 4);
+    ASSERT_EQ(2u, host->tlvs.size());
+    for (const auto& tlv : host->tlvs) {
+        EXPECT_EQ(Record(EmProto_ConfigKeys::Message::InterfaceRequirements, {}), tlv.bytes);
+    }
 }
