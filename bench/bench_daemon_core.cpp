@@ -1,0 +1,125 @@
+// Timing wheels of the daemon core: one tick of a spread wheel of 1000
+// slots holding 100,000 events (aim: under 50 us), and restarting or
+// removing an event (aim: under 200 ns), each beside a plain baseline.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "benchRatio.h"
+#include "ov_timer_array.h"
+#include "pal_memory.h"
+#include "thread.h"
+
+namespace {
+
+uint32_t count_cb(void* arg)
+{
+    ++*static_cast<uint64_t*>(arg);
+    return 0;
+}
+
+struct Loop {
+    Loop()
+    {
+        pal_mem_start();
+        master = thread_master_create();
+        ov_tarray_thread_start();
+    }
+    ~Loop()
+    {
+        ov_tarray_thread_exit();
+        thread_master_free(master);
+        pal_mem_stop();
+    }
+    struct thread_master* master;
+};
+
+void BM_WheelTick100kIn1000Slots(benchmark::State& state)
+{
+    Loop loop;
+    ov_tarray* w = ov_tarray_get(1000, 1000, OV_TARRAY_MODE_SPREAD);
+    uint64_t fired = 0;
+    for (int i = 0; i < 100000; ++i)
+        ov_tarray_event_add(w, count_cb, &fired);
+    for (auto _ : state)
+        ov_tarray_on_tick(w);
+    benchmark::DoNotOptimize(fired);
+    state.SetItemsProcessed(state.iterations());
+    ov_tarray_release(w);
+}
+BENCHMARK(BM_WheelTick100kIn1000Slots);
+
+// The same 100 callbacks called from a plain array.
+void BM_Call100FromAnArray(benchmark::State& state)
+{
+    uint64_t fired = 0;
+    std::vector<uint32_t (*)(void*)> calls(100, count_cb);
+    for (auto _ : state) {
+        for (auto* cb : calls)
+            cb(&fired);
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(fired);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Call100FromAnArray);
+
+void BM_WheelRestartEvent(benchmark::State& state)
+{
+    Loop loop;
+    ov_tarray* w = ov_tarray_get(1000, 1000, OV_TARRAY_MODE_SPREAD);
+    uint64_t fired = 0;
+    std::vector<ov_tarray_event*> events;
+    for (int i = 0; i < 100000; ++i)
+        events.push_back(ov_tarray_event_add(w, count_cb, &fired));
+    size_t i = 0;
+    for (auto _ : state) {
+        ov_tarray_event_restart(events[i]);
+        i = (i + 7919) % events.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+    ov_tarray_release(w);
+}
+BENCHMARK(BM_WheelRestartEvent);
+
+void BM_WheelRemoveAndAddEvent(benchmark::State& state)
+{
+    Loop loop;
+    ov_tarray* w = ov_tarray_get(1000, 1000, OV_TARRAY_MODE_SPREAD);
+    uint64_t fired = 0;
+    std::vector<ov_tarray_event*> events;
+    for (int i = 0; i < 100000; ++i)
+        events.push_back(ov_tarray_event_add(w, count_cb, &fired));
+    size_t i = 0;
+    for (auto _ : state) {
+        ov_tarray_event_remove(events[i]);
+        events[i] = ov_tarray_event_add(w, count_cb, &fired);
+        i = (i + 7919) % events.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+    ov_tarray_release(w);
+}
+BENCHMARK(BM_WheelRemoveAndAddEvent);
+
+// A plain queue: pop one, push one.
+void BM_DequePopPush(benchmark::State& state)
+{
+    std::deque<uint64_t> q(100000, 1);
+    for (auto _ : state) {
+        uint64_t v = q.front();
+        q.pop_front();
+        q.push_back(v + 1);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DequePopPush);
+
+PROTOEMU_RATIO("wheel tick, 100k events / 1000 slots", "BM_WheelTick100kIn1000Slots", "BM_Call100FromAnArray");
+PROTOEMU_RATIO("wheel event restart", "BM_WheelRestartEvent", "BM_DequePopPush");
+PROTOEMU_RATIO("wheel event remove + add", "BM_WheelRemoveAndAddEvent", "BM_DequePopPush");
+
+}  // namespace
+
+PROTOEMU_BENCH_MAIN()
