@@ -230,6 +230,8 @@ TEST_F(ProtocolServerTest, RefusedStartsAnswerFalseAndTraceWhy)
     EXPECT_TRUE(Traced("BGP Protocol Handler not started because it's not enabled\n"));
     EXPECT_FALSE(servers[0]->IsProtocolRunning("BGP"));
     servers[1]->GetISISServer()->SetEnabled(true);
+    // A port builds its global lists when it is made; without IS-IS's:
+    RemoveStatList(ports[1].GetStatLists(), EmProto_EStatId("EHAL", "ISIS"));
     EXPECT_FALSE(Start(1, "ISIS"));
     EXPECT_TRUE(Traced("ISIS Protocol Handler could not be started since global stats don't exist\n"));
     servers[1]->GetLISPServer()->SetEnabled(true);
