@@ -38,6 +38,9 @@ EPort::EPort()
 EPort::~EPort()
 {
     ShutdownProtocolServer();
+    for (EngineStatNode& node : m_engineStatNodes) {
+        node.registration.Unregister();
+    }
     StopReporter();
     // The server's handlers and roots may still reach the port while they go.
     m_protocolServer.reset();
@@ -64,6 +67,17 @@ void EPort::Trace(int level, const std::string& text) const
 {
     if (m_trace != nullptr) {
         m_trace->TraceString(level, text);
+    }
+}
+
+void EPort::EnableEngineStatNodes()
+{
+    static const char* const kGroups[kEngineStatNodeCount] = {"ISIS", "OSPF", "RSVP", "RIP"};
+    const uint32_t port = GetPortNumber();
+    const std::string prefix = port != 0 ? "Port" + std::to_string(port) + "/" : std::string();
+    for (int i = 0; i < kEngineStatNodeCount; ++i) {
+        m_engineStatNodes[i].enabled = true;
+        m_engineStatNodes[i].registration.Register(prefix + "OvRouter/ProtocolServer/" + kGroups[i]);
     }
 }
 

@@ -100,6 +100,11 @@ public:
     int32_t GetCoreCount() const { return m_coreCount; }
     void SetCoreCount(int32_t count) { m_coreCount = count; }
 
+    // Registers the statistics paths of the in-process engines with the
+    // host's statistics manager, in the order IS-IS, OSPF, RSVP-TE, RIP, so
+    // that the host's requests for their statistics reach this port.
+    void EnableEngineStatNodes();
+
     bool IsProtocolServerStarted() const { return m_serverStarted.load(); }
     bool IsServerShutDown() const { return m_serverShutDown.load(); }
 
@@ -200,6 +205,13 @@ private:
     static void RunReporter(std::shared_ptr<EGlobalStatsReporter> reporter);
     ERateLimiter* Limiter(int index);
 
+    // The statistics nodes of the in-process engines: IS-IS, OSPF, RSVP-TE, RIP.
+    struct EngineStatNode {
+        StatPathRegistration registration;
+        bool enabled = false;
+    };
+    static constexpr int kEngineStatNodeCount = 4;
+    EngineStatNode m_engineStatNodes[kEngineStatNodeCount];
     std::atomic<bool> m_cpfMode{false};
     EStatHandleSetMap m_ospfStatHandles;   // guarded by m_ospfStatLock
     EmProto_ELock m_ospfStatLock;
