@@ -116,7 +116,9 @@ bool EndCaptures(const std::string& marker)
 // the capture is nobody's child and leaves no zombie).
 bool StartCapture(const std::string& program, const std::string& file)
 {
-    std::vector<std::string> args = {program, "-i", "any", "-vv", "-e", "-n", "-s", "0", "-w", file,
+    // Packet-buffered (-U): the capture is ended with SIGKILL, which would
+    // lose whatever a block-buffered writer still held.
+    std::vector<std::string> args = {program, "-i", "any", "-vv", "-e", "-n", "-U", "-s", "0", "-w", file,
                                      "tcp", "port", "6665"};
     std::vector<char*> argv;
     for (std::string& arg : args) {
@@ -136,6 +138,13 @@ bool StartCapture(const std::string& program, const std::string& file)
     if (child == 0) {
         if (fork() == 0) {
             setsid();
+            // The capture writes its file; its console chatter goes nowhere.
+            const int null = open("/dev/null", O_RDWR);
+            if (null >= 0) {
+                dup2(null, STDIN_FILENO);
+                dup2(null, STDOUT_FILENO);
+                dup2(null, STDERR_FILENO);
+            }
             execv(argv[0], argv.data());
             // The write end closes on exec; a failed exec says so instead.
             const char failed = 1;
