@@ -401,6 +401,14 @@ bool EPort::ProcessStartStop(const EmProto_EGlobalMessage& message, EmProto_EOut
     if (known) {
         m_protocolServer->ProcessStartStopMessage(message, name);
         if (type == kStart || type == kStartAlso) {
+            // Only a protocol that now runs is reported started: a start that
+            // ran no handler (disabled, no statistics, unknown to the
+            // server) gets no answer, as the host would otherwise count a
+            // protocol that never came up.
+            if (!m_protocolServer->IsProtocolRunning(name)) {
+                Trace(kTraceError, "Protocol " + name + " did not start: no start response sent\n");
+                return false;
+            }
             answer.SetType(kStart);
             return true;
         }

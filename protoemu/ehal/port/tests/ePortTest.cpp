@@ -200,6 +200,12 @@ TEST_F(PortTest, ProtocolStartAnswersWithTheNameAndStaticIsSilent)
     EXPECT_EQ(host.Events()[0].GetClientId().GetId(), 9);
     EXPECT_EQ(host.Events()[0].GetPort(), 3u);
 
+    // A start that runs no handler is not answered "started".
+    host.Clear();
+    Send(2, Archived(std::string("LDP")));  // not enabled
+    EXPECT_TRUE(Answers().empty());
+    EXPECT_TRUE(host.Traced("Protocol LDP did not start: no start response sent\n"));
+
     host.Clear();
     Send(2, Archived(std::string("Static")));
     EXPECT_TRUE(Answers().empty());
