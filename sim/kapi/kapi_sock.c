@@ -9,22 +9,24 @@
 #include <unistd.h>
 
 /* ---- packet queues ------------------------------------------------------ */
+/* The stand-in's queue is a plain NULL-ended list: first in q->next, last
+ * in q->prev. */
 void skb_queue_head_init(struct sk_buff_head *q)
 {
-    q->next = q->prev = (struct sk_buff *)q;
+    q->next = q->prev = NULL;
     q->qlen = 0;
     spin_lock_init(&q->lock);
 }
 
 void skb_queue_tail(struct sk_buff_head *q, struct sk_buff *skb)
 {
-    struct sk_buff *last;
-
     spin_lock(&q->lock);
-    last = q->prev;
-    skb->next = (struct sk_buff *)q;
-    skb->prev = last;
-    last->next = skb;
+    skb->next = NULL;
+    skb->prev = q->prev;
+    if (q->prev)
+        q->prev->next = skb;
+    else
+        q->next = skb;
     q->prev = skb;
     WRITE_ONCE(q->qlen, q->qlen + 1);
     spin_unlock(&q->lock);
@@ -32,13 +34,16 @@ void skb_queue_tail(struct sk_buff_head *q, struct sk_buff *skb)
 
 struct sk_buff *skb_dequeue(struct sk_buff_head *q)
 {
-    struct sk_buff *skb = NULL;
+    struct sk_buff *skb;
 
     spin_lock(&q->lock);
-    if (q->next != (struct sk_buff *)q) {
-        skb = q->next;
+    skb = q->next;
+    if (skb) {
         q->next = skb->next;
-        skb->next->prev = (struct sk_buff *)q;
+        if (q->next)
+            q->next->prev = NULL;
+        else
+            q->prev = NULL;
         skb->next = skb->prev = NULL;
         WRITE_ONCE(q->qlen, q->qlen - 1);
     }
