@@ -439,7 +439,6 @@ static int same_backplane_net(__be32 a, __be32 b)
 static void bplane_receive_one(struct sock *sk, struct sk_buff *dgram)
 {
     struct ov_forwarder_msg_hdr hdr;
-    struct forwarder_port_info *pi;
     struct backplane_peer *peer;
     struct sk_buff *skb;
     __be32 saddr, daddr;
@@ -498,8 +497,6 @@ static void bplane_receive_one(struct sock *sk, struct sk_buff *dgram)
     } else {
         process_backplane_packet_for_port(be32_to_cpu(hdr.dst_portmap_or_id), saddr, &hdr, skb);
     }
-    pi = READ_ONCE(ov_forwarder_ports[0]);
-    (void)pi;
     if (hdr.flags & MSG_FLAG_INCOMING)
         fwd_count_max(&debug_info[max_rx_incoming_pkt_size], (unsigned int)P - OV_FORWARDER_HDR_LEN);
     else if (!(hdr.flags & MSG_FLAG_MAC_ONLY))
