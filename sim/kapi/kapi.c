@@ -109,7 +109,10 @@ int kapi_module_load(const char *name)
 {
     struct kapi_module_desc *d = module_find(name);
     if (!d || !d->init) return -ENOENT;
-    return d->init();
+    /* the port's module loader takes a positive result (a major number)
+     * for success */
+    int r = d->init();
+    return r > 0 ? 0 : r;
 }
 
 void kapi_module_unload(const char *name)
@@ -937,6 +940,7 @@ void kfree_skb(struct sk_buff *skb)
         atomic_dec(&skb->users);
         return;
     }
+    if (skb->kapi_dst) dst_release(skb->kapi_dst);
     kfree(skb->head);
     kfree(skb);
 }

@@ -20,6 +20,9 @@ static struct sk_buff *skb_copy_with_room(const struct sk_buff *s, unsigned int 
     if (s->mac_header && n->mac_header && s->mac_header < s->data)
         memcpy(n->mac_header, s->mac_header, (size_t)(s->data - s->mac_header));
     if (s->network_header) n->network_header = n->data + (s->network_header - s->data);
+    if (s->transport_header) n->transport_header = n->data + (s->transport_header - s->data);
+    memcpy(n->cb, s->cb, sizeof n->cb);
+    n->ip_summed = s->ip_summed;
     return n;
 }
 

@@ -633,8 +633,13 @@ int ovnam_sim_llm_deliver(struct sk_buff *skb)
 
 int ovnam_sim_llm_xmit(struct sk_buff *skb)
 {
+    return ovnam_sim_llm_xmit_on(skb, NULL);
+}
+
+int ovnam_sim_llm_xmit_on(struct sk_buff *skb, void *iface)
+{
     if (llm_tx_hook)
-        return llm_tx_hook(skb);
+        return llm_tx_hook(skb, iface);
     kfree_skb(skb);
     return 0;
 }

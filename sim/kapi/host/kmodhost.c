@@ -5,6 +5,7 @@
  *
  *   kmodhost [--load MODULE]... [--param MODULE.NAME=VALUE]...
  *            [--node NAME:MINOR]... [--nic IFNAME] [--demo-protocol]
+ *            [--netdev IFNAME]... [--llm-wire IFNAME]
  *
  * Modules: pktstack, protocore, and the stand-in stack layers ethstack,
  * mplsstack and gachstack. --node serves "/dev/NAME%d" for a minor of a
@@ -12,6 +13,10 @@
  * "/proc/<path>". --nic attaches the stand-in NIC to a network interface.
  * --demo-protocol registers a small protocol (id 0, "simproto") that
  * answers the device's protocol ioctls, for tests of the device layer.
+ * --netdev registers a stand-in network device of that name with the MTU of
+ * the system interface of the same name (the backplane "ovvnet1").
+ * --llm-wire hands every frame arriving on a system interface to the
+ * link-layer module's receive path, as the port's wire would (ov_forwarder).
  * "ready" is printed once everything is served.
  */
 #define _GNU_SOURCE
@@ -23,7 +28,13 @@
 #include "sim_stack_layers.h"
 #include "sim_demo_protocol.h"
 
+#include <arpa/inet.h>
+#include <netpacket/packet.h>
+#include <net/if.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #define MAX_ITEMS 32
@@ -33,6 +44,85 @@ static void on_signal(int s)
 {
     (void)s;
     stop = 1;
+}
+
+/* ---- the port's wire, for the link-layer module's receive hook ---------- */
+static int wire_fd = -1;
+static volatile int wire_running;
+static pthread_t wire_thread;
+
+static void *wire_main(void *arg)
+{
+    unsigned char buf[9216];
+    struct net_device *dev = dev_get_by_name(&init_net, "ovint0");
+
+    (void)arg;
+    while (wire_running) {
+        struct pollfd p = {wire_fd, POLLIN, 0};
+        if (poll(&p, 1, 50) <= 0)
+            continue;
+        ssize_t n = recv(wire_fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n <= 0)
+            continue;
+        struct sk_buff *skb = alloc_skb((unsigned int)n + 128, GFP_ATOMIC);
+        if (!skb)
+            continue;
+        skb_reserve(skb, 64);
+        memcpy(skb_put(skb, (unsigned int)n), buf, (size_t)n);
+        skb->dev = dev;
+        local_bh_disable();
+        ovnam_sim_llm_deliver(skb);
+        local_bh_enable();
+    }
+    dev_put(dev);
+    return NULL;
+}
+
+static int wire_attach(const char *ifname)
+{
+    struct sockaddr_ll sll = {0};
+
+    wire_fd = socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, htons(ETH_P_ALL));
+    if (wire_fd < 0)
+        return -errno;
+    sll.sll_family = AF_PACKET;
+    sll.sll_protocol = htons(ETH_P_ALL);
+    sll.sll_ifindex = (int)if_nametoindex(ifname);
+    if (!sll.sll_ifindex || bind(wire_fd, (struct sockaddr *)&sll, sizeof sll) < 0) {
+        close(wire_fd);
+        wire_fd = -1;
+        return -ENODEV;
+    }
+    wire_running = 1;
+    if (pthread_create(&wire_thread, NULL, wire_main, NULL) != 0) {
+        wire_running = 0;
+        return -EAGAIN;
+    }
+    return 0;
+}
+
+static void wire_detach(void)
+{
+    if (wire_fd < 0)
+        return;
+    wire_running = 0;
+    pthread_join(wire_thread, NULL);
+    close(wire_fd);
+    wire_fd = -1;
+}
+
+static void netdev_add_like_system(const char *name)
+{
+    struct net_device *d = kapi_netdev_add(name);
+    struct ifreq ifr;
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+
+    memset(&ifr, 0, sizeof ifr);
+    snprintf(ifr.ifr_name, sizeof ifr.ifr_name, "%s", name);
+    if (d && fd >= 0 && ioctl(fd, SIOCGIFMTU, &ifr) == 0)
+        d->mtu = (unsigned int)ifr.ifr_mtu;
+    if (fd >= 0)
+        close(fd);
 }
 
 static int load(const char *name)
@@ -69,8 +159,8 @@ static void serve_proc_file(const char *proc_path, void *arg)
 
 int main(int argc, char **argv)
 {
-    const char *mods[MAX_ITEMS], *nodes[MAX_ITEMS], *nic = NULL;
-    int nmods = 0, nnodes = 0, demo = 0;
+    const char *mods[MAX_ITEMS], *nodes[MAX_ITEMS], *netdevs[MAX_ITEMS], *nic = NULL, *wire = NULL;
+    int nmods = 0, nnodes = 0, nnetdevs = 0, demo = 0;
 
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
@@ -83,6 +173,12 @@ int main(int argc, char **argv)
             i++;
         } else if (!strcmp(a, "--nic") && v) {
             nic = v;
+            i++;
+        } else if (!strcmp(a, "--netdev") && v && nnetdevs < MAX_ITEMS) {
+            netdevs[nnetdevs++] = v;
+            i++;
+        } else if (!strcmp(a, "--llm-wire") && v) {
+            wire = v;
             i++;
         } else if (!strcmp(a, "--param") && v) {
             char mod[64], name[64];
@@ -106,6 +202,8 @@ int main(int argc, char **argv)
     kapi_jiffies_follow_real_clock(1);
     kapi_softirq_thread_start();
     kapi_netdev_add("ovint0");
+    for (int i = 0; i < nnetdevs; i++)
+        netdev_add_like_system(netdevs[i]);
     ovnam_sim_reset(NULL);
     if (nic) {
         int r = ovnam_sim_attach(nic);
@@ -140,6 +238,13 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    if (wire) {
+        int r = wire_attach(wire);
+        if (r) {
+            fprintf(stderr, "kmodhost: cannot attach the wire to %s: %s\n", wire, strerror(-r));
+            return 1;
+        }
+    }
     kapi_proc_foreach(serve_proc_file, NULL);
     printf("ready\n");
     fflush(stdout);
@@ -148,6 +253,7 @@ int main(int argc, char **argv)
         pause();
 
     kapi_serve_stop_all();
+    wire_detach();
     if (demo)
         sim_demo_protocol_unregister();
     for (int i = nmods - 1; i >= 0; i--)

@@ -6,6 +6,7 @@
 #include "kapi_path.h"
 #include "kdev_client.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -283,6 +284,140 @@ TEST(KmodHostNic, FramesFromAVethPeerReachTheReceiveTasklet)
     EXPECT_GE(bh, 3ul);
     EXPECT_GE(linux_count, 3ul);
     EXPECT_EQ(host.Stop(), 0);
+}
+
+// ---- two ports sharing a wire frame over a backplane veth --------------------
+
+std::string ShellOut(const std::string& cmd)
+{
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[256];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+// ioctl of the forwarder's control device: record bytes as the ABI lays them out
+long ForwarderIoctl(unsigned cmd, std::vector<uint8_t> rec)
+{
+    int fd = kdev_open("/dev/ov_forwarder0", O_RDWR);
+    if (fd < 0) return -1000;
+    long r = kdev_ioctl(fd, cmd, rec.data(), rec.size());
+    kdev_close(fd);
+    return r;
+}
+
+std::vector<uint8_t> Addr(const char* ip)
+{
+    std::vector<uint8_t> a(4);
+    inet_pton(AF_INET, ip, a.data());
+    return a;
+}
+
+std::vector<uint8_t> FwdRecord(const char* ip)
+{
+    std::vector<uint8_t> d(20, 0);
+    auto a = Addr(ip);
+    memcpy(d.data() + 4, a.data(), 4);
+    return d;
+}
+
+TEST(KmodHostForwarder, WireFrameReachesTheOtherPortInTwoFragments)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to create network namespaces";
+    if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
+    const std::string a = "ovf-a-" + std::to_string(getpid()), b = "ovf-b-" + std::to_string(getpid());
+    ASSERT_EQ(Shell("ip netns add " + a), 0) << "cannot create network namespace " << a;
+    struct Cleanup {
+        std::string ns;
+        ~Cleanup() { Shell("ip netns del " + ns); }
+    } ca{a};
+    ASSERT_EQ(Shell("ip netns add " + b), 0) << "cannot create network namespace " << b;
+    Cleanup cb{b};
+    const std::string in_a = "ip netns exec " + a + " ", in_b = "ip netns exec " + b + " ";
+    // no IPv6: its multicast chatter on the wire would be forwarded too
+    for (const std::string& in : {in_a, in_b})
+        for (const char* scope : {"all", "default"})
+            ASSERT_EQ(Shell(in + "sysctl -qw net.ipv6.conf." + scope + ".disable_ipv6=1"), 0);
+    // the backplane: one veth named as the port card names it, an end in each port
+    ASSERT_EQ(Shell("ip link add ovvnet1 netns " + a + " type veth peer name ovvnet1 netns " + b), 0);
+    ASSERT_EQ(Shell(in_a + "ip addr add 10.0.1.1/16 dev ovvnet1"), 0);
+    ASSERT_EQ(Shell(in_b + "ip addr add 10.0.2.1/16 dev ovvnet1"), 0);
+    for (const std::string& in : {in_a, in_b}) {
+        ASSERT_EQ(Shell(in + "ip link set ovvnet1 up"), 0);
+        ASSERT_EQ(Shell(in + "ip link set lo up"), 0);
+    }
+    // port A's wire
+    ASSERT_EQ(Shell(in_a + "ip link add ovwire0 type veth peer name ovwire1"), 0);
+    ASSERT_EQ(Shell(in_a + "ip link set ovwire0 up"), 0);
+    ASSERT_EQ(Shell(in_a + "ip link set ovwire1 up"), 0);
+
+    TempRoot root_a;  // each host serves below the root set when it starts
+    Host host_a({"ip", "netns", "exec", a, KMODHOST_PATH, "--load", "ov_forwarder", "--node", "ov_forwarder:0",
+                 "--netdev", "ovvnet1", "--llm-wire", "ovwire0"});
+    TempRoot root_b;
+    Host host_b({"ip", "netns", "exec", b, KMODHOST_PATH, "--load", "ov_forwarder", "--node", "ov_forwarder:0",
+                 "--netdev", "ovvnet1"});
+    setenv("PROTOEMU_ROOT", root_a.path().c_str(), 1);
+    ASSERT_TRUE(host_a.WaitReady());
+    setenv("PROTOEMU_ROOT", root_b.path().c_str(), 1);
+    ASSERT_TRUE(host_b.WaitReady());
+
+    setenv("PROTOEMU_ROOT", root_a.path().c_str(), 1);
+    ASSERT_EQ(ForwarderIoctl(1, Addr("10.0.1.1")), 0);
+    ASSERT_EQ(ForwarderIoctl(2, {0, 0, 0, 0}), 0);
+    ASSERT_EQ(ForwarderIoctl(6, FwdRecord("10.0.1.1")), 0);
+    ASSERT_EQ(ForwarderIoctl(3, FwdRecord("10.0.2.1")), 0);
+    setenv("PROTOEMU_ROOT", root_b.path().c_str(), 1);
+    ASSERT_EQ(ForwarderIoctl(1, Addr("10.0.2.1")), 0);
+    ASSERT_EQ(ForwarderIoctl(2, {0, 0, 0, 0}), 0);
+    ASSERT_EQ(ForwarderIoctl(3, FwdRecord("10.0.1.1")), 0);
+
+    // the capture stops by itself after the two fragments
+    const std::string pcap = root_b.path() + "/backplane.pcap", log = root_b.path() + "/tshark.log";
+    ASSERT_EQ(Shell("(" + in_b + "/usr/bin/tshark -i ovvnet1 -f 'ip proto 17' -a packets:2 -a duration:30 -w " +
+                    pcap + " >" + log + " 2>&1 &)"),
+              0);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ShellOut("cat " + log).find("Capturing on") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    // a 1427-byte unicast frame nobody owns yet: to every other group
+    ASSERT_EQ(Shell(in_a + "/usr/bin/python3 -c \"import socket; s=socket.socket(socket.AF_PACKET, socket.SOCK_RAW); "
+                           "s.bind(('ovwire1', 0)); s.send(bytes.fromhex('020000000099020000000001080045')+"
+                           "bytes(1412))\""),
+              0);
+
+    const std::string label = "IN Unicast Pkts:       from other port                 = ";
+    std::string t;
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (t.find(label + "1\n") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        t = ReadAll("/proc/net/forwarder_debug");
+    }
+    EXPECT_NE(t.find(label + "1\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("Backplane peer 10.0.1.1\n\nTX-OUT=0, TX-IN=0, RX-OUT=0, RX-IN=1,"), std::string::npos) << t;
+    setenv("PROTOEMU_ROOT", root_a.path().c_str(), 1);
+    EXPECT_NE(ReadAll("/proc/net/forwarder_debug").find("IN Packets:            to all ports                    = 1\n"),
+              std::string::npos);
+
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(35);
+    while (ShellOut("cat " + log).find("2 packets captured") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string read = "/usr/bin/tshark -n -r " + pcap + " -o udp.check_checksum:TRUE -o ip.defragment:TRUE ";
+    EXPECT_EQ(ShellOut(read + "-o ip.defragment:FALSE -T fields -e ip.len -e ip.frag_offset -e ip.flags.mf"),
+              "748\t0\t1\n759\t91\t0\n");
+    EXPECT_EQ(ShellOut(read + "-Y '_ws.malformed || _ws.expert.severity >= \"warning\"'"), "");
+    EXPECT_EQ(ShellOut(read + "-T fields -e udp.srcport -e udp.dstport -e udp.length -e udp.checksum.status "
+                              "-Y udp"),
+              "30000\t30001\t1467\t1\n");
+    EXPECT_EQ(host_a.Stop(), 0);
+    EXPECT_EQ(host_b.Stop(), 0);
 }
 
 }  // namespace

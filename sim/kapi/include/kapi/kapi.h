@@ -56,6 +56,7 @@ typedef uint64_t __u64;
 typedef int64_t __s64;
 typedef uint16_t __be16;
 typedef uint32_t __be32;
+typedef uint64_t __be64;
 typedef uint16_t __le16;
 typedef uint32_t __le32;
 typedef unsigned int gfp_t;
@@ -297,6 +298,8 @@ void *kmem_cache_alloc(struct kmem_cache *c, gfp_t flags);
 void *kmem_cache_zalloc(struct kmem_cache *c, gfp_t flags);
 void kmem_cache_free(struct kmem_cache *c, void *p);
 void kmem_cache_destroy(struct kmem_cache *c);
+#define vmalloc(size) kmalloc(size, GFP_KERNEL)
+#define vfree(p) kfree(p)
 
 /* ---- contexts: bottom halves, interrupts, locks ------------------------ */
 void local_bh_disable(void);
@@ -478,6 +481,7 @@ void tasklet_disable(struct tasklet_struct *t);
 void tasklet_disable_nosync(struct tasklet_struct *t);
 void tasklet_enable(struct tasklet_struct *t);
 void tasklet_kill(struct tasklet_struct *t);
+#define DECLARE_TASKLET_OLD(name, fn) struct tasklet_struct name = {NULL, 0, ATOMIC_INIT(0), fn, 0, 0}
 
 /* ---- work queues ------------------------------------------------------ */
 struct work_struct {
@@ -623,9 +627,13 @@ struct net_device {
     char name[IFNAMSIZ];
     int ifindex;
     int refcnt;
+    unsigned int mtu;                  /* 0 is read as 1500 */
+    struct net_device *connected_via;  /* the port kernel's device stacking link */
 };
+struct proc_dir_entry;
 struct net {
     int unused;
+    struct proc_dir_entry *proc_net; /* "/proc/net" */
 };
 extern struct net init_net;
 struct net_device *dev_get_by_name(struct net *net, const char *name);
@@ -653,6 +661,12 @@ struct sk_buff {
     unsigned char *network_header; /* NULL: not set */
     atomic_t users;                /* references; 0 counts as one */
     u32 ovflags;                   /* the port kernel's platform flag word */
+    struct sk_buff *next, *prev;   /* queue links */
+    char cb[48] __attribute__((aligned(8))); /* control area of the layer that owns the buffer */
+    u8 ip_summed;
+    unsigned int data_len;           /* paged bytes: always 0 here */
+    unsigned char *transport_header; /* NULL: not set */
+    struct dst_entry *kapi_dst;
 };
 struct sk_buff *alloc_skb(unsigned int size, gfp_t flags);
 struct sk_buff *__dev_alloc_skb(unsigned int len, gfp_t flags);
@@ -715,6 +729,8 @@ struct sk_buff *kapi_skb_from_frame(struct net_device *dev, const void *frame, u
 #define be16_to_cpu(x) ((u16)__builtin_bswap16((u16)(x)))
 #define cpu_to_be32(x) ((__be32)__builtin_bswap32((u32)(x)))
 #define be32_to_cpu(x) ((u32)__builtin_bswap32((u32)(x)))
+#define cpu_to_be64(x) ((__be64)__builtin_bswap64((u64)(x)))
+#define be64_to_cpu(x) ((u64)__builtin_bswap64((u64)(x)))
 
 /* ---- read-copy-update: readers of the stand-in's tables run in soft
  * interrupts or under the core lock, so a read section needs nothing ---- */
@@ -796,6 +812,156 @@ void nf_unregister_net_hook(struct net *net, const struct nf_hook_ops *ops);
 unsigned int kapi_nf_hook_run(u8 pf, unsigned int hooknum, struct sk_buff *skb);
 /* Makes the next n hook registrations fail (tests of load failures). */
 void kapi_nf_fail_register(int n);
+
+/* ---- more of the packet-buffer API ------------------------------------ */
+#define PACKET_BROADCAST 1
+#define PACKET_MULTICAST 2
+#define PACKET_OTHERHOST 3
+#define CHECKSUM_NONE 0
+#define CHECKSUM_UNNECESSARY 1
+#define CHECKSUM_COMPLETE 2
+#define CHECKSUM_PARTIAL 3
+#define ETH_P_8021AD 0x88A8
+#define ETH_P_SLOW 0x8809
+static inline unsigned char *skb_push(struct sk_buff *s, unsigned int n)
+{
+    s->data -= n;
+    s->len += n;
+    return s->data;
+}
+static inline void skb_trim(struct sk_buff *s, unsigned int len)
+{
+    if (s->len > len) {
+        s->len = len;
+        s->tail = s->data + len;
+    }
+}
+static inline unsigned int skb_headlen(const struct sk_buff *s) { return s->len - s->data_len; }
+static inline void skb_set_mac_header(struct sk_buff *s, int off) { s->mac_header = s->data + off; }
+static inline void skb_set_network_header(struct sk_buff *s, int off) { s->network_header = s->data + off; }
+static inline void skb_set_transport_header(struct sk_buff *s, int off) { s->transport_header = s->data + off; }
+static inline void skb_reset_transport_header(struct sk_buff *s) { s->transport_header = s->data; }
+static inline unsigned char *skb_transport_header(const struct sk_buff *s) { return s->transport_header; }
+static inline int skb_transport_header_was_set(const struct sk_buff *s) { return s->transport_header != NULL; }
+static inline int skb_copy_bits(const struct sk_buff *s, int off, void *to, int len)
+{
+    if (off < 0 || len < 0 || (unsigned int)off + (unsigned int)len > s->len) return -EFAULT;
+    memcpy(to, s->data + off, (size_t)len);
+    return 0;
+}
+
+struct sk_buff_head {
+    struct sk_buff *next, *prev;
+    u32 qlen;
+    spinlock_t lock;
+};
+void skb_queue_head_init(struct sk_buff_head *q);
+void skb_queue_tail(struct sk_buff_head *q, struct sk_buff *skb);
+struct sk_buff *skb_dequeue(struct sk_buff_head *q);
+void skb_queue_purge(struct sk_buff_head *q);
+static inline u32 skb_queue_len(const struct sk_buff_head *q) { return READ_ONCE(q->qlen); }
+static inline int skb_queue_empty(const struct sk_buff_head *q) { return skb_queue_len(q) == 0; }
+
+int net_ratelimit(void);
+#define printk_ratelimit() net_ratelimit()
+
+/* ---- wall clock: a fixed epoch plus jiffies (the manual clock) ---------- */
+struct timespec64 {
+    s64 tv_sec;
+    long tv_nsec;
+};
+void ktime_get_real_ts64(struct timespec64 *ts);
+
+/* ---- IPv4 and UDP headers ------------------------------------------------ */
+struct iphdr {
+    u8 ihl : 4, version : 4;
+    u8 tos;
+    __be16 tot_len;
+    __be16 id;
+    __be16 frag_off;
+    u8 ttl;
+    u8 protocol;
+    u16 check;
+    __be32 saddr;
+    __be32 daddr;
+};
+struct udphdr {
+    __be16 source;
+    __be16 dest;
+    __be16 len;
+    u16 check;
+};
+#define IP_DF 0x4000
+#define IP_MF 0x2000
+static inline struct iphdr *ip_hdr(const struct sk_buff *s) { return (struct iphdr *)skb_network_header(s); }
+static inline struct udphdr *udp_hdr(const struct sk_buff *s) { return (struct udphdr *)skb_transport_header(s); }
+
+/* ---- kernel sockets --------------------------------------------------------
+ * A kernel UDP socket is a real UDP socket of the process; a reader thread
+ * queues each datagram it receives on sk_receive_queue as the kernel does
+ * (network header at the IPv4 header, data at the UDP header, checksum
+ * valid) and calls sk_data_ready. In virtual mode (tests) no system socket
+ * is made: tests queue datagrams with kapi_sock_inject. */
+struct sockaddr;
+struct sock {
+    struct sk_buff_head sk_receive_queue;
+    void (*sk_data_ready)(struct sock *sk);
+    rwlock_t sk_callback_lock;
+    int sk_rcvbuf;
+    void *sk_user_data;
+    struct socket *sk_socket;
+};
+struct socket {
+    struct sock *sk;
+    int kapi_fd;
+    int kapi_running;
+    pthread_t kapi_reader;
+};
+int sock_create_kern(struct net *net, int family, int type, int protocol, struct socket **res);
+int kernel_bind(struct socket *sock, struct sockaddr *addr, int addrlen);
+void sock_set_rcvbuf(struct sock *sk, int val);
+void sock_release(struct socket *sock);
+void kapi_sock_virtual(int on);
+/* Makes the next n binds fail with -EADDRNOTAVAIL. */
+void kapi_sock_fail_bind(int n);
+/* The socket bound last (virtual or not), NULL when none is open. */
+struct socket *kapi_sock_last(void);
+/* Queues a UDP datagram from saddr (network order) on the socket as received
+ * (the bytes from the UDP header on) and calls its data-ready callback. */
+int kapi_sock_inject(struct socket *sock, __be32 saddr, __be32 daddr, const void *udp, unsigned int len);
+
+/* ---- routes and IP output --------------------------------------------------
+ * The output of a route sends the ready IPv4 datagram (fragments included)
+ * through a raw socket of the process; in capture mode (tests) it is only
+ * recorded. */
+struct dst_entry {
+    struct net_device *dev;
+    atomic_t refcnt;
+    __be32 daddr, saddr;
+};
+struct rtable {
+    struct dst_entry dst;
+};
+struct rtable *ip_route_output(struct net *net, __be32 daddr, __be32 saddr, u8 tos, int oif);
+void ip_rt_put(struct rtable *rt);
+static inline void dst_hold(struct dst_entry *d) { atomic_inc(&d->refcnt); }
+void dst_release(struct dst_entry *d);
+static inline void skb_dst_set(struct sk_buff *s, struct dst_entry *d) { s->kapi_dst = d; }
+static inline struct dst_entry *skb_dst(const struct sk_buff *s) { return s->kapi_dst; }
+void ip_select_ident(struct net *net, struct sk_buff *skb, struct sock *sk);
+#define NET_XMIT_SUCCESS 0
+#define NET_XMIT_DROP 1
+#define NET_XMIT_CN 2
+int dst_output(struct net *net, struct sock *sk, struct sk_buff *skb);
+void kapi_ip_capture(int on);
+unsigned int kapi_ip_captured(void);
+/* datagram i as handed to IP output (from the IPv4 header); returns its length */
+int kapi_ip_captured_datagram(unsigned int i, unsigned char *out, unsigned int max);
+void kapi_ip_capture_clear(void);
+/* The next n IP outputs return `result`. */
+void kapi_ip_output_result(int n, int result);
+/* Makes the next n route lookups fail. */
+void kapi_route_fail(int n);
 
 #ifdef __cplusplus
 }

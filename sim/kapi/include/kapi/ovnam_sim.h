@@ -73,6 +73,21 @@ void ovnam_sim_set_vlans(u32 if_index, const SLinkMgrSimVlans *v);
  * the send hook's result (0 without one). Both take the buffer. */
 int ovnam_sim_llm_deliver(struct sk_buff *skb);
 int ovnam_sim_llm_xmit(struct sk_buff *skb);
+/* The same with the simulated interface the stack sends on. */
+int ovnam_sim_llm_xmit_on(struct sk_buff *skb, void *iface);
+
+/* What the link-layer module's own calls did: frames sent on the wire
+ * (LLM_CommonXmit, LLM_RawTransmit), frames handed to its receive processing
+ * (LLM_RouteIncomingPacket, with the receive information's flags and
+ * run-time mode), and frames counted on simulated interfaces. */
+unsigned int ovnam_sim_llm_wire_count(void);
+int ovnam_sim_llm_wire_frame(unsigned int i, unsigned char *out, unsigned int max);
+unsigned int ovnam_sim_llm_stack_count(void);
+int ovnam_sim_llm_stack_frame(unsigned int i, unsigned char *out, unsigned int max, u32 *flags, u8 *mode);
+unsigned long ovnam_sim_llm_simif_count(void);
+void ovnam_sim_llm_clear(void);
+/* The next LLM_RouteIncomingPacket returns `result` (not taken when not 0). */
+void ovnam_sim_llm_route_result_once(int result);
 
 /* AF_PACKET back end on a network interface: 0 or -errno. */
 int ovnam_sim_attach(const char *ifname);

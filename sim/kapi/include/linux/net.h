@@ -1,0 +1,5 @@
+/* User-space stand-in for <linux/net.h>: the mirrored API plus the system socket words. */
+#pragma once
+#include <kapi/kapi.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
