@@ -325,6 +325,15 @@ static void router_destroy(struct ov_gen_router *r)
     pal_mem_free(MTYPE_OV_GEN_ROUTER, r);
 }
 
+/* The thread ends: the records go without telling NSM. */
+static void gen_release(void *data)
+{
+    struct ov_gen_iface *gen = data;
+    if (gen->user_free)
+        gen->user_free(gen->user);
+    pal_mem_free(MTYPE_OV_GEN_IFACE, gen);
+}
+
 static void router_release(void *data) { router_destroy(data); }
 static void map_entry_release(void *data) { pal_mem_free(MTYPE_OV_PENDING_IFACE_MAP, data); }
 
@@ -350,7 +359,8 @@ void ov_gen_port_state_free_all(void)
         pal_mem_free(MTYPE_OV_GEN_ROUTER, s);
         gen_ports[port] = NULL;
     }
-    if (gen_by_ifp && gen_by_ifp->count == 0) {
+    if (gen_by_ifp) {
+        hash_clean(gen_by_ifp, gen_release);
         hash_free(gen_by_ifp);
         gen_by_ifp = NULL;
     }
