@@ -86,6 +86,15 @@ static uint16_t frame_length(const uint8_t *buf)
     return h->length;
 }
 
+int ov_lib_frame_post_raw(void *frame, uint16_t length, int priority)
+{
+    if (!frame_sinks.post) {
+        pal_mem_free(MTYPE_TMP, frame);
+        return -1;
+    }
+    return frame_sinks.post(frame, length, priority);
+}
+
 /* Hands the buffer to the thread's outgoing queue; the holder is freed and
  * the buffer belongs to the queue (or is dropped without one). */
 static int post_and_release(struct ov_lib_frame *f, uint16_t length, int priority)

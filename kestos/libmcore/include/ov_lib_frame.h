@@ -65,6 +65,9 @@ int ov_lib_send_hdr_msg(uint16_t seq, uint8_t app_id, uint8_t code, uint8_t subc
 int ov_lib_reply(struct ov_lib_frame *request, uint8_t rc, int priority);
 int ov_lib_reply_by_queue(struct ov_lib_frame *request, uint8_t rc, int queue);
 int ov_lib_send_frame_by_queue(void *frame, int queue);
+/* A complete frame already in network order (length bytes, frame header
+ * included) onto the thread's outgoing queue; the queue owns it. */
+int ov_lib_frame_post_raw(void *frame, uint16_t length, int priority);
 
 #ifdef __cplusplus
 }
