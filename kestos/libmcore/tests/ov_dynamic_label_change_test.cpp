@@ -473,3 +473,35 @@ TEST_F(LabelChange, ToggleCallsTheEnableOrTheDisableFunctions)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LabelChange, CommandsArriveAsNsmMessage35AndRecordsLeaveAsMessage36)
+{
+    ov_dlc_context_destroy();
+    ov_dlc_set_daemon_send(nullptr, nullptr);
+    nsm_client* nc = ov_nsm_client_new();
+    ov_nsm_client_set_version(nc, 1);
+    ov_nsm_client_set_protocol(nc, 23);
+    ov_nsm_client_add_service(nc, 17);
+    ov_nsm_client_set_handler(nc, NSM_MSG_LABEL_COMMAND, ov_dlc_nsm_command);
+    ov_nsm_client_set_current(nc);
+    listen();
+    ASSERT_EQ(ov_nsm_client_start(nc), 0);
+    accept();
+    Received r;
+    ASSERT_TRUE(readMessage(r));
+    ctx = ov_dlc_context_create(0);
+    ASSERT_EQ(ctx->id, 23);
+
+    send(message(1, NSM_MSG_LABEL_COMMAND, command(kTracker, 1, 0, {1, 2, 3})));  // no such tracker
+    runDue();
+    ASSERT_TRUE(readMessage(r));
+    EXPECT_EQ(r.type, NSM_MSG_LABEL_REPORT);
+    EXPECT_EQ(r.port, 1);
+    EXPECT_EQ(r.body, (Bytes{0, 0, 0, 12, 23, kTracker, OV_DLC_KIND_STATUS, OV_DLC_SUB_STATUS, 0, 0, 0, 14}));
+    ov_dlc_context_destroy();
+    ov_nsm_client_free(nc);
+}
+
+}  // namespace
