@@ -463,6 +463,7 @@ struct if_port_entry {
 };
 
 #define IF_PORT_MAP_STEP 1024
+#define IF_PORT_MAP_MAX (64u * IF_PORT_MAP_STEP)
 static pthread_rwlock_t if_port_lock = PTHREAD_RWLOCK_INITIALIZER;
 static struct if_port_entry *if_port_map; /* guarded by if_port_lock */
 static uint32_t if_port_size;             /* guarded by if_port_lock */
@@ -480,8 +481,9 @@ int ov_if_port_map_port(uint32_t ifindex)
 void ov_if_port_map_update(uint32_t ifindex, uint32_t id, const char *name, uint16_t port, uint32_t attr1,
                            uint32_t attr2)
 {
-    /* An index far beyond anything a port card reports is not a slot. */
-    if (ifindex >= (1u << 24))
+    /* The index comes from NSM: one far beyond anything a port card
+     * reports would grow the map without bound, so it gets no slot. */
+    if (ifindex >= IF_PORT_MAP_MAX)
         return;
     pthread_rwlock_wrlock(&if_port_lock);
     if (ifindex >= if_port_size) {
@@ -530,6 +532,7 @@ static void apply_link(struct interface *ifp, struct ov_gen_iface *gen, const st
 {
     ifp->ifindex = msg->ifindex;
     ifp->id = msg->id;
+    memset(ifp->name, 0, sizeof ifp->name);
     memcpy(ifp->name, msg->name, strnlen(msg->name, IF_NAME_SIZE - 1));
     ov_if_port_map_update(msg->ifindex, msg->id, msg->name, ov_port_get(), msg->attr1, msg->attr2);
     if (NSM_LINK_HAS(msg, NSM_LINK_TLV_FLAGS))

@@ -296,6 +296,15 @@ TEST_F(GenRouter, ConfiguredInterfaceGetsUpdatesAndAddressesExceptOnLoopback)
     EXPECT_TRUE(g_events.empty());
 }
 
+TEST_F(GenRouter, IndexMapKeepsReportedIndexesAndGivesHugeOnesNoSlot)
+{
+    ov_if_port_map_update(3000, 1, "a", 5, 0, 0);
+    ov_if_port_map_update(0x7fffffffu, 1, "b", 6, 0, 0);
+    EXPECT_EQ(ov_if_port_map_port(3000), 5);
+    EXPECT_EQ(ov_if_port_map_port(2999), -1);
+    EXPECT_EQ(ov_if_port_map_port(0x7fffffffu), -1);
+}
+
 TEST_F(GenRouter, UpdateForAnInterfaceNotHeldIsRefused)
 {
     ov_nsm_link link{};
