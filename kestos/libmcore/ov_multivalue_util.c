@@ -902,6 +902,26 @@ static void mplsmap_decode(uint64_t entry, struct mplsmap_record *r)
     r->d = (uint32_t)((entry >> 48) & 0xfff);
 }
 
+/* The record of the entry at one index, its label word carrying the
+ * initial label of that index when the map has them; 0, or -1 when the
+ * index lies beyond the lists. */
+int mplsmap_record_at(struct mplsmap *map, uint64_t index, struct mplsmap_record *record)
+{
+    uint32_t node[2];
+    if (map == NULL || map->entries == NULL || mvlist_value_at(map->entries, index, node, sizeof node) != MVLIST_OK) {
+        return -1;
+    }
+    mplsmap_decode((uint64_t)node[0] << 32 | node[1], record);
+    if (map->initial_labels != NULL) {
+        uint32_t label;
+        if (mvlist_value_at(map->initial_labels, index, &label, 4) != MVLIST_OK) {
+            return -1;
+        }
+        record->d |= label << 12;
+    }
+    return 0;
+}
+
 static int mplsmap_lookup_common(struct mplsmap *map, const uint32_t *key, uint32_t prefix_bits,
                                  uint32_t exact[2], uint32_t *count,
                                  struct mplsmap_record **records, uint32_t *first_label,

@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -223,8 +224,49 @@ bool FakeNSMServer::ReadFrom(Connection& connection)
     return true;
 }
 
+void FakeNSMServer::ScriptReply(uint8_t requestType, uint8_t replyType, std::vector<uint8_t> body)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_script[requestType].push_back({replyType, std::move(body)});
+}
+
+std::vector<FakeNSMServer::Message> FakeNSMServer::MessagesOfType(uint8_t type)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::vector<Message> out;
+    for (const Message& m : m_messages) {
+        if (m.header.type == type) {
+            out.push_back(m);
+        }
+    }
+    return out;
+}
+
+bool FakeNSMServer::WaitForMessagesOfType(uint8_t type, std::size_t count, std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    return m_changed.wait_for(guard, limit, [&] {
+        return static_cast<std::size_t>(std::count_if(m_messages.begin(), m_messages.end(), [&](const Message& m) {
+                   return m.header.type == type;
+               })) >= count;
+    });
+}
+
+bool FakeNSMServer::SendMessage(uint8_t port, uint8_t type, const std::vector<uint8_t>& body)
+{
+    return SendRaw(Frame(port, type, body));
+}
+
 void FakeNSMServer::Answer(const Connection& connection, const Message& message)
 {
+    auto scripted = m_script.find(message.header.type);
+    if (scripted != m_script.end() && !scripted->second.empty()) {
+        const ScriptedReply reply = scripted->second.front();
+        scripted->second.pop_front();
+        const std::vector<uint8_t> bytes = Frame(message.header.port, reply.type, reply.body);
+        WriteAll(connection.fd, bytes.data(), bytes.size());
+        return;
+    }
     if (message.header.type != kNsmServiceRequest) {
         return;
     }

@@ -118,6 +118,9 @@ int mplsmap_lookup(struct mplsmap *map, const uint32_t *key, uint32_t prefix_bit
 int mplsmap_lookup_with_labels(struct mplsmap *map, const uint32_t *key, uint32_t prefix_bits,
                                uint32_t exact[2], uint32_t *count,
                                struct mplsmap_record **records, uint32_t *first_label);
+/* The decoded entry at an index (label word ORed with its initial label
+ * shifted left 12 when the map has initial labels); 0 or -1. */
+int mplsmap_record_at(struct mplsmap *map, uint64_t index, struct mplsmap_record *record);
 void mplsmap_free_initial_labels(struct mplsmap *map);
 void mplsmap_free(struct mplsmap *map);
 int mplsmap_walk_pairs(const struct mvlist *a, size_t value_size_a, const struct mvlist *b,

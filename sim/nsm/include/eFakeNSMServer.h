@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -39,6 +40,16 @@ public:
     void Stop();
 
     void SetAutoServiceReply(bool on);
+    // Scripted replies: each later message of requestType is answered with
+    // the next reply queued for it (type replyType, this body, the request's
+    // port byte); a request with nothing queued is only recorded.
+    void ScriptReply(uint8_t requestType, uint8_t replyType, std::vector<uint8_t> body);
+    // Messages recorded so far of one type.
+    std::vector<Message> MessagesOfType(uint8_t type);
+    bool WaitForMessagesOfType(uint8_t type, std::size_t count,
+                               std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Sends one message (header built here) to the newest open connection.
+    bool SendMessage(uint8_t port, uint8_t type, const std::vector<uint8_t>& body);
     void SetNextClientId(uint32_t id);
 
     std::vector<Message> Messages();
@@ -94,6 +105,11 @@ private:
     int m_connectionCount = 0;
     int m_refusedFrames = 0;
     bool m_autoServiceReply = true;
+    struct ScriptedReply {
+        uint8_t type;
+        std::vector<uint8_t> body;
+    };
+    std::map<uint8_t, std::deque<ScriptedReply>> m_script;
     uint32_t m_nextClientId = 1;
 };
 

@@ -1,0 +1,147 @@
+/* Dynamic label change: MPLS labels that an emulated protocol assigns and
+ * changes at run time, named by tracker. The peer tells which packet
+ * fields belong to each tracker (NSM label commands); a label change
+ * rewrites those fields through the value-list device, or, in CPF mode, is
+ * reported to the chassis. Each thread owns one context.
+ *
+ * Records to the peer, to the device and from the peer carry their
+ * multi-byte fields big-endian (the port processor's own order). */
+#ifndef MCORE_OV_DYNAMIC_LABEL_CHANGE_H
+#define MCORE_OV_DYNAMIC_LABEL_CHANGE_H
+
+#include <pthread.h>
+#include <stdint.h>
+
+#include "linklist.h"
+#include "ov_multivalue_util.h"
+#include "ov_nsm_client.h"
+#include "thread.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define MAX_TRACKER 92
+#define OV_DLC_DEVICE "/dev/ovvaluelist"
+#define OV_DLC_DEV_HDR_SIZE 16
+#define OV_DLC_ENTRY_SIZE 16
+#define OV_DLC_BATCH_MAX 249
+#define OV_DLC_REPLY_HEAD 8
+#define OV_DLC_REPLY_ROOM 3956
+#define OV_DLC_REPLY_FLUSH_MSEC 1000
+#define OV_DLC_RUN_HEAD 12
+/* Label commands arrive in fragments; a joined payload is at most this. */
+#define OV_DLC_FRAGMENTS_MAX (64 * 1024)
+/* Without a device that signals readiness (the served stand-in), device
+ * messages are looked for this often. */
+#define OV_DLC_DEVICE_POLL_MSEC 100
+#define OV_DLC_LABEL_IMPLICIT_NULL 3
+#define OV_DLC_RC_BITMAP_SENT 241
+#define OV_DLC_RC_UNKNOWN_KIND 242
+
+/* Record kinds and sub-kinds to the peer. */
+enum { OV_DLC_KIND_REPLIES = 7, OV_DLC_KIND_STATUS = 8, OV_DLC_KIND_STARTED = 9 };
+enum { OV_DLC_SUB_STATUS = 1, OV_DLC_SUB_BITMAP = 2 };
+
+/* Device commands. */
+enum {
+    OV_DLC_DEV_READY = 3,
+    OV_DLC_DEV_RESET = 4,
+    OV_DLC_DEV_RESET_ACK = 5,
+    OV_DLC_DEV_UPDATES = 11,
+    OV_DLC_DEV_REGISTER = 15,
+    OV_DLC_DEV_READY_ACK = 16
+};
+
+/* Status codes (kind 8/1). */
+enum {
+    OV_DLC_ST_CLOSED = 3,
+    OV_DLC_ST_OPEN_FAILED = 5,
+    OV_DLC_ST_IOCTL_FAILED = 6,
+    OV_DLC_ST_REGISTER_FAILED = 7,
+    OV_DLC_ST_DEVICE_LOST = 8,
+    OV_DLC_ST_WRITE_FAILED = 9,
+    OV_DLC_ST_NOT_READY = 11,
+    OV_DLC_ST_UNKNOWN_TRACKER = 14,
+    OV_DLC_ST_STARTED = 15
+};
+
+typedef void (*ov_dlc_toggle_fn)(void *arg);
+/* Sends one record (starting with its own 32-bit length) to the peer. */
+typedef int (*ov_dlc_send_fn)(void *arg, const uint8_t *record, uint32_t length);
+
+struct ov_dlc_tracker {
+    uint8_t type;
+    int started;
+    uint8_t data_bits; /* bit n: data kind n + 1 received */
+    uint32_t param1, param2;
+    struct mplsmap *mapper;
+    uint8_t *fragments; /* joined in order of arrival */
+    uint32_t fragment_len;
+    ov_dlc_toggle_fn enable, disable, enable2, disable2;
+    void *arg;
+    uint8_t reply[OV_DLC_REPLY_HEAD + OV_DLC_REPLY_ROOM];
+    uint32_t reply_len;
+    uint32_t run; /* offset of the run being extended, 0: none */
+    struct thread *t_reply;
+    pthread_mutex_t mutex; /* recursive; guards the reply buffer */
+    int mutex_ready;
+    int stopping;
+};
+
+struct ov_dlc_ctx {
+    uint8_t id; /* the daemon's protocol id */
+    int device_suffix;
+    ov_dlc_send_fn send;
+    void *send_arg;
+    struct list *trackers;
+    int32_t batch_interval;
+    int device_ready;
+    int device_fd;
+    int device_is_socket;
+    uint8_t device_id1, device_id2;
+    uint32_t batches;
+    struct thread *t_flush;
+    struct thread *t_poll;
+    uint8_t batch[OV_DLC_DEV_HDR_SIZE + OV_DLC_BATCH_MAX * OV_DLC_ENTRY_SIZE];
+    uint16_t batch_count;
+    uint16_t batch_capacity;
+    uint8_t cpf_ready[MAX_TRACKER];
+    pthread_mutex_t mutex; /* recursive; guards the device batch */
+};
+
+/* Set by the daemon start-up before the context is made. */
+void ov_dlc_set_daemon_send(ov_dlc_send_fn send, void *arg); /* the descriptor's own, or none */
+void ov_dlc_set_device_per_port(int per_port);
+void ov_dlc_set_cpf_query(int (*is_cpf)(void));
+
+struct ov_dlc_ctx *ov_dlc_context_create(int32_t batch_interval);
+struct ov_dlc_ctx *ov_dlc_context_current(void);
+void ov_dlc_context_destroy(void);
+
+struct ov_dlc_tracker *ov_dlc_tracker_register(uint8_t type, uint32_t param1, uint32_t param2,
+                                               ov_dlc_toggle_fn enable, ov_dlc_toggle_fn disable,
+                                               ov_dlc_toggle_fn enable2, ov_dlc_toggle_fn disable2, void *arg);
+struct ov_dlc_tracker *ov_dlc_tracker_find(uint8_t type);
+
+/* Handler of NSM message 35. */
+int ov_dlc_nsm_command(int type, struct nsm_client_handler *conn, void *body);
+/* One command record (length, context id, tracker type, command, flags,
+ * payload); returns what the handler returns. */
+int ov_dlc_command(const uint8_t *record, uint32_t length);
+
+/* 0, or -1 for a type of MAX_TRACKER or more (chassis input). */
+int ov_dynamic_label_change_set_tracker_ready(uint32_t tracker_type, uint8_t ready);
+int ov_dlc_tracker_is_ready(uint8_t tracker_type);
+/* 0, OV_DLC_RC_BITMAP_SENT for label 3, or -4, -6, -7, -8, -9, -10. */
+int ov_dlc_label_change(uint8_t tracker_type, const uint32_t *bitmap, uint32_t bits, uint32_t new_label);
+void ov_dlc_tracker_toggle(int kind, uint8_t tracker_type);
+
+/* The device's read handler (registered with the loop, or polled). */
+int ov_dlc_device_read(struct ov_dlc_ctx *ctx);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

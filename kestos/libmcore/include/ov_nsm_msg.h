@@ -1,0 +1,226 @@
+/* NSM messages on the daemon side: the 8-byte header and the bodies the
+ * daemons send to or decode from the NSM server. Integer fields of the
+ * header and of the service, interface and address bodies are big-endian
+ * and read field by field; fixed-size records are exchanged as they lie
+ * in memory (the server runs on the same processor) and handed to the
+ * handler as a pointer into the receive buffer.
+ *
+ * Codec convention: encoders take (cursor, room, record), write behind the
+ * cursor, advance both and return the bytes written, or -1 without writing
+ * when the room is too small. Decoders take (cursor, remaining, header,
+ * connection, handler): they check every length against the body, advance
+ * the cursor and the remaining count, call the handler with the decoded
+ * body, and return -1 on a short or inconsistent body (the handler is then
+ * not called), the handler's negative result, or 0. */
+#ifndef MCORE_OV_NSM_MSG_H
+#define MCORE_OV_NSM_MSG_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define NSM_MSG_HEADER_SIZE 8
+#define NSM_MSG_MAX_SIZE 4096
+#define NSM_MSG_MAX_BODY (NSM_MSG_MAX_SIZE - NSM_MSG_HEADER_SIZE)
+#define NSM_MSG_TYPE_MAX 88
+#define NSM_MSG_TYPE_COUNT (NSM_MSG_TYPE_MAX + 1)
+#define NSM_IFNAME_SIZE 132
+
+/* Message types the daemons use. */
+enum nsm_msg_type {
+    NSM_MSG_SERVICE_REQUEST = 0,
+    NSM_MSG_SERVICE_REPLY = 1,
+    NSM_MSG_LINK_ADD = 2,
+    NSM_MSG_LINK_ATTR_UPDATE = 5,
+    NSM_MSG_ADDR_ADD = 6,
+    NSM_MSG_ADDR_DELETE = 7,
+    NSM_MSG_IF_REGISTER = 8,
+    NSM_MSG_IF_DEREGISTER = 9,
+    NSM_MSG_CPDP_EVENT = 26,
+    NSM_MSG_CPDP_TRACK_ADD = 27,
+    NSM_MSG_CPDP_TRACK_REMOVE = 28,
+    NSM_MSG_CPDP_START = 29,
+    NSM_MSG_COUNTED_RECORDS = 32,
+    NSM_MSG_LABEL_COMMAND = 35,
+    NSM_MSG_LABEL_REPORT = 36,
+    NSM_MSG_IF_DEREGISTER_FLAG = 38,
+    NSM_MSG_TUNNEL_ADD = 44,
+    NSM_MSG_TUNNEL_DELETE = 45,
+    NSM_MSG_OUT_LABEL_REQUEST = 46,
+    NSM_MSG_OUT_LABEL_RELEASE = 47,
+    NSM_MSG_OUT_LABEL_REPLY = 48,
+    NSM_MSG_IN_LABEL_REQUEST = 49,
+    NSM_MSG_IN_LABEL_RELEASE = 50,
+    NSM_MSG_IN_LABEL_REPLY = 51
+};
+
+struct nsm_msg_hdr {
+    uint8_t port; /* sender's current port; on receipt the port concerned */
+    uint8_t type;
+    uint16_t length; /* the whole message, header included */
+    uint32_t message_id;
+};
+
+/* Service request (type 0) and reply (type 1). */
+#define NSM_SERVICE_SIZE 16
+struct ov_nsm_service {
+    uint16_t version;
+    uint16_t reserved;
+    uint32_t protocol_id;
+    uint32_t client_id;
+    uint32_t bits;
+};
+
+/* Interface message (types 2 and 5). */
+#define NSM_LINK_FIXED_SIZE 148
+#define NSM_LINK_HW_ADDR_MAX 32
+#define NSM_LINK_OPAQUE_KEEP 16
+#define NSM_LINK_TLV_FLAGS 1
+#define NSM_LINK_TLV_VALUE2 2
+#define NSM_LINK_TLV_VALUE3 3
+#define NSM_LINK_TLV_HW_ADDR 8
+#define NSM_LINK_TLV_OPAQUE 12
+#define NSM_LINK_TLV_PAIRS 13
+#define NSM_LINK_HAS(link, tlv) (((link)->presence >> (tlv)) & 1u)
+
+struct ov_nsm_pair {
+    uint16_t first;
+    uint16_t second;
+};
+
+struct ov_nsm_link {
+    uint32_t ifindex; /* NSM interface index */
+    uint32_t id;      /* the id under which the chassis configures it */
+    char name[NSM_IFNAME_SIZE];
+    uint32_t attr1;
+    uint32_t attr2;
+    uint32_t presence; /* bit (1 << TLV type) per TLV present */
+    uint32_t flags;    /* TLV 1; IFF_FLAG_LOOPBACK marks a loopback */
+    uint32_t value2;   /* TLV 2 */
+    uint32_t value3;   /* TLV 3 */
+    uint16_t hw_type;  /* TLV 8 */
+    uint32_t hw_len;   /* bytes held in hw_addr */
+    uint8_t hw_addr[NSM_LINK_HW_ADDR_MAX];
+    uint8_t *opaque; /* TLV 12: heap copy (MTYPE_TMP), freed after the handler */
+    uint16_t opaque_len;
+    uint8_t pair_count;         /* TLV 13 */
+    struct ov_nsm_pair *pairs;  /* MTYPE_IF_VLAN, freed after the handler */
+};
+
+/* Address message (types 6 and 7). */
+#define NSM_ADDR_FIXED_SIZE 146
+#define NSM_ADDR_IPV4_SIZE 154
+#define NSM_ADDR_IPV6_SIZE 178
+#define NSM_AF_IPV4 1
+#define NSM_AF_IPV6 2
+struct ov_nsm_address {
+    uint32_t id;
+    char name[NSM_IFNAME_SIZE];
+    uint32_t attr;
+    uint8_t flags[4]; /* the last one is the prefix length */
+    uint16_t family;
+    uint8_t address[16];
+    uint8_t destination[16];
+};
+
+/* Interface registration (8, 9) and deregistration with flag (38). */
+#define NSM_IF_REG_SIZE 136
+#define NSM_IF_DEREG_FLAG_SIZE 140
+struct ov_nsm_if_reg {
+    uint32_t id;
+    char name[NSM_IFNAME_SIZE];
+};
+
+/* A body handed over as it lies in the receive buffer (fixed-size records,
+ * counted records, raw bodies): the handler checks what it reads against
+ * the length. */
+struct ov_nsm_raw {
+    const uint8_t *data;
+    uint16_t length;
+};
+
+/* Fixed sizes of the records without further structure. */
+#define NSM_REC12_SIZE 36
+#define NSM_REC13_SIZE 40
+#define NSM_REC22_SIZE 160
+#define NSM_REC23_SIZE 192
+#define NSM_REC33_SIZE 12
+#define NSM_REC86_SIZE 32
+#define NSM_COUNTED_HEAD_SIZE 16
+#define NSM_COUNTED_RECORD_SIZE 40
+#define NSM_LENGTH_PAIR_MAX 1040
+
+/* Type-26 record (sent): offsets of its parts. */
+#define NSM_CPDP_NAME_OFFSET 4
+#define NSM_CPDP_NAME_SIZE 16
+#define NSM_CPDP_A_OFFSET 20
+#define NSM_CPDP_DATA_OFFSET 24
+#define NSM_CPDP_C_OFFSET 104
+#define NSM_CPDP_DATA2_OFFSET 108
+struct ov_nsm_cpdp_event {
+    uint8_t kind; /* 1 to 13 */
+    uint8_t flag;
+    char name[NSM_CPDP_NAME_SIZE];
+    uint16_t len_a, len_b; /* bytes of data */
+    const uint8_t *data;
+    uint16_t len_c, len_d; /* bytes of data2, with the flag only */
+    const uint8_t *data2;
+};
+
+struct nsm_client_handler;
+typedef int (*nsm_msg_handler_fn)(int type, struct nsm_client_handler *conn, void *body);
+typedef int (*nsm_msg_decoder_fn)(const uint8_t **cursor, uint16_t *remaining, const struct nsm_msg_hdr *hdr,
+                                  struct nsm_client_handler *conn, nsm_msg_handler_fn handler);
+
+/* Header: 8 bytes of room or -1; the encoder returns 8. */
+int nsm_encode_header(uint8_t **cursor, uint16_t *room, const struct nsm_msg_hdr *hdr);
+int nsm_decode_header(const uint8_t **cursor, uint16_t *remaining, struct nsm_msg_hdr *hdr);
+
+/* Encoders. */
+int nsm_encode_service(uint8_t **cursor, uint16_t *room, const struct ov_nsm_service *msg);
+/* TLVs 1, 2, 3, 8, 12 and 13 in ascending order for the bits present. */
+int nsm_encode_link(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg);
+/* 154 or 178 bytes by family; -1 for another family. */
+int nsm_encode_address(uint8_t **cursor, uint16_t *room, const struct ov_nsm_address *msg);
+int nsm_encode_if_reg(uint8_t **cursor, uint16_t *room, const struct ov_nsm_if_reg *msg);
+int nsm_encode_if_dereg_flag(uint8_t **cursor, uint16_t *room, const struct ov_nsm_if_reg *msg);
+int nsm_encode_cpdp_event(uint8_t **cursor, uint16_t *room, const struct ov_nsm_cpdp_event *msg);
+/* Raw bytes of a given length (the 4-, 32-, 36-, 72-, 160- and 192-byte
+ * records and the empty body are this with their length). */
+int nsm_encode_bytes(uint8_t **cursor, uint16_t *room, const void *bytes, uint16_t length);
+int nsm_encode_u32(uint8_t **cursor, uint16_t *room, uint32_t value);
+/* Type 32: the 16-byte head (its count at offset 12) and its records. */
+int nsm_encode_counted(uint8_t **cursor, uint16_t *room, const uint8_t *head, const uint8_t *records);
+
+/* Decoders (see the convention above). */
+int nsm_decode_service(const uint8_t **cursor, uint16_t *remaining, const struct nsm_msg_hdr *hdr,
+                       struct nsm_client_handler *conn, nsm_msg_handler_fn handler);
+int nsm_decode_link(const uint8_t **cursor, uint16_t *remaining, const struct nsm_msg_hdr *hdr,
+                    struct nsm_client_handler *conn, nsm_msg_handler_fn handler);
+int nsm_decode_address(const uint8_t **cursor, uint16_t *remaining, const struct nsm_msg_hdr *hdr,
+                       struct nsm_client_handler *conn, nsm_msg_handler_fn handler);
+int nsm_decode_fixed(const uint8_t **cursor, uint16_t *remaining, const struct nsm_msg_hdr *hdr,
+                     struct nsm_client_handler *conn, nsm_msg_handler_fn handler);
+int nsm_decode_cpdp_event(const uint8_t **cursor, uint16_t *remaining, const struct nsm_msg_hdr *hdr,
+                          struct nsm_client_handler *conn, nsm_msg_handler_fn handler);
+int nsm_decode_length_pair(const uint8_t **cursor, uint16_t *remaining, const struct nsm_msg_hdr *hdr,
+                           struct nsm_client_handler *conn, nsm_msg_handler_fn handler);
+int nsm_decode_unchecked(const uint8_t **cursor, uint16_t *remaining, const struct nsm_msg_hdr *hdr,
+                         struct nsm_client_handler *conn, nsm_msg_handler_fn handler);
+int nsm_decode_counted(const uint8_t **cursor, uint16_t *remaining, const struct nsm_msg_hdr *hdr,
+                       struct nsm_client_handler *conn, nsm_msg_handler_fn handler);
+int nsm_decode_raw(const uint8_t **cursor, uint16_t *remaining, const struct nsm_msg_hdr *hdr,
+                   struct nsm_client_handler *conn, nsm_msg_handler_fn handler);
+
+/* The required size of a fixed-size type, or 0 for a type that has none. */
+uint16_t nsm_fixed_size(uint8_t type);
+/* The client's decoder of a type (NULL when it decodes none). */
+nsm_msg_decoder_fn nsm_default_decoder(uint8_t type);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
