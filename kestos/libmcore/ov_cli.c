@@ -10,6 +10,7 @@
 
 #include "ov_cli.h"
 #include "ov_command.h"
+#include "ov_memory_cli.h"
 #include "ov_vty.h"
 #include "pal_memory.h"
 #include "thread.h"
@@ -799,6 +800,7 @@ void cli_core_init(int terminal)
     cmd_install_command(2, &cli_show_port_id_cmd);
     cmd_install_command(6, &cli_port_id_cmd);
     cmd_install_command(6, &cli_show_port_id_cmd);
+    ov_mem_cli_init(1);
 }
 
 void cli_vty_node_install(void)

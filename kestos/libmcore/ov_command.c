@@ -29,6 +29,7 @@ static int cmd_module_id;
 static struct desc cmd_desc_cr = { (char *)"<cr>", (char *)"" };
 
 void cmd_set_module_id(int module) { cmd_module_id = module; }
+int cmd_get_module_id(void) { return cmd_module_id; }
 
 vector cmd_nodes(void) { return cmd_cmdvec; }
 
@@ -924,7 +925,10 @@ vector cmd_describe(vector words, struct vty *vty, int *result)
         if (!el || vector_active(el->descs) < n - 1)
             continue;
         if (vector_active(el->descs) == n - 1) {
-            cr = 1;
+            /* Only a finished word can be followed by the end of the
+             * line: after a partial word nothing is complete. */
+            if (!last[0])
+                cr = 1;
             continue;
         }
         vector alts = vector_slot(el->descs, n - 1);

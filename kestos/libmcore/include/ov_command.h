@@ -136,6 +136,7 @@ int cmd_range_match(const char *range, const char *word);
 /* The daemon's module id: in the interface node every command but the
  * exit words needs an interface record unless the module id is 14. */
 void cmd_set_module_id(int module);
+int cmd_get_module_id(void);
 
 #ifdef __cplusplus
 }

@@ -193,7 +193,7 @@ TEST_F(Cli, CompletionOffersKeywordsOnly)
     EXPECT_EQ(complete("service ", &r), (Strings{"password-encryption", "terminal-length", "advanced-vty"}));
     EXPECT_EQ(r, CLI_COMPLETE_LIST);
     vty->node = NODE_ENABLE;
-    EXPECT_EQ(complete("show ", &r).size(), 4u);
+    EXPECT_EQ(complete("show ", &r), (Strings{"version", "running-config", "history", "port-id", "memory"}));
     EXPECT_EQ(complete("terminal m", &r), Strings{"monitor"});
     // "write terminal" and "who" share only "w".
     EXPECT_EQ(complete("w", &r), (Strings{"write", "who"}));
@@ -215,6 +215,22 @@ TEST_F(Cli, HelpListsTheWordsThatFitAndCrLast)
     EXPECT_EQ(r, CLI_NO_MATCH);
     vty->node = NODE_CONFIG;
     EXPECT_EQ(describe("banner motd some ", &r), (Strings{".LINE", "<cr>"}));
+    vty->node = NODE_ENABLE;
+    EXPECT_EQ(describe("show ver", &r), Strings{"version"});
+    EXPECT_EQ(describe("show version ", &r), Strings{"<cr>"});
+    // A word after a complete command finishes nothing.
+    EXPECT_EQ(describe("show version x", &r), Strings{});
+    EXPECT_EQ(r, CLI_NO_MATCH);
+}
+
+TEST_F(Cli, MemoryCommandsShowTheCounts)
+{
+    ASSERT_EQ(run("show memory lib"), CLI_SUCCESS);
+    std::string out = output();
+    EXPECT_EQ(out.rfind("Thread Memory type                     Alloc cells     Alloc bytes\r\n", 0), 0u) << out;
+    EXPECT_NE(out.find("Command strvec"), std::string::npos);
+    vty->node = NODE_VIEW;
+    EXPECT_EQ(run("show memory"), CLI_SUCCESS);
 }
 
 CLI_DEFUN(secret_fn, secret_cmd, "secret knock", "Hidden\nKnock\n")
