@@ -637,7 +637,6 @@ static void vty_more_key(struct vty *vty, unsigned char c)
         vty->output_func = NULL;
         outbuf_reset(vty->obuf);
         vty->status = VTY_NORMAL;
-        vty_print(vty, "%s", VTY_NEWLINE);
         vty_prompt(vty);
         vty_redraw_line(vty);
     } else if (vty->output_func) {
@@ -837,18 +836,19 @@ int vty_flush(struct ov_io_ctx *ctx)
         }
         if (vty->output_func) {
             vty->status = VTY_MORE;
-        } else {
-            vty->status = VTY_NORMAL;
-            vty_prompt(vty);
-        }
-        if (vty->lines == 0) {
-            if (vty->output_func)
+            if (vty->lines == 0) {
+                /* No paging: the producer's next piece follows at once. */
                 vty->output_func(vty, 0);
-            else
-                vty_schedule(VTY_READ, fd, vty);
+                return 0;
+            }
+            ctx->unregister_after = 1; /* the next piece waits for a key */
+            return 0;
         }
-        /* The prompt (or the producer's next piece) follows on the next
-         * call: the handler stays armed. */
+        vty->status = VTY_NORMAL;
+        vty_prompt(vty);
+        if (vty->lines == 0)
+            vty_schedule(VTY_READ, fd, vty);
+        /* The prompt follows on the next call: the handler stays armed. */
         return 0;
     }
     int r;

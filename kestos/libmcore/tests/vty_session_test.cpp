@@ -40,6 +40,29 @@ CLI_DEFUN(sixty_lines_fn, sixty_lines_cmd, "lines sixty", "Print lines\nSixty of
     return CLI_SUCCESS;
 }
 
+int g_pieces_left = 0;
+int piece_producer(struct vty* vty, int stop)
+{
+    if (stop) {
+        g_pieces_left = 0;
+        return 0;
+    }
+    vty_print(vty, "piece %d%s", g_pieces_left, VTY_NEWLINE);
+    if (--g_pieces_left == 0)
+        vty->output_func = nullptr;
+    vty->status = VTY_CONTINUE;
+    return 0;
+}
+
+CLI_DEFUN(pieces_fn, pieces_cmd, "pieces", "Print in pieces\n")
+{
+    g_pieces_left = 3;
+    vty->output_func = piece_producer;
+    vty->status = VTY_START;
+    vty_print(vty, "first%s", VTY_NEWLINE);
+    return CLI_SUCCESS;
+}
+
 int g_channel_calls = 0;
 int g_channel_port = 0;
 int channel_listen(int port, int)
@@ -71,6 +94,7 @@ protected:
         vty_core_init();
         cli_test_commands_init();
         cmd_install_command(NODE_ENABLE, &sixty_lines_cmd);
+        cmd_install_command(NODE_ENABLE, &pieces_cmd);
         vty_set_password_check(0);
         vty_set_default_timeout(VTY_TIMEOUT_DEFAULT);
         port = free_port();
@@ -239,6 +263,35 @@ TEST_F(VtySession, LongOutputPausesAtMoreAndQuitEndsIt)
     EXPECT_EQ(only_session()->status, VTY_NORMAL);
     // The session takes commands again.
     EXPECT_NE(talk(fd, "show port-id\r").find("library process"), std::string::npos);
+}
+
+TEST_F(VtySession, AProducerWritesAPiecePerKey)
+{
+    int fd = connect_client();
+    receive(fd);
+    EXPECT_EQ(talk(fd, "pieces\r"), "pieces\r\nfirst\r\n --More-- ");
+    EXPECT_EQ(talk(fd, " "), kErase + "piece 3\r\n --More-- ");
+    EXPECT_EQ(talk(fd, " "), kErase + "piece 2\r\n --More-- ");
+    EXPECT_EQ(talk(fd, " "), kErase + "piece 1\r\n" + prompt);
+    EXPECT_EQ(only_session()->status, VTY_NORMAL);
+    EXPECT_EQ(talk(fd, "pieces\r"), "pieces\r\nfirst\r\n --More-- ");
+    EXPECT_EQ(talk(fd, "q"), prompt);
+    EXPECT_EQ(g_pieces_left, 0);
+}
+
+TEST_F(VtySession, MonitorLinesGoOnlyToMonitoringSessions)
+{
+    int watcher = connect_client();
+    int other = connect_client();
+    receive(watcher);
+    receive(other);
+    talk(watcher, "terminal monitor\r");
+    vty_monitor_line("bfd", "session up");
+    EXPECT_EQ(receive(watcher), "bfd: session up\r\n");
+    EXPECT_EQ(receive(other), "");
+    talk(watcher, "terminal no monitor\r");
+    vty_monitor_line("bfd", "session down");
+    EXPECT_EQ(receive(watcher), "");
 }
 
 TEST_F(VtySession, TerminalLengthZeroWritesEverythingWithoutMore)
