@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,6 +89,8 @@ protected:
     void SetUp() override
     {
         g_now_ms = 0;
+        // As in the daemons: a peer gone mid-write is an error, not a signal.
+        signal(SIGPIPE, SIG_IGN);
         ov_time_set_source(session_clock);
         master = thread_master_create();
         cli_core_init(1);
@@ -164,7 +167,7 @@ protected:
                 s.append(buf, static_cast<size_t>(n));
                 continue;
             }
-            if (n == 0 && closed)
+            if (closed && (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)))
                 *closed = true;
             break;
         }
@@ -175,6 +178,17 @@ protected:
         EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
         pump();
         return receive(fd, closed);
+    }
+    // Keeps the loop running until the text arrives (long output takes
+    // several socket buffers); everything received up to then.
+    std::string until(int fd, const std::string& text)
+    {
+        std::string all;
+        for (int i = 0; i < 200 && all.find(text) == std::string::npos; i++) {
+            pump();
+            all += receive(fd);
+        }
+        return all;
     }
     static struct vty* only_session()
     {
@@ -493,6 +507,46 @@ TEST_F(VtySession, SecondConfigurationSessionFindsTheLock)
     EXPECT_EQ(talk(b, "configure terminal\r"), "configure terminal\r\n" + node_name() + "(config)# ");
     talk(b, "exit\rexit\r", &closed);
     EXPECT_TRUE(closed);
+}
+
+TEST_F(VtySession, ArbitraryBytesNeverEndTheServer)
+{
+    uint32_t seed = 12345;
+    for (int session = 0; session < 8; session++) {
+        int fd = connect_client();
+        receive(fd);
+        std::string noise;
+        for (int i = 0; i < 4000; i++) {
+            seed = seed * 1103515245u + 12345u;
+            noise.push_back(static_cast<char>(seed >> 16));
+        }
+        bool closed = false;
+        talk(fd, noise, &closed);
+        if (!closed) {
+            talk(fd, "\x03q\x15\rshow port-id\r", &closed);
+            if (!closed) {
+                EXPECT_NE(until(fd, "library process").find("library process"), std::string::npos) << session;
+            }
+        }
+        close(fd);
+        clients.pop_back();
+        pump();
+    }
+}
+
+TEST_F(VtySession, AnEndlessLineStopsGrowing)
+{
+    int fd = connect_client();
+    receive(fd);
+    std::string chunk(16384, 'a');
+    for (int i = 0; i < 8; i++)
+        talk(fd, chunk);
+    struct vty* v = only_session();
+    ASSERT_NE(v, nullptr);
+    EXPECT_LE(v->max, 65536);
+    EXPECT_LT(v->length, v->max);
+    talk(fd, "\x15show port-id\r");
+    EXPECT_NE(until(fd, "library process").find("library process"), std::string::npos);
 }
 
 TEST_F(VtySession, OnlyTheFirstStartOpensTheListeners)
