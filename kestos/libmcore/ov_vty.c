@@ -347,9 +347,36 @@ static void vty_clear_line(struct vty *vty)
 
 /* ---- history ---- */
 
+/* 1 when word is a (possibly abbreviated) prefix of full. */
+static int vty_word_abbreviates(const char *word, size_t len, const char *full)
+{
+    return len > 0 && len <= strlen(full) && strncmp(word, full, len) == 0;
+}
+
+/* Lines that set a password ("password ...", "enable password ...", in any
+ * abbreviation) never enter the history: "show history" would show the
+ * typed secret. */
+static int vty_line_sets_password(const char *line)
+{
+    const char *p = line;
+    size_t len[2] = {0, 0};
+    const char *word[2] = {NULL, NULL};
+    for (int i = 0; i < 2; ++i) {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        word[i] = p;
+        while (*p && *p != ' ' && *p != '\t')
+            ++p;
+        len[i] = (size_t)(p - word[i]);
+    }
+    if (vty_word_abbreviates(word[0], len[0], "password"))
+        return 1;
+    return vty_word_abbreviates(word[0], len[0], "enable") && vty_word_abbreviates(word[1], len[1], "password");
+}
+
 static void vty_hist_add(struct vty *vty)
 {
-    if (!vty->history_enabled || vty->length == 0)
+    if (!vty->history_enabled || vty->length == 0 || vty_line_sets_password(vty->buf))
         return;
     int prev = vty->hindex == 0 ? VTY_MAXHIST - 1 : vty->hindex - 1;
     if (vty->hist[prev] && strcmp(vty->buf, vty->hist[prev]) == 0) {

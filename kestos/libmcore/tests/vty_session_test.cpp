@@ -433,6 +433,16 @@ TEST_F(VtySession, EnablePasswordGuardsTheEnableNode)
     EXPECT_EQ(talk(fd, "second2\r"), "\r\n" + prompt);
 }
 
+TEST_F(VtySession, PasswordLinesStayOutOfTheHistory)
+{
+    int fd = connect_client();
+    receive(fd);
+    talk(fd, "configure terminal\rpassword topsecret1\ren pass topsecret2\rend\r");
+    const std::string shown = talk(fd, "show history\r");
+    EXPECT_EQ(shown.find("topsecret"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("configure terminal"), std::string::npos) << shown;
+}
+
 TEST_F(VtySession, TabCompletesAndQuestionMarkDescribes)
 {
     int fd = connect_client();
