@@ -1,18 +1,45 @@
 #include "ePacket.h"
 
+// A frame holds each kind of layer at most once, so one slot per kind
+// covers any decode without an allocation per layer.
+struct EmProto_EPacket::LayerArena {
+    std::optional<EISL> isl;
+    std::optional<EmProto_EEthernetMACLayer> mac;
+    std::optional<EmProto_EVLAN> vlan;
+    std::optional<EEthernetII> ethernet;
+    std::optional<EmProto_E8023> ieee8023;
+    std::optional<EPPP> ppp;
+    std::optional<ELoopback> loopback;
+    std::optional<EmProto_EIPv4> ipv4;
+    std::optional<EUDP> udp;
+
+    void Clear()
+    {
+        isl.reset();
+        mac.reset();
+        vlan.reset();
+        ethernet.reset();
+        ieee8023.reset();
+        ppp.reset();
+        loopback.reset();
+        ipv4.reset();
+        udp.reset();
+    }
+};
+
 EmProto_EPacket::EmProto_EPacket(EmProto_EBlob* data) : m_data(data)
 {
     m_layers.reserve(8);
 }
 
 template <class Layer>
-Layer* EmProto_EPacket::Add(int offset)
+Layer* EmProto_EPacket::Add(std::optional<Layer>& slot, int offset)
 {
-    auto layer = std::make_shared<Layer>();
-    layer->Decode(*m_data, offset);
-    layer->SetValid(true);
-    m_layers.push_back(layer);
-    return layer.get();
+    Layer& layer = slot.emplace();
+    layer.Decode(*m_data, offset);
+    layer.SetValid(true);
+    m_layers.emplace_back(m_arena, &layer);
+    return &layer;
 }
 
 void EmProto_EPacket::Decode(int offset, int linkType)
@@ -20,6 +47,13 @@ void EmProto_EPacket::Decode(int offset, int linkType)
     m_layers.clear();
     if (m_data == nullptr) {
         return;
+    }
+    // The old block is reused only when nothing outside this packet still
+    // holds one of its layers (a copy of the packet or a kept layer).
+    if (m_arena && m_arena.use_count() == 1) {
+        m_arena->Clear();
+    } else {
+        m_arena = std::make_shared<LayerArena>();
     }
     switch (linkType) {
     case kLinkEthernet:
@@ -55,19 +89,19 @@ int EmProto_EPacket::DecodeEthernet(int offset)
         // The encapsulated frame behind the ISL header is not described by
         // any layer: reading its MAC addresses as an EtherType would invent
         // layers that are not there.
-        Add<EISL>(offset);
+        Add(m_arena->isl, offset);
         return offset + EISL::kHeaderLength;
     }
-    offset += Add<EmProto_EEthernetMACLayer>(offset)->GetHeaderLength();
+    offset += Add(m_arena->mac, offset)->GetHeaderLength();
     // One tag only: a second one reads as EtherType 0x8100.
     if (Inside(*m_data, offset) && EmProto_EVLAN::IsVLANTag(*m_data, offset)) {
-        offset += Add<EmProto_EVLAN>(offset)->GetHeaderLength();
+        offset += Add(m_arena->vlan, offset)->GetHeaderLength();
     }
     if (Inside(*m_data, offset)) {
         if (EEthernetII::IsEthernetIIFrame(*m_data, offset)) {
-            offset += Add<EEthernetII>(offset)->GetHeaderLength();
+            offset += Add(m_arena->ethernet, offset)->GetHeaderLength();
         } else if (EmProto_E8023::Is8023Frame(*m_data, offset)) {
-            offset += Add<EmProto_E8023>(offset)->GetHeaderLength();
+            offset += Add(m_arena->ieee8023, offset)->GetHeaderLength();
         }
     }
     return offset;
@@ -76,14 +110,14 @@ int EmProto_EPacket::DecodeEthernet(int offset)
 int EmProto_EPacket::DecodePPP(int offset)
 {
     if (Inside(*m_data, offset)) {
-        offset += Add<EPPP>(offset)->GetHeaderLength();
+        offset += Add(m_arena->ppp, offset)->GetHeaderLength();
     }
     return offset;
 }
 
 int EmProto_EPacket::DecodeLoopback(int offset)
 {
-    Add<ELoopback>(offset);
+    Add(m_arena->loopback, offset);
     return offset;
 }
 
@@ -92,10 +126,10 @@ void EmProto_EPacket::DecodeIPv4(int offset)
     if (!EmProto_EIPv4::IsIPv4Header(*m_data, offset)) {
         return;
     }
-    EmProto_EIPv4* ip = Add<EmProto_EIPv4>(offset);
+    EmProto_EIPv4* ip = Add(m_arena->ipv4, offset);
     offset += ip->GetHeaderLength();
     if (ip->GetProtocol() == 17 && Inside(*m_data, offset)) {
-        Add<EUDP>(offset);
+        Add(m_arena->udp, offset);
     }
 }
 
