@@ -7,7 +7,6 @@
 #include "eArchive.h"
 #include "eBGPRouteConfig.h"
 #include "eBGPRouteRange.h"
-#include "eWireBytes.h"
 #include "eProtocolName.h"
 #include "eWireBytes.h"
 
@@ -378,8 +377,8 @@ void EBGPAttribute::PrependSegment(const EBGPRouteConfig& config, uint8_t type,
 void EBGPAttribute::EncodeASPath()
 {
     const unsigned length = GetASPathLength();
-    m_value = EmProto_EBlob();
-    m_value.SetCapacity(length, false);
+    // Rebuilt on every encode: the storage of the last one is reused.
+    m_value.Reset(length);
     unsigned pos = 0;
     for (uint32_t id : m_segmentOrder) {
         const EBGPASSegment* segment = m_segments.GetByID(id);
