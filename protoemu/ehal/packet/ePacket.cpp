@@ -1,5 +1,7 @@
 #include "ePacket.h"
 
+#include <new>
+
 // A frame holds each kind of layer at most once, so one slot per kind
 // covers any decode without an allocation per layer.
 struct EmProto_EPacket::LayerArena {
@@ -27,6 +29,67 @@ struct EmProto_EPacket::LayerArena {
     }
 };
 
+namespace {
+
+// Allocates the layer block of a decode (with its shared count) and keeps
+// the last freed one per thread for the next packet: a receive loop that
+// decodes one frame after another reuses one block.
+template <class T>
+struct LayerBlockAllocator {
+    using value_type = T;
+    LayerBlockAllocator() = default;
+    template <class U>
+    LayerBlockAllocator(const LayerBlockAllocator<U>&)
+    {
+    }
+
+    struct Cache {
+        void* block = nullptr;
+        std::size_t size = 0;
+        bool alive = true;  // false once the thread's exit has freed it
+        ~Cache()
+        {
+            ::operator delete(block);
+            block = nullptr;
+            alive = false;
+        }
+    };
+    static Cache& ThreadCache()
+    {
+        thread_local Cache cache;
+        return cache;
+    }
+
+    T* allocate(std::size_t n)
+    {
+        Cache& cache = ThreadCache();
+        const std::size_t bytes = n * sizeof(T);
+        if (cache.block != nullptr && cache.size == bytes) {
+            void* block = cache.block;
+            cache.block = nullptr;
+            return static_cast<T*>(block);
+        }
+        return static_cast<T*>(::operator new(bytes));
+    }
+    void deallocate(T* p, std::size_t n)
+    {
+        Cache& cache = ThreadCache();
+        if (cache.alive && cache.block == nullptr) {
+            cache.block = p;
+            cache.size = n * sizeof(T);
+            return;
+        }
+        ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const LayerBlockAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
+}  // namespace
+
 EmProto_EPacket::EmProto_EPacket(EmProto_EBlob* data) : m_data(data)
 {
     m_layers.reserve(8);
@@ -53,7 +116,7 @@ void EmProto_EPacket::Decode(int offset, int linkType)
     if (m_arena && m_arena.use_count() == 1) {
         m_arena->Clear();
     } else {
-        m_arena = std::make_shared<LayerArena>();
+        m_arena = std::allocate_shared<LayerArena>(LayerBlockAllocator<LayerArena>());
     }
     switch (linkType) {
     case kLinkEthernet:
@@ -143,24 +206,38 @@ EmProto_EProtocol* EmProto_EPacket::FindLayer(int type) const
     return nullptr;
 }
 
+namespace {
+// The first layer of the type as its class. The slot of the decode's block
+// answers without a run-time cast when it is that layer (a caller may have
+// changed a layer's type).
+template <class Layer>
+Layer* LayerOf(EmProto_EProtocol* found, std::optional<Layer>* slot)
+{
+    if (found != nullptr && slot != nullptr && slot->has_value() && found == &**slot) {
+        return &**slot;
+    }
+    return dynamic_cast<Layer*>(found);
+}
+}  // namespace
+
 EmProto_EEthernetMACLayer* EmProto_EPacket::GetMACLayer() const
 {
-    return dynamic_cast<EmProto_EEthernetMACLayer*>(FindLayer(EmProto_EProtocol::kTypeMAC));
+    return LayerOf(FindLayer(EmProto_EProtocol::kTypeMAC), m_arena ? &m_arena->mac : nullptr);
 }
 
 EmProto_EVLAN* EmProto_EPacket::GetVLANLayer() const
 {
-    return dynamic_cast<EmProto_EVLAN*>(FindLayer(EmProto_EProtocol::kTypeVLAN));
+    return LayerOf(FindLayer(EmProto_EProtocol::kTypeVLAN), m_arena ? &m_arena->vlan : nullptr);
 }
 
 EmProto_EIPv4* EmProto_EPacket::GetIPv4Layer() const
 {
-    return dynamic_cast<EmProto_EIPv4*>(FindLayer(EmProto_EProtocol::kTypeIPv4));
+    return LayerOf(FindLayer(EmProto_EProtocol::kTypeIPv4), m_arena ? &m_arena->ipv4 : nullptr);
 }
 
 EUDP* EmProto_EPacket::GetUDPLayer() const
 {
-    return dynamic_cast<EUDP*>(FindLayer(EmProto_EProtocol::kTypeUDP));
+    return LayerOf(FindLayer(EmProto_EProtocol::kTypeUDP), m_arena ? &m_arena->udp : nullptr);
 }
 
 bool EmProto_EPacket::IsLayerValid(int type) const

@@ -292,6 +292,12 @@ public:
     std::size_t PokeBytes(int64_t pos, const void* in, std::size_t n)
     {
         const int64_t size = static_cast<int64_t>(m_size);
+        if (pos >= 0 && static_cast<uint64_t>(pos) <= m_size && n <= m_size - static_cast<std::size_t>(pos)) {
+            // The whole field fits: the common case, kept to one copy.
+            if (n == 0) return 0;
+            std::memcpy(m_data + pos, in, n);
+            return static_cast<std::size_t>(pos) + n;
+        }
         const int64_t from = pos < 0 ? 0 : pos;
         const int64_t to = pos > size - static_cast<int64_t>(n) ? size : pos + static_cast<int64_t>(n);
         if (n == 0 || from >= to) return 0;
