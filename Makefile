@@ -34,8 +34,11 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# Warnings stop the test build; at -O3 GCC 12 reports false -Wrestrict and
+# -Warray-bounds findings inside the standard library, so they do not stop
+# the bench build.
 bench: bootstrap
-	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPROTOEMU_TESTS=OFF -DPROTOEMU_BENCH=ON
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPROTOEMU_TESTS=OFF -DPROTOEMU_BENCH=ON -DPROTOEMU_WERROR=OFF
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 

@@ -1,5 +1,6 @@
 #include "eArchive.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -138,18 +139,22 @@ std::string EmProto_EArchive::ToText() const
     return std::string(reinterpret_cast<const char*>(m_buffer.GetData()), m_buffer.GetSize());
 }
 
+// Numbers are written as decimal text with one space behind; to_chars gives
+// the same digits as "%d"/"%u" without a formatted-print call per token.
 void EmProto_EArchive::PutSigned(int value)
 {
     char token[16];
-    const int n = std::snprintf(token, sizeof token, "%d ", value);
-    Append(static_cast<unsigned>(n), token);
+    char* end = std::to_chars(token, token + sizeof token - 1, value).ptr;
+    *end++ = ' ';
+    Append(static_cast<unsigned>(end - token), token);
 }
 
 void EmProto_EArchive::PutUnsigned(unsigned value)
 {
     char token[16];
-    const int n = std::snprintf(token, sizeof token, "%u ", value);
-    Append(static_cast<unsigned>(n), token);
+    char* end = std::to_chars(token, token + sizeof token - 1, value).ptr;
+    *end++ = ' ';
+    Append(static_cast<unsigned>(end - token), token);
 }
 
 void EmProto_EArchive::PutUnsigned64(unsigned long long value)

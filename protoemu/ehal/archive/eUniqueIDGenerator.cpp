@@ -23,6 +23,11 @@ EmProto_EUniqueIDGenerator& EmProto_EUniqueIDGenerator::operator=(const EmProto_
 
 void EmProto_EUniqueIDGenerator::Reset()
 {
+    // Maps and attributes are cleared far more often than they are used: a
+    // generator still in its first state keeps its one free-range node.
+    if (m_lastId == 0 && m_free.size() == 1 && m_free.begin()->first == 1u && m_free.begin()->second == kMaxID) {
+        return;
+    }
     m_free.clear();
     m_free.emplace(1u, kMaxID);
     m_lastId = 0;

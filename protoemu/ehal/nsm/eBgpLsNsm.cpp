@@ -132,30 +132,15 @@ private:
     std::size_t m_next = 0;
 };
 
-// Appends network-order fields to a TLV value.
+// Appends network-order fields to a TLV value. Each field takes the low
+// bytes of its argument (the arguments arrive as 64-bit numbers).
 class Value {
 public:
-    void U8(uint64_t v) { m_bytes.push_back(static_cast<uint8_t>(v)); }
-    void U16(uint64_t v)
-    {
-        U8(v >> 8);
-        U8(v);
-    }
-    void U24(uint64_t v)
-    {
-        U8(v >> 16);
-        U16(v);
-    }
-    void U32(uint64_t v)
-    {
-        U16(v >> 16);
-        U16(v);
-    }
-    void U64(uint64_t v)
-    {
-        U32(v >> 32);
-        U32(v);
-    }
+    void U8(uint64_t v) { m_out.U8(static_cast<uint8_t>(v)); }
+    void U16(uint64_t v) { m_out.U16(static_cast<uint16_t>(v)); }
+    void U24(uint64_t v) { m_out.U24(static_cast<uint32_t>(v & 0xFFFFFF)); }
+    void U32(uint64_t v) { m_out.U32(static_cast<uint32_t>(v)); }
+    void U64(uint64_t v) { m_out.U64(v); }
     void Float(double v)
     {
         const float f = static_cast<float>(v);
@@ -163,13 +148,15 @@ public:
         std::memcpy(&bits, &f, 4);
         U32(bits);
     }
-    void Bytes(const uint8_t* p, std::size_t n) { m_bytes.insert(m_bytes.end(), p, p + n); }
+    void Bytes(const uint8_t* p, std::size_t n) { m_out.Bytes(p, n); }
     // The last n bytes of the 32-bit SID in network order (3 for a label,
     // 4 for an index).
     bool SidTail(uint32_t sid, uint64_t n)
     {
         if (n > 4) return false;
-        for (uint64_t i = 4 - n; i < 4; ++i) U8(sid >> (8 * (3 - i)));
+        uint8_t bytes[4];
+        EmProto_Wire::Store32(bytes, sid);
+        m_out.Bytes(bytes + (4 - n), n);
         return true;
     }
     // A sub-TLV head inside the value.
@@ -182,6 +169,7 @@ public:
 
 private:
     std::vector<uint8_t> m_bytes;
+    EmProto_Wire::EWireWriter m_out{m_bytes};
 };
 
 uint32_t Load32Host(const uint8_t* p)

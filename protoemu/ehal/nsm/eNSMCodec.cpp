@@ -12,6 +12,16 @@ using EmProto_Wire::EWireWriter;
 
 namespace {
 
+// Link TLV types.
+enum LinkTlv : uint16_t {
+    kLinkTlvValue1 = 1,
+    kLinkTlvValue2 = 2,
+    kLinkTlvValue = 3,
+    kLinkTlvHardware = 8,
+    kLinkTlvSystemName = 12,
+    kLinkTlvTagPairs = 13,
+};
+
 // Commits a finished encode or decode: advances the cursor and takes the
 // bytes from the remaining size.
 template <class Cursor>
@@ -149,19 +159,19 @@ int ov_nsm_encode_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& lin
         w.U16(static_cast<uint16_t>(valueLength + 4));
     };
     if (link.presence & kNsmLinkValue1) {
-        tlv(1, 4);
+        tlv(kLinkTlvValue1, 4);
         w.U32(link.value1);
     }
     if (link.presence & kNsmLinkValue2) {
-        tlv(2, 4);
+        tlv(kLinkTlvValue2, 4);
         w.U32(link.value2);
     }
     if (link.presence & kNsmLinkValue) {
-        tlv(3, 4);
+        tlv(kLinkTlvValue, 4);
         w.U32(link.link_value);
     }
     if (link.presence & kNsmLinkHardware) {
-        tlv(8, static_cast<uint16_t>(6 + link.hardware_length));
+        tlv(kLinkTlvHardware, static_cast<uint16_t>(6 + link.hardware_length));
         w.U16(link.hardware_type);
         w.U32(link.hardware_length);
         w.Bytes(link.hardware_address, link.hardware_length);
@@ -169,7 +179,7 @@ int ov_nsm_encode_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& lin
     if (link.presence & kNsmLinkSystemName) {
         char name[20] = {};
         std::memcpy(name, link.system_name.data(), link.system_name.size() < 20 ? link.system_name.size() : 20);
-        tlv(12, 20);
+        tlv(kLinkTlvSystemName, 20);
         w.Bytes(name, 20);
     }
     if (w.Failed()) {
@@ -178,57 +188,71 @@ int ov_nsm_encode_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& lin
     return Commit(cursor, size, w.Position());
 }
 
-int ov_nsm_decode_link(const uint8_t*& cursor, uint16_t& size, nsm_msg_link& out)
+namespace {
+
+// Reads the TLVs behind the link's fixed part into `link`, or with a null
+// link only checks them: the decoder checks the whole message first, so a
+// refused one leaves the caller's record as it was without a second copy
+// of it. Each TLV is read inside its own value: content that does not fit
+// the value or the record refuses the message.
+bool ReadLinkTlvs(EWireReader r, nsm_msg_link* link)
 {
-    EWireReader r(cursor, size);
-    nsm_msg_link link;
-    if (!r.U32(link.system_ifindex) || !r.U32(link.ifindex) || !r.Bytes(link.ifname, kNsmInterfaceNameSize) ||
-        !r.U32(link.carried1) || !r.U32(link.carried2)) {
-        return -1;
-    }
     while (r.Left() != 0) {
         uint16_t type = 0, length = 0;
         if (!r.U16(type) || !r.U16(length) || length < 4 || !r.Has(length - 4u)) {
-            return -1;
+            return false;
         }
-        // Each TLV is read inside its own value: content that does not fit
-        // the value or the record refuses the message.
         EWireReader v(r.Here(), length - 4u);
         switch (type) {
-        case 1:
-            if (!v.U32(link.value1)) return -1;
-            link.presence |= kNsmLinkValue1;
-            break;
-        case 2:
-            if (!v.U32(link.value2)) return -1;
-            link.presence |= kNsmLinkValue2;
-            break;
-        case 3:
-            if (!v.U32(link.link_value)) return -1;
-            link.presence |= kNsmLinkValue;
-            break;
-        case 8:
-            if (!v.U16(link.hardware_type) || !v.U32(link.hardware_length) ||
-                link.hardware_length > kNsmMaxHardwareAddress ||
-                !v.Bytes(link.hardware_address, link.hardware_length)) {
-                return -1;
+        case kLinkTlvValue1:
+        case kLinkTlvValue2:
+        case kLinkTlvValue: {
+            uint32_t word = 0;
+            if (!v.U32(word)) return false;
+            if (link == nullptr) break;
+            if (type == kLinkTlvValue1) {
+                link->value1 = word;
+                link->presence |= kNsmLinkValue1;
+            } else if (type == kLinkTlvValue2) {
+                link->value2 = word;
+                link->presence |= kNsmLinkValue2;
+            } else {
+                link->link_value = word;
+                link->presence |= kNsmLinkValue;
             }
-            link.presence |= kNsmLinkHardware;
-            break;
-        case 12: {
-            const std::size_t n = v.Left();
-            const char* text = reinterpret_cast<const char*>(v.Here());
-            link.system_name.assign(text, strnlen(text, n));
-            link.presence |= kNsmLinkSystemName;
             break;
         }
-        case 13: {
-            uint8_t count = 0;
-            if (!v.U8(count) || count > kNsmMaxTagPairs) return -1;
-            for (uint8_t i = 0; i < count; ++i) {
-                if (!v.U16(link.pairs[i].first) || !v.U16(link.pairs[i].second)) return -1;
+        case kLinkTlvHardware: {
+            uint16_t hardwareType = 0;
+            uint32_t hardwareLength = 0;
+            if (!v.U16(hardwareType) || !v.U32(hardwareLength) || hardwareLength > kNsmMaxHardwareAddress ||
+                !v.Has(hardwareLength)) {
+                return false;
             }
-            link.pair_count = count;
+            if (link == nullptr) break;
+            link->hardware_type = hardwareType;
+            link->hardware_length = hardwareLength;
+            v.Bytes(link->hardware_address, hardwareLength);
+            link->presence |= kNsmLinkHardware;
+            break;
+        }
+        case kLinkTlvSystemName: {
+            if (link == nullptr) break;
+            const std::size_t n = v.Left();
+            const char* text = reinterpret_cast<const char*>(v.Here());
+            link->system_name.assign(text, strnlen(text, n));
+            link->presence |= kNsmLinkSystemName;
+            break;
+        }
+        case kLinkTlvTagPairs: {
+            uint8_t count = 0;
+            if (!v.U8(count) || count > kNsmMaxTagPairs || !v.Has(std::size_t{count} * 4)) return false;
+            if (link == nullptr) break;
+            for (uint8_t i = 0; i < count; ++i) {
+                v.U16(link->pairs[i].first);
+                v.U16(link->pairs[i].second);
+            }
+            link->pair_count = count;
             break;
         }
         default:
@@ -236,8 +260,39 @@ int ov_nsm_decode_link(const uint8_t*& cursor, uint16_t& size, nsm_msg_link& out
         }
         r.Skip(length - 4u);
     }
-    out = link;
-    return Commit(cursor, size, r.Position());
+    return true;
+}
+
+}  // namespace
+
+int ov_nsm_decode_link(const uint8_t*& cursor, uint16_t& size, nsm_msg_link& out)
+{
+    EWireReader r(cursor, size);
+    if (!r.Has(kNsmLinkFixedSize)) {
+        return -1;
+    }
+    const EWireReader tlvs(cursor + kNsmLinkFixedSize, size - std::size_t{kNsmLinkFixedSize});
+    if (!ReadLinkTlvs(tlvs, nullptr)) {
+        return -1;
+    }
+    r.U32(out.system_ifindex);
+    r.U32(out.ifindex);
+    r.Bytes(out.ifname, kNsmInterfaceNameSize);
+    r.U32(out.carried1);
+    r.U32(out.carried2);
+    // What no TLV of this message sets reads as in a fresh record.
+    out.presence = 0;
+    out.value1 = 0;
+    out.value2 = 0;
+    out.link_value = 0;
+    out.hardware_type = 0;
+    out.hardware_length = 0;
+    std::memset(out.hardware_address, 0, sizeof out.hardware_address);
+    out.system_name.clear();
+    out.pair_count = 0;
+    for (nsm_tag_pair& pair : out.pairs) pair = nsm_tag_pair{};
+    ReadLinkTlvs(tlvs, &out);
+    return Commit(cursor, size, size);
 }
 
 int ov_nsm_decode_address(const uint8_t*& cursor, uint16_t& size, nsm_msg_address& out)

@@ -1,18 +1,108 @@
 #include "ePacket.h"
 
+#include <new>
+
+// A frame holds each kind of layer at most once, so one slot per kind
+// covers any decode without an allocation per layer.
+struct EmProto_EPacket::LayerArena {
+    std::optional<EISL> isl;
+    std::optional<EmProto_EEthernetMACLayer> mac;
+    std::optional<EmProto_EVLAN> vlan;
+    std::optional<EEthernetII> ethernet;
+    std::optional<EmProto_E8023> ieee8023;
+    std::optional<EPPP> ppp;
+    std::optional<ELoopback> loopback;
+    std::optional<EmProto_EIPv4> ipv4;
+    std::optional<EUDP> udp;
+
+    void Clear()
+    {
+        isl.reset();
+        mac.reset();
+        vlan.reset();
+        ethernet.reset();
+        ieee8023.reset();
+        ppp.reset();
+        loopback.reset();
+        ipv4.reset();
+        udp.reset();
+    }
+};
+
+namespace {
+
+// Allocates the layer block of a decode (with its shared count) and keeps
+// the last freed one per thread for the next packet: a receive loop that
+// decodes one frame after another reuses one block.
+template <class T>
+struct LayerBlockAllocator {
+    using value_type = T;
+    LayerBlockAllocator() = default;
+    template <class U>
+    LayerBlockAllocator(const LayerBlockAllocator<U>&)
+    {
+    }
+
+    struct Cache {
+        void* block = nullptr;
+        std::size_t size = 0;
+        bool alive = true;  // false once the thread's exit has freed it
+        ~Cache()
+        {
+            ::operator delete(block);
+            block = nullptr;
+            alive = false;
+        }
+    };
+    static Cache& ThreadCache()
+    {
+        thread_local Cache cache;
+        return cache;
+    }
+
+    T* allocate(std::size_t n)
+    {
+        Cache& cache = ThreadCache();
+        const std::size_t bytes = n * sizeof(T);
+        if (cache.block != nullptr && cache.size == bytes) {
+            void* block = cache.block;
+            cache.block = nullptr;
+            return static_cast<T*>(block);
+        }
+        return static_cast<T*>(::operator new(bytes));
+    }
+    void deallocate(T* p, std::size_t n)
+    {
+        Cache& cache = ThreadCache();
+        if (cache.alive && cache.block == nullptr) {
+            cache.block = p;
+            cache.size = n * sizeof(T);
+            return;
+        }
+        ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const LayerBlockAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
+}  // namespace
+
 EmProto_EPacket::EmProto_EPacket(EmProto_EBlob* data) : m_data(data)
 {
     m_layers.reserve(8);
 }
 
 template <class Layer>
-Layer* EmProto_EPacket::Add(int offset)
+Layer* EmProto_EPacket::Add(std::optional<Layer>& slot, int offset)
 {
-    auto layer = std::make_shared<Layer>();
-    layer->Decode(*m_data, offset);
-    layer->SetValid(true);
-    m_layers.push_back(layer);
-    return layer.get();
+    Layer& layer = slot.emplace();
+    layer.Decode(*m_data, offset);
+    layer.SetValid(true);
+    m_layers.emplace_back(m_arena, &layer);
+    return &layer;
 }
 
 void EmProto_EPacket::Decode(int offset, int linkType)
@@ -20,6 +110,13 @@ void EmProto_EPacket::Decode(int offset, int linkType)
     m_layers.clear();
     if (m_data == nullptr) {
         return;
+    }
+    // The old block is reused only when nothing outside this packet still
+    // holds one of its layers (a copy of the packet or a kept layer).
+    if (m_arena && m_arena.use_count() == 1) {
+        m_arena->Clear();
+    } else {
+        m_arena = std::allocate_shared<LayerArena>(LayerBlockAllocator<LayerArena>());
     }
     switch (linkType) {
     case kLinkEthernet:
@@ -55,19 +152,19 @@ int EmProto_EPacket::DecodeEthernet(int offset)
         // The encapsulated frame behind the ISL header is not described by
         // any layer: reading its MAC addresses as an EtherType would invent
         // layers that are not there.
-        Add<EISL>(offset);
+        Add(m_arena->isl, offset);
         return offset + EISL::kHeaderLength;
     }
-    offset += Add<EmProto_EEthernetMACLayer>(offset)->GetHeaderLength();
+    offset += Add(m_arena->mac, offset)->GetHeaderLength();
     // One tag only: a second one reads as EtherType 0x8100.
     if (Inside(*m_data, offset) && EmProto_EVLAN::IsVLANTag(*m_data, offset)) {
-        offset += Add<EmProto_EVLAN>(offset)->GetHeaderLength();
+        offset += Add(m_arena->vlan, offset)->GetHeaderLength();
     }
     if (Inside(*m_data, offset)) {
         if (EEthernetII::IsEthernetIIFrame(*m_data, offset)) {
-            offset += Add<EEthernetII>(offset)->GetHeaderLength();
+            offset += Add(m_arena->ethernet, offset)->GetHeaderLength();
         } else if (EmProto_E8023::Is8023Frame(*m_data, offset)) {
-            offset += Add<EmProto_E8023>(offset)->GetHeaderLength();
+            offset += Add(m_arena->ieee8023, offset)->GetHeaderLength();
         }
     }
     return offset;
@@ -76,14 +173,14 @@ int EmProto_EPacket::DecodeEthernet(int offset)
 int EmProto_EPacket::DecodePPP(int offset)
 {
     if (Inside(*m_data, offset)) {
-        offset += Add<EPPP>(offset)->GetHeaderLength();
+        offset += Add(m_arena->ppp, offset)->GetHeaderLength();
     }
     return offset;
 }
 
 int EmProto_EPacket::DecodeLoopback(int offset)
 {
-    Add<ELoopback>(offset);
+    Add(m_arena->loopback, offset);
     return offset;
 }
 
@@ -92,10 +189,10 @@ void EmProto_EPacket::DecodeIPv4(int offset)
     if (!EmProto_EIPv4::IsIPv4Header(*m_data, offset)) {
         return;
     }
-    EmProto_EIPv4* ip = Add<EmProto_EIPv4>(offset);
+    EmProto_EIPv4* ip = Add(m_arena->ipv4, offset);
     offset += ip->GetHeaderLength();
     if (ip->GetProtocol() == 17 && Inside(*m_data, offset)) {
-        Add<EUDP>(offset);
+        Add(m_arena->udp, offset);
     }
 }
 
@@ -109,24 +206,38 @@ EmProto_EProtocol* EmProto_EPacket::FindLayer(int type) const
     return nullptr;
 }
 
+namespace {
+// The first layer of the type as its class. The slot of the decode's block
+// answers without a run-time cast when it is that layer (a caller may have
+// changed a layer's type).
+template <class Layer>
+Layer* LayerOf(EmProto_EProtocol* found, std::optional<Layer>* slot)
+{
+    if (found != nullptr && slot != nullptr && slot->has_value() && found == &**slot) {
+        return &**slot;
+    }
+    return dynamic_cast<Layer*>(found);
+}
+}  // namespace
+
 EmProto_EEthernetMACLayer* EmProto_EPacket::GetMACLayer() const
 {
-    return dynamic_cast<EmProto_EEthernetMACLayer*>(FindLayer(EmProto_EProtocol::kTypeMAC));
+    return LayerOf(FindLayer(EmProto_EProtocol::kTypeMAC), m_arena ? &m_arena->mac : nullptr);
 }
 
 EmProto_EVLAN* EmProto_EPacket::GetVLANLayer() const
 {
-    return dynamic_cast<EmProto_EVLAN*>(FindLayer(EmProto_EProtocol::kTypeVLAN));
+    return LayerOf(FindLayer(EmProto_EProtocol::kTypeVLAN), m_arena ? &m_arena->vlan : nullptr);
 }
 
 EmProto_EIPv4* EmProto_EPacket::GetIPv4Layer() const
 {
-    return dynamic_cast<EmProto_EIPv4*>(FindLayer(EmProto_EProtocol::kTypeIPv4));
+    return LayerOf(FindLayer(EmProto_EProtocol::kTypeIPv4), m_arena ? &m_arena->ipv4 : nullptr);
 }
 
 EUDP* EmProto_EPacket::GetUDPLayer() const
 {
-    return dynamic_cast<EUDP*>(FindLayer(EmProto_EProtocol::kTypeUDP));
+    return LayerOf(FindLayer(EmProto_EProtocol::kTypeUDP), m_arena ? &m_arena->udp : nullptr);
 }
 
 bool EmProto_EPacket::IsLayerValid(int type) const

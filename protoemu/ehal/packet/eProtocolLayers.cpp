@@ -86,15 +86,6 @@ EmProto_EBlob BlobOf(std::initializer_list<unsigned char> bytes)
     return EmProto_EBlob(bytes.begin(), static_cast<unsigned>(bytes.size()));
 }
 
-const unsigned char kZeroMAC[6] = {0, 0, 0, 0, 0, 0};
-
-// The six address bytes a MAC blob holds; zeros when it has no storage (a
-// copy of a layer whose address was never set).
-const unsigned char* AddressBytes(const EmProto_EBlob& blob)
-{
-    return blob.GetCapacity() >= 6 ? blob.GetData() : kZeroMAC;
-}
-
 }  // namespace
 
 // --- base -------------------------------------------------------------------
@@ -140,20 +131,17 @@ void EmProto_EEthernetMACLayer::Reset()
 {
     EmProto_EProtocol::Reset();
     m_type = kTypeMAC;
-    // Zeroed storage, so that an address never set encodes as zeros.
-    m_destination.Assign(kZeroMAC, 6);
-    m_destination.Truncate(0);
-    m_source.Assign(kZeroMAC, 6);
-    m_source.Truncate(0);
+    std::memset(m_destination, 0, sizeof m_destination);
+    std::memset(m_source, 0, sizeof m_source);
 }
 
 int EmProto_EEthernetMACLayer::Encode(EmProto_EBlob& blob, int offset) const
 {
     if (Fits(offset, 6, blob.GetCapacity())) {
-        PutBytes(blob, offset, AddressBytes(m_destination), 6);
+        PutBytes(blob, offset, m_destination, 6);
     }
     if (Fits(offset, 12, blob.GetCapacity())) {
-        PutBytes(blob, static_cast<int64_t>(offset) + 6, AddressBytes(m_source), 6);
+        PutBytes(blob, static_cast<int64_t>(offset) + 6, m_source, 6);
     }
     return 12;
 }
@@ -161,21 +149,24 @@ int EmProto_EEthernetMACLayer::Encode(EmProto_EBlob& blob, int offset) const
 int EmProto_EEthernetMACLayer::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
 {
     Reset();
-    if (offset >= 0) {
-        blob.GetSubBlob(m_destination, static_cast<unsigned>(offset), 6);
-        blob.GetSubBlob(m_source, static_cast<unsigned>(offset) + 6, 6);
+    // Each address only when all six of its bytes are in the frame.
+    const EWireReader frame = Frame(blob);
+    if (const unsigned char* p = frame.At(FieldAt(offset), 6)) {
+        std::memcpy(m_destination, p, 6);
+    }
+    if (const unsigned char* p = frame.At(FieldAt(static_cast<int64_t>(offset) + 6), 6)) {
+        std::memcpy(m_source, p, 6);
     }
     return static_cast<int>(blob.GetSize());
 }
 
 namespace {
-void SixBytes(EmProto_EBlob& out, const EmProto_EBlob& in)
+void SixBytes(unsigned char (&out)[6], const EmProto_EBlob& in)
 {
-    unsigned char bytes[6] = {0, 0, 0, 0, 0, 0};
+    std::memset(out, 0, 6);
     if (in.GetSize() != 0) {
-        std::memcpy(bytes, in.GetData(), in.GetSize() < 6 ? in.GetSize() : 6);
+        std::memcpy(out, in.GetData(), in.GetSize() < 6 ? in.GetSize() : 6);
     }
-    out.Assign(bytes, 6);
 }
 }  // namespace
 
@@ -187,8 +178,8 @@ void EmProto_EEthernetMACLayer::SetAddresses(const EmProto_EBlob& destination, c
 
 void EmProto_EEthernetMACLayer::GetAddresses(EmProto_EBlob& destination, EmProto_EBlob& source) const
 {
-    destination.Assign(AddressBytes(m_destination), 6);
-    source.Assign(AddressBytes(m_source), 6);
+    destination.Assign(m_destination, 6);
+    source.Assign(m_source, 6);
 }
 
 // --- Ethernet II --------------------------------------------------------------
@@ -656,9 +647,9 @@ int EUDP::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
     Reset();
     const int64_t o = offset;
     Frame(blob).PeekU16(FieldAt(o + kUDPSourcePort), m_sourcePort);
-    Frame(blob).PeekU16(FieldAt(o + 2), m_destinationPort);
-    Frame(blob).PeekU16(FieldAt(o + 4), m_length);
-    Frame(blob).PeekU16(FieldAt(o + 6), m_checksum);
+    Frame(blob).PeekU16(FieldAt(o + kUDPDestinationPort), m_destinationPort);
+    Frame(blob).PeekU16(FieldAt(o + kUDPLength), m_length);
+    Frame(blob).PeekU16(FieldAt(o + kUDPChecksum), m_checksum);
     return static_cast<int>(blob.GetSize());
 }
 

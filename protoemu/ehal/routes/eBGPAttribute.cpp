@@ -7,11 +7,18 @@
 #include "eArchive.h"
 #include "eBGPRouteConfig.h"
 #include "eBGPRouteRange.h"
-#include "eWireBytes.h"
 #include "eProtocolName.h"
 #include "eWireBytes.h"
 
 namespace {
+
+// RFC 4271 4.3: an attribute starts with its flags and type code, then a
+// length of one byte, or of two with the Extended Length flag.
+constexpr size_t kFlagsAt = 0;
+constexpr size_t kTypeCodeAt = 1;
+constexpr size_t kLengthAt = 2;
+constexpr size_t kShortHeaderSize = 3;
+constexpr size_t kExtendedHeaderSize = 4;
 
 // Grows the blob to n bytes (new bytes zero), keeping what it holds.
 void GrowTo(EmProto_EBlob& blob, unsigned n)
@@ -378,8 +385,8 @@ void EBGPAttribute::PrependSegment(const EBGPRouteConfig& config, uint8_t type,
 void EBGPAttribute::EncodeASPath()
 {
     const unsigned length = GetASPathLength();
-    m_value = EmProto_EBlob();
-    m_value.SetCapacity(length, false);
+    // Rebuilt on every encode: the storage of the last one is reused.
+    m_value.Reset(length);
     unsigned pos = 0;
     for (uint32_t id : m_segmentOrder) {
         const EBGPASSegment* segment = m_segments.GetByID(id);
@@ -415,9 +422,10 @@ unsigned EBGPAttribute::GetEncodedLength() const
     if (m_typeCode == kAsPath) {
         const unsigned length = GetASPathLength();
         const bool extended = (m_flags & kExtendedLength) != 0 || length >= 256;
-        return (extended ? 4 : 3) + length;
+        return static_cast<unsigned>(extended ? kExtendedHeaderSize : kShortHeaderSize) + length;
     }
-    return ((WireFlags() & kExtendedLength) ? 4 : 3) + m_value.GetSize();
+    return static_cast<unsigned>((WireFlags() & kExtendedLength) ? kExtendedHeaderSize : kShortHeaderSize) +
+           m_value.GetSize();
 }
 
 unsigned EBGPAttribute::Encode(EmProto_EBlob& blob, unsigned offset)
@@ -447,17 +455,17 @@ unsigned EBGPAttribute::Decode(const EmProto_EBlob& blob, unsigned offset)
     m_enabled = true;
     const EmProto_Wire::EWireReader in(blob);
     const size_t at = offset;
-    if (!in.PeekU8(at, m_flags) || !in.PeekU8(at + 1, m_typeCode)) return 0;
+    if (!in.PeekU8(at + kFlagsAt, m_flags) || !in.PeekU8(at + kTypeCodeAt, m_typeCode)) return 0;
     const bool extended = (m_flags & kExtendedLength) != 0;
     uint16_t length = 0;
     if (extended) {
-        if (!in.PeekU16(at + 2, length)) return 0;
+        if (!in.PeekU16(at + kLengthAt, length)) return 0;
     } else {
         uint8_t shortLength = 0;
-        if (!in.PeekU8(at + 2, shortLength)) return 0;
+        if (!in.PeekU8(at + kLengthAt, shortLength)) return 0;
         length = shortLength;
     }
-    const size_t header = extended ? 4 : 3;
+    const size_t header = extended ? kExtendedHeaderSize : kShortHeaderSize;
     const unsigned char* value = in.At(at + header, length);
     if (!value) return 0;
     m_value.Assign(value, length);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ePmsiTunnelLayout.h"
 #include "eWireBytes.h"
 
 namespace EmProto_eHal {
@@ -9,6 +10,36 @@ namespace EmProto_eHal {
 namespace {
 
 const char* const kSep = ", ";
+
+// The route record: type and flags, then the fields of its type from byte
+// 8. Address slots are 16 bytes wide whatever the family; a route
+// distinguisher takes 8.
+constexpr size_t kRecordType = 0;
+constexpr size_t kRecordFlags = 1;
+constexpr size_t kRecordHeaderSize = 8;
+constexpr size_t kAddressSlot = 16;
+// Every type with a route distinguisher carries it first.
+constexpr size_t kRd = kRecordHeaderSize;
+constexpr size_t kAfterRd = kRd + 8;
+// Intra-AS I-PMSI A-D: RD, originating router.
+constexpr size_t kIntraAsOriginator = kAfterRd;
+constexpr size_t kIntraAsSize = kIntraAsOriginator + 4;
+// S-PMSI A-D and Source Active A-D: RD, source, group (and originator).
+constexpr size_t kSource = kAfterRd;
+constexpr size_t kGroup = kSource + kAddressSlot;
+constexpr size_t kSPmsiOriginator = kGroup + kAddressSlot;
+constexpr size_t kSPmsiSize = kSPmsiOriginator + kAddressSlot;
+constexpr size_t kSourceActiveSize = kGroup + kAddressSlot;
+// Leaf A-D: originating router, then the route key as a record of its own.
+constexpr size_t kLeafOriginator = kRecordHeaderSize;
+constexpr size_t kLeafRouteKey = kLeafOriginator + 4;
+// C-multicast joins: RD, source AS, source, group.
+constexpr size_t kJoinSourceAS = kAfterRd;
+constexpr size_t kJoinSource = kJoinSourceAS + 4;
+constexpr size_t kJoinGroup = kJoinSource + kAddressSlot;
+constexpr size_t kJoinSize = kJoinGroup + kAddressSlot;
+
+using namespace PmsiTunnel;
 
 bool ReadAddress(const EmProto_Wire::EWireReader& in, size_t at, unsigned short family, EmProto_EIPAddress& out)
 {
@@ -103,47 +134,48 @@ int ConfigMVPNRoute::DecodeAt(const EmProto_EBlob& bytes, uint16_t afi, uint8_t 
     const EmProto_Wire::EWireReader in(bytes);
     const size_t s = offset;
     uint8_t type = 0, flags = 0;
-    if (!in.PeekU8(s, type) || !in.PeekU8(s + 1, flags)) return 0;
+    if (!in.PeekU8(s + kRecordType, type) || !in.PeekU8(s + kRecordFlags, flags)) return 0;
     m_routeType = type;
     m_flags = flags;
     const unsigned short family = afi == 2 ? EmProto_EIPAddress::kFamilyIPv6 : EmProto_EIPAddress::kFamilyIPv4;
     const unsigned short v4 = EmProto_EIPAddress::kFamilyIPv4;
 
-    size_t size = 8;
+    size_t size = kRecordHeaderSize;
     bool ok = true;
     switch (type) {
     case kIntraAsIPmsiAD:
-        ok = ReadRd(in, s + 8, m_rd) && ReadAddress(in, s + 16, v4, m_originatingRouter);
-        size = 20;
+        ok = ReadRd(in, s + kRd, m_rd) && ReadAddress(in, s + kIntraAsOriginator, v4, m_originatingRouter);
+        size = kIntraAsSize;
         break;
     case kSPmsiAD:
-        ok = ReadRd(in, s + 8, m_rd) && ReadAddress(in, s + 16, family, m_source) &&
-             ReadAddress(in, s + 32, family, m_group) && ReadAddress(in, s + 48, v4, m_originatingRouter);
-        size = 64;
+        ok = ReadRd(in, s + kRd, m_rd) && ReadAddress(in, s + kSource, family, m_source) &&
+             ReadAddress(in, s + kGroup, family, m_group) &&
+             ReadAddress(in, s + kSPmsiOriginator, v4, m_originatingRouter);
+        size = kSPmsiSize;
         break;
     case kLeafAD: {
-        ok = ReadAddress(in, s + 8, v4, m_originatingRouter) && depth < kMaxKeyDepth;
+        ok = ReadAddress(in, s + kLeafOriginator, v4, m_originatingRouter) && depth < kMaxKeyDepth;
         size_t keySize = 0;
         if (ok) {
             m_routeKey = std::make_unique<ConfigMVPNRoute>();
             m_routeKey->m_valid =
-                static_cast<uint8_t>(m_routeKey->DecodeAt(bytes, afi, safi, s + 12, keySize, depth + 1));
+                static_cast<uint8_t>(m_routeKey->DecodeAt(bytes, afi, safi, s + kLeafRouteKey, keySize, depth + 1));
             ok = m_routeKey->IsValid();
         }
         // The PMSI tunnel of a Leaf A-D route follows its route key.
-        size = 12 + keySize;
+        size = kLeafRouteKey + keySize;
         break;
     }
     case kSourceActiveAD:
-        ok = ReadRd(in, s + 8, m_rd) && ReadAddress(in, s + 16, family, m_source) &&
-             ReadAddress(in, s + 32, family, m_group);
-        size = 48;
+        ok = ReadRd(in, s + kRd, m_rd) && ReadAddress(in, s + kSource, family, m_source) &&
+             ReadAddress(in, s + kGroup, family, m_group);
+        size = kSourceActiveSize;
         break;
     case kSharedTreeJoin:
     case kSourceTreeJoin:
-        ok = ReadRd(in, s + 8, m_rd) && in.PeekU32(s + 16, m_sourceAS) && ReadAddress(in, s + 20, family, m_source) &&
-             ReadAddress(in, s + 36, family, m_group);
-        size = 52;
+        ok = ReadRd(in, s + kRd, m_rd) && in.PeekU32(s + kJoinSourceAS, m_sourceAS) &&
+             ReadAddress(in, s + kJoinSource, family, m_source) && ReadAddress(in, s + kJoinGroup, family, m_group);
+        size = kJoinSize;
         break;
     default:
         break;
@@ -164,25 +196,26 @@ int ConfigMVPNRoute::DecodeAt(const EmProto_EBlob& bytes, uint16_t afi, uint8_t 
 bool ConfigMVPNRoute::DecodeTunnel(const EmProto_EBlob& bytes, size_t a, size_t& used)
 {
     const EmProto_Wire::EWireReader in(bytes);
-    if (!in.PeekU8(a, m_tunnelType) || !in.PeekU32(a + 4, m_label)) return false;
-    used = 8;
+    if (!in.PeekU8(a + kType, m_tunnelType) || !in.PeekU32(a + kLabel, m_label)) return false;
+    used = kHeaderSize;
     if (m_tunnelType == kRsvpTeP2mp) {
-        used = 20;
-        return in.PeekU16(a + 8, m_tunnelId) && in.PeekU32(a + 12, m_p2mpId) &&
-               ReadAddress(in, a + 16, EmProto_EIPAddress::kFamilyIPv4, m_extTunnelId);
+        used = kRsvpSize;
+        return in.PeekU16(a + kRsvpTunnelId, m_tunnelId) && in.PeekU32(a + kRsvpP2mpId, m_p2mpId) &&
+               ReadAddress(in, a + kRsvpExtTunnelId, EmProto_EIPAddress::kFamilyIPv4, m_extTunnelId);
     }
     if (m_tunnelType == kMldpP2mp) {
         auto tunnel = std::make_unique<MLDPP2MPTunnelAttr>();
-        if (!in.PeekU8(a + 8, tunnel->fecType) || !in.PeekU16(a + 10, tunnel->addressFamily) ||
-            !in.PeekU8(a + 12, tunnel->addressLength) ||
-            !ReadAddress(in, a + 16, EmProto_EIPAddress::kFamilyIPv4, tunnel->rootNode) ||
-            !in.PeekU16(a + 20, tunnel->opaqueLength)) {
+        if (!in.PeekU8(a + kMldpFecType, tunnel->fecType) ||
+            !in.PeekU16(a + kMldpAddressFamily, tunnel->addressFamily) ||
+            !in.PeekU8(a + kMldpAddressLength, tunnel->addressLength) ||
+            !ReadAddress(in, a + kMldpRootNode, EmProto_EIPAddress::kFamilyIPv4, tunnel->rootNode) ||
+            !in.PeekU16(a + kMldpOpaqueLength, tunnel->opaqueLength)) {
             return false;
         }
-        const uint8_t* opaque = in.At(a + 24, tunnel->opaqueLength);
+        const uint8_t* opaque = in.At(a + kMldpOpaque, tunnel->opaqueLength);
         if (!opaque) return false;
         tunnel->opaque.Assign(opaque, tunnel->opaqueLength);
-        used = 24 + size_t{tunnel->opaqueLength};
+        used = kMldpOpaque + size_t{tunnel->opaqueLength};
         m_mldp = std::move(tunnel);
     }
     return true;

@@ -1,5 +1,6 @@
 #include "eEVPNRouteInfo.h"
 
+#include "ePmsiTunnelLayout.h"
 #include "eWireBytes.h"
 
 namespace EmProto_eHal {
@@ -9,10 +10,56 @@ namespace {
 constexpr unsigned short kV4 = EmProto_EIPAddress::kFamilyIPv4;
 constexpr unsigned short kV6 = EmProto_EIPAddress::kFamilyIPv6;
 
+// An address slot: 16 bytes of which 4 or 16 are taken.
+constexpr size_t kAddressSlot = 16;
+// An originator: a family code (or prefix length), its address slot, one
+// spare byte, then the count of the routes that follow.
+constexpr size_t kOriginatorFamily = 0;
+constexpr size_t kOriginatorAddress = 1;
+constexpr size_t kOriginatorRouteCount = 18;
+constexpr size_t kOriginatorSize = 20;
+// A MAC route entry: its route distinguisher, then the count of its tags.
+constexpr size_t kRouteEntryTagCount = 8;
+constexpr size_t kRouteEntrySize = 10;
+// An address of a tag: a family code, then its slot.
+constexpr size_t kTagAddressSize = 1 + kAddressSlot;
+// An inclusive multicast route: flags, route distinguisher, a spare byte,
+// the count of its Ethernet tags.
+constexpr size_t kImetFlags = 0;
+constexpr size_t kImetRd = 1;
+constexpr size_t kImetTagCount = 10;
+constexpr size_t kImetSize = 12;
+// The multicast record: the prefix length, the prefix slot, the count of
+// originators; the originators follow.
+constexpr size_t kMulticastPrefixLength = 1;
+constexpr size_t kMulticastPrefix = 2;
+constexpr size_t kMulticastOriginatorCount = 18;
+constexpr size_t kMulticastOriginators = 20;
+// The segment records: the segment identifier (from byte 1, or 2 in the
+// label record), the count of originators at 12; the originators from 14.
+constexpr size_t kSegmentIdSize = 10;
+constexpr size_t kMacLength = 6;
+constexpr size_t kSegmentRouteId = 1;
+constexpr size_t kSegmentLabelId = 2;
+constexpr size_t kSegmentOriginatorCount = 12;
+constexpr size_t kSegmentOriginators = 14;
+// A segment route originator keeps a value byte before its pair count; a
+// pair is a route distinguisher and a value byte, in 10 bytes.
+constexpr size_t kOriginatorValue = 17;
+constexpr size_t kPairValue = 8;
+constexpr size_t kPairSize = 10;
+// A segment label item: the Ethernet tag word, flags at 7, the value, the
+// count of its labels; the labels follow.
+constexpr size_t kItemTag = 0;
+constexpr size_t kItemFlags = 7;
+constexpr size_t kItemValue = 8;
+constexpr size_t kItemLabelCount = 12;
+constexpr size_t kItemSize = 14;
+
 // A 16-byte address field of which 4 or 16 bytes are taken.
 bool AddressField(const EmProto_Wire::EWireReader& in, size_t at, unsigned short family, EmProto_EIPAddress& out)
 {
-    const uint8_t* p = in.At(at, 16);
+    const uint8_t* p = in.At(at, kAddressSlot);
     if (!p) return false;
     out = EmProto_EIPAddress();
     out.Set(p, EmProto_EIPAddress::LengthOf(family), family);
@@ -80,10 +127,13 @@ void EVPNMacRouteInfo::Clear()
 bool EVPNMacRouteInfo::Decode(EmProto_Wire::EWireReader& in)
 {
     Clear();
+    // Byte 0 is the record type; the MAC prefix length, the MAC, the segment
+    // identifier and the count of originators follow it in turn.
     in.Seek(1);
     EmProto_EBlob macBytes;
     uint16_t count = 0;
-    if (!in.U8(macPrefixLength) || !Blob(in, 6, macBytes) || !Blob(in, 10, segmentId) || !in.U16(count)) {
+    if (!in.U8(macPrefixLength) || !Blob(in, kMacLength, macBytes) || !Blob(in, kSegmentIdSize, segmentId) ||
+        !in.U16(count)) {
         return false;
     }
     mac = macBytes;
@@ -92,14 +142,16 @@ bool EVPNMacRouteInfo::Decode(EmProto_Wire::EWireReader& in)
         const size_t at = in.Position();
         uint8_t familyCode = 0;
         uint16_t routes = 0;
-        if (!in.PeekU8(at, familyCode) || !AddressField(in, at + 1, familyCode == 1 ? kV4 : kV6, originator.address) ||
-            !in.PeekU16(at + 18, routes) || !in.Skip(20)) {
+        if (!in.PeekU8(at + kOriginatorFamily, familyCode) ||
+            !AddressField(in, at + kOriginatorAddress, familyCode == 1 ? kV4 : kV6, originator.address) ||
+            !in.PeekU16(at + kOriginatorRouteCount, routes) || !in.Skip(kOriginatorSize)) {
             return false;
         }
         for (uint16_t r = 0; r < routes; ++r) {
             RouteEntry entry;
             uint16_t tags = 0;
-            if (!RdField(in, in.Position(), entry.rd) || !in.PeekU16(in.Position() + 8, tags) || !in.Skip(10)) {
+            if (!RdField(in, in.Position(), entry.rd) || !in.PeekU16(in.Position() + kRouteEntryTagCount, tags) ||
+                !in.Skip(kRouteEntrySize)) {
                 return false;
             }
             for (uint16_t t = 0; t < tags; ++t) {
@@ -116,7 +168,7 @@ bool EVPNMacRouteInfo::Decode(EmProto_Wire::EWireReader& in)
                     uint8_t code = 0;
                     EmProto_EIPAddress address;
                     if (!in.PeekU8(p, code) || !AddressField(in, p + 1, code == 1 ? kV4 : kV6, address) ||
-                        !in.Skip(17)) {
+                        !in.Skip(kTagAddressSize)) {
                         return false;
                     }
                     tag.addresses.push_back(address);
@@ -152,7 +204,10 @@ bool ImetRoute(EmProto_Wire::EWireReader& in, EVPNImetRoute& route)
     const size_t s = in.Position();
     uint8_t flags = 0;
     uint16_t tags = 0;
-    if (!in.PeekU8(s, flags) || !RdField(in, s + 1, route.rd) || !in.PeekU16(s + 10, tags) || !in.Skip(12)) return false;
+    if (!in.PeekU8(s + kImetFlags, flags) || !RdField(in, s + kImetRd, route.rd) ||
+        !in.PeekU16(s + kImetTagCount, tags) || !in.Skip(kImetSize)) {
+        return false;
+    }
     route.SetFlags(flags);
     for (uint16_t i = 0; i < tags; ++i) {
         uint32_t word = 0;
@@ -166,45 +221,53 @@ bool ImetRoute(EmProto_Wire::EWireReader& in, EVPNImetRoute& route)
     const size_t t = in.Position();
     uint8_t type = 0;
     uint32_t label = 0;
-    if (!in.PeekU8(t, type) || !in.PeekU32(t + 4, label)) return false;
+    if (!in.PeekU8(t + PmsiTunnel::kType, type) || !in.PeekU32(t + PmsiTunnel::kLabel, label)) return false;
     route.SetTunnelType(type);
     route.SetLabel(label);
-    size_t size = 8;
+    size_t size = PmsiTunnel::kHeaderSize;
     switch (type) {
     case EVPNImetRoute::kRsvpTeP2mp: {
         uint16_t tunnelId = 0;
         uint32_t p2mp = 0;
-        const uint8_t* ext = in.At(t + 16, 4);
-        if (!in.PeekU16(t + 8, tunnelId) || !in.PeekU32(t + 12, p2mp) || !ext) return false;
+        const uint8_t* ext = in.At(t + PmsiTunnel::kRsvpExtTunnelId, 4);
+        if (!in.PeekU16(t + PmsiTunnel::kRsvpTunnelId, tunnelId) || !in.PeekU32(t + PmsiTunnel::kRsvpP2mpId, p2mp) ||
+            !ext) {
+            return false;
+        }
         route.SetTunnelId(tunnelId);
         route.SetP2MPId(p2mp);
         EmProto_EIPAddress address;
         address.Set(ext, kV4);
         route.SetExtTunnelId(address);
-        size = 20;
+        size = PmsiTunnel::kRsvpSize;
         break;
     }
     case EVPNImetRoute::kMldpP2mp: {
         MLDPP2MPTunnelAttr tunnel;
-        const uint8_t* root = in.At(t + 16, 4);
-        if (!in.PeekU8(t + 8, tunnel.fecType) || !in.PeekU16(t + 10, tunnel.addressFamily) ||
-            !in.PeekU8(t + 12, tunnel.addressLength) || !root || !in.PeekU16(t + 20, tunnel.opaqueLength)) {
+        const uint8_t* root = in.At(t + PmsiTunnel::kMldpRootNode, 4);
+        if (!in.PeekU8(t + PmsiTunnel::kMldpFecType, tunnel.fecType) ||
+            !in.PeekU16(t + PmsiTunnel::kMldpAddressFamily, tunnel.addressFamily) ||
+            !in.PeekU8(t + PmsiTunnel::kMldpAddressLength, tunnel.addressLength) || !root ||
+            !in.PeekU16(t + PmsiTunnel::kMldpOpaqueLength, tunnel.opaqueLength)) {
             return false;
         }
         tunnel.rootNode.Set(root, kV4);
-        const uint8_t* opaque = in.At(t + 24, tunnel.opaqueLength);
+        const uint8_t* opaque = in.At(t + PmsiTunnel::kMldpOpaque, tunnel.opaqueLength);
         if (!opaque) return false;
         tunnel.opaque.Assign(opaque, tunnel.opaqueLength);
         route.SetMLDPTunnel(&tunnel);
-        size = 24 + size_t{tunnel.opaqueLength};
+        size = PmsiTunnel::kMldpOpaque + size_t{tunnel.opaqueLength};
         break;
     }
     case EVPNImetRoute::kIngressReplication: {
         uint8_t code = 0;
         EmProto_EIPAddress address;
-        if (!in.PeekU8(t + 8, code) || !AddressField(in, t + 9, code == 1 ? kV4 : kV6, address)) return false;
+        if (!in.PeekU8(t + PmsiTunnel::kIngressFamily, code) ||
+            !AddressField(in, t + PmsiTunnel::kIngressAddress, code == 1 ? kV4 : kV6, address)) {
+            return false;
+        }
         route.SetIngressAddress(address);
-        size = 25;
+        size = PmsiTunnel::kIngressSize;
         break;
     }
     default:
@@ -221,20 +284,22 @@ bool EVPNMulticastRouteInfo::Decode(EmProto_Wire::EWireReader& in)
     uint8_t length = 0;
     uint16_t count = 0;
     EmProto_EIPAddress address;
-    if (!in.PeekU8(1, length) || !AddressField(in, 2, length == 32 ? kV4 : kV6, address) || !in.PeekU16(18, count)) {
+    if (!in.PeekU8(kMulticastPrefixLength, length) ||
+        !AddressField(in, kMulticastPrefix, length == 32 ? kV4 : kV6, address) ||
+        !in.PeekU16(kMulticastOriginatorCount, count)) {
         return false;
     }
     prefix.EmProto_EIPAddress::operator=(address);
     prefix.SetPrefixLength(length);
-    in.Seek(20);
+    in.Seek(kMulticastOriginators);
     for (uint16_t o = 0; o < count; ++o) {
         Originator originator;
         const size_t at = in.Position();
         uint8_t originatorLength = 0;
         uint16_t routes = 0;
-        if (!in.PeekU8(at, originatorLength) ||
-            !AddressField(in, at + 1, originatorLength == 32 ? kV4 : kV6, originator.address) ||
-            !in.PeekU16(at + 18, routes) || !in.Skip(20)) {
+        if (!in.PeekU8(at + kOriginatorFamily, originatorLength) ||
+            !AddressField(in, at + kOriginatorAddress, originatorLength == 32 ? kV4 : kV6, originator.address) ||
+            !in.PeekU16(at + kOriginatorRouteCount, routes) || !in.Skip(kOriginatorSize)) {
             return false;
         }
         for (uint16_t r = 0; r < routes; ++r) {
@@ -271,21 +336,24 @@ bool EVPNSegmentRouteInfo::Decode(EmProto_Wire::EWireReader& in)
 {
     Clear();
     uint16_t count = 0;
-    in.Seek(1);
-    if (!Blob(in, 10, segmentId) || !in.PeekU16(12, count)) return false;
-    in.Seek(14);
+    in.Seek(kSegmentRouteId);
+    if (!Blob(in, kSegmentIdSize, segmentId) || !in.PeekU16(kSegmentOriginatorCount, count)) return false;
+    in.Seek(kSegmentOriginators);
     for (uint16_t o = 0; o < count; ++o) {
         Originator originator;
         const size_t at = in.Position();
         uint8_t length = 0;
         uint16_t pairs = 0;
-        if (!in.PeekU8(at, length) || !AddressField(in, at + 1, length == 32 ? kV4 : kV6, originator.address) ||
-            !in.PeekU8(at + 17, originator.value) || !in.PeekU16(at + 18, pairs) || !in.Skip(20)) {
+        if (!in.PeekU8(at + kOriginatorFamily, length) ||
+            !AddressField(in, at + kOriginatorAddress, length == 32 ? kV4 : kV6, originator.address) ||
+            !in.PeekU8(at + kOriginatorValue, originator.value) || !in.PeekU16(at + kOriginatorRouteCount, pairs) ||
+            !in.Skip(kOriginatorSize)) {
             return false;
         }
         for (uint16_t p = 0; p < pairs; ++p) {
             Pair pair;
-            if (!RdField(in, in.Position(), pair.rd) || !in.PeekU8(in.Position() + 8, pair.value) || !in.Skip(10)) {
+            if (!RdField(in, in.Position(), pair.rd) || !in.PeekU8(in.Position() + kPairValue, pair.value) ||
+                !in.Skip(kPairSize)) {
                 return false;
             }
             originator.pairs.push_back(pair);
@@ -325,22 +393,24 @@ bool EVPNSegmentLabelInfo::Decode(EmProto_Wire::EWireReader& in)
 {
     Clear();
     uint16_t count = 0;
-    in.Seek(2);
-    if (!Blob(in, 10, segmentId) || !in.PeekU16(12, count)) return false;
-    in.Seek(14);
+    in.Seek(kSegmentLabelId);
+    if (!Blob(in, kSegmentIdSize, segmentId) || !in.PeekU16(kSegmentOriginatorCount, count)) return false;
+    in.Seek(kSegmentOriginators);
     for (uint16_t o = 0; o < count; ++o) {
         Originator originator;
         const size_t at = in.Position();
         uint8_t familyCode = 0;
         uint16_t routes = 0;
-        if (!in.PeekU8(at, familyCode) || !AddressField(in, at + 1, familyCode == 1 ? kV4 : kV6, originator.address) ||
-            !in.PeekU16(at + 18, routes) || !in.Skip(20)) {
+        if (!in.PeekU8(at + kOriginatorFamily, familyCode) ||
+            !AddressField(in, at + kOriginatorAddress, familyCode == 1 ? kV4 : kV6, originator.address) ||
+            !in.PeekU16(at + kOriginatorRouteCount, routes) || !in.Skip(kOriginatorSize)) {
             return false;
         }
         for (uint16_t r = 0; r < routes; ++r) {
             RouteEntry entry;
             uint16_t items = 0;
-            if (!RdField(in, in.Position(), entry.rd) || !in.PeekU16(in.Position() + 8, items) || !in.Skip(10)) {
+            if (!RdField(in, in.Position(), entry.rd) || !in.PeekU16(in.Position() + kRouteEntryTagCount, items) ||
+                !in.Skip(kRouteEntrySize)) {
                 return false;
             }
             for (uint16_t i = 0; i < items; ++i) {
@@ -348,8 +418,9 @@ bool EVPNSegmentLabelInfo::Decode(EmProto_Wire::EWireReader& in)
                 const size_t p = in.Position();
                 uint32_t word = 0;
                 uint16_t labels = 0;
-                if (!in.PeekU32(p, word) || !in.PeekU8(p + 7, item.flags) || !in.PeekU32(p + 8, item.value) ||
-                    !in.PeekU16(p + 12, labels) || !in.Skip(14) || !Labels(in, labels, item.labels)) {
+                if (!in.PeekU32(p + kItemTag, word) || !in.PeekU8(p + kItemFlags, item.flags) ||
+                    !in.PeekU32(p + kItemValue, item.value) || !in.PeekU16(p + kItemLabelCount, labels) ||
+                    !in.Skip(kItemSize) || !Labels(in, labels, item.labels)) {
                     return false;
                 }
                 item.ethernetTag.SetFirstTag(word);

@@ -12,15 +12,12 @@ void EThrowConfigError()
 void AppendBytes(EmProto_TlvBuffer& buffer, size_t length, const void* data)
 {
     if (length == 0 || data == nullptr) return;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    buffer.insert(buffer.end(), bytes, bytes + length);
+    EmProto_Wire::EWireWriter(buffer).Bytes(data, length);
 }
 
 void AppendBigEndian32Value(EmProto_TlvBuffer& buffer, uint32_t value)
 {
-    uint8_t bytes[4];
-    EmProto_Wire::Store32(bytes, value);
-    buffer.insert(buffer.end(), bytes, bytes + 4);
+    EmProto_Wire::EWireWriter(buffer).U32(value);
 }
 
 void PutBigEndian32At(EmProto_TlvBuffer& buffer, size_t offset, uint32_t value)

@@ -2,14 +2,16 @@
 //
 // EWireReader reads every field that comes from outside; it sees only the
 // bytes it was given (a blob's size, never its capacity). EWireWriter
-// writes message bodies into a range it never runs past. The blob helpers
-// below serve the header layers, whose encoders write what fits of a
-// header into a blob's capacity, one byte at a time, and grow its size.
+// writes message bodies into a range it never runs past; its positional
+// writes serve the header layers (the blob helpers at the end), whose
+// encoders write what fits of a header into a blob's capacity and grow its
+// size.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "eBlob.h"
 
@@ -50,45 +52,6 @@ inline void Store64(unsigned char* p, uint64_t v)
 {
     Store32(p, static_cast<uint32_t>(v >> 32));
     Store32(p + 4, static_cast<uint32_t>(v));
-}
-
-// --- blob helpers -----------------------------------------------------------
-
-// True when [pos, pos + n) lies inside [0, limit).
-inline bool Fits(int64_t pos, int64_t n, int64_t limit)
-{
-    return pos >= 0 && n >= 0 && pos + n <= limit;
-}
-
-inline void Put8(EmProto_EBlob& blob, int64_t pos, uint8_t value)
-{
-    if (!Fits(pos, 1, blob.GetCapacity())) {
-        return;
-    }
-    blob.GetData()[pos] = value;
-    if (blob.GetSize() < pos + 1) {
-        blob.SetUsedSize(static_cast<unsigned>(pos + 1));
-    }
-}
-
-inline void Put16(EmProto_EBlob& blob, int64_t pos, uint16_t value)
-{
-    Put8(blob, pos, static_cast<uint8_t>(value >> 8));
-    Put8(blob, pos + 1, static_cast<uint8_t>(value));
-}
-
-inline void Put32(EmProto_EBlob& blob, int64_t pos, uint32_t value)
-{
-    Put16(blob, pos, static_cast<uint16_t>(value >> 16));
-    Put16(blob, pos + 2, static_cast<uint16_t>(value));
-}
-
-inline void PutBytes(EmProto_EBlob& blob, int64_t pos, const void* bytes, unsigned n)
-{
-    const unsigned char* p = static_cast<const unsigned char*>(bytes);
-    for (unsigned i = 0; i < n; ++i) {
-        Put8(blob, pos + i, p[i]);
-    }
 }
 
 // --- cursors ------------------------------------------------------------------
@@ -241,10 +204,17 @@ private:
 };
 
 // Writes big-endian fields into [data, data + size); refuses (and marks
-// itself failed) what would not fit.
+// itself failed) what would not fit. Over a vector it appends instead,
+// growing the vector as each field is written.
 class EWireWriter {
 public:
     EWireWriter(unsigned char* data, std::size_t size) : m_data(data), m_size(data ? size : 0) {}
+    explicit EWireWriter(std::vector<uint8_t>& grow)
+        : m_data(grow.data()), m_size(grow.size()), m_pos(grow.size()), m_grow(&grow)
+    {
+    }
+    EWireWriter(const EWireWriter&) = delete;
+    EWireWriter& operator=(const EWireWriter&) = delete;
 
     std::size_t Left() const { return m_size - m_pos; }
     std::size_t Position() const { return m_pos; }
@@ -253,11 +223,17 @@ public:
 
     bool Has(std::size_t n)
     {
-        if (n > Left()) {
-            m_failed = true;
-            return false;
+        if (n <= Left()) {
+            return true;
         }
-        return true;
+        if (m_grow != nullptr && n <= m_grow->max_size() - m_pos) {
+            m_grow->resize(m_pos + n);
+            m_data = m_grow->data();
+            m_size = m_grow->size();
+            return true;
+        }
+        m_failed = true;
+        return false;
     }
     bool U8(uint8_t v)
     {
@@ -308,11 +284,72 @@ public:
         return true;
     }
 
+    // A positional write that keeps what fits: the bytes of [pos, pos + n)
+    // inside the range are stored, the rest dropped, the cursor left alone
+    // and nothing marked failed (a header cut short by a small buffer keeps
+    // its leading bytes). Answers the end of the last byte stored, 0 when
+    // none was.
+    std::size_t PokeBytes(int64_t pos, const void* in, std::size_t n)
+    {
+        const int64_t size = static_cast<int64_t>(m_size);
+        if (pos >= 0 && static_cast<uint64_t>(pos) <= m_size && n <= m_size - static_cast<std::size_t>(pos)) {
+            // The whole field fits: the common case, kept to one copy.
+            if (n == 0) return 0;
+            std::memcpy(m_data + pos, in, n);
+            return static_cast<std::size_t>(pos) + n;
+        }
+        const int64_t from = pos < 0 ? 0 : pos;
+        const int64_t to = pos > size - static_cast<int64_t>(n) ? size : pos + static_cast<int64_t>(n);
+        if (n == 0 || from >= to) return 0;
+        std::memcpy(m_data + from, static_cast<const unsigned char*>(in) + (from - pos),
+                    static_cast<std::size_t>(to - from));
+        return static_cast<std::size_t>(to);
+    }
+
 private:
     unsigned char* m_data;
     std::size_t m_size;
     std::size_t m_pos = 0;
     bool m_failed = false;
+    std::vector<uint8_t>* m_grow = nullptr;  // appending: grown on demand
 };
+
+// --- blob helpers -----------------------------------------------------------
+
+// True when [pos, pos + n) lies inside [0, limit).
+inline bool Fits(int64_t pos, int64_t n, int64_t limit)
+{
+    return pos >= 0 && n >= 0 && pos + n <= limit;
+}
+
+// The header layers' writes: what fits of the field inside the blob's
+// capacity, the size raised to cover the last byte written.
+inline void PutBytes(EmProto_EBlob& blob, int64_t pos, const void* bytes, unsigned n)
+{
+    EWireWriter out(blob.GetData(), blob.GetCapacity());
+    const std::size_t end = out.PokeBytes(pos, bytes, n);
+    if (end > blob.GetSize()) {
+        blob.SetUsedSize(static_cast<unsigned>(end));
+    }
+}
+
+inline void Put8(EmProto_EBlob& blob, int64_t pos, uint8_t value)
+{
+    PutBytes(blob, pos, &value, 1);
+}
+
+inline void Put16(EmProto_EBlob& blob, int64_t pos, uint16_t value)
+{
+    unsigned char bytes[2];
+    Store16(bytes, value);
+    PutBytes(blob, pos, bytes, 2);
+}
+
+inline void Put32(EmProto_EBlob& blob, int64_t pos, uint32_t value)
+{
+    unsigned char bytes[4];
+    Store32(bytes, value);
+    PutBytes(blob, pos, bytes, 4);
+}
 
 }  // namespace EmProto_Wire

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "eWireBytes.h"
 #include "reusedBlob.h"
 
 using EmProto_Wire::EWireReader;
 using EmProto_Wire::EWireWriter;
+using EmProto_Wire::Put32;
 
 TEST(WireReader, CursorReadsAndStickyFailure)
 {
@@ -105,4 +107,39 @@ TEST(WireWriter, FieldsAndRefusal)
     EXPECT_TRUE(w.Failed());
     for (int i = 0; i < 14; ++i) EXPECT_EQ(out[i], i + 1) << i;
     EXPECT_EQ(out[14], 0);
+}
+
+TEST(WireWriter, AppendsToAVector)
+{
+    std::vector<uint8_t> out = {0xAA};
+    EWireWriter w(out);
+    EXPECT_TRUE(w.U16(0x0102) && w.U32(0x03040506) && w.Bytes("\x07\x08", 2) && w.Zeros(1));
+    EXPECT_FALSE(w.Failed());
+    EXPECT_EQ(out, (std::vector<uint8_t>{0xAA, 1, 2, 3, 4, 5, 6, 7, 8, 0}));
+}
+
+// The header layers write what fits of a field and raise the blob's size
+// to the last byte written; nothing lands outside the capacity.
+TEST(WireWriter, BlobWritesKeepWhatFits)
+{
+    struct Case {
+        int64_t pos;
+        unsigned capacity;
+        std::vector<uint8_t> expected;  // the blob's bytes afterwards
+    };
+    const Case cases[] = {
+        {0, 6, {1, 2, 3, 4}},
+        {4, 6, {0, 0, 0, 0, 1, 2}},
+        {6, 6, {}},
+        {-2, 6, {3, 4}},
+        {-4, 6, {}},
+    };
+    for (const Case& c : cases) {
+        EmProto_EBlob blob;
+        blob.SetCapacity(c.capacity, false);
+        blob.Fill(0, 0, c.capacity);
+        blob.SetUsedSize(0);
+        Put32(blob, c.pos, 0x01020304);
+        EXPECT_EQ(std::vector<uint8_t>(blob.GetData(), blob.GetData() + blob.GetSize()), c.expected) << c.pos;
+    }
 }

@@ -167,9 +167,13 @@ TEST(NSMCodec, LinkPresenceWords)
     Put16(pairs, 4 + 1 + 8);
     pairs.push_back(2);
     for (unsigned v : {100u, 200u, 300u, 400u}) Put16(pairs, v);
-    nsm_msg_link tagged;
+    // Decoded into the record of the message before, it keeps nothing of
+    // that one.
+    nsm_msg_link& tagged = link;
     EXPECT_EQ(DecodeLink(pairs, tagged), static_cast<int>(pairs.size()));
     EXPECT_EQ(tagged.presence, 0u);
+    EXPECT_EQ(tagged.link_value, 0u);
+    EXPECT_EQ(tagged.system_name, "");
     ASSERT_EQ(tagged.pair_count, 2);
     EXPECT_EQ(tagged.pairs[1].first, 300);
     EXPECT_EQ(tagged.pairs[1].second, 400);
@@ -222,9 +226,14 @@ TEST(NSMCodec, LinkTlvsThatDoNotFitAreRefused)
         Bytes body = LinkFixed(1, 2, "eth0");
         body.insert(body.end(), c.tlv.begin(), c.tlv.end());
         nsm_msg_link link;
+        link.ifindex = 99;
+        link.system_name = "kept";
         uint16_t left = 0;
         EXPECT_EQ(DecodeLink(body, link, &left), -1) << c.what;
         EXPECT_EQ(left, body.size()) << c.what;
+        // A refused message leaves the caller's record as it was.
+        EXPECT_EQ(link.ifindex, 99u) << c.what;
+        EXPECT_EQ(link.system_name, "kept") << c.what;
     }
     Bytes fixedOnly = LinkFixed(1, 2, "eth0");
     fixedOnly.pop_back();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "eBlob.h"
@@ -72,9 +73,13 @@ private:
     int DecodePPP(int offset);
     int DecodeLoopback(int offset);
     void DecodeIPv4(int offset);
+    struct LayerArena;
     template <class Layer>
-    Layer* Add(int offset);
+    Layer* Add(std::optional<Layer>& slot, int offset);
 
     EmProto_EBlob* m_data;  // not owned
     std::vector<std::shared_ptr<EmProto_EProtocol>> m_layers;
+    // One block holds every layer of a decode; each entry of m_layers shares
+    // its ownership, so a layer outlives the packet as long as it is held.
+    std::shared_ptr<LayerArena> m_arena;
 };

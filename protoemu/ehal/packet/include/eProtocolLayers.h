@@ -99,9 +99,10 @@ public:
     void GetAddresses(EmProto_EBlob& destination, EmProto_EBlob& source) const;
 
 private:
-    // Six bytes of storage each, zero until set; size 0 until set or decoded.
-    EmProto_EBlob m_destination;
-    EmProto_EBlob m_source;
+    // Held inline: a decoded frame's addresses need no allocation. Zero
+    // until set or decoded.
+    unsigned char m_destination[6] = {};
+    unsigned char m_source[6] = {};
 };
 
 // EtherType.

@@ -186,6 +186,32 @@ TEST(Packet, UnknownLinkTypeAndRedecoding)
     EXPECT_FALSE(packet.IsLayerValid(9));
 }
 
+// Layers share one block per decode: whatever still holds a layer of an
+// earlier decode (a copy of the packet, a kept layer) keeps it as it was
+// when the packet decodes the next frame.
+TEST(Packet, KeptLayersSurviveTheNextDecode)
+{
+    EmProto_EBlob frame = Blob(Concat({kMacs, {0x08, 0x00}, IPv4Header(89, 20)}));
+    EmProto_EPacket packet(&frame);
+    packet.Decode(0, EmProto_EPacket::kLinkEthernet);
+    const EmProto_EPacket copy(packet);
+    const std::shared_ptr<EmProto_EProtocol> kept = packet.GetLayers().back();
+
+    frame = Blob(Concat({kMacs, {0x08, 0x00}, IPv4Header(17, 28), {0x02, 0x08, 0x02, 0x08, 0, 8, 0, 0}}));
+    packet.Decode(0, EmProto_EPacket::kLinkEthernet);
+    EXPECT_TRUE(packet.IsRIP());
+    EXPECT_EQ(kept.get(), copy.GetIPv4Layer());
+    EXPECT_NE(kept.get(), packet.GetIPv4Layer());
+    EXPECT_EQ(static_cast<const EmProto_EIPv4&>(*kept).GetProtocol(), 89);
+
+    // Decoded again with nothing else holding its layers, the packet
+    // answers for the new frame alone.
+    packet.Decode(0, EmProto_EPacket::kLinkEthernet);
+    packet.Decode(0, EmProto_EPacket::kLinkEthernet);
+    EXPECT_EQ(Types(packet), (std::vector<int>{1, 2, 8, 9}));
+    EXPECT_EQ(packet.GetUDPLayer()->GetDestinationPort(), 520);
+}
+
 TEST(Packet, IslFrameIsOneLayer)
 {
     std::vector<unsigned char> isl = {0x01, 0x00, 0x0C, 0x00, 0x00, 0x00, 0, 0x11, 0x22, 0x33, 0x44, 0x55,
