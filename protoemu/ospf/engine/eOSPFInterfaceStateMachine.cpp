@@ -406,9 +406,10 @@ bool EOSPFInterfaceStateMachine::SendHello()
         (type == ELSInterface::kNetworkBroadcast || type == ELSInterface::kNetworkPointToPoint)
             ? AllSPFRouters()
             : m_database->GetInterface()->GetNeighborIPAddress();
+    // A refused send is not a Hello sent.
     const bool sent = m_engine->SendPacket(hello, destination);
-    m_engine->IncrementStat(EOSPFStateMachine::kStatHelloTx);
     if (sent) {
+        m_engine->IncrementStat(EOSPFStateMachine::kStatHelloTx);
         m_engine->AddToCounter(EOSPFStateMachine::kHellosTx, 1);
     }
     if (someInactive) {
@@ -564,7 +565,9 @@ bool EOSPFInterfaceStateMachine::SendDatabaseDescription(EOSPFDatabaseDescriptio
         dbd.SetOptions(dbd.GetOptions() | kOptionDC);
     }
     const bool sent = m_engine->SendPacket(dbd, address);
-    m_engine->IncrementStat(EOSPFStateMachine::kStatDbdTx);
+    if (sent) {
+        m_engine->IncrementStat(EOSPFStateMachine::kStatDbdTx);
+    }
     return sent;
 }
 
@@ -576,7 +579,9 @@ bool EOSPFInterfaceStateMachine::SendLinkStateRequest(EOSPFLinkStateRequest& req
     }
     m_engine->FillHeader(request);
     const bool sent = m_engine->SendPacket(request, address);
-    m_engine->IncrementStat(EOSPFStateMachine::kStatRequestTx);
+    if (sent) {
+        m_engine->IncrementStat(EOSPFStateMachine::kStatRequestTx);
+    }
     return sent;
 }
 
@@ -591,8 +596,8 @@ bool EOSPFInterfaceStateMachine::SendLinkStateUpdate(EOSPFLinkStateUpdate& updat
     }
     m_engine->FillHeader(update);
     const bool sent = m_engine->SendPacket(update, destination);
-    m_engine->IncrementStat(EOSPFStateMachine::kStatUpdateTx);
     if (sent) {
+        m_engine->IncrementStat(EOSPFStateMachine::kStatUpdateTx);
         m_engine->AddToCounter(1, 1);
         m_engine->AddToCounter(3, static_cast<int32_t>(update.lsas.size()));
     }
@@ -618,9 +623,11 @@ bool EOSPFInterfaceStateMachine::SendAcknowledgements(const std::list<EOSPFLSAHe
         }
         m_engine->FillHeader(ack);
         result = m_engine->SendPacket(ack, GetFloodDestination());
-        m_engine->IncrementStat(EOSPFStateMachine::kStatAckTx);
-        m_engine->AddToCounter(EOSPFStateMachine::kLSAsAcknowledged, static_cast<int32_t>(ack.headers.size()));
-        m_engine->AddToCounter(2, 1);
+        if (result) {
+            m_engine->IncrementStat(EOSPFStateMachine::kStatAckTx);
+            m_engine->AddToCounter(EOSPFStateMachine::kLSAsAcknowledged, static_cast<int32_t>(ack.headers.size()));
+            m_engine->AddToCounter(2, 1);
+        }
     }
     return result;
 }

@@ -409,6 +409,8 @@ void EOSPFStateMachine::ProcessReceivedPacket(const EOSPFPacketRef& packet)
             return;
         }
     }
+    uint32_t cryptoSequence = 0;
+    std::shared_ptr<EOSPFNeighborStateMachine> known;
     if (message->GetAuthType() == EOSPFMessage::kAuthCrypto) {
         if (!message->KeyIdEquals(config->GetMD5AuthenticationKeyId())) {
             ignore("MD5 Authentication KeyId mismatch. Received KeyId : " + std::to_string(message->GetKeyId()) +
@@ -417,11 +419,10 @@ void EOSPFStateMachine::ProcessReceivedPacket(const EOSPFPacketRef& packet)
         }
         // RFC 2328 D.5.1: the sequence number of a neighbour never goes
         // back; an older one is a replay.
-        uint32_t sequence = 0;
-        std::memcpy(&sequence, message->GetAuthData() + 4, 4);
-        sequence = ntohl(sequence);
-        auto neighbor = m_neighbors.FindForPacket(packet);
-        if (neighbor && !neighbor->AcceptCryptoSequence(sequence)) {
+        std::memcpy(&cryptoSequence, message->GetAuthData() + 4, 4);
+        cryptoSequence = ntohl(cryptoSequence);
+        known = m_neighbors.FindForPacket(packet);
+        if (known && !known->AcceptCryptoSequence(cryptoSequence)) {
             ignore("MD5 Cryptographic sequence number went back.\n");
             return;
         }
@@ -433,6 +434,12 @@ void EOSPFStateMachine::ProcessReceivedPacket(const EOSPFPacketRef& packet)
         if (m_ism) {
             m_neighbors.ProcessHello(packet);
             m_ism->ProcessHello(packet);
+        }
+        if (message->GetAuthType() == EOSPFMessage::kAuthCrypto && !known) {
+            // The first packet of a new neighbour sets where it stands.
+            if (auto created = m_neighbors.FindForPacket(packet)) {
+                created->AcceptCryptoSequence(cryptoSequence);
+            }
         }
         break;
     case EOSPFMessage::kDatabaseDescription:
@@ -642,6 +649,17 @@ void EOSPFStateMachine::ShutdownSocket()
     CloseSocket();
 }
 
+std::string EOSPFStateMachine::DumpForTrace(const EOSPFMessage& message, const EmProto_EBlob& bytes)
+{
+    // A simple password travels in the clear but is never written to a
+    // trace.
+    EmProto_EBlob shown(bytes);
+    if (message.GetAuthType() == EOSPFMessage::kAuthSimple && shown.GetSize() >= EOSPFMessage::kHeaderLength) {
+        shown.Fill(0, EOSPFMessage::kHeaderLength - 8, 8);
+    }
+    return shown.ToHexString();
+}
+
 bool EOSPFStateMachine::SendPacket(EOSPFMessage& message, const EmProto_EIPAddress& destination)
 {
     if (m_protocol == nullptr) {
@@ -662,7 +680,7 @@ bool EOSPFStateMachine::SendPacket(EOSPFMessage& message, const EmProto_EIPAddre
         return false;
     }
     if (IsTraceEnabled(8)) {
-        Trace(8, "Sending OSPF Packet:\n" + blob.ToHexString() + "\n\t--EndPacket\n");
+        Trace(8, "Sending OSPF Packet:\n" + DumpForTrace(message, blob) + "\n\t--EndPacket\n");
     }
     if (::sendto(m_socket, blob.GetData(), blob.GetSize(), MSG_CONFIRM, reinterpret_cast<sockaddr*>(&to),
                  sizeof to) >= 0) {

@@ -84,6 +84,8 @@ public:
     // leave. Virtual so that tests can catch what would be sent.
     virtual bool SendPacket(EOSPFMessage& message, const EmProto_EIPAddress& destination);
     void ProcessReceivedPacket(const EOSPFPacketRef& packet);
+    // Hex dump of encoded bytes for the packet trace, passwords blanked.
+    static std::string DumpForTrace(const EOSPFMessage& message, const EmProto_EBlob& bytes);
 
     // Timer and event services of the engine's parts.
     virtual void ScheduleTimer(EEventIsValidObject*& handle, uint32_t id, int ms, EEventData* data,

@@ -66,6 +66,7 @@ struct InterfaceSettings {
     bool fastHello = false;
     uint8_t multiplier = 4;
     bool helloOnNewNeighbor = false;
+    std::string password;  // simple password
 };
 
 // Handler of the tests: the OSPF configuration, the system interfaces by
@@ -99,6 +100,11 @@ public:
             iface.SetHelloMultiplier(s.multiplier);
         }
         iface.SetAuthenticationMethod(s.auth);
+        if (s.auth == EOSPFInterface::kAuthSimplePassword) {
+            EmProto_EUID password;
+            password.Set(s.password.data(), static_cast<int>(s.password.size()));
+            iface.SetAuthenticationPassword(password);
+        }
         if (s.auth == EOSPFInterface::kAuthMD5) {
             iface.SetMD5AuthenticationKey(s.md5Key);
             iface.SetMD5AuthenticationKeyId(s.keyId);
@@ -166,8 +172,8 @@ public:
         uint64_t at;
     };
 
-    Harness(TestHandler& handler, const EmProto_EComponentId& path)
-        : EOSPFStateMachine(&handler, nullptr, nullptr, nullptr, nullptr, path)
+    Harness(TestHandler& handler, const EmProto_EComponentId& path, EmProto_ETrace* trace = nullptr)
+        : EOSPFStateMachine(&handler, nullptr, trace, nullptr, nullptr, path)
     {
     }
     ~Harness() override
