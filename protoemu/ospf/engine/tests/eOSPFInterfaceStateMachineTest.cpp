@@ -239,3 +239,33 @@ TEST(InterfaceStateMachine, RandomRunsFollowTheModel)
         }
     }
 }
+
+TEST(InterfaceStateMachine, NewNeighbourHearsUsAtOnceWhenAsked)
+{
+    InterfaceSettings s;
+    s.helloOnNewNeighbor = true;
+    Engine e(s);
+    e.h->Advance(1000);
+    const std::size_t before = e.h->SentOfType(EOSPFMessage::kHello).size();
+    e.h->Receive(NeighborHello("2.2.2.2", 1, {}), "10.0.0.2");
+    e.h->Advance(1);
+    auto hellos = e.h->SentOfType(EOSPFMessage::kHello);
+    ASSERT_EQ(hellos.size(), before + 1);
+    EXPECT_EQ(static_cast<const EOSPFHello&>(*hellos.back()->message).GetNeighbourCount(), 1);
+}
+
+TEST(InterfaceStateMachine, UnicastHelloCarriesTheSignallingBlock)
+{
+    InterfaceSettings s;
+    s.enableDRouter = false;
+    s.priority = 4;
+    Engine e(s);
+    ASSERT_TRUE(e.Ism().SendUnicastHello(Ip("10.0.0.2")));
+    auto hellos = e.h->SentOfType(EOSPFMessage::kHello);
+    ASSERT_EQ(hellos.size(), 1u);
+    const auto& hello = static_cast<const EOSPFHello&>(*hellos[0]->message);
+    EXPECT_EQ(hellos[0]->destination.ToString(), "10.0.0.2");
+    EXPECT_EQ(hello.GetPriority(), 4);  // whatever the designated-router setting
+    EXPECT_NE(hello.GetOptions() & EOSPFMessage::kOptionL, 0);
+    EXPECT_NE(hello.lls.FindTlv(kOspfLlsExtendedOptions), nullptr);
+}
