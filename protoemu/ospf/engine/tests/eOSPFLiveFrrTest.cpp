@@ -197,12 +197,20 @@ public:
         return Capture("ip netns exec " + Ns("F") + " vtysh --vty_socket " + m_dir + " -c '" + command + "'");
     }
 
-    void StartCapture()
+    // True once the capture runs (its file has its header).
+    bool StartCapture()
     {
         m_pcap = m_dir + "/ospf.pcap";
         m_tshark = Spawn({"ip", "netns", "exec", Ns("F"), "tshark", "-i", m_frrInterface == "br0" ? "br0" : "vF0",
                           "-f", "ip proto 89", "-w", m_pcap});
+        return WaitFor(
+            [&] {
+                struct stat st {};
+                return ::stat(m_pcap.c_str(), &st) == 0 && st.st_size > 0;
+            },
+            std::chrono::seconds(30));
     }
+    const std::string& Pcap() const { return m_pcap; }
     std::string StopCapture()
     {
         StopProcess(m_tshark, SIGINT);
@@ -316,11 +324,13 @@ TEST(OSPFLiveFrr, BroadcastNeighbourWithOurElectionAndCleanHellos)
     if (!Prerequisites(why)) GTEST_SKIP() << why;
     Lab lab;
     ASSERT_TRUE(lab.Build(1)) << "cannot create the network namespaces";
+    ASSERT_TRUE(lab.StartCapture()) << "tshark did not start capturing";
+    // Ours first: a DR is never pre-empted (RFC 2328 9.4), so FRR must not
+    // have finished its wait alone before we speak.
+    lab.StartEngine(0, Router("1.1.1.1", "10.90.0.1", 10));
     FrrSettings frr;
     frr.priority = 1;
     ASSERT_TRUE(lab.StartFrr(frr));
-    lab.StartCapture();
-    lab.StartEngine(0, Router("1.1.1.1", "10.90.0.1", 10));
     std::string neighbors, interfaces;
     const bool elected = WaitFor(
         [&] {
@@ -335,11 +345,19 @@ TEST(OSPFLiveFrr, BroadcastNeighbourWithOurElectionAndCleanHellos)
     // FRR went on to form the adjacency with us, its DR.
     EXPECT_TRUE(Adjacent(NeighborEntry(neighbors, "1.1.1.1"))) << neighbors;
 
+    // Our Hellos as an independent decoder reads them: router ID, the
+    // internetwork-control precedence, our priority, AllSPFRouters.
+    std::string ours;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            ours = Capture("tshark -r " + lab.Pcap() +
+                           " -Y 'ospf.msg.hello && ip.src == 10.90.0.1' -T fields -e ospf.srcrouter "
+                           "-e ip.dsfield -e ospf.hello.router_priority -e ip.dst");
+            return ours.find("1.1.1.1\t0xc0\t10\t224.0.0.5") != std::string::npos;
+        },
+        std::chrono::seconds(30)))
+        << ours;
     const std::string pcap = lab.StopCapture();
-    const std::string ours = Capture("tshark -r " + pcap +
-                                     " -Y 'ospf.msg.hello && ip.src == 10.90.0.1' -T fields -e ospf.srcrouter "
-                                     "-e ip.dsfield -e ospf.hello.router_priority -e ip.dst");
-    EXPECT_NE(ours.find("1.1.1.1\t0xc0\t10\t224.0.0.5"), std::string::npos) << ours;
     EXPECT_EQ(Capture("tshark -r " + pcap + " -Y _ws.malformed"), "");
 }
 
@@ -398,11 +416,11 @@ TEST(OSPFLiveFrr, TwoEmulatedRoutersOnOneLan)
     if (!Prerequisites(why)) GTEST_SKIP() << why;
     Lab lab;
     ASSERT_TRUE(lab.Build(2)) << "cannot create the network namespaces";
+    lab.StartEngine(0, Router("1.1.1.1", "10.90.0.1", 10));
+    lab.StartEngine(1, Router("3.3.3.3", "10.90.0.3", 0));
     FrrSettings frr;
     frr.priority = 1;
     ASSERT_TRUE(lab.StartFrr(frr));
-    lab.StartEngine(0, Router("1.1.1.1", "10.90.0.1", 10));
-    lab.StartEngine(1, Router("3.3.3.3", "10.90.0.3", 0));
     std::string neighbors, interfaces;
     const bool elected = WaitFor(
         [&] {
