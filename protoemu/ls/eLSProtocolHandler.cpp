@@ -1,0 +1,243 @@
+#include "eLSProtocolHandler.h"
+
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "eEngineEventData.h"
+#include "eTrace.h"
+
+ELSProtocolHandler::ELSProtocolHandler()
+{
+    ResetHandler();
+}
+
+ELSProtocolHandler::ELSProtocolHandler(const ELSProtocolHandler& other) : EProtocolHandler(other)
+{
+    ResetHandler();
+    m_deletionFlag = other.m_deletionFlag;
+}
+
+ELSProtocolHandler& ELSProtocolHandler::operator=(const ELSProtocolHandler& other)
+{
+    if (this != &other) {
+        EProtocolHandler::operator=(other);
+        ResetHandler();
+        m_deletionFlag = other.m_deletionFlag;
+    }
+    return *this;
+}
+
+ELSProtocolHandler::~ELSProtocolHandler()
+{
+    // A derived handler has stopped already; this catches one that did not
+    // (its engines then get their remove events before the generator goes).
+    ELSProtocolHandler::Stop();
+    ResetHandler();
+}
+
+void ELSProtocolHandler::ResetHandler()
+{
+    ResetDynamicLabelChange();
+}
+
+int ELSProtocolHandler::GetCoreCount() const
+{
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int>(n);
+}
+
+void ELSProtocolHandler::Start()
+{
+    if (m_socketStack == nullptr) {
+        return;
+    }
+    m_socketStack->SetEventGenerator(&m_generator);
+    StartProtocol(m_generator, *m_socketStack);
+    const int cores = GetCoreCount();
+    std::printf("# core %d\n", cores);
+    std::fflush(stdout);
+    m_generator.Start(1, 2, cores < 2 ? 2 : cores, kMaxQueuedPerPriority);
+}
+
+void ELSProtocolHandler::Stop()
+{
+    {
+        EmProto_EAutoLock guard(m_stateMachineLock);
+        for (auto& entry : m_stateMachines) {
+            if (entry.second != nullptr) {
+                Post(EStateMachineEvent::kDestroy, entry.second, nullptr, kLifeCyclePriority);
+            }
+        }
+        m_stateMachines.clear();
+    }
+    if (m_generator.IsRunning()) {
+        m_generator.Stop();
+    }
+}
+
+void ELSProtocolHandler::Post(uint16_t kind, EEventListener* listener, EEventData* data, int32_t priority)
+{
+    auto* event = new EStateMachineEvent(kind, listener->GetEventKey(2), listener, 0, data, priority);
+    event->SetDropPolicy(EStateMachineEvent::kCanNotBeDropped);
+    m_generator.PostEvent(event);
+}
+
+bool ELSProtocolHandler::AddStateMachine(const EmProto_EComponentId& path, EEventListener* listener)
+{
+    {
+        EmProto_EAutoLock guard(m_stateMachineLock);
+        m_stateMachines[path] = listener;
+    }
+    if (listener != nullptr) {
+        Post(EStateMachineEvent::kAddListener, listener, nullptr, kLifeCyclePriority);
+        Post(EStateMachineEvent::kStart, listener, nullptr, kLifeCyclePriority);
+    }
+    return true;
+}
+
+bool ELSProtocolHandler::RemoveStateMachine(const EmProto_EComponentId& path)
+{
+    EEventListener* listener = nullptr;
+    {
+        EmProto_EAutoLock guard(m_stateMachineLock);
+        auto it = m_stateMachines.find(path);
+        if (it == m_stateMachines.end()) {
+            return true;
+        }
+        listener = it->second;
+        m_stateMachines.erase(it);
+    }
+    if (listener != nullptr) {
+        Post(EStateMachineEvent::kDestroy, listener, nullptr, kLifeCyclePriority);
+    }
+    return true;
+}
+
+EEventListener* ELSProtocolHandler::FindStateMachine(const EmProto_EComponentId& path)
+{
+    EmProto_EAutoLock guard(m_stateMachineLock);
+    auto it = m_stateMachines.find(path);
+    return it == m_stateMachines.end() ? nullptr : it->second;
+}
+
+bool ELSProtocolHandler::HasStateMachine(const EmProto_EComponentId& path)
+{
+    EmProto_EAutoLock guard(m_stateMachineLock);
+    return m_stateMachines.count(path) != 0;
+}
+
+void ELSProtocolHandler::PostEvent(uint16_t kind, const EmProto_EComponentId& path)
+{
+    PostEventWithData(kind, path, nullptr);
+}
+
+void ELSProtocolHandler::PostCommandEvent(uint16_t kind, const EmProto_EComponentId& path,
+                                          const EmProto_EComponentId* ids)
+{
+    EEventListener* listener = FindStateMachine(path);
+    if (listener == nullptr) {
+        return;
+    }
+    EEventData* data = ids != nullptr ? new EEventDataCommand(*ids, m_deletionFlag, nullptr) : nullptr;
+    Post(kind, listener, data, kPostPriority);
+}
+
+void ELSProtocolHandler::PostEventWithData(uint16_t kind, const EmProto_EComponentId& path, EEventData* data)
+{
+    EEventListener* listener = FindStateMachine(path);
+    if (listener == nullptr) {
+        delete data;
+        return;
+    }
+    Post(kind, listener, data, kPostPriority);
+}
+
+bool ELSProtocolHandler::PostRemoveCommand(const EmProto_EComponentId& path, const EmProto_EComponentId* ids)
+{
+    PostCommandEvent(EStateMachineEvent::kDestroy, path, ids);
+    return true;
+}
+
+ELSStateMachine::ELSStateMachine(EProtocolHandler* handler, EPort* port, EmProto_ETrace* trace,
+                                 EEventGenerator* generator, EmProto_eHal::Protocol::Stack* stack,
+                                 const EmProto_EComponentId& path)
+    : m_port(port), m_generator(generator), m_stack(stack), m_handler(handler), m_trace(trace), m_path(path)
+{
+    if (IsTraceEnabled(5)) {
+        Trace(5, "Create StateMachine Id " + m_path.ToString() + "\n");
+    }
+}
+
+ELSStateMachine::~ELSStateMachine()
+{
+    if (IsTraceEnabled(5)) {
+        Trace(5, "Destroy StateMachine Id " + m_path.ToString() + "\n");
+    }
+    m_started = false;
+}
+
+bool ELSStateMachine::IsTraceEnabled(int level) const
+{
+    return m_trace != nullptr && m_handler != nullptr && m_trace->IsLevelEnabled(level);
+}
+
+void ELSStateMachine::Trace(int level, const std::string& text) const
+{
+    if (m_trace != nullptr) {
+        m_trace->TraceString(level, text);
+    }
+}
+
+bool ELSStateMachine::ProcessEvent(EStateMachineEvent& event)
+{
+    switch (event.GetType()) {
+    case EStateMachineEvent::kStart:
+        Start();
+        return true;
+    case EStateMachineEvent::kStop:
+        Stop();
+        return true;
+    case EStateMachineEvent::kDestroy:
+        if (m_started) {
+            Stop();
+        }
+        if (m_stack != nullptr && m_stackKey != 0) {
+            m_stack->UnregisterSocket(m_stackKey);
+        }
+        if (GetToken() != nullptr) {
+            GetToken()->Invalidate();
+        }
+        return false;
+    case EStateMachineEvent::kTimerExpired:
+        // Every engine consumes the timers it arms; one reaching the base
+        // is our own fault, reported and dropped.
+        std::fprintf(stderr, "ls/eLSStateMachine: unexpected timer %u in %s\n", event.GetValue(),
+                     "virtual bool ELSStateMachine::ProcessEvent(EStateMachineEvent&)");
+        return true;
+    default:
+        return true;
+    }
+}
+
+void ELSStateMachine::Start()
+{
+    m_started = true;
+    if (IsTraceEnabled(5)) {
+        Trace(5, "StateMachine Id " + m_path.ToString() + " Start\n");
+    }
+}
+
+void ELSStateMachine::Stop()
+{
+    if (!m_started) {
+        return;
+    }
+    if (IsTraceEnabled(5)) {
+        Trace(5, "StateMachine Id " + m_path.ToString() + " Stop\n");
+    }
+    m_started = false;
+    if (m_stack != nullptr && m_stackKey != 0) {
+        m_stack->UnregisterSocket(m_stackKey);
+    }
+}

@@ -1,0 +1,113 @@
+// EOSPFInterfaceStateMachine: the interface state machine of RFC 2328
+// section 9 for one OSPF interface engine: the interface state, the DR and
+// BDR election (9.4), the periodic and unicast Hellos, the backup seen
+// while waiting, and the senders of the other packet types. Its events and
+// timers reach it through the engine, on the engine's dispatcher thread.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+#include "eIPAddress.h"
+#include "eOSPFMessage.h"
+#include "eOSPFPacketEventData.h"
+#include "eStateMachineEvent.h"
+
+class EOSPFStateMachine;
+class EOSPFLSDBInterface;
+class EOSPFNeighborStateMachineList;
+class EEventIsValidObject;
+
+class EOSPFInterfaceStateMachine {
+public:
+    enum State : int32_t {
+        kDown = 0,
+        kPointPoint = 1,
+        kWaiting = 2,
+        kDR = 3,
+        kBackup = 4,
+        kDROther = 5,
+        kLoopback = 6,
+    };
+    enum Event : uint16_t {
+        kIE1_InterfaceUp = 0x2000,
+        kIE2_InterfaceDown = 0x2001,
+        kIE3_InterfaceLoopback = 0x2002,
+        kIE4_InterfaceLoopbackDown = 0x2003,
+        kIE5_HelloWithDR = 0x2004,
+        kIE6_WaitTimerExpired = 0x2005,
+        kIE7_ElectedDR = 0x2006,
+        kIE8_ElectedBDR = 0x2007,
+        kIE9_ElectedDROther = 0x2008,
+        kIE10_ValidNeighborChange = 0x2009,
+    };
+    static constexpr uint16_t kFirstEvent = 0x2000;
+    static constexpr uint16_t kLastEvent = 0x2FFE;
+    enum Timer : uint32_t {
+        kWaitTimer = 0x2000,
+        kHelloTimer = 0x2001,
+        kFloodTimer = 0x2002,
+        kDRFloodTimer = 0x2003,
+    };
+    static constexpr int32_t kTimerPriority = 1;
+    static constexpr uint8_t kOptionDC = 0x40;  // never claimed in periodic Hellos
+    static constexpr uint8_t kOptionN = 0x08;
+
+    EOSPFInterfaceStateMachine(EOSPFStateMachine* engine, EOSPFLSDBInterface* database);
+    EOSPFInterfaceStateMachine(const EOSPFInterfaceStateMachine&) = delete;
+    EOSPFInterfaceStateMachine& operator=(const EOSPFInterfaceStateMachine&) = delete;
+    virtual bool HandleEvent(EStateMachineEvent& event);
+    virtual ~EOSPFInterfaceStateMachine();
+    virtual void InterfaceUp();
+
+    void SetNeighborList(EOSPFNeighborStateMachineList* list) { m_neighbors = list; }
+    bool ProcessTimerEvent(EStateMachineEvent& event);
+    void ProcessHello(const EOSPFPacketRef& packet);
+    void StartStopPeriodicHellos(bool start, uint32_t sequence);
+    bool SendHello();
+    bool SendUnicastHello(const EmProto_EIPAddress& address);
+    void Stop();
+    void Init();
+    void ElectDR();
+
+    int32_t GetState() const { return m_state; }
+    bool IsAdjacencyCapable() const;
+    uint32_t GetDRRouterId() const { return m_drRouterId; }
+    uint32_t GetBDRRouterId() const { return m_bdrRouterId; }
+    bool AreHellosStopped() const { return m_hellosStopped; }
+    static std::string GetStateName(int32_t state);
+    static std::string GetEventText(uint16_t code);
+    EmProto_EIPAddress GetFloodDestination() const;
+    // Milliseconds between periodic Hellos.
+    int GetHelloPeriodMs() const;
+
+    void ScheduleTimer(EEventIsValidObject*& handle, uint32_t id, int ms);
+    void CancelTimer(EEventIsValidObject*& handle);
+    void RearmHelloTimer(int ms) { ScheduleTimer(m_helloTimer, kHelloTimer, ms); }
+
+    bool SendDatabaseDescription(EOSPFDatabaseDescription& dbd, const EmProto_EIPAddress& address);
+    bool SendLinkStateRequest(EOSPFLinkStateRequest& request, const EmProto_EIPAddress& address);
+    bool SendLinkStateUpdate(EOSPFLinkStateUpdate& update, const EmProto_EIPAddress& destination);
+    bool SendAcknowledgements(const std::list<EOSPFLSAHeader>& headers);
+
+
+private:
+    void SetState(int32_t state);
+    void TraceState() const;
+    std::string Prefix() const;
+    bool BuildHello(EOSPFHello& hello, bool unicast, bool& someInactive) const;
+    void AddLls(EOSPFMessage& message, EOspfLls& lls);
+
+    EEventIsValidObject* m_waitTimer = nullptr;
+    EEventIsValidObject* m_helloTimer = nullptr;
+    EEventIsValidObject* m_floodTimer = nullptr;
+    EEventIsValidObject* m_drFloodTimer = nullptr;
+    EOSPFStateMachine* m_engine;                        // not owned
+    EOSPFLSDBInterface* m_database;                     // not owned
+    EOSPFNeighborStateMachineList* m_neighbors = nullptr;  // not owned
+    int32_t m_state = kDown;
+    uint32_t m_drRouterId = 0;   // wire order
+    uint32_t m_bdrRouterId = 0;  // wire order
+    bool m_hellosStopped = false;
+};

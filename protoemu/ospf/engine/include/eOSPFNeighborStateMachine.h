@@ -1,0 +1,178 @@
+// EOSPFNeighborStateMachine: what one OSPF interface knows about one
+// neighbouring router: identity, the adjacency state of RFC 2328 section
+// 10, its timers and the database-exchange flags. It is no event listener:
+// the neighbour list hands it hellos, neighbour events (kinds 0x3000 to
+// 0x3FFE whose value is the neighbour index) and neighbour timers, all on
+// the engine's dispatcher thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "eEventData.h"
+#include "eIPAddress.h"
+#include "eOSPFMessage.h"
+#include "eOSPFPacketEventData.h"
+#include "eStateMachineEvent.h"
+
+class EOSPFStateMachine;
+class EOSPFLSDBInterface;
+class EOSPFInterfaceStateMachine;
+class EEventIsValidObject;
+
+class EOSPFNeighborStateMachine {
+public:
+    // One bit per state, compared as numbers (RFC 2328 10.1 order).
+    enum State : int32_t {
+        kDown = 0x01,
+        kAttempt = 0x02,
+        kInit = 0x04,
+        kTwoWay = 0x08,
+        kExStart = 0x10,
+        kExchange = 0x20,
+        kLoading = 0x40,
+        kFull = 0x80,
+    };
+    enum Event : uint16_t {
+        kHelloReceived = 0x3000,
+        kStart = 0x3001,
+        k2WayReceived = 0x3002,
+        kNegotiationDone = 0x3003,
+        kExchangeDone = 0x3004,
+        kBadLSRequest = 0x3005,
+        kLoadingDone = 0x3006,
+        kAdjacencyOK = 0x3007,
+        kSeqNumberMismatch = 0x3008,
+        k1WayReceived = 0x3009,
+        kKillNeighbor = 0x300A,
+        kInactivityTimer = 0x300B,
+        kLinkDown = 0x300C,
+        kGracefulRestartHello = 0x300D,
+    };
+    static constexpr uint16_t kFirstEvent = 0x3000;
+    static constexpr uint16_t kLastEvent = 0x3FFE;
+    enum Timer : uint32_t {
+        kDbdTimer = 0x3000,
+        kRequestTimer = 0x3001,
+        kUpdateTimer = 0x3002,
+        kResyncTimer = 0x3003,
+        kGraceTimer = 0x3004,
+    };
+    static constexpr int kDbdRetransmitMs = 5000;
+
+    // Names the neighbour a timer belongs to.
+    class TimerData : public EEventData {
+    public:
+        explicit TimerData(int32_t neighborIndex) : index(neighborIndex) {}
+        EEventData* Clone() const override { return new TimerData(*this); }
+        int32_t index;
+    };
+
+    EOSPFNeighborStateMachine(EOSPFStateMachine* engine, EOSPFLSDBInterface* database, int32_t index,
+                              EOSPFInterfaceStateMachine* ism);
+    // This router itself as a candidate of the DR election.
+    EOSPFNeighborStateMachine(int32_t priority, uint32_t routerId, const EmProto_EIPAddress& address, bool declaresDR,
+                              bool declaresBDR);
+    EOSPFNeighborStateMachine(const EOSPFNeighborStateMachine& other);
+    EOSPFNeighborStateMachine& operator=(const EOSPFNeighborStateMachine&) = delete;
+    virtual ~EOSPFNeighborStateMachine();
+
+    void Reset();
+    void CopyFrom(const EOSPFNeighborStateMachine& other);
+
+    int32_t GetState() const { return m_state; }
+    uint32_t GetRouterId() const { return m_routerId; }
+    const EmProto_EIPAddress& GetAddress() const { return m_address; }
+    int32_t GetPriority() const { return m_priority; }
+    bool DeclaresDR() const { return m_declaresDR != 0; }
+    bool DeclaresBDR() const { return m_declaresBDR != 0; }
+    int32_t GetIndex() const { return m_index; }
+    bool IsHelperMode() const { return m_helperMode != 0; }
+    uint32_t GetDDSequence() const { return m_ddSequence; }
+    bool IsMaster() const { return m_master != 0; }
+    const EOSPFDatabaseDescription& GetLastSentDbd() const { return m_lastSentDbd; }
+
+    // False outside 0x3000 to 0x3FFE; true otherwise, also when the event
+    // is for another neighbour or has no row.
+    bool HandleEvent(EStateMachineEvent& event);
+    bool ProcessTimerEvent(EStateMachineEvent& event);
+    bool InitFromHello(const EOSPFPacketRef& packet);
+    void ProcessHello(const EOSPFPacketRef& packet);
+    void SetState(int32_t state);
+    bool ShouldBeAdjacent() const;
+    bool IsInactive() const;
+    void Shutdown();
+    void OnBfdLinkDown();
+    void UpdateStateCounters(int32_t state, int delta);
+    void CountHelperFailure();
+
+    static std::string GetStateName(int32_t state);
+    static const char* GetStatisticsText(int32_t state);
+    static std::string GetEventText(uint16_t code);
+
+private:
+    struct Row;
+    static const Row kTable[];
+
+    std::string TracePrefix() const;
+    void TraceEvent(uint16_t code) const;
+    void Trace(int level, const std::string& text) const;
+    bool IsTraceEnabled(int level) const;
+    void PostSelf(uint16_t code);
+
+    void OnOneWayReceived();
+    void OnTwoWayReceived();
+    void OnAdjacencyOK();
+    void OnExchangeDone();
+    void OnHelloReceived();
+    void OnKillNeighbor();
+    void EnterDown();
+    void EnterExStart();
+    void EnterFull();
+    void ClearLists();
+    void CancelTimers();
+    void CancelTimer(EEventIsValidObject*& handle);
+    void ScheduleTimer(EEventIsValidObject*& handle, uint32_t id, int ms);
+    void SendDbd();
+    void ReleaseBfd();
+    void RegisterBfd();
+    bool IsListedInHello(const EOSPFHello& hello) const;
+
+    // Timer handles, borrowed from the timer service (null: not armed).
+    EEventIsValidObject* m_dbdTimer = nullptr;
+    EEventIsValidObject* m_requestTimer = nullptr;
+    EEventIsValidObject* m_updateTimer = nullptr;
+    EEventIsValidObject* m_resyncTimer = nullptr;
+    EEventIsValidObject* m_graceTimer = nullptr;
+    int32_t m_state = kDown;
+    uint8_t m_statsEnabled = 0;
+    uint32_t m_routerId = 0;  // wire order
+    EmProto_EIPAddress m_address;
+    EmProto_EIPAddress m_designatedRouter;
+    EmProto_EIPAddress m_backupDesignatedRouter;
+    int32_t m_priority = 0;
+    uint32_t m_lastHelloTime = 0;
+    int32_t m_index = 0;
+    uint32_t m_neighborOptions = 0;
+    EOSPFDatabaseDescription m_lastReceivedDbd;
+    EOSPFDatabaseDescription m_lastSentDbd;
+    uint8_t m_initial = 0, m_more = 0, m_master = 0;
+    uint8_t m_declaresDR = 0, m_declaresBDR = 0;
+    uint32_t m_ddSequence = 0;
+    EOSPFStateMachine* m_engine = nullptr;
+    EOSPFLSDBInterface* m_database = nullptr;
+    EOSPFInterfaceStateMachine* m_ism = nullptr;
+    uint8_t m_resyncPending = 0, m_oobCapable = 0, m_resyncInProgress = 0, m_helperMode = 0;
+    uint32_t m_gracePeriod = 0;
+    uint32_t m_restartReason = 0;
+    uint8_t m_bfdRegistered = 0;
+    // Highest MD5 sequence number accepted from this neighbour (RFC 2328
+    // D.5.1: it may not go back, else a recorded packet could be replayed).
+    uint32_t m_cryptoSequence = 0;
+    bool m_cryptoSeen = false;
+
+public:
+    // True when the MD5 sequence number of a packet from this neighbour is
+    // not below the last accepted one; remembers it.
+    bool AcceptCryptoSequence(uint32_t sequence);
+};

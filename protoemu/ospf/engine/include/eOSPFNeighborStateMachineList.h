@@ -1,0 +1,58 @@
+// EOSPFNeighborStateMachineList: the neighbours of one OSPF interface, by
+// address. It checks received hellos against the interface (RFC 2328
+// 10.5), creates a neighbour from its first accepted hello, routes
+// neighbour events by index and removes neighbours silent for a dead
+// interval. The DR election of the interface reads its candidates here.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "eIPAddress.h"
+#include "eOSPFNeighborStateMachine.h"
+#include "eOSPFPacketEventData.h"
+
+class EOSPFNeighborStateMachineList {
+public:
+    static constexpr uint16_t kInactivitySweep = 0x4000;
+    using Map = std::map<EmProto_EIPAddress, std::shared_ptr<EOSPFNeighborStateMachine>>;
+    using Candidates = std::vector<const EOSPFNeighborStateMachine*>;
+
+    EOSPFNeighborStateMachineList() = default;
+    EOSPFNeighborStateMachineList(const EOSPFNeighborStateMachineList&) = delete;
+    EOSPFNeighborStateMachineList& operator=(const EOSPFNeighborStateMachineList&) = delete;
+    virtual ~EOSPFNeighborStateMachineList();
+
+    void SetOwners(EOSPFStateMachine* engine, EOSPFLSDBInterface* database);
+    void SetInterfaceStateMachine(EOSPFInterfaceStateMachine* ism) { m_ism = ism; }
+    void ShutdownAll();
+
+    bool VerifyHello(const EOSPFHello& hello, const EmProto_EIPAddress& source) const;
+    void ProcessHello(const EOSPFPacketRef& packet);
+    bool ProcessEvent(EStateMachineEvent& event);
+    bool ProcessTimerEvent(EStateMachineEvent& event);
+    void RemoveInactive();
+
+    std::shared_ptr<EOSPFNeighborStateMachine> FindForPacket(const EOSPFPacketRef& packet) const;
+    std::shared_ptr<EOSPFNeighborStateMachine> FindByAddress(const EmProto_EIPAddress& address) const;
+    std::shared_ptr<EOSPFNeighborStateMachine> FindByRouterId(uint32_t routerId) const;
+
+    void PostToNeighbors(uint16_t code, int32_t lowestState);
+    void CollectElectionCandidates(Candidates& out) const;
+    static void KeepHighestPriority(Candidates& list);
+    static const EOSPFNeighborStateMachine* SelectHighestRouterId(const Candidates& list);
+
+    bool AnyAbove(int32_t state) const;
+    bool AnyExchanging() const;
+    bool IsAbove(uint32_t routerId, int32_t state) const;
+    const Map& GetNeighbors() const { return m_neighbors; }
+
+private:
+    EOSPFStateMachine* m_engine = nullptr;        // not owned
+    EOSPFLSDBInterface* m_database = nullptr;     // not owned
+    EOSPFInterfaceStateMachine* m_ism = nullptr;  // not owned
+    Map m_neighbors;
+    int32_t m_nextIndex = 0;
+};

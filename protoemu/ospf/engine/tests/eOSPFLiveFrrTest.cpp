@@ -1,0 +1,435 @@
+// The engine against a live FRR ospfd: FRR runs in a network namespace the
+// test creates, our engine in another one, joined by a veth pair (or by a
+// bridge on FRR's side when there are several emulated routers). FRR must
+// list every emulated router as its neighbour, with the DR and BDR our
+// engines elected; tshark checks the Hellos we sent.
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "ospfEngineTestSupport.h"
+
+using namespace ospfengine_test;
+
+namespace {
+
+const char* const kOspfd = "/usr/lib/frr/ospfd";
+const char* const kZebra = "/usr/lib/frr/zebra";
+
+int Shell(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+std::string Capture(const std::string& command)
+{
+    std::string out;
+    FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (p == nullptr) return out;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    ::pclose(p);
+    return out;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& output = "/dev/null")
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+        }
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+void StopProcess(pid_t pid, int signal = SIGTERM)
+{
+    if (pid <= 0) return;
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+// Polls until the condition holds or the limit passes (a live peer's own
+// timers decide when; nothing of ours is timed here).
+template <typename Fn>
+bool WaitFor(Fn condition, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return condition();
+}
+
+struct Emulated {
+    InterfaceSettings settings;
+    std::string address;  // with prefix, on the engine's veth
+};
+
+struct FrrSettings {
+    uint32_t priority = 1;
+    bool pointToPoint = false;
+    std::string md5Key;  // empty: no authentication
+};
+
+// Namespaces, links, FRR and our engines of one scenario; everything it
+// starts it stops, by process id.
+class Lab {
+public:
+    Lab()
+    {
+        m_tag = std::to_string(::getpid());
+        char dir[] = "/tmp/ospfliveXXXXXX";
+        m_dir = ::mkdtemp(dir) != nullptr ? dir : "";
+        ::chmod(m_dir.c_str(), 0777);
+    }
+    ~Lab()
+    {
+        for (pid_t p : m_engines) StopProcess(p, SIGKILL);
+        StopProcess(m_tshark, SIGINT);
+        for (const char* d : {"ospfd", "zebra"}) {
+            std::ifstream f(m_dir + "/" + d + ".pid");
+            pid_t p = 0;
+            if (f >> p && p > 0) ::kill(p, SIGTERM);
+        }
+        for (const auto& ns : m_namespaces) Shell("ip netns del " + ns);
+        if (!m_dir.empty()) Shell("rm -rf " + m_dir);
+    }
+
+    std::string Ns(const std::string& name) { return "ol" + name + m_tag; }
+    const std::string& Dir() const { return m_dir; }
+
+    bool AddNamespace(const std::string& ns)
+    {
+        if (Shell("ip netns add " + ns) != 0) return false;
+        m_namespaces.push_back(ns);
+        return Shell("ip -n " + ns + " link set lo up") == 0;
+    }
+
+    // FRR's namespace with the bridge (several engines) or the veth end
+    // (one engine), and one namespace per emulated router.
+    bool Build(std::size_t engines)
+    {
+        const std::string frr = Ns("F");
+        if (!AddNamespace(frr)) return false;
+        const bool bridged = engines > 1;
+        if (bridged) {
+            if (Shell("ip -n " + frr + " link add br0 type bridge") != 0 ||
+                Shell("ip -n " + frr + " addr add 10.90.0.2/24 dev br0") != 0 ||
+                Shell("ip -n " + frr + " link set br0 up") != 0) {
+                return false;
+            }
+        }
+        for (std::size_t i = 0; i < engines; ++i) {
+            const std::string ns = Ns("E" + std::to_string(i));
+            const std::string peer = "vF" + std::to_string(i);
+            if (!AddNamespace(ns) ||
+                Shell("ip -n " + ns + " link add vE type veth peer name " + peer + " netns " + frr) != 0 ||
+                Shell("ip -n " + ns + " link set vE up") != 0 || Shell("ip -n " + frr + " link set " + peer + " up") != 0) {
+                return false;
+            }
+            if (bridged ? Shell("ip -n " + frr + " link set " + peer + " master br0") != 0
+                        : Shell("ip -n " + frr + " addr add 10.90.0.2/24 dev " + peer) != 0) {
+                return false;
+            }
+        }
+        m_frrInterface = bridged ? "br0" : "vF0";
+        return true;
+    }
+
+    bool StartFrr(const FrrSettings& s)
+    {
+        std::ofstream conf(m_dir + "/ospfd.conf");
+        conf << "hostname frr\n"
+             << "interface " << m_frrInterface << "\n"
+             << " ip ospf hello-interval 2\n"
+             << " ip ospf dead-interval 8\n"
+             << " ip ospf priority " << s.priority << "\n";
+        if (s.pointToPoint) conf << " ip ospf network point-to-point\n";
+        if (!s.md5Key.empty()) {
+            conf << " ip ospf authentication message-digest\n"
+                 << " ip ospf message-digest-key 1 md5 " << s.md5Key << "\n";
+        }
+        conf << "router ospf\n ospf router-id 2.2.2.2\n network 10.90.0.0/24 area 0\n";
+        conf.close();
+        std::ofstream(m_dir + "/zebra.conf") << "hostname frr\n";
+        Shell("chmod 666 " + m_dir + "/*.conf");
+        const std::string in = "ip netns exec " + Ns("F") + " ";
+        const std::string common =
+            " -d -u frr -g frr -z " + m_dir + "/zserv.api --vty_socket " + m_dir + " -P 0";
+        if (Shell(in + kZebra + common + " -i " + m_dir + "/zebra.pid -f " + m_dir + "/zebra.conf") != 0) {
+            return false;
+        }
+        if (!WaitFor([&] { return ::access((m_dir + "/zserv.api").c_str(), F_OK) == 0; }, std::chrono::seconds(10))) {
+            return false;
+        }
+        return Shell(in + kOspfd + common + " -i " + m_dir + "/ospfd.pid -f " + m_dir + "/ospfd.conf") == 0 &&
+               WaitFor([&] { return ::access((m_dir + "/ospfd.vty").c_str(), F_OK) == 0; },
+                       std::chrono::seconds(10));
+    }
+
+    std::string Vtysh(const std::string& command)
+    {
+        return Capture("ip netns exec " + Ns("F") + " vtysh --vty_socket " + m_dir + " -c '" + command + "'");
+    }
+
+    // True once the capture runs (its file has its header).
+    bool StartCapture()
+    {
+        m_pcap = m_dir + "/ospf.pcap";
+        m_tshark = Spawn({"ip", "netns", "exec", Ns("F"), "tshark", "-i", m_frrInterface == "br0" ? "br0" : "vF0",
+                          "-f", "ip proto 89", "-w", m_pcap});
+        return WaitFor(
+            [&] {
+                struct stat st {};
+                return ::stat(m_pcap.c_str(), &st) == 0 && st.st_size > 0;
+            },
+            std::chrono::seconds(30));
+    }
+    const std::string& Pcap() const { return m_pcap; }
+    std::string StopCapture()
+    {
+        StopProcess(m_tshark, SIGINT);
+        m_tshark = -1;
+        return m_pcap;
+    }
+
+    // Our engine for one emulated router, in its own namespace, in a child
+    // process (a network namespace belongs to the whole process).
+    void StartEngine(std::size_t index, const Emulated& e)
+    {
+        const std::string ns = "/var/run/netns/" + Ns("E" + std::to_string(index));
+        Shell("ip -n " + Ns("E" + std::to_string(index)) + " addr add " + e.address + " dev vE");
+        const pid_t pid = ::fork();
+        if (pid != 0) {
+            m_engines.push_back(pid);
+            return;
+        }
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int fd = ::open(ns.c_str(), O_RDONLY);
+        if (fd < 0 || ::setns(fd, CLONE_NEWNET) != 0) ::_exit(3);
+        RunEngine(e.settings, e.address);
+        ::_exit(0);
+    }
+
+private:
+    [[noreturn]] static void RunEngine(const InterfaceSettings& settings, const std::string& address)
+    {
+        auto* handler = new TestHandler();
+        const EmProto_EComponentId path = handler->AddRouter(settings);
+        EOSPFNsmInterfaceInfo info;
+        info.systemName = "vE";
+        info.mtu = 1500;
+        info.address = Masked(settings.address, settings.prefix);
+        handler->systemInterfaces["vE"] = info;
+        auto* protocol = new EmProto_eHal::Protocol::OSPF();
+        handler->SetSocketStack(protocol);
+        handler->Start();
+        protocol->StartReceiveThread();
+        auto* engine = new EOSPFStateMachine(handler, nullptr, nullptr, &handler->GetEventGenerator(), protocol, path,
+                                             nullptr, "vE");
+        handler->AddStateMachine(path, engine);
+        (void)address;
+        for (;;) ::pause();
+    }
+
+    std::string m_tag;
+    std::string m_dir;
+    std::string m_frrInterface;
+    std::vector<std::string> m_namespaces;
+    std::vector<pid_t> m_engines;
+    pid_t m_tshark = -1;
+    std::string m_pcap;
+};
+
+// The entry of one neighbour in FRR's neighbour list, or empty.
+std::string NeighborEntry(const std::string& json, const std::string& routerId)
+{
+    const std::size_t at = json.find("\"" + routerId + "\":[");
+    if (at == std::string::npos) return std::string();
+    const std::size_t end = json.find(']', at);
+    return json.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+std::string Field(const std::string& json, const std::string& name)
+{
+    const std::size_t at = json.find("\"" + name + "\":\"");
+    if (at == std::string::npos) return std::string();
+    const std::size_t start = at + name.size() + 4;
+    return json.substr(start, json.find('"', start) - start);
+}
+
+// Two-way done and the database exchange begun (this engine goes no
+// further yet).
+bool Adjacent(const std::string& entry)
+{
+    return entry.find("ExStart") != std::string::npos || entry.find("Exchange") != std::string::npos;
+}
+
+bool Prerequisites(std::string& why)
+{
+    if (::geteuid() != 0) {
+        why = "needs root to create network namespaces";
+        return false;
+    }
+    if (::access(kOspfd, X_OK) != 0 || ::access(kZebra, X_OK) != 0) {
+        why = "FRR ospfd and zebra are not installed";
+        return false;
+    }
+    return true;
+}
+
+Emulated Router(const char* routerId, const char* address, uint32_t priority)
+{
+    Emulated e;
+    e.settings.routerId = routerId;
+    e.settings.address = address;
+    e.settings.prefix = 24;
+    e.settings.priority = priority;
+    e.settings.helloInterval = 2;
+    e.settings.deadInterval = 8;
+    e.address = std::string(address) + "/24";
+    return e;
+}
+
+}  // namespace
+
+TEST(OSPFLiveFrr, BroadcastNeighbourWithOurElectionAndCleanHellos)
+{
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    Lab lab;
+    ASSERT_TRUE(lab.Build(1)) << "cannot create the network namespaces";
+    ASSERT_TRUE(lab.StartCapture()) << "tshark did not start capturing";
+    // Ours first: a DR is never pre-empted (RFC 2328 9.4), so FRR must not
+    // have finished its wait alone before we speak.
+    lab.StartEngine(0, Router("1.1.1.1", "10.90.0.1", 10));
+    FrrSettings frr;
+    frr.priority = 1;
+    ASSERT_TRUE(lab.StartFrr(frr));
+    std::string neighbors, interfaces;
+    const bool elected = WaitFor(
+        [&] {
+            neighbors = lab.Vtysh("show ip ospf neighbor json");
+            interfaces = lab.Vtysh("show ip ospf interface json");
+            const std::string entry = NeighborEntry(neighbors, "1.1.1.1");
+            return Field(entry, "role") == "DR" && Field(interfaces, "drId") == "1.1.1.1" &&
+                   Field(interfaces, "bdrId") == "2.2.2.2";
+        },
+        std::chrono::seconds(40));
+    EXPECT_TRUE(elected) << neighbors << interfaces;
+    // FRR went on to form the adjacency with us, its DR.
+    EXPECT_TRUE(Adjacent(NeighborEntry(neighbors, "1.1.1.1"))) << neighbors;
+
+    // Our Hellos as an independent decoder reads them: router ID, the
+    // internetwork-control precedence, our priority, AllSPFRouters.
+    std::string ours;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            ours = Capture("tshark -r " + lab.Pcap() +
+                           " -Y 'ospf.msg.hello && ip.src == 10.90.0.1' -T fields -e ospf.srcrouter "
+                           "-e ip.dsfield -e ospf.hello.router_priority -e ip.dst");
+            return ours.find("1.1.1.1\t0xc0\t10\t224.0.0.5") != std::string::npos;
+        },
+        std::chrono::seconds(30)))
+        << ours;
+    const std::string pcap = lab.StopCapture();
+    EXPECT_EQ(Capture("tshark -r " + pcap + " -Y _ws.malformed"), "");
+}
+
+TEST(OSPFLiveFrr, PointToPointNeighbour)
+{
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    Lab lab;
+    ASSERT_TRUE(lab.Build(1)) << "cannot create the network namespaces";
+    FrrSettings frr;
+    frr.pointToPoint = true;
+    ASSERT_TRUE(lab.StartFrr(frr));
+    Emulated e = Router("1.1.1.1", "10.90.0.1", 1);
+    e.settings.networkType = ELSInterface::kNetworkPointToPoint;
+    lab.StartEngine(0, e);
+    std::string neighbors;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            neighbors = lab.Vtysh("show ip ospf neighbor json");
+            return Adjacent(NeighborEntry(neighbors, "1.1.1.1"));
+        },
+        std::chrono::seconds(30)))
+        << neighbors;
+}
+
+TEST(OSPFLiveFrr, Md5KeysDecideTheNeighbourship)
+{
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    for (const bool good : {true, false}) {
+        SCOPED_TRACE(good ? "same key" : "other key");
+        Lab lab;
+        ASSERT_TRUE(lab.Build(1)) << "cannot create the network namespaces";
+        FrrSettings frr;
+        frr.md5Key = "s3cret";
+        ASSERT_TRUE(lab.StartFrr(frr));
+        Emulated e = Router("1.1.1.1", "10.90.0.1", 10);
+        e.settings.auth = EOSPFInterface::kAuthMD5;
+        e.settings.md5Key = good ? "s3cret" : "wrong";
+        e.settings.keyId = 1;
+        lab.StartEngine(0, e);
+        std::string neighbors;
+        const bool listed = WaitFor(
+            [&] {
+                neighbors = lab.Vtysh("show ip ospf neighbor json");
+                return !NeighborEntry(neighbors, "1.1.1.1").empty();
+            },
+            std::chrono::seconds(good ? 30 : 10));
+        EXPECT_EQ(listed, good) << neighbors;
+    }
+}
+
+TEST(OSPFLiveFrr, TwoEmulatedRoutersOnOneLan)
+{
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    Lab lab;
+    ASSERT_TRUE(lab.Build(2)) << "cannot create the network namespaces";
+    lab.StartEngine(0, Router("1.1.1.1", "10.90.0.1", 10));
+    lab.StartEngine(1, Router("3.3.3.3", "10.90.0.3", 0));
+    FrrSettings frr;
+    frr.priority = 1;
+    ASSERT_TRUE(lab.StartFrr(frr));
+    std::string neighbors, interfaces;
+    const bool elected = WaitFor(
+        [&] {
+            neighbors = lab.Vtysh("show ip ospf neighbor json");
+            interfaces = lab.Vtysh("show ip ospf interface json");
+            return Field(NeighborEntry(neighbors, "1.1.1.1"), "role") == "DR" &&
+                   Field(NeighborEntry(neighbors, "3.3.3.3"), "role") == "DROther" &&
+                   Field(interfaces, "drId") == "1.1.1.1" && Field(interfaces, "bdrId") == "2.2.2.2";
+        },
+        std::chrono::seconds(40));
+    EXPECT_TRUE(elected) << neighbors << interfaces;
+}

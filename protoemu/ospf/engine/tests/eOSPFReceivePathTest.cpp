@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "ospfEngineTestSupport.h"
+
+using namespace ospfengine_test;
+using EmProto_eHal::Protocol::OSPF;
+
+namespace {
+
+// An IPv4 header of 20 bytes in front of an encoded packet.
+EmProto_EBlob Datagram(EOSPFMessage& m)
+{
+    EmProto_EBlob packet;
+    m.Encode(packet, 0);
+    unsigned char ip[20] = {0x45, 0xC0};
+    ip[9] = 89;
+    EmProto_EBlob out(ip, 20, packet.GetData(), packet.GetSize());
+    return out;
+}
+
+}  // namespace
+
+TEST(OSPFReceivePath, DecodesAfterTheIpHeaderAndChecksTheDigest)
+{
+    EOSPFHello* hello = NeighborHello("2.2.2.2", 1, {"1.1.1.1"});
+    std::unique_ptr<EOSPFHello> owner(hello);
+    auto plain = OSPF::DecodeReceived(Datagram(*hello), "");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->GetPacketType(), EOSPFMessage::kHello);
+    EXPECT_EQ(Dotted(plain->GetRouterId()), "2.2.2.2");
+
+    hello->SetAuthType(EOSPFMessage::kAuthCrypto);
+    unsigned char data[8];
+    EOSPFMessage::BuildCryptoAuthData(data, 5, 1, 16);
+    hello->SetAuthData(data);
+    hello->SetKey("right");
+    const EmProto_EBlob signedDatagram = Datagram(*hello);
+    EXPECT_TRUE(OSPF::DecodeReceived(signedDatagram, "right"));
+    EXPECT_FALSE(OSPF::DecodeReceived(signedDatagram, "wrong"));
+}
+
+TEST(OSPFReceivePath, RefusesWhatIsNotAWholePacket)
+{
+    std::unique_ptr<EOSPFHello> hello(NeighborHello("2.2.2.2", 1, {}));
+    const EmProto_EBlob whole = Datagram(*hello);
+    for (unsigned cut = 0; cut < whole.GetSize(); ++cut) {
+        EmProto_EBlob part(whole.GetData(), cut);
+        EXPECT_FALSE(OSPF::DecodeReceived(part, "")) << cut;
+    }
+    EmProto_EBlob unknownType = whole;
+    unknownType.GetData()[21] = 9;
+    EXPECT_FALSE(OSPF::DecodeReceived(unknownType, ""));
+    EmProto_EBlob badChecksum = whole;
+    badChecksum.GetData()[20 + 12] ^= 0xFF;
+    EXPECT_FALSE(OSPF::DecodeReceived(badChecksum, ""));
+    EmProto_EBlob longIpHeader = whole;
+    longIpHeader.GetData()[0] = 0x4F;  // 60 bytes: the packet would start past the end
+    EXPECT_FALSE(OSPF::DecodeReceived(longIpHeader, ""));
+}
+
+TEST(OSPFReceivePath, SocketThreadKeepsTheFirstRegistration)
+{
+    EOSPFSocketThread thread;
+    ASSERT_TRUE(thread.IsReady());
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(thread.AddSocket(fd, nullptr));
+    EXPECT_FALSE(thread.AddSocket(fd, nullptr));
+    EXPECT_TRUE(thread.AddKey(fd, "first"));
+    EXPECT_FALSE(thread.AddKey(fd, "second"));
+    EXPECT_EQ(thread.GetSocketCount(), 1u);
+    thread.RemoveSocket(fd);
+    EXPECT_EQ(thread.GetSocketCount(), 0u);
+    ::close(fd);
+}
+
+// The options the opened socket carries, read back from the kernel, in a
+// network namespace of a child process (gone with the child).
+TEST(OSPFReceivePath, SocketOptionsOfAnOpenedSocket)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to create a network namespace";
+    struct Case {
+        unsigned prefix;
+        int broadcast;
+    };
+    for (const Case c : {Case{24, 0}, Case{30, 0}, Case{31, 1}, Case{32, 1}}) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::unshare(CLONE_NEWNET) != 0) ::_exit(10);
+            if (std::system("ip link add vO type veth peer name vP && ip link set vO up && ip link set vP up && "
+                            "ip addr add 10.80.0.1/24 dev vO >/dev/null 2>&1") != 0) {
+                ::_exit(11);
+            }
+            TestHandler handler;
+            InterfaceSettings s;
+            s.address = "10.80.0.1";
+            s.prefix = c.prefix;
+            const EmProto_EComponentId path = handler.AddRouter(s);
+            EOSPFNsmInterfaceInfo info;
+            info.systemName = "vO";
+            info.mtu = 1400;
+            info.address = Masked("10.80.0.1", c.prefix);
+            handler.systemInterfaces["vO"] = info;
+            EOSPFStateMachine engine(&handler, nullptr, nullptr, nullptr, nullptr, path, nullptr, "vO");
+            engine.GetDatabase().Start(*engine.GetRouterConfig(), *engine.GetInterfaceConfig());
+            if (!engine.OpenSocket()) ::_exit(12);
+            const int fd = engine.GetSocket();
+            auto get = [fd](int level, int name) {
+                int v = -1;
+                socklen_t n = sizeof v;
+                return ::getsockopt(fd, level, name, &v, &n) == 0 ? v : -1;
+            };
+            char device[32] = {};
+            socklen_t n = sizeof device;
+            ::getsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, device, &n);
+            int code = 0;
+            if (std::string(device) != "vO") code |= 1;
+            if (get(IPPROTO_IP, IP_TOS) != 0xC0) code |= 2;
+            if (get(IPPROTO_IP, IP_MULTICAST_LOOP) != 0) code |= 4;
+            if (get(IPPROTO_IP, IP_PKTINFO) != 1) code |= 8;
+            if (get(SOL_SOCKET, SO_BROADCAST) != c.broadcast) code |= 16;
+            if (engine.GetDatabase().ackMtuLimit != 1400) code |= 32;
+            ::_exit(code);
+        }
+        int status = -1;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "prefix " << c.prefix;
+    }
+}

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "eEngineEventData.h"
+#include "ospfEngineTestSupport.h"
+
+using namespace ospfengine_test;
+using NSM = EOSPFNeighborStateMachine;
+
+namespace {
+
+struct Engine {
+    TestHandler handler;
+    std::unique_ptr<Harness> h;
+    explicit Engine(const InterfaceSettings& s = InterfaceSettings())
+    {
+        h = std::make_unique<Harness>(handler, handler.AddRouter(s));
+        h->StartEngine();
+    }
+    void Request(uint32_t code, uint32_t sequence)
+    {
+        EmProto_EESData request;
+        request.event = code;
+        request.instance = sequence;
+        request.flag = sequence != 0 ? EmProto_EESData::kFlagBlocking : 0;
+        EStateMachineEvent e(EOSPFStateMachine::kEventScheduler, h.get(), h.get(), 0,
+                             new EEventDataEventScheduler(h->GetIdPath(), request), 2);
+        h->ProcessEvent(e);
+        h->Pump();
+    }
+};
+
+}  // namespace
+
+TEST(OSPFStateMachine, EventSchedulerRequests)
+{
+    Engine e;
+    e.Request(12, 5);       // stop periodic hellos
+    e.Request(4, 6);        // nothing, no reply
+    e.Request(99, 7);       // unknown
+    e.Request(99, 0);       // unknown, no reply wanted
+    e.Request(11, 8);       // start again
+    EXPECT_EQ(e.handler.replies, (std::vector<std::string>{"5:0:", "7:-1:Unrecognized event", "8:0:"}));
+}
+
+TEST(OSPFStateMachine, BfdLinkDownTakesTheNeighbourDown)
+{
+    InterfaceSettings s;
+    s.networkType = ELSInterface::kNetworkPointToPoint;
+    Engine e(s);
+    e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
+    auto n = e.h->GetNeighborList().FindByAddress(Ip("10.0.0.2"));
+    ASSERT_EQ(n->GetState(), NSM::kExStart);
+    auto linkDown = [&](const char* peer) {
+        EStateMachineEvent ev(EOSPFStateMachine::kBfdLinkDown, e.h.get(), e.h.get(), 0,
+                              new EEventDataBFDLinkDown(Ip(peer), EEventDataBFDLinkDown::kLinkDownNotifyEvent), 2);
+        e.h->ProcessEvent(ev);
+        e.h->Pump();
+    };
+    linkDown("10.0.0.9");
+    EXPECT_EQ(n->GetState(), NSM::kExStart);
+    linkDown("10.0.0.2");
+    EXPECT_EQ(n->GetState(), NSM::kDown);
+}
+
+TEST(OSPFStateMachine, RestartLeavesOneInterfaceMachineAndKeepsNeighbours)
+{
+    Engine e;
+    e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
+    EStateMachineEvent stop(EStateMachineEvent::kStop, e.h.get(), e.h.get(), 0, nullptr, 0);
+    e.h->ProcessEvent(stop);
+    EXPECT_EQ(e.h->GetInterfaceStateMachine()->GetState(), EOSPFInterfaceStateMachine::kDown);
+    auto n = e.h->GetNeighborList().FindByAddress(Ip("10.0.0.2"));
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->GetState(), NSM::kDown);
+    // Packets are ignored while stopped.
+    e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
+    EXPECT_EQ(n->GetState(), NSM::kDown);
+    e.h->StartEngine();
+    EXPECT_EQ(e.h->GetInterfaceStateMachine()->GetState(), EOSPFInterfaceStateMachine::kWaiting);
+    // The kept record is found again by the next hello.
+    e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
+    EXPECT_EQ(e.h->GetNeighborList().FindByAddress(Ip("10.0.0.2")), n);
+    EXPECT_EQ(n->GetState(), NSM::kTwoWay);
+}
+
+TEST(OSPFStateMachine, RefusedSendsAreNotCounted)
+{
+    Engine e;
+    e.h->sendsSucceed = false;
+    e.h->Advance(1000);
+    EXPECT_EQ(e.h->SentOfType(EOSPFMessage::kHello).size(), 1u);
+    EXPECT_EQ(e.h->GetCounter(EOSPFStateMachine::kHellosTx), 0);
+}
+
+TEST(OSPFStateMachine, PacketDumpsHideTheSimplePassword)
+{
+    TestHandler handler;
+    InterfaceSettings s;
+    s.auth = EOSPFInterface::kAuthSimplePassword;
+    s.password = "pass1234";
+    Harness engine(handler, handler.AddRouter(s));
+    engine.StartEngine();
+    EOSPFHello hello;
+    engine.FillHeader(hello);
+    ASSERT_TRUE(hello.AuthDataEquals(reinterpret_cast<const unsigned char*>("pass1234")));
+    EmProto_EBlob bytes;
+    hello.Encode(bytes, 0);
+    const std::string dump = EOSPFStateMachine::DumpForTrace(hello, bytes);
+    EXPECT_EQ(dump.find(EmProto_EBlob("pass1234", 8).ToHexString()), std::string::npos) << dump;
+    EXPECT_NE(dump.find(EmProto_EBlob(bytes.GetData(), 16).ToHexString()), std::string::npos) << dump;
+}

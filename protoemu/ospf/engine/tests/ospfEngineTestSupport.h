@@ -1,0 +1,319 @@
+// Test stand-ins for the OSPF engine: a protocol handler on
+// ELSProtocolHandler that offers the handler services from a small
+// configuration tree and an interface table naming system interfaces, and
+// a harness engine whose events, timers and sends stay in the test (a
+// manual clock in milliseconds, a queue pumped by hand, recorded packets).
+#pragma once
+
+#include <arpa/inet.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "eEventIsValidObject.h"
+#include "eLSProtocolHandler.h"
+#include "eOSPFRouterId.h"
+#include "eOSPFServer.h"
+#include "eOSPFSocketThread.h"
+#include "eOSPFStateMachine.h"
+#include "ePortable.h"
+
+namespace ospfengine_test {
+
+inline uint32_t Id(const char* dotted)
+{
+    in_addr a{};
+    inet_pton(AF_INET, dotted, &a);
+    return a.s_addr;
+}
+
+inline EmProto_EIPAddress Ip(const char* dotted)
+{
+    EmProto_EIPAddress a;
+    a.FromString(dotted);
+    return a;
+}
+
+inline std::string Dotted(uint32_t id)
+{
+    return EOSPFRouterId(id).ToIPAddress().ToString();
+}
+
+inline EmProto_EIPMaskedAddress Masked(const char* dotted, unsigned prefix)
+{
+    EmProto_EIPMaskedAddress m;
+    m.FromString(dotted);
+    m.SetPrefixLength(prefix);
+    return m;
+}
+
+struct InterfaceSettings {
+    const char* routerId = "1.1.1.1";
+    const char* address = "10.0.0.1";
+    unsigned prefix = 24;
+    int32_t networkType = ELSInterface::kNetworkBroadcast;
+    uint32_t priority = 1;
+    uint32_t helloInterval = 10;
+    uint32_t deadInterval = 40;
+    uint32_t options = EOSPFInterface::kOptionE;
+    int32_t auth = EOSPFInterface::kAuthNone;
+    std::string md5Key;
+    uint8_t keyId = 1;
+    bool enableDRouter = true;
+    bool fastHello = false;
+    uint8_t multiplier = 4;
+    bool helloOnNewNeighbor = false;
+    std::string password;  // simple password
+};
+
+// Handler of the tests: the OSPF configuration, the system interfaces by
+// layer name, and what the engines asked for.
+class TestHandler : public ELSProtocolHandler, public EOSPFHandlerServices {
+public:
+    TestHandler() = default;
+    ~TestHandler() override { ELSProtocolHandler::Stop(); }
+
+    // Router r (1-based, in order of adding) with one interface; returns
+    // the interface's ID path [0, 1, r, 1, i].
+    EmProto_EComponentId AddRouter(const InterfaceSettings& s)
+    {
+        EOSPFRouter router;
+        EmProto_EBlob id;
+        const uint32_t word = Id(s.routerId);
+        id.Assign(&word, 4);
+        router.SetRouterId(id);
+        const uint32_t r = server.AddRouter(router);
+        auto* added = dynamic_cast<EOSPFRouter*>(server.GetRouterList().GetByID(r));
+        EOSPFInterface iface;
+        iface.SetNetworkType(s.networkType);
+        iface.SetIPAddressOnly(Masked(s.address, s.prefix));
+        iface.SetPriority(s.priority);
+        iface.SetHelloInterval(s.helloInterval);
+        iface.SetDeadInterval(s.deadInterval);
+        iface.SetOptions(s.options);
+        iface.SetHelloOnNewNeighbor(s.helloOnNewNeighbor);
+        if (s.fastHello) {
+            iface.SetFastHello(true);
+            iface.SetHelloMultiplier(s.multiplier);
+        }
+        iface.SetAuthenticationMethod(s.auth);
+        if (s.auth == EOSPFInterface::kAuthSimplePassword) {
+            EmProto_EUID password;
+            password.Set(s.password.data(), static_cast<int>(s.password.size()));
+            iface.SetAuthenticationPassword(password);
+        }
+        if (s.auth == EOSPFInterface::kAuthMD5) {
+            iface.SetMD5AuthenticationKey(s.md5Key);
+            iface.SetMD5AuthenticationKeyId(s.keyId);
+        }
+        const uint32_t i = added->AddInterface(iface);
+        server.SetEnableDRouter(s.enableDRouter);
+        return EmProto_EComponentId(std::vector<uint32_t>{0, 1, r, 1, i});
+    }
+
+    EOSPFServer* GetOSPFServer() override { return &server; }
+    EmProto_EBaseLock* GetServerLock() override { return &serverLock; }
+    bool LookupNsmInterface(uint32_t, const std::string& layerName, const EmProto_EComponentId&,
+                            EOSPFNsmInterfaceInfo& out) override
+    {
+        auto it = systemInterfaces.find(layerName);
+        if (it == systemInterfaces.end()) {
+            return false;
+        }
+        out = it->second;
+        return true;
+    }
+    void ReleaseNsmInterface(uint32_t, const std::string&, const EmProto_EComponentId&) override {}
+    int RequestBfdSession(uint32_t, const std::string&, const EmProto_EIPAddress& peer, bool reg) override
+    {
+        bfdRequests.push_back((reg ? "register " : "release ") + peer.ToString());
+        return 1;
+    }
+    void ReplyES(uint32_t sequence, int result, const std::string& text) override
+    {
+        replies.push_back(std::to_string(sequence) + ":" + std::to_string(result) + ":" + text);
+    }
+    bool GetNeighborStatsFlag() const override { return false; }
+
+    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
+    void Dispatch(const EmProto_EPacket&) override {}
+    EProtocolHandler* Clone() const override { return nullptr; }
+    bool MatchesProtocolName(const std::string& name) const override { return name == "OSPF"; }
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
+                              const EmProto_eHal::EmProto_EClientID&) override
+    {
+        return false;
+    }
+    std::string GetProtocolName() const override { return "OSPF"; }
+    void SetFiltersStart() override {}
+    void SetFiltersStop() override {}
+    void StartProtocol(EEventGenerator&, EmProto_eHal::Protocol::Stack&) override { ++protocolStarts; }
+    int GetCoreCount() const override { return cores; }
+
+    EOSPFServer server;
+    EmProto_ELock serverLock;
+    std::map<std::string, EOSPFNsmInterfaceInfo> systemInterfaces;
+    std::vector<std::string> bfdRequests;
+    std::vector<std::string> replies;
+    int protocolStarts = 0;
+    int cores = 2;
+};
+
+// An engine whose world is the test: events queue until Pump, timers fire
+// when Advance moves the clock past them, sends are recorded.
+class Harness : public EOSPFStateMachine {
+public:
+    struct Sent {
+        std::unique_ptr<EOSPFMessage> message;  // decoded back from the bytes sent
+        EmProto_EIPAddress destination;
+        uint64_t at;
+    };
+
+    Harness(TestHandler& handler, const EmProto_EComponentId& path, EmProto_ETrace* trace = nullptr)
+        : EOSPFStateMachine(&handler, nullptr, trace, nullptr, nullptr, path)
+    {
+    }
+    ~Harness() override
+    {
+        for (auto& t : m_timers) delete t.data;
+    }
+
+    void ScheduleTimer(EEventIsValidObject*& handle, uint32_t id, int ms, EEventData* data,
+                       int32_t priority) override
+    {
+        CancelTimer(handle);
+        m_flags.push_back(std::make_unique<EEventIsValidObject>(1));
+        handle = m_flags.back().get();
+        m_timers.push_back({id, now + static_cast<uint64_t>(ms), data, handle, priority});
+    }
+    void CancelTimer(EEventIsValidObject*& handle) override
+    {
+        if (handle != nullptr) handle->Set(0);
+        handle = nullptr;
+    }
+    void PostSelfEvent(uint16_t kind, uint32_t value) override
+    {
+        m_queue.emplace_back(new EStateMachineEvent(kind, this, this, value, nullptr, 2));
+        posted.push_back(kind);
+    }
+    void PostSelfEventWithData(uint16_t kind, EEventData* data, int32_t priority) override
+    {
+        m_queue.emplace_back(new EStateMachineEvent(kind, this, this, 0, data, priority));
+    }
+    uint32_t GetElapsedMilliseconds() const override { return static_cast<uint32_t>(now); }
+    bool SendPacket(EOSPFMessage& message, const EmProto_EIPAddress& destination) override
+    {
+        EmProto_EBlob bytes;
+        message.Encode(bytes, 0);
+        auto copy = EOSPFMessage::Create(message.GetPacketType());
+        copy->SetKey(message.GetKey());
+        copy->Decode(bytes, 0);
+        sent.push_back({std::move(copy), destination, now});
+        return sendsSucceed;
+    }
+
+    void Pump()
+    {
+        while (!m_queue.empty()) {
+            std::unique_ptr<EStateMachineEvent> e = std::move(m_queue.front());
+            m_queue.pop_front();
+            ProcessEvent(*e);
+        }
+    }
+    // Moves the clock by ms, firing every live timer that comes due, in
+    // order of due time, and pumping after each.
+    void Advance(uint64_t ms)
+    {
+        const uint64_t end = now + ms;
+        for (;;) {
+            std::size_t best = m_timers.size();
+            for (std::size_t i = 0; i < m_timers.size(); ++i) {
+                if (m_timers[i].due <= end && (best == m_timers.size() || m_timers[i].due < m_timers[best].due)) {
+                    best = i;
+                }
+            }
+            if (best == m_timers.size()) break;
+            Timer t = m_timers[best];
+            m_timers.erase(m_timers.begin() + static_cast<long>(best));
+            if (t.due > now) now = t.due;
+            if (!t.flag->IsValid()) {
+                delete t.data;
+                continue;
+            }
+            EStateMachineEvent e(EStateMachineEvent::kTimerExpired, this, this, t.id, t.data, t.priority);
+            ProcessEvent(e);
+            Pump();
+        }
+        now = end;
+    }
+    void StartEngine()
+    {
+        EStateMachineEvent e(EStateMachineEvent::kStart, this, this, 0, nullptr, 0);
+        ProcessEvent(e);
+        Pump();
+    }
+    void Receive(EOSPFMessage* message, const char* source, const char* destination = "224.0.0.5")
+    {
+        EOSPFPacketRef ref;
+        EOSPFPacketRef::Create(ref, Ip(source), Ip(destination), nullptr, nullptr, message);
+        EStateMachineEvent e(kReceivedPacket, this, this, 0, new EEventDataOSPF(ref, 0), 1);
+        ProcessEvent(e);
+        Pump();
+    }
+    bool IsArmed(uint32_t id) const
+    {
+        for (const auto& t : m_timers) {
+            if (t.id == id && t.flag->IsValid()) return true;
+        }
+        return false;
+    }
+    std::vector<const Sent*> SentOfType(int type) const
+    {
+        std::vector<const Sent*> out;
+        for (const auto& s : sent) {
+            if (s.message && s.message->GetPacketType() == type) out.push_back(&s);
+        }
+        return out;
+    }
+
+    uint64_t now = 0;
+    bool sendsSucceed = true;
+    std::vector<Sent> sent;
+    std::vector<uint16_t> posted;
+
+private:
+    struct Timer {
+        uint32_t id;
+        uint64_t due;
+        EEventData* data;
+        EEventIsValidObject* flag;
+        int32_t priority;
+    };
+    std::deque<std::unique_ptr<EStateMachineEvent>> m_queue;
+    std::vector<Timer> m_timers;
+    std::vector<std::unique_ptr<EEventIsValidObject>> m_flags;
+};
+
+// A Hello of a neighbouring router as it would arrive.
+inline EOSPFHello* NeighborHello(const char* routerId, uint8_t priority, const std::vector<const char*>& heard,
+                                 const char* dr = "0.0.0.0", const char* bdr = "0.0.0.0",
+                                 const char* mask = "255.255.255.0")
+{
+    auto* h = new EOSPFHello();
+    h->SetRouterId(Id(routerId));
+    h->SetAreaId(0);
+    h->SetNetworkMask(Ip(mask));
+    h->SetHelloInterval(10);
+    h->SetDeadInterval(40);
+    h->SetOptions(EOSPFInterface::kOptionE);
+    h->SetPriority(priority);
+    h->SetDesignatedRouter(Ip(dr));
+    h->SetBackupDesignatedRouter(Ip(bdr));
+    for (const char* n : heard) h->AddNeighbour(Id(n));
+    return h;
+}
+
+}  // namespace ospfengine_test
