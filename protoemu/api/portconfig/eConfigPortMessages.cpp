@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "eArchive.h"
+#include "ePortConfigArchive.h"
 #include "eConfigKeyNames.h"
 #include "eConfigPort.h"
 #include "eGlobalMessage.h"
@@ -117,20 +118,8 @@ const EmProto_eHal::EmProto_EClientID& DefaultClientId()
     return id;
 }
 
-EmProto_EArchive Storing()
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    return ar;
-}
-
-EmProto_EArchive Loading(const EmProto_EBlob& data)
-{
-    EmProto_EArchive ar;
-    ar.SetBuffer(data, false);
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    return ar;
-}
+using PortConfigArchive::Loading;
+using PortConfigArchive::Storing;
 
 EmProto_EBlob BlobOf(const EmProto_EArchive& ar)
 {

@@ -1,6 +1,7 @@
 #include "eInterfaceTableCommonHandler.h"
 
 #include "eArchive.h"
+#include "ePortConfigArchive.h"
 #include "eChassisApi.h"
 #include "eCommandLog.h"
 #include "eConfigPort.h"
@@ -13,20 +14,8 @@ namespace {
 constexpr uint32_t kInterfaceRecordsMessage = 38;  // the global message that carries table records
 constexpr int kCommandReplace = 2;
 
-EmProto_EArchive Storing()
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    return ar;
-}
-
-EmProto_EArchive Loading(int32_t length, const uint8_t* body)
-{
-    EmProto_EArchive ar;
-    ar.SetBuffer(length > 0 && body != nullptr ? static_cast<unsigned>(length) : 0u, body, false);
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    return ar;
-}
+using PortConfigArchive::Loading;
+using PortConfigArchive::Storing;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "eScriptGenDataCommonHandler.h"
 
 #include "eArchive.h"
+#include "ePortConfigArchive.h"
 #include "eChassisApi.h"
 #include "eConfigPort.h"
 
@@ -8,20 +9,8 @@ namespace {
 
 constexpr uint32_t kScriptGenVersion = 0;
 
-EmProto_EArchive Storing()
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    return ar;
-}
-
-EmProto_EArchive Loading(int32_t length, const uint8_t* body)
-{
-    EmProto_EArchive ar;
-    ar.SetBuffer(length > 0 && body != nullptr ? static_cast<unsigned>(length) : 0u, body, false);
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    return ar;
-}
+using PortConfigArchive::Loading;
+using PortConfigArchive::Storing;
 
 }  // namespace
 

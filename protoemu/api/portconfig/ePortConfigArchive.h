@@ -1,0 +1,36 @@
+// Archives of the port configuration's messages: one for writing, one for
+// reading a body the host handed over (an absent or negative-length body
+// reads as empty).
+#pragma once
+
+#include <cstdint>
+
+#include "eArchive.h"
+#include "eBlob.h"
+
+namespace PortConfigArchive {
+
+inline EmProto_EArchive Storing()
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    return ar;
+}
+
+inline EmProto_EArchive Loading(int32_t length, const uint8_t* body)
+{
+    EmProto_EArchive ar;
+    ar.SetBuffer(length > 0 && body != nullptr ? static_cast<unsigned>(length) : 0u, body, false);
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    return ar;
+}
+
+inline EmProto_EArchive Loading(const EmProto_EBlob& data)
+{
+    EmProto_EArchive ar;
+    ar.SetBuffer(data, false);
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    return ar;
+}
+
+}  // namespace PortConfigArchive
