@@ -105,8 +105,13 @@ void record_crash(int signo)
         std::ofstream(std::string(root) + "/crash_cb") << signo;
 }
 
-TEST_F(Diag, ASegmentationFaultLeavesACoreAndTheDebuggerLines)
+// With and without the reporter thread that start-up adds: the handler
+// itself then only hands the signal over.
+class DiagCrash : public Diag, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DiagCrash, ASegmentationFaultLeavesACoreAndTheDebuggerLines)
 {
+    const bool reporter = GetParam();
     Mkdir("/shared/port/coredumps");
     Mkdir("/shared/chassis/arch/usr/bin");
     std::string gdb = root + "/shared/chassis/arch/usr/bin/gdb";
@@ -115,8 +120,10 @@ TEST_F(Diag, ASegmentationFaultLeavesACoreAndTheDebuggerLines)
                           "core=$(sed -n 's/^gcore //p' \"$f\")\n"
                           ": > \"$core\"\n";
     chmod(gdb.c_str(), 0755);
-    int status = Child([] {
+    int status = Child([reporter] {
         ov_diag_init(record_crash);
+        if (reporter && ov_diag_start_reporter() != 0)
+            _exit(3);
         raise(SIGSEGV);
     });
     EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -146,6 +153,8 @@ TEST_F(Diag, ASegmentationFaultLeavesACoreAndTheDebuggerLines)
     }
     EXPECT_EQ(leftover, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(HandOff, DiagCrash, ::testing::Bool());
 
 TEST_F(Diag, ALinkPlantedAtTheCommandFileIsNotFollowed)
 {
