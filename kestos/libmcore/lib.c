@@ -610,6 +610,10 @@ static void make_port_ctx(void *arg)
 void ov_lib_setup(struct ov_daemon_desc *desc)
 {
     ov_time_start();
+    /* Everything below allocates through the main thread's context. */
+    struct ov_thread_ctx boot;
+    memset(&boot, 0, sizeof boot);
+    lib_mem_start(&boot);
     ov_lib = calloc(1, sizeof *ov_lib);
     if (!ov_lib)
         exit(OV_LIB_OOM_EXIT);
@@ -739,6 +743,15 @@ void ov_lib_open_listeners(void)
         cli_hooks.start_listeners(ov_lib->desc->vty_port);
     else
         ov_bdoor_listen(ov_lib->desc->vty_port + 1000, AF_INET, ov_lib);
+}
+
+/* NSM message 29: the hardware's timestamps are ready, so the command line
+ * and the framed listener open now (registered by the NSM client). */
+int ov_cpdp_vty_start_cb(void *message)
+{
+    (void)message;
+    ov_lib_open_listeners();
+    return 0;
 }
 
 void ov_lib_run(void)

@@ -288,6 +288,8 @@ void ov_lib_start(struct ov_daemon_desc *desc);
 void ov_lib_setup(struct ov_daemon_desc *desc);
 /* Opens the command line and the framed listener (once). */
 void ov_lib_open_listeners(void);
+/* NSM message 29 with CPDP: opens the deferred listeners. */
+int ov_cpdp_vty_start_cb(void *message);
 /* Runs the main thread's loop until it ends. */
 void ov_lib_run(void);
 /* Ends the workers and frees what start-up built (tests). */

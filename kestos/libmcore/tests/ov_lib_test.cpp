@@ -515,3 +515,77 @@ TEST_F(Framework, FramesReachTheirWorkerAndRepliesLeaveThroughTheMainThread)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Framework, MultiNicPortsRunFromTheBaseOverThePortCount)
+{
+    std::system(("mkdir -p " + root + "/proc/net " + root + "/proc/orva").c_str());
+    std::system(("echo 1 > " + root + "/proc/net/multinic_active").c_str());
+    std::system(("echo 4 > " + root + "/proc/orva/port_base").c_str());
+    Start();
+    // Without a port count file the card has 32 ports.
+    EXPECT_EQ(ov_lib->first_port, 4);
+    EXPECT_EQ(ov_lib->last_port, 36);
+    for (int port = 4; port <= 36; port++)
+        ASSERT_NE(ov_lib->ports[port], nullptr) << port;
+    Send(Frame(21, 9, {5}));
+    Pump();
+    ASSERT_EQ(g_frames.size(), 1u);
+    EXPECT_EQ(g_frames[0].port, 9);
+}
+
+TEST_F(Framework, WithoutMultiNicOnlyPortZeroUnlessTheModuleIsOne)
+{
+    desc.module_id = 1;
+    Start();
+    EXPECT_EQ(ov_lib->first_port, 0);
+    EXPECT_EQ(ov_lib->last_port, 32);
+    ov_lib_teardown();
+    desc.module_id = 24;
+    Start();
+    EXPECT_EQ(ov_lib->last_port, 0);
+}
+
+TEST_F(Framework, TheInterfaceDatabaseIsTheCallingThreadsOfTheCurrentPort)
+{
+    desc.module_id = 1;
+    Start();
+    ov_port_set(3);
+    EXPECT_EQ(if_db_current(), ov_lib->threads[0].ports[3]->if_db);
+    EXPECT_EQ(if_current_port(), 3u);
+    ov_port_set(OV_PORT_NONE);
+    EXPECT_EQ(if_db_current(), nullptr);
+}
+
+int g_err_calls;
+int err_cb(ov_err_read* rec)
+{
+    g_err_calls++;
+    char buf[16];
+    // Drain what is there; the second call ends the watch.
+    while (read(rec->fd, buf, sizeof buf) > 0) {
+    }
+    rec->would_block = 1;
+    rec->done = g_err_calls >= 2;
+    return 0;
+}
+
+TEST_F(Framework, ErrorQueueWatchesRunOnTheLoopUntilDone)
+{
+    Start();
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    g_err_calls = 0;
+    ASSERT_EQ(ov_register_err_read_record(sv[1], err_cb, nullptr), 0);
+    // A closed peer makes the socket report an error condition (hang-up).
+    close(sv[0]);
+    Pump();
+    EXPECT_GE(g_err_calls, 1);
+    Pump();
+    EXPECT_LE(g_err_calls, 2);
+    ov_unregister_fd(sv[1]);
+    close(sv[1]);
+}
+
+}  // namespace
