@@ -515,12 +515,13 @@ void ov_sigint_handler(int signo) { signal_to_loop(signo); }
 void ov_sigusr2_handler(int signo) { signal_to_loop(signo); }
 void ov_sigalrm_handler(int signo) { signal_to_loop(signo); }
 
-static void close_channel_and_vty(void)
+void ov_lib_cli_close_all(void)
 {
     if (cli_hooks.close_all)
         cli_hooks.close_all();
-    ov_bdoor_close_all();
 }
+
+static void close_channel_and_vty(void) { ov_bdoor_close_all(); }
 
 static void oom_log(const char *absolute, const char *line)
 {

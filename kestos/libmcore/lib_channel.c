@@ -286,6 +286,7 @@ void ov_bdoor_close_all(void)
     struct ov_lib *lib = ov_lib;
     if (!lib)
         return;
+    ov_lib_cli_close_all();
     if (lib->conns) {
         for (uint32_t i = 0; i < vector_active(lib->conns); i++) {
             struct ov_bdoor_conn *c = vector_slot(lib->conns, i);

@@ -151,6 +151,8 @@ struct ov_lib_cli_hooks {
     void (*close_all)(void);               /* every vty session and listener */
 };
 void ov_lib_set_cli_hooks(const struct ov_lib_cli_hooks *hooks);
+/* Closes every vty session and listener (through the hook). */
+void ov_lib_cli_close_all(void);
 
 /* Services of the daemon core's client side (NSM client, statistics
  * service, CPDP object, label tracker, daemon mode). Each may be NULL: the

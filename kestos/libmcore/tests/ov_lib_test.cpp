@@ -589,3 +589,32 @@ TEST_F(Framework, ErrorQueueWatchesRunOnTheLoopUntilDone)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> g_cli;
+void CliInit() { g_cli.push_back("init"); }
+void CliTest() { g_cli.push_back("test-commands"); }
+void CliMem(int install) { g_cli.push_back("memory " + std::to_string(install)); }
+int CliStart(int port)
+{
+    g_cli.push_back("listen " + std::to_string(port));
+    return 0;
+}
+void CliClose() { g_cli.push_back("close"); }
+
+TEST_F(Framework, TheCommandLineIsBuiltBeforeAndOpenedOnceAfterTheWorkers)
+{
+    g_cli.clear();
+    ov_lib_cli_hooks hooks{CliInit, CliTest, CliMem, CliStart, CliClose};
+    ov_lib_set_cli_hooks(&hooks);
+    Start();
+    ov_lib_open_listeners();
+    ov_lib_open_listeners();
+    ov_lib_teardown();
+    ov_lib_set_cli_hooks(nullptr);
+    const std::vector<std::string> expected = {"init", "memory 1", "test-commands", "listen 2620", "close"};
+    EXPECT_EQ(g_cli, expected);
+}
+
+}  // namespace
