@@ -453,7 +453,9 @@ static void handle_application(uint8_t *frame, uint32_t length)
     }
     if (worker < 0)
         return; /* the daemon took the copy over */
-    ov_thread_msg_send(NULL, worker, 1, 1, copy, (uint16_t)length, OV_PRIO_FRAME, OV_MSG_FRAME, 0);
+    /* A port this daemon does not run has no queue: the frame is dropped. */
+    if (ov_thread_msg_send(NULL, worker, 1, 1, copy, (uint16_t)length, OV_PRIO_FRAME, OV_MSG_FRAME, 0) < 0)
+        free(copy);
 }
 
 void ov_lib_msg_handler(struct ov_bdoor_conn *conn, uint8_t *frame, uint32_t length)
@@ -607,7 +609,11 @@ int ov_es_select_and_queue(int id_count, const uint32_t *ids, uint32_t event, ui
             return -1;
     }
     struct ov_es_event *e = ov_es_event_new(id_count, ids, event, ack, instance, data);
-    return ov_thread_msg_send(NULL, worker, 1, 1, e, sizeof *e, OV_PRIO_FRAME, OV_MSG_ES_EVENT, 0);
+    if (ov_thread_msg_send(NULL, worker, 1, 1, e, sizeof *e, OV_PRIO_FRAME, OV_MSG_ES_EVENT, 0) < 0) {
+        ov_es_event_run_and_free(e, NULL, NULL);
+        return -1;
+    }
+    return 0;
 }
 
 void ov_es_send(uint32_t instance, int32_t status, const char *text)

@@ -212,6 +212,8 @@ struct fatal_report {
 static int fatal_pipe[2] = {-1, -1};
 static int fatal_done[2] = {-1, -1};
 static volatile pid_t reporter_tid;
+/* A child forked without exec inherits the pipes but not the thread. */
+static volatile pid_t reporter_pid;
 static volatile sig_atomic_t fatal_busy;
 
 /* The diagnostics proper: system log, crash callback, core file, back
@@ -293,6 +295,7 @@ int ov_diag_start_reporter(void)
     pthread_detach(t);
     while (!reporter_tid)
         sched_yield();
+    reporter_pid = getpid();
     return 0;
 }
 
@@ -306,7 +309,7 @@ static void fatal_end(int signo)
 void ov_fatal_signal_handler(int signo, siginfo_t *info, void *context)
 {
     pid_t self = (pid_t)syscall(SYS_gettid);
-    if (fatal_pipe[1] >= 0 && self != reporter_tid) {
+    if (fatal_pipe[1] >= 0 && self != reporter_tid && getpid() == reporter_pid) {
         if (fatal_busy) {
             /* Another thread's report is being written; it ends the
              * process. */

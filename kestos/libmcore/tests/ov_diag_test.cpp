@@ -156,6 +156,31 @@ TEST_P(DiagCrash, ASegmentationFaultLeavesACoreAndTheDebuggerLines)
 
 INSTANTIATE_TEST_SUITE_P(HandOff, DiagCrash, ::testing::Bool());
 
+TEST_F(Diag, AChildForkedAfterTheReporterStartedReportsItself)
+{
+    Mkdir("/shared/port/coredumps");
+    int status = Child([] {
+        ov_diag_init(no_crash_cb);
+        if (ov_diag_start_reporter() != 0)
+            _exit(3);
+        // The child inherits the hand-off pipe but not the thread behind it.
+        fflush(nullptr);
+        pid_t child = fork();
+        if (child == 0)
+            raise(SIGSEGV);
+        for (int i = 0; i < 2000; i++) {
+            int s = 0;
+            if (waitpid(child, &s, WNOHANG) == child)
+                _exit(WIFEXITED(s) && WEXITSTATUS(s) == 0 ? 4 : 0);
+            usleep(10000);
+        }
+        kill(child, SIGKILL);
+        _exit(5);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the forked child's report went nowhere";
+}
+
 TEST_F(Diag, ALinkPlantedAtTheCommandFileIsNotFollowed)
 {
     Mkdir("/shared/port/coredumps");

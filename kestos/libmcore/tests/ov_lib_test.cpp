@@ -504,6 +504,8 @@ TEST_F(Framework, FramesReachTheirWorkerAndRepliesLeaveThroughTheMainThread)
     desc.frame_to_worker = to_worker;
     desc.incoming[OV_PRIO_FRAME] = worker_echo;
     Start();
+    // A port the daemon does not run is dropped on the way.
+    Send(Frame(21, 7, {1, 0}));
     Send(Frame(21, 0, {1, 0}));
     std::vector<Bytes> frames = Cut(ReceivedEventually());
     Send(Frame(21, 0, {2, 0}));
