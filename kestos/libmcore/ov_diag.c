@@ -9,7 +9,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <syslog.h>
 #include <time.h>
@@ -194,11 +197,33 @@ int ov_generate_core(int signo)
     return 0;
 }
 
-void ov_fatal_signal_handler(int signo, siginfo_t *info, void *context)
+/* What the fatal handler hands to the reporter thread. The back trace is
+ * taken on the crashing thread (the unwinder was loaded at init, so no
+ * allocation happens); everything else runs on the reporter. */
+struct fatal_report {
+    int signo;
+    int has_info;
+    siginfo_t info;
+    void *context;
+    int frames;
+    void *frame[OV_BACKTRACE_FRAMES];
+};
+
+static int fatal_pipe[2] = {-1, -1};
+static int fatal_done[2] = {-1, -1};
+static volatile pid_t reporter_tid;
+/* A child forked without exec inherits the pipes but not the thread. */
+static volatile pid_t reporter_pid;
+static volatile sig_atomic_t fatal_busy;
+
+/* The diagnostics proper: system log, crash callback, core file, back
+ * trace, then the fault library, which ends the process. */
+static void fatal_report_write(const struct fatal_report *r)
 {
     syslog(LOG_EMERG, "err: EM DUMP Program %s compiled on %s Time %s", diag_program, build_date, build_time);
-    syslog(LOG_EMERG, "err: signo: %d", signo);
-    if ((uintptr_t)info > 100) {
+    syslog(LOG_EMERG, "err: signo: %d", r->signo);
+    if (r->has_info) {
+        const siginfo_t *info = &r->info;
         syslog(LOG_EMERG, "err:  si_signo:  %d", info->si_signo);
         syslog(LOG_EMERG, "err:  si_errno:  %d", info->si_errno);
         syslog(LOG_EMERG, "err:  si_code:   %x", (unsigned)info->si_code);
@@ -211,19 +236,119 @@ void ov_fatal_signal_handler(int signo, siginfo_t *info, void *context)
         syslog(LOG_EMERG, "err:  si_fd:     %d", info->si_fd);
     }
     if (diag_crash)
-        diag_crash(signo);
-    ov_generate_core(signo);
-    void *frames[OV_BACKTRACE_FRAMES];
-    int n = backtrace(frames, OV_BACKTRACE_FRAMES);
-    char **symbols = backtrace_symbols(frames, n);
-    for (int i = 0; symbols && i < n; i++)
+        diag_crash(r->signo);
+    ov_generate_core(r->signo);
+    char **symbols = backtrace_symbols((void *const *)r->frame, r->frames);
+    for (int i = 0; symbols && i < r->frames; i++)
         syslog(LOG_EMERG, "err: stack: %s\n", symbols[i]);
-    const char *desc = strsignal(signo);
-    faultlog_abort2(desc ? desc : "unknown signal", context);
-    /* When a watchdog took over, the fault library hands back; returning
-     * from a fatal signal would only repeat it, so end the process with the
-     * signal's own default action. */
+    const char *desc = strsignal(r->signo);
+    faultlog_abort2(desc ? desc : "unknown signal", r->context);
+}
+
+static void *fatal_reporter(void *arg)
+{
+    (void)arg;
+    reporter_tid = (pid_t)syscall(SYS_gettid);
+    struct fatal_report r;
+    for (;;) {
+        size_t got = 0;
+        while (got < sizeof r) {
+            ssize_t n = read(fatal_pipe[0], (char *)&r + got, sizeof r - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return NULL;
+            got += (size_t)n;
+        }
+        fatal_report_write(&r);
+        /* The fault library handed back (a watchdog took over): let the
+         * crashing thread end the process. */
+        char one = 1;
+        ssize_t w = write(fatal_done[1], &one, 1);
+        (void)w;
+    }
+    return NULL;
+}
+
+int ov_diag_start_reporter(void)
+{
+    if (fatal_pipe[0] >= 0)
+        return 0;
+    if (pipe2(fatal_pipe, O_CLOEXEC) < 0)
+        return -1;
+    if (pipe2(fatal_done, O_CLOEXEC) < 0) {
+        close(fatal_pipe[0]);
+        close(fatal_pipe[1]);
+        fatal_pipe[0] = fatal_pipe[1] = -1;
+        return -1;
+    }
+    /* The reporter takes no signals of its own: they belong to the daemon's
+     * threads. */
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    pthread_t t;
+    int r = pthread_create(&t, NULL, fatal_reporter, NULL);
+    pthread_sigmask(SIG_SETMASK, &old, NULL);
+    if (r != 0)
+        return -1;
+    pthread_detach(t);
+    while (!reporter_tid)
+        sched_yield();
+    reporter_pid = getpid();
+    return 0;
+}
+
+static void fatal_end(int signo)
+{
     signal(signo, SIG_DFL);
     raise(signo);
     _exit(128 + signo);
+}
+
+void ov_fatal_signal_handler(int signo, siginfo_t *info, void *context)
+{
+    pid_t self = (pid_t)syscall(SYS_gettid);
+    if (fatal_pipe[1] >= 0 && self != reporter_tid && getpid() == reporter_pid) {
+        if (fatal_busy) {
+            /* Another thread's report is being written; it ends the
+             * process. */
+            for (;;)
+                pause();
+        }
+        fatal_busy = 1;
+        struct fatal_report r;
+        memset(&r, 0, sizeof r);
+        r.signo = signo;
+        if ((uintptr_t)info > 100) {
+            r.has_info = 1;
+            memcpy(&r.info, info, sizeof r.info);
+        }
+        r.context = context;
+        r.frames = backtrace(r.frame, OV_BACKTRACE_FRAMES);
+        /* One write below PIPE_BUF is atomic. */
+        ssize_t w = write(fatal_pipe[1], &r, sizeof r);
+        if (w == (ssize_t)sizeof r) {
+            char done;
+            while (read(fatal_done[0], &done, 1) < 0 && errno == EINTR)
+                ;
+        }
+        fatal_end(signo);
+    }
+    /* No reporter (before start-up, or the reporter itself crashed): write
+     * the report here. */
+    struct fatal_report r;
+    memset(&r, 0, sizeof r);
+    r.signo = signo;
+    if ((uintptr_t)info > 100) {
+        r.has_info = 1;
+        memcpy(&r.info, info, sizeof r.info);
+    }
+    r.context = context;
+    r.frames = backtrace(r.frame, OV_BACKTRACE_FRAMES);
+    fatal_report_write(&r);
+    /* When a watchdog took over, the fault library hands back; returning
+     * from a fatal signal would only repeat it, so end the process with the
+     * signal's own default action. */
+    fatal_end(signo);
 }

@@ -19,6 +19,11 @@ void ov_diag_init(ov_crash_cb crash);
 void ov_dump_process_start_time(void);
 void ov_dump_process_stop_time(void);
 int ov_generate_core(int signo);
+/* The fatal-signal handler does only async-signal-safe work and hands
+ * the report through a pipe to a reporter thread, which this starts (start-up
+ * calls it once the process is set up); without it the handler reports
+ * itself. 0, or -1 when the thread cannot be made. */
+int ov_diag_start_reporter(void);
 void ov_fatal_signal_handler(int signo, siginfo_t *info, void *context);
 
 /* The files chosen by ov_diag_init (for tests and the collectors). */

@@ -18,6 +18,10 @@
 extern "C" {
 #endif
 
+struct if_db;
+struct ov_rate_parking;
+struct pal_mem_ctx;
+
 #define OV_MSG_PRIORITIES 5
 
 /* Message types the core uses. */
@@ -56,6 +60,9 @@ struct ov_port_thread_ctx {
     struct ov_queue_set incoming;
     struct ov_queue_set outgoing;
     void *daemon_ctx;
+    uint32_t *counters;           /* this thread's counters of the port */
+    struct if_db *if_db;          /* the port's interfaces, as this thread sees them */
+    struct ov_rate_parking *parks;   /* one parking list per rate-control row */
 };
 
 struct ov_thread_ctx {
@@ -65,6 +72,8 @@ struct ov_thread_ctx {
     pid_t tid;
     void *init_result;
     struct ov_port_thread_ctx **ports; /* indexed by port */
+    struct pal_mem_ctx *mem;
+    void *nsm_client;
 };
 
 /* The part of the process-wide state the queues need; the start-up fills

@@ -105,8 +105,13 @@ void record_crash(int signo)
         std::ofstream(std::string(root) + "/crash_cb") << signo;
 }
 
-TEST_F(Diag, ASegmentationFaultLeavesACoreAndTheDebuggerLines)
+// With and without the reporter thread that start-up adds: the handler
+// itself then only hands the signal over.
+class DiagCrash : public Diag, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DiagCrash, ASegmentationFaultLeavesACoreAndTheDebuggerLines)
 {
+    const bool reporter = GetParam();
     Mkdir("/shared/port/coredumps");
     Mkdir("/shared/chassis/arch/usr/bin");
     std::string gdb = root + "/shared/chassis/arch/usr/bin/gdb";
@@ -115,8 +120,10 @@ TEST_F(Diag, ASegmentationFaultLeavesACoreAndTheDebuggerLines)
                           "core=$(sed -n 's/^gcore //p' \"$f\")\n"
                           ": > \"$core\"\n";
     chmod(gdb.c_str(), 0755);
-    int status = Child([] {
+    int status = Child([reporter] {
         ov_diag_init(record_crash);
+        if (reporter && ov_diag_start_reporter() != 0)
+            _exit(3);
         raise(SIGSEGV);
     });
     EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -145,6 +152,33 @@ TEST_F(Diag, ASegmentationFaultLeavesACoreAndTheDebuggerLines)
         closedir(d);
     }
     EXPECT_EQ(leftover, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(HandOff, DiagCrash, ::testing::Bool());
+
+TEST_F(Diag, AChildForkedAfterTheReporterStartedReportsItself)
+{
+    Mkdir("/shared/port/coredumps");
+    int status = Child([] {
+        ov_diag_init(no_crash_cb);
+        if (ov_diag_start_reporter() != 0)
+            _exit(3);
+        // The child inherits the hand-off pipe but not the thread behind it.
+        fflush(nullptr);
+        pid_t child = fork();
+        if (child == 0)
+            raise(SIGSEGV);
+        for (int i = 0; i < 2000; i++) {
+            int s = 0;
+            if (waitpid(child, &s, WNOHANG) == child)
+                _exit(WIFEXITED(s) && WEXITSTATUS(s) == 0 ? 4 : 0);
+            usleep(10000);
+        }
+        kill(child, SIGKILL);
+        _exit(5);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the forked child's report went nowhere";
 }
 
 TEST_F(Diag, ALinkPlantedAtTheCommandFileIsNotFollowed)

@@ -1,0 +1,415 @@
+/* The daemon framework: start-up with options, the per-port and per-thread
+ * records, worker threads, the framed-message channel from libprotoemu on
+ * the vty port plus 1000, its four outgoing frame queues, port clear,
+ * per-port statistics and rate control.
+ *
+ * A daemon fills one ov_daemon_desc and hands it to ov_lib_parse_options,
+ * which never returns; everything afterwards happens in the daemon's
+ * callbacks, always with the current port set. */
+#ifndef MCORE_OV_LIB_H
+#define MCORE_OV_LIB_H
+
+#include <pthread.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#include "if.h"
+#include "linklist.h"
+#include "ov_err_read.h"
+#include "ov_thread_msg.h"
+#include "prefix.h"
+#include "sockunion.h"
+#include "thread.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct ov_es_data;
+
+typedef void (*ov_done_fn)(void);
+typedef int (*ov_init_table_fn)(void);
+
+/* One statistics group: node template, node type, name path, counter count. */
+struct ov_stat_group {
+    uintptr_t node_template;
+    uintptr_t node_type;
+    const char *path;
+    uintptr_t counters;
+};
+
+/* An extra counter: reported on the framed channel, not in a node. */
+#define OV_COUNTER_KIND_VALUE 0
+#define OV_COUNTER_KIND_DELTA 1
+#define OV_REPORT_KIND_DECREASE 1
+#define OV_REPORT_KIND_INCREASE 2
+struct ov_extra_counter {
+    uint32_t index;
+    uint32_t report_id;
+    uint32_t kind;
+};
+
+struct ov_init_entry {
+    ov_init_table_fn func;
+    uintptr_t arg;
+};
+
+struct ov_int_list {
+    int count;
+    int *values;
+};
+
+struct ov_nsm_callback {
+    int type;
+    int (*func)(void *message);
+};
+
+/* The daemon's descriptor; read-only after start except where the core
+ * fills defaults. Field order follows what the daemons fill. */
+struct ov_daemon_desc {
+    void *(*init)(int zero, int (*if_create)(struct interface *), int (*if_delete)(struct interface *));
+    void *(*port_ctx)(int port);
+    void *(*thread_init)(int zero);
+    void *(*thread_port_init)(int zero);
+    void (*thread_start)(void);
+    void (*port_thread)(void);
+    uintptr_t spare1;
+    void (*port_clear)(ov_done_fn done);
+    uintptr_t spare2;
+    void (*worker_clear)(ov_done_fn done); /* required */
+    uint8_t daemon_mode;
+    uint8_t spare3;
+    uint16_t vty_port;
+    const char *vty_path;
+    const char *config_file;
+    int stat_group_count;
+    struct ov_stat_group *stat_groups;
+    struct ov_init_entry *init_table;
+    int init_count;
+    int (*worker_count)(int processors);
+    void (*unused_cb)(void);
+    /* The worker that owns an application frame: -1 drops the copy, another
+     * negative value means the daemon kept it. */
+    int (*frame_to_worker)(void *frame, int size);
+    int (*es_select)(int id_count, const uint32_t *ids, uint32_t event, uint32_t ack, uint32_t instance,
+                     struct ov_es_data *data);
+    ov_msg_handler incoming[OV_MSG_PRIORITIES];
+    ov_msg_handler outgoing[OV_MSG_PRIORITIES];
+    void *es_parser;
+    uint32_t nsm_client;
+    int worker_nsm_service_count;
+    const int *worker_nsm_services;
+    int worker_nsm_callback_count;
+    const struct ov_nsm_callback *worker_nsm_callbacks;
+    int main_nsm_service_count;
+    const int *main_nsm_services;
+    int main_nsm_callback_count;
+    const struct ov_nsm_callback *main_nsm_callbacks;
+    uint32_t nsm_flags;
+    uint32_t nsm_session_flags;
+    uint8_t cpdp;
+    void (*cpdp_cb)(void *object, int code, void *data);
+    uint8_t module_id;
+    uint8_t label_tracker;
+    uint8_t nice;
+    uint8_t spare4;
+    int32_t nice_increment;
+    uintptr_t label_tracker_arg;
+    int thread_count;
+    int cpu_count;
+    uint32_t read_rounds;
+    uint32_t read_quota;
+    uint32_t log_size;
+    int (*if_create)(struct interface *ifp);
+    int (*if_delete)(struct interface *ifp);
+    uint32_t flags;
+    void (*post_start)(void);
+    int extra_counter_count;
+    struct ov_extra_counter *extra_counters;
+    int rate_row_count;
+    int *rate_columns;
+    uint8_t daemon_private[12];
+    void (*crash)(int signo);
+    const char *name;
+    void (*broadcast)(void *payload, uint16_t size);
+    /* Events that the daemon handles in bulk (one callback per group). */
+    int bulk_event_count;
+    const uint32_t *bulk_events;
+};
+
+/* Flag bit 3: build the port-to-worker map in multi-NIC mode. */
+#define OV_DESC_FLAG_PORT_WORKER_MAP 0x08
+
+/* The command line is built beside the framework; start-up reaches it
+ * through these hooks so either side builds and runs on its own. Each may
+ * be NULL. */
+struct ov_lib_cli_hooks {
+    void (*init)(void);                    /* command tree, core and vty commands */
+    void (*test_commands_init)(void);      /* the framed channel's test commands */
+    void (*mem_cli_init)(int install);     /* "show memory" commands */
+    int (*start_listeners)(int vty_port);  /* vty listener, then ov_bdoor_listen */
+    void (*close_all)(void);               /* every vty session and listener */
+};
+void ov_lib_set_cli_hooks(const struct ov_lib_cli_hooks *hooks);
+/* Closes every vty session and listener (through the hook). */
+void ov_lib_cli_close_all(void);
+
+/* Services of the daemon core's client side (NSM client, statistics
+ * service, CPDP object, label tracker, daemon mode). Each may be NULL: the
+ * framework then goes without that service. */
+struct ov_lib_services {
+    void *(*nsm_client_create)(struct ov_thread_ctx *ctx, const struct ov_daemon_desc *desc);
+    int (*stat_client_init)(int key, int create);
+    /* 0, or a non-zero code; *node receives the node. */
+    int (*stat_node_create)(void **node, const struct ov_stat_group *group, const char *name);
+    void (*stat_node_publish)(void *node, const uint64_t *values, int count);
+    void (*pause_resume_stat)(int resume, int thread_index, uint16_t port);
+    void *(*cpdp_create)(uint16_t port, const struct ov_daemon_desc *desc);
+    void (*cpdp_operation)(void *cpdp, int operation, const void *data, int size);
+    int (*cpdp_timestamp_supported)(void *cpdp);
+    void *(*label_tracker_create)(uintptr_t arg);
+    void (*label_tracker_ready)(void *tracker, uint32_t type, uint8_t value);
+    void (*label_tracker_op)(void *tracker, int operation, uint32_t id);
+    int (*daemonize)(const char *directory, int keep_output);
+};
+void ov_lib_set_services(const struct ov_lib_services *services);
+const struct ov_lib_services *ov_lib_services_get(void);
+
+/* Rate control: per port, rows of token buckets. */
+struct ov_rate_row {
+    struct thread *timer;
+    int columns;
+    uint32_t *configured; /* per column; 0: unlimited */
+    uint32_t *available;
+    int32_t period;
+    uint32_t generation;
+    pthread_mutex_t mutex; /* guards everything above but timer */
+};
+
+struct ov_rate_parking {
+    pthread_mutex_t mutex; /* guards tasks */
+    struct list tasks;
+};
+
+struct ov_port_ctx {
+    uint16_t port;
+    uint8_t flags; /* bit 0: CPF mode */
+    uint32_t trace_level;
+    int32_t minus_one;
+    void **stat_nodes;        /* one per group */
+    uint32_t *last_values;    /* last published, per counter */
+    struct thread *stat_timer;
+    uint32_t *group_first;    /* first counter index per group */
+    void *daemon_ctx;
+    void *cpdp;
+    void *label_tracker;
+    void *es;
+    struct ov_rate_row *rate_rows;
+    struct thread *clear_timer;
+    int32_t clear_outstanding; /* guarded by mutex */
+    uint8_t clear_callback_called; /* guarded by mutex */
+    pthread_mutex_t mutex;
+    uint8_t *clear_frame;
+};
+#define OV_PORT_FLAG_CPF 0x01
+
+/* A connection of the framed channel. */
+#define OV_BDOOR_BUFSIZE 65536
+#define OV_BDOOR_READ_MAX 65535
+struct ov_bdoor_conn {
+    int fd;
+    int blocked;
+    union sockunion *peer;
+    uint32_t spare1;
+    uint8_t buf[OV_BDOOR_BUFSIZE];
+    uint32_t fill;
+    uint32_t pos;
+    uint32_t spare2;
+    uint32_t id;
+    struct ov_lib *lib;
+    /* Event-service reassembly of this connection. */
+    uint8_t *es_buf;
+    uint32_t es_total;
+    uint32_t es_fill;
+};
+
+enum ov_outq { OV_OUTQ_HIGH = 0, OV_OUTQ_STAT = 1, OV_OUTQ_LOW = 2, OV_OUTQ_LOWER = 3, OV_OUTQ_COUNT = 4 };
+#define OV_LOWER_QUEUE_MAX 200
+/* An event-service message that claims more than this is refused. */
+#define OV_ES_TOTAL_MAX (64u * 1024 * 1024)
+
+typedef void (*ov_frame_handler)(struct ov_bdoor_conn *conn, uint8_t *frame, uint32_t length);
+
+struct ov_lib {
+    uint32_t *totals; /* per counter */
+    int counter_total;
+    int vty_timeout;
+    vector conns;
+    uint32_t next_conn_id;
+    int listen_fd;
+    ov_frame_handler frame_handler;
+    struct list outq[OV_OUTQ_COUNT];
+    struct thread *flush[OV_OUTQ_COUNT];
+    int vty_starts;
+    void *init_result;
+    struct ov_thread_ctx *threads; /* thread_count + 1 entries */
+    pthread_mutex_t *thread_mutex;
+    struct ov_daemon_desc *desc;
+    pthread_mutex_t limit_mutex;
+    struct ov_port_ctx **ports; /* indexed by port */
+    int multinic;
+    uint16_t first_port;
+    uint16_t last_port;
+    int port_slots;
+    int thread_count;
+    int port_base;
+    int port_count;
+    int32_t **stat_outstanding; /* [thread][port] */
+    uint8_t **stat_paused;      /* [thread][port] */
+    /* The pending write of a blocked connection. */
+    uint8_t *pending_frame;
+    uint32_t pending_done;
+    uint32_t pending_left;
+    struct ov_bdoor_conn *pending_conn;
+    int pending_queue;
+    int signal_pipe[2];
+    int fatal_pipe[2];
+    int ready;
+};
+
+extern struct ov_lib *ov_lib;
+
+/* ---- start-up ------------------------------------------------------------ */
+void ov_lib_parse_options(struct ov_daemon_desc *desc, int argc, char **argv);
+/* The option step of ov_lib_parse_options: -1 to go on starting, else the
+ * exit status (0 help, 1 a bad option, 2 version printed). */
+int ov_lib_apply_options(struct ov_daemon_desc *desc, int argc, char **argv);
+void ov_lib_start(struct ov_daemon_desc *desc);
+/* ov_lib_start without opening the listeners and without running the main
+ * loop: everything is built and the workers run. */
+void ov_lib_setup(struct ov_daemon_desc *desc);
+/* Opens the command line and the framed listener (once). */
+void ov_lib_open_listeners(void);
+/* NSM message 29 with CPDP: opens the deferred listeners. */
+int ov_cpdp_vty_start_cb(void *message);
+/* Runs the main thread's loop until it ends. */
+void ov_lib_run(void);
+/* Ends the workers and frees what start-up built (tests). */
+void ov_lib_teardown(void);
+void *ov_thread_main(void *thread_ctx);
+void ov_usage(int status, const char *program);
+void ov_lib_set_stat_groups(struct ov_daemon_desc *desc, int count, ...);
+void ov_lib_set_rate_rows(struct ov_daemon_desc *desc, int count, ...);
+struct ov_int_list *ov_int_list_new(int count, ...);
+void ov_lib_run_module_inits(int count, struct ov_init_entry *table);
+struct ov_port_ctx *ov_port_ctx_create(int port);
+void ov_thread_ctx_init(struct ov_thread_ctx *ctx, int index, struct ov_daemon_desc *desc);
+struct ov_port_thread_ctx *ov_port_thread_ctx_create(int index, struct ov_daemon_desc *desc);
+void *ov_lib_nsm_client_create(void **out);
+/* The current port's records. */
+struct ov_port_ctx *ov_port_ctx_current(void);
+struct ov_port_thread_ctx *ov_port_thread_ctx_current(void);
+void *ov_port_daemon_ctx(void);
+/* The calling thread's counter of the current port. */
+uint32_t *ov_counters_current(void);
+/* Watches a socket's error queue on the calling thread's loop. */
+int ov_register_err_read_record(int fd, ov_err_read_cb callback, void *arg);
+
+/* Signal handlers; they only pass the signal to the main loop through a
+ * pipe, which does the work. */
+void ov_sigterm_handler(int signo);
+void ov_sigint_handler(int signo);
+void ov_sigusr2_handler(int signo);
+void ov_sigalrm_handler(int signo);
+
+/* ---- framed channel ------------------------------------------------------ */
+int ov_bdoor_listen(int port, int family, struct ov_lib *lib);
+int ov_bdoor_register(int mode, int fd, struct ov_bdoor_conn *conn, struct ov_lib *lib);
+int ov_bdoor_accept(struct ov_io_ctx *io);
+struct ov_bdoor_conn *ov_bdoor_conn_create(int fd, union sockunion *peer, struct ov_lib *lib);
+struct ov_bdoor_conn *ov_bdoor_conn_new(struct ov_lib *lib);
+int ov_bdoor_read(struct ov_io_ctx *io);
+int ov_bdoor_write(struct ov_bdoor_conn *conn, const uint8_t *frame, uint32_t length, uint32_t *written);
+void ov_bdoor_send(struct ov_bdoor_conn *conn, uint8_t *frame, uint32_t length);
+int ov_bdoor_write_resume(struct ov_io_ctx *io);
+void ov_bdoor_conn_close(struct ov_bdoor_conn *conn);
+void ov_bdoor_close_all(void);
+void ov_lib_msg_handler(struct ov_bdoor_conn *conn, uint8_t *frame, uint32_t length);
+int ov_lib_set_frame_handler(ov_frame_handler handler);
+/* Senders: the frame (malloc'd, length + 4 bytes) belongs to the queue. */
+int ov_send_highpriority_message(uint8_t *frame);
+int ov_send_cpf_stat_message(uint8_t *frame);
+int ov_send_low_priority_message(uint8_t *frame);
+int ov_send_lower_priority_message(uint8_t *frame);
+int ov_send_message(uint8_t *frame);
+/* A frame of the given kind: header and (kind 1 and protocol frames)
+ * message header, payload zeroed; all in network order. */
+uint8_t *ov_lib_new_frame(uint8_t kind, uint16_t body_length);
+uint8_t *ov_lib_new_msg_frame(uint8_t kind, uint8_t code, uint8_t option, uint16_t payload_length);
+uint32_t ov_frame_total(const uint8_t *frame);
+/* Acknowledges one callback of the event-service request `instance` of the
+ * current port; the reply goes out through the calling thread. */
+void ov_es_send(uint32_t instance, int32_t status, const char *text);
+int ov_es_select_and_queue(int id_count, const uint32_t *ids, uint32_t event, uint32_t ack, uint32_t instance,
+                           struct ov_es_data *data);
+struct ov_es_event {
+    int id_count;
+    uint32_t *ids;
+    uint32_t event;
+    uint32_t ack;
+    uint32_t instance;
+    struct ov_es_data *data;
+};
+struct ov_es_event *ov_es_event_new(int id_count, const uint32_t *ids, uint32_t event, uint32_t ack,
+                                    uint32_t instance, struct ov_es_data *data);
+typedef void (*ov_es_event_fn)(int id_count, const uint32_t *ids, uint32_t event, uint32_t ack,
+                               uint32_t instance, struct ov_es_data *data, void *arg);
+void ov_es_event_run_and_free(struct ov_es_event *event, ov_es_event_fn func, void *arg);
+/* The event-service object of a port lives beside the value accessors;
+ * the framework reaches it through these hooks. */
+struct ov_lib_es_hooks {
+    void *(*context_new)(void);
+    void (*context_delete)(void *es);
+    /* Decodes one complete request and dispatches it; never throws. */
+    void (*handle)(void *es, const uint8_t *bytes, uint32_t size, const struct ov_daemon_desc *desc);
+    void (*acknowledge)(void *es, struct ov_thread_ctx *reply_target, uint32_t instance, int32_t status,
+                        const char *text);
+    struct ov_es_data *(*dup)(const struct ov_es_data *data);
+    void (*free)(struct ov_es_data *data);
+};
+void ov_lib_set_es_hooks(const struct ov_lib_es_hooks *hooks);
+const struct ov_lib_es_hooks *ov_lib_es_hooks_get(void);
+int ov_clear_port_poll(struct thread *task);
+void ov_clear_done(void);
+int32_t ov_clear_outstanding(void);
+void ov_clear_outstanding_add(int32_t n);
+
+/* ---- statistics and rate control --------------------------------------- */
+void ov_initialize_stat(void);
+int ov_protocol_create_port_instance_statnode(void **slot, const struct ov_stat_group *group, const char *name,
+                                              char *full_name, size_t full_size);
+int ov_stat_callback(struct thread *task);
+void ov_lib_cpf_stat_preamble_handler(void *record, uint8_t type, uint8_t extra, uint16_t size);
+void ov_lib_cpf_stat_handler(void *frame, uint8_t type, uint8_t extra, uint16_t size);
+struct ov_stat_preamble {
+    uint8_t thread;
+    uint8_t port;
+    uint32_t count;
+};
+/* Sums the threads' counters of the current port into out (counter_total). */
+void ov_stat_sum(uint32_t *out);
+int ov_stat_node_name(char *out, size_t size, const char *path, int port, int multinic);
+int ov_lib_rate_control_request(int row, int column, uint32_t *amount, uint32_t *generation);
+void ov_rate_return(int row, int column, uint32_t amount, uint32_t generation);
+int ov_rate_row_start(int row, int32_t period, const uint32_t *amounts);
+int ov_rate_refill(struct thread *task);
+void ov_rate_park(int row, struct thread *task);
+void ov_rate_unpark(int row, struct thread *task);
+int ov_rate_is_parked(int row, struct thread *task);
+void ov_rate_reset_all(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

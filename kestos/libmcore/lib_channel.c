@@ -1,0 +1,625 @@
+/* The framed-message channel from libprotoemu: listener, connections, the
+ * cutting of the byte stream into frames, the framework kinds and control
+ * codes, the hand-over of application frames to workers, event-service
+ * reassembly and port clear. Everything here runs on the main thread. */
+#define _GNU_SOURCE
+#include <arpa/inet.h>
+#include <errno.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "ov_lib.h"
+#include "pal_memory.h"
+#include "pal_sock.h"
+
+#define OV_BDOOR_BACKLOG 3
+#define OV_BDOOR_RCVBUF_MIN 8192
+#define OV_CPDP_BODY_MIN 104
+#define OV_CPDP_DATA_OFFSET 20
+#define OV_CLEAR_POLL_SEC 1
+
+static uint32_t be32_at(const uint8_t *p)
+{
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return ntohl(v);
+}
+
+static uint16_t be16_at(const uint8_t *p)
+{
+    uint16_t v;
+    memcpy(&v, p, 2);
+    return ntohs(v);
+}
+
+uint32_t ov_frame_total(const uint8_t *frame) { return (uint32_t)be16_at(frame + 2) + 4; }
+
+int ov_lib_set_frame_handler(ov_frame_handler handler)
+{
+    if (ov_lib)
+        ov_lib->frame_handler = handler;
+    return 0;
+}
+
+/* ---- listener and connections -------------------------------------------- */
+
+int ov_bdoor_listen(int port, int family, struct ov_lib *lib)
+{
+    int fd = ov_sock(family, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    if (pal_sock_set_reuseaddr(fd, 1) < 0)
+        printf(" pal_sock_set_reuseaddr failed on bdoor sock %d erron %d [Reason %s]\n", fd, errno, strerror(errno));
+    if (pal_sock_set_reuseport(fd, 1) < 0)
+        printf(" pal_sock_set_reuseport failed on bdoor sock %d erron %d [Reason %s]\n", fd, errno, strerror(errno));
+    /* The channel is for the library on this card only. */
+    struct sockaddr_in sin;
+    memset(&sin, 0, sizeof sin);
+    sin.sin_family = AF_INET;
+    sin.sin_port = htons((uint16_t)port);
+    sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, (struct sockaddr *)&sin, sizeof sin) < 0) {
+        printf(" bind failed on bdoor sock %d erron %d [Reason %s]\n", fd, errno, strerror(errno));
+        close(fd);
+        return -1;
+    }
+    if (listen(fd, OV_BDOOR_BACKLOG) < 0) {
+        printf(" listen failed on bdoor sock %d erron %d [Reason %s]\n", fd, errno, strerror(errno));
+        close(fd);
+        return -1;
+    }
+    return ov_bdoor_register(0, fd, NULL, lib);
+}
+
+int ov_bdoor_register(int mode, int fd, struct ov_bdoor_conn *conn, struct ov_lib *lib)
+{
+    if (mode == 0) {
+        if (ov_register_fd(fd) < 0)
+            return -1;
+        lib->listen_fd = fd;
+        ov_register_read(fd, ov_bdoor_accept, lib);
+        return 0;
+    }
+    ov_register_read(fd, ov_bdoor_read, conn);
+    return 0;
+}
+
+struct ov_bdoor_conn *ov_bdoor_conn_new(struct ov_lib *lib)
+{
+    struct ov_bdoor_conn *c = pal_mem_zalloc(MTYPE_OV, sizeof *c);
+    if (!c)
+        exit(254);
+    c->fd = -1;
+    c->lib = lib;
+    return c;
+}
+
+struct ov_bdoor_conn *ov_bdoor_conn_create(int fd, union sockunion *peer, struct ov_lib *lib)
+{
+    struct ov_bdoor_conn *c = ov_bdoor_conn_new(lib);
+    c->fd = fd;
+    c->peer = peer;
+    c->id = lib->next_conn_id++;
+    if (vector_set_slot(lib->conns, c->id, c) < 0)
+        exit(254);
+    if (ov_register_fd(fd) < 0) {
+        vector_set_slot(lib->conns, c->id, NULL);
+        pal_mem_free(MTYPE_OV, c);
+        return NULL;
+    }
+    ov_bdoor_register(1, fd, c, lib);
+    return c;
+}
+
+int ov_bdoor_accept(struct ov_io_ctx *io)
+{
+    struct ov_lib *lib = io->arg;
+    struct sockaddr_storage ss;
+    socklen_t len = sizeof ss;
+    int fd = pal_sock_accept(io->fd, (struct sockaddr *)&ss, &len);
+    if (fd < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            io->drained = 1;
+        return 0;
+    }
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    socket_rcvbuf_min(fd);
+    union sockunion *peer = pal_mem_zalloc(MTYPE_TMP, sizeof *peer);
+    if (peer)
+        memcpy(peer, &ss, len < sizeof *peer ? len : sizeof *peer);
+    if (!ov_bdoor_conn_create(fd, peer, lib)) {
+        pal_mem_free(MTYPE_TMP, peer);
+        close(fd);
+    }
+    return 0;
+}
+
+/* A hard error on the channel ends the daemon through its SIGTERM path;
+ * the signal's handler hands it to the main loop, which ends the process
+ * after this handler returns. */
+static void channel_lost(void)
+{
+    raise(SIGTERM);
+}
+
+/* A frame that cannot be cut: the stream has lost its framing, so the
+ * connection is dropped; the peer's own input never stops the daemon. */
+static void conn_refuse(struct ov_bdoor_conn *c, const char *why)
+{
+    printf("bdoor sock %d: %s, connection dropped\n", c->fd, why);
+    ov_bdoor_conn_close(c);
+}
+
+int ov_bdoor_read(struct ov_io_ctx *io)
+{
+    struct ov_bdoor_conn *c = io->arg;
+    ssize_t n;
+    for (;;) {
+        n = read(c->fd, c->buf + c->fill, OV_BDOOR_READ_MAX - c->fill);
+        if (n < 0 && errno == EINTR)
+            continue;
+        break;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        io->drained = 1;
+        return 0;
+    }
+    if (n <= 0) {
+        io->drained = 1;
+        ov_unregister_read(c->fd);
+        channel_lost();
+        return 0;
+    }
+    c->fill += (uint32_t)n;
+    while (c->fill - c->pos >= 4) {
+        uint8_t *frame = c->buf + c->pos;
+        uint32_t total = ov_frame_total(frame);
+        if (total > OV_BDOOR_READ_MAX) {
+            io->drained = 1;
+            conn_refuse(c, "frame longer than the read window");
+            return 0;
+        }
+        if (c->fill - c->pos < total)
+            break;
+        ov_port_set(frame[1]);
+        c->lib->frame_handler(c, frame, total);
+        c->pos += total;
+    }
+    if (c->pos) {
+        memmove(c->buf, c->buf + c->pos, c->fill - c->pos);
+        c->fill -= c->pos;
+        c->pos = 0;
+    }
+    return 0;
+}
+
+int ov_bdoor_write(struct ov_bdoor_conn *conn, const uint8_t *frame, uint32_t length, uint32_t *written)
+{
+    if (!frame)
+        return 0;
+    uint32_t done = 0;
+    while (done < length) {
+        ssize_t w = write(conn->fd, frame + done, length - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (written)
+                *written = done;
+            return -2;
+        }
+        if (w <= 0) {
+            if (written)
+                *written = done;
+            channel_lost();
+            return -1;
+        }
+        done += (uint32_t)w;
+    }
+    if (written)
+        *written = done;
+    return 1;
+}
+
+void ov_bdoor_send(struct ov_bdoor_conn *conn, uint8_t *frame, uint32_t length)
+{
+    uint32_t w;
+    ov_bdoor_write(conn, frame, length, &w);
+}
+
+static void queue_drop_all(struct list *q)
+{
+    struct listnode *n = q->head;
+    while (n) {
+        struct listnode *next = n->next;
+        free(n->data);
+        listnode_release(n);
+        n = next;
+    }
+    memset(q, 0, sizeof *q);
+}
+
+void ov_bdoor_conn_close(struct ov_bdoor_conn *c)
+{
+    struct ov_lib *lib = c->lib;
+    printf("closed backdoor sock %d\n", c->fd);
+    if (c->fd > 0) {
+        ov_unregister_fd(c->fd);
+        close(c->fd);
+    }
+    if (lib->pending_conn == c) {
+        free(lib->pending_frame);
+        lib->pending_frame = NULL;
+        lib->pending_conn = NULL;
+        lib->pending_queue = -1;
+    }
+    vector_set_slot(lib->conns, c->id, NULL);
+    lib->next_conn_id = vector_active(lib->conns);
+    if (c->peer)
+        pal_mem_free(MTYPE_TMP, c->peer);
+    free(c->es_buf);
+    pal_mem_free(MTYPE_OV, c);
+    int open = 0;
+    for (uint32_t i = 0; i < vector_active(lib->conns); i++)
+        if (vector_slot(lib->conns, i))
+            open = 1;
+    if (!open) {
+        static const int queues[] = {OV_OUTQ_LOWER, OV_OUTQ_HIGH, OV_OUTQ_LOW};
+        for (size_t i = 0; i < sizeof queues / sizeof queues[0]; i++) {
+            if (lib->flush[queues[i]]) {
+                thread_cancel(lib->flush[queues[i]]);
+                lib->flush[queues[i]] = NULL;
+            }
+            queue_drop_all(&lib->outq[queues[i]]);
+        }
+    }
+}
+
+void ov_bdoor_close_all(void)
+{
+    struct ov_lib *lib = ov_lib;
+    if (!lib)
+        return;
+    ov_lib_cli_close_all();
+    if (lib->conns) {
+        for (uint32_t i = 0; i < vector_active(lib->conns); i++) {
+            struct ov_bdoor_conn *c = vector_slot(lib->conns, i);
+            if (c)
+                ov_bdoor_conn_close(c);
+        }
+        vector_free(lib->conns);
+        lib->conns = NULL;
+    }
+    lib->next_conn_id = 0;
+    for (int q = 0; q < OV_OUTQ_COUNT; q++) {
+        if (lib->flush[q]) {
+            thread_cancel(lib->flush[q]);
+            lib->flush[q] = NULL;
+        }
+        queue_drop_all(&lib->outq[q]);
+    }
+    if (lib->listen_fd >= 0) {
+        ov_unregister_fd(lib->listen_fd);
+        close(lib->listen_fd);
+        printf("closed backdoor listensock %d\n", lib->listen_fd);
+        lib->listen_fd = -1;
+    }
+}
+
+/* ---- frame handling -------------------------------------------------------- */
+
+static void es_reset(struct ov_bdoor_conn *c)
+{
+    free(c->es_buf);
+    c->es_buf = NULL;
+    c->es_total = c->es_fill = 0;
+}
+
+static void es_dispatch(const uint8_t *bytes, uint32_t size)
+{
+    const struct ov_lib_es_hooks *h = ov_lib_es_hooks_get();
+    struct ov_port_ctx *pc = ov_port_ctx_current();
+    if (pc && pc->es && h->handle)
+        h->handle(pc->es, bytes, size, ov_lib->desc);
+    ov_port_set(OV_PORT_NONE);
+}
+
+/* Kind 2: bytes 4-7 the whole message's size, then a fragment of it. Each
+ * connection reassembles its own message, bounded by a sane total. */
+static void handle_es_fragment(struct ov_bdoor_conn *c, uint8_t *frame, uint32_t length)
+{
+    if (length < 8) {
+        printf("event-service frame of %u bytes without its size, dropped\n", length);
+        return;
+    }
+    uint32_t total = be32_at(frame + 4);
+    uint32_t fragment = length - 8;
+    const uint8_t *bytes = frame + 8;
+    if (!c->es_buf && fragment == total) {
+        es_dispatch(bytes, total);
+        return;
+    }
+    if (!c->es_buf) {
+        if (total == 0 || total > OV_ES_TOTAL_MAX || fragment > total) {
+            printf("event-service message of %u bytes refused\n", total);
+            return;
+        }
+        c->es_buf = malloc(total);
+        if (!c->es_buf)
+            exit(254);
+        c->es_total = total;
+        c->es_fill = 0;
+    }
+    if (total != c->es_total || fragment > c->es_total - c->es_fill) {
+        printf("event-service fragment does not fit its message, message dropped\n");
+        es_reset(c);
+        return;
+    }
+    memcpy(c->es_buf + c->es_fill, bytes, fragment);
+    c->es_fill += fragment;
+    if (c->es_fill == c->es_total) {
+        uint8_t *buf = c->es_buf;
+        uint32_t size = c->es_total;
+        c->es_buf = NULL;
+        c->es_total = c->es_fill = 0;
+        es_dispatch(buf, size);
+        free(buf);
+    }
+}
+
+static int clear_message_to_all(void)
+{
+    for (int t = 0; t <= ov_lib->thread_count; t++)
+        ov_thread_msg_send(NULL, t, 1, 1, NULL, 0, OV_PRIO_CONTROL, OV_MSG_CLEAR, 0);
+    return 0;
+}
+
+static void handle_control(uint8_t *frame, uint32_t length)
+{
+    if (length < 4 + sizeof(struct ov_msg_hdr)) {
+        printf("control frame of %u bytes without its header, dropped\n", length);
+        return;
+    }
+    uint8_t code = frame[6];
+    uint8_t option = frame[9];
+    struct ov_port_ctx *pc = ov_port_ctx_current();
+    switch (code) {
+    case 2: {
+        if (!pc) {
+            printf("clear for port %u which this daemon does not run, dropped\n", frame[1]);
+            return;
+        }
+        uint8_t *keep = malloc(length);
+        if (!keep)
+            exit(254);
+        memcpy(keep, frame, length);
+        ov_clear_outstanding_add(ov_lib->thread_count + 2);
+        pthread_mutex_lock(&pc->mutex);
+        free(pc->clear_frame);
+        pc->clear_frame = keep;
+        pc->clear_callback_called = 0;
+        pthread_mutex_unlock(&pc->mutex);
+        clear_message_to_all();
+        if (!pc->clear_timer)
+            pc->clear_timer = ov_timer_add_sec(ov_clear_port_poll, pc, OV_CLEAR_POLL_SEC);
+        break;
+    }
+    case 4:
+        if (pc)
+            pc->trace_level = option;
+        break;
+    case 6:
+        if (option == 1)
+            for (int p = ov_lib->first_port; p <= ov_lib->last_port; p++)
+                ov_lib->ports[p]->flags |= OV_PORT_FLAG_CPF;
+        ov_initialize_stat();
+        break;
+    case 7:
+        if (ov_lib->desc->broadcast)
+            for (int t = 0; t <= ov_lib->thread_count; t++)
+                ov_thread_msg_send(NULL, t, 1, 1, NULL, 0, OV_PRIO_CONTROL, OV_MSG_BROADCAST, 0);
+        break;
+    default:
+        /* The library sends no other code to a daemon. */
+        printf("control code %u on port %u not handled\n", code, frame[1]);
+        break;
+    }
+}
+
+static void handle_application(uint8_t *frame, uint32_t length)
+{
+    uint8_t *copy = malloc(length);
+    if (!copy)
+        exit(254);
+    memcpy(copy, frame, length);
+    struct ov_daemon_desc *desc = ov_lib->desc;
+    if (ov_lib->thread_count == 0) {
+        if (desc->incoming[OV_PRIO_FRAME])
+            desc->incoming[OV_PRIO_FRAME](copy, OV_MSG_FRAME, 0, (uint16_t)length);
+        else
+            free(copy);
+        return;
+    }
+    int worker = desc->frame_to_worker ? desc->frame_to_worker(copy, (int)length) : 1;
+    if (worker == -1 || worker > ov_lib->thread_count) {
+        free(copy);
+        return;
+    }
+    if (worker < 0)
+        return; /* the daemon took the copy over */
+    /* A port this daemon does not run has no queue: the frame is dropped. */
+    if (ov_thread_msg_send(NULL, worker, 1, 1, copy, (uint16_t)length, OV_PRIO_FRAME, OV_MSG_FRAME, 0) < 0)
+        free(copy);
+}
+
+void ov_lib_msg_handler(struct ov_bdoor_conn *conn, uint8_t *frame, uint32_t length)
+{
+    const struct ov_lib_services *s = ov_lib_services_get();
+    switch (frame[0]) {
+    case 2:
+        handle_es_fragment(conn, frame, length);
+        break;
+    case 29: {
+        struct ov_port_ctx *pc = ov_port_ctx_current();
+        if (length - 4 < OV_CPDP_BODY_MIN) {
+            printf("CPDP update of %u bytes too short, dropped\n", length);
+        } else if (pc && pc->cpdp && s->cpdp_operation) {
+            const uint8_t *body = frame + 4;
+            s->cpdp_operation(pc->cpdp, body[0] == 1 ? 27 : 28, body + OV_CPDP_DATA_OFFSET,
+                              (int)(length - 4 - OV_CPDP_DATA_OFFSET));
+        }
+        ov_port_set(OV_PORT_NONE);
+        break;
+    }
+    case 1:
+        handle_control(frame, length);
+        break;
+    case 4: {
+        struct ov_port_ctx *pc = ov_port_ctx_current();
+        if (length < 9)
+            printf("label tracker frame of %u bytes too short, dropped\n", length);
+        else if (pc && pc->label_tracker && s->label_tracker_ready)
+            s->label_tracker_ready(pc->label_tracker, be32_at(frame + 4), frame[8]);
+        break;
+    }
+    default:
+        handle_application(frame, length);
+        break;
+    }
+}
+
+/* ---- port clear ---------------------------------------------------------- */
+
+int32_t ov_clear_outstanding(void)
+{
+    struct ov_port_ctx *pc = ov_port_ctx_current();
+    if (!pc)
+        return 0;
+    pthread_mutex_lock(&pc->mutex);
+    int32_t n = pc->clear_outstanding;
+    pthread_mutex_unlock(&pc->mutex);
+    return n;
+}
+
+void ov_clear_outstanding_add(int32_t n)
+{
+    struct ov_port_ctx *pc = ov_port_ctx_current();
+    if (!pc)
+        return;
+    pthread_mutex_lock(&pc->mutex);
+    pc->clear_outstanding += n;
+    pthread_mutex_unlock(&pc->mutex);
+}
+
+void ov_clear_done(void) { ov_clear_outstanding_add(-1); }
+
+int ov_clear_port_poll(struct thread *task)
+{
+    struct ov_port_ctx *pc = task->arg;
+    int32_t left = ov_clear_outstanding();
+    if (left >= 2)
+        return 0;
+    if (left == 1) {
+        /* The port's own part runs once per clear, however long it takes to
+         * call done. */
+        pthread_mutex_lock(&pc->mutex);
+        int first = !pc->clear_callback_called;
+        pc->clear_callback_called = 1;
+        pthread_mutex_unlock(&pc->mutex);
+        if (first) {
+            if (ov_lib->desc->port_clear)
+                ov_lib->desc->port_clear(ov_clear_done);
+            else
+                ov_clear_done();
+        }
+        left = ov_clear_outstanding();
+        if (left != 0)
+            return 0;
+    }
+    if (pc->clear_timer) {
+        thread_cancel(pc->clear_timer);
+        pc->clear_timer = NULL;
+    }
+    for (int t = 0; t <= ov_lib->thread_count; t++)
+        memset(ov_lib->threads[t].ports[pc->port]->counters, 0, (size_t)ov_lib->counter_total * sizeof(uint32_t));
+    if (pc->stat_timer)
+        ov_stat_callback(pc->stat_timer);
+    memset(pc->last_values, 0, (size_t)ov_lib->counter_total * sizeof(uint32_t));
+    pthread_mutex_lock(&pc->mutex);
+    uint8_t *frame = pc->clear_frame;
+    pc->clear_frame = NULL;
+    pthread_mutex_unlock(&pc->mutex);
+    if (frame) {
+        frame[8] = 0; /* return code */
+        ov_send_highpriority_message(frame);
+    }
+    return 0;
+}
+
+/* ---- event-service events ---------------------------------------------- */
+
+struct ov_es_event *ov_es_event_new(int id_count, const uint32_t *ids, uint32_t event, uint32_t ack,
+                                    uint32_t instance, struct ov_es_data *data)
+{
+    struct ov_es_event *e = calloc(1, sizeof *e);
+    if (!e)
+        exit(254);
+    e->id_count = id_count;
+    if (id_count > 0) {
+        e->ids = malloc((size_t)id_count * sizeof(uint32_t));
+        if (!e->ids)
+            exit(254);
+        memcpy(e->ids, ids, (size_t)id_count * sizeof(uint32_t));
+    }
+    e->event = event;
+    e->ack = ack;
+    e->instance = instance;
+    const struct ov_lib_es_hooks *h = ov_lib_es_hooks_get();
+    e->data = data && h->dup ? h->dup(data) : NULL;
+    return e;
+}
+
+void ov_es_event_run_and_free(struct ov_es_event *e, ov_es_event_fn func, void *arg)
+{
+    if (!e)
+        return;
+    if (func)
+        func(e->id_count, e->ids, e->event, e->ack, e->instance, e->data, arg);
+    const struct ov_lib_es_hooks *h = ov_lib_es_hooks_get();
+    if (e->data && h->free)
+        h->free(e->data);
+    free(e->ids);
+    free(e);
+}
+
+int ov_es_select_and_queue(int id_count, const uint32_t *ids, uint32_t event, uint32_t ack, uint32_t instance,
+                           struct ov_es_data *data)
+{
+    struct ov_daemon_desc *desc = ov_lib->desc;
+    int worker = 0;
+    if (ov_lib->thread_count) {
+        worker = desc->es_select ? desc->es_select(id_count, ids, event, ack, instance, data) : 1;
+        if (worker < 0 || worker > ov_lib->thread_count)
+            return -1;
+    }
+    struct ov_es_event *e = ov_es_event_new(id_count, ids, event, ack, instance, data);
+    if (ov_thread_msg_send(NULL, worker, 1, 1, e, sizeof *e, OV_PRIO_FRAME, OV_MSG_ES_EVENT, 0) < 0) {
+        ov_es_event_run_and_free(e, NULL, NULL);
+        return -1;
+    }
+    return 0;
+}
+
+void ov_es_send(uint32_t instance, int32_t status, const char *text)
+{
+    const struct ov_lib_es_hooks *h = ov_lib_es_hooks_get();
+    struct ov_port_ctx *pc = ov_port_ctx_current();
+    if (pc && pc->es && h->acknowledge)
+        h->acknowledge(pc->es, ov_thread_ctx_get(), instance, status, text ? text : "");
+}

@@ -1,0 +1,270 @@
+/* The four outgoing frame queues of the framed channel and their flush
+ * tasks. Frames always go to the first open connection; each flush run
+ * writes one frame so that input and timers interleave with output, and a
+ * blocked socket stops all flushing until it drains. */
+#include <arpa/inet.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "ov_lib.h"
+
+uint8_t *ov_lib_new_frame(uint8_t kind, uint16_t body_length)
+{
+    /* One byte more than the frame: a statistics frame carries the index
+     * of the thread that produced it behind its end. */
+    uint8_t *f = calloc(1, (size_t)body_length + 4 + 1);
+    if (!f)
+        exit(254);
+    struct ov_frame_hdr h;
+    ov_frame_hdr_set_port(&h, kind, body_length, 0);
+    ov_frame_hdr_hton(&h);
+    memcpy(f, &h, sizeof h);
+    return f;
+}
+
+uint8_t *ov_lib_new_msg_frame(uint8_t kind, uint8_t code, uint8_t option, uint16_t payload_length)
+{
+    uint8_t *f = ov_lib_new_frame(kind, (uint16_t)(payload_length + sizeof(struct ov_msg_hdr)));
+    struct ov_msg_hdr m;
+    memset(&m, 0, sizeof m);
+    m.code = code;
+    m.option = option;
+    m.length = payload_length;
+    ov_msg_hdr_hton(&m);
+    memcpy(f + 4, &m, sizeof m);
+    return f;
+}
+
+static struct ov_bdoor_conn *first_conn(void)
+{
+    if (!ov_lib || !ov_lib->conns)
+        return NULL;
+    for (uint32_t i = 0; i < vector_active(ov_lib->conns); i++)
+        if (vector_slot(ov_lib->conns, i))
+            return vector_slot(ov_lib->conns, i);
+    return NULL;
+}
+
+static int flush_run(struct thread *task);
+
+static void flush_schedule(int q)
+{
+    if (ov_lib->flush[q] || ov_lib->outq[q].count == 0)
+        return;
+    switch (q) {
+    case OV_OUTQ_LOW:
+        ov_lib->flush[q] = thread_add_event_locked(flush_run, NULL, q);
+        break;
+    case OV_OUTQ_LOWER:
+        ov_lib->flush[q] = thread_add_background(flush_run, NULL, q);
+        break;
+    default:
+        ov_lib->flush[q] = thread_add_event(flush_run, NULL, q);
+        break;
+    }
+}
+
+static void flush_cancel(int q)
+{
+    if (ov_lib->flush[q]) {
+        thread_cancel(ov_lib->flush[q]);
+        ov_lib->flush[q] = NULL;
+    }
+}
+
+static void stat_pause(int thread_index, uint8_t port)
+{
+    if (thread_index > ov_lib->thread_count || ov_lib->stat_paused[thread_index][port])
+        return;
+    ov_lib->stat_paused[thread_index][port] = 1;
+    const struct ov_lib_services *s = ov_lib_services_get();
+    if (s->pause_resume_stat)
+        s->pause_resume_stat(0, thread_index, port);
+}
+
+/* A statistics frame is out: one fewer outstanding for its thread and
+ * port; the last one resumes a paused publication. */
+static void stat_settle(const uint8_t *frame)
+{
+    int t = frame[ov_frame_total(frame)];
+    uint8_t port = frame[1];
+    if (t > ov_lib->thread_count || port > ov_lib->last_port)
+        return;
+    if (--ov_lib->stat_outstanding[t][port] <= 0 && ov_lib->stat_paused[t][port]) {
+        ov_lib->stat_outstanding[t][port] = 0;
+        ov_lib->stat_paused[t][port] = 0;
+        const struct ov_lib_services *s = ov_lib_services_get();
+        if (s->pause_resume_stat)
+            s->pause_resume_stat(1, t, port);
+    }
+}
+
+static void block_on(struct ov_bdoor_conn *c, uint8_t *frame, uint32_t done, uint32_t left, int q)
+{
+    ov_lib->pending_frame = frame;
+    ov_lib->pending_done = done;
+    ov_lib->pending_left = left;
+    ov_lib->pending_conn = c;
+    ov_lib->pending_queue = q;
+    ov_register_write(c->fd, ov_bdoor_write_resume, c);
+    c->blocked = 1;
+}
+
+static int flush_run(struct thread *task)
+{
+    int q = task->val;
+    ov_lib->flush[q] = NULL;
+    struct listnode *head = ov_lib->outq[q].head;
+    struct ov_bdoor_conn *c = first_conn();
+    if (!head || !c || c->blocked)
+        return 0;
+    uint8_t *frame = head->data;
+    listnode_free(&ov_lib->outq[q], head);
+    uint32_t total = ov_frame_total(frame);
+    uint32_t written = 0;
+    int r = ov_bdoor_write(c, frame, total, &written);
+    if (r == 1) {
+        if (q == OV_OUTQ_STAT)
+            stat_settle(frame);
+        free(frame);
+        c->blocked = 0;
+        flush_schedule(q);
+    } else if (r == -2) {
+        block_on(c, frame, written, total - written, q);
+        for (int i = 0; i < OV_OUTQ_COUNT; i++)
+            flush_cancel(i);
+        if (q == OV_OUTQ_STAT)
+            stat_pause(frame[total], frame[1]);
+    } else {
+        free(frame);
+    }
+    return 0;
+}
+
+int ov_bdoor_write_resume(struct ov_io_ctx *io)
+{
+    struct ov_bdoor_conn *c = io->arg;
+    if (!ov_lib->pending_frame || ov_lib->pending_conn != c) {
+        io->unregister_after = 1;
+        c->blocked = 0;
+        return 0;
+    }
+    uint8_t *frame = ov_lib->pending_frame;
+    uint32_t written = 0;
+    int r = ov_bdoor_write(c, frame + ov_lib->pending_done, ov_lib->pending_left, &written);
+    if (r == -2) {
+        ov_lib->pending_done += written;
+        ov_lib->pending_left -= written;
+        io->drained = 1;
+        return 0;
+    }
+    io->unregister_after = 1;
+    c->blocked = 0;
+    int q = ov_lib->pending_queue;
+    ov_lib->pending_frame = NULL;
+    ov_lib->pending_conn = NULL;
+    ov_lib->pending_queue = -1;
+    if (r == 1 && q == OV_OUTQ_STAT)
+        stat_settle(frame);
+    free(frame);
+    for (int i = 0; i < OV_OUTQ_COUNT; i++)
+        flush_schedule(i);
+    return 0;
+}
+
+/* Without a connection there is nobody to answer: the frame is dropped
+ * rather than the daemon stopped (the peer's close ends it anyway). */
+static int enqueue(int q, uint8_t *frame, struct ov_bdoor_conn **conn)
+{
+    if (!frame)
+        return -1;
+    frame[1] = (uint8_t)ov_port_get();
+    *conn = first_conn();
+    if (!*conn) {
+        free(frame);
+        return -1;
+    }
+    if (!listnode_append(&ov_lib->outq[q], frame))
+        exit(254);
+    return 0;
+}
+
+int ov_send_highpriority_message(uint8_t *frame)
+{
+    struct ov_bdoor_conn *c;
+    if (enqueue(OV_OUTQ_HIGH, frame, &c) < 0)
+        return -1;
+    if (!c->blocked)
+        flush_schedule(OV_OUTQ_HIGH);
+    return 0;
+}
+
+int ov_send_low_priority_message(uint8_t *frame)
+{
+    struct ov_bdoor_conn *c;
+    if (enqueue(OV_OUTQ_LOW, frame, &c) < 0)
+        return -1;
+    if (!c->blocked)
+        flush_schedule(OV_OUTQ_LOW);
+    return 0;
+}
+
+int ov_send_cpf_stat_message(uint8_t *frame)
+{
+    struct ov_bdoor_conn *c;
+    if (!frame)
+        return -1;
+    int t = frame[ov_frame_total(frame)];
+    uint8_t port = (uint8_t)ov_port_get();
+    if (enqueue(OV_OUTQ_STAT, frame, &c) < 0)
+        return -1;
+    if (c->blocked)
+        stat_pause(t, port);
+    else
+        flush_schedule(OV_OUTQ_STAT);
+    return 0;
+}
+
+/* Tells every open connection once per filling that debug text was
+ * dropped. */
+static void notify_dropped(void)
+{
+    for (uint32_t i = 0; i < vector_active(ov_lib->conns); i++) {
+        struct ov_bdoor_conn *c = vector_slot(ov_lib->conns, i);
+        if (!c || c->blocked)
+            continue;
+        uint8_t *f = ov_lib_new_msg_frame(1, 1, 0, 0);
+        f[1] = (uint8_t)ov_port_get();
+        uint32_t total = ov_frame_total(f);
+        uint32_t written = 0;
+        int r = ov_bdoor_write(c, f, total, &written);
+        if (r == -2 && !ov_lib->pending_frame) {
+            block_on(c, f, written, total - written, -1);
+            flush_cancel(OV_OUTQ_LOWER);
+            flush_cancel(OV_OUTQ_LOW);
+            flush_cancel(OV_OUTQ_HIGH);
+        } else {
+            free(f);
+        }
+    }
+}
+
+int ov_send_lower_priority_message(uint8_t *frame)
+{
+    if (!ov_lib || !frame)
+        return -1;
+    if (ov_lib->outq[OV_OUTQ_LOWER].count >= OV_LOWER_QUEUE_MAX) {
+        free(frame);
+        return -1;
+    }
+    struct ov_bdoor_conn *c;
+    if (enqueue(OV_OUTQ_LOWER, frame, &c) < 0)
+        return -1;
+    if (ov_lib->outq[OV_OUTQ_LOWER].count == OV_LOWER_QUEUE_MAX && !c->blocked)
+        notify_dropped();
+    if (!c->blocked)
+        flush_schedule(OV_OUTQ_LOWER);
+    return 0;
+}
+
+int ov_send_message(uint8_t *frame) { return ov_send_lower_priority_message(frame); }

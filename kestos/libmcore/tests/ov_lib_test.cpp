@@ -1,0 +1,622 @@
+// The daemon framework in-process: options, the framed channel over a
+// socket pair (cutting, event-service reassembly, clear, the lower-priority
+// cap), per-port statistics and rate control on the manual clock, and
+// frames handed to worker threads.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+#include "ov_lib.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+int32_t g_now;
+int32_t manual_clock() { return g_now; }
+
+Bytes Frame(uint8_t kind, uint8_t port, const Bytes& body)
+{
+    Bytes f{kind, port, uint8_t(body.size() >> 8), uint8_t(body.size())};
+    f.insert(f.end(), body.begin(), body.end());
+    return f;
+}
+
+Bytes Control(uint8_t port, uint8_t code, uint8_t option)
+{
+    return Frame(1, port, {0, 0, code, 0, 0, option, 0, 0});
+}
+
+struct Seen {
+    uint16_t port;
+    Bytes frame;
+};
+std::vector<Seen> g_frames;
+std::vector<Bytes> g_es;
+int g_worker_clears;
+int g_port_clears;
+std::vector<int> g_worker_threads;
+
+void record_frame(void* payload, uint8_t, uint8_t, uint16_t size)
+{
+    auto* p = static_cast<uint8_t*>(payload);
+    g_frames.push_back({ov_port_get(), Bytes(p, p + size)});
+    free(payload);
+}
+
+void worker_clear(ov_done_fn done)
+{
+    g_worker_clears++;
+    done();
+}
+
+void port_clear(ov_done_fn done)
+{
+    g_port_clears++;
+    done();
+}
+
+void es_handle(void*, const uint8_t* bytes, uint32_t size, const ov_daemon_desc*)
+{
+    g_es.emplace_back(bytes, bytes + size);
+}
+
+void* es_new() { return reinterpret_cast<void*>(1); }
+
+class Framework : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/ovlibXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        setenv("PROTOEMU_ROOT", root.c_str(), 1);
+        g_now = 0;
+        ov_time_set_source(manual_clock);
+        g_frames.clear();
+        g_es.clear();
+        g_worker_clears = g_port_clears = 0;
+        g_worker_threads.clear();
+        desc = ov_daemon_desc{};
+        desc.worker_clear = worker_clear;
+        desc.port_clear = port_clear;
+        desc.incoming[OV_PRIO_FRAME] = record_frame;
+        desc.vty_port = 2620;
+        ov_lib_es_hooks hooks{};
+        hooks.context_new = es_new;
+        hooks.handle = es_handle;
+        ov_lib_set_es_hooks(&hooks);
+    }
+    void TearDown() override
+    {
+        ov_lib_teardown();
+        ov_lib_set_es_hooks(nullptr);
+        if (peer >= 0)
+            close(peer);
+        ov_time_set_source(nullptr);
+        unsetenv("PROTOEMU_ROOT");
+        std::system(("rm -rf " + root).c_str());
+    }
+    // Builds the framework and one channel connection; the test speaks as
+    // the library on `peer`.
+    void Start()
+    {
+        ov_lib_setup(&desc);
+        int sv[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+        peer = sv[0];
+        ASSERT_NE(ov_bdoor_conn_create(sv[1], nullptr, ov_lib), nullptr);
+    }
+    static int Stop(thread* t)
+    {
+        *static_cast<bool*>(t->arg) = true;
+        return 0;
+    }
+    // Runs the main loop until everything ready now has been served.
+    void Pump(int rounds = 4)
+    {
+        for (int i = 0; i < rounds; i++) {
+            bool stopped = false;
+            thread_add_background(Stop, &stopped, 0);
+            thread run;
+            while (!stopped && thread_fetch(ov_lib->threads[0].master, &run))
+                thread_call(&run);
+        }
+    }
+    void Send(const Bytes& b) { ASSERT_EQ(write(peer, b.data(), b.size()), ssize_t(b.size())); }
+    // What the daemon wrote so far.
+    Bytes Received()
+    {
+        Bytes out;
+        uint8_t buf[70000];
+        for (;;) {
+            pollfd p{peer, POLLIN, 0};
+            if (poll(&p, 1, 0) <= 0)
+                break;
+            ssize_t n = read(peer, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            out.insert(out.end(), buf, buf + n);
+        }
+        return out;
+    }
+    // Waits (pumping the loop) until the daemon wrote something; a guard
+    // against hanging, not a timing check.
+    Bytes ReceivedEventually()
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        Bytes out;
+        while (out.empty() && std::chrono::steady_clock::now() < end) {
+            Pump(1);
+            pollfd p{peer, POLLIN, 5};
+            if (poll(&p, 1, 5) > 0)
+                out = Received();
+        }
+        return out;
+    }
+    static std::vector<Bytes> Cut(const Bytes& stream)
+    {
+        std::vector<Bytes> frames;
+        for (size_t at = 0; at + 4 <= stream.size();) {
+            size_t total = ((stream[at + 2] << 8) | stream[at + 3]) + 4u;
+            frames.emplace_back(stream.begin() + long(at), stream.begin() + long(at + total));
+            at += total;
+        }
+        return frames;
+    }
+    std::string root;
+    ov_daemon_desc desc{};
+    int peer = -1;
+};
+
+TEST(FrameworkOptions, OptionsSetTheDescriptorOrEndWithTheirStatus)
+{
+    struct Case {
+        std::vector<const char*> args;
+        int status;
+        int threads;
+        int cpus;
+        int vty;
+        uint8_t daemon;
+    };
+    const Case cases[] = {
+        {{"/usr/bin/lspoamd"}, -1, 4, 4, 2620, 0},
+        {{"lspoamd", "-t", "0"}, -1, 0, 4, 2620, 0},
+        {{"lspoamd", "-c", "8"}, -1, 4, 8, 2620, 0},
+        {{"lspoamd", "--vty_port", "3000", "-d"}, -1, 4, 4, 3000, 1},
+        {{"lspoamd", "-P", "70000"}, 1, 4, 4, 2620, 0},
+        {{"lspoamd", "-t", "two"}, 1, 4, 4, 2620, 0},
+        {{"lspoamd", "-r"}, 1, 4, 4, 2620, 0},
+        {{"lspoamd", "-p", "1"}, 1, 4, 4, 2620, 0},
+        {{"lspoamd", "-h"}, 0, 4, 4, 2620, 0},
+        {{"lspoamd", "-v"}, 2, 4, 4, 2620, 0},
+    };
+    for (const Case& c : cases) {
+        ov_daemon_desc d{};
+        d.vty_port = 2620;
+        // The worker rule is the daemon's: here one worker per processor,
+        // and the processors as a four-processor card reports them.
+        d.worker_count = [](int) { return 4; };
+        std::vector<char*> argv;
+        for (const char* a : c.args)
+            argv.push_back(const_cast<char*>(a));
+        argv.push_back(nullptr);
+        int status = ov_lib_apply_options(&d, int(c.args.size()), argv.data());
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(status, c.status);
+        if (status != -1)
+            continue;
+        EXPECT_EQ(d.thread_count, c.threads);
+        if (c.cpus != 4) {
+            EXPECT_EQ(d.cpu_count, c.cpus);
+        }
+        EXPECT_EQ(d.vty_port, c.vty);
+        EXPECT_EQ(d.daemon_mode, c.daemon);
+    }
+}
+
+TEST_F(Framework, FramesAreCutWholeInOrderWithTheirPortCurrent)
+{
+    Start();
+    Bytes a = Frame(21, 0, {1, 2, 3});
+    Bytes b = Frame(21, 0, {4});
+    Bytes c = Frame(21, 0, Bytes(300, 7));
+    Bytes two = a;
+    two.insert(two.end(), b.begin(), b.end());
+    Send(two);
+    Pump();
+    // The third arrives in three pieces, the first shorter than a header.
+    Send(Bytes(c.begin(), c.begin() + 2));
+    Pump();
+    Send(Bytes(c.begin() + 2, c.begin() + 100));
+    Pump();
+    EXPECT_EQ(g_frames.size(), 2u);
+    Send(Bytes(c.begin() + 100, c.end()));
+    Pump();
+    ASSERT_EQ(g_frames.size(), 3u);
+    EXPECT_EQ(g_frames[0].frame, a);
+    EXPECT_EQ(g_frames[1].frame, b);
+    EXPECT_EQ(g_frames[2].frame, c);
+    for (const Seen& s : g_frames)
+        EXPECT_EQ(s.port, 0);
+}
+
+TEST_F(Framework, AFrameLongerThanTheReadWindowDropsOnlyItsConnection)
+{
+    Start();
+    Send({21, 0, 0xff, 0xfc});
+    Pump();
+    char byte;
+    EXPECT_EQ(read(peer, &byte, 1), 0) << "the connection is closed";
+    EXPECT_TRUE(g_frames.empty());
+    EXPECT_NE(ov_lib, nullptr);
+}
+
+Bytes EsFragment(uint32_t total, const Bytes& part)
+{
+    Bytes body{uint8_t(total >> 24), uint8_t(total >> 16), uint8_t(total >> 8), uint8_t(total)};
+    body.insert(body.end(), part.begin(), part.end());
+    return Frame(2, 0, body);
+}
+
+TEST_F(Framework, EventServiceMessagesAreReassembledPerConnection)
+{
+    Start();
+    // Whole in one fragment: used in place.
+    Send(EsFragment(3, {9, 8, 7}));
+    Pump();
+    ASSERT_EQ(g_es.size(), 1u);
+    EXPECT_EQ(g_es[0], (Bytes{9, 8, 7}));
+    // Three fragments.
+    Send(EsFragment(5, {1, 2}));
+    Send(EsFragment(5, {3}));
+    Pump();
+    EXPECT_EQ(g_es.size(), 1u);
+    Send(EsFragment(5, {4, 5}));
+    Pump();
+    ASSERT_EQ(g_es.size(), 2u);
+    EXPECT_EQ(g_es[1], (Bytes{1, 2, 3, 4, 5}));
+}
+
+TEST_F(Framework, EventServiceFragmentsThatDoNotFitAreRefused)
+{
+    Start();
+    // A claimed size beyond any sane message allocates nothing.
+    Send(EsFragment(0xffffffffu, {1}));
+    // A fragment past its message's end drops the message.
+    Send(EsFragment(4, {1, 2, 3}));
+    Send(EsFragment(4, {4, 5}));
+    // A frame too short to carry the size.
+    Send(Frame(2, 0, {0, 0}));
+    Pump();
+    EXPECT_TRUE(g_es.empty());
+    // The channel still works.
+    Send(EsFragment(2, {6, 6}));
+    Pump();
+    ASSERT_EQ(g_es.size(), 1u);
+}
+
+TEST_F(Framework, AClearWithoutWorkersEchoesTheRequestAfterOnePollTick)
+{
+    Start();
+    Bytes clear = Control(0, 2, 0);
+    clear[4] = 0x12;  // a sequence number the echo keeps
+    clear[8] = 0x55;  // the echo's return code is 0
+    Send(clear);
+    Pump();
+    EXPECT_EQ(g_worker_clears, 1);
+    EXPECT_EQ(g_port_clears, 0);
+    EXPECT_TRUE(Received().empty());
+    g_now += 1000;
+    Pump();
+    EXPECT_EQ(g_port_clears, 1);
+    Bytes echo = clear;
+    echo[8] = 0;
+    EXPECT_EQ(Received(), echo);
+    g_now += 3000;
+    Pump();
+    EXPECT_TRUE(Received().empty());
+    EXPECT_EQ(g_port_clears, 1);
+}
+
+void slow_port_clear(ov_done_fn) { g_port_clears++; }
+
+TEST_F(Framework, APortClearThatTakesLongerIsAskedOnce)
+{
+    desc.port_clear = slow_port_clear;
+    Start();
+    Send(Control(0, 2, 0));
+    Pump();
+    for (int i = 0; i < 3; i++) {
+        g_now += 1000;
+        Pump();
+    }
+    EXPECT_EQ(g_port_clears, 1);
+    EXPECT_TRUE(Received().empty());
+    ov_port_set(0);
+    ov_clear_done();
+    ov_port_set(OV_PORT_NONE);
+    g_now += 1000;
+    Pump();
+    EXPECT_EQ(Cut(Received()).size(), 1u);
+}
+
+TEST_F(Framework, TheTwoHundredAndFirstDebugFrameIsRefusedAfterOneNotice)
+{
+    Start();
+    ov_port_set(0);
+    for (int i = 0; i < OV_LOWER_QUEUE_MAX; i++)
+        ASSERT_EQ(ov_send_lower_priority_message(ov_lib_new_msg_frame(21, 9, 0, 4)), 0);
+    EXPECT_EQ(ov_send_message(ov_lib_new_msg_frame(21, 9, 0, 4)), -1);
+    ov_port_set(OV_PORT_NONE);
+    // The notice went out at once, before any queued frame.
+    std::vector<Bytes> frames = Cut(Received());
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0], Control(0, 1, 0));
+    for (int i = 0; i < 2 * OV_LOWER_QUEUE_MAX; i++)
+        Pump(1);
+    frames = Cut(Received());
+    EXPECT_EQ(frames.size(), size_t(OV_LOWER_QUEUE_MAX));
+    for (const Bytes& f : frames)
+        EXPECT_EQ(f[6], 9);
+}
+
+// Counters: 0 and 1 report differences, 2 its value.
+ov_extra_counter g_extra[] = {{0, 100, OV_COUNTER_KIND_DELTA}, {1, 101, OV_COUNTER_KIND_DELTA},
+                              {2, 102, OV_COUNTER_KIND_VALUE}};
+
+uint32_t Word(const Bytes& b, size_t at) { return uint32_t(b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]); }
+
+TEST_F(Framework, CounterChangesAreReportedOncePerSecond)
+{
+    desc.extra_counter_count = 3;
+    desc.extra_counters = g_extra;
+    Start();
+    uint32_t* counters = ov_lib->threads[0].ports[0]->counters;
+    counters[0] = 10;
+    counters[1] = 7;
+    Send(Control(0, 6, 0));
+    Pump();
+    Received();
+    counters[0] = 7;
+    counters[1] = 10;
+    counters[2] = 42;
+    g_now += 1000;
+    Pump();
+    std::vector<Bytes> frames = Cut(Received());
+    ASSERT_EQ(frames.size(), 1u);
+    const Bytes& r = frames[0];
+    ASSERT_EQ(r.size(), 12u + 36u);
+    EXPECT_EQ(r[0], 1);
+    EXPECT_EQ(r[6], 5);
+    EXPECT_EQ((r[10] << 8) | r[11], 36);
+    const uint32_t expected[] = {100, 1, 3, 101, 2, 3, 102, 0, 42};
+    for (size_t i = 0; i < 9; i++)
+        EXPECT_EQ(Word(r, 12 + 4 * i), expected[i]) << i;
+    // A second without changes sends nothing.
+    g_now += 1000;
+    Pump();
+    EXPECT_TRUE(Received().empty());
+}
+
+TEST(FrameworkStatNames, MultiNicNodesCarryThePortAfterTheFirstPart)
+{
+    char name[64];
+    ov_stat_node_name(name, sizeof name, "OvRouter/LSPOAM/", 3, 1);
+    EXPECT_STREQ(name, "OvRouter/Port3/LSPOAM/");
+    ov_stat_node_name(name, sizeof name, "OvRouter/LSPOAM/", 3, 0);
+    EXPECT_STREQ(name, "OvRouter/LSPOAM/");
+}
+
+int g_rate_columns[] = {2};
+
+TEST_F(Framework, RateRowsLimitUntilTheNextRefill)
+{
+    desc.rate_row_count = 1;
+    desc.rate_columns = g_rate_columns;
+    Start();
+    ov_port_set(0);
+    const uint32_t amounts[] = {30, 0};
+    EXPECT_EQ(ov_rate_row_start(0, 100, amounts), 1);
+    EXPECT_EQ(ov_rate_row_start(0, 100, amounts), 0) << "a running row is not restarted";
+    uint32_t amount = 100, generation = 0;
+    ov_lib_rate_control_request(0, 0, &amount, &generation);
+    EXPECT_EQ(amount, 30u);
+    amount = 5;
+    ov_lib_rate_control_request(0, 0, &amount, &generation);
+    EXPECT_EQ(amount, 0u);
+    amount = 1000000;
+    ov_lib_rate_control_request(0, 1, &amount, nullptr);
+    EXPECT_EQ(amount, 1000000u) << "a column configured with 0 is never limited";
+    // Given back in the same period it counts; after a refill it does not.
+    ov_rate_return(0, 0, 10, generation);
+    amount = 100;
+    ov_lib_rate_control_request(0, 0, &amount, &generation);
+    EXPECT_EQ(amount, 10u);
+    ov_port_set(OV_PORT_NONE);
+    g_now += 100;
+    Pump();
+    ov_port_set(0);
+    ov_rate_return(0, 0, 10, generation);
+    amount = 100;
+    ov_lib_rate_control_request(0, 0, &amount, &generation);
+    EXPECT_EQ(amount, 30u);
+    ov_rate_reset_all();
+    amount = 100;
+    ov_lib_rate_control_request(0, 0, &amount, &generation);
+    EXPECT_EQ(amount, 100u);
+    ov_port_set(OV_PORT_NONE);
+}
+
+int g_parked_runs;
+int parked_task(thread*)
+{
+    g_parked_runs++;
+    return 0;
+}
+
+TEST_F(Framework, ParkedWorkRunsAfterTheRefill)
+{
+    desc.rate_row_count = 1;
+    desc.rate_columns = g_rate_columns;
+    Start();
+    ov_port_set(0);
+    const uint32_t amounts[] = {1, 1};
+    ov_rate_row_start(0, 50, amounts);
+    g_parked_runs = 0;
+    thread* t = thread_add_parked_event(parked_task, nullptr, 0);
+    ov_rate_park(0, t);
+    EXPECT_TRUE(ov_rate_is_parked(0, t));
+    thread* gone = thread_add_parked_event(parked_task, nullptr, 0);
+    ov_rate_park(0, gone);
+    ov_rate_unpark(0, gone);
+    ov_port_set(OV_PORT_NONE);
+    Pump();
+    EXPECT_EQ(g_parked_runs, 0);
+    g_now += 50;
+    Pump();
+    EXPECT_EQ(g_parked_runs, 1);
+}
+
+// Workers: every application frame goes to worker 1 + (byte 4 mod 2); the
+// worker answers through its outgoing queue with its index in byte 5.
+int to_worker(void* frame, int) { return 1 + static_cast<uint8_t*>(frame)[4] % 2; }
+
+void worker_echo(void* payload, uint8_t, uint8_t, uint16_t size)
+{
+    auto* f = static_cast<uint8_t*>(payload);
+    f[5] = uint8_t(ov_thread_ctx_get()->index);
+    ov_thread_msg_send(nullptr, ov_thread_ctx_get()->index, 0, 1, f, size, OV_PRIO_FRAME, OV_MSG_FRAME, 0);
+}
+
+TEST_F(Framework, FramesReachTheirWorkerAndRepliesLeaveThroughTheMainThread)
+{
+    desc.thread_count = 2;
+    desc.frame_to_worker = to_worker;
+    desc.incoming[OV_PRIO_FRAME] = worker_echo;
+    Start();
+    // A port the daemon does not run is dropped on the way.
+    Send(Frame(21, 7, {1, 0}));
+    Send(Frame(21, 0, {1, 0}));
+    std::vector<Bytes> frames = Cut(ReceivedEventually());
+    Send(Frame(21, 0, {2, 0}));
+    std::vector<Bytes> more = Cut(ReceivedEventually());
+    frames.insert(frames.end(), more.begin(), more.end());
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0], Frame(21, 0, {1, 2}));
+    EXPECT_EQ(frames[1], Frame(21, 0, {2, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Framework, MultiNicPortsRunFromTheBaseOverThePortCount)
+{
+    std::system(("mkdir -p " + root + "/proc/net " + root + "/proc/orva").c_str());
+    std::system(("echo 1 > " + root + "/proc/net/multinic_active").c_str());
+    std::system(("echo 4 > " + root + "/proc/orva/port_base").c_str());
+    Start();
+    // Without a port count file the card has 32 ports.
+    EXPECT_EQ(ov_lib->first_port, 4);
+    EXPECT_EQ(ov_lib->last_port, 36);
+    for (int port = 4; port <= 36; port++)
+        ASSERT_NE(ov_lib->ports[port], nullptr) << port;
+    Send(Frame(21, 9, {5}));
+    Pump();
+    ASSERT_EQ(g_frames.size(), 1u);
+    EXPECT_EQ(g_frames[0].port, 9);
+}
+
+TEST_F(Framework, WithoutMultiNicOnlyPortZeroUnlessTheModuleIsOne)
+{
+    desc.module_id = 1;
+    Start();
+    EXPECT_EQ(ov_lib->first_port, 0);
+    EXPECT_EQ(ov_lib->last_port, 32);
+    ov_lib_teardown();
+    desc.module_id = 24;
+    Start();
+    EXPECT_EQ(ov_lib->last_port, 0);
+}
+
+TEST_F(Framework, TheInterfaceDatabaseIsTheCallingThreadsOfTheCurrentPort)
+{
+    desc.module_id = 1;
+    Start();
+    ov_port_set(3);
+    EXPECT_EQ(if_db_current(), ov_lib->threads[0].ports[3]->if_db);
+    EXPECT_EQ(if_current_port(), 3u);
+    ov_port_set(OV_PORT_NONE);
+    EXPECT_EQ(if_db_current(), nullptr);
+}
+
+int g_err_calls;
+int err_cb(ov_err_read* rec)
+{
+    g_err_calls++;
+    char buf[16];
+    // Drain what is there; the second call ends the watch.
+    while (read(rec->fd, buf, sizeof buf) > 0) {
+    }
+    rec->would_block = 1;
+    rec->done = g_err_calls >= 2;
+    return 0;
+}
+
+TEST_F(Framework, ErrorQueueWatchesRunOnTheLoopUntilDone)
+{
+    Start();
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    g_err_calls = 0;
+    ASSERT_EQ(ov_register_err_read_record(sv[1], err_cb, nullptr), 0);
+    // A closed peer makes the socket report an error condition (hang-up).
+    close(sv[0]);
+    Pump();
+    EXPECT_GE(g_err_calls, 1);
+    Pump();
+    EXPECT_LE(g_err_calls, 2);
+    ov_unregister_fd(sv[1]);
+    close(sv[1]);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_cli;
+void CliInit() { g_cli.push_back("init"); }
+void CliTest() { g_cli.push_back("test-commands"); }
+void CliMem(int install) { g_cli.push_back("memory " + std::to_string(install)); }
+int CliStart(int port)
+{
+    g_cli.push_back("listen " + std::to_string(port));
+    return 0;
+}
+void CliClose() { g_cli.push_back("close"); }
+
+TEST_F(Framework, TheCommandLineIsBuiltBeforeAndOpenedOnceAfterTheWorkers)
+{
+    g_cli.clear();
+    ov_lib_cli_hooks hooks{CliInit, CliTest, CliMem, CliStart, CliClose};
+    ov_lib_set_cli_hooks(&hooks);
+    Start();
+    ov_lib_open_listeners();
+    ov_lib_open_listeners();
+    ov_lib_teardown();
+    ov_lib_set_cli_hooks(nullptr);
+    const std::vector<std::string> expected = {"init", "memory 1", "test-commands", "listen 2620", "close"};
+    EXPECT_EQ(g_cli, expected);
+}
+
+}  // namespace
