@@ -8,7 +8,7 @@
 
 #include "ov_lib.h"
 
-uint8_t *ov_lib_new_frame(uint8_t kind, uint16_t body_length)
+uint8_t *ov_lib_new_raw_frame(uint8_t kind, uint16_t body_length)
 {
     /* One byte more than the frame: a statistics frame carries the index
      * of the thread that produced it behind its end. */
@@ -24,7 +24,7 @@ uint8_t *ov_lib_new_frame(uint8_t kind, uint16_t body_length)
 
 uint8_t *ov_lib_new_msg_frame(uint8_t kind, uint8_t code, uint8_t option, uint16_t payload_length)
 {
-    uint8_t *f = ov_lib_new_frame(kind, (uint16_t)(payload_length + sizeof(struct ov_msg_hdr)));
+    uint8_t *f = ov_lib_new_raw_frame(kind, (uint16_t)(payload_length + sizeof(struct ov_msg_hdr)));
     struct ov_msg_hdr m;
     memset(&m, 0, sizeof m);
     m.code = code;

@@ -131,6 +131,7 @@ int main(int argc, char **argv)
     desc.read_rounds = 1;
     desc.read_quota = 2000;
     ov_lib_connect_event_service();
+    ov_lib_use_core_services();
     ov_lib_parse_options(&desc, argc, argv);
     return 0;
 }

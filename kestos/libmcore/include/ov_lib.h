@@ -151,6 +151,9 @@ struct ov_lib_cli_hooks {
     void (*close_all)(void);               /* every vty session and listener */
 };
 void ov_lib_set_cli_hooks(const struct ov_lib_cli_hooks *hooks);
+/* Joins the core's command line and the frame builders' senders to the
+ * start-up (call before ov_lib_parse_options). */
+void ov_lib_use_core_services(void);
 /* Closes every vty session and listener (through the hook). */
 void ov_lib_cli_close_all(void);
 
@@ -344,7 +347,7 @@ int ov_send_lower_priority_message(uint8_t *frame);
 int ov_send_message(uint8_t *frame);
 /* A frame of the given kind: header and (kind 1 and protocol frames)
  * message header, payload zeroed; all in network order. */
-uint8_t *ov_lib_new_frame(uint8_t kind, uint16_t body_length);
+uint8_t *ov_lib_new_raw_frame(uint8_t kind, uint16_t body_length);
 uint8_t *ov_lib_new_msg_frame(uint8_t kind, uint8_t code, uint8_t option, uint16_t payload_length);
 uint32_t ov_frame_total(const uint8_t *frame);
 /* Acknowledges one callback of the event-service request `instance` of the
