@@ -191,7 +191,8 @@ bool ConfigTPOAMServer::RemoveRouter(uint32_t id) { return m_routerList.EraseByI
 ConfigTPOAMRouter* ConfigTPOAMServer::FindRouter(const EmProto_EComponentId& path, int mode)
 {
     unsigned cursor = 0;
-    return Finish(Step(m_routerList, kRouterListId, path, cursor), path, cursor, mode);
+    ConfigTPOAMRouter* router = Step(m_routerList, kRouterListId, path, cursor);
+    return Finish(router, path, cursor, mode);
 }
 
 ConfigTPOAMInterface* ConfigTPOAMServer::FindInterface(const EmProto_EComponentId& path, int mode)
@@ -199,8 +200,8 @@ ConfigTPOAMInterface* ConfigTPOAMServer::FindInterface(const EmProto_EComponentI
     unsigned cursor = 0;
     ConfigTPOAMRouter* router = Step(m_routerList, kRouterListId, path, cursor);
     if (router == nullptr) return nullptr;
-    return Finish(Step(router->GetInterfaceList(), ConfigTPOAMRouter::kInterfaceListId, path, cursor), path, cursor,
-                  mode);
+    ConfigTPOAMInterface* iface = Step(router->GetInterfaceList(), ConfigTPOAMRouter::kInterfaceListId, path, cursor);
+    return Finish(iface, path, cursor, mode);
 }
 
 ConfigTPOAMLspPwRange* ConfigTPOAMServer::FindLspPwRange(const EmProto_EComponentId& path, int mode)
@@ -210,8 +211,8 @@ ConfigTPOAMLspPwRange* ConfigTPOAMServer::FindLspPwRange(const EmProto_EComponen
     if (router == nullptr) return nullptr;
     ConfigTPOAMInterface* iface = Step(router->GetInterfaceList(), ConfigTPOAMRouter::kInterfaceListId, path, cursor);
     if (iface == nullptr) return nullptr;
-    return Finish(Step(iface->GetLspPwRangeList(), ConfigTPOAMInterface::kRangeListId, path, cursor), path, cursor,
-                  mode);
+    ConfigTPOAMLspPwRange* range = Step(iface->GetLspPwRangeList(), ConfigTPOAMInterface::kRangeListId, path, cursor);
+    return Finish(range, path, cursor, mode);
 }
 
 const EmProto_EInterfaceItem* ConfigTPOAMServer::FindPortInterface(uint32_t interfaceId) const
