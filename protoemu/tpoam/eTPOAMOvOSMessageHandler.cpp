@@ -1,0 +1,382 @@
+#include "eTPOAMOvOSMessageHandler.h"
+
+#include <cstring>
+
+#include "eConfigTPOAMServer.h"
+#include "eIEEFloat.h"
+#include "eOvOSSendRecvThread.h"
+#include "eVPLSId.h"
+#include "eWireBytes.h"
+#include "ov_frame.h"
+
+namespace TPOAM {
+
+namespace {
+
+using EmProto_Wire::Store32;
+
+// Native (port processor order) stores of payload fields.
+template <typename T>
+void Native(uint8_t* p, T value)
+{
+    std::memcpy(p, &value, sizeof value);
+}
+
+void Text(uint8_t* p, const std::string& text, size_t field)
+{
+    std::memcpy(p, text.data(), std::min(text.size(), field));
+}
+
+// Maps an attribute value through {value -> byte} pairs; false when the
+// value is not listed.
+bool Map(uint8_t value, std::initializer_list<std::pair<uint8_t, uint8_t>> table, uint8_t& out)
+{
+    for (const auto& [from, to] : table) {
+        if (value == from) {
+            out = to;
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t PathElement(const EmProto_eHal::ConfigComponent& component, int index)
+{
+    EmProto_EComponentId path;
+    component.GetIDPath(path);
+    return path.GetId(index);
+}
+
+}  // namespace
+
+TPOAMOvOSMessageHandler::TPOAMOvOSMessageHandler(uint8_t portNumber, EmProto_eHal::OvOSSendRecvThread* thread)
+    : m_port(portNumber), m_thread(thread)
+{
+}
+
+TPOAMOvOSMessageHandler::Bytes TPOAMOvOSMessageHandler::Frame(uint8_t code, uint8_t subCode, int totalLength)
+{
+    Bytes out(static_cast<size_t>(totalLength), 0);
+    ov_frame_hdr frame{};
+    frame.app_id = kApplicationId;
+    frame.port = m_port;
+    frame.length = static_cast<uint16_t>(totalLength - 4);
+    ov_msg_hdr message{};
+    message.seq = m_sequence++;
+    message.code = code;
+    message.sub_code = subCode;
+    message.length = static_cast<uint16_t>(totalLength - kHeaderLength);
+    EmProto_eHal::DaemonHeaderToNet(&frame);
+    EmProto_eHal::DaemonSubHeaderToNet(&message);
+    std::memcpy(out.data(), &frame, sizeof frame);
+    std::memcpy(out.data() + sizeof frame, &message, sizeof message);
+    return out;
+}
+
+int TPOAMOvOSMessageHandler::Send(const Bytes& bytes)
+{
+    if (m_thread == nullptr || !m_thread->Send(bytes.data(), static_cast<int>(bytes.size()))) return kSendRefused;
+    return kOk;
+}
+
+int TPOAMOvOSMessageHandler::BuildPortParamsMsg(const ConfigTPOAMServer& server, Bytes& out)
+{
+    out = Frame(kCodePort, 0, kPortParamsLength);
+    Native<uint16_t>(&out[12], server.GetHighPerformanceMode() ? 1 : 0);
+    return kOk;
+}
+
+int TPOAMOvOSMessageHandler::BuildRouterMsg(const ConfigTPOAMRouter& router, uint8_t subCode, Bytes& out)
+{
+    if (subCode != kEnable && subCode != kDisable) return kBadSubCode;
+    out = Frame(kCodeRouter, subCode, kRouterLength);
+    Store32(&out[12], router.GetLocalId());
+    return kOk;
+}
+
+int TPOAMOvOSMessageHandler::BuildInterfaceMsg(const ConfigTPOAMInterface& iface, uint8_t subCode, Bytes& out)
+{
+    if (subCode != kEnable && subCode != kDisable) return kBadSubCode;
+    out = Frame(kCodeInterface, subCode, subCode == kEnable ? kInterfaceEnableLength : kInterfaceDisableLength);
+    Store32(&out[12], PathElement(iface, 1));
+    Store32(&out[16], iface.GetLocalId());
+    if (subCode == kEnable) {
+        if (const std::string* description = iface.GetPortInterfaceDescription()) {
+            Text(&out[20], *description, ConfigTPOAMInterface::kMaxDescription);
+        }
+        Text(&out[152], iface.GetMacAddress().ToString(), 20);
+        Store32(&out[172], iface.GetInterfaceId());
+    }
+    return kOk;
+}
+
+uint32_t TPOAMOvOSMessageHandler::IntervalMicroseconds(const EIEEFloat& milliseconds)
+{
+    // Back through the wire form to a single, then scaled in double so that
+    // 3.3 ms (3.2999999523 as a single) gives 3299.
+    const float value = EIEEFloat::FromBits(milliseconds.ToBits()).ToFloat();
+    const double scaled = static_cast<double>(value) * 1000.0;
+    if (!(scaled > 0.0)) return 0;
+    if (scaled >= 4294967295.0) return 0xFFFFFFFFu;
+    return static_cast<uint32_t>(scaled);
+}
+
+int TPOAMOvOSMessageHandler::BuildLSPPWRangeMsg(const ConfigTPOAMLspPwRange& range, uint8_t subCode, Bytes& out)
+{
+    if (subCode != kEnable && subCode != kDisable) return kBadSubCode;
+    const uint8_t role = range.GetRangeRole();
+    const uint8_t type = range.GetRangeType();
+    const bool protect = role == ConfigTPOAMLspPwRange::kRoleProtect;
+
+    // Every mapped byte first, so that a refused range costs no sequence
+    // number.
+    uint8_t b56 = 0, b57 = 0, b58 = 0, b59 = 0, b60 = 0, b61 = 0, b62 = 0, b63 = 0, b240 = 0, b256 = 0, b257 = 0;
+    uint32_t protectId = 0, serverId = 0;
+    if (subCode == kEnable) {
+        bool ok = Map(type, {{0, 1}, {1, 2}, {2, 3}}, b56) && Map(role, {{1, 1}, {2, 2}, {0, 3}}, b57) &&
+                  Map(range.GetCcCvType(), {{0, 1}, {3, 2}, {1, 3}, {2, 4}}, b58) &&
+                  Map(range.GetAttribute143(), {{0, 2}, {1, 1}}, b59) &&
+                  (!protect || Map(range.GetAttribute144(), {{0, 1}, {1, 2}}, b60)) &&
+                  Map(range.GetAlarmStyle(), {{0, 1}, {1, 2}}, b61) &&
+                  Map(range.GetAttribute165(), {{0, 1}, {1, 2}}, b62) &&
+                  Map(range.GetAttribute164(), {{0, 1}, {1, 2}}, b63) &&
+                  Map(range.GetAttribute176(), {{0, 1}, {1, 2}}, b256) &&
+                  Map(range.GetWideValuesAre64Bit() ? 1 : 0, {{0, 0}, {1, 1}}, b257) &&
+                  (!protect || Map(range.GetProtectionType(), {{1, 1}, {2, 2}, {3, 3}}, b240));
+        if (role == ConfigTPOAMLspPwRange::kRoleWorking) {
+            ok = ok && range.GetProtectRangePath().GetLength() != 0;
+            protectId = range.GetProtectRangePath().GetLastId();
+        }
+        if (type == ConfigTPOAMLspPwRange::kNestedPwRange) {
+            ok = ok && range.GetServerLspRangePath().GetLength() != 0;
+            serverId = range.GetServerLspRangePath().GetLastId();
+        }
+        if (!ok) return kBadAttribute;
+    }
+
+    out = Frame(kCodeRange, subCode, subCode == kEnable ? kRangeEnableLength : kRangeDisableLength);
+    Store32(&out[12], PathElement(range, 1));
+    Store32(&out[16], PathElement(range, 3));
+    Store32(&out[20], range.GetLocalId());
+    if (subCode == kDisable) return kOk;
+
+    uint8_t* p = out.data();
+    for (int i = 0; i < 4; ++i) Native<uint64_t>(p + 24 + 8 * i, range.GetWideValue(i + 1));
+    p[56] = b56;
+    p[57] = b57;
+    p[58] = b58;
+    p[59] = b59;
+    p[60] = b60;
+    p[61] = b61;
+    p[62] = b62;
+    p[63] = b63;
+    const bool countsOwnLsps = role == ConfigTPOAMLspPwRange::kRoleNone || protect;
+    Native<uint32_t>(p + 64, protectId);
+    Native<uint32_t>(p + 68, serverId);
+    Native<uint32_t>(p + 72, countsOwnLsps ? range.GetLspCount() : 0);
+    Native<uint32_t>(p + 76, range.GetLspOutLabelStart());
+    Native<uint32_t>(p + 80, range.GetLspOutLabelStep());
+    Native<uint32_t>(p + 84, range.GetLspInLabelStart());
+    Native<uint32_t>(p + 88, range.GetLspInLabelStep());
+    Native<uint32_t>(p + 92, countsOwnLsps && type != ConfigTPOAMLspPwRange::kLspRange ? range.GetPwPerLsp() : 0);
+    Native<uint32_t>(p + 96, range.GetPwOutLabelStart());
+    Native<uint32_t>(p + 100, range.GetPwOutLabelStep());
+    Native<uint32_t>(p + 104, range.GetPwOutLabelLspStep());
+    Native<uint32_t>(p + 108, range.GetPwInLabelStart());
+    Native<uint32_t>(p + 112, range.GetPwInLabelStep());
+    Native<uint32_t>(p + 116, range.GetPwInLabelLspStep());
+    Native<uint32_t>(p + 120, range.GetSourceGlobalId());
+    Native<uint32_t>(p + 124, range.GetSourceNodeId());
+    Native<uint32_t>(p + 128, range.GetDestinationGlobalId());
+    Native<uint32_t>(p + 132, range.GetDestinationNodeId());
+    Native<uint16_t>(p + 136, range.GetSourceTunnelNumStart());
+    Native<uint16_t>(p + 138, range.GetSourceTunnelNumStep());
+    Native<uint16_t>(p + 140, range.GetSourceLspNumStart());
+    Native<uint16_t>(p + 142, range.GetSourceLspNumStep());
+    Native<uint16_t>(p + 144, range.GetDestinationTunnelNumStart());
+    Native<uint16_t>(p + 146, range.GetDestinationTunnelNumStep());
+    Native<uint16_t>(p + 148, range.GetDestinationLspNumStart());
+    Native<uint16_t>(p + 150, range.GetDestinationLspNumStep());
+    Native<uint32_t>(p + 152, 0);
+    Native<uint32_t>(p + 156, 1);
+    Native<uint32_t>(p + 160, range.GetSourceAcIdStart());
+    Native<uint32_t>(p + 164, range.GetSourceAcIdStep());
+    Native<uint32_t>(p + 168, range.GetDestinationAcIdStart());
+    Native<uint32_t>(p + 172, range.GetDestinationAcIdStep());
+    Native<uint32_t>(p + 176, IntervalMicroseconds(range.GetCcCvRxInterval()));
+    Native<uint32_t>(p + 180, IntervalMicroseconds(range.GetCcCvTxInterval()));
+    Native<uint16_t>(p + 184, range.GetLocalMepIdStart());
+    Native<uint16_t>(p + 186, range.GetLocalMepIdStep());
+    Native<uint16_t>(p + 188, range.GetPeerMepIdStart());
+    Native<uint16_t>(p + 190, range.GetPeerMepIdStep());
+    const EmProto_eHal::EVPLSId* agis[] = {&range.GetSourceAgiStart(), &range.GetSourceAgiStep(),
+                                          &range.GetDestinationAgiStart(), &range.GetDestinationAgiStep()};
+    for (int i = 0; i < 4; ++i) {
+        uint32_t first = 0, second = 0;
+        agis[i]->ToExtendedCommunity(first, second);
+        Native<uint32_t>(p + 192 + 8 * i, first);
+        Native<uint32_t>(p + 196 + 8 * i, second);
+    }
+    Text(p + 224, range.GetMegId(), ConfigTPOAMLspPwRange::kMaxMegIdLength);
+    p[237] = 0;
+    p[238] = 1;
+    p[239] = 0;
+    p[240] = b240;
+    p[241] = protect && range.GetRevertive() ? 1 : 0;
+    p[242] = range.GetCcCvTrafficClass();
+    p[243] = protect ? range.GetPscTrafficClass() : 0;
+    p[244] = 1;
+    p[245] = range.GetPwStatusTrafficClass();
+    p[246] = range.GetLmTrafficClass();
+    p[247] = range.GetDmTrafficClass();
+    Native<uint32_t>(p + 248, range.GetMegIdStep());
+    Native<uint32_t>(p + 252, protect && range.GetRevertive() ? range.GetWaitToRestoreTime() : 0);
+    p[256] = b256;
+    p[257] = b257;
+    p[258] = b61;
+    p[259] = range.GetAttribute174();
+    Native<uint16_t>(p + 260, range.GetPwStatusRefreshInterval());
+    p[262] = range.GetMegLevel();
+    p[263] = 0;
+    return kOk;
+}
+
+void TPOAMOvOSMessageHandler::EncodeClientId(const std::string& name, uint32_t id, uint8_t* out)
+{
+    std::memset(out, 0, kClientIdLength);
+    std::memcpy(out, name.data(), std::min<size_t>(name.size(), 127));  // keeps the terminator
+    Store32(out + 128, id);
+}
+
+int TPOAMOvOSMessageHandler::BuildCCCVLearnedInfoRequest(const ConfigTPOAMRouter& router,
+                                                        const std::string& clientName, uint32_t clientId, Bytes& out)
+{
+    out = Frame(kCodeRouter, kCcCvLearnedInfo, kLearnedInfoRequestLength);
+    EncodeClientId(clientName, clientId, &out[12]);
+    Store32(&out[144], router.GetLocalId());
+    return kOk;
+}
+
+#define TPOAM_SEND(build)                  \
+    do {                                   \
+        Bytes bytes;                       \
+        const int result = (build);        \
+        if (result != kOk) return result;  \
+        return Send(bytes);                \
+    } while (false)
+
+int TPOAMOvOSMessageHandler::SendPortParamsMsg(const ConfigTPOAMServer& server)
+{
+    TPOAM_SEND(BuildPortParamsMsg(server, bytes));
+}
+
+int TPOAMOvOSMessageHandler::SendRouterMsg(const ConfigTPOAMRouter& router, uint8_t subCode)
+{
+    TPOAM_SEND(BuildRouterMsg(router, subCode, bytes));
+}
+
+int TPOAMOvOSMessageHandler::SendInterfaceMsg(const ConfigTPOAMInterface& iface, uint8_t subCode)
+{
+    TPOAM_SEND(BuildInterfaceMsg(iface, subCode, bytes));
+}
+
+int TPOAMOvOSMessageHandler::SendLSPPWRangeMsg(const ConfigTPOAMLspPwRange& range, uint8_t subCode)
+{
+    TPOAM_SEND(BuildLSPPWRangeMsg(range, subCode, bytes));
+}
+
+int TPOAMOvOSMessageHandler::SendCCCVLearnedInfoRequest(const ConfigTPOAMRouter& router,
+                                                       const std::string& clientName, uint32_t clientId)
+{
+    TPOAM_SEND(BuildCCCVLearnedInfoRequest(router, clientName, clientId, bytes));
+}
+
+#undef TPOAM_SEND
+
+// ---- receive ----
+
+std::string TPOAMOvOSMessageHandler::ReturnCodeText(uint8_t code, bool router)
+{
+    switch (code) {
+    case 1: return "Unknown PH<->TPOAMD Msg Code";
+    case 2: return "Unknown PH<->TPOAMD Msg Subcode";
+    case 3: return "PH<->TPOAMD Ov Msg Len Too Short";
+    case 4: return "PH<->TPOAMD  Msg Len Too Short";
+    case 16: return router ? "RtrMsg Unknown Rtr Index" : "IfMsg Unknown Rtr Index";
+    case 17: return router ? "RtrMsg Rtr Index Exists" : "IfMsg Unknown IF Index";
+    case 18:
+        if (!router) return "IfMsg Unknown IF Id";
+        break;
+    case 19:
+        if (!router) return "IfMsg IF Id Already Used";
+        break;
+    case 20:
+        if (!router) return "IfMsg IF Id is Down";
+        break;
+    default: break;
+    }
+    return "PH<->TPOAMD Unclassified Error";
+}
+
+void TPOAMOvOSMessageHandler::Report(uint8_t ret, bool router)
+{
+    if (ret == 0) return;
+    m_lastReturnCode = ret;
+    m_lastReturnText = ReturnCodeText(ret, router);
+}
+
+int TPOAMOvOSMessageHandler::HandleRouterMsg(const uint8_t* frame, int payload, uint8_t subCode,
+                                             uint16_t payloadLength, uint8_t ret)
+{
+    switch (subCode) {
+    case kEnable:
+    case kDisable:
+        if (payloadLength != 4) {
+            m_lastReturnCode = kBadLength;
+            m_lastReturnText = ReturnCodeText(kBadLength, true);
+            return kBadLength;
+        }
+        Report(ret, true);
+        return kOk;
+    case 5:
+    case 6:
+    case 7:
+    case 10:
+    case 11:
+        if (m_learnedInfo) m_learnedInfo(frame, payload, payloadLength, subCode);
+        return kOk;
+    default: return kBadSubCode;
+    }
+}
+
+int TPOAMOvOSMessageHandler::HandleInterfaceMsg(uint8_t subCode, uint16_t payloadLength, uint8_t ret)
+{
+    if (subCode != kEnable && subCode != kDisable) return kBadSubCode;
+    if (payloadLength != (subCode == kEnable ? 164 : 8)) return kBadLength;
+    Report(ret, false);
+    return kOk;
+}
+
+int TPOAMOvOSMessageHandler::HandleTPOAMMsg(const uint8_t* frame, int length, int offset)
+{
+    // Replies are read only within their frame.
+    if (frame == nullptr || offset < 0 || length < offset + static_cast<int>(sizeof(ov_msg_hdr))) return kBadLength;
+    ov_msg_hdr header;
+    std::memcpy(&header, frame + offset, sizeof header);
+    EmProto_eHal::DaemonSubHeaderToHost(&header);
+    const int payload = offset + static_cast<int>(sizeof header);
+    if (payload + header.length > length) return kBadLength;
+    const uint8_t code = header.code > 6 ? 0 : header.code;
+    switch (code) {
+    case kCodePort: return kOk;
+    case kCodeRouter: return HandleRouterMsg(frame, payload, header.sub_code, header.length, header.ret_code);
+    case kCodeInterface: return HandleInterfaceMsg(header.sub_code, header.length, header.ret_code);
+    case kCodeRange:
+        if (header.sub_code == kEnable) return header.length == 252 ? kOk : kBadLength;
+        return header.sub_code == kDisable ? kOk : kBadSubCode;
+    case kCodeTrace: return kNoAdapter;  // no trace channel to write to
+    default: return kBadCode;
+    }
+}
+
+}  // namespace TPOAM
