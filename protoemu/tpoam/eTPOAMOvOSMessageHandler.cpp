@@ -1,8 +1,11 @@
 #include "eTPOAMOvOSMessageHandler.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "eConfigTPOAMServer.h"
+#include "eTPOAMTriggerAttributes.h"
 #include "eIEEFloat.h"
 #include "eOvOSSendRecvThread.h"
 #include "eVPLSId.h"
@@ -75,6 +78,7 @@ TPOAMOvOSMessageHandler::Bytes TPOAMOvOSMessageHandler::Frame(uint8_t code, uint
 
 int TPOAMOvOSMessageHandler::Send(const Bytes& bytes)
 {
+    if (m_sink) return m_sink(bytes) ? kOk : kSendRefused;
     if (m_thread == nullptr || !m_thread->Send(bytes.data(), static_cast<int>(bytes.size()))) return kSendRefused;
     return kOk;
 }
@@ -292,6 +296,240 @@ int TPOAMOvOSMessageHandler::SendCCCVLearnedInfoRequest(const ConfigTPOAMRouter&
 }
 
 #undef TPOAM_SEND
+
+// ---- triggers ----
+
+int TPOAMOvOSMessageHandler::SendTrigger(uint8_t subCode, Bytes head, bool markLast, const Targets& targets)
+{
+    const int headLength = static_cast<int>(head.size());
+    const int capacity = (kTriggerLimit - headLength) / kEntryLength;
+    std::vector<std::array<uint32_t, 3>> entries;
+    for (const EmProto_EMultiComponentId& element : targets) {
+        for (unsigned i = 0; i < element.GetCount(); ++i) {
+            EmProto_EComponentId path;
+            element.GetComponentId(i, path);
+            auto at = [&](unsigned k) { return k < path.GetLength() ? path.GetId(static_cast<int>(k)) : 0u; };
+            // Paths count LSPs and PWs from 1, the wire from 0.
+            entries.push_back({at(0), at(1), at(2) - 1});
+        }
+    }
+    if (entries.empty()) return kNoAdapter;
+
+    int result = kOk;
+    for (size_t first = 0; first < entries.size(); first += static_cast<size_t>(capacity)) {
+        const size_t count = std::min(entries.size() - first, static_cast<size_t>(capacity));
+        const bool last = first + count == entries.size();
+        Bytes message = head;
+        message.resize(static_cast<size_t>(headLength) + count * kEntryLength, 0);
+        for (size_t e = 0; e < count; ++e) {
+            uint8_t* p = &message[static_cast<size_t>(headLength) + e * kEntryLength];
+            for (int w = 0; w < 3; ++w) Native<uint32_t>(p + 4 * w, entries[first + e][static_cast<size_t>(w)]);
+        }
+        const int total = static_cast<int>(message.size());
+        Bytes frame = Frame(kCodeRouter, subCode, total);
+        std::copy(frame.begin(), frame.begin() + kHeaderLength, message.begin());
+        message[9] = markLast && last ? 0x80 : 0;
+        Store32(&message[static_cast<size_t>(headLength) - 4], static_cast<uint32_t>(count));
+        result = Send(message);
+    }
+    return result;
+}
+
+int TPOAMOvOSMessageHandler::SendAPSTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                               uint8_t command)
+{
+    Bytes head(24, 0);
+    Store32(&head[12], router.GetLocalId());
+    if (command <= 6) head[16] = static_cast<uint8_t>(command + 1);
+    return SendTrigger(3, head, false, targets);
+}
+
+int TPOAMOvOSMessageHandler::SendPDUTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                               uint8_t pduType, uint32_t commandNumber)
+{
+    Bytes head(24, 0);
+    Store32(&head[12], router.GetLocalId());
+    uint8_t bits = commandNumber == 69 ? 1 : (commandNumber == 70 ? 2 : 0);
+    if (pduType <= 2) bits = static_cast<uint8_t>(bits | ((pduType + 1) << 2));
+    head[16] = bits;
+    return SendTrigger(4, head, false, targets);
+}
+
+namespace {
+
+// The ping writes the first octet high, the traceroute low.
+uint32_t AddressWord(const EmProto_EIPAddress& address, bool firstOctetHigh)
+{
+    const unsigned char* a = address.GetAddressBytes();
+    if (firstOctetHigh) return EmProto_Wire::Load32(a);
+    return uint32_t{a[0]} | (uint32_t{a[1]} << 8) | (uint32_t{a[2]} << 16) | (uint32_t{a[3]} << 24);
+}
+
+void EchoCommon(TPOAMOvOSMessageHandler::Bytes& head, const ConfigTPOAMRouter& router, const ETPOAMClient& client)
+{
+    TPOAMOvOSMessageHandler::EncodeClientId(client.name, client.id, &head[12]);
+    Store32(&head[144], router.GetLocalId());
+}
+
+}  // namespace
+
+int TPOAMOvOSMessageHandler::SendLSPPingTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                                   const ETPOAMPingTriggerAttribute& a, const ETPOAMClient& client)
+{
+    if (a.encapsulation > 1) return kBadAttribute;
+    Bytes head(192, 0);
+    EchoCommon(head, router, client);
+    head[148] = a.validateFec;
+    head[149] = a.optionB;
+    head[150] = a.optionC;
+    head[151] = a.optionD;
+    head[152] = a.optionF;
+    head[153] = a.optionG;
+    head[154] = 1;
+    head[155] = static_cast<uint8_t>(a.encapsulation + 1);
+    Store32(&head[156], a.GetMplsTtl());
+    Store32(&head[160], a.GetResponseTimeout());
+    head[164] = a.valueC;
+    head[165] = a.valueD;
+    head[166] = a.optionE;
+    head[167] = a.valueE;
+    head[168] = a.optionH;
+    head[169] = a.optionI;
+    head[170] = a.valueF;
+    Native<uint32_t>(&head[172], a.valueG);
+    Native<uint32_t>(&head[176], a.valueH);
+    Native<uint32_t>(&head[180], AddressWord(a.address1, true));
+    Native<uint32_t>(&head[184], AddressWord(a.address2, true));
+    return SendTrigger(6, head, true, targets);
+}
+
+int TPOAMOvOSMessageHandler::SendLSPTracertTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                                      const ETPOAMTraceRouteTriggerAttribute& a,
+                                                      const ETPOAMClient& client)
+{
+    if (a.encapsulation > 1) return kBadAttribute;
+    Bytes head(192, 0);
+    EchoCommon(head, router, client);
+    head[148] = a.validateFec;
+    head[150] = a.optionB;
+    head[151] = a.optionC;
+    head[152] = a.optionD;
+    head[153] = a.optionE;
+    head[154] = 2;
+    head[155] = static_cast<uint8_t>(a.encapsulation + 1);
+    Store32(&head[156], a.GetMaxHops());
+    Store32(&head[160], a.GetResponseTimeout());
+    head[164] = a.valueC;
+    head[165] = a.valueD;
+    head[166] = a.optionF;
+    head[167] = a.valueE;
+    head[168] = a.optionG;
+    head[169] = a.optionH;
+    head[170] = a.valueF;
+    Native<uint32_t>(&head[172], a.valueG);
+    Native<uint32_t>(&head[176], a.valueH);
+    Native<uint32_t>(&head[180], AddressWord(a.address1, false));
+    Native<uint32_t>(&head[184], AddressWord(a.address2, false));
+    return SendTrigger(6, head, true, targets);
+}
+
+int TPOAMOvOSMessageHandler::SendPWStatusFaultTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                                         const ETPOAMPWStatusFaultTriggerAttribute& a)
+{
+    Bytes head(28, 0);
+    Native<uint32_t>(&head[12], router.GetLocalId());
+    Native<uint32_t>(&head[16], a.GetStatusCode());
+    Native<uint16_t>(&head[20], a.GetInterval());
+    head[22] = a.GetPwTtl();
+    return SendTrigger(8, head, true, targets);
+}
+
+int TPOAMOvOSMessageHandler::SendPWStatusClearTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                                         const ETPOAMPWStatusClearTriggerAttribute& a)
+{
+    Bytes head(24, 0);
+    Native<uint32_t>(&head[12], router.GetLocalId());
+    Native<uint16_t>(&head[16], a.GetInterval());
+    head[18] = a.GetPwTtl();
+    return SendTrigger(9, head, true, targets);
+}
+
+int TPOAMOvOSMessageHandler::SendLMTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                              const ETPOAMLMTriggerAttribute& a, const ETPOAMClient& client)
+{
+    if (a.GetVariant() > 1 || a.GetReplyMode() > 1) return kBadAttribute;
+    Bytes head(208, 0);
+    EncodeClientId(client.name, client.id, &head[12]);
+    Native<uint32_t>(&head[144], router.GetLocalId());
+    for (int i = 0; i < 4; ++i) Native<uint64_t>(&head[148 + 8 * static_cast<size_t>(i)], a.GetCounter(i + 1));
+    Native<uint32_t>(&head[180], a.GetVariant() + 1u);
+    Native<uint32_t>(&head[184], a.GetReplyMode() == 1 ? 1u : 2u);
+    Native<uint32_t>(&head[188], a.GetIterations());
+    Native<uint32_t>(&head[192], a.GetInterval());
+    Native<uint32_t>(&head[196], a.GetResponseTimeout());
+    head[200] = a.GetTrafficClass();
+    head[201] = a.GetUse64BitCounters() != 0 ? 1 : 0;
+    return SendTrigger(10, head, true, targets);
+}
+
+int TPOAMOvOSMessageHandler::SendDMTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                              const ETPOAMDMTriggerAttribute& a, const ETPOAMClient& client)
+{
+    if (a.GetVariant() > 1 || a.GetReplyMode() > 1 || a.GetTimestampMode() > 1) return kBadAttribute;
+    Bytes head(180, 0);
+    EncodeClientId(client.name, client.id, &head[12]);
+    Native<uint32_t>(&head[144], router.GetLocalId());
+    Native<uint32_t>(&head[148], a.GetVariant() + 1u);
+    Native<uint32_t>(&head[152], a.GetReplyMode() == 1 ? 1u : 2u);
+    Native<uint32_t>(&head[156], a.GetIterations());
+    Native<uint32_t>(&head[160], a.GetInterval());
+    Native<uint32_t>(&head[164], a.GetTimestampMode() + 1u);
+    Native<uint16_t>(&head[168], a.GetPadLength());
+    head[170] = a.GetPadResponse();
+    head[171] = a.GetTrafficClass();
+    Native<uint32_t>(&head[172], a.GetResponseTimeout());
+    return SendTrigger(11, head, true, targets);
+}
+
+int TPOAMOvOSMessageHandler::SendAlarmTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                                 const ETPOAMAlarmTriggerAttribute& a)
+{
+    if (a.GetStyle() > 1 || a.GetAction() > 1) return kBadAttribute;
+    Bytes head(28, 0);
+    Native<uint32_t>(&head[12], router.GetLocalId());
+    head[16] = static_cast<uint8_t>((a.GetAis() ? 1 : 0) | (a.GetLck() ? 2 : 0) | (a.GetIetfFlag() ? 4 : 0));
+    head[17] = static_cast<uint8_t>(a.GetStyle() + 1);
+    head[18] = static_cast<uint8_t>(a.GetAction() + 1);
+    head[19] = a.GetAction() == 1 && a.GetFastClear() ? 1 : 0;
+    Native<uint32_t>(&head[20], a.GetPeriod() * 1000u);
+    return SendTrigger(12, head, true, targets);
+}
+
+int TPOAMOvOSMessageHandler::SendCCReconfigTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                                      const ETPOAMChangeSessionParametersTriggerAttribute& a)
+{
+    Bytes head(24, 0);
+    Native<uint32_t>(&head[12], router.GetLocalId());
+    head[16] = a.rxIntervalCode;
+    head[17] = a.txIntervalCode;
+    return SendTrigger(13, head, true, targets);
+}
+
+int TPOAMOvOSMessageHandler::SendCVDefectTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                                    const ETPOAMMisConnectivityDefectTriggerAttribute& a)
+{
+    Bytes head(24, 0);
+    Native<uint32_t>(&head[12], router.GetLocalId());
+    head[16] = a.defectType;
+    return SendTrigger(14, head, true, targets);
+}
+
+int TPOAMOvOSMessageHandler::SendCVDefectClearTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets)
+{
+    Bytes head(20, 0);
+    Native<uint32_t>(&head[12], router.GetLocalId());
+    return SendTrigger(15, head, true, targets);
+}
 
 // ---- receive ----
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 class EIEEFloat;
+class EmProto_EMultiComponentId;
 
 namespace EmProto_eHal {
 class OvOSSendRecvThread;
@@ -23,6 +24,21 @@ class ConfigTPOAMServer;
 class ConfigTPOAMRouter;
 class ConfigTPOAMInterface;
 class ConfigTPOAMLspPwRange;
+class ETPOAMPingTriggerAttribute;
+class ETPOAMTraceRouteTriggerAttribute;
+class ETPOAMPWStatusFaultTriggerAttribute;
+class ETPOAMPWStatusClearTriggerAttribute;
+class ETPOAMLMTriggerAttribute;
+class ETPOAMDMTriggerAttribute;
+class ETPOAMAlarmTriggerAttribute;
+class ETPOAMChangeSessionParametersTriggerAttribute;
+class ETPOAMMisConnectivityDefectTriggerAttribute;
+
+// The client a request comes from, as the client-id record carries it.
+struct ETPOAMClient {
+    std::string name;
+    uint32_t id = 0;
+};
 
 class TPOAMOvOSMessageHandler {
 public:
@@ -52,7 +68,14 @@ public:
     static constexpr int kClientIdLength = 132;
     static constexpr int kLearnedInfoRequestLength = 148;
 
+    static constexpr int kTriggerLimit = 2560;  // bytes of one trigger message
+    static constexpr int kEntryLength = 12;
+
     using Bytes = std::vector<uint8_t>;
+    using Targets = std::vector<EmProto_EMultiComponentId>;
+    // Sees every frame instead of the thread (captures, tests); answers
+    // whether it took the frame.
+    using FrameSink = std::function<bool(const Bytes&)>;
     // Learned information of router sub-codes 5, 6, 7, 10 and 11 goes to
     // the protocol handler: (frame, payload offset, sub-code).
     using LearnedInfoSink = std::function<void(const uint8_t*, int, int, uint8_t)>;
@@ -66,6 +89,34 @@ public:
     int SendInterfaceMsg(const ConfigTPOAMInterface& iface, uint8_t subCode);
     int SendLSPPWRangeMsg(const ConfigTPOAMLspPwRange& range, uint8_t subCode);
     int SendCCCVLearnedInfoRequest(const ConfigTPOAMRouter& router, const std::string& clientName, uint32_t clientId);
+
+    // Triggers: one or more router messages, each with a batch of targets;
+    // 1 when there is no target, 10 for a selector outside its domain, else
+    // the result of the last message sent.
+    int SendAPSTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets, uint8_t command);
+    int SendPDUTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets, uint8_t pduType,
+                          uint32_t commandNumber);
+    int SendLSPPingTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                              const ETPOAMPingTriggerAttribute& attribute, const ETPOAMClient& client);
+    int SendLSPTracertTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                 const ETPOAMTraceRouteTriggerAttribute& attribute, const ETPOAMClient& client);
+    int SendPWStatusFaultTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                    const ETPOAMPWStatusFaultTriggerAttribute& attribute);
+    int SendPWStatusClearTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                    const ETPOAMPWStatusClearTriggerAttribute& attribute);
+    int SendLMTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                         const ETPOAMLMTriggerAttribute& attribute, const ETPOAMClient& client);
+    int SendDMTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                         const ETPOAMDMTriggerAttribute& attribute, const ETPOAMClient& client);
+    int SendAlarmTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                            const ETPOAMAlarmTriggerAttribute& attribute);
+    int SendCCReconfigTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                 const ETPOAMChangeSessionParametersTriggerAttribute& attribute);
+    int SendCVDefectTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                               const ETPOAMMisConnectivityDefectTriggerAttribute& attribute);
+    int SendCVDefectClearTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets);
+
+    void SetFrameSink(FrameSink sink) { m_sink = std::move(sink); }
 
     // The builders behind the senders: each takes the next sequence number
     // and fills `out` with the whole frame; kOk or the failure result.
@@ -103,11 +154,15 @@ private:
     int HandleRouterMsg(const uint8_t* frame, int payload, uint8_t subCode, uint16_t payloadLength, uint8_t ret);
     int HandleInterfaceMsg(uint8_t subCode, uint16_t payloadLength, uint8_t ret);
     void Report(uint8_t ret, bool router);
+    // Sends `head` (framing and parameters; its last four bytes take the
+    // count) with the targets in batches.
+    int SendTrigger(uint8_t subCode, Bytes head, bool markLast, const Targets& targets);
 
     uint8_t m_port;
     EmProto_eHal::OvOSSendRecvThread* m_thread;  // not owned
     uint16_t m_sequence = 1;
     LearnedInfoSink m_learnedInfo;
+    FrameSink m_sink;
     int m_lastReturnCode = 0;
     std::string m_lastReturnText;
 };
