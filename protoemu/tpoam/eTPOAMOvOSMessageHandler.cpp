@@ -245,18 +245,11 @@ int TPOAMOvOSMessageHandler::BuildLSPPWRangeMsg(const ConfigTPOAMLspPwRange& ran
     return kOk;
 }
 
-void TPOAMOvOSMessageHandler::EncodeClientId(const std::string& name, uint32_t id, uint8_t* out)
-{
-    std::memset(out, 0, kClientIdLength);
-    std::memcpy(out, name.data(), std::min<size_t>(name.size(), 127));  // keeps the terminator
-    Store32(out + 128, id);
-}
-
 int TPOAMOvOSMessageHandler::BuildCCCVLearnedInfoRequest(const ConfigTPOAMRouter& router,
-                                                        const std::string& clientName, uint32_t clientId, Bytes& out)
+                                                        const EmProto_eHal::EmProto_EClientID& client, Bytes& out)
 {
     out = Frame(kCodeRouter, kCcCvLearnedInfo, kLearnedInfoRequestLength);
-    EncodeClientId(clientName, clientId, &out[12]);
+    client.Encode(&out[12]);
     Store32(&out[144], router.GetLocalId());
     return kOk;
 }
@@ -290,9 +283,9 @@ int TPOAMOvOSMessageHandler::SendLSPPWRangeMsg(const ConfigTPOAMLspPwRange& rang
 }
 
 int TPOAMOvOSMessageHandler::SendCCCVLearnedInfoRequest(const ConfigTPOAMRouter& router,
-                                                       const std::string& clientName, uint32_t clientId)
+                                                       const EmProto_eHal::EmProto_EClientID& client)
 {
-    TPOAM_SEND(BuildCCCVLearnedInfoRequest(router, clientName, clientId, bytes));
+    TPOAM_SEND(BuildCCCVLearnedInfoRequest(router, client, bytes));
 }
 
 #undef TPOAM_SEND
@@ -365,16 +358,16 @@ uint32_t AddressWord(const EmProto_EIPAddress& address, bool firstOctetHigh)
     return uint32_t{a[0]} | (uint32_t{a[1]} << 8) | (uint32_t{a[2]} << 16) | (uint32_t{a[3]} << 24);
 }
 
-void EchoCommon(TPOAMOvOSMessageHandler::Bytes& head, const ConfigTPOAMRouter& router, const ETPOAMClient& client)
+void EchoCommon(TPOAMOvOSMessageHandler::Bytes& head, const ConfigTPOAMRouter& router, const EmProto_eHal::EmProto_EClientID& client)
 {
-    TPOAMOvOSMessageHandler::EncodeClientId(client.name, client.id, &head[12]);
+    client.Encode(&head[12]);
     Store32(&head[144], router.GetLocalId());
 }
 
 }  // namespace
 
 int TPOAMOvOSMessageHandler::SendLSPPingTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
-                                                   const ETPOAMPingTriggerAttribute& a, const ETPOAMClient& client)
+                                                   const ETPOAMPingTriggerAttribute& a, const EmProto_eHal::EmProto_EClientID& client)
 {
     if (a.encapsulation > 1) return kBadAttribute;
     Bytes head(192, 0);
@@ -405,7 +398,7 @@ int TPOAMOvOSMessageHandler::SendLSPPingTriggerMsg(const ConfigTPOAMRouter& rout
 
 int TPOAMOvOSMessageHandler::SendLSPTracertTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                                                       const ETPOAMTraceRouteTriggerAttribute& a,
-                                                      const ETPOAMClient& client)
+                                                      const EmProto_eHal::EmProto_EClientID& client)
 {
     if (a.encapsulation > 1) return kBadAttribute;
     Bytes head(192, 0);
@@ -455,11 +448,11 @@ int TPOAMOvOSMessageHandler::SendPWStatusClearTriggerMsg(const ConfigTPOAMRouter
 }
 
 int TPOAMOvOSMessageHandler::SendLMTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
-                                              const ETPOAMLMTriggerAttribute& a, const ETPOAMClient& client)
+                                              const ETPOAMLMTriggerAttribute& a, const EmProto_eHal::EmProto_EClientID& client)
 {
     if (a.GetVariant() > 1 || a.GetReplyMode() > 1) return kBadAttribute;
     Bytes head(208, 0);
-    EncodeClientId(client.name, client.id, &head[12]);
+    client.Encode(&head[12]);
     Native<uint32_t>(&head[144], router.GetLocalId());
     for (int i = 0; i < 4; ++i) Native<uint64_t>(&head[148 + 8 * static_cast<size_t>(i)], a.GetCounter(i + 1));
     Native<uint32_t>(&head[180], a.GetVariant() + 1u);
@@ -473,11 +466,11 @@ int TPOAMOvOSMessageHandler::SendLMTriggerMsg(const ConfigTPOAMRouter& router, c
 }
 
 int TPOAMOvOSMessageHandler::SendDMTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
-                                              const ETPOAMDMTriggerAttribute& a, const ETPOAMClient& client)
+                                              const ETPOAMDMTriggerAttribute& a, const EmProto_eHal::EmProto_EClientID& client)
 {
     if (a.GetVariant() > 1 || a.GetReplyMode() > 1 || a.GetTimestampMode() > 1) return kBadAttribute;
     Bytes head(180, 0);
-    EncodeClientId(client.name, client.id, &head[12]);
+    client.Encode(&head[12]);
     Native<uint32_t>(&head[144], router.GetLocalId());
     Native<uint32_t>(&head[148], a.GetVariant() + 1u);
     Native<uint32_t>(&head[152], a.GetReplyMode() == 1 ? 1u : 2u);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "eClientID.h"
+
 class EIEEFloat;
 class EmProto_EMultiComponentId;
 
@@ -33,12 +35,6 @@ class ETPOAMDMTriggerAttribute;
 class ETPOAMAlarmTriggerAttribute;
 class ETPOAMChangeSessionParametersTriggerAttribute;
 class ETPOAMMisConnectivityDefectTriggerAttribute;
-
-// The client a request comes from, as the client-id record carries it.
-struct ETPOAMClient {
-    std::string name;
-    uint32_t id = 0;
-};
 
 class TPOAMOvOSMessageHandler {
 public:
@@ -88,7 +84,7 @@ public:
     int SendRouterMsg(const ConfigTPOAMRouter& router, uint8_t subCode);
     int SendInterfaceMsg(const ConfigTPOAMInterface& iface, uint8_t subCode);
     int SendLSPPWRangeMsg(const ConfigTPOAMLspPwRange& range, uint8_t subCode);
-    int SendCCCVLearnedInfoRequest(const ConfigTPOAMRouter& router, const std::string& clientName, uint32_t clientId);
+    int SendCCCVLearnedInfoRequest(const ConfigTPOAMRouter& router, const EmProto_eHal::EmProto_EClientID& client);
 
     // Triggers: one or more router messages, each with a batch of targets;
     // 1 when there is no target, 10 for a selector outside its domain, else
@@ -97,17 +93,17 @@ public:
     int SendPDUTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets, uint8_t pduType,
                           uint32_t commandNumber);
     int SendLSPPingTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
-                              const ETPOAMPingTriggerAttribute& attribute, const ETPOAMClient& client);
+                              const ETPOAMPingTriggerAttribute& attribute, const EmProto_eHal::EmProto_EClientID& client);
     int SendLSPTracertTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
-                                 const ETPOAMTraceRouteTriggerAttribute& attribute, const ETPOAMClient& client);
+                                 const ETPOAMTraceRouteTriggerAttribute& attribute, const EmProto_eHal::EmProto_EClientID& client);
     int SendPWStatusFaultTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                                     const ETPOAMPWStatusFaultTriggerAttribute& attribute);
     int SendPWStatusClearTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                                     const ETPOAMPWStatusClearTriggerAttribute& attribute);
     int SendLMTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
-                         const ETPOAMLMTriggerAttribute& attribute, const ETPOAMClient& client);
+                         const ETPOAMLMTriggerAttribute& attribute, const EmProto_eHal::EmProto_EClientID& client);
     int SendDMTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
-                         const ETPOAMDMTriggerAttribute& attribute, const ETPOAMClient& client);
+                         const ETPOAMDMTriggerAttribute& attribute, const EmProto_eHal::EmProto_EClientID& client);
     int SendAlarmTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                             const ETPOAMAlarmTriggerAttribute& attribute);
     int SendCCReconfigTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
@@ -124,7 +120,7 @@ public:
     int BuildRouterMsg(const ConfigTPOAMRouter& router, uint8_t subCode, Bytes& out);
     int BuildInterfaceMsg(const ConfigTPOAMInterface& iface, uint8_t subCode, Bytes& out);
     int BuildLSPPWRangeMsg(const ConfigTPOAMLspPwRange& range, uint8_t subCode, Bytes& out);
-    int BuildCCCVLearnedInfoRequest(const ConfigTPOAMRouter& router, const std::string& clientName, uint32_t clientId,
+    int BuildCCCVLearnedInfoRequest(const ConfigTPOAMRouter& router, const EmProto_eHal::EmProto_EClientID& client,
                                     Bytes& out);
 
     // Dispatches one received message whose message header starts at
@@ -139,9 +135,6 @@ public:
     static std::string ReturnCodeText(uint8_t code, bool router);
     // A range interval in milliseconds as microseconds, truncated.
     static uint32_t IntervalMicroseconds(const EIEEFloat& milliseconds);
-    // The client-id record: the name NUL-terminated in 128 bytes, then the
-    // id big-endian.
-    static void EncodeClientId(const std::string& name, uint32_t id, uint8_t* out);
 
     // The last return code reported by a reply, and its text (for tests and
     // traces).

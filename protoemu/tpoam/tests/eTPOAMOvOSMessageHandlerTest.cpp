@@ -17,6 +17,14 @@ namespace {
 using Handler = TPOAMOvOSMessageHandler;
 using Bytes = Handler::Bytes;
 
+EmProto_eHal::EmProto_EClientID Client(const std::string& name, int id)
+{
+    EmProto_eHal::EmProto_EClientID client;
+    client.SetName(name);
+    client.SetId(id);
+    return client;
+}
+
 template <typename T>
 T NativeAt(const Bytes& b, size_t offset)
 {
@@ -247,7 +255,7 @@ TEST(TPOAMMessages, LearnedInfoRequest)
     server.AddRouter(ConfigTPOAMRouter());
     Handler handler(1, nullptr);
     Bytes bytes;
-    ASSERT_EQ(handler.BuildCCCVLearnedInfoRequest(*server.GetRouterList().GetByID(1), "client", 0x01020304, bytes), 0);
+    ASSERT_EQ(handler.BuildCCCVLearnedInfoRequest(*server.GetRouterList().GetByID(1), Client("client", 0x01020304), bytes), 0);
     ASSERT_EQ(bytes.size(), 148u);
     EXPECT_EQ(bytes[7], 5);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[12])), "client");

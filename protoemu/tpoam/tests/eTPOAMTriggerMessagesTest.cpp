@@ -16,6 +16,14 @@ namespace {
 using Handler = TPOAMOvOSMessageHandler;
 using Bytes = Handler::Bytes;
 
+EmProto_eHal::EmProto_EClientID Client(const std::string& name, int id)
+{
+    EmProto_eHal::EmProto_EClientID client;
+    client.SetName(name);
+    client.SetId(id);
+    return client;
+}
+
 template <typename T>
 T NativeAt(const Bytes& b, size_t offset)
 {
@@ -109,7 +117,7 @@ TEST(TPOAMTriggers, PingFillsOneMessage)
     ETPOAMPingTriggerAttribute ping;
     ping.encapsulation = 1;
     ping.address1.FromString("10.1.2.3");
-    ASSERT_EQ(cap.handler.SendLSPPingTriggerMsg(cap.Router(), Targets(197), ping, {"me", 7}), 0);
+    ASSERT_EQ(cap.handler.SendLSPPingTriggerMsg(cap.Router(), Targets(197), ping, Client("me", 7)), 0);
     ASSERT_EQ(cap.sent.size(), 1u);
     const Bytes& m = cap.sent[0];
     EXPECT_EQ(m.size(), 2556u);
@@ -127,14 +135,14 @@ TEST(TPOAMTriggers, PingFillsOneMessage)
 
     ETPOAMTraceRouteTriggerAttribute trace;
     trace.address1.FromString("10.1.2.3");
-    ASSERT_EQ(cap.handler.SendLSPTracertTriggerMsg(cap.Router(), Targets(1), trace, {"me", 7}), 0);
+    ASSERT_EQ(cap.handler.SendLSPTracertTriggerMsg(cap.Router(), Targets(1), trace, Client("me", 7)), 0);
     const Bytes& t = cap.sent[1];
     EXPECT_EQ(t[154], 2);
     EXPECT_EQ(EmProto_Wire::Load32(&t[156]), 5u);
     EXPECT_EQ(NativeAt<uint32_t>(t, 180), 0x0302010Au);
 
     ping.encapsulation = 2;
-    EXPECT_EQ(cap.handler.SendLSPPingTriggerMsg(cap.Router(), Targets(1), ping, {"me", 7}), Handler::kBadAttribute);
+    EXPECT_EQ(cap.handler.SendLSPPingTriggerMsg(cap.Router(), Targets(1), ping, Client("me", 7)), Handler::kBadAttribute);
     EXPECT_EQ(cap.sent.size(), 2u);
 }
 
@@ -161,7 +169,7 @@ TEST(TPOAMTriggers, Heads)
 
     ETPOAMDMTriggerAttribute dm;
     dm.SetPadLength(100);
-    ASSERT_EQ(cap.handler.SendDMTriggerMsg(cap.Router(), Targets(198), dm, {"c", 1}), 0);
+    ASSERT_EQ(cap.handler.SendDMTriggerMsg(cap.Router(), Targets(198), dm, Client("c", 1)), 0);
     EXPECT_EQ(cap.sent.back().size(), 180u + 198u * 12u);
     EXPECT_EQ(NativeAt<uint32_t>(cap.sent.back(), 148), 1u);
     EXPECT_EQ(NativeAt<uint32_t>(cap.sent.back(), 152), 2u);
@@ -169,7 +177,7 @@ TEST(TPOAMTriggers, Heads)
     EXPECT_EQ(cap.sent.back()[171], 7);
 
     ETPOAMLMTriggerAttribute lm;
-    ASSERT_EQ(cap.handler.SendLMTriggerMsg(cap.Router(), Targets(197), lm, {"c", 1}), 0);
+    ASSERT_EQ(cap.handler.SendLMTriggerMsg(cap.Router(), Targets(197), lm, Client("c", 1)), 0);
     EXPECT_EQ(cap.sent[cap.sent.size() - 2].size(), 208u + 196u * 12u);
     EXPECT_EQ(cap.sent.back().size(), 208u + 12u);
     EXPECT_EQ(NativeAt<uint64_t>(cap.sent.back(), 172), 1000u);
@@ -190,7 +198,7 @@ TEST(TPOAMTriggers, Heads)
     EmProto_EArchive bad = Reader(EmProto_EBlob("0 7 10 1000 1000 2 0 0 0 ", 25));
     ETPOAMDMTriggerAttribute outside;
     bad >> outside;
-    EXPECT_EQ(cap.handler.SendDMTriggerMsg(cap.Router(), Targets(1), outside, {"c", 1}), Handler::kBadAttribute);
+    EXPECT_EQ(cap.handler.SendDMTriggerMsg(cap.Router(), Targets(1), outside, Client("c", 1)), Handler::kBadAttribute);
 }
 
 TEST(TPOAMTriggers, RefusedSendsAreReported)
