@@ -526,6 +526,31 @@ int TPOAMOvOSMessageHandler::SendCVDefectClearTriggerMsg(const ConfigTPOAMRouter
 
 // ---- receive ----
 
+const char* TPOAMOvOSMessageHandler::ResultCodeText(int code)
+{
+    static const char* const kTexts[] = {
+        "Success",
+        "Failed Null Ptr Check",
+        "Incorrect PH<->Daemon TPOAM Msg Length",
+        "Unknown PH<->Daemon TPOAM Msg Code",
+        "Unknown PH<->Daemon TPOAM Msg Sub Code",
+        "Unknown PH<->Daemon TPOAM Msg Return Code",
+        "Unknown Interface",
+        "Unknown GW for Interface",
+        "Ancestor Config Item(s) not Enabled",
+        "Config Item not Enabled",
+        "Config Item Has Invalid Parameter Values",
+        "Failed PH<->Daemon Communication",
+        "Unclassified Error",
+        "Unknown PH<->Daemon Ov Msg Code",
+        "Incorrect PH<->Daemon Ov Msg Length",
+        "Unknown PH<->Daemon TPOAM Msg Option Code",
+        "Unknown Stat Id",
+    };
+    if (code < 0 || code > 16) return "Unclassified Error";
+    return kTexts[code];
+}
+
 std::string TPOAMOvOSMessageHandler::ReturnCodeText(uint8_t code, bool router)
 {
     switch (code) {

@@ -131,6 +131,8 @@ public:
     void SetLearnedInfoSink(LearnedInfoSink sink) { m_learnedInfo = std::move(sink); }
     uint16_t GetNextSequence() const { return m_sequence; }
 
+    // The text of a handler result code; codes above 16 are unclassified.
+    static const char* ResultCodeText(int code);
     // The return code text of a router or interface reply.
     static std::string ReturnCodeText(uint8_t code, bool router);
     // A range interval in milliseconds as microseconds, truncated.

@@ -326,3 +326,13 @@ TEST(TPOAMMessages, ReplyDispatch)
     EXPECT_EQ(handler.HandleTPOAMMsg(learned.data(), static_cast<int>(learned.size()), 4), 0);
     EXPECT_EQ(forwarded, 6);
 }
+
+TEST(TPOAMMessages, ResultCodeTexts)
+{
+    EXPECT_STREQ(Handler::ResultCodeText(0), "Success");
+    EXPECT_STREQ(Handler::ResultCodeText(10), "Config Item Has Invalid Parameter Values");
+    EXPECT_STREQ(Handler::ResultCodeText(16), "Unknown Stat Id");
+    EXPECT_STREQ(Handler::ResultCodeText(17), "Unclassified Error");
+    EXPECT_EQ(Handler::ReturnCodeText(19, false), "IfMsg IF Id Already Used");
+    EXPECT_EQ(Handler::ReturnCodeText(19, true), "PH<->TPOAMD Unclassified Error");
+}
