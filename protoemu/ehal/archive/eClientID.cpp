@@ -1,5 +1,10 @@
 #include "eClientID.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "eBlob.h"
+#include "eWireBytes.h"
 #include "eArchive.h"
 #include "ePortable.h"
 
@@ -17,6 +22,32 @@ void EmProto_EClientID::Assign(const EmProto_EClientID& other)
 {
     m_name = other.m_name;
     m_id = other.m_id;
+}
+
+unsigned EmProto_EClientID::Encode(unsigned char* out) const
+{
+    std::memset(out, 0, kRecordLength);
+    std::memcpy(out, m_name.data(), std::min<size_t>(m_name.size(), kNameField - 1));
+    EmProto_Wire::Store32(out + kNameField, static_cast<uint32_t>(m_id));
+    return kRecordLength;
+}
+
+unsigned EmProto_EClientID::Encode(EmProto_EBlob& blob, unsigned offset) const
+{
+    const unsigned end = offset + kRecordLength;
+    if (blob.GetCapacity() < end) blob.SetCapacity(end, true);
+    if (blob.GetSize() < offset) blob.Fill(0, blob.GetSize(), offset - blob.GetSize());
+    if (blob.GetSize() < end) blob.SetUsedSize(end);
+    return Encode(blob.GetData() + offset);
+}
+
+unsigned EmProto_EClientID::Decode(const unsigned char* bytes, unsigned size, unsigned offset)
+{
+    if (bytes == nullptr || offset > size || size - offset < kRecordLength) return 0;
+    const unsigned char* record = bytes + offset;
+    m_name.assign(reinterpret_cast<const char*>(record), strnlen(reinterpret_cast<const char*>(record), kNameField));
+    m_id = static_cast<int>(EmProto_Wire::Load32(record + kNameField));
+    return kRecordLength;
 }
 
 void EmProto_EClientID::Clear()

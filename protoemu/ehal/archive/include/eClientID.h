@@ -8,6 +8,7 @@
 #include <vector>
 
 class EmProto_EArchive;
+class EmProto_EBlob;
 
 namespace EmProto_eHal {
 
@@ -29,6 +30,21 @@ public:
 
     void SerializeOut(EmProto_EArchive& ar) const;
     void SerializeIn(EmProto_EArchive& ar);
+
+    // The record daemon messages carry: the name, NUL-terminated (cut to
+    // 127 characters), in a 128-byte field, then the id as a big-endian
+    // 32-bit word.
+    static constexpr unsigned kRecordLength = 132;
+    static constexpr unsigned kNameField = 128;
+    // Writes the record at `offset` of the blob, growing it as needed;
+    // returns the bytes written.
+    unsigned Encode(EmProto_EBlob& blob, unsigned offset) const;
+    // Writes the record to `out`, which has room for kRecordLength bytes.
+    unsigned Encode(unsigned char* out) const;
+    // Reads a record at `offset` of the `size` bytes; kRecordLength, or 0
+    // (nothing changed) when the record does not lie inside them.
+    unsigned Decode(const unsigned char* bytes, unsigned size, unsigned offset);
+    void CopyFrom(const EmProto_EClientID& other) { Assign(other); }
 
     static constexpr uint32_t kVersion = 1;
     static constexpr uint32_t kVersionLegacy = 0x45980022;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "eClientID.h"
 #include "eComponentId.h"
 #include "testArchiveUtil.h"
@@ -112,4 +114,33 @@ TEST(SequenceNumber, Increments)
 {
     const unsigned first = NextSequenceNumber();
     EXPECT_EQ(NextSequenceNumber(), first + 1);
+}
+
+TEST(ClientIdRecord, EncodeAndDecode)
+{
+    EmProto_eHal::EmProto_EClientID client;
+    client.SetName("host-7");
+    client.SetId(0x01020304);
+    EmProto_EBlob blob;
+    EXPECT_EQ(client.Encode(blob, 4), 132u);
+    ASSERT_EQ(blob.GetSize(), 136u);
+    EXPECT_EQ(blob.GetData()[0], 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(blob.GetData() + 4)), "host-7");
+    EXPECT_EQ(blob.GetData()[4 + 127], 0);
+    const unsigned char id[] = {1, 2, 3, 4};
+    EXPECT_EQ(std::memcmp(blob.GetData() + 132, id, 4), 0);
+
+    EmProto_eHal::EmProto_EClientID back;
+    EXPECT_EQ(back.Decode(blob.GetData(), blob.GetSize(), 4), 132u);
+    EXPECT_EQ(back, client);
+    // A record past the end is not read.
+    EXPECT_EQ(back.Decode(blob.GetData(), blob.GetSize(), 5), 0u);
+
+    EmProto_eHal::EmProto_EClientID longName;
+    longName.SetName(std::string(200, 'n'));
+    unsigned char record[132];
+    longName.Encode(record);
+    EXPECT_EQ(record[127], 0);  // the name keeps its terminator
+    EXPECT_EQ(back.Decode(record, sizeof record, 0), 132u);
+    EXPECT_EQ(back.GetName(), std::string(127, 'n'));
 }

@@ -1,0 +1,402 @@
+#include "eConfigTPOAMServer.h"
+
+#include <memory>
+#include <vector>
+
+#include "eArchive.h"
+#include "eCommandLog.h"
+#include "eInterfaceTable.h"
+
+namespace TPOAM {
+
+namespace {
+
+constexpr const char* kReader = "TPOAM::ConfigTPOAMServer::SerializeIn";
+
+EmProto_EArchive OpenData(const ESingleCommand& command)
+{
+    EmProto_EArchive ar;
+    ar.SetBuffer(command.GetData(), false);
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    return ar;
+}
+
+bool NamesServer(const EmProto_EMultiComponentId& ids)
+{
+    return ids.GetParentId().GetLength() == 0 && ids.GetCount() == 0;
+}
+
+// The parent path of the command followed by its first id.
+bool FirstObjectPath(const ESingleCommand& command, EmProto_EComponentId& path)
+{
+    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
+    if (ids.GetCount() == 0) return false;
+    path = ids.GetParentId();
+    path.Append(ids.GetIds().front());
+    return true;
+}
+
+// Whether `path` is `owner` followed by exactly `list`.
+bool IsListOf(const EmProto_EComponentId& path, const EmProto_EComponentId& owner, uint32_t list)
+{
+    const auto& p = path.AsVector();
+    const auto& o = owner.AsVector();
+    return p.size() == o.size() + 1 && std::equal(o.begin(), o.end(), p.begin()) && p.back() == list;
+}
+
+EmProto_EComponentId PathOf(const EmProto_eHal::ConfigComponent& component)
+{
+    EmProto_EComponentId path;
+    component.GetIDPath(path);
+    return path;
+}
+
+// Resolves one level: the element at `cursor` must be `listId`, the next the
+// id of an item of `map`.
+template <class Map>
+auto Step(Map& map, uint32_t listId, const EmProto_EComponentId& path, unsigned& cursor)
+    -> decltype(map.GetByID(0))
+{
+    if (cursor + 2 > path.GetLength() || path.GetId(static_cast<int>(cursor)) != listId) return nullptr;
+    auto* item = map.GetByID(path.GetId(static_cast<int>(cursor + 1)));
+    if (item != nullptr) cursor += 2;
+    return item;
+}
+
+template <class T>
+T* Finish(T* item, const EmProto_EComponentId& path, unsigned cursor, int mode)
+{
+    if (item == nullptr) return nullptr;
+    if (mode == ConfigTPOAMServer::kMatchExact && cursor != path.GetLength()) return nullptr;
+    return item;
+}
+
+}  // namespace
+
+ConfigTPOAMServer::ConfigTPOAMServer()
+{
+    SetName(GetProtocolName());
+    AdoptList();
+}
+
+ConfigTPOAMServer::ConfigTPOAMServer(const ConfigTPOAMServer& other)
+    : ConfigComponent(other),
+      m_routerList(other.m_routerList),
+      m_protocolEnabled(other.m_protocolEnabled),
+      m_highPerformanceMode(other.m_highPerformanceMode)
+{
+    AdoptList();
+}
+
+ConfigTPOAMServer& ConfigTPOAMServer::operator=(const ConfigTPOAMServer& other)
+{
+    if (this != &other) {
+        AssignComponentPart(other);
+        m_protocolEnabled = other.m_protocolEnabled;
+        m_highPerformanceMode = other.m_highPerformanceMode;
+        m_routerList = other.m_routerList;
+        AdoptList();
+    }
+    return *this;
+}
+
+ConfigTPOAMServer::~ConfigTPOAMServer() = default;
+
+void ConfigTPOAMServer::AdoptList()
+{
+    m_routerList.SetName("RouterList");
+    m_routerList.SetLocalId(kRouterListId);
+    m_routerList.SetParent(this);
+}
+
+const std::string& ConfigTPOAMServer::GetProtocolName()
+{
+    static const std::string name("MPLS-TP");
+    return name;
+}
+
+void ConfigTPOAMServer::CollectChildren(std::list<EmProto_eHal::ConfigComponent*>& children) const
+{
+    children.push_back(const_cast<RouterList*>(&m_routerList));
+}
+
+bool ConfigTPOAMServer::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
+                                    EmProto_EArchive& ar)
+{
+    if (first == last) return false;
+    switch (*first) {
+    case kFieldRouterList: m_routerList.SerializeIn(ar); return true;
+    case kFieldProtocolEnabled: ar >> m_protocolEnabled; return true;
+    case kFieldHighPerformanceMode: ar >> m_highPerformanceMode; return true;
+    default: return ConfigComponent::ProcessEdit(first, last, ar);
+    }
+}
+
+void ConfigTPOAMServer::Reset()
+{
+    const EmProto_EInterfaceTable* table = m_portInterfaceTable;
+    *this = ConfigTPOAMServer();
+    m_portInterfaceTable = table;
+}
+
+void ConfigTPOAMServer::SerializeOut(EmProto_EArchive& ar) const
+{
+    ConfigComponent::SerializeOut(ar);
+    ar << kVersion << m_highPerformanceMode << m_protocolEnabled;
+    m_routerList.SerializeOut(ar);
+}
+
+void ConfigTPOAMServer::SerializeIn(EmProto_EArchive& ar)
+{
+    if (ar.Remaining() < 2) {
+        Reset();
+        return;
+    }
+    ConfigComponent::SerializeIn(ar);
+    uint32_t version = 0;
+    ar >> version;
+    auto dropTokens = [&](int n) {
+        for (int i = 0; i < n; ++i) (void)ar.GetUnsigned();
+    };
+    switch (version) {
+    case 1:
+        ar >> m_protocolEnabled;
+        m_routerList.SerializeIn(ar);
+        dropTokens(8);
+        break;
+    case 2:
+    case 3:
+        if (version == 3) ar >> m_highPerformanceMode;
+        dropTokens(1);
+        ar >> m_protocolEnabled;
+        m_routerList.SerializeIn(ar);
+        dropTokens(8);
+        break;
+    case 4:
+        ar >> m_highPerformanceMode >> m_protocolEnabled;
+        m_routerList.SerializeIn(ar);
+        break;
+    default: EMPROTO_SERIALIZE_ERROR(kReader);
+    }
+}
+
+uint32_t ConfigTPOAMServer::AddRouter(const ConfigTPOAMRouter& router)
+{
+    auto it = m_routerList.AddCopy(router);
+    return it == m_routerList.End() ? 0 : m_routerList.GetIDAt(it);
+}
+
+bool ConfigTPOAMServer::RemoveRouter(uint32_t id) { return m_routerList.EraseByID(id); }
+
+ConfigTPOAMRouter* ConfigTPOAMServer::FindRouter(const EmProto_EComponentId& path, int mode)
+{
+    unsigned cursor = 0;
+    ConfigTPOAMRouter* router = Step(m_routerList, kRouterListId, path, cursor);
+    return Finish(router, path, cursor, mode);
+}
+
+ConfigTPOAMInterface* ConfigTPOAMServer::FindInterface(const EmProto_EComponentId& path, int mode)
+{
+    unsigned cursor = 0;
+    ConfigTPOAMRouter* router = Step(m_routerList, kRouterListId, path, cursor);
+    if (router == nullptr) return nullptr;
+    ConfigTPOAMInterface* iface = Step(router->GetInterfaceList(), ConfigTPOAMRouter::kInterfaceListId, path, cursor);
+    return Finish(iface, path, cursor, mode);
+}
+
+ConfigTPOAMLspPwRange* ConfigTPOAMServer::FindLspPwRange(const EmProto_EComponentId& path, int mode)
+{
+    unsigned cursor = 0;
+    ConfigTPOAMRouter* router = Step(m_routerList, kRouterListId, path, cursor);
+    if (router == nullptr) return nullptr;
+    ConfigTPOAMInterface* iface = Step(router->GetInterfaceList(), ConfigTPOAMRouter::kInterfaceListId, path, cursor);
+    if (iface == nullptr) return nullptr;
+    ConfigTPOAMLspPwRange* range = Step(iface->GetLspPwRangeList(), ConfigTPOAMInterface::kRangeListId, path, cursor);
+    return Finish(range, path, cursor, mode);
+}
+
+const EmProto_EInterfaceItem* ConfigTPOAMServer::FindPortInterface(uint32_t interfaceId) const
+{
+    return m_portInterfaceTable != nullptr ? m_portInterfaceTable->GetInterface(interfaceId) : nullptr;
+}
+
+// ---- commands ----
+
+bool ConfigTPOAMServer::ApplyConfigEvent(const ESingleCommand& command, Event* event, EmProto_EComponentId* newPath)
+{
+    Event local;
+    local.SetServer(this);
+    local.SetCommandType(command.GetType());
+    bool applied = false;
+    if (NamesServer(command.GetMultiComponentId())) applied = ApplyToServer(command, local);
+    if (!applied) {
+        switch (command.GetType()) {
+        case kCommandReplace: applied = ReplaceObject(command, local); break;
+        case kCommandEnable:
+        case kCommandDisable: applied = EnableObject(command, local); break;
+        case kCommandAdd: {
+            EmProto_EComponentId created;
+            applied = AddObject(command, local, created);
+            if (applied && newPath != nullptr) *newPath = created;
+            break;
+        }
+        case kCommandRemove: applied = RemoveObjects(command, local); break;
+        case kCommandEdit: applied = EditObject(command, local); break;
+        default: break;
+        }
+    }
+    if (event != nullptr) event->Assign(local);
+    return applied;
+}
+
+bool ConfigTPOAMServer::ApplyToServer(const ESingleCommand& command, Event& event)
+{
+    switch (command.GetType()) {
+    case kCommandReplace: {
+        EmProto_EArchive ar = OpenData(command);
+        SerializeIn(ar);
+        break;
+    }
+    case kCommandEnable:
+    case kCommandDisable: SetEnabled(command.GetType() == kCommandEnable); break;
+    case kCommandEdit: {
+        EmProto_EArchive ar = OpenData(command);
+        const std::vector<uint32_t>& fields = command.GetPath();
+        if (!ProcessEdit(fields.begin(), fields.end(), ar)) return false;
+        break;
+    }
+    default: return false;
+    }
+    event.SetMultiComponentId(EmProto_EMultiComponentId());
+    return true;
+}
+
+bool ConfigTPOAMServer::EnableObject(const ESingleCommand& command, Event& event)
+{
+    EmProto_EComponentId path;
+    if (!FirstObjectPath(command, path)) return false;
+    EmProto_eHal::ConfigComponent* target = FindRouter(path, kMatchExact);
+    if (target == nullptr) target = FindInterface(path, kMatchExact);
+    if (target == nullptr) target = FindLspPwRange(path, kMatchExact);
+    if (target == nullptr) return false;
+    target->SetEnabled(command.GetType() == kCommandEnable);
+    event.SetMultiComponentId(command.GetMultiComponentId());
+    return true;
+}
+
+bool ConfigTPOAMServer::AddObject(const ESingleCommand& command, Event& event, EmProto_EComponentId& newPath)
+{
+    const EmProto_EComponentId parent = command.GetMultiComponentId().GetParentId();
+    auto done = [&](uint32_t id) {
+        EmProto_EMultiComponentId ids(parent);
+        ids.AddId(id);
+        event.SetMultiComponentId(ids);
+        newPath = parent;
+        newPath.Append(id);
+        return true;
+    };
+
+    if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
+        std::unique_ptr<ConfigTPOAMRouter> router(m_routerList.GetFactory()->Create());
+        EmProto_EArchive ar = OpenData(command);
+        router->SerializeIn(ar);
+        if (uint32_t id = AddRouter(*router)) return done(id);
+    }
+    if (ConfigTPOAMRouter* router = FindRouter(parent, kMatchPrefix)) {
+        if (IsListOf(parent, PathOf(*router), ConfigTPOAMRouter::kInterfaceListId)) {
+            std::unique_ptr<ConfigTPOAMInterface> iface(router->GetInterfaceList().GetFactory()->Create());
+            EmProto_EArchive ar = OpenData(command);
+            iface->SerializeIn(ar);
+            if (uint32_t id = router->AddInterface(*iface)) return done(id);
+        }
+    }
+    if (ConfigTPOAMInterface* iface = FindInterface(parent, kMatchPrefix)) {
+        if (IsListOf(parent, PathOf(*iface), ConfigTPOAMInterface::kRangeListId)) {
+            std::unique_ptr<ConfigTPOAMLspPwRange> range(iface->GetLspPwRangeList().GetFactory()->Create());
+            EmProto_EArchive ar = OpenData(command);
+            range->SerializeIn(ar);
+            if (uint32_t id = iface->AddLspPwRange(*range)) return done(id);
+        }
+    }
+    return false;
+}
+
+bool ConfigTPOAMServer::RemoveObjects(const ESingleCommand& command, Event& event)
+{
+    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
+    const EmProto_EComponentId parent = ids.GetParentId();
+    const std::vector<uint32_t> children = ids.GetIds();
+    bool removed = false;
+    auto eraseAll = [&](auto erase) {
+        for (uint32_t id : children) removed = erase(id) || removed;
+    };
+    if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
+        eraseAll([&](uint32_t id) { return RemoveRouter(id); });
+    }
+    if (!removed) {
+        ConfigTPOAMRouter* router = FindRouter(parent, kMatchPrefix);
+        if (router != nullptr && IsListOf(parent, PathOf(*router), ConfigTPOAMRouter::kInterfaceListId)) {
+            eraseAll([&](uint32_t id) { return router->RemoveInterface(id); });
+        }
+    }
+    if (!removed) {
+        ConfigTPOAMInterface* iface = FindInterface(parent, kMatchPrefix);
+        if (iface != nullptr && IsListOf(parent, PathOf(*iface), ConfigTPOAMInterface::kRangeListId)) {
+            eraseAll([&](uint32_t id) { return iface->RemoveLspPwRange(id); });
+        }
+    }
+    if (removed) event.SetMultiComponentId(ids);
+    return removed;
+}
+
+bool ConfigTPOAMServer::ReplaceObject(const ESingleCommand& command, Event& event)
+{
+    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
+    if (ids.GetCount() == 0) return false;
+    const EmProto_EComponentId parent = ids.GetParentId();
+    const uint32_t first = ids.GetIds().front();
+    bool replaced = false;
+    if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
+        std::unique_ptr<ConfigTPOAMRouter> router(m_routerList.GetFactory()->Create());
+        EmProto_EArchive ar = OpenData(command);
+        router->SerializeIn(ar);
+        replaced = m_routerList.ModifyByID(first, *router);
+    }
+    if (!replaced) {
+        ConfigTPOAMRouter* router = FindRouter(parent, kMatchPrefix);
+        if (router != nullptr && IsListOf(parent, PathOf(*router), ConfigTPOAMRouter::kInterfaceListId)) {
+            std::unique_ptr<ConfigTPOAMInterface> iface(router->GetInterfaceList().GetFactory()->Create());
+            EmProto_EArchive ar = OpenData(command);
+            iface->SerializeIn(ar);
+            replaced = router->ReplaceInterface(first, *iface);
+        }
+    }
+    if (!replaced) {
+        ConfigTPOAMInterface* iface = FindInterface(parent, kMatchPrefix);
+        if (iface != nullptr && IsListOf(parent, PathOf(*iface), ConfigTPOAMInterface::kRangeListId)) {
+            std::unique_ptr<ConfigTPOAMLspPwRange> range(iface->GetLspPwRangeList().GetFactory()->Create());
+            EmProto_EArchive ar = OpenData(command);
+            range->SerializeIn(ar);
+            replaced = iface->ReplaceLspPwRange(first, *range);
+        }
+    }
+    if (replaced) event.SetMultiComponentId(ids);
+    return replaced;
+}
+
+bool ConfigTPOAMServer::EditObject(const ESingleCommand& command, Event& event)
+{
+    EmProto_EComponentId path;
+    if (!FirstObjectPath(command, path)) return false;
+    EmProto_EArchive ar = OpenData(command);
+    const std::vector<uint32_t>& fields = command.GetPath();
+    EmProto_eHal::ConfigComponent* target = FindRouter(path, kMatchExact);
+    if (target == nullptr) target = FindInterface(path, kMatchExact);
+    if (target == nullptr) target = FindLspPwRange(path, kMatchExact);
+    if (target == nullptr || !target->ProcessEdit(fields.begin(), fields.end(), ar)) return false;
+    event.SetMultiComponentId(command.GetMultiComponentId());
+    event.SetComponentId(EmProto_EComponentId(fields));
+    return true;
+}
+
+}  // namespace TPOAM

@@ -1,0 +1,112 @@
+// ConfigTPOAMServer: the root of one port's MPLS-TP configuration tree
+// (routers, their interfaces, the interfaces' LSP/PW ranges) and the only
+// place where MPLS-TP configuration commands are applied. Objects are
+// addressed by ID paths in which list ids (101 routers, 102 interfaces,
+// 103 ranges) and local ids alternate; the server's own path is empty.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+#include "eComponentId.h"
+#include "eConfigComponent.h"
+#include "eConfigEvent.h"
+#include "eConfigTPOAMRouter.h"
+#include "eUniqueIDMapComponent.h"
+
+class ESingleCommand;
+class EmProto_EInterfaceTable;
+class EmProto_EInterfaceItem;
+
+namespace TPOAM {
+
+class ConfigTPOAMServer : public EmProto_eHal::ConfigComponent {
+public:
+    static constexpr uint32_t kVersion = 4;
+    static constexpr uint32_t kRouterListId = 101;
+    static constexpr uint32_t kFieldRouterList = 101;
+    static constexpr uint32_t kFieldProtocolEnabled = 102;
+    static constexpr uint32_t kFieldHighPerformanceMode = 113;
+
+    enum Command : int {
+        kCommandReplace = 2,
+        kCommandEnable = 3,
+        kCommandDisable = 4,
+        kCommandAdd = 5,
+        kCommandRemove = 6,
+        kCommandEdit = 7,
+    };
+    // Path lookups: the path may go on below the object, or must end at it.
+    enum Match : int { kMatchPrefix = 1, kMatchExact = 2 };
+
+    using RouterList = EmProto_eHal::EUniqueIDMapComponent<ConfigTPOAMRouter>;
+    using Event = EmProto_eHal::ConfigEventTPOAM;
+
+    ConfigTPOAMServer();
+    // Everything but the port's interface table.
+    ConfigTPOAMServer(const ConfigTPOAMServer& other);
+    ConfigTPOAMServer& operator=(const ConfigTPOAMServer& other);
+    ~ConfigTPOAMServer() override;
+
+    void GetIDPath(EmProto_EComponentId& path) const override { path.Clear(); }
+    void CollectChildren(std::list<EmProto_eHal::ConfigComponent*>& children) const override;
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
+                     EmProto_EArchive& ar) override;
+
+    // Applies one command; `event` (always filled when given) tells the
+    // handler what changed, `newPath` receives the path of an added object.
+    bool ApplyConfigEvent(const ESingleCommand& command, Event* event = nullptr,
+                          EmProto_EComponentId* newPath = nullptr);
+    bool ApplyToServer(const ESingleCommand& command, Event& event);
+    bool ReplaceObject(const ESingleCommand& command, Event& event);
+    bool EnableObject(const ESingleCommand& command, Event& event);
+    bool AddObject(const ESingleCommand& command, Event& event, EmProto_EComponentId& newPath);
+    bool RemoveObjects(const ESingleCommand& command, Event& event);
+    bool EditObject(const ESingleCommand& command, Event& event);
+
+    uint32_t AddRouter(const ConfigTPOAMRouter& router);
+    bool RemoveRouter(uint32_t id);
+    RouterList& GetRouterList() { return m_routerList; }
+    const RouterList& GetRouterList() const { return m_routerList; }
+
+    ConfigTPOAMRouter* FindRouter(const EmProto_EComponentId& path, int mode);
+    ConfigTPOAMInterface* FindInterface(const EmProto_EComponentId& path, int mode);
+    ConfigTPOAMLspPwRange* FindLspPwRange(const EmProto_EComponentId& path, int mode);
+    const EmProto_EInterfaceItem* FindPortInterface(uint32_t interfaceId) const;
+
+    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
+    // A newly constructed server, keeping the port's interface table.
+    void Reset();
+    void ResetToDefaults() { Reset(); }
+
+    bool GetPortValue() const { return m_protocolEnabled; }
+    // Any non-zero value enables the protocol on the port.
+    void SetPortValue(uint32_t value) { m_protocolEnabled = value != 0; }
+    bool GetHighPerformanceMode() const { return m_highPerformanceMode; }
+    void SetHighPerformanceMode(bool on) { m_highPerformanceMode = on; }
+    const EmProto_EInterfaceTable* GetPortInterfaceTable() const { return m_portInterfaceTable; }
+    void SetPortInterfaceTable(const EmProto_EInterfaceTable* table) { m_portInterfaceTable = table; }
+    // The names the port's protocol server and owner use for every root.
+    const EmProto_EInterfaceTable* GetInterfaceTable() const { return m_portInterfaceTable; }
+    void SetInterfaceTable(const EmProto_EInterfaceTable* table) { m_portInterfaceTable = table; }
+    void GetComponentId(EmProto_EComponentId& path) const { path.Clear(); }
+    const std::string& GetTableName() const { return GetProtocolName(); }
+
+    // MPLS-TP opens no UDP ports on the port's packet filter.
+    void OpenUdpPorts() {}
+    void CloseUdpPorts() {}
+
+    static const std::string& GetProtocolName();
+
+private:
+    void AdoptList();
+
+    RouterList m_routerList;
+    const EmProto_EInterfaceTable* m_portInterfaceTable = nullptr;  // not owned, not archived
+    bool m_protocolEnabled = false;
+    bool m_highPerformanceMode = true;
+};
+
+}  // namespace TPOAM

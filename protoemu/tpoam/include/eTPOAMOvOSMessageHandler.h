@@ -1,0 +1,165 @@
+// TPOAMOvOSMessageHandler: the configuration messages of the MPLS-TP
+// daemon link (application 20, tpoamd on 127.0.0.1:3619) and the dispatch
+// of what comes back. Frame and message headers and the identifiers are in
+// network order; every other multi-byte payload field is in the byte order
+// of the port processor, on which the library and tpoamd both run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "eClientID.h"
+
+class EIEEFloat;
+class EmProto_EMultiComponentId;
+
+namespace EmProto_eHal {
+class OvOSSendRecvThread;
+class EVPLSId;
+}
+
+namespace TPOAM {
+
+class ConfigTPOAMServer;
+class ConfigTPOAMRouter;
+class ConfigTPOAMInterface;
+class ConfigTPOAMLspPwRange;
+class ETPOAMPingTriggerAttribute;
+class ETPOAMTraceRouteTriggerAttribute;
+class ETPOAMPWStatusFaultTriggerAttribute;
+class ETPOAMPWStatusClearTriggerAttribute;
+class ETPOAMLMTriggerAttribute;
+class ETPOAMDMTriggerAttribute;
+class ETPOAMAlarmTriggerAttribute;
+class ETPOAMChangeSessionParametersTriggerAttribute;
+class ETPOAMMisConnectivityDefectTriggerAttribute;
+
+class TPOAMOvOSMessageHandler {
+public:
+    static constexpr uint8_t kApplicationId = 20;
+    static constexpr int kDaemonPort = 3619;
+    static constexpr int kHeaderLength = 12;  // frame header and message header
+
+    enum Code : uint8_t { kCodePort = 1, kCodeRouter = 2, kCodeInterface = 3, kCodeRange = 4, kCodeTrace = 5 };
+    enum SubCode : uint8_t { kEnable = 1, kDisable = 2, kCcCvLearnedInfo = 5 };
+    // Results of the builders and of the dispatch.
+    enum Result : int {
+        kOk = 0,
+        kNoAdapter = 1,
+        kBadLength = 2,
+        kBadCode = 3,
+        kBadSubCode = 4,
+        kBadAttribute = 10,
+        kSendRefused = 11,
+    };
+
+    static constexpr int kPortParamsLength = 14;
+    static constexpr int kRouterLength = 16;
+    static constexpr int kInterfaceEnableLength = 176;
+    static constexpr int kInterfaceDisableLength = 20;
+    static constexpr int kRangeEnableLength = 264;
+    static constexpr int kRangeDisableLength = 24;
+    static constexpr int kClientIdLength = 132;
+    static constexpr int kLearnedInfoRequestLength = 148;
+
+    static constexpr int kTriggerLimit = 2560;  // bytes of one trigger message
+    static constexpr int kEntryLength = 12;
+
+    using Bytes = std::vector<uint8_t>;
+    using Targets = std::vector<EmProto_EMultiComponentId>;
+    // Sees every frame instead of the thread (captures, tests); answers
+    // whether it took the frame.
+    using FrameSink = std::function<bool(const Bytes&)>;
+    // Learned information of router sub-codes 5, 6, 7, 10 and 11 goes to
+    // the protocol handler: (frame, payload offset, sub-code).
+    using LearnedInfoSink = std::function<void(const uint8_t*, int, int, uint8_t)>;
+
+    // `thread` may be null: the builders then answer kSendRefused.
+    TPOAMOvOSMessageHandler(uint8_t portNumber, EmProto_eHal::OvOSSendRecvThread* thread);
+    virtual ~TPOAMOvOSMessageHandler() = default;
+
+    int SendPortParamsMsg(const ConfigTPOAMServer& server);
+    int SendRouterMsg(const ConfigTPOAMRouter& router, uint8_t subCode);
+    int SendInterfaceMsg(const ConfigTPOAMInterface& iface, uint8_t subCode);
+    int SendLSPPWRangeMsg(const ConfigTPOAMLspPwRange& range, uint8_t subCode);
+    int SendCCCVLearnedInfoRequest(const ConfigTPOAMRouter& router, const EmProto_eHal::EmProto_EClientID& client);
+
+    // Triggers: one or more router messages, each with a batch of targets;
+    // 1 when there is no target, 10 for a selector outside its domain, else
+    // the result of the last message sent.
+    int SendAPSTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets, uint8_t command);
+    int SendPDUTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets, uint8_t pduType,
+                          uint32_t commandNumber);
+    int SendLSPPingTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                              const ETPOAMPingTriggerAttribute& attribute, const EmProto_eHal::EmProto_EClientID& client);
+    int SendLSPTracertTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                 const ETPOAMTraceRouteTriggerAttribute& attribute, const EmProto_eHal::EmProto_EClientID& client);
+    int SendPWStatusFaultTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                    const ETPOAMPWStatusFaultTriggerAttribute& attribute);
+    int SendPWStatusClearTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                    const ETPOAMPWStatusClearTriggerAttribute& attribute);
+    int SendLMTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                         const ETPOAMLMTriggerAttribute& attribute, const EmProto_eHal::EmProto_EClientID& client);
+    int SendDMTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                         const ETPOAMDMTriggerAttribute& attribute, const EmProto_eHal::EmProto_EClientID& client);
+    int SendAlarmTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                            const ETPOAMAlarmTriggerAttribute& attribute);
+    int SendCCReconfigTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                                 const ETPOAMChangeSessionParametersTriggerAttribute& attribute);
+    int SendCVDefectTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
+                               const ETPOAMMisConnectivityDefectTriggerAttribute& attribute);
+    int SendCVDefectClearTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets);
+
+    void SetFrameSink(FrameSink sink) { m_sink = std::move(sink); }
+
+    // The builders behind the senders: each takes the next sequence number
+    // and fills `out` with the whole frame; kOk or the failure result.
+    int BuildPortParamsMsg(const ConfigTPOAMServer& server, Bytes& out);
+    int BuildRouterMsg(const ConfigTPOAMRouter& router, uint8_t subCode, Bytes& out);
+    int BuildInterfaceMsg(const ConfigTPOAMInterface& iface, uint8_t subCode, Bytes& out);
+    int BuildLSPPWRangeMsg(const ConfigTPOAMLspPwRange& range, uint8_t subCode, Bytes& out);
+    int BuildCCCVLearnedInfoRequest(const ConfigTPOAMRouter& router, const EmProto_eHal::EmProto_EClientID& client,
+                                    Bytes& out);
+
+    // Dispatches one received message whose message header starts at
+    // `offset` of the `length` bytes of `frame`; nothing is read outside
+    // them.
+    int HandleTPOAMMsg(const uint8_t* frame, int length, int offset);
+
+    void SetLearnedInfoSink(LearnedInfoSink sink) { m_learnedInfo = std::move(sink); }
+    uint16_t GetNextSequence() const { return m_sequence; }
+
+    // The text of a handler result code; codes above 16 are unclassified.
+    static const char* ResultCodeText(int code);
+    // The return code text of a router or interface reply.
+    static std::string ReturnCodeText(uint8_t code, bool router);
+    // A range interval in milliseconds as microseconds, truncated.
+    static uint32_t IntervalMicroseconds(const EIEEFloat& milliseconds);
+
+    // The last return code reported by a reply, and its text (for tests and
+    // traces).
+    int GetLastReturnCode() const { return m_lastReturnCode; }
+    const std::string& GetLastReturnText() const { return m_lastReturnText; }
+
+private:
+    Bytes Frame(uint8_t code, uint8_t subCode, int totalLength);
+    int Send(const Bytes& bytes);
+    int HandleRouterMsg(const uint8_t* frame, int payload, uint8_t subCode, uint16_t payloadLength, uint8_t ret);
+    int HandleInterfaceMsg(uint8_t subCode, uint16_t payloadLength, uint8_t ret);
+    void Report(uint8_t ret, bool router);
+    // Sends `head` (framing and parameters; its last four bytes take the
+    // count) with the targets in batches.
+    int SendTrigger(uint8_t subCode, Bytes head, bool markLast, const Targets& targets);
+
+    uint8_t m_port;
+    EmProto_eHal::OvOSSendRecvThread* m_thread;  // not owned
+    uint16_t m_sequence = 1;
+    LearnedInfoSink m_learnedInfo;
+    FrameSink m_sink;
+    int m_lastReturnCode = 0;
+    std::string m_lastReturnText;
+};
+
+}  // namespace TPOAM
