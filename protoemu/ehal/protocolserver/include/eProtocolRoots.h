@@ -6,6 +6,7 @@
 // names), which keep the operations used here.
 #pragma once
 
+#include "eConfigTPOAMServer.h"
 #include <string>
 #include <vector>
 
@@ -102,7 +103,6 @@ namespace BFD { EMPROTO_STAND_IN_ROOT(ConfigBFDServer, "BFD"); }
 namespace LSPOAM { EMPROTO_STAND_IN_ROOT(ConfigLSPOAMServer, "LSPOAM"); }
 namespace CFM { EMPROTO_STAND_IN_ROOT(ConfigCFMServer, "CFM"); }
 namespace LACP { EMPROTO_STAND_IN_ROOT(ConfigLACPServer, "LACP"); }
-namespace TPOAM { EMPROTO_STAND_IN_ROOT(ConfigTPOAMServer, "MPLS-TP"); }
 namespace ELMI { EMPROTO_STAND_IN_ROOT(ConfigELMIServer, "ELMI"); }
 namespace LISP { EMPROTO_STAND_IN_ROOT(ConfigLISPServer, "LISP"); }
 namespace OAM { EMPROTO_STAND_IN_ROOT(ConfigOAMServer, "OAM"); }
