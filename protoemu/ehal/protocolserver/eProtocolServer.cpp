@@ -137,7 +137,8 @@ int DeletePackage(const char* package)
 // --- Construction ------------------------------------------------------------
 
 EProtocolServer::EProtocolServer()
-    : m_bgp(new EBGPServer),
+    : EProtocolServerBase(nullptr),
+      m_bgp(new EBGPServer),
       m_bfd(new BFD::ConfigBFDServer),
       m_lspoam(new LSPOAM::ConfigLSPOAMServer),
       m_cfm(new CFM::ConfigCFMServer),
@@ -291,7 +292,7 @@ EProtocolServer::Handlers::iterator EProtocolServer::FindHandlerPosition(const s
 
 EProtocolHandler* EProtocolServer::FindHandler(const std::string& name)
 {
-    EmProto_EAutoLock guard(m_serverLock);
+    EmProto_EAutoLock guard(m_handlerLock);
     auto it = FindHandlerPosition(name);
     return it == m_handlers.end() ? nullptr : *it;
 }
@@ -303,26 +304,26 @@ void EProtocolServer::StartHandler(const EProtocolHandler& prototype)
         Trace(kTraceError, "Unable to start protocol\n");
         return;
     }
-    EmProto_EAutoLock guard(m_serverLock);
+    EmProto_EAutoLock guard(m_handlerLock);
     m_handlers.push_back(handler);
     handler->Start();
 }
 
 bool EProtocolServer::IsProtocolRunning(const std::string& name)
 {
-    EmProto_EAutoLock guard(m_serverLock);
+    EmProto_EAutoLock guard(m_handlerLock);
     return FindHandlerPosition(name) != m_handlers.end();
 }
 
 bool EProtocolServer::HasRunningProtocols()
 {
-    EmProto_EAutoLock guard(m_serverLock);
+    EmProto_EAutoLock guard(m_handlerLock);
     return !m_handlers.empty();
 }
 
 int EProtocolServer::StopHandler(const std::string& name, EmProto_ETrace* trace)
 {
-    EmProto_EAutoLock guard(m_serverLock);
+    EmProto_EAutoLock guard(m_handlerLock);
     auto it = FindHandlerPosition(name);
     if (it == m_handlers.end()) {
         return 0;
@@ -350,7 +351,7 @@ void EProtocolServer::StopAllHandlers()
 {
     Handlers stopped;
     {
-        EmProto_EAutoLock guard(m_serverLock);
+        EmProto_EAutoLock guard(m_handlerLock);
         stopped.swap(m_handlers);
         for (EProtocolHandler* handler : stopped) {
             if (handler != nullptr) {
@@ -370,7 +371,7 @@ void EProtocolServer::ClearHandlers()
 {
     Handlers cleared;
     {
-        EmProto_EAutoLock guard(m_serverLock);
+        EmProto_EAutoLock guard(m_handlerLock);
         cleared.swap(m_handlers);
     }
     // Uses are released while the port link still names the port that took them.
@@ -393,7 +394,7 @@ bool EProtocolServer::DispatchProtocolMessage(const EmProto_eHal::EmProto_EProto
     }
     const std::string& name = message.GetProtocolName().GetName();
     {
-        EmProto_EAutoLock guard(m_serverLock);
+        EmProto_EAutoLock guard(m_handlerLock);
         auto it = FindHandlerPosition(name);
         if (it != m_handlers.end()) {
             return isRequest ? (*it)->ProcessESEvent(request) != 0 : (*it)->ProcessClientMessage(message, client);
@@ -409,7 +410,7 @@ bool EProtocolServer::DispatchProtocolMessage(const EmProto_eHal::EmProto_EProto
 
 int EProtocolServer::ProcessESEvent(const std::string& name, const EmProto_EESData& data)
 {
-    EmProto_EAutoLock guard(m_serverLock);
+    EmProto_EAutoLock guard(m_handlerLock);
     auto it = FindHandlerPosition(name);
     return it == m_handlers.end() ? 0 : (*it)->ProcessESEvent(data);
 }
@@ -417,35 +418,35 @@ int EProtocolServer::ProcessESEvent(const std::string& name, const EmProto_EESDa
 int EProtocolServer::SendUpdateToHandler(const std::string& name, uint32_t instance, int result,
                                          const std::string& text)
 {
-    EmProto_EAutoLock guard(m_serverLock);
+    EmProto_EAutoLock guard(m_handlerLock);
     auto it = FindHandlerPosition(name);
     return it == m_handlers.end() ? 0 : (*it)->SendESReply(instance, result, text);
 }
 
 int EProtocolServer::DispatchConfigEvent(const std::string& name, EmProto_ConfigEvent& event)
 {
-    EmProto_EAutoLock guard(m_serverLock);
+    EmProto_EAutoLock guard(m_handlerLock);
     auto it = FindHandlerPosition(name);
     return it == m_handlers.end() ? 0 : (*it)->HandleConfigEvent(event);
 }
 
 int EProtocolServer::DispatchTraceEvent(const std::string& name, EEventData& event)
 {
-    EmProto_EAutoLock guard(m_serverLock);
+    EmProto_EAutoLock guard(m_handlerLock);
     auto it = FindHandlerPosition(name);
     return it == m_handlers.end() ? 0 : (*it)->SetTraceLevel(event);
 }
 
 int EProtocolServer::DispatchRequest(const std::string& name, uint32_t a, uint32_t b, uint32_t c)
 {
-    EmProto_EAutoLock guard(m_serverLock);
+    EmProto_EAutoLock guard(m_handlerLock);
     auto it = FindHandlerPosition(name);
     return it == m_handlers.end() ? 0 : (*it)->ProcessRequest(a, b, c);
 }
 
 void EProtocolServer::RequestGlobalStatsAll()
 {
-    EmProto_EAutoLock guard(m_serverLock);
+    EmProto_EAutoLock guard(m_handlerLock);
     for (EProtocolHandler* handler : m_handlers) {
         if (handler != nullptr) {
             handler->RequestGlobalStats();
@@ -455,7 +456,7 @@ void EProtocolServer::RequestGlobalStatsAll()
 
 void EProtocolServer::NotifyInterfaceTableChanged()
 {
-    EmProto_EAutoLock guard(m_serverLock);
+    EmProto_EAutoLock guard(m_handlerLock);
     for (EProtocolHandler* handler : m_handlers) {
         if (handler != nullptr) {
             handler->OnInterfaceTableChanged();
@@ -465,7 +466,7 @@ void EProtocolServer::NotifyInterfaceTableChanged()
 
 bool EProtocolServer::DispatchPacket(const EmProto_EPacket& packet)
 {
-    EmProto_EAutoLock guard(m_serverLock);
+    EmProto_EAutoLock guard(m_handlerLock);
     bool taken = false;
     for (EProtocolHandler* handler : m_handlers) {
         if (handler != nullptr && handler->AcceptsPacket(packet)) {
@@ -473,8 +474,8 @@ bool EProtocolServer::DispatchPacket(const EmProto_EPacket& packet)
             taken = true;
         }
     }
-    if (!taken && m_defaultHandler != nullptr && m_defaultHandler->AcceptsPacket(packet)) {
-        m_defaultHandler->Dispatch(packet);
+    if (!taken && m_fallback != nullptr && m_fallback->AcceptsPacket(packet)) {
+        m_fallback->Dispatch(packet);
     }
     return taken;
 }
@@ -482,16 +483,16 @@ bool EProtocolServer::DispatchPacket(const EmProto_EPacket& packet)
 void EProtocolServer::SetDefaultHandler(const EProtocolHandler& prototype)
 {
     EProtocolHandler* copy = prototype.Clone();
-    EmProto_EAutoLock guard(m_serverLock);
-    delete m_defaultHandler;
-    m_defaultHandler = copy;
+    EmProto_EAutoLock guard(m_handlerLock);
+    delete m_fallback;
+    m_fallback = copy;
 }
 
 void EProtocolServer::DeleteDefaultHandler()
 {
-    EmProto_EAutoLock guard(m_serverLock);
-    delete m_defaultHandler;
-    m_defaultHandler = nullptr;
+    EmProto_EAutoLock guard(m_handlerLock);
+    delete m_fallback;
+    m_fallback = nullptr;
 }
 
 uint32_t EProtocolServer::CountDaemonUse(const std::string& name, bool increment)

@@ -30,6 +30,7 @@
 #include "eProtocolMessage.h"
 #include "eProtocolName.h"
 #include "eProtocolRoots.h"
+#include "eProtocolServerBase.h"
 #include "eStatList.h"
 #include "eTableMessage.h"
 
@@ -50,7 +51,13 @@ struct EProtocolServerHost {
     std::function<void()> shutdownMessageQueues;
 };
 
-class EProtocolServer {
+namespace EmProto_eHal {
+class EmProto_EOutgoingGlobalMessage;
+}
+
+// The server's base holds the handler lock, the port, the handler list and
+// the default packet handler (the fallback offered what no handler takes).
+class EProtocolServer : public EProtocolServerBase<EPort, EProtocolHandler, EProtocolHandler> {
 public:
     using Handlers = std::list<EProtocolHandler*>;
 
@@ -66,7 +73,6 @@ public:
     static void SetHost(const EProtocolServerHost& host);
 
     void SetPort(EPort* port);
-    EPort* GetPort() const { return m_port; }
 
     // --- Start and stop ------------------------------------------------------
     bool ProcessStartStopMessage(const EmProto_eHal::EmProto_EGlobalMessage& message,
@@ -102,6 +108,23 @@ public:
     // The process-wide daemon use count; answers 0 for the first user when
     // taking and for the last user when releasing. Port 0 is never counted.
     uint32_t CountDaemonUse(const std::string& name, bool increment);
+
+    // --- Network settings, captures and running state -------------------------
+    bool HandleIpV6TrafficClassChange(const EmProto_eHal::EmProto_EGlobalMessage& message);
+    bool HandleArpRefreshTimerChange(const EmProto_eHal::EmProto_EGlobalMessage& message);
+    bool HandleArpRetryTimerChange(const EmProto_eHal::EmProto_EGlobalMessage& message);
+    // Starts or ends packet captures; true when the last step succeeded. A
+    // file name or tag that is not a plain name is refused (false).
+    bool StartPortIMCapture(const EmProto_eHal::EmProto_EGlobalMessage& message);
+    bool GetProtocolRunningState(const EmProto_eHal::EmProto_EGlobalMessage& message,
+                                 EmProto_eHal::EmProto_EOutgoingGlobalMessage& answer);
+    // 1 when a handler runs under the name, 2 when none does.
+    uint32_t GetRunningState(const std::string& name);
+    // The capture program (tcpdump); the first of the usual places by default.
+    static void SetCaptureProgram(const std::string& path);
+    static std::string GetCaptureProgram();
+    // Letters, digits, '.', '_' and '-' only, not empty and not only dots.
+    static bool IsPlainName(const std::string& name);
 
     // --- Table messages ------------------------------------------------------
     int ProcessTableMessage(const EmProto_eHal::EmProto_ETableMessage& message);
@@ -170,13 +193,9 @@ private:
     void ApplyRSVPOrRIP(const EmProto_eHal::EmProto_ETableMessage& message, bool rip, bool dispatch);
     void ApplyInterfaceTable(const EmProto_eHal::EmProto_ETableMessage& message);
 
-    // Handler manager.
-    EmProto_ELock m_serverLock;            // guards m_handlers and m_defaultHandler
+    // Handler manager: the base's handler lock guards its handler list and
+    // its fallback (the default packet handler).
     EPort* m_managerPort = nullptr;        // not owned
-    Handlers m_handlers;                   // owned, in start order
-    EProtocolHandler* m_defaultHandler = nullptr;  // owned
-
-    EPort* m_port = nullptr;  // not owned
     EmProto_EIPAddressTable m_ipAddressTable;
     EARPTable m_arpTable;
 

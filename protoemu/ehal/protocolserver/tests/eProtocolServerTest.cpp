@@ -88,11 +88,11 @@ protected:
     {
         root = std::filesystem::temp_directory_path() / ("psrv" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "opt/bin");
+        std::filesystem::create_directories(root / "var/log");
         setenv("PROTOEMU_ROOT", root.c_str(), 1);
-        // The package loader of the port card, recording its command lines.
-        const auto loader = root / "opt/bin/pkgloader";
-        std::ofstream(loader) << "#!/bin/sh\necho \"$1 $2\" >> \"" << (root / "packages.log").string() << "\"\n";
-        std::filesystem::permissions(loader, std::filesystem::perms::owner_all);
+        // The package loader of the port card: the recording command, which
+        // logs its command lines to /var/log/pkgloader.log under the root.
+        std::filesystem::copy_file(PROTOEMU_SIMCMD, root / "opt/bin/pkgloader");
         for (const char* name : kAllProtocols) {
             EProtocolServer::RegisterHandler(name, [this, n = std::string(name)](EPort*, EmProto_EStatList* stats) {
                 return new RecordingHandler(n, &journal, stats);
@@ -132,7 +132,7 @@ protected:
     std::vector<std::string> Packages()
     {
         std::vector<std::string> out;
-        std::ifstream in(root / "packages.log");
+        std::ifstream in(root / "var/log/pkgloader.log");
         for (std::string line; std::getline(in, line);) out.push_back(line);
         return out;
     }
@@ -230,6 +230,8 @@ TEST_F(ProtocolServerTest, RefusedStartsAnswerFalseAndTraceWhy)
     EXPECT_TRUE(Traced("BGP Protocol Handler not started because it's not enabled\n"));
     EXPECT_FALSE(servers[0]->IsProtocolRunning("BGP"));
     servers[1]->GetISISServer()->SetEnabled(true);
+    // A port builds its global lists when it is made; without IS-IS's:
+    RemoveStatList(ports[1].GetStatLists(), EmProto_EStatId("EHAL", "ISIS"));
     EXPECT_FALSE(Start(1, "ISIS"));
     EXPECT_TRUE(Traced("ISIS Protocol Handler could not be started since global stats don't exist\n"));
     servers[1]->GetLISPServer()->SetEnabled(true);
