@@ -1,0 +1,313 @@
+#include "eConfigPort.h"
+
+#include <cstdlib>
+
+#include "eConfigKeyNames.h"
+#include "ePHCommon.h"
+#include "ePortable.h"
+#include "eTlvFilterManager.h"
+#include "eTlvRecord.h"
+
+namespace ProtocolConfig {
+
+int32_t ApplicationOwnedOf(const EConfigPort* port)
+{
+    return port != nullptr ? port->GetApplicationOwned() : 0;
+}
+
+}  // namespace ProtocolConfig
+
+namespace {
+
+EConfigPort::GlobalMessageEntry& GlobalMessageEntryRef()
+{
+    static EConfigPort::GlobalMessageEntry entry;
+    return entry;
+}
+
+// (card, port) -> open port; pairs ordered by card, then port, as signed
+// values.
+struct CardPortMap {
+    std::mutex lock;  // guards ports
+    std::map<std::pair<int16_t, int16_t>, std::weak_ptr<EConfigPort>> ports;
+};
+
+// Taking and releasing ownership, and the owning client's disconnect, are
+// serialised process-wide.
+std::recursive_mutex& OwnershipLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+CardPortMap& CardPorts()
+{
+    static CardPortMap map;
+    return map;
+}
+
+}  // namespace
+
+EConfigPort::EConfigPort()
+    : m_tlvQueue(std::make_shared<PortTlvQueue>()),
+      m_interfaceTable(true, "INTERFACEMANAGER", 12, true),
+      m_bgp(true, "BGP", 4),
+      m_isis(true, "ISIS", 1),
+      m_rsvp(true, "RSVP", 2),
+      m_ospf(true, "OSPF", 3),
+      m_ldp(true, "LDP", 8),
+      m_ripng(true, "RIPNG", 11),
+      m_rip(true, "RIP", 5),
+      m_igmp(true, "IGMP", 14),
+      m_mld(true, "MLD", 16),
+      m_pimsm(true, "PIMSM", 15),
+      m_ospf3(true, "OSPF3", 17),
+      m_stp(true, "STP", 18),
+      m_static(true, "Static", 19),
+      m_eigrp(true, "EIGRP", 20),
+      m_bfd(true, "BFD", 21),
+      m_cfm(true, "CFM", 22),
+      m_lacp(true, "LACP", 23),
+      m_oam(true, "OAM", 24),
+      m_tpoam(true, "MPLS-TP", 25),
+      m_lspoam(true, "LSPOAM", 26),
+      m_elmi(true, "ELMI", 27),
+      m_lisp(true, "LISP", 28),
+      m_openflow(true, "OpenFlow", 29)
+{
+    ProtocolConfig::Roots roots;
+    roots.interfaceTable = m_interfaceTable.GetRoot();
+    roots.filterFlags = &m_filterFlags;
+    roots.bgp = m_bgp.GetRoot();
+    roots.isis = m_isis.GetRoot();
+    roots.rsvp = m_rsvp.GetRoot();
+    roots.ospf = m_ospf.GetRoot();
+    roots.ldp = m_ldp.GetRoot();
+    roots.ripng = m_ripng.GetRoot();
+    roots.rip = m_rip.GetRoot();
+    roots.igmp = m_igmp.GetRoot();
+    roots.mld = m_mld.GetRoot();
+    roots.pimsm = m_pimsm.GetRoot();
+    roots.ospf3 = m_ospf3.GetRoot();
+    roots.stp = m_stp.GetRoot();
+    roots.staticEndpoints = m_static.GetRoot();
+    roots.eigrp = m_eigrp.GetRoot();
+    roots.bfd = m_bfd.GetRoot();
+    roots.cfm = m_cfm.GetRoot();
+    roots.lacp = m_lacp.GetRoot();
+    roots.oam = m_oam.GetRoot();
+    roots.tpoam = m_tpoam.GetRoot();
+    roots.lspoam = m_lspoam.GetRoot();
+    roots.elmi = m_elmi.GetRoot();
+    roots.lisp = m_lisp.GetRoot();
+    roots.openflow = m_openflow.GetRoot();
+    m_common = std::make_unique<ProtocolConfig::PortCommon>(roots);
+    m_owners = {&m_interfaceTable, &m_bgp,  &m_isis,  &m_rsvp,   &m_ospf,   &m_ldp,   &m_ripng, &m_rip,
+                &m_igmp,           &m_mld,  &m_pimsm, &m_ospf3,  &m_stp,    &m_static, &m_eigrp, &m_bfd,
+                &m_cfm,            &m_lacp, &m_oam,   &m_tpoam,  &m_lspoam, &m_elmi,  &m_lisp,  &m_openflow};
+    m_common->SetPort(this);
+    for (ProtocolConfig::Owner* owner : m_owners) owner->SetPort(this);
+}
+
+EConfigPort::~EConfigPort()
+{
+    m_configStore.Close();
+    m_common.reset();
+    // The owners go in reverse order, each putting its root back first.
+}
+
+ProtocolConfig::Owner* EConfigPort::FindOwner(const std::string& name) const
+{
+    for (ProtocolConfig::Owner* owner : m_owners) {
+        if (owner->GetTableName() == name) return owner;
+    }
+    return nullptr;
+}
+
+void EConfigPort::AddConfigRequestSocket(int32_t socket)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_portMutex);
+    m_configRequestSockets.push_back(socket);
+}
+
+void EConfigPort::ClearConfigRequestSockets()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_portMutex);
+    m_configRequestSockets.clear();
+}
+
+void EConfigPort::TakeConfigRequestSockets(std::list<int32_t>& sockets)
+{
+    sockets.clear();
+    std::lock_guard<std::recursive_mutex> guard(m_portMutex);
+    sockets.swap(m_configRequestSockets);
+}
+
+void EConfigPort::QueueIncomingMessage(int32_t clientHandle, std::shared_ptr<EmProto_EBlob> blob)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_portMutex);
+    if (m_tlvQueue) m_tlvQueue->incoming.emplace_back(clientHandle, std::move(blob));
+}
+
+void EConfigPort::QueueOutgoingRecord(std::shared_ptr<TlvQueueEntry> entry)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_portMutex);
+    if (m_tlvQueue) m_tlvQueue->outgoing.push_back(std::move(entry));
+}
+
+uint32_t EConfigPort::GetIncomingQueueSize() const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_portMutex);
+    return m_tlvQueue ? static_cast<uint32_t>(m_tlvQueue->incoming.size()) : 0;
+}
+
+void EConfigPort::SetGlobalMessageEntry(GlobalMessageEntry entry)
+{
+    GlobalMessageEntryRef() = std::move(entry);
+}
+
+int32_t EConfigPort::PollPort(PortPollRecord& record)
+{
+    if (!m_tlvQueue) return -1;
+    const uint32_t start = static_cast<uint32_t>(EGetTickCount());
+    for (;;) {
+        std::pair<int32_t, std::shared_ptr<EmProto_EBlob>> element;
+        {
+            std::lock_guard<std::recursive_mutex> guard(m_portMutex);
+            if (m_tlvQueue->incoming.empty()) break;
+            element = m_tlvQueue->incoming.front();
+            m_tlvQueue->incoming.pop_front();
+        }
+        // Processed without the lock: a handler may queue records for this
+        // same port. A message shorter than its transport header carries
+        // nothing to serve and is dropped.
+        const std::shared_ptr<EmProto_EBlob>& blob = element.second;
+        if (blob && blob->GetSize() >= kIncomingHeaderBytes && GlobalMessageEntryRef()) {
+            GlobalMessageEntryRef()(element.first, record.portHandle, blob->GetSize() - kIncomingHeaderBytes,
+                                    static_cast<const uint8_t*>(blob->GetData()) + kIncomingHeaderBytes);
+        }
+        const uint32_t elapsed = static_cast<uint32_t>(EGetTickCount()) - start;
+        if (elapsed > kPollBudgetMs) break;
+    }
+
+    std::lock_guard<std::recursive_mutex> guard(m_portMutex);
+    PortTlvQueue& queue = *m_tlvQueue;
+    queue.delivered.splice(queue.delivered.end(), queue.outgoing);
+    record.count = static_cast<uint32_t>(queue.delivered.size());
+    record.releaseCount = record.count;
+    if (record.count == 0) return 0;
+    auto* sizes = static_cast<uint32_t*>(std::malloc(sizeof(uint32_t) * record.count));
+    auto* data = static_cast<const uint8_t**>(std::malloc(sizeof(const uint8_t*) * record.count));
+    if (sizes == nullptr || data == nullptr) {
+        // Nothing reported: the records stay delivered for the next poll.
+        std::free(sizes);
+        std::free(data);
+        record.count = 0;
+        record.releaseCount = 0;
+        return -1;
+    }
+    size_t i = 0;
+    for (const auto& entry : queue.delivered) {
+        sizes[i] = static_cast<uint32_t>(entry->bytes.size());
+        data[i] = entry->bytes.data();
+        ++i;
+    }
+    record.sizes = sizes;
+    record.data = data;
+    return 0;
+}
+
+void EConfigPort::ReleasePolledOutput(const PortPollRecord& record)
+{
+    std::list<std::shared_ptr<TlvQueueEntry>> released;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_portMutex);
+        if (!m_tlvQueue) return;
+        auto& delivered = m_tlvQueue->delivered;
+        // A count beyond what was delivered releases what there is.
+        const size_t n = std::min<size_t>(record.releaseCount, delivered.size());
+        auto end = delivered.begin();
+        std::advance(end, static_cast<long>(n));
+        released.splice(released.end(), delivered, delivered.begin(), end);
+    }
+    // The entries go here, outside the lock.
+}
+
+void EConfigPort::RecordCardAndPort(const std::shared_ptr<EConfigPort>& port, int16_t card, int16_t portNumber)
+{
+    if (!port) return;
+    port->SetCardNumber(card);
+    port->SetPortNumber(portNumber);
+    CardPortMap& map = CardPorts();
+    std::lock_guard<std::mutex> guard(map.lock);
+    map.ports[{card, portNumber}] = port;
+}
+
+std::shared_ptr<EConfigPort> EConfigPort::FindByCardAndPort(int16_t card, int16_t portNumber)
+{
+    CardPortMap& map = CardPorts();
+    std::lock_guard<std::mutex> guard(map.lock);
+    const auto found = map.ports.find({card, portNumber});
+    return found != map.ports.end() ? found->second.lock() : nullptr;
+}
+
+void EConfigPort::ForgetCardAndPort(int16_t card, int16_t portNumber)
+{
+    CardPortMap& map = CardPorts();
+    std::lock_guard<std::mutex> guard(map.lock);
+    map.ports.erase({card, portNumber});
+}
+
+void EConfigPort::PortLog(const std::string& text) const
+{
+    DllApi::ChassisApi::Instance().Host()->LogMsg(m_hostHandle, text);
+}
+
+void EConfigPort::StopAllProtocols()
+{
+    const bool localCpu = m_common->portLocalCpu;
+    ETlvFilterManager filters;
+    {
+        ETlvRecordWriter record(filters.GetRecords(), EmProto_ConfigKeys::Message::ProtocolFilter);
+        DllApi::ChassisApi::Instance().ForEachChassisHandler([&](ProtocolHandler::PHChassisBase& handler) {
+            if (ProtocolConfig::Owner* owner = handler.GetOwner(*this)) owner->started = 0;
+            // A port with its own CPU switches its own filters.
+            if (!localCpu) handler.RemoveFilters(*this, filters);
+        });
+        filters.Write();
+    }
+    if (localCpu) return;
+    const EmProto_TlvBuffer& bytes = filters.GetRecords();
+    DllApi::ChassisApi::Instance().SendTlvToHost(m_hostHandle, static_cast<uint32_t>(bytes.size()), bytes.data());
+}
+
+bool EConfigPort::TakeOwnership(const DllApi::Client& client)
+{
+    std::lock_guard<std::recursive_mutex> guard(OwnershipLock());
+    if (m_applicationOwned == 1 && m_owningClientId != client.id) {
+        PortLog("Port ownership request from client " + std::to_string(client.id) +
+                " refused: the port is owned by client " + std::to_string(m_owningClientId));
+        return false;
+    }
+    PortLog("Port ownership taken by client " + std::to_string(client.id));
+    StopAllProtocols();
+    ProtocolHandler::ClearAllConfig(*m_common);
+    m_sendConfigAllowed = false;
+    SetOwnership(1, client.id);
+    return true;
+}
+
+bool EConfigPort::ReleaseOwnership(const DllApi::Client& client)
+{
+    std::lock_guard<std::recursive_mutex> guard(OwnershipLock());
+    if (m_applicationOwned != 1) return false;
+    if (m_owningClientId != client.id) {
+        PortLog("Port release request from client " + std::to_string(client.id) +
+                " refused: the port is owned by client " + std::to_string(m_owningClientId));
+        return false;
+    }
+    PortLog("Port ownership released by client " + std::to_string(client.id));
+    StopAllProtocols();
+    SetOwnership(0, 0);
+    return true;
+}

@@ -1,0 +1,219 @@
+#include "eInterfaceLinkRequest.h"
+
+#include "eArchive.h"
+#include "eConfigKeyNames.h"
+#include "eConfigPort.h"
+#include "eKeyNames.h"
+#include "eLSServer.h"
+
+namespace R = EmProto_ConfigKeys::Requirement;
+
+namespace {
+
+// Field ids of the interface reference of each bound object.
+constexpr uint32_t kFieldLinkStateInterface = 6;
+constexpr uint32_t kFieldRipRouter = 11;
+constexpr uint32_t kFieldIgmpHostParent = 0;
+constexpr uint32_t kFieldIgmpHost = 8;
+constexpr uint32_t kFieldLdpInterface = 8;
+constexpr uint32_t kFieldRipngInterface = 1;
+constexpr uint32_t kFieldRsvpNeighborPair = 13;
+constexpr int kCommandEdit = 7;
+
+// Protocol type ids the log is told with each command.
+constexpr int kTypeIsis = 1;
+constexpr int kTypeRsvp = 2;
+constexpr int kTypeOspf = 3;
+constexpr int kTypeRip = 5;
+constexpr int kTypeLdp = 8;
+constexpr int kTypeRipng = 11;
+constexpr int kTypeIgmp = 14;
+
+using LinkMap = ETlvHandlerMap<CInterfaceRequirementsLink>;
+using MemberMap = ETlvHandlerMap<std::vector<uint32_t>>;
+
+LinkMap& LinkHandlers()
+{
+    static LinkMap map;
+    return map;
+}
+
+MemberMap& MemberHandlers()
+{
+    static MemberMap map;
+    return map;
+}
+
+void ReadMember(ETlvRecordReader& reader, std::vector<uint32_t>* ids) { ids->push_back(reader.ReadUInt32()); }
+
+void ReadServerId(ETlvRecordReader& reader, CInterfaceRequirementsLink* link)
+{
+    std::vector<uint32_t> ids = link->ids.AsVector();
+    DispatchTlvRecords(reader, &ids, MemberHandlers());
+    link->ids = EmProto_EComponentId(ids);
+}
+
+void ReadServerName(ETlvRecordReader& reader, CInterfaceRequirementsLink* link)
+{
+    link->serverKind = static_cast<int32_t>(reader.ReadUInt32());
+}
+
+void ReadInterfaceId(ETlvRecordReader& reader, CInterfaceRequirementsLink* link)
+{
+    link->interfaceId = static_cast<int32_t>(reader.ReadUInt32());
+}
+
+void BuildHandlerMaps()
+{
+    AddTlvHandler<CInterfaceRequirementsLink>(LinkHandlers(), R::ServerID, &ReadServerId);
+    AddTlvHandler<CInterfaceRequirementsLink>(LinkHandlers(), R::ServerName, &ReadServerName);
+    AddTlvHandler<CInterfaceRequirementsLink>(LinkHandlers(), R::InterfaceID, &ReadInterfaceId);
+    AddTlvHandler<std::vector<uint32_t>>(MemberHandlers(), R::Member, &ReadMember);
+}
+
+struct LoadTimeRegistration {
+    LoadTimeRegistration() { RegisterInitCallback(&BuildHandlerMaps); }
+} g_loadTimeRegistration;
+
+EmProto_EMultiComponentId ObjectIds(const EmProto_EComponentId& path)
+{
+    EmProto_EMultiComponentId ids;
+    ids.AddComponentId(path);
+    return ids;
+}
+
+// Logs the command, then applies the logged copy: a command the root
+// refuses stays in the log.
+template <typename Root>
+int LogAndApply(Root* root, int protocolType, const ESingleCommand& command, EmProto_ECommandLog& log)
+{
+    auto logged = log.AddCommand(protocolType, command);
+    log.SetModified();
+    bool applied = false;
+    if constexpr (requires(Root& r) { r.ApplyConfigEvent(*logged, static_cast<EmProto_EMultiComponentId*>(nullptr)); }) {
+        applied = root->ApplyConfigEvent(*logged, static_cast<EmProto_EMultiComponentId*>(nullptr));
+    } else {
+        applied = root->ApplyConfigEvent(*logged, nullptr);
+    }
+    return applied ? 1 : 0;
+}
+
+int BindLinkState(ELSServer* root, int protocolType, const EmProto_EComponentId& path, EmProto_ECommandLog& log,
+                  uint32_t interfaceId)
+{
+    if (root == nullptr || root->FindInterface(path, ELSServer::kMatchExact) == nullptr) return 0;
+    return LogAndApply(root, protocolType, MakeFieldCommand(path, {kFieldLinkStateInterface}, interfaceId), log);
+}
+
+// The recording roots of the protocols whose configuration models are not
+// built hold no objects to look up: they take the command as it is.
+template <typename Root>
+int BindRecording(Root* root, int protocolType, const EmProto_EComponentId& path, const std::vector<uint32_t>& fields,
+                  EmProto_ECommandLog& log, uint32_t interfaceId)
+{
+    if (root == nullptr) return 0;
+    return LogAndApply(root, protocolType, MakeFieldCommand(path, fields, interfaceId), log);
+}
+
+}  // namespace
+
+ESingleCommand MakeFieldCommand(const EmProto_EComponentId& path, const std::vector<uint32_t>& fields, uint32_t value)
+{
+    ESingleCommand command;
+    command.SetType(kCommandEdit);
+    command.SetMultiComponentId(ObjectIds(path));
+    command.SetPath(fields);
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    ar << value;
+    ar.GetBlob(command.GetDataRef());
+    return command;
+}
+
+ESingleCommand MakeStateCommand(const EmProto_EComponentId& path, int type)
+{
+    ESingleCommand command;
+    command.SetType(type);
+    command.SetMultiComponentId(ObjectIds(path));
+    return command;
+}
+
+int BindOspfInterface(ELSServer* root, const EmProto_EComponentId& path, EmProto_ECommandLog& log, uint32_t interfaceId)
+{
+    return BindLinkState(root, kTypeOspf, path, log, interfaceId);
+}
+
+int BindIsisInterface(ELSServer* root, const EmProto_EComponentId& path, EmProto_ECommandLog& log, uint32_t interfaceId)
+{
+    return BindLinkState(root, kTypeIsis, path, log, interfaceId);
+}
+
+CInterfaceRequirementsLink ReadInterfaceLink(ETlvRecordReader& reader)
+{
+    CInterfaceRequirementsLink link;
+    DispatchTlvRecords(reader, &link, LinkHandlers());
+    return link;
+}
+
+void ReadInterfaceLinkRequest(ETlvRecordReader& reader, ProtocolConfig::PortCommon& common, EmProto_ECommandLog& log,
+                              std::string& tableName)
+{
+    const CInterfaceRequirementsLink link = ReadInterfaceLink(reader);
+    common.ApplyInterfaceLink(link, log, tableName);
+}
+
+namespace ProtocolConfig {
+
+void PortCommon::ApplyInterfaceLink(const CInterfaceRequirementsLink& link, EmProto_ECommandLog& log,
+                                    std::string& tableName)
+{
+    EmProto_ECommandLog local;
+    const auto id = static_cast<uint32_t>(link.interfaceId);
+    const EmProto_EComponentId& path = link.ids;
+    using L = CInterfaceRequirementsLink;
+    switch (link.serverKind) {
+    case L::kBgp:
+        // The command carries the range's current interface list; the
+        // recording root has no ranges to read it from.
+        tableName = "BGP";
+        break;
+    case L::kOspf:
+        BindOspfInterface(GetOSPFRoot(), path, local, id);
+        tableName = "OSPF";
+        break;
+    case L::kIsis:
+        BindIsisInterface(GetISISRoot(), path, local, id);
+        tableName = "ISIS";
+        break;
+    case L::kRip:
+        BindRecording(GetRIPRoot(), kTypeRip, path, {kFieldRipRouter}, local, id);
+        tableName = "RIP";
+        break;
+    case L::kIgmp:
+        BindRecording(GetIGMPv3Root(), kTypeIgmp, path, {kFieldIgmpHostParent, kFieldIgmpHost}, local, id);
+        tableName = "IGMP";
+        break;
+    case L::kLdp:
+        BindRecording(GetLDPRoot(), kTypeLdp, path, {kFieldLdpInterface}, local, id);
+        tableName = "LDP";
+        break;
+    case L::kRipng:
+        BindRecording(GetRIPngRoot(), kTypeRipng, path, {kFieldRipngInterface}, local, id);
+        tableName = "RIPNG";
+        break;
+    case L::kRsvpNeighborPair:
+        BindRecording(GetRSVPRoot(), kTypeRsvp, path, {kFieldRsvpNeighborPair}, local, id);
+        tableName = "RSVP";
+        break;
+    case L::kRsvpDestinationRange:
+    case L::kRsvpSenderRange:
+        tableName = "RSVP";
+        break;
+    default:
+        break;
+    }
+    log.Clear();
+    log.Splice(local);
+}
+
+}  // namespace ProtocolConfig

@@ -1,0 +1,105 @@
+#include "eInterfaceRequirementCollectors.h"
+
+#include <list>
+#include <stdexcept>
+
+#include "eLSInterface.h"
+#include "eLSRouter.h"
+#include "eOSPFInterface.h"
+#include "eOSPFRouter.h"
+
+namespace {
+
+// The interfaces of every router of a link-state root; `Interface` is the
+// protocol's interface class, entries of another class are skipped.
+template <typename Interface, typename Visit>
+void ForEachInterface(ELSServer& root, bool checkListClass, Visit visit)
+{
+    std::list<ELSRouter*> routers;
+    root.GetRouters(routers);
+    for (ELSRouter* router : routers) {
+        if (router == nullptr) continue;
+        ELSInterfaceList& interfaces = router->GetInterfaceList();
+        // A router whose list is not the protocol's is a broken tree.
+        if (checkListClass && dynamic_cast<EOSPFInterfaceList*>(&interfaces) == nullptr) {
+            throw std::runtime_error("interface list of the wrong class");
+        }
+        for (auto it = interfaces.Begin(); it != interfaces.End(); ++it) {
+            if (auto* item = dynamic_cast<Interface*>(interfaces.GetItem(it))) visit(*item);
+        }
+    }
+}
+
+CInterfaceRequirements FromInterface(const ELSInterface& item)
+{
+    const EmProto_EIPMaskedAddress address = item.GetIPAddress();
+    CInterfaceRequirements requirement;
+    requirement.SetIPAddress(static_cast<const EmProto_EIPAddress&>(address));
+    requirement.SetMaskLength(static_cast<int32_t>(address.GetPrefixLength()));
+    requirement.SetConnected(true);
+    return requirement;
+}
+
+}  // namespace
+
+void CollectOspfInterfaceRequirements(EOSPFServer* root, CInterfaceRequirementsList& list)
+{
+    if (root == nullptr) return;
+    ForEachInterface<EOSPFInterface>(*root, true, [&](EOSPFInterface& item) {
+        if (!item.IsConnected() || !item.IsEnabled()) return;
+        CInterfaceRequirements requirement = FromInterface(item);
+        requirement.SetMTU(item.GetMTU());
+        EmProto_EComponentId path;
+        item.GetComponentId(path);
+        requirement.AddOspfLink(path);
+        AddInterfaceRequirement(list, requirement);
+    });
+}
+
+void CollectIsisInterfaceRequirements(EISISServer* root, CInterfaceRequirementsList& list)
+{
+    if (root == nullptr) return;
+    // The IS-IS root holds link-state routers and interfaces until its own
+    // classes arrive; an interface already bound to an item needs nothing.
+    ForEachInterface<ELSInterface>(*root, false, [&](ELSInterface& item) {
+        if (!item.IsConnected() || !item.IsEnabled() || item.GetInterfaceItemId() != 0) return;
+        CInterfaceRequirements requirement = FromInterface(item);
+        EmProto_EComponentId path;
+        item.GetComponentId(path);
+        requirement.AddIsisLink(path);
+        AddInterfaceRequirement(list, requirement);
+    });
+}
+
+// The roots below are recording stand-ins that hold no protocol objects
+// yet; their protocols' configuration models bring the walks.
+void CollectBgpInterfaceRequirements(const EBGPServer*, CInterfaceRequirementsList&) {}
+void CollectRsvpInterfaceRequirements(const ERSVPServer*, CInterfaceRequirementsList&) {}
+void CollectRipInterfaceRequirements(const ERIPServer*, CInterfaceRequirementsList&) {}
+void CollectLdpInterfaceRequirements(const ELDPServer*, CInterfaceRequirementsList&) {}
+void CollectRipngInterfaceRequirements(const ERIPngServer*, CInterfaceRequirementsList&) {}
+void CollectIgmpInterfaceRequirements(const EIGMPv3Server*, CInterfaceRequirementsList&) {}
+
+namespace ProtocolConfig {
+
+void PortCommon::ReportInterfaceRequirements(int32_t hostHandle)
+{
+    CInterfaceRequirementsList list(hostHandle);
+    CollectBgpInterfaceRequirements(GetBGPRoot(), list);
+    CollectRsvpInterfaceRequirements(GetRSVPRoot(), list);
+    CollectIsisInterfaceRequirements(GetISISRoot(), list);
+    CollectOspfInterfaceRequirements(GetOSPFRoot(), list);
+    CollectRipInterfaceRequirements(GetRIPRoot(), list);
+    CollectLdpInterfaceRequirements(GetLDPRoot(), list);
+    CollectRipngInterfaceRequirements(GetRIPngRoot(), list);
+    PublishInterfaceRequirements(list);
+}
+
+void PortCommon::ReportIgmpInterfaceRequirements(int32_t hostHandle)
+{
+    CInterfaceRequirementsList list(hostHandle);
+    CollectIgmpInterfaceRequirements(GetIGMPv3Root(), list);
+    PublishInterfaceRequirements(list);
+}
+
+}  // namespace ProtocolConfig

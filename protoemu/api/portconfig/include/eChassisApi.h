@@ -1,0 +1,134 @@
+// DllApi::ChassisApi: the process-wide registry of the chassis-side
+// handlers (per name one common handler and one chassis handler) and the
+// host-facing calls the configuration side makes through it.
+//
+// What the host does with those calls lies beyond this library's
+// configuration side: DllApi::HostSide is the seam. The host interface
+// installs its implementation (callbacks or the poll-mode queue); tests
+// install a recording one. Without one, every call does nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace EmProto_eHal {
+class EmProto_EOutgoingMessage;
+}
+namespace ProtocolHandler {
+class PHCommonBase;
+class PHChassisBase;
+class PHCommonOperator;
+}  // namespace ProtocolHandler
+
+namespace DllApi {
+
+// The configuration chunk record {version 0, host handle, byte count,
+// address}; byte count 0 with no address ends a series.
+struct ConfigChunkRecord {
+    int32_t version = 0;
+    int32_t hostHandle = 0;
+    uint32_t byteCount = 0;
+    const void* data = nullptr;
+};
+
+// The statistic-group registration record: per group its name, active
+// flag, statistic count and the address of its first host statistic id.
+struct StatGroupsRecord {
+    int32_t version = 0;
+    int32_t hostHandle = 0;
+    int32_t groupCount = 0;
+    const char* const* names = nullptr;
+    const int32_t* activeFlags = nullptr;
+    const int32_t* counts = nullptr;
+    const int32_t* const* ids = nullptr;
+};
+
+// The requesting client of a host message: its connection and its id.
+struct Client {
+    int32_t connection = -1;
+    int32_t id = 0;
+};
+
+// The host's side of the dialogue, as the configuration side uses it.
+class HostSide {
+public:
+    virtual ~HostSide() = default;
+    // A block of TLV records for the port with this host handle (host
+    // callback 3, or the port's poll queue).
+    virtual int SendTlvToHost(int32_t hostHandle, uint32_t length, const uint8_t* data);
+    // One configuration chunk (host callback 8).
+    virtual int SendConfigChunk(void* hostContext, const ConfigChunkRecord& chunk);
+    // The port's statistic groups (host callback 12).
+    virtual int RegisterStatGroups(const StatGroupsRecord& groups);
+    // The port log (host callback 15 with the port's host handle).
+    virtual void LogMsg(int32_t hostHandle, const std::string& text);
+    // The library's own log (the same callback, the library's log handle).
+    virtual void LibraryLog(const std::string& text);
+    // IGMP started (0) or stopped (1) on the host side (host callback 20).
+    virtual void ProcessIGMPMessage(int32_t hostHandle, int32_t state);
+    // Client delivery of an outgoing message: a client id named "ov" goes to
+    // every client, any other to that client.
+    virtual void DeliverToClients(int32_t portHandle, int32_t hostHandle,
+                                  const EmProto_eHal::EmProto_EOutgoingMessage& message);
+    // An archived outgoing message for one client (host callback 0).
+    virtual void SendMsgToClient(const Client& client, int32_t hostHandle, const std::vector<uint8_t>& data);
+    // Bytes queued for sending on the client's own connection.
+    virtual void QueueForClient(const Client& client, const std::vector<uint8_t>& data);
+    // An archived message for the port's processor.
+    virtual void SendMsgToSM(int32_t portHandle, int32_t hostHandle, const std::vector<uint8_t>& data);
+};
+
+class ChassisApi {
+public:
+    static ChassisApi& Instance();
+
+    // Sets the entry's common handler (creating the entry); a chassis
+    // handler already there is given it.
+    void RegisterCommonHandler(const std::string& name, ProtocolHandler::PHCommonBase* handler);
+    // Sets the entry's chassis handler and gives it the entry's common
+    // handler when there is one.
+    void RegisterChassisHandler(const std::string& name, ProtocolHandler::PHChassisBase* handler);
+    // Drops the entry (unload, tests).
+    void Unregister(const std::string& name);
+    ProtocolHandler::PHCommonBase* FindCommonHandler(const char* name) const;
+    ProtocolHandler::PHChassisBase* FindChassisHandler(const char* name) const;
+    // The chassis handler that serves the interface table's table messages;
+    // it is not in the registry.
+    void SetInterfaceTableChassisHandler(ProtocolHandler::PHChassisBase* handler);
+    ProtocolHandler::PHChassisBase* GetInterfaceTableChassisHandler() const;
+    // Calls the operator with the common handler of every entry that has
+    // one, in ascending name order. The registry lock is not held while
+    // the operator runs.
+    void ForEachCommonHandler(ProtocolHandler::PHCommonOperator& op) const;
+    void ForEachChassisHandler(const std::function<void(ProtocolHandler::PHChassisBase&)>& fn) const;
+    size_t GetCommonHandlerCount() const;
+
+    void SetHost(std::shared_ptr<HostSide> host);
+    // The installed host side (one that does nothing when none is).
+    std::shared_ptr<HostSide> Host() const;
+
+    int SendTlvToHost(int32_t hostHandle, uint32_t length, const uint8_t* data) const;
+    int SendConfigChunk(void* hostContext, const ConfigChunkRecord& chunk) const;
+    int RegisterStatGroups(const StatGroupsRecord& groups) const;
+    // The host's id of a library statistic index (-1 when it has none).
+    int32_t GetHostStatId(int32_t index) const;
+    void SetHostStatIds(std::vector<int32_t> ids);
+
+private:
+    struct Entry {
+        ProtocolHandler::PHCommonBase* common = nullptr;
+        ProtocolHandler::PHChassisBase* chassis = nullptr;
+    };
+    mutable std::mutex m_lock;                       // guards every field below
+    std::map<std::string, Entry> m_entries;          // names compared as C strings
+    ProtocolHandler::PHChassisBase* m_interfaceTableChassis = nullptr;
+    std::shared_ptr<HostSide> m_host;
+    std::vector<int32_t> m_hostStatIds;
+};
+
+}  // namespace DllApi

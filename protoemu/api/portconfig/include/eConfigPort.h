@@ -1,0 +1,306 @@
+// EConfigPort: the per-port configuration holder of the library. One holder
+// exists for every port the host opens; it owns one protocol owner per
+// protocol (the interface table and 23 protocol servers), the port's shared
+// view of their roots (ProtocolConfig::PortCommon), the port's identity and
+// ownership state, and the poll-mode queues.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "eBlob.h"
+#include "eChassisApi.h"
+#include "eInterfaceTable.h"
+#include "eOSPFServer.h"
+#include "eProtocolOwner.h"
+#include "eProtocolRoots.h"
+
+class CInterfaceRequirementsLink;
+class EmProto_ECommandLog;
+namespace EmProto_eHal {
+class EmProto_EMessage;
+class EmProto_EGlobalMessage;
+}  // namespace EmProto_eHal
+
+namespace ProtocolConfig {
+
+struct FilterFlags {
+    uint8_t arpFilterSet = 0;   // ARP and neighbour-discovery filters installed
+    uint8_t pingFilterSet = 0;  // PING filters installed
+};
+
+// One entry of the port's statistic-group list.
+struct StatGroupEntry {
+    std::vector<int32_t> ids;
+    std::string name;
+};
+
+struct Roots {
+    EmProto_EInterfaceTable* interfaceTable = nullptr;
+    FilterFlags* filterFlags = nullptr;
+    EBGPServer* bgp = nullptr;
+    EISISServer* isis = nullptr;
+    ERSVPServer* rsvp = nullptr;
+    EOSPFServer* ospf = nullptr;
+    ELDPServer* ldp = nullptr;
+    ERIPngServer* ripng = nullptr;
+    ERIPServer* rip = nullptr;
+    EIGMPv3Server* igmp = nullptr;
+    EMLDServer* mld = nullptr;
+    ePIMSM::EPIMSMServer* pimsm = nullptr;
+    EOSPF3Server* ospf3 = nullptr;
+    STP::ConfigServer* stp = nullptr;
+    Static::ConfigServer* staticEndpoints = nullptr;
+    EIGRP::ConfigEigrpServer* eigrp = nullptr;
+    BFD::ConfigBFDServer* bfd = nullptr;
+    CFM::ConfigCFMServer* cfm = nullptr;
+    LACP::ConfigLACPServer* lacp = nullptr;
+    OAM::ConfigOAMServer* oam = nullptr;
+    TPOAM::ConfigTPOAMServer* tpoam = nullptr;
+    LSPOAM::ConfigLSPOAMServer* lspoam = nullptr;
+    ELMI::ConfigELMIServer* elmi = nullptr;
+    LISP::ConfigLISPServer* lisp = nullptr;
+    OpenFlow::ConfigOpenFlowServer* openflow = nullptr;
+};
+
+// The port's shared view of its roots. The references are not owned: the
+// owners own the roots.
+class PortCommon {
+public:
+    explicit PortCommon(const Roots& roots) : m_roots(roots) {}
+    virtual ~PortCommon() = default;
+    PortCommon(const PortCommon&) = delete;
+    PortCommon& operator=(const PortCommon&) = delete;
+
+    std::vector<StatGroupEntry> statGroupIds;
+    int32_t applicationOwnedCopy = 0;
+    bool portLocalCpu = false;
+
+    EConfigPort& GetPort() const { return *m_port; }
+    void SetPort(EConfigPort* port) { m_port = port; }
+
+    EmProto_EInterfaceTable* GetInterfaceTableRoot() const { return m_roots.interfaceTable; }
+    FilterFlags* GetFilterFlags() const { return m_roots.filterFlags; }
+    EBGPServer* GetBGPRoot() const { return m_roots.bgp; }
+    EISISServer* GetISISRoot() const { return m_roots.isis; }
+    ERSVPServer* GetRSVPRoot() const { return m_roots.rsvp; }
+    EOSPFServer* GetOSPFRoot() const { return m_roots.ospf; }
+    ELDPServer* GetLDPRoot() const { return m_roots.ldp; }
+    ERIPngServer* GetRIPngRoot() const { return m_roots.ripng; }
+    ERIPServer* GetRIPRoot() const { return m_roots.rip; }
+    EIGMPv3Server* GetIGMPRoot() const { return m_roots.igmp; }
+    EMLDServer* GetMLDRoot() const { return m_roots.mld; }
+    ePIMSM::EPIMSMServer* GetPIMSMRoot() const { return m_roots.pimsm; }
+    EOSPF3Server* GetOSPF3Root() const { return m_roots.ospf3; }
+    const Roots& GetRoots() const { return m_roots; }
+    EIGMPv3Server* GetIGMPv3Root() const { return m_roots.igmp; }
+
+    // Collects the requirements of BGP, RSVP-TE, IS-IS, OSPF, RIP, LDP and
+    // RIPng, in this order, and publishes them as one list.
+    void ReportInterfaceRequirements(int32_t hostHandle);
+    // The same for the multicast root alone.
+    void ReportIgmpInterfaceRequirements(int32_t hostHandle);
+    // Binds the object a link request names to its interface: builds the
+    // commands, applies them to the root held here and leaves them in `log`
+    // (its previous content replaced) under the protocol's `tableName`.
+    void ApplyInterfaceLink(const CInterfaceRequirementsLink& link, EmProto_ECommandLog& log, std::string& tableName);
+
+private:
+    Roots m_roots;
+    EConfigPort* m_port = nullptr;  // back-reference to the holder
+};
+
+}  // namespace ProtocolConfig
+
+// One encoded record for the host and the port it belongs to.
+struct TlvQueueEntry {
+    std::vector<uint8_t> bytes;
+    int32_t hostHandle = 0;
+};
+
+struct PortTlvQueue {
+    std::list<std::shared_ptr<TlvQueueEntry>> outgoing;
+    std::list<std::shared_ptr<TlvQueueEntry>> delivered;
+    std::list<std::pair<int32_t, std::shared_ptr<EmProto_EBlob>>> incoming;
+};
+
+// The host's poll record (entry points 23 and 24).
+struct PortPollRecord {
+    int32_t version = 0;
+    int32_t portHandle = 0;
+    uint32_t count = 0;
+    uint32_t releaseCount = 0;
+    uint32_t* sizes = nullptr;          // malloc'd by PollPort, freed by the entry point
+    const uint8_t** data = nullptr;     // malloc'd by PollPort, freed by the entry point
+};
+
+class EConfigPort {
+public:
+    // The results of the port's message handling.
+    enum Result : int { kHandled = 0, kForward = 1, kNoHandler = 2 };
+    static constexpr uint32_t kIncomingHeaderBytes = 8;  // transport header of a multi-port message
+    static constexpr uint32_t kPollBudgetMs = 800;
+
+    EConfigPort();
+    ~EConfigPort();
+    EConfigPort(const EConfigPort&) = delete;
+    EConfigPort& operator=(const EConfigPort&) = delete;
+
+    // Identity.
+    int32_t GetHostHandle() const { return m_hostHandle; }
+    void SetHostHandle(int32_t handle) { m_hostHandle = handle; }
+    int32_t GetPortHandle() const { return m_portHandle; }
+    void SetPortHandle(int32_t handle) { m_portHandle = handle; }
+    void SetPortType(int32_t type) { m_portType = type; }
+    int32_t GetPortType() const { return m_portType; }
+    int16_t GetCardNumber() const { return m_cardNumber; }
+    int16_t GetPortNumber() const { return m_portNumber; }
+    void SetCardNumber(int16_t card) { m_cardNumber = card; }
+    void SetPortNumber(int16_t port) { m_portNumber = port; }
+    void SetMultiNicCapable(bool capable) { m_multiNicCapable = capable; }
+    bool IsMultiNicCapable() const { return m_multiNicCapable; }
+
+    // State flags.
+    bool IsPortUp() const { return m_portUp; }
+    bool IsPortInfoSent() const { return m_portInfoSent; }
+    void SetPortInfoSent(bool sent) { m_portInfoSent = sent; }
+    bool IsDownloadInProgress() const { return m_downloadInProgress; }
+    void SetDownloadInProgress(bool inProgress) { m_downloadInProgress = inProgress; }
+    bool IsSendConfigAllowed() const { return m_sendConfigAllowed; }
+    void SetSendConfigAllowed(bool allowed) { m_sendConfigAllowed = allowed; }
+    int32_t GetApplicationOwned() const { return m_applicationOwned; }
+    int32_t GetOwningClientId() const { return m_owningClientId; }
+    void SetOwnership(int32_t owned, int32_t clientId)
+    {
+        m_applicationOwned = owned;
+        m_owningClientId = clientId;
+    }
+    struct NameLess {
+        bool operator()(const std::string& a, const std::string& b) const { return std::strcmp(a.c_str(), b.c_str()) < 0; }
+    };
+    std::map<std::string, bool, NameLess>& ChangedProtocols() { return m_changedProtocols; }
+    ProtocolConfig::FilterFlags& GetFilterFlags() { return m_filterFlags; }
+    ProtocolConfig::PortCommon& Common() { return *m_common; }
+
+    // Owners.
+    template <typename Root>
+    ProtocolConfig::ProtocolOwner<Root>& GetOwner();
+    // The owner whose table name is `name`, or null.
+    ProtocolConfig::Owner* FindOwner(const std::string& name) const;
+    const std::vector<ProtocolConfig::Owner*>& Owners() const { return m_owners; }
+
+    // Config-request sockets.
+    void AddConfigRequestSocket(int32_t socket);
+    void ClearConfigRequestSockets();
+    void TakeConfigRequestSockets(std::list<int32_t>& sockets);
+
+    // Poll mode.
+    void QueueIncomingMessage(int32_t clientHandle, std::shared_ptr<EmProto_EBlob> blob);
+    void QueueOutgoingRecord(std::shared_ptr<TlvQueueEntry> entry);
+    uint32_t GetIncomingQueueSize() const;
+    int32_t PollPort(PortPollRecord& record);
+    void ReleasePolledOutput(const PortPollRecord& record);
+    // The library entry point that serves a queued incoming message
+    // (client handle, port handle, message bytes after the transport
+    // header); installed by the host interface.
+    using GlobalMessageEntry = std::function<void(int32_t, int32_t, uint32_t, const uint8_t*)>;
+    static void SetGlobalMessageEntry(GlobalMessageEntry entry);
+
+    // Messages the host addresses to the port.
+    int ProcessMessage(const DllApi::Client& client, const EmProto_eHal::EmProto_EMessage& message);
+    int ProcessGlobalMessage(const DllApi::Client& client, const EmProto_eHal::EmProto_EGlobalMessage& message);
+    int HandleProtocolStart(const DllApi::Client& client, const EmProto_eHal::EmProto_EGlobalMessage& message);
+    int HandleProtocolStop(const DllApi::Client& client, const EmProto_eHal::EmProto_EGlobalMessage& message);
+    int ProcessMultiPortStartStop(const DllApi::Client& client, const EmProto_eHal::EmProto_EGlobalMessage& message,
+                                  bool start);
+    bool IsIgmpRunning() const;
+    void RequestPortFileFromHost();
+
+    // Ownership by the test application: taking a port another client owns
+    // is refused, and only the owner releases it. Both stop every protocol
+    // of the port. Answer whether the ownership changed.
+    bool TakeOwnership(const DllApi::Client& client);
+    bool ReleaseOwnership(const DllApi::Client& client);
+    // Stops every protocol of the port through the chassis handlers and,
+    // unless the port has a CPU of its own, hands their filter removals to
+    // the host in one "ProtocolFilter" record.
+    void StopAllProtocols();
+
+    // The process-wide (card, port) map of open ports.
+    static void RecordCardAndPort(const std::shared_ptr<EConfigPort>& port, int16_t card, int16_t portNumber);
+    static std::shared_ptr<EConfigPort> FindByCardAndPort(int16_t card, int16_t portNumber);
+    static void ForgetCardAndPort(int16_t card, int16_t portNumber);
+
+    // Logs on the port log / the library log.
+    void PortLog(const std::string& text) const;
+
+private:
+    int32_t m_hostHandle = 0;
+    bool m_portUp = true;
+    bool m_portInfoSent = false;
+    bool m_downloadInProgress = false;
+    std::map<std::string, bool, NameLess> m_changedProtocols;
+    int32_t m_portType = 0;
+    int32_t m_portHandle = 0;
+    int32_t m_applicationOwned = 0;
+    int32_t m_owningClientId = 0;
+    bool m_multiNicCapable = false;
+    bool m_sendConfigAllowed = false;
+    int16_t m_cardNumber = 0;
+    int16_t m_portNumber = 0;
+    std::list<int32_t> m_configRequestSockets;  // guarded by m_portMutex
+    std::shared_ptr<PortTlvQueue> m_tlvQueue;   // contents guarded by m_portMutex
+    mutable std::recursive_mutex m_portMutex;
+    ProtocolConfig::FilterFlags m_filterFlags;
+
+    ProtocolConfig::ProtocolOwner<EmProto_EInterfaceTable> m_interfaceTable;
+    ProtocolConfig::ProtocolOwner<EBGPServer> m_bgp;
+    ProtocolConfig::ProtocolOwner<EISISServer> m_isis;
+    ProtocolConfig::ProtocolOwner<ERSVPServer> m_rsvp;
+    ProtocolConfig::ProtocolOwner<EOSPFServer> m_ospf;
+    ProtocolConfig::ProtocolOwner<ELDPServer> m_ldp;
+    ProtocolConfig::ProtocolOwner<ERIPngServer> m_ripng;
+    ProtocolConfig::ProtocolOwner<ERIPServer> m_rip;
+    ProtocolConfig::ProtocolOwner<EIGMPv3Server> m_igmp;
+    ProtocolConfig::ProtocolOwner<EMLDServer> m_mld;
+    ProtocolConfig::ProtocolOwner<ePIMSM::EPIMSMServer> m_pimsm;
+    ProtocolConfig::ProtocolOwner<EOSPF3Server> m_ospf3;
+    ProtocolConfig::ProtocolOwner<STP::ConfigServer> m_stp;
+    ProtocolConfig::ProtocolOwner<Static::ConfigServer> m_static;
+    ProtocolConfig::ProtocolOwner<EIGRP::ConfigEigrpServer> m_eigrp;
+    ProtocolConfig::ProtocolOwner<BFD::ConfigBFDServer> m_bfd;
+    ProtocolConfig::ProtocolOwner<CFM::ConfigCFMServer> m_cfm;
+    ProtocolConfig::ProtocolOwner<LACP::ConfigLACPServer> m_lacp;
+    ProtocolConfig::ProtocolOwner<OAM::ConfigOAMServer> m_oam;
+    ProtocolConfig::ProtocolOwner<TPOAM::ConfigTPOAMServer> m_tpoam;
+    ProtocolConfig::ProtocolOwner<LSPOAM::ConfigLSPOAMServer> m_lspoam;
+    ProtocolConfig::ProtocolOwner<ELMI::ConfigELMIServer> m_elmi;
+    ProtocolConfig::ProtocolOwner<LISP::ConfigLISPServer> m_lisp;
+    ProtocolConfig::ProtocolOwner<OpenFlow::ConfigOpenFlowServer> m_openflow;
+    std::unique_ptr<ProtocolConfig::PortCommon> m_common;
+    std::vector<ProtocolConfig::Owner*> m_owners;  // the 24, in declaration order
+    // The port's key/value store of configuration blobs: constructed
+    // closed, closed again on destruction; nothing opens it.
+    struct ConfigStore {
+        bool open = false;
+        std::string path;
+        void Close() { open = false; }
+    } m_configStore;
+};
+
+template <typename Root>
+ProtocolConfig::ProtocolOwner<Root>& EConfigPort::GetOwner()
+{
+    for (ProtocolConfig::Owner* owner : m_owners) {
+        if (auto* typed = dynamic_cast<ProtocolConfig::ProtocolOwner<Root>*>(owner)) return *typed;
+    }
+    throw std::logic_error("no owner of that root type");
+}

@@ -1,0 +1,162 @@
+// Protocol owners: one per protocol and port, owning the protocol's
+// configuration root, remembering whether the root holds its defaults and
+// applying the port's ownership rule to every read and write of the root:
+// while the test application owns the port the owner neither reads nor
+// keeps configuration.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "eArchive.h"
+#include "eComponentId.h"
+
+class EConfigPort;
+
+namespace ProtocolConfig {
+
+// Read by the owners: 1 while the test application owns the port.
+int32_t ApplicationOwnedOf(const EConfigPort* port);
+
+class Owner {
+public:
+    Owner() = default;
+    virtual ~Owner() = default;
+    Owner(const Owner&) = delete;
+    Owner& operator=(const Owner&) = delete;
+
+    virtual bool IsEnabled() const { return false; }
+    virtual void GetIDPath(std::vector<uint32_t>& path) const = 0;
+    virtual int32_t GetProtocolType() const = 0;
+    virtual void ResetRoot() = 0;
+    virtual void ClearPending() = 0;
+    virtual EmProto_EArchive& SerializeOut(EmProto_EArchive& ar) = 0;
+    virtual EmProto_EArchive& SerializeIn(EmProto_EArchive& ar) = 0;
+    virtual const std::string& GetTableName() const = 0;
+    virtual bool IsAtDefaults() const = 0;
+
+    int32_t started = 0;  // 1 after an accepted start of the protocol on the port, 0 after its stop
+
+    EConfigPort* GetPort() const { return m_port; }
+    void SetPort(EConfigPort* port) { m_port = port; }
+
+private:
+    EConfigPort* m_port = nullptr;  // the holder; not owned
+};
+
+// The root operations an owner needs, for the real roots and for the
+// recording stand-ins of protocols whose configuration model is not built.
+namespace RootOps {
+
+template <typename Root>
+void ResetToDefaults(Root& root)
+{
+    if constexpr (requires { root.ResetToDefaults(); }) {
+        root.ResetToDefaults();
+    } else if constexpr (requires { root.Reset(); }) {
+        root.Reset();
+    } else {
+        root = Root();
+    }
+}
+
+template <typename Root>
+void Write(const Root& root, EmProto_EArchive& ar)
+{
+    if constexpr (requires { root.SerializeOut(ar); }) {
+        root.SerializeOut(ar);
+    } else {
+        // A recording root holds only its switch.
+        ar << root.IsEnabled();
+    }
+}
+
+template <typename Root>
+void Read(Root& root, EmProto_EArchive& ar)
+{
+    if constexpr (requires { root.SerializeIn(ar); }) {
+        root.SerializeIn(ar);
+    } else {
+        bool enabled = false;
+        ar >> enabled;
+        root.SetEnabled(enabled);
+    }
+}
+
+}  // namespace RootOps
+
+template <typename Root>
+class ProtocolOwner final : public Owner {
+public:
+    // `alwaysEnabled`: the interface table, which has no switch.
+    ProtocolOwner(bool createRoot, const char* tableName, int32_t protocolType, bool alwaysEnabled = false)
+        : m_tableName(tableName), m_protocolType(protocolType), m_alwaysEnabled(alwaysEnabled)
+    {
+        if (createRoot) m_root = std::make_unique<Root>();
+    }
+    ~ProtocolOwner() override
+    {
+        if (m_root) ResetRoot();
+    }
+
+    Root* GetRoot() const { return m_root.get(); }
+
+    bool IsEnabled() const override
+    {
+        if (m_alwaysEnabled) return true;
+        if constexpr (requires(const Root& r) { r.IsEnabled(); }) {
+            return m_root && m_root->IsEnabled();
+        } else {
+            return false;
+        }
+    }
+    void GetIDPath(std::vector<uint32_t>& path) const override
+    {
+        path.clear();
+        if (!m_root) return;
+        EmProto_EComponentId id;
+        m_root->GetComponentId(id);
+        path = id.AsVector();
+    }
+    int32_t GetProtocolType() const override { return m_protocolType; }
+    void ResetRoot() override
+    {
+        if (m_atDefaults) return;
+        m_atDefaults = true;
+        if (m_root) RootOps::ResetToDefaults(*m_root);
+    }
+    void ClearPending() override { m_atDefaults = false; }
+    EmProto_EArchive& SerializeOut(EmProto_EArchive& ar) override
+    {
+        if (!m_root) return ar;
+        // An owned port shows only defaults, and keeps nothing else either.
+        if (m_atDefaults || ApplicationOwnedOf(GetPort()) == 1) RootOps::ResetToDefaults(*m_root);
+        RootOps::Write(*m_root, ar);
+        return ar;
+    }
+    EmProto_EArchive& SerializeIn(EmProto_EArchive& ar) override
+    {
+        if (ApplicationOwnedOf(GetPort()) == 1) {
+            ResetRoot();
+            return ar;
+        }
+        if (!m_root) return ar;
+        RootOps::Read(*m_root, ar);
+        m_atDefaults = false;
+        return ar;
+    }
+    const std::string& GetTableName() const override { return m_tableName; }
+    bool IsAtDefaults() const override { return m_atDefaults; }
+
+private:
+    std::unique_ptr<Root> m_root;
+    bool m_atDefaults = true;
+    std::string m_tableName;
+    int32_t m_protocolType;
+    bool m_alwaysEnabled;
+};
+
+}  // namespace ProtocolConfig

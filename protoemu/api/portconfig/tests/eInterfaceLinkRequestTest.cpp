@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "TlvBytes.h"
+#include "eArchive.h"
+#include "eConfigKeyNames.h"
+#include "eConfigPort.h"
+#include "eIPMaskedAddress.h"
+#include "eInterfaceLinkRequest.h"
+#include "eKeyNames.h"
+#include "eOSPFInterface.h"
+#include "eOSPFRouter.h"
+
+namespace R = EmProto_ConfigKeys::Requirement;
+
+namespace {
+
+Bytes U32(int key, uint32_t v)
+{
+    Bytes b;
+    Put32(b, v);
+    return Record(key, b);
+}
+
+Bytes ServerId(std::initializer_list<uint32_t> ids)
+{
+    Bytes members;
+    for (uint32_t id : ids) {
+        const Bytes m = U32(R::Member, id);
+        members.insert(members.end(), m.begin(), m.end());
+    }
+    return Record(R::ServerID, members);
+}
+
+class LinkRequests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterConfigurationKeyNames();
+        RunInitCallbacks();
+        EOSPFServer& ospf = *port.Common().GetOSPFRoot();
+        ospf.AddRouter(EOSPFRouter());
+        auto& router = *dynamic_cast<EOSPFRouter*>(ospf.GetRouterList().GetByID(1));
+        router.AddInterface(EOSPFInterface());
+        const ELSInterface* item = router.GetInterfaceById(1);
+        ASSERT_NE(nullptr, item);
+        item->GetComponentId(interfacePath);
+    }
+
+    void Apply(const Bytes& request)
+    {
+        ETlvRecordReader reader(static_cast<uint32_t>(request.size()), request.data(), &RegisteredKeyNames());
+        ReadInterfaceLinkRequest(reader, port.Common(), log, tableName);
+    }
+
+    Bytes PathMembers() const
+    {
+        Bytes members;
+        for (uint32_t id : interfacePath.AsVector()) {
+            const Bytes m = U32(R::Member, id);
+            members.insert(members.end(), m.begin(), m.end());
+        }
+        return Record(R::ServerID, members);
+    }
+
+    EConfigPort port;
+    EmProto_EComponentId interfacePath;
+    EmProto_ECommandLog log;
+    std::string tableName;
+};
+
+}  // namespace
+
+TEST_F(LinkRequests, OspfInterfaceGetsOneFieldCommand)
+{
+    Apply(Cat({U32(R::ServerName, 8), PathMembers(), U32(R::InterfaceID, 5)}));
+    EXPECT_EQ("OSPF", tableName);
+    ASSERT_EQ(1u, log.GetSize());
+    const ESingleCommand& command = *log.BeginConst();
+    EXPECT_EQ(7, command.GetType());
+    EXPECT_EQ(std::vector<uint32_t>{6}, command.GetPath());
+    EmProto_EArchive ar;
+    ar.SetBuffer(command.GetData(), false);
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    uint32_t value = 0;
+    ar >> value;
+    EXPECT_EQ(5u, value);
+    EmProto_EComponentId named;
+    ASSERT_TRUE(command.GetMultiComponentId().GetComponentId(0, named));
+    EXPECT_EQ(interfacePath.AsVector(), named.AsVector());
+}
+
+TEST_F(LinkRequests, UnknownObjectGivesAnEmptyLogUnderTheTableName)
+{
+    log.AddCommand(0, ESingleCommand());  // replaced by the request's commands
+    Apply(Cat({U32(R::ServerName, 8), ServerId({9, 9, 9, 9}), U32(R::InterfaceID, 5)}));
+    EXPECT_EQ("OSPF", tableName);
+    EXPECT_EQ(0u, log.GetSize());
+}
+
+TEST_F(LinkRequests, WithoutServerNameNothingChanges)
+{
+    Apply(Cat({PathMembers(), U32(R::InterfaceID, 5)}));
+    EXPECT_EQ("", tableName);
+    EXPECT_EQ(0u, log.GetSize());
+}
+
+TEST_F(LinkRequests, MembersOfTwoServerIdRecordsMakeOnePath)
+{
+    const Bytes request = Cat({ServerId({1, 2}), ServerId({3}), U32(R::ServerName, 64)});
+    ETlvRecordReader twice(static_cast<uint32_t>(request.size()), request.data(), &RegisteredKeyNames());
+    const CInterfaceRequirementsLink link = ReadInterfaceLink(twice);
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 3}), link.ids.AsVector());
+    EXPECT_EQ(64, link.serverKind);
+}
+
+TEST_F(LinkRequests, TruncatedValuesFailTheRequest)
+{
+    const Bytes shortKind = Record(R::ServerName, {0, 8});
+    const Bytes longRecord = Header(R::InterfaceID, 40);
+    for (const Bytes& request : {shortKind, longRecord, Record(R::ServerID, Record(R::Member, {1}))}) {
+        EXPECT_THROW(Apply(request), EmProto_EConfigError);
+    }
+    EXPECT_EQ(0u, log.GetSize());
+}
+
+TEST_F(LinkRequests, RecordingRootsTakeTheFieldCommand)
+{
+    Apply(Cat({U32(R::ServerName, 64), ServerId({1, 4}), U32(R::InterfaceID, 3)}));
+    EXPECT_EQ("RIP", tableName);
+    ASSERT_EQ(1u, log.GetSize());
+    EXPECT_EQ(std::vector<uint32_t>{11}, log.BeginConst()->GetPath());
+    EXPECT_EQ(std::vector<int>{7}, port.Common().GetRIPRoot()->applied);
+
+    Apply(Cat({U32(R::ServerName, 128), ServerId({1, 2}), U32(R::InterfaceID, 3)}));
+    EXPECT_EQ("IGMP", tableName);
+    ASSERT_EQ(1u, log.GetSize());
+    EXPECT_EQ((std::vector<uint32_t>{0, 8}), log.BeginConst()->GetPath());
+
+    Apply(Cat({U32(R::ServerName, 4), ServerId({1, 2}), U32(R::InterfaceID, 3)}));
+    EXPECT_EQ("BGP", tableName);
+    EXPECT_EQ(0u, log.GetSize());
+}

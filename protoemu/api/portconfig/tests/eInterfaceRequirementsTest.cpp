@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "RecordingHost.h"
+#include "TlvBytes.h"
+#include "eConfigKeyNames.h"
+#include "eConfigPort.h"
+#include "eIPMaskedAddress.h"
+#include "eInterfaceRequirementCollectors.h"
+#include "eInterfaceRequirements.h"
+#include "eOSPFInterface.h"
+#include "eOSPFRouter.h"
+#include "ePHCommon.h"
+
+namespace R = EmProto_ConfigKeys::Requirement;
+
+namespace {
+
+EmProto_EIPAddress Ip(const char* text)
+{
+    EmProto_EIPAddress address;
+    EXPECT_TRUE(address.FromString(text)) << text;
+    return address;
+}
+
+CInterfaceRequirements Ospf(const char* address, int32_t mask, int32_t mtu, uint32_t id)
+{
+    CInterfaceRequirements r;
+    r.SetIPAddress(Ip(address));
+    r.SetMaskLength(mask);
+    r.SetConnected(true);
+    r.SetMTU(mtu);
+    r.AddOspfLink(EmProto_EComponentId(std::vector<uint32_t>{1, id}));
+    return r;
+}
+
+Bytes U32(int key, uint32_t v)
+{
+    Bytes b;
+    Put32(b, v);
+    return Record(key, b);
+}
+
+Bytes Member(uint32_t v) { return U32(R::Member, v); }
+
+}  // namespace
+
+TEST(InterfaceRequirements, EqualAddressesMergeUnlessTheyDisagree)
+{
+    CInterfaceRequirementsList list(1);
+    AddInterfaceRequirement(list, Ospf("10.0.0.1", 24, 1500, 1));
+    AddInterfaceRequirement(list, Ospf("10.0.0.1", 24, 9000, 2));
+    AddInterfaceRequirement(list, Ospf("10.0.0.1", 24, 1500, 3));
+    ASSERT_EQ(2u, list.Items().size());
+    int32_t mtu = 0;
+    ASSERT_TRUE(list.Items()[0].GetMTU(mtu));
+    EXPECT_EQ(1500, mtu);
+    EXPECT_EQ(2u, list.Items()[0].GetLinks().size());
+    ASSERT_TRUE(list.Items()[1].GetMTU(mtu));
+    EXPECT_EQ(9000, mtu);
+}
+
+TEST(InterfaceRequirements, SortOrder)
+{
+    CInterfaceRequirementsList list(1);
+    AddInterfaceRequirement(list, Ospf("10.0.0.2", 24, 0, 1));
+    AddInterfaceRequirement(list, Ospf("2001:db8::1", 64, 0, 2));
+    AddInterfaceRequirement(list, Ospf("10.0.0.1", 24, 0, 3));
+    CInterfaceRequirements noAddress;
+    noAddress.SetConnected(true);
+    noAddress.AddRipngLink(EmProto_EComponentId(std::vector<uint32_t>{4}));
+    AddInterfaceRequirement(list, noAddress);
+    CInterfaceRequirements another;
+    another.SetConnected(true);
+    another.AddRipngLink(EmProto_EComponentId(std::vector<uint32_t>{5}));
+    AddInterfaceRequirement(list, another);
+    ASSERT_EQ(4u, list.Items().size());
+    EmProto_EIPAddress address;
+    EXPECT_FALSE(list.Items()[0].GetIPAddress(address));
+    EXPECT_EQ(2u, list.Items()[0].GetLinks().size());
+    const char* order[] = {"10.0.0.1", "10.0.0.2", "2001:db8::1"};
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(list.Items()[i + 1].GetIPAddress(address));
+        EXPECT_TRUE(address == Ip(order[i])) << order[i];
+    }
+}
+
+TEST(InterfaceRequirements, MergeTakesMissingValuesButNotThePeer)
+{
+    CInterfaceRequirements keeper;
+    keeper.SetIPAddress(Ip("10.1.1.1"));
+    CInterfaceRequirements absorbed;
+    absorbed.SetIPAddress(Ip("10.1.1.1"));
+    absorbed.SetMTU(1400);
+    absorbed.SetIPv4ConnectedIP(Ip("10.1.1.254"));
+    ASSERT_TRUE(keeper.IsCompatible(absorbed));
+    keeper.Merge(absorbed);
+    int32_t mtu = 0;
+    EXPECT_TRUE(keeper.GetMTU(mtu));
+    EXPECT_EQ(1400, mtu);
+    EmProto_EIPAddress peer;
+    EXPECT_FALSE(keeper.GetIPv4ConnectedIP(peer));
+    CInterfaceRequirements none;
+    EXPECT_TRUE(none.IsCompatible(keeper));
+    EXPECT_FALSE(none.GetMTU(mtu));
+}
+
+TEST(InterfaceRequirements, PublicationGoldenBytes)
+{
+    RegisterConfigurationKeyNames();
+    ScopedRecordingHost host;
+    CInterfaceRequirementsList list(21);
+    CInterfaceRequirements r;
+    r.SetIPAddress(Ip("10.1.1.2"));
+    r.SetMaskLength(24);
+    r.SetConnected(true);
+    r.SetIPv4ConnectedIP(Ip("10.1.1.1"));
+    r.AddBgpLink(EmProto_EComponentId(std::vector<uint32_t>{3, 1, 7}), 1);
+    AddInterfaceRequirement(list, r);
+    PublishInterfaceRequirements(list);
+    ASSERT_EQ(1u, host->tlvs.size());
+    EXPECT_EQ(21, host->tlvs[0].hostHandle);
+    const Bytes serverId = Record(R::ServerID, Cat({Member(3), Member(1), Member(7)}));
+    EXPECT_EQ(36u + 8u, serverId.size());
+    const Bytes expected = Record(
+        EmProto_ConfigKeys::Message::InterfaceRequirements,
+        Record(R::InterfaceRequirementsList,
+               Cat({Record(R::IPv4, {10, 1, 1, 2}), U32(R::IPType, 0), U32(R::MaskLength, 24), U32(R::Connected, 1),
+                    U32(R::MTU, 0), Record(R::IPv4ConnectedIP, {10, 1, 1, 1}),
+                    Record(R::InterfaceLinkList, Cat({U32(R::ServerName, 4), serverId}))})));
+    EXPECT_EQ(expected, host->tlvs[0].bytes);
+}
+
+TEST(InterfaceRequirements, EmptyListIsPublishedToo)
+{
+    RegisterConfigurationKeyNames();
+    ScopedRecordingHost host;
+    PublishInterfaceRequirements(CInterfaceRequirementsList(3));
+    ASSERT_EQ(1u, host->tlvs.size());
+    EXPECT_EQ(Record(EmProto_ConfigKeys::Message::InterfaceRequirements, {}), host->tlvs[0].bytes);
+}
+
+TEST(InterfaceRequirementCollectors, OspfInterfacesThatAreConnectedAndEnabled)
+{
+    RegisterConfigurationKeyNames();
+    ScopedRecordingHost host;
+    EConfigPort port;
+    EOSPFServer& ospf = *port.Common().GetOSPFRoot();
+    ospf.AddRouter(EOSPFRouter());
+    auto& router = *dynamic_cast<EOSPFRouter*>(ospf.GetRouterList().GetByID(1));
+    const struct {
+        const char* address;
+        bool connected;
+        bool enabled;
+    } interfaces[] = {{"10.0.0.1", true, true}, {"10.0.0.9", false, true}, {"10.0.0.5", true, false},
+                      {"10.0.0.1", true, true}};
+    for (const auto& i : interfaces) {
+        EOSPFInterface item;
+        EmProto_EIPMaskedAddress masked(Ip(i.address));
+        masked.SetPrefixLength(30);
+        item.SetIPAddressOnly(masked);
+        item.SetMTU(1500);
+        item.SetConnected(i.connected);
+        item.SetEnabled(i.enabled);
+        router.AddInterface(item);
+    }
+    CInterfaceRequirementsList list(1);
+    CollectOspfInterfaceRequirements(&ospf, list);
+    ASSERT_EQ(1u, list.Items().size());
+    int32_t mask = 0;
+    ASSERT_TRUE(list.Items()[0].GetMaskLength(mask));
+    EXPECT_EQ(30, mask);
+    const auto& links = list.Items()[0].GetLinks();
+    ASSERT_EQ(2u, links.size());
+    EXPECT_EQ(CInterfaceRequirementsLink::kOspf, links[0]->serverKind);
+    EXPECT_EQ("OSPF", links[0]->protocolName);
+
+    port.Common().ReportInterfaceRequirements(8);
+    ASSERT_EQ(1u, host->tlvs.size());
+    EXPECT_EQ(8, host->tlvs[0].hostHandle);
+}
+
+TEST(InterfaceRequirementCollectors, CommonHandlersPublishTheirProtocolsList)
+{
+    RegisterConfigurationKeyNames();
+    ScopedRecordingHost host;
+    EConfigPort port;
+    ProtocolHandler::PHOwnerCommonHandler ospf{
+        "OSPF", true, {}, true, [](ProtocolConfig::PortCommon& common, CInterfaceRequirementsList& list) {
+            CollectOspfInterfaceRequirements(common.GetOSPFRoot(), list);
+        }};
+    ProtocolHandler::PHOwnerCommonHandler bfd{"BFD", false};
+    ospf.SendInterfaceRequirements(port.Common(), 4);
+    bfd.SendInterfaceRequirements(port.Common(), 4);
+    ASSERT_EQ(2u, host->tlvs.size());
+    for (const auto& tlv : host->tlvs) {
+        EXPECT_EQ(Record(EmProto_ConfigKeys::Message::InterfaceRequirements, {}), tlv.bytes);
+    }
+}

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "RecordingHost.h"
+#include "eArchive.h"
+#include "eConfigPort.h"
+#include "ePHCommon.h"
+
+using ProtocolHandler::ApplyChunkResult;
+
+namespace {
+
+std::vector<uint8_t> Chunk(const char* name, const std::vector<uint8_t>& body, uint8_t firstByte = 0)
+{
+    std::vector<uint8_t> bytes{firstByte, 0, 0, 0};
+    for (const char* c = name; *c != 0; ++c) bytes.push_back(static_cast<uint8_t>(*c));
+    bytes.push_back(0);
+    for (uint8_t byte : body) bytes.push_back(byte);
+    return bytes;
+}
+
+std::vector<uint8_t> EnabledBody(bool enabled)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    ar << enabled;
+    const EmProto_EBlob& blob = ar.GetBuffer();
+    return std::vector<uint8_t>(blob.GetData(), blob.GetData() + ar.GetWritePosition());
+}
+
+// Handlers registered for the test's life under protocol names; "RIP"
+// reports no active switch, "LDP" has no statistics unless the port has a
+// CPU of its own.
+class CommonHandlers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& api = DllApi::ChassisApi::Instance();
+        for (auto* h : {&bgp, &rip, &ldp, &igmp}) api.RegisterCommonHandler(h->GetName(), h);
+    }
+    void TearDown() override
+    {
+        auto& api = DllApi::ChassisApi::Instance();
+        for (const char* name : {"BGP", "RIP", "LDP", "IGMP"}) api.Unregister(name);
+        api.SetHostStatIds({});
+    }
+
+    ProtocolHandler::PHOwnerCommonHandler bgp{"BGP", true, {2, 3}};
+    ProtocolHandler::PHOwnerCommonHandler rip{"RIP", true, {}, false};
+    ProtocolHandler::PHOwnerCommonHandler ldp{"LDP", false, {7}};
+    ProtocolHandler::PHOwnerCommonHandler igmp{"IGMP", true, {0}};
+    ScopedRecordingHost host;
+    EConfigPort port;
+};
+
+}  // namespace
+
+TEST(ConfigChunkHeader, ParsesWithinTheChunk)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* name;  // null: refused
+        int32_t rest;
+    };
+    const Case cases[] = {
+        {"name and body", Chunk("OSPF", {1, 2, 3}), "OSPF", 3},
+        {"empty body", Chunk("BGP", {}), "BGP", 0},
+        {"first word not zero", Chunk("BGP", {}, 1), nullptr, 0},
+        {"no terminating zero", {0, 0, 0, 0, 'B', 'G', 'P'}, nullptr, 0},
+        {"shorter than the word", {0, 0, 0}, nullptr, 0},
+        {"word only", {0, 0, 0, 0}, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t length = static_cast<int32_t>(c.bytes.size());
+        const uint8_t* data = c.bytes.data();
+        const char* name = ProtocolHandler::ParseConfigChunkHeader(length, data);
+        if (c.name == nullptr) {
+            EXPECT_EQ(nullptr, name) << c.what;
+            EXPECT_EQ(static_cast<int32_t>(c.bytes.size()), length) << c.what;
+            EXPECT_EQ(c.bytes.data(), data) << c.what;
+        } else {
+            ASSERT_NE(nullptr, name) << c.what;
+            EXPECT_STREQ(c.name, name) << c.what;
+            EXPECT_EQ(c.rest, length) << c.what;
+            EXPECT_EQ(c.bytes.data() + c.bytes.size() - c.rest, data) << c.what;
+        }
+    }
+}
+
+TEST_F(CommonHandlers, ApplyConfigChunkReportsTheChangedSwitch)
+{
+    const auto on = Chunk("BGP", EnabledBody(true));
+    ApplyChunkResult result;
+    ASSERT_EQ(0, ProtocolHandler::ApplyConfigChunk(port.Common(), static_cast<int32_t>(on.size()), on.data(), result));
+    EXPECT_STREQ("BGP", result.name);
+    EXPECT_EQ(1, result.changed);
+    EXPECT_EQ(1, result.newActive);
+    EXPECT_TRUE(port.GetOwner<EBGPServer>().GetRoot()->IsEnabled());
+
+    ApplyChunkResult same;
+    ASSERT_EQ(0, ProtocolHandler::ApplyConfigChunk(port.Common(), static_cast<int32_t>(on.size()), on.data(), same));
+    EXPECT_STREQ("BGP", same.name);
+    EXPECT_EQ(0, same.changed);
+
+    const auto unknown = Chunk("NOBODY", EnabledBody(true));
+    ApplyChunkResult untouched;
+    EXPECT_EQ(0, ProtocolHandler::ApplyConfigChunk(port.Common(), static_cast<int32_t>(unknown.size()),
+                                                   unknown.data(), untouched));
+    EXPECT_EQ(nullptr, untouched.name);
+
+    const auto bad = Chunk("BGP", EnabledBody(false), 9);
+    EXPECT_EQ(-1, ProtocolHandler::ApplyConfigChunk(port.Common(), static_cast<int32_t>(bad.size()), bad.data(),
+                                                    untouched));
+    EXPECT_TRUE(port.GetOwner<EBGPServer>().GetRoot()->IsEnabled());
+}
+
+TEST_F(CommonHandlers, SendConfigToHostEndsWithOneEmptyChunk)
+{
+    int context = 0;
+    port.GetOwner<ERIPServer>().ClearPending();
+    port.GetOwner<ERIPServer>().GetRoot()->SetEnabled(true);
+    ProtocolHandler::SendConfigToHost(port.Common(), &context, 42);
+    ASSERT_EQ(5u, host->chunks.size());
+    // Name order: BGP, IGMP, LDP, RIP, then the end of the series.
+    const char* names[] = {"BGP", "IGMP", "LDP", "RIP"};
+    for (size_t i = 0; i < 4; ++i) {
+        const auto& chunk = host->chunks[i];
+        EXPECT_EQ(&context, chunk.context);
+        EXPECT_EQ(42, chunk.hostHandle);
+        int32_t length = static_cast<int32_t>(chunk.bytes.size());
+        const uint8_t* data = chunk.bytes.data();
+        EXPECT_STREQ(names[i], ProtocolHandler::ParseConfigChunkHeader(length, data));
+    }
+    EXPECT_EQ(Chunk("RIP", EnabledBody(true)), host->chunks[3].bytes);
+    EXPECT_TRUE(host->chunks[4].end);
+}
+
+TEST_F(CommonHandlers, ClearAllConfigResetsEveryPart)
+{
+    for (auto* owner : {static_cast<ProtocolConfig::Owner*>(&port.GetOwner<EBGPServer>()),
+                        static_cast<ProtocolConfig::Owner*>(&port.GetOwner<ERIPServer>())}) {
+        owner->ClearPending();
+    }
+    port.GetOwner<EBGPServer>().GetRoot()->SetEnabled(true);
+    port.GetOwner<ERIPServer>().GetRoot()->SetEnabled(true);
+    ProtocolHandler::ClearAllConfig(port.Common());
+    EXPECT_FALSE(port.GetOwner<EBGPServer>().GetRoot()->IsEnabled());
+    EXPECT_FALSE(port.GetOwner<ERIPServer>().GetRoot()->IsEnabled());
+    EXPECT_TRUE(port.GetOwner<ERIPServer>().IsAtDefaults());
+}
+
+TEST_F(CommonHandlers, StatGroupsInNameOrderSkippingHandlersWithoutIndices)
+{
+    DllApi::ChassisApi::Instance().SetHostStatIds({100, 101, 102, 103, 104, 105, 106, 107});
+    port.GetOwner<EBGPServer>().GetRoot()->SetEnabled(true);
+    ProtocolHandler::SetupStatGroups(port.Common(), 5);
+    ASSERT_EQ(1u, host->groups.size());
+    const auto& g = host->groups[0];
+    EXPECT_EQ(5, g.hostHandle);
+    // RIP adds no index and LDP publishes nothing on a port without a CPU.
+    EXPECT_EQ((std::vector<std::string>{"BGP", "IGMP"}), g.names);
+    EXPECT_EQ((std::vector<int32_t>{1, 0}), g.active);
+    EXPECT_EQ((std::vector<int32_t>{2, 1}), g.counts);
+    EXPECT_EQ((std::vector<std::vector<int32_t>>{{102, 103}, {100}}), g.ids);
+    ASSERT_EQ(2u, port.Common().statGroupIds.size());
+    EXPECT_EQ("IGMP", port.Common().statGroupIds[1].name);
+
+    port.Common().portLocalCpu = true;
+    ProtocolHandler::SetupStatGroups(port.Common(), 5);
+    ASSERT_EQ(2u, host->groups.size());
+    EXPECT_EQ((std::vector<std::string>{"BGP", "IGMP", "LDP"}), host->groups[1].names);
+    EXPECT_EQ((std::vector<std::vector<int32_t>>{{102, 103}, {100}, {107}}), host->groups[1].ids);
+}
+
+TEST(StatGroups, NothingRegisteredWithoutStatistics)
+{
+    ScopedRecordingHost host;
+    EConfigPort port;
+    ProtocolHandler::PHOwnerCommonHandler none{"RIPNG", false, {1}};
+    DllApi::ChassisApi::Instance().RegisterCommonHandler("RIPNG", &none);
+    ProtocolHandler::SetupStatGroups(port.Common(), 1);
+    DllApi::ChassisApi::Instance().Unregister("RIPNG");
+    EXPECT_TRUE(host->groups.empty());
+}

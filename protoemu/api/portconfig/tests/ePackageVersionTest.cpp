@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "ePackageVersion.h"
+#include "eSettings.h"
+
+namespace {
+
+// A path root of its own for each test, with or without a version file.
+class PackageVersionFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_root = std::filesystem::temp_directory_path() /
+                 ("pkgver-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_root / "opt/Orva/applications");
+        EmProto_Settings::SetRoot(m_root.string());
+    }
+    void TearDown() override
+    {
+        EmProto_Settings::ResetRoot();
+        std::filesystem::remove_all(m_root);
+    }
+    void Write(const std::string& content)
+    {
+        std::ofstream(m_root / "opt/Orva/applications/OvNProtocols") << content;
+    }
+
+    std::filesystem::path m_root;
+};
+
+}  // namespace
+
+TEST_F(PackageVersionFile, NoFileGivesTheDefault)
+{
+    LoadPackageVersion();
+    EXPECT_EQ((std::vector<std::string>{"9", "10", "2500", "1", "0", "0", "0"}), GetPackageVersionComponents());
+    EXPECT_EQ("<version majorVersion= \"9\" minorVersion=\"10\" branchNumber=\"2500\" buildNumber=\"1\" "
+              "servicePack=\"0\"/>\n",
+              FormatVersionElement());
+}
+
+TEST_F(PackageVersionFile, Table)
+{
+    const struct {
+        const char* file;
+        std::vector<std::string> components;
+        const char* servicePack;
+        const char* major;
+    } cases[] = {
+        {"OvNProtocols\n9.10.2500.1\n", {"9", "10", "2500", "1\n"}, "", ""},
+        {"header\nOvNProtocols package\n1.2.3.4.5.6.7\n", {"1", "2", "3", "4", "5", "6", "7\n"}, "6", "1"},
+        {"OvNProtocols\n1..2.3.4.5.6.\nOvNProtocols\n8.8.8.8.8.8.8\n", {"1", "2", "3", "4", "5", "6", "\n"}, "6", "1"},
+        {"no marker here\n1.2.3.4.5.6.7\n", {"9", "10", "2500", "1", "0", "0", "0"}, "0", "9"},
+        {"text\nOvNProtocols", {"9", "10", "2500", "1", "0", "0", "0"}, "0", "9"},
+    };
+    for (const auto& c : cases) {
+        Write(c.file);
+        LoadPackageVersion();
+        EXPECT_EQ(c.components, GetPackageVersionComponents()) << c.file;
+        EXPECT_EQ(c.servicePack, GetServicePack()) << c.file;
+        EXPECT_EQ(c.major, GetMajorVersion()) << c.file;
+    }
+}
+
+TEST_F(PackageVersionFile, LongVersionLineIsCut)
+{
+    Write("OvNProtocols\n" + std::string(300, '7') + "\n");
+    LoadPackageVersion();
+    EXPECT_EQ(199u, GetPackageVersionText().size());
+}
+
+TEST(PackageVersion, InterfaceVersion)
+{
+    EXPECT_STREQ("9.10.2500.1", GetInterfaceVersionString());
+}
