@@ -2,9 +2,11 @@
 #include <atomic>
 #include <cstring>
 
+#include "eArchive.h"
 #include "eConfigKeyNames.h"
 #include "eConfigPort.h"
 #include "eHostInterface.h"
+#include "eOutgoingMessage.h"
 #include "eTlvRecord.h"
 
 namespace HostBoundary {
@@ -357,6 +359,23 @@ void HostInterface::LogMsg(int32_t hostHandle, const std::string& text) { LogToP
 void HostInterface::LibraryLog(const std::string& text) { LogToAnyPort(text); }
 
 void HostInterface::ProcessIGMPMessage(int32_t hostHandle, int32_t state) { SendProcessIGMPMessage(hostHandle, state); }
+
+void HostInterface::DeliverToClients(int32_t, int32_t hostHandle, const EmProto_eHal::EmProto_EOutgoingMessage& message)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    message.SerializeOut(ar);
+    EmProto_EBlob blob;
+    ar.GetBlob(blob);
+    const auto* data = static_cast<const uint8_t*>(blob.GetData());
+    const uint32_t length = blob.GetSize();
+    // The client id "ov" names every client.
+    if (message.GetClientId().GetName() == "ov") {
+        BroadcastToClients(hostHandle, data, length);
+    } else {
+        SendToClient(message.GetClientId().GetId(), hostHandle, data, length);
+    }
+}
 
 void HostInterface::SendMsgToClient(const DllApi::Client& client, int32_t hostHandle, const std::vector<uint8_t>& data)
 {

@@ -103,6 +103,8 @@ public:
     void LogMsg(int32_t hostHandle, const std::string& text) override;
     void LibraryLog(const std::string& text) override;
     void ProcessIGMPMessage(int32_t hostHandle, int32_t state) override;
+    void DeliverToClients(int32_t portHandle, int32_t hostHandle,
+                          const EmProto_eHal::EmProto_EOutgoingMessage& message) override;
     void SendMsgToClient(const DllApi::Client& client, int32_t hostHandle, const std::vector<uint8_t>& data) override;
     void SendMsgToSM(int32_t portHandle, int32_t hostHandle, const std::vector<uint8_t>& data) override;
 };
