@@ -14,6 +14,7 @@
 #include "eMessage.h"
 #include "ePHCommon.h"
 #include "ePackageVersion.h"
+#include "eTlvRecord.h"
 
 namespace HostBoundary {
 
@@ -125,9 +126,59 @@ int ProtocolsClosePort(HostWord* record)
         const auto handle = static_cast<uint32_t>(record[2]);
         std::shared_ptr<EConfigPort> port = PortRegistry::Instance().Find(handle);
         if (!port) return -1;
-        EConfigPort::ForgetCardAndPort(port->GetCardNumber(), port->GetPortNumber());
+        // Only this port's own pairing goes; a re-paired card/port keeps
+        // the port it now names.
+        if (EConfigPort::FindByCardAndPort(port->GetCardNumber(), port->GetPortNumber()) == port) {
+            EConfigPort::ForgetCardAndPort(port->GetCardNumber(), port->GetPortNumber());
+        }
         return PortRegistry::Instance().Remove(handle) ? 0 : -1;
     });
+}
+
+// --- TLV blocks from the chassis operating system ------------------------------------
+
+void OnPortType(ETlvRecordReader& value, EConfigPort* port) { port->SetPortType(value.ReadInt32()); }
+void OnPortLocalCpu(ETlvRecordReader& value, EConfigPort* port) { port->Common().portLocalCpu = value.ReadUInt32() != 0; }
+void OnMultiNicCapable(ETlvRecordReader& value, EConfigPort* port) { port->SetMultiNicCapable(value.ReadUInt32() != 0); }
+void OnStopAllProtocols(ETlvRecordReader&, EConfigPort* port) { port->StopAllProtocols(); }
+void OnCardAndPortNumber(ETlvRecordReader& value, EConfigPort* port)
+{
+    const auto card = static_cast<int16_t>(value.ReadInt32());
+    const auto number = static_cast<int16_t>(value.ReadInt32());
+    std::shared_ptr<EConfigPort> self = PortRegistry::Instance().Find(static_cast<uint32_t>(port->GetPortHandle()));
+    EConfigPort::RecordCardAndPort(self, card, number);
+}
+
+// The port tables: the full one, and the one used while a client
+// application owns the port (no interface table changes then).
+const ETlvHandlerMap<EConfigPort>& PortTlvHandlers(bool owned)
+{
+    static const ETlvHandlerMap<EConfigPort> ownedTable = {
+        {"PortType", &OnPortType},
+        {"PortLocalCPU", &OnPortLocalCpu},
+        {"CardAndPortNumber", &OnCardAndPortNumber},
+        {"MultiNicCapable", &OnMultiNicCapable},
+        {"StopAllProtocols", &OnStopAllProtocols},
+    };
+    static const ETlvHandlerMap<EConfigPort> fullTable = ownedTable;
+    return owned ? ownedTable : fullTable;
+}
+
+const ETlvHandlerMap<void>& GlobalTlvHandlers()
+{
+    static const ETlvHandlerMap<void> table;
+    return table;
+}
+
+// Hands the answer records to the host in a malloc'ed buffer.
+void StoreAnswer(const EmProto_TlvBuffer& answer, HostWord* lengthField, HostWord* dataField)
+{
+    if (answer.empty()) return;
+    void* copy = std::malloc(answer.size());
+    if (copy == nullptr) throw std::bad_alloc();
+    std::memcpy(copy, answer.data(), answer.size());
+    *lengthField = answer.size();
+    *dataField = reinterpret_cast<HostWord>(copy);
 }
 
 int TlvFromOvOS(HostWord* record)
@@ -135,7 +186,18 @@ int TlvFromOvOS(HostWord* record)
     if (!VersionOk(record)) return -1;
     record[4] = 0;
     record[5] = 0;
-    return Guarded([&](int32_t& ovosHandle) { return PortOf(record, ovosHandle) ? 0 : -1; });
+    return Guarded([&](int32_t& ovosHandle) {
+        std::shared_ptr<EConfigPort> port = PortOf(record, ovosHandle);
+        if (!port) return -1;
+        const bool owned = OwnedByClient(*port);
+        if (owned) LogToPort(ovosHandle, "INFO: TlvFromOvOS:  ignore interfaceTable changes, while OvNetwork has ownership");
+        const auto* data = reinterpret_cast<const uint8_t*>(record[2]);
+        if (data == nullptr) return 0;
+        ETlvRecordReader reader(static_cast<uint32_t>(record[3]), data);
+        ETlvRecordReader::Dispatch(reader, port.get(), PortTlvHandlers(owned));
+        StoreAnswer(reader.Reply(), &record[4], &record[5]);
+        return 0;
+    });
 }
 
 int ProtocolsProcessGlobalTlv(HostWord* record)
@@ -143,7 +205,14 @@ int ProtocolsProcessGlobalTlv(HostWord* record)
     if (!VersionOk(record)) return -1;
     record[3] = 0;
     record[4] = 0;
-    return 0;
+    return Guarded([&](int32_t&) {
+        const auto* data = reinterpret_cast<const uint8_t*>(record[1]);
+        if (data == nullptr) return 0;
+        ETlvRecordReader reader(static_cast<uint32_t>(record[2]), data);
+        ETlvRecordReader::Dispatch<void>(reader, nullptr, GlobalTlvHandlers());
+        StoreAnswer(reader.Reply(), &record[3], &record[4]);
+        return 0;
+    });
 }
 
 int FreeAnswer(HostWord* record, size_t field)

@@ -267,3 +267,85 @@ TEST(Registries, TwoOpensWithOneOvOSHandleGetConsecutiveHandles)
     HostWord closed[] = {0, 0, first};
     EXPECT_EQ(host.Poll(kPlClosePort)(closed), -1);
 }
+
+namespace {
+void Put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more)
+{
+    for (uint8_t b : more) out.push_back(b);
+}
+std::vector<uint8_t> Record(uint32_t type, const std::vector<uint8_t>& value)
+{
+    std::vector<uint8_t> r;
+    Put32(r, type);
+    Put32(r, static_cast<uint32_t>(value.size()));
+    Append(r, value);
+    return r;
+}
+}  // namespace
+
+TEST(TlvFromOvOS, AppliesNamedRecordsAndStopsAtOneThatRunsPastTheBlock)
+{
+    PollHost host;
+    const uint32_t handle = host.Open(808);
+    auto port = PortRegistry::Instance().Find(handle);
+
+    HostWord nothing[6] = {0, handle, 0, 0, 7, 7};
+    EXPECT_EQ(host.Poll(kPlTlvFromOvOS)(nothing), 0);
+    EXPECT_EQ(nothing[4], 0u);
+    EXPECT_EQ(nothing[5], 0u);
+
+    static const char* names[] = {"PortLocalCPU", "Unknown", "PortType"};
+    HostWord setNames[3] = {0, 3, reinterpret_cast<HostWord>(names)};
+    ASSERT_EQ(host.Poll(kPlSetStatNames)(setNames), 0);
+    std::vector<uint8_t> block = Record(0, {0, 0, 0, 2});
+    const auto skipped = Record(1, {1, 2, 3});
+    const auto type = Record(2, {0, 0, 0, 9});
+    Append(block, skipped);
+    Append(block, type);
+    Append(block, {0xAA, 0xBB, 0xCC});  // a short remainder is ignored
+    HostWord tlv[6] = {0, handle, reinterpret_cast<HostWord>(block.data()), block.size(), 0, 0};
+    EXPECT_EQ(host.Poll(kPlTlvFromOvOS)(tlv), 0);
+    EXPECT_TRUE(port->Common().portLocalCpu);
+    EXPECT_EQ(port->GetPortType(), 9);
+
+    // The second record claims more bytes than the block holds.
+    std::vector<uint8_t> cut = Record(2, {0, 0, 0, 4});
+    Put32(cut, 0);
+    Put32(cut, 4);  // claims 4 value bytes, 2 follow
+    Append(cut, {0, 0});
+    port->Common().portLocalCpu = true;
+    HostWord bad[6] = {0, handle, reinterpret_cast<HostWord>(cut.data()), cut.size(), 0, 0};
+    EXPECT_EQ(host.Poll(kPlTlvFromOvOS)(bad), -1);
+    EXPECT_EQ(port->GetPortType(), 4);
+    EXPECT_TRUE(port->Common().portLocalCpu);
+
+    HostWord cleared[3] = {0, 0, 0};
+    ASSERT_EQ(host.Poll(kPlSetStatNames)(cleared), 0);
+    EXPECT_EQ(host.Poll(kPlTlvFromOvOS)(tlv), 0);  // every name now "": nothing applied
+    host.Close(handle);
+}
+
+TEST(CardAndPort, ClosingAnEarlierPortKeepsTheRePairedPortReachable)
+{
+    PollHost host;
+    const uint32_t first = host.Open(61);
+    const uint32_t second = host.Open(62);
+    static const char* names[] = {"CardAndPortNumber"};
+    HostWord setNames[3] = {0, 1, reinterpret_cast<HostWord>(names)};
+    ASSERT_EQ(host.Poll(kPlSetStatNames)(setNames), 0);
+    std::vector<uint8_t> pair = Record(0, {0, 0, 0, 3, 0, 0, 0, 5});
+    for (uint32_t handle : {first, second}) {
+        HostWord tlv[6] = {0, handle, reinterpret_cast<HostWord>(pair.data()), pair.size(), 0, 0};
+        ASSERT_EQ(host.Poll(kPlTlvFromOvOS)(tlv), 0);
+    }
+    host.Close(first);
+    EXPECT_EQ(EConfigPort::FindByCardAndPort(3, 5), PortRegistry::Instance().Find(second));
+    host.Close(second);
+    EXPECT_EQ(EConfigPort::FindByCardAndPort(3, 5), nullptr);
+    HostWord cleared[3] = {0, 0, 0};
+    host.Poll(kPlSetStatNames)(cleared);
+}
