@@ -1,0 +1,390 @@
+#include <array>
+#include <atomic>
+#include <cstring>
+
+#include "eArchive.h"
+#include "eConfigKeyNames.h"
+#include "eConfigPort.h"
+#include "eHostInterface.h"
+#include "eOutgoingMessage.h"
+#include "eTlvRecord.h"
+
+namespace HostBoundary {
+
+namespace M = EmProto_ConfigKeys::Message;
+
+// --- registries ------------------------------------------------------------------------
+
+PortRegistry& PortRegistry::Instance()
+{
+    static PortRegistry registry;
+    return registry;
+}
+
+std::shared_ptr<EConfigPort> PortRegistry::Create(uint32_t& handle)
+{
+    auto port = std::make_shared<EConfigPort>();
+    std::lock_guard<std::mutex> guard(m_lock);
+    handle = m_next++;
+    port->SetPortHandle(static_cast<int32_t>(handle));
+    m_ports[handle] = port;
+    return port;
+}
+
+std::shared_ptr<EConfigPort> PortRegistry::Find(uint32_t handle) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_ports.find(handle);
+    return it == m_ports.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<EConfigPort> PortRegistry::FindByOvOSHandle(int32_t ovosHandle) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (const auto& [handle, port] : m_ports) {
+        if (port->GetHostHandle() == ovosHandle) return port;
+    }
+    return nullptr;
+}
+
+bool PortRegistry::Remove(uint32_t handle)
+{
+    std::shared_ptr<EConfigPort> gone;
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_ports.find(handle);
+    if (it == m_ports.end()) return false;
+    gone = std::move(it->second);
+    m_ports.erase(it);
+    return true;
+}
+
+std::vector<std::pair<uint32_t, std::shared_ptr<EConfigPort>>> PortRegistry::Entries() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return {m_ports.begin(), m_ports.end()};
+}
+
+ClientRegistry& ClientRegistry::Instance()
+{
+    static ClientRegistry registry;
+    return registry;
+}
+
+uint32_t ClientRegistry::Create(int32_t connectionId)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const uint32_t handle = m_next++;
+    m_clients[handle] = EClient{handle, connectionId};
+    return handle;
+}
+
+bool ClientRegistry::Find(uint32_t handle, EClient& client) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_clients.find(handle);
+    if (it == m_clients.end()) return false;
+    client = it->second;
+    return true;
+}
+
+bool ClientRegistry::Remove(uint32_t handle)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_clients.erase(handle) == 1;
+}
+
+// --- callback slots ----------------------------------------------------------------------
+
+namespace {
+
+std::array<std::atomic<HostWord>, kCallbackSlotCount>& Slots()
+{
+    static std::array<std::atomic<HostWord>, kCallbackSlotCount> slots{};
+    return slots;
+}
+
+RecordCallback RecordSlot(size_t slot)
+{
+    return reinterpret_cast<RecordCallback>(CallbackSlot(slot));
+}
+
+HostWord Word(int32_t value)
+{
+    return static_cast<HostWord>(static_cast<intptr_t>(value));
+}
+
+HostWord Pointer(const void* p)
+{
+    return reinterpret_cast<HostWord>(p);
+}
+
+// One record whose value is what `fill` appends.
+template <typename Fill>
+int QueueRecord(int32_t ovosHandle, const int& keyId, Fill fill)
+{
+    EmProto_TlvBuffer buffer;
+    {
+        ETlvRecordWriter record(buffer, keyId);
+        fill(buffer);
+    }
+    return EnqueuePortOutput(ovosHandle, std::move(buffer));
+}
+
+}  // namespace
+
+HostWord CallbackSlot(size_t slot)
+{
+    return slot < kCallbackSlotCount ? Slots()[slot].load() : 0;
+}
+
+void SetCallbackSlots(const HostWord* slots)
+{
+    for (size_t i = 0; i < kCallbackSlotCount; ++i) Slots()[i].store(slots[i]);
+}
+
+void ClearCallbackSlots()
+{
+    for (auto& slot : Slots()) slot.store(0);
+}
+
+int EnqueuePortOutput(int32_t ovosHandle, std::vector<uint8_t> bytes)
+{
+    std::shared_ptr<EConfigPort> port = PortRegistry::Instance().FindByOvOSHandle(ovosHandle);
+    if (!port) return -1;
+    auto entry = std::make_shared<TlvQueueEntry>();
+    entry->bytes = std::move(bytes);
+    entry->hostHandle = ovosHandle;
+    port->QueueOutgoingRecord(std::move(entry));
+    return 0;
+}
+
+// --- wrappers ------------------------------------------------------------------------------
+
+int LogToPort(int32_t ovosHandle, const std::string& text)
+{
+    if (RecordCallback cb = RecordSlot(kLogMsg)) {
+        HostWord record[] = {0, Word(ovosHandle), static_cast<HostWord>(text.size() + 1), Pointer(text.c_str())};
+        return cb(record);
+    }
+    return QueueRecord(ovosHandle, M::LogMsg,
+                       [&](EmProto_TlvBuffer& b) { AppendBytes(b, text.size() + 1, text.c_str()); });
+}
+
+int LogToAnyPort(const std::string& text)
+{
+    const auto ports = PortRegistry::Instance().Entries();
+    if (ports.empty()) return -1;
+    return LogToPort(ports.front().second->GetHostHandle(), text);
+}
+
+int SendProtocolServerState(int32_t ovosHandle)
+{
+    if (RecordCallback cb = RecordSlot(kProtocolServerState)) {
+        HostWord record[] = {0, Word(ovosHandle), 0, 0};
+        return cb(record);
+    }
+    return QueueRecord(ovosHandle, M::ProtocolServerState, [](EmProto_TlvBuffer&) {});
+}
+
+int SendEnableStatGroup(int32_t ovosHandle, const char* protocol, bool enabled)
+{
+    const char* name = protocol != nullptr ? protocol : "";
+    if (RecordCallback cb = RecordSlot(kEnableStatGroup)) {
+        HostWord record[] = {0, Word(ovosHandle), Pointer(name), enabled ? 1u : 0u};
+        return cb(record);
+    }
+    return QueueRecord(ovosHandle, M::EnableStatGroup, [&](EmProto_TlvBuffer& b) {
+        AppendBigEndian32Value(b, enabled ? 1 : 0);
+        AppendBytes(b, std::strlen(name) + 1, name);
+    });
+}
+
+int SendProcessIGMPMessage(int32_t ovosHandle, int32_t state)
+{
+    if (RecordCallback cb = RecordSlot(kProcessIGMPMessage)) {
+        HostWord record[] = {0, Word(ovosHandle), Word(state), 0};
+        return cb(record);
+    }
+    return QueueRecord(ovosHandle, M::ProcessIGMPMessage,
+                       [&](EmProto_TlvBuffer& b) { AppendBigEndian32Value(b, static_cast<uint32_t>(state)); });
+}
+
+int SendSetIntegerStatValues(int32_t ovosHandle, uint32_t n, const int32_t* indexes, const int32_t* values,
+                             bool change)
+{
+    DllApi::ChassisApi& api = DllApi::ChassisApi::Instance();
+    const size_t slot = change ? kChangeIntegerStatValues : kSetIntegerStatValues;
+    if (RecordCallback cb = RecordSlot(slot)) {
+        for (uint32_t i = 0; i < n; ++i) {
+            HostWord record[] = {0, Word(ovosHandle), Word(api.GetHostStatId(indexes[i])), Word(values[i])};
+            if (cb(record) != 0) return 1;
+        }
+        return 0;
+    }
+    return QueueRecord(ovosHandle, change ? M::ChangeIntegerStatValues : M::SetIntegerStatValues,
+                       [&](EmProto_TlvBuffer& b) {
+                           for (uint32_t i = 0; i < n; ++i) {
+                               AppendBigEndian32Value(b, static_cast<uint32_t>(api.GetHostStatId(indexes[i])));
+                               AppendBigEndian32Value(b, static_cast<uint32_t>(values[i]));
+                           }
+                       });
+}
+
+int SendSetIntegerLoopbackCommandValue(int32_t ovosHandle, int32_t value)
+{
+    // No slot: the record is queued in both modes. In callback mode nobody
+    // drains the queue, so the record is not kept there.
+    if (CallbackSlot(kLogMsg) != 0) return 0;
+    return QueueRecord(ovosHandle, M::SetIntegerLoopbackCommandValue,
+                       [&](EmProto_TlvBuffer& b) { AppendBigEndian32Value(b, static_cast<uint32_t>(value)); });
+}
+
+int SendFrame(size_t slot, int32_t ovosHandle, const uint8_t* data, uint32_t length)
+{
+    if (RecordCallback cb = RecordSlot(slot)) {
+        HostWord record[] = {0, Word(ovosHandle), length, Pointer(data)};
+        return cb(record);
+    }
+    const int& key = slot == kTransmitIPFrame ? M::TransmitIPFrame : M::TransmitRawFrame;
+    return QueueRecord(ovosHandle, key, [&](EmProto_TlvBuffer& b) { AppendBytes(b, length, data); });
+}
+
+int SendToClient(int32_t connectionId, int32_t ovosHandle, const uint8_t* data, uint32_t length)
+{
+    if (auto cb = reinterpret_cast<FirstArgCallback>(CallbackSlot(kSendMsgToClient))) {
+        HostWord record[] = {0, Word(ovosHandle), length, Pointer(data)};
+        return cb(Word(connectionId), record);
+    }
+    return QueueRecord(ovosHandle, M::SendMsgToClient, [&](EmProto_TlvBuffer& b) {
+        AppendBigEndian32Value(b, static_cast<uint32_t>(connectionId));
+        AppendBytes(b, length, data);
+    });
+}
+
+int BroadcastToClients(int32_t ovosHandle, const uint8_t* data, uint32_t length)
+{
+    if (RecordCallback cb = RecordSlot(kBroadcastMsgToClients)) {
+        HostWord record[] = {0, Word(ovosHandle), length, Pointer(data)};
+        return cb(record);
+    }
+    return QueueRecord(ovosHandle, M::BroadcastMsgToClients,
+                       [&](EmProto_TlvBuffer& b) { AppendBytes(b, length, data); });
+}
+
+int SendToPortCpu(int32_t ovosHandle, const uint8_t* data, uint32_t length)
+{
+    if (RecordCallback cb = RecordSlot(kSendMsgToPortCPU_SM)) {
+        HostWord record[] = {0, Word(ovosHandle), length, Pointer(data)};
+        return cb(record);
+    }
+    return QueueRecord(ovosHandle, M::SendMsgToPortCPU_SM,
+                       [&](EmProto_TlvBuffer& b) { AppendBytes(b, length, data); });
+}
+
+// --- the host side of the configuration side ------------------------------------------------
+
+int HostInterface::SendTlvToHost(int32_t hostHandle, uint32_t length, const uint8_t* data)
+{
+    if (RecordCallback cb = RecordSlot(kCallHostInterfaceRequirements)) {
+        HostWord record[] = {0, Word(hostHandle), length, Pointer(data), 0, 0};
+        return cb(record);
+    }
+    // The bytes already form a TLV block: queued as they are.
+    return EnqueuePortOutput(hostHandle, std::vector<uint8_t>(data, data + (data != nullptr ? length : 0)));
+}
+
+int GetConfigChunk(void* hostContext, int32_t ovosHandle, uint32_t& length, const uint8_t*& data)
+{
+    length = 0;
+    data = nullptr;
+    if (auto cb = reinterpret_cast<FirstArgCallback>(CallbackSlot(kCallHostGetConfigChunk))) {
+        HostWord record[] = {0, Word(ovosHandle), 0, 0};
+        const int result = cb(Pointer(hostContext), record);
+        length = static_cast<uint32_t>(record[2]);
+        data = reinterpret_cast<const uint8_t*>(record[3]);
+        if (data == nullptr) length = 0;
+        return result;
+    }
+    auto* cursor = static_cast<ChunkCursor*>(hostContext);
+    if (cursor == nullptr || cursor->next >= cursor->count) return 0;
+    const uint32_t i = cursor->next++;
+    data = cursor->data[i];
+    length = data != nullptr && cursor->lengths[i] > 0 ? static_cast<uint32_t>(cursor->lengths[i]) : 0;
+    return 0;
+}
+
+int HostInterface::SendConfigChunk(void* hostContext, const DllApi::ConfigChunkRecord& chunk)
+{
+    if (auto cb = reinterpret_cast<FirstArgCallback>(CallbackSlot(kCallHostSendConfigChunk))) {
+        HostWord record[] = {0, Word(chunk.hostHandle), chunk.byteCount, Pointer(chunk.data)};
+        return cb(Pointer(hostContext), record);
+    }
+    auto* collector = static_cast<ChunkCollector*>(hostContext);
+    if (collector == nullptr || chunk.byteCount == 0 || chunk.data == nullptr) return 0;
+    auto* copy = static_cast<uint8_t*>(std::malloc(chunk.byteCount));
+    if (copy == nullptr) return -1;
+    std::memcpy(copy, chunk.data, chunk.byteCount);
+    collector->lengths.push_back(chunk.byteCount);
+    collector->data.push_back(copy);
+    return 0;
+}
+
+int HostInterface::RegisterStatGroups(const DllApi::StatGroupsRecord& groups)
+{
+    if (RecordCallback cb = RecordSlot(kRegisterStatGroups)) {
+        HostWord record[] = {0,
+                             Word(groups.hostHandle),
+                             Word(groups.groupCount),
+                             Pointer(groups.names),
+                             Pointer(groups.activeFlags),
+                             Pointer(groups.counts),
+                             Pointer(groups.ids)};
+        return cb(record);
+    }
+    return QueueRecord(groups.hostHandle, M::RegisterStatGroups, [&](EmProto_TlvBuffer& b) {
+        AppendBigEndian32Value(b, static_cast<uint32_t>(groups.groupCount));
+        for (int32_t g = 0; g < groups.groupCount; ++g) {
+            AppendBigEndian32Value(b, static_cast<uint32_t>(groups.activeFlags[g]));
+            AppendBigEndian32Value(b, static_cast<uint32_t>(groups.counts[g]));
+            for (int32_t k = 0; k < groups.counts[g]; ++k) {
+                AppendBigEndian32Value(b, static_cast<uint32_t>(groups.ids[g][k]));
+            }
+            AppendBytes(b, std::strlen(groups.names[g]) + 1, groups.names[g]);
+        }
+    });
+}
+
+void HostInterface::LogMsg(int32_t hostHandle, const std::string& text) { LogToPort(hostHandle, text); }
+
+void HostInterface::LibraryLog(const std::string& text) { LogToAnyPort(text); }
+
+void HostInterface::ProcessIGMPMessage(int32_t hostHandle, int32_t state) { SendProcessIGMPMessage(hostHandle, state); }
+
+void HostInterface::DeliverToClients(int32_t, int32_t hostHandle, const EmProto_eHal::EmProto_EOutgoingMessage& message)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    message.SerializeOut(ar);
+    EmProto_EBlob blob;
+    ar.GetBlob(blob);
+    const auto* data = static_cast<const uint8_t*>(blob.GetData());
+    const uint32_t length = blob.GetSize();
+    // The client id "ov" names every client.
+    if (message.GetClientId().GetName() == "ov") {
+        BroadcastToClients(hostHandle, data, length);
+    } else {
+        SendToClient(message.GetClientId().GetId(), hostHandle, data, length);
+    }
+}
+
+void HostInterface::SendMsgToClient(const DllApi::Client& client, int32_t hostHandle, const std::vector<uint8_t>& data)
+{
+    SendToClient(client.connection, hostHandle, data.data(), static_cast<uint32_t>(data.size()));
+}
+
+void HostInterface::SendMsgToSM(int32_t, int32_t hostHandle, const std::vector<uint8_t>& data)
+{
+    SendToPortCpu(hostHandle, data.data(), static_cast<uint32_t>(data.size()));
+}
+
+}  // namespace HostBoundary

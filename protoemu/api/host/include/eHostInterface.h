@@ -1,0 +1,123 @@
+// The library side of the host boundary: the port and client registries,
+// the callback wrappers with their poll-mode fallbacks, and the entry
+// points that InitProtocols hands to the host.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "eChassisApi.h"
+#include "eHostBoundary.h"
+
+class EConfigPort;
+
+namespace HostBoundary {
+
+// The open ports under their protocols handles (from 1, never reused).
+class PortRegistry {
+public:
+    static PortRegistry& Instance();
+    // A new port; its handle is written to `handle`.
+    std::shared_ptr<EConfigPort> Create(uint32_t& handle);
+    std::shared_ptr<EConfigPort> Find(uint32_t handle) const;
+    // The port with this OvOS handle; the lowest protocols handle wins.
+    std::shared_ptr<EConfigPort> FindByOvOSHandle(int32_t ovosHandle) const;
+    bool Remove(uint32_t handle);
+    // Ascending protocols handle.
+    std::vector<std::pair<uint32_t, std::shared_ptr<EConfigPort>>> Entries() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::map<uint32_t, std::shared_ptr<EConfigPort>> m_ports;
+    uint32_t m_next = 1;
+};
+
+struct EClient {
+    uint32_t handle = 0;
+    int32_t connectionId = 0;
+};
+
+class ClientRegistry {
+public:
+    static ClientRegistry& Instance();
+    uint32_t Create(int32_t connectionId);
+    bool Find(uint32_t handle, EClient& client) const;
+    bool Remove(uint32_t handle);
+
+private:
+    mutable std::mutex m_lock;
+    std::map<uint32_t, EClient> m_clients;
+    uint32_t m_next = 1;
+};
+
+// The host's callbacks (all null until InitProtocols in callback mode).
+HostWord CallbackSlot(size_t slot);
+void SetCallbackSlots(const HostWord* slots);
+void ClearCallbackSlots();
+
+// Queues one encoded record on the port with this OvOS handle; -1 when no
+// open port has it (the record is dropped).
+int EnqueuePortOutput(int32_t ovosHandle, std::vector<uint8_t> bytes);
+
+// Wrappers: the host's callback when its slot is set, else the poll-mode
+// record on the port's queue.
+int LogToPort(int32_t ovosHandle, const std::string& text);
+int LogToAnyPort(const std::string& text);
+int SendProtocolServerState(int32_t ovosHandle);
+int SendEnableStatGroup(int32_t ovosHandle, const char* protocol, bool enabled);
+int SendProcessIGMPMessage(int32_t ovosHandle, int32_t state);
+int SendSetIntegerStatValues(int32_t ovosHandle, uint32_t n, const int32_t* indexes, const int32_t* values,
+                             bool change = false);
+int SendSetIntegerLoopbackCommandValue(int32_t ovosHandle, int32_t value);
+int SendFrame(size_t slot, int32_t ovosHandle, const uint8_t* data, uint32_t length);
+int SendToClient(int32_t connectionId, int32_t ovosHandle, const uint8_t* data, uint32_t length);
+int BroadcastToClients(int32_t ovosHandle, const uint8_t* data, uint32_t length);
+int SendToPortCpu(int32_t ovosHandle, const uint8_t* data, uint32_t length);
+
+// The poll-mode collector of a configuration send (ProtocolsGetConfigChunks).
+struct ChunkCollector {
+    std::vector<uint32_t> lengths;
+    std::vector<uint8_t*> data;  // malloc'ed copies
+};
+// The poll-mode source of a download (ProtocolsPollDownloadConfig).
+struct ChunkCursor {
+    uint32_t count = 0;
+    const int32_t* lengths = nullptr;
+    const uint8_t* const* data = nullptr;
+    uint32_t next = 0;
+};
+// The next chunk of a download (slot 7, or the cursor in poll mode);
+// length 0 ends it.
+int GetConfigChunk(void* hostContext, int32_t ovosHandle, uint32_t& length, const uint8_t*& data);
+
+// The host side the configuration side calls through DllApi::ChassisApi.
+class HostInterface : public DllApi::HostSide {
+public:
+    int SendTlvToHost(int32_t hostHandle, uint32_t length, const uint8_t* data) override;
+    int SendConfigChunk(void* hostContext, const DllApi::ConfigChunkRecord& chunk) override;
+    int RegisterStatGroups(const DllApi::StatGroupsRecord& groups) override;
+    void LogMsg(int32_t hostHandle, const std::string& text) override;
+    void LibraryLog(const std::string& text) override;
+    void ProcessIGMPMessage(int32_t hostHandle, int32_t state) override;
+    void DeliverToClients(int32_t portHandle, int32_t hostHandle,
+                          const EmProto_eHal::EmProto_EOutgoingMessage& message) override;
+    void SendMsgToClient(const DllApi::Client& client, int32_t hostHandle, const std::vector<uint8_t>& data) override;
+    void SendMsgToSM(int32_t portHandle, int32_t hostHandle, const std::vector<uint8_t>& data) override;
+};
+
+// Registers the chassis-side handler family with DllApi::ChassisApi (once).
+void RegisterHandlerFamily();
+// The names of the 23 members, in table order.
+const std::vector<std::string>& HandlerFamilyNames();
+
+// The entry-point tables (index as in eHostBoundary.h).
+const HostWord* CallbackModeEntries();
+const HostWord* PollModeEntries();
+
+const char* VersionText();
+
+}  // namespace HostBoundary

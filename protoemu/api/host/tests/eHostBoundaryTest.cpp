@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "eArchive.h"
+#include "eChassisApi.h"
+#include "eConfigPort.h"
+#include "eHostInterface.h"
+#include "ePHCommon.h"
+
+using namespace HostBoundary;
+
+namespace {
+
+constexpr HostWord kUntouched = 0x5A5A5A5A;
+
+struct Table {
+    HostWord words[64];
+    explicit Table(HostWord mode)
+    {
+        for (HostWord& w : words) w = kUntouched;
+        words[0] = mode;
+    }
+    template <typename F>
+    F Entry(size_t word) const
+    {
+        return reinterpret_cast<F>(words[word]);
+    }
+};
+
+// Poll-mode helpers.
+struct PollHost {
+    Table table{kPollMode};
+    PollHost() { EXPECT_EQ(InitProtocols(table.words), 0); }
+    RecordEntry Poll(size_t index) const { return table.Entry<RecordEntry>(kPollEntryWord + index); }
+    uint32_t Open(int32_t ovos)
+    {
+        HostWord record[] = {0, static_cast<HostWord>(ovos), 0};
+        EXPECT_EQ(Poll(kPlOpenPort)(record), 0);
+        return static_cast<uint32_t>(record[2]);
+    }
+    void Close(uint32_t handle)
+    {
+        HostWord record[] = {0, 0, handle};
+        EXPECT_EQ(Poll(kPlClosePort)(record), 0);
+    }
+    // Every record waiting on the port, released afterwards.
+    std::vector<std::vector<uint8_t>> Drain(uint32_t handle)
+    {
+        HostWord record[6] = {0, handle, 0, 0, 0, 0};
+        EXPECT_EQ(Poll(kPlPollPort)(record), 0);
+        std::vector<std::vector<uint8_t>> out;
+        const auto* sizes = reinterpret_cast<const uint32_t*>(record[4]);
+        const auto* data = reinterpret_cast<const uint8_t* const*>(record[5]);
+        for (HostWord i = 0; i < record[2]; ++i) out.emplace_back(data[i], data[i] + sizes[i]);
+        EXPECT_EQ(Poll(kPlReleasePortOutput)(record), 0);
+        return out;
+    }
+};
+
+uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+
+}  // namespace
+
+TEST(InitProtocols, RefusesNullTableAndUnknownModeWithoutWriting)
+{
+    EXPECT_EQ(InitProtocols(nullptr), -1);
+    Table table(2);
+    EXPECT_EQ(InitProtocols(table.words), -1);
+    for (size_t i = 1; i < 64; ++i) EXPECT_EQ(table.words[i], kUntouched) << i;
+}
+
+TEST(InitProtocols, PollModeWritesTwentyFiveEntriesFromWordTwo)
+{
+    Table table(kPollMode);
+    ASSERT_EQ(InitProtocols(table.words), 0);
+    EXPECT_EQ(table.words[1], kUntouched);
+    for (size_t i = 0; i < kPollEntryCount; ++i) EXPECT_EQ(table.words[kPollEntryWord + i], PollModeEntries()[i]);
+    for (size_t i = kPollEntryWord + kPollEntryCount; i < 64; ++i) EXPECT_EQ(table.words[i], kUntouched) << i;
+    EXPECT_EQ(sizeof(HostWord), sizeof(void*));
+    EXPECT_EQ(table.Entry<NoArgEntry>(kPollEntryWord + kPlNoOp)(), 0);
+    auto version = table.Entry<VersionEntry>(kPollEntryWord + kPlGetVersion);
+    EXPECT_STREQ(version(), "9.10.2500.1");
+    EXPECT_EQ(version(), version());
+}
+
+namespace {
+std::vector<std::string> g_log;
+std::vector<std::pair<std::string, HostWord>> g_enable;
+int g_statCalls = 0;
+int LogCb(HostWord* r)
+{
+    g_log.emplace_back(reinterpret_cast<const char*>(r[3]), r[2] - 1);
+    return 0;
+}
+int EnableCb(HostWord* r)
+{
+    g_enable.emplace_back(reinterpret_cast<const char*>(r[2]), r[3]);
+    return 0;
+}
+int StatCb(HostWord*)
+{
+    return ++g_statCalls == 2 ? 1 : 0;
+}
+}  // namespace
+
+TEST(InitProtocols, CallbackModeKeepsSlotsAndWritesTwentyEntriesFromWord22)
+{
+    Table table(kCallbackMode);
+    for (size_t i = 1; i <= kCallbackSlotCount; ++i) table.words[i] = 0;
+    table.words[kFirstSlotWord + kLogMsg] = reinterpret_cast<HostWord>(&LogCb);
+    table.words[kFirstSlotWord + kEnableStatGroup] = reinterpret_cast<HostWord>(&EnableCb);
+    table.words[kFirstSlotWord + kSetIntegerStatValues] = reinterpret_cast<HostWord>(&StatCb);
+    ASSERT_EQ(InitProtocols(table.words), 0);
+    for (size_t i = 0; i < kCallbackEntryCount; ++i)
+        EXPECT_EQ(table.words[kCallbackEntryWord + i], CallbackModeEntries()[i]);
+    EXPECT_EQ(table.words[kCallbackEntryWord + kCallbackEntryCount], kUntouched);
+
+    g_log.clear();
+    LogToPort(-1, "hello");
+    ASSERT_EQ(g_log.size(), 1u);
+    EXPECT_EQ(g_log[0], "hello");
+    SendEnableStatGroup(3, "OSPF", true);
+    ASSERT_EQ(g_enable.size(), 1u);
+    EXPECT_EQ(g_enable[0].first, "OSPF");
+    EXPECT_EQ(g_enable[0].second, 1u);
+
+    // The host's non-zero answer stops the remaining values.
+    const int32_t idx[] = {0, 1, 2}, val[] = {5, 6, 7};
+    g_statCalls = 0;
+    EXPECT_EQ(SendSetIntegerStatValues(3, 3, idx, val), 1);
+    EXPECT_EQ(g_statCalls, 2);
+
+    auto shutdown = table.Entry<NoArgEntry>(kCallbackEntryWord + kCbShutdown);
+    EXPECT_EQ(shutdown(), 0);
+    LogToPort(-1, "after");
+    EXPECT_EQ(g_log.size(), 1u);
+}
+
+TEST(EntryPoints, VersionWordIsCheckedExceptWhereTheHostLeavesIt)
+{
+    PollHost host;
+    const uint32_t port = host.Open(77);
+    HostWord bad[8] = {1, port, 0, 0, 0, 0, 0, 0};
+    for (size_t e : {kPlTlvFromOvOS, kPlProcessGlobalTlv, kPlPollDownloadConfig, kPlGetConfigChunks,
+                     kPlSetupStatGroupsEx, kPlGetInterfaceRequirements, kPlDeliverToPort, kPlPollPort,
+                     kPlReleasePortOutput, kPlGetKeyNames}) {
+        EXPECT_EQ(host.Poll(e)(bad), -1) << e;
+        EXPECT_EQ(host.Poll(e)(nullptr), -1) << e;
+    }
+    HostWord open[] = {1, 5, 0};
+    EXPECT_EQ(host.Poll(kPlOpenPort)(open), 0);
+    HostWord stats[] = {1, port};
+    EXPECT_EQ(host.Poll(kPlSetupStatGroups)(stats), 0);
+    HostWord unknown[] = {0, 999999, 0, 0, 0, 0};
+    EXPECT_EQ(host.Poll(kPlPollPort)(unknown), -1);
+    host.Close(static_cast<uint32_t>(open[2]));
+    host.Close(port);
+}
+
+TEST(PollQueue, RecordsComeBackInOrderAndStayUntilReleased)
+{
+    PollHost host;
+    const uint32_t port = host.Open(4242);
+    EXPECT_TRUE(host.Drain(port).empty());
+
+    SendProcessIGMPMessage(4242, 1);
+    SendEnableStatGroup(4242, "OSPF", true);
+    EXPECT_EQ(LogToPort(-1, "nobody"), -1);  // no port has handle -1: dropped
+
+    HostWord poll[6] = {0, port, 0, 0, 0, 0};
+    ASSERT_EQ(host.Poll(kPlPollPort)(poll), 0);
+    ASSERT_EQ(poll[2], 2u);
+    const auto* sizes = reinterpret_cast<const uint32_t*>(poll[4]);
+    const auto* data = reinterpret_cast<const uint8_t* const*>(poll[5]);
+    EXPECT_EQ(sizes[0], 12u);
+    EXPECT_EQ(Be32(data[0] + 4), 4u);
+    EXPECT_EQ(Be32(data[0] + 8), 1u);
+    const uint8_t enable[] = {0, 0, 0, 1, 'O', 'S', 'P', 'F', 0};
+    ASSERT_EQ(sizes[1], 8u + sizeof enable);
+    EXPECT_EQ(Be32(data[1] + 4), 9u);
+    EXPECT_EQ(std::memcmp(data[1] + 8, enable, sizeof enable), 0);
+    std::free(reinterpret_cast<void*>(poll[4]));
+    std::free(reinterpret_cast<void*>(poll[5]));
+
+    // Not released: reported again, first, then the new one.
+    SendProtocolServerState(4242);
+    const auto again = host.Drain(port);
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(again[2].size(), 8u);
+    EXPECT_TRUE(host.Drain(port).empty());
+    host.Close(port);
+}
+
+TEST(HandlerFamily, AllTwentyThreeMembersAreRegistered)
+{
+    RegisterHandlerFamily();
+    DllApi::ChassisApi& api = DllApi::ChassisApi::Instance();
+    ASSERT_EQ(HandlerFamilyNames().size(), 23u);
+    for (const std::string& name : HandlerFamilyNames()) {
+        ProtocolHandler::PHCommonBase* common = api.FindCommonHandler(name.c_str());
+        ASSERT_NE(common, nullptr) << name;
+        EXPECT_STREQ(common->GetName(), name.c_str());
+        ProtocolHandler::PHChassisBase* chassis = api.FindChassisHandler(name.c_str());
+        ASSERT_NE(chassis, nullptr) << name;
+        EXPECT_EQ(chassis->GetCommonHandler(), common);
+    }
+    EXPECT_EQ(api.FindCommonHandler("INTERFACEMANAGER"), nullptr);
+    ASSERT_NE(api.GetInterfaceTableChassisHandler(), nullptr);
+    std::vector<int32_t> ids;
+    api.FindCommonHandler("BGP")->GetStatIndices(ids);
+    EXPECT_EQ(ids, (std::vector<int32_t>{18, 19, 20}));
+}
+
+TEST(Configuration, ChunksSentFromOnePortDownloadIntoAnother)
+{
+    PollHost host;
+    const uint32_t a = host.Open(10);
+    const uint32_t b = host.Open(11);
+    auto portA = PortRegistry::Instance().Find(a);
+    portA->SetSendConfigAllowed(true);
+    auto& ospfA = portA->GetOwner<EOSPFServer>();
+    ospfA.GetRoot()->SetEnabled(true);
+    ospfA.ClearPending();
+
+    HostWord chunks[5] = {0, a, 0, 0, 0};
+    ASSERT_EQ(host.Poll(kPlGetConfigChunks)(chunks), 0);
+    ASSERT_GT(chunks[2], 0u);
+    chunks[1] = b;
+    EXPECT_EQ(host.Poll(kPlPollDownloadConfig)(chunks), 0);
+    EXPECT_TRUE(PortRegistry::Instance().Find(b)->FindOwner("OSPF")->IsEnabled());
+    EXPECT_EQ(host.Poll(kPlFreeConfigChunks)(chunks), 0);
+    EXPECT_EQ(chunks[3], 0u);
+
+    // A refused chunk (version word 1) and a malformed archive: -1, and
+    // the library goes on serving.
+    const uint8_t refused[] = {0, 0, 0, 1, 'O', 'S', 'P', 'F', 0, 1, 2};
+    const uint8_t garbage[] = {0, 0, 0, 0, 'O', 'S', 'P', 'F', 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    for (const uint8_t* chunk : {refused, garbage}) {
+        const int32_t length = chunk == refused ? int32_t(sizeof refused) : int32_t(sizeof garbage);
+        const uint8_t* list[] = {chunk};
+        HostWord record[5] = {0, b, 1, reinterpret_cast<HostWord>(&length), reinterpret_cast<HostWord>(list)};
+        EXPECT_EQ(host.Poll(kPlPollDownloadConfig)(record), -1);
+    }
+    HostWord noop[] = {0, b};
+    EXPECT_EQ(host.Poll(kPlSetupStatGroupsEx)(noop), 0);
+    host.Close(a);
+    host.Close(b);
+}
+
+TEST(Registries, TwoOpensWithOneOvOSHandleGetConsecutiveHandles)
+{
+    PollHost host;
+    const uint32_t first = host.Open(555);
+    const uint32_t second = host.Open(555);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(PortRegistry::Instance().FindByOvOSHandle(555), PortRegistry::Instance().Find(first));
+    HostWord reg[] = {0, 9, 0};
+    EXPECT_EQ(host.Poll(kPlRegisterClient)(reg), 0);
+    HostWord unreg[] = {0, 0, reg[2]};
+    EXPECT_EQ(host.Poll(kPlUnregisterClient)(unreg), 0);
+    EXPECT_EQ(host.Poll(kPlUnregisterClient)(unreg), -1);
+    host.Close(first);
+    host.Close(second);
+    HostWord closed[] = {0, 0, first};
+    EXPECT_EQ(host.Poll(kPlClosePort)(closed), -1);
+}
+
+namespace {
+void Put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more)
+{
+    for (uint8_t b : more) out.push_back(b);
+}
+std::vector<uint8_t> Record(uint32_t type, const std::vector<uint8_t>& value)
+{
+    std::vector<uint8_t> r;
+    Put32(r, type);
+    Put32(r, static_cast<uint32_t>(value.size()));
+    Append(r, value);
+    return r;
+}
+}  // namespace
+
+TEST(TlvFromOvOS, AppliesNamedRecordsAndStopsAtOneThatRunsPastTheBlock)
+{
+    PollHost host;
+    const uint32_t handle = host.Open(808);
+    auto port = PortRegistry::Instance().Find(handle);
+
+    HostWord nothing[6] = {0, handle, 0, 0, 7, 7};
+    EXPECT_EQ(host.Poll(kPlTlvFromOvOS)(nothing), 0);
+    EXPECT_EQ(nothing[4], 0u);
+    EXPECT_EQ(nothing[5], 0u);
+
+    static const char* names[] = {"PortLocalCPU", "Unknown", "PortType"};
+    HostWord setNames[3] = {0, 3, reinterpret_cast<HostWord>(names)};
+    ASSERT_EQ(host.Poll(kPlSetStatNames)(setNames), 0);
+    std::vector<uint8_t> block = Record(0, {0, 0, 0, 2});
+    const auto skipped = Record(1, {1, 2, 3});
+    const auto type = Record(2, {0, 0, 0, 9});
+    Append(block, skipped);
+    Append(block, type);
+    Append(block, {0xAA, 0xBB, 0xCC});  // a short remainder is ignored
+    HostWord tlv[6] = {0, handle, reinterpret_cast<HostWord>(block.data()), block.size(), 0, 0};
+    EXPECT_EQ(host.Poll(kPlTlvFromOvOS)(tlv), 0);
+    EXPECT_TRUE(port->Common().portLocalCpu);
+    EXPECT_EQ(port->GetPortType(), 9);
+
+    // The second record claims more bytes than the block holds.
+    std::vector<uint8_t> cut = Record(2, {0, 0, 0, 4});
+    Put32(cut, 0);
+    Put32(cut, 4);  // claims 4 value bytes, 2 follow
+    Append(cut, {0, 0});
+    port->Common().portLocalCpu = true;
+    HostWord bad[6] = {0, handle, reinterpret_cast<HostWord>(cut.data()), cut.size(), 0, 0};
+    EXPECT_EQ(host.Poll(kPlTlvFromOvOS)(bad), -1);
+    EXPECT_EQ(port->GetPortType(), 4);
+    EXPECT_TRUE(port->Common().portLocalCpu);
+
+    HostWord cleared[3] = {0, 0, 0};
+    ASSERT_EQ(host.Poll(kPlSetStatNames)(cleared), 0);
+    EXPECT_EQ(host.Poll(kPlTlvFromOvOS)(tlv), 0);  // every name now "": nothing applied
+    host.Close(handle);
+}
+
+TEST(CardAndPort, ClosingAnEarlierPortKeepsTheRePairedPortReachable)
+{
+    PollHost host;
+    const uint32_t first = host.Open(61);
+    const uint32_t second = host.Open(62);
+    static const char* names[] = {"CardAndPortNumber"};
+    HostWord setNames[3] = {0, 1, reinterpret_cast<HostWord>(names)};
+    ASSERT_EQ(host.Poll(kPlSetStatNames)(setNames), 0);
+    std::vector<uint8_t> pair = Record(0, {0, 0, 0, 3, 0, 0, 0, 5});
+    for (uint32_t handle : {first, second}) {
+        HostWord tlv[6] = {0, handle, reinterpret_cast<HostWord>(pair.data()), pair.size(), 0, 0};
+        ASSERT_EQ(host.Poll(kPlTlvFromOvOS)(tlv), 0);
+    }
+    host.Close(first);
+    EXPECT_EQ(EConfigPort::FindByCardAndPort(3, 5), PortRegistry::Instance().Find(second));
+    host.Close(second);
+    EXPECT_EQ(EConfigPort::FindByCardAndPort(3, 5), nullptr);
+    HostWord cleared[3] = {0, 0, 0};
+    host.Poll(kPlSetStatNames)(cleared);
+}
