@@ -411,6 +411,56 @@ int nsm_encode_cpdp_event(uint8_t **cursor, uint16_t *room, const struct ov_nsm_
     return (int)need;
 }
 
+/* The interface name's last byte is always 0. */
+static void put_if_name(uint8_t *p, const char *name)
+{
+    memcpy(p, name, NSM_IFNAME_SIZE - 1);
+    p[NSM_IFNAME_SIZE - 1] = 0;
+}
+
+int nsm_encode_lsp_add(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lsp_add *msg)
+{
+    uint32_t need = NSM_LSP_ADD_SIZE + msg->tlv_length;
+    if (msg->tlv_length > UINT16_MAX || *room < need || (msg->tlv_length && !msg->tlvs))
+        return -1;
+    uint8_t *p = *cursor;
+    memset(p, 0, NSM_LSP_ADD_SIZE);
+    put32(p, msg->word0);
+    put32(p + 4, msg->word4);
+    p[8] = msg->byte8;
+    put32(p + 12, msg->word12);
+    put32(p + 16, msg->word16);
+    memcpy(p + 20, msg->address20, 16);
+    put32(p + 36, msg->if_id);
+    put_if_name(p + 40, msg->if_name);
+    put32(p + 172, msg->word172);
+    memcpy(p + 176, msg->address176, 16);
+    memcpy(p + 192, msg->address192, 16);
+    put32(p + 208, msg->word208);
+    put32(p + 212, msg->word212);
+    put32(p + 216, msg->tlv_length);
+    if (msg->tlv_length)
+        memcpy(p + NSM_LSP_ADD_SIZE, msg->tlvs, msg->tlv_length);
+    advance(cursor, room, (uint16_t)need);
+    return (int)need;
+}
+
+int nsm_encode_lsp_del(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lsp_del *msg)
+{
+    uint32_t need = NSM_LSP_DEL_SIZE + msg->tlv_length;
+    if (msg->tlv_length > UINT16_MAX || *room < need || (msg->tlv_length && !msg->tlvs))
+        return -1;
+    uint8_t *p = *cursor;
+    put32(p, msg->word0);
+    put32(p + 4, msg->if_id);
+    put_if_name(p + 8, msg->if_name);
+    put32(p + 140, msg->tlv_length);
+    if (msg->tlv_length)
+        memcpy(p + NSM_LSP_DEL_SIZE, msg->tlvs, msg->tlv_length);
+    advance(cursor, room, (uint16_t)need);
+    return (int)need;
+}
+
 int nsm_encode_bytes(uint8_t **cursor, uint16_t *room, const void *bytes, uint16_t length)
 {
     if (*room < length)

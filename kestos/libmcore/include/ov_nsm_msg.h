@@ -178,6 +178,33 @@ typedef int (*nsm_msg_decoder_fn)(const uint8_t **cursor, uint16_t *remaining, c
 int nsm_encode_header(uint8_t **cursor, uint16_t *room, const struct nsm_msg_hdr *hdr);
 int nsm_decode_header(const uint8_t **cursor, uint16_t *remaining, struct nsm_msg_hdr *hdr);
 
+/* MPLS OAM LSP add (type 42) and delete (type 43) requests: the core can
+ * send them though no daemon does. The documents give the fields only by
+ * position, so they are named by their offsets; an address not given stays
+ * zero (an IPv4 address fills the first 4 bytes of its 16). */
+#define NSM_LSP_ADD_SIZE 220
+#define NSM_LSP_DEL_SIZE 144
+struct ov_nsm_lsp_add {
+    uint32_t word0, word4;
+    uint8_t byte8;
+    uint32_t word12, word16;
+    uint8_t address20[16];
+    uint32_t if_id;
+    char if_name[NSM_IFNAME_SIZE];
+    uint32_t word172;
+    uint8_t address176[16], address192[16];
+    uint32_t word208, word212;
+    uint32_t tlv_length;
+    const uint8_t *tlvs;
+};
+struct ov_nsm_lsp_del {
+    uint32_t word0;
+    uint32_t if_id;
+    char if_name[NSM_IFNAME_SIZE];
+    uint32_t tlv_length;
+    const uint8_t *tlvs;
+};
+
 /* Encoders. */
 int nsm_encode_service(uint8_t **cursor, uint16_t *room, const struct ov_nsm_service *msg);
 /* TLVs 1, 2, 3, 8, 12 and 13 in ascending order for the bits present. */
@@ -187,6 +214,9 @@ int nsm_encode_address(uint8_t **cursor, uint16_t *room, const struct ov_nsm_add
 int nsm_encode_if_reg(uint8_t **cursor, uint16_t *room, const struct ov_nsm_if_reg *msg);
 int nsm_encode_if_dereg_flag(uint8_t **cursor, uint16_t *room, const struct ov_nsm_if_reg *msg);
 int nsm_encode_cpdp_event(uint8_t **cursor, uint16_t *room, const struct ov_nsm_cpdp_event *msg);
+/* 220 (144) bytes plus the TLVs, or -1 without room. */
+int nsm_encode_lsp_add(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lsp_add *msg);
+int nsm_encode_lsp_del(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lsp_del *msg);
 /* Raw bytes of a given length (the 4-, 32-, 36-, 72-, 160- and 192-byte
  * records and the empty body are this with their length). */
 int nsm_encode_bytes(uint8_t **cursor, uint16_t *room, const void *bytes, uint16_t length);

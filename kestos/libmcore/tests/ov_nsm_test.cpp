@@ -4,7 +4,10 @@
 // on the manual clock, write failures).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <sstream>
 #include <thread>
 
@@ -522,3 +525,48 @@ TEST_F(NsmClient, FullSocketWaitsForRoomAndKeepsTheSocketMode)
 }
 
 }  // namespace
+
+TEST(NsmCodec, LspAddAndDeleteRequestsPlaceEveryFieldAtItsOffset)
+{
+    ov_nsm_lsp_add add{};
+    add.word0 = 0x01020304;
+    add.byte8 = 9;
+    add.address20[0] = 10, add.address20[3] = 1;
+    add.if_id = 7;
+    std::memset(add.if_name, 'x', sizeof add.if_name);  // no terminator given: the last byte is forced to 0
+    add.word212 = 0xAABBCCDD;
+    const uint8_t tlvs[] = {0xde, 0xad, 0xbe};
+    add.tlv_length = sizeof tlvs;
+    add.tlvs = tlvs;
+    std::vector<uint8_t> buf(400, 0xee);
+    uint8_t* cursor = buf.data();
+    uint16_t room = 400;
+    ASSERT_EQ(nsm_encode_lsp_add(&cursor, &room, &add), 223);
+    EXPECT_EQ(room, 400 - 223);
+    EXPECT_EQ(buf[0], 0x01);
+    EXPECT_EQ(buf[3], 0x04);
+    EXPECT_EQ(buf[8], 9);
+    EXPECT_EQ(buf[20], 10);
+    EXPECT_EQ(buf[23], 1);
+    EXPECT_EQ(buf[24], 0);  // the rest of the 16-byte address stays zero
+    EXPECT_EQ(buf[39], 7);
+    EXPECT_EQ(buf[40], 'x');
+    EXPECT_EQ(buf[171], 0);
+    EXPECT_EQ(buf[212], 0xAA);
+    EXPECT_EQ(buf[219], 3);
+    EXPECT_EQ(buf[220], 0xde);
+    EXPECT_EQ(buf[222], 0xbe);
+    EXPECT_EQ(buf[223], 0xee);
+
+    ov_nsm_lsp_del del{};
+    del.if_id = 7;
+    std::strcpy(del.if_name, "eth0");
+    cursor = buf.data();
+    room = 143;  // one byte short
+    EXPECT_EQ(nsm_encode_lsp_del(&cursor, &room, &del), -1);
+    room = 144;
+    ASSERT_EQ(nsm_encode_lsp_del(&cursor, &room, &del), 144);
+    EXPECT_EQ(buf[7], 7);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(&buf[8])), "eth0");
+    EXPECT_EQ(buf[143], 0);
+}
