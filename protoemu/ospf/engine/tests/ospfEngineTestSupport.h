@@ -20,22 +20,13 @@
 #include "eOSPFSocketThread.h"
 #include "eOSPFStateMachine.h"
 #include "ePortable.h"
+#include "../../tests/ospfTestSupport.h"
 
 namespace ospfengine_test {
 
-inline uint32_t Id(const char* dotted)
-{
-    in_addr a{};
-    inet_pton(AF_INET, dotted, &a);
-    return a.s_addr;
-}
-
-inline EmProto_EIPAddress Ip(const char* dotted)
-{
-    EmProto_EIPAddress a;
-    a.FromString(dotted);
-    return a;
-}
+// Addresses from dotted text, as the codec tests build them.
+using OspfTest::Id;
+using OspfTest::Ip;
 
 inline std::string Dotted(uint32_t id)
 {
