@@ -16,36 +16,39 @@
 
 #include <cstdint>
 
+#include "eFilterManager.h"
 #include "eTlvRecord.h"
 
-class ETlvFilterManager {
+// The chassis side's filter manager: the same operations as the port's
+// kernel filter manager, written as records instead of device requests.
+class ETlvFilterManager : public EFilterManagerBase {
 public:
     ETlvFilterManager() = default;
-    virtual ~ETlvFilterManager() = default;
+    ~ETlvFilterManager() override = default;
     ETlvFilterManager(const ETlvFilterManager&) = delete;
     ETlvFilterManager& operator=(const ETlvFilterManager&) = delete;
 
-    virtual void AddUDPPorts(int count, const uint16_t* ports);
-    virtual void AddTCPPorts(int count, const uint16_t* ports);
-    virtual void AddICMPTypes(int count, const uint8_t* types);
-    virtual void AddICMPv6Types(int count, const uint8_t* types);
-    virtual void AddIPProtocols(int count, const uint8_t* protocols);
-    virtual void AddMACTypes(int count, const uint16_t* etherTypes);
-    virtual void AddPIMTypes(int count, const uint8_t* types);
-    virtual void RemovePIMTypes(int count, const uint8_t* types);
-    virtual void RemoveUDPPorts(int count, const uint16_t* ports);
-    virtual void RemoveTCPPorts(int count, const uint16_t* ports);
-    virtual void RemoveICMPTypes(int count, const uint8_t* types);
-    virtual void RemoveICMPv6Types(int count, const uint8_t* types);
-    virtual void RemoveIPProtocols(int count, const uint8_t* protocols);
-    virtual void RemoveMACTypes(int count, const uint16_t* etherTypes);
-    virtual void EnableISIS(bool on);
-    virtual void EnableTrillISIS(bool on);
-    virtual void EnableTrillDataISIS(bool on);
-    virtual void EnableAVB(bool on);
-    virtual void EnableSTP(bool on);
-    virtual void EnableEverything(bool on);
-    virtual void Reset();
+    void AddUDPPorts(int count, const uint16_t* ports) override;
+    void AddTCPPorts(int count, const uint16_t* ports) override;
+    void AddICMPTypes(int count, const uint8_t* types) override;
+    void AddICMPv6Types(int count, const uint8_t* types) override;
+    void AddIPProtocols(int count, const uint8_t* protocols) override;
+    void AddMACTypes(int count, const uint16_t* etherTypes) override;
+    void AddPIMTypes(int count, const uint8_t* types) override;
+    void RemovePIMTypes(int count, const uint8_t* types) override;
+    void RemoveUDPPorts(int count, const uint16_t* ports) override;
+    void RemoveTCPPorts(int count, const uint16_t* ports) override;
+    void RemoveICMPTypes(int count, const uint8_t* types) override;
+    void RemoveICMPv6Types(int count, const uint8_t* types) override;
+    void RemoveIPProtocols(int count, const uint8_t* protocols) override;
+    void RemoveMACTypes(int count, const uint16_t* etherTypes) override;
+    void EnableISIS(bool on) override;
+    void EnableTrillISIS(bool on) override;
+    void EnableTrillDataISIS(bool on) override;
+    void EnableAVB(bool on) override;
+    void EnableSTP(bool on) override;
+    void EnableEverything(bool on) override;
+    void Reset() override;
 
     // Marks the end of a batch.
     void Write();
