@@ -179,8 +179,8 @@ int nsm_encode_header(uint8_t **cursor, uint16_t *room, const struct nsm_msg_hdr
 int nsm_decode_header(const uint8_t **cursor, uint16_t *remaining, struct nsm_msg_hdr *hdr);
 
 /* MPLS OAM LSP add (type 42) and delete (type 43) requests: the core can
- * send them though no daemon does. The documents give the fields only by
- * position, so they are named by their offsets; an address not given stays
+ * send them though no daemon does. Their fields are known only by position,
+ * so they are named by their offsets; an address not given stays
  * zero (an IPv4 address fills the first 4 bytes of its 16). */
 #define NSM_LSP_ADD_SIZE 220
 #define NSM_LSP_DEL_SIZE 144
