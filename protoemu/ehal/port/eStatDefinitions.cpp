@@ -138,6 +138,9 @@ constexpr EmProto_EStatDefinition kLacpGlobalStats[] = {
 };
 constexpr int32_t kLacpGlobalStatCount = 8;
 
+// Link OAM counters per OAMPDU code of IEEE 802.3 clause 57; "Org Spec" is
+// the organization-specific OAMPDU (code 0xFE). The chassis shows these names
+// as they stand.
 constexpr EmProto_EStatDefinition kOamGlobalStats[] = {
     {78, "OAM Number Of Links Configured", kStatInteger},
     {79, "OAM Number Of Links Running", kStatInteger},
