@@ -135,76 +135,72 @@ private:
 };
 
 // Container forms. Items are written and read by their own operators, so
-// every item carries its own version word.
+// every item carries its own version word: a count, then the items.
+namespace EmProto_ArchiveItems {
+
+template <typename Items>
+EmProto_EArchive& Put(EmProto_EArchive& ar, const Items& items, const char* fn)
+{
+    if (!ar.IsStoring()) EMPROTO_SERIALIZE_ERROR(fn);
+    ar.PutUnsigned(static_cast<unsigned>(items.size()));
+    for (const auto& item : items) ar << item;
+    return ar;
+}
+
+// Reads the count and the items, handing each to add(items, item).
+template <typename Items, typename Add>
+EmProto_EArchive& Get(EmProto_EArchive& ar, Items& items, const char* fn, Add add)
+{
+    if (ar.IsStoring()) EMPROTO_SERIALIZE_ERROR(fn);
+    items.clear();
+    const unsigned count = ar.GetCount(fn);
+    for (unsigned i = 0; i < count; ++i) {
+        typename Items::value_type item{};
+        ar >> item;
+        add(items, std::move(item));
+    }
+    return ar;
+}
+
+}  // namespace EmProto_ArchiveItems
+
 template <typename T>
 EmProto_EArchive& SerializeOut(EmProto_EArchive& ar, const std::vector<T>& items)
 {
-    if (!ar.IsStoring()) EMPROTO_SERIALIZE_ERROR("template<ItemType> SerializeOut(..,vector)");
-    ar.PutUnsigned(static_cast<unsigned>(items.size()));
-    for (const T& item : items) ar << item;
-    return ar;
+    return EmProto_ArchiveItems::Put(ar, items, "template<ItemType> SerializeOut(..,vector)");
 }
 
 template <typename T>
 EmProto_EArchive& SerializeIn(EmProto_EArchive& ar, std::vector<T>& items)
 {
-    static constexpr const char* kFn = "template<ItemType> SerializeIn(..,vector)";
-    if (ar.IsStoring()) EMPROTO_SERIALIZE_ERROR(kFn);
-    items.clear();
-    const unsigned count = ar.GetCount(kFn);
-    for (unsigned i = 0; i < count; ++i) {
-        T item{};
-        ar >> item;
-        items.push_back(std::move(item));
-    }
-    return ar;
+    return EmProto_ArchiveItems::Get(ar, items, "template<ItemType> SerializeIn(..,vector)",
+                                     [](std::vector<T>& v, T&& item) { v.push_back(std::move(item)); });
 }
 
 template <typename T>
 EmProto_EArchive& SerializeOut(EmProto_EArchive& ar, const std::list<T>& items)
 {
-    if (!ar.IsStoring()) EMPROTO_SERIALIZE_ERROR("template<ItemType> SerializeOut(..,list)");
-    ar.PutUnsigned(static_cast<unsigned>(items.size()));
-    for (const T& item : items) ar << item;
-    return ar;
+    return EmProto_ArchiveItems::Put(ar, items, "template<ItemType> SerializeOut(..,list)");
 }
 
 template <typename T>
 EmProto_EArchive& SerializeIn(EmProto_EArchive& ar, std::list<T>& items)
 {
-    static constexpr const char* kFn = "template<ItemType> SerializeIn(..,list)";
-    if (ar.IsStoring()) EMPROTO_SERIALIZE_ERROR(kFn);
-    items.clear();
-    const unsigned count = ar.GetCount(kFn);
-    for (unsigned i = 0; i < count; ++i) {
-        items.emplace_back();
-        ar >> items.back();
-    }
-    return ar;
+    return EmProto_ArchiveItems::Get(ar, items, "template<ItemType> SerializeIn(..,list)",
+                                     [](std::list<T>& l, T&& item) { l.push_back(std::move(item)); });
 }
 
 template <typename T, typename C>
 EmProto_EArchive& SerializeOut(EmProto_EArchive& ar, const std::set<T, C>& items)
 {
-    if (!ar.IsStoring()) EMPROTO_SERIALIZE_ERROR("template<ItemType> SerializeOut(..,set)");
-    ar.PutUnsigned(static_cast<unsigned>(items.size()));
-    for (const T& item : items) ar << item;
-    return ar;
+    return EmProto_ArchiveItems::Put(ar, items, "template<ItemType> SerializeOut(..,set)");
 }
 
 template <typename T, typename C>
 EmProto_EArchive& SerializeIn(EmProto_EArchive& ar, std::set<T, C>& items)
 {
-    static constexpr const char* kFn = "template<ItemType> SerializeIn(..,set)";
-    if (ar.IsStoring()) EMPROTO_SERIALIZE_ERROR(kFn);
-    items.clear();
-    const unsigned count = ar.GetCount(kFn);
-    for (unsigned i = 0; i < count; ++i) {
-        T item{};
-        ar >> item;
-        items.insert(std::move(item));
-    }
-    return ar;
+    return EmProto_ArchiveItems::Get(ar, items, "template<ItemType> SerializeIn(..,set)",
+                                     [](std::set<T, C>& set, T&& item) { set.insert(std::move(item)); });
 }
 
 template <typename K, typename V, typename C>
