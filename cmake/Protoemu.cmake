@@ -12,12 +12,6 @@ endif()
 option(PROTOEMU_WERROR "Warnings in our code stop the build" ${protoemu_werror_default})
 if(PROTOEMU_WERROR)
   list(APPEND PROTOEMU_WARNINGS -Werror)
-  # GCC 12 at -O3 (make bench) reports a false -Wrestrict from inside
-  # std::string's own copy (GCC bug 105329): still shown, it does not stop
-  # the optimised build.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    list(APPEND PROTOEMU_WARNINGS -Wno-error=restrict)
-  endif()
 endif()
 
 # Build speed: a component's sources are compiled a few at a time as one
