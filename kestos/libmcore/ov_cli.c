@@ -10,6 +10,7 @@
 
 #include "ov_cli.h"
 #include "ov_command.h"
+#include "ov_process.h"
 #include "ov_memory_cli.h"
 #include "ov_vty.h"
 #include "pal_memory.h"
@@ -95,40 +96,25 @@ int password_hide(const char *clear, char *out, size_t size)
      * source. */
     if (!crypt_gensalt_rn(NULL, 0, NULL, 0, salt, sizeof salt))
         return -1;
-    struct crypt_data *data = pal_mem_zalloc(MTYPE_TMP, sizeof *data);
-    if (!data)
-        return -1;
-    int rc = -1;
-    const char *h = crypt_rn(clear, salt, data, sizeof *data);
-    if (h && h[0] != '*' && strlen(h) < size) {
-        memcpy(out, h, strlen(h) + 1);
-        rc = 0;
-    }
-    memset(data, 0, sizeof *data);
-    pal_mem_free(MTYPE_TMP, data);
-    return rc;
+    return ov_crypt(clear, salt, out, size);
 }
 
 int password_matches(const char *typed, const char *hash)
 {
     if (!typed || !hash || !hash[0])
         return 0;
-    struct crypt_data *data = pal_mem_zalloc(MTYPE_TMP, sizeof *data);
-    if (!data)
+    char h[CRYPT_OUTPUT_SIZE];
+    if (ov_crypt(typed, hash, h, sizeof h) != 0)
         return 0;
+    size_t n = strlen(hash);
     int ok = 0;
-    const char *h = crypt_rn(typed, hash, data, sizeof *data);
-    if (h && h[0] != '*') {
-        size_t n = strlen(hash);
-        if (strlen(h) == n) {
-            unsigned char diff = 0;
-            for (size_t i = 0; i < n; i++)
-                diff |= (unsigned char)(h[i] ^ hash[i]);
-            ok = diff == 0;
-        }
+    if (strlen(h) == n) {
+        unsigned char diff = 0;
+        for (size_t i = 0; i < n; i++)
+            diff |= (unsigned char)(h[i] ^ hash[i]);
+        ok = diff == 0;
     }
-    memset(data, 0, sizeof *data);
-    pal_mem_free(MTYPE_TMP, data);
+    explicit_bzero(h, sizeof h);
     return ok;
 }
 

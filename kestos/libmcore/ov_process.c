@@ -62,14 +62,17 @@ int ov_crypt(const char *key, const char *salt, char *result, size_t size)
     result[0] = '\0';
     if (!key || !salt)
         return -1;
-    struct crypt_data data;
-    memset(&data, 0, sizeof data);
-    const char *hash = crypt_r(key, salt, &data);
+    /* The hashing state is large (tens of kilobytes): not on a worker's stack. */
+    struct crypt_data *data = calloc(1, sizeof *data);
+    if (!data)
+        return -1;
+    const char *hash = crypt_rn(key, salt, data, sizeof *data);
     /* Failures come back as NULL or as a text starting with '*'. */
     int ok = hash && hash[0] != '*' && strlen(hash) < size;
     if (ok)
         memcpy(result, hash, strlen(hash) + 1);
-    explicit_bzero(&data, sizeof data);
+    explicit_bzero(data, sizeof *data);
+    free(data);
     return ok ? 0 : -1;
 }
 
