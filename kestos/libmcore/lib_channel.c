@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "ov_lib.h"
+#include "ov_bytes.h"
 #include "pal_memory.h"
 #include "pal_sock.h"
 
@@ -24,21 +25,7 @@
 #define OV_CPDP_DATA_OFFSET 20
 #define OV_CLEAR_POLL_SEC 1
 
-static uint32_t be32_at(const uint8_t *p)
-{
-    uint32_t v;
-    memcpy(&v, p, 4);
-    return ntohl(v);
-}
-
-static uint16_t be16_at(const uint8_t *p)
-{
-    uint16_t v;
-    memcpy(&v, p, 2);
-    return ntohs(v);
-}
-
-uint32_t ov_frame_total(const uint8_t *frame) { return (uint32_t)be16_at(frame + 2) + 4; }
+uint32_t ov_frame_total(const uint8_t *frame) { return (uint32_t)ov_get16(frame + 2) + 4; }
 
 int ov_lib_set_frame_handler(ov_frame_handler handler)
 {
@@ -338,7 +325,7 @@ static void handle_es_fragment(struct ov_bdoor_conn *c, uint8_t *frame, uint32_t
         printf("event-service frame of %u bytes without its size, dropped\n", length);
         return;
     }
-    uint32_t total = be32_at(frame + 4);
+    uint32_t total = ov_get32(frame + 4);
     uint32_t fragment = length - 8;
     const uint8_t *bytes = frame + 8;
     if (!c->es_buf && fragment == total) {
@@ -485,7 +472,7 @@ void ov_lib_msg_handler(struct ov_bdoor_conn *conn, uint8_t *frame, uint32_t len
         if (length < 9)
             printf("label tracker frame of %u bytes too short, dropped\n", length);
         else if (pc && pc->label_tracker && s->label_tracker_ready)
-            s->label_tracker_ready(pc->label_tracker, be32_at(frame + 4), frame[8]);
+            s->label_tracker_ready(pc->label_tracker, ov_get32(frame + 4), frame[8]);
         break;
     }
     default:

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ov_bytes.h"
 #include "kdev_client.h"
 #include "ov_lib_frame.h"
 #include "pal_memory.h"
@@ -29,21 +30,6 @@ void ov_dlc_set_cpf_query(int (*is_cpf)(void)) { cpf_query = is_cpf; }
 struct ov_dlc_ctx *ov_dlc_context_current(void) { return dlc_current; }
 
 static int is_cpf(void) { return cpf_query && cpf_query(); }
-
-static void wr16(uint8_t *p, uint16_t v)
-{
-    p[0] = (uint8_t)(v >> 8);
-    p[1] = (uint8_t)v;
-}
-
-static void wr32(uint8_t *p, uint32_t v)
-{
-    wr16(p, (uint16_t)(v >> 16));
-    wr16(p + 2, (uint16_t)v);
-}
-
-static uint16_t rd16(const uint8_t *p) { return (uint16_t)((p[0] << 8) | p[1]); }
-static uint32_t rd32(const uint8_t *p) { return ((uint32_t)rd16(p) << 16) | rd16(p + 2); }
 
 static void recursive_mutex(pthread_mutex_t *m)
 {
@@ -67,7 +53,7 @@ static int nsm_send(void *arg, const uint8_t *record, uint32_t length)
 static void record_head(struct ov_dlc_ctx *ctx, uint8_t *p, uint32_t length, uint8_t type, uint8_t kind,
                         uint8_t sub)
 {
-    wr32(p, length);
+    ov_put32(p, length);
     p[4] = ctx->id;
     p[5] = type;
     p[6] = kind;
@@ -91,7 +77,7 @@ static int send_record(struct ov_dlc_ctx *ctx, uint8_t type, uint8_t kind, uint8
 static void send_status(struct ov_dlc_ctx *ctx, uint8_t type, uint32_t code)
 {
     uint8_t v[4];
-    wr32(v, code);
+    ov_put32(v, code);
     send_record(ctx, type, OV_DLC_KIND_STATUS, OV_DLC_SUB_STATUS, v, 4);
 }
 
@@ -182,7 +168,7 @@ static void reply_flush(struct ov_dlc_ctx *ctx, struct ov_dlc_tracker *t)
         t->t_reply = NULL;
     }
     if (t->reply_len > OV_DLC_REPLY_HEAD) {
-        wr32(t->reply, t->reply_len);
+        ov_put32(t->reply, t->reply_len);
         ctx->send(ctx->send_arg, t->reply, t->reply_len);
     }
     reply_reset(ctx, t);
@@ -205,21 +191,21 @@ static void reply_add(struct ov_dlc_ctx *ctx, struct ov_dlc_tracker *t, uint16_t
     const uint32_t end = OV_DLC_REPLY_HEAD + OV_DLC_REPLY_ROOM;
     for (;;) {
         uint8_t *run = t->run ? t->reply + t->run : NULL;
-        if (run && rd16(run) == a && rd16(run + 2) == b && index == rd32(run + 4) + rd32(run + 8) &&
+        if (run && ov_get16(run) == a && ov_get16(run + 2) == b && index == ov_get32(run + 4) + ov_get32(run + 8) &&
             end - t->reply_len >= 4) {
-            wr32(t->reply + t->reply_len, word);
+            ov_put32(t->reply + t->reply_len, word);
             t->reply_len += 4;
-            wr32(run + 8, rd32(run + 8) + 1);
+            ov_put32(run + 8, ov_get32(run + 8) + 1);
             break;
         }
         if (end - t->reply_len >= OV_DLC_RUN_HEAD + 4) {
             t->run = t->reply_len;
             run = t->reply + t->run;
-            wr16(run, a);
-            wr16(run + 2, b);
-            wr32(run + 4, index);
-            wr32(run + 8, 1);
-            wr32(run + 12, word);
+            ov_put16(run, a);
+            ov_put16(run + 2, b);
+            ov_put32(run + 4, index);
+            ov_put32(run + 8, 1);
+            ov_put32(run + 12, word);
             t->reply_len += OV_DLC_RUN_HEAD + 4;
             break;
         }
@@ -245,8 +231,8 @@ static void device_header(struct ov_dlc_ctx *ctx, uint8_t *h, uint16_t command, 
     memset(h, 0, OV_DLC_DEV_HDR_SIZE);
     h[0] = ctx->device_id2;
     h[1] = ctx->device_id1;
-    wr16(h + 2, command);
-    wr32(h + 12, length);
+    ov_put16(h + 2, command);
+    ov_put32(h + 12, length);
 }
 
 static int device_command(struct ov_dlc_ctx *ctx, uint16_t command)
@@ -307,7 +293,7 @@ static int device_open(struct ov_dlc_ctx *ctx, uint8_t type)
         return -1;
     }
     uint8_t arg[4] = {0, 0, 0, 0};
-    wr16(arg + 2, 2);
+    ov_put16(arg + 2, 2);
     if (kdev_ioctl(fd, 1, arg, sizeof arg) < 0) {
         send_status(ctx, type, OV_DLC_ST_IOCTL_FAILED);
         kdev_close(fd);
@@ -368,11 +354,11 @@ static int batch_add(struct ov_dlc_ctx *ctx, uint8_t type, uint16_t a, uint16_t 
         return -6;
     }
     uint8_t *e = ctx->batch + OV_DLC_DEV_HDR_SIZE + (size_t)ctx->batch_count * OV_DLC_ENTRY_SIZE;
-    wr16(e, a);
-    wr16(e + 2, b);
-    wr32(e + 4, index);
-    wr32(e + 8, 1);
-    wr32(e + 12, word);
+    ov_put16(e, a);
+    ov_put16(e + 2, b);
+    ov_put32(e + 4, index);
+    ov_put32(e + 8, 1);
+    ov_put32(e + 12, word);
     ctx->batch_count++;
     int rc = 0;
     if (ctx->batch_count >= ctx->batch_capacity)
@@ -461,7 +447,7 @@ int ov_dlc_command(const uint8_t *record, uint32_t length)
     struct ov_dlc_ctx *ctx = dlc_current;
     if (!ctx || length < 8)
         return -1;
-    uint32_t l = rd32(record);
+    uint32_t l = ov_get32(record);
     if (l < 8 || l > length)
         return -1;
     uint8_t type = record[5];
@@ -566,7 +552,7 @@ int ov_dlc_device_read(struct ov_dlc_ctx *ctx)
     uint8_t h[OV_DLC_DEV_HDR_SIZE];
     int rc = read_exact(ctx->device_fd, h, sizeof h);
     if (rc == 0) {
-        uint32_t len = rd32(h + 12);
+        uint32_t len = ov_get32(h + 12);
         uint8_t small[10000];
         uint8_t *payload = len > sizeof small ? malloc(len) : small;
         rc = payload ? read_exact(ctx->device_fd, payload, len) : -1;
@@ -580,7 +566,7 @@ int ov_dlc_device_read(struct ov_dlc_ctx *ctx)
         send_status(ctx, 0, OV_DLC_ST_DEVICE_LOST);
         return -1;
     }
-    uint16_t command = rd16(h + 2);
+    uint16_t command = ov_get16(h + 2);
     struct listnode *n;
     struct ov_dlc_tracker *t;
     if (command == OV_DLC_DEV_READY) {
@@ -636,11 +622,11 @@ static int cpf_label_change(uint8_t type, const uint32_t *bitmap, uint32_t bits,
     if (!f)
         return -4;
     uint8_t *p = f->buf + OV_LIB_FRAME_HDR_SIZE;
-    wr32(p, new_label);
-    wr32(p + 4, type);
-    wr32(p + 8, bits);
+    ov_put32(p, new_label);
+    ov_put32(p + 4, type);
+    ov_put32(p + 8, bits);
     for (uint32_t i = 0; i < words; i++)
-        wr32(p + 12 + 4 * i, bitmap[i]);
+        ov_put32(p + 12 + 4 * i, bitmap[i]);
     struct ov_frame_hdr *h = (struct ov_frame_hdr *)f->buf;
     ov_frame_hdr_hton(h);
     /* An application-4 frame has no message header: it goes as built. */
@@ -681,10 +667,10 @@ int ov_dlc_label_change(uint8_t tracker_type, const uint32_t *bitmap, uint32_t b
         if (words > (NSM_MSG_MAX_BODY - 16) / 4)
             return -4;
         uint8_t payload[8 + 4 * ((NSM_MSG_MAX_BODY - 16) / 4)];
-        wr32(payload, 1);
-        wr32(payload + 4, words);
+        ov_put32(payload, 1);
+        ov_put32(payload + 4, words);
         for (uint32_t i = 0; i < words; i++)
-            wr32(payload + 8 + 4 * i, bitmap[i]);
+            ov_put32(payload + 8 + 4 * i, bitmap[i]);
         send_record(ctx, tracker_type, OV_DLC_KIND_STATUS, OV_DLC_SUB_BITMAP, payload, 8 + 4 * words);
         return OV_DLC_RC_BITMAP_SENT;
     }

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "ov_bytes.h"
 #include "pal_memory.h"
 
 #define TRANSPORT_BUCKETS 1023
@@ -16,24 +17,12 @@ void ov_transport_db_set_current(struct ov_transport_in_db *in, struct ov_transp
     current_out = out;
 }
 
-static uint32_t rd32(const uint8_t *p)
-{
-    return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
-}
-
-static void wr32(uint8_t *p, uint32_t v)
-{
-    p[0] = (uint8_t)(v >> 24);
-    p[1] = (uint8_t)(v >> 16);
-    p[2] = (uint8_t)(v >> 8);
-    p[3] = (uint8_t)v;
-}
 
 static uint32_t addr_hash(const struct ov_mpls_addr *a)
 {
     if (a->family == OV_MPLS_AF_IPV4)
-        return rd32(a->addr);
-    return rd32(a->addr) + rd32(a->addr + 4) + rd32(a->addr + 8) + rd32(a->addr + 12);
+        return ov_get32(a->addr);
+    return ov_get32(a->addr) + ov_get32(a->addr + 4) + ov_get32(a->addr + 8) + ov_get32(a->addr + 12);
 }
 
 static int addr_same(const struct ov_mpls_addr *a, const struct ov_mpls_addr *b)
@@ -130,7 +119,7 @@ static int send_in(struct ov_transport_in_db *db, int type, uint8_t flag, uint32
 {
     uint8_t body[OV_MPLS_LABEL_REQ_SIZE] = {0};
     body[0] = flag;
-    wr32(body + 4, value);
+    ov_put32(body + 4, value);
     memcpy(body + 8, addr->addr, 16);
     return nsm_client_send_bytes(db->nsm, type, body, sizeof body);
 }
@@ -266,7 +255,7 @@ int ov_in_transport_label_resp(int type, struct nsm_client_handler *conn, void *
         return -1;
     const uint8_t *p = raw->data;
     uint16_t kind = (uint16_t)((p[0] << 8) | p[1]);
-    uint32_t count = rd32(p + 36);
+    uint32_t count = ov_get32(p + 36);
     if (count > (uint32_t)(raw->length - 40) / 4)
         return -1;
     struct ov_mpls_addr key;
@@ -283,7 +272,7 @@ int ov_in_transport_label_resp(int type, struct nsm_client_handler *conn, void *
     }
     uint32_t labels[(NSM_MSG_MAX_BODY - 40) / 4];
     for (uint32_t i = 0; i < count; i++)
-        labels[i] = rd32(p + 40 + 4 * i);
+        labels[i] = ov_get32(p + 40 + 4 * i);
     struct listnode *x;
     if (kind == OV_MPLS_LABEL_ADDED) {
         int had_none = n->label_count == 0;
@@ -456,7 +445,7 @@ int ov_out_transport_label_resp(int type, struct nsm_client_handler *conn, void 
     struct ov_transport_out_node *n = hash_lookup(db->requests, &key);
     if (!n)
         return -1;
-    uint32_t label = rd32(p + 40) & OV_MPLS_LABEL_MASK;
+    uint32_t label = ov_get32(p + 40) & OV_MPLS_LABEL_MASK;
     struct listnode *x;
     if (kind == OV_MPLS_LABEL_ADDED) {
         if (n->label & OV_MPLS_LABEL_VALID) {

@@ -2,29 +2,8 @@
 
 #include <string.h>
 
+#include "ov_bytes.h"
 #include "pal_memory.h"
-
-/* Byte-order helpers over unaligned buffers. */
-static void put16(uint8_t *p, uint16_t v)
-{
-    p[0] = (uint8_t)(v >> 8);
-    p[1] = (uint8_t)v;
-}
-
-static void put32(uint8_t *p, uint32_t v)
-{
-    p[0] = (uint8_t)(v >> 24);
-    p[1] = (uint8_t)(v >> 16);
-    p[2] = (uint8_t)(v >> 8);
-    p[3] = (uint8_t)v;
-}
-
-static uint16_t get16(const uint8_t *p) { return (uint16_t)((p[0] << 8) | p[1]); }
-
-static uint32_t get32(const uint8_t *p)
-{
-    return ((uint32_t)p[0] << 24) | ((uint32_t)p[1] << 16) | ((uint32_t)p[2] << 8) | p[3];
-}
 
 static void advance(uint8_t **cursor, uint16_t *room, uint16_t n)
 {
@@ -45,8 +24,8 @@ int nsm_encode_header(uint8_t **cursor, uint16_t *room, const struct nsm_msg_hdr
     uint8_t *p = *cursor;
     p[0] = hdr->port;
     p[1] = hdr->type;
-    put16(p + 2, hdr->length);
-    put32(p + 4, hdr->message_id);
+    ov_put16(p + 2, hdr->length);
+    ov_put32(p + 4, hdr->message_id);
     advance(cursor, room, NSM_MSG_HEADER_SIZE);
     return NSM_MSG_HEADER_SIZE;
 }
@@ -58,8 +37,8 @@ int nsm_decode_header(const uint8_t **cursor, uint16_t *remaining, struct nsm_ms
     const uint8_t *p = *cursor;
     hdr->port = p[0];
     hdr->type = p[1];
-    hdr->length = get16(p + 2);
-    hdr->message_id = get32(p + 4);
+    hdr->length = ov_get16(p + 2);
+    hdr->message_id = ov_get32(p + 4);
     consume(cursor, remaining, NSM_MSG_HEADER_SIZE);
     return NSM_MSG_HEADER_SIZE;
 }
@@ -69,11 +48,11 @@ int nsm_encode_service(uint8_t **cursor, uint16_t *room, const struct ov_nsm_ser
     if (*room < NSM_SERVICE_SIZE)
         return -1;
     uint8_t *p = *cursor;
-    put16(p, msg->version);
-    put16(p + 2, msg->reserved);
-    put32(p + 4, msg->protocol_id);
-    put32(p + 8, msg->client_id);
-    put32(p + 12, msg->bits);
+    ov_put16(p, msg->version);
+    ov_put16(p + 2, msg->reserved);
+    ov_put32(p + 4, msg->protocol_id);
+    ov_put32(p + 8, msg->client_id);
+    ov_put32(p + 12, msg->bits);
     advance(cursor, room, NSM_SERVICE_SIZE);
     return NSM_SERVICE_SIZE;
 }
@@ -95,17 +74,17 @@ int nsm_decode_service(const uint8_t **cursor, uint16_t *remaining, const struct
     const uint8_t *p = *cursor;
     uint16_t size = *remaining;
     struct ov_nsm_service msg;
-    msg.version = get16(p);
-    msg.reserved = get16(p + 2);
-    msg.protocol_id = get32(p + 4);
-    msg.client_id = get32(p + 8);
-    msg.bits = get32(p + 12);
+    msg.version = ov_get16(p);
+    msg.reserved = ov_get16(p + 2);
+    msg.protocol_id = ov_get32(p + 4);
+    msg.client_id = ov_get32(p + 8);
+    msg.bits = ov_get32(p + 12);
     /* Trailing TLVs are skipped; the TLV area must end with the body. */
     uint16_t at = NSM_SERVICE_SIZE;
     while (at < size) {
         if (size - at < 4)
             return -1;
-        uint16_t len = get16(p + at + 2);
+        uint16_t len = ov_get16(p + at + 2);
         if (len < 4 || len > size - at)
             return -1;
         at = (uint16_t)(at + len);
@@ -116,8 +95,8 @@ int nsm_decode_service(const uint8_t **cursor, uint16_t *remaining, const struct
 
 static int encode_tlv_head(uint8_t *p, uint16_t type, uint16_t length)
 {
-    put16(p, type);
-    put16(p + 2, length);
+    ov_put16(p, type);
+    ov_put16(p + 2, length);
     return 4;
 }
 
@@ -140,24 +119,24 @@ int nsm_encode_link(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *
     if (need > *room)
         return -1;
     uint8_t *p = *cursor;
-    put32(p, msg->ifindex);
-    put32(p + 4, msg->id);
+    ov_put32(p, msg->ifindex);
+    ov_put32(p + 4, msg->id);
     memcpy(p + 8, msg->name, NSM_IFNAME_SIZE);
-    put32(p + 140, msg->attr1);
-    put32(p + 144, msg->attr2);
+    ov_put32(p + 140, msg->attr1);
+    ov_put32(p + 144, msg->attr2);
     uint8_t *q = p + NSM_LINK_FIXED_SIZE;
     const uint32_t values[4] = {0, msg->flags, msg->value2, msg->value3};
     for (uint16_t t = NSM_LINK_TLV_FLAGS; t <= NSM_LINK_TLV_VALUE3; t++) {
         if (NSM_LINK_HAS(msg, t)) {
             q += encode_tlv_head(q, t, 8);
-            put32(q, values[t]);
+            ov_put32(q, values[t]);
             q += 4;
         }
     }
     if (NSM_LINK_HAS(msg, NSM_LINK_TLV_HW_ADDR)) {
         q += encode_tlv_head(q, NSM_LINK_TLV_HW_ADDR, (uint16_t)(4 + 6 + hw_len));
-        put16(q, msg->hw_type);
-        put32(q + 2, hw_len);
+        ov_put16(q, msg->hw_type);
+        ov_put32(q + 2, hw_len);
         memcpy(q + 6, msg->hw_addr, hw_len);
         q += 6 + hw_len;
     }
@@ -171,8 +150,8 @@ int nsm_encode_link(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *
         q += encode_tlv_head(q, NSM_LINK_TLV_PAIRS, (uint16_t)(4 + 1 + 4 * msg->pair_count));
         *q++ = msg->pair_count;
         for (int i = 0; i < msg->pair_count; i++) {
-            put16(q, msg->pairs[i].first);
-            put16(q + 2, msg->pairs[i].second);
+            ov_put16(q, msg->pairs[i].first);
+            ov_put16(q + 2, msg->pairs[i].second);
             q += 4;
         }
     }
@@ -200,7 +179,7 @@ static int link_tlv(struct ov_nsm_link *msg, uint16_t type, const uint8_t *v, ui
     case NSM_LINK_TLV_VALUE3: {
         if (vlen < 4)
             return -1;
-        uint32_t value = get32(v);
+        uint32_t value = ov_get32(v);
         if (type == NSM_LINK_TLV_FLAGS)
             msg->flags = value;
         else if (type == NSM_LINK_TLV_VALUE2)
@@ -212,10 +191,10 @@ static int link_tlv(struct ov_nsm_link *msg, uint16_t type, const uint8_t *v, ui
     case NSM_LINK_TLV_HW_ADDR: {
         if (vlen < 6)
             return -1;
-        uint32_t len = get32(v + 2);
+        uint32_t len = ov_get32(v + 2);
         if (len > (uint32_t)(vlen - 6))
             return -1;
-        msg->hw_type = get16(v);
+        msg->hw_type = ov_get16(v);
         msg->hw_len = len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : len;
         memcpy(msg->hw_addr, v + 6, msg->hw_len);
         break;
@@ -241,8 +220,8 @@ static int link_tlv(struct ov_nsm_link *msg, uint16_t type, const uint8_t *v, ui
         if (!pairs)
             return -1;
         for (int i = 0; i < count; i++) {
-            pairs[i].first = get16(v + 1 + 4 * i);
-            pairs[i].second = get16(v + 3 + 4 * i);
+            pairs[i].first = ov_get16(v + 1 + 4 * i);
+            pairs[i].second = ov_get16(v + 3 + 4 * i);
         }
         if (msg->pairs)
             pal_mem_free(MTYPE_IF_VLAN, msg->pairs);
@@ -266,20 +245,20 @@ int nsm_decode_link(const uint8_t **cursor, uint16_t *remaining, const struct ns
     const uint8_t *p = *cursor;
     struct ov_nsm_link msg;
     memset(&msg, 0, sizeof msg);
-    msg.ifindex = get32(p);
-    msg.id = get32(p + 4);
+    msg.ifindex = ov_get32(p);
+    msg.id = ov_get32(p + 4);
     memcpy(msg.name, p + 8, NSM_IFNAME_SIZE);
     msg.name[NSM_IFNAME_SIZE - 1] = '\0';
-    msg.attr1 = get32(p + 140);
-    msg.attr2 = get32(p + 144);
+    msg.attr1 = ov_get32(p + 140);
+    msg.attr2 = ov_get32(p + 144);
     uint16_t at = NSM_LINK_FIXED_SIZE;
     while (at < size) {
         if (size - at < 4) {
             link_release(&msg);
             return -1;
         }
-        uint16_t type = get16(p + at);
-        uint16_t len = get16(p + at + 2);
+        uint16_t type = ov_get16(p + at);
+        uint16_t len = ov_get16(p + at + 2);
         /* A TLV shorter than its own header or running past the body
          * cannot be stepped over. */
         if (len < 4 || len > size - at || (type < 32 && link_tlv(&msg, type, p + at + 4, (uint16_t)(len - 4)) < 0)) {
@@ -308,11 +287,11 @@ int nsm_encode_address(uint8_t **cursor, uint16_t *room, const struct ov_nsm_add
         return -1;
     uint8_t *p = *cursor;
     memset(p, 0, need);
-    put32(p, msg->id);
+    ov_put32(p, msg->id);
     memcpy(p + 4, msg->name, NSM_IFNAME_SIZE);
-    put32(p + 136, msg->attr);
+    ov_put32(p + 136, msg->attr);
     memcpy(p + 140, msg->flags, 4);
-    put16(p + 144, msg->family);
+    ov_put16(p + 144, msg->family);
     memcpy(p + 146, msg->address, alen);
     memcpy(p + 146 + alen, msg->destination, alen);
     advance(cursor, room, need);
@@ -331,12 +310,12 @@ int nsm_decode_address(const uint8_t **cursor, uint16_t *remaining, const struct
     const uint8_t *p = *cursor;
     struct ov_nsm_address msg;
     memset(&msg, 0, sizeof msg);
-    msg.id = get32(p);
+    msg.id = ov_get32(p);
     memcpy(msg.name, p + 4, NSM_IFNAME_SIZE);
     msg.name[NSM_IFNAME_SIZE - 1] = '\0';
-    msg.attr = get32(p + 136);
+    msg.attr = ov_get32(p + 136);
     memcpy(msg.flags, p + 140, 4);
-    msg.family = get16(p + 144);
+    msg.family = ov_get16(p + 144);
     if (msg.family == NSM_AF_IPV4) {
         if (size < NSM_ADDR_IPV4_SIZE)
             return -1;
@@ -357,7 +336,7 @@ int nsm_encode_if_reg(uint8_t **cursor, uint16_t *room, const struct ov_nsm_if_r
     if (*room < NSM_IF_REG_SIZE)
         return -1;
     uint8_t *p = *cursor;
-    put32(p, msg->id);
+    ov_put32(p, msg->id);
     memcpy(p + 4, msg->name, NSM_IFNAME_SIZE);
     advance(cursor, room, NSM_IF_REG_SIZE);
     return NSM_IF_REG_SIZE;
@@ -370,7 +349,7 @@ int nsm_encode_if_dereg_flag(uint8_t **cursor, uint16_t *room, const struct ov_n
     uint8_t *p = *cursor;
     p[0] = 1;
     p[1] = p[2] = p[3] = 0;
-    put32(p + 4, msg->id);
+    ov_put32(p + 4, msg->id);
     memcpy(p + 8, msg->name, NSM_IFNAME_SIZE);
     advance(cursor, room, NSM_IF_DEREG_FLAG_SIZE);
     return NSM_IF_DEREG_FLAG_SIZE;
@@ -397,13 +376,13 @@ int nsm_encode_cpdp_event(uint8_t **cursor, uint16_t *room, const struct ov_nsm_
     p[1] = msg->flag;
     memcpy(p + NSM_CPDP_NAME_OFFSET, msg->name, NSM_CPDP_NAME_SIZE);
     p[NSM_CPDP_NAME_OFFSET + NSM_CPDP_NAME_SIZE - 1] = '\0';
-    put16(p + NSM_CPDP_A_OFFSET, msg->len_a);
-    put16(p + NSM_CPDP_A_OFFSET + 2, msg->len_b);
+    ov_put16(p + NSM_CPDP_A_OFFSET, msg->len_a);
+    ov_put16(p + NSM_CPDP_A_OFFSET + 2, msg->len_b);
     if (ab)
         memcpy(p + NSM_CPDP_DATA_OFFSET, msg->data, ab);
     if (msg->flag) {
-        put16(p + NSM_CPDP_C_OFFSET, msg->len_c);
-        put16(p + NSM_CPDP_C_OFFSET + 2, msg->len_d);
+        ov_put16(p + NSM_CPDP_C_OFFSET, msg->len_c);
+        ov_put16(p + NSM_CPDP_C_OFFSET + 2, msg->len_d);
         if (cd)
             memcpy(p + NSM_CPDP_DATA2_OFFSET, msg->data2, cd);
     }
@@ -425,20 +404,20 @@ int nsm_encode_lsp_add(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lsp
         return -1;
     uint8_t *p = *cursor;
     memset(p, 0, NSM_LSP_ADD_SIZE);
-    put32(p, msg->word0);
-    put32(p + 4, msg->word4);
+    ov_put32(p, msg->word0);
+    ov_put32(p + 4, msg->word4);
     p[8] = msg->byte8;
-    put32(p + 12, msg->word12);
-    put32(p + 16, msg->word16);
+    ov_put32(p + 12, msg->word12);
+    ov_put32(p + 16, msg->word16);
     memcpy(p + 20, msg->address20, 16);
-    put32(p + 36, msg->if_id);
+    ov_put32(p + 36, msg->if_id);
     put_if_name(p + 40, msg->if_name);
-    put32(p + 172, msg->word172);
+    ov_put32(p + 172, msg->word172);
     memcpy(p + 176, msg->address176, 16);
     memcpy(p + 192, msg->address192, 16);
-    put32(p + 208, msg->word208);
-    put32(p + 212, msg->word212);
-    put32(p + 216, msg->tlv_length);
+    ov_put32(p + 208, msg->word208);
+    ov_put32(p + 212, msg->word212);
+    ov_put32(p + 216, msg->tlv_length);
     if (msg->tlv_length)
         memcpy(p + NSM_LSP_ADD_SIZE, msg->tlvs, msg->tlv_length);
     advance(cursor, room, (uint16_t)need);
@@ -451,10 +430,10 @@ int nsm_encode_lsp_del(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lsp
     if (msg->tlv_length > UINT16_MAX || *room < need || (msg->tlv_length && !msg->tlvs))
         return -1;
     uint8_t *p = *cursor;
-    put32(p, msg->word0);
-    put32(p + 4, msg->if_id);
+    ov_put32(p, msg->word0);
+    ov_put32(p + 4, msg->if_id);
     put_if_name(p + 8, msg->if_name);
-    put32(p + 140, msg->tlv_length);
+    ov_put32(p + 140, msg->tlv_length);
     if (msg->tlv_length)
         memcpy(p + NSM_LSP_DEL_SIZE, msg->tlvs, msg->tlv_length);
     advance(cursor, room, (uint16_t)need);
@@ -475,7 +454,7 @@ int nsm_encode_u32(uint8_t **cursor, uint16_t *room, uint32_t value)
 {
     if (*room < 4)
         return -1;
-    put32(*cursor, value);
+    ov_put32(*cursor, value);
     advance(cursor, room, 4);
     return 4;
 }
@@ -484,7 +463,7 @@ static uint32_t counted_size(const uint8_t *head)
 {
     uint32_t n;
     memcpy(&n, head + 12, 4);
-    n = get32((const uint8_t *)&n);
+    n = ov_get32((const uint8_t *)&n);
     return n;
 }
 
@@ -544,11 +523,11 @@ int nsm_decode_cpdp_event(const uint8_t **cursor, uint16_t *remaining, const str
     const uint8_t *p = *cursor;
     if (*remaining < NSM_CPDP_DATA_OFFSET)
         return -1;
-    uint32_t need = NSM_CPDP_DATA_OFFSET + (uint32_t)get16(p + NSM_CPDP_A_OFFSET) + get16(p + NSM_CPDP_A_OFFSET + 2);
+    uint32_t need = NSM_CPDP_DATA_OFFSET + (uint32_t)ov_get16(p + NSM_CPDP_A_OFFSET) + ov_get16(p + NSM_CPDP_A_OFFSET + 2);
     if (p[1]) {
         if (*remaining < NSM_CPDP_DATA2_OFFSET)
             return -1;
-        need = 112 + (uint32_t)get16(p + NSM_CPDP_C_OFFSET) + get16(p + NSM_CPDP_C_OFFSET + 2);
+        need = 112 + (uint32_t)ov_get16(p + NSM_CPDP_C_OFFSET) + ov_get16(p + NSM_CPDP_C_OFFSET + 2);
     }
     if (*remaining < need)
         return -1;
@@ -560,7 +539,7 @@ int nsm_decode_length_pair(const uint8_t **cursor, uint16_t *remaining, const st
 {
     if (*remaining < 4)
         return -1;
-    uint32_t ab = (uint32_t)get16(*cursor) + get16(*cursor + 2);
+    uint32_t ab = (uint32_t)ov_get16(*cursor) + ov_get16(*cursor + 2);
     if (ab > NSM_LENGTH_PAIR_MAX || *remaining < ab + 4)
         return -1;
     return hand_over(cursor, remaining, *remaining, hdr, conn, handler);
