@@ -211,13 +211,15 @@ bool OvOSSendRecvThread::TakeBroken()
 
 void OvOSSendRecvThread::Fail(const char* text)
 {
+    // Reported before the link shows as failed, so whoever sees the failure
+    // also finds its reason in the trace.
+    Log(text, 2);
     LockObject();
     m_socket->Close();
     m_failed = true;
     UnlockObject();
     m_header = nullptr;
     m_received = 0;
-    Log(text, 2);
     WakeAndWait(true);
 }
 
