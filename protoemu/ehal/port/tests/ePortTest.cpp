@@ -69,14 +69,19 @@ protected:
         }
     }
     // The answers the port sent, decoded.
+    // Global messages that answer commands; the statistics reports (type 6)
+    // that the port's reporter sends on its own time are not answers.
     std::vector<EmProto_eHal::EmProto_EOutgoingGlobalMessage> Answers()
     {
         std::vector<EmProto_eHal::EmProto_EOutgoingGlobalMessage> out;
         for (const auto& event : host.Events()) {
-            if (event.GetType() == EmProto_eHal::EmProto_EOutgoingMessage::kGlobal) out.push_back(AnswerOf(event));
+            if (event.GetType() != EmProto_eHal::EmProto_EOutgoingMessage::kGlobal) continue;
+            auto answer = AnswerOf(event);
+            if (answer.GetType() != kGlobalStatsReport) out.push_back(answer);
         }
         return out;
     }
+    static constexpr uint32_t kGlobalStatsReport = 6;
     void Send(uint32_t type, const EmProto_EBlob& data, uint32_t objectType = 0)
     {
         port.ProcessMessage(Global(type, data, objectType));
