@@ -461,16 +461,19 @@ void ClientMessageProtocol::PortStatus(const EmProto_EBlob& frame, int32_t socke
         message.SetCard(card);
         message.SetPort(port);
     }
-    m_host.SendMsgToSM(handle, message);
-
-    std::lock_guard<std::mutex> guard(m_statusLock);
-    m_statusEnabled = true;
-    if (!m_statusRunning) {
-        m_status = StatusRequest{socketId, card, port, a, b};
-        m_statusRunning = true;
-        m_statusDeadlines.push_back(EmProto_Clock::NowMs() + kStatusDelayMs);
-        m_statusWake.notify_all();
+    // The request is on record before the port can answer it, so a final
+    // status that comes back at once finds it.
+    {
+        std::lock_guard<std::mutex> guard(m_statusLock);
+        m_statusEnabled = true;
+        if (!m_statusRunning) {
+            m_status = StatusRequest{socketId, card, port, a, b};
+            m_statusRunning = true;
+            m_statusDeadlines.push_back(EmProto_Clock::NowMs() + kStatusDelayMs);
+            m_statusWake.notify_all();
+        }
     }
+    m_host.SendMsgToSM(handle, message);
 }
 
 void ClientMessageProtocol::StatusWorker()
