@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "eClock.h"
@@ -52,11 +53,7 @@ bool NSMSendRecvThread::Start(const std::string& path, int port)
 {
     m_serverPath = EmProto_Path(path);
     m_serverPort = port;
-    m_connectTimer.Arm(kConnectWindowSeconds, true);
-    m_windowReported = false;
-    m_nextAttemptMs = 0;
-    m_backOffMs = kFirstBackOffMs;
-    m_wasConnected = false;
+    Post(NSMConnection::kStart);
     Signal();
     EmProto_EThreadObject::Start();
     return true;
@@ -65,39 +62,131 @@ bool NSMSendRecvThread::Start(const std::string& path, int port)
 void NSMSendRecvThread::Stop()
 {
     EmProto_EThreadObject::Stop();
-    ObjectLock guard(*this);
-    if (m_socket && (m_socket->IsConnected() || m_broken)) {
-        m_socket->Close();
-    }
-    m_broken = false;
-    m_header = nullptr;
-    m_received = 0;
+    Post(NSMConnection::kStop);
 }
 
 bool NSMSendRecvThread::IsConnected()
 {
     ObjectLock guard(*this);
-    return m_socket != nullptr && m_socket->IsConnected() && !m_broken;
+    return m_socket != nullptr && m_socket->IsConnected() && m_state == NSMConnection::kConnected;
 }
 
-void NSMSendRecvThread::BreakConnection()
-{
-    // Only the client thread closes the descriptor (it may be polling or
-    // reading it right now); a shutdown wakes it, and it closes the socket
-    // at its next pass.
-    m_socket->ShutdownBoth();
-    m_broken = true;
-}
-
-bool NSMSendRecvThread::TakeBrokenConnection()
+NSMConnection::State NSMSendRecvThread::GetConnectionState()
 {
     ObjectLock guard(*this);
-    const bool broken = m_broken;
-    if (broken) {
-        m_socket->Close();
-        m_broken = false;
+    return m_state;
+}
+
+NSMConnection::Move NSMSendRecvThread::StepLocked(NSMConnection::Event event, NSMConnection::State& from)
+{
+    from = m_state;
+    const NSMConnection::Move move = NSMConnection::Lookup(m_state, event);
+    m_state = move.next;
+    if (move.action == NSMConnection::kBreak) {
+        // Only the client thread closes the descriptor (it may be polling or
+        // reading it right now); a shutdown wakes it, and it reaps the
+        // connection at its next pass.
+        m_socket->ShutdownBoth();
     }
-    return broken;
+    return move;
+}
+
+void NSMSendRecvThread::Post(NSMConnection::Event event, const char* text)
+{
+    NSMConnection::State from;
+    NSMConnection::Move move;
+    {
+        ObjectLock guard(*this);
+        move = StepLocked(event, from);
+    }
+    Carry(move.action, text);
+    TraceMove(from, event, move);
+}
+
+void NSMSendRecvThread::Carry(NSMConnection::Action action, const char* text)
+{
+    switch (action) {
+    case NSMConnection::kArmWindow:
+        m_connectTimer.Arm(kConnectWindowSeconds, true);
+        m_nextAttemptMs = 0;
+        m_backOffMs = kFirstBackOffMs;
+        break;
+    case NSMConnection::kRetryInWindow:
+        m_nextAttemptMs = EmProto_Clock::NowMs() + kConnectRetryMs;
+        break;
+    case NSMConnection::kEndWindow:
+        // Reported once; the thread goes on trying on the back-off, so a
+        // server that comes up late is still reached.
+        CloseSocket();
+        OnConnectFailed();
+        Log("NSM socket failed to connect, Bailing Out, Click Stop and Restart\n", kLevelError);
+        m_backOffMs = kConnectRetryMs;
+        m_nextAttemptMs = EmProto_Clock::NowMs() + m_backOffMs;
+        break;
+    case NSMConnection::kEstablish:
+        // The connect window is over once a connection stands; a later loss
+        // is met by the back-off alone.
+        m_connectTimer.Arm(0, true);
+        m_header = nullptr;
+        m_received = 0;
+        break;
+    case NSMConnection::kRetryLater:
+        BackOff();
+        break;
+    case NSMConnection::kLose:
+        CloseSocket();
+        m_header = nullptr;
+        m_received = 0;
+        OnConnectFailed();
+        // Logged after the protocol was told, so that whoever reads the
+        // trace sees the state it tells.
+        Log(text, kLevelError);
+        BackOff();
+        break;
+    case NSMConnection::kReap:
+        CloseSocket();
+        m_header = nullptr;
+        m_received = 0;
+        BackOff();
+        break;
+    case NSMConnection::kResetBackOff:
+        m_backOffMs = kFirstBackOffMs;
+        break;
+    case NSMConnection::kClose:
+        CloseSocket();
+        m_header = nullptr;
+        m_received = 0;
+        break;
+    case NSMConnection::kNothing:
+    case NSMConnection::kBreak:  // done under the lock in StepLocked
+    case NSMConnection::kUnexpected:
+        break;
+    }
+}
+
+void NSMSendRecvThread::TraceMove(NSMConnection::State from, NSMConnection::Event event,
+                                  const NSMConnection::Move& move)
+{
+    // A stopping owner may already have let its trace channel go.
+    if (event == NSMConnection::kStop) {
+        return;
+    }
+    char line[128];
+    if (move.action == NSMConnection::kUnexpected) {
+        std::snprintf(line, sizeof line, "NSM connection: unexpected event %s in state %s\n",
+                      NSMConnection::EventName(event), NSMConnection::StateName(from));
+        Log(line, kLevelError);
+    } else if (move.next != from) {
+        std::snprintf(line, sizeof line, "NSM connection: %s -> %s on %s\n", NSMConnection::StateName(from),
+                      NSMConnection::StateName(move.next), NSMConnection::EventName(event));
+        Log(line, kLevelMoves);
+    }
+}
+
+void NSMSendRecvThread::BackOff()
+{
+    m_nextAttemptMs = EmProto_Clock::NowMs() + m_backOffMs;
+    m_backOffMs = std::min(m_backOffMs * 2, kMaxBackOffMs);
 }
 
 void NSMSendRecvThread::Log(const char* text, int level)
@@ -135,76 +224,34 @@ void NSMSendRecvThread::CloseSocket()
     m_socket->Close();
 }
 
-void NSMSendRecvThread::Lose(const char* text, bool notify)
-{
-    CloseSocket();
-    m_header = nullptr;
-    m_received = 0;
-    if (notify) {
-        OnConnectFailed();
-    }
-    // Logged last, so that whoever reads the trace sees the state it tells.
-    Log(text, kLevelError);
-    ScheduleReconnect();
-}
-
-void NSMSendRecvThread::ScheduleReconnect()
-{
-    m_wasConnected = false;
-    m_nextAttemptMs = EmProto_Clock::NowMs() + m_backOffMs;
-    m_backOffMs = std::min(m_backOffMs * 2, kMaxBackOffMs);
-}
-
 void NSMSendRecvThread::Run()
 {
     if (!m_socket || IsStopping()) {
         return;
     }
-    TakeBrokenConnection();
-    if (!m_socket->IsConnected()) {
-        if (m_wasConnected) {
-            // Lost on a failed write: reconnect on the back-off.
-            ScheduleReconnect();
-        }
-        if (!m_windowReported && m_connectTimer.IsExpired()) {
-            // Reported once; the thread goes on trying on the back-off, so a
-            // server that comes up late is still reached.
-            CloseSocket();
-            OnConnectFailed();
-            Log("NSM socket failed to connect, Bailing Out, Click Stop and Restart\n", kLevelError);
-            m_windowReported = true;
-            m_backOffMs = kConnectRetryMs;
-            m_nextAttemptMs = EmProto_Clock::NowMs() + m_backOffMs;
+    if (GetConnectionState() == NSMConnection::kBroken) {
+        Post(NSMConnection::kBrokenReaped);
+    }
+    const NSMConnection::State state = GetConnectionState();
+    if (state == NSMConnection::kWindow || state == NSMConnection::kBackOff) {
+        if (state == NSMConnection::kWindow && m_connectTimer.IsExpired()) {
+            Post(NSMConnection::kWindowExpired);
         }
         if (EmProto_Clock::NowMs() < m_nextAttemptMs) {
             WaitUntil(m_nextAttemptMs);
             Signal();
             return;
         }
-        if (!Connect()) {
-            if (m_windowReported) {
-                m_nextAttemptMs = EmProto_Clock::NowMs() + m_backOffMs;
-                m_backOffMs = std::min(m_backOffMs * 2, kMaxBackOffMs);
-            } else {
-                m_nextAttemptMs = EmProto_Clock::NowMs() + kConnectRetryMs;
-            }
-            Signal();
-            return;
-        }
-        m_wasConnected = true;
-    } else if (m_socket->Wait(1, true) == 0 && !TakeBrokenConnection()) {
+        Post(Connect() ? NSMConnection::kConnectOk : NSMConnection::kConnectFailed);
+    } else if (state == NSMConnection::kConnected && m_socket->Wait(1, true) == 0) {
         if (Receive(true) < 0) {
-            Lose("NSM socket has failed to receive header, Bailing Out, Click Stop and Restart\n", true);
-            Signal();
-            return;
-        }
-        if (m_header != nullptr && Receive(false) < 0) {
-            Lose("NSM socket has failed to receive, Bailing Out, Click Stop and Restart\n", true);
-            Signal();
-            return;
+            Post(NSMConnection::kReceiveFailed,
+                 "NSM socket has failed to receive header, Bailing Out, Click Stop and Restart\n");
+        } else if (m_header != nullptr && Receive(false) < 0) {
+            Post(NSMConnection::kReceiveFailed, "NSM socket has failed to receive, Bailing Out, Click Stop and Restart\n");
         }
     }
-    if (!TakeBrokenConnection()) {
+    if (GetConnectionState() == NSMConnection::kConnected) {
         UnloadQueue();
     }
     Signal();
@@ -240,11 +287,6 @@ bool NSMSendRecvThread::Connect()
             return false;
         }
         m_socket->SetBlocking(false);
-        m_header = nullptr;
-        m_received = 0;
-        // The connect window is over once a connection stands; a later loss
-        // is met by the back-off alone.
-        m_connectTimer.Arm(0, true);
         Log("NSM socket, attempt to connect suceeded\n", kLevelInfo);
     }
     return m_socket->IsConnected();
@@ -265,7 +307,7 @@ int NSMSendRecvThread::Receive(bool headerPhase)
         wanted = m_header->length - m_received;
         if (wanted == 0) {
             Log("NSM socket received header with no body\n", kLevelInfo);
-            m_backOffMs = kFirstBackOffMs;
+            Post(NSMConnection::kMessageReceived);
             HandleMessage(kNsmHeaderSize);
             m_header = nullptr;
             m_received = 0;
@@ -305,7 +347,7 @@ int NSMSendRecvThread::Receive(bool headerPhase)
     }
     const int count = m_received;
     // A whole message proves the server healthy: the back-off starts over.
-    m_backOffMs = kFirstBackOffMs;
+    Post(NSMConnection::kMessageReceived);
     HandleMessage(kNsmHeaderSize);
     m_header = nullptr;
     m_received = 0;
@@ -333,16 +375,18 @@ bool NSMSendRecvThread::Send(const void* data, int length)
     }
     bool queued = false;
     bool sent = false;
+    NSMConnection::State from = NSMConnection::kIdle;
+    NSMConnection::Move move{NSMConnection::kNothing, NSMConnection::kIdle};
     {
         ObjectLock guard(*this);
         // Queued messages may have arrived from another thread meanwhile;
         // the stream keeps the order in which messages were accepted.
         queued = !m_queue.empty();
         if (!queued) {
-            sent = m_socket->IsConnected() && !m_broken &&
+            sent = m_socket->IsConnected() && m_state == NSMConnection::kConnected &&
                    m_socket->SendAll(data, static_cast<std::size_t>(length), 0, m_sendWait) == length;
             if (!sent) {
-                BreakConnection();
+                move = StepLocked(NSMConnection::kWriteFailed, from);
             }
         }
     }
@@ -350,6 +394,7 @@ bool NSMSendRecvThread::Send(const void* data, int length)
         return Enqueue(data, length);
     }
     if (!sent) {
+        TraceMove(from, NSMConnection::kWriteFailed, move);
         Log("Error Sending down Msg to NSM\n", kLevelError);
         return false;
     }
@@ -379,12 +424,14 @@ bool NSMSendRecvThread::Enqueue(const void* data, int length)
 
 int NSMSendRecvThread::UnloadQueue()
 {
+    NSMConnection::State from = NSMConnection::kIdle;
+    NSMConnection::Move move{NSMConnection::kNothing, NSMConnection::kIdle};
     {
         ObjectLock guard(*this);
         if (m_queue.empty()) {
             return kUnloadEmpty;
         }
-        if (!m_socket->IsConnected() || m_broken) {
+        if (!m_socket->IsConnected() || m_state != NSMConnection::kConnected) {
             return kUnloadMore;
         }
         bool failed = false;
@@ -393,7 +440,7 @@ int NSMSendRecvThread::UnloadQueue()
             m_queue.pop_front();
             const int n = m_socket->SendAll(message.GetData(), message.GetSize(), 0, m_sendWait);
             if (n != static_cast<int>(message.GetSize())) {
-                BreakConnection();
+                move = StepLocked(NSMConnection::kWriteFailed, from);
                 failed = true;
             }
         }
@@ -401,7 +448,8 @@ int NSMSendRecvThread::UnloadQueue()
             return m_queue.empty() ? kUnloadEmpty : kUnloadMore;
         }
     }
-    // Logged without the object lock, which Log takes itself.
+    // Traced and logged without the object lock, which Log takes itself.
+    TraceMove(from, NSMConnection::kWriteFailed, move);
     Log("UnloadQueue: Error Sending down Msg to NSM\n", kLevelError);
     return kUnloadFailed;
 }

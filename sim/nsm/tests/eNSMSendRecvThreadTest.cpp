@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -356,6 +357,33 @@ TEST_F(NSMClient, ReconnectsOnABoundedBackOff)
     // And the new connection works.
     ASSERT_TRUE(server.SendRaw(FakeNSMServer::Frame(1, 6, std::vector<uint8_t>(162, 0))));
     ASSERT_TRUE(client.WaitForReceived(1));
+}
+
+TEST_F(NSMClient, FailedReconnectsAfterALossBackOffDoubling)
+{
+    EmProto_Clock::ScopedManualClock clock;
+    auto server = std::make_unique<FakeNSMServer>(m_path);
+    ASSERT_TRUE(server->Start());
+    Tracer tracer;
+    Client client;
+    client.SetLogger(tracer.Channel(), "");
+    client.Start("/tmp/.nsmserv", 0);
+    ASSERT_TRUE(server->WaitForConnections(1));
+    ASSERT_TRUE(tracer.WaitFor("NSM connection: Window -> Connected on ConnectOk\n"));
+
+    // The server goes away for good.
+    server->DropConnections();
+    ASSERT_TRUE(tracer.WaitFor("NSM connection: Connected -> BackOff on ReceiveFailed\n"));
+    server.reset();
+
+    // 1 s, then 2 s, then 4 s, then 8 s between the failed attempts.
+    uint64_t wait = EmProto_eHal::NSMSendRecvThread::kFirstBackOffMs;
+    for (int attempt = 1; attempt <= 4; ++attempt, wait *= 2) {
+        ASSERT_TRUE(clock->WaitForSleepers(1));
+        clock->Advance(wait);
+        ASSERT_TRUE(tracer.WaitFor(kConnectFailed, attempt)) << "attempt " << attempt << "\n" << tracer.All();
+    }
+    EXPECT_EQ(client.GetConnectionState(), EmProto_eHal::NSMConnection::kBackOff);
 }
 
 TEST_F(NSMClient, QueueBounds)

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "eBlob.h"
+#include "eNSMConnection.h"
 #include "eTrace.h"
 #include "eNSMCodec.h"
 #include "eNativeSocket.h"
@@ -41,6 +42,7 @@ public:
     static constexpr uint64_t kMaxBackOffMs = 30000;
     static constexpr int kLevelError = 2;
     static constexpr int kLevelInfo = 6;
+    static constexpr int kLevelMoves = 7;  // the connection's state changes
 
     NSMSendRecvThread();
     // Stops the thread first.
@@ -53,6 +55,7 @@ public:
     // Ends the thread (after its current pass) and closes the socket.
     void Stop();
     bool IsConnected();
+    NSMConnection::State GetConnectionState();
     // Sends one complete encoded message (header included): at once when
     // connected and nothing waits, else behind the queued ones. False when
     // the thread is not running, a direct write failed, or the message was
@@ -89,14 +92,19 @@ private:
     int Receive(bool headerPhase);
     int UnloadQueue();
     bool Enqueue(const void* data, int length);
-    // Closes the socket and schedules the next connection attempt.
-    void Lose(const char* text, bool notify);
     void CloseSocket();
-    void ScheduleReconnect();
-    // Under the object lock, from any thread: marks the connection broken.
-    void BreakConnection();
-    // On the client thread: closes a connection marked broken; true if so.
-    bool TakeBrokenConnection();
+
+    // Looks the event's move up and commits the new state; the object lock
+    // is held. Carries out the moves that only touch what the lock guards
+    // (marking a write failure); the others are left to Carry.
+    NSMConnection::Move StepLocked(NSMConnection::Event event, NSMConnection::State& from);
+    // Takes the object lock for the step, then carries the move out and
+    // traces it. `text` is what a lost connection logs.
+    void Post(NSMConnection::Event event, const char* text = nullptr);
+    void Carry(NSMConnection::Action action, const char* text);
+    void TraceMove(NSMConnection::State from, NSMConnection::Event event, const NSMConnection::Move& move);
+    // The next attempt after the back-off, which doubles up to its bound.
+    void BackOff();
     // Waits on the clock seam until the deadline or a signal.
     void WaitUntil(uint64_t deadlineMs);
 
@@ -116,13 +124,11 @@ private:
     int m_sendWait = 5;
     int m_messagesPerPass = 50;
     std::unique_ptr<ENativeSocket> m_socket;  // closed and reconnected by the client thread only
-    bool m_broken = false;                     // a write failed; guarded by the object lock
+    NSMConnection::State m_state = NSMConnection::kIdle;  // guarded by the object lock
 
-    // Thread side only.
-    bool m_windowReported = false;    // the connect window's end was logged
-    uint64_t m_nextAttemptMs = 0;     // clock-seam time of the next connect
+    // Thread side only (and Start, before the thread runs).
+    uint64_t m_nextAttemptMs = 0;  // clock-seam time of the next connect
     uint64_t m_backOffMs = kFirstBackOffMs;
-    bool m_wasConnected = false;
 
     std::mutex m_waitLock;  // with m_wake: the interruptible waits
     std::condition_variable_any m_wake;
