@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <set>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,8 +38,13 @@ namespace {
 
 // The process-wide link to tpoamd of every MPLS-TP port, created by the
 // first start and deleted by the last stop.
-EmProto_ELock g_linkLock;                          // guards g_link
+EmProto_ELock g_linkLock;                          // guards the three below
 EOvOSMultiNicSendRecvThread* g_link = nullptr;     // owned
+// The handlers registered with the link, and the one whose trace channel
+// the link writes to: a channel goes away with its port, so the link moves
+// to another port's channel when that handler leaves.
+std::set<TPOAMProtocolHandler*> g_registered;      // not owned
+TPOAMProtocolHandler* g_traceOwner = nullptr;      // not owned
 std::atomic<int> g_daemonPort{TPOAMProtocolHandler::kDefaultDaemonPort};
 
 int HostDropAisCapability()
@@ -245,10 +251,12 @@ EOvOSMultiNicSendRecvThread* TPOAMProtocolHandler::GetSendRecvThreadInstance()
         if (g_link == nullptr) {
             g_link = new EOvOSMultiNicSendRecvThread();
             g_link->SetTrace(GetTrace(), kThreadName);
+            g_traceOwner = this;
         }
         registered = g_link->AddHandlerToMap(this, "127.0.0.1", GetDaemonPort());
         // The link counts the port even when its first start failed.
         m_registered = true;
+        g_registered.insert(this);
         instance = g_link;
     }
     if (registered) return instance;
@@ -261,11 +269,16 @@ void TPOAMProtocolHandler::DestroySendRecvThreadInstance()
     EmProto_EAutoLock guard(g_linkLock);
     if (g_link == nullptr || !m_registered) return;
     m_registered = false;
+    g_registered.erase(this);
     if (g_link->DeleteHandlerFromMap(this)) {
         delete g_link;
         g_link = nullptr;
+        g_traceOwner = nullptr;
         // The next start finds a fresh daemon.
         RestartDaemon(this, kDaemonName);
+    } else if (g_traceOwner == this) {
+        g_traceOwner = g_registered.empty() ? nullptr : *g_registered.begin();
+        g_link->SetTrace(g_traceOwner != nullptr ? g_traceOwner->GetTrace() : nullptr, kThreadName);
     }
 }
 

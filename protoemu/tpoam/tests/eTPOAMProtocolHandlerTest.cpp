@@ -97,8 +97,9 @@ TEST_F(TPOAMHandlerFixture, StartFlushesTheEnabledTreeInIdOrderAndStopUndoesIt)
 
 TEST_F(TPOAMHandlerFixture, PortsShareOneLinkAndOnlyTheLastStopRestartsTheDaemon)
 {
-    TestPort p3(3), p4(4);
-    auto h3 = p3.MakeHandler();
+    auto p3 = std::make_unique<TestPort>(3);
+    TestPort p4(4);
+    auto h3 = p3->MakeHandler();
     auto h4 = p4.MakeHandler();
     h3->Start();
     h4->Start();
@@ -112,6 +113,12 @@ TEST_F(TPOAMHandlerFixture, PortsShareOneLinkAndOnlyTheLastStopRestartsTheDaemon
     EXPECT_EQ(Controls(2)[0].port, 3);
     EXPECT_NE(TPOAMProtocolHandler::GetSendRecvThreadIfAny(), nullptr);
     EXPECT_EQ(Restarts(), std::vector<std::string>{});
+    // The link traced on port 3's channel, which goes with its port: it
+    // writes on port 4's now.
+    h3.reset();
+    p3.reset();
+    ASSERT_TRUE(daemon.SendRaw(EmProto_Sim::EFakeDaemon::ControlFrame(3, 0, 4)));
+    EXPECT_TRUE(EventuallyTrue([&] { return p4.host.Traced("TPOAMMultiNicSendRcvThread kOV_MSG_GLOBAL_CLEAR"); }));
     h4->Stop();
     EXPECT_EQ(TPOAMProtocolHandler::GetSendRecvThreadIfAny(), nullptr);
     EXPECT_EQ(Restarts(), (std::vector<std::string>{"stop", "start"}));
