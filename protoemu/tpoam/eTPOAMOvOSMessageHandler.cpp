@@ -8,6 +8,8 @@
 #include "eTPOAMTriggerAttributes.h"
 #include "eIEEFloat.h"
 #include "eOvOSSendRecvThread.h"
+#include "eTPOAMTraceResults.h"
+#include "eTrace.h"
 #include "eVPLSId.h"
 #include "eWireBytes.h"
 #include "ov_frame.h"
@@ -80,6 +82,29 @@ int TPOAMOvOSMessageHandler::Send(const Bytes& bytes)
 {
     if (m_sink) return m_sink(bytes) ? kOk : kSendRefused;
     if (m_thread == nullptr || !m_thread->Send(bytes.data(), static_cast<int>(bytes.size()))) return kSendRefused;
+    return kOk;
+}
+
+int TPOAMOvOSMessageHandler::SendDumped(const Bytes& bytes, const char* label)
+{
+    HexDump(m_trace, label, bytes.data(), bytes.size(), kDumpLevel);
+    return Send(bytes);
+}
+
+int TPOAMOvOSMessageHandler::SendGlobalControlMsg(uint8_t code, uint8_t value)
+{
+    if (m_sink) {
+        Bytes frame(kHeaderLength, 0);
+        ov_frame_hdr header{};
+        EmProto_eHal::SetDaemonHeaderPort(&header, OV_APP_CONTROL, OV_MSG_HDR_LEN, m_port);
+        EmProto_eHal::DaemonHeaderToNet(&header);
+        std::memcpy(frame.data(), &header, sizeof header);
+        frame[6] = code;
+        frame[9] = value;
+        return Send(frame);
+    }
+    // The control frame carries no sequence number of this handler.
+    if (m_thread == nullptr || !m_thread->SendControl(code, value, m_port)) return kSendRefused;
     return kOk;
 }
 
@@ -254,38 +279,40 @@ int TPOAMOvOSMessageHandler::BuildCCCVLearnedInfoRequest(const ConfigTPOAMRouter
     return kOk;
 }
 
-#define TPOAM_SEND(build)                  \
-    do {                                   \
-        Bytes bytes;                       \
-        const int result = (build);        \
-        if (result != kOk) return result;  \
-        return Send(bytes);                \
+#define TPOAM_SEND(build, label)                                \
+    do {                                                        \
+        Bytes bytes;                                            \
+        const int result = (build);                             \
+        if (result != kOk) return result;                       \
+        return (label) != nullptr ? SendDumped(bytes, (label))  \
+                                  : Send(bytes);                \
     } while (false)
 
 int TPOAMOvOSMessageHandler::SendPortParamsMsg(const ConfigTPOAMServer& server)
 {
-    TPOAM_SEND(BuildPortParamsMsg(server, bytes));
+    TPOAM_SEND(BuildPortParamsMsg(server, bytes), "Send Port Parameter Message");
 }
 
 int TPOAMOvOSMessageHandler::SendRouterMsg(const ConfigTPOAMRouter& router, uint8_t subCode)
 {
-    TPOAM_SEND(BuildRouterMsg(router, subCode, bytes));
+    TPOAM_SEND(BuildRouterMsg(router, subCode, bytes), subCode == kEnable ? "SendRouterEnable" : "SendRouterDisable");
 }
 
 int TPOAMOvOSMessageHandler::SendInterfaceMsg(const ConfigTPOAMInterface& iface, uint8_t subCode)
 {
-    TPOAM_SEND(BuildInterfaceMsg(iface, subCode, bytes));
+    TPOAM_SEND(BuildInterfaceMsg(iface, subCode, bytes),
+               subCode == kEnable ? "SendInterfaceEnable" : "SendInterfaceDisable");
 }
 
 int TPOAMOvOSMessageHandler::SendLSPPWRangeMsg(const ConfigTPOAMLspPwRange& range, uint8_t subCode)
 {
-    TPOAM_SEND(BuildLSPPWRangeMsg(range, subCode, bytes));
+    TPOAM_SEND(BuildLSPPWRangeMsg(range, subCode, bytes), subCode == kEnable ? "SendLSPPWEnable" : "SendLSPPWDisable");
 }
 
 int TPOAMOvOSMessageHandler::SendCCCVLearnedInfoRequest(const ConfigTPOAMRouter& router,
                                                        const EmProto_eHal::EmProto_EClientID& client)
 {
-    TPOAM_SEND(BuildCCCVLearnedInfoRequest(router, client, bytes));
+    TPOAM_SEND(BuildCCCVLearnedInfoRequest(router, client, bytes), static_cast<const char*>(nullptr));
 }
 
 #undef TPOAM_SEND
@@ -574,43 +601,127 @@ std::string TPOAMOvOSMessageHandler::ReturnCodeText(uint8_t code, bool router)
     return "PH<->TPOAMD Unclassified Error";
 }
 
-void TPOAMOvOSMessageHandler::Report(uint8_t ret, bool router)
+void TPOAMOvOSMessageHandler::Report(const Received& message, bool router, const char* label)
 {
+    const uint8_t ret = message.ret;
     if (ret == 0) return;
     m_lastReturnCode = ret;
     m_lastReturnText = ReturnCodeText(ret, router);
+    TraceResultText(m_trace, kTraceInfo, label, ret, m_lastReturnText);
+    if (ret <= 5) {
+        // The message as received, its header in host order.
+        ov_msg_hdr header{};
+        header.seq = message.sequence;
+        header.code = message.code;
+        header.sub_code = message.subCode;
+        header.ret_code = message.ret;
+        header.option = message.option;
+        header.length = message.length;
+        Bytes bytes(sizeof header + message.length);
+        std::memcpy(bytes.data(), &header, sizeof header);
+        if (message.length != 0) {
+            std::memcpy(bytes.data() + sizeof header, message.frame + message.payload, message.length);
+        }
+        HexDump(m_trace, label, bytes.data(), bytes.size(), kTraceDebug);
+    }
 }
 
-int TPOAMOvOSMessageHandler::HandleRouterMsg(const uint8_t* frame, int payload, uint8_t subCode,
-                                             uint16_t payloadLength, uint8_t ret)
+int TPOAMOvOSMessageHandler::HandleRouterMsg(const Received& message)
 {
-    switch (subCode) {
+    switch (message.subCode) {
     case kEnable:
-    case kDisable:
-        if (payloadLength != 4) {
-            m_lastReturnCode = kBadLength;
-            m_lastReturnText = ReturnCodeText(kBadLength, true);
+    case kDisable: {
+        const bool enable = message.subCode == kEnable;
+        if (message.length != 4) {
+            TraceResult(m_trace, kTraceDebug, enable ? "HandleRouterMsgCodeEnable" : "HandleRouterMsgCodeDisable",
+                        kBadLength);
             return kBadLength;
         }
-        Report(ret, true);
+        Report(message, true, enable ? "RtrMsg Enable Recv'd" : "RtrMsg Disable Recv'd");
         return kOk;
+    }
     case 5:
     case 6:
     case 7:
     case 10:
     case 11:
-        if (m_learnedInfo) m_learnedInfo(frame, payload, payloadLength, subCode);
+        if (m_learnedInfo) m_learnedInfo(message.frame, message.payload, message.length, message.subCode);
         return kOk;
-    default: return kBadSubCode;
+    default:
+        TraceResult(m_trace, kTraceDebug, "HandleRouterMsg", kBadSubCode);
+        return kBadSubCode;
     }
 }
 
-int TPOAMOvOSMessageHandler::HandleInterfaceMsg(uint8_t subCode, uint16_t payloadLength, uint8_t ret)
+int TPOAMOvOSMessageHandler::HandleInterfaceMsg(const Received& message)
 {
-    if (subCode != kEnable && subCode != kDisable) return kBadSubCode;
-    if (payloadLength != (subCode == kEnable ? 164 : 8)) return kBadLength;
-    Report(ret, false);
+    if (message.subCode != kEnable && message.subCode != kDisable) {
+        TraceResult(m_trace, kTraceDebug, "HandleInterfaceMsg", kBadSubCode);
+        return kBadSubCode;
+    }
+    const bool enable = message.subCode == kEnable;
+    if (message.length != (enable ? 164 : 8)) {
+        TraceResult(m_trace, kTraceDebug, enable ? "HandleInterfaceMsgCodeEnable" : "HandleInterfaceMsgCodeDisable",
+                    kBadLength);
+        return kBadLength;
+    }
+    Report(message, false, enable ? "IFMsg Enable Recv'd" : "IFMsg Disable Recv'd");
     return kOk;
+}
+
+int TPOAMOvOSMessageHandler::HandleLspPwRangeMsg(const Received& message)
+{
+    switch (message.subCode) {
+    case kEnable:
+        // The daemon's return code of a range is not examined.
+        if (message.length != 252) {
+            TraceResult(m_trace, kTraceDebug, "HandleLspPwRangeMsgCodeEnable", kBadLength);
+            return kBadLength;
+        }
+        return kOk;
+    case kDisable: return kOk;
+    default:
+        TraceResult(m_trace, kTraceDebug, "HandleLspPwRangeMsg", kBadSubCode);
+        return kBadSubCode;
+    }
+}
+
+int TPOAMOvOSMessageHandler::HandleTraceMsg(const Received& message)
+{
+    const int level = std::min<int>(message.option, kMaxTraceLevel);
+    const uint8_t* payload = message.frame + message.payload;
+    int result = kOk;
+    if (m_trace == nullptr || !m_trace->IsLevelEnabled(level)) {
+        result = kNoAdapter;
+    } else {
+        switch (message.subCode) {
+        case kTraceText:
+            if (message.length == 0) {
+                result = kBadLength;
+            } else {
+                m_trace->TraceString(level, std::string(reinterpret_cast<const char*>(payload), message.length));
+            }
+            break;
+        case kTraceBinary:
+            if (message.length == 0) {
+                result = kBadLength;
+            } else {
+                HexDump(m_trace, "Binary TraceMsg Recv'd", payload, message.length, level);
+            }
+            break;
+        case kTraceReturnCode:
+            if (message.length != 0) {
+                result = kBadLength;
+            } else {
+                TraceResultText(m_trace, kTraceInfo, "TraceMsg Recv'd", message.ret,
+                                message.ret == 1 ? "Unclassified Error in TPOAMD" : "Unknown Trace Return Code");
+            }
+            break;
+        default: result = kBadSubCode; break;
+        }
+    }
+    if (result != kOk) TraceResult(m_trace, kTraceDebug, "HandleTraceMsg", result);
+    return result;
 }
 
 int TPOAMOvOSMessageHandler::HandleTPOAMMsg(const uint8_t* frame, int length, int offset)
@@ -622,16 +733,18 @@ int TPOAMOvOSMessageHandler::HandleTPOAMMsg(const uint8_t* frame, int length, in
     EmProto_eHal::DaemonSubHeaderToHost(&header);
     const int payload = offset + static_cast<int>(sizeof header);
     if (payload + header.length > length) return kBadLength;
+    const Received message{frame,           payload,        header.code,   header.sub_code,
+                           header.ret_code, header.option,  header.length, header.seq};
     const uint8_t code = header.code > 6 ? 0 : header.code;
     switch (code) {
-    case kCodePort: return kOk;
-    case kCodeRouter: return HandleRouterMsg(frame, payload, header.sub_code, header.length, header.ret_code);
-    case kCodeInterface: return HandleInterfaceMsg(header.sub_code, header.length, header.ret_code);
-    case kCodeRange:
-        if (header.sub_code == kEnable) return header.length == 252 ? kOk : kBadLength;
-        return header.sub_code == kDisable ? kOk : kBadSubCode;
-    case kCodeTrace: return kNoAdapter;  // no trace channel to write to
-    default: return kBadCode;
+    case kCodePort: return kOk;  // replies to the port parameters
+    case kCodeRouter: return HandleRouterMsg(message);
+    case kCodeInterface: return HandleInterfaceMsg(message);
+    case kCodeRange: return HandleLspPwRangeMsg(message);
+    case kCodeTrace: return HandleTraceMsg(message);
+    default:
+        TraceResult(m_trace, kTraceDebug, "HandleTPOAMMsg", kBadCode);
+        return kBadCode;
     }
 }
 

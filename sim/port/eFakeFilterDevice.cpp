@@ -50,11 +50,12 @@ void EFakeFilterDevice::SetPresent(bool present)
     m_present = present;
 }
 
-void EFakeFilterDevice::FailNext(unsigned long code, int n)
+void EFakeFilterDevice::FailNext(unsigned long code, int n, int skip)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_failCode = code;
     m_failCount = n;
+    m_failSkip = skip;
 }
 
 void EFakeFilterDevice::SetFlags(uint32_t flags)
@@ -146,8 +147,12 @@ int EFakeFilterDevice::Request(int fd, unsigned long code, void* argument)
     }
     self->m_requests.push_back(request);
     if (self->m_failCount > 0 && (self->m_failCode == 0 || self->m_failCode == code)) {
-        --self->m_failCount;
-        return -1;
+        if (self->m_failSkip > 0) {
+            --self->m_failSkip;
+        } else {
+            --self->m_failCount;
+            return -1;
+        }
     }
     if (code == kReadFlags && argument != nullptr) {
         *static_cast<uint32_t*>(argument) = self->m_flags;

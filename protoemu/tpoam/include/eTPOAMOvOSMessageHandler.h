@@ -14,6 +14,7 @@
 
 class EIEEFloat;
 class EmProto_EMultiComponentId;
+class EmProto_ETrace;
 
 namespace EmProto_eHal {
 class OvOSSendRecvThread;
@@ -51,9 +52,18 @@ public:
         kBadLength = 2,
         kBadCode = 3,
         kBadSubCode = 4,
+        kAncestorNotEnabled = 8,
         kBadAttribute = 10,
         kSendRefused = 11,
+        kUnknownApplication = 13,
     };
+    // Framework control code that carries the daemon's trace level.
+    static constexpr uint8_t kControlTraceLevel = 4;
+    // Trace messages of the daemon (code 5), by sub-code.
+    enum TraceSubCode : uint8_t { kTraceText = 1, kTraceBinary = 2, kTraceReturnCode = 3 };
+    static constexpr int kMaxTraceLevel = 8;
+    // Level of the hex dumps of sent messages.
+    static constexpr int kDumpLevel = 8;
 
     static constexpr int kPortParamsLength = 14;
     static constexpr int kRouterLength = 16;
@@ -80,6 +90,14 @@ public:
     TPOAMOvOSMessageHandler(uint8_t portNumber, EmProto_eHal::OvOSSendRecvThread* thread);
     virtual ~TPOAMOvOSMessageHandler() = default;
 
+    // The handler's trace channel (may be null): hex dumps, reply reports
+    // and the daemon's trace messages go there.
+    void SetTrace(EmProto_ETrace* trace) { m_trace = trace; }
+    EmProto_ETrace* GetTrace() const { return m_trace; }
+
+    // A framework control frame for this port (code 4: the trace level);
+    // 11 when there is no thread or it refuses the frame.
+    int SendGlobalControlMsg(uint8_t code, uint8_t value);
     int SendPortParamsMsg(const ConfigTPOAMServer& server);
     int SendRouterMsg(const ConfigTPOAMRouter& router, uint8_t subCode);
     int SendInterfaceMsg(const ConfigTPOAMInterface& iface, uint8_t subCode);
@@ -144,17 +162,35 @@ public:
     const std::string& GetLastReturnText() const { return m_lastReturnText; }
 
 private:
+    // One received message: its header in host order and where its payload
+    // lies in the frame (inside it: checked before dispatch).
+    struct Received {
+        const uint8_t* frame;
+        int payload;
+        uint8_t code;
+        uint8_t subCode;
+        uint8_t ret;
+        uint8_t option;
+        uint16_t length;
+        uint16_t sequence;
+    };
+
     Bytes Frame(uint8_t code, uint8_t subCode, int totalLength);
     int Send(const Bytes& bytes);
-    int HandleRouterMsg(const uint8_t* frame, int payload, uint8_t subCode, uint16_t payloadLength, uint8_t ret);
-    int HandleInterfaceMsg(uint8_t subCode, uint16_t payloadLength, uint8_t ret);
-    void Report(uint8_t ret, bool router);
+    // Dumps the bytes under `label`, then sends them.
+    int SendDumped(const Bytes& bytes, const char* label);
+    int HandleRouterMsg(const Received& message);
+    int HandleInterfaceMsg(const Received& message);
+    int HandleLspPwRangeMsg(const Received& message);
+    int HandleTraceMsg(const Received& message);
+    void Report(const Received& message, bool router, const char* label);
     // Sends `head` (framing and parameters; its last four bytes take the
     // count) with the targets in batches.
     int SendTrigger(uint8_t subCode, Bytes head, bool markLast, const Targets& targets);
 
     uint8_t m_port;
     EmProto_eHal::OvOSSendRecvThread* m_thread;  // not owned
+    EmProto_ETrace* m_trace = nullptr;           // not owned (the channel registry's)
     uint16_t m_sequence = 1;
     LearnedInfoSink m_learnedInfo;
     FrameSink m_sink;

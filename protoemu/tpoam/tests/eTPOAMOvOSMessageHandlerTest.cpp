@@ -5,7 +5,9 @@
 #include "eConfigTPOAMServer.h"
 #include "eInterfaceItem.h"
 #include "eInterfaceTable.h"
+#include "../../ehal/handler/tests/eTestHandler.h"
 #include "eTPOAMOvOSMessageHandler.h"
+#include "eTPOAMTraceResults.h"
 #include "eWireBytes.h"
 #include "tpoamTestSupport.h"
 
@@ -335,4 +337,96 @@ TEST(TPOAMMessages, ResultCodeTexts)
     EXPECT_STREQ(Handler::ResultCodeText(17), "Unclassified Error");
     EXPECT_EQ(Handler::ReturnCodeText(19, false), "IfMsg IF Id Already Used");
     EXPECT_EQ(Handler::ReturnCodeText(19, true), "PH<->TPOAMD Unclassified Error");
+}
+
+namespace {
+
+struct TracedHandler {
+    ERecordingTracer tracer;
+    EmProto_ETrace* trace = CreateTrace("MPLS-TP", &tracer);
+    Handler handler{1, nullptr};
+    explicit TracedHandler(int level = 8)
+    {
+        trace->SetLevel(level, false);
+        handler.SetTrace(trace);
+    }
+    int Receive(const Bytes& reply)
+    {
+        return handler.HandleTPOAMMsg(reply.data(), static_cast<int>(reply.size()), 4);
+    }
+};
+
+Bytes TraceReply(uint8_t subCode, uint8_t level, uint8_t ret, const std::vector<uint8_t>& payload)
+{
+    Bytes b = Reply(5, subCode, ret, payload);
+    b[9] = level;
+    return b;
+}
+
+}  // namespace
+
+TEST(TPOAMMessageTraces, DaemonTraceMessages)
+{
+    TracedHandler t;
+    // Levels above 8 are written at 8.
+    EXPECT_EQ(t.Receive(TraceReply(1, 12, 0, {'u', 'p'})), 0);
+    EXPECT_TRUE(t.tracer.Has("MPLS-TP up"));
+    EXPECT_EQ(t.Receive(TraceReply(2, 3, 0, {0xAB, 0x01})), 0);
+    EXPECT_TRUE(t.tracer.Has("Binary TraceMsg Recv'd:\n ab 01\n"));
+    EXPECT_EQ(t.Receive(TraceReply(3, 3, 1, {})), 0);
+    EXPECT_TRUE(t.tracer.Has("TraceMsg Recv'd Returned 1 (Unclassified Error in TPOAMD)\n"));
+    EXPECT_EQ(t.Receive(TraceReply(3, 3, 4, {})), 0);
+    EXPECT_TRUE(t.tracer.Has("TraceMsg Recv'd Returned 4 (Unknown Trace Return Code)\n"));
+    EXPECT_EQ(t.Receive(TraceReply(1, 3, 0, {})), 2);
+    EXPECT_EQ(t.Receive(TraceReply(3, 3, 1, {1})), 2);
+    EXPECT_EQ(t.Receive(TraceReply(7, 3, 0, {1})), 4);
+    EXPECT_TRUE(t.tracer.Has("HandleTraceMsg Returned 4 (Unknown PH<->Daemon TPOAM Msg Sub Code)\n"));
+
+    // A level the channel does not let through, or no channel: 1, nothing written.
+    TracedHandler quiet(7);
+    EXPECT_EQ(quiet.Receive(TraceReply(1, 8, 0, {'x', 'y'})), 1);
+    EXPECT_FALSE(quiet.tracer.Has("xy"));
+    EXPECT_TRUE(quiet.tracer.Has("HandleTraceMsg Returned 1 (Failed Null Ptr Check)\n"));
+    Handler silent(1, nullptr);
+    const Bytes text = TraceReply(1, 2, 0, {'x'});
+    EXPECT_EQ(silent.HandleTPOAMMsg(text.data(), static_cast<int>(text.size()), 4), 1);
+}
+
+TEST(TPOAMMessageTraces, RepliesAndSentMessages)
+{
+    TracedHandler t;
+    EXPECT_EQ(t.Receive(Reply(2, 1, 0, {0, 0, 0, 1, 0})), 2);
+    EXPECT_TRUE(t.tracer.Has("HandleRouterMsgCodeEnable Returned 2 (Incorrect PH<->Daemon TPOAM Msg Length)\n"));
+    EXPECT_EQ(t.Receive(Reply(2, 2, 9, {0, 0, 0, 1})), 0);
+    EXPECT_TRUE(t.tracer.Has("RtrMsg Disable Recv'd Returned 9 (PH<->TPOAMD Unclassified Error)\n"));
+    EXPECT_EQ(t.Receive(Reply(3, 1, 19, std::vector<uint8_t>(164))), 0);
+    EXPECT_TRUE(t.tracer.Has("IFMsg Enable Recv'd Returned 19 (IfMsg IF Id Already Used)\n"));
+    EXPECT_EQ(t.Receive(Reply(3, 2, 0, std::vector<uint8_t>(4))), 2);
+    EXPECT_TRUE(t.tracer.Has("HandleInterfaceMsgCodeDisable Returned 2"));
+    EXPECT_EQ(t.Receive(Reply(4, 1, 0, std::vector<uint8_t>(4))), 2);
+    EXPECT_TRUE(t.tracer.Has("HandleLspPwRangeMsgCodeEnable Returned 2"));
+    EXPECT_EQ(t.Receive(Reply(6, 1, 0, {})), 3);
+    EXPECT_TRUE(t.tracer.Has("HandleTPOAMMsg Returned 3 (Unknown PH<->Daemon TPOAM Msg Code)\n"));
+
+    // What is sent is dumped at level 8; the learned-information request is not.
+    ConfigTPOAMServer server;
+    server.SetHighPerformanceMode(false);
+    server.AddRouter(ConfigTPOAMRouter());
+    t.handler.SetFrameSink([](const Bytes&) { return true; });
+    EXPECT_EQ(t.handler.SendPortParamsMsg(server), 0);
+    EXPECT_TRUE(t.tracer.Has("Send Port Parameter Message:\n 14 01 00 0a 00 01 01 00 00 00 00 02 00 00\n"));
+    const int lines = t.tracer.Count(":\n");
+    EXPECT_EQ(t.handler.SendCCCVLearnedInfoRequest(*server.GetRouterList().GetByID(1), Client("c", 1)), 0);
+    EXPECT_EQ(t.tracer.Count(":\n"), lines);
+    EXPECT_EQ(Handler(1, nullptr).SendGlobalControlMsg(Handler::kControlTraceLevel, 3), Handler::kSendRefused);
+}
+
+TEST(TPOAMMessageTraces, HexDumpBreaksEveryHundredBytes)
+{
+    std::vector<uint8_t> bytes(101, 0x5a);
+    std::string expected = "L:\n";
+    for (int i = 0; i < 100; ++i) expected += " 5a";
+    expected += "\n 5a\n";
+    EXPECT_EQ(HexDumpText("L", bytes.data(), bytes.size()), expected);
+    EXPECT_EQ(HexDumpText("L", bytes.data(), 0), "");
 }

@@ -27,8 +27,9 @@ public:
 
     // Whether opens succeed (false: as on a machine without the device).
     void SetPresent(bool present);
-    // The next `n` requests with this code fail (any code when 0).
-    void FailNext(unsigned long code, int n);
+    // The next `n` requests with this code fail (any code when 0), after
+    // `skip` more of them have succeeded.
+    void FailNext(unsigned long code, int n, int skip = 0);
     void SetFlags(uint32_t flags);
     uint32_t GetFlags();
 
@@ -47,6 +48,7 @@ private:
     bool m_present = false;
     unsigned long m_failCode = 0;
     int m_failCount = 0;
+    int m_failSkip = 0;
     uint32_t m_flags = 0;
     int m_nextFd = 100;
     int m_opens = 0;

@@ -1,0 +1,62 @@
+// Frames from tpoamd as the MPLS-TP handler receives them: the adapter's
+// dispatch (replies, trace messages, learned information handed on to the
+// asking client) and the message handler's own reading at every offset the
+// input names. The frame's length is the input's, as the link has read it.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "eTPOAMOvOSMessageHandler.h"
+#include "eTPOAMOvOSSendRecvThread.h"
+#include "eTPOAMProtocolHandler.h"
+#include "eTrace.h"
+#include "fuzz_support.h"
+#include "ov_frame.h"
+
+namespace {
+
+struct Discard : EmProto_ETracer {
+    void Text(const char*) override {}
+    void CpfText(const std::string&, int, const char*) override {}
+    void EventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*) override {}
+    void CpfEventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*,
+                     const char*) override
+    {
+    }
+    void NamedOutput(const std::string&) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < OV_FRAME_HDR_LEN || size > OV_FRAME_MAX) return 0;
+    fuzz_support::PoisonedCopy frame(data, size);
+    // The link stores the body length in host order before it dispatches.
+    ov_frame_hdr header;
+    std::memcpy(&header, frame.data(), sizeof header);
+    header.length = static_cast<uint16_t>(size - OV_FRAME_HDR_LEN);
+    std::memcpy(frame.data(), &header, sizeof header);
+
+    static Discard tracer;
+    static EmProto_ETrace* trace = [] {
+        EmProto_ETrace* channel = CreateTrace("MPLS-TP", &tracer);
+        channel->SetLevel(8, false);
+        return channel;
+    }();
+
+    TPOAM::TPOAMProtocolHandler handler(nullptr, nullptr);
+    TPOAM::TPOAMOvOSSendRecvThread adapter(&handler, nullptr);
+    adapter.GetMessageHandler().SetTrace(trace);
+    adapter.HandleOvMsg(TPOAM::TPOAMOvOSMessageHandler::kApplicationId, frame.data(), OV_FRAME_HDR_LEN);
+
+    TPOAM::TPOAMOvOSMessageHandler messages(1, nullptr);
+    messages.SetTrace(trace);
+    messages.SetLearnedInfoSink([&handler](const uint8_t* bytes, int payload, int length, uint8_t subCode) {
+        handler.ForwardLearnedInfo(bytes, payload, length, subCode);
+    });
+    const int offset = frame.data()[1] % 16;
+    messages.HandleTPOAMMsg(frame.data(), static_cast<int>(size), offset);
+    return 0;
+}

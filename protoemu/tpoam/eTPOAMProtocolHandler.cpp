@@ -1,0 +1,446 @@
+// The MPLS-TP handler's life: start and stop, the process-wide link to
+// tpoamd, the kernel modules, the port filters, trace levels and the slots
+// the link calls. The configuration flush, events, client commands and
+// learned information are in eTPOAMProtocolHandlerConfig.cpp.
+#include "eTPOAMProtocolHandler.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cerrno>
+#include <set>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "eConfigTPOAMServer.h"
+#include "eEventDataFamily.h"
+#include "eFilterManager.h"
+#include "eOvOSMultiNicSendRecvThread.h"
+#include "ePort.h"
+#include "eProtocolServer.h"
+#include "eSettings.h"
+#include "eStatList.h"
+#include "eTPOAMOvOSSendRecvThread.h"
+#include "eTPOAMTraceResults.h"
+#include "eTrace.h"
+
+extern char** environ;
+
+// The port support library's capability query. The library reaches it
+// through its host process; a host without it leaves this null.
+extern "C" int PortSupportsDropAisHwFilter(void) __attribute__((weak));
+
+namespace TPOAM {
+
+namespace {
+
+// The process-wide link to tpoamd of every MPLS-TP port, created by the
+// first start and deleted by the last stop.
+EmProto_ELock g_linkLock;                          // guards the three below
+EOvOSMultiNicSendRecvThread* g_link = nullptr;     // owned
+// The handlers registered with the link, and the one whose trace channel
+// the link writes to: a channel goes away with its port, so the link moves
+// to another port's channel when that handler leaves.
+std::set<TPOAMProtocolHandler*> g_registered;      // not owned
+TPOAMProtocolHandler* g_traceOwner = nullptr;      // not owned
+std::atomic<int> g_daemonPort{TPOAMProtocolHandler::kDefaultDaemonPort};
+
+int HostDropAisCapability()
+{
+    return PortSupportsDropAisHwFilter != nullptr ? PortSupportsDropAisHwFilter() : 0;
+}
+std::atomic<TPOAMProtocolHandler::CapabilityQuery> g_dropAisQuery{&HostDropAisCapability};
+
+const char* const kKernelModules[] = {"pktstack", "protocore", "ethstack", "mplsstack", "gachstack", "tpoam"};
+const char* const kUseKernelModule[] = {"/shared/chassis/arch/use_kernel_module.txt",
+                                        "/shared/port/use_kernel_module.txt"};
+const char* const kDoNotLoadKernelModule[] = {"/shared/chassis/arch/do_not_load_kernel_module.txt",
+                                              "/shared/port/do_not_load_kernel_module.txt"};
+
+// EtherType 0x8847 with two label entries, the second at the bottom of the
+// stack, then an associated channel header (first nibble 0001).
+constexpr const char* kAchPattern = "0x8847000000000000010010/0x0000FFFFFEFFFFFFFEFF00";
+constexpr int kFilterOn = 6;
+constexpr int kFilterOff = 0;
+
+bool Readable(const char* path)
+{
+    FILE* file = std::fopen(EmProto_Path(path).c_str(), "r");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
+
+bool AnyReadable(const char* const (&paths)[2])
+{
+    return Readable(paths[0]) || Readable(paths[1]);
+}
+
+// Runs a command by its argument vector, without a shell, and waits for it.
+int RunCommand(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return status;
+}
+
+struct LoadTimeRegistration {
+    LoadTimeRegistration()
+    {
+        EProtocolServer::RegisterHandler("MPLS-TP", [](EPort* port, EmProto_EStatList* stats) -> EProtocolHandler* {
+            return new TPOAMProtocolHandler(port, stats);
+        });
+    }
+} g_loadTimeRegistration;
+
+}  // namespace
+
+// --- construction -------------------------------------------------------------
+
+TPOAMProtocolHandler::TPOAMProtocolHandler(EPort* port, EmProto_EStatList* stats) : m_stats(stats)
+{
+    SetPort(port);
+}
+
+TPOAMProtocolHandler::TPOAMProtocolHandler(const TPOAMProtocolHandler& other)
+    : EProtocolHandler(),
+      m_filterInstalled(other.m_filterInstalled),
+      m_bKernelModuleStarted(other.m_bKernelModuleStarted),
+      m_filterDescriptor(other.m_filterDescriptor),
+      m_ethHeaderLength(other.m_ethHeaderLength),
+      m_stats(other.m_stats)
+{
+    CopyFrom(other);
+}
+
+TPOAMProtocolHandler::~TPOAMProtocolHandler()
+{
+    if (m_started) {
+        StopSequence();
+    } else if (m_registered) {
+        // Stopped only through ClearStartedFlag: the link must not keep a
+        // handler that is going away.
+        DestroySendRecvThreadInstance();
+    }
+    ReplaceAdapter(nullptr);
+}
+
+EProtocolHandler* TPOAMProtocolHandler::Clone() const
+{
+    return new TPOAMProtocolHandler(*this);
+}
+
+bool TPOAMProtocolHandler::MatchesProtocolName(const std::string& name) const
+{
+    return name == "MPLS-TP";
+}
+
+std::string TPOAMProtocolHandler::GetProtocolName() const
+{
+    return "MPLS-TP";
+}
+
+ConfigTPOAMServer* TPOAMProtocolHandler::GetServer() const
+{
+    EPort* port = GetPort();
+    return port != nullptr ? port->GetProtocolServer().GetTPOAMServer() : nullptr;
+}
+
+// --- start and stop -------------------------------------------------------------
+
+void TPOAMProtocolHandler::Start()
+{
+    if (m_started) return;
+    EOvOSMultiNicSendRecvThread* thread = GetSendRecvThreadInstance();
+    ReplaceAdapter(new TPOAMOvOSSendRecvThread(this, thread));
+    ResetStatistics();
+    StartKernelModules();
+    SetFiltersStart();
+    if (StartServer() != TPOAMOvOSMessageHandler::kOk) {
+        Trace(kTraceCritical, "Error Sending Configuration to OvOS TPOAMD\n");
+    }
+    // Started also after a failed flush: later events are sent as they come.
+    Trace(kTraceAnnounce, "TPOAM Protocol Handler Started\n");
+    m_started = true;
+}
+
+void TPOAMProtocolHandler::Stop()
+{
+    if (m_started) StopSequence();
+}
+
+void TPOAMProtocolHandler::StopSequence()
+{
+    if (m_filterInstalled && m_filterDescriptor < 0) {
+        // The software filter is in use.
+        RunSoftwareFilter(kFilterOff);
+        m_filterInstalled = false;
+    }
+    DestroySendRecvThreadInstance();
+    // The last stop may have deleted the link the adapter sends through.
+    ReplaceAdapter(nullptr);
+    ResetStatistics();
+    m_started = false;
+    SetFiltersStop();
+    StopKernelModules();
+    Trace(kTraceAnnounce, "TPOAM Protocol Handler Stopped\n");
+}
+
+void TPOAMProtocolHandler::ResetStatistics()
+{
+    if (m_stats == nullptr) return;
+    for (int32_t id : {kStatCccvConfigured, kStatCccvUp, kStatCccvDown}) m_stats->SetStat(id, 0);
+}
+
+void TPOAMProtocolHandler::ReplaceAdapter(TPOAMOvOSSendRecvThread* adapter)
+{
+    TPOAMOvOSSendRecvThread* previous = nullptr;
+    m_adapterLock.Lock();
+    previous = m_adapter;
+    m_adapter = adapter;
+    m_adapterLock.Unlock();
+    delete previous;
+}
+
+// --- the process-wide link ------------------------------------------------------
+
+void TPOAMProtocolHandler::SetDaemonPort(int port)
+{
+    g_daemonPort = port;
+}
+
+int TPOAMProtocolHandler::GetDaemonPort()
+{
+    return g_daemonPort.load();
+}
+
+void TPOAMProtocolHandler::SetDropAisCapabilityQuery(CapabilityQuery query)
+{
+    g_dropAisQuery = query != nullptr ? query : &HostDropAisCapability;
+}
+
+EOvOSMultiNicSendRecvThread* TPOAMProtocolHandler::GetSendRecvThreadIfAny()
+{
+    EmProto_EAutoLock guard(g_linkLock);
+    return g_link;
+}
+
+EmProto_eHal::OvOSSendRecvThread* TPOAMProtocolHandler::GetSendRecvThread()
+{
+    return GetSendRecvThreadIfAny();
+}
+
+EOvOSMultiNicSendRecvThread* TPOAMProtocolHandler::GetSendRecvThreadInstance()
+{
+    bool registered = false;
+    EOvOSMultiNicSendRecvThread* instance = nullptr;
+    {
+        EmProto_EAutoLock guard(g_linkLock);
+        // Registered already (a start after ClearStartedFlag): a second
+        // registration would keep the link's count above 0 for good.
+        if (m_registered && g_link != nullptr) return g_link;
+        if (g_link == nullptr) {
+            g_link = new EOvOSMultiNicSendRecvThread();
+            g_link->SetTrace(GetTrace(), kThreadName);
+            g_traceOwner = this;
+        }
+        registered = g_link->AddHandlerToMap(this, "127.0.0.1", GetDaemonPort());
+        // The link counts the port even when its first start failed.
+        m_registered = true;
+        g_registered.insert(this);
+        instance = g_link;
+    }
+    if (registered) return instance;
+    DestroySendRecvThreadInstance();
+    return nullptr;
+}
+
+void TPOAMProtocolHandler::DestroySendRecvThreadInstance()
+{
+    EmProto_EAutoLock guard(g_linkLock);
+    if (g_link == nullptr || !m_registered) return;
+    m_registered = false;
+    g_registered.erase(this);
+    if (g_link->DeleteHandlerFromMap(this)) {
+        delete g_link;
+        g_link = nullptr;
+        g_traceOwner = nullptr;
+        // The next start finds a fresh daemon.
+        RestartDaemon(this, kDaemonName);
+    } else if (g_traceOwner == this) {
+        g_traceOwner = g_registered.empty() ? nullptr : *g_registered.begin();
+        g_link->SetTrace(g_traceOwner != nullptr ? g_traceOwner->GetTrace() : nullptr, kThreadName);
+    }
+}
+
+// --- kernel modules -------------------------------------------------------------
+
+void TPOAMProtocolHandler::StartKernelModules()
+{
+    if (!AnyReadable(kUseKernelModule)) return;
+    if (AnyReadable(kDoNotLoadKernelModule)) return;
+    if (m_bKernelModuleStarted) return;
+    for (const char* module : kKernelModules) LoadPackage(module);
+    m_bKernelModuleStarted = true;
+}
+
+void TPOAMProtocolHandler::StopKernelModules()
+{
+    if (!m_bKernelModuleStarted) return;
+    for (auto it = std::rbegin(kKernelModules); it != std::rend(kKernelModules); ++it) DeletePackage(*it);
+    m_bKernelModuleStarted = false;
+}
+
+// --- filters ----------------------------------------------------------------------
+
+void TPOAMProtocolHandler::CloseFilterDevice()
+{
+    if (m_filterDescriptor >= 0) EmProto_FilterDevice::Current().close(m_filterDescriptor);
+    m_filterDescriptor = -1;
+}
+
+void TPOAMProtocolHandler::SetFiltersStart()
+{
+    const CapabilityQuery query = g_dropAisQuery.load();
+    if (query == nullptr || query() == 0) return;
+    const EFilterDeviceOps device = EmProto_FilterDevice::Current();
+    if (m_filterDescriptor < 0) {
+        m_filterDescriptor = device.open(EmProto_FilterDevice::Path().c_str());
+        if (m_filterDescriptor < 0) {
+            m_filterDescriptor = -1;
+            return;
+        }
+    }
+    auto fail = [this](const char* text) {
+        Trace(kTraceError, text);
+        CloseFilterDevice();
+    };
+    // The port id goes to the device the handler opened, through the same
+    // device operations as every other request (port 0: nothing to bind).
+    int portNumber = GetPort() != nullptr ? static_cast<int>(GetPort()->GetPortNumber()) : 0;
+    if (portNumber > 0 && device.request(m_filterDescriptor, kFilterSetPortId, &portNumber) < 0) {
+        return fail("Filter SetPortIdInFilter Failed\n");
+    }
+    uint32_t flags = 0;
+    if (device.request(m_filterDescriptor, kIoctlFilterGetFlags, &flags) < 0) {
+        return fail("Filter kIoctlFilterGetFlags Failed\n");
+    }
+    flags |= kFilterEnableDropAis;
+    if (device.request(m_filterDescriptor, kIoctlFilterSetFlags, &flags) < 0) {
+        return fail("Filter FILTER_ENABLE_DROP_AIS Failed\n");
+    }
+    if (device.request(m_filterDescriptor, kIoctlFilterGetFlags, &flags) < 0) {
+        return fail("Filter kIoctlFilterGetFlags Failed before set all filter\n");
+    }
+    flags |= kFilterEnableAll;
+    if (device.request(m_filterDescriptor, kIoctlFilterSetFlags, &flags) < 0) {
+        // The device is not used again: the software filter takes over at
+        // the first interface enable.
+        return fail("Filter FILTER_ENABLE_ALL failed.\n");
+    }
+    m_filterInstalled = true;
+    Trace(kTraceDebug, "Filter FILTER_ENABLE_DROP_AIS succeeded\n");
+}
+
+void TPOAMProtocolHandler::SetFiltersStop()
+{
+    // Descriptor 0 is an open device like any other.
+    if (m_filterDescriptor < 0) return;
+    const EFilterDeviceOps device = EmProto_FilterDevice::Current();
+    uint32_t flags = 0;
+    device.request(m_filterDescriptor, kIoctlFilterGetFlags, &flags);
+    flags &= ~(kFilterEnableAll | kFilterEnableDropAis);
+    device.request(m_filterDescriptor, kIoctlFilterSetFlags, &flags);
+    CloseFilterDevice();
+    m_filterInstalled = false;
+}
+
+void TPOAMProtocolHandler::RunSoftwareFilter(int action)
+{
+    const uint32_t portNumber = GetPort() != nullptr ? GetPort()->GetPortNumber() : 0;
+    // The pattern is matched at the EtherType, two bytes before the end of
+    // the Ethernet header.
+    const uint32_t position = m_ethHeaderLength - 2;
+    std::vector<std::string> arguments{"filter"};
+    if (portNumber != 0) arguments.push_back("--port=" + std::to_string(portNumber));
+    arguments.push_back(std::string("--set-pattern=") + kAchPattern + "@" + std::to_string(position) + ":" +
+                        std::to_string(action));
+    RunCommand(arguments);
+}
+
+void TPOAMProtocolHandler::InstallSoftwareFilter(const ConfigTPOAMInterface& iface)
+{
+    if (m_filterInstalled) return;
+    m_filterInstalled = true;
+    const ConfigTPOAMServer* server = GetServer();
+    const EmProto_EInterfaceItem* item = server != nullptr ? server->FindPortInterface(iface.GetInterfaceId()) : nullptr;
+    if (item == nullptr) return;
+    const EmProto_EVLANIPAddressTableItemProperties& vlan = item->GetVlanSettings();
+    m_ethHeaderLength = kEthernetHeaderLength + (vlan.IsEnabled() ? kVlanTagLength * vlan.GetTagCount() : 0);
+    RunSoftwareFilter(kFilterOn);
+}
+
+// --- trace levels -------------------------------------------------------------------
+
+int TPOAMProtocolHandler::SetTraceLevel(EEventData& event)
+{
+    auto* data = dynamic_cast<EEventDataTPOAM*>(&event);
+    if (data == nullptr || GetTrace() == nullptr || m_adapter == nullptr ||
+        data->GetKind() != EEventDataTPOAM::kSetTraceLevelEvent) {
+        return 0;
+    }
+    const uint32_t requested = data->GetArg();
+    const int level = requested >= 1 && requested <= 8 ? static_cast<int>(requested) : 0;
+    const int result = m_adapter->ConfigTrace(level);
+    if (result != TPOAMOvOSMessageHandler::kOk) {
+        TraceResult(kTraceInfo, "SetTrace at Level " + std::to_string(level), result);
+        return 0;
+    }
+    if (GetTrace()->IsLevelEnabled(kTraceAnnounce)) {
+        GetTrace()->TraceString(kTraceAnnounce,
+                                "Set Trace Message at Level " + std::to_string(requested) + " Sent To daemon\n");
+    }
+    return 1;
+}
+
+void TPOAMProtocolHandler::TraceResult(int level, const std::string& name, int code)
+{
+    TPOAM::TraceResult(GetTrace(), level, name, code);
+}
+
+void TPOAMProtocolHandler::TraceResultText(int level, const std::string& name, int code, const std::string& text)
+{
+    TPOAM::TraceResultText(GetTrace(), level, name, code, text);
+}
+
+void TPOAMProtocolHandler::TraceObjectResult(int level, const std::string& name, const EmProto_EComponentId& path,
+                                             int code)
+{
+    TPOAM::TraceObjectResult(GetTrace(), level, name, path, code);
+}
+
+// --- what the link calls ------------------------------------------------------------
+
+int TPOAMProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
+{
+    EmProto_EAutoLock guard(m_adapterLock);
+    if (m_adapter == nullptr) return TPOAMOvOSMessageHandler::kNoAdapter;
+    return m_adapter->HandleOvMsg(applicationId, buffer, offset);
+}
+
+void TPOAMProtocolHandler::SetStatValue(uint32_t kind, uint32_t statId, uint32_t value)
+{
+    EmProto_EAutoLock guard(m_adapterLock);
+    if (m_adapter != nullptr) m_adapter->SetStatValue(kind, statId, value);
+}
+
+}  // namespace TPOAM

@@ -1,0 +1,412 @@
+// The MPLS-TP handler's traffic with tpoamd: the flush of the port's whole
+// configuration at start, configuration events of the tree, the clients'
+// commands (learned-information request and triggers) and the learned
+// information the daemon sends back to the asking client.
+#include <exception>
+
+#include "eArchive.h"
+#include "eConfigEvent.h"
+#include "eConfigTPOAMServer.h"
+#include "eOutgoingMessage.h"
+#include "eOutgoingProtocolMessage.h"
+#include "ePort.h"
+#include "eProtocolName.h"
+#include "eTPOAMOvOSSendRecvThread.h"
+#include "eTPOAMProtocolHandler.h"
+#include "eTPOAMTriggerAttributes.h"
+#include "eTrace.h"
+
+namespace TPOAM {
+
+namespace {
+
+using MH = TPOAMOvOSMessageHandler;
+
+EmProto_EComponentId PathOf(const EmProto_eHal::ConfigComponent& component)
+{
+    EmProto_EComponentId path;
+    component.GetIDPath(path);
+    return path;
+}
+
+struct CommandRow {
+    uint32_t type;
+    const char* received;  // traced when the command arrives
+};
+
+constexpr CommandRow kCommands[] = {
+    {TPOAMProtocolHandler::kGetCCCVLearnedInfo, "TPOAM received GetCCCVLearnedInfo\n"},
+    {TPOAMProtocolHandler::kPduPause, "TPOAM received PDU Trigger\n"},
+    {TPOAMProtocolHandler::kPduResume, "TPOAM received PDU Trigger\n"},
+    {TPOAMProtocolHandler::kApsTrigger, "TPOAM received APS Trigger\n"},
+    {TPOAMProtocolHandler::kAlarmTrigger, "TPOAM received Alarm Trigger\n"},
+    {TPOAMProtocolHandler::kPwStatusFault, "TPOAM received PW Status Fault Trigger\n"},
+    {TPOAMProtocolHandler::kPwStatusClear, "TPOAM received PW Status Clear Trigger\n"},
+    {TPOAMProtocolHandler::kLmTrigger, "TPOAM received LM Trigger\n"},
+    {TPOAMProtocolHandler::kDmTrigger, "TPOAM received DM Trigger\n"},
+    {TPOAMProtocolHandler::kLspPing, "TPOAM received LSP Ping Trigger\n"},
+    {TPOAMProtocolHandler::kLspTraceRoute, "TPOAM received LSP Routetrace Trigger\n"},
+    {TPOAMProtocolHandler::kCcReconfig, "TPOAM received CC Reconfig Trigger\n"},
+    {TPOAMProtocolHandler::kCvDefectInject, "TPOAM received CV Inject Mis-Connectivity Defect Trigger\n"},
+    {TPOAMProtocolHandler::kCvDefectClear, "TPOAM received Clear Mis-Connectivity Defect Trigger\n"},
+};
+
+const CommandRow* FindCommand(uint32_t type)
+{
+    for (const CommandRow& row : kCommands) {
+        if (row.type == type) return &row;
+    }
+    return nullptr;
+}
+
+// What a client command carries after its router path, read in its
+// archive order.
+struct CommandContent {
+    uint8_t value = 0;  // PDU type (69, 70) or APS command (71)
+    ETPOAMAlarmTriggerAttribute alarm;
+    ETPOAMPWStatusFaultTriggerAttribute pwFault;
+    ETPOAMPWStatusClearTriggerAttribute pwClear;
+    ETPOAMLMTriggerAttribute lm;
+    ETPOAMDMTriggerAttribute dm;
+    ETPOAMPingTriggerAttribute ping;
+    ETPOAMTraceRouteTriggerAttribute traceRoute;
+    ETPOAMChangeSessionParametersTriggerAttribute ccReconfig;
+    ETPOAMMisConnectivityDefectTriggerAttribute misConnectivity;
+    TPOAMOvOSSendRecvThread::Targets targets;
+
+    void Read(uint32_t type, EmProto_EArchive& ar)
+    {
+        using H = TPOAMProtocolHandler;
+        switch (type) {
+        case H::kGetCCCVLearnedInfo: return;
+        case H::kPduPause:
+        case H::kPduResume:
+        case H::kApsTrigger: ar >> value; break;
+        case H::kAlarmTrigger: alarm.SerializeIn(ar); break;
+        case H::kPwStatusFault: pwFault.SerializeIn(ar); break;
+        case H::kPwStatusClear: pwClear.SerializeIn(ar); break;
+        case H::kLmTrigger: lm.SerializeIn(ar); break;
+        case H::kDmTrigger: dm.SerializeIn(ar); break;
+        case H::kLspPing: ping.SerializeIn(ar); break;
+        case H::kLspTraceRoute: traceRoute.SerializeIn(ar); break;
+        case H::kCcReconfig: ccReconfig.SerializeIn(ar); break;
+        case H::kCvDefectInject: misConnectivity.SerializeIn(ar); break;
+        default: break;
+        }
+        ar >> targets;
+    }
+};
+
+}  // namespace
+
+// --- the flush ------------------------------------------------------------------------
+
+int TPOAMProtocolHandler::StartServer()
+{
+    Trace(kTraceInfo, "TPOAMProtocolHandler::StartServer()\n");
+    if (GetServer() == nullptr || m_adapter == nullptr) return MH::kNoAdapter;
+    const int result = m_adapter->SendInitialConfig();
+    if (result != MH::kOk) {
+        Trace(kTraceError, "Failed to Flush Down Initial Config to OvOS TPOAMD\n");
+    } else {
+        Trace(kTraceInfo, "Initial Configuration Completed in OvOS TPOAMD\n");
+    }
+    return result;
+}
+
+int TPOAMProtocolHandler::SendPortParams()
+{
+    if (m_adapter == nullptr) return MH::kNoAdapter;
+    return m_adapter->SendPortParams();
+}
+
+int TPOAMProtocolHandler::CheckRouterEnabled(const EmProto_EComponentId& path) const
+{
+    ConfigTPOAMServer* server = GetServer();
+    if (server == nullptr) return MH::kOk;
+    const EmProto_EComponentId routerPath(std::vector<uint32_t>{ConfigTPOAMServer::kRouterListId, path.GetId(1)});
+    const ConfigTPOAMRouter* router = server->FindRouter(routerPath, ConfigTPOAMServer::kMatchExact);
+    return router != nullptr && !router->IsEnabled() ? MH::kAncestorNotEnabled : MH::kOk;
+}
+
+int TPOAMProtocolHandler::SendRouterState(const ConfigTPOAMRouter& router, bool enable)
+{
+    if (m_adapter == nullptr) return MH::kNoAdapter;
+    return enable ? m_adapter->EnableRouter(router) : m_adapter->DisableRouter(router);
+}
+
+int TPOAMProtocolHandler::SendInterfaceState(const ConfigTPOAMInterface& iface, bool enable)
+{
+    if (m_adapter == nullptr) return MH::kNoAdapter;
+    if (const int result = CheckRouterEnabled(PathOf(iface))) return result;
+    if (!enable) return m_adapter->DisableInterface(iface);
+    InstallSoftwareFilter(iface);
+    return m_adapter->EnableInterface(iface);
+}
+
+int TPOAMProtocolHandler::SendRangeState(const ConfigTPOAMLspPwRange& range, bool enable)
+{
+    if (m_adapter == nullptr) return MH::kNoAdapter;
+    if (const int result = CheckRouterEnabled(PathOf(range))) return result;
+    return enable ? m_adapter->EnableLSPPWRange(range) : m_adapter->DisableLSPPWRange(range);
+}
+
+// --- the configuration hooks --------------------------------------------------------------
+
+int TPOAMProtocolHandler::EnableRouter(const ConfigTPOAMRouter& router)
+{
+    if (GetServer() == nullptr || m_adapter == nullptr) return MH::kNoAdapter;
+    if (!router.IsEnabled()) return MH::kOk;
+    const int result = SendRouterState(router, true);
+    if (result != MH::kOk) TraceObjectResult(kTraceInfo, "EnableRouter", PathOf(router), result);
+    return result;
+}
+
+int TPOAMProtocolHandler::DisableRouter(const ConfigTPOAMRouter& router)
+{
+    if (GetServer() == nullptr || m_adapter == nullptr) return MH::kNoAdapter;
+    if (!router.IsEnabled()) return MH::kOk;
+    const int result = SendRouterState(router, false);
+    if (result != MH::kOk) TraceObjectResult(kTraceInfo, "DisableRouter", PathOf(router), result);
+    return result;
+}
+
+// An interface or range under a disabled router reaches the daemon with the
+// router's next enable: not a failure.
+int TPOAMProtocolHandler::EnableInterface(const ConfigTPOAMInterface& iface)
+{
+    if (GetServer() == nullptr || m_adapter == nullptr) return MH::kNoAdapter;
+    if (!iface.IsEnabled()) return MH::kOk;
+    const int result = SendInterfaceState(iface, true);
+    if (result != MH::kOk) TraceObjectResult(kTraceInfo, "EnableInterface", PathOf(iface), result);
+    return result == MH::kAncestorNotEnabled ? MH::kOk : result;
+}
+
+int TPOAMProtocolHandler::DisableInterface(const ConfigTPOAMInterface& iface)
+{
+    if (GetServer() == nullptr || m_adapter == nullptr) return MH::kNoAdapter;
+    if (!iface.IsEnabled()) return MH::kOk;
+    const int result = SendInterfaceState(iface, false);
+    if (result != MH::kOk) TraceObjectResult(kTraceInfo, "DisableInterface", PathOf(iface), result);
+    return result == MH::kAncestorNotEnabled ? MH::kOk : result;
+}
+
+int TPOAMProtocolHandler::EnableLSPPWRange(const ConfigTPOAMLspPwRange& range)
+{
+    if (GetServer() == nullptr || m_adapter == nullptr) return MH::kNoAdapter;
+    if (!range.IsEnabled()) return MH::kOk;
+    const int result = SendRangeState(range, true);
+    if (result != MH::kOk) TraceObjectResult(kTraceInfo, "EnableLSPPWRange", PathOf(range), result);
+    return result == MH::kAncestorNotEnabled ? MH::kOk : result;
+}
+
+int TPOAMProtocolHandler::DisableLSPPWRange(const ConfigTPOAMLspPwRange& range)
+{
+    if (GetServer() == nullptr || m_adapter == nullptr) return MH::kNoAdapter;
+    if (!range.IsEnabled()) return MH::kOk;
+    const int result = SendRangeState(range, false);
+    if (result != MH::kOk) TraceObjectResult(kTraceInfo, "DisableLSPPWRange", PathOf(range), result);
+    return result == MH::kAncestorNotEnabled ? MH::kOk : result;
+}
+
+// --- configuration events -----------------------------------------------------------------
+
+int TPOAMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
+{
+    switch (event.GetCommandType()) {
+    case ConfigTPOAMServer::kCommandEnable: HandleEnableDisable(event.GetMultiComponentId(), true); return 1;
+    case ConfigTPOAMServer::kCommandDisable: HandleEnableDisable(event.GetMultiComponentId(), false); return 1;
+    case ConfigTPOAMServer::kCommandAdd: HandleAdd(event.GetMultiComponentId()); return 1;
+    case ConfigTPOAMServer::kCommandRemove: HandleRemove(event.GetMultiComponentId()); return 1;
+    case ConfigTPOAMServer::kCommandReplace:
+    case ConfigTPOAMServer::kCommandEdit:
+        // Edits reach the daemon with the object's next enable.
+        return 1;
+    default: return 0;
+    }
+}
+
+int TPOAMProtocolHandler::HandleEnableDisable(const EmProto_EMultiComponentId& objects, bool enable)
+{
+    ConfigTPOAMServer* server = GetServer();
+    if (server == nullptr) return MH::kNoAdapter;
+    int last = MH::kOk;
+    for (unsigned i = 0; i < objects.GetCount(); ++i) {
+        EmProto_EComponentId path;
+        if (!objects.GetComponentId(i, path)) break;
+        // A router or an interface carries the objects below it: only the
+        // first one named is sent.
+        if (const ConfigTPOAMRouter* router = server->FindRouter(path, ConfigTPOAMServer::kMatchExact)) {
+            const int result = SendRouterState(*router, enable);
+            if (result != MH::kOk) TraceObjectResult(kTraceInfo, enable ? "EnableRouter" : "DisableRouter", path, result);
+            return result;
+        }
+        if (const ConfigTPOAMInterface* iface = server->FindInterface(path, ConfigTPOAMServer::kMatchExact)) {
+            const int result = SendInterfaceState(*iface, enable);
+            if (result != MH::kOk) {
+                TraceObjectResult(kTraceInfo, enable ? "EnableInterface" : "DisableInterface", path, result);
+            }
+            return result;
+        }
+        if (const ConfigTPOAMLspPwRange* range = server->FindLspPwRange(path, ConfigTPOAMServer::kMatchExact)) {
+            const int result = SendRangeState(*range, enable);
+            if (result != MH::kOk) {
+                TraceObjectResult(kTraceInfo, enable ? "EnableLSPPWRange" : "DisableLSPPWRange", path, result);
+                last = result;
+            }
+        }
+    }
+    return last;
+}
+
+int TPOAMProtocolHandler::HandleAdd(const EmProto_EMultiComponentId& objects)
+{
+    ConfigTPOAMServer* server = GetServer();
+    if (server == nullptr) return MH::kNoAdapter;
+    for (unsigned i = 0; i < objects.GetCount(); ++i) {
+        EmProto_EComponentId path;
+        if (!objects.GetComponentId(i, path)) break;
+        int result = MH::kOk;
+        const char* label = nullptr;
+        if (const ConfigTPOAMRouter* router = server->FindRouter(path, ConfigTPOAMServer::kMatchExact)) {
+            result = EnableRouter(*router);
+            label = "AddRouter";
+        } else if (const ConfigTPOAMInterface* iface = server->FindInterface(path, ConfigTPOAMServer::kMatchExact)) {
+            result = EnableInterface(*iface);
+            label = "AddInterface";
+        } else if (const ConfigTPOAMLspPwRange* range = server->FindLspPwRange(path, ConfigTPOAMServer::kMatchExact)) {
+            result = EnableLSPPWRange(*range);
+            label = "AddLSPPWRange";
+        }
+        if (label != nullptr && result != MH::kOk) TraceObjectResult(kTraceInfo, label, path, result);
+    }
+    return MH::kOk;
+}
+
+int TPOAMProtocolHandler::HandleRemove(const EmProto_EMultiComponentId& objects)
+{
+    ConfigTPOAMServer* server = GetServer();
+    if (server == nullptr) return MH::kNoAdapter;
+    for (unsigned i = 0; i < objects.GetCount(); ++i) {
+        EmProto_EComponentId path;
+        if (!objects.GetComponentId(i, path)) break;
+        if (const ConfigTPOAMRouter* router = server->FindRouter(path, ConfigTPOAMServer::kMatchExact)) {
+            const int result = DisableRouter(*router);
+            if (result != MH::kOk) TraceObjectResult(kTraceInfo, "RemoveRouter", path, result);
+        } else if (const ConfigTPOAMInterface* iface = server->FindInterface(path, ConfigTPOAMServer::kMatchExact)) {
+            const int result = DisableInterface(*iface);
+            if (result != MH::kOk) TraceObjectResult(kTraceInfo, "RemoveInterface", path, result);
+        } else if (const ConfigTPOAMLspPwRange* range = server->FindLspPwRange(path, ConfigTPOAMServer::kMatchExact)) {
+            DisableLSPPWRange(*range);
+        }
+    }
+    return MH::kOk;
+}
+
+// --- client commands ----------------------------------------------------------------------
+
+bool TPOAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                                const EmProto_eHal::EmProto_EClientID& client)
+{
+    Trace(kTraceAnnounce, "ProtocolHandler Received Protocol Msg From Client\n");
+    const uint32_t type = message.GetType();
+    const CommandRow* command = FindCommand(type);
+    if (command == nullptr) {
+        Trace(kTraceAnnounce, "TPOAM Learned Info: Message type not recognized - ");
+        return false;
+    }
+    Trace(kTraceAnnounce, command->received);
+    if (message.GetSubType() != kClientSubType) return false;
+    ConfigTPOAMServer* server = GetServer();
+    if (server == nullptr) {
+        Trace(kTraceAnnounce, "TPOAM Learned Info: No Server Found\n");
+        return false;
+    }
+
+    EmProto_EComponentId routerPath;
+    CommandContent content;
+    try {
+        EmProto_EArchive ar;
+        ar.SetMode(EmProto_EArchive::kModeLoading);
+        ar.SetBuffer(message.GetData(), false);
+        ar >> routerPath;
+        content.Read(type, ar);
+    } catch (const std::exception&) {
+        Trace(kTraceError, "TPOAM client command does not read, not answered\n");
+        return false;
+    }
+    const ConfigTPOAMRouter* router = server->FindRouter(routerPath, ConfigTPOAMServer::kMatchExact);
+    if (router == nullptr) {
+        Trace(kTraceAnnounce, "TPOAM Learned Info: No Router Found\n");
+        return false;
+    }
+    if (m_adapter == nullptr) return false;
+
+    TPOAMOvOSSendRecvThread& a = *m_adapter;
+    const auto& targets = content.targets;
+    int result = MH::kOk;
+    switch (type) {
+    case kGetCCCVLearnedInfo: result = a.RequestCCCVLearnedInfo(*router, client); break;
+    case kPduPause:
+    case kPduResume: result = a.SendPDUTrigger(*router, targets, content.value, type); break;
+    case kApsTrigger: result = a.SendAPSTrigger(*router, targets, content.value); break;
+    case kAlarmTrigger: result = a.SendAlarmTrigger(*router, targets, content.alarm); break;
+    case kPwStatusFault: result = a.SendPWStatusFaultTrigger(*router, targets, content.pwFault); break;
+    case kPwStatusClear: result = a.SendPWStatusClearTrigger(*router, targets, content.pwClear); break;
+    case kLmTrigger: result = a.SendLMTrigger(*router, targets, content.lm, client); break;
+    case kDmTrigger: result = a.SendDMTrigger(*router, targets, content.dm, client); break;
+    case kLspPing: result = a.SendLSPPingTrigger(*router, targets, content.ping, client); break;
+    case kLspTraceRoute: result = a.SendLSPTracertTrigger(*router, targets, content.traceRoute, client); break;
+    case kCcReconfig: result = a.SendCCReconfigTrigger(*router, targets, content.ccReconfig); break;
+    case kCvDefectInject: result = a.SendCVDefectTrigger(*router, targets, content.misConnectivity); break;
+    case kCvDefectClear: result = a.SendCVDefectClearTrigger(*router, targets); break;
+    default: return false;
+    }
+    // The protocol server reads true as handled: nothing sent is not.
+    return result == MH::kOk;
+}
+
+// --- learned information ------------------------------------------------------------------
+
+uint32_t TPOAMProtocolHandler::LearnedInfoSubType(uint8_t subCode)
+{
+    switch (subCode) {
+    case 5: return 34;   // continuity check and verification
+    case 10: return 35;  // loss measurement
+    case 11: return 36;  // delay measurement
+    case 6: return 37;   // LSP ping
+    case 7: return 38;   // LSP traceroute
+    default: return 0;
+    }
+}
+
+int TPOAMProtocolHandler::ForwardLearnedInfo(const uint8_t* frame, int payload, int length, uint8_t subCode)
+{
+    const uint32_t subType = LearnedInfoSubType(subCode);
+    const int record = static_cast<int>(EmProto_eHal::EmProto_EClientID::kRecordLength);
+    // Without the whole client record there is nobody to answer.
+    if (frame == nullptr || subType == 0 || payload < 0 || length < record) {
+        TraceResult(kTraceError, "ForwardLearnedInfo", MH::kBadLength);
+        return MH::kBadLength;
+    }
+    EmProto_eHal::EmProto_EClientID client;
+    client.Decode(frame + payload, static_cast<unsigned>(length), 0);
+    const EmProto_EBlob data(frame + payload + record, static_cast<unsigned>(length - record));
+
+    EmProto_eHal::EmProto_EOutgoingProtocolMessage answer;
+    answer.Set(kLearnedInfoType, data);
+    answer.SetSubType(subType);
+    answer.SetProtocolName(EmProto_eHal::EProtocolName::MPLS_TP());
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    ar << answer;
+    EmProto_EBlob body;
+    ar.GetBlob(body);
+    EmProto_eHal::EmProto_EOutgoingMessage outgoing;
+    outgoing.Set(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol, body);
+    outgoing.SetClientId(client);
+    if (EPort* port = GetPort()) port->SendEventToHost(outgoing);
+    return MH::kOk;
+}
+
+}  // namespace TPOAM

@@ -1,0 +1,93 @@
+// TPOAMOvOSSendRecvThread: the adapter between one port's MPLS-TP protocol
+// handler and the process-wide link to tpoamd. The handler makes a new one
+// at every start; every message the handler sends goes through an
+// operation here, which calls the embedded message handler and traces a
+// failure with the operation's label, and every frame the link delivers to
+// the handler comes back through HandleOvMsg.
+#pragma once
+
+#include <cstdint>
+
+#include "eClientID.h"
+#include "eTPOAMOvOSMessageHandler.h"
+
+class EOvOSMultiNicSendRecvThread;
+
+namespace TPOAM {
+
+class TPOAMProtocolHandler;
+
+class TPOAMOvOSSendRecvThread {
+public:
+    using Targets = TPOAMOvOSMessageHandler::Targets;
+
+    // `handler` and `thread` may be null: every operation then answers 1
+    // (no handler) or 11 (no thread).
+    TPOAMOvOSSendRecvThread(TPOAMProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread);
+    virtual ~TPOAMOvOSSendRecvThread();
+    TPOAMOvOSSendRecvThread(const TPOAMOvOSSendRecvThread&) = delete;
+    TPOAMOvOSSendRecvThread& operator=(const TPOAMOvOSSendRecvThread&) = delete;
+
+    virtual TPOAMProtocolHandler* GetHandler() const { return m_handler; }
+    TPOAMOvOSMessageHandler& GetMessageHandler() { return m_messages; }
+
+    // The daemon's trace level for this port (control code 4).
+    int ConfigTrace(int level);
+    // ConfigTrace with the highest level enabled on the handler's channel.
+    int ConfigTraceFromChannel();
+    // Trace level, port parameters and every enabled router, in id order.
+    int SendInitialConfig();
+    int SendPortParams();
+
+    // A router's enable is followed by its enabled interfaces that have a
+    // port interface description, an interface's by its enabled ranges.
+    int EnableRouter(const ConfigTPOAMRouter& router);
+    int DisableRouter(const ConfigTPOAMRouter& router);
+    int EnableInterface(const ConfigTPOAMInterface& iface);
+    int DisableInterface(const ConfigTPOAMInterface& iface);
+    int EnableLSPPWRange(const ConfigTPOAMLspPwRange& range);
+    int DisableLSPPWRange(const ConfigTPOAMLspPwRange& range);
+
+    // Triggers (client commands 69 to 83) and the learned-information
+    // request (68).
+    int SendPDUTrigger(const ConfigTPOAMRouter& router, const Targets& targets, uint8_t pduType,
+                       uint32_t commandNumber);
+    int SendAPSTrigger(const ConfigTPOAMRouter& router, const Targets& targets, uint8_t command);
+    int SendLSPPingTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
+                           const ETPOAMPingTriggerAttribute& attribute, const EmProto_eHal::EmProto_EClientID& client);
+    int SendLSPTracertTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
+                              const ETPOAMTraceRouteTriggerAttribute& attribute,
+                              const EmProto_eHal::EmProto_EClientID& client);
+    int SendLMTrigger(const ConfigTPOAMRouter& router, const Targets& targets, const ETPOAMLMTriggerAttribute& attribute,
+                      const EmProto_eHal::EmProto_EClientID& client);
+    int SendDMTrigger(const ConfigTPOAMRouter& router, const Targets& targets, const ETPOAMDMTriggerAttribute& attribute,
+                      const EmProto_eHal::EmProto_EClientID& client);
+    int SendAlarmTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
+                         const ETPOAMAlarmTriggerAttribute& attribute);
+    int SendPWStatusFaultTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
+                                 const ETPOAMPWStatusFaultTriggerAttribute& attribute);
+    int SendPWStatusClearTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
+                                 const ETPOAMPWStatusClearTriggerAttribute& attribute);
+    int SendCCReconfigTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
+                              const ETPOAMChangeSessionParametersTriggerAttribute& attribute);
+    int SendCVDefectTrigger(const ConfigTPOAMRouter& router, const Targets& targets,
+                            const ETPOAMMisConnectivityDefectTriggerAttribute& attribute);
+    int SendCVDefectClearTrigger(const ConfigTPOAMRouter& router, const Targets& targets);
+    int RequestCCCVLearnedInfo(const ConfigTPOAMRouter& router, const EmProto_eHal::EmProto_EClientID& client);
+
+    // A frame the link delivered: `frame` holds the frame header (its length
+    // already in host order) and the message header at `offset`. 13 for a
+    // frame of another application.
+    int HandleOvMsg(int applicationId, const uint8_t* frame, int offset);
+    // A statistic the daemon reported; the kind is not looked at.
+    void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value);
+
+private:
+    // Traces a non-zero result under `label` at `level`; returns it.
+    int Checked(int result, const char* label, int level);
+
+    TPOAMProtocolHandler* m_handler;  // not owned; the handler owns this adapter
+    TPOAMOvOSMessageHandler m_messages;
+};
+
+}  // namespace TPOAM

@@ -1,0 +1,185 @@
+// TPOAMProtocolHandler: the per-port protocol handler of MPLS-TP OAM. The
+// OAM work runs in tpoamd; the handler loads the MPLS-TP kernel modules when
+// the port asks for them, puts the AIS filter on the port (in the filter
+// device, else through the "filter" command), registers the port with the
+// process-wide link to tpoamd, flushes the port's configuration to it, turns
+// configuration events and client commands into daemon messages and hands
+// the daemon's learned information and statistics back.
+//
+// Process-wide: one link to tpoamd for all ports, created by the first
+// start and deleted by the last stop (which restarts the daemon), under one
+// lock. Per port: host threads call the slots through the protocol server,
+// which serialises them; the link thread calls HandleOvMsg and SetStatValue.
+// The adapter lock guards the adapter pointer against those two calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "eComponentId.h"
+#include "eProtocolHandler.h"
+#include "eTPOAMOvOSMessageHandler.h"
+
+class EOvOSMultiNicSendRecvThread;
+class EmProto_EStatList;
+
+namespace TPOAM {
+
+class ConfigTPOAMServer;
+class ConfigTPOAMRouter;
+class ConfigTPOAMInterface;
+class ConfigTPOAMLspPwRange;
+class TPOAMOvOSSendRecvThread;
+
+class TPOAMProtocolHandler : public EProtocolHandler {
+public:
+    static constexpr int32_t kStatCccvConfigured = 93;
+    static constexpr int32_t kStatCccvUp = 94;
+    static constexpr int32_t kStatCccvDown = 95;
+    static constexpr int kDefaultDaemonPort = 3619;
+    static constexpr const char* kDaemonName = "tpoamd";
+    static constexpr const char* kThreadName = "TPOAMMultiNicSendRcvThread";
+    static constexpr uint32_t kEthernetHeaderLength = 14;
+    static constexpr uint32_t kVlanTagLength = 4;
+    // Requests and flag bits of the filter device.
+    static constexpr unsigned long kIoctlFilterGetFlags = 85;
+    static constexpr unsigned long kIoctlFilterSetFlags = 86;
+    static constexpr uint32_t kFilterEnableAll = 0x1;
+    static constexpr uint32_t kFilterEnableDropAis = 0x2000000;
+    // Client commands: 68 learned information, 69 to 83 triggers.
+    enum Command : uint32_t {
+        kGetCCCVLearnedInfo = 68,
+        kPduPause = 69,
+        kPduResume = 70,
+        kApsTrigger = 71,
+        kAlarmTrigger = 72,
+        kPwStatusFault = 73,
+        kPwStatusClear = 74,
+        kLmTrigger = 75,
+        kDmTrigger = 76,
+        kLspPing = 77,
+        kLspTraceRoute = 78,
+        kCcReconfig = 81,
+        kCvDefectInject = 82,
+        kCvDefectClear = 83,
+    };
+    static constexpr uint32_t kClientSubType = 4;
+    // The learned information handed to clients: outgoing protocol message
+    // type 5 with these subtypes.
+    static constexpr uint32_t kLearnedInfoType = 5;
+
+    TPOAMProtocolHandler(EPort* port, EmProto_EStatList* stats);
+    ~TPOAMProtocolHandler() override;
+    TPOAMProtocolHandler& operator=(const TPOAMProtocolHandler&) = delete;
+
+    // --- slots of EProtocolHandler ---------------------------------------------
+    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
+    // MPLS-TP receives no packets in the library.
+    void Dispatch(const EmProto_EPacket&) override {}
+    // Bound to the same port with the same filter and module state; neither
+    // started nor registered, no adapter.
+    EProtocolHandler* Clone() const override;
+    void Start() override;
+    void Stop() override;
+    bool MatchesProtocolName(const std::string& name) const override;
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                              const EmProto_eHal::EmProto_EClientID& client) override;
+    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
+    int SetTraceLevel(EEventData& event) override;
+    std::string GetProtocolName() const override;
+    // The hardware AIS filter in the filter device.
+    void SetFiltersStart() override;
+    void SetFiltersStop() override;
+    EmProto_eHal::OvOSSendRecvThread* GetSendRecvThread() override;
+    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
+    void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
+    // Clears the started flag and nothing else: the next Start runs again.
+    virtual void ClearStartedFlag() { m_started = false; }
+
+    // --- what the adapter and the tests use ------------------------------------
+    ConfigTPOAMServer* GetServer() const;
+    EmProto_EStatList* GetStatList() const { return m_stats; }
+    bool IsStarted() const { return m_started; }
+    bool IsFilterInstalled() const { return m_filterInstalled; }
+    bool IsKernelModuleStarted() const { return m_bKernelModuleStarted; }
+    int GetFilterDescriptor() const { return m_filterDescriptor; }
+    uint32_t GetEthernetHeaderLength() const { return m_ethHeaderLength; }
+    // Null when not started (or stopped).
+    TPOAMOvOSSendRecvThread* GetAdapter() const { return m_adapter; }
+
+    void StartKernelModules();
+    void StopKernelModules();
+    // Registers this port with the process-wide link (made when there is
+    // none); null when the registration failed.
+    EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
+    // Unregisters this port; the last port deletes the link and restarts
+    // the daemon.
+    void DestroySendRecvThreadInstance();
+
+    // --- configuration flush, events, client commands, learned information ----
+    int StartServer();
+    int SendPortParams();
+    int SendRouterState(const ConfigTPOAMRouter& router, bool enable);
+    int SendInterfaceState(const ConfigTPOAMInterface& iface, bool enable);
+    int SendRangeState(const ConfigTPOAMLspPwRange& range, bool enable);
+    int EnableRouter(const ConfigTPOAMRouter& router);
+    int DisableRouter(const ConfigTPOAMRouter& router);
+    int EnableInterface(const ConfigTPOAMInterface& iface);
+    int DisableInterface(const ConfigTPOAMInterface& iface);
+    int EnableLSPPWRange(const ConfigTPOAMLspPwRange& range);
+    int DisableLSPPWRange(const ConfigTPOAMLspPwRange& range);
+    // A learned-information reply (router sub-code 5, 6, 7, 10 or 11) whose
+    // payload of `length` bytes starts at `payload` of `frame`: to the client
+    // its client-id record names.
+    int ForwardLearnedInfo(const uint8_t* frame, int payload, int length, uint8_t subCode);
+    static uint32_t LearnedInfoSubType(uint8_t subCode);
+
+    // The trace lines of the handler's channel.
+    void TraceResult(int level, const std::string& name, int code);
+    void TraceResultText(int level, const std::string& name, int code, const std::string& text);
+    void TraceObjectResult(int level, const std::string& name, const EmProto_EComponentId& path, int code);
+
+    // --- process-wide settings -------------------------------------------------
+    // The TCP port of tpoamd (3619).
+    static void SetDaemonPort(int port);
+    static int GetDaemonPort();
+    // Whether the port supports the drop-AIS hardware filter; by default the
+    // port support library's answer, reached through the host process (no
+    // such host: false).
+    using CapabilityQuery = int (*)();
+    static void SetDropAisCapabilityQuery(CapabilityQuery query);
+    // The process-wide link (null when no port is registered).
+    static EOvOSMultiNicSendRecvThread* GetSendRecvThreadIfAny();
+
+private:
+    TPOAMProtocolHandler(const TPOAMProtocolHandler& other);
+
+    void StopSequence();
+    void ResetStatistics();
+    // Swaps in `adapter` under the adapter lock and deletes the previous one.
+    void ReplaceAdapter(TPOAMOvOSSendRecvThread* adapter);
+    void CloseFilterDevice();
+    // The "filter" command with the AIS pattern at the stored header length:
+    // `action` 6 puts it on the port, 0 takes it off.
+    void RunSoftwareFilter(int action);
+    void InstallSoftwareFilter(const ConfigTPOAMInterface& iface);
+    // 8 when the router at element 1 of `path` exists and is not enabled.
+    int CheckRouterEnabled(const EmProto_EComponentId& path) const;
+    int HandleEnableDisable(const EmProto_EMultiComponentId& objects, bool enable);
+    int HandleAdd(const EmProto_EMultiComponentId& objects);
+    int HandleRemove(const EmProto_EMultiComponentId& objects);
+
+    TPOAMOvOSSendRecvThread* m_adapter = nullptr;  // owned; swapped under m_adapterLock
+    bool m_started = false;
+    bool m_filterInstalled = false;
+    bool m_bKernelModuleStarted = false;
+    int m_filterDescriptor = -1;   // the open filter device, -1 when closed
+    uint32_t m_ethHeaderLength = kEthernetHeaderLength;
+    EmProto_EStatList* m_stats;    // not owned; may be null
+    // This port is registered with the process-wide link: a start after
+    // ClearStartedFlag must not register it a second time.
+    bool m_registered = false;
+    EmProto_ELock m_adapterLock;   // guards m_adapter against the link thread
+};
+
+}  // namespace TPOAM
