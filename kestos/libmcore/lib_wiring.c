@@ -114,6 +114,23 @@ static void cpdp_operation(void *cpdp, int operation, const void *data, int size
     ov_cpdp_tracking_update(cpdp, &key, operation);
 }
 
+int ov_cpdp_nsm_cb(int type, struct nsm_client_handler *conn, void *body)
+{
+    (void)conn;
+    struct ov_port_ctx *pc = ov_port_ctx_current();
+    const uint8_t *bytes = body;
+    if (!pc || !pc->cpdp || !bytes ||
+        (type != NSM_MSG_CPDP_COMPONENT_TRACK_REGISTER && type != NSM_MSG_CPDP_COMPONENT_TRACK_DEREGISTER))
+        return 0;
+    /* The client's decoder has checked the lengths against the body; they
+     * are big-endian as every NSM field. */
+    size_t size = 4u + ((size_t)bytes[0] << 8 | bytes[1]) + ((size_t)bytes[2] << 8 | bytes[3]);
+    struct ov_comp_id_key key;
+    if (ov_cpdp_tracking_record_from_nsm(bytes, size, &key) == 0)
+        ov_cpdp_tracking_update(pc->cpdp, &key, type);
+    return 0;
+}
+
 static int cpdp_timestamp_supported(void *cpdp)
 {
     const ov_txtimestamp_ctx *ctx = cpdp;

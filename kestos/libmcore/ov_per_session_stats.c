@@ -572,8 +572,8 @@ void ov_per_session_stat_delete(struct ov_per_session_owner *owner, struct ov_pe
 {
     if (!stats)
         return;
-    if (!owner)
-        owner = stats->owner;
+    /* The record knows its owner and the list it is on. */
+    owner = stats->owner;
     int changed = (stats->flags & OV_PSS_FLAG_CHANGED) != 0;
     if (changed && (stats->flags & OV_PSS_FLAG_PUBLISH_ON_DELETE)) {
         encode_record(owner, stats);

@@ -163,6 +163,10 @@ void ov_lib_use_core_services(void);
  * supported, with a kind (code) of 1 to 13, goes to NSM as message 26
  * through the calling thread's NSM client. */
 void ov_cpdp_default_cb(void *object, int code, void *data);
+/* NSM messages 27 (add) and 28 (remove): the tracking record, lengths
+ * checked by the client's decoder, into the current port's CPDP object. */
+struct nsm_client_handler;
+int ov_cpdp_nsm_cb(int type, struct nsm_client_handler *conn, void *body);
 /* The size of a type-26 record as the NSM encoder writes it. */
 size_t ov_cpdp_record_size(const uint8_t *record);
 /* Closes every vty session and listener (through the hook). */

@@ -95,6 +95,24 @@ TEST_F(CoreServices, TrackingFramesAddAndRemoveWithTheirLengthsChecked)
     EXPECT_TRUE(Tracked(ctx, "4.5"));
 }
 
+TEST_F(CoreServices, NsmTrackingRecordsCarryTheirLengthsBigEndian)
+{
+    Start();
+    Bytes body{0, 4, 0, 2};
+    for (char c : std::string("lsp1.2"))
+        body.push_back(uint8_t(c));
+    ov_port_set(0);
+    ov_cpdp_nsm_cb(27, nullptr, body.data());
+    ov_comp_id_key k{};
+    k.first_len = 4;
+    k.second_len = 2;
+    memcpy(k.bytes, "lsp1.2", 6);
+    EXPECT_TRUE(ov_cpdp_tracking_find(Context(), &k));
+    ov_cpdp_nsm_cb(28, nullptr, body.data());
+    EXPECT_FALSE(ov_cpdp_tracking_find(Context(), &k));
+    ov_port_set(OV_PORT_NONE);
+}
+
 TEST_F(CoreServices, EveryPortHasItsContextFreedWithThePort)
 {
     pal_mem_ctx* mem = pal_mem_ctx_get();
