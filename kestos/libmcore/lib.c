@@ -339,6 +339,8 @@ static void port_ctx_free(struct ov_port_ctx *pc)
         pal_mem_free(MTYPE_OV, pc->rate_rows);
     if (pc->es && es_hooks.context_delete)
         es_hooks.context_delete(pc->es);
+    if (pc->cpdp && services.cpdp_free)
+        services.cpdp_free(pc->cpdp);
     free(pc->clear_frame);
     pal_mem_free(MTYPE_OV, pc->stat_nodes);
     pal_mem_free(MTYPE_OV, pc->group_first);
@@ -650,6 +652,8 @@ void ov_lib_setup(struct ov_daemon_desc *desc)
     }
     if (!desc->log_size)
         desc->log_size = OV_LOG_SIZE_DEFAULT;
+    if (!desc->session_msg_size)
+        desc->session_msg_size = OV_SESSION_MSG_SIZE_DEFAULT;
 
     desc->incoming[OV_PRIO_CONTROL] = ov_lib_child_msg_parse_internal;
     if (!desc->incoming[OV_PRIO_SHARED])
@@ -877,6 +881,19 @@ void ov_lib_teardown(void)
     ov_lib = NULL;
 }
 
+int ov_lib_post_frame(uint8_t *frame, uint16_t length, int priority)
+{
+    struct ov_thread_ctx *t = ov_thread_ctx_get();
+    if (!frame)
+        return -1;
+    if (!t || priority < OV_PRIO_CONTROL || priority > OV_PRIO_SHARED ||
+        ov_thread_msg_send(t, t->index, 0, 1, frame, length, priority, OV_MSG_FRAME, OV_OUTQ_HIGH) < 0) {
+        free(frame);
+        return -1;
+    }
+    return 0;
+}
+
 /* ---- error-queue watches -------------------------------------------------- */
 
 struct err_read_watch {
@@ -904,8 +921,22 @@ static int err_read_watch_handler(struct ov_io_ctx *io)
 
 int ov_register_err_read_record(int fd, ov_err_read_cb callback, void *arg)
 {
-    if (fd < 0 || !callback || !thread_master_current())
+    struct thread_master *m = thread_master_current();
+    if (fd < 0 || !callback || !m)
         return -1;
+    /* A socket watched already keeps its one watch: every timestamped send
+     * asks again, and a second record would replace the first unfreed. */
+    struct ov_io_module *io = &m->io;
+    if ((uint32_t)fd < io->table_cap && io->handlers[OV_IO_ERR] &&
+        io->handlers[OV_IO_ERR][fd].handler == err_read_watch_handler) {
+        struct err_read_watch *old = io->handlers[OV_IO_ERR][fd].arg;
+        old->record.arg = arg;
+        old->callback = callback;
+        /* A descriptor number reused by a new socket is not in epoll yet;
+         * for the same socket this fails harmlessly (it is there). */
+        ov_register_fd(fd);
+        return 0;
+    }
     struct err_read_watch *w = pal_mem_zalloc(MTYPE_OV, sizeof *w);
     if (!w)
         return -1;

@@ -79,15 +79,18 @@ void ov_msg_runtime_init(int thread_count, uint16_t first_port, uint16_t last_po
             ptc->thread = ctx;
             ov_queue_set_init(&ptc->incoming, thread_count != 0);
             ov_queue_set_init(&ptc->outgoing, thread_count != 0);
+            pthread_mutex_init(&ptc->stat_mutex, NULL);
             ctx->ports[port] = ptc;
         }
     }
 }
 
-static void item_free(struct ov_queue_item *item, int priority, int release_payload)
+/* Shared (reference-counted) messages travel only toward the threads, at
+ * priority 2; what a worker sends out at priority 2 is a plain frame. */
+static void item_free(struct ov_queue_item *item, int shared, int release_payload)
 {
     if (release_payload && item->payload) {
-        if (priority == OV_PRIO_SHARED)
+        if (shared)
             ov_thread_msg_release(item->payload);
         else
             free(item->payload);
@@ -95,22 +98,22 @@ static void item_free(struct ov_queue_item *item, int priority, int release_payl
     pal_mem_free(MTYPE_TMP, item);
 }
 
-static void list_drop_items(struct list *l, int priority)
+static void list_drop_items(struct list *l, int shared)
 {
     struct listnode *n = l->head;
     while (n) {
         struct listnode *next = n->next;
-        item_free(n->data, priority, 1);
+        item_free(n->data, shared, 1);
         listnode_release(n);
         n = next;
     }
     memset(l, 0, sizeof *l);
 }
 
-static void set_free(struct ov_queue_set *set)
+static void set_free(struct ov_queue_set *set, int incoming)
 {
     for (int p = 0; p < OV_MSG_PRIORITIES; p++) {
-        list_drop_items(&set->prio[p].list, p);
+        list_drop_items(&set->prio[p].list, incoming && p == OV_PRIO_SHARED);
         pthread_mutex_destroy(&set->prio[p].mutex);
     }
     pthread_mutex_destroy(&set->count_mutex);
@@ -126,8 +129,9 @@ void ov_msg_runtime_free(void)
     for (int t = 0; t <= runtime.thread_count; t++) {
         struct ov_thread_ctx *ctx = &runtime.threads[t];
         for (int port = runtime.first_port; port <= runtime.last_port; port++) {
-            set_free(&ctx->ports[port]->incoming);
-            set_free(&ctx->ports[port]->outgoing);
+            set_free(&ctx->ports[port]->incoming, 1);
+            set_free(&ctx->ports[port]->outgoing, 0);
+            pthread_mutex_destroy(&ctx->ports[port]->stat_mutex);
             pal_mem_free(MTYPE_TMP, ctx->ports[port]);
         }
         pal_mem_free(MTYPE_TMP, ctx->ports);
@@ -269,7 +273,7 @@ static void serve_set(struct ov_port_thread_ctx *ptc, int incoming)
              * other payload now belongs to the handler. */
             if (incoming && p == OV_PRIO_SHARED)
                 ov_thread_msg_release(item->payload);
-            item_free(item, p, 0);
+            item_free(item, incoming && p == OV_PRIO_SHARED, 0);
             listnode_release(n);
             n = next;
         }
@@ -300,7 +304,7 @@ void ov_thread_msg_discard(void)
     for (int p = 0; p < OV_MSG_PRIORITIES; p++) {
         struct list taken;
         ov_thread_msg_take(ptc, 1, p, 1, &taken);
-        list_drop_items(&taken, p);
+        list_drop_items(&taken, p == OV_PRIO_SHARED);
     }
 }
 

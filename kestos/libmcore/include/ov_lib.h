@@ -135,7 +135,11 @@ struct ov_daemon_desc {
     /* Events that the daemon handles in bulk (one callback per group). */
     int bulk_event_count;
     const uint32_t *bulk_events;
+    /* Size of a per-session statistics message (application 3); start-up
+     * sets 512 when the daemon leaves 0. */
+    uint16_t session_msg_size;
 };
+#define OV_SESSION_MSG_SIZE_DEFAULT 512
 
 /* Flag bit 3: build the port-to-worker map in multi-NIC mode. */
 #define OV_DESC_FLAG_PORT_WORKER_MAP 0x08
@@ -154,6 +158,17 @@ void ov_lib_set_cli_hooks(const struct ov_lib_cli_hooks *hooks);
 /* Joins the core's command line and the frame builders' senders to the
  * start-up (call before ov_lib_parse_options). */
 void ov_lib_use_core_services(void);
+/* The core's CPDP callback when the descriptor names none: a type-26
+ * record (data) of a timestamp context (object) whose hardware stamps are
+ * supported, with a kind (code) of 1 to 13, goes to NSM as message 26
+ * through the calling thread's NSM client. */
+void ov_cpdp_default_cb(void *object, int code, void *data);
+/* NSM messages 27 (add) and 28 (remove): the tracking record, lengths
+ * checked by the client's decoder, into the current port's CPDP object. */
+struct nsm_client_handler;
+int ov_cpdp_nsm_cb(int type, struct nsm_client_handler *conn, void *body);
+/* The size of a type-26 record as the NSM encoder writes it. */
+size_t ov_cpdp_record_size(const uint8_t *record);
 /* Closes every vty session and listener (through the hook). */
 void ov_lib_cli_close_all(void);
 
@@ -174,6 +189,8 @@ struct ov_lib_services {
     void (*label_tracker_ready)(void *tracker, uint32_t type, uint8_t value);
     void (*label_tracker_op)(void *tracker, int operation, uint32_t id);
     int (*daemonize)(const char *directory, int keep_output);
+    /* Frees a port's CPDP object when the port's record goes. */
+    void (*cpdp_free)(void *cpdp);
 };
 void ov_lib_set_services(const struct ov_lib_services *services);
 const struct ov_lib_services *ov_lib_services_get(void);
@@ -315,8 +332,14 @@ struct ov_port_thread_ctx *ov_port_thread_ctx_current(void);
 void *ov_port_daemon_ctx(void);
 /* The calling thread's counter of the current port. */
 uint32_t *ov_counters_current(void);
-/* Watches a socket's error queue on the calling thread's loop. */
+/* Watches a socket's error queue on the calling thread's loop; a socket
+ * watched already keeps its watch with the new callback and argument. */
 int ov_register_err_read_record(int fd, ov_err_read_cb callback, void *arg);
+/* A complete frame in network order (malloc'd, length bytes) onto the
+ * calling thread's outgoing queue toward the main thread at priority 0 to
+ * 2, where it leaves on the high-priority frame queue; the queue owns it.
+ * -1 (the frame freed) on a thread without a context. */
+int ov_lib_post_frame(uint8_t *frame, uint16_t length, int priority);
 
 /* Signal handlers; they only pass the signal to the main loop through a
  * pipe, which does the work. */

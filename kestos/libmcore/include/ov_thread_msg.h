@@ -63,6 +63,10 @@ struct ov_port_thread_ctx {
     uint32_t *counters;           /* this thread's counters of the port */
     struct if_db *if_db;          /* the port's interfaces, as this thread sees them */
     struct ov_rate_parking *parks;   /* one parking list per rate-control row */
+    /* Per-session statistics publishing of this thread and port: bit 0
+     * paused (set and cleared by the main thread). */
+    uint8_t stat_publish_flags; /* guarded by stat_mutex */
+    pthread_mutex_t stat_mutex;
 };
 
 struct ov_thread_ctx {

@@ -15,26 +15,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "daemon_harness.h"
 #include "ov_lib.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-int32_t g_now;
-int32_t manual_clock() { return g_now; }
-
-Bytes Frame(uint8_t kind, uint8_t port, const Bytes& body)
-{
-    Bytes f{kind, port, uint8_t(body.size() >> 8), uint8_t(body.size())};
-    f.insert(f.end(), body.begin(), body.end());
-    return f;
-}
-
-Bytes Control(uint8_t port, uint8_t code, uint8_t option)
-{
-    return Frame(1, port, {0, 0, code, 0, 0, option, 0, 0});
-}
+using namespace mcore_test;
 
 struct Seen {
     uint16_t port;
@@ -72,25 +58,18 @@ void es_handle(void*, const uint8_t* bytes, uint32_t size, const ov_daemon_desc*
 
 void* es_new() { return reinterpret_cast<void*>(1); }
 
-class Framework : public ::testing::Test {
+class Framework : public DaemonHarness {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/ovlibXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        setenv("PROTOEMU_ROOT", root.c_str(), 1);
-        g_now = 0;
-        ov_time_set_source(manual_clock);
+        DaemonHarness::SetUp();
         g_frames.clear();
         g_es.clear();
         g_worker_clears = g_port_clears = 0;
         g_worker_threads.clear();
-        desc = ov_daemon_desc{};
         desc.worker_clear = worker_clear;
         desc.port_clear = port_clear;
         desc.incoming[OV_PRIO_FRAME] = record_frame;
-        desc.vty_port = 2620;
         ov_lib_es_hooks hooks{};
         hooks.context_new = es_new;
         hooks.handle = es_handle;
@@ -98,84 +77,9 @@ protected:
     }
     void TearDown() override
     {
-        ov_lib_teardown();
+        DaemonHarness::TearDown();
         ov_lib_set_es_hooks(nullptr);
-        if (peer >= 0)
-            close(peer);
-        ov_time_set_source(nullptr);
-        unsetenv("PROTOEMU_ROOT");
-        std::system(("rm -rf " + root).c_str());
     }
-    // Builds the framework and one channel connection; the test speaks as
-    // the library on `peer`.
-    void Start()
-    {
-        ov_lib_setup(&desc);
-        int sv[2];
-        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
-        peer = sv[0];
-        ASSERT_NE(ov_bdoor_conn_create(sv[1], nullptr, ov_lib), nullptr);
-    }
-    static int Stop(thread* t)
-    {
-        *static_cast<bool*>(t->arg) = true;
-        return 0;
-    }
-    // Runs the main loop until everything ready now has been served.
-    void Pump(int rounds = 4)
-    {
-        for (int i = 0; i < rounds; i++) {
-            bool stopped = false;
-            thread_add_background(Stop, &stopped, 0);
-            thread run;
-            while (!stopped && thread_fetch(ov_lib->threads[0].master, &run))
-                thread_call(&run);
-        }
-    }
-    void Send(const Bytes& b) { ASSERT_EQ(write(peer, b.data(), b.size()), ssize_t(b.size())); }
-    // What the daemon wrote so far.
-    Bytes Received()
-    {
-        Bytes out;
-        uint8_t buf[70000];
-        for (;;) {
-            pollfd p{peer, POLLIN, 0};
-            if (poll(&p, 1, 0) <= 0)
-                break;
-            ssize_t n = read(peer, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            out.insert(out.end(), buf, buf + n);
-        }
-        return out;
-    }
-    // Waits (pumping the loop) until the daemon wrote something; a guard
-    // against hanging, not a timing check.
-    Bytes ReceivedEventually()
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        Bytes out;
-        while (out.empty() && std::chrono::steady_clock::now() < end) {
-            Pump(1);
-            pollfd p{peer, POLLIN, 5};
-            if (poll(&p, 1, 5) > 0)
-                out = Received();
-        }
-        return out;
-    }
-    static std::vector<Bytes> Cut(const Bytes& stream)
-    {
-        std::vector<Bytes> frames;
-        for (size_t at = 0; at + 4 <= stream.size();) {
-            size_t total = ((stream[at + 2] << 8) | stream[at + 3]) + 4u;
-            frames.emplace_back(stream.begin() + long(at), stream.begin() + long(at + total));
-            at += total;
-        }
-        return frames;
-    }
-    std::string root;
-    ov_daemon_desc desc{};
-    int peer = -1;
 };
 
 TEST(FrameworkOptions, OptionsSetTheDescriptorOrEndWithTheirStatus)
@@ -373,8 +277,6 @@ TEST_F(Framework, TheTwoHundredAndFirstDebugFrameIsRefusedAfterOneNotice)
 // Counters: 0 and 1 report differences, 2 its value.
 ov_extra_counter g_extra[] = {{0, 100, OV_COUNTER_KIND_DELTA}, {1, 101, OV_COUNTER_KIND_DELTA},
                               {2, 102, OV_COUNTER_KIND_VALUE}};
-
-uint32_t Word(const Bytes& b, size_t at) { return uint32_t(b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]); }
 
 TEST_F(Framework, CounterChangesAreReportedOncePerSecond)
 {

@@ -83,6 +83,10 @@ const struct mtype_row mtype_table[] = {
     ROW(MTYPE_LSPOAM_TUNNEL_LABEL_ENTRY, "Tunnel label entry", MTYPE_MODULE_LSPOAM),
     ROW(MTYPE_LSPOAM_TUNNEL_FEC, "Tunnel FEC", MTYPE_MODULE_LSPOAM),
     ROW(MTYPE_LSPOAM_TUNNEL_BFD_DISC_ENTRY, "Tunnel BFD discriminator entry", MTYPE_MODULE_LSPOAM),
+    ROW(MTYPE_OV_PER_SESSION_OWNER, "Per-session statistics owner", MTYPE_MODULE_LIB),
+    ROW(MTYPE_OV_PER_SESSION_STATS, "Per-session statistics record", MTYPE_MODULE_LIB),
+    ROW(MTYPE_OV_PER_SESSION_ITEMS, "Per-session statistics items", MTYPE_MODULE_LIB),
+    ROW(MTYPE_OV_PER_SESSION_BUFFER, "Per-session statistics value", MTYPE_MODULE_LIB),
     ROW(MTYPE_MAX, "Invalid type", MTYPE_MODULE_SPECIAL),
 };
 

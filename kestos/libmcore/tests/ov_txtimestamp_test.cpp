@@ -1,5 +1,7 @@
-// The timestamp database against a fake port stack: the socket calls are
-// replaced, and the port kernel is declared present for the duration.
+// The timestamp unit against a fake port stack: the socket calls are
+// replaced, and the port kernel is declared present for the duration. The
+// same unit serves the library's protocol handlers (a database without
+// owner) and the daemons' worker threads (a context with its thread).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "eSettings.h"
+#include "ov_nsm_msg.h"
 #include "ov_txtimestamp.h"
 #include "pal_memory.h"
 #include "pal_port.h"
@@ -109,7 +111,7 @@ int FakeOpen(const char* path, int flags)
 int FakeIoctl(int fd, unsigned long request, void* argument)
 {
     EXPECT_EQ(fd, 42);
-    EXPECT_EQ(request, 0x40187800ul);
+    EXPECT_EQ(request, 0x80187800ul);  // _IOR('x', 0, 24 bytes)
     memcpy(argument, g_port->hwState.data(), 24);
     return 0;
 }
@@ -363,7 +365,7 @@ TEST_F(TxTimestamp, CapabilityFileBit17)
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("txts-root-" + std::to_string(getpid()));
     fs::create_directories(root / "proc/sys/net/ovnam_llm");
-    EmProto_Settings::SetRoot(root.string());
+    setenv("PROTOEMU_ROOT", root.c_str(), 1);
     EXPECT_FALSE(ov_cpdp_is_timestamp_supported());  // no file
     for (auto [text, expect] : {std::pair{"131072\n", true}, {"131071", false}, {"", false}, {"x", false}}) {
         FILE* f = fopen((root / "proc/sys/net/ovnam_llm/caps").c_str(), "w");
@@ -374,7 +376,7 @@ TEST_F(TxTimestamp, CapabilityFileBit17)
     ov_cpdp_db* withCaps = ov_cpdp_db_create(nullptr, Collect, nullptr);
     EXPECT_EQ(withCaps->flags & OV_CPDP_FLAG_TIMESTAMPS, 0);
     ov_cpdp_db_destroy(withCaps);
-    EmProto_Settings::ResetRoot();
+    unsetenv("PROTOEMU_ROOT");
     fs::remove_all(root);
 }
 
@@ -478,4 +480,238 @@ TEST(TxTimestampMemory, DestroyReturnsEverything)
         g_port = nullptr;
     });
     worker.join();
+}
+
+namespace {
+
+std::vector<Reported> g_any;
+
+int CollectAny(void*, ov_cpdp_db*, ov_txtimestamp_comp_info* item, const char* timestamp)
+{
+    g_any.push_back({std::string(reinterpret_cast<char*>(item->bytes), item->first_len + item->second_len),
+                     item->kind, timestamp});
+    return 0;
+}
+
+ov_comp_id_key Key(uint16_t first, uint16_t second, const char* bytes)
+{
+    ov_comp_id_key k{};
+    k.first_len = first;
+    k.second_len = second;
+    memcpy(k.bytes, bytes, first + second);
+    return k;
+}
+
+}  // namespace
+
+TEST_F(TxTimestamp, OneStampForFiveReportsTheWaitingFourAndFive)
+{
+    g_any.clear();
+    ov_txtimestamp_ctx* ctx = ov_txtimestamp_context_create(nullptr, CollectAny);
+    ASSERT_NE(ctx, nullptr);
+    ctx->next_req_id = 4;
+    EXPECT_EQ(ov_txtimestamp_request_add(ctx, 3, Items({"four"})), 4);
+    EXPECT_EQ(ov_txtimestamp_request_add(ctx, 3, Items({"five"})), 5);
+    port.reports.push_back(ReportOf(5, {0xde, 0xad, 0xbe, 0xef, 0x00, 0x05}));
+    EXPECT_EQ(ov_txtimestamp_process(ctx, 3), 0);
+    ASSERT_EQ(g_any.size(), 2u);
+    EXPECT_EQ(g_any[0].id, "four");
+    EXPECT_EQ(g_any[1].id, "five");
+    EXPECT_EQ(g_any[0].timestamp, "0xDEADBEEF0005");
+    EXPECT_EQ(g_any[1].timestamp, "0xDEADBEEF0005");
+    EXPECT_EQ(ctx->fd_table->count, 0u) << "the socket has no waiting request left";
+    ov_txtimestamp_context_free(ctx);
+}
+
+TEST_F(TxTimestamp, HalfAReportIsDroppedAndTheRequestsKeepWaiting)
+{
+    int32_t id = File(4, {"w"});
+    port.reports.push_back({{OV_TXTS_CMSG_TIMESTAMP, {1, 2, 3, 4, 5, 6}}});
+    port.reports.push_back({{OV_TXTS_CMSG_REQUEST_ID, Id(id)}});
+    ov_err_read record{4, db, 0, 0};
+    EXPECT_EQ(ov_txtimestamp_process_callback(db, 4, &record), -2);
+    EXPECT_EQ(ov_txtimestamp_process_callback(db, 4, &record), -2);
+    EXPECT_EQ(record.done, 0);
+    EXPECT_TRUE(g_reports.empty());
+    port.reports.push_back(ReportOf(id, {6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(ov_txtimestamp_process_callback(db, 4, &record), 0);
+    EXPECT_EQ(record.done, 1);
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0].timestamp, "0x060504030201");
+}
+
+TEST_F(TxTimestamp, AFailedSendLeavesNoWaitingRequest)
+{
+    port.sendResult = -1;
+    port.sendErrno = EPERM;
+    EXPECT_EQ(ov_txtimestamp_send_req(db, 7, "p", 1, 0, Items({"lost"})), -1);
+    // A stamp for the id that send carried completes nothing.
+    port.reports.push_back(ReportOf(1, {1, 1, 1, 1, 1, 1}));
+    ov_txtimestamp_process(db, 7);
+    EXPECT_TRUE(g_reports.empty());
+}
+
+TEST_F(TxTimestamp, ContextsRecordHardwareSupportForTheProcess)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("txts-proc-" + std::to_string(getpid()));
+    fs::create_directories(root / "proc/sys/net/ovnam_llm");
+    setenv("PROTOEMU_ROOT", root.c_str(), 1);
+    ov_txtimestamp_ctx* without = ov_txtimestamp_context_create(nullptr, CollectAny);
+    EXPECT_EQ(without->flags & OV_CPDP_FLAG_TIMESTAMPS, 0);
+    FILE* f = fopen((root / "proc/sys/net/ovnam_llm/caps").c_str(), "w");
+    fputs("131073\n", f);
+    fclose(f);
+    ov_txtimestamp_ctx* with = ov_txtimestamp_context_create(nullptr, CollectAny);
+    EXPECT_EQ(with->flags & OV_CPDP_FLAG_TIMESTAMPS, OV_CPDP_FLAG_TIMESTAMPS);
+    EXPECT_EQ(ov_txtimestamp_process_supported(), 1);
+    // Stock kernel: the numbers are another kernel's, whatever the file says.
+    pal_port_kernel_set_override(0);
+    ov_txtimestamp_ctx* stock = ov_txtimestamp_context_create(nullptr, CollectAny);
+    EXPECT_EQ(stock->flags & OV_CPDP_FLAG_TIMESTAMPS, 0);
+    for (ov_txtimestamp_ctx* c : {without, with, stock})
+        ov_txtimestamp_context_free(c);
+    unsetenv("PROTOEMU_ROOT");
+    fs::remove_all(root);
+}
+
+TEST_F(TxTimestamp, TrackingComparesBothLengthsAndRefusesOverLongRecords)
+{
+    const ov_comp_id_key split = Key(2, 2, "lsp1");
+    EXPECT_EQ(ov_cpdp_tracking_update(db, &split, 27), 1);
+    EXPECT_EQ(ov_cpdp_tracking_update(db, &split, 27), 1);
+    EXPECT_EQ(db->comp_table->count, 1u) << "an add of a present record changes nothing";
+    EXPECT_TRUE(ov_cpdp_tracking_find(db, &split));
+    for (const ov_comp_id_key& other : {Key(4, 0, "lsp1"), Key(1, 3, "lsp1"), Key(2, 2, "lsp2")})
+        EXPECT_FALSE(ov_cpdp_tracking_find(db, &other));
+    const ov_comp_id_key absent = Key(3, 0, "abc");
+    EXPECT_EQ(ov_cpdp_tracking_update(db, &absent, 28), 1);
+    EXPECT_EQ(db->comp_table->count, 1u) << "a remove of an absent record changes nothing";
+
+    ov_comp_id_key longest{};
+    longest.first_len = 1000;
+    longest.second_len = 40;
+    EXPECT_EQ(ov_cpdp_tracking_update(db, &longest, 27), 1);
+    ov_comp_id_key over = longest;
+    over.second_len = 41;
+    EXPECT_EQ(ov_cpdp_tracking_update(db, &over, 27), 0);
+    EXPECT_FALSE(ov_cpdp_tracking_find(db, &over));
+    EXPECT_EQ(db->comp_table->count, 2u);
+
+    EXPECT_EQ(ov_cpdp_tracking_update(db, &split, 28), 1);
+    EXPECT_FALSE(ov_cpdp_tracking_find(db, &split));
+    list* collected = ov_cpdp_tracking_collect(
+        db, [](const ov_comp_id_key*, void*) { return 0; }, nullptr, 9);
+    ASSERT_NE(collected, nullptr);
+    EXPECT_EQ(collected->count, 1u);
+    EXPECT_EQ(static_cast<ov_txtimestamp_comp_info*>(collected->head->data)->kind, 9);
+    list_destroy(collected);
+}
+
+TEST(CpdpTrackingRecord, LengthsAreCheckedAgainstTheBytesPresent)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool big_endian;
+        int result;
+        uint16_t a, b;
+    };
+    auto host = [](uint16_t a, uint16_t b, size_t data) {
+        std::vector<uint8_t> v(4 + data, 'x');
+        memcpy(v.data(), &a, 2);
+        memcpy(v.data() + 2, &b, 2);
+        return v;
+    };
+    auto net = [](uint16_t a, uint16_t b, size_t data) {
+        std::vector<uint8_t> v(4 + data, 'x');
+        v[0] = uint8_t(a >> 8), v[1] = uint8_t(a), v[2] = uint8_t(b >> 8), v[3] = uint8_t(b);
+        return v;
+    };
+    const Case cases[] = {
+        {"frame, whole", host(5, 2, 7), false, 0, 5, 2},
+        {"frame, a byte short", host(5, 2, 6), false, -1, 0, 0},
+        {"frame, 1040 bytes", host(1000, 40, 1040), false, 0, 1000, 40},
+        {"frame, 1041 bytes", host(1000, 41, 1041), false, -1, 0, 0},
+        {"frame, no head", {1, 0, 0}, false, -1, 0, 0},
+        {"NSM, whole", net(3, 0, 3), true, 0, 3, 0},
+        {"NSM, lengths wrapped past 16 bits", net(0xffff, 0xffff, 8), true, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The record sits in a larger buffer whose tail must not be read.
+        std::vector<uint8_t> buffer(c.bytes);
+        buffer.resize(c.bytes.size() + 64, 0xAA);
+        ov_comp_id_key out{};
+        int r = c.big_endian ? ov_cpdp_tracking_record_from_nsm(buffer.data(), c.bytes.size(), &out)
+                             : ov_cpdp_tracking_record_from_frame(buffer.data(), c.bytes.size(), &out);
+        EXPECT_EQ(r, c.result);
+        if (r == 0) {
+            EXPECT_EQ(out.first_len, c.a);
+            EXPECT_EQ(out.second_len, c.b);
+            EXPECT_EQ(out.bytes[0], 'x');
+        }
+    }
+}
+
+namespace {
+
+std::vector<uint8_t> Type26(uint8_t kind, uint8_t flag, const char* name, const std::string& ab, uint16_t a,
+                            const std::string& cd = "", uint16_t c = 0)
+{
+    ov_nsm_cpdp_event ev{};
+    ev.kind = kind;
+    ev.flag = flag;
+    snprintf(ev.name, sizeof ev.name, "%s", name);
+    ev.len_a = a;
+    ev.len_b = uint16_t(ab.size() - a);
+    ev.data = reinterpret_cast<const uint8_t*>(ab.data());
+    ev.len_c = c;
+    ev.len_d = uint16_t(cd.size() - c);
+    ev.data2 = reinterpret_cast<const uint8_t*>(cd.data());
+    std::vector<uint8_t> record(2048);
+    uint8_t* cursor = record.data();
+    uint16_t room = uint16_t(record.size());
+    int n = nsm_encode_cpdp_event(&cursor, &room, &ev);
+    EXPECT_GT(n, 0);
+    record.resize(size_t(n));
+    return record;
+}
+
+}  // namespace
+
+TEST(CpdpUpdate, TheApplication28FrameCarriesTheRecordsFields)
+{
+    // With the flag: both length pairs and their data.
+    std::vector<uint8_t> record = Type26(3, 1, "0x0001AB0CFF00", "1.2.3", 5, "9.8", 2);
+    uint8_t frame[OV_CPDP_UPDATE_SIZE];
+    ASSERT_EQ(ov_cpdp_update_build(record.data(), record.size(), 7, frame), 0);
+    std::vector<uint8_t> expected(192, 0);
+    expected[0] = 28, expected[1] = 7, expected[2] = 0, expected[3] = 188;
+    expected[4] = 3, expected[5] = 1;
+    memcpy(&expected[8], "0x0001AB0CFF00", 14);
+    expected[24] = 0, expected[25] = 5, expected[26] = 0, expected[27] = 0;  // A, B as the record has them
+    memcpy(&expected[28], "1.2.3", 5);
+    expected[108] = 0, expected[109] = 2, expected[110] = 0, expected[111] = 1;
+    memcpy(&expected[112], "9.8", 3);
+    EXPECT_EQ(std::vector<uint8_t>(frame, frame + 192), expected);
+
+    // Without the flag the record ends after its first pair: bytes 104 on
+    // are not taken from it.
+    std::vector<uint8_t> plain = Type26(1, 0, "0x000000000001", "4.4", 3);
+    ASSERT_EQ(plain.size(), 27u);
+    std::vector<uint8_t> buffer(plain);
+    buffer.resize(400, 0xAA);
+    ASSERT_EQ(ov_cpdp_update_build(buffer.data(), plain.size(), 0, frame), 0);
+    EXPECT_EQ(frame[4], 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(frame + 28), 3), "4.4");
+    for (size_t i = 31; i < 192; i++)
+        ASSERT_EQ(frame[i], 0) << i;
+
+    // Data that the frame's 80-byte fields cannot hold, and a record shorter
+    // than its own lengths, are refused.
+    std::vector<uint8_t> wide = Type26(1, 0, "t", std::string(81, 'a'), 81);
+    EXPECT_EQ(ov_cpdp_update_build(wide.data(), wide.size(), 0, frame), -1);
+    EXPECT_EQ(ov_cpdp_update_build(plain.data(), plain.size() - 1, 0, frame), -1);
+    EXPECT_EQ(ov_cpdp_update_build(plain.data(), 23, 0, frame), -1);
 }
