@@ -160,11 +160,6 @@ public:
     void Log(const std::string& text) override { LogToAnyPort(text); }
 };
 
-LibraryClientPortHost& ClientHost()
-{
-    static LibraryClientPortHost host;
-    return host;
-}
 
 struct ServerSlot {
     std::mutex lock;  // guards every field below
@@ -181,12 +176,18 @@ ServerSlot& ServerHolder()
 
 }  // namespace
 
+ClientServer::ClientPortHost& LibraryClientHost()
+{
+    static LibraryClientPortHost host;
+    return host;
+}
+
 void ClientServers::Start(uint16_t clientPort, uint16_t configPort)
 {
     ServerSlot& slot = ServerHolder();
     std::lock_guard<std::mutex> guard(slot.lock);
     if (slot.server) return;
-    slot.server = std::make_shared<ClientServer::ClientMessageProtocol>(ClientHost(), clientPort);
+    slot.server = std::make_shared<ClientServer::ClientMessageProtocol>(LibraryClientHost(), clientPort);
     slot.server->StartConfigRequestListener(configPort);
 }
 

@@ -20,6 +20,7 @@ class EmProto_EOutgoingMessage;
 }
 namespace ClientServer {
 class ClientMessageProtocol;
+class ClientPortHost;
 }
 
 namespace HostBoundary {
@@ -145,6 +146,9 @@ public:
     // The running server, or empty.
     static std::shared_ptr<ClientServer::ClientMessageProtocol> Get();
 };
+
+// The host interface as the client message protocol sees it.
+ClientServer::ClientPortHost& LibraryClientHost();
 
 // A message from the port's CPU to the clients: "ov" names one registered
 // client (by handle), any other name every client.
