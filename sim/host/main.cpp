@@ -1,7 +1,10 @@
 // Stand-in for the port's host process. It loads libprotoemu the way the
-// port's host does, initialises it in callback or poll mode, opens a port,
-// downloads a configuration, starts and stops a protocol, reads the port's
-// configuration back and prints everything the library hands to its host.
+// port's host does, initialises it in callback or poll mode, and drives one
+// port whose protocols run on a CPU of its own: the port's CPU is played by
+// this program too, with the system's own port runtime (EPort and its
+// protocol server) behind the host's relay. Everything the library hands
+// to its host, and every message between the library and the port's CPU,
+// is printed.
 //
 //   protoemu-host [--mode callback|poll|both] [--plugin FILE] [CHUNK...]
 //   protoemu-host --make-chunk PROTOCOL on|off FILE
@@ -9,24 +12,40 @@
 // A CHUNK file is one configuration chunk as the host downloads it (word 0,
 // the protocol's name and its zero byte, the protocol's archive). The
 // second form writes such a file for the protocols whose configuration is
-// their on/off switch (BFD, CFM, EIGRP, ELMI, LACP, LISP, LSPOAM, MPLS-TP,
-// OAM, OpenFlow, Static, STP); without CHUNK files the demonstration
-// downloads "BFD" and "STP" switched on.
+// their on/off switch (BFD, CFM, EIGRP, ELMI, LACP, LISP, LSPOAM, OAM,
+// OpenFlow, Static, STP); without CHUNK files the demonstration downloads
+// "BFD" and "STP" switched on. The first chunk's protocol is started and
+// stopped.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "eArchive.h"
 #include "eBlob.h"
+#include "eClock.h"
 #include "eGlobalMessage.h"
 #include "eHostBoundary.h"
 #include "eMessage.h"
+#include "eOutgoingGlobalMessage.h"
+#include "eOutgoingMessage.h"
+#include "ePort.h"
+#include "ePortRecords.h"
+#include "eProtocolHandler.h"
+#include "eProtocolName.h"
+#include "eProtocolServer.h"
+#include "eSimHost.h"
+#include "eStatList.h"
+#include "eTableMessage.h"
 
 using namespace HostBoundary;
 
@@ -37,6 +56,21 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint32_t kGlobalProtocolStart = 2;
 constexpr uint32_t kGlobalProtocolStop = 4;
 constexpr uint32_t kGlobalSendConfigAllowed = 54;
+// The port as the chassis operating system describes it.
+constexpr uint32_t kPortTypeEthernet = 2;
+constexpr uint16_t kCard = 1;
+constexpr uint16_t kPortNumber = 1;
+constexpr int32_t kFirstHostStatId = 1000;
+
+// The names of the host's record types (ProtocolsSetStatNames); a record
+// the host writes carries the index of its name here.
+const char* const kHostRecordNames[] = {"PortType",           "PortLocalCPU",      "CardAndPortNumber",
+                                        "MultiNicCapable",    "ProtocolsInitialize", "StatHandleMapping",
+                                        "ProtocolsReady",     "GetIGMPServer"};
+enum HostRecord : uint32_t {
+    kRecPortType, kRecPortLocalCpu, kRecCardAndPort, kRecMultiNic, kRecInitialize, kRecStatMapping, kRecReady,
+    kRecGetIgmpServer
+};
 
 std::string Hex(const uint8_t* p, size_t n, size_t max = 24)
 {
@@ -56,6 +90,20 @@ uint32_t Be32(const uint8_t* p)
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
+void PutBe32(Bytes& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+Bytes HostRecordOf(uint32_t type, const std::vector<uint32_t>& words)
+{
+    Bytes r;
+    PutBe32(r, type);
+    PutBe32(r, static_cast<uint32_t>(words.size() * 4));
+    for (uint32_t w : words) PutBe32(r, w);
+    return r;
+}
+
 // The chunk name, or "" for a chunk too short to carry one.
 std::string ChunkName(const Bytes& chunk)
 {
@@ -65,13 +113,58 @@ std::string ChunkName(const Bytes& chunk)
     return n < chunk.size() - 4 ? std::string(name, n) : "";
 }
 
+template <typename T>
+Bytes ArchivedBytes(const T& value)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    value.SerializeOut(ar);
+    EmProto_EBlob blob;
+    ar.GetBlob(blob);
+    return Bytes(blob.GetData(), blob.GetData() + blob.GetSize());
+}
+
+EmProto_EBlob BlobOfArchive(const EmProto_EArchive& ar)
+{
+    EmProto_EBlob blob;
+    ar.GetBlob(blob);
+    return blob;
+}
+
+template <typename T>
+bool ReadArchived(T& value, const uint8_t* data, size_t length)
+{
+    try {
+        EmProto_EArchive ar;
+        ar.SetBuffer(EmProto_EBlob(data, static_cast<unsigned>(length)), false);
+        ar.SetMode(EmProto_EArchive::kModeLoading);
+        value.SerializeIn(ar);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string StringIn(const EmProto_EBlob& blob)
+{
+    try {
+        EmProto_EArchive ar;
+        ar.SetBuffer(blob, false);
+        ar.SetMode(EmProto_EArchive::kModeLoading);
+        std::string text;
+        ar >> text;
+        return text;
+    } catch (const std::exception&) {
+        return "?";
+    }
+}
+
 Bytes SwitchChunk(const std::string& protocol, bool on)
 {
     EmProto_EArchive ar;
     ar.SetMode(EmProto_EArchive::kModeStoring);
     ar << on;
-    EmProto_EBlob body;
-    ar.GetBlob(body);
+    const EmProto_EBlob body = BlobOfArchive(ar);
     std::string chunk(4, '\0');
     chunk += protocol;
     chunk.push_back('\0');
@@ -86,63 +179,307 @@ Bytes GlobalMessage(uint32_t type, const std::string& protocol)
     EmProto_EArchive body;
     body.SetMode(EmProto_EArchive::kModeStoring);
     body << protocol;
-    EmProto_EBlob bodyBlob;
-    body.GetBlob(bodyBlob);
     EmProto_eHal::EmProto_EGlobalMessage global;
-    global.SetType(type);
-    global.SetData(bodyBlob);
-    EmProto_EArchive globalAr;
-    globalAr.SetMode(EmProto_EArchive::kModeStoring);
-    global.SerializeOut(globalAr);
-    EmProto_EBlob globalBlob;
-    globalAr.GetBlob(globalBlob);
+    global.Set(type, BlobOfArchive(body));
     EmProto_eHal::EmProto_EMessage message;
-    message.SetType(EmProto_eHal::EmProto_EMessage::kGlobal);
-    message.SetData(globalBlob);
-    EmProto_EArchive out;
-    out.SetMode(EmProto_EArchive::kModeStoring);
-    message.SerializeOut(out);
-    EmProto_EBlob blob;
-    out.GetBlob(blob);
-    const auto* p = static_cast<const uint8_t*>(blob.GetData());
-    return Bytes(p, p + blob.GetSize());
+    const Bytes inner = ArchivedBytes(global);
+    message.Set(EmProto_eHal::EmProto_EMessage::kGlobal, EmProto_EBlob(inner.data(), static_cast<unsigned>(inner.size())));
+    return ArchivedBytes(message);
 }
+
+// --- output --------------------------------------------------------------------------------
+
+// One line per kind of event; events of one kind that follow each other
+// share a line.
+class Output {
+public:
+    void Line(const std::string& text)
+    {
+        Flush();
+        std::printf("%s\n", text.c_str());
+    }
+    void Item(const std::string& label, const std::string& item)
+    {
+        if (label != m_label) {
+            Flush();
+            m_label = label;
+        }
+        m_items.push_back(item);
+    }
+    void Flush()
+    {
+        if (m_label.empty()) return;
+        std::string line = m_label + ":";
+        for (const std::string& item : m_items) line += " " + item;
+        std::printf("%s\n", line.c_str());
+        m_label.clear();
+        m_items.clear();
+    }
+
+private:
+    std::string m_label;
+    std::vector<std::string> m_items;
+};
+
+Output g_out;
+
+// The library's statistics by the ids this host gave them.
+std::map<int32_t, std::string> g_statNames;
+
+struct StatBatch {
+    int count = 0;
+    std::vector<std::string> nonZero;
+};
+
+void PrintStats(const char* what, int32_t ovos, const std::vector<std::pair<int32_t, int32_t>>& values)
+{
+    std::string line = std::string("  <- ") + what + " [" + std::to_string(ovos) + "]: " +
+                       std::to_string(values.size()) + " values";
+    std::string shown;
+    for (const auto& [id, value] : values) {
+        if (value == 0) continue;
+        const auto name = g_statNames.find(id);
+        shown += (shown.empty() ? "" : ", ") + (name != g_statNames.end() ? name->second : std::to_string(id)) +
+                 " = " + std::to_string(value);
+    }
+    g_out.Line(line + (shown.empty() ? ", all 0" : ", " + shown));
+}
+
+// --- the port's CPU ------------------------------------------------------------------------
+
+std::string DescribeToCpu(const Bytes& bytes, std::string& item)
+{
+    EmProto_eHal::EmProto_EMessage message;
+    if (!ReadArchived(message, bytes.data(), bytes.size())) {
+        item = Hex(bytes.data(), bytes.size());
+        return "  -> port CPU: unreadable";
+    }
+    if (message.GetType() == EmProto_eHal::EmProto_EMessage::kTable) {
+        EmProto_eHal::EmProto_ETableMessage table;
+        item = ReadArchived(table, message.GetData().GetData(), message.GetData().GetSize()) ? table.GetTableName() : "?";
+        return "  -> port CPU: configuration";
+    }
+    if (message.GetType() != EmProto_eHal::EmProto_EMessage::kGlobal) {
+        item = "kind " + std::to_string(message.GetType());
+        return "  -> port CPU: message";
+    }
+    EmProto_eHal::EmProto_EGlobalMessage global;
+    ReadArchived(global, message.GetData().GetData(), message.GetData().GetSize());
+    const EmProto_EBlob& data = global.GetData();
+    switch (global.GetType()) {
+    case 2: item = StringIn(data); return "  -> port CPU: start";
+    case 4: item = StringIn(data); return "  -> port CPU: stop";
+    case 21: item = std::to_string(data.GetSize()) + " bytes"; return "  -> port CPU: interface table records";
+    case 22: item = std::to_string(std::count(data.GetData(), data.GetData() + data.GetSize(), 0)) + " names";
+        return "  -> port CPU: the host's record names";
+    case 23: {
+        EmProto_EArchive ar;
+        ar.SetBuffer(data, false);
+        ar.SetMode(EmProto_EArchive::kModeLoading);
+        int32_t period = 0;
+        ar >> period;
+        item = std::to_string(period) + " ms";
+        return "  -> port CPU: report period";
+    }
+    case 28: {
+        EmProto_eHal::EProtocolName name;
+        item = ReadArchived(name, data.GetData(), data.GetSize()) ? name.GetName() : "?";
+        return "  -> port CPU: running-state request";
+    }
+    case 29: item = "done"; return "  -> port CPU: statistics processed";
+    default: item = std::to_string(global.GetType()); return "  -> port CPU: global message";
+    }
+}
+
+std::string DescribeFromCpu(const Bytes& bytes, std::string& item)
+{
+    EmProto_eHal::EmProto_EOutgoingMessage message;
+    EmProto_eHal::EmProto_EOutgoingGlobalMessage global;
+    if (!ReadArchived(message, bytes.data(), bytes.size()) ||
+        message.GetType() != EmProto_eHal::EmProto_EOutgoingMessage::kGlobal ||
+        !ReadArchived(global, message.GetData().GetData(), message.GetData().GetSize())) {
+        item = Hex(bytes.data(), bytes.size());
+        return "  <- port CPU: message";
+    }
+    const EmProto_EBlob& data = global.GetData();
+    switch (global.GetType()) {
+    case 2: item = StringIn(data); return "  <- port CPU: started";
+    case 3: item = StringIn(data); return "  <- port CPU: stopped";
+    case 5: {
+        EProtocolRunningState state;
+        if (!ReadArchived(state, data.GetData(), data.GetSize())) {
+            item = "?";
+        } else {
+            item = state.GetName() + (state.GetState() == EProtocolRunningState::kRunning ? " running" : " not running");
+        }
+        return "  <- port CPU: running state";
+    }
+    case 6: {
+        EmProto_EStatList list(false);
+        std::vector<int32_t> ids;
+        if (ReadArchived(list, data.GetData(), data.GetSize())) list.GetStatIds(ids);
+        item = std::to_string(ids.size()) + " statistics";
+        return "  <- port CPU: statistics report";
+    }
+    default: item = std::to_string(global.GetType()); return "  <- port CPU: global message";
+    }
+}
+
+// The protocols a demonstration handler stands for on the port's CPU, with
+// the statistics it reports while it runs (configured, running).
+struct DemoProtocol {
+    const char* name;
+    int32_t configured;
+    int32_t running;
+};
+const DemoProtocol kDemoProtocols[] = {
+    {"BFD", 53, 54}, {"CFM", 60, 61}, {"EIGRP", 49, 50}, {"ELMI", 96, 97}, {"LACP", -1, -1}, {"STP", -1, -1},
+};
+
+// A protocol handler of the port's CPU that only counts itself configured
+// and running: no engine of these protocols runs toward a device yet.
+class DemoHandler final : public EProtocolHandler {
+public:
+    DemoHandler(EPort* port, EmProto_EStatList* stats, const DemoProtocol& protocol)
+        : EProtocolHandler(port), m_stats(stats), m_protocol(protocol)
+    {
+    }
+    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
+    void Dispatch(const EmProto_EPacket&) override {}
+    EProtocolHandler* Clone() const override { return new DemoHandler(*this); }
+    void Start() override { Count(1); }
+    void Stop() override { Count(0); }
+    bool MatchesProtocolName(const std::string& name) const override { return name == m_protocol.name; }
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
+                              const EmProto_eHal::EmProto_EClientID&) override
+    {
+        return true;
+    }
+    std::string GetProtocolName() const override { return m_protocol.name; }
+    void SetFiltersStart() override {}
+    void SetFiltersStop() override {}
+
+private:
+    void Count(int32_t running)
+    {
+        if (m_stats == nullptr || m_protocol.configured < 0) return;
+        m_stats->SetStat(m_protocol.configured, 1);
+        m_stats->SetStat(m_protocol.running, running);
+    }
+    EmProto_EStatList* m_stats;  // the port's list of the protocol; not owned
+    DemoProtocol m_protocol;
+};
+
+void RegisterDemoHandlers()
+{
+    for (const DemoProtocol& protocol : kDemoProtocols) {
+        EProtocolServer::RegisterHandler(protocol.name, [protocol](EPort* port, EmProto_EStatList* stats) {
+            return new DemoHandler(port, stats, protocol);
+        });
+    }
+}
+
+// The port's CPU: the port runtime with its protocol server. What the host
+// relays to it is processed at once; what it sends the host waits here
+// until the host relays it to the library.
+class PortCpu {
+public:
+    PortCpu()
+    {
+        m_port.SetPortNumber(kPortNumber);
+        m_port.SetCardNumber(kCard);
+        m_port.SetPortType(EPort::kPortTypeEthernet);
+        EPortCallbacks callbacks;
+        callbacks.sendEvent = &PortCpu::OnEvent;
+        callbacks.userData = this;
+        m_port.SetCallbackTable(callbacks);
+    }
+
+    // Power-up: the port's protocol server starts, and the port says so.
+    void Boot()
+    {
+        const Bytes start = GlobalMessage(kGlobalProtocolStart, "EPORT");
+        Deliver(start);
+    }
+    void Deliver(const Bytes& bytes)
+    {
+        EmProto_eHal::EmProto_EMessage message;
+        if (ReadArchived(message, bytes.data(), bytes.size())) m_port.ProcessMessage(message);
+    }
+    // The port's statistics report, at once rather than after its report
+    // period.
+    void Report() { m_port.SendGlobalStats(EmProto_eHal::EmProto_EClientID()); }
+    std::vector<Bytes> TakeReports()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return std::move(m_reports);
+    }
+
+private:
+    static bool OnEvent(EmProto_eHal::EmProto_EOutgoingMessage& message, void* user, uint32_t)
+    {
+        auto* self = static_cast<PortCpu*>(user);
+        std::lock_guard<std::mutex> guard(self->m_lock);
+        self->m_reports.push_back(ArchivedBytes(message));
+        return true;
+    }
+
+    std::mutex m_lock;  // guards m_reports: the port reports from its own threads too
+    std::vector<Bytes> m_reports;
+    EPort m_port;
+};
 
 // --- callbacks of callback mode ------------------------------------------------------------
 
-struct Download {
+struct DownloadCursor {
     const std::vector<Bytes>* chunks;
     size_t next;
 };
 
 std::vector<Bytes> g_sentChunks;
+std::vector<Bytes> g_toPortCpu;  // relayed to the port's CPU by the next pump
+std::vector<std::pair<int32_t, int32_t>> g_setValues;
+std::vector<std::pair<int32_t, int32_t>> g_changeValues;
+int32_t g_statPort = 0;
 
-HostWord* g_names = nullptr;  // the key names, from slot 19
+const char* const* g_names = nullptr;  // the key names, from slot 19
 size_t g_nameCount = 0;
+
+const char* KeyName(uint32_t type) { return type < g_nameCount ? g_names[type] : "?"; }
+
+int32_t Signed(HostWord w) { return static_cast<int32_t>(static_cast<intptr_t>(w)); }
 
 int CbLog(HostWord* r)
 {
-    std::printf("  <- LogMsg [%ld] %s\n", static_cast<long>(static_cast<intptr_t>(r[1])),
-                reinterpret_cast<const char*>(r[3]));
+    g_out.Line("  <- LogMsg [" + std::to_string(Signed(r[1])) + "] " + reinterpret_cast<const char*>(r[3]));
     return 0;
 }
-int CbMessage(const char* what, HostWord* r)
+int CbMessage(const std::string& what, HostWord* r)
 {
-    std::printf("  <- %s [%ld] %lu bytes\n", what, static_cast<long>(static_cast<intptr_t>(r[1])),
-                static_cast<unsigned long>(r[2]));
+    g_out.Line("  <- " + what + " [" + std::to_string(Signed(r[1])) + "] " + std::to_string(r[2]) + " bytes");
+    return 0;
+}
+// Client messages come in runs: one line per run.
+int CbClientMessage(const std::string& what, HostWord* r)
+{
+    g_out.Item("  <- " + what + " [" + std::to_string(Signed(r[1])) + "]", std::to_string(r[2]) + " bytes");
     return 0;
 }
 int CbToClient(HostWord connection, HostWord* r)
 {
-    std::printf("  <- SendMsgToClient connection %lu: ", static_cast<unsigned long>(connection));
-    return CbMessage("", r);
+    return CbClientMessage("SendMsgToClient connection " + std::to_string(connection), r);
 }
-int CbBroadcast(HostWord* r) { return CbMessage("BroadcastMsgToClients", r); }
-int CbToPortCpu(HostWord* r) { return CbMessage("SendMsgToPortCPU_SM", r); }
+int CbBroadcast(HostWord* r) { return CbClientMessage("BroadcastMsgToClients", r); }
+int CbToPortCpu(HostWord* r)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(r[3]);
+    g_toPortCpu.emplace_back(p, p + (p != nullptr ? r[2] : 0));
+    return 0;
+}
 int CbRequirements(HostWord* r) { return CbMessage("CallHostInterfaceRequirements", r); }
 int CbGetChunk(HostWord context, HostWord* r)
 {
-    auto* d = reinterpret_cast<Download*>(context);
+    auto* d = reinterpret_cast<DownloadCursor*>(context);
     if (d->next >= d->chunks->size()) {
         r[2] = 0;
         r[3] = 0;
@@ -159,16 +496,28 @@ int CbSendChunk(HostWord, HostWord* r)
     g_sentChunks.emplace_back(p, p + (p != nullptr ? r[2] : 0));
     return 0;
 }
-int CbStatValues(HostWord* r)
+// One call per value: gathered and printed as one batch.
+int CbSetValues(HostWord* r)
 {
-    std::printf("  <- stat id %ld = %ld\n", static_cast<long>(r[2]), static_cast<long>(static_cast<intptr_t>(r[3])));
+    g_statPort = Signed(r[1]);
+    g_setValues.emplace_back(Signed(r[2]), Signed(r[3]));
+    return 0;
+}
+int CbChangeValues(HostWord* r)
+{
+    g_statPort = Signed(r[1]);
+    g_changeValues.emplace_back(Signed(r[2]), Signed(r[3]));
     return 0;
 }
 int CbRegisterNames(HostWord* r)
 {
+    const auto* names = reinterpret_cast<const char* const*>(r[2]);
     auto* ids = reinterpret_cast<int32_t*>(r[3]);
-    for (HostWord i = 0; i < r[1]; ++i) ids[i] = static_cast<int32_t>(1000 + i);
-    std::printf("  <- CallHostRegisterNames %lu statistics\n", static_cast<unsigned long>(r[1]));
+    for (HostWord i = 0; i < r[1]; ++i) {
+        ids[i] = kFirstHostStatId + static_cast<int32_t>(i);
+        g_statNames[ids[i]] = names[i];
+    }
+    g_out.Line("  <- CallHostRegisterNames: " + std::to_string(r[1]) + " statistics");
     return 0;
 }
 int CbStatGroups(HostWord* r)
@@ -176,15 +525,18 @@ int CbStatGroups(HostWord* r)
     const auto* names = reinterpret_cast<const char* const*>(r[3]);
     const auto* states = reinterpret_cast<const int32_t*>(r[4]);
     const auto* counts = reinterpret_cast<const int32_t*>(r[5]);
-    std::printf("  <- RegisterStatGroups [%ld]:", static_cast<long>(r[1]));
-    for (HostWord i = 0; i < r[2]; ++i) std::printf(" %s(state %d, %d ids)", names[i], states[i], counts[i]);
-    std::printf("\n");
+    std::string line = "  <- RegisterStatGroups [" + std::to_string(Signed(r[1])) + "]:";
+    for (HostWord i = 0; i < r[2]; ++i) {
+        line += " " + std::string(names[i]) + "(state " + std::to_string(states[i]) + ", " +
+                std::to_string(counts[i]) + " ids)";
+    }
+    g_out.Line(line);
     return 0;
 }
 int CbEnable(HostWord* r)
 {
-    std::printf("  <- EnableStatGroup [%ld] %s %lu\n", static_cast<long>(r[1]), reinterpret_cast<const char*>(r[2]),
-                static_cast<unsigned long>(r[3]));
+    g_out.Line("  <- EnableStatGroup [" + std::to_string(Signed(r[1])) + "] " + reinterpret_cast<const char*>(r[2]) +
+               " " + std::to_string(r[3]));
     return 0;
 }
 int CbServerState(HostWord* r) { return CbMessage("ProtocolServerState", r); }
@@ -192,14 +544,22 @@ int CbFrame(HostWord* r) { return CbMessage("Transmit frame", r); }
 int CbKeyNames(HostWord* r)
 {
     g_nameCount = r[1];
-    g_names = reinterpret_cast<HostWord*>(r[2]);
-    std::printf("  <- CallHostKeyNames %zu names\n", g_nameCount);
+    g_names = reinterpret_cast<const char* const*>(r[2]);
+    g_out.Line("  <- CallHostKeyNames: " + std::to_string(g_nameCount) + " names");
     return 0;
 }
 int CbIgmp(HostWord* r)
 {
-    std::printf("  <- ProcessIGMPMessage [%ld] %s\n", static_cast<long>(r[1]), r[2] == 0 ? "started" : "stopped");
+    g_out.Line("  <- ProcessIGMPMessage [" + std::to_string(Signed(r[1])) + "] " + (r[2] == 0 ? "started" : "stopped"));
     return 0;
+}
+
+void FlushStatBatches()
+{
+    if (!g_changeValues.empty()) PrintStats("ChangeIntegerStatValues", g_statPort, g_changeValues);
+    if (!g_setValues.empty()) PrintStats("SetIntegerStatValues", g_statPort, g_setValues);
+    g_changeValues.clear();
+    g_setValues.clear();
 }
 
 template <typename F>
@@ -225,8 +585,8 @@ public:
             s[kCallHostInterfaceRequirements] = Fn(&CbRequirements);
             s[kCallHostGetConfigChunk] = Fn(&CbGetChunk);
             s[kCallHostSendConfigChunk] = Fn(&CbSendChunk);
-            s[kSetIntegerStatValues] = Fn(&CbStatValues);
-            s[kChangeIntegerStatValues] = Fn(&CbStatValues);
+            s[kSetIntegerStatValues] = Fn(&CbSetValues);
+            s[kChangeIntegerStatValues] = Fn(&CbChangeValues);
             s[kCallHostRegisterNames] = Fn(&CbRegisterNames);
             s[kRegisterStatGroups] = Fn(&CbStatGroups);
             s[kEnableStatGroup] = Fn(&CbEnable);
@@ -244,35 +604,139 @@ public:
     {
         if (m_init == nullptr) return false;
         const int rc = m_init(m_table);
-        std::printf("InitProtocols (%s mode): %d, %zu entry points, words of %zu bytes\n", m_poll ? "poll" : "callback",
-                    rc, m_poll ? kPollEntryCount : kCallbackEntryCount, sizeof(HostWord));
+        g_out.Line("InitProtocols (" + std::string(m_poll ? "poll" : "callback") + " mode): " + std::to_string(rc) +
+                   ", " + std::to_string(m_poll ? kPollEntryCount : kCallbackEntryCount) + " entry points, words of " +
+                   std::to_string(sizeof(HostWord)) + " bytes");
         if (rc != 0) return false;
-        std::printf("library version %s\n", Entry<VersionEntry>(kCbGetVersion, kPlGetVersion)());
+        g_out.Line(std::string("library version ") + Entry<VersionEntry>(kCbGetVersion, kPlGetVersion)());
         if (m_poll) {
             HostWord record[3] = {0, 0, 0};
             Record(kCbGetVersion, kPlGetKeyNames, record);
             g_nameCount = record[1];
-            g_names = reinterpret_cast<HostWord*>(record[2]);
-            std::printf("%zu key names\n", g_nameCount);
+            g_names = reinterpret_cast<const char* const*>(record[2]);
+            g_out.Line(std::to_string(g_nameCount) + " key names");
         }
+        // The names of the host's own records, before any port is open.
+        HostWord names[3] = {0, std::size(kHostRecordNames), Fn(kHostRecordNames)};
+        g_out.Line("-> ProtocolsSetStatNames (" + std::to_string(names[1]) +
+                   " record names): " + std::to_string(Record(kCbSetStatNames, kPlSetStatNames, names)));
         return true;
     }
 
     void Run(const std::vector<Bytes>& chunks)
     {
-        HostWord open[3] = {0, m_poll ? 200u : 100u, 0};
-        std::printf("-> ProtocolsOpenPort (OvOS handle %lu): %d\n", static_cast<unsigned long>(open[1]),
-                    Record(kCbOpenPort, kPlOpenPort, open));
+        HostWord open[3] = {0, m_ovos, 0};
+        const int opened = Record(kCbOpenPort, kPlOpenPort, open);
         m_port = open[2];
-        std::printf("   protocols handle %lu\n", static_cast<unsigned long>(m_port));
+        g_out.Line("-> ProtocolsOpenPort (OvOS handle " + std::to_string(open[1]) + "): " + std::to_string(opened) +
+                   ", protocols handle " + std::to_string(m_port));
         HostWord client[3] = {0, 7, 0};
         Record(kCbRegisterClient, kPlRegisterClient, client);
         m_client = client[2];
-        Drain();
+        DescribePort();
+        StartServices();
 
-        std::printf("-> download of %zu chunks:", chunks.size());
-        for (const Bytes& c : chunks) std::printf(" %s", ChunkName(c).c_str());
-        std::printf("\n");
+        g_out.Line("-> the port's CPU boots (card " + std::to_string(kCard) + ", port " + std::to_string(kPortNumber) +
+                   ")");
+        m_cpu.Boot();
+        Pump();
+
+        Download(chunks);
+
+        const std::string first = chunks.empty() ? "BFD" : ChunkName(chunks.front());
+        Message(kGlobalProtocolStart, first, "start");
+        g_out.Line("-> the port's CPU reports its statistics");
+        m_cpu.Report();
+        Pump();
+        Message(kGlobalProtocolStop, first, "stop");
+        Message(kGlobalSendConfigAllowed, first, "configuration sync");
+
+        ReadBack();
+        Damaged();
+
+        HostWord close[3] = {0, 0, m_port};
+        g_out.Line("-> ProtocolsClosePort: " + std::to_string(Record(kCbClosePort, kPlClosePort, close)));
+        g_out.Line("-> ProtocolsShutdown: " + std::to_string(Entry<NoArgEntry>(kCbShutdown, kPlShutdown)()));
+    }
+
+private:
+    template <typename F>
+    F Entry(size_t cb, size_t poll) const
+    {
+        return reinterpret_cast<F>(m_poll ? m_table[kPollEntryWord + poll] : m_table[kCallbackEntryWord + cb]);
+    }
+    int Record(size_t cb, size_t poll, HostWord* record) { return Entry<RecordEntry>(cb, poll)(record); }
+
+    // What the chassis operating system tells the library about the port.
+    void DescribePort()
+    {
+        Bytes block = HostRecordOf(kRecPortType, {kPortTypeEthernet});
+        for (const Bytes& more : {HostRecordOf(kRecPortLocalCpu, {1}), HostRecordOf(kRecCardAndPort, {kCard, kPortNumber}),
+                                  HostRecordOf(kRecMultiNic, {1}), HostRecordOf(kRecGetIgmpServer, {})}) {
+            block.insert(block.end(), more.begin(), more.end());
+        }
+        HostWord tlv[6] = {0, m_port, Fn(block.data()), block.size(), 0, 0};
+        const int rc = Record(kCbTlvFromOvOS, kPlTlvFromOvOS, tlv);
+        g_out.Line("-> TlvFromOvOS: Ethernet, a CPU of its own, card " + std::to_string(kCard) + " port " +
+                   std::to_string(kPortNumber) + ", multi-NIC, GetIGMPServer: " + std::to_string(rc));
+        PrintAnswer(tlv[5], tlv[4]);
+        Record(kCbFreeTlvResult, kPlFreeTlvResult, tlv);
+        Pump();
+    }
+
+    // The library's statistics and its servers for client applications.
+    void StartServices()
+    {
+        Bytes block = HostRecordOf(kRecInitialize, {});
+        HostWord init[5] = {0, Fn(block.data()), block.size(), 0, 0};
+        g_out.Line("-> ProtocolsProcessGlobalTlv ProtocolsInitialize: " +
+                   std::to_string(Record(kCbProcessGlobalTlv, kPlProcessGlobalTlv, init)));
+        std::vector<const char*> names = PrintAnswer(init[4], init[3]);
+        std::vector<uint32_t> ids;
+        for (size_t i = 0; i < names.size(); ++i) {
+            ids.push_back(static_cast<uint32_t>(kFirstHostStatId) + static_cast<uint32_t>(i));
+            g_statNames[static_cast<int32_t>(ids.back())] = names[i];
+        }
+        Record(kCbFreeGlobalTlvResult, kPlFreeGlobalTlvResult, init);
+        block = HostRecordOf(kRecStatMapping, ids);
+        const Bytes ready = HostRecordOf(kRecReady, {});
+        block.insert(block.end(), ready.begin(), ready.end());
+        HostWord more[5] = {0, Fn(block.data()), block.size(), 0, 0};
+        g_out.Line("-> ProtocolsProcessGlobalTlv StatHandleMapping (" + std::to_string(ids.size()) +
+                   " ids), ProtocolsReady: " + std::to_string(Record(kCbProcessGlobalTlv, kPlProcessGlobalTlv, more)));
+        Drain();
+    }
+
+    // Answer records of a TLV entry point; the names of a statistics
+    // registration are handed back.
+    std::vector<const char*> PrintAnswer(HostWord data, HostWord length)
+    {
+        std::vector<const char*> statNames;
+        const auto* p = reinterpret_cast<const uint8_t*>(data);
+        for (size_t at = 0; p != nullptr && at + 8 <= length;) {
+            const uint32_t type = Be32(p + at);
+            const uint32_t size = Be32(p + at + 4);
+            if (size > length - at - 8) break;
+            const uint8_t* value = p + at + 8;
+            std::string text = std::to_string(size) + " bytes";
+            if (std::strcmp(KeyName(type), "ProtocolStatRegister") == 0) {
+                for (size_t i = 0; i < size; i += std::strlen(reinterpret_cast<const char*>(value + i)) + 1) {
+                    statNames.push_back(reinterpret_cast<const char*>(value + i));
+                }
+                text = std::to_string(statNames.size()) + " statistic names, \"" + std::string(statNames.front()) +
+                       "\" first";
+            }
+            g_out.Line("   answer " + std::string(KeyName(type)) + ": " + text);
+            at += 8 + size;
+        }
+        return statNames;
+    }
+
+    void Download(const std::vector<Bytes>& chunks)
+    {
+        std::string names;
+        for (const Bytes& c : chunks) names += " " + ChunkName(c);
+        g_out.Line("-> download of " + std::to_string(chunks.size()) + " chunks:" + names);
         int rc = 0;
         if (m_poll) {
             std::vector<int32_t> lengths;
@@ -284,20 +748,19 @@ public:
             HostWord record[5] = {0, m_port, chunks.size(), Fn(lengths.data()), Fn(data.data())};
             rc = Record(0, kPlPollDownloadConfig, record);
         } else {
-            Download d{&chunks, 0};
+            DownloadCursor d{&chunks, 0};
             HostWord record[3] = {0, m_port, Fn(&d)};
             rc = Record(kCbDownloadConfig, 0, record);
         }
-        std::printf("   result %d\n", rc);
-        Drain();
+        g_out.Line("   result " + std::to_string(rc));
+        Pump();
+    }
 
-        const std::string first = chunks.empty() ? "BFD" : ChunkName(chunks.front());
-        Message(kGlobalProtocolStart, first, "start");
-        Message(kGlobalProtocolStop, first, "stop");
-        Message(kGlobalSendConfigAllowed, first, "configuration sync");
-
-        std::printf("-> the port's configuration back:\n");
+    void ReadBack()
+    {
+        g_out.Line("-> the port's configuration back:");
         g_sentChunks.clear();
+        int rc = 0;
         if (m_poll) {
             HostWord record[5] = {0, m_port, 0, 0, 0};
             rc = Record(0, kPlGetConfigChunks, record);
@@ -311,51 +774,82 @@ public:
         }
         // Callback mode also hands the empty chunk that ends the series.
         std::erase_if(g_sentChunks, [](const Bytes& c) { return c.empty(); });
-        std::printf("   result %d, %zu chunks\n", rc, g_sentChunks.size());
+        g_out.Line("   result " + std::to_string(rc) + ", " + std::to_string(g_sentChunks.size()) + " chunks");
         for (const Bytes& c : g_sentChunks) {
-            std::printf("   %-10s %s\n", ChunkName(c).c_str(), Hex(c.data(), c.size()).c_str());
+            char line[160];
+            std::snprintf(line, sizeof line, "   %-16s %s", ChunkName(c).c_str(), Hex(c.data(), c.size()).c_str());
+            g_out.Line(line);
         }
-        Drain();
+        Pump();
+    }
 
-        // A damaged archive is refused with -1; the host goes on.
+    // A damaged archive is refused with -1; the host goes on.
+    void Damaged()
+    {
         const uint8_t bad[] = {0, 0, 0, 0, 'O', 'S', 'P', 'F', 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F};
         std::vector<Bytes> damaged{Bytes(bad, bad + sizeof bad)};
+        int rc = 0;
         if (m_poll) {
             const int32_t length = sizeof bad;
             const uint8_t* data[] = {damaged[0].data()};
             HostWord record[5] = {0, m_port, 1, Fn(&length), Fn(data)};
             rc = Record(0, kPlPollDownloadConfig, record);
         } else {
-            Download d{&damaged, 0};
+            DownloadCursor d{&damaged, 0};
             HostWord record[3] = {0, m_port, Fn(&d)};
             rc = Record(kCbDownloadConfig, 0, record);
         }
-        std::printf("-> download of a damaged OSPF archive: %d\n", rc);
-        Drain();
-
-        HostWord close[3] = {0, 0, m_port};
-        std::printf("-> ProtocolsClosePort: %d\n", Record(kCbClosePort, kPlClosePort, close));
-        std::printf("-> ProtocolsShutdown: %d\n", Entry<NoArgEntry>(kCbShutdown, kPlShutdown)());
+        g_out.Line("-> download of a damaged OSPF archive: " + std::to_string(rc));
+        Pump();
     }
-
-private:
-    template <typename F>
-    F Entry(size_t cb, size_t poll) const
-    {
-        return reinterpret_cast<F>(m_poll ? m_table[kPollEntryWord + poll] : m_table[kCallbackEntryWord + cb]);
-    }
-    int Record(size_t cb, size_t poll, HostWord* record) { return Entry<RecordEntry>(cb, poll)(record); }
 
     void Message(uint32_t type, const std::string& protocol, const char* what)
     {
         const Bytes m = GlobalMessage(type, protocol);
         HostWord record[4] = {0, m_port, m.size(), Fn(m.data())};
         const int rc = Entry<ClientRecordEntry>(kCbGlobalMessage, kPlGlobalMessage)(m_client, record);
-        std::printf("-> %s %s: %d\n", what, protocol.c_str(), rc);
-        Drain();
+        g_out.Line("-> " + std::string(what) + " " + protocol + ": " + std::to_string(rc));
+        Pump();
     }
 
-    // Poll mode: every record waiting on the port, printed and released.
+    // Relays between the library and the port's CPU until both are quiet.
+    void Pump()
+    {
+        for (;;) {
+            Drain();
+            FlushStatBatches();
+            std::vector<Bytes> toCpu = std::move(g_toPortCpu);
+            g_toPortCpu.clear();
+            bool table = false;
+            for (const Bytes& b : toCpu) {
+                std::string item;
+                g_out.Item(DescribeToCpu(b, item), item);
+                table = table || item == "INTERFACEMANAGER";
+            }
+            g_out.Flush();
+            for (const Bytes& b : toCpu) m_cpu.Deliver(b);
+            std::fflush(stdout);
+            // The port's protocol server notes an interface table message
+            // on standard output, without a line end.
+            if (table) std::printf("\n");
+            const std::vector<Bytes> reports = m_cpu.TakeReports();
+            for (const Bytes& b : reports) {
+                std::string item;
+                g_out.Item(DescribeFromCpu(b, item), item);
+            }
+            g_out.Flush();
+            for (const Bytes& b : reports) {
+                HostWord record[4] = {0, m_port, b.size(), Fn(b.data())};
+                const int rc = Record(kCbRecvMsgFromMultiPortCPU, kPlRecvMsgFromMultiPortCPU, record);
+                if (rc != 0) g_out.Line("   RecvMsgFromMultiPortCPU_SM: " + std::to_string(rc));
+            }
+            if (toCpu.empty() && reports.empty()) break;
+        }
+        g_out.Flush();
+    }
+
+    // Poll mode: every record waiting on the port, printed and released;
+    // messages for the port's CPU go to the relay.
     void Drain()
     {
         if (!m_poll) return;
@@ -367,13 +861,21 @@ private:
             const uint8_t* r = data[i];
             if (sizes[i] < 8) continue;
             const uint32_t type = Be32(r);
-            const uint32_t length = Be32(r + 4);
-            const char* name = type < g_nameCount ? reinterpret_cast<const char* const*>(g_names)[type] : "?";
-            if (std::strcmp(name, "LogMsg") == 0 && length > 0 && r[8 + length - 1] == 0) {
-                std::printf("  <- record LogMsg: %s\n", reinterpret_cast<const char*>(r + 8));
+            const uint32_t length = std::min<uint32_t>(Be32(r + 4), sizes[i] - 8);
+            const std::string name = KeyName(type);
+            const uint8_t* value = r + 8;
+            if (name == "SendMsgToPortCPU_SM") {
+                g_toPortCpu.emplace_back(value, value + length);
+            } else if (name == "LogMsg" && length > 0 && value[length - 1] == 0) {
+                g_out.Line("  <- record LogMsg: " + std::string(reinterpret_cast<const char*>(value)));
+            } else if (name == "SetIntegerStatValues" || name == "ChangeIntegerStatValues") {
+                std::vector<std::pair<int32_t, int32_t>> values;
+                for (uint32_t at = 0; at + 8 <= length; at += 8) {
+                    values.emplace_back(static_cast<int32_t>(Be32(value + at)), static_cast<int32_t>(Be32(value + at + 4)));
+                }
+                PrintStats(("record " + name).c_str(), static_cast<int32_t>(m_ovos), values);
             } else {
-                std::printf("  <- record %s (%u bytes): %s\n", name, length,
-                            Hex(r + 8, std::min<size_t>(length, sizes[i] - 8)).c_str());
+                g_out.Item("  <- record " + name, std::to_string(length) + " bytes");
             }
         }
         Record(0, kPlReleasePortOutput, record);
@@ -382,8 +884,10 @@ private:
     bool m_poll;
     int (*m_init)(HostWord*) = nullptr;
     HostWord m_table[kHostTableWords] = {};
+    HostWord m_ovos = m_poll ? 200u : 100u;  // the host's own handle of the port
     HostWord m_port = 0;
     HostWord m_client = 0;
+    PortCpu m_cpu;
 };
 
 int MakeChunk(const std::string& protocol, const std::string& state, const std::string& file)
@@ -451,6 +955,13 @@ int main(int argc, char** argv)
     int record = 0;
     std::printf("loaded %s: interface version %d, compatibility %d\n", plugin.c_str(), version(&record),
                 compatible(nullptr, nullptr));
+
+    // The port's CPU keeps its own time, which stands still: its periodic
+    // statistics report waits for a period that never passes, and the port
+    // reports when the demonstration asks it to.
+    EmProto_Clock::ScopedManualClock portTime(0);
+    EmProto_SimHost::Services services;
+    RegisterDemoHandlers();
     for (const char* m : {"callback", "poll"}) {
         if (mode != "both" && mode != m) continue;
         std::printf("\n== %s mode ==\n", m);
@@ -458,6 +969,7 @@ int main(int argc, char** argv)
         if (!host.Init()) return 1;
         host.Run(chunks);
     }
+    std::fflush(stdout);
     // Like the port's host, the plug-in stays loaded until the process ends.
     return 0;
 }

@@ -67,6 +67,11 @@ void WriteAll(int fd, const std::string& text)
 
 std::string ClientPortHost::LibraryDirectory() { return FindProtoemuLibraryDirectory(); }
 
+void ClientPortHost::ConnectionClosed(const std::string&, uint16_t, int32_t socketId, uint32_t clientHandle)
+{
+    ClientClosed(socketId, clientHandle);
+}
+
 std::string FindProtoemuLibraryDirectory()
 {
     FILE* pipe = popen("ldconfig -p", "r");
@@ -168,6 +173,17 @@ EmProto_EBlob ClientMessageProtocol::KeepAliveReply()
     return EmProto_EBlob(bytes, 4);
 }
 
+EmProto_EBlob ClientMessageProtocol::PortMessageFrame(uint16_t card, uint16_t port, const EmProto_EBlob& archived)
+{
+    EmProto_EBlob frame = Zeroed(kFrameHeader + archived.GetSize());
+    SetU8At(frame, kFramePortMessage, kFrameType);
+    SetU8At(frame, 0, kFrameSubtype);
+    SetU16At(frame, card, kFrameCard);
+    SetU16At(frame, port, kFramePort);
+    SetBytesAt(frame, archived.GetData(), kFrameHeader, archived.GetSize());
+    return frame;
+}
+
 EmProto_EBlob ClientMessageProtocol::PortStatusFrame(uint16_t card, uint16_t port,
                                                      uint32_t incoming, const uint32_t values[6])
 {
@@ -198,10 +214,10 @@ void ClientMessageProtocol::OnAccept(const std::string& address, uint16_t* port,
     m_host.Log("Accepted OvNetwork connection from " + address + ":" + std::to_string(*port));
 }
 
-void ClientMessageProtocol::OnClose(const std::string&, uint16_t*, int32_t socketId,
+void ClientMessageProtocol::OnClose(const std::string& address, uint16_t* port, int32_t socketId,
                                     uint32_t clientHandle)
 {
-    m_host.ClientClosed(socketId, clientHandle);
+    m_host.ConnectionClosed(address, port != nullptr ? *port : 0, socketId, clientHandle);
 }
 
 void ClientMessageProtocol::SendRejection(int32_t socketId)

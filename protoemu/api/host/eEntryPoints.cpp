@@ -6,14 +6,24 @@
 #include <exception>
 #include <mutex>
 
+#include "ClientMessageProtocol.h"
 #include "eArchive.h"
 #include "eBlob.h"
+#include "eCommandLog.h"
+#include "eConfigKeyNames.h"
 #include "eConfigPort.h"
+#include "eGlobalMessage.h"
 #include "eHostInterface.h"
+#include "eInterfaceLinkRequest.h"
+#include "eInterfaceTableCommonHandler.h"
+#include "eInterfaceTableTLV.h"
 #include "eKeyNames.h"
 #include "eMessage.h"
+#include "eOutgoingMessage.h"
 #include "ePHCommon.h"
 #include "ePackageVersion.h"
+#include "eScriptGenDataCommonHandler.h"
+#include "eStatDefinitions.h"
 #include "eTlvRecord.h"
 
 namespace HostBoundary {
@@ -79,14 +89,40 @@ int Download(EConfigPort& port, void* hostContext)
         if (result == 0 && outcome.name != nullptr) port.ChangedProtocols()[outcome.name] = outcome.changed != 0;
     }
     SetupPortStatGroups(port);
+    port.SendConfigurationDown();
     if (port.IsDownloadInProgress()) {
+        port.TouchUpConfiguration();
         port.SetDownloadInProgress(false);
         port.ChangedProtocols().clear();
     }
     return result;
 }
 
-bool OwnedByClient(const EConfigPort& port) { return port.GetApplicationOwned() == 1; }
+bool OwnedByClient(const EConfigPort& port) { return port.IsOwned(); }
+
+// The archived bytes of a message.
+template <typename Message>
+std::vector<uint8_t> Archived(const Message& message)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    message.SerializeOut(ar);
+    EmProto_EBlob blob;
+    ar.GetBlob(blob);
+    return std::vector<uint8_t>(blob.GetData(), blob.GetData() + blob.GetSize());
+}
+
+template <typename Message>
+void ReadArchived(Message& message, uint32_t length, const uint8_t* data)
+{
+    EmProto_EArchive ar;
+    ar.SetBuffer(EmProto_EBlob(data, length), false);
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    message.SerializeIn(ar);
+}
+
+constexpr uint32_t kGlobalRecords = 21;
+constexpr uint32_t kGlobalRecordNames = 22;
 
 // --- entry points ------------------------------------------------------------------------
 
@@ -95,6 +131,7 @@ int ProtocolsShutdown()
     return Guarded([](int32_t&) {
         ClearCallbackSlots();
         RegisteredStatNames().clear();
+        ClientServers::Stop();
         return 0;
     });
 }
@@ -109,11 +146,7 @@ int ProtocolsOpenPort(HostWord* record)
         record[2] = handle;
         ovosHandle = Int(record[1]);
         port->SetHostHandle(ovosHandle);
-        struct InitializeOp final : ProtocolHandler::PHCommonOperator {
-            explicit InitializeOp(ProtocolConfig::PortCommon& c) : common(c) {}
-            void Apply(ProtocolHandler::PHCommonBase& h) override { h.Initialize(common); }
-            ProtocolConfig::PortCommon& common;
-        } op(port->Common());
+        ProtocolHandler::InitializeOp op(port->Common());
         DllApi::ChassisApi::Instance().ForEachCommonHandler(op);
         return 0;
     });
@@ -126,6 +159,7 @@ int ProtocolsClosePort(HostWord* record)
         const auto handle = static_cast<uint32_t>(record[2]);
         std::shared_ptr<EConfigPort> port = PortRegistry::Instance().Find(handle);
         if (!port) return -1;
+        if (!port->IsCpuPort()) port->StopLocalProtocolServer();
         // Only this port's own pairing goes; a re-paired card/port keeps
         // the port it now names.
         if (EConfigPort::FindByCardAndPort(port->GetCardNumber(), port->GetPortNumber()) == port) {
@@ -136,6 +170,8 @@ int ProtocolsClosePort(HostWord* record)
 }
 
 // --- TLV blocks from the chassis operating system ------------------------------------
+
+namespace M = EmProto_ConfigKeys::Message;
 
 void OnPortType(ETlvRecordReader& value, EConfigPort* port) { port->SetPortType(value.ReadInt32()); }
 void OnPortLocalCpu(ETlvRecordReader& value, EConfigPort* port) { port->Common().portLocalCpu = value.ReadUInt32() != 0; }
@@ -149,24 +185,121 @@ void OnCardAndPortNumber(ETlvRecordReader& value, EConfigPort* port)
     EConfigPort::RecordCardAndPort(self, card, number);
 }
 
+// The interface list goes into the port's interface table; the whole
+// record, header included, goes on to the port's CPU as global message 21.
+void OnInterfaceTable(ETlvRecordReader& value, EConfigPort* port)
+{
+    // The record's 8 header bytes lie right before its value.
+    constexpr uint32_t kHeader = 8;
+    const EmProto_EBlob record(value.Cursor() - kHeader, value.Remaining() + kHeader);
+    static const ETlvHandlerMap<EmProto_EInterfaceTable> lists = {{"InterfaceList", &InterfaceListRecordHandler}};
+    if (EmProto_EInterfaceTable* table = port->Common().GetInterfaceTableRoot()) {
+        DispatchTlvRecords(value, table, lists);
+    }
+    EmProto_eHal::EmProto_EGlobalMessage global;
+    global.Set(kGlobalRecords, record);
+    EmProto_eHal::EmProto_EMessage message;
+    const std::vector<uint8_t> body = Archived(global);
+    message.Set(EmProto_eHal::EmProto_EMessage::kGlobal, EmProto_EBlob(body.data(), static_cast<unsigned>(body.size())));
+    // The port's CPU reads the records by the host's names.
+    if (!port->AreStatNamesSent()) port->SendStatNamesToPortCpu();
+    port->ForwardToPortCpu(message, EmProto_eHal::EmProto_EClientID());
+}
+
+// A link request: applied here, and its commands go on to the port's CPU.
+void OnInterfaceRequirements(ETlvRecordReader& value, EConfigPort* port)
+{
+    EmProto_ECommandLog log;
+    std::string table;
+    ReadInterfaceLinkRequest(value, port->Common(), log, table);
+    if (log.GetSize() == 0 || table.empty()) return;
+    std::list<EmProto_eHal::EmProto_EMessage> messages;
+    log.SendInChunks(table, messages, ECustomDataInserter::GetDefault());
+    for (EmProto_eHal::EmProto_EMessage& message : messages) port->ForwardToPortCpu(message, message.GetClientId());
+}
+
+// No protocol server of a port runs inside the library: its IGMP server
+// data are empty.
+void OnGetIgmpServer(ETlvRecordReader& value, EConfigPort*)
+{
+    AppendTlvEmpty(value.Reply(), M::GetIGMPServerReturn);
+}
+
+// The RIP root holds no routers whose addresses the filter values would
+// cover: both values are 0.
+void OnCreateRipIPv4Filter(ETlvRecordReader& value, EConfigPort*)
+{
+    ETlvRecordWriter record(value.Reply(), M::CreateRIPIPv4FilterReturn);
+    AppendBigEndian32Value(value.Reply(), 0);
+    AppendBigEndian32Value(value.Reply(), 0);
+}
+
+// The host's answer to a configuration request: the port file for the
+// clients waiting on the configuration-request port.
+void OnPortFileResponse(ETlvRecordReader& value, EConfigPort* port)
+{
+    const std::string file = value.ReadRest();
+    if (auto server = ClientServers::Get()) {
+        server->HandleConfigFileResponse(static_cast<uint32_t>(port->GetPortHandle()),
+                                         EmProto_EBlob(file.data(), static_cast<unsigned>(file.size())));
+    } else {
+        port->ClearConfigRequestSockets();
+    }
+}
+
 // The port tables: the full one, and the one used while a client
 // application owns the port (no interface table changes then).
 const ETlvHandlerMap<EConfigPort>& PortTlvHandlers(bool owned)
 {
     static const ETlvHandlerMap<EConfigPort> ownedTable = {
+        {"InterfaceRequirements", &OnInterfaceRequirements},
         {"PortType", &OnPortType},
         {"PortLocalCPU", &OnPortLocalCpu},
         {"CardAndPortNumber", &OnCardAndPortNumber},
         {"MultiNicCapable", &OnMultiNicCapable},
+        {"GetIGMPServer", &OnGetIgmpServer},
+        {"CreateRIPIPv4Filter", &OnCreateRipIPv4Filter},
         {"StopAllProtocols", &OnStopAllProtocols},
+        {"GetPrtFileNoProtocolServerResponse", &OnPortFileResponse},
     };
-    static const ETlvHandlerMap<EConfigPort> fullTable = ownedTable;
+    static const ETlvHandlerMap<EConfigPort> fullTable = [] {
+        ETlvHandlerMap<EConfigPort> table = ownedTable;
+        table["InterfaceTable"] = &OnInterfaceTable;
+        return table;
+    }();
     return owned ? ownedTable : fullTable;
+}
+
+// The statistics this library publishes, by name, in id order.
+void OnProtocolsInitialize(ETlvRecordReader& value, void*)
+{
+    ETlvRecordWriter record(value.Reply(), M::ProtocolStatRegister);
+    for (const char* name : StatisticsTableNames()) AppendBytes(value.Reply(), std::strlen(name) + 1, name);
+}
+
+// The host's id of every statistic, in table order.
+void OnStatHandleMapping(ETlvRecordReader& value, void*)
+{
+    DllApi::ChassisApi& api = DllApi::ChassisApi::Instance();
+    std::vector<int32_t> ids = api.GetHostStatIds();
+    const size_t count = StatisticsTableNames().size();
+    ids.resize(count, 0);
+    for (size_t i = 0; i < count && value.Remaining() >= 4; ++i) ids[i] = value.ReadInt32();
+    api.SetHostStatIds(std::move(ids));
+}
+
+void OnProtocolsReady(ETlvRecordReader&, void*)
+{
+    ClientServers::Start(ClientServers::ClientPort(), ClientServers::ConfigPort());
 }
 
 const ETlvHandlerMap<void>& GlobalTlvHandlers()
 {
-    static const ETlvHandlerMap<void> table;
+    static const ETlvHandlerMap<void> table = {
+        {"ProtocolsInitialize", &OnProtocolsInitialize},
+        {"StatHandleMapping", &OnStatHandleMapping},
+        {"ProtocolsReady", &OnProtocolsReady},
+    };
     return table;
 }
 
@@ -288,7 +421,14 @@ int ProtocolsGetConfigChunks(HostWord* record)
     const int result = Guarded([&](int32_t& ovosHandle) {
         std::shared_ptr<EConfigPort> port = PortOf(record, ovosHandle);
         if (!port) return -1;
-        return SendConfig(*port, &collected);
+        const int sent = SendConfig(*port, &collected);
+        if (port->IsSendConfigAllowed()) {
+            // The interface table and the filter settings have handlers of
+            // their own outside the registry.
+            InterfaceTableCommonHandler::Instance().SendConfigChunk(port->Common(), &collected, ovosHandle);
+            ScriptGenDataCommonHandler::Instance().SendConfigChunk(port->Common(), &collected, ovosHandle);
+        }
+        return sent;
     });
     if (collected.data.empty()) return result;
     auto* lengths = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * collected.data.size()));
@@ -353,38 +493,51 @@ int ProtocolsUnregisterClient(HostWord* record)
     return ClientRegistry::Instance().Remove(static_cast<uint32_t>(record[2])) ? 0 : -1;
 }
 
-int PortMessage(HostWord clientHandle, HostWord* record)
+int ProtocolsGlobalMessage(HostWord clientHandle, HostWord* record)
 {
+    if (!VersionOk(record)) return -1;
     return Guarded([&](int32_t& ovosHandle) {
         std::shared_ptr<EConfigPort> port = PortOf(record, ovosHandle);
         if (!port) return -1;
+        EClient client;
+        if (!ClientRegistry::Instance().Find(static_cast<uint32_t>(clientHandle), client)) return -1;
         const auto length = static_cast<uint32_t>(record[2]);
         const auto* data = reinterpret_cast<const uint8_t*>(record[3]);
         if (data == nullptr && length != 0) return -1;
-        EClient client;
-        DllApi::Client requester;
-        if (ClientRegistry::Instance().Find(static_cast<uint32_t>(clientHandle), client)) {
-            requester.connection = client.connectionId;
-            requester.id = static_cast<int32_t>(client.handle);
-        }
-        EmProto_EArchive ar;
-        ar.SetBuffer(EmProto_EBlob(data, length), false);
-        ar.SetMode(EmProto_EArchive::kModeLoading);
         EmProto_eHal::EmProto_EMessage message;
-        message.SerializeIn(ar);
-        port->ProcessMessage(requester, message);
-        return 0;
+        ReadArchived(message, length, data);
+        DllApi::Client requester;
+        requester.connection = client.connectionId;
+        requester.id = static_cast<int32_t>(client.handle);
+        if (port->ProcessMessage(requester, message) != EConfigPort::kForward) return 0;
+        // For the port's CPU, from this client of the library.
+        EmProto_eHal::EmProto_EClientID sender;
+        sender.SetName("ov");
+        sender.SetId(static_cast<int>(client.handle));
+        return port->ForwardToPortCpu(message, sender);
     });
-}
-
-int ProtocolsGlobalMessage(HostWord clientHandle, HostWord* record)
-{
-    return VersionOk(record) ? PortMessage(clientHandle, record) : -1;
 }
 
 int RecvMsgFromMultiPortCPU_SM(HostWord* record)
 {
-    return VersionOk(record) ? PortMessage(0, record) : -1;
+    if (!VersionOk(record)) return -1;
+    return Guarded([&](int32_t& ovosHandle) {
+        const auto length = static_cast<uint32_t>(record[2]);
+        const auto* data = reinterpret_cast<const uint8_t*>(record[3]);
+        if (data == nullptr && length != 0) return -1;
+        EmProto_eHal::EmProto_EOutgoingMessage message;
+        ReadArchived(message, length, data);
+        // A multi-port CPU names its port by card and port; port 0 is the
+        // port of the record.
+        std::shared_ptr<EConfigPort> port = EConfigPort::FindByCardAndPort(
+            static_cast<int16_t>(message.GetCard()), static_cast<int16_t>(message.GetPort()));
+        if (port && !PortRegistry::Instance().Find(static_cast<uint32_t>(port->GetPortHandle()))) port.reset();
+        if (!port && message.GetPort() == 0) port = PortRegistry::Instance().Find(static_cast<uint32_t>(record[1]));
+        if (!port) return -1;
+        ovosHandle = port->GetHostHandle();
+        if (port->HandlePortCpuMessage(message) == EConfigPort::kForward) RouteToClients(*port, message);
+        return 0;
+    });
 }
 
 int ProtocolsSetStatNames(HostWord* record)
@@ -396,6 +549,20 @@ int ProtocolsSetStatNames(HostWord* record)
         EmProto_NameList& list = RegisteredStatNames();
         list.clear();
         if (names != nullptr) list.assign(names, names + count);
+        // The same names for the ports' CPUs, which read the host's records
+        // too: global message 22, every name with its zero byte.
+        std::vector<uint8_t> blob;
+        for (const char* name : list) {
+            if (name != nullptr) AppendBytes(blob, std::strlen(name) + 1, name);
+        }
+        EmProto_eHal::EmProto_EGlobalMessage global;
+        global.Set(kGlobalRecordNames, EmProto_EBlob(blob.data(), static_cast<unsigned>(blob.size())));
+        const std::vector<uint8_t> body = Archived(global);
+        EmProto_eHal::EmProto_EMessage message;
+        message.Set(EmProto_eHal::EmProto_EMessage::kGlobal,
+                    EmProto_EBlob(body.data(), static_cast<unsigned>(body.size())));
+        EConfigPort::SetStatNamesMessage(Archived(message));
+        PortRegistry::Instance().ForEach([](EConfigPort& port) { port.SendStatNamesToPortCpu(); });
         return 0;
     });
 }
@@ -423,7 +590,13 @@ const char* ProtocolsGetVersion() { return VersionText(); }
 int ProtocolsDeliverToPort(HostWord* record)
 {
     if (!VersionOk(record)) return -1;
-    return Guarded([&](int32_t& ovosHandle) { return PortOf(record, ovosHandle) ? 0 : -1; });
+    return Guarded([&](int32_t& ovosHandle) {
+        if (!PortOf(record, ovosHandle)) return -1;
+        const auto length = static_cast<uint32_t>(record[2]);
+        const auto* data = reinterpret_cast<const uint8_t*>(record[3]);
+        EConfigPort::DeliverToLocalPortServer(EmProto_EBlob(data, data != nullptr ? length : 0));
+        return 0;
+    });
 }
 
 int ProtocolsGetKeyNames(HostWord* record)
@@ -551,7 +724,7 @@ extern "C" __attribute__((visibility("default"))) int InitProtocols(HostWord* ta
             }
             // The statistics this library publishes, by name; the host
             // answers one id per name.
-            static std::vector<const char*> statNames;
+            const std::vector<const char*>& statNames = StatisticsTableNames();
             static std::vector<int32_t> hostIds;
             hostIds.assign(statNames.size(), -1);
             if (auto cb = reinterpret_cast<RecordCallback>(CallbackSlot(kCallHostRegisterNames))) {

@@ -2,11 +2,15 @@
 #include <atomic>
 #include <cstring>
 
+#include <boost/make_shared.hpp>
+
+#include "ClientMessageProtocol.h"
 #include "eArchive.h"
 #include "eConfigKeyNames.h"
 #include "eConfigPort.h"
 #include "eHostInterface.h"
 #include "eOutgoingMessage.h"
+#include "eStatDefinitions.h"
 #include "eTlvRecord.h"
 
 namespace HostBoundary {
@@ -24,7 +28,7 @@ PortRegistry& PortRegistry::Instance()
 std::shared_ptr<EConfigPort> PortRegistry::Create(uint32_t& handle)
 {
     auto port = std::make_shared<EConfigPort>();
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     handle = m_next++;
     port->SetPortHandle(static_cast<int32_t>(handle));
     m_ports[handle] = port;
@@ -33,14 +37,14 @@ std::shared_ptr<EConfigPort> PortRegistry::Create(uint32_t& handle)
 
 std::shared_ptr<EConfigPort> PortRegistry::Find(uint32_t handle) const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     auto it = m_ports.find(handle);
     return it == m_ports.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<EConfigPort> PortRegistry::FindByOvOSHandle(int32_t ovosHandle) const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     for (const auto& [handle, port] : m_ports) {
         if (port->GetHostHandle() == ovosHandle) return port;
     }
@@ -50,18 +54,26 @@ std::shared_ptr<EConfigPort> PortRegistry::FindByOvOSHandle(int32_t ovosHandle) 
 bool PortRegistry::Remove(uint32_t handle)
 {
     std::shared_ptr<EConfigPort> gone;
-    std::lock_guard<std::mutex> guard(m_lock);
-    auto it = m_ports.find(handle);
-    if (it == m_ports.end()) return false;
-    gone = std::move(it->second);
-    m_ports.erase(it);
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        auto it = m_ports.find(handle);
+        if (it == m_ports.end()) return false;
+        gone = std::move(it->second);
+        m_ports.erase(it);
+    }
+    // The port goes here, outside the lock, unless an operation still holds it.
     return true;
 }
 
 std::vector<std::pair<uint32_t, std::shared_ptr<EConfigPort>>> PortRegistry::Entries() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     return {m_ports.begin(), m_ports.end()};
+}
+
+void PortRegistry::ForEach(const std::function<void(EConfigPort&)>& action) const
+{
+    for (const auto& [handle, port] : Entries()) action(*port);
 }
 
 ClientRegistry& ClientRegistry::Instance()
@@ -72,7 +84,7 @@ ClientRegistry& ClientRegistry::Instance()
 
 uint32_t ClientRegistry::Create(int32_t connectionId)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     const uint32_t handle = m_next++;
     m_clients[handle] = EClient{handle, connectionId};
     return handle;
@@ -80,7 +92,7 @@ uint32_t ClientRegistry::Create(int32_t connectionId)
 
 bool ClientRegistry::Find(uint32_t handle, EClient& client) const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     auto it = m_clients.find(handle);
     if (it == m_clients.end()) return false;
     client = it->second;
@@ -89,8 +101,14 @@ bool ClientRegistry::Find(uint32_t handle, EClient& client) const
 
 bool ClientRegistry::Remove(uint32_t handle)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     return m_clients.erase(handle) == 1;
+}
+
+std::vector<const char*>& StatisticsTableNames()
+{
+    static std::vector<const char*> names = EmProto_GlobalStatNames();
+    return names;
 }
 
 // --- callback slots ----------------------------------------------------------------------
@@ -385,6 +403,79 @@ void HostInterface::SendMsgToClient(const DllApi::Client& client, int32_t hostHa
 void HostInterface::SendMsgToSM(int32_t, int32_t hostHandle, const std::vector<uint8_t>& data)
 {
     SendToPortCpu(hostHandle, data.data(), static_cast<uint32_t>(data.size()));
+}
+
+void HostInterface::QueueForClient(const DllApi::Client& client, const std::vector<uint8_t>& data)
+{
+    // Only a client of the client-connection server has a connection of its
+    // own to queue on.
+    if (auto server = ClientServers::Get()) {
+        auto blob = boost::make_shared<EmProto_EBlob>(data.data(), static_cast<unsigned>(data.size()));
+        server->Server().SendToClient(client.connection, blob);
+    }
+}
+
+void HostInterface::EnableStatGroup(int32_t hostHandle, const char* protocol, bool enabled)
+{
+    SendEnableStatGroup(hostHandle, protocol, enabled);
+}
+
+void HostInterface::SetIntegerStatValues(int32_t hostHandle, uint32_t count, const int32_t* ids,
+                                         const int32_t* values, bool change)
+{
+    SendSetIntegerStatValues(hostHandle, count, ids, values, change);
+}
+
+void HostInterface::SetIntegerLoopbackCommandValue(int32_t hostHandle, int32_t value)
+{
+    SendSetIntegerLoopbackCommandValue(hostHandle, value);
+}
+
+void HostInterface::HandleFinalStatus(const EmProto_EBlob& data)
+{
+    if (auto server = ClientServers::Get()) server->HandleFinalStatus(data);
+}
+
+// --- messages from the port's CPU to the clients ---------------------------------------------
+
+int RouteToClients(EConfigPort& port, const EmProto_eHal::EmProto_EOutgoingMessage& message)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    message.SerializeOut(ar);
+    EmProto_EBlob archived;
+    ar.GetBlob(archived);
+    const auto* data = static_cast<const uint8_t*>(archived.GetData());
+    const uint32_t length = archived.GetSize();
+    const int32_t hostHandle = port.GetHostHandle();
+    const auto card = static_cast<uint16_t>(port.GetCardNumber());
+    const auto number = static_cast<uint16_t>(port.GetPortNumber());
+    // The client applications address a port by card and port: without a
+    // pairing they cannot be told which port spoke.
+    const bool paired = port.IsCardAndPortKnown();
+    auto server = ClientServers::Get();
+    const EmProto_eHal::EmProto_EClientID& client = message.GetClientId();
+    if (client.GetName() != "ov") {
+        BroadcastToClients(hostHandle, data, length);
+        if (server && paired) {
+            server->Server().Broadcast(boost::make_shared<EmProto_EBlob>(
+                ClientServer::ClientMessageProtocol::PortMessageFrame(card, number, archived)));
+        }
+        return 0;
+    }
+    EClient registered;
+    if (!ClientRegistry::Instance().Find(static_cast<uint32_t>(client.GetId()), registered)) return 0;
+    if (server && server->Server().IsConnected(registered.connectionId)) {
+        if (paired) {
+            server->Server().SendToClient(registered.connectionId,
+                                          boost::make_shared<EmProto_EBlob>(
+                                              ClientServer::ClientMessageProtocol::PortMessageFrame(card, number,
+                                                                                                    archived)));
+        }
+        return 0;
+    }
+    SendToClient(registered.connectionId, hostHandle, data, length);
+    return 0;
 }
 
 }  // namespace HostBoundary

@@ -14,6 +14,10 @@ void HostSide::DeliverToClients(int32_t, int32_t, const EmProto_eHal::EmProto_EO
 void HostSide::SendMsgToClient(const Client&, int32_t, const std::vector<uint8_t>&) {}
 void HostSide::QueueForClient(const Client&, const std::vector<uint8_t>&) {}
 void HostSide::SendMsgToSM(int32_t, int32_t, const std::vector<uint8_t>&) {}
+void HostSide::EnableStatGroup(int32_t, const char*, bool) {}
+void HostSide::SetIntegerStatValues(int32_t, uint32_t, const int32_t*, const int32_t*, bool) {}
+void HostSide::SetIntegerLoopbackCommandValue(int32_t, int32_t) {}
+void HostSide::HandleFinalStatus(const EmProto_EBlob&) {}
 
 ChassisApi& ChassisApi::Instance()
 {
@@ -95,6 +99,11 @@ void ChassisApi::ForEachChassisHandler(const std::function<void(ProtocolHandler:
     for (ProtocolHandler::PHChassisBase* handler : handlers) fn(*handler);
 }
 
+void ChassisApi::ForEachChassisHandler(ProtocolHandler::PHChassisOperator& op) const
+{
+    ForEachChassisHandler([&op](ProtocolHandler::PHChassisBase& handler) { op.Apply(handler); });
+}
+
 size_t ChassisApi::GetCommonHandlerCount() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -134,6 +143,12 @@ int32_t ChassisApi::GetHostStatId(int32_t index) const
     std::lock_guard<std::mutex> guard(m_lock);
     if (index < 0 || static_cast<size_t>(index) >= m_hostStatIds.size()) return -1;
     return m_hostStatIds[static_cast<size_t>(index)];
+}
+
+std::vector<int32_t> ChassisApi::GetHostStatIds() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_hostStatIds;
 }
 
 void ChassisApi::SetHostStatIds(std::vector<int32_t> ids)

@@ -4,6 +4,7 @@
 
 #include "eConfigKeyNames.h"
 #include "ePHCommon.h"
+#include "ePortOperations.h"
 #include "ePortable.h"
 #include "eTlvFilterManager.h"
 #include "eTlvRecord.h"
@@ -31,14 +32,6 @@ struct CardPortMap {
     std::mutex lock;  // guards ports
     std::map<std::pair<int16_t, int16_t>, std::weak_ptr<EConfigPort>> ports;
 };
-
-// Taking and releasing ownership, and the owning client's disconnect, are
-// serialised process-wide.
-std::recursive_mutex& OwnershipLock()
-{
-    static std::recursive_mutex lock;
-    return lock;
-}
 
 CardPortMap& CardPorts()
 {
@@ -238,6 +231,7 @@ void EConfigPort::RecordCardAndPort(const std::shared_ptr<EConfigPort>& port, in
     if (!port) return;
     port->SetCardNumber(card);
     port->SetPortNumber(portNumber);
+    port->m_cardPortKnown = true;
     CardPortMap& map = CardPorts();
     std::lock_guard<std::mutex> guard(map.lock);
     map.ports[{card, portNumber}] = port;
@@ -263,33 +257,44 @@ void EConfigPort::PortLog(const std::string& text) const
     DllApi::ChassisApi::Instance().Host()->LogMsg(m_hostHandle, text);
 }
 
+// Taking and releasing ownership, and the owning client's disconnect, are
+// serialised process-wide.
+std::recursive_mutex& EConfigPort::OwnershipLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+bool EConfigPort::IsOwned() const
+{
+    std::lock_guard<std::recursive_mutex> guard(OwnershipLock());
+    return m_applicationOwned == 1;
+}
+
 void EConfigPort::StopAllProtocols()
 {
-    const bool localCpu = m_common->portLocalCpu;
-    ETlvFilterManager filters;
-    {
-        ETlvRecordWriter record(filters.GetRecords(), EmProto_ConfigKeys::Message::ProtocolFilter);
-        DllApi::ChassisApi::Instance().ForEachChassisHandler([&](ProtocolHandler::PHChassisBase& handler) {
-            if (ProtocolConfig::Owner* owner = handler.GetOwner(*this)) owner->started = 0;
-            // A port with its own CPU switches its own filters.
-            if (!localCpu) handler.RemoveFilters(*this, filters);
-        });
-        filters.Write();
-    }
-    if (localCpu) return;
-    const EmProto_TlvBuffer& bytes = filters.GetRecords();
-    DllApi::ChassisApi::Instance().SendTlvToHost(m_hostHandle, static_cast<uint32_t>(bytes.size()), bytes.data());
+    ProtocolHandler::StopProtocolOp op(*this);
+    DllApi::ChassisApi::Instance().ForEachChassisHandler(op);
+}
+
+void EConfigPort::TouchUpConfiguration()
+{
+    ProtocolHandler::SetConfigTouchupOp op(*this);
+    DllApi::ChassisApi::Instance().ForEachChassisHandler(op);
 }
 
 bool EConfigPort::TakeOwnership(const DllApi::Client& client)
 {
     std::lock_guard<std::recursive_mutex> guard(OwnershipLock());
+    // Only the owning client takes an owned port again.
     if (m_applicationOwned == 1 && m_owningClientId != client.id) {
         PortLog("Port ownership request from client " + std::to_string(client.id) +
                 " refused: the port is owned by client " + std::to_string(m_owningClientId));
         return false;
     }
-    PortLog("Port ownership taken by client " + std::to_string(client.id));
+    std::string text = "Stopping all protocols on OvNetwork take port ownership";
+    if (m_applicationOwned == 1) text += "   ***[Port is already owned by OvNetwork]***";
+    PortLog(text);
     StopAllProtocols();
     ProtocolHandler::ClearAllConfig(*m_common);
     m_sendConfigAllowed = false;
@@ -300,13 +305,27 @@ bool EConfigPort::TakeOwnership(const DllApi::Client& client)
 bool EConfigPort::ReleaseOwnership(const DllApi::Client& client)
 {
     std::lock_guard<std::recursive_mutex> guard(OwnershipLock());
-    if (m_applicationOwned != 1) return false;
-    if (m_owningClientId != client.id) {
+    // Only the owning client releases an owned port.
+    if (m_applicationOwned == 1 && m_owningClientId != client.id) {
         PortLog("Port release request from client " + std::to_string(client.id) +
                 " refused: the port is owned by client " + std::to_string(m_owningClientId));
         return false;
     }
-    PortLog("Port ownership released by client " + std::to_string(client.id));
+    PortLog("Stopping all protocols on OvNetwork release port ownership");
+    StopAllProtocols();
+    SetOwnership(0, 0);
+    return true;
+}
+
+bool EConfigPort::StopIfOwnedBy(int32_t clientHandle)
+{
+    std::lock_guard<std::recursive_mutex> guard(OwnershipLock());
+    // Client handles start above 0: an unowned port's owning client 0 is
+    // nobody's.
+    if (clientHandle == 0 || m_owningClientId != clientHandle) return false;
+    std::string text = "Stopping all protocols on OvNetwork client disconnect";
+    if (m_applicationOwned != 1) text += "   ***[Port is NOT owned by OvNetwork]***";
+    PortLog(text);
     StopAllProtocols();
     SetOwnership(0, 0);
     return true;

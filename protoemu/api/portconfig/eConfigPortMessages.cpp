@@ -509,9 +509,7 @@ int EConfigPort::ProcessMultiPortStartStop(const DllApi::Client& client,
         perPort.SerializeOut(inner);
         EmProto_eHal::EmProto_EMessage envelope;
         envelope.Set(EmProto_eHal::EmProto_EMessage::kGlobal, BlobOf(inner));
-        EmProto_EArchive outer = Storing();
-        envelope.SerializeOut(outer);
-        DllApi::ChassisApi::Instance().Host()->SendMsgToSM(port->GetPortHandle(), port->GetHostHandle(), BytesOf(outer));
+        port->ForwardToPortCpu(envelope, DefaultClientId());
     }
     return kHandled;
 }

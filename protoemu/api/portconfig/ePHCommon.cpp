@@ -4,20 +4,97 @@
 
 #include "eArchive.h"
 #include "eChassisApi.h"
+#include "eCommandLog.h"
 #include "eConfigPort.h"
+#include "eGlobalMessage.h"
 #include "eInterfaceRequirements.h"
+#include "eMessage.h"
+#include "ePortConfigArchive.h"
 
 namespace ProtocolHandler {
 
-void PHChassisBase::ApplyEdits(EConfigPort&, const EmProto_eHal::EmProto_ETableMessage&, int&) {}
+namespace {
+
+constexpr uint32_t kGlobalProtocolStop = 4;
+constexpr uint32_t kObjectTypeProtocolName = 2;
+constexpr int kCommandReplace = 2;
+
+EmProto_EBlob BlobOf(const EmProto_EArchive& ar)
+{
+    EmProto_EBlob blob;
+    ar.GetBlob(blob);
+    return blob;
+}
+
+// A root's id path as the objects of a command: the path's last id below
+// the rest; an empty path names the root itself.
+EmProto_EMultiComponentId ObjectsOf(const std::vector<uint32_t>& path)
+{
+    if (path.empty()) return EmProto_EMultiComponentId();
+    return EmProto_EMultiComponentId(std::vector<uint32_t>(path.begin(), path.end() - 1),
+                                     std::vector<uint32_t>{path.back()});
+}
+
+}  // namespace
+
+// --- chassis handler --------------------------------------------------------------------
+
+const char* PHChassisBase::GetProtocolName() const
+{
+    return m_common != nullptr ? m_common->GetName() : m_name.c_str();
+}
+
+void PHChassisBase::ApplyEdits(EConfigPort& port, const EmProto_eHal::EmProto_ETableMessage& message, int& result)
+{
+    result = 1;
+    if (port.GetApplicationOwned() == 1) return;
+    ProtocolConfig::Owner* owner = GetOwner(port);
+    if (owner == nullptr) return;
+    // The root now holds configuration of its own, not pending defaults.
+    owner->ClearPending();
+    EmProto_ECommandLog log;
+    log.AppendFromMessage(owner->GetProtocolType(), message);
+    const bool wasEnabled = owner->IsEnabled();
+    const bool statsBefore = owner->GetStatsEnabled();
+    for (auto it = log.BeginConst(); it != log.EndConst(); ++it) owner->ApplyCommand(*it);
+    if (wasEnabled && !owner->IsEnabled()) StopProtocol(port);
+    const bool statsAfter = owner->GetStatsEnabled();
+    if (statsAfter != statsBefore) {
+        DllApi::ChassisApi::Instance().Host()->EnableStatGroup(port.GetHostHandle(), GetProtocolName(), statsAfter);
+    }
+}
+
+void PHChassisBase::SetPortValue(EConfigPort&, int) {}
+
+void PHChassisBase::StopProtocol(EConfigPort& port)
+{
+    if (ProtocolConfig::Owner* owner = GetOwner(port)) owner->started = 0;
+    EmProto_EArchive name = PortConfigArchive::Storing();
+    name << std::string(GetProtocolName());
+    EmProto_eHal::EmProto_EGlobalMessage global;
+    global.Set(kGlobalProtocolStop, BlobOf(name));
+    global.SetObjectType(kObjectTypeProtocolName);
+    EmProto_EArchive body = PortConfigArchive::Storing();
+    global.SerializeOut(body);
+    EmProto_eHal::EmProto_EMessage message;
+    message.Set(EmProto_eHal::EmProto_EMessage::kGlobal, BlobOf(body));
+    if (port.IsMultiNicCapable()) {
+        message.SetPort(static_cast<uint16_t>(port.GetPortNumber()));
+        message.SetCard(static_cast<uint16_t>(port.GetCardNumber()));
+    }
+    EmProto_EArchive out = PortConfigArchive::Storing();
+    message.SerializeOut(out);
+    const EmProto_EBlob bytes = BlobOf(out);
+    port.SendMsgToSM(std::vector<uint8_t>(bytes.GetData(), bytes.GetData() + bytes.GetSize()));
+}
+
+void PHChassisBase::SetFiltersStart(EConfigPort&, EFilterManagerBase&) {}
+void PHChassisBase::SetFiltersStop(EConfigPort&, EFilterManagerBase&) {}
 
 ProtocolConfig::Owner* PHChassisBase::GetOwner(EConfigPort& port)
 {
     return port.FindOwner(m_name);
 }
-
-void PHChassisBase::AddFilters(EConfigPort&, ETlvFilterManager&) {}
-void PHChassisBase::RemoveFilters(EConfigPort&, ETlvFilterManager&) {}
 
 // --- chunks ---------------------------------------------------------------------------
 
@@ -99,7 +176,24 @@ ProtocolConfig::Owner* PHOwnerCommonHandler::OwnerOf(ProtocolConfig::PortCommon&
     return common.GetPort().FindOwner(m_name);
 }
 
-void PHOwnerCommonHandler::SendDownConfig(ProtocolConfig::PortCommon&, std::list<EmProto_eHal::EmProto_EMessage>&) {}
+void PHOwnerCommonHandler::SendDownConfig(ProtocolConfig::PortCommon& common,
+                                          std::list<EmProto_eHal::EmProto_EMessage>& out)
+{
+    ProtocolConfig::Owner* owner = OwnerOf(common);
+    if (owner == nullptr) return;
+    // The whole root in one replace command on its own path.
+    std::vector<uint32_t> path;
+    owner->GetIDPath(path);
+    EmProto_EArchive ar = PortConfigArchive::Storing();
+    owner->SerializeOut(ar);
+    ESingleCommand command;
+    command.SetType(kCommandReplace);
+    command.SetMultiComponentId(ObjectsOf(path));
+    ar.GetBlob(command.GetDataRef());
+    EmProto_ECommandLog log;
+    log.AddCommand(owner->GetProtocolType(), command);
+    log.SendInChunks(owner->GetTableName(), out, ECustomDataInserter::GetDefault());
+}
 
 void PHOwnerCommonHandler::SendConfigChunk(ProtocolConfig::PortCommon& common, void* hostContext, int32_t hostHandle)
 {
@@ -136,18 +230,23 @@ void PHOwnerCommonHandler::Clear(ProtocolConfig::PortCommon& common)
 
 void PHOwnerCommonHandler::SendInterfaceRequirements(ProtocolConfig::PortCommon& common, int32_t hostHandle)
 {
+    if (!m_sendsRequirements) return;
     CInterfaceRequirementsList list(hostHandle);
     if (m_collector != nullptr) m_collector(common, list);
     PublishInterfaceRequirements(list);
 }
-void PHOwnerCommonHandler::Initialize(ProtocolConfig::PortCommon&) {}
+void PHOwnerCommonHandler::Initialize(ProtocolConfig::PortCommon& common)
+{
+    if (!m_linksInterfaceTable) return;
+    if (ProtocolConfig::Owner* owner = OwnerOf(common)) owner->SetInterfaceTable(common.GetInterfaceTableRoot());
+}
 
 void PHOwnerCommonHandler::GetStatus(StatusRecord& status)
 {
     ProtocolConfig::Owner* owner = status.common != nullptr ? OwnerOf(*status.common) : nullptr;
     const uint8_t enabled = owner != nullptr && owner->IsEnabled() ? 1 : 0;
     status.enabled = enabled;
-    status.active = m_reportsActive ? enabled : 0;
+    status.active = m_reportsActive && owner != nullptr && owner->GetStatsEnabled() ? 1 : 0;
     status.hasStatistics = m_alwaysStatistics || (status.common != nullptr && status.common->portLocalCpu) ? 1 : 0;
 }
 

@@ -89,6 +89,9 @@ public:
     static EmProto_EBlob DownloadReply(uint16_t card, uint16_t port, uint32_t requestId,
                                        uint8_t status, const std::string& text);
     static EmProto_EBlob KeepAliveReply();
+    // A message of a port for the clients: the frame header with card and
+    // port, then the archived outgoing message.
+    static EmProto_EBlob PortMessageFrame(uint16_t card, uint16_t port, const EmProto_EBlob& archived);
     static EmProto_EBlob PortStatusFrame(uint16_t card, uint16_t port, uint32_t incoming,
                                          const uint32_t values[6]);
 

@@ -24,6 +24,9 @@ public:
     // The connection ended: the client is removed and the protocols of the
     // ports it owned are stopped.
     virtual void ClientClosed(int32_t socketId, uint32_t clientHandle) = 0;
+    // The same, told the remote address and port of the connection (for
+    // the log line); the default forgets them.
+    virtual void ConnectionClosed(const std::string& address, uint16_t port, int32_t socketId, uint32_t clientHandle);
 
     // The protocols handle of the open port that the card/port map pairs
     // with card and port; 0 when there is none.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,12 +15,21 @@
 #include "eHostBoundary.h"
 
 class EConfigPort;
+namespace EmProto_eHal {
+class EmProto_EOutgoingMessage;
+}
+namespace ClientServer {
+class ClientMessageProtocol;
+class ClientPortHost;
+}
 
 namespace HostBoundary {
 
-// The open ports under their protocols handles (from 1, never reused).
+// The open ports under their protocols handles. Handles count up from
+// 1000000 and are never handed out twice in a process.
 class PortRegistry {
 public:
+    static constexpr uint32_t kFirstHandle = 1000000;
     static PortRegistry& Instance();
     // A new port; its handle is written to `handle`.
     std::shared_ptr<EConfigPort> Create(uint32_t& handle);
@@ -29,11 +39,14 @@ public:
     bool Remove(uint32_t handle);
     // Ascending protocols handle.
     std::vector<std::pair<uint32_t, std::shared_ptr<EConfigPort>>> Entries() const;
+    // Runs `action` on every port of a snapshot, outside the registry's
+    // lock (the action may take the ownership lock).
+    void ForEach(const std::function<void(EConfigPort&)>& action) const;
 
 private:
-    mutable std::mutex m_lock;
+    mutable std::recursive_mutex m_lock;  // guards both fields
     std::map<uint32_t, std::shared_ptr<EConfigPort>> m_ports;
-    uint32_t m_next = 1;
+    uint32_t m_next = kFirstHandle;
 };
 
 struct EClient {
@@ -41,17 +54,20 @@ struct EClient {
     int32_t connectionId = 0;
 };
 
+// The clients: registered by the host, or connected to the client-connection
+// server. Handles count up from 1000000, independently of the ports'.
 class ClientRegistry {
 public:
+    static constexpr uint32_t kFirstHandle = 1000000;
     static ClientRegistry& Instance();
     uint32_t Create(int32_t connectionId);
     bool Find(uint32_t handle, EClient& client) const;
     bool Remove(uint32_t handle);
 
 private:
-    mutable std::mutex m_lock;
+    mutable std::recursive_mutex m_lock;  // guards both fields
     std::map<uint32_t, EClient> m_clients;
-    uint32_t m_next = 1;
+    uint32_t m_next = kFirstHandle;
 };
 
 // The host's callbacks (all null until InitProtocols in callback mode).
@@ -107,7 +123,40 @@ public:
                           const EmProto_eHal::EmProto_EOutgoingMessage& message) override;
     void SendMsgToClient(const DllApi::Client& client, int32_t hostHandle, const std::vector<uint8_t>& data) override;
     void SendMsgToSM(int32_t portHandle, int32_t hostHandle, const std::vector<uint8_t>& data) override;
+    void QueueForClient(const DllApi::Client& client, const std::vector<uint8_t>& data) override;
+    void EnableStatGroup(int32_t hostHandle, const char* protocol, bool enabled) override;
+    void SetIntegerStatValues(int32_t hostHandle, uint32_t count, const int32_t* ids, const int32_t* values,
+                              bool change) override;
+    void SetIntegerLoopbackCommandValue(int32_t hostHandle, int32_t value) override;
+    void HandleFinalStatus(const EmProto_EBlob& data) override;
 };
+
+// The client-connection server and its configuration-request listener:
+// started by the host's "ProtocolsReady", gone with ProtocolsShutdown.
+class ClientServers {
+public:
+    // Starts both once (on the given TCP ports of the loopback address).
+    static void Start(uint16_t clientPort, uint16_t configPort);
+    // The ports "ProtocolsReady" starts them on: 6101 and 8008 unless set
+    // otherwise (tests).
+    static uint16_t ClientPort();
+    static uint16_t ConfigPort();
+    static void SetListenPorts(uint16_t clientPort, uint16_t configPort);
+    static void Stop();
+    // The running server, or empty.
+    static std::shared_ptr<ClientServer::ClientMessageProtocol> Get();
+};
+
+// The host interface as the client message protocol sees it.
+ClientServer::ClientPortHost& LibraryClientHost();
+
+// A message from the port's CPU to the clients: "ov" names one registered
+// client (by handle), any other name every client.
+int RouteToClients(EConfigPort& port, const EmProto_eHal::EmProto_EOutgoingMessage& message);
+
+// The statistics this library publishes (the 114 global statistics), by
+// name, and the ids the host gave them.
+std::vector<const char*>& StatisticsTableNames();
 
 // Registers the chassis-side handler family with DllApi::ChassisApi (once).
 void RegisterHandlerFamily();

@@ -10,59 +10,9 @@
 #include "eHostInterface.h"
 #include "ePHCommon.h"
 
-using namespace HostBoundary;
+#include "HostTestSupport.h"
 
-namespace {
-
-constexpr HostWord kUntouched = 0x5A5A5A5A;
-
-struct Table {
-    HostWord words[64];
-    explicit Table(HostWord mode)
-    {
-        for (HostWord& w : words) w = kUntouched;
-        words[0] = mode;
-    }
-    template <typename F>
-    F Entry(size_t word) const
-    {
-        return reinterpret_cast<F>(words[word]);
-    }
-};
-
-// Poll-mode helpers.
-struct PollHost {
-    Table table{kPollMode};
-    PollHost() { EXPECT_EQ(InitProtocols(table.words), 0); }
-    RecordEntry Poll(size_t index) const { return table.Entry<RecordEntry>(kPollEntryWord + index); }
-    uint32_t Open(int32_t ovos)
-    {
-        HostWord record[] = {0, static_cast<HostWord>(ovos), 0};
-        EXPECT_EQ(Poll(kPlOpenPort)(record), 0);
-        return static_cast<uint32_t>(record[2]);
-    }
-    void Close(uint32_t handle)
-    {
-        HostWord record[] = {0, 0, handle};
-        EXPECT_EQ(Poll(kPlClosePort)(record), 0);
-    }
-    // Every record waiting on the port, released afterwards.
-    std::vector<std::vector<uint8_t>> Drain(uint32_t handle)
-    {
-        HostWord record[6] = {0, handle, 0, 0, 0, 0};
-        EXPECT_EQ(Poll(kPlPollPort)(record), 0);
-        std::vector<std::vector<uint8_t>> out;
-        const auto* sizes = reinterpret_cast<const uint32_t*>(record[4]);
-        const auto* data = reinterpret_cast<const uint8_t* const*>(record[5]);
-        for (HostWord i = 0; i < record[2]; ++i) out.emplace_back(data[i], data[i] + sizes[i]);
-        EXPECT_EQ(Poll(kPlReleasePortOutput)(record), 0);
-        return out;
-    }
-};
-
-uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
-
-}  // namespace
+using namespace hosttest;
 
 TEST(InitProtocols, RefusesNullTableAndUnknownModeWithoutWriting)
 {
@@ -104,6 +54,18 @@ int StatCb(HostWord*)
 {
     return ++g_statCalls == 2 ? 1 : 0;
 }
+std::vector<std::string> g_statNames;
+int RegisterNamesCb(HostWord* r)
+{
+    const auto* names = reinterpret_cast<const char* const*>(r[2]);
+    auto* ids = reinterpret_cast<int32_t*>(r[3]);
+    g_statNames.assign(names, names + r[1]);
+    for (HostWord i = 0; i < r[1]; ++i) {
+        EXPECT_EQ(ids[i], -1);
+        ids[i] = 500 + static_cast<int32_t>(i);
+    }
+    return 0;
+}
 }  // namespace
 
 TEST(InitProtocols, CallbackModeKeepsSlotsAndWritesTwentyEntriesFromWord22)
@@ -113,7 +75,13 @@ TEST(InitProtocols, CallbackModeKeepsSlotsAndWritesTwentyEntriesFromWord22)
     table.words[kFirstSlotWord + kLogMsg] = reinterpret_cast<HostWord>(&LogCb);
     table.words[kFirstSlotWord + kEnableStatGroup] = reinterpret_cast<HostWord>(&EnableCb);
     table.words[kFirstSlotWord + kSetIntegerStatValues] = reinterpret_cast<HostWord>(&StatCb);
+    table.words[kFirstSlotWord + kCallHostRegisterNames] = reinterpret_cast<HostWord>(&RegisterNamesCb);
     ASSERT_EQ(InitProtocols(table.words), 0);
+    // The library's statistics by name, in id order; the host's ids come back.
+    ASSERT_EQ(g_statNames.size(), 114u);
+    EXPECT_EQ(g_statNames[0], "ISIS L1 Sessions Configured");
+    EXPECT_EQ(g_statNames[113], "ELMI Async Status Rx");
+    EXPECT_EQ(DllApi::ChassisApi::Instance().GetHostStatId(113), 613);
     for (size_t i = 0; i < kCallbackEntryCount; ++i)
         EXPECT_EQ(table.words[kCallbackEntryWord + i], CallbackModeEntries()[i]);
     EXPECT_EQ(table.words[kCallbackEntryWord + kCallbackEntryCount], kUntouched);
@@ -231,6 +199,11 @@ TEST(Configuration, ChunksSentFromOnePortDownloadIntoAnother)
     chunks[1] = b;
     EXPECT_EQ(host.Poll(kPlPollDownloadConfig)(chunks), 0);
     EXPECT_TRUE(PortRegistry::Instance().Find(b)->FindOwner("OSPF")->IsEnabled());
+    // The 23 protocols, then the interface table and the filter settings.
+    ASSERT_EQ(chunks[2], 25u);
+    const auto* data = reinterpret_cast<const uint8_t* const*>(chunks[4]);
+    EXPECT_STREQ(reinterpret_cast<const char*>(data[23] + 4), "INTERFACEMANAGER");
+    EXPECT_STREQ(reinterpret_cast<const char*>(data[24] + 4), "ScriptGenData");
     EXPECT_EQ(host.Poll(kPlFreeConfigChunks)(chunks), 0);
     EXPECT_EQ(chunks[3], 0u);
 
@@ -255,10 +228,12 @@ TEST(Registries, TwoOpensWithOneOvOSHandleGetConsecutiveHandles)
     PollHost host;
     const uint32_t first = host.Open(555);
     const uint32_t second = host.Open(555);
+    EXPECT_GE(first, PortRegistry::kFirstHandle);
     EXPECT_EQ(second, first + 1);
     EXPECT_EQ(PortRegistry::Instance().FindByOvOSHandle(555), PortRegistry::Instance().Find(first));
     HostWord reg[] = {0, 9, 0};
     EXPECT_EQ(host.Poll(kPlRegisterClient)(reg), 0);
+    EXPECT_GE(reg[2], ClientRegistry::kFirstHandle);
     HostWord unreg[] = {0, 0, reg[2]};
     EXPECT_EQ(host.Poll(kPlUnregisterClient)(unreg), 0);
     EXPECT_EQ(host.Poll(kPlUnregisterClient)(unreg), -1);
@@ -267,25 +242,6 @@ TEST(Registries, TwoOpensWithOneOvOSHandleGetConsecutiveHandles)
     HostWord closed[] = {0, 0, first};
     EXPECT_EQ(host.Poll(kPlClosePort)(closed), -1);
 }
-
-namespace {
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
-}
-void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more)
-{
-    for (uint8_t b : more) out.push_back(b);
-}
-std::vector<uint8_t> Record(uint32_t type, const std::vector<uint8_t>& value)
-{
-    std::vector<uint8_t> r;
-    Put32(r, type);
-    Put32(r, static_cast<uint32_t>(value.size()));
-    Append(r, value);
-    return r;
-}
-}  // namespace
 
 TEST(TlvFromOvOS, AppliesNamedRecordsAndStopsAtOneThatRunsPastTheBlock)
 {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class EmProto_EBlob;
 namespace EmProto_eHal {
 class EmProto_EOutgoingMessage;
 }
@@ -23,6 +24,7 @@ namespace ProtocolHandler {
 class PHCommonBase;
 class PHChassisBase;
 class PHCommonOperator;
+class PHChassisOperator;
 }  // namespace ProtocolHandler
 
 namespace DllApi {
@@ -79,8 +81,19 @@ public:
     virtual void SendMsgToClient(const Client& client, int32_t hostHandle, const std::vector<uint8_t>& data);
     // Bytes queued for sending on the client's own connection.
     virtual void QueueForClient(const Client& client, const std::vector<uint8_t>& data);
-    // An archived message for the port's processor.
+    // An archived message for the port's processor (host callback 2).
     virtual void SendMsgToSM(int32_t portHandle, int32_t hostHandle, const std::vector<uint8_t>& data);
+    // A protocol's statistics group switched on or off (host callback 13).
+    virtual void EnableStatGroup(int32_t hostHandle, const char* protocol, bool enabled);
+    // Statistic values by library statistic id: set (host callback 9) or,
+    // with `change`, changed (host callback 10).
+    virtual void SetIntegerStatValues(int32_t hostHandle, uint32_t count, const int32_t* ids, const int32_t* values,
+                                      bool change);
+    // The port's loopback notification (a poll-mode record only).
+    virtual void SetIntegerLoopbackCommandValue(int32_t hostHandle, int32_t value);
+    // The final status of a client's port-status request, from the port's
+    // CPU.
+    virtual void HandleFinalStatus(const EmProto_EBlob& data);
 };
 
 class ChassisApi {
@@ -106,6 +119,7 @@ public:
     // the operator runs.
     void ForEachCommonHandler(ProtocolHandler::PHCommonOperator& op) const;
     void ForEachChassisHandler(const std::function<void(ProtocolHandler::PHChassisBase&)>& fn) const;
+    void ForEachChassisHandler(ProtocolHandler::PHChassisOperator& op) const;
     size_t GetCommonHandlerCount() const;
 
     void SetHost(std::shared_ptr<HostSide> host);
@@ -118,6 +132,7 @@ public:
     // The host's id of a library statistic index (-1 when it has none).
     int32_t GetHostStatId(int32_t index) const;
     void SetHostStatIds(std::vector<int32_t> ids);
+    std::vector<int32_t> GetHostStatIds() const;
 
 private:
     struct Entry {

@@ -25,10 +25,17 @@
 
 class CInterfaceRequirementsLink;
 class EmProto_ECommandLog;
+class EmProto_EStatList;
 namespace EmProto_eHal {
+class EmProto_EClientID;
 class EmProto_EMessage;
 class EmProto_EGlobalMessage;
+class EmProto_EOutgoingMessage;
+class EmProto_EOutgoingGlobalMessage;
 }  // namespace EmProto_eHal
+namespace ProtocolHandler {
+class PHCommonBase;
+}
 
 namespace ProtocolConfig {
 
@@ -167,6 +174,10 @@ public:
     void SetPortNumber(int16_t port) { m_portNumber = port; }
     void SetMultiNicCapable(bool capable) { m_multiNicCapable = capable; }
     bool IsMultiNicCapable() const { return m_multiNicCapable; }
+    // The host's "CardAndPortNumber" record has named the port.
+    bool IsCardAndPortKnown() const { return m_cardPortKnown; }
+    // The port's protocols run on a CPU of its own ("PortLocalCPU").
+    bool IsCpuPort() const;
 
     // State flags.
     bool IsPortUp() const { return m_portUp; }
@@ -229,10 +240,59 @@ public:
     // of the port. Answer whether the ownership changed.
     bool TakeOwnership(const DllApi::Client& client);
     bool ReleaseOwnership(const DllApi::Client& client);
+    // Every ownership change and the owning client's disconnect hold this
+    // process-wide lock (recursive) for their whole run.
+    static std::recursive_mutex& OwnershipLock();
+    bool IsOwned() const;
+    // A client application has disconnected: when it owns this port, every
+    // protocol is stopped and the port is free again. Answers whether it
+    // owned the port.
+    bool StopIfOwnedBy(int32_t clientHandle);
     // Stops every protocol of the port through the chassis handlers and,
-    // unless the port has a CPU of its own, hands their filter removals to
-    // the host in one "ProtocolFilter" record.
+    // unless the port has a CPU of its own, hands each protocol's filter
+    // removals to the host in a "ProtocolFilter" record of its own.
     void StopAllProtocols();
+    // After a download: the protocols the download did not name are put
+    // back to their defaults, and every protocol is stopped.
+    void TouchUpConfiguration();
+
+    // --- the port's CPU ---------------------------------------------------------------
+    // Hands one archived envelope to the port's CPU (host callback 2). A
+    // port without a CPU of its own keeps it and logs why. Always 0.
+    int SendMsgToSM(const std::vector<uint8_t>& bytes);
+    // A message for the port's CPU from `sender`: card and port are written
+    // into it when the port is multi-NIC capable; archived and sent.
+    int ForwardToPortCpu(EmProto_eHal::EmProto_EMessage message, const EmProto_eHal::EmProto_EClientID& sender);
+    // The host's statistic-name message (global message 22), archived; kept
+    // process-wide for every port.
+    static void SetStatNamesMessage(std::vector<uint8_t> archived);
+    int SendStatNamesToPortCpu();
+    bool AreStatNamesSent() const { return m_statNamesSent; }
+
+    // What the port's CPU sends back: 1 when the message goes on to the
+    // clients, 0 when it was consumed here.
+    int HandlePortCpuMessage(const EmProto_eHal::EmProto_EOutgoingMessage& message);
+    int HandleGlobalMessage(const EmProto_eHal::EmProto_EOutgoingGlobalMessage& message);
+    void HandleProtocolStartStop(const EmProto_eHal::EmProto_EOutgoingGlobalMessage& message);
+    // Requests to the port's CPU.
+    void SendRunningStateRequest(const std::string& protocol);
+    void RequestAllRunningStates();
+    void SendConfigurationDown();
+    void SendHandlerConfigurationDown(ProtocolHandler::PHCommonBase& handler);
+    void SendStatisticsDone();
+    void SendGlobalMessage23();
+    // Statistics to the host: ids 42 to 45 change values, the others set.
+    void FeedStatistics(EmProto_EStatList& list);
+    void ForwardLoopbackValue(int32_t value);
+    void LogToHost(const std::string& text);
+    // Whether the library runs a protocol server for the port with this
+    // OvOS handle (none does: the protocol servers run on the ports).
+    static uint8_t GetProtocolServerStarted(int32_t hostHandle);
+    static void SetProtocolServerStarted(int32_t hostHandle, uint8_t started);
+    // Delivery to a protocol server run inside the library for a port
+    // without its own CPU: there is none, so nothing is delivered.
+    static int DeliverToLocalPortServer(const EmProto_EBlob& message);
+    void StopLocalProtocolServer();
 
     // The process-wide (card, port) map of open ports.
     static void RecordCardAndPort(const std::shared_ptr<EConfigPort>& port, int16_t card, int16_t portNumber);
@@ -256,6 +316,8 @@ private:
     bool m_sendConfigAllowed = false;
     int16_t m_cardNumber = 0;
     int16_t m_portNumber = 0;
+    bool m_cardPortKnown = false;
+    bool m_statNamesSent = false;
     std::list<int32_t> m_configRequestSockets;  // guarded by m_portMutex
     std::shared_ptr<PortTlvQueue> m_tlvQueue;   // contents guarded by m_portMutex
     mutable std::recursive_mutex m_portMutex;

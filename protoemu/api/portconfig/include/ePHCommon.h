@@ -21,6 +21,7 @@ class EConfigPort;
 class EmProto_EArchive;
 class CInterfaceRequirementsList;
 class ETlvFilterManager;
+class EFilterManagerBase;
 namespace EmProto_eHal {
 class EmProto_EMessage;
 class EmProto_ETableMessage;
@@ -35,7 +36,9 @@ namespace ProtocolHandler {
 // The three status bytes of a configurable part of a port.
 struct StatusRecord {
     ProtocolConfig::PortCommon* common = nullptr;
-    uint8_t active = 0;         // the switch whose change during a download is reported to the host
+    // The running state: the root's statistics-enable flag, whose change
+    // during a download is reported to the host.
+    uint8_t active = 0;
     uint8_t hasStatistics = 0;  // the part's statistics are published for this port
     uint8_t enabled = 0;
 };
@@ -65,7 +68,8 @@ protected:
 };
 
 // A protocol's chassis handler: applies the host's edits to the port's
-// owner of the protocol and writes the protocol's packet filters.
+// owner of the protocol, stops the protocol on the port and names its
+// packet filters. One object serves every port.
 class PHChassisBase {
 public:
     explicit PHChassisBase(std::string name) : m_name(std::move(name)) {}
@@ -74,21 +78,42 @@ public:
     PHChassisBase& operator=(const PHChassisBase&) = delete;
 
     const std::string& GetName() const { return m_name; }
-    // Applies a table message of the protocol to the port; `result` starts
-    // at 1 (forward to the port's protocol server) and is what the port
-    // answers. The base leaves it.
+    // Applies the commands of a table message to the port's owner. While a
+    // client application owns the port nothing is applied. A protocol whose
+    // configuration goes from enabled to disabled is stopped; a changed
+    // statistics-enable flag is reported to the host. `result` becomes 1
+    // (forward the message to the port's protocol server).
     virtual void ApplyEdits(EConfigPort& port, const EmProto_eHal::EmProto_ETableMessage& message, int& result);
+    // Sets the statistics-enable flag of the protocol's root (value != 0);
+    // the base leaves it.
+    virtual void SetPortValue(EConfigPort& port, int value);
+    // Clears the owner's started flag and tells the port's protocol server
+    // to stop the protocol (global message 4 with the protocol's name).
+    virtual void StopProtocol(EConfigPort& port);
+    // The filters that let the protocol's packets reach the port, and
+    // their removal; the base names none.
+    virtual void SetFiltersStart(EConfigPort& port, EFilterManagerBase& filters);
+    virtual void SetFiltersStop(EConfigPort& port, EFilterManagerBase& filters);
     // The port's owner of this protocol (by the handler's name).
     virtual ProtocolConfig::Owner* GetOwner(EConfigPort& port);
-    virtual void AddFilters(EConfigPort& port, ETlvFilterManager& filters);
-    virtual void RemoveFilters(EConfigPort& port, ETlvFilterManager& filters);
 
     PHCommonBase* GetCommonHandler() const { return m_common; }
     void SetCommonHandler(PHCommonBase* common) { m_common = common; }
+    // The protocol name of the common handler (the handler's own without
+    // one).
+    const char* GetProtocolName() const;
 
 private:
     std::string m_name;
     PHCommonBase* m_common = nullptr;  // not owned: a registered singleton
+};
+
+class PHChassisOperator {
+public:
+    virtual void Apply(PHChassisBase& handler) = 0;
+
+protected:
+    ~PHChassisOperator() = default;
 };
 
 // A common handler that moves one protocol owner's root: its chunk is the
@@ -116,6 +141,12 @@ public:
     void Initialize(ProtocolConfig::PortCommon& common) override;
     void GetStatus(StatusRecord& status) override;
 
+    // A protocol that hands the host no requirement record at all (not
+    // even the empty one).
+    void SetSendsRequirements(bool sends) { m_sendsRequirements = sends; }
+    // A protocol whose root gets no link with the port's interface table.
+    void SetLinksInterfaceTable(bool links) { m_linksInterfaceTable = links; }
+
 private:
     ProtocolConfig::Owner* OwnerOf(ProtocolConfig::PortCommon& common) const;
 
@@ -124,6 +155,8 @@ private:
     std::vector<int32_t> m_statIndices;
     bool m_reportsActive;
     RequirementCollector m_collector;
+    bool m_sendsRequirements = true;
+    bool m_linksInterfaceTable = true;
 };
 
 // Chunk header and body.
@@ -153,6 +186,15 @@ private:
     ProtocolConfig::PortCommon& m_common;
     void* m_hostContext;
     int32_t m_hostHandle;
+};
+
+class InitializeOp final : public PHCommonOperator {
+public:
+    explicit InitializeOp(ProtocolConfig::PortCommon& common) : m_common(common) {}
+    void Apply(PHCommonBase& handler) override { handler.Initialize(m_common); }
+
+private:
+    ProtocolConfig::PortCommon& m_common;
 };
 
 class ClearOp final : public PHCommonOperator {

@@ -5,6 +5,7 @@
 // keeps configuration.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,9 +13,11 @@
 #include <vector>
 
 #include "eArchive.h"
+#include "eCommandLog.h"
 #include "eComponentId.h"
 
 class EConfigPort;
+class EmProto_EInterfaceTable;
 
 namespace ProtocolConfig {
 
@@ -37,6 +40,16 @@ public:
     virtual EmProto_EArchive& SerializeIn(EmProto_EArchive& ar) = 0;
     virtual const std::string& GetTableName() const = 0;
     virtual bool IsAtDefaults() const = 0;
+    // Applies one command of a host edit to the root; answers whether the
+    // root changed.
+    virtual bool ApplyCommand(const ESingleCommand& command) = 0;
+    // The root's statistics-enable flag: whether the port publishes the
+    // protocol's statistics.
+    virtual bool GetStatsEnabled() const = 0;
+    virtual void SetStatsEnabled(bool enabled) = 0;
+    // Links the root with the port's interface table (a root without such
+    // a link ignores it).
+    virtual void SetInterfaceTable(const EmProto_EInterfaceTable* table) = 0;
 
     int32_t started = 0;  // 1 after an accepted start of the protocol on the port, 0 after its stop
 
@@ -86,6 +99,31 @@ void Read(Root& root, EmProto_EArchive& ar)
     }
 }
 
+template <typename Root>
+bool Apply(Root& root, const ESingleCommand& command)
+{
+    if constexpr (requires { root.ApplyCommand(command); }) {
+        return root.ApplyCommand(command);
+    } else if constexpr (requires { root.ApplyConfigEvent(command, nullptr); }) {
+        return root.ApplyConfigEvent(command, nullptr);
+    } else {
+        return false;
+    }
+}
+
+// Roots that keep a statistics-enable flag of their own; for the others the
+// owner keeps it (a newly built root has it clear).
+template <typename Root>
+concept PortValueFlag = requires(Root& r, const Root& c) {
+    { c.GetPortValue() } -> std::convertible_to<bool>;
+    r.SetPortValue(1u);
+};
+template <typename Root>
+concept StatsEnabledFlag = requires(Root& r, const Root& c) {
+    { c.GetStatsEnabled() } -> std::convertible_to<bool>;
+    r.SetStatsEnabled(true);
+};
+
 }  // namespace RootOps
 
 template <typename Root>
@@ -127,13 +165,17 @@ public:
         if (m_atDefaults) return;
         m_atDefaults = true;
         if (m_root) RootOps::ResetToDefaults(*m_root);
+        m_statsEnabled = false;
     }
     void ClearPending() override { m_atDefaults = false; }
     EmProto_EArchive& SerializeOut(EmProto_EArchive& ar) override
     {
         if (!m_root) return ar;
         // An owned port shows only defaults, and keeps nothing else either.
-        if (m_atDefaults || ApplicationOwnedOf(GetPort()) == 1) RootOps::ResetToDefaults(*m_root);
+        if (m_atDefaults || ApplicationOwnedOf(GetPort()) == 1) {
+            RootOps::ResetToDefaults(*m_root);
+            m_statsEnabled = false;
+        }
         RootOps::Write(*m_root, ar);
         return ar;
     }
@@ -150,6 +192,38 @@ public:
     }
     const std::string& GetTableName() const override { return m_tableName; }
     bool IsAtDefaults() const override { return m_atDefaults; }
+    bool ApplyCommand(const ESingleCommand& command) override
+    {
+        return m_root ? RootOps::Apply(*m_root, command) : false;
+    }
+    bool GetStatsEnabled() const override
+    {
+        if (!m_root) return false;
+        if constexpr (RootOps::PortValueFlag<Root>) {
+            return m_root->GetPortValue();
+        } else if constexpr (RootOps::StatsEnabledFlag<Root>) {
+            return m_root->GetStatsEnabled();
+        } else {
+            return m_statsEnabled;
+        }
+    }
+    void SetInterfaceTable(const EmProto_EInterfaceTable* table) override
+    {
+        if constexpr (requires(Root& r, const EmProto_EInterfaceTable* t) { r.SetInterfaceTable(t); }) {
+            if (m_root) m_root->SetInterfaceTable(table);
+        }
+    }
+    void SetStatsEnabled(bool enabled) override
+    {
+        if (!m_root) return;
+        if constexpr (RootOps::PortValueFlag<Root>) {
+            m_root->SetPortValue(enabled ? 1u : 0u);
+        } else if constexpr (RootOps::StatsEnabledFlag<Root>) {
+            m_root->SetStatsEnabled(enabled);
+        } else {
+            m_statsEnabled = enabled;
+        }
+    }
 
 private:
     std::unique_ptr<Root> m_root;
@@ -157,6 +231,7 @@ private:
     std::string m_tableName;
     int32_t m_protocolType;
     bool m_alwaysEnabled;
+    bool m_statsEnabled = false;  // the flag of a root that keeps none itself
 };
 
 }  // namespace ProtocolConfig

@@ -36,6 +36,20 @@ struct RecordingHost : DllApi::HostSide {
     std::vector<std::vector<uint8_t>> toClient;
     std::vector<std::vector<uint8_t>> queuedForClient;
     std::vector<std::pair<int32_t, std::vector<uint8_t>>> toPortProcessor;
+    struct Enable {
+        int32_t hostHandle;
+        std::string protocol;
+        bool enabled;
+    };
+    std::vector<Enable> enables;
+    struct Values {
+        bool change;
+        std::vector<int32_t> ids;
+        std::vector<int32_t> values;
+    };
+    std::vector<Values> statValues;
+    std::vector<int32_t> loopback;
+    int finalStatus = 0;
 
     int SendTlvToHost(int32_t hostHandle, uint32_t length, const uint8_t* data) override
     {
@@ -81,6 +95,16 @@ struct RecordingHost : DllApi::HostSide {
     {
         toPortProcessor.emplace_back(portHandle, data);
     }
+    void EnableStatGroup(int32_t hostHandle, const char* protocol, bool enabled) override
+    {
+        enables.push_back({hostHandle, protocol, enabled});
+    }
+    void SetIntegerStatValues(int32_t, uint32_t count, const int32_t* ids, const int32_t* values, bool change) override
+    {
+        statValues.push_back({change, std::vector<int32_t>(ids, ids + count), std::vector<int32_t>(values, values + count)});
+    }
+    void SetIntegerLoopbackCommandValue(int32_t, int32_t value) override { loopback.push_back(value); }
+    void HandleFinalStatus(const EmProto_EBlob&) override { ++finalStatus; }
 };
 
 // Installs a recording host for the life of the object.

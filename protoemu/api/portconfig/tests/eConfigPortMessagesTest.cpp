@@ -79,7 +79,7 @@ struct RecordingChassis : ProtocolHandler::PHChassisBase {
         edits.push_back(message.GetTableName());
         result = 0;
     }
-    void RemoveFilters(EConfigPort&, ETlvFilterManager& filters) override
+    void SetFiltersStop(EConfigPort&, EFilterManagerBase& filters) override
     {
         const uint8_t protocols[] = {89};
         filters.RemoveIPProtocols(1, protocols);
@@ -216,11 +216,17 @@ TEST_F(PortMessages, OwnershipIsTakenOnceAndReleasedOnlyByItsOwner)
     EXPECT_FALSE(port.IsSendConfigAllowed());
     EXPECT_EQ(0, port.FindOwner("BGP")->started);
     EXPECT_FALSE(port.GetOwner<EBGPServer>().GetRoot()->IsEnabled());
-    // The protocols' filter removals went to the host in one batch.
-    ASSERT_EQ(1u, host->tlvs.size());
+    EXPECT_TRUE(LogHas("Stopping all protocols on OvNetwork take port ownership"));
+    // Each protocol's filter removals went to the host in a block of its own.
+    ASSERT_EQ(2u, host->tlvs.size());
     const Bytes removal = Record(K::Filter::RemoveIPProtocols, {89});
-    EXPECT_EQ(Record(K::Message::ProtocolFilter, Cat({removal, removal, Record(K::Filter::Write, {})})),
-              host->tlvs[0].bytes);
+    for (const auto& tlv : host->tlvs) {
+        EXPECT_EQ(Record(K::Message::ProtocolFilter, Cat({removal, Record(K::Filter::Write, {})})), tlv.bytes);
+    }
+    // Taken again by its owner: stopped again, with the note.
+    EXPECT_EQ(1, port.ProcessGlobalMessage(client, Global(39, [](EmProto_EArchive&) {})));
+    EXPECT_TRUE(LogHas("Stopping all protocols on OvNetwork take port ownership   ***[Port is already owned by OvNetwork]***"));
+    EXPECT_EQ(4u, host->tlvs.size());
 
     const DllApi::Client other{4, 6};
     EXPECT_EQ(0, port.ProcessGlobalMessage(other, Global(39, [](EmProto_EArchive&) {})));
@@ -229,6 +235,7 @@ TEST_F(PortMessages, OwnershipIsTakenOnceAndReleasedOnlyByItsOwner)
     EXPECT_EQ(1, port.GetApplicationOwned());
 
     EXPECT_EQ(0, port.ProcessGlobalMessage(client, Named(4, "EPORT")));
+    EXPECT_TRUE(LogHas("Stopping all protocols on OvNetwork release port ownership"));
     EXPECT_EQ(0, port.GetApplicationOwned());
     EXPECT_EQ(0, port.GetOwningClientId());
 }
@@ -339,6 +346,9 @@ TEST_F(PortMessages, MultiPortStartSkipsPortsThatAreNotOpen)
     EConfigPort::RecordCardAndPort(second, 1, 2);
     first->SetPortHandle(11);
     second->SetPortHandle(12);
+    // Both run their protocols on a CPU of their own.
+    first->Common().portLocalCpu = true;
+    second->Common().portLocalCpu = true;
     for (auto* p : {first.get(), second.get()}) p->GetOwner<EBGPServer>().GetRoot()->SetEnabled(true);
     const auto message = Global(44, [](EmProto_EArchive& a) {
         a << std::string("BGP") << 3u << 0 << 0u;

@@ -91,20 +91,39 @@ TEST(ConfigChunkHeader, ParsesWithinTheChunk)
     }
 }
 
-TEST_F(CommonHandlers, ApplyConfigChunkReportsTheChangedSwitch)
+TEST_F(CommonHandlers, ApplyConfigChunkReportsTheChangedRunningState)
 {
-    const auto on = Chunk("BGP", EnabledBody(true));
+    // The running state is the root's statistics-enable flag, which the
+    // MPLS-TP root carries in its archive.
+    ProtocolHandler::PHOwnerCommonHandler tpoam{"MPLS-TP", true, {93, 94, 95}};
+    DllApi::ChassisApi::Instance().RegisterCommonHandler("MPLS-TP", &tpoam);
+    TPOAM::ConfigTPOAMServer source;
+    source.SetPortValue(1);
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    source.SerializeOut(ar);
+    const EmProto_EBlob& body = ar.GetBuffer();
+    const auto on = Chunk("MPLS-TP", std::vector<uint8_t>(body.GetData(), body.GetData() + ar.GetWritePosition()));
     ApplyChunkResult result;
     ASSERT_EQ(0, ProtocolHandler::ApplyConfigChunk(port.Common(), static_cast<int32_t>(on.size()), on.data(), result));
-    EXPECT_STREQ("BGP", result.name);
+    EXPECT_STREQ("MPLS-TP", result.name);
     EXPECT_EQ(1, result.changed);
     EXPECT_EQ(1, result.newActive);
-    EXPECT_TRUE(port.GetOwner<EBGPServer>().GetRoot()->IsEnabled());
+    EXPECT_TRUE(port.FindOwner("MPLS-TP")->GetStatsEnabled());
 
     ApplyChunkResult same;
     ASSERT_EQ(0, ProtocolHandler::ApplyConfigChunk(port.Common(), static_cast<int32_t>(on.size()), on.data(), same));
-    EXPECT_STREQ("BGP", same.name);
+    EXPECT_STREQ("MPLS-TP", same.name);
     EXPECT_EQ(0, same.changed);
+    DllApi::ChassisApi::Instance().Unregister("MPLS-TP");
+
+    // A root whose archive holds no such flag: loaded, state unchanged.
+    const auto bgpOn = Chunk("BGP", EnabledBody(true));
+    ApplyChunkResult loaded;
+    ASSERT_EQ(0, ProtocolHandler::ApplyConfigChunk(port.Common(), static_cast<int32_t>(bgpOn.size()), bgpOn.data(), loaded));
+    EXPECT_STREQ("BGP", loaded.name);
+    EXPECT_EQ(0, loaded.changed);
+    EXPECT_TRUE(port.GetOwner<EBGPServer>().GetRoot()->IsEnabled());
 
     const auto unknown = Chunk("NOBODY", EnabledBody(true));
     ApplyChunkResult untouched;
@@ -156,7 +175,7 @@ TEST_F(CommonHandlers, ClearAllConfigResetsEveryPart)
 TEST_F(CommonHandlers, StatGroupsInNameOrderSkippingHandlersWithoutIndices)
 {
     DllApi::ChassisApi::Instance().SetHostStatIds({100, 101, 102, 103, 104, 105, 106, 107});
-    port.GetOwner<EBGPServer>().GetRoot()->SetEnabled(true);
+    port.GetOwner<EBGPServer>().SetStatsEnabled(true);
     ProtocolHandler::SetupStatGroups(port.Common(), 5);
     ASSERT_EQ(1u, host->groups.size());
     const auto& g = host->groups[0];

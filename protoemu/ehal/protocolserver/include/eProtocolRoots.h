@@ -7,9 +7,11 @@
 #pragma once
 
 #include "eConfigTPOAMServer.h"
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "eArchive.h"
 #include "eCommandLog.h"
 #include "eComponentId.h"
 #include "eConfigEvent.h"
@@ -33,10 +35,13 @@ public:
     void GetComponentId(EmProto_EComponentId& path) const { path = EmProto_EComponentId(); }
 
     // Records the command and describes it in the event; answers whether the
-    // root changed (`reportChange`, on by default).
+    // root changed (`reportChange`, on by default). Commands on the root
+    // itself keep its switch: a replace carries the root's archive (the
+    // switch alone), enable and disable set it.
     bool ApplyConfigEvent(const ESingleCommand& command, EmProto_eHal::EmProto_ConfigEvent* event)
     {
         applied.push_back(command.GetType());
+        if (NamesRoot(command)) ApplySwitch(command);
         if (event != nullptr) {
             event->SetCommandType(command.GetType());
             event->SetMultiComponentId(command.GetMultiComponentId());
@@ -48,6 +53,35 @@ public:
     bool reportChange = true;
 
 private:
+    static bool NamesRoot(const ESingleCommand& command)
+    {
+        std::vector<uint32_t> parent;
+        command.GetMultiComponentId().GetParentPath(parent);
+        return parent.empty() && command.GetMultiComponentId().GetIds().empty();
+    }
+    void ApplySwitch(const ESingleCommand& command)
+    {
+        enum : int { kReplace = 2, kEnable = 3, kDisable = 4 };
+        switch (command.GetType()) {
+        case kReplace: {
+            EmProto_EArchive ar;
+            ar.SetBuffer(command.GetData(), false);
+            ar.SetMode(EmProto_EArchive::kModeLoading);
+            bool enabled = false;
+            try {
+                ar >> enabled;
+            } catch (const std::exception&) {
+                return;  // not a stand-in's archive: the switch stays
+            }
+            m_enabled = enabled;
+            break;
+        }
+        case kEnable: m_enabled = true; break;
+        case kDisable: m_enabled = false; break;
+        default: break;
+        }
+    }
+
     std::string m_tableName;
     bool m_enabled = false;
     const EmProto_EInterfaceTable* m_interfaceTable = nullptr;  // not owned
