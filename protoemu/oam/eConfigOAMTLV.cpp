@@ -440,7 +440,7 @@ void ConfigVarRespContainerTLV::SetValue(const EmProto_EBlob& value)
         m_widthByte = static_cast<uint8_t>(indication | value.GetSize());
         return;
     }
-    // A variable container carries at most 128 bytes (57.6.3.2): the value
+    // A variable container carries at most 128 bytes (57.6.3): the value
     // keeps its last 128 and the width field's 0 stands for 128.
     m_value.SetSize(kMaxValue);
     m_widthByte = indication;

@@ -419,7 +419,7 @@ int OAMOvOSMessageHandler::BuildLinkRespDBMsg(const ConfigOAMLink& link, const C
     p[17] = container.IsIndication() ? 1 : 0;
     p[19] = width;
     Store16(p + 20, container.GetLeaf());
-    // A variable indication carries no value (57.6.3.2): its bytes stay 0.
+    // A variable indication carries no value (57.6.3): its bytes stay 0.
     if (!container.IsIndication()) CopyValue(p + 22, width, container.GetValue());
     return kOk;
 }

@@ -41,7 +41,7 @@ public:
     static constexpr int kVersion = 4;
     static constexpr uint32_t kDefaultOptionBits = 0x31E;  // bits 1, 2, 3, 4, 8, 9
     static constexpr uint16_t kMinEtherType = 0x0600;     // the smallest EtherType value (IEEE 802.3 3.2.6)
-    static constexpr uint8_t kMaxPduRate = 10;            // PDUs a second (57.3.2.2.9)
+    static constexpr uint8_t kMaxPduRate = 10;            // OAMPDUs a second at most (clause 57)
 
     // List and embedded TLV ids: also their edit ids.
     enum ListId : uint32_t {
