@@ -557,3 +557,20 @@ TEST_F(HandlerFixture, TheProtocolServerStartsTheRegisteredHandler)
     EXPECT_EQ(OAMProtocolHandler::GetSendRecvThreadInstance(), nullptr);
     EXPECT_EQ(RestartLog(), "stop\nstart\n");
 }
+
+TEST_F(HandlerFixture, AClearedStartedFlagKeepsOneRegistration)
+{
+    {
+        OAMProtocolHandler handler(&harness->port, nullptr);
+        handler.Start();
+        EXPECT_EQ(handler.ClearStartedFlag(), &handler);
+        EXPECT_FALSE(handler.IsStarted());
+        // Started again, the port is not counted twice.
+        handler.Start();
+        EXPECT_EQ(OAMProtocolHandler::GetSendRecvThreadInstance()->GetAttachCount(), 1);
+        handler.ClearStartedFlag();
+    }
+    // A handler that goes away still registered leaves the shared link.
+    EXPECT_EQ(OAMProtocolHandler::GetSendRecvThreadInstance(), nullptr);
+    EXPECT_EQ(RestartLog(), "stop\nstart\n");
+}
