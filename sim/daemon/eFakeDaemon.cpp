@@ -85,6 +85,12 @@ void EFakeDaemon::SetESScript(ESScript script)
     m_script = std::move(script);
 }
 
+void EFakeDaemon::SetFrameScript(FrameScript script)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_frameScript = std::move(script);
+}
+
 bool EFakeDaemon::SendRaw(const std::vector<uint8_t>& bytes)
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -211,6 +217,8 @@ void EFakeDaemon::Consume()
                 }
                 partial.clear();
             }
+        } else if (m_frameScript) {
+            for (auto& answer : m_frameScript(frame)) answers.push_back(std::move(answer));
         }
         m_frames.push_back(std::move(frame));
         for (const auto& answer : answers) {

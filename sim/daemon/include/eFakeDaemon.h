@@ -32,6 +32,11 @@ class EFakeDaemon {
 public:
     // Answers to one joined event-service record: whole frames to send back.
     using ESScript = std::function<std::vector<std::vector<uint8_t>>(uint8_t port, const std::vector<uint8_t>& record)>;
+    // Answers to one received frame other than an event-service fragment:
+    // whole frames to send back (a daemon's status replies, learned
+    // information, notifications). It runs on the daemon's thread with the
+    // daemon's lock held and must not call back into the daemon.
+    using FrameScript = std::function<std::vector<std::vector<uint8_t>>(const DaemonFrame& frame)>;
 
     EFakeDaemon();
     ~EFakeDaemon();
@@ -47,6 +52,7 @@ public:
 
     void SetEchoDetach(bool echo);
     void SetESScript(ESScript script);
+    void SetFrameScript(FrameScript script);
     // Sends bytes on the current connection; false when there is none.
     bool SendRaw(const std::vector<uint8_t>& bytes);
 
@@ -75,6 +81,7 @@ private:
     bool m_stop = false;
     bool m_echoDetach = true;
     ESScript m_script;
+    FrameScript m_frameScript;
     std::vector<uint8_t> m_pending;  // received bytes not yet framed
     std::vector<DaemonFrame> m_frames;
     std::map<uint8_t, std::vector<uint8_t>> m_partial;  // event-service fragments per port

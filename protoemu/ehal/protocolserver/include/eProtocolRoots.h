@@ -6,6 +6,7 @@
 // names), which keep the operations used here.
 #pragma once
 
+#include "eConfigOAMServer.h"
 #include "eConfigTPOAMServer.h"
 #include <exception>
 #include <string>
@@ -139,7 +140,6 @@ namespace CFM { EMPROTO_STAND_IN_ROOT(ConfigCFMServer, "CFM"); }
 namespace LACP { EMPROTO_STAND_IN_ROOT(ConfigLACPServer, "LACP"); }
 namespace ELMI { EMPROTO_STAND_IN_ROOT(ConfigELMIServer, "ELMI"); }
 namespace LISP { EMPROTO_STAND_IN_ROOT(ConfigLISPServer, "LISP"); }
-namespace OAM { EMPROTO_STAND_IN_ROOT(ConfigOAMServer, "OAM"); }
 
 // The IS-IS root: the link-state root under the name "ISIS".
 class EISISServer : public ELSServer {

@@ -432,7 +432,8 @@ TEST_F(ProtocolServerTest, IpAddressTableOperations)
 TEST_F(ProtocolServerTest, IsisAndOamTablesAnswerOne)
 {
     EXPECT_EQ(servers[0]->ProcessTableMessage(TableWith("OAM", {5})), 1);
-    EXPECT_EQ(servers[0]->GetOAMServer()->applied, (std::vector<int>{5}));
+    // The link OAM root took the add, which named no list of its own.
+    EXPECT_EQ(servers[0]->GetOAMServer()->GetLinkList().GetCount(), 0u);
     EXPECT_EQ(servers[0]->ProcessTableMessage(TableWith("ISIS", {})), 1);
     EXPECT_EQ(servers[0]->ProcessTableMessage(TableWith("AVB", {5})), 0);
 }

@@ -1,0 +1,448 @@
+#include "eConfigOAMServer.h"
+
+#include <algorithm>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "eArchive.h"
+#include "eCommandLog.h"
+#include "eInterfaceTable.h"
+
+namespace OAM {
+
+namespace {
+
+constexpr const char* kReader = "OAM::ConfigOAMServer::SerializeIn";
+
+EmProto_EArchive OpenData(const ESingleCommand& command)
+{
+    EmProto_EArchive ar;
+    ar.SetBuffer(command.GetData(), false);
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    return ar;
+}
+
+bool NamesServer(const EmProto_EMultiComponentId& ids)
+{
+    return ids.GetParentId().GetLength() == 0 && ids.GetCount() == 0;
+}
+
+// The parent path of the command followed by its first id.
+bool FirstObjectPath(const ESingleCommand& command, EmProto_EComponentId& path)
+{
+    return command.GetMultiComponentId().GetComponentId(0, path);
+}
+
+// Whether `path` is `owner` followed by exactly `list`.
+bool IsListOf(const EmProto_EComponentId& path, const EmProto_EComponentId& owner, uint32_t list)
+{
+    const auto& p = path.AsVector();
+    const auto& o = owner.AsVector();
+    return p.size() == o.size() + 1 && std::equal(o.begin(), o.end(), p.begin()) && p.back() == list;
+}
+
+EmProto_EComponentId PathOf(const EmProto_eHal::ConfigComponent& component)
+{
+    EmProto_EComponentId path;
+    component.GetIDPath(path);
+    return path;
+}
+
+// Resolves one level: the element at `cursor` must be `listId`, the next the
+// id of an item of `map`.
+template <class Map>
+auto Step(Map& map, uint32_t listId, const EmProto_EComponentId& path, unsigned& cursor)
+    -> decltype(map.GetByID(0))
+{
+    if (cursor + 2 > path.GetLength() || path.GetId(static_cast<int>(cursor)) != listId) return nullptr;
+    auto* item = map.GetByID(path.GetId(static_cast<int>(cursor + 1)));
+    if (item != nullptr) cursor += 2;
+    return item;
+}
+
+template <class T>
+T* Finish(T* item, const EmProto_EComponentId& path, unsigned cursor, int mode)
+{
+    if (item == nullptr) return nullptr;
+    if (mode == ConfigOAMServer::kMatchExact && cursor != path.GetLength()) return nullptr;
+    return item;
+}
+
+// Reads one object of a list's item type from the command's data.
+template <class Item, class List>
+std::unique_ptr<Item> ReadPrototype(List& list, const ESingleCommand& command)
+{
+    std::unique_ptr<Item> item(list.GetFactory()->Create());
+    if (!item) return nullptr;
+    EmProto_EArchive ar = OpenData(command);
+    item->SerializeIn(ar);
+    return item;
+}
+
+bool IsAction(int type)
+{
+    return type == ConfigOAMServer::kCommandUpdatedParameters ||
+           (type >= ConfigOAMServer::kCommandFirstAction && type <= ConfigOAMServer::kCommandLastAction);
+}
+
+}  // namespace
+
+ConfigOAMServer::ConfigOAMServer()
+{
+    SetName(GetProtocolName());
+    AdoptList();
+}
+
+ConfigOAMServer::ConfigOAMServer(const ConfigOAMServer& other)
+    : ConfigComponent(other), m_linkList(other.m_linkList), m_protocolEnabled(other.m_protocolEnabled)
+{
+    AdoptList();
+}
+
+ConfigOAMServer& ConfigOAMServer::operator=(const ConfigOAMServer& other)
+{
+    if (this != &other) {
+        AssignComponentPart(other);
+        m_protocolEnabled = other.m_protocolEnabled;
+        m_linkList = other.m_linkList;
+        AdoptList();
+    }
+    return *this;
+}
+
+ConfigOAMServer::~ConfigOAMServer() = default;
+
+void ConfigOAMServer::AdoptList()
+{
+    m_linkList.SetName("LinkList");
+    m_linkList.SetLocalId(kLinkListId);
+    m_linkList.SetParent(this);
+}
+
+const std::string& ConfigOAMServer::GetProtocolName()
+{
+    static const std::string name("OAM");
+    return name;
+}
+
+void ConfigOAMServer::CollectChildren(std::list<EmProto_eHal::ConfigComponent*>& children) const
+{
+    children.push_back(const_cast<LinkList*>(&m_linkList));
+}
+
+bool ConfigOAMServer::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
+                                  EmProto_EArchive& ar)
+{
+    if (first == last) return false;
+    switch (*first) {
+    case kFieldLinkList: m_linkList.SerializeIn(ar); return true;
+    case kFieldProtocolEnabled: ar >> m_protocolEnabled; return true;
+    default: return ConfigComponent::ProcessEdit(first, last, ar);
+    }
+}
+
+void ConfigOAMServer::Reset()
+{
+    const EmProto_EInterfaceTable* table = m_portInterfaceTable;
+    *this = ConfigOAMServer();
+    m_portInterfaceTable = table;
+}
+
+void ConfigOAMServer::SerializeOut(EmProto_EArchive& ar) const
+{
+    ConfigComponent::SerializeOut(ar);
+    ar.PutSigned(kVersion);
+    ar << m_protocolEnabled;
+    m_linkList.SerializeOut(ar);
+}
+
+void ConfigOAMServer::SerializeIn(EmProto_EArchive& ar)
+{
+    // An empty archive stands for a server with its defaults.
+    if (ar.Remaining() < 2) {
+        Reset();
+        return;
+    }
+    ConfigComponent::SerializeIn(ar);
+    if (ar.GetSigned() != kVersion) EMPROTO_SERIALIZE_ERROR(kReader);
+    ar >> m_protocolEnabled;
+    m_linkList.SerializeIn(ar);
+}
+
+uint32_t ConfigOAMServer::AddLink(const ConfigOAMLink& link)
+{
+    // A port runs one link OAM entity.
+    if (m_linkList.GetCount() != 0) return 0;
+    auto it = m_linkList.AddCopy(link);
+    return it == m_linkList.End() ? 0 : m_linkList.GetIDAt(it);
+}
+
+ConfigOAMLink* ConfigOAMServer::FindLink(const EmProto_EComponentId& path, int mode)
+{
+    unsigned cursor = 0;
+    ConfigOAMLink* link = Step(m_linkList, kLinkListId, path, cursor);
+    return Finish(link, path, cursor, mode);
+}
+
+namespace {
+
+template <class Item, class List>
+Item* FindInLink(ConfigOAMServer& server, List& (ConfigOAMLink::*list)(), uint32_t listId,
+                 const EmProto_EComponentId& path, int mode)
+{
+    ConfigOAMLink* link = server.FindLink(path, ConfigOAMServer::kMatchPrefix);
+    if (link == nullptr) return nullptr;
+    unsigned cursor = 2;
+    Item* item = Step((link->*list)(), listId, path, cursor);
+    return Finish(item, path, cursor, mode);
+}
+
+}  // namespace
+
+ConfigOAMInterface* ConfigOAMServer::FindInterface(const EmProto_EComponentId& path, int mode)
+{
+    return FindInLink<ConfigOAMInterface>(*this, &ConfigOAMLink::GetInterfaceList, ConfigOAMLink::kInterfaceListId,
+                                          path, mode);
+}
+
+ConfigOrgSpecInfoTLV* ConfigOAMServer::FindOrgSpecInfoTLV(const EmProto_EComponentId& path, int mode)
+{
+    return FindInLink<ConfigOrgSpecInfoTLV>(*this, &ConfigOAMLink::GetOrgSpecInfoTLVList,
+                                            ConfigOAMLink::kOrgSpecInfoTLVListId, path, mode);
+}
+
+ConfigVarRespContainerTLV* ConfigOAMServer::FindVarRespContainerTLV(const EmProto_EComponentId& path, int mode)
+{
+    return FindInLink<ConfigVarRespContainerTLV>(*this, &ConfigOAMLink::GetVarRespContainerTLVList,
+                                                 ConfigOAMLink::kVarRespContainerTLVListId, path, mode);
+}
+
+ConfigOrgSpecTLV* ConfigOAMServer::FindOrgSpecTLV(const EmProto_EComponentId& path, int mode)
+{
+    return FindInLink<ConfigOrgSpecTLV>(*this, &ConfigOAMLink::GetOrgSpecTLVList, ConfigOAMLink::kOrgSpecTLVListId,
+                                        path, mode);
+}
+
+const EmProto_EInterfaceItem* ConfigOAMServer::FindPortInterface(uint32_t interfaceId) const
+{
+    return m_portInterfaceTable != nullptr ? m_portInterfaceTable->GetInterface(interfaceId) : nullptr;
+}
+
+// ---- commands ----
+
+bool ConfigOAMServer::ApplyConfigEvent(const ESingleCommand& command, EmProto_eHal::EmProto_ConfigEvent* event,
+                                       EmProto_EComponentId* newPath)
+{
+    Event local;
+    local.SetServer(this);
+    local.SetCommandType(command.GetType());
+    bool applied = false;
+    if (NamesServer(command.GetMultiComponentId())) applied = ApplyToServer(command, local);
+    if (!applied) {
+        const int type = command.GetType();
+        switch (type) {
+        case kCommandReplace: applied = ReplaceObject(command, local); break;
+        case kCommandEnable:
+        case kCommandDisable: applied = EnableObject(command, local); break;
+        case kCommandAdd: {
+            EmProto_EComponentId created;
+            applied = AddObject(command, local, created);
+            if (applied && newPath != nullptr) *newPath = created;
+            break;
+        }
+        case kCommandRemove: applied = RemoveObjects(command, local); break;
+        case kCommandEdit: applied = EditObject(command, local); break;
+        default:
+            if (IsAction(type)) {
+                // The tree stays as it is; the handler acts on the named links.
+                local.SetMultiComponentId(command.GetMultiComponentId());
+                applied = true;
+            }
+            break;
+        }
+    }
+    // Filled for a command on the server itself too: the caller reuses one
+    // event for a whole command list, and a stale type would replay the
+    // previous command's action in the handler.
+    if (event != nullptr) event->Copy(local);
+    return applied;
+}
+
+bool ConfigOAMServer::ApplyToServer(const ESingleCommand& command, Event& event)
+{
+    switch (command.GetType()) {
+    case kCommandReplace: {
+        EmProto_EArchive ar = OpenData(command);
+        SerializeIn(ar);
+        break;
+    }
+    case kCommandEnable:
+    case kCommandDisable: SetEnabled(command.GetType() == kCommandEnable); break;
+    case kCommandEdit: {
+        EmProto_EArchive ar = OpenData(command);
+        const std::vector<uint32_t>& fields = command.GetPath();
+        if (!ProcessEdit(fields.begin(), fields.end(), ar)) return false;
+        break;
+    }
+    default: return false;
+    }
+    event.SetMultiComponentId(EmProto_EMultiComponentId());
+    return true;
+}
+
+bool ConfigOAMServer::EnableObject(const ESingleCommand& command, Event& event)
+{
+    EmProto_EComponentId path;
+    if (!FirstObjectPath(command, path)) return false;
+    const bool enable = command.GetType() == kCommandEnable;
+    EmProto_eHal::ConfigComponent* target = FindLink(path, kMatchExact);
+    if (target == nullptr) target = FindOrgSpecInfoTLV(path, kMatchExact);
+    if (target == nullptr) target = FindVarRespContainerTLV(path, kMatchExact);
+    if (target == nullptr) target = FindOrgSpecTLV(path, kMatchExact);
+    if (target == nullptr) target = FindInterface(path, kMatchExact);
+    if (target == nullptr) {
+        if (ConfigOAMLink* link = FindLink(path, kMatchPrefix)) {
+            const EmProto_EComponentId linkPath = PathOf(*link);
+            for (uint32_t id : {ConfigOAMLink::kErrSymbPeriodEventId, ConfigOAMLink::kErrFrameEventId,
+                                ConfigOAMLink::kErrFramePeriodEventId, ConfigOAMLink::kErrFrameSecSumEventId,
+                                ConfigOAMLink::kOrgSpecEventId}) {
+                if (path == linkPath + id) {
+                    target = link->GetEventTLV(id);
+                    break;
+                }
+            }
+        }
+    }
+    if (target == nullptr) return false;
+    if (target->IsEnabled() != enable) target->SetEnabled(enable);
+    // Only the first object changes, but the event names them all.
+    event.SetMultiComponentId(command.GetMultiComponentId());
+    return true;
+}
+
+bool ConfigOAMServer::AddObject(const ESingleCommand& command, Event& event, EmProto_EComponentId& newPath)
+{
+    const EmProto_EComponentId parent = command.GetMultiComponentId().GetParentId();
+    auto done = [&](uint32_t id) {
+        EmProto_EMultiComponentId ids(parent);
+        ids.AddId(id);
+        event.SetMultiComponentId(ids);
+        newPath = parent;
+        newPath.Append(id);
+        return true;
+    };
+
+    if (IsListOf(parent, EmProto_EComponentId(), kLinkListId)) {
+        if (auto link = ReadPrototype<ConfigOAMLink>(m_linkList, command)) {
+            if (uint32_t id = AddLink(*link)) return done(id);
+        }
+        return false;
+    }
+    ConfigOAMLink* link = FindLink(parent, kMatchPrefix);
+    if (link == nullptr) return false;
+    const EmProto_EComponentId linkPath = PathOf(*link);
+    if (IsListOf(parent, linkPath, ConfigOAMLink::kOrgSpecInfoTLVListId)) {
+        auto tlv = ReadPrototype<ConfigOrgSpecInfoTLV>(link->GetOrgSpecInfoTLVList(), command);
+        if (uint32_t id = tlv ? link->AddOrgSpecInfoTLV(*tlv) : 0) return done(id);
+    } else if (IsListOf(parent, linkPath, ConfigOAMLink::kVarRespContainerTLVListId)) {
+        auto tlv = ReadPrototype<ConfigVarRespContainerTLV>(link->GetVarRespContainerTLVList(), command);
+        if (uint32_t id = tlv ? link->AddVarRespContainerTLV(*tlv) : 0) return done(id);
+    } else if (IsListOf(parent, linkPath, ConfigOAMLink::kOrgSpecTLVListId)) {
+        auto tlv = ReadPrototype<ConfigOrgSpecTLV>(link->GetOrgSpecTLVList(), command);
+        if (uint32_t id = tlv ? link->AddOrgSpecTLV(*tlv) : 0) return done(id);
+    } else if (IsListOf(parent, linkPath, ConfigOAMLink::kInterfaceListId)) {
+        auto iface = ReadPrototype<ConfigOAMInterface>(link->GetInterfaceList(), command);
+        if (uint32_t id = iface ? link->AddInterface(*iface) : 0) return done(id);
+    }
+    return false;
+}
+
+bool ConfigOAMServer::RemoveObjects(const ESingleCommand& command, Event& event)
+{
+    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
+    const EmProto_EComponentId parent = ids.GetParentId();
+    const std::vector<uint32_t> children = ids.GetIds();
+    bool removed = false;
+    auto eraseAll = [&](auto erase) {
+        for (uint32_t id : children) removed = erase(id) || removed;
+    };
+    if (IsListOf(parent, EmProto_EComponentId(), kLinkListId)) {
+        eraseAll([&](uint32_t id) { return RemoveLink(id); });
+    } else if (ConfigOAMLink* link = FindLink(parent, kMatchPrefix)) {
+        const EmProto_EComponentId linkPath = PathOf(*link);
+        if (IsListOf(parent, linkPath, ConfigOAMLink::kOrgSpecInfoTLVListId)) {
+            eraseAll([&](uint32_t id) { return link->RemoveOrgSpecInfoTLV(id); });
+        } else if (IsListOf(parent, linkPath, ConfigOAMLink::kVarRespContainerTLVListId)) {
+            eraseAll([&](uint32_t id) { return link->RemoveVarRespContainerTLV(id); });
+        } else if (IsListOf(parent, linkPath, ConfigOAMLink::kOrgSpecTLVListId)) {
+            eraseAll([&](uint32_t id) { return link->RemoveOrgSpecTLV(id); });
+        } else if (IsListOf(parent, linkPath, ConfigOAMLink::kInterfaceListId)) {
+            eraseAll([&](uint32_t id) { return link->RemoveInterface(id); });
+        }
+    }
+    if (removed) event.SetMultiComponentId(ids);
+    return removed;
+}
+
+bool ConfigOAMServer::ReplaceObject(const ESingleCommand& command, Event& event)
+{
+    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
+    if (ids.GetCount() == 0) return false;
+    const EmProto_EComponentId parent = ids.GetParentId();
+    const uint32_t first = ids.GetIds().front();
+    bool replaced = false;
+    auto replace = [&](auto& list, auto* kind) {
+        using Item = std::remove_pointer_t<decltype(kind)>;
+        auto prototype = ReadPrototype<Item>(list, command);
+        return prototype != nullptr && list.ModifyByID(first, *prototype);
+    };
+    if (IsListOf(parent, EmProto_EComponentId(), kLinkListId)) {
+        replaced = replace(m_linkList, static_cast<ConfigOAMLink*>(nullptr));
+    } else if (ConfigOAMLink* link = FindLink(parent, kMatchPrefix)) {
+        const EmProto_EComponentId linkPath = PathOf(*link);
+        if (IsListOf(parent, linkPath, ConfigOAMLink::kInterfaceListId)) {
+            replaced = replace(link->GetInterfaceList(), static_cast<ConfigOAMInterface*>(nullptr));
+        } else if (IsListOf(parent, linkPath, ConfigOAMLink::kOrgSpecInfoTLVListId)) {
+            replaced = replace(link->GetOrgSpecInfoTLVList(), static_cast<ConfigOrgSpecInfoTLV*>(nullptr));
+        } else if (IsListOf(parent, linkPath, ConfigOAMLink::kVarRespContainerTLVListId)) {
+            replaced = replace(link->GetVarRespContainerTLVList(), static_cast<ConfigVarRespContainerTLV*>(nullptr));
+        } else if (IsListOf(parent, linkPath, ConfigOAMLink::kOrgSpecTLVListId)) {
+            replaced = replace(link->GetOrgSpecTLVList(), static_cast<ConfigOrgSpecTLV*>(nullptr));
+        }
+    }
+    if (replaced) event.SetMultiComponentId(ids);
+    return replaced;
+}
+
+bool ConfigOAMServer::EditObject(const ESingleCommand& command, Event& event)
+{
+    EmProto_EComponentId path;
+    if (!FirstObjectPath(command, path)) return false;
+    const std::vector<uint32_t>& fields = command.GetPath();
+    bool edited = false;
+    auto edit = [&](EmProto_eHal::ConfigComponent* target) {
+        if (target == nullptr) return;
+        EmProto_EArchive ar = OpenData(command);
+        edited = target->ProcessEdit(fields.begin(), fields.end(), ar) || edited;
+    };
+    edit(FindLink(path, kMatchExact));
+    edit(FindOrgSpecInfoTLV(path, kMatchExact));
+    edit(FindVarRespContainerTLV(path, kMatchExact));
+    edit(FindOrgSpecTLV(path, kMatchExact));
+    edit(FindInterface(path, kMatchExact));
+    if (ConfigOAMLink* link = FindLink(path, kMatchPrefix)) {
+        const EmProto_EComponentId linkPath = PathOf(*link);
+        for (uint32_t id : {ConfigOAMLink::kErrSymbPeriodEventId, ConfigOAMLink::kErrFrameEventId,
+                            ConfigOAMLink::kErrFramePeriodEventId, ConfigOAMLink::kErrFrameSecSumEventId,
+                            ConfigOAMLink::kOrgSpecEventId}) {
+            if (path == linkPath + id) edit(link->GetEventTLV(id));
+        }
+    }
+    if (!edited) return false;
+    event.SetMultiComponentId(command.GetMultiComponentId());
+    event.SetComponentId(EmProto_EComponentId(fields));
+    return true;
+}
+
+}  // namespace OAM

@@ -1,0 +1,774 @@
+#include "eOAMOvOSMessageHandler.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "eClientID.h"
+#include "eConfigOAMServer.h"
+#include "eInterfaceItem.h"
+#include "eOAMLearnedParams.h"
+#include "eOAMProtocolHandler.h"
+#include "eOvOSSendRecvThread.h"
+#include "ePort.h"
+#include "eTrace.h"
+#include "eWireBytes.h"
+#include "ov_frame.h"
+
+namespace OAM {
+
+namespace {
+
+using EmProto_Wire::Store16;
+using EmProto_Wire::Store32;
+using Bytes = OAMOvOSMessageHandler::Bytes;
+
+// A message field of one bit taken from an option bit of the link.
+struct BitMap {
+    unsigned wire;
+    unsigned option;
+};
+
+// Event flag byte (sub-codes 6 and 11).
+constexpr BitMap kEventFlags[] = {{0, 11}, {1, 12}, {2, 10}};
+// Advance flag word (sub-code 9).
+constexpr BitMap kAdvanceFlags[] = {{0, 19}, {1, 20}, {2, 13}, {3, 14}, {4, 18}, {5, 15}, {6, 17}, {7, 16}};
+// Updated flag word (sub-code 10); option bit 0 is not carried.
+constexpr BitMap kUpdatedFlags[] = {{0, 1},   {1, 2},   {2, 3},   {3, 4},   {4, 5},   {5, 6},
+                                    {6, 7},   {7, 8},   {8, 9},   {9, 19},  {10, 20}, {11, 14},
+                                    {12, 16}, {13, 15}, {14, 18}, {15, 17}, {16, 12}, {17, 11},
+                                    {18, 13}};
+
+template <std::size_t N>
+uint32_t Flags(const ConfigOAMLink& link, const BitMap (&map)[N])
+{
+    uint32_t flags = 0;
+    for (const BitMap& m : map) {
+        if (link.GetOptionBit(m.option)) flags |= 1u << m.wire;
+    }
+    return flags;
+}
+
+// Copies at most the blob's bytes into `n` bytes at `out`; the rest stay 0.
+void CopyValue(uint8_t* out, std::size_t n, const EmProto_EBlob& value)
+{
+    const std::size_t have = std::min<std::size_t>(n, value.GetSize());
+    if (have != 0) std::memcpy(out, value.GetData(), have);
+}
+
+// Sizes of the link event TLVs (57.5.3).
+constexpr std::size_t kSymbolPeriodTLV = 32;
+constexpr std::size_t kFrameTLV = 12;
+constexpr std::size_t kFramePeriodTLV = 12;
+constexpr std::size_t kFrameSecondsTLV = 8;
+constexpr std::size_t kOrgSpecEventHeader = 6;
+
+enum EventTLVType : uint8_t {
+    kTypeSymbolPeriod = 1,
+    kTypeFrame = 2,
+    kTypeFramePeriod = 3,
+    kTypeFrameSeconds = 4,
+    kTypeOrgSpecific = 254,
+};
+
+const char* LinkDecoderName(uint8_t subCode)
+{
+    switch (subCode) {
+    case 2: return "HandleLinkMsgCodeDisable";
+    case 3: return "HandleLinkMsgCodeInterfaceEnable";
+    case 4: return "HandleLinkMsgCodeInterfaceDisable";
+    case 5: return "HandleLinkMsgCodeInformation";
+    case 6: return "HandleLinkMsgCodeEvent";
+    case 7: return "HandleLinkMsgCodeVarRespDB";
+    case 8: return "HandleLinkMsgCodeOrgSpec";
+    case 9: return "HandleLinkMsgCodeAdvance";
+    case 10: return "HandleLinkMsgCodeUpdated";
+    case 11: return "HandleLinkMsgCodePDUStart";
+    case 12: return "HandleLinkMsgCodePDUStop";
+    case 13: return "HandleLinkMsgCodeDiscoveryRestart";
+    case 14: return "HandleLinkMsgCodeOrgPDUStart";
+    case 32: return "HandleLearnedDiscLinkMsg";
+    case 33: return "HandleLearnedLBLinkMsg";
+    case 34: return "HandleLearnedEventLinkMsg";
+    case 35: return "HandleLearnedVarReqLinkMsg";
+    case 48: return "HandleLoopbackNotificationMsg";
+    default: return "HandleLinkMsg";
+    }
+}
+
+}  // namespace
+
+OAMOvOSMessageHandler::OAMOvOSMessageHandler(OAMOvOSSendRecvThread* adapter, EmProto_eHal::OvOSSendRecvThread* thread)
+    : m_adapter(adapter), m_thread(thread)
+{
+}
+
+OAMOvOSMessageHandler::~OAMOvOSMessageHandler() = default;
+
+OAMProtocolHandler* OAMOvOSMessageHandler::Handler() const
+{
+    return m_adapter != nullptr ? m_adapter->GetHandler() : nullptr;
+}
+
+uint8_t OAMOvOSMessageHandler::PortNumber() const
+{
+    OAMProtocolHandler* handler = Handler();
+    EPort* port = handler != nullptr ? handler->GetPort() : nullptr;
+    return port != nullptr ? static_cast<uint8_t>(port->GetPortNumber()) : 0;
+}
+
+EmProto_ETrace* OAMOvOSMessageHandler::Trace() const
+{
+    OAMProtocolHandler* handler = Handler();
+    return handler != nullptr ? handler->GetTrace() : nullptr;
+}
+
+ConfigOAMServer* OAMOvOSMessageHandler::Root() const
+{
+    OAMProtocolHandler* handler = Handler();
+    return handler != nullptr ? handler->GetConfigRoot() : nullptr;
+}
+
+void OAMOvOSMessageHandler::TraceResult(int level, const char* name, int code) const
+{
+    EmProto_ETrace* trace = Trace();
+    if (trace == nullptr || !trace->IsLevelEnabled(level)) return;
+    trace->TraceString(level, std::string(name) + " Returned " + std::to_string(code) + " (" + ResultCodeText(code) +
+                                  ")\n");
+}
+
+// ---- texts ----
+
+const char* OAMOvOSMessageHandler::ResultCodeText(int code)
+{
+    static const char* const kTexts[] = {
+        "Success",
+        "Failed Null Ptr Check",
+        "Incorrect PH<->Daemon OAM Msg Length",
+        "Unknown PH<->Daemon OAM Msg Code",
+        "Unknown PH<->Daemon OAM Msg Sub Code",
+        "Unknown PH<->Daemon OAM Msg Return Code",
+        "Unknown Interface",
+        "Unknown GW for Interface",
+        "Ancestor Config Item(s) not Enabled",
+        "Config Item not Enabled",
+        "Config Item Has Invalid Parameter Values",
+        "Failed PH<->Daemon Communication",
+        "Unclassified Error",
+        "Unknown PH<->Daemon Ov Msg Code",
+        "Incorrect PH<->Daemon Ov Msg Length",
+        "Unknown PH<->Daemon OAM Msg Option Code",
+        "Unknown Stat Id",
+        "Unknown PH<->Daemon ITU Type",
+    };
+    if (code < 0 || code >= static_cast<int>(std::size(kTexts))) return "Unclassified Error";
+    return kTexts[code];
+}
+
+const char* OAMOvOSMessageHandler::DaemonStatusText(uint8_t status)
+{
+    switch (status) {
+    case 0: return "Success";
+    case 1: return "Unknown PH<->OAMD Msg Code";
+    case 2: return "Unknown PH<->OAMD Msg Subcode";
+    case 3: return "PH<->OAMD Ov Msg Len Too Short";
+    case 4: return "PH<->OAMD Msg Len Too Short";
+    case 6:
+    case 20: return "";
+    case 16: return "LinkMsg Unknown Link Index";
+    case 17: return "LinkMsg Unknown Iface Index";
+    case 18: return "LinkMsg Iface Msg Added To Pending Queue";
+    case 19: return "LinkMsg Link Index Alrady Used";
+    default: return "PH<->OAMD Unclassified Error";
+    }
+}
+
+std::string OAMOvOSMessageHandler::HexDump(const std::string& label, const uint8_t* bytes, std::size_t length)
+{
+    if (bytes == nullptr || length == 0) return std::string();
+    std::string text = label + ":\n";
+    text.reserve(text.size() + length * 3 + length / 100 + 2);
+    char digits[4];
+    for (std::size_t i = 0; i < length; ++i) {
+        std::snprintf(digits, sizeof digits, " %.2x", bytes[i]);
+        text += digits;
+        if ((i + 1) % 100 == 0) text += '\n';
+        if (i + 1 == length) text += '\n';
+    }
+    return text;
+}
+
+uint16_t OAMOvOSMessageHandler::StatusReplyLength(uint8_t subCode)
+{
+    static constexpr uint16_t kLengths[] = {0, 0, 4, 12, 8, 16, 8, 10, 10, 20, 16, 8, 4, 4, 6};
+    return subCode < std::size(kLengths) ? kLengths[subCode] : 0;
+}
+
+// ---- building ----
+
+Bytes OAMOvOSMessageHandler::Frame(uint8_t subCode, std::size_t total, uint16_t payloadLength)
+{
+    Bytes out(total, 0);
+    ov_frame_hdr frame{};
+    frame.app_id = kApplicationId;
+    frame.port = PortNumber();
+    frame.length = static_cast<uint16_t>(total - OV_FRAME_HDR_LEN);
+    ov_msg_hdr message{};
+    message.seq = m_sequence.fetch_add(1);
+    message.code = kCodeLink;
+    message.sub_code = subCode;
+    // The length the daemon expects per message kind; it need not count the
+    // variable part that follows.
+    message.length = payloadLength;
+    EmProto_eHal::DaemonHeaderToNet(&frame);
+    EmProto_eHal::DaemonSubHeaderToNet(&message);
+    std::memcpy(out.data(), &frame, sizeof frame);
+    std::memcpy(out.data() + sizeof frame, &message, sizeof message);
+    return out;
+}
+
+Bytes OAMOvOSMessageHandler::EventTLVs(const ConfigOAMLink& link, unsigned& count)
+{
+    Bytes tlvs;
+    count = 0;
+    auto grow = [&](std::size_t n) {
+        tlvs.resize(tlvs.size() + n, 0);
+        ++count;
+        return tlvs.data() + tlvs.size() - n;
+    };
+    if (const auto& t = link.GetErrSymbPeriodEventTLV(); t.IsEnabled()) {
+        uint8_t* p = grow(kSymbolPeriodTLV);
+        p[0] = kTypeSymbolPeriod;
+        const uint64_t values[] = {t.GetWindow(), t.GetThreshold(), t.GetErroredSymbols()};
+        std::memcpy(p + 8, values, sizeof values);  // the daemon reads these three in its own byte order
+    }
+    if (const auto& t = link.GetErrFrameEventTLV(); t.IsEnabled()) {
+        uint8_t* p = grow(kFrameTLV);
+        p[0] = kTypeFrame;
+        Store16(p + 2, t.GetWindow());
+        Store32(p + 4, t.GetThreshold());
+        Store32(p + 8, t.GetErroredFrames());
+    }
+    if (const auto& t = link.GetErrFramePeriodEventTLV(); t.IsEnabled()) {
+        uint8_t* p = grow(kFramePeriodTLV);
+        p[0] = kTypeFramePeriod;
+        Store16(p + 2, static_cast<uint16_t>(t.GetWindow()));
+        Store32(p + 4, t.GetThreshold());
+        Store32(p + 8, t.GetErroredFrames());
+    }
+    if (const auto& t = link.GetErrFrameSecSumEventTLV(); t.IsEnabled()) {
+        uint8_t* p = grow(kFrameSecondsTLV);
+        p[0] = kTypeFrameSeconds;
+        Store16(p + 2, t.GetWindow());
+        Store16(p + 4, t.GetThreshold());
+        Store16(p + 6, t.GetErroredFrameSeconds());
+    }
+    if (const auto& t = link.GetOrgSpecEventTLV(); t.IsEnabled()) {
+        const std::size_t n = t.GetLength();
+        uint8_t* p = grow(kOrgSpecEventHeader + n);
+        p[0] = kTypeOrgSpecific;
+        std::copy(t.GetOUI().begin(), t.GetOUI().end(), p + 1);
+        Store16(p + 4, static_cast<uint16_t>(n));
+        CopyValue(p + 6, n, t.GetValue());
+    }
+    return tlvs;
+}
+
+int OAMOvOSMessageHandler::BuildLinkMsg(const ConfigOAMLink& link, uint8_t subCode, Bytes& out)
+{
+    // Every length is known before the frame takes its sequence number.
+    switch (subCode) {
+    case kInformation: {
+        std::size_t total = 28;
+        unsigned count = 0;
+        for (auto it = link.GetOrgSpecInfoTLVList().Begin(); it != link.GetOrgSpecInfoTLVList().End(); ++it) {
+            const ConfigOrgSpecInfoTLV* tlv = link.GetOrgSpecInfoTLVList().GetItem(it);
+            if (tlv == nullptr || !tlv->IsEnabled()) continue;
+            total += 4 + tlv->GetLength();
+            ++count;
+        }
+        if (total > kMaxMessage) return kInvalidParameters;
+        out = Frame(subCode, total, 16);
+        uint8_t* p = out.data();
+        CopyValue(p + 16, 6, link.GetMacAddress().GetBlob());
+        p[22] = link.GetInfoPduRate();
+        p[23] = link.GetInformationByte();
+        Store16(p + 24, static_cast<uint16_t>(link.GetOptionBits() & 0x3FF));
+        Store16(p + 26, static_cast<uint16_t>(count));
+        std::size_t at = 28;
+        for (auto it = link.GetOrgSpecInfoTLVList().Begin(); it != link.GetOrgSpecInfoTLVList().End(); ++it) {
+            const ConfigOrgSpecInfoTLV* tlv = link.GetOrgSpecInfoTLVList().GetItem(it);
+            if (tlv == nullptr || !tlv->IsEnabled()) continue;
+            p[at] = tlv->GetLength();
+            std::copy(tlv->GetOUI().begin(), tlv->GetOUI().end(), p + at + 1);
+            CopyValue(p + at + 4, tlv->GetLength(), tlv->GetValue());
+            at += 4 + tlv->GetLength();
+        }
+        break;
+    }
+    case kEvent:
+    case kUpdatedParameters: {
+        unsigned count = 0;
+        const Bytes tlvs = EventTLVs(link, count);
+        const std::size_t head = subCode == kEvent ? 20 : 28;
+        out = Frame(subCode, head + tlvs.size(), subCode == kEvent ? 8 : 16);
+        uint8_t* p = out.data();
+        if (subCode == kEvent) {
+            Store16(p + 16, link.GetEventWord());
+            p[18] = link.GetEventByte();
+            p[19] = static_cast<uint8_t>(Flags(link, kEventFlags));
+        } else {
+            Store32(p + 16, Flags(link, kUpdatedFlags));
+            Store16(p + 20, link.GetEventWord());
+            Store16(p + 22, link.GetRevision());
+            p[24] = static_cast<uint8_t>(count);
+        }
+        std::copy(tlvs.begin(), tlvs.end(), out.begin() + static_cast<std::ptrdiff_t>(head));
+        break;
+    }
+    case kAdvance: {
+        out = Frame(subCode, 32, 20);
+        uint8_t* p = out.data();
+        Store16(p + 16, link.GetMaxOamPduSize());
+        Store16(p + 18, link.GetRevision());
+        Store32(p + 20, link.GetVendorSpecificInfo());
+        Store16(p + 24, link.GetEtherType());
+        Store16(p + 26, static_cast<uint16_t>(Flags(link, kAdvanceFlags)));
+        p[28] = link.GetOamVersion();
+        std::copy(link.GetOUI().begin(), link.GetOUI().end(), p + 29);
+        break;
+    }
+    case kEventPDUStart: {
+        out = Frame(subCode, 20, 8);
+        Store16(&out[16], link.GetEventWord());
+        out[18] = link.GetEventByte();
+        out[19] = static_cast<uint8_t>(Flags(link, kEventFlags));
+        break;
+    }
+    case kOrgSpecPDUStart:
+    case kEnableLoopbackPDUStart:
+    case kDisableLoopbackPDUStart: {
+        out = Frame(subCode, 18, 6);
+        const uint8_t rate = subCode == kOrgSpecPDUStart         ? link.GetOrgSpecPduRate()
+                             : subCode == kEnableLoopbackPDUStart ? link.GetEnableLoopbackPduRate()
+                                                                  : link.GetDisableLoopbackPduRate();
+        const unsigned bit = subCode == kOrgSpecPDUStart ? 23 : (subCode == kEnableLoopbackPDUStart ? 21 : 22);
+        out[16] = rate;
+        out[17] = link.GetOptionBit(bit) ? 1 : 0;
+        break;
+    }
+    case kVarReqPDUStart: {
+        out = Frame(subCode, 22, 6);
+        out[16] = link.GetVarRequestPduRate();
+        out[17] = link.GetVarRequestBranch();
+        Store16(&out[18], link.GetVarRequestLeaf());
+        out[20] = link.GetOptionBit(24) ? 1 : 0;
+        break;
+    }
+    case kStartInfoPDU: {
+        out = Frame(subCode, 17, 5);
+        out[16] = link.GetInfoPduRate();
+        break;
+    }
+    case kLinkDisable: out = Frame(subCode, 20, 4); break;
+    case kEventPDUStop:
+    case kRestartDiscovery:
+    case kOrgSpecPDUStop:
+    case kEnableLoopbackPDUStop:
+    case kDisableLoopbackPDUStop:
+    case kVarReqPDUStop:
+    case kLinkFaultEnable:
+    case kLinkFaultDisable:
+    case kStopInfoPDU: out = Frame(subCode, 16, 4); break;
+    default: return kBadSubCode;
+    }
+    Store32(&out[12], link.GetLocalId());
+    return kOk;
+}
+
+int OAMOvOSMessageHandler::BuildInterfaceMsg(const ConfigOAMInterface& iface, bool enable, Bytes& out)
+{
+    ConfigOAMServer* root = Root();
+    if (root == nullptr) return kAncestorNotEnabled;
+    EmProto_EComponentId path;
+    iface.GetIDPath(path);
+    const ConfigOAMLink* link = root->FindLink(path, ConfigOAMServer::kMatchPrefix);
+    if (link == nullptr) return kAncestorNotEnabled;
+    out = Frame(enable ? kInterfaceEnable : kInterfaceDisable, enable ? 156 : 20, enable ? 12 : 8);
+    Store32(&out[12], link->GetLocalId());
+    Store32(&out[16], iface.GetLocalId());
+    if (enable) {
+        Store32(&out[20], iface.GetInterfaceId());
+        // NUL-padded, not terminated when the description fills the field.
+        if (const EmProto_EInterfaceItem* item = root->FindPortInterface(iface.GetInterfaceId())) {
+            const std::string& description = item->GetDescription();
+            std::memcpy(&out[24], description.data(), std::min(description.size(), kInterfaceDescriptionLength));
+        }
+    }
+    return kOk;
+}
+
+int OAMOvOSMessageHandler::BuildLinkRespDBMsg(const ConfigOAMLink& link, const ConfigVarRespContainerTLV& container,
+                                              Bytes& out)
+{
+    const uint8_t width = container.GetWidth();
+    out = Frame(kVarRespContainer, 25u + width, 10);
+    uint8_t* p = out.data();
+    Store32(p + 12, link.GetLocalId());
+    p[16] = container.GetBranch();
+    p[17] = container.IsIndication() ? 1 : 0;
+    p[19] = width;
+    Store16(p + 20, container.GetLeaf());
+    // A variable indication carries no value (57.6.3): its bytes stay 0.
+    if (!container.IsIndication()) CopyValue(p + 22, width, container.GetValue());
+    return kOk;
+}
+
+int OAMOvOSMessageHandler::BuildLinkOrgTlvMsg(const ConfigOAMLink& link, const ConfigOrgSpecTLV& tlv, Bytes& out)
+{
+    const std::size_t n = tlv.GetLength();
+    out = Frame(kOrgSpecTLV, 25 + n, 10);
+    uint8_t* p = out.data();
+    Store32(p + 12, link.GetLocalId());
+    std::copy(tlv.GetOUI().begin(), tlv.GetOUI().end(), p + 16);
+    Store16(p + 20, static_cast<uint16_t>(n));
+    CopyValue(p + 22, n, tlv.GetValue());
+    return kOk;
+}
+
+int OAMOvOSMessageHandler::BuildLinkLearnedMsg(const ConfigOAMLink& link,
+                                               const EmProto_eHal::EmProto_EClientID& client, uint8_t subCode,
+                                               const EOAMLearnedParams* params, Bytes& out)
+{
+    if (Root() == nullptr) return kAncestorNotEnabled;
+    switch (subCode) {
+    case kDiscLearned:
+    case kEventLearned: out = Frame(subCode, 148, 136); break;
+    case kLoopbackLearned:
+        if (params == nullptr) return kNullPointer;
+        out = Frame(subCode, 156, 140);
+        Store16(&out[148], params->GetInterval());
+        out[150] = params->GetLoopbackByte();
+        break;
+    case kVarReqLearned: {
+        if (params == nullptr) return kNullPointer;
+        const auto& list = params->GetList();
+        const std::size_t total = 152 + 4 * static_cast<std::size_t>(list.GetCount());
+        // Refused whole: a half list would read as the whole request.
+        if (total > kMaxMessage) return kInvalidParameters;
+        out = Frame(subCode, total, 140);
+        Store16(&out[148], params->GetRequestValue());
+        Store16(&out[150], static_cast<uint16_t>(list.GetCount()));
+        std::size_t at = 152;
+        for (auto it = list.Begin(); it != list.End(); ++it) {
+            if (const ConfigVarReqLearnedParams* d = list.GetItem(it)) {
+                out[at] = d->GetBranch();
+                Store16(&out[at + 2], d->GetLeaf());
+            }
+            at += 4;
+        }
+        break;
+    }
+    default: return kBadSubCode;
+    }
+    client.Encode(&out[12]);
+    Store32(&out[144], link.GetLocalId());
+    return kOk;
+}
+
+// ---- sending ----
+
+int OAMOvOSMessageHandler::Send(const Bytes& bytes, const char* dumpLabel)
+{
+    if (m_thread == nullptr) return kNullPointer;
+    if (!m_thread->Send(bytes.data(), static_cast<int>(bytes.size()))) return kSendFailed;
+    EmProto_ETrace* trace = Trace();
+    if (dumpLabel != nullptr && trace != nullptr && trace->IsLevelEnabled(kTraceLowDebug)) {
+        trace->TraceString(kTraceLowDebug, HexDump(dumpLabel, bytes.data(), bytes.size()));
+    }
+    return kOk;
+}
+
+int OAMOvOSMessageHandler::SendBuilt(int built, const Bytes& bytes, const char* dumpLabel)
+{
+    return built != kOk ? built : Send(bytes, dumpLabel);
+}
+
+int OAMOvOSMessageHandler::SendLink(const ConfigOAMLink& link, uint8_t subCode, const char* dumpLabel)
+{
+    if (m_thread == nullptr) return kNullPointer;
+    Bytes bytes;
+    return SendBuilt(BuildLinkMsg(link, subCode, bytes), bytes, dumpLabel);
+}
+
+int OAMOvOSMessageHandler::SendGlobalControlMsg(uint8_t code, uint8_t value)
+{
+    if (m_thread == nullptr) return kNullPointer;
+    const uint8_t port = PortNumber();
+    if (!m_thread->SendControl(code, value, port)) return kSendFailed;
+    EmProto_ETrace* trace = Trace();
+    if (trace != nullptr && trace->IsLevelEnabled(kTraceLowDebug)) {
+        const uint8_t sent[kHeaderLength] = {OV_APP_CONTROL, port, 0, 8, 0, 0, code, 0, 0, value, 0, 0};
+        trace->TraceString(kTraceLowDebug, HexDump("SendGlobalControlMsg", sent, sizeof sent));
+    }
+    return kOk;
+}
+
+int OAMOvOSMessageHandler::SendLinkDisable(const ConfigOAMLink& link)
+{
+    return SendLink(link, kLinkDisable, "SendLinkDisable");
+}
+
+int OAMOvOSMessageHandler::SendInterfaceEnable(const ConfigOAMInterface& iface)
+{
+    if (m_thread == nullptr) return kNullPointer;
+    Bytes bytes;
+    return SendBuilt(BuildInterfaceMsg(iface, true, bytes), bytes, "SendInterfaceEnable");
+}
+
+int OAMOvOSMessageHandler::SendInterfaceDisable(const ConfigOAMInterface& iface)
+{
+    if (m_thread == nullptr) return kNullPointer;
+    Bytes bytes;
+    return SendBuilt(BuildInterfaceMsg(iface, false, bytes), bytes, "SendInterfaceDisable");
+}
+
+int OAMOvOSMessageHandler::SendLinkInfoMsg(const ConfigOAMLink& link)
+{
+    return SendLink(link, kInformation, "SendLinkInfoMsg");
+}
+
+int OAMOvOSMessageHandler::SendLinkEventMsg(const ConfigOAMLink& link)
+{
+    return SendLink(link, kEvent, "SendLinkEventMsg");
+}
+
+int OAMOvOSMessageHandler::SendLinkRespDBMsg(const ConfigOAMLink& link, const ConfigVarRespContainerTLV& container)
+{
+    if (m_thread == nullptr) return kNullPointer;
+    Bytes bytes;
+    return SendBuilt(BuildLinkRespDBMsg(link, container, bytes), bytes, "SendLinkRespDBMsg");
+}
+
+int OAMOvOSMessageHandler::SendLinkOrgTlvMsg(const ConfigOAMLink& link, const ConfigOrgSpecTLV& tlv)
+{
+    if (m_thread == nullptr) return kNullPointer;
+    Bytes bytes;
+    return SendBuilt(BuildLinkOrgTlvMsg(link, tlv, bytes), bytes, "SendLinkOrgTlvMsg");
+}
+
+int OAMOvOSMessageHandler::SendLinkAdvanceMsg(const ConfigOAMLink& link)
+{
+    return SendLink(link, kAdvance, "SendLinkAdvanceMsg");
+}
+
+int OAMOvOSMessageHandler::SendUpdatedParameters(const ConfigOAMLink& link)
+{
+    return SendLink(link, kUpdatedParameters, "SendUpdatedParameters");
+}
+
+int OAMOvOSMessageHandler::SendLinkEventPDUTransmissionStart(const ConfigOAMLink& link)
+{
+    return SendLink(link, kEventPDUStart, "SendLinkEventPDUTransmissionStart");
+}
+
+int OAMOvOSMessageHandler::SendLinkEventPDUTransmissionStop(const ConfigOAMLink& link)
+{
+    return SendLink(link, kEventPDUStop, "SendLinkEventPDUTransmissionStop");
+}
+
+int OAMOvOSMessageHandler::SendRestartDiscovery(const ConfigOAMLink& link)
+{
+    return SendLink(link, kRestartDiscovery, "SendRestartDiscovery");
+}
+
+int OAMOvOSMessageHandler::SendOrgSpecificPDUStart(const ConfigOAMLink& link)
+{
+    return SendLink(link, kOrgSpecPDUStart, "SendOrgSpecificPDUStart");
+}
+
+int OAMOvOSMessageHandler::SendOrgSpecificPDUStop(const ConfigOAMLink& link)
+{
+    return SendLink(link, kOrgSpecPDUStop, "SendOrgSpecificPDUStop");
+}
+
+int OAMOvOSMessageHandler::SendEnableLoopbackPDUStart(const ConfigOAMLink& link)
+{
+    return SendLink(link, kEnableLoopbackPDUStart, "SendEnableLoopbackPDUStart");
+}
+
+int OAMOvOSMessageHandler::SendDisableLoopbackPDUStart(const ConfigOAMLink& link)
+{
+    return SendLink(link, kDisableLoopbackPDUStart, "SendDisableLoopbackPDUStart");
+}
+
+int OAMOvOSMessageHandler::SendEnableLoopbackPDUStop(const ConfigOAMLink& link)
+{
+    return SendLink(link, kEnableLoopbackPDUStop, "SendEnableLoopbackPDUStop");
+}
+
+int OAMOvOSMessageHandler::SendDisableLoopbackPDUStop(const ConfigOAMLink& link)
+{
+    return SendLink(link, kDisableLoopbackPDUStop, "SendDisableLoopbackPDUStop");
+}
+
+int OAMOvOSMessageHandler::SendVarReqPDUStart(const ConfigOAMLink& link)
+{
+    return SendLink(link, kVarReqPDUStart, "SendVarReqPDUStart");
+}
+
+int OAMOvOSMessageHandler::SendVarReqPDUStop(const ConfigOAMLink& link)
+{
+    return SendLink(link, kVarReqPDUStop, "SendVarReqPDUStop");
+}
+
+int OAMOvOSMessageHandler::SendLinkFaultEnable(const ConfigOAMLink& link)
+{
+    return SendLink(link, kLinkFaultEnable, "SendLinkFaultEnable");
+}
+
+int OAMOvOSMessageHandler::SendLinkFaultDisable(const ConfigOAMLink& link)
+{
+    return SendLink(link, kLinkFaultDisable, "SendLinkFaultDisable");
+}
+
+int OAMOvOSMessageHandler::StartInfoPDU(const ConfigOAMLink& link)
+{
+    return SendLink(link, kStartInfoPDU, "StartInfoPDU");
+}
+
+int OAMOvOSMessageHandler::StopInfoPDU(const ConfigOAMLink& link)
+{
+    return SendLink(link, kStopInfoPDU, "StopInfoPDU");
+}
+
+int OAMOvOSMessageHandler::SendLinkLearnedMsg(const ConfigOAMLink& link, const EmProto_eHal::EmProto_EClientID& client,
+                                              uint8_t subCode)
+{
+    if (m_thread == nullptr) return kNullPointer;
+    if (subCode != kDiscLearned && subCode != kEventLearned) return kBadSubCode;
+    Bytes bytes;
+    return SendBuilt(BuildLinkLearnedMsg(link, client, subCode, nullptr, bytes), bytes, nullptr);
+}
+
+int OAMOvOSMessageHandler::SendLinkLearnedLoopbackMsg(const ConfigOAMLink& link,
+                                                      const EmProto_eHal::EmProto_EClientID& client,
+                                                      const EOAMLearnedParams& params)
+{
+    if (m_thread == nullptr) return kNullPointer;
+    Bytes bytes;
+    return SendBuilt(BuildLinkLearnedMsg(link, client, kLoopbackLearned, &params, bytes), bytes, nullptr);
+}
+
+int OAMOvOSMessageHandler::SendLinkLearnedVarReqMsg(const ConfigOAMLink& link,
+                                                    const EmProto_eHal::EmProto_EClientID& client,
+                                                    const EOAMLearnedParams& params)
+{
+    if (m_thread == nullptr) return kNullPointer;
+    Bytes bytes;
+    return SendBuilt(BuildLinkLearnedMsg(link, client, kVarReqLearned, &params, bytes), bytes,
+                     "SendLinkLearnedVarReqMsg");
+}
+
+// ---- receiving ----
+
+int OAMOvOSMessageHandler::DispatchMsg(const uint8_t* frame, std::size_t length, int offset)
+{
+    if (frame == nullptr) return 1;
+    // Everything is read within the frame: a frame too short for its
+    // message header is refused as a wrong length.
+    if (offset < 0 || static_cast<std::size_t>(offset) > length ||
+        length - static_cast<std::size_t>(offset) < sizeof(ov_msg_hdr)) {
+        m_lastDecode = kBadLength;
+        TraceResult(kTraceDebug, "HandleOAMMsg", m_lastDecode);
+        return 0;
+    }
+    ov_msg_hdr header;
+    std::memcpy(&header, frame + offset, sizeof header);
+    EmProto_eHal::DaemonSubHeaderToHost(&header);
+    const uint8_t* payload = frame + offset + sizeof header;
+    const std::size_t available = length - static_cast<std::size_t>(offset) - sizeof header;
+    switch (header.code) {
+    case kCodeLink: m_lastDecode = HandleLinkMsg(payload, available, header.sub_code, header.length); break;
+    case kCodeTrace:
+        m_lastDecode =
+            HandleTraceMsg(payload, available, header.sub_code, header.option, header.ret_code, header.length);
+        break;
+    default:
+        m_lastDecode = kBadCode;
+        TraceResult(kTraceDebug, "HandleOAMMsg", m_lastDecode);
+        break;
+    }
+    return 0;
+}
+
+int OAMOvOSMessageHandler::HandleLinkMsg(const uint8_t* payload, std::size_t available, uint8_t subCode,
+                                         uint16_t payloadLength)
+{
+    int result = kOk;
+    OAMProtocolHandler* handler = Handler();
+    // The stated payload must lie inside the frame.
+    const bool inFrame = payloadLength <= available;
+    if (subCode >= kLinkDisable && subCode <= kOrgSpecPDUStart) {
+        // A status reply echoes the request's header and fixed payload; the
+        // daemon's status byte is not acted on.
+        if (payloadLength != StatusReplyLength(subCode) || !inFrame) result = kBadLength;
+    } else if (subCode >= kDiscLearned && subCode <= kVarReqLearned) {
+        if (!inFrame || payloadLength < kClientRecordLength) {
+            result = kBadLength;
+        } else if (handler == nullptr) {
+            result = kNullPointer;
+        } else if (subCode == kDiscLearned) {
+            handler->ForwardDiscLearnedInfo(payload, payloadLength);
+        } else if (subCode == kLoopbackLearned) {
+            handler->ForwardLoopbackLearnedInfo(payload, payloadLength);
+        } else if (subCode == kEventLearned) {
+            handler->ForwardEventLearnedInfo(payload, payloadLength);
+        } else {
+            handler->ForwardVarRespLearnedInfo(payload, payloadLength);
+        }
+    } else if (subCode == kLoopbackNotification) {
+        if (!inFrame || payloadLength < kLoopbackNotificationLength) {
+            result = kBadLength;
+        } else if (handler == nullptr) {
+            result = kNullPointer;
+        } else {
+            handler->ForwardLoopbackNotification(payload, payloadLength);
+        }
+    } else {
+        result = kBadSubCode;
+    }
+    if (result != kOk) TraceResult(kTraceDebug, LinkDecoderName(subCode), result);
+    return result;
+}
+
+int OAMOvOSMessageHandler::HandleTraceMsg(const uint8_t* payload, std::size_t available, uint8_t subCode,
+                                          uint8_t level, uint8_t returnCode, uint16_t payloadLength)
+{
+    const int at = std::min<int>(level, kTraceLowDebug);
+    EmProto_ETrace* trace = Trace();
+    if (trace == nullptr || !trace->IsLevelEnabled(at)) return kOk;  // dropped
+    int result = kOk;
+    if (payloadLength > available) {
+        result = kBadLength;
+    } else if (subCode == kTraceText && payloadLength > 0) {
+        trace->TraceString(at, std::string(reinterpret_cast<const char*>(payload), payloadLength));
+    } else if (subCode == kTraceBinary && payloadLength > 0) {
+        trace->TraceString(at, HexDump("Binary TraceMsg Recv'd", payload, payloadLength));
+    } else if (subCode == kTraceStatus && payloadLength == 0) {
+        if (trace->IsLevelEnabled(kTraceInfo)) {
+            trace->TraceString(kTraceInfo, "TraceMsg Recv'd Returned " + std::to_string(returnCode) + " (" +
+                                               (returnCode == 1 ? "Unclassified Error in OAMD"
+                                                                : "Unknown Trace Return Code") +
+                                               ")\n");
+        }
+    } else if (subCode == kTraceText || subCode == kTraceBinary || subCode == kTraceStatus) {
+        result = kBadLength;
+    } else {
+        result = kBadSubCode;
+    }
+    if (result != kOk) TraceResult(kTraceDebug, "HandleTraceMsg", result);
+    return result;
+}
+
+}  // namespace OAM

@@ -1,0 +1,793 @@
+#include "eOAMProtocolHandler.h"
+
+#include <cstring>
+
+#include "eArchive.h"
+#include "eClientID.h"
+#include "eConfigEvent.h"
+#include "eConfigOAMServer.h"
+#include "eEventDataFamily.h"
+#include "eOAMLearnedParams.h"
+#include "eOutgoingGlobalMessage.h"
+#include "eOutgoingMessage.h"
+#include "eOutgoingProtocolMessage.h"
+#include "eOvOSMultiNicSendRecvThread.h"
+#include "ePort.h"
+#include "eProtocolServer.h"
+#include "eStatList.h"
+#include "eTrace.h"
+
+namespace OAM {
+
+namespace {
+
+using Result = OAMOvOSMessageHandler::Result;
+
+// The process-wide state of link OAM, made at library load.
+struct Shared {
+    EmProto_ELock lock;                             // guards every field below
+    EOvOSMultiNicSendRecvThread* thread = nullptr;  // owned; from the first registered port to the last
+    std::string host = OAMProtocolHandler::kDaemonHost;
+    int port = OAMProtocolHandler::kDaemonPort;
+};
+
+Shared& Process()
+{
+    static Shared shared;
+    return shared;
+}
+
+// The protocol server creates the link OAM handler by this name.
+struct Registration {
+    Registration()
+    {
+        EProtocolServer::RegisterHandler(ConfigOAMServer::GetProtocolName(),
+                                          [](EPort* port, EmProto_EStatList* stats) -> EProtocolHandler* {
+                                              return new OAMProtocolHandler(port, stats);
+                                          });
+    }
+} g_registration;
+
+EmProto_EArchive Storing()
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    return ar;
+}
+
+EmProto_EBlob Written(const EmProto_EArchive& ar)
+{
+    EmProto_EBlob blob;
+    ar.GetBlob(blob);
+    return blob;
+}
+
+EmProto_EComponentId PathOf(const EmProto_eHal::ConfigComponent& component)
+{
+    EmProto_EComponentId path;
+    component.GetIDPath(path);
+    return path;
+}
+
+// Walks the paths an event names.
+template <typename Visit>
+void ForEachPath(const EmProto_eHal::EmProto_ConfigEvent& event, Visit visit)
+{
+    const EmProto_EMultiComponentId& ids = event.GetMultiComponentId();
+    for (unsigned i = 0; i < ids.GetCount(); ++i) {
+        EmProto_EComponentId path;
+        if (ids.GetComponentId(i, path)) visit(path);
+    }
+}
+
+// Triggers: the command type, the line traced when it arrives, the label
+// of a failure and the adapter operation for each enabled link named.
+struct Trigger {
+    int kind;
+    const char* line;
+    const char* label;
+    int (*send)(OAMOvOSSendRecvThread&, const ConfigOAMLink&);
+};
+
+const Trigger kTriggers[] = {
+    {8, "Updated Parameters handling\n", "HandleUpdatedParameters",
+     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendUpdatedParameters(l); }},
+    {15, "Event PDU Transmission Start handling\n", "HandleEventPDUTransmissionStart",
+     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendEventPDUTransmissionStart(l); }},
+    {16, "Event PDU Transmission Stop handling\n", "HandleEventPDUTransmissionStop",
+     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendEventPDUTransmissionStop(l); }},
+    {17, "Restart Discovery handling\n", "HandleRestartDiscovery",
+     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendRestartDiscovery(l); }},
+    {18, "Org Specific PDU Start handling\n", "HandleOrgSpecificPDUStart",
+     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendOrgSpecificPDUStart(l); }},
+    {19, "Org Specific PDU Stop handling\n", "HandleOrgSpecificPDUStop",
+     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendOrgSpecificPDUStop(l); }},
+    {20, "Enable Loopback PDU start handling\n", "HandleEnableLoopbackPDUPDUStart",
+     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendEnableLoopbackPDUStart(l); }},
+    {21, "Disable Loopback PDU start handling\n", "HandleDisableLoopbackPDUPDUStart",
+     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendDisableLoopbackPDUStart(l); }},
+    {22, "Enable Loopback PDU stop handling\n", "HandleLoopbackPDUPDUStop",
+     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendLoopbackPDUStop(l, true); }},
+    {23, "Disable Loopback PDU stop handling\n", "HandleLoopbackPDUPDUStop",
+     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendLoopbackPDUStop(l, false); }},
+    {24, "Variable Request PDU start handling\n", "HandleVarReqPDUPDUStart",
+     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendVarReqPDUStart(l); }},
+    {25, "Variable Request PDU stop handling\n", "HandleVarReqPDUPDUStop",
+     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendVarReqPDUStop(l); }},
+    {26, "Link Fault Simulation handling\n", "HandleLinkFaultEnableDisable",
+     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendLinkFaultEnableDisable(l, true); }},
+    {27, "Link Fault Recovery handling\n", "HandleLinkFaultEnableDisable",
+     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendLinkFaultEnableDisable(l, false); }},
+    {28, "Start Info PDU handling\n", "HandleStartStopInfoPDU",
+     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendStartStopInfoPDU(l, true); }},
+    {29, "Stop Info PDU handling\n", "HandleStartStopInfoPDU",
+     [](OAMOvOSSendRecvThread& a, const ConfigOAMLink& l) { return a.SendStartStopInfoPDU(l, false); }},
+};
+
+const Trigger* FindTrigger(int kind)
+{
+    for (const Trigger& t : kTriggers) {
+        if (t.kind == kind) return &t;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- adapter ----
+
+OAMOvOSSendRecvThread::OAMOvOSSendRecvThread(OAMProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread)
+    : m_handler(handler), m_thread(thread), m_messages(this, thread)
+{
+}
+
+OAMOvOSSendRecvThread::~OAMOvOSSendRecvThread() = default;
+
+int OAMOvOSSendRecvThread::Traced(int result, int level, const char* label)
+{
+    if (result != Result::kOk) m_handler->TraceResult(level, label, result);
+    return result;
+}
+
+int OAMOvOSSendRecvThread::ConfigTrace(uint8_t level)
+{
+    if (m_handler == nullptr) return Result::kNullPointer;
+    return Traced(m_messages.SendGlobalControlMsg(OAMOvOSMessageHandler::kControlSetTraceLevel, level), kTraceError,
+                  "ConfigTrace (SendGlobalControlMsg)");
+}
+
+int OAMOvOSSendRecvThread::SendInitialConfig()
+{
+    if (m_handler == nullptr) return Result::kNullPointer;
+    // The daemon's trace level follows the most detailed level the
+    // handler's channel shows.
+    uint8_t level = 1;
+    if (EmProto_ETrace* trace = m_handler->GetTrace()) {
+        for (int l = kTraceLowDebug; l >= kTraceError; --l) {
+            if (trace->IsLevelEnabled(l)) {
+                level = static_cast<uint8_t>(l);
+                break;
+            }
+        }
+    }
+    int result = ConfigTrace(level);
+    if (result != Result::kOk) {
+        if (EmProto_ETrace* trace = m_handler->GetTrace()) {
+            trace->Trace(kTraceError, "Failed to set up Port Traces in OvOS OAMD\n");
+        }
+        return result;
+    }
+    ConfigOAMServer* root = m_handler->GetConfigRoot();
+    if (root == nullptr) {
+        if (EmProto_ETrace* trace = m_handler->GetTrace()) {
+            trace->Trace(kTraceError, "Failed to set Port Parameters in OvOS OAMD\n");
+        }
+        return Result::kNullPointer;
+    }
+    auto& links = root->GetLinkList();
+    for (auto it = links.Begin(); it != links.End(); ++it) {
+        const ConfigOAMLink* link = links.GetItem(it);
+        if (link == nullptr || !link->IsEnabled()) continue;
+        result = m_handler->SendLinkState(*link, true);
+        if (result != Result::kOk) return result;
+    }
+    return Result::kOk;
+}
+
+int OAMOvOSSendRecvThread::EnableLink(const ConfigOAMLink& link)
+{
+    if (m_handler == nullptr) return Result::kNullPointer;
+    Traced(m_messages.SendLinkInfoMsg(link), kTraceError, "EnableLink (SendLinkInformationMsg)");
+    Traced(m_messages.SendLinkEventMsg(link), kTraceError, "EnableLink (SendLinkEventMsg)");
+    const auto& containers = link.GetVarRespContainerTLVList();
+    for (auto it = containers.Begin(); it != containers.End(); ++it) {
+        const ConfigVarRespContainerTLV* container = containers.GetItem(it);
+        if (container == nullptr || !container->IsEnabled()) continue;
+        Traced(m_messages.SendLinkRespDBMsg(link, *container), kTraceError, "EnableLink (SendLinkVarRespDBMsg)");
+    }
+    const auto& orgSpecific = link.GetOrgSpecTLVList();
+    for (auto it = orgSpecific.Begin(); it != orgSpecific.End(); ++it) {
+        const ConfigOrgSpecTLV* tlv = orgSpecific.GetItem(it);
+        if (tlv == nullptr || !tlv->IsEnabled()) continue;
+        Traced(m_messages.SendLinkOrgTlvMsg(link, *tlv), kTraceError, "EnableLink (SendLinkOrgSpecMsg)");
+    }
+    int result = Traced(m_messages.SendLinkAdvanceMsg(link), kTraceError, "EnableLink (SendLinkAdvanceMsg)");
+    const auto& interfaces = link.GetInterfaceList();
+    for (auto it = interfaces.Begin(); it != interfaces.End(); ++it) {
+        const ConfigOAMInterface* iface = interfaces.GetItem(it);
+        if (iface == nullptr || !iface->IsEnabled()) continue;
+        result = Traced(m_handler->SendInterfaceState(*iface, true), kTraceError, "EnableLink (SendLinkIInterfaceMsg)");
+    }
+    return result;
+}
+
+int OAMOvOSSendRecvThread::DisableLink(const ConfigOAMLink& link)
+{
+    if (m_handler == nullptr) return Result::kNullPointer;
+    return Traced(m_messages.SendLinkDisable(link), kTraceError, "DisableLink (SendLinkMsg)");
+}
+
+int OAMOvOSSendRecvThread::SendInterfaceMsg(const ConfigOAMInterface& iface, bool enable)
+{
+    if (m_handler == nullptr) return Result::kNullPointer;
+    if (enable) {
+        return Traced(m_messages.SendInterfaceEnable(iface), kTraceError, "EnableInterface (SendInterfaceMsg)");
+    }
+    return Traced(m_messages.SendInterfaceDisable(iface), kTraceError, "DisableInterface (SendInterfaceMsg)");
+}
+
+#define OAM_ADAPTER_SEND(Operation, call)                                     \
+    int OAMOvOSSendRecvThread::Operation(const ConfigOAMLink& link)           \
+    {                                                                         \
+        if (m_handler == nullptr) return Result::kNullPointer;                \
+        return Traced(m_messages.call(link), kTraceError, #Operation);        \
+    }
+
+OAM_ADAPTER_SEND(SendEventPDUTransmissionStart, SendLinkEventPDUTransmissionStart)
+OAM_ADAPTER_SEND(SendEventPDUTransmissionStop, SendLinkEventPDUTransmissionStop)
+OAM_ADAPTER_SEND(SendUpdatedParameters, SendUpdatedParameters)
+OAM_ADAPTER_SEND(SendRestartDiscovery, SendRestartDiscovery)
+OAM_ADAPTER_SEND(SendOrgSpecificPDUStart, SendOrgSpecificPDUStart)
+OAM_ADAPTER_SEND(SendOrgSpecificPDUStop, SendOrgSpecificPDUStop)
+OAM_ADAPTER_SEND(SendEnableLoopbackPDUStart, SendEnableLoopbackPDUStart)
+OAM_ADAPTER_SEND(SendDisableLoopbackPDUStart, SendDisableLoopbackPDUStart)
+OAM_ADAPTER_SEND(SendVarReqPDUStart, SendVarReqPDUStart)
+OAM_ADAPTER_SEND(SendVarReqPDUStop, SendVarReqPDUStop)
+
+#undef OAM_ADAPTER_SEND
+
+int OAMOvOSSendRecvThread::SendLoopbackPDUStop(const ConfigOAMLink& link, bool enable)
+{
+    if (m_handler == nullptr) return Result::kNullPointer;
+    return Traced(enable ? m_messages.SendEnableLoopbackPDUStop(link) : m_messages.SendDisableLoopbackPDUStop(link),
+                  kTraceError, "SendLoopbackPDUStop");
+}
+
+int OAMOvOSSendRecvThread::SendLinkFaultEnableDisable(const ConfigOAMLink& link, bool enable)
+{
+    if (m_handler == nullptr) return Result::kNullPointer;
+    return Traced(enable ? m_messages.SendLinkFaultEnable(link) : m_messages.SendLinkFaultDisable(link), kTraceError,
+                  "SendLinkFaultEnableDisable");
+}
+
+int OAMOvOSSendRecvThread::SendStartStopInfoPDU(const ConfigOAMLink& link, bool start)
+{
+    if (m_handler == nullptr) return Result::kNullPointer;
+    return Traced(start ? m_messages.StartInfoPDU(link) : m_messages.StopInfoPDU(link), kTraceError,
+                  "SendStartStopInfoPDU");
+}
+
+int OAMOvOSSendRecvThread::SendDiscLearnedMsg(const ConfigOAMLink& link, const EmProto_eHal::EmProto_EClientID& client)
+{
+    if (m_handler == nullptr) return Result::kNullPointer;
+    return Traced(m_messages.SendLinkLearnedMsg(link, client, OAMOvOSMessageHandler::kDiscLearned), kTraceInfo,
+                  "Request for Link Disc Learned-Info, (SendDiscLearnedMsg)");
+}
+
+int OAMOvOSSendRecvThread::SendLoopbackLearnedMsg(const ConfigOAMLink& link,
+                                                  const EmProto_eHal::EmProto_EClientID& client,
+                                                  const EOAMLearnedParams& params)
+{
+    if (m_handler == nullptr) return Result::kNullPointer;
+    return Traced(m_messages.SendLinkLearnedLoopbackMsg(link, client, params), kTraceInfo,
+                  "Request for Link Loopback Learned-Info, (SendLoopbackLearnedMsg)");
+}
+
+int OAMOvOSSendRecvThread::SendEventNotificationLearnedMsg(const ConfigOAMLink& link,
+                                                           const EmProto_eHal::EmProto_EClientID& client)
+{
+    if (m_handler == nullptr) return Result::kNullPointer;
+    return Traced(m_messages.SendLinkLearnedMsg(link, client, OAMOvOSMessageHandler::kEventLearned), kTraceInfo,
+                  "Request for Link Event Learned-Info, (SendEventNotificationLearnedMsg)");
+}
+
+int OAMOvOSSendRecvThread::SendVarRequestLearnedMsg(const ConfigOAMLink& link,
+                                                    const EmProto_eHal::EmProto_EClientID& client,
+                                                    const EOAMLearnedParams& params)
+{
+    if (m_handler == nullptr) return Result::kNullPointer;
+    return Traced(m_messages.SendLinkLearnedVarReqMsg(link, client, params), kTraceInfo,
+                  "Request for Link Var Req Learned-Info, (SendVarRequestLearnedMsg)");
+}
+
+int OAMOvOSSendRecvThread::HandleOvMsg(const uint8_t* frame, std::size_t length, int offset)
+{
+    if (m_handler == nullptr) return Result::kNullPointer;
+    return m_messages.DispatchMsg(frame, length, offset);
+}
+
+// ---- handler ----
+
+OAMProtocolHandler::OAMProtocolHandler(EPort* port, EmProto_EStatList* stats) : EProtocolHandler(port), m_stats(stats)
+{
+    SetPort(port);
+}
+
+OAMProtocolHandler::OAMProtocolHandler(const OAMProtocolHandler& other)
+    : EProtocolHandler(other),
+      m_stats(other.m_stats),
+      m_rootPinned(other.m_rootPinned),
+      m_pinnedRoot(other.m_pinnedRoot)
+{
+}
+
+OAMProtocolHandler::~OAMProtocolHandler()
+{
+    Stop();
+    // A handler whose started flag was cleared is still in the shared
+    // link's map: it must leave before it goes, or the link thread would
+    // hand frames to a deleted handler.
+    DestroySendRecvThreadInstance();
+    ReplaceAdapter(nullptr);
+}
+
+EProtocolHandler* OAMProtocolHandler::Clone() const { return new OAMProtocolHandler(*this); }
+
+bool OAMProtocolHandler::MatchesProtocolName(const std::string& name) const
+{
+    return name == ConfigOAMServer::GetProtocolName();
+}
+
+OAMProtocolHandler* OAMProtocolHandler::ClearStartedFlag()
+{
+    m_started = false;
+    return this;
+}
+
+ConfigOAMServer* OAMProtocolHandler::GetConfigRoot() const
+{
+    if (m_rootPinned) return m_pinnedRoot;
+    EPort* port = GetPort();
+    return port != nullptr ? port->GetProtocolServer().GetOAMServer() : nullptr;
+}
+
+void OAMProtocolHandler::SetConfigRoot(ConfigOAMServer* root)
+{
+    m_rootPinned = true;
+    m_pinnedRoot = root;
+}
+
+void OAMProtocolHandler::TraceResult(int level, const std::string& name, int code)
+{
+    EmProto_ETrace* trace = GetTrace();
+    if (trace == nullptr || !trace->IsLevelEnabled(level)) return;
+    trace->TraceString(level, name + " Returned " + std::to_string(code) + " (" +
+                                  OAMOvOSMessageHandler::ResultCodeText(code) + ")\n");
+}
+
+void OAMProtocolHandler::TraceObjectResult(int level, const std::string& name, const EmProto_EComponentId& path,
+                                           int code)
+{
+    EmProto_ETrace* trace = GetTrace();
+    if (trace == nullptr || !trace->IsLevelEnabled(level)) return;
+    trace->TraceString(level, name + " (" + path.ToString() + ") Returned " + std::to_string(code) + " (" +
+                                  OAMOvOSMessageHandler::ResultCodeText(code) + ")\n");
+}
+
+// ---- the shared link ----
+
+void OAMProtocolHandler::SetDaemonAddress(const std::string& host, int port)
+{
+    Shared& shared = Process();
+    EmProto_EAutoLock guard(shared.lock);
+    shared.host = host;
+    shared.port = port;
+}
+
+EOvOSMultiNicSendRecvThread* OAMProtocolHandler::GetSendRecvThreadInstance()
+{
+    Shared& shared = Process();
+    EmProto_EAutoLock guard(shared.lock);
+    return shared.thread;
+}
+
+EmProto_eHal::OvOSSendRecvThread* OAMProtocolHandler::GetSendRecvThread() { return GetSendRecvThreadInstance(); }
+
+EOvOSMultiNicSendRecvThread* OAMProtocolHandler::RegisterWithThread()
+{
+    Shared& shared = Process();
+    shared.lock.Lock();
+    if (shared.thread == nullptr) {
+        shared.thread = new EOvOSMultiNicSendRecvThread();
+        shared.thread->SetTrace(GetTrace(), kThreadName);
+    }
+    EOvOSMultiNicSendRecvThread* thread = shared.thread;
+    // The first port starts the connection and attaches; the map counts
+    // this port even when that start failed.
+    const bool registered = thread->AddHandlerToMap(this, shared.host, shared.port);
+    m_registered = true;
+    shared.lock.Unlock();
+    if (!registered) {
+        DestroySendRecvThreadInstance();
+        return nullptr;
+    }
+    return thread;
+}
+
+void OAMProtocolHandler::DestroySendRecvThreadInstance()
+{
+    // Only a port that registered may leave: the map counts ports.
+    if (!m_registered) return;
+    m_registered = false;
+    Shared& shared = Process();
+    EmProto_EAutoLock guard(shared.lock);
+    if (shared.thread != nullptr && shared.thread->DeleteHandlerFromMap(this)) {
+        delete shared.thread;
+        shared.thread = nullptr;
+        // The next port to start meets a fresh daemon.
+        RestartDaemon(this, kDaemonName);
+    }
+}
+
+void OAMProtocolHandler::ReplaceAdapter(std::unique_ptr<OAMOvOSSendRecvThread> adapter)
+{
+    std::unique_ptr<OAMOvOSSendRecvThread> old;
+    {
+        std::lock_guard<std::mutex> guard(m_adapterLock);
+        old = std::move(m_adapter);
+        m_adapter = std::move(adapter);
+    }
+}
+
+// ---- start and stop ----
+
+void OAMProtocolHandler::ResetStats()
+{
+    if (m_stats == nullptr) return;
+    for (int32_t id = kFirstStat; id <= kLastStat; ++id) m_stats->SetStat(id, 0);
+}
+
+int OAMProtocolHandler::FlushInitialConfig()
+{
+    if (GetConfigRoot() == nullptr || !m_adapter) return Result::kNullPointer;
+    const int result = m_adapter->SendInitialConfig();
+    if (result != Result::kOk) {
+        Trace(kTraceError, "Failed to Flush Down Initial Config to OvOS OAMD\n");
+    } else {
+        Trace(kTraceInfo, "Initial Configuration Completed in OvOS OAMD\n");
+    }
+    return result;
+}
+
+void OAMProtocolHandler::Start()
+{
+    if (m_started) return;
+    // A handler whose started flag was cleared stays registered: it is not
+    // counted twice.
+    EOvOSMultiNicSendRecvThread* thread = m_registered ? GetSendRecvThreadInstance() : RegisterWithThread();
+    ReplaceAdapter(std::make_unique<OAMOvOSSendRecvThread>(this, thread));
+    ResetStats();
+    if (FlushInitialConfig() != Result::kOk) Trace(kTraceCritical, "Error Sending Configuration to OvOS OAMD\n");
+    Trace(kTraceAnnounce, "OAM Protocol Handler Started\n");
+    m_started = true;
+    SetFiltersStart();
+}
+
+void OAMProtocolHandler::Stop()
+{
+    if (!m_started) return;
+    if (m_adapter) {
+        // Clients showing a loopback state see it end with the protocol.
+        const uint8_t cleared[OAMOvOSMessageHandler::kLoopbackNotificationLength] = {};
+        ForwardLoopbackNotification(cleared, sizeof cleared);
+        DestroySendRecvThreadInstance();
+        ReplaceAdapter(nullptr);
+    }
+    ResetStats();
+    m_started = false;
+    SetFiltersStop();
+    Trace(kTraceAnnounce, "OAM Protocol Handler Stopped\n");
+}
+
+// ---- daemon messages and statistics ----
+
+int OAMProtocolHandler::HandleOvMsg(int, const unsigned char* buffer, int offset)
+{
+    std::size_t length = 0;
+    if (buffer != nullptr) {
+        uint16_t rest;  // the link converted the frame header to host order
+        std::memcpy(&rest, buffer + 2, sizeof rest);
+        length = OV_FRAME_HDR_LEN + static_cast<std::size_t>(rest);
+    }
+    std::lock_guard<std::mutex> guard(m_adapterLock);
+    // Frames that come between the registration and the adapter are dropped.
+    if (!m_adapter) return 0;
+    const int result = m_adapter->HandleOvMsg(buffer, length, offset);
+    if (result != Result::kOk) TraceResult(kTraceInfo, "HandleOvMsg", result);
+    return result;
+}
+
+void OAMProtocolHandler::SetStatValue(uint32_t kind, uint32_t statId, uint32_t value)
+{
+    if (m_stats == nullptr) return;
+    const auto id = static_cast<int32_t>(statId);
+    const auto v = static_cast<int32_t>(value);
+    switch (kind) {
+    case kStatSet: m_stats->SetStat(id, v); break;
+    case kStatSubtract: m_stats->DecrementStat(id, v); break;
+    case kStatAdd: m_stats->IncrementStat(id, v); break;
+    default: break;
+    }
+}
+
+int OAMProtocolHandler::ForwardLearned(const uint8_t* payload, std::size_t length, uint32_t type)
+{
+    EmProto_eHal::EmProto_EClientID client;
+    if (client.Decode(payload, static_cast<unsigned>(length), 0) == 0) return Result::kOk;
+    const std::size_t rest = length - OAMOvOSMessageHandler::kClientRecordLength;
+    EmProto_eHal::EmProto_EOutgoingProtocolMessage learned;
+    learned.SetType(type);
+    learned.SetSubType(kLearnedSubType);
+    learned.SetProtocolName(EmProto_eHal::EProtocolName(ConfigOAMServer::GetProtocolName()));
+    learned.SetData(EmProto_EBlob(payload + OAMOvOSMessageHandler::kClientRecordLength, static_cast<unsigned>(rest)));
+    EmProto_EArchive ar = Storing();
+    ar << learned;
+    EmProto_eHal::EmProto_EOutgoingMessage message;
+    message.SetType(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol);
+    message.SetData(Written(ar));
+    message.SetClientId(client);
+    if (EPort* port = GetPort()) port->SendEventToHost(message);
+    return Result::kOk;
+}
+
+int OAMProtocolHandler::ForwardDiscLearnedInfo(const uint8_t* payload, std::size_t length)
+{
+    return ForwardLearned(payload, length, kLearnedDiscovery);
+}
+
+int OAMProtocolHandler::ForwardLoopbackLearnedInfo(const uint8_t* payload, std::size_t length)
+{
+    return ForwardLearned(payload, length, kLearnedDiscovery);
+}
+
+int OAMProtocolHandler::ForwardEventLearnedInfo(const uint8_t* payload, std::size_t length)
+{
+    return ForwardLearned(payload, length, kLearnedEvent);
+}
+
+int OAMProtocolHandler::ForwardVarRespLearnedInfo(const uint8_t* payload, std::size_t length)
+{
+    return ForwardLearned(payload, length, kLearnedVarResponse);
+}
+
+int OAMProtocolHandler::ForwardLoopbackNotification(const uint8_t* payload, std::size_t length)
+{
+    if (payload == nullptr || length < OAMOvOSMessageHandler::kLoopbackNotificationLength) return Result::kOk;
+    EmProto_eHal::EmProto_EClientID client;
+    client.Decode(payload, static_cast<unsigned>(length), 0);
+    const auto state = static_cast<int8_t>(payload[OAMOvOSMessageHandler::kLoopbackStateOffset]);
+    EmProto_EArchive stateArchive = Storing();
+    stateArchive << static_cast<int>(state);
+    EmProto_eHal::EmProto_EOutgoingGlobalMessage notification;
+    notification.SetType(kLoopbackNotifyType);
+    notification.SetObjectType(kLoopbackNotifyObject);
+    notification.SetData(Written(stateArchive));
+    EmProto_EArchive ar = Storing();
+    ar << notification;
+    EmProto_eHal::EmProto_EOutgoingMessage message;
+    message.SetType(EmProto_eHal::EmProto_EOutgoingMessage::kGlobal);
+    message.SetData(Written(ar));
+    message.SetClientId(client);
+    if (EPort* port = GetPort()) port->SendEventToHost(message);
+    return Result::kOk;
+}
+
+// ---- client commands ----
+
+bool OAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                              const EmProto_eHal::EmProto_EClientID& client)
+{
+    Trace(kTraceAnnounce, "ProtocolHandler Received Protocol Msg From Client\n");
+    const uint32_t type = message.GetType();
+    if (type < kClientDiscLearned || type > kClientVarReqLearned || message.GetSubType() != kClientSubType) {
+        return false;
+    }
+    EmProto_EComponentId path;
+    EOAMLearnedParams params;
+    try {
+        EmProto_EArchive ar;
+        ar.SetBuffer(message.GetData(), false);
+        ar.SetMode(EmProto_EArchive::kModeLoading);
+        path.SerializeIn(ar);
+        if (type == kClientLoopbackLearned) {
+            uint16_t interval = 0;
+            uint8_t value = 0;
+            ar >> interval >> value;
+            params.SetInterval(interval);
+            params.SetLoopbackByte(value);
+        } else if (type == kClientVarReqLearned) {
+            uint16_t value = 0;
+            uint16_t withList = 0;
+            ar >> value >> withList;
+            params.SetRequestValue(value);
+            if (withList != 0) params.GetList().SerializeIn(ar);
+        }
+    } catch (const EmProto_ESerializeError&) {
+        Trace(kTraceInfo, "Unreadable link OAM client request dropped\n");
+        return false;
+    }
+    ConfigOAMServer* root = GetConfigRoot();
+    ConfigOAMLink* link = root != nullptr ? root->FindLink(path, ConfigOAMServer::kMatchPrefix) : nullptr;
+    if (link == nullptr || !m_adapter) return false;
+    // The client's id travels in the request and comes back with the answer.
+    int result = Result::kOk;
+    switch (type) {
+    case kClientDiscLearned: result = m_adapter->SendDiscLearnedMsg(*link, client); break;
+    case kClientLoopbackLearned: result = m_adapter->SendLoopbackLearnedMsg(*link, client, params); break;
+    case kClientEventLearned: result = m_adapter->SendEventNotificationLearnedMsg(*link, client); break;
+    default: result = m_adapter->SendVarRequestLearnedMsg(*link, client, params); break;
+    }
+    return result == Result::kOk;
+}
+
+// ---- configuration events ----
+
+int OAMProtocolHandler::SendLinkState(const ConfigOAMLink& link, bool enable)
+{
+    if (!m_adapter) return Result::kNullPointer;
+    return enable ? m_adapter->EnableLink(link) : m_adapter->DisableLink(link);
+}
+
+int OAMProtocolHandler::SendInterfaceState(const ConfigOAMInterface& iface, bool enable)
+{
+    if (!m_adapter) return Result::kNullPointer;
+    if (ConfigOAMServer* root = GetConfigRoot()) {
+        const ConfigOAMLink* link = root->FindLink(PathOf(iface), ConfigOAMServer::kMatchPrefix);
+        if (link != nullptr && !link->IsEnabled()) return Result::kAncestorNotEnabled;
+    }
+    return m_adapter->SendInterfaceMsg(iface, enable);
+}
+
+int OAMProtocolHandler::EnableLink(const ConfigOAMLink& link)
+{
+    if (!m_adapter) return Result::kNullPointer;
+    if (!link.IsEnabled()) return Result::kOk;
+    const int result = SendLinkState(link, true);
+    if (result != Result::kOk) TraceObjectResult(kTraceInfo, "EnableLink", PathOf(link), result);
+    return result == Result::kAncestorNotEnabled ? Result::kOk : result;
+}
+
+int OAMProtocolHandler::DisableLink(const ConfigOAMLink& link)
+{
+    if (!m_adapter) return Result::kNullPointer;
+    if (!link.IsEnabled()) return Result::kOk;
+    const int result = SendLinkState(link, false);
+    if (result != Result::kOk) TraceObjectResult(kTraceInfo, "DisableLink", PathOf(link), result);
+    return result == Result::kAncestorNotEnabled ? Result::kOk : result;
+}
+
+int OAMProtocolHandler::EnableInterface(const ConfigOAMInterface& iface)
+{
+    if (!m_adapter) return Result::kNullPointer;
+    if (!iface.IsEnabled()) return Result::kOk;
+    const int result = SendInterfaceState(iface, true);
+    if (result != Result::kOk) TraceObjectResult(kTraceInfo, "EnableInterface", PathOf(iface), result);
+    return result == Result::kAncestorNotEnabled ? Result::kOk : result;
+}
+
+int OAMProtocolHandler::DisableInterface(const ConfigOAMInterface& iface)
+{
+    if (!m_adapter) return Result::kNullPointer;
+    if (!iface.IsEnabled()) return Result::kOk;
+    const int result = SendInterfaceState(iface, false);
+    if (result != Result::kOk) TraceObjectResult(kTraceInfo, "DisableInterface", PathOf(iface), result);
+    return result == Result::kAncestorNotEnabled ? Result::kOk : result;
+}
+
+void OAMProtocolHandler::HandleEnableDisable(const EmProto_eHal::EmProto_ConfigEvent& event, bool enable)
+{
+    ConfigOAMServer* root = GetConfigRoot();
+    if (root == nullptr) return;
+    ForEachPath(event, [&](const EmProto_EComponentId& path) {
+        if (const ConfigOAMLink* link = root->FindLink(path, ConfigOAMServer::kMatchExact)) {
+            const int result = SendLinkState(*link, enable);
+            if (result != Result::kOk) {
+                TraceObjectResult(kTraceInfo, enable ? "EnableLink" : "DisableLink", path, result);
+            }
+        } else if (const ConfigOAMInterface* iface = root->FindInterface(path, ConfigOAMServer::kMatchExact)) {
+            const int result = SendInterfaceState(*iface, enable);
+            if (result != Result::kOk) {
+                TraceObjectResult(kTraceInfo, enable ? "EnableInterface" : "DisableInterface", path, result);
+            }
+        }
+    });
+}
+
+void OAMProtocolHandler::HandleAdd(const EmProto_eHal::EmProto_ConfigEvent& event)
+{
+    ConfigOAMServer* root = GetConfigRoot();
+    if (root == nullptr) return;
+    ForEachPath(event, [&](const EmProto_EComponentId& path) {
+        if (const ConfigOAMLink* link = root->FindLink(path, ConfigOAMServer::kMatchExact)) {
+            if (const int result = EnableLink(*link)) TraceObjectResult(kTraceInfo, "AddLink", path, result);
+        } else if (const ConfigOAMInterface* iface = root->FindInterface(path, ConfigOAMServer::kMatchExact)) {
+            if (const int result = EnableInterface(*iface)) {
+                TraceObjectResult(kTraceInfo, "AddInterface", path, result);
+            }
+        }
+    });
+}
+
+void OAMProtocolHandler::HandleRemove(const EmProto_eHal::EmProto_ConfigEvent& event)
+{
+    ConfigOAMServer* root = GetConfigRoot();
+    if (root == nullptr) return;
+    ForEachPath(event, [&](const EmProto_EComponentId& path) {
+        if (const ConfigOAMLink* link = root->FindLink(path, ConfigOAMServer::kMatchExact)) {
+            if (const int result = DisableLink(*link)) TraceObjectResult(kTraceInfo, "RemoveLink", path, result);
+        } else if (const ConfigOAMInterface* iface = root->FindInterface(path, ConfigOAMServer::kMatchExact)) {
+            if (const int result = DisableInterface(*iface)) {
+                TraceObjectResult(kTraceInfo, "RemoveInterface", path, result);
+            }
+        }
+    });
+}
+
+void OAMProtocolHandler::HandleTrigger(const EmProto_eHal::EmProto_ConfigEvent& event)
+{
+    const Trigger* trigger = FindTrigger(event.GetCommandType());
+    if (trigger == nullptr) return;
+    Trace(kTraceDebug, trigger->line);
+    ConfigOAMServer* root = GetConfigRoot();
+    if (root == nullptr) return;
+    ForEachPath(event, [&](const EmProto_EComponentId& path) {
+        const ConfigOAMLink* link = root->FindLink(path, ConfigOAMServer::kMatchExact);
+        if (link == nullptr || !link->IsEnabled()) return;
+        const int result = m_adapter ? trigger->send(*m_adapter, *link) : static_cast<int>(Result::kNullPointer);
+        if (result != Result::kOk) TraceObjectResult(kTraceInfo, trigger->label, path, result);
+    });
+}
+
+int OAMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
+{
+    switch (event.GetCommandType()) {
+    case ConfigOAMServer::kCommandReplace:
+    case ConfigOAMServer::kCommandEdit: return 1;
+    case ConfigOAMServer::kCommandEnable: HandleEnableDisable(event, true); return 1;
+    case ConfigOAMServer::kCommandDisable: HandleEnableDisable(event, false); return 1;
+    case ConfigOAMServer::kCommandAdd: HandleAdd(event); return 1;
+    case ConfigOAMServer::kCommandRemove: HandleRemove(event); return 1;
+    default:
+        if (FindTrigger(event.GetCommandType()) == nullptr) return 0;
+        HandleTrigger(event);
+        return 1;
+    }
+}
+
+// ---- trace level ----
+
+int OAMProtocolHandler::SetTraceLevel(EEventData& event)
+{
+    const auto* data = dynamic_cast<const EEventDataOAM*>(&event);
+    if (data == nullptr || data->GetKind() != EEventDataOAM::kSetTraceLevelEvent) return 0;
+    if (GetTrace() == nullptr || !m_adapter) return 0;
+    const uint32_t requested = data->GetArg();
+    // The daemon knows levels 1 to 8; anything else switches it off.
+    const uint8_t level = requested >= 1 && requested <= kTraceLowDebug ? static_cast<uint8_t>(requested) : 0;
+    const int result = m_adapter->ConfigTrace(level);
+    if (result == Result::kOk) return 1;
+    TraceResult(kTraceInfo, "SetTrace at Level " + std::to_string(level), result);
+    return 0;
+}
+
+}  // namespace OAM

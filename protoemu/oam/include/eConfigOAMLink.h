@@ -1,0 +1,211 @@
+// One emulated link OAM entity (IEEE 802.3 clause 57) and the interface of
+// the port it runs on. The link holds what the daemon needs: its MAC
+// address, the local information it advertises, option bits, the rates of
+// the PDUs the host starts and stops, the five event TLVs and its three
+// TLV lists. It stores values unchanged; the handler decides what goes out.
+#pragma once
+
+#include <cstdint>
+
+#include "eConfigComponent.h"
+#include "eConfigOAMTLV.h"
+#include "eMACAddress.h"
+#include "eUniqueIDMapComponent.h"
+
+namespace OAM {
+
+class ConfigOAMInterface : public EmProto_eHal::ConfigComponent {
+public:
+    static constexpr int kVersion = 2;
+    static constexpr uint32_t kFieldInterfaceId = 101;
+
+    ConfigOAMInterface() = default;
+    ConfigOAMInterface(const ConfigOAMInterface&) = default;
+    ConfigOAMInterface& operator=(const ConfigOAMInterface& other);
+
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
+                     EmProto_EArchive& ar) override;
+    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
+
+    // The unique id of an emulated interface of the port's interface table.
+    uint32_t GetInterfaceId() const { return m_interfaceId; }
+    void SetInterfaceId(uint32_t id) { m_interfaceId = id; }
+
+private:
+    uint32_t m_interfaceId = 0;
+};
+
+class ConfigOAMLink : public EmProto_eHal::ConfigComponent {
+public:
+    static constexpr int kVersion = 4;
+    static constexpr uint32_t kDefaultOptionBits = 0x31E;  // bits 1, 2, 3, 4, 8, 9
+    static constexpr uint16_t kMinEtherType = 0x0600;     // the smallest EtherType value (IEEE 802.3 3.2.6)
+    static constexpr uint8_t kMaxPduRate = 10;            // OAMPDUs a second at most (clause 57)
+
+    // List and embedded TLV ids: also their edit ids.
+    enum ListId : uint32_t {
+        kOrgSpecInfoTLVListId = 114,
+        kVarRespContainerTLVListId = 130,
+        kOrgSpecTLVListId = 131,
+        kInterfaceListId = 143,
+    };
+    enum EventTLVId : uint32_t {
+        kErrSymbPeriodEventId = 121,
+        kErrFrameEventId = 123,
+        kErrFramePeriodEventId = 125,
+        kErrFrameSecSumEventId = 127,
+        kOrgSpecEventId = 129,
+    };
+    enum Field : uint32_t {
+        kFieldMacAddress = 101,
+        kFieldInfoPduRate = 107,
+        kFieldInformationByte = 108,
+        kFieldEventWord = 115,
+        kFieldEventByte = 119,
+        kFieldMaxOamPduSize = 132,
+        kFieldOamVersion = 133,
+        kFieldRevision = 135,
+        kFieldOUI = 144,
+        kFieldVendorSpecificInfo = 145,
+        kFieldEtherType = 146,
+        kFieldOrgSpecPduRate = 147,
+        kFieldEnableLoopbackPduRate = 148,
+        kFieldDisableLoopbackPduRate = 149,
+        kFieldVarRequestPduRate = 150,
+        kFieldVarRequestBranch = 155,
+        kFieldVarRequestLeaf = 156,
+    };
+
+    using InterfaceList = EmProto_eHal::EUniqueIDMapComponent<ConfigOAMInterface>;
+    using OrgSpecInfoTLVList = EmProto_eHal::EUniqueIDMapComponent<ConfigOrgSpecInfoTLV>;
+    using VarRespContainerTLVList = EmProto_eHal::EUniqueIDMapComponent<ConfigVarRespContainerTLV>;
+    using OrgSpecTLVList = EmProto_eHal::EUniqueIDMapComponent<ConfigOrgSpecTLV>;
+
+    ConfigOAMLink();
+    // Everything but the variable request branch and leaf, which start at 0.
+    ConfigOAMLink(const ConfigOAMLink& other);
+    // Everything but the variable request branch and leaf, which stay.
+    ConfigOAMLink& operator=(const ConfigOAMLink& other);
+    ~ConfigOAMLink() override;
+
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
+                     EmProto_EArchive& ar) override;
+    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
+    // Every default back, the embedded TLVs reset, the lists empty; the
+    // variable request branch and leaf keep their values.
+    void Reset();
+
+    // Each answers the new id, or 0 when refused. A link has at most one
+    // interface and at most one organization specific TLV.
+    uint32_t AddInterface(const ConfigOAMInterface& iface);
+    uint32_t AddOrgSpecInfoTLV(const ConfigOrgSpecInfoTLV& tlv);
+    uint32_t AddVarRespContainerTLV(const ConfigVarRespContainerTLV& tlv);
+    uint32_t AddOrgSpecTLV(const ConfigOrgSpecTLV& tlv);
+    bool RemoveInterface(uint32_t id) { return m_interfaceList.EraseByID(id); }
+    bool RemoveOrgSpecInfoTLV(uint32_t id) { return m_orgSpecInfoTLVList.EraseByID(id); }
+    bool RemoveVarRespContainerTLV(uint32_t id) { return m_varRespContainerTLVList.EraseByID(id); }
+    bool RemoveOrgSpecTLV(uint32_t id) { return m_orgSpecTLVList.EraseByID(id); }
+
+    InterfaceList& GetInterfaceList() { return m_interfaceList; }
+    const InterfaceList& GetInterfaceList() const { return m_interfaceList; }
+    OrgSpecInfoTLVList& GetOrgSpecInfoTLVList() { return m_orgSpecInfoTLVList; }
+    const OrgSpecInfoTLVList& GetOrgSpecInfoTLVList() const { return m_orgSpecInfoTLVList; }
+    VarRespContainerTLVList& GetVarRespContainerTLVList() { return m_varRespContainerTLVList; }
+    const VarRespContainerTLVList& GetVarRespContainerTLVList() const { return m_varRespContainerTLVList; }
+    OrgSpecTLVList& GetOrgSpecTLVList() { return m_orgSpecTLVList; }
+    const OrgSpecTLVList& GetOrgSpecTLVList() const { return m_orgSpecTLVList; }
+
+    ConfigOAMLinkErrSymbPeriodEventTLV& GetErrSymbPeriodEventTLV() { return m_errSymbPeriod; }
+    const ConfigOAMLinkErrSymbPeriodEventTLV& GetErrSymbPeriodEventTLV() const { return m_errSymbPeriod; }
+    ConfigOAMLinkErrFrameEventTLV& GetErrFrameEventTLV() { return m_errFrame; }
+    const ConfigOAMLinkErrFrameEventTLV& GetErrFrameEventTLV() const { return m_errFrame; }
+    ConfigOAMLinkErrFramePeriodEventTLV& GetErrFramePeriodEventTLV() { return m_errFramePeriod; }
+    const ConfigOAMLinkErrFramePeriodEventTLV& GetErrFramePeriodEventTLV() const { return m_errFramePeriod; }
+    ConfigOAMLinkErrFrameSecSumEventTLV& GetErrFrameSecSumEventTLV() { return m_errFrameSecSum; }
+    const ConfigOAMLinkErrFrameSecSumEventTLV& GetErrFrameSecSumEventTLV() const { return m_errFrameSecSum; }
+    ConfigOrgSpecEventTLV& GetOrgSpecEventTLV() { return m_orgSpecEvent; }
+    const ConfigOrgSpecEventTLV& GetOrgSpecEventTLV() const { return m_orgSpecEvent; }
+    // The embedded TLV of an id (121, 123, 125, 127, 129), or null.
+    EmProto_eHal::ConfigComponent* GetEventTLV(uint32_t id);
+
+    const EmProto_EMACAddress& GetMacAddress() const { return m_macAddress; }
+    void SetMacAddress(const EmProto_EMACAddress& mac) { m_macAddress = mac; }
+    uint32_t GetOptionBits() const { return m_optionBits; }
+    void SetOptionBits(uint32_t bits) { m_optionBits = bits; }
+    bool GetOptionBit(unsigned bit) const { return bit < 32 && ((m_optionBits >> bit) & 1u) != 0; }
+    void SetOptionBit(unsigned bit, bool on);
+    uint16_t GetEventWord() const { return m_eventWord; }
+    void SetEventWord(uint16_t word) { m_eventWord = word; }
+    uint16_t GetMaxOamPduSize() const { return m_maxOamPduSize; }
+    void SetMaxOamPduSize(uint16_t size) { m_maxOamPduSize = size; }
+    uint16_t GetRevision() const { return m_revision; }
+    void SetRevision(uint16_t revision) { m_revision = revision; }
+    uint16_t GetEtherType() const { return m_etherType; }
+    void SetEtherType(uint16_t type) { m_etherType = type; }
+    uint16_t GetVarRequestLeaf() const { return m_varRequestLeaf; }
+    void SetVarRequestLeaf(uint16_t leaf) { m_varRequestLeaf = leaf; }
+    uint8_t GetOamVersion() const { return m_oamVersion; }
+    void SetOamVersion(uint8_t version) { m_oamVersion = version; }
+    uint8_t GetInfoPduRate() const { return m_infoPduRate; }
+    void SetInfoPduRate(uint8_t rate) { m_infoPduRate = rate; }
+    const OUI& GetOUI() const { return m_oui; }
+    void SetOUI(const OUI& oui) { m_oui = oui; }
+    uint8_t GetInformationByte() const { return m_informationByte; }
+    void SetInformationByte(uint8_t value) { m_informationByte = value; }
+    uint32_t GetVendorSpecificInfo() const { return m_vendorSpecificInfo; }
+    void SetVendorSpecificInfo(uint32_t value) { m_vendorSpecificInfo = value; }
+    uint8_t GetEventByte() const { return m_eventByte; }
+    void SetEventByte(uint8_t value) { m_eventByte = value; }
+    uint8_t GetOrgSpecPduRate() const { return m_orgSpecPduRate; }
+    void SetOrgSpecPduRate(uint8_t rate) { m_orgSpecPduRate = rate; }
+    uint8_t GetEnableLoopbackPduRate() const { return m_enableLoopbackPduRate; }
+    void SetEnableLoopbackPduRate(uint8_t rate) { m_enableLoopbackPduRate = rate; }
+    uint8_t GetDisableLoopbackPduRate() const { return m_disableLoopbackPduRate; }
+    void SetDisableLoopbackPduRate(uint8_t rate) { m_disableLoopbackPduRate = rate; }
+    uint8_t GetVarRequestPduRate() const { return m_varRequestPduRate; }
+    void SetVarRequestPduRate(uint8_t rate) { m_varRequestPduRate = rate; }
+    uint8_t GetVarRequestBranch() const { return m_varRequestBranch; }
+    void SetVarRequestBranch(uint8_t branch) { m_varRequestBranch = branch; }
+
+    // The option bit an edit id sets, or -1 for an id that names none.
+    static int OptionBitOfField(uint32_t field);
+
+private:
+    void CopyFields(const ConfigOAMLink& other);
+    // Gives the lists and embedded TLVs their ids and names and this link
+    // as their parent.
+    void Adopt();
+    bool EditEventTLV(EmProto_eHal::ConfigComponent& tlv, uint32_t id, EmProto_EArchive& ar);
+
+    EmProto_EMACAddress m_macAddress;
+    uint32_t m_optionBits = kDefaultOptionBits;
+    uint16_t m_eventWord = 0;
+    uint16_t m_maxOamPduSize = 1500;
+    uint16_t m_revision = 0;
+    uint16_t m_etherType = 0xFFFF;
+    uint16_t m_varRequestLeaf = 0;  // not archived, copied or reset
+    uint8_t m_oamVersion = 1;
+    uint8_t m_infoPduRate = 1;
+    OUI m_oui = kDefaultOUI;
+    uint8_t m_informationByte = 5;
+    uint32_t m_vendorSpecificInfo = 0;
+    uint8_t m_eventByte = 1;
+    uint8_t m_orgSpecPduRate = 1;
+    uint8_t m_enableLoopbackPduRate = 1;
+    uint8_t m_disableLoopbackPduRate = 1;
+    uint8_t m_varRequestPduRate = 1;
+    uint8_t m_varRequestBranch = 0;  // not archived, copied or reset
+    OrgSpecInfoTLVList m_orgSpecInfoTLVList;
+    VarRespContainerTLVList m_varRespContainerTLVList;
+    OrgSpecTLVList m_orgSpecTLVList;
+    ConfigOAMLinkErrSymbPeriodEventTLV m_errSymbPeriod;
+    ConfigOAMLinkErrFrameEventTLV m_errFrame;
+    ConfigOAMLinkErrFramePeriodEventTLV m_errFramePeriod;
+    ConfigOAMLinkErrFrameSecSumEventTLV m_errFrameSecSum;
+    ConfigOrgSpecEventTLV m_orgSpecEvent;
+    InterfaceList m_interfaceList;
+};
+
+}  // namespace OAM

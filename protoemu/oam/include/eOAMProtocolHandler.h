@@ -1,0 +1,198 @@
+// OAMProtocolHandler: Ethernet link OAM (IEEE 802.3 clause 57) on one port.
+// Link OAM runs in the outside daemon "oamd"; the handler turns the port's
+// link OAM configuration and its events into daemon messages, asks the
+// daemon for learned information on behalf of clients, and passes the
+// daemon's learned information and loopback notifications to the host.
+//
+// All ports share one connection to the daemon (OAMMultiNicSendRcvThread),
+// created by the first start and deleted by the last stop under the
+// process-wide link OAM lock; when the last port leaves, the daemon is
+// restarted so the next start meets a fresh one.
+//
+// Threads: configuration events, client commands, trace levels, start and
+// stop come from host threads through the protocol server, which runs them
+// one at a time; received daemon messages and statistics come on the
+// shared link's thread. The adapter pointer is the only field both sides
+// reach: the adapter lock guards its replacement against the link thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "eOAMOvOSMessageHandler.h"
+#include "eProtocolHandler.h"
+
+class EOvOSMultiNicSendRecvThread;
+class EmProto_EStatList;
+
+namespace OAM {
+
+class ConfigOAMServer;
+class ConfigOAMLink;
+class ConfigOAMInterface;
+class EOAMLearnedParams;
+class OAMProtocolHandler;
+
+// The handler's side of the shared thread: every send goes through here,
+// is built by the embedded message handler and, when it fails, traced.
+class OAMOvOSSendRecvThread {
+public:
+    OAMOvOSSendRecvThread(OAMProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread);
+    virtual ~OAMOvOSSendRecvThread();
+    OAMOvOSSendRecvThread(const OAMOvOSSendRecvThread&) = delete;
+    OAMOvOSSendRecvThread& operator=(const OAMOvOSSendRecvThread&) = delete;
+
+    OAMProtocolHandler* GetHandler() const { return m_handler; }
+    EOvOSMultiNicSendRecvThread* GetThread() const { return m_thread; }
+    OAMOvOSMessageHandler& GetMessageHandler() { return m_messages; }
+
+    int ConfigTrace(uint8_t level);
+    // The trace level, then every enabled link: the configuration a
+    // connecting port hands the daemon.
+    int SendInitialConfig();
+    // Information, event, variable containers, organization specific TLV,
+    // advance, then the enabled interfaces; every step runs.
+    int EnableLink(const ConfigOAMLink& link);
+    int DisableLink(const ConfigOAMLink& link);
+    int SendInterfaceMsg(const ConfigOAMInterface& iface, bool enable);
+    int SendEventPDUTransmissionStart(const ConfigOAMLink& link);
+    int SendEventPDUTransmissionStop(const ConfigOAMLink& link);
+    int SendUpdatedParameters(const ConfigOAMLink& link);
+    int SendRestartDiscovery(const ConfigOAMLink& link);
+    int SendOrgSpecificPDUStart(const ConfigOAMLink& link);
+    int SendOrgSpecificPDUStop(const ConfigOAMLink& link);
+    int SendEnableLoopbackPDUStart(const ConfigOAMLink& link);
+    int SendDisableLoopbackPDUStart(const ConfigOAMLink& link);
+    int SendLoopbackPDUStop(const ConfigOAMLink& link, bool enable);
+    int SendVarReqPDUStart(const ConfigOAMLink& link);
+    int SendVarReqPDUStop(const ConfigOAMLink& link);
+    int SendLinkFaultEnableDisable(const ConfigOAMLink& link, bool enable);
+    int SendStartStopInfoPDU(const ConfigOAMLink& link, bool start);
+    int SendDiscLearnedMsg(const ConfigOAMLink& link, const EmProto_eHal::EmProto_EClientID& client);
+    int SendLoopbackLearnedMsg(const ConfigOAMLink& link, const EmProto_eHal::EmProto_EClientID& client,
+                               const EOAMLearnedParams& params);
+    int SendEventNotificationLearnedMsg(const ConfigOAMLink& link, const EmProto_eHal::EmProto_EClientID& client);
+    int SendVarRequestLearnedMsg(const ConfigOAMLink& link, const EmProto_eHal::EmProto_EClientID& client,
+                                 const EOAMLearnedParams& params);
+
+    // The receive entry: one frame of `length` bytes whose message header
+    // starts at `offset`.
+    int HandleOvMsg(const uint8_t* frame, std::size_t length, int offset);
+
+private:
+    int Traced(int result, int level, const char* label);
+
+    OAMProtocolHandler* m_handler;          // not owned; null: every operation answers 1
+    EOvOSMultiNicSendRecvThread* m_thread;  // the process-wide link; not owned
+    OAMOvOSMessageHandler m_messages;
+};
+
+class OAMProtocolHandler : public EProtocolHandler {
+public:
+    static constexpr const char* kDaemonName = "oamd";
+    static constexpr const char* kDaemonHost = "127.0.0.1";
+    static constexpr int kDaemonPort = 3618;
+    static constexpr const char* kThreadName = "OAMMultiNicSendRcvThread";
+
+    enum ClientCommand : uint32_t {
+        kClientDiscLearned = 46,
+        kClientLoopbackLearned = 47,
+        kClientEventLearned = 48,
+        kClientVarReqLearned = 49,
+    };
+    static constexpr uint32_t kClientSubType = 4;
+    // Learned information to the client (protocol message types, subtype 5)
+    // and the loopback state notification (global message 22, object 7).
+    static constexpr uint32_t kLearnedSubType = 5;
+    static constexpr uint32_t kLearnedDiscovery = 24;
+    static constexpr uint32_t kLearnedEvent = 25;
+    static constexpr uint32_t kLearnedVarResponse = 26;
+    static constexpr uint32_t kLoopbackNotifyType = 22;
+    static constexpr uint32_t kLoopbackNotifyObject = 7;
+    static constexpr int32_t kFirstStat = 78;
+    static constexpr int32_t kLastStat = 92;
+    enum StatKind : uint32_t { kStatSet = 0, kStatSubtract = 1, kStatAdd = 2 };
+
+    // `stats`: the port's link OAM statistics list, not owned (may be null).
+    OAMProtocolHandler(EPort* port, EmProto_EStatList* stats);
+    OAMProtocolHandler(const OAMProtocolHandler& other);
+    OAMProtocolHandler& operator=(const OAMProtocolHandler&) = delete;
+    ~OAMProtocolHandler() override;
+
+    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
+    // Link OAM receives no packets in the library.
+    void Dispatch(const EmProto_EPacket&) override {}
+    EProtocolHandler* Clone() const override;
+    void Start() override;
+    void Stop() override;
+    bool MatchesProtocolName(const std::string& name) const override;
+    // Client commands 46 to 49: true when the request went to the daemon.
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                              const EmProto_eHal::EmProto_EClientID& client) override;
+    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
+    int SetTraceLevel(EEventData& event) override;
+    std::string GetProtocolName() const override { return "OAM"; }
+    // Link OAM sets no packet filters on the port.
+    void SetFiltersStart() override {}
+    void SetFiltersStop() override {}
+    EmProto_eHal::OvOSSendRecvThread* GetSendRecvThread() override;
+    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
+    // (kind, statistic id, value): 0 sets, 1 subtracts, 2 adds.
+    void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
+    OAMProtocolHandler* ClearStartedFlag();
+
+    // Learned information and loopback notifications to the host; each
+    // takes a payload that starts with the 132-byte client record.
+    int ForwardDiscLearnedInfo(const uint8_t* payload, std::size_t length);
+    int ForwardLoopbackLearnedInfo(const uint8_t* payload, std::size_t length);
+    int ForwardEventLearnedInfo(const uint8_t* payload, std::size_t length);
+    int ForwardVarRespLearnedInfo(const uint8_t* payload, std::size_t length);
+    int ForwardLoopbackNotification(const uint8_t* payload, std::size_t length);
+
+    // The port's link OAM configuration root (null without a port).
+    ConfigOAMServer* GetConfigRoot() const;
+    // Pins the root (tests); null pins "no root".
+    void SetConfigRoot(ConfigOAMServer* root);
+    bool IsStarted() const { return m_started; }
+    OAMOvOSSendRecvThread* GetAdapter() const { return m_adapter.get(); }
+
+    int SendLinkState(const ConfigOAMLink& link, bool enable);
+    int SendInterfaceState(const ConfigOAMInterface& iface, bool enable);
+
+    void TraceResult(int level, const std::string& name, int code);
+    void TraceObjectResult(int level, const std::string& name, const EmProto_EComponentId& path, int code);
+
+    // The process-wide link (null when no port runs link OAM).
+    static EOvOSMultiNicSendRecvThread* GetSendRecvThreadInstance();
+    // Where the shared link connects; 127.0.0.1:3618 unless a test moves it.
+    static void SetDaemonAddress(const std::string& host, int port);
+
+private:
+    EOvOSMultiNicSendRecvThread* RegisterWithThread();
+    void DestroySendRecvThreadInstance();
+    int FlushInitialConfig();
+    void ResetStats();
+    void HandleEnableDisable(const EmProto_eHal::EmProto_ConfigEvent& event, bool enable);
+    void HandleAdd(const EmProto_eHal::EmProto_ConfigEvent& event);
+    void HandleRemove(const EmProto_eHal::EmProto_ConfigEvent& event);
+    void HandleTrigger(const EmProto_eHal::EmProto_ConfigEvent& event);
+    int EnableLink(const ConfigOAMLink& link);
+    int DisableLink(const ConfigOAMLink& link);
+    int EnableInterface(const ConfigOAMInterface& iface);
+    int DisableInterface(const ConfigOAMInterface& iface);
+    int ForwardLearned(const uint8_t* payload, std::size_t length, uint32_t type);
+    void ReplaceAdapter(std::unique_ptr<OAMOvOSSendRecvThread> adapter);
+
+    std::unique_ptr<OAMOvOSSendRecvThread> m_adapter;  // replaced under m_adapterLock
+    std::mutex m_adapterLock;                          // against the link thread's HandleOvMsg
+    bool m_started = false;
+    bool m_registered = false;                         // this port is in the shared link's map
+    EmProto_EStatList* m_stats;                        // not owned
+    bool m_rootPinned = false;
+    ConfigOAMServer* m_pinnedRoot = nullptr;           // not owned
+};
+
+}  // namespace OAM
