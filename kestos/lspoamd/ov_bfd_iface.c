@@ -26,9 +26,15 @@ struct ov_bfd_iface *ov_bfd_iface_of(struct interface *ifp)
     return gen ? gen->user : NULL;
 }
 
+struct interface *ov_lspoam_if_lookup(uint32_t id, const char *name)
+{
+    struct if_db *db = if_db_current();
+    return db ? if_lookup(id, name, db) : NULL;
+}
+
 struct ov_bfd_iface *ov_lspoam_iface_by_key(uint32_t index, const char *name)
 {
-    struct interface *ifp = if_lookup(index, name, if_db_current());
+    struct interface *ifp = ov_lspoam_if_lookup(index, name);
     return ifp ? ov_bfd_iface_of(ifp) : NULL;
 }
 
@@ -218,7 +224,7 @@ int ov_bfd_iface_set(struct ov_lib_frame *ctx, uint8_t *plain)
         memcpy(plain + IFP_CON_NAME, plain + IFP_NAME, LSPOAM_NAME_SIZE);
         con_index = index;
     }
-    struct interface *ifp = if_lookup(index, name, if_db_current());
+    struct interface *ifp = ov_lspoam_if_lookup(index, name);
     if (!ifp) {
         if (ov_gen_router_find_pending_iface(r, iface_id))
             return LSPOAM_RC_IF_ID_USED;

@@ -266,6 +266,8 @@ void ov_lspoam_log(int level, const char *text, uint16_t length)
 {
     if (log_hook)
         log_hook(level, text);
+    if (!ov_lib)
+        return; /* no channel to send on */
     struct ov_lspoam_thread_port *t = ov_lspoam_thread_port_current();
     uint16_t seq = t ? (uint16_t)t->log_seq++ : 0;
     ov_lib_send_hdr_msg(seq, LSPOAM_APP_ID, LSPOAM_CODE_LOG, 1, 0, (uint8_t)level, text, length);
@@ -461,7 +463,7 @@ void ov_lspoam_unconf_iface_destroy(struct ov_lspoam_unconf_iface *c)
  * (message 8) when it has not reported it. */
 struct interface *ov_lspoam_iface_get_or_register(uint32_t id, const char *name)
 {
-    struct interface *ifp = if_lookup(id, name, if_db_current());
+    struct interface *ifp = ov_lspoam_if_lookup(id, name);
     if (!ifp)
         nsm_client_send_if_register(ov_nsm_client_current(), NSM_MSG_IF_REGISTER, id, name);
     return ifp;
@@ -625,7 +627,7 @@ int ov_lspoam_queue_packet_to_iface_thread(struct ov_bfd_iface *iface, const uin
 
 static void packet_deliver(const struct ov_lspoam_pq_slot *s)
 {
-    struct interface *ifp = if_lookup(s->iface_id, s->proto_id, if_db_current());
+    struct interface *ifp = ov_lspoam_if_lookup(s->iface_id, s->proto_id);
     struct ov_bfd_iface *iface = ifp ? ov_bfd_iface_of(ifp) : NULL;
     if (!iface) {
         ov_lspoam_logf(4, LSPOAM_TRC_ANY, "Interface: %u protocol_id: %s not found for BFD, Dropping packet.\n",

@@ -186,7 +186,7 @@ int ov_lspoam_lsp_add(const uint8_t *b, uint32_t length)
     memcpy(name, b + ADD_NAME, sizeof name);
     name[sizeof name - 1] = 0;
     uint32_t index = ov_get32(b + ADD_INDEX), kind = ov_get32(b + ADD_KIND), flags = ov_get32(b + ADD_FLAGS);
-    struct interface *ifp = if_lookup(index, name, if_db_current());
+    struct interface *ifp = ov_lspoam_if_lookup(index, name);
     if (!ifp) {
         ov_lspoam_logf(4, LSPOAM_TRC_ANY, "Interface: %u protocol_id: %s not found for LSPOAM LSP Add Request.\n", index,
                        name);
@@ -511,7 +511,7 @@ int ov_lspoam_lsp_del(const uint8_t *b, uint32_t length)
     uint32_t fec_len = ov_get32(b + DEL_FEC_LEN);
     if (fec_len > length - LSPOAM_LSP_DEL_FIXED)
         return -1;
-    struct interface *ifp = if_lookup(index, name, if_db_current());
+    struct interface *ifp = ov_lspoam_if_lookup(index, name);
     if (!ifp)
         return -1;
     struct ov_mpls_oam_fec_tlv fec;

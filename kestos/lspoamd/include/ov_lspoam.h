@@ -500,6 +500,8 @@ struct ov_lspoam_svc *ov_lspoam_service_of(struct ov_lspoam_configured_tunnel *c
 void ov_lspoam_service_free(struct ov_lspoam_svc *svc);
 const char *ov_lspoam_fec_text(const struct ov_lspoam_tunnel *t, char *buf, size_t size);
 struct ov_bfd_iface *ov_lspoam_iface_by_key(uint32_t index, const char *name);
+/* The calling thread's interface record of the current port, or NULL. */
+struct interface *ov_lspoam_if_lookup(uint32_t id, const char *name);
 
 int ov_lspoam_is_lsp_kind(const struct ov_lspoam_svc *svc);
 int ov_lspoam_has_transport_label(const struct ov_lspoam_svc *svc);
