@@ -706,6 +706,7 @@ void *ov_lspoam_nsm_client_create(struct ov_thread_ctx *ctx, const struct ov_dae
         ov_nsm_client_set_handler(nc, NSM_MSG_OUT_LABEL_REPLY, nsm_out_label_reply);
         ov_nsm_client_set_handler(nc, NSM_MSG_IN_LABEL_REPLY, nsm_in_label_reply);
     }
+    ov_nsm_client_set_current(nc);
     ov_nsm_client_start(nc);
     return nc;
 }
