@@ -1,0 +1,994 @@
+// lspoamd in-process: thread selection, label stacks, the interface set as
+// the library writes it (plain and CPF alike), router and interface
+// replies through the framed channel, the worker packet queue, tunnels
+// from NSM with their negotiation and transport labels, and the sockets
+// over a veth pair in a namespace.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/if_packet.h>
+#include <net/ethernet.h>
+#include <net/if.h>
+#include <poll.h>
+#include <sched.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+#include "ov_bytes.h"
+#include "ov_lspoam.h"
+#include "ov_nsm_msg.h"
+#include "ov_ring.h"
+#include "ov_timer_array.h"
+#include "pal_memory.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put32(Bytes& b, size_t at, uint32_t v)
+{
+    if (b.size() < at + 4)
+        b.resize(at + 4);
+    ov_put32(&b[at], v);
+}
+
+void PutName(Bytes& b, size_t at, const std::string& s)
+{
+    if (b.size() < at + 132)
+        b.resize(at + 132);
+    memcpy(&b[at], s.data(), s.size());
+}
+
+struct MemEnv : ::testing::Environment {
+    void SetUp() override
+    {
+        if (!pal_mem_ctx_get())
+            pal_mem_start();
+    }
+};
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new MemEnv);
+
+std::vector<std::string> g_logs;
+void record_log(int, const char* text) { g_logs.emplace_back(text); }
+bool Logged(const std::string& part)
+{
+    for (auto& l : g_logs)
+        if (l.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+// ---- threads ------------------------------------------------------------
+
+TEST(LspoamThreads, WorkerCountFollowsTheCores)
+{
+    const struct {
+        int cores, workers;
+    } rows[] = {{1, 2}, {2, 2}, {3, 2}, {4, 6}, {8, 14}};
+    for (auto r : rows)
+        EXPECT_EQ(ov_lspoam_override_no_child_threads(r.cores), r.workers) << r.cores;
+}
+
+TEST(LspoamThreads, SelectorSpreadsRouterAndInterfaceByPort)
+{
+    ov_msg_runtime_init(4, 0, 2);
+    const struct {
+        uint16_t port;
+        uint32_t a, b, worker;
+    } rows[] = {{2, 3, 5, 3}, {0, 5, 7, 1}, {1, 5, 7, 2}, {0, 0, 0, 1}, {0, 0xFFFFFFFFu, 1, 1}};
+    for (auto r : rows) {
+        ov_port_set(r.port);
+        EXPECT_EQ(ov_lspoam_select_thread(r.a, r.b), r.worker) << r.port << " " << r.a << " " << r.b;
+    }
+    // Event-service paths: {101, router, 102, interface}, one level deeper in CPF.
+    ov_port_set(0);
+    const uint32_t ids[] = {101, 5, 102, 7};
+    EXPECT_EQ(ov_lspoam_es_select_thread(4, ids, 0, 0, 0, nullptr), 1);
+    EXPECT_EQ(ov_lspoam_es_select_thread(1, ids, 0, 0, 0, nullptr), int(ov_lspoam_select_thread(0, 0)));
+    ov_port_set(OV_PORT_NONE);
+    ov_msg_runtime_free();
+}
+
+// ---- label stacks -------------------------------------------------------
+
+TEST(LspoamLabels, StacksAreWrittenWithTrafficClassSevenAndNoImplicitNull)
+{
+    const struct {
+        uint32_t outer, inner;
+        int has_outer, has_inner, ra, ach;
+        Bytes bytes;
+        int entries;
+    } rows[] = {
+        {100, 0, 1, 0, 0, 0, {0x00, 0x06, 0x4F, 0xFF}, 1},
+        {100, 200, 1, 1, 0, 0, {0x00, 0x06, 0x4E, 0xFF, 0x00, 0x0C, 0x8F, 0x01}, 2},
+        {100, 200, 1, 1, 1, 0, {0x00, 0x06, 0x4E, 0xFF, 0x00, 0x00, 0x1E, 0x01, 0x00, 0x0C, 0x8F, 0x01}, 3},
+        {0, 200, 0, 1, 0, 1, {0x00, 0x0C, 0x8F, 0x01, 0x10, 0x00, 0x00, 0x07}, 1},
+    };
+    for (auto& r : rows) {
+        stream* s = stream_create(64);
+        int n = ov_mpls_oam_encode_mpls_label_stack(s, r.outer, r.inner, r.has_outer, r.has_inner, r.ra, r.ach, 255,
+                                                    1, LSPOAM_ACH_BFD);
+        EXPECT_EQ(n, r.entries);
+        EXPECT_EQ(Bytes(s->data, s->data + stream_get_endp(s)), r.bytes);
+        stream_destroy(s);
+    }
+}
+
+uint32_t Entry(uint32_t label, bool s) { return (label << 12) | (7u << 9) | (s ? 0x100u : 0) | 64; }
+
+Bytes Stack(std::vector<std::pair<uint32_t, bool>> entries)
+{
+    Bytes b;
+    for (auto& e : entries)
+        Put32(b, b.size(), Entry(e.first, e.second));
+    return b;
+}
+
+TEST(LspoamLabels, ReceivedStacksClassifyByDepthAndRouterAlert)
+{
+    const uint32_t X = 5000;
+    const struct {
+        Bytes stack;
+        int depth;
+        uint32_t outer, bottom;
+        uint8_t ra, pos;
+    } rows[] = {
+        {Stack({{X, true}}), 1, X, X, 0, 0},
+        {Stack({{1, false}, {X, true}}), 2, X, X, 1, 2},
+        {Stack({{X, false}, {1, true}}), 2, X, 1, 1, 1},
+        {Stack({{0, false}, {X, true}}), 2, X, X, 0, 0},
+        {Stack({{3, false}, {X, true}}), 2, 3, X, 0, 0},
+        {Stack({{0, false}, {1, false}, {X, true}}), 3, X, X, 1, 2},
+        {Stack({{X, false}, {7, false}, {1, true}}), 3, X, 1, 1, 1},
+        {Stack({{X, false}, {7, false}, {8, false}, {9, true}}), 4, 0, 0, 0, 0},
+    };
+    for (auto& r : rows) {
+        uint32_t outer = 0, bottom = 0;
+        uint8_t ra = 9, pos = 9;
+        int depth = ov_lspoam_classify_label_stack(r.stack.data(), uint32_t(r.stack.size() / 4), &outer, &bottom,
+                                                   &ra, &pos);
+        EXPECT_EQ(depth, r.depth);
+        EXPECT_EQ(ra, r.ra);
+        if (depth < 4) {
+            EXPECT_EQ(outer, r.outer);
+            EXPECT_EQ(bottom, r.bottom);
+            EXPECT_EQ(pos, r.pos);
+        }
+    }
+    // A stack cut before its bottom entry is not read past its bytes.
+    Bytes cut = Stack({{X, false}, {X, false}});
+    uint32_t o, b;
+    uint8_t ra, pos;
+    EXPECT_EQ(ov_lspoam_classify_label_stack(cut.data(), 2, &o, &b, &ra, &pos), 0);
+    uint32_t* copy = nullptr;
+    EXPECT_EQ(ov_lspoam_copy_label_stack(cut.data(), uint32_t(cut.size()), &copy), 0);
+    EXPECT_EQ(copy, nullptr);
+    Bytes full = Stack({{X, false}, {7, true}, {9, true}});
+    EXPECT_EQ(ov_lspoam_copy_label_stack(full.data(), uint32_t(full.size()), &copy), 2);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy[1], Entry(7, true));
+    free(copy);
+}
+
+// ---- the interface set as the library writes it ---------------------------
+
+// The library's interface enable: 344 payload bytes, its header says 204.
+Bytes LibraryIfacePayload(uint32_t router, uint32_t iface, uint32_t index, const std::string& name, uint8_t kind)
+{
+    Bytes p(344, 0);
+    Put32(p, 0, router);
+    Put32(p, 4, iface);
+    Put32(p, 8, index);
+    PutName(p, 12, name);
+    Put32(p, 144, index);
+    PutName(p, 148, name);
+    Put32(p, 280, 0x0A000001);
+    p[284] = kind;
+    p[285] = 0x01 | 0x02 | 0x04 | 0x10 | 0x40; // periodic, validate, pad, DSMAP, N
+    p[286] = 3;                                // replyMode 1 (IPv4 UDP with... ) -> plain 3
+    p[287] = 2;
+    Put32(p, 288, 0x7F000001);
+    Put32(p, 292, 64);
+    Put32(p, 296, 4242);
+    Put32(p, 300, 1500);
+    Put32(p, 304, 3000);
+    Put32(p, 308, 300);  // desired transmit interval
+    Put32(p, 312, 700);  // required minimum receive interval
+    Put32(p, 316, 300);  // multiplier above 255
+    Put32(p, 320, 5);
+    Put32(p, 324, 1000);
+    Put32(p, 328, 2000);
+    p[332] = 1; // ccType 0 + 1: PW-ACH
+    p[333] = 2; // bfdCvType 1 + 1: PW-ACH
+    p[334] = 2;
+    Put32(p, 336, 17);
+    Put32(p, 340, 0x0B000002);
+    return p;
+}
+
+Bytes CpfIfacePayload(const Bytes& plain)
+{
+    Bytes c(276, 0);
+    memcpy(&c[4], &plain[12], 132);
+    memcpy(&c[136], &plain[148], 132);
+    memcpy(&c[268], &plain[8], 4);
+    Put32(c, 272, 5);
+    const uint32_t ids[5] = {9, 9, ov_get32(&plain[0]), 9, ov_get32(&plain[4])};
+    for (uint32_t w : ids)
+        Put32(c, c.size(), w);
+    Put32(c, c.size(), ov_get32(&plain[280]));
+    Put32(c, c.size(), ov_get32(&plain[144]));
+    c.push_back(plain[284]);
+    c.push_back(0);
+    size_t s = c.size();
+    c.resize(s + 83, 0);
+    Put32(c, s + 0, plain[332] == 1 ? 1 : 0);
+    Put32(c, s + 4, plain[333] == 2 ? 1 : 0);
+    c[s + 8] = plain[285] & 1;
+    const uint32_t reply_back[5] = {0, 4, 1, 2, 3}; // plain 286 -> RFC numbering
+    Put32(c, s + 9, reply_back[plain[286]]);
+    c[s + 13] = (plain[285] >> 1) & 1;
+    memcpy(&c[s + 14], &plain[288], 4);
+    c[s + 18] = (plain[285] >> 2) & 1;
+    memcpy(&c[s + 19], &plain[292], 4);
+    Put32(c, s + 23, plain[287]);
+    c[s + 27] = (plain[285] >> 3) & 1;
+    memcpy(&c[s + 28], &plain[296], 4);
+    memcpy(&c[s + 32], &plain[300], 8);
+    c[s + 40] = (plain[285] >> 4) & 1;
+    c[s + 41] = (plain[285] >> 5) & 1;
+    c[s + 42] = (plain[285] >> 6) & 1;
+    Put32(c, s + 43, plain[334]);
+    memcpy(&c[s + 47], &plain[340], 4);
+    memcpy(&c[s + (plain[334] == 2 ? 51 : 55)], &plain[336], 4);
+    memcpy(&c[s + 59], &plain[308], 24);
+    return c;
+}
+
+TEST(LspoamIfaceMessage, CpfSetsDecodeToThePlainFormOfTheSameSettings)
+{
+    Bytes plain = LibraryIfacePayload(3, 5, 77, "eth-if-77", 1);
+    Bytes cpf = CpfIfacePayload(plain);
+    EXPECT_EQ(cpf.size(), 369u + 20u);
+    uint8_t decoded[LSPOAM_IF_PLAIN_SIZE];
+    ASSERT_EQ(ov_lspoam_cpf_to_plain(cpf.data(), uint32_t(cpf.size()), decoded), 0);
+    EXPECT_EQ(Bytes(decoded, decoded + 344), plain);
+    // An identifier count other than 5 names router 0, interface 0.
+    Bytes four = cpf;
+    Put32(four, 272, 4);
+    four.erase(four.begin() + 276, four.begin() + 280);
+    ASSERT_EQ(ov_lspoam_cpf_to_plain(four.data(), uint32_t(four.size()), decoded), 0);
+    EXPECT_EQ(ov_get32(decoded + 0), 0u);
+    EXPECT_EQ(ov_get32(decoded + 4), 0u);
+    // Counts that run past the bytes are refused.
+    Bytes lying = cpf;
+    Put32(lying, 272, 0x40000000);
+    EXPECT_EQ(ov_lspoam_cpf_to_plain(lying.data(), uint32_t(lying.size()), decoded), -1);
+    EXPECT_EQ(ov_lspoam_cpf_to_plain(cpf.data(), uint32_t(cpf.size() - 1), decoded), -1);
+}
+
+TEST(LspoamIfaceMessage, EchoSettingsMapTheReplyModes)
+{
+    const struct {
+        uint8_t plain, stored;
+    } rows[] = {{1, LSPOAM_REPLY_ACH}, {2, LSPOAM_REPLY_NONE}, {3, LSPOAM_REPLY_UDP}, {4, LSPOAM_REPLY_UDP_RA},
+                {9, LSPOAM_REPLY_ACH}};
+    for (auto r : rows) {
+        ov_lspoam_ping_config cfg;
+        ov_lspoam_ping_cfg_default(&cfg);
+        Bytes p(344, 0);
+        p[286] = r.plain;
+        ov_lspoam_ping_cfg_from_iface_msg(&cfg, p.data());
+        EXPECT_EQ(cfg.reply_mode, r.stored) << int(r.plain);
+    }
+}
+
+// ---- the daemon in-process -------------------------------------------------
+
+Bytes Frame(uint8_t kind, uint8_t port, const Bytes& body)
+{
+    Bytes f{kind, port, uint8_t(body.size() >> 8), uint8_t(body.size())};
+    f.insert(f.end(), body.begin(), body.end());
+    return f;
+}
+
+Bytes Msg(uint8_t code, uint8_t sub, const Bytes& payload, uint16_t length_field = 0xFFFF, uint16_t seq = 7)
+{
+    uint16_t len = length_field == 0xFFFF ? uint16_t(payload.size()) : length_field;
+    Bytes body{uint8_t(seq >> 8), uint8_t(seq), code, sub, 0, 0, uint8_t(len >> 8), uint8_t(len)};
+    body.insert(body.end(), payload.begin(), payload.end());
+    return Frame(LSPOAM_APP_ID, 0, body);
+}
+
+Bytes U32s(std::initializer_list<uint32_t> words)
+{
+    Bytes b;
+    for (uint32_t w : words)
+        Put32(b, b.size(), w);
+    return b;
+}
+
+int32_t g_now;
+int32_t manual_clock() { return g_now; }
+
+class Daemon : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/lspoamdXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        setenv("PROTOEMU_ROOT", root.c_str(), 1);
+        ov_time_set_source(manual_clock);
+        g_logs.clear();
+        ov_lspoam_set_log_hook(record_log);
+    }
+    void Start(int workers = 0)
+    {
+        ov_lspoam_daemon_desc_init(&desc);
+        desc.thread_count = workers;
+        desc.nsm_client = 0;
+        ov_lib_use_core_services();
+        ov_lib_setup(&desc);
+        int sv[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+        peer = sv[0];
+        ASSERT_NE(ov_bdoor_conn_create(sv[1], nullptr, ov_lib), nullptr);
+        ov_port_set(0);
+    }
+    void TearDown() override
+    {
+        ov_port_set(0);
+        ov_gen_port_state_free_all();
+        ov_lib_teardown();
+        ov_lspoam_set_log_hook(nullptr);
+        ov_lspoam_set_oam_hooks(nullptr);
+        if (peer >= 0)
+            close(peer);
+        ov_time_set_source(nullptr);
+        unsetenv("PROTOEMU_ROOT");
+        std::system(("rm -rf " + root).c_str());
+    }
+    static int Stop(thread* t)
+    {
+        *static_cast<bool*>(t->arg) = true;
+        return 0;
+    }
+    void Pump(int rounds = 4)
+    {
+        for (int i = 0; i < rounds; i++) {
+            bool stopped = false;
+            thread_add_background(Stop, &stopped, 0);
+            thread run;
+            while (!stopped && thread_fetch(ov_lib->threads[0].master, &run))
+                thread_call(&run);
+        }
+        ov_port_set(0);
+    }
+    void Send(const Bytes& b) { ASSERT_EQ(write(peer, b.data(), b.size()), ssize_t(b.size())); }
+    std::vector<Bytes> Replies(size_t want = 1)
+    {
+        std::vector<Bytes> frames;
+        Bytes stream;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            Pump(1);
+            uint8_t buf[70000];
+            pollfd p{peer, POLLIN, 0};
+            while (poll(&p, 1, 5) > 0) {
+                ssize_t n = read(peer, buf, sizeof buf);
+                if (n <= 0)
+                    break;
+                stream.insert(stream.end(), buf, buf + n);
+            }
+            frames.clear();
+            for (size_t at = 0; at + 4 <= stream.size();) {
+                size_t total = ((stream[at + 2] << 8) | stream[at + 3]) + 4u;
+                if (at + total > stream.size())
+                    break;
+                Bytes f(stream.begin() + long(at), stream.begin() + long(at + total));
+                // Log frames (code 3) are not answers.
+                if (!(f[0] == LSPOAM_APP_ID && f.size() >= 12 && f[6] == LSPOAM_CODE_LOG))
+                    frames.push_back(f);
+                at += total;
+            }
+            if (frames.size() >= want)
+                break;
+        }
+        return frames;
+    }
+    // One answer: its return code, -1 when none came.
+    int Ask(const Bytes& frame)
+    {
+        Send(frame);
+        auto r = Replies(1);
+        return r.empty() ? -1 : r.back()[8];
+    }
+    int Silent(const Bytes& frame)
+    {
+        Send(frame);
+        Pump();
+        auto r = Replies(0);
+        return int(r.size());
+    }
+    // NSM reports an interface (message 2) and an IPv4 address (message 6).
+    void NsmLink(uint32_t index, const std::string& name, uint32_t kernel_index)
+    {
+        ov_nsm_link link{};
+        link.ifindex = kernel_index;
+        link.id = index;
+        strncpy(link.name, name.c_str(), sizeof link.name - 1);
+        link.presence = 1u << NSM_LINK_TLV_FLAGS;
+        link.flags = IFF_FLAG_UP;
+        ASSERT_EQ(ov_gen_iface_nsm_link_cb(NSM_MSG_LINK_ADD, nullptr, &link), 0);
+    }
+    void NsmAddr(uint32_t index, const std::string& name, uint32_t addr)
+    {
+        ov_nsm_address a{};
+        a.id = index;
+        strncpy(a.name, name.c_str(), sizeof a.name - 1);
+        a.family = NSM_AF_IPV4;
+        a.flags[3] = 24;
+        uint32_t n = htonl(addr);
+        memcpy(a.address, &n, 4);
+        memcpy(a.destination, &n, 4);
+        ASSERT_EQ(ov_gen_iface_nsm_addr_cb(NSM_MSG_ADDR_ADD, nullptr, &a), 0);
+    }
+    // An interface set for an interface NSM reports afterwards (NSM reports
+    // only what was registered with it).
+    int Configure(const Bytes& payload, uint32_t index, const std::string& name, uint32_t kernel_index)
+    {
+        if (Silent(Msg(2, 1, payload, 204)) != 0)
+            return -1;
+        NsmLink(index, name, kernel_index);
+        auto r = Replies(1);
+        return r.empty() ? -1 : r.back()[8];
+    }
+    ov_bfd_iface* Iface(uint32_t index, const std::string& name) { return ov_lspoam_iface_by_key(index, name.c_str()); }
+    std::string root;
+    ov_daemon_desc desc{};
+    int peer = -1;
+};
+
+TEST_F(Daemon, RouterAndInterfaceRepliesWithoutWorkers)
+{
+    Start();
+    const struct {
+        Bytes frame;
+        int rc;
+    } rows[] = {
+        {Msg(1, 1, {0, 0, 0, 10, 0, 0}), LSPOAM_RC_SHORT},
+        {Msg(1, 1, U32s({10, 1})), LSPOAM_RC_DONE},
+        {Msg(1, 1, U32s({10, 2})), LSPOAM_RC_ROUTER_EXISTS},
+        {Msg(1, 9, U32s({10, 2})), LSPOAM_RC_BAD_SUBCODE},
+        {Msg(2, 1, Bytes(203, 0)), LSPOAM_RC_SHORT},
+        {Msg(2, 9, U32s({10, 1})), LSPOAM_RC_BAD_SUBCODE},
+        {Msg(2, 2, U32s({10, 99})), LSPOAM_RC_DONE},
+        {Msg(2, 2, U32s({77, 99})), LSPOAM_RC_DONE},
+        {Msg(2, 2, U32s({10})), LSPOAM_RC_SHORT},
+        {Msg(2, 1, LibraryIfacePayload(55, 1, 3, "x", 0), 204), LSPOAM_RC_UNKNOWN_ROUTER},
+        {Msg(2, 1, LibraryIfacePayload(10, 1, 3, "gre", 2), 204), LSPOAM_RC_SHORT},
+        {Msg(2, 1, LibraryIfacePayload(10, 1, 3, "routed", 1) /* parent set */, 204), -2},
+        {Msg(1, 2, U32s({10})), LSPOAM_RC_DONE},
+        {Msg(1, 2, U32s({10})), LSPOAM_RC_UNKNOWN_ROUTER},
+    };
+    int line = 0;
+    for (auto& r : rows) {
+        line++;
+        if (r.rc == -2) // held until NSM reports the interface: no answer yet
+            EXPECT_EQ(Silent(r.frame), 0) << line;
+        else
+            EXPECT_EQ(Ask(r.frame), r.rc) << line;
+    }
+    // A routed interface without the link under it is refused.
+    Bytes orphan = LibraryIfacePayload(11, 1, 3, "routed", 1);
+    Put32(orphan, 144, 0);
+    EXPECT_EQ(Ask(Msg(1, 1, U32s({11, 0}))), 0);
+    EXPECT_EQ(Ask(Msg(2, 1, orphan, 204)), LSPOAM_RC_SHORT);
+    uint32_t* cells = ov_counters_current();
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells[LSPOAM_STAT_ROUTERS_CONFIGURED], 1u);
+}
+
+TEST_F(Daemon, TheLibrarysInterfaceSetIsReadFieldByField)
+{
+    Start();
+    EXPECT_EQ(Ask(Msg(1, 1, U32s({3, 0}))), 0);
+    Bytes p = LibraryIfacePayload(3, 5, 77, "eth-if-77", 0);
+    EXPECT_EQ(Configure(p, 77, "eth-if-77", 1), LSPOAM_RC_DONE);
+    ov_bfd_iface* i = Iface(77, "eth-if-77");
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->router_id, 3u);
+    EXPECT_EQ(i->iface_id, 5u);
+    EXPECT_EQ(i->tx_ms, 300u);
+    EXPECT_EQ(i->rx_ms, 700u);
+    EXPECT_EQ(i->slow_ms, 1000u);
+    EXPECT_EQ(i->mult, 255u);
+    EXPECT_EQ(i->flap, 5u);
+    EXPECT_EQ(i->disc_min, 1000u);
+    EXPECT_EQ(i->disc_next, 1000u);
+    EXPECT_EQ(i->disc_max, 2000u);
+    EXPECT_EQ(i->cc, LSPOAM_CC_PWACH);
+    EXPECT_EQ(i->cv, LSPOAM_CV_PWACH);
+    EXPECT_EQ(i->gateway, 0x0A000001u);
+    EXPECT_EQ(i->con_id, 77u);
+    EXPECT_STREQ(i->con_name, "eth-if-77");
+    EXPECT_EQ(i->ping.reply_mode, LSPOAM_REPLY_UDP);
+    EXPECT_EQ(i->ping.dest, 0x7F000001u);
+    EXPECT_EQ(i->ping.pad_len, 64u);
+    EXPECT_EQ(i->ping.vendor, 4242u);
+    EXPECT_EQ(i->ping.timeout_ms, 1500u);
+    EXPECT_EQ(i->ping.interval_ms, 3000u);
+    EXPECT_TRUE(i->ping.periodic && i->ping.validate_fec && i->ping.include_pad && i->ping.include_dsmap &&
+                i->ping.ds_flag_n);
+    EXPECT_FALSE(i->ping.include_vendor || i->ping.ds_flag_i);
+    EXPECT_TRUE(i->ping.drop_pad_in_reply);
+    EXPECT_EQ(i->ping.ds_addr_type, 2);
+    EXPECT_EQ(i->ping.ds_if_addr, 17u);
+    EXPECT_EQ(i->ping.ds_ip, 0x0B000002u);
+    EXPECT_TRUE(Logged("Multiplier value is greater than Maximum (255)"));
+    // The same id again on the router: 20; the interface taken: 19.
+    EXPECT_EQ(Ask(Msg(2, 1, p, 204)), LSPOAM_RC_IF_IN_USE);
+    // Router Alert is 2 in the library's numbering.
+    EXPECT_EQ(Ask(Msg(2, 2, U32s({3, 5}))), 0);
+    Bytes ra = LibraryIfacePayload(3, 6, 78, "eth-if-78", 0);
+    ra[332] = 2;
+    ra[333] = 1;
+    EXPECT_EQ(Configure(ra, 78, "eth-if-78", 1), 0);
+    ASSERT_NE(Iface(78, "eth-if-78"), nullptr);
+    EXPECT_EQ(Iface(78, "eth-if-78")->cc, LSPOAM_CC_RA);
+    EXPECT_EQ(Iface(78, "eth-if-78")->cv, LSPOAM_CV_IPUDP);
+}
+
+TEST_F(Daemon, AHeldInterfaceSetIsAnsweredWhenNsmReportsTheInterface)
+{
+    Start();
+    EXPECT_EQ(Ask(Msg(1, 1, U32s({3, 0}))), 0);
+    Bytes p = LibraryIfacePayload(3, 5, 90, "later", 0);
+    EXPECT_EQ(Silent(Msg(2, 1, p, 204)), 0);
+    EXPECT_TRUE(Logged("Interface 5 added to Pending-Interface Queue"));
+    // The same interface id again while it waits: 20.
+    EXPECT_EQ(Ask(Msg(2, 1, p, 204)), LSPOAM_RC_IF_ID_USED);
+    NsmLink(90, "later", 1);
+    auto r = Replies(1);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][8], 0);
+    ASSERT_NE(Iface(90, "later"), nullptr);
+    EXPECT_TRUE(Iface(90, "later")->configured);
+}
+
+TEST_F(Daemon, WithWorkersRouterMessagesGetNoReplyAndInterfacesGoToTheirWorker)
+{
+    Start(2);
+    EXPECT_EQ(Silent(Msg(1, 1, U32s({3, 0}))), 0);
+    EXPECT_EQ(Ask(Msg(1, 1, {0, 0})), LSPOAM_RC_SHORT);
+    EXPECT_EQ(Ask(Msg(1, 3, U32s({3, 0}))), LSPOAM_RC_BAD_SUBCODE);
+    // Unknown routers are answered by the worker.
+    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(4, 1, 3, "x", 0), 204)), LSPOAM_RC_UNKNOWN_ROUTER);
+    EXPECT_EQ(Ask(Msg(2, 2, U32s({3, 1}))), 0);
+    // A disable is applied by the master thread and every worker, silently.
+    EXPECT_EQ(Silent(Msg(1, 2, U32s({3}))), 0);
+    EXPECT_TRUE(Logged("Router 3 Disabled"));
+    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(3, 1, 3, "x", 0), 204)), LSPOAM_RC_UNKNOWN_ROUTER);
+}
+
+// ---- packet queue ------------------------------------------------------------
+
+TEST(LspoamPacketQueue, ABusyWorkerKeeps65536PacketsAndIsWokenOnce)
+{
+    ov_msg_runtime_init(1, 0, 0);
+    ov_port_set(0);
+    ov_lspoam_thread_init(0); // the master thread makes the workers' queues
+    ov_tarray_thread_exit();
+    g_logs.clear();
+    ov_lspoam_set_log_hook(record_log);
+    interface ifp{};
+    ifp.id = 12;
+    strcpy(ifp.proto_id, "eth-12");
+    ov_gen_iface gen{};
+    gen.ifp = &ifp;
+    ov_bfd_iface iface{};
+    iface.gen = &gen;
+    iface.worker = 1;
+    uint8_t packet[200];
+    for (int k = 0; k < 200; k++)
+        packet[k] = uint8_t(k);
+    int kept = 0;
+    for (int n = 0; n < 70000; n++)
+        if (ov_lspoam_queue_packet_to_iface_thread(&iface, packet, n == 0 ? 129 : 64, 16, 16, 1, nullptr, 0, 0) == 0)
+            kept++;
+    EXPECT_EQ(kept, 65536);
+    EXPECT_TRUE(Logged("DROPPING PACKET."));
+    ov_pq* pq = ov_lspoam_worker_queue(1);
+    ASSERT_NE(pq, nullptr);
+    EXPECT_EQ(ov_pq_backlog(pq), 65536u);
+    ov_port_thread_ctx* worker = ov_msg_runtime_get()->threads[1].ports[0];
+    EXPECT_EQ(worker->incoming.prio[OV_PRIO_SHARED].list.count, 1u);
+
+    // The worker drains in order; the interface is unknown there, so each
+    // packet is dropped with its text and the separate copy is released.
+    ov_thread_ctx_set(&ov_msg_runtime_get()->threads[1]);
+    int before = pal_mem_ctx_get()->types[MTYPE_LSPOAM_PQ_PACKET].count;
+    ov_lspoam_drain_packet_queue();
+    EXPECT_EQ(ov_pq_backlog(pq), 0u);
+    EXPECT_EQ(pal_mem_ctx_get()->types[MTYPE_LSPOAM_PQ_PACKET].count, uint32_t(before - 1));
+    EXPECT_TRUE(Logged("Interface: 12 protocol_id: eth-12 not found for BFD, Dropping packet."));
+    // Room again: the next packet wakes the worker once more.
+    EXPECT_EQ(ov_lspoam_queue_packet_to_iface_thread(&iface, packet, 10, 16, 16, 1, nullptr, 0, 0), 0);
+    EXPECT_EQ(ov_pq_backlog(pq), 1u);
+    ov_lspoam_drain_packet_queue();
+    ov_thread_ctx_set(nullptr);
+    ov_lspoam_set_log_hook(nullptr);
+    ov_port_set(OV_PORT_NONE);
+    ov_msg_runtime_free();
+}
+
+// ---- tunnels ---------------------------------------------------------------
+
+Bytes LspAdd(uint32_t flags, uint32_t kind, uint8_t funcs, uint32_t in_label, uint32_t out_label, uint32_t index,
+             const std::string& name, uint32_t first, uint32_t second, uint32_t cc, uint32_t cv, const Bytes& fec)
+{
+    Bytes b(220, 0);
+    Put32(b, 0, flags);
+    Put32(b, 4, kind);
+    b[8] = funcs;
+    Put32(b, 12, in_label);
+    Put32(b, 16, out_label);
+    Put32(b, 36, index);
+    PutName(b, 40, name);
+    Put32(b, 176, first);
+    Put32(b, 192, second);
+    Put32(b, 208, cc);
+    Put32(b, 212, cv);
+    Put32(b, 216, uint32_t(fec.size()));
+    b.insert(b.end(), fec.begin(), fec.end());
+    return b;
+}
+
+Bytes LspDel(uint32_t flags, uint32_t index, const std::string& name, const Bytes& fec)
+{
+    Bytes b(144, 0);
+    Put32(b, 0, flags);
+    Put32(b, 4, index);
+    PutName(b, 8, name);
+    Put32(b, 140, uint32_t(fec.size()));
+    b.insert(b.end(), fec.begin(), fec.end());
+    return b;
+}
+
+Bytes Fec128(uint32_t pw_id)
+{
+    Bytes f{0, 10, 0, 14};
+    Put32(f, 4, 0x01010101);
+    Put32(f, 8, 0x02020202);
+    Put32(f, 12, pw_id);
+    Put32(f, 16, 0x00050000);
+    return f;
+}
+
+Bytes FecLdp(uint32_t prefix)
+{
+    Bytes f{0, 1, 0, 5};
+    Put32(f, 4, prefix);
+    f.push_back(32);
+    f.resize(12, 0);
+    return f;
+}
+
+int g_ping_starts, g_ping_stops, g_tr_starts;
+void* hook_ping(ov_lspoam_svc*, int)
+{
+    g_ping_starts++;
+    return &g_ping_starts;
+}
+void hook_ping_stop(ov_lspoam_svc*) { g_ping_stops++; }
+void* hook_tr(ov_lspoam_svc*)
+{
+    g_tr_starts++;
+    return &g_tr_starts;
+}
+
+class Tunnels : public Daemon {
+protected:
+    void SetUp() override
+    {
+        Daemon::SetUp();
+        Start();
+        g_ping_starts = g_ping_stops = g_tr_starts = 0;
+        ov_lspoam_oam_hooks hooks{};
+        hooks.start_ping = hook_ping;
+        hooks.stop_ping = hook_ping_stop;
+        hooks.start_traceroute = hook_tr;
+        ov_lspoam_set_oam_hooks(&hooks);
+        EXPECT_EQ(Ask(Msg(1, 1, U32s({3, 0}))), 0);
+        Bytes p = LibraryIfacePayload(3, 5, 1, "lo", 0);
+        p[285] = 0x01; // periodic
+        EXPECT_EQ(Configure(p, 1, "lo", if_nametoindex("lo")), 0);
+        NsmAddr(1, "lo", 0x7F0000F1);
+        i = Iface(1, "lo");
+        ASSERT_NE(i, nullptr);
+        ASSERT_TRUE(i->nsm_registered);
+    }
+    ov_lspoam_svc* Service(const Bytes& fec, bool egress)
+    {
+        uint32_t words[9]{};
+        memcpy(words, fec.data(), fec.size());
+        // The key holds type and length in host order, as the tunnel keeps them.
+        uint16_t tl[2] = {ov_get16(&fec[0]), ov_get16(&fec[2])};
+        memcpy(words, tl, 4);
+        ov_lspoam_fec_key key{uint32_t(fec.size() / 4), words};
+        auto* fe = ov_mpls_oam_tunnel_accessor_via_fec_find(&i->tunnels, &key);
+        if (!fe)
+            return nullptr;
+        return ov_lspoam_service_of(egress ? fe->egress : fe->ingress);
+    }
+    ov_bfd_iface* i = nullptr;
+};
+
+TEST_F(Tunnels, LdpPseudowireNegotiationTable)
+{
+    const struct {
+        uint32_t cc, cv;
+        int accepted;
+        uint8_t want_cc, want_cv;
+        bool vccv_ping;
+        const char* log;
+    } rows[] = {
+        {0x02, 0x06, 1, LSPOAM_CC_RA, LSPOAM_CV_IPUDP, true, "Negotiated CC type for LDP PW is Router Alert"},
+        {0x01, 0x10, 1, LSPOAM_CC_PWACH, LSPOAM_CV_PWACH, false, "Negotiated BFD CV type for LDP PW is PW-ACH"},
+        {0x04, 0x12, 1, LSPOAM_CC_TTL, LSPOAM_CV_PWACH, true, "TTL Expiry"},
+        {0x00, 0x00, 1, LSPOAM_CC_PWACH, LSPOAM_CV_PWACH, false, "will be initialized using OAM Local Config"},
+        {0x02, 0x14, 0, 0, 0, false, "Received BFD CV: 14"},
+        {0x03, 0x04, 0, 0, 0, false, "Negotiated CC type (3) for LDP PW is invalid"},
+    };
+    uint32_t pw = 100;
+    for (auto& r : rows) {
+        g_logs.clear();
+        Bytes fec = Fec128(++pw);
+        int rc = ov_lspoam_lsp_add(LspAdd(0x08, 512, 0x01, 0, 5000 + pw, 1, "lo", 0x02020202, 0x01010101, r.cc, r.cv,
+                                          fec)
+                                       .data(),
+                                   220 + 20);
+        EXPECT_EQ(rc, r.accepted ? 0 : -1) << pw;
+        EXPECT_TRUE(Logged(r.log)) << r.log;
+        ov_lspoam_svc* s = Service(fec, false);
+        if (!r.accepted) {
+            EXPECT_EQ(s, nullptr);
+            continue;
+        }
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->tunnel->cc, r.want_cc) << pw;
+        EXPECT_EQ(s->tunnel->cv, r.want_cv) << pw;
+        EXPECT_EQ((s->ct->services & LSPOAM_FN_VCCV_PING) != 0, r.vccv_ping) << pw;
+        // Without its egress side a pseudowire is never ready.
+        EXPECT_FALSE(ov_lspoam_fec_tunnels_ready(s));
+    }
+    // A second add of the same kind and FEC is refused.
+    g_logs.clear();
+    Bytes fec = Fec128(101);
+    EXPECT_EQ(ov_lspoam_lsp_add(LspAdd(0x08, 512, 1, 0, 1, 1, "lo", 0, 0, 2, 4, fec).data(), 240), -1);
+    EXPECT_TRUE(Logged("as Tunnel Entry already exists"));
+}
+
+TEST_F(Tunnels, ProviderLabelsMakeAPseudowireReadyAndStartItsServices)
+{
+    Bytes fec = Fec128(7);
+    ASSERT_EQ(ov_lspoam_lsp_add(LspAdd(0x08, 512, 0x01, 0, 600, 1, "lo", 0x0A000002, 0x0A000001, 2, 4, fec).data(),
+                                240),
+              0);
+    ASSERT_EQ(ov_lspoam_lsp_add(LspAdd(0x08, 513, 0x01, 700, 0, 1, "lo", 0x0A000001, 0, 0, 0, fec).data(), 240), 0);
+    ov_lspoam_svc* in = Service(fec, false);
+    ov_lspoam_svc* eg = Service(fec, true);
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(eg, nullptr);
+    EXPECT_EQ(in->tunnel, eg->tunnel);
+    EXPECT_FALSE(ov_lspoam_fec_tunnels_ready(in));
+    EXPECT_EQ(g_ping_starts, 0);
+    ov_lspoam_out_label_available_cb(in, 1234);
+    EXPECT_FALSE(ov_lspoam_fec_tunnels_ready(in));
+    const uint32_t labels[] = {3};
+    ov_lspoam_in_labels_received_cb(eg, labels, 1, 1, 1);
+    EXPECT_TRUE(ov_lspoam_fec_tunnels_ready(in));
+    EXPECT_TRUE(Logged("Tunnel is ready . Starting services"));
+    EXPECT_EQ(g_ping_starts, 2); // egress and ingress
+    EXPECT_EQ(g_tr_starts, 0);   // periodic echo settings: no traceroute
+    // The implicit-null transport label puts the pseudowire label in the table.
+    EXPECT_TRUE(ov_lspoam_iface_has_label(i, 700));
+    int64_t it, is, ot, os;
+    ov_lspoam_gen_db_get_tunnel_label_stack(in, &it, &is, &ot, &os);
+    EXPECT_EQ(ot, 1234);
+    EXPECT_EQ(os, 600);
+    EXPECT_EQ(is, 700);
+    EXPECT_EQ(it, 3);
+    EXPECT_EQ(ov_lspoam_gen_db_get_num_tunnel_entries_for_gen_learned_info(&i->tunnels), 1u);
+    // A modified label is taken without a restart; a deleted one stops both sides.
+    ov_lspoam_out_label_modified_cb(in, 4321);
+    EXPECT_EQ(g_ping_starts, 2);
+    ov_lspoam_out_label_deleted_cb(in, 0);
+    EXPECT_EQ(g_ping_stops, 2);
+    EXPECT_EQ(ov_lspoam_gen_db_get_num_tunnel_entries_for_gen_learned_info(&i->tunnels), 0u);
+    EXPECT_TRUE(Logged("No Learned Information will be added for this Tunnel"));
+    // Deleting the egress side alone keeps the ingress service.
+    EXPECT_EQ(ov_lspoam_lsp_del(LspDel(2, 1, "lo", fec).data(), 164), 0);
+    EXPECT_EQ(Service(fec, true), nullptr);
+    EXPECT_NE(Service(fec, false), nullptr);
+    EXPECT_EQ(ov_lspoam_lsp_del(LspDel(3, 1, "lo", fec).data(), 164), 0);
+    EXPECT_EQ(Service(fec, false), nullptr);
+}
+
+TEST_F(Tunnels, AnLspWithoutTheProviderIsReadyAtOnceAndItsLabelGoesToTheTable)
+{
+    Bytes fec = FecLdp(0x0A0A0A0A);
+    ASSERT_EQ(ov_lspoam_lsp_add(LspAdd(0, 2049, 0x01, 900, 0, 1, "lo", 0, 0, 0, 0, fec).data(), 232), 0);
+    ov_lspoam_svc* eg = Service(fec, true);
+    ASSERT_NE(eg, nullptr);
+    EXPECT_TRUE(ov_lspoam_fec_tunnels_ready(eg));
+    EXPECT_EQ(g_ping_starts, 1);
+    EXPECT_TRUE(i->mpls_enabled);
+    EXPECT_TRUE(ov_lspoam_iface_has_label(i, 900));
+    // Connected interface "lo" is up at once without workers: MPLS is ready.
+    EXPECT_FALSE(i->pending);
+    ov_lspoam_port* port = ov_lspoam_port_current();
+    ov_lspoam_unconf_iface* c = ov_lspoam_unconf_iface_get(1, "lo", 0, nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(ov_lspoam_find_label_owner(c, 900), i);
+    EXPECT_EQ(c->owner, i);
+    (void)port;
+    // Short and lying bodies are refused without reading past them.
+    Bytes add = LspAdd(0, 2048, 1, 0, 5, 1, "lo", 0, 0, 0, 0, fec);
+    EXPECT_EQ(ov_lspoam_lsp_add(add.data(), 219), -1);
+    Put32(add, 216, 4000);
+    EXPECT_EQ(ov_lspoam_lsp_add(add.data(), uint32_t(add.size())), -1);
+    // Deleting all OAM of the interface stops the service and empties the tree.
+    ov_bfd_iface_stop(i);
+    EXPECT_EQ(g_ping_stops, 1);
+    EXPECT_EQ(Service(fec, true), nullptr);
+    EXPECT_FALSE(i->mpls_enabled);
+    EXPECT_EQ(ov_lspoam_unconf_iface_get(1, "lo", 0, nullptr), nullptr);
+}
+
+TEST_F(Tunnels, LabelClaimsPassOnlyFromTheConnectedInterface)
+{
+    ov_lspoam_unconf_iface* c = ov_lspoam_unconf_iface_get(50, "con", 1, nullptr);
+    ASSERT_NE(c, nullptr);
+    ov_bfd_iface a{}, b{}, d{};
+    c->owner = &a; // a is the connected OAM interface
+    ov_lspoam_claim_label(c, &a, 10);
+    ov_lspoam_claim_label(c, &b, 10);
+    EXPECT_EQ(ov_lspoam_find_label_owner(c, 10), &b);
+    ov_lspoam_claim_label(c, &a, 10);
+    EXPECT_EQ(ov_lspoam_find_label_owner(c, 10), &b);
+    EXPECT_TRUE(Logged("Unconnected interface was registered first"));
+    c->owner = nullptr;
+    ov_lspoam_claim_label(c, &d, 10);
+    EXPECT_EQ(ov_lspoam_find_label_owner(c, 10), &b);
+    EXPECT_TRUE(Logged("Two unconnected Interfaces with the same Label. P2MP:Not Supported!"));
+    ov_lspoam_remove_label(c, 10);
+    EXPECT_EQ(ov_lspoam_find_label_owner(c, 10), nullptr);
+}
+
+// ---- sockets in a namespace ----------------------------------------------------
+
+int Shell(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()); }
+
+int g_ring_frames;
+int count_frame(ov_lspoam_unconf_iface*, const uint8_t*, uint32_t length)
+{
+    if (length >= 4)
+        g_ring_frames++;
+    return 0;
+}
+
+TEST_F(Daemon, SocketsOverAVethPairInANamespace)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root for a network namespace";
+    Start();
+    const std::string ns = "lspoamd" + std::to_string(getpid());
+    ASSERT_EQ(Shell("ip netns add " + ns), 0) << "cannot create network namespace " << ns;
+    struct Cleanup {
+        std::string ns;
+        ~Cleanup() { Shell("ip netns del " + ns); }
+    } cleanup{ns};
+    const std::string in = "ip netns exec " + ns + " ";
+    ASSERT_EQ(Shell(in + "ip link add va type veth peer name vb"), 0);
+    ASSERT_EQ(Shell(in + "ip link set va up"), 0);
+    ASSERT_EQ(Shell(in + "ip link set vb up"), 0);
+    ASSERT_EQ(Shell(in + "ip addr add 10.77.0.1/24 dev va"), 0);
+    int home = open("/proc/self/ns/net", O_RDONLY);
+    int there = open(("/var/run/netns/" + ns).c_str(), O_RDONLY);
+    ASSERT_GE(home, 0);
+    ASSERT_GE(there, 0);
+    ASSERT_EQ(setns(there, CLONE_NEWNET), 0);
+    close(there);
+    struct Back {
+        int fd;
+        ~Back()
+        {
+            setns(fd, CLONE_NEWNET);
+            close(fd);
+        }
+    } back{home};
+
+    // The capture ring of the connected interface: 120 frames of 0x9999
+    // arrive in bursts of at most 50.
+    ov_lspoam_unconf_iface* c = ov_lspoam_unconf_iface_get(9, "va", 1, nullptr);
+    ASSERT_NE(c, nullptr);
+    c->ifindex = if_nametoindex("va");
+    ASSERT_EQ(ov_lspoam_open_mpls_read_socket(c), 1);
+    ASSERT_EQ(ov_lspoam_open_mpls_read_socket(c), 1);
+    EXPECT_TRUE(Logged("Read MPLS read socket already open"));
+    int tx = socket(AF_PACKET, SOCK_RAW, htons(ETH_P_ALL));
+    ASSERT_GE(tx, 0);
+    sockaddr_ll to{};
+    to.sll_family = AF_PACKET;
+    to.sll_ifindex = int(if_nametoindex("vb"));
+    to.sll_halen = 6;
+    for (int n = 0; n < 120; n++) {
+        uint8_t f[64] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 2, 0, 0, 0, 0, 1, 0x99, 0x99};
+        f[14] = uint8_t(n);
+        ASSERT_EQ(sendto(tx, f, sizeof f, 0, (sockaddr*)&to, sizeof to), ssize_t(sizeof f));
+    }
+    close(tx);
+    g_ring_frames = 0;
+    ov_lspoam_set_mpls_rx_hook(count_frame);
+    ov_io_ctx io{c->read_fd, c, 0, 0};
+    std::vector<int> bursts;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (g_ring_frames < 120 && std::chrono::steady_clock::now() < end) {
+        int before = g_ring_frames;
+        io.drained = 0;
+        ov_lspoam_mpls_ring_read(&io);
+        if (g_ring_frames > before)
+            bursts.push_back(g_ring_frames - before);
+        else
+            usleep(1000);
+    }
+    ov_lspoam_set_mpls_rx_hook(nullptr);
+    EXPECT_EQ(g_ring_frames, 120);
+    for (int b : bursts)
+        EXPECT_LE(b, LSPOAM_RING_BURST);
+
+    // An OAM interface on va: the writers bind to it, 3503 and 4784 open;
+    // a second enabling keeps one socket of each kind.
+    EXPECT_EQ(Ask(Msg(1, 1, U32s({3, 0}))), 0);
+    Bytes p = LibraryIfacePayload(3, 5, 9, "va", 0);
+    p[286] = 1; // replies over the control channel
+    EXPECT_EQ(Configure(p, 9, "va", if_nametoindex("va")), 0);
+    NsmAddr(9, "va", 0x0A4D0001);
+    ov_bfd_iface* i = Iface(9, "va");
+    ASSERT_NE(i, nullptr);
+    // Port 4784 taken, as by a BFD daemon on the same interface.
+    int squatter = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in sin{};
+    sin.sin_family = AF_INET;
+    sin.sin_port = htons(LSPOAM_BFD_PORT);
+    sin.sin_addr.s_addr = htonl(0x0A4D0001);
+    ASSERT_EQ(bind(squatter, (sockaddr*)&sin, sizeof sin), 0);
+    ASSERT_EQ(ov_bfd_enable_mpls_on_interface(i, nullptr, 0), 1);
+    EXPECT_GE(i->mpls_wfd, 0);
+    EXPECT_GE(i->inull_wfd, 0);
+    EXPECT_GE(i->echo_fd, 0);
+    EXPECT_LT(i->bfd_rfd, 0);
+    EXPECT_TRUE(Logged("Check whether you are running BFD along with LSPOAM on the same interface"));
+    int w = i->mpls_wfd, e = i->echo_fd;
+    EXPECT_EQ(ov_bfd_enable_mpls_on_interface(i, nullptr, 0), 1);
+    EXPECT_EQ(i->mpls_wfd, w);
+    EXPECT_EQ(i->echo_fd, e);
+    // Periodic echo with replies over the control channel: not read.
+    EXPECT_FALSE(i->echo_registered);
+    close(squatter);
+    ov_bfd_disable_mpls_on_interface(i);
+    EXPECT_LT(i->mpls_wfd, 0);
+    EXPECT_LT(i->echo_fd, 0);
+    ov_lspoam_close_mpls_read_socket(c);
+    EXPECT_LT(c->read_fd, 0);
+}
+
+} // namespace
