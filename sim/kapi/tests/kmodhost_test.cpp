@@ -376,15 +376,18 @@ TEST(KmodHostForwarder, WireFrameReachesTheOtherPortInTwoFragments)
     ASSERT_EQ(ForwarderIoctl(2, {0, 0, 0, 0}), 0);
     ASSERT_EQ(ForwarderIoctl(3, FwdRecord("10.0.1.1")), 0);
 
-    // the capture stops by itself after the two fragments
-    const std::string pcap = root_b.path() + "/backplane.pcap", log = root_b.path() + "/tshark.log";
-    ASSERT_EQ(Shell("(" + in_b + "/usr/bin/tshark -i ovvnet1 -f 'ip proto 17' -a packets:2 -a duration:30 -w " +
-                    pcap + " >" + log + " 2>&1 &)"),
+    // the capture stops by itself after the two fragments; tcpdump says
+    // "listening on" only once its socket and filter are in place, and -U
+    // writes each packet as it comes
+    const std::string pcap = root_b.path() + "/backplane.pcap", log = root_b.path() + "/capture.log";
+    ASSERT_EQ(Shell("(" + in_b + "timeout 60 /usr/bin/tcpdump -i ovvnet1 -U -c 2 -w " + pcap +
+                    " 'ip proto 17' >" + log + " 2>&1 &)"),
               0);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ShellOut("cat " + log).find("Capturing on") == std::string::npos &&
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ShellOut("cat " + log).find("listening on") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(ShellOut("cat " + log).find("listening on"), std::string::npos) << ShellOut("cat " + log);
 
     // a 1427-byte unicast frame nobody owns yet: to every other group
     ASSERT_EQ(Shell(in_a + "/usr/bin/python3 -c \"import socket; s=socket.socket(socket.AF_PACKET, socket.SOCK_RAW); "
@@ -409,6 +412,7 @@ TEST(KmodHostForwarder, WireFrameReachesTheOtherPortInTwoFragments)
     while (ShellOut("cat " + log).find("2 packets captured") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(ShellOut("cat " + log).find("2 packets captured"), std::string::npos) << ShellOut("cat " + log);
     const std::string read = "/usr/bin/tshark -n -r " + pcap + " -o udp.check_checksum:TRUE -o ip.defragment:TRUE ";
     EXPECT_EQ(ShellOut(read + "-o ip.defragment:FALSE -T fields -e ip.len -e ip.frag_offset -e ip.flags.mf"),
               "748\t0\t1\n759\t91\t0\n");
