@@ -148,7 +148,7 @@ int ov_tpoam_iface_sockets_open(struct ov_tpoam_iface *iface)
         close(fd);
         return 0;
     }
-    if (ov_register_fd(fd) < 0 || ov_register_readfd(fd) < 0) {
+    if (ov_register_fd(fd) < 0) {
         ov_tpoam_log(gach, 2, "Register for read failed [%s]\n", strerror(errno));
         ov_unregister_fd(fd);
         ov_ring_destroy(ring);
