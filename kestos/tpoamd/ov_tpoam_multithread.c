@@ -88,8 +88,15 @@ void ov_tpoam_daemon_desc_init(struct ov_daemon_desc *desc)
     desc->worker_nsm_services = nsm_services;
     desc->extra_counter_count = (int)(sizeof session_counters / sizeof session_counters[0]);
     desc->extra_counters = session_counters;
-    ov_lib_set_stat_groups(desc, 1, (uintptr_t)&stat_node, (uintptr_t)counter_names, "OvRouter/TPOAM/",
-                           (uintptr_t)OV_TPOAM_CNT_COUNT);
+    /* Filled here, not through the core's allocating setter: the core's
+     * memory is not up before the options are read. */
+    static struct ov_stat_group group;
+    group.node_template = (uintptr_t)&stat_node;
+    group.node_type = (uintptr_t)counter_names;
+    group.path = "OvRouter/TPOAM/";
+    group.counters = OV_TPOAM_CNT_COUNT;
+    desc->stat_group_count = 1;
+    desc->stat_groups = &group;
     static const struct ov_lib_services services = {.nsm_client_create = ov_tpoam_nsm_client_create};
     ov_lib_set_services(&services);
     ov_gen_set_frame_lookup(ov_tpoam_msg_handler);
