@@ -425,7 +425,7 @@ void ov_tpoam_routers_reset(void)
             {
                 ov_tpoam_nsm_iface_destroy(ifp);
             }
-            list_free(all);
+            list_destroy(all);
         }
     }
     ov_tpoam_nsm_release_port(ov_port_get());
