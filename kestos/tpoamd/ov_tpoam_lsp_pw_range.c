@@ -182,14 +182,14 @@ struct ov_tpoam_lsp_pw_range *ov_tpoam_find_lsp_pw_by_labels(struct ov_tpoam_ifa
 
 int ov_tpoam_init_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint32_t first, uint32_t second)
 {
-    (void)first, (void)second;
     int failed = 0;
     if ((r->oam_flags & OV_TPOAM_OAM_CCCV) && ov_tpoam_fn.cccv_init_sm && ov_tpoam_fn.cccv_init_sm(r, sm_id) < 0) {
         ov_tpoam_log(OV_TPOAM_LOG_BFD_FSM | OV_TPOAM_LOG_Y1731_FSM, 2,
                      " Problem in cccv per state machine initialization for sm %d\n", (int)sm_id);
         failed = 1;
     }
-    if (r->range_role == OV_TPOAM_ROLE_PROTECTING && ov_tpoam_fn.aps_init_sm && ov_tpoam_fn.aps_init_sm(r, sm_id) < 0) {
+    if (r->range_role == OV_TPOAM_ROLE_PROTECTING && ov_tpoam_fn.aps_init_sm &&
+        ov_tpoam_fn.aps_init_sm(r, sm_id, first, second) != 1) {
         ov_tpoam_log(OV_TPOAM_LOG_PSC_FSM, 2, " Problem in APS per state machine initialization for sm %d\n", (int)sm_id);
         failed = 1;
     }
@@ -208,7 +208,7 @@ int ov_tpoam_deinit_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
         failed = 1;
     }
     if (r->range_role == OV_TPOAM_ROLE_PROTECTING && ov_tpoam_fn.aps_deinit_sm &&
-        ov_tpoam_fn.aps_deinit_sm(r, sm_id) < 0) {
+        ov_tpoam_fn.aps_deinit_sm(r, sm_id) != 1) {
         ov_tpoam_log(OV_TPOAM_LOG_PSC_FSM, 2, " Problem in APS per state machine de-initialization for sm %d\n",
                      (int)sm_id);
         failed = 1;
@@ -616,6 +616,13 @@ int ov_tpoam_mpls_range_set(struct ov_lib_frame *frame, int first_run)
     if ((lsp_count > 1 && ov_tpoam_host32(p + RF_LSP_IN_STEP) == 0 && kind != MSG_KIND_NESTED) ||
         (per_lsp > 1 && ov_tpoam_host32(p + RF_PW_IN_STEP) == 0))
         return refuse(rindex, iidx, index, OV_TPOAM_RANGE_REJECTED, "Incoming label step of 0");
+    /* A PSC machine needs a protection type: it gives the PT of its packets. */
+    if (role == OV_TPOAM_ROLE_PROTECTING && p[RF_PROTECTION_PROTOCOL] == 1 &&
+        (p[RF_PROTECTION_TYPE] < 1 || p[RF_PROTECTION_TYPE] > 3)) {
+        OV_TPOAM_ASSERT_RECORD("Protecting PSC range %u without a protection type (%d)\n", index,
+                               p[RF_PROTECTION_TYPE]);
+        return refuse(rindex, iidx, index, OV_TPOAM_RANGE_REJECTED, "Protecting range without a protection type");
+    }
     uint8_t lm = p[RF_LM_FAMILY], dm = p[RF_DM_FAMILY], ts = p[RF_DM_TS_FORMAT];
     if (lm < 1 || lm > 2 || dm < 1 || dm > 2 || ts < 1 || ts > 2)
         return refuse(rindex, iidx, index, OV_TPOAM_RANGE_REJECTED, "Bad LM or DM family");

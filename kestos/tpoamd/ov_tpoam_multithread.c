@@ -14,6 +14,7 @@
 #include "ov_es_request.h"
 #include "ov_port_info.h"
 #include "ov_tpoam.h"
+#include "ov_tpoam_psc.h"
 #include "pal_memory.h"
 #include "pal_port.h"
 
@@ -102,6 +103,7 @@ void ov_tpoam_daemon_desc_init(struct ov_daemon_desc *desc)
     ov_gen_set_frame_lookup(ov_tpoam_msg_handler);
     ov_gen_set_if_hooks(ov_tpoam_if_hooks());
     ov_tpoam_msg_register_all();
+    ov_tpoam_protection_register();
 }
 
 int ov_tpoam_multithread_callback(int processors)
@@ -452,6 +454,13 @@ static pthread_mutex_t assert_lock = PTHREAD_MUTEX_INITIALIZER;
 static char assert_path[512]; /* guarded by assert_lock; made at the first record */
 
 const char *ov_tpoam_assert_file(void) { return assert_path; }
+
+void ov_tpoam_assert_file_reset(void)
+{
+    pthread_mutex_lock(&assert_lock);
+    assert_path[0] = 0;
+    pthread_mutex_unlock(&assert_lock);
+}
 
 void ov_tpoam_assert_record(const char *file, int line, const char *fmt, ...)
 {

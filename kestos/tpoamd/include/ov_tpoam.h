@@ -329,7 +329,11 @@ struct ov_tpoam_iface {
 /* The state of one LSP or PW: one block per OAM function, each owned by
  * that function. */
 struct ov_tpoam_lsp_pw {
-    uint8_t usability; /* 0x1 server working path down, 0x2 protecting path down */
+    /* 0x1 server working path down, 0x2 its protecting path down (nested
+     * ranges); 0x4/0x8 signal fail on working reported here/by the server,
+     * 0x10/0x20 the same on protecting (protection layer) */
+    uint8_t usability;
+    struct thread *pending_admin_event; /* a queued admin trigger, not yet delivered */
     void *cccv;
     void *aps;
     void *pws;
@@ -418,7 +422,7 @@ struct ov_tpoam_functions {
     void (*cccv_range_start)(struct ov_tpoam_lsp_pw_range *r);
     void (*cccv_range_stop)(struct ov_tpoam_lsp_pw_range *r);
     void (*cccv_trigger)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint8_t action, int flag);
-    int (*aps_init_sm)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
+    int (*aps_init_sm)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint32_t outer, uint32_t inner);
     int (*aps_deinit_sm)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
     /* A protecting range and its working partner met (or the range got its
      * protection defaults). */
@@ -426,6 +430,9 @@ struct ov_tpoam_functions {
     void (*aps_admin_trigger)(struct ov_tpoam_lsp_pw_range *r, uint32_t trigger, uint32_t sm_id);
     int (*psc_fault)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, int fault, int nested);
     int (*protecting_active)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
+    /* 1:1 protection moved an LSP/PW's traffic (to the protecting path or
+     * back); nested tells whether client PWs were told of it. */
+    void (*traffic_switch)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, int to_protecting, int nested);
     void (*lm_init_sm)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
     void (*lm_deinit_sm)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
     void (*lm_trigger)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
@@ -483,8 +490,10 @@ void ov_tpoam_log_set_fallback_level(int level);
 /* An impossible value of our own data: a record in the assert file, then on. */
 void ov_tpoam_assert_record(const char *file, int line, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
 #define OV_TPOAM_ASSERT_RECORD(...) ov_tpoam_assert_record(__FILE__, __LINE__, __VA_ARGS__)
-/* The file name the assert records go to ("" before the first). */
+/* The file name the assert records go to ("" before the first); tests
+ * start a new file per port-card root. */
 const char *ov_tpoam_assert_file(void);
+void ov_tpoam_assert_file_reset(void);
 /* Broken internal invariants stop the daemon. */
 #define OV_TPOAM_FATAL(cond, text) OV_ASSERT_TO(OV_TPOAM_ASSERT_FILE, cond, text)
 void ov_tpoam_count(enum ov_tpoam_counter counter, int32_t delta);

@@ -223,6 +223,7 @@ public:
                               "/var/log", "/proc", "/proc/sys", "/proc/sys/net", "/proc/net"})
             mkdir((path + d).c_str(), 0755);
         setenv("PROTOEMU_ROOT", path.c_str(), 1);
+        ov_tpoam_assert_file_reset();
     }
     ~Root()
     {
@@ -339,6 +340,7 @@ protected:
     // The log lines the daemon sent so far (application 20, code 5).
     std::vector<std::string> Logs()
     {
+        Pump(1);
         std::vector<std::string> out;
         for (const Bytes& f : frames)
             if (f.size() >= 12 && f[0] == OV_TPOAM_APP_ID && f[6] == OV_TPOAM_CODE_LOG)
