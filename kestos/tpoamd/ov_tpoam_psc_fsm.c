@@ -17,7 +17,9 @@
 #define PSC_VERSION 1
 #define PSC_TTL_OUTER 64
 #define PSC_TTL_INNER 1
-#define PSC_MIN_RX 16
+/* The PSC header is 8 octets (RFC 6378 section 4.2); a frame padded to the
+ * Ethernet minimum carries more, an unpadded one (a veth) exactly these. */
+#define PSC_MIN_RX 8
 #define FAST_SENDS 3
 
 int (*ov_tpoam_psc_transmit)(struct ov_tpoam_iface *iface, const void *data, uint32_t length) = ov_tpoam_iface_send;
@@ -474,7 +476,7 @@ int ov_tpoam_psc_rx(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8
     }
     ov_tpoam_log(TXRX, 8, SM_FMT "PSC packet recieved of length %d bytes.\n", RX_ARGS(r, sm_id), (int)length);
     if (length < PSC_MIN_RX) {
-        ov_tpoam_log(TXRX, 2, SM_FMT "Rejecting PSC , minimum expected 16 bytes.\n", RX_ARGS(r, sm_id));
+        ov_tpoam_log(TXRX, 2, SM_FMT "Rejecting PSC , minimum expected 8 bytes.\n", RX_ARGS(r, sm_id));
         return -1;
     }
     uint8_t fpath = payload[2], path = payload[3];

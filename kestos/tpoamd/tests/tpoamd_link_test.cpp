@@ -5,6 +5,7 @@
 // interface; each interface and the range parked on it must still come up
 // on its own worker, every time.
 #include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -41,8 +42,8 @@ int FreePortPair()
 }
 
 class Process : public ::testing::Test {
-protected:
-    void Start(int workers)
+public:
+    void Start(int workers, const std::string& ns = "")
     {
         nsm = std::make_unique<NsmStub>(root.path + "/tmp/.nsmserv");
         ASSERT_TRUE(nsm->Start());
@@ -55,7 +56,18 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         const char* argv[] = {TPOAMD_BINARY, "-P", port.c_str(), "-t", threads.c_str(), nullptr};
-        ASSERT_EQ(posix_spawn(&pid, TPOAMD_BINARY, &actions, nullptr, const_cast<char**>(argv), environ), 0);
+        const char* inNs[] = {"/usr/sbin/ip", "netns", "exec", ns.c_str(), TPOAMD_BINARY, "-P", port.c_str(), "-t",
+                              threads.c_str(), nullptr};
+        const char* const* run = ns.empty() ? argv : inNs;
+        ASSERT_EQ(posix_spawn(&pid, run[0], &actions, nullptr, const_cast<char**>(run), environ), 0);
+        // The channel listens in the daemon's namespace: connect from there.
+        int home = -1;
+        if (!ns.empty()) {
+            home = open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
+            const int fd = open(("/var/run/netns/" + ns).c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_TRUE(fd >= 0 && setns(fd, CLONE_NEWNET) == 0);
+            close(fd);
+        }
         posix_spawn_file_actions_destroy(&actions);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (channel < 0 && std::chrono::steady_clock::now() < end) {
@@ -70,6 +82,10 @@ protected:
                 close(fd);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
+        }
+        if (home >= 0) {
+            setns(home, CLONE_NEWNET);
+            close(home);
         }
         ASSERT_GE(channel, 0) << root.Read("/daemon.out");
         ASSERT_TRUE(nsm->WaitForConnections(workers));
@@ -143,6 +159,59 @@ protected:
 
 constexpr uint32_t kRouterList = 101, kIfaceList = 102, kRangeList = 103;
 
+std::string Run(const std::string& cmd)
+{
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+// Two namespaces joined by a veth pair: end "a" in the first, "b" in the
+// second.
+struct Link {
+    explicit Link(const std::string& tag) : a(tag + "a"), b(tag + "b")
+    {
+        Drop();
+        ok = std::system(("ip netns add " + a + " && ip netns add " + b + " && ip -n " + a +
+                          " link add tpa type veth peer name tpb netns " + b + " && ip -n " + a +
+                          " link set tpa up && ip -n " + b + " link set tpb up && ip -n " + a +
+                          " link set lo up && ip -n " + b + " link set lo up")
+                             .c_str()) == 0;
+    }
+    ~Link() { Drop(); }
+    void Drop()
+    {
+        std::system(("ip netns del " + a + " 2>/dev/null").c_str());
+        std::system(("ip netns del " + b + " 2>/dev/null").c_str());
+    }
+    std::string Read(const std::string& ns, const std::string& file) { return Run("ip netns exec " + ns + " cat " + file); }
+    std::string a, b;
+    bool ok = false;
+};
+
+// One side of a protected pair: router 1, interface 1 on the veth end,
+// protecting PSC range 1 (1:1) sending from label `out` and receiving on
+// `in`, its working range 2.
+void ConfigurePair(Config& cfg, const std::string& dev, const std::string& peerMac, uint32_t out, uint32_t in)
+{
+    cfg.AddInterface(1, dev, peerMac);
+    Range& p = cfg.AddRange(1, 1);
+    p.SetRangeRole(Range::kRoleProtect);
+    p.SetLspCount(1);
+    Edit<uint32_t>(p, kLspOutStart, out);
+    Edit<uint32_t>(p, kLspInStart, in);
+    Range& w = cfg.AddRange(1, 1);
+    w.SetRangeRole(Range::kRoleWorking);
+    EmProto_EComponentId path;
+    p.GetIDPath(path);
+    w.SetProtectRange(path);
+}
+
 TEST_F(Process, InterfacesAndTheirParkedRangesComeUpOnTheirOwnWorkersWhateverSessionNsmAnswersOn)
 {
     Start(3);
@@ -194,6 +263,86 @@ TEST_F(Process, OneWorkerDaemonAnswersAMissingRouterWithAFailure)
     ASSERT_TRUE(ReadUntil([&] { return Result(5) != 1; }));
     EXPECT_EQ(Result(5), -1);
     EXPECT_TRUE(Logged("Mpls Range Add: Range 1: Router 1 not found!!\n"));
+}
+
+// Two daemons, each the other's peer over a veth pair: a forced switch on
+// one side reaches the other as PSC messages, and both move to the
+// protecting path together; clearing it brings both back.
+class TwoDaemons : public ::testing::Test {
+protected:
+    struct Side : Process {
+        void TestBody() override {}
+    };
+    void TearDown() override
+    {
+        for (Side* s : {&a, &b}) s->TearDown();
+    }
+    Side a, b;
+};
+
+TEST_F(TwoDaemons, AForcedSwitchOnOneSideSwitchesBoth)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to create network namespaces";
+    Link link("tp2" + std::to_string(getpid()));
+    ASSERT_TRUE(link.ok) << "could not create the network namespaces";
+    const std::string macA = link.Read(link.a, "/sys/class/net/tpa/address");
+    const std::string macB = link.Read(link.b, "/sys/class/net/tpb/address");
+    const uint32_t indexA = uint32_t(std::stoul(link.Read(link.a, "/sys/class/net/tpa/ifindex")));
+    const uint32_t indexB = uint32_t(std::stoul(link.Read(link.b, "/sys/class/net/tpb/ifindex")));
+    Config ca, cb;
+    ConfigurePair(ca, "tpa", macB, 700, 800);
+    ConfigurePair(cb, "tpb", macA, 800, 700);
+    struct Leg {
+        Side& side;
+        Config& cfg;
+        std::string ns;
+        uint32_t ifindex;
+        std::string dev;
+    };
+    Leg legs[] = {{a, ca, link.a, indexA, "tpa"}, {b, cb, link.b, indexB, "tpb"}};
+    for (Leg& leg : legs) {
+        setenv("PROTOEMU_ROOT", leg.side.root.path.c_str(), 1);
+        leg.side.Start(1, leg.ns);
+        leg.side.nsm->ScriptInterface(leg.ifindex, 1, leg.dev);
+        leg.side.Send(leg.cfg.PortParams());
+        leg.side.Send(leg.cfg.Router(1));
+        leg.side.Send(leg.cfg.Interface(1, 1));
+        leg.side.Send(leg.cfg.RangeMsg(1, 1, 1));
+        leg.side.Send(leg.cfg.RangeMsg(1, 1, 2));
+    }
+    const std::string added = "Mpls Range Add: Range: 2 successfully added to Interface: 1 inside Router: 1\n";
+    for (Leg& leg : legs)
+        ASSERT_TRUE(leg.side.ReadUntil([&] { return leg.side.Logged(added); })) << leg.side.root.Read("/daemon.out");
+
+    // Forced switch (admin code 2) on LSP 0 of a's protecting range.
+    Bytes fs(12 + 20, 0);
+    fs[0] = OV_TPOAM_APP_ID;
+    fs[3] = 28;
+    fs[6] = 4;
+    fs[7] = 3;
+    fs[11] = 20;
+    const uint32_t words[] = {1, 1, 1, 0, 2};
+    for (size_t i = 0; i < 5; i++) Put32(fs, 12 + 4 * i, words[i]);
+    a.Send(fs);
+    const std::string localFs = "[Rtr1:Intf1:Range1:LSP/PW:0] PSC FSM: State changed from PSC NORMAL to PSC "
+                                "PROTECTING ADMIN( LOCAL FS) for event LOCAL FORCED SWITCH psc_flags = 18\n";
+    const std::string remoteFs = "[Rtr1:Intf1:Range1:LSP/PW:0] PSC FSM: State changed from PSC NORMAL to PSC "
+                                 "PROTECTING ADMIN( REMOTE FS) for event REMOTE FORCED SWITCH psc_flags = 18\n";
+    EXPECT_TRUE(a.ReadUntil([&] { return a.Logged(localFs); }));
+    EXPECT_TRUE(b.ReadUntil([&] { return b.Logged(remoteFs); })) << b.root.Read("/daemon.out");
+    EXPECT_TRUE(b.ReadUntil([&] { return b.Logged("[Rtr1:Intf1:Range1:LSP/PW:0] PSC FSM: SWITCHING TRAFFIC. SWITCHING TO PROTECT \n"); }));
+
+    // Clear: a returns to normal and sends NR; b follows.
+    Put32(fs, 12 + 16, 1);
+    a.Send(fs);
+    EXPECT_TRUE(a.ReadUntil([&] {
+        return a.Logged("[Rtr1:Intf1:Range1:LSP/PW:0] PSC FSM: State changed from PSC PROTECTING ADMIN( LOCAL FS) to "
+                        "PSC NORMAL for event LOCAL CLEAR psc_flags = 18\n");
+    }));
+    EXPECT_TRUE(b.ReadUntil([&] {
+        return b.Logged("[Rtr1:Intf1:Range1:LSP/PW:0] PSC FSM: State changed from PSC PROTECTING ADMIN( REMOTE FS) to "
+                        "PSC NORMAL for event REMOTE NO REPORT psc_flags = 18\n");
+    }));
 }
 
 }  // namespace

@@ -273,8 +273,8 @@ TEST_F(Psc, ReceivedMessagesAreCheckedAndCounted)
     ov_tpoam_lsp_pw_range* working = RangeOf(1, 1, 2);
     Receive(0, PSC_REQ_SF, 1, 1, 0, 16, working);
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range2:LSP/PW:0] Rejecting PSC, range is not Protecting.\n"));
-    Receive(0, PSC_REQ_SF, 1, 1, 0, 15);
-    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Rejecting PSC , minimum expected 16 bytes.\n"));
+    Receive(0, PSC_REQ_SF, 1, 1, 0, 7);
+    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Rejecting PSC , minimum expected 8 bytes.\n"));
     Receive(0, PSC_REQ_SF, 1, 1, 4);
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Rejecting PSC , TLV length should be zero.\n"));
     EXPECT_EQ(State(), PSC_NORMAL);
