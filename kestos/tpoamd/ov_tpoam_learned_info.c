@@ -82,8 +82,17 @@ int ov_tpoam_rtr_aps_trigger(struct ov_lib_frame *frame)
 
 int ov_tpoam_router_request(struct ov_lib_frame *frame, uint8_t subcode)
 {
-    if (subcode == 3)
+    switch (subcode) {
+    case 3:
         ov_tpoam_rtr_aps_trigger(frame);
+        break;
+    case 8:
+    case 9:
+        ov_tpoam_pw_status_router_trigger(frame, subcode);
+        break;
+    default:
+        break;
+    }
     ov_lib_frame_free(frame);
     return 0;
 }

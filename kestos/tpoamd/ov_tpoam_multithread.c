@@ -104,6 +104,7 @@ void ov_tpoam_daemon_desc_init(struct ov_daemon_desc *desc)
     ov_gen_set_if_hooks(ov_tpoam_if_hooks());
     ov_tpoam_msg_register_all();
     ov_tpoam_protection_register();
+    ov_tpoam_pw_status_register();
 }
 
 int ov_tpoam_multithread_callback(int processors)

@@ -29,6 +29,7 @@
 void (*ov_tpoam_udp_ping_rcv)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *payload,
                               uint32_t length, const uint8_t *ip_header, const uint8_t *udp_header);
 ov_tpoam_rx_fn ov_tpoam_udp_bfd_rcv;
+int (*ov_tpoam_transmit)(struct ov_tpoam_iface *iface, const void *data, uint32_t length) = ov_tpoam_iface_send;
 
 /* ---- receive handlers of the channel types --------------------------------- */
 

@@ -22,8 +22,6 @@
 #define PSC_MIN_RX 8
 #define FAST_SENDS 3
 
-int (*ov_tpoam_psc_transmit)(struct ov_tpoam_iface *iface, const void *data, uint32_t length) = ov_tpoam_iface_send;
-
 /* ---- names ---------------------------------------------------------------------- */
 
 static const char *const state_names[PSC_MAX_STATE + 1] = {
@@ -155,7 +153,7 @@ int ov_tpoam_psc_write_header(struct stream *s, uint8_t version, uint8_t request
 int ov_tpoam_psc_send(struct ov_tpoam_psc_sm *psc)
 {
     if (psc->range->iface &&
-        ov_tpoam_psc_transmit(psc->range->iface, psc->tx_buf->data, stream_get_size(psc->tx_buf)) == 1) {
+        ov_tpoam_transmit(psc->range->iface, psc->tx_buf->data, stream_get_size(psc->tx_buf)) == 1) {
         ov_tpoam_count(OV_TPOAM_CNT_APS_TX, 1);
         psc->transmission_count++;
         return 1;

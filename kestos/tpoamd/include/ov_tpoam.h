@@ -326,6 +326,21 @@ struct ov_tpoam_iface {
     struct ov_ring *ring;
 };
 
+/* PW status of one LSP/PW (RFC 6478): what it sends and what it hears. */
+struct ov_tpoam_pws {
+    struct thread *tx_timer; /* carries the refresh it runs for as its value */
+    struct thread *rx_timer; /* carries the refresh of the message that started it */
+    struct stream *tx_buf;
+    int32_t tx_mode; /* 1 after a send command, 2 after a clear command */
+    uint32_t fault_tx_count;
+    uint32_t fault_rx_count;
+    uint32_t clear_tx_count;
+    uint32_t clear_rx_count;
+    uint32_t local_status;
+    uint32_t remote_status;
+    uint16_t refresh;
+};
+
 /* The state of one LSP or PW: one block per OAM function, each owned by
  * that function. */
 struct ov_tpoam_lsp_pw {
@@ -336,7 +351,7 @@ struct ov_tpoam_lsp_pw {
     struct thread *pending_admin_event; /* a queued admin trigger, not yet delivered */
     void *cccv;
     void *aps;
-    void *pws;
+    struct ov_tpoam_pws pws;
     void *lm;
     void *dm;
     void *alarm;
@@ -587,6 +602,9 @@ int ov_tpoam_iface_sockets_open(struct ov_tpoam_iface *iface);
 void ov_tpoam_iface_sockets_close(struct ov_tpoam_iface *iface);
 int ov_tpoam_iface_send(struct ov_tpoam_iface *iface, const void *data, uint32_t length);
 int ov_tpoam_hw_tx_timestamps_on(int fd);
+/* Where the OAM functions' packets go: the interface's send, unless a test
+ * captures them. */
+extern int (*ov_tpoam_transmit)(struct ov_tpoam_iface *iface, const void *data, uint32_t length);
 int ov_tpoam_ring_read(struct ov_io_ctx *io);
 int ov_tpoam_rcv_check(const uint8_t *frame, uint32_t length, struct ov_tpoam_iface *iface);
 void ov_tpoam_ip_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *packet, uint32_t length,
@@ -613,6 +631,14 @@ static inline uint32_t ov_tpoam_label_entry(uint32_t label, uint8_t tc, int bott
 {
     return (label << 12) | ((uint32_t)(tc & 7) << 9) | (bottom ? 0x100u : 0u) | ttl;
 }
+
+/* ---- PW status (ov_tpoam_pwstatus.c) ------------------------------------ */
+
+void ov_tpoam_pw_status_register(void);
+int ov_tpoam_pw_status_rx(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *msg, uint32_t length);
+/* Router triggers of sub-codes 8 (send) and 9 (clear); the frame stays the
+ * caller's. */
+int ov_tpoam_pw_status_router_trigger(struct ov_lib_frame *frame, uint8_t subcode);
 
 /* ---- identifiers and echo fields (ov_tpoam_id_alloc.c, ov_tpoam_echo.c) -- */
 

@@ -142,8 +142,6 @@ const char *ov_tpoam_psc_event_name(int event);
 uint8_t ov_tpoam_psc_action(int state, int event);
 /* The PT of a range's protection type; 0 when it has none. */
 uint8_t ov_tpoam_psc_pt(uint32_t psc_flags);
-/* Where the packets go: the interface's send, unless a test captures them. */
-extern int (*ov_tpoam_psc_transmit)(struct ov_tpoam_iface *iface, const void *data, uint32_t length);
 
 /* ---- common layer (ov_tpoam_psc_api.c) ------------------------------------ */
 

@@ -1,7 +1,6 @@
 // PSC: the transition table as data, the machine driven by faults, admin
 // commands and received messages, the transmission series and the WTR timer
 // on the manual clock, and the packets read back by tshark.
-#include <cstdio>
 
 #include "eTPOAMTriggerAttributes.h"
 #include "ov_tpoam_psc.h"
@@ -10,21 +9,6 @@
 using namespace tpoamdtest;
 
 namespace {
-
-struct Sent {
-    int32_t at;
-    Bytes bytes;
-};
-std::vector<Sent> g_sent;
-bool g_sendFails = false;
-
-int Capture(ov_tpoam_iface*, const void* data, uint32_t length)
-{
-    if (g_sendFails) return 0;
-    const auto* p = static_cast<const uint8_t*>(data);
-    g_sent.push_back({ManualClock::now, Bytes(p, p + length)});
-    return 1;
-}
 
 std::vector<std::pair<uint32_t, int>> g_switches;
 void RecordSwitch(ov_tpoam_lsp_pw_range*, uint32_t sm, int toProtecting, int) { g_switches.emplace_back(sm, toProtecting); }
@@ -50,13 +34,13 @@ protected:
         g_sent.clear();
         g_switches.clear();
         g_sendFails = false;
-        ov_tpoam_psc_transmit = Capture;
+        ov_tpoam_transmit = CaptureSend;
         ov_tpoam_fn.traffic_switch = RecordSwitch;
     }
     void TearDown() override
     {
         Daemon::TearDown();
-        ov_tpoam_psc_transmit = ov_tpoam_iface_send;
+        ov_tpoam_transmit = ov_tpoam_iface_send;
         ov_tpoam_fn.traffic_switch = nullptr;
     }
     // Router 1, interface 1, protecting range 1 (2 LSPs from label 700,
@@ -384,35 +368,11 @@ TEST_F(Psc, TsharkReadsThePacketsAsPsc)
     ov_tpoam_send_trigger_to_psc(protect, 1, 2, 0);
     Send(PscTrigger(1, 5));
     const std::string pcap = root.path + "/psc.pcap";
-    FILE* f = std::fopen(pcap.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    const uint32_t header[] = {0xa1b2c3d4, 0x00040002, 0, 0, 65535, 1};
-    std::fwrite(header, 1, 24, f);
-    for (const Sent& s : g_sent) {
-        Bytes frame{0, 1, 2, 3, 4, 5, 0, 6, 7, 8, 9, 10, 0x88, 0x47};
-        frame.insert(frame.end(), s.bytes.begin(), s.bytes.end());
-        const uint32_t rec[] = {0, 0, uint32_t(frame.size()), uint32_t(frame.size())};
-        std::fwrite(rec, 1, 16, f);
-        std::fwrite(frame.data(), 1, frame.size(), f);
-    }
-    std::fclose(f);
-    std::string out;
-    FILE* p = popen(("tshark -r " + pcap + " -Y _ws.malformed 2>/dev/null").c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-    EXPECT_EQ(out, "");
-    out.clear();
-    p = popen(("tshark -r " + pcap +
-               " -T fields -e mpls_psc.ver -e mpls_psc.req -e mpls_psc.pt -e mpls_psc.rev -e mpls_psc.fpath "
-               "-e mpls_psc.dpath -e mpls_psc.tlvlen 2>/dev/null")
-                  .c_str(),
-              "r");
-    ASSERT_NE(p, nullptr);
-    std::vector<std::string> lines;
-    while (fgets(buf, sizeof buf, p)) lines.emplace_back(buf);
-    pclose(p);
+    WritePcap(pcap, g_sent);
+    EXPECT_TRUE(Tshark(pcap, "-Y _ws.malformed").empty());
+    const std::vector<std::string> lines =
+        Tshark(pcap, "-T fields -e mpls_psc.ver -e mpls_psc.req -e mpls_psc.pt -e mpls_psc.rev -e mpls_psc.fpath "
+                     "-e mpls_psc.dpath -e mpls_psc.tlvlen");
     ASSERT_EQ(lines.size(), g_sent.size());
     EXPECT_EQ(lines[0], "1\t0\t2\t1\t0\t0\t0\n");     // NR(0,0) of LSP 0 at start
     EXPECT_EQ(lines[2], "1\t10\t2\t1\t1\t1\t0\n");    // SF(1,1)

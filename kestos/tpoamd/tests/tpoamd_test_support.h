@@ -212,6 +212,51 @@ struct ManualClock {
     static int32_t Read() { return now; }
 };
 
+// Packets the OAM functions send, captured with the time they left.
+struct Sent {
+    int32_t at;
+    Bytes bytes;
+};
+inline std::vector<Sent> g_sent;
+inline bool g_sendFails = false;
+inline int CaptureSend(ov_tpoam_iface*, const void* data, uint32_t length)
+{
+    if (g_sendFails) return 0;
+    const auto* p = static_cast<const uint8_t*>(data);
+    g_sent.push_back({ManualClock::now, Bytes(p, p + length)});
+    return 1;
+}
+
+// The packets as an Ethernet pcap (type 0x8847), for tshark.
+inline void WritePcap(const std::string& file, const std::vector<Sent>& packets)
+{
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return;
+    const uint32_t header[] = {0xa1b2c3d4, 0x00040002, 0, 0, 65535, 1};
+    std::fwrite(header, 1, 24, f);
+    for (const Sent& s : packets) {
+        Bytes frame{0, 1, 2, 3, 4, 5, 0, 6, 7, 8, 9, 10, 0x88, 0x47};
+        frame.insert(frame.end(), s.bytes.begin(), s.bytes.end());
+        const uint32_t rec[] = {uint32_t(s.at / 1000), uint32_t(s.at % 1000) * 1000, uint32_t(frame.size()),
+                                uint32_t(frame.size())};
+        std::fwrite(rec, 1, 16, f);
+        std::fwrite(frame.data(), 1, frame.size(), f);
+    }
+    std::fclose(f);
+}
+
+// tshark's output lines for a pcap (its notices on stderr left out).
+inline std::vector<std::string> Tshark(const std::string& file, const std::string& args)
+{
+    std::vector<std::string> lines;
+    FILE* p = popen(("tshark -r " + file + " " + args + " 2>/dev/null").c_str(), "r");
+    if (!p) return lines;
+    char buf[1024];
+    while (fgets(buf, sizeof buf, p)) lines.emplace_back(buf);
+    pclose(p);
+    return lines;
+}
+
 // A port-card root under /tmp, set as the settings point.
 class Root {
 public:
