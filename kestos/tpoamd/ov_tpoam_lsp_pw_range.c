@@ -616,10 +616,10 @@ int ov_tpoam_mpls_range_set(struct ov_lib_frame *frame, int first_run)
     if ((lsp_count > 1 && ov_tpoam_host32(p + RF_LSP_IN_STEP) == 0 && kind != MSG_KIND_NESTED) ||
         (per_lsp > 1 && ov_tpoam_host32(p + RF_PW_IN_STEP) == 0))
         return refuse(rindex, iidx, index, OV_TPOAM_RANGE_REJECTED, "Incoming label step of 0");
-    /* A PSC machine needs a protection type: it gives the PT of its packets. */
-    if (role == OV_TPOAM_ROLE_PROTECTING && p[RF_PROTECTION_PROTOCOL] == 1 &&
-        (p[RF_PROTECTION_TYPE] < 1 || p[RF_PROTECTION_TYPE] > 3)) {
-        OV_TPOAM_ASSERT_RECORD("Protecting PSC range %u without a protection type (%d)\n", index,
+    /* A protection machine needs a protection type: it gives the PT of its
+     * packets. */
+    if (role == OV_TPOAM_ROLE_PROTECTING && (p[RF_PROTECTION_TYPE] < 1 || p[RF_PROTECTION_TYPE] > 3)) {
+        OV_TPOAM_ASSERT_RECORD("Protecting range %u without a protection type (%d)\n", index,
                                p[RF_PROTECTION_TYPE]);
         return refuse(rindex, iidx, index, OV_TPOAM_RANGE_REJECTED, "Protecting range without a protection type");
     }

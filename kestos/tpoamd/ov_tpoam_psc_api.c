@@ -20,8 +20,7 @@ enum { FAULT_SF_W = 0, FAULT_SF_W_CLEAR = 1, FAULT_SF_P = 2, FAULT_SF_P_CLEAR = 
 /* Admin trigger codes. */
 enum { ADMIN_CLEAR = 1, ADMIN_FS = 2, ADMIN_MS_P = 3, ADMIN_MS_W = 4, ADMIN_LO = 5, ADMIN_EXER = 6, ADMIN_FREEZE = 7 };
 
-/* G.8031 events the common layer maps to; the G.8031 machine lives in its
- * own unit. */
+/* G.8031 events of the admin and fault requests. */
 enum { G8031_LO = 0, G8031_FS = 1, G8031_SFW = 2, G8031_SFW_CLEAR = 3, G8031_SFP = 4, G8031_SFP_CLEAR = 5,
        G8031_MSP = 6, G8031_MSW = 7, G8031_CLEAR = 8, G8031_EXER = 9, G8031_FREEZE = 31, G8031_IGNORED = 32 };
 
@@ -110,11 +109,7 @@ int ov_tpoam_get_aps_g8031_sm_event_from_trigger(uint32_t code)
     }
 }
 
-/* The G.8031 machine is not part of this build: its events change nothing. */
-static int deliver(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, int psc_event)
-{
-    return is_psc(r) ? ov_tpoam_psc_fsm_run(r, sm_id, psc_event) : 0;
-}
+
 
 /* ---- pairing and per-LSP/PW state ----------------------------------------------------- */
 
@@ -140,7 +135,7 @@ int ov_tpoam_initialize_aps_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_
 {
     if (is_psc(r))
         return ov_tpoam_initialize_psc_per_sm(r, sm_id, outer, inner);
-    return 1;
+    return ov_tpoam_initialize_aps_g8031_per_sm(r, sm_id, outer, inner);
 }
 
 int ov_tpoam_deinitialize_aps_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
@@ -153,7 +148,7 @@ int ov_tpoam_deinitialize_aps_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t s
     }
     if (is_psc(r))
         return ov_tpoam_deinitialize_psc_per_sm(r, sm_id);
-    return 1;
+    return ov_tpoam_deinitialize_aps_g8031_per_sm(r, sm_id);
 }
 
 /* ---- fault requests ------------------------------------------------------------------------ */
@@ -210,7 +205,7 @@ int ov_tpoam_send_trigger_to_psc(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id
         return ov_tpoam_psc_fsm_run(r, sm_id, ov_tpoam_get_psc_sm_event_from_fault(request));
     }
     ov_tpoam_log(OV_TPOAM_LOG_APS, 6, SM_FMT "Sending trigger %d to APS Statemachine.\n", SM_ARGS(r, sm_id), request);
-    return 0;
+    return ov_tpoam_aps_g8031_fsm_run(r, sm_id, ov_tpoam_get_aps_g8031_sm_event_from_fault(request));
 }
 
 static int psc_fault(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, int fault, int nested)
@@ -230,7 +225,9 @@ static int admin_event(struct thread *t)
         return 0;
     r->sm[sm_id].pending_admin_event = NULL;
     if (is_psc(r))
-        deliver(r, sm_id, ov_tpoam_get_psc_sm_event_from_trigger((uint32_t)t->val));
+        ov_tpoam_psc_fsm_run(r, sm_id, ov_tpoam_get_psc_sm_event_from_trigger((uint32_t)t->val));
+    else
+        ov_tpoam_aps_g8031_fsm_run(r, sm_id, ov_tpoam_get_aps_g8031_sm_event_from_trigger((uint32_t)t->val));
     return 0;
 }
 
@@ -274,7 +271,7 @@ int handle_aps_trigger(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const ui
 
 static int protecting_active(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
 {
-    return is_psc(r) ? ov_tpoam_psc_protecting_active(r, sm_id) : 0;
+    return is_psc(r) ? ov_tpoam_psc_protecting_active(r, sm_id) : ov_tpoam_aps_g8031_protecting_active(r, sm_id);
 }
 
 static void psc_receive(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *msg, uint32_t length,
@@ -294,4 +291,5 @@ void ov_tpoam_protection_register(void)
     ov_tpoam_fn.protecting_active = protecting_active;
     ov_tpoam_fn.router_request = ov_tpoam_router_request;
     ov_tpoam_set_rx_handler(OV_TPOAM_CH_PSC, psc_receive);
+    ov_tpoam_aps_g8031_register();
 }

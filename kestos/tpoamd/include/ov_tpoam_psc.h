@@ -143,6 +143,87 @@ uint8_t ov_tpoam_psc_action(int state, int event);
 /* The PT of a range's protection type; 0 when it has none. */
 uint8_t ov_tpoam_psc_pt(uint32_t psc_flags);
 
+/* ---- G.8031 linear protection (ov_tpoam_aps_g8031_*.c) -------------------- */
+
+enum ov_tpoam_g8031_state {
+    G8031_NR_W = 0,
+    G8031_NR_P = 1,
+    G8031_LO_W = 2,
+    G8031_FS_P = 3,
+    G8031_SFW_P = 4,
+    G8031_SFP_W = 5,
+    G8031_MS_P = 6,
+    G8031_MS_W = 7,
+    G8031_WTR_P = 8,
+    G8031_DNR_P = 9,
+    G8031_EXER_W = 10,
+    G8031_EXER_P = 11,
+    G8031_RR_W = 12,
+    G8031_RR_P = 13,
+    G8031_HALTED = 14
+};
+#define G8031_STATES 14
+/* Events: 0-10 local, 11-30 remote, 31 freeze, 32 none. */
+enum { G8031_EV_LOCAL_SFW = 2, G8031_EV_LOCAL_CLEAR = 8, G8031_EV_WTR_EXP = 10, G8031_EV_REMOTE_FIRST = 11,
+       G8031_EV_REMOTE_LAST = 30, G8031_EV_FREEZE = 31, G8031_EV_NONE = 32 };
+#define G8031_EVENTS 33
+/* Request/State codes of the APS PDU. */
+enum { G8031_REQ_NR = 0, G8031_REQ_DNR = 1, G8031_REQ_RR = 2, G8031_REQ_EXER = 4, G8031_REQ_WTR = 5,
+       G8031_REQ_MSW = 6, G8031_REQ_MS = 7, G8031_REQ_SD = 9, G8031_REQ_SF = 11, G8031_REQ_FS = 13,
+       G8031_REQ_SFP = 14, G8031_REQ_LO = 15 };
+/* Protection type bits. */
+#define G8031_PT_A 0x8
+#define G8031_PT_B 0x4
+#define G8031_PT_D 0x2
+#define G8031_PT_R 0x1
+/* Actions of the table. */
+enum { G8031_A_NONE, G8031_A_NRW, G8031_A_NRP, G8031_A_LOW, G8031_A_FSP, G8031_A_SFWP, G8031_A_SFPW, G8031_A_MSP,
+       G8031_A_MSW, G8031_A_WTRP, G8031_A_DNRP, G8031_A_EXW, G8031_A_EXP, G8031_A_RRW, G8031_A_RRP, G8031_A_CLRP,
+       G8031_A_CSFW, G8031_A_IGN, G8031_A_INV, G8031_ACTIONS };
+#define G8031_PACKET_LEN 21
+#define G8031_OPCODE_APS 39
+
+struct ov_tpoam_aps_g8031_sm {
+    struct ov_tpoam_lsp_pw_range *range;
+    uint32_t sm_id;
+    uint8_t state;
+    uint8_t prev_state;
+    uint8_t cur_event;
+    uint8_t last_change_event;
+    uint8_t frozen;
+    struct thread *wtr_timer;
+    struct thread *tx_timer;
+    uint32_t transmission_count;
+    struct stream *tx_buf;
+    uint8_t *tx_hdr; /* first octet of the Y.1731 APS PDU */
+};
+
+int ov_tpoam_initialize_aps_g8031_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint32_t outer,
+                                         uint32_t inner);
+int ov_tpoam_deinitialize_aps_g8031_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
+int ov_tpoam_aps_g8031_fsm_run(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, int event);
+int ov_tpoam_aps_g8031_rx(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length);
+int ov_tpoam_aps_g8031_protecting_active(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
+void ov_tpoam_aps_g8031_halt(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
+void ov_tpoam_aps_g8031_start_transmit(struct ov_tpoam_aps_g8031_sm *aps, uint8_t request, uint8_t req_signal,
+                                       uint8_t bridged_signal, int slow);
+int ov_tpoam_aps_g8031_send(struct ov_tpoam_aps_g8031_sm *aps);
+const char *ov_tpoam_aps_g8031_request_name(uint8_t request);
+const char *ov_tpoam_aps_g8031_state_name(int state);
+const char *ov_tpoam_aps_g8031_event_name(int event);
+uint8_t ov_tpoam_aps_g8031_action(int state, int event);
+/* The protection type a range sends: A, B for 1:1, D for bidirectional, R
+ * when revertive; 0 when the range has no protection type. */
+uint8_t ov_tpoam_aps_g8031_pt(uint32_t psc_flags);
+static inline void ov_tpoam_aps_g8031_set_request(uint8_t *pdu, uint8_t r) { pdu[4] = (uint8_t)((pdu[4] & 0x0F) | (r << 4)); }
+static inline uint8_t ov_tpoam_aps_g8031_get_request(const uint8_t *pdu) { return (uint8_t)(pdu[4] >> 4); }
+static inline void ov_tpoam_aps_g8031_set_pt(uint8_t *pdu, uint8_t pt) { pdu[4] = (uint8_t)((pdu[4] & 0xF0) | (pt & 0x0F)); }
+static inline uint8_t ov_tpoam_aps_g8031_get_pt(const uint8_t *pdu) { return (uint8_t)(pdu[4] & 0x0F); }
+/* The protection state of an LSP/PW, whichever protocol its range runs. */
+struct ov_tpoam_aps_g8031_sm *ov_tpoam_aps_g8031_of(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
+/* Joins the APS receive path to the Y.1731 channel (OpCode 39). */
+void ov_tpoam_aps_g8031_register(void);
+
 /* ---- common layer (ov_tpoam_psc_api.c) ------------------------------------ */
 
 /* Joins the protection layer to the range layer and the packet path. */
