@@ -1,7 +1,8 @@
 // What tpoamd reads from outside: chassis frames (the worker selection and
 // every message handler, over a router, an interface and ranges that exist)
 // and the packets of its rings (the receive checks, the label lookup over
-// LSP, PW and nested PW ranges, IPv4/UDP inside channel 0x0021, TLVs).
+// LSP, PW and nested PW ranges, IPv4/UDP inside channel 0x0021, TLVs, and
+// the PSC, G.8031 APS and PW status messages of protecting ranges).
 // The first input byte picks the reader; the rest is the input, placed at
 // the front of a larger buffer with a poisoned tail.
 #include <cstddef>
@@ -10,6 +11,7 @@
 
 #include "fuzz_support.h"
 #include "ov_tpoam.h"
+#include "ov_tpoam_psc.h"
 #include "pal_memory.h"
 
 namespace {
@@ -96,6 +98,40 @@ void Packets(const uint8_t* data, size_t size)
     list_destroy(iface.ranges);
 }
 
+// Protecting ranges with their machines, fed the input as received messages.
+void Protection(const uint8_t* data, size_t size)
+{
+    static thread_master* master = thread_master_create();
+    thread_master_set_current(master);
+    ov_tpoam_lsp_pw_range psc{}, g8031{};
+    ov_tpoam_lsp_pw sms[2]{};
+    for (ov_tpoam_lsp_pw_range* r : {&psc, &g8031}) {
+        r->range_role = OV_TPOAM_ROLE_PROTECTING;
+        r->e_lsp_pw_range = OV_TPOAM_PW_RANGE;
+        r->lsp_label_count = 1;
+        r->no_pw_labels_per_lsp = 1;
+        r->sm_count = 1;
+        r->psc_flags = OV_TPOAM_PSC_1TO1 | OV_TPOAM_PSC_REVERTIVE;
+        r->aps_tx_interval_ms = 5000;
+        r->aps_tx_fast_interval_ms = 3;
+        r->wtr_time_ms = 1000;
+    }
+    psc.protection_protocol = OV_TPOAM_PROT_PSC;
+    psc.sm = &sms[0];
+    g8031.protection_protocol = OV_TPOAM_PROT_G8031;
+    g8031.sm = &sms[1];
+    ov_tpoam_initialize_psc_per_sm(&psc, 0, 100, 200);
+    ov_tpoam_initialize_aps_g8031_per_sm(&g8031, 0, 100, 200);
+    fuzz_support::PoisonedCopy input(data, size);
+    const uint32_t n = static_cast<uint32_t>(size);
+    ov_tpoam_psc_rx(&psc, 0, input.data(), n);
+    ov_tpoam_aps_g8031_rx(&g8031, 0, input.data(), n);
+    ov_tpoam_pw_status_rx(&psc, 0, input.data(), n);
+    ov_tpoam_deinitialize_psc_per_sm(&psc, 0);
+    ov_tpoam_deinitialize_aps_g8031_per_sm(&g8031, 0);
+    ov_tpoam_fn.pws_deinit_sm(&psc, 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -103,9 +139,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > (1 << 16)) return 0;
     if (pal_mem_ctx_get() == nullptr) pal_mem_start();
     ov_port_set(0);
-    if (data[0] & 1)
+    if (!ov_tpoam_fn.pws_deinit_sm) {
+        ov_tpoam_protection_register();
+        ov_tpoam_pw_status_register();
+    }
+    switch (data[0] % 3) {
+    case 0:
         Frames(data + 1, size - 1);
-    else
+        break;
+    case 1:
         Packets(data + 1, size - 1);
+        break;
+    default:
+        Protection(data + 1, size - 1);
+        break;
+    }
     return 0;
 }

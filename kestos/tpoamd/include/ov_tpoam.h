@@ -509,8 +509,6 @@ void ov_tpoam_assert_record(const char *file, int line, const char *fmt, ...) __
  * start a new file per port-card root. */
 const char *ov_tpoam_assert_file(void);
 void ov_tpoam_assert_file_reset(void);
-/* Broken internal invariants stop the daemon. */
-#define OV_TPOAM_FATAL(cond, text) OV_ASSERT_TO(OV_TPOAM_ASSERT_FILE, cond, text)
 void ov_tpoam_count(enum ov_tpoam_counter counter, int32_t delta);
 
 /* Kernel configuration index pool of a port (ov_tpoam_id_alloc.c). */
