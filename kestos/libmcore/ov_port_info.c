@@ -8,6 +8,7 @@
 #include "pal_memory.h"
 #include "pal_port.h"
 #include "pal_sock.h"
+#include "ov_system_argv.h"
 #include "thread.h"
 
 #define OV_PORT_IOCTL 129
@@ -90,19 +91,32 @@ int ov_multinic_tune_devices(int with_burst, int burst, int with_mask, unsigned 
             continue;
         if (strcmp(dev, "NULL") == 0)
             continue;
-        /* The device name comes from the kernel's table; only interface
-         * name characters may reach the shell. */
+        /* The device name comes from the kernel's table: it reaches the
+         * script as one argument, never through a shell. */
         if (strspn(dev, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") != strlen(dev))
             continue;
-        char extra[32] = "";
-        if (with_burst)
-            snprintf(extra, sizeof extra, " -b %d ", burst);
-        char cmd[256];
-        if (with_mask)
-            snprintf(cmd, sizeof cmd, "tunedev.sh -i %s -c %x -f 2048 %s", dev, mask, extra);
-        else
-            snprintf(cmd, sizeof cmd, "tunedev.sh -i %s  -p -f 2048 %s", dev, extra);
-        ov_system(cmd);
+        char mask_text[16], burst_text[16];
+        snprintf(mask_text, sizeof mask_text, "%x", mask);
+        snprintf(burst_text, sizeof burst_text, "%d", burst);
+        const char *argv[12];
+        int n = 0;
+        argv[n++] = "tunedev.sh";
+        argv[n++] = "-i";
+        argv[n++] = dev;
+        if (with_mask) {
+            argv[n++] = "-c";
+            argv[n++] = mask_text;
+        } else {
+            argv[n++] = "-p";
+        }
+        argv[n++] = "-f";
+        argv[n++] = "2048";
+        if (with_burst) {
+            argv[n++] = "-b";
+            argv[n++] = burst_text;
+        }
+        argv[n] = NULL;
+        ov_system_argv(argv);
     }
     fclose(f);
     return 0;

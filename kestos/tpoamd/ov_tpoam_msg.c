@@ -1,0 +1,329 @@
+/* Chassis messages of application 20: the handler of each message code,
+ * the payload lengths each form needs, the event-service acknowledgements
+ * of routers, interfaces and ranges, and the two triggers that act on one
+ * LSP/PW of a range. A handler owns the frame it is given: it frees it, or
+ * keeps it (parked) and returns -1. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "ov_es_request.h"
+#include "ov_tpoam.h"
+
+uint32_t ov_tpoam_frame_payload_len(const struct ov_lib_frame *frame)
+{
+    uint32_t head = OV_LIB_FRAME_HDR_SIZE + OV_LIB_MSG_HDR_SIZE;
+    return frame->size > head ? frame->size - head : 0;
+}
+
+uint32_t ov_tpoam_msg_min_length(uint8_t code, uint8_t subcode)
+{
+    switch (code) {
+    case OV_TPOAM_CODE_PORT:
+        return OV_TPOAM_PORT_PARAMS_LEN;
+    case OV_TPOAM_CODE_ROUTER:
+        switch (subcode) {
+        case 5:
+        case 6:
+        case 10:
+        case 11:
+            return OV_TPOAM_REQUESTER_LEN + 4;
+        default:
+            return subcode >= 1 && subcode <= OV_TPOAM_ROUTER_SUB_MAX ? 4 : 0;
+        }
+    case OV_TPOAM_CODE_IFACE:
+        return subcode == OV_TPOAM_SUB_ENABLE    ? OV_TPOAM_IFACE_ENABLE_LEN
+               : subcode == OV_TPOAM_SUB_DISABLE ? OV_TPOAM_IFACE_DISABLE_LEN
+                                                 : 0;
+    case OV_TPOAM_CODE_RANGE:
+        switch (subcode) {
+        case OV_TPOAM_SUB_ENABLE:
+            return OV_TPOAM_RANGE_ENABLE_LEN;
+        case OV_TPOAM_SUB_DISABLE:
+            return OV_TPOAM_RANGE_DISABLE_LEN;
+        case OV_TPOAM_SUB_PSC_TRIGGER:
+            return OV_TPOAM_PSC_TRIGGER_LEN;
+        case OV_TPOAM_SUB_PDU_TRIGGER:
+            return OV_TPOAM_PDU_TRIGGER_LEN;
+        default:
+            return 0;
+        }
+    default:
+        return 0;
+    }
+}
+
+static int thread_pid(void) { return (int)syscall(SYS_gettid); }
+
+/* Frees the frame unless the operation kept it. */
+static int finish(struct ov_lib_frame *frame, int result)
+{
+    if (result != -1)
+        ov_lib_frame_free(frame);
+    return result;
+}
+
+static int router_msg(struct ov_lib_frame *frame, uint8_t subcode)
+{
+    int pid = thread_pid();
+    switch (subcode) {
+    case 1:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received RtrEnable in thread %d\n", pid);
+        return finish(frame, ov_tpoam_router_enable(frame));
+    case 2:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received RtrDisable in thread %d\n", pid);
+        return finish(frame, ov_tpoam_router_disable(frame));
+    case 3:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received PSC Trigger in thread %d\n", pid);
+        break;
+    case 4:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received PDU Trigger in thread %d\n", pid);
+        break;
+    case 5:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received CCCV Learned Info Req in thread %d\n", pid);
+        break;
+    case 6:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received LSP Ping/Traceroute Trigger in thread %d\n", pid);
+        break;
+    case 8:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received PW Status Send Trigger \n");
+        break;
+    case 9:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received PW Status Clear Trigger \n");
+        break;
+    case 10:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received LM Start Trigger \n");
+        break;
+    case 11:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received DM Start Trigger \n");
+        break;
+    case 12:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received Alarm Trigger \n");
+        break;
+    case 13:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received CC Reconfig Req in thread %d\n", pid);
+        break;
+    case 14:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received CV Defect Inject Req in thread %d\n", pid);
+        break;
+    case 15:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received CV Defect Clear Req in thread %d\n", pid);
+        break;
+    default:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 5, "Received unknown subcode %d in thread %d\n", subcode, pid);
+        return finish(frame, 0);
+    }
+    if (ov_tpoam_fn.router_request)
+        return ov_tpoam_fn.router_request(frame, subcode);
+    return finish(frame, 0);
+}
+
+static int iface_msg(struct ov_lib_frame *frame, uint8_t subcode)
+{
+    switch (subcode) {
+    case OV_TPOAM_SUB_ENABLE:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 6, "Received Interface Enable\n");
+        return finish(frame, ov_tpoam_iface_enable(frame));
+    case OV_TPOAM_SUB_DISABLE:
+        return finish(frame, ov_tpoam_iface_disable(frame));
+    default:
+        return finish(frame, 0);
+    }
+}
+
+static int range_msg(struct ov_lib_frame *frame, uint8_t subcode)
+{
+    const uint8_t *p = frame->payload;
+    switch (subcode) {
+    case OV_TPOAM_SUB_ENABLE:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 6, "Received MPLS range add\n");
+        return finish(frame, ov_tpoam_mpls_range_set(frame, 1));
+    case OV_TPOAM_SUB_DISABLE:
+        return finish(frame, ov_tpoam_range_disable(frame));
+    case OV_TPOAM_SUB_PSC_TRIGGER:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 6, "Received MPLS range PSC trigger.\n");
+        return finish(frame, ov_tpoam_psc_trigger(frame));
+    case OV_TPOAM_SUB_PDU_TRIGGER:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 6,
+                     "Received MPLS range PDU trigger: router %u, interface %u, range %u, id %u, pdu %u, action %u\n",
+                     ov_get32(p), ov_get32(p + 4), ov_get32(p + 8), ov_get32(p + 12), ov_get32(p + 16),
+                     ov_get32(p + 20));
+        return finish(frame, ov_tpoam_pdu_trigger(frame));
+    default:
+        return finish(frame, 0);
+    }
+}
+
+static int port_msg(struct ov_lib_frame *frame, uint8_t subcode)
+{
+    return finish(frame, ov_tpoam_port_params(frame, subcode));
+}
+
+static ov_tpoam_msg_fn code_handlers[OV_TPOAM_CODE_MAX + 1];
+
+/* The core replays parked frames through this too: a frame shorter than its
+ * form is dropped before any handler reads it. */
+static int dispatch(struct ov_lib_frame *frame, uint8_t subcode)
+{
+    uint8_t code = frame->msg_hdr->code;
+    ov_tpoam_msg_fn fn = code <= OV_TPOAM_CODE_MAX ? code_handlers[code] : NULL;
+    if (!fn || ov_tpoam_frame_payload_len(frame) < ov_tpoam_msg_min_length(code, subcode)) {
+        ov_lib_frame_free(frame);
+        return 0;
+    }
+    return fn(frame, subcode);
+}
+
+ov_gen_frame_handler ov_tpoam_msg_handler(uint8_t code)
+{
+    return code <= OV_TPOAM_CODE_MAX && code_handlers[code] ? dispatch : NULL;
+}
+
+void ov_tpoam_msg_register_all(void)
+{
+    code_handlers[OV_TPOAM_CODE_PORT] = port_msg;
+    code_handlers[OV_TPOAM_CODE_ROUTER] = router_msg;
+    code_handlers[OV_TPOAM_CODE_IFACE] = iface_msg;
+    code_handlers[OV_TPOAM_CODE_RANGE] = range_msg;
+}
+
+/* ---- acknowledgements ------------------------------------------------------- */
+
+enum { ES_ACTIVATE_ROUTER = 3, ES_ACTIVATE_IFACE = 5, ES_ACTIVATE_RANGE = 7 };
+enum { ES_ROUTER_LIST = 101, ES_IFACE_LIST = 102, ES_RANGE_LIST = 103 };
+
+static void ack(int count, const uint32_t *ids, uint32_t event, int32_t status, const char *text)
+{
+    struct ov_port_ctx *pc = ov_port_ctx_current();
+    if (!pc || !pc->es || ov_es_pending_empty(pc->es))
+        return;
+    uint32_t instance;
+    if (ov_es_find_pending_instance(pc->es, count, ids, event, &instance))
+        ov_es_send(instance, status, status == 0 ? NULL : text);
+}
+
+void ov_tpoam_es_ack_router(uint32_t router, int32_t status, const char *text)
+{
+    const uint32_t ids[] = {ES_ROUTER_LIST, router};
+    ack(2, ids, ES_ACTIVATE_ROUTER, status, text);
+}
+
+void ov_tpoam_es_ack_iface(uint32_t router, uint32_t iface, int32_t status, const char *text)
+{
+    const uint32_t ids[] = {ES_ROUTER_LIST, router, ES_IFACE_LIST, iface};
+    ack(4, ids, ES_ACTIVATE_IFACE, status, text);
+}
+
+void ov_tpoam_es_ack_range(uint32_t router, uint32_t iface, uint32_t range, int32_t status, const char *text)
+{
+    const uint32_t ids[] = {ES_ROUTER_LIST, router, ES_IFACE_LIST, iface, ES_RANGE_LIST, range};
+    ack(6, ids, ES_ACTIVATE_RANGE, status, text);
+}
+
+/* ---- triggers on one LSP/PW ------------------------------------------------------ */
+
+struct one_target {
+    uint32_t router, iface, range, sm_id;
+};
+
+static void read_target(const uint8_t *p, struct one_target *t)
+{
+    t->router = ov_get32(p);
+    t->iface = ov_get32(p + 4);
+    t->range = ov_get32(p + 8);
+    t->sm_id = ov_get32(p + 12);
+}
+
+int ov_tpoam_psc_trigger(struct ov_lib_frame *frame)
+{
+    struct one_target t;
+    read_target(frame->payload, &t);
+    uint32_t trigger = ov_get32(frame->payload + 16);
+    struct ov_tpoam_router *router = ov_tpoam_router_find(t.router);
+    if (!router) {
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 2, "Mpls Range Add: Router %u not found!!\n", t.router);
+        return 0;
+    }
+    struct ov_tpoam_iface *iface = ov_tpoam_iface_find(router, t.iface);
+    if (!iface) {
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 2, "Mpls Range Add: Interface %u does not exist withing router %u.\n",
+                     t.iface, t.router);
+        return 0;
+    }
+    struct ov_tpoam_lsp_pw_range *range = ov_tpoam_range_find(iface->ranges, t.range);
+    if (!range)
+        return 0;
+    ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 2, "Mpls Range Found!\n");
+    if (ov_tpoam_fn.aps_admin_trigger)
+        ov_tpoam_fn.aps_admin_trigger(range, trigger, t.sm_id);
+    return 0;
+}
+
+enum { PDU_CCCV = 0, PDU_DM = 1, PDU_LM = 2, PDU_PING = 3, PDU_PSC = 4, PDU_AIS = 5, PDU_LCK = 6, PDU_PWS = 7 };
+enum { STYLE_ITU_T = 1 };
+
+int ov_tpoam_pdu_trigger(struct ov_lib_frame *frame)
+{
+    struct one_target t;
+    read_target(frame->payload, &t);
+    uint32_t kind = ov_get32(frame->payload + 16);
+    uint32_t action = ov_get32(frame->payload + 20);
+    uint32_t style = ov_get32(frame->payload + 24);
+    struct ov_tpoam_router *router = ov_tpoam_router_find(t.router);
+    if (!router) {
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 2, "PDU Trigger: Router %u not found!!\n", t.router);
+        return 0;
+    }
+    struct ov_tpoam_iface *iface = ov_tpoam_iface_find(router, t.iface);
+    if (!iface) {
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 2, "PDU Trigger: Interface %u does not exist withing router %u.\n", t.iface,
+                     t.router);
+        return 0;
+    }
+    struct ov_tpoam_lsp_pw_range *r = ov_tpoam_range_find(iface->ranges, t.range);
+    if (!r) {
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 2, "PDU pause/resume trigger with range NULL. Dropped.\n");
+        return 0;
+    }
+    if (t.sm_id >= r->sm_count) {
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 2, "PDU pause/resume trigger with bad sm_id %d. Dropped.\n", (int)t.sm_id);
+        return 0;
+    }
+    switch (kind) {
+    case PDU_CCCV:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 7, "[Rtr%u:Intf%u:Range%u:LSP/PW:%u] CCCV %s trigger recieved.\n",
+                     r->router_index, r->iface_index, r->range_index, t.sm_id, action == 1 ? "Pause" : "Resume");
+        if (ov_tpoam_fn.cccv_trigger)
+            ov_tpoam_fn.cccv_trigger(r, t.sm_id, (uint8_t)action, 1);
+        break;
+    case PDU_DM:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 7, "[Rtr%u:Intf%u:Range%u:LSP/PW:%u] Periodic DM trigger recieved.\n",
+                     r->router_index, r->iface_index, r->range_index, t.sm_id);
+        if (ov_tpoam_fn.dm_trigger)
+            ov_tpoam_fn.dm_trigger(r, t.sm_id);
+        break;
+    case PDU_LM:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 7, "[Rtr%u:Intf%u:Range%u:LSP/PW:%u] Periodic LM trigger recieved.\n",
+                     r->router_index, r->iface_index, r->range_index, t.sm_id);
+        if (ov_tpoam_fn.lm_trigger)
+            ov_tpoam_fn.lm_trigger(r, t.sm_id);
+        break;
+    case PDU_AIS:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 2, "PDU Trigger: AIS %u received\n", kind);
+        /* The alarm record's LCK mode must be a valid one even for AIS:
+         * it follows the range's alarm style as for LCK. */
+        if (ov_tpoam_fn.alarm_trigger)
+            ov_tpoam_fn.alarm_trigger(r, t.sm_id, PDU_AIS, action != 1, r->alarm_style == 2 ? 2 : 1);
+        break;
+    case PDU_LCK:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 2, "PDU Trigger: LCK %u received\n", kind);
+        if (ov_tpoam_fn.alarm_trigger)
+            ov_tpoam_fn.alarm_trigger(r, t.sm_id, PDU_LCK, action != 1, style == STYLE_ITU_T ? 2 : 1);
+        break;
+    default:
+        ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 4, "PDU pause/resume trigger not implemented for type %d\n", (int)kind);
+        break;
+    }
+    return 0;
+}
