@@ -85,6 +85,12 @@ void EFakeDaemon::SetESScript(ESScript script)
     m_script = std::move(script);
 }
 
+void EFakeDaemon::SetFrameScript(FrameScript script)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_frameScript = std::move(script);
+}
+
 bool EFakeDaemon::SendRaw(const std::vector<uint8_t>& bytes)
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -212,12 +218,44 @@ void EFakeDaemon::Consume()
                 partial.clear();
             }
         }
+        if (frame.app != OV_APP_CONTROL && frame.app != OV_APP_ES && m_frameScript) {
+            for (auto& answer : m_frameScript(frame)) answers.push_back(std::move(answer));
+        }
         m_frames.push_back(std::move(frame));
         for (const auto& answer : answers) {
             if (m_connFd >= 0) ::send(m_connFd, answer.data(), answer.size(), MSG_NOSIGNAL);
         }
         m_changed.notify_all();
     }
+}
+
+std::vector<uint8_t> EFakeDaemon::ReadByteFile(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in) return {};
+    std::vector<uint8_t> bytes;
+    std::string line;
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    while (std::getline(in, line)) {
+        const std::size_t comment = line.find('#');
+        if (comment != std::string::npos) line.resize(comment);
+        for (std::size_t i = 0; i < line.size();) {
+            const char c = line[i];
+            if (c == ' ' || c == '\t' || c == '\r') {
+                ++i;
+                continue;
+            }
+            if (i + 1 >= line.size() || digit(c) < 0 || digit(line[i + 1]) < 0) return {};
+            bytes.push_back(static_cast<uint8_t>(digit(c) * 16 + digit(line[i + 1])));
+            i += 2;
+        }
+    }
+    return bytes;
 }
 
 bool InstallRestartScripts(const std::string& root, const std::string& name)

@@ -32,6 +32,10 @@ class EFakeDaemon {
 public:
     // Answers to one joined event-service record: whole frames to send back.
     using ESScript = std::function<std::vector<std::vector<uint8_t>>(uint8_t port, const std::vector<uint8_t>& record)>;
+    // Answers to one protocol frame (an application other than control and
+    // event service): whole frames to send back. Runs on the daemon's
+    // thread under its lock: it must not call the daemon.
+    using FrameScript = std::function<std::vector<std::vector<uint8_t>>(const DaemonFrame& frame)>;
 
     EFakeDaemon();
     ~EFakeDaemon();
@@ -47,6 +51,7 @@ public:
 
     void SetEchoDetach(bool echo);
     void SetESScript(ESScript script);
+    void SetFrameScript(FrameScript script);
     // Sends bytes on the current connection; false when there is none.
     bool SendRaw(const std::vector<uint8_t>& bytes);
 
@@ -62,6 +67,10 @@ public:
                                              const std::vector<uint8_t>& payload = {});
     // A frame with the given header and body.
     static std::vector<uint8_t> Frame(uint8_t app, uint8_t port, const std::vector<uint8_t>& body);
+    // The bytes of a byte file: pairs of hex digits, with blanks and line
+    // ends between them and '#' starting a comment to the end of its line.
+    // Empty when the file cannot be read or holds anything else.
+    static std::vector<uint8_t> ReadByteFile(const std::string& path);
 
 private:
     void Loop();
@@ -75,6 +84,7 @@ private:
     bool m_stop = false;
     bool m_echoDetach = true;
     ESScript m_script;
+    FrameScript m_frameScript;
     std::vector<uint8_t> m_pending;  // received bytes not yet framed
     std::vector<DaemonFrame> m_frames;
     std::map<uint8_t, std::vector<uint8_t>> m_partial;  // event-service fragments per port

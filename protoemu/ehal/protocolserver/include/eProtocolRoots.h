@@ -7,6 +7,7 @@
 #pragma once
 
 #include "eConfigTPOAMServer.h"
+#include "eLSPOAMServer.h"
 #include <string>
 #include <vector>
 
@@ -100,7 +101,6 @@ namespace Static { EMPROTO_STAND_IN_ROOT(ConfigServer, "Static"); }
 namespace EIGRP { EMPROTO_STAND_IN_ROOT(ConfigEigrpServer, "EIGRP"); }
 namespace OpenFlow { EMPROTO_STAND_IN_ROOT(ConfigOpenFlowServer, "OpenFlow"); }
 namespace BFD { EMPROTO_STAND_IN_ROOT(ConfigBFDServer, "BFD"); }
-namespace LSPOAM { EMPROTO_STAND_IN_ROOT(ConfigLSPOAMServer, "LSPOAM"); }
 namespace CFM { EMPROTO_STAND_IN_ROOT(ConfigCFMServer, "CFM"); }
 namespace LACP { EMPROTO_STAND_IN_ROOT(ConfigLACPServer, "LACP"); }
 namespace ELMI { EMPROTO_STAND_IN_ROOT(ConfigELMIServer, "ELMI"); }
