@@ -114,9 +114,6 @@ struct LSPOAMOvOSMessageHandler::Reply {
     uint16_t payloadLength = 0;  // as the header states it
     const uint8_t* payload = nullptr;
     std::size_t present = 0;  // payload bytes in the frame
-    const uint8_t* frameStart = nullptr;
-    std::size_t frameLength = 0;
-    std::size_t offset = 0;
 };
 
 const char* ResultText(int code)
@@ -696,17 +693,13 @@ int LSPOAMOvOSMessageHandler::HandleLSPOAMMsg(const uint8_t* frame, std::size_t 
     reply.payloadLength = Load16(reply.header + 6);
     reply.payload = reply.header + OV_MSG_HDR_LEN;
     reply.present = length - offset - OV_MSG_HDR_LEN;
-    reply.frameStart = frame;
-    reply.frameLength = length;
-    reply.offset = offset;
     switch (reply.code) {
     case kCodeRouter: return HandleRouterMsg(reply);
     case kCodeInterface: return HandleInterfaceMsg(reply);
     case kCodeTrace: return HandleTraceMsg(reply);
     case kCodePort:
-    case 6:  // S-BFD responder answers
-    case 7:  // S-BFD initiator answers
-        return kSuccess;
+    case kCodeSbfdResponder:
+    case kCodeSbfdInitiator: return kSuccess;  // answers nobody waits for
     default: m_adapter.TraceResult("HandleLSPOAMMsg", kUnknownMsgCode, 7); return kUnknownMsgCode;
     }
 }

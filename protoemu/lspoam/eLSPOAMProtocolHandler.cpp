@@ -1,6 +1,7 @@
 #include "eLSPOAMProtocolHandler.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "PortType.h"
@@ -406,12 +407,11 @@ int LSPOAMProtocolHandler::SetTraceLevel(EEventData& event)
 
 // ---- client commands ----
 
-bool LSPOAMProtocolHandler::ReadClientBody(const EmProto_eHal::EmProto_EProtocolMessage& message,
+void LSPOAMProtocolHandler::ReadClientBody(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                            EmProto_EArchive& ar)
 {
     ar.SetBuffer(message.GetData(), false);
     ar.SetMode(EmProto_EArchive::kModeLoading);
-    return true;
 }
 
 template <class Attribute, class Send>

@@ -58,7 +58,14 @@ public:
     static constexpr uint8_t kApplicationId = 21;
     static constexpr std::size_t kHeaderLength = 12;  // frame header and message header
 
-    enum Code : uint8_t { kCodeRouter = 1, kCodeInterface = 2, kCodeTrace = 3, kCodePort = 4 };
+    enum Code : uint8_t {
+        kCodeRouter = 1,
+        kCodeInterface = 2,
+        kCodeTrace = 3,
+        kCodePort = 4,
+        kCodeSbfdResponder = 6,
+        kCodeSbfdInitiator = 7,
+    };
     enum SubCode : uint8_t {
         kEnable = 1,
         kDisable = 2,

@@ -149,7 +149,7 @@ private:
     void CloseFilterDevice();
     // Installs the PW-ACH pattern of the first enabled interface on the port.
     void InstallPwAchPattern(const ConfigLSPOAMInterface& iface);
-    bool ReadClientBody(const EmProto_eHal::EmProto_EProtocolMessage& message, EmProto_EArchive& ar);
+    static void ReadClientBody(const EmProto_eHal::EmProto_EProtocolMessage& message, EmProto_EArchive& ar);
     template <class Attribute, class Send>
     bool RunTrigger(const EmProto_eHal::EmProto_EProtocolMessage& message, Send send);
 
