@@ -33,7 +33,7 @@ struct Column {
     std::size_t offset;
 };
 
-struct TableSpec {
+struct TableLayout {
     uint16_t recordType;
     const char* name;
     std::size_t recordSize;
@@ -44,9 +44,9 @@ constexpr Format kIp = MVValueConstants::kIpv4;
 constexpr Format kDec = MVValueConstants::kDecimal;
 constexpr Format kStr = MVValueConstants::kString;
 
-const TableSpec& LspPingTable()
+const TableLayout& LspPingTable()
 {
-    static const TableSpec spec{ELSPOAMLearnedInfo::kLspPing, "LspoamLspPingLearnedInfo", 1094,
+    static const TableLayout layout{ELSPOAMLearnedInfo::kLspPing, "LspoamLspPingLearnedInfo", 1094,
                                 {{"myIpAddress", kIp, 10},
                                  {"peerIpAddress", kIp, 14},
                                  {"incomingLabelStack", kStr, 18},
@@ -70,12 +70,12 @@ const TableSpec& LspPingTable()
                                  {"returnSubCode", kDec, 834},
                                  {"ccinUse", kStr, 838},
                                  {"cvinUse", kStr, 966}}};
-    return spec;
+    return layout;
 }
 
-const TableSpec& MplsBfdTable()
+const TableLayout& MplsBfdTable()
 {
-    static const TableSpec spec{ELSPOAMLearnedInfo::kMplsBfd, "LspoamMplsBfdLearnedInfo", 814,
+    static const TableLayout layout{ELSPOAMLearnedInfo::kMplsBfd, "LspoamMplsBfdLearnedInfo", 814,
                                 {{"myIpAddress", kIp, 10},
                                  {"peerIpAddress", kIp, 14},
                                  {"fec", kStr, 18},
@@ -91,12 +91,12 @@ const TableSpec& MplsBfdTable()
                                  {"receivedTxIntv", kDec, 678},
                                  {"receivedMultiplier", kDec, 682},
                                  {"ReceivedPeerFlag", kStr, 686}}};
-    return spec;
+    return layout;
 }
 
-const TableSpec& SbfdTable()
+const TableLayout& SbfdTable()
 {
-    static const TableSpec spec{ELSPOAMLearnedInfo::kSbfd, "LspoamSbfdLearnedInfo", 294,
+    static const TableLayout layout{ELSPOAMLearnedInfo::kSbfd, "LspoamSbfdLearnedInfo", 294,
                                 {{"myIpAddress", kIp, 10},
                                  {"myDiscriminator", kDec, 14},
                                  {"peerDiscriminator", kDec, 18},
@@ -106,14 +106,14 @@ const TableSpec& SbfdTable()
                                  {"receivedTxIntv", kDec, 158},
                                  {"receivedMultiplier", kDec, 162},
                                  {"receivedPeerFlag", kStr, 166}}};
-    return spec;
+    return layout;
 }
 
-const TableSpec& SbfdResponderTable()
+const TableLayout& SbfdResponderTable()
 {
     // The pause flag (at 30) is the replying state and the time since the
     // last request is at 34: the two columns take them crosswise.
-    static const TableSpec spec{ELSPOAMLearnedInfo::kSbfdResponderRecord, "lspoamSbfdResponderLearnedInfo", 190,
+    static const TableLayout layout{ELSPOAMLearnedInfo::kSbfdResponderRecord, "lspoamSbfdResponderLearnedInfo", 190,
                                 {{"myIpAddress", kIp, 10},
                                  {"peerIpAddress", kIp, 14},
                                  {"myDiscriminator", kDec, 18},
@@ -128,31 +128,31 @@ const TableSpec& SbfdResponderTable()
                                  {"receivedPeerFlag", kStr, 54},
                                  {"lspoamRouterIndex", kDec, 182},
                                  {"lspoamInterfaceIndex", kDec, 186}}};
-    return spec;
+    return layout;
 }
 
-// A table of the spec, its columns made from the metadata, in the database.
-std::shared_ptr<ECPFEmLearnedInfoTable> AddTable(ECPFEmLearnedInfoDB& db, const TableSpec& spec)
+// A table of the layout, its columns made from the metadata, in the database.
+std::shared_ptr<ECPFEmLearnedInfoTable> AddTable(ECPFEmLearnedInfoDB& db, const TableLayout& layout)
 {
-    ECPFEmLearnedInfoTableMetadata metadata(spec.name);
-    for (const Column& column : spec.columns) {
+    ECPFEmLearnedInfoTableMetadata metadata(layout.name);
+    for (const Column& column : layout.columns) {
         ECPFEmLearnedInfoColumnDefinition definition;
         definition.name = column.name;
         definition.format = column.format;
         definition.length = column.format == kStr ? static_cast<int32_t>(kTextLength) : 32;
         metadata.AddColumn(definition);
     }
-    auto table = std::make_shared<ECPFEmLearnedInfoTable>(spec.name, nullptr);
+    auto table = std::make_shared<ECPFEmLearnedInfoTable>(layout.name, nullptr);
     table->CreateColumns(metadata);
-    db.AddTable(spec.name, table);
+    db.AddTable(layout.name, table);
     return table;
 }
 
 // One row: every column's value from the record (whose size the caller
 // has checked).
-void AppendRow(ECPFEmLearnedInfoTable& table, const TableSpec& spec, const uint8_t* record)
+void AppendRow(ECPFEmLearnedInfoTable& table, const TableLayout& layout, const uint8_t* record)
 {
-    for (const Column& column : spec.columns) {
+    for (const Column& column : layout.columns) {
         const auto col = table.GetColumn(column.name);
         if (!col) continue;
         if (column.format == kStr) {
@@ -209,10 +209,10 @@ bool ELSPOAMLearnedInfo::HandleLspoamCPFLearnedResponseMsg(const uint8_t* messag
 bool ELSPOAMLearnedInfo::HandleCPFGUILspoamLearnedInfoLearnedInfo(const uint8_t* data, std::size_t length,
                                                                  const LSPOAMLearnedInfoBaseHeader_t& header)
 {
-    const TableSpec* specs[] = {&LspPingTable(), &MplsBfdTable(), &SbfdTable()};
+    const TableLayout* layouts[] = {&LspPingTable(), &MplsBfdTable(), &SbfdTable()};
     ECPFEmLearnedInfoDB db;
     std::shared_ptr<ECPFEmLearnedInfoTable> tables[3];
-    for (int i = 0; i < 3; ++i) tables[i] = AddTable(db, *specs[i]);
+    for (int i = 0; i < 3; ++i) tables[i] = AddTable(db, *layouts[i]);
     std::vector<uint32_t> ids;
     if (!ReadIds(data, length, header.idCount, ids)) return false;
     std::size_t position = 4 * static_cast<std::size_t>(header.idCount);
@@ -221,11 +221,11 @@ bool ELSPOAMLearnedInfo::HandleCPFGUILspoamLearnedInfoLearnedInfo(const uint8_t*
         const uint16_t type = EmProto_Wire::Load16(data + position);
         int which = -1;
         for (int i = 0; i < 3; ++i) {
-            if (specs[i]->recordType == type) which = i;
+            if (layouts[i]->recordType == type) which = i;
         }
-        if (which < 0 || length - position < specs[which]->recordSize) return false;
-        AppendRow(*tables[which], *specs[which], data + position);
-        position += specs[which]->recordSize;
+        if (which < 0 || length - position < layouts[which]->recordSize) return false;
+        AppendRow(*tables[which], *layouts[which], data + position);
+        position += layouts[which]->recordSize;
     }
     Deliver(ids, db, header.lastFlag != 0 ? 1 : 0);
     return true;
@@ -236,18 +236,18 @@ bool ELSPOAMLearnedInfo::HandleCPFGUILspoamSbfdResponderLearnedInfoLearnedInfo(
 {
     auto* handler = dynamic_cast<LSPOAMProtocolHandler*>(m_handler);
     if (handler == nullptr) return false;
-    const TableSpec& spec = SbfdResponderTable();
+    const TableLayout& layout = SbfdResponderTable();
     ECPFEmLearnedInfoDB db;
-    const auto table = AddTable(db, spec);
+    const auto table = AddTable(db, layout);
     std::vector<uint32_t> ids;
     if (!ReadIds(data, length, header.idCount, ids)) return false;
     std::size_t position = 4 * static_cast<std::size_t>(header.idCount);
     for (uint32_t n = 0; n < header.recordCount; ++n) {
-        if (length - position < spec.recordSize || EmProto_Wire::Load16(data + position) != spec.recordType) {
+        if (length - position < layout.recordSize || EmProto_Wire::Load16(data + position) != layout.recordType) {
             return false;
         }
-        AppendRow(*table, spec, data + position);
-        position += spec.recordSize;
+        AppendRow(*table, layout, data + position);
+        position += layout.recordSize;
     }
     // The request asked several responders: it is complete with the last
     // reply of the last of them.
