@@ -228,6 +228,35 @@ void EFakeDaemon::Consume()
     }
 }
 
+std::vector<uint8_t> EFakeDaemon::ReadByteFile(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in) return {};
+    std::vector<uint8_t> bytes;
+    std::string line;
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    while (std::getline(in, line)) {
+        const std::size_t comment = line.find('#');
+        if (comment != std::string::npos) line.resize(comment);
+        for (std::size_t i = 0; i < line.size();) {
+            const char c = line[i];
+            if (c == ' ' || c == '\t' || c == '\r') {
+                ++i;
+                continue;
+            }
+            if (i + 1 >= line.size() || digit(c) < 0 || digit(line[i + 1]) < 0) return {};
+            bytes.push_back(static_cast<uint8_t>(digit(c) * 16 + digit(line[i + 1])));
+            i += 2;
+        }
+    }
+    return bytes;
+}
+
 bool InstallRestartScripts(const std::string& root, const std::string& name)
 {
     const std::string dir = root + "/opt/" + name;

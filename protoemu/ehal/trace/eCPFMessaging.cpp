@@ -14,6 +14,10 @@ int CPFMessaging::CpfEventLog(uint32_t, int, int, int, int, const char*, const c
     return 0;
 }
 int CPFMessaging::PluginMessage(uint8_t, int, const std::vector<uint32_t>&, const void*, std::size_t) { return 0; }
+int CPFMessaging::LearnedInfo(uint32_t, int, const std::vector<uint32_t>&, EmProto_eHal::ECPFEmLearnedInfoDB&, int)
+{
+    return 0;
+}
 
 namespace {
 CPFMessaging& Default()

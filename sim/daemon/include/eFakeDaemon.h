@@ -68,6 +68,10 @@ public:
                                              const std::vector<uint8_t>& payload = {});
     // A frame with the given header and body.
     static std::vector<uint8_t> Frame(uint8_t app, uint8_t port, const std::vector<uint8_t>& body);
+    // The bytes of a byte file: pairs of hex digits, with blanks and line
+    // ends between them and '#' starting a comment to the end of its line.
+    // Empty when the file cannot be read or holds anything else.
+    static std::vector<uint8_t> ReadByteFile(const std::string& path);
 
 private:
     void Loop();

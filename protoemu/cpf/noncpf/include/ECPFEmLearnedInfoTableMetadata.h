@@ -20,6 +20,10 @@ struct ECPFEmLearnedInfoColumnDefinition {
 
 class ECPFEmLearnedInfoTableMetadata {
 public:
+    ECPFEmLearnedInfoTableMetadata() = default;
+    // The metadata of the named table, without columns yet.
+    explicit ECPFEmLearnedInfoTableMetadata(const std::string& tableName) : m_tableName(tableName) {}
+
     void AddColumn(const ECPFEmLearnedInfoColumnDefinition& column) { m_columns.push_back(column); }
     // std::out_of_range for an index past the end.
     void SetColumnExcluded(size_t index, bool excluded) { m_columns.at(index).excluded = excluded; }

@@ -8,6 +8,7 @@
 
 #include "eConfigOAMServer.h"
 #include "eConfigTPOAMServer.h"
+#include "eLSPOAMServer.h"
 #include <exception>
 #include <string>
 #include <vector>
@@ -135,7 +136,6 @@ namespace Static { EMPROTO_STAND_IN_ROOT(ConfigServer, "Static"); }
 namespace EIGRP { EMPROTO_STAND_IN_ROOT(ConfigEigrpServer, "EIGRP"); }
 namespace OpenFlow { EMPROTO_STAND_IN_ROOT(ConfigOpenFlowServer, "OpenFlow"); }
 namespace BFD { EMPROTO_STAND_IN_ROOT(ConfigBFDServer, "BFD"); }
-namespace LSPOAM { EMPROTO_STAND_IN_ROOT(ConfigLSPOAMServer, "LSPOAM"); }
 namespace CFM { EMPROTO_STAND_IN_ROOT(ConfigCFMServer, "CFM"); }
 namespace LACP { EMPROTO_STAND_IN_ROOT(ConfigLACPServer, "LACP"); }
 namespace ELMI { EMPROTO_STAND_IN_ROOT(ConfigELMIServer, "ELMI"); }

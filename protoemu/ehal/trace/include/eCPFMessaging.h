@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace EmProto_eHal {
+class ECPFEmLearnedInfoDB;
+}
+
 // One decoded record of a daemon's per-session data frame, as passed on.
 struct CPFSessionRecord {
     int type = 0;          // 0..5, 4 standing for a type-3 record with the optional block
@@ -50,6 +54,11 @@ public:
                             const char* t3, const char* t4, const char* t5);  // 13
     virtual int PluginMessage(uint8_t port, int protocolId, const std::vector<uint32_t>& ids, const void* data,
                               std::size_t length);  // 14
+    // 15: the learned-information tables of one answer of a protocol, for
+    // the request's id path; `complete` is 1 on the answer that ends the
+    // request. `kind` names the protocol's learned information.
+    virtual int LearnedInfo(uint32_t port, int kind, const std::vector<uint32_t>& ids,
+                            EmProto_eHal::ECPFEmLearnedInfoDB& db, int complete);
 };
 
 // The process-wide instance (the do-nothing one unless another is set).

@@ -1,0 +1,656 @@
+#include "eLSPOAMProtocolHandler.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "PortType.h"
+#include "eArchive.h"
+#include "eClientID.h"
+#include "eConfigEvent.h"
+#include "eEventDataFamily.h"
+#include "eFilterManager.h"
+#include "eInterfaceItem.h"
+#include "eLSPOAMLearnedInfoMessages.h"
+#include "eLSPOAMOvOSSendRecvThread.h"
+#include "eLSPOAMServer.h"
+#include "eOutgoingMessage.h"
+#include "eOvOSMultiNicSendRecvThread.h"
+#include "ePort.h"
+#include "ePortable.h"
+#include "eProtocolServer.h"
+#include "eTrace.h"
+
+namespace LSPOAM {
+
+namespace {
+
+// The one link of all ports to lspoamd, from the first port's start to the
+// last port's stop.
+EmProto_ELock& LinkLock()
+{
+    static EmProto_ELock lock;
+    return lock;
+}
+EOvOSMultiNicSendRecvThread* g_sharedThread = nullptr;  // guarded by LinkLock
+
+// The pattern of the port's filter command: from the EtherType on, MPLS
+// (0x8847), two label stack entries, the second with the bottom-of-stack
+// bit, then the first nibble 1 of an associated channel header (RFC 5586).
+constexpr const char* kPwAchPatternWithPort =
+    "filter --port=%u --set-pattern=0x8847000000000000010010/0x0000FFFFFEFFFFFFFEFF00@%u:6";
+constexpr const char* kPwAchPattern = "filter --set-pattern=0x8847000000000000010010/0x0000FFFFFEFFFFFFFEFF00@%u:6";
+
+struct Registrar {
+    Registrar() { LSPOAMProtocolHandler::Register(); }
+} g_registrar;
+
+}  // namespace
+
+void LSPOAMProtocolHandler::Register()
+{
+    EProtocolServer::RegisterHandler(kProtocolName, [](EPort* port, EmProto_EStatList* stats) -> EProtocolHandler* {
+        return new LSPOAMProtocolHandler(port, stats);
+    });
+}
+
+LSPOAMProtocolHandler::LSPOAMProtocolHandler(EPort* port, EmProto_EStatList* stats) : m_statistics(stats)
+{
+    SetPort(port);
+}
+
+LSPOAMProtocolHandler::LSPOAMProtocolHandler(const LSPOAMProtocolHandler& other) : EProtocolHandler()
+{
+    *this = other;
+}
+
+LSPOAMProtocolHandler& LSPOAMProtocolHandler::operator=(const LSPOAMProtocolHandler& other)
+{
+    if (this != &other) {
+        CopyFrom(other);
+        m_statistics = other.m_statistics;
+        m_filterDevice = other.m_filterDevice;
+        m_filterSet = other.m_filterSet;
+        m_l2HeaderLength = other.m_l2HeaderLength;
+        m_portParameterFlags = other.m_portParameterFlags;
+    }
+    return *this;
+}
+
+LSPOAMProtocolHandler::~LSPOAMProtocolHandler()
+{
+    if (m_started) StopHandler();
+}
+
+void LSPOAMProtocolHandler::AttachAdapter(std::unique_ptr<LSPOAMOvOSSendRecvThread> adapter)
+{
+    if (!m_started) m_adapter = std::move(adapter);
+}
+
+EProtocolHandler* LSPOAMProtocolHandler::Clone() const { return new LSPOAMProtocolHandler(*this); }
+
+EOvOSMultiNicSendRecvThread* LSPOAMProtocolHandler::GetSharedThread()
+{
+    EmProto_EAutoLock guard(LinkLock());
+    return g_sharedThread;
+}
+
+EmProto_eHal::OvOSSendRecvThread* LSPOAMProtocolHandler::GetSendRecvThread() { return GetSharedThread(); }
+
+// ---- start and stop ----
+
+EOvOSMultiNicSendRecvThread* LSPOAMProtocolHandler::CreateSendRecvThreadInstance()
+{
+    EOvOSMultiNicSendRecvThread* thread = nullptr;
+    bool registered = false;
+    {
+        EmProto_EAutoLock guard(LinkLock());
+        if (g_sharedThread == nullptr) {
+            g_sharedThread = new EOvOSMultiNicSendRecvThread;
+            g_sharedThread->SetTrace(GetTrace(), "LSPOAMMultiNicSendRcvThread");
+        }
+        thread = g_sharedThread;
+        // The adapter exists before the link may hand this port a frame.
+        m_adapter = std::make_unique<LSPOAMOvOSSendRecvThread>(this, thread);
+        registered = thread->AddHandlerToMap(this, kDaemonHost, kDaemonPort);
+    }
+    if (registered) return thread;
+    DestroySendRecvThreadInstance();
+    // Started without a link: every send fails with 11.
+    m_adapter = std::make_unique<LSPOAMOvOSSendRecvThread>(this, nullptr);
+    return nullptr;
+}
+
+void LSPOAMProtocolHandler::DestroySendRecvThreadInstance()
+{
+    EmProto_EAutoLock guard(LinkLock());
+    if (g_sharedThread != nullptr && g_sharedThread->DeleteHandlerFromMap(this)) {
+        delete g_sharedThread;
+        g_sharedThread = nullptr;
+        // The next start finds a fresh daemon.
+        EPort* port = GetPort();
+        RestartDaemon(this, port != nullptr && port->IsCPFMode() ? "c_lspoamd" : "lspoamd");
+    }
+}
+
+void LSPOAMProtocolHandler::Start()
+{
+    if (m_started) return;
+    CreateSendRecvThreadInstance();
+    SetFiltersStart();
+    if (FlushInitialConfig() != kSuccess && GetTrace() != nullptr) {
+        TraceText(1, "Error Sending Configuration to OvOS LSPOAMD\n");
+    }
+    TraceText(5, "LSPOAM Protocol Handler Started\n");
+    m_started = true;
+}
+
+void LSPOAMProtocolHandler::Stop()
+{
+    if (m_started) StopHandler();
+}
+
+void LSPOAMProtocolHandler::StopHandler()
+{
+    // The port leaves lspoamd through the link's detach; no router or
+    // interface disable is sent.
+    DestroySendRecvThreadInstance();
+    m_adapter.reset();  // the link hands this port no frame any more
+    m_started = false;
+    SetFiltersStop();
+    TraceText(5, "LSPOAM Protocol Handler Stopped\n");
+}
+
+// ---- filters ----
+
+void LSPOAMProtocolHandler::CloseFilterDevice()
+{
+    if (m_filterDevice >= 0) EmProto_FilterDevice::Current().close(m_filterDevice);
+    m_filterDevice = -1;
+}
+
+void LSPOAMProtocolHandler::SetFiltersStart()
+{
+    EPort* port = GetPort();
+    if (port != nullptr) OpenLspOamUdpPorts(port->GetFilterManager());
+    if (!PortSupportsDropAisHwFilter()) {
+        TraceText(2, "AIS Filter is not supported.");
+        return;
+    }
+    const EFilterDeviceOps device = EmProto_FilterDevice::Current();
+    if (m_filterDevice < 0) {
+        m_filterDevice = device.open(EmProto_FilterDevice::Path().c_str());
+        if (m_filterDevice < 0) {
+            m_filterDevice = -1;
+            TraceText(2, "Failed to open dev/filt_app");
+            return;
+        }
+    }
+    auto fail = [&](const char* text) {
+        TraceText(2, text);
+        CloseFilterDevice();
+    };
+    const int portNumber = port != nullptr ? static_cast<int>(port->GetPortNumber()) : 0;
+    const bool cpf = port != nullptr && port->IsCPFMode();
+    if (!cpf || EIsMultiNicActive()) {
+        // The device binds to a port number from 1 on; 0 leaves it unbound.
+        int number = portNumber;
+        if (number > 0 && device.request(m_filterDevice, EmProto_FilterRequest::kBindPort, &number) < 0) {
+            return fail("Filter SetPortIdInFilter Failed\n");
+        }
+    }
+    uint32_t flags = 0;
+    if (device.request(m_filterDevice, EmProto_FilterRequest::kReadFlags, &flags) < 0) {
+        return fail("Filter kIoctlFilterGetFlags Failed\n");
+    }
+    flags |= kFilterDropAis;
+    if (device.request(m_filterDevice, EmProto_FilterRequest::kWriteFlags, &flags) < 0) {
+        return fail("Filter FILTER_ENABLE_DROP_AIS Failed\n");
+    }
+    if (device.request(m_filterDevice, EmProto_FilterRequest::kReadFlags, &flags) < 0) {
+        return fail("Filter kIoctlFilterGetFlags Failed before set all filter\n");
+    }
+    flags |= kFilterEnableAll;
+    if (device.request(m_filterDevice, EmProto_FilterRequest::kWriteFlags, &flags) < 0) {
+        return fail("Filter FILTER_ENABLE_ALL failed.\n");
+    }
+    m_filterSet = true;
+    TraceText(7, "Filter FILTER_ENABLE_DROP_AIS succeeded\n");
+}
+
+void LSPOAMProtocolHandler::SetFiltersStop()
+{
+    EPort* port = GetPort();
+    if (port != nullptr) CloseLspOamUdpPorts(port->GetFilterManager());
+    // Descriptor 0 is an open device like any other.
+    if (m_filterDevice >= 0 && m_filterSet) {
+        const EFilterDeviceOps device = EmProto_FilterDevice::Current();
+        uint32_t flags = 0;
+        device.request(m_filterDevice, EmProto_FilterRequest::kReadFlags, &flags);
+        flags &= ~(kFilterDropAis | kFilterEnableAll);
+        device.request(m_filterDevice, EmProto_FilterRequest::kWriteFlags, &flags);
+        CloseFilterDevice();
+        m_filterSet = false;
+    }
+}
+
+void LSPOAMProtocolHandler::InstallPwAchPattern(const ConfigLSPOAMInterface& iface)
+{
+    m_filterSet = true;
+    if (m_adapter == nullptr || GetInterfaceItem(iface.GetInterfaceId()) == nullptr) return;
+    const EmProto_EInterfaceItem* carrier = m_adapter->GetCarryingItem(iface.GetInterfaceId());
+    if (carrier == nullptr) return;
+    const auto& vlan = carrier->GetVlanSettings();
+    m_l2HeaderLength = kEthernetHeaderLength + (vlan.IsEnabled() ? kVlanTagLength * static_cast<int>(vlan.GetTagCount()) : 0);
+    const unsigned at = static_cast<unsigned>(m_l2HeaderLength - 2);  // the EtherType
+    const unsigned portNumber = GetPort() != nullptr ? GetPort()->GetPortNumber() : 0;
+    char command[160];
+    if (portNumber != 0) {
+        std::snprintf(command, sizeof command, kPwAchPatternWithPort, portNumber, at);
+    } else {
+        std::snprintf(command, sizeof command, kPwAchPattern, at);
+    }
+    ESystem(command);
+}
+
+// ---- configuration ----
+
+ConfigLSPOAMServer* LSPOAMProtocolHandler::GetServer()
+{
+    EPort* port = GetPort();
+    return port != nullptr ? port->GetProtocolServer().GetLSPOAMServer() : nullptr;
+}
+
+const EmProto_EInterfaceItem* LSPOAMProtocolHandler::GetInterfaceItem(uint32_t interfaceId)
+{
+    ConfigLSPOAMServer* server = GetServer();
+    return server != nullptr ? server->FindPortInterface(interfaceId) : nullptr;
+}
+
+int LSPOAMProtocolHandler::FlushInitialConfig()
+{
+    if (GetServer() == nullptr || m_adapter == nullptr) return kNullPointer;
+    const int result = m_adapter->SendInitialConfig();
+    if (result != kSuccess) {
+        TraceText(2, "Failed to Flush Down Initial Config to OvOS LSPOAMD\n");
+    } else {
+        TraceText(6, "Initial Configuration Completed in OvOS LSPOAMD\n");
+    }
+    return result;
+}
+
+int LSPOAMProtocolHandler::EnableRouter(const ConfigLSPOAMRouter& router, bool enable)
+{
+    TraceText(5, "LSPOAMProtocolHandler::EnableRouter()\n");
+    if (m_adapter == nullptr) return kNullPointer;
+    return enable ? m_adapter->EnableRouter(router) : m_adapter->DisableRouter(router);
+}
+
+int LSPOAMProtocolHandler::EnableInterface(const ConfigLSPOAMInterface& iface, bool enable)
+{
+    ConfigLSPOAMServer* server = GetServer();
+    EmProto_EComponentId path;
+    iface.GetIDPath(path);
+    const ConfigLSPOAMRouter* router =
+        server != nullptr ? server->FindRouter(path, ConfigLSPOAMServer::kMatchPrefix) : nullptr;
+    if (router != nullptr && !router->IsEnabled()) return kAncestorNotEnabled;
+    if (m_adapter == nullptr) return kNullPointer;
+    if (!enable) return m_adapter->DisableInterface(iface);
+    // Without the hardware AIS filter the port takes the PW-ACH packets
+    // through a pattern of its filter command, once.
+    if (!m_filterSet && m_filterDevice < 0) InstallPwAchPattern(iface);
+    const std::string* description = m_adapter->GetInterfaceDescription(iface.GetInterfaceId());
+    if (description == nullptr || description->empty()) return kNullPointer;
+    return m_adapter->EnableInterface(iface);
+}
+
+void LSPOAMProtocolHandler::EnableComponents(const EmProto_EMultiComponentId& objects, bool enable)
+{
+    TraceText(5, "LSPOAMProtocolHandler::EnableComponents()\n");
+    ConfigLSPOAMServer* server = GetServer();
+    if (server == nullptr) return;
+    EmProto_EComponentId path;
+    for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
+        if (ConfigLSPOAMRouter* router = server->FindRouter(path, ConfigLSPOAMServer::kMatchExact)) {
+            const int result = EnableRouter(*router, enable);
+            if (result != kSuccess) TraceObjectResult(path, enable ? "EnableRouter" : "DisableRouter", result, 6);
+        } else if (ConfigLSPOAMInterface* iface = server->FindInterface(path, ConfigLSPOAMServer::kMatchExact)) {
+            const int result = EnableInterface(*iface, enable);
+            if (result != kSuccess) {
+                TraceObjectResult(path, enable ? "EnableInterface" : "DisableInterface", result, 6);
+            }
+        }
+    }
+}
+
+void LSPOAMProtocolHandler::AddComponents(const EmProto_EMultiComponentId& objects)
+{
+    ConfigLSPOAMServer* server = GetServer();
+    if (server == nullptr || m_adapter == nullptr) return;
+    EmProto_EComponentId path;
+    for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
+        if (ConfigLSPOAMRouter* router = server->FindRouter(path, ConfigLSPOAMServer::kMatchExact)) {
+            if (!router->IsEnabled()) continue;
+            const int result = EnableRouter(*router, true);
+            if (result != kSuccess) {
+                TraceObjectResult(path, "EnableRouter", result, 6);
+                TraceObjectResult(path, "AddRouter", result, 6);
+            }
+        } else if (ConfigLSPOAMInterface* iface = server->FindInterface(path, ConfigLSPOAMServer::kMatchExact)) {
+            if (!iface->IsEnabled()) continue;
+            const int result = EnableInterface(*iface, true);
+            // An interface of a disabled router goes down with its router.
+            if (result != kSuccess && result != kAncestorNotEnabled) {
+                TraceObjectResult(path, "EnableInterface", result, 6);
+                TraceObjectResult(path, "AddInterface", result, 6);
+            }
+        }
+    }
+}
+
+void LSPOAMProtocolHandler::RemoveComponents(const EmProto_EMultiComponentId& objects)
+{
+    ConfigLSPOAMServer* server = GetServer();
+    if (server == nullptr || m_adapter == nullptr) return;
+    EmProto_EComponentId path;
+    for (unsigned i = 0; objects.GetComponentId(i, path); ++i) {
+        if (ConfigLSPOAMRouter* router = server->FindRouter(path, ConfigLSPOAMServer::kMatchExact)) {
+            if (!router->IsEnabled()) continue;
+            const int result = EnableRouter(*router, false);
+            if (result != kSuccess) {
+                TraceObjectResult(path, "DisableRouter", result, 6);
+                TraceObjectResult(path, "RemoveRouter", result, 6);
+            }
+        } else if (ConfigLSPOAMInterface* iface = server->FindInterface(path, ConfigLSPOAMServer::kMatchExact)) {
+            if (!iface->IsEnabled()) continue;
+            const int result = EnableInterface(*iface, false);
+            if (result != kSuccess) {
+                TraceObjectResult(path, "DisableInterface", result, 6);
+                TraceObjectResult(path, "RemoveInterface", result, 6);
+            }
+        }
+    }
+}
+
+int LSPOAMProtocolHandler::HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event)
+{
+    const EmProto_EMultiComponentId& objects = event.GetMultiComponentId();
+    switch (event.GetCommandType()) {
+    case ConfigLSPOAMServer::kCommandEnable: EnableComponents(objects, true); return 1;
+    case ConfigLSPOAMServer::kCommandDisable: EnableComponents(objects, false); return 1;
+    case ConfigLSPOAMServer::kCommandAdd: AddComponents(objects); return 1;
+    case ConfigLSPOAMServer::kCommandRemove: RemoveComponents(objects); return 1;
+    // A changed setting reaches lspoamd with the next enable, add or start
+    // that sends its object.
+    case ConfigLSPOAMServer::kCommandReplace:
+    case ConfigLSPOAMServer::kCommandEdit: return 1;
+    default: return 0;
+    }
+}
+
+int LSPOAMProtocolHandler::SetTraceLevel(EEventData& event)
+{
+    auto* data = dynamic_cast<EEventDataLSPOAM*>(&event);
+    if (data == nullptr || data->GetKind() != EEventDataLSPOAM::kSetTraceLevelEvent || m_adapter == nullptr) return 0;
+    const uint32_t asked = data->GetArg();
+    const uint8_t level = asked >= 1 && asked <= 8 ? static_cast<uint8_t>(asked) : 0;
+    const int result = m_adapter->SendTraceLevel(level);
+    if (result != kSuccess) {
+        TraceResult("SetTrace at Level " + std::to_string(level), result, 6);
+        return 0;
+    }
+    if (IsTraceLevelEnabled(5)) {
+        TraceText(5, "Set Trace Message at Level " + std::to_string(asked) + " Sent To daemon\n");
+    }
+    return 1;
+}
+
+// ---- client commands ----
+
+void LSPOAMProtocolHandler::ReadClientBody(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                           EmProto_EArchive& ar)
+{
+    ar.SetBuffer(message.GetData(), false);
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+}
+
+template <class Attribute, class Send>
+bool LSPOAMProtocolHandler::RunTrigger(const EmProto_eHal::EmProto_EProtocolMessage& message, Send send)
+{
+    ConfigLSPOAMServer* server = GetServer();
+    if (server == nullptr) {
+        TraceText(5, "LSPOAM Learned Info Trigger: No Server Found\n");
+        return false;
+    }
+    EmProto_EArchive ar;
+    ReadClientBody(message, ar);
+    EmProto_EComponentId path;
+    path.SerializeIn(ar);
+    ConfigLSPOAMInterface* iface = server->FindInterface(path, ConfigLSPOAMServer::kMatchExact);
+    if (iface == nullptr) {
+        TraceText(5, "LSPOAM Learned Info: No Interface Found\n");
+        return false;
+    }
+    ConfigLSPOAMRouter* router = server->FindRouter(path, ConfigLSPOAMServer::kMatchPrefix);
+    if (router == nullptr) {
+        TraceText(5, "LSPOAM Learned Info: No Router Found\n");
+        return false;
+    }
+    Attribute attribute;
+    ar >> attribute;
+    ELSPOAMLearnedTriggerItemList items;
+    SerializeIn(ar, items);
+    if (m_adapter == nullptr) return false;
+    return send(*router, *iface, items, attribute) == kSuccess;
+}
+
+int LSPOAMProtocolHandler::RequestInterfacesLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                                        const EmProto_eHal::EmProto_EClientID& client)
+{
+    EmProto_EArchive ar;
+    ReadClientBody(message, ar);
+    EmProto_EComponentId path;
+    path.SerializeIn(ar);
+    ConfigLSPOAMServer* server = GetServer();
+    if (server == nullptr) return kNullPointer;
+    ConfigLSPOAMInterface* iface = server->FindInterface(path, ConfigLSPOAMServer::kMatchExact);
+    if (iface == nullptr) return kUnknownInterface;
+    ConfigLSPOAMRouter* router = server->FindRouter(path, ConfigLSPOAMServer::kMatchPrefix);
+    if (router == nullptr) return kAncestorNotEnabled;
+    if (m_adapter == nullptr) return kNullPointer;
+    return m_adapter->RequestInterfaceLearnedInfo(*router, *iface, client);
+}
+
+bool LSPOAMProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                                 const EmProto_eHal::EmProto_EClientID& client)
+{
+    if (message.GetSubType() != kCommandSubType) return false;
+    using R = const ConfigLSPOAMRouter&;
+    using I = const ConfigLSPOAMInterface&;
+    using L = const ELSPOAMLearnedTriggerItemList&;
+    try {
+        switch (message.GetType()) {
+        case kCommandEnableObject: {
+            EmProto_EArchive ar;
+            ReadClientBody(message, ar);
+            EmProto_EComponentId path;
+            path.SerializeIn(ar);
+            bool enable = false;
+            ar >> enable;
+            // One object: the parent path and the object's id.
+            EmProto_EMultiComponentId objects;
+            objects.AddComponentId(path);
+            EnableComponents(objects, enable);
+            return true;
+        }
+        case kCommandLearnedInfo: return RequestInterfacesLearnedInfo(message, client) == kSuccess;
+        case kCommandPauseResumeReply:
+            TraceText(5, "LSPOAM received Pause/Resume Echo Reply Trigger\n");
+            return RunTrigger<ELSPOAMPauseResumeReplyTriggerAttribute>(
+                message, [&](R r, I i, L l, const ELSPOAMPauseResumeReplyTriggerAttribute& a) {
+                    return m_adapter->SendPauseResumeEchoReplyTrigger(r, i, l, a);
+                });
+        case kCommandPauseResumeBfd:
+            TraceText(5, "LSPOAM received BFD Pause/Resume Trigger\n");
+            return RunTrigger<ELSPOAMPauseResumeBFDPDUTriggerAttribute>(
+                message, [&](R r, I i, L l, const ELSPOAMPauseResumeBFDPDUTriggerAttribute& a) {
+                    return m_adapter->SendBFDPauseResumeTrigger(r, i, l, a);
+                });
+        case kCommandSetResetReturnCode:
+            TraceText(5, "LSPOAM received Set/Reset Echo Reply Code Trigger\n");
+            return RunTrigger<ELSPOAMSetResetEchoReturnCodeTriggerAttribute>(
+                message, [&](R r, I i, L l, const ELSPOAMSetResetEchoReturnCodeTriggerAttribute& a) {
+                    return m_adapter->SendSetResetEchoReturnCodeTrigger(r, i, l, a);
+                });
+        case kCommandLspPing:
+            TraceText(5, "LSPOAM received Send LSP Ping Trigger\n");
+            return RunTrigger<ELSPOAMSendTriggeredPingTriggerAttribute>(
+                message, [&](R r, I i, L l, const ELSPOAMSendTriggeredPingTriggerAttribute& a) {
+                    return m_adapter->SendLSPPingTrigger(r, i, l, a);
+                });
+        case kCommandTraceRoute:
+            TraceText(5, "LSPOAM received Send LSP Traceroute Trigger\n");
+            return RunTrigger<ELSPOAMTraceRouteTriggerAttribute>(
+                message, [&](R r, I i, L l, const ELSPOAMTraceRouteTriggerAttribute& a) {
+                    return m_adapter->SendLSPTracertTrigger(r, i, l, a);
+                });
+        default: return false;
+        }
+    } catch (const std::exception&) {
+        // A body that does not read is not carried out.
+        TraceText(2, "LSPOAM client command does not read, not carried out\n");
+        return false;
+    }
+}
+
+// ---- S-BFD responder information ----
+
+bool LSPOAMProtocolHandler::VeskGetSBFDResponderLearnedInfo(const std::vector<uint32_t>& routerIds,
+                                                          const std::vector<uint32_t>& interfaceIds)
+{
+    if (routerIds.empty() || routerIds.size() != interfaceIds.size() || m_adapter == nullptr) return false;
+    // The count is set before the first request can be answered.
+    BeginResponderRequest(static_cast<uint32_t>(routerIds.size()));
+    for (std::size_t i = 0; i < routerIds.size(); ++i) {
+        m_adapter->GetMessageHandler().SendObjectRequest(
+            {0, ConfigLSPOAMServer::kRouterListId, routerIds[i], ConfigLSPOAMRouter::kInterfaceListId, interfaceIds[i]});
+    }
+    return true;
+}
+
+void LSPOAMProtocolHandler::BeginResponderRequest(uint32_t count)
+{
+    std::lock_guard<std::mutex> guard(m_responderLock);
+    m_responderRequestActive = true;
+    m_pendingResponderReplies = count;
+}
+
+bool LSPOAMProtocolHandler::CountResponderReply(bool lastFlag)
+{
+    std::lock_guard<std::mutex> guard(m_responderLock);
+    if (!lastFlag) return false;
+    if (m_pendingResponderReplies > 0) --m_pendingResponderReplies;
+    return m_pendingResponderReplies == 0;
+}
+
+void LSPOAMProtocolHandler::EndResponderRequest()
+{
+    std::lock_guard<std::mutex> guard(m_responderLock);
+    m_responderRequestActive = false;
+}
+
+bool LSPOAMProtocolHandler::IsResponderRequestActive()
+{
+    std::lock_guard<std::mutex> guard(m_responderLock);
+    return m_responderRequestActive;
+}
+
+uint32_t LSPOAMProtocolHandler::GetPendingResponderReplies()
+{
+    std::lock_guard<std::mutex> guard(m_responderLock);
+    return m_pendingResponderReplies;
+}
+
+// ---- what lspoamd sends ----
+
+int LSPOAMProtocolHandler::HandleOvMsg(int applicationId, const unsigned char* buffer, int offset)
+{
+    if (m_adapter == nullptr || buffer == nullptr || offset < 0) return kNullPointer;
+    // The link has put the frame header's length into host order.
+    uint16_t body = 0;
+    std::memcpy(&body, buffer + 2, sizeof body);
+    return m_adapter->HandleOvMsg(applicationId, buffer, OV_FRAME_HDR_LEN + std::size_t{body},
+                                  static_cast<std::size_t>(offset));
+}
+
+int LSPOAMProtocolHandler::DeliverLearnedInfo(LearnedInfoKind kind, const uint8_t* buffer, std::size_t length)
+{
+    EmProto_eHal::EmProto_EClientID client;
+    if (buffer == nullptr || client.Decode(buffer, static_cast<unsigned>(length), 0) == 0) return kBadMsgLength;
+    const std::size_t record = EmProto_eHal::EmProto_EClientID::kRecordLength;
+    const EmProto_EBlob payload(buffer + record, static_cast<unsigned>(length - record));
+    EmProto_eHal::EmProto_EOutgoingMessage message;
+    switch (kind) {
+    case kGeneralInfo: BuildGeneralLearnedInfoOutgoingMessage(message, GetProtocolName(), client, payload); break;
+    case kTriggeredPingInfo:
+        BuildTriggeredPingLearnedInfoOutgoingMessage(message, GetProtocolName(), client, payload);
+        break;
+    case kTraceRouteInfo: BuildTraceRouteLearnedInfoOutgoingMessage(message, GetProtocolName(), client, payload); break;
+    }
+    if (EPort* port = GetPort()) port->SendEventToHost(message);
+    return kSuccess;
+}
+
+void LSPOAMProtocolHandler::SetStatValue(uint32_t, uint32_t statId, uint32_t value)
+{
+    SetStat(static_cast<int32_t>(statId), static_cast<int32_t>(value));
+}
+
+// ---- statistics and traces ----
+
+void LSPOAMProtocolHandler::IncrementStat(int32_t id, int32_t n)
+{
+    if (m_statistics != nullptr) m_statistics->IncrementStat(id, n);
+}
+
+void LSPOAMProtocolHandler::DecrementStat(int32_t id, int32_t n)
+{
+    if (m_statistics != nullptr) m_statistics->DecrementStat(id, n);
+}
+
+void LSPOAMProtocolHandler::SetStat(int32_t id, int32_t value)
+{
+    if (m_statistics != nullptr) m_statistics->SetStat(id, value);
+}
+
+bool LSPOAMProtocolHandler::IsTraceLevelEnabled(int level)
+{
+    EmProto_ETrace* trace = GetTrace();
+    return trace != nullptr && trace->IsLevelEnabled(level);
+}
+
+void LSPOAMProtocolHandler::TraceText(int level, const std::string& text)
+{
+    if (IsTraceLevelEnabled(level)) GetTrace()->TraceString(level, text);
+}
+
+void LSPOAMProtocolHandler::TraceResult(const std::string& text, int code, int level)
+{
+    TraceResultText(text, code, ResultText(code), level);
+}
+
+void LSPOAMProtocolHandler::TraceResultText(const std::string& text, int code, const std::string& codeText, int level)
+{
+    if (!IsTraceLevelEnabled(level)) return;
+    TraceText(level, text + " Returned " + std::to_string(code) + " (" + codeText + ")\n");
+}
+
+void LSPOAMProtocolHandler::TraceObjectResult(const EmProto_EComponentId& object, const std::string& name, int code,
+                                              int level)
+{
+    if (!IsTraceLevelEnabled(level)) return;
+    TraceText(level, name + " (" + object.ToString() + ") Returned " + std::to_string(code) + " (" +
+                         ResultText(code) + ")\n");
+}
+
+}  // namespace LSPOAM

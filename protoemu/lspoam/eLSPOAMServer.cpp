@@ -1,0 +1,368 @@
+#include "eLSPOAMServer.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "eArchive.h"
+#include "eFilterManager.h"
+#include "eInterfaceTable.h"
+
+namespace LSPOAM {
+
+namespace {
+
+constexpr const char* kReader = "LSPOAM::ConfigLSPOAMServer::SerializeIn";
+constexpr int kOamUdpPortCount = static_cast<int>(std::size(kOamUdpPorts));
+
+EmProto_EArchive OpenData(const ESingleCommand& command)
+{
+    EmProto_EArchive ar;
+    ar.SetBuffer(command.GetData(), false);
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    return ar;
+}
+
+bool NamesServer(const EmProto_EMultiComponentId& ids)
+{
+    return ids.GetParentId().GetLength() == 0 && ids.GetCount() == 0;
+}
+
+// The parent path of the command followed by its first id.
+bool FirstObjectPath(const ESingleCommand& command, EmProto_EComponentId& path)
+{
+    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
+    if (ids.GetCount() == 0) return false;
+    path = ids.GetParentId();
+    path.Append(ids.GetIds().front());
+    return true;
+}
+
+// Whether `path` is `owner` followed by exactly `list`.
+bool IsListOf(const EmProto_EComponentId& path, const EmProto_EComponentId& owner, uint32_t list)
+{
+    const auto& p = path.AsVector();
+    const auto& o = owner.AsVector();
+    return p.size() == o.size() + 1 && std::equal(o.begin(), o.end(), p.begin()) && p.back() == list;
+}
+
+EmProto_EComponentId PathOf(const EmProto_eHal::ConfigComponent& component)
+{
+    EmProto_EComponentId path;
+    component.GetIDPath(path);
+    return path;
+}
+
+// Resolves one level: the element at `cursor` must be `listId`, the next the
+// id of an item of `map`.
+template <class Map>
+auto Step(Map& map, uint32_t listId, const EmProto_EComponentId& path, unsigned& cursor)
+    -> decltype(map.GetByID(0))
+{
+    if (cursor + 2 > path.GetLength() || path.GetId(static_cast<int>(cursor)) != listId) return nullptr;
+    auto* item = map.GetByID(path.GetId(static_cast<int>(cursor + 1)));
+    if (item != nullptr) cursor += 2;
+    return item;
+}
+
+template <class T>
+T* Finish(T* item, const EmProto_EComponentId& path, unsigned cursor, int mode)
+{
+    if (item == nullptr) return nullptr;
+    if (mode == ConfigLSPOAMServer::kMatchExact && cursor != path.GetLength()) return nullptr;
+    return item;
+}
+
+}  // namespace
+
+void OpenLspOamUdpPorts(EFilterManagerBase* filters)
+{
+    if (filters != nullptr) filters->AddUDPPorts(kOamUdpPortCount, kOamUdpPorts);
+}
+
+void CloseLspOamUdpPorts(EFilterManagerBase* filters)
+{
+    if (filters != nullptr) filters->RemoveUDPPorts(kOamUdpPortCount, kOamUdpPorts);
+}
+
+ConfigLSPOAMServer::ConfigLSPOAMServer()
+{
+    SetName(GetProtocolName());
+    AdoptList();
+}
+
+ConfigLSPOAMServer::ConfigLSPOAMServer(const ConfigLSPOAMServer& other)
+    : ConfigComponent(other),
+      m_routerList(other.m_routerList),
+      m_protocolEnabled(other.m_protocolEnabled),
+      m_portParameterByte(other.m_portParameterByte)
+{
+    AdoptList();
+}
+
+ConfigLSPOAMServer& ConfigLSPOAMServer::operator=(const ConfigLSPOAMServer& other)
+{
+    if (this != &other) {
+        AssignComponentPart(other);
+        m_protocolEnabled = other.m_protocolEnabled;
+        m_portParameterByte = other.m_portParameterByte;
+        m_routerList = other.m_routerList;
+        AdoptList();
+    }
+    return *this;
+}
+
+ConfigLSPOAMServer::~ConfigLSPOAMServer() = default;
+
+void ConfigLSPOAMServer::AdoptList()
+{
+    m_routerList.SetName("RouterList");
+    m_routerList.SetLocalId(kRouterListId);
+    m_routerList.SetParent(this);
+}
+
+const std::string& ConfigLSPOAMServer::GetProtocolName()
+{
+    static const std::string name("LSPOAM");
+    return name;
+}
+
+void ConfigLSPOAMServer::SetEnabled(bool enabled)
+{
+    m_hooks.Notify([&](ELSPOAMServerHooks& h) { h.OnServerEnabled(*this, enabled); });
+    ConfigComponent::SetEnabled(enabled);
+}
+
+void ConfigLSPOAMServer::CollectChildren(std::list<EmProto_eHal::ConfigComponent*>& children) const
+{
+    children.push_back(const_cast<RouterList*>(&m_routerList));
+}
+
+bool ConfigLSPOAMServer::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
+                                     EmProto_EArchive& ar)
+{
+    if (first == last) return false;
+    switch (*first) {
+    case kFieldRouterList: m_routerList.SerializeIn(ar); return true;
+    case kFieldProtocolEnabled: ar >> m_protocolEnabled; return true;
+    default: return ConfigComponent::ProcessEdit(first, last, ar);
+    }
+}
+
+void ConfigLSPOAMServer::Reset()
+{
+    const EmProto_EInterfaceTable* table = m_portInterfaceTable;
+    *this = ConfigLSPOAMServer();
+    m_portInterfaceTable = table;
+}
+
+void ConfigLSPOAMServer::SerializeOut(EmProto_EArchive& ar) const
+{
+    ConfigComponent::SerializeOut(ar);
+    ar << kVersion << m_protocolEnabled;
+    m_routerList.SerializeOut(ar);
+}
+
+void ConfigLSPOAMServer::SerializeIn(EmProto_EArchive& ar)
+{
+    if (ar.Remaining() < 2) {
+        Reset();
+        return;
+    }
+    ConfigComponent::SerializeIn(ar);
+    int version = 0;
+    ar >> version;
+    if (version != kVersion) EMPROTO_SERIALIZE_ERROR(kReader);
+    ar >> m_protocolEnabled;
+    m_routerList.SerializeIn(ar);
+}
+
+uint32_t ConfigLSPOAMServer::AddRouter(const ConfigLSPOAMRouter& router)
+{
+    auto it = m_routerList.AddCopy(router);
+    if (it == m_routerList.End()) return 0;
+    const uint32_t id = m_routerList.GetIDAt(it);
+    m_hooks.Notify([&](ELSPOAMServerHooks& h) { h.OnRouterAdded(*this, id); });
+    return id;
+}
+
+bool ConfigLSPOAMServer::RemoveRouter(uint32_t id)
+{
+    if (m_routerList.GetByID(id) == nullptr) return false;
+    m_hooks.Notify([&](ELSPOAMServerHooks& h) { h.OnRouterRemoved(*this, id); });
+    return m_routerList.EraseByID(id);
+}
+
+ConfigLSPOAMRouter* ConfigLSPOAMServer::FindRouter(const EmProto_EComponentId& path, int mode)
+{
+    unsigned cursor = 0;
+    ConfigLSPOAMRouter* router = Step(m_routerList, kRouterListId, path, cursor);
+    return Finish(router, path, cursor, mode);
+}
+
+ConfigLSPOAMInterface* ConfigLSPOAMServer::FindInterface(const EmProto_EComponentId& path, int mode)
+{
+    unsigned cursor = 0;
+    ConfigLSPOAMRouter* router = Step(m_routerList, kRouterListId, path, cursor);
+    if (router == nullptr) return nullptr;
+    ConfigLSPOAMInterface* iface =
+        Step(router->GetInterfaceList(), ConfigLSPOAMRouter::kInterfaceListId, path, cursor);
+    return Finish(iface, path, cursor, mode);
+}
+
+const EmProto_EInterfaceItem* ConfigLSPOAMServer::FindPortInterface(uint32_t interfaceId) const
+{
+    return m_portInterfaceTable != nullptr ? m_portInterfaceTable->GetInterface(interfaceId) : nullptr;
+}
+
+// ---- commands ----
+
+bool ConfigLSPOAMServer::ApplyConfigEvent(const ESingleCommand& command, Event* event, EmProto_EComponentId* newPath)
+{
+    // The event is filled whatever happens: the protocol server reuses one
+    // event object for a whole command list.
+    Event local;
+    local.SetServer(this);
+    local.SetCommandType(command.GetType());
+    bool applied = false;
+    if (NamesServer(command.GetMultiComponentId())) applied = ApplyToServer(command, local);
+    if (!applied) {
+        switch (command.GetType()) {
+        case kCommandReplace: applied = ReplaceObject(command, local); break;
+        case kCommandEnable:
+        case kCommandDisable: applied = EnableObject(command, local); break;
+        case kCommandAdd: {
+            EmProto_EComponentId created;
+            applied = AddObject(command, local, created);
+            if (applied && newPath != nullptr) *newPath = created;
+            break;
+        }
+        case kCommandRemove: applied = RemoveObjects(command, local); break;
+        case kCommandEdit: applied = EditObject(command, local); break;
+        default: break;
+        }
+    }
+    if (event != nullptr) event->Assign(local);
+    return applied;
+}
+
+bool ConfigLSPOAMServer::ApplyToServer(const ESingleCommand& command, Event& event)
+{
+    switch (command.GetType()) {
+    case kCommandReplace: {
+        EmProto_EArchive ar = OpenData(command);
+        SerializeIn(ar);
+        break;
+    }
+    case kCommandEnable:
+    case kCommandDisable: SetEnabled(command.GetType() == kCommandEnable); break;
+    case kCommandEdit: {
+        EmProto_EArchive ar = OpenData(command);
+        const std::vector<uint32_t>& fields = command.GetPath();
+        if (!ProcessEdit(fields.begin(), fields.end(), ar)) return false;
+        break;
+    }
+    default: return false;
+    }
+    event.SetMultiComponentId(EmProto_EMultiComponentId());
+    return true;
+}
+
+bool ConfigLSPOAMServer::EnableObject(const ESingleCommand& command, Event& event)
+{
+    EmProto_EComponentId path;
+    if (!FirstObjectPath(command, path)) return false;
+    EmProto_eHal::ConfigComponent* target = FindRouter(path, kMatchExact);
+    if (target == nullptr) target = FindInterface(path, kMatchExact);
+    if (target == nullptr) return false;
+    target->SetEnabled(command.GetType() == kCommandEnable);
+    event.SetMultiComponentId(command.GetMultiComponentId());
+    return true;
+}
+
+bool ConfigLSPOAMServer::AddObject(const ESingleCommand& command, Event& event, EmProto_EComponentId& newPath)
+{
+    const EmProto_EComponentId parent = command.GetMultiComponentId().GetParentId();
+    auto done = [&](uint32_t id) {
+        EmProto_EMultiComponentId ids(parent);
+        ids.AddId(id);
+        event.SetMultiComponentId(ids);
+        newPath = parent;
+        newPath.Append(id);
+        return true;
+    };
+
+    if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
+        std::unique_ptr<ConfigLSPOAMRouter> router(m_routerList.GetFactory()->Create());
+        EmProto_EArchive ar = OpenData(command);
+        router->SerializeIn(ar);
+        if (uint32_t id = AddRouter(*router)) return done(id);
+        return false;
+    }
+    ConfigLSPOAMRouter* router = FindRouter(parent, kMatchPrefix);
+    if (router != nullptr && IsListOf(parent, PathOf(*router), ConfigLSPOAMRouter::kInterfaceListId)) {
+        std::unique_ptr<ConfigLSPOAMInterface> iface(router->GetInterfaceList().GetFactory()->Create());
+        EmProto_EArchive ar = OpenData(command);
+        iface->SerializeIn(ar);
+        if (uint32_t id = router->AddInterface(*iface)) return done(id);
+    }
+    return false;
+}
+
+bool ConfigLSPOAMServer::RemoveObjects(const ESingleCommand& command, Event& event)
+{
+    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
+    const EmProto_EComponentId parent = ids.GetParentId();
+    bool removed = false;
+    if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
+        for (uint32_t id : ids.GetIds()) removed = RemoveRouter(id) || removed;
+    } else {
+        ConfigLSPOAMRouter* router = FindRouter(parent, kMatchPrefix);
+        if (router != nullptr && IsListOf(parent, PathOf(*router), ConfigLSPOAMRouter::kInterfaceListId)) {
+            for (uint32_t id : ids.GetIds()) removed = router->RemoveInterface(id) || removed;
+        }
+    }
+    if (removed) event.SetMultiComponentId(ids);
+    return removed;
+}
+
+bool ConfigLSPOAMServer::ReplaceObject(const ESingleCommand& command, Event& event)
+{
+    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
+    if (ids.GetCount() == 0) return false;
+    const EmProto_EComponentId parent = ids.GetParentId();
+    const uint32_t first = ids.GetIds().front();
+    bool replaced = false;
+    if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
+        std::unique_ptr<ConfigLSPOAMRouter> router(m_routerList.GetFactory()->Create());
+        EmProto_EArchive ar = OpenData(command);
+        router->SerializeIn(ar);
+        replaced = ModifyRouterByID(first, *router);
+    } else {
+        ConfigLSPOAMRouter* router = FindRouter(parent, kMatchPrefix);
+        if (router != nullptr && IsListOf(parent, PathOf(*router), ConfigLSPOAMRouter::kInterfaceListId)) {
+            std::unique_ptr<ConfigLSPOAMInterface> iface(router->GetInterfaceList().GetFactory()->Create());
+            EmProto_EArchive ar = OpenData(command);
+            iface->SerializeIn(ar);
+            replaced = router->ModifyInterfaceByID(first, *iface);
+        }
+    }
+    if (replaced) event.SetMultiComponentId(ids);
+    return replaced;
+}
+
+bool ConfigLSPOAMServer::EditObject(const ESingleCommand& command, Event& event)
+{
+    EmProto_EComponentId path;
+    if (!FirstObjectPath(command, path)) return false;
+    EmProto_EArchive ar = OpenData(command);
+    const std::vector<uint32_t>& fields = command.GetPath();
+    EmProto_eHal::ConfigComponent* target = FindRouter(path, kMatchExact);
+    if (target == nullptr) target = FindInterface(path, kMatchExact);
+    if (target == nullptr || !target->ProcessEdit(fields.begin(), fields.end(), ar)) return false;
+    event.SetMultiComponentId(command.GetMultiComponentId());
+    event.SetComponentId(EmProto_EComponentId(fields));
+    return true;
+}
+
+}  // namespace LSPOAM

@@ -1,0 +1,103 @@
+// LSPOAMOvOSSendRecvThread: one port's adapter to lspoamd. It decides what
+// to send for a router, an interface, the port's trace level and
+// parameters, a learned-information request or a trigger, traces what
+// fails, and hands what comes back to the port's protocol handler. Its
+// message handler builds the frames. Every operation answers a result
+// (0 success, 1 without a handler).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "eLSPOAMOvOSMessageHandler.h"
+#include "eLSPOAMTriggerAttributes.h"
+
+class EOvOSMultiNicSendRecvThread;
+class EmProto_EInterfaceItem;
+class EmProto_ETrace;
+
+namespace EmProto_eHal {
+class EmProto_EClientID;
+}
+
+namespace LSPOAM {
+
+class LSPOAMProtocolHandler;
+class ConfigLSPOAMServer;
+class ConfigLSPOAMRouter;
+class ConfigLSPOAMInterface;
+
+class LSPOAMOvOSSendRecvThread {
+public:
+    // The interface kinds of the interface message.
+    enum InterfaceKind : uint8_t { kKindLinkLayer = 0, kKindRouted = 1, kKindGre = 2 };
+
+    LSPOAMOvOSSendRecvThread(LSPOAMProtocolHandler* handler, EOvOSMultiNicSendRecvThread* thread);
+    virtual ~LSPOAMOvOSSendRecvThread();
+    LSPOAMOvOSSendRecvThread(const LSPOAMOvOSSendRecvThread&) = delete;
+    LSPOAMOvOSSendRecvThread& operator=(const LSPOAMOvOSSendRecvThread&) = delete;
+
+    virtual LSPOAMProtocolHandler* GetHandler() { return m_handler; }
+    virtual LSPOAMOvOSMessageHandler& GetMessageHandler() { return m_messageHandler; }
+
+    int SendTraceLevel(uint8_t level);
+    // The highest level from 8 down to 2 that the handler's channel admits,
+    // else 1.
+    int ConfigTrace();
+    int EnableRouter(const ConfigLSPOAMRouter& router);
+    int DisableRouter(const ConfigLSPOAMRouter& router);
+    int EnableInterface(const ConfigLSPOAMInterface& iface);
+    int DisableInterface(const ConfigLSPOAMInterface& iface);
+    int SendPortParameters();
+    int SendInitialConfig();
+    int RequestInterfaceLearnedInfo(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
+                                    const EmProto_eHal::EmProto_EClientID& client);
+    int SendPauseResumeEchoReplyTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
+                                        const ELSPOAMLearnedTriggerItemList& items,
+                                        const ELSPOAMPauseResumeReplyTriggerAttribute& attribute);
+    int SendSetResetEchoReturnCodeTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
+                                          const ELSPOAMLearnedTriggerItemList& items,
+                                          const ELSPOAMSetResetEchoReturnCodeTriggerAttribute& attribute);
+    int SendLSPPingTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
+                           const ELSPOAMLearnedTriggerItemList& items,
+                           const ELSPOAMSendTriggeredPingTriggerAttribute& attribute);
+    int SendLSPTracertTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
+                              const ELSPOAMLearnedTriggerItemList& items,
+                              const ELSPOAMTraceRouteTriggerAttribute& attribute);
+    int SendBFDPauseResumeTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
+                                  const ELSPOAMLearnedTriggerItemList& items,
+                                  const ELSPOAMPauseResumeBFDPDUTriggerAttribute& attribute);
+
+    // A frame of the daemon link for this port: application 21 goes to the
+    // message handler, another application is refused with 13.
+    int HandleOvMsg(int applicationId, const unsigned char* buffer, std::size_t length, std::size_t offset);
+    int SetStatValue(uint32_t kind, uint32_t statId, uint32_t value);
+
+    // The port's configuration and interface table, through the handler.
+    ConfigLSPOAMServer* GetServer();
+    const EmProto_EInterfaceItem* GetInterfaceItem(uint32_t interfaceId);
+    // The link-layer item that carries the item: the item itself, or the
+    // table's item named by its routed IDs; none when there is none.
+    const EmProto_EInterfaceItem* GetCarryingItem(uint32_t interfaceId);
+    uint8_t GetInterfaceKindCode(uint32_t interfaceId);
+    const std::string* GetInterfaceDescription(uint32_t interfaceId);
+    uint8_t PortNumber();
+    bool IsCPFMode();
+
+    int DeliverGeneralLearnedInfo(const uint8_t* buffer, std::size_t length);
+    int DeliverTriggeredPingLearnedInfo(const uint8_t* buffer, std::size_t length);
+    int DeliverTraceRouteLearnedInfo(const uint8_t* buffer, std::size_t length);
+
+    void TraceResult(const std::string& text, int code, int level);
+    void TraceResultText(const std::string& text, int code, const std::string& codeText, int level);
+    void Trace(int level, const std::string& text);
+    bool IsTraceLevelEnabled(int level);
+    EmProto_ETrace* GetTrace();
+
+private:
+    LSPOAMProtocolHandler* m_handler;  // not owned; the handler owns the adapter
+    LSPOAMOvOSMessageHandler m_messageHandler;
+};
+
+}  // namespace LSPOAM

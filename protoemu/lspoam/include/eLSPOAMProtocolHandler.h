@@ -1,0 +1,168 @@
+// LSPOAMProtocolHandler: the per-port handler of MPLS OAM (LSP ping, LSP
+// traceroute and BFD on MPLS LSPs and pseudowires), the library's side of
+// lspoamd. It registers the port with the one process-wide link to lspoamd
+// (127.0.0.1:3620), installs the port's packet filters, sends the
+// configuration when it starts and whenever a router or interface is
+// enabled, disabled, added or removed, turns client commands into trigger
+// and learned-information requests, and delivers the daemon's learned
+// information to the requesting clients.
+//
+// Locks: the process-wide link lock guards the shared thread's creation,
+// registrations and deletion; the responder lock guards the S-BFD responder
+// countdown, which the link's receive loop and the requesting thread both
+// change. The handler's other fields belong to the thread that owns the
+// port's handler calls.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "eProtocolHandler.h"
+
+class EOvOSMultiNicSendRecvThread;
+class EmProto_EInterfaceItem;
+class EmProto_EMultiComponentId;
+class EmProto_EStatList;
+
+namespace LSPOAM {
+
+class ConfigLSPOAMServer;
+class ConfigLSPOAMRouter;
+class ConfigLSPOAMInterface;
+class LSPOAMOvOSSendRecvThread;
+
+class LSPOAMProtocolHandler : public EProtocolHandler {
+public:
+    static constexpr const char* kProtocolName = "LSPOAM";
+    static constexpr const char* kDaemonHost = "127.0.0.1";
+    static constexpr int kDaemonPort = 3620;
+    static constexpr int kCpfProtocolId = 20;
+    static constexpr int kEthernetHeaderLength = 14;
+    static constexpr int kVlanTagLength = 4;
+
+    // Client commands (protocol message types) and the subtype they need.
+    enum ClientCommand : uint32_t {
+        kCommandEnableObject = 57,
+        kCommandLearnedInfo = 84,
+        kCommandPauseResumeReply = 85,
+        kCommandPauseResumeBfd = 86,
+        kCommandSetResetReturnCode = 87,
+        kCommandLspPing = 88,
+        kCommandTraceRoute = 89,
+    };
+    static constexpr uint32_t kCommandSubType = 4;
+
+    // Flags of the filter device.
+    static constexpr uint32_t kFilterEnableAll = 0x1;
+    static constexpr uint32_t kFilterDropAis = 0x2000000;
+
+    enum LearnedInfoKind { kGeneralInfo, kTriggeredPingInfo, kTraceRouteInfo };
+
+    LSPOAMProtocolHandler(EPort* port, EmProto_EStatList* stats);
+    LSPOAMProtocolHandler(const LSPOAMProtocolHandler& other);
+    LSPOAMProtocolHandler& operator=(const LSPOAMProtocolHandler& other);
+    ~LSPOAMProtocolHandler() override;
+
+    // Makes the protocol server create this handler for "LSPOAM".
+    static void Register();
+
+    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
+    void Dispatch(const EmProto_EPacket&) override {}
+    EProtocolHandler* Clone() const override;
+    void Start() override;
+    void Stop() override;
+    bool MatchesProtocolName(const std::string& name) const override { return name == kProtocolName; }
+    // True when the command was carried out and, for commands 84 to 89,
+    // something was sent to lspoamd.
+    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                              const EmProto_eHal::EmProto_EClientID& client) override;
+    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
+    int SetTraceLevel(EEventData& event) override;
+    std::string GetProtocolName() const override { return kProtocolName; }
+    void SetFiltersStart() override;
+    void SetFiltersStop() override;
+    EmProto_eHal::OvOSSendRecvThread* GetSendRecvThread() override;
+    int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
+    void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
+    int GetCpfProtocolId() override { return kCpfProtocolId; }
+
+    LSPOAMOvOSSendRecvThread* GetAdapter() { return m_adapter.get(); }
+    // Runs the handler on the given adapter without registering with the
+    // link (captures, tests); a handler that is started keeps its own.
+    void AttachAdapter(std::unique_ptr<LSPOAMOvOSSendRecvThread> adapter);
+    bool IsStarted() const { return m_started; }
+    void ClearStarted() { m_started = false; }
+
+    // --- operations ---------------------------------------------------------
+    int FlushInitialConfig();
+    int EnableRouter(const ConfigLSPOAMRouter& router, bool enable);
+    int EnableInterface(const ConfigLSPOAMInterface& iface, bool enable);
+    void EnableComponents(const EmProto_EMultiComponentId& objects, bool enable);
+    void AddComponents(const EmProto_EMultiComponentId& objects);
+    void RemoveComponents(const EmProto_EMultiComponentId& objects);
+    int RequestInterfacesLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                     const EmProto_eHal::EmProto_EClientID& client);
+    // Asks each (router, interface) pair's S-BFD responder information; the
+    // lists are parallel and not empty. True when the requests were sent.
+    bool VeskGetSBFDResponderLearnedInfo(const std::vector<uint32_t>& routerIds,
+                                         const std::vector<uint32_t>& interfaceIds);
+    int DeliverLearnedInfo(LearnedInfoKind kind, const uint8_t* buffer, std::size_t length);
+
+    // The S-BFD responder countdown: a request to `count` responders
+    // begins; one reply with its last flag counted;
+    // true when it completes the request (the count reached 0).
+    void BeginResponderRequest(uint32_t count);
+    bool CountResponderReply(bool lastFlag);
+    void EndResponderRequest();
+    bool IsResponderRequestActive();
+    uint32_t GetPendingResponderReplies();
+
+    ConfigLSPOAMServer* GetServer();
+    const EmProto_EInterfaceItem* GetInterfaceItem(uint32_t interfaceId);
+    uint32_t GetPortParameterFlags() const { return m_portParameterFlags; }
+    void SetPortParameterFlags(uint32_t flags) { m_portParameterFlags = flags; }
+    int GetFilterDevice() const { return m_filterDevice; }
+    bool IsFilterSet() const { return m_filterSet; }
+    int GetL2HeaderLength() const { return m_l2HeaderLength; }
+    EmProto_EStatList* GetStatistics() const { return m_statistics; }
+
+    void IncrementStat(int32_t id, int32_t n = 1);
+    void DecrementStat(int32_t id, int32_t n = 1);
+    void SetStat(int32_t id, int32_t value);
+
+    void TraceResult(const std::string& text, int code, int level);
+    void TraceResultText(const std::string& text, int code, const std::string& codeText, int level);
+    void TraceObjectResult(const EmProto_EComponentId& object, const std::string& name, int code, int level);
+    void TraceText(int level, const std::string& text);
+    bool IsTraceLevelEnabled(int level);
+
+    // The shared link, none before the first start.
+    static EOvOSMultiNicSendRecvThread* GetSharedThread();
+
+private:
+    EOvOSMultiNicSendRecvThread* CreateSendRecvThreadInstance();
+    void DestroySendRecvThreadInstance();
+    void StopHandler();
+    void CloseFilterDevice();
+    // Installs the PW-ACH pattern of the first enabled interface on the port.
+    void InstallPwAchPattern(const ConfigLSPOAMInterface& iface);
+    static void ReadClientBody(const EmProto_eHal::EmProto_EProtocolMessage& message, EmProto_EArchive& ar);
+    template <class Attribute, class Send>
+    bool RunTrigger(const EmProto_eHal::EmProto_EProtocolMessage& message, Send send);
+
+    std::unique_ptr<LSPOAMOvOSSendRecvThread> m_adapter;
+    bool m_started = false;
+    bool m_filterSet = false;
+    int m_filterDevice = -1;  // "/dev/filt_app", -1 while closed
+    int m_l2HeaderLength = kEthernetHeaderLength;
+    std::mutex m_responderLock;  // guards the two fields below
+    bool m_responderRequestActive = false;
+    uint32_t m_pendingResponderReplies = 0;
+    uint32_t m_portParameterFlags = 0;
+    EmProto_EStatList* m_statistics = nullptr;  // not owned; may be none
+};
+
+}  // namespace LSPOAM

@@ -1,0 +1,409 @@
+// The MPLS OAM handler against a stand-in lspoamd on 127.0.0.1:3620, in a
+// network namespace of the test's own so the daemon's fixed port is free.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "eEventDataFamily.h"
+#include "eFakeDaemon.h"
+#include "eFakeFilterDevice.h"
+#include "eGlobalMessage.h"
+#include "eInterfaceItem.h"
+#include "eInterfaceTable.h"
+#include "eLSPOAMOvOSSendRecvThread.h"
+#include "eLSPOAMProtocolHandler.h"
+#include "eLSPOAMServer.h"
+#include "eOvOSMultiNicSendRecvThread.h"
+#include "eProtocolMessage.h"
+#include "eProtocolServer.h"
+#include "eTrace.h"
+#include "lspoamTestSupport.h"
+
+using namespace lspoamtest;
+using namespace LSPOAM;
+using EmProto_Sim::DaemonFrame;
+using EmProto_Sim::EFakeDaemon;
+
+namespace {
+
+template <typename Pred>
+bool Eventually(Pred pred)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (pred()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return pred();
+}
+
+// "app/code/sub-code" of a frame, or "control/<code>".
+std::string Kind(const DaemonFrame& f)
+{
+    if (f.app == 1) return "control/" + std::to_string(f.Code());
+    if (f.body.size() < 8) return std::to_string(f.app) + "/short";
+    return std::to_string(f.app) + "/" + std::to_string(f.body[2]) + "/" + std::to_string(f.body[3]);
+}
+
+EmProto_eHal::EmProto_EProtocolMessage Command(uint32_t type, const EmProto_EArchive& body, uint32_t subType = 4)
+{
+    EmProto_eHal::EmProto_EProtocolMessage message;
+    message.Set(type, body.GetBuffer());
+    message.SetSubType(subType);
+    message.SetProtocolName(EmProto_eHal::EProtocolName("LSPOAM"));
+    return message;
+}
+
+EmProto_EArchive PathBody(const std::vector<uint32_t>& path)
+{
+    EmProto_EArchive ar = Writer();
+    Path(path).SerializeOut(ar);
+    return ar;
+}
+
+struct Daemon : ::testing::Test {
+    TestRoot root;
+    FilterCommand filter{root};
+    EFakeFilterDevice filterDevice;
+    EFakeDaemon daemon;
+    RecordingHost host;
+    CpfRecorder cpf;
+    std::unique_ptr<EPort> port;
+    EmProto_eHal::EmProto_EClientID client;
+
+    void SetUp() override
+    {
+        if (::geteuid() != 0) GTEST_SKIP() << "a network namespace of the test's own needs root";
+        ASSERT_EQ(EnterOwnNetworkNamespace(), "");
+        ASSERT_EQ(daemon.Listen(LSPOAMProtocolHandler::kDaemonPort), LSPOAMProtocolHandler::kDaemonPort);
+        ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.Path(), "lspoamd"));
+        ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.Path(), "c_lspoamd"));
+        port = MakePort(1);
+        client.SetName("gui");
+        client.SetId(7);
+        EmProto_SetCPFMessaging(&cpf);
+    }
+    void TearDown() override
+    {
+        EmProto_SetCPFMessaging(nullptr);
+        port.reset();
+        EXPECT_EQ(LSPOAMProtocolHandler::GetSharedThread(), nullptr);
+    }
+
+    // Router 1 (enabled) with interface 1 (enabled) on Ethernet item 1.
+    std::unique_ptr<EPort> MakePort(uint32_t number)
+    {
+        auto p = std::make_unique<EPort>();
+        p->SetPortNumber(number);
+        if (number == 1) host.Attach(*p);
+        EmProto_EInterfaceItem eth;
+        eth.SetDescription("eth" + std::to_string(number));
+        eth.SetEncapsulationKind(kInterfaceKindEthernet);
+        p->GetProtocolServer().GetInterfaceTable()->AddInterface(eth);
+        ConfigLSPOAMServer& server = *p->GetProtocolServer().GetLSPOAMServer();
+        server.SetEnabled(true);
+        server.AddRouter(ConfigLSPOAMRouter());
+        ConfigLSPOAMRouter& router = *server.GetRouterList().GetByID(1);
+        router.SetEnabled(true);
+        ConfigLSPOAMInterface iface;
+        iface.SetInterfaceId(1);
+        router.AddInterface(iface);
+        router.GetInterfaceList().GetByID(1)->SetEnabled(true);
+        return p;
+    }
+    ConfigLSPOAMServer& Server() { return *port->GetProtocolServer().GetLSPOAMServer(); }
+    std::unique_ptr<LSPOAMProtocolHandler> Started(EPort& p)
+    {
+        auto handler = std::make_unique<LSPOAMProtocolHandler>(&p, nullptr);
+        handler->GetTrace()->SetLevel(8, false);
+        handler->Start();
+        return handler;
+    }
+    std::vector<std::string> KindsOf(std::size_t from = 0)
+    {
+        std::vector<std::string> kinds;
+        const auto frames = daemon.Frames();
+        for (std::size_t i = from; i < frames.size(); ++i) kinds.push_back(Kind(frames[i]));
+        return kinds;
+    }
+    // Applies one command to the port's server and hands its event to the
+    // handler, as the protocol server does.
+    int Apply(LSPOAMProtocolHandler& handler, const ESingleCommand& command)
+    {
+        EmProto_eHal::ConfigEventLSPOAM event;
+        if (command.GetType() == ConfigLSPOAMServer::kCommandRemove) {
+            // The handler sees a removed object before the server erases it.
+            event.SetCommandType(command.GetType());
+            event.SetMultiComponentId(command.GetMultiComponentId());
+            const int result = handler.HandleConfigEvent(event);
+            Server().ApplyConfigEvent(command, &event);
+            return result;
+        }
+        Server().ApplyConfigEvent(command, &event);
+        return handler.HandleConfigEvent(event);
+    }
+};
+
+}  // namespace
+
+TEST_F(Daemon, RegisteredStartSendsTheConfigurationAndTheLastStopRestartsTheDaemon)
+{
+    // The protocol server makes this handler for "LSPOAM".
+    EmProto_eHal::EmProto_EGlobalMessage start;
+    ASSERT_TRUE(port->GetProtocolServer().StartProtocol(start, EmProto_eHal::EProtocolName("LSPOAM")));
+    auto* handler = dynamic_cast<LSPOAMProtocolHandler*>(port->GetProtocolServer().FindHandler("LSPOAM"));
+    ASSERT_NE(handler, nullptr);
+    EXPECT_TRUE(handler->IsStarted());
+    ASSERT_TRUE(daemon.WaitForFrames(5));
+    EXPECT_EQ(KindsOf(), (std::vector<std::string>{"control/6", "control/4", "21/4/1", "21/1/1", "21/2/1"}));
+    const auto frames = daemon.Frames();
+    EXPECT_EQ(frames[2].port, 1);
+    EXPECT_EQ(frames[4].body.size(), 352u);
+
+    // A second port shares the link; its stop only detaches it.
+    auto second = MakePort(2);
+    auto other = Started(*second);
+    ASSERT_TRUE(daemon.WaitForFrames(8));
+    EXPECT_EQ(LSPOAMProtocolHandler::GetSharedThread()->GetAttachCount(), 2);
+    other->Stop();
+    ASSERT_TRUE(Eventually([&] { return KindsOf().back() == "control/2"; }));
+    EXPECT_EQ(daemon.Frames().back().port, 2);
+    EXPECT_EQ(root.Read("/opt/lspoamd/restart.log"), "");
+    EXPECT_NE(LSPOAMProtocolHandler::GetSharedThread(), nullptr);
+
+    // The last port's stop ends the link and restarts lspoamd.
+    ASSERT_TRUE(port->GetProtocolServer().StopProtocol(EmProto_eHal::EProtocolName("LSPOAM")));
+    EXPECT_EQ(LSPOAMProtocolHandler::GetSharedThread(), nullptr);
+    EXPECT_EQ(root.Read("/opt/lspoamd/restart.log"), "stop\nstart\n");
+    EXPECT_EQ(root.Read("/opt/c_lspoamd/restart.log"), "");
+}
+
+TEST_F(Daemon, ConfigurationEvents)
+{
+    auto handler = Started(*port);
+    ASSERT_TRUE(daemon.WaitForFrames(5));
+    const std::size_t base = daemon.Frames().size();
+
+    // Edits of an enabled interface reach lspoamd only with its next enable.
+    EXPECT_EQ(Apply(*handler, Command(7, {101, 1, 102}, {1}, Value(9u), {124})), 1);
+    EXPECT_EQ(Apply(*handler, Command(4, {101, 1, 102}, {1})), 1);
+    EXPECT_EQ(Apply(*handler, Command(3, {101, 1, 102}, {1})), 1);
+    EXPECT_EQ(Apply(*handler, Command(4, {101}, {1})), 1);
+    // An interface of a disabled router is not sent, and its add is quiet.
+    EXPECT_EQ(Apply(*handler, Command(5, {101, 1, 102}, {}, Archived([] {
+                                            ConfigLSPOAMInterface i;
+                                            i.SetEnabled(true);
+                                            i.SetInterfaceId(1);
+                                            return i;
+                                        }()))),
+              1);
+    EXPECT_EQ(Apply(*handler, Command(3, {101}, {1})), 1);
+    EXPECT_EQ(Apply(*handler, Command(6, {101, 1, 102}, {2})), 1);
+    EXPECT_EQ(handler->HandleConfigEvent(*std::make_unique<EmProto_eHal::ConfigEventLSPOAM>()), 0);
+    ASSERT_TRUE(daemon.WaitForFrames(base + 7));
+    EXPECT_EQ(KindsOf(base), (std::vector<std::string>{"21/2/2", "21/2/1", "21/1/2", "21/1/1", "21/2/1", "21/2/1",
+                                                       "21/2/2"}));
+    const auto frames = daemon.Frames();
+    EXPECT_EQ(Get32(frames[base + 1].body, 8 + 336), 9u);  // the edit went with the enable
+    EXPECT_FALSE(host.Has("AddInterface"));
+    handler->Stop();
+}
+
+TEST_F(Daemon, ClientCommandsAndLearnedInformationToTheHost)
+{
+    daemon.SetFrameScript([](const DaemonFrame& f) -> std::vector<Bytes> {
+        if (f.app != 21 || f.body.size() < 8 || f.body[2] != 2) return {};
+        if (f.body[3] == 3) return {ByteFile("general_reply.hex")};
+        if (f.body[3] != 4) return {};
+        // lspoamd acknowledges a trigger with its frame under sub-code 6,
+        // then reports when the pings or traceroutes are done.
+        Bytes ack = EFakeDaemon::Frame(f.app, f.port, f.body);
+        ack[7] = 6;
+        const uint32_t type = Get32(f.body, 8 + 140);
+        if (type == 1) return {ack, ByteFile("triggered_ping_reply.hex")};
+        if (type == 5) return {ack, ByteFile("traceroute_reply.hex")};
+        return {ack};
+    });
+    auto handler = Started(*port);
+    ASSERT_TRUE(daemon.WaitForFrames(5));
+    const std::size_t base = daemon.Frames().size();
+
+    ASSERT_TRUE(handler->ProcessClientMessage(Command(84, PathBody({101, 1, 102, 1})), client));
+    ASSERT_TRUE(Eventually([&] { return host.EventCount() == 1; }));
+    const Bytes general = ByteFile("general_reply.hex");
+    auto inner = host.Protocol(0);
+    EXPECT_EQ(inner.GetType(), 5u);
+    EXPECT_EQ(inner.GetSubType(), 39u);
+    EXPECT_EQ(Bytes(inner.GetData().GetData(), inner.GetData().GetData() + inner.GetData().GetSize()),
+              Bytes(general.begin() + 12 + 132, general.end()));
+    {
+        std::lock_guard<std::mutex> guard(host.lock);
+        EXPECT_EQ(host.events[0].GetClientId(), client);
+    }
+
+    EmProto_EArchive ping = PathBody({101, 1, 102, 1});
+    ELSPOAMSendTriggeredPingTriggerAttribute().SerializeOut(ping);
+    SerializeOut(ping, ELSPOAMLearnedTriggerItemList{{42, 0, 0}});
+    ASSERT_TRUE(handler->ProcessClientMessage(Command(88, ping), client));
+    ASSERT_TRUE(Eventually([&] { return host.EventCount() == 2; }));
+    EXPECT_EQ(host.Protocol(1).GetSubType(), 40u);
+
+    EmProto_EArchive trace = PathBody({101, 1, 102, 1});
+    ELSPOAMTraceRouteTriggerAttribute().SerializeOut(trace);
+    SerializeOut(trace, ELSPOAMLearnedTriggerItemList{{42, 0, 0}});
+    ASSERT_TRUE(handler->ProcessClientMessage(Command(89, trace), client));
+    ASSERT_TRUE(Eventually([&] { return host.EventCount() == 3; }));
+    EXPECT_EQ(host.Protocol(2).GetSubType(), 41u);
+    EXPECT_TRUE(host.Has("LSPOAM received Send LSP Traceroute Trigger\n"));
+
+    // The three others, each one trigger frame.
+    EmProto_EArchive reply = PathBody({101, 1, 102, 1});
+    ELSPOAMPauseResumeReplyTriggerAttribute().SerializeOut(reply);
+    SerializeOut(reply, ELSPOAMLearnedTriggerItemList{{42, 0, 0}});
+    EXPECT_TRUE(handler->ProcessClientMessage(Command(85, reply), client));
+    EmProto_EArchive bfd = PathBody({101, 1, 102, 1});
+    ELSPOAMPauseResumeBFDPDUTriggerAttribute().SerializeOut(bfd);
+    SerializeOut(bfd, ELSPOAMLearnedTriggerItemList{{42, 0, 0}});
+    EXPECT_TRUE(handler->ProcessClientMessage(Command(86, bfd), client));
+    EmProto_EArchive code = PathBody({101, 1, 102, 1});
+    ELSPOAMSetResetEchoReturnCodeTriggerAttribute().SerializeOut(code);
+    SerializeOut(code, ELSPOAMLearnedTriggerItemList{{42, 0, 0}});
+    EXPECT_TRUE(handler->ProcessClientMessage(Command(87, code), client));
+
+    // Refused: another subtype, an unknown interface, an empty item list, a
+    // body that does not read, an unknown command.
+    EXPECT_FALSE(handler->ProcessClientMessage(Command(84, PathBody({101, 1, 102, 1}), 3), client));
+    EXPECT_FALSE(handler->ProcessClientMessage(Command(84, PathBody({101, 1, 102, 9})), client));
+    EmProto_EArchive none = PathBody({101, 1, 102, 1});
+    ELSPOAMPauseResumeReplyTriggerAttribute().SerializeOut(none);
+    SerializeOut(none, ELSPOAMLearnedTriggerItemList{});
+    EXPECT_FALSE(handler->ProcessClientMessage(Command(85, none), client));
+    EmProto_EArchive broken = Writer();
+    broken << 77u << 1u;  // no component path version
+    EXPECT_FALSE(handler->ProcessClientMessage(Command(88, broken), client));
+    EXPECT_FALSE(handler->ProcessClientMessage(Command(90, PathBody({101, 1})), client));
+    EmProto_EArchive elsewhere = PathBody({101, 1, 102, 5});
+    ELSPOAMPauseResumeReplyTriggerAttribute().SerializeOut(elsewhere);
+    SerializeOut(elsewhere, ELSPOAMLearnedTriggerItemList{{42, 0, 0}});
+    EXPECT_FALSE(handler->ProcessClientMessage(Command(85, elsewhere), client));
+    EXPECT_TRUE(host.Has("LSPOAM Learned Info: No Interface Found\n"));
+
+    // Command 57 disables one object.
+    EmProto_EArchive off = PathBody({101, 1});
+    off << false;
+    EXPECT_TRUE(handler->ProcessClientMessage(Command(57, off), client));
+
+    ASSERT_TRUE(daemon.WaitForFrames(base + 7));
+    EXPECT_EQ(KindsOf(base),
+              (std::vector<std::string>{"21/2/3", "21/2/4", "21/2/4", "21/2/4", "21/2/4", "21/2/4", "21/1/2"}));
+    EXPECT_EQ(host.EventCount(), 3u);
+    handler->Stop();
+}
+
+TEST_F(Daemon, TraceLevelsAndResponderRequests)
+{
+    auto handler = Started(*port);
+    ASSERT_TRUE(daemon.WaitForFrames(5));
+    const std::size_t base = daemon.Frames().size();
+    for (uint32_t level : {0u, 9u, 5u}) {
+        EEventDataLSPOAM event(level, EEventDataLSPOAM::kSetTraceLevelEvent);
+        EXPECT_EQ(handler->SetTraceLevel(event), 1);
+    }
+    EEventDataLSPOAM unknown(3, 0);
+    EXPECT_EQ(handler->SetTraceLevel(unknown), 0);
+    EXPECT_TRUE(host.Has("Set Trace Message at Level 9 Sent To daemon\n"));
+
+    EXPECT_TRUE(handler->VeskGetSBFDResponderLearnedInfo({1, 1}, {1, 2}));
+    EXPECT_TRUE(handler->IsResponderRequestActive());
+    EXPECT_EQ(handler->GetPendingResponderReplies(), 2u);
+    ASSERT_TRUE(daemon.WaitForFrames(base + 5));
+    const auto frames = daemon.Frames();
+    std::vector<uint8_t> levels;
+    for (std::size_t i = base; i < base + 3; ++i) levels.push_back(frames[i].body[5]);
+    EXPECT_EQ(levels, (std::vector<uint8_t>{0, 0, 5}));
+    const DaemonFrame& request = frames[base + 4];
+    ASSERT_EQ(request.body.size(), 48u);
+    EXPECT_EQ(Get32(request.body, 24), 5u);  // five ids
+    EXPECT_EQ(Get32(request.body, 28 + 4 * 4), 2u);
+    handler->Stop();
+}
+
+TEST_F(Daemon, CpfModeTablesAndTheCpfDaemonRestart)
+{
+    port->SetCPFMode();
+    daemon.SetFrameScript([](const DaemonFrame& f) -> std::vector<Bytes> {
+        if (f.app != 21 || f.body.size() < 8 || f.body[2] != 2 || f.body[3] != 3) return {};
+        // A general reply with one BFD session record, big-endian.
+        Bytes body{0, 0, 2, 3, 0, 0, 0, 0};
+        Put32(body, 0);
+        Put16(body, 0);
+        Put16(body, 0);
+        Put16(body, 0);
+        body.insert(body.end(), {1, 0});
+        Put32(body, 1);
+        Put32(body, 2);
+        Put32(body, 1);
+        Put32(body, 1);
+        Bytes record(814, 0);
+        record[1] = 101;
+        record[10] = 10;
+        record[13] = 1;
+        body.insert(body.end(), record.begin(), record.end());
+        const uint16_t length = static_cast<uint16_t>(body.size());
+        body[6] = static_cast<uint8_t>(length >> 8);
+        body[7] = static_cast<uint8_t>(length);
+        // The ping report first: once the tables are in, it has been handled.
+        return {ByteFile("triggered_ping_reply.hex"), EFakeDaemon::Frame(21, f.port, body)};
+    });
+    auto handler = Started(*port);
+    ASSERT_TRUE(daemon.WaitForFrames(5));
+    ASSERT_TRUE(handler->ProcessClientMessage(Command(84, PathBody({101, 1, 102, 1})), client));
+    ASSERT_TRUE(Eventually([&] { return cpf.Answers().size() == 1; }));
+    const LearnedTables tables = cpf.Answers()[0];
+    EXPECT_EQ(tables.port, 1u);
+    EXPECT_EQ(tables.ids, (std::vector<uint32_t>{1, 1}));
+    EXPECT_EQ(tables.complete, 1);
+    EXPECT_EQ(tables.cells.at("LspoamMplsBfdLearnedInfo/myIpAddress"), std::vector<std::string>{"10.0.0.1"});
+    // The triggered-ping reply takes the host path, which a CPF port closes.
+    EXPECT_EQ(host.EventCount(), 0u);
+    handler->Stop();
+    EXPECT_EQ(root.Read("/opt/c_lspoamd/restart.log"), "stop\nstart\n");
+}
+
+TEST_F(Daemon, HardwareAisFilter)
+{
+    root.Write("/proc/sys/net/ovcap/filter_capable", "4\n");
+    filterDevice.SetPresent(true);
+    auto handler = Started(*port);
+    EXPECT_TRUE(handler->IsFilterSet());
+    EXPECT_GE(handler->GetFilterDevice(), 0);
+    const auto texts = filterDevice.RequestTexts();
+    auto has = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
+    EXPECT_TRUE(has("0x60 [0xec8,0x12b0,0xdaf]"));  // UDP 3784, 4784, 3503
+    EXPECT_TRUE(has("0x81 [0x1]"));
+    EXPECT_TRUE(has("0x56 [0x2000000]"));
+    EXPECT_TRUE(has("0x56 [0x2000001]"));
+    EXPECT_EQ(filter.Calls(), "");  // no PW-ACH pattern with the hardware filter
+    filterDevice.ClearRequests();
+    handler->Stop();
+    const auto after = filterDevice.RequestTexts();
+    EXPECT_NE(std::find(after.begin(), after.end(), "0x61 [0xec8,0x12b0,0xdaf]"), after.end());
+    EXPECT_NE(std::find(after.begin(), after.end(), "0x56 [0x0]"), after.end());
+    EXPECT_FALSE(handler->IsFilterSet());
+    EXPECT_EQ(handler->GetFilterDevice(), -1);
+}
+
+TEST_F(Daemon, FailedAisFilterFallsBackToThePattern)
+{
+    root.Write("/proc/sys/net/ovcap/filter_capable", "4\n");
+    filterDevice.SetPresent(true);
+    filterDevice.FailNext(0x56, 1);
+    auto handler = Started(*port);
+    // The device is closed again, and the first interface put the pattern on.
+    EXPECT_EQ(handler->GetFilterDevice(), -1);
+    EXPECT_TRUE(handler->IsFilterSet());
+    EXPECT_TRUE(host.Has("Filter FILTER_ENABLE_DROP_AIS Failed\n"));
+    EXPECT_EQ(filter.Calls(), "--port=1 --set-pattern=0x8847000000000000010010/0x0000FFFFFEFFFFFFFEFF00@12:6\n");
+    handler->Stop();
+}
