@@ -3,7 +3,6 @@
 // transmit frame, load and unload.
 #include "tpoam_test_support.h"
 
-#include <thread>
 
 namespace tpoam_test {
 namespace {

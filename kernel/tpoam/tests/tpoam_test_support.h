@@ -4,6 +4,19 @@
 // from the documented byte layouts; frames built as a peer sends them.
 #pragma once
 
+// The standard headers come first: the kernel API (which system headers
+// reach through <linux/types.h>) defines words such as __init.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <kapi/kapi.h>
@@ -14,13 +27,6 @@
 #include "ov_protocore.h"
 #include "ov_tpoam.h"
 #include "sim_stack_layers.h"
-
-#include <array>
-#include <chrono>
-#include <cstdint>
-#include <cstring>
-#include <string>
-#include <vector>
 
 namespace tpoam_test {
 
@@ -360,6 +366,7 @@ protected:
         int flags = -1;
         uint32_t tx = 0, rx = 0;
         bool has_frame = false;
+        int events = 0;  // scheduler-event bits pending
     };
     static SessionView Session(uint32_t config_index)
     {
@@ -373,6 +380,7 @@ protected:
             v.tx = s->tx_info->session_tx;
             v.rx = static_cast<uint32_t>(atomic_read(&s->rx_info->session_rx));
             v.has_frame = s->tx_info->tx_buf != nullptr;
+            v.events = s->user_info->event.events;
         }
         ov_tpoam_config_db_unlock(0);
         return v;
