@@ -798,12 +798,15 @@ static void __exit tpoam_exit(void)
         }
     }
 
+    /* no packet reaches the sessions once their channels are gone */
     for (i = 0; i < OV_TPOAM_CHANNEL_SLOTS; i++)
         if (tpoam_registration_types[i])
             channel_slot_free(i);
-    ov_proto_stack_deactivate();
 
-    /* the scheduler threads delete them; the last release wakes us */
+    /* The scheduler threads delete the sessions; the last release wakes
+     * us. The packet path stays active meanwhile: a frame still with the
+     * NIC when its session goes is freed at its completion, which the
+     * last deactivation below waits for. */
     for (core = 0; core < PROTO_NR_CORES; core++) {
         ov_tpoam_config_db_lock((unsigned int)core);
         for (i = 0; i < OV_TPOAM_CONFIG_HASH_SIZE; i++) {
@@ -815,6 +818,7 @@ static void __exit tpoam_exit(void)
         ov_tpoam_config_db_unlock((unsigned int)core);
     }
     wait_event(tpoam_protocol_ops.stop_wait, atomic_read(&global_ov_tpoam_config_item_count) == 0);
+    ov_proto_stack_deactivate();
 
     label_hashes_destroy();
     proto_dev_unregister_protocol(&tpoam_protocol_ops);

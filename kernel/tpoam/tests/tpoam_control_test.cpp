@@ -371,8 +371,12 @@ TEST_F(TpoamTest, UnloadDeletesEverySession)
     Tick(3);
     const unsigned sent = ovnam_sim_tx_count();
     EXPECT_EQ(sent, 1u);
+    EXPECT_EQ(ovnam_sim_tx_in_flight(), 1u);  // the frame is still with the NIC
     kapi_module_unload("tpoam");
     EXPECT_EQ(protocols[OV_TPOAM_PROTOCOL_ID], nullptr);
+    // its buffer went back through the NIC's completion, none is left waiting
+    EXPECT_NE(ProcText("proto/driver").find("tx_dma_queue_item_count 0\n"), std::string::npos)
+        << ProcText("proto/driver");
     Tick(40);
     EXPECT_EQ(ovnam_sim_tx_count(), sent);
     EXPECT_NE(Receive(Frame(kSelfMac, {2000, kGal}, kBfdCc, BfdPdu())), PROTO_RX_CONSUMED);  // nobody takes it
