@@ -64,6 +64,26 @@ int kapi_log_count(const char *text)
 
 int kapi_log_contains(const char *text) { return kapi_log_count(text) > 0; }
 
+char *kapi_log_text(void)
+{
+    size_t len = 1;
+    pthread_mutex_lock(&log_lock);
+    for (int i = 0; i < log_count; i++) len += strlen(log_lines[(log_head + i) % KAPI_LOG_MAX]);
+    char *t = malloc(len);
+    if (t) {
+        t[0] = 0;
+        char *w = t;
+        for (int i = 0; i < log_count; i++) {
+            const char *l = log_lines[(log_head + i) % KAPI_LOG_MAX];
+            size_t n = strlen(l);
+            memcpy(w, l, n + 1);
+            w += n;
+        }
+    }
+    pthread_mutex_unlock(&log_lock);
+    return t;
+}
+
 void kapi_log_set_echo(int on)
 {
     pthread_mutex_lock(&log_lock);
@@ -337,6 +357,7 @@ int kthread_stop(struct task_struct *t)
     return 0;
 }
 void yield(void) { sched_yield(); }
+void msleep(unsigned int msecs) { usleep((useconds_t)msecs * 1000u); }
 void cond_resched(void) {}
 void schedule(void) { sched_yield(); }
 const char *kapi_current_comm(void) { return current_task ? current_task->comm : ""; }

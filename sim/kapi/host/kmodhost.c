@@ -7,7 +7,7 @@
  *            [--node NAME:MINOR]... [--nic IFNAME] [--demo-protocol]
  *            [--netdev IFNAME]... [--llm-wire IFNAME]
  *
- * Modules: pktstack, protocore, and the stand-in stack layers ethstack,
+ * Modules: pktstack, protocore, ov_forwarder, tpoam, and the stand-in stack layers ethstack,
  * mplsstack and gachstack. --node serves "/dev/NAME%d" for a minor of a
  * registered character device; every /proc file is served at
  * "/proc/<path>". --nic attaches the stand-in NIC to a network interface.

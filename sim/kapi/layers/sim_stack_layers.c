@@ -87,6 +87,28 @@ static int eth_len(void *context)
     return ETH_HLEN;
 }
 
+/* A VLAN node's context is the tag (SVlan, host order): its TCI, then the
+ * next type (the following tag's TPID or the payload's type). */
+static int vlan_encap(struct tx_buf_stack_specific *s, struct tx_stack_node_info *info, void *context)
+{
+    const SVlan *v = context;
+    unsigned char *w = (unsigned char *)info->write_position;
+
+    trace('V');
+    w[0] = (unsigned char)(v->tci >> 8);
+    w[1] = (unsigned char)v->tci;
+    w[2] = (unsigned char)(info->nlpf >> 8);
+    w[3] = (unsigned char)info->nlpf;
+    s->data_written_till_now += 4;
+    return 4;
+}
+
+static int vlan_len(void *context)
+{
+    (void)context;
+    return 4;
+}
+
 static struct layer_connector eth_tx_caps[] = {
     {LAYER_ETHERNET, PUI_VLAN, 0, LAYER_ETHERNET, ETH_P_8021Q},
 };
@@ -109,6 +131,8 @@ static struct proto_registration_item eth_proto = {
 
 static struct proto_registration_item vlan_proto = {
     .pk_process_cb = vlan_parse,
+    .encap_cb = vlan_encap,
+    .get_encap_length = vlan_len,
     .li = LAYER_ETHERNET,
     .pui = PUI_VLAN,
 };

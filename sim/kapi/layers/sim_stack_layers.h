@@ -39,7 +39,7 @@ int sim_gachstack_register(void);
 void sim_gachstack_unregister(void);
 struct layer *sim_gach_layer(void);
 
-/* Order in which the layers wrote their headers: 'E', 'M', 'G'. */
+/* Order in which the layers wrote their headers: 'E', 'V', 'M', 'G'. */
 const char *sim_stack_encap_trace(void);
 void sim_stack_encap_trace_clear(void);
 

@@ -1,10 +1,7 @@
 // The module host serving the protocol device and /proc files as sockets,
 // driven through the user-side client; and the stand-in NIC on a veth pair
 // in a network namespace made by the test.
-#include <gtest/gtest.h>
-
-#include "kapi_path.h"
-#include "kdev_client.h"
+#include "kmodhost_fixture.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -24,104 +21,13 @@
 
 namespace {
 
-class TempRoot {
-public:
-    TempRoot()
-    {
-        char tmpl[] = "/tmp/kmodhost.XXXXXX";
-        path_ = mkdtemp(tmpl);
-        setenv("PROTOEMU_ROOT", path_.c_str(), 1);
-    }
-    ~TempRoot()
-    {
-        unsetenv("PROTOEMU_ROOT");
-        std::string cmd = "rm -rf '" + path_ + "'";
-        (void)system(cmd.c_str());
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// A child process whose stdout is read until it prints "ready".
-class Host {
-public:
-    explicit Host(std::vector<std::string> argv)
-    {
-        int p[2];
-        if (pipe(p) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(p[1], 1);
-            close(p[0]);
-            std::vector<char*> args;
-            for (auto& a : argv) args.push_back(a.data());
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            _exit(127);
-        }
-        close(p[1]);
-        out_ = p[0];
-    }
-    ~Host() { Stop(); }
-
-    bool WaitReady()
-    {
-        std::string seen;
-        char buf[256];
-        for (;;) {
-            pollfd pf{out_, POLLIN, 0};
-            if (poll(&pf, 1, 15000) <= 0) return false;
-            ssize_t n = read(out_, buf, sizeof buf);
-            if (n <= 0) return false;
-            seen.append(buf, static_cast<size_t>(n));
-            if (seen.find("ready\n") != std::string::npos) return true;
-        }
-    }
-
-    int Stop()
-    {
-        if (pid_ <= 0) return -1;
-        kill(pid_, SIGTERM);
-        int st = 0;
-        waitpid(pid_, &st, 0);
-        pid_ = -1;
-        close(out_);
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-};
-
-std::vector<uint8_t> Block(uint32_t data_len, std::vector<uint8_t> data = {}, size_t room = 0)
-{
-    std::vector<uint8_t> b(4 + std::max(room, data.size()));
-    memcpy(b.data(), &data_len, 4);
-    if (!data.empty()) memcpy(b.data() + 4, data.data(), data.size());
-    return b;
-}
-
-uint32_t U32(const std::vector<uint8_t>& b, size_t off)
-{
-    uint32_t v;
-    memcpy(&v, b.data() + off, 4);
-    return v;
-}
-
-std::string ReadAll(const char* abs_path)
-{
-    int fd = kdev_open(abs_path, O_RDONLY);
-    if (fd < 0) return "<" + std::string(strerror(errno)) + ">";
-    std::string s;
-    char buf[100];
-    ssize_t n;
-    while ((n = kdev_read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
-    kdev_close(fd);
-    return s;
-}
+using kmodhost_fixture::Block;
+using kmodhost_fixture::Host;
+using kmodhost_fixture::ReadAll;
+using kmodhost_fixture::Shell;
+using kmodhost_fixture::ShellOut;
+using kmodhost_fixture::TempRoot;
+using kmodhost_fixture::U32;
 
 const std::vector<std::string> kModules = {KMODHOST_PATH, "--load", "pktstack", "--load", "protocore",
                                            "--demo-protocol", "--node", "proto_dev:0"};
@@ -240,8 +146,6 @@ TEST(KmodHost, ProcFilesAreServedWithTheirModes)
 
 // ---- the stand-in NIC on a veth pair ------------------------------------------
 
-int Shell(const std::string& cmd) { return system((cmd + " >/dev/null 2>&1").c_str()); }
-
 TEST(KmodHostNic, FramesFromAVethPeerReachTheReceiveTasklet)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create a network namespace";
@@ -287,18 +191,6 @@ TEST(KmodHostNic, FramesFromAVethPeerReachTheReceiveTasklet)
 }
 
 // ---- two ports sharing a wire frame over a backplane veth --------------------
-
-std::string ShellOut(const std::string& cmd)
-{
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[256];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
 
 // ioctl of the forwarder's control device: record bytes as the ABI lays them out
 long ForwarderIoctl(unsigned cmd, std::vector<uint8_t> rec)

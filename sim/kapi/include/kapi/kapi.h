@@ -78,6 +78,7 @@ typedef unsigned int fmode_t;
 #define READ_ONCE(x) __atomic_load_n(&(x), __ATOMIC_RELAXED)
 #define WRITE_ONCE(x, v) __atomic_store_n(&(x), (v), __ATOMIC_RELAXED)
 #define barrier() __asm__ __volatile__("" ::: "memory")
+#define prefetch(x) __builtin_prefetch(x)
 #define smp_mb() __sync_synchronize()
 #define smp_wmb() __sync_synchronize()
 #define smp_rmb() __sync_synchronize()
@@ -112,6 +113,8 @@ void kapi_log_clear(void);
 int kapi_log_contains(const char *text);
 int kapi_log_count(const char *text);
 void kapi_log_set_echo(int on);
+/* The kept lines in order, joined (malloc'd; NULL without memory). */
+char *kapi_log_text(void);
 
 /* ---- modules ---------------------------------------------------------- */
 struct module {
@@ -298,6 +301,8 @@ void *kmem_cache_alloc(struct kmem_cache *c, gfp_t flags);
 void *kmem_cache_zalloc(struct kmem_cache *c, gfp_t flags);
 void kmem_cache_free(struct kmem_cache *c, void *p);
 void kmem_cache_destroy(struct kmem_cache *c);
+/* cache flags: the stand-in's caches are plain allocations */
+#define SLAB_HWCACHE_ALIGN 0x00002000UL
 #define vmalloc(size) kmalloc(size, GFP_KERNEL)
 #define vfree(p) kfree(p)
 
@@ -434,6 +439,8 @@ int wake_up_process(struct task_struct *t);
 int kthread_should_stop(void);
 int kthread_stop(struct task_struct *t);
 void yield(void);
+/* Sleeps the calling thread (process context only). */
+void msleep(unsigned int msecs);
 void cond_resched(void);
 void schedule(void);
 #define IS_ERR(p) ((unsigned long)(p) >= (unsigned long)-4095)
@@ -648,6 +655,11 @@ void kapi_netdev_remove(const char *name);
 #define ETH_ALEN 6
 #define ETH_P_8021Q 0x8100
 #define ETH_P_MPLS_UC 0x8847
+struct ethhdr {
+    unsigned char h_dest[ETH_ALEN];
+    unsigned char h_source[ETH_ALEN];
+    __be16 h_proto;
+} __attribute__((packed));
 struct sk_buff {
     unsigned char *head, *data;
     unsigned int len;
