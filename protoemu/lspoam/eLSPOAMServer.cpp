@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "eArchive.h"
+#include "eConfigCommandPath.h"
 #include "eFilterManager.h"
 #include "eInterfaceTable.h"
 
@@ -12,66 +13,11 @@ namespace LSPOAM {
 
 namespace {
 
+using namespace EmProto_eHal::CommandPath;
+
 constexpr const char* kReader = "LSPOAM::ConfigLSPOAMServer::SerializeIn";
 constexpr int kOamUdpPortCount = static_cast<int>(std::size(kOamUdpPorts));
 
-EmProto_EArchive OpenData(const ESingleCommand& command)
-{
-    EmProto_EArchive ar;
-    ar.SetBuffer(command.GetData(), false);
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    return ar;
-}
-
-bool NamesServer(const EmProto_EMultiComponentId& ids)
-{
-    return ids.GetParentId().GetLength() == 0 && ids.GetCount() == 0;
-}
-
-// The parent path of the command followed by its first id.
-bool FirstObjectPath(const ESingleCommand& command, EmProto_EComponentId& path)
-{
-    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
-    if (ids.GetCount() == 0) return false;
-    path = ids.GetParentId();
-    path.Append(ids.GetIds().front());
-    return true;
-}
-
-// Whether `path` is `owner` followed by exactly `list`.
-bool IsListOf(const EmProto_EComponentId& path, const EmProto_EComponentId& owner, uint32_t list)
-{
-    const auto& p = path.AsVector();
-    const auto& o = owner.AsVector();
-    return p.size() == o.size() + 1 && std::equal(o.begin(), o.end(), p.begin()) && p.back() == list;
-}
-
-EmProto_EComponentId PathOf(const EmProto_eHal::ConfigComponent& component)
-{
-    EmProto_EComponentId path;
-    component.GetIDPath(path);
-    return path;
-}
-
-// Resolves one level: the element at `cursor` must be `listId`, the next the
-// id of an item of `map`.
-template <class Map>
-auto Step(Map& map, uint32_t listId, const EmProto_EComponentId& path, unsigned& cursor)
-    -> decltype(map.GetByID(0))
-{
-    if (cursor + 2 > path.GetLength() || path.GetId(static_cast<int>(cursor)) != listId) return nullptr;
-    auto* item = map.GetByID(path.GetId(static_cast<int>(cursor + 1)));
-    if (item != nullptr) cursor += 2;
-    return item;
-}
-
-template <class T>
-T* Finish(T* item, const EmProto_EComponentId& path, unsigned cursor, int mode)
-{
-    if (item == nullptr) return nullptr;
-    if (mode == ConfigLSPOAMServer::kMatchExact && cursor != path.GetLength()) return nullptr;
-    return item;
-}
 
 }  // namespace
 
@@ -197,7 +143,7 @@ ConfigLSPOAMRouter* ConfigLSPOAMServer::FindRouter(const EmProto_EComponentId& p
 {
     unsigned cursor = 0;
     ConfigLSPOAMRouter* router = Step(m_routerList, kRouterListId, path, cursor);
-    return Finish(router, path, cursor, mode);
+    return Finish(router, path, cursor, mode == kMatchExact);
 }
 
 ConfigLSPOAMInterface* ConfigLSPOAMServer::FindInterface(const EmProto_EComponentId& path, int mode)
@@ -207,7 +153,7 @@ ConfigLSPOAMInterface* ConfigLSPOAMServer::FindInterface(const EmProto_EComponen
     if (router == nullptr) return nullptr;
     ConfigLSPOAMInterface* iface =
         Step(router->GetInterfaceList(), ConfigLSPOAMRouter::kInterfaceListId, path, cursor);
-    return Finish(iface, path, cursor, mode);
+    return Finish(iface, path, cursor, mode == kMatchExact);
 }
 
 const EmProto_EInterfaceItem* ConfigLSPOAMServer::FindPortInterface(uint32_t interfaceId) const
@@ -225,7 +171,7 @@ bool ConfigLSPOAMServer::ApplyConfigEvent(const ESingleCommand& command, Event* 
     local.SetServer(this);
     local.SetCommandType(command.GetType());
     bool applied = false;
-    if (NamesServer(command.GetMultiComponentId())) applied = ApplyToServer(command, local);
+    if (NamesRoot(command.GetMultiComponentId())) applied = ApplyToServer(command, local);
     if (!applied) {
         switch (command.GetType()) {
         case kCommandReplace: applied = ReplaceObject(command, local); break;
@@ -248,22 +194,7 @@ bool ConfigLSPOAMServer::ApplyConfigEvent(const ESingleCommand& command, Event* 
 
 bool ConfigLSPOAMServer::ApplyToServer(const ESingleCommand& command, Event& event)
 {
-    switch (command.GetType()) {
-    case kCommandReplace: {
-        EmProto_EArchive ar = OpenData(command);
-        SerializeIn(ar);
-        break;
-    }
-    case kCommandEnable:
-    case kCommandDisable: SetEnabled(command.GetType() == kCommandEnable); break;
-    case kCommandEdit: {
-        EmProto_EArchive ar = OpenData(command);
-        const std::vector<uint32_t>& fields = command.GetPath();
-        if (!ProcessEdit(fields.begin(), fields.end(), ar)) return false;
-        break;
-    }
-    default: return false;
-    }
+    if (!ApplyToRoot(*this, command)) return false;
     event.SetMultiComponentId(EmProto_EMultiComponentId());
     return true;
 }
@@ -293,17 +224,14 @@ bool ConfigLSPOAMServer::AddObject(const ESingleCommand& command, Event& event, 
     };
 
     if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
-        std::unique_ptr<ConfigLSPOAMRouter> router(m_routerList.GetFactory()->Create());
-        EmProto_EArchive ar = OpenData(command);
-        router->SerializeIn(ar);
+        std::unique_ptr<ConfigLSPOAMRouter> router = ReadPrototype<ConfigLSPOAMRouter>(m_routerList, command);
         if (uint32_t id = AddRouter(*router)) return done(id);
         return false;
     }
     ConfigLSPOAMRouter* router = FindRouter(parent, kMatchPrefix);
     if (router != nullptr && IsListOf(parent, PathOf(*router), ConfigLSPOAMRouter::kInterfaceListId)) {
-        std::unique_ptr<ConfigLSPOAMInterface> iface(router->GetInterfaceList().GetFactory()->Create());
-        EmProto_EArchive ar = OpenData(command);
-        iface->SerializeIn(ar);
+        std::unique_ptr<ConfigLSPOAMInterface> iface =
+            ReadPrototype<ConfigLSPOAMInterface>(router->GetInterfaceList(), command);
         if (uint32_t id = router->AddInterface(*iface)) return done(id);
     }
     return false;
@@ -334,16 +262,13 @@ bool ConfigLSPOAMServer::ReplaceObject(const ESingleCommand& command, Event& eve
     const uint32_t first = ids.GetIds().front();
     bool replaced = false;
     if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
-        std::unique_ptr<ConfigLSPOAMRouter> router(m_routerList.GetFactory()->Create());
-        EmProto_EArchive ar = OpenData(command);
-        router->SerializeIn(ar);
+        std::unique_ptr<ConfigLSPOAMRouter> router = ReadPrototype<ConfigLSPOAMRouter>(m_routerList, command);
         replaced = ModifyRouterByID(first, *router);
     } else {
         ConfigLSPOAMRouter* router = FindRouter(parent, kMatchPrefix);
         if (router != nullptr && IsListOf(parent, PathOf(*router), ConfigLSPOAMRouter::kInterfaceListId)) {
-            std::unique_ptr<ConfigLSPOAMInterface> iface(router->GetInterfaceList().GetFactory()->Create());
-            EmProto_EArchive ar = OpenData(command);
-            iface->SerializeIn(ar);
+            std::unique_ptr<ConfigLSPOAMInterface> iface =
+                ReadPrototype<ConfigLSPOAMInterface>(router->GetInterfaceList(), command);
             replaced = router->ModifyInterfaceByID(first, *iface);
         }
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "eArchive.h"
+#include "eConfigCommandPath.h"
 #include "eCommandLog.h"
 #include "eInterfaceTable.h"
 
@@ -13,72 +14,10 @@ namespace OAM {
 
 namespace {
 
+using namespace EmProto_eHal::CommandPath;
+
 constexpr const char* kReader = "OAM::ConfigOAMServer::SerializeIn";
 
-EmProto_EArchive OpenData(const ESingleCommand& command)
-{
-    EmProto_EArchive ar;
-    ar.SetBuffer(command.GetData(), false);
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    return ar;
-}
-
-bool NamesServer(const EmProto_EMultiComponentId& ids)
-{
-    return ids.GetParentId().GetLength() == 0 && ids.GetCount() == 0;
-}
-
-// The parent path of the command followed by its first id.
-bool FirstObjectPath(const ESingleCommand& command, EmProto_EComponentId& path)
-{
-    return command.GetMultiComponentId().GetComponentId(0, path);
-}
-
-// Whether `path` is `owner` followed by exactly `list`.
-bool IsListOf(const EmProto_EComponentId& path, const EmProto_EComponentId& owner, uint32_t list)
-{
-    const auto& p = path.AsVector();
-    const auto& o = owner.AsVector();
-    return p.size() == o.size() + 1 && std::equal(o.begin(), o.end(), p.begin()) && p.back() == list;
-}
-
-EmProto_EComponentId PathOf(const EmProto_eHal::ConfigComponent& component)
-{
-    EmProto_EComponentId path;
-    component.GetIDPath(path);
-    return path;
-}
-
-// Resolves one level: the element at `cursor` must be `listId`, the next the
-// id of an item of `map`.
-template <class Map>
-auto Step(Map& map, uint32_t listId, const EmProto_EComponentId& path, unsigned& cursor)
-    -> decltype(map.GetByID(0))
-{
-    if (cursor + 2 > path.GetLength() || path.GetId(static_cast<int>(cursor)) != listId) return nullptr;
-    auto* item = map.GetByID(path.GetId(static_cast<int>(cursor + 1)));
-    if (item != nullptr) cursor += 2;
-    return item;
-}
-
-template <class T>
-T* Finish(T* item, const EmProto_EComponentId& path, unsigned cursor, int mode)
-{
-    if (item == nullptr) return nullptr;
-    if (mode == ConfigOAMServer::kMatchExact && cursor != path.GetLength()) return nullptr;
-    return item;
-}
-
-// Reads one object of a list's item type from the command's data.
-template <class Item, class List>
-std::unique_ptr<Item> ReadPrototype(List& list, const ESingleCommand& command)
-{
-    std::unique_ptr<Item> item(list.GetFactory()->Create());
-    if (!item) return nullptr;
-    EmProto_EArchive ar = OpenData(command);
-    item->SerializeIn(ar);
-    return item;
-}
 
 bool IsAction(int type)
 {
@@ -182,7 +121,7 @@ ConfigOAMLink* ConfigOAMServer::FindLink(const EmProto_EComponentId& path, int m
 {
     unsigned cursor = 0;
     ConfigOAMLink* link = Step(m_linkList, kLinkListId, path, cursor);
-    return Finish(link, path, cursor, mode);
+    return Finish(link, path, cursor, mode == kMatchExact);
 }
 
 namespace {
@@ -195,7 +134,7 @@ Item* FindInLink(ConfigOAMServer& server, List& (ConfigOAMLink::*list)(), uint32
     if (link == nullptr) return nullptr;
     unsigned cursor = 2;
     Item* item = Step((link->*list)(), listId, path, cursor);
-    return Finish(item, path, cursor, mode);
+    return Finish(item, path, cursor, mode == ConfigOAMServer::kMatchExact);
 }
 
 }  // namespace
@@ -238,7 +177,7 @@ bool ConfigOAMServer::ApplyConfigEvent(const ESingleCommand& command, EmProto_eH
     local.SetServer(this);
     local.SetCommandType(command.GetType());
     bool applied = false;
-    if (NamesServer(command.GetMultiComponentId())) applied = ApplyToServer(command, local);
+    if (NamesRoot(command.GetMultiComponentId())) applied = ApplyToServer(command, local);
     if (!applied) {
         const int type = command.GetType();
         switch (type) {
@@ -271,22 +210,7 @@ bool ConfigOAMServer::ApplyConfigEvent(const ESingleCommand& command, EmProto_eH
 
 bool ConfigOAMServer::ApplyToServer(const ESingleCommand& command, Event& event)
 {
-    switch (command.GetType()) {
-    case kCommandReplace: {
-        EmProto_EArchive ar = OpenData(command);
-        SerializeIn(ar);
-        break;
-    }
-    case kCommandEnable:
-    case kCommandDisable: SetEnabled(command.GetType() == kCommandEnable); break;
-    case kCommandEdit: {
-        EmProto_EArchive ar = OpenData(command);
-        const std::vector<uint32_t>& fields = command.GetPath();
-        if (!ProcessEdit(fields.begin(), fields.end(), ar)) return false;
-        break;
-    }
-    default: return false;
-    }
+    if (!ApplyToRoot(*this, command)) return false;
     event.SetMultiComponentId(EmProto_EMultiComponentId());
     return true;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "eArchive.h"
+#include "eConfigCommandPath.h"
 #include "eCommandLog.h"
 #include "eInterfaceTable.h"
 
@@ -11,65 +12,10 @@ namespace TPOAM {
 
 namespace {
 
+using namespace EmProto_eHal::CommandPath;
+
 constexpr const char* kReader = "TPOAM::ConfigTPOAMServer::SerializeIn";
 
-EmProto_EArchive OpenData(const ESingleCommand& command)
-{
-    EmProto_EArchive ar;
-    ar.SetBuffer(command.GetData(), false);
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    return ar;
-}
-
-bool NamesServer(const EmProto_EMultiComponentId& ids)
-{
-    return ids.GetParentId().GetLength() == 0 && ids.GetCount() == 0;
-}
-
-// The parent path of the command followed by its first id.
-bool FirstObjectPath(const ESingleCommand& command, EmProto_EComponentId& path)
-{
-    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
-    if (ids.GetCount() == 0) return false;
-    path = ids.GetParentId();
-    path.Append(ids.GetIds().front());
-    return true;
-}
-
-// Whether `path` is `owner` followed by exactly `list`.
-bool IsListOf(const EmProto_EComponentId& path, const EmProto_EComponentId& owner, uint32_t list)
-{
-    const auto& p = path.AsVector();
-    const auto& o = owner.AsVector();
-    return p.size() == o.size() + 1 && std::equal(o.begin(), o.end(), p.begin()) && p.back() == list;
-}
-
-EmProto_EComponentId PathOf(const EmProto_eHal::ConfigComponent& component)
-{
-    EmProto_EComponentId path;
-    component.GetIDPath(path);
-    return path;
-}
-
-// Resolves one level: the element at `cursor` must be `listId`, the next the
-// id of an item of `map`.
-template <class Map>
-auto Step(Map& map, uint32_t listId, const EmProto_EComponentId& path, unsigned& cursor)
-    -> decltype(map.GetByID(0))
-{
-    if (cursor + 2 > path.GetLength() || path.GetId(static_cast<int>(cursor)) != listId) return nullptr;
-    auto* item = map.GetByID(path.GetId(static_cast<int>(cursor + 1)));
-    if (item != nullptr) cursor += 2;
-    return item;
-}
-
-template <class T>
-T* Finish(T* item, const EmProto_EComponentId& path, unsigned cursor, int mode)
-{
-    if (item == nullptr) return nullptr;
-    if (mode == ConfigTPOAMServer::kMatchExact && cursor != path.GetLength()) return nullptr;
-    return item;
-}
 
 }  // namespace
 
@@ -192,7 +138,7 @@ ConfigTPOAMRouter* ConfigTPOAMServer::FindRouter(const EmProto_EComponentId& pat
 {
     unsigned cursor = 0;
     ConfigTPOAMRouter* router = Step(m_routerList, kRouterListId, path, cursor);
-    return Finish(router, path, cursor, mode);
+    return Finish(router, path, cursor, mode == kMatchExact);
 }
 
 ConfigTPOAMInterface* ConfigTPOAMServer::FindInterface(const EmProto_EComponentId& path, int mode)
@@ -201,7 +147,7 @@ ConfigTPOAMInterface* ConfigTPOAMServer::FindInterface(const EmProto_EComponentI
     ConfigTPOAMRouter* router = Step(m_routerList, kRouterListId, path, cursor);
     if (router == nullptr) return nullptr;
     ConfigTPOAMInterface* iface = Step(router->GetInterfaceList(), ConfigTPOAMRouter::kInterfaceListId, path, cursor);
-    return Finish(iface, path, cursor, mode);
+    return Finish(iface, path, cursor, mode == kMatchExact);
 }
 
 ConfigTPOAMLspPwRange* ConfigTPOAMServer::FindLspPwRange(const EmProto_EComponentId& path, int mode)
@@ -212,7 +158,7 @@ ConfigTPOAMLspPwRange* ConfigTPOAMServer::FindLspPwRange(const EmProto_EComponen
     ConfigTPOAMInterface* iface = Step(router->GetInterfaceList(), ConfigTPOAMRouter::kInterfaceListId, path, cursor);
     if (iface == nullptr) return nullptr;
     ConfigTPOAMLspPwRange* range = Step(iface->GetLspPwRangeList(), ConfigTPOAMInterface::kRangeListId, path, cursor);
-    return Finish(range, path, cursor, mode);
+    return Finish(range, path, cursor, mode == kMatchExact);
 }
 
 const EmProto_EInterfaceItem* ConfigTPOAMServer::FindPortInterface(uint32_t interfaceId) const
@@ -228,7 +174,7 @@ bool ConfigTPOAMServer::ApplyConfigEvent(const ESingleCommand& command, Event* e
     local.SetServer(this);
     local.SetCommandType(command.GetType());
     bool applied = false;
-    if (NamesServer(command.GetMultiComponentId())) applied = ApplyToServer(command, local);
+    if (NamesRoot(command.GetMultiComponentId())) applied = ApplyToServer(command, local);
     if (!applied) {
         switch (command.GetType()) {
         case kCommandReplace: applied = ReplaceObject(command, local); break;
@@ -251,22 +197,7 @@ bool ConfigTPOAMServer::ApplyConfigEvent(const ESingleCommand& command, Event* e
 
 bool ConfigTPOAMServer::ApplyToServer(const ESingleCommand& command, Event& event)
 {
-    switch (command.GetType()) {
-    case kCommandReplace: {
-        EmProto_EArchive ar = OpenData(command);
-        SerializeIn(ar);
-        break;
-    }
-    case kCommandEnable:
-    case kCommandDisable: SetEnabled(command.GetType() == kCommandEnable); break;
-    case kCommandEdit: {
-        EmProto_EArchive ar = OpenData(command);
-        const std::vector<uint32_t>& fields = command.GetPath();
-        if (!ProcessEdit(fields.begin(), fields.end(), ar)) return false;
-        break;
-    }
-    default: return false;
-    }
+    if (!ApplyToRoot(*this, command)) return false;
     event.SetMultiComponentId(EmProto_EMultiComponentId());
     return true;
 }
@@ -297,24 +228,20 @@ bool ConfigTPOAMServer::AddObject(const ESingleCommand& command, Event& event, E
     };
 
     if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
-        std::unique_ptr<ConfigTPOAMRouter> router(m_routerList.GetFactory()->Create());
-        EmProto_EArchive ar = OpenData(command);
-        router->SerializeIn(ar);
+        std::unique_ptr<ConfigTPOAMRouter> router = ReadPrototype<ConfigTPOAMRouter>(m_routerList, command);
         if (uint32_t id = AddRouter(*router)) return done(id);
     }
     if (ConfigTPOAMRouter* router = FindRouter(parent, kMatchPrefix)) {
         if (IsListOf(parent, PathOf(*router), ConfigTPOAMRouter::kInterfaceListId)) {
-            std::unique_ptr<ConfigTPOAMInterface> iface(router->GetInterfaceList().GetFactory()->Create());
-            EmProto_EArchive ar = OpenData(command);
-            iface->SerializeIn(ar);
+            std::unique_ptr<ConfigTPOAMInterface> iface =
+                ReadPrototype<ConfigTPOAMInterface>(router->GetInterfaceList(), command);
             if (uint32_t id = router->AddInterface(*iface)) return done(id);
         }
     }
     if (ConfigTPOAMInterface* iface = FindInterface(parent, kMatchPrefix)) {
         if (IsListOf(parent, PathOf(*iface), ConfigTPOAMInterface::kRangeListId)) {
-            std::unique_ptr<ConfigTPOAMLspPwRange> range(iface->GetLspPwRangeList().GetFactory()->Create());
-            EmProto_EArchive ar = OpenData(command);
-            range->SerializeIn(ar);
+            std::unique_ptr<ConfigTPOAMLspPwRange> range =
+                ReadPrototype<ConfigTPOAMLspPwRange>(iface->GetLspPwRangeList(), command);
             if (uint32_t id = iface->AddLspPwRange(*range)) return done(id);
         }
     }
@@ -357,26 +284,22 @@ bool ConfigTPOAMServer::ReplaceObject(const ESingleCommand& command, Event& even
     const uint32_t first = ids.GetIds().front();
     bool replaced = false;
     if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
-        std::unique_ptr<ConfigTPOAMRouter> router(m_routerList.GetFactory()->Create());
-        EmProto_EArchive ar = OpenData(command);
-        router->SerializeIn(ar);
+        std::unique_ptr<ConfigTPOAMRouter> router = ReadPrototype<ConfigTPOAMRouter>(m_routerList, command);
         replaced = m_routerList.ModifyByID(first, *router);
     }
     if (!replaced) {
         ConfigTPOAMRouter* router = FindRouter(parent, kMatchPrefix);
         if (router != nullptr && IsListOf(parent, PathOf(*router), ConfigTPOAMRouter::kInterfaceListId)) {
-            std::unique_ptr<ConfigTPOAMInterface> iface(router->GetInterfaceList().GetFactory()->Create());
-            EmProto_EArchive ar = OpenData(command);
-            iface->SerializeIn(ar);
+            std::unique_ptr<ConfigTPOAMInterface> iface =
+                ReadPrototype<ConfigTPOAMInterface>(router->GetInterfaceList(), command);
             replaced = router->ReplaceInterface(first, *iface);
         }
     }
     if (!replaced) {
         ConfigTPOAMInterface* iface = FindInterface(parent, kMatchPrefix);
         if (iface != nullptr && IsListOf(parent, PathOf(*iface), ConfigTPOAMInterface::kRangeListId)) {
-            std::unique_ptr<ConfigTPOAMLspPwRange> range(iface->GetLspPwRangeList().GetFactory()->Create());
-            EmProto_EArchive ar = OpenData(command);
-            range->SerializeIn(ar);
+            std::unique_ptr<ConfigTPOAMLspPwRange> range =
+                ReadPrototype<ConfigTPOAMLspPwRange>(iface->GetLspPwRangeList(), command);
             replaced = iface->ReplaceLspPwRange(first, *range);
         }
     }

@@ -1,0 +1,113 @@
+// Helpers that configuration roots share to apply a host command: reading
+// the command's archive, telling a command on the root itself from one on an
+// object below it, and walking an id path down the root's lists
+// (list id, item id, list id, item id, ...).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "eArchive.h"
+#include "eCommandLog.h"
+#include "eComponentId.h"
+#include "eConfigComponent.h"
+
+namespace EmProto_eHal::CommandPath {
+
+// The command's data as an archive to load from.
+inline EmProto_EArchive OpenData(const ESingleCommand& command)
+{
+    EmProto_EArchive ar;
+    ar.SetBuffer(command.GetData(), false);
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    return ar;
+}
+
+// A command with neither a parent path nor ids is aimed at the root.
+inline bool NamesRoot(const EmProto_EMultiComponentId& ids)
+{
+    return ids.GetParentId().GetLength() == 0 && ids.GetCount() == 0;
+}
+
+// The parent path of the command followed by its first id.
+inline bool FirstObjectPath(const ESingleCommand& command, EmProto_EComponentId& path)
+{
+    const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
+    if (ids.GetCount() == 0) return false;
+    path = ids.GetParentId();
+    path.Append(ids.GetIds().front());
+    return true;
+}
+
+// Whether `path` is `owner` followed by exactly `list`.
+inline bool IsListOf(const EmProto_EComponentId& path, const EmProto_EComponentId& owner, uint32_t list)
+{
+    const auto& p = path.AsVector();
+    const auto& o = owner.AsVector();
+    return p.size() == o.size() + 1 && std::equal(o.begin(), o.end(), p.begin()) && p.back() == list;
+}
+
+inline EmProto_EComponentId PathOf(const ConfigComponent& component)
+{
+    EmProto_EComponentId path;
+    component.GetIDPath(path);
+    return path;
+}
+
+// Resolves one level: the element at `cursor` must be `listId`, the next the
+// id of an item of `map`; on success the cursor moves past both.
+template <class Map>
+auto Step(Map& map, uint32_t listId, const EmProto_EComponentId& path, unsigned& cursor) -> decltype(map.GetByID(0))
+{
+    if (cursor + 2 > path.GetLength() || path.GetId(static_cast<int>(cursor)) != listId) return nullptr;
+    auto* item = map.GetByID(path.GetId(static_cast<int>(cursor + 1)));
+    if (item != nullptr) cursor += 2;
+    return item;
+}
+
+// The item found, unless an exact match was asked and the path goes on.
+template <class T>
+T* Finish(T* item, const EmProto_EComponentId& path, unsigned cursor, bool exact)
+{
+    if (item == nullptr) return nullptr;
+    if (exact && cursor != path.GetLength()) return nullptr;
+    return item;
+}
+
+// Reads one object of a list's item type from the command's data.
+template <class Item, class List>
+std::unique_ptr<Item> ReadPrototype(List& list, const ESingleCommand& command)
+{
+    std::unique_ptr<Item> item(list.GetFactory()->Create());
+    if (!item) return nullptr;
+    EmProto_EArchive ar = OpenData(command);
+    item->SerializeIn(ar);
+    return item;
+}
+
+// Applies a replace, enable, disable or edit command aimed at the root
+// itself; false for any other command type or a refused edit.
+template <class Root>
+bool ApplyToRoot(Root& root, const ESingleCommand& command)
+{
+    const int type = command.GetType();
+    if (type == Root::kCommandReplace) {
+        EmProto_EArchive ar = OpenData(command);
+        root.SerializeIn(ar);
+        return true;
+    }
+    if (type == Root::kCommandEnable || type == Root::kCommandDisable) {
+        root.SetEnabled(type == Root::kCommandEnable);
+        return true;
+    }
+    if (type == Root::kCommandEdit) {
+        EmProto_EArchive ar = OpenData(command);
+        const std::vector<uint32_t>& fields = command.GetPath();
+        return root.ProcessEdit(fields.begin(), fields.end(), ar);
+    }
+    return false;
+}
+
+}  // namespace EmProto_eHal::CommandPath
