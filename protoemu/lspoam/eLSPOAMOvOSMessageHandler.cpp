@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "eClientID.h"
-#include "eIPv4AddressItem.h"
+#include "eDaemonReplyCodes.h"
 #include "eInterfaceItem.h"
+#include "eIPv4AddressItem.h"
 #include "eLSPOAMLearnedInfo.h"
 #include "eLSPOAMLearnedInfoRecords.h"
 #include "eLSPOAMOvOSSendRecvThread.h"
@@ -494,25 +495,7 @@ int LSPOAMOvOSMessageHandler::SendLSPTracertTriggerMsg(const ConfigLSPOAMRouter&
 
 std::string LSPOAMOvOSMessageHandler::ReturnCodeText(uint8_t code, bool router)
 {
-    switch (code) {
-    case 1: return "Unknown PH<->LSPOAMD Msg Code";
-    case 2: return "Unknown PH<->LSPOAMD Msg Subcode";
-    case 3: return "PH<->LSPOAMD Ov Msg Len Too Short";
-    case 4: return "PH<->LSPOAMD  Msg Len Too Short";
-    case 16: return router ? "RtrMsg Unknown Rtr Index" : "IfMsg Unknown Rtr Index";
-    case 17: return router ? "RtrMsg Rtr Index Exists" : "IfMsg Unknown IF Index";
-    case 18:
-        if (!router) return "IfMsg Unknown IF Id";
-        break;
-    case 19:
-        if (!router) return "IfMsg IF Id Already Used";
-        break;
-    case 20:
-        if (!router) return "IfMsg IF Id is Down";
-        break;
-    default: break;
-    }
-    return "PH<->LSPOAMD Unclassified Error";
+    return EmProto_eHal::DaemonReplyCodeText(code, router, "LSPOAMD");
 }
 
 std::string LSPOAMOvOSMessageHandler::TraceReturnCodeText(uint8_t code)

@@ -5,10 +5,11 @@
 #include <cstring>
 
 #include "eConfigTPOAMServer.h"
-#include "eTPOAMTriggerAttributes.h"
+#include "eDaemonReplyCodes.h"
 #include "eIEEFloat.h"
 #include "eOvOSSendRecvThread.h"
 #include "eTPOAMTraceResults.h"
+#include "eTPOAMTriggerAttributes.h"
 #include "eTrace.h"
 #include "eVPLSId.h"
 #include "eWireBytes.h"
@@ -580,25 +581,7 @@ const char* TPOAMOvOSMessageHandler::ResultCodeText(int code)
 
 std::string TPOAMOvOSMessageHandler::ReturnCodeText(uint8_t code, bool router)
 {
-    switch (code) {
-    case 1: return "Unknown PH<->TPOAMD Msg Code";
-    case 2: return "Unknown PH<->TPOAMD Msg Subcode";
-    case 3: return "PH<->TPOAMD Ov Msg Len Too Short";
-    case 4: return "PH<->TPOAMD  Msg Len Too Short";
-    case 16: return router ? "RtrMsg Unknown Rtr Index" : "IfMsg Unknown Rtr Index";
-    case 17: return router ? "RtrMsg Rtr Index Exists" : "IfMsg Unknown IF Index";
-    case 18:
-        if (!router) return "IfMsg Unknown IF Id";
-        break;
-    case 19:
-        if (!router) return "IfMsg IF Id Already Used";
-        break;
-    case 20:
-        if (!router) return "IfMsg IF Id is Down";
-        break;
-    default: break;
-    }
-    return "PH<->TPOAMD Unclassified Error";
+    return EmProto_eHal::DaemonReplyCodeText(code, router, "TPOAMD");
 }
 
 void TPOAMOvOSMessageHandler::Report(const Received& message, bool router, const char* label)
