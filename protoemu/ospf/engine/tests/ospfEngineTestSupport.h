@@ -20,6 +20,7 @@
 #include "eOSPFSocketThread.h"
 #include "eOSPFStateMachine.h"
 #include "ePortable.h"
+#include "linklist.h"
 #include "../../tests/ospfTestSupport.h"
 
 namespace ospfengine_test {
@@ -58,6 +59,16 @@ struct InterfaceSettings {
     uint8_t multiplier = 4;
     bool helloOnNewNeighbor = false;
     std::string password;  // simple password
+    bool discardLearned = true;
+    bool gracefulRestart = false;
+    bool helper = false;  // graceful-restart helper (RFC 3623)
+    bool validateMtu = false;
+    int32_t mtu = 0;
+    uint32_t metric = 1;
+    uint32_t retransmitSeconds = 5;
+    uint32_t refreshSeconds = 1800;
+    uint32_t burst = 1;
+    uint32_t burstGapMs = 33;
 };
 
 // Handler of the tests: the OSPF configuration, the system interfaces by
@@ -76,9 +87,20 @@ public:
         const uint32_t word = Id(s.routerId);
         id.Assign(&word, 4);
         router.SetRouterId(id);
+        router.SetDiscardLearnedLSAs(s.discardLearned);
+        router.SetGracefulRestart(s.gracefulRestart);
+        router.SetSupportForRFC3623(s.helper);
+        router.SetLSARetransmitTime(s.retransmitSeconds);
+        router.SetLSARefreshTime(s.refreshSeconds);
+        router.SetMaxFloodLSUpdatesPerBurst(s.burst);
+        router.SetInterFloodLSUpdateBurstGap(s.burstGapMs);
         const uint32_t r = server.AddRouter(router);
         auto* added = dynamic_cast<EOSPFRouter*>(server.GetRouterList().GetByID(r));
         EOSPFInterface iface;
+        iface.SetEnabled(true);
+        iface.SetMetric(s.metric);
+        iface.SetValidateReceivedMTUSize(s.validateMtu);
+        if (s.mtu != 0) iface.SetMTU(s.mtu);
         iface.SetNetworkType(s.networkType);
         iface.SetIPAddressOnly(Masked(s.address, s.prefix));
         iface.SetPriority(s.priority);
@@ -161,6 +183,8 @@ public:
         std::unique_ptr<EOSPFMessage> message;  // decoded back from the bytes sent
         EmProto_EIPAddress destination;
         uint64_t at;
+        EmProto_EBlob bytes;
+        std::string key;
     };
 
     Harness(TestHandler& handler, const EmProto_EComponentId& path, EmProto_ETrace* trace = nullptr)
@@ -202,8 +226,17 @@ public:
         auto copy = EOSPFMessage::Create(message.GetPacketType());
         copy->SetKey(message.GetKey());
         copy->Decode(bytes, 0);
-        sent.push_back({std::move(copy), destination, now});
+        sent.push_back({std::move(copy), destination, now, bytes, message.GetKey()});
         return sendsSucceed;
+    }
+    bool SendPacketTimestamped(EOSPFMessage& message, const EmProto_EIPAddress& destination,
+                               struct list* tracking) override
+    {
+        if (tracking != nullptr) {
+            ++timestampedSends;
+            list_destroy(tracking);
+        }
+        return SendPacket(message, destination);
     }
 
     void Pump()
@@ -272,6 +305,7 @@ public:
 
     uint64_t now = 0;
     bool sendsSucceed = true;
+    int timestampedSends = 0;
     std::vector<Sent> sent;
     std::vector<uint16_t> posted;
 
