@@ -92,10 +92,12 @@ void EOSPFLSDBInterface::InstallGraceLSA(EOSPFNeighborStateMachine& neighbor, co
         // Not opaque capable: neither kept nor acknowledged.
         return;
     }
-    if (full) {
-        InstallFloodedLearnedLSA(lsa, false);
-    } else {
-        InstallLearnedLSA(lsa);
+    if (!GetDiscardLearnedLSAs()) {
+        if (full) {
+            InstallFloodedLearnedLSA(lsa, false);
+        } else {
+            InstallLearnedLSA(lsa);
+        }
     }
     QueueAck(lsa.GetHeader());
 }
@@ -156,6 +158,12 @@ void EOSPFLSDBInterface::ReceiveCommon(const EOSPFPacketRef& packet, bool full)
                 QueueAck(h);
                 continue;
             }
+            // A grace LSA is about the neighbour's restart, not its
+            // topology: helping does not depend on learning LSAs.
+            if (IsGrace(lsa)) {
+                InstallGraceLSA(*sender, lsa, false);
+                continue;
+            }
             if (GetDiscardLearnedLSAs()) {
                 QueueAck(h);
                 continue;
@@ -167,10 +175,6 @@ void EOSPFLSDBInterface::ReceiveCommon(const EOSPFPacketRef& packet, bool full)
                         continue;
                     }
                 }
-            }
-            if (IsGrace(lsa)) {
-                InstallGraceLSA(*sender, lsa, false);
-                continue;
             }
             if (!srOnly) {
                 changed = InstallLearnedLSA(lsa) || changed;
@@ -235,13 +239,14 @@ void EOSPFLSDBInterface::ReceiveCommon(const EOSPFPacketRef& packet, bool full)
             install = true;
         }
         if (!install) continue;
+        if (IsGrace(lsa)) {
+            sender->RemoveFromRequestList(h);
+            InstallGraceLSA(*sender, lsa, true);
+            continue;
+        }
         if (GetDiscardLearnedLSAs()) {
             sender->RemoveFromRequestList(h);
             QueueAck(h);
-            continue;
-        }
-        if (IsGrace(lsa)) {
-            InstallGraceLSA(*sender, lsa, true);
             continue;
         }
         const bool flooded = FloodReceivedLSA(lsa, *sender);

@@ -62,7 +62,7 @@ struct InterfaceSettings {
     bool discardLearned = true;
     bool gracefulRestart = false;
     bool helper = false;  // graceful-restart helper (RFC 3623)
-    bool validateMtu = false;
+    bool validateMtu = true;
     int32_t mtu = 0;
     uint32_t metric = 1;
     uint32_t retransmitSeconds = 5;
@@ -99,7 +99,10 @@ public:
         EOSPFInterface iface;
         iface.SetEnabled(true);
         iface.SetMetric(s.metric);
+        // The check can be switched only on a connected interface.
+        iface.SetConnected(true);
         iface.SetValidateReceivedMTUSize(s.validateMtu);
+        iface.SetConnected(false);
         if (s.mtu != 0) iface.SetMTU(s.mtu);
         iface.SetNetworkType(s.networkType);
         iface.SetIPAddressOnly(Masked(s.address, s.prefix));
@@ -279,6 +282,16 @@ public:
         ProcessEvent(e);
         Pump();
     }
+    // As it would arrive: encoded by the sender, decoded here.
+    void ReceiveWire(EOSPFMessage& message, const char* source, const char* destination = "224.0.0.5")
+    {
+        EmProto_EBlob bytes;
+        message.Encode(bytes, 0);
+        auto copy = EOSPFMessage::Create(message.GetPacketType());
+        copy->SetKey(message.GetKey());
+        copy->Decode(bytes, 0);
+        Receive(copy.release(), source, destination);
+    }
     void Receive(EOSPFMessage* message, const char* source, const char* destination = "224.0.0.5")
     {
         EOSPFPacketRef ref;
@@ -320,6 +333,119 @@ private:
     std::deque<std::unique_ptr<EStateMachineEvent>> m_queue;
     std::vector<Timer> m_timers;
     std::vector<std::unique_ptr<EEventIsValidObject>> m_flags;
+};
+
+// The packets of a scripted neighbour, headers filled in.
+inline void Stamp(EOSPFMessage& m, const char* routerId)
+{
+    m.SetRouterId(Id(routerId));
+    m.SetAreaId(0);
+}
+
+inline std::unique_ptr<EOSPFDatabaseDescription> Dbd(const char* routerId, uint32_t sequence, uint8_t flags,
+                                                     const std::vector<EOSPFLSAHeader>& headers = {},
+                                                     uint16_t mtu = 0, uint8_t options = EOSPFInterface::kOptionE)
+{
+    auto d = std::make_unique<EOSPFDatabaseDescription>();
+    Stamp(*d, routerId);
+    d->SetSequence(sequence);
+    d->SetFlags(flags);
+    d->SetInterfaceMtu(mtu);
+    d->SetOptions(options);
+    for (const auto& h : headers) d->AddHeader(h);
+    return d;
+}
+
+// A router LSA of a neighbour with one stub link, its checksum computed.
+inline EOSPFLSARouter RouterLsa(const char* advertising, uint32_t sequence, uint16_t age = 1, uint32_t stub = 0)
+{
+    EOSPFLSARouter lsa;
+    EOSPFLSAHeader h;
+    h.lsType = kOSPFLSRouter;
+    h.linkStateId = Id(advertising);
+    h.advertisingRouter = Id(advertising);
+    h.lsSequenceNumber = sequence;
+    h.lsAge = age;
+    h.options = EOSPFInterface::kOptionE;
+    lsa.SetHeader(h);
+    EOSPFLSARouterInterfaceDescription link;
+    link.linkType = EOSPFLSARouterInterfaceDescription::kStub;
+    link.linkId = stub != 0 ? stub : Id("10.9.0.0");
+    link.linkData = Id("255.255.255.0");
+    link.metric = 1;
+    lsa.links.push_back(link);
+    EmProto_EBlob bytes;
+    const unsigned n = lsa.Encode(bytes, 0);
+    lsa.GetHeader().lsChecksum = EOSPFLSABase::ComputeChecksum(bytes, 0, n);
+    lsa.GetHeader().length = static_cast<uint16_t>(n);
+    lsa.GetHeader().checksumValid = true;
+    return lsa;
+}
+
+inline std::unique_ptr<EOSPFLinkStateUpdate> Lsu(const char* routerId, const std::vector<const EOSPFLSABase*>& lsas)
+{
+    auto u = std::make_unique<EOSPFLinkStateUpdate>();
+    Stamp(*u, routerId);
+    for (const auto* lsa : lsas) u->AddLsa(*lsa);
+    return u;
+}
+
+inline std::unique_ptr<EOSPFLinkStateRequest> Lsr(const char* routerId, const std::vector<EOSPFLSAHeader>& headers)
+{
+    auto r = std::make_unique<EOSPFLinkStateRequest>();
+    Stamp(*r, routerId);
+    for (const auto& h : headers) {
+        EOSPFLSRequestEntry e;
+        e.FromHeader(h);
+        r->requests.push_back(e);
+    }
+    return r;
+}
+
+inline std::unique_ptr<EOSPFLinkStateAcknowledge> Ack(const char* routerId, const std::vector<EOSPFLSAHeader>& headers)
+{
+    auto a = std::make_unique<EOSPFLinkStateAcknowledge>();
+    Stamp(*a, routerId);
+    a->headers = headers;
+    return a;
+}
+
+// Two engines on one link in memory: what one sends the other receives,
+// multicasts to AllDRouters only while it is DR or Backup.
+struct Wire {
+    Harness& a;
+    Harness& b;
+    std::size_t seenA = 0, seenB = 0;
+    Wire(Harness& x, Harness& y) : a(x), b(y) {}
+
+    static void Deliver(Harness& from, Harness& to, std::size_t& seen)
+    {
+        const std::string toAddress = to.GetDatabase().GetInterfaceAddress().ToString();
+        const std::string fromAddress = from.GetDatabase().GetInterfaceAddress().ToString();
+        while (seen < from.sent.size()) {
+            const auto& s = from.sent[seen++];
+            const std::string d = s.destination.ToString();
+            const int32_t state =
+                to.GetInterfaceStateMachine() ? to.GetInterfaceStateMachine()->GetState() : 0;
+            const bool drOrBackup =
+                state == EOSPFInterfaceStateMachine::kDR || state == EOSPFInterfaceStateMachine::kBackup;
+            if (d != "224.0.0.5" && d != toAddress && !(d == "224.0.0.6" && drOrBackup)) continue;
+            auto copy = EOSPFMessage::Create(s.message->GetPacketType());
+            copy->SetKey(s.key);
+            copy->Decode(s.bytes, 0);
+            to.Receive(copy.release(), fromAddress.c_str(), d.c_str());
+        }
+    }
+    // Runs both for ms in steps of the given size.
+    void Run(uint64_t ms, uint64_t step = 5)
+    {
+        for (uint64_t t = 0; t < ms; t += step) {
+            a.Advance(step);
+            b.Advance(step);
+            Deliver(a, b, seenA);
+            Deliver(b, a, seenB);
+        }
+    }
 };
 
 // A Hello of a neighbouring router as it would arrive.
