@@ -227,8 +227,9 @@ bool EOSPFNeighborStateMachine::CheckResyncBit(const EOSPFDatabaseDescription& d
     return false;
 }
 
-void EOSPFNeighborStateMachine::OnDatabaseChanged(bool endResyncs, bool endHelperModes)
+bool EOSPFNeighborStateMachine::OnDatabaseChanged(bool endResyncs, bool endHelperModes)
 {
+    bool helpingEnded = false;
     if (endResyncs && m_resyncPending) {
         m_resyncPending = 0;
         CancelTimer(m_resyncTimer);
@@ -241,5 +242,7 @@ void EOSPFNeighborStateMachine::OnDatabaseChanged(bool endResyncs, bool endHelpe
         CancelTimer(m_graceTimer);
         Trace(7, " LSDB changed, Coming out of Helper mode\n");
         CountHelperFailure();
+        helpingEnded = true;
     }
+    return helpingEnded;
 }

@@ -681,12 +681,13 @@ void EOSPFLSDBInterface::OnLSDBChanged(bool topologyChange)
     if (!rebuild && !leaveHelper) {
         return;
     }
-    if (neighborList != nullptr) {
-        neighborList->OnDatabaseChanged(rebuild, leaveHelper);
-    }
-    if (leaveHelper && interfaceStateMachine != nullptr &&
+    const bool helpingEnded = neighborList != nullptr && neighborList->OnDatabaseChanged(rebuild, leaveHelper);
+    // The network LSA kept listing a helped neighbour; once helping ended
+    // it is built again and sent (else a new instance waits for a refresh).
+    if (helpingEnded && interfaceStateMachine != nullptr &&
         interfaceStateMachine->GetState() == EOSPFInterfaceStateMachine::kDR) {
         OriginateNetworkLSA();
+        ScheduleFlood(100);
     }
 }
 

@@ -336,6 +336,8 @@ bool EOSPFLSDBInterface::ProcessEvent(EStateMachineEvent& event)
     switch (code) {
     case kDRChangeDetected:
         OnDRChange();
+        // The new DR changes the router LSA's links: it leaves now.
+        ScheduleFlood(100);
         break;
     case kUpdateNeighborID:
         OnNeighborIdUpdate();
@@ -346,10 +348,8 @@ bool EOSPFLSDBInterface::ProcessEvent(EStateMachineEvent& event)
         // the links of the router LSA; that new instance leaves at once.
         if (RouterLSALinksChanged()) {
             MarkRouterLSAForFlooding();
-            ScheduleFlood(100);
-        } else {
-            ScheduleFlood(10000);
         }
+        ScheduleFlood(routerLsa.pending || (networkLsa && networkLsa->pending) ? 100 : 10000);
         break;
     case kEnableInterface:
     case kDisableInterface: {
@@ -402,6 +402,9 @@ bool EOSPFLSDBInterface::ProcessEvent(EStateMachineEvent& event)
         break;
     case kBuildNetworkLSA:
         OriginateNetworkLSA();
+        if (networkLsa && networkLsa->pending) {
+            ScheduleFlood(100);
+        }
         break;
     case kFlushNetworkLSA:
         FlushNetworkLSA();

@@ -378,9 +378,11 @@ void EOSPFNeighborStateMachineList::RemoveCoveredFromFullNeighbors(
     }
 }
 
-void EOSPFNeighborStateMachineList::OnDatabaseChanged(bool endResyncs, bool endHelperModes)
+bool EOSPFNeighborStateMachineList::OnDatabaseChanged(bool endResyncs, bool endHelperModes)
 {
+    bool helpingEnded = false;
     for (auto& entry : m_neighbors) {
-        entry.second->OnDatabaseChanged(endResyncs, endHelperModes);
+        helpingEnded = entry.second->OnDatabaseChanged(endResyncs, endHelperModes) || helpingEnded;
     }
+    return helpingEnded;
 }

@@ -154,8 +154,9 @@ public:
     bool EvaluateGraceLSA(const EOSPFLSABase& lsa, bool& restartEnded);
     void ClearHelperState();
     void SetHelperMode(bool on) { m_helperMode = on ? 1 : 0; }
-    // A database change ends a pending resync (then 1-way) and helping.
-    void OnDatabaseChanged(bool endResyncs, bool endHelperModes);
+    // A database change ends a pending resync (then 1-way) and helping;
+    // true when helping ended.
+    bool OnDatabaseChanged(bool endResyncs, bool endHelperModes);
 
 private:
     struct Row;

@@ -62,7 +62,8 @@ public:
     void RemoveFromFullNeighbors(const EOSPFLSAHeader& header);
     void RemoveCoveredFromFullNeighbors(const std::function<bool(const EOSPFLSAHeader&)>& covers,
                                         const EOSPFLSAKey& firstKey);
-    void OnDatabaseChanged(bool endResyncs, bool endHelperModes);
+    // True when some neighbour left helper mode.
+    bool OnDatabaseChanged(bool endResyncs, bool endHelperModes);
 
     bool AnyAbove(int32_t state) const;
     bool AnyExchanging() const;

@@ -1,8 +1,10 @@
-// The engine against a live FRR ospfd: FRR runs in a network namespace the
-// test creates, our engine in another one, joined by a veth pair (or by a
-// bridge on FRR's side when there are several emulated routers). FRR must
-// list every emulated router as its neighbour, with the DR and BDR our
-// engines elected; tshark checks the Hellos we sent.
+// The engine against live peers, FRR ospfd and BIRD 2: the peer runs in a
+// network namespace the test creates, our engine in another one, joined by
+// a veth pair (or by a bridge on the peer's side when there are several
+// emulated routers). The adjacency must reach Full on both sides, the
+// peer's database must hold every LSA we originate with our sequence number
+// and checksum, ours the peer's, with nothing left unacknowledged; tshark
+// checks what we sent.
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -87,6 +89,27 @@ bool WaitFor(Fn condition, std::chrono::seconds limit)
 
 using NSM = EOSPFNeighborStateMachine;
 
+// The engine's trace lines, into a file of the scenario.
+class FileTracer : public EmProto_ETracer {
+public:
+    explicit FileTracer(const std::string& path) : m_out(path) {}
+    void Text(const char* text) override
+    {
+        m_out << text;
+        m_out.flush();
+    }
+    void CpfText(const std::string&, int, const char* text) override { Text(text); }
+    void EventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*) override {}
+    void CpfEventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*,
+                     const char*) override
+    {
+    }
+    void NamedOutput(const std::string&) override {}
+
+private:
+    std::ofstream m_out;
+};
+
 std::string HexWord(uint32_t v, int width)
 {
     char text[16];
@@ -114,6 +137,7 @@ std::string Describe(EOSPFStateMachine& e)
         const char* state = NSM::GetStatisticsText(n.second->GetState());
         out += "nbr " + Dotted(n.second->GetRouterId()) + " " + (state != nullptr ? state : "?") + " retrans " +
                std::to_string(n.second->GetRetransmissionList().size()) + "\n";
+        out += "helping " + Dotted(n.second->GetRouterId()) + " " + (n.second->IsHelperMode() ? "1" : "0") + "\n";
     }
     EOSPFLSDBInterface& db = e.GetDatabase();
     for (EOSPFLSDBInterface::ELocalUserLSA* entry : {&db.routerLsa, db.networkLsa.get()}) {
@@ -128,6 +152,8 @@ std::string Describe(EOSPFStateMachine& e)
     if (e.GetInterfaceStateMachine() != nullptr) {
         out += "ism " + EOSPFInterfaceStateMachine::GetStateName(e.GetInterfaceStateMachine()->GetState()) + "\n";
     }
+    out += "helper attempted " + std::to_string(e.GetCounter(EOSPFStateMachine::kHelperModeAttempted)) +
+           " failed " + std::to_string(e.GetCounter(EOSPFStateMachine::kHelperModeFailed)) + "\n";
     return out;
 }
 
@@ -140,6 +166,7 @@ struct FrrSettings {
     uint32_t priority = 1;
     bool pointToPoint = false;
     std::string md5Key;  // empty: no authentication
+    bool gracefulRestart = false;  // FRR restarts gracefully (RFC 3623)
 };
 
 // Namespaces, links, FRR and our engines of one scenario; everything it
@@ -156,6 +183,9 @@ public:
     ~Lab()
     {
         for (pid_t p : m_engines) StopProcess(p, SIGKILL);
+        StopProcess(m_bird);
+        // Kept for a look after the run when asked to trace.
+        if (std::getenv("OSPF_LIVE_TRACE") != nullptr) Shell("cp " + m_dir + "/*.trace /tmp/ 2>/dev/null");
         StopProcess(m_tshark, SIGINT);
         for (const char* d : {"ospfd", "zebra"}) {
             std::ifstream f(m_dir + "/" + d + ".pid");
@@ -221,6 +251,7 @@ public:
                  << " ip ospf message-digest-key 1 md5 " << s.md5Key << "\n";
         }
         conf << "router ospf\n ospf router-id 2.2.2.2\n network 10.90.0.0/24 area 0\n";
+        if (s.gracefulRestart) conf << " capability opaque\n graceful-restart grace-period 120\n";
         conf.close();
         std::ofstream(m_dir + "/zebra.conf") << "hostname frr\n";
         Shell("chmod 666 " + m_dir + "/*.conf");
@@ -233,9 +264,49 @@ public:
         if (!WaitFor([&] { return ::access((m_dir + "/zserv.api").c_str(), F_OK) == 0; }, std::chrono::seconds(10))) {
             return false;
         }
-        return Shell(in + kOspfd + common + " -i " + m_dir + "/ospfd.pid -f " + m_dir + "/ospfd.conf") == 0 &&
+        return StartOspfd();
+    }
+
+    bool StartOspfd()
+    {
+        const std::string common =
+            " -d -u frr -g frr -z " + m_dir + "/zserv.api --vty_socket " + m_dir + " -P 0";
+        return Shell("ip netns exec " + Ns("F") + " " + kOspfd + common + " -i " + m_dir + "/ospfd.pid -f " + m_dir +
+                     "/ospfd.conf") == 0 &&
                WaitFor([&] { return ::access((m_dir + "/ospfd.vty").c_str(), F_OK) == 0; },
                        std::chrono::seconds(10));
+    }
+
+    // ospfd dies as in a crash; zebra (and the forwarding state) stays.
+    bool KillOspfd()
+    {
+        std::ifstream f(m_dir + "/ospfd.pid");
+        pid_t p = 0;
+        if (!(f >> p) || p <= 0 || ::kill(p, SIGKILL) != 0) return false;
+        Shell("rm -f " + m_dir + "/ospfd.vty");
+        return WaitFor([&] { return ::kill(p, 0) != 0; }, std::chrono::seconds(10));
+    }
+
+    // BIRD 2 in FRR's place, in the foreground so that the test owns it.
+    bool StartBird()
+    {
+        std::ofstream conf(m_dir + "/bird.conf");
+        conf << "router id 4.4.4.4;\n"
+             << "protocol device { scan time 1; }\n"
+             << "protocol ospf v2 o1 {\n"
+             << "  area 0 {\n"
+             << "    interface \"" << m_frrInterface << "\" { type broadcast; hello 2; dead 8; priority 1; };\n"
+             << "  };\n"
+             << "}\n";
+        conf.close();
+        m_bird = Spawn({"ip", "netns", "exec", Ns("F"), "bird", "-f", "-c", m_dir + "/bird.conf", "-s",
+                        m_dir + "/bird.ctl", "-P", m_dir + "/bird.pid"},
+                       m_dir + "/bird.out");
+        return WaitFor([&] { return ::access((m_dir + "/bird.ctl").c_str(), F_OK) == 0; }, std::chrono::seconds(10));
+    }
+    std::string Birdc(const std::string& command)
+    {
+        return Capture("ip netns exec " + Ns("F") + " birdc -s " + m_dir + "/bird.ctl " + command);
     }
 
     std::string Vtysh(const std::string& command)
@@ -305,7 +376,12 @@ private:
         handler->SetSocketStack(protocol);
         handler->Start();
         protocol->StartReceiveThread();
-        auto* engine = new EOSPFStateMachine(handler, nullptr, nullptr, &handler->GetEventGenerator(), protocol, path,
+        EmProto_ETrace* trace = nullptr;
+        if (const char* level = std::getenv("OSPF_LIVE_TRACE")) {
+            trace = new EmProto_ETrace("OSPF", new FileTracer(statusFile + ".trace"));
+            trace->SetLevel(std::atoi(level), false);
+        }
+        auto* engine = new EOSPFStateMachine(handler, nullptr, trace, &handler->GetEventGenerator(), protocol, path,
                                              nullptr, "vE");
         handler->AddStateMachine(path, engine);
         // What the engine knows, read on its dispatcher, for the test to
@@ -326,6 +402,7 @@ private:
     std::vector<std::string> m_namespaces;
     std::vector<pid_t> m_engines;
     pid_t m_tshark = -1;
+    pid_t m_bird = -1;
     std::string m_pcap;
 };
 
@@ -600,4 +677,109 @@ TEST(OSPFLiveFrr, TwoEmulatedRoutersOnOneLan)
         },
         std::chrono::seconds(60));
     EXPECT_TRUE(elected) << neighbors << interfaces;
+}
+
+TEST(OSPFLiveFrr, GracefulRestartOfFrrKeepsUsFullAsHelper)
+{
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    Lab lab;
+    ASSERT_TRUE(lab.Build(1)) << "cannot create the network namespaces";
+    Emulated e = Router("1.1.1.1", "10.90.0.1", 10);
+    e.settings.helper = true;
+    e.settings.options = EOSPFInterface::kOptionE | 0x40;  // opaque capable: grace LSAs reach us
+    lab.StartEngine(0, e);
+    FrrSettings frr;
+    frr.gracefulRestart = true;
+    ASSERT_TRUE(lab.StartFrr(frr));
+    const Sync before = WaitForSync(lab, true, std::chrono::seconds(90));
+    ASSERT_TRUE(before.full && before.oursAtFrr && before.frrsAtUs) << Describe(before);
+
+    lab.Vtysh("graceful-restart prepare ip ospf");
+    std::string status;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            status = lab.Status(0);
+            return status.find("helper attempted 1") != std::string::npos;
+        },
+        std::chrono::seconds(20)))
+        << status;
+    ASSERT_TRUE(lab.KillOspfd());
+    // Down for longer than its dead interval: we keep it Full.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+    bool alwaysFull = true;
+    while (std::chrono::steady_clock::now() < end) {
+        status = lab.Status(0);
+        alwaysFull = alwaysFull && status.find("nbr 2.2.2.2 Full") != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    EXPECT_TRUE(alwaysFull) << status;
+    ASSERT_TRUE(lab.StartOspfd());
+    // FRR comes back, resynchronises and ends its restart (its grace LSA
+    // flushed): helping ends without a failure, and the databases agree.
+    const Sync after = WaitForSync(lab, true, std::chrono::seconds(90));
+    EXPECT_TRUE(after.full && after.oursAtFrr && after.frrsAtUs && after.networkAtFrr) << Describe(after);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            status = lab.Status(0);
+            return status.find("helping 2.2.2.2 0") != std::string::npos;
+        },
+        std::chrono::seconds(60)))
+        << status;
+    EXPECT_NE(status.find("helper attempted 1 failed 0"), std::string::npos) << status;
+}
+
+// BIRD's LSDB line of one LSA ("TYPE LSID ROUTER SEQUENCE AGE CHECKSUM"),
+// or empty.
+std::string BirdLsa(const std::string& lsadb, const std::string& type, const std::string& lsId,
+                    const std::string& advertising)
+{
+    std::istringstream in(lsadb);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string t, id, adv;
+        fields >> t >> id >> adv;
+        if (t == type && id == lsId && adv == advertising) return line;
+    }
+    return std::string();
+}
+
+bool SameAsBird(const std::string& birdLine, const std::string& ourLine)
+{
+    if (birdLine.empty() || ourLine.empty()) return false;
+    std::istringstream b(birdLine), o(ourLine);
+    std::string t, id, adv, seq, age, checksum;
+    b >> t >> id >> adv >> seq >> age >> checksum;
+    std::string what, type, oid, oadv, oseq, ochecksum;
+    o >> what >> type >> oid >> oadv >> oseq >> ochecksum;
+    return seq == oseq && checksum == ochecksum;
+}
+
+TEST(OSPFLiveBird, BroadcastReachesFullAndSyncs)
+{
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    if (::access("/usr/sbin/bird", X_OK) != 0) GTEST_SKIP() << "BIRD 2 is not installed";
+    Lab lab;
+    ASSERT_TRUE(lab.Build(1)) << "cannot create the network namespaces";
+    lab.StartEngine(0, Router("1.1.1.1", "10.90.0.1", 10));
+    ASSERT_TRUE(lab.StartBird());
+    std::string neighbors, lsadb, status;
+    const bool synced = WaitFor(
+        [&] {
+            neighbors = lab.Birdc("show ospf neighbors o1");
+            lsadb = lab.Birdc("show ospf lsadb");
+            status = lab.Status(0);
+            return neighbors.find("Full") != std::string::npos &&
+                   status.find("nbr 4.4.4.4 Full retrans 0") != std::string::npos &&
+                   SameAsBird(BirdLsa(lsadb, "0001", "1.1.1.1", "1.1.1.1"),
+                              StatusLine(status, "own", 1, "1.1.1.1", "1.1.1.1")) &&
+                   SameAsBird(BirdLsa(lsadb, "0002", "10.90.0.1", "1.1.1.1"),
+                              StatusLine(status, "own", 2, "10.90.0.1", "1.1.1.1")) &&
+                   SameAsBird(BirdLsa(lsadb, "0001", "4.4.4.4", "4.4.4.4"),
+                              StatusLine(status, "learned", 1, "4.4.4.4", "4.4.4.4"));
+        },
+        std::chrono::seconds(90));
+    EXPECT_TRUE(synced) << neighbors << lsadb << status;
 }
