@@ -366,3 +366,52 @@ TEST(DatabaseExchange, TwoEnginesReachFullInMemory)
         }
     }
 }
+
+TEST(DatabaseExchange, DesignatedRouterFloodsBetweenTheOthers)
+{
+    // 1.1.1.1 and 3.3.3.3 may not be elected: both adjacent to the DR
+    // 2.2.2.2 only (RFC 2328 10.4); what one floods reaches the other
+    // through the DR (RFC 2328 13.3).
+    const char* ids[] = {"1.1.1.1", "2.2.2.2", "3.3.3.3"};
+    const char* addresses[] = {"10.0.0.1", "10.0.0.2", "10.0.0.3"};
+    TestHandler handlers[3];
+    std::vector<std::unique_ptr<Harness>> engines;
+    std::vector<Harness*> all;
+    for (int i = 0; i < 3; ++i) {
+        InterfaceSettings s;
+        s.routerId = ids[i];
+        s.address = addresses[i];
+        s.priority = i == 1 ? 1 : 0;
+        s.discardLearned = false;
+        s.helloInterval = 2;
+        s.deadInterval = 8;
+        engines.push_back(std::make_unique<Harness>(handlers[i], handlers[i].AddRouter(s)));
+        engines.back()->StartEngine();
+        all.push_back(engines.back().get());
+    }
+    Lan lan(all);
+    lan.Run(40000);
+    Harness& one = *engines[0];
+    Harness& dr = *engines[1];
+    Harness& three = *engines[2];
+    ASSERT_EQ(dr.GetInterfaceStateMachine()->GetState(), EOSPFInterfaceStateMachine::kDR);
+    EXPECT_EQ(one.GetNeighborList().FindByRouterId(Id("3.3.3.3"))->GetState(), NSM::kTwoWay);
+    // A new instance of 1.1.1.1's router LSA reaches 3.3.3.3.
+    one.GetDatabase().ReoriginateRouterLSA();
+    lan.Run(20000);
+    const EOSPFLSAHeader& own = one.GetDatabase().routerLsa.copy->GetLSA().GetHeader();
+    const auto* learned = three.GetDatabase().FindLearned(EOSPFLSAKey::Of(own));
+    ASSERT_NE(learned, nullptr);
+    EXPECT_EQ(learned->GetSequence(), own.lsSequenceNumber);
+    // Everything was acknowledged: no retransmission list holds anything.
+    for (Harness* h : all) {
+        for (const auto& n : h->GetNeighborList().GetNeighbors()) {
+            EXPECT_TRUE(n.second->GetRetransmissionList().empty())
+                << Dotted(h->GetDatabase().GetRouterId()) << " to " << Dotted(n.second->GetRouterId());
+        }
+    }
+    // The DR's network LSA lists all three.
+    ASSERT_TRUE(dr.GetDatabase().networkLsa);
+    const auto* net = dynamic_cast<const EOSPFLSANetwork*>(dr.GetDatabase().networkLsa->GetLSA());
+    EXPECT_EQ(net->attachedRouters.size(), 3u);
+}

@@ -695,3 +695,103 @@ TEST(InterfaceEvents, EnableAndDisableAnswerTheWaitingClient)
     e.h->ProcessEvent(on);
     EXPECT_EQ(e.handler.replies.back(), "42:-1:Interface not found");
 }
+
+// --- local objects and their tracking ------------------------------------------------------------
+
+namespace {
+
+EOSPFUserLSA SummaryUserLsa(uint32_t count)
+{
+    EOSPFLSASummaryIP summary;
+    EOSPFLSAHeader h;
+    h.lsType = kOSPFLSSummaryIP;
+    h.linkStateId = Id("20.0.0.0");
+    h.advertisingRouter = Id("1.1.1.1");
+    summary.SetHeader(h);
+    summary.SetNetworkMask(Ip("255.255.255.0"));
+    EOSPFUserLSA user(summary);
+    user.SetEnabled(true);
+    user.SetNumberOfLSAs(count);
+    user.SetIncrementLinkStateIdBy(256);
+    return user;
+}
+
+}  // namespace
+
+TEST(LocalObjects, ActivationMovesTheSequenceAndTheFlags)
+{
+    ELocal object(SummaryUserLsa(1), 5);
+    object.SetSequence(0x80000010);
+    object.SetActive(false, nullptr);
+    EXPECT_EQ(object.GetSequence(), 0x80000011u);
+    EXPECT_TRUE(object.flush);
+    EXPECT_FALSE(object.pending);
+    object.SetActive(true, nullptr);
+    EXPECT_EQ(object.GetSequence(), 0x80000012u);
+    EXPECT_FALSE(object.flush);
+    EXPECT_TRUE(object.pending);
+    // A copy of an object made from a header keeps the header alone.
+    ELocal key(object.copy->GetLSA().GetHeader());
+    key.copy = std::make_unique<EOSPFUserLSA>(*object.copy);
+    ELocal copy(key);
+    EXPECT_TRUE(copy.header != nullptr);
+    EXPECT_FALSE(copy.HasCopy());
+}
+
+TEST(LocalObjects, EventServiceAnswerWaitsForTheLastInstanceSent)
+{
+    InterfaceSettings s = PointToPoint();
+    Engine e(s);
+    e.ScriptToFull();
+    e.h->Advance(200);
+    auto entry = std::make_unique<ELocal>(SummaryUserLsa(3), 0);
+    entry->SetESState(EOSPFLSDBInterface::EESTrackingInfo::kReadvertised);
+    entry->SetESSequence(77);
+    entry->tracking->es->blocking = true;
+    entry->MarkPending();
+    ELocal* object = entry.get();
+    EOSPFLSDBInterface& db = e.Db();
+    db.localUserLSAs.emplace(EOSPFLSAKey::Of(*object->GetHeader()), std::move(entry));
+    db.FloodLocalObjects();
+    e.h->Advance(100);
+    // Three instances left; the answer went once, with the last.
+    std::size_t summaries = 0;
+    for (const auto* u : e.h->SentOfType(EOSPFMessage::kLinkStateUpdate)) {
+        for (const auto& lsa : static_cast<const EOSPFLinkStateUpdate&>(*u->message).lsas) {
+            summaries += lsa->GetLSType() == kOSPFLSSummaryIP;
+        }
+    }
+    EXPECT_EQ(summaries, 3u);
+    EXPECT_EQ(e.handler.replies, (std::vector<std::string>{"77:0:"}));
+    // A blocking request is done: its tracking is gone.
+    EXPECT_EQ(object->tracking, nullptr);
+}
+
+TEST(LocalObjects, RangeUserLsaCoversItsInstancesOnly)
+{
+    Engine e;
+    EOSPFLSDBInterface& db = e.Db();
+    ELocal entry(SummaryUserLsa(4), 0);
+    EOSPFLSAHeader h = *entry.GetHeader();
+    auto covers = [&](const char* id) {
+        h.linkStateId = Id(id);
+        return db.UserLSACovers(entry, h);
+    };
+    EXPECT_TRUE(covers("20.0.0.0"));
+    EXPECT_TRUE(covers("20.0.3.0"));
+    EXPECT_FALSE(covers("20.0.4.0"));
+    EXPECT_FALSE(covers("20.0.1.1"));
+    entry.copy->SetIncrementLinkStateIdBy(0);
+    EXPECT_TRUE(covers("20.0.0.0"));
+    EXPECT_FALSE(covers("20.0.1.0"));
+    entry.copy->SetNumberOfLSAs(0);
+    EXPECT_FALSE(covers("20.0.0.0"));
+    // Near the top of the address space only the instances below the wrap.
+    ELocal top(SummaryUserLsa(3), 0);
+    top.copy->GetLSA().GetHeader().linkStateId = Id("255.255.255.0");
+    h = *top.GetHeader();
+    h.linkStateId = Id("255.255.255.0");
+    EXPECT_TRUE(db.UserLSACovers(top, h));
+    h.linkStateId = Id("0.0.0.255");
+    EXPECT_FALSE(db.UserLSACovers(top, h));
+}

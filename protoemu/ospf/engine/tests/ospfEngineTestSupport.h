@@ -448,6 +448,27 @@ struct Wire {
     }
 };
 
+// Engines on one broadcast LAN in memory.
+struct Lan {
+    std::vector<Harness*> members;
+    std::vector<std::vector<std::size_t>> seen;  // [from][to]
+    explicit Lan(std::vector<Harness*> all)
+        : members(std::move(all)), seen(members.size(), std::vector<std::size_t>(members.size(), 0))
+    {
+    }
+    void Run(uint64_t ms, uint64_t step = 5)
+    {
+        for (uint64_t t = 0; t < ms; t += step) {
+            for (Harness* h : members) h->Advance(step);
+            for (std::size_t f = 0; f < members.size(); ++f) {
+                for (std::size_t to = 0; to < members.size(); ++to) {
+                    if (f != to) Wire::Deliver(*members[f], *members[to], seen[f][to]);
+                }
+            }
+        }
+    }
+};
+
 // A Hello of a neighbouring router as it would arrive.
 inline EOSPFHello* NeighborHello(const char* routerId, uint8_t priority, const std::vector<const char*>& heard,
                                  const char* dr = "0.0.0.0", const char* bdr = "0.0.0.0",
