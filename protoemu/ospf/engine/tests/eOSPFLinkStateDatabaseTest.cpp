@@ -4,8 +4,11 @@
 // graceful-restart helper.
 #include <gtest/gtest.h>
 
+#include "eClock.h"
 #include "eEngineEventData.h"
 #include "eOSPFLSAOpaque.h"
+#include "ePort.h"
+#include "eStatRegistration.h"
 #include "ospfEngineTestSupport.h"
 
 using namespace ospfengine_test;
@@ -794,4 +797,63 @@ TEST(LocalObjects, RangeUserLsaCoversItsInstancesOnly)
     EXPECT_TRUE(db.UserLSACovers(top, h));
     h.linkStateId = Id("0.0.0.255");
     EXPECT_FALSE(db.UserLSACovers(top, h));
+}
+
+// --- the port: statistics handle and rate limiter ---------------------------------------------------
+
+TEST(PortServices, CountersAreWrittenThroughTheRouterStatisticsHandle)
+{
+    EPort port;
+    TestHandler handler;
+    InterfaceSettings s = PointToPoint();
+    {
+        Harness h(handler, handler.AddRouter(s), nullptr, &port);
+        h.StartEngine();
+        EStatHandleSetMap& sets = port.GetStatHandleSets(EOSPFStateMachine::kStatHandleKind);
+        auto it = sets.find(EPort::StatPath(port.GetPortNumber(), EOSPFStateMachine::kStatHandleKind, "1.1.1.1"));
+        ASSERT_NE(it, sets.end());
+        h.Advance(1000);  // the first Hello
+        EXPECT_EQ(it->second->GetValue(EOSPFStateMachine::kHellosTx), h.GetCounter(EOSPFStateMachine::kHellosTx));
+        EXPECT_GT(h.GetCounter(EOSPFStateMachine::kHellosTx), 0);
+    }
+    // Released with the engine.
+    EXPECT_TRUE(port.GetStatHandleSets(EOSPFStateMachine::kStatHandleKind).empty());
+}
+
+TEST(PortServices, RateLimiterHoldsBurstsBack)
+{
+    EmProto_Clock::ScopedManualClock clock;
+    EPort port;
+    ASSERT_TRUE(port.RateLimitArm(EOSPFInterfaceStateMachine::kRateLimiter, 1000, 2));
+    TestHandler handler;
+    InterfaceSettings s = PointToPoint();
+    s.mtu = 130;  // one summary LSA per update
+    s.burst = 10;
+    s.burstGapMs = 33;
+    Harness h(handler, handler.AddRouter(s), nullptr, &port);
+    h.StartEngine();
+    h.Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
+    h.ReceiveWire(*Dbd("2.2.2.2", 5000, kIMMS), "10.0.0.2");
+    h.ReceiveWire(*Dbd("2.2.2.2", 5001, DD::kFlagMS), "10.0.0.2");
+    auto entry = std::make_unique<ELocal>(SummaryUserLsa(4), 0);
+    entry->MarkPending();
+    EOSPFLSDBInterface& db = h.GetDatabase();
+    db.localUserLSAs.emplace(EOSPFLSAKey::Of(*entry->GetHeader()), std::move(entry));
+    // The four summaries and our router LSA, one update each.
+    const std::size_t before = h.SentOfType(EOSPFMessage::kLinkStateUpdate).size();
+    db.FloodLocalObjects();
+    auto updatesSent = [&]() { return h.SentOfType(EOSPFMessage::kLinkStateUpdate).size() - before; };
+    h.Advance(1);
+    // Two updates pass the limiter's window, the third waits for it.
+    EXPECT_EQ(updatesSent(), 2u);
+    EXPECT_EQ(h.GetCounter(EOSPFStateMachine::kRateLimited), 1);
+    clock->Advance(500);
+    h.Advance(500);
+    EXPECT_EQ(updatesSent(), 2u);
+    clock->Advance(600);
+    h.Advance(600);
+    EXPECT_EQ(updatesSent(), 4u);
+    clock->Advance(1100);
+    h.Advance(1100);
+    EXPECT_EQ(updatesSent(), 5u);
 }

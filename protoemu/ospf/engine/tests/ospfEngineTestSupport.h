@@ -190,8 +190,9 @@ public:
         std::string key;
     };
 
-    Harness(TestHandler& handler, const EmProto_EComponentId& path, EmProto_ETrace* trace = nullptr)
-        : EOSPFStateMachine(&handler, nullptr, trace, nullptr, nullptr, path)
+    Harness(TestHandler& handler, const EmProto_EComponentId& path, EmProto_ETrace* trace = nullptr,
+            EPort* port = nullptr)
+        : EOSPFStateMachine(&handler, port, trace, nullptr, nullptr, path)
     {
     }
     ~Harness() override
