@@ -184,9 +184,11 @@ void EOSPFInterfaceStateMachine::SetState(int32_t state)
         }
     } else if (old == kDR || old == kBackup) {
         m_engine->LeaveAllDRouters();
-        if (old == kDR) {
-            m_engine->PostSelfEvent(EOSPFLSDBInterface::kFlushNetworkLSA, 0);
-        }
+    }
+    if (old == kDR && state != kDR) {
+        // RFC 2328 12.4.2: only the DR originates the network LSA; a
+        // former DR flushes its own (also when it becomes Backup).
+        m_engine->PostSelfEvent(EOSPFLSDBInterface::kFlushNetworkLSA, 0);
     }
     m_state = state;
     m_engine->SetStat(EOSPFStateMachine::kStatInterfaceState, state);

@@ -653,20 +653,18 @@ void EOSPFLSDBInterface::OriginateNetworkLSA()
 
 void EOSPFLSDBInterface::FlushNetworkLSA()
 {
-    if (!networkLsa) {
+    // Gone before the change is told, which may originate anew.
+    std::unique_ptr<ELocal> old = std::move(networkLsa);
+    if (!old || !old->HasCopy()) {
         return;
     }
-    if (networkLsa->HasCopy()) {
-        auto copy = std::make_unique<ELocal>(*networkLsa);
-        copy->wrapping = false;
-        copy->MarkFlush();
-        const EOSPFLSAKey key = EOSPFLSAKey::Of(*copy->GetHeader());
-        flushedLSAs.erase(key);
-        flushedLSAs.emplace(key, std::move(copy));
-        OnLSDBChanged(true);
-        ScheduleFlood(100);
-    }
-    networkLsa.reset();
+    old->wrapping = false;
+    old->MarkFlush();
+    const EOSPFLSAKey key = EOSPFLSAKey::Of(*old->GetHeader());
+    flushedLSAs.erase(key);
+    flushedLSAs.emplace(key, std::move(old));
+    OnLSDBChanged(true);
+    ScheduleFlood(100);
 }
 
 // --- database changes and own LSAs received ---------------------------------------------

@@ -857,3 +857,41 @@ TEST(PortServices, RateLimiterHoldsBurstsBack)
     h.Advance(1100);
     EXPECT_EQ(updatesSent(), 5u);
 }
+
+// --- the network LSA ------------------------------------------------------------------------------
+
+TEST(NetworkLsa, FormerDesignatedRouterFlushesItEvenAsBackup)
+{
+    Engine e;
+    e.h->Advance(41000);
+    ASSERT_EQ(e.h->GetInterfaceStateMachine()->GetState(), EOSPFInterfaceStateMachine::kDR);
+    e.h->posted.clear();
+    // A router of higher priority claims DR: we step down to Backup.
+    e.h->Receive(NeighborHello("2.2.2.2", 10, {"1.1.1.1"}, "10.0.0.2"), "10.0.0.2");
+    e.h->Advance(10);
+    ASSERT_EQ(e.h->GetInterfaceStateMachine()->GetState(), EOSPFInterfaceStateMachine::kBackup);
+    EXPECT_NE(std::count(e.h->posted.begin(), e.h->posted.end(), EOSPFLSDBInterface::kFlushNetworkLSA), 0);
+}
+
+TEST(NetworkLsa, LastFullNeighbourGoneFlushesIt)
+{
+    Pair p;
+    EOSPFLSDBInterface& dr = p.b->GetDatabase();
+    ASSERT_TRUE(dr.networkLsa);
+    const EOSPFLSAKey key = EOSPFLSAKey::Of(*dr.networkLsa->GetHeader());
+    const uint32_t sequence = dr.networkLsa->GetSequence();
+    // 1.1.1.1 falls silent: the DR drops it after its dead interval.
+    p.b->Advance(12000);
+    EXPECT_FALSE(p.b->GetNeighborList().FindByRouterId(Id("1.1.1.1")));
+    EXPECT_FALSE(dr.networkLsa);
+    auto flushed = dr.flushedLSAs.find(key);
+    ASSERT_NE(flushed, dr.flushedLSAs.end());
+    EXPECT_TRUE(flushed->second->flush);
+    // When a neighbour is Full again the numbers go on from the flushed one.
+    p.wire->seenA = p.a->sent.size();
+    p.wire->seenB = p.b->sent.size();
+    p.a->now = p.b->now;
+    p.wire->Run(30000);
+    ASSERT_TRUE(dr.networkLsa);
+    EXPECT_GT(dr.networkLsa->GetSequence(), sequence);
+}
