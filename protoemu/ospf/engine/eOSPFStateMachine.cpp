@@ -417,6 +417,8 @@ bool EOSPFStateMachine::ProcessEvent(EStateMachineEvent& event)
             Trace(8, "Link-Down Event Received from BFD... [" + data->ToString() + "]\n");
         }
         if (auto n = m_neighbors.FindByAddress(data->GetPeerAddress())) {
+            // The session is gone already: nothing to release.
+            n->ClearBfdRegistered();
             n->OnBfdLinkDown();
         } else if (IsTraceEnabled(2)) {
             Trace(2, "Neighbor Not Found for PeerIP " + data->GetPeerAddress().ToString() + " provided by BFD\n");

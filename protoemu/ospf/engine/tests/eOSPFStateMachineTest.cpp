@@ -149,3 +149,29 @@ TEST(OSPFStateMachine, ActivationAndDeactivationAreAnswered)
     h.ProcessEvent(stop);
     EXPECT_EQ(handler.replies, (std::vector<std::string>{"31:0:", "32:0:"}));
 }
+
+TEST(OSPFStateMachine, BfdSessionIsAskedForUntilTheRequestLeaves)
+{
+    InterfaceSettings s;
+    s.networkType = ELSInterface::kNetworkPointToPoint;
+    s.bfd = true;
+    Engine e(s);
+    // No NSM client yet: every hello asks again.
+    e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
+    e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
+    EXPECT_EQ(e.handler.bfdRequests, (std::vector<std::string>{"register 10.0.0.2", "register 10.0.0.2"}));
+    e.handler.bfdResult = 0;
+    e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
+    e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
+    auto n = e.h->GetNeighborList().FindByAddress(Ip("10.0.0.2"));
+    EXPECT_TRUE(n->IsBfdRegistered());
+    EXPECT_EQ(e.handler.bfdRequests.size(), 3u);
+    // BFD reports the session down: the neighbour goes Down and nothing is
+    // released.
+    EStateMachineEvent ev(EOSPFStateMachine::kBfdLinkDown, e.h.get(), e.h.get(), 0,
+                          new EEventDataBFDLinkDown(Ip("10.0.0.2"), EEventDataBFDLinkDown::kLinkDownNotifyEvent), 2);
+    e.h->ProcessEvent(ev);
+    e.h->Pump();
+    EXPECT_EQ(n->GetState(), NSM::kDown);
+    EXPECT_EQ(e.handler.bfdRequests.size(), 3u);
+}

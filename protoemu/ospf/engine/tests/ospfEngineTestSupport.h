@@ -69,6 +69,7 @@ struct InterfaceSettings {
     uint32_t refreshSeconds = 1800;
     uint32_t burst = 1;
     uint32_t burstGapMs = 33;
+    bool bfd = false;
 };
 
 // Handler of the tests: the OSPF configuration, the system interfaces by
@@ -98,6 +99,7 @@ public:
         auto* added = dynamic_cast<EOSPFRouter*>(server.GetRouterList().GetByID(r));
         EOSPFInterface iface;
         iface.SetEnabled(true);
+        iface.SetRegisteredWithBFD(s.bfd);
         iface.SetMetric(s.metric);
         // The check can be switched only on a connected interface.
         iface.SetConnected(true);
@@ -146,7 +148,7 @@ public:
     int RequestBfdSession(uint32_t, const std::string&, const EmProto_EIPAddress& peer, bool reg) override
     {
         bfdRequests.push_back((reg ? "register " : "release ") + peer.ToString());
-        return 1;
+        return bfdResult;
     }
     void ReplyES(uint32_t sequence, int result, const std::string& text) override
     {
@@ -173,6 +175,7 @@ public:
     EmProto_ELock serverLock;
     std::map<std::string, EOSPFNsmInterfaceInfo> systemInterfaces;
     std::vector<std::string> bfdRequests;
+    int bfdResult = 1;  // no NSM client
     std::vector<std::string> replies;
     int protocolStarts = 0;
     int cores = 2;
@@ -192,7 +195,7 @@ public:
 
     Harness(TestHandler& handler, const EmProto_EComponentId& path, EmProto_ETrace* trace = nullptr,
             EPort* port = nullptr)
-        : EOSPFStateMachine(&handler, port, trace, nullptr, nullptr, path)
+        : EOSPFStateMachine(&handler, port, trace, nullptr, nullptr, path, nullptr, "test")
     {
     }
     ~Harness() override
