@@ -184,9 +184,11 @@ void EOSPFInterfaceStateMachine::SetState(int32_t state)
         }
     } else if (old == kDR || old == kBackup) {
         m_engine->LeaveAllDRouters();
-        if (old == kDR) {
-            m_engine->PostSelfEvent(EOSPFLSDBInterface::kFlushNetworkLSA, 0);
-        }
+    }
+    if (old == kDR && state != kDR) {
+        // RFC 2328 12.4.2: only the DR originates the network LSA; a
+        // former DR flushes its own (also when it becomes Backup).
+        m_engine->PostSelfEvent(EOSPFLSDBInterface::kFlushNetworkLSA, 0);
     }
     m_state = state;
     m_engine->SetStat(EOSPFStateMachine::kStatInterfaceState, state);
@@ -493,9 +495,15 @@ bool EOSPFInterfaceStateMachine::ProcessTimerEvent(EStateMachineEvent& event)
         break;
     case kFloodTimer:
         m_floodTimer = nullptr;
+        if (m_state != kDown) {
+            FloodQueued();
+        }
         break;
     case kDRFloodTimer:
         m_drFloodTimer = nullptr;
+        if (m_state != kDown) {
+            FloodQueuedAsDR();
+        }
         break;
     default:
         break;
@@ -581,25 +589,6 @@ bool EOSPFInterfaceStateMachine::SendLinkStateRequest(EOSPFLinkStateRequest& req
     const bool sent = m_engine->SendPacket(request, address);
     if (sent) {
         m_engine->IncrementStat(EOSPFStateMachine::kStatRequestTx);
-    }
-    return sent;
-}
-
-bool EOSPFInterfaceStateMachine::SendLinkStateUpdate(EOSPFLinkStateUpdate& update,
-                                                     const EmProto_EIPAddress& destination)
-{
-    if (m_engine == nullptr || m_database == nullptr) {
-        return false;
-    }
-    if (m_engine->IsTraceEnabled(4) && update.GetPacketLength() > m_database->GetEffectiveMtu()) {
-        m_engine->Trace(4, Prefix() + ", Transmitting packet size greater than MTU, IP should fragment it \n");
-    }
-    m_engine->FillHeader(update);
-    const bool sent = m_engine->SendPacket(update, destination);
-    if (sent) {
-        m_engine->IncrementStat(EOSPFStateMachine::kStatUpdateTx);
-        m_engine->AddToCounter(1, 1);
-        m_engine->AddToCounter(3, static_cast<int32_t>(update.lsas.size()));
     }
     return sent;
 }

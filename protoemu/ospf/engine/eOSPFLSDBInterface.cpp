@@ -1,42 +1,110 @@
+// The link-state database: life cycle, accessors of the configuration
+// copies, command events, timers, pending acknowledgements, refresh and
+// the event-service replies.
 #include "eOSPFLSDBInterface.h"
 
+#include <cstdio>
 #include <cstring>
-#include <sstream>
 
+#include "eEngineEventData.h"
+#include "eOSPFInterfaceStateMachine.h"
+#include "eOSPFNeighborStateMachineList.h"
+#include "eOSPFServer.h"
 #include "eOSPFStateMachine.h"
 
 EOSPFLSDBInterface::EOSPFLSDBInterface()
 {
+    Reset();
+}
+
+EOSPFLSDBInterface::~EOSPFLSDBInterface()
+{
+    Reset();
+}
+
+void EOSPFLSDBInterface::Reset()
+{
+    pendingAcks.clear();
+    ackTimer = floodTimer = drFloodTimer = refreshTimer = learnedAgeTimer = routerLsaTimer = nullptr;
+    router.reset();
+    interface.reset();
+    interfaceAddress.Reset(EmProto_EIPAddress::kFamilyIPv4);
+    routerId = 0;
     drAddress.Reset(EmProto_EIPAddress::kFamilyIPv4);
     bdrAddress.Reset(EmProto_EIPAddress::kFamilyIPv4);
     neighborAddress.Reset(EmProto_EIPAddress::kFamilyIPv4);
+    drRouterId = bdrRouterId = neighborRouterId = 0;
+    stateMachine = nullptr;
+    interfaceStateMachine = nullptr;
+    neighborList = nullptr;
+    extraOptions = 0;
+    enableDRouter = false;
+    refreshIntervalSeconds = kDefaultRefreshSeconds;
+    maxAgeSeconds = kDefaultMaxAgeSeconds;
+    routerLsaFlags = 0;
+    ackTimerPending = false;
+    ackMtuLimit = kDefaultMtu;
+    networkLsa.reset();
+    sendCopy.reset();
+    nextOpaqueInstance = 0;
 }
 
-EOSPFLSDBInterface::~EOSPFLSDBInterface() = default;
-
-void EOSPFLSDBInterface::Start(const EOSPFRouter& routerConfig, const EOSPFInterface& interfaceConfig)
+void EOSPFLSDBInterface::Init(EOSPFStateMachine* engine, EOSPFInterfaceStateMachine* ism,
+                              EOSPFNeighborStateMachineList* list)
 {
-    router = std::make_unique<EOSPFRouter>(routerConfig);
-    interface = std::make_unique<EOSPFInterface>(interfaceConfig);
+    stateMachine = engine;
+    interfaceStateMachine = ism;
+    neighborList = list;
+    if (engine == nullptr) {
+        return;
+    }
+    // A refresh period of 0 (a refresh time of 0 or 1 s) would spin.
+    const uint32_t period = refreshIntervalSeconds == 0 ? 1 : refreshIntervalSeconds;
+    ScheduleTimer(refreshTimer, kRefreshTimer, static_cast<int>(period * 1000));
+    if (!GetDiscardLearnedLSAs()) {
+        ScheduleTimer(learnedAgeTimer, kLearnedAgeTimer, kLearnedAgeMs);
+    }
+}
+
+void EOSPFLSDBInterface::ApplyInterfaceConfig(const EOSPFInterface& config)
+{
+    interface = std::make_unique<EOSPFInterface>(config);
     interfaceAddress = interface->GetIPAddress();
+}
+
+void EOSPFLSDBInterface::ApplyRouterConfig(const EOSPFRouter& config)
+{
+    router = std::make_unique<EOSPFRouter>(config);
     const EmProto_EBlob& id = router->GetRouterId();
     routerId = 0;
     if (id.GetSize() >= 4) {
         std::memcpy(&routerId, id.GetData(), 4);
     }
+    maxAgeSeconds = router->GetLSAMaxAgeMinutes() * 60;
+    const uint32_t half = router->GetLSARefreshTime() / 2;
+    refreshIntervalSeconds = half < kDefaultRefreshSeconds ? half : kDefaultRefreshSeconds;
+    // The local objects follow the new configuration.
+    BuildRouterLSA();
+    BuildTELSAs();
+}
+
+void EOSPFLSDBInterface::Stop()
+{
+    CancelTimer(ackTimer);
+    CancelTimer(floodTimer);
+    CancelTimer(drFloodTimer);
+    CancelTimer(refreshTimer);
+    CancelTimer(learnedAgeTimer);
+    CancelTimer(routerLsaTimer);
+    ackTimerPending = false;
+    // A restarted interface waits for its election before it names a DR.
     drRouterId = bdrRouterId = neighborRouterId = 0;
     drAddress.Reset(EmProto_EIPAddress::kFamilyIPv4);
     bdrAddress.Reset(EmProto_EIPAddress::kFamilyIPv4);
     neighborAddress.Reset(EmProto_EIPAddress::kFamilyIPv4);
 }
 
-void EOSPFLSDBInterface::Stop()
-{
-    drRouterId = bdrRouterId = neighborRouterId = 0;
-    drAddress.Reset(EmProto_EIPAddress::kFamilyIPv4);
-    bdrAddress.Reset(EmProto_EIPAddress::kFamilyIPv4);
-    neighborAddress.Reset(EmProto_EIPAddress::kFamilyIPv4);
-}
+// --- accessors ---------------------------------------------------------------
 
 void EOSPFLSDBInterface::SetInterfaceAddress(const EmProto_EIPMaskedAddress& address)
 {
@@ -58,6 +126,20 @@ EmProto_EIPAddress EOSPFLSDBInterface::GetInterfaceAddress() const
     EmProto_EIPAddress a;
     a.Set(interfaceAddress.GetAddressBytes(), interfaceAddress.GetFamily());
     return a;
+}
+
+uint32_t EOSPFLSDBInterface::GetInterfaceAddressWord() const
+{
+    uint32_t word = 0;
+    std::memcpy(&word, interfaceAddress.GetAddressBytes(), 4);
+    return word;
+}
+
+uint32_t EOSPFLSDBInterface::GetInterfaceMaskWord() const
+{
+    uint32_t word = 0;
+    std::memcpy(&word, interfaceAddress.GetMaskBytes(), 4);
+    return word;
 }
 
 uint32_t EOSPFLSDBInterface::GetOptions() const
@@ -110,6 +192,32 @@ bool EOSPFLSDBInterface::GetGracefulRestart() const
     return router && router->GetGracefulRestart();
 }
 
+bool EOSPFLSDBInterface::GetDiscardLearnedLSAs() const
+{
+    // The router's default: learn nothing.
+    return !router || router->GetDiscardLearnedLSAs();
+}
+
+bool EOSPFLSDBInterface::GetSupportForRFC3623() const
+{
+    return router && router->GetSupportForRFC3623();
+}
+
+uint8_t EOSPFLSDBInterface::GetRestartOptions() const
+{
+    return router ? router->GetRestartOptions() : 0;
+}
+
+uint32_t EOSPFLSDBInterface::GetLSARetransmitTime() const
+{
+    return router ? router->GetLSARetransmitTime() : 5;
+}
+
+uint32_t EOSPFLSDBInterface::GetLSARefreshTime() const
+{
+    return router ? router->GetLSARefreshTime() : 1800;
+}
+
 uint32_t EOSPFLSDBInterface::GetEffectiveMtu() const
 {
     const int32_t configured = interface ? interface->GetMTU() : 0;
@@ -119,17 +227,103 @@ uint32_t EOSPFLSDBInterface::GetEffectiveMtu() const
     return ackMtuLimit;
 }
 
+uint32_t EOSPFLSDBInterface::Now() const
+{
+    return stateMachine != nullptr ? stateMachine->GetElapsedSeconds() : 0;
+}
+
+bool EOSPFLSDBInterface::AnyNeighborBeyondExStart() const
+{
+    return neighborList != nullptr && neighborList->AnyAbove(EOSPFNeighborStateMachine::kExStart);
+}
+
+bool EOSPFLSDBInterface::IsTraceEnabled(int level) const
+{
+    return stateMachine != nullptr && stateMachine->IsTraceEnabled(level);
+}
+
+void EOSPFLSDBInterface::Trace(int level, const std::string& text) const
+{
+    if (IsTraceEnabled(level)) {
+        stateMachine->Trace(level, text);
+    }
+}
+
+std::string EOSPFLSDBInterface::Prefix() const
+{
+    return "LSDB (" + GetInterfaceAddress().ToString() + "), ";
+}
+
+bool EOSPFLSDBInterface::ScheduleTimer(EEventIsValidObject*& handle, uint32_t id, int ms)
+{
+    if (stateMachine == nullptr) {
+        return false;
+    }
+    stateMachine->ScheduleTimer(handle, id, ms, nullptr, EOSPFInterfaceStateMachine::kTimerPriority);
+    return true;
+}
+
+void EOSPFLSDBInterface::CancelTimer(EEventIsValidObject*& handle)
+{
+    if (stateMachine != nullptr) {
+        stateMachine->CancelTimer(handle);
+    }
+    handle = nullptr;
+}
+
+// --- command events ------------------------------------------------------------
+
 std::string EOSPFLSDBInterface::GetEventName(uint16_t code)
 {
     switch (code) {
     case kDRChangeDetected: return "kDRChangeDetected";
     case kUpdateNeighborID: return "kUpdateNeighborID";
     case kFloodMarkedLSAs: return "kFloodMarkedLSAs";
-    case kNeighborDown: return "kNeighborDown";
+    case kEnableInterface: return "kEnableInterface";
+    case kDisableInterface: return "kDisableInterface";
+    case kAddInterface: return "kAddInterface";
+    case kRemoveInterface: return "kRemoveInterface";
+    case kEnableRouteRange: return "kEnableRouteRange";
+    case kDisableRouteRange: return "kDisableRouteRange";
+    case kAddRouteRange: return "kAddRouteRange";
+    case kRemoveRouteRange: return "kRemoveRouteRange";
+    case kEnableUserLSA: return "kEnableUserLSA";
+    case kDisableUserLSA: return "kDisableUserLSA";
+    case kAddUserLSA: return "kAddUserLSA";
+    case kRemoveUserLSA: return "kRemoveUserLSA";
+    case kAddSRMappingServerMapping: return "kAddSRMappingServerMapping";
+    case kAddBierSubDomain: return "kAddBierSubDomain";
+    case kAddUserLSAGroup: return "kAddUserLSAGroup";
+    case kEnableUserLSAGroup: return "kEnableUserLSAGroup";
+    case kDisableUserLSAGroup: return "kDisableUserLSAGroup";
+    case kRemoveUserLSAGroup: return "kRemoveUserLSAGroup";
     case kBuildNetworkLSA: return "kBuildNetworkLSA";
-    case kFlushNetworkLSA: return "kFlushNetworkLSA";
     default: return "Unknown";
     }
+}
+
+void EOSPFLSDBInterface::TraceEvent(uint16_t code) const
+{
+    if (!IsTraceEnabled(7)) {
+        return;
+    }
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%x", code);
+    stateMachine->Trace(7, Prefix() + "Current Event (0x" + hex + "), " + GetEventName(code) + "\n");
+}
+
+EmProto_EComponentId EOSPFLSDBInterface::GetEventPath(const EStateMachineEvent& event)
+{
+    EmProto_EComponentId path;
+    if (EEventDataCommand::GetTargetOf(event.GetData(), path)) {
+        return path;
+    }
+    // An event-service request handed on by the engine names its object
+    // in its own payload.
+    if (const auto* request = dynamic_cast<const EEventDataEventScheduler*>(event.GetData())) {
+        return request->target;
+    }
+    return EmProto_EComponentId();
 }
 
 bool EOSPFLSDBInterface::ProcessEvent(EStateMachineEvent& event)
@@ -138,61 +332,315 @@ bool EOSPFLSDBInterface::ProcessEvent(EStateMachineEvent& event)
     if (stateMachine == nullptr || code < kFirstCommand || code > kLastCommand) {
         return false;
     }
-    if (stateMachine->IsTraceEnabled(6)) {
-        stateMachine->TraceLine(6, " Database event " + GetEventName(code) + "\n");
-    }
+    TraceEvent(code);
     switch (code) {
     case kDRChangeDetected:
         OnDRChange();
+        // The new DR changes the router LSA's links: it leaves now.
+        ScheduleFlood(100);
         break;
     case kUpdateNeighborID:
-        OnUpdateNeighborId();
+        OnNeighborIdUpdate();
+        break;
+    case kFloodMarkedLSAs:
+        OnLSDBChanged(true);
+        // RFC 2328 12.4: an adjacency that reached or left Full changes
+        // the links of the router LSA; that new instance leaves at once.
+        if (RouterLSALinksChanged()) {
+            MarkRouterLSAForFlooding();
+        }
+        ScheduleFlood(routerLsa.pending || (networkLsa && networkLsa->pending) ? 100 : 10000);
+        break;
+    case kEnableInterface:
+    case kDisableInterface: {
+        EOSPFStateMachine::ServerLockScope lock(stateMachine->GetServices());
+        const EmProto_EComponentId path = GetEventPath(event);
+        EOSPFServer* server = stateMachine->GetServer();
+        EOSPFInterface* config = server != nullptr ? server->FindOSPFInterface(path, 2) : nullptr;
+        if (config != nullptr) {
+            SetInterfaceEnabled(*config, code == kEnableInterface);
+            SendESAck(path, code, nullptr);
+        } else {
+            const std::string text = "Interface not found";
+            SendESAck(path, code, &text);
+        }
+        break;
+    }
+    case kAddInterface: {
+        EOSPFStateMachine::ServerLockScope lock(stateMachine->GetServices());
+        const EmProto_EComponentId path = GetEventPath(event);
+        EOSPFServer* server = stateMachine->GetServer();
+        if (EOSPFInterface* config = server != nullptr ? server->FindOSPFInterface(path, 2) : nullptr) {
+            AddInterface(*config);
+        }
+        break;
+    }
+    case kRemoveInterface: {
+        EOSPFStateMachine::ServerLockScope lock(stateMachine->GetServices());
+        RemoveInterface(ELSInterface::GetInterfaceLocalIdFromPath(GetEventPath(event)));
+        break;
+    }
+    case kEnableRouteRange: {
+        // The route-range objects themselves are not originated by this
+        // database; a range the configuration lacks is answered here.
+        EOSPFStateMachine::ServerLockScope lock(stateMachine->GetServices());
+        const EmProto_EComponentId path = GetEventPath(event);
+        EOSPFServer* server = stateMachine->GetServer();
+        if (server == nullptr || server->FindOSPFRouteRange(path, 2) == nullptr) {
+            const std::string text = "Could not find matching Route Range";
+            SendESAck(path, kESEnableRouteRange, &text);
+        }
+        break;
+    }
+    case kDisableRouteRange: {
+        const std::string text = "Could not find matching Route Range";
+        SendESAck(GetEventPath(event), kESDisableRouteRange, &text);
+        break;
+    }
+    case kNeighborDown:
+        ClearFloodList();
+        break;
+    case kBuildNetworkLSA:
+        OriginateNetworkLSA();
+        if (networkLsa && networkLsa->pending) {
+            ScheduleFlood(100);
+        }
+        break;
+    case kFlushNetworkLSA:
+        FlushNetworkLSA();
         break;
     default:
-        // Origination and flooding of LSAs are not run by this engine yet;
-        // the codes are accepted so that their raisers need not know.
+        // Route ranges, user LSAs, mapping-server mappings and BIER
+        // sub-domains are originated elsewhere; their codes change nothing
+        // here.
         break;
     }
     return true;
 }
 
+// --- timers ----------------------------------------------------------------------
+
 bool EOSPFLSDBInterface::ProcessTimerEvent(EStateMachineEvent& event)
 {
-    return stateMachine != nullptr && event.GetValue() >= kFirstCommand && event.GetValue() <= kLastCommand;
+    if (stateMachine == nullptr) {
+        return true;
+    }
+    switch (event.GetValue()) {
+    case kAckTimer:
+        ackTimer = nullptr;
+        SendPendingAcks();
+        break;
+    case kFloodTimer:
+        floodTimer = nullptr;
+        FloodLocalObjects();
+        break;
+    case kDRFloodTimer:
+        drFloodTimer = nullptr;
+        FloodLearnedLSAs();
+        break;
+    case kRefreshTimer:
+        refreshTimer = nullptr;
+        RefreshCheck();
+        FloodLocalObjects();
+        break;
+    case kLearnedAgeTimer:
+        learnedAgeTimer = nullptr;
+        RemoveExpiredLearnedLSAs();
+        break;
+    case kRouterLsaCheckTimer:
+        routerLsaTimer = nullptr;
+        CheckRouterLSAFlags();
+        RestartWrappedLSAs();
+        break;
+    default:
+        break;
+    }
+    return true;
 }
 
-void EOSPFLSDBInterface::OnDRChange()
+void EOSPFLSDBInterface::SendPendingAcks()
 {
-    EOSPFInterfaceStateMachine* ism = stateMachine->GetInterfaceStateMachine();
-    if (ism == nullptr) {
+    if (stateMachine == nullptr || interfaceStateMachine == nullptr) {
         return;
     }
-    drRouterId = ism->GetDRRouterId();
-    bdrRouterId = ism->GetBDRRouterId();
-    auto addressOf = [this](uint32_t id, EmProto_EIPAddress& out) {
-        out.Reset(EmProto_EIPAddress::kFamilyIPv4);
-        if (id == 0) {
+    for (int run = 0; run < kAckBatchesPerRun; ++run) {
+        int n = (static_cast<int>(GetEffectiveMtu()) - 100) / 20;
+        if (n < 1) n = 1;
+        std::list<EOSPFLSAHeader> batch;
+        while (n-- > 0 && !pendingAcks.empty()) {
+            batch.push_front(pendingAcks.front());
+            pendingAcks.pop_front();
+        }
+        if (!batch.empty()) {
+            interfaceStateMachine->SendAcknowledgements(batch);
+        }
+        if (pendingAcks.empty()) {
+            ackTimerPending = false;
             return;
         }
-        if (id == routerId) {
-            out = GetInterfaceAddress();
-            return;
-        }
-        auto n = stateMachine->GetNeighborList().FindByRouterId(id);
-        if (n) {
-            out = n->GetAddress();
-        }
-    };
-    addressOf(drRouterId, drAddress);
-    addressOf(bdrRouterId, bdrAddress);
+    }
+    ScheduleTimer(ackTimer, kAckTimer, 1);
+    ackTimerPending = true;
 }
 
-void EOSPFLSDBInterface::OnUpdateNeighborId()
+void EOSPFLSDBInterface::RefreshIfDue(ELocalUserLSA* object, uint32_t now, uint32_t refresh)
 {
-    // Point-to-point: the one neighbour names the link of the router LSA.
-    const auto& neighbors = stateMachine->GetNeighborList().GetNeighbors();
-    if (!neighbors.empty()) {
-        neighborRouterId = neighbors.begin()->second->GetRouterId();
-        neighborAddress = neighbors.begin()->second->GetAddress();
+    if (stateMachine == nullptr || object == nullptr || !object->IsActive() || object->flush) {
+        return;
+    }
+    if (now - object->installTime > refresh) {
+        AdvanceSequence(*object, object->GetSequence());
+        object->MarkPending();
+    }
+}
+
+void EOSPFLSDBInterface::RefreshCheck()
+{
+    if (stateMachine == nullptr) {
+        return;
+    }
+    const uint32_t now = Now();
+    const uint32_t refresh = GetLSARefreshTime();
+    if (IsTraceEnabled(7)) {
+        stateMachine->Trace(7, "LSDB (" + GetInterfaceAddress().ToString() + "), Run Flood check , Elapsed Secs is " +
+                                   std::to_string(now) + " , configured RefreshTime is " + std::to_string(refresh) +
+                                   "\n");
+    }
+    for (auto& entry : localUserLSAs) {
+        RefreshIfDue(entry.second.get(), now, refresh);
+    }
+    RefreshIfDue(&routerLsa, now, refresh);
+    RefreshIfDue(networkLsa.get(), now, refresh);
+    RefreshIfDue(&teLinkLsa, now, refresh);
+    RefreshIfDue(&teRouterLsa, now, refresh);
+    RefreshIfDue(&routerInfoLsa, now, refresh);
+    RefreshIfDue(&extPrefixLsa, now, refresh);
+    RefreshIfDue(&extLinkLsa, now, refresh);
+    RestartWrappedLSAs();
+    const uint32_t period = refreshIntervalSeconds == 0 ? 1 : refreshIntervalSeconds;
+    ScheduleTimer(refreshTimer, kRefreshTimer, static_cast<int>(period * 1000));
+}
+
+void EOSPFLSDBInterface::ScheduleFlood(int ms)
+{
+    if (stateMachine == nullptr || neighborList == nullptr || interfaceStateMachine == nullptr) {
+        return;
+    }
+    if (!AnyNeighborBeyondExStart()) {
+        return;
+    }
+    ScheduleTimer(floodTimer, kFloodTimer, ms);
+}
+
+void EOSPFLSDBInterface::ScheduleDRFlood(int ms)
+{
+    if (stateMachine == nullptr || neighborList == nullptr || interfaceStateMachine == nullptr) {
+        return;
+    }
+    if (interfaceStateMachine->GetState() != EOSPFInterfaceStateMachine::kDR || !AnyNeighborBeyondExStart()) {
+        return;
+    }
+    ScheduleTimer(drFloodTimer, kDRFloodTimer, ms);
+}
+
+// --- event-service replies -------------------------------------------------------
+
+void EOSPFLSDBInterface::SendESAck(const EmProto_EComponentId& path, uint32_t kind, const std::string* text)
+{
+    if (stateMachine == nullptr) {
+        return;
+    }
+    EProtocolHandler* handler = stateMachine->GetProtocolHandler();
+    uint32_t sequence = 0;
+    const std::string head = "ES Event (Name = " + std::to_string(kind) + ", Id = " + path.ToString() + ")";
+    if (handler == nullptr || !handler->FindClientByObject(path, kind, sequence, 2)) {
+        Trace(7, head + " does not need Ack to be sent back to client\n");
+        return;
+    }
+    stateMachine->ReplyES(sequence, text != nullptr ? -1 : 0, text != nullptr ? *text : std::string());
+    if (text != nullptr) {
+        Trace(6, head + " FAILURE (Sequence # " + std::to_string(sequence) + "): " + *text + "\n");
+    } else {
+        Trace(6, head + " SUCCESS (Sequence # " + std::to_string(sequence) + ")\n");
+    }
+}
+
+void EOSPFLSDBInterface::SendESAckBySequence(uint32_t sequence, const std::string* text)
+{
+    if (sequence == 0) {
+        Trace(7, "ES Event does not need Ack to be sent back to client\n");
+        return;
+    }
+    if (stateMachine == nullptr) {
+        return;
+    }
+    stateMachine->ReplyES(sequence, text != nullptr ? -1 : 0, text != nullptr ? *text : std::string());
+    if (text != nullptr) {
+        Trace(6, "ES Event FAILURE (Sequence # " + std::to_string(sequence) + "): " + *text + "\n");
+    } else {
+        Trace(6, "ES Event SUCCESS (Sequence # " + std::to_string(sequence) + ")\n");
+    }
+}
+
+// --- sequence numbers --------------------------------------------------------------
+
+void EOSPFLSDBInterface::AdvanceSequence(ELocalUserLSA& object, uint32_t from)
+{
+    if (from == EOSPFSequence::kMax) {
+        // RFC 2328 12.1.6: the instance at MaxSequenceNumber is flushed
+        // before the LSA starts again at InitialSequenceNumber.
+        object.SetSequence(EOSPFSequence::kMax);
+        object.wrapping = true;
+        object.flush = true;
+        object.MarkPending();
+        return;
+    }
+    if (object.wrapping) {
+        object.wrapping = false;
+        object.flush = false;
+    }
+    const uint32_t next = from + 1;
+    object.SetSequence(next == 0x80000000u ? EOSPFSequence::kInitial : next);
+}
+
+template <typename Fn>
+void EOSPFLSDBInterface::ForEachOriginated(Fn fn)
+{
+    for (auto& entry : localUserLSAs) {
+        fn(*entry.second);
+    }
+    fn(routerLsa);
+    if (networkLsa) {
+        fn(*networkLsa);
+    }
+    fn(teLinkLsa);
+    fn(teRouterLsa);
+    fn(routerInfoLsa);
+    fn(extPrefixLsa);
+    fn(extLinkLsa);
+}
+
+void EOSPFLSDBInterface::RestartWrappedLSAs()
+{
+    bool restarted = false;
+    const bool anyone = AnyNeighborBeyondExStart();
+    ForEachOriginated([&](ELocalUserLSA& object) {
+        const EOSPFLSAHeader* h = object.GetHeader();
+        if (!object.wrapping || h == nullptr) {
+            return;
+        }
+        // The MaxAge instance must have left and been acknowledged first.
+        if (anyone && (object.pending || neighborList->IsOnAnyRetransmissionList(EOSPFLSAKey::Of(*h)))) {
+            return;
+        }
+        object.wrapping = false;
+        object.flush = false;
+        object.SetSequence(EOSPFSequence::kInitial);
+        object.installTime = Now();
+        object.MarkPending();
+        restarted = true;
+    });
+    if (restarted) {
+        ScheduleFlood(100);
     }
 }

@@ -285,11 +285,11 @@ void EOSPFNeighborStateMachine::SetState(int32_t state)
         EnterExStart();
         break;
     case kExchange:
-        // The exchange of database summaries continues from here; until
-        // it is built the master's retransmission keeps the first DBD.
+        EnterExchange();
         break;
     case kLoading:
         CancelTimer(m_dbdTimer);
+        SendRequests();
         break;
     case kFull:
         EnterFull();
@@ -309,18 +309,6 @@ void EOSPFNeighborStateMachine::EnterDown()
     m_restartReason = 0;
 }
 
-void EOSPFNeighborStateMachine::EnterExStart()
-{
-    // RFC 2328 10.8: claim master with I, M and MS and a fresh DD sequence
-    // number; the router with the higher ID keeps the role.
-    ClearLists();
-    m_lastReceivedDbd.Reset();
-    m_neighborOptions = 0;
-    m_initial = m_more = m_master = 1;
-    m_ddSequence = ERandomScaled(0x0FFFFFFF);
-    SendDbd();
-}
-
 void EOSPFNeighborStateMachine::EnterFull()
 {
     CancelTimer(m_dbdTimer);
@@ -335,46 +323,13 @@ void EOSPFNeighborStateMachine::EnterFull()
     m_resyncPending = 0;
 }
 
-void EOSPFNeighborStateMachine::SendDbd()
-{
-    if (m_engine == nullptr || m_ism == nullptr || m_database == nullptr) {
-        return;
-    }
-    EOSPFDatabaseDescription dbd;
-    dbd.SetOptions(static_cast<uint8_t>(m_database->GetOptions()));
-    const EOSPFInterface* config = m_database->GetInterface();
-    dbd.SetInterfaceMtu(config != nullptr && config->GetValidateReceivedMTUSize()
-                            ? static_cast<uint16_t>(m_database->GetEffectiveMtu())
-                            : 0);
-    uint8_t flags = 0;
-    if (m_initial) flags |= EOSPFDatabaseDescription::kFlagI;
-    if (m_more) flags |= EOSPFDatabaseDescription::kFlagM;
-    if (m_master) flags |= EOSPFDatabaseDescription::kFlagMS;
-    if (m_oobCapable && m_resyncInProgress) flags |= EOSPFDatabaseDescription::kFlagR;
-    dbd.SetFlags(flags);
-    dbd.SetSequence(m_ddSequence);
-    if (IsTraceEnabled(7)) {
-        std::ostringstream s;
-        s << "Tx  DbDesc, SeqNo=" << m_ddSequence << ", I=" << int(m_initial) << ", M=" << int(m_more)
-          << ", MS=" << int(m_master) << ", MTU=" << dbd.GetInterfaceMtu() << "\n";
-        Trace(7, s.str());
-    }
-    m_lastSentDbd = dbd;
-    const EmProto_EIPAddress destination =
-        m_database->GetNetworkType() == ELSInterface::kNetworkPointToPoint ? AllSPFRouters() : m_address;
-    const bool sent = m_ism->SendDatabaseDescription(dbd, destination);
-    if (m_master) {
-        ScheduleTimer(m_dbdTimer, kDbdTimer, kDbdRetransmitMs);
-    }
-    if (sent) {
-        m_engine->AddToCounter(24, 1);
-    }
-}
-
 void EOSPFNeighborStateMachine::ClearLists()
 {
-    // The summary, request and retransmission lists of the exchange are
-    // kept by the database-exchange procedures; nothing is listed before.
+    m_summary.clear();
+    m_pendingRequests.clear();
+    m_outstandingRequests.clear();
+    m_retransmission.clear();
+    m_maxAgeCopies.clear();
 }
 
 void EOSPFNeighborStateMachine::CancelTimer(EEventIsValidObject*& handle)
@@ -443,8 +398,8 @@ void EOSPFNeighborStateMachine::OnAdjacencyOK()
 void EOSPFNeighborStateMachine::OnExchangeDone()
 {
     CancelTimer(m_dbdTimer);
-    // No requests are outstanding before the exchange lists exist.
-    SetState(kFull);
+    // Requests not yet sent count as well: Loading sends them.
+    SetState(m_outstandingRequests.empty() && m_pendingRequests.empty() ? kFull : kLoading);
 }
 
 void EOSPFNeighborStateMachine::OnHelloReceived()
@@ -550,6 +505,9 @@ void EOSPFNeighborStateMachine::ProcessHello(const EOSPFPacketRef& packet)
     }
     TraceEvent(kHelloReceived);
     OnHelloReceived();
+    if (ProcessLls(packet)) {
+        return;
+    }
     if ((hello->GetOptions() & EOSPFInterfaceStateMachine::kOptionN) != 0) {
         Trace(8, "Neighbor is NSSA capable: Received Hello with N-Bit set\n");
     }
@@ -586,35 +544,43 @@ bool EOSPFNeighborStateMachine::ProcessTimerEvent(EStateMachineEvent& event)
     switch (event.GetValue()) {
     case kDbdTimer:
         m_dbdTimer = nullptr;
+        // RFC 2328 10.8: the master retransmits until answered.
         if (m_master && (m_state == kExStart || m_state == kExchange)) {
-            // RFC 2328 10.8: the master retransmits until answered.
-            if (m_ism != nullptr && m_database != nullptr) {
-                EOSPFDatabaseDescription copy = m_lastSentDbd;
-                const EmProto_EIPAddress destination =
-                    m_database->GetNetworkType() == ELSInterface::kNetworkPointToPoint ? AllSPFRouters() : m_address;
-                const bool sent = m_ism->SendDatabaseDescription(copy, destination);
-                ScheduleTimer(m_dbdTimer, kDbdTimer, kDbdRetransmitMs);
-                if (sent) {
-                    m_engine->AddToCounter(24, 1);
-                }
-            }
+            ResendDBD();
         }
         break;
     case kRequestTimer:
         m_requestTimer = nullptr;
+        RetransmitRequests();
         break;
     case kUpdateTimer:
         m_updateTimer = nullptr;
+        RetransmitUpdates();
         break;
     case kResyncTimer:
         m_resyncTimer = nullptr;
         m_resyncPending = 0;
-        m_engine->AddToCounter(EOSPFStateMachine::kHelperModeFailed, 1);
+        Trace(6, "ResyncTimeoutTimerExpired: generating 1WayReceived\n");
+        PostSelf(k1WayReceived);
+        if (m_engine != nullptr) {
+            m_engine->AddToCounter(EOSPFStateMachine::kHelperModeFailed, 1);
+        }
         break;
     case kGraceTimer:
         m_graceTimer = nullptr;
+        Trace(6, "kGracePeriodTimeoutTimer Expired: Breaking out from Helper Mode\n");
+        // Helper mode ends before the database hears of the change, which
+        // would otherwise end it (and count the failure) a second time.
         m_helperMode = 0;
-        m_engine->AddToCounter(EOSPFStateMachine::kHelperModeFailed, 1);
+        m_gracePeriod = 0;
+        m_restartReason = 0;
+        if (m_database != nullptr) {
+            m_database->ReoriginateRouterLSA();
+            m_database->OnLSDBChanged(true);
+        }
+        if (m_engine != nullptr) {
+            m_engine->AddToCounter(EOSPFStateMachine::kHelperModeFailed, 1);
+        }
         break;
     default:
         break;
@@ -647,16 +613,23 @@ void EOSPFNeighborStateMachine::RegisterBfd()
     if (m_engine == nullptr || config == nullptr || !config->IsRegisteredWithBFD() || m_bfdRegistered) {
         return;
     }
-    m_engine->RequestBfdSession(m_address, true);
-    m_bfdRegistered = 1;
+    Trace(7, "Requesting NSM for BFD-Service\n");
+    // Registered only once the request went out, so that a later hello
+    // tries again while the handler has no NSM client.
+    if (m_engine->RequestBfdSession(m_address, true) == 0) {
+        m_bfdRegistered = 1;
+    }
 }
 
 void EOSPFNeighborStateMachine::ReleaseBfd()
 {
-    if (m_engine == nullptr || !m_bfdRegistered) {
+    if (!m_bfdRegistered) {
         return;
     }
-    m_engine->RequestBfdSession(m_address, false);
+    Trace(7, "Requesting NSM to Stop BFD-Service\n");
+    if (m_engine != nullptr) {
+        m_engine->RequestBfdSession(m_address, false);
+    }
     m_bfdRegistered = 0;
 }
 

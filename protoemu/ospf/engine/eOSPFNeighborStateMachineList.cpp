@@ -256,3 +256,133 @@ bool EOSPFNeighborStateMachineList::IsAbove(uint32_t routerId, int32_t state) co
     auto n = FindByRouterId(routerId);
     return n && n->GetState() > state;
 }
+
+void EOSPFNeighborStateMachineList::ProcessDatabaseDescription(const EOSPFPacketRef& packet)
+{
+    if (auto n = FindForPacket(packet)) {
+        n->ProcessDatabaseDescription(packet);
+    }
+}
+
+void EOSPFNeighborStateMachineList::ProcessLSRequest(const EOSPFPacketRef& packet)
+{
+    if (auto n = FindForPacket(packet)) {
+        n->ProcessLSRequest(packet);
+    }
+}
+
+void EOSPFNeighborStateMachineList::ProcessLSAck(const EOSPFPacketRef& packet)
+{
+    if (auto n = FindForPacket(packet)) {
+        n->ProcessLSAck(packet);
+    }
+}
+
+void EOSPFNeighborStateMachineList::StartRetransmitTimers(int ms)
+{
+    for (auto& entry : m_neighbors) {
+        entry.second->StartUpdateTimer(ms);
+    }
+}
+
+bool EOSPFNeighborStateMachineList::ReceivesFloods(const EOSPFNeighborStateMachine& neighbor) const
+{
+    const int32_t state = m_ism->GetState();
+    if (state == EOSPFInterfaceStateMachine::kPointPoint || state == EOSPFInterfaceStateMachine::kDR) {
+        return true;
+    }
+    // RFC 2328 13.3: from a DROther the flood goes to the DR and the BDR.
+    return neighbor.GetRouterId() == m_database->drRouterId || neighbor.GetRouterId() == m_database->bdrRouterId;
+}
+
+void EOSPFNeighborStateMachineList::MergeRetransmissionLists(const EOSPFHeaderSet& headers)
+{
+    if (m_database == nullptr || m_ism == nullptr) {
+        return;
+    }
+    for (auto& entry : m_neighbors) {
+        if (ReceivesFloods(*entry.second)) {
+            entry.second->MergeRetransmissionList(headers);
+        }
+    }
+}
+
+void EOSPFNeighborStateMachineList::AddMaxAgeCopies(const EOSPFLSABase& lsa)
+{
+    if (m_database == nullptr || m_ism == nullptr) {
+        return;
+    }
+    for (auto& entry : m_neighbors) {
+        if (ReceivesFloods(*entry.second)) {
+            entry.second->AddMaxAgeCopy(lsa);
+        }
+    }
+}
+
+bool EOSPFNeighborStateMachineList::AddToRetransmissionLists(const EOSPFLSABase& lsa,
+                                                             const EOSPFNeighborStateMachine* source)
+{
+    bool any = false;
+    for (auto& entry : m_neighbors) {
+        any = entry.second->AddToRetransmissionList(lsa, source) || any;
+    }
+    return any;
+}
+
+void EOSPFNeighborStateMachineList::RemoveFromRetransmissionLists(const EOSPFLSAHeader& header)
+{
+    for (auto& entry : m_neighbors) {
+        entry.second->RemoveFromRetransmissionList(header);
+    }
+}
+
+bool EOSPFNeighborStateMachineList::IsOnAnyRetransmissionList(const EOSPFLSAKey& key) const
+{
+    for (const auto& entry : m_neighbors) {
+        if (entry.second->GetRetransmissionList().count(key) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void EOSPFNeighborStateMachineList::RemoveFromFullNeighbors(const EOSPFLSAHeader& header)
+{
+    for (auto& entry : m_neighbors) {
+        if (entry.second->GetState() == EOSPFNeighborStateMachine::kFull) {
+            entry.second->RemoveFromRetransmissionList(header);
+        }
+    }
+}
+
+void EOSPFNeighborStateMachineList::RemoveCoveredFromFullNeighbors(
+    const std::function<bool(const EOSPFLSAHeader&)>& covers, const EOSPFLSAKey& firstKey)
+{
+    for (auto& entry : m_neighbors) {
+        EOSPFNeighborStateMachine& n = *entry.second;
+        if (n.GetState() != EOSPFNeighborStateMachine::kFull) continue;
+        std::vector<EOSPFLSAHeader> covered;
+        for (const auto& r : n.GetRetransmissionList()) {
+            if (covers(r.second)) covered.push_back(r.second);
+        }
+        for (const auto& h : covered) {
+            n.RemoveFromRetransmissionList(h);
+        }
+        EOSPFLSAHeader first;
+        first.lsType = firstKey.lsType;
+        first.linkStateId = firstKey.linkStateId;
+        first.advertisingRouter = firstKey.advertisingRouter;
+        if (n.FindMaxAgeCopy(first) != nullptr && covers(first)) {
+            n.RemoveMaxAgeCopy(first);
+        }
+    }
+}
+
+bool EOSPFNeighborStateMachineList::OnDatabaseChanged(bool endResyncs, bool endHelperModes)
+{
+    bool helpingEnded = false;
+    for (auto& entry : m_neighbors) {
+        helpingEnded = entry.second->OnDatabaseChanged(endResyncs, endHelperModes) || helpingEnded;
+    }
+    return helpingEnded;
+}

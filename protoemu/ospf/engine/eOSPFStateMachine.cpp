@@ -8,12 +8,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "eEngineEventData.h"
 #include "eEventIsValidObject.h"
+#include "ePort.h"
 #include "eOSPFRouterId.h"
 #include "eOSPFServer.h"
+#include "eStatRegistration.h"
+#include "linklist.h"
+#include "ov_txtimestamp.h"
 #include "eOSPFSocketThread.h"
 #include "ePortable.h"
 #include "eSettings.h"
@@ -24,30 +31,73 @@ namespace {
 
 constexpr uint32_t kSocketDrainBytes = 2048;
 
-EmProto_EBaseLock* ServerLockOf(EOSPFHandlerServices* services)
-{
-    return services != nullptr ? services->GetServerLock() : nullptr;
-}
+// A call that another thread hands to the engine's dispatcher. The caller
+// waits on the shared state; the last copy of the payload to go away
+// without the call having run (an event dropped with a removed engine)
+// releases the caller too.
+struct DispatcherCall {
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    bool ran = false;
+    bool abandoned = false;  // the caller stopped waiting: fn may not run
+    bool running = false;    // fn has begun: the caller waits for its end
+    int copies = 0;
+    std::function<void(EOSPFStateMachine&)> fn;
 
-// Holds the protocol server's lock (when there is one) for a scope.
-class ServerLock {
+    void Finish(bool hasRun)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!finished) {
+            finished = true;
+            ran = hasRun;
+            done.notify_all();
+        }
+    }
+};
+
+class DispatcherCallData : public EEventData {
 public:
-    explicit ServerLock(EmProto_EBaseLock* lock) : m_lock(lock)
+    explicit DispatcherCallData(std::shared_ptr<DispatcherCall> call) : m_call(std::move(call)) { Count(1); }
+    DispatcherCallData(const DispatcherCallData& other) : EEventData(other), m_call(other.m_call) { Count(1); }
+    DispatcherCallData& operator=(const DispatcherCallData&) = delete;
+    ~DispatcherCallData() override
     {
-        if (m_lock != nullptr) m_lock->Lock(false);
+        if (Count(-1) == 0) m_call->Finish(false);
     }
-    ~ServerLock()
+    EEventData* Clone() const override { return new DispatcherCallData(*this); }
+    void Run(EOSPFStateMachine& engine) const
     {
-        if (m_lock != nullptr) m_lock->Unlock(false);
+        {
+            std::lock_guard<std::mutex> guard(m_call->lock);
+            if (m_call->abandoned) return;
+            m_call->running = true;
+        }
+        m_call->fn(engine);
+        m_call->Finish(true);
     }
-    ServerLock(const ServerLock&) = delete;
-    ServerLock& operator=(const ServerLock&) = delete;
 
 private:
-    EmProto_EBaseLock* m_lock;
+    int Count(int delta)
+    {
+        std::lock_guard<std::mutex> guard(m_call->lock);
+        return m_call->copies += delta;
+    }
+    std::shared_ptr<DispatcherCall> m_call;
 };
 
 }  // namespace
+
+EOSPFStateMachine::ServerLockScope::ServerLockScope(EOSPFHandlerServices* services)
+    : m_lock(services != nullptr ? services->GetServerLock() : nullptr)
+{
+    if (m_lock != nullptr) m_lock->Lock(false);
+}
+
+EOSPFStateMachine::ServerLockScope::~ServerLockScope()
+{
+    if (m_lock != nullptr) m_lock->Unlock(false);
+}
 
 EOSPFStateMachine::EOSPFStateMachine(ELSProtocolHandler* handler, EPort* port, EmProto_ETrace* trace,
                                      EEventGenerator* generator, EmProto_eHal::Protocol::OSPF* protocol,
@@ -71,6 +121,7 @@ EOSPFStateMachine::~EOSPFStateMachine()
         ShutdownSocket();
     }
     m_ism.reset();
+    ReleaseStatHandle();
 }
 
 void EOSPFStateMachine::TraceLine(int level, const std::string& text) const
@@ -85,9 +136,52 @@ uint32_t EOSPFStateMachine::GetElapsedMilliseconds() const
 
 void EOSPFStateMachine::AddToCounter(int index, int32_t n)
 {
-    if (index >= 0 && index < kCounterCount) {
-        m_counters[index] += n;
+    if (index < 0 || index >= kCounterCount) {
+        return;
     }
+    m_counters[index] += n;
+    if (m_statHandle != nullptr && GetPort() != nullptr) {
+        GetPort()->SetOSPFStatValue(m_statHandle, index, m_counters[index]);
+    }
+}
+
+void EOSPFStateMachine::ResetCounters()
+{
+    m_counters.fill(0);
+    PublishCounters();
+}
+
+void EOSPFStateMachine::PublishCounters()
+{
+    if (m_statHandle == nullptr || GetPort() == nullptr) {
+        return;
+    }
+    for (int i = 0; i < kCounterCount; ++i) {
+        GetPort()->SetOSPFStatValue(m_statHandle, i, m_counters[i]);
+    }
+}
+
+void EOSPFStateMachine::RegisterStatHandle()
+{
+    EPort* port = GetPort();
+    if (port == nullptr || m_statHandle != nullptr) {
+        return;
+    }
+    bool added = false;
+    m_statName = GetRouterIdText();
+    m_statHandle = port->AddStatHandle(m_statName, kStatHandleKind, added);
+    // Counts made before the handle existed are written now.
+    PublishCounters();
+}
+
+void EOSPFStateMachine::ReleaseStatHandle()
+{
+    // Released under the name it was registered with: the router ID may
+    // have changed since.
+    if (m_statHandle != nullptr && GetPort() != nullptr) {
+        GetPort()->RemoveStatHandle(m_statName, kStatHandleKind);
+    }
+    m_statHandle = nullptr;
 }
 
 void EOSPFStateMachine::IncrementStat(int32_t id, int32_t n)
@@ -150,35 +244,102 @@ uint32_t EOSPFStateMachine::GetInterfaceId() const
     return ids.size() >= 5 ? ids[4] : 0;
 }
 
-void EOSPFStateMachine::RequestBfdSession(const EmProto_EIPAddress& peer, bool registerSession)
+int EOSPFStateMachine::RequestBfdSession(const EmProto_EIPAddress& peer, bool registerSession)
 {
-    if (!m_layerName.empty() && m_services != nullptr) {
-        m_services->RequestBfdSession(GetInterfaceId(), m_layerName, peer, registerSession);
+    if (m_layerName.empty() || m_services == nullptr) {
+        return 1;
+    }
+    return m_services->RequestBfdSession(GetInterfaceId(), m_layerName, peer, registerSession);
+}
+
+void EOSPFStateMachine::ReplyES(uint32_t sequence, int result, const std::string& text)
+{
+    if (sequence == 0) {
+        return;
+    }
+    if (m_services != nullptr) {
+        m_services->ReplyES(sequence, result, text);
+    } else if (GetProtocolHandler() != nullptr) {
+        GetProtocolHandler()->SendESReply(sequence, result, text);
+    }
+}
+
+EOSPFRouteRange* EOSPFStateMachine::FindRouteRange(const EmProto_EComponentId& path) const
+{
+    EOSPFServer* server = GetServer();
+    return server != nullptr ? server->FindOSPFRouteRange(path, 2) : nullptr;
+}
+
+EOSPFUserLSA* EOSPFStateMachine::FindUserLSA(const EmProto_EComponentId& path) const
+{
+    EOSPFServer* server = GetServer();
+    return server != nullptr ? server->FindUserLSA(path, 2) : nullptr;
+}
+
+EOSPFUserLSAGroup* EOSPFStateMachine::FindUserLSAGroup(const EmProto_EComponentId& path) const
+{
+    EOSPFServer* server = GetServer();
+    return server != nullptr ? server->FindUserLSAGroup(path, 2) : nullptr;
+}
+
+void EOSPFStateMachine::AnswerPending(uint32_t routerKind, uint32_t interfaceKind, bool start)
+{
+    EProtocolHandler* handler = GetProtocolHandler();
+    if (handler == nullptr) {
+        return;
+    }
+    uint32_t sequence = 0;
+    if (handler->FindClientByObject(GetIdPath(), routerKind, sequence, 1)) {
+        if (!start && IsTraceEnabled(5)) {
+            Trace(5, "Sending Ack for Router Deactivation event\n");
+        }
+        ReplyES(sequence, 0, std::string());
+    } else if (handler->FindClientByObject(GetIdPath(), interfaceKind, sequence, 2)) {
+        if (!start && IsTraceEnabled(5)) {
+            Trace(5, "Sending Ack for Interface Deactivation event Sequence number " + std::to_string(sequence) +
+                         "\n");
+        }
+        ReplyES(sequence, 0, std::string());
+    } else if (!start && IsTraceEnabled(5)) {
+        Trace(7, " Not sending Ack for State Machine Shutdown event\n");
     }
 }
 
 void EOSPFStateMachine::Start()
 {
     {
-        ServerLock lock(ServerLockOf(m_services));
+        ServerLockScope lock(m_services);
         const EOSPFRouter* router = GetRouterConfig();
         const EOSPFInterface* config = GetInterfaceConfig();
-        if (router != nullptr && config != nullptr) {
-            m_database.Start(*router, *config);
+        m_database.Init(this, nullptr, nullptr);
+        if (config != nullptr) {
+            m_database.ApplyInterfaceConfig(*config);
+        }
+        if (router != nullptr) {
+            m_database.ApplyRouterConfig(*router);
         }
         m_database.enableDRouter = GetEnableDRouter();
     }
     m_ism = std::make_unique<EOSPFInterfaceStateMachine>(this, &m_database);
     m_ism->SetNeighborList(&m_neighbors);
     m_neighbors.SetInterfaceStateMachine(m_ism.get());
+    m_database.Init(this, m_ism.get(), &m_neighbors);
     m_neighbors.SetOwners(this, &m_database);
     ELSStateMachine::Start();
     if (m_protocol != nullptr) {
+        const EmProto_EIPMaskedAddress configured = m_database.GetInterfaceMaskedAddress();
         InitSocket();
+        if (!(m_database.GetInterfaceMaskedAddress() == configured)) {
+            // The system interface's address replaced the configured one.
+            m_database.BuildRouterLSA();
+        }
     }
+    m_database.handlerStatsFlag = m_services != nullptr && m_services->GetNeighborStatsFlag();
+    RegisterStatHandle();
     if (IsTraceEnabled(5)) {
         Trace(5, "OSPF Router " + GetIdPath().ToString() + " Restored\n");
     }
+    AnswerPending(kESRouterActivate, kESInterfaceActivate, true);
 }
 
 void EOSPFStateMachine::Stop()
@@ -195,6 +356,7 @@ void EOSPFStateMachine::Stop()
     if (IsTraceEnabled(5)) {
         Trace(5, "OSPF Router " + GetIdPath().ToString() + " Shutdown\n");
     }
+    AnswerPending(kESRouterDeactivate, kESInterfaceDeactivate, false);
 }
 
 bool EOSPFStateMachine::ProcessEvent(EStateMachineEvent& event)
@@ -255,6 +417,8 @@ bool EOSPFStateMachine::ProcessEvent(EStateMachineEvent& event)
             Trace(8, "Link-Down Event Received from BFD... [" + data->ToString() + "]\n");
         }
         if (auto n = m_neighbors.FindByAddress(data->GetPeerAddress())) {
+            // The session is gone already: nothing to release.
+            n->ClearBfdRegistered();
             n->OnBfdLinkDown();
         } else if (IsTraceEnabled(2)) {
             Trace(2, "Neighbor Not Found for PeerIP " + data->GetPeerAddress().ToString() + " provided by BFD\n");
@@ -262,6 +426,11 @@ bool EOSPFStateMachine::ProcessEvent(EStateMachineEvent& event)
         return true;
     }
     case kBgpLsExport:
+        return true;
+    case kDispatcherCall:
+        if (const auto* call = dynamic_cast<const DispatcherCallData*>(event.GetData())) {
+            call->Run(*this);
+        }
         return true;
     default:
         return ELSStateMachine::ProcessEvent(event);
@@ -277,14 +446,30 @@ void EOSPFStateMachine::HandleEventScheduler(EStateMachineEvent& event)
     const EmProto_EESData& request = data->request;
     const uint32_t sequence = (request.flag & EmProto_EESData::kFlagBlocking) != 0 ? request.instance : 0;
     auto fail = [&](const char* text) {
-        if (sequence != 0 && m_services != nullptr) {
-            m_services->ReplyES(sequence, -1, text);
+        if (sequence != 0) {
+            ReplyES(sequence, -1, text);
         }
+    };
+    auto toDatabase = [&](uint16_t code) {
+        EStateMachineEvent command(code, GetTargetKey(2), this, 0, data->Clone(), kPostPriority);
+        m_database.ProcessEvent(command);
     };
     switch (request.event) {
     case 4:
     case 7:
     case 8:
+        break;
+    case 5:
+        toDatabase(EOSPFLSDBInterface::kEnableInterface);
+        break;
+    case 6:
+        toDatabase(EOSPFLSDBInterface::kDisableInterface);
+        break;
+    case 9:
+        toDatabase(EOSPFLSDBInterface::kDisableRouteRange);
+        break;
+    case 10:
+        toDatabase(EOSPFLSDBInterface::kDisableUserLSA);
         break;
     case 11:
     case 12:
@@ -294,12 +479,55 @@ void EOSPFStateMachine::HandleEventScheduler(EStateMachineEvent& event)
             m_ism->StartStopPeriodicHellos(request.event == 11, sequence);
         }
         break;
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 24:
+        // The route ranges themselves are not originated by this engine,
+        // so an age-out or readvertisement finds nothing to act on.
+        fail("Route Range Absent");
+        break;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 25:
+    case 26:
+    case 27:
+        // User LSAs are not originated by this engine either.
+        fail("User LSA Group or User LSA Absent");
+        break;
     default:
-        // Route-range and user-LSA requests need the database operations,
-        // which this engine does not run yet.
         fail("Unrecognized event");
         break;
     }
+}
+
+bool EOSPFStateMachine::RunOnDispatcher(const std::function<void(EOSPFStateMachine&)>& fn, int limitMs)
+{
+    auto call = std::make_shared<DispatcherCall>();
+    call->fn = fn;
+    EEventGenerator* generator = GetEventGenerator();
+    if (generator == nullptr) {
+        return false;
+    }
+    auto* event = new EStateMachineEvent(kDispatcherCall, GetTargetKey(2), this, 0, new DispatcherCallData(call),
+                                         kPostPriority);
+    event->SetDropPolicy(EStateMachineEvent::kCanNotBeDropped);
+    generator->PostEvent(event);
+    std::unique_lock<std::mutex> guard(call->lock);
+    if (!call->done.wait_for(guard, std::chrono::milliseconds(limitMs), [&] { return call->finished; })) {
+        if (!call->running) {
+            call->abandoned = true;
+            return false;
+        }
+        call->done.wait(guard, [&] { return call->finished; });
+    }
+    return call->ran;
 }
 
 bool EOSPFStateMachine::FillHeader(EOSPFMessage& message)
@@ -446,9 +674,23 @@ void EOSPFStateMachine::ProcessReceivedPacket(const EOSPFPacketRef& packet)
     case EOSPFMessage::kLinkStateRequest:
     case EOSPFMessage::kLinkStateUpdate:
     case EOSPFMessage::kLinkStateAcknowledge:
-        // Counted; the database exchange and flooding take them once the
-        // interface can form adjacencies.
         IncrementStat(type);
+        // Counted always; taken only once the interface can form
+        // adjacencies.
+        if (!m_ism || !m_ism->IsAdjacencyCapable()) {
+            break;
+        }
+        if (type == EOSPFMessage::kDatabaseDescription) {
+            m_neighbors.ProcessDatabaseDescription(packet);
+        } else if (type == EOSPFMessage::kLinkStateRequest) {
+            m_neighbors.ProcessLSRequest(packet);
+        } else if (type == EOSPFMessage::kLinkStateAcknowledge) {
+            m_neighbors.ProcessLSAck(packet);
+        } else if (m_database.enableDRouter && m_ism->GetState() != EOSPFInterfaceStateMachine::kPointPoint) {
+            m_database.ReceiveUpdateWithFlooding(packet);
+        } else {
+            m_database.ReceiveUpdate(packet);
+        }
         break;
     default:
         break;
@@ -662,13 +904,33 @@ std::string EOSPFStateMachine::DumpForTrace(const EOSPFMessage& message, const E
 
 bool EOSPFStateMachine::SendPacket(EOSPFMessage& message, const EmProto_EIPAddress& destination)
 {
+    return Transmit(message, destination, nullptr);
+}
+
+bool EOSPFStateMachine::SendPacketTimestamped(EOSPFMessage& message, const EmProto_EIPAddress& destination,
+                                              struct list* tracking)
+{
+    return Transmit(message, destination, tracking);
+}
+
+bool EOSPFStateMachine::Transmit(EOSPFMessage& message, const EmProto_EIPAddress& destination, struct list* tracking)
+{
+    // The tracking list belongs to the send from here on.
+    auto drop = [&tracking]() {
+        if (tracking != nullptr) {
+            list_destroy(tracking);
+            tracking = nullptr;
+        }
+    };
     if (m_protocol == nullptr) {
+        drop();
         return false;
     }
     if (m_socket < 0) {
         InitSocket();
     }
     if (m_socket <= 0) {
+        drop();
         return false;
     }
     sockaddr_in to{};
@@ -677,13 +939,27 @@ bool EOSPFStateMachine::SendPacket(EOSPFMessage& message, const EmProto_EIPAddre
     EmProto_EBlob blob;
     const unsigned length = message.Encode(blob, 0);
     if (length == 0) {
+        drop();
         return false;
     }
     if (IsTraceEnabled(8)) {
         Trace(8, "Sending OSPF Packet:\n" + DumpForTrace(message, blob) + "\n\t--EndPacket\n");
     }
-    if (::sendto(m_socket, blob.GetData(), blob.GetSize(), MSG_CONFIRM, reinterpret_cast<sockaddr*>(&to),
-                 sizeof to) >= 0) {
+    ssize_t result = -1;
+    ov_cpdp_db* context = tracking != nullptr && m_services != nullptr ? m_services->GetTimestampContext() : nullptr;
+    if (context != nullptr) {
+        EmProto_EBaseLock* lock = m_services->GetTimestampLock();
+        if (lock != nullptr) lock->Lock(false);
+        result = ov_txtimestamp_sendto_req(context, m_socket, blob.GetData(), blob.GetSize(), MSG_CONFIRM,
+                                           reinterpret_cast<sockaddr*>(&to), sizeof to, tracking);
+        tracking = nullptr;
+        if (lock != nullptr) lock->Unlock(false);
+    } else {
+        drop();
+        result = ::sendto(m_socket, blob.GetData(), blob.GetSize(), MSG_CONFIRM, reinterpret_cast<sockaddr*>(&to),
+                          sizeof to);
+    }
+    if (result >= 0) {
         return true;
     }
     const int error = errno;

@@ -14,6 +14,7 @@
 
 class EOSPFServer;
 class EmProto_EBaseLock;
+struct ov_cpdp_db;
 
 struct EOSPFNsmInterfaceInfo {
     std::string systemName;          // name of the system interface
@@ -42,4 +43,8 @@ public:
     virtual void ReplyES(uint32_t sequence, int result, const std::string& text) = 0;
     // Per-neighbour statistics nodes are kept.
     virtual bool GetNeighborStatsFlag() const = 0;
+    // The handler's transmit-timestamp context and the lock it is used
+    // under; none: updates with tracked LSAs leave as any other packet.
+    virtual ov_cpdp_db* GetTimestampContext() { return nullptr; }
+    virtual EmProto_EBaseLock* GetTimestampLock() { return nullptr; }
 };

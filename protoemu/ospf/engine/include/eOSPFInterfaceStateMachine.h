@@ -10,6 +10,7 @@
 #include <string>
 
 #include "eIPAddress.h"
+#include "eOSPFLSAKey.h"
 #include "eOSPFMessage.h"
 #include "eOSPFPacketEventData.h"
 #include "eStateMachineEvent.h"
@@ -18,6 +19,7 @@ class EOSPFStateMachine;
 class EOSPFLSDBInterface;
 class EOSPFNeighborStateMachineList;
 class EEventIsValidObject;
+struct list;
 
 class EOSPFInterfaceStateMachine {
 public:
@@ -88,8 +90,21 @@ public:
 
     bool SendDatabaseDescription(EOSPFDatabaseDescription& dbd, const EmProto_EIPAddress& address);
     bool SendLinkStateRequest(EOSPFLinkStateRequest& request, const EmProto_EIPAddress& address);
-    bool SendLinkStateUpdate(EOSPFLinkStateUpdate& update, const EmProto_EIPAddress& destination);
+    // With a tracking list (owned from here on) the update leaves through
+    // the transmit-timestamp component.
+    bool SendLinkStateUpdate(EOSPFLinkStateUpdate& update, const EmProto_EIPAddress& destination,
+                             struct list* tracking = nullptr);
     bool SendAcknowledgements(const std::list<EOSPFLSAHeader>& headers);
+
+    // The flood queue (RFC 2328 13.3), sent in paced bursts.
+    void QueueForFlooding(const EOSPFHeaderSet& headers);
+    void QueueForDRFlooding(const EOSPFHeaderSet& headers);
+    void ArmFloodTimer(int ms);
+    void ArmDRFloodTimer(int ms);
+    void FloodQueued();
+    void FloodQueuedAsDR();
+    const EOSPFHeaderSet& GetFloodQueue() const { return m_floodQueue; }
+    static constexpr int kRateLimiter = 1;
 
 
 private:
@@ -98,6 +113,10 @@ private:
     std::string Prefix() const;
     bool BuildHello(EOSPFHello& hello, bool unicast, bool& someInactive) const;
     void AddLls(EOSPFMessage& message, EOspfLls& lls);
+    bool CanFlood() const;
+    bool CanFloodAsDR() const;
+    void FloodBurst(bool asDR);
+    void FinishFlood();
 
     EEventIsValidObject* m_waitTimer = nullptr;
     EEventIsValidObject* m_helloTimer = nullptr;
@@ -106,6 +125,7 @@ private:
     EOSPFStateMachine* m_engine;                        // not owned
     EOSPFLSDBInterface* m_database;                     // not owned
     EOSPFNeighborStateMachineList* m_neighbors = nullptr;  // not owned
+    EOSPFHeaderSet m_floodQueue;
     int32_t m_state = kDown;
     uint32_t m_drRouterId = 0;   // wire order
     uint32_t m_bdrRouterId = 0;  // wire order

@@ -2,30 +2,187 @@
 // It keeps its own copies of the router's and the interface's
 // configuration (taken at engine start, so a running engine never reads
 // the tree without the server lock), the designated routers of the
-// interface, and the command and timer codes through which the interface
-// and neighbour state machines tell it what changed. It runs on the
-// engine's dispatcher thread only and takes no lock.
+// interface, the LSAs the emulated router originates (each in a local
+// object), the LSAs it learns, the flood list and the pending
+// acknowledgements, and six timers. It is no event listener: the engine
+// hands it the command events 0x5000 to 0x5FFE and the timer events of its
+// timers, all on the engine's dispatcher thread; it takes no lock.
 #pragma once
 
 #include <cstdint>
+#include <list>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "eComponentId.h"
 #include "eIPAddress.h"
 #include "eIPMaskedAddress.h"
 #include "eOSPFInterface.h"
+#include "eOSPFLSAKey.h"
+#include "eOSPFLearnedConfig.h"
+#include "eOSPFPacketEventData.h"
 #include "eOSPFRouter.h"
+#include "eOSPFUserLSA.h"
 #include "eStateMachineEvent.h"
 
 class EOSPFStateMachine;
+class EOSPFInterfaceStateMachine;
+class EOSPFNeighborStateMachineList;
+class EOSPFNeighborStateMachine;
+class EEventIsValidObject;
 
 class EOSPFLSDBInterface {
 public:
+    // --- tracking of local objects ------------------------------------------
+    class EBaseTrackingInfo {
+    public:
+        virtual ~EBaseTrackingInfo() = default;
+        virtual void Reset(bool isActive)
+        {
+            counter = 0;
+            active = isActive;
+        }
+        uint32_t counter = 0;  // LSA instances seen so far
+        bool active = false;
+    };
+
+    class EESTrackingInfo : public EBaseTrackingInfo {
+    public:
+        enum State : int32_t { kNone = 0, kAgedOut = 1, kReadvertised = 2, kActivating = 3, kDeactivating = 4 };
+        int32_t state = kNone;
+        EmProto_EBlob readvertiseStart;
+        int32_t readvertiseCount = 0;
+        int32_t sequence = 0;  // 0: no reply wanted
+        bool blocking = false;
+    };
+
+    class ECPDPTrackingInfo : public EBaseTrackingInfo {
+    public:
+        void Reset(bool isActive) override
+        {
+            EBaseTrackingInfo::Reset(isActive);
+            startReported = false;
+        }
+        bool startReported = false;
+        std::string name;
+    };
+
+    class ETrackingInfo {
+    public:
+        ETrackingInfo() = default;
+        ETrackingInfo(const ETrackingInfo& other);
+        ETrackingInfo& operator=(const ETrackingInfo&) = delete;
+        virtual ~ETrackingInfo() = default;
+        std::unique_ptr<EESTrackingInfo> es;
+        std::unique_ptr<ECPDPTrackingInfo> cpdp;
+    };
+
+    class ELocalUserLSA;
+
+    // One notification produced while the interface sends a local LSA.
+    struct ETrackingOption {
+        enum Kind : uint8_t { kCPDP = 0, kES = 1 };
+        enum Type : int32_t {
+            kEnableStart = 2,
+            kEnableEnd = 3,
+            kDisableStart = 4,
+            kDisableEnd = 5,
+            kEnableStartEnd = 6,
+            kDisableStartEnd = 7,
+            kReadvertiseDone = 3,
+            kAgeOutDone = 5,
+        };
+        uint8_t kind = kCPDP;
+        std::string name;
+        int32_t sequence = 0;
+        int32_t type = 0;
+        ELocalUserLSA* object = nullptr;  // not owned
+    };
+
+    // One locally originated LSA or family of LSAs, or a learned LSA.
+    class ELocalUserLSA {
+    public:
+        ELocalUserLSA() = default;
+        explicit ELocalUserLSA(const EOSPFLSAHeader& header);
+        ELocalUserLSA(const EOSPFUserLSA& lsa, uint32_t time);
+        ELocalUserLSA(const ELocalUserLSA& other);
+        ELocalUserLSA& operator=(const ELocalUserLSA& other);
+        virtual ~ELocalUserLSA();
+
+        void Swap(ELocalUserLSA& other);
+        void Clear();
+        void ReplaceAdvertisedCopy(const EOSPFUserLSA& lsa);
+
+        virtual bool IsActive() const;
+        // The event-service option due when an instance of the given age is
+        // sent; 0 when none (the sequence is not touched then).
+        virtual int32_t GetESTrackingOption(uint16_t age, int32_t& sequence);
+
+        uint32_t GetSequence() const;
+        void SetSequence(uint32_t n);
+        const EOSPFLSAHeader* GetHeader() const;
+        // The LSA of the advertised copy; none without one.
+        EOSPFLSABase* GetLSA() const;
+        uint8_t GetLSType() const;
+        bool HasCopy() const { return copy != nullptr; }
+
+        void SetActive(bool state, const EOSPFUserLSA* lsa);
+        void MarkPending();
+        void MarkFlush();
+        void SetCPDPTracking(bool on);
+        void SetTrackingName(const std::string& name);
+        void SetESState(int32_t state);
+        void SetESSequence(int32_t n);
+        void SetReadvertiseTarget(const EmProto_EBlob& start, int32_t count);
+        void ConsumeTrackingOption(const ETrackingOption& option);
+
+        uint32_t collectionCounter = 0;
+        uint32_t installTime = 0;  // database clock, seconds
+        std::unique_ptr<EOSPFLSAHeader> header;
+        std::unique_ptr<EOSPFUserLSA> copy;
+        uint32_t sequence = 0;
+        uint32_t groupId = 0;
+        bool pending = false;
+        bool flush = false;
+        bool sent = false;
+        bool resent = false;
+        // Past MaxSequenceNumber: the instance goes out with MaxAge first
+        // and restarts at InitialSequenceNumber once no neighbour holds it
+        // for retransmission (RFC 2328 12.1.6).
+        bool wrapping = false;
+        std::unique_ptr<ETrackingInfo> tracking;
+    };
+
+    using UserLSAMultimap = std::multimap<EOSPFLSAKey, std::unique_ptr<ELocalUserLSA>, EOSPFLSARangeOrder>;
+    using KeyedLSAMap = std::map<EOSPFLSAKey, std::unique_ptr<ELocalUserLSA>, EOSPFLSAKeyOrder>;
+    using TrackingOptions = std::list<ETrackingOption>;
+
     // Command events (engine event kinds 0x5000 to 0x5FFE).
     enum Command : uint16_t {
         kDRChangeDetected = 0x5000,
         kUpdateNeighborID = 0x5001,
         kFloodMarkedLSAs = 0x5002,
+        kEnableInterface = 0x5003,
+        kDisableInterface = 0x5004,
+        kAddInterface = 0x5005,
+        kRemoveInterface = 0x5006,
+        kEnableRouteRange = 0x5007,
+        kDisableRouteRange = 0x5008,
+        kAddRouteRange = 0x5009,
+        kRemoveRouteRange = 0x500A,
+        kEnableUserLSA = 0x500B,
+        kDisableUserLSA = 0x500C,
+        kAddUserLSA = 0x500D,
+        kRemoveUserLSA = 0x500E,
+        kAddSRMappingServerMapping = 0x500F,
+        kAddBierSubDomain = 0x5013,
+        kAddUserLSAGroup = 0x5015,
+        kEnableUserLSAGroup = 0x5016,
+        kDisableUserLSAGroup = 0x5017,
+        kRemoveUserLSAGroup = 0x5018,
         kNeighborDown = 0x5019,
         kBuildNetworkLSA = 0x501A,
         kFlushNetworkLSA = 0x501B,
@@ -35,36 +192,62 @@ public:
     // Timers (identifiers 0x5000 to 0x5005).
     enum Timer : uint32_t {
         kAckTimer = 0x5000,
+        kFloodTimer = 0x5001,
+        kDRFloodTimer = 0x5002,
+        kRefreshTimer = 0x5003,
+        kLearnedAgeTimer = 0x5004,
         kRouterLsaCheckTimer = 0x5005,
     };
+    // Event-service request kinds answered here.
+    enum ESKind : uint32_t {
+        kESEnableRouteRange = 7,
+        kESEnableUserLSA = 8,
+        kESDisableRouteRange = 9,
+        kESDisableUserLSA = 10,
+    };
     static constexpr uint32_t kDefaultMtu = 1500;
+    static constexpr uint32_t kDefaultRefreshSeconds = 120;
+    static constexpr int32_t kDefaultMaxAgeSeconds = 3600;
+    static constexpr uint16_t kMaxAge = EOSPFLSAHeader::kMaxAge;
+    static constexpr uint32_t kLearnedExpirySeconds = 3610;
+    static constexpr int kLearnedAgeMs = 10000;
+    static constexpr int kAckBatchesPerRun = 500;
+    // RFC 2328 13 step 5a: MinLSArrival, as this database keeps it.
+    static constexpr uint32_t kArrivalGuardSeconds = 10;
 
     EOSPFLSDBInterface();
     EOSPFLSDBInterface(const EOSPFLSDBInterface&) = delete;
     EOSPFLSDBInterface& operator=(const EOSPFLSDBInterface&) = delete;
     virtual ~EOSPFLSDBInterface();
 
+    // --- life cycle ------------------------------------------------------------
+    void Reset();
+    void Init(EOSPFStateMachine* engine, EOSPFInterfaceStateMachine* ism, EOSPFNeighborStateMachineList* list);
     void SetStateMachine(EOSPFStateMachine* engine) { stateMachine = engine; }
-    // Copies of the configuration; the DR fields start empty.
-    void Start(const EOSPFRouter& routerConfig, const EOSPFInterface& interfaceConfig);
+    void ApplyRouterConfig(const EOSPFRouter& routerConfig);
+    void ApplyInterfaceConfig(const EOSPFInterface& interfaceConfig);
     void Stop();
     // False outside 0x5000 to 0x5FFE or without an engine.
     bool ProcessEvent(EStateMachineEvent& event);
     bool ProcessTimerEvent(EStateMachineEvent& event);
     static std::string GetEventName(uint16_t code);
+    void TraceEvent(uint16_t code) const;
+    static EmProto_EComponentId GetEventPath(const EStateMachineEvent& event);
 
+    // --- configuration copies and accessors ------------------------------------
     bool HasConfig() const { return router != nullptr && interface != nullptr; }
     const EOSPFRouter* GetRouter() const { return router.get(); }
     const EOSPFInterface* GetInterface() const { return interface.get(); }
     // Replaces the copy's address and mask (a bound interface takes those
     // of the system interface).
     void SetInterfaceAddress(const EmProto_EIPMaskedAddress& address);
-
     uint32_t GetRouterId() const { return routerId; }  // wire order
     uint32_t GetAreaId() const;                         // wire order
     int32_t GetNetworkType() const;
     const EmProto_EIPMaskedAddress& GetInterfaceMaskedAddress() const { return interfaceAddress; }
     EmProto_EIPAddress GetInterfaceAddress() const;
+    uint32_t GetInterfaceAddressWord() const;  // wire order
+    uint32_t GetInterfaceMaskWord() const;     // wire order
     uint32_t GetOptions() const;  // configured options OR extraOptions
     uint32_t GetHelloInterval() const;
     uint32_t GetDeadInterval() const;
@@ -75,9 +258,103 @@ public:
     uint8_t GetKeyId() const;
     std::string GetKey() const;
     bool GetGracefulRestart() const;
+    bool GetDiscardLearnedLSAs() const;
+    bool GetSupportForRFC3623() const;
+    uint8_t GetRestartOptions() const;
+    uint32_t GetLSARetransmitTime() const;
+    uint32_t GetLSARefreshTime() const;
     // The smaller of the interface's MTU and ackMtuLimit.
     uint32_t GetEffectiveMtu() const;
+    uint32_t GetRefreshIntervalSeconds() const { return refreshIntervalSeconds; }
+    int32_t GetMaxAgeSeconds() const { return maxAgeSeconds; }
+    uint32_t Now() const;  // the database clock
+    bool AnyNeighborBeyondExStart() const;
 
+    // --- timers, acknowledgements, replies --------------------------------------
+    void SendPendingAcks();
+    void QueueAck(const EOSPFLSAHeader& header) { pendingAcks.push_back(header); }
+    void RefreshCheck();
+    void RefreshIfDue(ELocalUserLSA* object, uint32_t now, uint32_t refresh);
+    void ScheduleFlood(int ms);
+    // Timer 0x5005: the router-LSA flags are looked at again.
+    void ScheduleRouterLsaCheck(int ms) { ScheduleTimer(routerLsaTimer, kRouterLsaCheckTimer, ms); }
+    void ScheduleDRFlood(int ms);
+    void SendESAck(const EmProto_EComponentId& path, uint32_t kind, const std::string* text);
+    void SendESAckBySequence(uint32_t sequence, const std::string* text);
+
+    // --- sequence numbers of local objects ---------------------------------------
+    // Gives the object the sequence number after `from`; past 0x7FFFFFFF the
+    // object is flushed first (see ELocalUserLSA::wrapping).
+    void AdvanceSequence(ELocalUserLSA& object, uint32_t from);
+    // Wrapped objects that no neighbour still retransmits restart at
+    // 0x80000001.
+    void RestartWrappedLSAs();
+
+    // --- flooding ----------------------------------------------------------------
+    void CollectFloodHeaders(EOSPFHeaderSet& list);
+    void AddUserLSAHeaders(ELocalUserLSA& object, EOSPFHeaderSet& list);
+    void AddLearnedLSAHeaders(ELocalUserLSA& entry, EOSPFHeaderSet& list);
+    void FloodLocalObjects();
+    void FloodLearnedLSAs();
+    void RemoveUserLSAHeaders(const ELocalUserLSA& object);
+    void ClearFloodList();
+    void DropFlushedCopies();
+
+    // --- lookups -------------------------------------------------------------------
+    bool UserLSACovers(const ELocalUserLSA& entry, const EOSPFLSAHeader& header) const;
+    ELocalUserLSA* FindCoveringUserLSA(const EOSPFLSAHeader& header);
+    ELocalUserLSA* FindOriginatingUserLSA(const EOSPFLSAHeader& header);
+    EOSPFLSABase* GetUserLSACopy(const EOSPFLSAHeader& request, const ELocalUserLSA& entry);
+    EOSPFLSABase* GetLearnedLSACopy(const EOSPFLSAHeader& header);
+    bool IsSelfOriginated(const EOSPFLSAHeader& header) const;
+    bool CheckOwnSummaryHeader(const EOSPFLSAHeader& header, bool& reoriginated);
+    bool WasResent(const EOSPFLSAHeader& header);
+    void UpdateOpaqueOption();
+    bool IsAreaBorderRouter() const;
+    bool GroupInArea(const EOSPFUserLSAGroup& group) const;
+    void AddSummaryHeaders(const ELocalUserLSA& entry, std::vector<EOSPFLSAHeader>& list, bool learned);
+    EOSPFLSABase* FindLocalLSACopy(const EOSPFLSAHeader& header);
+    EOSPFLSABase* FindRetransmissionLSA(const EOSPFLSAHeader& header);
+    EOSPFLSABase* FindLocalLSACopyTracked(const EOSPFLSAHeader& header, TrackingOptions& options);
+    EOSPFLSABase* FindFloodLSA(const EOSPFLSAHeader& header, TrackingOptions& options);
+    void BuildDatabaseSummary(std::vector<EOSPFLSAHeader>& list);
+    const EOSPFInterface* FindInterfaceConfig(uint32_t localId) const;
+    static bool IsTopologyLSA(const EOSPFLSABase* lsa);
+    static bool HasSameContents(const EOSPFLSABase& a, const EOSPFLSABase& b);
+    bool FillLearnedBatch(EOSPFLearnedConfig& set, uint32_t start, uint32_t max) const;
+    bool HasLearnedLSAs() const { return !learnedLSAs.empty(); }
+    // The learned entry of an LSA identity, or none.
+    const ELocalUserLSA* FindLearned(const EOSPFLSAKey& key) const;
+
+    // --- self-originated LSAs --------------------------------------------------------
+    void OriginateNetworkLSA();
+    void FlushNetworkLSA();
+    void OnLSDBChanged(bool topologyChange);
+    int HandleSelfOriginatedLSA(const EOSPFLSABase& lsa, bool& scheduled);
+
+    // --- learned LSAs -----------------------------------------------------------------
+    bool InstallLearnedLSA(const EOSPFLSABase& lsa);
+    bool InstallFloodedLearnedLSA(const EOSPFLSABase& lsa, bool flood);
+    void RemoveExpiredLearnedLSAs();
+
+    // --- Link State Update reception ----------------------------------------------------
+    void ReceiveUpdate(const EOSPFPacketRef& packet);
+    void ReceiveUpdateWithFlooding(const EOSPFPacketRef& packet);
+    bool ProcessGraceLSA(EOSPFNeighborStateMachine& neighbor, const EOSPFLSABase& lsa);
+    bool FloodReceivedLSA(const EOSPFLSABase& lsa, EOSPFNeighborStateMachine& sender);
+
+    // --- router LSA and interface changes -------------------------------------------------
+    void BuildRouterLSA();
+    void CheckRouterLSAFlags();
+    void BuildTELSAs();
+    void SetInterfaceEnabled(const EOSPFInterface& config, bool enable);
+    void AddInterface(const EOSPFInterface& config);
+    bool RemoveInterface(uint32_t localId);
+    void OnDRChange();
+    void OnNeighborIdUpdate();
+    void ReoriginateRouterLSA();
+
+    // --- state -----------------------------------------------------------------------------
     // Router ID of the routers' DR and BDR and their interface addresses
     // (what the Hellos carry).
     uint32_t drRouterId = 0;
@@ -87,16 +364,70 @@ public:
     // Router ID of the point-to-point neighbour and its address.
     uint32_t neighborRouterId = 0;
     EmProto_EIPAddress neighborAddress;
+    EOSPFStateMachine* stateMachine = nullptr;                    // not owned
+    EOSPFInterfaceStateMachine* interfaceStateMachine = nullptr;  // not owned
+    EOSPFNeighborStateMachineList* neighborList = nullptr;        // not owned
+    int32_t maxAgeSeconds = kDefaultMaxAgeSeconds;
     uint32_t ackMtuLimit = kDefaultMtu;
-    uint32_t extraOptions = 0;
+    uint8_t routerLsaFlags = 0;
+    bool ackTimerPending = false;
     bool enableDRouter = false;
+    uint16_t tlvTypeSettings[2] = {0, 0};
     bool handlerStatsFlag = false;
-    EOSPFStateMachine* stateMachine = nullptr;  // not owned
+    std::list<EOSPFLSAHeader> pendingAcks;
+    bool routerLsaCheckNeeded = false;
+    UserLSAMultimap localUserLSAs;
+    KeyedLSAMap flushedLSAs;
+    UserLSAMultimap flushedRangeLSAs;
+    KeyedLSAMap learnedLSAs;
+    std::map<uint32_t, std::set<EOSPFLSAKey, EOSPFLSAKeyOrder>> learnedOpaqueByRouter;
+    uint32_t extraOptions = 0;
+    ELocalUserLSA routerLsa;
+    std::unique_ptr<ELocalUserLSA> networkLsa;
+    ELocalUserLSA teLinkLsa;
+    ELocalUserLSA teRouterLsa;
+    ELocalUserLSA routerInfoLsa;
+    ELocalUserLSA extPrefixLsa;
+    ELocalUserLSA extLinkLsa;
+    int32_t nextOpaqueInstance = 0;
+    std::unique_ptr<EOSPFLSABase> sendCopy;
+    uint32_t refreshIntervalSeconds = kDefaultRefreshSeconds;
+    EOSPFHeaderSet floodList;
 
 private:
-    void OnDRChange();
-    void OnUpdateNeighborId();
+    bool ScheduleTimer(EEventIsValidObject*& handle, uint32_t id, int ms);
+    void CancelTimer(EEventIsValidObject*& handle);
+    void Trace(int level, const std::string& text) const;
+    bool IsTraceEnabled(int level) const;
+    std::string Prefix() const;
+    // Calls fn on every local object, the built-in LSAs included, in
+    // collection order (flushed copies not included).
+    template <typename Fn>
+    void ForEachOriginated(Fn fn);
+    void ReceiveCommon(const EOSPFPacketRef& packet, bool full);
+    void CountReceivedLSA(const EOSPFLSABase& lsa);
+    void SendDatabaseCopy(const EOSPFPacketRef& packet, EOSPFLSABase& copy);
+    void InstallGraceLSA(EOSPFNeighborStateMachine& neighbor, const EOSPFLSABase& lsa, bool full);
+    bool ContentChangeMatters(const EOSPFLSABase& received, const ELocalUserLSA* held, ELocalUserLSA& replacing);
+    void IndexLearned(const ELocalUserLSA& entry);
+    void UnindexLearned(const ELocalUserLSA& entry);
+    void StoreBuiltInLSA(ELocalUserLSA& entry, const EOSPFLSABase& lsa, bool enabled);
+    void AppendOwnLinks(std::vector<EOSPFLSARouterInterfaceDescription>& links) const;
+    void AppendSimulatedLinks(const EOSPFInterface& config,
+                              std::vector<EOSPFLSARouterInterfaceDescription>& links) const;
+    bool ComputeRouterLSAFlags(uint8_t& flags) const;
+    void BuildRouterLinks(std::vector<EOSPFLSARouterInterfaceDescription>& links, uint8_t& flags) const;
+    bool RouterLSALinksChanged() const;
+    void MarkRouterLSAForFlooding();
+    EOSPFLSABase* PrepareSendCopy(const EOSPFLSABase& lsa);
+    uint16_t CurrentAge(const ELocalUserLSA& object) const;
 
+    EEventIsValidObject* ackTimer = nullptr;
+    EEventIsValidObject* floodTimer = nullptr;
+    EEventIsValidObject* drFloodTimer = nullptr;
+    EEventIsValidObject* refreshTimer = nullptr;
+    EEventIsValidObject* learnedAgeTimer = nullptr;
+    EEventIsValidObject* routerLsaTimer = nullptr;
     std::unique_ptr<EOSPFRouter> router;
     std::unique_ptr<EOSPFInterface> interface;
     EmProto_EIPMaskedAddress interfaceAddress;

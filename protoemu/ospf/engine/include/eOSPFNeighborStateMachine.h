@@ -7,10 +7,15 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "eEventData.h"
 #include "eIPAddress.h"
+#include "eOSPFLSAKey.h"
 #include "eOSPFMessage.h"
 #include "eOSPFPacketEventData.h"
 #include "eStateMachineEvent.h"
@@ -59,6 +64,9 @@ public:
         kGraceTimer = 0x3004,
     };
     static constexpr int kDbdRetransmitMs = 5000;
+    static constexpr int kRequestRetransmitMs = 5000;
+    using RequestSet = std::set<EOSPFLSRequestEntry>;
+    using MaxAgeCopies = std::map<EOSPFLSAKey, std::unique_ptr<EOSPFLSABase>, EOSPFLSAKeyOrder>;
 
     // Names the neighbour a timer belongs to.
     class TimerData : public EEventData {
@@ -91,6 +99,18 @@ public:
     uint32_t GetDDSequence() const { return m_ddSequence; }
     bool IsMaster() const { return m_master != 0; }
     const EOSPFDatabaseDescription& GetLastSentDbd() const { return m_lastSentDbd; }
+    const std::deque<EOSPFLSAHeader>& GetSummaryList() const { return m_summary; }
+    const RequestSet& GetPendingRequests() const { return m_pendingRequests; }
+    const RequestSet& GetOutstandingRequests() const { return m_outstandingRequests; }
+    const EOSPFHeaderSet& GetRetransmissionList() const { return m_retransmission; }
+    const MaxAgeCopies& GetMaxAgeCopies() const { return m_maxAgeCopies; }
+    uint32_t GetGracePeriod() const { return m_gracePeriod; }
+    uint32_t GetRestartReason() const { return m_restartReason; }
+    bool IsOOBCapable() const { return m_oobCapable != 0; }
+    bool IsResyncPending() const { return m_resyncPending != 0; }
+    bool IsResyncInProgress() const { return m_resyncInProgress != 0; }
+    bool IsBfdRegistered() const { return m_bfdRegistered != 0; }
+    void ClearBfdRegistered() { m_bfdRegistered = 0; }
 
     // False outside 0x3000 to 0x3FFE; true otherwise, also when the event
     // is for another neighbour or has no row.
@@ -110,6 +130,34 @@ public:
     static const char* GetStatisticsText(int32_t state);
     static std::string GetEventText(uint16_t code);
 
+    // Database exchange and reliable flooding towards the neighbour.
+    void ProcessDatabaseDescription(const EOSPFPacketRef& packet);
+    void ProcessLSRequest(const EOSPFPacketRef& packet);
+    void ProcessLSAck(const EOSPFPacketRef& packet);
+    bool OnLSAReceived(const EOSPFLSABase& lsa);
+    bool IsOnRequestList(const EOSPFLSAHeader& header) const;
+    void RemoveFromRequestList(const EOSPFLSAHeader& header);
+    void RemoveFromRetransmissionList(const EOSPFLSAHeader& header);
+    void OnUpdateProcessed();
+    bool AddToRetransmissionList(const EOSPFLSABase& lsa, const EOSPFNeighborStateMachine* source);
+    void MergeRetransmissionList(const EOSPFHeaderSet& headers);
+    void AddMaxAgeCopy(const EOSPFLSABase& lsa);
+    const EOSPFLSABase* FindMaxAgeCopy(const EOSPFLSAHeader& header) const;
+    void RemoveMaxAgeCopy(const EOSPFLSAHeader& header);
+    void StartUpdateTimer(int ms);
+    void ResendDBD();
+    void RetransmitRequests();
+    void RetransmitUpdates();
+    void CountUpdateReceived() {}
+
+    // Graceful-restart helper and out-of-band resynchronisation.
+    bool EvaluateGraceLSA(const EOSPFLSABase& lsa, bool& restartEnded);
+    void ClearHelperState();
+    void SetHelperMode(bool on) { m_helperMode = on ? 1 : 0; }
+    // A database change ends a pending resync (then 1-way) and helping;
+    // true when helping ended.
+    bool OnDatabaseChanged(bool endResyncs, bool endHelperModes);
+
 private:
     struct Row;
     static const Row kTable[];
@@ -128,12 +176,25 @@ private:
     void OnKillNeighbor();
     void EnterDown();
     void EnterExStart();
+    void EnterExchange();
     void EnterFull();
+    bool Negotiate(const EOSPFDatabaseDescription& dbd, uint32_t neighborRouterId);
+    void ProcessExchangeDBD(const EOSPFDatabaseDescription& dbd);
+    void ProcessDBDHeaders(const EOSPFDatabaseDescription& dbd);
+    void BuildDBD(EOSPFDatabaseDescription& dbd);
+    void SendDBD(EOSPFDatabaseDescription& dbd);
+    std::string DbdSummary(const EOSPFDatabaseDescription& dbd) const;
+    void SendRequests();
+    EmProto_EIPAddress ExchangeDestination() const;
+    void ScheduleRouterLsaCheck(int ms);
+    bool ProcessLls(const EOSPFPacketRef& packet);
+    bool CheckResyncBit(const EOSPFDatabaseDescription& dbd);
+    void EndResync(const char* trace);
+    void CountHelperAttempt();
     void ClearLists();
     void CancelTimers();
     void CancelTimer(EEventIsValidObject*& handle);
     void ScheduleTimer(EEventIsValidObject*& handle, uint32_t id, int ms);
-    void SendDbd();
     void ReleaseBfd();
     void RegisterBfd();
     bool IsListedInHello(const EOSPFHello& hello) const;
@@ -166,6 +227,11 @@ private:
     uint32_t m_gracePeriod = 0;
     uint32_t m_restartReason = 0;
     uint8_t m_bfdRegistered = 0;
+    std::deque<EOSPFLSAHeader> m_summary;
+    RequestSet m_pendingRequests;
+    RequestSet m_outstandingRequests;
+    EOSPFHeaderSet m_retransmission;
+    MaxAgeCopies m_maxAgeCopies;
     // Highest MD5 sequence number accepted from this neighbour (RFC 2328
     // D.5.1: it may not go back, else a recorded packet could be replayed).
     uint32_t m_cryptoSequence = 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -44,12 +45,34 @@ public:
     static void KeepHighestPriority(Candidates& list);
     static const EOSPFNeighborStateMachine* SelectHighestRouterId(const Candidates& list);
 
+    void ProcessDatabaseDescription(const EOSPFPacketRef& packet);
+    void ProcessLSRequest(const EOSPFPacketRef& packet);
+    void ProcessLSAck(const EOSPFPacketRef& packet);
+
+    // Fan-out of flooding to the neighbours that receive the interface's
+    // floods (every neighbour in state PointPoint or DR, else the DR and
+    // the BDR).
+    void StartRetransmitTimers(int ms);
+    void MergeRetransmissionLists(const EOSPFHeaderSet& headers);
+    void AddMaxAgeCopies(const EOSPFLSABase& lsa);
+    bool AddToRetransmissionLists(const EOSPFLSABase& lsa, const EOSPFNeighborStateMachine* source);
+    void RemoveFromRetransmissionLists(const EOSPFLSAHeader& header);
+    bool IsOnAnyRetransmissionList(const EOSPFLSAKey& key) const;
+    // Withdrawal of a local LSA: the Full neighbours forget it.
+    void RemoveFromFullNeighbors(const EOSPFLSAHeader& header);
+    void RemoveCoveredFromFullNeighbors(const std::function<bool(const EOSPFLSAHeader&)>& covers,
+                                        const EOSPFLSAKey& firstKey);
+    // True when some neighbour left helper mode.
+    bool OnDatabaseChanged(bool endResyncs, bool endHelperModes);
+
     bool AnyAbove(int32_t state) const;
     bool AnyExchanging() const;
     bool IsAbove(uint32_t routerId, int32_t state) const;
     const Map& GetNeighbors() const { return m_neighbors; }
 
 private:
+    bool ReceivesFloods(const EOSPFNeighborStateMachine& neighbor) const;
+
     EOSPFStateMachine* m_engine = nullptr;        // not owned
     EOSPFLSDBInterface* m_database = nullptr;     // not owned
     EOSPFInterfaceStateMachine* m_ism = nullptr;  // not owned

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,11 @@
 #include "eOSPFPacketEventData.h"
 
 class EmProto_EStatList;
+class EStatHandleSet;
+class EOSPFRouteRange;
+class EOSPFUserLSA;
+class EOSPFUserLSAGroup;
+struct list;
 class EOSPFServer;
 class EOSPFRouter;
 class EOSPFInterface;
@@ -35,6 +41,7 @@ public:
         kEventScheduler = 18,
         kBfdLinkDown = 22,
         kBgpLsExport = 47,
+        kDispatcherCall = 48,
     };
     static constexpr int kCounterCount = 47;
     enum Counter : int {
@@ -42,6 +49,7 @@ public:
         kLSAsAcknowledged = 4,
         kNeighborsDownCount = 14,
         kHellosRx = 22,
+        kHelperModeAttempted = 41,
         kHelperModeFailed = 42,
         kFullNeighbors = 44,
         kSessionFlaps = 45,
@@ -67,6 +75,28 @@ public:
     // Socket-level option of the port's kernel that loops the engine's own
     // multicasts back to the other engines of the port.
     static constexpr int kPortKernelLoopbackOption = 52;
+    // Statistics handles of the port for OSPF routers.
+    static constexpr int kStatHandleKind = 1;
+    // Event-service request kinds answered at start and stop.
+    enum ESActivation : uint32_t {
+        kESRouterActivate = 3,
+        kESRouterDeactivate = 4,
+        kESInterfaceActivate = 5,
+        kESInterfaceDeactivate = 6,
+    };
+
+    // Holds the protocol server's lock (when the handler has one) for a
+    // scope; configuration objects are read only under it.
+    class ServerLockScope {
+    public:
+        explicit ServerLockScope(EOSPFHandlerServices* services);
+        ~ServerLockScope();
+        ServerLockScope(const ServerLockScope&) = delete;
+        ServerLockScope& operator=(const ServerLockScope&) = delete;
+
+    private:
+        EmProto_EBaseLock* m_lock;
+    };
 
     EOSPFStateMachine(ELSProtocolHandler* handler, EPort* port, EmProto_ETrace* trace, EEventGenerator* generator,
                       EmProto_eHal::Protocol::OSPF* protocol, const EmProto_EComponentId& path,
@@ -78,11 +108,21 @@ public:
     void Start() override;
     void Stop() override;
 
+    // Runs fn on the dispatcher thread that serves this engine and waits
+    // for it: how other threads read the engine's database. False when the
+    // engine dropped the call (stopped or removed) or the wait passed the
+    // limit. Never called from this engine's own events.
+    bool RunOnDispatcher(const std::function<void(EOSPFStateMachine&)>& fn, int limitMs = 5000);
+
     // Stamps router ID, area and authentication of an outgoing packet.
     bool FillHeader(EOSPFMessage& message);
     // Sends a stamped packet to the destination; false when it did not
     // leave. Virtual so that tests can catch what would be sent.
     virtual bool SendPacket(EOSPFMessage& message, const EmProto_EIPAddress& destination);
+    // The same through the transmit-timestamp component, which takes the
+    // tracking list (component records of tracked route ranges).
+    virtual bool SendPacketTimestamped(EOSPFMessage& message, const EmProto_EIPAddress& destination,
+                                       struct list* tracking);
     void ProcessReceivedPacket(const EOSPFPacketRef& packet);
     // Hex dump of encoded bytes for the packet trace, passwords blanked.
     static std::string DumpForTrace(const EOSPFMessage& message, const EmProto_EBlob& bytes);
@@ -98,7 +138,8 @@ public:
 
     void AddToCounter(int index, int32_t n);
     int32_t GetCounter(int index) const { return index >= 0 && index < kCounterCount ? m_counters[index] : 0; }
-    void ResetCounters() { m_counters.fill(0); }
+    void ResetCounters();
+    void PublishCounters();
     void IncrementStat(int32_t id, int32_t n = 1);
     void SetStat(int32_t id, int32_t value);
 
@@ -109,7 +150,16 @@ public:
     bool GetEnableDRouter() const;
     std::string GetRouterIdText() const;
     uint32_t GetInterfaceId() const;
-    void RequestBfdSession(const EmProto_EIPAddress& peer, bool registerSession);
+    // 0 sent, 7 send failed, 1 nobody to send it (no layer, no handler
+    // services or no NSM client).
+    int RequestBfdSession(const EmProto_EIPAddress& peer, bool registerSession);
+    // Event-service reply through the handler: result 0 success, -1
+    // failure with text.
+    void ReplyES(uint32_t sequence, int result, const std::string& text);
+    // Configuration objects named by an ID path (under the server lock).
+    EOSPFRouteRange* FindRouteRange(const EmProto_EComponentId& path) const;
+    EOSPFUserLSA* FindUserLSA(const EmProto_EComponentId& path) const;
+    EOSPFUserLSAGroup* FindUserLSAGroup(const EmProto_EComponentId& path) const;
 
     EOSPFLSDBInterface& GetDatabase() { return m_database; }
     EOSPFInterfaceStateMachine* GetInterfaceStateMachine() const { return m_ism.get(); }
@@ -133,6 +183,10 @@ public:
 private:
     void ChangeGroup(const char* group, bool join);
     void HandleEventScheduler(EStateMachineEvent& event);
+    bool Transmit(EOSPFMessage& message, const EmProto_EIPAddress& destination, struct list* tracking);
+    void AnswerPending(uint32_t routerKind, uint32_t interfaceKind, bool start);
+    void RegisterStatHandle();
+    void ReleaseStatHandle();
 
     uint32_t m_creationTime;  // clock-seam milliseconds
     EmProto_eHal::Protocol::OSPF* m_protocol;  // not owned; null: no socket
@@ -145,4 +199,6 @@ private:
     uint32_t m_cryptoSequence = 0;
     int m_socket = -1;
     std::array<int32_t, kCounterCount> m_counters{};
+    EStatHandleSet* m_statHandle = nullptr;  // the port's, named by m_statName
+    std::string m_statName;
 };

@@ -1,8 +1,10 @@
-// The engine against a live FRR ospfd: FRR runs in a network namespace the
-// test creates, our engine in another one, joined by a veth pair (or by a
-// bridge on FRR's side when there are several emulated routers). FRR must
-// list every emulated router as its neighbour, with the DR and BDR our
-// engines elected; tshark checks the Hellos we sent.
+// The engine against live peers, FRR ospfd and BIRD 2: the peer runs in a
+// network namespace the test creates, our engine in another one, joined by
+// a veth pair (or by a bridge on the peer's side when there are several
+// emulated routers). The adjacency must reach Full on both sides, the
+// peer's database must hold every LSA we originate with our sequence number
+// and checksum, ours the peer's, with nothing left unacknowledged; tshark
+// checks what we sent.
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -85,6 +87,76 @@ bool WaitFor(Fn condition, std::chrono::seconds limit)
     return condition();
 }
 
+using NSM = EOSPFNeighborStateMachine;
+
+// The engine's trace lines, into a file of the scenario.
+class FileTracer : public EmProto_ETracer {
+public:
+    explicit FileTracer(const std::string& path) : m_out(path) {}
+    void Text(const char* text) override
+    {
+        m_out << text;
+        m_out.flush();
+    }
+    void CpfText(const std::string&, int, const char* text) override { Text(text); }
+    void EventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*) override {}
+    void CpfEventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*,
+                     const char*) override
+    {
+    }
+    void NamedOutput(const std::string&) override {}
+
+private:
+    std::ofstream m_out;
+};
+
+std::string HexWord(uint32_t v, int width)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*x", width, v);
+    return text;
+}
+
+std::string LsaText(const char* what, const EOSPFLSABase& lsa)
+{
+    std::unique_ptr<EOSPFLSABase> copy(lsa.Clone());
+    EmProto_EBlob bytes;
+    const unsigned n = copy->Encode(bytes, 0);
+    const uint16_t checksum = EOSPFLSABase::ComputeChecksum(bytes, 0, n);
+    const EOSPFLSAHeader& h = lsa.GetHeader();
+    return std::string(what) + " " + std::to_string(lsa.GetLSType()) + " " + Dotted(h.linkStateId) + " " +
+           Dotted(h.advertisingRouter) + " " + HexWord(h.lsSequenceNumber, 8) + " " + HexWord(checksum, 4) + "\n";
+}
+
+// One line per neighbour, own LSA and learned LSA; read on the engine's
+// dispatcher.
+std::string Describe(EOSPFStateMachine& e)
+{
+    std::string out;
+    for (const auto& n : e.GetNeighborList().GetNeighbors()) {
+        const char* state = NSM::GetStatisticsText(n.second->GetState());
+        out += "nbr " + Dotted(n.second->GetRouterId()) + " " + (state != nullptr ? state : "?") + " retrans " +
+               std::to_string(n.second->GetRetransmissionList().size()) + "\n";
+        out += "helping " + Dotted(n.second->GetRouterId()) + " " + (n.second->IsHelperMode() ? "1" : "0") + "\n";
+    }
+    EOSPFLSDBInterface& db = e.GetDatabase();
+    for (EOSPFLSDBInterface::ELocalUserLSA* entry : {&db.routerLsa, db.networkLsa.get()}) {
+        if (entry == nullptr || !entry->IsActive() || entry->GetHeader() == nullptr) continue;
+        if (const EOSPFLSABase* lsa = db.FindLocalLSACopy(*entry->GetHeader())) {
+            out += LsaText("own", *lsa);
+        }
+    }
+    for (const auto& entry : db.learnedLSAs) {
+        if (entry.second->copy) out += LsaText("learned", entry.second->copy->GetLSA());
+    }
+    if (e.GetInterfaceStateMachine() != nullptr) {
+        out += "ism " + EOSPFInterfaceStateMachine::GetStateName(e.GetInterfaceStateMachine()->GetState()) + "\n";
+    }
+    out += "helper attempted " + std::to_string(e.GetCounter(EOSPFStateMachine::kHelperModeAttempted)) +
+           " failed " + std::to_string(e.GetCounter(EOSPFStateMachine::kHelperModeFailed)) + "\n";
+    return out;
+}
+
 struct Emulated {
     InterfaceSettings settings;
     std::string address;  // with prefix, on the engine's veth
@@ -94,6 +166,7 @@ struct FrrSettings {
     uint32_t priority = 1;
     bool pointToPoint = false;
     std::string md5Key;  // empty: no authentication
+    bool gracefulRestart = false;  // FRR restarts gracefully (RFC 3623)
 };
 
 // Namespaces, links, FRR and our engines of one scenario; everything it
@@ -110,6 +183,9 @@ public:
     ~Lab()
     {
         for (pid_t p : m_engines) StopProcess(p, SIGKILL);
+        StopProcess(m_bird);
+        // Kept for a look after the run when asked to trace.
+        if (std::getenv("OSPF_LIVE_TRACE") != nullptr) Shell("cp " + m_dir + "/*.trace /tmp/ 2>/dev/null");
         StopProcess(m_tshark, SIGINT);
         for (const char* d : {"ospfd", "zebra"}) {
             std::ifstream f(m_dir + "/" + d + ".pid");
@@ -175,6 +251,7 @@ public:
                  << " ip ospf message-digest-key 1 md5 " << s.md5Key << "\n";
         }
         conf << "router ospf\n ospf router-id 2.2.2.2\n network 10.90.0.0/24 area 0\n";
+        if (s.gracefulRestart) conf << " capability opaque\n graceful-restart grace-period 120\n";
         conf.close();
         std::ofstream(m_dir + "/zebra.conf") << "hostname frr\n";
         Shell("chmod 666 " + m_dir + "/*.conf");
@@ -187,9 +264,49 @@ public:
         if (!WaitFor([&] { return ::access((m_dir + "/zserv.api").c_str(), F_OK) == 0; }, std::chrono::seconds(10))) {
             return false;
         }
-        return Shell(in + kOspfd + common + " -i " + m_dir + "/ospfd.pid -f " + m_dir + "/ospfd.conf") == 0 &&
+        return StartOspfd();
+    }
+
+    bool StartOspfd()
+    {
+        const std::string common =
+            " -d -u frr -g frr -z " + m_dir + "/zserv.api --vty_socket " + m_dir + " -P 0";
+        return Shell("ip netns exec " + Ns("F") + " " + kOspfd + common + " -i " + m_dir + "/ospfd.pid -f " + m_dir +
+                     "/ospfd.conf") == 0 &&
                WaitFor([&] { return ::access((m_dir + "/ospfd.vty").c_str(), F_OK) == 0; },
                        std::chrono::seconds(10));
+    }
+
+    // ospfd dies as in a crash; zebra (and the forwarding state) stays.
+    bool KillOspfd()
+    {
+        std::ifstream f(m_dir + "/ospfd.pid");
+        pid_t p = 0;
+        if (!(f >> p) || p <= 0 || ::kill(p, SIGKILL) != 0) return false;
+        Shell("rm -f " + m_dir + "/ospfd.vty");
+        return WaitFor([&] { return ::kill(p, 0) != 0; }, std::chrono::seconds(10));
+    }
+
+    // BIRD 2 in FRR's place, in the foreground so that the test owns it.
+    bool StartBird()
+    {
+        std::ofstream conf(m_dir + "/bird.conf");
+        conf << "router id 4.4.4.4;\n"
+             << "protocol device { scan time 1; }\n"
+             << "protocol ospf v2 o1 {\n"
+             << "  area 0 {\n"
+             << "    interface \"" << m_frrInterface << "\" { type broadcast; hello 2; dead 8; priority 1; };\n"
+             << "  };\n"
+             << "}\n";
+        conf.close();
+        m_bird = Spawn({"ip", "netns", "exec", Ns("F"), "bird", "-f", "-c", m_dir + "/bird.conf", "-s",
+                        m_dir + "/bird.ctl", "-P", m_dir + "/bird.pid"},
+                       m_dir + "/bird.out");
+        return WaitFor([&] { return ::access((m_dir + "/bird.ctl").c_str(), F_OK) == 0; }, std::chrono::seconds(10));
+    }
+    std::string Birdc(const std::string& command)
+    {
+        return Capture("ip netns exec " + Ns("F") + " birdc -s " + m_dir + "/bird.ctl " + command);
     }
 
     std::string Vtysh(const std::string& command)
@@ -232,12 +349,21 @@ public:
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         const int fd = ::open(ns.c_str(), O_RDONLY);
         if (fd < 0 || ::setns(fd, CLONE_NEWNET) != 0) ::_exit(3);
-        RunEngine(e.settings, e.address);
+        RunEngine(e.settings, StatusFile(index));
         ::_exit(0);
     }
 
+    std::string StatusFile(std::size_t index) const { return m_dir + "/engine" + std::to_string(index) + ".status"; }
+    std::string Status(std::size_t index) const
+    {
+        std::ifstream f(StatusFile(index));
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+
 private:
-    [[noreturn]] static void RunEngine(const InterfaceSettings& settings, const std::string& address)
+    [[noreturn]] static void RunEngine(const InterfaceSettings& settings, const std::string& statusFile)
     {
         auto* handler = new TestHandler();
         const EmProto_EComponentId path = handler->AddRouter(settings);
@@ -250,11 +376,24 @@ private:
         handler->SetSocketStack(protocol);
         handler->Start();
         protocol->StartReceiveThread();
-        auto* engine = new EOSPFStateMachine(handler, nullptr, nullptr, &handler->GetEventGenerator(), protocol, path,
+        EmProto_ETrace* trace = nullptr;
+        if (const char* level = std::getenv("OSPF_LIVE_TRACE")) {
+            trace = new EmProto_ETrace("OSPF", new FileTracer(statusFile + ".trace"));
+            trace->SetLevel(std::atoi(level), false);
+        }
+        auto* engine = new EOSPFStateMachine(handler, nullptr, trace, &handler->GetEventGenerator(), protocol, path,
                                              nullptr, "vE");
         handler->AddStateMachine(path, engine);
-        (void)address;
-        for (;;) ::pause();
+        // What the engine knows, read on its dispatcher, for the test to
+        // compare with the peer.
+        for (;;) {
+            std::string text;
+            if (engine->RunOnDispatcher([&text](EOSPFStateMachine& e) { text = Describe(e); })) {
+                std::ofstream(statusFile + ".tmp") << text;
+                ::rename((statusFile + ".tmp").c_str(), statusFile.c_str());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
     }
 
     std::string m_tag;
@@ -263,6 +402,7 @@ private:
     std::vector<std::string> m_namespaces;
     std::vector<pid_t> m_engines;
     pid_t m_tshark = -1;
+    pid_t m_bird = -1;
     std::string m_pcap;
 };
 
@@ -277,17 +417,59 @@ std::string NeighborEntry(const std::string& json, const std::string& routerId)
 
 std::string Field(const std::string& json, const std::string& name)
 {
-    const std::size_t at = json.find("\"" + name + "\":\"");
+    const std::size_t at = json.find("\"" + name + "\":");
     if (at == std::string::npos) return std::string();
-    const std::size_t start = at + name.size() + 4;
-    return json.substr(start, json.find('"', start) - start);
+    std::size_t start = json.find_first_not_of(' ', at + name.size() + 3);
+    if (start == std::string::npos) return std::string();
+    if (json[start] == '"') {
+        ++start;
+        return json.substr(start, json.find('"', start) - start);
+    }
+    const std::size_t end = json.find_first_of(",}", start);
+    return json.substr(start, end - start);
 }
 
-// Two-way done and the database exchange begun (this engine goes no
-// further yet).
-bool Adjacent(const std::string& entry)
+bool IsFull(const std::string& entry)
 {
-    return entry.find("ExStart") != std::string::npos || entry.find("Exchange") != std::string::npos;
+    return entry.find("\"Full") != std::string::npos;
+}
+
+// FRR's LSDB entry of one LSA (an object of its database listing), or
+// empty.
+std::string FrrLsa(const std::string& json, const std::string& lsId, const std::string& advertising)
+{
+    std::size_t at = 0;
+    while ((at = json.find("\"lsId\":", at)) != std::string::npos) {
+        const std::size_t open = json.rfind('{', at);
+        const std::size_t close = json.find('}', at);
+        const std::string object = json.substr(open, close - open + 1);
+        if (Field(object, "lsId") == lsId && Field(object, "advertisedRouter") == advertising) return object;
+        at = close;
+    }
+    return std::string();
+}
+
+// The line of our status about an LSA: "own|learned TYPE LSID ADV SEQ CKSUM".
+std::string StatusLine(const std::string& status, const std::string& what, int type, const std::string& lsId,
+                       const std::string& advertising)
+{
+    std::istringstream in(status);
+    std::string line;
+    const std::string head = what + " " + std::to_string(type) + " " + lsId + " " + advertising + " ";
+    while (std::getline(in, line)) {
+        if (line.compare(0, head.size(), head) == 0) return line;
+    }
+    return std::string();
+}
+
+// Sequence number and checksum of FRR's entry equal those of our line.
+bool SameInstance(const std::string& frrEntry, const std::string& ourLine)
+{
+    if (frrEntry.empty() || ourLine.empty()) return false;
+    std::istringstream in(ourLine);
+    std::string what, type, id, adv, seq, checksum;
+    in >> what >> type >> id >> adv >> seq >> checksum;
+    return Field(frrEntry, "sequenceNumber") == seq && Field(frrEntry, "checksum") == checksum;
 }
 
 bool Prerequisites(std::string& why)
@@ -312,41 +494,68 @@ Emulated Router(const char* routerId, const char* address, uint32_t priority)
     e.settings.priority = priority;
     e.settings.helloInterval = 2;
     e.settings.deadInterval = 8;
+    e.settings.discardLearned = false;
     e.address = std::string(address) + "/24";
     return e;
 }
 
+// One emulated router against FRR until both hold each other's LSAs.
+struct Sync {
+    std::string neighbors, database, status;
+    bool full = false, oursAtFrr = false, frrsAtUs = false, networkAtFrr = false;
+};
+
+Sync WaitForSync(Lab& lab, bool weAreDR, std::chrono::seconds limit)
+{
+    Sync r;
+    WaitFor(
+        [&] {
+            r.neighbors = lab.Vtysh("show ip ospf neighbor json");
+            r.database = lab.Vtysh("show ip ospf database json");
+            r.status = lab.Status(0);
+            r.full = IsFull(NeighborEntry(r.neighbors, "1.1.1.1")) &&
+                     r.status.find("nbr 2.2.2.2 Full") != std::string::npos;
+            r.oursAtFrr = SameInstance(FrrLsa(r.database, "1.1.1.1", "1.1.1.1"),
+                                       StatusLine(r.status, "own", 1, "1.1.1.1", "1.1.1.1"));
+            r.frrsAtUs = SameInstance(FrrLsa(r.database, "2.2.2.2", "2.2.2.2"),
+                                      StatusLine(r.status, "learned", 1, "2.2.2.2", "2.2.2.2"));
+            r.networkAtFrr = !weAreDR || SameInstance(FrrLsa(r.database, "10.90.0.1", "1.1.1.1"),
+                                                      StatusLine(r.status, "own", 2, "10.90.0.1", "1.1.1.1"));
+            // Everything we flooded was acknowledged.
+            return r.full && r.oursAtFrr && r.frrsAtUs && r.networkAtFrr &&
+                   r.status.find("nbr 2.2.2.2 Full retrans 0") != std::string::npos;
+        },
+        limit);
+    return r;
+}
+
+std::string Describe(const Sync& r)
+{
+    return "neighbors: " + r.neighbors + "\ndatabase: " + r.database + "\nours: " + r.status;
+}
+
 }  // namespace
 
-TEST(OSPFLiveFrr, BroadcastNeighbourWithOurElectionAndCleanHellos)
+TEST(OSPFLiveFrr, BroadcastWithUsAsDRReachesFullAndSyncs)
 {
     std::string why;
     if (!Prerequisites(why)) GTEST_SKIP() << why;
     Lab lab;
     ASSERT_TRUE(lab.Build(1)) << "cannot create the network namespaces";
     ASSERT_TRUE(lab.StartCapture()) << "tshark did not start capturing";
-    // Ours first: a DR is never pre-empted (RFC 2328 9.4), so FRR must not
-    // have finished its wait alone before we speak.
+    // Ours first: a DR is never pre-empted (RFC 2328 9.4).
     lab.StartEngine(0, Router("1.1.1.1", "10.90.0.1", 10));
     FrrSettings frr;
     frr.priority = 1;
     ASSERT_TRUE(lab.StartFrr(frr));
-    std::string neighbors, interfaces;
-    const bool elected = WaitFor(
-        [&] {
-            neighbors = lab.Vtysh("show ip ospf neighbor json");
-            interfaces = lab.Vtysh("show ip ospf interface json");
-            const std::string entry = NeighborEntry(neighbors, "1.1.1.1");
-            return Field(entry, "role") == "DR" && Field(interfaces, "drId") == "1.1.1.1" &&
-                   Field(interfaces, "bdrId") == "2.2.2.2";
-        },
-        std::chrono::seconds(40));
-    EXPECT_TRUE(elected) << neighbors << interfaces;
-    // FRR went on to form the adjacency with us, its DR.
-    EXPECT_TRUE(Adjacent(NeighborEntry(neighbors, "1.1.1.1"))) << neighbors;
+    const Sync r = WaitForSync(lab, true, std::chrono::seconds(90));
+    EXPECT_TRUE(r.full) << Describe(r);
+    EXPECT_TRUE(r.oursAtFrr) << Describe(r);
+    EXPECT_TRUE(r.networkAtFrr) << Describe(r);
+    EXPECT_TRUE(r.frrsAtUs) << Describe(r);
+    EXPECT_EQ(Field(NeighborEntry(r.neighbors, "1.1.1.1"), "role"), "DR") << r.neighbors;
 
-    // Our Hellos as an independent decoder reads them: router ID, the
-    // internetwork-control precedence, our priority, AllSPFRouters.
+    // Our Hellos and updates as an independent decoder reads them.
     std::string ours;
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -358,32 +567,60 @@ TEST(OSPFLiveFrr, BroadcastNeighbourWithOurElectionAndCleanHellos)
         std::chrono::seconds(30)))
         << ours;
     const std::string pcap = lab.StopCapture();
+    EXPECT_NE(Capture("tshark -r " + pcap + " -Y 'ospf.msg.lsupdate && ip.src == 10.90.0.1'"), "");
     EXPECT_EQ(Capture("tshark -r " + pcap + " -Y _ws.malformed"), "");
 }
 
-TEST(OSPFLiveFrr, PointToPointNeighbour)
+TEST(OSPFLiveFrr, BroadcastWithFrrAsDRReachesFullAndSyncs)
 {
     std::string why;
     if (!Prerequisites(why)) GTEST_SKIP() << why;
     Lab lab;
     ASSERT_TRUE(lab.Build(1)) << "cannot create the network namespaces";
     FrrSettings frr;
+    frr.priority = 10;
+    ASSERT_TRUE(lab.StartFrr(frr));
+    // FRR has elected itself before we speak.
+    std::string interfaces;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            interfaces = lab.Vtysh("show ip ospf interface json");
+            return Field(interfaces, "drId") == "2.2.2.2";
+        },
+        std::chrono::seconds(40)))
+        << interfaces;
+    lab.StartEngine(0, Router("1.1.1.1", "10.90.0.1", 1));
+    const Sync r = WaitForSync(lab, false, std::chrono::seconds(90));
+    EXPECT_TRUE(r.full) << Describe(r);
+    EXPECT_TRUE(r.oursAtFrr) << Describe(r);
+    EXPECT_TRUE(r.frrsAtUs) << Describe(r);
+    EXPECT_EQ(Field(NeighborEntry(r.neighbors, "1.1.1.1"), "role"), "Backup") << r.neighbors;
+    // FRR's network LSA reached us.
+    EXPECT_NE(StatusLine(r.status, "learned", 2, "10.90.0.2", "2.2.2.2"), "") << r.status;
+}
+
+TEST(OSPFLiveFrr, PointToPointReachesFullAndSyncs)
+{
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    Lab lab;
+    ASSERT_TRUE(lab.Build(1)) << "cannot create the network namespaces";
+    ASSERT_TRUE(lab.StartCapture()) << "tshark did not start capturing";
+    FrrSettings frr;
     frr.pointToPoint = true;
     ASSERT_TRUE(lab.StartFrr(frr));
     Emulated e = Router("1.1.1.1", "10.90.0.1", 1);
     e.settings.networkType = ELSInterface::kNetworkPointToPoint;
     lab.StartEngine(0, e);
-    std::string neighbors;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            neighbors = lab.Vtysh("show ip ospf neighbor json");
-            return Adjacent(NeighborEntry(neighbors, "1.1.1.1"));
-        },
-        std::chrono::seconds(30)))
-        << neighbors;
+    const Sync r = WaitForSync(lab, false, std::chrono::seconds(90));
+    EXPECT_TRUE(r.full) << Describe(r);
+    EXPECT_TRUE(r.oursAtFrr) << Describe(r);
+    EXPECT_TRUE(r.frrsAtUs) << Describe(r);
+    const std::string pcap = lab.StopCapture();
+    EXPECT_EQ(Capture("tshark -r " + pcap + " -Y _ws.malformed"), "");
 }
 
-TEST(OSPFLiveFrr, Md5KeysDecideTheNeighbourship)
+TEST(OSPFLiveFrr, Md5KeysDecideTheAdjacency)
 {
     std::string why;
     if (!Prerequisites(why)) GTEST_SKIP() << why;
@@ -399,14 +636,21 @@ TEST(OSPFLiveFrr, Md5KeysDecideTheNeighbourship)
         e.settings.md5Key = good ? "s3cret" : "wrong";
         e.settings.keyId = 1;
         lab.StartEngine(0, e);
-        std::string neighbors;
-        const bool listed = WaitFor(
-            [&] {
-                neighbors = lab.Vtysh("show ip ospf neighbor json");
-                return !NeighborEntry(neighbors, "1.1.1.1").empty();
-            },
-            std::chrono::seconds(good ? 30 : 10));
-        EXPECT_EQ(listed, good) << neighbors;
+        if (good) {
+            const Sync r = WaitForSync(lab, true, std::chrono::seconds(90));
+            EXPECT_TRUE(r.full) << Describe(r);
+            EXPECT_TRUE(r.oursAtFrr) << Describe(r);
+            EXPECT_TRUE(r.frrsAtUs) << Describe(r);
+        } else {
+            std::string neighbors;
+            const bool listed = WaitFor(
+                [&] {
+                    neighbors = lab.Vtysh("show ip ospf neighbor json");
+                    return !NeighborEntry(neighbors, "1.1.1.1").empty();
+                },
+                std::chrono::seconds(10));
+            EXPECT_FALSE(listed) << neighbors;
+        }
     }
 }
 
@@ -428,8 +672,114 @@ TEST(OSPFLiveFrr, TwoEmulatedRoutersOnOneLan)
             interfaces = lab.Vtysh("show ip ospf interface json");
             return Field(NeighborEntry(neighbors, "1.1.1.1"), "role") == "DR" &&
                    Field(NeighborEntry(neighbors, "3.3.3.3"), "role") == "DROther" &&
-                   Field(interfaces, "drId") == "1.1.1.1" && Field(interfaces, "bdrId") == "2.2.2.2";
+                   Field(interfaces, "drId") == "1.1.1.1" && Field(interfaces, "bdrId") == "2.2.2.2" &&
+                   IsFull(NeighborEntry(neighbors, "1.1.1.1")) && IsFull(NeighborEntry(neighbors, "3.3.3.3"));
         },
-        std::chrono::seconds(40));
+        std::chrono::seconds(60));
     EXPECT_TRUE(elected) << neighbors << interfaces;
+}
+
+TEST(OSPFLiveFrr, GracefulRestartOfFrrKeepsUsFullAsHelper)
+{
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    Lab lab;
+    ASSERT_TRUE(lab.Build(1)) << "cannot create the network namespaces";
+    Emulated e = Router("1.1.1.1", "10.90.0.1", 10);
+    e.settings.helper = true;
+    e.settings.options = EOSPFInterface::kOptionE | 0x40;  // opaque capable: grace LSAs reach us
+    lab.StartEngine(0, e);
+    FrrSettings frr;
+    frr.gracefulRestart = true;
+    ASSERT_TRUE(lab.StartFrr(frr));
+    const Sync before = WaitForSync(lab, true, std::chrono::seconds(90));
+    ASSERT_TRUE(before.full && before.oursAtFrr && before.frrsAtUs) << Describe(before);
+
+    lab.Vtysh("graceful-restart prepare ip ospf");
+    std::string status;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            status = lab.Status(0);
+            return status.find("helper attempted 1") != std::string::npos;
+        },
+        std::chrono::seconds(20)))
+        << status;
+    ASSERT_TRUE(lab.KillOspfd());
+    // Down for longer than its dead interval: we keep it Full.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+    bool alwaysFull = true;
+    while (std::chrono::steady_clock::now() < end) {
+        status = lab.Status(0);
+        alwaysFull = alwaysFull && status.find("nbr 2.2.2.2 Full") != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    EXPECT_TRUE(alwaysFull) << status;
+    ASSERT_TRUE(lab.StartOspfd());
+    // FRR comes back, resynchronises and ends its restart (its grace LSA
+    // flushed): helping ends without a failure, and the databases agree.
+    const Sync after = WaitForSync(lab, true, std::chrono::seconds(90));
+    EXPECT_TRUE(after.full && after.oursAtFrr && after.frrsAtUs && after.networkAtFrr) << Describe(after);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            status = lab.Status(0);
+            return status.find("helping 2.2.2.2 0") != std::string::npos;
+        },
+        std::chrono::seconds(60)))
+        << status;
+    EXPECT_NE(status.find("helper attempted 1 failed 0"), std::string::npos) << status;
+}
+
+// BIRD's LSDB line of one LSA ("TYPE LSID ROUTER SEQUENCE AGE CHECKSUM"),
+// or empty.
+std::string BirdLsa(const std::string& lsadb, const std::string& type, const std::string& lsId,
+                    const std::string& advertising)
+{
+    std::istringstream in(lsadb);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string t, id, adv;
+        fields >> t >> id >> adv;
+        if (t == type && id == lsId && adv == advertising) return line;
+    }
+    return std::string();
+}
+
+bool SameAsBird(const std::string& birdLine, const std::string& ourLine)
+{
+    if (birdLine.empty() || ourLine.empty()) return false;
+    std::istringstream b(birdLine), o(ourLine);
+    std::string t, id, adv, seq, age, checksum;
+    b >> t >> id >> adv >> seq >> age >> checksum;
+    std::string what, type, oid, oadv, oseq, ochecksum;
+    o >> what >> type >> oid >> oadv >> oseq >> ochecksum;
+    return seq == oseq && checksum == ochecksum;
+}
+
+TEST(OSPFLiveBird, BroadcastReachesFullAndSyncs)
+{
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    if (::access("/usr/sbin/bird", X_OK) != 0) GTEST_SKIP() << "BIRD 2 is not installed";
+    Lab lab;
+    ASSERT_TRUE(lab.Build(1)) << "cannot create the network namespaces";
+    lab.StartEngine(0, Router("1.1.1.1", "10.90.0.1", 10));
+    ASSERT_TRUE(lab.StartBird());
+    std::string neighbors, lsadb, status;
+    const bool synced = WaitFor(
+        [&] {
+            neighbors = lab.Birdc("show ospf neighbors o1");
+            lsadb = lab.Birdc("show ospf lsadb");
+            status = lab.Status(0);
+            return neighbors.find("Full") != std::string::npos &&
+                   status.find("nbr 4.4.4.4 Full retrans 0") != std::string::npos &&
+                   SameAsBird(BirdLsa(lsadb, "0001", "1.1.1.1", "1.1.1.1"),
+                              StatusLine(status, "own", 1, "1.1.1.1", "1.1.1.1")) &&
+                   SameAsBird(BirdLsa(lsadb, "0002", "10.90.0.1", "1.1.1.1"),
+                              StatusLine(status, "own", 2, "10.90.0.1", "1.1.1.1")) &&
+                   SameAsBird(BirdLsa(lsadb, "0001", "4.4.4.4", "4.4.4.4"),
+                              StatusLine(status, "learned", 1, "4.4.4.4", "4.4.4.4"));
+        },
+        std::chrono::seconds(90));
+    EXPECT_TRUE(synced) << neighbors << lsadb << status;
 }

@@ -109,7 +109,8 @@ TEST(OSPFReceivePath, SocketOptionsOfAnOpenedSocket)
             info.address = Masked("10.80.0.1", c.prefix);
             handler.systemInterfaces["vO"] = info;
             EOSPFStateMachine engine(&handler, nullptr, nullptr, nullptr, nullptr, path, nullptr, "vO");
-            engine.GetDatabase().Start(*engine.GetRouterConfig(), *engine.GetInterfaceConfig());
+            engine.GetDatabase().ApplyInterfaceConfig(*engine.GetInterfaceConfig());
+            engine.GetDatabase().ApplyRouterConfig(*engine.GetRouterConfig());
             if (!engine.OpenSocket()) ::_exit(12);
             const int fd = engine.GetSocket();
             auto get = [fd](int level, int name) {

@@ -109,3 +109,69 @@ TEST(OSPFStateMachine, PacketDumpsHideTheSimplePassword)
     EXPECT_EQ(dump.find(EmProto_EBlob("pass1234", 8).ToHexString()), std::string::npos) << dump;
     EXPECT_NE(dump.find(EmProto_EBlob(bytes.GetData(), 16).ToHexString()), std::string::npos) << dump;
 }
+
+TEST(OSPFStateMachine, RouteRangeAndUserLsaRequestsFindNothingToActOn)
+{
+    Engine e;
+    e.Request(13, 21);
+    e.Request(24, 22);
+    e.Request(19, 23);
+    e.Request(27, 24);
+    e.Request(13, 0);  // no reply wanted
+    EXPECT_EQ(e.handler.replies,
+              (std::vector<std::string>{"21:-1:Route Range Absent", "22:-1:Route Range Absent",
+                                        "23:-1:User LSA Group or User LSA Absent",
+                                        "24:-1:User LSA Group or User LSA Absent"}));
+}
+
+TEST(OSPFStateMachine, ActivationAndDeactivationAreAnswered)
+{
+    TestHandler handler;
+    const EmProto_EComponentId path = handler.AddRouter(InterfaceSettings());
+    auto pending = [&](uint32_t kind, uint32_t instance, const EmProto_EComponentId& object) {
+        EmProto_EESData data;
+        data.event = kind;
+        data.instance = instance;
+        data.flag = EmProto_EESData::kFlagBlocking;
+        EmProto_EMultiComponentId objects;
+        objects.AddComponentId(object);
+        data.components.push_back(objects);
+        handler.AddClientRequest(data);
+    };
+    // The interface's activation waits; so does the router's deactivation.
+    pending(EOSPFStateMachine::kESInterfaceActivate, 31, path);
+    EmProto_EComponentId router(std::vector<uint32_t>{path.AsVector()[0], path.AsVector()[1], path.AsVector()[2]});
+    pending(EOSPFStateMachine::kESRouterDeactivate, 32, router);
+    Harness h(handler, path);
+    h.StartEngine();
+    EXPECT_EQ(handler.replies, (std::vector<std::string>{"31:0:"}));
+    EStateMachineEvent stop(EStateMachineEvent::kStop, &h, &h, 0, nullptr, 0);
+    h.ProcessEvent(stop);
+    EXPECT_EQ(handler.replies, (std::vector<std::string>{"31:0:", "32:0:"}));
+}
+
+TEST(OSPFStateMachine, BfdSessionIsAskedForUntilTheRequestLeaves)
+{
+    InterfaceSettings s;
+    s.networkType = ELSInterface::kNetworkPointToPoint;
+    s.bfd = true;
+    Engine e(s);
+    // No NSM client yet: every hello asks again.
+    e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
+    e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
+    EXPECT_EQ(e.handler.bfdRequests, (std::vector<std::string>{"register 10.0.0.2", "register 10.0.0.2"}));
+    e.handler.bfdResult = 0;
+    e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
+    e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
+    auto n = e.h->GetNeighborList().FindByAddress(Ip("10.0.0.2"));
+    EXPECT_TRUE(n->IsBfdRegistered());
+    EXPECT_EQ(e.handler.bfdRequests.size(), 3u);
+    // BFD reports the session down: the neighbour goes Down and nothing is
+    // released.
+    EStateMachineEvent ev(EOSPFStateMachine::kBfdLinkDown, e.h.get(), e.h.get(), 0,
+                          new EEventDataBFDLinkDown(Ip("10.0.0.2"), EEventDataBFDLinkDown::kLinkDownNotifyEvent), 2);
+    e.h->ProcessEvent(ev);
+    e.h->Pump();
+    EXPECT_EQ(n->GetState(), NSM::kDown);
+    EXPECT_EQ(e.handler.bfdRequests.size(), 3u);
+}

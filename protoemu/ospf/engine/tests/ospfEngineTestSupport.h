@@ -20,6 +20,7 @@
 #include "eOSPFSocketThread.h"
 #include "eOSPFStateMachine.h"
 #include "ePortable.h"
+#include "linklist.h"
 #include "../../tests/ospfTestSupport.h"
 
 namespace ospfengine_test {
@@ -58,6 +59,17 @@ struct InterfaceSettings {
     uint8_t multiplier = 4;
     bool helloOnNewNeighbor = false;
     std::string password;  // simple password
+    bool discardLearned = true;
+    bool gracefulRestart = false;
+    bool helper = false;  // graceful-restart helper (RFC 3623)
+    bool validateMtu = true;
+    int32_t mtu = 0;
+    uint32_t metric = 1;
+    uint32_t retransmitSeconds = 5;
+    uint32_t refreshSeconds = 1800;
+    uint32_t burst = 1;
+    uint32_t burstGapMs = 33;
+    bool bfd = false;
 };
 
 // Handler of the tests: the OSPF configuration, the system interfaces by
@@ -76,9 +88,24 @@ public:
         const uint32_t word = Id(s.routerId);
         id.Assign(&word, 4);
         router.SetRouterId(id);
+        router.SetDiscardLearnedLSAs(s.discardLearned);
+        router.SetGracefulRestart(s.gracefulRestart);
+        router.SetSupportForRFC3623(s.helper);
+        router.SetLSARetransmitTime(s.retransmitSeconds);
+        router.SetLSARefreshTime(s.refreshSeconds);
+        router.SetMaxFloodLSUpdatesPerBurst(s.burst);
+        router.SetInterFloodLSUpdateBurstGap(s.burstGapMs);
         const uint32_t r = server.AddRouter(router);
         auto* added = dynamic_cast<EOSPFRouter*>(server.GetRouterList().GetByID(r));
         EOSPFInterface iface;
+        iface.SetEnabled(true);
+        iface.SetRegisteredWithBFD(s.bfd);
+        iface.SetMetric(s.metric);
+        // The check can be switched only on a connected interface.
+        iface.SetConnected(true);
+        iface.SetValidateReceivedMTUSize(s.validateMtu);
+        iface.SetConnected(false);
+        if (s.mtu != 0) iface.SetMTU(s.mtu);
         iface.SetNetworkType(s.networkType);
         iface.SetIPAddressOnly(Masked(s.address, s.prefix));
         iface.SetPriority(s.priority);
@@ -121,7 +148,7 @@ public:
     int RequestBfdSession(uint32_t, const std::string&, const EmProto_EIPAddress& peer, bool reg) override
     {
         bfdRequests.push_back((reg ? "register " : "release ") + peer.ToString());
-        return 1;
+        return bfdResult;
     }
     void ReplyES(uint32_t sequence, int result, const std::string& text) override
     {
@@ -148,6 +175,7 @@ public:
     EmProto_ELock serverLock;
     std::map<std::string, EOSPFNsmInterfaceInfo> systemInterfaces;
     std::vector<std::string> bfdRequests;
+    int bfdResult = 1;  // no NSM client
     std::vector<std::string> replies;
     int protocolStarts = 0;
     int cores = 2;
@@ -161,10 +189,13 @@ public:
         std::unique_ptr<EOSPFMessage> message;  // decoded back from the bytes sent
         EmProto_EIPAddress destination;
         uint64_t at;
+        EmProto_EBlob bytes;
+        std::string key;
     };
 
-    Harness(TestHandler& handler, const EmProto_EComponentId& path, EmProto_ETrace* trace = nullptr)
-        : EOSPFStateMachine(&handler, nullptr, trace, nullptr, nullptr, path)
+    Harness(TestHandler& handler, const EmProto_EComponentId& path, EmProto_ETrace* trace = nullptr,
+            EPort* port = nullptr)
+        : EOSPFStateMachine(&handler, port, trace, nullptr, nullptr, path, nullptr, "test")
     {
     }
     ~Harness() override
@@ -202,8 +233,17 @@ public:
         auto copy = EOSPFMessage::Create(message.GetPacketType());
         copy->SetKey(message.GetKey());
         copy->Decode(bytes, 0);
-        sent.push_back({std::move(copy), destination, now});
+        sent.push_back({std::move(copy), destination, now, bytes, message.GetKey()});
         return sendsSucceed;
+    }
+    bool SendPacketTimestamped(EOSPFMessage& message, const EmProto_EIPAddress& destination,
+                               struct list* tracking) override
+    {
+        if (tracking != nullptr) {
+            ++timestampedSends;
+            list_destroy(tracking);
+        }
+        return SendPacket(message, destination);
     }
 
     void Pump()
@@ -246,6 +286,16 @@ public:
         ProcessEvent(e);
         Pump();
     }
+    // As it would arrive: encoded by the sender, decoded here.
+    void ReceiveWire(EOSPFMessage& message, const char* source, const char* destination = "224.0.0.5")
+    {
+        EmProto_EBlob bytes;
+        message.Encode(bytes, 0);
+        auto copy = EOSPFMessage::Create(message.GetPacketType());
+        copy->SetKey(message.GetKey());
+        copy->Decode(bytes, 0);
+        Receive(copy.release(), source, destination);
+    }
     void Receive(EOSPFMessage* message, const char* source, const char* destination = "224.0.0.5")
     {
         EOSPFPacketRef ref;
@@ -272,6 +322,7 @@ public:
 
     uint64_t now = 0;
     bool sendsSucceed = true;
+    int timestampedSends = 0;
     std::vector<Sent> sent;
     std::vector<uint16_t> posted;
 
@@ -286,6 +337,140 @@ private:
     std::deque<std::unique_ptr<EStateMachineEvent>> m_queue;
     std::vector<Timer> m_timers;
     std::vector<std::unique_ptr<EEventIsValidObject>> m_flags;
+};
+
+// The packets of a scripted neighbour, headers filled in.
+inline void Stamp(EOSPFMessage& m, const char* routerId)
+{
+    m.SetRouterId(Id(routerId));
+    m.SetAreaId(0);
+}
+
+inline std::unique_ptr<EOSPFDatabaseDescription> Dbd(const char* routerId, uint32_t sequence, uint8_t flags,
+                                                     const std::vector<EOSPFLSAHeader>& headers = {},
+                                                     uint16_t mtu = 0, uint8_t options = EOSPFInterface::kOptionE)
+{
+    auto d = std::make_unique<EOSPFDatabaseDescription>();
+    Stamp(*d, routerId);
+    d->SetSequence(sequence);
+    d->SetFlags(flags);
+    d->SetInterfaceMtu(mtu);
+    d->SetOptions(options);
+    for (const auto& h : headers) d->AddHeader(h);
+    return d;
+}
+
+// A router LSA of a neighbour with one stub link, its checksum computed.
+inline EOSPFLSARouter RouterLsa(const char* advertising, uint32_t sequence, uint16_t age = 1, uint32_t stub = 0)
+{
+    EOSPFLSARouter lsa;
+    EOSPFLSAHeader h;
+    h.lsType = kOSPFLSRouter;
+    h.linkStateId = Id(advertising);
+    h.advertisingRouter = Id(advertising);
+    h.lsSequenceNumber = sequence;
+    h.lsAge = age;
+    h.options = EOSPFInterface::kOptionE;
+    lsa.SetHeader(h);
+    EOSPFLSARouterInterfaceDescription link;
+    link.linkType = EOSPFLSARouterInterfaceDescription::kStub;
+    link.linkId = stub != 0 ? stub : Id("10.9.0.0");
+    link.linkData = Id("255.255.255.0");
+    link.metric = 1;
+    lsa.links.push_back(link);
+    EmProto_EBlob bytes;
+    const unsigned n = lsa.Encode(bytes, 0);
+    lsa.GetHeader().lsChecksum = EOSPFLSABase::ComputeChecksum(bytes, 0, n);
+    lsa.GetHeader().length = static_cast<uint16_t>(n);
+    lsa.GetHeader().checksumValid = true;
+    return lsa;
+}
+
+inline std::unique_ptr<EOSPFLinkStateUpdate> Lsu(const char* routerId, const std::vector<const EOSPFLSABase*>& lsas)
+{
+    auto u = std::make_unique<EOSPFLinkStateUpdate>();
+    Stamp(*u, routerId);
+    for (const auto* lsa : lsas) u->AddLsa(*lsa);
+    return u;
+}
+
+inline std::unique_ptr<EOSPFLinkStateRequest> Lsr(const char* routerId, const std::vector<EOSPFLSAHeader>& headers)
+{
+    auto r = std::make_unique<EOSPFLinkStateRequest>();
+    Stamp(*r, routerId);
+    for (const auto& h : headers) {
+        EOSPFLSRequestEntry e;
+        e.FromHeader(h);
+        r->requests.push_back(e);
+    }
+    return r;
+}
+
+inline std::unique_ptr<EOSPFLinkStateAcknowledge> Ack(const char* routerId, const std::vector<EOSPFLSAHeader>& headers)
+{
+    auto a = std::make_unique<EOSPFLinkStateAcknowledge>();
+    Stamp(*a, routerId);
+    a->headers = headers;
+    return a;
+}
+
+// Two engines on one link in memory: what one sends the other receives,
+// multicasts to AllDRouters only while it is DR or Backup.
+struct Wire {
+    Harness& a;
+    Harness& b;
+    std::size_t seenA = 0, seenB = 0;
+    Wire(Harness& x, Harness& y) : a(x), b(y) {}
+
+    static void Deliver(Harness& from, Harness& to, std::size_t& seen)
+    {
+        const std::string toAddress = to.GetDatabase().GetInterfaceAddress().ToString();
+        const std::string fromAddress = from.GetDatabase().GetInterfaceAddress().ToString();
+        while (seen < from.sent.size()) {
+            const auto& s = from.sent[seen++];
+            const std::string d = s.destination.ToString();
+            const int32_t state =
+                to.GetInterfaceStateMachine() ? to.GetInterfaceStateMachine()->GetState() : 0;
+            const bool drOrBackup =
+                state == EOSPFInterfaceStateMachine::kDR || state == EOSPFInterfaceStateMachine::kBackup;
+            if (d != "224.0.0.5" && d != toAddress && !(d == "224.0.0.6" && drOrBackup)) continue;
+            auto copy = EOSPFMessage::Create(s.message->GetPacketType());
+            copy->SetKey(s.key);
+            copy->Decode(s.bytes, 0);
+            to.Receive(copy.release(), fromAddress.c_str(), d.c_str());
+        }
+    }
+    // Runs both for ms in steps of the given size.
+    void Run(uint64_t ms, uint64_t step = 5)
+    {
+        for (uint64_t t = 0; t < ms; t += step) {
+            a.Advance(step);
+            b.Advance(step);
+            Deliver(a, b, seenA);
+            Deliver(b, a, seenB);
+        }
+    }
+};
+
+// Engines on one broadcast LAN in memory.
+struct Lan {
+    std::vector<Harness*> members;
+    std::vector<std::vector<std::size_t>> seen;  // [from][to]
+    explicit Lan(std::vector<Harness*> all)
+        : members(std::move(all)), seen(members.size(), std::vector<std::size_t>(members.size(), 0))
+    {
+    }
+    void Run(uint64_t ms, uint64_t step = 5)
+    {
+        for (uint64_t t = 0; t < ms; t += step) {
+            for (Harness* h : members) h->Advance(step);
+            for (std::size_t f = 0; f < members.size(); ++f) {
+                for (std::size_t to = 0; to < members.size(); ++to) {
+                    if (f != to) Wire::Deliver(*members[f], *members[to], seen[f][to]);
+                }
+            }
+        }
+    }
 };
 
 // A Hello of a neighbouring router as it would arrive.
