@@ -244,7 +244,7 @@ void EOSPFInterfaceStateMachine::FloodBurst(bool asDR)
                         if (row.type != option.type) continue;
                         for (int i = 0; i < 2 && row.texts[i] != nullptr; ++i) {
                             ov_comp_id_short id{};
-                            const std::size_t length = std::min(option.name.size() + 1, OV_COMP_ID_SHORT_MAX);
+                            const std::size_t length = std::min<std::size_t>(option.name.size() + 1, OV_COMP_ID_SHORT_MAX);
                             id.len = static_cast<uint16_t>(length);
                             std::memcpy(id.bytes, option.name.c_str(), length);
                             if (tracking == nullptr) tracking = ov_txtimestamp_comp_list_create();
