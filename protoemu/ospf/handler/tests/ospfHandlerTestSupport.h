@@ -216,7 +216,8 @@ protected:
     void SendLearnedInfo(const Path& path, const EmProto_eHal::ECPFEmLearnedInfoDB& db, bool last) override
     {
         auto table = db.GetTable(kHeaderTableName);
-        const size_t rows = table && table->GetColumn("linkStateId") ? table->GetRows().size() : 0;
+        // The table keeps one bookkeeping row per stored value.
+        const size_t rows = table && table->GetColumnCount() != 0 ? table->GetRows().size() / table->GetColumnCount() : 0;
         std::lock_guard<std::mutex> guard(m_lock);
         learnedInfo.emplace_back(path.ToString() + " rows " + std::to_string(rows), last);
     }
