@@ -139,6 +139,16 @@ public:
         m_stateMachines.clear();
     }
 
+    // The engines are the test's: the generator never sees them.
+    void Stop() override
+    {
+        {
+            EmProto_EAutoLock guard(m_stateMachineLock);
+            m_stateMachines.clear();
+        }
+        EOSPFProtocolHandler::Stop();
+    }
+
     bool AddStateMachine(const Path& path, EEventListener* listener) override
     {
         Record("start " + path.ToString());
@@ -246,9 +256,12 @@ public:
         std::filesystem::create_directories(m_root + "/tmp");
         std::filesystem::create_directories(m_root + "/shared/port");
         EmProto_Settings::SetRoot(m_root);
+        // The daemon core's path helper reads the environment.
+        ::setenv("PROTOEMU_ROOT", m_root.c_str(), 1);
     }
     ~TemporaryRoot()
     {
+        ::unsetenv("PROTOEMU_ROOT");
         EmProto_Settings::ResetRoot();
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
