@@ -6,7 +6,10 @@
 // eOSPFProtocolHandlerNSM.cpp.
 #include "eOSPFProtocolHandler.h"
 
+#include <cstdio>
+
 #include "eClock.h"
+#include "eOSPFConfigDumpThread.h"
 #include "eFilterManager.h"
 #include "eNSMInterface.h"
 #include "eOSPFNSMSendRecvThread.h"
@@ -16,6 +19,7 @@
 #include "eOSPFStateMachine.h"
 #include "ePort.h"
 #include "eProtocolServer.h"
+#include "eSettings.h"
 #include "eStatDefinitions.h"
 #include "eStatList.h"
 #include "eTrace.h"
@@ -30,6 +34,21 @@ EOSPFNSMSendRecvThread* g_nsmThread = nullptr;      // the registry owns it
 // ports of the process.
 std::atomic<bool> g_dRouterEnabled{false};
 std::atomic<bool> g_dRouterPairAll{false};
+
+// The configuration-dump listener of the process: the handler that made it
+// is the one that deletes it.
+std::mutex g_dumpLock;                          // guards the three below
+ConfigDumpThread* g_dumpThread = nullptr;       // owned
+const EOSPFProtocolHandler* g_dumpOwner = nullptr;
+int g_dumpPort = ConfigDumpThread::kDefaultPort;
+
+bool Readable(const char* path)
+{
+    std::FILE* file = std::fopen(EmProto_Path(path).c_str(), "r");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
 
 struct LoadTimeRegistration {
     LoadTimeRegistration()
@@ -146,6 +165,18 @@ bool EOSPFProtocolHandler::GetDRouterPairAll()
     return g_dRouterPairAll.load();
 }
 
+void EOSPFProtocolHandler::SetConfigDumpPort(int port)
+{
+    std::lock_guard<std::mutex> guard(g_dumpLock);
+    g_dumpPort = port;
+}
+
+bool EOSPFProtocolHandler::HasConfigDumpListener()
+{
+    std::lock_guard<std::mutex> guard(g_dumpLock);
+    return g_dumpThread != nullptr && g_dumpThread->IsListening();
+}
+
 EOSPFNSMSendRecvThread* EOSPFProtocolHandler::GetNSMThread()
 {
     EmProto_EAutoLock guard(g_nsmGlobalLock);
@@ -187,6 +218,13 @@ void EOSPFProtocolHandler::Start()
         timestamps = m_cpdpTracker != nullptr && (m_cpdpTracker->flags & OV_CPDP_FLAG_TIMESTAMPS) != 0;
     }
     m_ospfStack->StartReceiveThread();
+    if (Readable(kConfigDumpMarker)) {
+        std::lock_guard<std::mutex> guard(g_dumpLock);
+        if (g_dumpThread == nullptr) {
+            g_dumpThread = new ConfigDumpThread(this, g_dumpPort);
+            g_dumpOwner = this;
+        }
+    }
 
     uint32_t window = 0;
     uint32_t count = 0;
@@ -338,6 +376,19 @@ void EOSPFProtocolHandler::Stop()
     }
     m_nsmMessageHandler.SetNSMThread(nullptr);
     m_ospfStack->StopReceiveThread();
+    {
+        ConfigDumpThread* dump = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(g_dumpLock);
+            if (g_dumpOwner == this) {
+                dump = g_dumpThread;
+                g_dumpThread = nullptr;
+                g_dumpOwner = nullptr;
+            }
+        }
+        // Its stop waits for a dump in progress.
+        delete dump;
+    }
     {
         EmProto_EAutoLock guard(m_cpdpLock);
         ov_cpdp_db_destroy(m_cpdpTracker);

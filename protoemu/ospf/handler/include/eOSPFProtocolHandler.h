@@ -23,6 +23,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <list>
 #include <map>
 #include <memory>
@@ -257,6 +258,18 @@ public:
     int OnCPDPTracking(ov_cpdp_db* tracker, const ov_txtimestamp_comp_info& record, const char* text);
     int SendCPDPTrackingUpdate(const ov_txtimestamp_comp_info& record, const char* text);
     bool IsComponentTracked(const std::string& dottedPath);
+
+    // --- configuration dump ------------------------------------------------------------------
+    // Appends the running configuration to the dump file of this second.
+    void DumpConfiguration();
+    // The dump's text: empty without a server.
+    std::string ConfigurationText();
+    // "/shared/port/%d_%b_%Y_%I_%M_%S_%P.txt" of the time.
+    static std::string DumpFileName(const std::tm& local);
+    static constexpr const char* kConfigDumpMarker = "/shared/port/ConfigDump";
+    // The listener's TCP port (tests may move it; 9244 otherwise).
+    static void SetConfigDumpPort(int port);
+    static bool HasConfigDumpListener();
 
     // Process-wide state shared by the OSPF handlers of all ports.
     static bool GetDRouterEnabled();
