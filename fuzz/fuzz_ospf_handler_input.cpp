@@ -1,6 +1,7 @@
 // What reaches the OSPF handler from outside: NSM message bodies for its
 // port (the first input byte is the message type) and the archives of
-// client requests (link-state database dump, activation, LSA headers).
+// client requests (link-state database dump, activation, learned LSAs,
+// LSA headers).
 #include <cstddef>
 #include <cstdint>
 
@@ -31,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz_support::PoisonedCopy body(data + 1, size - 1);
         lab.handler.DispatchNSMMessage(data[0], body.data(), 0, static_cast<int>(body.size()));
     }
-    const uint32_t types[][2] = {{12, 4}, {57, 4}, {102, 1}};
-    const auto& which = types[data[0] % 3];
+    const uint32_t types[][2] = {{12, 4}, {57, 4}, {101, 1}, {102, 1}};
+    const auto& which = types[data[0] % 4];
     fuzz_support::PoisonedBlob blob(data + 1, size - 1);
     EmProto_eHal::EmProto_EProtocolMessage message;
     message.Set(which[0], blob.Blob());

@@ -185,6 +185,8 @@ bool EOSPFProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPro
             ProcessLSDBRequest(message, client);
         } else if (type == kMsgActivation && subtype == kSubTypeActivation) {
             ProcessActivationRequest(message);
+        } else if (type == kMsgLearnedInfo && subtype == kSubTypeLearnedInfo) {
+            ProcessCPFGetLearnedInfo(message, client);
         } else if (type == kMsgLSAHeaders && subtype == kSubTypeLSAHeaders) {
             ProcessGetLearnedStateMachineInfo(message, client);
         }

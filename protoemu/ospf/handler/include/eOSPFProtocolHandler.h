@@ -219,6 +219,15 @@ public:
     int ProcessActivationRequest(const EmProto_eHal::EmProto_EProtocolMessage& message);
     int ProcessGetLearnedStateMachineInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                           const EmProto_eHal::EmProto_EClientID& client);
+    // Learned LSAs of an interface as the seven learned-LSA tables, 5000
+    // LSAs per reply; false when the interface or its engine is missing.
+    bool ProcessCPFGetLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                  const EmProto_eHal::EmProto_EClientID& client);
+    static constexpr uint32_t kLearnedBatch = 100000;
+    static constexpr uint32_t kLearnedChunk = 5000;
+    static constexpr int32_t kLearnedInfoTableCount = 7;
+    // The seven tables of a learned-LSA reply, empty.
+    static std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB> NewLearnedLSADatabase();
     int ProcessESCommand(const EmProto_EESData& record);
     int ProcessESValuePairEvent(const EmProto_EESData& record);
     // The column definitions of a learned-LSA table type (0 headers, 1 to 7
@@ -283,6 +292,10 @@ protected:
     // The engine's link-state database as the replies read it.
     virtual bool HasLSAs(EOSPFStateMachine& engine);
     virtual bool GetLSABatch(EOSPFStateMachine& engine, EOSPFLearnedConfig& batch, uint32_t start, uint32_t max);
+    // The router's settings for learned information: segment-routing rows,
+    // and label records in place of LSAs.
+    virtual bool IsSRLearnedInfoEnabled(EOSPFStateMachine& engine);
+    virtual bool IsLabelRecordMode(EOSPFStateMachine& engine);
     // Where learned information goes (the port's CPF messaging).
     virtual void SendLearnedInfo(const EmProto_EComponentId& path, const EmProto_eHal::ECPFEmLearnedInfoDB& db,
                                  bool last);

@@ -199,17 +199,36 @@ public:
         return out;
     }
 
-    // The link-state database the replies read, by engine path: `count`
-    // router LSAs of advertising routers 1, 2, ...
+    // The link-state database the replies read, by engine path: the LSAs
+    // given, or `count` router LSAs of advertising routers 1, 2, ...
     std::map<std::string, unsigned> lsaCounts;
+    std::map<std::string, std::vector<std::shared_ptr<EOSPFLSABase>>> databases;
+    std::vector<std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB>> learnedCopies;
+    int batchesAsked = 0;
+    bool keepLearned = false;
     std::vector<std::pair<std::string, bool>> learnedInfo;  // table rows, last flag
     std::vector<std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB>> learnedDatabases;
 
 protected:
-    bool HasLSAs(EOSPFStateMachine& engine) override { return lsaCounts[engine.GetIdPath().ToString()] != 0; }
+    bool HasLSAs(EOSPFStateMachine& engine) override
+    {
+        const std::string path = engine.GetIdPath().ToString();
+        return lsaCounts[path] != 0 || !databases[path].empty();
+    }
     bool GetLSABatch(EOSPFStateMachine& engine, EOSPFLearnedConfig& batch, uint32_t start, uint32_t max) override
     {
-        const unsigned total = lsaCounts[engine.GetIdPath().ToString()];
+        ++batchesAsked;
+        const std::string path = engine.GetIdPath().ToString();
+        if (!databases[path].empty()) {
+            const auto& lsas = databases[path];
+            if (start >= lsas.size()) return false;
+            batch.Clear();
+            batch.SetTotal(static_cast<int32_t>(lsas.size()));
+            batch.SetOffset(static_cast<int32_t>(start));
+            for (uint32_t i = start; i < lsas.size() && i - start < max; ++i) batch.AddLSA(*lsas[i], 0);
+            return true;
+        }
+        const unsigned total = lsaCounts[path];
         if (start >= total) return false;
         batch.Clear();
         batch.SetTotal(static_cast<int32_t>(total));
@@ -230,6 +249,11 @@ protected:
         const size_t rows = table && table->GetColumnCount() != 0 ? table->GetRows().size() / table->GetColumnCount() : 0;
         std::lock_guard<std::mutex> guard(m_lock);
         learnedInfo.emplace_back(path.ToString() + " rows " + std::to_string(rows), last);
+        if (keepLearned) {
+            // The reply is the caller's; the test keeps its XML form.
+            auto copy = std::make_shared<EmProto_eHal::ECPFEmLearnedInfoDB>(db);
+            learnedCopies.push_back(copy);
+        }
     }
 
 private:
