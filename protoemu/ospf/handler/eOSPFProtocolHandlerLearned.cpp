@@ -10,6 +10,8 @@
 #include "eArchive.h"
 #include "eLSServer.h"
 #include "eOSPFLSAOpaque.h"
+#include "eOSPFLabelRecords.h"
+#include "eOSPFSRTlv.h"
 #include "eOSPFLearnedConfig.h"
 #include "eOSPFLearnedLSARows.h"
 #include "eOSPFProtocolHandler.h"
@@ -43,7 +45,11 @@ public:
     {
         EOSPFLearnedLSARows::CollectPrefixSegmentInfo(lsa, prefixes, ranges);
         const auto* opaque = dynamic_cast<const EOSPFLSAOpaqueLocal*>(&lsa);
-        if (opaque == nullptr || lsa.GetLSType() != kOSPFLSOpaqueArea) {
+        if (opaque == nullptr) {
+            return;
+        }
+        NoteLabels(*opaque);
+        if (lsa.GetLSType() != kOSPFLSOpaqueArea) {
             return;
         }
         const uint8_t type = opaque->GetOpaqueType();
@@ -77,7 +83,49 @@ public:
         return {};
     }
 
+    // The segment-routing tables of label records: prefix SIDs and ranges
+    // of the extended-prefix LSAs, each router's own global block.
+    EOSPFLabelRecords records;
+
 private:
+    static constexpr uint8_t kPrefixSidValueFlag = 0x08;  // RFC 8665 5
+
+    void NoteLabels(const EOSPFLSAOpaqueLocal& lsa)
+    {
+        const uint32_t router = lsa.GetHeader().advertisingRouter;
+        std::vector<std::unique_ptr<EOSPFSRTlv>> tlvs;
+        if (lsa.GetOpaqueType() == kOSPFOpaqueRouterInfo) {
+            if (records.srgbs.count(router) != 0) return;
+            EOSPFLabelRecords::SRGB srgb;
+            for (const EOSPFLabelRange& range : EOSPFLearnedLSARows::LabelRangesOf(lsa)) {
+                srgb.firstLabels.push_back(range.firstLabel);
+                srgb.sizes.push_back(range.size);
+            }
+            if (!srgb.sizes.empty()) records.srgbs[router] = srgb;
+            return;
+        }
+        if (lsa.GetOpaqueType() != kOSPFOpaqueExtendedPrefix) return;
+        lsa.ParseSrTlvs(tlvs);
+        for (const auto& tlv : tlvs) {
+            if (const auto* prefix = dynamic_cast<const EOSPFSRExtPrefixTlv*>(tlv.get())) {
+                for (const auto& sub : prefix->GetSubTlvs()) {
+                    if (const auto* sid = dynamic_cast<const EOSPFPrefixSIDSubTlv*>(sub.get())) {
+                        records.prefixSIDs[{prefix->GetAddressPrefix(), prefix->GetPrefixLength()}] = {
+                            sid->GetSid(), (sid->GetFlags() & kPrefixSidValueFlag) != 0, router};
+                    }
+                }
+            } else if (const auto* range = dynamic_cast<const EOSPFSRExtPrefixRangeTlv*>(tlv.get())) {
+                for (const auto& sub : range->GetSubTlvs()) {
+                    if (const auto* sid = dynamic_cast<const EOSPFPrefixSIDSubTlv*>(sub.get())) {
+                        records.prefixRanges[{range->GetAddressPrefix(), range->GetPrefixLength()}] = {
+                            sid->GetSid(), range->GetRangeSize(), (sid->GetFlags() & kPrefixSidValueFlag) != 0,
+                            router};
+                    }
+                }
+            }
+        }
+    }
+
     std::map<uint32_t, std::vector<std::unique_ptr<EOSPFLSABase>>> m_opaque;  // by advertising router (wire order)
 };
 
@@ -132,8 +180,14 @@ bool EOSPFProtocolHandler::IsLabelRecordMode(EOSPFStateMachine& engine)
     return router != nullptr && router->GetReceivedLSAFlag();
 }
 
+void EOSPFProtocolHandler::SendLearnedRecords(int, const std::vector<EOSPFLabelRecord>&, bool)
+{
+    // As SendLearnedInfo: a CPF environment supplies the handler that
+    // takes them.
+}
+
 bool EOSPFProtocolHandler::ProcessCPFGetLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
-                                                    const EmProto_eHal::EmProto_EClientID&)
+                                                    const EmProto_eHal::EmProto_EClientID& client)
 {
     EmProto_EArchive outer;
     outer.SetMode(EmProto_EArchive::kModeLoading);
@@ -168,9 +222,12 @@ bool EOSPFProtocolHandler::ProcessCPFGetLearnedInfo(const EmProto_eHal::EmProto_
         if (batch.IsComplete()) break;
         start += static_cast<uint32_t>(batch.GetLSAs().size());
     }
-    // Label records in place of LSAs are not produced here: the tables
-    // answer in that mode too.
-    (void)IsLabelRecordMode(*engine);
+    if (IsLabelRecordMode(*engine)) {
+        view.records.Produce([&](const std::vector<EOSPFLabelRecord>& block, bool last) {
+            SendLearnedRecords(client.GetId(), block, last);
+        });
+        return true;
+    }
 
     bool ended = false;
     for (uint32_t start = 0;;) {

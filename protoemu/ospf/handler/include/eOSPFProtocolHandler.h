@@ -47,6 +47,7 @@ class EOSPFLearnedConfig;
 class EOSPFLSABase;
 class EOSPFStatNode;
 class EOSPFNSMSendRecvThread;
+struct EOSPFLabelRecord;
 class EmProto_EStatList;
 class EmProto_EArchive;
 struct ov_cpdp_db;
@@ -299,6 +300,7 @@ protected:
     // Where learned information goes (the port's CPF messaging).
     virtual void SendLearnedInfo(const EmProto_EComponentId& path, const EmProto_eHal::ECPFEmLearnedInfoDB& db,
                                  bool last);
+    virtual void SendLearnedRecords(int clientId, const std::vector<EOSPFLabelRecord>& records, bool last);
 
 private:
     // An interface of the NSM table is named by (index, name).

@@ -21,6 +21,7 @@
 #include "eEngineEventData.h"
 #include "eInterfaceItem.h"
 #include "eInterfaceTable.h"
+#include "eOSPFLabelRecords.h"
 #include "eOSPFLearnedConfig.h"
 #include "eOSPFProtocolHandler.h"
 #include "eOSPFServer.h"
@@ -205,6 +206,13 @@ public:
     std::map<std::string, std::vector<std::shared_ptr<EOSPFLSABase>>> databases;
     std::vector<std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB>> learnedCopies;
     int batchesAsked = 0;
+    // Label-record blocks: client, records, last flag.
+    struct RecordBlock {
+        int client;
+        std::vector<EOSPFLabelRecord> records;
+        bool last;
+    };
+    std::vector<RecordBlock> recordBlocks;
     bool keepLearned = false;
     std::vector<std::pair<std::string, bool>> learnedInfo;  // table rows, last flag
     std::vector<std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB>> learnedDatabases;
@@ -254,6 +262,12 @@ protected:
             auto copy = std::make_shared<EmProto_eHal::ECPFEmLearnedInfoDB>(db);
             learnedCopies.push_back(copy);
         }
+    }
+
+    void SendLearnedRecords(int client, const std::vector<EOSPFLabelRecord>& records, bool last) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        recordBlocks.push_back({client, records, last});
     }
 
 private:
