@@ -106,9 +106,9 @@ std::vector<std::map<std::string, std::string>> Rows(const EmProto_eHal::ECPFEmL
             const std::size_t valueEnd = text.find("</col>", valueStart);
             std::string value = text.substr(valueStart, valueEnd - valueStart);
             // Placeholder values print as their kind around the text.
-            const std::string special = "removePacket[";
-            if (value.rfind(special, 0) == 0 && value.back() == ']') {
-                value = value.substr(special.size(), value.size() - special.size() - 1);
+            const std::string marker = "removePacket[";
+            if (value.rfind(marker, 0) == 0 && value.back() == ']') {
+                value = value.substr(marker.size(), value.size() - marker.size() - 1);
             }
             rows.back()[text.substr(c + 11, nameEnd - c - 11)] = value;
         }
