@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
+#include <mutex>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -235,6 +238,72 @@ private:
     bool m_entered = false;
 };
 
+// Answers every interface registration of port 3 with the link and the
+// address of the veth end "vE", as the NSM server does for a system
+// interface.
+class NSMBinder {
+public:
+    explicit NSMBinder(FakeNSMServer& nsm) : m_nsm(nsm), m_thread([this] { Serve(); }) {}
+    ~NSMBinder()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    std::string Name()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_name;
+    }
+
+private:
+    void Serve()
+    {
+        std::size_t answered = 0;
+        while (!m_stop) {
+            const auto registrations = m_nsm.MessagesOfType(kNsmInterfaceRegister);
+            for (; answered < registrations.size(); ++answered) {
+                const auto& bytes = registrations[answered].bytes;
+                if (bytes.size() < 8 + 136) continue;
+                uint32_t ifIndex = 0;
+                std::memcpy(&ifIndex, bytes.data() + 8, 4);
+                const std::string name(reinterpret_cast<const char*>(bytes.data() + 12),
+                                       strnlen(reinterpret_cast<const char*>(bytes.data() + 12), 132));
+                {
+                    std::lock_guard<std::mutex> guard(m_lock);
+                    m_name = name;
+                }
+                nsm_msg_link link;
+                link.ifindex = ifIndex;
+                ov_nsm_set_interface_name(link.ifname, name);
+                link.presence = kNsmLinkValue | kNsmLinkSystemName;
+                link.link_value = 1500;
+                link.system_name = "vE";
+                m_nsm.SendLink(3, kNsmLinkAdd, link);
+                nsm_msg_address a;
+                a.ifindex = ifIndex;
+                ov_nsm_set_interface_name(a.ifname, name);
+                a.prefix_length = 24;
+                inet_pton(AF_INET, "10.50.0.2", a.address);
+                m_nsm.SendAddress(3, kNsmAddressAdd, a);
+            }
+            m_nsm.WaitForMessagesOfType(kNsmInterfaceRegister, answered + 1, std::chrono::milliseconds(100));
+        }
+    }
+
+    FakeNSMServer& m_nsm;
+    std::mutex m_lock;  // guards m_name
+    std::string m_name;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+std::string Join(const std::set<std::string>& items)
+{
+    std::string out;
+    for (const std::string& item : items) out += item + "; ";
+    return out;
+}
+
 void Apply(EOSPFProtocolHandler& handler, EOSPFServer& server, EmProto_ELock& lock, int type, const char* dotted)
 {
     EmProto_eHal::ConfigEventLS event;
@@ -286,6 +355,8 @@ TEST(OSPFHandlerLiveFrr, EmulatedRouterIsFullWithFrr)
         const uint32_t word = htonl(0x01010101);
         id.Assign(&word, 4);
         port.Router(1).SetRouterId(id);
+        // The router keeps what it learns, for the LSA-header table.
+        port.Router(1).SetDiscardLearnedLSAs(false);
         port.AddInterface(1, true, eth0);
         EOSPFInterface& iface = port.Interface(1, 1);
         iface.SetNetworkType(ELSInterface::kNetworkBroadcast);
@@ -302,27 +373,12 @@ TEST(OSPFHandlerLiveFrr, EmulatedRouterIsFullWithFrr)
     handler.Start();
     ASSERT_TRUE(handler.IsStarted());
 
-    // NSM binds the emulated interface to the veth end: link, then address.
+    // NSM binds the emulated interface to the veth end, link then address,
+    // each time an engine registers it (an engine that restarts registers
+    // again).
+    NSMBinder binder(nsm);
     ASSERT_TRUE(nsm.WaitForMessagesOfType(kNsmInterfaceRegister, 1, std::chrono::seconds(20)));
-    const auto registration = nsm.MessagesOfType(kNsmInterfaceRegister)[0];
-    ASSERT_GE(registration.bytes.size(), 8u + 136u);
-    uint32_t ifIndex = 0;
-    std::memcpy(&ifIndex, registration.bytes.data() + 8, 4);
-    const std::string name(reinterpret_cast<const char*>(registration.bytes.data() + 12));
-    EXPECT_EQ(name, "eth0");
-    nsm_msg_link link;
-    link.ifindex = ifIndex;
-    ov_nsm_set_interface_name(link.ifname, name);
-    link.presence = kNsmLinkValue | kNsmLinkSystemName;
-    link.link_value = 1500;
-    link.system_name = "vE";
-    ASSERT_TRUE(nsm.SendLink(3, kNsmLinkAdd, link));
-    nsm_msg_address a;
-    a.ifindex = ifIndex;
-    ov_nsm_set_interface_name(a.ifname, name);
-    a.prefix_length = 24;
-    inet_pton(AF_INET, "10.50.0.2", a.address);
-    ASSERT_TRUE(nsm.SendAddress(3, kNsmAddressAdd, a));
+    EXPECT_TRUE(WaitFor([&] { return binder.Name() == "eth0"; }, std::chrono::seconds(5)));
 
     // FRR and the emulated router hear each other's Hellos.
     EXPECT_TRUE(WaitFor(
@@ -368,7 +424,8 @@ TEST(OSPFHandlerLiveFrr, EmulatedRouterIsFullWithFrr)
                 }
                 return true;
             },
-            std::chrono::seconds(30)));
+            std::chrono::seconds(30)))
+            << "FRR: " << Join(frr) << "\nours: " << Join(handler.Listed());
         EXPECT_GT(handler.Replies(), 0);
 
         // Disabled, the router leaves FRR's neighbours; enabled, it is back.
