@@ -19,6 +19,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,7 @@
 #include "eGlobalMessage.h"
 #include "eHostBoundary.h"
 #include "eMessage.h"
+#include "eOSPFStatNode.h"
 #include "eOutgoingGlobalMessage.h"
 #include "eOutgoingMessage.h"
 #include "ePort.h"
@@ -48,6 +50,39 @@
 #include "eTableMessage.h"
 
 using namespace HostBoundary;
+
+// The statistics engine as the library imports it by name: a node record
+// gets a value area laid out from its table (16 bytes of the engine's own,
+// the first word its busy flag, then 8 bytes per counter and 40 for a
+// text); every node is printed when it is created. Areas live as long as
+// the process, as the library expects.
+extern "C" int StatApi_CreateNode(void* recordBytes, void* tableBytes)
+{
+    auto* record = static_cast<EOSPFStatNode::NodeRecord*>(recordBytes);
+    const auto* table = static_cast<const EOSPFStatNode::Descriptor*>(tableBytes);
+    if (record == nullptr || table == nullptr) return -1;
+    std::size_t size = EOSPFStatNode::kValuesOffset;
+    for (uint32_t i = 0; i < record->statCount; ++i) {
+        size += table[i].type == EOSPFStatNode::kTypeText ? EOSPFStatNode::kTextSlotSize : EOSPFStatNode::kCounterSize;
+    }
+    record->values = new uint64_t[(size + 7) / 8]();
+    record->path[sizeof record->path - 1] = '\0';
+    std::printf("  <- StatApi_CreateNode %s (%u statistics)\n", record->path, record->statCount);
+    return 0;
+}
+
+extern "C" void StatApi_BusySpin(void* values)
+{
+    if (values == nullptr) return;
+    std::atomic_ref<uint32_t> busy(*static_cast<uint32_t*>(values));
+    uint32_t idle = 0;
+    while (!busy.compare_exchange_weak(idle, 1)) idle = 0;
+}
+
+extern "C" void StatApi_BusyClear(void* values)
+{
+    if (values != nullptr) std::atomic_ref<uint32_t>(*static_cast<uint32_t*>(values)).store(0);
+}
 
 namespace {
 

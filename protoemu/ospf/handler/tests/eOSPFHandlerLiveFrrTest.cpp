@@ -1,0 +1,438 @@
+// The OSPF handler of a port against a live FRR ospfd: FRR in one network
+// namespace, the port's emulated router in another, joined by a veth pair.
+// The NSM stand-in binds the emulated interface to the veth end as the NSM
+// server would; FRR must see the emulated router as its neighbour, reach
+// Full with it, find the handler's LSA-header table listing its database,
+// and see the router go and come back when it is disabled and enabled.
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "eConfigEvent.h"
+#include "eFakeNSMServer.h"
+#include "eNSMCodec.h"
+#include "eNSMSendRecvThread.h"
+#include "eOSPFRouterId.h"
+#include "ospfHandlerTestSupport.h"
+
+using namespace ospfhandlertest;
+using SimNSM::FakeNSMServer;
+
+namespace {
+
+const char* const kOspfd = "/usr/lib/frr/ospfd";
+const char* const kZebra = "/usr/lib/frr/zebra";
+
+// An engine that can exchange databases has a learned-LSA batch to give.
+template <class Database>
+constexpr bool kExchangesDatabases = requires(const Database& d, EOSPFLearnedConfig& c) {
+    d.FillLearnedBatch(c, 0u, 0u);
+};
+
+int Shell(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+std::string Capture(const std::string& command)
+{
+    std::string out;
+    FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (p == nullptr) return out;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    ::pclose(p);
+    return out;
+}
+
+// Polls until the condition holds or the limit passes (the live peer's own
+// timers decide when).
+template <typename Fn>
+bool WaitFor(Fn condition, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return condition();
+}
+
+// The handler as it runs, with the LSAs its LSA-header replies list.
+class CapturingHandler : public EOSPFProtocolHandler {
+public:
+    using EOSPFProtocolHandler::EOSPFProtocolHandler;
+
+    std::set<std::string> Listed()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_listed;
+    }
+    int Replies()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_replies;
+    }
+
+protected:
+    bool GetLSABatch(EOSPFStateMachine& engine, EOSPFLearnedConfig& batch, uint32_t start, uint32_t max) override
+    {
+        const bool filled = EOSPFProtocolHandler::GetLSABatch(engine, batch, start, max);
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (const auto& lsa : batch.GetLSAs()) {
+            const EOSPFLSAHeader& h = lsa->GetHeader();
+            m_listed.insert(std::to_string(h.lsType) + " " + EOSPFRouterId(h.linkStateId).ToIPAddress().ToString() +
+                            " " + EOSPFRouterId(h.advertisingRouter).ToIPAddress().ToString());
+        }
+        return filled;
+    }
+    void SendLearnedInfo(const Path&, const EmProto_eHal::ECPFEmLearnedInfoDB&, bool) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        ++m_replies;
+    }
+
+private:
+    std::mutex m_lock;
+    std::set<std::string> m_listed;
+    int m_replies = 0;
+};
+
+// Namespaces, the veth pair and FRR; everything it starts it stops.
+class Lab {
+public:
+    Lab() : m_tag(std::to_string(::getpid()))
+    {
+        char dir[] = "/tmp/ospfhlabXXXXXX";
+        m_dir = ::mkdtemp(dir) != nullptr ? dir : "";
+        ::chmod(m_dir.c_str(), 0777);
+    }
+    ~Lab()
+    {
+        for (const char* d : {"ospfd", "zebra"}) {
+            std::ifstream f(m_dir + "/" + d + ".pid");
+            pid_t p = 0;
+            if (f >> p && p > 0) ::kill(p, SIGTERM);
+        }
+        for (const auto& ns : m_namespaces) Shell("ip netns del " + ns);
+        if (!m_dir.empty()) Shell("rm -rf " + m_dir);
+    }
+    std::string Frr() const { return "ohF" + m_tag; }
+    std::string Emulated() const { return "ohE" + m_tag; }
+
+    bool Build()
+    {
+        for (const std::string& ns : {Frr(), Emulated()}) {
+            if (Shell("ip netns add " + ns) != 0) return false;
+            m_namespaces.push_back(ns);
+            if (Shell("ip -n " + ns + " link set lo up") != 0) return false;
+        }
+        return Shell("ip -n " + Emulated() + " link add vE type veth peer name vF netns " + Frr()) == 0 &&
+               Shell("ip -n " + Emulated() + " link set vE up") == 0 &&
+               Shell("ip -n " + Emulated() + " addr add 10.50.0.2/24 dev vE") == 0 &&
+               Shell("ip -n " + Frr() + " link set vF up") == 0 &&
+               Shell("ip -n " + Frr() + " addr add 10.50.0.1/24 dev vF") == 0;
+    }
+
+    bool StartFrr()
+    {
+        std::ofstream conf(m_dir + "/ospfd.conf");
+        conf << "hostname frr\n"
+             << "interface vF\n ip ospf hello-interval 1\n ip ospf dead-interval 4\n ip ospf priority 10\n"
+             << "router ospf\n ospf router-id 9.9.9.9\n network 10.50.0.0/24 area 0\n";
+        conf.close();
+        std::ofstream(m_dir + "/zebra.conf") << "hostname frr\n";
+        Shell("chmod 666 " + m_dir + "/*.conf");
+        const std::string in = "ip netns exec " + Frr() + " ";
+        const std::string common = " -d -u frr -g frr -z " + m_dir + "/zserv.api --vty_socket " + m_dir + " -P 0";
+        if (Shell(in + kZebra + common + " -i " + m_dir + "/zebra.pid -f " + m_dir + "/zebra.conf") != 0 ||
+            !WaitFor([&] { return ::access((m_dir + "/zserv.api").c_str(), F_OK) == 0; }, std::chrono::seconds(10))) {
+            return false;
+        }
+        return Shell(in + kOspfd + common + " -i " + m_dir + "/ospfd.pid -f " + m_dir + "/ospfd.conf") == 0 &&
+               WaitFor([&] { return ::access((m_dir + "/ospfd.vty").c_str(), F_OK) == 0; }, std::chrono::seconds(10));
+    }
+
+    std::string Vtysh(const std::string& command)
+    {
+        return Capture("ip netns exec " + Frr() + " vtysh --vty_socket " + m_dir + " -c '" + command + "'");
+    }
+    // FRR's state of its neighbour 1.1.1.1 ("" when it has none).
+    std::string NeighborState()
+    {
+        const std::string json = Vtysh("show ip ospf neighbor json");
+        const std::size_t at = json.find("\"1.1.1.1\"");
+        if (at == std::string::npos) return "";
+        std::smatch m;
+        const std::string rest = json.substr(at);
+        static const std::regex state("\"(?:nbrState|state)\"\\s*:\\s*\"([^\"/\\\\]+)");
+        return std::regex_search(rest, m, state) ? m[1].str() : "?";
+    }
+    // FRR's database as "type id advertising-router".
+    std::set<std::string> Database()
+    {
+        const std::string json = Vtysh("show ip ospf database json");
+        std::set<std::string> out;
+        static const std::regex lsa(
+            "\"lsId\"\\s*:\\s*\"([0-9.]+)\"\\s*,\\s*\"advertisedRouter\"\\s*:\\s*\"([0-9.]+)\"");
+        static const std::regex section("\"(routerLinkStates|networkLinkStates)\"");
+        // Sections of router (type 1) and network (type 2) LSAs.
+        std::smatch s;
+        std::string text = json;
+        while (std::regex_search(text, s, section)) {
+            const std::string type = s[1].str() == "routerLinkStates" ? "1" : "2";
+            std::string body = s.suffix().str();
+            const std::size_t end = body.find(']');
+            const std::string part = body.substr(0, end);
+            for (std::sregex_iterator it(part.begin(), part.end(), lsa), last; it != last; ++it) {
+                out.insert(type + " " + (*it)[1].str() + " " + (*it)[2].str());
+            }
+            text = body;
+        }
+        return out;
+    }
+
+private:
+    std::string m_tag;
+    std::string m_dir;
+    std::vector<std::string> m_namespaces;
+};
+
+// Runs the calling thread in a namespace until destroyed; threads started
+// meanwhile stay in it.
+class InNamespace {
+public:
+    explicit InNamespace(const std::string& ns)
+    {
+        m_home = ::open("/proc/self/ns/net", O_RDONLY);
+        const int fd = ::open(("/run/netns/" + ns).c_str(), O_RDONLY);
+        m_entered = fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
+        if (fd >= 0) ::close(fd);
+    }
+    ~InNamespace()
+    {
+        if (m_home >= 0) {
+            ::setns(m_home, CLONE_NEWNET);
+            ::close(m_home);
+        }
+    }
+    bool Entered() const { return m_entered; }
+
+private:
+    int m_home = -1;
+    bool m_entered = false;
+};
+
+// Answers every interface registration of port 3 with the link and the
+// address of the veth end "vE", as the NSM server does for a system
+// interface.
+class NSMBinder {
+public:
+    explicit NSMBinder(FakeNSMServer& nsm) : m_nsm(nsm), m_thread([this] { Serve(); }) {}
+    ~NSMBinder()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    std::string Name()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_name;
+    }
+
+private:
+    void Serve()
+    {
+        std::size_t answered = 0;
+        while (!m_stop) {
+            const auto registrations = m_nsm.MessagesOfType(kNsmInterfaceRegister);
+            for (; answered < registrations.size(); ++answered) {
+                const auto& bytes = registrations[answered].bytes;
+                if (bytes.size() < 8 + 136) continue;
+                uint32_t ifIndex = 0;
+                std::memcpy(&ifIndex, bytes.data() + 8, 4);
+                const std::string name(reinterpret_cast<const char*>(bytes.data() + 12),
+                                       strnlen(reinterpret_cast<const char*>(bytes.data() + 12), 132));
+                {
+                    std::lock_guard<std::mutex> guard(m_lock);
+                    m_name = name;
+                }
+                nsm_msg_link link;
+                link.ifindex = ifIndex;
+                ov_nsm_set_interface_name(link.ifname, name);
+                link.presence = kNsmLinkValue | kNsmLinkSystemName;
+                link.link_value = 1500;
+                link.system_name = "vE";
+                m_nsm.SendLink(3, kNsmLinkAdd, link);
+                nsm_msg_address a;
+                a.ifindex = ifIndex;
+                ov_nsm_set_interface_name(a.ifname, name);
+                a.prefix_length = 24;
+                inet_pton(AF_INET, "10.50.0.2", a.address);
+                m_nsm.SendAddress(3, kNsmAddressAdd, a);
+            }
+            m_nsm.WaitForMessagesOfType(kNsmInterfaceRegister, answered + 1, std::chrono::milliseconds(100));
+        }
+    }
+
+    FakeNSMServer& m_nsm;
+    std::mutex m_lock;  // guards m_name
+    std::string m_name;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+std::string Join(const std::set<std::string>& items)
+{
+    std::string out;
+    for (const std::string& item : items) out += item + "; ";
+    return out;
+}
+
+void Apply(EOSPFProtocolHandler& handler, EOSPFServer& server, EmProto_ELock& lock, int type, const char* dotted)
+{
+    EmProto_eHal::ConfigEventLS event;
+    event.SetCommandType(type);
+    EmProto_EMultiComponentId objects;
+    objects.AddComponentId(P(dotted));
+    event.SetMultiComponentId(objects);
+    {
+        EmProto_EAutoLock guard(lock);
+        server.FindOSPFRouter(P(dotted), ELSServer::kMatchExact)->SetEnabled(type == 3);
+    }
+    handler.HandleConfigEvent(event);
+}
+
+}  // namespace
+
+TEST(OSPFHandlerLiveFrr, EmulatedRouterIsFullWithFrr)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root: network namespaces and a live FRR";
+    }
+    if (::access(kOspfd, X_OK) != 0 || ::access(kZebra, X_OK) != 0) {
+        GTEST_SKIP() << "FRR's ospfd is not installed (scripts/bootstrap installs it)";
+    }
+    Lab lab;
+    ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
+    ASSERT_TRUE(lab.StartFrr()) << "FRR did not start";
+
+    TemporaryRoot root;
+    FakeNSMServer nsm(EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath));
+    ASSERT_TRUE(nsm.Start());
+
+    // The port: router 1.1.1.1 with one broadcast interface on the port
+    // interface "eth0" (10.50.0.2/24), hello 1, dead 4, area 0.
+    TestPort port(3);
+    EmProto_EInterfaceItem item;
+    item.SetDescription("eth0");
+    item.GetIPv4Item().SetEnabled(true);
+    EmProto_EIPAddress address;
+    address.FromString("10.50.0.2");
+    item.GetIPv4Item().SetAddress(address);
+    item.GetIPv4Item().SetPrefixLength(24);
+    const uint32_t eth0 = port.port.GetProtocolServer().GetInterfaceTable()->AddInterface(item);
+    EmProto_ELock& lock = port.port.GetProtocolServer().GetOSPFLock();
+    {
+        EmProto_EAutoLock guard(lock);
+        port.AddRouter(true);
+        EmProto_EBlob id;
+        const uint32_t word = htonl(0x01010101);
+        id.Assign(&word, 4);
+        port.Router(1).SetRouterId(id);
+        // The router keeps what it learns, for the LSA-header table.
+        port.Router(1).SetDiscardLearnedLSAs(false);
+        port.AddInterface(1, true, eth0);
+        EOSPFInterface& iface = port.Interface(1, 1);
+        iface.SetNetworkType(ELSInterface::kNetworkBroadcast);
+        iface.SetHelloInterval(1);
+        iface.SetDeadInterval(4);
+        iface.SetAreaID(0);
+        iface.SetPriority(1);
+        port.Server().SetEnabled(true);
+    }
+
+    InNamespace inside(lab.Emulated());
+    ASSERT_TRUE(inside.Entered());
+    CapturingHandler handler(&port.port, &port.stats);
+    handler.Start();
+    ASSERT_TRUE(handler.IsStarted());
+
+    // NSM binds the emulated interface to the veth end, link then address,
+    // each time an engine registers it (an engine that restarts registers
+    // again).
+    NSMBinder binder(nsm);
+    ASSERT_TRUE(nsm.WaitForMessagesOfType(kNsmInterfaceRegister, 1, std::chrono::seconds(20)));
+    EXPECT_TRUE(WaitFor([&] { return binder.Name() == "eth0"; }, std::chrono::seconds(5)));
+
+    // FRR and the emulated router hear each other's Hellos.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const std::string state = lab.NeighborState();
+            return !state.empty() && state != "Init" && state != "Attempt" && state != "Down";
+        },
+        std::chrono::seconds(30)))
+        << lab.Vtysh("show ip ospf neighbor");
+    if constexpr (!kExchangesDatabases<EOSPFLSDBInterface>) {
+        handler.Stop();
+        GTEST_SKIP() << "FRR sees the emulated router (" << lab.NeighborState()
+                     << "); the OSPF engine of this build does not exchange databases, so Full, the LSA-header "
+                        "table of FRR's database and the disable/enable round are checked once it does";
+    } else {
+        ASSERT_TRUE(WaitFor([&] { return lab.NeighborState() == "Full"; }, std::chrono::seconds(60)))
+            << lab.Vtysh("show ip ospf neighbor");
+
+        // The LSA-header table of the emulated interface lists FRR's
+        // database.
+        const std::set<std::string> frr = lab.Database();
+        ASSERT_FALSE(frr.empty());
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                EmProto_EArchive inner;
+                inner.SetMode(EmProto_EArchive::kModeStoring);
+                P("0.1.1.1.1").SerializeOut(inner);
+                inner << 0u;
+                EmProto_EBlob blob;
+                inner.GetBlob(blob);
+                EmProto_EArchive outer;
+                outer.SetMode(EmProto_EArchive::kModeStoring);
+                outer << blob;
+                EmProto_EBlob data;
+                outer.GetBlob(data);
+                EmProto_eHal::EmProto_EProtocolMessage m;
+                m.Set(EOSPFProtocolHandler::kMsgLSAHeaders, data);
+                m.SetSubType(EOSPFProtocolHandler::kSubTypeLSAHeaders);
+                handler.ProcessClientMessage(m, EmProto_eHal::EmProto_EClientID());
+                const std::set<std::string> ours = handler.Listed();
+                for (const std::string& lsa : frr) {
+                    if (ours.count(lsa) == 0 && lsa.find("1.1.1.1") == std::string::npos) return false;
+                }
+                return true;
+            },
+            std::chrono::seconds(30)))
+            << "FRR: " << Join(frr) << "\nours: " << Join(handler.Listed());
+        EXPECT_GT(handler.Replies(), 0);
+
+        // Disabled, the router leaves FRR's neighbours; enabled, it is back.
+        Apply(handler, port.Server(), lock, 4, "0.1.1");
+        EXPECT_TRUE(WaitFor([&] { return lab.NeighborState().empty(); }, std::chrono::seconds(20)));
+        Apply(handler, port.Server(), lock, 3, "0.1.1");
+        EXPECT_TRUE(WaitFor([&] { return lab.NeighborState() == "Full"; }, std::chrono::seconds(60)));
+        handler.Stop();
+    }
+}
