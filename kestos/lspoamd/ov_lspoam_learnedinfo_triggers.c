@@ -25,7 +25,7 @@ enum { HDR_ROUTER = 132, HDR_IFACE = 136, HDR_COUNT = 140, HDR_FLAGS = 142 };
 
 /* ---- the interface's record ------------------------------------------------------ */
 
-struct ov_lspoam_iface_oam *ov_lspoam_iface_oam(struct ov_bfd_iface *i)
+struct ov_lspoam_iface_oam *ov_lspoam_iface_oam_get(struct ov_bfd_iface *i)
 {
     if (!i)
         return NULL;
@@ -161,7 +161,7 @@ int ov_lspoam_handle_learned_info_trigger(const uint8_t *payload, uint32_t lengt
         ov_lspoam_logf(2, LSPOAM_TRC_ANY, "Process Trigger: Unknown trigger type %d received.\n", (int)type);
         return 0;
     }
-    struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam(i);
+    struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam_get(i);
     if (!o)
         return 0;
     const uint8_t *params = payload + REQ_PARAMS;

@@ -169,26 +169,6 @@ static int periodic_sweep(struct thread *t)
     return 0;
 }
 
-static int first_send(struct thread *t)
-{
-    struct ov_lspoam_ping_timer_arg *a = t->arg;
-    struct ov_lspoam_ingress_ping_data *d = a->data;
-    thread_cancel(t);
-    d->send_timer = ov_timer_add_msec(periodic_send, a, (int32_t)d->cfg->interval_ms);
-    send_tick(a);
-    return 0;
-}
-
-static int first_sweep(struct thread *t)
-{
-    struct ov_lspoam_ping_timer_arg *a = t->arg;
-    struct ov_lspoam_ingress_ping_data *d = a->data;
-    thread_cancel(t);
-    d->timeout_timer = ov_timer_add_msec(periodic_sweep, a, (int32_t)d->cfg->interval_ms);
-    sweep_tick(a);
-    return 0;
-}
-
 int ov_lspoam_start_periodic_ping_for_tunnel(struct ov_lspoam_svc *svc, struct ov_lspoam_ingress_ping_data *d,
                                              int egress, int bfd)
 {
@@ -238,9 +218,14 @@ int ov_lspoam_start_periodic_ping_for_tunnel(struct ov_lspoam_svc *svc, struct o
     d->bfd = (uint8_t)(bfd != 0);
     /* Periodic pings of many services spread over 5 s in 50 ms steps. */
     int32_t jitter = (int32_t)(rand() * 100.0 / 2147483648.0) * 50;
-    d->send_timer = ov_timer_add_msec(first_send, d->arg, jitter + PERIODIC_START_MS);
-    d->timeout_timer =
-        ov_timer_add_msec(first_sweep, d->arg, jitter + (int32_t)d->cfg->timeout_ms + PERIODIC_START_MS);
+    /* Both run every interval, the sweep one echo response time-out after
+     * the send; only their first expiry is moved. */
+    d->send_timer = ov_timer_add_msec(periodic_send, d->arg, (int32_t)d->cfg->interval_ms);
+    d->timeout_timer = ov_timer_add_msec(periodic_sweep, d->arg, (int32_t)d->cfg->interval_ms);
+    if (d->send_timer)
+        ov_timer_restart_in(d->send_timer, jitter + PERIODIC_START_MS);
+    if (d->timeout_timer)
+        ov_timer_restart_in(d->timeout_timer, jitter + (int32_t)d->cfg->timeout_ms + PERIODIC_START_MS);
     ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Ping service successfully initiated in Periodic mode.\n", rtr,
                    text);
     return 1;
@@ -466,7 +451,7 @@ void ov_mpls_oam_ping_handle_echo_reply_msg(const struct ov_lspoam_pkt_map *m, s
     d->arg = NULL;
     record_reply(m, d, text, rtr, 1, seq);
     d->outstanding = 0;
-    struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam(i);
+    struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam_get(i);
     if (o && o->pending_pings)
         o->pending_pings--;
     if (o && !o->more && !o->dispatch && !o->pending_pings) {
@@ -483,7 +468,11 @@ static int triggered_timeout(struct thread *t)
     struct ov_lspoam_ingress_ping_data *d = a->data;
     struct ov_bfd_iface *i = a->iface;
     char text[OV_MPLS_OAM_FEC_TEXT_SIZE];
-    thread_cancel(t);
+    /* The task handed to a callback is a copy: the timer is cancelled
+     * through its handle. */
+    (void)t;
+    if (d->reply_timer)
+        thread_cancel(d->reply_timer);
     d->reply_timer = NULL;
     ov_lspoam_logf(2, LSPOAM_TRC_ECHO,
                    "[Rtr%u:LSP %s]Ping: Echo Response Time-out Timer fired for Triggered Ping. Seq#: %u.\n",
@@ -495,7 +484,7 @@ static int triggered_timeout(struct thread *t)
     d->last_rc = d->last_rsc = 0;
     free(d->arg);
     d->arg = NULL;
-    struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam(i);
+    struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam_get(i);
     if (o && o->pending_pings)
         o->pending_pings--;
     if (o && !o->more && !o->dispatch && !o->pending_pings)
@@ -509,7 +498,7 @@ enum { TRG_FLAGS = 0, TRG_REPLY_MODE = 1, TRG_DEST = 4, TRG_TIMEOUT = 8, TRG_PAD
 
 static void dispatched(struct ov_bfd_iface *i)
 {
-    struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam(i);
+    struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam_get(i);
     if (o && o->dispatch)
         o->dispatch--;
 }
@@ -533,7 +522,7 @@ void ov_lspoam_ping_sm_send_triggered_ping_from_ingress_tunnel(struct ov_lspoam_
     struct ov_bfd_iface *i = iface_of(svc);
     if (!i)
         return;
-    struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam(i);
+    struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam_get(i);
     uint32_t id = svc->ct ? svc->ct->unique_tunnel_id : 0;
     ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Ping: Received Trigger to send Ping from Tunnel (ID: %u).\n", rtr,
                    text, id);

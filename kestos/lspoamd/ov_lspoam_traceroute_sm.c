@@ -45,7 +45,7 @@ static uint8_t max_hops(const struct ov_lspoam_ingress_tr_data *d) { return ((co
 
 static void dispatched(struct ov_bfd_iface *i)
 {
-    struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam(i);
+    struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam_get(i);
     if (o && o->dispatch)
         o->dispatch--;
 }
@@ -81,7 +81,7 @@ static void record_hop(struct ov_lspoam_ingress_tr_data *d, uint8_t rc, uint8_t 
 
 static void complete_list_add(struct ov_bfd_iface *i, struct ov_lspoam_ingress_tr_data *d)
 {
-    struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam(i);
+    struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam_get(i);
     if (!o)
         return;
     if (!o->completed)
@@ -99,7 +99,7 @@ static void ended(struct ov_bfd_iface *i, struct ov_lspoam_ingress_tr_data *d)
     complete_list_add(i, d);
     free(d->cfg);
     d->cfg = NULL;
-    struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam(i);
+    struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam_get(i);
     if (o && o->pending_tr)
         o->pending_tr--;
     if (o && !o->more && !o->dispatch && !o->pending_tr) {
@@ -141,7 +141,11 @@ static int tr_timeout(struct thread *t)
     struct ov_lspoam_ingress_tr_data *d = (struct ov_lspoam_ingress_tr_data *)a->data;
     struct ov_bfd_iface *i = a->iface;
     char text[OV_MPLS_OAM_FEC_TEXT_SIZE];
-    thread_cancel(t);
+    /* The task handed to a callback is a copy: the timer is cancelled
+     * through its handle. */
+    (void)t;
+    if (d->timer)
+        thread_cancel(d->timer);
     d->timer = NULL;
     ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Traceroute Timed Out. Seq#: %u. TTL: %u\n", rtr_of(d->svc),
                    text_of(d->svc, text, sizeof text), d->seq, d->ttl);
@@ -282,7 +286,7 @@ void ov_lspoam_tr_sm_send_triggered_traceroute_from_ingress_tunnel(struct ov_lsp
     }
     ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Triggered LSP Traceroute packet [TTL = %d]sent.\n", rtr, text, d->ttl);
     d->running = 1;
-    struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam(i);
+    struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam_get(i);
     if (o)
         o->pending_tr++;
     dispatched(i);

@@ -369,7 +369,7 @@ struct ov_lspoam_triggered_ping_record {
 };
 
 /* The interface's record, made on first use; freed with the interface. */
-struct ov_lspoam_iface_oam *ov_lspoam_iface_oam(struct ov_bfd_iface *iface);
+struct ov_lspoam_iface_oam *ov_lspoam_iface_oam_get(struct ov_bfd_iface *iface);
 void ov_lspoam_iface_oam_free(struct ov_bfd_iface *iface);
 
 /* What the plain and the CPF tunnel records say of one pseudowire or one
