@@ -11,6 +11,7 @@
 #include "ov_assert.h"
 #include "ov_bytes.h"
 #include "ov_lspoam.h"
+#include "ov_lspoam_oam.h"
 #include "ov_nsm_client.h"
 #include "pal_memory.h"
 #include "pal_sock.h"
@@ -81,6 +82,7 @@ void ov_bfd_iface_destroy(void *user)
     if (i->mpls_enabled)
         ov_bfd_disable_mpls_on_interface(i);
     tunnels_free(i);
+    ov_lspoam_iface_oam_free(i);
     ov_lspoam_close_mpls_write_socket(i);
     ov_lspoam_close_implicit_null_write_socket(i);
     ov_lspoam_close_bfd_raw_udp_write_socket(i);

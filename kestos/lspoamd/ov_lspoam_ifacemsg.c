@@ -7,6 +7,7 @@
 
 #include "ov_bytes.h"
 #include "ov_lspoam.h"
+#include "ov_lspoam_oam.h"
 #include "pal_memory.h"
 
 static ov_lspoam_msg_handler_fn handlers[LSPOAM_HANDLER_SLOTS];
@@ -184,8 +185,12 @@ int ov_lspoam_frame_select_thread(void *frame, int length)
         int cpf = ov_lspoam_cpf_mode();
         uint32_t oa, ob;
         if (sub == LSPOAM_SUB_LEARNED || sub == LSPOAM_SUB_TRIGGER) {
-            oa = cpf ? 28 : 132;
-            ob = cpf ? 36 : 136;
+            /* Triggers, and the library's learned-information request,
+             * carry router and interface at 132 and 136 in every mode;
+             * only a CPF learned-information request has its id path. */
+            int id_path = cpf && sub == LSPOAM_SUB_LEARNED && payload_len != LSPOAM_LI_REQ_MIN;
+            oa = id_path ? 28 : 132;
+            ob = id_path ? 36 : 136;
         } else if (cpf && payload_len >= LSPOAM_IF_CPF_MIN) {
             oa = 284;
             ob = 292;
@@ -455,13 +460,21 @@ int ov_lspoam_iface_msg_handler(struct ov_lib_frame *ctx, uint8_t subcode)
             return ov_lib_reply(ctx, LSPOAM_RC_SHORT, OV_LIB_REPLY_PRIORITY);
         ov_bfd_iface_unset(ctx->payload);
         return ov_lib_reply(ctx, LSPOAM_RC_DONE, OV_LIB_REPLY_PRIORITY);
-    case LSPOAM_SUB_LEARNED:
-    case LSPOAM_SUB_TRIGGER:
-        /* Learned information and triggers come with their reports; the
-         * request is answered so that the library does not wait. */
-        if (subcode == LSPOAM_SUB_TRIGGER)
-            ctx->msg_hdr->subcode = 6;
-        return ov_lib_reply(ctx, LSPOAM_RC_DONE, OV_LIB_REPLY_PRIORITY);
+    case LSPOAM_SUB_LEARNED: {
+        /* The reports are the answer; a request that cannot be read is
+         * answered with its return code. */
+        int rc = ov_lspoam_cpf_mode() ? ov_lspoam_learned_info_send(ctx->payload, len, ctx->msg_hdr)
+                                      : ov_lspoam_send_iface_learned_info(ctx->payload, len, ctx->msg_hdr);
+        if (rc == LSPOAM_RC_SHORT || rc == LSPOAM_RC_BAD_SUBCODE)
+            return ov_lib_reply(ctx, (uint8_t)rc, OV_LIB_REPLY_PRIORITY);
+        ov_lib_frame_free(ctx);
+        return 0;
+    }
+    case LSPOAM_SUB_TRIGGER: {
+        int rc = ov_lspoam_handle_learned_info_trigger(ctx->payload, len, ctx->msg_hdr);
+        ctx->msg_hdr->subcode = 6;
+        return ov_lib_reply(ctx, (uint8_t)rc, OV_LIB_REPLY_PRIORITY);
+    }
     default:
         return ov_lib_reply(ctx, LSPOAM_RC_BAD_SUBCODE, OV_LIB_REPLY_PRIORITY);
     }

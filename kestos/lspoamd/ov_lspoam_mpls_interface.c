@@ -9,6 +9,7 @@
 
 #include "ov_assert.h"
 #include "ov_lspoam.h"
+#include "ov_lspoam_oam.h"
 #include "bintree.h"
 #include "ov_timer_array.h"
 #include "pal_memory.h"
@@ -162,11 +163,14 @@ int ov_bfd_enable_mpls_on_interface(struct ov_bfd_iface *i, const uint32_t *labe
     if (!ifp || !p)
         return 0;
     ov_lspoam_logf(7, LSPOAM_TRC_ANY, "Enabling MPLS on Interface: %u protocol_id: %s. \n", ifp->id, ifp->proto_id);
+    ov_lspoam_iface_stats_create(i);
     if (i->mpls_enabled) {
         ov_lspoam_logf(7, LSPOAM_TRC_ANY, "MPLS is already enabled on Interface: %u protocol_id: %s. \n", ifp->id,
                        ifp->proto_id);
         for (uint32_t k = 0; k < count; k++)
             ov_lspoam_install_incoming_label(i, labels[k]);
+        if (!i->pending)
+            ov_lspoam_iface_set_stat_status(i, OV_PSS_UP);
         return !i->pending;
     }
     i->mpls_enabled = 1;
@@ -198,6 +202,7 @@ int ov_bfd_enable_mpls_on_interface(struct ov_bfd_iface *i, const uint32_t *labe
             i->con_ifp = c->ifp;
             i->pending = 0;
             open_sockets(i);
+            ov_lspoam_iface_set_stat_status(i, OV_PSS_UP);
         } else {
             ov_lspoam_logf(7, LSPOAM_TRC_ANY, "Connected Interface %u is not yet UP.\n", c->id);
         }

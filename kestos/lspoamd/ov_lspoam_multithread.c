@@ -11,7 +11,9 @@
 #include "ov_assert.h"
 #include "ov_bytes.h"
 #include "ov_lspoam.h"
+#include "ov_lspoam_oam.h"
 #include "ov_nsm_client.h"
+#include "ov_port_info.h"
 #include "ov_timer_array.h"
 #include "pal_memory.h"
 #include "pal_port.h"
@@ -86,8 +88,10 @@ int ov_lspoam_es_select_thread(int count, const uint32_t *ids, uint32_t event, u
 
 int ov_lspoam_start_hook(void)
 {
-    /* Multi-NIC tuning runs only on the port card (its helper gate keeps
-     * it off elsewhere); nothing to tune on an ordinary host. */
+    /* Multi-NIC port cards tune each device's receive path for the
+     * workers: burst 26, every CPU. */
+    if (ov_card_variant_is_255())
+        ov_multinic_tune_devices(1, 26, 1, 0xFFFF);
     return 0;
 }
 
@@ -194,6 +198,7 @@ void ov_lspoam_thread_port_instance_reset(ov_done_fn done)
     struct ov_lspoam_thread_port *t = ov_lspoam_thread_port_current();
     if (t) {
         ov_gen_router_table_reset();
+        ov_lspoam_stat_owner_reset();
         int *fds[2] = {&t->fd_a, &t->fd_b};
         for (int i = 0; i < 2; i++)
             if (*fds[i] >= 0) {
@@ -757,6 +762,7 @@ void ov_lspoam_daemon_desc_init(struct ov_daemon_desc *desc)
     ov_gen_set_if_hooks(&hooks);
     ov_gen_set_keep_unneeded(ov_bfd_iface_keep);
     ov_lspoam_msg_handlers_register();
+    ov_lspoam_oam_init();
 }
 
 /* ---- the receive seam ------------------------------------------------------ */

@@ -206,9 +206,13 @@ struct ov_lspoam_thread_port {
     uint32_t log_seq;
     uint32_t max_mtu;
     struct stream *rx;
+    struct ov_per_session_owner *stat_owner; /* per-session statistics */
 };
 
 struct ov_bfd_iface;
+struct ov_lspoam_iface_oam;
+struct ov_per_session_stats;
+struct ov_per_session_owner;
 
 /* One connected interface used by OAM interfaces. */
 struct ov_lspoam_unconf_iface {
@@ -250,6 +254,9 @@ struct ov_bfd_iface {
     uint8_t nh_valid;
     uint8_t nh_mac[6];
     struct ov_lspoam_ping_config ping;
+    /* Triggers and reports (made on first use), per-session statistics. */
+    struct ov_lspoam_iface_oam *oam;
+    struct ov_per_session_stats *stats;
     /* MPLS. */
     struct list *in_labels; /* uint32_t labels as pointers' integer values */
     uint8_t null_bits;      /* bit 0 implicit null, bit 1 explicit null announced */
@@ -330,6 +337,10 @@ struct ov_lspoam_oam_hooks {
     void (*stop_vccv_bfd)(struct ov_lspoam_svc *svc);
 };
 void ov_lspoam_set_oam_hooks(const struct ov_lspoam_oam_hooks *hooks);
+/* The daemon's hooks, for a unit that fills in only its own members. */
+struct ov_lspoam_oam_hooks *ov_lspoam_oam_hooks_edit(void);
+/* Binds the receive seams and the ping and traceroute functions. */
+void ov_lspoam_oam_init(void);
 
 /* Log texts also go here (tests). */
 typedef void (*ov_lspoam_log_fn)(int level, const char *text);

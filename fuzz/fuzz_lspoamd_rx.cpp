@@ -1,0 +1,29 @@
+// What lspoamd reads from received OAM packets: the packet map of a
+// captured or UDP packet (echo header, TLVs, BFD control packet) and the
+// Downstream Mapping TLV reader, all within the bytes received.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_support.h"
+#include "ov_bytes.h"
+#include "ov_lspoam_oam.h"
+#include "pal_memory.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (!pal_mem_ctx_get())
+        pal_mem_start();
+    if (size < 3)
+        return 0;
+    fuzz_support::PoisonedCopy input(data, size);
+    const uint8_t* p = input.data();
+    uint16_t info = uint16_t(p[0] << 8 | p[1]);
+    uint8_t udp = p[2] % 3;
+    ov_lspoam_pkt_map map;
+    ov_lspoam_get_pkt_map(p + 3, uint32_t(size - 3), 16, 16, p[2] & 3, nullptr, udp, 0x0A000001, info, &map);
+    if (size >= 3 + 20 && ov_get16(p + 3 + 2) >= 16 && ov_get16(p + 3 + 2) + 4u <= size - 3) {
+        ov_lspoam_pkt_map m{};
+        ov_lspoam_parse_dsmap_tlv(&m, p + 3, ov_get16(p + 3 + 2));
+    }
+    return 0;
+}

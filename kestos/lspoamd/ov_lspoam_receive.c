@@ -1,0 +1,390 @@
+/* The map of one received OAM packet: how it arrived (captured MPLS frame,
+ * or the echo or BFD UDP socket), its control channel, IPv4 and UDP
+ * headers, the MPLS echo header and TLVs (RFC 8029 section 3), and the
+ * checks of a BFD or S-BFD control packet (RFC 5880 section 6.8.6). The
+ * parser only classifies and checks; it reads nothing beyond the bytes
+ * received, and a packet too short for the headers it announces is
+ * unidentified. */
+#include <arpa/inet.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "ov_bytes.h"
+#include "ov_lspoam_oam.h"
+#include "prefix.h"
+
+#define IPV4_MIN_HDR 20
+#define UDP_HDR 8
+#define ACH_SIZE 4
+#define PWACH_ECHO_MIN 36
+
+static const char *ip_text(uint32_t a, char *buf, size_t size)
+{
+    struct in_addr in = {htonl(a)};
+    inet_ntop(AF_INET, &in, buf, (socklen_t)size);
+    return buf;
+}
+
+static int unidentified(struct ov_lspoam_pkt_map *m)
+{
+    ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Received Un-identified Packet!! Rejecting.\n");
+    m->kind = LSPOAM_PKT_UNKNOWN;
+    return -1;
+}
+
+/* RFC 5880 section 6.8.6 checks, then the result code the dispatcher
+ * looks the session up by. */
+static int bfd_part(struct ov_lspoam_pkt_map *m, const uint8_t *p, uint32_t left)
+{
+    ov_lspoam_logf(8, LSPOAM_TRC_BFD, "Received BFD Packet\n");
+    memcpy(m->bfd, p, left < LSPOAM_BFD_CTRL_SIZE ? left : LSPOAM_BFD_CTRL_SIZE);
+    m->payload = m->bfd;
+    m->payload_len = LSPOAM_BFD_CTRL_SIZE;
+    int check = bfd_packet_check(p, left);
+    /* A packet cut short of its 24 bytes fails on its length whatever its
+     * length byte says. */
+    if (left < LSPOAM_BFD_CTRL_SIZE && check == BFD_CHECK_OK)
+        check = BFD_CHECK_BAD_LENGTH;
+    m->bfd_check = check;
+    static const char *const why[] = {
+        "Rejected BFD-Packet: Received with incorrect BFD-Version\n",
+        "Rejected BFD-Packet: Received with Authentication-Flag Set\n",
+        "Rejected BFD-Packet: Received with incompatible Length-field\n",
+        "Rejected BFD-Packet: Received with My-Discriminator 0\n",
+        "Rejected BFD-Packet: Received with Multiplier 0\n",
+    };
+    int sbfd = m->udp_dport == LSPOAM_UDP_SBFD || (m->info & LSPOAM_PI_SBFD);
+    if (sbfd)
+        m->kind = LSPOAM_PKT_SBFD;
+    if (check != BFD_CHECK_OK) {
+        if (check <= -1 && check >= -5)
+            ov_lspoam_logf(4, LSPOAM_TRC_BFD, "%s", why[-check - 1]);
+        return -1;
+    }
+    /* The three intervals are read in milliseconds from here on. */
+    for (int off = 12; off <= 20; off += 4)
+        ov_put32(m->bfd + off, ov_get32(m->bfd + off) / 1000u);
+    if (sbfd) {
+        m->result = LSPOAM_RES_SBFD;
+        return 0;
+    }
+    if (ov_get32(m->bfd + 8) != 0) {
+        m->result = LSPOAM_RES_BFD_DISC;
+        return 0;
+    }
+    if (m->arrival == LSPOAM_ARRIVAL_MPLS && m->depth > 0) {
+        m->result = LSPOAM_RES_BFD_LABEL;
+        return 0;
+    }
+    ov_lspoam_logf(4, LSPOAM_TRC_BFD,
+                   "Rejected BFD-Packet: Your Disc Field Received is 0. No Incoming Label Stack available either. "
+                   "There is no way LSPOAM can demux this BFD packet.\n");
+    return -1;
+}
+
+static void size_mismatch(struct ov_lspoam_pkt_map *m, uint16_t type, uint16_t len)
+{
+    m->errors |= LSPOAM_ERR_TLV;
+    if (type == LSPOAM_TLV_TOS)
+        ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Malformed TLV (size mismatch) TLV-id: %u has len: %u, expected: 4\n", type,
+                       len);
+    else
+        ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Malformed TLV (size mismatch) TLV-id: %u  has len: %u, expected: 4\n",
+                       type, len);
+}
+
+/* RFC 8029 section 3: TLVs of type, length (of the value) and value. */
+static void tlv_walk(struct ov_lspoam_pkt_map *m, const uint8_t *p, uint32_t left)
+{
+    while (left > 4) {
+        uint16_t type = ov_get16(p), len = ov_get16(p + 2);
+        int short_fixed = (type == LSPOAM_TLV_VENDOR || type == LSPOAM_TLV_TOS || type == LSPOAM_TLV_BFD_DISC) && left < 8;
+        if (short_fixed || (uint32_t)len + 4 > left) {
+            m->errors |= LSPOAM_ERR_MALFORMED;
+            if (type == LSPOAM_TLV_VENDOR || type == LSPOAM_TLV_TOS)
+                ov_lspoam_logf(4, LSPOAM_TRC_ECHO,
+                               "Malformed MPLS Echo Request Message. TLV with id: %u has len: %u, packet-size left: %u\n\n",
+                               type, len, left);
+            else
+                ov_lspoam_logf(4, LSPOAM_TRC_ECHO,
+                               "Malformed MPLS Echo Request Message. TLV with id: %u has len: %u, packet-size left: %u\n",
+                               type, len, left);
+            if (type == LSPOAM_TLV_FEC) {
+                m->errors |= LSPOAM_ERR_FEC;
+                m->present &= (uint16_t)~LSPOAM_HAS_FEC;
+                m->fec_tlv = NULL;
+            }
+            return;
+        }
+        switch (type) {
+        case LSPOAM_TLV_FEC:
+            if (ov_get16(m->payload + 2) == 0)
+                ov_lspoam_logf(6, LSPOAM_TRC_ECHO,
+                               "Echo Request received with Validate FEC flag Disabled. However, Orva will ignore this and "
+                               "continue to validate the flag. This is in accordance with RFC 4379, which leaves the "
+                               "choice to receiver.\n");
+            m->fec_tlv = p;
+            if (len >= 12 && len % 4 == 0) {
+                m->present |= LSPOAM_HAS_FEC;
+                m->errors &= (uint16_t)~LSPOAM_ERR_FEC;
+            } else {
+                m->errors |= LSPOAM_ERR_TLV | LSPOAM_ERR_FEC;
+                m->present &= (uint16_t)~LSPOAM_HAS_FEC;
+                ov_lspoam_logf(4, LSPOAM_TRC_ECHO,
+                               "Malformed TLV: %u  has len: %u (should be a multiple of 4), minimum expected: %u.\n", 1,
+                               len, 12);
+            }
+            break;
+        case LSPOAM_TLV_DSMAP:
+            if (len <= 15) {
+                m->errors |= LSPOAM_ERR_TLV | LSPOAM_ERR_DSMAP;
+                m->dsm_multipath = m->dsm_first_label = NULL;
+                m->dsm_label_count = 0;
+                ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Malformed TLV (size mismatch) TLV-id: %u has len: %u, min expected: 16\n",
+                               type, len);
+            } else if (ov_lspoam_parse_dsmap_tlv(m, p, len)) {
+                m->errors &= (uint16_t)~LSPOAM_ERR_DSMAP;
+                m->present |= LSPOAM_HAS_DSMAP;
+            } else {
+                m->errors |= LSPOAM_ERR_DSMAP;
+                m->present &= (uint16_t)~LSPOAM_HAS_DSMAP;
+                ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Malformed DSM TLV found.\n");
+            }
+            break;
+        case LSPOAM_TLV_PAD:
+            if (len) {
+                m->pad_tlv = p;
+                m->present |= LSPOAM_HAS_PAD;
+            } else {
+                m->errors |= LSPOAM_ERR_TLV;
+                m->pad_tlv = NULL;
+                ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Malformed TLV (size mismatch) TLV-id: %u  has len: %u, expected: 1\n",
+                               type, len);
+            }
+            break;
+        case LSPOAM_TLV_VENDOR:
+            if (len == 4) {
+                m->vendor_tlv = p;
+                m->present |= LSPOAM_HAS_VENDOR;
+            } else {
+                m->vendor_tlv = NULL;
+                size_mismatch(m, type, len);
+            }
+            break;
+        case LSPOAM_TLV_TOS:
+            if (len == 4) {
+                m->tos_tlv = p;
+                m->present |= LSPOAM_HAS_TOS;
+            } else {
+                m->tos_tlv = NULL;
+                size_mismatch(m, type, len);
+            }
+            break;
+        case LSPOAM_TLV_BFD_DISC:
+            if (len == 4) {
+                m->bfd_disc_tlv = p;
+                m->present |= LSPOAM_HAS_BFD_DISC;
+            } else {
+                m->bfd_disc_tlv = NULL;
+                size_mismatch(m, type, len);
+            }
+            break;
+        default:
+            /* RFC 8029 section 3: types from 32768 may be ignored silently;
+             * below that the replier must say it did not understand them. */
+            if (type >= 0x8000) {
+                ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Ignoring Unknown TLV with id: %u\n", type);
+            } else {
+                m->errors |= LSPOAM_ERR_TLV;
+                ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Unknown TLV, id: %u\n", type);
+            }
+            break;
+        }
+        p += (uint32_t)len + 4;
+        left -= (uint32_t)len + 4;
+    }
+}
+
+static int echo_part(struct ov_lspoam_pkt_map *m, const uint8_t *p, uint32_t left, int ip_parsed)
+{
+    ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "Received MPLS ECHO Packet\n");
+    if (left < LSPOAM_ECHO_HDR_SIZE)
+        return unidentified(m);
+    m->payload = p;
+    m->payload_len = left;
+    uint8_t type = p[4];
+    if (type != 1 && type != 2) {
+        m->errors |= LSPOAM_ERR_MALFORMED;
+        m->result = LSPOAM_RES_ECHO_UNKNOWN;
+        ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Interface:[%x] received faulty MPLS Echo message: unknown type: %u\n",
+                       m->ip_src, type);
+        return 0;
+    }
+    if (type == 1) {
+        if ((m->ip_dst >> 24) != 127) {
+            m->errors |= LSPOAM_ERR_NOT_LOOPBACK;
+            ov_lspoam_logf(4, LSPOAM_TRC_ECHO,
+                           "Interface:[%x] received faulty MPLS Echo request message: Dest IP address is not 127/8 type: "
+                           "%u\n",
+                           m->ip_src, m->ip_dst);
+        }
+        if (m->ip_ttl != 1) {
+            m->errors |= LSPOAM_ERR_TTL;
+            ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Interface:[%x] received faulty MPLS Echo request message: IP TTL is not 1\n",
+                           m->ip_src);
+        }
+    }
+    /* The TLVs end where the UDP length says, but never past the bytes
+     * received. */
+    uint32_t tlv_bytes = left - LSPOAM_ECHO_HDR_SIZE;
+    if (ip_parsed) {
+        uint32_t by_udp = m->udp_len >= UDP_HDR + LSPOAM_ECHO_HDR_SIZE ? m->udp_len - UDP_HDR - LSPOAM_ECHO_HDR_SIZE : 0;
+        if (by_udp < tlv_bytes)
+            tlv_bytes = by_udp;
+    }
+    tlv_walk(m, p + LSPOAM_ECHO_HDR_SIZE, tlv_bytes);
+    m->result = type == 1 ? LSPOAM_RES_ECHO_REQ : LSPOAM_RES_ECHO_REPLY;
+    return 0;
+}
+
+int ov_lspoam_get_pkt_map(const uint8_t *packet, uint32_t length, uint32_t outer, uint32_t bottom, uint32_t depth,
+                          const uint32_t *stack, uint8_t udp_kind, uint32_t sender, uint16_t info,
+                          struct ov_lspoam_pkt_map *m)
+{
+    memset(m, 0, sizeof *m);
+    m->in_label = outer;
+    m->bottom_label = bottom;
+    m->depth = depth;
+    m->stack = stack;
+    m->info = info;
+    m->arrival = LSPOAM_ARRIVAL_MPLS;
+    const uint8_t *p = packet;
+    uint32_t left = packet ? length : 0;
+    if (udp_kind == LSPOAM_UDP_ECHO || udp_kind == LSPOAM_UDP_BFD) {
+        m->arrival = LSPOAM_ARRIVAL_UDP;
+        m->udp_kind = udp_kind;
+        m->ip_src = sender;
+        m->in_label = m->depth = 0;
+        if (udp_kind == LSPOAM_UDP_ECHO) {
+            ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "Received Echo Packet over IP/UDP\n");
+            m->kind = LSPOAM_PKT_ECHO;
+        } else {
+            ov_lspoam_logf(7, LSPOAM_TRC_BFD, "Received BFD  Packet over IP/UDP\n");
+            m->kind = LSPOAM_PKT_BFD;
+        }
+    } else {
+        if (info & LSPOAM_PI_CC_RA) {
+            ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "Received packet with CC = RA. pkt_info = %x\n\n", info);
+            m->cc_type = LSPOAM_CC_RA;
+        } else if (info & LSPOAM_PI_VCCV) {
+            ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "Received packet with CC = PW-ACH. pkt_info = %x\n\n", info);
+            m->cc_type = LSPOAM_CC_PWACH;
+            if (left < ACH_SIZE)
+                return unidentified(m);
+            if (info & LSPOAM_PI_BFD_PWACH) {
+                ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "Received MPLS BFD packet over VCCV (using PW-ACH CV)\n");
+            } else {
+                if (left - ACH_SIZE < PWACH_ECHO_MIN) {
+                    ov_lspoam_logf(4, LSPOAM_TRC_ECHO,
+                                   "The PW-ACH payload length is %u, minimum expected is %u. Packet parsing is aborted.\n",
+                                   left - ACH_SIZE, PWACH_ECHO_MIN);
+                    m->kind = LSPOAM_PKT_ECHO;
+                    return -1;
+                }
+                ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "Received MPLS Echo packet over VCCV (using PW-ACH CC)\n");
+            }
+            m->ach = ov_get16(p);
+            ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "ACH: %x, ACH + 1: %x, ACH + 2: %x\n", ov_get32(p),
+                           left >= 8 ? ov_get32(p + 4) : 0, left >= 12 ? ov_get32(p + 8) : 0);
+            p += ACH_SIZE;
+            left -= ACH_SIZE;
+        } else if (info & LSPOAM_PI_CC_TTL) {
+            ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "Received packet with CC = TTL-EXP. pkt_info = %x.\n", info);
+            m->cc_type = LSPOAM_CC_TTL;
+        } else {
+            ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "Received Normal MPLS Packet. pkt_info = %x.\n", info);
+            m->cc_type = LSPOAM_CC_NONE;
+        }
+        if (info & LSPOAM_PI_ECHO_LSP) {
+            ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "Received MPLS Echo Request packet over LSP\n");
+            m->kind = LSPOAM_PKT_ECHO;
+        } else if (info & LSPOAM_PI_BFD_LSP) {
+            ov_lspoam_logf(7, LSPOAM_TRC_BFD, "Received MPLS BFD packet over LSP\n");
+            m->kind = LSPOAM_PKT_BFD;
+        } else if (info & LSPOAM_PI_BFD_PWACH) {
+            m->kind = LSPOAM_PKT_BFD;
+        } else {
+            m->kind = LSPOAM_PKT_UNKNOWN;
+        }
+        if (info & LSPOAM_PI_SBFD) {
+            ov_lspoam_logf(7, LSPOAM_TRC_SBFD, "Received SBFD REQUEST over LSP\n");
+            m->kind = LSPOAM_PKT_SBFD;
+        }
+    }
+    m->pkt = p;
+    m->pkt_len = left;
+    int ip_parsed = 0;
+    if (m->arrival == LSPOAM_ARRIVAL_UDP) {
+        ov_lspoam_logf(8, LSPOAM_TRC_ECHO,
+                       "I have received packet over IP/UDP socket. So skipping parsing pf IP/UDP headers in packet.\n");
+    } else if ((info & LSPOAM_PI_BFD_PWACH) && m->kind != LSPOAM_PKT_SBFD) {
+        ov_lspoam_logf(8, LSPOAM_TRC_ECHO,
+                       "I have received BFD packet using CV type as PW-ACH. So skipping parsing pf IP/UDP headers in "
+                       "packet.\n");
+    } else {
+        if (left < IPV4_MIN_HDR)
+            return unidentified(m);
+        uint32_t ihl = (uint32_t)(p[0] & 0x0F) * 4;
+        if (ihl < IPV4_MIN_HDR || ihl + UDP_HDR > left)
+            return unidentified(m);
+        m->ip_src = ov_get32(p + 12);
+        m->ip_dst = ov_get32(p + 16);
+        m->ip_ttl = p[8];
+        if (ov_lspoam_trace_on(8, LSPOAM_TRC_ECHO)) {
+            char a[INET_ADDRSTRLEN], b[INET_ADDRSTRLEN];
+            ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "Received Packet has Source IP =  %s \n", ip_text(m->ip_src, a, sizeof a));
+            ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "and Destination IP = %s, IP header length = %u, total length = %u\n",
+                           ip_text(m->ip_dst, b, sizeof b), ihl, ov_get16(p + 2));
+        }
+        p += ihl;
+        left -= ihl;
+        m->udp_sport = ov_get16(p);
+        m->udp_dport = ov_get16(p + 2);
+        m->udp_len = ov_get16(p + 4);
+        p += UDP_HDR;
+        left -= UDP_HDR;
+        ip_parsed = 1;
+        switch (m->udp_dport) {
+        case LSPOAM_ECHO_PORT:
+            m->kind = LSPOAM_PKT_ECHO;
+            break;
+        case LSPOAM_UDP_BFD_MPLS:
+        case LSPOAM_BFD_PORT:
+            m->kind = LSPOAM_PKT_BFD;
+            break;
+        case LSPOAM_UDP_SBFD:
+            m->kind = LSPOAM_PKT_SBFD;
+            break;
+        default:
+            break;
+        }
+    }
+    switch (m->kind) {
+    case LSPOAM_PKT_BFD:
+    case LSPOAM_PKT_SBFD:
+        return bfd_part(m, p, left);
+    case LSPOAM_PKT_ECHO:
+        return echo_part(m, p, left, ip_parsed);
+    default:
+        return unidentified(m);
+    }
+}
+
+uint8_t ov_lspoam_pkt_map_echo_type(const struct ov_lspoam_pkt_map *m)
+{
+    if (m->kind != LSPOAM_PKT_ECHO || !m->payload || m->payload_len < LSPOAM_ECHO_HDR_SIZE) {
+        ov_lspoam_logf(2, LSPOAM_TRC_ECHO, "No echo packet found in packet map\n");
+        return 255;
+    }
+    return m->payload[4];
+}

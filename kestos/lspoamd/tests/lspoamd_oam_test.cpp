@@ -1,0 +1,795 @@
+// lspoamd's OAM packet paths: the received packet map, Downstream Mapping
+// TLVs, routing of captured frames, echo requests and replies as tshark
+// reads them, periodic and triggered ping on the manual clock, traceroute,
+// and the learned-information reports in the plain and the CPF form.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <sys/time.h>
+
+#include <functional>
+#include <map>
+
+#include "eRefereeSupport.h"
+#include "lspoamd_fixture.h"
+#include "ov_lspoam_oam.h"
+#include "prefix.h"
+
+namespace {
+
+// ---- packets as peers send them ---------------------------------------------------
+
+Bytes EchoHeader(uint8_t type, uint8_t mode, uint8_t rc, uint32_t handle, uint32_t seq, uint32_t sec = 0,
+                 uint32_t frac = 0, uint16_t flags = 1)
+{
+    Bytes b(32, 0);
+    b[1] = 1;
+    b[2] = uint8_t(flags >> 8);
+    b[3] = uint8_t(flags);
+    b[4] = type;
+    b[5] = mode;
+    b[6] = rc;
+    b[7] = rc == 3 ? 1 : 0;
+    Put32(b, 8, handle);
+    Put32(b, 12, seq);
+    Put32(b, 16, sec);
+    Put32(b, 20, frac);
+    return b;
+}
+
+Bytes Tlv(uint16_t type, const Bytes& value)
+{
+    Bytes b{uint8_t(type >> 8), uint8_t(type), uint8_t(value.size() >> 8), uint8_t(value.size())};
+    b.insert(b.end(), value.begin(), value.end());
+    return b;
+}
+
+// IPv4 (with Router Alert) and UDP 3503 around an echo message.
+Bytes IpUdp(const Bytes& echo, uint32_t src, uint32_t dst, uint8_t ttl, uint16_t dport = 3503, uint16_t sport = 3503)
+{
+    Bytes b(24, 0);
+    b[0] = 0x46;
+    Put32(b, 0, 0x46000000u | uint32_t(24 + 8 + echo.size()));
+    b[8] = ttl;
+    b[9] = 17;
+    Put32(b, 12, src);
+    Put32(b, 16, dst);
+    Put32(b, 20, 0x94040000);
+    Bytes u(8, 0);
+    u[0] = uint8_t(sport >> 8);
+    u[1] = uint8_t(sport);
+    u[2] = uint8_t(dport >> 8);
+    u[3] = uint8_t(dport);
+    u[4] = uint8_t((8 + echo.size()) >> 8);
+    u[5] = uint8_t(8 + echo.size());
+    b.insert(b.end(), u.begin(), u.end());
+    b.insert(b.end(), echo.begin(), echo.end());
+    return b;
+}
+
+Bytes Stack(std::vector<std::pair<uint32_t, bool>> entries)
+{
+    Bytes b;
+    for (auto& e : entries)
+        Put32(b, b.size(), (e.first << 12) | (7u << 9) | (e.second ? 0x100u : 0) | 64);
+    return b;
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
+    Bytes b;
+    for (auto& p : parts)
+        b.insert(b.end(), p.begin(), p.end());
+    return b;
+}
+
+Bytes Dsmap(uint8_t mp_type, const Bytes& multipath, std::vector<std::pair<uint32_t, bool>> labels)
+{
+    Bytes v(16, 0);
+    Put32(v, 0, 0x05DC0200);
+    v[12] = mp_type;
+    v[14] = uint8_t(multipath.size() >> 8);
+    v[15] = uint8_t(multipath.size());
+    v.insert(v.end(), multipath.begin(), multipath.end());
+    for (auto& l : labels)
+        Put32(v, v.size(), (l.first << 12) | 0xE00 | (l.second ? 0x100 : 0) | 3);
+    return Tlv(2, v);
+}
+
+// ---- the packet map ---------------------------------------------------------------
+
+TEST(LspoamPacketMap, EchoRequestsOverAnLsp)
+{
+    const Bytes fec = Tlv(1, FecLdp(0x0A0A0A0A));
+    const struct {
+        const char* name;
+        Bytes packet;
+        int rv;
+        uint8_t result;
+        uint16_t errors, present;
+    } rows[] = {
+        {"well formed", IpUdp(Concat({EchoHeader(1, 2, 0, 9, 1), fec}), 0x0A000001, 0x7F000001, 1), 0, 2, 0, 0x08},
+        {"not 127/8, TTL 64", IpUdp(Concat({EchoHeader(1, 2, 0, 9, 1), fec}), 0x0A000001, 0x0A000001, 64), 0, 2, 0x03,
+         0x08},
+        {"type 0x8000 skipped", IpUdp(Concat({EchoHeader(1, 2, 0, 9, 1), fec, Tlv(0x8000, {1, 2, 3, 4})}), 1, 0x7F000001, 1),
+         0, 2, 0, 0x08},
+        {"type 0x7FFF not understood",
+         IpUdp(Concat({EchoHeader(1, 2, 0, 9, 1), fec, Tlv(0x7FFF, {1, 2, 3, 4})}), 1, 0x7F000001, 1), 0, 2, 0x04, 0x08},
+        {"TLV past the end", IpUdp(Concat({EchoHeader(2, 2, 3, 9, 1), Bytes{0, 3, 0, 40, 1}}), 1, 0x7F000001, 1), 0, 4,
+         0x08, 0},
+        {"Pad of length 0, walk goes on",
+         IpUdp(Concat({EchoHeader(1, 2, 0, 9, 1), Tlv(3, {}), fec}), 1, 0x7F000001, 1), 0, 2, 0x04, 0x08},
+        {"FEC not a multiple of 4", IpUdp(Concat({EchoHeader(1, 2, 0, 9, 1), Tlv(1, Bytes(13, 0))}), 1, 0x7F000001, 1),
+         0, 2, 0x24, 0},
+        {"unknown message type", IpUdp(EchoHeader(7, 2, 0, 9, 1), 1, 0x7F000001, 1), 0, 0, 0x08, 0},
+        {"S-BFD by port 7784", IpUdp(Bytes(24, 0), 1, 0x7F000001, 1, 7784), -1, 0, 0, 0},
+        {"IP header past the end", Bytes{0x4F, 0, 0, 0, 0, 0, 0, 0, 1, 17, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, -1, 0, 0, 0},
+    };
+    for (auto& r : rows) {
+        ov_lspoam_pkt_map m;
+        int rv = ov_lspoam_get_pkt_map(r.packet.data(), uint32_t(r.packet.size()), 500, 500, 1, nullptr, 0, 0,
+                                       LSPOAM_PI_ECHO_LSP, &m);
+        EXPECT_EQ(rv, r.rv) << r.name;
+        EXPECT_EQ(m.result, r.result) << r.name;
+        EXPECT_EQ(m.errors, r.errors) << r.name;
+        EXPECT_EQ(m.present, r.present) << r.name;
+    }
+    ov_lspoam_pkt_map m;
+    Bytes sbfd = IpUdp(Bytes(24, 0), 1, 0x7F000001, 1, 7784);
+    ov_lspoam_get_pkt_map(sbfd.data(), uint32_t(sbfd.size()), 500, 500, 1, nullptr, 0, 0, LSPOAM_PI_ECHO_LSP, &m);
+    EXPECT_EQ(m.kind, LSPOAM_PKT_SBFD);
+    // Every cut of a request is read within its bytes (the poisoned tail of
+    // the fuzz target checks the same under ASan).
+    Bytes whole = IpUdp(Concat({EchoHeader(1, 2, 0, 9, 1), fec, Dsmap(0, {}, {{16, true}})}), 1, 0x7F000001, 1);
+    for (size_t n = 0; n < whole.size(); n++) {
+        Bytes cut(whole.begin(), whole.begin() + long(n));
+        ov_lspoam_get_pkt_map(cut.data(), uint32_t(cut.size()), 500, 500, 1, nullptr, 0, 0, LSPOAM_PI_ECHO_LSP, &m);
+    }
+}
+
+TEST(LspoamPacketMap, ControlChannelsAndBfd)
+{
+    ov_lspoam_pkt_map m;
+    // Echo over PW-ACH: 36 bytes after the channel header at least.
+    Bytes short_ach(4 + 35, 0);
+    short_ach[0] = 0x10;
+    short_ach[3] = 0x21;
+    g_logs.clear();
+    ov_lspoam_set_log_hook(record_log);
+    EXPECT_EQ(ov_lspoam_get_pkt_map(short_ach.data(), uint32_t(short_ach.size()), 0, 0, 1, nullptr, 0, 0,
+                                    LSPOAM_PI_CC_PWACH_A, &m),
+              -1);
+    EXPECT_TRUE(Logged("The PW-ACH payload length is 35, minimum expected is 36."));
+    Bytes ach = Concat({Bytes{0x10, 0, 0, 0x21}, IpUdp(EchoHeader(2, 4, 3, 1, 1), 1, 2, 255)});
+    EXPECT_EQ(ov_lspoam_get_pkt_map(ach.data(), uint32_t(ach.size()), 0, 0, 1, nullptr, 0, 0, LSPOAM_PI_CC_PWACH_A, &m),
+              0);
+    EXPECT_EQ(m.cc_type, LSPOAM_CC_PWACH);
+    EXPECT_EQ(m.result, LSPOAM_RES_ECHO_REPLY);
+    EXPECT_EQ(m.ach, 0x1000);
+    // BFD: the first failing check wins; your discriminator 0 needs a label.
+    const struct {
+        Bytes bfd;
+        uint32_t depth;
+        uint8_t udp;
+        int rv;
+        uint8_t result;
+        const char* log;
+    } rows[] = {
+        {{0x00, 0xC4, 3, 26, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 2, -1, 0, "incorrect BFD-Version"},
+        {{0x20, 0xC0, 3, 26, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 2, -1, 0, "incompatible Length"},
+        {{0x20, 0xC0, 3, 24, 0, 0, 0, 1, 0, 0, 0, 0, 0, 4, 0x93, 0xE0, 0, 0, 0xC3, 0x50, 0, 0, 0, 0}, 0, 2, -1, 0,
+         "Your Disc Field Received is 0"},
+        {{0x20, 0xC0, 3, 24, 0, 0, 0, 1, 0, 0, 0, 0, 0, 4, 0x93, 0xE0, 0, 0, 0xC3, 0x50, 0, 0, 0, 0}, 1, 0, 0, 3, ""},
+        {{0x20, 0xC0, 3, 24, 0, 0, 0, 1, 0, 0, 0, 9, 0, 4, 0x93, 0xE0, 0, 0, 0xC3, 0x50, 0, 0, 0, 0}, 0, 2, 0, 1, ""},
+    };
+    for (auto& r : rows) {
+        g_logs.clear();
+        Bytes p = r.udp ? r.bfd : IpUdp(r.bfd, 1, 0x7F000001, 255, 3784);
+        int rv = ov_lspoam_get_pkt_map(p.data(), uint32_t(p.size()), 77, 77, r.depth, nullptr, r.udp, 0x0A000002,
+                                       r.udp ? 0 : LSPOAM_PI_BFD_LSP, &m);
+        EXPECT_EQ(rv, r.rv) << r.log;
+        EXPECT_EQ(m.result, r.result) << r.log;
+        if (*r.log) {
+            EXPECT_TRUE(Logged(r.log)) << r.log;
+        }
+        if (rv == 0) {
+            // The intervals read in milliseconds from here on: 300000 us, 50000 us.
+            EXPECT_EQ(ov_get32(m.bfd + 12), 300u);
+            EXPECT_EQ(ov_get32(m.bfd + 16), 50u);
+        }
+    }
+    ov_lspoam_set_log_hook(nullptr);
+}
+
+TEST(LspoamPacketMap, DownstreamMappingTlvs)
+{
+    const struct {
+        Bytes tlv;
+        int ok;
+        uint32_t count;
+    } rows[] = {
+        {Dsmap(0, {}, {{16, true}, {17, false}}), 0, 0},
+        {Dsmap(0, {}, {{16, false}}), 0, 0},
+        {Dsmap(0, {}, {{16, false}, {17, false}, {18, true}}), 1, 3},
+        {Dsmap(0, {}, {}), 1, 0},
+        {Dsmap(2, {}, {{16, true}}), 0, 0},
+        {Dsmap(0, {1, 2, 3, 4}, {{16, true}}), 0, 0},
+        {Dsmap(8, {1, 2, 3, 4}, {{16, true}}), 1, 1},
+    };
+    for (auto& r : rows) {
+        ov_lspoam_pkt_map m{};
+        EXPECT_EQ(ov_lspoam_parse_dsmap_tlv(&m, r.tlv.data(), ov_get16(&r.tlv[2])), r.ok);
+        if (r.ok) {
+            EXPECT_EQ(m.dsm_label_count, r.count);
+        }
+    }
+    // A length field that promises more than the multipath leaves.
+    Bytes lie = Dsmap(8, {1, 2, 3, 4}, {});
+    lie[4 + 14] = 0x01; // multipath length 0x0104
+    ov_lspoam_pkt_map m{};
+    EXPECT_EQ(ov_lspoam_parse_dsmap_tlv(&m, lie.data(), ov_get16(&lie[2])), 0);
+}
+
+// ---- the daemon with tunnels ------------------------------------------------------------
+
+struct Sent {
+    ov_bfd_iface* iface;
+    int kind;
+    Bytes bytes;
+    uint32_t dest;
+    uint16_t port;
+};
+std::vector<Sent> g_sent;
+int capture(ov_bfd_iface* i, int kind, const uint8_t* b, uint32_t n, uint32_t dest, uint16_t port)
+{
+    g_sent.push_back({i, kind, Bytes(b, b + n), dest, port});
+    return int(n);
+}
+
+timeval g_tod{1700000000, 250000};
+void tod(timeval* tv) { *tv = g_tod; }
+
+class Oam : public Daemon {
+protected:
+    void SetUp() override
+    {
+        Daemon::SetUp();
+        g_sent.clear();
+        ov_lspoam_set_echo_tx_hook(capture);
+        ov_lspoam_set_tod_source(tod);
+        g_tod = {1700000000, 250000};
+        g_now = 0;
+    }
+    void TearDown() override
+    {
+        ov_lspoam_set_echo_tx_hook(nullptr);
+        ov_lspoam_set_tod_source(nullptr);
+        Daemon::TearDown();
+    }
+    // Router 3, interface 5 on "lo" at 127.0.0.241; echo flags as given.
+    void Up(uint8_t echo_flags, uint8_t reply_mode = 3)
+    {
+        Start();
+        ASSERT_EQ(Ask(Msg(1, 1, U32s({3, 0}))), 0);
+        Bytes p = LibraryIfacePayload(3, 5, 1, "lo", 0);
+        p[285] = echo_flags;
+        p[286] = reply_mode;
+        Put32(p, 300, 1000); // echo response time-out
+        Put32(p, 304, 3000); // interval
+        ASSERT_EQ(Configure(p, 1, "lo", if_nametoindex("lo")), 0);
+        NsmAddr(1, "lo", 0x7F0000F1);
+        i = Iface(1, "lo");
+        ASSERT_NE(i, nullptr);
+        i->nh_valid = 1;
+        memcpy(i->nh_mac, "\x02\x00\x00\x00\x00\x02", 6);
+        g_logs.clear();
+    }
+    // An LSP with both sides (ingress label out, egress label in).
+    void Lsp(uint32_t prefix, uint32_t out_label, uint32_t in_label, uint32_t kind = 2048, uint8_t funcs = 0x01)
+    {
+        Bytes fec = FecLdp(prefix);
+        ASSERT_EQ(ov_lspoam_lsp_add(LspAdd(0, kind, funcs, 0, out_label, 1, "lo", 0, 0, 0, 0, fec).data(), 232), 0);
+        ASSERT_EQ(ov_lspoam_lsp_add(LspAdd(0, kind + 1, funcs, in_label, 0, 1, "lo", 0, 0, 0, 0, fec).data(), 232), 0);
+    }
+    ov_lspoam_svc* Service(uint32_t prefix, bool egress)
+    {
+        Bytes fec = FecLdp(prefix);
+        uint32_t words[9]{};
+        memcpy(words, fec.data(), fec.size());
+        uint16_t tl[2] = {ov_get16(&fec[0]), ov_get16(&fec[2])};
+        memcpy(words, tl, 4);
+        ov_lspoam_fec_key key{uint32_t(fec.size() / 4), words};
+        auto* fe = ov_mpls_oam_tunnel_accessor_via_fec_find(&i->tunnels, &key);
+        return fe ? ov_lspoam_service_of(egress ? fe->egress : fe->ingress) : nullptr;
+    }
+    // An echo reply from a peer, as the echo UDP socket hands it over.
+    void Reply(uint32_t handle, uint32_t seq, uint8_t rc, uint32_t sec, uint32_t frac, uint32_t from = 0x0A000002,
+               const Bytes& tlvs = {})
+    {
+        Bytes r = Concat({EchoHeader(2, 3, rc, handle, seq, sec, frac), tlvs});
+        ov_lspoam_worker_packet_rx(i, r.data(), uint32_t(r.size()), 0, 0, 0, nullptr, 0, LSPOAM_UDP_ECHO, from, 0);
+    }
+    Bytes Trigger(uint32_t type, const Bytes& params, const std::vector<uint32_t>& ids, bool last = true)
+    {
+        Bytes p(172, 0);
+        Put32(p, 132, 3);
+        Put32(p, 136, 5);
+        Put32(p, 140, type);
+        p[145] = last ? 1 : 0;
+        memcpy(&p[148], params.data(), params.size());
+        Put32(p, 168, uint32_t(ids.size()));
+        for (uint32_t id : ids) {
+            Put32(p, p.size(), 0);
+            Put32(p, p.size(), 0);
+            Put32(p, p.size(), id);
+        }
+        return Msg(2, 4, p);
+    }
+    // The frames of one sub-code, waiting for `want` of them.
+    std::vector<Bytes> Reports(uint8_t sub, size_t want)
+    {
+        std::vector<Bytes> out;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (out.size() < want && std::chrono::steady_clock::now() < end) {
+            for (auto& f : Replies(0))
+                if (f[7] == sub)
+                    out.push_back(f);
+        }
+        return out;
+    }
+    ov_bfd_iface* i = nullptr;
+};
+
+// Every echo request the daemon sends: a golden ping request and tshark's view.
+TEST_F(Oam, TheTriggeredRequestIsByteForByteAndTsharkReadsIt)
+{
+    Up(0x02 | 0x04 | 0x08);
+    Lsp(0x0A0A0A0A, 1000, 2000);
+    ov_lspoam_svc* in = Service(0x0A0A0A0A, false);
+    ASSERT_NE(in, nullptr);
+    Bytes params(20, 0);
+    params[0] = 0x01 | 0x02 | 0x08; // validate, pad, vendor
+    params[1] = 2;                  // reply by IPv4 UDP
+    Put32(params, 4, 0x7F000001);
+    Put32(params, 8, 1000);
+    Put32(params, 12, 8);
+    Put32(params, 16, 4242);
+    Send(Trigger(1, params, {in->ct->unique_tunnel_id}));
+    auto ack = Replies(1);
+    ASSERT_FALSE(ack.empty());
+    EXPECT_EQ(ack[0][7], 6);
+    EXPECT_EQ(ack[0][8], 0);
+    ASSERT_EQ(g_sent.size(), 1u);
+    const Bytes& req = g_sent[0].bytes;
+    uint32_t sec = 1700000000u + 2208988800u, frac = uint32_t(0.25 * 4294967295.0);
+    Bytes echo = Concat({EchoHeader(1, 2, 0, in->ct->unique_tunnel_id, 1, sec, frac), Tlv(1, FecLdp(0x0A0A0A0A)),
+                         Tlv(3, {2, 0, 0, 0, 0, 0, 0, 0}), Tlv(5, U32s({4242}))});
+    Bytes ip = IpUdp(echo, 0x7F0000F1, 0x7F000001, 1);
+    ip[1] = 0;
+    Bytes golden = Concat({U32s({(1000u << 12) | 0xFFF}), ip});
+    // The IPv4 header checksum covers the 24 bytes, option included.
+    uint16_t sum = in_checksum(&golden[4], 24);
+    golden[14] = uint8_t(sum >> 8);
+    golden[15] = uint8_t(sum);
+    EXPECT_EQ(in_checksum(&req[4], 24), 0);
+    EXPECT_EQ(req, golden);
+    EXPECT_EQ(g_sent[0].kind, 0);
+
+    // A reply comes back over UDP: tshark reads request and reply.
+    Reply(in->ct->unique_tunnel_id, 1, 3, sec, frac);
+    Bytes reply_echo = Concat({EchoHeader(2, 2, 3, in->ct->unique_tunnel_id, 1, sec, frac)});
+    std::string dir = Referee::TempDir();
+    Bytes eth{2, 0, 0, 0, 0, 2, 2, 0, 0, 0, 0, 1, 0x88, 0x47};
+    Bytes eth_ip{2, 0, 0, 0, 0, 2, 2, 0, 0, 0, 0, 1, 0x08, 0x00};
+    Bytes udp_reply = IpUdp(reply_echo, 0x0A000002, 0x7F0000F1, 255, 3503, 3503);
+    udp_reply[0] = 0x46;
+    std::vector<std::vector<unsigned char>> frames{Concat({eth, req}), Concat({eth_ip, udp_reply})};
+    ASSERT_TRUE(Referee::WritePcap(dir + "/echo.pcap", frames));
+    int status = 0;
+    std::string malformed = Referee::RunCommand("tshark -r " + dir + "/echo.pcap -Y _ws.malformed 2>/dev/null", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(malformed.empty()) << malformed;
+    std::string fields = Referee::RunCommand("tshark -r " + dir + "/echo.pcap -T fields -e mpls_echo.msg_type -e "
+                                             "mpls_echo.reply_mode -e mpls_echo.sender_handle -e mpls_echo.tlv.type "
+                                             "2>/dev/null",
+                                             status);
+    char handle[16];
+    snprintf(handle, sizeof handle, "0x%08x", in->ct->unique_tunnel_id);
+    EXPECT_NE(fields.find(std::string("1\t2\t") + handle + "\t1,3,5"), std::string::npos) << fields;
+    std::system(("rm -rf " + dir).c_str());
+    // The reply ended the ping: its report carries one record, reachable.
+    auto report = Reports(4, 1);
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(ov_get16(&report[0][12 + 140]), 1);
+    EXPECT_EQ(report[0][12 + 144 + 148], 0);
+    EXPECT_EQ(report[0][12 + 144 + 149], 3);
+}
+
+TEST_F(Oam, EgressAnswersWithForcedCodesAndPausesAndUnknownFecsGetCodeFour)
+{
+    Up(0x02 | 0x04 | 0x08);
+    Lsp(0x0A0A0A0A, 1000, 2000);
+    ov_lspoam_svc* eg = Service(0x0A0A0A0A, true);
+    ASSERT_NE(eg, nullptr);
+    auto request = [&](uint32_t prefix, uint8_t mode, const Bytes& extra) {
+        Bytes echo = Concat({EchoHeader(1, mode, 0, 77, 5), Tlv(1, FecLdp(prefix)), extra});
+        Bytes pkt = IpUdp(echo, 0x0A000002, 0x7F000001, 1, 3503, 49999);
+        g_sent.clear();
+        ov_lspoam_worker_packet_rx(i, pkt.data(), uint32_t(pkt.size()), 2000, 1, 2000, nullptr, 0, 0, 0,
+                                   LSPOAM_PI_ECHO_LSP);
+    };
+    // Return code 3 subcode 1; the Pad TLV asking to be copied comes back, and the vendor TLV.
+    request(0x0A0A0A0A, 2, Concat({Tlv(3, {2, 0, 0, 0}), Tlv(5, U32s({9}))}));
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].kind, 2);
+    EXPECT_EQ(g_sent[0].port, 49999);
+    EXPECT_EQ(g_sent[0].dest, 0x0A000002u);
+    EXPECT_EQ(g_sent[0].bytes.size(), 32u + 8 + 8);
+    EXPECT_EQ(g_sent[0].bytes[4], 2);
+    EXPECT_EQ(g_sent[0].bytes[6], 3);
+    EXPECT_EQ(g_sent[0].bytes[7], 1);
+    // Forced code, then paused replies (still counted), then unknown FEC.
+    Send(Trigger(3, {0, 10, 2}, {eg->ct->unique_tunnel_id}));
+    Replies(1);
+    request(0x0A0A0A0A, 2, {});
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].bytes[6], 10);
+    EXPECT_EQ(g_sent[0].bytes[7], 2);
+    Send(Trigger(2, U32s({0}), {eg->ct->unique_tunnel_id}));
+    Replies(1);
+    request(0x0A0A0A0A, 2, {});
+    EXPECT_TRUE(g_sent.empty());
+    auto* data = static_cast<ov_lspoam_egress_ping_data*>(ov_lspoam_svc_ping_data(eg));
+    EXPECT_EQ(data->received, 3u);
+    EXPECT_EQ(data->replies_sent, 2u);
+    request(0x0B0B0B0B, 2, {});
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].bytes[6], 4);
+    EXPECT_EQ(g_sent[0].bytes[7], 1);
+    // Reply mode 1 asks for no reply; reply mode 4 goes back labelled.
+    request(0x0B0B0B0B, 1, {});
+    EXPECT_TRUE(g_sent.empty());
+    Send(Trigger(2, U32s({1}), {eg->ct->unique_tunnel_id}));
+    Replies(1);
+    request(0x0A0A0A0A, 4, {Tlv(10, {0xB8, 0, 0, 0})});
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].kind, 0);
+    EXPECT_EQ(ov_get32(&g_sent[0].bytes[0]) >> 12, 1000u); // the ingress side's label carries it back
+    EXPECT_EQ(g_sent[0].bytes[5], 0xB8);                    // TOS from the Reply TOS Byte TLV
+    EXPECT_EQ(ov_get16(&g_sent[0].bytes[4 + 22]), 49999);
+}
+
+TEST_F(Oam, PeriodicPingRunsOnTheManualClock)
+{
+    Up(0x01 | 0x02, 3);
+    Lsp(0x0A0A0A0A, 1000, 2000);
+    ov_lspoam_svc* in = Service(0x0A0A0A0A, false);
+    auto* d = static_cast<ov_lspoam_ingress_ping_data*>(ov_lspoam_svc_ping_data(in));
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->pending, nullptr);
+    // The first request leaves 500 to 5450 ms after the start.
+    g_now = 499;
+    Pump();
+    EXPECT_TRUE(g_sent.empty());
+    g_now = 5450;
+    Pump();
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(d->sent, 1u);
+    EXPECT_EQ(d->outstanding, 1u);
+    uint32_t sent_sec = ov_get32(&g_sent[0].bytes[4 + 32 + 16]);
+    uint32_t sent_frac = ov_get32(&g_sent[0].bytes[4 + 32 + 20]);
+    // A reply 1.5 s later: minimum, maximum, average and last alike.
+    g_tod.tv_sec += 1;
+    g_tod.tv_usec += 500000;
+    Reply(in->ct->unique_tunnel_id, 1, 3, sent_sec, sent_frac);
+    EXPECT_EQ(d->received, 1u);
+    EXPECT_EQ(d->outstanding, 0u);
+    EXPECT_EQ(d->last.sec, 1u);
+    EXPECT_NEAR(double(d->last.usec), 500000.0, 2.0);
+    EXPECT_EQ(d->min.sec, d->avg.sec);
+    EXPECT_EQ(d->max.usec, d->last.usec);
+    EXPECT_EQ(d->peer, 0x0A000002u);
+    // The next request gets no answer and expires one time-out later.
+    g_now += 3000;
+    Pump();
+    EXPECT_EQ(g_sent.size(), 2u);
+    EXPECT_EQ(ov_get32(&g_sent[1].bytes[4 + 32 + 12]), 2u);
+    g_now += 3000;
+    Pump();
+    EXPECT_EQ(d->failures, 1u);
+    EXPECT_EQ(d->last_result, 0u);
+    // Replies of a fraction that wraps borrow a second.
+    ov_lspoam_rtt r = ov_lspoam_rtt_from_ntp(10, 0x10000000, 9, 0xF0000000);
+    EXPECT_EQ(r.sec, 0u);
+    EXPECT_EQ(r.usec, 125000u);
+}
+
+TEST_F(Oam, SixteenTriggeredPingsReportInFramesOfFifteenAndOne)
+{
+    Up(0x02);
+    std::vector<uint32_t> ids;
+    for (uint32_t k = 0; k < 16; k++) {
+        Lsp(0x0A0A0A00 + k, 1000 + k, 2000 + k);
+        ids.push_back(Service(0x0A0A0A00 + k, false)->ct->unique_tunnel_id);
+    }
+    Bytes params(20, 0);
+    params[1] = 2;
+    Put32(params, 4, 0x7F000001);
+    Put32(params, 8, 1000);
+    Send(Trigger(1, params, ids));
+    Replies(1);
+    ASSERT_EQ(g_sent.size(), 16u);
+    // A second trigger of a service whose ping is not reported yet is refused.
+    Send(Trigger(1, params, {ids[0]}));
+    Replies(1);
+    EXPECT_EQ(g_sent.size(), 16u);
+    for (auto& s : g_sent)
+        Reply(ov_get32(&s.bytes[4 + 32 + 8]), ov_get32(&s.bytes[4 + 32 + 12]), 3, ov_get32(&s.bytes[4 + 32 + 16]),
+              ov_get32(&s.bytes[4 + 32 + 20]));
+    auto report = Reports(4, 2);
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(ov_get16(&report[0][12 + 140]), 15);
+    EXPECT_EQ(ov_get16(&report[0][12 + 142]), 0);
+    EXPECT_EQ(ov_get16(&report[1][12 + 140]), 1);
+    EXPECT_EQ(ov_get16(&report[1][12 + 142]), 1);
+    EXPECT_EQ(report[0].size(), 2560u);
+    EXPECT_EQ(ov_get16(&report[0][10]), 144 + 15 * 160);
+}
+
+TEST_F(Oam, ATriggeredPingTimesOutAndAnEmptyRequestIsAnsweredAtOnce)
+{
+    Up(0x02);
+    Lsp(0x0A0A0A0A, 1000, 2000);
+    ov_lspoam_svc* in = Service(0x0A0A0A0A, false);
+    Bytes params(20, 0);
+    params[1] = 2;
+    Put32(params, 8, 700);
+    Send(Trigger(1, params, {in->ct->unique_tunnel_id}));
+    Replies(1);
+    g_now += 700;
+    auto report = Reports(4, 1);
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(report[0][12 + 144 + 148], 1); // unreachable
+    EXPECT_TRUE(Logged("Echo Response Time-out Timer fired for Triggered Ping"));
+    // None of the tunnels exists: an empty report at once.
+    Send(Trigger(1, params, {999}));
+    report = Reports(4, 1);
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(ov_get16(&report[0][12 + 140]), 0);
+    EXPECT_EQ(ov_get16(&report[0][12 + 142]), 1);
+    // Reply modes outside 1 to 4 are refused.
+    params[1] = 9;
+    Send(Trigger(1, params, {in->ct->unique_tunnel_id}));
+    EXPECT_EQ(Reports(4, 1).size(), 1u);
+    EXPECT_TRUE(Logged("Reply mode of the trigger is not valid"));
+}
+
+TEST_F(Oam, TwentyTwoTunnelRecordsGoInFramesOfTenTenAndTwo)
+{
+    Up(0x02);
+    for (uint32_t k = 0; k < 11; k++)
+        Lsp(0x0A0A0A00 + k, 1000 + k, 2000 + k);
+    Bytes req(140, 0);
+    Put32(req, 132, 3);
+    Put32(req, 136, 5);
+    Send(Msg(2, 3, req));
+    auto frames = Reports(3, 3);
+    ASSERT_EQ(frames.size(), 3u);
+    const uint16_t counts[] = {10, 10, 2};
+    for (int k = 0; k < 3; k++) {
+        EXPECT_EQ(ov_get16(&frames[k][12 + 140]), counts[k]);
+        EXPECT_EQ(ov_get16(&frames[k][12 + 142]), k == 2 ? 1 : 0);
+        EXPECT_EQ(ov_get16(&frames[k][10]), 144 + 236 * counts[k]);
+    }
+    const uint8_t* rec = &frames[0][12 + 144];
+    EXPECT_EQ(rec[183], 1); // ingress first
+    EXPECT_EQ(rec[233], 1);
+    EXPECT_EQ(rec[232], 2);
+    EXPECT_EQ(ov_get32(rec + 44), ov_get32(rec + 44)); // outgoing transport: the LSP label
+    EXPECT_EQ(rec[236 + 183], 2);
+    // Short, unknown interface, empty database.
+    EXPECT_EQ(Ask(Msg(2, 3, Bytes(139, 0))), LSPOAM_RC_SHORT);
+    Put32(req, 136, 6);
+    EXPECT_EQ(Silent(Msg(2, 3, req)), 0);
+    ov_bfd_iface_stop(i);
+    Put32(req, 136, 5);
+    Send(Msg(2, 3, req));
+    frames = Reports(3, 1);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].size(), 156u);
+    EXPECT_EQ(ov_get16(&frames[0][12 + 142]), 1);
+}
+
+TEST_F(Oam, TracerouteStopRulesAndReportPayloads)
+{
+    Up(0x02);
+    Lsp(0x0A0A0A01, 1001, 2001);
+    Lsp(0x0A0A0A02, 1002, 2002);
+    ov_lspoam_svc* a = Service(0x0A0A0A01, false);
+    ov_lspoam_svc* b = Service(0x0A0A0A02, false);
+    ASSERT_NE(ov_lspoam_svc_ping_data(a), nullptr);
+    Bytes params(12, 0);
+    params[1] = 255; // hops
+    params[2] = 2;
+    // Transit replies (code 8) until TTL 231 and 44, then the egress
+    // answers; two messages of one request, the report after the second.
+    auto ttl_of = [](const Bytes& req) { return req[3]; };
+    std::map<uint32_t, uint32_t> stop{{a->ct->unique_tunnel_id, 231}, {b->ct->unique_tunnel_id, 44}};
+    size_t next = 0;
+    auto run = [&]() {
+        while (next < g_sent.size()) {
+            Bytes req = g_sent[next++].bytes;
+            uint32_t handle = ov_get32(&req[4 + 32 + 8]);
+            uint8_t rc = ttl_of(req) >= stop[handle] ? 3 : 8;
+            Reply(handle, ov_get32(&req[4 + 32 + 12]), rc, 0, 0, 0x0A000000 + ttl_of(req));
+        }
+    };
+    Send(Trigger(5, params, {a->ct->unique_tunnel_id}, false));
+    Replies(1);
+    ASSERT_EQ(g_sent.size(), 1u);
+    run();
+    for (auto& f : Replies(0))
+        EXPECT_NE(f[7], 5) << "reported before the last message";
+    Send(Trigger(5, params, {b->ct->unique_tunnel_id}));
+    Replies(1);
+    run();
+    auto frames = Reports(5, 2);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(ov_get16(&frames[0][10]), 2144);
+    EXPECT_EQ(ov_get16(&frames[0][12 + 142]), 0);
+    EXPECT_EQ(ov_get16(&frames[1][10]), 648);
+    EXPECT_EQ(ov_get16(&frames[1][12 + 142]), 1);
+    EXPECT_EQ(frames[0][12 + 144 + 149], 231);
+    EXPECT_EQ(frames[0][12 + 144 + 148], 0); // succeeded
+    auto* pa = static_cast<ov_lspoam_ingress_ping_data*>(ov_lspoam_svc_ping_data(a));
+    EXPECT_EQ(pa->peer, 0x0A000000u + 231);
+
+    // Stop rules: hop limit, code 5 with and without the Downstream Mapping,
+    // a failure code, a timeout.
+    const struct {
+        uint8_t flags, hops;
+        std::vector<uint8_t> codes; // one per reply; 0xFF: no reply
+        uint8_t failed, hop_count;
+    } rows[] = {
+        {0x00, 1, {8}, 1, 1},
+        {0x00, 2, {8, 8}, 1, 2},
+        {0x00, 9, {5, 3}, 0, 2},
+        {0x01, 9, {5}, 1, 1},
+        {0x00, 9, {4, 11}, 1, 2},
+        {0x00, 9, {8, 8, 0xFF}, 1, 3},
+    };
+    for (auto& r : rows) {
+        g_sent.clear();
+        Bytes p(12, 0);
+        p[0] = r.flags;
+        p[1] = r.hops;
+        p[2] = 2;
+        Send(Trigger(5, p, {a->ct->unique_tunnel_id}));
+        Replies(1);
+        for (uint8_t code : r.codes) {
+            ASSERT_FALSE(g_sent.empty());
+            Bytes req = g_sent.back().bytes;
+            if (code == 0xFF) {
+                g_now += 2000;
+                break;
+            }
+            Reply(a->ct->unique_tunnel_id, ov_get32(&req[4 + 32 + 12]), code, 0, 0);
+        }
+        auto f = Reports(5, 1);
+        ASSERT_EQ(f.size(), 1u) << int(r.hops);
+        EXPECT_EQ(f[0][12 + 144 + 148], r.failed) << int(r.hops);
+        EXPECT_EQ(f[0][12 + 144 + 149], r.hop_count) << int(r.hops);
+    }
+}
+
+TEST_F(Oam, CpfRepliesCarryTheIdPathAndTwoTunnelSummariesPerBuffer)
+{
+    Up(0x02);
+    for (uint32_t k = 0; k < 2; k++)
+        Lsp(0x0A0A0A00 + k, 1000 + k, 2000 + k);
+    ov_lib->ports[0]->flags |= OV_PORT_FLAG_CPF;
+    Bytes req(20, 0);
+    Put32(req, 0, 0xCAFE);
+    Put32(req, 16, 7);
+    for (uint32_t w : {9u, 9u, 3u, 9u, 5u, 9u, 9u})
+        Put32(req, req.size(), w);
+    Send(Msg(2, 3, req));
+    auto frames = Reports(3, 4);
+    ASSERT_GE(frames.size(), 3u);
+    const Bytes& f = frames[0];
+    EXPECT_EQ(ov_get32(&f[24]), 2u);
+    EXPECT_EQ(f[22], 0);
+    EXPECT_EQ(ov_get16(&f[2]), ov_get16(&f[10]));
+    EXPECT_EQ(f.size(), ov_get16(&f[2]) + 4u);
+    EXPECT_EQ(ov_get32(&f[12]), 0xCAFEu);
+    EXPECT_EQ(ov_get32(&f[28]), 7u);
+    EXPECT_EQ(ov_get16(&f[60]), 100);
+    EXPECT_EQ(ov_get32(&f[60 + 10]), 0x7F0000F1u);
+    std::string fec(reinterpret_cast<const char*>(&f[60 + 10 + 276]));
+    EXPECT_FALSE(fec.empty());
+    EXPECT_STREQ(reinterpret_cast<const char*>(&f[60 + 10 + 416]), "0.000000");
+    EXPECT_STREQ(reinterpret_cast<const char*>(&f[60 + 10 + 828]), "Unknown");
+    EXPECT_EQ(frames.back()[22], 1);
+    // Short, unknown version or type; the library's plain request in CPF mode.
+    EXPECT_EQ(Ask(Msg(2, 3, Bytes(27, 0))), LSPOAM_RC_SHORT);
+    Bytes bad = req;
+    bad[5] = 1;
+    EXPECT_EQ(Ask(Msg(2, 3, bad)), LSPOAM_RC_BAD_SUBCODE);
+    Bytes plain(140, 0);
+    Put32(plain, 132, 3);
+    Put32(plain, 136, 5);
+    Send(Msg(2, 3, plain));
+    frames = Reports(3, 3);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(ov_get32(&frames[0][28]), 0u);
+    EXPECT_EQ(ov_get32(&frames[0][24]), 2u);
+    ov_lib->ports[0]->flags &= ~OV_PORT_FLAG_CPF;
+}
+
+// ---- routing of captured frames ------------------------------------------------------
+
+TEST_F(Oam, CapturedFramesGoToTheOwnerOfTheirLabel)
+{
+    Start();
+    ov_lspoam_set_echo_tx_hook(capture);
+    ov_lspoam_unconf_iface* c = ov_lspoam_unconf_iface_get(50, "con", 1, nullptr);
+    ASSERT_NE(c, nullptr);
+    ov_bfd_iface a{}, b{};
+    for (ov_bfd_iface* x : {&a, &b}) {
+        ov_mpls_oam_tunnel_accessor_via_unique_tunnel_id_create(&x->tunnels);
+        ov_mpls_oam_tunnel_accessor_via_fec_create(&x->tunnels);
+        ov_mpls_oam_tunnel_accessor_via_label_create(&x->tunnels);
+        ov_mpls_oam_tunnel_accessor_via_local_bfd_disc_create(&x->tunnels);
+        x->echo_fd = -1;
+        listnode_append(c->users, x);
+    }
+    c->owner = &a;
+    ov_lspoam_claim_label(c, &b, 5000);
+    // An echo request for an unknown FEC: the OAM interface that gets it
+    // answers with return code 4 over UDP.
+    Bytes echo = IpUdp(Concat({EchoHeader(1, 2, 0, 1, 1), Tlv(1, FecLdp(1))}), 0x0A000002, 0x7F000001, 1);
+    auto frame = [&](std::vector<std::pair<uint32_t, bool>> labels, uint16_t info) {
+        Bytes f = Stack(labels);
+        if (labels.empty())
+            f.clear();
+        if (info & LSPOAM_PI_CC_PWACH_A)
+            f.insert(f.end(), {0x10, 0, 0, 0x21}); // associated channel, IPv4
+        f.insert(f.end(), echo.begin(), echo.end());
+        f.push_back(uint8_t(info >> 8));
+        f.push_back(uint8_t(info));
+        return f;
+    };
+    const struct {
+        const char* name;
+        Bytes f;
+        int rv;
+        std::vector<ov_bfd_iface*> to;
+    } rows[] = {
+        {"loopback LSP ping to the connected interface", frame({{5000, true}}, 0x0020 | 0x0100), 0, {&a}},
+        {"VCCV to the label's owner", frame({{5000, true}}, 0x0020 | 0x0100 | 0x0004), 0, {&b}},
+        {"not loopback", frame({{5000, true}}, 0x0020), 0, {&b}},
+        {"unknown label", frame({{6000, true}}, 0x0020), 0, {}},
+        {"four labels", frame({{5000, false}, {5, false}, {6, false}, {7, true}}, 0x0020), -1, {}},
+        {"Router Alert at the bottom", frame({{5000, false}, {1, true}}, 0x0021), -1, {}},
+        {"unlabelled to both interfaces", frame({}, 0x0080 | 0x0100), 0, {&a, &b}},
+        {"too short", Bytes{0, 1}, -1, {}},
+    };
+    for (auto& r : rows) {
+        g_sent.clear();
+        EXPECT_EQ(ov_bfd_route_lspoam_packet_to_pe_router_iface(r.f.data(), uint32_t(r.f.size()), c), r.rv) << r.name;
+        std::vector<ov_bfd_iface*> got;
+        for (auto& s : g_sent)
+            got.push_back(s.iface);
+        EXPECT_EQ(got, r.to) << r.name;
+    }
+    for (ov_bfd_iface* x : {&a, &b}) {
+        listnode_remove_data(c->users, x);
+        ov_mpls_oam_tunnel_accessor_via_label_free(&x->tunnels);
+        ov_mpls_oam_tunnel_accessor_via_local_bfd_disc_free(&x->tunnels);
+        ov_mpls_oam_tunnel_accessor_via_unique_tunnel_id_free(&x->tunnels);
+        ov_mpls_oam_tunnel_accessor_via_fec_free(&x->tunnels);
+    }
+    c->owner = nullptr;
+}
+
+} // namespace
