@@ -32,28 +32,6 @@ using EmProto_eHal::ECPFEmLearnedInfoTableMetadata;
 
 namespace {
 
-// The engine's database as the replies read it: a database that can fill a
-// batch of its learned LSAs does so; one that cannot has none to give.
-template <class Database>
-bool FillBatch(Database& database, EOSPFLearnedConfig& batch, uint32_t start, uint32_t max)
-{
-    if constexpr (requires { database.FillLearnedBatch(batch, start, max); }) {
-        return database.FillLearnedBatch(batch, start, max);
-    } else {
-        return false;
-    }
-}
-
-template <class Database>
-bool HasLearned(Database& database)
-{
-    if constexpr (requires { database.HasLearnedLSAs(); }) {
-        return database.HasLearnedLSAs();
-    } else {
-        return false;
-    }
-}
-
 ECPFEmLearnedInfoColumnDefinition Column(const char* name, MVValueConstants::MultiValueFormat format,
                                          int32_t length = 32)
 {
@@ -197,15 +175,21 @@ bool EOSPFProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPro
     return false;
 }
 
+// The engine's database belongs to its dispatcher thread, which changes it
+// as packets arrive: replies read it there, never from this thread.
 bool EOSPFProtocolHandler::HasLSAs(EOSPFStateMachine& engine)
 {
-    return HasLearned(engine.GetDatabase());
+    bool has = false;
+    engine.RunOnDispatcher([&](EOSPFStateMachine& e) { has = e.GetDatabase().HasLearnedLSAs(); });
+    return has;
 }
 
 bool EOSPFProtocolHandler::GetLSABatch(EOSPFStateMachine& engine, EOSPFLearnedConfig& batch, uint32_t start,
                                        uint32_t max)
 {
-    return FillBatch(engine.GetDatabase(), batch, start, max);
+    bool filled = false;
+    engine.RunOnDispatcher([&](EOSPFStateMachine& e) { filled = e.GetDatabase().FillLearnedBatch(batch, start, max); });
+    return filled;
 }
 
 void EOSPFProtocolHandler::SendLearnedInfo(const EmProto_EComponentId&, const ECPFEmLearnedInfoDB&, bool)
