@@ -261,7 +261,7 @@ void ELSPOAMLearnedInfo::Deliver(const std::vector<uint32_t>& ids, ECPFEmLearned
 {
     EPort* port = m_handler != nullptr ? m_handler->GetPort() : nullptr;
     const uint32_t portNumber = port != nullptr ? port->GetPortNumber() : 0;
-    EPort::GetCPFMessaging()->LearnedInfo(portNumber, kLearnedInfoKind, ids, db, complete);
+    EPort::GetCPFMessaging()->SendLearnedInfo(portNumber, kLearnedInfoKind, ids, db, complete);
 }
 
 }  // namespace LSPOAM

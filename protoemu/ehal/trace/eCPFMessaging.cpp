@@ -14,7 +14,13 @@ int CPFMessaging::CpfEventLog(uint32_t, int, int, int, int, const char*, const c
     return 0;
 }
 int CPFMessaging::PluginMessage(uint8_t, int, const std::vector<uint32_t>&, const void*, std::size_t) { return 0; }
-int CPFMessaging::LearnedInfo(uint32_t, int, const std::vector<uint32_t>&, EmProto_eHal::ECPFEmLearnedInfoDB&, int)
+int CPFMessaging::SendLearnedInfo(uint32_t, int, const std::vector<uint32_t>&, const EmProto_eHal::ECPFEmLearnedInfoDB&,
+                                  int)
+{
+    return 0;
+}
+int CPFMessaging::SendLearnedRecords(uint32_t, int, const std::vector<uint32_t>&, uint32_t, int, int, uint32_t,
+                                     const void*, const void*, int)
 {
     return 0;
 }

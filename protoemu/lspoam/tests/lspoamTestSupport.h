@@ -206,8 +206,8 @@ struct CpfRecorder : CPFMessaging {
     std::mutex lock;
     std::vector<LearnedTables> answers;
 
-    int LearnedInfo(uint32_t port, int kind, const std::vector<uint32_t>& ids, EmProto_eHal::ECPFEmLearnedInfoDB& db,
-                    int complete) override;
+    int SendLearnedInfo(uint32_t port, int kind, const std::vector<uint32_t>& ids,
+                        const EmProto_eHal::ECPFEmLearnedInfoDB& db, int complete) override;
     std::vector<LearnedTables> Answers()
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -215,8 +215,8 @@ struct CpfRecorder : CPFMessaging {
     }
 };
 
-inline int CpfRecorder::LearnedInfo(uint32_t port, int kind, const std::vector<uint32_t>& ids,
-                                     EmProto_eHal::ECPFEmLearnedInfoDB& db, int complete)
+inline int CpfRecorder::SendLearnedInfo(uint32_t port, int kind, const std::vector<uint32_t>& ids,
+                                         const EmProto_eHal::ECPFEmLearnedInfoDB& db, int complete)
 {
     LearnedTables answer;
     answer.port = port;

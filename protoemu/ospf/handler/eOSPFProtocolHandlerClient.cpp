@@ -192,10 +192,14 @@ bool EOSPFProtocolHandler::GetLSABatch(EOSPFStateMachine& engine, EOSPFLearnedCo
     return filled;
 }
 
-void EOSPFProtocolHandler::SendLearnedInfo(const EmProto_EComponentId&, const ECPFEmLearnedInfoDB&, bool)
+void EOSPFProtocolHandler::SendLearnedInfo(const EmProto_EComponentId& path, const ECPFEmLearnedInfoDB& db, bool last)
 {
-    // The port's CPF messaging of this library takes no learned information;
-    // a CPF environment supplies the handler that does.
+    EPort* port = GetPort();
+    if (port == nullptr) {
+        return;
+    }
+    port->GetCPFMessaging()->SendLearnedInfo(static_cast<uint32_t>(port->GetPortNumber()), kCpfProtocolCode,
+                                             path.AsVector(), db, last ? 1 : 0);
 }
 
 void EOSPFProtocolHandler::SendLSDBChunk(const EmProto_EComponentId& path, const EOSPFLearnedConfig& batch,

@@ -17,6 +17,7 @@
 #include "eOSPFProtocolHandler.h"
 #include "eOSPFServer.h"
 #include "eOSPFStateMachine.h"
+#include "ePort.h"
 #include "eProtocolMessage.h"
 
 using EmProto_eHal::ECPFEmLearnedInfoDB;
@@ -180,10 +181,16 @@ bool EOSPFProtocolHandler::IsLabelRecordMode(EOSPFStateMachine& engine)
     return router != nullptr && router->GetReceivedLSAFlag();
 }
 
-void EOSPFProtocolHandler::SendLearnedRecords(int, const std::vector<EOSPFLabelRecord>&, bool)
+void EOSPFProtocolHandler::SendLearnedRecords(int clientId, const std::vector<EOSPFLabelRecord>& records, bool last)
 {
-    // As SendLearnedInfo: a CPF environment supplies the handler that
-    // takes them.
+    EPort* port = GetPort();
+    if (port == nullptr) {
+        return;
+    }
+    // Requests of message type 101 name no id list.
+    port->GetCPFMessaging()->SendLearnedRecords(static_cast<uint32_t>(port->GetPortNumber()), kCpfProtocolCode, {},
+                                                static_cast<uint32_t>(clientId), 1, last ? 1 : 0,
+                                                static_cast<uint32_t>(records.size()), records.data(), nullptr, 0);
 }
 
 bool EOSPFProtocolHandler::ProcessCPFGetLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,

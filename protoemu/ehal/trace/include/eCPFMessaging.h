@@ -42,23 +42,27 @@ public:
     // 4: control-plane state updates of a daemon (application 28 frames).
     virtual int CpdpUpdate(uint8_t port, int protocolId, const std::vector<uint32_t>& ids, uint64_t number,
                            bool up, bool active);
-    virtual int Reserved5() { return 0; }  // 5
+    // 5: the learned-information tables of one answer of a protocol, for
+    // the request's id path; `last` is 1 on the answer that ends the
+    // request. `protocol` names the protocol (2 OSPF, 20 MPLS OAM).
+    virtual int SendLearnedInfo(uint32_t port, int protocol, const std::vector<uint32_t>& ids,
+                                const EmProto_eHal::ECPFEmLearnedInfoDB& db, int last);
     virtual int Reserved6() { return 0; }  // 6
     virtual int Reserved7() { return 0; }  // 7
     virtual int ESReply(uint32_t instance, bool failed, const std::string& text);  // 8
     virtual int Reserved9() { return 0; }   // 9
-    virtual int Reserved10() { return 0; }  // 10
+    // 10: a block of a protocol's fixed-size learned records (`count` of
+    // them at `records`) for the request's id path and client; `last` is 1
+    // on the block that ends the request.
+    virtual int SendLearnedRecords(uint32_t port, int protocol, const std::vector<uint32_t>& ids, uint32_t clientId,
+                                   int one, int last, uint32_t count, const void* records, const void* extra,
+                                   int zero);
     virtual int DaemonReport(const void* payload, std::size_t length);                   // 11
     virtual int DaemonEvent(const void* payload, std::size_t length, int word1, int zero);  // 12
     virtual int CpfEventLog(uint32_t port, int zero, int a, int b, int c, const char* t1, const char* t2,
                             const char* t3, const char* t4, const char* t5);  // 13
     virtual int PluginMessage(uint8_t port, int protocolId, const std::vector<uint32_t>& ids, const void* data,
                               std::size_t length);  // 14
-    // 15: the learned-information tables of one answer of a protocol, for
-    // the request's id path; `complete` is 1 on the answer that ends the
-    // request. `kind` names the protocol's learned information.
-    virtual int LearnedInfo(uint32_t port, int kind, const std::vector<uint32_t>& ids,
-                            EmProto_eHal::ECPFEmLearnedInfoDB& db, int complete);
 };
 
 // The process-wide instance (the do-nothing one unless another is set).

@@ -297,7 +297,7 @@ protected:
     // and label records in place of LSAs.
     virtual bool IsSRLearnedInfoEnabled(EOSPFStateMachine& engine);
     virtual bool IsLabelRecordMode(EOSPFStateMachine& engine);
-    // Where learned information goes (the port's CPF messaging).
+    // Where learned information goes: the port's CPF messaging.
     virtual void SendLearnedInfo(const EmProto_EComponentId& path, const EmProto_eHal::ECPFEmLearnedInfoDB& db,
                                  bool last);
     virtual void SendLearnedRecords(int clientId, const std::vector<EOSPFLabelRecord>& records, bool last);
