@@ -194,6 +194,12 @@ int ov_tpoam_deinitialize_cccv_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t 
     cleanup_one_per_sm_thr(&cc->rx_timer);
     cleanup_one_per_sm_thr(&cc->tx_timer);
     cleanup_one_per_sm_thr(&cc->misconn_timer);
+    /* Out of the worker's admission: off the pending list, or out of the
+     * count of sessions in kernel reception. */
+    if (cc->kernel_pending_node)
+        ov_tpoam_kernel_unpend(cc);
+    else if (cc->kernel_state == OV_TPOAM_KERN_RECEIVING)
+        ov_tpoam_kernel_leave_reception(cc);
     if (ov_tpoam_cccv_kernel_mode() && cc->kernel_state != OV_TPOAM_KERN_NONE)
         ov_tpoam_kernel_delete_session(r, sm_id);
     switch (r->cc_type) {

@@ -451,6 +451,8 @@ int ov_tpoam_kernel_parse_batch(const uint8_t *buffer, uint32_t size)
 
 int handle_kernel_message(struct ov_io_ctx *io)
 {
+    if (!drain_buffer)
+        drain_buffer = malloc(4 + DRAIN_ROOM);
     if (!drain_buffer) {
         if (io)
             io->drained = 1;
