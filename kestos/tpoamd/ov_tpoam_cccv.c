@@ -180,7 +180,10 @@ int ov_tpoam_initialize_cccv_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm
                      SM_ARGS(r, sm_id), first, second);
         return ov_tpoam_initialize_y1731_per_sm(r, sm_id, first, second);
     default:
-        FATAL(r->cc_type == OV_TPOAM_CC_Y1731);
+        /* The range layer keeps an unknown kind from the chassis as "none"
+         * with continuity check flagged: a record, not an end. */
+        OV_TPOAM_ASSERT_RECORD(SM_FMT "No continuity check of kind %d to initialize.\n", SM_ARGS(r, sm_id),
+                               (int)r->cc_type);
         return -1;
     }
 }
@@ -212,7 +215,7 @@ int ov_tpoam_deinitialize_cccv_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t 
         ov_tpoam_deinitialize_bfd_per_sm(r, sm_id);
         break;
     default:
-        FATAL(r->cc_type != OV_TPOAM_CC_NONE);
+        ov_tpoam_count(OV_TPOAM_CNT_CCCV_DOWN, -1);
         break;
     }
     if (cc->cc_packet)
