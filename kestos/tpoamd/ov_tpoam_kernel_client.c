@@ -645,7 +645,7 @@ int ov_tpoam_kernel_init(void)
             const uint16_t port = ov_port_get();
             if (port < OV_PORT_NONE && !socket_poll[port])
                 socket_poll[port] = ov_timer_add_msec(socket_poll_cb, NULL, SOCKET_POLL_MS);
-        } else if (ov_register_fd(m->kernel_fd) == 0) {
+        } else if (ov_register_readfd(m->kernel_fd) == 0) {
             ov_register_read(m->kernel_fd, handle_kernel_message, NULL);
         }
     }

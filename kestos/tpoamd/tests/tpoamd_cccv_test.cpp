@@ -681,6 +681,23 @@ TEST_F(Cc, CvDefectsChangeWhatTheOwnCvFramesCarry)
     EXPECT_EQ(C()->cv_defect, 0);
 }
 
+TEST_F(Cc, APausedTransmissionStopsCcAndCvTheKernelHoldOnlyCc)
+{
+    Start(kCfgBfdCcCv, 1);
+    RunTo(600);
+    const uint8_t pause_tx = 1 | 1 << 2;
+    handle_pdu_trigger(range, 0, &pause_tx);
+    RunTo(2600, 10);
+    EXPECT_EQ(SentTimes(1000, OV_TPOAM_CH_BFD_CC), (std::vector<int32_t>{501}));
+    EXPECT_EQ(SentTimes(1000, OV_TPOAM_CH_BFD_CV), (std::vector<int32_t>{501}));
+    const uint8_t resume_tx = 2 | 1 << 2;
+    handle_pdu_trigger(range, 0, &resume_tx);
+    C()->tx_suppress |= OV_TPOAM_TX_KERNEL_HOLD;
+    RunTo(3600);
+    EXPECT_EQ(SentTimes(1000, OV_TPOAM_CH_BFD_CC), (std::vector<int32_t>{501}));
+    EXPECT_EQ(SentTimes(1000, OV_TPOAM_CH_BFD_CV), (std::vector<int32_t>{501, 3501}));
+}
+
 TEST_F(Cc, CcReconfigurationPollsOnlyForNewIntervalsAndRefusesUnknownCodes)
 {
     Start(kCfgBfd, 1);
