@@ -687,7 +687,7 @@ TEST_F(Cc, APausedTransmissionStopsCcAndCvTheKernelHoldOnlyCc)
     RunTo(600);
     const uint8_t pause_tx = 1 | 1 << 2;
     handle_pdu_trigger(range, 0, &pause_tx);
-    RunTo(2600, 10);
+    RunTo(2600);
     EXPECT_EQ(SentTimes(1000, OV_TPOAM_CH_BFD_CC), (std::vector<int32_t>{501}));
     EXPECT_EQ(SentTimes(1000, OV_TPOAM_CH_BFD_CV), (std::vector<int32_t>{501}));
     const uint8_t resume_tx = 2 | 1 << 2;
