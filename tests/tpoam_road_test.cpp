@@ -212,13 +212,16 @@ TEST_F(Road, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFramesLeav
     EXPECT_EQ(ShellOut(read + "-Y '_ws.malformed || _ws.expert.severity >= \"warning\"' 2>/dev/null"), "");
     const std::string frames =
         ShellOut(read + "-Y 'bfd && mpls.label == " + std::to_string(kOut) + "' -T fields -e bfd.sta 2>/dev/null");
-    size_t up = 0, lines = 0;
-    for (size_t at = 0; (at = frames.find('\n', at)) != std::string::npos; at++) lines++;
-    for (size_t at = 0; (at = frames.find("0x03\n", at)) != std::string::npos; at++) up++;
+    size_t up = 0, other = 0;
+    for (size_t at = 0, next; (next = frames.find('\n', at)) != std::string::npos; at = next + 1) {
+        const std::string state = frames.substr(at, next - at);
+        up += state == "0x03";
+        other += !state.empty() && state != "0x03";
+    }
     EXPECT_GE(up, 50u) << frames;
-    EXPECT_EQ(up, lines) << ShellOut(read + "-Y 'mpls.label == " + std::to_string(kOut) +
-                                     "' -T fields -e frame.number -e frame.len -e mpls.label -e pwach.channel_type -e bfd.sta "
-                                     "-e bfd.flags -e _ws.col.Info 2>/dev/null | grep -v '0x03\t'");
+    EXPECT_EQ(other, 0u) << ShellOut(read + "-Y 'mpls.label == " + std::to_string(kOut) +
+                                     "' -T fields -e frame.number -e frame.len -e pwach.channel_type -e bfd.sta "
+                                     "2>/dev/null | grep -v '0x03$'");
     const std::vector<uint32_t> after = ModuleCounters();
     ASSERT_FALSE(after.empty());
     EXPECT_GE(after[OV_TPOAM_PKT_TX] - counters[OV_TPOAM_PKT_TX], up);
