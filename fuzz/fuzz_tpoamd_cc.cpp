@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "fuzz_support.h"
+#include "ov_thread_msg.h"
 #include "ov_tpoam_cccv.h"
 #include "pal_memory.h"
 
@@ -92,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > (1 << 16) + 8) return 0;
     if (pal_mem_ctx_get() == nullptr) pal_mem_start();
     ov_port_set(0);
+    // Without workers a routed report is handled at once, as the daemon
+    // registers its handler of worker messages.
+    ov_msg_runtime_get()->incoming[OV_PRIO_FRAME] = ov_tpoam_incoming;
     ov_tpoam_transmit = Swallow;
     if (data[0] & 1)
         Drained(data + 1, size - 1);
