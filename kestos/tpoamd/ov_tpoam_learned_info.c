@@ -3,6 +3,7 @@
  * LSP/PW. The list's count is big-endian and its entries are in the
  * processor's order, as the library writes them; a count larger than the
  * entries the message holds is cut to what is there. */
+#include "ov_tpoam_cccv.h"
 #include "ov_tpoam_psc.h"
 
 #define LIST_ENTRY_LEN 12
@@ -89,6 +90,12 @@ int ov_tpoam_router_request(struct ov_lib_frame *frame, uint8_t subcode)
     case 8:
     case 9:
         ov_tpoam_pw_status_router_trigger(frame, subcode);
+        break;
+    case 4:
+    case 13:
+    case 14:
+    case 15:
+        ov_tpoam_cccv_router_trigger(frame, subcode);
         break;
     default:
         break;

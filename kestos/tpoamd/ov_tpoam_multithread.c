@@ -14,6 +14,7 @@
 #include "ov_es_request.h"
 #include "ov_port_info.h"
 #include "ov_tpoam.h"
+#include "ov_tpoam_cccv.h"
 #include "ov_tpoam_psc.h"
 #include "pal_memory.h"
 #include "pal_port.h"
@@ -105,6 +106,7 @@ void ov_tpoam_daemon_desc_init(struct ov_daemon_desc *desc)
     ov_tpoam_msg_register_all();
     ov_tpoam_protection_register();
     ov_tpoam_pw_status_register();
+    ov_tpoam_cccv_register();
 }
 
 int ov_tpoam_multithread_callback(int processors)
@@ -410,6 +412,9 @@ void ov_tpoam_incoming(void *payload, uint8_t type, uint8_t extra, uint16_t size
         break;
     case OV_TPOAM_MSG_NSM_REPORT:
         ov_tpoam_nsm_forwarded(payload, size);
+        break;
+    case OV_TPOAM_MSG_KERNEL_TRIGGER:
+        ov_tpoam_kernel_trigger_msg(payload, size);
         break;
     default:
         free(payload);

@@ -417,6 +417,7 @@ struct ov_tpoam_lsp_pw_range {
     struct ov_tpoam_lsp_pw *sm;
     uint16_t local_mep_id_base, local_mep_id_step, peer_mep_id_base, peer_mep_id_step;
     uint8_t meg_level;
+    void *cccv; /* the transmit threads of continuity check */
 };
 
 static inline uint32_t ov_tpoam_pw_per_lsp(const struct ov_tpoam_lsp_pw_range *r)

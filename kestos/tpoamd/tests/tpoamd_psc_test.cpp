@@ -55,6 +55,7 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return Iface(1, 1) != nullptr; }));
         Range& p = cfg.AddRange(1, 1);
         p.SetRangeRole(Range::kRoleProtect);
+        Edit<uint8_t>(p, kCcCvType, 2);  // no continuity check: only protection packets leave
         p.SetLspCount(2);
         p.SetProtectionType(type);
         Edit<uint32_t>(p, kLspOutStart, 700);
@@ -63,6 +64,7 @@ protected:
         Edit<uint8_t>(p, kPscTc, 5);
         Range& w = cfg.AddRange(1, 1);
         w.SetRangeRole(Range::kRoleWorking);
+        Edit<uint8_t>(w, kCcCvType, 2);
         EmProto_EComponentId path;
         p.GetIDPath(path);
         w.SetProtectRange(path);

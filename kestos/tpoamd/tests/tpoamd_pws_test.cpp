@@ -28,6 +28,7 @@ protected:
         r.SetRangeType(Range::kPwRange);
         r.SetLspCount(1);
         r.SetPwPerLsp(2);
+        Edit<uint8_t>(r, kCcCvType, 2);  // no continuity check: only PW status leaves
         Edit<uint32_t>(r, kLspOutStart, 300);
         Edit<uint32_t>(r, kPwOutStart, 900);
         Edit<uint8_t>(r, kPwsTc, 3);

@@ -180,15 +180,22 @@ protected:
         savedPath = path ? path : "";
         setenv("PATH", (root.path + "/bin:" + savedPath).c_str(), 1);
         g_kernel_starts = 0;
+    }
+    // The daemon's start-up registers the kernel client: replaced after it.
+    void SetUp() override
+    {
+        Port::SetUp();
+        saved = ov_tpoam_fn.kernel_start;
         ov_tpoam_fn.kernel_start = CountKernelStart;
     }
     void TearDown() override
     {
-        ov_tpoam_fn.kernel_start = nullptr;
+        ov_tpoam_fn.kernel_start = saved;
         setenv("PATH", savedPath.c_str(), 1);
         Port::TearDown();
     }
     std::string savedPath;
+    void (*saved)() = nullptr;
 };
 
 TEST_F(PortWithMarker, TheMarkerFileAloneTurnsHighPerformanceModeOnAndTunesTheDevices)

@@ -1,0 +1,875 @@
+/* BFD continuity check and connectivity verification on the G-ACh of each
+ * LSP/PW (RFC 6428 with the RFC 5880 state machine): control packets
+ * without IP/UDP on channel 0x0007 (CC only) or 0x0022 (CC of CC/CV),
+ * CV packets on 0x0023 with a source MEP-ID TLV once a second, Poll/Final
+ * timer negotiation, detection timeouts and mis-connectivity.
+ *
+ * The session's own state, diagnostic, flags, discriminators and intervals
+ * live in its CC frame (bytes 12 to 35), which is sent as it stands. */
+#define _GNU_SOURCE
+#include <math.h>
+#include <string.h>
+
+#include "ov_tpoam_cccv.h"
+#include "pal_memory.h"
+
+#define SM_FMT "[Rtr%u:Intf%u:Range%u:LSP/PW:%u] "
+#define SM_ARGS(r, s) (r)->router_index, (r)->iface_index, (r)->range_index, (s)
+#define TXRX OV_TPOAM_LOG_BFD_TXRX
+#define FSM OV_TPOAM_LOG_BFD_FSM
+#define KERN OV_TPOAM_LOG_KERNEL
+
+/* Control packet fields (RFC 5880 section 4.1). */
+#define BFD_VERSION 1
+#define B_DIAG 0
+#define B_FLAGS 1
+#define B_MULT 2
+#define B_LEN 3
+#define B_MY 4
+#define B_YOUR 8
+#define B_TX 12
+#define B_RX 16
+#define B_ECHO 20
+#define F_POLL 0x20
+#define F_FINAL 0x10
+#define F_AUTH 0x04
+#define F_DEMAND 0x02
+#define DETECT_MULT 3
+#define SLOW_US 1000000u
+#define SLOW_MS 1000
+#define SLOW_DETECT_MS 3000
+enum { DIAG_NONE = 0, DIAG_DETECT = 1, DIAG_NEIGHBOR_DOWN = 3, DIAG_PATH_DOWN = 5, DIAG_MISCONN = 9 };
+#define CNT_CV_MISCONN ((enum ov_tpoam_counter)26)
+
+/* Source MEP-ID TLV (RFC 6428 section 3.5). */
+enum { MEP_SECTION = 0, MEP_LSP = 1, MEP_PW = 2 };
+#define MEP_LSP_LEN 12
+#define MEP_PW_LEN 22
+#define MEP_PW_LEN_OLD 12
+#define TLV_AT (OV_TPOAM_BFD_FRAME_LEN)
+#define AGI_LEN 10
+
+const char *(*ov_tpoam_cc_rx_fault)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
+
+static uint8_t *own(struct ov_tpoam_cccv *cc) { return cc->cc_packet->data + OV_TPOAM_CC_PDU_OFFSET; }
+static uint8_t *own_cv(struct ov_tpoam_cccv *cc) { return cc->cv_packet->data + OV_TPOAM_CC_PDU_OFFSET; }
+static uint8_t state_of(const uint8_t *pkt) { return pkt[B_FLAGS] >> 6; }
+static void set_state(uint8_t *pkt, uint8_t state) { pkt[B_FLAGS] = (uint8_t)((pkt[B_FLAGS] & 0x3F) | (state << 6)); }
+static uint8_t diag_of(const uint8_t *pkt) { return pkt[B_DIAG] & 0x1F; }
+static void set_diag(uint8_t *pkt, uint8_t diag) { pkt[B_DIAG] = (uint8_t)((BFD_VERSION << 5) | (diag & 0x1F)); }
+static void set_flag(uint8_t *pkt, uint8_t flag, int on)
+{
+    pkt[B_FLAGS] = on ? (uint8_t)(pkt[B_FLAGS] | flag) : (uint8_t)(pkt[B_FLAGS] & ~flag);
+}
+
+uint8_t ov_tpoam_bfd_state(const struct ov_tpoam_cccv *cc)
+{
+    return cc && cc->cc_packet ? state_of(cc->cc_packet->data + OV_TPOAM_CC_PDU_OFFSET) : OV_TPOAM_BFD_DOWN;
+}
+
+static int32_t at_least_1ms(uint64_t ms) { return ms < 1 ? 1 : ms > INT32_MAX ? INT32_MAX : (int32_t)ms; }
+
+static void put_control(struct stream *s, uint32_t my_disc)
+{
+    stream_putc(s, BFD_VERSION << 5);
+    stream_putc(s, OV_TPOAM_BFD_DOWN << 6);
+    stream_putc(s, DETECT_MULT);
+    stream_putc(s, OV_TPOAM_BFD_LEN);
+    stream_putl(s, my_disc);
+    stream_putl(s, 0);
+    stream_putl(s, SLOW_US);
+    stream_putl(s, SLOW_US);
+    stream_putl(s, 0);
+}
+
+/* ---- AGI and the source MEP-ID TLV ------------------------------------------- */
+
+static void agi_bytes(const struct ov_tpoam_agi *a, uint8_t out[AGI_LEN])
+{
+    out[0] = a->type;
+    out[1] = a->length;
+    memcpy(out + 2, a->value, 8);
+}
+
+int ov_tpoam_agi_advance(struct ov_tpoam_agi *agi, const struct ov_tpoam_agi *step, uint32_t sm_id)
+{
+    uint8_t a[AGI_LEN], s[AGI_LEN];
+    agi_bytes(agi, a);
+    agi_bytes(step, s);
+    const uint16_t kind = ov_get16(a + 2);
+    if (kind != ov_get16(s + 2))
+        return -1;
+    switch (kind) {
+    case 0x000A:
+        ov_put16(a + 4, (uint16_t)(ov_get16(a + 4) + sm_id * ov_get16(s + 4)));
+        ov_put32(a + 6, ov_get32(a + 6) + sm_id * ov_get32(s + 6));
+        break;
+    case 0x010A:
+    case 0x020A:
+        ov_put32(a + 4, ov_get32(a + 4) + sm_id * ov_get32(s + 4));
+        ov_put16(a + 8, (uint16_t)(ov_get16(a + 8) + sm_id * ov_get16(s + 8)));
+        break;
+    default:
+        return -1;
+    }
+    memcpy(agi->value, a + 2, 8);
+    return 1;
+}
+
+int ov_tpoam_cv_src_mep_id_tlv_encode(struct stream *s, struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
+{
+    if (r->e_lsp_pw_range == OV_TPOAM_LSP_RANGE) {
+        stream_putw(s, MEP_LSP);
+        stream_putw(s, MEP_LSP_LEN);
+        stream_putl(s, r->global_id);
+        stream_putl(s, r->node_id);
+        stream_putw(s, (uint16_t)(r->tunnel_num_start + sm_id * r->tunnel_num_step));
+        stream_putw(s, (uint16_t)(r->lsp_num_start + sm_id * r->lsp_num_step));
+        return 4 + MEP_LSP_LEN;
+    }
+    struct ov_tpoam_agi agi = r->agi_start;
+    ov_tpoam_agi_advance(&agi, &r->agi_step, sm_id);
+    uint8_t a[AGI_LEN];
+    agi_bytes(&agi, a);
+    stream_putw(s, MEP_PW);
+    /* The value's true length: Global_ID, Node_ID, AC_ID and the AGI. */
+    stream_putw(s, MEP_PW_LEN);
+    stream_putl(s, r->global_id);
+    stream_putl(s, r->node_id);
+    stream_putl(s, r->ac_id_start + sm_id * r->ac_id_step);
+    stream_put(s, a, AGI_LEN);
+    return 4 + MEP_PW_LEN;
+}
+
+int ov_tpoam_cv_mep_id_check(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *tlv, uint32_t length)
+{
+    if (length < 4) {
+        ov_tpoam_log(TXRX, 8, "CV with unknown MEP-ID type received. Entering mis-connectivity\n");
+        return 0;
+    }
+    const uint16_t type = ov_get16(tlv), field = ov_get16(tlv + 2);
+    const uint8_t *v = tlv + 4;
+    switch (type) {
+    case MEP_LSP: {
+        if (length <= 15) {
+            ov_tpoam_log(TXRX, 2, "LSP MEP-ID and packet length mismatch .Entering mis-connectivity \n");
+            return 0;
+        }
+        if (r->e_lsp_pw_range != OV_TPOAM_LSP_RANGE || field != MEP_LSP_LEN)
+            return 0;
+        const uint32_t gl = ov_get32(v), node = ov_get32(v + 4);
+        const uint16_t tunnel = ov_get16(v + 8), lsp = ov_get16(v + 10);
+        const uint16_t want_tunnel = (uint16_t)(r->peer_tunnel_num_start + sm_id * r->peer_tunnel_num_step);
+        const uint16_t want_lsp = (uint16_t)(r->peer_lsp_num_start + sm_id * r->peer_lsp_num_step);
+        if (gl == r->peer_global_id && node == r->peer_node_id && tunnel == want_tunnel && lsp == want_lsp)
+            return 1;
+        ov_tpoam_log(TXRX, 8,
+                     "LSP  case . Entering mis-connectivity src gl id %d,dst global id %d,src_node %d,dst node %d,src "
+                     "tunnel %d ,dst tunnel %d ( start - %d, step - %d),src lsp %d, dst lsp %d( start - %d, step - "
+                     "%d)\n",
+                     (int)gl, (int)r->peer_global_id, (int)node, (int)r->peer_node_id, tunnel, want_tunnel,
+                     (int)r->peer_tunnel_num_start, (int)r->peer_tunnel_num_step, lsp, want_lsp,
+                     (int)r->peer_lsp_num_start, (int)r->peer_lsp_num_step);
+        return 0;
+    }
+    case MEP_SECTION:
+        if (length <= 15)
+            ov_tpoam_log(TXRX, 2, "SECTION MEP-ID and packet length mismatch .Entering mis-connectivity \n");
+        return 0;
+    case MEP_PW: {
+        if (length <= 25) {
+            ov_tpoam_log(TXRX, 2,
+                         "PW MEP-ID and packet length mismatch .Entering mis-connectivity. len =%u, expected %u \n",
+                         length, 26u);
+            return 0;
+        }
+        if ((r->e_lsp_pw_range != OV_TPOAM_PW_RANGE && r->e_lsp_pw_range != OV_TPOAM_NESTED_PW_RANGE) ||
+            (field != MEP_PW_LEN && field != MEP_PW_LEN_OLD)) {
+            ov_tpoam_log(TXRX, 8, "PW MEP : Length mismatch\n");
+            return 0;
+        }
+        const uint32_t gl = ov_get32(v), node = ov_get32(v + 4), ac = ov_get32(v + 8);
+        const uint32_t want_ac = r->peer_ac_id_start + sm_id * r->peer_ac_id_step;
+        if (gl != r->peer_global_id || node != r->peer_node_id || ac != want_ac) {
+            ov_tpoam_log(TXRX, 8,
+                         "PW  case . Entering mis-connectivity src gl id %d,dst global id %d,src_node %d,dst node "
+                         "%d,src ac id %d ,dst ac id  %d\n",
+                         (int)gl, (int)r->peer_global_id, (int)node, (int)r->peer_node_id, (int)ac, (int)want_ac);
+            return 0;
+        }
+        struct ov_tpoam_agi agi = r->peer_agi_start;
+        ov_tpoam_agi_advance(&agi, &r->peer_agi_step, sm_id);
+        uint8_t want[AGI_LEN];
+        agi_bytes(&agi, want);
+        if (memcmp(v + 12, want, AGI_LEN) == 0)
+            return 1;
+        ov_tpoam_log(TXRX, 8, "PW MEP : AGI mismatch\n");
+        return 0;
+    }
+    default:
+        ov_tpoam_log(TXRX, 8, "CV with unknown MEP-ID type received. Entering mis-connectivity\n");
+        return 0;
+    }
+}
+
+/* ---- set-up and tear-down ----------------------------------------------------- */
+
+static struct stream *frame_new(uint32_t size, uint32_t first, uint32_t second, uint8_t tc, uint16_t channel,
+                                uint32_t my_disc)
+{
+    struct stream *s = stream_create(size);
+    if (!s)
+        return NULL;
+    ov_tpoam_put_gach_hdr(s, ov_tpoam_label_entry(first, tc, 0, 64), ov_tpoam_label_entry(second, tc, 1, 1), channel);
+    put_control(s, my_disc);
+    return s;
+}
+
+int ov_tpoam_initialize_bfd_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint32_t first, uint32_t second)
+{
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (!cc)
+        return -1;
+    cc->rx_fd = r->iface ? r->iface->read_fd : -1;
+    struct ov_tpoam_router *router = ov_tpoam_router_find(r->router_index);
+    cc->my_disc = router && router->ids ? ov_tpoam_id_alloc_get(router->ids) : 0;
+    const uint16_t channel = r->cc_type == OV_TPOAM_CC_BFD ? OV_TPOAM_CH_BFD_PW : OV_TPOAM_CH_BFD_CC;
+    cc->cc_packet = frame_new(OV_TPOAM_BFD_FRAME_LEN, first, second, r->cc_tc, channel, cc->my_disc);
+    if (!cc->cc_packet)
+        return -1;
+    cc->cfg_min_tx_us = r->cc_tx_interval_us;
+    cc->cfg_min_rx_us = r->cc_rx_interval_us;
+    cc->rx_interval_ms = SLOW_MS;
+    cc->tx_interval_ms = SLOW_MS;
+    cc->rx_interval_us = SLOW_US;
+    cc->poll_flags = OV_TPOAM_POLL_RESET;
+    cc->state_changed = 0;
+    const uint32_t rx_ms = r->cc_rx_interval_us / 1000;
+    cc->pkts_per_sec = rx_ms ? (uint16_t)(1000 / rx_ms) : 1000;
+    if (r->cc_type == OV_TPOAM_CC_BFD_CCCV) {
+        cc->cv_packet = frame_new(OV_TPOAM_CV_FRAME_SIZE, first, second, r->cc_tc, OV_TPOAM_CH_BFD_CV, cc->my_disc);
+        if (!cc->cv_packet)
+            return -1;
+        cc->cv_packet_len = (uint16_t)(OV_TPOAM_BFD_FRAME_LEN + ov_tpoam_cv_src_mep_id_tlv_encode(cc->cv_packet, r, sm_id));
+    }
+    return 1;
+}
+
+int ov_tpoam_deinitialize_bfd_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
+{
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (!cc)
+        return 1;
+    if (ov_tpoam_bfd_state(cc) == OV_TPOAM_BFD_UP)
+        ov_tpoam_count(OV_TPOAM_CNT_CCCV_UP, -1);
+    else
+        ov_tpoam_count(OV_TPOAM_CNT_CCCV_DOWN, -1);
+    struct ov_tpoam_router *router = ov_tpoam_router_find(r->router_index);
+    if (router && router->ids && cc->my_disc)
+        ov_tpoam_id_alloc_put(router->ids, cc->my_disc);
+    cc->my_disc = 0;
+    return 1;
+}
+
+/* ---- timers ----------------------------------------------------------------------- */
+
+void ov_tpoam_bfd_reset_timers(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, int stop_rx)
+{
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (!cc)
+        return;
+    cc->tx_interval_ms = SLOW_MS;
+    cc->rx_interval_ms = SLOW_MS;
+    cc->rx_interval_us = SLOW_US;
+    uint8_t *p = own(cc);
+    ov_put32(p + B_TX, SLOW_US);
+    ov_put32(p + B_RX, SLOW_US);
+    set_flag(p, F_POLL | F_FINAL, 0);
+    ov_tpoam_cc_timer_reperiod(&cc->tx_timer, ov_tpoam_bfd_transmit_cb, r, sm_id, SLOW_MS);
+    if (ov_tpoam_cccv_kernel_mode())
+        cc->tx_suppress &= (uint8_t)~OV_TPOAM_TX_KERNEL_HOLD;
+    ov_tpoam_cc_send_one(cc, r, sm_id);
+    if (r->cc_type == OV_TPOAM_CC_BFD_CCCV && cc->cv_packet)
+        set_state(own_cv(cc), OV_TPOAM_BFD_DOWN);
+    if (cc->rx_timer) {
+        if (stop_rx)
+            cleanup_one_per_sm_thr(&cc->rx_timer);
+        else
+            ov_tpoam_cc_timer_reperiod(&cc->rx_timer, ov_tpoam_bfd_rx_timeout, r, sm_id, SLOW_MS);
+    }
+    cc->poll_flags = OV_TPOAM_POLL_RESET;
+}
+
+void ov_tpoam_bfd_timeout(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
+{
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (!cc)
+        return;
+    uint8_t *p = own(cc);
+    const uint8_t state = state_of(p);
+    if (state == OV_TPOAM_BFD_DOWN || state == OV_TPOAM_BFD_ADMIN_DOWN)
+        return;
+    if (state == OV_TPOAM_BFD_UP)
+        ov_tpoam_cc_index_down(r, sm_id);
+    ov_tpoam_log(FSM, 6, SM_FMT "Timed out due to not receiving packets.\n", SM_ARGS(r, sm_id));
+    set_state(p, OV_TPOAM_BFD_DOWN);
+    if (diag_of(p) == DIAG_NONE)
+        set_diag(p, DIAG_DETECT);
+    ov_tpoam_bfd_reset_timers(r, sm_id, 0);
+}
+
+/* Works off the interface's backlog: 1 when a good packet of this LSP/PW
+ * was among it. */
+static int backlog_had_good(struct ov_tpoam_lsp_pw_range *r, struct ov_tpoam_cccv *cc)
+{
+    cc->rx_seen = 0;
+    const int fd = r->iface ? r->iface->read_fd : cc->rx_fd;
+    if (fd < 0)
+        return 0;
+    uint32_t n = ov_tpoam_cccv_sm_count(r);
+    int rounds = n < 2 ? 2 : (n > 0x7FFFFFFF ? 0x7FFFFFFF : (int)n);
+    for (int i = 0; i < 3; i++) {
+        int drained = 0;
+        ov_read_now(fd, rounds, &drained);
+        if (cc->rx_seen)
+            return 1;
+        if (drained)
+            break;
+    }
+    return 0;
+}
+
+int ov_tpoam_bfd_rx_timeout(struct thread *t)
+{
+    struct ov_tpoam_sm_thread_arg *arg = t->arg;
+    struct ov_tpoam_lsp_pw_range *r = arg->range;
+    const uint32_t sm_id = arg->sm_id;
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (!cc)
+        return 1;
+    if (!cc->rx_paused && backlog_had_good(r, cc))
+        return 1;
+    ov_tpoam_bfd_timeout(r, sm_id);
+    cleanup_one_per_sm_thr(&cc->rx_timer);
+    return 1;
+}
+
+int ov_tpoam_bfd_misconn_timeout(struct thread *t)
+{
+    struct ov_tpoam_sm_thread_arg *arg = t->arg;
+    struct ov_tpoam_lsp_pw_range *r = arg->range;
+    const uint32_t sm_id = arg->sm_id;
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (!cc)
+        return 1;
+    ov_tpoam_log(FSM, 6, SM_FMT "Mis-Connectivity timed out.\n", SM_ARGS(r, sm_id));
+    set_diag(own(cc), DIAG_NONE);
+    cleanup_one_per_sm_thr(&cc->misconn_timer);
+    return 1;
+}
+
+/* ---- state machine (RFC 5880 section 6.8.6) -------------------------------------------- */
+
+enum bfd_action { A_NONE, A_TO_INIT, A_TO_UP, A_TO_ADMIN_DOWN, A_TO_DOWN, A_REPOLL };
+struct transition {
+    uint8_t next;
+    uint8_t action;
+};
+static const struct transition table[4][4] = {
+    /* own AdminDown: never entered; nothing changes */
+    [OV_TPOAM_BFD_ADMIN_DOWN] = {{0, A_NONE}, {0, A_NONE}, {0, A_NONE}, {0, A_NONE}},
+    [OV_TPOAM_BFD_DOWN] = {{OV_TPOAM_BFD_DOWN, A_NONE}, {OV_TPOAM_BFD_INIT, A_TO_INIT},
+                           {OV_TPOAM_BFD_UP, A_TO_UP}, {OV_TPOAM_BFD_DOWN, A_NONE}},
+    [OV_TPOAM_BFD_INIT] = {{OV_TPOAM_BFD_DOWN, A_TO_ADMIN_DOWN}, {OV_TPOAM_BFD_INIT, A_NONE},
+                           {OV_TPOAM_BFD_UP, A_TO_UP}, {OV_TPOAM_BFD_UP, A_TO_UP}},
+    [OV_TPOAM_BFD_UP] = {{OV_TPOAM_BFD_DOWN, A_TO_ADMIN_DOWN}, {OV_TPOAM_BFD_DOWN, A_TO_DOWN},
+                         {OV_TPOAM_BFD_UP, A_REPOLL}, {OV_TPOAM_BFD_UP, A_NONE}},
+};
+
+static void admin_down_counts(void)
+{
+    ov_tpoam_count(OV_TPOAM_CNT_CCCV_UP, -1);
+    ov_tpoam_count(OV_TPOAM_CNT_CCCV_DOWN, 1);
+    ov_tpoam_count(OV_TPOAM_CNT_CCCV_FLAPS, 1);
+}
+
+static void act(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc, uint8_t action,
+                uint8_t was)
+{
+    uint8_t *p = own(cc);
+    switch (action) {
+    case A_TO_INIT:
+        ov_tpoam_log(FSM, 6, SM_FMT "Moved to INIT state.\n", SM_ARGS(r, sm_id));
+        set_diag(p, DIAG_NONE);
+        set_flag(p, F_POLL | F_FINAL, 0);
+        break;
+    case A_TO_UP:
+        ov_tpoam_log(FSM, 6, SM_FMT "Moved to UP state.\n", SM_ARGS(r, sm_id));
+        set_diag(p, DIAG_NONE);
+        /* Leave the slow rate (RFC 5880 section 6.8.3): a Poll carries
+         * the configured intervals. */
+        if (cc->cfg_min_tx_us == ov_get32(p + B_TX)) {
+            cc->poll_flags |= OV_TPOAM_POLL_SETTLED;
+        } else {
+            ov_put32(p + B_TX, cc->cfg_min_tx_us);
+            set_flag(p, F_POLL, 1);
+        }
+        if (cc->cfg_min_rx_us != ov_get32(p + B_RX)) {
+            ov_put32(p + B_RX, cc->cfg_min_rx_us);
+            set_flag(p, F_POLL, 1);
+            cc->poll_flags &= (uint8_t)~OV_TPOAM_POLL_SETTLED;
+        }
+        ov_tpoam_cc_index_up(r, sm_id);
+        break;
+    case A_TO_ADMIN_DOWN:
+        ov_tpoam_log(FSM, 6, SM_FMT "Moved to ADMIN_DOWN state.\n", SM_ARGS(r, sm_id));
+        if (was == OV_TPOAM_BFD_UP)
+            admin_down_counts();
+        break;
+    case A_TO_DOWN:
+        ov_tpoam_log(FSM, 6, SM_FMT "Moved to DOWN state.\n", SM_ARGS(r, sm_id));
+        set_diag(p, DIAG_NEIGHBOR_DOWN);
+        ov_tpoam_bfd_reset_timers(r, sm_id, 0);
+        ov_tpoam_cc_index_down(r, sm_id);
+        break;
+    case A_REPOLL:
+        if (r->cc_tx_interval_us == ov_get32(p + B_TX)) {
+            cc->poll_flags |= OV_TPOAM_POLL_SETTLED;
+        } else {
+            ov_put32(p + B_TX, r->cc_tx_interval_us);
+            set_flag(p, F_POLL, 1);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ov_tpoam_bfd_negotiate(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pkt)
+{
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (!cc)
+        return;
+    uint8_t *p = own(cc);
+    const int kernel_carries = cc->remote_state == OV_TPOAM_BFD_UP && cc->kernel_state == OV_TPOAM_KERN_UP;
+    if (cc->rx_timer) {
+        ov_timer_restart(cc->rx_timer);
+    } else if (!kernel_carries) {
+        cc->rx_timer = ov_tpoam_cc_timer_new(ov_tpoam_bfd_rx_timeout, r, sm_id, SLOW_DETECT_MS);
+        ov_tpoam_log(FSM, 6, SM_FMT "Slow timer :Started Rx timeout of %d ms. \n", SM_ARGS(r, sm_id), SLOW_DETECT_MS);
+    }
+    if (!kernel_carries)
+        ov_tpoam_cc_tx_timer_start(cc, r, sm_id, 0);
+    const int poll = (pkt[B_FLAGS] & F_POLL) != 0, fin = (pkt[B_FLAGS] & F_FINAL) != 0;
+    if (!poll && !fin) {
+        const uint8_t had = cc->poll_flags;
+        if ((had & OV_TPOAM_POLL_TX_INCREASE) && cc->remote_state == OV_TPOAM_BFD_UP) {
+            ov_tpoam_cc_timer_reperiod(&cc->tx_timer, ov_tpoam_bfd_transmit_cb, r, sm_id,
+                                       at_least_1ms(cc->pending_tx_interval_ms));
+            cc->tx_interval_ms = cc->pending_tx_interval_ms;
+            ov_tpoam_log(FSM, 6, SM_FMT "Slow timer : Changing Tx timer to %d on increment after Poll/Final sequence end\n",
+                         SM_ARGS(r, sm_id), (int)cc->pending_tx_interval_ms);
+        }
+        if ((had & OV_TPOAM_POLL_RX_DECREASE) && cc->remote_state == OV_TPOAM_BFD_UP) {
+            ov_tpoam_cc_timer_reperiod(&cc->rx_timer, ov_tpoam_bfd_rx_timeout, r, sm_id,
+                                       at_least_1ms(cc->pending_rx_timeout_ms));
+            cc->rx_interval_us = cc->pending_rx_interval_us;
+            cc->rx_interval_ms = cc->pending_rx_interval_us / 1000;
+            ov_tpoam_log(FSM, 6, SM_FMT "Slow timer : Changing Rx timeout to %d on decrement after Poll/Final sequence end \n",
+                         SM_ARGS(r, sm_id), (int)cc->pending_rx_timeout_ms);
+        }
+        if (had & (OV_TPOAM_POLL_RX_DECREASE | OV_TPOAM_POLL_TX_INCREASE))
+            cc->poll_flags = OV_TPOAM_POLL_SETTLED;
+        return;
+    }
+    if (fin && !(p[B_FLAGS] & F_POLL))
+        return;
+    set_flag(p, F_POLL, 0);
+    /* Transmit interval: the slower of ours and what the peer can take. */
+    const uint32_t peer_rx = ov_get32(pkt + B_RX), peer_tx = ov_get32(pkt + B_TX);
+    const uint32_t u = (cc->cfg_min_tx_us > peer_rx ? cc->cfg_min_tx_us : peer_rx) / 1000;
+    const uint32_t w = cc->tx_timer ? (uint32_t)ov_timer_interval(cc->tx_timer) : 0;
+    if ((poll && u < w) || (fin && u != w)) {
+        ov_tpoam_cc_timer_reperiod(&cc->tx_timer, ov_tpoam_bfd_transmit_cb, r, sm_id, at_least_1ms(u));
+        cc->tx_interval_ms = u;
+        ov_tpoam_log(FSM, 6, SM_FMT "Slow timer : Changing Tx timer from %d to %d \n", SM_ARGS(r, sm_id), (int)w, (int)u);
+        cc->poll_flags |= OV_TPOAM_POLL_SETTLED;
+    } else if (poll && u > w) {
+        cc->pending_tx_interval_ms = u;
+        cc->poll_flags |= OV_TPOAM_POLL_TX_INCREASE;
+    } else {
+        ov_tpoam_log(TXRX, 8, SM_FMT "Poll/ Final : No change in tx timers.\n", SM_ARGS(r, sm_id));
+        cc->poll_flags |= OV_TPOAM_POLL_SETTLED;
+    }
+    /* Detection time: the peer's multiplier times the slower of its
+     * transmit interval and what we can take. */
+    const uint32_t m = peer_tx > cc->cfg_min_rx_us ? peer_tx : cc->cfg_min_rx_us;
+    const uint32_t f = (uint32_t)ceil((double)m / 1000.0 * pkt[B_MULT]);
+    const uint32_t g = cc->rx_timer ? (uint32_t)ov_timer_interval(cc->rx_timer) : 0;
+    if ((poll && f > g) || (fin && f != g)) {
+        ov_tpoam_cc_timer_reperiod(&cc->rx_timer, ov_tpoam_bfd_rx_timeout, r, sm_id, at_least_1ms(f));
+        cc->rx_interval_us = m;
+        cc->rx_interval_ms = m / 1000;
+        ov_tpoam_log(FSM, 6, SM_FMT "Slow timer : Changing Rx timeout from %d to %d \n", SM_ARGS(r, sm_id), (int)g, (int)f);
+        cc->poll_flags |= OV_TPOAM_POLL_SETTLED;
+    } else if (poll && f < g) {
+        cc->pending_rx_timeout_ms = f;
+        cc->pending_rx_interval_us = m;
+        cc->poll_flags |= OV_TPOAM_POLL_RX_DECREASE;
+        cc->poll_flags &= (uint8_t)~OV_TPOAM_POLL_SETTLED;
+    } else {
+        ov_tpoam_log(TXRX, 8, SM_FMT "Poll/ Final : No change in rx timers.\n", SM_ARGS(r, sm_id));
+        cc->poll_flags |= OV_TPOAM_POLL_SETTLED;
+    }
+    if (poll) {
+        ov_tpoam_log(TXRX, 8, SM_FMT "Got Poll. Sending Final\n", SM_ARGS(r, sm_id));
+        set_flag(p, F_FINAL, 1);
+    }
+}
+
+/* ---- receive ------------------------------------------------------------------------------ */
+
+static void kernel_after_accept(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc,
+                                const uint8_t *pkt, uint8_t next)
+{
+    const uint8_t peer = state_of(pkt);
+    if (cc->kernel_state == OV_TPOAM_KERN_ADDED) {
+        /* Still down on both sides: the kernel client re-arms it. */
+        if ((next == OV_TPOAM_BFD_DOWN || next == OV_TPOAM_BFD_ADMIN_DOWN) && peer != OV_TPOAM_BFD_UP)
+            return;
+        cc->kernel_state = OV_TPOAM_KERN_INIT;
+        cc->tx_suppress &= (uint8_t)~OV_TPOAM_TX_KERNEL_HOLD;
+        ov_tpoam_log(KERN, 7, SM_FMT "State now TPOAM_SESSION_INIT_KERN.\n", SM_ARGS(r, sm_id));
+        if (cc->kernel_pending_node) {
+            ov_tpoam_log(KERN, 7, SM_FMT "Removed from pending list.\n", SM_ARGS(r, sm_id));
+            ov_tpoam_kernel_unpend(cc);
+        }
+    }
+    const uint8_t *p = own(cc);
+    if (next != OV_TPOAM_BFD_UP || peer != OV_TPOAM_BFD_UP || !(cc->poll_flags & OV_TPOAM_POLL_SETTLED) ||
+        (p[B_FLAGS] & (F_POLL | F_FINAL)) || (pkt[B_FLAGS] & (F_POLL | F_FINAL)))
+        return;
+    if (cc->kernel_state == OV_TPOAM_KERN_RECEIVING || cc->kernel_state == OV_TPOAM_KERN_INIT) {
+        ov_tpoam_kernel_leave_reception(cc);
+        process_next_pending_session();
+        struct ov_tpoam_child *c = ov_tpoam_child_current();
+        ov_tpoam_log(KERN, 7, SM_FMT " After process_next_pending_session (  )  App Session Count is %d pkt count %d\n",
+                     SM_ARGS(r, sm_id), c ? (int)c->app_session_count : 0, c ? (int)c->app_pkt_count : 0);
+    } else if (cc->kernel_state == OV_TPOAM_KERN_UP) {
+        ov_tpoam_cc_timers_stop(cc, 1);
+        return;
+    }
+    ov_tpoam_kernel_up_session(r, sm_id, (uint32_t)ceil((double)cc->rx_interval_us / 1000.0 * 3.0),
+                               OV_TPOAM_BFD_LEN, pkt);
+}
+
+void ov_tpoam_bfd_cc_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pkt, uint32_t length,
+                         uint16_t channel_type)
+{
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (r->cc_type == OV_TPOAM_CC_BFD_CCCV && channel_type == OV_TPOAM_CH_BFD_PW) {
+        ov_tpoam_log(TXRX, 8, SM_FMT "Discarding CC packet on this channel 0x07. Range configured for CCCV mode\n",
+                     SM_ARGS(r, sm_id));
+        return;
+    }
+    if (r->cc_type == OV_TPOAM_CC_BFD && channel_type == OV_TPOAM_CH_BFD_CC) {
+        ov_tpoam_log(TXRX, 8, SM_FMT "Discarding CC packet on this channel 0x22. Range configured for VCCV BFD CC mode\n",
+                     SM_ARGS(r, sm_id));
+        return;
+    }
+    if ((r->cc_type != OV_TPOAM_CC_BFD && r->cc_type != OV_TPOAM_CC_BFD_CCCV) || !cc || !cc->cc_packet) {
+        ov_tpoam_log(TXRX, 8, SM_FMT "Range not configured for CC or CCCV mode\n", SM_ARGS(r, sm_id));
+        return;
+    }
+    if (cc->rx_paused) {
+        ov_tpoam_log(TXRX, 8, SM_FMT "Discarding CC packet since Rx is Paused\n", SM_ARGS(r, sm_id));
+        return;
+    }
+    /* Nothing beyond the bytes received is read. */
+    if (length < OV_TPOAM_BFD_LEN) {
+        ov_tpoam_log(TXRX, 2, SM_FMT "CC Packet dropped. Bad packet length. Len = %d , expected = %d\n",
+                     SM_ARGS(r, sm_id), (int)length, OV_TPOAM_BFD_LEN);
+        return;
+    }
+    ov_tpoam_count(OV_TPOAM_CNT_CCCV_RX, 1);
+    ov_tpoam_log(TXRX, 8, SM_FMT "CC packet : State/Flags= %X ,Mult = %d, my_disc = %X ,your_disc = %X \n",
+                 SM_ARGS(r, sm_id), pkt[B_FLAGS], pkt[B_MULT], ov_get32(pkt + B_MY), ov_get32(pkt + B_YOUR));
+    ov_tpoam_log(TXRX, 8, SM_FMT "CC :Min Tx Intv = %d ,Min Rx Intv = %d, Echo Rx Intv = %d \n", SM_ARGS(r, sm_id),
+                 (int)(ov_get32(pkt + B_TX) / 1000), (int)(ov_get32(pkt + B_RX) / 1000), (int)ov_get32(pkt + B_ECHO));
+    if (ov_get32(pkt + B_ECHO) != 0)
+        ov_tpoam_log(TXRX, 2, SM_FMT "Not Dropping CC packet, with non-zero echo intv \n", SM_ARGS(r, sm_id));
+    if (pkt[B_FLAGS] & (F_AUTH | F_DEMAND)) {
+        ov_tpoam_log(TXRX, 2, SM_FMT "Dropping  CC packet ,demand mode or authentication present. Not supported.\n",
+                     SM_ARGS(r, sm_id));
+        return;
+    }
+    uint8_t *p = own(cc);
+    const uint8_t mine = state_of(p), peer = state_of(pkt);
+    const uint32_t your = ov_get32(pkt + B_YOUR);
+    if ((mine == OV_TPOAM_BFD_INIT || mine == OV_TPOAM_BFD_UP) && your != 0 && your != cc->my_disc) {
+        ov_tpoam_log(TXRX, 2, SM_FMT "cC Packet dropped. Your discriminator has incorrect value.Expected %X , recieved %X\n",
+                     SM_ARGS(r, sm_id), cc->my_disc, your);
+        return;
+    }
+    if (pkt[B_LEN] != OV_TPOAM_BFD_LEN) {
+        ov_tpoam_log(TXRX, 2, SM_FMT "CC Packet dropped. Bad packet length. Len = %d , expected = %d\n",
+                     SM_ARGS(r, sm_id), pkt[B_LEN], OV_TPOAM_BFD_LEN);
+        return;
+    }
+    const char *fault = ov_tpoam_cc_rx_fault ? ov_tpoam_cc_rx_fault(r, sm_id) : NULL;
+    if (fault) {
+        cc->remote_state = peer;
+        ov_tpoam_log(TXRX, 6, SM_FMT "CC Packet dropped.Fault %s is on.\n", SM_ARGS(r, sm_id), fault);
+        return;
+    }
+    if (cc->misconn_timer) {
+        cc->remote_state = peer;
+        ov_tpoam_log(TXRX, 6, SM_FMT "CC Packet dropped.Mis-Connectivity is ON\n", SM_ARGS(r, sm_id));
+        return;
+    }
+    cc->remote_state = peer;
+    if (pkt[B_FLAGS] & F_POLL) {
+        if (peer == OV_TPOAM_BFD_UP && (pkt[B_FLAGS] & F_FINAL)) {
+            ov_tpoam_log(TXRX, 8, SM_FMT "Dropping CC packet , both Poll and Final flags set\n", SM_ARGS(r, sm_id));
+            return;
+        }
+        if (peer != OV_TPOAM_BFD_UP) {
+            ov_tpoam_log(TXRX, 8, SM_FMT "Dropping CC packet , Received Poll in non-UP state\n", SM_ARGS(r, sm_id));
+            return;
+        }
+    } else if ((pkt[B_FLAGS] & F_FINAL) && peer != OV_TPOAM_BFD_UP) {
+        ov_tpoam_log(TXRX, 8, SM_FMT "Dropping CC packet , Received Final in non-UP state\n", SM_ARGS(r, sm_id));
+        return;
+    }
+    const struct transition tr = table[mine][peer];
+    ov_tpoam_log(FSM, 8, SM_FMT "My state = %d , Peer state = %d , New state = %d \n", SM_ARGS(r, sm_id), mine, peer,
+                 tr.next);
+    if (mine == OV_TPOAM_BFD_DOWN && (tr.next == OV_TPOAM_BFD_INIT || tr.next == OV_TPOAM_BFD_UP))
+        ov_put32(p + B_YOUR, ov_get32(pkt + B_MY));
+    cc->remote_diag = pkt[B_DIAG];
+    if (tr.next != mine && (tr.next == OV_TPOAM_BFD_INIT || tr.next == OV_TPOAM_BFD_UP))
+        cc->state_changed = 1;
+    /* The new state goes into the frame first, so that whatever the
+     * action sends carries it. */
+    set_state(p, tr.next);
+    act(r, sm_id, cc, tr.action, mine);
+    ov_tpoam_bfd_negotiate(r, sm_id, pkt);
+    if (cc->state_changed) {
+        ov_tpoam_cc_send_one(cc, r, sm_id);
+        cc->state_changed = 0;
+    }
+    if (r->cc_type == OV_TPOAM_CC_BFD_CCCV && cc->cv_packet) {
+        set_state(own_cv(cc), tr.next);
+        if (!(cc->cv_defect & 1))
+            ov_put32(own_cv(cc) + B_YOUR, ov_get32(p + B_YOUR));
+    }
+    cc->rx_seen = 1;
+    if (ov_tpoam_cccv_kernel_mode())
+        kernel_after_accept(r, sm_id, cc, pkt, tr.next);
+}
+
+/* ---- connectivity verification -------------------------------------------------------------- */
+
+void ov_tpoam_bfd_enter_misconn(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
+{
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (!cc || !cc->cc_packet)
+        return;
+    /* A further mismatch prolongs the state. */
+    if (cc->misconn_timer) {
+        ov_timer_restart(cc->misconn_timer);
+        return;
+    }
+    uint8_t *p = own(cc);
+    if (state_of(p) != OV_TPOAM_BFD_UP)
+        return;
+    ov_tpoam_cc_index_down(r, sm_id);
+    ov_tpoam_count(CNT_CV_MISCONN, 1);
+    ov_tpoam_log(FSM, 2, SM_FMT "Moved to MIS_CONNECTIVITY DOWN state.\n", SM_ARGS(r, sm_id));
+    cc->remote_state = OV_TPOAM_BFD_DOWN;
+    set_state(p, OV_TPOAM_BFD_DOWN);
+    set_diag(p, DIAG_MISCONN);
+    ov_tpoam_bfd_reset_timers(r, sm_id, 1);
+    ov_tpoam_log(FSM, 6, SM_FMT "Mis-Connectivity timeout started -  %d ms.\n", SM_ARGS(r, sm_id), OV_TPOAM_MISCONN_MS);
+    cc->misconn_timer = ov_tpoam_cc_timer_new(ov_tpoam_bfd_misconn_timeout, r, sm_id, OV_TPOAM_MISCONN_MS);
+    if (ov_tpoam_cccv_kernel_mode()) {
+        struct ov_tpoam_child *c = ov_tpoam_child_current();
+        if (c && c->app_session_count < OV_TPOAM_KERNEL_SESSIONS_MAX)
+            start_rx_kernel(r, sm_id);
+        else
+            ov_tpoam_kernel_pend_session(r, sm_id);
+    }
+}
+
+void ov_tpoam_bfd_cv_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pkt, uint32_t length,
+                         uint16_t channel_type)
+{
+    (void)channel_type;
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (r->cc_type != OV_TPOAM_CC_BFD_CCCV || !cc || !cc->cv_packet) {
+        ov_tpoam_log(TXRX, 8, SM_FMT "Dropping CV packet.Range not configured CCCV mode\n", SM_ARGS(r, sm_id));
+        return;
+    }
+    if (cc->rx_paused) {
+        ov_tpoam_log(TXRX, 8, SM_FMT "Discarding CV packet since Rx is Paused\n", SM_ARGS(r, sm_id));
+        return;
+    }
+    if (length < OV_TPOAM_BFD_LEN) {
+        ov_tpoam_log(TXRX, 2, SM_FMT "CV Packet dropped. Bad packet length. Len = %d , expected = %d\n",
+                     SM_ARGS(r, sm_id), (int)length, OV_TPOAM_BFD_LEN);
+        return;
+    }
+    ov_tpoam_count(OV_TPOAM_CNT_CCCV_RX, 1);
+    if (ov_get32(pkt + B_ECHO) != 0) {
+        ov_tpoam_log(TXRX, 2, SM_FMT "Dropping CV packet ,non-zero echo intv \n", SM_ARGS(r, sm_id));
+        return;
+    }
+    if (pkt[B_FLAGS] & (F_AUTH | F_DEMAND)) {
+        ov_tpoam_log(TXRX, 2, SM_FMT "Dropping CV packet ,demand mode or authentication present. Not supported.\n",
+                     SM_ARGS(r, sm_id));
+        return;
+    }
+    if (!(cc->cv_defect & 1))
+        ov_put32(own_cv(cc) + B_YOUR, ov_get32(own(cc) + B_YOUR));
+    const uint32_t your = ov_get32(pkt + B_YOUR);
+    if (your != 0 && your != cc->my_disc) {
+        ov_tpoam_log(TXRX, 6, SM_FMT "CV Mis-Connectivity detected.Reason: discriminator mismatch. In %d, expected %d\n",
+                     SM_ARGS(r, sm_id), (int)your, (int)cc->my_disc);
+        ov_tpoam_bfd_enter_misconn(r, sm_id);
+        return;
+    }
+    if (!ov_tpoam_cv_mep_id_check(r, sm_id, pkt + OV_TPOAM_BFD_LEN, length - OV_TPOAM_BFD_LEN)) {
+        ov_tpoam_log(TXRX, 2, SM_FMT "Moving to CV Mis-Connectivity .Reason: MEP ID mismatch\n", SM_ARGS(r, sm_id));
+        ov_tpoam_bfd_enter_misconn(r, sm_id);
+    }
+}
+
+void ov_tpoam_bfd_ipudp_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pkt, uint32_t length,
+                            uint16_t channel_type)
+{
+    (void)pkt, (void)length, (void)channel_type;
+    if (r->cc_type != OV_TPOAM_CC_BFD_CCCV)
+        return;
+    ov_tpoam_log(TXRX | FSM, 6,
+                 SM_FMT " Received IP/UDP encapsulated BFD in G-Ach encapsulated BFD CCCV mode. Entering "
+                        "Mis_Connectivity state.\n",
+                 SM_ARGS(r, sm_id));
+    ov_tpoam_bfd_enter_misconn(r, sm_id);
+}
+
+void ov_tpoam_bfd_force_down(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
+{
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (!cc || !cc->cc_packet)
+        return;
+    uint8_t *p = own(cc);
+    const uint8_t state = state_of(p);
+    if (state == OV_TPOAM_BFD_INIT || state == OV_TPOAM_BFD_UP) {
+        if (state == OV_TPOAM_BFD_UP)
+            ov_tpoam_cc_index_down(r, sm_id);
+        cc->remote_state = OV_TPOAM_BFD_DOWN;
+        set_state(p, OV_TPOAM_BFD_DOWN);
+        set_diag(p, DIAG_PATH_DOWN);
+        ov_tpoam_bfd_reset_timers(r, sm_id, 1);
+    }
+    if (ov_tpoam_cccv_kernel_mode()) {
+        ov_tpoam_kernel_pause_tx_rx(r, sm_id, 1, 0);
+        cc->tx_suppress &= (uint8_t)~OV_TPOAM_TX_KERNEL_HOLD;
+    }
+}
+
+/* ---- chassis triggers ------------------------------------------------------------------------- */
+
+static const uint32_t interval_codes_ms[] = {3, 10, 100, 1000, 10000, 60000, 600000};
+#define INTERVAL_CODES (sizeof interval_codes_ms / sizeof interval_codes_ms[0])
+
+int ov_tpoam_bfd_reconfig(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *codes)
+{
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    const uint32_t m = TXRX | OV_TPOAM_LOG_Y1731_TXRX;
+    /* The intervals live in a BFD control packet: a CCM has none. */
+    if (!cc || !cc->cc_packet || (r->cc_type != OV_TPOAM_CC_BFD && r->cc_type != OV_TPOAM_CC_BFD_CCCV)) {
+        ov_tpoam_log(m, 2, SM_FMT "CC Reconfig refused: the range does not run BFD CC.\n", SM_ARGS(r, sm_id));
+        return 2;
+    }
+    /* An unknown code names no interval. */
+    if (codes[0] >= INTERVAL_CODES || codes[1] >= INTERVAL_CODES) {
+        ov_tpoam_log(m, 2, SM_FMT "CC Reconfig refused: interval codes %d/%d unknown.\n", SM_ARGS(r, sm_id), codes[1],
+                     codes[0]);
+        return 2;
+    }
+    const uint32_t rx_ms = interval_codes_ms[codes[0]], tx_ms = interval_codes_ms[codes[1]];
+    ov_tpoam_log(m, 6, SM_FMT "CC Reconfig(Current/Trigger ) : Tx Intv %dms/%dms, Rx Intv %dms/%dms poll_state %d\n",
+                 SM_ARGS(r, sm_id), (int)cc->tx_interval_ms, (int)tx_ms, (int)cc->rx_interval_ms, (int)rx_ms,
+                 cc->poll_flags);
+    cc->cfg_min_rx_us = rx_ms * 1000;
+    cc->cfg_min_tx_us = tx_ms * 1000;
+    if (tx_ms == cc->tx_interval_ms && rx_ms == cc->rx_interval_ms) {
+        ov_tpoam_log(TXRX, 6, SM_FMT "Session parameters unchanged. Not doing Poll/Final\n", SM_ARGS(r, sm_id));
+        return 1;
+    }
+    uint8_t *p = own(cc);
+    ov_put32(p + B_RX, cc->cfg_min_rx_us);
+    ov_put32(p + B_TX, cc->cfg_min_tx_us);
+    ov_tpoam_log(TXRX, 6, SM_FMT "Session parameters changed. Poll sent Min Rx timer= %d, Min Tx Timer = %d \n",
+                 SM_ARGS(r, sm_id), (int)rx_ms, (int)tx_ms);
+    set_flag(p, F_POLL, 1);
+    if (ov_tpoam_cccv_kernel_mode()) {
+        /* The daemon carries the Poll sequence itself again. */
+        if (ov_tpoam_kernel_pause_tx_rx(r, sm_id, 1, 0) < 0)
+            return 1;
+        struct ov_tpoam_child *c = ov_tpoam_child_current();
+        if (c && c->app_session_count < OV_TPOAM_KERNEL_SESSIONS_MAX) {
+            cc->kernel_state = OV_TPOAM_KERN_RECEIVING;
+            c->app_session_count++;
+            c->app_pkt_count += cc->pkts_per_sec;
+            cc->tx_suppress &= (uint8_t)~OV_TPOAM_TX_KERNEL_HOLD;
+        } else {
+            ov_tpoam_kernel_pend_session(r, sm_id);
+        }
+    }
+    return 1;
+}
+
+#define CV_NODE_AT (TLV_AT + 4 + 4)
+#define CV_YOUR_AT (OV_TPOAM_CC_PDU_OFFSET + B_YOUR)
+
+int ov_tpoam_cv_defect_inject(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *params)
+{
+    const uint32_t m = TXRX | OV_TPOAM_LOG_Y1731_TXRX;
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (r->cc_type != OV_TPOAM_CC_BFD_CCCV || !cc || !cc->cv_packet) {
+        ov_tpoam_log(m, 2, "CV Defect Trigger meant only for BFD CCCV type, not Y.1731 or CC only\n");
+        return 2;
+    }
+    switch (params[0]) {
+    case 0:
+        ov_tpoam_log(m, 8, "CV Defect Trigger MEP ID type\n");
+        stream_putl_at(cc->cv_packet, CV_NODE_AT, r->node_id + 1);
+        break;
+    case 1:
+        ov_tpoam_log(m, 8, "CV Defect Trigger Discriminator type\n");
+        cc->cv_defect |= 1;
+        stream_putl_at(cc->cv_packet, CV_YOUR_AT, stream_getl_from(cc->cv_packet, CV_YOUR_AT) + 1);
+        break;
+    default:
+        ov_tpoam_log(m, 8, "CV Defect Trigger type Unknown. Not doing anything.\n");
+        break;
+    }
+    return 1;
+}
+
+int ov_tpoam_cv_defect_clear(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *params)
+{
+    (void)params;
+    const uint32_t m = TXRX | OV_TPOAM_LOG_Y1731_TXRX;
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (r->cc_type != OV_TPOAM_CC_BFD_CCCV || !cc || !cc->cv_packet) {
+        ov_tpoam_log(m, 2, "Clear CV Defect Trigger meant only for BFD CCCV type, not Y.1731 or CC only\n");
+        return 2;
+    }
+    stream_putl_at(cc->cv_packet, CV_NODE_AT, r->node_id);
+    cc->cv_defect &= (uint8_t)~1;
+    ov_tpoam_log(m, 8, "CV Defect Clear Trigger accepted \n");
+    return 1;
+}

@@ -1,0 +1,527 @@
+/* Y.1731 continuity check (ITU-T Y.1731 section 7.1) on the G-ACh of each
+ * LSP/PW: the CCM frame built once, the checks of a received CCM against
+ * it (MEG level, MEG ID, peer MEP ID, period), loss of continuity after
+ * 3.5 intervals, the way back Up after three good CCMs within that time,
+ * the dispatch of the other Y.1731 opcodes of channel 0x8902, and the
+ * encoders of the Y.1731 PDUs the daemon sends. */
+#define _GNU_SOURCE
+#include <stdio.h>
+#include <string.h>
+
+#include "ov_tpoam_cccv.h"
+#include "pal_memory.h"
+
+#define SM_FMT "[Rtr%u:Intf%u:Range%u:LSP/PW:%u] "
+#define SM_ARGS(r, s) (r)->router_index, (r)->iface_index, (r)->range_index, (s)
+#define TXRX OV_TPOAM_LOG_Y1731_TXRX
+#define FSM OV_TPOAM_LOG_Y1731_FSM
+#define KERN OV_TPOAM_LOG_KERNEL
+
+#define CCM_TLV_OFFSET 70
+#define CCM_VERSION_AND_LEVEL(level) ((uint8_t)((level) << 5))
+#define MEG_ID_FORMAT_ICC 32
+#define MEG_ID_LENGTH 13
+#define MEG_ID_AT 10  /* reserved byte, format, length, value */
+#define MEG_ID_COMPARED 16
+#define MEG_TEXT_MAX 12
+#define FLAGS_RDI 0x80
+#define FLAGS_PERIOD 0x07
+#define RDI_BYTE (OV_TPOAM_CC_PDU_OFFSET + 2)
+#define CCM_CHECKED_LEN (MEG_ID_AT + MEG_ID_COMPARED)
+
+enum { CNT_LM_REQ_RX = 11, CNT_LM_REPLY_RX = 13, CNT_DM_REQ_RX = 15, CNT_DM_REPLY_RX = 17, CNT_ALARM_RX = 19,
+       CNT_AIS_RX = 21, CNT_LCK_RX = 23 };
+enum { ALARM_STYLE_Y1731 = 2 };
+
+ov_tpoam_rx_fn ov_tpoam_y1731_opcode_rx[256];
+
+static void count(int counter, int32_t delta) { ov_tpoam_count((enum ov_tpoam_counter)counter, delta); }
+
+/* ---- periods and encoders ---------------------------------------------------- */
+
+uint8_t ov_tpoam_y1731_period_code(uint32_t interval_ms)
+{
+    switch (interval_ms) {
+    case 3:
+    case 4:
+        return 1;
+    case 10:
+        return 2;
+    case 100:
+        return 3;
+    case 10000:
+        return 5;
+    case 60000:
+        return 6;
+    case 600000:
+        return 7;
+    default:
+        return 4;
+    }
+}
+
+uint32_t ov_tpoam_y1731_period_ms(uint8_t flags)
+{
+    return flags == 4 ? 1000u : flags == 6 ? 60000u : 0u;
+}
+
+uint8_t ov_tpoam_y1731_alarm_period_code(uint32_t period_ms) { return period_ms == 60000 ? 6 : 4; }
+
+static int header(uint8_t *out, uint32_t length, uint32_t need, uint8_t level, uint8_t opcode, uint8_t flags,
+                  uint8_t tlv_offset)
+{
+    if (!out || length < need)
+        return -1;
+    memset(out, 0, length);
+    out[0] = CCM_VERSION_AND_LEVEL(level);
+    out[1] = opcode;
+    out[2] = flags;
+    out[3] = tlv_offset;
+    return 0;
+}
+
+int ov_tpoam_y1731_encode_ccm(uint8_t *pdu, uint32_t length, uint8_t level, uint32_t interval_ms, int rdi,
+                              uint16_t mep_id, const char *meg_id)
+{
+    uint8_t flags = (uint8_t)((rdi ? FLAGS_RDI : 0) | ov_tpoam_y1731_period_code(interval_ms));
+    if (header(pdu, length, OV_TPOAM_CCM_PDU_LEN, level, Y1731_OP_CCM, flags, CCM_TLV_OFFSET) < 0)
+        return -1;
+    ov_put16(pdu + 8, mep_id);
+    pdu[MEG_ID_AT] = 1; /* no maintenance domain name */
+    pdu[MEG_ID_AT + 1] = MEG_ID_FORMAT_ICC;
+    pdu[MEG_ID_AT + 2] = MEG_ID_LENGTH;
+    /* Twelve characters at most: the thirteenth value byte stays 0. */
+    size_t n = strnlen(meg_id, MEG_TEXT_MAX);
+    memcpy(pdu + MEG_ID_AT + 3, meg_id, n);
+    return OV_TPOAM_CCM_PDU_LEN;
+}
+
+int ov_tpoam_y1731_encode_ais(uint8_t level, uint8_t opcode, uint8_t *out, uint32_t length, uint32_t period_ms)
+{
+    if (header(out, length, 5, level, opcode, ov_tpoam_y1731_alarm_period_code(period_ms), 0) < 0)
+        return -1;
+    return 5;
+}
+
+int ov_tpoam_y1731_encode_lck(uint8_t level, uint8_t opcode, uint8_t *out, uint32_t length, uint32_t period_ms)
+{
+    return ov_tpoam_y1731_encode_ais(level, opcode, out, length, period_ms);
+}
+
+static void put_stamp(uint8_t *at, const uint32_t stamp[2])
+{
+    if (!stamp)
+        return;
+    ov_put32(at, stamp[0]);
+    ov_put32(at + 4, stamp[1]);
+}
+
+int ov_tpoam_y1731_encode_1dm(uint8_t level, uint8_t opcode, uint8_t *out, uint32_t length, uint8_t tlv_offset,
+                              const uint32_t tx[2])
+{
+    if (header(out, length, 17, level, opcode, 0, tlv_offset ? tlv_offset : 16) < 0)
+        return -1;
+    put_stamp(out + 4, tx);
+    return 17;
+}
+
+int ov_tpoam_y1731_encode_dm(uint8_t level, uint8_t opcode, uint8_t *out, uint32_t length, uint8_t tlv_offset,
+                             const uint32_t txf[2], const uint32_t rxf[2], const uint32_t txb[2])
+{
+    if (header(out, length, 29, level, opcode, 0, tlv_offset ? tlv_offset : 32) < 0)
+        return -1;
+    put_stamp(out + 4, txf);
+    put_stamp(out + 12, rxf);
+    put_stamp(out + 20, txb);
+    return 29;
+}
+
+int ov_tpoam_y1731_encode_lm(uint8_t level, uint8_t opcode, uint8_t *out, uint32_t length, uint8_t tlv_offset,
+                             uint32_t txfcf, uint32_t rxfcf, uint32_t txfcb)
+{
+    /* The area is zeroed over its length modulo 256, as the LM PDUs go. */
+    if (header(out, length % 256, 17, level, opcode, 0, tlv_offset ? tlv_offset : 12) < 0)
+        return -1;
+    ov_put32(out + 4, txfcf);
+    ov_put32(out + 8, rxfcf);
+    ov_put32(out + 12, txfcb);
+    return 17;
+}
+
+int ov_tpoam_y1731_decode_lm(const uint8_t *pdu, uint32_t length, uint8_t hdr[4], uint32_t *txfcf, uint32_t *rxfcf,
+                             uint32_t *txfcb)
+{
+    if (length < 16)
+        return -1;
+    memcpy(hdr, pdu, 4);
+    *txfcf = ov_get32(pdu + 4);
+    *rxfcf = ov_get32(pdu + 8);
+    *txfcb = ov_get32(pdu + 12);
+    return 0;
+}
+
+/* ---- set-up and tear-down ------------------------------------------------------ */
+
+static uint8_t *own_pdu(struct ov_tpoam_cccv *cc) { return cc->cc_packet->data + OV_TPOAM_CC_PDU_OFFSET; }
+
+static void set_rdi(struct ov_tpoam_cccv *cc, int on)
+{
+    if (!cc->cc_packet)
+        return;
+    uint8_t *b = cc->cc_packet->data + RDI_BYTE;
+    *b = on ? (uint8_t)(*b | FLAGS_RDI) : (uint8_t)(*b & ~FLAGS_RDI);
+}
+
+int ov_tpoam_initialize_y1731_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint32_t first, uint32_t second)
+{
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (!cc)
+        return -1;
+    /* "%s%d" cut to twelve characters: a long prefix leaves no room for
+     * the number. */
+    char meg[sizeof r->meg_id_prefix + 12];
+    snprintf(meg, sizeof meg, "%s%d", r->meg_id_prefix, (int)(sm_id * r->meg_id_step + 1));
+    meg[MEG_TEXT_MAX] = 0;
+    if (!cc->cc_packet)
+        cc->cc_packet = stream_create(OV_TPOAM_CCM_FRAME_LEN);
+    if (!cc->cc_packet)
+        return -1;
+    stream_reset(cc->cc_packet);
+    ov_tpoam_put_gach_hdr(cc->cc_packet, ov_tpoam_label_entry(first, r->cc_tc, 0, 64),
+                          ov_tpoam_label_entry(second, r->cc_tc, 1, 1), OV_TPOAM_CH_Y1731);
+    uint8_t pdu[OV_TPOAM_CCM_PDU_LEN];
+    cc->local_mep_id = (uint16_t)(r->local_mep_id_base + sm_id * r->local_mep_id_step);
+    cc->peer_mep_id = (uint16_t)(r->peer_mep_id_base + sm_id * r->peer_mep_id_step);
+    ov_tpoam_y1731_encode_ccm(pdu, sizeof pdu, r->meg_level, (uint32_t)r->cc_tx_interval_ms, 0, cc->local_mep_id, meg);
+    stream_put(cc->cc_packet, pdu, sizeof pdu);
+    ov_tpoam_log(TXRX, 8, "encoded y1731: channel type = %x; meg_id = %s; size = %d\n", OV_TPOAM_CH_Y1731, meg,
+                 OV_TPOAM_CCM_PDU_LEN);
+    cc->y1731_state = OV_TPOAM_Y1731_INIT;
+    cc->tx_interval_ms = cc->rx_interval_ms = (uint32_t)r->cc_tx_interval_ms;
+    cc->pkts_per_sec = r->cc_tx_interval_ms > 0 ? (uint16_t)(1000 / r->cc_tx_interval_ms) : 0;
+    cc->rx_fd = r->iface ? r->iface->read_fd : -1;
+    return 1;
+}
+
+int ov_tpoam_deinitialize_y1731_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
+{
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (!cc)
+        return 1;
+    if (cc->y1731_state == OV_TPOAM_Y1731_UP) {
+        cc->y1731_state = OV_TPOAM_Y1731_DOWN;
+        ov_tpoam_count(OV_TPOAM_CNT_CCCV_UP, -1);
+    } else {
+        ov_tpoam_count(OV_TPOAM_CNT_CCCV_DOWN, -1);
+    }
+    return 1;
+}
+
+/* ---- Up and Down ------------------------------------------------------------------ */
+
+static void go_up(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc)
+{
+    ov_tpoam_cc_index_up(r, sm_id);
+    cc->y1731_state = OV_TPOAM_Y1731_UP;
+    set_rdi(cc, 0);
+}
+
+static void go_down(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc)
+{
+    ov_tpoam_cc_index_down(r, sm_id);
+    cc->y1731_state = OV_TPOAM_Y1731_DOWN;
+    /* Every CCM sent while Down carries RDI. */
+    set_rdi(cc, 1);
+}
+
+void ov_tpoam_y1731_timeout(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
+{
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (!cc)
+        return;
+    ov_tpoam_log(TXRX, 7, SM_FMT "Y1731 timeout!\n", SM_ARGS(r, sm_id));
+    /* Only an Up LSP/PW has a continuity to lose; a report that overtook
+     * a Down must not count it Down twice. */
+    if (cc->y1731_state == OV_TPOAM_Y1731_UP)
+        go_down(r, sm_id, cc);
+}
+
+/* ---- timers ------------------------------------------------------------------------- */
+
+static void rx_timer_start(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc, int32_t t)
+{
+    ov_tpoam_log(FSM, 7, SM_FMT "Started Rx timeout of %d ms.\n", SM_ARGS(r, sm_id), (int)t);
+    if (!cc->rx_timer)
+        cc->rx_timer = ov_tpoam_cc_timer_new(ov_tpoam_y1731_rx_timeout, r, sm_id, t);
+}
+
+void cleanup_one_per_sm_cccv_restart_thr(struct thread **slot)
+{
+    if (!*slot)
+        return;
+    pal_mem_free(MTYPE_OV_TPOAM_CCCV_RESTART_THREAD_ARG, (*slot)->arg);
+    thread_cancel(*slot);
+    *slot = NULL;
+}
+
+void ov_tpoam_cccv_restart_timers_clear(struct ov_tpoam_cccv *cc)
+{
+    cleanup_one_per_sm_cccv_restart_thr(&cc->t_cccv_restart_timeout_thrs[0]);
+    cleanup_one_per_sm_cccv_restart_thr(&cc->t_cccv_restart_timeout_thrs[1]);
+    cc->resume_count = 0;
+    cc->cur_head_arr_index = 0;
+}
+
+int ov_tpoam_y1731_restart_timeout(struct thread *t)
+{
+    struct ov_tpoam_cccv_restart_arg *arg = t->arg;
+    struct ov_tpoam_lsp_pw_range *r = arg->range;
+    const uint32_t sm_id = arg->sm_id;
+    const uint8_t slot = arg->slot;
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (!cc || slot > 1)
+        return 1;
+    ov_tpoam_log(FSM, 7, SM_FMT "Timeout of restart for index %d Resume count will become %d\n", SM_ARGS(r, sm_id),
+                 slot, cc->resume_count - 1);
+    cleanup_one_per_sm_cccv_restart_thr(&cc->t_cccv_restart_timeout_thrs[slot]);
+    cc->resume_count--;
+    return 1;
+}
+
+/* Lets the interface's receive handler work off its backlog: 1 when a
+ * good packet of this LSP/PW was among it. */
+static int backlog_had_good(struct ov_tpoam_lsp_pw_range *r, struct ov_tpoam_cccv *cc)
+{
+    cc->rx_seen = 0;
+    const int fd = r->iface ? r->iface->read_fd : cc->rx_fd;
+    if (fd < 0)
+        return 0;
+    uint32_t n = ov_tpoam_cccv_sm_count(r);
+    /* The core reads count - 1 times: at least one read. */
+    int rounds = n < 2 ? 2 : (n > 0x7FFFFFFF ? 0x7FFFFFFF : (int)n);
+    for (int i = 0; i < 3; i++) {
+        int drained = 0;
+        ov_read_now(fd, rounds, &drained);
+        if (cc->rx_seen)
+            return 1;
+        if (drained)
+            break;
+    }
+    return 0;
+}
+
+int ov_tpoam_y1731_rx_timeout(struct thread *t)
+{
+    struct ov_tpoam_sm_thread_arg *arg = t->arg;
+    struct ov_tpoam_lsp_pw_range *r = arg->range;
+    const uint32_t sm_id = arg->sm_id;
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (!cc)
+        return 1;
+    if (!cc->rx_paused && backlog_had_good(r, cc))
+        return 1;
+    cc->y1731_defects |= OV_TPOAM_Y1731_LOC;
+    ov_tpoam_log(FSM, 7, SM_FMT " Rx timeout detected.\n", SM_ARGS(r, sm_id));
+    if (cc->y1731_state == OV_TPOAM_Y1731_UP)
+        ov_tpoam_y1731_timeout(r, sm_id);
+    cleanup_one_per_sm_thr(&cc->rx_timer);
+    return 1;
+}
+
+/* ---- one received CCM -------------------------------------------------------------- */
+
+static void kernel_after_good(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc,
+                              const uint8_t *pdu, uint32_t length, int32_t t)
+{
+    if (cc->kernel_state == OV_TPOAM_KERN_ADDED) {
+        cc->kernel_state = OV_TPOAM_KERN_INIT;
+        cc->tx_suppress &= (uint8_t)~OV_TPOAM_TX_KERNEL_HOLD;
+        ov_tpoam_log(KERN, 7, SM_FMT "State now TPOAM_SESSION_INIT_KERN\n", SM_ARGS(r, sm_id));
+        if (cc->kernel_pending_node) {
+            ov_tpoam_log(KERN, 7, SM_FMT "Removed from pending list.\n", SM_ARGS(r, sm_id));
+            ov_tpoam_kernel_unpend(cc);
+        }
+    }
+    if (cc->y1731_state != OV_TPOAM_Y1731_UP)
+        return;
+    if (cc->kernel_state == OV_TPOAM_KERN_RECEIVING) {
+        ov_tpoam_kernel_leave_reception(cc);
+        process_next_pending_session();
+        struct ov_tpoam_child *c = ov_tpoam_child_current();
+        ov_tpoam_log(KERN, 6, SM_FMT " After process_next_pending_session() App Session Count is %d\n",
+                     SM_ARGS(r, sm_id), c ? (int)c->app_session_count : 0);
+    }
+    if (cc->kernel_state == OV_TPOAM_KERN_UP || cc->tx_suppress) {
+        cleanup_one_per_sm_thr(&cc->rx_timer);
+        return;
+    }
+    /* The module then sends the own frame and expects CCMs equal to this. */
+    ov_tpoam_kernel_up_session(r, sm_id, (uint32_t)t, length < OV_TPOAM_CCM_PDU_LEN ? length : OV_TPOAM_CCM_PDU_LEN,
+                               pdu);
+}
+
+void ov_tpoam_y1731_cccv_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length,
+                             uint16_t channel_type)
+{
+    (void)channel_type;
+    struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (!cc || !cc->cc_packet)
+        return;
+    if (cc->rx_paused) {
+        ov_tpoam_log(TXRX, 8, SM_FMT "Discarding CCM packet since Rx is Paused\n", SM_ARGS(r, sm_id));
+        return;
+    }
+    /* The checks read the header, the MEP ID and the MEG ID field. */
+    if (length < CCM_CHECKED_LEN) {
+        ov_tpoam_log(TXRX, 2, SM_FMT "Discarding CCM packet of %u bytes.\n", SM_ARGS(r, sm_id), length);
+        return;
+    }
+    ov_tpoam_count(OV_TPOAM_CNT_CCCV_RX, 1);
+    const uint8_t *own = own_pdu(cc);
+    uint16_t d = cc->y1731_defects & (uint16_t)~OV_TPOAM_Y1731_MISMATCH;
+    if (pdu[0] != own[0])
+        d |= OV_TPOAM_Y1731_UNEXPECTED_LEVEL;
+    if ((pdu[2] & FLAGS_PERIOD) != (own[2] & FLAGS_PERIOD))
+        d |= OV_TPOAM_Y1731_UNEXPECTED_PERIOD;
+    if (ov_get16(pdu + 8) != cc->peer_mep_id || cc->peer_mep_id == cc->local_mep_id)
+        d |= OV_TPOAM_Y1731_UNEXPECTED_MEP;
+    if (memcmp(pdu + MEG_ID_AT, own + MEG_ID_AT, MEG_ID_COMPARED) != 0)
+        d |= OV_TPOAM_Y1731_UNEXPECTED_MEG;
+    cc->y1731_defects = d;
+    if (d & OV_TPOAM_Y1731_MISMATCH) {
+        cleanup_one_per_sm_thr(&cc->rx_timer);
+        if (cc->y1731_state == OV_TPOAM_Y1731_UP) {
+            go_down(r, sm_id, cc);
+        } else {
+            cc->y1731_state = OV_TPOAM_Y1731_DOWN;
+            set_rdi(cc, 1);
+        }
+        return;
+    }
+    const int32_t t = ov_tpoam_y1731_detect_ms(r->cc_tx_interval_us);
+    switch (cc->y1731_state) {
+    case OV_TPOAM_Y1731_UP:
+        if (cc->rx_timer)
+            ov_timer_restart(cc->rx_timer);
+        break;
+    case OV_TPOAM_Y1731_DOWN:
+        cc->resume_count++;
+        if (cc->resume_count == 3) {
+            ov_tpoam_cccv_restart_timers_clear(cc);
+            ov_tpoam_log(FSM, 6, SM_FMT "Going back to UP since recieved 3 good packets in within last 3.5*%f ms.\n",
+                         SM_ARGS(r, sm_id), r->cc_tx_interval_us / 1000.0);
+            rx_timer_start(r, sm_id, cc, t);
+            cc->y1731_defects &= (uint16_t)~OV_TPOAM_Y1731_LOC;
+            go_up(r, sm_id, cc);
+        } else {
+            ov_tpoam_log(FSM, 7, SM_FMT "Resume count=%d ,Arr Index =%d\n", SM_ARGS(r, sm_id), cc->resume_count,
+                         cc->cur_head_arr_index);
+            struct thread **slot = &cc->t_cccv_restart_timeout_thrs[cc->cur_head_arr_index];
+            /* Restart timers share one period and expire in the order
+             * started, and the way Up clears both: the next slot is free. */
+            if (*slot)
+                ov_tpoam_cccv_fatal("pro_cc_cv->t_cccv_restart_timeout_thrs[pro_cc_cv->cur_head_arr_index] == ((void *)0)",
+                                    "tpoamd/ov_tpoam_y1731", __LINE__, __func__);
+            struct ov_tpoam_cccv_restart_arg *arg =
+                pal_mem_zalloc(MTYPE_OV_TPOAM_CCCV_RESTART_THREAD_ARG, sizeof *arg);
+            if (arg) {
+                arg->range = r;
+                arg->sm_id = sm_id;
+                arg->slot = cc->cur_head_arr_index;
+                *slot = ov_timer_add_msec(ov_tpoam_y1731_restart_timeout, arg, t);
+            }
+            cc->cur_head_arr_index = (uint8_t)(1 - cc->cur_head_arr_index);
+        }
+        break;
+    default:
+        rx_timer_start(r, sm_id, cc, t);
+        go_up(r, sm_id, cc);
+        break;
+    }
+    cc->rx_seen = 1;
+    if (ov_tpoam_cccv_kernel_mode())
+        kernel_after_good(r, sm_id, cc, pdu, length, t);
+}
+
+/* ---- channel 0x8902 ----------------------------------------------------------------- */
+
+static void alarm_rx(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length,
+                     uint16_t channel_type, const char *what)
+{
+    if (r->alarm_style != ALARM_STYLE_Y1731) {
+        ov_tpoam_log(TXRX, 4, "We are configured not to support Y.1731 Alarm\n");
+        return;
+    }
+    ov_tpoam_log(TXRX, 7, "handling Y1731 %s\n", what);
+    ov_tpoam_rx_fn fn = ov_tpoam_y1731_opcode_rx[pdu[1]];
+    if (fn)
+        fn(r, sm_id, pdu, length, channel_type);
+}
+
+static void pass_on(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length,
+                    uint16_t channel_type, const char *what)
+{
+    ov_tpoam_log(TXRX, 7, "handling Y1731 %s\n", what);
+    ov_tpoam_rx_fn fn = ov_tpoam_y1731_opcode_rx[pdu[1]];
+    if (fn)
+        fn(r, sm_id, pdu, length, channel_type);
+}
+
+void ov_tpoam_y1731_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length,
+                        uint16_t channel_type)
+{
+    /* The common header's first two octets name the opcode. */
+    if (length < 2)
+        return;
+    switch (pdu[1]) {
+    case Y1731_OP_CCM:
+        if (r->cc_type == OV_TPOAM_CC_Y1731)
+            ov_tpoam_y1731_cccv_rcv(r, sm_id, pdu, length, channel_type);
+        break;
+    case Y1731_OP_AIS:
+        count(CNT_ALARM_RX, 1);
+        count(CNT_AIS_RX, 1);
+        alarm_rx(r, sm_id, pdu, length, channel_type, "AIS");
+        break;
+    case Y1731_OP_LCK:
+        count(CNT_ALARM_RX, 1);
+        count(CNT_LCK_RX, 1);
+        alarm_rx(r, sm_id, pdu, length, channel_type, "LCK");
+        break;
+    case Y1731_OP_APS:
+        ov_tpoam_count(OV_TPOAM_CNT_APS_RX, 1);
+        if (r->range_role != OV_TPOAM_ROLE_PROTECTING) {
+            ov_tpoam_log(TXRX, 7, "Rejecting Y1731 APS since the range role is not protecting\n");
+            break;
+        }
+        ov_tpoam_log(TXRX, 7, "handling Y1731 APS\n");
+        if (r->protection_protocol == OV_TPOAM_PROT_G8031)
+            ov_tpoam_aps_g8031_rx(r, sm_id, pdu, length);
+        else
+            ov_tpoam_log(TXRX, 2, "Received APS G8031 Packet when running IETF MPLS-TP PSC!! Discarding.\n");
+        break;
+    case Y1731_OP_LMR:
+        count(CNT_LM_REPLY_RX, 1);
+        pass_on(r, sm_id, pdu, length, channel_type, "LM");
+        break;
+    case Y1731_OP_LMM:
+        count(CNT_LM_REQ_RX, 1);
+        pass_on(r, sm_id, pdu, length, channel_type, "LM");
+        break;
+    case Y1731_OP_1DM:
+        count(CNT_DM_REQ_RX, 1);
+        pass_on(r, sm_id, pdu, length, channel_type, "DM");
+        break;
+    case Y1731_OP_DMR:
+        count(CNT_DM_REPLY_RX, 1);
+        pass_on(r, sm_id, pdu, length, channel_type, "DM");
+        break;
+    case Y1731_OP_DMM:
+        count(CNT_DM_REQ_RX, 1);
+        pass_on(r, sm_id, pdu, length, channel_type, "DM");
+        break;
+    default:
+        ov_tpoam_log(TXRX, 7, "unhandled Y1731 opcode %d\n", pdu[1]);
+        break;
+    }
+}

@@ -1,0 +1,193 @@
+// The real daemon as a program, for tests that span processes: started
+// with its workers (optionally inside a network namespace), configured over
+// its framed channel as libprotoemu does, with the fake NSM server; and two
+// namespaces joined by a veth pair for daemons that are each other's peer.
+#pragma once
+
+#include <netinet/in.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "tpoamd_test_support.h"
+
+extern char** environ;
+
+namespace tpoamdtest {
+
+inline int FreePortPair()
+{
+    for (int attempt = 0; attempt < 200; attempt++) {
+        const int a = socket(AF_INET, SOCK_STREAM, 0);
+        const int b = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof sa;
+        int port = -1;
+        if (bind(a, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
+            getsockname(a, reinterpret_cast<sockaddr*>(&sa), &len) == 0) {
+            port = ntohs(sa.sin_port);
+            sa.sin_port = htons(uint16_t(port + 1000));
+            if (port + 1000 > 65535 || bind(b, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) port = -1;
+        }
+        close(a);
+        close(b);
+        if (port > 0) return port;
+    }
+    return -1;
+}
+
+class Process : public ::testing::Test {
+public:
+    void Start(int workers, const std::string& ns = "")
+    {
+        nsm = std::make_unique<NsmStub>(root.path + "/tmp/.nsmserv");
+        ASSERT_TRUE(nsm->Start());
+        vty = FreePortPair();
+        ASSERT_GT(vty, 0);
+        const std::string port = std::to_string(vty), threads = std::to_string(workers);
+        const std::string out = root.path + "/daemon.out";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        const char* argv[] = {TPOAMD_BINARY, "-P", port.c_str(), "-t", threads.c_str(), nullptr};
+        const char* inNs[] = {"/usr/sbin/ip", "netns", "exec", ns.c_str(), TPOAMD_BINARY, "-P", port.c_str(), "-t",
+                              threads.c_str(), nullptr};
+        const char* const* run = ns.empty() ? argv : inNs;
+        ASSERT_EQ(posix_spawn(&pid, run[0], &actions, nullptr, const_cast<char**>(run), environ), 0);
+        // The channel listens in the daemon's namespace: connect from there.
+        int home = -1;
+        if (!ns.empty()) {
+            home = open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
+            const int fd = open(("/var/run/netns/" + ns).c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_TRUE(fd >= 0 && setns(fd, CLONE_NEWNET) == 0);
+            close(fd);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (channel < 0 && std::chrono::steady_clock::now() < end) {
+            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in sa{};
+            sa.sin_family = AF_INET;
+            sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            sa.sin_port = htons(uint16_t(vty + 1000));
+            if (connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) {
+                channel = fd;
+            } else {
+                close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        if (home >= 0) {
+            setns(home, CLONE_NEWNET);
+            close(home);
+        }
+        ASSERT_GE(channel, 0) << root.Read("/daemon.out");
+        ASSERT_TRUE(nsm->WaitForConnections(workers));
+        // The port's log level: everything.
+        Send({1, 0, 0, 8, 0, 1, 4, 0, 0, 8, 0, 0});
+    }
+    void TearDown() override
+    {
+        if (channel >= 0) close(channel);
+        if (pid > 0) {
+            // The peer closed: the daemon ends by itself.
+            int status = 0;
+            for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; i++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (waitpid(pid, &status, WNOHANG) == 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the daemon did not end when its channel closed";
+            }
+        }
+        if (nsm) nsm->Stop();
+    }
+    void Send(const Bytes& b) { ASSERT_EQ(write(channel, b.data(), b.size()), ssize_t(b.size())); }
+    // Reads frames until the condition holds.
+    bool ReadUntil(const std::function<bool()>& done, int ms = 10000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+            if (left <= 0) return false;
+            pollfd pfd{channel, POLLIN, 0};
+            if (poll(&pfd, 1, left) <= 0) continue;
+            uint8_t buf[65536];
+            const ssize_t n = read(channel, buf, sizeof buf);
+            if (n <= 0) return false;
+            pending.insert(pending.end(), buf, buf + n);
+            while (pending.size() >= 4) {
+                const size_t total = size_t(pending[2] << 8 | pending[3]) + 4;
+                if (pending.size() < total) break;
+                frames.emplace_back(pending.begin(), pending.begin() + long(total));
+                pending.erase(pending.begin(), pending.begin() + long(total));
+            }
+        }
+        return true;
+    }
+    int Result(uint32_t instance)
+    {
+        for (const Bytes& f : frames) {
+            EsReply r;
+            if (ReadEsReply(f, r) && r.instance == instance) return r.result;
+        }
+        return 1;  // no reply yet
+    }
+    bool Logged(const std::string& line)
+    {
+        for (const Bytes& f : frames)
+            if (f.size() >= 12 && f[0] == OV_TPOAM_APP_ID && f[6] == OV_TPOAM_CODE_LOG &&
+                std::string(f.begin() + 12, f.end()) == line)
+                return true;
+        return false;
+    }
+
+    Root root;
+    std::unique_ptr<NsmStub> nsm;
+    int vty = -1;
+    pid_t pid = -1;
+    int channel = -1;
+    Bytes pending;
+    std::vector<Bytes> frames;
+};
+
+inline std::string Run(const std::string& cmd)
+{
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+// Two namespaces joined by a veth pair: end "a" in the first, "b" in the
+// second.
+struct Link {
+    explicit Link(const std::string& tag) : a(tag + "a"), b(tag + "b")
+    {
+        Drop();
+        ok = std::system(("ip netns add " + a + " && ip netns add " + b + " && ip -n " + a +
+                          " link add tpa type veth peer name tpb netns " + b + " && ip -n " + a +
+                          " link set tpa up && ip -n " + b + " link set tpb up && ip -n " + a +
+                          " link set lo up && ip -n " + b + " link set lo up")
+                             .c_str()) == 0;
+    }
+    ~Link() { Drop(); }
+    void Drop()
+    {
+        std::system(("ip netns del " + a + " 2>/dev/null").c_str());
+        std::system(("ip netns del " + b + " 2>/dev/null").c_str());
+    }
+    std::string Read(const std::string& ns, const std::string& file) { return Run("ip netns exec " + ns + " cat " + file); }
+    std::string a, b;
+    bool ok = false;
+};
+
+}  // namespace tpoamdtest

@@ -1,0 +1,235 @@
+// The road of one MPLS-TP range in high performance mode, end to end: the
+// library's MPLS-TP handler enables a BFD CC range on its port; tpoamd,
+// inside a network namespace with the kernel-module marker, runs it and
+// hands the session to the tpoam module in the module host once it is up
+// against a second tpoamd across a veth pair; the module's CC frames are
+// captured on the far end of the veth and decoded by tshark.
+#include "kmodhost_fixture.h"
+#include "ov_kern_tpoam_common.h"
+#include "tpoamHandlerFixture.h"
+#include "tpoamd_process.h"
+
+#include <fcntl.h>
+#include <sched.h>
+
+namespace {
+
+using kmodhost_fixture::Host;
+using kmodhost_fixture::Shell;
+using kmodhost_fixture::ShellOut;
+using tpoamdtest::Bytes;
+using tpoamdtest::Config;
+using tpoamdtest::Edit;
+
+constexpr uint32_t kLspOutStart = 112, kLspInStart = 113, kCcCvType = 122;
+constexpr uint32_t kOut = 1000, kIn = 2000;
+
+EIEEFloat Ms(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return EIEEFloat::FromBits(bits);
+}
+
+// The calling thread inside a network namespace for the object's life;
+// threads it starts meanwhile stay there.
+class InNamespace {
+public:
+    explicit InNamespace(const std::string& ns)
+    {
+        home_ = open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
+        const int fd = open(("/var/run/netns/" + ns).c_str(), O_RDONLY | O_CLOEXEC);
+        ok_ = home_ >= 0 && fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
+        if (fd >= 0) close(fd);
+    }
+    ~InNamespace()
+    {
+        if (home_ >= 0) {
+            setns(home_, CLONE_NEWNET);
+            close(home_);
+        }
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    int home_ = -1;
+    bool ok_ = false;
+};
+
+std::vector<uint32_t> ModuleCounters()
+{
+    std::vector<uint32_t> out;
+    const int fd = kdev_open("/dev/proto_dev0", O_RDWR);
+    if (fd < 0) return out;
+    Bytes block(4 + OV_TPOAM_STAT_MAX * 4, 0);
+    const uint32_t room = OV_TPOAM_STAT_MAX * 4;
+    std::memcpy(block.data(), &room, 4);
+    if (kdev_ioctl(fd, OV_PROTO_GET_STATS, block.data(), block.size()) == 0) {
+        out.resize(OV_TPOAM_STAT_MAX);
+        std::memcpy(out.data(), block.data() + 4, room);
+    }
+    kdev_close(fd);
+    return out;
+}
+
+class Road : public tpoamtest::TPOAMHandlerFixture {
+protected:
+    struct Side : tpoamdtest::Process {
+        void TestBody() override {}
+    };
+    void TearDown() override
+    {
+        peer.TearDown();
+        if (daemonPid > 0) {
+            int status = 0;
+            for (int i = 0; i < 100 && waitpid(daemonPid, &status, WNOHANG) == 0; i++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (waitpid(daemonPid, &status, WNOHANG) == 0) {
+                kill(daemonPid, SIGKILL);
+                waitpid(daemonPid, &status, 0);
+            }
+        }
+        if (nsm) nsm->Stop();
+        tpoamtest::TPOAMHandlerFixture::TearDown();
+    }
+    Side peer;
+    std::unique_ptr<tpoamdtest::NsmStub> nsm;
+    pid_t daemonPid = -1;
+};
+
+TEST_F(Road, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFramesLeaveOnTheVeth)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to create network namespaces";
+    if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
+    tpoamdtest::Link link("rd" + std::to_string(getpid()));
+    ASSERT_TRUE(link.ok) << "could not create the network namespaces";
+    const std::string macA = link.Read(link.a, "/sys/class/net/tpa/address");
+    const std::string macB = link.Read(link.b, "/sys/class/net/tpb/address");
+    const uint32_t indexA = uint32_t(std::stoul(link.Read(link.a, "/sys/class/net/tpa/ifindex")));
+    const uint32_t indexB = uint32_t(std::stoul(link.Read(link.b, "/sys/class/net/tpb/ifindex")));
+    const std::string here = root.string();
+    for (const char* dir : {"tmp", "shared/port", "var/log"}) std::filesystem::create_directories(root / dir);
+    Touch("shared/port/use_kernel_module.txt");
+
+    // The port's kernel: the modules in the host, its NIC on tpa.
+    Host host({"ip", "netns", "exec", link.a, KMODHOST_PATH, "--nic", "tpa", "--load", "pktstack", "--load",
+               "protocore", "--load", "ethstack", "--load", "mplsstack", "--load", "gachstack", "--load", "tpoam",
+               "--node", "proto_dev:0"});
+    ASSERT_TRUE(host.WaitReady());
+
+    // The far end: a second tpoamd in the other namespace, user-space mode,
+    // configured over its channel.
+    Config cb;
+    cb.AddInterface(1, "tpb", macA);
+    tpoamdtest::Range& rb = cb.AddRange(1, 1);
+    rb.SetLspCount(1);
+    Edit<uint32_t>(rb, kLspOutStart, kIn);
+    Edit<uint32_t>(rb, kLspInStart, kOut);
+    rb.SetCcCvRxInterval(Ms(10));
+    rb.SetCcCvTxInterval(Ms(10));
+    setenv("PROTOEMU_ROOT", peer.root.path.c_str(), 1);
+    peer.Start(1, link.b);
+    setenv("PROTOEMU_ROOT", here.c_str(), 1);
+    ASSERT_GE(peer.channel, 0);
+    peer.nsm->ScriptInterface(indexB, 1, "tpb");
+    peer.Send(cb.PortParams());
+    peer.Send(cb.Router(1));
+    peer.Send(cb.Interface(1, 1));
+    peer.Send(cb.RangeMsg(1, 1, 1));
+
+    // The near end: tpoamd in the port's namespace, with the marker file.
+    nsm = std::make_unique<tpoamdtest::NsmStub>(here + "/tmp/.nsmserv");
+    ASSERT_TRUE(nsm->Start());
+    {
+        const std::string out = here + "/tpoamd.out";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        const char* argv[] = {"/usr/sbin/ip", "netns", "exec", link.a.c_str(), TPOAMD_BINARY, "-t", "1", nullptr};
+        ASSERT_EQ(posix_spawn(&daemonPid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    // The library's port: router 1, its interface on tpa, one enabled BFD
+    // CC range of one LSP at 10 ms, in high performance mode.
+    tpoamtest::TestPort p(0);
+    const uint32_t portInterface = p.AddPortInterface("tpa");
+    p.AddRouter(true);
+    p.AddInterface(1, true, portInterface);
+    EmProto_EMACAddress dut;
+    dut.FromString(macB.c_str());
+    p.Interface(1, 1).SetMacAddress(dut);
+    const uint32_t rangeId = p.AddRange(1, 1, true);
+    TPOAM::ConfigTPOAMLspPwRange& ra = *p.Interface(1, 1).GetLspPwRangeList().GetByID(rangeId);
+    ra.SetLspCount(1);
+    Edit<uint32_t>(ra, kLspOutStart, kOut);
+    Edit<uint32_t>(ra, kLspInStart, kIn);
+    Edit<uint8_t>(ra, kCcCvType, 0);
+    ra.SetCcCvRxInterval(Ms(10));
+    ra.SetCcCvTxInterval(Ms(10));
+    p.Root().SetHighPerformanceMode(true);
+    nsm->ScriptInterface(indexA, portInterface, "tpa");
+    TPOAM::TPOAMProtocolHandler::SetDaemonPort(TPOAM::TPOAMProtocolHandler::kDefaultDaemonPort);
+    std::unique_ptr<TPOAM::TPOAMProtocolHandler> handler;
+    {
+        // The link's thread reaches the daemon on the namespace's loopback.
+        InNamespace in(link.a);
+        ASSERT_TRUE(in.Ok());
+        handler = p.MakeHandler();
+        handler->Start();
+    }
+    ASSERT_TRUE(handler->IsStarted());
+
+    // Up on the far end; then the near end's module carries the session.
+    EXPECT_TRUE(peer.ReadUntil([&] { return peer.Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Moved to UP state.\n"); }, 20000))
+        << ShellOut("cat " + here + "/tpoamd.out");
+    std::vector<uint32_t> counters;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        counters = ModuleCounters();
+        if (!counters.empty() && counters[OV_TPOAM_STATE_UP_COUNT] == 1 && counters[OV_TPOAM_PKT_TX] > 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(counters.empty());
+    EXPECT_EQ(counters[OV_TPOAM_ADD_COUNT], 1u);
+    EXPECT_EQ(counters[OV_TPOAM_STATE_UP_COUNT], 1u);
+    EXPECT_GT(counters[OV_TPOAM_PKT_TX], 0u);
+
+    // What leaves tpa now: the module's frames, one every 10 ms, that the
+    // far end decodes as BFD Up.
+    const std::string pcap = here + "/road.pcap", log = here + "/tshark.log";
+    ASSERT_EQ(Shell("(ip netns exec " + link.b + " /usr/bin/tshark -i tpb -f mpls -a duration:2 -w " + pcap + " >" +
+                    log + " 2>&1 &)"),
+              0);
+    auto seen = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ShellOut("cat " + log).find("Capturing on") == std::string::npos && std::chrono::steady_clock::now() < seen)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    seen = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ShellOut("cat " + log).find("captured") == std::string::npos && std::chrono::steady_clock::now() < seen)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string read = "/usr/bin/tshark -n -r " + pcap + " ";
+    EXPECT_EQ(ShellOut(read + "-Y '_ws.malformed || _ws.expert.severity >= \"warning\"' 2>/dev/null"), "");
+    const std::string frames =
+        ShellOut(read + "-Y 'bfd && mpls.label == " + std::to_string(kOut) + "' -T fields -e bfd.sta 2>/dev/null");
+    size_t up = 0, other = 0;
+    for (size_t at = 0, next; (next = frames.find('\n', at)) != std::string::npos; at = next + 1) {
+        const std::string state = frames.substr(at, next - at);
+        up += state == "0x03";
+        other += !state.empty() && state != "0x03";
+    }
+    EXPECT_GE(up, 50u) << frames;
+    EXPECT_EQ(other, 0u) << ShellOut(read + "-Y 'mpls.label == " + std::to_string(kOut) +
+                                     "' -T fields -e frame.number -e frame.len -e pwach.channel_type -e bfd.sta "
+                                     "2>/dev/null | grep -v '0x03$'");
+    const std::vector<uint32_t> after = ModuleCounters();
+    ASSERT_FALSE(after.empty());
+    EXPECT_GE(after[OV_TPOAM_PKT_TX] - counters[OV_TPOAM_PKT_TX], up);
+    EXPECT_EQ(after[OV_TPOAM_STATE_UP_COUNT], 1u) << "the session stayed up in the module";
+
+    handler->Stop();
+    handler.reset();
+    EXPECT_EQ(host.Stop(), 0);
+}
+
+}  // namespace
