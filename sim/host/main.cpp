@@ -820,18 +820,13 @@ private:
             FlushStatBatches();
             std::vector<Bytes> toCpu = std::move(g_toPortCpu);
             g_toPortCpu.clear();
-            bool table = false;
             for (const Bytes& b : toCpu) {
                 std::string item;
                 g_out.Item(DescribeToCpu(b, item), item);
-                table = table || item == "INTERFACEMANAGER";
             }
             g_out.Flush();
             for (const Bytes& b : toCpu) m_cpu.Deliver(b);
             std::fflush(stdout);
-            // The port's protocol server notes an interface table message
-            // on standard output, without a line end.
-            if (table) std::printf("\n");
             const std::vector<Bytes> reports = m_cpu.TakeReports();
             for (const Bytes& b : reports) {
                 std::string item;
