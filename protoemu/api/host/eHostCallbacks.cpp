@@ -234,7 +234,7 @@ int SendSetIntegerStatValues(int32_t ovosHandle, uint32_t n, const int32_t* inde
     const size_t slot = change ? kChangeIntegerStatValues : kSetIntegerStatValues;
     if (RecordCallback cb = RecordSlot(slot)) {
         for (uint32_t i = 0; i < n; ++i) {
-            HostWord record[] = {0, Word(ovosHandle), Word(api.GetHostStatId(indexes[i])), Word(values[i])};
+            HostWord record[] = {0, Word(ovosHandle), Word(api.GetRegisteredId(indexes[i])), Word(values[i])};
             if (cb(record) != 0) return 1;
         }
         return 0;
@@ -242,7 +242,7 @@ int SendSetIntegerStatValues(int32_t ovosHandle, uint32_t n, const int32_t* inde
     return QueueRecord(ovosHandle, change ? M::ChangeIntegerStatValues : M::SetIntegerStatValues,
                        [&](EmProto_TlvBuffer& b) {
                            for (uint32_t i = 0; i < n; ++i) {
-                               AppendBigEndian32Value(b, static_cast<uint32_t>(api.GetHostStatId(indexes[i])));
+                               AppendBigEndian32Value(b, static_cast<uint32_t>(api.GetRegisteredId(indexes[i])));
                                AppendBigEndian32Value(b, static_cast<uint32_t>(values[i]));
                            }
                        });

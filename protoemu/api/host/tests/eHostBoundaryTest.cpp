@@ -81,12 +81,13 @@ TEST(InitProtocols, CallbackModeKeepsSlotsAndWritesTwentyEntriesFromWord22)
     ASSERT_EQ(g_statNames.size(), 114u);
     EXPECT_EQ(g_statNames[0], "ISIS L1 Sessions Configured");
     EXPECT_EQ(g_statNames[113], "ELMI Async Status Rx");
-    EXPECT_EQ(DllApi::ChassisApi::Instance().GetHostStatId(113), 613);
+    EXPECT_EQ(DllApi::ChassisApi::Instance().GetRegisteredId(113), 613);
     for (size_t i = 0; i < kCallbackEntryCount; ++i)
         EXPECT_EQ(table.words[kCallbackEntryWord + i], CallbackModeEntries()[i]);
     EXPECT_EQ(table.words[kCallbackEntryWord + kCallbackEntryCount], kUntouched);
 
     g_log.clear();
+    g_enable.clear();
     LogToPort(-1, "hello");
     ASSERT_EQ(g_log.size(), 1u);
     EXPECT_EQ(g_log[0], "hello");
