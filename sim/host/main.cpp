@@ -772,7 +772,7 @@ private:
             HostWord record[3] = {0, m_port, 0};
             rc = Record(kCbSendConfigToPort, 0, record);
         }
-        // Callback mode also hands the empty chunk that ends the series.
+        // The empty chunk that ends the series is not shown.
         std::erase_if(g_sentChunks, [](const Bytes& c) { return c.empty(); });
         g_out.Line("   result " + std::to_string(rc) + ", " + std::to_string(g_sentChunks.size()) + " chunks");
         for (const Bytes& c : g_sentChunks) {
