@@ -11,11 +11,10 @@
 //
 // A CHUNK file is one configuration chunk as the host downloads it (word 0,
 // the protocol's name and its zero byte, the protocol's archive). The
-// second form writes such a file for the protocols whose configuration is
-// their on/off switch (BFD, CFM, EIGRP, ELMI, LACP, LISP, LSPOAM, OAM,
-// OpenFlow, Static, STP); without CHUNK files the demonstration downloads
-// "BFD" and "STP" switched on. The first chunk's protocol is started and
-// stopped.
+// second form writes such a file for any protocol, its configuration
+// switched on or off and otherwise at its defaults; without CHUNK files the
+// demonstration downloads "BFD" and "STP" switched on. The first chunk's
+// protocol is started and stopped.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -159,11 +158,36 @@ std::string StringIn(const EmProto_EBlob& blob)
     }
 }
 
+// A default root of a protocol with a configuration tree of its own,
+// switched on or off, in its own archive form.
+template <typename Root>
+void WriteRoot(EmProto_EArchive& ar, bool on)
+{
+    Root root;
+    root.SetEnabled(on);
+    root.SerializeOut(ar);
+}
+
+// One configuration chunk whose protocol is switched on or off and holds
+// nothing else. A protocol without a configuration tree of its own yet is
+// archived as its switch alone.
 Bytes SwitchChunk(const std::string& protocol, bool on)
 {
     EmProto_EArchive ar;
     ar.SetMode(EmProto_EArchive::kModeStoring);
-    ar << on;
+    if (protocol == "OSPF") {
+        WriteRoot<EOSPFServer>(ar, on);
+    } else if (protocol == "ISIS") {
+        WriteRoot<EISISServer>(ar, on);
+    } else if (protocol == "OAM") {
+        WriteRoot<OAM::ConfigOAMServer>(ar, on);
+    } else if (protocol == "MPLS-TP") {
+        WriteRoot<TPOAM::ConfigTPOAMServer>(ar, on);
+    } else if (protocol == "LSPOAM") {
+        WriteRoot<LSPOAM::ConfigLSPOAMServer>(ar, on);
+    } else {
+        ar << on;
+    }
     const EmProto_EBlob body = BlobOfArchive(ar);
     std::string chunk(4, '\0');
     chunk += protocol;
