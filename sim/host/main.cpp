@@ -11,11 +11,10 @@
 //
 // A CHUNK file is one configuration chunk as the host downloads it (word 0,
 // the protocol's name and its zero byte, the protocol's archive). The
-// second form writes such a file for the protocols whose configuration is
-// their on/off switch (BFD, CFM, EIGRP, ELMI, LACP, LISP, LSPOAM, OAM,
-// OpenFlow, Static, STP); without CHUNK files the demonstration downloads
-// "BFD" and "STP" switched on. The first chunk's protocol is started and
-// stopped.
+// second form writes such a file for any protocol, its configuration
+// switched on or off and otherwise at its defaults; without CHUNK files the
+// demonstration downloads "BFD" and "STP" switched on. The first chunk's
+// protocol is started and stopped.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -194,11 +193,36 @@ std::string StringIn(const EmProto_EBlob& blob)
     }
 }
 
+// A default root of a protocol with a configuration tree of its own,
+// switched on or off, in its own archive form.
+template <typename Root>
+void WriteRoot(EmProto_EArchive& ar, bool on)
+{
+    Root root;
+    root.SetEnabled(on);
+    root.SerializeOut(ar);
+}
+
+// One configuration chunk whose protocol is switched on or off and holds
+// nothing else. A protocol without a configuration tree of its own yet is
+// archived as its switch alone.
 Bytes SwitchChunk(const std::string& protocol, bool on)
 {
     EmProto_EArchive ar;
     ar.SetMode(EmProto_EArchive::kModeStoring);
-    ar << on;
+    if (protocol == "OSPF") {
+        WriteRoot<EOSPFServer>(ar, on);
+    } else if (protocol == "ISIS") {
+        WriteRoot<EISISServer>(ar, on);
+    } else if (protocol == "OAM") {
+        WriteRoot<OAM::ConfigOAMServer>(ar, on);
+    } else if (protocol == "MPLS-TP") {
+        WriteRoot<TPOAM::ConfigTPOAMServer>(ar, on);
+    } else if (protocol == "LSPOAM") {
+        WriteRoot<LSPOAM::ConfigLSPOAMServer>(ar, on);
+    } else {
+        ar << on;
+    }
     const EmProto_EBlob body = BlobOfArchive(ar);
     std::string chunk(4, '\0');
     chunk += protocol;
@@ -807,7 +831,7 @@ private:
             HostWord record[3] = {0, m_port, 0};
             rc = Record(kCbSendConfigToPort, 0, record);
         }
-        // Callback mode also hands the empty chunk that ends the series.
+        // The empty chunk that ends the series is not shown.
         std::erase_if(g_sentChunks, [](const Bytes& c) { return c.empty(); });
         g_out.Line("   result " + std::to_string(rc) + ", " + std::to_string(g_sentChunks.size()) + " chunks");
         for (const Bytes& c : g_sentChunks) {
@@ -855,18 +879,13 @@ private:
             FlushStatBatches();
             std::vector<Bytes> toCpu = std::move(g_toPortCpu);
             g_toPortCpu.clear();
-            bool table = false;
             for (const Bytes& b : toCpu) {
                 std::string item;
                 g_out.Item(DescribeToCpu(b, item), item);
-                table = table || item == "INTERFACEMANAGER";
             }
             g_out.Flush();
             for (const Bytes& b : toCpu) m_cpu.Deliver(b);
             std::fflush(stdout);
-            // The port's protocol server notes an interface table message
-            // on standard output, without a line end.
-            if (table) std::printf("\n");
             const std::vector<Bytes> reports = m_cpu.TakeReports();
             for (const Bytes& b : reports) {
                 std::string item;

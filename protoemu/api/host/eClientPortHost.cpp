@@ -152,7 +152,7 @@ public:
         if (!found) return;
         ConfigRequestSendConfigChunkOp op(found->Common(), each);
         op.Apply(InterfaceTableCommonHandler::Instance());
-        DllApi::ChassisApi::Instance().ForEachCommonHandler(op);
+        DllApi::ChassisApi::Instance().ForEachHandler(op);
     }
 
     std::string VersionText() override { return FormatVersionElement(); }

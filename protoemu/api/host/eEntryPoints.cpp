@@ -147,7 +147,7 @@ int ProtocolsOpenPort(HostWord* record)
         ovosHandle = Int(record[1]);
         port->SetHostHandle(ovosHandle);
         ProtocolHandler::InitializeOp op(port->Common());
-        DllApi::ChassisApi::Instance().ForEachCommonHandler(op);
+        DllApi::ChassisApi::Instance().ForEachHandler(op);
         return 0;
     });
 }

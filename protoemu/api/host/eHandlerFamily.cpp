@@ -207,7 +207,7 @@ void RegisterHandlerFamily()
             commons.push_back(std::move(common));
             chassis.push_back(std::make_unique<MemberChassisHandler>(m));
             api.RegisterChassisHandler(m.name, chassis.back().get());
-            api.RegisterCommonHandler(m.name, commons.back().get());
+            api.SetHandlerContext(m.name, commons.back().get());
         }
         static InterfaceTableChassisHandler interfaceTable;
         api.SetInterfaceTableChassisHandler(&interfaceTable);

@@ -9,6 +9,7 @@
 #include "eConfigKeyNames.h"
 #include "eConfigPort.h"
 #include "eHostInterface.h"
+#include "eMACAddress.h"
 #include "eOutgoingMessage.h"
 #include "eStatDefinitions.h"
 #include "eTlvRecord.h"
@@ -165,8 +166,25 @@ void ClearCallbackSlots()
     for (auto& slot : Slots()) slot.store(0);
 }
 
+namespace {
+
+// Callback mode: the host gave callbacks, and has no entry point that
+// drains a port's queue.
+bool InCallbackMode()
+{
+    for (const auto& slot : Slots()) {
+        if (slot.load() != 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int EnqueuePortOutput(int32_t ovosHandle, std::vector<uint8_t> bytes)
 {
+    // A record nobody will ever drain is not kept (a callback the host
+    // left out, or the loopback value that has no callback).
+    if (InCallbackMode()) return 0;
     std::shared_ptr<EConfigPort> port = PortRegistry::Instance().FindByOvOSHandle(ovosHandle);
     if (!port) return -1;
     auto entry = std::make_shared<TlvQueueEntry>();
@@ -234,7 +252,7 @@ int SendSetIntegerStatValues(int32_t ovosHandle, uint32_t n, const int32_t* inde
     const size_t slot = change ? kChangeIntegerStatValues : kSetIntegerStatValues;
     if (RecordCallback cb = RecordSlot(slot)) {
         for (uint32_t i = 0; i < n; ++i) {
-            HostWord record[] = {0, Word(ovosHandle), Word(api.GetHostStatId(indexes[i])), Word(values[i])};
+            HostWord record[] = {0, Word(ovosHandle), Word(api.GetRegisteredId(indexes[i])), Word(values[i])};
             if (cb(record) != 0) return 1;
         }
         return 0;
@@ -242,7 +260,7 @@ int SendSetIntegerStatValues(int32_t ovosHandle, uint32_t n, const int32_t* inde
     return QueueRecord(ovosHandle, change ? M::ChangeIntegerStatValues : M::SetIntegerStatValues,
                        [&](EmProto_TlvBuffer& b) {
                            for (uint32_t i = 0; i < n; ++i) {
-                               AppendBigEndian32Value(b, static_cast<uint32_t>(api.GetHostStatId(indexes[i])));
+                               AppendBigEndian32Value(b, static_cast<uint32_t>(api.GetRegisteredId(indexes[i])));
                                AppendBigEndian32Value(b, static_cast<uint32_t>(values[i]));
                            }
                        });
@@ -250,21 +268,42 @@ int SendSetIntegerStatValues(int32_t ovosHandle, uint32_t n, const int32_t* inde
 
 int SendSetIntegerLoopbackCommandValue(int32_t ovosHandle, int32_t value)
 {
-    // No slot: the record is queued in both modes. In callback mode nobody
-    // drains the queue, so the record is not kept there.
-    if (CallbackSlot(kLogMsg) != 0) return 0;
+    // No slot: always a record (which callback mode does not keep).
     return QueueRecord(ovosHandle, M::SetIntegerLoopbackCommandValue,
                        [&](EmProto_TlvBuffer& b) { AppendBigEndian32Value(b, static_cast<uint32_t>(value)); });
 }
 
 int SendFrame(size_t slot, int32_t ovosHandle, const uint8_t* data, uint32_t length)
 {
+    // An ISO frame carries more than this form passes (SendISOFrame).
+    if (slot != kTransmitIPFrame && slot != kTransmitRawFrame) return -1;
     if (RecordCallback cb = RecordSlot(slot)) {
         HostWord record[] = {0, Word(ovosHandle), length, Pointer(data)};
         return cb(record);
     }
     const int& key = slot == kTransmitIPFrame ? M::TransmitIPFrame : M::TransmitRawFrame;
     return QueueRecord(ovosHandle, key, [&](EmProto_TlvBuffer& b) { AppendBytes(b, length, data); });
+}
+
+int SendISOFrame(int32_t ovosHandle, const EmProto_EBlob& frame, const EmProto_EMACAddress* address, uint32_t value)
+{
+    constexpr size_t kAddressBytes = EmProto_EMACAddress::kLength;
+    uint8_t bytes[kAddressBytes] = {};
+    if (address != nullptr && address->GetBlob().GetSize() >= kAddressBytes) {
+        std::memcpy(bytes, address->GetBlob().GetData(), kAddressBytes);
+    }
+    const auto* data = static_cast<const uint8_t*>(frame.GetData());
+    const uint32_t length = frame.GetSize();
+    if (RecordCallback cb = RecordSlot(kTransmitISOFrame)) {
+        HostWord record[] = {0, Word(ovosHandle), Pointer(address != nullptr ? bytes : nullptr), value, Pointer(data),
+                             length};
+        return cb(record);
+    }
+    return QueueRecord(ovosHandle, M::TransmitISOFrame, [&](EmProto_TlvBuffer& b) {
+        AppendBigEndian32Value(b, value);
+        AppendBytes(b, kAddressBytes, bytes);
+        AppendBytes(b, length, data);
+    });
 }
 
 int SendToClient(int32_t connectionId, int32_t ovosHandle, const uint8_t* data, uint32_t length)
@@ -338,7 +377,14 @@ int HostInterface::SendConfigChunk(void* hostContext, const DllApi::ConfigChunkR
         return cb(Pointer(hostContext), record);
     }
     auto* collector = static_cast<ChunkCollector*>(hostContext);
-    if (collector == nullptr || chunk.byteCount == 0 || chunk.data == nullptr) return 0;
+    if (collector == nullptr) return 0;
+    // The empty chunk that ends a configuration is collected too: a download
+    // from these arrays stops there.
+    if (chunk.byteCount == 0 || chunk.data == nullptr) {
+        collector->lengths.push_back(0);
+        collector->data.push_back(nullptr);
+        return 0;
+    }
     auto* copy = static_cast<uint8_t*>(std::malloc(chunk.byteCount));
     if (copy == nullptr) return -1;
     std::memcpy(copy, chunk.data, chunk.byteCount);

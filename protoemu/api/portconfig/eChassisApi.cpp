@@ -1,5 +1,8 @@
 #include "eChassisApi.h"
 
+#include <map>
+#include <mutex>
+
 #include "ePHCommon.h"
 
 namespace DllApi {
@@ -19,68 +22,100 @@ void HostSide::SetIntegerStatValues(int32_t, uint32_t, const int32_t*, const int
 void HostSide::SetIntegerLoopbackCommandValue(int32_t, int32_t) {}
 void HostSide::HandleFinalStatus(const EmProto_EBlob&) {}
 
+namespace {
+
+// The process-wide state behind every ChassisApi object, created on first
+// use.
+struct Registry {
+    struct Entry {
+        ProtocolHandler::PHCommonBase* common = nullptr;
+        ProtocolHandler::PHChassisBase* chassis = nullptr;
+    };
+    std::mutex lock;                        // guards every field below
+    std::map<std::string, Entry> entries;   // names compared as C strings
+    ProtocolHandler::PHChassisBase* interfaceTableChassis = nullptr;
+    std::shared_ptr<HostSide> host;
+    std::vector<int32_t> hostStatIds;
+};
+
+Registry& State()
+{
+    static Registry registry;
+    return registry;
+}
+
+}  // namespace
+
 ChassisApi& ChassisApi::Instance()
 {
     static ChassisApi api;
     return api;
 }
 
-void ChassisApi::RegisterCommonHandler(const std::string& name, ProtocolHandler::PHCommonBase* handler)
+void ChassisApi::SetHandlerContext(const std::string& name, ProtocolHandler::PHCommonBase* handler)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    Entry& entry = m_entries[name];
+    Registry& r = State();
+    std::lock_guard<std::mutex> guard(r.lock);
+    Registry::Entry& entry = r.entries[name];
     entry.common = handler;
     if (entry.chassis != nullptr) entry.chassis->SetCommonHandler(handler);
 }
 
 void ChassisApi::RegisterChassisHandler(const std::string& name, ProtocolHandler::PHChassisBase* handler)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    Entry& entry = m_entries[name];
+    Registry& r = State();
+    std::lock_guard<std::mutex> guard(r.lock);
+    Registry::Entry& entry = r.entries[name];
     entry.chassis = handler;
     if (handler != nullptr && entry.common != nullptr) handler->SetCommonHandler(entry.common);
 }
 
 void ChassisApi::Unregister(const std::string& name)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_entries.erase(name);
+    Registry& r = State();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.entries.erase(name);
 }
 
 ProtocolHandler::PHCommonBase* ChassisApi::FindCommonHandler(const char* name) const
 {
     if (name == nullptr) return nullptr;
-    std::lock_guard<std::mutex> guard(m_lock);
-    const auto found = m_entries.find(name);
-    return found != m_entries.end() ? found->second.common : nullptr;
+    Registry& r = State();
+    std::lock_guard<std::mutex> guard(r.lock);
+    const auto found = r.entries.find(name);
+    return found != r.entries.end() ? found->second.common : nullptr;
 }
 
 ProtocolHandler::PHChassisBase* ChassisApi::FindChassisHandler(const char* name) const
 {
     if (name == nullptr) return nullptr;
-    std::lock_guard<std::mutex> guard(m_lock);
-    const auto found = m_entries.find(name);
-    return found != m_entries.end() ? found->second.chassis : nullptr;
+    Registry& r = State();
+    std::lock_guard<std::mutex> guard(r.lock);
+    const auto found = r.entries.find(name);
+    return found != r.entries.end() ? found->second.chassis : nullptr;
 }
 
 void ChassisApi::SetInterfaceTableChassisHandler(ProtocolHandler::PHChassisBase* handler)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_interfaceTableChassis = handler;
+    Registry& r = State();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.interfaceTableChassis = handler;
 }
 
 ProtocolHandler::PHChassisBase* ChassisApi::GetInterfaceTableChassisHandler() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_interfaceTableChassis;
+    Registry& r = State();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return r.interfaceTableChassis;
 }
 
-void ChassisApi::ForEachCommonHandler(ProtocolHandler::PHCommonOperator& op) const
+void ChassisApi::ForEachHandler(ProtocolHandler::PHCommonOperator& op) const
 {
     std::vector<ProtocolHandler::PHCommonBase*> handlers;
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        for (const auto& [name, entry] : m_entries) {
+        Registry& r = State();
+        std::lock_guard<std::mutex> guard(r.lock);
+        for (const auto& [name, entry] : r.entries) {
             if (entry.common != nullptr) handlers.push_back(entry.common);
         }
     }
@@ -91,8 +126,9 @@ void ChassisApi::ForEachChassisHandler(const std::function<void(ProtocolHandler:
 {
     std::vector<ProtocolHandler::PHChassisBase*> handlers;
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        for (const auto& [name, entry] : m_entries) {
+        Registry& r = State();
+        std::lock_guard<std::mutex> guard(r.lock);
+        for (const auto& [name, entry] : r.entries) {
             if (entry.chassis != nullptr) handlers.push_back(entry.chassis);
         }
     }
@@ -104,26 +140,29 @@ void ChassisApi::ForEachChassisHandler(ProtocolHandler::PHChassisOperator& op) c
     ForEachChassisHandler([&op](ProtocolHandler::PHChassisBase& handler) { op.Apply(handler); });
 }
 
-size_t ChassisApi::GetCommonHandlerCount() const
+int ChassisApi::GetHandlerCount() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_entries.size();
+    Registry& r = State();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return static_cast<int>(r.entries.size());
 }
 
 void ChassisApi::SetHost(std::shared_ptr<HostSide> host)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_host = std::move(host);
+    Registry& r = State();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.host = std::move(host);
 }
 
 std::shared_ptr<HostSide> ChassisApi::Host() const
 {
     static const std::shared_ptr<HostSide> none = std::make_shared<HostSide>();
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_host ? m_host : none;
+    Registry& r = State();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return r.host ? r.host : none;
 }
 
-int ChassisApi::SendTlvToHost(int32_t hostHandle, uint32_t length, const uint8_t* data) const
+int ChassisApi::SendInterfaceRequirements(int32_t hostHandle, uint32_t length, const uint8_t* data) const
 {
     return Host()->SendTlvToHost(hostHandle, length, data);
 }
@@ -133,28 +172,31 @@ int ChassisApi::SendConfigChunk(void* hostContext, const ConfigChunkRecord& chun
     return Host()->SendConfigChunk(hostContext, chunk);
 }
 
-int ChassisApi::RegisterStatGroups(const StatGroupsRecord& groups) const
+int ChassisApi::RegisterStatGroup(const StatGroupsRecord& groups) const
 {
     return Host()->RegisterStatGroups(groups);
 }
 
-int32_t ChassisApi::GetHostStatId(int32_t index) const
+int32_t ChassisApi::GetRegisteredId(int32_t index) const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (index < 0 || static_cast<size_t>(index) >= m_hostStatIds.size()) return -1;
-    return m_hostStatIds[static_cast<size_t>(index)];
+    Registry& r = State();
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (index < 0 || static_cast<size_t>(index) >= r.hostStatIds.size()) return -1;
+    return r.hostStatIds[static_cast<size_t>(index)];
 }
 
 std::vector<int32_t> ChassisApi::GetHostStatIds() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_hostStatIds;
+    Registry& r = State();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return r.hostStatIds;
 }
 
 void ChassisApi::SetHostStatIds(std::vector<int32_t> ids)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_hostStatIds = std::move(ids);
+    Registry& r = State();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.hostStatIds = std::move(ids);
 }
 
 }  // namespace DllApi

@@ -6,6 +6,7 @@
 #include "ePHCommon.h"
 #include "ePortOperations.h"
 #include "ePortable.h"
+#include "eProtocolTypes.h"
 #include "eTlvFilterManager.h"
 #include "eTlvRecord.h"
 
@@ -43,30 +44,30 @@ CardPortMap& CardPorts()
 
 EConfigPort::EConfigPort()
     : m_tlvQueue(std::make_shared<PortTlvQueue>()),
-      m_interfaceTable(true, "INTERFACEMANAGER", 12, true),
-      m_bgp(true, "BGP", 4),
-      m_isis(true, "ISIS", 1),
-      m_rsvp(true, "RSVP", 2),
-      m_ospf(true, "OSPF", 3),
-      m_ldp(true, "LDP", 8),
-      m_ripng(true, "RIPNG", 11),
-      m_rip(true, "RIP", 5),
-      m_igmp(true, "IGMP", 14),
-      m_mld(true, "MLD", 16),
-      m_pimsm(true, "PIMSM", 15),
-      m_ospf3(true, "OSPF3", 17),
-      m_stp(true, "STP", 18),
-      m_static(true, "Static", 19),
-      m_eigrp(true, "EIGRP", 20),
-      m_bfd(true, "BFD", 21),
-      m_cfm(true, "CFM", 22),
-      m_lacp(true, "LACP", 23),
-      m_oam(true, "OAM", 24),
-      m_tpoam(true, "MPLS-TP", 25),
-      m_lspoam(true, "LSPOAM", 26),
-      m_elmi(true, "ELMI", 27),
-      m_lisp(true, "LISP", 28),
-      m_openflow(true, "OpenFlow", 29)
+      m_interfaceTable(true, "INTERFACEMANAGER", ProtocolConfig::GetProtocolType<EmProto_EInterfaceTable>(), true),
+      m_bgp(true, "BGP", ProtocolConfig::GetProtocolType<EBGPServer>()),
+      m_isis(true, "ISIS", ProtocolConfig::GetProtocolType<EISISServer>()),
+      m_rsvp(true, "RSVP", ProtocolConfig::GetProtocolType<ERSVPServer>()),
+      m_ospf(true, "OSPF", ProtocolConfig::GetProtocolType<EOSPFServer>()),
+      m_ldp(true, "LDP", ProtocolConfig::GetProtocolType<ELDPServer>()),
+      m_ripng(true, "RIPNG", ProtocolConfig::GetProtocolType<ERIPngServer>()),
+      m_rip(true, "RIP", ProtocolConfig::GetProtocolType<ERIPServer>()),
+      m_igmp(true, "IGMP", ProtocolConfig::GetProtocolType<EIGMPv3Server>()),
+      m_mld(true, "MLD", ProtocolConfig::GetProtocolType<EMLDServer>()),
+      m_pimsm(true, "PIMSM", ProtocolConfig::GetProtocolType<ePIMSM::EPIMSMServer>()),
+      m_ospf3(true, "OSPF3", ProtocolConfig::GetProtocolType<EOSPF3Server>()),
+      m_stp(true, "STP", ProtocolConfig::GetProtocolType<STP::ConfigServer>()),
+      m_static(true, "Static", ProtocolConfig::GetProtocolType<Static::ConfigServer>()),
+      m_eigrp(true, "EIGRP", ProtocolConfig::GetProtocolType<EIGRP::ConfigEigrpServer>()),
+      m_bfd(true, "BFD", ProtocolConfig::GetProtocolType<BFD::ConfigBFDServer>()),
+      m_cfm(true, "CFM", ProtocolConfig::GetProtocolType<CFM::ConfigCFMServer>()),
+      m_lacp(true, "LACP", ProtocolConfig::GetProtocolType<LACP::ConfigLACPServer>()),
+      m_oam(true, "OAM", ProtocolConfig::GetProtocolType<OAM::ConfigOAMServer>()),
+      m_tpoam(true, "MPLS-TP", ProtocolConfig::GetProtocolType<TPOAM::ConfigTPOAMServer>()),
+      m_lspoam(true, "LSPOAM", ProtocolConfig::GetProtocolType<LSPOAM::ConfigLSPOAMServer>()),
+      m_elmi(true, "ELMI", ProtocolConfig::GetProtocolType<ELMI::ConfigELMIServer>()),
+      m_lisp(true, "LISP", ProtocolConfig::GetProtocolType<LISP::ConfigLISPServer>()),
+      m_openflow(true, "OpenFlow", ProtocolConfig::GetProtocolType<OpenFlow::ConfigOpenFlowServer>())
 {
     ProtocolConfig::Roots roots;
     roots.interfaceTable = m_interfaceTable.GetRoot();

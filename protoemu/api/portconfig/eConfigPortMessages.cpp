@@ -374,7 +374,7 @@ int EConfigPort::ProcessGlobalMessage(const DllApi::Client& client, const EmProt
                             : "INFO: While processing kPingFilterChange -- port.IsCPU() is false");
             }
             const EmProto_TlvBuffer& bytes = filters.GetRecords();
-            DllApi::ChassisApi::Instance().SendTlvToHost(m_hostHandle, static_cast<uint32_t>(bytes.size()),
+            DllApi::ChassisApi::Instance().SendInterfaceRequirements(m_hostHandle, static_cast<uint32_t>(bytes.size()),
                                                          bytes.data());
         }
         return kForward;
@@ -440,7 +440,7 @@ int EConfigPort::HandleProtocolStart(const DllApi::Client& client, const EmProto
         // is out of step. Ask every client for a force sync instead.
         text += "\t****Out of Sync Config Detected [Protocol Config Server is Disabled] **** , Attempting Protocol "
                 "Config Force Sync";
-        PortLog(text);
+        LogToHost(text);
         EmProto_EArchive body = Storing();
         body << name;
         message.SerializeOut(body);
@@ -451,8 +451,9 @@ int EConfigPort::HandleProtocolStart(const DllApi::Client& client, const EmProto
             m_portHandle, m_hostHandle, OutgoingGlobal(kOutgoingForceSync, kObjectTypeForceSync, body, everyone));
         return kHandled;
     }
-    PortLog(text);
+    LogToHost(text);
     if (owner != nullptr) owner->started = 1;
+    if (!m_common->portLocalCpu) StartLocalProtocolServer();
     if (name == kIgmpName && !m_common->portLocalCpu) {
         DllApi::ChassisApi::Instance().Host()->ProcessIGMPMessage(m_hostHandle, kIgmpHostStarted);
         SetIgmpState(m_hostHandle, 1);
@@ -472,7 +473,7 @@ int EConfigPort::HandleProtocolStop(const DllApi::Client& client, const EmProto_
     ProtocolHandler::PHChassisBase* handler = DllApi::ChassisApi::Instance().FindChassisHandler(name.c_str());
     if (handler == nullptr) return kNoHandler;
     if (ProtocolConfig::Owner* owner = handler->GetOwner(*this)) owner->started = 0;
-    PortLog(name + " Stop Received");
+    LogToHost(name + " Stop Received");
     if (name == kIgmpName && !m_common->portLocalCpu) {
         DllApi::ChassisApi::Instance().Host()->ProcessIGMPMessage(m_hostHandle, kIgmpHostStopped);
         SetIgmpState(m_hostHandle, 0);
@@ -526,5 +527,5 @@ void EConfigPort::RequestPortFileFromHost()
     EmProto_TlvBuffer bytes;
     AppendTlvEmpty(bytes, EmProto_ConfigKeys::Message::GetPrtFileNoProtocolServer);
     if (bytes.empty()) return;
-    DllApi::ChassisApi::Instance().SendTlvToHost(m_hostHandle, static_cast<uint32_t>(bytes.size()), bytes.data());
+    DllApi::ChassisApi::Instance().SendInterfaceRequirements(m_hostHandle, static_cast<uint32_t>(bytes.size()), bytes.data());
 }

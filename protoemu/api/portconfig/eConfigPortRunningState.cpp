@@ -56,6 +56,8 @@ constexpr char kPortServerName[] = "EPORT";
 constexpr char kIgmpName[] = "IGMP";
 constexpr char kNotCpuPort[] =
     "INFO: SendMsgToSM: - port.IsCPU() returned false. The message could not be forwarded to pcpu";
+constexpr char kLocalServerStarting[] = "INFO: Starting the local protocol server of a port without its own CPU";
+constexpr char kLocalServerStopping[] = "INFO: Stopping the local protocol server of a port without its own CPU";
 
 std::vector<uint8_t> BytesOf(const EmProto_EArchive& ar)
 {
@@ -91,6 +93,18 @@ ServerStartedFlags& StartedFlags()
 {
     static ServerStartedFlags flags;
     return flags;
+}
+
+// Stores the flag and answers the one it replaces, under one hold of the
+// lock: of two threads that change it, one sees the change.
+uint8_t ExchangeStartedFlag(int32_t hostHandle, uint8_t value)
+{
+    ServerStartedFlags& started = StartedFlags();
+    std::lock_guard<std::mutex> guard(started.lock);
+    uint8_t& flag = started.flags[hostHandle];
+    const uint8_t before = flag;
+    flag = value;
+    return before;
 }
 
 // Held while a handler's configuration is gathered for the port's CPU:
@@ -284,13 +298,13 @@ void EConfigPort::SendRunningStateRequest(const std::string& protocol)
 void EConfigPort::RequestAllRunningStates()
 {
     ProtocolHandler::RequestRunningStateOp op(*this);
-    DllApi::ChassisApi::Instance().ForEachCommonHandler(op);
+    DllApi::ChassisApi::Instance().ForEachHandler(op);
 }
 
 void EConfigPort::SendConfigurationDown()
 {
     ProtocolHandler::SendDownConfigOp op(*this);
-    DllApi::ChassisApi::Instance().ForEachCommonHandler(op);
+    DllApi::ChassisApi::Instance().ForEachHandler(op);
     SendHandlerConfigurationDown(InterfaceTableCommonHandler::Instance());
 }
 
@@ -372,9 +386,7 @@ uint8_t EConfigPort::GetProtocolServerStarted(int32_t hostHandle)
 
 void EConfigPort::SetProtocolServerStarted(int32_t hostHandle, uint8_t value)
 {
-    ServerStartedFlags& started = StartedFlags();
-    std::lock_guard<std::mutex> guard(started.lock);
-    started.flags[hostHandle] = value;
+    ExchangeStartedFlag(hostHandle, value);
 }
 
 int EConfigPort::DeliverToLocalPortServer(const EmProto_EBlob&)
@@ -382,7 +394,16 @@ int EConfigPort::DeliverToLocalPortServer(const EmProto_EBlob&)
     return 0;
 }
 
+// The port's protocol server, for a port without a CPU of its own, is the
+// library's to start and stop. None runs inside the library (the local
+// deliveries above find nothing), so the flag and the host's log are all
+// that change.
+void EConfigPort::StartLocalProtocolServer()
+{
+    if (ExchangeStartedFlag(m_hostHandle, 1) == 0) LogToHost(kLocalServerStarting);
+}
+
 void EConfigPort::StopLocalProtocolServer()
 {
-    if (GetProtocolServerStarted(m_hostHandle) != 0) SetProtocolServerStarted(m_hostHandle, 0);
+    if (ExchangeStartedFlag(m_hostHandle, 0) != 0) LogToHost(kLocalServerStopping);
 }

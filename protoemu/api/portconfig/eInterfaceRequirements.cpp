@@ -224,6 +224,6 @@ std::vector<uint8_t> WriteInterfaceRequirements(const CInterfaceRequirementsList
 void PublishInterfaceRequirements(const CInterfaceRequirementsList& list)
 {
     const std::vector<uint8_t> bytes = WriteInterfaceRequirements(list);
-    DllApi::ChassisApi::Instance().SendTlvToHost(list.GetHostHandle(), static_cast<uint32_t>(bytes.size()),
+    DllApi::ChassisApi::Instance().SendInterfaceRequirements(list.GetHostHandle(), static_cast<uint32_t>(bytes.size()),
                                                  bytes.data());
 }

@@ -283,7 +283,7 @@ void StatGroupSetupAccumulatorOp::Apply(PHCommonBase& handler)
 void SendConfigToHost(ProtocolConfig::PortCommon& common, void* hostContext, int32_t hostHandle)
 {
     SendConfigChunkOp op(common, hostContext, hostHandle);
-    DllApi::ChassisApi::Instance().ForEachCommonHandler(op);
+    DllApi::ChassisApi::Instance().ForEachHandler(op);
     DllApi::ConfigChunkRecord end;
     end.hostHandle = hostHandle;
     DllApi::ChassisApi::Instance().SendConfigChunk(hostContext, end);
@@ -292,7 +292,7 @@ void SendConfigToHost(ProtocolConfig::PortCommon& common, void* hostContext, int
 void ClearAllConfig(ProtocolConfig::PortCommon& common)
 {
     ClearOp op(common);
-    DllApi::ChassisApi::Instance().ForEachCommonHandler(op);
+    DllApi::ChassisApi::Instance().ForEachHandler(op);
 }
 
 int ApplyConfigChunk(ProtocolConfig::PortCommon& common, int32_t length, const uint8_t* data, ApplyChunkResult& result)
@@ -315,10 +315,10 @@ int ApplyConfigChunk(ProtocolConfig::PortCommon& common, int32_t length, const u
 void SetupStatGroups(ProtocolConfig::PortCommon& common, int32_t hostHandle)
 {
     DllApi::ChassisApi& api = DllApi::ChassisApi::Instance();
-    StatGroupSetupAccumulatorOp op(common, api.GetCommonHandlerCount());
-    api.ForEachCommonHandler(op);
+    StatGroupSetupAccumulatorOp op(common, api.GetHandlerCount());
+    api.ForEachHandler(op);
     std::vector<int32_t>& indices = op.Indices();
-    for (int32_t& index : indices) index = api.GetHostStatId(index);
+    for (int32_t& index : indices) index = api.GetRegisteredId(index);
     const auto groups = static_cast<size_t>(op.GroupCount());
     std::vector<const int32_t*> ids(groups, nullptr);
     for (size_t i = 0; i < groups; ++i) ids[i] = indices.data() + op.FirstIndex()[i];
@@ -330,7 +330,7 @@ void SetupStatGroups(ProtocolConfig::PortCommon& common, int32_t hostHandle)
     record.activeFlags = op.Active().data();
     record.counts = op.Counts().data();
     record.ids = ids.data();
-    api.RegisterStatGroups(record);
+    api.RegisterStatGroup(record);
 }
 
 }  // namespace ProtocolHandler

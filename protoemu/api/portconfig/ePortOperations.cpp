@@ -20,7 +20,7 @@ void StopProtocolOp::Apply(PHChassisBase& handler)
         filters.Write();
     }
     const EmProto_TlvBuffer& bytes = filters.GetRecords();
-    DllApi::ChassisApi::Instance().SendTlvToHost(m_port.GetHostHandle(), static_cast<uint32_t>(bytes.size()),
+    DllApi::ChassisApi::Instance().SendInterfaceRequirements(m_port.GetHostHandle(), static_cast<uint32_t>(bytes.size()),
                                                  bytes.data());
 }
 

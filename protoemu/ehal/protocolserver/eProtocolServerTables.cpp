@@ -258,7 +258,9 @@ void EProtocolServer::ApplyRSVPOrRIP(const EmProto_ETableMessage& message, bool 
 
 void EProtocolServer::ApplyInterfaceTable(const EmProto_ETableMessage& message)
 {
-    std::printf("Processing  InterfaceTable Msg");
+    // A line of its own: whatever the process prints next starts on a new
+    // line.
+    std::printf("Processing  InterfaceTable Msg\n");
     std::fflush(stdout);
     EmProto_ECommandLog log = ReadCommands(kTypeInterfaceTable, message);
     {

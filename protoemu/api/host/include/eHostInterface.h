@@ -15,6 +15,8 @@
 #include "eHostBoundary.h"
 
 class EConfigPort;
+class EmProto_EBlob;
+class EmProto_EMACAddress;
 namespace EmProto_eHal {
 class EmProto_EOutgoingMessage;
 }
@@ -89,7 +91,11 @@ int SendProcessIGMPMessage(int32_t ovosHandle, int32_t state);
 int SendSetIntegerStatValues(int32_t ovosHandle, uint32_t n, const int32_t* indexes, const int32_t* values,
                              bool change = false);
 int SendSetIntegerLoopbackCommandValue(int32_t ovosHandle, int32_t value);
+// An IP (slot 16) or raw (slot 18) frame.
 int SendFrame(size_t slot, int32_t ovosHandle, const uint8_t* data, uint32_t length);
+// An ISO frame with its 6-byte address (zeros without one) and the
+// sender's 32-bit value, passed through.
+int SendISOFrame(int32_t ovosHandle, const EmProto_EBlob& frame, const EmProto_EMACAddress* address, uint32_t value);
 int SendToClient(int32_t connectionId, int32_t ovosHandle, const uint8_t* data, uint32_t length);
 int BroadcastToClients(int32_t ovosHandle, const uint8_t* data, uint32_t length);
 int SendToPortCpu(int32_t ovosHandle, const uint8_t* data, uint32_t length);
@@ -97,7 +103,7 @@ int SendToPortCpu(int32_t ovosHandle, const uint8_t* data, uint32_t length);
 // The poll-mode collector of a configuration send (ProtocolsGetConfigChunks).
 struct ChunkCollector {
     std::vector<uint32_t> lengths;
-    std::vector<uint8_t*> data;  // malloc'ed copies
+    std::vector<uint8_t*> data;  // malloc'ed copies; null for the empty end chunk
 };
 // The poll-mode source of a download (ProtocolsPollDownloadConfig).
 struct ChunkCursor {

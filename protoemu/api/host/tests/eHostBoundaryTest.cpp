@@ -8,6 +8,7 @@
 #include "eChassisApi.h"
 #include "eConfigPort.h"
 #include "eHostInterface.h"
+#include "eMACAddress.h"
 #include "ePHCommon.h"
 
 #include "HostTestSupport.h"
@@ -81,12 +82,13 @@ TEST(InitProtocols, CallbackModeKeepsSlotsAndWritesTwentyEntriesFromWord22)
     ASSERT_EQ(g_statNames.size(), 114u);
     EXPECT_EQ(g_statNames[0], "ISIS L1 Sessions Configured");
     EXPECT_EQ(g_statNames[113], "ELMI Async Status Rx");
-    EXPECT_EQ(DllApi::ChassisApi::Instance().GetHostStatId(113), 613);
+    EXPECT_EQ(DllApi::ChassisApi::Instance().GetRegisteredId(113), 613);
     for (size_t i = 0; i < kCallbackEntryCount; ++i)
         EXPECT_EQ(table.words[kCallbackEntryWord + i], CallbackModeEntries()[i]);
     EXPECT_EQ(table.words[kCallbackEntryWord + kCallbackEntryCount], kUntouched);
 
     g_log.clear();
+    g_enable.clear();
     LogToPort(-1, "hello");
     ASSERT_EQ(g_log.size(), 1u);
     EXPECT_EQ(g_log[0], "hello");
@@ -162,6 +164,44 @@ TEST(PollQueue, RecordsComeBackInOrderAndStayUntilReleased)
     host.Close(port);
 }
 
+TEST(PollQueue, IsoFramesCarryTheValueTheAddressAndTheFrame)
+{
+    PollHost host;
+    const uint32_t port = host.Open(4343);
+    host.Drain(port);
+    const EmProto_EMACAddress address("01:80:c2:00:00:14");
+    EXPECT_EQ(SendISOFrame(4343, EmProto_EBlob("\xfe\xfe\x03", 3), &address, 0x11223344), 0);
+    EXPECT_EQ(SendISOFrame(4343, EmProto_EBlob("\x83", 1), nullptr, 7), 0);
+    EXPECT_EQ(SendFrame(kTransmitISOFrame, 4343, nullptr, 0), -1) << "an ISO frame needs its address and value";
+    const auto records = host.Drain(port);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(KeyNameOf(records[0]), "TransmitISOFrame");
+    EXPECT_EQ(ValueOf(records[0]), (Bytes{0x11, 0x22, 0x33, 0x44, 0x01, 0x80, 0xC2, 0x00, 0x00, 0x14, 0xFE, 0xFE, 0x03}));
+    EXPECT_EQ(ValueOf(records[1]), (Bytes{0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0x83}));
+    host.Close(port);
+}
+
+TEST(PollQueue, CallbackModeKeepsNoRecordThatNobodyDrains)
+{
+    // Callback mode, but the host left out the log callback.
+    Table table(kCallbackMode);
+    for (size_t i = 1; i <= kCallbackSlotCount; ++i) table.words[i] = 0;
+    table.words[kFirstSlotWord + kEnableStatGroup] = reinterpret_cast<HostWord>(&EnableCb);
+    ASSERT_EQ(InitProtocols(table.words), 0);
+    HostWord open[] = {0, 4344, 0};
+    ASSERT_EQ(table.Entry<RecordEntry>(kCallbackEntryWord + kCbOpenPort)(open), 0);
+    std::shared_ptr<EConfigPort> port = PortRegistry::Instance().Find(static_cast<uint32_t>(open[2]));
+    ASSERT_TRUE(port);
+    LogToPort(4344, "no log callback");
+    SendSetIntegerLoopbackCommandValue(4344, 5);
+    PortPollRecord poll;
+    ASSERT_EQ(port->PollPort(poll), 0);
+    EXPECT_EQ(poll.count, 0u);
+    HostWord close[] = {0, 0, open[2]};
+    EXPECT_EQ(table.Entry<RecordEntry>(kCallbackEntryWord + kCbClosePort)(close), 0);
+    EXPECT_EQ(table.Entry<NoArgEntry>(kCallbackEntryWord + kCbShutdown)(), 0);
+}
+
 TEST(HandlerFamily, AllTwentyThreeMembersAreRegistered)
 {
     RegisterHandlerFamily();
@@ -199,11 +239,15 @@ TEST(Configuration, ChunksSentFromOnePortDownloadIntoAnother)
     chunks[1] = b;
     EXPECT_EQ(host.Poll(kPlPollDownloadConfig)(chunks), 0);
     EXPECT_TRUE(PortRegistry::Instance().Find(b)->FindOwner("OSPF")->IsEnabled());
-    // The 23 protocols, then the interface table and the filter settings.
-    ASSERT_EQ(chunks[2], 25u);
+    // The 23 protocols and the empty chunk that ends them (where the
+    // download stopped), then the interface table and the filter settings.
+    ASSERT_EQ(chunks[2], 26u);
+    const auto* lengths = reinterpret_cast<const int32_t*>(chunks[3]);
     const auto* data = reinterpret_cast<const uint8_t* const*>(chunks[4]);
-    EXPECT_STREQ(reinterpret_cast<const char*>(data[23] + 4), "INTERFACEMANAGER");
-    EXPECT_STREQ(reinterpret_cast<const char*>(data[24] + 4), "ScriptGenData");
+    EXPECT_EQ(lengths[23], 0);
+    EXPECT_EQ(data[23], nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(data[24] + 4), "INTERFACEMANAGER");
+    EXPECT_STREQ(reinterpret_cast<const char*>(data[25] + 4), "ScriptGenData");
     EXPECT_EQ(host.Poll(kPlFreeConfigChunks)(chunks), 0);
     EXPECT_EQ(chunks[3], 0u);
 

@@ -207,6 +207,38 @@ TEST_F(Relay, AClientMessageForAPortWithoutItsOwnCpuIsLoggedAndKept)
     host.Close(port);
 }
 
+TEST_F(Relay, APortWithoutItsOwnCpuRunsItsLocalServerFromTheFirstStartUntilClosed)
+{
+    constexpr int32_t kOvos = 308;
+    const uint32_t port = host.Open(kOvos);
+    const uint32_t client = RegisterClient(46);
+    // BFD switched on by a download.
+    const uint8_t chunk[] = {0, 0, 0, 0, 'B', 'F', 'D', 0, '1', ' '};
+    const int32_t length = sizeof chunk;
+    const uint8_t* data[] = {chunk};
+    HostWord download[5] = {0, port, 1, reinterpret_cast<HostWord>(&length), reinterpret_cast<HostWord>(data)};
+    ASSERT_EQ(host.Poll(kPlPollDownloadConfig)(download), 0);
+    host.Drain(port);
+    const auto logs = [&] {
+        std::vector<std::string> texts;
+        for (const Bytes& r : host.Drain(port, "LogMsg")) texts.emplace_back(reinterpret_cast<const char*>(r.data() + 8));
+        return texts;
+    };
+    EXPECT_EQ(Message(client, port, ClientGlobal(2, "BFD")), 0);
+    const std::vector<std::string> first = logs();
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(first[0], "BFD Start Received");
+    EXPECT_EQ(first[1], "INFO: Starting the local protocol server of a port without its own CPU");
+    EXPECT_EQ(EConfigPort::GetProtocolServerStarted(kOvos), 1);
+    EXPECT_EQ(Message(client, port, ClientGlobal(2, "BFD")), 0);
+    const std::vector<std::string> again = logs();
+    EXPECT_EQ(std::count(again.begin(), again.end(),
+                         "INFO: Starting the local protocol server of a port without its own CPU"),
+              0);
+    host.Close(port);
+    EXPECT_EQ(EConfigPort::GetProtocolServerStarted(kOvos), 0);
+}
+
 TEST_F(Relay, ReportsOfThePortCpuFindTheirPortAndTheirClient)
 {
     const uint32_t port = OpenCpuPort(host, 303, 5, 6);
@@ -299,7 +331,7 @@ TEST_F(Relay, GlobalRecordsRegisterStatisticsAndStartTheServersOnce)
     for (uint32_t i = 0; i < 120; ++i) Put32(ids, 3000 + i);
     ASSERT_EQ(host.GlobalTlv(Record(kMapping, ids)), 0);
     ASSERT_EQ(api.GetHostStatIds().size(), 114u);
-    EXPECT_EQ(api.GetHostStatId(113), 3113);
+    EXPECT_EQ(api.GetRegisteredId(113), 3113);
 
     // The client servers on ports of the system's choosing.
     ClientServers::SetListenPorts(0, 0);
@@ -438,6 +470,42 @@ TEST(HandlerFamily, EachMemberAsksForItsOwnFilters)
     for (const Case& c : cases) {
         EXPECT_EQ(Filters(c.protocol, true, port), c.start) << c.protocol;
         EXPECT_EQ(Filters(c.protocol, false, port), c.stop) << c.protocol;
+    }
+}
+
+TEST(HandlerFamily, EachRootGoesDownToThePortCpuUnderItsOwnPath)
+{
+    RegisterHandlerFamily();
+    struct Case {
+        const char* protocol;
+        std::vector<uint32_t> path;
+    };
+    // LDP, the multicast roots and the link-state roots are the one id 0;
+    // the roots of the other kind are the empty path.
+    const Case cases[] = {
+        {"LDP", {0}},    {"MLD", {0}},  {"IGMP", {0}},    {"OSPF", {0}},   {"ISIS", {0}},    {"BFD", {}},
+        {"CFM", {}},     {"EIGRP", {}}, {"ELMI", {}},     {"LACP", {}},    {"LISP", {}},     {"LSPOAM", {}},
+        {"MPLS-TP", {}}, {"OAM", {}},   {"OpenFlow", {}}, {"Static", {}}, {"STP", {}},
+    };
+    EConfigPort port;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.protocol);
+        std::list<EmProto_EMessage> messages;
+        DllApi::ChassisApi::Instance().FindCommonHandler(c.protocol)->SendDownConfig(port.Common(), messages);
+        ASSERT_EQ(messages.size(), 1u);
+        EmProto_eHal::EmProto_ETableMessage table;
+        ReadInto(table, messages.front().GetData().GetData(), messages.front().GetData().GetSize());
+        EXPECT_EQ(table.GetTableName(), c.protocol);
+        EmProto_ECommandLog log;
+        log.AppendFromMessage(0, table);
+        ASSERT_EQ(log.GetSize(), 1u);
+        const ESingleCommand& replace = *log.BeginConst();
+        EXPECT_EQ(replace.GetType(), 2);
+        std::vector<uint32_t> path;
+        replace.GetMultiComponentId().GetParentPath(path);
+        const std::vector<uint32_t> ids = replace.GetMultiComponentId().GetIds();
+        path.insert(path.end(), ids.begin(), ids.end());
+        EXPECT_EQ(path, c.path);
     }
 }
 

@@ -79,6 +79,40 @@ TEST(PluginLoad, BothModesHandOutWorkingEntryPoints)
     EXPECT_GE(pollRecord[2], 1u);
     EXPECT_EQ(entry(kPlReleasePortOutput)(pollRecord), 0);
     EXPECT_EQ(pollRecord[4], 0u);
+
+    // The version rule: a record whose first word is not 0 is refused,
+    // except by the entries that leave the word alone.
+    HostWord versioned[6] = {1, open[2], 0, 0, 0, 0};
+    EXPECT_EQ(entry(kPlPollPort)(versioned), -1);
+    HostWord secondOpen[3] = {1, 32, 0};
+    ASSERT_EQ(entry(kPlOpenPort)(secondOpen), 0);
+    HostWord secondClose[3] = {1, 0, secondOpen[2]};
+    EXPECT_EQ(entry(kPlClosePort)(secondClose), 0);
+
+    // TLV bytes: the host's "GetIGMPServer" is answered with an empty
+    // "GetIGMPServerReturn" record typed by the library's key id.
+    HostWord keys[3] = {0, 0, 0};
+    ASSERT_EQ(entry(kPlGetKeyNames)(keys), 0);
+    const auto* names = reinterpret_cast<const char* const*>(keys[2]);
+    uint32_t answerKey = 0;
+    while (answerKey < keys[1] && std::strcmp(names[answerKey], "GetIGMPServerReturn") != 0) ++answerKey;
+    ASSERT_LT(answerKey, keys[1]);
+    const char* hostNames[] = {"GetIGMPServer"};
+    HostWord statNames[3] = {0, 1, reinterpret_cast<HostWord>(hostNames)};
+    ASSERT_EQ(entry(kPlSetStatNames)(statNames), 0);
+    const uint8_t block[] = {0, 0, 0, 0, 0, 0, 0, 0};  // record type 0, no value
+    HostWord tlv[6] = {0, open[2], reinterpret_cast<HostWord>(block), sizeof block, 0, 0};
+    ASSERT_EQ(entry(kPlTlvFromOvOS)(tlv), 0);
+    ASSERT_EQ(tlv[4], 8u);
+    const auto* answer = reinterpret_cast<const uint8_t*>(tlv[5]);
+    const uint8_t expected[] = {uint8_t(answerKey >> 24), uint8_t(answerKey >> 16), uint8_t(answerKey >> 8),
+                                uint8_t(answerKey), 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(answer, expected, sizeof expected), 0);
+    EXPECT_EQ(entry(kPlFreeTlvResult)(tlv), 0);
+    EXPECT_EQ(tlv[5], 0u);
+    HostWord noNames[3] = {0, 0, 0};
+    entry(kPlSetStatNames)(noNames);
+
     HostWord close[3] = {0, 0, open[2]};
     EXPECT_EQ(entry(kPlClosePort)(close), 0);
     EXPECT_EQ(reinterpret_cast<NoArgEntry>(poll[kPollEntryWord + kPlShutdown])(), 0);

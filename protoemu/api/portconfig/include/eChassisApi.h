@@ -10,9 +10,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -96,54 +94,76 @@ public:
     virtual void HandleFinalStatus(const EmProto_EBlob& data);
 };
 
-class ChassisApi {
+// The chassis API as the handlers and the port operations see it: the
+// host-facing calls and the handler registry, in this slot order.
+class CommonApiBase {
 public:
-    static ChassisApi& Instance();
-
+    // A block of TLV records for the port with this host handle (host
+    // callback 3, or the port's poll queue).
+    virtual int SendInterfaceRequirements(int32_t hostHandle, uint32_t length, const uint8_t* data) const = 0;
+    // One configuration chunk for the host (host callback 8).
+    virtual int SendConfigChunk(void* hostContext, const ConfigChunkRecord& chunk) const = 0;
+    // A port's statistic groups for the host (host callback 12).
+    virtual int RegisterStatGroup(const StatGroupsRecord& groups) const = 0;
+    // The host's id of a library statistic index (-1 when it has none).
+    virtual int32_t GetRegisteredId(int32_t index) const = 0;
     // Sets the entry's common handler (creating the entry); a chassis
     // handler already there is given it.
-    void RegisterCommonHandler(const std::string& name, ProtocolHandler::PHCommonBase* handler);
+    virtual void SetHandlerContext(const std::string& name, ProtocolHandler::PHCommonBase* handler) = 0;
+    // Null when the name has no entry; never creates one.
+    virtual ProtocolHandler::PHCommonBase* FindCommonHandler(const char* name) const = 0;
+    // Calls the operator with the common handler of every entry that has
+    // one, in ascending name order.
+    virtual void ForEachHandler(ProtocolHandler::PHCommonOperator& op) const = 0;
+    virtual int GetHandlerCount() const = 0;
+    // A slot kept after the handler count; it does nothing and nothing
+    // calls it.
+    virtual void Reserved() = 0;
+    virtual ~CommonApiBase() = default;
+
+protected:
+    CommonApiBase() = default;
+    CommonApiBase(const CommonApiBase&) = default;
+    CommonApiBase& operator=(const CommonApiBase&) = default;
+};
+
+// The API object holds nothing itself: every ChassisApi object works on
+// the one process-wide registry and host side, so an object made for a
+// single call reaches the same handlers as Instance().
+class ChassisApi final : public CommonApiBase {
+public:
+    // The library's process-wide object.
+    static ChassisApi& Instance();
+
+    int SendInterfaceRequirements(int32_t hostHandle, uint32_t length, const uint8_t* data) const override;
+    int SendConfigChunk(void* hostContext, const ConfigChunkRecord& chunk) const override;
+    int RegisterStatGroup(const StatGroupsRecord& groups) const override;
+    int32_t GetRegisteredId(int32_t index) const override;
+    void SetHandlerContext(const std::string& name, ProtocolHandler::PHCommonBase* handler) override;
+    ProtocolHandler::PHCommonBase* FindCommonHandler(const char* name) const override;
+    // The registry lock is not held while the operator runs.
+    void ForEachHandler(ProtocolHandler::PHCommonOperator& op) const override;
+    int GetHandlerCount() const override;
+    void Reserved() override {}
+
     // Sets the entry's chassis handler and gives it the entry's common
     // handler when there is one.
     void RegisterChassisHandler(const std::string& name, ProtocolHandler::PHChassisBase* handler);
+    ProtocolHandler::PHChassisBase* FindChassisHandler(const char* name) const;
+    void ForEachChassisHandler(const std::function<void(ProtocolHandler::PHChassisBase&)>& fn) const;
+    void ForEachChassisHandler(ProtocolHandler::PHChassisOperator& op) const;
     // Drops the entry (unload, tests).
     void Unregister(const std::string& name);
-    ProtocolHandler::PHCommonBase* FindCommonHandler(const char* name) const;
-    ProtocolHandler::PHChassisBase* FindChassisHandler(const char* name) const;
     // The chassis handler that serves the interface table's table messages;
     // it is not in the registry.
     void SetInterfaceTableChassisHandler(ProtocolHandler::PHChassisBase* handler);
     ProtocolHandler::PHChassisBase* GetInterfaceTableChassisHandler() const;
-    // Calls the operator with the common handler of every entry that has
-    // one, in ascending name order. The registry lock is not held while
-    // the operator runs.
-    void ForEachCommonHandler(ProtocolHandler::PHCommonOperator& op) const;
-    void ForEachChassisHandler(const std::function<void(ProtocolHandler::PHChassisBase&)>& fn) const;
-    void ForEachChassisHandler(ProtocolHandler::PHChassisOperator& op) const;
-    size_t GetCommonHandlerCount() const;
 
     void SetHost(std::shared_ptr<HostSide> host);
     // The installed host side (one that does nothing when none is).
     std::shared_ptr<HostSide> Host() const;
-
-    int SendTlvToHost(int32_t hostHandle, uint32_t length, const uint8_t* data) const;
-    int SendConfigChunk(void* hostContext, const ConfigChunkRecord& chunk) const;
-    int RegisterStatGroups(const StatGroupsRecord& groups) const;
-    // The host's id of a library statistic index (-1 when it has none).
-    int32_t GetHostStatId(int32_t index) const;
     void SetHostStatIds(std::vector<int32_t> ids);
     std::vector<int32_t> GetHostStatIds() const;
-
-private:
-    struct Entry {
-        ProtocolHandler::PHCommonBase* common = nullptr;
-        ProtocolHandler::PHChassisBase* chassis = nullptr;
-    };
-    mutable std::mutex m_lock;                       // guards every field below
-    std::map<std::string, Entry> m_entries;          // names compared as C strings
-    ProtocolHandler::PHChassisBase* m_interfaceTableChassis = nullptr;
-    std::shared_ptr<HostSide> m_host;
-    std::vector<int32_t> m_hostStatIds;
 };
 
 }  // namespace DllApi

@@ -292,6 +292,10 @@ public:
     // Delivery to a protocol server run inside the library for a port
     // without its own CPU: there is none, so nothing is delivered.
     static int DeliverToLocalPortServer(const EmProto_EBlob& message);
+    // The local protocol server of a port without its own CPU: started with
+    // the first accepted protocol start, stopped when the port closes.
+    // Each change is logged to the host.
+    void StartLocalProtocolServer();
     void StopLocalProtocolServer();
 
     // The process-wide (card, port) map of open ports.

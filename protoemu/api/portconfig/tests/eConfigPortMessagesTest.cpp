@@ -94,8 +94,8 @@ protected:
         RegisterConfigurationKeyNames();
         auto& api = DllApi::ChassisApi::Instance();
         for (auto* c : {&bgpChassis, &igmpChassis}) api.RegisterChassisHandler(c->GetName(), c);
-        api.RegisterCommonHandler("BGP", &bgpCommon);
-        api.RegisterCommonHandler("IGMP", &igmpCommon);
+        api.SetHandlerContext("BGP", &bgpCommon);
+        api.SetHandlerContext("IGMP", &igmpCommon);
         api.SetInterfaceTableChassisHandler(&tableChassis);
         port.SetHostHandle(77);
     }
@@ -105,6 +105,8 @@ protected:
         api.Unregister("BGP");
         api.Unregister("IGMP");
         api.SetInterfaceTableChassisHandler(nullptr);
+        // The flags are process-wide, by OvOS handle.
+        EConfigPort::SetProtocolServerStarted(77, 0);
     }
     bool LogHas(const std::string& text)
     {
@@ -162,6 +164,43 @@ TEST_F(PortMessages, StartOnAnEnabledOrOwnedPortIsForwarded)
     EXPECT_EQ(1, port.ProcessGlobalMessage(client, Named(4, "BGP")));
     EXPECT_EQ(0, port.FindOwner("BGP")->started);
     EXPECT_TRUE(LogHas("BGP Stop Received"));
+}
+
+TEST_F(PortMessages, TheFirstAcceptedStartStartsTheLocalServerOfAPortWithoutCpu)
+{
+    const std::string starting = "INFO: Starting the local protocol server of a port without its own CPU";
+    const std::string stopping = "INFO: Stopping the local protocol server of a port without its own CPU";
+    // Refused for an out-of-step configuration: nothing starts.
+    EXPECT_EQ(0, port.ProcessGlobalMessage(client, Named(2, "BGP")));
+    EXPECT_EQ(0, EConfigPort::GetProtocolServerStarted(77));
+
+    port.GetOwner<EBGPServer>().GetRoot()->SetEnabled(true);
+    host->portLog.clear();
+    EXPECT_EQ(1, port.ProcessGlobalMessage(client, Named(2, "BGP")));
+    EXPECT_EQ((std::vector<std::string>{"BGP Start Received", starting}), host->portLog);
+    EXPECT_EQ(1, EConfigPort::GetProtocolServerStarted(77));
+    // Started once; a protocol stop leaves it running.
+    EXPECT_EQ(1, port.ProcessGlobalMessage(client, Named(3, "BGP")));
+    EXPECT_EQ(1, port.ProcessGlobalMessage(client, Named(4, "BGP")));
+    EXPECT_EQ((std::vector<std::string>{"BGP Start Received", starting, "BGP Start Received", "BGP Stop Received"}),
+              host->portLog);
+    EXPECT_EQ(1, EConfigPort::GetProtocolServerStarted(77));
+
+    // Closing the port stops it, once.
+    host->portLog.clear();
+    port.StopLocalProtocolServer();
+    port.StopLocalProtocolServer();
+    EXPECT_EQ(std::vector<std::string>{stopping}, host->portLog);
+    EXPECT_EQ(0, EConfigPort::GetProtocolServerStarted(77));
+}
+
+TEST_F(PortMessages, APortWithItsOwnCpuStartsNoLocalServer)
+{
+    port.Common().portLocalCpu = true;
+    port.GetOwner<EBGPServer>().GetRoot()->SetEnabled(true);
+    EXPECT_EQ(1, port.ProcessGlobalMessage(client, Named(2, "BGP")));
+    EXPECT_EQ(std::vector<std::string>{"BGP Start Received"}, host->portLog);
+    EXPECT_EQ(0, EConfigPort::GetProtocolServerStarted(77));
 }
 
 TEST_F(PortMessages, NamesWithoutHandlerAnswerTwo)

@@ -117,8 +117,8 @@ protected:
         auto& api = DllApi::ChassisApi::Instance();
         api.RegisterChassisHandler("BGP", &bgpChassis);
         api.RegisterChassisHandler("IGMP", &igmpChassis);
-        api.RegisterCommonHandler("BGP", &bgp);
-        api.RegisterCommonHandler("IGMP", &igmp);
+        api.SetHandlerContext("BGP", &bgp);
+        api.SetHandlerContext("IGMP", &igmp);
         port = std::make_shared<EConfigPort>();
         port->SetHostHandle(66);
         port->SetPortHandle(9);
@@ -445,7 +445,7 @@ TEST_F(PortCpu, AnEditOfTheStatisticsSwitchIsReportedOnce)
     ProtocolHandler::PHOwnerCommonHandler common{"MPLS-TP", true, {93, 94, 95}};
     auto& api = DllApi::ChassisApi::Instance();
     api.RegisterChassisHandler("MPLS-TP", &chassis);
-    api.RegisterCommonHandler("MPLS-TP", &common);
+    api.SetHandlerContext("MPLS-TP", &common);
     constexpr uint32_t kFieldProtocolEnabled = 102;
     const DllApi::Client client{3, 5};
     for (bool on : {true, true, false}) {

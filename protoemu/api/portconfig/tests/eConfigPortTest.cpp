@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "eClock.h"
 #include "eConfigPort.h"
 #include "ePortable.h"
+#include "eProtocolTypes.h"
 
 namespace {
 
@@ -63,6 +65,19 @@ TEST(ConfigPort, FreshHolder)
     EXPECT_EQ(port.GetOwner<EBGPServer>().GetRoot(), port.Common().GetBGPRoot());
     EXPECT_EQ(port.GetOwner<EmProto_EInterfaceTable>().GetRoot(), port.Common().GetInterfaceTableRoot());
     EXPECT_EQ(&port.GetFilterFlags(), port.Common().GetFilterFlags());
+}
+
+TEST(ProtocolTypes, EachOwnerReportsTheIdOfItsServerType)
+{
+    static_assert(ProtocolConfig::GetProtocolType<EISISServer>() == 1);
+    static_assert(ProtocolConfig::GetProtocolType<OpenFlow::ConfigOpenFlowServer>() == 29);
+    EConfigPort port;
+    EXPECT_EQ(port.GetOwner<EMLDServer>().GetProtocolType(), ProtocolConfig::GetProtocolType<EMLDServer>());
+    EXPECT_EQ(port.GetOwner<STP::ConfigServer>().GetProtocolType(), ProtocolConfig::GetProtocolType<STP::ConfigServer>());
+    std::set<int32_t> ids;
+    for (const ProtocolConfig::Owner* owner : port.Owners()) ids.insert(owner->GetProtocolType());
+    EXPECT_EQ(ids.size(), 24u) << "distinct";
+    for (int32_t unused : {0, 6, 7, 9, 10, 13}) EXPECT_EQ(ids.count(unused), 0u) << unused;
 }
 
 TEST(ProtocolOwner, InterfaceTableIsAlwaysEnabled)

@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         auto& api = DllApi::ChassisApi::Instance();
-        for (auto* h : {&bgp, &rip, &ldp, &igmp}) api.RegisterCommonHandler(h->GetName(), h);
+        for (auto* h : {&bgp, &rip, &ldp, &igmp}) api.SetHandlerContext(h->GetName(), h);
     }
     void TearDown() override
     {
@@ -96,7 +96,7 @@ TEST_F(CommonHandlers, ApplyConfigChunkReportsTheChangedRunningState)
     // The running state is the root's statistics-enable flag, which the
     // MPLS-TP root carries in its archive.
     ProtocolHandler::PHOwnerCommonHandler tpoam{"MPLS-TP", true, {93, 94, 95}};
-    DllApi::ChassisApi::Instance().RegisterCommonHandler("MPLS-TP", &tpoam);
+    DllApi::ChassisApi::Instance().SetHandlerContext("MPLS-TP", &tpoam);
     TPOAM::ConfigTPOAMServer source;
     source.SetPortValue(1);
     EmProto_EArchive ar;
@@ -200,8 +200,35 @@ TEST(StatGroups, NothingRegisteredWithoutStatistics)
     ScopedRecordingHost host;
     EConfigPort port;
     ProtocolHandler::PHOwnerCommonHandler none{"RIPNG", false, {1}};
-    DllApi::ChassisApi::Instance().RegisterCommonHandler("RIPNG", &none);
+    DllApi::ChassisApi::Instance().SetHandlerContext("RIPNG", &none);
     ProtocolHandler::SetupStatGroups(port.Common(), 1);
     DllApi::ChassisApi::Instance().Unregister("RIPNG");
     EXPECT_TRUE(host->groups.empty());
+}
+
+TEST(ChassisApi, EveryObjectWorksOnTheOneRegistry)
+{
+    ProtocolHandler::PHOwnerCommonHandler common{"ZETA", false};
+    ProtocolHandler::PHChassisBase chassis{"ZETA"};
+    DllApi::ChassisApi& process = DllApi::ChassisApi::Instance();
+    const int before = process.GetHandlerCount();
+    {
+        // An object made for one call: the common handler goes in before
+        // the chassis handler, the other way round from the usual order.
+        DllApi::ChassisApi once;
+        DllApi::CommonApiBase& api = once;
+        api.SetHandlerContext("ZETA", &common);
+        api.Reserved();
+        EXPECT_EQ(api.GetHandlerCount(), before + 1);
+    }
+    process.RegisterChassisHandler("ZETA", &chassis);
+    EXPECT_EQ(process.GetHandlerCount(), before + 1);
+    EXPECT_EQ(process.FindCommonHandler("ZETA"), &common);
+    EXPECT_EQ(process.FindChassisHandler("ZETA"), &chassis);
+    EXPECT_EQ(chassis.GetCommonHandler(), &common);
+    // Looking up an unknown name creates no entry.
+    EXPECT_EQ(process.FindCommonHandler("ZETA2"), nullptr);
+    EXPECT_EQ(process.FindChassisHandler("ZETA2"), nullptr);
+    EXPECT_EQ(process.GetHandlerCount(), before + 1);
+    process.Unregister("ZETA");
 }

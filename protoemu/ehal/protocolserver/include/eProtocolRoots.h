@@ -1,14 +1,15 @@
 // The configuration roots a port's protocol server holds for the protocols
 // whose own configuration classes do not exist yet. Each is a small
 // recording root: an enabled flag, the port's interface table, its table
-// name, and the list of command types it was asked to apply. The protocol
-// libraries replace these one by one with their real roots (same class
-// names), which keep the operations used here.
+// name, its own id path, and the list of command types it was asked to
+// apply. The protocol libraries replace these one by one with their real
+// roots (same class names), which keep the operations used here.
 #pragma once
 
 #include "eConfigOAMServer.h"
 #include "eConfigTPOAMServer.h"
 #include "eLSPOAMServer.h"
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <vector>
@@ -23,7 +24,11 @@ class EmProto_EInterfaceTable;
 
 class EmProto_EStandInRoot {
 public:
-    explicit EmProto_EStandInRoot(std::string tableName) : m_tableName(std::move(tableName)) {}
+    // `rootPath`: the root's own id path (empty for most roots).
+    explicit EmProto_EStandInRoot(std::string tableName, std::vector<uint32_t> rootPath = {})
+        : m_tableName(std::move(tableName)), m_rootPath(std::move(rootPath))
+    {
+    }
     EmProto_EStandInRoot(const EmProto_EStandInRoot&) = default;
     EmProto_EStandInRoot& operator=(const EmProto_EStandInRoot&) = default;
     virtual ~EmProto_EStandInRoot() = default;
@@ -33,8 +38,10 @@ public:
     void SetEnabled(bool enabled) { m_enabled = enabled; }
     void SetInterfaceTable(const EmProto_EInterfaceTable* table) { m_interfaceTable = table; }
     const EmProto_EInterfaceTable* GetInterfaceTable() const { return m_interfaceTable; }
-    // A root is the top of its own tree: its path is empty.
-    void GetComponentId(EmProto_EComponentId& path) const { path = EmProto_EComponentId(); }
+    // The root is the top of its own tree; commands on the root itself
+    // carry this path.
+    void GetComponentId(EmProto_EComponentId& path) const { path = EmProto_EComponentId(m_rootPath); }
+    void GetIDPath(std::vector<uint32_t>& path) const { path = m_rootPath; }
 
     // Records the command and describes it in the event; answers whether the
     // root changed (`reportChange`, on by default). Commands on the root
@@ -55,11 +62,16 @@ public:
     bool reportChange = true;
 
 private:
-    static bool NamesRoot(const ESingleCommand& command)
+    // Whether the command's objects are the root itself: its path as the
+    // parent with no ids, or as one full path.
+    bool NamesRoot(const ESingleCommand& command) const
     {
-        std::vector<uint32_t> parent;
-        command.GetMultiComponentId().GetParentPath(parent);
-        return parent.empty() && command.GetMultiComponentId().GetIds().empty();
+        std::vector<uint32_t> path;
+        command.GetMultiComponentId().GetParentPath(path);
+        const std::vector<uint32_t> ids = command.GetMultiComponentId().GetIds();
+        if (ids.size() > 1) return false;
+        if (ids.size() == 1) path.push_back(ids.front());
+        return path == m_rootPath;
     }
     void ApplySwitch(const ESingleCommand& command)
     {
@@ -85,6 +97,7 @@ private:
     }
 
     std::string m_tableName;
+    std::vector<uint32_t> m_rootPath;
     bool m_enabled = false;
     const EmProto_EInterfaceTable* m_interfaceTable = nullptr;  // not owned
 };
@@ -107,9 +120,11 @@ public:
     int resets = 0;
 };
 
+// The multicast root shared by IGMPv3 and MLD; its own path is the one
+// id 0.
 class EMCGMServer : public EmProto_EStandInRoot {
 public:
-    using EmProto_EStandInRoot::EmProto_EStandInRoot;
+    explicit EMCGMServer(std::string tableName) : EmProto_EStandInRoot(std::move(tableName), {0}) {}
 };
 class EIGMPv3Server : public EMCGMServer {
 public:
@@ -120,7 +135,11 @@ public:
     EMLDServer() : EMCGMServer("MLD") {}
 };
 
-EMPROTO_STAND_IN_ROOT(ELDPServer, "LDP");
+// The LDP root; its own path is the one id 0.
+class ELDPServer : public EmProto_EStandInRoot {
+public:
+    ELDPServer() : EmProto_EStandInRoot("LDP", {0}) {}
+};
 EMPROTO_STAND_IN_ROOT(EAVBServer, "AVB");
 EMPROTO_STAND_IN_ROOT(EPCEPServer, "PCEP");
 EMPROTO_STAND_IN_ROOT(EDOTONEXServer, "DOTONEX");

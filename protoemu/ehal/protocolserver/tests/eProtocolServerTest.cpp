@@ -438,6 +438,71 @@ TEST_F(ProtocolServerTest, IsisAndOamTablesAnswerOne)
     EXPECT_EQ(servers[0]->ProcessTableMessage(TableWith("AVB", {5})), 0);
 }
 
+// A replace of the root itself, carrying the root's switch, on `path`.
+EmProto_ETableMessage SwitchOn(const std::string& table, const std::vector<uint32_t>& path)
+{
+    ESingleCommand command;
+    command.SetType(2);
+    if (!path.empty()) {
+        command.SetMultiComponentId(EmProto_EMultiComponentId(std::vector<uint32_t>(path.begin(), path.end() - 1),
+                                                              std::vector<uint32_t>{path.back()}));
+    }
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    ar << true;
+    ar.GetBlob(command.GetDataRef());
+    EmProto_ECommandLog log;
+    log.AddCommand(0, command);
+    std::list<EmProto_eHal::EmProto_EMessage> chunks;
+    log.SendInChunks(table, chunks, ECustomDataInserter::GetDefault());
+    EmProto_ETableMessage message;
+    EmProto_EArchive in;
+    in.SetMode(EmProto_EArchive::kModeLoading);
+    in.SetBuffer(chunks.front().GetData(), false);
+    message.SerializeIn(in);
+    return message;
+}
+
+TEST_F(ProtocolServerTest, RootsTakeTheirSwitchOnlyOnTheirOwnPath)
+{
+    struct Case {
+        const char* table;
+        std::vector<uint32_t> path;
+        bool enabled;
+    };
+    // LDP and the multicast roots are the one id 0; the others are the
+    // empty path.
+    const Case cases[] = {
+        {"LDP", {0}, true},  {"LDP", {}, false},  {"MLD", {0}, true}, {"MLD", {}, false},
+        {"IGMP", {0}, true}, {"IGMP", {}, false}, {"BFD", {}, true},  {"BFD", {0}, false},
+        {"STP", {}, true},   {"STP", {0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + (c.path.empty() ? " {}" : " {0}"));
+        EProtocolServer server(&ports[0]);
+        server.ProcessTableMessage(SwitchOn(c.table, c.path));
+        const std::string table = c.table;
+        const bool enabled = table == "LDP"    ? server.GetLDPServer()->IsEnabled()
+                             : table == "MLD"  ? server.GetMLDServer()->IsEnabled()
+                             : table == "IGMP" ? server.GetIGMPServer()->IsEnabled()
+                             : table == "BFD"  ? server.GetBFDServer()->IsEnabled()
+                                               : server.GetSTPServer()->IsEnabled();
+        EXPECT_EQ(enabled, c.enabled);
+    }
+    EmProto_EComponentId path;
+    servers[0]->GetLDPServer()->GetComponentId(path);
+    EXPECT_EQ(path.AsVector(), std::vector<uint32_t>{0});
+    servers[0]->GetBFDServer()->GetComponentId(path);
+    EXPECT_TRUE(path.AsVector().empty());
+}
+
+TEST_F(ProtocolServerTest, InterfaceTableMessageIsNotedOnALineOfItsOwn)
+{
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(servers[0]->ProcessTableMessage(TableWith("INTERFACEMANAGER", {})), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Processing  InterfaceTable Msg\n");
+}
+
 TEST_F(ProtocolServerTest, GlobalStatListsOfLispAndLspOamAreNeverAdded)
 {
     EmProto_EStatLists lists;
