@@ -202,8 +202,16 @@ TEST_F(PortTest, ProtocolStartAnswersWithTheNameAndStaticIsSilent)
     EXPECT_EQ(answers[0].GetType(), 2u);
     EXPECT_EQ(StringOf(answers[0].GetData()), "BGP");
     EXPECT_TRUE(port.GetProtocolServer().IsProtocolRunning("BGP"));
-    EXPECT_EQ(host.Events()[0].GetClientId().GetId(), 9);
-    EXPECT_EQ(host.Events()[0].GetPort(), 3u);
+    // The reporter's statistics reports may come before the answer.
+    bool found = false;
+    for (const auto& event : host.Events()) {
+        if (event.GetType() != EmProto_eHal::EmProto_EOutgoingMessage::kGlobal) continue;
+        if (AnswerOf(event).GetType() == kGlobalStatsReport) continue;
+        EXPECT_EQ(event.GetClientId().GetId(), 9);
+        EXPECT_EQ(event.GetPort(), 3u);
+        found = true;
+    }
+    EXPECT_TRUE(found);
 
     // A start that runs no handler is not answered "started".
     host.Clear();
