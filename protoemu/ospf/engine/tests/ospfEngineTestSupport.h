@@ -153,6 +153,10 @@ public:
     void ReplyES(uint32_t sequence, int result, const std::string& text) override
     {
         replies.push_back(std::to_string(sequence) + ":" + std::to_string(result) + ":" + text);
+        // As the handler does, an answered request is no longer pending.
+        EmProto_EESData answered;
+        answered.instance = sequence;
+        RemoveClientRequests(answered);
     }
     bool GetNeighborStatsFlag() const override { return false; }
 
