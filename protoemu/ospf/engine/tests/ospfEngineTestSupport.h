@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +160,8 @@ public:
         RemoveClientRequests(answered);
     }
     bool GetNeighborStatsFlag() const override { return false; }
+    EOSPFBgpLsExporter* GetBgpLsExporter(const EmProto_EComponentId&) override { return bgpLsExporter; }
+    bool IsTrackedObject(const std::string& name) override { return trackedObjects.count(name) != 0; }
 
     bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
     void Dispatch(const EmProto_EPacket&) override {}
@@ -183,6 +186,8 @@ public:
     std::vector<std::string> replies;
     int protocolStarts = 0;
     int cores = 2;
+    EOSPFBgpLsExporter* bgpLsExporter = nullptr;
+    std::set<std::string> trackedObjects;
 };
 
 // An engine whose world is the test: events queue until Pump, timers fire
