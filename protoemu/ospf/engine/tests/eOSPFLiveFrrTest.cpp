@@ -19,9 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <thread>
 
+#include "ospfBgpLsRecorder.h"
 #include "ospfEngineTestSupport.h"
 
 using namespace ospfengine_test;
@@ -125,7 +128,8 @@ std::string LsaText(const char* what, const EOSPFLSABase& lsa)
     const uint16_t checksum = EOSPFLSABase::ComputeChecksum(bytes, 0, n);
     const EOSPFLSAHeader& h = lsa.GetHeader();
     return std::string(what) + " " + std::to_string(lsa.GetLSType()) + " " + Dotted(h.linkStateId) + " " +
-           Dotted(h.advertisingRouter) + " " + HexWord(h.lsSequenceNumber, 8) + " " + HexWord(checksum, 4) + "\n";
+           Dotted(h.advertisingRouter) + " " + HexWord(h.lsSequenceNumber, 8) + " " + HexWord(checksum, 4) + " " +
+           std::to_string(n) + "\n";
 }
 
 // One line per neighbour, own LSA and learned LSA; read on the engine's
@@ -140,11 +144,13 @@ std::string Describe(EOSPFStateMachine& e)
         out += "helping " + Dotted(n.second->GetRouterId()) + " " + (n.second->IsHelperMode() ? "1" : "0") + "\n";
     }
     EOSPFLSDBInterface& db = e.GetDatabase();
-    for (EOSPFLSDBInterface::ELocalUserLSA* entry : {&db.routerLsa, db.networkLsa.get()}) {
-        if (entry == nullptr || !entry->IsActive() || entry->GetHeader() == nullptr) continue;
-        if (const EOSPFLSABase* lsa = db.FindLocalLSACopy(*entry->GetHeader())) {
-            out += LsaText("own", *lsa);
-        }
+    // Everything the database describes as its own: what a Database
+    // Description of ours lists.
+    std::vector<EOSPFLSAHeader> summary;
+    db.BuildDatabaseSummary(summary);
+    for (const EOSPFLSAHeader& h : summary) {
+        if (db.FindLearned(EOSPFLSAKey::Of(h)) != nullptr) continue;
+        if (const EOSPFLSABase* lsa = db.FindLocalLSACopy(h)) out += LsaText("own", *lsa);
     }
     for (const auto& entry : db.learnedLSAs) {
         if (entry.second->copy) out += LsaText("learned", entry.second->copy->GetLSA());
@@ -160,6 +166,8 @@ std::string Describe(EOSPFStateMachine& e)
 struct Emulated {
     InterfaceSettings settings;
     std::string address;  // with prefix, on the engine's veth
+    // Further configuration of the router before its engine starts.
+    std::function<void(EOSPFRouter&)> configure;
 };
 
 struct FrrSettings {
@@ -167,6 +175,9 @@ struct FrrSettings {
     bool pointToPoint = false;
     std::string md5Key;  // empty: no authentication
     bool gracefulRestart = false;  // FRR restarts gracefully (RFC 3623)
+    bool opaque = false;           // stores opaque LSAs
+    std::string area = "0";
+    bool nssa = false;
 };
 
 // Namespaces, links, FRR and our engines of one scenario; everything it
@@ -250,8 +261,10 @@ public:
             conf << " ip ospf authentication message-digest\n"
                  << " ip ospf message-digest-key 1 md5 " << s.md5Key << "\n";
         }
-        conf << "router ospf\n ospf router-id 2.2.2.2\n network 10.90.0.0/24 area 0\n";
-        if (s.gracefulRestart) conf << " capability opaque\n graceful-restart grace-period 120\n";
+        conf << "router ospf\n ospf router-id 2.2.2.2\n network 10.90.0.0/24 area " << s.area << "\n";
+        if (s.nssa) conf << " area " << s.area << " nssa\n";
+        if (s.gracefulRestart || s.opaque) conf << " capability opaque\n";
+        if (s.gracefulRestart) conf << " graceful-restart grace-period 120\n";
         conf.close();
         std::ofstream(m_dir + "/zebra.conf") << "hostname frr\n";
         Shell("chmod 666 " + m_dir + "/*.conf");
@@ -349,8 +362,19 @@ public:
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         const int fd = ::open(ns.c_str(), O_RDONLY);
         if (fd < 0 || ::setns(fd, CLONE_NEWNET) != 0) ::_exit(3);
-        RunEngine(e.settings, StatusFile(index));
+        RunEngine(e, StatusFile(index));
         ::_exit(0);
+    }
+
+    // A command for the engine of `index`, run on its dispatcher; true once
+    // the engine has carried it out.
+    bool Command(std::size_t index, const std::string& command)
+    {
+        const std::string file = StatusFile(index) + ".cmd";
+        Shell("rm -f " + file + ".done");
+        std::ofstream(file + ".tmp") << command << "\n";
+        ::rename((file + ".tmp").c_str(), file.c_str());
+        return WaitFor([&] { return ::access((file + ".done").c_str(), F_OK) == 0; }, std::chrono::seconds(30));
     }
 
     std::string StatusFile(std::size_t index) const { return m_dir + "/engine" + std::to_string(index) + ".status"; }
@@ -363,10 +387,17 @@ public:
     }
 
 private:
-    [[noreturn]] static void RunEngine(const InterfaceSettings& settings, const std::string& statusFile)
+    [[noreturn]] static void RunEngine(const Emulated& emulated, const std::string& statusFile)
     {
+        const InterfaceSettings& settings = emulated.settings;
         auto* handler = new TestHandler();
         const EmProto_EComponentId path = handler->AddRouter(settings);
+        if (emulated.configure) {
+            auto* router = dynamic_cast<EOSPFRouter*>(handler->server.GetRouterList().GetByID(path.AsVector()[2]));
+            emulated.configure(*router);
+        }
+        auto* recorder = new BgpLsRecorder();
+        handler->bgpLsExporter = recorder;
         EOSPFNsmInterfaceInfo info;
         info.systemName = "vE";
         info.mtu = 1500;
@@ -387,12 +418,53 @@ private:
         // What the engine knows, read on its dispatcher, for the test to
         // compare with the peer.
         for (;;) {
+            std::ifstream commands(statusFile + ".cmd");
+            std::string line;
+            if (commands && std::getline(commands, line)) {
+                commands.close();
+                ::unlink((statusFile + ".cmd").c_str());
+                RunCommand(*engine, *recorder, path, line);
+                std::ofstream(statusFile + ".cmd.done") << "done\n";
+            }
             std::string text;
             if (engine->RunOnDispatcher([&text](EOSPFStateMachine& e) { text = Describe(e); })) {
                 std::ofstream(statusFile + ".tmp") << text;
                 ::rename((statusFile + ".tmp").c_str(), statusFile.c_str());
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+
+    // "ageout RANGE COUNT PERCENT", "readvertise RANGE COUNT FIRST" or
+    // "bgpls PCAP".
+    static void RunCommand(EOSPFStateMachine& engine, BgpLsRecorder& recorder, const EmProto_EComponentId& path,
+                           const std::string& line)
+    {
+        std::istringstream in(line);
+        std::string verb;
+        in >> verb;
+        if (verb == "bgpls") {
+            std::string pcap, made;
+            in >> pcap;
+            engine.RunOnDispatcher([](EOSPFStateMachine& e) { e.GetDatabase().ExportDatabaseToBGPLS(nullptr); });
+            recorder.WritePcap(pcap, made);
+            return;
+        }
+        uint32_t range = 0, count = 0;
+        in >> range >> count;
+        const EmProto_EComponentId rangePath(std::vector<uint32_t>{0, 1, path.AsVector()[2], 2, range});
+        if (verb == "ageout") {
+            uint32_t percent = 0;
+            in >> percent;
+            engine.RunOnDispatcher([&](EOSPFStateMachine& e) {
+                e.GetDatabase().AgeOutRouteRange(count, range, rangePath, percent, 0);
+            });
+        } else if (verb == "readvertise") {
+            std::string first;
+            in >> first;
+            engine.RunOnDispatcher([&](EOSPFStateMachine& e) {
+                e.GetDatabase().ReadvertiseRouteRangeById(count, range, rangePath, Ip(first.c_str()), 0);
+            });
         }
     }
 
@@ -469,7 +541,35 @@ bool SameInstance(const std::string& frrEntry, const std::string& ourLine)
     std::istringstream in(ourLine);
     std::string what, type, id, adv, seq, checksum;
     in >> what >> type >> id >> adv >> seq >> checksum;
-    return Field(frrEntry, "sequenceNumber") == seq && Field(frrEntry, "checksum") == checksum;
+    // FRR prints the checksum without leading zeros.
+    return Field(frrEntry, "sequenceNumber") == seq &&
+           std::strtoul(Field(frrEntry, "checksum").c_str(), nullptr, 16) == std::strtoul(checksum.c_str(), nullptr, 16);
+}
+
+// FRR's detailed entry of one opaque LSA, or empty.
+std::string FrrOpaque(const std::string& json, const std::string& lsId, const std::string& advertising)
+{
+    std::size_t at = 0;
+    while ((at = json.find("\"linkStateId\":", at)) != std::string::npos) {
+        const std::size_t open = json.rfind('{', at);
+        const std::size_t close = json.find('}', at);
+        const std::string object = json.substr(open, close - open + 1);
+        if (Field(object, "linkStateId") == lsId && Field(object, "advertisingRouter") == advertising) return object;
+        at = close;
+    }
+    return std::string();
+}
+
+// Sequence number, checksum and length of FRR's opaque entry equal ours.
+bool SameOpaque(const std::string& frrEntry, const std::string& ourLine)
+{
+    if (frrEntry.empty() || ourLine.empty()) return false;
+    std::istringstream in(ourLine);
+    std::string what, type, id, adv, seq, checksum, length;
+    in >> what >> type >> id >> adv >> seq >> checksum >> length;
+    return Field(frrEntry, "lsaSeqNumber") == seq &&
+           std::strtoul(Field(frrEntry, "checksum").c_str(), nullptr, 16) == std::strtoul(checksum.c_str(), nullptr, 16) &&
+           Field(frrEntry, "length") == length;
 }
 
 bool Prerequisites(std::string& why)
@@ -782,4 +882,220 @@ TEST(OSPFLiveBird, BroadcastReachesFullAndSyncs)
         },
         std::chrono::seconds(90));
     EXPECT_TRUE(synced) << neighbors << lsadb << status;
+}
+
+namespace {
+
+EOSPFRouteRange LiveRange(const char* first, uint32_t count, uint32_t origin)
+{
+    EOSPFRouteRange r;
+    r.SetAddress(Ip(first));
+    r.SetMaskStart(24);
+    r.SetMaskEnd(24);
+    r.SetCount(count);
+    r.SetStep(1);
+    r.SetOrigin(origin);
+    r.SetMetric(20);
+    r.SetEnabled(true);
+    return r;
+}
+
+EOSPFInterface& FirstInterface(EOSPFRouter& router)
+{
+    ELSInterfaceList& list = router.GetInterfaceList();
+    return dynamic_cast<EOSPFInterface&>(*list.GetItem(list.Begin()));
+}
+
+// Router 1.1.1.1 with a summary and an external range, a summary user LSA
+// of three LSAs, a 3 x 3 grid behind an unconnected interface and segment
+// routing (Router Information, Extended Prefix and Extended Link LSAs).
+void ConfigureEverything(EOSPFRouter& router)
+{
+    router.SegmentRoutingEnabled = true;
+    router.AdvertiseNodeSid = true;
+    router.NodeSidValue = 11;
+    router.SrAlgorithms = {0};
+    router.SrgbRanges = {{16000, 8000}};
+    EOSPFInterface& own = FirstInterface(router);
+    own.AdjSIDEnabled = true;
+    own.AdjSIDVFlag = own.AdjSIDLFlag = true;
+    own.AdjSID = 24000;
+    router.AddRouteRange(LiveRange("10.60.0.0", 3, EOSPFRouteRange::kOriginSummary));
+    router.AddRouteRange(LiveRange("10.70.0.0", 10, EOSPFRouteRange::kOriginExternalType2));
+
+    EOSPFUserLSAGroup group;
+    group.SetEnabled(true);
+    group.SetAreaId(0);
+    const uint32_t g = router.AddUserLSAGroup(group);
+    EOSPFUserLSA user;
+    user.SetLSType(kOSPFLSSummaryIP);
+    EmProto_EBlob id, adv;
+    const uint32_t first = Id("10.80.0.0"), self = Id("1.1.1.1");
+    id.Assign(&first, 4);
+    adv.Assign(&self, 4);
+    user.SetLinkStateId(id);
+    user.SetAdvertisingRouterId(adv);
+    user.SetNetworkMask(Ip("255.255.255.0"));
+    user.SetMetric(5);
+    user.SetNumberOfLSAs(3);
+    user.SetIncrementLinkStateIdBy(256);
+    user.SetEnabled(true);
+    router.GetUserLSAGroup(g)->AddUserLSA(user);
+
+    EOSPFInterface simulated;
+    simulated.SetEnabled(true);
+    simulated.SetIPAddressOnly(Masked("20.1.0.1", 24));
+    simulated.SetMetric(1);
+    simulated.SetAdvertiseNetworkRange(true);
+    EOSPFNetworkRange grid;
+    grid.SetNumberOfRows(3, 0);
+    grid.SetNumberOfCols(3, 0);
+    grid.SetFirstRouterID(Id("9.0.0.1"), 1);
+    grid.SetFirstSubnet(Masked("21.0.0.0", 24), 256);
+    simulated.AddNetworkRange(grid);
+    router.AddInterface(simulated);
+}
+
+std::vector<std::string> OwnLines(const std::string& status, int type)
+{
+    std::vector<std::string> out;
+    std::istringstream in(status);
+    std::string line;
+    const std::string head = "own " + std::to_string(type) + " ";
+    while (std::getline(in, line)) {
+        if (line.compare(0, head.size(), head) == 0) out.push_back(line);
+    }
+    return out;
+}
+
+// Every own LSA of the type is in FRR's database with our sequence number
+// and checksum; `missing` names the first that is not.
+bool AllAtFrr(const std::string& database, const std::string& status, int type, std::size_t atLeast,
+              std::string& missing)
+{
+    const auto lines = OwnLines(status, type);
+    if (lines.size() < atLeast) {
+        missing = "only " + std::to_string(lines.size()) + " own LSAs of type " + std::to_string(type);
+        return false;
+    }
+    for (const std::string& line : lines) {
+        std::istringstream in(line);
+        std::string what, t, id, adv;
+        in >> what >> t >> id >> adv;
+        const bool same = type == kOSPFLSOpaqueArea ? SameOpaque(FrrOpaque(database, id, adv), line)
+                                                    : SameInstance(FrrLsa(database, id, adv), line);
+        if (!same) {
+            missing = line;
+            return false;
+        }
+    }
+    return true;
+}
+
+// FRR's OSPF routes of the prefixes "10.70.N.0/24", by N.
+std::set<int> ExternalRoutes(const std::string& routes)
+{
+    std::set<int> out;
+    for (int n = 0; n < 10; ++n) {
+        if (routes.find("\"10.70." + std::to_string(n) + ".0/24\"") != std::string::npos) out.insert(n);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(OSPFLiveFrr, RangesUserLSAsGridAndSegmentRoutingReachFrr)
+{
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    Lab lab;
+    ASSERT_TRUE(lab.Build(1)) << "cannot create the network namespaces";
+    Emulated e = Router("1.1.1.1", "10.90.0.1", 10);
+    e.configure = ConfigureEverything;
+    lab.StartEngine(0, e);
+    FrrSettings frr;
+    frr.opaque = true;
+    ASSERT_TRUE(lab.StartFrr(frr));
+    const Sync r = WaitForSync(lab, true, std::chrono::seconds(90));
+    ASSERT_TRUE(r.full && r.oursAtFrr) << Describe(r);
+
+    std::string database, status, missing;
+    const bool all = WaitFor(
+        [&] {
+            database = lab.Vtysh("show ip ospf database json") + lab.Vtysh("show ip ospf database opaque-area json");
+            status = lab.Status(0);
+            // Summary ranges and the user LSA (3 + 3), external routes (10),
+            // the grid's 9 routers and 12 subnets, and our RI, EP and EL.
+            return AllAtFrr(database, status, 3, 6, missing) && AllAtFrr(database, status, 5, 10, missing) &&
+                   AllAtFrr(database, status, 1, 10, missing) && AllAtFrr(database, status, 2, 13, missing) &&
+                   AllAtFrr(database, status, 10, 3, missing);
+        },
+        std::chrono::seconds(60));
+    EXPECT_TRUE(all) << missing << "\n" << database << "\n" << status;
+    for (const char* id : {"4.0.0.0", "7.0.0.0", "8.0.0.0"}) {
+        EXPECT_NE(StatusLine(status, "own", 10, id, "1.1.1.1"), "") << id;
+    }
+    // 30 % of the external range ages out: exactly its first three routes
+    // leave FRR's routing table; the readvertisement brings them back.
+    std::string routes;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            routes = lab.Vtysh("show ip ospf route json");
+            return ExternalRoutes(routes).size() == 10;
+        },
+        std::chrono::seconds(60)))
+        << routes;
+    ASSERT_TRUE(lab.Command(0, "ageout 2 10 30"));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            routes = lab.Vtysh("show ip ospf route json");
+            return ExternalRoutes(routes) == std::set<int>{3, 4, 5, 6, 7, 8, 9};
+        },
+        std::chrono::seconds(60)))
+        << routes;
+    ASSERT_TRUE(lab.Command(0, "readvertise 2 10 10.70.0.0"));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            routes = lab.Vtysh("show ip ospf route json");
+            return ExternalRoutes(routes).size() == 10;
+        },
+        std::chrono::seconds(60)))
+        << routes;
+
+    // The database as BGP-LS entries in BGP UPDATEs, read by tshark.
+    const std::string pcap = lab.Dir() + "/bgpls.pcap";
+    ASSERT_TRUE(lab.Command(0, "bgpls " + pcap));
+    EXPECT_NE(Capture("tshark -n -r " + pcap + " -Y bgp.ls.nlri_type"), "");
+    EXPECT_EQ(Capture("tshark -n -r " + pcap + " -Y _ws.malformed"), "");
+}
+
+TEST(OSPFLiveFrr, NssaRangeReachesFrr)
+{
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    Lab lab;
+    ASSERT_TRUE(lab.Build(1)) << "cannot create the network namespaces";
+    Emulated e = Router("1.1.1.1", "10.90.0.1", 10);
+    e.settings.options = EOSPFInterface::kOptionNP;
+    e.configure = [](EOSPFRouter& router) {
+        FirstInterface(router).SetAreaID(Id("0.0.0.1"));
+        FirstInterface(router).SetOptions(EOSPFInterface::kOptionNP);
+        EOSPFRouteRange nssa = LiveRange("10.75.0.0", 4, EOSPFRouteRange::kOriginNSSA);
+        nssa.SetPropagateEnabled(true);
+        router.AddRouteRange(nssa);
+    };
+    lab.StartEngine(0, e);
+    FrrSettings frr;
+    frr.area = "0.0.0.1";
+    frr.nssa = true;
+    ASSERT_TRUE(lab.StartFrr(frr));
+    std::string database, status, missing;
+    const bool all = WaitFor(
+        [&] {
+            database = lab.Vtysh("show ip ospf database json");
+            status = lab.Status(0);
+            return status.find("nbr 2.2.2.2 Full") != std::string::npos && AllAtFrr(database, status, 7, 4, missing);
+        },
+        std::chrono::seconds(90));
+    EXPECT_TRUE(all) << missing << "\n" << database << "\n" << status;
 }
