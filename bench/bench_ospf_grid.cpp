@@ -114,6 +114,8 @@ void BM_GridToFrr(benchmark::State& state)
         FrrSettings frr;
         frr.pointToPoint = true;
         frr.extra = " network 10.91.0.0/24 area 0\n";
+        frr.interfaces = "interface vG0\n ip ospf hello-interval 2\n ip ospf dead-interval 8\n"
+                         " ip ospf network point-to-point\n";
         if (!lab.StartFrr(frr)) {
             state.SkipWithError("FRR did not start");
             return;

@@ -173,7 +173,8 @@ struct FrrSettings {
     bool opaque = false;           // stores opaque LSAs
     std::string area = "0";
     bool nssa = false;
-    std::string extra;  // further lines of the "router ospf" section
+    std::string extra;       // further lines of the "router ospf" section
+    std::string interfaces;  // further interface sections
 };
 
 // Namespaces, links, FRR and our engines of one scenario; everything it
@@ -257,6 +258,7 @@ public:
             conf << " ip ospf authentication message-digest\n"
                  << " ip ospf message-digest-key 1 md5 " << s.md5Key << "\n";
         }
+        conf << s.interfaces;
         conf << "router ospf\n ospf router-id 2.2.2.2\n network 10.90.0.0/24 area " << s.area << "\n";
         if (s.nssa) conf << " area " << s.area << " nssa\n";
         if (s.gracefulRestart || s.opaque) conf << " capability opaque\n";
