@@ -120,6 +120,14 @@ void EOSPFLSDBInterface::CollectFloodHeaders(EOSPFHeaderSet& list)
     for (auto& entry : flushedRangeLSAs) {
         AddUserLSAHeaders(*entry.second, list);
     }
+    for (auto& range : routeRanges) AddRouteRangeHeaders(*range, list);
+    for (auto& mapping : srMappings) AddSingleLSAHeader(*mapping, list);
+    for (auto& subDomain : bierSubDomains) AddSingleLSAHeader(*subDomain, list);
+    for (auto& grid : networkRanges) AddNetworkRangeHeaders(*grid, list);
+    for (auto& range : withdrawnRouteRanges) AddRouteRangeHeaders(*range, list);
+    for (auto& mapping : withdrawnSrMappings) AddSingleLSAHeader(*mapping, list);
+    for (auto& subDomain : withdrawnBierSubDomains) AddSingleLSAHeader(*subDomain, list);
+    for (auto& grid : withdrawnNetworkRanges) AddNetworkRangeHeaders(*grid, list);
 }
 
 void EOSPFLSDBInterface::FloodLocalObjects()
@@ -199,6 +207,15 @@ void EOSPFLSDBInterface::DropFlushedCopies()
     for (auto it = flushedRangeLSAs.begin(); it != flushedRangeLSAs.end();) {
         it = it->second->pending ? std::next(it) : flushedRangeLSAs.erase(it);
     }
+    auto dropSent = [](auto& withdrawn) {
+        withdrawn.erase(std::remove_if(withdrawn.begin(), withdrawn.end(), [](const auto& w) { return !w->pending; }),
+                        withdrawn.end());
+    };
+    dropSent(withdrawnRouteRanges);
+    dropSent(withdrawnNetworkRanges);
+    dropSent(withdrawnSrMappings);
+    dropSent(withdrawnBierSubDomains);
+    for (auto& mark : extPrefixIndex) mark.second = false;
 }
 
 // --- the router LSA -------------------------------------------------------------
@@ -227,10 +244,12 @@ bool EOSPFLSDBInterface::ComputeRouterLSAFlags(uint8_t& flags) const
     if (!router) {
         return false;
     }
-    if (router->IsRouterASBR()) {
+    if (router->IsRouterASBR() || HasActiveRouteRangeOfOrigin(EOSPFRouteRange::kOriginExternalType1) ||
+        HasActiveRouteRangeOfOrigin(EOSPFRouteRange::kOriginExternalType2) ||
+        HasActiveRouteRangeOfOrigin(EOSPFRouteRange::kOriginNSSA)) {
         flags |= EOSPFLSARouter::kE;
     }
-    if (router->IsRouterABR() || IsAreaBorderRouter()) {
+    if (router->IsRouterABR() || IsAreaBorderRouter() || HasActiveRouteRangeOfOrigin(EOSPFRouteRange::kOriginSummary)) {
         flags |= EOSPFLSARouter::kB;
     }
     return true;
@@ -342,6 +361,20 @@ void EOSPFLSDBInterface::BuildRouterLinks(std::vector<Link>& links, uint8_t& fla
     if (router->SegmentRoutingEnabled && router->AdvertiseNodeSid) {
         links.push_back(MakeLink(Link::kStub, routerId, kAllOnes, 0));
     }
+    // Same-area ranges are stub links of the router LSA.
+    for (const auto& range : routeRanges) {
+        if (!range->IsActive() || range->range.GetOrigin() != EOSPFRouteRange::kOriginStub) continue;
+        const uint32_t n = range->RouteCount();
+        for (uint32_t i = 0; i < n; ++i) {
+            EmProto_EIPMaskedAddress route;
+            if (!range->range.GetRoute(i, route)) break;
+            uint32_t address = 0, mask = 0;
+            const EmProto_EIPAddress network = route.GetNetworkAddress();
+            std::memcpy(&address, network.GetAddressBytes(), 4);
+            std::memcpy(&mask, route.GetMaskBytes(), 4);
+            links.push_back(MakeLink(Link::kStub, address, mask, range->range.GetMetric()));
+        }
+    }
 }
 
 void EOSPFLSDBInterface::BuildRouterLSA()
@@ -363,6 +396,7 @@ void EOSPFLSDBInterface::BuildRouterLSA()
     lsa.SetHeader(h);
     StoreBuiltInLSA(routerLsa, lsa, router->GetGenerateRouterLSA());
     UpdateOpaqueOption();
+    if (bgpLs.IsModeSet()) ExportLocalLSAToBGPLS(routerLsa, kExportLocal, true);
 }
 
 bool EOSPFLSDBInterface::RouterLSALinksChanged() const
@@ -502,6 +536,13 @@ void EOSPFLSDBInterface::SetInterfaceEnabled(const EOSPFInterface& config, bool 
     if (stored == nullptr || stored->IsEnabled() == enable) {
         return;
     }
+    if (enable) {
+        EOSPFInterface enabled(config);
+        enabled.SetEnabled(true);
+        AddNetworkRanges(enabled);
+    } else if (const auto* ospf = dynamic_cast<const EOSPFInterface*>(stored)) {
+        RemoveNetworkRange(*ospf);
+    }
     list.ModifyByID(config.GetLocalId(), config);
     stored->SetEnabled(enable);
     BuildRouterLSA();
@@ -520,6 +561,9 @@ bool EOSPFLSDBInterface::RemoveInterface(uint32_t localId)
     ELSInterfaceList& list = router->GetInterfaceList();
     const ELSInterface* stored = list.GetByID(localId);
     const bool wasEnabled = stored != nullptr && stored->IsEnabled();
+    if (const auto* ospf = dynamic_cast<const EOSPFInterface*>(stored)) {
+        RemoveNetworkRange(*ospf);
+    }
     const bool removed = list.EraseByID(localId);
     if (stored != nullptr && wasEnabled) {
         BuildRouterLSA();
@@ -543,6 +587,7 @@ void EOSPFLSDBInterface::AddInterface(const EOSPFInterface& config)
     }
     list.AddCopyWithID(config.GetLocalId(), config);
     if (config.IsEnabled()) {
+        AddNetworkRanges(config);
         BuildRouterLSA();
         OnLSDBChanged(true);
         if (AnyNeighborBeyondExStart()) {
@@ -575,6 +620,12 @@ void EOSPFLSDBInterface::OnDRChange()
     BuildTELSAs();
     if (teLinkLsa.HasCopy()) teLinkLsa.MarkPending();
     if (teRouterLsa.HasCopy()) teRouterLsa.MarkPending();
+    OriginateSRRouterInformationLSA();
+    if (routerInfoLsa.HasCopy()) routerInfoLsa.MarkPending();
+    OriginateSRExtendedPrefixLSA();
+    if (extPrefixLsa.HasCopy()) extPrefixLsa.MarkPending();
+    OriginateSRExtendedLinkLSA();
+    if (extLinkLsa.HasCopy()) extLinkLsa.MarkPending();
 }
 
 void EOSPFLSDBInterface::OnNeighborIdUpdate()
@@ -588,6 +639,9 @@ void EOSPFLSDBInterface::OnNeighborIdUpdate()
     }
     BuildRouterLSA();
     BuildTELSAs();
+    OriginateSRRouterInformationLSA();
+    OriginateSRExtendedPrefixLSA();
+    OriginateSRExtendedLinkLSA();
 }
 
 // --- the network LSA ---------------------------------------------------------------
@@ -649,6 +703,7 @@ void EOSPFLSDBInterface::OriginateNetworkLSA()
     entry->installTime = Now();
     networkLsa = std::move(entry);
     UpdateOpaqueOption();
+    if (bgpLs.IsModeSet()) ExportLocalLSAToBGPLS(*networkLsa, kExportLearned, true);
 }
 
 void EOSPFLSDBInterface::FlushNetworkLSA()
@@ -665,6 +720,10 @@ void EOSPFLSDBInterface::FlushNetworkLSA()
     flushedLSAs.emplace(key, std::move(old));
     OnLSDBChanged(true);
     ScheduleFlood(100);
+    if (bgpLs.IsModeSet()) {
+        auto& flushed = flushedLSAs.find(key)->second;
+        ExportLocalLSAToBGPLS(*flushed, kExportLearned, false);
+    }
 }
 
 // --- database changes and own LSAs received ---------------------------------------------
@@ -697,7 +756,22 @@ int EOSPFLSDBInterface::HandleSelfOriginatedLSA(const EOSPFLSABase& lsa, bool& s
     const EOSPFLSAHeader& received = lsa.GetHeader();
     const bool own = IsSelfOriginated(received);
     const bool maxAged = static_cast<int32_t>(received.lsAge) >= maxAgeSeconds;
-    if (ELocal* entry = FindOriginatingUserLSA(received)) {
+    ELocal* entry = nullptr;
+    RouteRangeList::iterator range;
+    SRMappingList::iterator mapping;
+    BierSubDomainList::iterator subDomain;
+    NetworkRangeList::iterator grid;
+    if (own && FindActiveRouteRangeForHeader(received, range)) {
+        entry = range->get();
+    } else if ((entry = FindOriginatingUserLSA(received)) != nullptr) {
+    } else if (FindSRMappingForHeader(received, mapping)) {
+        entry = mapping->get();
+    } else if (FindBierSubDomainForHeader(received, subDomain)) {
+        entry = subDomain->get();
+    } else if (FindActiveNetworkRangeForHeader(received, grid)) {
+        entry = grid->get();
+    }
+    if (entry != nullptr) {
         if (!maxAged && !EOSPFSequence::IsNewer(received.lsSequenceNumber, entry->GetSequence()) &&
             (entry->sent || entry->GetSequence() != received.lsSequenceNumber)) {
             return 0;
@@ -721,15 +795,15 @@ int EOSPFLSDBInterface::HandleSelfOriginatedLSA(const EOSPFLSABase& lsa, bool& s
     // Premature ageing of an LSA this router no longer originates.
     EOSPFUserLSA user(lsa);
     user.SetEnabled(true);
-    auto entry = std::make_unique<ELocal>(user, Now());
+    auto stale = std::make_unique<ELocal>(user, Now());
     const uint32_t seq = received.lsSequenceNumber;
-    entry->SetSequence(seq == EOSPFSequence::kMax ? seq : (seq + 1 == 0x80000000u ? EOSPFSequence::kInitial : seq + 1));
-    entry->MarkFlush();
-    entry->copy->GetLSA().GetHeader().checksumValid = false;
+    stale->SetSequence(seq == EOSPFSequence::kMax ? seq : (seq + 1 == 0x80000000u ? EOSPFSequence::kInitial : seq + 1));
+    stale->MarkFlush();
+    stale->copy->GetLSA().GetHeader().checksumValid = false;
     scheduled = true;
     const EOSPFLSAKey key = EOSPFLSAKey::Of(received);
     if (flushedLSAs.find(key) == flushedLSAs.end()) {
-        flushedLSAs.emplace(key, std::move(entry));
+        flushedLSAs.emplace(key, std::move(stale));
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "eOSPFInterfaceStateMachine.h"
 #include "eOSPFNeighborStateMachineList.h"
 #include "eOSPFServer.h"
+#include "eOSPFHandlerServices.h"
 #include "eOSPFStateMachine.h"
 
 EOSPFLSDBInterface::EOSPFLSDBInterface()
@@ -47,6 +48,7 @@ void EOSPFLSDBInterface::Reset()
     networkLsa.reset();
     sendCopy.reset();
     nextOpaqueInstance = 0;
+    extPrefixIndex.clear();
 }
 
 void EOSPFLSDBInterface::Init(EOSPFStateMachine* engine, EOSPFInterfaceStateMachine* ism,
@@ -58,6 +60,8 @@ void EOSPFLSDBInterface::Init(EOSPFStateMachine* engine, EOSPFInterfaceStateMach
     if (engine == nullptr) {
         return;
     }
+    EOSPFHandlerServices* services = engine->GetServices();
+    bgpLs.SetExporter(services != nullptr ? services->GetBgpLsExporter(engine->GetIdPath()) : nullptr);
     // A refresh period of 0 (a refresh time of 0 or 1 s) would spin.
     const uint32_t period = refreshIntervalSeconds == 0 ? 1 : refreshIntervalSeconds;
     ScheduleTimer(refreshTimer, kRefreshTimer, static_cast<int>(period * 1000));
@@ -84,8 +88,11 @@ void EOSPFLSDBInterface::ApplyRouterConfig(const EOSPFRouter& config)
     const uint32_t half = router->GetLSARefreshTime() / 2;
     refreshIntervalSeconds = half < kDefaultRefreshSeconds ? half : kDefaultRefreshSeconds;
     // The local objects follow the new configuration.
-    BuildRouterLSA();
+    RebuildLocalObjects();
     BuildTELSAs();
+    OriginateSRRouterInformationLSA();
+    OriginateSRExtendedPrefixLSA();
+    OriginateSRExtendedLinkLSA();
 }
 
 void EOSPFLSDBInterface::Stop()
@@ -97,6 +104,7 @@ void EOSPFLSDBInterface::Stop()
     CancelTimer(learnedAgeTimer);
     CancelTimer(routerLsaTimer);
     ackTimerPending = false;
+    extPrefixIndex.clear();
     // A restarted interface waits for its election before it names a DR.
     drRouterId = bdrRouterId = neighborRouterId = 0;
     drAddress.Reset(EmProto_EIPAddress::kFamilyIPv4);
@@ -381,20 +389,135 @@ bool EOSPFLSDBInterface::ProcessEvent(EStateMachineEvent& event)
         break;
     }
     case kEnableRouteRange: {
-        // The route-range objects themselves are not originated by this
-        // database; a range the configuration lacks is answered here.
         EOSPFStateMachine::ServerLockScope lock(stateMachine->GetServices());
         const EmProto_EComponentId path = GetEventPath(event);
-        EOSPFServer* server = stateMachine->GetServer();
-        if (server == nullptr || server->FindOSPFRouteRange(path, 2) == nullptr) {
+        if (EOSPFRouteRange* range = stateMachine->FindRouteRange(path)) {
+            SetRouteRangeEnabled(*range, path, true);
+            CheckRouterLSAFlags();
+        } else {
             const std::string text = "Could not find matching Route Range";
             SendESAck(path, kESEnableRouteRange, &text);
         }
         break;
     }
     case kDisableRouteRange: {
-        const std::string text = "Could not find matching Route Range";
-        SendESAck(GetEventPath(event), kESDisableRouteRange, &text);
+        const EmProto_EComponentId path = GetEventPath(event);
+        RouteRangeList::iterator it;
+        if (FindRouteRangeByConfig(EOSPFRouteRange::GetRouteRangeLocalId(path), it)) {
+            const EOSPFRouteRange own = (*it)->range;
+            SetRouteRangeEnabled(own, path, false);
+        } else {
+            const std::string text = "Could not find matching Route Range";
+            SendESAck(path, kESDisableRouteRange, &text);
+        }
+        break;
+    }
+    case kAddRouteRange: {
+        EOSPFStateMachine::ServerLockScope lock(stateMachine->GetServices());
+        if (EOSPFRouteRange* range = stateMachine->FindRouteRange(GetEventPath(event))) {
+            AddRouteRange(*range);
+            CheckRouterLSAFlags();
+            ExportRouteRangePrefixesIfAllowed(range, true);
+        }
+        break;
+    }
+    case kRemoveRouteRange:
+        RemoveRouteRange(GetEventPath(event));
+        break;
+    case kEnableUserLSA:
+    case kDisableUserLSA: {
+        EOSPFStateMachine::ServerLockScope lock(stateMachine->GetServices());
+        const EmProto_EComponentId path = GetEventPath(event);
+        const bool enable = code == kEnableUserLSA;
+        const uint32_t kind = enable ? kESEnableUserLSA : kESDisableUserLSA;
+        const EOSPFUserLSA* configured = stateMachine->FindUserLSA(path);
+        if (configured == nullptr) {
+            const std::string text = "Unhandled error in performing event on User LSA";
+            SendESAck(path, kind, &text);
+            break;
+        }
+        const uint32_t groupId = configured->GetParentGroup() != nullptr ? configured->GetParentGroup()->GetLocalId()
+                                                                          : EOSPFUserLSAGroup::GetGroupIdFromPath(path);
+        EOSPFUserLSAGroup* group = router ? router->GetUserLSAGroup(groupId) : nullptr;
+        if (group == nullptr) {
+            const std::string text = "User LSA Group is not activated yet";
+            SendESAck(path, kind, &text);
+            break;
+        }
+        EOSPFUserLSA* stored = group->GetUserLSA(configured->GetLocalId());
+        if (stored == nullptr || stored->IsEnabled() == enable) {
+            SendESAck(path, kind, nullptr);
+            break;
+        }
+        EOSPFUserLSA updatedStored(*configured);
+        updatedStored.SetEnabled(enable);
+        group->ModifyUserLSA(configured->GetLocalId(), updatedStored);
+        if (group->IsEnabled()) {
+            EOSPFUserLSA updated(*configured);
+            updated.SetEnabled(enable);
+            SetUserLSAActive(updated, groupId, enable, &path, nullptr);
+        } else {
+            // Stored for when the group is enabled; the request is done.
+            SendESAck(path, kind, nullptr);
+        }
+        break;
+    }
+    case kAddUserLSA: {
+        EOSPFStateMachine::ServerLockScope lock(stateMachine->GetServices());
+        if (const EOSPFUserLSA* configured = stateMachine->FindUserLSA(GetEventPath(event))) {
+            ActivateUserLSA(*configured, nullptr);
+        }
+        break;
+    }
+    case kRemoveUserLSA: {
+        EOSPFStateMachine::ServerLockScope lock(stateMachine->GetServices());
+        RemoveUserLSA(GetEventPath(event));
+        break;
+    }
+    case kAddSRMappingServerMapping: {
+        EOSPFStateMachine::ServerLockScope lock(stateMachine->GetServices());
+        EOSPFServer* server = stateMachine->GetServer();
+        const EmProto_EComponentId path = GetEventPath(event);
+        if (const EOSPFSRMappingServerMapping* mapping =
+                server != nullptr ? server->FindSRMappingServerMapping(path, 2) : nullptr) {
+            AddSRMapping(*mapping);
+        }
+        break;
+    }
+    case kRemoveSRMappingServerMapping:
+        RemoveSRMapping(GetEventPath(event));
+        break;
+    case kAddBierSubDomain: {
+        EOSPFStateMachine::ServerLockScope lock(stateMachine->GetServices());
+        EOSPFServer* server = stateMachine->GetServer();
+        const EmProto_EComponentId path = GetEventPath(event);
+        if (const EOSPFBierSubDomain* subDomain = server != nullptr ? server->FindBierSubDomain(path, 2) : nullptr) {
+            AddBierSubDomain(*subDomain);
+        }
+        break;
+    }
+    case kRemoveBierSubDomain:
+        RemoveBierSubDomain(GetEventPath(event));
+        break;
+    case kAddUserLSAGroup: {
+        EOSPFStateMachine::ServerLockScope lock(stateMachine->GetServices());
+        const EOSPFUserLSAGroup* group = stateMachine->FindUserLSAGroup(GetEventPath(event));
+        if (group != nullptr && router) {
+            router->GetUserLSAGroups().AddCopyWithID(group->GetLocalId(), *group);
+        }
+        break;
+    }
+    case kEnableUserLSAGroup:
+    case kDisableUserLSAGroup: {
+        EOSPFStateMachine::ServerLockScope lock(stateMachine->GetServices());
+        if (const EOSPFUserLSAGroup* group = stateMachine->FindUserLSAGroup(GetEventPath(event))) {
+            SetUserLSAGroupActive(*group, code == kEnableUserLSAGroup);
+        }
+        break;
+    }
+    case kRemoveUserLSAGroup: {
+        EOSPFStateMachine::ServerLockScope lock(stateMachine->GetServices());
+        RemoveUserLSAGroup(EOSPFUserLSAGroup::GetGroupIdFromPath(GetEventPath(event)));
         break;
     }
     case kNeighborDown:
@@ -402,7 +525,9 @@ bool EOSPFLSDBInterface::ProcessEvent(EStateMachineEvent& event)
         break;
     case kBuildNetworkLSA:
         OriginateNetworkLSA();
-        if (networkLsa && networkLsa->pending) {
+        OriginateSRExtendedLinkLSA();
+        if (extLinkLsa.HasCopy()) extLinkLsa.MarkPending();
+        if ((networkLsa && networkLsa->pending) || extLinkLsa.pending) {
             ScheduleFlood(100);
         }
         break;
@@ -410,9 +535,6 @@ bool EOSPFLSDBInterface::ProcessEvent(EStateMachineEvent& event)
         FlushNetworkLSA();
         break;
     default:
-        // Route ranges, user LSAs, mapping-server mappings and BIER
-        // sub-domains are originated elsewhere; their codes change nothing
-        // here.
         break;
     }
     return true;
@@ -516,6 +638,18 @@ void EOSPFLSDBInterface::RefreshCheck()
     RefreshIfDue(&routerInfoLsa, now, refresh);
     RefreshIfDue(&extPrefixLsa, now, refresh);
     RefreshIfDue(&extLinkLsa, now, refresh);
+    // Ranges, mappings and sub-domains are refreshed at exactly the refresh
+    // time of age; network ranges, like the rest, once it has passed.
+    auto dueAt = [&](ELocalUserLSA& object) {
+        if (object.IsActive() && static_cast<int32_t>(refresh + object.installTime - now) <= 0) {
+            AdvanceSequence(object, object.GetSequence());
+            object.MarkPending();
+        }
+    };
+    for (auto& range : routeRanges) dueAt(*range);
+    for (auto& mapping : srMappings) dueAt(*mapping);
+    for (auto& subDomain : bierSubDomains) dueAt(*subDomain);
+    for (auto& grid : networkRanges) RefreshIfDue(grid.get(), now, refresh);
     RestartWrappedLSAs();
     const uint32_t period = refreshIntervalSeconds == 0 ? 1 : refreshIntervalSeconds;
     ScheduleTimer(refreshTimer, kRefreshTimer, static_cast<int>(period * 1000));
@@ -526,7 +660,9 @@ void EOSPFLSDBInterface::ScheduleFlood(int ms)
     if (stateMachine == nullptr || neighborList == nullptr || interfaceStateMachine == nullptr) {
         return;
     }
-    if (!AnyNeighborBeyondExStart()) {
+    // In BGP-LS mode the database only exports; its LSAs leave with the
+    // refresh timer's flood run.
+    if (!AnyNeighborBeyondExStart() || bgpLs.IsModeSet()) {
         return;
     }
     ScheduleTimer(floodTimer, kFloodTimer, ms);

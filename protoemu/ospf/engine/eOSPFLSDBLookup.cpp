@@ -10,6 +10,7 @@
 #include "eOSPFStateMachine.h"
 
 using ELocal = EOSPFLSDBInterface::ELocalUserLSA;
+using ERange = EOSPFLSDBInterface::ELocalRouteRange;
 
 namespace {
 
@@ -163,7 +164,22 @@ bool EOSPFLSDBInterface::CheckOwnSummaryHeader(const EOSPFLSAHeader& header, boo
     if (stateMachine == nullptr) {
         return true;
     }
-    ELocal* object = FindOriginatingUserLSA(header);
+    ELocal* object = nullptr;
+    RouteRangeList::iterator range;
+    SRMappingList::iterator mapping;
+    BierSubDomainList::iterator subDomain;
+    NetworkRangeList::iterator grid;
+    const bool opaque = header.lsType >= kOSPFLSOpaqueLocal && header.lsType <= kOSPFLSOpaqueDomain;
+    if (IsSelfOriginated(header) && FindActiveRouteRangeForHeader(header, range)) {
+        object = range->get();
+    } else if ((object = FindOriginatingUserLSA(header)) != nullptr) {
+    } else if (opaque && FindSRMappingForHeader(header, mapping)) {
+        object = mapping->get();
+    } else if (opaque && FindBierSubDomainForHeader(header, subDomain)) {
+        object = subDomain->get();
+    } else if (FindActiveNetworkRangeForHeader(header, grid)) {
+        object = grid->get();
+    }
     if (object == nullptr) {
         return true;
     }
@@ -182,8 +198,16 @@ bool EOSPFLSDBInterface::CheckOwnSummaryHeader(const EOSPFLSAHeader& header, boo
 
 bool EOSPFLSDBInterface::WasResent(const EOSPFLSAHeader& header)
 {
+    RouteRangeList::iterator range;
+    if (IsSelfOriginated(header) && FindActiveRouteRangeForHeader(header, range)) {
+        return (*range)->resent;
+    }
     if (ELocal* object = FindOriginatingUserLSA(header)) {
         return object->resent;
+    }
+    NetworkRangeList::iterator grid;
+    if (FindNetworkRangeForHeader(header, grid)) {
+        return (*grid)->resent;
     }
     const ELocal* learned = FindLearned(EOSPFLSAKey::Of(header));
     return learned != nullptr && learned->resent;
@@ -202,6 +226,12 @@ void EOSPFLSDBInterface::UpdateOpaqueOption()
             extraOptions |= EOSPFInterfaceStateMachine::kOptionDC;
             return;
         }
+    }
+    // RFC 5250 3: a router that originates opaque LSAs of its own
+    // (segment routing, BIER) is opaque capable.
+    if (router->SegmentRoutingEnabled || router->BierEnabled || !srMappings.empty() || !bierSubDomains.empty()) {
+        extraOptions |= EOSPFInterfaceStateMachine::kOptionDC;
+        return;
     }
     const EOSPFRouter::GroupMap& groups = router->GetUserLSAGroups();
     for (auto g = groups.Begin(); g != groups.End(); ++g) {
@@ -287,6 +317,22 @@ const EOSPFInterface* EOSPFLSDBInterface::FindInterfaceConfig(uint32_t localId) 
 
 EOSPFLSABase* EOSPFLSDBInterface::FindLocalLSACopy(const EOSPFLSAHeader& header)
 {
+    RouteRangeList::iterator range;
+    if (FindActiveRouteRangeForHeader(header, range)) {
+        if (EOSPFLSABase* lsa = GetRangeLSACopy(header, **range)) return lsa;
+    }
+    SRMappingList::iterator mapping;
+    if (FindSRMappingForHeader(header, mapping) && (*mapping)->IsActive()) {
+        if (EOSPFLSABase* lsa = GetSingleLSACopy(header, **mapping)) return lsa;
+    }
+    BierSubDomainList::iterator subDomain;
+    if (FindBierSubDomainForHeader(header, subDomain) && (*subDomain)->IsActive()) {
+        if (EOSPFLSABase* lsa = GetSingleLSACopy(header, **subDomain)) return lsa;
+    }
+    NetworkRangeList::iterator grid;
+    if (FindActiveNetworkRangeForHeader(header, grid)) {
+        if (EOSPFLSABase* lsa = GetNetworkRangeLSACopy(header, **grid)) return lsa;
+    }
     if (ELocal* entry = FindCoveringUserLSA(header)) {
         return GetUserLSACopy(header, *entry);
     }
@@ -308,6 +354,11 @@ EOSPFLSABase* EOSPFLSDBInterface::FindRetransmissionLSA(const EOSPFLSAHeader& he
             return GetUserLSACopy(header, *it->second);
         }
     }
+    for (auto& grid : withdrawnNetworkRanges) {
+        if (grid->Contains(header)) {
+            if (EOSPFLSABase* lsa = GetNetworkRangeLSACopy(header, *grid)) return lsa;
+        }
+    }
     return nullptr;
 }
 
@@ -327,16 +378,85 @@ void AddESOption(ELocal& entry, uint16_t age, EOSPFLSDBInterface::TrackingOption
     }
 }
 
+
+void AddRangeOptions(ERange& range, const EOSPFLSAHeader& header, EOSPFLSDBInterface::TrackingOptions& options)
+{
+    EOSPFLSDBInterface::ETrackingOption cpdp;
+    cpdp.type = range.GetCPDPTrackingOption(header, cpdp.name);
+    if (cpdp.type != 0) {
+        cpdp.kind = EOSPFLSDBInterface::ETrackingOption::kCPDP;
+        cpdp.object = &range;
+        options.push_back(cpdp);
+    }
+    AddESOption(range, header.lsAge, options);
+}
+
+// The router LSA carries the same-area ranges: their tracking reports
+// when it is sent.
+void AddStubRangeOptions(EOSPFLSDBInterface::RouteRangeList& ranges, EOSPFLSDBInterface::TrackingOptions& options)
+{
+    for (auto& range : ranges) {
+        ERange& r = *range;
+        if (r.range.GetOrigin() != EOSPFRouteRange::kOriginStub || !r.tracking) continue;
+        const bool enabled = r.IsActive();
+        if (r.tracking->cpdp && r.tracking->cpdp->active) {
+            EOSPFLSDBInterface::ETrackingOption o;
+            o.kind = EOSPFLSDBInterface::ETrackingOption::kCPDP;
+            o.name = r.tracking->cpdp->name;
+            o.type = enabled ? EOSPFLSDBInterface::ETrackingOption::kEnableStartEnd
+                             : EOSPFLSDBInterface::ETrackingOption::kDisableStartEnd;
+            o.object = &r;
+            options.push_back(o);
+        }
+        if (r.tracking && r.tracking->es &&
+            (r.tracking->es->sequence != 0 ||
+             r.tracking->es->state == EOSPFLSDBInterface::EESTrackingInfo::kReadvertised)) {
+            EOSPFLSDBInterface::ETrackingOption o;
+            o.kind = EOSPFLSDBInterface::ETrackingOption::kES;
+            o.sequence = r.tracking->es->sequence;
+            o.type = enabled ? EOSPFLSDBInterface::ETrackingOption::kReadvertiseDone
+                             : EOSPFLSDBInterface::ETrackingOption::kAgeOutDone;
+            o.object = &r;
+            options.push_back(o);
+        }
+    }
+}
+
 }  // namespace
 
 EOSPFLSABase* EOSPFLSDBInterface::FindLocalLSACopyTracked(const EOSPFLSAHeader& header, TrackingOptions& options)
 {
+    RouteRangeList::iterator range;
+    if (FindActiveRouteRangeForHeader(header, range)) {
+        if (EOSPFLSABase* lsa = GetRangeLSACopy(header, **range)) {
+            // Only the route LSAs of a range report its tracking.
+            if (EOSPFLSAKey::IsRangeType(header.lsType)) AddRangeOptions(**range, header, options);
+            return lsa;
+        }
+    }
+    NetworkRangeList::iterator grid;
+    if (FindActiveNetworkRangeForHeader(header, grid)) {
+        if (EOSPFLSABase* lsa = GetNetworkRangeLSACopy(header, **grid)) return lsa;
+    }
+    SRMappingList::iterator mapping;
+    if (FindSRMappingForHeader(header, mapping) && (*mapping)->IsActive()) {
+        if (EOSPFLSABase* lsa = GetSingleLSACopy(header, **mapping)) return lsa;
+    }
+    BierSubDomainList::iterator subDomain;
+    if (FindBierSubDomainForHeader(header, subDomain) && (*subDomain)->IsActive()) {
+        if (EOSPFLSABase* lsa = GetSingleLSACopy(header, **subDomain)) return lsa;
+    }
     if (ELocal* entry = FindCoveringUserLSA(header)) {
-        AddESOption(*entry, header.lsAge, options);
+        if (entry == &routerLsa) {
+            AddStubRangeOptions(routeRanges, options);
+        } else {
+            AddESOption(*entry, header.lsAge, options);
+        }
         return GetUserLSACopy(header, *entry);
     }
     return GetLearnedLSACopy(header);
 }
+
 
 EOSPFLSABase* EOSPFLSDBInterface::FindFloodLSA(const EOSPFLSAHeader& header, TrackingOptions& options)
 {
@@ -353,6 +473,23 @@ EOSPFLSABase* EOSPFLSDBInterface::FindFloodLSA(const EOSPFLSAHeader& header, Tra
         if (UserLSACovers(*it->second, header)) {
             AddESOption(*it->second, header.lsAge, options);
             return GetUserLSACopy(header, *it->second);
+        }
+    }
+    for (auto& grid : withdrawnNetworkRanges) {
+        if (!grid->Contains(header)) continue;
+        if (EOSPFLSABase* lsa = GetNetworkRangeLSACopy(header, *grid)) return lsa;
+    }
+    for (auto& mapping : withdrawnSrMappings) {
+        if (mapping->Covers(header)) return GetSingleLSACopy(header, *mapping);
+    }
+    for (auto& subDomain : withdrawnBierSubDomains) {
+        if (subDomain->Covers(header)) return GetSingleLSACopy(header, *subDomain);
+    }
+    for (auto& range : withdrawnRouteRanges) {
+        if (!RangeHoldsHeader(*range, header)) continue;
+        if (EOSPFLSABase* lsa = GetRangeLSACopy(header, *range)) {
+            if (EOSPFLSAKey::IsRangeType(header.lsType)) AddRangeOptions(*range, header, options);
+            return lsa;
         }
     }
     return nullptr;
@@ -386,6 +523,41 @@ void EOSPFLSDBInterface::BuildDatabaseSummary(std::vector<EOSPFLSAHeader>& list)
                           &extLinkLsa}) {
         if (entry != nullptr) {
             AddSummaryHeaders(*entry, list, false);
+        }
+    }
+    const EmProto_EIPAddress forwarding = GetInterfaceAddress();
+    for (auto& range : routeRanges) {
+        if (!range->IsActive()) continue;
+        const uint16_t age = CurrentAge(*range);
+        for (uint32_t i = 0;; ++i) {
+            EOSPFLSABase* lsa = range->GetLSAAt(i, age, forwarding);
+            if (lsa == nullptr) break;
+            list.push_back(SummaryOf(*lsa));
+        }
+        for (uint32_t i = 0;; ++i) {
+            EOSPFLSABase* lsa = range->GetExtPrefixLSAAt(i, age == 0 ? 1 : age);
+            if (lsa == nullptr) break;
+            list.push_back(SummaryOf(*lsa));
+        }
+    }
+    for (auto& grid : networkRanges) {
+        const uint16_t age = CurrentAge(*grid);
+        for (uint32_t n = 0;; ++n) {
+            EOSPFLSABase* lsa = grid->GetLSAAt(n, age);
+            if (lsa == nullptr) break;
+            list.push_back(SummaryOf(*lsa));
+        }
+    }
+    for (auto& mapping : srMappings) {
+        if (!mapping->IsActive()) continue;
+        if (EOSPFLSABase* lsa = GetSingleLSACopy(mapping->extPrefixLsa->GetHeader(), *mapping)) {
+            list.push_back(SummaryOf(*lsa));
+        }
+    }
+    for (auto& subDomain : bierSubDomains) {
+        if (!subDomain->IsActive()) continue;
+        if (EOSPFLSABase* lsa = GetSingleLSACopy(subDomain->extPrefixLsa->GetHeader(), *subDomain)) {
+            list.push_back(SummaryOf(*lsa));
         }
     }
     if (interfaceStateMachine != nullptr && interfaceStateMachine->GetState() == EOSPFInterfaceStateMachine::kDR) {

@@ -176,15 +176,19 @@ void EOSPFLSDBInterface::ReceiveCommon(const EOSPFPacketRef& packet, bool full)
                     }
                 }
             }
+            const bool learnt = LearnSegmentRoutingData(lsa);
             if (!srOnly) {
                 changed = InstallLearnedLSA(lsa) || changed;
                 installed = true;
+            } else {
+                changed = learnt || changed;
             }
             QueueAck(h);
             continue;
         }
         // The full procedure (RFC 2328 13 steps 4 to 8).
-        if (own || FindCoveringUserLSA(h) != nullptr) {
+        NetworkRangeList::iterator grid;
+        if (own || FindCoveringUserLSA(h) != nullptr || FindNetworkRangeForHeader(h, grid)) {
             if (!sender->OnLSAReceived(lsa)) {
                 QueueAck(h);
                 continue;
@@ -251,8 +255,11 @@ void EOSPFLSDBInterface::ReceiveCommon(const EOSPFPacketRef& packet, bool full)
         }
         const bool flooded = FloodReceivedLSA(lsa, *sender);
         floodedBack = floodedBack || flooded;
+        const bool learnt = LearnSegmentRoutingData(lsa);
         if (!srOnly) {
             changed = InstallFloodedLearnedLSA(lsa, flooded) || changed;
+        } else {
+            changed = learnt || changed;
         }
         installed = true;
         if (!flooded) {
@@ -380,7 +387,11 @@ bool EOSPFLSDBInterface::InstallLearnedLSA(const EOSPFLSABase& lsa)
     if (it == learnedLSAs.end()) {
         if (h.lsAge < EOSPFLSAHeader::kMaxAge) {
             IndexLearned(*entry);
+            ELocal* added = entry.get();
             learnedLSAs.emplace(key, std::move(entry));
+            ExportLocalLSAToBGPLS(*added, kExportLearned, true);
+        } else {
+            ExportLocalLSAToBGPLS(*entry, kExportLearned, false);
         }
         return false;
     }
@@ -394,11 +405,16 @@ bool EOSPFLSDBInterface::InstallLearnedLSA(const EOSPFLSABase& lsa)
         return false;
     }
     const bool result = ContentChangeMatters(lsa, &held, *entry);
+    if (h.lsAge >= EOSPFLSAHeader::kMaxAge) {
+        ExportLocalLSAToBGPLS(*it->second, kExportLearned, false);
+    }
     UnindexLearned(held);
     learnedLSAs.erase(it);
     if (h.lsAge < EOSPFLSAHeader::kMaxAge) {
         IndexLearned(*entry);
+        ELocal* added = entry.get();
         learnedLSAs.emplace(key, std::move(entry));
+        ExportLocalLSAToBGPLS(*added, kExportLearned, true);
     }
     return result;
 }
@@ -417,13 +433,18 @@ bool EOSPFLSDBInterface::InstallFloodedLearnedLSA(const EOSPFLSABase& lsa, bool 
     const EOSPFLSAKey key = EOSPFLSAKey::Of(h);
     bool result = false;
     auto it = learnedLSAs.find(key);
-    if (it != learnedLSAs.end()) {
+    const bool maxAged = h.lsAge >= EOSPFLSAHeader::kMaxAge;
+    const bool held = it != learnedLSAs.end();
+    if (held) {
         result = ContentChangeMatters(lsa, it->second.get(), *entry);
+        if (maxAged) ExportLocalLSAToBGPLS(*it->second, kExportLearned, false);
         UnindexLearned(*it->second);
         learnedLSAs.erase(it);
     }
     IndexLearned(*entry);
-    learnedLSAs.emplace(key, std::move(entry));
+    ELocal* added = entry.get();
+        learnedLSAs.emplace(key, std::move(entry));
+    if (!held || !maxAged) ExportLocalLSAToBGPLS(*added, kExportLearned, !maxAged);
     return result;
 }
 
@@ -443,6 +464,7 @@ void EOSPFLSDBInterface::RemoveExpiredLearnedLSAs()
                                            Dotted(h ? h->linkStateId : 0) + "\n");
             }
             OnLSDBChanged(true);
+            ExportLocalLSAToBGPLS(*it->second, kExportLearned, false);
             UnindexLearned(*it->second);
             learnedLSAs.erase(it);
         }

@@ -242,9 +242,10 @@ void ELocal::ConsumeTrackingOption(const ETrackingOption& option)
             ++tracking->es->counter;
         } else {
             const int32_t state = tracking->es->state;
-            if (state == EESTrackingInfo::kReadvertised && copy) {
-                // The readvertisement now covers what the object advertises.
-                SetReadvertiseTarget(copy->GetLinkStateId(), static_cast<int32_t>(copy->GetNumberOfLSAs()));
+            if (state == EESTrackingInfo::kReadvertised) {
+                // The readvertised instances have left: the object advertises
+                // the whole target again.
+                ApplyReadvertisement();
             }
             if (tracking->es->blocking) {
                 SetESState(0);

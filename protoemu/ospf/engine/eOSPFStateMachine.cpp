@@ -13,7 +13,10 @@
 #include <cstring>
 #include <mutex>
 
+#include "eArchive.h"
 #include "eEngineEventData.h"
+#include "eOSPFBierTlv.h"
+#include "eValuePair.h"
 #include "eEventIsValidObject.h"
 #include "ePort.h"
 #include "eOSPFRouterId.h"
@@ -85,6 +88,54 @@ private:
     }
     std::shared_ptr<DispatcherCall> m_call;
 };
+
+// The value pairs of an event-service request; false when it carries none
+// or they cannot be read.
+bool ReadValuePairs(const EmProto_EESData& request, EValuePair& out)
+{
+    if (request.type != EmProto_EESData::kDataValuePair || request.data.GetSize() == 0) {
+        return false;
+    }
+    try {
+        EmProto_EArchive ar;
+        request.OpenDataArchive(ar);
+        ar >> out;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+constexpr uint32_t kPercentagePair = 1001;
+
+bool FindPercentage(const EmProto_EESData& request, int32_t& percent)
+{
+    EValuePair pairs;
+    if (!ReadValuePairs(request, pairs)) return false;
+    auto take = [&percent](const EValuePair& p) {
+        if (p.GetName() != kPercentagePair || p.GetType() != EValuePair::kValuePairInt32) return false;
+        percent = p.GetValueInt32();
+        return true;
+    };
+    if (take(pairs)) return true;
+    for (const EValuePair& item : pairs.GetValueList()) {
+        if (take(item)) return true;
+    }
+    return false;
+}
+
+std::vector<uint32_t> ListedValues(const EmProto_EESData& request)
+{
+    std::vector<uint32_t> out;
+    EValuePair pairs;
+    if (!ReadValuePairs(request, pairs)) return out;
+    if (pairs.GetType() != EValuePair::kValuePairList) {
+        out.push_back(pairs.GetScalar());
+        return out;
+    }
+    for (const EValuePair& item : pairs.GetValueList()) out.push_back(item.GetScalar());
+    return out;
+}
 
 }  // namespace
 
@@ -319,6 +370,12 @@ void EOSPFStateMachine::Start()
             m_database.ApplyRouterConfig(*router);
         }
         m_database.enableDRouter = GetEnableDRouter();
+        if (const EOSPFServer* server = GetServer()) {
+            m_database.tlvTypeSettings[0] = server->GetBierSubTlvType();
+            m_database.tlvTypeSettings[1] = server->GetBierMplsEncapSubTlvType();
+            EOSPFBierSubTlvType(server->GetBierSubTlvType(), true);
+            EOSPFBierMplsEncapSubTlvType(server->GetBierMplsEncapSubTlvType(), true);
+        }
     }
     m_ism = std::make_unique<EOSPFInterfaceStateMachine>(this, &m_database);
     m_ism->SetNeighborList(&m_neighbors);
@@ -340,6 +397,10 @@ void EOSPFStateMachine::Start()
         Trace(5, "OSPF Router " + GetIdPath().ToString() + " Restored\n");
     }
     AnswerPending(kESRouterActivate, kESInterfaceActivate, true);
+    if (EOSPFBgpLsExporter* exporter = m_database.GetBgpLs().GetExporter()) {
+        ServerLockScope lock(m_services);
+        exporter->OnBgpLsRouterConfig(EOSPFBgpLsExport::kRouterStart, GetRouterConfig());
+    }
 }
 
 void EOSPFStateMachine::Stop()
@@ -357,6 +418,10 @@ void EOSPFStateMachine::Stop()
         Trace(5, "OSPF Router " + GetIdPath().ToString() + " Shutdown\n");
     }
     AnswerPending(kESRouterDeactivate, kESInterfaceDeactivate, false);
+    if (EOSPFBgpLsExporter* exporter = m_database.GetBgpLs().GetExporter()) {
+        ServerLockScope lock(m_services);
+        exporter->OnBgpLsRouterConfig(EOSPFBgpLsExport::kRouterStop, GetRouterConfig());
+    }
 }
 
 bool EOSPFStateMachine::ProcessEvent(EStateMachineEvent& event)
@@ -426,6 +491,7 @@ bool EOSPFStateMachine::ProcessEvent(EStateMachineEvent& event)
         return true;
     }
     case kBgpLsExport:
+        m_database.ExportDatabaseToBGPLS(event.GetData());
         return true;
     case kDispatcherCall:
         if (const auto* call = dynamic_cast<const DispatcherCallData*>(event.GetData())) {
@@ -483,11 +549,24 @@ void EOSPFStateMachine::HandleEventScheduler(EStateMachineEvent& event)
     case 14:
     case 15:
     case 16:
-    case 24:
-        // The route ranges themselves are not originated by this engine,
-        // so an age-out or readvertisement finds nothing to act on.
-        fail("Route Range Absent");
+    case 24: {
+        auto lock = std::make_unique<ServerLockScope>(m_services);
+        const EOSPFRouteRange* range = FindRouteRange(data->target);
+        int32_t percent = 0;
+        if (range == nullptr || (request.event != 24 && !FindPercentage(request, percent))) {
+            lock.reset();
+            fail("Route Range Absent");
+            break;
+        }
+        if (request.event == 24) {
+            m_database.ReadvertiseRouteRangeById(range->GetCount(), range->GetLocalId(), data->target,
+                                                 range->GetAddress(), sequence);
+        } else {
+            m_database.AgeOutRouteRange(range->GetCount(), range->GetLocalId(), data->target,
+                                        static_cast<uint32_t>(percent), sequence);
+        }
         break;
+    }
     case 17:
     case 18:
     case 19:
@@ -497,10 +576,48 @@ void EOSPFStateMachine::HandleEventScheduler(EStateMachineEvent& event)
     case 23:
     case 25:
     case 26:
-    case 27:
-        // User LSAs are not originated by this engine either.
-        fail("User LSA Group or User LSA Absent");
+    case 27: {
+        auto lock = std::make_unique<ServerLockScope>(m_services);
+        const EOSPFUserLSA* lsa = FindUserLSA(data->target);
+        const EOSPFUserLSAGroup* group = lsa != nullptr ? lsa->GetParentGroup() : nullptr;
+        const EOSPFRouter* router = GetRouterConfig();
+        const EOSPFUserLSAGroup* configuredGroup =
+            group != nullptr && router != nullptr ? router->GetUserLSAGroups().GetByID(group->GetLocalId()) : nullptr;
+        const EOSPFUserLSA* inGroup =
+            configuredGroup != nullptr ? configuredGroup->GetUserLSAs().GetByID(lsa->GetLocalId()) : nullptr;
+        int32_t percent = 100;
+        const bool percentage = request.event == 19 || request.event == 22;
+        if (inGroup == nullptr || !inGroup->IsEnabled() || !configuredGroup->IsEnabled() ||
+            (percentage && !FindPercentage(request, percent))) {
+            lock.reset();
+            fail("User LSA Group or User LSA Absent");
+            break;
+        }
+        const uint32_t groupId = configuredGroup->GetLocalId();
+        switch (request.event) {
+        case 25:
+            m_database.ReadvertiseUserLSA(inGroup->GetNumberOfLSAs(), inGroup->GetLocalId(), inGroup->GetLinkStateId(),
+                                          *inGroup, groupId, sequence);
+            break;
+        case 26: {
+            std::vector<uint32_t> routers;
+            inGroup->GetLinks(routers);
+            m_database.NetworkLSADelNeighbors(inGroup->GetLocalId(), routers, groupId, sequence, ListedValues(request));
+            break;
+        }
+        case 27: {
+            std::vector<EOSPFLSARouterInterfaceDescription> links;
+            inGroup->GetLinks(links);
+            m_database.RouterLSADelLinks(inGroup->GetLocalId(), links, groupId, sequence, ListedValues(request));
+            break;
+        }
+        default:
+            m_database.AgeOutUserLSA(inGroup->GetNumberOfLSAs(), inGroup->GetLocalId(), groupId,
+                                     static_cast<uint32_t>(percent), sequence);
+            break;
+        }
         break;
+    }
     default:
         fail("Unrecognized event");
         break;

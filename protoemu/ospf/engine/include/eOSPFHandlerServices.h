@@ -13,6 +13,7 @@
 #include "eIPMaskedAddress.h"
 
 class EOSPFServer;
+class EOSPFBgpLsExporter;
 class EmProto_EBaseLock;
 struct ov_cpdp_db;
 
@@ -47,4 +48,10 @@ public:
     // under; none: updates with tracked LSAs leave as any other packet.
     virtual ov_cpdp_db* GetTimestampContext() { return nullptr; }
     virtual EmProto_EBaseLock* GetTimestampLock() { return nullptr; }
+    // The BGP-LS exporter of the engine with that ID path; none: the
+    // engine's database exports nothing.
+    virtual EOSPFBgpLsExporter* GetBgpLsExporter(const EmProto_EComponentId& /*enginePath*/) { return nullptr; }
+    // Whether the handler's control-plane/data-plane tracking table holds
+    // an object of that name (looked up under the handler's lock).
+    virtual bool IsTrackedObject(const std::string& /*name*/) { return false; }
 };

@@ -18,6 +18,12 @@
 #include <vector>
 
 #include "eComponentId.h"
+#include "eOSPFBgpLsExport.h"
+#include "eOSPFLSAOpaque.h"
+#include "eOSPFNetworkRange.h"
+#include "eOSPFRouteRange.h"
+#include "eOSPFSRMappingServerMapping.h"
+#include "eOSPFBierSubDomain.h"
 #include "eIPAddress.h"
 #include "eIPMaskedAddress.h"
 #include "eOSPFInterface.h"
@@ -33,6 +39,8 @@ class EOSPFInterfaceStateMachine;
 class EOSPFNeighborStateMachineList;
 class EOSPFNeighborStateMachine;
 class EEventIsValidObject;
+class EOSPFSRTlv;
+class EOSPFServer;
 
 class EOSPFLSDBInterface {
 public:
@@ -120,6 +128,9 @@ public:
         // The event-service option due when an instance of the given age is
         // sent; 0 when none (the sequence is not touched then).
         virtual int32_t GetESTrackingOption(uint16_t age, int32_t& sequence);
+        // A completed readvertisement takes effect: the advertised copy
+        // covers the readvertisement target.
+        virtual void ApplyReadvertisement();
 
         uint32_t GetSequence() const;
         void SetSequence(uint32_t n);
@@ -156,6 +167,203 @@ public:
         std::unique_ptr<ETrackingInfo> tracking;
     };
 
+    // A configured route range: one LSA object filled in per prefix, and
+    // with segment routing or BIER one Extended Prefix LSA per prefix.
+    class ELocalRouteRange : public ELocalUserLSA {
+    public:
+        ELocalRouteRange(uint32_t routerId, const EOSPFRouteRange& range, uint32_t time);
+        ELocalRouteRange(const ELocalRouteRange& other);
+        ELocalRouteRange& operator=(const ELocalRouteRange& other);
+        ~ELocalRouteRange() override;
+        void Swap(ELocalRouteRange& other);
+
+        bool IsActive() const override { return range.IsEnabled(); }
+        int32_t GetESTrackingOption(uint16_t age, int32_t& sequence) override;
+        void ApplyReadvertisement() override;
+
+        void BuildLSAs();
+        bool Covers(const EOSPFLSAHeader& header) const;
+        EOSPFLSABase* GetLSAAt(uint32_t index, uint16_t age, const EmProto_EIPAddress& forwarding);
+        EOSPFLSABase* GetLSAForHeader(const EOSPFLSAHeader& header, const EmProto_EIPAddress& forwarding,
+                                      int32_t age);
+        bool CoversExtPrefix(const EOSPFLSAHeader& header) const;
+        EOSPFLSAOpaqueArea* BuildExtPrefixLSA(uint32_t index, uint16_t age);
+        EOSPFLSAOpaqueArea* GetExtPrefixLSAAt(uint32_t index, uint16_t age);
+        EOSPFLSAOpaqueArea* GetExtPrefixLSAForHeader(const EOSPFLSAHeader& header, uint16_t age);
+        void SetEnabled(bool state, const EOSPFRouteRange* configured = nullptr);
+        int32_t GetCPDPTrackingOption(const EOSPFLSAHeader& header, std::string& name);
+        // Gives the range a fresh Extended Prefix LSA: first prefix, first
+        // opaque instance and count, built for prefix 0 with age 1.
+        void MakeExtPrefixLSA(int32_t firstInstance, int32_t count);
+        uint32_t RouteCount() const { return range.GetCount(); }
+        // Only the first `count` routes, or the routes from `first` on.
+        void CutToFirst(uint32_t count);
+        void StartAtRoute(uint32_t first);
+        bool operator<(const ELocalRouteRange& other) const { return range < other.range; }
+
+        EOSPFLSABase* current = nullptr;  // one of the three below
+        std::unique_ptr<EOSPFLSASummaryIP> summaryLsa;
+        std::unique_ptr<EOSPFLSAExternalAS> externalLsa;
+        std::unique_ptr<EOSPFLSANSSA> nssaLsa;
+        uint32_t advertisingRouter = 0;  // wire order
+        EOSPFRouteRange range;
+        std::unique_ptr<EOSPFLSAOpaqueArea> extPrefixLsa;
+        int32_t firstOpaqueInstance = 0;
+        uint32_t firstPrefix = 0;  // host order
+        uint32_t prefixLength = 0;
+        int32_t opaqueCount = 0;
+        bool bierOn = false;
+        bool srOn = false;
+    };
+
+    // A simulated grid behind an unconnected interface; its LSAs are made
+    // one at a time in three work objects.
+    class ELocalNetworkRange : public ELocalUserLSA {
+    public:
+        ELocalNetworkRange(uint32_t routerId, const EmProto_EIPAddress& interfaceAddress,
+                           const EOSPFNetworkRange& configured, uint32_t entryPrefixLength, uint32_t time,
+                           uint32_t limit);
+        ELocalNetworkRange(const ELocalNetworkRange& other);
+        ~ELocalNetworkRange() override;
+
+        bool IsActive() const override { return true; }
+        void SetIdBitLength(uint32_t localId);
+        bool Contains(const EOSPFLSAHeader& header) const;
+        bool AddRouterAddressTLV(const EOSPFNetworkRange::ERouterEntry& router, EOSPFLSAOpaqueArea& lsa) const;
+        bool BuildRouterLinks(int32_t routerIndex, EOSPFLSARouter& lsa) const;
+        bool BuildNetworkAttachments(uint32_t linkStateId, EOSPFLSANetwork& lsa) const;
+        bool AddAttachedRouters(const EOSPFNetworkRange::ESubnet& subnet, EOSPFLSANetwork& lsa) const;
+        // The n-th generated LSA, or the one a header names; none beyond.
+        EOSPFLSABase* GetLSAAt(uint32_t n, uint16_t age);
+        EOSPFLSABase* GetLSAForHeader(const EOSPFLSAHeader& header, uint16_t age);
+
+        std::unique_ptr<EOSPFLSARouter> routerLsa;
+        std::unique_ptr<EOSPFLSANetwork> networkLsa;
+        std::unique_ptr<EOSPFLSAOpaqueArea> teLsa;
+        EOSPFNetworkRange range;
+        uint32_t entryPrefixLength = 0;
+        uint32_t entryMetric = 0;
+        uint32_t interfaceLocalId = 0;
+        uint32_t idBitLength = 1;
+
+    private:
+        EOSPFLSABase* BuildTELinkLSA(int32_t index, uint16_t age);
+        EOSPFLSABase* BuildTERouterLSA(int32_t index, uint16_t age);
+        EOSPFLSABase* BuildRouterLSA(int32_t index, uint16_t age);
+        EOSPFLSABase* BuildNetworkLSA(int32_t subnet, uint16_t age);
+        void Stamp(EOSPFLSABase& lsa, uint8_t type, uint32_t id, uint32_t advertising, uint16_t age) const;
+    };
+
+    // One segment-routing mapping-server mapping (RFC 8665 section 4).
+    class ELocalSRMappingServerMapping : public ELocalUserLSA {
+    public:
+        ELocalSRMappingServerMapping(uint32_t routerId, const EOSPFSRMappingServerMapping& configured, uint32_t time);
+        ELocalSRMappingServerMapping(const ELocalSRMappingServerMapping& other);
+        bool IsActive() const override { return mapping.IsEnabled(); }
+        EOSPFLSAOpaqueArea* BuildLSA(uint16_t age);
+        void SetEnabled(bool state, const EOSPFSRMappingServerMapping* configured = nullptr);
+        bool Covers(const EOSPFLSAHeader& header) const;
+
+        uint32_t advertisingRouter = 0;
+        EOSPFSRMappingServerMapping mapping;
+        std::unique_ptr<EOSPFLSAOpaqueArea> extPrefixLsa;
+        int32_t opaqueInstance = 0;
+    };
+
+    // One BIER sub-domain (RFC 8444).
+    class ELocalBierSubDomain : public ELocalUserLSA {
+    public:
+        ELocalBierSubDomain(uint32_t routerId, const EOSPFBierSubDomain& configured, uint32_t time,
+                            const EOSPFRouter* router);
+        ELocalBierSubDomain(const ELocalBierSubDomain& other);
+        bool IsActive() const override { return active; }
+        EOSPFLSAOpaqueArea* BuildLSA(uint16_t age);
+        bool Covers(const EOSPFLSAHeader& header) const;
+
+        uint32_t advertisingRouter = 0;
+        EOSPFBierSubDomain subDomain;
+        // The sub-domain's prefix: the router's BIER prefix settings.
+        uint32_t prefix = 0;  // host order
+        uint32_t prefixLength = 32;
+        bool attachFlag = false;
+        bool nodeFlag = false;
+        std::unique_ptr<EOSPFLSAOpaqueArea> extPrefixLsa;
+        int32_t opaqueInstance = 0;
+        bool active = false;
+    };
+
+    // Segment-routing data learned from opaque LSAs (RFC 8665).
+    struct ESRPrefixSid {
+        uint32_t sid = 0xFFFFFFFF;
+        uint32_t advertisingRouter = 0;  // host order
+        bool vFlag = false;
+    };
+    struct ESRRange {
+        uint32_t sid = 0xFFFFFFFF;
+        uint32_t advertisingRouter = 0;  // host order
+        uint16_t rangeSize = 0;
+        bool vFlag = false;
+    };
+    struct ESRRouterInfo {
+        std::vector<uint32_t> labels;
+        std::vector<uint32_t> sizes;
+        bool peer = false;
+        int32_t peerRouterId = -1;
+        int32_t srmsPreference = -1;
+    };
+    using SRPrefixMap = std::map<uint32_t, std::map<uint8_t, ESRPrefixSid>>;
+    using SRRangeMap = std::map<uint32_t, std::map<uint8_t, ESRRange>>;
+    using SRRouterMap = std::map<uint32_t, ESRRouterInfo>;
+    // Labels resolved for learned prefix SIDs and mapping-server ranges,
+    // keyed by (prefix in host order, prefix length).
+    struct ESRLabel {
+        int32_t label = -1;
+        uint8_t bierSubDomain = 0;
+        uint16_t bfrId = 0;
+        uint8_t maxSi = 0;
+        uint32_t bierLabel = 0;
+        uint8_t spare = 0;
+    };
+    struct ESRMappingLabel {
+        int32_t label = -1;
+        int32_t preference = -1;
+    };
+    using SRLabelMap = std::map<std::pair<uint32_t, uint8_t>, ESRLabel>;
+    using SRMappingLabelMap = std::map<std::pair<uint32_t, uint8_t>, ESRMappingLabel>;
+
+    // Link attributes gathered for one BGP-LS link entry; `bits` says which
+    // are present.
+    struct ELinkAttributes {
+        enum Bit : uint32_t {
+            kIgpMetric = 0x0001,
+            kTeMetric = 0x0002,
+            kMaxBandwidth = 0x0004,
+            kMaxReservable = 0x0008,
+            kUnreserved = 0x0010,
+            kAdminGroup = 0x0020,
+            kPseudoNodeToRouter = 0x0080,
+            kRouterToPseudoNode = 0x0100,
+            kAdjacencySids = 0x0400,
+            kSrlg = 0x1000,
+            kProtection = 0x2000,
+        };
+        std::vector<EOSPFBgpLsEntry::AdjacencySid> adjacencySids;
+        uint32_t igpMetric = 0;
+        uint32_t teMetric = 0;
+        float maxBandwidth = 0;
+        float maxReservable = 0;
+        float unreserved[8] = {};
+        uint32_t adminGroup = 0;  // wire order
+        uint32_t srlgCount = 0;
+        uint32_t srlgs[5] = {};
+        uint32_t protection = 0;
+    };
+
+    using RouteRangeList = std::list<std::unique_ptr<ELocalRouteRange>>;
+    using NetworkRangeList = std::list<std::unique_ptr<ELocalNetworkRange>>;
+    using SRMappingList = std::list<std::unique_ptr<ELocalSRMappingServerMapping>>;
+    using BierSubDomainList = std::list<std::unique_ptr<ELocalBierSubDomain>>;
+
     using UserLSAMultimap = std::multimap<EOSPFLSAKey, std::unique_ptr<ELocalUserLSA>, EOSPFLSARangeOrder>;
     using KeyedLSAMap = std::map<EOSPFLSAKey, std::unique_ptr<ELocalUserLSA>, EOSPFLSAKeyOrder>;
     using TrackingOptions = std::list<ETrackingOption>;
@@ -178,7 +386,9 @@ public:
         kAddUserLSA = 0x500D,
         kRemoveUserLSA = 0x500E,
         kAddSRMappingServerMapping = 0x500F,
+        kRemoveSRMappingServerMapping = 0x5012,
         kAddBierSubDomain = 0x5013,
+        kRemoveBierSubDomain = 0x5014,
         kAddUserLSAGroup = 0x5015,
         kEnableUserLSAGroup = 0x5016,
         kDisableUserLSAGroup = 0x5017,
@@ -354,6 +564,106 @@ public:
     void OnNeighborIdUpdate();
     void ReoriginateRouterLSA();
 
+
+    // --- route ranges ---------------------------------------------------------------
+    // Whether a range carries Extended Prefix LSAs (segment routing with the
+    // range's prefix SID, or BIER).
+    bool RangeUsesExtPrefix(const EOSPFRouteRange& range) const;
+    void AddRouteRange(const EOSPFRouteRange& range);
+    void SetRouteRangeEnabled(const EOSPFRouteRange& range, const EmProto_EComponentId& path, bool enable);
+    bool RemoveRouteRange(const EmProto_EComponentId& path);
+    void AgeOutRouteRange(uint32_t count, uint32_t rangeId, const EmProto_EComponentId& path, uint32_t percent,
+                          uint32_t sequence);
+    void ReadvertiseRouteRangeById(uint32_t count, uint32_t rangeId, const EmProto_EComponentId& path,
+                                   const EmProto_EIPAddress& first, uint32_t sequence);
+    void ReadvertiseRouteRange(uint32_t count, ELocalRouteRange& entry, const EmProto_EComponentId& path,
+                               const EmProto_EIPAddress& first, uint32_t sequence);
+
+    // --- mappings, sub-domains and network ranges -------------------------------------
+    void AddSRMapping(const EOSPFSRMappingServerMapping& mapping);
+    void RemoveSRMapping(const EmProto_EComponentId& path);
+    void AddBierSubDomain(const EOSPFBierSubDomain& subDomain);
+    void RemoveBierSubDomain(const EmProto_EComponentId& path);
+    void AddNetworkRanges(const EOSPFInterface& config);
+    void RemoveNetworkRange(const EOSPFInterface& config);
+    void RebuildLocalObjects();
+    static uint32_t NetworkRangeRouterLimit(const EOSPFNetworkRange& range);
+
+    // --- lookups of the local objects ---------------------------------------------------
+    const EOSPFUserLSAGroup* FindGroupOfUserLSA(const EOSPFUserLSA& lsa) const;
+    EOSPFUserLSAGroup* FindUserLSAGroup(const EOSPFUserLSAGroup& group);
+    bool FindRouteRangeByConfig(uint32_t localId, RouteRangeList::iterator& out);
+    bool HasActiveRouteRangeOfOrigin(uint32_t origin) const;
+    bool FindRouteRangeForHeader(const EOSPFLSAHeader& header, RouteRangeList::iterator& out);
+    EOSPFLSABase* GetRouteRangeLSAForHeader(const EOSPFLSAHeader& header);
+    bool FindActiveRouteRangeForHeader(const EOSPFLSAHeader& header, RouteRangeList::iterator& out);
+    bool FindSRMappingByConfig(uint32_t localId, SRMappingList::iterator& out);
+    bool FindSRMappingForHeader(const EOSPFLSAHeader& header, SRMappingList::iterator& out);
+    bool FindBierSubDomainByConfig(uint32_t localId, BierSubDomainList::iterator& out);
+    bool FindBierSubDomainForHeader(const EOSPFLSAHeader& header, BierSubDomainList::iterator& out);
+    bool FindNetworkRangeForHeader(const EOSPFLSAHeader& header, NetworkRangeList::iterator& out);
+    bool FindActiveNetworkRangeForHeader(const EOSPFLSAHeader& header, NetworkRangeList::iterator& out);
+    bool GetLabelForIndex(const EOSPFLSABase& routerInfo, uint32_t index, uint32_t& label) const;
+    ELocalUserLSA* FindUserLSAEntry(const EmProto_EComponentId& path);
+    ELocalUserLSA* FindUserLSAEntry(uint32_t localId, uint32_t groupId);
+    EOSPFLSABase* GetRangeLSACopy(const EOSPFLSAHeader& request, ELocalRouteRange& range);
+    EOSPFLSABase* GetSingleLSACopy(const EOSPFLSAHeader& request, ELocalUserLSA& object);
+    EOSPFLSABase* GetNetworkRangeLSACopy(const EOSPFLSAHeader& request, ELocalNetworkRange& range);
+
+    // --- user LSAs and their groups ---------------------------------------------------------
+    void AgeOutUserLSA(uint32_t count, uint32_t localId, uint32_t groupId, uint32_t percent, uint32_t sequence);
+    void ReadvertiseUserLSA(uint32_t count, uint32_t localId, const EmProto_EBlob& linkStateId,
+                            const EOSPFUserLSA& configured, uint32_t groupId, uint32_t sequence);
+    void NetworkLSADelNeighbors(uint32_t localId, const std::vector<uint32_t>& configured, uint32_t groupId,
+                                uint32_t sequence, const std::vector<uint32_t>& indexes);
+    void RouterLSADelLinks(uint32_t localId, const std::vector<EOSPFLSARouterInterfaceDescription>& configured,
+                           uint32_t groupId, uint32_t sequence, const std::vector<uint32_t>& indexes);
+    void ActivateUserLSA(const EOSPFUserLSA& lsa, const EmProto_EComponentId* path);
+    void SetUserLSAActive(const EOSPFUserLSA& lsa, uint32_t groupId, bool activate,
+                          const EmProto_EComponentId* path, ELocalUserLSA* entry);
+    void SetUserLSAGroupActive(const EOSPFUserLSAGroup& group, bool activate);
+    bool RemoveUserLSAGroup(uint32_t groupId);
+    bool RemoveUserLSA(const EmProto_EComponentId& path);
+
+    // --- segment routing ------------------------------------------------------------------------
+    bool LearnSegmentRoutingData(const EOSPFLSABase& lsa);
+    void CopySegmentRoutingMaps(SRPrefixMap* prefixes, SRRangeMap* ranges, SRRouterMap* routers) const;
+    bool CollectSRTopologyLSAs(uint32_t routerId, std::list<std::unique_ptr<EOSPFLSAOpaqueArea>>& out) const;
+    bool GetRouterSRGB(uint32_t routerId, std::vector<uint32_t>& labels, std::vector<uint32_t>& sizes,
+                       int32_t& preference) const;
+    bool GetNextHopSRGB(uint32_t routerId, std::vector<uint32_t>& labels, std::vector<uint32_t>& sizes,
+                        int32_t& preference) const;
+    void ResolveSRLabels(SRLabelMap& prefixSids, bool& conflict, SRMappingLabelMap& mappings) const;
+    void OriginateSRRouterInformationLSA();
+    void OriginateSRExtendedPrefixLSA();
+    void OriginateSRExtendedLinkLSA();
+
+    // --- BGP-LS -----------------------------------------------------------------------------------
+    enum ExportKind : int { kExportLearned = 1, kExportLocal = 2, kExportExtendedLink = 3 };
+    bool ExportDatabaseToBGPLS(const EEventData* request);
+    bool ExportLocalLSAToBGPLS(ELocalUserLSA& entry, int kind, bool advertise);
+    bool ExportEntryLSAs(ELocalUserLSA& entry, int kind, bool full, const EEventData* request, bool advertise);
+    bool ExportLSAToBGPLS(const EOSPFLSABase& lsa, int kind, bool full, const EEventData* request, bool advertise);
+    bool ExportNodeEntry(uint32_t routerId, uint32_t pseudoNode, const void* attributes, uint32_t bits,
+                         const EEventData* request, bool advertise);
+    void AddNodeSRAttributes(const std::vector<std::unique_ptr<EOSPFSRTlv>>& tlvs);
+    bool ExportLinkEntry(uint32_t localRouter, uint32_t remoteRouter, uint32_t localAddress, uint32_t remoteAddress,
+                         ELinkAttributes& attributes, uint32_t bits, const EEventData* request, bool advertise);
+    void AddAdjacencySIDs(const std::vector<std::unique_ptr<EOSPFSRTlv>>& subTlvs);
+    EOSPFBgpLsEntry& ExportPrefixEntry(uint32_t advertisingRouter, uint32_t area, uint32_t prefix,
+                                       const std::string& maskText, uint8_t routeType);
+    EOSPFBgpLsEntry& ExportPrefixEntry(uint32_t advertisingRouter, uint32_t area, uint32_t prefix, uint32_t mask,
+                                       uint8_t routeType, uint32_t metric);
+    void ExportPrefixSIDEntries(uint32_t advertisingRouter, const std::vector<std::unique_ptr<EOSPFSRTlv>>& tlvs,
+                                const EEventData* request, bool advertise);
+    bool ExportRouteRangePrefixes(const EOSPFRouteRange* range, bool advertise);
+    bool ExportRouteRangePrefixesIfAllowed(const EOSPFRouteRange* range, bool advertise);
+    void ExportAllRouteRanges();
+    static uint8_t RouteRangeRouteType(const EOSPFRouteRange& range);
+    static uint32_t PrefixLengthFromMaskText(const std::string& mask);
+    uint32_t FindFarEndAddress(uint32_t farRouter, uint32_t localRouter, int kind) const;
+    EOSPFBgpLsExport& GetBgpLs() { return bgpLs; }
+
     // --- state -----------------------------------------------------------------------------
     // Router ID of the routers' DR and BDR and their interface addresses
     // (what the Hellos carry).
@@ -393,6 +703,23 @@ public:
     std::unique_ptr<EOSPFLSABase> sendCopy;
     uint32_t refreshIntervalSeconds = kDefaultRefreshSeconds;
     EOSPFHeaderSet floodList;
+    RouteRangeList routeRanges;
+    // Withdrawn copies, kept in the order of their configured ranges; an
+    // equal copy already there stays.
+    std::vector<std::unique_ptr<ELocalRouteRange>> withdrawnRouteRanges;
+    NetworkRangeList networkRanges;
+    std::vector<std::unique_ptr<ELocalNetworkRange>> withdrawnNetworkRanges;
+    SRMappingList srMappings;
+    std::vector<std::unique_ptr<ELocalSRMappingServerMapping>> withdrawnSrMappings;  // by opaque instance
+    BierSubDomainList bierSubDomains;
+    std::vector<std::unique_ptr<ELocalBierSubDomain>> withdrawnBierSubDomains;  // by opaque instance
+    // Route-range prefixes (host order) that carry an Extended Prefix LSA;
+    // the value is the in-use mark.
+    std::map<uint32_t, bool> extPrefixIndex;
+    SRPrefixMap srPrefixData;
+    SRRangeMap srRangeData;
+    SRRouterMap srRouterInfo;
+    EOSPFBgpLsExport bgpLs;
 
 private:
     bool ScheduleTimer(EEventIsValidObject*& handle, uint32_t id, int ms);
@@ -421,6 +748,29 @@ private:
     void MarkRouterLSAForFlooding();
     EOSPFLSABase* PrepareSendCopy(const EOSPFLSABase& lsa);
     uint16_t CurrentAge(const ELocalUserLSA& object) const;
+    void AddRouteRangeHeaders(ELocalRouteRange& range, EOSPFHeaderSet& list);
+    void AddSingleLSAHeader(ELocalSRMappingServerMapping& mapping, EOSPFHeaderSet& list);
+    void AddSingleLSAHeader(ELocalBierSubDomain& subDomain, EOSPFHeaderSet& list);
+    void AddNetworkRangeHeaders(ELocalNetworkRange& range, EOSPFHeaderSet& list);
+    void RemoveRangeHeaders(const ELocalRouteRange& range);
+    bool RangeHoldsHeader(const ELocalRouteRange& range, const EOSPFLSAHeader& header) const;
+    void InsertWithdrawnRange(std::unique_ptr<ELocalRouteRange> copy, bool replace);
+    void ApplyTracking(ELocalUserLSA& object, const EmProto_EComponentId& path, std::string& traceTail);
+    bool FindPendingRequest(const EmProto_EComponentId& path, uint32_t kind, uint32_t& sequence) const;
+    std::unique_ptr<ELocalNetworkRange> MakeNetworkRange(const EOSPFInterface& config,
+                                                         const EOSPFNetworkRange& range, const char* limitText);
+    ELocalUserLSA* FindUserLSAEntryIn(uint32_t localId, uint32_t groupId, UserLSAMultimap::iterator* where);
+    void UserLSACommonTail(ELocalUserLSA& entry, bool exportWithdrawal, ELocalUserLSA* exported);
+    bool AnyFullNeighbor() const;
+    uint32_t PeerRouterFor(uint32_t advertisingRouter) const;
+    void RegenerateBuiltIn(ELocalUserLSA& entry, const EOSPFLSABase& lsa);
+    void EmptyBuiltIn(ELocalUserLSA& entry);
+    void SendBgpLsEntry(bool advertise, const EEventData* request);
+    void ExportRouterLSA(const EOSPFLSARouter& lsa, int kind, bool full, const EEventData* request, bool advertise);
+    void ExportNetworkLSA(const EOSPFLSANetwork& lsa, const EEventData* request, bool advertise);
+    bool ExportTELSA(const EOSPFLSAOpaqueLocal& lsa, const EEventData* request, bool advertise);
+
+    EOSPFBgpLsEntry pendingBgpLs;
 
     EEventIsValidObject* ackTimer = nullptr;
     EEventIsValidObject* floodTimer = nullptr;

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,8 +154,14 @@ public:
     void ReplyES(uint32_t sequence, int result, const std::string& text) override
     {
         replies.push_back(std::to_string(sequence) + ":" + std::to_string(result) + ":" + text);
+        // As the handler does, an answered request is no longer pending.
+        EmProto_EESData answered;
+        answered.instance = sequence;
+        RemoveClientRequests(answered);
     }
     bool GetNeighborStatsFlag() const override { return false; }
+    EOSPFBgpLsExporter* GetBgpLsExporter(const EmProto_EComponentId&) override { return bgpLsExporter; }
+    bool IsTrackedObject(const std::string& name) override { return trackedObjects.count(name) != 0; }
 
     bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
     void Dispatch(const EmProto_EPacket&) override {}
@@ -179,6 +186,8 @@ public:
     std::vector<std::string> replies;
     int protocolStarts = 0;
     int cores = 2;
+    EOSPFBgpLsExporter* bgpLsExporter = nullptr;
+    std::set<std::string> trackedObjects;
 };
 
 // An engine whose world is the test: events queue until Pump, timers fire

@@ -1,0 +1,199 @@
+// BGP-LS export of the link-state database: the entries that route ranges,
+// router LSAs and Extended Prefix LSAs yield, the full export on event 47,
+// and the encoded entries in BGP UPDATEs read back by tshark.
+#include <gtest/gtest.h>
+
+#include "eOSPFBierTlv.h"
+#include "eOSPFSRTlv.h"
+#include "ospfBgpLsRecorder.h"
+#include "ospfEngineTestSupport.h"
+
+using namespace ospfengine_test;
+using DD = EOSPFDatabaseDescription;
+using Entry = EOSPFBgpLsEntry;
+
+namespace {
+
+constexpr uint8_t kIMMS = DD::kFlagI | DD::kFlagM | DD::kFlagMS;
+
+struct Exporting {
+    TestHandler handler;
+    BgpLsRecorder recorder;
+    EmProto_EComponentId path;
+    EOSPFRouter* router = nullptr;
+    std::unique_ptr<Harness> h;
+    Exporting()
+    {
+        InterfaceSettings s;
+        s.networkType = ELSInterface::kNetworkPointToPoint;
+        path = handler.AddRouter(s);
+        router = dynamic_cast<EOSPFRouter*>(handler.server.GetRouterList().GetByID(path.AsVector()[2]));
+        handler.bgpLsExporter = &recorder;
+    }
+    void Start()
+    {
+        h = std::make_unique<Harness>(handler, path);
+        h->StartEngine();
+    }
+    void ToFull()
+    {
+        h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
+        h->ReceiveWire(*Dbd("2.2.2.2", 5000, kIMMS), "10.0.0.2");
+        h->ReceiveWire(*Dbd("2.2.2.2", 5001, DD::kFlagMS), "10.0.0.2");
+        h->Advance(10);
+    }
+    EOSPFLSDBInterface& Db() { return h->GetDatabase(); }
+    void FullExport()
+    {
+        EStateMachineEvent e(EOSPFStateMachine::kBgpLsExport, h.get(), h.get(), 0, nullptr, 2);
+        h->ProcessEvent(e);
+    }
+};
+
+EOSPFRouteRange Range(const char* first, unsigned length, uint32_t count, uint32_t origin)
+{
+    EOSPFRouteRange r;
+    r.SetAddress(Ip(first));
+    r.SetMaskStart(length);
+    r.SetMaskEnd(length);
+    r.SetCount(count);
+    r.SetStep(1);
+    r.SetOrigin(origin);
+    r.SetMetric(10);
+    r.SetEnabled(true);
+    return r;
+}
+
+}  // namespace
+
+TEST(BgpLsEntries, RouteRangePrefixesCarryTheirSids)
+{
+    Exporting x;
+    x.router->SegmentRoutingEnabled = true;
+    x.Start();
+    EOSPFRouteRange r = Range("10.20.0.0", 24, 3, EOSPFRouteRange::kOriginSummary);
+    r.PrefixSidEnabled = true;
+    r.PrefixSidValue = 100;
+    x.Db().ExportRouteRangePrefixes(&r, true);
+    ASSERT_EQ(x.recorder.records.size(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        const Entry& e = x.recorder.records[i].entry;
+        ASSERT_TRUE(e.prefixSid);
+        EXPECT_EQ(e.prefixSid->sid, 100 + i);
+        EXPECT_EQ(e.routeType, 2);
+        EXPECT_EQ(e.prefixAttributeFlags, 0x80);
+        EXPECT_EQ(e.prefixMetric, 10u);
+    }
+    EXPECT_EQ(x.recorder.Prefixes(),
+              (std::vector<std::string>{"A 10.20.0.0/24", "A 10.20.1.0/24", "A 10.20.2.0/24"}));
+    // IGP flags: P for an NSSA range that propagates, nothing for an
+    // external one.
+    x.recorder.records.clear();
+    EOSPFRouteRange nssa = Range("10.21.0.0", 24, 1, EOSPFRouteRange::kOriginNSSA);
+    nssa.SetPropagateEnabled(true);
+    x.Db().ExportRouteRangePrefixes(&nssa, true);
+    x.Db().ExportRouteRangePrefixes(&(r = Range("10.22.0.0", 24, 1, EOSPFRouteRange::kOriginExternalType2)), true);
+    ASSERT_EQ(x.recorder.records.size(), 2u);
+    EXPECT_EQ(x.recorder.records[0].entry.igpFlags, 0x10);
+    EXPECT_EQ(x.recorder.records[0].entry.routeType, 5);
+    EXPECT_EQ(x.recorder.records[1].entry.igpFlags, 0);
+    EXPECT_EQ(x.recorder.records[1].entry.routeType, 4);
+}
+
+TEST(BgpLsEntries, OwnNodeStaysWhileItsLinksDo)
+{
+    Exporting x;
+    x.Start();
+    EOSPFLSDBInterface::ELinkAttributes attributes;
+    x.Db().ExportLinkEntry(Id("1.1.1.1"), Id("2.2.2.2"), Id("10.0.0.1"), Id("10.0.0.2"), attributes, 0, nullptr, true);
+    EXPECT_EQ(x.Db().bgpLs.GetLinkCount(), 1);
+    const uint8_t flags = 0;
+    EXPECT_FALSE(x.Db().ExportNodeEntry(Id("1.1.1.1"), 0, &flags, 0x40, nullptr, false));
+    x.Db().ExportLinkEntry(Id("1.1.1.1"), Id("2.2.2.2"), Id("10.0.0.1"), Id("10.0.0.2"), attributes, 0, nullptr, false);
+    EXPECT_TRUE(x.Db().ExportNodeEntry(Id("1.1.1.1"), 0, &flags, 0x40, nullptr, false));
+}
+
+TEST(BgpLsEntries, ExtendedPrefixRouteTypes)
+{
+    Exporting x;
+    x.Start();
+    EOSPFSRExtPrefixTlv tlv(EOSPFBierTypes::Current());
+    tlv.SetRouteType(5);
+    tlv.SetPrefixLength(24);
+    tlv.SetAddressPrefix(0x0A170000);
+    auto* sid = new EOSPFPrefixSIDSubTlv();
+    sid->SetSid(7);
+    tlv.AddSubTlv(sid);
+    EOSPFLSAOpaqueArea lsa;
+    lsa.SetBodyFromTlvs({&tlv});
+    EOSPFLSAHeader h;
+    h.lsType = kOSPFLSOpaqueArea;
+    h.linkStateId = Id("7.0.0.1");
+    h.advertisingRouter = Id("2.2.2.2");
+    lsa.SetHeader(h);
+    x.Db().ExportLSAToBGPLS(lsa, EOSPFLSDBInterface::kExportLearned, false, nullptr, true);
+    ASSERT_EQ(x.recorder.records.size(), 1u);
+    EXPECT_EQ(x.recorder.records[0].entry.routeType, 3);
+    EXPECT_EQ(x.recorder.records[0].entry.prefixSid->sid, 7u);
+}
+
+TEST(BgpLsEntries, FullExportReadsCleanlyInBgpUpdates)
+{
+    Exporting x;
+    x.router->SegmentRoutingEnabled = true;
+    x.router->AdvertiseNodeSid = true;
+    x.router->NodeSidValue = 11;
+    x.router->SrAlgorithms = {0};
+    x.router->SrgbRanges = {{16000, 8000}};
+    EOSPFRouteRange r = Range("10.30.0.0", 24, 4, EOSPFRouteRange::kOriginExternalType2);
+    r.PrefixSidEnabled = true;
+    x.router->AddRouteRange(r);
+    x.router->AddRouteRange(Range("10.31.0.0", 24, 2, EOSPFRouteRange::kOriginStub));
+    x.Start();
+    EXPECT_EQ(x.recorder.configCodes, (std::vector<int>{54}));
+    x.ToFull();
+    x.FullExport();
+    ASSERT_TRUE(x.Db().bgpLs.IsExporting());
+    // The router's node, its stub links as intra-area prefixes, the ranges,
+    // and the node's segment-routing capabilities.
+    bool node = false, capabilities = false;
+    for (const auto& rec : x.recorder.records) {
+        if (rec.entry.kind == Entry::kNode && rec.entry.routerId == Id("1.1.1.1")) {
+            node = true;
+            capabilities = capabilities || !rec.entry.srCapabilities.empty();
+        }
+    }
+    EXPECT_TRUE(node);
+    EXPECT_TRUE(capabilities);
+    const auto prefixes = x.recorder.Prefixes();
+    EXPECT_NE(std::find(prefixes.begin(), prefixes.end(), "A 10.30.3.0/24"), prefixes.end());
+    EXPECT_NE(std::find(prefixes.begin(), prefixes.end(), "A 10.31.1.0/24"), prefixes.end());
+    // An age-out with the export on withdraws the aged-out routes and is
+    // answered once, at once.
+    x.recorder.records.clear();
+    x.Db().AgeOutRouteRange(4, 1, EmProto_EComponentId(std::vector<uint32_t>{0, 1, 1, 2, 1}), 50, 5);
+    EXPECT_EQ(x.recorder.Prefixes(), (std::vector<std::string>{"W 10.30.0.0/24", "W 10.30.1.0/24"}));
+    x.h->Advance(200);
+    EXPECT_EQ(x.handler.replies, (std::vector<std::string>{"5:0:"}));
+
+    x.FullExport();
+    const std::string dir = Referee::TempDir();
+    const std::string pcap = dir + "/ospf-bgpls.pcap";
+    std::string made;
+    ASSERT_EQ(x.recorder.WritePcap(pcap, made), 0) << "python3 with scapy is needed for this test: " << made;
+    int status = 0;
+    const std::string tshark = "tshark -n -r " + pcap;
+    std::string out = Referee::RunCommand(tshark + " -Y '_ws.malformed' 2>/dev/null", status);
+    ASSERT_EQ(status, 0) << "tshark is needed for this test";
+    EXPECT_EQ(out, "");
+    out = Referee::RunCommand(tshark + " -Y 'bgp.update.path_attribute.mp_reach_nlri.afi' -T fields -e bgp.update.path_attribute.mp_reach_nlri.afi -e bgp.update.path_attribute.mp_reach_nlri.safi 2>/dev/null | "
+                                       "sort -u",
+                              status);
+    EXPECT_EQ(out, "16388\t71\n");
+    out = Referee::RunCommand(tshark + " -T fields -e bgp.ls.sr.tlv.prefix.sid.index 2>/dev/null | tr , '\\n' | "
+                                       "grep -c .",
+                              status);
+    EXPECT_GE(std::stoi(out), 2);
+    std::remove(pcap.c_str());
+    ::rmdir(dir.c_str());
+}

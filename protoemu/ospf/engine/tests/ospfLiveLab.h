@@ -1,0 +1,601 @@
+// The lab of the live tests and benchmarks against FRR: network
+// namespaces joined by veth pairs, FRR ospfd and zebra (or BIRD) started in
+// one of them, our engine in a child process in another, and readers of
+// FRR's JSON output and of the engine's status lines.
+#pragma once
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "ospfBgpLsRecorder.h"
+#include "ospfEngineTestSupport.h"
+
+namespace ospfengine_test {
+
+inline const char* const kOspfd = "/usr/lib/frr/ospfd";
+inline const char* const kZebra = "/usr/lib/frr/zebra";
+
+inline int Shell(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+inline std::string Capture(const std::string& command)
+{
+    std::string out;
+    FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (p == nullptr) return out;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    ::pclose(p);
+    return out;
+}
+
+inline pid_t Spawn(const std::vector<std::string>& argv, const std::string& output = "/dev/null")
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+        }
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+inline void StopProcess(pid_t pid, int signal = SIGTERM)
+{
+    if (pid <= 0) return;
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+// Polls until the condition holds or the limit passes (a live peer's own
+// timers decide when; nothing of ours is timed here).
+template <typename Fn>
+inline bool WaitFor(Fn condition, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return condition();
+}
+
+using NSM = EOSPFNeighborStateMachine;
+
+// The engine's trace lines, into a file of the scenario.
+class FileTracer : public EmProto_ETracer {
+public:
+    explicit FileTracer(const std::string& path) : m_out(path) {}
+    void Text(const char* text) override
+    {
+        m_out << text;
+        m_out.flush();
+    }
+    void CpfText(const std::string&, int, const char* text) override { Text(text); }
+    void EventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*) override {}
+    void CpfEventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*,
+                     const char*) override
+    {
+    }
+    void NamedOutput(const std::string&) override {}
+
+private:
+    std::ofstream m_out;
+};
+
+inline std::string HexWord(uint32_t v, int width)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*x", width, v);
+    return text;
+}
+
+inline std::string LsaText(const char* what, const EOSPFLSABase& lsa)
+{
+    std::unique_ptr<EOSPFLSABase> copy(lsa.Clone());
+    EmProto_EBlob bytes;
+    const unsigned n = copy->Encode(bytes, 0);
+    const uint16_t checksum = EOSPFLSABase::ComputeChecksum(bytes, 0, n);
+    const EOSPFLSAHeader& h = lsa.GetHeader();
+    return std::string(what) + " " + std::to_string(lsa.GetLSType()) + " " + Dotted(h.linkStateId) + " " +
+           Dotted(h.advertisingRouter) + " " + HexWord(h.lsSequenceNumber, 8) + " " + HexWord(checksum, 4) + " " +
+           std::to_string(n) + "\n";
+}
+
+// One line per neighbour, own LSA and learned LSA; read on the engine's
+// dispatcher.
+inline std::string Describe(EOSPFStateMachine& e)
+{
+    std::string out;
+    for (const auto& n : e.GetNeighborList().GetNeighbors()) {
+        const char* state = NSM::GetStatisticsText(n.second->GetState());
+        out += "nbr " + Dotted(n.second->GetRouterId()) + " " + (state != nullptr ? state : "?") + " retrans " +
+               std::to_string(n.second->GetRetransmissionList().size()) + "\n";
+        out += "helping " + Dotted(n.second->GetRouterId()) + " " + (n.second->IsHelperMode() ? "1" : "0") + "\n";
+    }
+    EOSPFLSDBInterface& db = e.GetDatabase();
+    // Everything the database describes as its own: what a Database
+    // Description of ours lists.
+    std::vector<EOSPFLSAHeader> summary;
+    db.BuildDatabaseSummary(summary);
+    for (const EOSPFLSAHeader& h : summary) {
+        if (db.FindLearned(EOSPFLSAKey::Of(h)) != nullptr) continue;
+        if (const EOSPFLSABase* lsa = db.FindLocalLSACopy(h)) out += LsaText("own", *lsa);
+    }
+    for (const auto& entry : db.learnedLSAs) {
+        if (entry.second->copy) out += LsaText("learned", entry.second->copy->GetLSA());
+    }
+    if (e.GetInterfaceStateMachine() != nullptr) {
+        out += "ism " + EOSPFInterfaceStateMachine::GetStateName(e.GetInterfaceStateMachine()->GetState()) + "\n";
+    }
+    out += "helper attempted " + std::to_string(e.GetCounter(EOSPFStateMachine::kHelperModeAttempted)) +
+           " failed " + std::to_string(e.GetCounter(EOSPFStateMachine::kHelperModeFailed)) + "\n";
+    return out;
+}
+
+struct Emulated {
+    InterfaceSettings settings;
+    std::string address;  // with prefix, on the engine's veth
+    // Further configuration of the router before its engine starts.
+    std::function<void(EOSPFRouter&)> configure;
+};
+
+struct FrrSettings {
+    uint32_t priority = 1;
+    bool pointToPoint = false;
+    std::string md5Key;  // empty: no authentication
+    bool gracefulRestart = false;  // FRR restarts gracefully (RFC 3623)
+    bool opaque = false;           // stores opaque LSAs
+    std::string area = "0";
+    bool nssa = false;
+    std::string extra;       // further lines of the "router ospf" section
+    std::string interfaces;  // further interface sections
+};
+
+// Namespaces, links, FRR and our engines of one scenario; everything it
+// starts it stops, by process id.
+class Lab {
+public:
+    Lab()
+    {
+        m_tag = std::to_string(::getpid());
+        char dir[] = "/tmp/ospfliveXXXXXX";
+        m_dir = ::mkdtemp(dir) != nullptr ? dir : "";
+        ::chmod(m_dir.c_str(), 0777);
+    }
+    ~Lab()
+    {
+        for (pid_t p : m_engines) StopProcess(p, SIGKILL);
+        StopProcess(m_bird);
+        // Kept for a look after the run when asked to trace.
+        if (std::getenv("OSPF_LIVE_TRACE") != nullptr) Shell("cp " + m_dir + "/*.trace /tmp/ 2>/dev/null");
+        StopProcess(m_tshark, SIGINT);
+        for (const char* d : {"ospfd", "zebra"}) {
+            std::ifstream f(m_dir + "/" + d + ".pid");
+            pid_t p = 0;
+            if (f >> p && p > 0) ::kill(p, SIGTERM);
+        }
+        for (const auto& ns : m_namespaces) Shell("ip netns del " + ns);
+        if (!m_dir.empty()) Shell("rm -rf " + m_dir);
+    }
+
+    std::string Ns(const std::string& name) { return "ol" + name + m_tag; }
+    const std::string& Dir() const { return m_dir; }
+
+    bool AddNamespace(const std::string& ns)
+    {
+        if (Shell("ip netns add " + ns) != 0) return false;
+        m_namespaces.push_back(ns);
+        return Shell("ip -n " + ns + " link set lo up") == 0;
+    }
+
+    // FRR's namespace with the bridge (several engines) or the veth end
+    // (one engine), and one namespace per emulated router.
+    bool Build(std::size_t engines)
+    {
+        const std::string frr = Ns("F");
+        if (!AddNamespace(frr)) return false;
+        const bool bridged = engines > 1;
+        if (bridged) {
+            if (Shell("ip -n " + frr + " link add br0 type bridge") != 0 ||
+                Shell("ip -n " + frr + " addr add 10.90.0.2/24 dev br0") != 0 ||
+                Shell("ip -n " + frr + " link set br0 up") != 0) {
+                return false;
+            }
+        }
+        for (std::size_t i = 0; i < engines; ++i) {
+            const std::string ns = Ns("E" + std::to_string(i));
+            const std::string peer = "vF" + std::to_string(i);
+            if (!AddNamespace(ns) ||
+                Shell("ip -n " + ns + " link add vE type veth peer name " + peer + " netns " + frr) != 0 ||
+                Shell("ip -n " + ns + " link set vE up") != 0 || Shell("ip -n " + frr + " link set " + peer + " up") != 0) {
+                return false;
+            }
+            if (bridged ? Shell("ip -n " + frr + " link set " + peer + " master br0") != 0
+                        : Shell("ip -n " + frr + " addr add 10.90.0.2/24 dev " + peer) != 0) {
+                return false;
+            }
+        }
+        m_frrInterface = bridged ? "br0" : "vF0";
+        return true;
+    }
+
+    bool StartFrr(const FrrSettings& s)
+    {
+        std::ofstream conf(m_dir + "/ospfd.conf");
+        conf << "hostname frr\n"
+             << "interface " << m_frrInterface << "\n"
+             << " ip ospf hello-interval 2\n"
+             << " ip ospf dead-interval 8\n"
+             << " ip ospf priority " << s.priority << "\n";
+        if (s.pointToPoint) conf << " ip ospf network point-to-point\n";
+        if (!s.md5Key.empty()) {
+            conf << " ip ospf authentication message-digest\n"
+                 << " ip ospf message-digest-key 1 md5 " << s.md5Key << "\n";
+        }
+        conf << s.interfaces;
+        conf << "router ospf\n ospf router-id 2.2.2.2\n network 10.90.0.0/24 area " << s.area << "\n";
+        if (s.nssa) conf << " area " << s.area << " nssa\n";
+        if (s.gracefulRestart || s.opaque) conf << " capability opaque\n";
+        if (s.gracefulRestart) conf << " graceful-restart grace-period 120\n";
+        conf << s.extra;
+        conf.close();
+        std::ofstream(m_dir + "/zebra.conf") << "hostname frr\n";
+        Shell("chmod 666 " + m_dir + "/*.conf");
+        const std::string in = "ip netns exec " + Ns("F") + " ";
+        const std::string common =
+            " -d -u frr -g frr -z " + m_dir + "/zserv.api --vty_socket " + m_dir + " -P 0";
+        if (Shell(in + kZebra + common + " -i " + m_dir + "/zebra.pid -f " + m_dir + "/zebra.conf") != 0) {
+            return false;
+        }
+        if (!WaitFor([&] { return ::access((m_dir + "/zserv.api").c_str(), F_OK) == 0; }, std::chrono::seconds(10))) {
+            return false;
+        }
+        return StartOspfd();
+    }
+
+    bool StartOspfd()
+    {
+        const std::string common =
+            " -d -u frr -g frr -z " + m_dir + "/zserv.api --vty_socket " + m_dir + " -P 0";
+        return Shell("ip netns exec " + Ns("F") + " " + kOspfd + common + " -i " + m_dir + "/ospfd.pid -f " + m_dir +
+                     "/ospfd.conf") == 0 &&
+               WaitFor([&] { return ::access((m_dir + "/ospfd.vty").c_str(), F_OK) == 0; },
+                       std::chrono::seconds(10));
+    }
+
+    // ospfd dies as in a crash; zebra (and the forwarding state) stays.
+    bool KillOspfd()
+    {
+        std::ifstream f(m_dir + "/ospfd.pid");
+        pid_t p = 0;
+        if (!(f >> p) || p <= 0 || ::kill(p, SIGKILL) != 0) return false;
+        Shell("rm -f " + m_dir + "/ospfd.vty");
+        return WaitFor([&] { return ::kill(p, 0) != 0; }, std::chrono::seconds(10));
+    }
+
+    // BIRD 2 in FRR's place, in the foreground so that the test owns it.
+    bool StartBird()
+    {
+        std::ofstream conf(m_dir + "/bird.conf");
+        conf << "router id 4.4.4.4;\n"
+             << "protocol device { scan time 1; }\n"
+             << "protocol ospf v2 o1 {\n"
+             << "  area 0 {\n"
+             << "    interface \"" << m_frrInterface << "\" { type broadcast; hello 2; dead 8; priority 1; };\n"
+             << "  };\n"
+             << "}\n";
+        conf.close();
+        m_bird = Spawn({"ip", "netns", "exec", Ns("F"), "bird", "-f", "-c", m_dir + "/bird.conf", "-s",
+                        m_dir + "/bird.ctl", "-P", m_dir + "/bird.pid"},
+                       m_dir + "/bird.out");
+        return WaitFor([&] { return ::access((m_dir + "/bird.ctl").c_str(), F_OK) == 0; }, std::chrono::seconds(10));
+    }
+    std::string Birdc(const std::string& command)
+    {
+        return Capture("ip netns exec " + Ns("F") + " birdc -s " + m_dir + "/bird.ctl " + command);
+    }
+
+    std::string Vtysh(const std::string& command)
+    {
+        return Capture("ip netns exec " + Ns("F") + " vtysh --vty_socket " + m_dir + " -c '" + command + "'");
+    }
+
+    // True once the capture runs (its file has its header).
+    bool StartCapture()
+    {
+        m_pcap = m_dir + "/ospf.pcap";
+        m_tshark = Spawn({"ip", "netns", "exec", Ns("F"), "tshark", "-i", m_frrInterface == "br0" ? "br0" : "vF0",
+                          "-f", "ip proto 89", "-w", m_pcap});
+        return WaitFor(
+            [&] {
+                struct stat st {};
+                return ::stat(m_pcap.c_str(), &st) == 0 && st.st_size > 0;
+            },
+            std::chrono::seconds(30));
+    }
+    const std::string& Pcap() const { return m_pcap; }
+    std::string StopCapture()
+    {
+        StopProcess(m_tshark, SIGINT);
+        m_tshark = -1;
+        return m_pcap;
+    }
+
+    // Our engine for one emulated router, in its own namespace, in a child
+    // process (a network namespace belongs to the whole process).
+    void StartEngine(std::size_t index, const Emulated& e)
+    {
+        const std::string ns = "/var/run/netns/" + Ns("E" + std::to_string(index));
+        Shell("ip -n " + Ns("E" + std::to_string(index)) + " addr add " + e.address + " dev vE");
+        const pid_t pid = ::fork();
+        if (pid != 0) {
+            m_engines.push_back(pid);
+            return;
+        }
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int fd = ::open(ns.c_str(), O_RDONLY);
+        if (fd < 0 || ::setns(fd, CLONE_NEWNET) != 0) ::_exit(3);
+        RunEngine(e, StatusFile(index));
+        ::_exit(0);
+    }
+
+    // A command for the engine of `index`, run on its dispatcher; true once
+    // the engine has carried it out.
+    bool Command(std::size_t index, const std::string& command)
+    {
+        const std::string file = StatusFile(index) + ".cmd";
+        Shell("rm -f " + file + ".done");
+        std::ofstream(file + ".tmp") << command << "\n";
+        ::rename((file + ".tmp").c_str(), file.c_str());
+        return WaitFor([&] { return ::access((file + ".done").c_str(), F_OK) == 0; }, std::chrono::seconds(30));
+    }
+
+    std::string StatusFile(std::size_t index) const { return m_dir + "/engine" + std::to_string(index) + ".status"; }
+    std::string Status(std::size_t index) const
+    {
+        std::ifstream f(StatusFile(index));
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+
+private:
+    [[noreturn]] static void RunEngine(const Emulated& emulated, const std::string& statusFile)
+    {
+        const InterfaceSettings& settings = emulated.settings;
+        auto* handler = new TestHandler();
+        const EmProto_EComponentId path = handler->AddRouter(settings);
+        if (emulated.configure) {
+            auto* router = dynamic_cast<EOSPFRouter*>(handler->server.GetRouterList().GetByID(path.AsVector()[2]));
+            emulated.configure(*router);
+        }
+        auto* recorder = new BgpLsRecorder();
+        handler->bgpLsExporter = recorder;
+        EOSPFNsmInterfaceInfo info;
+        info.systemName = "vE";
+        info.mtu = 1500;
+        info.address = Masked(settings.address, settings.prefix);
+        handler->systemInterfaces["vE"] = info;
+        auto* protocol = new EmProto_eHal::Protocol::OSPF();
+        handler->SetSocketStack(protocol);
+        handler->Start();
+        protocol->StartReceiveThread();
+        EmProto_ETrace* trace = nullptr;
+        if (const char* level = std::getenv("OSPF_LIVE_TRACE")) {
+            trace = new EmProto_ETrace("OSPF", new FileTracer(statusFile + ".trace"));
+            trace->SetLevel(std::atoi(level), false);
+        }
+        auto* engine = new EOSPFStateMachine(handler, nullptr, trace, &handler->GetEventGenerator(), protocol, path,
+                                             nullptr, "vE");
+        handler->AddStateMachine(path, engine);
+        // What the engine knows, read on its dispatcher, for the test to
+        // compare with the peer.
+        for (;;) {
+            std::ifstream commands(statusFile + ".cmd");
+            std::string line;
+            if (commands && std::getline(commands, line)) {
+                commands.close();
+                ::unlink((statusFile + ".cmd").c_str());
+                RunCommand(*engine, *recorder, path, line);
+                std::ofstream(statusFile + ".cmd.done") << "done\n";
+            }
+            std::string text;
+            if (engine->RunOnDispatcher([&text](EOSPFStateMachine& e) { text = Describe(e); })) {
+                std::ofstream(statusFile + ".tmp") << text;
+                ::rename((statusFile + ".tmp").c_str(), statusFile.c_str());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+
+    // "ageout RANGE COUNT PERCENT", "readvertise RANGE COUNT FIRST" or
+    // "bgpls PCAP".
+    static void RunCommand(EOSPFStateMachine& engine, BgpLsRecorder& recorder, const EmProto_EComponentId& path,
+                           const std::string& line)
+    {
+        std::istringstream in(line);
+        std::string verb;
+        in >> verb;
+        if (verb == "bgpls") {
+            std::string pcap, made;
+            in >> pcap;
+            engine.RunOnDispatcher([](EOSPFStateMachine& e) { e.GetDatabase().ExportDatabaseToBGPLS(nullptr); });
+            recorder.WritePcap(pcap, made);
+            return;
+        }
+        uint32_t range = 0, count = 0;
+        in >> range >> count;
+        const EmProto_EComponentId rangePath(std::vector<uint32_t>{0, 1, path.AsVector()[2], 2, range});
+        if (verb == "ageout") {
+            uint32_t percent = 0;
+            in >> percent;
+            engine.RunOnDispatcher([&](EOSPFStateMachine& e) {
+                e.GetDatabase().AgeOutRouteRange(count, range, rangePath, percent, 0);
+            });
+        } else if (verb == "readvertise") {
+            std::string first;
+            in >> first;
+            engine.RunOnDispatcher([&](EOSPFStateMachine& e) {
+                e.GetDatabase().ReadvertiseRouteRangeById(count, range, rangePath, Ip(first.c_str()), 0);
+            });
+        }
+    }
+
+    std::string m_tag;
+    std::string m_dir;
+    std::string m_frrInterface;
+    std::vector<std::string> m_namespaces;
+    std::vector<pid_t> m_engines;
+    pid_t m_tshark = -1;
+    pid_t m_bird = -1;
+    std::string m_pcap;
+};
+
+// The entry of one neighbour in FRR's neighbour list, or empty.
+inline std::string NeighborEntry(const std::string& json, const std::string& routerId)
+{
+    const std::size_t at = json.find("\"" + routerId + "\":[");
+    if (at == std::string::npos) return std::string();
+    const std::size_t end = json.find(']', at);
+    return json.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+inline std::string Field(const std::string& json, const std::string& name)
+{
+    const std::size_t at = json.find("\"" + name + "\":");
+    if (at == std::string::npos) return std::string();
+    std::size_t start = json.find_first_not_of(' ', at + name.size() + 3);
+    if (start == std::string::npos) return std::string();
+    if (json[start] == '"') {
+        ++start;
+        return json.substr(start, json.find('"', start) - start);
+    }
+    const std::size_t end = json.find_first_of(",}", start);
+    return json.substr(start, end - start);
+}
+
+inline bool IsFull(const std::string& entry)
+{
+    return entry.find("\"Full") != std::string::npos;
+}
+
+// FRR's LSDB entry of one LSA (an object of its database listing), or
+// empty.
+inline std::string FrrLsa(const std::string& json, const std::string& lsId, const std::string& advertising)
+{
+    std::size_t at = 0;
+    while ((at = json.find("\"lsId\":", at)) != std::string::npos) {
+        const std::size_t open = json.rfind('{', at);
+        const std::size_t close = json.find('}', at);
+        const std::string object = json.substr(open, close - open + 1);
+        if (Field(object, "lsId") == lsId && Field(object, "advertisedRouter") == advertising) return object;
+        at = close;
+    }
+    return std::string();
+}
+
+// The line of our status about an LSA: "own|learned TYPE LSID ADV SEQ CKSUM".
+inline std::string StatusLine(const std::string& status, const std::string& what, int type, const std::string& lsId,
+                       const std::string& advertising)
+{
+    std::istringstream in(status);
+    std::string line;
+    const std::string head = what + " " + std::to_string(type) + " " + lsId + " " + advertising + " ";
+    while (std::getline(in, line)) {
+        if (line.compare(0, head.size(), head) == 0) return line;
+    }
+    return std::string();
+}
+
+// Sequence number and checksum of FRR's entry equal those of our line.
+inline bool SameInstance(const std::string& frrEntry, const std::string& ourLine)
+{
+    if (frrEntry.empty() || ourLine.empty()) return false;
+    std::istringstream in(ourLine);
+    std::string what, type, id, adv, seq, checksum;
+    in >> what >> type >> id >> adv >> seq >> checksum;
+    // FRR prints the checksum without leading zeros.
+    return Field(frrEntry, "sequenceNumber") == seq &&
+           std::strtoul(Field(frrEntry, "checksum").c_str(), nullptr, 16) == std::strtoul(checksum.c_str(), nullptr, 16);
+}
+
+// FRR's detailed entry of one opaque LSA, or empty.
+inline std::string FrrOpaque(const std::string& json, const std::string& lsId, const std::string& advertising)
+{
+    std::size_t at = 0;
+    while ((at = json.find("\"linkStateId\":", at)) != std::string::npos) {
+        const std::size_t open = json.rfind('{', at);
+        const std::size_t close = json.find('}', at);
+        const std::string object = json.substr(open, close - open + 1);
+        if (Field(object, "linkStateId") == lsId && Field(object, "advertisingRouter") == advertising) return object;
+        at = close;
+    }
+    return std::string();
+}
+
+// Sequence number, checksum and length of FRR's opaque entry equal ours.
+inline bool SameOpaque(const std::string& frrEntry, const std::string& ourLine)
+{
+    if (frrEntry.empty() || ourLine.empty()) return false;
+    std::istringstream in(ourLine);
+    std::string what, type, id, adv, seq, checksum, length;
+    in >> what >> type >> id >> adv >> seq >> checksum >> length;
+    return Field(frrEntry, "lsaSeqNumber") == seq &&
+           std::strtoul(Field(frrEntry, "checksum").c_str(), nullptr, 16) == std::strtoul(checksum.c_str(), nullptr, 16) &&
+           Field(frrEntry, "length") == length;
+}
+
+inline bool Prerequisites(std::string& why)
+{
+    if (::geteuid() != 0) {
+        why = "needs root to create network namespaces";
+        return false;
+    }
+    if (::access(kOspfd, X_OK) != 0 || ::access(kZebra, X_OK) != 0) {
+        why = "FRR ospfd and zebra are not installed";
+        return false;
+    }
+    return true;
+}
+
+inline Emulated Router(const char* routerId, const char* address, uint32_t priority)
+{
+    Emulated e;
+    e.settings.routerId = routerId;
+    e.settings.address = address;
+    e.settings.prefix = 24;
+    e.settings.priority = priority;
+    e.settings.helloInterval = 2;
+    e.settings.deadInterval = 8;
+    e.settings.discardLearned = false;
+    e.address = std::string(address) + "/24";
+    return e;
+}
+
+}  // namespace ospfengine_test
