@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "ov_assert.h"
+#include "ov_bfd.h"
 #include "ov_lspoam.h"
 #include "bintree.h"
 #include "ov_timer_array.h"
@@ -102,8 +103,8 @@ void ov_lspoam_claim_label(struct ov_lspoam_unconf_iface *c, struct ov_bfd_iface
 
 /* ---- timer arrays ----------------------------------------------------------- */
 
-#define TARRAY_SPREAD 1
-#define TARRAY_ONE_PERIOD 0
+#define TARRAY_SPREAD OV_TARRAY_MODE_SPREAD
+#define TARRAY_ONE_PERIOD 1
 
 void ov_lspoam_iface_timer_arrays_create(struct ov_bfd_iface *i)
 {
@@ -225,6 +226,7 @@ void ov_lspoam_complete_enabling_mpls_on_iface(struct ov_bfd_iface *i, struct in
     i->con_ifindex = (int32_t)con_ifindex;
     i->con_ifp = con_ifp;
     open_sockets(i);
+    ov_lspoam_resume_auto_bfd_sessions(i);
 }
 
 int ov_bfd_disable_mpls_on_interface(struct ov_bfd_iface *i)
@@ -270,6 +272,10 @@ int ov_bfd_disable_mpls_on_interface(struct ov_bfd_iface *i)
     list_remove_all(i->in_labels);
     i->null_bits = 0;
     ov_lspoam_iface_timer_arrays_release(i);
+    if (i->bfd && i->bfd->responder) {
+        ov_lspoam_logf(7, LSPOAM_TRC_ANY, "Destroying SBFD responder for iface %s \n", ifp->name);
+        ov_lspoam_sbfd_responder_delete(i, i->bfd->responder->local_index);
+    }
     ov_lspoam_unlock(&p->con_lock);
     i->mpls_enabled = 0;
     i->pending = 0;
@@ -285,6 +291,7 @@ void ov_lspoam_send_iface_to_unconf_iface_info_pending_state(struct ov_bfd_iface
     i->con_ifindex = -1;
     i->pending = 1;
     close_sockets(i);
+    ov_lspoam_park_auto_bfd_sessions(i);
 }
 
 /* ---- incoming labels ------------------------------------------------------------ */

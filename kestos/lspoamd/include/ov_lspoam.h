@@ -93,7 +93,7 @@ extern const char *const ov_lspoam_stat_names[LSPOAM_STAT_COUNT];
 
 /* ---- message codes, return codes ---------------------------------------- */
 enum { LSPOAM_CODE_ROUTER = 1, LSPOAM_CODE_IFACE = 2, LSPOAM_CODE_LOG = 3, LSPOAM_CODE_PORT_OPTION = 4,
-       LSPOAM_CODE_SBFD_RESPONDER = 6, LSPOAM_CODE_SBFD_INITIATOR = 7, LSPOAM_HANDLER_SLOTS = 7 };
+       LSPOAM_CODE_SBFD_RESPONDER = 6, LSPOAM_CODE_SBFD_INITIATOR = 7, LSPOAM_HANDLER_SLOTS = 8 };
 enum { LSPOAM_SUB_SET = 1, LSPOAM_SUB_UNSET = 2, LSPOAM_SUB_LEARNED = 3, LSPOAM_SUB_TRIGGER = 4 };
 enum { LSPOAM_RC_DONE = 0, LSPOAM_RC_BAD_SUBCODE = 2, LSPOAM_RC_SHORT = 4, LSPOAM_RC_UNKNOWN_ROUTER = 16,
        LSPOAM_RC_ROUTER_EXISTS = 17, LSPOAM_RC_IF_IN_USE = 19, LSPOAM_RC_IF_ID_USED = 20 };
@@ -206,9 +206,12 @@ struct ov_lspoam_thread_port {
     uint32_t log_seq;
     uint32_t max_mtu;
     struct stream *rx;
+    struct ov_bfd_thread_port *bfd; /* BFD's per-thread state of the port */
 };
 
 struct ov_bfd_iface;
+struct ov_bfd_iface_sessions;
+struct ov_bfd_thread_port;
 
 /* One connected interface used by OAM interfaces. */
 struct ov_lspoam_unconf_iface {
@@ -261,6 +264,7 @@ struct ov_bfd_iface {
     uint8_t echo_ra, echo_registered;
     struct ov_lspoam_tunnel_db tunnels;
     pthread_mutex_t lock;
+    struct ov_bfd_iface_sessions *bfd; /* sessions, S-BFD; guarded by lock where it says */
 };
 
 /* What lspoamd keeps of a tunnel (one target FEC of an OAM interface)
@@ -330,6 +334,7 @@ struct ov_lspoam_oam_hooks {
     void (*stop_vccv_bfd)(struct ov_lspoam_svc *svc);
 };
 void ov_lspoam_set_oam_hooks(const struct ov_lspoam_oam_hooks *hooks);
+const struct ov_lspoam_oam_hooks *ov_lspoam_get_oam_hooks(void);
 
 /* Log texts also go here (tests). */
 typedef void (*ov_lspoam_log_fn)(int level, const char *text);
@@ -392,6 +397,9 @@ struct interface *ov_lspoam_iface_get_or_register(uint32_t id, const char *name)
 typedef int (*ov_lspoam_msg_handler_fn)(struct ov_lib_frame *ctx, uint8_t subcode);
 void ov_lspoam_msg_handlers_register(void);
 ov_lspoam_msg_handler_fn ov_lspoam_msg_handler_get(uint8_t code);
+void ov_lspoam_msg_handler_set(uint8_t code, ov_lspoam_msg_handler_fn fn);
+/* The handler of queued event-service events (NULL: dropped unanswered). */
+void ov_lspoam_set_es_handler(ov_es_event_fn fn);
 void ov_lspoam_msg_dispatch(void *payload, uint8_t type, uint8_t extra, uint16_t size);
 int ov_lspoam_frame_select_thread(void *frame, int length);
 int ov_lspoam_router_msg_handler(struct ov_lib_frame *ctx, uint8_t subcode);
