@@ -98,11 +98,26 @@ void ov_bfd_session_unlink(struct ov_bfd_session *s)
         ov_bfd_es_session_dropped(s, i, 0);
 }
 
+/* Whatever holds the session (its service's holder, an initiator) lets
+ * go of it. */
+static void detach_from_owner(struct ov_bfd_session *s)
+{
+    if (!s->mpls)
+        return;
+    struct ov_bfd_holder *h = s->mpls->svc ? ov_lspoam_bfd_holder_of(s->mpls->svc) : NULL;
+    if (h && h->session == s)
+        h->session = NULL;
+    struct ov_sbfd_static_initiator *init = s->mpls->initiator;
+    if (init && init->session == s)
+        init->session = NULL;
+}
+
 void ov_bfd_session_free(struct ov_bfd_session *s)
 {
     if (!s)
         return;
     ov_bfd_session_unlink(s);
+    detach_from_owner(s);
     struct ov_bfd_iface *i = s->iface;
     if (s->flags & BFD_SESS_MPLS) {
         if (s->state == BFD_UP) {

@@ -316,15 +316,7 @@ TEST(BfdReceive, ChecksComeInTheirOrderAndTheMatchFollowsTheLabel)
 
 class BfdSessions : public BfdUnit {
 protected:
-    ov_bfd_session* Vccv(uint32_t pw = 1)
-    {
-        ov_lspoam_svc* in = Service(512, 600, Fec128(pw), LSPOAM_FN_VCCV_BFD);
-        in->tunnel->flags |= LSPOAM_TUN_PROVIDER | LSPOAM_TUN_OUT_LABEL;
-        in->tunnel->out_transport = 1234;
-        in->tunnel->cc = LSPOAM_CC_PWACH;
-        in->tunnel->cv = LSPOAM_CV_PWACH;
-        return static_cast<ov_bfd_holder*>(ov_lspoam_start_vccv_bfd_for_tunnel(in))->session;
-    }
+    ov_bfd_session* Vccv(uint32_t pw = 1) { return VccvSession(i, pw, services); }
     // A packet from the peer, as the receive path hands it to the session.
     void Receive(ov_bfd_session* s, Ctrl c)
     {

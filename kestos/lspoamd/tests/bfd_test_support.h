@@ -155,6 +155,54 @@ inline std::string Shellout(const std::string& cmd)
     return out;
 }
 
+// A service of an interface's tunnel database (the list keeps it for the
+// clean-up).
+inline ov_lspoam_svc* MakeService(ov_bfd_iface* i, uint32_t kind, uint32_t own_label, const Bytes& fec,
+                                  uint8_t funcs, std::vector<ov_lspoam_svc*>& keep)
+{
+    static uint32_t words[64][9];
+    static int next;
+    uint32_t* w = words[next++ % 64];
+    memset(w, 0, 36);
+    memcpy(w, fec.data(), fec.size());
+    uint16_t tl[2] = {ov_get16(&fec[0]), ov_get16(&fec[2])};
+    memcpy(w, tl, 4);
+    ov_lspoam_fec_key key{uint32_t(fec.size() / 4), w};
+    auto* svc = static_cast<ov_lspoam_svc*>(pal_mem_zalloc(MTYPE_LSPOAM_SERVICE_INFO, sizeof(ov_lspoam_svc)));
+    auto* fe = ov_mpls_oam_tunnel_accessor_via_fec_find(&i->tunnels, &key);
+    ov_lspoam_svc* other = nullptr;
+    if (fe)
+        other = ov_lspoam_service_of((kind & 1) ? fe->ingress : fe->egress);
+    ov_lspoam_tunnel* t = other ? other->tunnel : nullptr;
+    if (!t) {
+        t = static_cast<ov_lspoam_tunnel*>(pal_mem_zalloc(MTYPE_LSPOAM_TUNNEL_INFO, sizeof(ov_lspoam_tunnel)));
+        t->iface = i;
+        t->fec.type = tl[0];
+        t->fec.length = tl[1];
+        memcpy(t->fec.value, fec.data() + 4, fec.size() - 4);
+    }
+    t->refs++;
+    svc->tunnel = t;
+    svc->kind = kind;
+    svc->own_label = own_label;
+    svc->ct = ov_mpls_oam_configured_tunnel_create(i, kind, funcs, nullptr, svc, &key, 1, nullptr, &i->tunnels);
+    EXPECT_NE(svc->ct, nullptr);
+    keep.push_back(svc);
+    return svc;
+}
+
+// A pseudowire's ingress with BFD over PW-ACH, its session started.
+inline ov_bfd_session* VccvSession(ov_bfd_iface* i, uint32_t pw, std::vector<ov_lspoam_svc*>& keep)
+{
+    ov_lspoam_svc* in = MakeService(i, 512, 600 + pw, lspoamd_test::Fec128(pw), LSPOAM_FN_VCCV_BFD, keep);
+    in->tunnel->flags |= LSPOAM_TUN_PROVIDER | LSPOAM_TUN_OUT_LABEL;
+    in->tunnel->out_transport = 1234;
+    in->tunnel->cc = LSPOAM_CC_PWACH;
+    in->tunnel->cv = LSPOAM_CV_PWACH;
+    auto* h = static_cast<ov_bfd_holder*>(ov_lspoam_start_vccv_bfd_for_tunnel(in));
+    return h ? h->session : nullptr;
+}
+
 // An OAM interface with MPLS ready and its writers standing in (the sends
 // are captured), on a thread loop with the manual clock.
 class BfdUnit : public ::testing::Test {
@@ -215,38 +263,9 @@ protected:
         thread_master_free(master);
         ov_time_set_source(nullptr);
     }
-    // A service of the interface's tunnel database.
     ov_lspoam_svc* Service(uint32_t kind, uint32_t own_label, const Bytes& fec, uint8_t funcs = 0)
     {
-        static uint32_t words[64][9];
-        static int next;
-        uint32_t* w = words[next++ % 64];
-        memset(w, 0, 36);
-        memcpy(w, fec.data(), fec.size());
-        uint16_t tl[2] = {ov_get16(&fec[0]), ov_get16(&fec[2])};
-        memcpy(w, tl, 4);
-        ov_lspoam_fec_key key{uint32_t(fec.size() / 4), w};
-        auto* svc = static_cast<ov_lspoam_svc*>(pal_mem_zalloc(MTYPE_LSPOAM_SERVICE_INFO, sizeof(ov_lspoam_svc)));
-        auto* fe = ov_mpls_oam_tunnel_accessor_via_fec_find(&i->tunnels, &key);
-        ov_lspoam_svc* other = nullptr;
-        if (fe)
-            other = ov_lspoam_service_of((kind & 1) ? fe->ingress : fe->egress);
-        ov_lspoam_tunnel* t = other ? other->tunnel : nullptr;
-        if (!t) {
-            t = static_cast<ov_lspoam_tunnel*>(pal_mem_zalloc(MTYPE_LSPOAM_TUNNEL_INFO, sizeof(ov_lspoam_tunnel)));
-            t->iface = i;
-            t->fec.type = tl[0];
-            t->fec.length = tl[1];
-            memcpy(t->fec.value, fec.data() + 4, fec.size() - 4);
-        }
-        t->refs++;
-        svc->tunnel = t;
-        svc->kind = kind;
-        svc->own_label = own_label;
-        svc->ct = ov_mpls_oam_configured_tunnel_create(i, kind, funcs, nullptr, svc, &key, 1, nullptr, &i->tunnels);
-        EXPECT_NE(svc->ct, nullptr);
-        services.push_back(svc);
-        return svc;
+        return MakeService(i, kind, own_label, fec, funcs, services);
     }
     // Advances the clock 1 ms at a time, running what is due.
     void RunUntil(int32_t until)
