@@ -618,4 +618,55 @@ TEST_F(BfdDaemon, AutoCreatedSessionsWaitWhileTheConnectedInterfaceIsDown)
     EXPECT_EQ(a->state, BFD_DOWN);
 }
 
+// ---- per-session statistics (CPF mode) ------------------------------------------------------------
+
+TEST_F(BfdDaemon, InCpfModeTheInterfaceRowCountsSessionsAndPackets)
+{
+    ov_port_ctx* pc = ov_port_ctx_current();
+    ASSERT_NE(pc, nullptr);
+    pc->flags |= OV_PORT_FLAG_CPF;
+    Address();
+    ov_per_session_stats* row = i->bfd->stats;
+    ASSERT_NE(row, nullptr);
+    auto counter = [&](int id) { return row->containers[row->session_stat_index_start + id].value; };
+    EXPECT_EQ(ov_per_session_state(row), uint32_t(OV_PSS_UP));
+    ov_bfd_session* a = Vccv(1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(counter(BFD_PSS_SESSIONS), 1u);
+    a->state = BFD_DOWN;
+    ov_bfd_ctrl c = [] {
+        Ctrl k;
+        k.my = 9;
+        k.state = BFD_INIT;
+        return k.Host();
+    }();
+    c.your_disc = a->my_disc;
+    ov_bfd_session_rx(a, &c);
+    EXPECT_EQ(a->state, BFD_UP);
+    EXPECT_EQ(counter(BFD_PSS_RX), 1u);
+    EXPECT_EQ(counter(BFD_PSS_UP), 1u);
+    // Identifiers 0 and 1 have no counter.
+    UpdateCpfLspoamSessionStat(i, 1, 5);
+    ov_lspoam_stop_vccv_bfd_for_tunnel(a->mpls->svc, 0);
+    EXPECT_EQ(counter(BFD_PSS_SESSIONS), 0u);
+    EXPECT_EQ(counter(BFD_PSS_UP), 0u);
+    EXPECT_EQ(counter(BFD_PSS_FLAPS), 1u);
+    // An initiator that is not up makes the interface's status down.
+    ASSERT_EQ(Ask(Msg(7, 1, InitiatorMsg(3, 5, 4, {}))), 0);
+    EXPECT_EQ(ov_per_session_state(row), uint32_t(OV_PSS_DOWN));
+    EXPECT_EQ(counter(SBFD_PSS_INITIATORS), 1u);
+    ov_sbfd_static_initiator* init = ov_lspoam_sbfd_initiator_find(i, 4);
+    ASSERT_TRUE(init && init->stats_row);
+    Ctrl up;
+    up.state = BFD_UP;
+    up.my = 77;
+    up.your = 0x1234;
+    Bytes w = up.Wire();
+    ASSERT_EQ(ov_lspoam_sbfd_initiator_reply(init, w.data(), 24, SBFD_UDP_PORT), 0);
+    EXPECT_EQ(ov_per_session_state(row), uint32_t(OV_PSS_UP));
+    EXPECT_EQ(counter(SBFD_PSS_INITIATORS_UP), 1u);
+    EXPECT_EQ(counter(SBFD_PSS_RX), 1u);
+    pc->flags &= ~uint32_t(OV_PORT_FLAG_CPF);
+}
+
 } // namespace

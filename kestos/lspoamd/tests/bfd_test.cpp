@@ -680,6 +680,91 @@ TEST_F(BfdSessions, AnLspSessionThatGoesDownIsReplacedByANewBootstrap)
     ov_lspoam_bfd_set_ping_hooks(nullptr);
 }
 
+TEST_F(BfdSessions, AnEgressSessionIsMadeByTheBootstrapRequestAndEndsWhenThePeerGoesDown)
+{
+    ov_lspoam_svc* eg = Service(2049, 16, FecLdp(0x0A0A0A0C), LSPOAM_FN_LSP_BFD);
+    ov_lspoam_svc* no_bfd = Service(4097, 17, FecLdp(0x0A0A0A0D), 0);
+    ov_lspoam_svc* in = Service(2048, 18, FecLdp(0x0A0A0A0E), LSPOAM_FN_LSP_BFD);
+    lspoamd_test::g_logs.clear();
+    EXPECT_EQ(ov_lspoam_bootstrap_bfd_mpls_session(no_bfd, i, 5, 0x0A000002), -1);
+    EXPECT_EQ(ov_lspoam_bootstrap_bfd_mpls_session(in, i, 5, 0x0A000002), -1);
+    EXPECT_TRUE(Logged("Rejecting new session bootstrap request. Either the tunnel is not Egress"));
+    ASSERT_EQ(ov_lspoam_bootstrap_bfd_mpls_session(eg, i, 5, 0x0A000002), 0);
+    ov_bfd_session* s = ov_lspoam_bfd_holder_of(eg)->session;
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->your_disc, 5u);
+    EXPECT_EQ(ntohl(s->peer.u.prefix4.s_addr), 0x0A000002u);
+    EXPECT_EQ(s->where, BFD_IN_TABLE);
+    EXPECT_TRUE(s->mpls->udp_mode); // no ingress on this FEC: plain UDP to the ingress
+    // The same discriminator again: the session stays; another one ends it.
+    EXPECT_EQ(ov_lspoam_bootstrap_bfd_mpls_session(eg, i, 5, 0x0A000002), -1);
+    EXPECT_TRUE(Logged("Alraedy a BFD session exists for this tunnel"));
+    EXPECT_EQ(ov_lspoam_bfd_holder_of(eg)->session, s);
+    EXPECT_EQ(ov_lspoam_bootstrap_bfd_mpls_session(eg, i, 6, 0x0A000002), -1);
+    EXPECT_EQ(ov_lspoam_bfd_holder_of(eg), nullptr);
+    ASSERT_EQ(ov_lspoam_bootstrap_bfd_mpls_session(eg, i, 6, 0x0A000002), 0);
+    s = ov_lspoam_bfd_holder_of(eg)->session;
+    EXPECT_EQ(s->your_disc, 6u);
+    // Up, then the ingress goes down: the egress session ends.
+    s->state = BFD_UP;
+    EXPECT_EQ(ov_bfd_fsm_event(s, PEER_DOWN), BFD_SESSION_DELETED);
+    EXPECT_EQ(ov_lspoam_bfd_holder_of(eg), nullptr);
+    EXPECT_TRUE(Logged("BFD-MPLS Session went DOWN. Stopping BFD for Egress tunnel."));
+}
+
+TEST_F(BfdSessions, AnUnresolvedNextHopIsRetriedEveryFiveSeconds)
+{
+    i->nh_valid = 0;
+    i->gateway = 0x0A0000FE; // nothing answers for it on this interface
+    ov_bfd_session* s = Vccv();
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(s->retry_timer, nullptr);
+    EXPECT_EQ(s->tx_timer, nullptr);
+    size_t arps = 0;
+    lspoamd_test::g_logs.clear();
+    RunUntil(lspoamd_test::g_now + 15000);
+    for (auto& l : lspoamd_test::g_logs)
+        arps += l.find("Sending ARP for") != std::string::npos;
+    EXPECT_EQ(arps, 3u);
+    EXPECT_TRUE(g_sent.empty());
+    // Resolved: the next retry starts transmission and the retries end.
+    i->nh_valid = 1;
+    ov_bfd_mpls_session_init(s);
+    EXPECT_NE(s->tx_timer, nullptr);
+}
+
+TEST_F(BfdSessions, AnInitiatorWithoutLabelsSendsRawIpThroughTheImplicitNullWriter)
+{
+    i->bfd->ipv4_ready = 1;
+    i->bfd->ipv4_src.family = PREFIX_AF_INET;
+    i->bfd->ipv4_src.prefixlen = 32;
+    i->bfd->ipv4_src.u.prefix4.s_addr = htonl(0x0A000001);
+    auto* cfg = static_cast<sbfd_initiator_config*>(
+        pal_mem_zalloc(MTYPE_OV_SBFD_INITIATOR, sizeof(sbfd_initiator_config) + sizeof(sbfd_label_entry)));
+    *cfg = sbfd_initiator_config{9, 0x99, 77, 2000, 0x0A000009, 5, 1};
+    cfg->labels[0] = {3, 0, 255};
+    ASSERT_EQ(add_sbfd_static_initiator(i, 9, cfg), 0);
+    ov_sbfd_static_initiator* init = ov_lspoam_sbfd_initiator_find(i, 9);
+    ASSERT_TRUE(init && init->session);
+    ov_bfd_session* s = init->session;
+    EXPECT_TRUE(s->mpls->raw_ip_mode);
+    EXPECT_EQ(s->tx_interval, 2000u); // its own interval, at least 1 s
+    ASSERT_FALSE(g_sent.empty());
+    const Sent& p = g_sent.back();
+    EXPECT_EQ(p.fd, kNullFd);
+    EXPECT_EQ(p.protocol, 0x0800);
+    ASSERT_EQ(p.bytes.size(), 52u);
+    EXPECT_EQ(p.bytes[8], 1);                     // IP TTL
+    EXPECT_EQ(ov_get16(&p.bytes[22]), SBFD_UDP_PORT);
+    EXPECT_EQ(p.bytes[29] & OV_BFD_FLAG_D, OV_BFD_FLAG_D);
+    EXPECT_EQ(p.bytes[30], 5);                    // the initiator's multiplier
+    EXPECT_EQ(ov_get32(&p.bytes[44]), 0u);        // Required Min RX
+    // A second enable for the same index is refused.
+    auto* again = static_cast<sbfd_initiator_config*>(pal_mem_zalloc(MTYPE_OV_SBFD_INITIATOR, sizeof(sbfd_initiator_config)));
+    EXPECT_EQ(add_sbfd_static_initiator(i, 9, again), -1);
+    pal_mem_free(MTYPE_OV_SBFD_INITIATOR, again);
+}
+
 TEST_F(BfdSessions, APausedSessionDeletedComesBackPaused)
 {
     ov_bfd_session* s = Vccv(1);

@@ -187,6 +187,8 @@ inline ov_lspoam_svc* MakeService(ov_bfd_iface* i, uint32_t kind, uint32_t own_l
     svc->own_label = own_label;
     svc->ct = ov_mpls_oam_configured_tunnel_create(i, kind, funcs, nullptr, svc, &key, 1, nullptr, &i->tunnels);
     EXPECT_NE(svc->ct, nullptr);
+    if (svc->ct)
+        svc->ct->services = funcs;
     keep.push_back(svc);
     return svc;
 }
