@@ -22,19 +22,18 @@ struct ov_bfd_thread_port *ov_bfd_thread_port_get(int create)
     return t->bfd;
 }
 
+/* A port clear empties the learned-information table (its entries belong
+ * to their reflectors' trees). The statistics owner stays: rows of
+ * interfaces and initiators that outlive the clear still point into it,
+ * and each is deleted with its interface or initiator. */
 void ov_bfd_thread_port_reset(void)
 {
     struct ov_lspoam_thread_port *t = ov_lspoam_thread_port_current();
-    if (!t || !t->bfd)
+    if (!t || !t->bfd || !t->bfd->sbfd_learned)
         return;
-    ov_per_session_owner_free(t->bfd->stats_owner);
-    if (t->bfd->sbfd_learned) {
-        /* Entries belong to their responders' trees, which free them. */
-        hash_clean(t->bfd->sbfd_learned, NULL);
-        hash_free(t->bfd->sbfd_learned);
-    }
-    pal_mem_free(MTYPE_OV_BFD_THREAD_PORT, t->bfd);
-    t->bfd = NULL;
+    hash_clean(t->bfd->sbfd_learned, NULL);
+    hash_free(t->bfd->sbfd_learned);
+    t->bfd->sbfd_learned = NULL;
 }
 
 /* ---- creation and destruction ------------------------------------------------------------ */
