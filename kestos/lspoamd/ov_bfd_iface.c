@@ -16,7 +16,6 @@
 #include "pal_memory.h"
 #include "pal_sock.h"
 
-
 int ov_lspoam_port_knows_router(uint32_t id);
 
 struct ov_bfd_iface *ov_bfd_iface_of(struct interface *ifp)
