@@ -23,6 +23,12 @@ void ov_lspoam_msg_handlers_register(void)
     ov_gen_set_frame_lookup(frame_lookup);
 }
 
+void ov_lspoam_msg_handler_set(uint8_t code, ov_lspoam_msg_handler_fn fn)
+{
+    if (code < LSPOAM_HANDLER_SLOTS)
+        handlers[code] = fn;
+}
+
 ov_lspoam_msg_handler_fn ov_lspoam_msg_handler_get(uint8_t code)
 {
     return code < LSPOAM_HANDLER_SLOTS ? handlers[code] : NULL;
@@ -44,11 +50,14 @@ static void es_noop(int id_count, const uint32_t *ids, uint32_t event, uint32_t 
     (void)id_count, (void)ids, (void)event, (void)ack, (void)instance, (void)data, (void)arg;
 }
 
+static ov_es_event_fn es_handler = es_noop;
+void ov_lspoam_set_es_handler(ov_es_event_fn fn) { es_handler = fn ? fn : es_noop; }
+
 void ov_lspoam_msg_dispatch(void *payload, uint8_t type, uint8_t extra, uint16_t size)
 {
     (void)extra;
     if (type == OV_MSG_ES_EVENT) {
-        ov_es_event_run_and_free(payload, es_noop, NULL);
+        ov_es_event_run_and_free(payload, es_handler, NULL);
         return;
     }
     uint8_t *raw = payload;

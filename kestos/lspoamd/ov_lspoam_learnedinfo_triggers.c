@@ -64,10 +64,6 @@ static void triggered_release(struct ov_lspoam_iface_oam *o)
 
 void ov_lspoam_iface_oam_free(struct ov_bfd_iface *i)
 {
-    if (i->stats) {
-        ov_per_session_stat_delete(ov_lspoam_stat_owner(), i->stats);
-        i->stats = NULL;
-    }
     struct ov_lspoam_iface_oam *o = i->oam;
     if (!o)
         return;

@@ -524,9 +524,10 @@ void ov_lspoam_oam_init(void)
     ov_lspoam_set_rx_hook(rx_seam);
     ov_lspoam_set_mpls_rx_hook(mpls_seam);
     ov_lspoam_set_udp_rx_hook(udp_seam);
-    struct ov_lspoam_oam_hooks *h = ov_lspoam_oam_hooks_edit();
-    h->start_ping = hook_start_ping;
-    h->stop_ping = hook_stop_ping;
-    h->start_traceroute = hook_start_tr;
-    h->stop_traceroute = hook_stop_tr;
+    struct ov_lspoam_oam_hooks h = *ov_lspoam_get_oam_hooks();
+    h.start_ping = hook_start_ping;
+    h.stop_ping = hook_stop_ping;
+    h.start_traceroute = hook_start_tr;
+    h.stop_traceroute = hook_stop_tr;
+    ov_lspoam_set_oam_hooks(&h);
 }

@@ -444,19 +444,6 @@ int ov_lspoam_cpf_reply_add(struct ov_lspoam_cpf_reply *r, uint16_t type, const 
 void ov_lspoam_cpf_reply_end(struct ov_lspoam_cpf_reply *r);
 void ov_lspoam_cpf_send_general_li(const struct ov_lspoam_cpf_request *req, uint32_t router_id, uint32_t iface_id);
 
-/* ---- per-session statistics ----------------------------------------------- */
-
-#define LSPOAM_PSS_COUNTERS 20
-/* Adds to counter `id` (2 to 19) of the interface's row; ids 0 and 1 have
- * no counter. */
-void UpdateCpfLspoamSessionStat(struct ov_bfd_iface *iface, uint32_t id, uint32_t amount);
-/* The interface's row, created at the first enabling of MPLS. */
-void ov_lspoam_iface_stats_create(struct ov_bfd_iface *iface);
-void ov_lspoam_iface_set_stat_status(struct ov_bfd_iface *iface, uint32_t value);
-/* The statistics owner of the calling thread and current port. */
-struct ov_per_session_owner *ov_lspoam_stat_owner(void);
-void ov_lspoam_stat_owner_reset(void);
-
 #ifdef __cplusplus
 }
 #endif

@@ -11,11 +11,13 @@
 #include <map>
 
 #include "eRefereeSupport.h"
-#include "lspoamd_fixture.h"
+#include "lspoamd_test_support.h"
 #include "ov_lspoam_oam.h"
 #include "prefix.h"
 
 namespace {
+
+using namespace lspoamd_test;
 
 // ---- packets as peers send them ---------------------------------------------------
 
