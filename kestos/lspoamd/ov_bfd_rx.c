@@ -48,7 +48,7 @@ int ov_lspoam_bfd_check_received(const struct ov_bfd_rx_info *rx, struct ov_bfd_
     int r = ov_bfd_ctrl_pkt_check(rx->ctrl, rx->ctrl_len, out);
     if (basic)
         *basic = r;
-    int sbfd = rx->dst_port == SBFD_UDP_PORT || (rx->info & LSPOAM_INFO_SBFD);
+    int sbfd = rx->dst_port == SBFD_UDP_PORT || (rx->info & LSPOAM_PI_SBFD);
     if (r != OV_BFD_CHECK_OK) {
         ov_lspoam_logf(4, LSPOAM_TRC_ANY, "%s", reject_text[-r]);
         return BFD_RX_REJECT;
@@ -170,7 +170,7 @@ int ov_lspoam_bfd_rx(struct ov_bfd_iface *iface, const struct ov_bfd_rx_info *rx
     struct ov_bfd_ctrl c;
     int basic = 0;
     int result = ov_lspoam_bfd_check_received(rx, &c, &basic);
-    int sbfd = rx->dst_port == SBFD_UDP_PORT || (rx->info & LSPOAM_INFO_SBFD);
+    int sbfd = rx->dst_port == SBFD_UDP_PORT || (rx->info & LSPOAM_PI_SBFD);
     if (sbfd) {
         /* The reflector makes its own checks, also of a rejected request. */
         ov_lspoam_logf(7, LSPOAM_TRC_ANY, "Recieved SBFD Request.\n");
@@ -211,7 +211,7 @@ int ov_lspoam_bfd_rx(struct ov_bfd_iface *iface, const struct ov_bfd_rx_info *rx
     return 0;
 }
 
-void ov_lspoam_bfd_udp_rx(struct ov_bfd_iface *iface, const uint8_t *data, uint32_t length, uint32_t src)
+int ov_lspoam_bfd_udp_rx(struct ov_bfd_iface *iface, const uint8_t *data, uint32_t length, uint32_t src)
 {
     struct ov_bfd_rx_info rx;
     memset(&rx, 0, sizeof rx);
@@ -222,5 +222,5 @@ void ov_lspoam_bfd_udp_rx(struct ov_bfd_iface *iface, const uint8_t *data, uint3
     rx.dst_port = BFD_IP_UDP_PORT;
     rx.routing_label = LSPOAM_LABEL_IMPLICIT_NULL;
     rx.bottom_label = UINT32_MAX;
-    ov_lspoam_bfd_rx(iface, &rx);
+    return ov_lspoam_bfd_rx(iface, &rx);
 }

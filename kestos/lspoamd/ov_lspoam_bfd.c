@@ -3,9 +3,12 @@
  * TLV, the egress answers with BFD packets naming that discriminator),
  * BFD over a pseudowire's VCCV channel (RFC 5885), the stop procedures of
  * each, and how lspoamd wires BFD and S-BFD into the daemon. */
+#include <arpa/inet.h>
 #include <string.h>
+#include <time.h>
 
 #include "ov_bfd.h"
+#include "ov_lspoam_oam.h"
 #include "pal_memory.h"
 
 static struct ov_lspoam_bfd_ping_hooks ping_hooks;
@@ -259,6 +262,76 @@ void ov_lspoam_stop_vccv_bfd_for_tunnel(struct ov_lspoam_svc *svc, int egress)
     holder_free(h);
     ov_lspoam_logf(7, LSPOAM_TRC_TUNNEL, "[Rtr%u:LSP %s]VCCV BFD Cleanup for Ingress Tunnel Completed.\n",
                    svc_router(svc), text);
+}
+
+/* ---- host triggers and learned information ------------------------------------------------ */
+
+int ov_bfd_session_trigger_rx(struct ov_bfd_session *s, int pause)
+{
+    ov_lspoam_logf(6, LSPOAM_TRC_ANY,
+                   pause ? "LSPOAM BFD Session [My Disc: %d, Peer Disc: %d] received trigger PAUSE RX.\n"
+                         : "LSPOAM BFD Session [My Disc: %d, Peer Disc: %d] received trigger RESUME RX.\n",
+                   s->my_disc, s->your_disc);
+    if (pause)
+        s->flags |= BFD_SESS_RX_PAUSE;
+    else
+        s->flags &= (uint16_t)~BFD_SESS_RX_PAUSE;
+    return 1;
+}
+
+int ov_bfd_session_trigger_tx(struct ov_bfd_session *s, int pause)
+{
+    ov_lspoam_logf(6, LSPOAM_TRC_ANY,
+                   pause ? "LSPOAM BFD Session [My Disc: %d, Peer Disc: %d] received trigger PAUSE TX.\n"
+                         : "LSPOAM BFD Session [My Disc: %d, Peer Disc: %d] received trigger RESUME TX.\n",
+                   s->my_disc, s->your_disc);
+    /* A session on a shared timer array keeps its slot while paused. */
+    if (s->tx_entry) {
+        if (pause)
+            ov_tarray_event_pause(s->tx_entry);
+        else
+            ov_tarray_event_resume(s->tx_entry);
+        return 1;
+    }
+    if (pause) {
+        s->flags |= BFD_SESS_TX_PAUSE;
+        ov_lspoam_bfd_stop_periodic(s);
+    } else {
+        s->flags &= (uint16_t)~BFD_SESS_TX_PAUSE;
+        ov_lspoam_initiate_periodic_bfd(s);
+    }
+    return 1;
+}
+
+int ov_lspoam_bfd_session_info(struct ov_lspoam_svc *svc, int vccv, struct ov_lspoam_li_session *out)
+{
+    memset(out, 0, sizeof *out);
+    if (!svc || !svc->ct)
+        return 0;
+    struct ov_bfd_holder *h = svc->ct->service_data[vccv ? OV_LSPOAM_SERVICE_VCCV_BFD : OV_LSPOAM_SERVICE_LSP_BFD];
+    struct ov_bfd_session *s = h ? h->session : NULL;
+    if (!s)
+        return 0;
+    out->clients = (uint8_t)s->clients;
+    out->state = (uint8_t)s->state;
+    if (s->last_rx) {
+        out->peer_state = ov_bfd_ctrl_state(s->last_rx);
+        out->peer_flags = s->last_rx->state_flags & 0x3F;
+        out->peer_mult = s->last_rx->mult;
+        out->peer_disc = s->last_rx->my_disc;
+        out->peer_min_rx = s->last_rx->required_min_rx;
+        out->peer_min_tx = s->last_rx->desired_min_tx;
+    }
+    if (s->local.family == PREFIX_AF_INET)
+        out->my_addr = ntohl(s->local.u.prefix4.s_addr);
+    if (s->peer.family == PREFIX_AF_INET)
+        out->peer_addr = ntohl(s->peer.u.prefix4.s_addr);
+    out->my_disc = s->my_disc;
+    if (s->state == BFD_UP && s->up_time) {
+        uint32_t now = (uint32_t)time(NULL);
+        out->up_seconds = now - s->up_time;
+    }
+    return 1;
 }
 
 /* ---- the tunnel services' hooks ------------------------------------------------------------- */

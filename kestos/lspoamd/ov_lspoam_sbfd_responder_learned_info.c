@@ -9,6 +9,7 @@
 
 #include "ov_bfd.h"
 #include "ov_bytes.h"
+#include "ov_lspoam_oam.h"
 #include "pal_memory.h"
 
 #define LEARNED_BUCKETS 1000
@@ -268,4 +269,23 @@ int ov_lspoam_sbfd_li_next(struct ov_lspoam_sbfd_li_iter *it, const uint32_t *id
     ov_put32(record + 172, e->router_id);
     ov_put32(record + 176, e->iface_id);
     return 1;
+}
+
+void ov_lspoam_cpf_send_sbfd_responder_li(const struct ov_lspoam_cpf_request *req)
+{
+    struct ov_lspoam_cpf_reply reply;
+    if (ov_lspoam_cpf_reply_begin(&reply, req) < 0)
+        return;
+    /* Router and interface are path words 2 and 4. */
+    uint32_t ids[5] = {0};
+    uint32_t count = req->id_count < 5 ? req->id_count : 5;
+    for (uint32_t k = 0; k < count; k++)
+        ids[k] = ov_get32(req->ids + 4 * k);
+    struct ov_lspoam_sbfd_li_iter it;
+    memset(&it, 0, sizeof it);
+    uint8_t record[SBFD_LI_RECORD_SIZE];
+    while (ov_lspoam_sbfd_li_next(&it, ids, req->id_count, record))
+        if (ov_lspoam_cpf_reply_add(&reply, 103, record, sizeof record) < 0)
+            break;
+    ov_lspoam_cpf_reply_end(&reply);
 }

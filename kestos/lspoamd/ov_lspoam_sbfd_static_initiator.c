@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "ov_bfd.h"
+#include "ov_bytes.h"
 #include "pal_memory.h"
 #include "pal_sock.h"
 
@@ -522,4 +523,56 @@ void ov_lspoam_sbfd_start_initiators_on_ipv4(struct ov_bfd_iface *i)
         if (init && !init->svc)
             start_sbfd_initiator(init);
     }
+}
+
+/* ---- learned information ------------------------------------------------------------------- */
+
+static void labels_text(const struct sbfd_initiator_config *cfg, char *out, size_t size)
+{
+    out[0] = 0;
+    size_t used = 0;
+    for (uint32_t k = 0; cfg && k < cfg->label_count && used + 1 < size; k++) {
+        if (cfg->labels[k].label == LSPOAM_LABEL_IMPLICIT_NULL)
+            continue;
+        int n = snprintf(out + used, size - used, "%u,", cfg->labels[k].label);
+        if (n < 0)
+            break;
+        used += (size_t)n < size - used ? (size_t)n : size - used - 1;
+    }
+    if (used && out[used - 1] == ',')
+        out[used - 1] = 0;
+    if (!out[0])
+        snprintf(out, size, "No Label");
+}
+
+int ov_lspoam_sbfd_initiator_li_next(struct ov_bfd_iface *i, struct bintree_node **at,
+                                     uint8_t record[SBFD_INITIATOR_RECORD_SIZE])
+{
+    struct ov_bfd_iface_sessions *b = i ? i->bfd : NULL;
+    if (!b || !b->initiators)
+        return 0;
+    struct bintree_node *n = *at ? bintree_next_inorder(*at) : bintree_first(b->initiators);
+    if (!n)
+        return 0;
+    *at = n;
+    const struct ov_sbfd_static_initiator *init = n->data;
+    memset(record, 0, SBFD_INITIATOR_RECORD_SIZE);
+    if (i->addr.sin_family == AF_INET)
+        ov_put32(record, ntohl(i->addr.sin_addr.s_addr));
+    ov_put32(record + 4, init->cfg ? init->cfg->local_disc : 0);
+    ov_put32(record + 8, init->cfg ? init->cfg->remote_disc : 0);
+    labels_text(init->cfg, (char *)record + 12, SBFD_LI_FLAGS_TEXT);
+    ov_put32(record + 140, init->reported);
+    /* The last reply's fields: zeros for a session that has heard nothing
+     * since it started or went down (or for no session at all). */
+    const struct ov_bfd_session *s = init->session;
+    uint8_t flags = 0;
+    if (s && s->last_rx) {
+        ov_put32(record + 144, s->last_rx->required_min_rx);
+        ov_put32(record + 148, s->last_rx->desired_min_tx);
+        ov_put32(record + 152, s->last_rx->mult);
+        flags = s->last_rx->state_flags;
+    }
+    ov_lspoam_format_bfd_flags(flags, (char *)record + 156, SBFD_LI_FLAGS_TEXT);
+    return 1;
 }

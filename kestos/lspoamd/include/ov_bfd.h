@@ -100,8 +100,6 @@ enum ov_bfd_mtype {
 #define BFD_IP_UDP_HDR 28
 #define BFD_LOOPBACK 0x7F000001u
 #define BFD_SERVICE_SBFD 8192 /* service kind of an S-BFD static initiator */
-/* Packet-information word bits of a captured frame. */
-#define LSPOAM_INFO_SBFD 0x0200
 
 /* States and events, with their names as logged. */
 enum ov_bfd_state {
@@ -372,8 +370,8 @@ int ov_lspoam_bfd_check_received(const struct ov_bfd_rx_info *rx, struct ov_bfd_
  * session, or handed to the S-BFD reflector. 0 handled or dropped after
  * matching, -1 rejected. */
 int ov_lspoam_bfd_rx(struct ov_bfd_iface *iface, const struct ov_bfd_rx_info *rx);
-/* A datagram of the BFD UDP socket (port 4784). */
-void ov_lspoam_bfd_udp_rx(struct ov_bfd_iface *iface, const uint8_t *data, uint32_t length, uint32_t src);
+/* A datagram of the BFD UDP socket (port 4784), as ov_lspoam_bfd_rx. */
+int ov_lspoam_bfd_udp_rx(struct ov_bfd_iface *iface, const uint8_t *data, uint32_t length, uint32_t src);
 void ov_bfd_process_timer_changes(struct ov_bfd_session *s, const struct ov_bfd_ctrl *rx);
 void ov_bfd_session_set_multiplier(struct ov_bfd_session *s, uint32_t mult);
 
@@ -433,6 +431,15 @@ void ov_lspoam_stop_mpls_bfd_for_tunnel(struct ov_lspoam_svc *svc, int egress);
 void *ov_lspoam_start_vccv_bfd_for_tunnel(struct ov_lspoam_svc *svc);
 void ov_lspoam_stop_vccv_bfd_for_tunnel(struct ov_lspoam_svc *svc, int egress);
 struct ov_bfd_holder *ov_lspoam_bfd_holder_of(struct ov_lspoam_svc *svc);
+/* The host's BFD pause and resume trigger on one session: reception
+ * (received packets dropped) or transmission. */
+int ov_bfd_session_trigger_rx(struct ov_bfd_session *s, int pause);
+int ov_bfd_session_trigger_tx(struct ov_bfd_session *s, int pause);
+struct ov_lspoam_li_session;
+/* The session fields of a learned-information record: 1 and the fields, or
+ * 0 when the service has no session. vccv: the VCCV session, else the LSP
+ * BFD one. */
+int ov_lspoam_bfd_session_info(struct ov_lspoam_svc *svc, int vccv, struct ov_lspoam_li_session *out);
 void ov_lspoam_bfd_bootstrap_complete(struct ov_bfd_session *s);
 int ov_mpls_oam_bfd_vccv_add_mpls_label_stack(struct stream *s, struct ov_lspoam_svc *svc, uint8_t ttl1,
                                               uint8_t ttl2);
@@ -522,6 +529,12 @@ uint32_t ov_lspoam_sbfd_label_count(const struct ov_bfd_session *session);
 void ov_lspoam_sbfd_initiator_tree_create(struct ov_bfd_iface *iface);
 void ov_lspoam_sbfd_initiator_tree_free(struct ov_bfd_iface *iface);
 struct ov_sbfd_static_initiator *ov_lspoam_sbfd_initiator_find(struct ov_bfd_iface *iface, uint32_t index);
+/* CPF learned-information record 102 of the interface's initiators in
+ * ascending index (*at NULL on the first call): 1 and the record while one
+ * was produced. */
+#define SBFD_INITIATOR_RECORD_SIZE 284
+int ov_lspoam_sbfd_initiator_li_next(struct ov_bfd_iface *iface, struct bintree_node **at,
+                                     uint8_t record[SBFD_INITIATOR_RECORD_SIZE]);
 
 /* ---- S-BFD messages and responder learned information ------------------------------------ */
 int ov_lspoam_settings_msg_handler(struct ov_lib_frame *ctx, uint8_t subcode);
@@ -562,6 +575,10 @@ struct ov_lspoam_sbfd_li_iter {
 int ov_lspoam_sbfd_li_next(struct ov_lspoam_sbfd_li_iter *it, const uint32_t *ids, uint32_t id_count,
                            uint8_t record[SBFD_LI_RECORD_SIZE]);
 void ov_lspoam_format_bfd_flags(uint8_t state_flags, char *out, size_t size);
+struct ov_lspoam_cpf_request;
+/* CPF learned-information request type 1: one reply sequence of type-103
+ * records of the interface the request's id path names. */
+void ov_lspoam_cpf_send_sbfd_responder_li(const struct ov_lspoam_cpf_request *req);
 
 #ifdef __cplusplus
 }

@@ -484,6 +484,20 @@ int ov_lspoam_mpls_ring_read(struct ov_io_ctx *io);
 int ov_lspoam_bfd_pkt_udp_read(struct ov_io_ctx *io);
 int ov_bfd_mpls_udp_read(struct ov_io_ctx *io);
 
+/* Packet-information word of the capture module (last two bytes of a
+ * captured frame). */
+#define LSPOAM_PI_CC_RA 0x0001
+#define LSPOAM_PI_CC_TTL 0x0002
+#define LSPOAM_PI_CC_PWACH_A 0x0004
+#define LSPOAM_PI_CC_PWACH_B 0x0008
+#define LSPOAM_PI_BFD_PWACH 0x0010
+#define LSPOAM_PI_ECHO_LSP 0x0020
+#define LSPOAM_PI_BFD_LSP 0x0040
+#define LSPOAM_PI_IPV4 0x0080
+#define LSPOAM_PI_LOOPBACK 0x0100
+#define LSPOAM_PI_SBFD 0x0200
+#define LSPOAM_PI_VCCV (LSPOAM_PI_CC_PWACH_A | LSPOAM_PI_CC_PWACH_B | LSPOAM_PI_BFD_PWACH)
+
 /* ---- label stacks ---------------------------------------------------------- */
 #define LSPOAM_LABEL_RA_ENTRY 0x00001E01u
 #define LSPOAM_LABEL_EXPLICIT_NULL 0

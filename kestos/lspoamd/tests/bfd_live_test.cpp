@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 
 #include "lspoamd_test_support.h"
+#include "ov_lspoam_oam.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ std::string Dir(const std::string& file)
 {
     std::string f = file;
     return f.substr(0, f.rfind('/'));
-}
-
-void udp_adapter(ov_bfd_iface* iface, int kind, const uint8_t* data, uint32_t length, uint32_t src)
-{
-    if (kind == 2)
-        ov_lspoam_bfd_udp_rx(iface, data, length, src);
 }
 
 // Namespaces A (ours) and F (the far end), joined by vA - vF.
@@ -155,7 +150,6 @@ protected:
         ASSERT_TRUE(lab.Enter());
         ov_time_set_source(nullptr); // live peers keep real time
         Start();
-        ov_lspoam_set_udp_rx_hook(udp_adapter);
         ASSERT_EQ(Ask(Msg(1, 1, U32s({3, 0}))), 0);
         Bytes p = LibraryIfacePayload(3, 5, 1, "vA", 0);
         Put32(p, 280, kTheirs); // gateway
@@ -173,8 +167,6 @@ protected:
     {
         if (geteuid() != 0)
             return;
-        ov_lspoam_set_udp_rx_hook(nullptr);
-        ov_lspoam_bfd_set_ping_hooks(nullptr);
         Daemon::TearDown();
         lab.Leave();
     }
@@ -256,44 +248,42 @@ TEST_F(BfdLive, FrrBfddComesUpWithAnEgressSessionOverIpUdp)
     EXPECT_EQ(JsonField(json, "status"), "up") << json;
 }
 
-uint32_t g_announced;
-void* record_bootstrap(ov_lspoam_svc*, ov_lspoam_ping_config*, uint32_t disc)
-{
-    g_announced = disc;
-    return &g_announced;
-}
-
+// The whole bootstrap of the daemon: its LSP ping announces the session's
+// discriminator in the echo requests' BFD Discriminator TLV, the peer
+// reads it from the wire and answers with BFD over IP/UDP.
 TEST_F(BfdLive, AnIngressBootstrapComesUpWithTheScapyPeer)
 {
-    g_announced = 0;
-    ov_lspoam_bfd_ping_hooks hooks{};
-    hooks.start = record_bootstrap;
-    ov_lspoam_bfd_set_ping_hooks(&hooks);
-    // Implicit null: BFD over plain IP/UDP to port 4784.
+    // Implicit null: the echo requests go as plain IP, BFD over IP/UDP to
+    // port 4784.
     ov_lspoam_svc* ingress = AddLsp(2048, LSPOAM_LABEL_IMPLICIT_NULL);
     ASSERT_NE(ingress, nullptr);
-    ASSERT_NE(g_announced, 0u);
     auto* h = static_cast<ov_bfd_holder*>(ingress->ct->service_data[OV_LSPOAM_SERVICE_LSP_BFD]);
-    ASSERT_TRUE(h && h->session);
+    ASSERT_TRUE(h && h->session && h->ping);
     ov_bfd_session* s = h->session;
     std::string out = lab.dir + "/peer.out";
     pid_t far = lab.Spawn({"ip", "netns", "exec", lab.F(), "/usr/bin/python3", Dir(__FILE__) + "/bfd_peer.py",
-                            "10.78.0.1", "10.78.0.2", std::to_string(g_announced), "25"},
+                            "10.78.0.1", "10.78.0.2", "sniff:vF", "30"},
                            out);
     ASSERT_GT(far, 0);
     int status = -1;
-    bool done = RunUntil([&] { return waitpid(far, &status, WNOHANG) == far; }, 40);
+    bool done = RunUntil([&] { return waitpid(far, &status, WNOHANG) == far; }, 45);
     std::stringstream said;
     said << std::ifstream(out).rdbuf();
     ASSERT_TRUE(done) << said.str();
     lab.pids.clear();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said.str();
+    // RFC 8029 4.3: to 127.0.0.1 with IP TTL 1.
+    EXPECT_NE(said.str().find("ANNOUNCED " + std::to_string(s->my_disc) + " to 127.0.0.1 ttl 1"), std::string::npos)
+        << said.str();
     EXPECT_NE(said.str().find("UP"), std::string::npos) << said.str();
     EXPECT_EQ(s->state, BFD_UP);
     EXPECT_EQ(s->your_disc, 0x5151u);
     EXPECT_EQ(ntohl(s->peer.u.prefix4.s_addr), kTheirs);
     EXPECT_FALSE(s->mpls->bootstrap);
     EXPECT_TRUE(Logged("LSP Ping bootstrapping for the BFD session is complete"));
+    // The bootstrap's echo requests stopped with the session up.
+    auto* ping = static_cast<ov_lspoam_ingress_ping_data*>(h->ping);
+    EXPECT_EQ(ping->send_timer, nullptr);
 }
 
 } // namespace

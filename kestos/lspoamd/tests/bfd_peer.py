@@ -6,11 +6,48 @@
 # ends have been up for a second; exits 1 on time-out.
 #
 #   bfd_peer.py OUR_ADDRESS PEER_ADDRESS ANNOUNCED_DISCRIMINATOR [SECONDS]
+#
+# With "sniff:IFACE" as the discriminator it learns it the way an egress
+# LSR does (RFC 5884 6): from the BFD Discriminator TLV of the bootstrap's
+# MPLS echo request (UDP 3503) that arrives on IFACE, and prints it.
 import socket
+import struct
 import sys
 import time
 
 from scapy.contrib.bfd import BFD
+from scapy.layers.inet import IP, UDP
+from scapy.layers.l2 import Ether
+
+ECHO_PORT, TLV_BFD_DISC = 3503, 15
+
+
+def announced_by_echo_request(iface, limit):
+    raw = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.htons(0x0800))
+    raw.bind((iface, 0))
+    raw.settimeout(0.2)
+    while time.time() < limit:
+        try:
+            frame = raw.recv(4096)
+        except socket.timeout:
+            continue
+        pkt = Ether(frame)
+        if UDP not in pkt or pkt[UDP].dport != ECHO_PORT:
+            continue
+        echo = bytes(pkt[UDP].payload)
+        # Echo header (RFC 8029 3): message type 1 is a request; TLVs follow
+        # the 32 header bytes.
+        if len(echo) < 32 or echo[4] != 1:
+            continue
+        at = 32
+        while at + 4 <= len(echo):
+            kind, length = struct.unpack_from("!HH", echo, at)
+            if kind == TLV_BFD_DISC and length == 4 and at + 8 <= len(echo):
+                disc = struct.unpack_from("!I", echo, at + 4)[0]
+                print("ANNOUNCED %d to %s ttl %d" % (disc, pkt[IP].dst, pkt[IP].ttl), flush=True)
+                return disc
+            at += 4 + length
+    return 0
 
 ADMIN_DOWN, DOWN, INIT, UP = 0, 1, 2, 3
 P, F = 0x20, 0x10
@@ -18,8 +55,15 @@ MY_DISC = 0x5151
 
 
 def main():
-    them, me, announced = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    them, me = sys.argv[1], sys.argv[2]
     limit = time.time() + (float(sys.argv[4]) if len(sys.argv) > 4 else 30.0)
+    if sys.argv[3].startswith("sniff:"):
+        announced = announced_by_echo_request(sys.argv[3][6:], limit)
+        if not announced:
+            print("TIMEOUT no bootstrap echo request", flush=True)
+            return 1
+    else:
+        announced = int(sys.argv[3])
     rx = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     rx.bind((me, 4784))
     rx.settimeout(0.05)

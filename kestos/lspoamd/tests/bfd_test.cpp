@@ -4,9 +4,11 @@
 // an RFC 5880 model over random runs, and flapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "lspoamd_test_support.h"
+#include "ov_lspoam_oam.h"
 #include "ov_mpls_oam_fec.h"
 
 namespace {
@@ -369,6 +371,71 @@ TEST_F(BfdSessions, IntervalsAreNegotiatedFromEachAcceptedPacket)
         EXPECT_EQ(g_sent.size() > sent, before != r.tx);
         ov_lspoam_stop_vccv_bfd_for_tunnel(s->mpls->svc, 0);
     }
+}
+
+// What the demultiplexer hands the BFD receive path: captured packets
+// (with the labels they came with) and datagrams of the BFD socket, each
+// checked once and matched to its session or to the reflector.
+TEST_F(BfdSessions, TheDemultiplexerHandsCapturedAndUdpPacketsToTheBfdPath)
+{
+    auto rx = [&](const Bytes& p, uint32_t depth, uint32_t label, uint8_t udp, uint16_t info) {
+        return ov_lspoam_worker_packet_rx(i, p.data(), uint32_t(p.size()), label, depth, label, nullptr, 0, udp,
+                                          0x0A000002, info);
+    };
+    const struct {
+        Ctrl c;
+        uint32_t depth;
+        uint8_t udp;
+        int rv;
+        const char* log;
+    } rows[] = {
+        {[] { Ctrl c; c.version = 0; c.my = 1; return c; }(), 0, LSPOAM_UDP_BFD, -1, "incorrect BFD-Version"},
+        {[] { Ctrl c; c.my = 5; return c; }(), 0, LSPOAM_UDP_BFD, -1, "No Incoming Label Stack available either"},
+        {[] { Ctrl c; c.my = 5; return c; }(), 1, 0, 0, "Label Stack Depth: 1, Label for search: 77"},
+        {[] { Ctrl c; c.my = 5; c.your = 9; return c; }(), 0, LSPOAM_UDP_BFD, 0,
+         "Searching tunnel tagged to BFD Discriminator : 9"},
+    };
+    for (auto& r : rows) {
+        lspoamd_test::g_logs.clear();
+        Bytes p = r.udp ? r.c.Wire() : IpUdp(0x0A000002, 0x7F000001, 1, 49152, 3784, r.c.Wire());
+        EXPECT_EQ(rx(p, r.depth, 77, r.udp, r.udp ? 0 : LSPOAM_PI_BFD_LSP), r.rv) << r.log;
+        EXPECT_TRUE(Logged(r.log)) << r.log;
+        if (r.rv == 0) {
+            EXPECT_TRUE(Logged("Tunnel NOT FOUND!")) << r.log;
+        }
+        EXPECT_EQ(std::count_if(lspoamd_test::g_logs.begin(), lspoamd_test::g_logs.end(),
+                                [](const std::string& l) { return l == "Received BFD Packet\n"; }),
+                  1)
+            << r.log;
+    }
+    // A VCCV packet over PW-ACH (no IP/UDP) finds its session by Your
+    // Discriminator and moves it.
+    ov_bfd_session* s = Vccv();
+    ASSERT_NE(s, nullptr);
+    Ctrl c;
+    c.my = 0x4444;
+    c.your = s->my_disc;
+    c.state = BFD_DOWN;
+    Bytes ach{0x10, 0x00, 0x00, 0x07};
+    Bytes w = c.Wire();
+    ach.insert(ach.end(), w.begin(), w.end());
+    EXPECT_EQ(rx(ach, 2, 601, 0, LSPOAM_PI_BFD_PWACH), 0);
+    EXPECT_EQ(s->state, BFD_INIT);
+    EXPECT_EQ(s->your_disc, 0x4444u);
+    // An S-BFD request to 127/8 reaches the reflector, which answers it.
+    ASSERT_EQ(ov_lspoam_init_sbfd_responder(i, 1, 77, 50, 0, 2), 0);
+    i->bfd->responder->write_fd = kUdpFd;
+    Ctrl req;
+    req.flags = OV_BFD_FLAG_D;
+    req.my = 0x1234;
+    req.your = 77;
+    g_sent.clear();
+    Bytes sbfd = IpUdp(0x0A000002, 0x7F000001, 255, 50000, SBFD_UDP_PORT, req.Wire());
+    EXPECT_EQ(rx(sbfd, 1, 9000, 0, LSPOAM_PI_SBFD), 0);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].port, SBFD_UDP_PORT);
+    EXPECT_EQ(ov_get16(&g_sent[0].bytes[2]), 50000u);
+    i->bfd->responder->write_fd = -1;
 }
 
 TEST_F(BfdSessions, DiscriminatorsWrapToTheMinimumAndSkipThoseInUse)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
@@ -434,7 +435,8 @@ inline Bytes Ether(uint16_t type, const Bytes& payload)
 // An IPv4 header (with its checksum) and UDP header in front of a payload.
 inline Bytes IpUdp(uint32_t src, uint32_t dst, uint8_t ttl, uint16_t sport, uint16_t dport, const Bytes& payload)
 {
-    Bytes b(28);
+    Bytes b(28 + payload.size());
+    std::copy(payload.begin(), payload.end(), b.begin() + 28);
     b[0] = 0x45;
     ov_put16(&b[2], uint16_t(28 + payload.size()));
     b[8] = ttl;
@@ -445,7 +447,6 @@ inline Bytes IpUdp(uint32_t src, uint32_t dst, uint8_t ttl, uint16_t sport, uint
     ov_put16(&b[20], sport);
     ov_put16(&b[22], dport);
     ov_put16(&b[24], uint16_t(8 + payload.size()));
-    b.insert(b.end(), payload.begin(), payload.end());
     return b;
 }
 
