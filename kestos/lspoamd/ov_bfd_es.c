@@ -635,13 +635,25 @@ void ov_bfd_es_event(int id_count, const uint32_t *ids, uint32_t event, uint32_t
         ov_bfd_es_send_status(code, has, instance, rid, iid, sid);
 }
 
-void ov_bfd_es_iface_set_answer(uint32_t router_id, uint32_t iface_id, int32_t status, const char *text)
+/* An enable request that waits for the object to be configured. */
+static void enable_answer(uint32_t kind, int count, const uint32_t *ids, int32_t status, const char *text)
 {
     struct ov_port_ctx *pc = ov_port_ctx_current();
     if (!pc || !pc->es || ov_es_pending_empty(pc->es))
         return;
-    const uint32_t ids[4] = {101, router_id, 102, iface_id};
     uint32_t instance = 0;
-    if (ov_es_find_pending_instance(pc->es, 4, ids, BFD_ES_ENABLE_IFACE, &instance))
+    if (ov_es_find_pending_instance(pc->es, count, ids, kind, &instance))
         es_reply(instance, status, status == 0 ? NULL : text);
+}
+
+void ov_bfd_es_iface_set_answer(uint32_t router_id, uint32_t iface_id, int32_t status, const char *text)
+{
+    const uint32_t ids[4] = {101, router_id, 102, iface_id};
+    enable_answer(BFD_ES_ENABLE_IFACE, 4, ids, status, text);
+}
+
+void ov_bfd_es_router_enable_answer(uint32_t router_id)
+{
+    const uint32_t ids[2] = {101, router_id};
+    enable_answer(BFD_ES_ENABLE_ROUTER, 2, ids, 0, NULL);
 }

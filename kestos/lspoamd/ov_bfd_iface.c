@@ -214,6 +214,7 @@ int ov_bfd_iface_set(struct ov_lib_frame *ctx, uint8_t *plain)
         ov_bfd_es_iface_set_answer(router_id, iface_id, -1, "Attempted event on unknown router");
         return LSPOAM_RC_UNKNOWN_ROUTER;
     }
+    ov_lspoam_router_stats_create(r->user, router_id);
     uint8_t kind = plain[IFP_KIND];
     uint32_t index = ov_get32(plain + IFP_INDEX);
     const char *name = (const char *)plain + IFP_NAME;

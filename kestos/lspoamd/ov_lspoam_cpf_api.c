@@ -1,8 +1,9 @@
-/* Per-session statistics of OAM interfaces: in CPF mode each OAM interface
- * has a statistics row keyed {0, 101, router, 102, interface} with a state
- * and 20 counters that the chassis shows, published by the thread's
- * statistics owner. Outside CPF mode there is no row and updates do
- * nothing. */
+/* Per-session statistics of OAM interfaces and routers: in CPF mode each
+ * OAM interface has a statistics row keyed {0, 101, router, 102,
+ * interface} with a state and 20 counters that the chassis shows, and each
+ * router one keyed {0, 101, router} with the state of its interfaces, all
+ * published by the thread's statistics owner. Outside CPF mode there are
+ * no rows and updates do nothing. */
 #include "ov_assert.h"
 #include "ov_lspoam.h"
 #include "ov_per_session_stats.h"
@@ -61,6 +62,29 @@ void UpdateCpfLspoamSessionStat(struct ov_bfd_iface *i, uint32_t id, int32_t amo
 
 void ov_lspoam_iface_set_stat_status(struct ov_bfd_iface *i, uint32_t value)
 {
-    if (i && i->stats)
-        ov_per_session_stat_update(i->stats, OV_PSS_KIND_STATE, 0, OV_PSS_SET, value, NULL);
+    if (!i || !i->stats)
+        return;
+    ov_per_session_stat_update(i->stats, OV_PSS_KIND_STATE, 0, OV_PSS_SET, value, NULL);
+    if (i->router && i->router->stats)
+        ov_per_session_stat_update(i->router->stats, OV_PSS_KIND_STATE, 0, OV_PSS_SET, value, NULL);
+}
+
+void ov_lspoam_router_stats_create(struct ov_bfd_router *r, uint32_t router_id)
+{
+    if (!r || r->stats || !ov_lspoam_cpf_mode())
+        return;
+    struct ov_per_session_owner *owner = ov_lspoam_stat_owner();
+    if (!owner)
+        return;
+    const uint32_t keys[3] = {0, 101, router_id};
+    const struct ov_per_session_def def = {OV_PSS_DEF_STATE | OV_PSS_DEF_PUBLISH_ON_DELETE, 0, 0, 0};
+    r->stats = ov_per_session_stat_table_create(owner, 3, keys, &def);
+}
+
+void ov_lspoam_router_stats_free(struct ov_bfd_router *r)
+{
+    if (!r || !r->stats)
+        return;
+    ov_per_session_stat_delete(ov_lspoam_stat_owner(), r->stats);
+    r->stats = NULL;
 }

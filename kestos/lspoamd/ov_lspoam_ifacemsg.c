@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "ov_bfd.h"
 #include "ov_bytes.h"
 #include "ov_lspoam.h"
 #include "ov_lspoam_oam.h"
@@ -105,6 +106,7 @@ void ov_lspoam_bfd_router_free(void *router)
         return;
     if (ov_lspoam_workers() == 0)
         ov_lspoam_stat_add(LSPOAM_STAT_ROUTERS_CONFIGURED, -1);
+    ov_lspoam_router_stats_free(router);
     pal_mem_free(MTYPE_OV_BFD_ROUTER, router);
 }
 
@@ -135,6 +137,7 @@ static int master_router_enable(uint32_t id, uint32_t value)
         }
     }
     ov_lspoam_unlock(&p->router_lock);
+    ov_bfd_es_router_enable_answer(id);
     return -1;
 }
 
@@ -230,6 +233,7 @@ static int router_enable(struct ov_lib_frame *ctx)
     if (!r)
         return LSPOAM_RC_UNKNOWN_ROUTER;
     ov_lspoam_logf(6, LSPOAM_TRC_ANY, "Router %u Enabled\n", id);
+    ov_bfd_es_router_enable_answer(id);
     if (!created)
         return LSPOAM_RC_ROUTER_EXISTS;
     struct ov_bfd_router *br = r->user;

@@ -468,6 +468,7 @@ enum {
     BFD_ES_ADMIN_DOWN = 6,
     BFD_ES_ADMIN_UP = 7,
     BFD_ES_POLL = 10,
+    BFD_ES_ENABLE_ROUTER = 11,
     BFD_ES_DISABLE_ROUTER = 12,
     BFD_ES_ENABLE_IFACE = 13,
     BFD_ES_DISABLE_IFACE = 14,
@@ -493,6 +494,8 @@ void ov_bfd_es_session_dropped(struct ov_bfd_session *s, struct ov_bfd_iface *if
 void ov_bfd_es_iface_gone(struct ov_bfd_iface *iface);
 /* Answers an interface-enable request (kind 13) of the router and interface. */
 void ov_bfd_es_iface_set_answer(uint32_t router_id, uint32_t iface_id, int32_t status, const char *text);
+/* Answers a router-enable request (kind 11) of the router. */
+void ov_bfd_es_router_enable_answer(uint32_t router_id);
 /* Reply seam for tests: NULL answers through the core's event service. */
 typedef void (*ov_bfd_es_reply_fn)(uint32_t instance, int32_t status, const char *text);
 void ov_bfd_es_set_reply_hook(ov_bfd_es_reply_fn fn);

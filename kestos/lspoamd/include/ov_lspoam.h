@@ -181,6 +181,8 @@ struct ov_lspoam_port {
     uint8_t trace_mask; /* the port's trace-module mask */
 };
 
+struct ov_per_session_stats;
+
 /* The BFD router record; the protocol data of a generic router. */
 struct ov_bfd_router {
     struct ov_gen_router *gen;
@@ -189,6 +191,7 @@ struct ov_bfd_router {
     uint32_t started_ifaces;
     uint32_t running_ifaces;
     uint8_t running;
+    struct ov_per_session_stats *stats; /* the router's row (CPF mode) */
 };
 
 /* Master thread's router-table entry. */
@@ -363,7 +366,11 @@ void UpdateCpfLspoamSessionStat(struct ov_bfd_iface *iface, uint32_t id, int32_t
  * starts, whichever comes first. */
 void ov_lspoam_iface_stats_create(struct ov_bfd_iface *iface);
 void ov_lspoam_iface_stats_free(struct ov_bfd_iface *iface);
+/* Writes the status into the interface's row and into its router's. */
 void ov_lspoam_iface_set_stat_status(struct ov_bfd_iface *iface, uint32_t value);
+/* The router's row, keyed {0, 101, router}: a status only. */
+void ov_lspoam_router_stats_create(struct ov_bfd_router *router, uint32_t router_id);
+void ov_lspoam_router_stats_free(struct ov_bfd_router *router);
 /* The statistics owner of the calling thread and current port. */
 struct ov_per_session_owner *ov_lspoam_stat_owner(void);
 

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "lspoamd_test_support.h"
+#include "eESData.h"
 #include "eValuePair.h"
+#include "lspoamd_test_support.h"
+#include "ov_es_request.h"
 
 namespace {
 
@@ -103,6 +105,45 @@ TEST_F(BfdDaemon, RequestsWithoutSessionsOrTargetsFailWithTheirTexts)
     // Kinds outside the table are ignored.
     Es(99, 5);
     EXPECT_EQ(Answer(5), nullptr);
+}
+
+// Router (kind 11) and interface (kind 13) enables that wait in the port's
+// event service are answered when the message configures their object.
+TEST_F(BfdDaemon, EnableRequestsAreAnsweredWhenTheRouterOrInterfaceIsConfigured)
+{
+    ov_port_ctx* pc = ov_port_ctx_current();
+    ASSERT_NE(pc, nullptr);
+    void* saved = pc->es;
+    auto* es = ov_es_context_new();
+    pc->es = es;
+    auto pending = [&](uint32_t instance, uint32_t kind, std::vector<uint32_t> parent, uint32_t id) {
+        EmProto_EESData r;
+        r.client.SetName("client-a");
+        r.components.emplace_back(parent, std::vector<uint32_t>{id});
+        r.event = kind;
+        r.instance = instance;
+        r.flag = EmProto_EESData::kFlagBlocking;
+        r.type = 0;
+        EmProto_EBlob blob;
+        r.ToBlob(blob);
+        auto noop = [](int, const uint32_t*, uint32_t, uint32_t, uint32_t, ov_es_data*) { return 0; };
+        ASSERT_EQ(ov_es_handle_message(es, blob.GetData(), blob.GetSize(), noop, nullptr), 0);
+    };
+    pending(21, BFD_ES_ENABLE_ROUTER, {101}, 4);
+    pending(22, BFD_ES_ENABLE_ROUTER, {101}, 9);
+    EXPECT_EQ(Ask(Msg(1, 1, U32s({4, 0}))), 0);
+    ASSERT_NE(Answer(21), nullptr);
+    EXPECT_EQ(Answer(21)->status, 0);
+    EXPECT_EQ(Answer(22), nullptr);
+    // An interface set of an unknown router fails its enable; a known one
+    // answers it.
+    pending(23, BFD_ES_ENABLE_IFACE, {101, 7, 102}, 6);
+    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(7, 6, 2, "lo", 0), 204)), LSPOAM_RC_UNKNOWN_ROUTER);
+    ASSERT_NE(Answer(23), nullptr);
+    EXPECT_EQ(Answer(23)->status, -1);
+    EXPECT_EQ(Answer(23)->text, "Attempted event on unknown router");
+    ov_es_context_delete(es);
+    pc->es = saved;
 }
 
 TEST_F(BfdDaemon, TheRequestTable)
@@ -281,6 +322,38 @@ Bytes InitiatorMsg(uint32_t router, uint32_t iface, uint32_t index, std::vector<
     return p;
 }
 
+// A CPF learned-information request of a type for router 3, interface 5,
+// and the records of the reply frames that come back: (type, body).
+Bytes CpfRequest(uint16_t type)
+{
+    Bytes req(20, 0);
+    Put32(req, 0, 0xCAFE);
+    ov_put16(&req[6], type);
+    Put32(req, 16, 5);
+    for (uint32_t w : {101u, 1u, 3u, 102u, 5u})
+        Put32(req, req.size(), w);
+    return req;
+}
+
+std::vector<std::pair<uint16_t, Bytes>> CpfRecords(const std::vector<Bytes>& frames)
+{
+    std::vector<std::pair<uint16_t, Bytes>> out;
+    for (auto& f : frames) {
+        if (f.size() < 32 || f[7] != LSPOAM_SUB_LEARNED)
+            continue;
+        size_t at = 32 + 4 * ov_get32(&f[28]);
+        for (uint32_t k = 0; k < ov_get32(&f[24]) && at + 10 <= f.size(); k++) {
+            uint16_t type = ov_get16(&f[at]);
+            size_t size = type == 100 ? 1084 : type == 101 ? 804 : type == 102 ? 284 : 180;
+            if (at + 10 + size > f.size())
+                break;
+            out.emplace_back(type, Bytes(f.begin() + long(at + 10), f.begin() + long(at + 10 + size)));
+            at += 10 + size;
+        }
+    }
+    return out;
+}
+
 Bytes Cut(Bytes b, size_t n)
 {
     b.resize(b.size() - n);
@@ -453,6 +526,21 @@ TEST_F(BfdDaemon, TheReflectorAnswersOnlyValidRequestsToItsDiscriminator)
     EXPECT_STREQ(reinterpret_cast<const char*>(record + 44), "P=0| F=0| C=0| A=0| D=1| ");
     EXPECT_EQ(ov_get32(record + 172), 3u);
     EXPECT_EQ(ov_lspoam_sbfd_li_next(&it, ids, 5, record), 0);
+    // The same record as CPF request type 1 answers it: one reply sequence
+    // of type-103 records behind the request's id path.
+    ov_port_ctx* pc = ov_port_ctx_current();
+    pc->flags |= OV_PORT_FLAG_CPF;
+    Send(Msg(2, 3, CpfRequest(1)));
+    auto frames = Replies(1);
+    pc->flags &= ~uint32_t(OV_PORT_FLAG_CPF);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(ov_get16(&frames[0][18]), 1);
+    EXPECT_EQ(frames[0][22], 1);
+    auto records = CpfRecords(frames);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].first, 103);
+    EXPECT_EQ(Bytes(records[0].second.begin(), records[0].second.begin() + 16), Bytes(record, record + 16));
+    EXPECT_EQ(Bytes(records[0].second.begin() + 20, records[0].second.end()), Bytes(record + 20, record + 180));
     // Resume: answered again. An unknown key only logs.
     ov_put16(&req[6], 3);
     EXPECT_EQ(ov_lspoam_cpf_sbfd_pause_resume(req.data(), uint32_t(req.size())), 0);
@@ -666,6 +754,40 @@ TEST_F(BfdDaemon, InCpfModeTheInterfaceRowCountsSessionsAndPackets)
     EXPECT_EQ(ov_per_session_state(row), uint32_t(OV_PSS_UP));
     EXPECT_EQ(counter(SBFD_PSS_INITIATORS_UP), 1u);
     EXPECT_EQ(counter(SBFD_PSS_RX), 1u);
+    // The general report ends with the initiator's record 102.
+    Send(Msg(2, 3, CpfRequest(0)));
+    auto records = CpfRecords(Replies(1));
+    ASSERT_FALSE(records.empty());
+    ASSERT_EQ(records.back().first, 102);
+    const uint8_t* r102 = records.back().second.data();
+    EXPECT_EQ(ov_get32(r102), 0x7F0000F1u);
+    EXPECT_EQ(ov_get32(r102 + 4), 0x1234u);
+    EXPECT_EQ(ov_get32(r102 + 8), 77u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(r102 + 12), "No Label");
+    EXPECT_EQ(ov_get32(r102 + 140), 2u);
+    EXPECT_EQ(ov_get32(r102 + 152), 3u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(r102 + 156), "P=0| F=0| C=0| A=0| D=0| ");
+    pc->flags &= ~uint32_t(OV_PORT_FLAG_CPF);
+}
+
+TEST_F(BfdDaemon, InCpfModeTheRouterRowFollowsItsInterfacesStatus)
+{
+    ov_port_ctx* pc = ov_port_ctx_current();
+    pc->flags |= OV_PORT_FLAG_CPF;
+    // The interface set (here a repeated one) makes the router's row.
+    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(3, 5, 1, "lo", 0), 204)), LSPOAM_RC_IF_IN_USE);
+    ASSERT_NE(i->router, nullptr);
+    ov_per_session_stats* router_row = i->router->stats;
+    ASSERT_NE(router_row, nullptr);
+    EXPECT_EQ(router_row->key_count, 3u);
+    EXPECT_EQ(router_row->keys[2], 3u);
+    Address();
+    ASSERT_NE(i->stats, nullptr);
+    EXPECT_EQ(ov_per_session_state(router_row), uint32_t(OV_PSS_UP));
+    // Stopping the interface writes status 2 into both.
+    ov_bfd_iface_stop(i);
+    EXPECT_EQ(ov_per_session_state(i->stats), uint32_t(OV_PSS_DOWN));
+    EXPECT_EQ(ov_per_session_state(router_row), uint32_t(OV_PSS_DOWN));
     pc->flags &= ~uint32_t(OV_PORT_FLAG_CPF);
 }
 
