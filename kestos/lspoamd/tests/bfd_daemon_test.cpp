@@ -541,6 +541,18 @@ TEST_F(BfdDaemon, TheReflectorAnswersOnlyValidRequestsToItsDiscriminator)
     EXPECT_EQ(records[0].first, 103);
     EXPECT_EQ(Bytes(records[0].second.begin(), records[0].second.begin() + 16), Bytes(record, record + 16));
     EXPECT_EQ(Bytes(records[0].second.begin() + 20, records[0].second.end()), Bytes(record + 20, record + 180));
+    // The library reads it into its responder table.
+    TableRecorder tables;
+    ASSERT_TRUE(tables.Read(frames));
+    EXPECT_EQ(tables.rows["lspoamSbfdResponderLearnedInfo"], 1u);
+    const auto& cells = tables.cells;
+    EXPECT_EQ(cells.at("lspoamSbfdResponderLearnedInfo/myIpAddress")[0], "127.0.0.241");
+    EXPECT_EQ(cells.at("lspoamSbfdResponderLearnedInfo/peerIpAddress")[0], "10.0.0.2");
+    EXPECT_EQ(cells.at("lspoamSbfdResponderLearnedInfo/peerDiscriminator")[0], "4660");
+    EXPECT_EQ(cells.at("lspoamSbfdResponderLearnedInfo/replyingState")[0], "1");
+    EXPECT_EQ(cells.at("lspoamSbfdResponderLearnedInfo/receivedPeerFlag")[0], "P=0| F=0| C=0| A=0| D=1| ");
+    EXPECT_EQ(cells.at("lspoamSbfdResponderLearnedInfo/lspoamRouterIndex")[0], "3");
+    EXPECT_EQ(cells.at("lspoamSbfdResponderLearnedInfo/lspoamInterfaceIndex")[0], "5");
     // Resume: answered again. An unknown key only logs.
     ov_put16(&req[6], 3);
     EXPECT_EQ(ov_lspoam_cpf_sbfd_pause_resume(req.data(), uint32_t(req.size())), 0);
@@ -756,7 +768,8 @@ TEST_F(BfdDaemon, InCpfModeTheInterfaceRowCountsSessionsAndPackets)
     EXPECT_EQ(counter(SBFD_PSS_RX), 1u);
     // The general report ends with the initiator's record 102.
     Send(Msg(2, 3, CpfRequest(0)));
-    auto records = CpfRecords(Replies(1));
+    auto frames = Replies(1);
+    auto records = CpfRecords(frames);
     ASSERT_FALSE(records.empty());
     ASSERT_EQ(records.back().first, 102);
     const uint8_t* r102 = records.back().second.data();
@@ -767,6 +780,12 @@ TEST_F(BfdDaemon, InCpfModeTheInterfaceRowCountsSessionsAndPackets)
     EXPECT_EQ(ov_get32(r102 + 140), 2u);
     EXPECT_EQ(ov_get32(r102 + 152), 3u);
     EXPECT_STREQ(reinterpret_cast<const char*>(r102 + 156), "P=0| F=0| C=0| A=0| D=0| ");
+    TableRecorder tables;
+    ASSERT_TRUE(tables.Read(frames));
+    EXPECT_EQ(tables.rows["LspoamSbfdLearnedInfo"], 1u);
+    EXPECT_EQ(tables.cells.at("LspoamSbfdLearnedInfo/myDiscriminator")[0], "4660");
+    EXPECT_EQ(tables.cells.at("LspoamSbfdLearnedInfo/labelStack")[0], "No Label");
+    EXPECT_EQ(tables.cells.at("LspoamSbfdLearnedInfo/state")[0], "2");
     pc->flags &= ~uint32_t(OV_PORT_FLAG_CPF);
 }
 

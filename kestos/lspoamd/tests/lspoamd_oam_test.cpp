@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 
+#include "eLSPOAMLearnedInfoMessages.h"
 #include "eRefereeSupport.h"
 #include "lspoamd_test_support.h"
 #include "ov_lspoam_oam.h"
@@ -811,6 +812,140 @@ TEST_F(Oam, CpfRepliesCarryTheIdPathAndTwoTunnelSummariesPerBuffer)
     EXPECT_EQ(ov_get32(&frames[0][28]), 0u);
     EXPECT_EQ(ov_get32(&frames[0][24]), 2u);
     ov_lib->ports[0]->flags &= ~OV_PORT_FLAG_CPF;
+}
+
+// ---- the library's readers of the reports -------------------------------------------------
+
+// Every report the daemon writes, read back by the library's own readers:
+// the plain general, triggered-ping and traceroute replies by their message
+// classes, the CPF replies by the table builder.
+TEST_F(Oam, TheLibrarysReadersReadEveryReport)
+{
+    Up(0x02);
+    Lsp(0x0A0A0A0A, 1000, 2000, 2048, LSPOAM_FN_PING);
+    ov_lspoam_svc* in = Service(0x0A0A0A0A, false);
+    ASSERT_NE(in, nullptr);
+    const uint32_t id = in->ct->unique_tunnel_id;
+    char fec[OV_MPLS_OAM_FEC_TEXT_SIZE];
+    ov_lspoam_fec_text(in->tunnel, fec, sizeof fec);
+    auto decode = [](auto& message, const Bytes& frame) {
+        // After the frame and message headers, past the request identity.
+        Bytes payload(frame.begin() + 12 + 132, frame.end());
+        return message.Decode(payload.data(), payload.size());
+    };
+    // A triggered ping answered with return code 3 after 1.5 s.
+    Bytes params(20, 0);
+    params[1] = 2;
+    Put32(params, 4, 0x7F000001);
+    Put32(params, 8, 5000);
+    Send(Trigger(1, params, {id}));
+    Replies(1);
+    ASSERT_EQ(g_sent.size(), 1u);
+    Bytes req = g_sent[0].bytes;
+    uint32_t sent_sec = ov_get32(&req[4 + 32 + 16]), sent_frac = ov_get32(&req[4 + 32 + 20]);
+    g_tod.tv_sec += 1;
+    g_tod.tv_usec += 500000;
+    Reply(id, ov_get32(&req[4 + 32 + 12]), 3, sent_sec, sent_frac, 0x0A000002);
+    auto pings = Reports(4, 1);
+    ASSERT_EQ(pings.size(), 1u);
+    LSPOAM::LSPOAMTriggeredPingLearnedInfoMessage ping;
+    ASSERT_GT(decode(ping, pings[0]), 0);
+    EXPECT_TRUE(ping.IsLastFragment());
+    EXPECT_EQ(ping.GetRouterId(), 3u);
+    EXPECT_EQ(ping.GetInterfaceId(), 5u);
+    ASSERT_EQ(ping.GetRecordCount(), 1u);
+    const auto* pr = ping.GetTypedRecord(0);
+    ASSERT_NE(pr, nullptr);
+    EXPECT_EQ(pr->GetPeerAddress().ToString(), "10.0.0.2");
+    EXPECT_EQ(pr->GetReturnCode(), 3);
+    EXPECT_EQ(pr->GetReachability(), 0); // reachable
+    EXPECT_EQ(pr->GetFec(), fec);
+    EXPECT_EQ(pr->GetOutgoingLspLabel(), 1000u);
+    EXPECT_EQ(pr->GetRttWhole(), 1u);
+    EXPECT_NEAR(pr->GetRttFraction(), 500000u, 2);
+    // A traceroute: a transit hop, then the egress.
+    g_sent.clear();
+    Bytes tr(12, 0);
+    tr[1] = 9;
+    tr[2] = 2;
+    Send(Trigger(5, tr, {id}));
+    Replies(1);
+    for (uint8_t rc : {8, 3}) {
+        ASSERT_FALSE(g_sent.empty());
+        Bytes probe = g_sent.back().bytes;
+        Reply(id, ov_get32(&probe[4 + 32 + 12]), rc, 0, 0, 0x0A000000u + probe[3]);
+    }
+    auto traces = Reports(5, 1);
+    ASSERT_EQ(traces.size(), 1u);
+    LSPOAM::LSPOAMTraceRouteLearnedInfoMessage trace;
+    ASSERT_GT(decode(trace, traces[0]), 0);
+    ASSERT_EQ(trace.GetRecordCount(), 1u);
+    const auto* trr = trace.GetTypedRecord(0);
+    ASSERT_NE(trr, nullptr);
+    EXPECT_EQ(trr->GetTunnelId(), id);
+    EXPECT_EQ(trr->GetFec(), fec);
+    EXPECT_EQ(trr->GetReachability(), 0);
+    ASSERT_EQ(trr->GetHopCount(), 2);
+    EXPECT_EQ(trr->GetHops()[0].GetTtl(), 1);
+    EXPECT_EQ(trr->GetHops()[0].GetReturnCode(), 8u);
+    EXPECT_EQ(trr->GetHops()[1].GetAddress().ToString(), "10.0.0.2");
+    EXPECT_EQ(trr->GetHopsText(), "(1, 10.0.0.1), (2, 10.0.0.2)...");
+    // The general report: both sides of the LSP.
+    Bytes li(144, 0);
+    Put32(li, 132, 3);
+    Put32(li, 136, 5);
+    Send(Msg(2, 3, li));
+    auto generals = Reports(3, 1);
+    ASSERT_EQ(generals.size(), 1u);
+    LSPOAM::LSPOAMGeneralLearnedInfoMessage general;
+    ASSERT_GT(decode(general, generals[0]), 0);
+    ASSERT_EQ(general.GetRecordCount(), 2u);
+    const auto* gi = general.GetTypedRecord(0);
+    const auto* ge = general.GetTypedRecord(1);
+    ASSERT_TRUE(gi && ge);
+    EXPECT_EQ(gi->GetTunnelEndpointTypeText(), "Ingress");
+    EXPECT_EQ(ge->GetTunnelEndpointTypeText(), "Egress");
+    EXPECT_EQ(gi->GetTunnelTypeText(), "LSP");
+    EXPECT_EQ(gi->GetSignalingProtocolText(), "LDP");
+    EXPECT_EQ(gi->GetTunnelId(), id);
+    EXPECT_EQ(gi->GetFec(), fec);
+    EXPECT_EQ(gi->GetOutgoingLabelStackText(), "NULL-1000");
+    EXPECT_EQ(ge->GetIncomingLabelStackText(), "NULL-2000");
+    EXPECT_EQ(gi->GetPingAttempts(), 1u);
+    EXPECT_EQ(gi->GetPingSuccesses(), 1u);
+    EXPECT_EQ(gi->GetReturnCode(), 3);
+    EXPECT_EQ(gi->GetPeerAddress().ToString(), "10.0.0.2");
+    EXPECT_EQ(LSPOAM::BfdStateText(gi->GetMySessionState()), "Admindown"); // no session: zeros
+    // The same in CPF form, through the table builder.
+    ov_lib->ports[0]->flags |= OV_PORT_FLAG_CPF;
+    Bytes cpf(20, 0);
+    Put32(cpf, 0, 0xCAFE);
+    Put32(cpf, 16, 5);
+    for (uint32_t w : {0u, 101u, 3u, 102u, 5u})
+        Put32(cpf, cpf.size(), w);
+    Send(Msg(2, 3, cpf));
+    // Two tunnel summaries fill a buffer: the answer takes two replies.
+    auto frames = Reports(3, 2);
+    ov_lib->ports[0]->flags &= ~OV_PORT_FLAG_CPF;
+    ASSERT_EQ(frames.size(), 2u);
+    TableRecorder tables;
+    EXPECT_TRUE(tables.Read(frames));
+    EXPECT_EQ(tables.complete, 1);
+    EXPECT_EQ(tables.ids, (std::vector<uint32_t>{0, 101, 3, 102, 5}));
+    EXPECT_EQ(tables.rows["LspoamLspPingLearnedInfo"], 2u);
+    EXPECT_EQ(tables.rows["LspoamMplsBfdLearnedInfo"], 2u);
+    EXPECT_EQ(tables.rows["LspoamSbfdLearnedInfo"], 0u);
+    const auto& c = tables.cells;
+    EXPECT_EQ(c.at("LspoamLspPingLearnedInfo/fec")[0], fec);
+    EXPECT_EQ(c.at("LspoamLspPingLearnedInfo/myIpAddress")[0], "127.0.0.241");
+    EXPECT_EQ(c.at("LspoamLspPingLearnedInfo/peerIpAddress")[0], "10.0.0.2");
+    EXPECT_EQ(c.at("LspoamLspPingLearnedInfo/outgoingLabelStack")[0], "NULL-1000");
+    EXPECT_EQ(c.at("LspoamLspPingLearnedInfo/tunnelEndpointType"), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(c.at("LspoamLspPingLearnedInfo/pingAttempts")[0], "1");
+    EXPECT_EQ(c.at("LspoamLspPingLearnedInfo/returnCode")[0], "3");
+    EXPECT_EQ(c.at("LspoamLspPingLearnedInfo/cvinUse")[0], "Unknown");
+    EXPECT_EQ(c.at("LspoamMplsBfdLearnedInfo/outgoingLSPLabel")[0], "1000");
+    EXPECT_EQ(c.at("LspoamMplsBfdLearnedInfo/ReceivedPeerFlag")[0], "P=0| F=0| C=0| A=0| D=0| ");
 }
 
 // ---- routing of captured frames ------------------------------------------------------

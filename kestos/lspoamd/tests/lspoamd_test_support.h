@@ -1,7 +1,7 @@
 // What the lspoamd tests share: byte helpers, the log hook, the library's
 // interface set, framed messages, the daemon run in-process on a manual
 // clock with its framed channel on a socket pair, and NSM's tunnel
-// announcements; for the BFD tests (namespace bfd_test) an OAM interface
+// announcements, and the library's CPF table reader; for the BFD tests (namespace bfd_test) an OAM interface
 // of its own on the manual clock (no daemon around it), services in its
 // tunnel database, sends captured at the socket seam, control packets
 // built by hand, and pcap files for tshark.
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ECPFEmLearnedInfoDB.h"
+#include "ECPFEmLearnedInfoTable.h"
+#include "MVSequenceBuilder.h"
+#include "MVValueSequence.h"
+#include "eCPFMessaging.h"
+#include "eLSPOAMLearnedInfo.h"
+#include "eLSPOAMProtocolHandler.h"
+#include "ePort.h"
 #include "ov_bfd.h"
 #include "ov_bytes.h"
 #include "ov_lspoam.h"
@@ -323,6 +332,56 @@ inline Bytes FecLdp(uint32_t prefix)
 }
 
 inline int Shell(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()); }
+
+// What the library hands its CPF messaging, over all the replies of one
+// answer: per table, its rows as the formatted cells of each column.
+struct TableRecorder : CPFMessaging {
+    // Hands each CPF reply frame to the library's table builder; true
+    // when every one was taken.
+    bool Read(const std::vector<Bytes>& frames)
+    {
+        EmProto_SetCPFMessaging(this);
+        EPort port;
+        port.SetPortNumber(0);
+        LSPOAM::LSPOAMProtocolHandler handler(&port, nullptr);
+        LSPOAM::ELSPOAMLearnedInfo reader(&handler);
+        bool all = true;
+        for (auto& f : frames) {
+            Bytes message(f.begin() + 4, f.end());
+            all = reader.HandleLspoamCPFLearnedResponseMsg(message.data(), message.size()) && all;
+        }
+        EmProto_SetCPFMessaging(nullptr);
+        return all;
+    }
+    std::map<std::string, std::vector<std::string>> cells; // "table/column"
+    std::map<std::string, size_t> rows;
+    std::vector<uint32_t> ids;
+    int complete = -1;
+    int LearnedInfo(uint32_t, int, const std::vector<uint32_t>& path, EmProto_eHal::ECPFEmLearnedInfoDB& db,
+                    int done) override
+    {
+        ids = path;
+        complete = done;
+        for (const char* name : {"LspoamLspPingLearnedInfo", "LspoamMplsBfdLearnedInfo", "LspoamSbfdLearnedInfo",
+                                 "lspoamSbfdResponderLearnedInfo"}) {
+            const auto table = db.GetTable(name);
+            if (!table)
+                continue;
+            for (size_t c = 0; c < table->GetColumnCount(); ++c) {
+                const auto column = table->GetColumnAt(c);
+                MVSequenceBuilder& builder = *column->GetBuilder();
+                const MVValueSequence values = builder->Get();
+                if (c == 0)
+                    rows[name] += values.GetCount();
+                auto walk = values.GetEnumerator();
+                auto& out = cells[std::string(name) + "/" + column->GetName()];
+                while (walk.MoveNext())
+                    out.push_back(walk.Current().Format(builder.GetMultiValueFormat()));
+            }
+        }
+        return 0;
+    }
+};
 
 } // namespace lspoamd_test
 
