@@ -40,7 +40,7 @@ static void deliver(struct ov_bfd_iface *target, const uint8_t *payload, uint32_
 {
     if (ov_lspoam_workers() == 0) {
         /* Without workers the master thread owns every OAM interface. */
-        ov_lspoam_worker_packet_rx(target, payload, length, bottom, depth, routing, stack, ra, LSPOAM_UDP_NONE, 0,
+        ov_lspoam_worker_packet_rx(target, payload, length, bottom, depth, routing, stack, ra, LSPOAM_UDP_NONE, 0, 0,
                                    info);
         free(stack);
         return;
@@ -183,7 +183,8 @@ static int bfd_packet(const struct ov_lspoam_pkt_map *m, struct ov_bfd_iface *if
 
 int ov_lspoam_worker_packet_rx(struct ov_bfd_iface *iface, const uint8_t *packet, uint32_t length,
                                uint32_t bottom, uint32_t depth, uint32_t routing, const uint32_t *stack,
-                               uint8_t router_alert, uint8_t udp_kind, uint32_t sender, uint16_t info)
+                               uint8_t router_alert, uint8_t udp_kind, uint32_t sender, uint16_t sender_port,
+                               uint16_t info)
 {
     (void)router_alert;
     if (!iface)
@@ -191,6 +192,10 @@ int ov_lspoam_worker_packet_rx(struct ov_bfd_iface *iface, const uint8_t *packet
     struct ov_lspoam_pkt_map map;
     if (ov_lspoam_get_pkt_map(packet, length, routing, bottom, depth, stack, udp_kind, sender, info, &map) < 0)
         return -1;
+    /* A datagram's IP and UDP headers are the socket's: the reply to an
+     * echo request goes back to the port it came from (RFC 8029 4.5). */
+    if (map.arrival == LSPOAM_ARRIVAL_UDP)
+        map.udp_sport = sender_port;
     switch (map.kind) {
     case LSPOAM_PKT_BFD:
     case LSPOAM_PKT_SBFD:
@@ -436,7 +441,7 @@ int ov_lspoam_parse_dsmap_tlv(struct ov_lspoam_pkt_map *m, const uint8_t *tlv, u
 static void rx_seam(struct ov_bfd_iface *iface, const uint8_t *packet, uint32_t length, uint32_t bottom,
                     uint32_t routing, uint32_t depth, const uint32_t *stack, uint8_t ra, uint16_t info)
 {
-    ov_lspoam_worker_packet_rx(iface, packet, length, bottom, depth, routing, stack, ra, LSPOAM_UDP_NONE, 0, info);
+    ov_lspoam_worker_packet_rx(iface, packet, length, bottom, depth, routing, stack, ra, LSPOAM_UDP_NONE, 0, 0, info);
 }
 
 static int mpls_seam(struct ov_lspoam_unconf_iface *con, const uint8_t *frame, uint32_t length)
@@ -445,9 +450,10 @@ static int mpls_seam(struct ov_lspoam_unconf_iface *con, const uint8_t *frame, u
     return 0;
 }
 
-static void udp_seam(struct ov_bfd_iface *iface, int kind, const uint8_t *data, uint32_t length, uint32_t src)
+static void udp_seam(struct ov_bfd_iface *iface, int kind, const uint8_t *data, uint32_t length, uint32_t src,
+                     uint16_t src_port)
 {
-    ov_lspoam_worker_packet_rx(iface, data, length, 0, 0, 0, NULL, 0, (uint8_t)kind, src, 0);
+    ov_lspoam_worker_packet_rx(iface, data, length, 0, 0, 0, NULL, 0, (uint8_t)kind, src, src_port, 0);
 }
 
 static void *hook_start_ping(struct ov_lspoam_svc *svc, int egress);

@@ -329,9 +329,10 @@ void ov_lspoam_packet_rx(struct ov_bfd_iface *iface, const uint8_t *packet, uint
 /* Captured MPLS frames of a connected interface (the receive entry). */
 typedef int (*ov_lspoam_mpls_rx_fn)(struct ov_lspoam_unconf_iface *con, const uint8_t *frame, uint32_t length);
 void ov_lspoam_set_mpls_rx_hook(ov_lspoam_mpls_rx_fn fn);
-/* UDP datagrams of the echo (kind 1) and BFD (kind 2) sockets. */
+/* UDP datagrams of the echo (kind 1) and BFD (kind 2) sockets, with the
+ * sender's address and port (host order). */
 typedef void (*ov_lspoam_udp_rx_fn)(struct ov_bfd_iface *iface, int kind, const uint8_t *data, uint32_t length,
-                                    uint32_t src);
+                                    uint32_t src, uint16_t src_port);
 void ov_lspoam_set_udp_rx_hook(ov_lspoam_udp_rx_fn fn);
 
 /* The OAM functions of a service; each may be NULL (nothing to start). */

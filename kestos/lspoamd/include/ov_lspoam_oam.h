@@ -97,10 +97,13 @@ int ov_bfd_route_lspoam_packet_to_pe_router_iface(const uint8_t *frame, uint32_t
                                                   struct ov_lspoam_unconf_iface *con);
 /* The worker's receive entry: echo packets go to ping and traceroute, BFD
  * and S-BFD control packets to the BFD receive path (ov_lspoam_bfd_rx,
- * ov_lspoam_bfd_udp_rx). 0, or -1 for a packet that was rejected. */
+ * ov_lspoam_bfd_udp_rx). A datagram of a UDP socket (udp_kind not 0)
+ * comes with its sender's address and port. 0, or -1 for a packet that
+ * was rejected. */
 int ov_lspoam_worker_packet_rx(struct ov_bfd_iface *iface, const uint8_t *packet, uint32_t length,
                                uint32_t bottom, uint32_t depth, uint32_t routing, const uint32_t *stack,
-                               uint8_t router_alert, uint8_t udp_kind, uint32_t sender, uint16_t info);
+                               uint8_t router_alert, uint8_t udp_kind, uint32_t sender, uint16_t sender_port,
+                               uint16_t info);
 /* The service of an echo request (by its target FEC) or reply (by its
  * sender's handle). */
 struct ov_lspoam_svc *ov_lspoam_find_tunnel_from_packet_map(const struct ov_lspoam_pkt_map *map,

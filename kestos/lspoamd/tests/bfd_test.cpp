@@ -380,7 +380,7 @@ TEST_F(BfdSessions, TheDemultiplexerHandsCapturedAndUdpPacketsToTheBfdPath)
 {
     auto rx = [&](const Bytes& p, uint32_t depth, uint32_t label, uint8_t udp, uint16_t info) {
         return ov_lspoam_worker_packet_rx(i, p.data(), uint32_t(p.size()), label, depth, label, nullptr, 0, udp,
-                                          0x0A000002, info);
+                                          0x0A000002, 49152, info);
     };
     const struct {
         Ctrl c;

@@ -292,7 +292,8 @@ protected:
                const Bytes& tlvs = {})
     {
         Bytes r = Concat({EchoHeader(2, 3, rc, handle, seq, sec, frac), tlvs});
-        ov_lspoam_worker_packet_rx(i, r.data(), uint32_t(r.size()), 0, 0, 0, nullptr, 0, LSPOAM_UDP_ECHO, from, 0);
+        ov_lspoam_worker_packet_rx(i, r.data(), uint32_t(r.size()), 0, 0, 0, nullptr, 0, LSPOAM_UDP_ECHO, from, 3503,
+                                   0);
     }
     Bytes Trigger(uint32_t type, const Bytes& params, const std::vector<uint32_t>& ids, bool last = true)
     {
@@ -400,7 +401,7 @@ TEST_F(Oam, EgressAnswersWithForcedCodesAndPausesAndUnknownFecsGetCodeFour)
         Bytes echo = Concat({EchoHeader(1, mode, 0, 77, 5), Tlv(1, FecLdp(prefix)), extra});
         Bytes pkt = IpUdp(echo, 0x0A000002, 0x7F000001, 1, 3503, 49999);
         g_sent.clear();
-        ov_lspoam_worker_packet_rx(i, pkt.data(), uint32_t(pkt.size()), 2000, 1, 2000, nullptr, 0, 0, 0,
+        ov_lspoam_worker_packet_rx(i, pkt.data(), uint32_t(pkt.size()), 2000, 1, 2000, nullptr, 0, 0, 0, 0,
                                    LSPOAM_PI_ECHO_LSP);
     };
     // Return code 3 subcode 1; the Pad TLV asking to be copied comes back, and the vendor TLV.
@@ -442,6 +443,15 @@ TEST_F(Oam, EgressAnswersWithForcedCodesAndPausesAndUnknownFecsGetCodeFour)
     EXPECT_EQ(ov_get32(&g_sent[0].bytes[0]) >> 12, 1000u); // the ingress side's label carries it back
     EXPECT_EQ(g_sent[0].bytes[5], 0xB8);                    // TOS from the Reply TOS Byte TLV
     EXPECT_EQ(ov_get16(&g_sent[0].bytes[4 + 22]), 49999);
+    // A request that came over the echo UDP socket is answered to the
+    // address and port it came from.
+    g_sent.clear();
+    Bytes udp = Concat({EchoHeader(1, 2, 0, 9, 1), Tlv(1, FecLdp(0x0A0A0A0A))});
+    ov_lspoam_worker_packet_rx(i, udp.data(), uint32_t(udp.size()), 0, 0, 0, nullptr, 0, LSPOAM_UDP_ECHO, 0x0A000003,
+                               40000, 0);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].dest, 0x0A000003u);
+    EXPECT_EQ(g_sent[0].port, 40000);
 }
 
 // BFD over an LSP whose two ends are this interface's: the ingress
@@ -491,8 +501,8 @@ TEST_F(Oam, BfdOverAnLspBootstrapsThroughTheDemultiplexerAndReports)
     EXPECT_EQ(announced, ingress->my_disc);
     // Arriving on the egress side (label 2000): a session, and no echo reply.
     g_sent.clear();
-    EXPECT_EQ(ov_lspoam_worker_packet_rx(i, req.data() + 4, uint32_t(req.size() - 4), 2000, 1, 2000, nullptr, 0, 0, 0,
-                                         LSPOAM_PI_ECHO_LSP),
+    EXPECT_EQ(ov_lspoam_worker_packet_rx(i, req.data() + 4, uint32_t(req.size() - 4), 2000, 1, 2000, nullptr, 0, 0,
+                                         0, 0, LSPOAM_PI_ECHO_LSP),
               0);
     EXPECT_TRUE(g_sent.empty());
     auto* eh = static_cast<ov_bfd_holder*>(eg->ct->service_data[OV_LSPOAM_SERVICE_LSP_BFD]);
@@ -506,7 +516,7 @@ TEST_F(Oam, BfdOverAnLspBootstrapsThroughTheDemultiplexerAndReports)
         out.swap(bfd);
         for (auto& p : out) {
             if (p.bytes.size() == 56)
-                ov_lspoam_worker_packet_rx(i, p.bytes.data() + 4, 52, 2000, 1, 2000, nullptr, 0, 0, 0,
+                ov_lspoam_worker_packet_rx(i, p.bytes.data() + 4, 52, 2000, 1, 2000, nullptr, 0, 0, 0, 0,
                                            LSPOAM_PI_BFD_LSP);
         }
     };
