@@ -1,8 +1,9 @@
-// BFD over IP/UDP against live far ends across a veth pair between two
-// namespaces the test makes: FRR's bfdd (a multihop peer on port 4784)
-// with an egress session bootstrapped to bfdd's discriminator, and a scapy
-// peer that answers the discriminator an ingress bootstrap announces. The
-// daemon runs in-process on the real clock; both ends must come up.
+// lspoamd against live far ends across a veth pair between two namespaces
+// the test makes, on the real clock with the daemon in-process: FRR's bfdd
+// (a multihop BFD peer on port 4784) with an egress session bootstrapped
+// to bfdd's discriminator; scapy peers that answer the discriminator an
+// ingress bootstrap announces in its echo requests, and that answer LSP
+// ping and traceroute as transit and egress LSRs.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 
 #include "lspoamd_test_support.h"
+#include "eLSPOAMLearnedInfoMessages.h"
 #include "ov_lspoam_oam.h"
 
 namespace {
@@ -139,7 +141,7 @@ std::string JsonField(const std::string& json, const std::string& name)
     return v;
 }
 
-class BfdLive : public Daemon {
+class Live : public Daemon {
 protected:
     void SetUp() override
     {
@@ -157,6 +159,7 @@ protected:
         Put32(p, 312, 300);     // required minimum receive interval
         Put32(p, 316, 3);
         Put32(p, 320, 0);       // no flapping
+        p[285] = 0x02;          // triggered pings and traceroutes, FEC validated
         ASSERT_EQ(Configure(p, 1, "vA", if_nametoindex("vA")), 0);
         NsmAddr(1, "vA", kOurs);
         i = Iface(1, "vA");
@@ -170,11 +173,10 @@ protected:
         Daemon::TearDown();
         lab.Leave();
     }
-    ov_lspoam_svc* AddLsp(uint32_t kind, uint32_t label)
+    ov_lspoam_svc* AddLsp(uint32_t kind, uint32_t label, uint8_t funcs = LSPOAM_FN_LSP_BFD)
     {
         Bytes fec = FecLdp(0x0A0A0A0A);
-        Bytes add = LspAdd(0, kind, LSPOAM_FN_LSP_BFD, kind & 1 ? label : 0, kind & 1 ? 0 : label, 1, "vA", 0, 0, 0,
-                           0, fec);
+        Bytes add = LspAdd(0, kind, funcs, kind & 1 ? label : 0, kind & 1 ? 0 : label, 1, "vA", 0, 0, 0, 0, fec);
         EXPECT_EQ(ov_lspoam_lsp_add(add.data(), uint32_t(add.size())), 0);
         uint32_t words[9]{};
         memcpy(words, fec.data(), fec.size());
@@ -208,7 +210,7 @@ protected:
     ov_bfd_iface* i = nullptr;
 };
 
-TEST_F(BfdLive, FrrBfddComesUpWithAnEgressSessionOverIpUdp)
+TEST_F(Live, FrrBfddComesUpWithAnEgressSessionOverIpUdp)
 {
     if (access(kBfdd, X_OK) != 0)
         GTEST_SKIP() << "FRR's bfdd is not installed";
@@ -251,7 +253,7 @@ TEST_F(BfdLive, FrrBfddComesUpWithAnEgressSessionOverIpUdp)
 // The whole bootstrap of the daemon: its LSP ping announces the session's
 // discriminator in the echo requests' BFD Discriminator TLV, the peer
 // reads it from the wire and answers with BFD over IP/UDP.
-TEST_F(BfdLive, AnIngressBootstrapComesUpWithTheScapyPeer)
+TEST_F(Live, AnIngressBootstrapComesUpWithTheScapyPeer)
 {
     // Implicit null: the echo requests go as plain IP, BFD over IP/UDP to
     // port 4784.
@@ -284,6 +286,92 @@ TEST_F(BfdLive, AnIngressBootstrapComesUpWithTheScapyPeer)
     // The bootstrap's echo requests stopped with the session up.
     auto* ping = static_cast<ov_lspoam_ingress_ping_data*>(h->ping);
     EXPECT_EQ(ping->send_timer, nullptr);
+}
+
+// LSP ping and traceroute over a labelled LSP to a scapy peer: the requests
+// leave on the veth with the LSP's label, the answers come back to the
+// echo UDP socket, and the reports read as the library reads them.
+TEST_F(Live, PingAndTracerouteReachTheScapyPeerAsTransitAndEgress)
+{
+    ov_lspoam_svc* ingress = AddLsp(2048, 16, LSPOAM_FN_PING);
+    ASSERT_NE(ingress, nullptr);
+    ASSERT_NE(ov_lspoam_svc_ping_data(ingress), nullptr);
+    const uint32_t id = ingress->ct->unique_tunnel_id;
+    std::string out = lab.dir + "/ping.out";
+    // Probes with a label TTL below 2 meet a transit LSR.
+    pid_t far = lab.Spawn({"ip", "netns", "exec", lab.F(), "/usr/bin/python3", Dir(__FILE__) + "/ping_peer.py", "vF",
+                           "10.78.0.2", "2", "40"},
+                          out);
+    ASSERT_GT(far, 0);
+    auto said = [&] {
+        std::stringstream s;
+        s << std::ifstream(out).rdbuf();
+        return s.str();
+    };
+    // The peer listens before the first request leaves.
+    ASSERT_TRUE(RunUntil([&] { return said().find("READY") != std::string::npos; }, 20)) << said();
+    auto trigger = [&](uint32_t type, const Bytes& params) {
+        Bytes p(172, 0);
+        Put32(p, 132, 3);
+        Put32(p, 136, 5);
+        Put32(p, 140, type);
+        p[145] = 1;
+        memcpy(&p[148], params.data(), params.size());
+        Put32(p, 168, 1);
+        Put32(p, p.size(), 0);
+        Put32(p, p.size(), 0);
+        Put32(p, p.size(), id);
+        Send(Msg(2, 4, p));
+    };
+    auto report = [&](uint8_t sub) {
+        std::vector<Bytes> got;
+        RunUntil(
+            [&] {
+                for (auto& f : Replies(0))
+                    if (f[7] == sub)
+                        got.push_back(f);
+                return !got.empty();
+            },
+            20);
+        return got;
+    };
+    // A triggered ping: the egress answers (label TTL 255).
+    Bytes ping(20, 0);
+    ping[0] = 0x01;
+    ping[1] = 2; // reply by IPv4 UDP
+    Put32(ping, 4, 0x7F000001);
+    Put32(ping, 8, 3000);
+    trigger(1, ping);
+    auto pings = report(4);
+    ASSERT_EQ(pings.size(), 1u) << said();
+    LSPOAM::LSPOAMTriggeredPingLearnedInfoMessage pm;
+    Bytes pp(pings[0].begin() + 12 + 132, pings[0].end());
+    ASSERT_GT(pm.Decode(pp.data(), pp.size()), 0);
+    ASSERT_EQ(pm.GetRecordCount(), 1u);
+    EXPECT_EQ(pm.GetTypedRecord(0)->GetReturnCode(), 3) << said();
+    EXPECT_EQ(pm.GetTypedRecord(0)->GetReachability(), 0);
+    EXPECT_EQ(pm.GetTypedRecord(0)->GetPeerAddress().ToString(), "10.78.0.2");
+    EXPECT_NE(said().find("REQUEST label-ttl 255 mode 2"), std::string::npos) << said();
+    // RFC 8029 4.3: to 127/8 with IP TTL 1.
+    EXPECT_NE(said().find("to 127.0.0.1 ip-ttl 1 -> 3"), std::string::npos) << said();
+    // A traceroute: label TTL 1 meets the transit LSR, TTL 2 the egress.
+    Bytes tr(12, 0);
+    tr[1] = 9;
+    tr[2] = 2;
+    trigger(5, tr);
+    auto traces = report(5);
+    ASSERT_EQ(traces.size(), 1u) << said();
+    LSPOAM::LSPOAMTraceRouteLearnedInfoMessage tm;
+    Bytes tp(traces[0].begin() + 12 + 132, traces[0].end());
+    ASSERT_GT(tm.Decode(tp.data(), tp.size()), 0);
+    ASSERT_EQ(tm.GetRecordCount(), 1u);
+    const auto* t = tm.GetTypedRecord(0);
+    EXPECT_EQ(t->GetReachability(), 0) << said();
+    ASSERT_EQ(t->GetHopCount(), 2) << said();
+    EXPECT_EQ(t->GetHops()[0].GetReturnCode(), 8u);
+    EXPECT_EQ(t->GetHops()[1].GetReturnCode(), 3u);
+    EXPECT_EQ(t->GetHops()[1].GetAddress().ToString(), "10.78.0.2");
+    EXPECT_NE(said().find("REQUEST label-ttl 1 mode 2"), std::string::npos) << said();
 }
 
 } // namespace
