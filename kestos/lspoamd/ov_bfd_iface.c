@@ -282,8 +282,6 @@ int ov_bfd_iface_unset(const uint8_t *payload)
         ov_gen_router_detach_iface(gen);
         /* The interface record goes with its generic interface and OAM
          * interface; NSM is told that it is no longer wanted. */
-        /* The interface record goes with its generic interface and OAM
-         * interface; NSM is told that it is no longer wanted. */
         if (ifp) {
             ov_gen_iface_destroy(ifp);
             if_delete(ifp, NULL, if_db_current());

@@ -1,9 +1,9 @@
 /* lspoamd's OAM packet paths: the map of one received OAM packet, the
  * routing of captured frames to their OAM interface and the demultiplexing
- * to ping, traceroute, BFD and S-BFD; MPLS echo requests and replies
- * (RFC 8029) with the ping and traceroute state machines; learned
- * information and triggers in the plain and the CPF form; per-session
- * statistics of OAM interfaces.
+ * to ping, traceroute and the BFD receive path (ov_bfd.h); MPLS echo
+ * requests and replies (RFC 8029) with the ping and traceroute state
+ * machines, also as the LSP-ping bootstrap of BFD; learned information and
+ * triggers in the plain and the CPF form.
  *
  * Everything here runs on the worker that owns the OAM interface, except
  * the routing of captured frames (master thread, under the port's
