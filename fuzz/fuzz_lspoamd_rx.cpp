@@ -1,5 +1,6 @@
 // What lspoamd reads from received OAM packets: the packet map of a
-// captured or UDP packet (echo header, TLVs, BFD control packet) and the
+// captured or UDP packet (headers, echo header and TLVs; where a BFD control
+// packet lies, whose checks fuzz_lspoamd_bfd covers) and the
 // Downstream Mapping TLV reader, all within the bytes received.
 #include <cstddef>
 #include <cstdint>

@@ -9,15 +9,13 @@
 #include <sys/socket.h>
 
 #include "ov_assert.h"
+#include "ov_bfd.h"
 #include "ov_bytes.h"
 #include "ov_lspoam.h"
 #include "ov_lspoam_oam.h"
 #include "ov_nsm_client.h"
 #include "pal_memory.h"
 #include "pal_sock.h"
-
-#define LSPOAM_ASSERT_FILE "/shared/port/bfd_assert_%d_%b_%G_%I_%M_%S_%P.txt"
-#define BFD_ASSERT(cond) OV_ASSERT_TO(LSPOAM_ASSERT_FILE, cond, #cond)
 
 int ov_lspoam_port_knows_router(uint32_t id);
 
@@ -58,6 +56,7 @@ void *ov_bfd_iface_new(void *gen_iface)
     ov_mpls_oam_tunnel_accessor_via_fec_create(&i->tunnels);
     ov_mpls_oam_tunnel_accessor_via_label_create(&i->tunnels);
     ov_mpls_oam_tunnel_accessor_via_local_bfd_disc_create(&i->tunnels);
+    ov_bfd_iface_sessions_new(i);
     return i;
 }
 
@@ -81,8 +80,11 @@ void ov_bfd_iface_destroy(void *user)
         ov_bfd_iface_stop(i);
     if (i->mpls_enabled)
         ov_bfd_disable_mpls_on_interface(i);
+    ov_bfd_iface_sbfd_stop(i);
     tunnels_free(i);
+    ov_bfd_iface_sessions_free(i);
     ov_lspoam_iface_oam_free(i);
+    ov_lspoam_iface_stats_free(i);
     ov_lspoam_close_mpls_write_socket(i);
     ov_lspoam_close_implicit_null_write_socket(i);
     ov_lspoam_close_bfd_raw_udp_write_socket(i);
@@ -208,8 +210,11 @@ int ov_bfd_iface_set(struct ov_lib_frame *ctx, uint8_t *plain)
     uint32_t router_id = ov_get32(plain + IFP_ROUTER), iface_id = ov_get32(plain + IFP_IFACE);
     ov_lspoam_logf(6, LSPOAM_TRC_ANY, "Router %u, Interface %u Enabled\n", router_id, iface_id);
     struct ov_gen_router *r = set_router(router_id);
-    if (!r)
+    if (!r) {
+        ov_bfd_es_iface_set_answer(router_id, iface_id, -1, "Attempted event on unknown router");
         return LSPOAM_RC_UNKNOWN_ROUTER;
+    }
+    ov_lspoam_router_stats_create(r->user, router_id);
     uint8_t kind = plain[IFP_KIND];
     uint32_t index = ov_get32(plain + IFP_INDEX);
     const char *name = (const char *)plain + IFP_NAME;
@@ -240,13 +245,18 @@ int ov_bfd_iface_set(struct ov_lib_frame *ctx, uint8_t *plain)
     }
     struct ov_gen_iface *gen = ov_gen_iface_of(ifp);
     struct ov_bfd_iface *i = gen ? gen->user : NULL;
-    if (!i || gen->configured_id != OV_GEN_UNCONFIGURED)
+    if (!i || gen->configured_id != OV_GEN_UNCONFIGURED) {
+        ov_bfd_es_iface_set_answer(router_id, iface_id, 0, NULL);
         return LSPOAM_RC_IF_IN_USE;
-    if (ov_gen_router_find_iface(r, iface_id))
+    }
+    if (ov_gen_router_find_iface(r, iface_id)) {
+        ov_bfd_es_iface_set_answer(router_id, iface_id, 0, NULL);
         return ov_lspoam_cpf_mode() ? LSPOAM_RC_IF_IN_USE : LSPOAM_RC_IF_ID_USED;
+    }
     configure(i, r, plain, con_index, (const char *)plain + IFP_CON_NAME);
     if (ov_gen_router_attach_iface(r, gen, iface_id) < 0)
         return LSPOAM_RC_IF_ID_USED;
+    ov_bfd_es_iface_set_answer(router_id, iface_id, 0, NULL);
     ov_bfd_iface_update(ifp);
     return LSPOAM_RC_DONE;
 }
@@ -272,8 +282,6 @@ int ov_bfd_iface_unset(const uint8_t *payload)
         ov_gen_router_detach_iface(gen);
         /* The interface record goes with its generic interface and OAM
          * interface; NSM is told that it is no longer wanted. */
-        /* The interface record goes with its generic interface and OAM
-         * interface; NSM is told that it is no longer wanted. */
         if (ifp) {
             ov_gen_iface_destroy(ifp);
             if_delete(ifp, NULL, if_db_current());
@@ -295,6 +303,10 @@ int ov_bfd_iface_start(struct ov_bfd_iface *i)
     if (i->started)
         return 0;
     i->started = 1;
+    ov_lspoam_iface_stats_create(i);
+    /* S-BFD static initiators decide the status while they exist. */
+    if (!i->bfd || !i->bfd->initiators || i->bfd->initiators->count == 0)
+        ov_lspoam_iface_set_stat_status(i, OV_PSS_UP);
     struct ov_bfd_router *r = i->router;
     if (!r)
         return 0;
@@ -309,7 +321,9 @@ int ov_bfd_iface_start(struct ov_bfd_iface *i)
 void ov_bfd_iface_stop(struct ov_bfd_iface *i)
 {
     ov_lspoam_logf(7, LSPOAM_TRC_ANY, "Interface-STOP ...\n");
+    ov_bfd_iface_sbfd_stop(i);
     ov_lspoam_delete_all_oam_on_interface(i);
+    ov_bfd_iface_sessions_stop(i);
     struct interface *ifp = i->gen ? i->gen->ifp : NULL;
     ov_lspoam_logf(7, LSPOAM_TRC_ANY, "Sending Interface-DeRegister Request to NSM for Id:%u\n", i->iface_id);
     if (i->mpls_enabled)
@@ -319,20 +333,19 @@ void ov_bfd_iface_stop(struct ov_bfd_iface *i)
         ov_lspoam_logf(7, LSPOAM_TRC_TUNNEL, "Sending Interface-DE-Register Request to NSM for Id:%u-%s\n", ifp->id,
                        ifp->proto_id);
     }
-    if (!i->started)
-        return;
-    i->started = 0;
-    i->nsm_registered = 0;
-    struct ov_bfd_router *r = i->router;
-    if (!r)
-        return;
-    if (r->started_ifaces)
-        r->started_ifaces--;
-    /* Only a router that was counted running is uncounted. */
-    if (r->running_ifaces && --r->running_ifaces == 0 && r->running) {
-        r->running = 0;
-        ov_lspoam_stat_add(LSPOAM_STAT_ROUTERS_RUNNING, -1);
+    if (i->started) {
+        i->started = 0;
+        i->nsm_registered = 0;
+        struct ov_bfd_router *r = i->router;
+        if (r && r->started_ifaces)
+            r->started_ifaces--;
+        /* Only a router that was counted running is uncounted. */
+        if (r && r->running_ifaces && --r->running_ifaces == 0 && r->running) {
+            r->running = 0;
+            ov_lspoam_stat_add(LSPOAM_STAT_ROUTERS_RUNNING, -1);
+        }
     }
+    ov_lspoam_iface_set_stat_status(i, OV_PSS_DOWN);
 }
 
 /* ---- NSM reports ---------------------------------------------------------- */
@@ -416,6 +429,7 @@ void ov_bfd_iface_addr_add(struct interface *ifp, struct connected *c)
         i->nsm_registered = 1;
         ov_lspoam_logf(7, LSPOAM_TRC_ANY, "Sending Interface-Register Request to NSM for Id:%u\n", ifp->id);
     }
+    ov_bfd_iface_sessions_addr_add(i, c);
 }
 
 void ov_bfd_iface_addr_del(struct interface *ifp, struct prefix *p)
@@ -424,6 +438,7 @@ void ov_bfd_iface_addr_del(struct interface *ifp, struct prefix *p)
     if (!i || !i->configured)
         return;
     ov_lspoam_logf(7, LSPOAM_TRC_ANY, "Interface:[%s] address Deleted...\n", ifp->name);
+    ov_bfd_iface_sessions_addr_del(i, p);
     if (p && p->family == PREFIX_AF_INET && i->addr.sin_family == AF_INET &&
         memcmp(&i->addr.sin_addr, p->u.val, 4) == 0)
         memset(&i->addr, 0, sizeof i->addr);

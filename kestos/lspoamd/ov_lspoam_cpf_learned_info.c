@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "ov_bfd.h"
 #include "ov_bytes.h"
 #include "ov_lspoam_oam.h"
 #include "pal_memory.h"
@@ -15,7 +16,6 @@
 #define CPF_SPARE 4
 #define REC_100 1084
 #define REC_101 804
-#define REC_102 284
 /* An id path longer than this leaves no room for a tunnel summary. */
 #define CPF_MAX_IDS ((LSPOAM_CPF_BUF - LSPOAM_CPF_HDR - LSPOAM_CPF_REC_HDR - REC_100) / 4)
 
@@ -116,14 +116,6 @@ static void put_rtt_text(uint8_t *at, struct ov_lspoam_rtt r)
 {
     char t[40];
     snprintf(t, sizeof t, "%d.%06d", (int)r.sec, (int)r.usec);
-    put_text(at, t);
-}
-
-static void put_flag_text(uint8_t *at, uint8_t flags)
-{
-    char t[40];
-    snprintf(t, sizeof t, "P=%d| F=%d| C=%d| A=%d| D=%d| ", !!(flags & 0x20), !!(flags & 0x10), !!(flags & 0x08),
-             !!(flags & 0x04), !!(flags & 0x02));
     put_text(at, t);
 }
 
@@ -231,7 +223,7 @@ static int emit_101(void *arg, const struct ov_lspoam_li_tunnel *t)
     ov_put32(r + 664, s->peer_min_rx);
     ov_put32(r + 668, s->peer_min_tx);
     ov_put32(r + 672, s->peer_mult);
-    put_flag_text(r + 676, s->peer_flags);
+    ov_lspoam_format_bfd_flags(s->peer_flags, (char *)r + 676, SBFD_LI_FLAGS_TEXT);
     return ov_lspoam_cpf_reply_add(w->reply, 101, r, sizeof r) == 0;
 }
 
@@ -265,13 +257,9 @@ void ov_lspoam_cpf_send_general_li(const struct ov_lspoam_cpf_request *req, uint
         } else if (type == 101) {
             ov_lspoam_li_walk(i, emit_101, &w, 0xFFFFFFFFu);
         } else {
-            const struct ov_lspoam_bfd_hooks *bh = ov_lspoam_bfd_hooks_get();
-            uint8_t body[REC_102];
-            uint32_t cursor = 0;
-            while (bh->sbfd_initiator_record) {
-                memset(body, 0, sizeof body);
-                if (!bh->sbfd_initiator_record(i, &cursor, body))
-                    break;
+            uint8_t body[SBFD_INITIATOR_RECORD_SIZE];
+            struct bintree_node *at = NULL;
+            while (ov_lspoam_sbfd_initiator_li_next(i, &at, body)) {
                 ov_put32(body, w.my_addr);
                 if (ov_lspoam_cpf_reply_add(&reply, 102, body, sizeof body) < 0)
                     break;
@@ -313,13 +301,11 @@ int ov_lspoam_learned_info_send(const uint8_t *payload, uint32_t length, const s
         ov_lspoam_cpf_send_general_li(&req, router_id, iface_id);
         return 0;
     }
-    const struct ov_lspoam_bfd_hooks *bh = ov_lspoam_bfd_hooks_get();
-    if (bh->cpf_sbfd_request) {
-        bh->cpf_sbfd_request(payload, length, req.type);
-    } else {
-        struct ov_lspoam_cpf_reply reply;
-        if (ov_lspoam_cpf_reply_begin(&reply, &req) == 0)
-            ov_lspoam_cpf_reply_end(&reply);
-    }
+    /* The S-BFD reflector's report, and the pause and resume of its
+     * initiators, which are not answered. */
+    if (req.type == 1)
+        ov_lspoam_cpf_send_sbfd_responder_li(&req);
+    else
+        ov_lspoam_cpf_sbfd_pause_resume(payload, length);
     return 0;
 }

@@ -27,6 +27,7 @@ static int lsp_kind(uint32_t kind)
     case 513:
     case 1024:
     case 1025:
+    case 8192: /* S-BFD static initiator */
         return 0;
     default:
         DB_ASSERT(!"unknown service kind");

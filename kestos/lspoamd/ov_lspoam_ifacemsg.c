@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "ov_bfd.h"
 #include "ov_bytes.h"
 #include "ov_lspoam.h"
 #include "ov_lspoam_oam.h"
@@ -21,6 +22,12 @@ void ov_lspoam_msg_handlers_register(void)
     handlers[LSPOAM_CODE_IFACE] = ov_lspoam_iface_msg_handler;
     /* Codes 4, 6 and 7 (S-BFD) join with the S-BFD units. */
     ov_gen_set_frame_lookup(frame_lookup);
+}
+
+void ov_lspoam_msg_handler_set(uint8_t code, ov_lspoam_msg_handler_fn fn)
+{
+    if (code < LSPOAM_HANDLER_SLOTS)
+        handlers[code] = fn;
 }
 
 ov_lspoam_msg_handler_fn ov_lspoam_msg_handler_get(uint8_t code)
@@ -44,11 +51,14 @@ static void es_noop(int id_count, const uint32_t *ids, uint32_t event, uint32_t 
     (void)id_count, (void)ids, (void)event, (void)ack, (void)instance, (void)data, (void)arg;
 }
 
+static ov_es_event_fn es_handler = es_noop;
+void ov_lspoam_set_es_handler(ov_es_event_fn fn) { es_handler = fn ? fn : es_noop; }
+
 void ov_lspoam_msg_dispatch(void *payload, uint8_t type, uint8_t extra, uint16_t size)
 {
     (void)extra;
     if (type == OV_MSG_ES_EVENT) {
-        ov_es_event_run_and_free(payload, es_noop, NULL);
+        ov_es_event_run_and_free(payload, es_handler, NULL);
         return;
     }
     uint8_t *raw = payload;
@@ -96,6 +106,7 @@ void ov_lspoam_bfd_router_free(void *router)
         return;
     if (ov_lspoam_workers() == 0)
         ov_lspoam_stat_add(LSPOAM_STAT_ROUTERS_CONFIGURED, -1);
+    ov_lspoam_router_stats_free(router);
     pal_mem_free(MTYPE_OV_BFD_ROUTER, router);
 }
 
@@ -126,6 +137,7 @@ static int master_router_enable(uint32_t id, uint32_t value)
         }
     }
     ov_lspoam_unlock(&p->router_lock);
+    ov_bfd_es_router_enable_answer(id);
     return -1;
 }
 
@@ -221,6 +233,7 @@ static int router_enable(struct ov_lib_frame *ctx)
     if (!r)
         return LSPOAM_RC_UNKNOWN_ROUTER;
     ov_lspoam_logf(6, LSPOAM_TRC_ANY, "Router %u Enabled\n", id);
+    ov_bfd_es_router_enable_answer(id);
     if (!created)
         return LSPOAM_RC_ROUTER_EXISTS;
     struct ov_bfd_router *br = r->user;

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "bintree.h"
+#include "ov_bfd.h"
 #include "ov_bytes.h"
 #include "ov_lspoam_oam.h"
 #include "pal_memory.h"
@@ -64,10 +65,6 @@ static void triggered_release(struct ov_lspoam_iface_oam *o)
 
 void ov_lspoam_iface_oam_free(struct ov_bfd_iface *i)
 {
-    if (i->stats) {
-        ov_per_session_stat_delete(ov_lspoam_stat_owner(), i->stats);
-        i->stats = NULL;
-    }
     struct ov_lspoam_iface_oam *o = i->oam;
     if (!o)
         return;
@@ -299,13 +296,6 @@ static uint8_t signalling(uint32_t kind)
     }
 }
 
-static int session_of(struct ov_lspoam_svc *svc, int vccv, struct ov_lspoam_li_session *s)
-{
-    const struct ov_lspoam_bfd_hooks *bh = ov_lspoam_bfd_hooks_get();
-    memset(s, 0, sizeof *s);
-    return svc && bh->session_info ? bh->session_info(svc, vccv, s) : 0;
-}
-
 static int fn(const struct ov_lspoam_svc *s, uint8_t bit) { return s && (s->ct->services & bit); }
 
 void ov_lspoam_li_describe(struct ov_lspoam_svc *in, struct ov_lspoam_svc *eg, int bidirectional, int ingress_side,
@@ -316,7 +306,8 @@ void ov_lspoam_li_describe(struct ov_lspoam_svc *in, struct ov_lspoam_svc *eg, i
     t->named = side;
     ov_lspoam_gen_db_get_tunnel_label_stack(side, &t->labels[0], &t->labels[1], &t->labels[2], &t->labels[3]);
     if (bidirectional) {
-        t->has_session = session_of(eg, 1, &t->session) || session_of(in, 1, &t->session);
+        t->has_session =
+            ov_lspoam_bfd_session_info(eg, 1, &t->session) || ov_lspoam_bfd_session_info(in, 1, &t->session);
         int ping_cfg = fn(in, LSPOAM_FN_VCCV_PING) || fn(eg, LSPOAM_FN_VCCV_PING);
         if (ping_cfg)
             t->services |= 0x02;
@@ -338,7 +329,7 @@ void ov_lspoam_li_describe(struct ov_lspoam_svc *in, struct ov_lspoam_svc *eg, i
         if (ping_cfg && (ov_lspoam_svc_ping_data(in) || ov_lspoam_svc_ping_data(eg)))
             t->features |= 0x0100;
     } else {
-        t->has_session = session_of(side, 0, &t->session);
+        t->has_session = ov_lspoam_bfd_session_info(side, 0, &t->session);
         if (fn(side, LSPOAM_FN_PING))
             t->services |= 0x02;
         if (fn(side, LSPOAM_FN_LSP_BFD))

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "ov_assert.h"
+#include "ov_bfd.h"
 #include "ov_lspoam.h"
 #include "ov_lspoam_oam.h"
 #include "bintree.h"
@@ -103,8 +104,8 @@ void ov_lspoam_claim_label(struct ov_lspoam_unconf_iface *c, struct ov_bfd_iface
 
 /* ---- timer arrays ----------------------------------------------------------- */
 
-#define TARRAY_SPREAD 1
-#define TARRAY_ONE_PERIOD 0
+#define TARRAY_SPREAD OV_TARRAY_MODE_SPREAD
+#define TARRAY_ONE_PERIOD 1
 
 void ov_lspoam_iface_timer_arrays_create(struct ov_bfd_iface *i)
 {
@@ -147,6 +148,14 @@ static void close_sockets(struct ov_bfd_iface *i)
     ov_lspoam_close_bfd_udp_read_socket(i);
 }
 
+/* Up (3) unless S-BFD static initiators decide: they keep it at 3 only
+ * while all of them are up. */
+static void status_up(struct ov_bfd_iface *i)
+{
+    if (!i->bfd || !i->bfd->initiators || i->bfd->initiators->count == 0)
+        ov_lspoam_iface_set_stat_status(i, OV_PSS_UP);
+}
+
 static void note_label(struct ov_bfd_iface *i, uint32_t label)
 {
     if (label == LSPOAM_LABEL_IMPLICIT_NULL)
@@ -170,7 +179,7 @@ int ov_bfd_enable_mpls_on_interface(struct ov_bfd_iface *i, const uint32_t *labe
         for (uint32_t k = 0; k < count; k++)
             ov_lspoam_install_incoming_label(i, labels[k]);
         if (!i->pending)
-            ov_lspoam_iface_set_stat_status(i, OV_PSS_UP);
+            status_up(i);
         return !i->pending;
     }
     i->mpls_enabled = 1;
@@ -202,7 +211,7 @@ int ov_bfd_enable_mpls_on_interface(struct ov_bfd_iface *i, const uint32_t *labe
             i->con_ifp = c->ifp;
             i->pending = 0;
             open_sockets(i);
-            ov_lspoam_iface_set_stat_status(i, OV_PSS_UP);
+            status_up(i);
         } else {
             ov_lspoam_logf(7, LSPOAM_TRC_ANY, "Connected Interface %u is not yet UP.\n", c->id);
         }
@@ -230,6 +239,7 @@ void ov_lspoam_complete_enabling_mpls_on_iface(struct ov_bfd_iface *i, struct in
     i->con_ifindex = (int32_t)con_ifindex;
     i->con_ifp = con_ifp;
     open_sockets(i);
+    ov_lspoam_resume_auto_bfd_sessions(i);
 }
 
 int ov_bfd_disable_mpls_on_interface(struct ov_bfd_iface *i)
@@ -275,6 +285,10 @@ int ov_bfd_disable_mpls_on_interface(struct ov_bfd_iface *i)
     list_remove_all(i->in_labels);
     i->null_bits = 0;
     ov_lspoam_iface_timer_arrays_release(i);
+    if (i->bfd && i->bfd->responder) {
+        ov_lspoam_logf(7, LSPOAM_TRC_ANY, "Destroying SBFD responder for iface %s \n", ifp->name);
+        ov_lspoam_sbfd_responder_delete(i, i->bfd->responder->local_index);
+    }
     ov_lspoam_unlock(&p->con_lock);
     i->mpls_enabled = 0;
     i->pending = 0;
@@ -290,6 +304,7 @@ void ov_lspoam_send_iface_to_unconf_iface_info_pending_state(struct ov_bfd_iface
     i->con_ifindex = -1;
     i->pending = 1;
     close_sockets(i);
+    ov_lspoam_park_auto_bfd_sessions(i);
 }
 
 /* ---- incoming labels ------------------------------------------------------------ */

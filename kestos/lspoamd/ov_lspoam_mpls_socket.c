@@ -375,7 +375,7 @@ static int udp_read(struct ov_io_ctx *io, int kind)
         ov_lspoam_logf(8, LSPOAM_TRC_ANY, "Recieved %d bytes on LSPOAM UDP Rx socket src ip = %x .\n", (int)n,
                        ntohl(from.sin_addr.s_addr));
     if (udp_rx_hook && i)
-        udp_rx_hook(i, kind, buf, (uint32_t)n, ntohl(from.sin_addr.s_addr));
+        udp_rx_hook(i, kind, buf, (uint32_t)n, ntohl(from.sin_addr.s_addr), ntohs(from.sin_port));
     return (int)n;
 }
 

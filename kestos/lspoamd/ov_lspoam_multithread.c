@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "ov_assert.h"
+#include "ov_bfd.h"
 #include "ov_bytes.h"
 #include "ov_lspoam.h"
 #include "ov_lspoam_oam.h"
@@ -198,7 +199,7 @@ void ov_lspoam_thread_port_instance_reset(ov_done_fn done)
     struct ov_lspoam_thread_port *t = ov_lspoam_thread_port_current();
     if (t) {
         ov_gen_router_table_reset();
-        ov_lspoam_stat_owner_reset();
+        ov_bfd_thread_port_reset();
         int *fds[2] = {&t->fd_a, &t->fd_b};
         for (int i = 0; i < 2; i++)
             if (*fds[i] >= 0) {
@@ -763,6 +764,7 @@ void ov_lspoam_daemon_desc_init(struct ov_daemon_desc *desc)
     ov_gen_set_keep_unneeded(ov_bfd_iface_keep);
     ov_lspoam_msg_handlers_register();
     ov_lspoam_oam_init();
+    ov_lspoam_bfd_init();
 }
 
 /* ---- the receive seam ------------------------------------------------------ */

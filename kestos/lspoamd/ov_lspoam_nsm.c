@@ -33,7 +33,7 @@ void ov_lspoam_set_oam_hooks(const struct ov_lspoam_oam_hooks *hooks)
         memset(&oam_hooks, 0, sizeof oam_hooks);
 }
 
-struct ov_lspoam_oam_hooks *ov_lspoam_oam_hooks_edit(void) { return &oam_hooks; }
+const struct ov_lspoam_oam_hooks *ov_lspoam_get_oam_hooks(void) { return &oam_hooks; }
 
 struct ov_lspoam_svc *ov_lspoam_service_of(struct ov_lspoam_configured_tunnel *ct)
 {

@@ -1,28 +1,17 @@
 /* Received OAM packets: a captured MPLS frame is routed from its connected
  * interface to the OAM interface that owns its label (and so to that
  * interface's worker); on the worker each packet is parsed once into its
- * map, its tunnel service is found by BFD discriminator, target FEC, label
- * or sender's handle, and the packet goes to ping, traceroute, BFD or
- * S-BFD. Also the reader of the Downstream Mapping TLV (RFC 8029 section
- * 3.3). */
+ * map. An echo packet's tunnel service is found by target FEC or sender's
+ * handle and the packet goes to ping or traceroute; BFD and S-BFD control
+ * packets go to the BFD receive path. Also the reader of the Downstream
+ * Mapping TLV (RFC 8029 section 3.3). */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "ov_bfd.h"
 #include "ov_bytes.h"
 #include "ov_lspoam_oam.h"
-
-static struct ov_lspoam_bfd_hooks bfd_hooks;
-
-void ov_lspoam_set_bfd_hooks(const struct ov_lspoam_bfd_hooks *hooks)
-{
-    if (hooks)
-        bfd_hooks = *hooks;
-    else
-        memset(&bfd_hooks, 0, sizeof bfd_hooks);
-}
-
-const struct ov_lspoam_bfd_hooks *ov_lspoam_bfd_hooks_get(void) { return &bfd_hooks; }
 
 /* ---- routing of captured frames (master thread) ------------------------------ */
 
@@ -51,7 +40,7 @@ static void deliver(struct ov_bfd_iface *target, const uint8_t *payload, uint32_
 {
     if (ov_lspoam_workers() == 0) {
         /* Without workers the master thread owns every OAM interface. */
-        ov_lspoam_worker_packet_rx(target, payload, length, bottom, depth, routing, stack, ra, LSPOAM_UDP_NONE, 0,
+        ov_lspoam_worker_packet_rx(target, payload, length, bottom, depth, routing, stack, ra, LSPOAM_UDP_NONE, 0, 0,
                                    info);
         free(stack);
         return;
@@ -171,32 +160,53 @@ static uint32_t svc_router(const struct ov_lspoam_svc *svc)
     return svc && svc->tunnel && svc->tunnel->iface ? svc->tunnel->iface->router_id : 0;
 }
 
-typedef void (*pkt_handler)(struct ov_lspoam_pkt_map *, struct ov_lspoam_svc *, struct ov_bfd_iface *);
-
-static const pkt_handler handlers[] = {
-    ov_lspoam_unknown_packet_handler,
-    ov_lspoam_bfd_packet_handler,
-    ov_lspoam_echo_packet_handler,
-    ov_lspoam_sbfd_request_handler,
-};
+/* BFD (kind 1) and S-BFD (kind 3) control packets: the BFD receive path
+ * checks them, finds their session (or the reflector) and runs it. */
+static int bfd_packet(const struct ov_lspoam_pkt_map *m, struct ov_bfd_iface *iface)
+{
+    if (m->arrival == LSPOAM_ARRIVAL_UDP)
+        return ov_lspoam_bfd_udp_rx(iface, m->payload, m->payload_len, m->ip_src);
+    struct ov_bfd_rx_info rx;
+    memset(&rx, 0, sizeof rx);
+    rx.ctrl = m->payload;
+    rx.ctrl_len = m->payload_len;
+    rx.src = m->ip_src;
+    rx.dst = m->ip_dst;
+    rx.src_port = m->udp_sport;
+    rx.dst_port = m->udp_dport;
+    rx.depth = m->depth;
+    rx.routing_label = m->in_label;
+    rx.bottom_label = m->bottom_label;
+    rx.info = m->info;
+    return ov_lspoam_bfd_rx(iface, &rx);
+}
 
 int ov_lspoam_worker_packet_rx(struct ov_bfd_iface *iface, const uint8_t *packet, uint32_t length,
                                uint32_t bottom, uint32_t depth, uint32_t routing, const uint32_t *stack,
-                               uint8_t router_alert, uint8_t udp_kind, uint32_t sender, uint16_t info)
+                               uint8_t router_alert, uint8_t udp_kind, uint32_t sender, uint16_t sender_port,
+                               uint16_t info)
 {
     (void)router_alert;
     if (!iface)
         return -1;
     struct ov_lspoam_pkt_map map;
-    int r = ov_lspoam_get_pkt_map(packet, length, routing, bottom, depth, stack, udp_kind, sender, info, &map);
-    if (r < 0 && map.kind != LSPOAM_PKT_SBFD)
+    if (ov_lspoam_get_pkt_map(packet, length, routing, bottom, depth, stack, udp_kind, sender, info, &map) < 0)
         return -1;
-    struct ov_lspoam_svc *svc = NULL;
-    if (map.kind != LSPOAM_PKT_SBFD)
-        svc = ov_lspoam_find_tunnel_from_packet_map(&map, iface);
-    if (map.kind < sizeof handlers / sizeof *handlers)
-        handlers[map.kind](&map, svc, iface);
-    return r < 0 ? -1 : 0;
+    /* A datagram's IP and UDP headers are the socket's: the reply to an
+     * echo request goes back to the port it came from (RFC 8029 4.5). */
+    if (map.arrival == LSPOAM_ARRIVAL_UDP)
+        map.udp_sport = sender_port;
+    switch (map.kind) {
+    case LSPOAM_PKT_BFD:
+    case LSPOAM_PKT_SBFD:
+        return bfd_packet(&map, iface) < 0 ? -1 : 0;
+    case LSPOAM_PKT_ECHO:
+        ov_lspoam_echo_packet_handler(&map, ov_lspoam_find_tunnel_from_packet_map(&map, iface), iface);
+        return 0;
+    default:
+        ov_lspoam_unknown_packet_handler(&map, ov_lspoam_find_tunnel_from_packet_map(&map, iface), iface);
+        return 0;
+    }
 }
 
 /* The target FEC as the tunnel database keys it: the sub-TLV's type and
@@ -220,12 +230,6 @@ struct ov_lspoam_svc *ov_lspoam_find_tunnel_from_packet_map(const struct ov_lspo
 {
     ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "Demuxor to find tunnel: %u\n", m->result);
     switch (m->result) {
-    case LSPOAM_RES_BFD_DISC: {
-        uint32_t disc = ov_get32(m->bfd + 8);
-        ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "Searching tunnel tagged to BFD Discriminator : %u\n", disc);
-        struct ov_lspoam_tunnel_u32_entry *e = ov_mpls_oam_tunnel_accessor_via_local_bfd_disc_find(&iface->tunnels, disc);
-        return e ? ov_lspoam_service_of(e->tunnel) : NULL;
-    }
     case LSPOAM_RES_ECHO_REQ: {
         if ((m->errors & LSPOAM_ERR_FEC) || !(m->present & LSPOAM_HAS_FEC) || !m->fec_tlv) {
             ov_lspoam_logf(2, LSPOAM_TRC_ECHO, "FEC information is invalid. Cannot find any OAM Tunnel.\n");
@@ -246,12 +250,6 @@ struct ov_lspoam_svc *ov_lspoam_find_tunnel_from_packet_map(const struct ov_lspo
                            "FEC found. But OAM has no Egress configuration available for this FEC. Reply packet will "
                            "have appropriate return code.\n");
         return svc;
-    }
-    case LSPOAM_RES_BFD_LABEL: {
-        uint32_t label = m->depth == 1 ? m->in_label : m->bottom_label;
-        ov_lspoam_logf(6, LSPOAM_TRC_ECHO, "Label Stack Depth: %u, Label for search: %u\n", m->depth, label);
-        struct ov_lspoam_tunnel_u32_entry *e = ov_mpls_oam_tunnel_accessor_via_label_find(&iface->tunnels, label);
-        return e ? ov_lspoam_service_of(e->tunnel) : NULL;
     }
     case LSPOAM_RES_ECHO_REPLY: {
         uint32_t handle = 0xFFFFFFFFu;
@@ -288,26 +286,6 @@ void ov_lspoam_unknown_packet_handler(struct ov_lspoam_pkt_map *m, struct ov_lsp
                        svc_text(svc, text, sizeof text));
     else
         ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Received Unknown Packet.\n");
-}
-
-void ov_lspoam_sbfd_request_handler(struct ov_lspoam_pkt_map *m, struct ov_lspoam_svc *svc,
-                                    struct ov_bfd_iface *iface)
-{
-    (void)svc;
-    ov_lspoam_logf(7, LSPOAM_TRC_SBFD, "Recieved SBFD Request.\n");
-    if (bfd_hooks.sbfd_request)
-        bfd_hooks.sbfd_request(m, iface);
-}
-
-void ov_lspoam_bfd_packet_handler(struct ov_lspoam_pkt_map *m, struct ov_lspoam_svc *svc,
-                                  struct ov_bfd_iface *iface)
-{
-    if (!svc) {
-        ov_lspoam_logf(2, LSPOAM_TRC_BFD, "Tunnel NOT FOUND!.\n");
-        return;
-    }
-    if (bfd_hooks.bfd_packet)
-        bfd_hooks.bfd_packet(m, svc, iface);
 }
 
 static int is_pw_kind(uint32_t kind) { return kind < 2048; }
@@ -463,7 +441,7 @@ int ov_lspoam_parse_dsmap_tlv(struct ov_lspoam_pkt_map *m, const uint8_t *tlv, u
 static void rx_seam(struct ov_bfd_iface *iface, const uint8_t *packet, uint32_t length, uint32_t bottom,
                     uint32_t routing, uint32_t depth, const uint32_t *stack, uint8_t ra, uint16_t info)
 {
-    ov_lspoam_worker_packet_rx(iface, packet, length, bottom, depth, routing, stack, ra, LSPOAM_UDP_NONE, 0, info);
+    ov_lspoam_worker_packet_rx(iface, packet, length, bottom, depth, routing, stack, ra, LSPOAM_UDP_NONE, 0, 0, info);
 }
 
 static int mpls_seam(struct ov_lspoam_unconf_iface *con, const uint8_t *frame, uint32_t length)
@@ -472,9 +450,10 @@ static int mpls_seam(struct ov_lspoam_unconf_iface *con, const uint8_t *frame, u
     return 0;
 }
 
-static void udp_seam(struct ov_bfd_iface *iface, int kind, const uint8_t *data, uint32_t length, uint32_t src)
+static void udp_seam(struct ov_bfd_iface *iface, int kind, const uint8_t *data, uint32_t length, uint32_t src,
+                     uint16_t src_port)
 {
-    ov_lspoam_worker_packet_rx(iface, data, length, 0, 0, 0, NULL, 0, (uint8_t)kind, src, 0);
+    ov_lspoam_worker_packet_rx(iface, data, length, 0, 0, 0, NULL, 0, (uint8_t)kind, src, src_port, 0);
 }
 
 static void *hook_start_ping(struct ov_lspoam_svc *svc, int egress);
@@ -519,14 +498,41 @@ static void hook_stop_ping(struct ov_lspoam_svc *svc)
         ov_lspoam_stop_ping_for_tunnel(svc, (svc->kind & OV_LSPOAM_TUNNEL_EGRESS_BIT) != 0);
 }
 
+/* The LSP-ping bootstrap of BFD over an LSP (RFC 5884 6): periodic echo
+ * requests with the session's BFD Discriminator TLV, on data of their own
+ * that the session's holder keeps beside the service's LSP ping. */
+static void *bootstrap_start(struct ov_lspoam_svc *svc, struct ov_lspoam_ping_config *cfg, uint32_t disc)
+{
+    struct ov_bfd_iface *iface = svc && svc->tunnel ? svc->tunnel->iface : NULL;
+    if (!iface || !cfg)
+        return NULL;
+    struct ov_lspoam_ingress_ping_data *d = ov_lspoam_ingress_ping_data_new(svc, iface);
+    if (!d)
+        return NULL;
+    d->cfg = cfg;
+    d->cfg_borrowed = 1;
+    d->bfd_disc = disc;
+    if (ov_lspoam_start_periodic_ping_for_tunnel(svc, d, 0, 1) < 0) {
+        ov_lspoam_ingress_ping_data_destroy(d);
+        return NULL;
+    }
+    return d;
+}
+
+static void bootstrap_stop(void *ping) { ov_lspoam_ingress_ping_stop_timers(ping); }
+static void bootstrap_destroy(void *ping) { ov_lspoam_ingress_ping_data_destroy(ping); }
+
 void ov_lspoam_oam_init(void)
 {
+    const struct ov_lspoam_bfd_ping_hooks bootstrap = {bootstrap_start, bootstrap_stop, bootstrap_destroy};
+    ov_lspoam_bfd_set_ping_hooks(&bootstrap);
     ov_lspoam_set_rx_hook(rx_seam);
     ov_lspoam_set_mpls_rx_hook(mpls_seam);
     ov_lspoam_set_udp_rx_hook(udp_seam);
-    struct ov_lspoam_oam_hooks *h = ov_lspoam_oam_hooks_edit();
-    h->start_ping = hook_start_ping;
-    h->stop_ping = hook_stop_ping;
-    h->start_traceroute = hook_start_tr;
-    h->stop_traceroute = hook_stop_tr;
+    struct ov_lspoam_oam_hooks h = *ov_lspoam_get_oam_hooks();
+    h.start_ping = hook_start_ping;
+    h.stop_ping = hook_stop_ping;
+    h.start_traceroute = hook_start_tr;
+    h.stop_traceroute = hook_stop_tr;
+    ov_lspoam_set_oam_hooks(&h);
 }

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "ov_bfd.h"
 #include "ov_bytes.h"
 #include "ov_lspoam_oam.h"
 
@@ -129,11 +130,7 @@ static void send_tick(struct ov_lspoam_ping_timer_arg *a)
     inst->sent_ms = (uint32_t)ov_time_msec();
     listnode_append(d->pending, inst);
     ov_lspoam_logf(7, LSPOAM_TRC_TUNNEL, "Periodic Ping Instance added with seq#: %u\n", inst->seq);
-    uint32_t disc = 0;
-    const struct ov_lspoam_bfd_hooks *bh = ov_lspoam_bfd_hooks_get();
-    if (a->bfd && bh->bootstrap_discriminator)
-        disc = bh->bootstrap_discriminator(d->svc);
-    if (ov_mpls_oam_ping_send_mpls_echo_req(d, a->iface, NULL, a->bfd, disc) > 0)
+    if (ov_mpls_oam_ping_send_mpls_echo_req(d, a->iface, NULL, a->bfd, d->bfd_disc) > 0)
         d->sent++;
 }
 
@@ -229,6 +226,20 @@ int ov_lspoam_start_periodic_ping_for_tunnel(struct ov_lspoam_svc *svc, struct o
     ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Ping service successfully initiated in Periodic mode.\n", rtr,
                    text);
     return 1;
+}
+
+void ov_lspoam_ingress_ping_stop_timers(struct ov_lspoam_ingress_ping_data *d)
+{
+    if (!d)
+        return;
+    if (d->send_timer)
+        thread_cancel(d->send_timer);
+    if (d->timeout_timer)
+        thread_cancel(d->timeout_timer);
+    d->send_timer = d->timeout_timer = NULL;
+    free(d->arg);
+    d->arg = NULL;
+    d->outstanding = 0;
 }
 
 void ov_lspoam_ingress_ping_data_destroy(struct ov_lspoam_ingress_ping_data *d)
@@ -692,16 +703,51 @@ void ov_lspoam_ping_sm_bfd_pause_resume(struct ov_lspoam_svc *svc, const uint8_t
                        rtr, text, direction, action);
         return;
     }
-    if (!(svc->ct->services & (LSPOAM_FN_LSP_BFD | LSPOAM_FN_VCCV_BFD))) {
+    int egress = egress_kind(svc->kind);
+    const char *side = egress ? "Egress" : "Ingress";
+    struct ov_bfd_holder *h = NULL;
+    if (svc->ct->services & LSPOAM_FN_LSP_BFD) {
+        h = svc->ct->service_data[OV_LSPOAM_SERVICE_LSP_BFD];
+        if (!h) {
+            ov_lspoam_logf(2, LSPOAM_TRC_ECHO,
+                           egress ? "[Rtr%u:LSP %s]BFD Trigger received over Egress Tunnel. But No Egress BFD MPLS data "
+                                    "available. Trigger will be ignored.\n"
+                                  : "[Rtr%u:LSP %s]BFD Trigger received over Ingress Tunnel. But No Ingress BFD MPLS "
+                                    "data available. Trigger will be ignored.\n",
+                           rtr, text);
+            return;
+        }
+    } else if (svc->ct->services & LSPOAM_FN_VCCV_BFD) {
+        h = svc->ct->service_data[OV_LSPOAM_SERVICE_VCCV_BFD];
+        if (!h) {
+            ov_lspoam_logf(2, LSPOAM_TRC_ECHO,
+                           egress ? "[Rtr%u:LSP %s]BFD Trigger received over Egress Tunnel. But No Ingress BFD VCCV data "
+                                    "available. Trigger will be ignored.\n"
+                                  : "[Rtr%u:LSP %s]BFD Trigger received over Ingress Tunnel. But No Ingress BFD VCCV "
+                                    "data available. Trigger will be ignored.\n",
+                           rtr, text);
+            return;
+        }
+    } else {
         ov_lspoam_logf(2, LSPOAM_TRC_ECHO,
                        "[Rtr%u:LSP %s]Process BFD Pause/Resume: BFD service is not configured to run on OAM Tunnel. "
                        "Aborting\n",
                        rtr, text);
         return;
     }
-    const struct ov_lspoam_bfd_hooks *bh = ov_lspoam_bfd_hooks_get();
-    if (bh->pause_resume)
-        bh->pause_resume(svc, direction, action);
+    if (!h->session) {
+        ov_lspoam_logf(2, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Process BFD Pause/Resume: BFD Session not found over %s OAM Tunnel\n",
+                       rtr, text, side);
+        return;
+    }
+    ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Process BFD Pause/Resume: BFD Session found over %s OAM Tunnel\n",
+                   rtr, text, side);
+    /* Direction 1 transmit, 2 receive, 3 both (transmit first). */
+    int pause = action == 1;
+    if (direction & 1)
+        ov_bfd_session_trigger_tx(h->session, pause);
+    if (direction & 2)
+        ov_bfd_session_trigger_rx(h->session, pause);
 }
 
 void ov_lspoam_ping_sm_update_peer_ip_in_learned_info_for_ingress_tunnel(struct ov_lspoam_svc *svc, uint32_t address)
@@ -779,11 +825,11 @@ void ov_lspoam_handle_mpls_echo_req_packet_for_tunnel(const struct ov_lspoam_pkt
                        rtr, text, m->cc_type, i->cc);
         return;
     }
-    if (m->present & LSPOAM_HAS_BFD_DISC) {
+    if ((m->present & LSPOAM_HAS_BFD_DISC) && m->bfd_disc_tlv) {
+        /* RFC 5884 6: the ingress names its discriminator; the answer is a
+         * BFD session, not an echo reply. */
         ov_lspoam_logf(6, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Received request for bootstrapping BFD session. \n", rtr, text);
-        const struct ov_lspoam_bfd_hooks *bh = ov_lspoam_bfd_hooks_get();
-        if (bh->bootstrap_request)
-            bh->bootstrap_request((struct ov_lspoam_pkt_map *)m, svc, i);
+        ov_lspoam_bootstrap_bfd_mpls_session(svc, i, ov_get32(m->bfd_disc_tlv + 4), m->ip_src);
         return;
     }
     struct ov_lspoam_egress_ping_data *eg = ov_lspoam_svc_ping_data(svc);

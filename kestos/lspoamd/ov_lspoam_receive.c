@@ -1,14 +1,15 @@
 /* The map of one received OAM packet: how it arrived (captured MPLS frame,
  * or the echo or BFD UDP socket), its control channel, IPv4 and UDP
- * headers, the MPLS echo header and TLVs (RFC 8029 section 3), and the
- * checks of a BFD or S-BFD control packet (RFC 5880 section 6.8.6). The
- * parser only classifies and checks; it reads nothing beyond the bytes
- * received, and a packet too short for the headers it announces is
- * unidentified. */
+ * headers, the MPLS echo header and TLVs (RFC 8029 section 3), and where
+ * a BFD or S-BFD control packet lies (its checks are the BFD receive
+ * path's). The parser only classifies and checks; it reads nothing beyond
+ * the bytes received, and a packet too short for the headers it announces
+ * is unidentified. */
 #include <arpa/inet.h>
 #include <stdio.h>
 #include <string.h>
 
+#include "ov_bfd.h"
 #include "ov_bytes.h"
 #include "ov_lspoam_oam.h"
 #include "prefix.h"
@@ -32,54 +33,15 @@ static int unidentified(struct ov_lspoam_pkt_map *m)
     return -1;
 }
 
-/* RFC 5880 section 6.8.6 checks, then the result code the dispatcher
- * looks the session up by. */
+/* A BFD or S-BFD control packet: the map only says where it lies. Its
+ * checks (RFC 5880 section 6.8.6), the result code it is matched by and
+ * the match itself are the BFD receive path's, which the dispatcher hands
+ * the packet to. */
 static int bfd_part(struct ov_lspoam_pkt_map *m, const uint8_t *p, uint32_t left)
 {
-    ov_lspoam_logf(8, LSPOAM_TRC_BFD, "Received BFD Packet\n");
-    memcpy(m->bfd, p, left < LSPOAM_BFD_CTRL_SIZE ? left : LSPOAM_BFD_CTRL_SIZE);
-    m->payload = m->bfd;
-    m->payload_len = LSPOAM_BFD_CTRL_SIZE;
-    int check = bfd_packet_check(p, left);
-    /* A packet cut short of its 24 bytes fails on its length whatever its
-     * length byte says. */
-    if (left < LSPOAM_BFD_CTRL_SIZE && check == BFD_CHECK_OK)
-        check = BFD_CHECK_BAD_LENGTH;
-    m->bfd_check = check;
-    static const char *const why[] = {
-        "Rejected BFD-Packet: Received with incorrect BFD-Version\n",
-        "Rejected BFD-Packet: Received with Authentication-Flag Set\n",
-        "Rejected BFD-Packet: Received with incompatible Length-field\n",
-        "Rejected BFD-Packet: Received with My-Discriminator 0\n",
-        "Rejected BFD-Packet: Received with Multiplier 0\n",
-    };
-    int sbfd = m->udp_dport == LSPOAM_UDP_SBFD || (m->info & LSPOAM_PI_SBFD);
-    if (sbfd)
-        m->kind = LSPOAM_PKT_SBFD;
-    if (check != BFD_CHECK_OK) {
-        if (check <= -1 && check >= -5)
-            ov_lspoam_logf(4, LSPOAM_TRC_BFD, "%s", why[-check - 1]);
-        return -1;
-    }
-    /* The three intervals are read in milliseconds from here on. */
-    for (int off = 12; off <= 20; off += 4)
-        ov_put32(m->bfd + off, ov_get32(m->bfd + off) / 1000u);
-    if (sbfd) {
-        m->result = LSPOAM_RES_SBFD;
-        return 0;
-    }
-    if (ov_get32(m->bfd + 8) != 0) {
-        m->result = LSPOAM_RES_BFD_DISC;
-        return 0;
-    }
-    if (m->arrival == LSPOAM_ARRIVAL_MPLS && m->depth > 0) {
-        m->result = LSPOAM_RES_BFD_LABEL;
-        return 0;
-    }
-    ov_lspoam_logf(4, LSPOAM_TRC_BFD,
-                   "Rejected BFD-Packet: Your Disc Field Received is 0. No Incoming Label Stack available either. "
-                   "There is no way LSPOAM can demux this BFD packet.\n");
-    return -1;
+    m->payload = p;
+    m->payload_len = left;
+    return 0;
 }
 
 static void size_mismatch(struct ov_lspoam_pkt_map *m, uint16_t type, uint16_t len)
@@ -358,11 +320,11 @@ int ov_lspoam_get_pkt_map(const uint8_t *packet, uint32_t length, uint32_t outer
         case LSPOAM_ECHO_PORT:
             m->kind = LSPOAM_PKT_ECHO;
             break;
-        case LSPOAM_UDP_BFD_MPLS:
+        case BFD_MPLS_UDP_PORT:
         case LSPOAM_BFD_PORT:
             m->kind = LSPOAM_PKT_BFD;
             break;
-        case LSPOAM_UDP_SBFD:
+        case SBFD_UDP_PORT:
             m->kind = LSPOAM_PKT_SBFD;
             break;
         default:

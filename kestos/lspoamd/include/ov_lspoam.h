@@ -93,7 +93,7 @@ extern const char *const ov_lspoam_stat_names[LSPOAM_STAT_COUNT];
 
 /* ---- message codes, return codes ---------------------------------------- */
 enum { LSPOAM_CODE_ROUTER = 1, LSPOAM_CODE_IFACE = 2, LSPOAM_CODE_LOG = 3, LSPOAM_CODE_PORT_OPTION = 4,
-       LSPOAM_CODE_SBFD_RESPONDER = 6, LSPOAM_CODE_SBFD_INITIATOR = 7, LSPOAM_HANDLER_SLOTS = 7 };
+       LSPOAM_CODE_SBFD_RESPONDER = 6, LSPOAM_CODE_SBFD_INITIATOR = 7, LSPOAM_HANDLER_SLOTS = 8 };
 enum { LSPOAM_SUB_SET = 1, LSPOAM_SUB_UNSET = 2, LSPOAM_SUB_LEARNED = 3, LSPOAM_SUB_TRIGGER = 4 };
 enum { LSPOAM_RC_DONE = 0, LSPOAM_RC_BAD_SUBCODE = 2, LSPOAM_RC_SHORT = 4, LSPOAM_RC_UNKNOWN_ROUTER = 16,
        LSPOAM_RC_ROUTER_EXISTS = 17, LSPOAM_RC_IF_IN_USE = 19, LSPOAM_RC_IF_ID_USED = 20 };
@@ -181,6 +181,8 @@ struct ov_lspoam_port {
     uint8_t trace_mask; /* the port's trace-module mask */
 };
 
+struct ov_per_session_stats;
+
 /* The BFD router record; the protocol data of a generic router. */
 struct ov_bfd_router {
     struct ov_gen_router *gen;
@@ -189,6 +191,7 @@ struct ov_bfd_router {
     uint32_t started_ifaces;
     uint32_t running_ifaces;
     uint8_t running;
+    struct ov_per_session_stats *stats; /* the router's row (CPF mode) */
 };
 
 /* Master thread's router-table entry. */
@@ -206,10 +209,15 @@ struct ov_lspoam_thread_port {
     uint32_t log_seq;
     uint32_t max_mtu;
     struct stream *rx;
-    struct ov_per_session_owner *stat_owner; /* per-session statistics */
+    /* Per-session statistics; it outlives a port clear, since the rows of
+     * interfaces and initiators that survive the clear still point into it. */
+    struct ov_per_session_owner *stat_owner;
+    struct ov_bfd_thread_port *bfd; /* BFD's per-thread state of the port */
 };
 
 struct ov_bfd_iface;
+struct ov_bfd_iface_sessions;
+struct ov_bfd_thread_port;
 struct ov_lspoam_iface_oam;
 struct ov_per_session_stats;
 struct ov_per_session_owner;
@@ -268,6 +276,7 @@ struct ov_bfd_iface {
     uint8_t echo_ra, echo_registered;
     struct ov_lspoam_tunnel_db tunnels;
     pthread_mutex_t lock;
+    struct ov_bfd_iface_sessions *bfd; /* sessions, S-BFD; guarded by lock where it says */
 };
 
 /* What lspoamd keeps of a tunnel (one target FEC of an OAM interface)
@@ -320,9 +329,10 @@ void ov_lspoam_packet_rx(struct ov_bfd_iface *iface, const uint8_t *packet, uint
 /* Captured MPLS frames of a connected interface (the receive entry). */
 typedef int (*ov_lspoam_mpls_rx_fn)(struct ov_lspoam_unconf_iface *con, const uint8_t *frame, uint32_t length);
 void ov_lspoam_set_mpls_rx_hook(ov_lspoam_mpls_rx_fn fn);
-/* UDP datagrams of the echo (kind 1) and BFD (kind 2) sockets. */
+/* UDP datagrams of the echo (kind 1) and BFD (kind 2) sockets, with the
+ * sender's address and port (host order). */
 typedef void (*ov_lspoam_udp_rx_fn)(struct ov_bfd_iface *iface, int kind, const uint8_t *data, uint32_t length,
-                                    uint32_t src);
+                                    uint32_t src, uint16_t src_port);
 void ov_lspoam_set_udp_rx_hook(ov_lspoam_udp_rx_fn fn);
 
 /* The OAM functions of a service; each may be NULL (nothing to start). */
@@ -337,14 +347,33 @@ struct ov_lspoam_oam_hooks {
     void (*stop_vccv_bfd)(struct ov_lspoam_svc *svc);
 };
 void ov_lspoam_set_oam_hooks(const struct ov_lspoam_oam_hooks *hooks);
-/* The daemon's hooks, for a unit that fills in only its own members. */
-struct ov_lspoam_oam_hooks *ov_lspoam_oam_hooks_edit(void);
-/* Binds the receive seams and the ping and traceroute functions. */
-void ov_lspoam_oam_init(void);
+/* The hooks in force: a unit that installs only its own members reads
+ * them, fills those in and sets them again, so no setter undoes another. */
+const struct ov_lspoam_oam_hooks *ov_lspoam_get_oam_hooks(void);
 
 /* Log texts also go here (tests). */
 typedef void (*ov_lspoam_log_fn)(int level, const char *text);
 void ov_lspoam_set_log_hook(ov_lspoam_log_fn fn);
+
+/* ---- per-session statistics of OAM interfaces --------------------------- */
+/* In CPF mode each OAM interface has a row keyed {0, 101, router, 102,
+ * interface} with a status and 20 counters; outside CPF mode there is no
+ * row and updates do nothing. */
+#define LSPOAM_PSS_COUNTERS 20
+/* Adds `amount` (negative: subtracts) to counter `id` (2 to 19) of the
+ * interface's row; ids 0 and 1 have no counter. */
+void UpdateCpfLspoamSessionStat(struct ov_bfd_iface *iface, uint32_t id, int32_t amount);
+/* The interface's row, made when MPLS is first enabled on it or when it
+ * starts, whichever comes first. */
+void ov_lspoam_iface_stats_create(struct ov_bfd_iface *iface);
+void ov_lspoam_iface_stats_free(struct ov_bfd_iface *iface);
+/* Writes the status into the interface's row and into its router's. */
+void ov_lspoam_iface_set_stat_status(struct ov_bfd_iface *iface, uint32_t value);
+/* The router's row, keyed {0, 101, router}: a status only. */
+void ov_lspoam_router_stats_create(struct ov_bfd_router *router, uint32_t router_id);
+void ov_lspoam_router_stats_free(struct ov_bfd_router *router);
+/* The statistics owner of the calling thread and current port. */
+struct ov_per_session_owner *ov_lspoam_stat_owner(void);
 
 /* ---- daemon entry and threads ------------------------------------------ */
 void ov_lspoam_daemon_desc_init(struct ov_daemon_desc *desc);
@@ -403,6 +432,9 @@ struct interface *ov_lspoam_iface_get_or_register(uint32_t id, const char *name)
 typedef int (*ov_lspoam_msg_handler_fn)(struct ov_lib_frame *ctx, uint8_t subcode);
 void ov_lspoam_msg_handlers_register(void);
 ov_lspoam_msg_handler_fn ov_lspoam_msg_handler_get(uint8_t code);
+void ov_lspoam_msg_handler_set(uint8_t code, ov_lspoam_msg_handler_fn fn);
+/* The handler of queued event-service events (NULL: dropped unanswered). */
+void ov_lspoam_set_es_handler(ov_es_event_fn fn);
 void ov_lspoam_msg_dispatch(void *payload, uint8_t type, uint8_t extra, uint16_t size);
 int ov_lspoam_frame_select_thread(void *frame, int length);
 int ov_lspoam_router_msg_handler(struct ov_lib_frame *ctx, uint8_t subcode);
@@ -459,6 +491,20 @@ int ov_lspoam_echo_socket_is_read(const struct ov_bfd_iface *iface);
 int ov_lspoam_mpls_ring_read(struct ov_io_ctx *io);
 int ov_lspoam_bfd_pkt_udp_read(struct ov_io_ctx *io);
 int ov_bfd_mpls_udp_read(struct ov_io_ctx *io);
+
+/* Packet-information word of the capture module (last two bytes of a
+ * captured frame). */
+#define LSPOAM_PI_CC_RA 0x0001
+#define LSPOAM_PI_CC_TTL 0x0002
+#define LSPOAM_PI_CC_PWACH_A 0x0004
+#define LSPOAM_PI_CC_PWACH_B 0x0008
+#define LSPOAM_PI_BFD_PWACH 0x0010
+#define LSPOAM_PI_ECHO_LSP 0x0020
+#define LSPOAM_PI_BFD_LSP 0x0040
+#define LSPOAM_PI_IPV4 0x0080
+#define LSPOAM_PI_LOOPBACK 0x0100
+#define LSPOAM_PI_SBFD 0x0200
+#define LSPOAM_PI_VCCV (LSPOAM_PI_CC_PWACH_A | LSPOAM_PI_CC_PWACH_B | LSPOAM_PI_BFD_PWACH)
 
 /* ---- label stacks ---------------------------------------------------------- */
 #define LSPOAM_LABEL_RA_ENTRY 0x00001E01u

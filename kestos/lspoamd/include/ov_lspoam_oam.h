@@ -1,9 +1,9 @@
 /* lspoamd's OAM packet paths: the map of one received OAM packet, the
  * routing of captured frames to their OAM interface and the demultiplexing
- * to ping, traceroute, BFD and S-BFD; MPLS echo requests and replies
- * (RFC 8029) with the ping and traceroute state machines; learned
- * information and triggers in the plain and the CPF form; per-session
- * statistics of OAM interfaces.
+ * to ping, traceroute and the BFD receive path (ov_bfd.h); MPLS echo
+ * requests and replies (RFC 8029) with the ping and traceroute state
+ * machines, also as the LSP-ping bootstrap of BFD; learned information and
+ * triggers in the plain and the CPF form.
  *
  * Everything here runs on the worker that owns the OAM interface, except
  * the routing of captured frames (master thread, under the port's
@@ -25,25 +25,12 @@ extern "C" {
 
 /* ---- received packets ---------------------------------------------------- */
 
-/* Packet-information word of the capture module (last two bytes of a
- * captured frame). */
-#define LSPOAM_PI_CC_RA 0x0001
-#define LSPOAM_PI_CC_TTL 0x0002
-#define LSPOAM_PI_CC_PWACH_A 0x0004
-#define LSPOAM_PI_CC_PWACH_B 0x0008
-#define LSPOAM_PI_BFD_PWACH 0x0010
-#define LSPOAM_PI_ECHO_LSP 0x0020
-#define LSPOAM_PI_BFD_LSP 0x0040
-#define LSPOAM_PI_IPV4 0x0080
-#define LSPOAM_PI_LOOPBACK 0x0100
-#define LSPOAM_PI_SBFD 0x0200
-#define LSPOAM_PI_VCCV (LSPOAM_PI_CC_PWACH_A | LSPOAM_PI_CC_PWACH_B | LSPOAM_PI_BFD_PWACH)
-
 enum { LSPOAM_ARRIVAL_MPLS = 1, LSPOAM_ARRIVAL_UDP = 2 };
 enum { LSPOAM_UDP_NONE = 0, LSPOAM_UDP_ECHO = 1, LSPOAM_UDP_BFD = 2 };
 enum { LSPOAM_PKT_UNKNOWN = 0, LSPOAM_PKT_BFD = 1, LSPOAM_PKT_ECHO = 2, LSPOAM_PKT_SBFD = 3 };
-enum { LSPOAM_RES_ECHO_UNKNOWN = 0, LSPOAM_RES_BFD_DISC = 1, LSPOAM_RES_ECHO_REQ = 2, LSPOAM_RES_BFD_LABEL = 3,
-       LSPOAM_RES_ECHO_REPLY = 4, LSPOAM_RES_SBFD = 5 };
+/* Result codes of echo packets; those of BFD packets (1, 3, 5) are the BFD
+ * receive path's (BFD_RX_... of ov_bfd.h). */
+enum { LSPOAM_RES_ECHO_UNKNOWN = 0, LSPOAM_RES_ECHO_REQ = 2, LSPOAM_RES_ECHO_REPLY = 4 };
 
 /* Error flags of the map. */
 #define LSPOAM_ERR_NOT_LOOPBACK 0x01
@@ -64,9 +51,6 @@ enum { LSPOAM_RES_ECHO_UNKNOWN = 0, LSPOAM_RES_BFD_DISC = 1, LSPOAM_RES_ECHO_REQ
 enum { LSPOAM_TLV_FEC = 1, LSPOAM_TLV_DSMAP = 2, LSPOAM_TLV_PAD = 3, LSPOAM_TLV_VENDOR = 5, LSPOAM_TLV_TOS = 10,
        LSPOAM_TLV_BFD_DISC = 15 };
 #define LSPOAM_ECHO_HDR_SIZE 32
-#define LSPOAM_BFD_CTRL_SIZE 24
-#define LSPOAM_UDP_SBFD 7784
-#define LSPOAM_UDP_BFD_MPLS 3784
 
 /* The parsed form of one received OAM packet. Pointers point into the
  * received bytes and are valid until the handler returns; every TLV
@@ -89,7 +73,7 @@ struct ov_lspoam_pkt_map {
     uint16_t ach; /* upper half of the associated channel header */
     const uint8_t *pkt;     /* after the channel header */
     uint32_t pkt_len;
-    const uint8_t *payload; /* echo header, or the BFD packet below */
+    const uint8_t *payload; /* echo header, or BFD control packet */
     uint32_t payload_len;   /* bytes from payload to the packet's end */
     const uint8_t *fec_tlv, *dsm_tlv, *pad_tlv, *vendor_tlv, *tos_tlv, *bfd_disc_tlv;
     const uint8_t *dsm_multipath;   /* or NULL */
@@ -97,13 +81,10 @@ struct ov_lspoam_pkt_map {
     uint32_t dsm_label_count;
     uint16_t errors;
     uint16_t present;
-    int bfd_check; /* 1, or the failed check */
-    /* A received BFD or S-BFD control packet, its three intervals turned
-     * into milliseconds once the checks pass. */
-    uint8_t bfd[LSPOAM_BFD_CTRL_SIZE];
 };
 
-/* Fills the map; 0 (see the result code) or -1 for a rejected packet. */
+/* Fills the map; 0 (see the result code of an echo packet) or -1 for a
+ * rejected packet. */
 int ov_lspoam_get_pkt_map(const uint8_t *packet, uint32_t length, uint32_t outer, uint32_t bottom, uint32_t depth,
                           const uint32_t *stack, uint8_t udp_kind, uint32_t sender, uint16_t info,
                           struct ov_lspoam_pkt_map *map);
@@ -114,20 +95,23 @@ uint8_t ov_lspoam_pkt_map_echo_type(const struct ov_lspoam_pkt_map *map);
  * held); 0, or -1 for a rejected frame. */
 int ov_bfd_route_lspoam_packet_to_pe_router_iface(const uint8_t *frame, uint32_t length,
                                                   struct ov_lspoam_unconf_iface *con);
-/* The worker's receive entry; 0, or -1 for a packet the parser rejected. */
+/* The worker's receive entry: echo packets go to ping and traceroute, BFD
+ * and S-BFD control packets to the BFD receive path (ov_lspoam_bfd_rx,
+ * ov_lspoam_bfd_udp_rx). A datagram of a UDP socket (udp_kind not 0)
+ * comes with its sender's address and port. 0, or -1 for a packet that
+ * was rejected. */
 int ov_lspoam_worker_packet_rx(struct ov_bfd_iface *iface, const uint8_t *packet, uint32_t length,
                                uint32_t bottom, uint32_t depth, uint32_t routing, const uint32_t *stack,
-                               uint8_t router_alert, uint8_t udp_kind, uint32_t sender, uint16_t info);
+                               uint8_t router_alert, uint8_t udp_kind, uint32_t sender, uint16_t sender_port,
+                               uint16_t info);
+/* The service of an echo request (by its target FEC) or reply (by its
+ * sender's handle). */
 struct ov_lspoam_svc *ov_lspoam_find_tunnel_from_packet_map(const struct ov_lspoam_pkt_map *map,
                                                             struct ov_bfd_iface *iface);
 void ov_lspoam_unknown_packet_handler(struct ov_lspoam_pkt_map *map, struct ov_lspoam_svc *svc,
                                       struct ov_bfd_iface *iface);
-void ov_lspoam_bfd_packet_handler(struct ov_lspoam_pkt_map *map, struct ov_lspoam_svc *svc,
-                                  struct ov_bfd_iface *iface);
 void ov_lspoam_echo_packet_handler(struct ov_lspoam_pkt_map *map, struct ov_lspoam_svc *svc,
                                    struct ov_bfd_iface *iface);
-void ov_lspoam_sbfd_request_handler(struct ov_lspoam_pkt_map *map, struct ov_lspoam_svc *svc,
-                                    struct ov_bfd_iface *iface);
 
 /* Session fields of a learned-information record. */
 struct ov_lspoam_li_session {
@@ -139,41 +123,9 @@ struct ov_lspoam_li_session {
     uint32_t up_seconds;
 };
 
-/* What the BFD side of the daemon plugs in; every member may be NULL. */
-struct ov_lspoam_bfd_hooks {
-    /* A BFD control packet (map->kind 1) of a service found by its
-     * discriminator or label; the session lookup, the bootstrap steps and
-     * the state machine are the BFD side's. */
-    void (*bfd_packet)(struct ov_lspoam_pkt_map *map, struct ov_lspoam_svc *svc, struct ov_bfd_iface *iface);
-    /* An S-BFD request (map->kind 3). */
-    void (*sbfd_request)(struct ov_lspoam_pkt_map *map, struct ov_bfd_iface *iface);
-    /* An echo request with a BFD Discriminator TLV on an egress service
-     * (the egress bootstrap); it gets no echo reply. */
-    void (*bootstrap_request)(struct ov_lspoam_pkt_map *map, struct ov_lspoam_svc *svc,
-                              struct ov_bfd_iface *iface);
-    /* My discriminator of the session that a bootstrap ping carries. */
-    uint32_t (*bootstrap_discriminator)(struct ov_lspoam_svc *svc);
-    /* Trigger type 4 on one service (readiness already checked):
-     * direction 1 transmit, 2 receive, 3 both; action 1 pause, 2 resume. */
-    void (*pause_resume)(struct ov_lspoam_svc *svc, uint8_t direction, uint8_t action);
-    /* The session of a learned-information record: 1 and the fields, or
-     * 0 when the service has none. vccv: the VCCV session, else LSP BFD. */
-    int (*session_info)(struct ov_lspoam_svc *svc, int vccv, struct ov_lspoam_li_session *out);
-    /* CPF record type 102, one S-BFD static initiator per call in
-     * ascending local index (cursor starts at 0): 1 and the 284-byte body
-     * written big-endian, or 0 when there are no more. */
-    int (*sbfd_initiator_record)(struct ov_bfd_iface *iface, uint32_t *cursor, uint8_t *body);
-    /* CPF learned-information requests of types 1 (S-BFD responder), 2
-     * and 3 (pause and resume), the request from its message header on;
-     * the CPF reply helpers below frame the answer. */
-    void (*cpf_sbfd_request)(const uint8_t *payload, uint32_t length, uint16_t type);
-};
-void ov_lspoam_set_bfd_hooks(const struct ov_lspoam_bfd_hooks *hooks);
-const struct ov_lspoam_bfd_hooks *ov_lspoam_bfd_hooks_get(void);
-
-
-/* The receive seams of the daemon bound to the paths above, and the
- * OAM functions of services bound to ping and traceroute. */
+/* The receive seams of the daemon bound to the paths above, the OAM
+ * functions of services bound to ping and traceroute, and the bootstrap
+ * ping of BFD over an LSP bound to the periodic ping. */
 void ov_lspoam_oam_init(void);
 
 /* ---- echo packets -------------------------------------------------------- */
@@ -269,6 +221,7 @@ struct ov_lspoam_ingress_ping_data {
     struct ov_lspoam_ping_timer_arg *arg;
     struct list *pending; /* struct ov_lspoam_ping_instance, oldest first */
     uint8_t bfd;
+    uint32_t bfd_disc; /* a bootstrap's BFD Discriminator TLV (RFC 5884 6) */
 };
 
 struct ov_lspoam_egress_ping_data {
@@ -286,6 +239,8 @@ void ov_lspoam_stop_ping_for_tunnel(struct ov_lspoam_svc *svc, int egress);
 struct ov_lspoam_ingress_ping_data *ov_lspoam_ingress_ping_data_new(struct ov_lspoam_svc *svc,
                                                                     struct ov_bfd_iface *iface);
 void ov_lspoam_ingress_ping_data_destroy(struct ov_lspoam_ingress_ping_data *data);
+/* The periodic requests and their time-outs stop; the data stays. */
+void ov_lspoam_ingress_ping_stop_timers(struct ov_lspoam_ingress_ping_data *data);
 void ov_lspoam_egress_ping_data_destroy(struct ov_lspoam_egress_ping_data *data);
 /* The ping data of a service (LSP ping, else VCCV ping), or NULL. */
 void *ov_lspoam_svc_ping_data(const struct ov_lspoam_svc *svc);
@@ -443,19 +398,6 @@ int ov_lspoam_cpf_reply_begin(struct ov_lspoam_cpf_reply *r, const struct ov_lsp
 int ov_lspoam_cpf_reply_add(struct ov_lspoam_cpf_reply *r, uint16_t type, const uint8_t *body, uint32_t size);
 void ov_lspoam_cpf_reply_end(struct ov_lspoam_cpf_reply *r);
 void ov_lspoam_cpf_send_general_li(const struct ov_lspoam_cpf_request *req, uint32_t router_id, uint32_t iface_id);
-
-/* ---- per-session statistics ----------------------------------------------- */
-
-#define LSPOAM_PSS_COUNTERS 20
-/* Adds to counter `id` (2 to 19) of the interface's row; ids 0 and 1 have
- * no counter. */
-void UpdateCpfLspoamSessionStat(struct ov_bfd_iface *iface, uint32_t id, uint32_t amount);
-/* The interface's row, created at the first enabling of MPLS. */
-void ov_lspoam_iface_stats_create(struct ov_bfd_iface *iface);
-void ov_lspoam_iface_set_stat_status(struct ov_bfd_iface *iface, uint32_t value);
-/* The statistics owner of the calling thread and current port. */
-struct ov_per_session_owner *ov_lspoam_stat_owner(void);
-void ov_lspoam_stat_owner_reset(void);
 
 #ifdef __cplusplus
 }

@@ -10,12 +10,15 @@
 #include <functional>
 #include <map>
 
+#include "eLSPOAMLearnedInfoMessages.h"
 #include "eRefereeSupport.h"
-#include "lspoamd_fixture.h"
+#include "lspoamd_test_support.h"
 #include "ov_lspoam_oam.h"
 #include "prefix.h"
 
 namespace {
+
+using namespace lspoamd_test;
 
 // ---- packets as peers send them ---------------------------------------------------
 
@@ -122,7 +125,7 @@ TEST(LspoamPacketMap, EchoRequestsOverAnLsp)
         {"FEC not a multiple of 4", IpUdp(Concat({EchoHeader(1, 2, 0, 9, 1), Tlv(1, Bytes(13, 0))}), 1, 0x7F000001, 1),
          0, 2, 0x24, 0},
         {"unknown message type", IpUdp(EchoHeader(7, 2, 0, 9, 1), 1, 0x7F000001, 1), 0, 0, 0x08, 0},
-        {"S-BFD by port 7784", IpUdp(Bytes(24, 0), 1, 0x7F000001, 1, 7784), -1, 0, 0, 0},
+        {"S-BFD by port 7784", IpUdp(Bytes(24, 0), 1, 0x7F000001, 1, 7784), 0, 0, 0, 0},
         {"IP header past the end", Bytes{0x4F, 0, 0, 0, 0, 0, 0, 0, 1, 17, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, -1, 0, 0, 0},
     };
     for (auto& r : rows) {
@@ -166,37 +169,19 @@ TEST(LspoamPacketMap, ControlChannelsAndBfd)
     EXPECT_EQ(m.cc_type, LSPOAM_CC_PWACH);
     EXPECT_EQ(m.result, LSPOAM_RES_ECHO_REPLY);
     EXPECT_EQ(m.ach, 0x1000);
-    // BFD: the first failing check wins; your discriminator 0 needs a label.
-    const struct {
-        Bytes bfd;
-        uint32_t depth;
-        uint8_t udp;
-        int rv;
-        uint8_t result;
-        const char* log;
-    } rows[] = {
-        {{0x00, 0xC4, 3, 26, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 2, -1, 0, "incorrect BFD-Version"},
-        {{0x20, 0xC0, 3, 26, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 2, -1, 0, "incompatible Length"},
-        {{0x20, 0xC0, 3, 24, 0, 0, 0, 1, 0, 0, 0, 0, 0, 4, 0x93, 0xE0, 0, 0, 0xC3, 0x50, 0, 0, 0, 0}, 0, 2, -1, 0,
-         "Your Disc Field Received is 0"},
-        {{0x20, 0xC0, 3, 24, 0, 0, 0, 1, 0, 0, 0, 0, 0, 4, 0x93, 0xE0, 0, 0, 0xC3, 0x50, 0, 0, 0, 0}, 1, 0, 0, 3, ""},
-        {{0x20, 0xC0, 3, 24, 0, 0, 0, 1, 0, 0, 0, 9, 0, 4, 0x93, 0xE0, 0, 0, 0xC3, 0x50, 0, 0, 0, 0}, 0, 2, 0, 1, ""},
-    };
-    for (auto& r : rows) {
-        g_logs.clear();
-        Bytes p = r.udp ? r.bfd : IpUdp(r.bfd, 1, 0x7F000001, 255, 3784);
-        int rv = ov_lspoam_get_pkt_map(p.data(), uint32_t(p.size()), 77, 77, r.depth, nullptr, r.udp, 0x0A000002,
-                                       r.udp ? 0 : LSPOAM_PI_BFD_LSP, &m);
-        EXPECT_EQ(rv, r.rv) << r.log;
-        EXPECT_EQ(m.result, r.result) << r.log;
-        if (*r.log) {
-            EXPECT_TRUE(Logged(r.log)) << r.log;
-        }
-        if (rv == 0) {
-            // The intervals read in milliseconds from here on: 300000 us, 50000 us.
-            EXPECT_EQ(ov_get32(m.bfd + 12), 300u);
-            EXPECT_EQ(ov_get32(m.bfd + 16), 50u);
-        }
+    // BFD: the map only locates the control packet, behind IP/UDP 3784 or
+    // as the whole datagram of the BFD socket; its checks come later, on
+    // the BFD receive path (a wrong version passes here).
+    const Bytes bad_version{0x00, 0xC4, 3, 26, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (uint8_t udp : {uint8_t(0), uint8_t(LSPOAM_UDP_BFD)}) {
+        Bytes p = udp ? bad_version : IpUdp(bad_version, 1, 0x7F000001, 255, 3784);
+        ASSERT_EQ(ov_lspoam_get_pkt_map(p.data(), uint32_t(p.size()), 77, 77, 1, nullptr, udp, 0x0A000002,
+                                        udp ? 0 : LSPOAM_PI_BFD_LSP, &m),
+                  0);
+        EXPECT_EQ(m.kind, LSPOAM_PKT_BFD);
+        EXPECT_EQ(m.payload, p.data() + p.size() - 24);
+        EXPECT_EQ(m.payload_len, 24u);
+        EXPECT_EQ(m.ip_src, udp ? 0x0A000002u : 1u);
     }
     ov_lspoam_set_log_hook(nullptr);
 }
@@ -307,7 +292,8 @@ protected:
                const Bytes& tlvs = {})
     {
         Bytes r = Concat({EchoHeader(2, 3, rc, handle, seq, sec, frac), tlvs});
-        ov_lspoam_worker_packet_rx(i, r.data(), uint32_t(r.size()), 0, 0, 0, nullptr, 0, LSPOAM_UDP_ECHO, from, 0);
+        ov_lspoam_worker_packet_rx(i, r.data(), uint32_t(r.size()), 0, 0, 0, nullptr, 0, LSPOAM_UDP_ECHO, from, 3503,
+                                   0);
     }
     Bytes Trigger(uint32_t type, const Bytes& params, const std::vector<uint32_t>& ids, bool last = true)
     {
@@ -415,7 +401,7 @@ TEST_F(Oam, EgressAnswersWithForcedCodesAndPausesAndUnknownFecsGetCodeFour)
         Bytes echo = Concat({EchoHeader(1, mode, 0, 77, 5), Tlv(1, FecLdp(prefix)), extra});
         Bytes pkt = IpUdp(echo, 0x0A000002, 0x7F000001, 1, 3503, 49999);
         g_sent.clear();
-        ov_lspoam_worker_packet_rx(i, pkt.data(), uint32_t(pkt.size()), 2000, 1, 2000, nullptr, 0, 0, 0,
+        ov_lspoam_worker_packet_rx(i, pkt.data(), uint32_t(pkt.size()), 2000, 1, 2000, nullptr, 0, 0, 0, 0,
                                    LSPOAM_PI_ECHO_LSP);
     };
     // Return code 3 subcode 1; the Pad TLV asking to be copied comes back, and the vendor TLV.
@@ -457,6 +443,118 @@ TEST_F(Oam, EgressAnswersWithForcedCodesAndPausesAndUnknownFecsGetCodeFour)
     EXPECT_EQ(ov_get32(&g_sent[0].bytes[0]) >> 12, 1000u); // the ingress side's label carries it back
     EXPECT_EQ(g_sent[0].bytes[5], 0xB8);                    // TOS from the Reply TOS Byte TLV
     EXPECT_EQ(ov_get16(&g_sent[0].bytes[4 + 22]), 49999);
+    // A request that came over the echo UDP socket is answered to the
+    // address and port it came from.
+    g_sent.clear();
+    Bytes udp = Concat({EchoHeader(1, 2, 0, 9, 1), Tlv(1, FecLdp(0x0A0A0A0A))});
+    ov_lspoam_worker_packet_rx(i, udp.data(), uint32_t(udp.size()), 0, 0, 0, nullptr, 0, LSPOAM_UDP_ECHO, 0x0A000003,
+                               40000, 0);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].dest, 0x0A000003u);
+    EXPECT_EQ(g_sent[0].port, 40000);
+}
+
+// BFD over an LSP whose two ends are this interface's: the ingress
+// bootstrap's echo requests carry the session's discriminator (RFC 5884
+// 6), the egress side makes its session from one, and the BFD packets that
+// each side sends, handed back through the demultiplexer, bring both up.
+std::vector<bfd_test::Sent>* g_bfd_sent;
+ssize_t capture_bfd(int, const void* buf, size_t len, int, const sockaddr* to, socklen_t)
+{
+    bfd_test::Sent s{};
+    s.bytes.assign(static_cast<const uint8_t*>(buf), static_cast<const uint8_t*>(buf) + len);
+    s.family = to->sa_family;
+    g_bfd_sent->push_back(s);
+    return ssize_t(len);
+}
+
+TEST_F(Oam, BfdOverAnLspBootstrapsThroughTheDemultiplexerAndReports)
+{
+    std::vector<bfd_test::Sent> bfd;
+    g_bfd_sent = &bfd;
+    ov_lspoam_bfd_set_sendto(capture_bfd);
+    Up(0x02, 3);
+    Lsp(0x0A0A0A0A, 1000, 2000, 2048, LSPOAM_FN_LSP_BFD);
+    ov_lspoam_svc* in = Service(0x0A0A0A0A, false);
+    ov_lspoam_svc* eg = Service(0x0A0A0A0A, true);
+    ASSERT_TRUE(in && eg);
+    auto* h = static_cast<ov_bfd_holder*>(in->ct->service_data[OV_LSPOAM_SERVICE_LSP_BFD]);
+    ASSERT_TRUE(h && h->session && h->ping);
+    ov_bfd_session* ingress = h->session;
+    // The bootstrap's first echo request: label 1000, then IP/UDP to 3503
+    // with the BFD Discriminator TLV naming the ingress session.
+    for (int ms = 0; ms <= 6000 && g_sent.empty(); ms += 50) {
+        g_now = ms;
+        Pump(1);
+    }
+    ASSERT_EQ(g_sent.size(), 1u);
+    Bytes req = g_sent[0].bytes;
+    ASSERT_EQ(ov_get32(&req[0]) >> 12, 1000u);
+    const uint8_t* echo = &req[4 + 24 + 8];
+    size_t at = 32;
+    uint32_t announced = 0;
+    while (at + 8 <= req.size() - (echo - req.data())) {
+        if (ov_get16(echo + at) == 15 && ov_get16(echo + at + 2) == 4)
+            announced = ov_get32(echo + at + 4);
+        at += 4 + ov_get16(echo + at + 2);
+    }
+    EXPECT_EQ(announced, ingress->my_disc);
+    // Arriving on the egress side (label 2000): a session, and no echo reply.
+    g_sent.clear();
+    EXPECT_EQ(ov_lspoam_worker_packet_rx(i, req.data() + 4, uint32_t(req.size() - 4), 2000, 1, 2000, nullptr, 0, 0,
+                                         0, 0, LSPOAM_PI_ECHO_LSP),
+              0);
+    EXPECT_TRUE(g_sent.empty());
+    auto* eh = static_cast<ov_bfd_holder*>(eg->ct->service_data[OV_LSPOAM_SERVICE_LSP_BFD]);
+    ASSERT_TRUE(eh && eh->session);
+    ov_bfd_session* egress = eh->session;
+    EXPECT_EQ(egress->your_disc, ingress->my_disc);
+    // Each side's BFD packets go to the other through the demultiplexer
+    // (the capture module's packet-information word says BFD over an LSP).
+    auto deliver = [&] {
+        std::vector<bfd_test::Sent> out;
+        out.swap(bfd);
+        for (auto& p : out) {
+            if (p.bytes.size() == 56)
+                ov_lspoam_worker_packet_rx(i, p.bytes.data() + 4, 52, 2000, 1, 2000, nullptr, 0, 0, 0, 0,
+                                           LSPOAM_PI_BFD_LSP);
+        }
+    };
+    for (int ms = g_now; ms < g_now + 20000 && !(ingress->state == BFD_UP && egress->state == BFD_UP); ms += 10) {
+        g_now = ms;
+        Pump(1);
+        deliver();
+    }
+    ASSERT_EQ(ingress->state, BFD_UP);
+    ASSERT_EQ(egress->state, BFD_UP);
+    EXPECT_FALSE(ingress->mpls->bootstrap);
+    EXPECT_EQ(static_cast<ov_lspoam_ingress_ping_data*>(h->ping)->send_timer, nullptr);
+    EXPECT_TRUE(Logged("LSP Ping bootstrapping for the BFD session is complete"));
+    // Trigger type 4 pauses the ingress session's reception, then resumes it.
+    Send(Trigger(4, {2, 1}, {in->ct->unique_tunnel_id}));
+    Replies(1);
+    EXPECT_TRUE(ingress->flags & BFD_SESS_RX_PAUSE);
+    EXPECT_TRUE(Logged("received trigger PAUSE RX."));
+    Send(Trigger(4, {2, 2}, {in->ct->unique_tunnel_id}));
+    Replies(1);
+    EXPECT_FALSE(ingress->flags & BFD_SESS_RX_PAUSE);
+    // The learned information carries each side's session.
+    Bytes li(144, 0);
+    Put32(li, 132, 3);
+    Put32(li, 136, 5);
+    Send(Msg(2, 3, li));
+    auto frames = Reports(3, 1);
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(ov_get16(&frames[0][12 + 140]), 2);
+    const uint8_t* rec = &frames[0][12 + 144];
+    EXPECT_EQ(rec[6] & 0x01, 0x01); // BFD configured
+    EXPECT_EQ(rec[1], BFD_UP);
+    EXPECT_EQ(rec[2], BFD_UP);
+    EXPECT_EQ(ov_get32(rec + 16), ingress->my_disc);
+    EXPECT_EQ(ov_get32(rec + 20), egress->my_disc);
+    EXPECT_EQ(ov_get32(rec + 236 + 16), egress->my_disc);
+    EXPECT_EQ(ov_get32(rec + 236 + 20), ingress->my_disc);
+    ov_lspoam_bfd_set_sendto(nullptr);
 }
 
 TEST_F(Oam, PeriodicPingRunsOnTheManualClock)
@@ -724,6 +822,140 @@ TEST_F(Oam, CpfRepliesCarryTheIdPathAndTwoTunnelSummariesPerBuffer)
     EXPECT_EQ(ov_get32(&frames[0][28]), 0u);
     EXPECT_EQ(ov_get32(&frames[0][24]), 2u);
     ov_lib->ports[0]->flags &= ~OV_PORT_FLAG_CPF;
+}
+
+// ---- the library's readers of the reports -------------------------------------------------
+
+// Every report the daemon writes, read back by the library's own readers:
+// the plain general, triggered-ping and traceroute replies by their message
+// classes, the CPF replies by the table builder.
+TEST_F(Oam, TheLibrarysReadersReadEveryReport)
+{
+    Up(0x02);
+    Lsp(0x0A0A0A0A, 1000, 2000, 2048, LSPOAM_FN_PING);
+    ov_lspoam_svc* in = Service(0x0A0A0A0A, false);
+    ASSERT_NE(in, nullptr);
+    const uint32_t id = in->ct->unique_tunnel_id;
+    char fec[OV_MPLS_OAM_FEC_TEXT_SIZE];
+    ov_lspoam_fec_text(in->tunnel, fec, sizeof fec);
+    auto decode = [](auto& message, const Bytes& frame) {
+        // After the frame and message headers, past the request identity.
+        Bytes payload(frame.begin() + 12 + 132, frame.end());
+        return message.Decode(payload.data(), payload.size());
+    };
+    // A triggered ping answered with return code 3 after 1.5 s.
+    Bytes params(20, 0);
+    params[1] = 2;
+    Put32(params, 4, 0x7F000001);
+    Put32(params, 8, 5000);
+    Send(Trigger(1, params, {id}));
+    Replies(1);
+    ASSERT_EQ(g_sent.size(), 1u);
+    Bytes req = g_sent[0].bytes;
+    uint32_t sent_sec = ov_get32(&req[4 + 32 + 16]), sent_frac = ov_get32(&req[4 + 32 + 20]);
+    g_tod.tv_sec += 1;
+    g_tod.tv_usec += 500000;
+    Reply(id, ov_get32(&req[4 + 32 + 12]), 3, sent_sec, sent_frac, 0x0A000002);
+    auto pings = Reports(4, 1);
+    ASSERT_EQ(pings.size(), 1u);
+    LSPOAM::LSPOAMTriggeredPingLearnedInfoMessage ping;
+    ASSERT_GT(decode(ping, pings[0]), 0);
+    EXPECT_TRUE(ping.IsLastFragment());
+    EXPECT_EQ(ping.GetRouterId(), 3u);
+    EXPECT_EQ(ping.GetInterfaceId(), 5u);
+    ASSERT_EQ(ping.GetRecordCount(), 1u);
+    const auto* pr = ping.GetTypedRecord(0);
+    ASSERT_NE(pr, nullptr);
+    EXPECT_EQ(pr->GetPeerAddress().ToString(), "10.0.0.2");
+    EXPECT_EQ(pr->GetReturnCode(), 3);
+    EXPECT_EQ(pr->GetReachability(), 0); // reachable
+    EXPECT_EQ(pr->GetFec(), fec);
+    EXPECT_EQ(pr->GetOutgoingLspLabel(), 1000u);
+    EXPECT_EQ(pr->GetRttWhole(), 1u);
+    EXPECT_NEAR(pr->GetRttFraction(), 500000u, 2);
+    // A traceroute: a transit hop, then the egress.
+    g_sent.clear();
+    Bytes tr(12, 0);
+    tr[1] = 9;
+    tr[2] = 2;
+    Send(Trigger(5, tr, {id}));
+    Replies(1);
+    for (uint8_t rc : {8, 3}) {
+        ASSERT_FALSE(g_sent.empty());
+        Bytes probe = g_sent.back().bytes;
+        Reply(id, ov_get32(&probe[4 + 32 + 12]), rc, 0, 0, 0x0A000000u + probe[3]);
+    }
+    auto traces = Reports(5, 1);
+    ASSERT_EQ(traces.size(), 1u);
+    LSPOAM::LSPOAMTraceRouteLearnedInfoMessage trace;
+    ASSERT_GT(decode(trace, traces[0]), 0);
+    ASSERT_EQ(trace.GetRecordCount(), 1u);
+    const auto* trr = trace.GetTypedRecord(0);
+    ASSERT_NE(trr, nullptr);
+    EXPECT_EQ(trr->GetTunnelId(), id);
+    EXPECT_EQ(trr->GetFec(), fec);
+    EXPECT_EQ(trr->GetReachability(), 0);
+    ASSERT_EQ(trr->GetHopCount(), 2);
+    EXPECT_EQ(trr->GetHops()[0].GetTtl(), 1);
+    EXPECT_EQ(trr->GetHops()[0].GetReturnCode(), 8u);
+    EXPECT_EQ(trr->GetHops()[1].GetAddress().ToString(), "10.0.0.2");
+    EXPECT_EQ(trr->GetHopsText(), "(1, 10.0.0.1), (2, 10.0.0.2)...");
+    // The general report: both sides of the LSP.
+    Bytes li(144, 0);
+    Put32(li, 132, 3);
+    Put32(li, 136, 5);
+    Send(Msg(2, 3, li));
+    auto generals = Reports(3, 1);
+    ASSERT_EQ(generals.size(), 1u);
+    LSPOAM::LSPOAMGeneralLearnedInfoMessage general;
+    ASSERT_GT(decode(general, generals[0]), 0);
+    ASSERT_EQ(general.GetRecordCount(), 2u);
+    const auto* gi = general.GetTypedRecord(0);
+    const auto* ge = general.GetTypedRecord(1);
+    ASSERT_TRUE(gi && ge);
+    EXPECT_EQ(gi->GetTunnelEndpointTypeText(), "Ingress");
+    EXPECT_EQ(ge->GetTunnelEndpointTypeText(), "Egress");
+    EXPECT_EQ(gi->GetTunnelTypeText(), "LSP");
+    EXPECT_EQ(gi->GetSignalingProtocolText(), "LDP");
+    EXPECT_EQ(gi->GetTunnelId(), id);
+    EXPECT_EQ(gi->GetFec(), fec);
+    EXPECT_EQ(gi->GetOutgoingLabelStackText(), "NULL-1000");
+    EXPECT_EQ(ge->GetIncomingLabelStackText(), "NULL-2000");
+    EXPECT_EQ(gi->GetPingAttempts(), 1u);
+    EXPECT_EQ(gi->GetPingSuccesses(), 1u);
+    EXPECT_EQ(gi->GetReturnCode(), 3);
+    EXPECT_EQ(gi->GetPeerAddress().ToString(), "10.0.0.2");
+    EXPECT_EQ(LSPOAM::BfdStateText(gi->GetMySessionState()), "Admindown"); // no session: zeros
+    // The same in CPF form, through the table builder.
+    ov_lib->ports[0]->flags |= OV_PORT_FLAG_CPF;
+    Bytes cpf(20, 0);
+    Put32(cpf, 0, 0xCAFE);
+    Put32(cpf, 16, 5);
+    for (uint32_t w : {0u, 101u, 3u, 102u, 5u})
+        Put32(cpf, cpf.size(), w);
+    Send(Msg(2, 3, cpf));
+    // Two tunnel summaries fill a buffer: the answer takes two replies.
+    auto frames = Reports(3, 2);
+    ov_lib->ports[0]->flags &= ~OV_PORT_FLAG_CPF;
+    ASSERT_EQ(frames.size(), 2u);
+    TableRecorder tables;
+    EXPECT_TRUE(tables.Read(frames));
+    EXPECT_EQ(tables.complete, 1);
+    EXPECT_EQ(tables.ids, (std::vector<uint32_t>{0, 101, 3, 102, 5}));
+    EXPECT_EQ(tables.rows["LspoamLspPingLearnedInfo"], 2u);
+    EXPECT_EQ(tables.rows["LspoamMplsBfdLearnedInfo"], 2u);
+    EXPECT_EQ(tables.rows["LspoamSbfdLearnedInfo"], 0u);
+    const auto& c = tables.cells;
+    EXPECT_EQ(c.at("LspoamLspPingLearnedInfo/fec")[0], fec);
+    EXPECT_EQ(c.at("LspoamLspPingLearnedInfo/myIpAddress")[0], "127.0.0.241");
+    EXPECT_EQ(c.at("LspoamLspPingLearnedInfo/peerIpAddress")[0], "10.0.0.2");
+    EXPECT_EQ(c.at("LspoamLspPingLearnedInfo/outgoingLabelStack")[0], "NULL-1000");
+    EXPECT_EQ(c.at("LspoamLspPingLearnedInfo/tunnelEndpointType"), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(c.at("LspoamLspPingLearnedInfo/pingAttempts")[0], "1");
+    EXPECT_EQ(c.at("LspoamLspPingLearnedInfo/returnCode")[0], "3");
+    EXPECT_EQ(c.at("LspoamLspPingLearnedInfo/cvinUse")[0], "Unknown");
+    EXPECT_EQ(c.at("LspoamMplsBfdLearnedInfo/outgoingLSPLabel")[0], "1000");
+    EXPECT_EQ(c.at("LspoamMplsBfdLearnedInfo/ReceivedPeerFlag")[0], "P=0| F=0| C=0| A=0| D=0| ");
 }
 
 // ---- routing of captured frames ------------------------------------------------------

@@ -26,9 +26,12 @@
 #include "ov_ring.h"
 #include "ov_timer_array.h"
 #include "pal_memory.h"
-#include "lspoamd_fixture.h"
+
+#include "lspoamd_test_support.h"
 
 namespace {
+
+using namespace lspoamd_test;
 
 // ---- threads ------------------------------------------------------------
 
@@ -144,7 +147,6 @@ TEST(LspoamLabels, ReceivedStacksClassifyByDepthAndRouterAlert)
 
 // ---- the interface set as the library writes it ---------------------------
 
-// The library's interface enable: 344 payload bytes, its header says 204.
 Bytes CpfIfacePayload(const Bytes& plain)
 {
     Bytes c(276, 0);
@@ -221,6 +223,8 @@ TEST(LspoamIfaceMessage, EchoSettingsMapTheReplyModes)
         EXPECT_EQ(cfg.reply_mode, r.stored) << int(r.plain);
     }
 }
+
+// ---- the daemon in-process -------------------------------------------------
 
 TEST_F(Daemon, RouterAndInterfaceRepliesWithoutWorkers)
 {
@@ -394,6 +398,8 @@ TEST(LspoamPacketQueue, ABusyWorkerKeeps65536PacketsAndIsWokenOnce)
     ov_port_set(OV_PORT_NONE);
     ov_msg_runtime_free();
 }
+
+// ---- tunnels ---------------------------------------------------------------
 
 int g_ping_starts, g_ping_stops, g_tr_starts;
 void* hook_ping(ov_lspoam_svc*, int)
