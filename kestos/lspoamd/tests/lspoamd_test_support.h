@@ -357,8 +357,8 @@ struct TableRecorder : CPFMessaging {
     std::map<std::string, size_t> rows;
     std::vector<uint32_t> ids;
     int complete = -1;
-    int LearnedInfo(uint32_t, int, const std::vector<uint32_t>& path, EmProto_eHal::ECPFEmLearnedInfoDB& db,
-                    int done) override
+    int SendLearnedInfo(uint32_t, int, const std::vector<uint32_t>& path, const EmProto_eHal::ECPFEmLearnedInfoDB& db,
+                        int done) override
     {
         ids = path;
         complete = done;
