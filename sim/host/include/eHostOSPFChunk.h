@@ -25,7 +25,6 @@ struct OSPFChunkOptions {
     int32_t networkType = 2;          // 1 point-to-point, 2 broadcast
     uint32_t helloInterval = 10;      // seconds
     uint32_t deadInterval = 40;
-    uint32_t priority = 1;
     bool interfaceEnabled = true;
     std::string systemInterface;      // empty: not connected
 };

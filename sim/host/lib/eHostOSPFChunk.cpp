@@ -84,8 +84,6 @@ std::string ReadOSPFChunkOption(int argc, char** argv, int& i, OSPFChunkOptions&
         ok = ReadNumber(value, 1, 65535, o.helloInterval);
     } else if (option == "--dead") {
         ok = ReadNumber(value, 1, 65535, o.deadInterval);
-    } else if (option == "--priority") {
-        ok = ReadNumber(value, 0, 255, o.priority);
     } else if (option == "--system-interface") {
         // A Linux interface name: what NSM binds the interface to.
         ok = !value.empty() && value.size() < 16 && value.find_first_of("/ \t") == std::string::npos;
@@ -106,7 +104,6 @@ const char* OSPFChunkOptionsHelp()
            "    --area N|A.B.C.D           its area (0)\n"
            "    --network broadcast|point-to-point   its network type (broadcast)\n"
            "    --hello S, --dead S        hello and dead intervals in seconds (10, 40)\n"
-           "    --priority N               its router priority (1)\n"
            "    --system-interface NAME    the system interface NSM binds it to; without\n"
            "                               one the interface is not connected and no\n"
            "                               engine runs on it\n";
@@ -140,7 +137,6 @@ std::vector<uint8_t> OSPFChunk(const OSPFChunkOptions& o)
         made->SetHelloInterval(o.helloInterval);
         made->SetDeadInterval(o.deadInterval);
         made->SetAreaID(o.area);
-        made->SetPriority(o.priority);
         if (!o.systemInterface.empty()) {
             EditAccessor(*made, EInterfaceAccessor::kFieldKind, kSystemInterfaceKind);
             EditAccessor(*made, EInterfaceAccessor::kFieldReference, o.systemInterface);
