@@ -385,6 +385,14 @@ std::string DescribeToCpu(const Bytes& bytes, std::string& item)
         item = ReadArchived(table, message.GetData().GetData(), message.GetData().GetSize()) ? table.GetTableName() : "?";
         return "  -> port CPU: configuration";
     }
+    if (message.GetType() == EmProto_eHal::EmProto_EMessage::kProtocol) {
+        EmProto_eHal::EmProto_EProtocolMessage request;
+        item = ReadArchived(request, message.GetData().GetData(), message.GetData().GetSize())
+                   ? request.GetProtocolName().GetName() + " " + std::to_string(request.GetType()) + "/" +
+                         std::to_string(request.GetSubType())
+                   : "?";
+        return "  -> port CPU: client message";
+    }
     if (message.GetType() != EmProto_eHal::EmProto_EMessage::kGlobal) {
         item = "kind " + std::to_string(message.GetType());
         return "  -> port CPU: message";
