@@ -849,9 +849,6 @@ private:
         if (known && (verb == "start" || verb == "stop")) {
             if (!argument.empty()) m_protocol = argument;
             Message(verb == "start" ? kGlobalProtocolStart : kGlobalProtocolStop, m_protocol, verb.c_str());
-        } else if (known && verb == "report" && argument.empty()) {
-            g_out.Line("-> the port's CPU reports its statistics");
-            m_cpu.Report();
         } else if (known && !argument.empty() &&
                    (verb == "lsa-headers" || verb == "learned" || verb == "enable" || verb == "disable")) {
             const EmProto_EComponentId path(argument.c_str());
@@ -1134,7 +1131,6 @@ void Help()
                 "    lsa-headers PATH    OSPF's LSA headers of an interface's engine (message 102/1)\n"
                 "    learned PATH        OSPF's learned-LSA tables of an interface (message 101/1)\n"
                 "    disable PATH, enable PATH   stop or run an OSPF router or interface (57/4)\n"
-                "    report              the port's statistics report\n"
                 "    quit\n"
                 "  PATH is a component path: the first router is 0.1.1, its first interface\n"
                 "  0.1.1.1.1. Each command ends with a line \"-> done: COMMAND\"; learned\n"
@@ -1248,7 +1244,10 @@ int main(int argc, char** argv)
     EmProto_SimHost::Services services;
     // What the port's protocols answer with learned information is shown.
     EmProto_SimHost::LearnedInfoPrinter printer([](const std::string& text) { g_out.Line(text); });
-    EPort::SetCPFMessaging(&printer);
+    struct Installed {
+        explicit Installed(CPFMessaging* messaging) { EPort::SetCPFMessaging(messaging); }
+        ~Installed() { EPort::SetCPFMessaging(nullptr); }
+    } installed(&printer);
     RegisterDemoHandlers();
     if (serve) {
         std::signal(SIGINT, OnStopSignal);
@@ -1272,7 +1271,6 @@ int main(int argc, char** argv)
         }
     }
     std::fflush(stdout);
-    EPort::SetCPFMessaging(nullptr);
     // Like the port's host, the plug-in stays loaded until the process ends.
     return 0;
 }
