@@ -4,22 +4,32 @@
 // this program too, with the system's own port runtime (EPort and its
 // protocol server) behind the host's relay. Everything the library hands
 // to its host, and every message between the library and the port's CPU,
-// is printed.
+// is printed; so are the learned information and learned records the port's
+// protocols answer with, as learned-info XML and record lines.
 //
 //   protoemu-host [--mode callback|poll|both] [--plugin FILE] [CHUNK...]
-//   protoemu-host --make-chunk PROTOCOL on|off FILE
+//   protoemu-host --serve [--mode callback|poll] [--plugin FILE] CHUNK...
+//   protoemu-host --make-chunk PROTOCOL on|off FILE [OSPF OPTION VALUE]...
 //
 // A CHUNK file is one configuration chunk as the host downloads it (word 0,
 // the protocol's name and its zero byte, the protocol's archive). The
-// second form writes such a file for any protocol, its configuration
-// switched on or off and otherwise at its defaults; without CHUNK files the
-// demonstration downloads "BFD" and "STP" switched on. The first chunk's
-// protocol is started and stopped.
+// first form is a demonstration that stops by itself: without CHUNK files
+// it downloads "BFD" and "STP" switched on, starts and stops the first
+// chunk's protocol and reads the configuration back, while the port's
+// clock stands still. --serve keeps the port running on real time: it
+// downloads the chunks, starts the first chunk's protocol and then takes
+// commands on its input (see --help) until "quit" or the end of its input.
+// The third form writes a chunk for any protocol, switched on or off and
+// otherwise at its defaults; for OSPF the options add an emulated router
+// and an interface of it.
 #include <dlfcn.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -27,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,14 +45,19 @@
 #include "eBlob.h"
 #include "eClock.h"
 #include "eGlobalMessage.h"
+#include "eComponentId.h"
 #include "eHostBoundary.h"
+#include "eHostLearnedPrinter.h"
+#include "eHostOSPFChunk.h"
 #include "eMessage.h"
+#include "eOSPFProtocolHandler.h"
 #include "eOSPFStatNode.h"
 #include "eOutgoingGlobalMessage.h"
 #include "eOutgoingMessage.h"
 #include "ePort.h"
 #include "ePortRecords.h"
 #include "eProtocolHandler.h"
+#include "eProtocolMessage.h"
 #include "eProtocolName.h"
 #include "eProtocolServer.h"
 #include "eSimHost.h"
@@ -246,26 +262,77 @@ Bytes GlobalMessage(uint32_t type, const std::string& protocol)
     return ArchivedBytes(message);
 }
 
+// An archived client message to one protocol of the port: a protocol
+// message of `type` and `subType` whose data is `data`.
+Bytes ProtocolMessage(uint32_t type, uint32_t subType, const std::string& protocol, const EmProto_EBlob& data)
+{
+    EmProto_eHal::EmProto_EProtocolMessage request;
+    request.Set(type, data);
+    request.SetSubType(subType);
+    request.SetProtocolName(EmProto_eHal::EProtocolName(protocol));
+    EmProto_eHal::EmProto_EMessage message;
+    const Bytes inner = ArchivedBytes(request);
+    message.Set(EmProto_eHal::EmProto_EMessage::kProtocol,
+                EmProto_EBlob(inner.data(), static_cast<unsigned>(inner.size())));
+    return ArchivedBytes(message);
+}
+
+// The request of OSPF's learned-information messages (101 and 102): a blob
+// whose own archive holds the interface's path and an option word.
+EmProto_EBlob LearnedRequest(const EmProto_EComponentId& path)
+{
+    EmProto_EArchive inner;
+    inner.SetMode(EmProto_EArchive::kModeStoring);
+    path.SerializeOut(inner);
+    inner << 0u;
+    EmProto_EArchive outer;
+    outer.SetMode(EmProto_EArchive::kModeStoring);
+    outer << BlobOfArchive(inner);
+    return BlobOfArchive(outer);
+}
+
+// The request of OSPF's activation message (57): the object's path and
+// whether it is to run.
+EmProto_EBlob ActivationRequest(const EmProto_EComponentId& path, bool enable)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    path.SerializeOut(ar);
+    ar << enable;
+    return BlobOfArchive(ar);
+}
+
 // --- output --------------------------------------------------------------------------------
 
 // One line per kind of event; events of one kind that follow each other
-// share a line.
+// share a line. The port's protocols report from their own threads too.
 class Output {
 public:
     void Line(const std::string& text)
     {
-        Flush();
+        std::lock_guard<std::mutex> guard(m_lock);
+        FlushLocked();
         std::printf("%s\n", text.c_str());
+        std::fflush(stdout);
     }
     void Item(const std::string& label, const std::string& item)
     {
+        std::lock_guard<std::mutex> guard(m_lock);
         if (label != m_label) {
-            Flush();
+            FlushLocked();
             m_label = label;
         }
         m_items.push_back(item);
     }
     void Flush()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        FlushLocked();
+        std::fflush(stdout);
+    }
+
+private:
+    void FlushLocked()
     {
         if (m_label.empty()) return;
         std::string line = m_label + ":";
@@ -275,7 +342,7 @@ public:
         m_items.clear();
     }
 
-private:
+    std::mutex m_lock;  // guards the two fields and the writes to stdout
     std::string m_label;
     std::vector<std::string> m_items;
 };
@@ -317,6 +384,14 @@ std::string DescribeToCpu(const Bytes& bytes, std::string& item)
         EmProto_eHal::EmProto_ETableMessage table;
         item = ReadArchived(table, message.GetData().GetData(), message.GetData().GetSize()) ? table.GetTableName() : "?";
         return "  -> port CPU: configuration";
+    }
+    if (message.GetType() == EmProto_eHal::EmProto_EMessage::kProtocol) {
+        EmProto_eHal::EmProto_EProtocolMessage request;
+        item = ReadArchived(request, message.GetData().GetData(), message.GetData().GetSize())
+                   ? request.GetProtocolName().GetName() + " " + std::to_string(request.GetType()) + "/" +
+                         std::to_string(request.GetSubType())
+                   : "?";
+        return "  -> port CPU: client message";
     }
     if (message.GetType() != EmProto_eHal::EmProto_EMessage::kGlobal) {
         item = "kind " + std::to_string(message.GetType());
@@ -684,6 +759,56 @@ public:
 
     void Run(const std::vector<Bytes>& chunks)
     {
+        Open(chunks);
+        const std::string first = chunks.empty() ? "BFD" : ChunkName(chunks.front());
+        Message(kGlobalProtocolStart, first, "start");
+        g_out.Line("-> the port's CPU reports its statistics");
+        m_cpu.Report();
+        Pump();
+        Message(kGlobalProtocolStop, first, "stop");
+        Message(kGlobalSendConfigAllowed, first, "configuration sync");
+
+        ReadBack();
+        Damaged();
+        Close();
+    }
+
+    // The port runs on real time: the first chunk's protocol is started,
+    // then the host takes commands from its input until "quit", the end of
+    // its input or a stop signal, relaying what comes back meanwhile.
+    void Serve(const std::vector<Bytes>& chunks, const volatile std::sig_atomic_t& stop)
+    {
+        Open(chunks);
+        m_protocol = ChunkName(chunks.front());
+        Message(kGlobalProtocolStart, m_protocol, "start");
+        g_out.Line("-> ready for commands");
+        std::string pending;
+        bool open = true;
+        while (open && !stop) {
+            pollfd in{STDIN_FILENO, POLLIN, 0};
+            if (::poll(&in, 1, 100) > 0) {
+                char buffer[512];
+                const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+                if (n <= 0) {
+                    open = false;
+                } else {
+                    pending.append(buffer, static_cast<size_t>(n));
+                }
+            }
+            for (size_t end; open && (end = pending.find('\n')) != std::string::npos;) {
+                const std::string line = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                open = Command(line);
+            }
+            Pump();
+        }
+        Message(kGlobalProtocolStop, m_protocol, "stop");
+        Close();
+    }
+
+private:
+    void Open(const std::vector<Bytes>& chunks)
+    {
         HostWord open[3] = {0, m_ovos, 0};
         const int opened = Record(kCbOpenPort, kPlOpenPort, open);
         m_port = open[2];
@@ -701,24 +826,65 @@ public:
         Pump();
 
         Download(chunks);
+    }
 
-        const std::string first = chunks.empty() ? "BFD" : ChunkName(chunks.front());
-        Message(kGlobalProtocolStart, first, "start");
-        g_out.Line("-> the port's CPU reports its statistics");
-        m_cpu.Report();
-        Pump();
-        Message(kGlobalProtocolStop, first, "stop");
-        Message(kGlobalSendConfigAllowed, first, "configuration sync");
-
-        ReadBack();
-        Damaged();
-
+    void Close()
+    {
         HostWord close[3] = {0, 0, m_port};
         g_out.Line("-> ProtocolsClosePort: " + std::to_string(Record(kCbClosePort, kPlClosePort, close)));
         g_out.Line("-> ProtocolsShutdown: " + std::to_string(Entry<NoArgEntry>(kCbShutdown, kPlShutdown)()));
     }
 
-private:
+    // One command line; false ends the session.
+    bool Command(const std::string& line)
+    {
+        std::istringstream words(line);
+        std::string verb;
+        std::string argument;
+        std::string extra;
+        words >> verb >> argument >> extra;
+        if (verb.empty()) return true;
+        if (verb == "quit") return false;
+        bool known = extra.empty();
+        if (known && (verb == "start" || verb == "stop")) {
+            if (!argument.empty()) m_protocol = argument;
+            Message(verb == "start" ? kGlobalProtocolStart : kGlobalProtocolStop, m_protocol, verb.c_str());
+        } else if (known && !argument.empty() &&
+                   (verb == "lsa-headers" || verb == "learned" || verb == "enable" || verb == "disable")) {
+            const EmProto_EComponentId path(argument.c_str());
+            if (path.ToString() != argument) {
+                g_out.Line("-> " + verb + ": not a component path: " + argument);
+                return true;
+            }
+            Bytes request;
+            if (verb == "lsa-headers") {
+                request = ProtocolMessage(EOSPFProtocolHandler::kMsgLSAHeaders, EOSPFProtocolHandler::kSubTypeLSAHeaders,
+                                          EOSPFProtocolHandler::kProtocolName, LearnedRequest(path));
+            } else if (verb == "learned") {
+                request = ProtocolMessage(EOSPFProtocolHandler::kMsgLearnedInfo, EOSPFProtocolHandler::kSubTypeLearnedInfo,
+                                          EOSPFProtocolHandler::kProtocolName, LearnedRequest(path));
+            } else {
+                request = ProtocolMessage(EOSPFProtocolHandler::kMsgActivation, EOSPFProtocolHandler::kSubTypeActivation,
+                                          EOSPFProtocolHandler::kProtocolName, ActivationRequest(path, verb == "enable"));
+            }
+            ClientMessage(request, verb + " " + argument);
+        } else {
+            g_out.Line("-> unknown command: " + line + " (try --help)");
+            return true;
+        }
+        Pump();
+        g_out.Line("-> done: " + verb + (argument.empty() ? "" : " " + argument));
+        return true;
+    }
+
+    void ClientMessage(const Bytes& m, const std::string& what)
+    {
+        HostWord record[4] = {0, m_port, m.size(), Fn(m.data())};
+        const int rc = Entry<ClientRecordEntry>(kCbGlobalMessage, kPlGlobalMessage)(m_client, record);
+        g_out.Line("-> " + what + ": " + std::to_string(rc));
+        Pump();
+    }
+
     template <typename F>
     F Entry(size_t cb, size_t poll) const
     {
@@ -941,16 +1107,64 @@ private:
     HostWord m_ovos = m_poll ? 200u : 100u;  // the host's own handle of the port
     HostWord m_port = 0;
     HostWord m_client = 0;
+    std::string m_protocol;  // the protocol start and stop commands name
     PortCpu m_cpu;
 };
 
-int MakeChunk(const std::string& protocol, const std::string& state, const std::string& file)
+const char* const kUsage =
+    "usage: protoemu-host [--mode callback|poll|both] [--plugin FILE] [CHUNK...]\n"
+    "       protoemu-host --serve [--mode callback|poll] [--plugin FILE] CHUNK...\n"
+    "       protoemu-host --make-chunk PROTOCOL on|off FILE [OSPF OPTION VALUE]...\n";
+
+void Help()
 {
+    std::printf("%s\n", kUsage);
+    std::printf("  A CHUNK file is a configuration chunk as the host downloads it: word 0, the\n"
+                "  protocol's name and its zero byte, then the protocol's archive.\n\n"
+                "  --make-chunk writes one, its protocol switched on or off and otherwise at its\n"
+                "  defaults (for OSPF with the router and interface of the options below).\n\n"
+                "%s\n"
+                "  --serve downloads the chunks, starts the first chunk's protocol and keeps the\n"
+                "  port running, one command a line on its input, until \"quit\", the end of its\n"
+                "  input or SIGINT/SIGTERM (the protocol is stopped first):\n"
+                "    start [PROTOCOL], stop [PROTOCOL]   start or stop a protocol\n"
+                "    lsa-headers PATH    OSPF's LSA headers of an interface's engine (message 102/1)\n"
+                "    learned PATH        OSPF's learned-LSA tables of an interface (message 101/1)\n"
+                "    disable PATH, enable PATH   stop or run an OSPF router or interface (57/4)\n"
+                "    quit\n"
+                "  PATH is a component path: the first router is 0.1.1, its first interface\n"
+                "  0.1.1.1.1. Each command ends with a line \"-> done: COMMAND\"; learned\n"
+                "  information comes back as learned-info XML.\n",
+                EmProto_SimHost::OSPFChunkOptionsHelp());
+}
+
+int MakeChunk(int argc, char** argv, int at)
+{
+    const std::string protocol = argv[at];
+    const std::string state = argv[at + 1];
+    const std::string file = argv[at + 2];
     if (state != "on" && state != "off") {
         std::fprintf(stderr, "protoemu-host: state must be on or off\n");
         return 2;
     }
-    const Bytes chunk = SwitchChunk(protocol, state == "on");
+    Bytes chunk;
+    if (protocol == "OSPF") {
+        EmProto_SimHost::OSPFChunkOptions options;
+        options.on = state == "on";
+        for (int i = at + 3; i < argc; ++i) {
+            const std::string refused = EmProto_SimHost::ReadOSPFChunkOption(argc, argv, i, options);
+            if (!refused.empty()) {
+                std::fprintf(stderr, "protoemu-host: %s\n", refused.c_str());
+                return 2;
+            }
+        }
+        chunk = EmProto_SimHost::OSPFChunk(options);
+    } else if (at + 3 < argc) {
+        std::fprintf(stderr, "protoemu-host: options after FILE are OSPF's only\n");
+        return 2;
+    } else {
+        chunk = SwitchChunk(protocol, state == "on");
+    }
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
     if (!out) {
@@ -961,24 +1175,36 @@ int MakeChunk(const std::string& protocol, const std::string& state, const std::
     return 0;
 }
 
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnStopSignal(int)
+{
+    g_stop = 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::string plugin = PROTOEMU_PLUGIN_PATH;
-    std::string mode = "both";
+    std::string mode;
+    bool serve = false;
     std::vector<Bytes> chunks;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--make-chunk" && i + 3 < argc) return MakeChunk(argv[i + 1], argv[i + 2], argv[i + 3]);
+        if (arg == "--make-chunk" && i + 3 < argc) return MakeChunk(argc, argv, i + 1);
+        if (arg == "--help" || arg == "-h") {
+            Help();
+            return 0;
+        }
         if (arg == "--mode" && i + 1 < argc) {
             mode = argv[++i];
         } else if (arg == "--plugin" && i + 1 < argc) {
             plugin = argv[++i];
+        } else if (arg == "--serve") {
+            serve = true;
         } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr,
-                         "usage: protoemu-host [--mode callback|poll|both] [--plugin FILE] [CHUNK...]\n"
-                         "       protoemu-host --make-chunk PROTOCOL on|off FILE\n");
+            std::fprintf(stderr, "%s", kUsage);
             return 2;
         } else {
             std::ifstream in(arg, std::ios::binary);
@@ -989,8 +1215,13 @@ int main(int argc, char** argv)
             chunks.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
     }
-    if (mode != "callback" && mode != "poll" && mode != "both") {
-        std::fprintf(stderr, "protoemu-host: unknown mode %s\n", mode.c_str());
+    if (mode.empty()) mode = serve ? "callback" : "both";
+    if (mode != "callback" && mode != "poll" && (mode != "both" || serve)) {
+        std::fprintf(stderr, "protoemu-host: unknown mode %s%s\n", mode.c_str(), serve ? " with --serve" : "");
+        return 2;
+    }
+    if (serve && chunks.empty()) {
+        std::fprintf(stderr, "protoemu-host: --serve needs a CHUNK file\n");
         return 2;
     }
     if (chunks.empty()) chunks = {SwitchChunk("BFD", true), SwitchChunk("STP", true)};
@@ -1010,18 +1241,34 @@ int main(int argc, char** argv)
     std::printf("loaded %s: interface version %d, compatibility %d\n", plugin.c_str(), version(&record),
                 compatible(nullptr, nullptr));
 
-    // The port's CPU keeps its own time, which stands still: its periodic
-    // statistics report waits for a period that never passes, and the port
-    // reports when the demonstration asks it to.
-    EmProto_Clock::ScopedManualClock portTime(0);
     EmProto_SimHost::Services services;
+    // What the port's protocols answer with learned information is shown.
+    EmProto_SimHost::LearnedInfoPrinter printer([](const std::string& text) { g_out.Line(text); });
+    struct Installed {
+        explicit Installed(CPFMessaging* messaging) { EPort::SetCPFMessaging(messaging); }
+        ~Installed() { EPort::SetCPFMessaging(nullptr); }
+    } installed(&printer);
     RegisterDemoHandlers();
-    for (const char* m : {"callback", "poll"}) {
-        if (mode != "both" && mode != m) continue;
-        std::printf("\n== %s mode ==\n", m);
-        Host host(lib, std::strcmp(m, "poll") == 0);
+    if (serve) {
+        std::signal(SIGINT, OnStopSignal);
+        std::signal(SIGTERM, OnStopSignal);
+        std::signal(SIGPIPE, SIG_IGN);
+        std::printf("\n== %s mode, serving ==\n", mode.c_str());
+        Host host(lib, mode == "poll");
         if (!host.Init()) return 1;
-        host.Run(chunks);
+        host.Serve(chunks, g_stop);
+    } else {
+        // The port's CPU keeps its own time, which stands still: its
+        // periodic statistics report waits for a period that never passes,
+        // and the port reports when the demonstration asks it to.
+        EmProto_Clock::ScopedManualClock portTime(0);
+        for (const char* m : {"callback", "poll"}) {
+            if (mode != "both" && mode != m) continue;
+            std::printf("\n== %s mode ==\n", m);
+            Host host(lib, std::strcmp(m, "poll") == 0);
+            if (!host.Init()) return 1;
+            host.Run(chunks);
+        }
     }
     std::fflush(stdout);
     // Like the port's host, the plug-in stays loaded until the process ends.

@@ -1,6 +1,11 @@
 #include "eFakeNSMServer.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <net/if_arp.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -32,6 +37,64 @@ std::vector<uint8_t> BlockBytes(const Block& block)
 {
     const uint8_t* p = reinterpret_cast<const uint8_t*>(&block);
     return std::vector<uint8_t>(p, p + sizeof block);
+}
+
+// The body of a link message; empty when the link does not encode.
+std::vector<uint8_t> LinkBody(const nsm_msg_link& link)
+{
+    std::vector<uint8_t> body(1024);
+    uint8_t* cursor = body.data();
+    uint16_t size = static_cast<uint16_t>(body.size());
+    const int n = ov_nsm_encode_link(cursor, size, link);
+    if (n < 0) {
+        return {};
+    }
+    body.resize(static_cast<std::size_t>(n));
+    // Tag pairs (TLV 13), which the library only reads.
+    if (link.pair_count != 0) {
+        Put16(body, 13);
+        Put16(body, static_cast<uint16_t>(4 + 1 + 4 * link.pair_count));
+        body.push_back(link.pair_count);
+        for (int i = 0; i < link.pair_count; ++i) {
+            Put16(body, link.pairs[i].first);
+            Put16(body, link.pairs[i].second);
+        }
+    }
+    return body;
+}
+
+uint8_t PrefixLengthOf(const sockaddr* mask)
+{
+    if (mask == nullptr || mask->sa_family != AF_INET) {
+        return 32;
+    }
+    const uint32_t bits = ntohl(reinterpret_cast<const sockaddr_in*>(mask)->sin_addr.s_addr);
+    return static_cast<uint8_t>(__builtin_popcount(bits));
+}
+
+// Host-order fields of the type-58 parts, read where they stand.
+uint16_t Host16(const uint8_t* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// One TLV part of a type-58 body: its marker byte, a host-order length and
+// a zero byte, then the TLVs. False when the part runs past `end`.
+bool TakePart(const uint8_t*& cursor, const uint8_t* end, uint8_t marker, std::vector<uint8_t>& out)
+{
+    if (end - cursor < 4 || cursor[0] != marker) {
+        return false;
+    }
+    const uint16_t length = Host16(cursor + 1);
+    cursor += 4;
+    if (end - cursor < length) {
+        return false;
+    }
+    out.assign(cursor, cursor + length);
+    cursor += length;
+    return true;
 }
 
 }  // namespace
@@ -267,6 +330,10 @@ void FakeNSMServer::Answer(const Connection& connection, const Message& message)
         WriteAll(connection.fd, bytes.data(), bytes.size());
         return;
     }
+    if (message.header.type == kNsmInterfaceRegister) {
+        AnswerRegistration(connection, message);
+        return;
+    }
     if (message.header.type != kNsmServiceRequest) {
         return;
     }
@@ -360,25 +427,8 @@ bool FakeNSMServer::SendServiceReply(uint8_t port, uint32_t protocolId, uint32_t
 
 bool FakeNSMServer::SendLink(uint8_t port, uint8_t type, const nsm_msg_link& link)
 {
-    std::vector<uint8_t> body(1024);
-    uint8_t* cursor = body.data();
-    uint16_t size = static_cast<uint16_t>(body.size());
-    const int n = ov_nsm_encode_link(cursor, size, link);
-    if (n < 0) {
-        return false;
-    }
-    body.resize(static_cast<std::size_t>(n));
-    // Tag pairs (TLV 13), which the library only reads.
-    if (link.pair_count != 0) {
-        Put16(body, 13);
-        Put16(body, static_cast<uint16_t>(4 + 1 + 4 * link.pair_count));
-        body.push_back(link.pair_count);
-        for (int i = 0; i < link.pair_count; ++i) {
-            Put16(body, link.pairs[i].first);
-            Put16(body, link.pairs[i].second);
-        }
-    }
-    return SendRaw(Frame(port, type, body));
+    const std::vector<uint8_t> body = LinkBody(link);
+    return !body.empty() && SendRaw(Frame(port, type, body));
 }
 
 std::vector<uint8_t> FakeNSMServer::EncodeAddress(const nsm_msg_address& address)
@@ -431,6 +481,166 @@ void FakeNSMServer::DropConnections()
     }
     m_connections.clear();
     m_changed.notify_all();
+}
+
+void FakeNSMServer::BindInterface(const std::string& name, const SystemInterface& system)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_bindings[name] = system;
+}
+
+std::vector<std::pair<std::string, std::string>> FakeNSMServer::Bound()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_bound;
+}
+
+void FakeNSMServer::AnswerRegistration(const Connection& connection, const Message& message)
+{
+    nsm_msg_interface_request request;
+    if (message.bytes.size() < kNsmHeaderSize + sizeof request) {
+        return;
+    }
+    std::memcpy(&request, message.bytes.data() + kNsmHeaderSize, sizeof request);
+    const std::string name = ov_nsm_interface_name(request.ifname);
+    const auto bound = m_bindings.find(name);
+    if (bound == m_bindings.end()) {
+        return;
+    }
+    const SystemInterface& system = bound->second;
+    nsm_msg_link link;
+    link.ifindex = request.ifindex;
+    ov_nsm_set_interface_name(link.ifname, name);
+    link.presence = kNsmLinkValue | kNsmLinkSystemName;
+    link.link_value = system.mtu;
+    link.system_name = system.name;
+    if (!system.hardwareAddress.empty() && system.hardwareAddress.size() <= kNsmMaxHardwareAddress) {
+        link.presence |= kNsmLinkHardware;
+        link.hardware_type = 1;
+        link.hardware_length = static_cast<uint32_t>(system.hardwareAddress.size());
+        std::memcpy(link.hardware_address, system.hardwareAddress.data(), system.hardwareAddress.size());
+    }
+    const std::vector<uint8_t> body = LinkBody(link);
+    if (body.empty()) {
+        return;
+    }
+    // The link comes first: the library takes an address only for an
+    // interface whose link it knows.
+    std::vector<uint8_t> reply = Frame(message.header.port, kNsmLinkAdd, body);
+    if (system.hasAddress) {
+        nsm_msg_address address;
+        address.ifindex = request.ifindex;
+        ov_nsm_set_interface_name(address.ifname, name);
+        address.prefix_length = system.prefixLength;
+        std::memcpy(address.address, system.address, sizeof system.address);
+        const std::vector<uint8_t> more = Frame(message.header.port, kNsmAddressAdd, EncodeAddress(address));
+        reply.insert(reply.end(), more.begin(), more.end());
+    }
+    if (WriteAll(connection.fd, reply.data(), reply.size())) {
+        m_bound.emplace_back(name, system.name);
+    }
+}
+
+bool FakeNSMServer::ReadSystemInterface(const std::string& name, SystemInterface& out)
+{
+    if (name.empty() || name.size() >= IFNAMSIZ) {
+        return false;
+    }
+    SystemInterface found;
+    found.name = name;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    ifreq request{};
+    std::memcpy(request.ifr_name, name.c_str(), name.size());
+    const bool exists = ::ioctl(fd, SIOCGIFMTU, &request) == 0;
+    if (exists) {
+        found.mtu = static_cast<uint32_t>(request.ifr_mtu);
+        if (::ioctl(fd, SIOCGIFHWADDR, &request) == 0 && request.ifr_hwaddr.sa_family == ARPHRD_ETHER) {
+            const auto* mac = reinterpret_cast<const uint8_t*>(request.ifr_hwaddr.sa_data);
+            found.hardwareAddress.assign(mac, mac + 6);
+        }
+    }
+    ::close(fd);
+    if (!exists) {
+        return false;
+    }
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) == 0) {
+        for (const ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
+            if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET || name != a->ifa_name) {
+                continue;
+            }
+            const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+            std::memcpy(found.address, &in->sin_addr.s_addr, 4);
+            found.prefixLength = PrefixLengthOf(a->ifa_netmask);
+            found.hasAddress = true;
+            break;
+        }
+        ::freeifaddrs(list);
+    }
+    out = found;
+    return true;
+}
+
+std::vector<BgpLsExport> FakeNSMServer::BgpLsExports()
+{
+    std::vector<BgpLsExport> out;
+    for (const Message& message : MessagesOfType(kNsmInfo)) {
+        BgpLsExport decoded;
+        if (DecodeBgpLsExport(message.bytes, decoded)) {
+            out.push_back(std::move(decoded));
+        }
+    }
+    return out;
+}
+
+bool FakeNSMServer::DecodeBgpLsExport(const std::vector<uint8_t>& message, BgpLsExport& out)
+{
+    const uint8_t* cursor = message.data();
+    if (message.size() < kNsmHeaderSize || message.size() > 0xFFFF) {
+        return false;
+    }
+    uint16_t size = static_cast<uint16_t>(message.size());
+    nsm_msg_hdr header;
+    if (ov_nsm_decode_header(cursor, size, header) < 0 || header.type != kNsmInfo || header.length > message.size() ||
+        header.length < kNsmHeaderSize) {
+        return false;
+    }
+    // What the header gives as the message, never the buffer beyond it.
+    size = static_cast<uint16_t>(header.length - kNsmHeaderSize);
+    const uint8_t* end = cursor + size;
+    nsm_info_request block;
+    if (ov_nsm_decode_info_request(cursor, size, block) < 0) {
+        return false;
+    }
+    BgpLsExport decoded;
+    decoded.port = header.port;
+    decoded.flags = block.head.kind;
+    decoded.interfaceId = block.head.id;
+    decoded.name = block.name;
+    if (block.data != nullptr) {
+        decoded.data.assign(block.data, block.data + block.data_length);
+    }
+    // The BGP-LS header.
+    constexpr std::ptrdiff_t kLsHeaderSize = 16;
+    if (end - cursor < kLsHeaderSize) {
+        return false;
+    }
+    decoded.operation = cursor[0];
+    decoded.protocolId = cursor[1];
+    for (int i = 0; i < 4; ++i) {
+        decoded.offsets[i] = Host16(cursor + 8 + 2 * i);
+    }
+    cursor += kLsHeaderSize;
+    constexpr uint8_t kAttributePart = 2;
+    constexpr uint8_t kNlriPart = 1;
+    if (!TakePart(cursor, end, kAttributePart, decoded.attributes) || !TakePart(cursor, end, kNlriPart, decoded.nlri)) {
+        return false;
+    }
+    out = std::move(decoded);
+    return true;
 }
 
 std::vector<uint8_t> FakeNSMServer::Frame(uint8_t port, uint8_t type, const std::vector<uint8_t>& body)

@@ -2,7 +2,11 @@
 // NSM process in tests: it accepts the library's NSM clients, records every
 // message they send, answers service requests with a service reply that
 // assigns a client id, and sends link, address, BFD link-down and INFO
-// messages (whole, or cut into pieces) on request.
+// messages (whole, or cut into pieces) on request. Like the real server it
+// can bind emulated interfaces to system interfaces: a registration of a
+// bound name is answered with the link and the address of its system
+// interface. The BGP-LS data (type 58) that clients export is read back
+// decoded.
 #pragma once
 
 #include <chrono>
@@ -18,6 +22,33 @@
 #include "eNSMCodec.h"
 
 namespace SimNSM {
+
+// What NSM reports of a system interface: the link (name, MTU, Ethernet
+// address) and its first IPv4 address.
+struct SystemInterface {
+    std::string name;
+    uint32_t mtu = 1500;
+    std::vector<uint8_t> hardwareAddress;  // empty: none reported
+    uint8_t address[4] = {};               // network order
+    uint8_t prefixLength = 0;
+    bool hasAddress = false;
+};
+
+// One BGP-LS data message (type 58) as a client sent it: the information
+// block, the BGP-LS header and the two TLV parts. The block and the header
+// are in host order; the TLVs are kept in wire order.
+struct BgpLsExport {
+    uint8_t port = 0;
+    uint8_t flags = 0;         // 0x80 an unsolicited export, 0 an answer
+    uint32_t interfaceId = 0;  // the exporting router's interface
+    std::string name;          // its interface name
+    std::vector<uint8_t> data;  // the request data echoed
+    uint8_t operation = 0;     // 1 advertise, 2 withdraw
+    uint8_t protocolId = 0;    // 3 OSPFv2
+    uint16_t offsets[4] = {};  // of the AS and BGP-LS identifier values in the NLRI part
+    std::vector<uint8_t> attributes;
+    std::vector<uint8_t> nlri;
+};
 
 class FakeNSMServer {
 public:
@@ -74,6 +105,25 @@ public:
     // Closes every open connection (the clients see the server go away).
     void DropConnections();
 
+    // Every later registration (type 8) of the emulated interface `name`
+    // is answered on its connection with a link-add (the system name, the
+    // MTU as link value, the Ethernet address) and, when the system
+    // interface has one, an address-add, both for the registration's
+    // interface index, name and port byte.
+    void BindInterface(const std::string& name, const SystemInterface& system);
+    // Registrations answered so far, as (emulated name, system name).
+    std::vector<std::pair<std::string, std::string>> Bound();
+    // The link and first IPv4 address of a system interface of the
+    // calling thread's network namespace; false when it has none.
+    static bool ReadSystemInterface(const std::string& name, SystemInterface& out);
+
+    // The type-58 messages the clients sent, decoded; one that does not
+    // hold its parts is left out.
+    std::vector<BgpLsExport> BgpLsExports();
+    // One whole message (header included); false when a part runs past
+    // the message or the message is not of type 58.
+    static bool DecodeBgpLsExport(const std::vector<uint8_t>& message, BgpLsExport& out);
+
     // A message: header (network order, length filled in) and body.
     static std::vector<uint8_t> Frame(uint8_t port, uint8_t type, const std::vector<uint8_t>& body);
     static std::vector<uint8_t> EncodeAddress(const nsm_msg_address& address);
@@ -90,6 +140,8 @@ private:
     // With m_lock held. False when the connection is to be closed.
     bool ReadFrom(Connection& connection);
     void Answer(const Connection& connection, const Message& message);
+    // With m_lock held: the answer to a registration of a bound name.
+    void AnswerRegistration(const Connection& connection, const Message& message);
     bool WriteAll(int fd, const uint8_t* bytes, std::size_t length);
     int NewestFd();
 
@@ -111,6 +163,8 @@ private:
     };
     std::map<uint8_t, std::deque<ScriptedReply>> m_script;
     uint32_t m_nextClientId = 1;
+    std::map<std::string, SystemInterface> m_bindings;       // by emulated name
+    std::vector<std::pair<std::string, std::string>> m_bound;  // registrations answered
 };
 
 }  // namespace SimNSM
