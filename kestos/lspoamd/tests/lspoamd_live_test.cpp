@@ -25,12 +25,6 @@ using namespace lspoamd_test;
 const char* const kBfdd = "/usr/lib/frr/bfdd";
 const uint32_t kOurs = 0x0A4E0001, kTheirs = 0x0A4E0002; // 10.78.0.1, 10.78.0.2
 
-std::string Dir(const std::string& file)
-{
-    std::string f = file;
-    return f.substr(0, f.rfind('/'));
-}
-
 // Namespaces A (ours) and F (the far end), joined by vA - vF.
 class Lab {
 public:
@@ -263,7 +257,7 @@ TEST_F(Live, AnIngressBootstrapComesUpWithTheScapyPeer)
     ASSERT_TRUE(h && h->session && h->ping);
     ov_bfd_session* s = h->session;
     std::string out = lab.dir + "/peer.out";
-    pid_t far = lab.Spawn({"ip", "netns", "exec", lab.F(), "/usr/bin/python3", Dir(__FILE__) + "/bfd_peer.py",
+    pid_t far = lab.Spawn({"ip", "netns", "exec", lab.F(), "/usr/bin/python3", LSPOAMD_TEST_DIR "/bfd_peer.py",
                             "10.78.0.1", "10.78.0.2", "sniff:vF", "30"},
                            out);
     ASSERT_GT(far, 0);
@@ -299,7 +293,7 @@ TEST_F(Live, PingAndTracerouteReachTheScapyPeerAsTransitAndEgress)
     const uint32_t id = ingress->ct->unique_tunnel_id;
     std::string out = lab.dir + "/ping.out";
     // Probes with a label TTL below 2 meet a transit LSR.
-    pid_t far = lab.Spawn({"ip", "netns", "exec", lab.F(), "/usr/bin/python3", Dir(__FILE__) + "/ping_peer.py", "vF",
+    pid_t far = lab.Spawn({"ip", "netns", "exec", lab.F(), "/usr/bin/python3", LSPOAMD_TEST_DIR "/ping_peer.py", "vF",
                            "10.78.0.2", "2", "40"},
                           out);
     ASSERT_GT(far, 0);
