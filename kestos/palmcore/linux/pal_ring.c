@@ -69,22 +69,22 @@ void ov_ring_destroy(struct ov_ring *ring)
     pal_mem_free(MTYPE_TMP, ring);
 }
 
-static inline volatile struct tpacket_hdr *frame_hdr(struct ov_ring *ring)
+static inline struct tpacket_hdr *frame_hdr(struct ov_ring *ring)
 {
-    return (volatile struct tpacket_hdr *)ring->current;
+    return (struct tpacket_hdr *)ring->current;
 }
 
+/* The status word hands the frame between the kernel and us: the frame is
+ * read only after an acquire load sees it ours, and handed back with a
+ * release store once we are done with it. */
 static inline int frame_owned(struct ov_ring *ring)
 {
-    int owned = frame_hdr(ring)->tp_status != TP_STATUS_KERNEL;
-    __atomic_thread_fence(__ATOMIC_ACQUIRE); /* read the frame only after its status */
-    return owned;
+    return __atomic_load_n(&frame_hdr(ring)->tp_status, __ATOMIC_ACQUIRE) != TP_STATUS_KERNEL;
 }
 
 static void frame_release(struct ov_ring *ring)
 {
-    __atomic_thread_fence(__ATOMIC_RELEASE);
-    frame_hdr(ring)->tp_status = TP_STATUS_KERNEL;
+    __atomic_store_n(&frame_hdr(ring)->tp_status, TP_STATUS_KERNEL, __ATOMIC_RELEASE);
     ring->current += ring->frame_size;
     if (ring->current >= ring->end)
         ring->current = ring->start;
