@@ -265,7 +265,10 @@ public:
         if (s.gracefulRestart) conf << " graceful-restart grace-period 120\n";
         conf << s.extra;
         conf.close();
-        std::ofstream(m_dir + "/zebra.conf") << "hostname frr\n";
+        // zebra's router id is ospfd's from the start: a router id that
+        // changes under a running ospfd (zebra's pick, then the configured
+        // one) can leave FRR without its own router LSA.
+        std::ofstream(m_dir + "/zebra.conf") << "hostname frr\nip router-id 2.2.2.2\n";
         Shell("chmod 666 " + m_dir + "/*.conf");
         const std::string in = "ip netns exec " + Ns("F") + " ";
         const std::string common =

@@ -156,7 +156,8 @@ public:
              << "interface vF\n ip ospf hello-interval 1\n ip ospf dead-interval 4\n ip ospf priority 10\n"
              << "router ospf\n ospf router-id 9.9.9.9\n network 10.50.0.0/24 area 0\n";
         conf.close();
-        std::ofstream(m_dir + "/zebra.conf") << "hostname frr\n";
+        // zebra's router id is ospfd's from the start (see the engine's lab).
+        std::ofstream(m_dir + "/zebra.conf") << "hostname frr\nip router-id 9.9.9.9\n";
         Shell("chmod 666 " + m_dir + "/*.conf");
         const std::string in = "ip netns exec " + Frr() + " ";
         const std::string common = " -d -u frr -g frr -z " + m_dir + "/zserv.api --vty_socket " + m_dir + " -P 0";
