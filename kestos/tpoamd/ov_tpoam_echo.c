@@ -131,3 +131,32 @@ uint32_t ov_tpoam_sender_handle(const struct ov_tpoam_lsp_pw_range *r, uint32_t 
 {
     return sm_id | (r->range_index << 16);
 }
+
+/* The numbers of an AGI advanced by `n` steps: base + n x step in place,
+ * 16- or 32-bit as the field is. */
+static void advance16(uint8_t *v, const uint8_t *step, uint32_t n)
+{
+    ov_put16(v, (uint16_t)(ov_get16(v) + ov_get16(step) * n));
+}
+
+static void advance32(uint8_t *v, const uint8_t *step, uint32_t n) { ov_put32(v, ov_get32(v) + ov_get32(step) * n); }
+
+int ov_tpoam_agi_advance(struct ov_tpoam_agi *agi, const struct ov_tpoam_agi *step, uint32_t sm_id)
+{
+    const uint16_t kind = ov_get16(agi->value);
+    if (kind != ov_get16(step->value))
+        return -1;
+    switch (kind) {
+    case 0x000A:
+        advance16(agi->value + 2, step->value + 2, sm_id);
+        advance32(agi->value + 4, step->value + 4, sm_id);
+        return 1;
+    case 0x010A:
+    case 0x020A:
+        advance32(agi->value + 2, step->value + 2, sm_id);
+        advance16(agi->value + 6, step->value + 6, sm_id);
+        return 1;
+    default:
+        return -1;
+    }
+}
