@@ -315,7 +315,8 @@ static int pws_frame(struct vty *vty, uint8_t subcode, const uint8_t *head, uint
     const uint64_t count = (uint64_t)last - first + 1;
     const uint32_t room = (FRAME_MAX - HEADS - head_len - 4) / LIST_ENTRY;
     if (count > room) {
-        vty_print(vty, "%% Too many LSP/PWs (%llu): one message holds at most %u%s", (unsigned long long)count, room,
+        /* The command line's formatter knows one length letter only. */
+        vty_print(vty, "%% Too many LSP/PWs (%lu): one message holds at most %u%s", (unsigned long)count, room,
                   VTY_NEWLINE);
         return CLI_WARNING;
     }

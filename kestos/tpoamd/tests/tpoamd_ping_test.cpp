@@ -31,10 +31,10 @@ class Ping : public OamDaemon {
 protected:
     // Range 1 (node A, tunnel 10, LSP 1) and range 2, its mirror image
     // (node B, tunnel 20, LSP 2): each the other's far end.
-    void Pair(uint32_t count = 1)
+    void Pair(uint32_t count = 1, uint32_t farNode = kNodeB)
     {
         Range& a = NewRange(count);
-        Identity(a, 1, kNodeA, 10, 1, 2, kNodeB, 20, 2);
+        Identity(a, 1, kNodeA, 10, 1, 2, farNode, 20, 2);
         Range& b = NewRange(count);
         Edit<uint32_t>(b, kLspOutStart, 600);
         Edit<uint32_t>(b, kLspInStart, 700);
@@ -328,6 +328,31 @@ TEST_F(Ping, ATracerouteWithoutRepliesStopsAtItsHopLimit)
         EXPECT_EQ(Get32(x.Record(0) + 24), 0u);
     }
     EXPECT_EQ(CountLogged("Triggered LSP Traceroute Done!!\n"), 2);
+}
+
+TEST_F(Ping, ATracerouteTooLongForOneFrameIsCountedOff)
+{
+    Pair(1, kNodeB + 1);  // the peer finds no mapping for our FEC: every hop goes on
+    PingOptions o;
+    o.type = 2;
+    o.ttl = 6;
+    o.validate = 1;
+    Request(o);
+    for (int hop = 1; hop <= 6; hop++) {
+        ASSERT_EQ(g_sent.size(), size_t(2 * hop - 1));
+        EXPECT_EQ(g_sent.back().bytes[3], hop);
+        Deliver(peer, g_sent.back().bytes);
+        EXPECT_EQ(g_sent.back().bytes[12 + 6], 4);  // no mapping for the FEC
+        Deliver(range, g_sent.back().bytes);
+    }
+    // 32 + 6 x 436 bytes can never fit a frame: the answer ends without it.
+    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Request is too big to fit in 1 message. Need to increase max "
+                       "message size.\n"));
+    const std::vector<Answer> a = Answers(7);
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].Count(), 0);
+    EXPECT_TRUE(a[0].Last());
+    EXPECT_EQ(G()->ping_mode, 0);
 }
 
 }  // namespace
