@@ -170,9 +170,18 @@ void learned_info_reply_set_initial_refcount(struct ov_tpoam_router *router, int
     }
 }
 
+/* The range's router through its interface, not the router table: while a
+ * router goes, its interfaces are detached from it first, and the ranges
+ * that go with them find no router (its answers go with it). */
+static struct ov_tpoam_router *router_of(const struct ov_tpoam_lsp_pw_range *r)
+{
+    const struct ov_gen_iface *g = r->iface ? r->iface->gen : NULL;
+    return g && g->router ? g->router->user : NULL;
+}
+
 static struct ov_tpoam_learned_info_holder *open_holder(struct ov_tpoam_lsp_pw_range *r, int type)
 {
-    struct ov_tpoam_router *router = ov_tpoam_router_find(r->router_index);
+    struct ov_tpoam_router *router = router_of(r);
     if (!router)
         return NULL;
     struct ov_tpoam_learned_info_holder *h = holder_of(router, type);

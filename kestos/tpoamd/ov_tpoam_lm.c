@@ -116,15 +116,18 @@ struct ov_tpoam_lm *ov_tpoam_lm_of(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_
     return sm->lm;
 }
 
+/* The emulated counters start from the range's values; the block that
+ * holds them is made when the LSP/PW first needs it (ov_tpoam_lm_of), so a
+ * range of many LSP/PWs costs nothing until loss is measured on them. */
 void ov_tpoam_lm_counters_init(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
 {
-    struct ov_tpoam_lm *l = ov_tpoam_lm_of(r, sm_id);
-    if (!l)
-        return;
-    l->lm_data_rx = r->lm_rx_count_start;
-    l->lm_data_tx = r->lm_tx_count_start;
+    struct ov_tpoam_lm *l = r->sm[sm_id].lm;
+    if (l) {
+        l->lm_data_rx = r->lm_rx_count_start;
+        l->lm_data_tx = r->lm_tx_count_start;
+    }
     ov_tpoam_log(LM, 7, SM "Data Rx Counter Initialized to %lld , Tx Counter Initialized to %lld.\n", SMA(r, sm_id),
-                 (long long)l->lm_data_rx, (long long)l->lm_data_tx);
+                 (long long)r->lm_rx_count_start, (long long)r->lm_tx_count_start);
 }
 
 /* ---- packets --------------------------------------------------------------------------- */
