@@ -92,6 +92,11 @@ TEST_F(Alarm, IetfPeriodsOfOneSecondAndBeyondTheRefreshOctet)
     EXPECT_EQ(g_sent[0].bytes[13], 2);   // Lock Report
     EXPECT_EQ(g_sent[0].bytes[14], 0);   // no flags for LCK
     EXPECT_EQ(g_sent[0].bytes[15], 1);
+    const std::string pcap = root.path + "/lkr.pcap";
+    WritePcap(pcap, {g_sent[0]});
+    EXPECT_TRUE(Tshark(pcap, "-Y _ws.malformed").empty());
+    EXPECT_EQ(Tshark(pcap, "-T fields -e mplstp_oam.message.type -e mplstp_oam.refresh.timer"),
+              (std::vector<std::string>{"2\t1\n"}));  // Lock Report
     g_sent.clear();
     // 300 s does not fit the octet: the longest refresh it can say.
     Alarm_(kAis, 1, true, 300000, false, {1});

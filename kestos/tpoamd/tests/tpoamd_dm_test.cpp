@@ -317,4 +317,42 @@ TEST_F(Dm, ResponsesThatDoNotBelongAreDropped)
     EXPECT_EQ(D()->dm_queries_sent, 1u);
 }
 
+TEST_F(Dm, TransmitStampReportsAreReadWithinTheirControlMessages)
+{
+    // A report of the port driver: the 48-bit counter (type 50) and the tag
+    // (type 65), each a control message of the socket level.
+    uint8_t control[CMSG_SPACE(8) + CMSG_SPACE(4)] = {};
+    msghdr msg{};
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    cmsghdr* c = CMSG_FIRSTHDR(&msg);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = 50;
+    c->cmsg_len = CMSG_LEN(8);
+    const uint8_t stamp[8] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0xEE, 0xEE};
+    std::memcpy(CMSG_DATA(c), stamp, sizeof stamp);
+    c = CMSG_NXTHDR(&msg, c);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = 65;
+    c->cmsg_len = CMSG_LEN(4);
+    const uint32_t tag = 0x1234;
+    std::memcpy(CMSG_DATA(c), &tag, sizeof tag);
+    uint64_t counter = 0;
+    uint32_t got = 0;
+    ASSERT_EQ(ov_tpoam_dm_txtimestamp_parse(control, sizeof control, &counter, &got), 0);
+    EXPECT_EQ(counter, 0x010203040506ull);
+    EXPECT_EQ(got, 0x1234u);
+    // Without the tag, or cut inside the first message, there is no report.
+    EXPECT_EQ(ov_tpoam_dm_txtimestamp_parse(control, CMSG_SPACE(8), &counter, &got), -2);
+    EXPECT_EQ(ov_tpoam_dm_txtimestamp_parse(control, 11, &counter, &got), -2);
+    EXPECT_EQ(ov_tpoam_dm_txtimestamp_parse(control, CMSG_LEN(8) - 1, &counter, &got), -2);
+    // A socket whose error queue is empty: nothing read.
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
+    ov_err_read record{fd, nullptr, 0, 0};
+    EXPECT_EQ(ov_tpoam_dm_txtimestamp_read(&record), -1);
+    EXPECT_EQ(record.would_block, 1);
+    close(fd);
+}
+
 }  // namespace
