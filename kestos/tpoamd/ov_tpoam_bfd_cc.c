@@ -49,8 +49,6 @@ enum { MEP_SECTION = 0, MEP_LSP = 1, MEP_PW = 2 };
 #define TLV_AT (OV_TPOAM_BFD_FRAME_LEN)
 #define AGI_LEN 10
 
-const char *(*ov_tpoam_cc_rx_fault)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
-
 static uint8_t *own(struct ov_tpoam_cccv *cc) { return cc->cc_packet->data + OV_TPOAM_CC_PDU_OFFSET; }
 static uint8_t *own_cv(struct ov_tpoam_cccv *cc) { return cc->cv_packet->data + OV_TPOAM_CC_PDU_OFFSET; }
 static uint8_t state_of(const uint8_t *pkt) { return pkt[B_FLAGS] >> 6; }
@@ -616,7 +614,7 @@ void ov_tpoam_bfd_cc_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const 
                      SM_ARGS(r, sm_id), pkt[B_LEN], OV_TPOAM_BFD_LEN);
         return;
     }
-    const char *fault = ov_tpoam_cc_rx_fault ? ov_tpoam_cc_rx_fault(r, sm_id) : NULL;
+    const char *fault = ov_tpoam_cc_rx_fault(r, sm_id);
     if (fault) {
         cc->remote_state = peer;
         ov_tpoam_log(TXRX, 6, SM_FMT "CC Packet dropped.Fault %s is on.\n", SM_ARGS(r, sm_id), fault);

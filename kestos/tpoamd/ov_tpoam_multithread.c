@@ -15,6 +15,7 @@
 #include "ov_port_info.h"
 #include "ov_tpoam.h"
 #include "ov_tpoam_cccv.h"
+#include "ov_tpoam_oam.h"
 #include "ov_tpoam_psc.h"
 #include "pal_memory.h"
 #include "pal_port.h"
@@ -106,7 +107,10 @@ void ov_tpoam_daemon_desc_init(struct ov_daemon_desc *desc)
     ov_tpoam_msg_register_all();
     ov_tpoam_protection_register();
     ov_tpoam_pw_status_register();
+    ov_tpoam_oam_register();
     ov_tpoam_cccv_register();
+    /* The commands join the core's command tree once the threads run. */
+    desc->post_start = ov_tpoam_cli_init;
 }
 
 int ov_tpoam_multithread_callback(int processors)

@@ -214,6 +214,22 @@ enum ov_tpoam_counter {
     OV_TPOAM_CNT_CCCV_RX = 5,
     OV_TPOAM_CNT_APS_TX = 6,
     OV_TPOAM_CNT_APS_RX = 7,
+    OV_TPOAM_CNT_ECHO_TX = 8,
+    OV_TPOAM_CNT_ECHO_RX = 9,
+    OV_TPOAM_CNT_LM_REQ_TX = 10,
+    OV_TPOAM_CNT_LM_REQ_RX = 11,
+    OV_TPOAM_CNT_LM_REPLY_TX = 12,
+    OV_TPOAM_CNT_LM_REPLY_RX = 13,
+    OV_TPOAM_CNT_DM_REQ_TX = 14,
+    OV_TPOAM_CNT_DM_REQ_RX = 15,
+    OV_TPOAM_CNT_DM_REPLY_TX = 16,
+    OV_TPOAM_CNT_DM_REPLY_RX = 17,
+    OV_TPOAM_CNT_ALARM_TX = 18,
+    OV_TPOAM_CNT_ALARM_RX = 19,
+    OV_TPOAM_CNT_AIS_TX = 20,
+    OV_TPOAM_CNT_AIS_RX = 21,
+    OV_TPOAM_CNT_LCK_TX = 22,
+    OV_TPOAM_CNT_LCK_RX = 23,
     OV_TPOAM_CNT_PWS_TX = 24,
     OV_TPOAM_CNT_PWS_RX = 25,
     OV_TPOAM_CNT_COUNT = 28
@@ -292,6 +308,7 @@ struct ov_tpoam_master {
     uint32_t kernel_last_tx_count;
     uint32_t kernel_last_rx_count;
     uint32_t log_modules;           /* modules whose lines go out */
+    int64_t dm_hw_offset;           /* 20 ns ticks; every worker's DM trigger writes it, atomically */
 };
 
 /* One per worker and port. Routers and NSM interfaces are the core's
@@ -304,11 +321,22 @@ struct ov_tpoam_child {
 
 struct ov_tpoam_id_alloc;
 
+/* An open learned-information answer of one kind (ping, traceroute, LM,
+ * DM) of a router: the reply frame being filled and the LSP/PWs that still
+ * owe their record. */
 #define OV_TPOAM_HOLDERS 4
+struct ov_tpoam_learned_info_holder {
+    struct ov_lib_frame *reply_buff; /* none: no answer of this kind is open */
+    uint32_t refcount;
+    uint32_t append_pos;
+    uint8_t more_fragments;
+    uint8_t posting;      /* a request's list is being posted: its count is not in yet */
+    uint32_t pending_off; /* LSP/PWs counted off while the count was not in */
+};
 struct ov_tpoam_router {
     struct ov_gen_router *gen;
     struct ov_tpoam_id_alloc *ids;
-    struct ov_lib_frame *held[OV_TPOAM_HOLDERS]; /* open learned-information answers */
+    struct ov_tpoam_learned_info_holder holders[OV_TPOAM_HOLDERS];
 };
 
 #define OV_TPOAM_IFACE_SOCKETS_OPEN 0x4
@@ -363,6 +391,12 @@ struct ov_tpoam_agi {
     uint8_t length;
     uint8_t value[8];
 };
+
+/* The AGI of an LSP/PW: the range's start advanced by sm_id steps, by the
+ * AGI's kind in its first value octets (0x000A: u16 and u32 after it;
+ * 0x010A, 0x020A: u32 and u16); 1 done, -1 left unchanged (kinds differ
+ * or are unknown). */
+int ov_tpoam_agi_advance(struct ov_tpoam_agi *agi, const struct ov_tpoam_agi *step, uint32_t sm_id);
 
 struct ov_tpoam_lsp_pw_range {
     struct ov_tpoam_iface *iface;

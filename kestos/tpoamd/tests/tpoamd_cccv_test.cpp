@@ -20,7 +20,8 @@ namespace {
 // Configuration values of the CC/CV kind and the range fields used here.
 enum : uint8_t { kCfgBfd = 0, kCfgY1731 = 1, kCfgNone = 2, kCfgBfdCcCv = 3 };
 constexpr uint32_t kRxInterval = 120, kTxInterval = 121, kLocalMep = 124, kPeerMep = 127, kSourceNode = 126,
-                   kDestinationNode = 106, kDestinationGlobal = 105, kSourceGlobal = 125, kCcTc = 167;
+                   kDestinationNode = 106, kDestinationGlobal = 105, kSourceGlobal = 125, kCcTc = 167,
+                   kDmFamily = 164;
 
 EIEEFloat Ms(float v)
 {
@@ -474,19 +475,20 @@ TEST_F(Cc, TearingDownLowersTheCounterOfTheState)
 
 TEST_F(Cc, OtherY1731OpcodesAreCountedAndHandedOn)
 {
-    Start(kCfgY1731, 1);
-    std::vector<uint8_t> seen;
-    static std::vector<uint8_t>* sink;
-    sink = &seen;
-    ov_tpoam_y1731_opcode_rx[Y1731_OP_DMM] = [](ov_tpoam_lsp_pw_range*, uint32_t, const uint8_t* pdu, uint32_t,
-                                                uint16_t) { sink->push_back(pdu[1]); };
-    const Bytes dmm{0xE0, 47, 0, 32, 0, 0, 0, 0};
+    Start(kCfgY1731, 1, 1000, false, [](Range& r) { Edit<uint8_t>(r, kDmFamily, 1); });
+    // A DMM reaches delay measurement, whose responder sends the DMR.
+    Bytes dmm(37, 0);
+    dmm[0] = 0xE0;
+    dmm[1] = 47;
+    dmm[3] = 32;
+    g_sent.clear();
     Ccm(dmm);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(Channel(g_sent[0].bytes), OV_TPOAM_CH_Y1731);
+    EXPECT_EQ(g_sent[0].bytes[13], 46);
+    EXPECT_EQ(Counter(OV_TPOAM_CNT_DM_REQ_RX), 1u);
     const Bytes lbm{0xE0, 3, 0, 4};
     Ccm(lbm);
-    ov_tpoam_y1731_opcode_rx[Y1731_OP_DMM] = nullptr;
-    EXPECT_EQ(seen, (std::vector<uint8_t>{47}));
-    EXPECT_EQ(Counter(15), 1u);  // TPOAM DM Request Rx
     EXPECT_TRUE(Logged("unhandled Y1731 opcode 3\n"));
     const Bytes one{0xE0};
     Ccm(one);  // too short to name an opcode
