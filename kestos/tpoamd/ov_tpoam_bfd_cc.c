@@ -39,7 +39,6 @@
 #define SLOW_MS 1000
 #define SLOW_DETECT_MS 3000
 enum { DIAG_NONE = 0, DIAG_DETECT = 1, DIAG_NEIGHBOR_DOWN = 3, DIAG_PATH_DOWN = 5, DIAG_MISCONN = 9 };
-#define CNT_CV_MISCONN ((enum ov_tpoam_counter)26)
 
 /* Source MEP-ID TLV (RFC 6428 section 3.5). */
 enum { MEP_SECTION = 0, MEP_LSP = 1, MEP_PW = 2 };
@@ -682,7 +681,7 @@ void ov_tpoam_bfd_enter_misconn(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
     if (state_of(p) != OV_TPOAM_BFD_UP)
         return;
     ov_tpoam_cc_index_down(r, sm_id);
-    ov_tpoam_count(CNT_CV_MISCONN, 1);
+    ov_tpoam_count(OV_TPOAM_CNT_CV_MISCONN, 1);
     ov_tpoam_log(FSM, 2, SM_FMT "Moved to MIS_CONNECTIVITY DOWN state.\n", SM_ARGS(r, sm_id));
     cc->remote_state = OV_TPOAM_BFD_DOWN;
     set_state(p, OV_TPOAM_BFD_DOWN);

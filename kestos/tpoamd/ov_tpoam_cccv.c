@@ -22,7 +22,6 @@
 #define STAGGER_CAP_MS 500
 #define SLOW_TX_MS 1000
 #define CV_PERIOD_MS 1000
-#define CNT_POLL_FINAL ((enum ov_tpoam_counter)27)
 
 enum { ACTION_PAUSE = 1, ACTION_RESUME = 2 };
 enum { DIR_TX = 1, DIR_RX = 2, DIR_BOTH = 3 };
@@ -126,7 +125,7 @@ int ov_tpoam_cc_send_one(struct ov_tpoam_cccv *cc, struct ov_tpoam_lsp_pw_range 
         /* A Final answers one Poll (RFC 5880 section 6.5): it leaves once. */
         *flags &= (uint8_t)~0x10;
         if (*flags & 0x20)
-            ov_tpoam_count(CNT_POLL_FINAL, 1);
+            ov_tpoam_count(OV_TPOAM_CNT_POLL_FINAL, 1);
     }
     return 1;
 }

@@ -3,8 +3,7 @@
  * keeps the counters of the latest response (RFC 6374 section 2.2 in this
  * daemon's 44-byte message on channel 0x000B, or Y.1731 LMM/LMR); the
  * responder answers with an emulated data stream's counters. The loss
- * itself is the chassis's to compute. Also the BFD discriminators of a
- * router, which its LSP/PWs take and give back. */
+ * itself is the chassis's to compute. */
 #include <string.h>
 
 #include "ov_tpoam_oam.h"

@@ -232,6 +232,8 @@ enum ov_tpoam_counter {
     OV_TPOAM_CNT_LCK_RX = 23,
     OV_TPOAM_CNT_PWS_TX = 24,
     OV_TPOAM_CNT_PWS_RX = 25,
+    OV_TPOAM_CNT_CV_MISCONN = 26,
+    OV_TPOAM_CNT_POLL_FINAL = 27,
     OV_TPOAM_CNT_COUNT = 28
 };
 

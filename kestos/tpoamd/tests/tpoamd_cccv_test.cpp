@@ -535,7 +535,7 @@ TEST_F(Cc, BfdComesUpSendsAtOnceAndPollsForTheConfiguredIntervals)
     EXPECT_EQ(up[13], 0xE0) << "Up with Poll";
     EXPECT_EQ(Get32(up.data() + 24), 10000u);
     EXPECT_EQ(Get32(up.data() + 28), 10000u);
-    EXPECT_EQ(Counter(27), 1u) << "TPOAM Poll/Final";
+    EXPECT_EQ(Counter(OV_TPOAM_CNT_POLL_FINAL), 1u);
     // The peer's Final with its 10 ms: transmit every 10 ms, detection 30.
     BfdIn(Bfd(3, 0x10, 0x77, C()->my_disc, 10000, 10000));
     EXPECT_EQ(C()->tx_interval_ms, 10u);
@@ -642,11 +642,11 @@ TEST_F(Cc, CvMisconnectivityHoldsThreeAndAHalfSecondsAfterTheLastBadCv)
     cvIn(cv(7));  // Node_ID + 1
     EXPECT_EQ(BfdState(), OV_TPOAM_BFD_DOWN);
     EXPECT_EQ(C()->cc_packet->data[12] & 0x1F, 9);
-    EXPECT_EQ(Counter(26), 1u);  // TPOAM CV mis-connectivity
+    EXPECT_EQ(Counter(OV_TPOAM_CNT_CV_MISCONN), 1u);
     const int32_t t = ManualClock::now;
     RunTo(t + 2000, 10);
     cvIn(cv(7));
-    EXPECT_EQ(Counter(26), 1u);
+    EXPECT_EQ(Counter(OV_TPOAM_CNT_CV_MISCONN), 1u);
     BfdIn(Bfd(1), 0, OV_TPOAM_CH_BFD_CC);
     EXPECT_EQ(BfdState(), OV_TPOAM_BFD_DOWN) << "CC dropped during mis-connectivity";
     RunTo(t + 2000 + 3490, 10);

@@ -380,6 +380,10 @@ protected:
             if (pending.size() < total) break;
             frames.emplace_back(pending.begin(), pending.begin() + long(total));
             pending.erase(pending.begin(), pending.begin() + long(total));
+            // Read once as they come: a daemon that logs every LSP/PW of a
+            // large range sends many frames, and waits poll the replies.
+            EsReply r;
+            if (ReadEsReply(frames.back(), r)) replies.push_back(r);
         }
     }
     // The log lines the daemon sent so far (application 20, code 5).
@@ -404,15 +408,7 @@ protected:
         for (const std::string& l : Logs()) n += l == line;
         return n;
     }
-    std::vector<EsReply> Replies()
-    {
-        std::vector<EsReply> out;
-        for (const Bytes& f : frames) {
-            EsReply r;
-            if (ReadEsReply(f, r)) out.push_back(r);
-        }
-        return out;
-    }
+    const std::vector<EsReply>& Replies() const { return replies; }
     bool Replied(uint32_t instance, EsReply* out = nullptr)
     {
         for (const EsReply& r : Replies())
@@ -444,6 +440,7 @@ protected:
     int peer = -1;
     Bytes pending;
     std::vector<Bytes> frames;
+    std::vector<EsReply> replies;
 };
 
 }  // namespace tpoamdtest
