@@ -112,6 +112,17 @@ void ov_dlc_tracker_destroy(void *tracker)
     pal_mem_free(MTYPE_OV_DLC, t);
 }
 
+void ov_dlc_tracker_reset(void *tracker)
+{
+    struct ov_dlc_port_tracker *t = tracker_of(tracker);
+    if (!t)
+        return;
+    for (uint32_t i = 0; i < OV_DLC_FLOW_KINDS; i++)
+        drop_table(&t->kinds[i]);
+    memset(t->kinds, 0, sizeof t->kinds);
+    memset(t->copies, 0, (size_t)t->rows * OV_DLC_FLOW_KINDS);
+}
+
 void ov_dlc_tracker_set_sink(void *tracker, ov_dlc_flow_sink sink, void *arg)
 {
     struct ov_dlc_port_tracker *t = tracker_of(tracker);

@@ -73,6 +73,10 @@ struct ov_dlc_port_tracker {
  * setting, the chassis' ready report, the operation on an id). */
 void *ov_dlc_tracker_create(uintptr_t setting);
 void ov_dlc_tracker_destroy(void *tracker);
+/* As destroyed and created anew, in place (a port clear): no kind is
+ * registered or ready, no table or fragment is held; the sink stays, and
+ * workers keep a valid pointer. */
+void ov_dlc_tracker_reset(void *tracker);
 void ov_dlc_tracker_ready_report(void *tracker, uint32_t kind, uint8_t value);
 void ov_dlc_tracker_op(void *tracker, int operation, uint32_t kind);
 /* Puts the three services above into the core's service table. */

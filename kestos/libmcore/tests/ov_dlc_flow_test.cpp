@@ -189,6 +189,109 @@ TEST_F(LabelTracker, CommandsOfAKindWithoutHandlerOrBeyondTheirLengthAreRefused)
     EXPECT_EQ(ov_dlc_register_handler(Tracker(), OV_DLC_FLOW_KINDS, OnReady, 4, 3), -1);
 }
 
+TEST_F(LabelTracker, AClearedTrackerHoldsNoKindTableOrReadyFlagUntilRegisteredAgain)
+{
+    Start();
+    ov_port_set(0);
+    ov_dlc_register_handler(Tracker(), kOuter, OnReady, 4, 3);
+    ASSERT_EQ(Load(1, Keys()), 0);
+    ASSERT_EQ(Load(2, Entries()), 0);
+    ASSERT_EQ(Load(1, {1, 2}, 1), 0) << "a fragment waiting for the rest";
+    Ready(kOuter, 1);
+    Pump();
+    ov_port_set(0);
+    ov_dlc_tracker_set_sink(Tracker(), Capture, nullptr);
+    ASSERT_EQ(ChangeOf(Tracker(), 2, 4000), 0);
+
+    ov_dlc_tracker_reset(Tracker());
+    EXPECT_FALSE(ov_dlc_tracker_ready(Tracker(), kOuter));
+    EXPECT_EQ(ChangeOf(Tracker(), 2, 4000), OV_DLC_FLOW_NOT_REGISTERED);
+    ov_dlc_register_handler(Tracker(), kOuter, OnReady, 4, 3);
+    EXPECT_EQ(ChangeOf(Tracker(), 2, 4000), OV_DLC_FLOW_NOT_READY);
+    Ready(kOuter, 1);
+    Pump();
+    ov_port_set(0);
+    EXPECT_EQ(g_ready_calls, 2);
+    EXPECT_EQ(ChangeOf(Tracker(), 2, 4000), OV_DLC_FLOW_NO_TABLE);
+    // The old fragment is gone: a whole key list loads on its own.
+    ASSERT_EQ(Load(1, Keys()), 0);
+    ASSERT_EQ(Load(2, Entries()), 0);
+    EXPECT_EQ(ChangeOf(Tracker(), 2, 4001), 0);
+    ASSERT_EQ(g_changes.size(), 2u);
+    EXPECT_EQ(g_changes[1].words, (std::vector<uint32_t>{4001u << 12 | kStackBits}));
+}
+
+// A shared message as the other threads send it: 32-bit words in the
+// machine's order, then raw bytes.
+void Shared(const std::vector<uint32_t>& words, const Bytes& tail = {}, size_t cut = SIZE_MAX)
+{
+    Bytes body(words.size() * 4);
+    memcpy(body.data(), words.data(), body.size());
+    body.insert(body.end(), tail.begin(), tail.end());
+    if (cut < body.size()) body.resize(cut);
+    ov_thread_msg* msg = ov_thread_msg_new(0, uint32_t(body.size()));
+    if (!body.empty()) memcpy(msg->payload, body.data(), body.size());
+    ov_dlc_tracker_shared_msg(msg, OV_MSG_FRAME, 0, uint16_t(body.size()));
+    ov_thread_msg_release(msg);
+}
+
+TEST_F(LabelTracker, MalformedRecordsAndMessagesAreRefusedWithoutTouchingTheTable)
+{
+    Start();
+    ov_port_set(0);
+    ov_dlc_register_handler(Tracker(), kOuter, OnReady, 4, 3);
+    ASSERT_EQ(Load(1, Keys()), 0);
+    ASSERT_EQ(Load(2, Entries()), 0);
+    Ready(kOuter, 1);
+    Pump();
+    ov_port_set(0);
+    ov_dlc_tracker_set_sink(Tracker(), Capture, nullptr);
+
+    // Label command records: lengths that lie, kinds beyond the tracker.
+    const Bytes good = Command(1, Keys());
+    struct Case {
+        const char* what;
+        Bytes record;
+        uint32_t length;
+        int rc;
+    };
+    Bytes tooLong = good, tooShort = good, badKind = good;
+    tooLong[3] = uint8_t(tooLong[3] + 1);
+    tooShort[0] = tooShort[1] = tooShort[2] = 0, tooShort[3] = 7;
+    badKind[5] = 0xFF;
+    const Case cases[] = {
+        {"shorter than a head", Bytes(good.begin(), good.begin() + 7), 7, -1},
+        {"length beyond the bytes present", tooLong, uint32_t(tooLong.size()), -1},
+        {"length shorter than a head", tooShort, uint32_t(tooShort.size()), -1},
+        {"kind beyond the tracker", badKind, uint32_t(badKind.size()), OV_DLC_FLOW_NOT_REGISTERED},
+        {"payload not a value list", Command(2, Bytes(40, 0xFF)), 48, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ov_dlc_tracker_command(Tracker(), c.record.data(), c.length), c.rc) << c.what;
+    EXPECT_EQ(ov_dlc_tracker_command(Tracker(), nullptr, 64), -1);
+    // Fragments past the bound are dropped together.
+    Bytes big(1 << 16, 0);
+    int rc = 0;
+    for (int i = 0; i < 4096 && rc == 0; i++) rc = Load(1, big, 1);
+    EXPECT_EQ(rc, -13);
+
+    // Shared messages: too short for their operation, an oversized key,
+    // an operation nobody knows, a command whose record lies.
+    Shared({OV_DLC_FLOW_OP_CHANGE});
+    Shared({OV_DLC_FLOW_OP_CHANGE, kOuter, 128, 5000, 2, 1, 1, 1}, {}, 20);
+    Shared({OV_DLC_FLOW_OP_CHANGE, kOuter, 4096, 5000, 2, 1, 1, 1});
+    Shared({OV_DLC_FLOW_OP_CHANGE, OV_DLC_FLOW_KINDS + 7, 128, 5000, 2, 1, 1, 1});
+    Shared({77, kOuter});
+    Shared({OV_DLC_FLOW_OP_COMMAND}, {0xFF, 0xFF, 0xFF, 0xFF, 23, uint8_t(kOuter), 2, 0});
+    Shared({OV_DLC_FLOW_OP_READY, 0xFFFFFFFFu});
+    EXPECT_TRUE(g_changes.empty());
+    EXPECT_EQ(g_ready_calls, 1);
+    // The table is whole: a good change still finds its flows.
+    Shared({OV_DLC_FLOW_OP_CHANGE, kOuter, 128, 5000, 1, 1, 1, 2});
+    ASSERT_EQ(g_changes.size(), 1u);
+    EXPECT_EQ(g_changes[0].words, (std::vector<uint32_t>{5000u << 12 | kStackBits}));
+}
+
 // Two workers: frames for the port go to worker 1 + (byte 4 mod 2), which
 // asks for a flow change.
 int ToWorker(void* frame, int) { return 1 + static_cast<uint8_t*>(frame)[4] % 2; }
