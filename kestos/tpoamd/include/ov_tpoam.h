@@ -626,9 +626,29 @@ int ov_tpoam_nested_notify(struct ov_tpoam_lsp_pw_range *server, uint32_t lsp, i
 void ov_tpoam_cc_index_down(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
 void ov_tpoam_cc_index_up(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
 int ov_tpoam_protecting_active(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
-/* The prepared packets of an LSP/PW whose first label follows a change. */
-typedef void (*ov_tpoam_label_fn)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint32_t label);
-extern ov_tpoam_label_fn ov_tpoam_replace_packet_labels;
+/* ---- dynamic label change (ov_tpoam_dynamic_label_change.c) -------------- */
+
+/* The first label of every packet the LSP/PW has prepared (in kernel mode
+ * its session is given the new frame). */
+void ov_tpoam_replace_packet_labels(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint32_t label);
+/* The PWs of LSP `lsp` of a nested client range follow a new outer label;
+ * tracker_flag: their own protection moved their traffic already. */
+void ov_tpoam_nested_label_change(struct ov_tpoam_lsp_pw_range *client, uint32_t lsp, uint32_t label,
+                                  uint32_t in_label, int tracker_flag);
+/* Ready callbacks of the port's label tracker, kinds 13 (outer) and 14
+ * (inner): 0, or 1 when the thread holds no router table for the port. */
+int ov_tpoam_dlc_sync_outer(void *unused, uint32_t kind);
+int ov_tpoam_dlc_sync_inner(void *unused, uint32_t kind);
+void ov_tpoam_dlc_sync_range_outer(struct ov_tpoam_lsp_pw_range *r);
+void ov_tpoam_dlc_sync_range_inner(struct ov_tpoam_lsp_pw_range *r);
+void ov_tpoam_dlc_sync_nested_outer(struct ov_tpoam_lsp_pw_range *r);
+/* A protecting range's LSP/PW changed path: its working flow takes this
+ * range's labels (protecting_labels) or the working range's. */
+void ov_tpoam_dlc_switch_traffic(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, int protecting_labels,
+                                 int tracker_flag);
+/* The two ready callbacks on the current port's tracker. */
+void ov_tpoam_dlc_port_init(void);
+void ov_tpoam_dlc_register(void);
 void ov_tpoam_iface_free_waiting(struct ov_tpoam_iface *iface);
 
 /* ---- packet path (ov_tpoam_packet.c) ------------------------------------- */

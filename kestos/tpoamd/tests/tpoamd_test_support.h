@@ -33,6 +33,7 @@
 #include "eOutgoingMessage.h"
 #include "eOutgoingProtocolMessage.h"
 #include "eTPOAMOvOSMessageHandler.h"
+#include "ov_dlc_flow.h"
 #include "ov_es_request.h"
 #include "ov_tpoam.h"
 #include "nsm_stub.h"
@@ -319,6 +320,10 @@ protected:
     {
         ov_port_set(0);
         ov_tpoam_routers_reset();
+        if (ov_port_ctx* pc = ov_port_ctx_current()) {
+            ov_dlc_tracker_destroy(pc->label_tracker);
+            pc->label_tracker = nullptr;
+        }
         ov_gen_port_state_free_all();
         if (ov_lib && ov_lib->threads[0].nsm_client) {
             ov_nsm_client_free(static_cast<nsm_client*>(ov_lib->threads[0].nsm_client));
