@@ -1,6 +1,8 @@
 // AIS and LCK: the send timelines of both styles on the manual clock, the
 // fast clear, the receive defects and their timers, the packets read back
 // by tshark, and the alarm trigger as the library writes it.
+#include <set>
+
 #include "eTPOAMTriggerAttributes.h"
 #include "tpoamd_oam_support.h"
 
@@ -274,6 +276,28 @@ TEST_F(Alarm, TheLibrarysAlarmTriggerReachesEveryListedLspPw)
     AppendHost<uint32_t>(head, 1000);
     Send(Trigger(12, head, {0}));
     EXPECT_TRUE(Logged(" No such router !\n"));
+}
+
+TEST_F(Alarm, ALabelChangeRewritesTheStoredAisAndLckPacketsInPlace)
+{
+    Make(0);
+    Alarm_(kAis, 1, true, 1000);
+    Alarm_(kLck, 1, true, 1000);
+    ASSERT_NE(A()->ais_packet, nullptr);
+    ASSERT_NE(A()->lck_packet, nullptr);
+    RunTo(3000);
+    g_sent.clear();
+    ov_tpoam_replace_packet_labels(range, 0, 1000);
+    RunTo(5000);
+    ASSERT_FALSE(g_sent.empty());
+    // Label 1000, TC 7 and TTL 64 as before; the rest of each packet unchanged.
+    for (const Sent& s : g_sent) {
+        EXPECT_EQ(Bytes(s.bytes.begin(), s.bytes.begin() + 4), (Bytes{0x00, 0x3E, 0x8E, 0x40}));
+        EXPECT_EQ(Get32(s.bytes.data() + 4), 0x0000DF01u);  // the GAL
+    }
+    std::set<uint8_t> types;
+    for (const Sent& s : g_sent) types.insert(s.bytes[13]);
+    EXPECT_EQ(types, (std::set<uint8_t>{1, 2}));  // AIS and LCK both went
 }
 
 }  // namespace

@@ -355,4 +355,21 @@ TEST_F(Dm, TransmitStampReportsAreReadWithinTheirControlMessages)
     close(fd);
 }
 
+TEST_F(Dm, ALabelChangeRewritesTheStoredQueryInPlace)
+{
+    Make();
+    Pdu(1);
+    RunTo(1500);
+    ASSERT_NE(D()->dm_request, nullptr);
+    const Bytes before = g_sent.back().bytes;
+    g_sent.clear();
+    ov_tpoam_replace_packet_labels(range, 0, 1000);
+    RunTo(2500);
+    ASSERT_EQ(g_sent.size(), 1u);
+    const Bytes& after = g_sent[0].bytes;
+    // Label 1000, TC 7 and TTL 64 as before.
+    EXPECT_EQ(Bytes(after.begin(), after.begin() + 4), (Bytes{0x00, 0x3E, 0x8E, 0x40}));
+    EXPECT_EQ(Bytes(after.begin() + 4, after.begin() + 20), Bytes(before.begin() + 4, before.begin() + 20));
+}
+
 }  // namespace
