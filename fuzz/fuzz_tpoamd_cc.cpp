@@ -1,17 +1,18 @@
 // What tpoamd's continuity check reads from outside: the batches drained
 // from the tpoam module (records, lengths, the end marker) and the routed
-// reports, and the received CC/CV packets: Y.1731 PDUs of channel 0x8902,
-// BFD control packets of channels 0x0007 and 0x0022, CV packets with their
-// source MEP-ID TLVs on LSP and PW ranges. The first input byte picks the
-// reader; the rest is the input, placed at the front of a larger buffer
-// with a poisoned tail.
+// reports, and the received CC/CV packets: Y.1731 PDUs of channel 0x8902
+// (through the one OpCode dispatch, so the alarm, loss and delay receivers
+// read them too), BFD control packets of channels 0x0007 and 0x0022, CV
+// packets with their source MEP-ID TLVs on LSP and PW ranges. The first
+// input byte picks the reader; the rest is the input, placed at the front
+// of a larger buffer with a poisoned tail.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "fuzz_support.h"
 #include "ov_thread_msg.h"
-#include "ov_tpoam_cccv.h"
+#include "ov_tpoam_oam.h"
 #include "pal_memory.h"
 
 namespace {
@@ -83,7 +84,12 @@ void Packets(const uint8_t* data, size_t size)
         }
         ov_tpoam_y1731_rcv(&y1731, 0, input.data(), n, OV_TPOAM_CH_Y1731);
     }
-    for (ov_tpoam_lsp_pw_range* r : ranges) ov_tpoam_deinitialize_cccv_per_sm(r, 0);
+    for (ov_tpoam_lsp_pw_range* r : ranges) {
+        ov_tpoam_deinitialize_cccv_per_sm(r, 0);
+        ov_tpoam_deinitialize_alarm_per_sm(r, 0);
+        ov_tpoam_deinitialize_lm_per_sm(r, 0);
+        ov_tpoam_deinitialize_dm_per_sm(r, 0);
+    }
 }
 
 }  // namespace

@@ -48,11 +48,17 @@ static void copy_name(char *field, const char *name)
         memcpy(field, name, strnlen(name, NSM_IFNAME_SIZE - 1));
 }
 
+static uint16_t state_slot(void)
+{
+    const uint16_t port = ov_port_get();
+    return port > OV_PORT_NONE ? OV_PORT_NONE : port;
+}
+
+struct ov_gen_port_state *ov_gen_port_state_held(void) { return gen_ports[state_slot()]; }
+
 struct ov_gen_port_state *ov_gen_port_state_current(void)
 {
-    uint16_t port = ov_port_get();
-    if (port > OV_PORT_NONE)
-        port = OV_PORT_NONE;
+    const uint16_t port = state_slot();
     struct ov_gen_port_state *s = gen_ports[port];
     if (s)
         return s;

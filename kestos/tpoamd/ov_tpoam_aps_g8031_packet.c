@@ -224,18 +224,3 @@ int ov_tpoam_aps_g8031_rx(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const
     ov_tpoam_log(APS, 7, " Sending event %d to APS statemachine %d \n", event, (int)sm_id);
     return ov_tpoam_aps_g8031_fsm_run(r, sm_id, event);
 }
-
-/* Y.1731 PDUs of channel 0x8902 whose OpCode this build serves: APS. */
-static void y1731_receive(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *msg, uint32_t length,
-                          uint16_t channel_type)
-{
-    (void)channel_type;
-    if (length < 2 || msg[1] != G8031_OPCODE_APS)
-        return;
-    ov_tpoam_count(OV_TPOAM_CNT_APS_RX, 1);
-    if (r->range_role != OV_TPOAM_ROLE_PROTECTING || r->protection_protocol != OV_TPOAM_PROT_G8031)
-        return;
-    ov_tpoam_aps_g8031_rx(r, sm_id, msg, length);
-}
-
-void ov_tpoam_aps_g8031_register(void) { ov_tpoam_set_rx_handler(OV_TPOAM_CH_Y1731, y1731_receive); }

@@ -39,7 +39,6 @@
 #define SLOW_MS 1000
 #define SLOW_DETECT_MS 3000
 enum { DIAG_NONE = 0, DIAG_DETECT = 1, DIAG_NEIGHBOR_DOWN = 3, DIAG_PATH_DOWN = 5, DIAG_MISCONN = 9 };
-#define CNT_CV_MISCONN ((enum ov_tpoam_counter)26)
 
 /* Source MEP-ID TLV (RFC 6428 section 3.5). */
 enum { MEP_SECTION = 0, MEP_LSP = 1, MEP_PW = 2 };
@@ -48,8 +47,6 @@ enum { MEP_SECTION = 0, MEP_LSP = 1, MEP_PW = 2 };
 #define MEP_PW_LEN_OLD 12
 #define TLV_AT (OV_TPOAM_BFD_FRAME_LEN)
 #define AGI_LEN 10
-
-const char *(*ov_tpoam_cc_rx_fault)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
 
 static uint8_t *own(struct ov_tpoam_cccv *cc) { return cc->cc_packet->data + OV_TPOAM_CC_PDU_OFFSET; }
 static uint8_t *own_cv(struct ov_tpoam_cccv *cc) { return cc->cv_packet->data + OV_TPOAM_CC_PDU_OFFSET; }
@@ -616,7 +613,7 @@ void ov_tpoam_bfd_cc_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const 
                      SM_ARGS(r, sm_id), pkt[B_LEN], OV_TPOAM_BFD_LEN);
         return;
     }
-    const char *fault = ov_tpoam_cc_rx_fault ? ov_tpoam_cc_rx_fault(r, sm_id) : NULL;
+    const char *fault = ov_tpoam_cc_rx_fault(r, sm_id);
     if (fault) {
         cc->remote_state = peer;
         ov_tpoam_log(TXRX, 6, SM_FMT "CC Packet dropped.Fault %s is on.\n", SM_ARGS(r, sm_id), fault);
@@ -684,7 +681,7 @@ void ov_tpoam_bfd_enter_misconn(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
     if (state_of(p) != OV_TPOAM_BFD_UP)
         return;
     ov_tpoam_cc_index_down(r, sm_id);
-    ov_tpoam_count(CNT_CV_MISCONN, 1);
+    ov_tpoam_count(OV_TPOAM_CNT_CV_MISCONN, 1);
     ov_tpoam_log(FSM, 2, SM_FMT "Moved to MIS_CONNECTIVITY DOWN state.\n", SM_ARGS(r, sm_id));
     cc->remote_state = OV_TPOAM_BFD_DOWN;
     set_state(p, OV_TPOAM_BFD_DOWN);

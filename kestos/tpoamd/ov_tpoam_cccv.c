@@ -22,7 +22,6 @@
 #define STAGGER_CAP_MS 500
 #define SLOW_TX_MS 1000
 #define CV_PERIOD_MS 1000
-#define CNT_POLL_FINAL ((enum ov_tpoam_counter)27)
 
 enum { ACTION_PAUSE = 1, ACTION_RESUME = 2 };
 enum { DIR_TX = 1, DIR_RX = 2, DIR_BOTH = 3 };
@@ -126,7 +125,7 @@ int ov_tpoam_cc_send_one(struct ov_tpoam_cccv *cc, struct ov_tpoam_lsp_pw_range 
         /* A Final answers one Poll (RFC 5880 section 6.5): it leaves once. */
         *flags &= (uint8_t)~0x10;
         if (*flags & 0x20)
-            ov_tpoam_count(CNT_POLL_FINAL, 1);
+            ov_tpoam_count(OV_TPOAM_CNT_POLL_FINAL, 1);
     }
     return 1;
 }
@@ -493,6 +492,34 @@ int ov_tpoam_cccv_router_trigger(struct ov_lib_frame *frame, uint8_t subcode)
     }
     uint32_t posted = 0;
     return ov_tpoam_post_trigger_to_sms(router, p + list_at, length - list_at, fn, params, modules, &posted);
+}
+
+/* ---- learned information ------------------------------------------------------------ */
+
+/* BFD states as the learned information shows them: 2 AdminDown or Down,
+ * 3 Init, 4 Up. */
+static uint8_t bfd_learned_state(uint8_t state) { return state <= OV_TPOAM_BFD_DOWN ? 2 : (uint8_t)(state + 1); }
+
+void ov_tpoam_cccv_learned_bytes(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint8_t *record)
+{
+    const struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
+    if (!cc) {
+        record[0] = record[1] = 1;
+        return;
+    }
+    if (r->cc_type == OV_TPOAM_CC_Y1731) {
+        static const uint8_t remote[] = {[OV_TPOAM_Y1731_INIT] = 6, [OV_TPOAM_Y1731_UP] = 7,
+                                         [OV_TPOAM_Y1731_DOWN] = 5};
+        record[0] = 1;
+        record[1] = cc->y1731_state < sizeof remote ? remote[cc->y1731_state] : 0;
+        return;
+    }
+    record[0] = bfd_learned_state(ov_tpoam_bfd_state(cc));
+    record[1] = bfd_learned_state(cc->remote_state & 3);
+    ov_put32(record + 4, cc->cfg_min_rx_us / 1000);
+    ov_put32(record + 8, cc->tx_interval_ms);
+    const uint8_t diag = cc->remote_diag & 0x1F;
+    record[12] = diag >= 1 && diag <= 9 ? diag : 0;
 }
 
 static int init_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)

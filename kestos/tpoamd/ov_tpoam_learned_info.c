@@ -4,6 +4,7 @@
  * processor's order, as the library writes them; a count larger than the
  * entries the message holds is cut to what is there. */
 #include "ov_tpoam_cccv.h"
+#include "ov_tpoam_oam.h"
 #include "ov_tpoam_psc.h"
 
 #define LIST_ENTRY_LEN 12
@@ -87,6 +88,12 @@ int ov_tpoam_router_request(struct ov_lib_frame *frame, uint8_t subcode)
     case 3:
         ov_tpoam_rtr_aps_trigger(frame);
         break;
+    case 5:
+        ov_tpoam_cccv_learned_info_request(frame);
+        break;
+    case 6:
+        ov_tpoam_rtr_lsp_ping_trigger(frame);
+        break;
     case 8:
     case 9:
         ov_tpoam_pw_status_router_trigger(frame, subcode);
@@ -96,6 +103,15 @@ int ov_tpoam_router_request(struct ov_lib_frame *frame, uint8_t subcode)
     case 14:
     case 15:
         ov_tpoam_cccv_router_trigger(frame, subcode);
+        break;
+    case 10:
+        ov_tpoam_rtr_lm_trigger(frame);
+        break;
+    case 11:
+        ov_tpoam_rtr_dm_trigger(frame);
+        break;
+    case 12:
+        ov_tpoam_rtr_alarm_trigger(frame);
         break;
     default:
         break;

@@ -11,10 +11,12 @@
 #include <time.h>
 
 #include "ov_assert.h"
+#include "ov_dlc_flow.h"
 #include "ov_es_request.h"
 #include "ov_port_info.h"
 #include "ov_tpoam.h"
 #include "ov_tpoam_cccv.h"
+#include "ov_tpoam_oam.h"
 #include "ov_tpoam_psc.h"
 #include "pal_memory.h"
 #include "pal_port.h"
@@ -65,6 +67,20 @@ void ov_tpoam_count(enum ov_tpoam_counter counter, int32_t delta)
 
 /* ---- descriptor -------------------------------------------------------------- */
 
+/* Once every port's record exists: the commands join the core's command
+ * tree, and each port's label tracker learns the ready callbacks. */
+static void post_start(void)
+{
+    ov_tpoam_cli_init();
+    const struct ov_msg_runtime *rt = ov_msg_runtime_get();
+    const uint16_t saved = ov_port_get();
+    for (uint32_t port = rt->first_port; port <= rt->last_port; port++) {
+        ov_port_set((uint16_t)port);
+        ov_tpoam_dlc_port_init();
+    }
+    ov_port_set(saved);
+}
+
 void ov_tpoam_daemon_desc_init(struct ov_daemon_desc *desc)
 {
     desc->name = "tpoamd";
@@ -82,6 +98,11 @@ void ov_tpoam_daemon_desc_init(struct ov_daemon_desc *desc)
     desc->frame_to_worker = ov_tpoam_msg_thread_select;
     desc->es_select = ov_tpoam_es_thread_select;
     desc->incoming[OV_PRIO_FRAME] = ov_tpoam_incoming;
+    /* The port's label tracker: its ready reports reach the workers and a
+     * worker's flow changes the main thread as shared messages. */
+    desc->label_tracker = 1;
+    desc->label_tracker_arg = 0;
+    desc->incoming[OV_PRIO_SHARED] = ov_dlc_tracker_shared_msg;
     desc->flags = IF_DB_INDEX_TABLE;
     desc->read_rounds = 1;
     desc->read_quota = 2000;
@@ -99,14 +120,20 @@ void ov_tpoam_daemon_desc_init(struct ov_daemon_desc *desc)
     group.counters = OV_TPOAM_CNT_COUNT;
     desc->stat_group_count = 1;
     desc->stat_groups = &group;
-    static const struct ov_lib_services services = {.nsm_client_create = ov_tpoam_nsm_client_create};
+    /* Added to the core's services, which the start-up has set already. */
+    struct ov_lib_services services = *ov_lib_services_get();
+    services.nsm_client_create = ov_tpoam_nsm_client_create;
     ov_lib_set_services(&services);
+    ov_dlc_tracker_use_services();
     ov_gen_set_frame_lookup(ov_tpoam_msg_handler);
     ov_gen_set_if_hooks(ov_tpoam_if_hooks());
     ov_tpoam_msg_register_all();
     ov_tpoam_protection_register();
     ov_tpoam_pw_status_register();
+    ov_tpoam_oam_register();
     ov_tpoam_cccv_register();
+    ov_tpoam_dlc_register();
+    desc->post_start = post_start;
 }
 
 int ov_tpoam_multithread_callback(int processors)
@@ -348,6 +375,12 @@ void ov_tpoam_port_clear(ov_done_fn done)
     struct ov_tpoam_master *m = ov_tpoam_master_current();
     if (m) {
         ov_tpoam_reset_channel_handlers(m);
+        struct ov_port_ctx *pc = ov_port_ctx_current();
+        if (pc && pc->label_tracker) {
+            /* In place: a worker may still read its copy of the flags. */
+            ov_dlc_tracker_reset(pc->label_tracker);
+            ov_tpoam_dlc_port_init();
+        }
         if (m->kernel_mode && ov_tpoam_fn.kernel_stop)
             ov_tpoam_fn.kernel_stop();
         m->kernel_mode = 0;

@@ -13,7 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "ov_tpoam.h"
+#include "ov_tpoam_oam.h"
 #include "pal_sock.h"
 
 #define SM_FMT "[Rtr%u:Intf%u:Range%u:LSP/PW:%u] "
@@ -60,9 +60,18 @@ ov_tpoam_rx_fn ov_tpoam_default_rx_handler(uint16_t channel_type)
 
 /* ---- sockets ------------------------------------------------------------------- */
 
+/* The kernel's receive time of the frame goes with it to its function
+ * (delay measurement reads it). */
 static int ring_frame(const uint8_t *data, uint32_t length, void *arg)
 {
-    ov_tpoam_rcv_check(data, length, arg);
+    struct ov_tpoam_iface *iface = arg;
+    uint32_t sec, usec;
+    if (ov_ring_current_ts(iface->ring, &sec, &usec) == 0) {
+        struct timeval tv = {(time_t)sec, (suseconds_t)usec};
+        ov_tpoam_pkt_rx_timestamp_set(&tv);
+    }
+    ov_tpoam_rcv_check(data, length, iface);
+    ov_tpoam_pkt_rx_timestamp_set(NULL);
     return 0;
 }
 

@@ -291,5 +291,4 @@ void ov_tpoam_protection_register(void)
     ov_tpoam_fn.protecting_active = protecting_active;
     ov_tpoam_fn.router_request = ov_tpoam_router_request;
     ov_tpoam_set_rx_handler(OV_TPOAM_CH_PSC, psc_receive);
-    ov_tpoam_aps_g8031_register();
 }

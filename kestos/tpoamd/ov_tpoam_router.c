@@ -36,7 +36,7 @@ static void router_free(void *user)
         return;
     ov_tpoam_id_alloc_destroy(r->ids);
     for (int i = 0; i < OV_TPOAM_HOLDERS; i++)
-        ov_lib_frame_free(r->held[i]);
+        ov_lib_frame_free(r->holders[i].reply_buff);
     pal_mem_free(MTYPE_OV_TPOAM_ROUTER, r);
 }
 

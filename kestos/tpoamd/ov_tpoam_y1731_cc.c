@@ -8,7 +8,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "ov_tpoam_cccv.h"
+#include "ov_tpoam_oam.h"
 #include "pal_memory.h"
 
 #define SM_FMT "[Rtr%u:Intf%u:Range%u:LSP/PW:%u] "
@@ -28,14 +28,7 @@
 #define FLAGS_PERIOD 0x07
 #define RDI_BYTE (OV_TPOAM_CC_PDU_OFFSET + 2)
 #define CCM_CHECKED_LEN (MEG_ID_AT + MEG_ID_COMPARED)
-
-enum { CNT_LM_REQ_RX = 11, CNT_LM_REPLY_RX = 13, CNT_DM_REQ_RX = 15, CNT_DM_REPLY_RX = 17, CNT_ALARM_RX = 19,
-       CNT_AIS_RX = 21, CNT_LCK_RX = 23 };
-enum { ALARM_STYLE_Y1731 = 2 };
-
-ov_tpoam_rx_fn ov_tpoam_y1731_opcode_rx[256];
-
-static void count(int counter, int32_t delta) { ov_tpoam_count((enum ov_tpoam_counter)counter, delta); }
+#define Y1731_HDR_LEN 4
 
 /* ---- periods and encoders ---------------------------------------------------- */
 
@@ -445,83 +438,80 @@ void ov_tpoam_y1731_cccv_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, co
 
 /* ---- channel 0x8902 ----------------------------------------------------------------- */
 
-static void alarm_rx(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length,
-                     uint16_t channel_type, const char *what)
+/* The one receive handler of the channel: every OpCode goes to its
+ * function, counted first (Y.1731 section 9.1 common header). */
+static void alarm_pdu(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length, int lck)
 {
-    if (r->alarm_style != ALARM_STYLE_Y1731) {
+    ov_tpoam_count(OV_TPOAM_CNT_ALARM_RX, 1);
+    ov_tpoam_count(lck ? OV_TPOAM_CNT_LCK_RX : OV_TPOAM_CNT_AIS_RX, 1);
+    if (r->alarm_style != OV_TPOAM_ALARM_Y1731) {
         ov_tpoam_log(TXRX, 4, "We are configured not to support Y.1731 Alarm\n");
         return;
     }
-    ov_tpoam_log(TXRX, 7, "handling Y1731 %s\n", what);
-    ov_tpoam_rx_fn fn = ov_tpoam_y1731_opcode_rx[pdu[1]];
-    if (fn)
-        fn(r, sm_id, pdu, length, channel_type);
+    if (lck) {
+        ov_tpoam_log(TXRX, 7, "handling Y1731 LCK\n");
+        ov_tpoam_lck_rcv(r, sm_id, pdu, length);
+    } else {
+        ov_tpoam_log(TXRX, 7, "handling Y1731 AIS\n");
+        ov_tpoam_ais_rcv(r, sm_id, pdu, length);
+    }
 }
 
-static void pass_on(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length,
-                    uint16_t channel_type, const char *what)
+static void aps_pdu(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length)
 {
-    ov_tpoam_log(TXRX, 7, "handling Y1731 %s\n", what);
-    ov_tpoam_rx_fn fn = ov_tpoam_y1731_opcode_rx[pdu[1]];
-    if (fn)
-        fn(r, sm_id, pdu, length, channel_type);
+    ov_tpoam_count(OV_TPOAM_CNT_APS_RX, 1);
+    if (r->range_role != OV_TPOAM_ROLE_PROTECTING) {
+        ov_tpoam_log(TXRX, 7, "Rejecting Y1731 APS since the range role is not protecting\n");
+        return;
+    }
+    ov_tpoam_log(TXRX, 7, "handling Y1731 APS\n");
+    if (r->protection_protocol != OV_TPOAM_PROT_G8031) {
+        ov_tpoam_log(TXRX, 2, "Received APS G8031 Packet when running IETF MPLS-TP PSC!! Discarding.\n");
+        return;
+    }
+    ov_tpoam_aps_g8031_rx(r, sm_id, pdu, length);
 }
 
 void ov_tpoam_y1731_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length,
                         uint16_t channel_type)
 {
-    /* The common header's first two octets name the opcode. */
-    if (length < 2)
+    /* Shorter than the common header is no PDU. */
+    if (length < Y1731_HDR_LEN)
         return;
-    switch (pdu[1]) {
+    const uint8_t opcode = pdu[1];
+    switch (opcode) {
     case Y1731_OP_CCM:
         if (r->cc_type == OV_TPOAM_CC_Y1731)
             ov_tpoam_y1731_cccv_rcv(r, sm_id, pdu, length, channel_type);
         break;
     case Y1731_OP_AIS:
-        count(CNT_ALARM_RX, 1);
-        count(CNT_AIS_RX, 1);
-        alarm_rx(r, sm_id, pdu, length, channel_type, "AIS");
+        alarm_pdu(r, sm_id, pdu, length, 0);
         break;
     case Y1731_OP_LCK:
-        count(CNT_ALARM_RX, 1);
-        count(CNT_LCK_RX, 1);
-        alarm_rx(r, sm_id, pdu, length, channel_type, "LCK");
+        alarm_pdu(r, sm_id, pdu, length, 1);
         break;
     case Y1731_OP_APS:
-        ov_tpoam_count(OV_TPOAM_CNT_APS_RX, 1);
-        if (r->range_role != OV_TPOAM_ROLE_PROTECTING) {
-            ov_tpoam_log(TXRX, 7, "Rejecting Y1731 APS since the range role is not protecting\n");
-            break;
-        }
-        ov_tpoam_log(TXRX, 7, "handling Y1731 APS\n");
-        if (r->protection_protocol == OV_TPOAM_PROT_G8031)
-            ov_tpoam_aps_g8031_rx(r, sm_id, pdu, length);
-        else
-            ov_tpoam_log(TXRX, 2, "Received APS G8031 Packet when running IETF MPLS-TP PSC!! Discarding.\n");
+        aps_pdu(r, sm_id, pdu, length);
         break;
     case Y1731_OP_LMR:
-        count(CNT_LM_REPLY_RX, 1);
-        pass_on(r, sm_id, pdu, length, channel_type, "LM");
-        break;
     case Y1731_OP_LMM:
-        count(CNT_LM_REQ_RX, 1);
-        pass_on(r, sm_id, pdu, length, channel_type, "LM");
+        ov_tpoam_count(opcode == Y1731_OP_LMR ? OV_TPOAM_CNT_LM_REPLY_RX : OV_TPOAM_CNT_LM_REQ_RX, 1);
+        ov_tpoam_log(TXRX, 7, "handling Y1731 LM\n");
+        ov_tpoam_y1731_lm_rcv(r, sm_id, pdu, length, channel_type);
         break;
     case Y1731_OP_1DM:
-        count(CNT_DM_REQ_RX, 1);
-        pass_on(r, sm_id, pdu, length, channel_type, "DM");
+        ov_tpoam_count(OV_TPOAM_CNT_DM_REQ_RX, 1);
+        ov_tpoam_log(TXRX, 7, "handling Y1731 DM\n");
+        ov_tpoam_y1731_1dm_rcv(r, sm_id, pdu, length, channel_type);
         break;
     case Y1731_OP_DMR:
-        count(CNT_DM_REPLY_RX, 1);
-        pass_on(r, sm_id, pdu, length, channel_type, "DM");
-        break;
     case Y1731_OP_DMM:
-        count(CNT_DM_REQ_RX, 1);
-        pass_on(r, sm_id, pdu, length, channel_type, "DM");
+        ov_tpoam_count(opcode == Y1731_OP_DMR ? OV_TPOAM_CNT_DM_REPLY_RX : OV_TPOAM_CNT_DM_REQ_RX, 1);
+        ov_tpoam_log(TXRX, 7, "handling Y1731 DM\n");
+        ov_tpoam_y1731_dm_rcv(r, sm_id, pdu, length, channel_type);
         break;
     default:
-        ov_tpoam_log(TXRX, 7, "unhandled Y1731 opcode %d\n", pdu[1]);
+        ov_tpoam_log(TXRX, 7, "unhandled Y1731 opcode %d\n", opcode);
         break;
     }
 }

@@ -95,6 +95,9 @@ struct ov_gen_port_state {
     struct hash_table *pending_map;
 };
 struct ov_gen_port_state *ov_gen_port_state_current(void);
+/* The same without making one: none when the thread holds no state for
+ * the current port yet. */
+struct ov_gen_port_state *ov_gen_port_state_held(void);
 /* Frees every port state of the calling thread. */
 void ov_gen_port_state_free_all(void);
 

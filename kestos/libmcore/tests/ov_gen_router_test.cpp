@@ -349,4 +349,16 @@ TEST_F(GenRouter, RouterTableResetDetachesConfiguredInterfaces)
     EXPECT_EQ(g_userAlive, 0);
 }
 
+// Looking a port's state up does not make it.
+TEST_F(GenRouter, APortStateIsHeldOnlyOnceTheThreadMadeIt)
+{
+    ov_port_set(7);
+    EXPECT_EQ(ov_gen_port_state_held(), nullptr);
+    ov_gen_port_state* made = ov_gen_port_state_current();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(ov_gen_port_state_held(), made);
+    ov_port_set(2);
+    EXPECT_NE(ov_gen_port_state_held(), made);
+}
+
 }  // namespace

@@ -214,8 +214,26 @@ enum ov_tpoam_counter {
     OV_TPOAM_CNT_CCCV_RX = 5,
     OV_TPOAM_CNT_APS_TX = 6,
     OV_TPOAM_CNT_APS_RX = 7,
+    OV_TPOAM_CNT_ECHO_TX = 8,
+    OV_TPOAM_CNT_ECHO_RX = 9,
+    OV_TPOAM_CNT_LM_REQ_TX = 10,
+    OV_TPOAM_CNT_LM_REQ_RX = 11,
+    OV_TPOAM_CNT_LM_REPLY_TX = 12,
+    OV_TPOAM_CNT_LM_REPLY_RX = 13,
+    OV_TPOAM_CNT_DM_REQ_TX = 14,
+    OV_TPOAM_CNT_DM_REQ_RX = 15,
+    OV_TPOAM_CNT_DM_REPLY_TX = 16,
+    OV_TPOAM_CNT_DM_REPLY_RX = 17,
+    OV_TPOAM_CNT_ALARM_TX = 18,
+    OV_TPOAM_CNT_ALARM_RX = 19,
+    OV_TPOAM_CNT_AIS_TX = 20,
+    OV_TPOAM_CNT_AIS_RX = 21,
+    OV_TPOAM_CNT_LCK_TX = 22,
+    OV_TPOAM_CNT_LCK_RX = 23,
     OV_TPOAM_CNT_PWS_TX = 24,
     OV_TPOAM_CNT_PWS_RX = 25,
+    OV_TPOAM_CNT_CV_MISCONN = 26,
+    OV_TPOAM_CNT_POLL_FINAL = 27,
     OV_TPOAM_CNT_COUNT = 28
 };
 
@@ -292,6 +310,7 @@ struct ov_tpoam_master {
     uint32_t kernel_last_tx_count;
     uint32_t kernel_last_rx_count;
     uint32_t log_modules;           /* modules whose lines go out */
+    int64_t dm_hw_offset;           /* 20 ns ticks; every worker's DM trigger writes it, atomically */
 };
 
 /* One per worker and port. Routers and NSM interfaces are the core's
@@ -304,11 +323,22 @@ struct ov_tpoam_child {
 
 struct ov_tpoam_id_alloc;
 
+/* An open learned-information answer of one kind (ping, traceroute, LM,
+ * DM) of a router: the reply frame being filled and the LSP/PWs that still
+ * owe their record. */
 #define OV_TPOAM_HOLDERS 4
+struct ov_tpoam_learned_info_holder {
+    struct ov_lib_frame *reply_buff; /* none: no answer of this kind is open */
+    uint32_t refcount;
+    uint32_t append_pos;
+    uint8_t more_fragments;
+    uint8_t posting;      /* a request's list is being posted: its count is not in yet */
+    uint32_t pending_off; /* LSP/PWs counted off while the count was not in */
+};
 struct ov_tpoam_router {
     struct ov_gen_router *gen;
     struct ov_tpoam_id_alloc *ids;
-    struct ov_lib_frame *held[OV_TPOAM_HOLDERS]; /* open learned-information answers */
+    struct ov_tpoam_learned_info_holder holders[OV_TPOAM_HOLDERS];
 };
 
 #define OV_TPOAM_IFACE_SOCKETS_OPEN 0x4
@@ -363,6 +393,12 @@ struct ov_tpoam_agi {
     uint8_t length;
     uint8_t value[8];
 };
+
+/* The AGI of an LSP/PW: the range's start advanced by sm_id steps, by the
+ * AGI's kind in its first value octets (0x000A: u16 and u32 after it;
+ * 0x010A, 0x020A: u32 and u16); 1 done, -1 left unchanged (kinds differ
+ * or are unknown). */
+int ov_tpoam_agi_advance(struct ov_tpoam_agi *agi, const struct ov_tpoam_agi *step, uint32_t sm_id);
 
 struct ov_tpoam_lsp_pw_range {
     struct ov_tpoam_iface *iface;
@@ -590,9 +626,29 @@ int ov_tpoam_nested_notify(struct ov_tpoam_lsp_pw_range *server, uint32_t lsp, i
 void ov_tpoam_cc_index_down(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
 void ov_tpoam_cc_index_up(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
 int ov_tpoam_protecting_active(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
-/* The prepared packets of an LSP/PW whose first label follows a change. */
-typedef void (*ov_tpoam_label_fn)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint32_t label);
-extern ov_tpoam_label_fn ov_tpoam_replace_packet_labels;
+/* ---- dynamic label change (ov_tpoam_dynamic_label_change.c) -------------- */
+
+/* The first label of every packet the LSP/PW has prepared (in kernel mode
+ * its session is given the new frame). */
+void ov_tpoam_replace_packet_labels(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint32_t label);
+/* The PWs of LSP `lsp` of a nested client range follow a new outer label;
+ * tracker_flag: their own protection moved their traffic already. */
+void ov_tpoam_nested_label_change(struct ov_tpoam_lsp_pw_range *client, uint32_t lsp, uint32_t label,
+                                  uint32_t in_label, int tracker_flag);
+/* Ready callbacks of the port's label tracker, kinds 13 (outer) and 14
+ * (inner): 0, or 1 when the thread holds no router table for the port. */
+int ov_tpoam_dlc_sync_outer(void *unused, uint32_t kind);
+int ov_tpoam_dlc_sync_inner(void *unused, uint32_t kind);
+void ov_tpoam_dlc_sync_range_outer(struct ov_tpoam_lsp_pw_range *r);
+void ov_tpoam_dlc_sync_range_inner(struct ov_tpoam_lsp_pw_range *r);
+void ov_tpoam_dlc_sync_nested_outer(struct ov_tpoam_lsp_pw_range *r);
+/* A protecting range's LSP/PW changed path: its working flow takes this
+ * range's labels (protecting_labels) or the working range's. */
+void ov_tpoam_dlc_switch_traffic(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, int protecting_labels,
+                                 int tracker_flag);
+/* The two ready callbacks on the current port's tracker. */
+void ov_tpoam_dlc_port_init(void);
+void ov_tpoam_dlc_register(void);
 void ov_tpoam_iface_free_waiting(struct ov_tpoam_iface *iface);
 
 /* ---- packet path (ov_tpoam_packet.c) ------------------------------------- */

@@ -155,6 +155,9 @@ int ov_tpoam_send_trigger_to_cccv_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t s
 /* Router-wide requests of code 2 that act on CC/CV: sub-codes 4, 13, 14
  * and 15 (the frame stays the caller's). */
 int ov_tpoam_cccv_router_trigger(struct ov_lib_frame *frame, uint8_t subcode);
+/* Bytes 0-12 of the LSP/PW's learned-information record: local and remote
+ * state, the BFD intervals and the peer's diagnostic. */
+void ov_tpoam_cccv_learned_bytes(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint8_t *record);
 
 /* ---- Y.1731 (ov_tpoam_y1731_cc.c) --------------------------------------- */
 
@@ -163,6 +166,9 @@ enum { Y1731_OP_CCM = 1, Y1731_OP_AIS = 33, Y1731_OP_LCK = 35, Y1731_OP_APS = 39
 int ov_tpoam_initialize_y1731_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint32_t first,
                                      uint32_t second);
 int ov_tpoam_deinitialize_y1731_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
+/* The receive handler of channel 0x8902: CCM to the continuity check, AIS
+ * and LCK to the alarms, LMM/LMR to loss and DMM/DMR/1DM to delay
+ * measurement, APS to G.8031. */
 void ov_tpoam_y1731_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length,
                         uint16_t channel_type);
 void ov_tpoam_y1731_cccv_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length,
@@ -172,9 +178,6 @@ int ov_tpoam_y1731_rx_timeout(struct thread *t);
 int ov_tpoam_y1731_restart_timeout(struct thread *t);
 void cleanup_one_per_sm_cccv_restart_thr(struct thread **slot);
 void ov_tpoam_cccv_restart_timers_clear(struct ov_tpoam_cccv *cc);
-/* Receivers of the Y.1731 opcodes other than CCM, set by their functions
- * (AIS, LCK, LM, DM); APS goes to G.8031. */
-extern ov_tpoam_rx_fn ov_tpoam_y1731_opcode_rx[256];
 uint8_t ov_tpoam_y1731_period_code(uint32_t interval_ms);
 uint32_t ov_tpoam_y1731_period_ms(uint8_t flags);
 uint8_t ov_tpoam_y1731_alarm_period_code(uint32_t period_ms);
@@ -215,14 +218,12 @@ int ov_tpoam_cv_defect_inject(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, c
 int ov_tpoam_cv_defect_clear(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *params);
 int ov_tpoam_cv_src_mep_id_tlv_encode(struct stream *s, struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
 int ov_tpoam_cv_mep_id_check(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *tlv, uint32_t length);
-int ov_tpoam_agi_advance(struct ov_tpoam_agi *agi, const struct ov_tpoam_agi *step, uint32_t sm_id);
 int ov_tpoam_bfd_transmit_cb(struct thread *t);
 /* The own state in the CC frame. */
 uint8_t ov_tpoam_bfd_state(const struct ov_tpoam_cccv *cc);
-/* A receive defect of the alarm functions that makes BFD CC drop what it
- * receives: "LDI" (AIS with link down), "LKR" (LCK) or NULL. Set by the
- * alarm function. */
-extern const char *(*ov_tpoam_cc_rx_fault)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
+/* A receive defect of the alarms that makes BFD CC drop what it receives:
+ * "LDI" (AIS with link down), "LKR" (LCK) or NULL (ov_tpoam_alarm.c). */
+const char *ov_tpoam_cc_rx_fault(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
 
 /* ---- kernel client (ov_tpoam_kernel_client.c) ---------------------------- */
 

@@ -221,8 +221,6 @@ static inline void ov_tpoam_aps_g8031_set_pt(uint8_t *pdu, uint8_t pt) { pdu[4] 
 static inline uint8_t ov_tpoam_aps_g8031_get_pt(const uint8_t *pdu) { return (uint8_t)(pdu[4] & 0x0F); }
 /* The protection state of an LSP/PW, whichever protocol its range runs. */
 struct ov_tpoam_aps_g8031_sm *ov_tpoam_aps_g8031_of(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
-/* Joins the APS receive path to the Y.1731 channel (OpCode 39). */
-void ov_tpoam_aps_g8031_register(void);
 
 /* ---- common layer (ov_tpoam_psc_api.c) ------------------------------------ */
 

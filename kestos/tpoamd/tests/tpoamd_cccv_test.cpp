@@ -20,7 +20,8 @@ namespace {
 // Configuration values of the CC/CV kind and the range fields used here.
 enum : uint8_t { kCfgBfd = 0, kCfgY1731 = 1, kCfgNone = 2, kCfgBfdCcCv = 3 };
 constexpr uint32_t kRxInterval = 120, kTxInterval = 121, kLocalMep = 124, kPeerMep = 127, kSourceNode = 126,
-                   kDestinationNode = 106, kDestinationGlobal = 105, kSourceGlobal = 125, kCcTc = 167;
+                   kDestinationNode = 106, kDestinationGlobal = 105, kSourceGlobal = 125, kCcTc = 167,
+                   kDmFamily = 164;
 
 EIEEFloat Ms(float v)
 {
@@ -474,19 +475,20 @@ TEST_F(Cc, TearingDownLowersTheCounterOfTheState)
 
 TEST_F(Cc, OtherY1731OpcodesAreCountedAndHandedOn)
 {
-    Start(kCfgY1731, 1);
-    std::vector<uint8_t> seen;
-    static std::vector<uint8_t>* sink;
-    sink = &seen;
-    ov_tpoam_y1731_opcode_rx[Y1731_OP_DMM] = [](ov_tpoam_lsp_pw_range*, uint32_t, const uint8_t* pdu, uint32_t,
-                                                uint16_t) { sink->push_back(pdu[1]); };
-    const Bytes dmm{0xE0, 47, 0, 32, 0, 0, 0, 0};
+    Start(kCfgY1731, 1, 1000, false, [](Range& r) { Edit<uint8_t>(r, kDmFamily, 1); });
+    // A DMM reaches delay measurement, whose responder sends the DMR.
+    Bytes dmm(37, 0);
+    dmm[0] = 0xE0;
+    dmm[1] = 47;
+    dmm[3] = 32;
+    g_sent.clear();
     Ccm(dmm);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(Channel(g_sent[0].bytes), OV_TPOAM_CH_Y1731);
+    EXPECT_EQ(g_sent[0].bytes[13], 46);
+    EXPECT_EQ(Counter(OV_TPOAM_CNT_DM_REQ_RX), 1u);
     const Bytes lbm{0xE0, 3, 0, 4};
     Ccm(lbm);
-    ov_tpoam_y1731_opcode_rx[Y1731_OP_DMM] = nullptr;
-    EXPECT_EQ(seen, (std::vector<uint8_t>{47}));
-    EXPECT_EQ(Counter(15), 1u);  // TPOAM DM Request Rx
     EXPECT_TRUE(Logged("unhandled Y1731 opcode 3\n"));
     const Bytes one{0xE0};
     Ccm(one);  // too short to name an opcode
@@ -533,7 +535,7 @@ TEST_F(Cc, BfdComesUpSendsAtOnceAndPollsForTheConfiguredIntervals)
     EXPECT_EQ(up[13], 0xE0) << "Up with Poll";
     EXPECT_EQ(Get32(up.data() + 24), 10000u);
     EXPECT_EQ(Get32(up.data() + 28), 10000u);
-    EXPECT_EQ(Counter(27), 1u) << "TPOAM Poll/Final";
+    EXPECT_EQ(Counter(OV_TPOAM_CNT_POLL_FINAL), 1u);
     // The peer's Final with its 10 ms: transmit every 10 ms, detection 30.
     BfdIn(Bfd(3, 0x10, 0x77, C()->my_disc, 10000, 10000));
     EXPECT_EQ(C()->tx_interval_ms, 10u);
@@ -640,11 +642,11 @@ TEST_F(Cc, CvMisconnectivityHoldsThreeAndAHalfSecondsAfterTheLastBadCv)
     cvIn(cv(7));  // Node_ID + 1
     EXPECT_EQ(BfdState(), OV_TPOAM_BFD_DOWN);
     EXPECT_EQ(C()->cc_packet->data[12] & 0x1F, 9);
-    EXPECT_EQ(Counter(26), 1u);  // TPOAM CV mis-connectivity
+    EXPECT_EQ(Counter(OV_TPOAM_CNT_CV_MISCONN), 1u);
     const int32_t t = ManualClock::now;
     RunTo(t + 2000, 10);
     cvIn(cv(7));
-    EXPECT_EQ(Counter(26), 1u);
+    EXPECT_EQ(Counter(OV_TPOAM_CNT_CV_MISCONN), 1u);
     BfdIn(Bfd(1), 0, OV_TPOAM_CH_BFD_CC);
     EXPECT_EQ(BfdState(), OV_TPOAM_BFD_DOWN) << "CC dropped during mis-connectivity";
     RunTo(t + 2000 + 3490, 10);

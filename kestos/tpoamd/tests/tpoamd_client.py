@@ -9,8 +9,9 @@ pair whose one end NSM reports: the daemon opens its packet sockets on it.
 
 Checks: router, interface and range enables acknowledged through the event
 service; the range parked on the interface until NSM reports it; a range of
-a missing router refused with its text; a range deactivated by an event;
-the daemon ending when the channel closes.
+a missing router refused with its text; learned information answered from
+the router's worker (the CCCV snapshot, a delay measurement that times out);
+a range deactivated by an event; the daemon ending when the channel closes.
 
 usage: tpoamd_client.py TPOAMD NSM_STUB TESTD_TESTS_DIR
 """
@@ -24,8 +25,8 @@ APP = 20
 ROUTERS, IFACES, RANGES = 101, 102, 103
 
 
-def payload_frame(client, code, sub, payload, seq=0):
-    return client.frame(APP, 0, struct.pack("!HBBBBH", seq, code, sub, 0, 0, len(payload)) + payload)
+def payload_frame(client, code, sub, payload, seq=0, option=0):
+    return client.frame(APP, 0, struct.pack("!HBBBBH", seq, code, sub, 0, option, len(payload)) + payload)
 
 
 def port_params():
@@ -117,6 +118,33 @@ def main(daemon, stub, testd_tests):
         if in_ns:
             check(wait(lambda r, l: any(x.startswith("Created read socket for ifindex %d :" % ifindex) for x in l)),
                   "sockets opened on the veth: %r" % logs())
+
+        # Learned information, answered from the router's worker.
+        def wait_frames(pred, timeout=20):
+            got.extend(ch.frames(lambda new: pred(got + new), timeout=timeout))
+            return pred(got)
+
+        def answers(sub, frames=None):
+            frames = got if frames is None else frames
+            return [f for f in frames if f[0] == APP and f[6] == 2 and f[7] == sub]
+
+        client_part = b"\xc1" + bytes(131)
+        ch.send(payload_frame(client, 2, 5, client_part + struct.pack("!I", 1), seq=0x55))
+        check(wait_frames(lambda fs: len(answers(5, fs)) == 1), "CCCV answer %r" % answers(5))
+        if answers(5):
+            a = answers(5)[0]
+            length, = struct.unpack_from("!H", a, 10)
+            flags, count = struct.unpack_from("!HH", a, 12 + 144)
+            check(len(a) == 2560 and length == 200 + 4 * 68 and flags == 1 and count == 4,
+                  "CCCV answer of %d bytes, payload %d, flags %d, %d records" % (len(a), length, flags, count))
+        dm = struct.pack("=IIIIIHBBI", 1, 2, 1, 1000, 1, 0, 0, 7, 100)
+        entries = struct.pack("!I", 2) + struct.pack("=III", 1, 1, 0) + struct.pack("=III", 1, 1, 9)
+        ch.send(payload_frame(client, 2, 11, client_part + struct.pack("=I", 1) + dm + entries, option=0x80))
+        check(wait_frames(lambda fs: len(answers(11, fs)) == 1), "DM answer %r" % answers(11))
+        if answers(11):
+            a = answers(11)[0]
+            count, flags = struct.unpack_from("!HB", a, 12 + 136)
+            check(count == 1 and flags & 1 and len(a) == 12 + 140 + 96, "DM answer of %d bytes, %d records, flags %d" % (len(a), count, flags))
 
         # A range of a router that does not exist.
         ch.send(client.es_frames(client.es_request(4, 7, [([ROUTERS, 9, IFACES, 1, RANGES], [1])])))

@@ -33,6 +33,7 @@
 #include "eOutgoingMessage.h"
 #include "eOutgoingProtocolMessage.h"
 #include "eTPOAMOvOSMessageHandler.h"
+#include "ov_dlc_flow.h"
 #include "ov_es_request.h"
 #include "ov_tpoam.h"
 #include "nsm_stub.h"
@@ -319,6 +320,10 @@ protected:
     {
         ov_port_set(0);
         ov_tpoam_routers_reset();
+        if (ov_port_ctx* pc = ov_port_ctx_current()) {
+            ov_dlc_tracker_destroy(pc->label_tracker);
+            pc->label_tracker = nullptr;
+        }
         ov_gen_port_state_free_all();
         if (ov_lib && ov_lib->threads[0].nsm_client) {
             ov_nsm_client_free(static_cast<nsm_client*>(ov_lib->threads[0].nsm_client));
@@ -380,6 +385,10 @@ protected:
             if (pending.size() < total) break;
             frames.emplace_back(pending.begin(), pending.begin() + long(total));
             pending.erase(pending.begin(), pending.begin() + long(total));
+            // Read once as they come: a daemon that logs every LSP/PW of a
+            // large range sends many frames, and waits poll the replies.
+            EsReply r;
+            if (ReadEsReply(frames.back(), r)) replies.push_back(r);
         }
     }
     // The log lines the daemon sent so far (application 20, code 5).
@@ -404,15 +413,7 @@ protected:
         for (const std::string& l : Logs()) n += l == line;
         return n;
     }
-    std::vector<EsReply> Replies()
-    {
-        std::vector<EsReply> out;
-        for (const Bytes& f : frames) {
-            EsReply r;
-            if (ReadEsReply(f, r)) out.push_back(r);
-        }
-        return out;
-    }
+    const std::vector<EsReply>& Replies() const { return replies; }
     bool Replied(uint32_t instance, EsReply* out = nullptr)
     {
         for (const EsReply& r : Replies())
@@ -444,6 +445,7 @@ protected:
     int peer = -1;
     Bytes pending;
     std::vector<Bytes> frames;
+    std::vector<EsReply> replies;
 };
 
 }  // namespace tpoamdtest
