@@ -219,9 +219,14 @@ TEST_F(Road, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFramesLeav
         other += !state.empty() && state != "0x03";
     }
     EXPECT_GE(up, 50u) << frames;
+    std::string farMoves;
+    for (const char* state : {"DOWN", "INIT"})
+        if (peer.Logged(std::string("[Rtr1:Intf1:Range1:LSP/PW:0] Moved to ") + state + " state.\n"))
+            farMoves += std::string(state) + " ";
     EXPECT_EQ(other, 0u) << ShellOut(read + "-Y 'mpls.label == " + std::to_string(kOut) +
                                      "' -T fields -e frame.number -e frame.len -e pwach.channel_type -e bfd.sta "
-                                     "2>/dev/null | grep -v '0x03$'");
+                                     "2>/dev/null | grep -v '0x03$'")
+                         << "far end: " << farMoves << "near end: " << ShellOut("grep -a 'Moved to\\|DOWN\\|Down' " + here + "/tpoamd.out");
     const std::vector<uint32_t> after = ModuleCounters();
     ASSERT_FALSE(after.empty());
     EXPECT_GE(after[OV_TPOAM_PKT_TX] - counters[OV_TPOAM_PKT_TX], up);
