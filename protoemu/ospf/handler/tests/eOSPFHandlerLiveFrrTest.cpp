@@ -4,8 +4,6 @@
 // server would; FRR must see the emulated router as its neighbour, reach
 // Full with it, find the handler's LSA-header table listing its database,
 // and see the router go and come back when it is disabled and enabled.
-#include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -211,31 +209,6 @@ private:
     std::string m_tag;
     std::string m_dir;
     std::vector<std::string> m_namespaces;
-};
-
-// Runs the calling thread in a namespace until destroyed; threads started
-// meanwhile stay in it.
-class InNamespace {
-public:
-    explicit InNamespace(const std::string& ns)
-    {
-        m_home = ::open("/proc/self/ns/net", O_RDONLY);
-        const int fd = ::open(("/run/netns/" + ns).c_str(), O_RDONLY);
-        m_entered = fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
-        if (fd >= 0) ::close(fd);
-    }
-    ~InNamespace()
-    {
-        if (m_home >= 0) {
-            ::setns(m_home, CLONE_NEWNET);
-            ::close(m_home);
-        }
-    }
-    bool Entered() const { return m_entered; }
-
-private:
-    int m_home = -1;
-    bool m_entered = false;
 };
 
 // Answers every interface registration of port 3 with the link and the
