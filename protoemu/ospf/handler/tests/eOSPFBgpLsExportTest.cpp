@@ -172,9 +172,11 @@ TEST_F(BgpLsLab, NodeLinkAndPrefixGoldens)
     Entry range = Prefix("10.2.0.0", 16);
     range.routeType.reset();
     range.range = Entry::Range{0, 4, 200, 0, 0};
+    Entry labelRange = Prefix("10.3.0.0", 24);
+    labelRange.range = Entry::Range{0x80, 2, 16300, 0, 0x08};
 
-    const std::vector<LsMessage> m = Export({Node("3.3.3.3", "10.0.0.3"), sr, adjacency, label, index, range});
-    ASSERT_EQ(m.size(), 6u);
+    const std::vector<LsMessage> m = Export({Node("3.3.3.3", "10.0.0.3"), sr, adjacency, label, index, range, labelRange});
+    ASSERT_EQ(m.size(), 7u);
     // A pseudonode's IGP Router-ID: the DR's id, then its interface address.
     EXPECT_EQ(m[0].nlris, Nlri(1, NodeDescriptors(256, {3, 3, 3, 3, 10, 0, 0, 3})));
     EXPECT_EQ(m[0].attributes, Bytes());
@@ -200,6 +202,8 @@ TEST_F(BgpLsLab, NodeLinkAndPrefixGoldens)
     // A range without a route type; its Prefix-SID sub-TLV with an index.
     EXPECT_EQ(m[5].nlris, Nlri(3, Cat({NodeDescriptors(256, {1, 1, 1, 1}), Tlv(265, {16, 10, 2})})));
     EXPECT_EQ(m[5].attributes, Tlv(1159, Cat({{0, 0, 0, 4}, Tlv(1158, {0, 0, 0, 0, 0, 0, 0, 200})})));
+    // With a label (V), the sub-TLV takes 7 bytes.
+    EXPECT_EQ(m[6].attributes, Tlv(1159, Cat({{0x80, 0, 0, 2}, Tlv(1158, {0x08, 0, 0, 0, 0x00, 0x3f, 0xac})})));
     for (const LsMessage& one : m) {
         EXPECT_EQ(one.flags, 0x80);
         EXPECT_EQ(one.operation, 1);
