@@ -5,6 +5,7 @@
 #include <list>
 #include <string>
 
+#include "eBgpLsNsm.h"
 #include "eComponentId.h"
 #include "eNSMCodec.h"
 #include "eOSPFNSMSendRecvThread.h"
@@ -343,4 +344,28 @@ int EOSPFNSMMessageHandler::SendRouterAnnouncement(const uint32_t* interfaceId, 
         return kRefused;
     }
     return Send(message, body);
+}
+
+int EOSPFNSMMessageHandler::SendBgpLsData(ov_bgp_ls_info_context& context, uint32_t interfaceId,
+                                          const std::string& name, const uint8_t* data, uint16_t dataLength,
+                                          uint8_t flags, uint8_t protocolId, uint8_t operation)
+{
+    // The codec's view of this client: its thread and the handler's port.
+    struct Sender : ENSMMessageSender {
+        EOSPFNSMSendRecvThread* thread = nullptr;
+        uint8_t port = 0;
+        EmProto_eHal::NSMSendRecvThread* GetNSMThread() const override { return thread; }
+        uint8_t GetNSMPort() const override { return port; }
+    } sender;
+    sender.thread = m_sendThread.load();
+    if (sender.thread == nullptr) {
+        return kNoThread;
+    }
+    EPort* port = m_handler != nullptr ? m_handler->GetPort() : nullptr;
+    sender.port = static_cast<uint8_t>(port != nullptr ? port->GetPortNumber() : 0);
+    // The name goes out up to its first NUL, as the codec measures it.
+    return ov_bgp_ls_data_mesg_send_for_ospf(&sender, &context, interfaceId, name.c_str(), data, dataLength, flags,
+                                             protocolId, operation)
+               ? kSent
+               : kRefused;
 }

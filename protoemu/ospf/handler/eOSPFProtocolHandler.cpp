@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "eClock.h"
+#include "eOSPFBGPLS.h"
 #include "eOSPFConfigDumpThread.h"
 #include "eFilterManager.h"
 #include "eNSMInterface.h"

@@ -12,8 +12,10 @@
 
 #include "eEngineEventData.h"
 #include "eNSMCodec.h"
+#include "eOSPFBGPLS.h"
 #include "eOSPFNSMSendRecvThread.h"
 #include "eOSPFProtocolHandler.h"
+#include "eOSPFStateMachine.h"
 #include "eOSPFStaticArp.h"
 #include "ePort.h"
 #include "eTrace.h"
@@ -310,6 +312,30 @@ bool EOSPFProtocolHandler::IsGrouped(uint32_t ifIndex, const std::string& name)
 {
     EmProto_EAutoLock guard(m_nsmLock);
     return InGroup(NSMKey(static_cast<int32_t>(ifIndex), name));
+}
+
+// --- BGP-LS export -------------------------------------------------------------------------
+
+EOSPFBgpLsExporter* EOSPFProtocolHandler::GetBgpLsExporter(const EmProto_EComponentId& enginePath)
+{
+    // The engine asks as its database starts; its interface item name is
+    // the one it registers with NSM.
+    auto* engine = dynamic_cast<EOSPFStateMachine*>(FindStateMachine(enginePath));
+    const std::string itemName = engine != nullptr ? engine->GetLayerName() : std::string();
+    EmProto_EAutoLock guard(m_bgpLsLock);
+    std::unique_ptr<EOSPFBGPLS>& exporter = m_bgpLs[enginePath];
+    if (!exporter) {
+        exporter = std::make_unique<EOSPFBGPLS>(this);
+    }
+    exporter->Bind(enginePath, itemName);
+    return exporter.get();
+}
+
+EOSPFBGPLS* EOSPFProtocolHandler::FindBgpLsExporter(const EmProto_EComponentId& enginePath)
+{
+    EmProto_EAutoLock guard(m_bgpLsLock);
+    auto it = m_bgpLs.find(enginePath);
+    return it != m_bgpLs.end() ? it->second.get() : nullptr;
 }
 
 // --- component tracking ----------------------------------------------------------------------

@@ -3,7 +3,8 @@
 // reports, BFD link-down, component tracking, the CPDP registration
 // acknowledgement, OSPF information requests) and hands it to the handler's
 // NSM operations, and builds what OSPF sends to NSM (interface registration,
-// BFD sessions, component-track notifications, router announcements).
+// BFD sessions, component-track notifications, router announcements, BGP-LS
+// data).
 //
 // Every length that comes from the server is checked against the body
 // before it is read; a body too short for its message is dropped.
@@ -18,6 +19,7 @@
 class EOSPFProtocolHandler;
 class EOSPFNSMSendRecvThread;
 struct ov_txtimestamp_comp_info;
+struct ov_bgp_ls_info_context;
 
 class EOSPFNSMMessageHandler {
 public:
@@ -87,6 +89,11 @@ public:
     // Type 54 when a router starts, 55 when it stops.
     int SendRouterAnnouncement(const uint32_t* interfaceId, const std::string& name, const char* path,
                                int pathLength, uint8_t type);
+    // Type 58: the BGP-LS TLVs of the context behind an information block
+    // with the flags and the echoed request data. The context is emptied
+    // once encoded; one too large for a message is refused and left as it is.
+    int SendBgpLsData(ov_bgp_ls_info_context& context, uint32_t interfaceId, const std::string& name,
+                      const uint8_t* data, uint16_t dataLength, uint8_t flags, uint8_t protocolId, uint8_t operation);
 
     // The header for a body of the length: 8, or 0 without room.
     int BuildHeader(uint8_t* buffer, uint8_t type, uint16_t bodyLength);

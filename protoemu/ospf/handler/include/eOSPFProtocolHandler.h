@@ -41,6 +41,7 @@
 #include "ePortable.h"
 
 class EPort;
+class EOSPFBGPLS;
 class EOSPFServer;
 class EOSPFStateMachine;
 class EOSPFLearnedConfig;
@@ -183,6 +184,14 @@ public:
     // what they send.
     ov_cpdp_db* GetTimestampContext() { return m_cpdpTracker; }
     EmProto_EBaseLock* GetTimestampLock() { return &m_cpdpLock; }
+    // The BGP-LS exporter of the engine with that path; one per path, kept
+    // as long as the handler, and bound afresh each time an engine of the
+    // path asks for it (its database starts without export).
+    EOSPFBgpLsExporter* GetBgpLsExporter(const EmProto_EComponentId& enginePath) override;
+    // The exporter of the path, or none (tests).
+    EOSPFBGPLS* FindBgpLsExporter(const EmProto_EComponentId& enginePath);
+    // An object NSM has asked the CPDP tracker to follow.
+    bool IsTrackedObject(const std::string& name) override { return IsComponentTracked(name); }
 
     EOSPFServer* GetServer() const;
     void IncrementSessionStat(int32_t id);
@@ -347,6 +356,11 @@ private:
     std::atomic<bool> m_started{false};
     std::unique_ptr<EmProto_eHal::Protocol::OSPF> m_ospfStack;
     EmProto_EStatList* m_statList = nullptr;  // the port's global OSPF list; not owned
+    // Engine path -> its BGP-LS exporter. The engines hold the exporters
+    // without owning them, and an engine may outlive its registration until
+    // the generator stops, so none goes before the handler does.
+    std::map<EmProto_EComponentId, std::unique_ptr<EOSPFBGPLS>> m_bgpLs;  // guarded by m_bgpLsLock
+    EmProto_ELock m_bgpLsLock;
     // Router path -> paths of its engines, in the order they started.
     std::map<EmProto_EComponentId, std::vector<EmProto_EComponentId>> m_routerStateMachines;  // guarded by m_routerMapLock
     EmProto_ELock m_routerMapLock;

@@ -3,9 +3,9 @@
 // The NSM stand-in binds the emulated interface to the veth end as the NSM
 // server would; FRR must see the emulated router as its neighbour, reach
 // Full with it, find the handler's LSA-header table listing its database,
-// and see the router go and come back when it is disabled and enabled.
-#include <fcntl.h>
-#include <sched.h>
+// and see the router go and come back when it is disabled and enabled; and
+// once NSM asks for the topology, FRR's LSAs must reach NSM as BGP-LS
+// nodes, links and prefixes, their changes following unasked.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +27,7 @@
 #include "eNSMCodec.h"
 #include "eNSMSendRecvThread.h"
 #include "eOSPFRouterId.h"
+#include "ospfBgpLsMessage.h"
 #include "ospfHandlerTestSupport.h"
 
 using namespace ospfhandlertest;
@@ -212,31 +213,6 @@ private:
     std::string m_tag;
     std::string m_dir;
     std::vector<std::string> m_namespaces;
-};
-
-// Runs the calling thread in a namespace until destroyed; threads started
-// meanwhile stay in it.
-class InNamespace {
-public:
-    explicit InNamespace(const std::string& ns)
-    {
-        m_home = ::open("/proc/self/ns/net", O_RDONLY);
-        const int fd = ::open(("/run/netns/" + ns).c_str(), O_RDONLY);
-        m_entered = fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
-        if (fd >= 0) ::close(fd);
-    }
-    ~InNamespace()
-    {
-        if (m_home >= 0) {
-            ::setns(m_home, CLONE_NEWNET);
-            ::close(m_home);
-        }
-    }
-    bool Entered() const { return m_entered; }
-
-private:
-    int m_home = -1;
-    bool m_entered = false;
 };
 
 // Answers every interface registration of port 3 with the link and the
@@ -436,4 +412,143 @@ TEST(OSPFHandlerLiveFrr, EmulatedRouterIsFullWithFrr)
         EXPECT_TRUE(WaitFor([&] { return lab.NeighborState() == "Full"; }, std::chrono::seconds(60)));
         handler.Stop();
     }
+}
+
+TEST(OSPFHandlerLiveFrr, FrrTopologyGoesToNSMAsBgpLs)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root: network namespaces and a live FRR";
+    }
+    if (::access(kOspfd, X_OK) != 0 || ::access(kZebra, X_OK) != 0) {
+        GTEST_SKIP() << "FRR's ospfd is not installed (scripts/bootstrap installs it)";
+    }
+    if constexpr (!kExchangesDatabases<EOSPFLSDBInterface>) {
+        GTEST_SKIP() << "the OSPF engine of this build does not exchange databases";
+    }
+    Lab lab;
+    ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
+    ASSERT_TRUE(lab.StartFrr()) << "FRR did not start";
+
+    TemporaryRoot root;
+    FakeNSMServer nsm(EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath));
+    ASSERT_TRUE(nsm.Start());
+
+    TestPort port(3);
+    EmProto_EInterfaceItem item;
+    item.SetDescription("eth0");
+    item.GetIPv4Item().SetEnabled(true);
+    EmProto_EIPAddress address;
+    address.FromString("10.50.0.2");
+    item.GetIPv4Item().SetAddress(address);
+    item.GetIPv4Item().SetPrefixLength(24);
+    const uint32_t eth0 = port.port.GetProtocolServer().GetInterfaceTable()->AddInterface(item);
+    EmProto_ELock& lock = port.port.GetProtocolServer().GetOSPFLock();
+    {
+        EmProto_EAutoLock guard(lock);
+        port.AddRouter(true);
+        EmProto_EBlob id;
+        const uint32_t word = htonl(0x01010101);
+        id.Assign(&word, 4);
+        port.Router(1).SetRouterId(id);
+        port.Router(1).SetDiscardLearnedLSAs(false);
+        port.AddInterface(1, true, eth0);
+        EOSPFInterface& iface = port.Interface(1, 1);
+        iface.SetNetworkType(ELSInterface::kNetworkBroadcast);
+        iface.SetHelloInterval(1);
+        iface.SetDeadInterval(4);
+        iface.SetAreaID(0);
+        iface.SetPriority(1);
+        port.Server().SetEnabled(true);
+    }
+
+    InNamespace inside(lab.Emulated());
+    ASSERT_TRUE(inside.Entered());
+    EOSPFProtocolHandler handler(&port.port, &port.stats);
+    handler.Start();
+    ASSERT_TRUE(handler.IsStarted());
+    NSMBinder binder(nsm);
+    ASSERT_TRUE(WaitFor([&] { return binder.Name() == "eth0"; }, std::chrono::seconds(20)));
+    // Nobody has asked for the topology yet: the router is announced, and
+    // nothing else goes to NSM.
+    ASSERT_TRUE(nsm.WaitForMessagesOfType(54, 1));
+    ASSERT_TRUE(WaitFor([&] { return lab.NeighborState() == "Full"; }, std::chrono::seconds(60)))
+        << lab.Vtysh("show ip ospf neighbor");
+    EXPECT_TRUE(nsm.MessagesOfType(kNsmInfo).empty());
+
+    // What NSM has received: "node <IGP Router-ID bytes>", "link", or the
+    // prefix as PrefixOf writes it, with the message's flags.
+    auto received = [&](std::size_t from) {
+        std::multiset<std::string> out;
+        const auto all = nsm.MessagesOfType(kNsmInfo);
+        for (std::size_t i = from; i < all.size(); ++i) {
+            LsMessage m;
+            if (!m.Parse(all[i].bytes)) {
+                out.insert("unparsable");
+                continue;
+            }
+            std::string what = m.flags == 0 ? "reply " : "change ";
+            if (m.NlriType() == 1) {
+                if (m.operation == 2) what += "W ";
+                // The IGP Router-ID ends the node's local descriptors.
+                char text[64];
+                const std::size_t n = m.nlris.size() >= 4 + 9 + 4 ? m.nlris.size() - (4 + 9 + 4) : 0;
+                std::snprintf(text, sizeof text, "node/%zu", n);
+                what += text;
+                // After AS, BGP-LS Identifier, Area and the Router-ID's head.
+                const std::size_t id = 4 + 9 + 4 + 3 * 8 + 4;
+                for (std::size_t at = id; at < m.nlris.size(); ++at) {
+                    what += (at == id ? " " : ".") + std::to_string(m.nlris[at]);
+                }
+            } else if (m.NlriType() == 2) {
+                what += "link";
+            } else {
+                what += PrefixOf(m);
+            }
+            out.insert(what);
+        }
+        return out;
+    };
+    auto has = [](const std::multiset<std::string>& seen, const std::string& one) { return seen.count(one) != 0; };
+    auto text = [](const std::multiset<std::string>& seen) {
+        std::string out;
+        for (const std::string& one : seen) out += one + "; ";
+        return out;
+    };
+
+    // NSM asks: the database goes out, FRR's router and its stub network
+    // among it, the answer carrying the request's data.
+    ASSERT_TRUE(nsm.SendMessage(3, kNsmInfo, InfoRequest(0x40, binder.Name(), {5, 6}, {"0.1.1"})));
+    EXPECT_TRUE(WaitFor([&] { return has(received(0), "reply node/32 9.9.9.9"); }, std::chrono::seconds(20)))
+        << text(received(0));
+    // Our router, FRR's transit network as the DR's pseudonode (its id and
+    // interface address), the links of both router LSAs, the network.
+    EXPECT_TRUE(has(received(0), "reply node/32 1.1.1.1")) << text(received(0));
+    EXPECT_TRUE(has(received(0), "reply node/36 9.9.9.9.10.50.0.1")) << text(received(0));
+    EXPECT_TRUE(has(received(0), "reply link")) << text(received(0));
+    EXPECT_TRUE(has(received(0), "reply A 10.50.0.0/24")) << text(received(0));
+    for (const auto& raw : nsm.MessagesOfType(kNsmInfo)) {
+        LsMessage m;
+        ASSERT_TRUE(m.Parse(raw.bytes));
+        EXPECT_EQ(m.name, "eth0");
+        EXPECT_EQ(m.protocol, 3);
+        EXPECT_EQ(m.data, (m.flags == 0 ? Bytes{5, 6} : Bytes()));
+    }
+
+    // FRR adds a stub network: its new router LSA goes out unasked.
+    std::size_t before = nsm.MessagesOfType(kNsmInfo).size();
+    lab.Vtysh("configure terminal' -c 'interface lo' -c 'ip address 10.60.0.1/32' -c 'exit' -c 'router ospf' -c "
+              "'network 10.60.0.1/32 area 0");
+    EXPECT_TRUE(WaitFor([&] { return has(received(before), "change A 10.60.0.1/32"); }, std::chrono::seconds(30)))
+        << text(received(before));
+    // FRR stops OSPF and flushes its LSAs: what they carried is withdrawn.
+    before = nsm.MessagesOfType(kNsmInfo).size();
+    lab.Vtysh("configure terminal' -c 'no router ospf");
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const auto seen = received(before);
+            return has(seen, "change W 10.60.0.1/32") && has(seen, "change W node/32 9.9.9.9");
+        },
+        std::chrono::seconds(30)))
+        << text(received(before));
+    handler.Stop();
 }
