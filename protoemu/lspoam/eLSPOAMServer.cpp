@@ -158,45 +158,19 @@ ConfigLSPOAMInterface* ConfigLSPOAMServer::FindInterface(const EmProto_EComponen
 
 const EmProto_EInterfaceItem* ConfigLSPOAMServer::FindPortInterface(uint32_t interfaceId) const
 {
-    return m_portInterfaceTable != nullptr ? m_portInterfaceTable->GetInterface(interfaceId) : nullptr;
+    return FindTableInterface(m_portInterfaceTable, interfaceId);
 }
 
 // ---- commands ----
 
 bool ConfigLSPOAMServer::ApplyConfigEvent(const ESingleCommand& command, Event* event, EmProto_EComponentId* newPath)
 {
-    // The event is filled whatever happens: the protocol server reuses one
-    // event object for a whole command list.
-    Event local;
-    local.SetServer(this);
-    local.SetCommandType(command.GetType());
-    bool applied = false;
-    if (NamesRoot(command.GetMultiComponentId())) applied = ApplyToServer(command, local);
-    if (!applied) {
-        switch (command.GetType()) {
-        case kCommandReplace: applied = ReplaceObject(command, local); break;
-        case kCommandEnable:
-        case kCommandDisable: applied = EnableObject(command, local); break;
-        case kCommandAdd: {
-            EmProto_EComponentId created;
-            applied = AddObject(command, local, created);
-            if (applied && newPath != nullptr) *newPath = created;
-            break;
-        }
-        case kCommandRemove: applied = RemoveObjects(command, local); break;
-        case kCommandEdit: applied = EditObject(command, local); break;
-        default: break;
-        }
-    }
-    if (event != nullptr) event->Assign(local);
-    return applied;
+    return DispatchConfigCommand(*this, command, event, newPath);
 }
 
 bool ConfigLSPOAMServer::ApplyToServer(const ESingleCommand& command, Event& event)
 {
-    if (!ApplyToRoot(*this, command)) return false;
-    event.SetMultiComponentId(EmProto_EMultiComponentId());
-    return true;
+    return ApplyToRootEvent(*this, command, event);
 }
 
 bool ConfigLSPOAMServer::EnableObject(const ESingleCommand& command, Event& event)

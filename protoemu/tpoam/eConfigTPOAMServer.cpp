@@ -163,43 +163,19 @@ ConfigTPOAMLspPwRange* ConfigTPOAMServer::FindLspPwRange(const EmProto_EComponen
 
 const EmProto_EInterfaceItem* ConfigTPOAMServer::FindPortInterface(uint32_t interfaceId) const
 {
-    return m_portInterfaceTable != nullptr ? m_portInterfaceTable->GetInterface(interfaceId) : nullptr;
+    return FindTableInterface(m_portInterfaceTable, interfaceId);
 }
 
 // ---- commands ----
 
 bool ConfigTPOAMServer::ApplyConfigEvent(const ESingleCommand& command, Event* event, EmProto_EComponentId* newPath)
 {
-    Event local;
-    local.SetServer(this);
-    local.SetCommandType(command.GetType());
-    bool applied = false;
-    if (NamesRoot(command.GetMultiComponentId())) applied = ApplyToServer(command, local);
-    if (!applied) {
-        switch (command.GetType()) {
-        case kCommandReplace: applied = ReplaceObject(command, local); break;
-        case kCommandEnable:
-        case kCommandDisable: applied = EnableObject(command, local); break;
-        case kCommandAdd: {
-            EmProto_EComponentId created;
-            applied = AddObject(command, local, created);
-            if (applied && newPath != nullptr) *newPath = created;
-            break;
-        }
-        case kCommandRemove: applied = RemoveObjects(command, local); break;
-        case kCommandEdit: applied = EditObject(command, local); break;
-        default: break;
-        }
-    }
-    if (event != nullptr) event->Assign(local);
-    return applied;
+    return DispatchConfigCommand(*this, command, event, newPath);
 }
 
 bool ConfigTPOAMServer::ApplyToServer(const ESingleCommand& command, Event& event)
 {
-    if (!ApplyToRoot(*this, command)) return false;
-    event.SetMultiComponentId(EmProto_EMultiComponentId());
-    return true;
+    return ApplyToRootEvent(*this, command, event);
 }
 
 bool ConfigTPOAMServer::EnableObject(const ESingleCommand& command, Event& event)

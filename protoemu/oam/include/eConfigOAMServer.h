@@ -13,6 +13,7 @@
 #include <string>
 
 #include "eComponentId.h"
+#include "eConfigCommandPath.h"
 #include "eConfigComponent.h"
 #include "eConfigEvent.h"
 #include "eConfigOAMLink.h"
@@ -99,6 +100,11 @@ public:
     static const std::string& GetProtocolName();
 
 private:
+    // The shared command dispatch calls the operations below.
+    template <class Root, class Out, class Other>
+    friend bool EmProto_eHal::CommandPath::DispatchConfigCommand(Root&, const ESingleCommand&, Out*,
+                                                                 EmProto_EComponentId*, Other);
+
     void AdoptList();
     bool ApplyToServer(const ESingleCommand& command, Event& event);
     bool ReplaceObject(const ESingleCommand& command, Event& event);
