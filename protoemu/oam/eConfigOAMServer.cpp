@@ -220,14 +220,7 @@ bool ConfigOAMServer::EnableObject(const ESingleCommand& command, Event& event)
 bool ConfigOAMServer::AddObject(const ESingleCommand& command, Event& event, EmProto_EComponentId& newPath)
 {
     const EmProto_EComponentId parent = command.GetMultiComponentId().GetParentId();
-    auto done = [&](uint32_t id) {
-        EmProto_EMultiComponentId ids(parent);
-        ids.AddId(id);
-        event.SetMultiComponentId(ids);
-        newPath = parent;
-        newPath.Append(id);
-        return true;
-    };
+    auto done = [&](uint32_t id) { return NameAdded(parent, id, event, newPath); };
 
     if (IsListOf(parent, EmProto_EComponentId(), kLinkListId)) {
         if (auto link = ReadPrototype<ConfigOAMLink>(m_linkList, command)) {
@@ -260,21 +253,18 @@ bool ConfigOAMServer::RemoveObjects(const ESingleCommand& command, Event& event)
     const EmProto_EComponentId parent = ids.GetParentId();
     const std::vector<uint32_t> children = ids.GetIds();
     bool removed = false;
-    auto eraseAll = [&](auto erase) {
-        for (uint32_t id : children) removed = erase(id) || removed;
-    };
     if (IsListOf(parent, EmProto_EComponentId(), kLinkListId)) {
-        eraseAll([&](uint32_t id) { return RemoveLink(id); });
+        removed = EraseEach(children, [&](uint32_t id) { return RemoveLink(id); });
     } else if (ConfigOAMLink* link = FindLink(parent, kMatchPrefix)) {
         const EmProto_EComponentId linkPath = PathOf(*link);
         if (IsListOf(parent, linkPath, ConfigOAMLink::kOrgSpecInfoTLVListId)) {
-            eraseAll([&](uint32_t id) { return link->RemoveOrgSpecInfoTLV(id); });
+            removed = EraseEach(children, [&](uint32_t id) { return link->RemoveOrgSpecInfoTLV(id); });
         } else if (IsListOf(parent, linkPath, ConfigOAMLink::kVarRespContainerTLVListId)) {
-            eraseAll([&](uint32_t id) { return link->RemoveVarRespContainerTLV(id); });
+            removed = EraseEach(children, [&](uint32_t id) { return link->RemoveVarRespContainerTLV(id); });
         } else if (IsListOf(parent, linkPath, ConfigOAMLink::kOrgSpecTLVListId)) {
-            eraseAll([&](uint32_t id) { return link->RemoveOrgSpecTLV(id); });
+            removed = EraseEach(children, [&](uint32_t id) { return link->RemoveOrgSpecTLV(id); });
         } else if (IsListOf(parent, linkPath, ConfigOAMLink::kInterfaceListId)) {
-            eraseAll([&](uint32_t id) { return link->RemoveInterface(id); });
+            removed = EraseEach(children, [&](uint32_t id) { return link->RemoveInterface(id); });
         }
     }
     if (removed) event.SetMultiComponentId(ids);

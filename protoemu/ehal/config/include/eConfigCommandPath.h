@@ -111,6 +111,53 @@ bool ApplyToRoot(Root& root, const ESingleCommand& command)
     return false;
 }
 
+// An object added below `parent` with `id`: the event names it, `newPath`
+// receives its path.
+template <class Event>
+bool NameAdded(const EmProto_EComponentId& parent, uint32_t id, Event& event, EmProto_EComponentId& newPath)
+{
+    EmProto_EMultiComponentId ids(parent);
+    ids.AddId(id);
+    event.SetMultiComponentId(ids);
+    newPath = parent;
+    newPath.Append(id);
+    return true;
+}
+
+// Erases each id with `erase`; whether any was erased.
+template <class Erase>
+bool EraseEach(const std::vector<uint32_t>& ids, Erase erase)
+{
+    bool removed = false;
+    for (uint32_t id : ids) removed = erase(id) || removed;
+    return removed;
+}
+
+// Enables or disables the object an enable or disable command names first;
+// the event names all the command's objects.
+template <class Event>
+bool EnableTarget(ConfigComponent* target, const ESingleCommand& command, bool enable, Event& event)
+{
+    if (target == nullptr) return false;
+    target->SetEnabled(enable);
+    event.SetMultiComponentId(command.GetMultiComponentId());
+    return true;
+}
+
+// Applies an edit command's field edit to the object it names first; the
+// event names the command's objects and the edited field path.
+template <class Event>
+bool EditTarget(ConfigComponent* target, const ESingleCommand& command, Event& event)
+{
+    if (target == nullptr) return false;
+    EmProto_EArchive ar = OpenData(command);
+    const std::vector<uint32_t>& fields = command.GetPath();
+    if (!target->ProcessEdit(fields.begin(), fields.end(), ar)) return false;
+    event.SetMultiComponentId(command.GetMultiComponentId());
+    event.SetComponentId(EmProto_EComponentId(fields));
+    return true;
+}
+
 // ApplyToRoot, and on success an event that names no object below the root.
 template <class Root, class Event>
 bool ApplyToRootEvent(Root& root, const ESingleCommand& command, Event& event)
