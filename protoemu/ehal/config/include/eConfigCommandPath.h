@@ -17,6 +17,22 @@
 
 namespace EmProto_eHal::CommandPath {
 
+// A configuration root's names for the command types it applies to itself
+// and the objects below it, as the host numbers them, and for its two kinds
+// of path lookup. Roots derive from it, next to any types of their own.
+struct RootCommands {
+    enum Command : int {
+        kCommandReplace = 2,
+        kCommandEnable = 3,
+        kCommandDisable = 4,
+        kCommandAdd = 5,
+        kCommandRemove = 6,
+        kCommandEdit = 7,
+    };
+    // Path lookups: the path may go on below the object, or must end at it.
+    enum Match : int { kMatchPrefix = 1, kMatchExact = 2 };
+};
+
 // The command's data as an archive to load from.
 inline EmProto_EArchive OpenData(const ESingleCommand& command)
 {

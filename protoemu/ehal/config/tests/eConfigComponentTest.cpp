@@ -209,16 +209,8 @@ struct DispatchEvent {
     void Copy(const DispatchEvent& other) { *this = other; }
 };
 
-struct RecordingRoot {
+struct RecordingRoot : EmProto_eHal::CommandPath::RootCommands {
     using Event = DispatchEvent;
-    enum Command : int {
-        kCommandReplace = 2,
-        kCommandEnable = 3,
-        kCommandDisable = 4,
-        kCommandAdd = 5,
-        kCommandRemove = 6,
-        kCommandEdit = 7,
-    };
 
     bool Record(const char* name, bool result)
     {
