@@ -158,70 +158,44 @@ ConfigLSPOAMInterface* ConfigLSPOAMServer::FindInterface(const EmProto_EComponen
 
 const EmProto_EInterfaceItem* ConfigLSPOAMServer::FindPortInterface(uint32_t interfaceId) const
 {
-    return m_portInterfaceTable != nullptr ? m_portInterfaceTable->GetInterface(interfaceId) : nullptr;
+    return FindTableInterface(m_portInterfaceTable, interfaceId);
 }
 
 // ---- commands ----
 
 bool ConfigLSPOAMServer::ApplyConfigEvent(const ESingleCommand& command, Event* event, EmProto_EComponentId* newPath)
 {
-    // The event is filled whatever happens: the protocol server reuses one
-    // event object for a whole command list.
-    Event local;
-    local.SetServer(this);
-    local.SetCommandType(command.GetType());
-    bool applied = false;
-    if (NamesRoot(command.GetMultiComponentId())) applied = ApplyToServer(command, local);
-    if (!applied) {
-        switch (command.GetType()) {
-        case kCommandReplace: applied = ReplaceObject(command, local); break;
-        case kCommandEnable:
-        case kCommandDisable: applied = EnableObject(command, local); break;
-        case kCommandAdd: {
-            EmProto_EComponentId created;
-            applied = AddObject(command, local, created);
-            if (applied && newPath != nullptr) *newPath = created;
-            break;
-        }
-        case kCommandRemove: applied = RemoveObjects(command, local); break;
-        case kCommandEdit: applied = EditObject(command, local); break;
-        default: break;
-        }
-    }
-    if (event != nullptr) event->Assign(local);
-    return applied;
+    return DispatchConfigCommand(*this, command, event, newPath);
 }
 
 bool ConfigLSPOAMServer::ApplyToServer(const ESingleCommand& command, Event& event)
 {
-    if (!ApplyToRoot(*this, command)) return false;
-    event.SetMultiComponentId(EmProto_EMultiComponentId());
-    return true;
+    return ApplyToRootEvent(*this, command, event);
 }
+
+namespace {
+
+// The router or interface at exactly `path`.
+EmProto_eHal::ConfigComponent* FindObject(ConfigLSPOAMServer& server, const EmProto_EComponentId& path)
+{
+    EmProto_eHal::ConfigComponent* target = server.FindRouter(path, ConfigLSPOAMServer::kMatchExact);
+    if (target == nullptr) target = server.FindInterface(path, ConfigLSPOAMServer::kMatchExact);
+    return target;
+}
+
+}  // namespace
 
 bool ConfigLSPOAMServer::EnableObject(const ESingleCommand& command, Event& event)
 {
     EmProto_EComponentId path;
     if (!FirstObjectPath(command, path)) return false;
-    EmProto_eHal::ConfigComponent* target = FindRouter(path, kMatchExact);
-    if (target == nullptr) target = FindInterface(path, kMatchExact);
-    if (target == nullptr) return false;
-    target->SetEnabled(command.GetType() == kCommandEnable);
-    event.SetMultiComponentId(command.GetMultiComponentId());
-    return true;
+    return EnableTarget(FindObject(*this, path), command, command.GetType() == kCommandEnable, event);
 }
 
 bool ConfigLSPOAMServer::AddObject(const ESingleCommand& command, Event& event, EmProto_EComponentId& newPath)
 {
     const EmProto_EComponentId parent = command.GetMultiComponentId().GetParentId();
-    auto done = [&](uint32_t id) {
-        EmProto_EMultiComponentId ids(parent);
-        ids.AddId(id);
-        event.SetMultiComponentId(ids);
-        newPath = parent;
-        newPath.Append(id);
-        return true;
-    };
+    auto done = [&](uint32_t id) { return NameAdded(parent, id, event, newPath); };
 
     if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
         std::unique_ptr<ConfigLSPOAMRouter> router = ReadPrototype<ConfigLSPOAMRouter>(m_routerList, command);
@@ -243,11 +217,11 @@ bool ConfigLSPOAMServer::RemoveObjects(const ESingleCommand& command, Event& eve
     const EmProto_EComponentId parent = ids.GetParentId();
     bool removed = false;
     if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
-        for (uint32_t id : ids.GetIds()) removed = RemoveRouter(id) || removed;
+        removed = EraseEach(ids.GetIds(), [&](uint32_t id) { return RemoveRouter(id); });
     } else {
         ConfigLSPOAMRouter* router = FindRouter(parent, kMatchPrefix);
         if (router != nullptr && IsListOf(parent, PathOf(*router), ConfigLSPOAMRouter::kInterfaceListId)) {
-            for (uint32_t id : ids.GetIds()) removed = router->RemoveInterface(id) || removed;
+            removed = EraseEach(ids.GetIds(), [&](uint32_t id) { return router->RemoveInterface(id); });
         }
     }
     if (removed) event.SetMultiComponentId(ids);
@@ -280,14 +254,7 @@ bool ConfigLSPOAMServer::EditObject(const ESingleCommand& command, Event& event)
 {
     EmProto_EComponentId path;
     if (!FirstObjectPath(command, path)) return false;
-    EmProto_EArchive ar = OpenData(command);
-    const std::vector<uint32_t>& fields = command.GetPath();
-    EmProto_eHal::ConfigComponent* target = FindRouter(path, kMatchExact);
-    if (target == nullptr) target = FindInterface(path, kMatchExact);
-    if (target == nullptr || !target->ProcessEdit(fields.begin(), fields.end(), ar)) return false;
-    event.SetMultiComponentId(command.GetMultiComponentId());
-    event.SetComponentId(EmProto_EComponentId(fields));
-    return true;
+    return EditTarget(FindObject(*this, path), command, event);
 }
 
 }  // namespace LSPOAM

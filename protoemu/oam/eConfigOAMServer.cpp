@@ -165,7 +165,7 @@ ConfigOrgSpecTLV* ConfigOAMServer::FindOrgSpecTLV(const EmProto_EComponentId& pa
 
 const EmProto_EInterfaceItem* ConfigOAMServer::FindPortInterface(uint32_t interfaceId) const
 {
-    return m_portInterfaceTable != nullptr ? m_portInterfaceTable->GetInterface(interfaceId) : nullptr;
+    return FindTableInterface(m_portInterfaceTable, interfaceId);
 }
 
 // ---- commands ----
@@ -173,46 +173,18 @@ const EmProto_EInterfaceItem* ConfigOAMServer::FindPortInterface(uint32_t interf
 bool ConfigOAMServer::ApplyConfigEvent(const ESingleCommand& command, EmProto_eHal::EmProto_ConfigEvent* event,
                                        EmProto_EComponentId* newPath)
 {
-    Event local;
-    local.SetServer(this);
-    local.SetCommandType(command.GetType());
-    bool applied = false;
-    if (NamesRoot(command.GetMultiComponentId())) applied = ApplyToServer(command, local);
-    if (!applied) {
-        const int type = command.GetType();
-        switch (type) {
-        case kCommandReplace: applied = ReplaceObject(command, local); break;
-        case kCommandEnable:
-        case kCommandDisable: applied = EnableObject(command, local); break;
-        case kCommandAdd: {
-            EmProto_EComponentId created;
-            applied = AddObject(command, local, created);
-            if (applied && newPath != nullptr) *newPath = created;
-            break;
-        }
-        case kCommandRemove: applied = RemoveObjects(command, local); break;
-        case kCommandEdit: applied = EditObject(command, local); break;
-        default:
-            if (IsAction(type)) {
-                // The tree stays as it is; the handler acts on the named links.
-                local.SetMultiComponentId(command.GetMultiComponentId());
-                applied = true;
-            }
-            break;
-        }
-    }
-    // Filled for a command on the server itself too: the caller reuses one
-    // event for a whole command list, and a stale type would replay the
-    // previous command's action in the handler.
-    if (event != nullptr) event->Copy(local);
-    return applied;
+    auto action = [](const ESingleCommand& cmd, Event& local) {
+        if (!IsAction(cmd.GetType())) return false;
+        // The tree stays as it is; the handler acts on the named links.
+        local.SetMultiComponentId(cmd.GetMultiComponentId());
+        return true;
+    };
+    return DispatchConfigCommand(*this, command, event, newPath, action);
 }
 
 bool ConfigOAMServer::ApplyToServer(const ESingleCommand& command, Event& event)
 {
-    if (!ApplyToRoot(*this, command)) return false;
-    event.SetMultiComponentId(EmProto_EMultiComponentId());
-    return true;
+    return ApplyToRootEvent(*this, command, event);
 }
 
 bool ConfigOAMServer::EnableObject(const ESingleCommand& command, Event& event)
@@ -248,14 +220,7 @@ bool ConfigOAMServer::EnableObject(const ESingleCommand& command, Event& event)
 bool ConfigOAMServer::AddObject(const ESingleCommand& command, Event& event, EmProto_EComponentId& newPath)
 {
     const EmProto_EComponentId parent = command.GetMultiComponentId().GetParentId();
-    auto done = [&](uint32_t id) {
-        EmProto_EMultiComponentId ids(parent);
-        ids.AddId(id);
-        event.SetMultiComponentId(ids);
-        newPath = parent;
-        newPath.Append(id);
-        return true;
-    };
+    auto done = [&](uint32_t id) { return NameAdded(parent, id, event, newPath); };
 
     if (IsListOf(parent, EmProto_EComponentId(), kLinkListId)) {
         if (auto link = ReadPrototype<ConfigOAMLink>(m_linkList, command)) {
@@ -288,21 +253,18 @@ bool ConfigOAMServer::RemoveObjects(const ESingleCommand& command, Event& event)
     const EmProto_EComponentId parent = ids.GetParentId();
     const std::vector<uint32_t> children = ids.GetIds();
     bool removed = false;
-    auto eraseAll = [&](auto erase) {
-        for (uint32_t id : children) removed = erase(id) || removed;
-    };
     if (IsListOf(parent, EmProto_EComponentId(), kLinkListId)) {
-        eraseAll([&](uint32_t id) { return RemoveLink(id); });
+        removed = EraseEach(children, [&](uint32_t id) { return RemoveLink(id); });
     } else if (ConfigOAMLink* link = FindLink(parent, kMatchPrefix)) {
         const EmProto_EComponentId linkPath = PathOf(*link);
         if (IsListOf(parent, linkPath, ConfigOAMLink::kOrgSpecInfoTLVListId)) {
-            eraseAll([&](uint32_t id) { return link->RemoveOrgSpecInfoTLV(id); });
+            removed = EraseEach(children, [&](uint32_t id) { return link->RemoveOrgSpecInfoTLV(id); });
         } else if (IsListOf(parent, linkPath, ConfigOAMLink::kVarRespContainerTLVListId)) {
-            eraseAll([&](uint32_t id) { return link->RemoveVarRespContainerTLV(id); });
+            removed = EraseEach(children, [&](uint32_t id) { return link->RemoveVarRespContainerTLV(id); });
         } else if (IsListOf(parent, linkPath, ConfigOAMLink::kOrgSpecTLVListId)) {
-            eraseAll([&](uint32_t id) { return link->RemoveOrgSpecTLV(id); });
+            removed = EraseEach(children, [&](uint32_t id) { return link->RemoveOrgSpecTLV(id); });
         } else if (IsListOf(parent, linkPath, ConfigOAMLink::kInterfaceListId)) {
-            eraseAll([&](uint32_t id) { return link->RemoveInterface(id); });
+            removed = EraseEach(children, [&](uint32_t id) { return link->RemoveInterface(id); });
         }
     }
     if (removed) event.SetMultiComponentId(ids);

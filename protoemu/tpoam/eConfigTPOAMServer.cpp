@@ -163,69 +163,45 @@ ConfigTPOAMLspPwRange* ConfigTPOAMServer::FindLspPwRange(const EmProto_EComponen
 
 const EmProto_EInterfaceItem* ConfigTPOAMServer::FindPortInterface(uint32_t interfaceId) const
 {
-    return m_portInterfaceTable != nullptr ? m_portInterfaceTable->GetInterface(interfaceId) : nullptr;
+    return FindTableInterface(m_portInterfaceTable, interfaceId);
 }
 
 // ---- commands ----
 
 bool ConfigTPOAMServer::ApplyConfigEvent(const ESingleCommand& command, Event* event, EmProto_EComponentId* newPath)
 {
-    Event local;
-    local.SetServer(this);
-    local.SetCommandType(command.GetType());
-    bool applied = false;
-    if (NamesRoot(command.GetMultiComponentId())) applied = ApplyToServer(command, local);
-    if (!applied) {
-        switch (command.GetType()) {
-        case kCommandReplace: applied = ReplaceObject(command, local); break;
-        case kCommandEnable:
-        case kCommandDisable: applied = EnableObject(command, local); break;
-        case kCommandAdd: {
-            EmProto_EComponentId created;
-            applied = AddObject(command, local, created);
-            if (applied && newPath != nullptr) *newPath = created;
-            break;
-        }
-        case kCommandRemove: applied = RemoveObjects(command, local); break;
-        case kCommandEdit: applied = EditObject(command, local); break;
-        default: break;
-        }
-    }
-    if (event != nullptr) event->Assign(local);
-    return applied;
+    return DispatchConfigCommand(*this, command, event, newPath);
 }
 
 bool ConfigTPOAMServer::ApplyToServer(const ESingleCommand& command, Event& event)
 {
-    if (!ApplyToRoot(*this, command)) return false;
-    event.SetMultiComponentId(EmProto_EMultiComponentId());
-    return true;
+    return ApplyToRootEvent(*this, command, event);
 }
+
+namespace {
+
+// The router, interface or range at exactly `path`.
+EmProto_eHal::ConfigComponent* FindObject(ConfigTPOAMServer& server, const EmProto_EComponentId& path)
+{
+    EmProto_eHal::ConfigComponent* target = server.FindRouter(path, ConfigTPOAMServer::kMatchExact);
+    if (target == nullptr) target = server.FindInterface(path, ConfigTPOAMServer::kMatchExact);
+    if (target == nullptr) target = server.FindLspPwRange(path, ConfigTPOAMServer::kMatchExact);
+    return target;
+}
+
+}  // namespace
 
 bool ConfigTPOAMServer::EnableObject(const ESingleCommand& command, Event& event)
 {
     EmProto_EComponentId path;
     if (!FirstObjectPath(command, path)) return false;
-    EmProto_eHal::ConfigComponent* target = FindRouter(path, kMatchExact);
-    if (target == nullptr) target = FindInterface(path, kMatchExact);
-    if (target == nullptr) target = FindLspPwRange(path, kMatchExact);
-    if (target == nullptr) return false;
-    target->SetEnabled(command.GetType() == kCommandEnable);
-    event.SetMultiComponentId(command.GetMultiComponentId());
-    return true;
+    return EnableTarget(FindObject(*this, path), command, command.GetType() == kCommandEnable, event);
 }
 
 bool ConfigTPOAMServer::AddObject(const ESingleCommand& command, Event& event, EmProto_EComponentId& newPath)
 {
     const EmProto_EComponentId parent = command.GetMultiComponentId().GetParentId();
-    auto done = [&](uint32_t id) {
-        EmProto_EMultiComponentId ids(parent);
-        ids.AddId(id);
-        event.SetMultiComponentId(ids);
-        newPath = parent;
-        newPath.Append(id);
-        return true;
-    };
+    auto done = [&](uint32_t id) { return NameAdded(parent, id, event, newPath); };
 
     if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
         std::unique_ptr<ConfigTPOAMRouter> router = ReadPrototype<ConfigTPOAMRouter>(m_routerList, command);
@@ -254,22 +230,19 @@ bool ConfigTPOAMServer::RemoveObjects(const ESingleCommand& command, Event& even
     const EmProto_EComponentId parent = ids.GetParentId();
     const std::vector<uint32_t> children = ids.GetIds();
     bool removed = false;
-    auto eraseAll = [&](auto erase) {
-        for (uint32_t id : children) removed = erase(id) || removed;
-    };
     if (IsListOf(parent, EmProto_EComponentId(), kRouterListId)) {
-        eraseAll([&](uint32_t id) { return RemoveRouter(id); });
+        removed = EraseEach(children, [&](uint32_t id) { return RemoveRouter(id); });
     }
     if (!removed) {
         ConfigTPOAMRouter* router = FindRouter(parent, kMatchPrefix);
         if (router != nullptr && IsListOf(parent, PathOf(*router), ConfigTPOAMRouter::kInterfaceListId)) {
-            eraseAll([&](uint32_t id) { return router->RemoveInterface(id); });
+            removed = EraseEach(children, [&](uint32_t id) { return router->RemoveInterface(id); });
         }
     }
     if (!removed) {
         ConfigTPOAMInterface* iface = FindInterface(parent, kMatchPrefix);
         if (iface != nullptr && IsListOf(parent, PathOf(*iface), ConfigTPOAMInterface::kRangeListId)) {
-            eraseAll([&](uint32_t id) { return iface->RemoveLspPwRange(id); });
+            removed = EraseEach(children, [&](uint32_t id) { return iface->RemoveLspPwRange(id); });
         }
     }
     if (removed) event.SetMultiComponentId(ids);
@@ -311,15 +284,7 @@ bool ConfigTPOAMServer::EditObject(const ESingleCommand& command, Event& event)
 {
     EmProto_EComponentId path;
     if (!FirstObjectPath(command, path)) return false;
-    EmProto_EArchive ar = OpenData(command);
-    const std::vector<uint32_t>& fields = command.GetPath();
-    EmProto_eHal::ConfigComponent* target = FindRouter(path, kMatchExact);
-    if (target == nullptr) target = FindInterface(path, kMatchExact);
-    if (target == nullptr) target = FindLspPwRange(path, kMatchExact);
-    if (target == nullptr || !target->ProcessEdit(fields.begin(), fields.end(), ar)) return false;
-    event.SetMultiComponentId(command.GetMultiComponentId());
-    event.SetComponentId(EmProto_EComponentId(fields));
-    return true;
+    return EditTarget(FindObject(*this, path), command, event);
 }
 
 }  // namespace TPOAM

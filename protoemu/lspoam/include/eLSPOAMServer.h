@@ -12,6 +12,7 @@
 
 #include "eCommandLog.h"
 #include "eComponentId.h"
+#include "eConfigCommandPath.h"
 #include "eConfigComponent.h"
 #include "eConfigEvent.h"
 #include "eLSPOAMRouter.h"
@@ -31,23 +32,12 @@ inline constexpr uint16_t kOamUdpPorts[] = {3784, 4784, 3503};
 void OpenLspOamUdpPorts(EFilterManagerBase* filters);
 void CloseLspOamUdpPorts(EFilterManagerBase* filters);
 
-class ConfigLSPOAMServer : public EmProto_eHal::ConfigComponent {
+class ConfigLSPOAMServer : public EmProto_eHal::ConfigComponent, public EmProto_eHal::CommandPath::RootCommands {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint32_t kRouterListId = 101;
     static constexpr uint32_t kFieldRouterList = 101;
     static constexpr uint32_t kFieldProtocolEnabled = 102;
-
-    enum Command : int {
-        kCommandReplace = 2,
-        kCommandEnable = 3,
-        kCommandDisable = 4,
-        kCommandAdd = 5,
-        kCommandRemove = 6,
-        kCommandEdit = 7,
-    };
-    // Path lookups: the path may go on below the object, or must end at it.
-    enum Match : int { kMatchPrefix = 1, kMatchExact = 2 };
 
     using RouterList = EmProto_eHal::EUniqueIDMapComponent<ConfigLSPOAMRouter>;
     using Event = EmProto_eHal::ConfigEventLSPOAM;

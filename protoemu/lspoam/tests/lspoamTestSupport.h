@@ -24,6 +24,7 @@
 #include "ECPFEmLearnedInfoDB.h"
 #include "MVSequenceBuilder.h"
 #include "MVValueSequence.h"
+#include "configCommandTestSupport.h"
 #include "eArchive.h"
 #include "eCPFMessaging.h"
 #include "eCommandLog.h"
@@ -36,54 +37,16 @@
 
 namespace lspoamtest {
 
-inline EmProto_EArchive Writer()
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    return ar;
-}
-
-inline EmProto_EArchive Reader(const EmProto_EBlob& bytes)
-{
-    EmProto_EArchive ar;
-    ar.SetBuffer(bytes, false);
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    return ar;
-}
+using configtest::Archived;
+using configtest::Command;
+using configtest::Path;
+using configtest::ReadBack;
+using configtest::Reader;
+using configtest::Writer;
 
 inline EmProto_EArchive Reader(const std::string& text)
 {
     return Reader(EmProto_EBlob(text.data(), static_cast<unsigned>(text.size())));
-}
-
-template <typename T>
-EmProto_EBlob Archived(const T& object)
-{
-    EmProto_EArchive ar = Writer();
-    object.SerializeOut(ar);
-    return ar.GetBuffer();
-}
-
-template <typename T>
-void ReadBack(T& object, const EmProto_EBlob& bytes)
-{
-    EmProto_EArchive ar = Reader(bytes);
-    object.SerializeIn(ar);
-}
-
-inline EmProto_EComponentId Path(std::vector<uint32_t> ids) { return EmProto_EComponentId(ids); }
-
-inline ESingleCommand Command(int type, std::vector<uint32_t> parent, std::vector<uint32_t> ids,
-                              const EmProto_EBlob& data = EmProto_EBlob(), std::vector<uint32_t> fields = {})
-{
-    ESingleCommand command;
-    command.SetType(type);
-    EmProto_EMultiComponentId objects(parent);
-    objects.SetIds(ids);
-    command.SetMultiComponentId(objects);
-    command.GetDataRef() = data;
-    command.SetPath(fields);
-    return command;
 }
 
 // The data of a field edit: one value in its archive form.

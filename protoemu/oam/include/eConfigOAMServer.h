@@ -13,38 +13,30 @@
 #include <string>
 
 #include "eComponentId.h"
+#include "eConfigCommandPath.h"
 #include "eConfigComponent.h"
 #include "eConfigEvent.h"
 #include "eConfigOAMLink.h"
 #include "eUniqueIDMapComponent.h"
 
-class ESingleCommand;
 class EmProto_EInterfaceTable;
 class EmProto_EInterfaceItem;
 
 namespace OAM {
 
-class ConfigOAMServer : public EmProto_eHal::ConfigComponent {
+class ConfigOAMServer : public EmProto_eHal::ConfigComponent, public EmProto_eHal::CommandPath::RootCommands {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint32_t kLinkListId = 101;
     static constexpr uint32_t kFieldLinkList = 101;
     static constexpr uint32_t kFieldProtocolEnabled = 102;
 
-    enum Command : int {
-        kCommandReplace = 2,
-        kCommandEnable = 3,
-        kCommandDisable = 4,
-        kCommandAdd = 5,
-        kCommandRemove = 6,
-        kCommandEdit = 7,
-        // Link OAM actions: nothing changes in the tree, the handler acts.
+    // Link OAM actions: nothing changes in the tree, the handler acts.
+    enum Action : int {
         kCommandUpdatedParameters = 8,
         kCommandFirstAction = 15,
         kCommandLastAction = 29,
     };
-    // Path lookups: the path may go on below the object, or must end at it.
-    enum Match : int { kMatchPrefix = 1, kMatchExact = 2 };
 
     using LinkList = EmProto_eHal::EUniqueIDMapComponent<ConfigOAMLink>;
     using Event = EmProto_eHal::ConfigEventOAM;
@@ -99,6 +91,11 @@ public:
     static const std::string& GetProtocolName();
 
 private:
+    // The shared command dispatch calls the operations below.
+    template <class Root, class Out, class Other>
+    friend bool EmProto_eHal::CommandPath::DispatchConfigCommand(Root&, const ESingleCommand&, Out*,
+                                                                 EmProto_EComponentId*, Other);
+
     void AdoptList();
     bool ApplyToServer(const ESingleCommand& command, Event& event);
     bool ReplaceObject(const ESingleCommand& command, Event& event);

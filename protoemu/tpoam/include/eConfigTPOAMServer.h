@@ -10,35 +10,24 @@
 #include <string>
 
 #include "eComponentId.h"
+#include "eConfigCommandPath.h"
 #include "eConfigComponent.h"
 #include "eConfigEvent.h"
 #include "eConfigTPOAMRouter.h"
 #include "eUniqueIDMapComponent.h"
 
-class ESingleCommand;
 class EmProto_EInterfaceTable;
 class EmProto_EInterfaceItem;
 
 namespace TPOAM {
 
-class ConfigTPOAMServer : public EmProto_eHal::ConfigComponent {
+class ConfigTPOAMServer : public EmProto_eHal::ConfigComponent, public EmProto_eHal::CommandPath::RootCommands {
 public:
     static constexpr uint32_t kVersion = 4;
     static constexpr uint32_t kRouterListId = 101;
     static constexpr uint32_t kFieldRouterList = 101;
     static constexpr uint32_t kFieldProtocolEnabled = 102;
     static constexpr uint32_t kFieldHighPerformanceMode = 113;
-
-    enum Command : int {
-        kCommandReplace = 2,
-        kCommandEnable = 3,
-        kCommandDisable = 4,
-        kCommandAdd = 5,
-        kCommandRemove = 6,
-        kCommandEdit = 7,
-    };
-    // Path lookups: the path may go on below the object, or must end at it.
-    enum Match : int { kMatchPrefix = 1, kMatchExact = 2 };
 
     using RouterList = EmProto_eHal::EUniqueIDMapComponent<ConfigTPOAMRouter>;
     using Event = EmProto_eHal::ConfigEventTPOAM;

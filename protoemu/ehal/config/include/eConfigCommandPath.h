@@ -1,7 +1,8 @@
 // Helpers that configuration roots share to apply a host command: reading
 // the command's archive, telling a command on the root itself from one on an
-// object below it, and walking an id path down the root's lists
-// (list id, item id, list id, item id, ...).
+// object below it, walking an id path down the root's lists (list id, item
+// id, list id, item id, ...), and handing each command type to the root's
+// own operation for it.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +16,22 @@
 #include "eConfigComponent.h"
 
 namespace EmProto_eHal::CommandPath {
+
+// A configuration root's names for the command types it applies to itself
+// and the objects below it, as the host numbers them, and for its two kinds
+// of path lookup. Roots derive from it, next to any types of their own.
+struct RootCommands {
+    enum Command : int {
+        kCommandReplace = 2,
+        kCommandEnable = 3,
+        kCommandDisable = 4,
+        kCommandAdd = 5,
+        kCommandRemove = 6,
+        kCommandEdit = 7,
+    };
+    // Path lookups: the path may go on below the object, or must end at it.
+    enum Match : int { kMatchPrefix = 1, kMatchExact = 2 };
+};
 
 // The command's data as an archive to load from.
 inline EmProto_EArchive OpenData(const ESingleCommand& command)
@@ -108,6 +125,119 @@ bool ApplyToRoot(Root& root, const ESingleCommand& command)
         return root.ProcessEdit(fields.begin(), fields.end(), ar);
     }
     return false;
+}
+
+// An object added below `parent` with `id`: the event names it, `newPath`
+// receives its path.
+template <class Event>
+bool NameAdded(const EmProto_EComponentId& parent, uint32_t id, Event& event, EmProto_EComponentId& newPath)
+{
+    EmProto_EMultiComponentId ids(parent);
+    ids.AddId(id);
+    event.SetMultiComponentId(ids);
+    newPath = parent;
+    newPath.Append(id);
+    return true;
+}
+
+// Erases each id with `erase`; whether any was erased.
+template <class Erase>
+bool EraseEach(const std::vector<uint32_t>& ids, Erase erase)
+{
+    bool removed = false;
+    for (uint32_t id : ids) removed = erase(id) || removed;
+    return removed;
+}
+
+// Enables or disables the object an enable or disable command names first;
+// the event names all the command's objects.
+template <class Event>
+bool EnableTarget(ConfigComponent* target, const ESingleCommand& command, bool enable, Event& event)
+{
+    if (target == nullptr) return false;
+    target->SetEnabled(enable);
+    event.SetMultiComponentId(command.GetMultiComponentId());
+    return true;
+}
+
+// Applies an edit command's field edit to the object it names first; the
+// event names the command's objects and the edited field path.
+template <class Event>
+bool EditTarget(ConfigComponent* target, const ESingleCommand& command, Event& event)
+{
+    if (target == nullptr) return false;
+    EmProto_EArchive ar = OpenData(command);
+    const std::vector<uint32_t>& fields = command.GetPath();
+    if (!target->ProcessEdit(fields.begin(), fields.end(), ar)) return false;
+    event.SetMultiComponentId(command.GetMultiComponentId());
+    event.SetComponentId(EmProto_EComponentId(fields));
+    return true;
+}
+
+// ApplyToRoot, and on success an event that names no object below the root.
+template <class Root, class Event>
+bool ApplyToRootEvent(Root& root, const ESingleCommand& command, Event& event)
+{
+    if (!ApplyToRoot(root, command)) return false;
+    event.SetMultiComponentId(EmProto_EMultiComponentId());
+    return true;
+}
+
+// The item of a port's interface table with that unique id; none without a
+// table.
+template <class Table>
+auto FindTableInterface(const Table* table, uint32_t interfaceId) -> decltype(table->GetInterface(interfaceId))
+{
+    return table != nullptr ? table->GetInterface(interfaceId) : nullptr;
+}
+
+// What a root without commands of its own beyond the six object commands
+// does with any other type: nothing, and the command is not applied.
+struct NoOtherCommands {
+    template <class Event>
+    bool operator()(const ESingleCommand& /*command*/, Event& /*event*/) const
+    {
+        return false;
+    }
+};
+
+// Applies one command to a configuration root. A command naming the root
+// itself goes to the root's ApplyToServer first; any other command, or one
+// the root refused, to the root's operation for its type (ReplaceObject,
+// EnableObject for enable and disable, AddObject, RemoveObjects,
+// EditObject), which knows the root's object kinds; `other` takes the types
+// beyond those. `newPath`, when given, receives the path of an added object.
+// The root's event is filled whatever happens and copied to `out` when
+// given: the port's protocol server reuses one event object for a whole
+// command list, and a stale type would replay the previous command in the
+// handler.
+template <class Root, class Out, class Other = NoOtherCommands>
+bool DispatchConfigCommand(Root& root, const ESingleCommand& command, Out* out, EmProto_EComponentId* newPath,
+                           Other other = Other())
+{
+    typename Root::Event local;
+    local.SetServer(&root);
+    local.SetCommandType(command.GetType());
+    bool applied = false;
+    if (NamesRoot(command.GetMultiComponentId())) applied = root.ApplyToServer(command, local);
+    if (!applied) {
+        switch (command.GetType()) {
+        case Root::kCommandReplace: applied = root.ReplaceObject(command, local); break;
+        case Root::kCommandEnable:
+        case Root::kCommandDisable: applied = root.EnableObject(command, local); break;
+        case Root::kCommandAdd: {
+            EmProto_EComponentId created;
+            applied = root.AddObject(command, local, created);
+            if (applied && newPath != nullptr) *newPath = created;
+            break;
+        }
+        case Root::kCommandRemove: applied = root.RemoveObjects(command, local); break;
+        case Root::kCommandEdit: applied = root.EditObject(command, local); break;
+        default: applied = other(command, local); break;
+        }
+    }
+    if (out != nullptr) out->Copy(local);
+    return applied;
 }
 
 }  // namespace EmProto_eHal::CommandPath

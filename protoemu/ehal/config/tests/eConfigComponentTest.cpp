@@ -2,9 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "eArchive.h"
+#include "eCommandLog.h"
 #include "eComponentId.h"
+#include "eConfigCommandPath.h"
 #include "eConfigComponent.h"
 
 using EmProto_eHal::ConfigComponent;
@@ -191,4 +194,121 @@ TEST(ConfigComponent, ArchiveErrors)
             EXPECT_EQ(e.Error(), c.error);
         }
     }
+}
+
+namespace {
+
+// A root that records which of its operations the dispatch called.
+struct DispatchEvent {
+    const void* server = nullptr;
+    int type = 0;
+    EmProto_EMultiComponentId ids;
+    void SetServer(const void* root) { server = root; }
+    void SetCommandType(int commandType) { type = commandType; }
+    void SetMultiComponentId(const EmProto_EMultiComponentId& objects) { ids = objects; }
+    void Copy(const DispatchEvent& other) { *this = other; }
+};
+
+struct RecordingRoot : EmProto_eHal::CommandPath::RootCommands {
+    using Event = DispatchEvent;
+
+    bool Record(const char* name, bool result)
+    {
+        calls.push_back(name);
+        return result;
+    }
+    bool ApplyToServer(const ESingleCommand&, Event&) { return Record("server", rootTakes); }
+    bool ReplaceObject(const ESingleCommand&, Event&) { return Record("replace", objectTakes); }
+    bool EnableObject(const ESingleCommand&, Event&) { return Record("enable", objectTakes); }
+    bool AddObject(const ESingleCommand&, Event&, EmProto_EComponentId& newPath)
+    {
+        newPath = EmProto_EComponentId(std::vector<uint32_t>{101, 4});
+        return Record("add", objectTakes);
+    }
+    bool RemoveObjects(const ESingleCommand&, Event&) { return Record("remove", objectTakes); }
+    bool EditObject(const ESingleCommand&, Event&) { return Record("edit", objectTakes); }
+
+    bool rootTakes = false;
+    bool objectTakes = true;
+    std::vector<std::string> calls;
+};
+
+ESingleCommand DispatchCommand(int type, std::vector<uint32_t> parent, std::vector<uint32_t> ids)
+{
+    ESingleCommand command;
+    command.SetType(type);
+    command.SetMultiComponentId(EmProto_EMultiComponentId(parent, ids));
+    return command;
+}
+
+}  // namespace
+
+TEST(ConfigCommandDispatch, EachTypeReachesItsOperation)
+{
+    struct Case {
+        int type;
+        std::vector<uint32_t> parent;
+        std::vector<uint32_t> ids;
+        bool rootTakes;
+        bool objectTakes;
+        std::vector<std::string> calls;
+        bool applied;
+    };
+    const Case cases[] = {
+        {3, {}, {}, true, true, {"server"}, true},
+        {3, {}, {}, false, true, {"server", "enable"}, true},
+        {7, {}, {}, false, false, {"server", "edit"}, false},
+        {2, {101}, {1}, true, true, {"replace"}, true},
+        {3, {101}, {1}, true, true, {"enable"}, true},
+        {4, {101}, {1}, true, true, {"enable"}, true},
+        {5, {101}, {}, true, true, {"add"}, true},
+        {6, {101}, {1, 2}, true, false, {"remove"}, false},
+        {7, {101}, {1}, true, true, {"edit"}, true},
+        {9, {101}, {1}, true, true, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        RecordingRoot root;
+        root.rootTakes = c.rootTakes;
+        root.objectTakes = c.objectTakes;
+        DispatchEvent out;
+        out.type = -1;
+        const bool applied = EmProto_eHal::CommandPath::DispatchConfigCommand(
+            root, DispatchCommand(c.type, c.parent, c.ids), &out, nullptr);
+        EXPECT_EQ(applied, c.applied);
+        EXPECT_EQ(root.calls, c.calls);
+        // Filled whatever happened.
+        EXPECT_EQ(out.type, c.type);
+        EXPECT_EQ(out.server, &root);
+    }
+}
+
+TEST(ConfigCommandDispatch, AddedPathAndOtherTypes)
+{
+    RecordingRoot root;
+    EmProto_EComponentId created(std::vector<uint32_t>{9});
+    root.objectTakes = false;
+    EXPECT_FALSE(EmProto_eHal::CommandPath::DispatchConfigCommand(root, DispatchCommand(5, {101}, {}),
+                                                                  static_cast<DispatchEvent*>(nullptr), &created));
+    EXPECT_EQ(created, EmProto_EComponentId(std::vector<uint32_t>{9})) << "a refused add leaves the path";
+    root.objectTakes = true;
+    EXPECT_TRUE(EmProto_eHal::CommandPath::DispatchConfigCommand(root, DispatchCommand(5, {101}, {}),
+                                                                 static_cast<DispatchEvent*>(nullptr), &created));
+    EXPECT_EQ(created, EmProto_EComponentId(std::vector<uint32_t>{101, 4}));
+
+    std::vector<int> others;
+    auto action = [&](const ESingleCommand& command, DispatchEvent& event) {
+        others.push_back(command.GetType());
+        event.SetMultiComponentId(command.GetMultiComponentId());
+        return command.GetType() == 15;
+    };
+    DispatchEvent out;
+    EXPECT_TRUE(EmProto_eHal::CommandPath::DispatchConfigCommand(root, DispatchCommand(15, {101}, {1}), &out,
+                                                                 nullptr, action));
+    EXPECT_EQ(out.ids.GetIds(), std::vector<uint32_t>{1});
+    EXPECT_FALSE(EmProto_eHal::CommandPath::DispatchConfigCommand(root, DispatchCommand(30, {101}, {1}), &out,
+                                                                  nullptr, action));
+    EXPECT_TRUE(EmProto_eHal::CommandPath::DispatchConfigCommand(root, DispatchCommand(6, {101}, {1}), &out,
+                                                                 nullptr, action));
+    EXPECT_EQ(others, (std::vector<int>{15, 30}));
 }
