@@ -209,17 +209,21 @@ int ov_lspoam_worker_packet_rx(struct ov_bfd_iface *iface, const uint8_t *packet
     }
 }
 
-/* The target FEC as the tunnel database keys it: the sub-TLV's type and
- * length in host order, its value as received. */
+/* The target FEC as the tunnel database keys it: the core's sub-TLV
+ * record, host order but for addresses. */
 static int fec_key_of(const uint8_t *tlv, uint32_t words[OV_MPLS_OAM_FEC_MAX_SIZE / 4], struct ov_lspoam_fec_key *key)
 {
     uint16_t len = ov_get16(tlv + 2);
     if (len < 4 || len > OV_MPLS_OAM_FEC_MAX_SIZE || (len & 3))
         return -1;
+    struct ov_mpls_oam_fec_tlv fec;
+    memset(&fec, 0, sizeof fec);
+    fec.type = ov_get16(tlv + 4);
+    fec.length = ov_get16(tlv + 6);
+    memcpy(fec.value, tlv + 8, len - 4u);
+    ov_mpls_oam_fec_flip_order(&fec);
     memset(words, 0, OV_MPLS_OAM_FEC_MAX_SIZE);
-    uint16_t tl[2] = {ov_get16(tlv + 4), ov_get16(tlv + 6)};
-    memcpy(words, tl, 4);
-    memcpy((uint8_t *)words + 4, tlv + 8, len - 4u);
+    memcpy(words, &fec, len);
     key->size = len / 4u;
     key->fec = words;
     return 0;

@@ -279,11 +279,8 @@ protected:
     ov_lspoam_svc* Service(uint32_t prefix, bool egress)
     {
         Bytes fec = FecLdp(prefix);
-        uint32_t words[9]{};
-        memcpy(words, fec.data(), fec.size());
-        uint16_t tl[2] = {ov_get16(&fec[0]), ov_get16(&fec[2])};
-        memcpy(words, tl, 4);
-        ov_lspoam_fec_key key{uint32_t(fec.size() / 4), words};
+        uint32_t words[9];
+        ov_lspoam_fec_key key = TunnelKeyOf(fec, words);
         auto* fe = ov_mpls_oam_tunnel_accessor_via_fec_find(&i->tunnels, &key);
         return fe ? ov_lspoam_service_of(egress ? fe->egress : fe->ingress) : nullptr;
     }
