@@ -65,6 +65,41 @@ TEST(LspoamThreads, SelectorSpreadsRouterAndInterfaceByPort)
     ov_msg_runtime_free();
 }
 
+// S-BFD responder and initiator messages go to the worker that received
+// the interface message of their interface (the id path's words 2 and 4).
+TEST(LspoamThreads, SbfdMessagesReachTheWorkerOfTheirInterface)
+{
+    ov_msg_runtime_init(6, 0, 2);
+    const uint32_t router = 5, iface = 9;
+    const Bytes path = U32s({7, 0, 101, router, 102, iface, 104, 1});
+    Bytes responder = path, initiator = path;
+    responder.resize(path.size() + 12, 0);
+    initiator.resize(path.size() + 20, 0);
+    for (uint16_t port : {0, 1, 2}) {
+        ov_port_set(port);
+        Bytes set = Msg(2, 1, U32s({router, iface}));
+        int owner = ov_lspoam_frame_select_thread(set.data(), int(set.size()));
+        EXPECT_EQ(owner, int(ov_lspoam_select_thread(router, iface))) << port;
+        const struct {
+            uint8_t code, sub;
+            const Bytes& payload;
+        } rows[] = {{6, 1, responder}, {7, 1, initiator}, {7, 3, initiator}, {6, 2, responder}};
+        for (auto& r : rows) {
+            Bytes f = Msg(r.code, r.sub, r.payload);
+            EXPECT_EQ(ov_lspoam_frame_select_thread(f.data(), int(f.size())), owner)
+                << "port " << port << " code " << int(r.code) << " sub " << int(r.sub);
+        }
+        // Too short for the path: still a worker (its handler answers 4).
+        Bytes shorter = Msg(6, 1, U32s({7, 0, 101}));
+        EXPECT_EQ(ov_lspoam_frame_select_thread(shorter.data(), int(shorter.size())), port % 6 + 1);
+        // The port option stays on the master thread.
+        Bytes option = Msg(4, 1, U32s({0, 0x01000000}));
+        EXPECT_EQ(ov_lspoam_frame_select_thread(option.data(), int(option.size())), 0);
+    }
+    ov_port_set(OV_PORT_NONE);
+    ov_msg_runtime_free();
+}
+
 // ---- label stacks -------------------------------------------------------
 
 TEST(LspoamLabels, StacksAreWrittenWithTrafficClassSevenAndNoImplicitNull)
