@@ -110,14 +110,11 @@ void ov_lspoam_bfd_router_free(void *router)
     pal_mem_free(MTYPE_OV_BFD_ROUTER, router);
 }
 
-static uint32_t router_key(void *key) { return *(uint32_t *)key; }
-
 static int master_router_enable(uint32_t id, uint32_t value)
 {
     struct ov_lspoam_port *p = ov_lspoam_port_current();
     if (!p)
         return -1;
-    (void)router_key;
     ov_lspoam_lock(&p->router_lock);
     struct ov_lspoam_router_entry *e = hash_lookup(p->routers, &id);
     if (!e) {

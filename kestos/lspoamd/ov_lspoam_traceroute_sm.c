@@ -192,10 +192,11 @@ static int send_request(struct ov_lspoam_ingress_tr_data *d, struct ov_bfd_iface
     return n;
 }
 
-int ov_lspoam_tr_sm_send_mpls_echo_req(struct ov_lspoam_ingress_tr_data *d, struct ov_bfd_iface *i,
-                                       const struct ov_lspoam_dsm *dsm)
+/* The first request of a traceroute: TTL 1, no Downstream Mapping from a
+ * reply yet. */
+int ov_lspoam_tr_sm_send_mpls_echo_req(struct ov_lspoam_ingress_tr_data *d, struct ov_bfd_iface *i)
 {
-    return send_request(d, i, dsm);
+    return send_request(d, i, NULL);
 }
 
 /* Trigger body of a traceroute. */
@@ -280,7 +281,7 @@ void ov_lspoam_tr_sm_send_triggered_traceroute_from_ingress_tunnel(struct ov_lsp
     d->failed = 1;
     d->ttl = 1;
     d->seq++;
-    if (send_request(d, i, NULL) <= 0) {
+    if (ov_lspoam_tr_sm_send_mpls_echo_req(d, i) <= 0) {
         dispatched(i);
         return;
     }
