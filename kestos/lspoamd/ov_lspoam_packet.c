@@ -12,6 +12,7 @@
 #include "ov_bfd.h"
 #include "ov_bytes.h"
 #include "ov_lspoam_oam.h"
+#include "pal_memory.h"
 
 /* ---- routing of captured frames (master thread) ------------------------------ */
 
@@ -474,11 +475,11 @@ static void *hook_start_ping(struct ov_lspoam_svc *svc, int egress)
     int slot = (ct->services & LSPOAM_FN_PING) ? OV_LSPOAM_SERVICE_LSP_PING : OV_LSPOAM_SERVICE_VCCV_PING;
     void *data;
     if (egress) {
-        struct ov_lspoam_egress_ping_data *eg = calloc(1, sizeof *eg);
-        struct ov_lspoam_egress_ping_config *cfg = calloc(1, sizeof *cfg);
+        struct ov_lspoam_egress_ping_data *eg = pal_mem_zalloc(MTYPE_LSPOAM_EGRESS_PING_DATA, sizeof *eg);
+        struct ov_lspoam_egress_ping_config *cfg = pal_mem_zalloc(MTYPE_LSPOAM_EGRESS_PING_CONFIG, sizeof *cfg);
         if (!eg || !cfg) {
-            free(eg);
-            free(cfg);
+            pal_mem_free(MTYPE_LSPOAM_EGRESS_PING_DATA, eg);
+            pal_mem_free(MTYPE_LSPOAM_EGRESS_PING_CONFIG, cfg);
             return NULL;
         }
         /* The service's own copy of the interface's reply settings. */
