@@ -184,6 +184,47 @@ int ov_mpls_oam_fec_to_string(const struct ov_mpls_oam_fec_tlv *fec, char *buf, 
     return 0;
 }
 
+static void flip16(struct ov_mpls_oam_fec_tlv *fec, int off) { put16(fec, off, ntohs(get16(fec, off))); }
+static void flip32(struct ov_mpls_oam_fec_tlv *fec, int off) { put32(fec, off, ntohl(get32(fec, off))); }
+
+void ov_mpls_oam_fec_flip_order(struct ov_mpls_oam_fec_tlv *fec)
+{
+    switch (fec->type) {
+    case OV_MPLS_OAM_FEC_RSVP_IPV4:
+        /* The extended tunnel id stays as sent: it is an address. */
+        flip16(fec, RSVP_MBZ1);
+        flip16(fec, RSVP_TUNNEL_ID);
+        flip16(fec, RSVP_MBZ2);
+        flip16(fec, RSVP_LSP_ID);
+        break;
+    case OV_MPLS_OAM_FEC_BGP_L2VPN:
+        flip16(fec, L2VPN_SENDER_VE);
+        flip16(fec, L2VPN_RECEIVER_VE);
+        flip16(fec, L2VPN_ENCAP);
+        flip16(fec, L2VPN_MBZ);
+        break;
+    case OV_MPLS_OAM_FEC_128_DEPRECATED:
+        flip32(fec, F128D_PW_ID);
+        flip16(fec, F128D_PW_TYPE);
+        flip16(fec, F128D_PAD);
+        break;
+    case OV_MPLS_OAM_FEC_128:
+        flip32(fec, F128_PW_ID);
+        flip16(fec, F128_PW_TYPE);
+        flip16(fec, F128_PAD);
+        break;
+    case OV_MPLS_OAM_FEC_129:
+        flip16(fec, F129_PW_TYPE);
+        flip32(fec, F129_AGI);
+        flip32(fec, F129_AGI + 4);
+        flip32(fec, F129_SAII);
+        flip32(fec, F129_TAII);
+        break;
+    case OV_MPLS_OAM_FEC_SBFD_STATIC_INITIATOR: flip32(fec, SBFD_VALUE); break;
+    default: break; /* LDP IPv4: an address and single octets */
+    }
+}
+
 static void start(struct ov_mpls_oam_fec_tlv *fec, uint16_t type, uint16_t length)
 {
     memset(fec, 0, sizeof *fec);

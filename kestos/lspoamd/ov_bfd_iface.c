@@ -499,13 +499,17 @@ void ov_bfd_iface_refresh(struct interface *ifp)
 
 int ov_bfd_iface_resolve_next_hop(struct ov_bfd_iface *i)
 {
+    /* A connected interface holds its own kernel interface as its
+     * connected one once MPLS is up; only an unconnected interface
+     * resolves over another interface's. */
     struct interface *ifp = i->con_ifp ? i->con_ifp : (i->gen ? i->gen->ifp : NULL);
     if (!ifp)
         return -1;
+    int over_connected = i->con_ifp && i->kind == LSPOAM_IF_KIND_UNCONNECTED;
     uint32_t gw = htonl(i->gateway);
     ov_lspoam_logf(8, LSPOAM_TRC_TUNNEL,
-                   i->con_ifp ? "Sending ARP for unconnected iface: %s, %u [%x]\n"
-                              : "Sending ARP for connected iface: %s, %u [%x]\n",
+                   over_connected ? "Sending ARP for unconnected iface: %s, %u [%x]\n"
+                                  : "Sending ARP for connected iface: %s, %u [%x]\n",
                    ifp->name, ifp->ifindex, i->gateway);
     uint8_t mac[6];
     if (pal_neigh_lookup(AF_INET, &gw, ifp->name, (int)ifp->ifindex, mac) < 0) {

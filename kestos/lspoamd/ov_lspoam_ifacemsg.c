@@ -110,14 +110,11 @@ void ov_lspoam_bfd_router_free(void *router)
     pal_mem_free(MTYPE_OV_BFD_ROUTER, router);
 }
 
-static uint32_t router_key(void *key) { return *(uint32_t *)key; }
-
 static int master_router_enable(uint32_t id, uint32_t value)
 {
     struct ov_lspoam_port *p = ov_lspoam_port_current();
     if (!p)
         return -1;
-    (void)router_key;
     ov_lspoam_lock(&p->router_lock);
     struct ov_lspoam_router_entry *e = hash_lookup(p->routers, &id);
     if (!e) {
@@ -215,8 +212,12 @@ int ov_lspoam_frame_select_thread(void *frame, int length)
         return (int)ov_lspoam_select_thread(a, b);
     }
     if (code == LSPOAM_CODE_SBFD_RESPONDER || code == LSPOAM_CODE_SBFD_INITIATOR) {
+        /* The responder and the initiators belong to the OAM interface, so
+         * the message goes to the worker that owns it: words 2 and 4 of the
+         * id path are router and interface, in either mode and whatever the
+         * sub-code (the initiator handler takes every sub-code). */
         uint32_t k = 0;
-        if (ov_lspoam_cpf_mode() && sub == 1 && payload_len >= 24)
+        if (payload_len >= 24)
             k = ov_get32(pl + 12) + ov_get32(pl + 20);
         return (int)((k + ov_port_get()) % (uint32_t)workers + 1);
     }

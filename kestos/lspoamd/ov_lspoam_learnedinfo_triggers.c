@@ -31,11 +31,11 @@ struct ov_lspoam_iface_oam *ov_lspoam_iface_oam_get(struct ov_bfd_iface *i)
     if (!i)
         return NULL;
     if (!i->oam)
-        i->oam = calloc(1, sizeof *i->oam);
+        i->oam = pal_mem_zalloc(MTYPE_LSPOAM_IFACE_OAM, sizeof *i->oam);
     return i->oam;
 }
 
-static void record_release(void *data) { free(data); }
+static void record_release(void *data) { pal_mem_free(MTYPE_LSPOAM_TRIGGERED_LSP_PING_DB_DATA_T, data); }
 
 static void completed_release(struct ov_lspoam_iface_oam *o)
 {
@@ -70,9 +70,9 @@ void ov_lspoam_iface_oam_free(struct ov_bfd_iface *i)
         return;
     completed_release(o);
     triggered_release(o);
-    free(o->ping_req);
-    free(o->tr_req);
-    free(o);
+    pal_mem_free(MTYPE_LSPOAM_STORED_REQUEST, o->ping_req);
+    pal_mem_free(MTYPE_LSPOAM_STORED_REQUEST, o->tr_req);
+    pal_mem_free(MTYPE_LSPOAM_IFACE_OAM, o);
     i->oam = NULL;
 }
 
@@ -111,7 +111,7 @@ int ov_lspoam_format_trigger_ping_params(const uint8_t *p, char *text, size_t si
 static struct ov_lspoam_stored_request *store_request(const struct ov_msg_hdr *hdr, const uint8_t *payload,
                                                       uint32_t length)
 {
-    struct ov_lspoam_stored_request *r = calloc(1, sizeof *r);
+    struct ov_lspoam_stored_request *r = pal_mem_zalloc(MTYPE_LSPOAM_STORED_REQUEST, sizeof *r);
     if (!r)
         return NULL;
     r->hdr = *hdr;
@@ -487,7 +487,7 @@ int ov_lspoam_send_iface_learned_info(const uint8_t *payload, uint32_t length, c
         return 1;
     }
     struct plain_walk w = {NULL, (rows + TUNNELS_PER_FRAME - 1) / TUNNELS_PER_FRAME, 0};
-    w.frames = calloc(w.frame_count, sizeof *w.frames);
+    w.frames = pal_mem_calloc(MTYPE_TMP, w.frame_count, sizeof *w.frames);
     if (!w.frames)
         return 1;
     for (uint32_t k = 0; k < w.frame_count; k++)
@@ -509,7 +509,7 @@ int ov_lspoam_send_iface_learned_info(const uint8_t *payload, uint32_t length, c
         ov_lspoam_logf(7, LSPOAM_TRC_LEARNED, "Rtr %d (Iface %d),%s %d Records sent.\n", (int)router_id, (int)iface_id,
                        last ? "[*END]" : "", count);
     }
-    free(w.frames);
+    pal_mem_free(MTYPE_TMP, w.frames);
     return 1;
 }
 
@@ -577,7 +577,7 @@ void ov_lspoam_send_triggered_ping_learned_info(struct ov_bfd_iface *i)
         ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "DB for Triggered LSP Ping DB is empty. Skipping sending of Learned Info to GUI.\n");
     struct ping_walk w = {i, NULL, n ? (n + PING_PER_FRAME - 1) / PING_PER_FRAME : 1, 0};
     ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "num_reply_msg: %u, num_pw: %u\n", w.frame_count, n);
-    w.frames = calloc(w.frame_count, sizeof *w.frames);
+    w.frames = pal_mem_calloc(MTYPE_TMP, w.frame_count, sizeof *w.frames);
     if (w.frames) {
         int ok = 1;
         for (uint32_t k = 0; k < w.frame_count; k++) {
@@ -592,10 +592,10 @@ void ov_lspoam_send_triggered_ping_learned_info(struct ov_bfd_iface *i)
             else
                 ov_lib_frame_free(w.frames[k]);
         }
-        free(w.frames);
+        pal_mem_free(MTYPE_TMP, w.frames);
     }
     triggered_release(o);
-    free(o->ping_req);
+    pal_mem_free(MTYPE_LSPOAM_STORED_REQUEST, o->ping_req);
     o->ping_req = NULL;
 }
 
@@ -668,6 +668,6 @@ void ov_lspoam_send_learned_info_for_traceroute(struct ov_bfd_iface *i)
         }
     }
     completed_release(o);
-    free(o->tr_req);
+    pal_mem_free(MTYPE_LSPOAM_STORED_REQUEST, o->tr_req);
     o->tr_req = NULL;
 }

@@ -72,8 +72,9 @@ static int kind_known(uint32_t kind)
     }
 }
 
-/* The target FEC of a message: a sub-TLV whose type and length fields are
- * read big-endian; its value is kept as it came. */
+/* The target FEC of a message: a sub-TLV as on the wire, kept as the
+ * core's record (ids and numbers in host order, addresses as sent) and
+ * keyed by that record, as the formatters and the tunnel database read it. */
 static int read_fec(const uint8_t *at, uint32_t len, struct ov_mpls_oam_fec_tlv *fec, uint32_t words[9],
                     struct ov_lspoam_fec_key *key)
 {
@@ -85,6 +86,7 @@ static int read_fec(const uint8_t *at, uint32_t len, struct ov_mpls_oam_fec_tlv 
     if (fec->length > len - 4)
         return -1;
     memcpy(fec->value, at + 4, len - 4);
+    ov_mpls_oam_fec_flip_order(fec);
     memset(words, 0, 9 * sizeof *words);
     memcpy(words, fec, 4 + (len - 4));
     key->size = len / 4;

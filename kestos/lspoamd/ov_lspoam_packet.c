@@ -12,6 +12,7 @@
 #include "ov_bfd.h"
 #include "ov_bytes.h"
 #include "ov_lspoam_oam.h"
+#include "pal_memory.h"
 
 /* ---- routing of captured frames (master thread) ------------------------------ */
 
@@ -209,17 +210,21 @@ int ov_lspoam_worker_packet_rx(struct ov_bfd_iface *iface, const uint8_t *packet
     }
 }
 
-/* The target FEC as the tunnel database keys it: the sub-TLV's type and
- * length in host order, its value as received. */
+/* The target FEC as the tunnel database keys it: the core's sub-TLV
+ * record, host order but for addresses. */
 static int fec_key_of(const uint8_t *tlv, uint32_t words[OV_MPLS_OAM_FEC_MAX_SIZE / 4], struct ov_lspoam_fec_key *key)
 {
     uint16_t len = ov_get16(tlv + 2);
     if (len < 4 || len > OV_MPLS_OAM_FEC_MAX_SIZE || (len & 3))
         return -1;
+    struct ov_mpls_oam_fec_tlv fec;
+    memset(&fec, 0, sizeof fec);
+    fec.type = ov_get16(tlv + 4);
+    fec.length = ov_get16(tlv + 6);
+    memcpy(fec.value, tlv + 8, len - 4u);
+    ov_mpls_oam_fec_flip_order(&fec);
     memset(words, 0, OV_MPLS_OAM_FEC_MAX_SIZE);
-    uint16_t tl[2] = {ov_get16(tlv + 4), ov_get16(tlv + 6)};
-    memcpy(words, tl, 4);
-    memcpy((uint8_t *)words + 4, tlv + 8, len - 4u);
+    memcpy(words, &fec, len);
     key->size = len / 4u;
     key->fec = words;
     return 0;
@@ -470,11 +475,11 @@ static void *hook_start_ping(struct ov_lspoam_svc *svc, int egress)
     int slot = (ct->services & LSPOAM_FN_PING) ? OV_LSPOAM_SERVICE_LSP_PING : OV_LSPOAM_SERVICE_VCCV_PING;
     void *data;
     if (egress) {
-        struct ov_lspoam_egress_ping_data *eg = calloc(1, sizeof *eg);
-        struct ov_lspoam_egress_ping_config *cfg = calloc(1, sizeof *cfg);
+        struct ov_lspoam_egress_ping_data *eg = pal_mem_zalloc(MTYPE_LSPOAM_EGRESS_PING_DATA, sizeof *eg);
+        struct ov_lspoam_egress_ping_config *cfg = pal_mem_zalloc(MTYPE_LSPOAM_EGRESS_PING_CONFIG, sizeof *cfg);
         if (!eg || !cfg) {
-            free(eg);
-            free(cfg);
+            pal_mem_free(MTYPE_LSPOAM_EGRESS_PING_DATA, eg);
+            pal_mem_free(MTYPE_LSPOAM_EGRESS_PING_CONFIG, cfg);
             return NULL;
         }
         /* The service's own copy of the interface's reply settings. */

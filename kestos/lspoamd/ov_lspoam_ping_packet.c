@@ -132,18 +132,20 @@ static uint32_t fec_length(const struct ov_lspoam_svc *svc)
     return fe ? fe->key.size * 4 : 0;
 }
 
-/* The tunnel keeps its target FEC sub-TLV with type and length in host
- * order and the value as the announcement carried it. */
+/* The tunnel keeps its target FEC as the core's sub-TLV record (host
+ * order but for addresses); the wire wants every field big-endian. */
 int ov_mpls_oam_echo_req_pkt_encode_fec_subtlv(struct stream *s, struct ov_lspoam_svc *svc)
 {
     const struct ov_lspoam_tunnel_fec_entry *fe = svc->ct ? svc->ct->fec_entry : NULL;
-    if (!fe || fe->key.size == 0)
+    if (!fe || fe->key.size == 0 || fe->key.size * 4 > sizeof(struct ov_mpls_oam_fec_tlv))
         return -1;
-    uint16_t tl[2];
-    memcpy(tl, fe->key.fec, 4);
-    stream_putw(s, tl[0]);
-    stream_putw(s, tl[1]);
-    stream_put(s, (const uint8_t *)fe->key.fec + 4, fe->key.size * 4 - 4);
+    struct ov_mpls_oam_fec_tlv fec;
+    memset(&fec, 0, sizeof fec);
+    memcpy(&fec, fe->key.fec, fe->key.size * 4);
+    ov_mpls_oam_fec_flip_order(&fec);
+    stream_putw(s, fec.type);
+    stream_putw(s, fec.length);
+    stream_put(s, fec.value, fe->key.size * 4 - 4);
     return (int)(fe->key.size * 4);
 }
 

@@ -9,6 +9,7 @@
 #include "ov_bfd.h"
 #include "ov_bytes.h"
 #include "ov_lspoam_oam.h"
+#include "pal_memory.h"
 
 #define PERIODIC_START_MS 500
 
@@ -56,7 +57,7 @@ void *ov_lspoam_svc_ping_data(const struct ov_lspoam_svc *svc)
 struct ov_lspoam_ingress_ping_data *ov_lspoam_ingress_ping_data_new(struct ov_lspoam_svc *svc,
                                                                     struct ov_bfd_iface *iface)
 {
-    struct ov_lspoam_ingress_ping_data *d = calloc(1, sizeof *d);
+    struct ov_lspoam_ingress_ping_data *d = pal_mem_zalloc(MTYPE_LSPOAM_INGRESS_PING_DATA, sizeof *d);
     if (!d)
         return NULL;
     d->cfg_borrowed = 1;
@@ -108,7 +109,7 @@ int ov_lspoam_start_ping_for_tunnel(struct ov_lspoam_svc *svc, int egress)
     return 1;
 }
 
-static void instance_free(void *p) { free(p); }
+static void instance_free(void *p) { pal_mem_free(MTYPE_LSPOAM_LSP_PING_INSTANCE_T, p); }
 
 static int periodic_send(struct thread *t);
 static int periodic_sweep(struct thread *t);
@@ -123,7 +124,7 @@ static void send_tick(struct ov_lspoam_ping_timer_arg *a)
                        rtr_of(d->svc), text_of(d->svc, text, sizeof text));
         return;
     }
-    struct ov_lspoam_ping_instance *inst = calloc(1, sizeof *inst);
+    struct ov_lspoam_ping_instance *inst = pal_mem_zalloc(MTYPE_LSPOAM_LSP_PING_INSTANCE_T, sizeof *inst);
     if (!inst)
         return;
     inst->seq = d->sent + 1;
@@ -148,7 +149,7 @@ static void sweep_tick(struct ov_lspoam_ping_timer_arg *a)
         d->last_rc = d->last_rsc = 0;
         d->last.sec = d->last.usec = 0;
         listnode_free(d->pending, d->pending->head);
-        free(inst);
+        instance_free(inst);
     }
     if (d->pending->count == 0)
         d->outstanding = 0;
@@ -206,7 +207,7 @@ int ov_lspoam_start_periodic_ping_for_tunnel(struct ov_lspoam_svc *svc, struct o
         return -1;
     d->pending->del = instance_free;
     ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Allocating Ping specific data and Timers\n", rtr, text);
-    d->arg = calloc(1, sizeof *d->arg);
+    d->arg = pal_mem_zalloc(MTYPE_LSPOAM_PER_LSPPW_TIMER_ARGS, sizeof *d->arg);
     if (!d->arg)
         return -1;
     d->arg->iface = i;
@@ -237,7 +238,7 @@ void ov_lspoam_ingress_ping_stop_timers(struct ov_lspoam_ingress_ping_data *d)
     if (d->timeout_timer)
         thread_cancel(d->timeout_timer);
     d->send_timer = d->timeout_timer = NULL;
-    free(d->arg);
+    pal_mem_free(MTYPE_LSPOAM_PER_LSPPW_TIMER_ARGS, d->arg);
     d->arg = NULL;
     d->outstanding = 0;
 }
@@ -271,12 +272,12 @@ void ov_lspoam_ingress_ping_data_destroy(struct ov_lspoam_ingress_ping_data *d)
         }
         ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Triggered Ping cleanup complete on Ingress Tunnel.\n", rtr, text);
     }
-    free(d->arg);
+    pal_mem_free(MTYPE_LSPOAM_PER_LSPPW_TIMER_ARGS, d->arg);
     d->outstanding = 0;
     if (!d->cfg_borrowed)
-        free(d->cfg);
+        pal_mem_free(MTYPE_LSPOAM_INGRESS_PING_CONFIG, d->cfg);
     ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Ping service stopped on Ingress Tunnel.\n", rtr, text);
-    free(d);
+    pal_mem_free(MTYPE_LSPOAM_INGRESS_PING_DATA, d);
 }
 
 void ov_lspoam_egress_ping_data_destroy(struct ov_lspoam_egress_ping_data *eg)
@@ -291,10 +292,10 @@ void ov_lspoam_egress_ping_data_destroy(struct ov_lspoam_egress_ping_data *eg)
                                                 : "[Rtr%u:LSP %s]Triggered Ping cleanup complete on Egress Tunnel\n",
                    rtr, text);
     if (!eg->cfg_borrowed)
-        free(eg->cfg);
+        pal_mem_free(MTYPE_LSPOAM_EGRESS_PING_CONFIG, eg->cfg);
     stream_destroy(eg->cached);
     ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Ping service stopped on Egress Tunnel\n", rtr, text);
-    free(eg);
+    pal_mem_free(MTYPE_LSPOAM_EGRESS_PING_DATA, eg);
 }
 
 void ov_lspoam_stop_ping_for_tunnel(struct ov_lspoam_svc *svc, int egress)
@@ -446,7 +447,7 @@ void ov_mpls_oam_ping_handle_echo_reply_msg(const struct ov_lspoam_pkt_map *m, s
         }
         void *inst = n->data;
         listnode_free(d->pending, n);
-        free(inst);
+        instance_free(inst);
         record_reply(m, d, text, rtr, 0, seq);
         d->outstanding = 0;
         return;
@@ -458,7 +459,7 @@ void ov_mpls_oam_ping_handle_echo_reply_msg(const struct ov_lspoam_pkt_map *m, s
     if (d->reply_timer)
         thread_cancel(d->reply_timer);
     d->reply_timer = NULL;
-    free(d->arg);
+    pal_mem_free(MTYPE_LSPOAM_PER_LSPPW_TIMER_ARGS, d->arg);
     d->arg = NULL;
     record_reply(m, d, text, rtr, 1, seq);
     d->outstanding = 0;
@@ -493,7 +494,7 @@ static int triggered_timeout(struct thread *t)
     d->failures++;
     d->last.sec = d->last.usec = 0;
     d->last_rc = d->last_rsc = 0;
-    free(d->arg);
+    pal_mem_free(MTYPE_LSPOAM_PER_LSPPW_TIMER_ARGS, d->arg);
     d->arg = NULL;
     struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam_get(i);
     if (o && o->pending_pings)
@@ -568,18 +569,19 @@ void ov_lspoam_ping_sm_send_triggered_ping_from_ingress_tunnel(struct ov_lspoam_
         dispatched(i);
         return;
     }
-    struct ov_lspoam_ping_config *cfg = calloc(1, sizeof *cfg);
-    struct ov_lspoam_triggered_ping_record *rec = calloc(1, sizeof *rec);
+    struct ov_lspoam_ping_config *cfg = pal_mem_zalloc(MTYPE_LSPOAM_INGRESS_PING_CONFIG, sizeof *cfg);
+    struct ov_lspoam_triggered_ping_record *rec =
+        pal_mem_zalloc(MTYPE_LSPOAM_TRIGGERED_LSP_PING_DB_DATA_T, sizeof *rec);
     if (!o->triggered)
         o->triggered = hash_create(256, record_hash, record_cmp);
     if (!cfg || !rec || !o->triggered) {
-        free(cfg);
-        free(rec);
+        pal_mem_free(MTYPE_LSPOAM_INGRESS_PING_CONFIG, cfg);
+        pal_mem_free(MTYPE_LSPOAM_TRIGGERED_LSP_PING_DB_DATA_T, rec);
         dispatched(i);
         return;
     }
     if (!d->cfg_borrowed)
-        free(d->cfg);
+        pal_mem_free(MTYPE_LSPOAM_INGRESS_PING_CONFIG, d->cfg);
     cfg->validate_fec = (body[TRG_FLAGS] & 0x01) != 0;
     cfg->include_pad = (body[TRG_FLAGS] & 0x02) != 0;
     cfg->drop_pad_in_reply = (body[TRG_FLAGS] & 0x04) != 0;
@@ -599,7 +601,7 @@ void ov_lspoam_ping_sm_send_triggered_ping_from_ingress_tunnel(struct ov_lspoam_
     ov_lspoam_logf(2, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Ping: %s.\n", rtr, text, params);
     d->seq++;
     if (ov_mpls_oam_ping_send_mpls_echo_req(d, i, body, 0, 0) <= 0) {
-        free(hash_remove(o->triggered, &id));
+        pal_mem_free(MTYPE_LSPOAM_TRIGGERED_LSP_PING_DB_DATA_T, hash_remove(o->triggered, &id));
         dispatched(i);
         return;
     }
@@ -608,7 +610,7 @@ void ov_lspoam_ping_sm_send_triggered_ping_from_ingress_tunnel(struct ov_lspoam_
     dispatched(i);
     ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Allocating Triggered Ping specific data and Timers. Timeout Timer: %u\n",
                    rtr, text, cfg->timeout_ms);
-    d->arg = calloc(1, sizeof *d->arg);
+    d->arg = pal_mem_zalloc(MTYPE_LSPOAM_PER_LSPPW_TIMER_ARGS, sizeof *d->arg);
     if (d->arg) {
         d->arg->iface = i;
         d->arg->data = d;

@@ -8,6 +8,7 @@
 
 #include "ov_bytes.h"
 #include "ov_lspoam_oam.h"
+#include "pal_memory.h"
 
 static const char *text_of(const struct ov_lspoam_svc *svc, char *buf, size_t size)
 {
@@ -50,7 +51,7 @@ static void dispatched(struct ov_bfd_iface *i)
         o->dispatch--;
 }
 
-static void hop_free(void *p) { free(p); }
+static void hop_free(void *p) { pal_mem_free(MTYPE_LSPOAM_TRACEROUTE_LI_HOP, p); }
 
 static void record_hop(struct ov_lspoam_ingress_tr_data *d, uint8_t rc, uint8_t rsc, uint32_t addr, uint32_t sec,
                        uint32_t frac, int failed)
@@ -65,7 +66,7 @@ static void record_hop(struct ov_lspoam_ingress_tr_data *d, uint8_t rc, uint8_t 
             return;
         d->hops->del = hop_free;
     }
-    struct ov_lspoam_tr_hop *h = calloc(1, sizeof *h);
+    struct ov_lspoam_tr_hop *h = pal_mem_zalloc(MTYPE_LSPOAM_TRACEROUTE_LI_HOP, sizeof *h);
     if (!h)
         return;
     h->ttl = (uint8_t)d->ttl;
@@ -97,7 +98,7 @@ static void ended(struct ov_bfd_iface *i, struct ov_lspoam_ingress_tr_data *d)
     char text[OV_MPLS_OAM_FEC_TEXT_SIZE];
     d->running = 0;
     complete_list_add(i, d);
-    free(d->cfg);
+    pal_mem_free(MTYPE_LSPOAM_INGRESS_TR_CONFIG, d->cfg);
     d->cfg = NULL;
     struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam_get(i);
     if (o && o->pending_tr)
@@ -123,7 +124,7 @@ static void unreachable(struct ov_bfd_iface *i, struct ov_lspoam_ingress_tr_data
         if (d->hops)
             d->hops->del = hop_free;
     }
-    struct ov_lspoam_tr_hop *h = d->hops ? calloc(1, sizeof *h) : NULL;
+    struct ov_lspoam_tr_hop *h = d->hops ? pal_mem_zalloc(MTYPE_LSPOAM_TRACEROUTE_LI_HOP, sizeof *h) : NULL;
     if (h) {
         h->ttl = (uint8_t)d->ttl;
         listnode_append(d->hops, h);
@@ -149,7 +150,7 @@ static int tr_timeout(struct thread *t)
     d->timer = NULL;
     ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Traceroute Timed Out. Seq#: %u. TTL: %u\n", rtr_of(d->svc),
                    text_of(d->svc, text, sizeof text), d->seq, d->ttl);
-    free(d->arg);
+    pal_mem_free(MTYPE_LSPOAM_PER_LSPPW_TIMER_ARGS, d->arg);
     d->arg = NULL;
     unreachable(i, d);
     return 0;
@@ -157,7 +158,7 @@ static int tr_timeout(struct thread *t)
 
 static void arm(struct ov_bfd_iface *i, struct ov_lspoam_ingress_tr_data *d)
 {
-    d->arg = calloc(1, sizeof *d->arg);
+    d->arg = pal_mem_zalloc(MTYPE_LSPOAM_PER_LSPPW_TIMER_ARGS, sizeof *d->arg);
     if (!d->arg)
         return;
     d->arg->iface = i;
@@ -192,10 +193,11 @@ static int send_request(struct ov_lspoam_ingress_tr_data *d, struct ov_bfd_iface
     return n;
 }
 
-int ov_lspoam_tr_sm_send_mpls_echo_req(struct ov_lspoam_ingress_tr_data *d, struct ov_bfd_iface *i,
-                                       const struct ov_lspoam_dsm *dsm)
+/* The first request of a traceroute: TTL 1, no Downstream Mapping from a
+ * reply yet. */
+int ov_lspoam_tr_sm_send_mpls_echo_req(struct ov_lspoam_ingress_tr_data *d, struct ov_bfd_iface *i)
 {
-    return send_request(d, i, dsm);
+    return send_request(d, i, NULL);
 }
 
 /* Trigger body of a traceroute. */
@@ -249,7 +251,7 @@ void ov_lspoam_tr_sm_send_triggered_traceroute_from_ingress_tunnel(struct ov_lsp
     }
     d->cfg_borrowed = 0;
     if (!d->cfg) {
-        struct tr_config *tc = calloc(1, sizeof *tc);
+        struct tr_config *tc = pal_mem_zalloc(MTYPE_LSPOAM_INGRESS_TR_CONFIG, sizeof *tc);
         if (!tc) {
             dispatched(i);
             return;
@@ -280,7 +282,7 @@ void ov_lspoam_tr_sm_send_triggered_traceroute_from_ingress_tunnel(struct ov_lsp
     d->failed = 1;
     d->ttl = 1;
     d->seq++;
-    if (send_request(d, i, NULL) <= 0) {
+    if (ov_lspoam_tr_sm_send_mpls_echo_req(d, i) <= 0) {
         dispatched(i);
         return;
     }
@@ -353,7 +355,7 @@ void ov_lspoam_tr_sm_handle_echo_reply_msg(const struct ov_lspoam_pkt_map *m, st
     if (d->timer)
         thread_cancel(d->timer);
     d->timer = NULL;
-    free(d->arg);
+    pal_mem_free(MTYPE_LSPOAM_PER_LSPPW_TIMER_ARGS, d->arg);
     d->arg = NULL;
     uint32_t now_sec, now_frac;
     ov_mpls_oam_ntp_time(&now_sec, &now_frac);
@@ -386,7 +388,7 @@ void ov_lspoam_tr_sm_handle_echo_reply_msg(const struct ov_lspoam_pkt_map *m, st
             /* Multipath information is not carried over. */
             memset(dsm.fixed + 16, 0, 4);
             dsm.count = m->dsm_first_label ? m->dsm_label_count : 0;
-            labels = dsm.count ? calloc(dsm.count, sizeof *labels) : NULL;
+            labels = dsm.count ? pal_mem_calloc(MTYPE_LSPOAM_DSM_TLV_LABEL_STACK, dsm.count, sizeof *labels) : NULL;
             if (dsm.count && !labels)
                 dsm.count = 0;
             for (uint32_t k = 0; k < dsm.count; k++)
@@ -399,7 +401,7 @@ void ov_lspoam_tr_sm_handle_echo_reply_msg(const struct ov_lspoam_pkt_map *m, st
         use = &dsm;
     }
     int n = send_request(d, i, use);
-    free(labels);
+    pal_mem_free(MTYPE_LSPOAM_DSM_TLV_LABEL_STACK, labels);
     if (n <= 0) {
         unreachable(i, d);
         return;
@@ -421,7 +423,7 @@ void *ov_lspoam_start_tr_for_tunnel(struct ov_lspoam_svc *svc)
                        rtr, text);
         return NULL;
     }
-    struct ov_lspoam_ingress_tr_data *d = calloc(1, sizeof *d);
+    struct ov_lspoam_ingress_tr_data *d = pal_mem_zalloc(MTYPE_LSPOAM_INGRESS_TR_DATA, sizeof *d);
     if (!d)
         return NULL;
     d->svc = svc;
@@ -448,7 +450,7 @@ void ov_lspoam_stop_tr_for_tunnel(struct ov_lspoam_svc *svc)
         listnode_remove_data(o->completed, d);
     if (d->timer)
         thread_cancel(d->timer);
-    free(d->arg);
+    pal_mem_free(MTYPE_LSPOAM_PER_LSPPW_TIMER_ARGS, d->arg);
     if (d->running && o && o->pending_tr) {
         /* A traceroute stopped on the way leaves nothing pending. */
         o->pending_tr--;
@@ -457,11 +459,11 @@ void ov_lspoam_stop_tr_for_tunnel(struct ov_lspoam_svc *svc)
     }
     d->running = 0;
     ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Traceroute cleanup complete.\n", rtr, text);
-    free(d->cfg);
+    pal_mem_free(MTYPE_LSPOAM_INGRESS_TR_CONFIG, d->cfg);
     if (d->hops)
         list_destroy(d->hops);
     ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Traceroute is stopped over Ingress Tunnel.\n", rtr, text);
-    free(d);
+    pal_mem_free(MTYPE_LSPOAM_INGRESS_TR_DATA, d);
 }
 
 uint32_t ov_lspoam_tr_completed_learned_info_get_size(const struct ov_lspoam_ingress_tr_data *d)

@@ -65,6 +65,13 @@ void ov_mpls_oam_fec_129_set(struct ov_mpls_oam_fec_tlv *fec, uint32_t sender_pe
                              uint16_t pw_type, const uint32_t agi[2], uint32_t saii, uint32_t taii);
 void ov_mpls_oam_fec_sbfd_static_initiator_set(struct ov_mpls_oam_fec_tlv *fec, uint32_t value);
 
+/* Turns the fields other than IPv4 addresses (tunnel and LSP ids,
+ * VE ids, encapsulation, PW id and type, AGI, SAII, TAII, the initiator
+ * index, must-be-zero words) between the wire's big-endian order and the
+ * record's host order, by the record's type; the conversion is its own
+ * inverse. Type, length and unknown types are left alone. */
+void ov_mpls_oam_fec_flip_order(struct ov_mpls_oam_fec_tlv *fec);
+
 /* Copies a pseudowire sub-TLV (types 8, 10, 11) field by field and stores
  * the bytes it takes in an echo request (20, 20, 36). Any other type:
  * nothing copied, *size = 0, returns -1; else 0. */

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ov_mpls_oam_fec.h"
 
@@ -123,6 +124,49 @@ TEST(MplsOamFec, PseudowireCopyTakesOnlyPseudowireTypes)
         EXPECT_EQ(size, 0u);
         EXPECT_EQ(copy.type, 0xeeee);
     }
+}
+
+// Sub-TLVs as RFC 8029 section 3.2 puts them on the wire turn into the
+// records the builders make, and back.
+TEST(MplsOamFec, WireOrderFlipsToTheRecordAndBack)
+{
+    ov_mpls_oam_fec_tlv rsvp, l2vpn, dep, f128, f129, sbfd;
+    ov_mpls_oam_fec_rsvp_ipv4_set(&rsvp, ip("2.2.2.2"), 7, ip("1.1.1.1"), 9);
+    const uint8_t rd[8] = {0, 1, 0, 0x64, 0, 0, 0, 0x0a};
+    ov_mpls_oam_fec_bgp_l2vpn_set(&l2vpn, rd, 3, 4, 19);
+    ov_mpls_oam_fec_128_deprecated_set(&dep, ip("3.3.3.3"), 100, 5);
+    ov_mpls_oam_fec_128_set(&f128, ip("1.1.1.1"), ip("3.3.3.3"), 100, 5);
+    const uint32_t agi[2] = {0x1, 0xabcdef};
+    ov_mpls_oam_fec_129_set(&f129, ip("1.1.1.1"), ip("3.3.3.3"), 5, agi, 0x10, 0x20);
+    ov_mpls_oam_fec_sbfd_static_initiator_set(&sbfd, 4000000000u);
+    const struct {
+        const ov_mpls_oam_fec_tlv* record;
+        std::vector<uint8_t> wire;  // the value
+    } rows[] = {
+        {&rsvp, {2, 2, 2, 2, 0, 0, 0, 7, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 9}},
+        {&l2vpn, {0, 1, 0, 0x64, 0, 0, 0, 0x0a, 0, 3, 0, 4, 0, 19, 0, 0}},
+        {&dep, {3, 3, 3, 3, 0, 0, 0, 100, 0, 5, 0, 0}},
+        {&f128, {1, 1, 1, 1, 3, 3, 3, 3, 0, 0, 0, 100, 0, 5, 0, 0}},
+        {&f129, {1, 1, 1, 1, 3, 3, 3, 3, 0, 5, 1, 8, 0, 0, 0, 1, 0, 0xab, 0xcd, 0xef, 1, 4, 0, 0, 0, 0x10, 1, 4,
+                 0, 0, 0, 0x20}},
+        {&sbfd, {0xee, 0x6b, 0x28, 0}},
+    };
+    for (const auto& r : rows) {
+        ov_mpls_oam_fec_tlv fec{};
+        fec.type = r.record->type;
+        fec.length = r.record->length;
+        std::memcpy(fec.value, r.wire.data(), r.wire.size());
+        ov_mpls_oam_fec_flip_order(&fec);
+        EXPECT_EQ(std::memcmp(&fec, r.record, sizeof fec), 0) << "type " << fec.type;
+        ov_mpls_oam_fec_flip_order(&fec);
+        EXPECT_EQ(std::memcmp(fec.value, r.wire.data(), r.wire.size()), 0) << "type " << fec.type;
+    }
+    // An LDP IPv4 sub-TLV holds an address and octets: nothing to turn.
+    ov_mpls_oam_fec_tlv ldp, same;
+    ov_mpls_oam_fec_ldp_ipv4_set(&ldp, ip("10.1.2.3"), 24);
+    same = ldp;
+    ov_mpls_oam_fec_flip_order(&ldp);
+    EXPECT_EQ(std::memcmp(&ldp, &same, sizeof ldp), 0);
 }
 
 TEST(MplsOamFec, LdpPrefixIsMaskedToItsLength)

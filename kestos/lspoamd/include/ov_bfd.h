@@ -73,22 +73,6 @@ static inline uint8_t ov_bfd_ctrl_state(const struct ov_bfd_ctrl *c) { return (u
  * all pass; fewer than 24 bytes fail as a wrong length. */
 int ov_bfd_ctrl_pkt_check(const uint8_t *bytes, uint32_t length, struct ov_bfd_ctrl *out);
 
-/* Memory types of the BFD units (beside those of ov_lspoam.h). */
-enum ov_bfd_mtype {
-    MTYPE_OV_BFD_SESSION = 1040,
-    MTYPE_OV_BFD_SESSION_MPLS_INFO = 1041,
-    MTYPE_OV_BFD_PACKET = 1042,
-    MTYPE_OV_BFD_ES_PAUSED_DEL_SESS = 1043,
-    MTYPE_OV_BFD_SOCK_PAIR = 1044,
-    MTYPE_LSPOAM_INGRESS_PING_DATA = 1045,
-    MTYPE_LSPOAM_INGRESS_PING_CONFIG = 1046,
-    MTYPE_OV_BFD_IFACE_SESSIONS = 1047,
-    MTYPE_OV_SBFD_RESPONDER = 1048,
-    MTYPE_OV_SBFD_INITIATOR = 1049,
-    MTYPE_OV_SBFD_LEARNED = 1050,
-    MTYPE_OV_BFD_THREAD_PORT = 1051
-};
-
 /* Ports and constants. */
 #define BFD_MPLS_UDP_PORT 3784   /* inside an LSP or pseudowire, to 127.0.0.1 */
 #define BFD_IP_UDP_PORT 4784     /* over plain IP/UDP */

@@ -20,6 +20,7 @@
 #include "hash.h"
 #include "if.h"
 #include "linklist.h"
+#include "memory_types.h" /* the daemon's memory types are rows of the core's table */
 #include "ov_gen_router.h"
 #include "ov_lib.h"
 #include "ov_lib_frame.h"
@@ -47,21 +48,6 @@ extern "C" {
 #define LSPOAM_FWD_BUCKETS 500
 #define LSPOAM_BFD_SRC_PORT_START 0xBFFF
 
-/* Memory types of this daemon (the core's table leaves 1020-1031 to it). */
-enum ov_lspoam_mtype {
-    MTYPE_OV_BFD_IFACE = 1020,
-    MTYPE_OV_BFD_ROUTER = 1021,
-    MTYPE_BFD_THREAD_COMM_DATA = 1022,
-    MTYPE_BFD_UNCONFIGURED_CON_IF_DATA = 1023,
-    MTYPE_BFD_MPLS_FWD_TABLE_DATA = 1024,
-    MTYPE_OV_BFD_PEER_MAC = 1025,
-    MTYPE_LSPOAM_PORT_INSTANCE = 1026,
-    MTYPE_LSPOAM_THREAD_PORT_INSTANCE = 1027,
-    MTYPE_LSPOAM_TUNNEL_INFO = 1028,
-    MTYPE_LSPOAM_SERVICE_INFO = 1029,
-    MTYPE_LSPOAM_PQ_PACKET = 1030,
-    MTYPE_LSPOAM_LABEL_STACK = 1031
-};
 
 /* Statistics of the port (ids are the table positions). */
 enum ov_lspoam_stat {

@@ -291,8 +291,8 @@ struct ov_lspoam_ingress_tr_data {
 };
 
 void ov_lspoam_tr_sm_send_triggered_traceroute_from_ingress_tunnel(struct ov_lspoam_svc *svc, const uint8_t *body);
-int ov_lspoam_tr_sm_send_mpls_echo_req(struct ov_lspoam_ingress_tr_data *data, struct ov_bfd_iface *iface,
-                                       const struct ov_lspoam_dsm *dsm);
+/* Sends the first request of a traceroute; the send result, or -1. */
+int ov_lspoam_tr_sm_send_mpls_echo_req(struct ov_lspoam_ingress_tr_data *data, struct ov_bfd_iface *iface);
 void ov_lspoam_tr_sm_handle_echo_reply_msg(const struct ov_lspoam_pkt_map *map,
                                            struct ov_lspoam_ingress_tr_data *data, struct ov_bfd_iface *iface);
 void *ov_lspoam_start_tr_for_tunnel(struct ov_lspoam_svc *svc);

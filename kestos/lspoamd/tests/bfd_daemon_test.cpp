@@ -639,6 +639,91 @@ TEST_F(BfdDaemon, AnInitiatorStartsOnTheFirstIpv4AddressAndChecksItsReplies)
     EXPECT_TRUE(Logged("Removing initiator 4: no such initiator"));
 }
 
+// The initiator's receive socket: opened when its session starts, bound to
+// the interface's address and the session's source port; the reflector's
+// answers (from port 7784) come in through the event loop.
+TEST_F(BfdDaemon, AnInitiatorListensOnItsSessionPortForTheReflector)
+{
+    ASSERT_EQ(Ask(Msg(7, 1, InitiatorMsg(3, 5, 4, {}))), 0);
+    ov_sbfd_static_initiator* init = ov_lspoam_sbfd_initiator_find(i, 4);
+    ASSERT_NE(init, nullptr);
+    EXPECT_LE(init->rx_fd, 0);
+    // Nothing answers address resolution on the loopback: the next hop is
+    // taken as known.
+    i->nh_valid = 1;
+    g_logs.clear();
+    Address(0x7F0000F1);
+    Pump();
+    ov_bfd_session* s = init->session;
+    ASSERT_NE(s, nullptr);
+    ASSERT_GT(init->rx_fd, 0);
+    sockaddr_in at{};
+    socklen_t len = sizeof at;
+    ASSERT_EQ(getsockname(init->rx_fd, reinterpret_cast<sockaddr*>(&at), &len), 0);
+    EXPECT_EQ(ntohl(at.sin_addr.s_addr), 0x7F0000F1u);
+    EXPECT_EQ(ntohs(at.sin_port), s->udp_src_port);
+    EXPECT_TRUE(Logged("Opened rx socket " + std::to_string(init->rx_fd) + " listening on port " +
+                       std::to_string(s->udp_src_port)));
+    // Opening again keeps the socket.
+    int fd = init->rx_fd;
+    EXPECT_EQ(lspoam_sbfd_initiator_open_rx_socket(init), 0);
+    EXPECT_EQ(init->rx_fd, fd);
+
+    int peer_fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(peer_fd, 0);
+    int on = 1;
+    setsockopt(peer_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(0x7F000001);
+    from.sin_port = htons(7784);
+    ASSERT_EQ(bind(peer_fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0) << strerror(errno);
+    Ctrl c;
+    c.state = BFD_UP;
+    c.my = 77;
+    c.your = 0x1234;
+    Bytes w = c.Wire();
+    ASSERT_EQ(sendto(peer_fd, w.data(), w.size(), 0, reinterpret_cast<sockaddr*>(&at), sizeof at), ssize_t(w.size()));
+    close(peer_fd);
+    for (int k = 0; k < 50 && s->state != BFD_UP; k++)
+        Pump(1);
+    EXPECT_EQ(s->state, BFD_UP);
+    EXPECT_EQ(init->reported, 2u);
+    // Removing the initiator closes its socket.
+    EXPECT_EQ(remove_sbfd_static_initiator(i, 4), 0);
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+}
+
+// The reflector's write socket: a raw UDP socket on the interface, opened
+// with the reflector and closed with it.
+TEST_F(BfdDaemon, TheReflectorOpensItsWriteSocketOnce)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root for a raw socket";
+    ASSERT_EQ(Ask(Msg(6, 1, ResponderMsg(3, 5, 1, 77, 1, 0, 50))), 0);
+    ov_sbfd_responder* r = i->bfd->responder;
+    ASSERT_NE(r, nullptr);
+    ASSERT_GE(r->write_fd, 0);
+    int type = 0, proto = 0;
+    socklen_t len = sizeof type;
+    ASSERT_EQ(getsockopt(r->write_fd, SOL_SOCKET, SO_TYPE, &type, &len), 0);
+    len = sizeof proto;
+    ASSERT_EQ(getsockopt(r->write_fd, SOL_SOCKET, SO_PROTOCOL, &proto, &len), 0);
+    EXPECT_EQ(type, SOCK_RAW);
+    EXPECT_EQ(proto, IPPROTO_UDP);
+    char dev[IFNAMSIZ] = "";
+    len = sizeof dev;
+    ASSERT_EQ(getsockopt(r->write_fd, SOL_SOCKET, SO_BINDTODEVICE, dev, &len), 0);
+    EXPECT_STREQ(dev, "lo");
+    int fd = r->write_fd;
+    g_logs.clear();
+    EXPECT_EQ(ov_lspoam_sbfd_responder_open_socket(i), 1);
+    EXPECT_EQ(r->write_fd, fd);
+    EXPECT_TRUE(Logged("Router 3 Interface 5 (lo) SBFD UDP write Socket already open."));
+    EXPECT_EQ(ov_lspoam_sbfd_responder_delete(i, 1), 0);
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+}
+
 TEST_F(BfdDaemon, LabelsSkipImplicitNullAndEndWithTheBottomOfStack)
 {
     Address();

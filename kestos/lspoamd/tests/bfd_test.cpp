@@ -800,6 +800,33 @@ TEST_F(BfdSessions, AnUnresolvedNextHopIsRetriedEveryFiveSeconds)
     EXPECT_NE(s->tx_timer, nullptr);
 }
 
+TEST_F(BfdSessions, AddressResolutionNamesTheInterfaceKind)
+{
+    interface con{};
+    con.ifindex = 9;
+    strcpy(con.name, "con0");
+    i->gateway = 0x0A0000FE; // nothing answers for it
+    const struct {
+        uint8_t kind;
+        interface* held;
+        const char* text;
+    } rows[] = {
+        // A connected interface with MPLS up holds its own kernel interface.
+        {LSPOAM_IF_KIND_CONNECTED, &ifp, "Sending ARP for connected iface: bfd0, 7 [a0000fe]"},
+        {LSPOAM_IF_KIND_CONNECTED, nullptr, "Sending ARP for connected iface: bfd0, 7 [a0000fe]"},
+        {LSPOAM_IF_KIND_UNCONNECTED, &con, "Sending ARP for unconnected iface: con0, 9 [a0000fe]"},
+        {LSPOAM_IF_KIND_UNCONNECTED, nullptr, "Sending ARP for connected iface: bfd0, 7 [a0000fe]"},
+    };
+    for (auto& r : rows) {
+        lspoamd_test::g_logs.clear();
+        i->kind = r.kind;
+        i->con_ifp = r.held;
+        EXPECT_EQ(ov_bfd_iface_resolve_next_hop(i), -1);
+        EXPECT_TRUE(lspoamd_test::Logged(r.text)) << r.text;
+    }
+    i->con_ifp = nullptr;
+}
+
 TEST_F(BfdSessions, AnInitiatorWithoutLabelsSendsRawIpThroughTheImplicitNullWriter)
 {
     i->bfd->ipv4_ready = 1;

@@ -172,11 +172,8 @@ protected:
         Bytes fec = FecLdp(0x0A0A0A0A);
         Bytes add = LspAdd(0, kind, funcs, kind & 1 ? label : 0, kind & 1 ? 0 : label, 1, "vA", 0, 0, 0, 0, fec);
         EXPECT_EQ(ov_lspoam_lsp_add(add.data(), uint32_t(add.size())), 0);
-        uint32_t words[9]{};
-        memcpy(words, fec.data(), fec.size());
-        uint16_t tl[2] = {ov_get16(&fec[0]), ov_get16(&fec[2])};
-        memcpy(words, tl, 4);
-        ov_lspoam_fec_key key{uint32_t(fec.size() / 4), words};
+        uint32_t words[9];
+        ov_lspoam_fec_key key = TunnelKeyOf(fec, words);
         auto* fe = ov_mpls_oam_tunnel_accessor_via_fec_find(&i->tunnels, &key);
         return fe ? ov_lspoam_service_of(kind & 1 ? fe->egress : fe->ingress) : nullptr;
     }

@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <sys/time.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -14,6 +15,8 @@
 #include "eRefereeSupport.h"
 #include "lspoamd_test_support.h"
 #include "ov_lspoam_oam.h"
+#include "ov_memory.h"
+#include "pal_memory.h"
 #include "prefix.h"
 
 namespace {
@@ -279,11 +282,8 @@ protected:
     ov_lspoam_svc* Service(uint32_t prefix, bool egress)
     {
         Bytes fec = FecLdp(prefix);
-        uint32_t words[9]{};
-        memcpy(words, fec.data(), fec.size());
-        uint16_t tl[2] = {ov_get16(&fec[0]), ov_get16(&fec[2])};
-        memcpy(words, tl, 4);
-        ov_lspoam_fec_key key{uint32_t(fec.size() / 4), words};
+        uint32_t words[9];
+        ov_lspoam_fec_key key = TunnelKeyOf(fec, words);
         auto* fe = ov_mpls_oam_tunnel_accessor_via_fec_find(&i->tunnels, &key);
         return fe ? ov_lspoam_service_of(egress ? fe->egress : fe->ingress) : nullptr;
     }
@@ -617,6 +617,18 @@ TEST_F(Oam, SixteenTriggeredPingsReportInFramesOfFifteenAndOne)
     Send(Trigger(1, params, ids));
     Replies(1);
     ASSERT_EQ(g_sent.size(), 16u);
+    // The records are counted under their memory types, and a dump names them.
+    auto count = [](int type) { return pal_mem_count(pal_mem_ctx_get(), type); };
+    EXPECT_EQ(count(MTYPE_LSPOAM_TRIGGERED_LSP_PING_DB_DATA_T), 16u);
+    EXPECT_EQ(count(MTYPE_LSPOAM_STORED_REQUEST), 1u);
+    EXPECT_EQ(count(MTYPE_LSPOAM_PER_LSPPW_TIMER_ARGS), 16u);
+    const std::string dump = root + "/memory.txt";
+    ASSERT_EQ(ov_mem_dump_file(dump.c_str(), MTYPE_MODULE_LSPOAM), 0);
+    std::ifstream in(dump);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Memory Daemon:\n"), std::string::npos);
+    EXPECT_NE(text.find("LSPOAM Interface\t1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("LSPOAM Triggered ping record\t16\n"), std::string::npos) << text;
     // A second trigger of a service whose ping is not reported yet is refused.
     Send(Trigger(1, params, {ids[0]}));
     Replies(1);
@@ -632,6 +644,10 @@ TEST_F(Oam, SixteenTriggeredPingsReportInFramesOfFifteenAndOne)
     EXPECT_EQ(ov_get16(&report[1][12 + 142]), 1);
     EXPECT_EQ(report[0].size(), 2560u);
     EXPECT_EQ(ov_get16(&report[0][10]), 144 + 15 * 160);
+    // Reported: the records, the stored request and the timers' arguments go.
+    EXPECT_EQ(count(MTYPE_LSPOAM_TRIGGERED_LSP_PING_DB_DATA_T), 0u);
+    EXPECT_EQ(count(MTYPE_LSPOAM_STORED_REQUEST), 0u);
+    EXPECT_EQ(count(MTYPE_LSPOAM_PER_LSPPW_TIMER_ARGS), 0u);
 }
 
 TEST_F(Oam, ATriggeredPingTimesOutAndAnEmptyRequestIsAnsweredAtOnce)
@@ -778,6 +794,11 @@ TEST_F(Oam, TracerouteStopRulesAndReportPayloads)
         EXPECT_EQ(f[0][12 + 144 + 148], r.failed) << int(r.hops);
         EXPECT_EQ(f[0][12 + 144 + 149], r.hop_count) << int(r.hops);
     }
+    // Ended traceroutes keep no configuration, timer or label copy.
+    const struct pal_mem_ctx* ctx = pal_mem_ctx_get();
+    EXPECT_EQ(pal_mem_count(ctx, MTYPE_LSPOAM_INGRESS_TR_CONFIG), 0u);
+    EXPECT_EQ(pal_mem_count(ctx, MTYPE_LSPOAM_PER_LSPPW_TIMER_ARGS), 0u);
+    EXPECT_EQ(pal_mem_count(ctx, MTYPE_LSPOAM_DSM_TLV_LABEL_STACK), 0u);
 }
 
 TEST_F(Oam, CpfRepliesCarryTheIdPathAndTwoTunnelSummariesPerBuffer)

@@ -22,6 +22,7 @@
 
 #include "ov_bytes.h"
 #include "ov_lspoam.h"
+#include "ov_lspoam_oam.h"
 #include "ov_nsm_msg.h"
 #include "ov_ring.h"
 #include "ov_timer_array.h"
@@ -60,6 +61,41 @@ TEST(LspoamThreads, SelectorSpreadsRouterAndInterfaceByPort)
     const uint32_t ids[] = {101, 5, 102, 7};
     EXPECT_EQ(ov_lspoam_es_select_thread(4, ids, 0, 0, 0, nullptr), 1);
     EXPECT_EQ(ov_lspoam_es_select_thread(1, ids, 0, 0, 0, nullptr), int(ov_lspoam_select_thread(0, 0)));
+    ov_port_set(OV_PORT_NONE);
+    ov_msg_runtime_free();
+}
+
+// S-BFD responder and initiator messages go to the worker that received
+// the interface message of their interface (the id path's words 2 and 4).
+TEST(LspoamThreads, SbfdMessagesReachTheWorkerOfTheirInterface)
+{
+    ov_msg_runtime_init(6, 0, 2);
+    const uint32_t router = 5, iface = 9;
+    const Bytes path = U32s({7, 0, 101, router, 102, iface, 104, 1});
+    Bytes responder = path, initiator = path;
+    responder.resize(path.size() + 12, 0);
+    initiator.resize(path.size() + 20, 0);
+    for (uint16_t port : {0, 1, 2}) {
+        ov_port_set(port);
+        Bytes set = Msg(2, 1, U32s({router, iface}));
+        int owner = ov_lspoam_frame_select_thread(set.data(), int(set.size()));
+        EXPECT_EQ(owner, int(ov_lspoam_select_thread(router, iface))) << port;
+        const struct {
+            uint8_t code, sub;
+            const Bytes& payload;
+        } rows[] = {{6, 1, responder}, {7, 1, initiator}, {7, 3, initiator}, {6, 2, responder}};
+        for (auto& r : rows) {
+            Bytes f = Msg(r.code, r.sub, r.payload);
+            EXPECT_EQ(ov_lspoam_frame_select_thread(f.data(), int(f.size())), owner)
+                << "port " << port << " code " << int(r.code) << " sub " << int(r.sub);
+        }
+        // Too short for the path: still a worker (its handler answers 4).
+        Bytes shorter = Msg(6, 1, U32s({7, 0, 101}));
+        EXPECT_EQ(ov_lspoam_frame_select_thread(shorter.data(), int(shorter.size())), port % 6 + 1);
+        // The port option stays on the master thread.
+        Bytes option = Msg(4, 1, U32s({0, 0x01000000}));
+        EXPECT_EQ(ov_lspoam_frame_select_thread(option.data(), int(option.size())), 0);
+    }
     ov_port_set(OV_PORT_NONE);
     ov_msg_runtime_free();
 }
@@ -437,12 +473,8 @@ protected:
     }
     ov_lspoam_svc* Service(const Bytes& fec, bool egress)
     {
-        uint32_t words[9]{};
-        memcpy(words, fec.data(), fec.size());
-        // The key holds type and length in host order, as the tunnel keeps them.
-        uint16_t tl[2] = {ov_get16(&fec[0]), ov_get16(&fec[2])};
-        memcpy(words, tl, 4);
-        ov_lspoam_fec_key key{uint32_t(fec.size() / 4), words};
+        uint32_t words[9];
+        ov_lspoam_fec_key key = TunnelKeyOf(fec, words);
         auto* fe = ov_mpls_oam_tunnel_accessor_via_fec_find(&i->tunnels, &key);
         if (!fe)
             return nullptr;
@@ -494,6 +526,43 @@ TEST_F(Tunnels, LdpPseudowireNegotiationTable)
     Bytes fec = Fec128(101);
     EXPECT_EQ(ov_lspoam_lsp_add(LspAdd(0x08, 512, 1, 0, 1, 1, "lo", 0, 0, 2, 4, fec).data(), 240), -1);
     EXPECT_TRUE(Logged("as Tunnel Entry already exists"));
+}
+
+TEST_F(Tunnels, AnnouncedFecsPrintTheirFieldsAndGoBackOnTheWireAsAnnounced)
+{
+    // RFC 8029 section 3.2.3: end point, MBZ, tunnel id, extended tunnel
+    // id, sender, MBZ, LSP id.
+    Bytes rsvp{0, 3, 0, 20};
+    Put32(rsvp, 4, 0x02020202);
+    Put32(rsvp, 8, 7);
+    Put32(rsvp, 12, 0x01010101);
+    Put32(rsvp, 16, 0x01010101);
+    Put32(rsvp, 20, 9);
+    const struct {
+        Bytes fec;
+        uint32_t kind;
+        const char* text;
+    } rows[] = {
+        {FecLdp(0x0A010203), 2049, "LDP IPv4 FEC : 10.1.2.3/32"},
+        {rsvp, 4097, "RSVP IPv4 FEC: 1.1.1.1 -> 2.2.2.2:T 7 L 9"},
+        {Fec128(300), 513, "LDP FEC128:1.1.1.1-2.2.2.2 Type: 5 PW ID: 300"},
+    };
+    for (auto& r : rows) {
+        g_logs.clear();
+        Bytes add = LspAdd(0, r.kind, 0x01, 800, 0, 1, "lo", 0x0A000001, 0, 0, 0, r.fec);
+        ASSERT_EQ(ov_lspoam_lsp_add(add.data(), uint32_t(add.size())), 0) << r.text;
+        ov_lspoam_svc* s = Service(r.fec, true);
+        ASSERT_NE(s, nullptr) << r.text;
+        char text[OV_MPLS_OAM_FEC_TEXT_SIZE];
+        EXPECT_STREQ(ov_lspoam_fec_text(s->tunnel, text, sizeof text), r.text);
+        EXPECT_TRUE(Logged(std::string("[Rtr3:LSP ") + r.text + "]ADD Recieved.")) << r.text;
+        // An echo request carries the sub-TLV exactly as it was announced.
+        stream* st = stream_create(64);
+        ASSERT_EQ(ov_mpls_oam_echo_req_pkt_encode_fec_subtlv(st, s), int(r.fec.size()));
+        EXPECT_EQ(Bytes(st->data, st->data + stream_get_endp(st)), r.fec) << r.text;
+        stream_destroy(st);
+        EXPECT_EQ(ov_lspoam_lsp_del(LspDel(2, 1, "lo", r.fec).data(), uint32_t(144 + r.fec.size())), 0);
+    }
 }
 
 TEST_F(Tunnels, ProviderLabelsMakeAPseudowireReadyAndStartItsServices)

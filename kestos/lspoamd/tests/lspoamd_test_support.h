@@ -383,11 +383,26 @@ struct TableRecorder : CPFMessaging {
     }
 };
 
+// The tunnel database's key of a target FEC sub-TLV given as on the wire:
+// the core's record, host order but for addresses.
+inline ov_lspoam_fec_key TunnelKeyOf(const Bytes& fec, uint32_t words[9])
+{
+    ov_mpls_oam_fec_tlv rec{};
+    rec.type = ov_get16(&fec[0]);
+    rec.length = ov_get16(&fec[2]);
+    memcpy(rec.value, fec.data() + 4, std::min(fec.size() - 4, sizeof rec.value));
+    ov_mpls_oam_fec_flip_order(&rec);
+    memset(words, 0, 36);
+    memcpy(words, &rec, std::min(fec.size(), sizeof rec));
+    return ov_lspoam_fec_key{uint32_t(fec.size() / 4), words};
+}
+
 } // namespace lspoamd_test
 
 namespace bfd_test {
 
 using lspoamd_test::Bytes;
+using lspoamd_test::TunnelKeyOf;
 
 struct Sent {
     int fd;
@@ -531,11 +546,7 @@ inline ov_lspoam_svc* MakeService(ov_bfd_iface* i, uint32_t kind, uint32_t own_l
     static uint32_t words[64][9];
     static int next;
     uint32_t* w = words[next++ % 64];
-    memset(w, 0, 36);
-    memcpy(w, fec.data(), fec.size());
-    uint16_t tl[2] = {ov_get16(&fec[0]), ov_get16(&fec[2])};
-    memcpy(w, tl, 4);
-    ov_lspoam_fec_key key{uint32_t(fec.size() / 4), w};
+    ov_lspoam_fec_key key = TunnelKeyOf(fec, w);
     auto* svc = static_cast<ov_lspoam_svc*>(pal_mem_zalloc(MTYPE_LSPOAM_SERVICE_INFO, sizeof(ov_lspoam_svc)));
     auto* fe = ov_mpls_oam_tunnel_accessor_via_fec_find(&i->tunnels, &key);
     ov_lspoam_svc* other = nullptr;
@@ -545,9 +556,7 @@ inline ov_lspoam_svc* MakeService(ov_bfd_iface* i, uint32_t kind, uint32_t own_l
     if (!t) {
         t = static_cast<ov_lspoam_tunnel*>(pal_mem_zalloc(MTYPE_LSPOAM_TUNNEL_INFO, sizeof(ov_lspoam_tunnel)));
         t->iface = i;
-        t->fec.type = tl[0];
-        t->fec.length = tl[1];
-        memcpy(t->fec.value, fec.data() + 4, fec.size() - 4);
+        memcpy(&t->fec, w, sizeof t->fec);
     }
     t->refs++;
     svc->tunnel = t;

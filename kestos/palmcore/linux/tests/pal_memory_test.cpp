@@ -58,6 +58,14 @@ TEST_F(PalMemory, ContextCountsItselfAndFillsRows)
     EXPECT_STREQ(ctx->types[MTYPE_THREAD_MASTER].row->desc, "Thread master");
     EXPECT_STREQ(ctx->types[MTYPE_OV].row->desc, "Orva Extension");
     EXPECT_STREQ(ctx->types[MTYPE_MAX].row->desc, "Invalid type");
+    // lspoamd's records are rows of the table too.
+    ASSERT_NE(ctx->types[MTYPE_OV_BFD_IFACE].row, nullptr);
+    EXPECT_STREQ(ctx->types[MTYPE_OV_BFD_IFACE].row->desc, "LSPOAM Interface");
+    EXPECT_STREQ(ctx->types[MTYPE_OV_BFD_SESSION].row->name, "MTYPE_OV_BFD_SESSION");
+    EXPECT_STREQ(ctx->types[MTYPE_OV_BFD_SESSION].row->desc, "LSPOAM BFD Session");
+    EXPECT_EQ(MTYPE_BFD_MPLS_FWD_TABLE_DATA, 764);
+    ASSERT_NE(ctx->types[764].row, nullptr);
+    EXPECT_EQ(ctx->types[764].row->module, uint32_t(MTYPE_MODULE_LSPOAM));
     EXPECT_EQ(ctx->types[3].row, nullptr);
     EXPECT_EQ(pal_mem_ctx_get(), ctx);
 }
