@@ -245,8 +245,10 @@ int ov_bfd_iface_set(struct ov_lib_frame *ctx, uint8_t *plain)
     }
     struct ov_gen_iface *gen = ov_gen_iface_of(ifp);
     struct ov_bfd_iface *i = gen ? gen->user : NULL;
+    /* No free OAM-interface slot: the interface is not configured, so a
+     * waiting enable fails rather than being told it succeeded. */
     if (!i || gen->configured_id != OV_GEN_UNCONFIGURED) {
-        ov_bfd_es_iface_set_answer(router_id, iface_id, 0, NULL);
+        ov_bfd_es_iface_set_answer(router_id, iface_id, -1, "No free OAM interface slot on this interface");
         return LSPOAM_RC_IF_IN_USE;
     }
     if (ov_gen_router_find_iface(r, iface_id)) {
@@ -254,8 +256,10 @@ int ov_bfd_iface_set(struct ov_lib_frame *ctx, uint8_t *plain)
         return ov_lspoam_cpf_mode() ? LSPOAM_RC_IF_IN_USE : LSPOAM_RC_IF_ID_USED;
     }
     configure(i, r, plain, con_index, (const char *)plain + IFP_CON_NAME);
-    if (ov_gen_router_attach_iface(r, gen, iface_id) < 0)
+    if (ov_gen_router_attach_iface(r, gen, iface_id) < 0) {
+        ov_bfd_es_iface_set_answer(router_id, iface_id, -1, "No free OAM interface slot on this interface");
         return LSPOAM_RC_IF_ID_USED;
+    }
     ov_bfd_es_iface_set_answer(router_id, iface_id, 0, NULL);
     ov_bfd_iface_update(ifp);
     return LSPOAM_RC_DONE;

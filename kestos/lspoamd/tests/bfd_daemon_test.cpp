@@ -142,6 +142,13 @@ TEST_F(BfdDaemon, EnableRequestsAreAnsweredWhenTheRouterOrInterfaceIsConfigured)
     ASSERT_NE(Answer(23), nullptr);
     EXPECT_EQ(Answer(23)->status, -1);
     EXPECT_EQ(Answer(23)->text, "Attempted event on unknown router");
+    // A second interface id on the kernel interface of interface 5 finds
+    // no free slot: its enable fails instead of being told it succeeded.
+    pending(24, BFD_ES_ENABLE_IFACE, {101, 3, 102}, 6);
+    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(3, 6, 1, "lo", 0), 204)), LSPOAM_RC_IF_IN_USE);
+    ASSERT_NE(Answer(24), nullptr);
+    EXPECT_EQ(Answer(24)->status, -1);
+    EXPECT_EQ(Answer(24)->text, "No free OAM interface slot on this interface");
     ov_es_context_delete(es);
     pc->es = saved;
 }
