@@ -30,6 +30,29 @@ void EEventPriorityQueue::Push(EStateMachineEvent* event)
     m_count.fetch_add(1, std::memory_order_release);
 }
 
+void EEventPriorityQueue::PushBatch(EStateMachineEvent* const* events, std::size_t n)
+{
+    int added[EStateMachineEvent::kPriorityCount] = {};
+    int total = 0;
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (std::size_t i = 0; i < n; ++i) {
+        EStateMachineEvent* event = events[i];
+        if (event == nullptr) {
+            continue;
+        }
+        const int p = ClampPriority(event->GetQueuePriority());
+        m_queues[p].push_back(event);
+        ++added[p];
+        ++total;
+    }
+    for (int p = 0; p < EStateMachineEvent::kPriorityCount; ++p) {
+        if (added[p] != 0) {
+            m_sizes[p].fetch_add(added[p], std::memory_order_release);
+        }
+    }
+    m_count.fetch_add(total, std::memory_order_release);
+}
+
 EStateMachineEvent* EEventPriorityQueue::Pop()
 {
     std::lock_guard<std::mutex> guard(m_lock);

@@ -22,6 +22,9 @@ public:
     // Appends to the queue of the event's priority; a priority outside 0 to
     // 4 is taken as the nearest one, so no event is ever lost.
     void Push(EStateMachineEvent* event);
+    // Push for every event of the range, in its order, under one hold of
+    // the lock.
+    void PushBatch(EStateMachineEvent* const* events, std::size_t n);
     // The front of the first non-empty queue, priority 0 first; null when
     // all are empty.
     EStateMachineEvent* Pop();
