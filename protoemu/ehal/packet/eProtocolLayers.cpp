@@ -86,6 +86,51 @@ EmProto_EBlob BlobOf(std::initializer_list<unsigned char> bytes)
     return EmProto_EBlob(bytes.begin(), static_cast<unsigned>(bytes.size()));
 }
 
+// A header built whole in `bytes`, written at once when all of it lies
+// inside the blob's capacity (the size raised to cover it). False writes
+// nothing: the caller then writes what fits field by field, which gives
+// the same bytes wherever they fit.
+bool PutWhole(EmProto_EBlob& blob, int64_t pos, const unsigned char* bytes, unsigned n)
+{
+    if (!Fits(pos, n, blob.GetCapacity())) {
+        return false;
+    }
+    std::memcpy(blob.GetData() + pos, bytes, n);
+    const unsigned end = static_cast<unsigned>(pos) + n;
+    if (end > blob.GetSize()) {
+        blob.SetUsedSize(end);
+    }
+    return true;
+}
+
+// RFC 1071: the ones' complement sum of [p, p + n) as 16-bit big-endian
+// words (an odd last byte is the high byte of a word), carries not yet
+// folded. Summed a word at a time with the carries folded in at the end,
+// which section 2(B) allows as the sum is order- and carry-independent.
+uint64_t SumWords(const unsigned char* p, int n)
+{
+    uint64_t sum = 0;
+    for (; n >= 8; n -= 8, p += 8) {
+        sum += (static_cast<uint32_t>(p[0]) << 8 | p[1]) + (static_cast<uint32_t>(p[2]) << 8 | p[3]) +
+               (static_cast<uint32_t>(p[4]) << 8 | p[5]) + (static_cast<uint32_t>(p[6]) << 8 | p[7]);
+    }
+    for (; n >= 2; n -= 2, p += 2) {
+        sum += static_cast<uint32_t>(p[0]) << 8 | p[1];
+    }
+    if (n == 1) {
+        sum += static_cast<uint32_t>(p[0]) << 8;
+    }
+    return sum;
+}
+
+uint16_t FoldComplement(uint64_t sum)
+{
+    while (sum >> 16) {
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    }
+    return static_cast<uint16_t>(~sum & 0xFFFF);
+}
+
 }  // namespace
 
 // --- base -------------------------------------------------------------------
@@ -137,6 +182,12 @@ void EmProto_EEthernetMACLayer::Reset()
 
 int EmProto_EEthernetMACLayer::Encode(EmProto_EBlob& blob, int offset) const
 {
+    unsigned char both[12];
+    std::memcpy(both, m_destination, 6);
+    std::memcpy(both + 6, m_source, 6);
+    if (PutWhole(blob, offset, both, 12)) {
+        return 12;
+    }
     if (Fits(offset, 6, blob.GetCapacity())) {
         PutBytes(blob, offset, m_destination, 6);
     }
@@ -194,7 +245,11 @@ void EEthernetII::Reset()
 
 int EEthernetII::Encode(EmProto_EBlob& blob, int offset) const
 {
-    Put16(blob, offset, m_etherType);
+    unsigned char type[2];
+    Store16(type, m_etherType);
+    if (!PutWhole(blob, offset, type, 2)) {
+        PutBytes(blob, offset, type, 2);
+    }
     return 2;
 }
 
@@ -462,12 +517,42 @@ int EmProto_EIPv4::Encode(EmProto_EBlob& blob, int offset) const
 {
     const int64_t o = offset;
     const int headerLength = m_routerAlert ? kIPv4FixedLength + 4 : kIPv4FixedLength;
-    Put8(blob, o + kIPv4VersionAndLength, static_cast<uint8_t>(m_version * 16 + headerLength / 4));
-    Put8(blob, o + kIPv4Tos, m_tos);
-    Put16(blob, o + kIPv4TotalLength, static_cast<uint16_t>(m_payloadLength + headerLength));
     // Every encoded header takes the next identification, whether or not
     // the bytes fit, so concurrent senders never repeat one back to back.
-    Put16(blob, o + kIPv4Identification, NextIdentification());
+    const uint16_t identification = NextIdentification();
+    const uint8_t versionAndLength = static_cast<uint8_t>(m_version * 16 + headerLength / 4);
+    const uint16_t totalLength = static_cast<uint16_t>(m_payloadLength + headerLength);
+
+    // The common case: the header is built and checksummed in place and
+    // written at once.
+    unsigned char h[kIPv4FixedLength + 4];
+    h[kIPv4VersionAndLength] = versionAndLength;
+    h[kIPv4Tos] = m_tos;
+    Store16(h + kIPv4TotalLength, totalLength);
+    Store16(h + kIPv4Identification, identification);
+    Store16(h + kIPv4FlagsAndOffset, m_flagsAndOffset);
+    h[kIPv4Ttl] = m_ttl;
+    h[kIPv4Protocol] = m_protocol;
+    Store16(h + kIPv4Checksum, 0);
+    Store32(h + kIPv4Source, m_source);
+    Store32(h + kIPv4Destination, m_destination);
+    if (m_routerAlert) {
+        // RFC 2113: the router-alert option.
+        h[kIPv4FixedLength] = 0x94;
+        h[kIPv4FixedLength + 1] = 0x04;
+        h[kIPv4FixedLength + 2] = 0x00;
+        h[kIPv4FixedLength + 3] = 0x00;
+    }
+    Store16(h + kIPv4Checksum, FoldComplement(SumWords(h, headerLength)));
+    if (PutWhole(blob, o, h, static_cast<unsigned>(headerLength))) {
+        return headerLength;
+    }
+
+    // A header cut short by the capacity: what fits, field by field.
+    Put8(blob, o + kIPv4VersionAndLength, versionAndLength);
+    Put8(blob, o + kIPv4Tos, m_tos);
+    Put16(blob, o + kIPv4TotalLength, totalLength);
+    Put16(blob, o + kIPv4Identification, identification);
     Put16(blob, o + kIPv4FlagsAndOffset, m_flagsAndOffset);
     Put8(blob, o + kIPv4Ttl, m_ttl);
     Put8(blob, o + kIPv4Protocol, m_protocol);
@@ -549,42 +634,36 @@ uint16_t EmProto_EIPv4::Checksum(const EmProto_EBlob& blob, int start, int lengt
     if (length <= 0) {
         return 0xFFFF;
     }
+    if (start >= 0 && Fits(start, length, blob.GetCapacity())) {
+        // The whole range checked once, then summed a word at a time.
+        return FoldComplement(SumWords(blob.GetData() + start, length));
+    }
+    // Bytes outside the blob count as zeros.
     const int64_t end = static_cast<int64_t>(start) + length;
     uint64_t sum = 0;
-    if (start >= 0 && Fits(start, length, blob.GetCapacity())) {
-        // The whole range checked once: summed a 16-bit word at a time with
-        // the carries folded in at the end, which RFC 1071 section 2(B)
-        // allows as the ones' complement sum is order- and carry-independent.
-        const unsigned char* p = blob.GetData() + start;
-        int n = length;
-        for (; n >= 8; n -= 8, p += 8) {
-            sum += (static_cast<uint32_t>(p[0]) << 8 | p[1]) + (static_cast<uint32_t>(p[2]) << 8 | p[3]) +
-                   (static_cast<uint32_t>(p[4]) << 8 | p[5]) + (static_cast<uint32_t>(p[6]) << 8 | p[7]);
-        }
-        for (; n >= 2; n -= 2, p += 2) {
-            sum += static_cast<uint32_t>(p[0]) << 8 | p[1];
-        }
-        if (n == 1) {
-            sum += static_cast<uint32_t>(p[0]) << 8;
-        }
-    } else {
-        // Bytes outside the blob count as zeros.
-        for (int64_t pos = start; pos < end; pos += 2) {
-            const unsigned hi = ByteAt(blob, pos);
-            const unsigned lo = pos + 1 < end ? ByteAt(blob, pos + 1) : 0;
-            sum += (hi << 8) | lo;
-        }
+    for (int64_t pos = start; pos < end; pos += 2) {
+        const unsigned hi = ByteAt(blob, pos);
+        const unsigned lo = pos + 1 < end ? ByteAt(blob, pos + 1) : 0;
+        sum += (hi << 8) | lo;
     }
-    while (sum >> 16) {
-        sum = (sum & 0xFFFF) + (sum >> 16);
-    }
-    return static_cast<uint16_t>(~sum & 0xFFFF);
+    return FoldComplement(sum);
 }
 
 uint16_t EmProto_EIPv4::NextIdentification()
 {
-    static std::atomic<uint16_t> next{0};
-    return next.fetch_add(1, std::memory_order_relaxed);
+    // Handed to each thread in blocks from one counter: consecutive within
+    // a thread, and no two threads share one within 65536 headers (a
+    // multiple of the block, so blocks never straddle the wrap). The
+    // shared counter is touched once per block, not once per header.
+    constexpr uint32_t kBlock = 64;
+    static std::atomic<uint32_t> nextBlock{0};
+    thread_local uint32_t next = 0;
+    thread_local uint32_t end = 0;
+    if (next == end) {
+        next = nextBlock.fetch_add(kBlock, std::memory_order_relaxed);
+        end = next + kBlock;
+    }
+    return static_cast<uint16_t>(next++);
 }
 
 bool EmProto_EIPv4::IsIPv4Header(const EmProto_EBlob& blob, int offset)
@@ -634,6 +713,14 @@ void EUDP::Reset()
 int EUDP::Encode(EmProto_EBlob& blob, int offset) const
 {
     const int64_t o = offset;
+    unsigned char h[8];
+    Store16(h + kUDPSourcePort, m_sourcePort);
+    Store16(h + kUDPDestinationPort, m_destinationPort);
+    Store16(h + kUDPLength, m_length);
+    Store16(h + kUDPChecksum, m_checksum);
+    if (PutWhole(blob, o, h, 8)) {
+        return 8;
+    }
     Put16(blob, o + kUDPSourcePort, m_sourcePort);
     Put16(blob, o + kUDPDestinationPort, m_destinationPort);
     Put16(blob, o + kUDPLength, m_length);
