@@ -76,6 +76,13 @@ std::size_t FieldAt(int64_t pos)
     return pos < 0 ? SIZE_MAX : static_cast<std::size_t>(pos);
 }
 
+// The frame's bytes from offset when n of them lie inside its size; null
+// otherwise.
+const unsigned char* BytesAt(const EmProto_EBlob& blob, int64_t offset, int64_t n)
+{
+    return offset >= 0 && Fits(offset, n, blob.GetSize()) ? blob.GetData() + offset : nullptr;
+}
+
 unsigned char ByteAt(const EmProto_EBlob& blob, int64_t pos)
 {
     return Fits(pos, 1, blob.GetSize()) ? blob.GetData()[pos] : 0;
@@ -199,6 +206,15 @@ int EmProto_EEthernetMACLayer::Encode(EmProto_EBlob& blob, int offset) const
 
 int EmProto_EEthernetMACLayer::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
 {
+    if (offset >= 0 && Fits(offset, 12, blob.GetSize())) {
+        // Both addresses in the frame: the common case, read at once.
+        EmProto_EProtocol::Reset();
+        m_type = kTypeMAC;
+        const unsigned char* p = blob.GetData() + offset;
+        std::memcpy(m_destination, p, 6);
+        std::memcpy(m_source, p + 6, 6);
+        return static_cast<int>(blob.GetSize());
+    }
     Reset();
     // Each address only when all six of its bytes are in the frame.
     const EWireReader frame = Frame(blob);
@@ -256,15 +272,17 @@ int EEthernetII::Encode(EmProto_EBlob& blob, int offset) const
 int EEthernetII::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
 {
     Reset();
-    Frame(blob).PeekU16(FieldAt(offset), m_etherType);
+    if (const unsigned char* p = BytesAt(blob, offset, 2)) {
+        m_etherType = Load16(p);
+    }
     m_payloadLength = static_cast<uint16_t>(blob.GetSize() - 2);
     return static_cast<int>(blob.GetSize());
 }
 
 bool EEthernetII::IsEthernetIIFrame(const EmProto_EBlob& blob, int offset)
 {
-    uint16_t value = 0;
-    return Remaining(blob, offset) > 1 && Frame(blob).PeekU16(FieldAt(offset), value) && value > 0x5FF;
+    const unsigned char* p = BytesAt(blob, offset, 2);
+    return p != nullptr && Load16(p) > 0x5FF;
 }
 
 // --- 802.3 ------------------------------------------------------------------
@@ -402,8 +420,8 @@ int EmProto_EVLAN::Decode(const EmProto_EBlob& blob, int offset, EmProto_EString
 bool EmProto_EVLAN::IsVLANTag(const EmProto_EBlob& blob, int offset)
 {
     // A tag is the TPID and the TCI: four bytes, not just a matching TPID.
-    uint16_t tpid = 0;
-    return Remaining(blob, offset) >= 4 && Frame(blob).PeekU16(FieldAt(offset), tpid) && tpid == 0x8100;
+    const unsigned char* p = BytesAt(blob, offset, 4);
+    return p != nullptr && Load16(p) == 0x8100;
 }
 
 // --- ISL ----------------------------------------------------------------------
@@ -570,11 +588,39 @@ int EmProto_EIPv4::Encode(EmProto_EBlob& blob, int offset) const
 
 int EmProto_EIPv4::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
 {
-    Reset();
     // Everything is read from the frame's own bytes: bytes between the size
     // and the capacity are stale and never taken for header fields.
     const int64_t limit = blob.GetSize();
     const int64_t o = offset;
+    if (o >= 0 && Fits(o, kIPv4FixedLength, limit)) {
+        // The fixed header is all there: the common case, read straight from
+        // the bytes once their bounds are checked.
+        const unsigned char* p = blob.GetData() + o;
+        EmProto_EProtocol::Reset();
+        m_type = kTypeIPv4;
+        m_version = p[kIPv4VersionAndLength] >> 4;
+        const int headerBytes = (p[kIPv4VersionAndLength] & 0x0F) * 4;
+        // A header-length field below the 20 fixed bytes cannot be right; the
+        // fixed header is still what the fields below describe.
+        const int effective = headerBytes < kIPv4FixedLength ? kIPv4FixedLength : headerBytes;
+        m_tos = p[kIPv4Tos];
+        m_payloadLength = static_cast<uint16_t>(Load16(p + kIPv4TotalLength) - effective);
+        m_identification = Load16(p + kIPv4Identification);
+        m_flagsAndOffset = Load16(p + kIPv4FlagsAndOffset);
+        m_ttl = p[kIPv4Ttl];
+        m_protocol = p[kIPv4Protocol];
+        m_checksum = Load16(p + kIPv4Checksum);
+        m_source = Load32(p + kIPv4Source);
+        m_destination = Load32(p + kIPv4Destination);
+        m_routerAlert = false;
+        if (headerBytes > kIPv4FixedLength) {
+            const int64_t optionsEnd = o + headerBytes < limit ? o + headerBytes : limit;
+            ReadIPv4Option(blob, offset + kIPv4FixedLength, m_routerAlert, nullptr, optionsEnd);
+        }
+        m_decodedHeaderLength = effective;
+        return effective;
+    }
+    Reset();
     int headerBytes = 0;
     uint8_t first = 0;
     if (Frame(blob, limit).PeekU8(FieldAt(o + kIPv4VersionAndLength), first)) {
@@ -668,8 +714,8 @@ uint16_t EmProto_EIPv4::NextIdentification()
 
 bool EmProto_EIPv4::IsIPv4Header(const EmProto_EBlob& blob, int offset)
 {
-    uint8_t first = 0;
-    return Frame(blob).PeekU8(FieldAt(offset), first) && (first >> 4) == 4;
+    const unsigned char* p = BytesAt(blob, offset, 1);
+    return p != nullptr && (*p >> 4) == 4;
 }
 
 int WriteIPv4RouterAlertOption(EmProto_EBlob& blob, int offset)
@@ -731,8 +777,19 @@ int EUDP::Encode(EmProto_EBlob& blob, int offset) const
 
 int EUDP::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
 {
-    Reset();
     const int64_t o = offset;
+    if (o >= 0 && Fits(o, 8, blob.GetSize())) {
+        // The whole header in the frame: the common case.
+        const unsigned char* p = blob.GetData() + o;
+        EmProto_EProtocol::Reset();
+        m_type = kTypeUDP;
+        m_sourcePort = Load16(p + kUDPSourcePort);
+        m_destinationPort = Load16(p + kUDPDestinationPort);
+        m_length = Load16(p + kUDPLength);
+        m_checksum = Load16(p + kUDPChecksum);
+        return static_cast<int>(blob.GetSize());
+    }
+    Reset();
     Frame(blob).PeekU16(FieldAt(o + kUDPSourcePort), m_sourcePort);
     Frame(blob).PeekU16(FieldAt(o + kUDPDestinationPort), m_destinationPort);
     Frame(blob).PeekU16(FieldAt(o + kUDPLength), m_length);
