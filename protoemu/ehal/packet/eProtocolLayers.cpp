@@ -93,21 +93,20 @@ EmProto_EBlob BlobOf(std::initializer_list<unsigned char> bytes)
     return EmProto_EBlob(bytes.begin(), static_cast<unsigned>(bytes.size()));
 }
 
-// A header built whole in `bytes`, written at once when all of it lies
-// inside the blob's capacity (the size raised to cover it). False writes
-// nothing: the caller then writes what fits field by field, which gives
-// the same bytes wherever they fit.
-bool PutWhole(EmProto_EBlob& blob, int64_t pos, const unsigned char* bytes, unsigned n)
+// Where a header of n bytes is built in place when all of it lies inside
+// the blob's capacity: the size is raised to cover it and the place is
+// answered. Null writes nothing: the caller then writes what fits field by
+// field, which gives the same bytes wherever they fit.
+unsigned char* Room(EmProto_EBlob& blob, int64_t pos, unsigned n)
 {
     if (!Fits(pos, n, blob.GetCapacity())) {
-        return false;
+        return nullptr;
     }
-    std::memcpy(blob.GetData() + pos, bytes, n);
     const unsigned end = static_cast<unsigned>(pos) + n;
     if (end > blob.GetSize()) {
         blob.SetUsedSize(end);
     }
-    return true;
+    return blob.GetData() + pos;
 }
 
 // RFC 1071: the ones' complement sum of [p, p + n) as 16-bit big-endian
@@ -189,10 +188,9 @@ void EmProto_EEthernetMACLayer::Reset()
 
 int EmProto_EEthernetMACLayer::Encode(EmProto_EBlob& blob, int offset) const
 {
-    unsigned char both[12];
-    std::memcpy(both, m_destination, 6);
-    std::memcpy(both + 6, m_source, 6);
-    if (PutWhole(blob, offset, both, 12)) {
+    if (unsigned char* p = Room(blob, offset, 12)) {
+        std::memcpy(p, m_destination, 6);
+        std::memcpy(p + 6, m_source, 6);
         return 12;
     }
     if (Fits(offset, 6, blob.GetCapacity())) {
@@ -261,10 +259,10 @@ void EEthernetII::Reset()
 
 int EEthernetII::Encode(EmProto_EBlob& blob, int offset) const
 {
-    unsigned char type[2];
-    Store16(type, m_etherType);
-    if (!PutWhole(blob, offset, type, 2)) {
-        PutBytes(blob, offset, type, 2);
+    if (unsigned char* p = Room(blob, offset, 2)) {
+        Store16(p, m_etherType);
+    } else {
+        Put16(blob, offset, m_etherType);
     }
     return 2;
 }
@@ -541,28 +539,30 @@ int EmProto_EIPv4::Encode(EmProto_EBlob& blob, int offset) const
     const uint8_t versionAndLength = static_cast<uint8_t>(m_version * 16 + headerLength / 4);
     const uint16_t totalLength = static_cast<uint16_t>(m_payloadLength + headerLength);
 
-    // The common case: the header is built and checksummed in place and
-    // written at once.
-    unsigned char h[kIPv4FixedLength + 4];
-    h[kIPv4VersionAndLength] = versionAndLength;
-    h[kIPv4Tos] = m_tos;
-    Store16(h + kIPv4TotalLength, totalLength);
-    Store16(h + kIPv4Identification, identification);
-    Store16(h + kIPv4FlagsAndOffset, m_flagsAndOffset);
-    h[kIPv4Ttl] = m_ttl;
-    h[kIPv4Protocol] = m_protocol;
-    Store16(h + kIPv4Checksum, 0);
-    Store32(h + kIPv4Source, m_source);
-    Store32(h + kIPv4Destination, m_destination);
-    if (m_routerAlert) {
-        // RFC 2113: the router-alert option.
-        h[kIPv4FixedLength] = 0x94;
-        h[kIPv4FixedLength + 1] = 0x04;
-        h[kIPv4FixedLength + 2] = 0x00;
-        h[kIPv4FixedLength + 3] = 0x00;
-    }
-    Store16(h + kIPv4Checksum, FoldComplement(SumWords(h, headerLength)));
-    if (PutWhole(blob, o, h, static_cast<unsigned>(headerLength))) {
+    if (unsigned char* p = Room(blob, o, static_cast<unsigned>(headerLength))) {
+        // The common case: the header is built in place, its checksum summed
+        // from the field values (RFC 1071: the same 16-bit words).
+        p[kIPv4VersionAndLength] = versionAndLength;
+        p[kIPv4Tos] = m_tos;
+        Store16(p + kIPv4TotalLength, totalLength);
+        Store16(p + kIPv4Identification, identification);
+        Store16(p + kIPv4FlagsAndOffset, m_flagsAndOffset);
+        p[kIPv4Ttl] = m_ttl;
+        p[kIPv4Protocol] = m_protocol;
+        Store32(p + kIPv4Source, m_source);
+        Store32(p + kIPv4Destination, m_destination);
+        uint64_t sum = (static_cast<uint32_t>(versionAndLength) << 8 | m_tos) + totalLength + identification +
+                       m_flagsAndOffset + (static_cast<uint32_t>(m_ttl) << 8 | m_protocol) + (m_source >> 16) +
+                       (m_source & 0xFFFF) + (m_destination >> 16) + (m_destination & 0xFFFF);
+        if (m_routerAlert) {
+            // RFC 2113: the router-alert option.
+            p[kIPv4FixedLength] = 0x94;
+            p[kIPv4FixedLength + 1] = 0x04;
+            p[kIPv4FixedLength + 2] = 0x00;
+            p[kIPv4FixedLength + 3] = 0x00;
+            sum += 0x9404;
+        }
+        Store16(p + kIPv4Checksum, FoldComplement(sum));
         return headerLength;
     }
 
@@ -759,12 +759,11 @@ void EUDP::Reset()
 int EUDP::Encode(EmProto_EBlob& blob, int offset) const
 {
     const int64_t o = offset;
-    unsigned char h[8];
-    Store16(h + kUDPSourcePort, m_sourcePort);
-    Store16(h + kUDPDestinationPort, m_destinationPort);
-    Store16(h + kUDPLength, m_length);
-    Store16(h + kUDPChecksum, m_checksum);
-    if (PutWhole(blob, o, h, 8)) {
+    if (unsigned char* p = Room(blob, o, 8)) {
+        Store16(p + kUDPSourcePort, m_sourcePort);
+        Store16(p + kUDPDestinationPort, m_destinationPort);
+        Store16(p + kUDPLength, m_length);
+        Store16(p + kUDPChecksum, m_checksum);
         return 8;
     }
     Put16(blob, o + kUDPSourcePort, m_sourcePort);
