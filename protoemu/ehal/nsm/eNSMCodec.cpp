@@ -10,6 +10,8 @@
 
 using EmProto_Wire::EWireReader;
 using EmProto_Wire::EWireWriter;
+using EmProto_Wire::Store16;
+using EmProto_Wire::Store32;
 
 namespace {
 
@@ -148,6 +150,62 @@ int ov_nsm_encode_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& lin
 {
     if (link.hardware_length > kNsmMaxHardwareAddress) {
         return -1;
+    }
+    // The whole message measured first: when it fits, it is written with
+    // no further bounds check per field.
+    std::size_t total = kNsmLinkFixedSize;
+    total += (link.presence & kNsmLinkValue1) ? 8 : 0;
+    total += (link.presence & kNsmLinkValue2) ? 8 : 0;
+    total += (link.presence & kNsmLinkValue) ? 8 : 0;
+    total += (link.presence & kNsmLinkHardware) ? 4 + 6 + link.hardware_length : 0;
+    total += (link.presence & kNsmLinkSystemName) ? 4 + 20 : 0;
+    if (cursor != nullptr && total <= size) {
+        uint8_t* p = cursor;
+        auto u16 = [&p](uint16_t v) {
+            Store16(p, v);
+            p += 2;
+        };
+        auto u32 = [&p](uint32_t v) {
+            Store32(p, v);
+            p += 4;
+        };
+        auto tlv = [&u16](uint16_t type, uint16_t valueLength) {
+            u16(type);
+            u16(static_cast<uint16_t>(valueLength + 4));
+        };
+        u32(link.system_ifindex);
+        u32(link.ifindex);
+        std::memcpy(p, link.ifname, kNsmInterfaceNameSize);
+        p += kNsmInterfaceNameSize;
+        u32(link.carried1);
+        u32(link.carried2);
+        if (link.presence & kNsmLinkValue1) {
+            tlv(kLinkTlvValue1, 4);
+            u32(link.value1);
+        }
+        if (link.presence & kNsmLinkValue2) {
+            tlv(kLinkTlvValue2, 4);
+            u32(link.value2);
+        }
+        if (link.presence & kNsmLinkValue) {
+            tlv(kLinkTlvValue, 4);
+            u32(link.link_value);
+        }
+        if (link.presence & kNsmLinkHardware) {
+            tlv(kLinkTlvHardware, static_cast<uint16_t>(6 + link.hardware_length));
+            u16(link.hardware_type);
+            u32(link.hardware_length);
+            std::memcpy(p, link.hardware_address, link.hardware_length);
+            p += link.hardware_length;
+        }
+        if (link.presence & kNsmLinkSystemName) {
+            tlv(kLinkTlvSystemName, 20);
+            const std::size_t n = link.system_name.size() < 20 ? link.system_name.size() : 20;
+            std::memcpy(p, link.system_name.data(), n);
+            std::memset(p + n, 0, 20 - n);
+            p += 20;
+        }
+        return Commit(cursor, size, static_cast<std::size_t>(p - cursor));
     }
     EWireWriter w(cursor, size);
     w.U32(link.system_ifindex);

@@ -288,6 +288,49 @@ TEST(NSMCodec, LinkTlvGivenTwiceIsReadTwice)
     EXPECT_EQ(link.system_name, "");
 }
 
+TEST(NSMCodec, LinkEncodeGolden)
+{
+    nsm_msg_link link;
+    link.system_ifindex = 1;
+    link.ifindex = 2;
+    ov_nsm_set_interface_name(link.ifname, "eth0");
+    link.carried1 = 0xAAAA0001;
+    link.carried2 = 0xBBBB0002;
+    link.presence = kNsmLinkValue2 | kNsmLinkHardware | kNsmLinkSystemName;
+    link.value2 = 1000000;
+    link.hardware_type = 1;
+    link.hardware_length = 3;
+    link.hardware_address[0] = 0xA0;
+    link.hardware_address[1] = 0xA1;
+    link.hardware_address[2] = 0xA2;
+    // Longer than its 20-byte field: cut.
+    link.system_name = "a-system-name-of-25-bytes";
+    Bytes expected = LinkFixed(1, 2, "eth0");
+    Put16(expected, 2);
+    Put16(expected, 8);
+    Put32(expected, 1000000);
+    Put16(expected, 8);
+    Put16(expected, 4 + 6 + 3);
+    Put16(expected, 1);
+    Put32(expected, 3);
+    for (uint8_t b : {0xA0, 0xA1, 0xA2}) expected.push_back(b);
+    Put16(expected, 12);
+    Put16(expected, 24);
+    const std::string cut = link.system_name.substr(0, 20);
+    expected.insert(expected.end(), cut.begin(), cut.end());
+    // Exactly the room it needs, then one byte less.
+    Bytes buffer(expected.size());
+    uint8_t* cursor = buffer.data();
+    uint16_t size = static_cast<uint16_t>(buffer.size());
+    EXPECT_EQ(ov_nsm_encode_link(cursor, size, link), static_cast<int>(expected.size()));
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(buffer, expected);
+    cursor = buffer.data();
+    size = static_cast<uint16_t>(buffer.size() - 1);
+    EXPECT_EQ(ov_nsm_encode_link(cursor, size, link), -1);
+    EXPECT_EQ(cursor, buffer.data());
+}
+
 TEST(NSMCodec, LinkRoundTrip)
 {
     nsm_msg_link link;
