@@ -153,7 +153,9 @@ void EEventDispatcher::Dispatch()
                     }
                     m_queue.Clear();
                 }
-                const int handled = m_handled.fetch_add(1, std::memory_order_relaxed) + 1;
+                // Only this thread writes the count: no locked instruction.
+                const int handled = m_handled.load(std::memory_order_relaxed) + 1;
+                m_handled.store(handled, std::memory_order_relaxed);
                 Log("Listener returned\n");
                 if (TraceEnabled()) {
                     Log(("Handled: " + std::to_string(handled) + " Events\n").c_str());
