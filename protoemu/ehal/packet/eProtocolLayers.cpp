@@ -697,19 +697,10 @@ uint16_t EmProto_EIPv4::Checksum(const EmProto_EBlob& blob, int start, int lengt
 
 uint16_t EmProto_EIPv4::NextIdentification()
 {
-    // Handed to each thread in blocks from one counter: consecutive within
-    // a thread, and no two threads share one within 65536 headers (a
-    // multiple of the block, so blocks never straddle the wrap). The
-    // shared counter is touched once per block, not once per header.
-    constexpr uint32_t kBlock = 64;
-    static std::atomic<uint32_t> nextBlock{0};
-    thread_local uint32_t next = 0;
-    thread_local uint32_t end = 0;
-    if (next == end) {
-        next = nextBlock.fetch_add(kBlock, std::memory_order_relaxed);
-        end = next + kBlock;
-    }
-    return static_cast<uint16_t>(next++);
+    // One counter for the whole process, taken in call order: a lock-free
+    // increment, so concurrent encoders never get the same value in a row.
+    static std::atomic<uint16_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool EmProto_EIPv4::IsIPv4Header(const EmProto_EBlob& blob, int offset)
