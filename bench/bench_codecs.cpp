@@ -96,13 +96,17 @@ void BM_PacketHeadersEncode42(benchmark::State& state)
 
 // --- BGP path attributes ---------------------------------------------------
 
-std::vector<EBGPAttribute> SixAttributes()
+// Origin, AS_PATH, next hop, MED, local preference and two communities.
+// The AS_PATH is empty unless `asPath` is set: then one AS_SEQUENCE of three
+// ASes (a segment goes on the wire only when enabled).
+std::vector<EBGPAttribute> SixAttributes(bool asPath = false)
 {
     std::vector<EBGPAttribute> list(6);
     list[0].SetOrigin(0);
     list[1].SetTypeCode(EBGPAttribute::kAsPath);
     EBGPASSegment segment;
     segment.SetType(2);
+    segment.SetEnabled(asPath);
     for (uint16_t as : {65001, 65002, 65003}) segment.AddASNumber(as);
     list[1].AddSegment(segment);
     const unsigned char hop[4] = {192, 0, 2, 1};
@@ -121,9 +125,9 @@ unsigned EncodeAll(std::vector<EBGPAttribute>& list, EmProto_EBlob& out)
     return o;
 }
 
-EmProto_EBlob EncodedSix(unsigned& size)
+EmProto_EBlob EncodedSix(unsigned& size, bool asPath = false)
 {
-    std::vector<EBGPAttribute> list = SixAttributes();
+    std::vector<EBGPAttribute> list = SixAttributes(asPath);
     EmProto_EBlob out;
     out.SetCapacity(256, false);
     size = EncodeAll(list, out);
@@ -133,7 +137,7 @@ EmProto_EBlob EncodedSix(unsigned& size)
 void BM_BgpAttributeListDecode(benchmark::State& state)
 {
     unsigned size = 0;
-    const EmProto_EBlob wire = EncodedSix(size);
+    const EmProto_EBlob wire = EncodedSix(size, state.range(0) != 0);
     std::vector<EBGPAttribute> list(6);
     for (auto _ : state) {
         unsigned o = 0;
@@ -146,7 +150,7 @@ void BM_BgpAttributeListDecode(benchmark::State& state)
 
 void BM_BgpAttributeListEncode(benchmark::State& state)
 {
-    std::vector<EBGPAttribute> list = SixAttributes();
+    std::vector<EBGPAttribute> list = SixAttributes(state.range(0) != 0);
     EmProto_EBlob out;
     out.SetCapacity(256, false);
     for (auto _ : state) {
@@ -217,22 +221,32 @@ const unsigned kBgpBytes = [] {
     EncodedSix(size);
     return size;
 }();
+const unsigned kBgpPathBytes = [] {
+    unsigned size = 0;
+    EncodedSix(size, true);
+    return size;
+}();
 const long kNsmBytes = static_cast<long>(EncodedLink().size());
 
 BENCHMARK(BM_PacketDecode64);
 BENCHMARK(BM_PacketHeadersEncode42);
-BENCHMARK(BM_BgpAttributeListDecode);
-BENCHMARK(BM_BgpAttributeListEncode);
+BENCHMARK(BM_BgpAttributeListDecode)->Arg(0)->Arg(1);
+BENCHMARK(BM_BgpAttributeListEncode)->Arg(0)->Arg(1);
 BENCHMARK(BM_NsmLinkDecode);
 BENCHMARK(BM_NsmLinkEncode);
-BENCHMARK(BM_Memcpy)->Arg(64)->Arg(42)->Arg(kBgpBytes)->Arg(kNsmBytes);
+BENCHMARK(BM_Memcpy)->Arg(64)->Arg(42)->Arg(kBgpBytes)->Arg(kBgpPathBytes)->Arg(kNsmBytes);
 
 const std::string kBgpMemcpy = "BM_Memcpy/" + std::to_string(kBgpBytes);
+const std::string kBgpPathMemcpy = "BM_Memcpy/" + std::to_string(kBgpPathBytes);
 const std::string kNsmMemcpy = "BM_Memcpy/" + std::to_string(kNsmBytes);
 PROTOEMU_RATIO("decode of a 64-byte Ethernet/IPv4/UDP frame", "BM_PacketDecode64", "BM_Memcpy/64", 15);
 PROTOEMU_RATIO("encode of its headers (42 bytes)", "BM_PacketHeadersEncode42", "BM_Memcpy/42", 10);
-PROTOEMU_RATIO("BGP path attribute list (6) decode", "BM_BgpAttributeListDecode", kBgpMemcpy.c_str(), 20);
-PROTOEMU_RATIO("BGP path attribute list (6) encode", "BM_BgpAttributeListEncode", kBgpMemcpy.c_str(), 10);
+PROTOEMU_RATIO("BGP path attribute list (6) decode", "BM_BgpAttributeListDecode/0", kBgpMemcpy.c_str(), 20);
+PROTOEMU_RATIO("BGP path attribute list (6) encode", "BM_BgpAttributeListEncode/0", kBgpMemcpy.c_str(), 10);
+PROTOEMU_RATIO("BGP list (6), AS_PATH of 3 ASes, decode", "BM_BgpAttributeListDecode/1", kBgpPathMemcpy.c_str(),
+               20);
+PROTOEMU_RATIO("BGP list (6), AS_PATH of 3 ASes, encode", "BM_BgpAttributeListEncode/1", kBgpPathMemcpy.c_str(),
+               10);
 PROTOEMU_RATIO("NSM link message decode", "BM_NsmLinkDecode", kNsmMemcpy.c_str(), 5);
 PROTOEMU_RATIO("NSM link message encode", "BM_NsmLinkEncode", kNsmMemcpy.c_str(), 3);
 

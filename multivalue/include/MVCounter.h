@@ -54,6 +54,9 @@ public:
     {
         return LoadState<T>(state, 8 + int(sizeof(T)));
     }
+    // The steps of a whole buffer with the state held in locals.
+    template <typename T>
+    int DoNativeFill(char* state, T* out, int max) const;
 
 private:
     MVINDEX Rest(MVINDEX position) const { return position < m_count ? m_count - position : 0; }
@@ -98,6 +101,22 @@ bool MVCounterStorage::DoNativeMoveNext(char* state) const
     StoreState<T>(state, at, LoadState<T>(state, at) + LoadState<T>(state, 8));
     StoreState<MVINDEX>(state, 0, remaining - 1);
     return true;
+}
+
+template <typename T>
+int MVCounterStorage::DoNativeFill(char* state, T* out, int max) const
+{
+    const MVINDEX remaining = LoadState<MVINDEX>(state, 0);
+    const int n = remaining < MVINDEX(max) ? int(remaining) : max;
+    const T step = LoadState<T>(state, 8);
+    T current = LoadState<T>(state, 8 + int(sizeof(T)));
+    for (int i = 0; i < n; ++i) {
+        current += step;
+        out[i] = current;
+    }
+    StoreState<T>(state, 8 + int(sizeof(T)), current);
+    StoreState<MVINDEX>(state, 0, remaining - MVINDEX(n));
+    return n;
 }
 
 }  // namespace MVInternals

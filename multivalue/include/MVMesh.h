@@ -89,6 +89,11 @@ public:
     {
         return m_inner->InternalNativeEnumCurrent(state + kHeader, T());
     }
+    // The steps of a whole buffer: each inner value written for its run of
+    // positions, the inner walk asked (a buffer at a time) for exactly the
+    // values this fill starts to show.
+    template <typename T>
+    int DoNativeFill(char* state, T* out, int max) const;
 
 private:
     MVINDEX Inner(MVINDEX position) const { return (position / m_c) % m_n; }
@@ -100,6 +105,69 @@ private:
     MVINDEX m_total;
     MVINDEX m_n;  // inner count, fixed with the inner storage
 };
+
+template <typename T>
+int MVMeshStorage::DoNativeFill(char* state, T* out, int max) const
+{
+    constexpr int kChunk = 64;
+    const MValueSequenceStorageBase* inner = m_inner.GetStorage();
+    char* innerState = state + kHeader;
+    MVINDEX remaining = LoadState<MVINDEX>(state, 0);
+    MVINDEX reps = LoadState<MVINDEX>(state, 8);
+    int n = 0;
+    // Repetitions left of the inner value shown now.
+    if (reps != 0 && remaining != 0) {
+        const T held = inner->InternalNativeEnumCurrent(innerState, T());
+        const MVINDEX left = MVINDEX(max - n) < remaining ? MVINDEX(max - n) : remaining;
+        const int run = int(reps < left ? reps : left);
+        for (int i = 0; i < run; ++i) out[n + i] = held;
+        n += run;
+        reps -= MVINDEX(run);
+        remaining -= MVINDEX(run);
+    }
+    T values[kChunk];
+    while (n < max && remaining != 0) {
+        // reps is 0 here: every position from now on starts or continues a
+        // new inner value.
+        MVINDEX left = MVINDEX(max - n) < remaining ? MVINDEX(max - n) : remaining;
+        if (m_c == 1) {
+            // Each inner value once: the inner walk fills the buffer itself.
+            const int got = inner->InternalNativeEnumFill(innerState, out + n, int(left));
+            n += got;
+            remaining -= MVINDEX(got);
+            if (MVINDEX(got) < left) {
+                // The inner walk is used up: it starts over at its first value.
+                inner->InternalNativeEnumReset(innerState, LoadState<int>(state, 16), 0, m_n, false, T());
+                out[n++] = inner->InternalNativeEnumCurrent(innerState, T());
+                --remaining;
+            }
+            continue;
+        }
+        const MVINDEX starts = left / m_c + (left % m_c != 0 ? 1 : 0);
+        const int want = starts < MVINDEX(kChunk) ? int(starts) : kChunk;
+        int got = inner->InternalNativeEnumFill(innerState, values, want);
+        if (got == 0) {
+            // The inner walk is used up: it starts over at its first value.
+            inner->InternalNativeEnumReset(innerState, LoadState<int>(state, 16), 0, m_n, false, T());
+            values[0] = inner->InternalNativeEnumCurrent(innerState, T());
+            got = 1;
+        }
+        MVINDEX run = 0;
+        for (int k = 0; k < got; ++k) {
+            run = m_c < left ? m_c : left;
+            const T v = values[k];
+            T* to = out + n;
+            for (MVINDEX i = 0; i < run; ++i) to[i] = v;
+            n += int(run);
+            left -= run;
+            remaining -= run;
+        }
+        reps = m_c - run;
+    }
+    StoreState<MVINDEX>(state, 8, reps);
+    StoreState<MVINDEX>(state, 0, remaining);
+    return n;
+}
 
 }  // namespace MVInternals
 

@@ -86,6 +86,11 @@ public:
     {
         return LoadState<T>(state, kSumAt);
     }
+    // The steps of a whole buffer: the fastest wheel is walked a buffer at
+    // a time under the fixed sum of the slower ones, which move (one
+    // ordinary step) only when it rolls over.
+    template <typename T>
+    int DoNativeFill(char* state, T* out, int max) const;
 
     // Position split into one index per inner sequence (taken modulo the
     // count), and joined back.
@@ -174,6 +179,45 @@ bool MVNestStorage::DoNativeMoveNext(char* state) const
     StoreState<T>(state, kSumAt, sum);
     StoreState<MVINDEX>(state, 0, remaining - 1);
     return true;
+}
+
+template <typename T>
+int MVNestStorage::DoNativeFill(char* state, T* out, int max) const
+{
+    const size_t wheels = m_sequences.size();
+    if (wheels == 0) {
+        int n = 0;
+        while (n < max && DoNativeMoveNext<T>(state)) out[n++] = DoNativeCurrent<T>(state);
+        return n;
+    }
+    const MValueSequenceStorageBase* fastest = m_sequences[wheels - 1].GetStorage();
+    const int fastestSize = LoadState<int>(state, kSizesAt + 4 * int(wheels - 1));
+    char* fastestState = state + Header<T>() + LoadState<int>(state, kTotalAt) - fastestSize;
+    MVINDEX remaining = LoadState<MVINDEX>(state, 0);
+    T sum = LoadState<T>(state, kSumAt);
+    int n = 0;
+    while (n < max && remaining != 0) {
+        const T slower = sum - fastest->InternalNativeEnumCurrent(fastestState, T());
+        const int want = MVINDEX(max - n) < remaining ? max - n : int(remaining);
+        const int got = fastest->InternalNativeEnumFill(fastestState, out + n, want);
+        for (int i = n; i < n + got; ++i) out[i] += slower;
+        n += got;
+        remaining -= MVINDEX(got);
+        if (got != 0) sum = out[n - 1];
+        if (got < want) {
+            // The fastest wheel rolled over: one ordinary step carries into
+            // the slower wheels and starts it again.
+            StoreState<T>(state, kSumAt, sum);
+            StoreState<MVINDEX>(state, 0, remaining);
+            DoNativeMoveNext<T>(state);
+            sum = LoadState<T>(state, kSumAt);
+            remaining = LoadState<MVINDEX>(state, 0);
+            out[n++] = sum;
+        }
+    }
+    StoreState<T>(state, kSumAt, sum);
+    StoreState<MVINDEX>(state, 0, remaining);
+    return n;
 }
 
 }  // namespace MVInternals

@@ -251,13 +251,17 @@ public:
     }
 
     // The values after the first are taken from the storage a buffer at a
-    // time, so a step costs a virtual call only once per kFill values.
+    // time, so a step costs a virtual call only once per kFill values. The
+    // buffer is looked at first: m_next < m_filled only while kCurrent.
     bool MoveNext()
     {
+        if (m_next + 1 < m_filled) {
+            ++m_next;
+            return true;
+        }
         switch (m_position) {
         case kFirstLoaded: m_position = kCurrent; return true;
         case kCurrent:
-            if (++m_next < m_filled) return true;
             m_filled = m_sequence->InternalNativeEnumFill(Buffer(), m_values, kFill);
             m_next = 0;
             if (m_filled > 0) return true;
@@ -269,8 +273,8 @@ public:
 
     T Current() const
     {
+        if (m_next < m_filled) return m_values[m_next];  // filled: bound
         if (m_position == kUnbound) UsageError();
-        if (m_next < m_filled) return m_values[m_next];
         return m_sequence->InternalNativeEnumCurrent(m_state.empty() ? nullptr : m_state.data(), T());
     }
 
@@ -286,7 +290,7 @@ private:
     char* Buffer() { return m_state.empty() ? nullptr : m_state.data(); }
     int Size() const { return static_cast<int>(m_state.size()); }
 
-    static constexpr int kFill = 32;
+    static constexpr int kFill = 64;
 
     MVValueSequence m_sequence;
     std::vector<char> m_state;
@@ -349,7 +353,8 @@ public:
         return self().template DoNativeCurrent<UInt128>(state);
     }
     // The walk itself, with the storage's own steps inlined: no virtual
-    // call per value.
+    // call per value. A storage with a member template DoNativeFill<T>
+    // fills the buffer itself (same contract as InternalNativeEnumFill).
     int InternalNativeEnumFill(char* state, unsigned int* out, int max) const override
     {
         return Fill(state, out, max);
@@ -372,6 +377,12 @@ private:
         // through the virtual entry points: it is walked through them.
         if (typeid(*this) != typeid(Derived)) {
             return this->FillByCalls(state, out, max);
+        }
+        if (max <= 0) {
+            return 0;
+        }
+        if constexpr (requires(const Derived& d) { d.template DoNativeFill<T>(state, out, max); }) {
+            return self().template DoNativeFill<T>(state, out, max);
         }
         int n = 0;
         while (n < max && self().template DoNativeMoveNext<T>(state)) {

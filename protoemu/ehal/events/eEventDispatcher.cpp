@@ -69,6 +69,36 @@ void EEventDispatcher::Put(EStateMachineEvent* event)
     Log("Event put finished\n");
 }
 
+void EEventDispatcher::PutBatch(std::vector<EStateMachineEvent*>& events)
+{
+    if (events.empty()) {
+        return;
+    }
+    const bool trace = TraceEnabled();
+    if (trace) {
+        for (EStateMachineEvent* event : events) {
+            Log(("Event put called. " + event->ToString() + "\n").c_str());
+        }
+    }
+    if (IsStopping()) {
+        for (EStateMachineEvent* event : events) {
+            delete event;
+            Log("Put aborted\n");
+            Log("Event put finished\n");
+        }
+    } else {
+        m_queue.PushBatch(events.data(), events.size());
+        Signal();
+        if (m_tracer != nullptr) {
+            for (std::size_t i = 0; i < events.size(); ++i) {
+                Log("Event put OK\n");
+                Log("Event put finished\n");
+            }
+        }
+    }
+    events.clear();
+}
+
 void EEventDispatcher::Run()
 {
     if (!IsStopping() && m_queue.HasEvents()) {
@@ -123,7 +153,9 @@ void EEventDispatcher::Dispatch()
                     }
                     m_queue.Clear();
                 }
-                const int handled = m_handled.fetch_add(1, std::memory_order_relaxed) + 1;
+                // Only this thread writes the count: no locked instruction.
+                const int handled = m_handled.load(std::memory_order_relaxed) + 1;
+                m_handled.store(handled, std::memory_order_relaxed);
                 Log("Listener returned\n");
                 if (TraceEnabled()) {
                     Log(("Handled: " + std::to_string(handled) + " Events\n").c_str());

@@ -65,7 +65,7 @@ EEventDispatcher* EEventGenerator::NewDispatcher()
 bool EEventGenerator::Start(int32_t listenersPerDispatcher, int32_t initial, int32_t maximum,
                             int32_t maximumQueued)
 {
-    if (m_idleSemaphore) {
+    if (m_started) {
         return false;
     }
     // Without a dispatcher the pool never grows and the first event would
@@ -77,17 +77,18 @@ bool EEventGenerator::Start(int32_t listenersPerDispatcher, int32_t initial, int
     m_maximumDispatchers = maximum < initial ? initial : maximum;
     m_maximumQueued = maximumQueued;
     Log("Starting\n");
-    m_idleSemaphore = std::make_unique<EmProto_eTools::EUntrackedSemaphore>(0);
+    m_started = true;
     int32_t started = 0;
     {
         std::lock_guard<std::mutex> pool(m_poolLock);
         m_busy.reserve(static_cast<std::size_t>(m_maximumDispatchers));
+        m_idle.reserve(static_cast<std::size_t>(m_maximumDispatchers));
+        m_sharing.reserve(static_cast<std::size_t>(m_maximumDispatchers));
         m_dispatcherCount = 0;
         for (int32_t i = 0; i < initial; ++i) {
             if (EEventDispatcher* d = NewDispatcher()) {
                 m_idle.push_back(d);
                 ++m_dispatcherCount;
-                m_idleSemaphore->Up();
             }
         }
         started = m_dispatcherCount;
@@ -125,10 +126,10 @@ void EEventGenerator::Stop()
         guard.unlock();
         EmProto_EThreadObject::Stop();
     }
-    if (m_idleSemaphore) {
+    if (m_started) {
         m_timerEvents.Stop();
         RemoveAllDispatchers();
-        m_idleSemaphore.reset();
+        m_started = false;
     }
     Log("Stopped\n");
 }
@@ -219,9 +220,7 @@ void EEventGenerator::DispatchQueued(bool evenWhenStopping)
         }
         m_batch.clear();
         m_queue.PopBatch(m_batch, kBatch);
-        for (EStateMachineEvent* event : m_batch) {
-            DispatchEvent(event);
-        }
+        DispatchBatch();
         m_batch.clear();
     }
 }
@@ -236,53 +235,92 @@ EEventDispatcher* EEventGenerator::FindBusy(uintptr_t id)
     return nullptr;
 }
 
-void EEventGenerator::DispatchEvent(EStateMachineEvent* event)
+void EEventGenerator::QueueShares()
 {
-    {
-        std::lock_guard<std::mutex> guard(m_currentLock);
-        m_current = event;
+    for (EEventDispatcher* d : m_sharing) {
+        d->PutBatch(d->m_share);
     }
-    if (TraceEnabled()) {
-        Log(("Event dispatching: " + event->ToString() + "\n").c_str());
-    }
+    m_sharing.clear();
+}
 
-    bool handOn = false;
-    if (event->IsCancelled()) {
-        // A cancelled timer: dropped without a word.
-    } else if (event->GetType() == EStateMachineEvent::kAddListener) {
-        AddEventListener(event->GetListener());
-    } else if (event->GetType() == EStateMachineEvent::kRemoveListener) {
-        RemoveEventListener(event->GetListener());
-    } else if (event->IsListenerAlive()) {
-        handOn = true;
+EEventDispatcher* EEventGenerator::DispatcherFor(uintptr_t id, std::unique_lock<std::mutex>& pool)
+{
+    if (EEventDispatcher* busy = FindBusy(id)) {
+        return busy;
     }
+    while (m_idle.empty()) {
+        // The busy dispatchers must see what is sorted to them, or none of
+        // them could ever finish and become idle.
+        QueueShares();
+        m_poolChanged.wait(pool);
+    }
+    EEventDispatcher* d = m_idle.back();
+    m_idle.pop_back();
+    m_busy.emplace_back(id, d);
+    return d;
+}
 
-    if (handOn) {
-        const uintptr_t id = Key(event->GetUniqueOperationId());
-        std::unique_lock<std::mutex> pool(m_poolLock);
-        EEventDispatcher* dispatcher = FindBusy(id);
-        if (dispatcher == nullptr) {
-            pool.unlock();
-            m_idleSemaphore->Down();
-            pool.lock();
-            dispatcher = m_idle.front();
-            m_idle.pop_front();
-            m_busy.emplace_back(id, dispatcher);
+void EEventGenerator::DispatchBatch()
+{
+    const bool trace = TraceEnabled();
+    std::unique_lock<std::mutex> pool(m_poolLock, std::defer_lock);
+    // The last id's dispatcher: consecutive events of one object skip the
+    // busy scan. It stays right while the pool lock is held; a wait for an
+    // idle dispatcher only ever happens for another id, after which the
+    // cache holds the new one.
+    uintptr_t lastId = 0;
+    EEventDispatcher* last = nullptr;
+    for (EStateMachineEvent* event : m_batch) {
+        if (trace) {
+            Log(("Event dispatching: " + event->ToString() + "\n").c_str());
         }
-        {
-            std::lock_guard<std::mutex> guard(m_currentLock);
-            dispatcher->Put(event);
-            m_current = nullptr;
+        const uint16_t type = event->GetType();
+        if (event->IsCancelled()) {
+            // A cancelled timer: dropped without a word.
+            m_doomed.push_back(event);
+        } else if (type == EStateMachineEvent::kAddListener || type == EStateMachineEvent::kRemoveListener) {
+            // Everything before it in the batch reaches its dispatcher first,
+            // as when events were handed on one by one.
+            if (pool.owns_lock()) {
+                QueueShares();
+                pool.unlock();
+                last = nullptr;
+            }
+            if (type == EStateMachineEvent::kAddListener) {
+                AddEventListener(event->GetListener());
+            } else {
+                RemoveEventListener(event->GetListener());
+            }
+            m_doomed.push_back(event);
+        } else if (!event->IsListenerAlive()) {
+            m_doomed.push_back(event);
+        } else {
+            const uintptr_t id = Key(event->GetUniqueOperationId());
+            if (!pool.owns_lock()) {
+                pool.lock();
+                last = nullptr;
+            }
+            if (last == nullptr || id != lastId) {
+                last = DispatcherFor(id, pool);
+                lastId = id;
+            }
+            if (last->m_share.empty()) {
+                m_sharing.push_back(last);
+            }
+            last->m_share.push_back(event);
         }
-        pool.unlock();
         Log("Event dispatched.\n");
-        return;
     }
-
-    Log("Event dispatched.\n");
-    std::lock_guard<std::mutex> guard(m_currentLock);
-    delete event;
-    m_current = nullptr;
+    if (pool.owns_lock()) {
+        QueueShares();
+        pool.unlock();
+    }
+    // Outside the pool lock: an event's destructor frees payloads and
+    // validity flags, engine code that must not run under it.
+    for (EStateMachineEvent* event : m_doomed) {
+        delete event;
+    }
+    m_doomed.clear();
 }
 
 void EEventGenerator::AddEventListener(EEventListener* listener)
@@ -315,15 +353,21 @@ void EEventGenerator::GrowDispatcherPool(int listenerCount)
     if (!IsRunning()) {
         return;
     }
-    std::lock_guard<std::mutex> pool(m_poolLock);
-    const int32_t d = m_dispatcherCount;
-    if (d > 0 && d < m_maximumDispatchers &&
-        static_cast<int64_t>(d) * m_listenersPerDispatcher < listenerCount) {
-        if (EEventDispatcher* added = NewDispatcher()) {
-            m_idle.push_back(added);
-            ++m_dispatcherCount;
-            m_idleSemaphore->Up();
+    bool added = false;
+    {
+        std::lock_guard<std::mutex> pool(m_poolLock);
+        const int32_t d = m_dispatcherCount;
+        if (d > 0 && d < m_maximumDispatchers &&
+            static_cast<int64_t>(d) * m_listenersPerDispatcher < listenerCount) {
+            if (EEventDispatcher* fresh = NewDispatcher()) {
+                m_idle.push_back(fresh);
+                ++m_dispatcherCount;
+                added = true;
+            }
         }
+    }
+    if (added) {
+        m_poolChanged.notify_all();
     }
 }
 
@@ -341,6 +385,8 @@ bool EEventGenerator::ReportEventHandling(void* uniqueOperationId)
         return false;
     }
     EEventDispatcher* dispatcher = it->second;
+    // The generator queues a share under the pool lock, so what it sorted
+    // to this dispatcher is either seen here or not yet sorted at all.
     if (dispatcher->HasPendingEvents()) {
         pool.unlock();
         Log("Dispatcher still busy\n");
@@ -353,19 +399,14 @@ bool EEventGenerator::ReportEventHandling(void* uniqueOperationId)
     pool.unlock();
     m_poolChanged.notify_all();
     Log("Returning once busy dispatcher\n");
-    m_idleSemaphore->Up();
     Log("ReportEventHandling finished\n");
     return true;
 }
 
 void EEventGenerator::ScheduleListenerRemoval(EStateMachineEvent& event)
 {
-    {
-        std::lock_guard<std::mutex> guard(m_currentLock);
-        if (m_current != nullptr && m_current->GetListener() == event.GetListener()) {
-            m_current->Invalidate();
-        }
-    }
+    // The listener's token is already invalid: events of it still on their
+    // way, the one the generator may be sorting now included, are dropped.
     PostEvent(new EStateMachineEvent(EStateMachineEvent::kRemoveListener, event.GetUniqueOperationId(),
                                      event.GetListener(), 0, nullptr, 0, nullptr));
 }

@@ -26,8 +26,31 @@ void EEventPriorityQueue::Push(EStateMachineEvent* event)
     const int p = ClampPriority(event->GetQueuePriority());
     std::lock_guard<std::mutex> guard(m_lock);
     m_queues[p].push_back(event);
-    m_sizes[p].fetch_add(1, std::memory_order_release);
-    m_count.fetch_add(1, std::memory_order_release);
+    Add(m_sizes[p], 1);
+    Add(m_count, 1);
+}
+
+void EEventPriorityQueue::PushBatch(EStateMachineEvent* const* events, std::size_t n)
+{
+    int added[EStateMachineEvent::kPriorityCount] = {};
+    int total = 0;
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (std::size_t i = 0; i < n; ++i) {
+        EStateMachineEvent* event = events[i];
+        if (event == nullptr) {
+            continue;
+        }
+        const int p = ClampPriority(event->GetQueuePriority());
+        m_queues[p].push_back(event);
+        ++added[p];
+        ++total;
+    }
+    for (int p = 0; p < EStateMachineEvent::kPriorityCount; ++p) {
+        if (added[p] != 0) {
+            Add(m_sizes[p], added[p]);
+        }
+    }
+    Add(m_count, total);
 }
 
 EStateMachineEvent* EEventPriorityQueue::Pop()
@@ -38,8 +61,8 @@ EStateMachineEvent* EEventPriorityQueue::Pop()
         if (!q.empty()) {
             EStateMachineEvent* e = q.front();
             q.pop_front();
-            m_sizes[p].fetch_sub(1, std::memory_order_release);
-            m_count.fetch_sub(1, std::memory_order_release);
+            Add(m_sizes[p], -1);
+            Add(m_count, -1);
             return e;
         }
     }
@@ -58,10 +81,10 @@ std::size_t EEventPriorityQueue::PopBatch(std::vector<EStateMachineEvent*>& out,
         }
         out.insert(out.end(), q.begin(), q.begin() + static_cast<std::ptrdiff_t>(n));
         q.erase(q.begin(), q.begin() + static_cast<std::ptrdiff_t>(n));
-        m_sizes[p].fetch_sub(static_cast<int>(n), std::memory_order_release);
+        Add(m_sizes[p], -static_cast<int>(n));
         moved += n;
     }
-    m_count.fetch_sub(static_cast<int>(moved), std::memory_order_release);
+    Add(m_count, -static_cast<int>(moved));
     return moved;
 }
 

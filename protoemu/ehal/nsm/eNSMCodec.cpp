@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,8 @@
 
 using EmProto_Wire::EWireReader;
 using EmProto_Wire::EWireWriter;
+using EmProto_Wire::Store16;
+using EmProto_Wire::Store32;
 
 namespace {
 
@@ -148,6 +151,62 @@ int ov_nsm_encode_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& lin
     if (link.hardware_length > kNsmMaxHardwareAddress) {
         return -1;
     }
+    // The whole message measured first: when it fits, it is written with
+    // no further bounds check per field.
+    std::size_t total = kNsmLinkFixedSize;
+    total += (link.presence & kNsmLinkValue1) ? 8 : 0;
+    total += (link.presence & kNsmLinkValue2) ? 8 : 0;
+    total += (link.presence & kNsmLinkValue) ? 8 : 0;
+    total += (link.presence & kNsmLinkHardware) ? 4 + 6 + link.hardware_length : 0;
+    total += (link.presence & kNsmLinkSystemName) ? 4 + 20 : 0;
+    if (cursor != nullptr && total <= size) {
+        uint8_t* p = cursor;
+        auto u16 = [&p](uint16_t v) {
+            Store16(p, v);
+            p += 2;
+        };
+        auto u32 = [&p](uint32_t v) {
+            Store32(p, v);
+            p += 4;
+        };
+        auto tlv = [&u16](uint16_t type, uint16_t valueLength) {
+            u16(type);
+            u16(static_cast<uint16_t>(valueLength + 4));
+        };
+        u32(link.system_ifindex);
+        u32(link.ifindex);
+        std::memcpy(p, link.ifname, kNsmInterfaceNameSize);
+        p += kNsmInterfaceNameSize;
+        u32(link.carried1);
+        u32(link.carried2);
+        if (link.presence & kNsmLinkValue1) {
+            tlv(kLinkTlvValue1, 4);
+            u32(link.value1);
+        }
+        if (link.presence & kNsmLinkValue2) {
+            tlv(kLinkTlvValue2, 4);
+            u32(link.value2);
+        }
+        if (link.presence & kNsmLinkValue) {
+            tlv(kLinkTlvValue, 4);
+            u32(link.link_value);
+        }
+        if (link.presence & kNsmLinkHardware) {
+            tlv(kLinkTlvHardware, static_cast<uint16_t>(6 + link.hardware_length));
+            u16(link.hardware_type);
+            u32(link.hardware_length);
+            std::memcpy(p, link.hardware_address, link.hardware_length);
+            p += link.hardware_length;
+        }
+        if (link.presence & kNsmLinkSystemName) {
+            tlv(kLinkTlvSystemName, 20);
+            const std::size_t n = link.system_name.size() < 20 ? link.system_name.size() : 20;
+            std::memcpy(p, link.system_name.data(), n);
+            std::memset(p + n, 0, 20 - n);
+            p += 20;
+        }
+        return Commit(cursor, size, static_cast<std::size_t>(p - cursor));
+    }
     EWireWriter w(cursor, size);
     w.U32(link.system_ifindex);
     w.U32(link.ifindex);
@@ -190,12 +249,28 @@ int ov_nsm_encode_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& lin
 
 namespace {
 
-// Reads the TLVs behind the link's fixed part into `link`, or with a null
-// link only checks them: the decoder checks the whole message first, so a
-// refused one leaves the caller's record as it was without a second copy
-// of it. Each TLV is read inside its own value: content that does not fit
-// the value or the record refuses the message.
-bool ReadLinkTlvs(EWireReader r, nsm_msg_link* link)
+// What the TLVs behind a link message's fixed part carry, gathered in one
+// pass over them before anything is written to the caller's record (a
+// refused message leaves that as it was). Each field as the record holds
+// it after reading the TLVs in order into a fresh record: a TLV given twice
+// counts as written twice.
+struct LinkTlvs {
+    uint32_t presence = 0;
+    uint32_t value1 = 0;
+    uint32_t value2 = 0;
+    uint32_t linkValue = 0;
+    uint16_t hardwareType = 0;
+    uint32_t hardwareLength = 0;
+    uint8_t hardwareAddress[kNsmMaxHardwareAddress] = {};
+    const char* systemName = nullptr;  // inside the message
+    std::size_t systemNameLength = 0;
+    uint8_t pairCount = 0;
+    nsm_tag_pair pairs[kNsmMaxTagPairs];
+};
+
+// Each TLV is read inside its own value: content that does not fit the
+// value or the record refuses the message.
+bool ReadLinkTlvs(EWireReader r, LinkTlvs& t)
 {
     while (r.Left() != 0) {
         uint16_t type = 0, length = 0;
@@ -205,23 +280,17 @@ bool ReadLinkTlvs(EWireReader r, nsm_msg_link* link)
         EWireReader v(r.Here(), length - 4u);
         switch (type) {
         case kLinkTlvValue1:
-        case kLinkTlvValue2:
-        case kLinkTlvValue: {
-            uint32_t word = 0;
-            if (!v.U32(word)) return false;
-            if (link == nullptr) break;
-            if (type == kLinkTlvValue1) {
-                link->value1 = word;
-                link->presence |= kNsmLinkValue1;
-            } else if (type == kLinkTlvValue2) {
-                link->value2 = word;
-                link->presence |= kNsmLinkValue2;
-            } else {
-                link->link_value = word;
-                link->presence |= kNsmLinkValue;
-            }
+            if (!v.U32(t.value1)) return false;
+            t.presence |= kNsmLinkValue1;
             break;
-        }
+        case kLinkTlvValue2:
+            if (!v.U32(t.value2)) return false;
+            t.presence |= kNsmLinkValue2;
+            break;
+        case kLinkTlvValue:
+            if (!v.U32(t.linkValue)) return false;
+            t.presence |= kNsmLinkValue;
+            break;
         case kLinkTlvHardware: {
             uint16_t hardwareType = 0;
             uint32_t hardwareLength = 0;
@@ -229,30 +298,27 @@ bool ReadLinkTlvs(EWireReader r, nsm_msg_link* link)
                 !v.Has(hardwareLength)) {
                 return false;
             }
-            if (link == nullptr) break;
-            link->hardware_type = hardwareType;
-            link->hardware_length = hardwareLength;
-            v.Bytes(link->hardware_address, hardwareLength);
-            link->presence |= kNsmLinkHardware;
+            t.hardwareType = hardwareType;
+            t.hardwareLength = hardwareLength;
+            v.Bytes(t.hardwareAddress, hardwareLength);
+            t.presence |= kNsmLinkHardware;
             break;
         }
         case kLinkTlvSystemName: {
-            if (link == nullptr) break;
             const std::size_t n = v.Left();
-            const char* text = reinterpret_cast<const char*>(v.Here());
-            link->system_name.assign(text, strnlen(text, n));
-            link->presence |= kNsmLinkSystemName;
+            t.systemName = reinterpret_cast<const char*>(v.Here());
+            t.systemNameLength = strnlen(t.systemName, n);
+            t.presence |= kNsmLinkSystemName;
             break;
         }
         case kLinkTlvTagPairs: {
             uint8_t count = 0;
             if (!v.U8(count) || count > kNsmMaxTagPairs || !v.Has(std::size_t{count} * 4)) return false;
-            if (link == nullptr) break;
             for (uint8_t i = 0; i < count; ++i) {
-                v.U16(link->pairs[i].first);
-                v.U16(link->pairs[i].second);
+                v.U16(t.pairs[i].first);
+                v.U16(t.pairs[i].second);
             }
-            link->pair_count = count;
+            t.pairCount = count;
             break;
         }
         default:
@@ -271,8 +337,8 @@ int ov_nsm_decode_link(const uint8_t*& cursor, uint16_t& size, nsm_msg_link& out
     if (!r.Has(kNsmLinkFixedSize)) {
         return -1;
     }
-    const EWireReader tlvs(cursor + kNsmLinkFixedSize, size - std::size_t{kNsmLinkFixedSize});
-    if (!ReadLinkTlvs(tlvs, nullptr)) {
+    LinkTlvs t;
+    if (!ReadLinkTlvs(EWireReader(cursor + kNsmLinkFixedSize, size - std::size_t{kNsmLinkFixedSize}), t)) {
         return -1;
     }
     r.U32(out.system_ifindex);
@@ -281,17 +347,20 @@ int ov_nsm_decode_link(const uint8_t*& cursor, uint16_t& size, nsm_msg_link& out
     r.U32(out.carried1);
     r.U32(out.carried2);
     // What no TLV of this message sets reads as in a fresh record.
-    out.presence = 0;
-    out.value1 = 0;
-    out.value2 = 0;
-    out.link_value = 0;
-    out.hardware_type = 0;
-    out.hardware_length = 0;
-    std::memset(out.hardware_address, 0, sizeof out.hardware_address);
-    out.system_name.clear();
-    out.pair_count = 0;
-    for (nsm_tag_pair& pair : out.pairs) pair = nsm_tag_pair{};
-    ReadLinkTlvs(tlvs, &out);
+    out.presence = t.presence;
+    out.value1 = t.value1;
+    out.value2 = t.value2;
+    out.link_value = t.linkValue;
+    out.hardware_type = t.hardwareType;
+    out.hardware_length = t.hardwareLength;
+    std::memcpy(out.hardware_address, t.hardwareAddress, sizeof out.hardware_address);
+    if (t.systemName != nullptr) {
+        out.system_name.assign(t.systemName, t.systemNameLength);
+    } else {
+        out.system_name.clear();
+    }
+    out.pair_count = t.pairCount;
+    std::copy(t.pairs, t.pairs + kNsmMaxTagPairs, out.pairs);
     return Commit(cursor, size, size);
 }
 

@@ -1,10 +1,16 @@
 #include "ePacket.h"
 
+#include <algorithm>
+#include <mutex>
 #include <new>
 
 // A frame holds each kind of layer at most once, so one slot per kind
 // covers any decode without an allocation per layer.
 struct EmProto_EPacket::LayerArena {
+    // User-provided, so that a new block is not zeroed first: each slot only
+    // needs its empty flag.
+    LayerArena() {}
+
     std::optional<EISL> isl;
     std::optional<EmProto_EEthernetMACLayer> mac;
     std::optional<EmProto_EVLAN> vlan;
@@ -90,9 +96,42 @@ struct LayerBlockAllocator {
 
 }  // namespace
 
-EmProto_EPacket::EmProto_EPacket(EmProto_EBlob* data) : m_data(data)
+EmProto_EPacket::EmProto_EPacket(EmProto_EBlob* data) : m_data(data) {}
+
+EmProto_EPacket::EmProto_EPacket(const EmProto_EPacket& other)
+    : m_data(other.m_data), m_arena(other.m_arena), m_depth(other.m_depth)
 {
-    m_layers.reserve(8);
+    std::copy(other.m_stack, other.m_stack + kMaxLayers, m_stack);
+}
+
+EmProto_EPacket& EmProto_EPacket::operator=(const EmProto_EPacket& other)
+{
+    if (this != &other) {
+        m_layers.clear();
+        m_layersMade.store(false, std::memory_order_relaxed);
+        m_data = other.m_data;
+        m_arena = other.m_arena;
+        std::copy(other.m_stack, other.m_stack + kMaxLayers, m_stack);
+        m_depth = other.m_depth;
+    }
+    return *this;
+}
+
+const std::vector<std::shared_ptr<EmProto_EProtocol>>& EmProto_EPacket::GetLayers() const
+{
+    if (!m_layersMade.load(std::memory_order_acquire)) {
+        static std::mutex making;
+        std::lock_guard<std::mutex> guard(making);
+        if (!m_layersMade.load(std::memory_order_relaxed)) {
+            m_layers.clear();
+            m_layers.reserve(static_cast<std::size_t>(m_depth));
+            for (int i = 0; i < m_depth; ++i) {
+                m_layers.emplace_back(m_arena, m_stack[i]);
+            }
+            m_layersMade.store(true, std::memory_order_release);
+        }
+    }
+    return m_layers;
 }
 
 template <class Layer>
@@ -101,13 +140,19 @@ Layer* EmProto_EPacket::Add(std::optional<Layer>& slot, int offset)
     Layer& layer = slot.emplace();
     layer.Decode(*m_data, offset);
     layer.SetValid(true);
-    m_layers.emplace_back(m_arena, &layer);
+    if (m_depth < kMaxLayers) {
+        m_stack[m_depth++] = &layer;
+    }
     return &layer;
 }
 
 void EmProto_EPacket::Decode(int offset, int linkType)
 {
+    // What GetLayers handed out keeps its layers; this packet lets go of
+    // them.
     m_layers.clear();
+    m_layersMade.store(false, std::memory_order_relaxed);
+    m_depth = 0;
     if (m_data == nullptr) {
         return;
     }
@@ -198,9 +243,9 @@ void EmProto_EPacket::DecodeIPv4(int offset)
 
 EmProto_EProtocol* EmProto_EPacket::FindLayer(int type) const
 {
-    for (const auto& layer : m_layers) {
-        if (layer->GetType() == type) {
-            return layer.get();
+    for (int i = 0; i < m_depth; ++i) {
+        if (m_stack[i]->GetType() == type) {
+            return m_stack[i];
         }
     }
     return nullptr;
@@ -249,7 +294,8 @@ bool EmProto_EPacket::IsLayerValid(int type) const
 int EmProto_EPacket::GetLayerOffset(int type, bool pastHeader) const
 {
     int offset = 0;
-    for (const auto& layer : m_layers) {
+    for (int i = 0; i < m_depth; ++i) {
+        const EmProto_EProtocol* layer = m_stack[i];
         if (layer->GetType() == type) {
             return pastHeader ? offset + layer->GetHeaderLength() : offset;
         }
@@ -282,7 +328,8 @@ bool EmProto_EPacket::GetPayload(int type, const unsigned char*& data, int& leng
 
 bool EmProto_EPacket::CarriesIPv4() const
 {
-    for (const auto& layer : m_layers) {
+    for (int i = 0; i < m_depth; ++i) {
+        const EmProto_EProtocol* layer = m_stack[i];
         switch (layer->GetType()) {
         case EmProto_EProtocol::kTypePPP:
             return static_cast<const EPPP&>(*layer).CarriesIPv4();

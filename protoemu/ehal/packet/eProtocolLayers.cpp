@@ -76,6 +76,13 @@ std::size_t FieldAt(int64_t pos)
     return pos < 0 ? SIZE_MAX : static_cast<std::size_t>(pos);
 }
 
+// The frame's bytes from offset when n of them lie inside its size; null
+// otherwise.
+const unsigned char* BytesAt(const EmProto_EBlob& blob, int64_t offset, int64_t n)
+{
+    return offset >= 0 && Fits(offset, n, blob.GetSize()) ? blob.GetData() + offset : nullptr;
+}
+
 unsigned char ByteAt(const EmProto_EBlob& blob, int64_t pos)
 {
     return Fits(pos, 1, blob.GetSize()) ? blob.GetData()[pos] : 0;
@@ -84,6 +91,50 @@ unsigned char ByteAt(const EmProto_EBlob& blob, int64_t pos)
 EmProto_EBlob BlobOf(std::initializer_list<unsigned char> bytes)
 {
     return EmProto_EBlob(bytes.begin(), static_cast<unsigned>(bytes.size()));
+}
+
+// Where a header of n bytes is built in place when all of it lies inside
+// the blob's capacity: the size is raised to cover it and the place is
+// answered. Null writes nothing: the caller then writes what fits field by
+// field, which gives the same bytes wherever they fit.
+unsigned char* Room(EmProto_EBlob& blob, int64_t pos, unsigned n)
+{
+    if (!Fits(pos, n, blob.GetCapacity())) {
+        return nullptr;
+    }
+    const unsigned end = static_cast<unsigned>(pos) + n;
+    if (end > blob.GetSize()) {
+        blob.SetUsedSize(end);
+    }
+    return blob.GetData() + pos;
+}
+
+// RFC 1071: the ones' complement sum of [p, p + n) as 16-bit big-endian
+// words (an odd last byte is the high byte of a word), carries not yet
+// folded. Summed a word at a time with the carries folded in at the end,
+// which section 2(B) allows as the sum is order- and carry-independent.
+uint64_t SumWords(const unsigned char* p, int n)
+{
+    uint64_t sum = 0;
+    for (; n >= 8; n -= 8, p += 8) {
+        sum += (static_cast<uint32_t>(p[0]) << 8 | p[1]) + (static_cast<uint32_t>(p[2]) << 8 | p[3]) +
+               (static_cast<uint32_t>(p[4]) << 8 | p[5]) + (static_cast<uint32_t>(p[6]) << 8 | p[7]);
+    }
+    for (; n >= 2; n -= 2, p += 2) {
+        sum += static_cast<uint32_t>(p[0]) << 8 | p[1];
+    }
+    if (n == 1) {
+        sum += static_cast<uint32_t>(p[0]) << 8;
+    }
+    return sum;
+}
+
+uint16_t FoldComplement(uint64_t sum)
+{
+    while (sum >> 16) {
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    }
+    return static_cast<uint16_t>(~sum & 0xFFFF);
 }
 
 }  // namespace
@@ -137,6 +188,11 @@ void EmProto_EEthernetMACLayer::Reset()
 
 int EmProto_EEthernetMACLayer::Encode(EmProto_EBlob& blob, int offset) const
 {
+    if (unsigned char* p = Room(blob, offset, 12)) {
+        std::memcpy(p, m_destination, 6);
+        std::memcpy(p + 6, m_source, 6);
+        return 12;
+    }
     if (Fits(offset, 6, blob.GetCapacity())) {
         PutBytes(blob, offset, m_destination, 6);
     }
@@ -148,6 +204,15 @@ int EmProto_EEthernetMACLayer::Encode(EmProto_EBlob& blob, int offset) const
 
 int EmProto_EEthernetMACLayer::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
 {
+    if (offset >= 0 && Fits(offset, 12, blob.GetSize())) {
+        // Both addresses in the frame: the common case, read at once.
+        EmProto_EProtocol::Reset();
+        m_type = kTypeMAC;
+        const unsigned char* p = blob.GetData() + offset;
+        std::memcpy(m_destination, p, 6);
+        std::memcpy(m_source, p + 6, 6);
+        return static_cast<int>(blob.GetSize());
+    }
     Reset();
     // Each address only when all six of its bytes are in the frame.
     const EWireReader frame = Frame(blob);
@@ -194,22 +259,28 @@ void EEthernetII::Reset()
 
 int EEthernetII::Encode(EmProto_EBlob& blob, int offset) const
 {
-    Put16(blob, offset, m_etherType);
+    if (unsigned char* p = Room(blob, offset, 2)) {
+        Store16(p, m_etherType);
+    } else {
+        Put16(blob, offset, m_etherType);
+    }
     return 2;
 }
 
 int EEthernetII::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
 {
     Reset();
-    Frame(blob).PeekU16(FieldAt(offset), m_etherType);
+    if (const unsigned char* p = BytesAt(blob, offset, 2)) {
+        m_etherType = Load16(p);
+    }
     m_payloadLength = static_cast<uint16_t>(blob.GetSize() - 2);
     return static_cast<int>(blob.GetSize());
 }
 
 bool EEthernetII::IsEthernetIIFrame(const EmProto_EBlob& blob, int offset)
 {
-    uint16_t value = 0;
-    return Remaining(blob, offset) > 1 && Frame(blob).PeekU16(FieldAt(offset), value) && value > 0x5FF;
+    const unsigned char* p = BytesAt(blob, offset, 2);
+    return p != nullptr && Load16(p) > 0x5FF;
 }
 
 // --- 802.3 ------------------------------------------------------------------
@@ -347,8 +418,8 @@ int EmProto_EVLAN::Decode(const EmProto_EBlob& blob, int offset, EmProto_EString
 bool EmProto_EVLAN::IsVLANTag(const EmProto_EBlob& blob, int offset)
 {
     // A tag is the TPID and the TCI: four bytes, not just a matching TPID.
-    uint16_t tpid = 0;
-    return Remaining(blob, offset) >= 4 && Frame(blob).PeekU16(FieldAt(offset), tpid) && tpid == 0x8100;
+    const unsigned char* p = BytesAt(blob, offset, 4);
+    return p != nullptr && Load16(p) == 0x8100;
 }
 
 // --- ISL ----------------------------------------------------------------------
@@ -462,12 +533,44 @@ int EmProto_EIPv4::Encode(EmProto_EBlob& blob, int offset) const
 {
     const int64_t o = offset;
     const int headerLength = m_routerAlert ? kIPv4FixedLength + 4 : kIPv4FixedLength;
-    Put8(blob, o + kIPv4VersionAndLength, static_cast<uint8_t>(m_version * 16 + headerLength / 4));
-    Put8(blob, o + kIPv4Tos, m_tos);
-    Put16(blob, o + kIPv4TotalLength, static_cast<uint16_t>(m_payloadLength + headerLength));
     // Every encoded header takes the next identification, whether or not
     // the bytes fit, so concurrent senders never repeat one back to back.
-    Put16(blob, o + kIPv4Identification, NextIdentification());
+    const uint16_t identification = NextIdentification();
+    const uint8_t versionAndLength = static_cast<uint8_t>(m_version * 16 + headerLength / 4);
+    const uint16_t totalLength = static_cast<uint16_t>(m_payloadLength + headerLength);
+
+    if (unsigned char* p = Room(blob, o, static_cast<unsigned>(headerLength))) {
+        // The common case: the header is built in place, its checksum summed
+        // from the field values (RFC 1071: the same 16-bit words).
+        p[kIPv4VersionAndLength] = versionAndLength;
+        p[kIPv4Tos] = m_tos;
+        Store16(p + kIPv4TotalLength, totalLength);
+        Store16(p + kIPv4Identification, identification);
+        Store16(p + kIPv4FlagsAndOffset, m_flagsAndOffset);
+        p[kIPv4Ttl] = m_ttl;
+        p[kIPv4Protocol] = m_protocol;
+        Store32(p + kIPv4Source, m_source);
+        Store32(p + kIPv4Destination, m_destination);
+        uint64_t sum = (static_cast<uint32_t>(versionAndLength) << 8 | m_tos) + totalLength + identification +
+                       m_flagsAndOffset + (static_cast<uint32_t>(m_ttl) << 8 | m_protocol) + (m_source >> 16) +
+                       (m_source & 0xFFFF) + (m_destination >> 16) + (m_destination & 0xFFFF);
+        if (m_routerAlert) {
+            // RFC 2113: the router-alert option.
+            p[kIPv4FixedLength] = 0x94;
+            p[kIPv4FixedLength + 1] = 0x04;
+            p[kIPv4FixedLength + 2] = 0x00;
+            p[kIPv4FixedLength + 3] = 0x00;
+            sum += 0x9404;
+        }
+        Store16(p + kIPv4Checksum, FoldComplement(sum));
+        return headerLength;
+    }
+
+    // A header cut short by the capacity: what fits, field by field.
+    Put8(blob, o + kIPv4VersionAndLength, versionAndLength);
+    Put8(blob, o + kIPv4Tos, m_tos);
+    Put16(blob, o + kIPv4TotalLength, totalLength);
+    Put16(blob, o + kIPv4Identification, identification);
     Put16(blob, o + kIPv4FlagsAndOffset, m_flagsAndOffset);
     Put8(blob, o + kIPv4Ttl, m_ttl);
     Put8(blob, o + kIPv4Protocol, m_protocol);
@@ -485,11 +588,39 @@ int EmProto_EIPv4::Encode(EmProto_EBlob& blob, int offset) const
 
 int EmProto_EIPv4::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
 {
-    Reset();
     // Everything is read from the frame's own bytes: bytes between the size
     // and the capacity are stale and never taken for header fields.
     const int64_t limit = blob.GetSize();
     const int64_t o = offset;
+    if (o >= 0 && Fits(o, kIPv4FixedLength, limit)) {
+        // The fixed header is all there: the common case, read straight from
+        // the bytes once their bounds are checked.
+        const unsigned char* p = blob.GetData() + o;
+        EmProto_EProtocol::Reset();
+        m_type = kTypeIPv4;
+        m_version = p[kIPv4VersionAndLength] >> 4;
+        const int headerBytes = (p[kIPv4VersionAndLength] & 0x0F) * 4;
+        // A header-length field below the 20 fixed bytes cannot be right; the
+        // fixed header is still what the fields below describe.
+        const int effective = headerBytes < kIPv4FixedLength ? kIPv4FixedLength : headerBytes;
+        m_tos = p[kIPv4Tos];
+        m_payloadLength = static_cast<uint16_t>(Load16(p + kIPv4TotalLength) - effective);
+        m_identification = Load16(p + kIPv4Identification);
+        m_flagsAndOffset = Load16(p + kIPv4FlagsAndOffset);
+        m_ttl = p[kIPv4Ttl];
+        m_protocol = p[kIPv4Protocol];
+        m_checksum = Load16(p + kIPv4Checksum);
+        m_source = Load32(p + kIPv4Source);
+        m_destination = Load32(p + kIPv4Destination);
+        m_routerAlert = false;
+        if (headerBytes > kIPv4FixedLength) {
+            const int64_t optionsEnd = o + headerBytes < limit ? o + headerBytes : limit;
+            ReadIPv4Option(blob, offset + kIPv4FixedLength, m_routerAlert, nullptr, optionsEnd);
+        }
+        m_decodedHeaderLength = effective;
+        return effective;
+    }
+    Reset();
     int headerBytes = 0;
     uint8_t first = 0;
     if (Frame(blob, limit).PeekU8(FieldAt(o + kIPv4VersionAndLength), first)) {
@@ -549,48 +680,33 @@ uint16_t EmProto_EIPv4::Checksum(const EmProto_EBlob& blob, int start, int lengt
     if (length <= 0) {
         return 0xFFFF;
     }
+    if (start >= 0 && Fits(start, length, blob.GetCapacity())) {
+        // The whole range checked once, then summed a word at a time.
+        return FoldComplement(SumWords(blob.GetData() + start, length));
+    }
+    // Bytes outside the blob count as zeros.
     const int64_t end = static_cast<int64_t>(start) + length;
     uint64_t sum = 0;
-    if (start >= 0 && Fits(start, length, blob.GetCapacity())) {
-        // The whole range checked once: summed a 16-bit word at a time with
-        // the carries folded in at the end, which RFC 1071 section 2(B)
-        // allows as the ones' complement sum is order- and carry-independent.
-        const unsigned char* p = blob.GetData() + start;
-        int n = length;
-        for (; n >= 8; n -= 8, p += 8) {
-            sum += (static_cast<uint32_t>(p[0]) << 8 | p[1]) + (static_cast<uint32_t>(p[2]) << 8 | p[3]) +
-                   (static_cast<uint32_t>(p[4]) << 8 | p[5]) + (static_cast<uint32_t>(p[6]) << 8 | p[7]);
-        }
-        for (; n >= 2; n -= 2, p += 2) {
-            sum += static_cast<uint32_t>(p[0]) << 8 | p[1];
-        }
-        if (n == 1) {
-            sum += static_cast<uint32_t>(p[0]) << 8;
-        }
-    } else {
-        // Bytes outside the blob count as zeros.
-        for (int64_t pos = start; pos < end; pos += 2) {
-            const unsigned hi = ByteAt(blob, pos);
-            const unsigned lo = pos + 1 < end ? ByteAt(blob, pos + 1) : 0;
-            sum += (hi << 8) | lo;
-        }
+    for (int64_t pos = start; pos < end; pos += 2) {
+        const unsigned hi = ByteAt(blob, pos);
+        const unsigned lo = pos + 1 < end ? ByteAt(blob, pos + 1) : 0;
+        sum += (hi << 8) | lo;
     }
-    while (sum >> 16) {
-        sum = (sum & 0xFFFF) + (sum >> 16);
-    }
-    return static_cast<uint16_t>(~sum & 0xFFFF);
+    return FoldComplement(sum);
 }
 
 uint16_t EmProto_EIPv4::NextIdentification()
 {
+    // One counter for the whole process, taken in call order: a lock-free
+    // increment, so concurrent encoders never get the same value in a row.
     static std::atomic<uint16_t> next{0};
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool EmProto_EIPv4::IsIPv4Header(const EmProto_EBlob& blob, int offset)
 {
-    uint8_t first = 0;
-    return Frame(blob).PeekU8(FieldAt(offset), first) && (first >> 4) == 4;
+    const unsigned char* p = BytesAt(blob, offset, 1);
+    return p != nullptr && (*p >> 4) == 4;
 }
 
 int WriteIPv4RouterAlertOption(EmProto_EBlob& blob, int offset)
@@ -634,6 +750,13 @@ void EUDP::Reset()
 int EUDP::Encode(EmProto_EBlob& blob, int offset) const
 {
     const int64_t o = offset;
+    if (unsigned char* p = Room(blob, o, 8)) {
+        Store16(p + kUDPSourcePort, m_sourcePort);
+        Store16(p + kUDPDestinationPort, m_destinationPort);
+        Store16(p + kUDPLength, m_length);
+        Store16(p + kUDPChecksum, m_checksum);
+        return 8;
+    }
     Put16(blob, o + kUDPSourcePort, m_sourcePort);
     Put16(blob, o + kUDPDestinationPort, m_destinationPort);
     Put16(blob, o + kUDPLength, m_length);
@@ -644,8 +767,19 @@ int EUDP::Encode(EmProto_EBlob& blob, int offset) const
 
 int EUDP::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
 {
-    Reset();
     const int64_t o = offset;
+    if (o >= 0 && Fits(o, 8, blob.GetSize())) {
+        // The whole header in the frame: the common case.
+        const unsigned char* p = blob.GetData() + o;
+        EmProto_EProtocol::Reset();
+        m_type = kTypeUDP;
+        m_sourcePort = Load16(p + kUDPSourcePort);
+        m_destinationPort = Load16(p + kUDPDestinationPort);
+        m_length = Load16(p + kUDPLength);
+        m_checksum = Load16(p + kUDPChecksum);
+        return static_cast<int>(blob.GetSize());
+    }
+    Reset();
     Frame(blob).PeekU16(FieldAt(o + kUDPSourcePort), m_sourcePort);
     Frame(blob).PeekU16(FieldAt(o + kUDPDestinationPort), m_destinationPort);
     Frame(blob).PeekU16(FieldAt(o + kUDPLength), m_length);

@@ -67,19 +67,18 @@ unsigned EBGPASSegment::Encode(EmProto_EBlob& blob, unsigned offset) const
 {
     const unsigned size = GetEncodedSize();
     if (offset > blob.GetCapacity() || size > blob.GetCapacity() - offset) return 0;
-    unsigned pos = offset;
+    // The whole form fits (checked above): written straight into the blob.
+    unsigned char* p = blob.GetData() + offset;
+    const unsigned total = GetCount();
     unsigned done = 0;
     do {
-        const unsigned n = std::min(GetCount() - done, kMaxWireCount);
-        blob[pos++] = m_segmentType;
-        blob[pos++] = static_cast<unsigned char>(n);
-        for (unsigned i = 0; i < n; ++i) {
-            blob[pos++] = static_cast<unsigned char>(m_asNumbers[done + i] >> 8);
-            blob[pos++] = static_cast<unsigned char>(m_asNumbers[done + i]);
-        }
+        const unsigned n = std::min(total - done, kMaxWireCount);
+        *p++ = m_segmentType;
+        *p++ = static_cast<unsigned char>(n);
+        for (unsigned i = 0; i < n; ++i, p += 2) EmProto_Wire::Store16(p, m_asNumbers[done + i]);
         done += n;
-    } while (done < GetCount());
-    if (pos > blob.GetSize()) blob.SetUsedSize(pos);
+    } while (done < total);
+    if (offset + size > blob.GetSize()) blob.SetUsedSize(offset + size);
     return size;
 }
 

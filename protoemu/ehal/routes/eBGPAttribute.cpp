@@ -56,7 +56,8 @@ EBGPAttribute::EBGPAttribute() : m_segments(this) {}
 
 EBGPAttribute::EBGPAttribute(const EBGPAttribute& other)
     : m_flags(other.m_flags), m_typeCode(other.m_typeCode), m_value(other.m_value), m_enabled(other.m_enabled),
-      m_segments(other.m_segments, this), m_segmentOrder(other.m_segmentOrder), m_id(other.m_id)
+      m_segments(other.m_segments, this), m_segmentsCleared(other.m_segmentsCleared),
+      m_segmentsParsed(other.m_segmentsParsed), m_segmentOrder(other.m_segmentOrder), m_id(other.m_id)
 {
 }
 
@@ -74,17 +75,25 @@ void EBGPAttribute::Assign(const EBGPAttribute& other)
     m_value = other.m_value;
     m_enabled = other.m_enabled;
     m_segments.Assign(other.m_segments);
+    m_segmentsCleared = other.m_segmentsCleared;
+    m_segmentsParsed = other.m_segmentsParsed;
     m_id = other.m_id;
     m_segmentOrder = other.m_segmentOrder;
 }
 
 void EBGPAttribute::Reset()
 {
+    ResetFields();
+    ClearSegments();
+}
+
+void EBGPAttribute::ResetFields()
+{
     m_flags = 0;
     m_typeCode = 0;
-    m_value = EmProto_EBlob();
+    // Emptied, its storage kept for the next value (every decode resets).
+    m_value.SetUsedSize(0);
     m_enabled = false;
-    ClearSegments();
     m_id = 0;
 }
 
@@ -289,6 +298,8 @@ unsigned EBGPAttribute::GetU32Count(uint8_t code) const
 
 uint32_t EBGPAttribute::AddSegment(const EBGPASSegment& segment)
 {
+    m_segmentsCleared = false;
+    m_segmentsParsed = false;
     auto it = m_segments.AddCopy(segment);
     if (it == m_segments.End()) return 0;
     const uint32_t id = m_segments.GetIDAt(it);
@@ -298,6 +309,8 @@ uint32_t EBGPAttribute::AddSegment(const EBGPASSegment& segment)
 
 uint32_t EBGPAttribute::AddSegmentFront(const EBGPASSegment& segment)
 {
+    m_segmentsCleared = false;
+    m_segmentsParsed = false;
     auto it = m_segments.AddCopy(segment);
     if (it == m_segments.End()) return 0;
     const uint32_t id = m_segments.GetIDAt(it);
@@ -307,6 +320,8 @@ uint32_t EBGPAttribute::AddSegmentFront(const EBGPASSegment& segment)
 
 bool EBGPAttribute::RemoveSegment(uint32_t id)
 {
+    m_segmentsCleared = false;
+    m_segmentsParsed = false;
     if (!m_segments.EraseByID(id)) return false;
     m_segmentOrder.remove(id);
     return true;
@@ -319,8 +334,12 @@ void EBGPAttribute::GetSegmentOrder(std::vector<uint32_t>& out) const
 
 void EBGPAttribute::ClearSegments()
 {
-    m_segments.Clear();
-    m_segmentOrder.clear();
+    if (!m_segmentsCleared) {
+        m_segments.Clear();
+        m_segmentsCleared = true;
+    }
+    m_segmentsParsed = true;
+    if (!m_segmentOrder.empty()) m_segmentOrder.clear();
 }
 
 void EBGPAttribute::OrderAllSegments()
@@ -384,13 +403,35 @@ void EBGPAttribute::PrependSegment(const EBGPRouteConfig& config, uint8_t type,
 
 void EBGPAttribute::EncodeASPath()
 {
-    const unsigned length = GetASPathLength();
+    // One look-up per segment: the enabled segments of the length pass are
+    // kept for the writing pass (a path has a few; a longer one is looked
+    // up again).
+    constexpr std::size_t kKept = 16;
+    const EBGPASSegment* kept[kKept];
+    std::size_t count = 0;
+    bool allKept = true;
+    // Summed in full width: a long path must not wrap into a short length.
+    unsigned length = 0;
+    for (uint32_t id : m_segmentOrder) {
+        const EBGPASSegment* segment = m_segments.GetByID(id);
+        if (!segment || !segment->IsEnabled()) continue;
+        length += segment->GetEncodedSize();
+        if (count < kKept) {
+            kept[count++] = segment;
+        } else {
+            allKept = false;
+        }
+    }
     // Rebuilt on every encode: the storage of the last one is reused.
     m_value.Reset(length);
     unsigned pos = 0;
-    for (uint32_t id : m_segmentOrder) {
-        const EBGPASSegment* segment = m_segments.GetByID(id);
-        if (segment && segment->IsEnabled()) pos += segment->Encode(m_value, pos);
+    if (allKept) {
+        for (std::size_t i = 0; i < count; ++i) pos += kept[i]->Encode(m_value, pos);
+    } else {
+        for (uint32_t id : m_segmentOrder) {
+            const EBGPASSegment* segment = m_segments.GetByID(id);
+            if (segment && segment->IsEnabled()) pos += segment->Encode(m_value, pos);
+        }
     }
     m_value.SetUsedSize(pos);
     ApplyExtendedLength();
@@ -398,16 +439,38 @@ void EBGPAttribute::EncodeASPath()
 
 void EBGPAttribute::ParseASPath()
 {
+    if (m_segmentsParsed && ParseASPathInPlace()) return;
     ClearSegments();
+    ParseASPathInPlace();
+}
+
+bool EBGPAttribute::ParseASPathInPlace()
+{
+    // The segments of the last parse are IDs 1 to n in path order.
+    const unsigned existing = m_segments.Size();
     unsigned pos = 0;
+    unsigned count = 0;
     while (pos < m_value.GetSize()) {
-        EBGPASSegment segment;
-        const unsigned used = segment.Decode(m_value, pos);
-        if (used == 0) break;
-        segment.SetEnabled(m_enabled);
-        AddSegment(segment);
+        unsigned used = 0;
+        if (count < existing) {
+            EBGPASSegment* segment = m_segments.GetByID(count + 1);
+            if (!segment) return false;
+            used = segment->Decode(m_value, pos);
+            if (used == 0) break;
+            segment->SetEnabled(m_enabled);
+        } else {
+            EBGPASSegment segment;
+            used = segment.Decode(m_value, pos);
+            if (used == 0) break;
+            segment.SetEnabled(m_enabled);
+            AddSegment(segment);
+        }
+        ++count;
         pos += used;
     }
+    if (count < existing) return false;
+    m_segmentsParsed = true;
+    return true;
 }
 
 uint8_t EBGPAttribute::WireFlags() const
@@ -435,41 +498,85 @@ unsigned EBGPAttribute::Encode(EmProto_EBlob& blob, unsigned offset)
     if (length > kMaxValueLength) return 0;
     const uint8_t flags = WireFlags();
     const bool extended = (flags & kExtendedLength) != 0;
+    const unsigned header = static_cast<unsigned>(extended ? kExtendedHeaderSize : kShortHeaderSize);
+    // The header as one big-endian word, built in a register: flags, type
+    // code, then the length in one byte or two (a short header leaves the
+    // last byte 0).
+    const uint32_t head = static_cast<uint32_t>(flags) << 24 | static_cast<uint32_t>(m_typeCode) << 16 |
+                          (extended ? length : length << 8);
+    const uint64_t pos = offset;
+    const uint64_t capacity = blob.GetCapacity();
     uint64_t end = 0;
-    uint64_t pos = offset;
-    PutByte(blob, pos++, flags, end);
-    PutByte(blob, pos++, m_typeCode, end);
-    if (extended) PutByte(blob, pos++, static_cast<unsigned char>(length >> 8), end);
-    PutByte(blob, pos++, static_cast<unsigned char>(length), end);
-    if (pos + length <= blob.GetCapacity()) {
-        if (length != 0) std::memcpy(blob.GetData() + pos, m_value.GetData(), length);
-        end = std::max(end, pos + length);
+    if (pos + header + length <= capacity) {
+        // The common case: the whole attribute fits. A short header is
+        // stored as four bytes when a value follows, whose first byte then
+        // takes the fourth place.
+        unsigned char* out = blob.GetData() + pos;
+        if (length != 0) {
+            EmProto_Wire::Store32(out, head);
+            std::memcpy(out + header, m_value.GetData(), length);
+        } else {
+            EmProto_Wire::Store24(out, head >> 8);
+            if (extended) out[kShortHeaderSize] = static_cast<unsigned char>(head);
+        }
+        end = pos + header + length;
+    } else {
+        // What fits of the header; the value does not fit whole and is left out.
+        for (unsigned i = 0; i < header; ++i) {
+            PutByte(blob, pos + i, static_cast<unsigned char>(head >> (24 - 8 * i)), end);
+        }
     }
     if (end > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(end));
-    return GetEncodedLength();
+    // GetEncodedLength: after EncodeASPath the value is the path's bytes and
+    // its extended-length flag follows their count.
+    return header + length;
 }
 
 unsigned EBGPAttribute::Decode(const EmProto_EBlob& blob, unsigned offset)
 {
-    Reset();
+    // As Reset, except that the segments of an AS_PATH decoded before are
+    // kept until the new value is parsed into them.
+    ResetFields();
     m_enabled = true;
     const EmProto_Wire::EWireReader in(blob);
     const size_t at = offset;
-    if (!in.PeekU8(at + kFlagsAt, m_flags) || !in.PeekU8(at + kTypeCodeAt, m_typeCode)) return 0;
+    const unsigned char* head = in.At(at, kShortHeaderSize);
+    if (!head) {
+        // Cut short: the flags and type code are still taken when there.
+        if (in.PeekU8(at + kFlagsAt, m_flags)) in.PeekU8(at + kTypeCodeAt, m_typeCode);
+        ClearSegments();
+        return 0;
+    }
+    m_flags = head[kFlagsAt];
+    m_typeCode = head[kTypeCodeAt];
     const bool extended = (m_flags & kExtendedLength) != 0;
     uint16_t length = 0;
     if (extended) {
-        if (!in.PeekU16(at + kLengthAt, length)) return 0;
+        if (!in.PeekU16(at + kLengthAt, length)) {
+            ClearSegments();
+            return 0;
+        }
     } else {
-        uint8_t shortLength = 0;
-        if (!in.PeekU8(at + kLengthAt, shortLength)) return 0;
-        length = shortLength;
+        length = head[kLengthAt];
     }
     const size_t header = extended ? kExtendedHeaderSize : kShortHeaderSize;
     const unsigned char* value = in.At(at + header, length);
-    if (!value) return 0;
-    m_value.Assign(value, length);
-    if (m_typeCode == kAsPath) ParseASPath();
+    if (!value) {
+        ClearSegments();
+        return 0;
+    }
+    if (length <= m_value.GetCapacity()) {
+        // Into the storage of the last value: no allocation.
+        if (length != 0) std::memmove(m_value.GetData(), value, length);
+        m_value.SetUsedSize(length);
+    } else {
+        m_value.Assign(value, length);
+    }
+    if (m_typeCode == kAsPath) {
+        ParseASPath();
+    } else if (!m_segmentsCleared || !m_segmentOrder.empty()) {
+        ClearSegments();
+    }
     return static_cast<unsigned>(header + length);
 }
 
@@ -528,6 +635,8 @@ void EBGPAttribute::SerializeIn(EmProto_EArchive& ar)
 {
     static constexpr const char* kFn = "EBGPAttribute::SerializeIn";
     ClearSegments();
+    m_segmentsCleared = false;
+    m_segmentsParsed = false;
     const int version = static_cast<int>(ar.GetUnsigned());
     switch (version) {
     case kVersion: {

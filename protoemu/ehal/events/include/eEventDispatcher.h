@@ -26,6 +26,9 @@ public:
     // Queues the event (ownership passes) and signals the thread; a stopping
     // dispatcher deletes it instead.
     void Put(EStateMachineEvent* event);
+    // The same for every event of the vector, in its order, under one hold
+    // of the queue lock and with one signal; the vector is left empty.
+    void PutBatch(std::vector<EStateMachineEvent*>& events);
     bool HasPendingEvents() { return m_queue.HasEvents(); }
     int GetHandledEvents() const { return m_handled.load(); }
 
@@ -41,7 +44,12 @@ private:
     void Log(const char* text);
     bool TraceEnabled();
 
+    friend class EEventGenerator;
+
     EEventGenerator* m_generator = nullptr;  // set before the thread starts
+    // The share of the generator's current batch; guarded by the
+    // generator's pool lock.
+    std::vector<EStateMachineEvent*> m_share;
     EEventPriorityQueue m_queue;
     EEventWakeup m_wakeup;
     std::vector<EStateMachineEvent*> m_batch;  // only the dispatcher's thread uses it

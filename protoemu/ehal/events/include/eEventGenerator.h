@@ -13,12 +13,18 @@
 // deletes it. The owner sends every listener a Destroy event before Stop.
 //
 // The generator's thread wakes once for any number of posts and hands on
-// everything queued before it sleeps again; the tracer is looked at without
-// a lock while none is set.
+// everything queued before it sleeps again, a batch at a time: the events of
+// a batch are sorted to their dispatchers and each dispatcher's share is put
+// on its queue at once (one queue lock and one wake-up per dispatcher and
+// batch). The pool lock is held from the choice of a dispatcher until its
+// share is queued, so a dispatcher never reports its id done while events
+// of that id are on their way to it. The tracer is looked at without a lock
+// while none is set.
 //
-// Lock order: pool lock, then current-event lock, then a dispatcher's queue
-// lock. The generator's queue lock, the listener lock and the trace locks
-// are taken alone; no wait on the idle semaphore happens under a lock.
+// Lock order: pool lock, then a dispatcher's queue lock. The generator's
+// queue lock, the listener lock and the trace locks are taken alone. The
+// wait for an idle dispatcher releases the pool lock, and queues every
+// share sorted so far before it does.
 #pragma once
 
 #include <condition_variable>
@@ -83,7 +89,13 @@ private:
 
     // Hands on what is queued; false when stopping cut the pass short.
     void DispatchQueued(bool evenWhenStopping);
-    void DispatchEvent(EStateMachineEvent* event);
+    // Sorts m_batch to the dispatchers and queues each one's share.
+    void DispatchBatch();
+    // The dispatcher serving the id, else an idle one made to serve it
+    // (waiting for one when none is idle). Called with the pool lock held.
+    EEventDispatcher* DispatcherFor(uintptr_t id, std::unique_lock<std::mutex>& pool);
+    // Queues the shares sorted so far. Called with the pool lock held.
+    void QueueShares();
     EEventDispatcher* FindBusy(uintptr_t id);
     void AddEventListener(EEventListener* listener);
     void RemoveEventListener(EEventListener* listener);
@@ -102,26 +114,29 @@ private:
     int32_t m_maximumDispatchers = 1;
     std::atomic<int32_t> m_maximumQueued{200};
 
-    // The pool. The idle semaphore counts the idle dispatchers.
-    std::mutex m_poolLock;  // guards the four fields below
+    // The pool. Its condition is notified whenever a dispatcher becomes
+    // idle (and when the pool is taken down).
+    std::mutex m_poolLock;  // guards the five fields below
     std::condition_variable_any m_poolChanged;
-    std::list<EEventDispatcher*> m_idle;
+    std::vector<EEventDispatcher*> m_idle;  // the last to become idle is taken first
     int32_t m_dispatcherCount = 0;
     // Unique operation id -> dispatcher serving it; never longer than the
     // pool, so a scan beats a tree and allocates nothing per hand-off.
     std::vector<std::pair<uintptr_t, EEventDispatcher*>> m_busy;
-    std::unique_ptr<EmProto_eTools::EUntrackedSemaphore> m_idleSemaphore;
+    // The dispatchers holding a share of the current batch not yet queued;
+    // empty whenever the generator's thread does not hold the pool lock.
+    std::vector<EEventDispatcher*> m_sharing;
+    // Set by Start, cleared by Stop; only the owner's thread uses it.
+    bool m_started = false;
 
     EEventPriorityQueue m_queue;
     EEventWakeup m_wakeup;
-    std::vector<EStateMachineEvent*> m_batch;  // only the generator's thread uses it
+    std::vector<EStateMachineEvent*> m_batch;   // only the generator's thread uses it
+    std::vector<EStateMachineEvent*> m_doomed;  // likewise: deleted after the pool lock is released
     ETimerEventsGenerator m_timerEvents;
 
     // Set before Start; read without the lock to skip tracing while null.
     std::atomic<EmProto_ETrace*> m_tracer{nullptr};
     EmProto_ELock m_traceLock;  // guards m_prefix and calls into the tracer
     std::string m_prefix;
-
-    std::mutex m_currentLock;  // guards m_current
-    EStateMachineEvent* m_current = nullptr;
 };

@@ -22,6 +22,9 @@ public:
     // Appends to the queue of the event's priority; a priority outside 0 to
     // 4 is taken as the nearest one, so no event is ever lost.
     void Push(EStateMachineEvent* event);
+    // Push for every event of the range, in its order, under one hold of
+    // the lock.
+    void PushBatch(EStateMachineEvent* const* events, std::size_t n);
     // The front of the first non-empty queue, priority 0 first; null when
     // all are empty.
     EStateMachineEvent* Pop();
@@ -37,6 +40,13 @@ public:
     static int ClampPriority(int priority);
 
 private:
+    // The counts change only under m_lock, so a plain read and write does
+    // (no locked instruction); readers without the lock see either value.
+    static void Add(std::atomic<int>& count, int n)
+    {
+        count.store(count.load(std::memory_order_relaxed) + n, std::memory_order_release);
+    }
+
     std::mutex m_lock;  // guards the queues; the counts change only under it
     std::deque<EStateMachineEvent*> m_queues[EStateMachineEvent::kPriorityCount];
     std::atomic<int> m_sizes[EStateMachineEvent::kPriorityCount] = {};
@@ -50,8 +60,14 @@ class EEventWakeup {
 public:
     void Signal()
     {
-        if (m_pending.exchange(true)) {
-            return;  // not yet consumed: the thread will look again
+        // A signal not yet consumed: the thread will look again. Looked at
+        // before it is set, so that posts to an awake thread cost no locked
+        // instruction. All flag operations are sequentially consistent: the
+        // caller queued its work under the queue's lock, so a set flag read
+        // here precedes the exchange that consumes it, and the drain behind
+        // that exchange takes the lock after the work was queued.
+        if (m_pending.load() || m_pending.exchange(true)) {
+            return;
         }
         std::lock_guard<std::mutex> guard(m_lock);
         m_changed.notify_one();

@@ -86,6 +86,57 @@ TEST(EventGenerator, DifferentIdsRunOnDifferentDispatchers)
     DestroyAndStop(g, {a, b});
 }
 
+TEST(EventGenerator, IdsInterleavedOverTwoDispatchersKeepTheirOrderAndNeverOverlap)
+{
+    // Eight ids share two dispatchers: every batch the generator sorts holds
+    // events of more ids than there are threads, so ids wait for a
+    // dispatcher, move to another one once theirs went idle, and are queued
+    // a share at a time.
+    EEventGenerator g;
+    ASSERT_TRUE(g.Start(1, 2, 2, 1 << 20));
+    constexpr int kIds = 8;
+    constexpr uint32_t kEach = 3000;
+    std::vector<RecordingListener*> ls;
+    for (int i = 0; i < kIds; ++i) {
+        ls.push_back(new RecordingListener);
+        // A handler that gives up its time slice widens the window in which
+        // a second thread could run the same id.
+        ls.back()->onEvent = [](EStateMachineEvent&) { std::this_thread::yield(); };
+        Register(g, ls.back());
+    }
+    // Runs of one id of varying length, so shares of one batch differ in
+    // size and an id often follows itself.
+    uint32_t next[kIds] = {};
+    for (uint32_t round = 0; next[kIds - 1] < kEach; ++round) {
+        for (int i = 0; i < kIds; ++i) {
+            const uint32_t run = 1 + (round + static_cast<uint32_t>(i)) % 5;
+            for (uint32_t k = 0; k < run && next[i] < kEach; ++k) {
+                g.PostEvent(Event(ls[static_cast<std::size_t>(i)], EStateMachineEvent::kStart, ++next[i]));
+            }
+        }
+    }
+    ASSERT_TRUE(EventuallyTrue([&] {
+        for (RecordingListener* l : ls) {
+            if (l->Count() != static_cast<int>(kEach)) return false;
+        }
+        return true;
+    }));
+    for (RecordingListener* l : ls) {
+        EXPECT_FALSE(l->overlapped.load());
+        uint32_t expected = 1;
+        for (const Delivery& d : l->Deliveries()) {
+            EXPECT_EQ(d.value, expected);
+            ++expected;
+        }
+    }
+    ASSERT_TRUE(EventuallyTrue([&] { return g.GetIdleDispatcherCount() == 2; }));
+    for (RecordingListener* l : ls) {
+        g.PostEvent(Event(l, EStateMachineEvent::kDestroy, 0, 0));
+    }
+    g.Stop();
+    EXPECT_EQ(g.GetListenerCount(), 0);
+}
+
 TEST(EventGenerator, FullPriorityDropsOnlyDroppableEvents)
 {
     RecordingTracer tracer;

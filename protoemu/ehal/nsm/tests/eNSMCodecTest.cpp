@@ -241,6 +241,96 @@ TEST(NSMCodec, LinkTlvsThatDoNotFitAreRefused)
     EXPECT_EQ(DecodeLink(fixedOnly, link), -1);
 }
 
+// A TLV given twice is read twice, in order; what no TLV sets reads as in
+// a fresh record, whatever the record held before.
+TEST(NSMCodec, LinkTlvGivenTwiceIsReadTwice)
+{
+    Bytes body = LinkFixed(1, 2, "eth0");
+    Put16(body, 8);  // hardware: six bytes, then two
+    Put16(body, 4 + 6 + 6);
+    Put16(body, 1);
+    Put32(body, 6);
+    for (uint8_t b : {0x10, 0x11, 0x12, 0x13, 0x14, 0x15}) body.push_back(b);
+    Put16(body, 8);
+    Put16(body, 4 + 6 + 2);
+    Put16(body, 7);
+    Put32(body, 2);
+    body.push_back(0xA0);
+    body.push_back(0xA1);
+    Put16(body, 13);  // tag pairs: three, then one
+    Put16(body, 4 + 1 + 12);
+    body.push_back(3);
+    for (unsigned v : {1, 2, 3, 4, 5, 6}) Put16(body, v);
+    Put16(body, 13);
+    Put16(body, 4 + 1 + 4);
+    body.push_back(1);
+    Put16(body, 7);
+    Put16(body, 8);
+    nsm_msg_link link;
+    link.value2 = 77;
+    link.link_value = 78;
+    link.system_name = "old";
+    link.hardware_address[10] = 0xEE;
+    ASSERT_EQ(DecodeLink(body, link), static_cast<int>(body.size()));
+    EXPECT_EQ(link.presence, static_cast<uint32_t>(kNsmLinkHardware));
+    EXPECT_EQ(link.hardware_type, 7);
+    EXPECT_EQ(link.hardware_length, 2u);
+    const uint8_t address[kNsmMaxHardwareAddress] = {0xA0, 0xA1, 0x12, 0x13, 0x14, 0x15};
+    EXPECT_EQ(std::memcmp(link.hardware_address, address, sizeof address), 0);
+    EXPECT_EQ(link.pair_count, 1);
+    EXPECT_EQ(link.pairs[0].first, 7);
+    EXPECT_EQ(link.pairs[0].second, 8);
+    EXPECT_EQ(link.pairs[1].first, 3);
+    EXPECT_EQ(link.pairs[2].second, 6);
+    EXPECT_EQ(link.pairs[3].first, 0);
+    EXPECT_EQ(link.value2, 0u);
+    EXPECT_EQ(link.link_value, 0u);
+    EXPECT_EQ(link.system_name, "");
+}
+
+TEST(NSMCodec, LinkEncodeGolden)
+{
+    nsm_msg_link link;
+    link.system_ifindex = 1;
+    link.ifindex = 2;
+    ov_nsm_set_interface_name(link.ifname, "eth0");
+    link.carried1 = 0xAAAA0001;
+    link.carried2 = 0xBBBB0002;
+    link.presence = kNsmLinkValue2 | kNsmLinkHardware | kNsmLinkSystemName;
+    link.value2 = 1000000;
+    link.hardware_type = 1;
+    link.hardware_length = 3;
+    link.hardware_address[0] = 0xA0;
+    link.hardware_address[1] = 0xA1;
+    link.hardware_address[2] = 0xA2;
+    // Longer than its 20-byte field: cut.
+    link.system_name = "a-system-name-of-25-bytes";
+    Bytes expected = LinkFixed(1, 2, "eth0");
+    Put16(expected, 2);
+    Put16(expected, 8);
+    Put32(expected, 1000000);
+    Put16(expected, 8);
+    Put16(expected, 4 + 6 + 3);
+    Put16(expected, 1);
+    Put32(expected, 3);
+    for (uint8_t b : {0xA0, 0xA1, 0xA2}) expected.push_back(b);
+    Put16(expected, 12);
+    Put16(expected, 24);
+    const std::string cut = link.system_name.substr(0, 20);
+    expected.insert(expected.end(), cut.begin(), cut.end());
+    // Exactly the room it needs, then one byte less.
+    Bytes buffer(expected.size());
+    uint8_t* cursor = buffer.data();
+    uint16_t size = static_cast<uint16_t>(buffer.size());
+    EXPECT_EQ(ov_nsm_encode_link(cursor, size, link), static_cast<int>(expected.size()));
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(buffer, expected);
+    cursor = buffer.data();
+    size = static_cast<uint16_t>(buffer.size() - 1);
+    EXPECT_EQ(ov_nsm_encode_link(cursor, size, link), -1);
+    EXPECT_EQ(cursor, buffer.data());
+}
+
 TEST(NSMCodec, LinkRoundTrip)
 {
     nsm_msg_link link;

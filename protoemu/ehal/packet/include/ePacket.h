@@ -7,6 +7,7 @@
 // from offset 0.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,8 +24,8 @@ public:
     };
 
     explicit EmProto_EPacket(EmProto_EBlob* data);
-    EmProto_EPacket(const EmProto_EPacket& other) = default;
-    EmProto_EPacket& operator=(const EmProto_EPacket& other) = default;
+    EmProto_EPacket(const EmProto_EPacket& other);
+    EmProto_EPacket& operator=(const EmProto_EPacket& other);
     ~EmProto_EPacket() = default;
 
     // Rebuilds the layer list from the blob.
@@ -66,7 +67,12 @@ public:
     bool GetIPv4DestinationAddress(EmProto_EBlob& out) const;
 
     EmProto_EBlob* GetData() const { return m_data; }
-    const std::vector<std::shared_ptr<EmProto_EProtocol>>& GetLayers() const { return m_layers; }
+    // The layers from the link header inwards, each sharing the ownership
+    // of the decode's block. Made on the first call after a decode (safe
+    // from several threads at once): a decode itself only keeps plain
+    // pointers, so the packet's own questions cost no allocation and no
+    // reference count.
+    const std::vector<std::shared_ptr<EmProto_EProtocol>>& GetLayers() const;
 
 private:
     int DecodeEthernet(int offset);
@@ -77,9 +83,19 @@ private:
     template <class Layer>
     Layer* Add(std::optional<Layer>& slot, int offset);
 
+    // A frame holds each kind of layer at most once.
+    static constexpr int kMaxLayers = 9;
+
     EmProto_EBlob* m_data;  // not owned
-    std::vector<std::shared_ptr<EmProto_EProtocol>> m_layers;
-    // One block holds every layer of a decode; each entry of m_layers shares
-    // its ownership, so a layer outlives the packet as long as it is held.
+    // One block holds every layer of a decode; each entry handed out by
+    // GetLayers shares its ownership, so a layer outlives the packet as
+    // long as it is held.
     std::shared_ptr<LayerArena> m_arena;
+    // The decoded layers in order, inside m_arena.
+    EmProto_EProtocol* m_stack[kMaxLayers] = {};
+    int m_depth = 0;
+    // GetLayers' list, made from m_stack once m_layersMade is set; made
+    // under a lock shared by all packets, read without one after that.
+    mutable std::vector<std::shared_ptr<EmProto_EProtocol>> m_layers;
+    mutable std::atomic<bool> m_layersMade{false};
 };

@@ -343,7 +343,8 @@ public:
     // RFC 1071 Internet checksum over [start, start + length); bytes beyond
     // the capacity count as 0; 0xFFFF for a length of 0 or less.
     static uint16_t Checksum(const EmProto_EBlob& blob, int start, int length);
-    // The process-wide identification counter: the current value, then + 1.
+    // The process-wide identification counter: its value, then one more
+    // (65535 wraps to 0). Every IPv4 header encoded in the process takes one.
     static uint16_t NextIdentification();
     // The byte at offset lies inside the blob and carries version 4.
     static bool IsIPv4Header(const EmProto_EBlob& blob, int offset);

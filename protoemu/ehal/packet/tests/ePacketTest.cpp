@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ePacket.h"
@@ -210,6 +211,25 @@ TEST(Packet, KeptLayersSurviveTheNextDecode)
     packet.Decode(0, EmProto_EPacket::kLinkEthernet);
     EXPECT_EQ(Types(packet), (std::vector<int>{1, 2, 8, 9}));
     EXPECT_EQ(packet.GetUDPLayer()->GetDestinationPort(), 520);
+}
+
+// The shared layer list is made on the first question after a decode; two
+// threads asking a const packet at once get the one list.
+TEST(Packet, LayerListAskedFromTwoThreadsIsTheOneList)
+{
+    EmProto_EBlob frame = Blob(Concat({kMacs, {0x08, 0x00}, IPv4Header(17, 28), {0x02, 0x08, 0x02, 0x08, 0, 8, 0, 0}}));
+    EmProto_EPacket packet(&frame);
+    packet.Decode(0, EmProto_EPacket::kLinkEthernet);
+    const EmProto_EPacket& shared = packet;
+    const std::vector<std::shared_ptr<EmProto_EProtocol>>* seen[2] = {};
+    std::thread a([&] { seen[0] = &shared.GetLayers(); });
+    std::thread b([&] { seen[1] = &shared.GetLayers(); });
+    a.join();
+    b.join();
+    EXPECT_EQ(seen[0], seen[1]);
+    ASSERT_EQ(Types(packet), (std::vector<int>{1, 2, 8, 9}));
+    EXPECT_EQ(packet.GetLayers()[3].get(), packet.GetUDPLayer());
+    EXPECT_EQ(packet.GetLayers()[2].get(), packet.GetIPv4Layer());
 }
 
 TEST(Packet, IslFrameIsOneLayer)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "eProtocolLayers.h"
@@ -109,6 +111,74 @@ TEST(IPv4Layer, IdentificationsFollowEachOtherAndWrap)
         const uint16_t next = EmProto_EIPv4::NextIdentification();
         ASSERT_EQ(next, static_cast<uint16_t>(last + 1));
         last = next;
+    }
+}
+
+TEST(IPv4Layer, TwoThreadsNeverShareAnIdentification)
+{
+    // Together well within the 65536 identifications of one wrap.
+    constexpr int kEach = 30000;
+    std::vector<uint16_t> a, b;
+    auto take = [](std::vector<uint16_t>& out) {
+        EmProto_EIPv4 ip;
+        EmProto_EBlob blob = Room(20);
+        for (int i = 0; i < kEach; ++i) {
+            ip.Encode(blob, 0);
+            out.push_back(Word(blob, 4));
+        }
+    };
+    std::thread ta(take, std::ref(a));
+    std::thread tb(take, std::ref(b));
+    ta.join();
+    tb.join();
+    std::set<uint16_t> seen(a.begin(), a.end());
+    EXPECT_EQ(seen.size(), a.size());
+    for (uint16_t id : b) {
+        EXPECT_TRUE(seen.insert(id).second) << "identification " << id << " taken twice";
+    }
+}
+
+TEST(IPv4Layer, WrittenHeaderChecksumsToZeroWithAndWithoutRouterAlert)
+{
+    struct Case {
+        bool routerAlert;
+        int offset;
+    };
+    // Behind nothing, behind an Ethernet header, and at an odd offset.
+    const Case cases[] = {{false, 0}, {false, 14}, {false, 3}, {true, 0}, {true, 14}, {true, 3}};
+    for (const Case& c : cases) {
+        EmProto_EIPv4 ip;
+        ip.SetRouterAlert(c.routerAlert);
+        ip.SetTOS(0xB8);
+        ip.SetTTL(1);
+        ip.SetProtocol(2);
+        ip.SetPayloadLength(1480);
+        ip.SetFlagsAndFragmentOffset(0x4000);
+        ip.SetAddresses(0xC0A80101, 0xE0000016);
+        const int length = c.routerAlert ? 24 : 20;
+        EmProto_EBlob blob = Room(static_cast<unsigned>(c.offset + length));
+        blob.Fill(0xEE, 0, static_cast<unsigned>(c.offset));
+        EXPECT_EQ(ip.Encode(blob, c.offset), length);
+        ASSERT_EQ(blob.GetSize(), static_cast<unsigned>(c.offset + length));
+        EXPECT_EQ(EmProto_EIPv4::Checksum(blob, c.offset, length), 0)
+            << "router alert " << c.routerAlert << ", offset " << c.offset;
+        EXPECT_EQ(blob[static_cast<unsigned>(c.offset)], c.routerAlert ? 0x46 : 0x45);
+        if (c.offset > 0) {
+            EXPECT_EQ(blob[static_cast<unsigned>(c.offset - 1)], 0xEE);  // nothing before the header touched
+        }
+
+        // One byte less of room: the header is written field by field as far
+        // as it fits, with the same bytes except the next identification and
+        // the checksum (the missing byte counts as 0 in it).
+        EmProto_EBlob cut = Room(static_cast<unsigned>(c.offset + length - 1));
+        EXPECT_EQ(ip.Encode(cut, c.offset), length);
+        ASSERT_EQ(cut.GetSize(), static_cast<unsigned>(c.offset + length - 1));
+        const unsigned o = static_cast<unsigned>(c.offset);
+        EXPECT_EQ(Word(cut, o + 4), static_cast<uint16_t>(Word(blob, o + 4) + 1));
+        for (unsigned i = 0; i + 1 < static_cast<unsigned>(length); ++i) {
+            if (i == 4 || i == 5 || i == 10 || i == 11) continue;
+            EXPECT_EQ(cut[o + i], blob[o + i]) << "byte " << i << ", router alert " << c.routerAlert;
+        }
     }
 }
 

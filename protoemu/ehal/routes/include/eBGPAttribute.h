@@ -164,6 +164,11 @@ public:
 
 private:
     static uint8_t FlagBitsOf(uint8_t code);
+    // Reset without the segments.
+    void ResetFields();
+    // ParseASPath into the segments of the last parse; false (some of them
+    // already overwritten) when the value holds fewer segments than those.
+    bool ParseASPathInPlace();
     void ApplyExtendedLength();
     void WriteAt(unsigned index, const void* bytes, unsigned length);
     uint32_t GetU32Or0(uint8_t code, int index) const;
@@ -175,6 +180,13 @@ private:
     EmProto_EBlob m_value;               // wire form; AS_PATH rebuilt from the segments when encoded
     bool m_enabled = false;
     SegmentMap m_segments;               // parent: this attribute
+    // True while m_segments is empty with its ID generator in its first
+    // state, so that clearing (every decode does) has nothing to do.
+    bool m_segmentsCleared = true;
+    // True while the segments are exactly what a parse of the value (or a
+    // clear) leaves: IDs 1 to n in path order, the generator having handed
+    // out just those. A new parse then decodes into them in place.
+    bool m_segmentsParsed = true;
     std::list<uint32_t> m_segmentOrder;  // segment IDs in path order
     const EBGPRouteRange* m_parent = nullptr;
     uint32_t m_id = 0;

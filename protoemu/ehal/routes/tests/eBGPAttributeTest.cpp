@@ -734,3 +734,59 @@ TEST(BGPAttribute, DecodeRefusesAMissingLength)
     EXPECT_EQ(a.Decode(Bytes({0x50, 0x01, 0x00}), 0), 0u);
     EXPECT_EQ(a.Decode(Bytes({0x40, 0x01, 0x00}), 0), 3u);
 }
+
+// One attribute decoding one wire form after another (its AS_PATH segments
+// are decoded in place when it can) ends up as a fresh attribute decoding
+// the last of them: same value, segments, IDs, path order, and the same ID
+// for the next segment added.
+TEST(BGPAttribute, RedecodingMatchesAFreshDecode)
+{
+    const std::vector<std::vector<unsigned char>> wires = {
+        // Two segments, then three, then one (fewer than before), then none.
+        {0x40, 0x02, 0x0A, 0x02, 0x02, 0x00, 0x64, 0x00, 0xC8, 0x01, 0x01, 0x01, 0x2C},
+        {0x40, 0x02, 0x0D, 0x02, 0x01, 0x00, 0x01, 0x01, 0x01, 0x00, 0x02, 0x03, 0x02, 0x00, 0x03, 0x00, 0x04},
+        {0x40, 0x02, 0x0E, 0x02, 0x01, 0x00, 0x05, 0x02, 0x01, 0x00, 0x06, 0x02, 0x02, 0x00, 0x07, 0x00, 0x08},
+        {0x40, 0x02, 0x04, 0x04, 0x01, 0x00, 0x09},
+        {0x40, 0x02, 0x00},
+        // Another type code, then an AS_PATH again, then one cut short.
+        {0x40, 0x01, 0x01, 0x02},
+        {0x40, 0x02, 0x06, 0x02, 0x02, 0x00, 0x0A, 0x00, 0x0B},
+        {0x40, 0x02, 0x06, 0x02, 0x02, 0x00},
+        {0x40, 0x02, 0x04, 0x02, 0x01, 0x00, 0x0C},
+    };
+    EBGPAttribute reused;
+    for (std::size_t w = 0; w < wires.size(); ++w) {
+        EBGPAttribute fresh;
+        const EmProto_EBlob wire = Bytes(wires[w]);
+        EXPECT_EQ(reused.Decode(wire, 0), fresh.Decode(wire, 0)) << "wire " << w;
+        EXPECT_TRUE(reused.IsEqual(fresh)) << "wire " << w;
+        std::vector<uint32_t> order, freshOrder;
+        reused.GetSegmentOrder(order);
+        fresh.GetSegmentOrder(freshOrder);
+        EXPECT_EQ(order, freshOrder) << "wire " << w;
+        ASSERT_EQ(reused.GetSegmentCount(), fresh.GetSegmentCount()) << "wire " << w;
+        for (uint32_t id : freshOrder) {
+            ASSERT_NE(reused.GetSegment(id), nullptr) << "wire " << w << ", segment " << id;
+            EXPECT_EQ(reused.GetSegment(id)->GetType(), fresh.GetSegment(id)->GetType());
+            EXPECT_EQ(reused.GetSegment(id)->GetASNumbers(), fresh.GetSegment(id)->GetASNumbers());
+            EXPECT_EQ(reused.GetSegment(id)->IsEnabled(), fresh.GetSegment(id)->IsEnabled());
+            EXPECT_EQ(reused.GetSegment(id)->GetID(), id);
+        }
+        EXPECT_EQ(Encoded(reused), Encoded(fresh)) << "wire " << w;
+        // The next segment added takes the same ID in both.
+        EBGPAttribute reusedCopy(reused);
+        EXPECT_EQ(reusedCopy.AddSegment(Segment(2, {1})), fresh.AddSegment(Segment(2, {1}))) << "wire " << w;
+    }
+    // Segments added or removed by hand are not taken for a parse's: the
+    // next decode starts from scratch.
+    reused.AddSegmentFront(Segment(1, {42}));
+    reused.RemoveSegment(1);
+    EBGPAttribute fresh;
+    const EmProto_EBlob wire = Bytes(wires[1]);
+    EXPECT_EQ(reused.Decode(wire, 0), fresh.Decode(wire, 0));
+    std::vector<uint32_t> order, freshOrder;
+    reused.GetSegmentOrder(order);
+    fresh.GetSegmentOrder(freshOrder);
+    EXPECT_EQ(order, freshOrder);
+    EXPECT_EQ(Encoded(reused), Encoded(fresh));
+}
