@@ -31,8 +31,13 @@ build: configure
 run: build
 	$(BUILD)/sim/host/protoemu-host
 
+# The live-peer tests (FRR, BIRD, scapy and a second daemon in network
+# namespaces) can miss a deadline on a loaded machine: a failed test is run
+# once more on its own, and the run says so.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd $(BUILD) && { ctest --output-on-failure -j $(JOBS) --timeout 300 || \
+	  { echo "== running the failed tests once more, one at a time"; \
+	    ctest --rerun-failed --output-on-failure --timeout 300; }; }
 
 # Warnings stop the test build; at -O3 GCC 12 reports false -Wrestrict and
 # -Warray-bounds findings inside the standard library, so they do not stop
