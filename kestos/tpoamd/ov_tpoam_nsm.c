@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "ov_dlc_flow.h"
 #include "ov_nsm_client.h"
 #include "ov_tpoam.h"
 #include "pal_memory.h"
@@ -291,6 +292,9 @@ void *ov_tpoam_nsm_client_create(struct ov_thread_ctx *ctx, const struct ov_daem
     ov_nsm_client_set_handler(nc, NSM_MSG_LINK_ATTR_UPDATE, ov_tpoam_nsm_update_cb);
     ov_nsm_client_set_handler(nc, NSM_MSG_ADDR_ADD, ov_tpoam_nsm_addr_cb);
     ov_nsm_client_set_handler(nc, NSM_MSG_ADDR_DELETE, ov_tpoam_nsm_addr_cb);
+    /* The port's label tracker takes its flow tables from NSM's label
+     * commands; a worker's session hands them to the main thread. */
+    ov_nsm_client_set_handler(nc, NSM_MSG_LABEL_COMMAND, ov_dlc_tracker_nsm_cb);
     ov_nsm_client_set_current(nc);
     ov_nsm_client_start(nc);
     return nc;

@@ -130,6 +130,12 @@ protected:
         Put32(r, 0, uint32_t(8 + payload.size()));
         r[4] = 23, r[5] = uint8_t(kind), r[6] = command;
         r.insert(r.end(), payload.begin(), payload.end());
+        if (viaNsm) {
+            // As the command arrives on the port's NSM session.
+            auto* nc = static_cast<nsm_client*>(ov_lib->threads[0].nsm_client);
+            const ov_nsm_raw raw{r.data(), uint16_t(r.size())};
+            return nc->handlers[NSM_MSG_LABEL_COMMAND](NSM_MSG_LABEL_COMMAND, nullptr, const_cast<ov_nsm_raw*>(&raw));
+        }
         return ov_dlc_tracker_command(Tracker(), r.data(), uint32_t(r.size()));
     }
     // The chassis' ready report of a kind: a frame of application 4.
@@ -140,6 +146,7 @@ protected:
     }
     static Bytes FirstEntry(const stream* s) { return Bytes(s->data, s->data + 4); }
     Config cfg;
+    bool viaNsm = false;
     ov_tpoam_lsp_pw_range* protect = nullptr;
     ov_tpoam_lsp_pw_range* working = nullptr;
 };
@@ -171,6 +178,19 @@ TEST_F(Dlc, AtTrackerReadyOnlyTheLspOnTheProtectingPathTakesTheProtectingLabel)
     g_changes.clear();
     Ready(kInner);
     EXPECT_TRUE(g_changes.empty());
+}
+
+TEST_F(Dlc, LabelCommandsOnTheNsmSessionLoadTheFlowTables)
+{
+    Pair(4);
+    auto* nc = static_cast<nsm_client*>(ov_lib->threads[0].nsm_client);
+    ASSERT_NE(nc, nullptr);
+    ASSERT_NE(nc->handlers[NSM_MSG_LABEL_COMMAND], nullptr);
+    viaNsm = true;
+    Flows(kOuter, 2, 4);
+    EXPECT_EQ(ov_tpoam_send_trigger_to_psc(protect, 2, 0, 0), PSC_PROTECTING_LOCAL_SF);
+    Ready(kOuter);
+    EXPECT_EQ(g_changes, (std::vector<Change>{Set(kOuter, 702, 2)}));
 }
 
 TEST_F(Dlc, AOnePlusOneRangeIsLeftAlone)
