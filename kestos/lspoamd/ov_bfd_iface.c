@@ -402,6 +402,7 @@ void ov_bfd_iface_update(struct interface *ifp)
     {
         ov_bfd_iface_addr_add(ifp, c);
     }
+    ov_lspoam_fit_packet_buffer(ifp->name);
 }
 
 void ov_bfd_iface_addr_add(struct interface *ifp, struct connected *c)

@@ -7,6 +7,9 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
 #include "ov_assert.h"
 #include "ov_bfd.h"
@@ -212,6 +215,36 @@ void ov_lspoam_thread_port_instance_reset(ov_done_fn done)
     }
     if (done)
         done();
+}
+
+/* A configured interface whose MTU is larger than any this worker has seen
+ * gets a receive buffer that holds its largest packet (a jumbo frame read
+ * into the 1500-byte buffer would be cut). The core's interface record
+ * carries no MTU, so the kernel's is read by the interface's name. */
+void ov_lspoam_fit_packet_buffer(const char *name)
+{
+    struct ov_lspoam_thread_port *t = ov_lspoam_thread_port_current();
+    if (!t || !name || !*name)
+        return;
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    struct ifreq ifr;
+    memset(&ifr, 0, sizeof ifr);
+    snprintf(ifr.ifr_name, sizeof ifr.ifr_name, "%s", name);
+    const int rc = ioctl(fd, SIOCGIFMTU, &ifr);
+    close(fd);
+    if (rc < 0 || ifr.ifr_mtu <= 0 || (uint32_t)ifr.ifr_mtu <= t->max_mtu)
+        return;
+    t->max_mtu = (uint32_t)ifr.ifr_mtu;
+    if (t->rx && t->rx->size >= t->max_mtu)
+        return;
+    struct stream *bigger = stream_create(t->max_mtu);
+    if (!bigger)
+        return;
+    if (t->rx)
+        stream_destroy(t->rx);
+    t->rx = bigger;
 }
 
 /* Worker packet queues, by thread number; they are made before any thread

@@ -379,6 +379,7 @@ int ov_lspoam_send_prio_msg(uint8_t *frame, int priority);
 void ov_lspoam_stat_add(int id, int32_t delta);
 struct ov_lspoam_port *ov_lspoam_port_current(void);
 struct ov_lspoam_thread_port *ov_lspoam_thread_port_current(void);
+void ov_lspoam_fit_packet_buffer(const char *name);
 void *ov_lspoam_port_instance_create(int port);
 void ov_lspoam_port_instance_reset(ov_done_fn done);
 void *ov_lspoam_thread_port_instance_create(int zero);

@@ -153,6 +153,17 @@ TEST_F(BfdDaemon, EnableRequestsAreAnsweredWhenTheRouterOrInterfaceIsConfigured)
     pc->es = saved;
 }
 
+// The worker's receive buffer grows to the largest MTU of its configured
+// interfaces (lo: 65536), so a jumbo packet is read whole.
+TEST_F(BfdDaemon, TheReceiveBufferHoldsTheLargestMtu)
+{
+    ov_lspoam_thread_port* t = ov_lspoam_thread_port_current();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->rx, nullptr);
+    EXPECT_EQ(t->max_mtu, 65536u);
+    EXPECT_GE(t->rx->size, 65536u);
+}
+
 TEST_F(BfdDaemon, TheRequestTable)
 {
     Address();
