@@ -1065,31 +1065,30 @@ static void process_echo_reply(const uint8_t *msg, uint32_t length, struct ov_tp
         const int trace = g->ping_mode == OV_TPOAM_PING_MODE_TRACE;
         switch (type) {
         case TLV_DSMAP:
-            ov_tpoam_log(PING, 8, SM "Received DSMAP TLV in Echo Reply \n", SMA(r, sm_id));
-            if (map_kind == 1)
-                ov_tpoam_log(PING, 2, SM "More than one DSMAP TLV.Not supported.Skipping.\n", SMA(r, sm_id));
-            else if (map_kind == 2)
-                ov_tpoam_log(PING, 2, SM "Already found DDMAP TLV.Skipping.\n", SMA(r, sm_id));
-            else if (len >= MAP_LEN)
+        case TLV_DDMAP: {
+            /* One mapping TLV a reply: the first is read, a later one only
+             * said. */
+            const int kind = type == TLV_DSMAP ? 1 : 2;
+            if (kind == 1)
+                ov_tpoam_log(PING, 8, SM "Received DSMAP TLV in Echo Reply \n", SMA(r, sm_id));
+            else
+                ov_tpoam_log(PING, 8, SM "Received DDMAP TLV in Echo Reply\n", SMA(r, sm_id));
+            if (map_kind == kind)
+                ov_tpoam_log(PING, 2, SM "More than one %s TLV.Not supported.Skipping.\n", SMA(r, sm_id),
+                             kind == 1 ? "DSMAP" : "DDMAP");
+            else if (map_kind)
+                ov_tpoam_log(PING, 2, SM "Already found %s TLV.Skipping.\n", SMA(r, sm_id),
+                             map_kind == 1 ? "DSMAP" : "DDMAP");
+            else if (len >= MAP_LEN && kind == 1)
                 format_dsmap(&info.hop, v, len);
-            if (!map_kind)
-                map_kind = 1;
-            if (trace)
-                traceroute_copy_map(r, sm_id, g, msg + at, TLV_HDR + len, type);
-            break;
-        case TLV_DDMAP:
-            ov_tpoam_log(PING, 8, SM "Received DDMAP TLV in Echo Reply\n", SMA(r, sm_id));
-            if (map_kind == 1)
-                ov_tpoam_log(PING, 2, SM "Already found DSMAP TLV.Skipping.\n", SMA(r, sm_id));
-            else if (map_kind == 2)
-                ov_tpoam_log(PING, 2, SM "More than one DDMAP TLV.Not supported.Skipping.\n", SMA(r, sm_id));
             else if (len >= MAP_LEN)
                 format_ddmap(&info.hop, v, len);
             if (!map_kind)
-                map_kind = 2;
+                map_kind = kind;
             if (trace)
                 traceroute_copy_map(r, sm_id, g, msg + at, TLV_HDR + len, type);
             break;
+        }
         case TLV_IF_LABELS:
             ov_tpoam_log(PING, 8, SM "Received Interface Label Stack TLV.\n", SMA(r, sm_id));
             if (len >= 12) {

@@ -394,4 +394,36 @@ TEST_F(Ping, BothTriggersSayWhatTheyDo)
     EXPECT_EQ(G()->ping_mode, 0);
 }
 
+// A reply's first mapping TLV is read; one after it, of either kind, is
+// only said.
+TEST_F(Ping, AReplyReadsOnlyItsFirstMappingTlv)
+{
+    Pair();
+    const Bytes body{5, 0xDC, 1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0};
+    auto map = [&](uint8_t type) {
+        Bytes tlv{0, type, 0, 16};
+        tlv.insert(tlv.end(), body.begin(), body.end());
+        return tlv;
+    };
+    for (const std::pair<uint8_t, uint8_t>& kinds : {std::pair<uint8_t, uint8_t>{2, 20}, {20, 20}}) {
+        g_sent.clear();
+        ASSERT_EQ(Start(PingOptions(), 0), 1);
+        ASSERT_EQ(g_sent.size(), 1u);
+        Deliver(peer, g_sent[0].bytes);
+        ASSERT_EQ(g_sent.size(), 2u);
+        Bytes reply = g_sent[1].bytes;
+        for (uint8_t type : {kinds.first, kinds.second}) {
+            const Bytes tlv = map(type);
+            reply.insert(reply.end(), tlv.begin(), tlv.end());
+        }
+        Deliver(range, reply);
+        EXPECT_EQ(G()->ping_mode, 0);
+    }
+    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Received DSMAP TLV in Echo Reply \n"));
+    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Received DDMAP TLV in Echo Reply\n"));
+    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Already found DSMAP TLV.Skipping.\n"));
+    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] More than one DDMAP TLV.Not supported.Skipping.\n"));
+    EXPECT_FALSE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Already found DDMAP TLV.Skipping.\n"));
+}
+
 }  // namespace
