@@ -295,21 +295,43 @@ static uint32_t capped_ttl(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint
     return MAX_TTL;
 }
 
-static int trigger_ping(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const struct ov_tpoam_ping_param *p)
+/* The opening both triggers share: the SM's ping record, free of any
+ * ping or traceroute in progress, set to the trigger's encapsulation and
+ * flags; NULL when there is none or it is busy. */
+static struct ov_tpoam_ping *begin_trigger(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id,
+                                           const struct ov_tpoam_ping_param *p, int trace)
 {
-    const uint8_t encap = encapsulation(r, sm_id, p->encapsulation, "LSP Ping");
-    ov_tpoam_log(PING, 6, SM "Do PING : MPLS TTL %d , Resp Timeout %d ms, %sEncapsulation:%s.\n", SMA(r, sm_id),
-                 (int)p->ttl, (int)p->response_timeout_ms, (p->flags & PING_F_VALIDATE_FEC) ? "Validate FEC," : "",
+    const char *what = trace ? "LSP Traceroute" : "LSP Ping";
+    const uint8_t encap = encapsulation(r, sm_id, p->encapsulation, what);
+    ov_tpoam_log(PING, 6, SM "Do %s : %s %d , Resp Timeout %d ms, %s%sEncapsulation:%s.\n", SMA(r, sm_id),
+                 trace ? "Traceroute" : "PING", trace ? "Max Hops" : "MPLS TTL", (int)p->ttl,
+                 (int)p->response_timeout_ms, (p->flags & PING_F_VALIDATE_FEC) ? "Validate FEC," : "", trace ? " " : "",
                  encap == OV_TPOAM_ENCAP_GACH ? "GACH" : "GACH-IP-UDP");
     struct ov_tpoam_ping *g = ov_tpoam_ping_of(r, sm_id);
     if (!g)
-        return 2;
+        return NULL;
     if (g->ping_mode != OV_TPOAM_PING_MODE_NONE) {
-        ov_tpoam_log(PING, 2, "Cant do LSP Ping now. Currently another ping/traceroute in progress.\n");
-        return 2;
+        ov_tpoam_log(PING, 2, "Cant do %s now. Currently another ping/traceroute in progress.\n", what);
+        return NULL;
     }
     g->ping_encap = encap;
     g->ping_flags = p->flags;
+    return g;
+}
+
+/* Sends the traceroute's request for its current TTL. */
+static void send_trace_request(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_ping *g)
+{
+    start_timer(r, sm_id, g);
+    if (send_echo_request(r, g))
+        ov_tpoam_log(PING, 6, SM "Triggered LSP Traceroute packet [TTL = %d]sent for LSP \n", SMA(r, sm_id), g->ping_ttl);
+}
+
+static int trigger_ping(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const struct ov_tpoam_ping_param *p)
+{
+    struct ov_tpoam_ping *g = begin_trigger(r, sm_id, p, 0);
+    if (!g)
+        return 2;
     g->ping_request = build_echo_request(r, sm_id, g, p, (uint8_t)capped_ttl(r, sm_id, p->ttl));
     if (!g->ping_request)
         return 2;
@@ -325,19 +347,9 @@ static int trigger_ping(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const s
 
 static int trigger_traceroute(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const struct ov_tpoam_ping_param *p)
 {
-    const uint8_t encap = encapsulation(r, sm_id, p->encapsulation, "LSP Traceroute");
-    ov_tpoam_log(PING, 6, SM "Do Traceroute : Max Hops %d , Resp Timeout %d ms, %s Encapsulation:%s.\n", SMA(r, sm_id),
-                 (int)p->ttl, (int)p->response_timeout_ms, (p->flags & PING_F_VALIDATE_FEC) ? "Validate FEC," : "",
-                 encap == OV_TPOAM_ENCAP_GACH ? "GACH" : "GACH-IP-UDP");
-    struct ov_tpoam_ping *g = ov_tpoam_ping_of(r, sm_id);
+    struct ov_tpoam_ping *g = begin_trigger(r, sm_id, p, 1);
     if (!g)
         return 2;
-    if (g->ping_mode != OV_TPOAM_PING_MODE_NONE) {
-        ov_tpoam_log(PING, 2, "Cant do LSP Traceroute now. Currently another ping/traceroute in progress.\n");
-        return 2;
-    }
-    g->ping_encap = encap;
-    g->ping_flags = p->flags;
     g->ping_request = build_echo_request(r, sm_id, g, p, REQ_TTL);
     g->ping_hops = list_create();
     if (!g->ping_request || !g->ping_hops) {
@@ -355,9 +367,7 @@ static int trigger_traceroute(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, c
     /* A hop limit of 0 would run until the 16-bit counter wraps: it is 1. */
     g->ping_max_ttl = (uint16_t)(p->ttl == 0 ? 1 : capped_ttl(r, sm_id, p->ttl));
     g->ping_ttl = REQ_TTL;
-    start_timer(r, sm_id, g);
-    if (send_echo_request(r, g))
-        ov_tpoam_log(PING, 6, SM "Triggered LSP Traceroute packet [TTL = %d]sent for LSP \n", SMA(r, sm_id), g->ping_ttl);
+    send_trace_request(r, sm_id, g);
     return 1;
 }
 
@@ -387,9 +397,7 @@ static void next_hop(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_
     g->ping_ttl++;
     /* The label entry carries the low octet of the counter. */
     g->ping_request->data[3] = (uint8_t)g->ping_ttl;
-    start_timer(r, sm_id, g);
-    if (send_echo_request(r, g))
-        ov_tpoam_log(PING, 6, SM "Triggered LSP Traceroute packet [TTL = %d]sent for LSP \n", SMA(r, sm_id), g->ping_ttl);
+    send_trace_request(r, sm_id, g);
 }
 
 /* ---- results ------------------------------------------------------------------------------------- */
@@ -417,6 +425,24 @@ static void put_labels(uint8_t *rec, const uint32_t out[2], const uint32_t in[2]
     rec[16] = lsp ? 1 : 2;
 }
 
+/* The labels a result record carries, said in its first line; whether
+ * the range is of LSPs. */
+static int result_labels(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const char *what, uint32_t out[2],
+                         uint32_t in[2])
+{
+    labels_of(r, sm_id, out, in);
+    const int lsp = r->e_lsp_pw_range == OV_TPOAM_LSP_RANGE;
+    ov_tpoam_log(PING, 6, SM "%s Trigger Complete:Type:%s In-labels %d-%d Out-labels %d-%d \n", SMA(r, sm_id), what,
+                 lsp ? "LSP" : "PW", (int)in[0], (int)in[1], (int)out[0], (int)out[1]);
+    return lsp;
+}
+
+static void result_lost(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const char *what)
+{
+    ov_tpoam_log(PING, 2, SM "%s complete but failed when attempting to send back learned info to client\n",
+                 SMA(r, sm_id), what);
+}
+
 static void put_text(uint8_t *at, const char *text, size_t room)
 {
     size_t n = strnlen(text, room - 1);
@@ -427,15 +453,11 @@ static void ping_result(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct 
                         const struct reply_info *reply)
 {
     uint32_t out[2], in[2];
-    labels_of(r, sm_id, out, in);
-    const int lsp = r->e_lsp_pw_range == OV_TPOAM_LSP_RANGE;
-    ov_tpoam_log(PING, 6, SM "LSP Ping Trigger Complete:Type:%s In-labels %d-%d Out-labels %d-%d \n", SMA(r, sm_id),
-                 lsp ? "LSP" : "PW", (int)in[0], (int)in[1], (int)out[0], (int)out[1]);
+    const int lsp = result_labels(r, sm_id, "LSP Ping", out, in);
     uint8_t *rec = g->owed ? get_next_append_position(r, sm_id, PING, OV_TPOAM_LI_PING, OV_TPOAM_PING_RESULT_LEN) : NULL;
     g->owed = 0;
     if (!rec) {
-        ov_tpoam_log(PING, 2, SM "LSP Ping complete but failed when attempting to send back learned info to client\n",
-                     SMA(r, sm_id));
+        result_lost(r, sm_id, "LSP Ping");
         return;
     }
     memset(rec, 0, OV_TPOAM_PING_RESULT_LEN);
@@ -469,10 +491,7 @@ static void ping_result(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct 
 static void traceroute_result(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_ping *g)
 {
     uint32_t out[2], in[2];
-    labels_of(r, sm_id, out, in);
-    const int lsp = r->e_lsp_pw_range == OV_TPOAM_LSP_RANGE;
-    ov_tpoam_log(PING, 6, SM "LSP Traceroute Trigger Complete:Type:%s In-labels %d-%d Out-labels %d-%d \n",
-                 SMA(r, sm_id), lsp ? "LSP" : "PW", (int)in[0], (int)in[1], (int)out[0], (int)out[1]);
+    const int lsp = result_labels(r, sm_id, "LSP Traceroute", out, in);
     const uint32_t hops = g->ping_hops ? g->ping_hops->count : 0;
     const uint64_t size = OV_TPOAM_TRACE_RESULT_HEAD + (uint64_t)OV_TPOAM_TRACE_HOP_LEN * hops;
     uint8_t *rec = g->owed && size <= UINT32_MAX
@@ -480,9 +499,7 @@ static void traceroute_result(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, s
                        : NULL;
     g->owed = 0;
     if (!rec) {
-        ov_tpoam_log(PING, 2,
-                     SM "LSP Traceroute complete but failed when attempting to send back learned info to client\n",
-                     SMA(r, sm_id));
+        result_lost(r, sm_id, "LSP Traceroute");
         return;
     }
     memset(rec, 0, (size_t)size);
@@ -539,6 +556,18 @@ static void traceroute_done(struct ov_tpoam_ping *g)
     g->ping_mode = OV_TPOAM_PING_MODE_NONE;
 }
 
+/* After a hop's reply or timeout: the next hop while `more` and the hop
+ * limit is not reached, else the traceroute's result. */
+static void trace_hop_done(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_ping *g, int more)
+{
+    if (more && g->ping_ttl != g->ping_max_ttl && g->ping_request) {
+        next_hop(r, sm_id, g);
+        return;
+    }
+    traceroute_result(r, sm_id, g);
+    traceroute_done(g);
+}
+
 int ov_tpoam_lsp_ping_handle_echo_request_timeout_per_sm(struct thread *t)
 {
     struct ov_tpoam_sm_thread_arg *arg = t->arg;
@@ -554,12 +583,7 @@ int ov_tpoam_lsp_ping_handle_echo_request_timeout_per_sm(struct thread *t)
         ping_result(r, sm_id, g, NULL);
         g->ping_mode = OV_TPOAM_PING_MODE_NONE;
     } else if (g->ping_mode == OV_TPOAM_PING_MODE_TRACE) {
-        if (g->ping_ttl != g->ping_max_ttl && g->ping_request) {
-            next_hop(r, sm_id, g);
-            return 1;
-        }
-        traceroute_result(r, sm_id, g);
-        traceroute_done(g);
+        trace_hop_done(r, sm_id, g, 1);
     }
     return 1;
 }
@@ -1041,31 +1065,30 @@ static void process_echo_reply(const uint8_t *msg, uint32_t length, struct ov_tp
         const int trace = g->ping_mode == OV_TPOAM_PING_MODE_TRACE;
         switch (type) {
         case TLV_DSMAP:
-            ov_tpoam_log(PING, 8, SM "Received DSMAP TLV in Echo Reply \n", SMA(r, sm_id));
-            if (map_kind == 1)
-                ov_tpoam_log(PING, 2, SM "More than one DSMAP TLV.Not supported.Skipping.\n", SMA(r, sm_id));
-            else if (map_kind == 2)
-                ov_tpoam_log(PING, 2, SM "Already found DDMAP TLV.Skipping.\n", SMA(r, sm_id));
-            else if (len >= MAP_LEN)
+        case TLV_DDMAP: {
+            /* One mapping TLV a reply: the first is read, a later one only
+             * said. */
+            const int kind = type == TLV_DSMAP ? 1 : 2;
+            if (kind == 1)
+                ov_tpoam_log(PING, 8, SM "Received DSMAP TLV in Echo Reply \n", SMA(r, sm_id));
+            else
+                ov_tpoam_log(PING, 8, SM "Received DDMAP TLV in Echo Reply\n", SMA(r, sm_id));
+            if (map_kind == kind)
+                ov_tpoam_log(PING, 2, SM "More than one %s TLV.Not supported.Skipping.\n", SMA(r, sm_id),
+                             kind == 1 ? "DSMAP" : "DDMAP");
+            else if (map_kind)
+                ov_tpoam_log(PING, 2, SM "Already found %s TLV.Skipping.\n", SMA(r, sm_id),
+                             map_kind == 1 ? "DSMAP" : "DDMAP");
+            else if (len >= MAP_LEN && kind == 1)
                 format_dsmap(&info.hop, v, len);
-            if (!map_kind)
-                map_kind = 1;
-            if (trace)
-                traceroute_copy_map(r, sm_id, g, msg + at, TLV_HDR + len, type);
-            break;
-        case TLV_DDMAP:
-            ov_tpoam_log(PING, 8, SM "Received DDMAP TLV in Echo Reply\n", SMA(r, sm_id));
-            if (map_kind == 1)
-                ov_tpoam_log(PING, 2, SM "Already found DSMAP TLV.Skipping.\n", SMA(r, sm_id));
-            else if (map_kind == 2)
-                ov_tpoam_log(PING, 2, SM "More than one DDMAP TLV.Not supported.Skipping.\n", SMA(r, sm_id));
             else if (len >= MAP_LEN)
                 format_ddmap(&info.hop, v, len);
             if (!map_kind)
-                map_kind = 2;
+                map_kind = kind;
             if (trace)
                 traceroute_copy_map(r, sm_id, g, msg + at, TLV_HDR + len, type);
             break;
+        }
         case TLV_IF_LABELS:
             ov_tpoam_log(PING, 8, SM "Received Interface Label Stack TLV.\n", SMA(r, sm_id));
             if (len >= 12) {
@@ -1123,12 +1146,7 @@ static void process_echo_reply(const uint8_t *msg, uint32_t length, struct ov_tp
             if (!listnode_append(g->ping_hops, hop))
                 hop_free(hop);
         }
-        if (g->ping_ttl != g->ping_max_ttl && rc != RC_EGRESS && g->ping_request) {
-            next_hop(r, sm_id, g);
-            return;
-        }
-        traceroute_result(r, sm_id, g);
-        traceroute_done(g);
+        trace_hop_done(r, sm_id, g, rc != RC_EGRESS);
     }
 }
 

@@ -355,4 +355,75 @@ TEST_F(Ping, ATracerouteTooLongForOneFrameIsCountedOff)
     EXPECT_EQ(G()->ping_mode, 0);
 }
 
+// The lines a ping and a traceroute say of themselves, each in its own
+// words: the trigger, the refusal while another is open, the hop sent and
+// the result, here with no client waiting for it.
+TEST_F(Ping, BothTriggersSayWhatTheyDo)
+{
+    Pair();
+    PingOptions o;
+    o.ttl = 7;
+    o.timeout = 1000;
+    o.validate = 1;
+    EXPECT_EQ(Start(o, 0), 1);
+    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Do PING : MPLS TTL 7 , Resp Timeout 1000 ms, Validate "
+                       "FEC,Encapsulation:GACH.\n"));
+    EXPECT_EQ(Start(o, 0), 2);
+    EXPECT_TRUE(Logged("Cant do LSP Ping now. Currently another ping/traceroute in progress.\n"));
+    PingOptions t;
+    t.type = 2;
+    t.ttl = 1;
+    t.timeout = 1000;
+    t.encap = 2;
+    EXPECT_EQ(Start(t, 0), 2);
+    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Do Traceroute : Max Hops 1 , Resp Timeout 1000 ms,  "
+                       "Encapsulation:GACH-IP-UDP.\n"));
+    EXPECT_TRUE(Logged("Cant do LSP Traceroute now. Currently another ping/traceroute in progress.\n"));
+    RunTo(1000);
+    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] LSP Ping Trigger Complete:Type:LSP In-labels 500-13 "
+                       "Out-labels 300-13 \n"));
+    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] LSP Ping complete but failed when attempting to send back "
+                       "learned info to client\n"));
+    EXPECT_EQ(Start(t, 0), 1);
+    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Triggered LSP Traceroute packet [TTL = 1]sent for LSP \n"));
+    RunTo(2000);
+    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] LSP Traceroute Trigger Complete:Type:LSP In-labels 500-13 "
+                       "Out-labels 300-13 \n"));
+    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] LSP Traceroute complete but failed when attempting to send "
+                       "back learned info to client\n"));
+    EXPECT_EQ(G()->ping_mode, 0);
+}
+
+// A reply's first mapping TLV is read; one after it, of either kind, is
+// only said.
+TEST_F(Ping, AReplyReadsOnlyItsFirstMappingTlv)
+{
+    Pair();
+    const Bytes body{5, 0xDC, 1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0};
+    auto map = [&](uint8_t type) {
+        Bytes tlv{0, type, 0, 16};
+        tlv.insert(tlv.end(), body.begin(), body.end());
+        return tlv;
+    };
+    for (const std::pair<uint8_t, uint8_t>& kinds : {std::pair<uint8_t, uint8_t>{2, 20}, {20, 20}}) {
+        g_sent.clear();
+        ASSERT_EQ(Start(PingOptions(), 0), 1);
+        ASSERT_EQ(g_sent.size(), 1u);
+        Deliver(peer, g_sent[0].bytes);
+        ASSERT_EQ(g_sent.size(), 2u);
+        Bytes reply = g_sent[1].bytes;
+        for (uint8_t type : {kinds.first, kinds.second}) {
+            const Bytes tlv = map(type);
+            reply.insert(reply.end(), tlv.begin(), tlv.end());
+        }
+        Deliver(range, reply);
+        EXPECT_EQ(G()->ping_mode, 0);
+    }
+    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Received DSMAP TLV in Echo Reply \n"));
+    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Received DDMAP TLV in Echo Reply\n"));
+    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Already found DSMAP TLV.Skipping.\n"));
+    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] More than one DDMAP TLV.Not supported.Skipping.\n"));
+    EXPECT_FALSE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Already found DDMAP TLV.Skipping.\n"));
+}
+
 }  // namespace

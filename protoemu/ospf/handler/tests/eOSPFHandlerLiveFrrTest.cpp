@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -295,65 +296,99 @@ void Apply(EOSPFProtocolHandler& handler, EOSPFServer& server, EmProto_ELock& lo
     handler.HandleConfigEvent(event);
 }
 
+// Why the live tests cannot run here; nullptr where they can.
+const char* LiveFrrMissing()
+{
+    if (::geteuid() != 0) return "needs root: network namespaces and a live FRR";
+    if (::access(kOspfd, X_OK) != 0 || ::access(kZebra, X_OK) != 0) {
+        return "FRR's ospfd is not installed (scripts/bootstrap installs it)";
+    }
+    return nullptr;
+}
+
+// FRR running in its namespace and, in the other, the port's started
+// handler with the NSM stand-in binding its interface. The port: router
+// 1.1.1.1 with one broadcast interface on the port interface "eth0"
+// (10.50.0.2/24), hello 1, dead 4, area 0. Members are made in the order
+// they are declared and go in reverse.
+template <class Handler>
+struct LiveFrrPort {
+    Lab lab;
+    std::optional<TemporaryRoot> root;
+    std::optional<FakeNSMServer> nsm;
+    std::optional<TestPort> port;
+    EmProto_ELock* lock = nullptr;
+    std::optional<InNamespace> inside;
+    std::optional<Handler> handler;
+    std::optional<NSMBinder> binder;
+
+    // A step that fails fails the test (check with ASSERT_NO_FATAL_FAILURE).
+    void Start()
+    {
+        ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
+        ASSERT_TRUE(lab.StartFrr()) << "FRR did not start";
+
+        root.emplace();
+        nsm.emplace(EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath));
+        ASSERT_TRUE(nsm->Start());
+
+        port.emplace(3);
+        EmProto_EInterfaceItem item;
+        item.SetDescription("eth0");
+        item.GetIPv4Item().SetEnabled(true);
+        EmProto_EIPAddress address;
+        address.FromString("10.50.0.2");
+        item.GetIPv4Item().SetAddress(address);
+        item.GetIPv4Item().SetPrefixLength(24);
+        const uint32_t eth0 = port->port.GetProtocolServer().GetInterfaceTable()->AddInterface(item);
+        lock = &port->port.GetProtocolServer().GetOSPFLock();
+        {
+            EmProto_EAutoLock guard(*lock);
+            port->AddRouter(true);
+            EmProto_EBlob id;
+            const uint32_t word = htonl(0x01010101);
+            id.Assign(&word, 4);
+            port->Router(1).SetRouterId(id);
+            // The router keeps what it learns, for the LSA-header table.
+            port->Router(1).SetDiscardLearnedLSAs(false);
+            port->AddInterface(1, true, eth0);
+            EOSPFInterface& iface = port->Interface(1, 1);
+            iface.SetNetworkType(ELSInterface::kNetworkBroadcast);
+            iface.SetHelloInterval(1);
+            iface.SetDeadInterval(4);
+            iface.SetAreaID(0);
+            iface.SetPriority(1);
+            port->Server().SetEnabled(true);
+        }
+
+        inside.emplace(lab.Emulated());
+        ASSERT_TRUE(inside->Entered());
+        handler.emplace(&port->port, &port->stats);
+        handler->Start();
+        ASSERT_TRUE(handler->IsStarted());
+
+        // NSM binds the emulated interface to the veth end, link then
+        // address, each time an engine registers it (an engine that
+        // restarts registers again).
+        binder.emplace(*nsm);
+    }
+};
+
 }  // namespace
 
 TEST(OSPFHandlerLiveFrr, EmulatedRouterIsFullWithFrr)
 {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "needs root: network namespaces and a live FRR";
+    if (const char* missing = LiveFrrMissing()) {
+        GTEST_SKIP() << missing;
     }
-    if (::access(kOspfd, X_OK) != 0 || ::access(kZebra, X_OK) != 0) {
-        GTEST_SKIP() << "FRR's ospfd is not installed (scripts/bootstrap installs it)";
-    }
-    Lab lab;
-    ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
-    ASSERT_TRUE(lab.StartFrr()) << "FRR did not start";
-
-    TemporaryRoot root;
-    FakeNSMServer nsm(EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath));
-    ASSERT_TRUE(nsm.Start());
-
-    // The port: router 1.1.1.1 with one broadcast interface on the port
-    // interface "eth0" (10.50.0.2/24), hello 1, dead 4, area 0.
-    TestPort port(3);
-    EmProto_EInterfaceItem item;
-    item.SetDescription("eth0");
-    item.GetIPv4Item().SetEnabled(true);
-    EmProto_EIPAddress address;
-    address.FromString("10.50.0.2");
-    item.GetIPv4Item().SetAddress(address);
-    item.GetIPv4Item().SetPrefixLength(24);
-    const uint32_t eth0 = port.port.GetProtocolServer().GetInterfaceTable()->AddInterface(item);
-    EmProto_ELock& lock = port.port.GetProtocolServer().GetOSPFLock();
-    {
-        EmProto_EAutoLock guard(lock);
-        port.AddRouter(true);
-        EmProto_EBlob id;
-        const uint32_t word = htonl(0x01010101);
-        id.Assign(&word, 4);
-        port.Router(1).SetRouterId(id);
-        // The router keeps what it learns, for the LSA-header table.
-        port.Router(1).SetDiscardLearnedLSAs(false);
-        port.AddInterface(1, true, eth0);
-        EOSPFInterface& iface = port.Interface(1, 1);
-        iface.SetNetworkType(ELSInterface::kNetworkBroadcast);
-        iface.SetHelloInterval(1);
-        iface.SetDeadInterval(4);
-        iface.SetAreaID(0);
-        iface.SetPriority(1);
-        port.Server().SetEnabled(true);
-    }
-
-    InNamespace inside(lab.Emulated());
-    ASSERT_TRUE(inside.Entered());
-    CapturingHandler handler(&port.port, &port.stats);
-    handler.Start();
-    ASSERT_TRUE(handler.IsStarted());
-
-    // NSM binds the emulated interface to the veth end, link then address,
-    // each time an engine registers it (an engine that restarts registers
-    // again).
-    NSMBinder binder(nsm);
+    LiveFrrPort<CapturingHandler> live;
+    ASSERT_NO_FATAL_FAILURE(live.Start());
+    Lab& lab = live.lab;
+    FakeNSMServer& nsm = *live.nsm;
+    TestPort& port = *live.port;
+    EmProto_ELock& lock = *live.lock;
+    CapturingHandler& handler = *live.handler;
+    NSMBinder& binder = *live.binder;
     ASSERT_TRUE(nsm.WaitForMessagesOfType(kNsmInterfaceRegister, 1, std::chrono::seconds(20)));
     EXPECT_TRUE(WaitFor([&] { return binder.Name() == "eth0"; }, std::chrono::seconds(5)));
 
@@ -416,57 +451,18 @@ TEST(OSPFHandlerLiveFrr, EmulatedRouterIsFullWithFrr)
 
 TEST(OSPFHandlerLiveFrr, FrrTopologyGoesToNSMAsBgpLs)
 {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "needs root: network namespaces and a live FRR";
-    }
-    if (::access(kOspfd, X_OK) != 0 || ::access(kZebra, X_OK) != 0) {
-        GTEST_SKIP() << "FRR's ospfd is not installed (scripts/bootstrap installs it)";
+    if (const char* missing = LiveFrrMissing()) {
+        GTEST_SKIP() << missing;
     }
     if constexpr (!kExchangesDatabases<EOSPFLSDBInterface>) {
         GTEST_SKIP() << "the OSPF engine of this build does not exchange databases";
     }
-    Lab lab;
-    ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
-    ASSERT_TRUE(lab.StartFrr()) << "FRR did not start";
-
-    TemporaryRoot root;
-    FakeNSMServer nsm(EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath));
-    ASSERT_TRUE(nsm.Start());
-
-    TestPort port(3);
-    EmProto_EInterfaceItem item;
-    item.SetDescription("eth0");
-    item.GetIPv4Item().SetEnabled(true);
-    EmProto_EIPAddress address;
-    address.FromString("10.50.0.2");
-    item.GetIPv4Item().SetAddress(address);
-    item.GetIPv4Item().SetPrefixLength(24);
-    const uint32_t eth0 = port.port.GetProtocolServer().GetInterfaceTable()->AddInterface(item);
-    EmProto_ELock& lock = port.port.GetProtocolServer().GetOSPFLock();
-    {
-        EmProto_EAutoLock guard(lock);
-        port.AddRouter(true);
-        EmProto_EBlob id;
-        const uint32_t word = htonl(0x01010101);
-        id.Assign(&word, 4);
-        port.Router(1).SetRouterId(id);
-        port.Router(1).SetDiscardLearnedLSAs(false);
-        port.AddInterface(1, true, eth0);
-        EOSPFInterface& iface = port.Interface(1, 1);
-        iface.SetNetworkType(ELSInterface::kNetworkBroadcast);
-        iface.SetHelloInterval(1);
-        iface.SetDeadInterval(4);
-        iface.SetAreaID(0);
-        iface.SetPriority(1);
-        port.Server().SetEnabled(true);
-    }
-
-    InNamespace inside(lab.Emulated());
-    ASSERT_TRUE(inside.Entered());
-    EOSPFProtocolHandler handler(&port.port, &port.stats);
-    handler.Start();
-    ASSERT_TRUE(handler.IsStarted());
-    NSMBinder binder(nsm);
+    LiveFrrPort<EOSPFProtocolHandler> live;
+    ASSERT_NO_FATAL_FAILURE(live.Start());
+    Lab& lab = live.lab;
+    FakeNSMServer& nsm = *live.nsm;
+    EOSPFProtocolHandler& handler = *live.handler;
+    NSMBinder& binder = *live.binder;
     ASSERT_TRUE(WaitFor([&] { return binder.Name() == "eth0"; }, std::chrono::seconds(20)));
     // Nobody has asked for the topology yet: the router is announced, and
     // nothing else goes to NSM.
