@@ -79,7 +79,13 @@ LSPOAMProtocolHandler& LSPOAMProtocolHandler::operator=(const LSPOAMProtocolHand
 
 LSPOAMProtocolHandler::~LSPOAMProtocolHandler()
 {
-    if (m_started) StopHandler();
+    if (m_started) {
+        StopHandler();
+    } else if (m_registered) {
+        // Stopped only through ClearStarted: the link must not keep a
+        // handler that is going away.
+        DestroySendRecvThreadInstance();
+    }
 }
 
 void LSPOAMProtocolHandler::AttachAdapter(std::unique_ptr<LSPOAMOvOSSendRecvThread> adapter)
@@ -112,7 +118,12 @@ EOvOSMultiNicSendRecvThread* LSPOAMProtocolHandler::CreateSendRecvThreadInstance
         thread = g_sharedThread;
         // The adapter exists before the link may hand this port a frame.
         m_adapter = std::make_unique<LSPOAMOvOSSendRecvThread>(this, thread);
+        // Registered already (a start after ClearStarted): a second
+        // registration would keep the link's count above 0 for good.
+        if (m_registered) return thread;
         registered = thread->AddHandlerToMap(this, kDaemonHost, kDaemonPort);
+        // The link counts the port even when its first start failed.
+        m_registered = true;
     }
     if (registered) return thread;
     DestroySendRecvThreadInstance();
@@ -124,7 +135,9 @@ EOvOSMultiNicSendRecvThread* LSPOAMProtocolHandler::CreateSendRecvThreadInstance
 void LSPOAMProtocolHandler::DestroySendRecvThreadInstance()
 {
     EmProto_EAutoLock guard(LinkLock());
-    if (g_sharedThread != nullptr && g_sharedThread->DeleteHandlerFromMap(this)) {
+    if (g_sharedThread == nullptr || !m_registered) return;
+    m_registered = false;
+    if (g_sharedThread->DeleteHandlerFromMap(this)) {
         delete g_sharedThread;
         g_sharedThread = nullptr;
         // The next start finds a fresh daemon.

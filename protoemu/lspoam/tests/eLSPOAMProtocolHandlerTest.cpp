@@ -179,6 +179,21 @@ TEST_F(Daemon, RegisteredStartSendsTheConfigurationAndTheLastStopRestartsTheDaem
     EXPECT_EQ(root.Read("/opt/c_lspoamd/restart.log"), "");
 }
 
+// A start after ClearStarted keeps the port's one registration with the
+// shared link, and a handler going away still registered leaves the link.
+TEST_F(Daemon, AClearedStartedFlagKeepsOneRegistration)
+{
+    {
+        auto handler = Started(*port);
+        handler->ClearStarted();
+        handler->Start();
+        EXPECT_EQ(LSPOAMProtocolHandler::GetSharedThread()->GetAttachCount(), 1);
+        handler->ClearStarted();
+    }
+    EXPECT_EQ(LSPOAMProtocolHandler::GetSharedThread(), nullptr);
+    EXPECT_EQ(root.Read("/opt/lspoamd/restart.log"), "stop\nstart\n");
+}
+
 TEST_F(Daemon, ConfigurationEvents)
 {
     auto handler = Started(*port);
