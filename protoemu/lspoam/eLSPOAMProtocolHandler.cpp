@@ -16,6 +16,7 @@
 #include "eLSPOAMServer.h"
 #include "eOutgoingMessage.h"
 #include "eOvOSMultiNicSendRecvThread.h"
+#include "eOvOSSharedLink.h"
 #include "ePort.h"
 #include "ePortable.h"
 #include "eProtocolServer.h"
@@ -27,12 +28,15 @@ namespace {
 
 // The one link of all ports to lspoamd, from the first port's start to the
 // last port's stop.
-EmProto_ELock& LinkLock()
+EOvOSSharedLink& Link()
 {
-    static EmProto_ELock lock;
-    return lock;
+    static EOvOSSharedLink link("LSPOAMMultiNicSendRcvThread", [](EProtocolHandler* handler) {
+        // The next start finds a fresh daemon.
+        EPort* port = handler->GetPort();
+        EProtocolHandler::RestartDaemon(handler, port != nullptr && port->IsCPFMode() ? "c_lspoamd" : "lspoamd");
+    });
+    return link;
 }
-EOvOSMultiNicSendRecvThread* g_sharedThread = nullptr;  // guarded by LinkLock
 
 // The pattern of the port's filter command: from the EtherType on, MPLS
 // (0x8847), two label stack entries, the second with the bottom-of-stack
@@ -81,7 +85,7 @@ LSPOAMProtocolHandler::~LSPOAMProtocolHandler()
 {
     if (m_started) {
         StopHandler();
-    } else if (m_registered) {
+    } else {
         // Stopped only through ClearStarted: the link must not keep a
         // handler that is going away.
         DestroySendRecvThreadInstance();
@@ -95,11 +99,7 @@ void LSPOAMProtocolHandler::AttachAdapter(std::unique_ptr<LSPOAMOvOSSendRecvThre
 
 EProtocolHandler* LSPOAMProtocolHandler::Clone() const { return new LSPOAMProtocolHandler(*this); }
 
-EOvOSMultiNicSendRecvThread* LSPOAMProtocolHandler::GetSharedThread()
-{
-    EmProto_EAutoLock guard(LinkLock());
-    return g_sharedThread;
-}
+EOvOSMultiNicSendRecvThread* LSPOAMProtocolHandler::GetSharedThread() { return Link().Current(); }
 
 EmProto_eHal::OvOSSendRecvThread* LSPOAMProtocolHandler::GetSendRecvThread() { return GetSharedThread(); }
 
@@ -107,44 +107,18 @@ EmProto_eHal::OvOSSendRecvThread* LSPOAMProtocolHandler::GetSendRecvThread() { r
 
 EOvOSMultiNicSendRecvThread* LSPOAMProtocolHandler::CreateSendRecvThreadInstance()
 {
-    EOvOSMultiNicSendRecvThread* thread = nullptr;
-    bool registered = false;
-    {
-        EmProto_EAutoLock guard(LinkLock());
-        if (g_sharedThread == nullptr) {
-            g_sharedThread = new EOvOSMultiNicSendRecvThread;
-            g_sharedThread->SetTrace(GetTrace(), "LSPOAMMultiNicSendRcvThread");
-        }
-        thread = g_sharedThread;
-        // The adapter exists before the link may hand this port a frame.
-        m_adapter = std::make_unique<LSPOAMOvOSSendRecvThread>(this, thread);
-        // Registered already (a start after ClearStarted): a second
-        // registration would keep the link's count above 0 for good.
-        if (m_registered) return thread;
-        registered = thread->AddHandlerToMap(this, kDaemonHost, kDaemonPort);
-        // The link counts the port even when its first start failed.
-        m_registered = true;
-    }
-    if (registered) return thread;
-    DestroySendRecvThreadInstance();
+    EOvOSMultiNicSendRecvThread* thread =
+        Link().Join(this, kDaemonHost, kDaemonPort, [this](EOvOSMultiNicSendRecvThread* link) {
+            // The adapter exists before the link may hand this port a frame.
+            m_adapter = std::make_unique<LSPOAMOvOSSendRecvThread>(this, link);
+        });
+    if (thread != nullptr) return thread;
     // Started without a link: every send fails with 11.
     m_adapter = std::make_unique<LSPOAMOvOSSendRecvThread>(this, nullptr);
     return nullptr;
 }
 
-void LSPOAMProtocolHandler::DestroySendRecvThreadInstance()
-{
-    EmProto_EAutoLock guard(LinkLock());
-    if (g_sharedThread == nullptr || !m_registered) return;
-    m_registered = false;
-    if (g_sharedThread->DeleteHandlerFromMap(this)) {
-        delete g_sharedThread;
-        g_sharedThread = nullptr;
-        // The next start finds a fresh daemon.
-        EPort* port = GetPort();
-        RestartDaemon(this, port != nullptr && port->IsCPFMode() ? "c_lspoamd" : "lspoamd");
-    }
-}
+void LSPOAMProtocolHandler::DestroySendRecvThreadInstance() { Link().Leave(this); }
 
 void LSPOAMProtocolHandler::Start()
 {

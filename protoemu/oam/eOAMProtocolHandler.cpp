@@ -12,6 +12,7 @@
 #include "eOutgoingMessage.h"
 #include "eOutgoingProtocolMessage.h"
 #include "eOvOSMultiNicSendRecvThread.h"
+#include "eOvOSSharedLink.h"
 #include "ePort.h"
 #include "eProtocolServer.h"
 #include "eStatList.h"
@@ -25,8 +26,12 @@ using Result = OAMOvOSMessageHandler::Result;
 
 // The process-wide state of link OAM, made at library load.
 struct Shared {
-    EmProto_ELock lock;                             // guards every field below
-    EOvOSMultiNicSendRecvThread* thread = nullptr;  // owned; from the first registered port to the last
+    // From the first registered port to the last.
+    EOvOSSharedLink link{OAMProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
+                             // The next port to start meets a fresh daemon.
+                             EProtocolHandler::RestartDaemon(handler, OAMProtocolHandler::kDaemonName);
+                         }};
+    EmProto_ELock lock;  // guards the address below
     std::string host = OAMProtocolHandler::kDaemonHost;
     int port = OAMProtocolHandler::kDaemonPort;
 };
@@ -394,50 +399,25 @@ void OAMProtocolHandler::SetDaemonAddress(const std::string& host, int port)
     shared.port = port;
 }
 
-EOvOSMultiNicSendRecvThread* OAMProtocolHandler::GetSendRecvThreadInstance()
-{
-    Shared& shared = Process();
-    EmProto_EAutoLock guard(shared.lock);
-    return shared.thread;
-}
+EOvOSMultiNicSendRecvThread* OAMProtocolHandler::GetSendRecvThreadInstance() { return Process().link.Current(); }
 
 EmProto_eHal::OvOSSendRecvThread* OAMProtocolHandler::GetSendRecvThread() { return GetSendRecvThreadInstance(); }
 
 EOvOSMultiNicSendRecvThread* OAMProtocolHandler::RegisterWithThread()
 {
     Shared& shared = Process();
-    shared.lock.Lock();
-    if (shared.thread == nullptr) {
-        shared.thread = new EOvOSMultiNicSendRecvThread();
-        shared.thread->SetTrace(GetTrace(), kThreadName);
+    std::string host;
+    int port = 0;
+    {
+        EmProto_EAutoLock guard(shared.lock);
+        host = shared.host;
+        port = shared.port;
     }
-    EOvOSMultiNicSendRecvThread* thread = shared.thread;
-    // The first port starts the connection and attaches; the map counts
-    // this port even when that start failed.
-    const bool registered = thread->AddHandlerToMap(this, shared.host, shared.port);
-    m_registered = true;
-    shared.lock.Unlock();
-    if (!registered) {
-        DestroySendRecvThreadInstance();
-        return nullptr;
-    }
-    return thread;
+    return shared.link.Join(this, host, port);
 }
 
-void OAMProtocolHandler::DestroySendRecvThreadInstance()
-{
-    // Only a port that registered may leave: the map counts ports.
-    if (!m_registered) return;
-    m_registered = false;
-    Shared& shared = Process();
-    EmProto_EAutoLock guard(shared.lock);
-    if (shared.thread != nullptr && shared.thread->DeleteHandlerFromMap(this)) {
-        delete shared.thread;
-        shared.thread = nullptr;
-        // The next port to start meets a fresh daemon.
-        RestartDaemon(this, kDaemonName);
-    }
-}
+// Only a port that registered leaves: the link counts ports.
+void OAMProtocolHandler::DestroySendRecvThreadInstance() { Process().link.Leave(this); }
 
 void OAMProtocolHandler::ReplaceAdapter(std::unique_ptr<OAMOvOSSendRecvThread> adapter)
 {
@@ -474,7 +454,7 @@ void OAMProtocolHandler::Start()
     if (m_started) return;
     // A handler whose started flag was cleared stays registered: it is not
     // counted twice.
-    EOvOSMultiNicSendRecvThread* thread = m_registered ? GetSendRecvThreadInstance() : RegisterWithThread();
+    EOvOSMultiNicSendRecvThread* thread = RegisterWithThread();
     ReplaceAdapter(std::make_unique<OAMOvOSSendRecvThread>(this, thread));
     ResetStats();
     if (FlushInitialConfig() != Result::kOk) Trace(kTraceCritical, "Error Sending Configuration to OvOS OAMD\n");

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <set>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
 #include "eOvOSMultiNicSendRecvThread.h"
+#include "eOvOSSharedLink.h"
 #include "ePort.h"
 #include "eProtocolServer.h"
 #include "eSettings.h"
@@ -38,13 +38,14 @@ namespace {
 
 // The process-wide link to tpoamd of every MPLS-TP port, created by the
 // first start and deleted by the last stop.
-EmProto_ELock g_linkLock;                          // guards the three below
-EOvOSMultiNicSendRecvThread* g_link = nullptr;     // owned
-// The handlers registered with the link, and the one whose trace channel
-// the link writes to: a channel goes away with its port, so the link moves
-// to another port's channel when that handler leaves.
-std::set<TPOAMProtocolHandler*> g_registered;      // not owned
-TPOAMProtocolHandler* g_traceOwner = nullptr;      // not owned
+EOvOSSharedLink& Link()
+{
+    static EOvOSSharedLink link(TPOAMProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
+        // The next start finds a fresh daemon.
+        EProtocolHandler::RestartDaemon(handler, TPOAMProtocolHandler::kDaemonName);
+    });
+    return link;
+}
 std::atomic<int> g_daemonPort{TPOAMProtocolHandler::kDefaultDaemonPort};
 
 int HostDropAisCapability()
@@ -126,7 +127,7 @@ TPOAMProtocolHandler::~TPOAMProtocolHandler()
 {
     if (m_started) {
         StopSequence();
-    } else if (m_registered) {
+    } else {
         // Stopped only through ClearStartedFlag: the link must not keep a
         // handler that is going away.
         DestroySendRecvThreadInstance();
@@ -230,8 +231,7 @@ void TPOAMProtocolHandler::SetDropAisCapabilityQuery(CapabilityQuery query)
 
 EOvOSMultiNicSendRecvThread* TPOAMProtocolHandler::GetSendRecvThreadIfAny()
 {
-    EmProto_EAutoLock guard(g_linkLock);
-    return g_link;
+    return Link().Current();
 }
 
 EmProto_eHal::OvOSSendRecvThread* TPOAMProtocolHandler::GetSendRecvThread()
@@ -241,45 +241,12 @@ EmProto_eHal::OvOSSendRecvThread* TPOAMProtocolHandler::GetSendRecvThread()
 
 EOvOSMultiNicSendRecvThread* TPOAMProtocolHandler::GetSendRecvThreadInstance()
 {
-    bool registered = false;
-    EOvOSMultiNicSendRecvThread* instance = nullptr;
-    {
-        EmProto_EAutoLock guard(g_linkLock);
-        // Registered already (a start after ClearStartedFlag): a second
-        // registration would keep the link's count above 0 for good.
-        if (m_registered && g_link != nullptr) return g_link;
-        if (g_link == nullptr) {
-            g_link = new EOvOSMultiNicSendRecvThread();
-            g_link->SetTrace(GetTrace(), kThreadName);
-            g_traceOwner = this;
-        }
-        registered = g_link->AddHandlerToMap(this, "127.0.0.1", GetDaemonPort());
-        // The link counts the port even when its first start failed.
-        m_registered = true;
-        g_registered.insert(this);
-        instance = g_link;
-    }
-    if (registered) return instance;
-    DestroySendRecvThreadInstance();
-    return nullptr;
+    return Link().Join(this, "127.0.0.1", GetDaemonPort());
 }
 
 void TPOAMProtocolHandler::DestroySendRecvThreadInstance()
 {
-    EmProto_EAutoLock guard(g_linkLock);
-    if (g_link == nullptr || !m_registered) return;
-    m_registered = false;
-    g_registered.erase(this);
-    if (g_link->DeleteHandlerFromMap(this)) {
-        delete g_link;
-        g_link = nullptr;
-        g_traceOwner = nullptr;
-        // The next start finds a fresh daemon.
-        RestartDaemon(this, kDaemonName);
-    } else if (g_traceOwner == this) {
-        g_traceOwner = g_registered.empty() ? nullptr : *g_registered.begin();
-        g_link->SetTrace(g_traceOwner != nullptr ? g_traceOwner->GetTrace() : nullptr, kThreadName);
-    }
+    Link().Leave(this);
 }
 
 // --- kernel modules -------------------------------------------------------------

@@ -155,7 +155,6 @@ private:
 
     std::unique_ptr<LSPOAMOvOSSendRecvThread> m_adapter;
     bool m_started = false;
-    bool m_registered = false;  // counted by the shared link
     bool m_filterSet = false;
     int m_filterDevice = -1;  // "/dev/filt_app", -1 while closed
     int m_l2HeaderLength = kEthernetHeaderLength;

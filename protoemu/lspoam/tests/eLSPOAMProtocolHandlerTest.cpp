@@ -194,6 +194,27 @@ TEST_F(Daemon, AClearedStartedFlagKeepsOneRegistration)
     EXPECT_EQ(root.Read("/opt/lspoamd/restart.log"), "stop\nstart\n");
 }
 
+// The link traces on the first port's channel; that channel goes with its
+// port, so the link writes on a staying port's channel once the first leaves.
+TEST_F(Daemon, TheLinkTracesOnAStayingPortWhenTheFirstPortLeaves)
+{
+    RecordingHost secondHost;
+    auto second = MakePort(2);
+    secondHost.Attach(*second);
+    auto first = Started(*port);
+    auto other = Started(*second);
+    ASSERT_TRUE(Eventually([&] { return LSPOAMProtocolHandler::GetSharedThread()->GetAttachCount() == 2; }));
+    first->Stop();
+    first.reset();
+    const int firstLines = host.Count("LSPOAMMultiNicSendRcvThread");
+    ASSERT_TRUE(daemon.SendRaw(EFakeDaemon::ControlFrame(3, 0, 2)));
+    EXPECT_TRUE(Eventually([&] { return secondHost.Has("LSPOAMMultiNicSendRcvThread kOV_MSG_GLOBAL_CLEAR"); }));
+    EXPECT_EQ(host.Count("LSPOAMMultiNicSendRcvThread"), firstLines);
+    other->Stop();
+    EXPECT_EQ(LSPOAMProtocolHandler::GetSharedThread(), nullptr);
+    EXPECT_EQ(root.Read("/opt/lspoamd/restart.log"), "stop\nstart\n");
+}
+
 TEST_F(Daemon, ConfigurationEvents)
 {
     auto handler = Started(*port);

@@ -189,7 +189,6 @@ private:
     std::unique_ptr<OAMOvOSSendRecvThread> m_adapter;  // replaced under m_adapterLock
     std::mutex m_adapterLock;                          // against the link thread's HandleOvMsg
     bool m_started = false;
-    bool m_registered = false;                         // this port is in the shared link's map
     EmProto_EStatList* m_stats;                        // not owned
     bool m_rootPinned = false;
     ConfigOAMServer* m_pinnedRoot = nullptr;           // not owned

@@ -274,6 +274,29 @@ TEST_F(HandlerFixture, PortsShareOneLinkUntilTheLastLeaves)
     EXPECT_EQ(attaches, 1);
 }
 
+TEST_F(HandlerFixture, TheLinkTracesOnAStayingPortWhenTheFirstPortLeaves)
+{
+    PortHarness other(6);
+    other.Channel(kTraceLowDebug);
+    auto first = std::make_unique<OAMProtocolHandler>(&harness->port, nullptr);
+    OAMProtocolHandler second(&other.port, nullptr);
+    first->Start();
+    second.Start();
+    EXPECT_TRUE(Mark(second).empty());
+    // The link traced on port 5's channel, which goes with its port: it
+    // writes on port 6's now.
+    first->Stop();
+    first.reset();
+    harness->ClearTraces();
+    other.ClearTraces();
+    ASSERT_TRUE(daemon.SendRaw(EFakeDaemon::ControlFrame(3, 0, 6)));
+    EXPECT_TRUE(EventuallyTrue([&] { return other.Traced("OAMMultiNicSendRcvThread kOV_MSG_GLOBAL_CLEAR"); }));
+    EXPECT_FALSE(harness->Traced("OAMMultiNicSendRcvThread"));
+    second.Stop();
+    EXPECT_EQ(OAMProtocolHandler::GetSendRecvThreadInstance(), nullptr);
+    EXPECT_EQ(RestartLog(), "stop\nstart\n");
+}
+
 TEST_F(HandlerFixture, ConfigurationEvents)
 {
     ConfigOAMLink& link = AddEnabledLink(Root());

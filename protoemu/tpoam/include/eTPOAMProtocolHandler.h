@@ -176,9 +176,6 @@ private:
     int m_filterDescriptor = -1;   // the open filter device, -1 when closed
     uint32_t m_ethHeaderLength = kEthernetHeaderLength;
     EmProto_EStatList* m_stats;    // not owned; may be null
-    // This port is registered with the process-wide link: a start after
-    // ClearStartedFlag must not register it a second time.
-    bool m_registered = false;
     EmProto_ELock m_adapterLock;   // guards m_adapter against the link thread
 };
 

@@ -1,0 +1,60 @@
+// EOvOSSharedLink: the one link of all ports of a protocol to its daemon,
+// from the first port's start to the last port's stop. Each protocol
+// handler keeps one process-wide instance.
+//
+// The link writes on the trace channel of one registered port (the trace
+// owner). A channel goes away with its port, so when the owner leaves while
+// other ports stay, the link moves to another registered port's channel.
+// The last port to leave deletes the link; the protocol's last-leave action
+// (its daemon restart) runs then, under the link lock, so the next start
+// meets a fresh daemon.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "eOvOSMultiNicSendRecvThread.h"
+#include "ePortable.h"
+
+class EProtocolHandler;
+
+class EOvOSSharedLink {
+public:
+    // Runs under the link lock after the last registered handler left.
+    using LastLeave = std::function<void(EProtocolHandler* handler)>;
+    // Runs under the link lock once the link exists, before the handler is
+    // registered: what must exist before the link may hand the port a frame.
+    using BeforeRegister = std::function<void(EOvOSMultiNicSendRecvThread* link)>;
+
+    EOvOSSharedLink(std::string threadName, LastLeave lastLeave);
+    // The link is left to the process's end as the handlers left it.
+    ~EOvOSSharedLink() = default;
+    EOvOSSharedLink(const EOvOSSharedLink&) = delete;
+    EOvOSSharedLink& operator=(const EOvOSSharedLink&) = delete;
+
+    // Registers the handler, creating the link (on the handler's trace
+    // channel) when there is none. A handler registered already (a start
+    // after its started flag was cleared) is not counted again. Null when
+    // the link could not start: the handler has left again by then.
+    EOvOSMultiNicSendRecvThread* Join(EProtocolHandler* handler, const std::string& host, int port,
+                                      const BeforeRegister& beforeRegister = {});
+    // Unregisters the handler; true when it was the last one (the link is
+    // gone and the last-leave action has run). Unregistered handler: false.
+    bool Leave(EProtocolHandler* handler);
+
+    EOvOSMultiNicSendRecvThread* Current();
+    bool IsRegistered(const EProtocolHandler* handler);
+    // The handler whose trace channel the link writes on; null without a link.
+    EProtocolHandler* TraceOwner();
+
+private:
+    bool LeaveLocked(EProtocolHandler* handler);
+
+    const std::string m_threadName;
+    const LastLeave m_lastLeave;
+    EmProto_ELock m_lock;                                // guards every field below
+    EOvOSMultiNicSendRecvThread* m_link = nullptr;       // owned
+    std::set<EProtocolHandler*, std::less<>> m_registered;  // not owned
+    EProtocolHandler* m_traceOwner = nullptr;            // not owned; one of m_registered
+};

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "../../handler/tests/eTestHandler.h"
+#include "eFakeDaemon.h"
+#include "eOvOSSharedLink.h"
+#include "eSimHost.h"
+
+using EmProto_Sim::EFakeDaemon;
+
+namespace {
+
+constexpr const char* kThreadName = "TESTMultiNicSendRcvThread";
+
+template <typename Pred>
+bool Eventually(Pred pred, int ms = 10000)
+{
+    for (int i = 0; i < ms / 5; ++i) {
+        if (pred()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return pred();
+}
+
+// A port with its host record and the handler's channel at level 8.
+struct LinkPort {
+    EmProto_SimHost::PortRecord host;
+    EPort port;
+    ETestHandler handler;
+
+    explicit LinkPort(uint32_t number)
+    {
+        port.SetPortNumber(number);
+        port.SetCallbackTable(EmProto_SimHost::RecordingCallbacks(host));
+        CreateTrace("TESTPROTO", port.GetTracer())->SetLevel(8, false);
+        handler.SetPort(&port);
+    }
+};
+
+struct SharedLinkFixture : ::testing::Test {
+    EFakeDaemon daemon;
+    int tcp = 0;
+    LinkPort p1{1}, p2{2};
+    std::vector<EProtocolHandler*> lastLeaves;
+    EOvOSSharedLink link{kThreadName, [this](EProtocolHandler* handler) { lastLeaves.push_back(handler); }};
+
+    void SetUp() override
+    {
+        tcp = daemon.Listen(0);
+        ASSERT_GT(tcp, 0);
+    }
+    void TearDown() override
+    {
+        link.Leave(&p1.handler);
+        link.Leave(&p2.handler);
+    }
+};
+
+TEST_F(SharedLinkFixture, PortsShareOneLinkCountedOnceAndTheLastLeaveEndsIt)
+{
+    std::vector<EOvOSMultiNicSendRecvThread*> seen;
+    EOvOSMultiNicSendRecvThread* first =
+        link.Join(&p1.handler, "127.0.0.1", tcp, [&](EOvOSMultiNicSendRecvThread* l) { seen.push_back(l); });
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(seen, std::vector<EOvOSMultiNicSendRecvThread*>{first});
+    EXPECT_EQ(link.Join(&p2.handler, "127.0.0.1", tcp), first);
+    // A second join of a registered handler (a start after its started flag
+    // was cleared) hands back the link without counting the port again.
+    EXPECT_EQ(link.Join(&p1.handler, "127.0.0.1", tcp, [&](EOvOSMultiNicSendRecvThread* l) { seen.push_back(l); }),
+              first);
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(first->GetAttachCount(), 2);
+    EXPECT_TRUE(daemon.WaitForConnections(1));
+    EXPECT_EQ(daemon.Connections(), 1);
+    EXPECT_EQ(link.Current(), first);
+
+    EXPECT_FALSE(link.Leave(&p1.handler));
+    EXPECT_FALSE(link.IsRegistered(&p1.handler));
+    EXPECT_FALSE(link.Leave(&p1.handler));  // not registered any more: nothing happens
+    EXPECT_EQ(link.Current(), first);
+    EXPECT_EQ(first->GetAttachCount(), 1);
+    EXPECT_TRUE(lastLeaves.empty());
+
+    EXPECT_TRUE(link.Leave(&p2.handler));
+    EXPECT_EQ(link.Current(), nullptr);
+    EXPECT_EQ(link.TraceOwner(), nullptr);
+    EXPECT_EQ(lastLeaves, std::vector<EProtocolHandler*>{&p2.handler});
+    EXPECT_FALSE(link.Leave(&p2.handler));
+    EXPECT_EQ(lastLeaves.size(), 1u);
+}
+
+TEST_F(SharedLinkFixture, TheLinkMovesToAnotherPortsChannelWhenItsTraceOwnerLeaves)
+{
+    ASSERT_NE(link.Join(&p1.handler, "127.0.0.1", tcp), nullptr);
+    ASSERT_NE(link.Join(&p2.handler, "127.0.0.1", tcp), nullptr);
+    EXPECT_EQ(link.TraceOwner(), &p1.handler);
+    ASSERT_TRUE(daemon.WaitForConnections(1));
+
+    // Port 1's channel goes with its port: the link writes on port 2's.
+    EXPECT_FALSE(link.Leave(&p1.handler));
+    EXPECT_EQ(link.TraceOwner(), &p2.handler);
+    p1.host.Clear();
+    p2.host.Clear();
+    ASSERT_TRUE(daemon.SendRaw(EFakeDaemon::ControlFrame(3, 0, 2)));
+    EXPECT_TRUE(Eventually([&] { return p2.host.Traced(std::string(kThreadName) + " kOV_MSG_GLOBAL_CLEAR"); }));
+    EXPECT_FALSE(p1.host.Traced(kThreadName));
+
+    // A leave of a port that does not own the channel keeps it.
+    LinkPort p3(3);
+    ASSERT_NE(link.Join(&p3.handler, "127.0.0.1", tcp), nullptr);
+    EXPECT_FALSE(link.Leave(&p3.handler));
+    EXPECT_EQ(link.TraceOwner(), &p2.handler);
+}
+
+}  // namespace
