@@ -29,6 +29,7 @@
 #include "eFakeNSMServer.h"
 #include "eNSMCodec.h"
 #include "eNSMSendRecvThread.h"
+#include "ospfHandlerLiveSupport.h"
 #include "ospfHandlerTestSupport.h"
 
 using namespace ospfhandlertest;
@@ -36,31 +37,12 @@ using SimNSM::FakeNSMServer;
 
 namespace {
 
-const char* const kOspfd = "/usr/lib/frr/ospfd";
-const char* const kZebra = "/usr/lib/frr/zebra";
 const char* const kPython = "/usr/bin/python3";
 
 // FRR's segment routing: its global block and its loopback's prefix SID.
 constexpr uint32_t kFrrBlockFirst = 20000;
 constexpr uint32_t kFrrBlockLast = 27999;
 constexpr uint32_t kFrrPrefixIndex = 42;
-
-int Shell(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
-std::string Capture(const std::string& command)
-{
-    std::string out;
-    FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (p == nullptr) return out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    ::pclose(p);
-    return out;
-}
 
 std::set<std::string> Lines(const std::string& text)
 {
@@ -87,19 +69,6 @@ std::string Join(const std::set<std::string>& items)
     std::string out;
     for (const std::string& item : items) out += item + "\n";
     return out;
-}
-
-// Polls until the condition holds or the limit passes (the live peer's own
-// timers decide when).
-template <typename Fn>
-bool WaitFor(Fn condition, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    return condition();
 }
 
 // Readers of FRR's JSON: each prints one line per item it finds.
@@ -243,56 +212,6 @@ private:
     std::vector<std::string> m_namespaces;
 };
 
-// Answers every interface registration of port 3 with the link and the
-// address of the veth end "vE", as the NSM server does for a system
-// interface.
-class VethBinder {
-public:
-    explicit VethBinder(FakeNSMServer& nsm) : m_nsm(nsm), m_thread([this] { Serve(); }) {}
-    ~VethBinder()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    VethBinder(const VethBinder&) = delete;
-    VethBinder& operator=(const VethBinder&) = delete;
-
-private:
-    void Serve()
-    {
-        std::size_t answered = 0;
-        while (!m_stop) {
-            const auto registrations = m_nsm.MessagesOfType(kNsmInterfaceRegister);
-            for (; answered < registrations.size(); ++answered) {
-                const auto& bytes = registrations[answered].bytes;
-                if (bytes.size() < 8 + 136) continue;
-                uint32_t ifIndex = 0;
-                std::memcpy(&ifIndex, bytes.data() + 8, 4);
-                const std::string name(reinterpret_cast<const char*>(bytes.data() + 12),
-                                       strnlen(reinterpret_cast<const char*>(bytes.data() + 12), 132));
-                nsm_msg_link link;
-                link.ifindex = ifIndex;
-                ov_nsm_set_interface_name(link.ifname, name);
-                link.presence = kNsmLinkValue | kNsmLinkSystemName;
-                link.link_value = 1500;
-                link.system_name = "vE";
-                m_nsm.SendLink(3, kNsmLinkAdd, link);
-                nsm_msg_address a;
-                a.ifindex = ifIndex;
-                ov_nsm_set_interface_name(a.ifname, name);
-                a.prefix_length = 24;
-                inet_pton(AF_INET, "10.51.0.2", a.address);
-                m_nsm.SendAddress(3, kNsmAddressAdd, a);
-            }
-            m_nsm.WaitForMessagesOfType(kNsmInterfaceRegister, answered + 1, std::chrono::milliseconds(100));
-        }
-    }
-
-    FakeNSMServer& m_nsm;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
 // The handler as it runs, keeping its last answer to a learned-information
 // request: the tables' XML form, or the label records.
 class LearnedHandler : public EOSPFProtocolHandler {
@@ -309,20 +228,7 @@ public:
             m_records.clear();
             m_ended = false;
         }
-        EmProto_EArchive inner;
-        inner.SetMode(EmProto_EArchive::kModeStoring);
-        P("0.1.1.1.1").SerializeOut(inner);
-        inner << 0u;
-        EmProto_EBlob blob;
-        inner.GetBlob(blob);
-        EmProto_EArchive outer;
-        outer.SetMode(EmProto_EArchive::kModeStoring);
-        outer << blob;
-        EmProto_EBlob data;
-        outer.GetBlob(data);
-        EmProto_eHal::EmProto_EProtocolMessage m;
-        m.Set(101, data);
-        m.SetSubType(1);
+        const EmProto_eHal::EmProto_EProtocolMessage m = LearnedInfoRequest("0.1.1.1.1");
         EmProto_eHal::EmProto_EClientID client;
         client.SetId(7);
         ProcessCPFGetLearnedInfo(m, client);
@@ -504,7 +410,7 @@ TEST(OSPFHandlerLiveSr, LearnedTablesAndLabelsMatchFrr)
     LearnedHandler handler(&port.port, &port.stats);
     handler.Start();
     ASSERT_TRUE(handler.IsStarted());
-    VethBinder binder(nsm);
+    NSMBinder binder(nsm, "10.51.0.2");
     ASSERT_TRUE(nsm.WaitForMessagesOfType(kNsmInterfaceRegister, 1, std::chrono::seconds(20)));
     ASSERT_TRUE(WaitFor([&] { return lab.NeighborState() == "Full"; }, std::chrono::seconds(60)))
         << lab.Vtysh("show ip ospf neighbor");

@@ -1,0 +1,93 @@
+// The OSPF handler's live tests against FRR: the shell and polling helpers
+// of the engine's live lab, and a stand-in for the NSM server's interface
+// bindings of port 3.
+#pragma once
+
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "eFakeNSMServer.h"
+#include "eNSMCodec.h"
+#include "ospfLiveLab.h"
+
+namespace ospfhandlertest {
+
+using ospfengine_test::Capture;
+using ospfengine_test::kOspfd;
+using ospfengine_test::kZebra;
+using ospfengine_test::Shell;
+using ospfengine_test::WaitFor;
+
+// Answers every interface registration of port 3 with the link and the
+// address (`address`/24) of the veth end "vE", as the NSM server does for a
+// system interface.
+class NSMBinder {
+public:
+    NSMBinder(SimNSM::FakeNSMServer& nsm, const char* address)
+        : m_nsm(nsm), m_address(address), m_thread([this] { Serve(); })
+    {
+    }
+    ~NSMBinder()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    NSMBinder(const NSMBinder&) = delete;
+    NSMBinder& operator=(const NSMBinder&) = delete;
+    // The name of the interface registered last.
+    std::string Name()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_name;
+    }
+
+private:
+    void Serve()
+    {
+        std::size_t answered = 0;
+        while (!m_stop) {
+            const auto registrations = m_nsm.MessagesOfType(kNsmInterfaceRegister);
+            for (; answered < registrations.size(); ++answered) {
+                const auto& bytes = registrations[answered].bytes;
+                if (bytes.size() < 8 + 136) continue;
+                uint32_t ifIndex = 0;
+                std::memcpy(&ifIndex, bytes.data() + 8, 4);
+                const std::string name(reinterpret_cast<const char*>(bytes.data() + 12),
+                                       strnlen(reinterpret_cast<const char*>(bytes.data() + 12), 132));
+                {
+                    std::lock_guard<std::mutex> guard(m_lock);
+                    m_name = name;
+                }
+                nsm_msg_link link;
+                link.ifindex = ifIndex;
+                ov_nsm_set_interface_name(link.ifname, name);
+                link.presence = kNsmLinkValue | kNsmLinkSystemName;
+                link.link_value = 1500;
+                link.system_name = "vE";
+                m_nsm.SendLink(3, kNsmLinkAdd, link);
+                nsm_msg_address a;
+                a.ifindex = ifIndex;
+                ov_nsm_set_interface_name(a.ifname, name);
+                a.prefix_length = 24;
+                inet_pton(AF_INET, m_address.c_str(), a.address);
+                m_nsm.SendAddress(3, kNsmAddressAdd, a);
+            }
+            m_nsm.WaitForMessagesOfType(kNsmInterfaceRegister, answered + 1, std::chrono::milliseconds(100));
+        }
+    }
+
+    SimNSM::FakeNSMServer& m_nsm;
+    const std::string m_address;
+    std::mutex m_lock;  // guards m_name
+    std::string m_name;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+}  // namespace ospfhandlertest
