@@ -83,66 +83,19 @@ private:
     int m_replies = 0;
 };
 
-// Namespaces, the veth pair and FRR; everything it starts it stops.
-class Lab {
+// FRR's side of the handler's live tests: FRR on the subnet 10.50.0.0/24.
+class Lab : public FrrLab {
 public:
-    Lab() : m_tag(std::to_string(::getpid()))
-    {
-        char dir[] = "/tmp/ospfhlabXXXXXX";
-        m_dir = ::mkdtemp(dir) != nullptr ? dir : "";
-        ::chmod(m_dir.c_str(), 0777);
-    }
-    ~Lab()
-    {
-        for (const char* d : {"ospfd", "zebra"}) {
-            std::ifstream f(m_dir + "/" + d + ".pid");
-            pid_t p = 0;
-            if (f >> p && p > 0) ::kill(p, SIGTERM);
-        }
-        for (const auto& ns : m_namespaces) Shell("ip netns del " + ns);
-        if (!m_dir.empty()) Shell("rm -rf " + m_dir);
-    }
-    std::string Frr() const { return "ohF" + m_tag; }
-    std::string Emulated() const { return "ohE" + m_tag; }
-
-    bool Build()
-    {
-        for (const std::string& ns : {Frr(), Emulated()}) {
-            if (Shell("ip netns add " + ns) != 0) return false;
-            m_namespaces.push_back(ns);
-            if (Shell("ip -n " + ns + " link set lo up") != 0) return false;
-        }
-        return Shell("ip -n " + Emulated() + " link add vE type veth peer name vF netns " + Frr()) == 0 &&
-               Shell("ip -n " + Emulated() + " link set vE up") == 0 &&
-               Shell("ip -n " + Emulated() + " addr add 10.50.0.2/24 dev vE") == 0 &&
-               Shell("ip -n " + Frr() + " link set vF up") == 0 &&
-               Shell("ip -n " + Frr() + " addr add 10.50.0.1/24 dev vF") == 0;
-    }
+    Lab() : FrrLab("/tmp/ospfhlabXXXXXX", "oh", "10.50.0") {}
 
     bool StartFrr()
     {
-        std::ofstream conf(m_dir + "/ospfd.conf");
-        conf << "hostname frr\n"
-             << "interface vF\n ip ospf hello-interval 1\n ip ospf dead-interval 4\n ip ospf priority 10\n"
-             << "router ospf\n ospf router-id 9.9.9.9\n network 10.50.0.0/24 area 0\n";
-        conf.close();
-        // zebra's router id is ospfd's from the start (see the engine's lab).
-        std::ofstream(m_dir + "/zebra.conf") << "hostname frr\nip router-id 9.9.9.9\n";
-        Shell("chmod 666 " + m_dir + "/*.conf");
-        const std::string in = "ip netns exec " + Frr() + " ";
-        const std::string common = " -d -u frr -g frr -z " + m_dir + "/zserv.api --vty_socket " + m_dir + " -P 0";
-        if (Shell(in + kZebra + common + " -i " + m_dir + "/zebra.pid -f " + m_dir + "/zebra.conf") != 0 ||
-            !WaitFor([&] { return ::access((m_dir + "/zserv.api").c_str(), F_OK) == 0; }, std::chrono::seconds(10))) {
-            return false;
-        }
-        return Shell(in + kOspfd + common + " -i " + m_dir + "/ospfd.pid -f " + m_dir + "/ospfd.conf") == 0 &&
-               WaitFor([&] { return ::access((m_dir + "/ospfd.vty").c_str(), F_OK) == 0; }, std::chrono::seconds(10));
+        return FrrLab::StartFrr("hostname frr\n"
+                                "interface vF\n ip ospf hello-interval 1\n ip ospf dead-interval 4\n"
+                                " ip ospf priority 10\n"
+                                "router ospf\n ospf router-id 9.9.9.9\n network 10.50.0.0/24 area 0\n");
     }
 
-    std::string Vtysh(const std::string& command)
-    {
-        return Capture("ip netns exec " + Frr() + " vtysh --vty_socket " + m_dir + " -c '" + command + "'");
-    }
     // FRR's state of its neighbour 1.1.1.1 ("" when it has none).
     std::string NeighborState()
     {
@@ -177,11 +130,6 @@ public:
         }
         return out;
     }
-
-private:
-    std::string m_tag;
-    std::string m_dir;
-    std::vector<std::string> m_namespaces;
 };
 
 std::string Join(const std::set<std::string>& items)

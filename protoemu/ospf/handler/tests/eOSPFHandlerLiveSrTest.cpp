@@ -113,81 +113,36 @@ for node in json.load(sys.stdin).get("srNodes", []):
               "%d-%d" % (node["srgbLabel"], node["srgbSize"]))
 )";
 
-// Namespaces, the veth pair and FRR; everything it starts it stops.
-class SrLab {
+// FRR with segment routing on the subnet 10.51.0.0/24, its loopback
+// 9.9.9.9/32 carrying the prefix SID, and the readers of its JSON.
+class SrLab : public FrrLab {
 public:
-    SrLab() : m_tag(std::to_string(::getpid()))
+    SrLab() : FrrLab("/tmp/ospfsrlabXXXXXX", "osr", "10.51.0")
     {
-        char dir[] = "/tmp/ospfsrlabXXXXXX";
-        m_dir = ::mkdtemp(dir) != nullptr ? dir : "";
-        ::chmod(m_dir.c_str(), 0777);
-        std::ofstream(m_dir + "/neighbor.py") << kNeighborReader;
-        std::ofstream(m_dir + "/database.py") << kDatabaseReader;
-        std::ofstream(m_dir + "/labels.py") << kLabelReader;
+        std::ofstream(Dir() + "/neighbor.py") << kNeighborReader;
+        std::ofstream(Dir() + "/database.py") << kDatabaseReader;
+        std::ofstream(Dir() + "/labels.py") << kLabelReader;
     }
-    ~SrLab()
-    {
-        for (const char* d : {"ospfd", "zebra"}) {
-            std::ifstream f(m_dir + "/" + d + ".pid");
-            pid_t p = 0;
-            if (f >> p && p > 0) ::kill(p, SIGTERM);
-        }
-        for (const auto& ns : m_namespaces) Shell("ip netns del " + ns);
-        if (!m_dir.empty()) Shell("rm -rf " + m_dir);
-    }
-    SrLab(const SrLab&) = delete;
-    SrLab& operator=(const SrLab&) = delete;
 
-    std::string Frr() const { return "osrF" + m_tag; }
-    std::string Emulated() const { return "osrE" + m_tag; }
-
-    bool Build()
-    {
-        for (const std::string& ns : {Frr(), Emulated()}) {
-            if (Shell("ip netns add " + ns) != 0) return false;
-            m_namespaces.push_back(ns);
-            if (Shell("ip -n " + ns + " link set lo up") != 0) return false;
-        }
-        return Shell("ip -n " + Frr() + " addr add 9.9.9.9/32 dev lo") == 0 &&
-               Shell("ip -n " + Emulated() + " link add vE type veth peer name vF netns " + Frr()) == 0 &&
-               Shell("ip -n " + Emulated() + " link set vE up") == 0 &&
-               Shell("ip -n " + Emulated() + " addr add 10.51.0.2/24 dev vE") == 0 &&
-               Shell("ip -n " + Frr() + " link set vF up") == 0 &&
-               Shell("ip -n " + Frr() + " addr add 10.51.0.1/24 dev vF") == 0;
-    }
+    bool Build() { return FrrLab::Build("9.9.9.9/32"); }
 
     bool StartFrr()
     {
-        std::ofstream conf(m_dir + "/ospfd.conf");
+        std::ostringstream conf;
         conf << "hostname frr\n"
              << "interface vF\n ip ospf hello-interval 1\n ip ospf dead-interval 4\n ip ospf priority 10\n"
              << "router ospf\n ospf router-id 9.9.9.9\n network 10.51.0.0/24 area 0\n network 9.9.9.9/32 area 0\n"
              << " capability opaque\n router-info area\n segment-routing on\n"
              << " segment-routing global-block " << kFrrBlockFirst << " " << kFrrBlockLast << "\n"
              << " segment-routing prefix 9.9.9.9/32 index " << kFrrPrefixIndex << "\n";
-        conf.close();
-        // zebra's router id is ospfd's from the start.
-        std::ofstream(m_dir + "/zebra.conf") << "hostname frr\nip router-id 9.9.9.9\n";
-        Shell("chmod 666 " + m_dir + "/*.conf");
-        const std::string in = "ip netns exec " + Frr() + " ";
-        const std::string common = " -d -u frr -g frr -z " + m_dir + "/zserv.api --vty_socket " + m_dir + " -P 0";
-        if (Shell(in + kZebra + common + " -i " + m_dir + "/zebra.pid -f " + m_dir + "/zebra.conf") != 0 ||
-            !WaitFor([&] { return ::access((m_dir + "/zserv.api").c_str(), F_OK) == 0; }, std::chrono::seconds(10))) {
-            return false;
-        }
-        return Shell(in + kOspfd + common + " -i " + m_dir + "/ospfd.pid -f " + m_dir + "/ospfd.conf") == 0 &&
-               WaitFor([&] { return ::access((m_dir + "/ospfd.vty").c_str(), F_OK) == 0; }, std::chrono::seconds(10));
+        return FrrLab::StartFrr(conf.str());
     }
 
-    std::string Vtysh(const std::string& command)
-    {
-        return Capture("ip netns exec " + Frr() + " vtysh --vty_socket " + m_dir + " -c '" + command + "'");
-    }
     // What the reader script makes of the command's JSON.
     std::string Read(const std::string& command, const char* reader)
     {
-        return Capture("ip netns exec " + Frr() + " vtysh --vty_socket " + m_dir + " -c '" + command + "' | " +
-                       kPython + " " + m_dir + "/" + reader);
+        return Capture("ip netns exec " + Frr() + " vtysh --vty_socket " + Dir() + " -c '" + command + "' | " +
+                       kPython + " " + Dir() + "/" + reader);
     }
     std::string NeighborState()
     {
@@ -205,11 +160,6 @@ public:
     }
     // FRR's prefix SIDs as "ROUTER PREFIX INDEX LABEL BLOCK".
     std::set<std::string> Labels() { return Lines(Read("show ip ospf database segment-routing json", "labels.py")); }
-
-private:
-    std::string m_tag;
-    std::string m_dir;
-    std::vector<std::string> m_namespaces;
 };
 
 // The handler as it runs, keeping its last answer to a learned-information

@@ -4,13 +4,18 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "eFakeNSMServer.h"
 #include "eNSMCodec.h"
@@ -23,6 +28,83 @@ using ospfengine_test::kOspfd;
 using ospfengine_test::kZebra;
 using ospfengine_test::Shell;
 using ospfengine_test::WaitFor;
+
+// Two network namespaces joined by a veth pair, "vE" (SUBNET.2/24) in the
+// emulated router's and "vF" (SUBNET.1/24) in FRR's, and FRR's zebra and
+// ospfd (router id 9.9.9.9) in FRR's; everything it starts it stops.
+class FrrLab {
+public:
+    // `dirPattern` is the mkdtemp pattern of FRR's files; the namespaces are
+    // named `prefix` "F"/"E" and the process id.
+    FrrLab(std::string dirPattern, std::string prefix, std::string subnet)
+        : m_tag(std::to_string(::getpid())), m_prefix(std::move(prefix)), m_subnet(std::move(subnet))
+    {
+        m_dir = ::mkdtemp(dirPattern.data()) != nullptr ? dirPattern : "";
+        ::chmod(m_dir.c_str(), 0777);
+    }
+    ~FrrLab()
+    {
+        for (const char* d : {"ospfd", "zebra"}) {
+            std::ifstream f(m_dir + "/" + d + ".pid");
+            pid_t p = 0;
+            if (f >> p && p > 0) ::kill(p, SIGTERM);
+        }
+        for (const auto& ns : m_namespaces) Shell("ip netns del " + ns);
+        if (!m_dir.empty()) Shell("rm -rf " + m_dir);
+    }
+    FrrLab(const FrrLab&) = delete;
+    FrrLab& operator=(const FrrLab&) = delete;
+
+    std::string Frr() const { return m_prefix + "F" + m_tag; }
+    std::string Emulated() const { return m_prefix + "E" + m_tag; }
+    const std::string& Dir() const { return m_dir; }
+
+    // The namespaces and the veth pair; FRR's loopback gets `frrLoopback`
+    // when it is not empty.
+    bool Build(const std::string& frrLoopback = "")
+    {
+        for (const std::string& ns : {Frr(), Emulated()}) {
+            if (Shell("ip netns add " + ns) != 0) return false;
+            m_namespaces.push_back(ns);
+            if (Shell("ip -n " + ns + " link set lo up") != 0) return false;
+        }
+        return (frrLoopback.empty() || Shell("ip -n " + Frr() + " addr add " + frrLoopback + " dev lo") == 0) &&
+               Shell("ip -n " + Emulated() + " link add vE type veth peer name vF netns " + Frr()) == 0 &&
+               Shell("ip -n " + Emulated() + " link set vE up") == 0 &&
+               Shell("ip -n " + Emulated() + " addr add " + m_subnet + ".2/24 dev vE") == 0 &&
+               Shell("ip -n " + Frr() + " link set vF up") == 0 &&
+               Shell("ip -n " + Frr() + " addr add " + m_subnet + ".1/24 dev vF") == 0;
+    }
+
+    // zebra, then ospfd with the configuration `ospfdConf`.
+    bool StartFrr(const std::string& ospfdConf)
+    {
+        std::ofstream(m_dir + "/ospfd.conf") << ospfdConf;
+        // zebra's router id is ospfd's from the start (see the engine's lab).
+        std::ofstream(m_dir + "/zebra.conf") << "hostname frr\nip router-id 9.9.9.9\n";
+        Shell("chmod 666 " + m_dir + "/*.conf");
+        const std::string in = "ip netns exec " + Frr() + " ";
+        const std::string common = " -d -u frr -g frr -z " + m_dir + "/zserv.api --vty_socket " + m_dir + " -P 0";
+        if (Shell(in + kZebra + common + " -i " + m_dir + "/zebra.pid -f " + m_dir + "/zebra.conf") != 0 ||
+            !WaitFor([&] { return ::access((m_dir + "/zserv.api").c_str(), F_OK) == 0; }, std::chrono::seconds(10))) {
+            return false;
+        }
+        return Shell(in + kOspfd + common + " -i " + m_dir + "/ospfd.pid -f " + m_dir + "/ospfd.conf") == 0 &&
+               WaitFor([&] { return ::access((m_dir + "/ospfd.vty").c_str(), F_OK) == 0; }, std::chrono::seconds(10));
+    }
+
+    std::string Vtysh(const std::string& command)
+    {
+        return Capture("ip netns exec " + Frr() + " vtysh --vty_socket " + m_dir + " -c '" + command + "'");
+    }
+
+private:
+    std::string m_tag;
+    std::string m_prefix;
+    std::string m_subnet;
+    std::string m_dir;
+    std::vector<std::string> m_namespaces;
+};
 
 // Answers every interface registration of port 3 with the link and the
 // address (`address`/24) of the veth end "vE", as the NSM server does for a
