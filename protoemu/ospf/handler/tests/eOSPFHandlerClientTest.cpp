@@ -58,24 +58,6 @@ EmProto_EBlob PathBody(const char* dotted)
     return data;
 }
 
-// The body of a header-table request: a blob whose own archive holds the
-// interface path and a 32-bit value.
-EmProto_EBlob HeaderRequest(const char* dotted)
-{
-    EmProto_EArchive inner;
-    inner.SetMode(EmProto_EArchive::kModeStoring);
-    P(dotted).SerializeOut(inner);
-    inner << 5u;
-    EmProto_EBlob blob;
-    inner.GetBlob(blob);
-    EmProto_EArchive outer;
-    outer.SetMode(EmProto_EArchive::kModeStoring);
-    outer << blob;
-    EmProto_EBlob data;
-    outer.GetBlob(data);
-    return data;
-}
-
 struct Chunk {
     std::string path;
     int32_t total, offset;
@@ -139,7 +121,7 @@ TEST(OSPFHandlerClient, LSAHeadersGoOutInTablesOf10000Rows)
     Lab lab;
     lab.Running();
     lab.handler->lsaCounts["0.1.1.1.1"] = 25000;
-    lab.Message(102, 1, HeaderRequest("0.1.1.1.1"));
+    lab.Message(102, 1, PathRequest("0.1.1.1.1", 5));
     const std::vector<std::pair<std::string, bool>> expected = {
         {"0.1.1.1.1 rows 10000", false}, {"0.1.1.1.1 rows 10000", false}, {"0.1.1.1.1 rows 5000", true}};
     EXPECT_EQ(lab.handler->learnedInfo, expected);
@@ -149,9 +131,9 @@ TEST(OSPFHandlerClient, LSAHeadersWithoutLSAsOrEngineEndAtOnce)
 {
     Lab lab;
     lab.Running();
-    lab.Message(102, 1, HeaderRequest("0.1.1.1.1"));  // engine, no LSAs
-    lab.Message(102, 1, HeaderRequest("0.1.1.1.3"));  // interface without an engine
-    lab.Message(102, 1, HeaderRequest("0.1.7.1.1"));  // nothing there
+    lab.Message(102, 1, PathRequest("0.1.1.1.1", 5));  // engine, no LSAs
+    lab.Message(102, 1, PathRequest("0.1.1.1.3", 5));  // interface without an engine
+    lab.Message(102, 1, PathRequest("0.1.7.1.1", 5));  // nothing there
     const std::vector<std::pair<std::string, bool>> expected = {
         {"0.1.1.1.1 rows 0", true}, {"0.1.1.1.3 rows 0", true}, {"0.1.7.1.1 rows 0", true}};
     EXPECT_EQ(lab.handler->learnedInfo, expected);

@@ -29,6 +29,7 @@
 #include "eNSMSendRecvThread.h"
 #include "eOSPFRouterId.h"
 #include "ospfBgpLsMessage.h"
+#include "ospfHandlerLiveSupport.h"
 #include "ospfHandlerTestSupport.h"
 
 using namespace ospfhandlertest;
@@ -36,44 +37,11 @@ using SimNSM::FakeNSMServer;
 
 namespace {
 
-const char* const kOspfd = "/usr/lib/frr/ospfd";
-const char* const kZebra = "/usr/lib/frr/zebra";
-
 // An engine that can exchange databases has a learned-LSA batch to give.
 template <class Database>
 constexpr bool kExchangesDatabases = requires(const Database& d, EOSPFLearnedConfig& c) {
     d.FillLearnedBatch(c, 0u, 0u);
 };
-
-int Shell(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
-std::string Capture(const std::string& command)
-{
-    std::string out;
-    FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (p == nullptr) return out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    ::pclose(p);
-    return out;
-}
-
-// Polls until the condition holds or the limit passes (the live peer's own
-// timers decide when).
-template <typename Fn>
-bool WaitFor(Fn condition, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    return condition();
-}
 
 // The handler as it runs, with the LSAs its LSA-header replies list.
 class CapturingHandler : public EOSPFProtocolHandler {
@@ -115,66 +83,19 @@ private:
     int m_replies = 0;
 };
 
-// Namespaces, the veth pair and FRR; everything it starts it stops.
-class Lab {
+// FRR's side of the handler's live tests: FRR on the subnet 10.50.0.0/24.
+class Lab : public FrrLab {
 public:
-    Lab() : m_tag(std::to_string(::getpid()))
-    {
-        char dir[] = "/tmp/ospfhlabXXXXXX";
-        m_dir = ::mkdtemp(dir) != nullptr ? dir : "";
-        ::chmod(m_dir.c_str(), 0777);
-    }
-    ~Lab()
-    {
-        for (const char* d : {"ospfd", "zebra"}) {
-            std::ifstream f(m_dir + "/" + d + ".pid");
-            pid_t p = 0;
-            if (f >> p && p > 0) ::kill(p, SIGTERM);
-        }
-        for (const auto& ns : m_namespaces) Shell("ip netns del " + ns);
-        if (!m_dir.empty()) Shell("rm -rf " + m_dir);
-    }
-    std::string Frr() const { return "ohF" + m_tag; }
-    std::string Emulated() const { return "ohE" + m_tag; }
-
-    bool Build()
-    {
-        for (const std::string& ns : {Frr(), Emulated()}) {
-            if (Shell("ip netns add " + ns) != 0) return false;
-            m_namespaces.push_back(ns);
-            if (Shell("ip -n " + ns + " link set lo up") != 0) return false;
-        }
-        return Shell("ip -n " + Emulated() + " link add vE type veth peer name vF netns " + Frr()) == 0 &&
-               Shell("ip -n " + Emulated() + " link set vE up") == 0 &&
-               Shell("ip -n " + Emulated() + " addr add 10.50.0.2/24 dev vE") == 0 &&
-               Shell("ip -n " + Frr() + " link set vF up") == 0 &&
-               Shell("ip -n " + Frr() + " addr add 10.50.0.1/24 dev vF") == 0;
-    }
+    Lab() : FrrLab("/tmp/ospfhlabXXXXXX", "oh", "10.50.0") {}
 
     bool StartFrr()
     {
-        std::ofstream conf(m_dir + "/ospfd.conf");
-        conf << "hostname frr\n"
-             << "interface vF\n ip ospf hello-interval 1\n ip ospf dead-interval 4\n ip ospf priority 10\n"
-             << "router ospf\n ospf router-id 9.9.9.9\n network 10.50.0.0/24 area 0\n";
-        conf.close();
-        // zebra's router id is ospfd's from the start (see the engine's lab).
-        std::ofstream(m_dir + "/zebra.conf") << "hostname frr\nip router-id 9.9.9.9\n";
-        Shell("chmod 666 " + m_dir + "/*.conf");
-        const std::string in = "ip netns exec " + Frr() + " ";
-        const std::string common = " -d -u frr -g frr -z " + m_dir + "/zserv.api --vty_socket " + m_dir + " -P 0";
-        if (Shell(in + kZebra + common + " -i " + m_dir + "/zebra.pid -f " + m_dir + "/zebra.conf") != 0 ||
-            !WaitFor([&] { return ::access((m_dir + "/zserv.api").c_str(), F_OK) == 0; }, std::chrono::seconds(10))) {
-            return false;
-        }
-        return Shell(in + kOspfd + common + " -i " + m_dir + "/ospfd.pid -f " + m_dir + "/ospfd.conf") == 0 &&
-               WaitFor([&] { return ::access((m_dir + "/ospfd.vty").c_str(), F_OK) == 0; }, std::chrono::seconds(10));
+        return FrrLab::StartFrr("hostname frr\n"
+                                "interface vF\n ip ospf hello-interval 1\n ip ospf dead-interval 4\n"
+                                " ip ospf priority 10\n"
+                                "router ospf\n ospf router-id 9.9.9.9\n network 10.50.0.0/24 area 0\n");
     }
 
-    std::string Vtysh(const std::string& command)
-    {
-        return Capture("ip netns exec " + Frr() + " vtysh --vty_socket " + m_dir + " -c '" + command + "'");
-    }
     // FRR's state of its neighbour 1.1.1.1 ("" when it has none).
     std::string NeighborState()
     {
@@ -209,70 +130,6 @@ public:
         }
         return out;
     }
-
-private:
-    std::string m_tag;
-    std::string m_dir;
-    std::vector<std::string> m_namespaces;
-};
-
-// Answers every interface registration of port 3 with the link and the
-// address of the veth end "vE", as the NSM server does for a system
-// interface.
-class NSMBinder {
-public:
-    explicit NSMBinder(FakeNSMServer& nsm) : m_nsm(nsm), m_thread([this] { Serve(); }) {}
-    ~NSMBinder()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    std::string Name()
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_name;
-    }
-
-private:
-    void Serve()
-    {
-        std::size_t answered = 0;
-        while (!m_stop) {
-            const auto registrations = m_nsm.MessagesOfType(kNsmInterfaceRegister);
-            for (; answered < registrations.size(); ++answered) {
-                const auto& bytes = registrations[answered].bytes;
-                if (bytes.size() < 8 + 136) continue;
-                uint32_t ifIndex = 0;
-                std::memcpy(&ifIndex, bytes.data() + 8, 4);
-                const std::string name(reinterpret_cast<const char*>(bytes.data() + 12),
-                                       strnlen(reinterpret_cast<const char*>(bytes.data() + 12), 132));
-                {
-                    std::lock_guard<std::mutex> guard(m_lock);
-                    m_name = name;
-                }
-                nsm_msg_link link;
-                link.ifindex = ifIndex;
-                ov_nsm_set_interface_name(link.ifname, name);
-                link.presence = kNsmLinkValue | kNsmLinkSystemName;
-                link.link_value = 1500;
-                link.system_name = "vE";
-                m_nsm.SendLink(3, kNsmLinkAdd, link);
-                nsm_msg_address a;
-                a.ifindex = ifIndex;
-                ov_nsm_set_interface_name(a.ifname, name);
-                a.prefix_length = 24;
-                inet_pton(AF_INET, "10.50.0.2", a.address);
-                m_nsm.SendAddress(3, kNsmAddressAdd, a);
-            }
-            m_nsm.WaitForMessagesOfType(kNsmInterfaceRegister, answered + 1, std::chrono::milliseconds(100));
-        }
-    }
-
-    FakeNSMServer& m_nsm;
-    std::mutex m_lock;  // guards m_name
-    std::string m_name;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
 };
 
 std::string Join(const std::set<std::string>& items)
@@ -370,7 +227,7 @@ struct LiveFrrPort {
         // NSM binds the emulated interface to the veth end, link then
         // address, each time an engine registers it (an engine that
         // restarts registers again).
-        binder.emplace(*nsm);
+        binder.emplace(*nsm, "10.50.0.2");
     }
 };
 
@@ -415,19 +272,8 @@ TEST(OSPFHandlerLiveFrr, EmulatedRouterIsFullWithFrr)
         ASSERT_FALSE(frr.empty());
         EXPECT_TRUE(WaitFor(
             [&] {
-                EmProto_EArchive inner;
-                inner.SetMode(EmProto_EArchive::kModeStoring);
-                P("0.1.1.1.1").SerializeOut(inner);
-                inner << 0u;
-                EmProto_EBlob blob;
-                inner.GetBlob(blob);
-                EmProto_EArchive outer;
-                outer.SetMode(EmProto_EArchive::kModeStoring);
-                outer << blob;
-                EmProto_EBlob data;
-                outer.GetBlob(data);
                 EmProto_eHal::EmProto_EProtocolMessage m;
-                m.Set(EOSPFProtocolHandler::kMsgLSAHeaders, data);
+                m.Set(EOSPFProtocolHandler::kMsgLSAHeaders, PathRequest("0.1.1.1.1", 0));
                 m.SetSubType(EOSPFProtocolHandler::kSubTypeLSAHeaders);
                 handler.ProcessClientMessage(m, EmProto_eHal::EmProto_EClientID());
                 const std::set<std::string> ours = handler.Listed();

@@ -29,6 +29,7 @@
 #include "eFakeNSMServer.h"
 #include "eNSMCodec.h"
 #include "eNSMSendRecvThread.h"
+#include "ospfHandlerLiveSupport.h"
 #include "ospfHandlerTestSupport.h"
 
 using namespace ospfhandlertest;
@@ -36,31 +37,12 @@ using SimNSM::FakeNSMServer;
 
 namespace {
 
-const char* const kOspfd = "/usr/lib/frr/ospfd";
-const char* const kZebra = "/usr/lib/frr/zebra";
 const char* const kPython = "/usr/bin/python3";
 
 // FRR's segment routing: its global block and its loopback's prefix SID.
 constexpr uint32_t kFrrBlockFirst = 20000;
 constexpr uint32_t kFrrBlockLast = 27999;
 constexpr uint32_t kFrrPrefixIndex = 42;
-
-int Shell(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
-std::string Capture(const std::string& command)
-{
-    std::string out;
-    FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (p == nullptr) return out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    ::pclose(p);
-    return out;
-}
 
 std::set<std::string> Lines(const std::string& text)
 {
@@ -87,19 +69,6 @@ std::string Join(const std::set<std::string>& items)
     std::string out;
     for (const std::string& item : items) out += item + "\n";
     return out;
-}
-
-// Polls until the condition holds or the limit passes (the live peer's own
-// timers decide when).
-template <typename Fn>
-bool WaitFor(Fn condition, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    return condition();
 }
 
 // Readers of FRR's JSON: each prints one line per item it finds.
@@ -144,81 +113,36 @@ for node in json.load(sys.stdin).get("srNodes", []):
               "%d-%d" % (node["srgbLabel"], node["srgbSize"]))
 )";
 
-// Namespaces, the veth pair and FRR; everything it starts it stops.
-class SrLab {
+// FRR with segment routing on the subnet 10.51.0.0/24, its loopback
+// 9.9.9.9/32 carrying the prefix SID, and the readers of its JSON.
+class SrLab : public FrrLab {
 public:
-    SrLab() : m_tag(std::to_string(::getpid()))
+    SrLab() : FrrLab("/tmp/ospfsrlabXXXXXX", "osr", "10.51.0")
     {
-        char dir[] = "/tmp/ospfsrlabXXXXXX";
-        m_dir = ::mkdtemp(dir) != nullptr ? dir : "";
-        ::chmod(m_dir.c_str(), 0777);
-        std::ofstream(m_dir + "/neighbor.py") << kNeighborReader;
-        std::ofstream(m_dir + "/database.py") << kDatabaseReader;
-        std::ofstream(m_dir + "/labels.py") << kLabelReader;
+        std::ofstream(Dir() + "/neighbor.py") << kNeighborReader;
+        std::ofstream(Dir() + "/database.py") << kDatabaseReader;
+        std::ofstream(Dir() + "/labels.py") << kLabelReader;
     }
-    ~SrLab()
-    {
-        for (const char* d : {"ospfd", "zebra"}) {
-            std::ifstream f(m_dir + "/" + d + ".pid");
-            pid_t p = 0;
-            if (f >> p && p > 0) ::kill(p, SIGTERM);
-        }
-        for (const auto& ns : m_namespaces) Shell("ip netns del " + ns);
-        if (!m_dir.empty()) Shell("rm -rf " + m_dir);
-    }
-    SrLab(const SrLab&) = delete;
-    SrLab& operator=(const SrLab&) = delete;
 
-    std::string Frr() const { return "osrF" + m_tag; }
-    std::string Emulated() const { return "osrE" + m_tag; }
-
-    bool Build()
-    {
-        for (const std::string& ns : {Frr(), Emulated()}) {
-            if (Shell("ip netns add " + ns) != 0) return false;
-            m_namespaces.push_back(ns);
-            if (Shell("ip -n " + ns + " link set lo up") != 0) return false;
-        }
-        return Shell("ip -n " + Frr() + " addr add 9.9.9.9/32 dev lo") == 0 &&
-               Shell("ip -n " + Emulated() + " link add vE type veth peer name vF netns " + Frr()) == 0 &&
-               Shell("ip -n " + Emulated() + " link set vE up") == 0 &&
-               Shell("ip -n " + Emulated() + " addr add 10.51.0.2/24 dev vE") == 0 &&
-               Shell("ip -n " + Frr() + " link set vF up") == 0 &&
-               Shell("ip -n " + Frr() + " addr add 10.51.0.1/24 dev vF") == 0;
-    }
+    bool Build() { return FrrLab::Build("9.9.9.9/32"); }
 
     bool StartFrr()
     {
-        std::ofstream conf(m_dir + "/ospfd.conf");
+        std::ostringstream conf;
         conf << "hostname frr\n"
              << "interface vF\n ip ospf hello-interval 1\n ip ospf dead-interval 4\n ip ospf priority 10\n"
              << "router ospf\n ospf router-id 9.9.9.9\n network 10.51.0.0/24 area 0\n network 9.9.9.9/32 area 0\n"
              << " capability opaque\n router-info area\n segment-routing on\n"
              << " segment-routing global-block " << kFrrBlockFirst << " " << kFrrBlockLast << "\n"
              << " segment-routing prefix 9.9.9.9/32 index " << kFrrPrefixIndex << "\n";
-        conf.close();
-        // zebra's router id is ospfd's from the start.
-        std::ofstream(m_dir + "/zebra.conf") << "hostname frr\nip router-id 9.9.9.9\n";
-        Shell("chmod 666 " + m_dir + "/*.conf");
-        const std::string in = "ip netns exec " + Frr() + " ";
-        const std::string common = " -d -u frr -g frr -z " + m_dir + "/zserv.api --vty_socket " + m_dir + " -P 0";
-        if (Shell(in + kZebra + common + " -i " + m_dir + "/zebra.pid -f " + m_dir + "/zebra.conf") != 0 ||
-            !WaitFor([&] { return ::access((m_dir + "/zserv.api").c_str(), F_OK) == 0; }, std::chrono::seconds(10))) {
-            return false;
-        }
-        return Shell(in + kOspfd + common + " -i " + m_dir + "/ospfd.pid -f " + m_dir + "/ospfd.conf") == 0 &&
-               WaitFor([&] { return ::access((m_dir + "/ospfd.vty").c_str(), F_OK) == 0; }, std::chrono::seconds(10));
+        return FrrLab::StartFrr(conf.str());
     }
 
-    std::string Vtysh(const std::string& command)
-    {
-        return Capture("ip netns exec " + Frr() + " vtysh --vty_socket " + m_dir + " -c '" + command + "'");
-    }
     // What the reader script makes of the command's JSON.
     std::string Read(const std::string& command, const char* reader)
     {
-        return Capture("ip netns exec " + Frr() + " vtysh --vty_socket " + m_dir + " -c '" + command + "' | " +
-                       kPython + " " + m_dir + "/" + reader);
+        return Capture("ip netns exec " + Frr() + " vtysh --vty_socket " + Dir() + " -c '" + command + "' | " +
+                       kPython + " " + Dir() + "/" + reader);
     }
     std::string NeighborState()
     {
@@ -236,61 +160,6 @@ public:
     }
     // FRR's prefix SIDs as "ROUTER PREFIX INDEX LABEL BLOCK".
     std::set<std::string> Labels() { return Lines(Read("show ip ospf database segment-routing json", "labels.py")); }
-
-private:
-    std::string m_tag;
-    std::string m_dir;
-    std::vector<std::string> m_namespaces;
-};
-
-// Answers every interface registration of port 3 with the link and the
-// address of the veth end "vE", as the NSM server does for a system
-// interface.
-class VethBinder {
-public:
-    explicit VethBinder(FakeNSMServer& nsm) : m_nsm(nsm), m_thread([this] { Serve(); }) {}
-    ~VethBinder()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    VethBinder(const VethBinder&) = delete;
-    VethBinder& operator=(const VethBinder&) = delete;
-
-private:
-    void Serve()
-    {
-        std::size_t answered = 0;
-        while (!m_stop) {
-            const auto registrations = m_nsm.MessagesOfType(kNsmInterfaceRegister);
-            for (; answered < registrations.size(); ++answered) {
-                const auto& bytes = registrations[answered].bytes;
-                if (bytes.size() < 8 + 136) continue;
-                uint32_t ifIndex = 0;
-                std::memcpy(&ifIndex, bytes.data() + 8, 4);
-                const std::string name(reinterpret_cast<const char*>(bytes.data() + 12),
-                                       strnlen(reinterpret_cast<const char*>(bytes.data() + 12), 132));
-                nsm_msg_link link;
-                link.ifindex = ifIndex;
-                ov_nsm_set_interface_name(link.ifname, name);
-                link.presence = kNsmLinkValue | kNsmLinkSystemName;
-                link.link_value = 1500;
-                link.system_name = "vE";
-                m_nsm.SendLink(3, kNsmLinkAdd, link);
-                nsm_msg_address a;
-                a.ifindex = ifIndex;
-                ov_nsm_set_interface_name(a.ifname, name);
-                a.prefix_length = 24;
-                inet_pton(AF_INET, "10.51.0.2", a.address);
-                m_nsm.SendAddress(3, kNsmAddressAdd, a);
-            }
-            m_nsm.WaitForMessagesOfType(kNsmInterfaceRegister, answered + 1, std::chrono::milliseconds(100));
-        }
-    }
-
-    FakeNSMServer& m_nsm;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
 };
 
 // The handler as it runs, keeping its last answer to a learned-information
@@ -309,20 +178,7 @@ public:
             m_records.clear();
             m_ended = false;
         }
-        EmProto_EArchive inner;
-        inner.SetMode(EmProto_EArchive::kModeStoring);
-        P("0.1.1.1.1").SerializeOut(inner);
-        inner << 0u;
-        EmProto_EBlob blob;
-        inner.GetBlob(blob);
-        EmProto_EArchive outer;
-        outer.SetMode(EmProto_EArchive::kModeStoring);
-        outer << blob;
-        EmProto_EBlob data;
-        outer.GetBlob(data);
-        EmProto_eHal::EmProto_EProtocolMessage m;
-        m.Set(101, data);
-        m.SetSubType(1);
+        const EmProto_eHal::EmProto_EProtocolMessage m = LearnedInfoRequest("0.1.1.1.1");
         EmProto_eHal::EmProto_EClientID client;
         client.SetId(7);
         ProcessCPFGetLearnedInfo(m, client);
@@ -504,7 +360,7 @@ TEST(OSPFHandlerLiveSr, LearnedTablesAndLabelsMatchFrr)
     LearnedHandler handler(&port.port, &port.stats);
     handler.Start();
     ASSERT_TRUE(handler.IsStarted());
-    VethBinder binder(nsm);
+    NSMBinder binder(nsm, "10.51.0.2");
     ASSERT_TRUE(nsm.WaitForMessagesOfType(kNsmInterfaceRegister, 1, std::chrono::seconds(20)));
     ASSERT_TRUE(WaitFor([&] { return lab.NeighborState() == "Full"; }, std::chrono::seconds(60)))
         << lab.Vtysh("show ip ospf neighbor");

@@ -145,20 +145,7 @@ TEST(OSPFLabelRecords, ARouterInLabelModeAnswersWithRecords)
     delete prefix;
     handler.databases["0.1.1.1.1"] = {info, prefixes};
 
-    EmProto_EArchive inner;
-    inner.SetMode(EmProto_EArchive::kModeStoring);
-    P("0.1.1.1.1").SerializeOut(inner);
-    inner << 0u;
-    EmProto_EBlob blob;
-    inner.GetBlob(blob);
-    EmProto_EArchive outer;
-    outer.SetMode(EmProto_EArchive::kModeStoring);
-    outer << blob;
-    EmProto_EBlob data;
-    outer.GetBlob(data);
-    EmProto_eHal::EmProto_EProtocolMessage m;
-    m.Set(101, data);
-    m.SetSubType(1);
+    const EmProto_eHal::EmProto_EProtocolMessage m = LearnedInfoRequest("0.1.1.1.1");
     EmProto_eHal::EmProto_EClientID client;
     client.SetId(33);
     EXPECT_TRUE(handler.ProcessCPFGetLearnedInfo(m, client));

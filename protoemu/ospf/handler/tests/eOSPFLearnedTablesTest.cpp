@@ -134,21 +134,7 @@ struct Lab {
     std::vector<std::shared_ptr<EOSPFLSABase>>& Database() { return handler->databases["0.1.1.1.1"]; }
     bool Ask(const char* dotted = "0.1.1.1.1")
     {
-        EmProto_EArchive inner;
-        inner.SetMode(EmProto_EArchive::kModeStoring);
-        P(dotted).SerializeOut(inner);
-        inner << 0u;
-        EmProto_EBlob blob;
-        inner.GetBlob(blob);
-        EmProto_EArchive outer;
-        outer.SetMode(EmProto_EArchive::kModeStoring);
-        outer << blob;
-        EmProto_EBlob data;
-        outer.GetBlob(data);
-        EmProto_eHal::EmProto_EProtocolMessage m;
-        m.Set(101, data);
-        m.SetSubType(1);
-        return handler->ProcessCPFGetLearnedInfo(m, EmProto_eHal::EmProto_EClientID());
+        return handler->ProcessCPFGetLearnedInfo(LearnedInfoRequest(dotted), EmProto_eHal::EmProto_EClientID());
     }
     std::vector<std::map<std::string, std::string>> Table(const std::string& name, size_t reply = 0)
     {

@@ -13,27 +13,10 @@
 #include <thread>
 
 #include "eOSPFStaticArp.h"
+#include "ospfHandlerLiveSupport.h"
 
-namespace {
-
-int Shell(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
-std::string Capture(const std::string& command)
-{
-    std::string out;
-    FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (p == nullptr) return out;
-    char buffer[1024];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    ::pclose(p);
-    return out;
-}
-
-}  // namespace
+using ospfhandlertest::Capture;
+using ospfhandlertest::Shell;
 
 TEST(OSPFStaticArpLive, TheToolAddsAndDeletesEntriesInANamespace)
 {

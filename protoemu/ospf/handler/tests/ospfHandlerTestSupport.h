@@ -56,6 +56,34 @@ void ReadBlob(T& value, const EmProto_EBlob& blob)
     ar >> value;
 }
 
+// The body of a request naming an object: a blob whose own archive holds
+// the object's path and a 32-bit value.
+inline EmProto_EBlob PathRequest(const char* dotted, uint32_t value)
+{
+    EmProto_EArchive inner;
+    inner.SetMode(EmProto_EArchive::kModeStoring);
+    P(dotted).SerializeOut(inner);
+    inner << value;
+    EmProto_EBlob blob;
+    inner.GetBlob(blob);
+    EmProto_EArchive outer;
+    outer.SetMode(EmProto_EArchive::kModeStoring);
+    outer << blob;
+    EmProto_EBlob data;
+    outer.GetBlob(data);
+    return data;
+}
+
+// A client's request for the learned information of an object (message
+// 101, subtype 1).
+inline EmProto_eHal::EmProto_EProtocolMessage LearnedInfoRequest(const char* dotted)
+{
+    EmProto_eHal::EmProto_EProtocolMessage m;
+    m.Set(101, PathRequest(dotted, 0));
+    m.SetSubType(1);
+    return m;
+}
+
 // One port with its host record and the global OSPF statistics list.
 struct TestPort {
     EmProto_SimHost::PortRecord host;
