@@ -173,19 +173,6 @@ int64_t EmProto_EProtocol::Remaining(const EmProto_EBlob& blob, int offset)
 
 // --- MAC --------------------------------------------------------------------
 
-EmProto_EEthernetMACLayer::EmProto_EEthernetMACLayer()
-{
-    Reset();
-}
-
-void EmProto_EEthernetMACLayer::Reset()
-{
-    EmProto_EProtocol::Reset();
-    m_type = kTypeMAC;
-    std::memset(m_destination, 0, sizeof m_destination);
-    std::memset(m_source, 0, sizeof m_source);
-}
-
 int EmProto_EEthernetMACLayer::Encode(EmProto_EBlob& blob, int offset) const
 {
     if (unsigned char* p = Room(blob, offset, 12)) {
@@ -249,14 +236,6 @@ void EmProto_EEthernetMACLayer::GetAddresses(EmProto_EBlob& destination, EmProto
 
 // --- Ethernet II --------------------------------------------------------------
 
-void EEthernetII::Reset()
-{
-    EmProto_EProtocol::Reset();
-    m_type = kTypeEthernetII;
-    m_etherType = 0;
-    m_payloadLength = 0;
-}
-
 int EEthernetII::Encode(EmProto_EBlob& blob, int offset) const
 {
     if (unsigned char* p = Room(blob, offset, 2)) {
@@ -275,12 +254,6 @@ int EEthernetII::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringLi
     }
     m_payloadLength = static_cast<uint16_t>(blob.GetSize() - 2);
     return static_cast<int>(blob.GetSize());
-}
-
-bool EEthernetII::IsEthernetIIFrame(const EmProto_EBlob& blob, int offset)
-{
-    const unsigned char* p = BytesAt(blob, offset, 2);
-    return p != nullptr && Load16(p) > 0x5FF;
 }
 
 // --- 802.3 ------------------------------------------------------------------
@@ -415,13 +388,6 @@ int EmProto_EVLAN::Decode(const EmProto_EBlob& blob, int offset, EmProto_EString
     return 4;
 }
 
-bool EmProto_EVLAN::IsVLANTag(const EmProto_EBlob& blob, int offset)
-{
-    // A tag is the TPID and the TCI: four bytes, not just a matching TPID.
-    const unsigned char* p = BytesAt(blob, offset, 4);
-    return p != nullptr && Load16(p) == 0x8100;
-}
-
 // --- ISL ----------------------------------------------------------------------
 
 void EISL::Reset()
@@ -502,32 +468,6 @@ bool EISL::IsISLFrame(const EmProto_EBlob& blob, int offset)
 }
 
 // --- IPv4 -----------------------------------------------------------------------
-
-void EmProto_EIPv4::Reset()
-{
-    EmProto_EProtocol::Reset();
-    m_type = kTypeIPv4;
-    m_version = 4;
-    m_tos = 0xC0;
-    m_payloadLength = 0;
-    m_identification = 0xDEAD;
-    m_flagsAndOffset = 0;
-    m_ttl = 64;
-    m_protocol = 0;
-    m_checksum = 0;
-    m_source = 0;
-    m_destination = 0;
-    m_routerAlert = false;
-    m_decodedHeaderLength = 0;
-}
-
-int EmProto_EIPv4::HeaderLength() const
-{
-    if (m_decodedHeaderLength != 0) {
-        return m_decodedHeaderLength;
-    }
-    return m_routerAlert ? 24 : 20;
-}
 
 int EmProto_EIPv4::Encode(EmProto_EBlob& blob, int offset) const
 {
@@ -703,12 +643,6 @@ uint16_t EmProto_EIPv4::NextIdentification()
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-bool EmProto_EIPv4::IsIPv4Header(const EmProto_EBlob& blob, int offset)
-{
-    const unsigned char* p = BytesAt(blob, offset, 1);
-    return p != nullptr && (*p >> 4) == 4;
-}
-
 int WriteIPv4RouterAlertOption(EmProto_EBlob& blob, int offset)
 {
     const int64_t o = offset;
@@ -736,16 +670,6 @@ int ReadIPv4Option(const EmProto_EBlob& blob, int offset, bool& routerAlert, EmP
 }
 
 // --- UDP ----------------------------------------------------------------------
-
-void EUDP::Reset()
-{
-    EmProto_EProtocol::Reset();
-    m_type = kTypeUDP;
-    m_sourcePort = 63;
-    m_destinationPort = 63;
-    m_length = 8;
-    m_checksum = 0;
-}
 
 int EUDP::Encode(EmProto_EBlob& blob, int offset) const
 {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "eBlob.h"
 #include "eMACAddress.h"
@@ -73,6 +74,13 @@ protected:
     // Bytes left from offset to the end of the blob's size; 0 when the
     // offset is negative or at or past the end.
     static int64_t Remaining(const EmProto_EBlob& blob, int offset);
+    // The n bytes from offset when all of them lie inside the blob's size;
+    // null otherwise.
+    static const unsigned char* FrameBytes(const EmProto_EBlob& blob, int64_t offset, int64_t n)
+    {
+        return offset >= 0 && n >= 0 && offset + n <= static_cast<int64_t>(blob.GetSize()) ? blob.GetData() + offset
+                                                                                         : nullptr;
+    }
 
     bool m_valid = false;  // created by decoding a received frame
     int m_type = kTypeNone;
@@ -310,7 +318,13 @@ public:
     // included), never past the blob's size; answers that length.
     int Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList* description = nullptr) override;
     int GetHeaderLength() const override { return HeaderLength(); }
-    int HeaderLength() const;
+    int HeaderLength() const
+    {
+        if (m_decodedHeaderLength != 0) {
+            return m_decodedHeaderLength;
+        }
+        return m_routerAlert ? 24 : 20;
+    }
     int GetLengthField(const EmProto_EBlob& blob, int offset) override;
     bool IsComplete(const EmProto_EBlob& blob, int offset) override;
     int GetPayloadLength() const override { return m_payloadLength; }
@@ -438,3 +452,77 @@ public:
     bool IsComplete(const EmProto_EBlob&, int) override { return true; }
     int GetPayloadLength() const override { return 0; }
 };
+
+// The frame tests a decode asks of every frame: inline, each reading only
+// bytes inside the blob's size.
+
+inline bool EEthernetII::IsEthernetIIFrame(const EmProto_EBlob& blob, int offset)
+{
+    const unsigned char* p = EmProto_EProtocol::FrameBytes(blob, offset, 2);
+    return p != nullptr && (p[0] << 8 | p[1]) > 0x5FF;
+}
+
+inline bool EmProto_EVLAN::IsVLANTag(const EmProto_EBlob& blob, int offset)
+{
+    // A tag is the TPID and the TCI: four bytes, not just a matching TPID.
+    const unsigned char* p = EmProto_EProtocol::FrameBytes(blob, offset, 4);
+    return p != nullptr && (p[0] << 8 | p[1]) == 0x8100;
+}
+
+inline bool EmProto_EIPv4::IsIPv4Header(const EmProto_EBlob& blob, int offset)
+{
+    const unsigned char* p = EmProto_EProtocol::FrameBytes(blob, offset, 1);
+    return p != nullptr && (*p >> 4) == 4;
+}
+
+// The resets of the layers every decode of an Ethernet/IPv4/UDP frame makes:
+// inline, as each new layer starts from one.
+
+inline EmProto_EEthernetMACLayer::EmProto_EEthernetMACLayer()
+{
+    Reset();
+}
+
+inline void EmProto_EEthernetMACLayer::Reset()
+{
+    EmProto_EProtocol::Reset();
+    m_type = kTypeMAC;
+    std::memset(m_destination, 0, sizeof m_destination);
+    std::memset(m_source, 0, sizeof m_source);
+}
+
+inline void EEthernetII::Reset()
+{
+    EmProto_EProtocol::Reset();
+    m_type = kTypeEthernetII;
+    m_etherType = 0;
+    m_payloadLength = 0;
+}
+
+inline void EmProto_EIPv4::Reset()
+{
+    EmProto_EProtocol::Reset();
+    m_type = kTypeIPv4;
+    m_version = 4;
+    m_tos = 0xC0;
+    m_payloadLength = 0;
+    m_identification = 0xDEAD;
+    m_flagsAndOffset = 0;
+    m_ttl = 64;
+    m_protocol = 0;
+    m_checksum = 0;
+    m_source = 0;
+    m_destination = 0;
+    m_routerAlert = false;
+    m_decodedHeaderLength = 0;
+}
+
+inline void EUDP::Reset()
+{
+    EmProto_EProtocol::Reset();
+    m_type = kTypeUDP;
+    m_sourcePort = 63;
+    m_destinationPort = 63;
+    m_length = 8;
+    m_checksum = 0;
+}
