@@ -40,10 +40,10 @@ void PutByte(EmProto_EBlob& blob, uint64_t index, unsigned char byte, uint64_t& 
     }
 }
 
-// Copies a value of length bytes; the short ones most attributes carry
-// (1 to 8 bytes) without a library call, touching no byte outside either
-// range.
-inline void CopyValue(unsigned char* to, const unsigned char* from, unsigned length)
+// Moves a value of length bytes (the two ranges may overlap); the short
+// ones most attributes carry (1 to 8 bytes) without a library call, every
+// byte read before any is written, touching no byte outside either range.
+inline void MoveValue(unsigned char* to, const unsigned char* from, unsigned length)
 {
     if (length >= 4 && length <= 8) {
         // Two 4-byte moves that overlap when the length is under 8.
@@ -54,9 +54,11 @@ inline void CopyValue(unsigned char* to, const unsigned char* from, unsigned len
         std::memcpy(to, &head, 4);
         std::memcpy(to + length - 4, &tail, 4);
     } else if (length < 4) {
-        for (unsigned i = 0; i < length; ++i) to[i] = from[i];
+        unsigned char bytes[3] = {};
+        for (unsigned i = 0; i < length; ++i) bytes[i] = from[i];
+        for (unsigned i = 0; i < length; ++i) to[i] = bytes[i];
     } else {
-        std::memcpy(to, from, length);
+        std::memmove(to, from, length);
     }
 }
 
@@ -102,13 +104,7 @@ void EBGPAttribute::Assign(const EBGPAttribute& other)
     m_asPathBuilt = false;
 }
 
-void EBGPAttribute::Reset()
-{
-    ResetFields();
-    ClearSegments();
-}
-
-void EBGPAttribute::ResetFields()
+inline void EBGPAttribute::ResetFields()
 {
     m_flags = 0;
     m_typeCode = 0;
@@ -117,6 +113,12 @@ void EBGPAttribute::ResetFields()
     m_asPathBuilt = false;
     m_enabled = false;
     m_id = 0;
+}
+
+void EBGPAttribute::Reset()
+{
+    ResetFields();
+    ClearSegments();
 }
 
 bool EBGPAttribute::IsEqual(const EBGPAttribute& other) const
@@ -475,14 +477,7 @@ void EBGPAttribute::EncodeASPath()
     m_asPathBuilt = true;
 }
 
-void EBGPAttribute::ParseASPath()
-{
-    if (m_segmentsParsed && ParseASPathInPlace()) return;
-    ClearSegments();
-    ParseASPathInPlace();
-}
-
-bool EBGPAttribute::ParseASPathInPlace()
+inline bool EBGPAttribute::ParseASPathInPlace()
 {
     // The segments of the last parse are IDs 1 to n in path order.
     const unsigned existing = m_segments.Size();
@@ -509,6 +504,13 @@ bool EBGPAttribute::ParseASPathInPlace()
     if (count < existing) return false;
     m_segmentsParsed = true;
     return true;
+}
+
+void EBGPAttribute::ParseASPath()
+{
+    if (m_segmentsParsed && ParseASPathInPlace()) return;
+    ClearSegments();
+    ParseASPathInPlace();
 }
 
 inline uint8_t EBGPAttribute::WireFlags() const
@@ -558,7 +560,7 @@ unsigned EBGPAttribute::Encode(EmProto_EBlob& blob, unsigned offset)
         unsigned char* out = blob.GetData() + pos;
         if (length != 0) {
             EmProto_Wire::Store32(out, head);
-            CopyValue(out + header, m_value.GetData(), length);
+            MoveValue(out + header, m_value.GetData(), length);
         } else {
             EmProto_Wire::Store24(out, head >> 8);
             if (extended) out[kShortHeaderSize] = static_cast<unsigned char>(head);
@@ -612,7 +614,7 @@ unsigned EBGPAttribute::Decode(const EmProto_EBlob& blob, unsigned offset)
     m_asPathBuilt = false;
     if (length <= m_value.GetCapacity()) {
         // Into the storage of the last value: no allocation.
-        if (length != 0) std::memmove(m_value.GetData(), value, length);
+        MoveValue(m_value.GetData(), value, length);
         m_value.SetUsedSize(length);
     } else {
         m_value.Assign(value, length);
