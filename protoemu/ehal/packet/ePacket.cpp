@@ -168,7 +168,8 @@ template <class Layer>
 Layer* EmProto_EPacket::Add(std::optional<Layer>& slot, int offset)
 {
     Layer& layer = slot.emplace();
-    layer.Decode(*m_data, offset);
+    // The slot holds exactly this class: no virtual call.
+    layer.Layer::Decode(*m_data, offset);
     layer.SetValid(true);
     if (m_depth < kMaxLayers) {
         m_stack[m_depth++] = &layer;

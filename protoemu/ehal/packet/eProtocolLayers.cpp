@@ -76,13 +76,6 @@ std::size_t FieldAt(int64_t pos)
     return pos < 0 ? SIZE_MAX : static_cast<std::size_t>(pos);
 }
 
-// The frame's bytes from offset when n of them lie inside its size; null
-// otherwise.
-const unsigned char* BytesAt(const EmProto_EBlob& blob, int64_t offset, int64_t n)
-{
-    return offset >= 0 && Fits(offset, n, blob.GetSize()) ? blob.GetData() + offset : nullptr;
-}
-
 unsigned char ByteAt(const EmProto_EBlob& blob, int64_t pos)
 {
     return Fits(pos, 1, blob.GetSize()) ? blob.GetData()[pos] : 0;
@@ -189,29 +182,6 @@ int EmProto_EEthernetMACLayer::Encode(EmProto_EBlob& blob, int offset) const
     return 12;
 }
 
-int EmProto_EEthernetMACLayer::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
-{
-    if (offset >= 0 && Fits(offset, 12, blob.GetSize())) {
-        // Both addresses in the frame: the common case, read at once.
-        EmProto_EProtocol::Reset();
-        m_type = kTypeMAC;
-        const unsigned char* p = blob.GetData() + offset;
-        std::memcpy(m_destination, p, 6);
-        std::memcpy(m_source, p + 6, 6);
-        return static_cast<int>(blob.GetSize());
-    }
-    Reset();
-    // Each address only when all six of its bytes are in the frame.
-    const EWireReader frame = Frame(blob);
-    if (const unsigned char* p = frame.At(FieldAt(offset), 6)) {
-        std::memcpy(m_destination, p, 6);
-    }
-    if (const unsigned char* p = frame.At(FieldAt(static_cast<int64_t>(offset) + 6), 6)) {
-        std::memcpy(m_source, p, 6);
-    }
-    return static_cast<int>(blob.GetSize());
-}
-
 namespace {
 void SixBytes(unsigned char (&out)[6], const EmProto_EBlob& in)
 {
@@ -244,16 +214,6 @@ int EEthernetII::Encode(EmProto_EBlob& blob, int offset) const
         Put16(blob, offset, m_etherType);
     }
     return 2;
-}
-
-int EEthernetII::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
-{
-    Reset();
-    if (const unsigned char* p = BytesAt(blob, offset, 2)) {
-        m_etherType = Load16(p);
-    }
-    m_payloadLength = static_cast<uint16_t>(blob.GetSize() - 2);
-    return static_cast<int>(blob.GetSize());
 }
 
 // --- 802.3 ------------------------------------------------------------------
@@ -687,28 +647,6 @@ int EUDP::Encode(EmProto_EBlob& blob, int offset) const
     // Written as the caller set it; 0 means no checksum (RFC 768).
     Put16(blob, o + kUDPChecksum, m_checksum);
     return 8;
-}
-
-int EUDP::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
-{
-    const int64_t o = offset;
-    if (o >= 0 && Fits(o, 8, blob.GetSize())) {
-        // The whole header in the frame: the common case.
-        const unsigned char* p = blob.GetData() + o;
-        EmProto_EProtocol::Reset();
-        m_type = kTypeUDP;
-        m_sourcePort = Load16(p + kUDPSourcePort);
-        m_destinationPort = Load16(p + kUDPDestinationPort);
-        m_length = Load16(p + kUDPLength);
-        m_checksum = Load16(p + kUDPChecksum);
-        return static_cast<int>(blob.GetSize());
-    }
-    Reset();
-    Frame(blob).PeekU16(FieldAt(o + kUDPSourcePort), m_sourcePort);
-    Frame(blob).PeekU16(FieldAt(o + kUDPDestinationPort), m_destinationPort);
-    Frame(blob).PeekU16(FieldAt(o + kUDPLength), m_length);
-    Frame(blob).PeekU16(FieldAt(o + kUDPChecksum), m_checksum);
-    return static_cast<int>(blob.GetSize());
 }
 
 int EUDP::GetLengthField(const EmProto_EBlob& blob, int offset)

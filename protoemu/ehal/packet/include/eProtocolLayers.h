@@ -526,3 +526,59 @@ inline void EUDP::Reset()
     m_length = 8;
     m_checksum = 0;
 }
+
+// The decodes of the headers every Ethernet/IPv4/UDP frame has: inline, each
+// field read only when all its bytes lie inside the blob's size.
+
+inline int EmProto_EEthernetMACLayer::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
+{
+    if (const unsigned char* p = FrameBytes(blob, offset, 12)) {
+        // Both addresses in the frame: the common case, read at once.
+        EmProto_EProtocol::Reset();
+        m_type = kTypeMAC;
+        std::memcpy(m_destination, p, 6);
+        std::memcpy(m_source, p + 6, 6);
+        return static_cast<int>(blob.GetSize());
+    }
+    Reset();
+    // Each address only when all six of its bytes are in the frame.
+    if (const unsigned char* p = FrameBytes(blob, offset, 6)) {
+        std::memcpy(m_destination, p, 6);
+    }
+    if (const unsigned char* p = FrameBytes(blob, static_cast<int64_t>(offset) + 6, 6)) {
+        std::memcpy(m_source, p, 6);
+    }
+    return static_cast<int>(blob.GetSize());
+}
+
+inline int EEthernetII::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
+{
+    Reset();
+    if (const unsigned char* p = FrameBytes(blob, offset, 2)) {
+        m_etherType = static_cast<uint16_t>(p[0] << 8 | p[1]);
+    }
+    m_payloadLength = static_cast<uint16_t>(blob.GetSize() - 2);
+    return static_cast<int>(blob.GetSize());
+}
+
+inline int EUDP::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
+{
+    // RFC 768: source port, destination port, length and checksum.
+    const auto field = [&blob, offset](int at, uint16_t& out) {
+        if (const unsigned char* p = FrameBytes(blob, static_cast<int64_t>(offset) + at, 2)) {
+            out = static_cast<uint16_t>(p[0] << 8 | p[1]);
+        }
+    };
+    if (FrameBytes(blob, offset, 8) != nullptr) {
+        // The whole header in the frame: the common case.
+        EmProto_EProtocol::Reset();
+        m_type = kTypeUDP;
+    } else {
+        Reset();
+    }
+    field(0, m_sourcePort);
+    field(2, m_destinationPort);
+    field(4, m_length);
+    field(6, m_checksum);
+    return static_cast<int>(blob.GetSize());
+}
