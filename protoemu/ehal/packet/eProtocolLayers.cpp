@@ -486,7 +486,7 @@ int EmProto_EIPv4::Encode(EmProto_EBlob& blob, int offset) const
     return headerLength;
 }
 
-int EmProto_EIPv4::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
+int EmProto_EIPv4::DecodeAnyHeader(const EmProto_EBlob& blob, int offset)
 {
     // Everything is read from the frame's own bytes: bytes between the size
     // and the capacity are stale and never taken for header fields.

@@ -364,6 +364,9 @@ public:
     static bool IsIPv4Header(const EmProto_EBlob& blob, int offset);
 
 private:
+    // Decode of a header with options or cut short by the blob's size.
+    int DecodeAnyHeader(const EmProto_EBlob& blob, int offset);
+
     int m_version = 4;
     uint8_t m_tos = 0xC0;
     uint16_t m_payloadLength = 0;
@@ -581,4 +584,34 @@ inline int EUDP::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringLi
     field(4, m_length);
     field(6, m_checksum);
     return static_cast<int>(blob.GetSize());
+}
+
+inline int EmProto_EIPv4::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
+{
+    const unsigned char* p = FrameBytes(blob, offset, 20);
+    if (p == nullptr || (p[0] & 0x0F) > 5) {
+        return DecodeAnyHeader(blob, offset);
+    }
+    // RFC 791 3.1: the fixed header without options, all in the frame (a
+    // header-length field below 5 still describes these 20 bytes).
+    const auto load16 = [p](int at) { return static_cast<uint16_t>(p[at] << 8 | p[at + 1]); };
+    const auto load32 = [p](int at) {
+        return static_cast<uint32_t>(p[at]) << 24 | static_cast<uint32_t>(p[at + 1]) << 16 |
+               static_cast<uint32_t>(p[at + 2]) << 8 | p[at + 3];
+    };
+    EmProto_EProtocol::Reset();
+    m_type = kTypeIPv4;
+    m_version = p[0] >> 4;
+    m_tos = p[1];
+    m_payloadLength = static_cast<uint16_t>(load16(2) - 20);
+    m_identification = load16(4);
+    m_flagsAndOffset = load16(6);
+    m_ttl = p[8];
+    m_protocol = p[9];
+    m_checksum = load16(10);
+    m_source = load32(12);
+    m_destination = load32(16);
+    m_routerAlert = false;
+    m_decodedHeaderLength = 20;
+    return 20;
 }
