@@ -196,7 +196,10 @@ void EmProto_EBlob::SetSize(unsigned n)
         m_size = n;
         m_capacity = n;
     } else if (n < m_size) {
-        std::memmove(m_data, m_data + (m_size - n), n);
+        // The last n bytes move to the front; emptying moves nothing.
+        if (n != 0) {
+            std::memmove(m_data, m_data + (m_size - n), n);
+        }
         m_size = n;
     }
 }

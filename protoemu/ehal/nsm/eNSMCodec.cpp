@@ -261,11 +261,16 @@ struct LinkTlvs {
     uint32_t linkValue = 0;
     uint16_t hardwareType = 0;
     uint32_t hardwareLength = 0;
-    uint8_t hardwareAddress[kNsmMaxHardwareAddress] = {};
     const char* systemName = nullptr;  // inside the message
     std::size_t systemNameLength = 0;
     uint8_t pairCount = 0;
-    nsm_tag_pair pairs[kNsmMaxTagPairs];
+    // The two arrays are zeroed by the first TLV that writes into them (a
+    // later one overwrites only its own length); until then they read as
+    // zeros without being filled, which keeps a message without them cheap.
+    bool hardwareSeen = false;
+    bool pairsSeen = false;
+    uint8_t hardwareAddress[kNsmMaxHardwareAddress];
+    uint16_t pairs[kNsmMaxTagPairs][2];
 };
 
 // Each TLV is read inside its own value: content that does not fit the
@@ -300,6 +305,10 @@ bool ReadLinkTlvs(EWireReader r, LinkTlvs& t)
             }
             t.hardwareType = hardwareType;
             t.hardwareLength = hardwareLength;
+            if (!t.hardwareSeen) {
+                std::memset(t.hardwareAddress, 0, sizeof t.hardwareAddress);
+                t.hardwareSeen = true;
+            }
             v.Bytes(t.hardwareAddress, hardwareLength);
             t.presence |= kNsmLinkHardware;
             break;
@@ -314,9 +323,13 @@ bool ReadLinkTlvs(EWireReader r, LinkTlvs& t)
         case kLinkTlvTagPairs: {
             uint8_t count = 0;
             if (!v.U8(count) || count > kNsmMaxTagPairs || !v.Has(std::size_t{count} * 4)) return false;
+            if (!t.pairsSeen) {
+                std::memset(t.pairs, 0, sizeof t.pairs);
+                t.pairsSeen = true;
+            }
             for (uint8_t i = 0; i < count; ++i) {
-                v.U16(t.pairs[i].first);
-                v.U16(t.pairs[i].second);
+                v.U16(t.pairs[i][0]);
+                v.U16(t.pairs[i][1]);
             }
             t.pairCount = count;
             break;
@@ -353,14 +366,21 @@ int ov_nsm_decode_link(const uint8_t*& cursor, uint16_t& size, nsm_msg_link& out
     out.link_value = t.linkValue;
     out.hardware_type = t.hardwareType;
     out.hardware_length = t.hardwareLength;
-    std::memcpy(out.hardware_address, t.hardwareAddress, sizeof out.hardware_address);
+    if (t.hardwareSeen) {
+        std::memcpy(out.hardware_address, t.hardwareAddress, sizeof out.hardware_address);
+    } else {
+        std::memset(out.hardware_address, 0, sizeof out.hardware_address);
+    }
     if (t.systemName != nullptr) {
         out.system_name.assign(t.systemName, t.systemNameLength);
     } else {
         out.system_name.clear();
     }
     out.pair_count = t.pairCount;
-    std::copy(t.pairs, t.pairs + kNsmMaxTagPairs, out.pairs);
+    for (int i = 0; i < kNsmMaxTagPairs; ++i) {
+        out.pairs[i].first = t.pairsSeen ? t.pairs[i][0] : 0;
+        out.pairs[i].second = t.pairsSeen ? t.pairs[i][1] : 0;
+    }
     return Commit(cursor, size, size);
 }
 

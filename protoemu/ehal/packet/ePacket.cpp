@@ -134,16 +134,108 @@ const std::vector<std::shared_ptr<EmProto_EProtocol>>& EmProto_EPacket::GetLayer
     return m_layers;
 }
 
+namespace {
+// The header length of a layer of exactly this class, asked without a
+// virtual call.
+template <class Layer>
+int HeaderLengthOf(const Layer& layer)
+{
+    return layer.Layer::GetHeaderLength();
+}
+
+// Whether the link layers of the stack announce IPv4: the first PPP,
+// Ethernet II or loopback layer decides.
+bool StackCarriesIPv4(EmProto_EProtocol* const* stack, int depth)
+{
+    for (int i = 0; i < depth; ++i) {
+        const EmProto_EProtocol* layer = stack[i];
+        switch (layer->GetType()) {
+        case EmProto_EProtocol::kTypePPP:
+            return static_cast<const EPPP&>(*layer).CarriesIPv4();
+        case EmProto_EProtocol::kTypeEthernetII:
+            return static_cast<const EEthernetII&>(*layer).GetEtherType() == 0x0800;
+        case EmProto_EProtocol::kTypeLoopback:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+}  // namespace
+
 template <class Layer>
 Layer* EmProto_EPacket::Add(std::optional<Layer>& slot, int offset)
 {
     Layer& layer = slot.emplace();
-    layer.Decode(*m_data, offset);
+    // The slot holds exactly this class: no virtual call.
+    layer.Layer::Decode(*m_data, offset);
     layer.SetValid(true);
     if (m_depth < kMaxLayers) {
         m_stack[m_depth++] = &layer;
     }
     return &layer;
+}
+
+namespace {
+bool Inside(const EmProto_EBlob& blob, int offset)
+{
+    return offset >= 0 && static_cast<unsigned>(offset) < blob.GetSize();
+}
+}  // namespace
+
+inline int EmProto_EPacket::DecodeEthernet(int offset)
+{
+    if (!Inside(*m_data, offset)) {
+        return offset;
+    }
+    // An ISL header starts with its multicast address 01-00-0C-00-00.
+    if (m_data->GetData()[offset] == 0x01 && EISL::IsISLFrame(*m_data, offset)) {
+        // The encapsulated frame behind the ISL header is not described by
+        // any layer: reading its MAC addresses as an EtherType would invent
+        // layers that are not there.
+        Add(m_arena->isl, offset);
+        return offset + EISL::kHeaderLength;
+    }
+    offset += HeaderLengthOf(*Add(m_arena->mac, offset));
+    // One tag only: a second one reads as EtherType 0x8100.
+    if (Inside(*m_data, offset) && EmProto_EVLAN::IsVLANTag(*m_data, offset)) {
+        offset += HeaderLengthOf(*Add(m_arena->vlan, offset));
+    }
+    if (Inside(*m_data, offset)) {
+        if (EEthernetII::IsEthernetIIFrame(*m_data, offset)) {
+            offset += HeaderLengthOf(*Add(m_arena->ethernet, offset));
+        } else if (EmProto_E8023::Is8023Frame(*m_data, offset)) {
+            offset += HeaderLengthOf(*Add(m_arena->ieee8023, offset));
+        }
+    }
+    return offset;
+}
+
+int EmProto_EPacket::DecodePPP(int offset)
+{
+    if (Inside(*m_data, offset)) {
+        offset += Add(m_arena->ppp, offset)->GetHeaderLength();
+    }
+    return offset;
+}
+
+int EmProto_EPacket::DecodeLoopback(int offset)
+{
+    Add(m_arena->loopback, offset);
+    return offset;
+}
+
+inline void EmProto_EPacket::DecodeIPv4(int offset)
+{
+    if (!EmProto_EIPv4::IsIPv4Header(*m_data, offset)) {
+        return;
+    }
+    EmProto_EIPv4* ip = Add(m_arena->ipv4, offset);
+    offset += HeaderLengthOf(*ip);
+    if (ip->GetProtocol() == 17 && Inside(*m_data, offset)) {
+        Add(m_arena->udp, offset);
+    }
 }
 
 void EmProto_EPacket::Decode(int offset, int linkType)
@@ -176,79 +268,27 @@ void EmProto_EPacket::Decode(int offset, int linkType)
     default:
         break;
     }
-    if (CarriesIPv4()) {
+    if (StackCarriesIPv4(m_stack, m_depth)) {
         DecodeIPv4(offset);
     }
 }
 
 namespace {
-bool Inside(const EmProto_EBlob& blob, int offset)
+// The first layer of the type in the stack.
+EmProto_EProtocol* FindIn(EmProto_EProtocol* const* stack, int depth, int type)
 {
-    return offset >= 0 && static_cast<unsigned>(offset) < blob.GetSize();
-}
-}  // namespace
-
-int EmProto_EPacket::DecodeEthernet(int offset)
-{
-    if (!Inside(*m_data, offset)) {
-        return offset;
-    }
-    if (EISL::IsISLFrame(*m_data, offset)) {
-        // The encapsulated frame behind the ISL header is not described by
-        // any layer: reading its MAC addresses as an EtherType would invent
-        // layers that are not there.
-        Add(m_arena->isl, offset);
-        return offset + EISL::kHeaderLength;
-    }
-    offset += Add(m_arena->mac, offset)->GetHeaderLength();
-    // One tag only: a second one reads as EtherType 0x8100.
-    if (Inside(*m_data, offset) && EmProto_EVLAN::IsVLANTag(*m_data, offset)) {
-        offset += Add(m_arena->vlan, offset)->GetHeaderLength();
-    }
-    if (Inside(*m_data, offset)) {
-        if (EEthernetII::IsEthernetIIFrame(*m_data, offset)) {
-            offset += Add(m_arena->ethernet, offset)->GetHeaderLength();
-        } else if (EmProto_E8023::Is8023Frame(*m_data, offset)) {
-            offset += Add(m_arena->ieee8023, offset)->GetHeaderLength();
-        }
-    }
-    return offset;
-}
-
-int EmProto_EPacket::DecodePPP(int offset)
-{
-    if (Inside(*m_data, offset)) {
-        offset += Add(m_arena->ppp, offset)->GetHeaderLength();
-    }
-    return offset;
-}
-
-int EmProto_EPacket::DecodeLoopback(int offset)
-{
-    Add(m_arena->loopback, offset);
-    return offset;
-}
-
-void EmProto_EPacket::DecodeIPv4(int offset)
-{
-    if (!EmProto_EIPv4::IsIPv4Header(*m_data, offset)) {
-        return;
-    }
-    EmProto_EIPv4* ip = Add(m_arena->ipv4, offset);
-    offset += ip->GetHeaderLength();
-    if (ip->GetProtocol() == 17 && Inside(*m_data, offset)) {
-        Add(m_arena->udp, offset);
-    }
-}
-
-EmProto_EProtocol* EmProto_EPacket::FindLayer(int type) const
-{
-    for (int i = 0; i < m_depth; ++i) {
-        if (m_stack[i]->GetType() == type) {
-            return m_stack[i];
+    for (int i = 0; i < depth; ++i) {
+        if (stack[i]->GetType() == type) {
+            return stack[i];
         }
     }
     return nullptr;
+}
+}  // namespace
+
+EmProto_EProtocol* EmProto_EPacket::FindLayer(int type) const
+{
+    return FindIn(m_stack, m_depth, type);
 }
 
 namespace {
@@ -267,22 +307,22 @@ Layer* LayerOf(EmProto_EProtocol* found, std::optional<Layer>* slot)
 
 EmProto_EEthernetMACLayer* EmProto_EPacket::GetMACLayer() const
 {
-    return LayerOf(FindLayer(EmProto_EProtocol::kTypeMAC), m_arena ? &m_arena->mac : nullptr);
+    return LayerOf(FindIn(m_stack, m_depth, EmProto_EProtocol::kTypeMAC), m_arena ? &m_arena->mac : nullptr);
 }
 
 EmProto_EVLAN* EmProto_EPacket::GetVLANLayer() const
 {
-    return LayerOf(FindLayer(EmProto_EProtocol::kTypeVLAN), m_arena ? &m_arena->vlan : nullptr);
+    return LayerOf(FindIn(m_stack, m_depth, EmProto_EProtocol::kTypeVLAN), m_arena ? &m_arena->vlan : nullptr);
 }
 
 EmProto_EIPv4* EmProto_EPacket::GetIPv4Layer() const
 {
-    return LayerOf(FindLayer(EmProto_EProtocol::kTypeIPv4), m_arena ? &m_arena->ipv4 : nullptr);
+    return LayerOf(FindIn(m_stack, m_depth, EmProto_EProtocol::kTypeIPv4), m_arena ? &m_arena->ipv4 : nullptr);
 }
 
 EUDP* EmProto_EPacket::GetUDPLayer() const
 {
-    return LayerOf(FindLayer(EmProto_EProtocol::kTypeUDP), m_arena ? &m_arena->udp : nullptr);
+    return LayerOf(FindIn(m_stack, m_depth, EmProto_EProtocol::kTypeUDP), m_arena ? &m_arena->udp : nullptr);
 }
 
 bool EmProto_EPacket::IsLayerValid(int type) const
@@ -328,20 +368,7 @@ bool EmProto_EPacket::GetPayload(int type, const unsigned char*& data, int& leng
 
 bool EmProto_EPacket::CarriesIPv4() const
 {
-    for (int i = 0; i < m_depth; ++i) {
-        const EmProto_EProtocol* layer = m_stack[i];
-        switch (layer->GetType()) {
-        case EmProto_EProtocol::kTypePPP:
-            return static_cast<const EPPP&>(*layer).CarriesIPv4();
-        case EmProto_EProtocol::kTypeEthernetII:
-            return static_cast<const EEthernetII&>(*layer).GetEtherType() == 0x0800;
-        case EmProto_EProtocol::kTypeLoopback:
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
+    return StackCarriesIPv4(m_stack, m_depth);
 }
 
 bool EmProto_EPacket::IsIPProtocol(int protocol) const

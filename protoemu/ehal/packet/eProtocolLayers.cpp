@@ -76,13 +76,6 @@ std::size_t FieldAt(int64_t pos)
     return pos < 0 ? SIZE_MAX : static_cast<std::size_t>(pos);
 }
 
-// The frame's bytes from offset when n of them lie inside its size; null
-// otherwise.
-const unsigned char* BytesAt(const EmProto_EBlob& blob, int64_t offset, int64_t n)
-{
-    return offset >= 0 && Fits(offset, n, blob.GetSize()) ? blob.GetData() + offset : nullptr;
-}
-
 unsigned char ByteAt(const EmProto_EBlob& blob, int64_t pos)
 {
     return Fits(pos, 1, blob.GetSize()) ? blob.GetData()[pos] : 0;
@@ -173,19 +166,6 @@ int64_t EmProto_EProtocol::Remaining(const EmProto_EBlob& blob, int offset)
 
 // --- MAC --------------------------------------------------------------------
 
-EmProto_EEthernetMACLayer::EmProto_EEthernetMACLayer()
-{
-    Reset();
-}
-
-void EmProto_EEthernetMACLayer::Reset()
-{
-    EmProto_EProtocol::Reset();
-    m_type = kTypeMAC;
-    std::memset(m_destination, 0, sizeof m_destination);
-    std::memset(m_source, 0, sizeof m_source);
-}
-
 int EmProto_EEthernetMACLayer::Encode(EmProto_EBlob& blob, int offset) const
 {
     if (unsigned char* p = Room(blob, offset, 12)) {
@@ -200,29 +180,6 @@ int EmProto_EEthernetMACLayer::Encode(EmProto_EBlob& blob, int offset) const
         PutBytes(blob, static_cast<int64_t>(offset) + 6, m_source, 6);
     }
     return 12;
-}
-
-int EmProto_EEthernetMACLayer::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
-{
-    if (offset >= 0 && Fits(offset, 12, blob.GetSize())) {
-        // Both addresses in the frame: the common case, read at once.
-        EmProto_EProtocol::Reset();
-        m_type = kTypeMAC;
-        const unsigned char* p = blob.GetData() + offset;
-        std::memcpy(m_destination, p, 6);
-        std::memcpy(m_source, p + 6, 6);
-        return static_cast<int>(blob.GetSize());
-    }
-    Reset();
-    // Each address only when all six of its bytes are in the frame.
-    const EWireReader frame = Frame(blob);
-    if (const unsigned char* p = frame.At(FieldAt(offset), 6)) {
-        std::memcpy(m_destination, p, 6);
-    }
-    if (const unsigned char* p = frame.At(FieldAt(static_cast<int64_t>(offset) + 6), 6)) {
-        std::memcpy(m_source, p, 6);
-    }
-    return static_cast<int>(blob.GetSize());
 }
 
 namespace {
@@ -249,14 +206,6 @@ void EmProto_EEthernetMACLayer::GetAddresses(EmProto_EBlob& destination, EmProto
 
 // --- Ethernet II --------------------------------------------------------------
 
-void EEthernetII::Reset()
-{
-    EmProto_EProtocol::Reset();
-    m_type = kTypeEthernetII;
-    m_etherType = 0;
-    m_payloadLength = 0;
-}
-
 int EEthernetII::Encode(EmProto_EBlob& blob, int offset) const
 {
     if (unsigned char* p = Room(blob, offset, 2)) {
@@ -265,22 +214,6 @@ int EEthernetII::Encode(EmProto_EBlob& blob, int offset) const
         Put16(blob, offset, m_etherType);
     }
     return 2;
-}
-
-int EEthernetII::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
-{
-    Reset();
-    if (const unsigned char* p = BytesAt(blob, offset, 2)) {
-        m_etherType = Load16(p);
-    }
-    m_payloadLength = static_cast<uint16_t>(blob.GetSize() - 2);
-    return static_cast<int>(blob.GetSize());
-}
-
-bool EEthernetII::IsEthernetIIFrame(const EmProto_EBlob& blob, int offset)
-{
-    const unsigned char* p = BytesAt(blob, offset, 2);
-    return p != nullptr && Load16(p) > 0x5FF;
 }
 
 // --- 802.3 ------------------------------------------------------------------
@@ -415,13 +348,6 @@ int EmProto_EVLAN::Decode(const EmProto_EBlob& blob, int offset, EmProto_EString
     return 4;
 }
 
-bool EmProto_EVLAN::IsVLANTag(const EmProto_EBlob& blob, int offset)
-{
-    // A tag is the TPID and the TCI: four bytes, not just a matching TPID.
-    const unsigned char* p = BytesAt(blob, offset, 4);
-    return p != nullptr && Load16(p) == 0x8100;
-}
-
 // --- ISL ----------------------------------------------------------------------
 
 void EISL::Reset()
@@ -503,32 +429,6 @@ bool EISL::IsISLFrame(const EmProto_EBlob& blob, int offset)
 
 // --- IPv4 -----------------------------------------------------------------------
 
-void EmProto_EIPv4::Reset()
-{
-    EmProto_EProtocol::Reset();
-    m_type = kTypeIPv4;
-    m_version = 4;
-    m_tos = 0xC0;
-    m_payloadLength = 0;
-    m_identification = 0xDEAD;
-    m_flagsAndOffset = 0;
-    m_ttl = 64;
-    m_protocol = 0;
-    m_checksum = 0;
-    m_source = 0;
-    m_destination = 0;
-    m_routerAlert = false;
-    m_decodedHeaderLength = 0;
-}
-
-int EmProto_EIPv4::HeaderLength() const
-{
-    if (m_decodedHeaderLength != 0) {
-        return m_decodedHeaderLength;
-    }
-    return m_routerAlert ? 24 : 20;
-}
-
 int EmProto_EIPv4::Encode(EmProto_EBlob& blob, int offset) const
 {
     const int64_t o = offset;
@@ -586,7 +486,7 @@ int EmProto_EIPv4::Encode(EmProto_EBlob& blob, int offset) const
     return headerLength;
 }
 
-int EmProto_EIPv4::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
+int EmProto_EIPv4::DecodeAnyHeader(const EmProto_EBlob& blob, int offset)
 {
     // Everything is read from the frame's own bytes: bytes between the size
     // and the capacity are stale and never taken for header fields.
@@ -703,12 +603,6 @@ uint16_t EmProto_EIPv4::NextIdentification()
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-bool EmProto_EIPv4::IsIPv4Header(const EmProto_EBlob& blob, int offset)
-{
-    const unsigned char* p = BytesAt(blob, offset, 1);
-    return p != nullptr && (*p >> 4) == 4;
-}
-
 int WriteIPv4RouterAlertOption(EmProto_EBlob& blob, int offset)
 {
     const int64_t o = offset;
@@ -737,16 +631,6 @@ int ReadIPv4Option(const EmProto_EBlob& blob, int offset, bool& routerAlert, EmP
 
 // --- UDP ----------------------------------------------------------------------
 
-void EUDP::Reset()
-{
-    EmProto_EProtocol::Reset();
-    m_type = kTypeUDP;
-    m_sourcePort = 63;
-    m_destinationPort = 63;
-    m_length = 8;
-    m_checksum = 0;
-}
-
 int EUDP::Encode(EmProto_EBlob& blob, int offset) const
 {
     const int64_t o = offset;
@@ -763,28 +647,6 @@ int EUDP::Encode(EmProto_EBlob& blob, int offset) const
     // Written as the caller set it; 0 means no checksum (RFC 768).
     Put16(blob, o + kUDPChecksum, m_checksum);
     return 8;
-}
-
-int EUDP::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
-{
-    const int64_t o = offset;
-    if (o >= 0 && Fits(o, 8, blob.GetSize())) {
-        // The whole header in the frame: the common case.
-        const unsigned char* p = blob.GetData() + o;
-        EmProto_EProtocol::Reset();
-        m_type = kTypeUDP;
-        m_sourcePort = Load16(p + kUDPSourcePort);
-        m_destinationPort = Load16(p + kUDPDestinationPort);
-        m_length = Load16(p + kUDPLength);
-        m_checksum = Load16(p + kUDPChecksum);
-        return static_cast<int>(blob.GetSize());
-    }
-    Reset();
-    Frame(blob).PeekU16(FieldAt(o + kUDPSourcePort), m_sourcePort);
-    Frame(blob).PeekU16(FieldAt(o + kUDPDestinationPort), m_destinationPort);
-    Frame(blob).PeekU16(FieldAt(o + kUDPLength), m_length);
-    Frame(blob).PeekU16(FieldAt(o + kUDPChecksum), m_checksum);
-    return static_cast<int>(blob.GetSize());
 }
 
 int EUDP::GetLengthField(const EmProto_EBlob& blob, int offset)

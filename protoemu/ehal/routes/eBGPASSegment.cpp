@@ -28,6 +28,7 @@ void EBGPASSegment::Assign(const EBGPASSegment& other)
     m_asNumbers = other.m_asNumbers;
     m_segmentType = other.m_segmentType;
     m_enabled = other.m_enabled;
+    Changed();
 }
 
 void EBGPASSegment::Reset()
@@ -35,6 +36,7 @@ void EBGPASSegment::Reset()
     m_segmentType = 0;
     m_enabled = false;
     m_asNumbers.clear();
+    Changed();
 }
 
 bool EBGPASSegment::GetASNumberAt(int index, uint16_t& out) const
@@ -46,13 +48,17 @@ bool EBGPASSegment::GetASNumberAt(int index, uint16_t& out) const
 
 void EBGPASSegment::SetASNumberAt(int index, uint16_t value)
 {
-    if (index >= 0 && static_cast<unsigned>(index) < m_asNumbers.size()) m_asNumbers[index] = value;
+    if (index >= 0 && static_cast<unsigned>(index) < m_asNumbers.size()) {
+        m_asNumbers[index] = value;
+        Changed();
+    }
 }
 
 bool EBGPASSegment::RemoveASNumberAt(int index)
 {
     if (index < 0 || static_cast<unsigned>(index) >= m_asNumbers.size()) return false;
     m_asNumbers.erase(m_asNumbers.begin() + index);
+    Changed();
     return true;
 }
 
@@ -98,6 +104,11 @@ unsigned EBGPASSegment::Decode(const EmProto_EBlob& blob, unsigned offset)
     return 2 + 2 * GetCount();
 }
 
+void EBGPASSegment::TellParent() const
+{
+    m_parent->SegmentChanged();
+}
+
 void EBGPASSegment::GetIDPath(std::vector<uint32_t>& path) const
 {
     path.clear();
@@ -129,6 +140,7 @@ void EBGPASSegment::SerializeIn(EmProto_EArchive& ar)
     }
     ar >> m_segmentType;
     ::SerializeIn(ar, m_asNumbers);
+    Changed();
     // Older forms numbered the two confederation types the other way round.
     if (version != kVersion) {
         if (m_segmentType == kAsConfedSequence) {

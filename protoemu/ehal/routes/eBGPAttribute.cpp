@@ -40,6 +40,28 @@ void PutByte(EmProto_EBlob& blob, uint64_t index, unsigned char byte, uint64_t& 
     }
 }
 
+// Moves a value of length bytes (the two ranges may overlap); the short
+// ones most attributes carry (1 to 8 bytes) without a library call, every
+// byte read before any is written, touching no byte outside either range.
+inline void MoveValue(unsigned char* to, const unsigned char* from, unsigned length)
+{
+    if (length >= 4 && length <= 8) {
+        // Two 4-byte moves that overlap when the length is under 8.
+        uint32_t head = 0;
+        uint32_t tail = 0;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + length - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + length - 4, &tail, 4);
+    } else if (length < 4) {
+        unsigned char bytes[3] = {};
+        for (unsigned i = 0; i < length; ++i) bytes[i] = from[i];
+        for (unsigned i = 0; i < length; ++i) to[i] = bytes[i];
+    } else {
+        std::memmove(to, from, length);
+    }
+}
+
 std::string DottedIPv4(const EmProto_EBlob& value, unsigned from)
 {
     unsigned char bytes[4] = {};
@@ -79,22 +101,24 @@ void EBGPAttribute::Assign(const EBGPAttribute& other)
     m_segmentsParsed = other.m_segmentsParsed;
     m_id = other.m_id;
     m_segmentOrder = other.m_segmentOrder;
+    m_asPathBuilt = false;
+}
+
+inline void EBGPAttribute::ResetFields()
+{
+    m_flags = 0;
+    m_typeCode = 0;
+    // Emptied, its storage kept for the next value (every decode resets).
+    m_value.SetUsedSize(0);
+    m_asPathBuilt = false;
+    m_enabled = false;
+    m_id = 0;
 }
 
 void EBGPAttribute::Reset()
 {
     ResetFields();
     ClearSegments();
-}
-
-void EBGPAttribute::ResetFields()
-{
-    m_flags = 0;
-    m_typeCode = 0;
-    // Emptied, its storage kept for the next value (every decode resets).
-    m_value.SetUsedSize(0);
-    m_enabled = false;
-    m_id = 0;
 }
 
 bool EBGPAttribute::IsEqual(const EBGPAttribute& other) const
@@ -131,7 +155,7 @@ void EBGPAttribute::SetTypeCode(uint8_t code)
     if (code == kAsPath) ClearSegments();
 }
 
-void EBGPAttribute::ApplyExtendedLength()
+inline void EBGPAttribute::ApplyExtendedLength()
 {
     if (m_value.GetSize() >= 256) {
         m_flags |= kExtendedLength;
@@ -142,6 +166,7 @@ void EBGPAttribute::ApplyExtendedLength()
 
 void EBGPAttribute::WriteAt(unsigned index, const void* bytes, unsigned length)
 {
+    m_asPathBuilt = false;
     GrowTo(m_value, index + length);
     if (length != 0) std::memcpy(m_value.GetData() + index, bytes, length);
 }
@@ -149,6 +174,7 @@ void EBGPAttribute::WriteAt(unsigned index, const void* bytes, unsigned length)
 void EBGPAttribute::SetValue(const EmProto_EBlob& value)
 {
     m_value = value;
+    m_asPathBuilt = false;
     ApplyExtendedLength();
 }
 
@@ -162,6 +188,7 @@ void EBGPAttribute::SetNextHop(const EmProto_EBlob& address)
 {
     SetTypeCode(kNextHop);
     m_value = address;
+    m_asPathBuilt = false;
 }
 
 void EBGPAttribute::SetMultiExitDisc(uint32_t value)
@@ -180,6 +207,7 @@ void EBGPAttribute::SetAtomicAggregate()
 {
     SetTypeCode(kAtomicAggregate);
     m_value = EmProto_EBlob();
+    m_asPathBuilt = false;
 }
 
 void EBGPAttribute::SetAggregator(uint16_t asNumber, const EmProto_EBlob& address)
@@ -187,6 +215,7 @@ void EBGPAttribute::SetAggregator(uint16_t asNumber, const EmProto_EBlob& addres
     SetTypeCode(kAggregator);
     const unsigned char as[2] = {static_cast<unsigned char>(asNumber >> 8), static_cast<unsigned char>(asNumber)};
     m_value = EmProto_EBlob(as, 2, address.GetData(), address.GetSize());
+    m_asPathBuilt = false;
 }
 
 void EBGPAttribute::SetOriginatorId(const EmProto_EBlob& id)
@@ -304,6 +333,7 @@ uint32_t EBGPAttribute::AddSegment(const EBGPASSegment& segment)
     if (it == m_segments.End()) return 0;
     const uint32_t id = m_segments.GetIDAt(it);
     m_segmentOrder.push_back(id);
+    m_asPathBuilt = false;
     return id;
 }
 
@@ -315,6 +345,7 @@ uint32_t EBGPAttribute::AddSegmentFront(const EBGPASSegment& segment)
     if (it == m_segments.End()) return 0;
     const uint32_t id = m_segments.GetIDAt(it);
     m_segmentOrder.push_front(id);
+    m_asPathBuilt = false;
     return id;
 }
 
@@ -324,6 +355,7 @@ bool EBGPAttribute::RemoveSegment(uint32_t id)
     m_segmentsParsed = false;
     if (!m_segments.EraseByID(id)) return false;
     m_segmentOrder.remove(id);
+    m_asPathBuilt = false;
     return true;
 }
 
@@ -340,10 +372,12 @@ void EBGPAttribute::ClearSegments()
     }
     m_segmentsParsed = true;
     if (!m_segmentOrder.empty()) m_segmentOrder.clear();
+    m_asPathBuilt = false;
 }
 
 void EBGPAttribute::OrderAllSegments()
 {
+    m_asPathBuilt = false;
     m_segmentOrder.clear();
     for (auto it = m_segments.Begin(); it != m_segments.End(); ++it) m_segmentOrder.push_back(it->first);
 }
@@ -372,6 +406,7 @@ bool EBGPAttribute::HasNonEmptySegmentOfType(uint8_t type) const
 
 void EBGPAttribute::ReplaceSegmentsOfType(const EBGPASSegment& segment)
 {
+    m_asPathBuilt = false;
     for (auto it = m_segments.Begin(); it != m_segments.End(); ++it) {
         if (m_segments.GetItem(it)->GetType() == segment.GetType()) m_segments.Modify(it, segment);
     }
@@ -403,6 +438,10 @@ void EBGPAttribute::PrependSegment(const EBGPRouteConfig& config, uint8_t type,
 
 void EBGPAttribute::EncodeASPath()
 {
+    if (m_asPathBuilt) {
+        ApplyExtendedLength();
+        return;
+    }
     // One look-up per segment: the enabled segments of the length pass are
     // kept for the writing pass (a path has a few; a longer one is looked
     // up again).
@@ -435,16 +474,10 @@ void EBGPAttribute::EncodeASPath()
     }
     m_value.SetUsedSize(pos);
     ApplyExtendedLength();
+    m_asPathBuilt = true;
 }
 
-void EBGPAttribute::ParseASPath()
-{
-    if (m_segmentsParsed && ParseASPathInPlace()) return;
-    ClearSegments();
-    ParseASPathInPlace();
-}
-
-bool EBGPAttribute::ParseASPathInPlace()
+inline bool EBGPAttribute::ParseASPathInPlace()
 {
     // The segments of the last parse are IDs 1 to n in path order.
     const unsigned existing = m_segments.Size();
@@ -473,7 +506,14 @@ bool EBGPAttribute::ParseASPathInPlace()
     return true;
 }
 
-uint8_t EBGPAttribute::WireFlags() const
+void EBGPAttribute::ParseASPath()
+{
+    if (m_segmentsParsed && ParseASPathInPlace()) return;
+    ClearSegments();
+    ParseASPathInPlace();
+}
+
+inline uint8_t EBGPAttribute::WireFlags() const
 {
     // A value of 256 bytes or more needs the 2-byte length whatever the
     // stored flags say; a 1-byte length would disagree with what follows.
@@ -493,7 +533,13 @@ unsigned EBGPAttribute::GetEncodedLength() const
 
 unsigned EBGPAttribute::Encode(EmProto_EBlob& blob, unsigned offset)
 {
-    if (m_typeCode == kAsPath) EncodeASPath();
+    if (m_typeCode == kAsPath) {
+        if (m_asPathBuilt) {
+            ApplyExtendedLength();
+        } else {
+            EncodeASPath();
+        }
+    }
     const unsigned length = m_value.GetSize();
     if (length > kMaxValueLength) return 0;
     const uint8_t flags = WireFlags();
@@ -514,7 +560,7 @@ unsigned EBGPAttribute::Encode(EmProto_EBlob& blob, unsigned offset)
         unsigned char* out = blob.GetData() + pos;
         if (length != 0) {
             EmProto_Wire::Store32(out, head);
-            std::memcpy(out + header, m_value.GetData(), length);
+            MoveValue(out + header, m_value.GetData(), length);
         } else {
             EmProto_Wire::Store24(out, head >> 8);
             if (extended) out[kShortHeaderSize] = static_cast<unsigned char>(head);
@@ -565,9 +611,10 @@ unsigned EBGPAttribute::Decode(const EmProto_EBlob& blob, unsigned offset)
         ClearSegments();
         return 0;
     }
+    m_asPathBuilt = false;
     if (length <= m_value.GetCapacity()) {
         // Into the storage of the last value: no allocation.
-        if (length != 0) std::memmove(m_value.GetData(), value, length);
+        MoveValue(m_value.GetData(), value, length);
         m_value.SetUsedSize(length);
     } else {
         m_value.Assign(value, length);
@@ -637,6 +684,7 @@ void EBGPAttribute::SerializeIn(EmProto_EArchive& ar)
     ClearSegments();
     m_segmentsCleared = false;
     m_segmentsParsed = false;
+    m_asPathBuilt = false;
     const int version = static_cast<int>(ar.GetUnsigned());
     switch (version) {
     case kVersion: {
@@ -675,5 +723,6 @@ void EBGPAttribute::SerializeIn(EmProto_EArchive& ar)
     }
     ar.GetSigned();
     ar >> m_flags >> m_typeCode >> m_value >> m_enabled;
+    m_asPathBuilt = false;
     if (m_typeCode == kAsPath && m_segments.Size() == 0) ParseASPath();
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "eBlob.h"
 #include "eMACAddress.h"
@@ -73,6 +74,13 @@ protected:
     // Bytes left from offset to the end of the blob's size; 0 when the
     // offset is negative or at or past the end.
     static int64_t Remaining(const EmProto_EBlob& blob, int offset);
+    // The n bytes from offset when all of them lie inside the blob's size;
+    // null otherwise.
+    static const unsigned char* FrameBytes(const EmProto_EBlob& blob, int64_t offset, int64_t n)
+    {
+        return offset >= 0 && n >= 0 && offset + n <= static_cast<int64_t>(blob.GetSize()) ? blob.GetData() + offset
+                                                                                         : nullptr;
+    }
 
     bool m_valid = false;  // created by decoding a received frame
     int m_type = kTypeNone;
@@ -310,7 +318,13 @@ public:
     // included), never past the blob's size; answers that length.
     int Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList* description = nullptr) override;
     int GetHeaderLength() const override { return HeaderLength(); }
-    int HeaderLength() const;
+    int HeaderLength() const
+    {
+        if (m_decodedHeaderLength != 0) {
+            return m_decodedHeaderLength;
+        }
+        return m_routerAlert ? 24 : 20;
+    }
     int GetLengthField(const EmProto_EBlob& blob, int offset) override;
     bool IsComplete(const EmProto_EBlob& blob, int offset) override;
     int GetPayloadLength() const override { return m_payloadLength; }
@@ -350,6 +364,9 @@ public:
     static bool IsIPv4Header(const EmProto_EBlob& blob, int offset);
 
 private:
+    // Decode of a header with options or cut short by the blob's size.
+    int DecodeAnyHeader(const EmProto_EBlob& blob, int offset);
+
     int m_version = 4;
     uint8_t m_tos = 0xC0;
     uint16_t m_payloadLength = 0;
@@ -438,3 +455,163 @@ public:
     bool IsComplete(const EmProto_EBlob&, int) override { return true; }
     int GetPayloadLength() const override { return 0; }
 };
+
+// The frame tests a decode asks of every frame: inline, each reading only
+// bytes inside the blob's size.
+
+inline bool EEthernetII::IsEthernetIIFrame(const EmProto_EBlob& blob, int offset)
+{
+    const unsigned char* p = EmProto_EProtocol::FrameBytes(blob, offset, 2);
+    return p != nullptr && (p[0] << 8 | p[1]) > 0x5FF;
+}
+
+inline bool EmProto_EVLAN::IsVLANTag(const EmProto_EBlob& blob, int offset)
+{
+    // A tag is the TPID and the TCI: four bytes, not just a matching TPID.
+    const unsigned char* p = EmProto_EProtocol::FrameBytes(blob, offset, 4);
+    return p != nullptr && (p[0] << 8 | p[1]) == 0x8100;
+}
+
+inline bool EmProto_EIPv4::IsIPv4Header(const EmProto_EBlob& blob, int offset)
+{
+    const unsigned char* p = EmProto_EProtocol::FrameBytes(blob, offset, 1);
+    return p != nullptr && (*p >> 4) == 4;
+}
+
+// The resets of the layers every decode of an Ethernet/IPv4/UDP frame makes:
+// inline, as each new layer starts from one.
+
+inline EmProto_EEthernetMACLayer::EmProto_EEthernetMACLayer()
+{
+    Reset();
+}
+
+inline void EmProto_EEthernetMACLayer::Reset()
+{
+    EmProto_EProtocol::Reset();
+    m_type = kTypeMAC;
+    std::memset(m_destination, 0, sizeof m_destination);
+    std::memset(m_source, 0, sizeof m_source);
+}
+
+inline void EEthernetII::Reset()
+{
+    EmProto_EProtocol::Reset();
+    m_type = kTypeEthernetII;
+    m_etherType = 0;
+    m_payloadLength = 0;
+}
+
+inline void EmProto_EIPv4::Reset()
+{
+    EmProto_EProtocol::Reset();
+    m_type = kTypeIPv4;
+    m_version = 4;
+    m_tos = 0xC0;
+    m_payloadLength = 0;
+    m_identification = 0xDEAD;
+    m_flagsAndOffset = 0;
+    m_ttl = 64;
+    m_protocol = 0;
+    m_checksum = 0;
+    m_source = 0;
+    m_destination = 0;
+    m_routerAlert = false;
+    m_decodedHeaderLength = 0;
+}
+
+inline void EUDP::Reset()
+{
+    EmProto_EProtocol::Reset();
+    m_type = kTypeUDP;
+    m_sourcePort = 63;
+    m_destinationPort = 63;
+    m_length = 8;
+    m_checksum = 0;
+}
+
+// The decodes of the headers every Ethernet/IPv4/UDP frame has: inline, each
+// field read only when all its bytes lie inside the blob's size.
+
+inline int EmProto_EEthernetMACLayer::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
+{
+    if (const unsigned char* p = FrameBytes(blob, offset, 12)) {
+        // Both addresses in the frame: the common case, read at once.
+        EmProto_EProtocol::Reset();
+        m_type = kTypeMAC;
+        std::memcpy(m_destination, p, 6);
+        std::memcpy(m_source, p + 6, 6);
+        return static_cast<int>(blob.GetSize());
+    }
+    Reset();
+    // Each address only when all six of its bytes are in the frame.
+    if (const unsigned char* p = FrameBytes(blob, offset, 6)) {
+        std::memcpy(m_destination, p, 6);
+    }
+    if (const unsigned char* p = FrameBytes(blob, static_cast<int64_t>(offset) + 6, 6)) {
+        std::memcpy(m_source, p, 6);
+    }
+    return static_cast<int>(blob.GetSize());
+}
+
+inline int EEthernetII::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
+{
+    Reset();
+    if (const unsigned char* p = FrameBytes(blob, offset, 2)) {
+        m_etherType = static_cast<uint16_t>(p[0] << 8 | p[1]);
+    }
+    m_payloadLength = static_cast<uint16_t>(blob.GetSize() - 2);
+    return static_cast<int>(blob.GetSize());
+}
+
+inline int EUDP::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
+{
+    // RFC 768: source port, destination port, length and checksum.
+    const auto field = [&blob, offset](int at, uint16_t& out) {
+        if (const unsigned char* p = FrameBytes(blob, static_cast<int64_t>(offset) + at, 2)) {
+            out = static_cast<uint16_t>(p[0] << 8 | p[1]);
+        }
+    };
+    if (FrameBytes(blob, offset, 8) != nullptr) {
+        // The whole header in the frame: the common case.
+        EmProto_EProtocol::Reset();
+        m_type = kTypeUDP;
+    } else {
+        Reset();
+    }
+    field(0, m_sourcePort);
+    field(2, m_destinationPort);
+    field(4, m_length);
+    field(6, m_checksum);
+    return static_cast<int>(blob.GetSize());
+}
+
+inline int EmProto_EIPv4::Decode(const EmProto_EBlob& blob, int offset, EmProto_EStringList*)
+{
+    const unsigned char* p = FrameBytes(blob, offset, 20);
+    if (p == nullptr || (p[0] & 0x0F) > 5) {
+        return DecodeAnyHeader(blob, offset);
+    }
+    // RFC 791 3.1: the fixed header without options, all in the frame (a
+    // header-length field below 5 still describes these 20 bytes).
+    const auto load16 = [p](int at) { return static_cast<uint16_t>(p[at] << 8 | p[at + 1]); };
+    const auto load32 = [p](int at) {
+        return static_cast<uint32_t>(p[at]) << 24 | static_cast<uint32_t>(p[at + 1]) << 16 |
+               static_cast<uint32_t>(p[at + 2]) << 8 | p[at + 3];
+    };
+    EmProto_EProtocol::Reset();
+    m_type = kTypeIPv4;
+    m_version = p[0] >> 4;
+    m_tos = p[1];
+    m_payloadLength = static_cast<uint16_t>(load16(2) - 20);
+    m_identification = load16(4);
+    m_flagsAndOffset = load16(6);
+    m_ttl = p[8];
+    m_protocol = p[9];
+    m_checksum = load16(10);
+    m_source = load32(12);
+    m_destination = load32(16);
+    m_routerAlert = false;
+    m_decodedHeaderLength = 20;
+    return 20;
+}

@@ -214,6 +214,40 @@ TEST(IPv4Layer, DecoderHonoursHeaderLengthAndKeepsWholeTos)
     EXPECT_EQ(ip.GetProtocol(), 17);
 }
 
+TEST(IPv4Layer, OneLayerDecodesHeadersOfEachLengthInTurn)
+{
+    // IHL 6 with a router alert, IHL 5, then IHL 3 (below the fixed 20
+    // bytes, which it still describes), all into one layer.
+    struct Case {
+        unsigned char versionAndLength;
+        int headerLength;
+        bool routerAlert;
+        int payload;
+    };
+    const Case cases[] = {{0x46, 24, true, 16}, {0x45, 20, false, 20}, {0x43, 20, false, 20}, {0x46, 24, true, 16}};
+    EmProto_EIPv4 ip;
+    for (const Case& c : cases) {
+        EmProto_EBlob blob = Bytes({c.versionAndLength, 0x10, 0x00, 0x28, 0xAB, 0xCD, 0x40, 0x00, 0x02, 0x11, 0x12,
+                                    0x34, 192, 0, 2, 1, 198, 51, 100, 7, 0x94, 0x04, 0x00, 0x00});
+        EXPECT_EQ(ip.Decode(blob, 0), c.headerLength);
+        EXPECT_EQ(ip.GetHeaderLength(), c.headerLength);
+        EXPECT_EQ(ip.GetRouterAlert(), c.routerAlert);
+        EXPECT_EQ(ip.GetPayloadLength(), c.payload);
+        EXPECT_EQ(ip.GetVersion(), 4);
+        EXPECT_EQ(ip.GetTOS(), 0x10);
+        EXPECT_EQ(ip.GetIdentification(), 0xABCD);
+        EXPECT_EQ(ip.GetFlagsAndFragmentOffset(), 0x4000);
+        EXPECT_EQ(ip.GetTTL(), 2);
+        EXPECT_EQ(ip.GetProtocol(), 17);
+        EXPECT_EQ(ip.GetChecksum(), 0x1234);
+        uint32_t s = 0, d = 0;
+        ip.GetAddresses(s, d);
+        EXPECT_EQ(s, 0xC0000201u);
+        EXPECT_EQ(d, 0xC6336407u);
+        EXPECT_EQ(ip.GetType(), EmProto_EProtocol::kTypeIPv4);
+    }
+}
+
 TEST(IPv4Layer, DecoderNeverReadsPastTheFrame)
 {
     // Room for a whole header, but the frame holds 12 bytes: the stale

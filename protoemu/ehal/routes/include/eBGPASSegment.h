@@ -30,17 +30,37 @@ public:
     virtual void Reset();
 
     uint8_t GetType() const { return m_segmentType; }
-    void SetType(uint8_t type) { m_segmentType = type; }
+    void SetType(uint8_t type)
+    {
+        m_segmentType = type;
+        Changed();
+    }
     bool IsEnabled() const { return m_enabled; }
-    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    void SetEnabled(bool enabled)
+    {
+        m_enabled = enabled;
+        Changed();
+    }
 
     unsigned GetCount() const { return static_cast<unsigned>(m_asNumbers.size()); }
     bool GetASNumberAt(int index, uint16_t& out) const;
     void SetASNumberAt(int index, uint16_t value);
     bool RemoveASNumberAt(int index);
-    void AddASNumber(uint16_t value) { m_asNumbers.push_back(value); }
-    void InsertASNumberFront(uint16_t value) { m_asNumbers.insert(m_asNumbers.begin(), value); }
-    void ClearASNumbers() { m_asNumbers.clear(); }
+    void AddASNumber(uint16_t value)
+    {
+        m_asNumbers.push_back(value);
+        Changed();
+    }
+    void InsertASNumberFront(uint16_t value)
+    {
+        m_asNumbers.insert(m_asNumbers.begin(), value);
+        Changed();
+    }
+    void ClearASNumbers()
+    {
+        m_asNumbers.clear();
+        Changed();
+    }
     const std::vector<uint16_t>& GetASNumbers() const { return m_asNumbers; }
 
     // Bytes of the wire form. A segment of more than 255 AS numbers goes out
@@ -69,6 +89,14 @@ public:
     void SerializeIn(EmProto_EArchive& ar);
 
 private:
+    // Every change of what goes on the wire tells the attribute that holds
+    // the segment: its AS_PATH value is then built anew.
+    void Changed() const
+    {
+        if (m_parent) TellParent();
+    }
+    void TellParent() const;
+
     std::vector<uint16_t> m_asNumbers;  // path order
     uint8_t m_segmentType = 0;
     bool m_enabled = false;             // only enabled segments are encoded and counted

@@ -138,7 +138,11 @@ public:
     uint32_t AddSegmentFront(const EBGPASSegment& segment);
     EBGPASSegment* GetSegment(uint32_t id) { return m_segments.GetByID(id); }
     const EBGPASSegment* GetSegment(uint32_t id) const { return m_segments.GetByID(id); }
-    bool ModifySegment(uint32_t id, const EBGPASSegment& segment) { return m_segments.ModifyByID(id, segment); }
+    bool ModifySegment(uint32_t id, const EBGPASSegment& segment)
+    {
+        m_asPathBuilt = false;
+        return m_segments.ModifyByID(id, segment);
+    }
     bool RemoveSegment(uint32_t id);
     uint32_t GetFirstSegmentID() const { return m_segmentOrder.empty() ? 0 : m_segmentOrder.front(); }
     void GetSegmentOrder(std::vector<uint32_t>& out) const;
@@ -154,7 +158,8 @@ public:
     // A new enabled segment in front of the path, unless the route settings
     // say not to prepend; a first segment of the same type makes way.
     void PrependSegment(const EBGPRouteConfig& config, uint8_t type, const std::vector<uint16_t>& asNumbers);
-    // Rebuilds the value from the enabled segments in path order.
+    // Rebuilds the value from the enabled segments in path order (kept as
+    // it is while neither they, their order nor the value changed since).
     void EncodeASPath();
     // Rebuilds the segments from the value.
     void ParseASPath();
@@ -163,6 +168,10 @@ public:
     void SerializeIn(EmProto_EArchive& ar);
 
 private:
+    friend class EBGPASSegment;
+
+    // A segment held by this attribute changed.
+    void SegmentChanged() const { m_asPathBuilt = false; }
     static uint8_t FlagBitsOf(uint8_t code);
     // Reset without the segments.
     void ResetFields();
@@ -188,6 +197,10 @@ private:
     // out just those. A new parse then decodes into them in place.
     bool m_segmentsParsed = true;
     std::list<uint32_t> m_segmentOrder;  // segment IDs in path order
+    // True while the value is what EncodeASPath built from the segments in
+    // their order: every change of a segment, of the order or of the value
+    // clears it.
+    mutable bool m_asPathBuilt = false;
     const EBGPRouteRange* m_parent = nullptr;
     uint32_t m_id = 0;
 };

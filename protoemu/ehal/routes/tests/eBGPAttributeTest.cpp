@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,62 @@ TEST(BGPAttribute, AsPathEncoding)
     EXPECT_TRUE(a.RemoveSegment(3));
     EXPECT_FALSE(a.RemoveSegment(3));
     EXPECT_EQ(a.GetFirstSegmentID(), 1u);
+}
+
+// An encode keeps the AS_PATH value it built; each change of a segment
+// (through the attribute or a pointer to it), of the order or of the value
+// must show in the next encode as in a fresh copy's.
+TEST(BGPAttribute, AsPathValueFollowsEveryChange)
+{
+    EBGPAttribute a;
+    a.SetTypeCode(EBGPAttribute::kAsPath);
+    const uint32_t first = a.AddSegment(Segment(2, {100, 200}));
+    const uint32_t second = a.AddSegment(Segment(1, {300}, false));
+    EBGPASSegment* held = a.GetSegment(first);
+    ASSERT_NE(held, nullptr);
+    const std::vector<std::function<void()>> changes = {
+        [&] { held->AddASNumber(400); },
+        [&] { held->SetASNumberAt(0, 101); },
+        [&] { held->RemoveASNumberAt(1); },
+        [&] { held->InsertASNumberFront(7); },
+        [&] { held->SetType(1); },
+        [&] { a.GetSegment(second)->SetEnabled(true); },
+        [&] { held->ClearASNumbers(); },
+        [&] { *held = Segment(3, {9, 10}); },
+        [&] { a.ModifySegment(second, Segment(2, {11})); },
+        [&] { a.ReplaceSegmentsOfType(Segment(2, {12, 13})); },
+        [&] { a.AddSegmentFront(Segment(4, {14})); },
+        [&] { a.RemoveSegment(second); },
+        [&] { held->Reset(); },
+    };
+    std::vector<unsigned char> before = Encoded(a);
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        EBGPAttribute fresh(a);
+        const std::vector<unsigned char> now = Encoded(a);
+        EXPECT_EQ(Hex(now), Hex(Encoded(fresh))) << "change " << i;
+        EXPECT_NE(Hex(now), Hex(before)) << "change " << i;
+        EXPECT_EQ(Hex(Vec(a.GetValue())), Hex(std::vector<unsigned char>(now.begin() + 3, now.end())));
+        before = now;
+    }
+    // A value set by hand gives way to the segments' again.
+    a.SetValue(Bytes({0x02, 0x01, 0x00, 0x01}));
+    EXPECT_EQ(Hex(Encoded(a)), Hex(before));
+
+    // A decoded path is encoded again from the segments it gave.
+    EBGPAttribute decoded;
+    EXPECT_EQ(decoded.Decode(Bytes({0x40, 0x02, 0x04, 0x02, 0x01, 0x00, 0x05}), 0), 7u);
+    EXPECT_EQ(Encoded(decoded), (std::vector<unsigned char>{0x40, 0x02, 0x04, 0x02, 0x01, 0x00, 0x05}));
+    decoded.GetSegment(decoded.GetFirstSegmentID())->AddASNumber(6);
+    EXPECT_EQ(Encoded(decoded), (std::vector<unsigned char>{0x40, 0x02, 0x06, 0x02, 0x02, 0x00, 0x05, 0x00, 0x06}));
+    EXPECT_EQ(decoded.Decode(Bytes({0x40, 0x02, 0x04, 0x01, 0x01, 0x00, 0x08}), 0), 7u);
+    EXPECT_EQ(Encoded(decoded), (std::vector<unsigned char>{0x40, 0x02, 0x04, 0x01, 0x01, 0x00, 0x08}));
+
+    // A copy's segments are its own.
+    EBGPAttribute copy(decoded);
+    copy.GetSegment(copy.GetFirstSegmentID())->SetType(2);
+    EXPECT_EQ(Encoded(decoded), (std::vector<unsigned char>{0x40, 0x02, 0x04, 0x01, 0x01, 0x00, 0x08}));
+    EXPECT_EQ(Encoded(copy), (std::vector<unsigned char>{0x40, 0x02, 0x04, 0x02, 0x01, 0x00, 0x08}));
 }
 
 TEST(BGPAttribute, LongSegmentsSplitAtCountByte)
