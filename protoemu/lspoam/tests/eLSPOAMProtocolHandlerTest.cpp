@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "eventually.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
 #include "eFakeFilterDevice.h"
@@ -28,15 +29,7 @@ using EmProto_Sim::EFakeDaemon;
 
 namespace {
 
-template <typename Pred>
-bool Eventually(Pred pred)
-{
-    for (int i = 0; i < 2000; ++i) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return pred();
-}
+using testsupport::Eventually;
 
 // "app/code/sub-code" of a frame, or "control/<code>".
 std::string Kind(const DaemonFrame& f)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "eventually.h"
 #include "../../handler/tests/eTestHandler.h"
 #include "eArchive.h"
 #include "eCPFMessaging.h"
@@ -21,15 +22,7 @@ using EmProto_Sim::EFakeDaemon;
 
 namespace {
 
-template <typename Pred>
-bool Eventually(Pred pred, int ms = 10000)
-{
-    for (int i = 0; i < ms / 5; ++i) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return pred();
-}
+using testsupport::Eventually;
 
 void Put32(std::vector<uint8_t>& v, uint32_t w)
 {

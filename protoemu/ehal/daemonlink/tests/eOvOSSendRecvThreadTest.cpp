@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "eventually.h"
 #include "../../handler/tests/eTestHandler.h"
 #include "eArchive.h"
 #include "eClock.h"
@@ -55,16 +56,7 @@ public:
     std::vector<std::string> stats;
 };
 
-// Polls (bounded, real time) until pred holds.
-template <typename Pred>
-bool Eventually(Pred pred, int ms = 10000)
-{
-    for (int i = 0; i < ms / 5; ++i) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return pred();
-}
+using testsupport::Eventually;
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 

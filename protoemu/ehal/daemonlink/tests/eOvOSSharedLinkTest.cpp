@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "eventually.h"
 #include "../../handler/tests/eTestHandler.h"
 #include "eFakeDaemon.h"
 #include "eOvOSSharedLink.h"
@@ -15,15 +16,7 @@ namespace {
 
 constexpr const char* kThreadName = "TESTMultiNicSendRcvThread";
 
-template <typename Pred>
-bool Eventually(Pred pred, int ms = 10000)
-{
-    for (int i = 0; i < ms / 5; ++i) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return pred();
-}
+using testsupport::Eventually;
 
 // A port with its host record and the handler's channel at level 8.
 struct LinkPort {
