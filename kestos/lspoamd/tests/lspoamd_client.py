@@ -13,12 +13,10 @@ ending when the library closes the connection.
 """
 import os
 import select
-import socket
 import struct
 import subprocess
 import sys
 import tempfile
-import time
 
 APP = 21
 
@@ -48,62 +46,32 @@ def iface_set(router, iface, index, name, kind=0):
     return msg(2, 1, bytes(p), length=204)
 
 
+# The framed channel and the free port pair come from the test daemon's
+# client (kestos/testd/tests), put on the path by main().
+testd_client = None
+
+
+def is_log(f):
+    return f[0] == APP and f[6] == 3
+
+
 class Channel:
     def __init__(self, port):
-        self.sock = None
-        deadline = time.monotonic() + 20
-        while self.sock is None:
-            try:
-                self.sock = socket.create_connection(("127.0.0.1", port), timeout=5)
-            except OSError:
-                if time.monotonic() > deadline:
-                    raise
-                time.sleep(0.05)
-        self.buf = b""
+        self.link = testd_client.Channel(port)
 
     def answers(self, want, timeout=5):
         """Answer frames (log texts, code 3, skipped) until `want` or the timeout."""
-        got = []
-        deadline = time.monotonic() + timeout
-        while len(got) < want and time.monotonic() < deadline:
-            r, _, _ = select.select([self.sock], [], [], 0.05)
-            if r:
-                chunk = self.sock.recv(65536)
-                if not chunk:
-                    break
-                self.buf += chunk
-            while len(self.buf) >= 4:
-                n = struct.unpack("!H", self.buf[2:4])[0] + 4
-                if len(self.buf) < n:
-                    break
-                f, self.buf = self.buf[:n], self.buf[n:]
-                if not (f[0] == APP and f[6] == 3):
-                    got.append(f)
-        return got
+        frames = self.link.frames(lambda fs: sum(1 for f in fs if not is_log(f)) >= want, timeout=timeout)
+        return [f for f in frames if not is_log(f)]
 
     def ask(self, data):
-        self.sock.sendall(data)
+        self.link.send(data)
         got = self.answers(1)
         return got[0][8] if got else None
 
     def silent(self, data):
-        self.sock.sendall(data)
+        self.link.send(data)
         return len(self.answers(1, timeout=0.7)) == 0
-
-
-def free_port():
-    for _ in range(200):
-        with socket.socket() as a, socket.socket() as b:
-            try:
-                a.bind(("127.0.0.1", 0))
-                port = a.getsockname()[1]
-                if port + 1000 > 65535:
-                    continue
-                b.bind(("127.0.0.1", port + 1000))
-                return port
-            except OSError:
-                continue
-    raise RuntimeError("no free port pair")
 
 
 class Nsm:
@@ -150,7 +118,7 @@ def run(daemon, server, threads, check):
     os.makedirs(os.path.join(root, "shared/port"))
     env = dict(os.environ, PROTOEMU_ROOT=root)
     nsm = Nsm(server, env)
-    vty = free_port()
+    vty = testd_client.free_port()
     log = open(os.path.join(root, "daemon.out"), "w")
     proc = subprocess.Popen([daemon, "-P", str(vty), "-t", str(threads)], env=env, stdout=log,
                             stderr=subprocess.STDOUT)
@@ -181,7 +149,7 @@ def run(daemon, server, threads, check):
         sessions = {c for c, t in seen if t == 0}
         check(len(sessions) == threads + 1, tag + "one NSM session per thread, got %r" % sorted(sessions))
         check(any(t == 8 for _, t in seen), tag + "the held interface is registered with NSM (8)")
-        ch.sock.close()
+        ch.link.sock.close()
         try:
             rc = proc.wait(timeout=20)
         except subprocess.TimeoutExpired:
@@ -199,7 +167,11 @@ def run(daemon, server, threads, check):
         subprocess.run(["rm", "-rf", root])
 
 
-def main(daemon, server):
+def main(daemon, server, testd_tests):
+    global testd_client
+    sys.path.insert(0, testd_tests)
+    import testd_client as client
+    testd_client = client
     failures = []
 
     def check(cond, what):
@@ -217,4 +189,4 @@ def main(daemon, server):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    sys.exit(main(sys.argv[1], sys.argv[2], sys.argv[3]))
