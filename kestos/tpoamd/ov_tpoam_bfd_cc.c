@@ -315,27 +315,6 @@ void ov_tpoam_bfd_timeout(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
     ov_tpoam_bfd_reset_timers(r, sm_id, 0);
 }
 
-/* Works off the interface's backlog: 1 when a good packet of this LSP/PW
- * was among it. */
-static int backlog_had_good(struct ov_tpoam_lsp_pw_range *r, struct ov_tpoam_cccv *cc)
-{
-    cc->rx_seen = 0;
-    const int fd = r->iface ? r->iface->read_fd : cc->rx_fd;
-    if (fd < 0)
-        return 0;
-    uint32_t n = ov_tpoam_cccv_sm_count(r);
-    int rounds = n < 2 ? 2 : (n > 0x7FFFFFFF ? 0x7FFFFFFF : (int)n);
-    for (int i = 0; i < 3; i++) {
-        int drained = 0;
-        ov_read_now(fd, rounds, &drained);
-        if (cc->rx_seen)
-            return 1;
-        if (drained)
-            break;
-    }
-    return 0;
-}
-
 int ov_tpoam_bfd_rx_timeout(struct thread *t)
 {
     struct ov_tpoam_sm_thread_arg *arg = t->arg;
@@ -344,7 +323,7 @@ int ov_tpoam_bfd_rx_timeout(struct thread *t)
     struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
     if (!cc)
         return 1;
-    if (!cc->rx_paused && backlog_had_good(r, cc))
+    if (!cc->rx_paused && ov_tpoam_cccv_backlog_had_good(r, cc))
         return 1;
     ov_tpoam_bfd_timeout(r, sm_id);
     cleanup_one_per_sm_thr(&cc->rx_timer);

@@ -48,6 +48,28 @@ uint32_t ov_tpoam_cccv_sm_count(const struct ov_tpoam_lsp_pw_range *r)
     return n < r->sm_count ? n : r->sm_count;
 }
 
+/* At a receive time-out, lets the interface's receive handler work off its
+ * backlog first: 1 when a good packet of this LSP/PW was among it. */
+int ov_tpoam_cccv_backlog_had_good(struct ov_tpoam_lsp_pw_range *r, struct ov_tpoam_cccv *cc)
+{
+    cc->rx_seen = 0;
+    const int fd = r->iface ? r->iface->read_fd : cc->rx_fd;
+    if (fd < 0)
+        return 0;
+    uint32_t n = ov_tpoam_cccv_sm_count(r);
+    /* The core reads count - 1 times: at least one read. */
+    int rounds = n < 2 ? 2 : (n > 0x7FFFFFFF ? 0x7FFFFFFF : (int)n);
+    for (int i = 0; i < 3; i++) {
+        int drained = 0;
+        ov_read_now(fd, rounds, &drained);
+        if (cc->rx_seen)
+            return 1;
+        if (drained)
+            break;
+    }
+    return 0;
+}
+
 static uint32_t stagger_base(int32_t rx_interval_ms)
 {
     int32_t c = rx_interval_ms < STAGGER_CAP_MS ? rx_interval_ms : STAGGER_CAP_MS;

@@ -281,28 +281,6 @@ int ov_tpoam_y1731_restart_timeout(struct thread *t)
     return 1;
 }
 
-/* Lets the interface's receive handler work off its backlog: 1 when a
- * good packet of this LSP/PW was among it. */
-static int backlog_had_good(struct ov_tpoam_lsp_pw_range *r, struct ov_tpoam_cccv *cc)
-{
-    cc->rx_seen = 0;
-    const int fd = r->iface ? r->iface->read_fd : cc->rx_fd;
-    if (fd < 0)
-        return 0;
-    uint32_t n = ov_tpoam_cccv_sm_count(r);
-    /* The core reads count - 1 times: at least one read. */
-    int rounds = n < 2 ? 2 : (n > 0x7FFFFFFF ? 0x7FFFFFFF : (int)n);
-    for (int i = 0; i < 3; i++) {
-        int drained = 0;
-        ov_read_now(fd, rounds, &drained);
-        if (cc->rx_seen)
-            return 1;
-        if (drained)
-            break;
-    }
-    return 0;
-}
-
 int ov_tpoam_y1731_rx_timeout(struct thread *t)
 {
     struct ov_tpoam_sm_thread_arg *arg = t->arg;
@@ -311,7 +289,7 @@ int ov_tpoam_y1731_rx_timeout(struct thread *t)
     struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
     if (!cc)
         return 1;
-    if (!cc->rx_paused && backlog_had_good(r, cc))
+    if (!cc->rx_paused && ov_tpoam_cccv_backlog_had_good(r, cc))
         return 1;
     cc->y1731_defects |= OV_TPOAM_Y1731_LOC;
     ov_tpoam_log(FSM, 7, SM_FMT " Rx timeout detected.\n", SM_ARGS(r, sm_id));

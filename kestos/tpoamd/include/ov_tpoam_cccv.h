@@ -126,6 +126,7 @@ static inline struct ov_tpoam_cccv *ov_tpoam_cccv_of(struct ov_tpoam_lsp_pw_rang
 }
 int ov_tpoam_cccv_kernel_mode(void);
 uint32_t ov_tpoam_cccv_sm_count(const struct ov_tpoam_lsp_pw_range *r);
+int ov_tpoam_cccv_backlog_had_good(struct ov_tpoam_lsp_pw_range *r, struct ov_tpoam_cccv *cc);
 /* Transmit threads of a range of N LSP/PWs at a receive interval. */
 uint32_t ov_tpoam_cccv_thread_count(uint32_t n, int32_t rx_interval_ms);
 void ov_tpoam_cccv_thread_slice(uint32_t n, uint32_t threads, uint32_t i, uint32_t *first, uint32_t *last);
