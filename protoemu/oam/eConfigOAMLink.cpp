@@ -173,7 +173,7 @@ void ConfigOAMLink::Adopt()
         {&m_errFrame, kErrFrameEventId, "OAM Err Frame Event TLV"},
         {&m_errFramePeriod, kErrFramePeriodEventId, "OAM Err Frame Period Event TLV"},
         {&m_errFrameSecSum, kErrFrameSecSumEventId, "OAM Err Frame Sec Sum Event TLV"},
-        {&m_orgSpecEvent, kOrgSpecEventId, "OAM Org Spec Event TLV"},
+        {&m_orgSpecEvent, kOrgSpecEventId, "OAM Org Specific Event TLV"},
     };
     for (const Fixed& f : embedded) {
         f.component->SetLocalId(f.id);
