@@ -35,15 +35,18 @@ static struct protocol_ops *ops_of(struct file *f)
 
 /* ---- counters ---------------------------------------------------------- */
 
+/* Each core writes only its own row; readers sum the rows as they stand. */
 void increment_stat(int protocol, int index, int count)
 {
-    protocols[protocol]->agg_stat_table[smp_processor_id()][index] += count;
+    int *slot = &protocols[protocol]->agg_stat_table[smp_processor_id()][index];
+
+    WRITE_ONCE(*slot, READ_ONCE(*slot) + count);
 }
 EXPORT_SYMBOL(increment_stat);
 
 void set_stat(int protocol, int index, int value)
 {
-    protocols[protocol]->agg_stat_table[smp_processor_id()][index] = value;
+    WRITE_ONCE(protocols[protocol]->agg_stat_table[smp_processor_id()][index], value);
 }
 
 static u32 stat_sum(struct protocol_ops *p, int index)
@@ -52,7 +55,7 @@ static u32 stat_sum(struct protocol_ops *p, int index)
     int c;
 
     for (c = 0; c < PROTO_NR_CORES; c++)
-        sum += (u32)p->agg_stat_table[c][index];
+        sum += (u32)READ_ONCE(p->agg_stat_table[c][index]);
     return sum;
 }
 

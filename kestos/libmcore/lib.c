@@ -484,10 +484,9 @@ void *ov_thread_main(void *arg)
         for_each_port(call_port_thread, NULL);
     if (ctx->index == 0)
         return NULL;
-    /* Tells start-up that this worker's loop exists. */
-    pthread_mutex_lock(&ov_lib->thread_mutex[ctx->index]);
-    ov_lib->ready++;
-    pthread_mutex_unlock(&ov_lib->thread_mutex[ctx->index]);
+    /* Tells start-up that this worker's loop exists (the workers count in
+     * at once, each under its own lock, so the count itself is atomic). */
+    __atomic_add_fetch(&ov_lib->ready, 1, __ATOMIC_RELEASE);
     struct thread run;
     while (!worker_stopping && thread_fetch(ctx->master, &run))
         thread_call(&run);

@@ -211,10 +211,12 @@ struct fatal_report {
 
 static int fatal_pipe[2] = {-1, -1};
 static int fatal_done[2] = {-1, -1};
-static volatile pid_t reporter_tid;
+/* Read by the fatal handler on any thread: lock-free atomics, which a
+ * signal handler may use. */
+static pid_t reporter_tid;
 /* A child forked without exec inherits the pipes but not the thread. */
-static volatile pid_t reporter_pid;
-static volatile sig_atomic_t fatal_busy;
+static pid_t reporter_pid;
+static int fatal_busy;
 
 /* The diagnostics proper: system log, crash callback, core file, back
  * trace, then the fault library, which ends the process. */
@@ -248,7 +250,7 @@ static void fatal_report_write(const struct fatal_report *r)
 static void *fatal_reporter(void *arg)
 {
     (void)arg;
-    reporter_tid = (pid_t)syscall(SYS_gettid);
+    __atomic_store_n(&reporter_tid, (pid_t)syscall(SYS_gettid), __ATOMIC_RELEASE);
     struct fatal_report r;
     for (;;) {
         size_t got = 0;
@@ -293,9 +295,9 @@ int ov_diag_start_reporter(void)
     if (r != 0)
         return -1;
     pthread_detach(t);
-    while (!reporter_tid)
+    while (!__atomic_load_n(&reporter_tid, __ATOMIC_ACQUIRE))
         sched_yield();
-    reporter_pid = getpid();
+    __atomic_store_n(&reporter_pid, getpid(), __ATOMIC_RELEASE);
     return 0;
 }
 
@@ -309,14 +311,15 @@ static void fatal_end(int signo)
 void ov_fatal_signal_handler(int signo, siginfo_t *info, void *context)
 {
     pid_t self = (pid_t)syscall(SYS_gettid);
-    if (fatal_pipe[1] >= 0 && self != reporter_tid && getpid() == reporter_pid) {
-        if (fatal_busy) {
+    if (fatal_pipe[1] >= 0 && self != __atomic_load_n(&reporter_tid, __ATOMIC_ACQUIRE) &&
+        getpid() == __atomic_load_n(&reporter_pid, __ATOMIC_ACQUIRE)) {
+        /* Two threads failing at once: one writes the report. */
+        if (__atomic_exchange_n(&fatal_busy, 1, __ATOMIC_ACQ_REL)) {
             /* Another thread's report is being written; it ends the
              * process. */
             for (;;)
                 pause();
         }
-        fatal_busy = 1;
         struct fatal_report r;
         memset(&r, 0, sizeof r);
         r.signo = signo;

@@ -766,6 +766,9 @@ static int io_serve_pass(struct thread_master *m, int kind, uint32_t *quota)
         ov_port_key = e->port;
         e->handler(&io->ctx);
         io->running[kind] = -1;
+        /* The handler may have registered a higher fd, which moves the
+         * tables: look the entry up again. */
+        e = &io->handlers[kind][fd];
         if (e->handler && !io->ctx.drained && !bit_test(io->active[kind], fd)) {
             bit_set(io->active[kind], fd);
             fdlist_add(io, kind, fd);

@@ -94,8 +94,12 @@ bool ManualClock::WaitForSleepers(int n, std::chrono::milliseconds limit)
 
 namespace {
 
-std::mutex g_clockLock;  // guards g_clock
+std::mutex g_clockLock;  // guards g_clock and g_retired
 std::shared_ptr<ClockSource> g_clock;
+// Clocks installed before: a thread that read Current() just before a
+// clock was replaced may still be waiting in it, so none is destroyed
+// before the process ends.
+std::vector<std::shared_ptr<ClockSource>>* g_retired = new std::vector<std::shared_ptr<ClockSource>>;
 std::atomic<ClockSource*> g_current{nullptr};
 SystemClock g_system;
 
@@ -110,6 +114,7 @@ ClockSource& Current()
 void Install(std::shared_ptr<ClockSource> clock)
 {
     std::lock_guard<std::mutex> guard(g_clockLock);
+    if (g_clock) g_retired->push_back(g_clock);
     g_clock = std::move(clock);
     g_current.store(g_clock.get(), std::memory_order_release);
 }

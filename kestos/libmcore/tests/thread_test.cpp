@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -165,6 +166,7 @@ struct Reader {
     std::string name;
     bool drain;
     int calls = 0;
+    int high = -1;  // a descriptor a reader opened during its call
 };
 
 int reader_cb(struct ov_io_ctx* ctx)
@@ -293,6 +295,34 @@ TEST_F(EventLoop, TablesGrowPastTheFirstThirtyTwoDescriptors)
     EXPECT_EQ(run_due(), Names{last.name});
     for (auto& r : readers)
         close_reader(r);
+}
+
+// A reader that, on its first call, registers a descriptor far above the
+// tables' size, which moves them while the loop is inside the reader.
+int growing_reader(struct ov_io_ctx* ctx)
+{
+    auto* r = static_cast<Reader*>(ctx->arg);
+    if (r->calls == 0) {
+        const int high = fcntl(r->fds[1], F_DUPFD_CLOEXEC, 3000);
+        EXPECT_GE(high, 3000);
+        r->high = high;
+        EXPECT_EQ(ov_register_readfd(high), 0);
+    }
+    return reader_cb(ctx);
+}
+
+TEST_F(EventLoop, AReaderThatMakesTheTablesGrowIsServedAgainAfterward)
+{
+    Reader a{{-1, -1}, "a", false};
+    open_reader(a);
+    ov_register_read(a.fds[0], growing_reader, &a);
+    ASSERT_EQ(write(a.fds[1], "x", 1), 1);
+    // Not drained: still queued after the tables moved under the call.
+    EXPECT_EQ(run_due(), Names{"a"});
+    EXPECT_EQ(run_due(), Names{"a"});
+    ov_unregister_fd(a.high);
+    close(a.high);
+    close_reader(a);
 }
 
 TEST(EventLoopThreads, ALockedEventFromAnotherThreadWakesABlockedLoop)

@@ -775,8 +775,8 @@ TEST_F(Daemon, SocketsOverAVethPairInANamespace)
     ov_bfd_disable_mpls_on_interface(i);
     EXPECT_LT(i->mpls_wfd, 0);
     EXPECT_LT(i->echo_fd, 0);
-    ov_lspoam_close_mpls_read_socket(c);
-    EXPECT_LT(c->read_fd, 0);
+    // Its last user gone, the connected interface went with its read socket.
+    EXPECT_EQ(ov_lspoam_unconf_iface_get(9, "va", 0, nullptr), nullptr);
 }
 
 } // namespace

@@ -183,7 +183,7 @@ void EmProto_EBlob::Fill(unsigned char value, unsigned offset, unsigned length)
     m_size = std::max(m_size, offset + length);
 }
 
-void EmProto_EBlob::SetSize(unsigned n)
+void EmProto_EBlob::SetNonZeroSize(unsigned n)
 {
     if (n > m_size) {
         unsigned char* fresh = new unsigned char[n];
@@ -196,10 +196,8 @@ void EmProto_EBlob::SetSize(unsigned n)
         m_size = n;
         m_capacity = n;
     } else if (n < m_size) {
-        // The last n bytes move to the front; emptying moves nothing.
-        if (n != 0) {
-            std::memmove(m_data, m_data + (m_size - n), n);
-        }
+        // The last n bytes move to the front.
+        std::memmove(m_data, m_data + (m_size - n), n);
         m_size = n;
     }
 }

@@ -40,12 +40,12 @@ void PutByte(EmProto_EBlob& blob, uint64_t index, unsigned char byte, uint64_t& 
     }
 }
 
-// Moves a value of length bytes (the two ranges may overlap); the short
-// ones most attributes carry (1 to 8 bytes) without a library call, every
-// byte read before any is written, touching no byte outside either range.
-inline void MoveValue(unsigned char* to, const unsigned char* from, unsigned length)
+// Moves a value of 1 to 8 bytes (the two ranges may overlap) without a
+// library call, every byte read before any is written, touching no byte
+// outside either range.
+inline void MoveShortValue(unsigned char* to, const unsigned char* from, unsigned length)
 {
-    if (length >= 4 && length <= 8) {
+    if (length >= 4) {
         // Two 4-byte moves that overlap when the length is under 8.
         uint32_t head = 0;
         uint32_t tail = 0;
@@ -53,12 +53,33 @@ inline void MoveValue(unsigned char* to, const unsigned char* from, unsigned len
         std::memcpy(&tail, from + length - 4, 4);
         std::memcpy(to, &head, 4);
         std::memcpy(to + length - 4, &tail, 4);
-    } else if (length < 4) {
-        unsigned char bytes[3] = {};
-        for (unsigned i = 0; i < length; ++i) bytes[i] = from[i];
-        for (unsigned i = 0; i < length; ++i) to[i] = bytes[i];
     } else {
-        std::memmove(to, from, length);
+        const unsigned char b0 = from[0];
+        const unsigned char b1 = length > 1 ? from[1] : 0;
+        const unsigned char b2 = length > 2 ? from[2] : 0;
+        to[0] = b0;
+        if (length > 1) to[1] = b1;
+        if (length > 2) to[2] = b2;
+    }
+}
+
+// A longer value, out of line; answers `result` so that a caller can end
+// in it without keeping anything across the call.
+[[gnu::noinline]] unsigned MoveLongValue(unsigned char* to, const unsigned char* from, unsigned length,
+                                         unsigned result)
+{
+    std::memmove(to, from, length);
+    return result;
+}
+
+// Moves a value of length bytes (the two ranges may overlap).
+inline void MoveValue(unsigned char* to, const unsigned char* from, unsigned length)
+{
+    if (length == 0) return;
+    if (length <= 8) {
+        MoveShortValue(to, from, length);
+    } else {
+        MoveLongValue(to, from, length, 0);
     }
 }
 
@@ -531,15 +552,41 @@ unsigned EBGPAttribute::GetEncodedLength() const
            m_value.GetSize();
 }
 
-unsigned EBGPAttribute::Encode(EmProto_EBlob& blob, unsigned offset)
+namespace {
+
+// What fits of the header of an attribute whose value does not fit whole
+// (the value is left out); kept out of the common path, and answers
+// `result` as MoveLongValue does.
+[[gnu::noinline, gnu::cold]] unsigned EncodeCutShort(EmProto_EBlob& blob, uint64_t pos, uint32_t head, unsigned header,
+                                                     unsigned result)
 {
-    if (m_typeCode == kAsPath) {
-        if (m_asPathBuilt) {
-            ApplyExtendedLength();
-        } else {
-            EncodeASPath();
-        }
+    uint64_t end = 0;
+    for (unsigned i = 0; i < header; ++i) {
+        PutByte(blob, pos + i, static_cast<unsigned char>(head >> (24 - 8 * i)), end);
     }
+    if (end > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(end));
+    return result;
+}
+
+}  // namespace
+
+void EBGPAttribute::PrepareASPathValue()
+{
+    if (m_asPathBuilt) {
+        ApplyExtendedLength();
+    } else {
+        EncodeASPath();
+    }
+}
+
+unsigned EBGPAttribute::EncodeASPathAttribute(EmProto_EBlob& blob, unsigned offset)
+{
+    PrepareASPathValue();
+    return WriteAttribute(blob, offset);
+}
+
+inline unsigned EBGPAttribute::WriteAttribute(EmProto_EBlob& blob, unsigned offset) const
+{
     const unsigned length = m_value.GetSize();
     if (length > kMaxValueLength) return 0;
     const uint8_t flags = WireFlags();
@@ -551,31 +598,31 @@ unsigned EBGPAttribute::Encode(EmProto_EBlob& blob, unsigned offset)
     const uint32_t head = static_cast<uint32_t>(flags) << 24 | static_cast<uint32_t>(m_typeCode) << 16 |
                           (extended ? length : length << 8);
     const uint64_t pos = offset;
-    const uint64_t capacity = blob.GetCapacity();
-    uint64_t end = 0;
-    if (pos + header + length <= capacity) {
-        // The common case: the whole attribute fits. A short header is
-        // stored as four bytes when a value follows, whose first byte then
-        // takes the fourth place.
-        unsigned char* out = blob.GetData() + pos;
-        if (length != 0) {
-            EmProto_Wire::Store32(out, head);
-            MoveValue(out + header, m_value.GetData(), length);
-        } else {
-            EmProto_Wire::Store24(out, head >> 8);
-            if (extended) out[kShortHeaderSize] = static_cast<unsigned char>(head);
-        }
-        end = pos + header + length;
-    } else {
-        // What fits of the header; the value does not fit whole and is left out.
-        for (unsigned i = 0; i < header; ++i) {
-            PutByte(blob, pos + i, static_cast<unsigned char>(head >> (24 - 8 * i)), end);
-        }
-    }
+    const uint64_t end = pos + header + length;
+    if (end > blob.GetCapacity()) [[unlikely]] return EncodeCutShort(blob, pos, head, header, header + length);
+    // The common case: the whole attribute fits. The used size is set
+    // first, so that a long value's move can end the call.
     if (end > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(end));
-    // GetEncodedLength: after EncodeASPath the value is the path's bytes and
-    // its extended-length flag follows their count.
+    unsigned char* out = blob.GetData() + pos;
+    if (length == 0) {
+        EmProto_Wire::Store24(out, head >> 8);
+        if (extended) out[kShortHeaderSize] = static_cast<unsigned char>(head);
+        return header;
+    }
+    // A short header is stored as four bytes, whose last the value's first
+    // byte then overwrites.
+    EmProto_Wire::Store32(out, head);
+    if (length > 8) return MoveLongValue(out + header, m_value.GetData(), length, header + length);
+    MoveShortValue(out + header, m_value.GetData(), length);
     return header + length;
+}
+
+unsigned EBGPAttribute::Encode(EmProto_EBlob& blob, unsigned offset)
+{
+    // An AS_PATH's value follows its segments; the other attributes are
+    // written as they stand.
+    if (m_typeCode == kAsPath) return EncodeASPathAttribute(blob, offset);
+    return WriteAttribute(blob, offset);
 }
 
 unsigned EBGPAttribute::Decode(const EmProto_EBlob& blob, unsigned offset)

@@ -48,7 +48,8 @@ static void on_signal(int s)
 
 /* ---- the port's wire, for the link-layer module's receive hook ---------- */
 static int wire_fd = -1;
-static volatile int wire_running;
+/* Written by the main thread, read by the wire thread. */
+static int wire_running;
 static pthread_t wire_thread;
 
 static void *wire_main(void *arg)
@@ -57,7 +58,7 @@ static void *wire_main(void *arg)
     struct net_device *dev = dev_get_by_name(&init_net, "ovint0");
 
     (void)arg;
-    while (wire_running) {
+    while (__atomic_load_n(&wire_running, __ATOMIC_ACQUIRE)) {
         struct pollfd p = {wire_fd, POLLIN, 0};
         if (poll(&p, 1, 50) <= 0)
             continue;
@@ -93,9 +94,9 @@ static int wire_attach(const char *ifname)
         wire_fd = -1;
         return -ENODEV;
     }
-    wire_running = 1;
+    __atomic_store_n(&wire_running, 1, __ATOMIC_RELEASE);
     if (pthread_create(&wire_thread, NULL, wire_main, NULL) != 0) {
-        wire_running = 0;
+        __atomic_store_n(&wire_running, 0, __ATOMIC_RELEASE);
         return -EAGAIN;
     }
     return 0;
@@ -105,7 +106,7 @@ static void wire_detach(void)
 {
     if (wire_fd < 0)
         return;
-    wire_running = 0;
+    __atomic_store_n(&wire_running, 0, __ATOMIC_RELEASE);
     pthread_join(wire_thread, NULL);
     close(wire_fd);
     wire_fd = -1;

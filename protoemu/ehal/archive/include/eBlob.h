@@ -31,7 +31,16 @@ public:
     }
 
     void Fill(unsigned char value, unsigned offset, unsigned length);
-    void SetSize(unsigned n);
+    // A shorter size keeps the last n bytes (moved to the front), a longer
+    // one pads zeros in front; emptying a reused buffer is the common call.
+    void SetSize(unsigned n)
+    {
+        if (n == 0) {
+            m_size = 0;
+            return;
+        }
+        SetNonZeroSize(n);
+    }
     bool Truncate(unsigned n);
     bool RemoveFront(unsigned n);
     bool GetSubBlob(EmProto_EBlob& out, unsigned offset, unsigned length) const;
@@ -77,6 +86,7 @@ public:
     static constexpr uint32_t kVersionLegacyHex = 0x11223344;
 
 private:
+    void SetNonZeroSize(unsigned n);
     void Allocate(unsigned n);
     void Free();
 

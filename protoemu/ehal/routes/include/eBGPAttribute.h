@@ -161,6 +161,12 @@ public:
     // Rebuilds the value from the enabled segments in path order (kept as
     // it is while neither they, their order nor the value changed since).
     void EncodeASPath();
+    // Before an AS_PATH is written: its value built from the segments when
+    // they changed, its extended-length flag following the value.
+    void PrepareASPathValue();
+    [[gnu::noinline]] unsigned EncodeASPathAttribute(EmProto_EBlob& blob, unsigned offset);
+    // The header and value as they stand.
+    unsigned WriteAttribute(EmProto_EBlob& blob, unsigned offset) const;
     // Rebuilds the segments from the value.
     void ParseASPath();
 

@@ -192,6 +192,44 @@ TEST(BGPAttribute, EncodeIntoSmallBlob)
     EXPECT_EQ(none.GetSize(), 0u);
 }
 
+// Every value length the write path treats apart (none, 1-3, 4-8 in two
+// overlapping moves, longer, the extended length from 256), written after
+// bytes already in the blob, into exactly its room and into one byte less.
+TEST(BGPAttribute, EachValueLengthWritesHeaderAndValueAfterWhatIsThere)
+{
+    for (unsigned length : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 16u, 255u, 256u, 300u}) {
+        SCOPED_TRACE(length);
+        std::vector<unsigned char> value(length);
+        for (unsigned i = 0; i < length; ++i) value[i] = static_cast<unsigned char>(0xA0 + i);
+        EBGPAttribute a;
+        a.SetTypedValue(EBGPAttribute::kCommunity, Bytes(value));
+        a.SetFlagBits(EBGPAttribute::kOptional);
+        const bool extended = length >= 256;
+        std::vector<unsigned char> expected = {0xEE, 0xEE};
+        expected.push_back(static_cast<unsigned char>(a.GetFlags() | (extended ? EBGPAttribute::kExtendedLength : 0)));
+        expected.push_back(EBGPAttribute::kCommunity);
+        if (extended) expected.push_back(static_cast<unsigned char>(length >> 8));
+        expected.push_back(static_cast<unsigned char>(length));
+        expected.insert(expected.end(), value.begin(), value.end());
+        const unsigned written = static_cast<unsigned>(expected.size()) - 2;
+
+        EmProto_EBlob out;
+        out.SetCapacity(static_cast<unsigned>(expected.size()), false);
+        out.Fill(0xEE, 0, 2);
+        EXPECT_EQ(a.Encode(out, 2), written);
+        EXPECT_EQ(Vec(out), expected);
+
+        // One byte short: the header where it fits, never the value.
+        EmProto_EBlob shorter;
+        shorter.SetCapacity(static_cast<unsigned>(expected.size()) - 1, false);
+        shorter.Fill(0xEE, 0, 2);
+        EXPECT_EQ(a.Encode(shorter, 2), written);
+        const size_t header = extended ? 4 : 3;
+        const size_t kept = length == 0 ? 2 + header - 1 : 2 + header;
+        EXPECT_EQ(Vec(shorter), std::vector<unsigned char>(expected.begin(), expected.begin() + kept));
+    }
+}
+
 TEST(BGPAttribute, AsPathEncoding)
 {
     EBGPAttribute a;
