@@ -54,11 +54,13 @@ asan: bootstrap
 
 # The crash handlers (the fault library's and the daemon core's last-resort
 # report) print a stack in the dying process by design, which the thread
-# sanitizer would report as calls unsafe in a signal handler.
+# sanitizer would report as calls unsafe in a signal handler; and the
+# sanitizer keeps out of SIGSEGV, which the fault library's tests check is
+# left to them.
 tsan: bootstrap
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPROTOEMU_SANITIZE=thread
 	cmake --build build-tsan -j $(JOBS)
-	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 report_signal_unsafe=0" ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd build-tsan && TSAN_OPTIONS="halt_on_error=1 report_signal_unsafe=0 handle_segv=0" ctest --output-on-failure -j $(JOBS) --timeout 600
 
 fuzz: bootstrap
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROTOEMU_TESTS=OFF -DPROTOEMU_FUZZ=ON

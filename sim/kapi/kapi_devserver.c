@@ -10,6 +10,7 @@
 #include "kdev_client.h"
 
 #include <sys/socket.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -344,13 +345,26 @@ void kapi_serve_stop_all(void)
     struct served *list = served_list;
     served_list = NULL;
     pthread_mutex_unlock(&served_lock);
-    while (list) {
-        struct served *s = list;
-        list = s->next;
+    for (struct served *s = list; s; s = s->next) {
         shutdown(s->fd, SHUT_RDWR);
         pthread_join(s->thread, NULL);
         close(s->fd);
         unlink(s->path);
+    }
+    /* No new connection can start now. The open ones read their record:
+     * it is freed once they have ended, or left allocated when one is
+     * still open after two seconds (its client never hung up). */
+    struct timespec until;
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_sec += 2;
+    pthread_mutex_lock(&served_lock);
+    while (open_conns > 0 && pthread_cond_timedwait(&conns_cond, &served_lock, &until) == 0)
+        ;
+    int idle = open_conns == 0;
+    pthread_mutex_unlock(&served_lock);
+    while (list && idle) {
+        struct served *s = list;
+        list = s->next;
         free(s);
     }
 }

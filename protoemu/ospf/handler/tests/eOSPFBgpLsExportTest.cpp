@@ -533,8 +533,10 @@ TEST(OSPFBgpLsEngine, ARunningEngineAnswersNSMAndExportsItsChanges)
     EXPECT_EQ(PrefixOf(withdrawal), "W 10.8.0.0/24");
     EXPECT_TRUE(withdrawal.data.empty());
 
-    // Suspended by NSM, changes stay here: the next message is the node
-    // that answers NSM's next request, not a withdrawal.
+    // Suspended by NSM, changes stay here: the next reply is the node that
+    // answers NSM's next request, and no withdrawal of the removed range
+    // goes out before it. (What the first removal exported after its
+    // withdrawal may still be arriving.)
     ASSERT_TRUE(nsm.SendMessage(3, kNsmInfo, InfoRequest(0x60, itemName, {}, {"0.1.1"})));
     ASSERT_TRUE(EventuallyTrue([&] { return exporter->IsBgpLsBlocked(); }));
     count = nsm.MessagesOfType(kNsmInfo).size();
@@ -546,10 +548,28 @@ TEST(OSPFBgpLsEngine, ARunningEngineAnswersNSMAndExportsItsChanges)
     ASSERT_NE(engine, nullptr);
     ASSERT_TRUE(engine->RunOnDispatcher([](EOSPFStateMachine&) {}));
     ASSERT_TRUE(nsm.SendMessage(3, kNsmInfo, InfoRequest(0x40, itemName, {6}, {"0.1.1"})));
-    ASSERT_TRUE(nsm.WaitForMessagesOfType(kNsmInfo, count + 1));
     LsMessage next;
-    ASSERT_TRUE(next.Parse(nsm.MessagesOfType(kNsmInfo)[count].bytes));
-    EXPECT_EQ(next.flags, 0);
+    size_t replyAt = 0;
+    ASSERT_TRUE(EventuallyTrue([&] {
+        const std::vector<FakeNSMServer::Message> all = nsm.MessagesOfType(kNsmInfo);
+        for (size_t k = count; k < all.size(); ++k) {
+            LsMessage m;
+            if (m.Parse(all[k].bytes) && m.flags == 0) {
+                next = m;
+                replyAt = k;
+                return true;
+            }
+        }
+        return false;
+    }));
+    const std::vector<FakeNSMServer::Message> before = nsm.MessagesOfType(kNsmInfo);
+    for (size_t k = count; k < replyAt; ++k) {
+        LsMessage m;
+        ASSERT_TRUE(m.Parse(before[k].bytes));
+        if (m.NlriType() == 3) {
+            EXPECT_NE(PrefixOf(m).substr(0, 6), "W 10.9") << PrefixOf(m);
+        }
+    }
     EXPECT_EQ(next.operation, 1);
     EXPECT_EQ(next.NlriType(), 1);
     EXPECT_EQ(next.data, Bytes{6});
