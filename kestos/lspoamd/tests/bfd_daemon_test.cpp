@@ -558,7 +558,13 @@ TEST_F(BfdDaemon, TheReflectorAnswersOnlyValidRequestsToItsDiscriminator)
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].first, 103);
     EXPECT_EQ(Bytes(records[0].second.begin(), records[0].second.begin() + 16), Bytes(record, record + 16));
-    EXPECT_EQ(Bytes(records[0].second.begin() + 20, records[0].second.end()), Bytes(record + 20, record + 180));
+    // The seconds since the initiator was last seen may have moved on by
+    // one between the two reads.
+    EXPECT_EQ(Bytes(records[0].second.begin() + 20, records[0].second.begin() + 24), Bytes(record + 20, record + 24));
+    const uint32_t elapsed = ov_get32(record + 24);
+    const uint32_t elapsedLater = ov_get32(&records[0].second[24]);
+    EXPECT_TRUE(elapsedLater == elapsed || elapsedLater == elapsed + 1) << elapsed << " then " << elapsedLater;
+    EXPECT_EQ(Bytes(records[0].second.begin() + 28, records[0].second.end()), Bytes(record + 28, record + 180));
     // The library reads it into its responder table.
     TableRecorder tables;
     ASSERT_TRUE(tables.Read(frames));
