@@ -184,10 +184,11 @@ static long proto_dev_ioctl(struct file *file, unsigned int cmd, unsigned long a
         return -ENODEV;
     if (needs_admin(cmd) && !capable(CAP_NET_ADMIN))
         return -EPERM;
-    if (atomic_dec_return(&p->ioctl_path_is_free) != 0) {
-        atomic_inc(&p->ioctl_path_is_free);
+    /* One ioctl at a time. The path is taken by swapping its 1 for 0: a
+     * refused caller changes nothing (a decrement undone afterwards could
+     * land after the holder's release and leave the path busy for good). */
+    if (atomic_cmpxchg(&p->ioctl_path_is_free, 1, 0) != 1)
         return -EBUSY;
-    }
     if (atomic_read(&p->isStopping)) {
         r = -EBUSY;
         goto out;

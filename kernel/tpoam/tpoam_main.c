@@ -789,13 +789,10 @@ static void __exit tpoam_exit(void)
     /* Hold the ioctl path so that no record arrives while the sessions go.
      * protocore's callbacks lead into this module: an ioctl in progress is
      * waited for, never left running into unloaded code. */
-    if (atomic_dec_return(&tpoam_protocol_ops.ioctl_path_is_free) != 0) {
-        atomic_inc(&tpoam_protocol_ops.ioctl_path_is_free);
+    if (atomic_cmpxchg(&tpoam_protocol_ops.ioctl_path_is_free, 1, 0) != 1) {
         printk(KERN_ERR "tpoam rmmod failed: ioctl was getting performed\n");
-        while (atomic_dec_return(&tpoam_protocol_ops.ioctl_path_is_free) != 0) {
-            atomic_inc(&tpoam_protocol_ops.ioctl_path_is_free);
+        while (atomic_cmpxchg(&tpoam_protocol_ops.ioctl_path_is_free, 1, 0) != 1)
             msleep(10);
-        }
     }
 
     /* no packet reaches the sessions once their channels are gone */

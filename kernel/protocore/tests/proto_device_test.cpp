@@ -2,6 +2,7 @@
 // user message queue and its drain format, /proc entries.
 #include "test_support.h"
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -161,6 +162,32 @@ TEST_F(DeviceTest, SecondIoctlWhileOneRunsIsBusyThenTheNextSucceeds)
     g_hold_cv.notify_all();
     first.join();
     EXPECT_EQ(Ioctl(0, b), 100);
+}
+
+// Two callers racing for the path: a refused one leaves the path as it
+// found it, so once both are done the path is free again.
+TEST_F(DeviceTest, CallersRacingForThePathLeaveItFree)
+{
+    std::atomic<int> refused{0};
+    std::atomic<int> ready{0};
+    auto hammer = [&] {
+        ready++;
+        while (ready.load() < 2) {
+        }
+        for (int i = 0; i < 200000; ++i) {
+            const long r = fops_->unlocked_ioctl(&file_, 0, 0);
+            if (r == -EBUSY) {
+                refused++;
+            } else {
+                EXPECT_EQ(r, 100);
+            }
+        }
+    };
+    std::thread a(hammer), b(hammer);
+    a.join();
+    b.join();
+    EXPECT_EQ(atomic_read(&ops_.ioctl_path_is_free), 1) << refused.load() << " refused";
+    EXPECT_EQ(fops_->unlocked_ioctl(&file_, 0, 0), 100);
 }
 
 TEST_F(DeviceTest, CodesGoToTheirHandlers)

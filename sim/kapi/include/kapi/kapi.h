@@ -267,6 +267,12 @@ static inline void atomic_add(int i, atomic_t *v) { __atomic_add_fetch(&v->count
 static inline int atomic_inc_return(atomic_t *v) { return __atomic_add_fetch(&v->counter, 1, __ATOMIC_SEQ_CST); }
 static inline int atomic_dec_return(atomic_t *v) { return __atomic_sub_fetch(&v->counter, 1, __ATOMIC_SEQ_CST); }
 static inline int atomic_dec_and_test(atomic_t *v) { return atomic_dec_return(v) == 0; }
+/* The value found: `to` is stored only when it was `from`. */
+static inline int atomic_cmpxchg(atomic_t *v, int from, int to)
+{
+    __atomic_compare_exchange_n(&v->counter, &from, to, 0, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+    return from;
+}
 #define BITS_PER_LONG 64
 static inline void set_bit(long nr, volatile unsigned long *addr)
 {
