@@ -278,8 +278,10 @@ TEST_F(LinkFixture, ConnectWindowRunsOutOnce)
     EmProto_Clock::ScopedManualClock clock;
     daemon.Close();
     ASSERT_TRUE(link.Start("127.0.0.1", port, false));
-    for (int i = 0; i < 25 && !link.HasFailed(); ++i) {
-        ASSERT_TRUE(clock->WaitForSleepers(1));
+    for (int i = 0; i < 25; ++i) {
+        // The link waits for the clock, or has just given up.
+        ASSERT_TRUE(Eventually([&] { return link.HasFailed() || clock->Sleepers() > 0; }));
+        if (link.HasFailed()) break;
         clock->Advance(1000);
         Eventually([&] { return link.HasFailed() || clock->Sleepers() > 0; });
     }
