@@ -43,7 +43,10 @@ BENCHMARK_TEMPLATE(BM_NativeCounter, U128)->Unit(benchmark::kMillisecond);
 
 // The baseline: a loop producing the same values (start 1, step 3) and
 // summing them.
-void BM_CountingLoop(benchmark::State& state)
+// Its one-cycle loop starts on a 64-byte line: one that straddles two runs
+// at half speed on some cores, which moved the ratios by two from one build
+// to the next.
+[[gnu::optimize("align-loops=64")]] void BM_CountingLoop(benchmark::State& state)
 {
     for (auto _ : state) {
         unsigned long long sum = 0, v = 1;

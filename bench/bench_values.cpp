@@ -117,7 +117,10 @@ void BM_UniqueIDMapFillFindErase(benchmark::State& state)
 }
 BENCHMARK(BM_UniqueIDMapFillFindErase)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 
-void BM_CountingLoop(benchmark::State& state)
+// Its one-cycle loop starts on a 64-byte line: one that straddles two runs
+// at half speed on some cores, which moved the ratios by two from one build
+// to the next.
+[[gnu::optimize("align-loops=64")]] void BM_CountingLoop(benchmark::State& state)
 {
     for (auto _ : state) {
         uint64_t sum = 0;
