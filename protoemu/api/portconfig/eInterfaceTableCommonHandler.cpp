@@ -4,6 +4,7 @@
 #include "ePortConfigArchive.h"
 #include "eChassisApi.h"
 #include "eCommandLog.h"
+#include "eConfigCommandPath.h"
 #include "eConfigPort.h"
 #include "eGlobalMessage.h"
 #include "eInterfaceTableTLV.h"
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr uint32_t kInterfaceRecordsMessage = 38;  // the global message that carries table records
-constexpr int kCommandReplace = 2;
+constexpr int kCommandReplace = EmProto_eHal::CommandPath::RootCommands::kCommandReplace;
 
 using PortConfigArchive::Loading;
 using PortConfigArchive::Storing;

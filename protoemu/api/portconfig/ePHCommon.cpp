@@ -5,6 +5,7 @@
 #include "eArchive.h"
 #include "eChassisApi.h"
 #include "eCommandLog.h"
+#include "eConfigCommandPath.h"
 #include "eConfigPort.h"
 #include "eGlobalMessage.h"
 #include "eInterfaceRequirements.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr uint32_t kGlobalProtocolStop = 4;
 constexpr uint32_t kObjectTypeProtocolName = 2;
-constexpr int kCommandReplace = 2;
+constexpr int kCommandReplace = EmProto_eHal::CommandPath::RootCommands::kCommandReplace;
 
 EmProto_EBlob BlobOf(const EmProto_EArchive& ar)
 {

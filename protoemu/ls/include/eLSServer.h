@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "eComponentId.h"
+#include "eConfigCommandPath.h"
 #include "eConfigComponent.h"
 #include "eConfigEvent.h"
 #include "eLSRouter.h"
@@ -30,7 +31,7 @@ public:
     virtual void OnEnabled(bool enabled) = 0;
 };
 
-class ELSServer : public EmProto_eHal::ConfigComponent2 {
+class ELSServer : public EmProto_eHal::ConfigComponent2, public EmProto_eHal::CommandPath::RootCommands {
 public:
     static constexpr int kVersion = 0x1101003;
     static constexpr int kVersionAuxOnly = 0x1101002;
@@ -38,18 +39,6 @@ public:
     static constexpr uint32_t kRootId = 0;
     static constexpr uint32_t kRouterList = 1;
     static constexpr uint32_t kFieldAuxiliary = 3;
-
-    // Configuration command types.
-    enum Command : int {
-        kCommandReplace = 2,
-        kCommandEnable = 3,
-        kCommandDisable = 4,
-        kCommandAdd = 5,
-        kCommandRemove = 6,
-        kCommandEdit = 7,
-    };
-    // Lookup modes: the path may go on below the object, or ends at it.
-    enum Match : int { kMatchPrefix = 1, kMatchExact = 2 };
 
     using Path = EmProto_EComponentId;
     using Event = EmProto_eHal::ConfigEventLS;

@@ -20,9 +20,9 @@
 
 #include "eCommandLog.h"
 #include "eComponentId.h"
+#include "eConfigCommandPath.h"
 #include "eConfigComponent.h"
 #include "eConfigEvent.h"
-#include "eConfigComponent.h"
 #include "eIPAddress.h"
 #include "eInterfaceItem.h"
 #include "eIgnoreInterfaceTableHooks.h"
@@ -60,7 +60,7 @@ public:
 
 class EInterfaceFilter;
 
-class EmProto_EInterfaceTable : public EmProto_eHal::ConfigComponent2 {
+class EmProto_EInterfaceTable : public EmProto_eHal::ConfigComponent2, public EmProto_eHal::CommandPath::RootCommands {
 public:
     static constexpr int kVersion = 6;
     static constexpr uint32_t kInterfaceListFieldId = 1;
@@ -82,15 +82,6 @@ public:
         kPathIPv6List = 5,
         kPathDhcp = 6,
         kPathDhcpv6 = 7,
-    };
-    // Configuration command types.
-    enum CommandType {
-        kCommandReplace = 2,
-        kCommandEnable = 3,
-        kCommandDisable = 4,
-        kCommandAdd = 5,
-        kCommandRemove = 6,
-        kCommandEdit = 7,
     };
 
     using HooksPtr = boost::shared_ptr<EmProto_EInterfaceTableHooks>;
