@@ -112,9 +112,7 @@ protected:
     void SetUp() override
     {
         Daemon::SetUp();
-        g_sent.clear();
-        g_sendFails = false;
-        ov_tpoam_transmit = CaptureSend;
+        CaptureSends();
         FakeDevice::Reset();
     }
     void TearDown() override
@@ -175,13 +173,6 @@ protected:
         range = RangeOf(1, 1, 1);
         EXPECT_NE(range, nullptr);
         return range;
-    }
-    void RunTo(int32_t at, int32_t step = 1)
-    {
-        while (ManualClock::now < at) {
-            ManualClock::now = std::min(at, ManualClock::now + step);
-            Pump(1);
-        }
     }
     ov_tpoam_cccv* C(uint32_t sm = 0) { return ov_tpoam_cccv_of(range, sm); }
     Bytes OwnPdu(uint32_t sm = 0)

@@ -26,9 +26,7 @@ protected:
     void SetUp() override
     {
         Daemon::SetUp();
-        g_sent.clear();
-        g_sendFails = false;
-        ov_tpoam_transmit = CaptureSend;
+        CaptureSends();
     }
     void TearDown() override
     {
@@ -66,13 +64,6 @@ protected:
         ASSERT_EQ(protect->protection_protocol, OV_TPOAM_PROT_G8031);
     }
     int State() { return ov_tpoam_aps_g8031_of(protect, 0)->state; }
-    void RunTo(int32_t at)
-    {
-        while (ManualClock::now < at) {
-            ManualClock::now++;
-            Pump(1);
-        }
-    }
     std::vector<std::pair<int32_t, Aps>> SentFrom(int32_t from)
     {
         std::vector<std::pair<int32_t, Aps>> out;

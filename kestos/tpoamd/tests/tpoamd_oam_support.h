@@ -65,9 +65,7 @@ protected:
     void SetUp() override
     {
         Daemon::SetUp();
-        g_sent.clear();
-        g_sendFails = false;
-        ov_tpoam_transmit = CaptureSend;
+        CaptureSends();
         ov_tpoam_time_of_day = ManualWall;
         ifaceId = cfg.AddInterface(1, "eth-oam");
         Send(cfg.PortParams());
@@ -110,13 +108,8 @@ protected:
         EXPECT_NE(range, nullptr);
         return range;
     }
-    void RunTo(int32_t at, int32_t step = 100)
-    {
-        while (ManualClock::now < at) {
-            ManualClock::now = std::min(at, ManualClock::now + step);
-            Pump(1);
-        }
-    }
+    // Their timers run in 100 ms steps.
+    void RunTo(int32_t at, int32_t step = 100) { Daemon::RunTo(at, step); }
     std::vector<int32_t> SendTimes(int32_t from = 0) const
     {
         std::vector<int32_t> out;

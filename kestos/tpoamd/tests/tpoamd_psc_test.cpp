@@ -31,10 +31,8 @@ protected:
     void SetUp() override
     {
         Daemon::SetUp();
-        g_sent.clear();
+        CaptureSends();
         g_switches.clear();
-        g_sendFails = false;
-        ov_tpoam_transmit = CaptureSend;
         ov_tpoam_fn.traffic_switch = RecordSwitch;
     }
     void TearDown() override
@@ -77,13 +75,6 @@ protected:
     ov_tpoam_psc_sm* Sm(uint32_t sm = 0) { return static_cast<ov_tpoam_psc_sm*>(protect->sm[sm].aps); }
     int State(uint32_t sm = 0) { return Sm(sm)->state; }
     // Advances the manual clock to `at`, one millisecond at a time.
-    void RunTo(int32_t at)
-    {
-        while (ManualClock::now < at) {
-            ManualClock::now++;
-            Pump(1);
-        }
-    }
     std::vector<std::pair<int32_t, Msg>> SentBy(uint32_t label, int32_t from = 0)
     {
         std::vector<std::pair<int32_t, Msg>> out;

@@ -15,9 +15,7 @@ protected:
     void SetUp() override
     {
         Daemon::SetUp();
-        g_sent.clear();
-        g_sendFails = false;
-        ov_tpoam_transmit = CaptureSend;
+        CaptureSends();
         const uint32_t id = cfg.AddInterface(1, "eth-pw");
         Send(cfg.PortParams());
         Send(cfg.Router(1));
@@ -46,13 +44,8 @@ protected:
         Daemon::TearDown();
         ov_tpoam_transmit = ov_tpoam_iface_send;
     }
-    void RunTo(int32_t at, int32_t step = 100)
-    {
-        while (ManualClock::now < at) {
-            ManualClock::now = std::min(at, ManualClock::now + step);
-            Pump(1);
-        }
-    }
+    // Their timers run in 100 ms steps.
+    void RunTo(int32_t at, int32_t step = 100) { Daemon::RunTo(at, step); }
     void SendStatus(uint32_t code, uint16_t interval, uint32_t sm = 1)
     {
         TPOAM::ETPOAMPWStatusFaultTriggerAttribute a;

@@ -346,6 +346,22 @@ protected:
         *static_cast<bool*>(t->arg) = true;
         return 0;
     }
+    // Frames the daemon sends are kept in g_sent, every send succeeding.
+    void CaptureSends()
+    {
+        g_sent.clear();
+        g_sendFails = false;
+        ov_tpoam_transmit = CaptureSend;
+    }
+    // Moves the manual clock to `at` in steps of `step` ms, serving the
+    // loop once after each.
+    void RunTo(int32_t at, int32_t step = 1)
+    {
+        while (ManualClock::now < at) {
+            ManualClock::now = std::min(at, ManualClock::now + step);
+            Pump(1);
+        }
+    }
     // Runs the main loop until everything ready now has been served.
     void Pump(int rounds = 3)
     {
