@@ -17,6 +17,24 @@ uint32_t ip(const char* text)
     return a.s_addr;
 }
 
+// One sub-TLV of each kind the builders make, with the values the texts
+// and wire forms below are written for.
+struct SampleFecs {
+    ov_mpls_oam_fec_tlv ldp, rsvp, l2vpn, dep, f128, f129, sbfd;
+    SampleFecs()
+    {
+        ov_mpls_oam_fec_ldp_ipv4_set(&ldp, ip("10.1.2.3"), 24);
+        ov_mpls_oam_fec_rsvp_ipv4_set(&rsvp, ip("2.2.2.2"), 7, ip("1.1.1.1"), 9);
+        const uint8_t rd[8] = {0, 1, 0, 0x64, 0, 0, 0, 0x0a};
+        ov_mpls_oam_fec_bgp_l2vpn_set(&l2vpn, rd, 3, 4, 19);
+        ov_mpls_oam_fec_128_deprecated_set(&dep, ip("3.3.3.3"), 100, 5);
+        ov_mpls_oam_fec_128_set(&f128, ip("1.1.1.1"), ip("3.3.3.3"), 100, 5);
+        const uint32_t agi[2] = {0x1, 0xabcdef};
+        ov_mpls_oam_fec_129_set(&f129, ip("1.1.1.1"), ip("3.3.3.3"), 5, agi, 0x10, 0x20);
+        ov_mpls_oam_fec_sbfd_static_initiator_set(&sbfd, 4000000000u);
+    }
+};
+
 std::string render(const ov_mpls_oam_fec_tlv& fec, size_t size = OV_MPLS_OAM_FEC_TEXT_SIZE)
 {
     char buf[OV_MPLS_OAM_FEC_TEXT_SIZE];
@@ -27,16 +45,8 @@ std::string render(const ov_mpls_oam_fec_tlv& fec, size_t size = OV_MPLS_OAM_FEC
 
 TEST(MplsOamFec, BuiltSubTlvsRenderTheirMainTextOnly)
 {
-    ov_mpls_oam_fec_tlv ldp, rsvp, l2vpn, dep, f128, f129, sbfd;
-    ov_mpls_oam_fec_ldp_ipv4_set(&ldp, ip("10.1.2.3"), 24);
-    ov_mpls_oam_fec_rsvp_ipv4_set(&rsvp, ip("2.2.2.2"), 7, ip("1.1.1.1"), 9);
-    const uint8_t rd[8] = {0, 1, 0, 0x64, 0, 0, 0, 0x0a};
-    ov_mpls_oam_fec_bgp_l2vpn_set(&l2vpn, rd, 3, 4, 19);
-    ov_mpls_oam_fec_128_deprecated_set(&dep, ip("3.3.3.3"), 100, 5);
-    ov_mpls_oam_fec_128_set(&f128, ip("1.1.1.1"), ip("3.3.3.3"), 100, 5);
-    const uint32_t agi[2] = {0x1, 0xabcdef};
-    ov_mpls_oam_fec_129_set(&f129, ip("1.1.1.1"), ip("3.3.3.3"), 5, agi, 0x10, 0x20);
-    ov_mpls_oam_fec_sbfd_static_initiator_set(&sbfd, 4000000000u);
+    const SampleFecs f;
+    const auto& [ldp, rsvp, l2vpn, dep, f128, f129, sbfd] = f;
 
     const struct { const ov_mpls_oam_fec_tlv* fec; const char* text; } rows[] = {
         {&ldp, "LDP IPv4 FEC : 10.1.2.0/24"},
@@ -130,15 +140,8 @@ TEST(MplsOamFec, PseudowireCopyTakesOnlyPseudowireTypes)
 // records the builders make, and back.
 TEST(MplsOamFec, WireOrderFlipsToTheRecordAndBack)
 {
-    ov_mpls_oam_fec_tlv rsvp, l2vpn, dep, f128, f129, sbfd;
-    ov_mpls_oam_fec_rsvp_ipv4_set(&rsvp, ip("2.2.2.2"), 7, ip("1.1.1.1"), 9);
-    const uint8_t rd[8] = {0, 1, 0, 0x64, 0, 0, 0, 0x0a};
-    ov_mpls_oam_fec_bgp_l2vpn_set(&l2vpn, rd, 3, 4, 19);
-    ov_mpls_oam_fec_128_deprecated_set(&dep, ip("3.3.3.3"), 100, 5);
-    ov_mpls_oam_fec_128_set(&f128, ip("1.1.1.1"), ip("3.3.3.3"), 100, 5);
-    const uint32_t agi[2] = {0x1, 0xabcdef};
-    ov_mpls_oam_fec_129_set(&f129, ip("1.1.1.1"), ip("3.3.3.3"), 5, agi, 0x10, 0x20);
-    ov_mpls_oam_fec_sbfd_static_initiator_set(&sbfd, 4000000000u);
+    const SampleFecs f;
+    const auto& [ldp, rsvp, l2vpn, dep, f128, f129, sbfd] = f;
     const struct {
         const ov_mpls_oam_fec_tlv* record;
         std::vector<uint8_t> wire;  // the value
@@ -162,11 +165,9 @@ TEST(MplsOamFec, WireOrderFlipsToTheRecordAndBack)
         EXPECT_EQ(std::memcmp(fec.value, r.wire.data(), r.wire.size()), 0) << "type " << fec.type;
     }
     // An LDP IPv4 sub-TLV holds an address and octets: nothing to turn.
-    ov_mpls_oam_fec_tlv ldp, same;
-    ov_mpls_oam_fec_ldp_ipv4_set(&ldp, ip("10.1.2.3"), 24);
-    same = ldp;
-    ov_mpls_oam_fec_flip_order(&ldp);
-    EXPECT_EQ(std::memcmp(&ldp, &same, sizeof ldp), 0);
+    ov_mpls_oam_fec_tlv turned = ldp;
+    ov_mpls_oam_fec_flip_order(&turned);
+    EXPECT_EQ(std::memcmp(&turned, &ldp, sizeof ldp), 0);
 }
 
 TEST(MplsOamFec, LdpPrefixIsMaskedToItsLength)
