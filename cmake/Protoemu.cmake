@@ -90,6 +90,23 @@ function(protoemu_library name)
   protoemu_speed_up(${name})
 endfunction()
 
+# protoemu_label_live_tests(<gtest binary> <label>)
+# Call right after gtest_discover_tests of the binary: its cases in suites
+# whose names begin with "Live" (they need a live peer: tshark or scapy as a
+# process, a second daemon, a network namespace) are labelled `live` beside
+# the component's label. Discovery happens when CTest runs, so the labels
+# are set there, from the list of cases that discovery leaves behind.
+function(protoemu_label_live_tests bin label)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${bin}_live_labels.cmake)
+  file(WRITE ${script}
+       "foreach(t IN LISTS ${bin}_TESTS)\n"
+       "  if(t MATCHES \"^Live\")\n"
+       "    set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${label};live\")\n"
+       "  endif()\n"
+       "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
 # protoemu_tests(<component> [DEPS ...])
 # One gtest binary per component from tests/*.cpp, each test case registered
 # with CTest and labelled with the component name.
@@ -116,6 +133,7 @@ function(protoemu_tests component)
       DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS ${component}
       DISCOVERY_TIMEOUT 60)
+  protoemu_label_live_tests(${bin} ${component})
 endfunction()
 
 # protoemu_fuzzer(<name> <source> DEPS ...): a libFuzzer target, built only
