@@ -1,9 +1,9 @@
 /* Delay measurement of an LSP/PW: the querier that sends a series of
- * queries and keeps loose and strict round-trip statistics (RFC 6374
- * section 2.4 in this daemon's message layout on channel 0x000C, or Y.1731
- * DMM/DMR and 1DM), and the responder that answers queries. Transmit
- * times come from the wall clock and, on the port kernel, from the NIC's
- * transmit stamps reported on the socket's error queue. */
+ * queries and keeps loose and strict round-trip statistics (the RFC 6374
+ * DM message on channel 0x000C, or Y.1731 DMM/DMR and 1DM), and the
+ * responder that answers queries. Transmit times come from the wall clock
+ * and, on the port kernel, from the NIC's transmit stamps reported on the
+ * socket's error queue. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -32,13 +32,23 @@
 #define NS_PER_SEC 1000000000u
 #define NTP_FRAC_SCALE 4294967295ull /* 2^32 - 1, as the peers of this daemon scale */
 
-/* The daemon's IETF DM message. */
-enum { DMF_FLAGS = 0, DMF_CODE = 1, DMF_SESSION = 2, DMF_LENGTH = 4, DMF_QTF_RTF = 6, DMF_RPTF = 7, DMF_TS1 = 8,
-       DMF_TS2 = 16, DMF_TS3 = 24, DMF_TS4 = 32, DMF_PAD = 40 };
+/* The DM message of RFC 6374 section 3.2: version and flags, control
+ * code, message length, QTF/RTF, RPTF, the session identifier (26 bits)
+ * with the DS field (6 bits), four timestamps, then the TLV block. */
+enum { DMF_FLAGS = 0, DMF_CODE = 1, DMF_LENGTH = 2, DMF_QTF_RTF = 4, DMF_RPTF = 5, DMF_SESSION = 8, DMF_TS1 = 12,
+       DMF_TS2 = 20, DMF_TS3 = 28, DMF_TS4 = 36, DMF_TLVS = 44 };
 #define DM_FLAG_R 0x08
-enum { DM_CC_RESPONSE_REQUESTED = 0, DM_CC_NO_RESPONSE = 2, DM_CC_SUCCESS = 1, DM_CC_UNSUPPORTED_TS = 8 };
-enum { WIRE_NTP = 0, WIRE_PTP = 2 };
-#define PAD_COPY 0x80
+#define SESSION_SHIFT 6 /* the DS field takes the low six bits of the word */
+/* Query codes and response codes (RFC 6374 section 3.1); a timestamp
+ * format the responder cannot honour is "Unsupported Data Format". */
+enum { DM_CC_RESPONSE_REQUESTED = 0, DM_CC_NO_RESPONSE = 2, DM_CC_SUCCESS = 1, DM_CC_UNSUPPORTED_FORMAT = 0x13 };
+/* Timestamp formats on the wire (RFC 6374 section 3.4). */
+enum { WIRE_NTP = 2, WIRE_PTP = 3 };
+/* Padding TLVs (RFC 6374 section 3.5): type 0 is copied into the response,
+ * type 128 is not; the length counts the value only. */
+enum { TLV_PAD_COPY = 0, TLV_PAD_NO_COPY = 128 };
+#define TLV_HEAD 2
+#define TLV_VALUE_MAX 255
 
 /* Y.1731 DM PDUs. */
 #define Y1731_1DM_MIN 20
@@ -384,12 +394,59 @@ static void label_header(struct stream *s, struct ov_tpoam_lsp_pw_range *r, uint
 
 static uint16_t channel_of(const struct stream *s) { return ov_get16(s->data + 10); }
 
+/* The padding block of a query: `pad_length` bytes of padding TLVs. A TLV
+ * cannot be shorter than its head, so one byte of padding becomes two,
+ * and the message length stays within its 16 bits. */
+static uint32_t padding_size(uint32_t pad_length)
+{
+    if (pad_length == 1)
+        return TLV_HEAD;
+    return pad_length > 0xFFFFu - OV_TPOAM_IETF_DM_LEN ? 0xFFFFu - OV_TPOAM_IETF_DM_LEN : pad_length;
+}
+
+/* Padding TLVs of at most 255 value bytes filling `size` bytes, none left
+ * a single byte short of a head. */
+static void write_padding(uint8_t *at, uint32_t size, uint8_t type)
+{
+    memset(at, 0, size);
+    while (size >= TLV_HEAD) {
+        uint32_t value = size - TLV_HEAD > TLV_VALUE_MAX ? TLV_VALUE_MAX : size - TLV_HEAD;
+        if (size - TLV_HEAD - value == 1)
+            value--;
+        at[0] = type;
+        at[1] = (uint8_t)value;
+        at += TLV_HEAD + value;
+        size -= TLV_HEAD + value;
+    }
+}
+
+/* The padding TLVs of a query that ask to be copied into the response
+ * (RFC 6374 section 3.5.1): whole TLVs within both the message length and
+ * the bytes received. Their total size; `out`, when given, receives them. */
+static uint32_t padding_to_copy(const uint8_t *m, uint32_t length, uint8_t *out)
+{
+    uint32_t end = ov_get16(m + DMF_LENGTH), n = 0;
+    if (end > length)
+        end = length;
+    for (uint32_t at = DMF_TLVS; at + TLV_HEAD <= end && m[at + 1] <= end - at - TLV_HEAD; at += TLV_HEAD + m[at + 1]) {
+        if (m[at] != TLV_PAD_COPY)
+            continue;
+        if (out)
+            memcpy(out + n, m + at, TLV_HEAD + m[at + 1]);
+        n += TLV_HEAD + m[at + 1];
+    }
+    return n;
+}
+
+static uint32_t session_of(const uint8_t *m) { return ov_get32(m + DMF_SESSION) >> SESSION_SHIFT; }
+
 static void write_ietf_dm_req(uint8_t *m, const struct ov_tpoam_dm_param *p, uint16_t session, const struct timeval *tv)
 {
+    const uint32_t pad = padding_size(p->pad_length);
+    memset(m, 0, OV_TPOAM_IETF_DM_LEN);
     m[DMF_FLAGS] = 0;
     m[DMF_CODE] = p->reply_mode == OV_TPOAM_REPLY_EXPECTED ? DM_CC_RESPONSE_REQUESTED : DM_CC_NO_RESPONSE;
-    ov_put16(m + DMF_SESSION, session);
-    ov_put16(m + DMF_LENGTH, (uint16_t)(OV_TPOAM_IETF_DM_LEN + p->pad_length));
+    ov_put16(m + DMF_LENGTH, (uint16_t)(OV_TPOAM_IETF_DM_LEN + pad));
     if (p->timestamp_format == OV_TPOAM_TS_PTP) {
         m[DMF_QTF_RTF] = WIRE_PTP << 4;
         write_time(m + DMF_TS1, ptp_of(tv));
@@ -397,9 +454,8 @@ static void write_ietf_dm_req(uint8_t *m, const struct ov_tpoam_dm_param *p, uin
         m[DMF_QTF_RTF] = WIRE_NTP << 4;
         write_time(m + DMF_TS1, ntp_of(tv));
     }
-    m[DMF_RPTF] = 0;
-    if (p->pad_response && p->pad_length >= 1)
-        m[DMF_PAD] = PAD_COPY;
+    ov_put32(m + DMF_SESSION, (uint32_t)session << SESSION_SHIFT);
+    write_padding(m + DMF_TLVS, pad, p->pad_response ? TLV_PAD_COPY : TLV_PAD_NO_COPY);
 }
 
 static int create_ietf_dm_req(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_dm *d,
@@ -408,7 +464,7 @@ static int create_ietf_dm_req(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, s
     const struct ov_tpoam_dm_param *p = &d->dm_param;
     if (d->dm_request)
         stream_destroy(d->dm_request);
-    d->dm_request = stream_create(HDR + OV_TPOAM_IETF_DM_LEN + p->pad_length);
+    d->dm_request = stream_create(HDR + OV_TPOAM_IETF_DM_LEN + padding_size(p->pad_length));
     if (!d->dm_request)
         return -1;
     uint32_t first = 0, second = 0;
@@ -743,63 +799,61 @@ static int send_response(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct
 
 /* The response's control code, formats and time stamp form from the
  * range's responder settings and the query's QTF; 0 when the range
- * answers no IETF query. */
-static int ietf_response_form(const struct ov_tpoam_lsp_pw_range *r, uint8_t qtf, uint8_t *code, uint8_t *b6,
-                              uint8_t *b7, uint32_t *format)
+ * answers no IETF query. A query whose format the answer cannot carry gets
+ * the stamps in the responder's format with "Unsupported Data Format". */
+static int ietf_response_form(const struct ov_tpoam_lsp_pw_range *r, uint8_t qtf, uint8_t *code, uint8_t *qtf_rtf,
+                              uint8_t *rptf, uint32_t *format)
 {
-    if (r->dm_resp_query_format) {
-        *code = DM_CC_SUCCESS;
-        *b6 = (uint8_t)(qtf << 4 | qtf);
-        *b7 = (uint8_t)(qtf << 4);
-        *format = qtf == WIRE_PTP ? OV_TPOAM_TS_PTP : OV_TPOAM_TS_NTP;
-        return 1;
-    }
-    if (r->dm_resp_ts_format == OV_TPOAM_TS_NTP) {
-        *code = qtf == WIRE_NTP ? DM_CC_SUCCESS : DM_CC_UNSUPPORTED_TS;
-        *b6 = (uint8_t)(qtf << 4 | WIRE_NTP);
-        *b7 = WIRE_NTP << 4;
-        *format = OV_TPOAM_TS_NTP;
-        return 1;
-    }
-    if (r->dm_resp_ts_format == OV_TPOAM_TS_PTP) {
-        *code = qtf == WIRE_PTP ? DM_CC_SUCCESS : DM_CC_UNSUPPORTED_TS;
-        *b6 = (uint8_t)(qtf << 4 | WIRE_PTP);
-        *b7 = WIRE_PTP << 4;
-        *format = OV_TPOAM_TS_PTP;
-        return 1;
-    }
-    return 0;
+    uint8_t rtf;
+    if (r->dm_resp_query_format)
+        rtf = qtf == WIRE_PTP ? WIRE_PTP : WIRE_NTP;
+    else if (r->dm_resp_ts_format == OV_TPOAM_TS_NTP)
+        rtf = WIRE_NTP;
+    else if (r->dm_resp_ts_format == OV_TPOAM_TS_PTP)
+        rtf = WIRE_PTP;
+    else
+        return 0;
+    *code = qtf == rtf ? DM_CC_SUCCESS : DM_CC_UNSUPPORTED_FORMAT;
+    *qtf_rtf = (uint8_t)(qtf << 4 | rtf);
+    *rptf = (uint8_t)(rtf << 4);
+    *format = rtf == WIRE_PTP ? OV_TPOAM_TS_PTP : OV_TPOAM_TS_NTP;
+    return 1;
 }
 
-static void write_ietf_dm_resp(uint8_t *m, const uint8_t *query, uint32_t pad, uint8_t code, uint8_t b6, uint8_t b7,
-                               uint32_t format, const struct timeval *t2, const struct timeval *t3)
+/* RFC 6374 section 3.2: the response stacks its own transmit time in
+ * Timestamp 1, leaves Timestamp 2 for the querier's receive time, and
+ * carries the query's Timestamp 1 and its receive time as Timestamps 3
+ * and 4. The session identifier and DS field come back unchanged. */
+static void write_ietf_dm_resp(uint8_t *m, const uint8_t *query, uint32_t query_len, uint32_t pad, uint8_t code,
+                               uint8_t qtf_rtf, uint8_t rptf, uint32_t format, const struct timeval *t2,
+                               const struct timeval *t3)
 {
     memset(m, 0, OV_TPOAM_IETF_DM_LEN);
     m[DMF_FLAGS] = DM_FLAG_R;
     m[DMF_CODE] = code;
-    memcpy(m + DMF_SESSION, query + DMF_SESSION, 2);
     ov_put16(m + DMF_LENGTH, (uint16_t)(OV_TPOAM_IETF_DM_LEN + pad));
-    m[DMF_QTF_RTF] = b6;
-    m[DMF_RPTF] = b7;
+    m[DMF_QTF_RTF] = qtf_rtf;
+    m[DMF_RPTF] = rptf;
+    memcpy(m + DMF_SESSION, query + DMF_SESSION, 4);
     write_time(m + DMF_TS1, format == OV_TPOAM_TS_PTP ? ptp_of(t3) : ntp_of(t3));
     memcpy(m + DMF_TS3, query + DMF_TS1, 8);
     write_time(m + DMF_TS4, format == OV_TPOAM_TS_PTP ? ptp_of(t2) : ntp_of(t2));
-    memcpy(m + DMF_PAD, query + DMF_PAD, pad);
+    padding_to_copy(query, query_len, m + DMF_TLVS);
 }
 
 static void ietf_respond(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_dm *d, const uint8_t *query,
-                         uint32_t pad, const struct timeval *t2)
+                         uint32_t query_len, uint32_t pad, const struct timeval *t2)
 {
-    uint8_t code, b6, b7;
+    uint8_t code, qtf_rtf, rptf;
     uint32_t format;
-    if (!ietf_response_form(r, query[DMF_QTF_RTF] >> 4, &code, &b6, &b7, &format))
+    if (!ietf_response_form(r, query[DMF_QTF_RTF] >> 4, &code, &qtf_rtf, &rptf, &format))
         return;
     const uint32_t size = HDR + OV_TPOAM_IETF_DM_LEN + pad;
     struct timeval t3;
     ov_tpoam_time_of_day(&t3);
     if (d->dm_response && channel_of(d->dm_response) == OV_TPOAM_CH_DM && stream_get_size(d->dm_response) == size) {
-        write_ietf_dm_resp(d->dm_response->data + HDR, query, pad, code, b6, b7, format, t2, &t3);
-        ov_tpoam_log(DM, 8, SM "Updated DM Response. Session Id = %d \n", SMA(r, sm_id), ov_get16(query + DMF_SESSION));
+        write_ietf_dm_resp(d->dm_response->data + HDR, query, query_len, pad, code, qtf_rtf, rptf, format, t2, &t3);
+        ov_tpoam_log(DM, 8, SM "Updated DM Response. Session Id = %d \n", SMA(r, sm_id), (int)session_of(query));
     } else {
         if (d->dm_response)
             stream_destroy(d->dm_response);
@@ -807,7 +861,7 @@ static void ietf_respond(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct
         if (!d->dm_response)
             return;
         label_header(d->dm_response, r, sm_id, r->dm_priority, OV_TPOAM_CH_DM);
-        write_ietf_dm_resp(d->dm_response->data + HDR, query, pad, code, b6, b7, format, t2, &t3);
+        write_ietf_dm_resp(d->dm_response->data + HDR, query, query_len, pad, code, qtf_rtf, rptf, format, t2, &t3);
     }
     send_response(r, sm_id, d);
 }
@@ -873,7 +927,7 @@ void ov_tpoam_handle_dm_query(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, u
     if (!response_required)
         return;
     if (channel_type == OV_TPOAM_CH_DM)
-        ietf_respond(r, sm_id, d, msg, pad, &t2);
+        ietf_respond(r, sm_id, d, msg, length, pad, &t2);
     else
         y1731_respond(r, sm_id, d, msg, length, &t2);
 }
@@ -889,16 +943,9 @@ void ov_tpoam_ietf_dm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const
     const uint8_t qtf = m[DMF_QTF_RTF] >> 4, rtf = m[DMF_QTF_RTF] & 0x0F;
     if (!(m[DMF_FLAGS] & DM_FLAG_R)) {
         ov_tpoam_count(OV_TPOAM_CNT_DM_REQ_RX, 1);
-        const struct ov_tpoam_dm_time t1 = read_time(m + DMF_TS1, rtf ? OV_TPOAM_TS_PTP : OV_TPOAM_TS_NTP);
-        const uint32_t field = ov_get16(m + DMF_LENGTH);
-        uint32_t pad = 0;
-        /* The padding is copied only as far as it was received. */
-        if (field > OV_TPOAM_IETF_DM_LEN && length > OV_TPOAM_IETF_DM_LEN && (m[DMF_PAD] & PAD_COPY)) {
-            pad = field - OV_TPOAM_IETF_DM_LEN;
-            if (pad > length - OV_TPOAM_IETF_DM_LEN)
-                pad = length - OV_TPOAM_IETF_DM_LEN;
-        }
-        ov_tpoam_handle_dm_query(r, sm_id, channel_type, t1, m[DMF_CODE] == DM_CC_RESPONSE_REQUESTED, pad, m, length);
+        const struct ov_tpoam_dm_time t1 = read_time(m + DMF_TS1, qtf == WIRE_PTP ? OV_TPOAM_TS_PTP : OV_TPOAM_TS_NTP);
+        ov_tpoam_handle_dm_query(r, sm_id, channel_type, t1, m[DMF_CODE] == DM_CC_RESPONSE_REQUESTED,
+                                 padding_to_copy(m, length, NULL), m, length);
         return;
     }
     ov_tpoam_count(OV_TPOAM_CNT_DM_REPLY_RX, 1);
@@ -911,17 +958,17 @@ void ov_tpoam_ietf_dm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const
         ov_tpoam_log(DM, 4, SM "My DM Request type is not IETF DM Type.Discarding IETF DM Response.\n", SMA(r, sm_id));
         return;
     }
-    const uint16_t mine = ov_get16(d->dm_request->data + HDR + DMF_SESSION);
-    if (ov_get16(m + DMF_SESSION) != mine) {
+    const uint32_t mine = session_of(d->dm_request->data + HDR);
+    if (session_of(m) != mine) {
         ov_tpoam_log(DM, 4, SM "DM Response not matching with Request session id/sequence no.Dropping. My session id = %d \n",
-                     SMA(r, sm_id), mine);
+                     SMA(r, sm_id), (int)mine);
         return;
     }
     if (m[DMF_CODE] != DM_CC_SUCCESS) {
         ov_tpoam_log(DM, 4, SM "DM Response had error code %d. Not processed.\n", SMA(r, sm_id), m[DMF_CODE]);
         if (qtf != rtf)
             ov_tpoam_log(DM, 4, SM "Peer might not support %s DM mode.Might try DM in %s mode.\n", SMA(r, sm_id),
-                         qtf ? "PTP" : "NTP", rtf ? "PTP" : "NTP");
+                         qtf == WIRE_PTP ? "PTP" : "NTP", rtf == WIRE_PTP ? "PTP" : "NTP");
         return;
     }
     if (rtf != WIRE_NTP && rtf != WIRE_PTP) {

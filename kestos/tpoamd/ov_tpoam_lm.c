@@ -1,9 +1,10 @@
 /* Loss measurement of an LSP/PW with emulated counters: the querier sends
  * a series of queries whose transmit counter grows by a step per query and
- * keeps the counters of the latest response (RFC 6374 section 2.2 in this
- * daemon's 44-byte message on channel 0x000B, or Y.1731 LMM/LMR); the
- * responder answers with an emulated data stream's counters. The loss
- * itself is the chassis's to compute. */
+ * keeps the counters of the latest response (the RFC 6374 LM message on
+ * channel 0x000B, or Y.1731 LMM/LMR); the responder answers with an
+ * emulated data stream's counters. The loss itself is the chassis's to
+ * compute. Channel 0x000B is RFC 6374's inferred LM: no data traffic is
+ * counted here, the counters belong to an emulated stream. */
 #include <string.h>
 
 #include "ov_tpoam_oam.h"
@@ -20,10 +21,17 @@
 #define Y1731_LM_PACKET 32
 #define Y1731_LM_HEADER 4
 
-/* The daemon's IETF LM message. */
-enum { LMF_FLAGS = 0, LMF_CODE = 1, LMF_SESSION = 2, LMF_SEQ = 4, LMF_C1 = 12, LMF_C2 = 20, LMF_C3 = 28, LMF_C4 = 36 };
+/* The LM message of RFC 6374 section 3.1: version and flags, control
+ * code, message length, DFlags and OTF, the session identifier (26 bits)
+ * with the DS field (6 bits), the origin timestamp, four counters. The
+ * query's sequence number travels as the origin timestamp in the
+ * sequence-number format, and comes back in the response. */
+enum { LMF_FLAGS = 0, LMF_CODE = 1, LMF_LENGTH = 2, LMF_DFLAGS_OTF = 4, LMF_SESSION = 8, LMF_SEQ = 12, LMF_C1 = 20,
+       LMF_C2 = 28, LMF_C3 = 36, LMF_C4 = 44 };
 #define LM_FLAG_R 0x08
-#define LM_FLAG_T 0x04
+#define LM_DFLAG_X 0x80 /* 64-bit counters */
+#define OTF_SEQUENCE 1
+#define SESSION_SHIFT 6
 enum { LM_CC_RESPONSE_REQUESTED = 0, LM_CC_NO_RESPONSE = 2, LM_CC_SUCCESS = 1 };
 #define Y1731_TXFCF 4
 #define Y1731_RXFCF 8
@@ -59,6 +67,8 @@ static void put64(uint8_t *p, uint64_t v)
     v = ov_tpoam_ntohll(v);
     memcpy(p, &v, sizeof v);
 }
+
+static uint32_t session_of(const uint8_t *m) { return ov_get32(m + LMF_SESSION) >> SESSION_SHIFT; }
 
 static uint64_t low_word(uint64_t v) { return v & 0xFFFFFFFFu; }
 
@@ -158,9 +168,12 @@ static struct stream *create_ietf_lm_req(struct ov_tpoam_lsp_pw_range *r, uint32
         return NULL;
     l->lm_session_id++;
     uint8_t *m = s->data + HDR;
-    m[LMF_FLAGS] = l->lm_param.counters_64bit ? LM_FLAG_T : 0;
+    memset(m, 0, OV_TPOAM_IETF_LM_LEN);
+    m[LMF_FLAGS] = 0;
     m[LMF_CODE] = l->lm_param.reply_mode == OV_TPOAM_REPLY_EXPECTED ? LM_CC_RESPONSE_REQUESTED : LM_CC_NO_RESPONSE;
-    ov_put16(m + LMF_SESSION, l->lm_session_id);
+    ov_put16(m + LMF_LENGTH, OV_TPOAM_IETF_LM_LEN);
+    m[LMF_DFLAGS_OTF] = (uint8_t)((l->lm_param.counters_64bit ? LM_DFLAG_X : 0) | OTF_SEQUENCE);
+    ov_put32(m + LMF_SESSION, (uint32_t)l->lm_session_id << SESSION_SHIFT);
     put64(m + LMF_SEQ, 0);
     put64(m + LMF_C1, l->lm_tx_count);
     return s;
@@ -417,13 +430,14 @@ static void handle_lm_query(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uin
     if (l->lm_response && channel_of(l->lm_response) == channel_type) {
         uint8_t *m = l->lm_response->data + HDR;
         if (ietf) {
-            memcpy(m + LMF_SESSION, msg + LMF_SESSION, 2);
+            memcpy(m + LMF_SESSION, msg + LMF_SESSION, 4);
             memcpy(m + LMF_SEQ, msg + LMF_SEQ, 8);
+            m[LMF_DFLAGS_OTF] = (uint8_t)((m[LMF_DFLAGS_OTF] & LM_DFLAG_X) | (msg[LMF_DFLAGS_OTF] & 0x0F));
             put64(m + LMF_C1, l->lm_data_tx);
             put64(m + LMF_C3, query_tx);
             put64(m + LMF_C4, l->lm_data_rx);
             ov_tpoam_log(LM, 8, SM "Updated LM Response. Session Id = %d Sequence Number = %llX\n", SMA(r, sm_id),
-                         ov_get16(m + LMF_SESSION), (unsigned long long)get64(m + LMF_SEQ));
+                         (int)session_of(m), (unsigned long long)get64(m + LMF_SEQ));
             log_counters(r, sm_id, m);
         } else {
             ov_put32(m + Y1731_TXFCF, (uint32_t)query_tx);
@@ -441,9 +455,14 @@ static void handle_lm_query(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uin
             return;
         uint8_t *m = l->lm_response->data + HDR;
         if (ietf) {
-            m[LMF_FLAGS] = LM_FLAG_R | (r->lm_counters_64bit ? LM_FLAG_T : 0);
+            /* RFC 6374 section 3.1: the session identifier, DS field and
+             * origin timestamp (with its format) come back as they came. */
+            memset(m, 0, OV_TPOAM_IETF_LM_LEN);
+            m[LMF_FLAGS] = LM_FLAG_R;
             m[LMF_CODE] = LM_CC_SUCCESS;
-            memcpy(m + LMF_SESSION, msg + LMF_SESSION, 2);
+            ov_put16(m + LMF_LENGTH, OV_TPOAM_IETF_LM_LEN);
+            m[LMF_DFLAGS_OTF] = (uint8_t)((r->lm_counters_64bit ? LM_DFLAG_X : 0) | (msg[LMF_DFLAGS_OTF] & 0x0F));
+            memcpy(m + LMF_SESSION, msg + LMF_SESSION, 4);
             memcpy(m + LMF_SEQ, msg + LMF_SEQ, 8);
             put64(m + LMF_C1, l->lm_data_tx);
             put64(m + LMF_C3, query_tx);
@@ -474,7 +493,7 @@ void ov_tpoam_ietf_lm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const
     const int response = (m[LMF_FLAGS] & LM_FLAG_R) != 0;
     ov_tpoam_log(LM, 8, SM "Recieved IETF LM packet(len%d)\n", SMA(r, sm_id), (int)length);
     ov_tpoam_log(LM, 8, SM "Ver = %d ,Query = %s Control Code = %d Session Id = %d Sequence = %llX\n", SMA(r, sm_id),
-                 m[LMF_FLAGS] >> 4, response ? "LM-RESPONSE" : "LM-QUERY", m[LMF_CODE], ov_get16(m + LMF_SESSION),
+                 m[LMF_FLAGS] >> 4, response ? "LM-RESPONSE" : "LM-QUERY", m[LMF_CODE], (int)session_of(m),
                  (unsigned long long)seq);
     log_counters(r, sm_id, m);
     if (!response) {
@@ -493,18 +512,18 @@ void ov_tpoam_ietf_lm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const
         return;
     }
     const uint8_t *mine = l->lm_request->data + HDR;
-    if (ov_get16(mine + LMF_SESSION) != ov_get16(m + LMF_SESSION) || get64(mine + LMF_SEQ) != seq) {
+    if (session_of(mine) != session_of(m) || get64(mine + LMF_SEQ) != seq) {
         ov_tpoam_log(LM, 4,
                      SM "LM Response not matching with Request session id/sequence no.Dropping. My session id = %d , "
                         "My Sequence no = %llX\n",
-                     SMA(r, sm_id), ov_get16(mine + LMF_SESSION), (unsigned long long)get64(mine + LMF_SEQ));
+                     SMA(r, sm_id), (int)session_of(mine), (unsigned long long)get64(mine + LMF_SEQ));
         return;
     }
     if (m[LMF_CODE] != LM_CC_SUCCESS) {
         ov_tpoam_log(LM, 4, SM "LM Response had error code %d. Not processed.\n", SMA(r, sm_id), m[LMF_CODE]);
         return;
     }
-    handle_lm_response(r, sm_id, c1, c4, c3, (m[LMF_FLAGS] & LM_FLAG_T) != 0);
+    handle_lm_response(r, sm_id, c1, c4, c3, (m[LMF_DFLAGS_OTF] & LM_DFLAG_X) != 0);
 }
 
 void ov_tpoam_y1731_lm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length,

@@ -135,7 +135,7 @@ enum { OV_TPOAM_REPLY_NONE = 1, OV_TPOAM_REPLY_EXPECTED = 2 };
 enum { OV_TPOAM_TS_NTP = 1, OV_TPOAM_TS_PTP = 2 };
 #define OV_TPOAM_DM_PARAM_LEN 28
 #define OV_TPOAM_NTP_OFFSET 2208988800u
-#define OV_TPOAM_IETF_DM_LEN 40
+#define OV_TPOAM_IETF_DM_LEN 44
 
 struct ov_tpoam_dm_param {
     uint32_t dm_type;
@@ -223,7 +223,7 @@ void ov_tpoam_dm_register(void);
 
 enum { OV_TPOAM_LM_IETF = 1, OV_TPOAM_LM_Y1731 = 2 };
 #define OV_TPOAM_LM_PARAM_LEN 56
-#define OV_TPOAM_IETF_LM_LEN 44
+#define OV_TPOAM_IETF_LM_LEN 52
 #define OV_TPOAM_LM_RESULT_LEN 56
 
 struct ov_tpoam_lm_param {

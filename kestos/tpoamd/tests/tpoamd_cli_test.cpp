@@ -133,7 +133,7 @@ TEST_F(Cli, AScriptOfCommandsTakesTheFramedChannel)
     // A PDU command starts delay measurement with its defaults.
     ASSERT_EQ(Run("mpls-tp pdu dm action resume router 1 interface 1 range 2 sm-id 0"), CLI_SUCCESS);
     ASSERT_FALSE(g_sent.empty());
-    EXPECT_EQ(g_sent.back().bytes.size(), 152u);
+    EXPECT_EQ(g_sent.back().bytes.size(), 12u + 44u + 100u);  // the default IETF query
     // The log modules of port 0.
     ASSERT_EQ(Run("mpls-tp global log-module 16384"), CLI_SUCCESS);
     EXPECT_EQ(ov_tpoam_master_current()->log_modules, 16384u);

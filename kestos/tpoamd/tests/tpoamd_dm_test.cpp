@@ -1,7 +1,7 @@
-// Delay measurement: the default IETF query series and its packet as
-// tshark reads it, the round-trip statistics of a measurement answered
-// through the learned information, the NTP conversions, the responder's
-// answers in both styles, and the responses that are refused.
+// Delay measurement: the default IETF query series in the RFC 6374 layout,
+// the round-trip statistics of a measurement answered through the learned
+// information, the NTP conversions, the responder's answers in both styles
+// with the padding TLVs it copies, and the responses that are refused.
 #include "tpoamd_oam_support.h"
 
 using namespace tpoamdtest;
@@ -34,23 +34,23 @@ protected:
         Send(Trigger(11, head, sms, option));
     }
     ov_tpoam_dm* D(uint32_t sm = 0) { return static_cast<ov_tpoam_dm*>(range->sm[sm].dm); }
-    // An IETF response (after the G-ACh header) to the query `q` (a sent
-    // packet): T3 = T2 = the given PTP time, T1 echoed.
-    static Bytes IetfResponse(const Bytes& q, uint32_t sec, uint32_t ns, uint8_t code = 1, uint8_t formats = 0x22)
+    // An RFC 6374 DM response (after the G-ACh header) to the query `q` (a
+    // sent packet): T3 in Timestamp 1 and T2 in Timestamp 4, both the given
+    // PTP time, the query's Timestamp 1 echoed in Timestamp 3.
+    static Bytes IetfResponse(const Bytes& q, uint32_t sec, uint32_t ns, uint8_t code = 1, uint8_t formats = 0x33)
     {
-        Bytes m(40, 0);
+        Bytes m(44, 0);
         m[0] = 0x08;
         m[1] = code;
-        m[2] = q[14];
-        m[3] = q[15];
-        m[5] = 40;
-        m[6] = formats;
-        m[7] = 0x20;
-        for (int at : {8, 32}) {
+        m[3] = 44;
+        m[4] = formats;
+        m[5] = 0x30;
+        std::copy(q.begin() + 20, q.begin() + 24, m.begin() + 8);  // session identifier and DS
+        for (int at : {12, 36}) {
             for (int i = 0; i < 4; i++) m[size_t(at + i)] = uint8_t(sec >> (24 - 8 * i));
             for (int i = 0; i < 4; i++) m[size_t(at + 4 + i)] = uint8_t(ns >> (24 - 8 * i));
         }
-        std::copy(q.begin() + 20, q.begin() + 28, m.begin() + 24);
+        std::copy(q.begin() + 24, q.begin() + 32, m.begin() + 28);
         return m;
     }
     void Receive(const Bytes& m, int32_t rxMs, uint16_t channel = OV_TPOAM_CH_DM, uint32_t sm = 0)
@@ -74,26 +74,73 @@ TEST_F(Dm, TheDefaultIetfQueriesGoOnceASecondWithTheirPadding)
     RunTo(11000);
     EXPECT_EQ(SendTimes(), (std::vector<int32_t>{0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000}));
     for (const Sent& s : g_sent) {
-        ASSERT_EQ(s.bytes.size(), 152u);
+        ASSERT_EQ(s.bytes.size(), 12u + 44u + 100u);
         EXPECT_EQ(Get32(s.bytes.data()), 0x0012CE40u);  // LSP label 300, TC 7, TTL 64
         EXPECT_EQ(Get32(s.bytes.data() + 8), 0x1000000Cu);
-        EXPECT_EQ(s.bytes[12], 0x00);                      // a query
-        EXPECT_EQ(s.bytes[13], 0x00);                      // response requested
-        EXPECT_EQ(s.bytes[16] << 8 | s.bytes[17], 140);    // length
-        EXPECT_EQ(s.bytes[18], 0x00);                      // NTP
-        EXPECT_EQ(s.bytes[52], 0x80);                      // copy the padding back
-        EXPECT_EQ(s.bytes[14] << 8 | s.bytes[15], 1);      // one session for the series
+        EXPECT_EQ(s.bytes[12], 0x00);                      // version 0, a query
+        EXPECT_EQ(s.bytes[13], 0x00);                      // in-band response requested
+        EXPECT_EQ(s.bytes[14] << 8 | s.bytes[15], 144);    // message length
+        EXPECT_EQ(s.bytes[16], 0x20);                      // QTF NTP, RTF 0
+        EXPECT_EQ(s.bytes[17], 0x00);                      // RPTF 0
+        EXPECT_EQ(Get32(s.bytes.data() + 20), 1u << 6);    // one session for the series, DS 0
+        EXPECT_EQ(Bytes(s.bytes.begin() + 32, s.bytes.begin() + 56), Bytes(24, 0));  // Timestamps 2-4
+        EXPECT_EQ(s.bytes[56], 0);                         // a padding TLV to be copied back
+        EXPECT_EQ(s.bytes[57], 98);
     }
     // NTP seconds of the wall clock at each send.
-    EXPECT_EQ(Get32(g_sent[3].bytes.data() + 20), kWallBase + 3 + OV_TPOAM_NTP_OFFSET);
+    EXPECT_EQ(Get32(g_sent[3].bytes.data() + 24), kWallBase + 3 + OV_TPOAM_NTP_OFFSET);
     EXPECT_EQ(D()->dm_queries_sent, 10u);
     EXPECT_FALSE(D()->dm_active);
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] DM trigger timed out when waiting for last response.\n"));
-    const std::string pcap = root.path + "/dm.pcap";
-    WritePcap(pcap, {g_sent[0]});
-    EXPECT_TRUE(Tshark(pcap, "-Y mplspmdm").size() == 1u);
-    EXPECT_EQ(Tshark(pcap, "-T fields -e mpls_pm.version -e mpls_pm.flags.r -e mpls_pm.ctrl.code -e mpls_pm.qtf"),
-              (std::vector<std::string>{"0\t0\t0x00\t0\n"}));
+}
+
+// Padding of any length is a row of padding TLVs (RFC 6374 section 3.5.1),
+// each at most 257 bytes, the type saying whether it comes back; every byte
+// the message carries is written, whatever the memory held before.
+TEST_F(Dm, PaddingIsCarriedInPaddingTlvs)
+{
+    static const auto dirty = [](size_t n) {
+        void* p = std::malloc(n);
+        if (p) std::memset(p, 0xA5, n);
+        return p;
+    };
+    pal_mem_set_system_allocator(dirty, nullptr);
+    Make();
+    struct Case {
+        uint16_t pad;
+        uint8_t copy;
+        std::vector<std::pair<uint8_t, uint8_t>> tlvs;
+    };
+    const Case cases[] = {
+        {0, 1, {}},
+        {1, 1, {{0, 0}}},  // no TLV is shorter than its head
+        {2, 0, {{128, 0}}},
+        {258, 1, {{0, 254}, {0, 0}}},
+        {600, 0, {{128, 255}, {128, 255}, {128, 84}}},
+    };
+    for (const Case& c : cases) {
+        g_sent.clear();
+        Request(DmParams(1, 1, 1, 1000, 1, c.pad, c.copy, 7, 1000));
+        ASSERT_EQ(g_sent.size(), 1u) << c.pad;
+        const Bytes& m = g_sent[0].bytes;
+        const size_t block = c.pad == 1 ? 2 : c.pad;
+        ASSERT_EQ(m.size(), 12u + 44u + block) << c.pad;
+        EXPECT_EQ(size_t(m[14] << 8 | m[15]), 44u + block);
+        EXPECT_EQ(m[13], 2);  // no response requested
+        EXPECT_EQ(m[18], 0);
+        EXPECT_EQ(m[19], 0);
+        EXPECT_EQ(Bytes(m.begin() + 32, m.begin() + 56), Bytes(24, 0)) << c.pad;
+        size_t at = 56;
+        for (const auto& [type, length] : c.tlvs) {
+            ASSERT_LE(at + 2 + length, m.size()) << c.pad;
+            EXPECT_EQ(m[at], type) << c.pad;
+            EXPECT_EQ(m[at + 1], length) << c.pad;
+            EXPECT_EQ(Bytes(m.begin() + long(at) + 2, m.begin() + long(at) + 2 + length), Bytes(length, 0));
+            at += 2 + length;
+        }
+        EXPECT_EQ(at, m.size()) << c.pad;
+    }
+    pal_mem_set_system_allocator(nullptr, nullptr);
 }
 
 TEST_F(Dm, ResponsesOfTenFourteenAndElevenMillisecondsGiveTheStatistics)
@@ -101,7 +148,7 @@ TEST_F(Dm, ResponsesOfTenFourteenAndElevenMillisecondsGiveTheStatistics)
     Make();
     Request(DmParams(1, 2, 3, 1000, 2, 0, 0, 5, 1000));
     ASSERT_EQ(g_sent.size(), 1u);
-    EXPECT_EQ(g_sent[0].bytes[18], 0x20);  // IEEE PTP
+    EXPECT_EQ(g_sent[0].bytes[16], 0x30);  // QTF IEEE PTP
     Receive(IetfResponse(g_sent[0].bytes, kWallBase, 5000000), 10);
     RunTo(1000);
     Receive(IetfResponse(g_sent[1].bytes, kWallBase + 1, 5000000), 1014);
@@ -157,35 +204,38 @@ TEST_F(Dm, TheResponderAnswersByItsTimestampFormat)
 {
     Make(0, 0);  // responses in IEEE PTP
     struct Case {
-        uint8_t qtf, code, b6;
+        uint8_t qtf, code, formats;
     };
-    for (const Case& c : {Case{0, 8, 0x02}, Case{2, 1, 0x22}}) {
+    // An NTP query gets "Unsupported Data Format"; a PTP one success.
+    for (const Case& c : {Case{2, 0x13, 0x23}, Case{3, 1, 0x33}}) {
         g_sent.clear();
-        Bytes q(140, 0);
-        q[2] = 0x12;
-        q[3] = 0x34;
-        q[5] = 140;
-        q[6] = uint8_t(c.qtf << 4);
-        q[8] = 0xAB;  // T1
-        q[40] = 0x80;
-        q[41] = 0x5A;
-        // Only 60 bytes of the 140 arrived: no more padding goes back.
-        Receive(Bytes(q.begin(), q.begin() + 60), 500);
+        // Padding TLVs: 4 bytes to copy back, 6 not to, then 90 to copy.
+        Bytes q(44, 0);
+        q[2] = 0;
+        q[3] = 150;
+        q[4] = uint8_t(c.qtf << 4);
+        Put32(q, 8, 0x1234u << 6 | 5);  // session 0x1234, DS 5
+        q[12] = 0xAB;                   // T1
+        q.insert(q.end(), {0, 4, 0x5A, 1, 2, 3, 128, 6, 9, 9, 9, 9, 9, 9, 0, 90});
+        q.resize(150, 0x77);
+        // Only the head of the third TLV arrived: it does not come back.
+        Receive(Bytes(q.begin(), q.begin() + 78), 500);
         ASSERT_EQ(g_sent.size(), 1u);
         const Bytes& m = g_sent[0].bytes;
-        ASSERT_EQ(m.size(), 12u + 60u);
+        ASSERT_EQ(m.size(), 12u + 44u + 6u);
         EXPECT_EQ(Get32(m.data()), 0x0012C640u);  // TC 3
         EXPECT_EQ(m[12], 0x08);
         EXPECT_EQ(m[13], c.code);
-        EXPECT_EQ(m[14] << 8 | m[15], 0x1234);
-        EXPECT_EQ(m[17], 60);
-        EXPECT_EQ(m[18], c.b6);
-        EXPECT_EQ(m[19], 0x20);
-        EXPECT_EQ(Get32(m.data() + 44), kWallBase);  // T2 (PTP seconds)
-        EXPECT_EQ(Get32(m.data() + 48), 500000000u);
-        EXPECT_EQ(m[36], 0xAB);                      // T1 echoed in Timestamp 3
-        EXPECT_EQ(m[52], 0x80);
-        EXPECT_EQ(m[53], 0x5A);
+        EXPECT_EQ(m[14] << 8 | m[15], 50);
+        EXPECT_EQ(m[16], c.formats);
+        EXPECT_EQ(m[17], 0x30);                      // RPTF IEEE PTP
+        EXPECT_EQ(Get32(m.data() + 20), 0x1234u << 6 | 5);
+        EXPECT_EQ(Get32(m.data() + 24), kWallBase);  // T3 (PTP seconds)
+        EXPECT_EQ(Bytes(m.begin() + 32, m.begin() + 40), Bytes(8, 0));  // Timestamp 2 is the querier's
+        EXPECT_EQ(m[40], 0xAB);                      // T1 echoed in Timestamp 3
+        EXPECT_EQ(Get32(m.data() + 48), kWallBase);  // T2 in Timestamp 4
+        EXPECT_EQ(Get32(m.data() + 52), 500000000u);
+        EXPECT_EQ(Bytes(m.begin() + 56, m.end()), (Bytes{0, 4, 0x5A, 1, 2, 3}));
     }
     EXPECT_EQ(D()->dm_queries_rcvd, 2u);
     // An IETF range drops Y.1731 queries.
@@ -203,15 +253,15 @@ TEST_F(Dm, TheResponderAnswersByItsTimestampFormat)
 TEST_F(Dm, AnNtpResponderRefusesPtpQueries)
 {
     Make(0, 1);
-    Bytes q(40, 0);
-    q[5] = 40;
-    q[6] = 0x20;
+    Bytes q(44, 0);
+    q[3] = 44;
+    q[4] = 0x30;
     Receive(q, 0);
     ASSERT_EQ(g_sent.size(), 1u);
-    EXPECT_EQ(g_sent[0].bytes[13], 8);
-    EXPECT_EQ(g_sent[0].bytes[18], 0x20);
-    EXPECT_EQ(g_sent[0].bytes[19], 0x00);
-    EXPECT_EQ(Get32(g_sent[0].bytes.data() + 44), kWallBase + OV_TPOAM_NTP_OFFSET);
+    EXPECT_EQ(g_sent[0].bytes[13], 0x13);
+    EXPECT_EQ(g_sent[0].bytes[16], 0x32);
+    EXPECT_EQ(g_sent[0].bytes[17], 0x20);
+    EXPECT_EQ(Get32(g_sent[0].bytes.data() + 48), kWallBase + OV_TPOAM_NTP_OFFSET);
 }
 
 TEST_F(Dm, Y1731QueriesAndTheirAnswers)
@@ -289,22 +339,22 @@ TEST_F(Dm, ResponsesThatDoNotBelongAreDropped)
     Request(DmParams(1, 2, 1, 1000, 2, 0, 0, 5, 1000));
     const Bytes q = g_sent[0].bytes;
     Bytes other = IetfResponse(q, kWallBase, 0);
-    other[3] ^= 1;
+    other[11] ^= 0x40;  // the lowest bit of the session identifier
     Receive(other, 5);
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] DM Response not matching with Request session id/sequence "
                        "no.Dropping. My session id = 1 \n"));
-    Receive(IetfResponse(q, kWallBase, 0, 8, 0x20), 5);
-    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] DM Response had error code 8. Not processed.\n"));
+    Receive(IetfResponse(q, kWallBase, 0, 0x13, 0x32), 5);
+    EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] DM Response had error code 19. Not processed.\n"));
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Peer might not support PTP DM mode.Might try DM in NTP mode.\n"));
-    Receive(IetfResponse(q, kWallBase, 0, 1, 0x21), 5);
+    Receive(IetfResponse(q, kWallBase, 0, 1, 0x31), 5);
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0]  IETF DM : Responder time format 1 is unknown.Dropping.\n"));
     // The peer says it sent before it received, or held the query longer
     // than the round trip: not a response.
     Bytes late = IetfResponse(q, kWallBase, 0);
-    late[34] = 0x43;  // T2 256 s after T3
+    late[38] = 0x43;  // T2 256 s after T3
     Receive(late, 5);
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Peer tx timestamp < Peer rx timestamp. Packet rejected.\n"));
-    late[34] = 0x41;  // T2 256 s before T3
+    late[38] = 0x41;  // T2 256 s before T3
     Receive(late, 5);
     EXPECT_TRUE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Loose RTT > Peer processing time! Packet rejected.\n"));
     EXPECT_EQ(D()->dm_responses, 0u);
@@ -370,6 +420,42 @@ TEST_F(Dm, ALabelChangeRewritesTheStoredQueryInPlace)
     // Label 1000, TC 7 and TTL 64 as before.
     EXPECT_EQ(Bytes(after.begin(), after.begin() + 4), (Bytes{0x00, 0x3E, 0x8E, 0x40}));
     EXPECT_EQ(Bytes(after.begin() + 4, after.begin() + 20), Bytes(before.begin() + 4, before.begin() + 20));
+}
+
+// tshark reads our queries and our responder's answers as RFC 6374 DM
+// messages, field by field: a PTP query answered in PTP, an NTP query that
+// a PTP responder answers with "Unsupported Data Format".
+using LiveDmReferee = Dm;
+
+TEST_F(LiveDmReferee, TsharkReadsQueriesAndResponsesAsRfc6374DelayMeasurement)
+{
+    Make(0, 0);  // responses in IEEE PTP
+    Request(DmParams(1, 2, 1, 1000, 2, 20, 1, 7, 1000));
+    Receive(Bytes(g_sent[0].bytes.begin() + 12, g_sent[0].bytes.end()), 250);
+    Pdu(1, 1);  // the defaults: NTP, 100 bytes of padding to copy back
+    ASSERT_EQ(g_sent.size(), 3u);
+    Receive(Bytes(g_sent[2].bytes.begin() + 12, g_sent[2].bytes.end()), 250);
+    ASSERT_EQ(g_sent.size(), 4u);
+    const std::string pcap = root.path + "/dm.pcap";
+    WritePcap(pcap, g_sent);
+    EXPECT_EQ(TsharkComplaints(pcap), std::vector<std::string>{});
+    setenv("TZ", "UTC", 1);
+    const std::vector<std::string> lines =
+        Tshark(pcap, "-Y mplspmdm -T fields -e mpls_pm.version -e mpls_pm.flags.r -e mpls_pm.flags.t "
+                     "-e mpls_pm.ctrl.code -e mpls_pm.length -e mpls_pm.qtf -e mpls_pm.rtf -e mpls_pm.rptf "
+                     "-e mpls_pm.session.id -e mpls_pm.timestamp1.ptp -e mpls_pm.timestamp1.ntp "
+                     "-e mpls_pm.timestamp3_ptp -e mpls_pm.timestamp4.ptp");
+    // tshark shows the session word as it stands, the 26-bit identifier 1
+    // above the 6-bit DS field: 64.
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "0\t0\t0\t0x00\t64\t3\t0\t0\t64\t1000000.000000000\t\t\t\n",
+                         "0\t1\t0\t0x01\t64\t3\t3\t3\t64\t1000000.000000000\t\t1000000.000000000\t1000000.250000000\n",
+                         "0\t0\t0\t0x00\t144\t2\t0\t0\t64\t\tJan 12, 1970 13:46:40.000000000 UTC\t\t\n",
+                         // tshark reads Timestamp 3 in the RTF; the query's
+                         // T1 is there in its own format (NTP seconds).
+                         "0\t1\t0\t0x13\t144\t2\t3\t3\t64\t1000000.000000000\t\t2209988800.000000000\t"
+                         "1000000.250000000\n",
+                     }));
 }
 
 }  // namespace

@@ -258,6 +258,14 @@ inline std::vector<std::string> Tshark(const std::string& file, const std::strin
     return lines;
 }
 
+// What tshark finds wrong in a pcap: malformed packets and expert notes
+// of warning level or above, one line each (frame number and protocols).
+inline std::vector<std::string> TsharkComplaints(const std::string& file)
+{
+    return Tshark(file, "-Y '_ws.malformed || _ws.expert.severity >= \"warning\"' -T fields -e frame.number "
+                        "-e frame.protocols -e _ws.expert.message");
+}
+
 // A port-card root under /tmp, set as the settings point.
 class Root {
 public:
