@@ -23,6 +23,13 @@ using tpoamdtest::Edit;
 
 constexpr uint32_t kLspOutStart = 112, kLspInStart = 113, kCcCvType = 122;
 constexpr uint32_t kOut = 1000, kIn = 2000;
+// BFD at 10 ms detects a peer silent for 30 ms. On the port card the
+// module's timers run in the kernel and the daemons at a raised priority;
+// here the module host and both daemons are ordinary processes, and a
+// loaded machine can leave one of them unscheduled that long: a real
+// detection, whose Down and Init frames then go out. Each of them runs in
+// the real-time class, as a kernel timer would.
+constexpr int kRealtime = 20;
 
 EIEEFloat Ms(float v)
 {
@@ -72,7 +79,7 @@ std::vector<uint32_t> ModuleCounters()
     return out;
 }
 
-class Road : public tpoamtest::TPOAMHandlerFixture {
+class LiveRoad : public tpoamtest::TPOAMHandlerFixture {
 protected:
     struct Side : tpoamdtest::Process {
         void TestBody() override {}
@@ -97,7 +104,7 @@ protected:
     pid_t daemonPid = -1;
 };
 
-TEST_F(Road, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFramesLeaveOnTheVeth)
+TEST_F(LiveRoad, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFramesLeaveOnTheVeth)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create network namespaces";
     if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
@@ -112,7 +119,8 @@ TEST_F(Road, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFramesLeav
     Touch("shared/port/use_kernel_module.txt");
 
     // The port's kernel: the modules in the host, its NIC on tpa.
-    Host host({"ip", "netns", "exec", link.a, KMODHOST_PATH, "--nic", "tpa", "--load", "pktstack", "--load",
+    Host host({"ip", "netns", "exec", link.a, "chrt", "-f", std::to_string(kRealtime), KMODHOST_PATH, "--nic", "tpa",
+               "--load", "pktstack", "--load",
                "protocore", "--load", "ethstack", "--load", "mplsstack", "--load", "gachstack", "--load", "tpoam",
                "--node", "proto_dev:0"});
     ASSERT_TRUE(host.WaitReady());
@@ -128,6 +136,7 @@ TEST_F(Road, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFramesLeav
     rb.SetCcCvRxInterval(Ms(10));
     rb.SetCcCvTxInterval(Ms(10));
     setenv("PROTOEMU_ROOT", peer.root.path.c_str(), 1);
+    peer.realtimePriority = kRealtime;
     peer.Start(1, link.b);
     setenv("PROTOEMU_ROOT", here.c_str(), 1);
     ASSERT_GE(peer.channel, 0);
@@ -146,7 +155,9 @@ TEST_F(Road, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFramesLeav
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const char* argv[] = {"/usr/sbin/ip", "netns", "exec", link.a.c_str(), TPOAMD_BINARY, "-t", "1", nullptr};
+        const std::string priority = std::to_string(kRealtime);
+        const char* argv[] = {"/usr/sbin/ip", "netns", "exec", link.a.c_str(), "chrt", "-f", priority.c_str(),
+                              TPOAMD_BINARY, "-t", "1", nullptr};
         ASSERT_EQ(posix_spawn(&daemonPid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
     }

@@ -53,11 +53,21 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const char* argv[] = {TPOAMD_BINARY, "-P", port.c_str(), "-t", threads.c_str(), nullptr};
-        const char* inNs[] = {"/usr/sbin/ip", "netns", "exec", ns.c_str(), TPOAMD_BINARY, "-P", port.c_str(), "-t",
-                              threads.c_str(), nullptr};
-        const char* const* run = ns.empty() ? argv : inNs;
-        ASSERT_EQ(posix_spawn(&pid, run[0], &actions, nullptr, const_cast<char**>(run), environ), 0);
+        std::vector<std::string> args;
+        if (!ns.empty()) args = {"/usr/sbin/ip", "netns", "exec", ns};
+        if (realtimePriority > 0) {
+            // The scheduling a port card gives its daemons (raised priority,
+            // see the core's niceness seam), here as a real-time class that
+            // a loaded test machine cannot starve.
+            if (args.empty()) args.push_back("/usr/bin/chrt");
+            else args.push_back("chrt");
+            args.insert(args.end(), {"-f", std::to_string(realtimePriority)});
+        }
+        args.insert(args.end(), {TPOAMD_BINARY, "-P", port, "-t", threads});
+        std::vector<char*> run;
+        for (std::string& a : args) run.push_back(a.data());
+        run.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&pid, run[0], &actions, nullptr, run.data(), environ), 0);
         // The channel listens in the daemon's namespace: connect from there.
         int home = -1;
         if (!ns.empty()) {
@@ -148,6 +158,7 @@ public:
 
     Root root;
     std::unique_ptr<NsmStub> nsm;
+    int realtimePriority = 0;  // set before Start: run under SCHED_FIFO at this priority
     int vty = -1;
     pid_t pid = -1;
     int channel = -1;
