@@ -41,7 +41,7 @@ void Configure(Config& cfg, const std::string& dev, const std::string& peerMac, 
     }
 }
 
-class TwoDaemonsCc : public ::testing::Test {
+class LiveTwoDaemonsCc : public ::testing::Test {
 protected:
     struct Side : Process {
         void TestBody() override {}
@@ -53,7 +53,7 @@ protected:
     Side a, b;
 };
 
-TEST_F(TwoDaemonsCc, BfdAndY1731SessionsComeUpBackToBack)
+TEST_F(LiveTwoDaemonsCc, BfdAndY1731SessionsComeUpBackToBack)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create network namespaces";
     Link link("tc" + std::to_string(getpid()));

@@ -4,6 +4,9 @@
 // (here: the newest), so reports reach workers that do not own the
 // interface; each interface and the range parked on it must still come up
 // on its own worker, every time.
+#include <sstream>
+
+#include "eIEEFloat.h"
 #include "tpoamd_process.h"
 
 using namespace tpoamdtest;
@@ -86,7 +89,7 @@ TEST_F(Process, OneWorkerDaemonAnswersAMissingRouterWithAFailure)
 // Two daemons, each the other's peer over a veth pair: a forced switch on
 // one side reaches the other as PSC messages, and both move to the
 // protecting path together; clearing it brings both back.
-class TwoDaemons : public ::testing::Test {
+class LiveTwoDaemons : public ::testing::Test {
 protected:
     struct Side : Process {
         void TestBody() override {}
@@ -98,7 +101,7 @@ protected:
     Side a, b;
 };
 
-TEST_F(TwoDaemons, AForcedSwitchOnOneSideSwitchesBoth)
+TEST_F(LiveTwoDaemons, AForcedSwitchOnOneSideSwitchesBoth)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create network namespaces";
     Link link("tp2" + std::to_string(getpid()));
@@ -161,6 +164,229 @@ TEST_F(TwoDaemons, AForcedSwitchOnOneSideSwitchesBoth)
         return b.Logged("[Rtr1:Intf1:Range1:LSP/PW:0] PSC FSM: State changed from PSC PROTECTING ADMIN( REMOTE FS) to "
                         "PSC NORMAL for event REMOTE NO REPORT psc_flags = 18\n");
     }));
+}
+
+// Two daemons with a protected LSP: protecting range 1 (1:1, revertive,
+// no continuity check) and working range 2 with BFD continuity check at
+// 100 ms. Side a sends from 700/900 and receives on 800/1000, side b the
+// other way round.
+constexpr uint32_t kProtocol = 144;  // 0 PSC, 1 G.8031
+enum : uint8_t { kCcBfd = 0, kCcNone = 2 };
+
+EIEEFloat Ms(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return EIEEFloat::FromBits(bits);
+}
+
+void ConfigureProtected(Config& cfg, const std::string& dev, const std::string& peerMac, int side, uint8_t protocol)
+{
+    cfg.AddInterface(1, dev, peerMac);
+    Range& p = cfg.AddRange(1, 1);
+    p.SetRangeRole(Range::kRoleProtect);
+    p.SetProtectionType(2);
+    Edit<uint8_t>(p, kProtocol, protocol);
+    Edit<uint8_t>(p, kCcCvType, kCcNone);
+    Edit<uint32_t>(p, kLspOutStart, side == 0 ? 700 : 800);
+    Edit<uint32_t>(p, kLspInStart, side == 0 ? 800 : 700);
+    Range& w = cfg.AddRange(1, 1);
+    w.SetRangeRole(Range::kRoleWorking);
+    Edit<uint8_t>(w, kCcCvType, kCcBfd);
+    Edit<uint32_t>(w, kLspOutStart, side == 0 ? 900 : 1000);
+    Edit<uint32_t>(w, kLspInStart, side == 0 ? 1000 : 900);
+    w.SetCcCvRxInterval(Ms(100));
+    w.SetCcCvTxInterval(Ms(100));
+    EmProto_EComponentId path;
+    p.GetIDPath(path);
+    w.SetProtectRange(path);
+}
+
+// A working path that fails: side b stops sending continuity check on its
+// working LSP (a PDU pause), side a detects it, and both ends move the
+// traffic to the protecting LSP by their protection protocol. Checked from
+// each daemon's own account (its state machine's log and the protection
+// state of its CCCV learned information) and on the wire, where tshark
+// reads the protection messages that crossed the veth.
+class LiveProtection : public LiveTwoDaemons {
+protected:
+    struct Outcome {
+        uint8_t stateA = 0, stateB = 0;  // byte 17 of the protecting LSP's CCCV record
+        std::string pcap;
+    };
+    Outcome SwitchOnWorkingFailure(uint8_t protocol, const std::string& switchedA, const std::string& switchedB)
+    {
+        Outcome out;
+        Link link("tl" + std::to_string(getpid()));
+        EXPECT_TRUE(link.ok) << "could not create the network namespaces";
+        if (!link.ok) return out;
+        const std::string macA = link.Read(link.a, "/sys/class/net/tpa/address");
+        const std::string macB = link.Read(link.b, "/sys/class/net/tpb/address");
+        const uint32_t indexA = uint32_t(std::stoul(link.Read(link.a, "/sys/class/net/tpa/ifindex")));
+        const uint32_t indexB = uint32_t(std::stoul(link.Read(link.b, "/sys/class/net/tpb/ifindex")));
+        Config ca, cb;
+        ConfigureProtected(ca, "tpa", macB, 0, protocol);
+        ConfigureProtected(cb, "tpb", macA, 1, protocol);
+        struct Leg {
+            Side& side;
+            Config& cfg;
+            std::string ns;
+            uint32_t ifindex;
+            std::string dev;
+        };
+        Leg legs[] = {{a, ca, link.a, indexA, "tpa"}, {b, cb, link.b, indexB, "tpb"}};
+        for (Leg& leg : legs) {
+            setenv("PROTOEMU_ROOT", leg.side.root.path.c_str(), 1);
+            leg.side.Start(1, leg.ns);
+            leg.side.nsm->ScriptInterface(leg.ifindex, 1, leg.dev);
+            leg.side.Send(leg.cfg.PortParams());
+            leg.side.Send(leg.cfg.Router(1));
+            leg.side.Send(leg.cfg.Interface(1, 1));
+            leg.side.Send(leg.cfg.RangeMsg(1, 1, 1));
+            leg.side.Send(leg.cfg.RangeMsg(1, 1, 2));
+        }
+        const std::string up = "[Rtr1:Intf1:Range2:LSP/PW:0] Moved to UP state.\n";
+        for (Leg& leg : legs)
+            if (!leg.side.ReadUntil([&] { return leg.side.Logged(up); }, 20000)) {
+                ADD_FAILURE() << leg.dev << ": the working LSP did not come up\n" << leg.side.root.Read("/daemon.out");
+                return out;
+            }
+
+        // Capture what crosses the veth from here on, at b's end.
+        out.pcap = b.root.path + "/protection.pcap";
+        const std::string log = b.root.path + "/tshark.log";
+        std::system(("(ip netns exec " + link.b + " /usr/bin/tshark -i tpb -f mpls -a duration:6 -w " + out.pcap + " >" +
+                     log + " 2>&1 &)")
+                        .c_str());
+        const auto capturing = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (tpoamdtest::Run("cat " + log).find("Capturing on") == std::string::npos &&
+               std::chrono::steady_clock::now() < capturing)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+        // PDU trigger on b: continuity check (kind 0) of working LSP 0 paused.
+        Bytes pause(12 + 28, 0);
+        pause[0] = OV_TPOAM_APP_ID;
+        pause[3] = 36;
+        pause[6] = OV_TPOAM_CODE_RANGE;
+        pause[7] = OV_TPOAM_SUB_PDU_TRIGGER;
+        pause[11] = 28;
+        const uint32_t words[] = {1, 1, 2, 0, 0, 1, 0};
+        for (size_t i = 0; i < 7; i++) Put32(pause, 12 + 4 * i, words[i]);
+        b.Send(pause);
+        EXPECT_TRUE(a.ReadUntil([&] { return a.Logged(switchedA); }, 10000)) << a.root.Read("/daemon.out");
+        EXPECT_TRUE(b.ReadUntil([&] { return Seen(b, switchedB); }, 10000)) << b.root.Read("/daemon.out");
+
+        for (Side* s : {&a, &b}) {
+            // The CCCV learned information of router 1.
+            Bytes request(12 + 136, 0);
+            request[0] = OV_TPOAM_APP_ID;
+            request[2] = 0;
+            request[3] = 144;
+            request[6] = OV_TPOAM_CODE_ROUTER;
+            request[7] = 5;
+            request[9] = 0x80;
+            request[11] = 136;
+            request[12] = 0xC1;
+            request[12 + 131] = 0x1E;
+            Put32(request, 12 + 132, 1);
+            s->Send(request);
+            const uint8_t* record = nullptr;
+            s->ReadUntil([&] { return (record = ProtectingRecord(*s)) != nullptr; }, 10000);
+            EXPECT_NE(record, nullptr) << "no CCCV record of the protecting LSP";
+            if (record) (s == &a ? out.stateA : out.stateB) = record[17];
+        }
+        const auto captured = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (tpoamdtest::Run("cat " + log).find("captured") == std::string::npos &&
+               std::chrono::steady_clock::now() < captured)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return out;
+    }
+    // A log line of the daemon that begins with `head`.
+    static bool Seen(Side& s, const std::string& head)
+    {
+        for (const Bytes& f : s.frames)
+            if (f.size() >= 12 && f[0] == OV_TPOAM_APP_ID && f[6] == OV_TPOAM_CODE_LOG &&
+                std::string(f.begin() + 12, f.end()).rfind(head, 0) == 0)
+                return true;
+        return false;
+    }
+    // The record of LSP 0 of range 1 in the newest CCCV answer.
+    static const uint8_t* ProtectingRecord(const Side& s)
+    {
+        for (auto f = s.frames.rbegin(); f != s.frames.rend(); ++f)
+            if (f->size() >= 12 + 200 + 68 && (*f)[0] == OV_TPOAM_APP_ID && (*f)[6] == OV_TPOAM_CODE_ROUTER &&
+                (*f)[7] == 5 && Get32(f->data() + 12 + 140) == 1)
+                return f->data() + 12 + 200;
+        return nullptr;
+    }
+    static std::vector<std::string> Read(const std::string& pcap, const std::string& args)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(tpoamdtest::Run("/usr/bin/tshark -n -r " + pcap + " " + args + " 2>/dev/null"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(LiveProtection, PscMovesBothEndsToTheProtectingLspWhenTheWorkingLspFails)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to create network namespaces";
+    if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
+    const Outcome o = SwitchOnWorkingFailure(
+        0,
+        "[Rtr1:Intf1:Range1:LSP/PW:0] PSC FSM: State changed from PSC NORMAL to PSC PROTECTING FAILURE (LOCAL SF) "
+        "for event LOCAL SIGNAL FAIL ON WORKING psc_flags = 18\n",
+        "[Rtr1:Intf1:Range1:LSP/PW:0] PSC FSM: State changed from PSC NORMAL to PSC PROTECTING FAILURE (");
+    for (Side* s : {&a, &b})
+        EXPECT_TRUE(s->Logged("[Rtr1:Intf1:Range1:LSP/PW:0] PSC FSM: SWITCHING TRAFFIC. SWITCHING TO PROTECT \n"));
+    // Protection state 13: protecting after a failure, at both ends.
+    EXPECT_EQ(o.stateA, 13);
+    EXPECT_EQ(o.stateB, 13);
+    ASSERT_FALSE(o.pcap.empty());
+    EXPECT_EQ(Read(o.pcap, "-Y '_ws.malformed || _ws.expert.severity >= \"warning\"'"), std::vector<std::string>{});
+    // The PSC messages on the protecting LSP, each end's last: a reports
+    // signal fail on working with both paths on protection, SF(1,1); so
+    // does b, whose working LSP went down when a's BFD said Down.
+    const std::vector<std::string> psc = Read(
+        o.pcap, "-Y mpls_psc -T fields -e mpls.label -e mpls_psc.ver -e mpls_psc.req -e mpls_psc.pt -e mpls_psc.fpath "
+                "-e mpls_psc.dpath -e mpls_psc.tlvlen");
+    std::string lastA, lastB;
+    for (const std::string& line : psc) {
+        if (line.rfind("700,13\t", 0) == 0) lastA = line;
+        if (line.rfind("800,13\t", 0) == 0) lastB = line;
+    }
+    EXPECT_EQ(lastA, "700,13\t1\t10\t2\t1\t1\t0") << tpoamdtest::Run("tshark -n -r " + o.pcap + " -Y mpls_psc 2>/dev/null");
+    EXPECT_EQ(lastB, "800,13\t1\t10\t2\t1\t1\t0");
+}
+
+TEST_F(LiveProtection, G8031ApsMovesBothEndsToTheProtectingLspWhenTheWorkingLspFails)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to create network namespaces";
+    if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
+    const Outcome o = SwitchOnWorkingFailure(
+        1,
+        "[Rtr1:Intf1:Range1:LSP/PW:0] State changed from APS_G8031 NR_WORKING_ACTIVE to APS_G8031 "
+        "SFW_PROTECTING_ACTIVE for event LOCAL SFW\n",
+        "[Rtr1:Intf1:Range1:LSP/PW:0] State changed from APS_G8031 NR_WORKING_ACTIVE to APS_G8031 ");
+    // Protection state 4: signal fail on working, protecting path active.
+    EXPECT_EQ(o.stateA, 4);
+    EXPECT_EQ(o.stateB, 4);
+    ASSERT_FALSE(o.pcap.empty());
+    EXPECT_EQ(Read(o.pcap, "-Y '_ws.malformed || _ws.expert.severity >= \"warning\"'"), std::vector<std::string>{});
+    const std::vector<std::string> aps = Read(
+        o.pcap, "-Y cfm.aps.pdu -T fields -e mpls.label -e cfm.md.level -e cfm.opcode -e cfm.aps.protec.type.A "
+                "-e cfm.aps.protec.type.B -e cfm.aps.protec.type.D -e cfm.aps.protec.type.R -e cfm.aps.req.sgnl "
+                "-e cfm.aps.brdgd.sgnl");
+    // Each end's last APS PDU: MEL 7, opcode 39, protection type A, B, D and
+    // R (APS channel, 1:1, bidirectional, revertive), SF with the normal
+    // traffic signal requested and bridged (1, 1).
+    std::string lastA, lastB;
+    for (const std::string& line : aps) {
+        if (line.rfind("700,13\t", 0) == 0) lastA = line;
+        if (line.rfind("800,13\t", 0) == 0) lastB = line;
+    }
+    EXPECT_EQ(lastA, "700,13\t7\t39\t1\t1\t1\t1\t0x01\t0x01");
+    EXPECT_EQ(lastB, "800,13\t7\t39\t1\t1\t1\t1\t0x01\t0x01");
 }
 
 }  // namespace
