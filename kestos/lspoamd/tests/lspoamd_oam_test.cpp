@@ -1045,4 +1045,78 @@ TEST_F(Oam, CapturedFramesGoToTheOwnerOfTheirLabel)
     c->owner = nullptr;
 }
 
+// tshark reads what our encoders put on the wire as MPLS echo messages,
+// field by field: the egress's echo reply (return code, the copied Pad
+// TLV) and a traceroute request with its Downstream Mapping.
+using LiveOamReferee = Oam;
+
+std::string Complaints(const std::string& pcap)
+{
+    int status = 0;
+    return Referee::RunCommand("tshark -n -r " + pcap +
+                                   " -Y '_ws.malformed || _ws.expert.severity >= \"warning\"' -T fields -e "
+                                   "frame.number -e _ws.expert.message 2>/dev/null",
+                               status);
+}
+
+std::string Fields(const std::string& pcap, const std::string& fields)
+{
+    int status = 0;
+    return Referee::RunCommand("tshark -n -r " + pcap + " -Y mpls-echo -T fields " + fields + " 2>/dev/null", status);
+}
+
+TEST_F(LiveOamReferee, TsharkReadsTheEchoReplyAndTheTracerouteRequestWithItsDownstreamMapping)
+{
+    Up(0x02 | 0x04 | 0x08);
+    Lsp(0x0A0A0A0A, 1000, 2000);
+    Lsp(0x0A0A0A0B, 1001, 2001);
+    ov_lspoam_svc* eg = Service(0x0A0A0A0A, true);
+    ov_lspoam_svc* in = Service(0x0A0A0A0B, false);
+    ASSERT_NE(eg, nullptr);
+    ASSERT_NE(in, nullptr);
+    const Bytes eth{2, 0, 0, 0, 0, 2, 2, 0, 0, 0, 0, 1, 0x88, 0x47};
+    const Bytes eth_ip{2, 0, 0, 0, 0, 2, 2, 0, 0, 0, 0, 1, 0x08, 0x00};
+    // A request that asks for a reply by IPv4 UDP with a Pad TLV to copy:
+    // the reply our egress sends, in the IPv4 and UDP headers it goes in.
+    Bytes echo = Concat({EchoHeader(1, 2, 0, 77, 5), Tlv(1, FecLdp(0x0A0A0A0A)), Tlv(3, {2, 0xAA, 0xBB, 0xCC})});
+    Bytes pkt = IpUdp(echo, 0x0A000002, 0x7F000001, 1, 3503, 49999);
+    g_sent.clear();
+    ov_lspoam_worker_packet_rx(i, pkt.data(), uint32_t(pkt.size()), 2000, 1, 2000, nullptr, 0, 0, 0, 0,
+                               LSPOAM_PI_ECHO_LSP);
+    ASSERT_EQ(g_sent.size(), 1u);
+    ASSERT_EQ(g_sent[0].kind, 2);
+    const Bytes reply = IpUdp(g_sent[0].bytes, 0x7F000001, 0x0A000002, 255, 49999, 3503);
+    // A traceroute with the Downstream Mapping (flags: DSMAP, I flag).
+    Bytes params(12, 0);
+    params[0] = 0x01 | 0x02;
+    params[1] = 3;
+    params[2] = 2;
+    g_sent.clear();
+    Send(Trigger(5, params, {in->ct->unique_tunnel_id}));
+    Replies(1);
+    ASSERT_EQ(g_sent.size(), 1u);
+    ASSERT_EQ(g_sent[0].kind, 0);
+    const Bytes trace = g_sent[0].bytes;
+
+    const std::string dir = Referee::TempDir();
+    const std::string pcap = dir + "/echo.pcap";
+    ASSERT_TRUE(Referee::WritePcap(pcap, {Concat({eth_ip, reply}), Concat({eth, trace})}));
+    EXPECT_EQ(Complaints(pcap), "");
+    EXPECT_EQ(Fields(pcap, "-e mpls_echo.msg_type -e mpls_echo.reply_mode -e mpls_echo.return_code "
+                           "-e mpls_echo.return_subcode -e mpls_echo.sender_handle -e mpls_echo.sequence "
+                           "-e mpls_echo.tlv.type -e mpls_echo.tlv.pad_action"),
+              // The reply: code 3 subcode 1 (egress at stack depth 1), the
+              // request's handle and sequence, the Pad TLV copied; then the
+              // traceroute request: FEC and Downstream Mapping TLVs.
+              "2\t2\t3\t1\t0x0000004d\t5\t3\t2\n1\t2\t0\t0\t0x00000002\t1\t1,2\t\n");
+    EXPECT_EQ(Fields(pcap, "-e mpls_echo.tlv.ds_map.mtu -e mpls_echo.tlv.ds_map.addr_type -e mpls_echo.tlv.ds_map.flag_i "
+                           "-e mpls_echo.tlv.ds_map.flag_n -e mpls_echo.tlv.ds_map.ds_ip -e mpls_echo.tlv.ds_map.int_ip "
+                           "-e mpls_echo.tlv.ds_map.hash_type -e mpls_echo.tlv.ds_map.depth "
+                           "-e mpls_echo.tlv.ds_map.multi_len -e mpls_echo.tlv.ds_map.mp_label"),
+              // MTU 1500, IPv4 unnumbered, the I flag, no multipath, the
+              // label the request goes out with.
+              "\t\t\t\t\t\t\t\t\t\n1500\t2\t1\t0\t0.0.0.0\t\t0\t0\t0\t1001\n");
+    std::system(("rm -rf " + dir).c_str());
+}
+
 } // namespace

@@ -222,14 +222,18 @@ TEST_F(G8031, OnePlusOneUnidirectionalNeverActsOnReceivedPdus)
     EXPECT_EQ(ApsOf(g_sent.back().bytes), (Aps{G8031_REQ_LO, 0, 1}));
 }
 
-TEST_F(G8031, TsharkReadsTheApsPdus)
+// A referee: tshark, run as a process, finds nothing malformed or worth a
+// warning and reads the fields as we meant them.
+using LiveG8031Referee = G8031;
+
+TEST_F(LiveG8031Referee, TsharkReadsTheApsPdus)
 {
     Pair();
     ov_tpoam_send_trigger_to_psc(protect, 0, 0, 0);
     Admin(5);
     const std::string pcap = root.path + "/aps.pcap";
     WritePcap(pcap, g_sent);
-    EXPECT_TRUE(Tshark(pcap, "-Y _ws.malformed").empty());
+    EXPECT_EQ(TsharkComplaints(pcap), std::vector<std::string>{});
     const std::vector<std::string> lines =
         Tshark(pcap, "-T fields -e cfm.md.level -e cfm.opcode -e cfm.aps.protec.type.A -e cfm.aps.protec.type.B "
                      "-e cfm.aps.protec.type.D -e cfm.aps.protec.type.R -e cfm.aps.req.sgnl -e cfm.aps.brdgd.sgnl");

@@ -426,4 +426,40 @@ TEST_F(Ping, AReplyReadsOnlyItsFirstMappingTlv)
     EXPECT_FALSE(Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Already found DDMAP TLV.Skipping.\n"));
 }
 
+// A referee: tshark reads a request with the Downstream Detailed Mapping
+// and the peer's echo reply to it, field by field.
+using LivePingReferee = Ping;
+
+TEST_F(LivePingReferee, TsharkReadsTheRequestWithItsDetailedMappingAndTheReply)
+{
+    Pair();
+    PingOptions o;
+    o.ddmap = o.flagI = 1;
+    o.addrType = 1;
+    Request(o);
+    ASSERT_EQ(g_sent.size(), 1u);
+    const Bytes request = g_sent[0].bytes;
+    g_sent.clear();
+    ManualClock::now = 12;
+    Deliver(peer, request);
+    ASSERT_EQ(g_sent.size(), 1u);
+    const Bytes reply = g_sent[0].bytes;
+    const std::string pcap = root.path + "/ddmap.pcap";
+    WritePcap(pcap, {Sent{0, request}, Sent{12, reply}});
+    EXPECT_EQ(TsharkComplaints(pcap), std::vector<std::string>{});
+    const auto lines = Tshark(pcap, "-T fields -e mpls_echo.msg_type -e mpls_echo.reply_mode -e mpls_echo.return_code "
+                                    "-e mpls_echo.return_subcode -e mpls_echo.tlv.type -e mpls_echo.tlv.dd_map.addr_type "
+                                    "-e mpls_echo.tlv.dd_map.flag_i -e mpls_echo.tlv.dd_map.ds_ip "
+                                    "-e mpls_echo.tlv.dd_map.int_ip -e mpls_echo.tlv.dd_map.return_code "
+                                    "-e mpls_echo.tlv.dd_map.subtlv_len");
+    // The request: FEC stack and Downstream Detailed Mapping (IPv4
+    // numbered, the I flag, the configured addresses, no sub-TLVs); the
+    // reply of the egress (code 3): Source Identifier and, for the I flag,
+    // Interface and Label Stack.
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "1\t4\t0\t0\t1,20\t1\t1\t192.168.0.1\t192.168.0.2\t0\t0\n",
+                         "2\t4\t3\t0\t13,7\t\t\t\t\t\t\n",
+                     }));
+}
+
 }  // namespace

@@ -354,7 +354,11 @@ TEST_F(Psc, NestedSourcesOfOneFaultRaiseItOnceAndClearItLast)
     protect->e_lsp_pw_range = OV_TPOAM_LSP_RANGE;
 }
 
-TEST_F(Psc, TsharkReadsThePacketsAsPsc)
+// A referee: tshark, run as a process, finds nothing malformed or worth a
+// warning and reads the fields as we meant them.
+using LivePscReferee = Psc;
+
+TEST_F(LivePscReferee, TsharkReadsThePacketsAsPsc)
 {
     Pair();
     ov_tpoam_send_trigger_to_psc(protect, 0, 0, 0);
@@ -362,7 +366,7 @@ TEST_F(Psc, TsharkReadsThePacketsAsPsc)
     Send(PscTrigger(1, 5));
     const std::string pcap = root.path + "/psc.pcap";
     WritePcap(pcap, g_sent);
-    EXPECT_TRUE(Tshark(pcap, "-Y _ws.malformed").empty());
+    EXPECT_EQ(TsharkComplaints(pcap), std::vector<std::string>{});
     const std::vector<std::string> lines =
         Tshark(pcap, "-T fields -e mpls_psc.ver -e mpls_psc.req -e mpls_psc.pt -e mpls_psc.rev -e mpls_psc.fpath "
                      "-e mpls_psc.dpath -e mpls_psc.tlvlen");

@@ -213,7 +213,11 @@ TEST_F(PwStatus, ARefreshOfZeroRunsItsTimersEverySecond)
     EXPECT_EQ(range->sm[0].pws.clear_tx_count, 4u);
 }
 
-TEST_F(PwStatus, TsharkReadsThePacketAndTheAcknowledgementAsPwStatus)
+// A referee: tshark, run as a process, finds nothing malformed or worth a
+// warning and reads the fields as we meant them.
+using LivePwStatusReferee = PwStatus;
+
+TEST_F(LivePwStatusReferee, TsharkReadsThePacketAndTheAcknowledgementAsPwStatus)
 {
     SendStatus(0x10, 600, 0);
     Receive(Message(0x2, 10), 0);
@@ -224,7 +228,7 @@ TEST_F(PwStatus, TsharkReadsThePacketAndTheAcknowledgementAsPwStatus)
     for (Sent& m : messages) m.bytes.erase(m.bytes.begin() + 12, m.bytes.begin() + 16);
     const std::string pcap = root.path + "/pws.pcap";
     WritePcap(pcap, messages);
-    EXPECT_TRUE(Tshark(pcap, "-Y _ws.malformed").empty());
+    EXPECT_EQ(TsharkComplaints(pcap), std::vector<std::string>{});
     const std::vector<std::string> lines =
         Tshark(pcap, "-T fields -e pw_oam.refresh-timer -e pw_oam.flags_a -e pw_oam.total-tlv-len -e pw_oam.tlv-type "
                      "-e pw_oam.tlv-len");
