@@ -733,8 +733,12 @@ int ov_tpoam_put_dsmap_head(struct stream *s, uint16_t mtu, uint8_t address_type
                             uint16_t multipath_length);
 int ov_tpoam_put_reply_tos(struct stream *s, uint8_t tos);
 int ov_tpoam_put_pad(struct stream *s, uint8_t first, uint32_t length);
-uint8_t ov_tpoam_find_tlv(uint16_t type, const uint8_t *tlvs, uint32_t length, const uint8_t **found);
-uint8_t ov_tpoam_find_tlv_value(uint16_t type, const uint8_t *tlvs, uint32_t length, const uint8_t **value);
+/* The whole 16-bit length field of the first TLV of the type whose value
+ * lies within the bytes given, and its position (or its value's); -1 and
+ * none when there is no such TLV. */
+#define OV_TPOAM_TLV_NOT_FOUND (-1)
+int32_t ov_tpoam_find_tlv(uint16_t type, const uint8_t *tlvs, uint32_t length, const uint8_t **found);
+int32_t ov_tpoam_find_tlv_value(uint16_t type, const uint8_t *tlvs, uint32_t length, const uint8_t **value);
 uint32_t ov_tpoam_sender_handle(const struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
 
 #ifdef __cplusplus
