@@ -138,6 +138,14 @@ struct ov_daemon_desc {
     /* Size of a per-session statistics message (application 3); start-up
      * sets 512 when the daemon leaves 0. */
     uint16_t session_msg_size;
+    /* Release what port_ctx, thread_port_init and thread_init made when the
+     * framework is torn down (each may be NULL). thread_port_free runs on
+     * the thread that owns the context, with its port current, before that
+     * thread's thread_end; port_ctx_free runs on the main thread after
+     * every thread's contexts of the port are gone. */
+    void (*port_ctx_free)(void *ctx);
+    void (*thread_port_free)(void *ctx);
+    void (*thread_end)(void);
 };
 #define OV_SESSION_MSG_SIZE_DEFAULT 512
 
@@ -191,6 +199,8 @@ struct ov_lib_services {
     int (*daemonize)(const char *directory, int keep_output);
     /* Frees a port's CPDP object when the port's record goes. */
     void (*cpdp_free)(void *cpdp);
+    /* Frees a port's label tracker when the port's record goes. */
+    void (*label_tracker_free)(void *tracker);
 };
 void ov_lib_set_services(const struct ov_lib_services *services);
 const struct ov_lib_services *ov_lib_services_get(void);

@@ -78,6 +78,10 @@ struct ov_io_entry {
     ov_io_handler handler;
     void *arg;
     uint16_t port;
+    /* Frees an argument the loop owns (set by the "owned" registration):
+     * called once, whenever the handler is cleared or replaced or the loop
+     * is freed. */
+    void (*release)(void *arg);
 };
 
 struct ov_fd_list {
@@ -166,6 +170,10 @@ int ov_register_readfd(int fd);
 void ov_register_read(int fd, ov_io_handler handler, void *arg);
 void ov_register_write(int fd, ov_io_handler handler, void *arg);
 void ov_register_err_read(int fd, ov_io_handler handler, void *arg);
+/* The same, with an argument that the loop owns from now on: it is freed
+ * with release when the handler is cleared (by the fd's or the kind's
+ * unregistration, or by an unregister-after-return) or replaced. */
+void ov_register_err_read_owned(int fd, ov_io_handler h, void *arg, void (*release)(void *arg));
 void ov_unregister_read(int fd);
 void ov_unregister_write(int fd);
 void ov_unregister_err_read(int fd);

@@ -4,8 +4,10 @@
 // frames handed to worker threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 
 #include "daemon_harness.h"
 #include "ov_lib.h"
+#include "pal_memory.h"
 
 namespace {
 
@@ -490,6 +493,104 @@ TEST_F(Framework, ErrorQueueWatchesRunOnTheLoopUntilDone)
     EXPECT_LE(g_err_calls, 2);
     ov_unregister_fd(sv[1]);
     close(sv[1]);
+}
+
+int never_done_cb(ov_err_read*) { return 0; }
+
+// The watch's record belongs to the loop: a socket closed before its watch
+// is done (its descriptor unregistered first) takes the record with it.
+TEST_F(Framework, AnErrorQueueWatchGoesWithItsDescriptor)
+{
+    Start();
+    pal_mem_ctx* mem = pal_mem_ctx_get();
+    const uint32_t before = pal_mem_count(mem, MTYPE_OV);
+    for (int round = 0; round < 3; round++) {
+        int sv[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+        ASSERT_EQ(ov_register_err_read_record(sv[1], never_done_cb, nullptr), 0);
+        // A second ask for the same socket keeps the one record.
+        ASSERT_EQ(ov_register_err_read_record(sv[1], never_done_cb, nullptr), 0);
+        EXPECT_EQ(pal_mem_count(mem, MTYPE_OV), before + 1);
+        ov_unregister_fd(sv[1]);
+        close(sv[1]);
+        close(sv[0]);
+        EXPECT_EQ(pal_mem_count(mem, MTYPE_OV), before);
+    }
+}
+
+// The port's label tracker goes with the port's record.
+int g_trackers_made, g_trackers_freed;
+void* MakeTracker(uintptr_t) { return reinterpret_cast<void*>(uintptr_t(0x7000 + g_trackers_made++)); }
+void FreeTracker(void* t)
+{
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(t), uintptr_t(0x7000 + g_trackers_freed));
+    g_trackers_freed++;
+}
+
+TEST_F(Framework, ThePortsLabelTrackerIsFreedWithThePort)
+{
+    ov_lib_services s{};
+    s.label_tracker_create = MakeTracker;
+    s.label_tracker_free = FreeTracker;
+    ov_lib_set_services(&s);
+    g_trackers_made = g_trackers_freed = 0;
+    desc.label_tracker = 1;
+    Start();
+    EXPECT_EQ(g_trackers_made, 1);
+    ov_lib_teardown();
+    EXPECT_EQ(g_trackers_freed, 1);
+    ov_lib_set_services(nullptr);
+}
+
+// The daemon's per-port and per-thread contexts go when the framework is
+// torn down: each thread's on that thread, the port's last.
+std::vector<std::string> g_ctx_events;
+std::mutex g_ctx_mutex;
+void CtxEvent(const std::string& e)
+{
+    std::lock_guard<std::mutex> lock(g_ctx_mutex);
+    g_ctx_events.push_back(e);
+}
+void* PortCtx(int port) { return new std::string("port" + std::to_string(port)); }
+void* ThreadPortCtx(int) { return new std::string("thread" + std::to_string(ov_thread_ctx_get()->index)); }
+void PortCtxFree(void* c)
+{
+    auto* s = static_cast<std::string*>(c);
+    CtxEvent("free " + *s);
+    delete s;
+}
+void ThreadPortFree(void* c)
+{
+    auto* s = static_cast<std::string*>(c);
+    // On its own thread, with its port current.
+    EXPECT_EQ(*s, "thread" + std::to_string(ov_thread_ctx_get()->index));
+    EXPECT_EQ(ov_port_get(), 0);
+    CtxEvent("free " + *s);
+    delete s;
+}
+void ThreadEnd() { CtxEvent("end thread" + std::to_string(ov_thread_ctx_get()->index)); }
+
+TEST_F(Framework, TheDaemonsContextsAreFreedOnTheirThreadsWhenTheFrameworkEnds)
+{
+    g_ctx_events.clear();
+    desc.thread_count = 2;
+    desc.frame_to_worker = to_worker;
+    desc.port_ctx = PortCtx;
+    desc.thread_port_init = ThreadPortCtx;
+    desc.port_ctx_free = PortCtxFree;
+    desc.thread_port_free = ThreadPortFree;
+    desc.thread_end = ThreadEnd;
+    Start();
+    ov_lib_teardown();
+    ASSERT_EQ(g_ctx_events.size(), 7u);
+    // The workers end first, each freeing its own; then the main thread's;
+    // the port's record goes last.
+    std::vector<std::string> workers(g_ctx_events.begin(), g_ctx_events.begin() + 4);
+    std::sort(workers.begin(), workers.end());
+    EXPECT_EQ(workers, (std::vector<std::string>{"end thread1", "end thread2", "free thread1", "free thread2"}));
+    EXPECT_EQ(g_ctx_events[4], "free thread0");
+    EXPECT_EQ(g_ctx_events[5], "end thread0");
+    EXPECT_EQ(g_ctx_events[6], "free port0");
 }
 
 }  // namespace

@@ -519,6 +519,11 @@ int ov_tpoam_es_thread_select(int id_count, const uint32_t *ids, uint32_t event,
                               struct ov_es_data *data);
 void *ov_tpoam_master_create(int port);
 void *ov_tpoam_child_create(int zero);
+/* The teardown of the framework: the port's master on the main thread, a
+ * worker's child of a port on that worker, then the worker's own tables. */
+void ov_tpoam_master_free(void *ctx);
+void ov_tpoam_child_free(void *ctx);
+void ov_tpoam_thread_end(void);
 struct ov_tpoam_master *ov_tpoam_master_current(void);
 struct ov_tpoam_child *ov_tpoam_child_current(void);
 int ov_tpoam_register_channel_handler(struct ov_tpoam_master *m, ov_tpoam_rx_fn handler, uint32_t channel_type);
