@@ -136,17 +136,20 @@ static void channel_lost(void)
     raise(SIGTERM);
 }
 
-/* A frame that cannot be cut: the stream has lost its framing, so the
- * connection is dropped; the peer's own input never stops the daemon. */
-static void conn_refuse(struct ov_bdoor_conn *c, const char *why)
-{
-    printf("bdoor sock %d: %s, connection dropped\n", c->fd, why);
-    ov_bdoor_conn_close(c);
-}
-
 int ov_bdoor_read(struct ov_io_ctx *io)
 {
     struct ov_bdoor_conn *c = io->arg;
+    /* A frame longer than the read window (length + 4 above 65535) is never
+     * completed: once its bytes fill the window the channel can deliver
+     * nothing more, which is the channel's end. */
+    if (c->fill >= OV_BDOOR_READ_MAX) {
+        printf("bdoor sock %d: frame of %u bytes longer than the read window, channel ended\n", c->fd,
+               ov_frame_total(c->buf + c->pos));
+        io->drained = 1;
+        ov_unregister_read(c->fd);
+        channel_lost();
+        return 0;
+    }
     ssize_t n;
     for (;;) {
         n = read(c->fd, c->buf + c->fill, OV_BDOOR_READ_MAX - c->fill);
@@ -168,11 +171,6 @@ int ov_bdoor_read(struct ov_io_ctx *io)
     while (c->fill - c->pos >= 4) {
         uint8_t *frame = c->buf + c->pos;
         uint32_t total = ov_frame_total(frame);
-        if (total > OV_BDOOR_READ_MAX) {
-            io->drained = 1;
-            conn_refuse(c, "frame longer than the read window");
-            return 0;
-        }
         if (c->fill - c->pos < total)
             break;
         ov_port_set(frame[1]);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -157,15 +158,52 @@ TEST_F(Framework, FramesAreCutWholeInOrderWithTheirPortCurrent)
         EXPECT_EQ(s.port, 0);
 }
 
-TEST_F(Framework, AFrameLongerThanTheReadWindowDropsOnlyItsConnection)
+// The channel's end raises SIGTERM, whose handler would end this process
+// through the loop: while it runs here the signal is only counted.
+volatile sig_atomic_t g_sigterms;
+void count_sigterm(int) { g_sigterms = g_sigterms + 1; }
+void CatchSigterm()
 {
-    Start();
-    Send({21, 0, 0xff, 0xfc});
-    Pump();
+    g_sigterms = 0;
+    struct sigaction sa {};
+    sa.sa_handler = count_sigterm;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool PeerOpen(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 0) == 0)
+        return true;
     char byte;
-    EXPECT_EQ(read(peer, &byte, 1), 0) << "the connection is closed";
-    EXPECT_TRUE(g_frames.empty());
-    EXPECT_NE(ov_lib, nullptr);
+    return recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) != 0;
+}
+
+// A frame longer than the read window (length + 4 above 65535) is never
+// completed: the connection stays while its bytes come, and when they fill
+// the window the channel can deliver nothing more, which ends the daemon.
+TEST_F(Framework, AFrameLongerThanTheReadWindowIsNeverCompletedAndAFullWindowEndsTheChannel)
+{
+    for (uint16_t length : {65532, 65535}) {
+        SCOPED_TRACE(length);
+        Start();
+        CatchSigterm();
+        Bytes head{21, 0, uint8_t(length >> 8), uint8_t(length)};
+        head.resize(4 + 1000, 7);
+        Send(head);
+        Pump();
+        EXPECT_TRUE(PeerOpen(peer)) << "the connection stays";
+        EXPECT_EQ(g_sigterms, 0);
+        // The rest of the window.
+        Send(Bytes(OV_BDOOR_READ_MAX - head.size(), 7));
+        Pump();
+        EXPECT_EQ(g_sigterms, 1);
+        EXPECT_TRUE(g_frames.empty());
+        ov_lib_teardown();
+        close(peer);
+        peer = -1;
+    }
 }
 
 Bytes EsFragment(uint32_t total, const Bytes& part)
