@@ -740,6 +740,52 @@ int ov_read_now(int fd, int count, int *drained)
     return result < 0 ? result : calls;
 }
 
+static int accept_resume(struct thread *task)
+{
+    struct ov_accept_backoff *p = task->arg;
+    if (p->timer) {
+        thread_cancel(p->timer);
+        p->timer = NULL;
+    }
+    /* Every connection waiting now, until the listener is drained or
+     * pauses again. */
+    int drained = 0;
+    ov_read_now(p->fd, 0, &drained);
+    return 0;
+}
+
+int ov_accept_pause(struct ov_accept_backoff *p, struct ov_io_ctx *io, int error, const char *what)
+{
+    if (error != EMFILE && error != ENFILE && error != ENOBUFS && error != ENOMEM)
+        return 0;
+    io->drained = 1;
+    p->fd = io->fd;
+    if (!p->logged) {
+        printf("%s sock %d: accept failed [%s], paused for %d ms\n", what, io->fd, strerror(error),
+               OV_ACCEPT_PAUSE_MS);
+        p->logged = 1;
+    }
+    if (!p->timer)
+        p->timer = ov_timer_add_msec(accept_resume, p, OV_ACCEPT_PAUSE_MS);
+    return 1;
+}
+
+void ov_accept_resumed(struct ov_accept_backoff *p, const char *what)
+{
+    if (!p->logged)
+        return;
+    p->logged = 0;
+    printf("%s sock %d: accepting again\n", what, p->fd);
+}
+
+void ov_accept_pause_cancel(struct ov_accept_backoff *p)
+{
+    if (p->timer)
+        thread_cancel(p->timer);
+    p->timer = NULL;
+    p->logged = 0;
+}
+
 int ov_io_idle(void)
 {
     struct ov_io_module *io = &ov_master_key->io;

@@ -257,16 +257,19 @@ struct ov_bdoor_conn {
     uint32_t spare2;
     uint32_t id;
     struct ov_lib *lib;
-    /* Event-service reassembly of this connection. */
-    uint8_t *es_buf;
-    uint32_t es_total;
-    uint32_t es_fill;
+    /* Set when the library stopped taking frames: the daemon is ending and
+     * nothing more is queued for it. */
+    uint8_t lost;
 };
 
 enum ov_outq { OV_OUTQ_HIGH = 0, OV_OUTQ_STAT = 1, OV_OUTQ_LOW = 2, OV_OUTQ_LOWER = 3, OV_OUTQ_COUNT = 4 };
 #define OV_LOWER_QUEUE_MAX 200
 /* An event-service message that claims more than this is refused. */
 #define OV_ES_TOTAL_MAX (64u * 1024 * 1024)
+/* Bytes that the high-priority, statistics and low-priority queues may hold
+ * together while the library takes nothing: beyond it the library is not
+ * reading, and the channel ends as on a write error. */
+#define OV_OUTQ_BYTES_MAX (64u * 1024 * 1024)
 
 typedef void (*ov_frame_handler)(struct ov_bdoor_conn *conn, uint8_t *frame, uint32_t length);
 
@@ -302,6 +305,16 @@ struct ov_lib {
     uint32_t pending_left;
     struct ov_bdoor_conn *pending_conn;
     int pending_queue;
+    /* The listener while descriptors have run out. */
+    struct ov_accept_backoff accept_pause;
+    /* Bytes of the frames in each outgoing queue. */
+    uint32_t outq_size[OV_OUTQ_COUNT];
+    /* The one event-service reassembly of the process, and the connection
+     * whose message it is. */
+    uint8_t *es_buf;
+    uint32_t es_total;
+    uint32_t es_fill;
+    struct ov_bdoor_conn *es_conn;
     int signal_pipe[2];
     int fatal_pipe[2];
     int ready;
@@ -364,6 +377,11 @@ int ov_bdoor_register(int mode, int fd, struct ov_bdoor_conn *conn, struct ov_li
 int ov_bdoor_accept(struct ov_io_ctx *io);
 struct ov_bdoor_conn *ov_bdoor_conn_create(int fd, union sockunion *peer, struct ov_lib *lib);
 struct ov_bdoor_conn *ov_bdoor_conn_new(struct ov_lib *lib);
+/* The library leaves more than OV_OUTQ_BYTES_MAX unread: what is queued
+ * for it goes, nothing more is queued, and the channel's end ends the
+ * daemon (the connection itself closes on the way out, since its reader
+ * may be running now). */
+void ov_bdoor_channel_overrun(struct ov_bdoor_conn *c, uint32_t held);
 int ov_bdoor_read(struct ov_io_ctx *io);
 int ov_bdoor_write(struct ov_bdoor_conn *conn, const uint8_t *frame, uint32_t length, uint32_t *written);
 void ov_bdoor_send(struct ov_bdoor_conn *conn, uint8_t *frame, uint32_t length);

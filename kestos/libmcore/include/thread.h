@@ -180,6 +180,25 @@ void ov_unregister_err_read(int fd);
 int ov_defer_unregister_read(int fd);
 void ov_unregister_fd(int fd);
 int ov_read_now(int fd, int count, int *drained);
+
+/* A listener whose accept fails for lack of descriptors (EMFILE, ENFILE,
+ * ENOBUFS, ENOMEM) must neither spin on its ready socket nor wait for an
+ * edge that may never come (connections past the backlog are not queued):
+ * it is paused and served again from a timer until an accept works. */
+#define OV_ACCEPT_PAUSE_MS 200
+struct ov_accept_backoff {
+    int fd;
+    struct thread *timer;
+    uint8_t logged; /* the pause was reported; its end will be */
+};
+/* Called by an accept handler after its accept failed with error: 1 when
+ * the failure is a lack of descriptors and the listener is now paused (the
+ * handler is marked drained), 0 for any other failure. */
+int ov_accept_pause(struct ov_accept_backoff *p, struct ov_io_ctx *io, int error, const char *what);
+/* Called by an accept handler after an accept worked. */
+void ov_accept_resumed(struct ov_accept_backoff *p, const char *what);
+/* Before the listener closes. */
+void ov_accept_pause_cancel(struct ov_accept_backoff *p);
 int ov_io_idle(void);
 void ov_io_dispatch(struct thread_master *master);
 int common_pipe_read_cb(struct ov_io_ctx *ctx);

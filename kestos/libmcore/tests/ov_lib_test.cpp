@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "daemon_harness.h"
+#include "fd_limit.h"
 #include "ov_lib.h"
 #include "pal_memory.h"
 
@@ -629,6 +630,131 @@ TEST_F(Framework, TheDaemonsContextsAreFreedOnTheirThreadsWhenTheFrameworkEnds)
     EXPECT_EQ(g_ctx_events[4], "free thread0");
     EXPECT_EQ(g_ctx_events[5], "end thread0");
     EXPECT_EQ(g_ctx_events[6], "free port0");
+}
+
+// The high-priority, statistics and low-priority queues hold a bounded
+// amount for a library that takes nothing: past it what is queued goes,
+// nothing more is taken, and the channel ends (as on a write error).
+TEST_F(Framework, OutgoingQueuesPastTheirCapEndTheChannel)
+{
+    Start();
+    CatchSigterm();
+    ov_port_set(0);
+    const uint16_t body = 65000;
+    const uint64_t most = 2ull * OV_OUTQ_BYTES_MAX / (body + 4) + 10;
+    uint64_t taken = 0;
+    for (uint64_t i = 0; i < most && g_sigterms == 0; i++) {
+        uint8_t* f = ov_lib_new_raw_frame(21, body);
+        int r = i % 2 ? ov_send_highpriority_message(f) : ov_send_low_priority_message(f);
+        if (r == 0)
+            taken++;
+    }
+    EXPECT_EQ(g_sigterms, 1);
+    EXPECT_LE(taken * (body + 4), uint64_t(OV_OUTQ_BYTES_MAX));
+    EXPECT_GT(taken * (body + 4), uint64_t(OV_OUTQ_BYTES_MAX) - 2 * (body + 4));
+    EXPECT_EQ(ov_lib->outq[OV_OUTQ_HIGH].count + ov_lib->outq[OV_OUTQ_LOW].count, 0u);
+    EXPECT_EQ(ov_lib->outq_size[OV_OUTQ_HIGH] + ov_lib->outq_size[OV_OUTQ_LOW], 0u);
+    EXPECT_EQ(ov_send_highpriority_message(ov_lib_new_raw_frame(21, 4)), -1);
+    EXPECT_EQ(g_sigterms, 1);
+    ov_port_set(OV_PORT_NONE);
+}
+
+int FreeLoopbackPort()
+{
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+// When descriptors run out the channel's listener neither spins on its
+// ready socket nor stays deaf: it pauses and accepts again once
+// descriptors are back.
+TEST_F(Framework, TheChannelListenerPausesWhileDescriptorsRunOutAndThenAccepts)
+{
+    std::string failure = fd_limit::InChild([&]() -> std::string {
+        Start();
+        const int port = FreeLoopbackPort();
+        if (ov_bdoor_listen(port, AF_INET, ov_lib) != 0)
+            return "no listener";
+        const int client = socket(AF_INET, SOCK_STREAM, 0);
+        std::vector<int> held = fd_limit::Exhaust(fd_limit::OpenNow() + 4);
+        if (held.empty())
+            return "descriptors not exhausted";
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(uint16_t(port));
+        if (connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            return "no connect";
+        // A spinning listener never lets this return.
+        Pump();
+        if (!ov_io_idle())
+            return "the listener is still served";
+        if (vector_count(ov_lib->conns) != 1)
+            return "accepted without descriptors";
+        g_now += OV_ACCEPT_PAUSE_MS;
+        Pump();
+        if (vector_count(ov_lib->conns) != 1)
+            return "accepted without descriptors after the pause";
+        fd_limit::Release(held);
+        g_now += OV_ACCEPT_PAUSE_MS;
+        Pump();
+        if (vector_count(ov_lib->conns) != 2)
+            return "not accepted once descriptors came back";
+        return "";
+    });
+    EXPECT_EQ(failure, "");
+}
+
+// One event-service reassembly for the process: while one connection's
+// message is being put together, another's fragments are dropped.
+TEST_F(Framework, EventServiceReassemblyIsOneForTheProcess)
+{
+    Start();
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    ASSERT_NE(ov_bdoor_conn_create(sv[1], nullptr, ov_lib), nullptr);
+    auto second = [&](const Bytes& b) { ASSERT_EQ(write(sv[0], b.data(), b.size()), ssize_t(b.size())); };
+    Send(EsFragment(4, {1, 2}));
+    Pump();
+    second(EsFragment(OV_ES_TOTAL_MAX, {9}));
+    second(EsFragment(3, {7, 7}));
+    // A whole message needs no reassembly and passes.
+    second(EsFragment(2, {8, 8}));
+    Pump();
+    EXPECT_EQ(ov_lib->es_total, 4u);
+    ASSERT_EQ(g_es.size(), 1u);
+    EXPECT_EQ(g_es[0], (Bytes{8, 8}));
+    Send(EsFragment(4, {3, 4}));
+    Pump();
+    ASSERT_EQ(g_es.size(), 2u);
+    EXPECT_EQ(g_es[1], (Bytes{1, 2, 3, 4}));
+    // Now the other connection may.
+    second(EsFragment(3, {5}));
+    second(EsFragment(3, {6, 7}));
+    Pump();
+    ASSERT_EQ(g_es.size(), 3u);
+    EXPECT_EQ(g_es[2], (Bytes{5, 6, 7}));
+    // A connection that closes mid-message frees the reassembly.
+    second(EsFragment(8, {1}));
+    Pump();
+    EXPECT_EQ(ov_lib->es_total, 8u);
+    close(sv[0]);
+    for (uint32_t i = 0; i < vector_active(ov_lib->conns); i++) {
+        auto* c = static_cast<ov_bdoor_conn*>(vector_slot(ov_lib->conns, i));
+        if (c && c->fd == sv[1]) {
+            ov_bdoor_conn_close(c);
+            break;
+        }
+    }
+    EXPECT_EQ(ov_lib->es_buf, nullptr);
+    EXPECT_EQ(ov_lib->es_total, 0u);
 }
 
 }  // namespace
