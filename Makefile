@@ -47,10 +47,12 @@ bench: bootstrap
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
 
+# Leak checking on; the sanitizer keeps out of SIGSEGV, which the fault
+# library's tests check is left to them (as under tsan).
 asan: bootstrap
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPROTOEMU_SANITIZE=address
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd build-asan && ASAN_OPTIONS="detect_leaks=1 handle_segv=0" ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The crash handlers (the fault library's and the daemon core's last-resort
 # report) print a stack in the dying process by design, which the thread

@@ -3,7 +3,9 @@
 #include "core_format.h"
 
 #include <math.h>
+#include <stdint.h>
 #include <string.h>
+#include <sys/types.h>
 
 #include "prefix.h"
 
@@ -82,7 +84,7 @@ static unsigned fmt_classes(unsigned char c)
     if (c == '*' || (c >= '0' && c <= '9')) cl |= CL_WIDTH;
     if (c == '.') cl |= CL_POINT;
     if (c >= '0' && c <= '9') cl |= CL_PRECISION;
-    if (c == 'h' || c == 'l' || c == 'L') cl |= CL_LENGTH;
+    if (c == 'h' || c == 'l' || c == 'L' || c == 'z' || c == 'j') cl |= CL_LENGTH;
     else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) cl |= CL_CONVERSION;
     if (c == '%') cl |= CL_PERCENT;
     return cl;
@@ -355,10 +357,29 @@ static void fmt_convert(struct fmt_out *o, struct format_spec *sp, va_list *ap)
     switch (sp->conversion) {
     case 'd':
     case 'i': {
-        int32_t v = sp->length == FMT_LEN_L ? (int32_t)(uint32_t)va_arg(*ap, long) : va_arg(*ap, int);
+        int64_t v;
+        switch (sp->length) {
+        case FMT_LEN_L:
+            v = (int32_t)(uint32_t)va_arg(*ap, long);
+            break;
+        case FMT_LEN_LL:
+            v = va_arg(*ap, long long);
+            break;
+        case FMT_LEN_Z:
+            v = va_arg(*ap, ssize_t);
+            break;
+        case FMT_LEN_J:
+            v = va_arg(*ap, intmax_t);
+            break;
+        default:
+            v = va_arg(*ap, int);
+            break;
+        }
         const char *prefix = v < 0 ? "-" : (sp->flags & FMT_FLAG_PLUS) ? "+"
                                          : (sp->flags & FMT_FLAG_SPACE) ? " " : "";
-        uint64_t mag = v < 0 ? (uint64_t)(-(int64_t)v) : (uint64_t)v;
+        /* Negated in unsigned arithmetic: the most negative value has no
+         * positive twin. */
+        uint64_t mag = v < 0 ? (uint64_t)0 - (uint64_t)v : (uint64_t)v;
         fmt_integer(o, sp, prefix, mag, 10, 0);
         return;
     }
@@ -366,8 +387,24 @@ static void fmt_convert(struct fmt_out *o, struct format_spec *sp, va_list *ap)
     case 'o':
     case 'x':
     case 'X': {
-        uint32_t v = sp->length == FMT_LEN_L ? (uint32_t)va_arg(*ap, unsigned long)
-                                              : va_arg(*ap, unsigned int);
+        uint64_t v;
+        switch (sp->length) {
+        case FMT_LEN_L:
+            v = (uint32_t)va_arg(*ap, unsigned long);
+            break;
+        case FMT_LEN_LL:
+            v = va_arg(*ap, unsigned long long);
+            break;
+        case FMT_LEN_Z:
+            v = va_arg(*ap, size_t);
+            break;
+        case FMT_LEN_J:
+            v = va_arg(*ap, uintmax_t);
+            break;
+        default:
+            v = va_arg(*ap, unsigned int);
+            break;
+        }
         const char *prefix = "";
         unsigned base = 10;
         if (sp->conversion == 'o') {
@@ -479,6 +516,13 @@ int32_t core_vsnprintf(char *buffer, size_t size, const char *format, va_list ar
             if (*p == '\0') {
                 break;
             }
+            /* "ll" is the one length modifier of two characters: a
+             * second l after an l stays in the length state. */
+            if (state == 5 && *p == 'l' && sp.length == FMT_LEN_L && p[-1] == 'l' && p - run == 1) {
+                sp.length = FMT_LEN_LL;
+                p++;
+                continue;
+            }
             int next = fmt_next_state(state, (unsigned char)*p);
             if (next < 0) {
                 invalid = 1;
@@ -508,7 +552,11 @@ int32_t core_vsnprintf(char *buffer, size_t size, const char *format, va_list ar
                 case '#': sp.flags |= FMT_FLAG_ALT; break;
                 }
             } else if (state == 5) {
-                sp.length = *p == 'h' ? FMT_LEN_H : *p == 'l' ? FMT_LEN_L : FMT_LEN_BIG_L;
+                sp.length = *p == 'h'   ? FMT_LEN_H
+                            : *p == 'l' ? FMT_LEN_L
+                            : *p == 'z' ? FMT_LEN_Z
+                            : *p == 'j' ? FMT_LEN_J
+                                        : FMT_LEN_BIG_L;
             } else if (state == 6) {
                 sp.conversion = *p;
             }

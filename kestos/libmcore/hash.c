@@ -42,18 +42,19 @@ void hash_free(struct hash_table *hash)
 void hash_clean(struct hash_table *hash, void (*release)(void *data))
 {
     for (uint32_t i = 0; i < hash->size; ++i) {
-        struct hash_backet *e = hash->index[i];
-        while (e != NULL) {
-            struct hash_backet *next = e->next;
+        /* Each entry leaves its chain before its datum is released: a
+         * release function that looks into the table meets only entries
+         * that still exist, and the count stays exact. */
+        struct hash_backet *e;
+        while ((e = hash->index[i]) != NULL) {
+            hash->index[i] = e->next;
+            hash->count--;
             if (release != NULL) {
                 release(e->data);
             }
             free(e);
-            e = next;
         }
-        hash->index[i] = NULL;
     }
-    hash->count = 0;
 }
 
 struct hash_backet *hash_push(struct hash_table *hash, void *key, void *data)

@@ -127,6 +127,31 @@ struct if_db *if_db_new_into(struct if_db **out, uint32_t flags)
     return *out;
 }
 
+static void if_release(struct interface *ifp)
+{
+    pal_mem_free(MTYPE_IF_VLAN, ifp->vlans);
+    pal_mem_free(MTYPE_IF, ifp);
+}
+
+static void connected_free_simple_release(void *data)
+{
+    connected_free_simple(data);
+}
+
+/* The database owns its interface records: every one is in the key table
+ * (the index table only points at some of them again). Their connected
+ * addresses leave without touching the address indexes, which go whole
+ * right after. */
+static void if_db_release(void *data)
+{
+    struct interface *ifp = data;
+    if (ifp->connected != NULL) {
+        ifp->connected->del = connected_free_simple_release;
+        list_destroy(ifp->connected);
+    }
+    if_release(ifp);
+}
+
 void if_db_free(struct if_db *db)
 {
     if (db == NULL) {
@@ -137,7 +162,7 @@ void if_db_free(struct if_db *db)
         hash_free(db->index_table);
     }
     if (db->key_table != NULL) {
-        hash_clean(db->key_table, NULL);
+        hash_clean(db->key_table, if_db_release);
         hash_free(db->key_table);
     }
     bintree_free(db->ipv4_index);
@@ -187,12 +212,6 @@ void if_set_hook(int which, struct if_hooks *hooks, int (*func)(struct interface
     } else if (which == 1) {
         hooks->destroy = func;
     }
-}
-
-static void if_release(struct interface *ifp)
-{
-    pal_mem_free(MTYPE_IF_VLAN, ifp->vlans);
-    pal_mem_free(MTYPE_IF, ifp);
 }
 
 static void *if_make(void *key)

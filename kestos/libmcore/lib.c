@@ -337,6 +337,12 @@ static void port_ctx_free(struct ov_port_ctx *pc)
     }
     if (pc->rate_rows)
         pal_mem_free(MTYPE_OV, pc->rate_rows);
+    if (pc->daemon_ctx && desc->port_ctx_free)
+        desc->port_ctx_free(pc->daemon_ctx);
+    pc->daemon_ctx = NULL;
+    if (pc->label_tracker && services.label_tracker_free)
+        services.label_tracker_free(pc->label_tracker);
+    pc->label_tracker = NULL;
     if (pc->es && es_hooks.context_delete)
         es_hooks.context_delete(pc->es);
     if (pc->cpdp && services.cpdp_free)
@@ -446,6 +452,27 @@ static void call_port_thread(void *arg)
     ov_lib->desc->port_thread();
 }
 
+static void call_thread_port_free(void *arg)
+{
+    struct ov_thread_ctx *ctx = arg;
+    struct ov_port_thread_ctx *ptc = ctx->ports[ov_port_get()];
+    if (ptc->daemon_ctx)
+        ov_lib->desc->thread_port_free(ptc->daemon_ctx);
+    ptc->daemon_ctx = NULL;
+}
+
+/* The end of a thread's part in the framework, on that thread: the
+ * daemon's per-port and per-thread records go while the thread's own
+ * tables and memory context still exist. */
+static void thread_contexts_free(struct ov_thread_ctx *ctx)
+{
+    struct ov_daemon_desc *desc = ov_lib->desc;
+    if (desc->thread_port_free)
+        for_each_port(call_thread_port_free, ctx);
+    if (desc->thread_end)
+        desc->thread_end();
+}
+
 /* Set on a worker when the framework is torn down. */
 static __thread int worker_stopping;
 
@@ -490,6 +517,11 @@ void *ov_thread_main(void *arg)
     struct thread run;
     while (!worker_stopping && thread_fetch(ctx->master, &run))
         thread_call(&run);
+    thread_contexts_free(ctx);
+    /* What the worker still holds is freed by the main thread, which
+     * counts it in its own context: this one goes with the thread. */
+    pal_mem_stop();
+    ctx->mem = NULL;
     return NULL;
 }
 
@@ -803,6 +835,7 @@ void ov_lib_teardown(void)
         pthread_join(ov_lib->threads[t].handle, NULL);
     }
     ov_bdoor_close_all();
+    thread_contexts_free(&ov_lib->threads[0]);
     for (int port = ov_lib->first_port; port <= ov_lib->last_port; port++) {
         ov_port_set((uint16_t)port);
         struct ov_port_ctx *pc = ov_lib->ports[port];
@@ -900,20 +933,37 @@ struct err_read_watch {
     ov_err_read_cb callback;
 };
 
+static void err_read_watch_free(void *arg) { pal_mem_free(MTYPE_OV, arg); }
+
+static int err_read_watch_handler(struct ov_io_ctx *io);
+
+/* The watch of the fd on the calling thread's loop, or none. */
+static struct err_read_watch *err_read_watch_of(struct thread_master *m, int fd)
+{
+    struct ov_io_module *io = &m->io;
+    if (fd < 0 || (uint32_t)fd >= io->table_cap || !io->handlers[OV_IO_ERR] ||
+        io->handlers[OV_IO_ERR][fd].handler != err_read_watch_handler)
+        return NULL;
+    return io->handlers[OV_IO_ERR][fd].arg;
+}
+
+/* The record belongs to the loop: whoever unregisters the fd (the
+ * callback itself included) frees it with the handler. */
 static int err_read_watch_handler(struct ov_io_ctx *io)
 {
     struct err_read_watch *w = io->arg;
+    int fd = io->fd;
     w->record.done = 0;
     w->record.would_block = 0;
     w->callback(&w->record);
+    if (err_read_watch_of(thread_master_current(), fd) != w)
+        return 0;
     if (w->record.would_block)
         io->drained = 1;
     if (w->record.done) {
         io->drained = 1;
-        /* The loop clears the handler after return when asked; the record
-         * goes with it. */
+        /* The loop clears the handler after return, and the record with it. */
         io->unregister_after = 1;
-        pal_mem_free(MTYPE_OV, w);
     }
     return 0;
 }
@@ -924,11 +974,9 @@ int ov_register_err_read_record(int fd, ov_err_read_cb callback, void *arg)
     if (fd < 0 || !callback || !m)
         return -1;
     /* A socket watched already keeps its one watch: every timestamped send
-     * asks again, and a second record would replace the first unfreed. */
-    struct ov_io_module *io = &m->io;
-    if ((uint32_t)fd < io->table_cap && io->handlers[OV_IO_ERR] &&
-        io->handlers[OV_IO_ERR][fd].handler == err_read_watch_handler) {
-        struct err_read_watch *old = io->handlers[OV_IO_ERR][fd].arg;
+     * asks again. */
+    struct err_read_watch *old = err_read_watch_of(m, fd);
+    if (old) {
         old->record.arg = arg;
         old->callback = callback;
         /* A descriptor number reused by a new socket is not in epoll yet;
@@ -943,6 +991,6 @@ int ov_register_err_read_record(int fd, ov_err_read_cb callback, void *arg)
     w->record.arg = arg;
     w->callback = callback;
     ov_register_fd(fd);
-    ov_register_err_read(fd, err_read_watch_handler, w);
+    ov_register_err_read_owned(fd, err_read_watch_handler, w, err_read_watch_free);
     return 0;
 }

@@ -113,8 +113,11 @@ int ov_bdoor_accept(struct ov_io_ctx *io)
     if (fd < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK)
             io->drained = 1;
+        else
+            ov_accept_pause(&lib->accept_pause, io, errno, "bdoor listen");
         return 0;
     }
+    ov_accept_resumed(&lib->accept_pause, "bdoor listen");
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     socket_rcvbuf_min(fd);
@@ -136,17 +139,49 @@ static void channel_lost(void)
     raise(SIGTERM);
 }
 
-/* A frame that cannot be cut: the stream has lost its framing, so the
- * connection is dropped; the peer's own input never stops the daemon. */
-static void conn_refuse(struct ov_bdoor_conn *c, const char *why)
+static void queue_drop_all(struct ov_lib *lib, int which)
 {
-    printf("bdoor sock %d: %s, connection dropped\n", c->fd, why);
-    ov_bdoor_conn_close(c);
+    struct list *q = &lib->outq[which];
+    lib->outq_size[which] = 0;
+    struct listnode *n = q->head;
+    while (n) {
+        struct listnode *next = n->next;
+        free(n->data);
+        listnode_release(n);
+        n = next;
+    }
+    memset(q, 0, sizeof *q);
+}
+
+void ov_bdoor_channel_overrun(struct ov_bdoor_conn *c, uint32_t held)
+{
+    printf("bdoor sock %d: %u bytes of frames not taken by the library, channel ended\n", c->fd, held);
+    c->lost = 1;
+    static const int queues[] = {OV_OUTQ_HIGH, OV_OUTQ_STAT, OV_OUTQ_LOW};
+    for (size_t i = 0; i < sizeof queues / sizeof queues[0]; i++) {
+        if (c->lib->flush[queues[i]]) {
+            thread_cancel(c->lib->flush[queues[i]]);
+            c->lib->flush[queues[i]] = NULL;
+        }
+        queue_drop_all(c->lib, queues[i]);
+    }
+    channel_lost();
 }
 
 int ov_bdoor_read(struct ov_io_ctx *io)
 {
     struct ov_bdoor_conn *c = io->arg;
+    /* A frame longer than the read window (length + 4 above 65535) is never
+     * completed: once its bytes fill the window the channel can deliver
+     * nothing more, which is the channel's end. */
+    if (c->fill >= OV_BDOOR_READ_MAX) {
+        printf("bdoor sock %d: frame of %u bytes longer than the read window, channel ended\n", c->fd,
+               ov_frame_total(c->buf + c->pos));
+        io->drained = 1;
+        ov_unregister_read(c->fd);
+        channel_lost();
+        return 0;
+    }
     ssize_t n;
     for (;;) {
         n = read(c->fd, c->buf + c->fill, OV_BDOOR_READ_MAX - c->fill);
@@ -168,11 +203,6 @@ int ov_bdoor_read(struct ov_io_ctx *io)
     while (c->fill - c->pos >= 4) {
         uint8_t *frame = c->buf + c->pos;
         uint32_t total = ov_frame_total(frame);
-        if (total > OV_BDOOR_READ_MAX) {
-            io->drained = 1;
-            conn_refuse(c, "frame longer than the read window");
-            return 0;
-        }
         if (c->fill - c->pos < total)
             break;
         ov_port_set(frame[1]);
@@ -214,23 +244,20 @@ int ov_bdoor_write(struct ov_bdoor_conn *conn, const uint8_t *frame, uint32_t le
     return 1;
 }
 
+static void es_reset(struct ov_lib *lib)
+{
+    free(lib->es_buf);
+    lib->es_buf = NULL;
+    lib->es_total = lib->es_fill = 0;
+    lib->es_conn = NULL;
+}
+
 void ov_bdoor_send(struct ov_bdoor_conn *conn, uint8_t *frame, uint32_t length)
 {
     uint32_t w;
     ov_bdoor_write(conn, frame, length, &w);
 }
 
-static void queue_drop_all(struct list *q)
-{
-    struct listnode *n = q->head;
-    while (n) {
-        struct listnode *next = n->next;
-        free(n->data);
-        listnode_release(n);
-        n = next;
-    }
-    memset(q, 0, sizeof *q);
-}
 
 void ov_bdoor_conn_close(struct ov_bdoor_conn *c)
 {
@@ -250,7 +277,8 @@ void ov_bdoor_conn_close(struct ov_bdoor_conn *c)
     lib->next_conn_id = vector_active(lib->conns);
     if (c->peer)
         pal_mem_free(MTYPE_TMP, c->peer);
-    free(c->es_buf);
+    if (lib->es_conn == c)
+        es_reset(lib);
     pal_mem_free(MTYPE_OV, c);
     int open = 0;
     for (uint32_t i = 0; i < vector_active(lib->conns); i++)
@@ -263,7 +291,7 @@ void ov_bdoor_conn_close(struct ov_bdoor_conn *c)
                 thread_cancel(lib->flush[queues[i]]);
                 lib->flush[queues[i]] = NULL;
             }
-            queue_drop_all(&lib->outq[queues[i]]);
+            queue_drop_all(lib, queues[i]);
         }
     }
 }
@@ -284,14 +312,16 @@ void ov_bdoor_close_all(void)
         lib->conns = NULL;
     }
     lib->next_conn_id = 0;
+    es_reset(lib);
     for (int q = 0; q < OV_OUTQ_COUNT; q++) {
         if (lib->flush[q]) {
             thread_cancel(lib->flush[q]);
             lib->flush[q] = NULL;
         }
-        queue_drop_all(&lib->outq[q]);
+        queue_drop_all(lib, q);
     }
     if (lib->listen_fd >= 0) {
+        ov_accept_pause_cancel(&lib->accept_pause);
         ov_unregister_fd(lib->listen_fd);
         close(lib->listen_fd);
         printf("closed backdoor listensock %d\n", lib->listen_fd);
@@ -300,13 +330,6 @@ void ov_bdoor_close_all(void)
 }
 
 /* ---- frame handling -------------------------------------------------------- */
-
-static void es_reset(struct ov_bdoor_conn *c)
-{
-    free(c->es_buf);
-    c->es_buf = NULL;
-    c->es_total = c->es_fill = 0;
-}
 
 static void es_dispatch(const uint8_t *bytes, uint32_t size)
 {
@@ -317,10 +340,12 @@ static void es_dispatch(const uint8_t *bytes, uint32_t size)
     ov_port_set(OV_PORT_NONE);
 }
 
-/* Kind 2: bytes 4-7 the whole message's size, then a fragment of it. Each
- * connection reassembles its own message, bounded by a sane total. */
+/* Kind 2: bytes 4-7 the whole message's size, then a fragment of it. There
+ * is one reassembly for the process, bounded by a sane total: fragments of
+ * another connection wait for nothing and are dropped while it runs. */
 static void handle_es_fragment(struct ov_bdoor_conn *c, uint8_t *frame, uint32_t length)
 {
+    struct ov_lib *lib = ov_lib;
     if (length < 8) {
         printf("event-service frame of %u bytes without its size, dropped\n", length);
         return;
@@ -328,33 +353,40 @@ static void handle_es_fragment(struct ov_bdoor_conn *c, uint8_t *frame, uint32_t
     uint32_t total = ov_get32(frame + 4);
     uint32_t fragment = length - 8;
     const uint8_t *bytes = frame + 8;
-    if (!c->es_buf && fragment == total) {
+    /* A whole message needs no reassembly. */
+    if (fragment == total && (!lib->es_buf || lib->es_conn != c)) {
         es_dispatch(bytes, total);
         return;
     }
-    if (!c->es_buf) {
+    if (lib->es_buf && lib->es_conn != c) {
+        printf("event-service fragment on sock %d while sock %d's message is reassembled, dropped\n",
+               c ? c->fd : -1, lib->es_conn ? lib->es_conn->fd : -1);
+        return;
+    }
+    if (!lib->es_buf) {
         if (total == 0 || total > OV_ES_TOTAL_MAX || fragment > total) {
             printf("event-service message of %u bytes refused\n", total);
             return;
         }
-        c->es_buf = malloc(total);
-        if (!c->es_buf)
+        lib->es_buf = malloc(total);
+        if (!lib->es_buf)
             exit(254);
-        c->es_total = total;
-        c->es_fill = 0;
+        lib->es_total = total;
+        lib->es_fill = 0;
+        lib->es_conn = c;
     }
-    if (total != c->es_total || fragment > c->es_total - c->es_fill) {
+    if (total != lib->es_total || fragment > lib->es_total - lib->es_fill) {
         printf("event-service fragment does not fit its message, message dropped\n");
-        es_reset(c);
+        es_reset(lib);
         return;
     }
-    memcpy(c->es_buf + c->es_fill, bytes, fragment);
-    c->es_fill += fragment;
-    if (c->es_fill == c->es_total) {
-        uint8_t *buf = c->es_buf;
-        uint32_t size = c->es_total;
-        c->es_buf = NULL;
-        c->es_total = c->es_fill = 0;
+    memcpy(lib->es_buf + lib->es_fill, bytes, fragment);
+    lib->es_fill += fragment;
+    if (lib->es_fill == lib->es_total) {
+        uint8_t *buf = lib->es_buf;
+        uint32_t size = lib->es_total;
+        lib->es_buf = NULL;
+        es_reset(lib);
         es_dispatch(buf, size);
         free(buf);
     }

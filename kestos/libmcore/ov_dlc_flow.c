@@ -409,5 +409,6 @@ void ov_dlc_tracker_use_services(void)
     services.label_tracker_create = ov_dlc_tracker_create;
     services.label_tracker_ready = ov_dlc_tracker_ready_report;
     services.label_tracker_op = ov_dlc_tracker_op;
+    services.label_tracker_free = ov_dlc_tracker_destroy;
     ov_lib_set_services(&services);
 }

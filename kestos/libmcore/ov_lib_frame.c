@@ -1,5 +1,6 @@
 #include "ov_lib_frame.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "pal_memory.h"
@@ -29,7 +30,9 @@ struct ov_lib_frame *ov_lib_frame_alloc(uint16_t size)
      * inside the block. */
     size_t block = size < OV_LIB_FRAME_HDR_SIZE + OV_LIB_MSG_HDR_SIZE ? OV_LIB_FRAME_HDR_SIZE + OV_LIB_MSG_HDR_SIZE
                                                                        : size;
-    f->buf = pal_mem_zalloc(MTYPE_TMP, block);
+    /* A plain heap block: once sent it belongs to the framed channel's
+     * queues, which free what they are given with the C library. */
+    f->buf = calloc(1, block);
     if (!f->buf) {
         pal_mem_free(MTYPE_OV_BDOOR_MSG_BUF, f);
         return NULL;
@@ -66,7 +69,7 @@ void ov_lib_frame_free(struct ov_lib_frame *f)
     if (!f)
         return;
     if (f->size && f->buf)
-        pal_mem_free(MTYPE_TMP, f->buf);
+        free(f->buf);
     pal_mem_free(MTYPE_OV_BDOOR_MSG_BUF, f);
 }
 
@@ -89,7 +92,7 @@ static uint16_t frame_length(const uint8_t *buf)
 int ov_lib_frame_post_raw(void *frame, uint16_t length, int priority)
 {
     if (!frame_sinks.post) {
-        pal_mem_free(MTYPE_TMP, frame);
+        free(frame);
         return -1;
     }
     return frame_sinks.post(frame, length, priority);
@@ -103,7 +106,7 @@ static int post_and_release(struct ov_lib_frame *f, uint16_t length, int priorit
     f->buf = NULL;
     pal_mem_free(MTYPE_OV_BDOOR_MSG_BUF, f);
     if (!frame_sinks.post) {
-        pal_mem_free(MTYPE_TMP, buf);
+        free(buf);
         return -1;
     }
     return frame_sinks.post(buf, (uint16_t)(length + OV_LIB_FRAME_HDR_SIZE), priority);
@@ -161,7 +164,7 @@ int ov_lib_send_frame_by_queue(void *frame, int queue)
                           : queue == OV_LIB_QUEUE_LOW ? frame_sinks.low
                                                       : frame_sinks.dflt;
     if (!sink) {
-        pal_mem_free(MTYPE_TMP, frame);
+        free(frame);
         return -1;
     }
     return sink(frame);

@@ -73,10 +73,11 @@ struct ov_transport_in_db *ov_transport_in_db_create(struct nsm_client *nc, ov_i
 
 static void listener_free(void *data) { pal_mem_free(MTYPE_MPLS_TRANSPORT_IN_DB_NODE, data); }
 
+/* The users are the callers' records: only the list's own nodes go. */
 static void in_node_free(void *data)
 {
     struct ov_transport_in_node *n = data;
-    list_free(n->users);
+    list_destroy(n->users);
     list_destroy(n->listeners);
     if (n->labels)
         pal_mem_free(MTYPE_MPLS_TRANSPORT_IN_DB_NODE, n->labels);
@@ -338,7 +339,7 @@ struct ov_transport_out_db *ov_transport_out_db_create(struct nsm_client *nc, ov
 static void out_node_free(void *data)
 {
     struct ov_transport_out_node *n = data;
-    list_free(n->users);
+    list_destroy(n->users);
     pal_mem_free(MTYPE_MPLS_TRANSPORT_OUT_DB_NODE, n);
 }
 

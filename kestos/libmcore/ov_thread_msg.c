@@ -7,6 +7,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "ov_lib.h"
 #include "pal_memory.h"
 #include "pal_sock.h"
 
@@ -85,25 +86,35 @@ void ov_msg_runtime_init(int thread_count, uint16_t first_port, uint16_t last_po
     }
 }
 
-/* Shared (reference-counted) messages travel only toward the threads, at
- * priority 2; what a worker sends out at priority 2 is a plain frame. */
-static void item_free(struct ov_queue_item *item, int shared, int release_payload)
+/* A payload that no handler takes goes with its message. Shared
+ * (reference-counted) messages travel only toward the threads, at priority
+ * 2; what a worker sends out at priority 2 is a plain frame. An event-service
+ * event owns copies of its ids and data. Every other payload is one block. */
+static void payload_drop(void *payload, int incoming, int priority, uint8_t type)
 {
-    if (release_payload && item->payload) {
-        if (shared)
-            ov_thread_msg_release(item->payload);
-        else
-            free(item->payload);
-    }
+    if (!payload)
+        return;
+    if (incoming && priority == OV_PRIO_SHARED)
+        ov_thread_msg_release(payload);
+    else if (incoming && type == OV_MSG_ES_EVENT)
+        ov_es_event_run_and_free(payload, NULL, NULL);
+    else
+        free(payload);
+}
+
+static void item_free(struct ov_queue_item *item)
+{
     pal_mem_free(MTYPE_TMP, item);
 }
 
-static void list_drop_items(struct list *l, int shared)
+static void list_drop_items(struct list *l, int incoming, int priority)
 {
     struct listnode *n = l->head;
     while (n) {
         struct listnode *next = n->next;
-        item_free(n->data, shared, 1);
+        struct ov_queue_item *item = n->data;
+        payload_drop(item->payload, incoming, priority, item->type);
+        item_free(item);
         listnode_release(n);
         n = next;
     }
@@ -113,7 +124,7 @@ static void list_drop_items(struct list *l, int shared)
 static void set_free(struct ov_queue_set *set, int incoming)
 {
     for (int p = 0; p < OV_MSG_PRIORITIES; p++) {
-        list_drop_items(&set->prio[p].list, incoming && p == OV_PRIO_SHARED);
+        list_drop_items(&set->prio[p].list, incoming, p);
         pthread_mutex_destroy(&set->prio[p].mutex);
     }
     pthread_mutex_destroy(&set->count_mutex);
@@ -210,8 +221,10 @@ int ov_thread_msg_send(struct ov_thread_ctx *ctx, int thread_index, int incoming
         ov_msg_handler h = incoming ? runtime.incoming[priority] : runtime.outgoing[priority];
         if (h)
             h(payload, type, extra, size);
-        if (incoming && priority == OV_PRIO_SHARED)
-            ov_thread_msg_release(payload);
+        /* The handler owns what it was given, except a shared message,
+         * which the queue releases; without a handler nobody took it. */
+        if (!h || (incoming && priority == OV_PRIO_SHARED))
+            payload_drop(payload, incoming, priority, type);
         return 0;
     }
     if (!ctx) {
@@ -270,10 +283,10 @@ static void serve_set(struct ov_port_thread_ctx *ptc, int incoming)
             if (h)
                 h(item->payload, item->type, item->extra, item->size);
             /* Incoming shared messages are released by the queue; every
-             * other payload now belongs to the handler. */
-            if (incoming && p == OV_PRIO_SHARED)
-                ov_thread_msg_release(item->payload);
-            item_free(item, incoming && p == OV_PRIO_SHARED, 0);
+             * other payload now belongs to the handler, when there is one. */
+            if (!h || (incoming && p == OV_PRIO_SHARED))
+                payload_drop(item->payload, incoming, p, item->type);
+            item_free(item);
             listnode_release(n);
             n = next;
         }
@@ -304,7 +317,7 @@ void ov_thread_msg_discard(void)
     for (int p = 0; p < OV_MSG_PRIORITIES; p++) {
         struct list taken;
         ov_thread_msg_take(ptc, 1, p, 1, &taken);
-        list_drop_items(&taken, p == OV_PRIO_SHARED);
+        list_drop_items(&taken, 1, p);
     }
 }
 
@@ -458,17 +471,26 @@ int ov_thread_msg_send_all(struct ov_thread_msg *msg) { return send_many(msg, 1,
 int ov_thread_msg_send_others_all_ports(struct ov_thread_msg *msg) { return send_many(msg, 0, 1); }
 int ov_thread_msg_send_all_all_ports(struct ov_thread_msg *msg) { return send_many(msg, 1, 1); }
 
+/* One delivery of a message whose reference count the caller may have set
+ * for several sends; a count left at 0 (a new message) is this one
+ * delivery, or its release would never come to the last reference. The
+ * message is shared once: a later send of the same message must not
+ * re-initialise the mutex that an earlier receiver may hold. */
+static void share_for_single_sends(struct ov_thread_msg *msg)
+{
+    if (!(msg->flags & OV_MSG_FLAG_SHARED))
+        msg_share(msg, msg->refcount ? msg->refcount : 1);
+}
+
 int ov_thread_msg_send_one(struct ov_thread_msg *msg, int thread_index)
 {
-    uint8_t refs = msg->refcount;
-    msg_share(msg, refs);
+    share_for_single_sends(msg);
     return send_shared(msg, thread_index, ov_port_get());
 }
 
 int ov_thread_msg_send_port(struct ov_thread_msg *msg, int thread_index, uint16_t port)
 {
-    uint8_t refs = msg->refcount;
-    msg_share(msg, refs);
+    share_for_single_sends(msg);
     return send_shared(msg, thread_index, port);
 }
 

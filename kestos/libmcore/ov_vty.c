@@ -36,6 +36,10 @@
  * its line cannot make the daemon grow the line without bound. */
 #define VTY_LINE_LIMIT 65536
 
+/* Output waiting for a client that does not read it: past this the client
+ * is dropped. No command of ours prints anywhere near it in one go. */
+#define VTY_OUTPUT_MAX (1024 * 1024)
+
 /* iac: 1 after IAC, 2 while skipping the option byte of a command. */
 #define VTY_IAC_SEEN 1
 #define VTY_IAC_SKIP 2
@@ -52,6 +56,8 @@ static vty_channel_listen_fn vty_channel_listen;
 static int vty_last_listener = -1;
 /* Sessions that registered their fd with the event loop. */
 static vector vty_registered;
+/* Listeners paused for lack of descriptors, by fd. */
+static vector vty_pauses;
 
 void vty_set_default_timeout(unsigned long seconds) { vty_timeout_val = seconds; }
 unsigned long vty_default_timeout(void) { return vty_timeout_val; }
@@ -619,6 +625,16 @@ static void vty_telnet_subnegotiation(struct vty *vty)
     outbuf_reset(sb);
 }
 
+/* A subnegotiation longer than any we understand is cut short, however
+ * its bytes arrive (a doubled IAC is one data byte of it). */
+#define VTY_SB_MAX 1024
+
+static void vty_sb_put(struct vty *vty, unsigned char c)
+{
+    if (vty->sb_buffer->length < VTY_SB_MAX)
+        outbuf_put_char(vty->sb_buffer, (char)c);
+}
+
 /* 1 when the byte was telnet protocol and is consumed. */
 static int vty_telnet_byte(struct vty *vty, unsigned char c)
 {
@@ -628,8 +644,12 @@ static int vty_telnet_byte(struct vty *vty, unsigned char c)
     }
     if (vty->iac == VTY_IAC_SEEN) {
         vty->iac = 0;
-        if (c == TELNET_IAC)
-            return vty->iac_sb_in_progress ? (outbuf_put_char(vty->sb_buffer, (char)c), 1) : 0;
+        if (c == TELNET_IAC) {
+            if (!vty->iac_sb_in_progress)
+                return 0;
+            vty_sb_put(vty, c);
+            return 1;
+        }
         if (c == TELNET_SB) {
             outbuf_reset(vty->sb_buffer);
             vty->iac_sb_in_progress = 1;
@@ -646,9 +666,7 @@ static int vty_telnet_byte(struct vty *vty, unsigned char c)
         return 1;
     }
     if (vty->iac_sb_in_progress) {
-        /* A subnegotiation longer than any we understand is cut short. */
-        if (vty->sb_buffer->length < 1024)
-            outbuf_put_char(vty->sb_buffer, (char)c);
+        vty_sb_put(vty, c);
         return 1;
     }
     return 0;
@@ -827,11 +845,16 @@ int vty_handle_input(struct ov_io_ctx *ctx)
             if (n > 1 && i + 1 < n &&
                 ((c == '\r' && buf[i + 1] == '\n') || (c == '\n' && buf[i + 1] == '\r')))
                 continue;
-            if (vty->status == VTY_MORE) {
+            if (vty->status == VTY_MORE)
                 vty_more_key(vty, c);
-                continue;
+            else
+                vty_input_byte(vty, c);
+            if (vty->obuf->length > VTY_OUTPUT_MAX) {
+                printf("vty sock %d: %zu bytes of output not read by %s, session closed\n", vty->fd,
+                       vty->obuf->length, vty->address ? vty->address : "");
+                outbuf_reset(vty->obuf);
+                vty->status = VTY_CLOSE;
             }
-            vty_input_byte(vty, c);
         }
     }
     if (vty->status == VTY_CLOSE) {
@@ -1061,6 +1084,13 @@ void vty_close_all(void)
             if (!vector_slot(vty_listeners, i))
                 continue;
             vector_unset_slot(vty_listeners, i);
+            struct ov_accept_backoff *p =
+                vty_pauses && i < vector_active(vty_pauses) ? vector_slot(vty_pauses, i) : NULL;
+            if (p) {
+                ov_accept_pause_cancel(p);
+                vector_unset_slot(vty_pauses, i);
+                pal_mem_free(MTYPE_VTY, p);
+            }
             printf("closed vty sock %d\n", (int)i);
             ov_unregister_fd((int)i);
             close((int)i);
@@ -1072,6 +1102,16 @@ void vty_close_all(void)
 
 /* ---- listener ---- */
 
+static struct ov_accept_backoff *vty_pause_of(int fd)
+{
+    struct ov_accept_backoff *p = vector_get_slot(vty_pauses, (uint32_t)fd);
+    if (!p && (p = pal_mem_zalloc(MTYPE_VTY, sizeof *p)) != NULL) {
+        p->fd = fd;
+        vector_set_slot(vty_pauses, (uint32_t)fd, p);
+    }
+    return p;
+}
+
 int vty_accept(struct ov_io_ctx *ctx)
 {
     union sockunion su;
@@ -1079,9 +1119,18 @@ int vty_accept(struct ov_io_ctx *ctx)
     memset(&su, 0, sizeof su);
     int fd = pal_sock_accept(ctx->fd, &su.sa, &len);
     if (fd < 0) {
+        int error = errno;
         ctx->drained = 1;
-        return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+        if (error == EAGAIN || error == EWOULDBLOCK)
+            return 0;
+        struct ov_accept_backoff *p = vty_pause_of(ctx->fd);
+        if (p && ov_accept_pause(p, ctx, error, "vty listen"))
+            return 0;
+        return -1;
     }
+    struct ov_accept_backoff *p = vector_get_slot(vty_pauses, (uint32_t)ctx->fd);
+    if (p)
+        ov_accept_resumed(p, "vty listen");
     pal_sock_set_nodelay(fd, 1);
     pal_sock_set_nonblocking(fd, 1);
     char text[SU_ADDRSTRLEN];
@@ -1160,6 +1209,8 @@ static void vty_vectors_init(void)
         vty_listeners = vector_create(8);
     if (!vty_registered)
         vty_registered = vector_create(8);
+    if (!vty_pauses)
+        vty_pauses = vector_create(8);
 }
 
 void vty_core_init(void)
@@ -1179,7 +1230,9 @@ void vty_core_free(void)
         vector_free(vty_listeners);
     if (vty_registered)
         vector_free(vty_registered);
-    vty_sessions = vty_listeners = vty_registered = NULL;
+    if (vty_pauses)
+        vector_free(vty_pauses);
+    vty_sessions = vty_listeners = vty_registered = vty_pauses = NULL;
     pthread_mutex_lock(&vty_start_mutex);
     vty_start_count = 0;
     pthread_mutex_unlock(&vty_start_mutex);

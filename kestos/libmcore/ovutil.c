@@ -121,6 +121,7 @@ static int flush_run(struct thread *task)
     uint8_t *frame = head->data;
     listnode_free(&ov_lib->outq[q], head);
     uint32_t total = ov_frame_total(frame);
+    ov_lib->outq_size[q] -= total;
     uint32_t written = 0;
     int r = ov_bdoor_write(c, frame, total, &written);
     if (r == 1) {
@@ -173,19 +174,33 @@ int ov_bdoor_write_resume(struct ov_io_ctx *io)
 }
 
 /* Without a connection there is nobody to answer: the frame is dropped
- * rather than the daemon stopped (the peer's close ends it anyway). */
+ * rather than the daemon stopped (the peer's close ends it anyway). The
+ * lower-priority queue has its own cap in frames; the others together hold
+ * at most OV_OUTQ_BYTES_MAX while the library takes nothing, and a library
+ * that leaves more unread has lost the channel. */
 static int enqueue(int q, uint8_t *frame, struct ov_bdoor_conn **conn)
 {
     if (!frame)
         return -1;
     frame[1] = (uint8_t)ov_port_get();
     *conn = first_conn();
-    if (!*conn) {
+    if (!*conn || (*conn)->lost) {
         free(frame);
         return -1;
     }
+    uint32_t total = ov_frame_total(frame);
+    if (q != OV_OUTQ_LOWER) {
+        uint64_t held = (uint64_t)ov_lib->outq_size[OV_OUTQ_HIGH] + ov_lib->outq_size[OV_OUTQ_STAT] +
+                        ov_lib->outq_size[OV_OUTQ_LOW];
+        if (held + total > OV_OUTQ_BYTES_MAX) {
+            free(frame);
+            ov_bdoor_channel_overrun(*conn, (uint32_t)held);
+            return -1;
+        }
+    }
     if (!listnode_append(&ov_lib->outq[q], frame))
         exit(254);
+    ov_lib->outq_size[q] += total;
     return 0;
 }
 

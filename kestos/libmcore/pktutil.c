@@ -144,7 +144,9 @@ int bfd_packet_check(const uint8_t *packet, size_t length)
     if (length < BFD_CTRL_LEN) {
         return BFD_CHECK_BAD_LENGTH;
     }
-    if (!(packet[0] & BFD_VERSION_BITS)) {
+    /* RFC 5880 section 6.8.6: a packet whose Vers field (the top three
+     * bits) is not 1 is discarded; bit 0x20 alone would take 3, 5 and 7. */
+    if ((packet[0] & BFD_VERSION_MASK) != BFD_VERSION_BITS) {
         return BFD_CHECK_BAD_VERSION;
     }
     if (packet[1] & BFD_AUTH_BIT) {

@@ -601,13 +601,29 @@ int ov_register_readfd(int fd)
     return 0;
 }
 
-static void io_register(int kind, int fd, ov_io_handler handler, void *arg)
+/* Clears an entry; an argument the loop owns is freed after the entry no
+ * longer names it, so that the release may look at the tables. */
+static void io_entry_clear(struct ov_io_entry *e)
+{
+    void (*release)(void *) = e->release;
+    void *arg = e->arg;
+    e->handler = NULL;
+    e->arg = NULL;
+    e->release = NULL;
+    if (release)
+        release(arg);
+}
+
+static void io_register_owned(int kind, int fd, ov_io_handler handler, void *arg, void (*release)(void *))
 {
     struct ov_io_module *io = &ov_master_key->io;
     io_validate_fd(io, fd);
     struct ov_io_entry *e = &io->handlers[kind][fd];
+    if (e->release && e->arg != arg)
+        io_entry_clear(e);
     e->handler = handler;
     e->arg = arg;
+    e->release = release;
     e->port = ov_port_key;
     if (io->running[kind] == fd) {
         io->ctx.unregister_after = 0;
@@ -620,16 +636,23 @@ static void io_register(int kind, int fd, ov_io_handler handler, void *arg)
     }
 }
 
+static void io_register(int kind, int fd, ov_io_handler handler, void *arg)
+{
+    io_register_owned(kind, fd, handler, arg, NULL);
+}
+
 void ov_register_read(int fd, ov_io_handler h, void *arg) { io_register(OV_IO_READ, fd, h, arg); }
 void ov_register_write(int fd, ov_io_handler h, void *arg) { io_register(OV_IO_WRITE, fd, h, arg); }
 void ov_register_err_read(int fd, ov_io_handler h, void *arg) { io_register(OV_IO_ERR, fd, h, arg); }
+void ov_register_err_read_owned(int fd, ov_io_handler h, void *arg, void (*release)(void *arg))
+{
+    io_register_owned(OV_IO_ERR, fd, h, arg, release);
+}
 
 static void io_unregister(struct ov_io_module *io, int kind, int fd)
 {
     io_validate_fd(io, fd);
     struct ov_io_entry *e = &io->handlers[kind][fd];
-    e->handler = NULL;
-    e->arg = NULL;
     if (bit_test(io->active[kind], fd)) {
         fdlist_remove(io, kind, fd);
         bit_clear(io->active[kind], fd);
@@ -637,6 +660,7 @@ static void io_unregister(struct ov_io_module *io, int kind, int fd)
          * will not report it again. */
         bit_set(io->pending[kind], fd);
     }
+    io_entry_clear(e);
 }
 
 void ov_unregister_read(int fd) { io_unregister(&ov_master_key->io, OV_IO_READ, fd); }
@@ -659,12 +683,11 @@ void ov_unregister_fd(int fd)
     while (epoll_ctl(io->epoll_fd, EPOLL_CTL_DEL, fd, NULL) < 0 && errno == EINTR)
         ;
     for (int k = 0; k < OV_IO_KINDS; k++) {
-        io->handlers[k][fd].handler = NULL;
-        io->handlers[k][fd].arg = NULL;
         if (bit_test(io->active[k], fd))
             fdlist_remove(io, k, fd);
         bit_clear(io->active[k], fd);
         bit_clear(io->pending[k], fd);
+        io_entry_clear(&io->handlers[k][fd]);
     }
     if (io->registered > 0)
         io->registered--;
@@ -715,6 +738,52 @@ int ov_read_now(int fd, int count, int *drained)
     }
     io->ctx = saved_ctx;
     return result < 0 ? result : calls;
+}
+
+static int accept_resume(struct thread *task)
+{
+    struct ov_accept_backoff *p = task->arg;
+    if (p->timer) {
+        thread_cancel(p->timer);
+        p->timer = NULL;
+    }
+    /* Every connection waiting now, until the listener is drained or
+     * pauses again. */
+    int drained = 0;
+    ov_read_now(p->fd, 0, &drained);
+    return 0;
+}
+
+int ov_accept_pause(struct ov_accept_backoff *p, struct ov_io_ctx *io, int error, const char *what)
+{
+    if (error != EMFILE && error != ENFILE && error != ENOBUFS && error != ENOMEM)
+        return 0;
+    io->drained = 1;
+    p->fd = io->fd;
+    if (!p->logged) {
+        printf("%s sock %d: accept failed [%s], paused for %d ms\n", what, io->fd, strerror(error),
+               OV_ACCEPT_PAUSE_MS);
+        p->logged = 1;
+    }
+    if (!p->timer)
+        p->timer = ov_timer_add_msec(accept_resume, p, OV_ACCEPT_PAUSE_MS);
+    return 1;
+}
+
+void ov_accept_resumed(struct ov_accept_backoff *p, const char *what)
+{
+    if (!p->logged)
+        return;
+    p->logged = 0;
+    printf("%s sock %d: accepting again\n", what, p->fd);
+}
+
+void ov_accept_pause_cancel(struct ov_accept_backoff *p)
+{
+    if (p->timer)
+        thread_cancel(p->timer);
+    p->timer = NULL;
+    p->logged = 0;
 }
 
 int ov_io_idle(void)
@@ -897,6 +966,10 @@ void thread_master_free(struct thread_master *m)
     pthread_mutex_destroy(&m->mutex);
     struct ov_io_module *io = &m->io;
     close(io->epoll_fd);
+    for (int k = 0; k < OV_IO_KINDS; k++)
+        for (uint32_t fd = 0; io->handlers[k] && fd < io->table_cap; fd++)
+            if (io->handlers[k][fd].release)
+                io_entry_clear(&io->handlers[k][fd]);
     for (int k = 0; k < OV_IO_KINDS; k++) {
         pal_mem_free(MTYPE_THREAD_MASTER, io->handlers[k]);
         pal_mem_free(MTYPE_THREAD_MASTER, io->active[k]);

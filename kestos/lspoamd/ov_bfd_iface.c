@@ -91,7 +91,7 @@ void ov_bfd_iface_destroy(void *user)
     ov_lspoam_close_echo_udp_socket(i);
     ov_lspoam_close_bfd_udp_read_socket(i);
     if (i->in_labels)
-        list_free(i->in_labels);
+        list_destroy(i->in_labels);
     pthread_mutex_destroy(&i->lock);
     pal_mem_free(MTYPE_OV_BFD_IFACE, i);
 }

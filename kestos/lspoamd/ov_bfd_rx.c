@@ -26,10 +26,6 @@ int ov_bfd_ctrl_pkt_check(const uint8_t *bytes, uint32_t length, struct ov_bfd_c
     out->desired_min_tx = ov_get32(bytes + 12);
     out->required_min_rx = ov_get32(bytes + 16);
     out->required_min_echo_rx = ov_get32(bytes + 20);
-    /* The core's check takes any version with its low bit set: the version
-     * must be exactly 1. */
-    if ((bytes[0] >> 5) != OV_BFD_VERSION)
-        return OV_BFD_CHECK_VERSION;
     return bfd_packet_check(bytes, length);
 }
 

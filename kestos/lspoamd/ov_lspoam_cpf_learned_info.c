@@ -23,7 +23,8 @@ int ov_lspoam_cpf_reply_begin(struct ov_lspoam_cpf_reply *r, const struct ov_lsp
 {
     r->req = req;
     r->records = 0;
-    r->buf = pal_mem_zalloc(MTYPE_TMP, LSPOAM_CPF_BUF + CPF_SPARE);
+    /* Sent, it belongs to the framed channel, which frees it as a heap block. */
+    r->buf = calloc(1, LSPOAM_CPF_BUF + CPF_SPARE);
     if (!r->buf)
         return -1;
     uint8_t *b = r->buf;

@@ -50,7 +50,9 @@ static void completed_release(struct ov_lspoam_iface_oam *o)
         d->hops = NULL;
         d->completed = 0;
     }
-    list_free(o->completed);
+    /* The traceroutes themselves belong to their services: only the
+     * list's nodes go. */
+    list_destroy(o->completed);
     o->completed = NULL;
 }
 

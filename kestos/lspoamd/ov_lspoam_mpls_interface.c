@@ -448,7 +448,7 @@ int ov_lspoam_delete_all_oam_on_interface(struct ov_bfd_iface *i)
         {
             ov_lspoam_service_free(svc);
         }
-        list_free(services);
+        list_destroy(services);
     }
     return 1;
 }

@@ -217,6 +217,45 @@ void ov_lspoam_thread_port_instance_reset(ov_done_fn done)
         done();
 }
 
+void ov_lspoam_port_instance_free(void *ctx)
+{
+    struct ov_lspoam_port *p = ctx;
+    hash_clean(p->routers, router_entry_release);
+    hash_free(p->routers);
+    hash_clean(p->con_ifaces, con_release);
+    hash_free(p->con_ifaces);
+    pthread_mutex_destroy(&p->router_lock);
+    pthread_mutex_destroy(&p->con_lock);
+    stream_destroy(p->rx);
+    pal_mem_free(MTYPE_LSPOAM_PORT_INSTANCE, p);
+}
+
+void ov_lspoam_thread_port_instance_free(void *ctx)
+{
+    struct ov_lspoam_thread_port *t = ctx;
+    /* The routers take their interfaces, sessions and label requests with
+     * them while the label clients still exist. */
+    ov_gen_router_table_reset();
+    ov_bfd_thread_port_reset();
+    if (t->bfd)
+        pal_mem_free(MTYPE_OV_BFD_THREAD_PORT, t->bfd);
+    t->bfd = NULL;
+    int *fds[2] = {&t->fd_a, &t->fd_b};
+    for (int i = 0; i < 2; i++)
+        if (*fds[i] >= 0) {
+            ov_unregister_fd(*fds[i]);
+            close(*fds[i]);
+            *fds[i] = -1;
+        }
+    ov_transport_out_db_free(t->out_labels);
+    ov_transport_in_db_free(t->in_labels);
+    if (t->stat_owner)
+        ov_per_session_owner_free(t->stat_owner);
+    stream_destroy(t->tx);
+    stream_destroy(t->rx);
+    pal_mem_free(MTYPE_LSPOAM_THREAD_PORT_INSTANCE, t);
+}
+
 /* A configured interface whose MTU is larger than any this worker has seen
  * gets a receive buffer that holds its largest packet (a jumbo frame read
  * into the 1500-byte buffer would be cut). The core's interface record
@@ -285,6 +324,14 @@ void *ov_lspoam_thread_init(int zero)
         worker_queues_make(ov_lspoam_workers());
     ov_tarray_thread_start();
     return NULL;
+}
+
+void ov_lspoam_thread_end(void)
+{
+    ov_gen_port_state_free_all();
+    ov_tarray_thread_exit();
+    if (ov_lspoam_thread_index() == 0)
+        worker_queues_make(0);
 }
 
 void ov_lspoam_thread_port_label_clients_init(void)
@@ -493,8 +540,9 @@ void ov_lspoam_unconf_iface_destroy(struct ov_lspoam_unconf_iface *c)
         hash_clean(c->fwd, fwd_release);
         hash_free(c->fwd);
     }
+    /* The users are configured interfaces, which live on: only the nodes go. */
     if (c->users)
-        list_free(c->users);
+        list_destroy(c->users);
     pal_mem_free(MTYPE_BFD_UNCONFIGURED_CON_IF_DATA, c);
 }
 
@@ -776,6 +824,9 @@ void ov_lspoam_daemon_desc_init(struct ov_daemon_desc *desc)
     desc->port_clear = ov_lspoam_port_instance_reset;
     desc->thread_init = ov_lspoam_thread_init;
     desc->thread_port_init = ov_lspoam_thread_port_instance_create;
+    desc->port_ctx_free = ov_lspoam_port_instance_free;
+    desc->thread_port_free = ov_lspoam_thread_port_instance_free;
+    desc->thread_end = ov_lspoam_thread_end;
     desc->worker_clear = ov_lspoam_thread_port_instance_reset;
     desc->port_thread = ov_lspoam_thread_port_label_clients_init;
     desc->frame_to_worker = ov_lspoam_frame_select_thread;

@@ -15,12 +15,10 @@
 #define LEARNED_BUCKETS 1000
 #define LEARNED_KEY 12
 
-static uint32_t clock_msec(void)
-{
-    struct timeval tv;
-    pal_time_of_day(&tv);
-    return (uint32_t)((uint64_t)tv.tv_sec * 1000u + (uint64_t)tv.tv_usec / 1000u);
-}
+/* Only differences of it are reported (age, time since the last request):
+ * the loop's millisecond clock gives the same ones as the time of day, and
+ * it is the clock that tests can hold. */
+static uint32_t clock_msec(void) { return (uint32_t)ov_time_msec(); }
 
 static uint32_t learned_hash(void *key)
 {

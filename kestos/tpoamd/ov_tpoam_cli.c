@@ -112,6 +112,7 @@ CLI_DEFUN(add_router_fn, ov_tpoam_add_router_cmd, "add router <1-4294967295>",
 }
 
 enum { CLI_KIND_LSP = 1, CLI_ROLE_WORKING = 1, CLI_ROLE_PROTECTING = 2, CLI_ROLE_NONE = 3, CLI_CCCV_NONE = 4 };
+enum { CLI_PROTECTION_1TO1 = 2 };
 #define CLI_LABEL_STEP 10
 
 CLI_DEFUN(add_range_fn, ov_tpoam_add_range_cmd,
@@ -137,6 +138,10 @@ CLI_DEFUN(add_range_fn, ov_tpoam_add_range_cmd,
     ov_tpoam_put_host32(p + RF_LSP_COUNT, v[3]);
     const char *role = argc > 4 ? argv[4] : "";
     p[RF_ROLE] = is(role, "none") ? CLI_ROLE_NONE : is(role, "working") ? CLI_ROLE_WORKING : CLI_ROLE_PROTECTING;
+    /* A protecting range needs its protection type (the PT of what it
+     * sends); the command takes the library's default, 1:1. */
+    if (p[RF_ROLE] == CLI_ROLE_PROTECTING)
+        p[RF_PROTECTION_TYPE] = CLI_PROTECTION_1TO1;
     ov_tpoam_put_host32(p + RF_PROTECT_INDEX, v[4]);
     p[RF_KIND] = CLI_KIND_LSP;
     p[RF_CCCV] = CLI_CCCV_NONE;

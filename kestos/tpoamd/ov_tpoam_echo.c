@@ -7,7 +7,6 @@
 #define ECHO_HEADER_LEN 32
 #define TLV_HEADER_LEN 4
 #define PAD_FILL 0x7F
-#define TLV_NOT_FOUND 255
 
 uint32_t ov_tpoam_put_echo_header(struct stream *s, uint16_t version, uint16_t flags, uint8_t type,
                                   uint8_t reply_mode, uint8_t rc, uint8_t subcode, uint32_t handle, uint32_t seq,
@@ -98,7 +97,7 @@ int ov_tpoam_put_pad(struct stream *s, uint8_t first, uint32_t length)
 
 /* Walks the TLVs by their whole 16-bit lengths and finds a TLV only when
  * its value lies within the bytes given. */
-uint8_t ov_tpoam_find_tlv(uint16_t type, const uint8_t *tlvs, uint32_t length, const uint8_t **found)
+int32_t ov_tpoam_find_tlv(uint16_t type, const uint8_t *tlvs, uint32_t length, const uint8_t **found)
 {
     uint32_t at = 0;
     if (found)
@@ -111,17 +110,17 @@ uint8_t ov_tpoam_find_tlv(uint16_t type, const uint8_t *tlvs, uint32_t length, c
         if (t == type) {
             if (found)
                 *found = tlvs + at;
-            return (uint8_t)l;
+            return l;
         }
         at += TLV_HEADER_LEN + l;
     }
-    return TLV_NOT_FOUND;
+    return OV_TPOAM_TLV_NOT_FOUND;
 }
 
-uint8_t ov_tpoam_find_tlv_value(uint16_t type, const uint8_t *tlvs, uint32_t length, const uint8_t **value)
+int32_t ov_tpoam_find_tlv_value(uint16_t type, const uint8_t *tlvs, uint32_t length, const uint8_t **value)
 {
     const uint8_t *tlv = NULL;
-    uint8_t l = ov_tpoam_find_tlv(type, tlvs, length, &tlv);
+    int32_t l = ov_tpoam_find_tlv(type, tlvs, length, &tlv);
     if (value)
         *value = tlv ? tlv + TLV_HEADER_LEN : NULL;
     return l;

@@ -93,6 +93,9 @@ void ov_tpoam_daemon_desc_init(struct ov_daemon_desc *desc)
     desc->worker_count = ov_tpoam_multithread_callback;
     desc->port_ctx = ov_tpoam_master_create;
     desc->thread_port_init = ov_tpoam_child_create;
+    desc->port_ctx_free = ov_tpoam_master_free;
+    desc->thread_port_free = ov_tpoam_child_free;
+    desc->thread_end = ov_tpoam_thread_end;
     desc->port_clear = ov_tpoam_port_clear;
     desc->worker_clear = ov_tpoam_worker_port_reset;
     desc->frame_to_worker = ov_tpoam_msg_thread_select;
@@ -254,6 +257,39 @@ void *ov_tpoam_child_create(int zero)
     return c;
 }
 
+static void pending_session_free(void *data) { pal_mem_free(MTYPE_OV_TPOAM_CCCV_PEND_SESSION, data); }
+
+static void channel_callback_free(void *data);
+
+void ov_tpoam_master_free(void *ctx)
+{
+    struct ov_tpoam_master *m = ctx;
+    if (m->kernel_mode && ov_tpoam_fn.kernel_stop)
+        ov_tpoam_fn.kernel_stop();
+    m->kernel_mode = 0;
+    if (m->rx_handlers) {
+        hash_clean(m->rx_handlers, channel_callback_free);
+        hash_free(m->rx_handlers);
+    }
+    ov_tpoam_index_pool_free(&m->kernel_index);
+    pthread_rwlock_destroy(&m->rx_lock);
+    pthread_mutex_destroy(&m->index_lock);
+    pal_mem_free(MTYPE_OV_TPOAM_MASTER, m);
+}
+
+void ov_tpoam_child_free(void *ctx)
+{
+    struct ov_tpoam_child *c = ctx;
+    /* The port's routers of this thread go first: their sessions may still
+     * be in the kernel list. */
+    ov_tpoam_routers_reset();
+    c->kernel_pending_list->del = pending_session_free;
+    list_destroy(c->kernel_pending_list);
+    pal_mem_free(MTYPE_OV_TPOAM_CHILD, c);
+}
+
+void ov_tpoam_thread_end(void) { ov_gen_port_state_free_all(); }
+
 struct ov_tpoam_master *ov_tpoam_master_current(void) { return ov_port_daemon_ctx(); }
 
 struct ov_tpoam_child *ov_tpoam_child_current(void)
@@ -388,8 +424,6 @@ void ov_tpoam_port_clear(ov_done_fn done)
     done();
 }
 
-static void pending_session_free(void *data) { pal_mem_free(MTYPE_OV_TPOAM_CCCV_PEND_SESSION, data); }
-
 void ov_tpoam_worker_port_reset(ov_done_fn done)
 {
     ov_tpoam_routers_reset();
@@ -411,16 +445,10 @@ static void run_frame(uint8_t *copy, uint16_t size)
         free(copy);
         return;
     }
-    uint8_t *buf = pal_mem_alloc(MTYPE_TMP, size);
-    if (!buf) {
-        free(copy);
-        return;
-    }
-    memcpy(buf, copy, size);
-    free(copy);
-    struct ov_lib_frame *frame = ov_lib_frame_adopt(buf, size);
+    /* The copy is a heap block, as a frame holder's buffer is. */
+    struct ov_lib_frame *frame = ov_lib_frame_adopt(copy, size);
     if (!frame) {
-        pal_mem_free(MTYPE_TMP, buf);
+        free(copy);
         return;
     }
     ov_frame_hdr_ntoh((struct ov_frame_hdr *)frame->buf);

@@ -201,7 +201,7 @@ void ov_es_data_table_free(ov_es_table* table)
         return;
     for (listnode* n = table->head; n; n = n->next)
         delete static_cast<EValuePair*>(n->data);
-    list_free(table);
+    list_destroy(table);
 }
 
 uint32_t ov_es_raw_first_word(const void* raw)

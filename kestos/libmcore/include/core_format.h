@@ -3,7 +3,9 @@
  * prefixes from their packed form: %r (4 address bytes), %R (16 address
  * bytes), %P (IPv4 prefix), %Q (IPv6 prefix), %O (prefix of either family).
  * It writes at most size - 1 characters and a NUL, and returns the length
- * the whole output has. Integer conversions format 32-bit values. */
+ * the whole output has. Integer conversions format 32-bit values, except
+ * with the C library's 64-bit length modifiers ll, z and j, which read and
+ * format the whole value as the C library does. */
 #ifndef MCORE_CORE_FORMAT_H
 #define MCORE_CORE_FORMAT_H
 
@@ -27,6 +29,9 @@ extern "C" {
 #define FMT_LEN_H 1
 #define FMT_LEN_L 2
 #define FMT_LEN_BIG_L 3
+#define FMT_LEN_LL 4
+#define FMT_LEN_Z 5
+#define FMT_LEN_J 6
 
 struct format_spec {
     uint8_t flags;

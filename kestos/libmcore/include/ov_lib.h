@@ -138,6 +138,14 @@ struct ov_daemon_desc {
     /* Size of a per-session statistics message (application 3); start-up
      * sets 512 when the daemon leaves 0. */
     uint16_t session_msg_size;
+    /* Release what port_ctx, thread_port_init and thread_init made when the
+     * framework is torn down (each may be NULL). thread_port_free runs on
+     * the thread that owns the context, with its port current, before that
+     * thread's thread_end; port_ctx_free runs on the main thread after
+     * every thread's contexts of the port are gone. */
+    void (*port_ctx_free)(void *ctx);
+    void (*thread_port_free)(void *ctx);
+    void (*thread_end)(void);
 };
 #define OV_SESSION_MSG_SIZE_DEFAULT 512
 
@@ -191,6 +199,8 @@ struct ov_lib_services {
     int (*daemonize)(const char *directory, int keep_output);
     /* Frees a port's CPDP object when the port's record goes. */
     void (*cpdp_free)(void *cpdp);
+    /* Frees a port's label tracker when the port's record goes. */
+    void (*label_tracker_free)(void *tracker);
 };
 void ov_lib_set_services(const struct ov_lib_services *services);
 const struct ov_lib_services *ov_lib_services_get(void);
@@ -247,16 +257,19 @@ struct ov_bdoor_conn {
     uint32_t spare2;
     uint32_t id;
     struct ov_lib *lib;
-    /* Event-service reassembly of this connection. */
-    uint8_t *es_buf;
-    uint32_t es_total;
-    uint32_t es_fill;
+    /* Set when the library stopped taking frames: the daemon is ending and
+     * nothing more is queued for it. */
+    uint8_t lost;
 };
 
 enum ov_outq { OV_OUTQ_HIGH = 0, OV_OUTQ_STAT = 1, OV_OUTQ_LOW = 2, OV_OUTQ_LOWER = 3, OV_OUTQ_COUNT = 4 };
 #define OV_LOWER_QUEUE_MAX 200
 /* An event-service message that claims more than this is refused. */
 #define OV_ES_TOTAL_MAX (64u * 1024 * 1024)
+/* Bytes that the high-priority, statistics and low-priority queues may hold
+ * together while the library takes nothing: beyond it the library is not
+ * reading, and the channel ends as on a write error. */
+#define OV_OUTQ_BYTES_MAX (64u * 1024 * 1024)
 
 typedef void (*ov_frame_handler)(struct ov_bdoor_conn *conn, uint8_t *frame, uint32_t length);
 
@@ -292,6 +305,16 @@ struct ov_lib {
     uint32_t pending_left;
     struct ov_bdoor_conn *pending_conn;
     int pending_queue;
+    /* The listener while descriptors have run out. */
+    struct ov_accept_backoff accept_pause;
+    /* Bytes of the frames in each outgoing queue. */
+    uint32_t outq_size[OV_OUTQ_COUNT];
+    /* The one event-service reassembly of the process, and the connection
+     * whose message it is. */
+    uint8_t *es_buf;
+    uint32_t es_total;
+    uint32_t es_fill;
+    struct ov_bdoor_conn *es_conn;
     int signal_pipe[2];
     int fatal_pipe[2];
     int ready;
@@ -354,6 +377,11 @@ int ov_bdoor_register(int mode, int fd, struct ov_bdoor_conn *conn, struct ov_li
 int ov_bdoor_accept(struct ov_io_ctx *io);
 struct ov_bdoor_conn *ov_bdoor_conn_create(int fd, union sockunion *peer, struct ov_lib *lib);
 struct ov_bdoor_conn *ov_bdoor_conn_new(struct ov_lib *lib);
+/* The library leaves more than OV_OUTQ_BYTES_MAX unread: what is queued
+ * for it goes, nothing more is queued, and the channel's end ends the
+ * daemon (the connection itself closes on the way out, since its reader
+ * may be running now). */
+void ov_bdoor_channel_overrun(struct ov_bdoor_conn *c, uint32_t held);
 int ov_bdoor_read(struct ov_io_ctx *io);
 int ov_bdoor_write(struct ov_bdoor_conn *conn, const uint8_t *frame, uint32_t length, uint32_t *written);
 void ov_bdoor_send(struct ov_bdoor_conn *conn, uint8_t *frame, uint32_t length);

@@ -187,6 +187,7 @@ void ov_msg_hdr_ntoh(struct ov_msg_hdr *h);
 /* BFD control packet (RFC 5880 section 4.1) without authentication. */
 #define BFD_CTRL_LEN 24
 #define BFD_VERSION_BITS 0x20
+#define BFD_VERSION_MASK 0xE0
 #define BFD_AUTH_BIT 0x04
 #define BFD_CHECK_OK 1
 #define BFD_CHECK_BAD_VERSION (-1)

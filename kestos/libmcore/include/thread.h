@@ -78,6 +78,10 @@ struct ov_io_entry {
     ov_io_handler handler;
     void *arg;
     uint16_t port;
+    /* Frees an argument the loop owns (set by the "owned" registration):
+     * called once, whenever the handler is cleared or replaced or the loop
+     * is freed. */
+    void (*release)(void *arg);
 };
 
 struct ov_fd_list {
@@ -166,12 +170,35 @@ int ov_register_readfd(int fd);
 void ov_register_read(int fd, ov_io_handler handler, void *arg);
 void ov_register_write(int fd, ov_io_handler handler, void *arg);
 void ov_register_err_read(int fd, ov_io_handler handler, void *arg);
+/* The same, with an argument that the loop owns from now on: it is freed
+ * with release when the handler is cleared (by the fd's or the kind's
+ * unregistration, or by an unregister-after-return) or replaced. */
+void ov_register_err_read_owned(int fd, ov_io_handler h, void *arg, void (*release)(void *arg));
 void ov_unregister_read(int fd);
 void ov_unregister_write(int fd);
 void ov_unregister_err_read(int fd);
 int ov_defer_unregister_read(int fd);
 void ov_unregister_fd(int fd);
 int ov_read_now(int fd, int count, int *drained);
+
+/* A listener whose accept fails for lack of descriptors (EMFILE, ENFILE,
+ * ENOBUFS, ENOMEM) must neither spin on its ready socket nor wait for an
+ * edge that may never come (connections past the backlog are not queued):
+ * it is paused and served again from a timer until an accept works. */
+#define OV_ACCEPT_PAUSE_MS 200
+struct ov_accept_backoff {
+    int fd;
+    struct thread *timer;
+    uint8_t logged; /* the pause was reported; its end will be */
+};
+/* Called by an accept handler after its accept failed with error: 1 when
+ * the failure is a lack of descriptors and the listener is now paused (the
+ * handler is marked drained), 0 for any other failure. */
+int ov_accept_pause(struct ov_accept_backoff *p, struct ov_io_ctx *io, int error, const char *what);
+/* Called by an accept handler after an accept worked. */
+void ov_accept_resumed(struct ov_accept_backoff *p, const char *what);
+/* Before the listener closes. */
+void ov_accept_pause_cancel(struct ov_accept_backoff *p);
 int ov_io_idle(void);
 void ov_io_dispatch(struct thread_master *master);
 int common_pipe_read_cb(struct ov_io_ctx *ctx);

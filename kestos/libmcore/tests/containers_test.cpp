@@ -252,6 +252,44 @@ TEST(Hash, RemoveMatchingUnlinksConsecutiveHeadEntries)
     hash_free(h);
 }
 
+// The release function of a clean may look into the table (an owner that
+// keeps an index beside its records does): it must meet only entries that
+// still hold their data, never the one being released or freed ones.
+namespace {
+hash_table* g_cleaning;
+std::vector<uint32_t> g_seen_during_clean;
+void ReleaseLooking(void* data)
+{
+    Item* it = static_cast<Item*>(data);
+    EXPECT_EQ(hash_lookup(g_cleaning, &it->key), nullptr) << "released datum still in the table";
+    uint32_t left = 0;
+    hash_iterate(g_cleaning, [](hash_backet* e, void* n) {
+        ++*static_cast<uint32_t*>(n);
+        g_seen_during_clean.push_back(static_cast<Item*>(e->data)->key);
+    }, &left);
+    EXPECT_EQ(left, g_cleaning->count);
+    it->serial = -1;
+}
+}  // namespace
+
+TEST(Hash, CleanUnlinksEachEntryBeforeItsDatumIsReleased)
+{
+    // One chain of five entries, so that every release runs while others
+    // of the same bucket remain.
+    g_cleaning = hash_create(3, ConstHash, ItemCmp);
+    Item items[] = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}};
+    for (Item& it : items) hash_push(g_cleaning, &it.key, &it);
+    g_seen_during_clean.clear();
+    hash_clean(g_cleaning, ReleaseLooking);
+    EXPECT_EQ(g_cleaning->count, 0u);
+    for (const Item& it : items) EXPECT_EQ(it.serial, -1);
+    // Newest first: 5 is released first and sees 4, 3, 2, 1; and so on.
+    EXPECT_EQ(g_seen_during_clean, (std::vector<uint32_t>{4, 3, 2, 1, 3, 2, 1, 2, 1, 1}));
+    uint32_t k = 3;
+    EXPECT_EQ(hash_lookup(g_cleaning, &k), nullptr);
+    hash_free(g_cleaning);
+}
+
 TEST(Hash, Fnv16)
 {
     EXPECT_EQ(hash_fnv16("", 0, 0), 2166136261u);

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <sys/types.h>
 #include <string>
 
 #include "core_format.h"
@@ -83,6 +85,31 @@ TEST(CoreFormat, AgreesWithTheCLibraryOnCommonFormats)
     SameAsLibc("%*d|%-*d|", 6, 42, 4, 7);
     SameAsLibc("%*d|", -6, 42);
     SameAsLibc("%ld %lu %lx", 5L, 6UL, 255UL);
+}
+
+// The C library's 64-bit length modifiers read the whole argument and print
+// the whole value; an argument read at the wrong width would shift every
+// later one (a %s after it would read a number as a pointer).
+TEST(CoreFormat, SixtyFourBitLengthModifiersAgreeWithTheCLibrary)
+{
+    for (long long v : {0LL, 1LL, -1LL, 42LL, 0x100000005LL, -0x100000005LL, 9223372036854775807LL,
+                        -9223372036854775807LL - 1}) {
+        for (const char* f : {"%lld", "%lli", "%+lld", "%20lld|", "%-20lld|", "%.25lld", "%020lld"}) SameAsLibc(f, v);
+        SameAsLibc("%lld and %s", v, "the next argument");
+        SameAsLibc("%jd|%s", intmax_t(v), "next");
+        SameAsLibc("%zd|%s", ssize_t(v), "next");
+    }
+    for (unsigned long long v : {0ULL, 7ULL, 0xFFFFFFFFULL, 0x100000000ULL, 18446744073709551615ULL}) {
+        for (const char* f : {"%llu", "%llx", "%llX", "%llo", "%24llu|", "%-24llx|"}) SameAsLibc(f, v);
+        // The alternate form of 0 keeps this formatter's own prefix.
+        if (v != 0)
+            for (const char* f : {"%#llx", "%#llo"}) SameAsLibc(f, v);
+        SameAsLibc("%llu %s %d", v, "then", 5);
+        SameAsLibc("%zu %zx %s", size_t(v), size_t(v), "then");
+        SameAsLibc("%ju %jX %s", uintmax_t(v), uintmax_t(v), "then");
+    }
+    // Three l are no modifier: the directive comes out as it is.
+    EXPECT_EQ(Core("%lll|%d", 5), "%lll|5");
 }
 
 TEST(CoreFormat, ItsOwnRulesWhereTheyDifferFromTheCLibrary)

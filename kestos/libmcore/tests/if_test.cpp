@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "if.h"
 #include "pal_memory.h"
@@ -116,6 +118,29 @@ TEST_F(IfDb, SharedAddressFallsBackToTheRemainingInterface)
     if_delete(first, nullptr, db);
     EXPECT_EQ(if_addr_index_lookup(db->ipv4_index, PREFIX_AF_INET, &a, 0), nullptr);
     EXPECT_EQ(pal_mem_count(pal_mem_ctx_get(), MTYPE_IF), ifs_before);
+}
+
+// The database owns the interfaces NSM reported into it: freeing it frees
+// them with their connected addresses and VLAN lists.
+TEST(IfDbOwnership, FreeingTheDatabaseFreesItsInterfaces)
+{
+    pal_mem_ctx* mem = pal_mem_ctx_get();
+    const int types[] = {MTYPE_IF, MTYPE_CONNECTED, MTYPE_PREFIX, MTYPE_LINK_LIST, MTYPE_LINK_NODE};
+    std::vector<uint32_t> before;
+    for (int t : types) before.push_back(pal_mem_count(mem, t));
+    if_db* db = if_db_new(IF_DB_INDEX_TABLE | IF_DB_IPV4_INDEX);
+    ASSERT_NE(db, nullptr);
+    for (uint32_t id = 1; id <= 3; id++) {
+        if_key k = Key(id, "p", 0);
+        interface* ifp = if_get(db, &k, nullptr);
+        ASSERT_NE(ifp, nullptr);
+        ifp->ifindex = 40 + id;
+        if_add_by_index(db, ifp);
+        AddV4(db, ifp, ("10.1.0." + std::to_string(id)).c_str());
+    }
+    if_db_free(db);
+    for (size_t i = 0; i < before.size(); i++)
+        EXPECT_EQ(pal_mem_count(mem, types[i]), before[i]) << "type " << types[i];
 }
 
 TEST_F(IfDb, ConnectedRecords)

@@ -90,7 +90,6 @@ protected:
     }
     void TearDown() override
     {
-        if (ov_lib && ov_lib->ports[0]) ov_dlc_tracker_destroy(ov_lib->ports[0]->label_tracker);
         DaemonHarness::TearDown();
         ov_lib_set_services(nullptr);
         ov_lib_set_cli_hooks(nullptr);

@@ -4,19 +4,24 @@
 // frames handed to worker threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
 #include "daemon_harness.h"
+#include "fd_limit.h"
 #include "ov_lib.h"
+#include "pal_memory.h"
 
 namespace {
 
@@ -154,15 +159,52 @@ TEST_F(Framework, FramesAreCutWholeInOrderWithTheirPortCurrent)
         EXPECT_EQ(s.port, 0);
 }
 
-TEST_F(Framework, AFrameLongerThanTheReadWindowDropsOnlyItsConnection)
+// The channel's end raises SIGTERM, whose handler would end this process
+// through the loop: while it runs here the signal is only counted.
+volatile sig_atomic_t g_sigterms;
+void count_sigterm(int) { g_sigterms = g_sigterms + 1; }
+void CatchSigterm()
 {
-    Start();
-    Send({21, 0, 0xff, 0xfc});
-    Pump();
+    g_sigterms = 0;
+    struct sigaction sa {};
+    sa.sa_handler = count_sigterm;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool PeerOpen(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 0) == 0)
+        return true;
     char byte;
-    EXPECT_EQ(read(peer, &byte, 1), 0) << "the connection is closed";
-    EXPECT_TRUE(g_frames.empty());
-    EXPECT_NE(ov_lib, nullptr);
+    return recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) != 0;
+}
+
+// A frame longer than the read window (length + 4 above 65535) is never
+// completed: the connection stays while its bytes come, and when they fill
+// the window the channel can deliver nothing more, which ends the daemon.
+TEST_F(Framework, AFrameLongerThanTheReadWindowIsNeverCompletedAndAFullWindowEndsTheChannel)
+{
+    for (uint16_t length : {65532, 65535}) {
+        SCOPED_TRACE(length);
+        Start();
+        CatchSigterm();
+        Bytes head{21, 0, uint8_t(length >> 8), uint8_t(length)};
+        head.resize(4 + 1000, 7);
+        Send(head);
+        Pump();
+        EXPECT_TRUE(PeerOpen(peer)) << "the connection stays";
+        EXPECT_EQ(g_sigterms, 0);
+        // The rest of the window.
+        Send(Bytes(OV_BDOOR_READ_MAX - head.size(), 7));
+        Pump();
+        EXPECT_EQ(g_sigterms, 1);
+        EXPECT_TRUE(g_frames.empty());
+        ov_lib_teardown();
+        close(peer);
+        peer = -1;
+    }
 }
 
 Bytes EsFragment(uint32_t total, const Bytes& part)
@@ -490,6 +532,229 @@ TEST_F(Framework, ErrorQueueWatchesRunOnTheLoopUntilDone)
     EXPECT_LE(g_err_calls, 2);
     ov_unregister_fd(sv[1]);
     close(sv[1]);
+}
+
+int never_done_cb(ov_err_read*) { return 0; }
+
+// The watch's record belongs to the loop: a socket closed before its watch
+// is done (its descriptor unregistered first) takes the record with it.
+TEST_F(Framework, AnErrorQueueWatchGoesWithItsDescriptor)
+{
+    Start();
+    pal_mem_ctx* mem = pal_mem_ctx_get();
+    const uint32_t before = pal_mem_count(mem, MTYPE_OV);
+    for (int round = 0; round < 3; round++) {
+        int sv[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+        ASSERT_EQ(ov_register_err_read_record(sv[1], never_done_cb, nullptr), 0);
+        // A second ask for the same socket keeps the one record.
+        ASSERT_EQ(ov_register_err_read_record(sv[1], never_done_cb, nullptr), 0);
+        EXPECT_EQ(pal_mem_count(mem, MTYPE_OV), before + 1);
+        ov_unregister_fd(sv[1]);
+        close(sv[1]);
+        close(sv[0]);
+        EXPECT_EQ(pal_mem_count(mem, MTYPE_OV), before);
+    }
+}
+
+// The port's label tracker goes with the port's record.
+int g_trackers_made, g_trackers_freed;
+void* MakeTracker(uintptr_t) { return reinterpret_cast<void*>(uintptr_t(0x7000 + g_trackers_made++)); }
+void FreeTracker(void* t)
+{
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(t), uintptr_t(0x7000 + g_trackers_freed));
+    g_trackers_freed++;
+}
+
+TEST_F(Framework, ThePortsLabelTrackerIsFreedWithThePort)
+{
+    ov_lib_services s{};
+    s.label_tracker_create = MakeTracker;
+    s.label_tracker_free = FreeTracker;
+    ov_lib_set_services(&s);
+    g_trackers_made = g_trackers_freed = 0;
+    desc.label_tracker = 1;
+    Start();
+    EXPECT_EQ(g_trackers_made, 1);
+    ov_lib_teardown();
+    EXPECT_EQ(g_trackers_freed, 1);
+    ov_lib_set_services(nullptr);
+}
+
+// The daemon's per-port and per-thread contexts go when the framework is
+// torn down: each thread's on that thread, the port's last.
+std::vector<std::string> g_ctx_events;
+std::mutex g_ctx_mutex;
+void CtxEvent(const std::string& e)
+{
+    std::lock_guard<std::mutex> lock(g_ctx_mutex);
+    g_ctx_events.push_back(e);
+}
+void* PortCtx(int port) { return new std::string("port" + std::to_string(port)); }
+void* ThreadPortCtx(int) { return new std::string("thread" + std::to_string(ov_thread_ctx_get()->index)); }
+void PortCtxFree(void* c)
+{
+    auto* s = static_cast<std::string*>(c);
+    CtxEvent("free " + *s);
+    delete s;
+}
+void ThreadPortFree(void* c)
+{
+    auto* s = static_cast<std::string*>(c);
+    // On its own thread, with its port current.
+    EXPECT_EQ(*s, "thread" + std::to_string(ov_thread_ctx_get()->index));
+    EXPECT_EQ(ov_port_get(), 0);
+    CtxEvent("free " + *s);
+    delete s;
+}
+void ThreadEnd() { CtxEvent("end thread" + std::to_string(ov_thread_ctx_get()->index)); }
+
+TEST_F(Framework, TheDaemonsContextsAreFreedOnTheirThreadsWhenTheFrameworkEnds)
+{
+    g_ctx_events.clear();
+    desc.thread_count = 2;
+    desc.frame_to_worker = to_worker;
+    desc.port_ctx = PortCtx;
+    desc.thread_port_init = ThreadPortCtx;
+    desc.port_ctx_free = PortCtxFree;
+    desc.thread_port_free = ThreadPortFree;
+    desc.thread_end = ThreadEnd;
+    Start();
+    ov_lib_teardown();
+    ASSERT_EQ(g_ctx_events.size(), 7u);
+    // The workers end first, each freeing its own; then the main thread's;
+    // the port's record goes last.
+    std::vector<std::string> workers(g_ctx_events.begin(), g_ctx_events.begin() + 4);
+    std::sort(workers.begin(), workers.end());
+    EXPECT_EQ(workers, (std::vector<std::string>{"end thread1", "end thread2", "free thread1", "free thread2"}));
+    EXPECT_EQ(g_ctx_events[4], "free thread0");
+    EXPECT_EQ(g_ctx_events[5], "end thread0");
+    EXPECT_EQ(g_ctx_events[6], "free port0");
+}
+
+// The high-priority, statistics and low-priority queues hold a bounded
+// amount for a library that takes nothing: past it what is queued goes,
+// nothing more is taken, and the channel ends (as on a write error).
+TEST_F(Framework, OutgoingQueuesPastTheirCapEndTheChannel)
+{
+    Start();
+    CatchSigterm();
+    ov_port_set(0);
+    const uint16_t body = 65000;
+    const uint64_t most = 2ull * OV_OUTQ_BYTES_MAX / (body + 4) + 10;
+    uint64_t taken = 0;
+    for (uint64_t i = 0; i < most && g_sigterms == 0; i++) {
+        uint8_t* f = ov_lib_new_raw_frame(21, body);
+        int r = i % 2 ? ov_send_highpriority_message(f) : ov_send_low_priority_message(f);
+        if (r == 0)
+            taken++;
+    }
+    EXPECT_EQ(g_sigterms, 1);
+    EXPECT_LE(taken * (body + 4), uint64_t(OV_OUTQ_BYTES_MAX));
+    EXPECT_GT(taken * (body + 4), uint64_t(OV_OUTQ_BYTES_MAX) - 2 * (body + 4));
+    EXPECT_EQ(ov_lib->outq[OV_OUTQ_HIGH].count + ov_lib->outq[OV_OUTQ_LOW].count, 0u);
+    EXPECT_EQ(ov_lib->outq_size[OV_OUTQ_HIGH] + ov_lib->outq_size[OV_OUTQ_LOW], 0u);
+    EXPECT_EQ(ov_send_highpriority_message(ov_lib_new_raw_frame(21, 4)), -1);
+    EXPECT_EQ(g_sigterms, 1);
+    ov_port_set(OV_PORT_NONE);
+}
+
+int FreeLoopbackPort()
+{
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+// When descriptors run out the channel's listener neither spins on its
+// ready socket nor stays deaf: it pauses and accepts again once
+// descriptors are back.
+TEST_F(Framework, TheChannelListenerPausesWhileDescriptorsRunOutAndThenAccepts)
+{
+    std::string failure = fd_limit::InChild([&]() -> std::string {
+        Start();
+        const int port = FreeLoopbackPort();
+        if (ov_bdoor_listen(port, AF_INET, ov_lib) != 0)
+            return "no listener";
+        const int client = socket(AF_INET, SOCK_STREAM, 0);
+        std::vector<int> held = fd_limit::Exhaust(fd_limit::OpenNow() + 4);
+        if (held.empty())
+            return "descriptors not exhausted";
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(uint16_t(port));
+        if (connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            return "no connect";
+        // A spinning listener never lets this return.
+        Pump();
+        if (!ov_io_idle())
+            return "the listener is still served";
+        if (vector_count(ov_lib->conns) != 1)
+            return "accepted without descriptors";
+        g_now += OV_ACCEPT_PAUSE_MS;
+        Pump();
+        if (vector_count(ov_lib->conns) != 1)
+            return "accepted without descriptors after the pause";
+        fd_limit::Release(held);
+        g_now += OV_ACCEPT_PAUSE_MS;
+        Pump();
+        if (vector_count(ov_lib->conns) != 2)
+            return "not accepted once descriptors came back";
+        return "";
+    });
+    EXPECT_EQ(failure, "");
+}
+
+// One event-service reassembly for the process: while one connection's
+// message is being put together, another's fragments are dropped.
+TEST_F(Framework, EventServiceReassemblyIsOneForTheProcess)
+{
+    Start();
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    ASSERT_NE(ov_bdoor_conn_create(sv[1], nullptr, ov_lib), nullptr);
+    auto second = [&](const Bytes& b) { ASSERT_EQ(write(sv[0], b.data(), b.size()), ssize_t(b.size())); };
+    Send(EsFragment(4, {1, 2}));
+    Pump();
+    second(EsFragment(OV_ES_TOTAL_MAX, {9}));
+    second(EsFragment(3, {7, 7}));
+    // A whole message needs no reassembly and passes.
+    second(EsFragment(2, {8, 8}));
+    Pump();
+    EXPECT_EQ(ov_lib->es_total, 4u);
+    ASSERT_EQ(g_es.size(), 1u);
+    EXPECT_EQ(g_es[0], (Bytes{8, 8}));
+    Send(EsFragment(4, {3, 4}));
+    Pump();
+    ASSERT_EQ(g_es.size(), 2u);
+    EXPECT_EQ(g_es[1], (Bytes{1, 2, 3, 4}));
+    // Now the other connection may.
+    second(EsFragment(3, {5}));
+    second(EsFragment(3, {6, 7}));
+    Pump();
+    ASSERT_EQ(g_es.size(), 3u);
+    EXPECT_EQ(g_es[2], (Bytes{5, 6, 7}));
+    // A connection that closes mid-message frees the reassembly.
+    second(EsFragment(8, {1}));
+    Pump();
+    EXPECT_EQ(ov_lib->es_total, 8u);
+    close(sv[0]);
+    for (uint32_t i = 0; i < vector_active(ov_lib->conns); i++) {
+        auto* c = static_cast<ov_bdoor_conn*>(vector_slot(ov_lib->conns, i));
+        if (c && c->fd == sv[1]) {
+            ov_bdoor_conn_close(c);
+            break;
+        }
+    }
+    EXPECT_EQ(ov_lib->es_buf, nullptr);
+    EXPECT_EQ(ov_lib->es_total, 0u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <vector>
 
+#include "ov_lib.h"
 #include "ov_thread_msg.h"
 #include "thread.h"
 
@@ -185,6 +186,72 @@ TEST_F(Queues, DiscardDropsWhatIsQueuedForTheCallerAndPort)
     EXPECT_EQ(g_last_releases, 1);
     Wake(0);
     EXPECT_TRUE(g_seen.empty());
+}
+
+// A new message sent to one thread carries one reference: its one release
+// is the last. A count the caller set for several single sends holds until
+// the last of them.
+TEST_F(Queues, AMessageSentToOneThreadIsFreedOnItsLastRelease)
+{
+    Start(1);
+    ov_thread_msg* msg = ov_thread_msg_new(0, 2);
+    std::memcpy(msg->payload, "n", 2);
+    msg->release_last = count_last;
+    msg->flags = OV_MSG_FLAG_RELEASE_LAST;
+    ASSERT_EQ(ov_thread_msg_send_one(msg, 1), 0);
+    Wake(1);
+    EXPECT_EQ(g_seen, std::vector<std::string>{"shared:n"});
+    EXPECT_EQ(g_last_releases, 1);
+
+    ov_thread_msg* two = ov_thread_msg_new(0, 2);
+    std::memcpy(two->payload, "t", 2);
+    two->release_last = count_last;
+    two->flags = OV_MSG_FLAG_RELEASE_LAST;
+    two->refcount = 2;
+    ASSERT_EQ(ov_thread_msg_send_one(two, 0), 0);
+    ASSERT_EQ(ov_thread_msg_send_port(two, 1, 1), 0);
+    Wake(0);
+    EXPECT_EQ(g_last_releases, 1);
+    Wake(1);
+    EXPECT_EQ(g_last_releases, 2);
+}
+
+// What no handler takes is freed with its message, deeply: an
+// event-service event owns copies of its ids and its data.
+int g_es_data_freed;
+ov_es_data* DupData(const ov_es_data*) { return static_cast<ov_es_data*>(std::malloc(8)); }
+void FreeData(ov_es_data* d)
+{
+    g_es_data_freed++;
+    std::free(d);
+}
+
+TEST_F(Queues, APayloadThatNoHandlerTakesIsFreedWithItsMessage)
+{
+    ov_lib_es_hooks hooks{};
+    hooks.dup = DupData;
+    hooks.free = FreeData;
+    ov_lib_set_es_hooks(&hooks);
+    g_es_data_freed = 0;
+    const uint32_t ids[2] = {1, 2};
+    uint64_t data = 0;
+    auto event = [&] { return ov_es_event_new(2, ids, 7, 0, 9, reinterpret_cast<ov_es_data*>(&data)); };
+    for (int workers : {0, 1}) {
+        Start(workers);
+        ov_msg_runtime_get()->incoming[OV_PRIO_FRAME] = nullptr;
+        ASSERT_EQ(ov_thread_msg_send(nullptr, workers, 1, 1, event(), sizeof(ov_es_event), OV_PRIO_FRAME,
+                                     OV_MSG_ES_EVENT, 0), 0);
+        if (workers)
+            Wake(1);
+        EXPECT_EQ(g_es_data_freed, workers + 1) << workers << " workers";
+        TearDown();
+    }
+    // A port clear discards what is queued the same way.
+    Start(1);
+    ov_thread_msg_send(nullptr, 0, 1, 1, event(), sizeof(ov_es_event), OV_PRIO_FRAME, OV_MSG_ES_EVENT, 0);
+    ov_thread_msg_discard();
+    EXPECT_EQ(g_es_data_freed, 3);
+    ov_lib_set_es_hooks(nullptr);
 }
 
 TEST_F(Queues, PortToWorkerMapGrowsToTheLargerId)

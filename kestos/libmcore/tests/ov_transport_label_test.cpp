@@ -4,6 +4,7 @@
 
 #include "nsm_test_support.h"
 #include "ov_mpls_transport_label_provider_client.h"
+#include "pal_memory.h"
 
 using namespace nsmtest;
 
@@ -228,6 +229,31 @@ TEST_F(TransportLabels, WithdrawalOfANeverLabelledRequestKeepsItUnlabelled)
     EXPECT_EQ(g_calls, (std::vector<std::string>{"ready A 42", "ready B 42"}));
     EXPECT_EQ(add_get_out_label_request(out, &f, &s, userB, &e, &label), 1);
     EXPECT_EQ(label, 42u);
+}
+
+// Databases freed while requests still have users (a port cleared with
+// sessions in place) give back every list node of those requests.
+TEST_F(TransportLabels, FreeingTheDatabasesFreesTheRequestsUserLists)
+{
+    pal_mem_ctx* mem = pal_mem_ctx_get();
+    const uint32_t nodes = pal_mem_count(mem, MTYPE_LINK_NODE);
+    const uint32_t lists = pal_mem_count(mem, MTYPE_LINK_LIST);
+    ov_transport_in_db* in2 = ov_transport_in_db_create(nc, inAdded, inRemoved);
+    ov_transport_out_db* out2 = ov_transport_out_db_create(nc, outReady, outChanged, outWithdrawn);
+    listnode* e = nullptr;
+    for (uint8_t k = 1; k <= 3; k++) {
+        ov_mpls_addr a = v4(10, 9, 0, k), b = v4(10, 9, 1, k);
+        add_get_in_label_request(in2, &a, userA, &e, nullptr, nullptr);
+        add_get_in_label_request(in2, &a, userB, &e, nullptr, nullptr);
+        add_get_out_label_request(out2, &a, &b, userA, &e, nullptr);
+        add_get_out_label_request(out2, &a, &b, userB, &e, nullptr);
+    }
+    EXPECT_GT(pal_mem_count(mem, MTYPE_LINK_NODE), nodes);
+    ov_transport_in_db_free(in2);
+    ov_transport_out_db_free(out2);
+    EXPECT_EQ(pal_mem_count(mem, MTYPE_LINK_NODE), nodes);
+    EXPECT_EQ(pal_mem_count(mem, MTYPE_LINK_LIST), lists);
+    ov_transport_db_set_current(in, out);
 }
 
 }  // namespace

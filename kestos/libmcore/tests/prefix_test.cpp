@@ -282,6 +282,24 @@ TEST(Bfd, CheckOrderAndResults)
     stream_destroy(s);
 }
 
+// RFC 5880 section 6.8.6: only version 1 in the top three bits of the first
+// byte is taken, whatever the diagnostic below them.
+TEST(Bfd, OnlyVersionOneIsTaken)
+{
+    stream* s = stream_create(24);
+    ASSERT_EQ(bfd_packet_build(s, 0, 0xc0, 3, 1, 0, 1000000, 1000000, 0), 24);
+    for (int version = 0; version < 8; ++version) {
+        for (uint8_t diag : {0, 1, 0x1f}) {
+            uint8_t pkt[24];
+            memcpy(pkt, s->data, 24);
+            pkt[0] = uint8_t(version << 5 | diag);
+            EXPECT_EQ(bfd_packet_check(pkt, 24), version == 1 ? BFD_CHECK_OK : BFD_CHECK_BAD_VERSION)
+                << "version " << version << " diagnostic " << int(diag);
+        }
+    }
+    stream_destroy(s);
+}
+
 namespace {
 
 std::string RunCommand(const std::string& command, int& status)

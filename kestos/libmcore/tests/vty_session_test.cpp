@@ -7,16 +7,19 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "fd_limit.h"
 #include "ov_cli.h"
 #include "ov_command.h"
 #include "ov_vty.h"
@@ -197,6 +200,12 @@ protected:
             if (vector_slot(list, i))
                 return static_cast<struct vty*>(vector_slot(list, i));
         return nullptr;
+    }
+    static int unread(int fd)
+    {
+        int n = 0;
+        ioctl(fd, FIONREAD, &n);
+        return n;
     }
     static size_t count(const std::string& hay, const std::string& needle)
     {
@@ -557,6 +566,92 @@ TEST_F(VtySession, AnEndlessLineStopsGrowing)
     EXPECT_LT(v->length, v->max);
     talk(fd, "\x15show port-id\r");
     EXPECT_NE(until(fd, "library process").find("library process"), std::string::npos);
+}
+
+// A subnegotiation is cut at 1024 bytes however its bytes come: doubled IAC
+// bytes (one data byte each) count like any other.
+TEST_F(VtySession, ASubnegotiationStopsGrowingAlsoOnDoubledIacs)
+{
+    int fd = connect_client();
+    receive(fd);
+    struct vty* v = only_session();
+    ASSERT_NE(v, nullptr);
+    for (const std::string& unit : {std::string("\xff\xff", 2), std::string("a\xff\xff", 3), std::string("a")}) {
+        std::string sb = std::string("\xff\xfa\x18", 3);
+        while (sb.size() < 64 * 1024)
+            sb += unit;
+        talk(fd, sb);
+        // Until the server has read all of it.
+        for (int i = 0; i < 200 && unread(v->fd) > 0; i++)
+            pump();
+        EXPECT_EQ(unread(v->fd), 0);
+        EXPECT_LE(v->sb_buffer->length, 1024u) << unit.size();
+        // The session goes on once the subnegotiation ends.
+        std::string out = talk(fd, std::string("\xff\xf0", 2) + "show port-id\r");
+        if (out.find("library process") == std::string::npos)
+            out += until(fd, "library process");
+        EXPECT_NE(out.find("library process"), std::string::npos);
+    }
+}
+
+// A client that sends but never reads what it is sent is dropped once its
+// unread output passes the cap, instead of growing the daemon without end.
+TEST_F(VtySession, AClientThatNeverReadsIsDroppedPastTheOutputCap)
+{
+    int fd = connect_client();
+    struct vty* v = only_session();
+    ASSERT_NE(v, nullptr);
+    // Small socket buffers: the unread output backs up into the session.
+    int small = 4096;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    setsockopt(v->fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    // Each "?" describes every command of the node: a few kilobytes.
+    const std::string burst(256, '?');
+    size_t most = 0;
+    bool gone = false;
+    for (int i = 0; i < 2000 && !gone; i++) {
+        if (write(fd, burst.data(), burst.size()) < 0)
+            break;
+        pump();
+        v = only_session();
+        gone = v == nullptr;
+        if (v)
+            most = std::max(most, v->obuf->length);
+    }
+    EXPECT_TRUE(gone) << "the session still holds " << most << " bytes";
+    EXPECT_LE(most, size_t(1024 * 1024));
+    // The server still serves others.
+    int other = connect_client();
+    receive(other);
+    EXPECT_NE(talk(other, "show port-id\r").find("library process"), std::string::npos);
+}
+
+// When descriptors run out the listener does not stay deaf: it pauses and
+// accepts again once descriptors are back.
+TEST_F(VtySession, TheListenerAcceptsAgainOnceDescriptorsComeBack)
+{
+    std::string failure = fd_limit::InChild([&]() -> std::string {
+        const int client = socket(AF_INET, SOCK_STREAM, 0);
+        std::vector<int> held = fd_limit::Exhaust(fd_limit::OpenNow() + 4);
+        if (held.empty())
+            return "descriptors not exhausted";
+        struct sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        if (connect(client, reinterpret_cast<struct sockaddr*>(&a), sizeof a) != 0)
+            return "no connect";
+        pump();
+        if (only_session())
+            return "accepted without descriptors";
+        fd_limit::Release(held);
+        g_now_ms += OV_ACCEPT_PAUSE_MS;
+        pump();
+        if (!only_session())
+            return "not accepted once descriptors came back";
+        return "";
+    });
+    EXPECT_EQ(failure, "");
 }
 
 TEST_F(VtySession, OnlyTheFirstStartOpensTheListeners)

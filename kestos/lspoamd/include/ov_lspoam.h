@@ -385,6 +385,11 @@ void ov_lspoam_port_instance_reset(ov_done_fn done);
 void *ov_lspoam_thread_port_instance_create(int zero);
 void ov_lspoam_thread_port_instance_reset(ov_done_fn done);
 void *ov_lspoam_thread_init(int zero);
+/* The teardown of the framework: the port instance on the main thread, a
+ * thread's instance of a port on that thread, then the thread's own state. */
+void ov_lspoam_port_instance_free(void *ctx);
+void ov_lspoam_thread_port_instance_free(void *ctx);
+void ov_lspoam_thread_end(void);
 void ov_lspoam_thread_port_label_clients_init(void);
 struct ov_pq *ov_lspoam_worker_queue(int worker);
 void *ov_lspoam_nsm_client_create(struct ov_thread_ctx *ctx, const struct ov_daemon_desc *desc);

@@ -532,6 +532,8 @@ TEST_F(BfdDaemon, TheReflectorAnswersOnlyValidRequestsToItsDiscriminator)
     ov_bfd_rx_info rx{w.data(), 24, 0x0A000002, 0x7F000001, 50000, SBFD_UDP_PORT, 0, 0, 0, 0};
     ov_lspoam_bfd_rx(i, &rx);
     EXPECT_TRUE(g_sent.empty());
+    // Seen now; read 2.5 s later on the loop's clock.
+    g_now += 2500;
     // The report: one record of type 103 for that initiator.
     ov_lspoam_sbfd_li_iter it{};
     uint8_t record[SBFD_LI_RECORD_SIZE];
@@ -541,6 +543,8 @@ TEST_F(BfdDaemon, TheReflectorAnswersOnlyValidRequestsToItsDiscriminator)
     EXPECT_EQ(ov_get32(record + 4), 0x0A000002u);
     EXPECT_EQ(ov_get32(record + 12), 0x1234u);
     EXPECT_EQ(ov_get32(record + 20), 1u);
+    EXPECT_EQ(ov_get32(record + 16), 2u);    // seconds since first seen
+    EXPECT_EQ(ov_get32(record + 24), 2500u); // milliseconds since the last request
     EXPECT_STREQ(reinterpret_cast<const char*>(record + 44), "P=0| F=0| C=0| A=0| D=1| ");
     EXPECT_EQ(ov_get32(record + 172), 3u);
     EXPECT_EQ(ov_lspoam_sbfd_li_next(&it, ids, 5, record), 0);
@@ -557,14 +561,8 @@ TEST_F(BfdDaemon, TheReflectorAnswersOnlyValidRequestsToItsDiscriminator)
     auto records = CpfRecords(frames);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].first, 103);
-    EXPECT_EQ(Bytes(records[0].second.begin(), records[0].second.begin() + 16), Bytes(record, record + 16));
-    // The seconds since the initiator was last seen may have moved on by
-    // one between the two reads.
-    EXPECT_EQ(Bytes(records[0].second.begin() + 20, records[0].second.begin() + 24), Bytes(record + 20, record + 24));
-    const uint32_t elapsed = ov_get32(record + 24);
-    const uint32_t elapsedLater = ov_get32(&records[0].second[24]);
-    EXPECT_TRUE(elapsedLater == elapsed || elapsedLater == elapsed + 1) << elapsed << " then " << elapsedLater;
-    EXPECT_EQ(Bytes(records[0].second.begin() + 28, records[0].second.end()), Bytes(record + 28, record + 180));
+    // The clock stood still between the two reads: the same record.
+    EXPECT_EQ(Bytes(records[0].second.begin(), records[0].second.end()), Bytes(record, record + 180));
     // The library reads it into its responder table.
     TableRecorder tables;
     ASSERT_TRUE(tables.Read(frames));

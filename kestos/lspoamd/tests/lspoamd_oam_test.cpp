@@ -1119,4 +1119,106 @@ TEST_F(LiveOamReferee, TsharkReadsTheEchoReplyAndTheTracerouteRequestWithItsDown
     std::system(("rm -rf " + dir).c_str());
 }
 
+// ---- a port that comes and goes -------------------------------------------------------
+
+// Configured (router, interface, LSPs, a traceroute run to its end) and
+// cleared again many times, the daemon holds its memory flat: every
+// typed-memory counter returns to where the first round left it.
+class PortCycles : public Oam {
+protected:
+    void Round()
+    {
+        ASSERT_EQ(Ask(Msg(1, 1, U32s({3, 0}))), 0);
+        Bytes p = LibraryIfacePayload(3, 5, 1, "lo", 0);
+        p[285] = 0x02;
+        p[286] = 3;
+        Put32(p, 300, 1000);
+        Put32(p, 304, 3000);
+        Send(Msg(2, 1, p, 204));
+        Pump();
+        auto answer = Replies(0);
+        if (answer.empty()) {
+            NsmLink(1, "lo", if_nametoindex("lo"));
+            answer = Replies(1);
+        }
+        ASSERT_FALSE(answer.empty());
+        ASSERT_EQ(answer.back()[8], 0);
+        // NSM reports the address once: the interface outlives the clears.
+        if (!addressed)
+            NsmAddr(1, "lo", 0x7F0000F1);
+        addressed = true;
+        i = Iface(1, "lo");
+        ASSERT_NE(i, nullptr);
+        i->nh_valid = 1;
+        memcpy(i->nh_mac, "\x02\x00\x00\x00\x00\x02", 6);
+        Lsp(0x0A0A0A01, 1001, 2001);
+        Lsp(0x0A0A0A02, 1002, 2002);
+        ov_lspoam_svc* a = Service(0x0A0A0A01, false);
+        ASSERT_NE(a, nullptr);
+        // A traceroute answered by transit routers and then the egress.
+        g_sent.clear();
+        Bytes params(12, 0);
+        params[1] = 255;
+        params[2] = 2;
+        Send(Trigger(5, params, {a->ct->unique_tunnel_id}));
+        Replies(1);
+        for (size_t next = 0; next < g_sent.size() && next < 50; next++) {
+            const Bytes req = g_sent[next].bytes;
+            if (ov_get32(&req[4 + 32 + 8]) != a->ct->unique_tunnel_id)
+                continue;
+            Reply(a->ct->unique_tunnel_id, ov_get32(&req[4 + 32 + 12]), req[3] >= 3 ? 3 : 8, 0, 0,
+                  0x0A000000u + req[3]);
+        }
+        bool reported = false;
+        for (auto& f : Replies(0))
+            reported |= f[0] == LSPOAM_APP_ID && f[7] == 5;
+        ASSERT_TRUE(reported) << "the traceroute ended";
+        // Time passes.
+        for (int step = 0; step < 4; step++) {
+            g_now += 3000;
+            Pump();
+        }
+        // Clear: every thread resets the port, then the port; the request
+        // comes back.
+        Send(Frame(1, 0, {0, 0, 2, 0, 0, 0, 0, 0}));
+        Pump();
+        g_now += 1000;
+        bool echoed = false;
+        for (int tries = 0; tries < 3 && !echoed; tries++) {
+            Pump();
+            for (auto& f : Replies(0))
+                echoed |= f.size() == 12 && f[0] == 1 && f[6] == 2;
+        }
+        ASSERT_TRUE(echoed);
+        i = nullptr;
+    }
+    static std::vector<uint32_t> Counts()
+    {
+        std::vector<uint32_t> counts(PAL_MEM_TYPE_COUNT);
+        for (int type = 0; type < PAL_MEM_TYPE_COUNT; type++)
+            counts[size_t(type)] = pal_mem_count(pal_mem_ctx_get(), type);
+        return counts;
+    }
+    bool addressed = false;
+};
+
+TEST_F(PortCycles, APortConfiguredAndClearedManyTimesHoldsItsMemoryFlat)
+{
+    Start();
+    Round();
+    if (HasFatalFailure())
+        return;
+    const std::vector<uint32_t> start = Counts();
+    for (int round = 0; round < 8; round++) {
+        Round();
+        if (HasFatalFailure())
+            return;
+    }
+    const std::vector<uint32_t> end = Counts();
+    for (int type = 0; type < PAL_MEM_TYPE_COUNT; type++) {
+        const mtype_row* row = mtype_lookup(type);
+        EXPECT_EQ(end[size_t(type)], start[size_t(type)]) << (row && row->name ? row->name : "") << " (" << type << ")";
+    }
+}
+
 } // namespace

@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "daemon_process.h"
 #include "ov_bytes.h"
 #include "ov_lspoam.h"
 #include "ov_lspoam_oam.h"
@@ -777,6 +778,15 @@ TEST_F(Daemon, SocketsOverAVethPairInANamespace)
     EXPECT_LT(i->echo_fd, 0);
     // Its last user gone, the connected interface went with its read socket.
     EXPECT_EQ(ov_lspoam_unconf_iface_get(9, "va", 0, nullptr), nullptr);
+}
+
+// The daemon's lifetime follows its channel: a frame too long for the read
+// window is never completed, and a window full of it ends the channel and
+// the daemon, for every length that cannot fit.
+TEST(LspoamdChannel, ADaemonEndsWithItsChannelOnAFrameLongerThanTheReadWindow)
+{
+    for (uint16_t length : {65532, 65535})
+        EXPECT_EQ(daemon_process::OversizedFrameEndsTheDaemon(LSPOAMD_BINARY, LSPOAM_APP_ID, length), "") << length;
 }
 
 } // namespace

@@ -519,6 +519,11 @@ int ov_tpoam_es_thread_select(int id_count, const uint32_t *ids, uint32_t event,
                               struct ov_es_data *data);
 void *ov_tpoam_master_create(int port);
 void *ov_tpoam_child_create(int zero);
+/* The teardown of the framework: the port's master on the main thread, a
+ * worker's child of a port on that worker, then the worker's own tables. */
+void ov_tpoam_master_free(void *ctx);
+void ov_tpoam_child_free(void *ctx);
+void ov_tpoam_thread_end(void);
 struct ov_tpoam_master *ov_tpoam_master_current(void);
 struct ov_tpoam_child *ov_tpoam_child_current(void);
 int ov_tpoam_register_channel_handler(struct ov_tpoam_master *m, ov_tpoam_rx_fn handler, uint32_t channel_type);
@@ -733,8 +738,12 @@ int ov_tpoam_put_dsmap_head(struct stream *s, uint16_t mtu, uint8_t address_type
                             uint16_t multipath_length);
 int ov_tpoam_put_reply_tos(struct stream *s, uint8_t tos);
 int ov_tpoam_put_pad(struct stream *s, uint8_t first, uint32_t length);
-uint8_t ov_tpoam_find_tlv(uint16_t type, const uint8_t *tlvs, uint32_t length, const uint8_t **found);
-uint8_t ov_tpoam_find_tlv_value(uint16_t type, const uint8_t *tlvs, uint32_t length, const uint8_t **value);
+/* The whole 16-bit length field of the first TLV of the type whose value
+ * lies within the bytes given, and its position (or its value's); -1 and
+ * none when there is no such TLV. */
+#define OV_TPOAM_TLV_NOT_FOUND (-1)
+int32_t ov_tpoam_find_tlv(uint16_t type, const uint8_t *tlvs, uint32_t length, const uint8_t **found);
+int32_t ov_tpoam_find_tlv_value(uint16_t type, const uint8_t *tlvs, uint32_t length, const uint8_t **value);
 uint32_t ov_tpoam_sender_handle(const struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
 
 #ifdef __cplusplus

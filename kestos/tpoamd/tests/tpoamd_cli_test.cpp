@@ -139,6 +139,31 @@ TEST_F(Cli, AScriptOfCommandsTakesTheFramedChannel)
     EXPECT_EQ(ov_tpoam_master_current()->log_modules, 16384u);
 }
 
+// A protecting range typed at the command line carries a protection type
+// (the library's default, 1:1), without which the range handler refuses
+// it; the working range typed next finds it and starts.
+TEST_F(Cli, AProtectedRangeFromTheCommandLineIsTakenAsOneToOne)
+{
+    ASSERT_EQ(Run("add mpls-range router 1 interface 1 range 2 count 4 range-role protected peer-index 1"),
+              CLI_SUCCESS);
+    ov_tpoam_lsp_pw_range* protect = RangeOf(1, 1, 2);
+    ASSERT_NE(protect, nullptr);
+    EXPECT_EQ(protect->range_role, OV_TPOAM_ROLE_PROTECTING);
+    EXPECT_EQ(protect->psc_flags & (OV_TPOAM_PSC_1TO1 | OV_TPOAM_PSC_1PLUS1_UNIDIR | OV_TPOAM_PSC_1PLUS1_BIDIR),
+              uint32_t(OV_TPOAM_PSC_1TO1));
+    ASSERT_EQ(Run("add mpls-range router 1 interface 1 range 3 count 4 range-role working peer-index 2"), CLI_SUCCESS);
+    ov_tpoam_lsp_pw_range* w = RangeOf(1, 1, 3);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->p_protect_lsppw_range, protect);
+    // On the wire: byte 228 of the payload, and only for the protecting role.
+    CaptureFrames();
+    Run("add mpls-range router 1 interface 1 range 4 count 1 range-role protected peer-index 1");
+    Run("add mpls-range router 1 interface 1 range 5 count 1 range-role none peer-index 1");
+    ASSERT_EQ(g_fed.size(), 2u);
+    EXPECT_EQ(g_fed[0][12 + 228], 2);
+    EXPECT_EQ(g_fed[1][12 + 228], 0);
+}
+
 TEST_F(Cli, ABadValuePrintsItsLineAndSendsNothing)
 {
     CaptureFrames();

@@ -4,6 +4,7 @@
 #include <glob.h>
 #include <sys/stat.h>
 
+#include "daemon_process.h"
 #include "eTPOAMTriggerAttributes.h"
 #include "tpoamd_test_support.h"
 
@@ -253,6 +254,15 @@ TEST_F(Port, LogLinesFollowThePortsLevelAndModules)
             EXPECT_EQ(f[9], 2);
             EXPECT_EQ(size_t(f[10] << 8 | f[11]), f.size() - 12);
         }
+}
+
+// The daemon's lifetime follows its channel: a frame too long for the read
+// window is never completed, and a window full of it ends the channel and
+// the daemon, for every length that cannot fit.
+TEST(TpoamdChannel, ADaemonEndsWithItsChannelOnAFrameLongerThanTheReadWindow)
+{
+    for (uint16_t length : {65532, 65535})
+        EXPECT_EQ(daemon_process::OversizedFrameEndsTheDaemon(TPOAMD_BINARY, OV_TPOAM_APP_ID, length), "") << length;
 }
 
 }  // namespace

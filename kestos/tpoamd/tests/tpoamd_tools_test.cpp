@@ -139,13 +139,31 @@ TEST(TpoamdEcho, TlvLookupWalksWholeLengthsWithinTheBytes)
     EXPECT_EQ(ov_tpoam_find_tlv(7, tlvs.data(), uint32_t(tlvs.size()), &found), 4);
     EXPECT_EQ(found, tlvs.data() + 304);
     const uint8_t* value = nullptr;
-    EXPECT_EQ(ov_tpoam_find_tlv_value(1, tlvs.data(), uint32_t(tlvs.size()), &value), 0x2C);
+    // The whole length: 300, not its low byte.
+    EXPECT_EQ(ov_tpoam_find_tlv_value(1, tlvs.data(), uint32_t(tlvs.size()), &value), 300);
     EXPECT_EQ(value, tlvs.data() + 4);
-    EXPECT_EQ(ov_tpoam_find_tlv(9, tlvs.data(), uint32_t(tlvs.size()), &found), 255);
+    EXPECT_EQ(ov_tpoam_find_tlv(9, tlvs.data(), uint32_t(tlvs.size()), &found), OV_TPOAM_TLV_NOT_FOUND);
     EXPECT_EQ(found, nullptr);
     // A TLV whose value runs past the bytes given is not found.
-    EXPECT_EQ(ov_tpoam_find_tlv(7, tlvs.data(), uint32_t(tlvs.size() - 1), &found), 255);
-    EXPECT_EQ(ov_tpoam_find_tlv(1, tlvs.data(), 3, &found), 255);
+    EXPECT_EQ(ov_tpoam_find_tlv(7, tlvs.data(), uint32_t(tlvs.size() - 1), &found), OV_TPOAM_TLV_NOT_FOUND);
+    EXPECT_EQ(ov_tpoam_find_tlv(1, tlvs.data(), 3, &found), OV_TPOAM_TLV_NOT_FOUND);
+}
+
+// Lengths are whole 16-bit values; 255 is a length like any other, never
+// taken for "absent".
+TEST(TpoamdEcho, TlvLookupReturnsLengthsAbove255Whole)
+{
+    for (uint16_t length : {0, 1, 255, 256, 1000, 65535}) {
+        Bytes tlvs{0, 3, uint8_t(length >> 8), uint8_t(length)};
+        tlvs.resize(4 + length, 0x55);
+        tlvs.insert(tlvs.end(), {0, 4, 0, 0});
+        const uint8_t* value = nullptr;
+        EXPECT_EQ(ov_tpoam_find_tlv_value(3, tlvs.data(), uint32_t(tlvs.size()), &value), length);
+        EXPECT_EQ(value, tlvs.data() + 4);
+        const uint8_t* found = nullptr;
+        EXPECT_EQ(ov_tpoam_find_tlv(4, tlvs.data(), uint32_t(tlvs.size()), &found), 0) << length;
+        EXPECT_EQ(found, tlvs.data() + 4 + length);
+    }
 }
 
 TEST(TpoamdPacket, HeaderWritersGoldenBytes)

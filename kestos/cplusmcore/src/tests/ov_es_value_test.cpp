@@ -108,6 +108,8 @@ TEST_F(EsValues, TablesByTheRootsNameOrARowsName)
     root.AppendToList(900, row1);
     root.AppendToList(900, row2);
     ov_es_data data = Data(root);
+    pal_mem_ctx* mem = pal_mem_ctx_get();
+    const uint32_t nodes = pal_mem_count(mem, MTYPE_LINK_NODE), lists = pal_mem_count(mem, MTYPE_LINK_LIST);
 
     ov_es_table* table = nullptr;
     ASSERT_EQ(ov_get_es_data_table(&data, 900, &table), 0);
@@ -137,6 +139,9 @@ TEST_F(EsValues, TablesByTheRootsNameOrARowsName)
     EXPECT_EQ(ov_get_es_data_table(&data, 777, &table), -1);
     EXPECT_EQ(table, nullptr);
     ov_es_data_table_free(nullptr);
+    // Each table went whole: its list and every node of it.
+    EXPECT_EQ(pal_mem_count(mem, MTYPE_LINK_NODE), nodes);
+    EXPECT_EQ(pal_mem_count(mem, MTYPE_LINK_LIST), lists);
 }
 
 TEST_F(EsValues, RawDataIsNoValuePair)

@@ -1,0 +1,188 @@
+// A daemon of the core as a program, for what only a whole process shows:
+// started on a free vty port pair with its own path root, its framed
+// channel connected as libprotoemu connects, and its end observed.
+#pragma once
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace daemon_process {
+
+inline int FreePortPair()
+{
+    for (int attempt = 0; attempt < 200; attempt++) {
+        const int a = socket(AF_INET, SOCK_STREAM, 0);
+        const int b = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof sa;
+        int port = -1;
+        if (bind(a, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
+            getsockname(a, reinterpret_cast<sockaddr*>(&sa), &len) == 0) {
+            port = ntohs(sa.sin_port);
+            sa.sin_port = htons(uint16_t(port + 1000));
+            if (port + 1000 > 65535 || bind(b, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0)
+                port = -1;
+        }
+        close(a);
+        close(b);
+        if (port > 0)
+            return port;
+    }
+    return -1;
+}
+
+class Daemon {
+public:
+    explicit Daemon(const std::string& binary)
+    {
+        char tmpl[] = "/tmp/ovdaemonXXXXXX";
+        if (!mkdtemp(tmpl))
+            return;
+        root = tmpl;
+        std::system(("mkdir -p " + root + "/tmp " + root + "/var/log " + root + "/shared/port").c_str());
+        const int vty = FreePortPair();
+        if (vty < 0)
+            return;
+        const std::string port = std::to_string(vty), out = root + "/daemon.out";
+        const std::string env_root = "PROTOEMU_ROOT=" + root;
+        std::vector<char*> env;
+        for (char** e = environ; *e; e++)
+            if (std::string(*e).rfind("PROTOEMU_ROOT=", 0) != 0)
+                env.push_back(*e);
+        env.push_back(const_cast<char*>(env_root.c_str()));
+        env.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        const char* argv[] = {binary.c_str(), "-P", port.c_str(), "-t", "0", nullptr};
+        if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, const_cast<char**>(argv), env.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (pid > 0 && channel < 0 && std::chrono::steady_clock::now() < end) {
+            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in sa{};
+            sa.sin_family = AF_INET;
+            sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            sa.sin_port = htons(uint16_t(vty + 1000));
+            if (connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) {
+                channel = fd;
+            } else {
+                close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+    }
+    ~Daemon()
+    {
+        if (channel >= 0)
+            close(channel);
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (!root.empty())
+            std::system(("rm -rf " + root).c_str());
+    }
+    bool Send(const std::vector<uint8_t>& bytes)
+    {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = write(channel, bytes.data() + done, bytes.size() - done);
+            if (n <= 0)
+                return false;
+            done += size_t(n);
+        }
+        return true;
+    }
+    // True while the daemon has not closed its end, watched for ms.
+    bool ChannelOpenFor(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd p{channel, POLLIN, 20};
+            if (poll(&p, 1, 20) > 0) {
+                char buf[4096];
+                const ssize_t n = recv(channel, buf, sizeof buf, MSG_DONTWAIT);
+                if (n == 0 || (n < 0 && errno != EAGAIN))
+                    return false;
+            }
+        }
+        return true;
+    }
+    // The exit status once the process ended within the time, else -1.
+    int EndedWithin(int seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int status = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+    bool Running() { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
+    std::string Output() const
+    {
+        std::ifstream in(root + "/daemon.out");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::string root;
+    pid_t pid = -1;
+    int channel = -1;
+};
+
+// A frame whose length field is above 65531 can never be received whole
+// (the read window is 65535 bytes): it is never completed, and once its
+// bytes fill the window the channel has ended, and the daemon with it.
+// Returns what went otherwise, empty when all went so.
+inline std::string OversizedFrameEndsTheDaemon(const std::string& binary, uint8_t kind, uint16_t length)
+{
+    Daemon d(binary);
+    if (d.channel < 0)
+        return "the daemon's channel did not open";
+    std::vector<uint8_t> head{kind, 0, uint8_t(length >> 8), uint8_t(length)};
+    head.resize(1000, 0);
+    if (!d.Send(head))
+        return "the first part was not taken";
+    if (!d.ChannelOpenFor(300) || !d.Running())
+        return "the channel ended before the window was full:\n" + d.Output();
+    if (!d.Send(std::vector<uint8_t>(65535 - head.size(), 0)))
+        return "the rest was not taken";
+    const int status = d.EndedWithin(10);
+    if (status != 0)
+        return "exit status " + std::to_string(status) + ":\n" + d.Output();
+    const std::string out = d.Output();
+    if (out.find("longer than the read window, channel ended") == std::string::npos ||
+        out.find("SIGTERM invoked in master thread") == std::string::npos)
+        return "no stop lines:\n" + out;
+    return "";
+}
+
+}  // namespace daemon_process
