@@ -66,9 +66,6 @@ public:
     LSPOAMProtocolHandler& operator=(const LSPOAMProtocolHandler& other);
     ~LSPOAMProtocolHandler() override;
 
-    // Makes the protocol server create this handler for "LSPOAM".
-    static void Register();
-
     bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
     void Dispatch(const EmProto_EPacket&) override {}
     EProtocolHandler* Clone() const override;

@@ -26,6 +26,7 @@
 #include "eInterfaceTable.h"
 #include "eOSPFLabelRecords.h"
 #include "eOSPFLearnedConfig.h"
+#include "eOSPFProtocol.h"
 #include "eOSPFProtocolHandler.h"
 #include "eOSPFServer.h"
 #include "eOSPFStateMachine.h"
@@ -96,7 +97,7 @@ struct TestPort {
         port.SetCallbackTable(EmProto_SimHost::RecordingCallbacks(host));
         CreateTrace("OSPF", port.GetTracer())->SetLevel(kTraceLowDebug, false);
     }
-    EOSPFServer& Server() { return *port.GetProtocolServer().GetOSPFServer(); }
+    EOSPFServer& Server() { return *GetOSPFServer(port.GetProtocolServer()); }
     // A port interface named `description`; its id.
     uint32_t AddPortInterface(const std::string& description)
     {
