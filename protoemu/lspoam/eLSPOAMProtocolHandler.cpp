@@ -93,7 +93,7 @@ EProtocolHandler* LSPOAMProtocolHandler::Clone() const { return new LSPOAMProtoc
 
 EOvOSMultiNicSendRecvThread* LSPOAMProtocolHandler::GetSharedThread() { return Link().Current(); }
 
-EmProto_eHal::OvOSSendRecvThread* LSPOAMProtocolHandler::GetSendRecvThread() { return GetSharedThread(); }
+EmProto_eHal::OvOSDaemonLink* LSPOAMProtocolHandler::GetSendRecvThread() { return GetSharedThread(); }
 
 // ---- start and stop ----
 

@@ -392,7 +392,7 @@ void OAMProtocolHandler::SetDaemonAddress(const std::string& host, int port)
 
 EOvOSMultiNicSendRecvThread* OAMProtocolHandler::GetSendRecvThreadInstance() { return Process().link.Current(); }
 
-EmProto_eHal::OvOSSendRecvThread* OAMProtocolHandler::GetSendRecvThread() { return GetSendRecvThreadInstance(); }
+EmProto_eHal::OvOSDaemonLink* OAMProtocolHandler::GetSendRecvThread() { return GetSendRecvThreadInstance(); }
 
 EOvOSMultiNicSendRecvThread* OAMProtocolHandler::RegisterWithThread()
 {

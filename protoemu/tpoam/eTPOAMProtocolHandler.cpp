@@ -228,7 +228,7 @@ EOvOSMultiNicSendRecvThread* TPOAMProtocolHandler::GetSendRecvThreadIfAny()
     return Link().Current();
 }
 
-EmProto_eHal::OvOSSendRecvThread* TPOAMProtocolHandler::GetSendRecvThread()
+EmProto_eHal::OvOSDaemonLink* TPOAMProtocolHandler::GetSendRecvThread()
 {
     return GetSendRecvThreadIfAny();
 }

@@ -8,7 +8,6 @@
 
 #include "eArchive.h"
 #include "eInterfaceTable.h"
-#include "ePort.h"
 #include "eSettings.h"
 #include "eStatDefinitions.h"
 #include "eTrace.h"
@@ -90,7 +89,7 @@ EProtocolServer::EProtocolServer() : EProtocolServerBase(nullptr), m_interfaceTa
     ResetRoots();
 }
 
-EProtocolServer::EProtocolServer(EPort* port) : EProtocolServer()
+EProtocolServer::EProtocolServer(EPortServices* port) : EProtocolServer()
 {
     SetPort(port);
 }
@@ -128,7 +127,7 @@ void EProtocolServer::SetHost(const EProtocolServerHost& host)
     Host() = host;
 }
 
-void EProtocolServer::SetPort(EPort* port)
+void EProtocolServer::SetPort(EPortServices* port)
 {
     m_port = port;
     m_managerPort = port;
@@ -453,7 +452,7 @@ void EProtocolServer::DeleteDefaultHandler()
 
 uint32_t EProtocolServer::CountDaemonUse(const std::string& name, bool increment)
 {
-    EPort* port = m_managerPort != nullptr ? m_managerPort : m_port;
+    EPortServices* port = m_managerPort != nullptr ? m_managerPort : m_port;
     if (port == nullptr || port->GetPortNumber() == 0) {
         return 0;
     }
@@ -595,7 +594,7 @@ bool EProtocolServer::StartProtocol(const EmProto_eHal::EmProto_EGlobalMessage&,
         } else {
             Trace(kTraceAnnounce, rule.startText != nullptr ? rule.startText : "");
             EProtocolHandlerMaker maker = FindMaker(name);
-            std::unique_ptr<EProtocolHandler> prototype(maker ? maker(m_port, rule.passStats ? stats : nullptr)
+            std::unique_ptr<EProtocolHandler> prototype(maker ? maker(EmProto_PortOf(m_port), rule.passStats ? stats : nullptr)
                                                               : nullptr);
             if (prototype) {
                 StartHandler(*prototype);

@@ -5,7 +5,6 @@
 #include "eArchive.h"
 #include "eCommandLog.h"
 #include "eInterfaceTable.h"
-#include "ePort.h"
 #include "eProtocolServer.h"
 #include "eTrace.h"
 

@@ -27,6 +27,7 @@
 #include "eESData.h"
 #include "eGlobalMessage.h"
 #include "eIPAddressTable.h"
+#include "ePortServices.h"
 #include "ePortable.h"
 #include "eProtocolDescriptor.h"
 #include "eProtocolHandler.h"
@@ -57,12 +58,12 @@ class EmProto_EOutgoingGlobalMessage;
 
 // The server's base holds the handler lock, the port, the handler list and
 // the default packet handler (the fallback offered what no handler takes).
-class EProtocolServer : public EProtocolServerBase<EPort, EProtocolHandler, EProtocolHandler> {
+class EProtocolServer : public EProtocolServerBase<EPortServices, EProtocolHandler, EProtocolHandler> {
 public:
     using Handlers = std::list<EProtocolHandler*>;
 
     EProtocolServer();
-    explicit EProtocolServer(EPort* port);
+    explicit EProtocolServer(EPortServices* port);
     ~EProtocolServer();
     // A copy would clone running handlers of another port; nothing needs it.
     EProtocolServer(const EProtocolServer&) = delete;
@@ -72,7 +73,7 @@ public:
     static void UnregisterHandler(const std::string& name);
     static void SetHost(const EProtocolServerHost& host);
 
-    void SetPort(EPort* port);
+    void SetPort(EPortServices* port);
 
     // --- Start and stop ------------------------------------------------------
     bool ProcessStartStopMessage(const EmProto_eHal::EmProto_EGlobalMessage& message,
@@ -172,7 +173,7 @@ private:
 
     // Handler manager: the base's handler lock guards its handler list and
     // its fallback (the default packet handler).
-    EPort* m_managerPort = nullptr;        // not owned
+    EPortServices* m_managerPort = nullptr;  // not owned
     EmProto_EIPAddressTable m_ipAddressTable;
     EARPTable m_arpTable;
     std::vector<RootSlot> m_roots;  // in registration order
