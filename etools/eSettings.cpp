@@ -8,6 +8,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "ov_port_path.h"
+
 namespace {
 
 std::mutex g_settingsLock;                  // guards the two fields below
@@ -48,14 +50,15 @@ void ResetRoot()
 
 std::string Path(std::string_view absolutePath)
 {
-    std::string root = Root();
-    // A trailing separator on the root would double the one that starts
-    // every absolute path.
-    while (!root.empty() && root.back() == '/') {
-        root.pop_back();
+    const std::string root = Root();
+    const std::string absolute(absolutePath);
+    // The system's one rule, with room for all of it.
+    std::string out(root.size() + absolute.size() + 1, '\0');
+    if (ov_port_path_root(out.data(), out.size(), root.c_str(), absolute.c_str()) != 0) {
+        return std::string();
     }
-    root.append(absolutePath);
-    return root;
+    out.resize(std::char_traits<char>::length(out.c_str()));
+    return out;
 }
 
 bool HostSideEffectsEnabled()

@@ -1,8 +1,9 @@
 // ENSMClientRegistry: the process-wide part of an in-process protocol's NSM
-// client (OSPFv2 and IS-IS each keep one): the single client thread of the
-// process, created for the first registered handler and stopped and deleted
-// when the last registration goes, and the handler registered for each port,
-// to which the thread routes the messages it receives.
+// client (each protocol that talks to NSM keeps one): the single client
+// thread of the process, created for the first registered handler and
+// stopped and deleted when the last registration goes, and the handler
+// registered for each port, to which the thread routes the messages it
+// receives.
 //
 // A handler that a message is being dispatched to is held: a release waits
 // until that dispatch has returned, so the handler may go away as soon as
