@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../../ls/tests/lsTestSupport.h"
+#include "../../../ls/tests/lsTestSupport.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouteRange.h"
 #include "eOSPFRouter.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "../../ls/tests/lsTestSupport.h"
+#include "../../../ls/tests/lsTestSupport.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouteRange.h"
 #include "eOSPFRouter.h"

@@ -1,6 +1,5 @@
+// The Link State Update packet (RFC 2328 A.3.5): a count and the LSAs.
 #include "eOSPFMessage.h"
-
-// --- Link State Update -------------------------------------------------------
 
 EOSPFLinkStateUpdate::EOSPFLinkStateUpdate(const EOSPFLinkStateUpdate& other) : EOSPFMessage(other)
 {
@@ -93,39 +92,4 @@ void EOSPFLinkStateUpdate::DumpBody(std::string& out) const
 {
     out += " lsu " + std::to_string(lsas.size());
     for (const auto& lsa : lsas) out += " [" + lsa->ToString() + "]";
-}
-
-// --- Link State Acknowledgement --------------------------------------------------
-
-void EOSPFLinkStateAcknowledge::Reset()
-{
-    EOSPFMessage::Reset();
-    headers.clear();
-}
-
-unsigned EOSPFLinkStateAcknowledge::EncodeVariableBody(EmProto_EBlob& blob, unsigned offset)
-{
-    auto w = EOSPFCodec::WriterAt(blob, offset, GetVariableBodyLength());
-    for (const EOSPFLSAHeader& h : headers) h.Write(w);
-    return GetVariableBodyLength();
-}
-
-unsigned EOSPFLinkStateAcknowledge::DecodeVariableBody(const EmProto_EBlob& blob, unsigned offset)
-{
-    unsigned budget = GetVariableLengthFromHeader();
-    headers.reserve(budget / EOSPFLSAHeader::kLength);
-    auto r = EOSPFCodec::ReaderAt(blob, offset, m_bodyEnd);
-    unsigned read = 0;
-    for (; budget >= EOSPFLSAHeader::kLength; budget -= EOSPFLSAHeader::kLength, read += EOSPFLSAHeader::kLength) {
-        EOSPFLSAHeader h;
-        if (!h.Read(r)) break;
-        headers.push_back(h);
-    }
-    return read;
-}
-
-void EOSPFLinkStateAcknowledge::DumpBody(std::string& out) const
-{
-    out += " ack";
-    for (const auto& h : headers) out += " [" + h.ToString() + "]";
 }
