@@ -69,6 +69,9 @@ public:
     EProtocolServer(const EProtocolServer&) = delete;
     EProtocolServer& operator=(const EProtocolServer&) = delete;
 
+    // The handler maker of a protocol: filed from its descriptor when the
+    // protocol registers, and replaceable (the host stand-in's placeholder
+    // handlers, tests).
     static void RegisterHandler(const std::string& name, EProtocolHandlerMaker maker);
     static void UnregisterHandler(const std::string& name);
     static void SetHost(const EProtocolServerHost& host);
