@@ -2,8 +2,8 @@
 
 namespace {
 
-// 4096 octets of at most 255 each keep both 32-bit sums far from overflow
-// (C1 grows by at most 4096 * 4096 * 255 per block).
+// Blocks of 4096 octets keep both 32-bit sums from overflow: over one block
+// C1 grows by at most 255 x 4096 x 4097 / 2, about half the range.
 constexpr int32_t kBlock = 4096;
 
 void Sums(const unsigned char* p, int32_t n, uint32_t& c0, uint32_t& c1)
@@ -21,15 +21,13 @@ void Sums(const unsigned char* p, int32_t n, uint32_t& c0, uint32_t& c1)
             c0 += p[i];
             c1 += c0;
         }
+        // Eight octets at a time: C1 gains 8 x C0 plus the octets weighted
+        // 8 down to 1, C0 their sum; the same partial sums as one at a time,
+        // without the chain through every octet.
         for (; i < block; i += 8) {
-            c0 += p[i]; c1 += c0;
-            c0 += p[i + 1]; c1 += c0;
-            c0 += p[i + 2]; c1 += c0;
-            c0 += p[i + 3]; c1 += c0;
-            c0 += p[i + 4]; c1 += c0;
-            c0 += p[i + 5]; c1 += c0;
-            c0 += p[i + 6]; c1 += c0;
-            c0 += p[i + 7]; c1 += c0;
+            const unsigned char* q = p + i;
+            c1 += 8 * c0 + 8u * q[0] + 7u * q[1] + 6u * q[2] + 5u * q[3] + 4u * q[4] + 3u * q[5] + 2u * q[6] + q[7];
+            c0 += 0u + q[0] + q[1] + q[2] + q[3] + q[4] + q[5] + q[6] + q[7];
         }
         p += block;
         n -= block;

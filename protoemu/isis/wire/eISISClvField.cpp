@@ -255,7 +255,7 @@ uint32_t EISISClvP2PThreeWayAdj::Decode(const EmProto_EBlob& blob, uint32_t posi
     // with the neighbour's system and circuit ids too.
     if (length != 1 && length != 5 && length != 15) return 0;
     v.U8(m_state);
-    Dump(node, "Neighbor State: " + std::to_string(m_state), position + 2, 1);
+    if (node != nullptr) Dump(node, "Neighbor State: " + std::to_string(m_state), position + 2, 1);
     m_stateOnly = length == 1;
     m_neighborPresent = false;
     m_neighborId = EIsisRouterId();
@@ -269,7 +269,7 @@ uint32_t EISISClvP2PThreeWayAdj::Decode(const EmProto_EBlob& blob, uint32_t posi
     m_neighborId.FromBytes(id);
     v.U32(m_neighborCircuitId);
     m_neighborPresent = true;
-    Dump(node,
+    if (node != nullptr) Dump(node,
          "Extended Local Circuit ID: " + std::to_string(m_localCircuitId) + "Neighbor System ID: " +
              m_neighborId.ToHexString() + "Neighbor Extended Local Circuit ID: " + std::to_string(m_neighborCircuitId),
          position + 3, 14);

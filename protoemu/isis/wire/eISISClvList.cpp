@@ -182,7 +182,8 @@ uint32_t EISISClvISNeighborLSP::Decode(const EmProto_EBlob& blob, uint32_t posit
     if (!ValueOf(blob, position, v)) return 0;
     m_entries.clear();
     if (!v.U8(virtualFlag) || (v.Left() % 11) != 0) return 0;
-    Dump(node,
+    m_entries.reserve(v.Left() / 11);
+    if (node != nullptr) Dump(node,
          std::string(virtualFlag != 0 ? "Virtual Neighbor" : "Nonvirtual Neighbor") + " (" +
              std::to_string(virtualFlag) + ")",
          position + 2, 1);
@@ -256,7 +257,7 @@ uint32_t EISISClvISVisibleInterfaces::Decode(const EmProto_EBlob& blob, uint32_t
         EIsisRouterId mac;
         mac.FromBytes(b);
         m_macs.push_back(mac);
-        Dump(node, "Mac Address: " + Hex(b, 6), e, 6);
+        if (node != nullptr) Dump(node, "Mac Address: " + Hex(b, 6), e, 6);
     }
     return 2 + static_cast<uint32_t>(v.Size());
 }
@@ -311,6 +312,7 @@ uint32_t EISISClvLSPEntry::Decode(const EmProto_EBlob& blob, uint32_t position, 
     if (!ValueOf(blob, position, v)) return 0;
     m_entries.clear();
     if (v.Size() % 16 != 0) return 0;
+    m_entries.reserve(v.Size() / 16);
     while (v.Left() > 0) {
         const uint32_t e = position + 2 + static_cast<uint32_t>(v.Position());
         LSPEntry entry;
@@ -394,6 +396,7 @@ uint32_t EISISClvIpReachability::Decode(const EmProto_EBlob& blob, uint32_t posi
     if (!ValueOf(blob, position, v)) return 0;
     m_entries.clear();
     if (v.Size() % 12 != 0) return 0;
+    m_entries.reserve(v.Size() / 12);
     while (v.Left() > 0) {
         const uint32_t s = position + 2 + static_cast<uint32_t>(v.Position());
         uint8_t first = 0;
@@ -403,13 +406,12 @@ uint32_t EISISClvIpReachability::Decode(const EmProto_EBlob& blob, uint32_t posi
         v.Skip(3);
         v.Bytes(address, 4);
         v.Bytes(mask, 4);
-        IpAddress e;
+        IpAddress& e = m_entries.emplace_back();
         e.upDown = (first & 0x80) ? 1 : 0;
         e.external = (first & 0x40) ? 1 : 0;
         e.metric = first & 0x3F;
-        e.address = EmProto_EIPAddress(address, EmProto_EIPAddress::kFamilyIPv4);
+        e.address.Set(address, EmProto_EIPAddress::kFamilyIPv4);
         e.prefixLength = static_cast<uint8_t>(LeadingOnes(EmProto_Wire::Load32(mask)));
-        m_entries.push_back(e);
         if (node != nullptr) {
             const std::string route = Dotted(address);
             EPacketDumpNode n;
@@ -490,7 +492,7 @@ uint32_t EISISClvProtocolSupported::Decode(const EmProto_EBlob& blob, uint32_t p
     while (v.U8(nlpid)) {
         m_nlpids.push_back(nlpid);
         const char* name = nlpid == 204 ? "Ip" : nlpid == 142 ? "IpV6" : nlpid == 129 ? "Osi" : "Unknown Protocol Type";
-        Dump(node, std::string("Protocol Supported: ") + name + " (" + std::to_string(nlpid) + ")",
+        if (node != nullptr) Dump(node, std::string("Protocol Supported: ") + name + " (" + std::to_string(nlpid) + ")",
              position + 1 + static_cast<uint32_t>(v.Position()), 1);
     }
     return 2 + static_cast<uint32_t>(v.Size());
@@ -543,7 +545,7 @@ uint32_t EISISClvIpInterfaceAddress::Decode(const EmProto_EBlob& blob, uint32_t 
         unsigned char b[4] = {};
         v.Bytes(b, 4);
         m_addresses.emplace_back(b, EmProto_EIPAddress::kFamilyIPv4);
-        Dump(node, "Interface IP: " + Dotted(b), e, 4);
+        if (node != nullptr) Dump(node, "Interface IP: " + Dotted(b), e, 4);
     }
     return 2 + static_cast<uint32_t>(v.Size());
 }
@@ -594,7 +596,7 @@ uint32_t EISISClvIpv6InterfaceAddress::Decode(const EmProto_EBlob& blob, uint32_
         unsigned char b[16] = {};
         v.Bytes(b, 16);
         m_addresses.emplace_back(b, EmProto_EIPAddress::kFamilyIPv6);
-        Dump(node, Ipv6Groups(b), e, 16);
+        if (node != nullptr) Dump(node, Ipv6Groups(b), e, 16);
     }
     return 2 + static_cast<uint32_t>(v.Size());
 }

@@ -63,19 +63,19 @@ uint32_t EISISBaseHello::DecodeBody(const EmProto_EBlob& blob, uint32_t position
     m_sourceId.Decode(blob, position + 1);
     m_holdingTime = EmProto_Wire::Load16(b + 7);
     m_pduLength = EmProto_Wire::Load16(b + 9);
-    Dump(node, "Circuit Type: " + std::to_string(m_circuitType), position, 1);
-    Dump(node, "Source ID: " + m_sourceId.ToHexString(), position + 1, 6);
-    Dump(node, "Hold Time: " + std::to_string(m_holdingTime), position + 7, 2);
-    Dump(node, "PDU Length: " + std::to_string(m_pduLength), position + 9, 2);
+    if (node != nullptr) Dump(node, "Circuit Type: " + std::to_string(m_circuitType), position, 1);
+    if (node != nullptr) Dump(node, "Source ID: " + m_sourceId.ToHexString(), position + 1, 6);
+    if (node != nullptr) Dump(node, "Hold Time: " + std::to_string(m_holdingTime), position + 7, 2);
+    if (node != nullptr) Dump(node, "PDU Length: " + std::to_string(m_pduLength), position + 9, 2);
     if (p2p) {
         m_localCircuitId = b[11];
         m_neighborLanId = EIsisPseudonodeId(m_sourceId, 0);
-        Dump(node, "Local Circuit Id: " + std::to_string(m_localCircuitId), position + 11, 1);
+        if (node != nullptr) Dump(node, "Local Circuit Id: " + std::to_string(m_localCircuitId), position + 11, 1);
     } else {
         m_priority = b[11];
         m_lanId.Decode(blob, position + 12);
-        Dump(node, "Priority: " + std::to_string(m_priority), position + 11, 1);
-        Dump(node, "LAN ID: " + m_lanId.ToHexString(), position + 12, 7);
+        if (node != nullptr) Dump(node, "Priority: " + std::to_string(m_priority), position + 11, 1);
+        if (node != nullptr) Dump(node, "LAN ID: " + m_lanId.ToHexString(), position + 12, 7);
     }
     return need;
 }

@@ -138,17 +138,17 @@ uint32_t EISISBaseLinkState::DecodeBody(const EmProto_EBlob& blob, uint32_t posi
     m_flags = b[18];
     if (node != nullptr) {
         static const char* const kISTypes[] = {"Unknown", "Level 1", "Level 2 Only", "Level 2"};
-        Dump(node, "PDU Length: " + std::to_string(m_pduLength), position, 2);
-        Dump(node, "Remaining Time: " + std::to_string(lifetime), position + 2, 2);
-        Dump(node, "LSP ID: " + m_lspId.ToHexString(), position + 4, 8);
-        Dump(node, "Sequence Number: " + std::to_string(m_sequenceNumber), position + 12, 4);
-        Dump(node, "Checksum: " + std::to_string(m_checksum), position + 16, 2);
-        Dump(node,
+        if (node != nullptr) Dump(node, "PDU Length: " + std::to_string(m_pduLength), position, 2);
+        if (node != nullptr) Dump(node, "Remaining Time: " + std::to_string(lifetime), position + 2, 2);
+        if (node != nullptr) Dump(node, "LSP ID: " + m_lspId.ToHexString(), position + 4, 8);
+        if (node != nullptr) Dump(node, "Sequence Number: " + std::to_string(m_sequenceNumber), position + 12, 4);
+        if (node != nullptr) Dump(node, "Checksum: " + std::to_string(m_checksum), position + 16, 2);
+        if (node != nullptr) Dump(node,
              BitPattern(m_flags, kAttachedDefault) +
                  (IsAttachedDefault() ? "Attached with Default Metric" : "Not Attached with Default Metric"),
              position + 18, 1);
-        Dump(node, BitPattern(m_flags, kOverload) + (IsOverload() ? "Overloaded" : "Not Overloaded"), position + 18, 1);
-        Dump(node, std::string("IS Type: ") + kISTypes[m_flags & 3] + "(" + std::to_string(m_flags & 3) + ")",
+        if (node != nullptr) Dump(node, BitPattern(m_flags, kOverload) + (IsOverload() ? "Overloaded" : "Not Overloaded"), position + 18, 1);
+        if (node != nullptr) Dump(node, std::string("IS Type: ") + kISTypes[m_flags & 3] + "(" + std::to_string(m_flags & 3) + ")",
              position + 18, 1);
     }
     return 19;

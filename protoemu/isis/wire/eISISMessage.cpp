@@ -379,13 +379,13 @@ uint32_t EISISMessage::DecodeHeader(const EmProto_EBlob& blob, uint32_t position
     m_version = h[5];
     m_reserved = h[6];
     m_maxAreaAddresses = h[7];
-    Dump(node, "Protocol Identifier: " + std::to_string(h[0]), position, 1);
-    Dump(node, "Header Length: " + std::to_string(h[1]), position + 1, 1);
-    Dump(node, "Version: " + std::to_string(h[2]), position + 2, 1);
-    Dump(node, "ID Length: " + std::to_string(h[3]), position + 3, 1);
-    Dump(node, std::string("PDU Type: ") + PduName(GetPduType()) + " (" + std::to_string(h[4]) + ")", position + 4, 1);
-    Dump(node, "Reserved: " + std::to_string(h[6]), position + 6, 1);
-    Dump(node, "Maximum Areas Supported: " + std::to_string(h[7]), position + 7, 1);
+    if (node != nullptr) Dump(node, "Protocol Identifier: " + std::to_string(h[0]), position, 1);
+    if (node != nullptr) Dump(node, "Header Length: " + std::to_string(h[1]), position + 1, 1);
+    if (node != nullptr) Dump(node, "Version: " + std::to_string(h[2]), position + 2, 1);
+    if (node != nullptr) Dump(node, "ID Length: " + std::to_string(h[3]), position + 3, 1);
+    if (node != nullptr) Dump(node, std::string("PDU Type: ") + PduName(GetPduType()) + " (" + std::to_string(h[4]) + ")", position + 4, 1);
+    if (node != nullptr) Dump(node, "Reserved: " + std::to_string(h[6]), position + 6, 1);
+    if (node != nullptr) Dump(node, "Maximum Areas Supported: " + std::to_string(h[7]), position + 7, 1);
     return kCommonHeaderLength;
 }
 

@@ -60,10 +60,10 @@ uint32_t EISISBaseCompleteSequence::DecodeBody(const EmProto_EBlob& blob, uint32
     m_sourceId.Decode(blob, position + 2);
     m_start.Decode(blob, position + 9);
     m_end.Decode(blob, position + 17);
-    Dump(node, "PDU Length: " + std::to_string(m_pduLength), position, 2);
-    Dump(node, "Source Router ID: " + m_sourceId.ToHexString(), position + 2, 7);
-    Dump(node, "LSP ID Lower Bound: " + m_start.ToHexString(), position + 9, 8);
-    Dump(node, "LSP ID Upper Bound: " + m_end.ToHexString(), position + 17, 8);
+    if (node != nullptr) Dump(node, "PDU Length: " + std::to_string(m_pduLength), position, 2);
+    if (node != nullptr) Dump(node, "Source Router ID: " + m_sourceId.ToHexString(), position + 2, 7);
+    if (node != nullptr) Dump(node, "LSP ID Lower Bound: " + m_start.ToHexString(), position + 9, 8);
+    if (node != nullptr) Dump(node, "LSP ID Upper Bound: " + m_end.ToHexString(), position + 17, 8);
     return 25;
 }
 
@@ -96,9 +96,9 @@ uint32_t EISISBasePartialSequence::DecodeBody(const EmProto_EBlob& blob, uint32_
     m_pduLength = EmProto_Wire::Load16(blob.GetData() + position);
     m_sourceId.Decode(blob, position + 2);
     m_sourceCircuit = blob.GetData()[position + 8];
-    Dump(node, "PDU Length: " + std::to_string(m_pduLength), position, 2);
-    Dump(node, "Source Router ID: " + m_sourceId.ToHexString(), position + 2, 6);
-    Dump(node, "Pseudonode Id: " + std::to_string(m_sourceCircuit), position + 8, 1);
+    if (node != nullptr) Dump(node, "PDU Length: " + std::to_string(m_pduLength), position, 2);
+    if (node != nullptr) Dump(node, "Source Router ID: " + m_sourceId.ToHexString(), position + 2, 6);
+    if (node != nullptr) Dump(node, "Pseudonode Id: " + std::to_string(m_sourceCircuit), position + 8, 1);
     return 9;
 }
 
