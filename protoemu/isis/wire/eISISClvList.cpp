@@ -50,9 +50,7 @@ std::string Ipv6Groups(const unsigned char* b)
 
 unsigned LeadingOnes(uint32_t mask)
 {
-    unsigned n = 0;
-    while (n < 32 && (mask & (0x80000000u >> n)) != 0) ++n;
-    return n;
+    return mask == 0xFFFFFFFFu ? 32u : static_cast<unsigned>(__builtin_clz(~mask));
 }
 
 }  // namespace
@@ -159,6 +157,20 @@ bool EISISClvISNeighborLSP::RemoveNeighbor(const EIsisPseudonodeId& neighbor)
 
 uint32_t EISISClvISNeighborLSP::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
+    if (unsigned char* p = Span(blob, position, GetTotalLength())) {
+        p[0] = static_cast<unsigned char>(GetType());
+        p[1] = static_cast<unsigned char>(GetLength());
+        p[2] = virtualFlag != 0 ? 1 : 0;
+        p += 3;
+        for (const Entry& e : m_entries) {
+            p[0] = e.metric > 63 ? 63 : e.metric;
+            p[1] = p[2] = p[3] = 0x80;
+            e.neighbor.GetSystemId().ToBytes(p + 4);
+            p[10] = e.neighbor.GetCircuit();
+            p += 11;
+        }
+        return GetTotalLength();
+    }
     EncodeHeader(blob, position);
     uint64_t p = static_cast<uint64_t>(position) + 2;
     Put8IfFits(blob, p++, virtualFlag != 0 ? 1 : 0);
@@ -294,6 +306,21 @@ bool EISISClvLSPEntry::GetLSPEntry(unsigned index, EIsisLspId& id, uint16_t& lif
 
 uint32_t EISISClvLSPEntry::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
+    if (unsigned char* p = Span(blob, position, GetTotalLength())) {
+        p[0] = static_cast<unsigned char>(GetType());
+        p[1] = static_cast<unsigned char>(GetLength());
+        p += 2;
+        for (const LSPEntry& e : m_entries) {
+            EmProto_Wire::Store16(p, e.remainingLifetime);
+            e.lspId.GetSystemId().ToBytes(p + 2);
+            p[8] = e.lspId.GetCircuit();
+            p[9] = e.lspId.GetFragment();
+            EmProto_Wire::Store32(p + 10, e.sequenceNumber);
+            EmProto_Wire::Store16(p + 14, e.checksum);
+            p += 16;
+        }
+        return GetTotalLength();
+    }
     EncodeHeader(blob, position);
     uint64_t p = static_cast<uint64_t>(position) + 2;
     for (const LSPEntry& e : m_entries) {
@@ -371,6 +398,22 @@ bool EISISClvIpReachability::GetAddress(unsigned index, EmProto_EIPAddress& addr
 
 uint32_t EISISClvIpReachability::Encode(EmProto_EBlob& blob, uint32_t position) const
 {
+    if (unsigned char* p = Span(blob, position, GetTotalLength())) {
+        p[0] = static_cast<unsigned char>(GetType());
+        p[1] = static_cast<unsigned char>(GetLength());
+        p += 2;
+        for (const IpAddress& e : m_entries) {
+            const unsigned bits = e.prefixLength > 32 ? 32 : e.prefixLength;
+            const uint32_t mask = bits == 0 ? 0 : 0xFFFFFFFFu << (32 - bits);
+            p[0] = static_cast<unsigned char>((e.metric > 63 ? 63 : e.metric) | (e.upDown ? 0x80 : 0) |
+                                              (e.external ? 0x40 : 0));
+            p[1] = p[2] = p[3] = 0x80;
+            EmProto_Wire::Store32(p + 4, EmProto_Wire::Load32(e.address.GetAddressBytes()) & mask);
+            EmProto_Wire::Store32(p + 8, mask);
+            p += 12;
+        }
+        return GetTotalLength();
+    }
     EncodeHeader(blob, position);
     uint64_t s = static_cast<uint64_t>(position) + 2;
     for (const IpAddress& e : m_entries) {

@@ -32,6 +32,16 @@ inline bool Put32IfFits(EmProto_EBlob& blob, uint64_t position, uint32_t v)
     return PutIfFits(blob, position, b, 4);
 }
 
+// The n bytes at `position` when all of them lie below the capacity (the
+// size raised to cover them), for encoders that write a whole CLV at once;
+// null otherwise, and the encoder takes the field-by-field way.
+inline unsigned char* Span(EmProto_EBlob& blob, uint64_t position, unsigned n)
+{
+    if (position + n > blob.GetCapacity()) return nullptr;
+    if (position + n > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(position + n));
+    return blob.GetData() + position;
+}
+
 // The value of the CLV whose type byte is at `position`, as a reader over
 // exactly its bytes; false when the received data do not hold it whole.
 inline bool ValueOf(const EmProto_EBlob& blob, uint32_t position, EmProto_Wire::EWireReader& value)
