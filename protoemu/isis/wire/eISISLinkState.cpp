@@ -94,12 +94,13 @@ void EISISBaseLinkState::FinalizeAuth(EmProto_EBlob& blob, uint32_t position)
         // RFC 5304 2: the digest is computed with the remaining lifetime and
         // the checksum set to 0, so that neither can change it in flight.
         unsigned char lifetime[2] = {};
-        const bool haveLifetime = kLifetimeOffset + 2 <= size;
+        unsigned char* at = d + position + kLifetimeOffset;
+        const bool haveLifetime = static_cast<uint64_t>(position) + kLifetimeOffset + 2 <= size;
         if (haveLifetime) {
-            lifetime[0] = d[kLifetimeOffset];
-            lifetime[1] = d[kLifetimeOffset + 1];
-            d[kLifetimeOffset] = 0;
-            d[kLifetimeOffset + 1] = 0;
+            lifetime[0] = at[0];
+            lifetime[1] = at[1];
+            at[0] = 0;
+            at[1] = 0;
         }
         if (static_cast<uint64_t>(position) + kChecksumOffset + 2 <= size) {
             d[position + kChecksumOffset] = 0;
@@ -107,8 +108,8 @@ void EISISBaseLinkState::FinalizeAuth(EmProto_EBlob& blob, uint32_t position)
         }
         ComputeHmac(blob);
         if (haveLifetime) {
-            d[kLifetimeOffset] = lifetime[0];
-            d[kLifetimeOffset + 1] = lifetime[1];
+            at[0] = lifetime[0];
+            at[1] = lifetime[1];
         }
     }
     const int64_t length = static_cast<int64_t>(size) - (static_cast<int64_t>(position) + kChecksumRangeStart);
