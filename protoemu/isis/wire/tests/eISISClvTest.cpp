@@ -280,3 +280,46 @@ TEST(ISISClv, Split)
     empty.Split(100, first, rest);
     EXPECT_FALSE(first || rest);
 }
+
+TEST(ISISClv, DecodedFields)
+{
+    EISISClvRestart restart;
+    EXPECT_EQ(11u, restart.Decode(Bytes("D3 09 02 00 1E 19 21 68 00 10 02"), 0, nullptr));
+    EXPECT_TRUE(restart.IsRestartAck());
+    EXPECT_EQ(30, restart.GetRemainingTime());
+    EXPECT_TRUE(restart.HasNeighbor());
+    EXPECT_EQ(EIsisRouterId(0x19216800, 0x1002), restart.GetNeighborSystemId());
+    EXPECT_EQ(3u, restart.Decode(Bytes("D3 01 01"), 0, nullptr));
+    EXPECT_FALSE(restart.HasNeighbor());
+    EXPECT_TRUE(restart.IsRestartRequest());
+
+    EISISClvP2PThreeWayAdj adj;
+    EXPECT_EQ(17u, adj.Decode(Bytes("F0 0F 00 00 00 00 07 19 21 68 00 10 02 00 00 00 09"), 0, nullptr));
+    EXPECT_EQ(15u, adj.GetLength());
+    EXPECT_TRUE(adj.HasNeighbor());
+    EXPECT_EQ(9u, adj.GetNeighborCircuitId());
+    adj.ClearNeighbor();
+    EXPECT_EQ(5u, adj.GetLength());
+    EXPECT_EQ(EISISClvP2PThreeWayAdj::kDown, adj.GetState());
+    EXPECT_EQ(3u, adj.Decode(Bytes("F0 01 02"), 0, nullptr));
+    EXPECT_EQ(1u, adj.GetLength());
+    EXPECT_EQ(EISISClvP2PThreeWayAdj::kDown, adj.GetState());
+
+    // The instance identifier replaces its topology list on every decode.
+    EISISClvInstanceIdentifier iid;
+    iid.AddITID(9);
+    EXPECT_EQ(8u, iid.Decode(Bytes("07 06 00 01 00 00 00 04"), 0, nullptr));
+    EXPECT_EQ(1, iid.GetIID());
+    ASSERT_EQ(2u, iid.GetITIDCount());
+    EXPECT_EQ(4, iid.GetITID(1));
+    EXPECT_EQ(0, iid.GetITID(2));
+
+    EISISClvAuInformation auth;
+    EXPECT_EQ(6u, auth.Decode(Bytes("0A 04 01 61 62 63"), 0, nullptr));
+    EXPECT_EQ(1u, auth.GetAuthType());
+    EXPECT_EQ("61 62 63", Hex(auth.value));
+
+    EISISClvUnknown unknown;
+    EXPECT_EQ(5u, unknown.Decode(Bytes("FE 03 01 02 03"), 0, nullptr));
+    EXPECT_EQ(0xFE, unknown.typeByte);
+}
