@@ -82,9 +82,6 @@ EOSPFProtocolHandler& EOSPFProtocolHandler::operator=(const EOSPFProtocolHandler
 {
     if (this != &other) {
         ELSProtocolHandler::operator=(other);
-        // The base's assignment resets the handler after copying its
-        // fields, which drops the port and the trace channel.
-        CopyFrom(other);
         m_ospfStack->SetPort(GetPort());
         m_statList = other.m_statList;
         m_engineFlag = other.m_engineFlag;
