@@ -128,6 +128,12 @@ void EOSPFLSDBInterface::ReceiveCommon(const EOSPFPacketRef& packet, bool full)
         }
         stateMachine->Trace(7, text);
     }
+    if (update->GetMalformedLsaCount() > 0) {
+        // Left out by the decoder: neither installed nor acknowledged.
+        Trace(6, "Interface " + GetInterfaceAddress().ToString() + ", " +
+                     std::to_string(update->GetMalformedLsaCount()) + " malformed LSA(s) from " +
+                     Dotted(update->GetRouterId()) + " refused\n");
+    }
     std::shared_ptr<EOSPFNeighborStateMachine> sender =
         neighborList != nullptr ? neighborList->FindForPacket(packet) : nullptr;
     if (!sender) {
