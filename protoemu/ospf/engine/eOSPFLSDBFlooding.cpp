@@ -400,6 +400,10 @@ void EOSPFLSDBInterface::BuildRouterLSA()
     if (!router) {
         return;
     }
+    // What the last instance gave the export, to send only what changed.
+    const bool exporting = bgpLs.IsModeSet() && bgpLs.IsAllowed();
+    const std::vector<EOSPFBgpLsEntry> exported =
+        exporting ? GatherBgpLsEntries(routerLsa, kExportLocal) : std::vector<EOSPFBgpLsEntry>();
     // The links are told and the LSA built and recorded in one step, so
     // that no engine of the router builds from links older than another's.
     EOSPFRouterOrigin::Guard guard = LockShared(routerLsa);
@@ -423,7 +427,8 @@ void EOSPFLSDBInterface::BuildRouterLSA()
         guard.unlock();
     }
     UpdateOpaqueOption();
-    if (bgpLs.IsModeSet()) ExportLocalLSAToBGPLS(routerLsa, kExportLocal, true);
+    rangeStubLinks = ActiveStubRangeRoutes();
+    if (exporting) ExportBgpLsChange(exported, GatherBgpLsEntries(routerLsa, kExportLocal));
 }
 
 bool EOSPFLSDBInterface::RouterLSALinksChanged() const

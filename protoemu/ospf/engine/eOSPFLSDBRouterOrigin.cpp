@@ -159,6 +159,14 @@ void EOSPFLSDBInterface::AdoptSharedLSAs()
     if (!routerOrigin || stateMachine == nullptr) {
         return;
     }
+    // What each LSA gave the export before, to send only what changed.
+    const bool exporting = bgpLs.IsModeSet() && bgpLs.IsAllowed();
+    auto kindOf = [](Slot slot) { return slot == EOSPFRouterOrigin::kExtendedLink ? kExportExtendedLink : kExportLocal; };
+    std::vector<std::vector<EOSPFBgpLsEntry>> exported(EOSPFRouterOrigin::kSlotCount);
+    for (int s = 0; exporting && s < EOSPFRouterOrigin::kSlotCount; ++s) {
+        const auto slot = static_cast<Slot>(s);
+        if (slot != EOSPFRouterOrigin::kTERouter) exported[s] = GatherBgpLsEntries(SharedEntry(slot), kindOf(slot));
+    }
     std::vector<Slot> changed;
     {
         EOSPFRouterOrigin::Guard guard = routerOrigin->Lock();
@@ -174,12 +182,11 @@ void EOSPFLSDBInterface::AdoptSharedLSAs()
         return;
     }
     UpdateOpaqueOption();
-    if (bgpLs.IsModeSet()) {
+    rangeStubLinks = ActiveStubRangeRoutes();
+    if (exporting) {
         for (Slot slot : changed) {
-            ELocal& entry = SharedEntry(slot);
-            if (!entry.HasCopy() || slot == EOSPFRouterOrigin::kTERouter) continue;
-            ExportLocalLSAToBGPLS(entry, slot == EOSPFRouterOrigin::kExtendedLink ? kExportExtendedLink : kExportLocal,
-                                  true);
+            if (slot == EOSPFRouterOrigin::kTERouter) continue;
+            ExportBgpLsChange(exported[slot], GatherBgpLsEntries(SharedEntry(slot), kindOf(slot)));
         }
     }
 }

@@ -669,9 +669,16 @@ public:
                                        uint8_t routeType, uint32_t metric);
     void ExportPrefixSIDEntries(uint32_t advertisingRouter, const std::vector<std::unique_ptr<EOSPFSRTlv>>& tlvs,
                                 const EEventData* request, bool advertise);
-    bool ExportRouteRangePrefixes(const EOSPFRouteRange* range, bool advertise);
+    // The request record of a full export, or none (a change).
+    bool ExportRouteRangePrefixes(const EOSPFRouteRange* range, bool advertise, const EEventData* request = nullptr);
     bool ExportRouteRangePrefixesIfAllowed(const EOSPFRouteRange* range, bool advertise);
-    void ExportAllRouteRanges();
+    void ExportAllRouteRanges(const EEventData* request);
+    // The entries that an LSA of ours or a learned one yields now, gathered
+    // instead of sent.
+    std::vector<EOSPFBgpLsEntry> GatherBgpLsEntries(ELocalUserLSA& entry, int kind);
+    // An LSA replaced by a new instance: what left it is withdrawn, what is
+    // new or changed in it advertised, and nothing else sent.
+    void ExportBgpLsChange(const std::vector<EOSPFBgpLsEntry>& before, const std::vector<EOSPFBgpLsEntry>& after);
     static uint8_t RouteRangeRouteType(const EOSPFRouteRange& range);
     static uint32_t PrefixLengthFromMaskText(const std::string& mask);
     uint32_t FindFarEndAddress(uint32_t farRouter, uint32_t localRouter, int kind) const;
@@ -806,6 +813,14 @@ private:
     bool ExportTELSA(const EOSPFLSAOpaqueLocal& lsa, const EEventData* request, bool advertise);
 
     EOSPFBgpLsEntry pendingBgpLs;
+    // While set, the entries built go here instead of to the exporter.
+    std::vector<EOSPFBgpLsEntry>* gatheredBgpLs = nullptr;
+    // The stub links of our router LSA that are routes of our stub ranges
+    // (address, mask): the ranges' own export carries them, with their
+    // segment-routing attributes, so the router LSA's export leaves them.
+    std::set<std::pair<uint32_t, uint32_t>> rangeStubLinks;
+    bool gatheringOwnRouterLsa = false;
+    std::set<std::pair<uint32_t, uint32_t>> ActiveStubRangeRoutes() const;
 
     EEventIsValidObject* ackTimer = nullptr;
     EEventIsValidObject* floodTimer = nullptr;
