@@ -18,6 +18,7 @@
 #include "eOSPFServer.h"
 #include "eOSPFSocketThread.h"
 #include "eOSPFStatNode.h"
+#include "eOSPFRouterOrigin.h"
 #include "eOSPFStateMachine.h"
 #include "ePort.h"
 #include "eProtocolServer.h"
@@ -82,9 +83,6 @@ EOSPFProtocolHandler& EOSPFProtocolHandler::operator=(const EOSPFProtocolHandler
 {
     if (this != &other) {
         ELSProtocolHandler::operator=(other);
-        // The base's assignment resets the handler after copying its
-        // fields, which drops the port and the trace channel.
-        CopyFrom(other);
         m_ospfStack->SetPort(GetPort());
         m_statList = other.m_statList;
         m_engineFlag = other.m_engineFlag;
@@ -562,6 +560,16 @@ EmProto_EStatList* EOSPFProtocolHandler::CreateRouterStatList(const EmProto_ECom
     EmProto_EStatList list(EmProto_EStatId(kProtocolName, path.ToString()));
     EmProto_FillStatList(list, EmProto_EStatTables::kOspfInterfaceStats, EmProto_EStatTables::kOspfInterfaceStatCount);
     return &AddStatList(GetStatLists(), list);
+}
+
+std::shared_ptr<EOSPFRouterOrigin> EOSPFProtocolHandler::GetRouterOrigin(const EmProto_EComponentId& routerPath)
+{
+    EmProto_EAutoLock guard(m_routerMapLock);
+    std::shared_ptr<EOSPFRouterOrigin>& origin = m_routerOrigins[routerPath];
+    if (!origin) {
+        origin = std::make_shared<EOSPFRouterOrigin>();
+    }
+    return origin;
 }
 
 std::vector<EmProto_EComponentId> EOSPFProtocolHandler::GetRouterEngines(const EmProto_EComponentId& routerPath)
