@@ -18,6 +18,7 @@
 #include "ov_bytes.h"
 #include "pal_memory.h"
 #include "pal_sock.h"
+#include "pktutil.h"
 
 #define OV_BDOOR_BACKLOG 3
 #define OV_BDOOR_RCVBUF_MIN 8192

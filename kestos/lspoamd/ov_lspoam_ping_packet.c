@@ -15,6 +15,7 @@
 #include "ov_bytes.h"
 #include "ov_lspoam_oam.h"
 #include "prefix.h"
+#include "ov_checksum.h"
 
 #define REQ_IP_HDR 24
 #define REPLY_IP_HDR 20

@@ -12,6 +12,7 @@
 #include "ov_assert.h"
 #include "ov_tpoam_oam.h"
 #include "pal_memory.h"
+#include "ov_checksum.h"
 
 #define PING OV_TPOAM_LOG_PING
 #define SM OV_TPOAM_SM_FMT

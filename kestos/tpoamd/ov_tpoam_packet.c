@@ -15,6 +15,7 @@
 
 #include "ov_tpoam_oam.h"
 #include "pal_sock.h"
+#include "ov_checksum.h"
 
 #define SM_FMT "[Rtr%u:Intf%u:Range%u:LSP/PW:%u] "
 #define SM_ARGS(r, s) (r)->router_index, (r)->iface_index, (r)->range_index, (s)

@@ -18,6 +18,7 @@
 #include "ov_memory.h"
 #include "pal_memory.h"
 #include "prefix.h"
+#include "ov_checksum.h"
 
 namespace {
 
