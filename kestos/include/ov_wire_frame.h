@@ -43,38 +43,34 @@ typedef struct ov_msg_hdr {
 } ov_msg_hdr;
 
 /* Byte offsets from the first byte of a frame. */
-enum ov_frame_offset {
-    OV_FRAME_OFF_KIND = 0,
-    OV_FRAME_OFF_PORT = 1,
-    OV_FRAME_OFF_LENGTH = 2,
-    OV_MSG_OFF_SEQ = 4,
-    OV_MSG_OFF_CODE = 6,
-    OV_MSG_OFF_SUBCODE = 7,
-    OV_MSG_OFF_RC = 8,
-    OV_MSG_OFF_OPTION = 9,
-    OV_MSG_OFF_LENGTH = 10,
-    OV_MSG_OFF_PAYLOAD = 12
-};
+#define OV_FRAME_OFF_KIND 0
+#define OV_FRAME_OFF_PORT 1
+#define OV_FRAME_OFF_LENGTH 2
+#define OV_MSG_OFF_SEQ 4
+#define OV_MSG_OFF_CODE 6
+#define OV_MSG_OFF_SUBCODE 7
+#define OV_MSG_OFF_RC 8
+#define OV_MSG_OFF_OPTION 9
+#define OV_MSG_OFF_LENGTH 10
+#define OV_MSG_OFF_PAYLOAD 12
 
-enum {
-    OV_FRAME_HDR_LEN = 4,
-    OV_MSG_HDR_LEN = 8,
-    OV_FRAME_HEAD_LEN = OV_FRAME_HDR_LEN + OV_MSG_HDR_LEN,
-    /* The longest frame either side accepts (the frame length is 16 bits). */
-    OV_FRAME_MAX = 65535,
-    OV_FRAME_BODY_MAX = OV_FRAME_MAX - OV_FRAME_HDR_LEN,
-    /* Event-service fragment: a 32-bit total size, then at most this much. */
-    OV_ES_TOTAL_LEN = 4,
-    OV_ES_FRAGMENT_MAX = 0xFFF7,
-    /* Tracking-id update towards a daemon (kind 29): the whole frame. */
-    OV_OBJECT_NOTIFY_LEN = 108,
-    /* Its body: the operation byte, then the data from this offset on. */
-    OV_OBJECT_NOTIFY_DATA = 20,
-    /* Label tracker ready (kind 4): the tracker type, then the value. */
-    OV_TRACKER_OFF_TYPE = 4,
-    OV_TRACKER_OFF_VALUE = 8,
-    OV_TRACKER_LEN = 9
-};
+#define OV_FRAME_HDR_LEN 4
+#define OV_MSG_HDR_LEN 8
+#define OV_FRAME_HEAD_LEN (OV_FRAME_HDR_LEN + OV_MSG_HDR_LEN)
+/* The longest frame either side accepts (the frame length is 16 bits). */
+#define OV_FRAME_MAX 65535
+#define OV_FRAME_BODY_MAX (OV_FRAME_MAX - OV_FRAME_HDR_LEN)
+/* Event-service fragment: a 32-bit total size, then at most this much. */
+#define OV_ES_TOTAL_LEN 4
+#define OV_ES_FRAGMENT_MAX 0xFFF7
+/* Tracking-id update towards a daemon (kind 29): the whole frame. */
+#define OV_OBJECT_NOTIFY_LEN 108
+/* Its body: the operation byte, then the data from this offset on. */
+#define OV_OBJECT_NOTIFY_DATA 20
+/* Label tracker ready (kind 4): the tracker type, then the value. */
+#define OV_TRACKER_OFF_TYPE 4
+#define OV_TRACKER_OFF_VALUE 8
+#define OV_TRACKER_LEN 9
 
 OV_WIRE_STATIC_ASSERT(sizeof(ov_frame_hdr) == OV_FRAME_HDR_LEN, "frame header is 4 bytes");
 OV_WIRE_STATIC_ASSERT(sizeof(ov_msg_hdr) == OV_MSG_HDR_LEN, "message header is 8 bytes");
@@ -112,7 +108,10 @@ enum ov_global_msg_code {
 };
 
 /* A counter-change record: {statistic id, second word, value}, big-endian. */
-enum { OV_STAT_RECORD_LEN = 12, OV_STAT_OFF_ID = 0, OV_STAT_OFF_WORD = 4, OV_STAT_OFF_VALUE = 8 };
+#define OV_STAT_RECORD_LEN 12
+#define OV_STAT_OFF_ID 0
+#define OV_STAT_OFF_WORD 4
+#define OV_STAT_OFF_VALUE 8
 
 /* ---- the head as bytes ---------------------------------------------------- */
 

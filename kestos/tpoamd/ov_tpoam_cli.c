@@ -132,27 +132,27 @@ CLI_DEFUN(add_range_fn, ov_tpoam_add_range_cmd,
     ov_tpoam_log(LOG_CONFIG, 2, "MPLS range add inputs: router = %u, interface = %u, range = %u\n\n", v[0], v[1], v[2]);
     uint8_t p[OV_TPOAM_RANGE_ENABLE_LEN];
     memset(p, 0, sizeof p);
-    ov_put32(p + RF_ROUTER, v[0]);
-    ov_put32(p + RF_IFACE, v[1]);
-    ov_put32(p + RF_RANGE, v[2]);
-    ov_tpoam_put_host32(p + RF_LSP_COUNT, v[3]);
+    ov_put32(p + OV_TPOAM_RF_ROUTER, v[0]);
+    ov_put32(p + OV_TPOAM_RF_IFACE, v[1]);
+    ov_put32(p + OV_TPOAM_RF_RANGE, v[2]);
+    ov_tpoam_put_host32(p + OV_TPOAM_RF_LSP_COUNT, v[3]);
     const char *role = argc > 4 ? argv[4] : "";
-    p[RF_ROLE] = is(role, "none") ? CLI_ROLE_NONE : is(role, "working") ? CLI_ROLE_WORKING : CLI_ROLE_PROTECTING;
+    p[OV_TPOAM_RF_ROLE] = is(role, "none") ? CLI_ROLE_NONE : is(role, "working") ? CLI_ROLE_WORKING : CLI_ROLE_PROTECTING;
     /* A protecting range needs its protection type (the PT of what it
      * sends); the command takes the library's default, 1:1. */
-    if (p[RF_ROLE] == CLI_ROLE_PROTECTING)
-        p[RF_PROTECTION_TYPE] = CLI_PROTECTION_1TO1;
-    ov_tpoam_put_host32(p + RF_PROTECT_INDEX, v[4]);
-    p[RF_KIND] = CLI_KIND_LSP;
-    p[RF_CCCV] = CLI_CCCV_NONE;
-    p[RF_LM_FAMILY] = OV_TPOAM_LM_IETF;
-    p[RF_DM_FAMILY] = OV_TPOAM_DM_IETF;
+    if (p[OV_TPOAM_RF_ROLE] == CLI_ROLE_PROTECTING)
+        p[OV_TPOAM_RF_PROTECTION_TYPE] = CLI_PROTECTION_1TO1;
+    ov_tpoam_put_host32(p + OV_TPOAM_RF_PROTECT_INDEX, v[4]);
+    p[OV_TPOAM_RF_KIND] = CLI_KIND_LSP;
+    p[OV_TPOAM_RF_CCCV] = CLI_CCCV_NONE;
+    p[OV_TPOAM_RF_LM_FAMILY] = OV_TPOAM_LM_IETF;
+    p[OV_TPOAM_RF_DM_FAMILY] = OV_TPOAM_DM_IETF;
     const uint32_t start = v[2] * 2000u - 1000u;
-    ov_tpoam_put_host32(p + RF_LSP_OUT_START, start);
-    ov_tpoam_put_host32(p + RF_LSP_OUT_STEP, CLI_LABEL_STEP);
-    ov_tpoam_put_host32(p + RF_LSP_IN_START, start);
-    ov_tpoam_put_host32(p + RF_LSP_IN_STEP, CLI_LABEL_STEP);
-    p[RF_DM_TS_FORMAT] = 1;
+    ov_tpoam_put_host32(p + OV_TPOAM_RF_LSP_OUT_START, start);
+    ov_tpoam_put_host32(p + OV_TPOAM_RF_LSP_OUT_STEP, CLI_LABEL_STEP);
+    ov_tpoam_put_host32(p + OV_TPOAM_RF_LSP_IN_START, start);
+    ov_tpoam_put_host32(p + OV_TPOAM_RF_LSP_IN_STEP, CLI_LABEL_STEP);
+    p[OV_TPOAM_RF_DM_TS_FORMAT] = 1;
     feed(OV_TPOAM_CODE_RANGE, OV_TPOAM_SUB_ENABLE, 0, p, sizeof p);
     return CLI_SUCCESS;
 }

@@ -8,10 +8,10 @@
  * without locks. The per-port master is written by the main thread and read
  * by the workers; what they share in it is locked (see the fields).
  *
- * Frames from libprotoemu (application id 20): frame and message headers and
- * the identifiers are big-endian; every other multi-byte payload field is in
- * the byte order of the port processor, on which the library and the daemon
- * both run (the library's writers hold). */
+ * Frames from libprotoemu (application id 20) are those of ov_wire_tpoam.h:
+ * frame and message headers and the identifiers are big-endian; every other
+ * multi-byte payload field is in the byte order of the port processor, on
+ * which the library and the daemon both run (the library's writers hold). */
 #ifndef TPOAMD_OV_TPOAM_H
 #define TPOAMD_OV_TPOAM_H
 
@@ -27,6 +27,7 @@
 #include "ov_lib.h"
 #include "ov_lib_frame.h"
 #include "ov_ring.h"
+#include "ov_wire_tpoam.h"
 #include "stream.h"
 #include "thread.h"
 
@@ -34,7 +35,7 @@
 extern "C" {
 #endif
 
-#define OV_TPOAM_APP_ID 20
+#define OV_TPOAM_APP_ID OV_APP_TPOAM
 #define OV_TPOAM_VTY_PORT 2619
 #define OV_TPOAM_VTY_PATH "/tmp/.tpoamd"
 #define OV_TPOAM_MODULE 23
@@ -58,106 +59,6 @@ enum ov_tpoam_mtype {
     MTYPE_OV_TPOAM_WAITING_RANGE = 1009,
     MTYPE_OV_TPOAM_INDEX_BLOCK = 1010,
     MTYPE_OV_TPOAM_CCCV_PEND_SESSION = 1011
-};
-
-/* Message codes and sub-codes of application 20. */
-enum { OV_TPOAM_CODE_PORT = 1, OV_TPOAM_CODE_ROUTER = 2, OV_TPOAM_CODE_IFACE = 3, OV_TPOAM_CODE_RANGE = 4,
-       OV_TPOAM_CODE_LOG = 5 };
-enum { OV_TPOAM_SUB_ENABLE = 1, OV_TPOAM_SUB_DISABLE = 2, OV_TPOAM_SUB_PSC_TRIGGER = 3,
-       OV_TPOAM_SUB_PDU_TRIGGER = 4 };
-#define OV_TPOAM_CODE_MAX 4
-#define OV_TPOAM_ROUTER_SUB_MAX 15
-
-/* Payload sizes as the writer builds them. */
-#define OV_TPOAM_PORT_PARAMS_LEN 2
-#define OV_TPOAM_ROUTER_LEN 4
-#define OV_TPOAM_IFACE_ENABLE_LEN 164
-#define OV_TPOAM_IFACE_DISABLE_LEN 8
-#define OV_TPOAM_RANGE_ENABLE_LEN 252
-#define OV_TPOAM_RANGE_DISABLE_LEN 12
-#define OV_TPOAM_PSC_TRIGGER_LEN 20
-#define OV_TPOAM_PDU_TRIGGER_LEN 28
-#define OV_TPOAM_REQUESTER_LEN 132
-
-/* Interface enable payload. */
-#define OV_TPOAM_IFE_ROUTER 0
-#define OV_TPOAM_IFE_INDEX 4
-#define OV_TPOAM_IFE_NAME 8
-#define OV_TPOAM_IFE_NAME_LEN 132
-#define OV_TPOAM_IFE_MAC 140
-#define OV_TPOAM_IFE_MAC_LEN 20
-#define OV_TPOAM_IFE_ID 160
-
-/* Range enable payload. */
-enum ov_tpoam_range_field {
-    RF_ROUTER = 0,
-    RF_IFACE = 4,
-    RF_RANGE = 8,
-    RF_LM_TX_START = 12, /* 64-bit each; the counters keep the low 32 bits */
-    RF_LM_TX_STEP = 20,
-    RF_LM_RX_START = 28,
-    RF_LM_RX_STEP = 36,
-    RF_KIND = 44,
-    RF_ROLE = 45,
-    RF_CCCV = 46,
-    RF_PROTECTION_PROTOCOL = 48,
-    RF_LM_FAMILY = 50,
-    RF_DM_FAMILY = 51,
-    RF_PROTECT_INDEX = 52,
-    RF_SERVER_INDEX = 56,
-    RF_LSP_COUNT = 60,
-    RF_LSP_OUT_START = 64,
-    RF_LSP_OUT_STEP = 68,
-    RF_LSP_IN_START = 72,
-    RF_LSP_IN_STEP = 76,
-    RF_PW_PER_LSP = 80,
-    RF_PW_OUT_START = 84,
-    RF_PW_OUT_STEP = 88,
-    RF_PW_OUT_LSP_STEP = 92,
-    RF_PW_IN_START = 96,
-    RF_PW_IN_STEP = 100,
-    RF_PW_IN_LSP_STEP = 104,
-    RF_GLOBAL_ID = 108,
-    RF_NODE_ID = 112,
-    RF_PEER_GLOBAL_ID = 116,
-    RF_PEER_NODE_ID = 120,
-    RF_TUNNEL_START = 124, /* 16-bit fields */
-    RF_TUNNEL_STEP = 126,
-    RF_LSP_NUM_START = 128,
-    RF_LSP_NUM_STEP = 130,
-    RF_PEER_TUNNEL_START = 132,
-    RF_PEER_TUNNEL_STEP = 134,
-    RF_PEER_LSP_NUM_START = 136,
-    RF_PEER_LSP_NUM_STEP = 138,
-    RF_AC_START = 148,
-    RF_AC_STEP = 152,
-    RF_PEER_AC_START = 156,
-    RF_PEER_AC_STEP = 160,
-    RF_CC_RX_US = 164,
-    RF_CC_TX_US = 168,
-    RF_MEP_START = 172, /* 16-bit fields */
-    RF_MEP_STEP = 174,
-    RF_PEER_MEP_START = 176,
-    RF_PEER_MEP_STEP = 178,
-    RF_AGI_START = 180, /* 8 bytes each: two 32-bit words */
-    RF_AGI_STEP = 188,
-    RF_PEER_AGI_START = 196,
-    RF_PEER_AGI_STEP = 204,
-    RF_MEG_ID = 212,
-    RF_PROTECTION_TYPE = 228,
-    RF_REVERTIVE = 229,
-    RF_CC_TC = 230,
-    RF_PSC_TC = 231,
-    RF_PWS_TC = 233,
-    RF_LM_TC = 234,
-    RF_DM_TC = 235,
-    RF_MEG_STEP = 236,
-    RF_WTR_MS = 240,
-    RF_DM_TS_FORMAT = 244,
-    RF_LM_64BIT = 245,
-    RF_ALARM_STYLE = 246,
-    RF_PWS_REFRESH = 248, /* 16-bit */
-    RF_MEG_LEVEL = 250
 };
 
 /* Payload fields in the processor's order (the writer's native stores). */

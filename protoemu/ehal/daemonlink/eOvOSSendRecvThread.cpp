@@ -24,22 +24,22 @@ namespace EmProto_eHal {
 void SetDaemonHeader(ov_frame_hdr* header, uint8_t applicationId, uint16_t length)
 {
     if (header == nullptr) return;
-    header->app_id = applicationId;
+    header->kind = applicationId;
     header->length = length;
 }
 
 void SetDaemonHeaderPort(ov_frame_hdr* header, uint8_t applicationId, uint16_t length, uint8_t port)
 {
     if (header == nullptr) return;
-    header->app_id = applicationId;
+    header->kind = applicationId;
     header->port = port;
     header->length = length;
 }
 
-void DaemonHeaderToNet(ov_frame_hdr* header) { ov_frame_hdr_to_net(header); }
-void DaemonHeaderToHost(ov_frame_hdr* header) { ov_frame_hdr_to_host(header); }
-void DaemonSubHeaderToNet(ov_msg_hdr* header) { ov_msg_hdr_to_net(header); }
-void DaemonSubHeaderToHost(ov_msg_hdr* header) { ov_msg_hdr_to_host(header); }
+void DaemonHeaderToNet(ov_frame_hdr* header) { ov_frame_hdr_hton(header); }
+void DaemonHeaderToHost(ov_frame_hdr* header) { ov_frame_hdr_ntoh(header); }
+void DaemonSubHeaderToNet(ov_msg_hdr* header) { ov_msg_hdr_hton(header); }
+void DaemonSubHeaderToHost(ov_msg_hdr* header) { ov_msg_hdr_ntoh(header); }
 
 OvOSSendRecvThread::OvOSSendRecvThread()
     : EmProto_EThreadObject("OvOSSendRecv"), m_socket(std::make_unique<ENativeSocket>(AF_INET, SOCK_STREAM))
@@ -357,7 +357,7 @@ int OvOSSendRecvThread::ReceiveFrame(bool headerWanted)
 
 void OvOSSendRecvThread::Dispatch()
 {
-    switch (m_header->app_id) {
+    switch (m_header->kind) {
     case OV_APP_CONTROL:
         DispatchControl();
         break;
