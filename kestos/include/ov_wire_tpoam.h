@@ -166,6 +166,8 @@ enum { OV_TPOAM_LOG_TEXT = 1, OV_TPOAM_LOG_BINARY = 2, OV_TPOAM_LOG_RETURN_CODE 
 #define OV_TPOAM_RANGE_ENABLE_LEN 252
 /* Byte OV_TPOAM_RF_KIND. */
 enum { OV_TPOAM_MSG_KIND_LSP = 1, OV_TPOAM_MSG_KIND_PW = 2, OV_TPOAM_MSG_KIND_NESTED = 3 };
+/* Byte OV_TPOAM_RF_CCCV. */
+enum { OV_TPOAM_MSG_CCCV_BFD = 1, OV_TPOAM_MSG_CCCV_BFD_CCCV = 2, OV_TPOAM_MSG_CCCV_Y1731 = 3, OV_TPOAM_MSG_CCCV_NONE = 4 };
 
 /* ---- one LSP/PW's triggers (code 4, sub-codes 3 and 4), BE throughout ---------- */
 #define OV_TPOAM_ONE_ROUTER 0
@@ -320,6 +322,128 @@ enum {
 #define OV_TPOAM_LI_FIRST_RECORD (OV_FRAME_HEAD_LEN + OV_TPOAM_LI_RECORDS)
 #define OV_TPOAM_LI_RECORD_MAX (OV_TPOAM_LI_FRAME_MAX - OV_TPOAM_LI_FIRST_RECORD)
 
+/* The labels every result record begins with, and its kind (1 LSP, 2 PW). */
+#define OV_TPOAM_RES_OUT_LABEL1 0
+#define OV_TPOAM_RES_OUT_LABEL2 4
+#define OV_TPOAM_RES_IN_LABEL1 8
+#define OV_TPOAM_RES_IN_LABEL2 12
+#define OV_TPOAM_RES_KIND 16
+
+/* A ping result (sub-code 6). */
+#define OV_TPOAM_PING_HANDLE 20
+#define OV_TPOAM_PING_SEQ 24
+#define OV_TPOAM_PING_RTT_SEC 44
+#define OV_TPOAM_PING_RTT_USEC 48
+#define OV_TPOAM_PING_RC 52
+#define OV_TPOAM_PING_RSC 56
+#define OV_TPOAM_PING_REVERSE_RC 60
+#define OV_TPOAM_PING_REACHABLE 64 /* 1 yes, 2 no */
+#define OV_TPOAM_PING_IF_ADDR_TYPE 68
+#define OV_TPOAM_PING_IF_ADDRESS 72
+#define OV_TPOAM_PING_IF_INTERFACE 76
+#define OV_TPOAM_PING_INGRESS_LABELS 80 /* text */
+#define OV_TPOAM_PING_ERRORED_TLV 208   /* 16 bits */
+#define OV_TPOAM_PING_RESULT_LEN 212
+#define OV_TPOAM_HOP_DS_TEXT 64
+#define OV_TPOAM_HOP_LABELS_TEXT 128
+
+/* A traceroute result (sub-code 7): the head, then its hops. */
+#define OV_TPOAM_TRACE_STATUS 20 /* 1 complete, 2 partial, 3 no hop */
+#define OV_TPOAM_TRACE_HOPS 24
+#define OV_TPOAM_TRACE_HANDLE 28
+#define OV_TPOAM_TRACE_RESULT_HEAD 32
+#define OV_TPOAM_HOP_TTL 0
+#define OV_TPOAM_HOP_REPLIER 4
+#define OV_TPOAM_HOP_RC 24
+#define OV_TPOAM_HOP_RSC 28
+#define OV_TPOAM_HOP_DS 32        /* text */
+#define OV_TPOAM_HOP_MULTIPATH 96 /* text */
+#define OV_TPOAM_HOP_DS_LABELS 160 /* text */
+#define OV_TPOAM_HOP_DDMAP_RC 288  /* 16 bits */
+#define OV_TPOAM_HOP_DDMAP_RSC 290 /* 16 bits */
+#define OV_TPOAM_HOP_IF_ADDR_TYPE 292
+#define OV_TPOAM_HOP_IF_ADDRESS 296
+#define OV_TPOAM_HOP_IF_INTERFACE 300
+#define OV_TPOAM_HOP_INGRESS_LABELS 304 /* text */
+#define OV_TPOAM_HOP_ERRORED_TLV 432    /* 16 bits */
+#define OV_TPOAM_TRACE_HOP_LEN 436
+
+/* A loss measurement result (sub-code 10); the counters as two words,
+ * the high one first. */
+#define OV_TPOAM_LMR_QUERIES 20
+#define OV_TPOAM_LMR_RESPONSES 24
+#define OV_TPOAM_LMR_REMOTE_64BIT 28
+#define OV_TPOAM_LMR_MY_TX 32
+#define OV_TPOAM_LMR_DUT_RX 40
+#define OV_TPOAM_LMR_DUT_TX 48
+#define OV_TPOAM_LM_RESULT_LEN 56
+
+/* A delay measurement result (sub-code 11); each delay as seconds and
+ * nanoseconds. */
+#define OV_TPOAM_DMR_QUERIES 20
+#define OV_TPOAM_DMR_RESPONSES 24
+#define OV_TPOAM_DMR_STRICT_TOTAL 32
+#define OV_TPOAM_DMR_LOOSE_TOTAL 40
+#define OV_TPOAM_DMR_STRICT_MIN 48
+#define OV_TPOAM_DMR_LOOSE_MIN 56
+#define OV_TPOAM_DMR_STRICT_MAX 64
+#define OV_TPOAM_DMR_LOOSE_MAX 72
+#define OV_TPOAM_DMR_STRICT_VAR 80
+#define OV_TPOAM_DMR_LOOSE_VAR 88
+#define OV_TPOAM_DM_RESULT_LEN 96
+
+/* The continuity-check answer (sub-code 5): one range per frame or more,
+ * the requester and router as in the other answers, then the range. */
+#define OV_TPOAM_CV_ROUTER 132
+#define OV_TPOAM_CV_IFACE 136
+#define OV_TPOAM_CV_RANGE 140
+#define OV_TPOAM_CV_FLAGS 144 /* 16 bits: OV_TPOAM_LI_LAST */
+#define OV_TPOAM_CV_COUNT 146 /* 16 bits: the records of this frame */
+#define OV_TPOAM_CV_KIND 148  /* the range's first frame: 1 LSP, 2 PW */
+#define OV_TPOAM_CV_ROLE 149
+#define OV_TPOAM_CV_LABELS 152 /* twelve words: LSP and PW counts, label starts and steps */
+#define OV_TPOAM_CV_LABEL_WORDS 12
+#define OV_TPOAM_CV_FIRST_RECORDS 200 /* the range's first frame */
+#define OV_TPOAM_CV_NEXT_RECORDS 148  /* its later frames */
+#define OV_TPOAM_CV_FIRST_MAX 34      /* records per frame */
+#define OV_TPOAM_CV_NEXT_MAX 35
+/* One LSP/PW's record. */
+#define OV_TPOAM_CVR_LOCAL_STATE 0
+#define OV_TPOAM_CVR_REMOTE_STATE 1
+#define OV_TPOAM_CVR_MIN_RX_MS 4
+#define OV_TPOAM_CVR_TX_MS 8
+#define OV_TPOAM_CVR_REMOTE_DIAG 12
+#define OV_TPOAM_CVR_PROTECTION 13 /* six bytes of the protection machine's state */
+#define OV_TPOAM_CVR_PROTECTION_STATE 17
+#define OV_TPOAM_CVR_PROTECTION_EVENT 18
+#define OV_TPOAM_CVR_AIS_STYLE 19
+#define OV_TPOAM_CVR_LCK_STYLE 20
+#define OV_TPOAM_CVR_AIS_RX 21
+#define OV_TPOAM_CVR_LCK_RX 22
+#define OV_TPOAM_CVR_LINK_DOWN 23
+#define OV_TPOAM_CVR_AIS_RX_COUNT 28
+#define OV_TPOAM_CVR_LCK_TX_COUNT 32
+#define OV_TPOAM_CVR_LCK_RX_COUNT 36
+#define OV_TPOAM_CVR_AIS_TX_COUNT 40
+#define OV_TPOAM_CVR_DEFECT_SEC 44 /* the last defect's duration and the time since */
+#define OV_TPOAM_CVR_SINCE_SEC 48
+#define OV_TPOAM_CVR_DEFECT_USEC 52
+#define OV_TPOAM_CVR_SINCE_USEC 56
+#define OV_TPOAM_CVR_LOCAL_PWS 60
+#define OV_TPOAM_CVR_REMOTE_PWS 64
+#define OV_TPOAM_CCCV_RECORD_LEN 68
+
+OV_WIRE_STATIC_ASSERT(OV_TPOAM_CV_LABELS + 4 * OV_TPOAM_CV_LABEL_WORDS <= OV_TPOAM_CV_FIRST_RECORDS, "CCCV labels");
+OV_WIRE_STATIC_ASSERT(OV_FRAME_HEAD_LEN + OV_TPOAM_CV_FIRST_RECORDS +
+                              OV_TPOAM_CV_FIRST_MAX * OV_TPOAM_CCCV_RECORD_LEN <=
+                          OV_TPOAM_LI_FRAME_MAX,
+                      "a first CCCV frame");
+OV_WIRE_STATIC_ASSERT(OV_FRAME_HEAD_LEN + OV_TPOAM_CV_NEXT_RECORDS + OV_TPOAM_CV_NEXT_MAX * OV_TPOAM_CCCV_RECORD_LEN <=
+                          OV_TPOAM_LI_FRAME_MAX,
+                      "a later CCCV frame");
+OV_WIRE_STATIC_ASSERT(OV_TPOAM_PING_ERRORED_TLV + 4 == OV_TPOAM_PING_RESULT_LEN, "ping result");
+OV_WIRE_STATIC_ASSERT(OV_TPOAM_HOP_INGRESS_LABELS + OV_TPOAM_HOP_LABELS_TEXT == OV_TPOAM_HOP_ERRORED_TLV,
+                      "traceroute hop");
 OV_WIRE_STATIC_ASSERT(OV_TPOAM_RF_MEG_ID + OV_TPOAM_RF_MEG_ID_LEN == OV_TPOAM_RF_MEG_ID_NUL, "MEG ID field");
 OV_WIRE_STATIC_ASSERT(OV_TPOAM_RF_LAST_PAD + 1 == OV_TPOAM_RANGE_ENABLE_LEN, "range enable payload");
 OV_WIRE_STATIC_ASSERT(OV_TPOAM_IFE_ID + 4 == OV_TPOAM_IFACE_ENABLE_LEN, "interface enable payload");

@@ -645,7 +645,7 @@ int TPOAMOvOSMessageHandler::HandleRouterMsg(const Received& message)
     case kEnable:
     case kDisable: {
         const bool enable = message.subCode == kEnable;
-        if (message.length != 4) {
+        if (message.length != OV_TPOAM_ROUTER_LEN) {
             TraceResult(m_trace, kTraceDebug, enable ? "HandleRouterMsgCodeEnable" : "HandleRouterMsgCodeDisable",
                         kBadLength);
             return kBadLength;
@@ -653,11 +653,11 @@ int TPOAMOvOSMessageHandler::HandleRouterMsg(const Received& message)
         Report(message, true, enable ? "RtrMsg Enable Recv'd" : "RtrMsg Disable Recv'd");
         return kOk;
     }
-    case 5:
-    case 6:
-    case 7:
-    case 10:
-    case 11:
+    case OV_TPOAM_RTR_CCCV_LEARNED:
+    case OV_TPOAM_RTR_PING_TRIGGER:
+    case OV_TPOAM_RTR_TRACE_ANSWER:
+    case OV_TPOAM_RTR_LM_TRIGGER:
+    case OV_TPOAM_RTR_DM_TRIGGER:
         if (m_learnedInfo) m_learnedInfo(message.frame, message.payload, message.length, message.subCode);
         return kOk;
     default:
@@ -673,7 +673,7 @@ int TPOAMOvOSMessageHandler::HandleInterfaceMsg(const Received& message)
         return kBadSubCode;
     }
     const bool enable = message.subCode == kEnable;
-    if (message.length != (enable ? 164 : 8)) {
+    if (message.length != (enable ? OV_TPOAM_IFACE_ENABLE_LEN : OV_TPOAM_IFACE_DISABLE_LEN)) {
         TraceResult(m_trace, kTraceDebug, enable ? "HandleInterfaceMsgCodeEnable" : "HandleInterfaceMsgCodeDisable",
                     kBadLength);
         return kBadLength;
@@ -687,7 +687,7 @@ int TPOAMOvOSMessageHandler::HandleLspPwRangeMsg(const Received& message)
     switch (message.subCode) {
     case kEnable:
         // The daemon's return code of a range is not examined.
-        if (message.length != 252) {
+        if (message.length != OV_TPOAM_RANGE_ENABLE_LEN) {
             TraceResult(m_trace, kTraceDebug, "HandleLspPwRangeMsgCodeEnable", kBadLength);
             return kBadLength;
         }

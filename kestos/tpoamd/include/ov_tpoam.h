@@ -23,6 +23,7 @@
 #include "hash.h"
 #include "linklist.h"
 #include "ov_bytes.h"
+#include "ov_cursor.h"
 #include "ov_gen_router.h"
 #include "ov_lib.h"
 #include "ov_lib_frame.h"
@@ -61,26 +62,16 @@ enum ov_tpoam_mtype {
     MTYPE_OV_TPOAM_CCCV_PEND_SESSION = 1011
 };
 
-/* Payload fields in the processor's order (the writer's native stores). */
-static inline uint32_t ov_tpoam_host32(const uint8_t *p)
+/* The payload of a received frame as a bounded reader: its bytes as
+ * received, never the holder's spare room. */
+static inline struct ov_rd ov_tpoam_payload(const struct ov_lib_frame *frame)
 {
-    uint32_t v;
-    memcpy(&v, p, sizeof v);
-    return v;
+    struct ov_rd r;
+    uint32_t head = OV_LIB_FRAME_HDR_SIZE + OV_LIB_MSG_HDR_SIZE;
+    ov_rd_init(&r, frame->payload, frame->size > head ? frame->size - head : 0);
+    return r;
 }
-static inline uint16_t ov_tpoam_host16(const uint8_t *p)
-{
-    uint16_t v;
-    memcpy(&v, p, sizeof v);
-    return v;
-}
-static inline uint64_t ov_tpoam_host64(const uint8_t *p)
-{
-    uint64_t v;
-    memcpy(&v, p, sizeof v);
-    return v;
-}
-static inline void ov_tpoam_put_host32(uint8_t *p, uint32_t v) { memcpy(p, &v, sizeof v); }
+
 
 /* Log modules and levels. */
 enum {
@@ -620,31 +611,7 @@ uint32_t ov_tpoam_id_alloc_get(struct ov_tpoam_id_alloc *a);
 void ov_tpoam_id_alloc_put(struct ov_tpoam_id_alloc *a, uint32_t id);
 void ov_tpoam_id_alloc_destroy(struct ov_tpoam_id_alloc *a);
 
-uint32_t ov_tpoam_put_echo_header(struct stream *s, uint16_t version, uint16_t flags, uint8_t type,
-                                  uint8_t reply_mode, uint8_t rc, uint8_t subcode, uint32_t handle, uint32_t seq,
-                                  uint32_t sent_sec, uint32_t sent_frac, uint32_t rcvd_sec, uint32_t rcvd_frac);
-int ov_tpoam_put_tlv_header(struct stream *s, uint16_t type, uint16_t length);
-int ov_tpoam_put_static_lsp_fec(struct stream *s, uint32_t src_global, uint32_t src_node, uint16_t src_tunnel,
-                                uint16_t lsp_num, uint32_t dst_global, uint32_t dst_node, uint16_t dst_tunnel);
-int ov_tpoam_put_static_pw_fec(struct stream *s, const uint8_t agi[8], uint32_t src_global, uint32_t src_node,
-                               uint32_t src_ac, uint32_t dst_global, uint32_t dst_node, uint32_t dst_ac);
-int ov_tpoam_put_node_identifier(struct stream *s, uint32_t global_id, uint32_t node_id);
-int ov_tpoam_put_iface_label_stack_head(struct stream *s, uint8_t address_type, uint32_t address,
-                                        uint32_t iface);
-int ov_tpoam_put_ddmap_head(struct stream *s, uint16_t mtu, uint8_t address_type, uint8_t flags,
-                            uint32_t ds_address, uint32_t ds_iface, uint8_t rc, uint8_t subcode,
-                            uint16_t sub_length);
-int ov_tpoam_put_dsmap_head(struct stream *s, uint16_t mtu, uint8_t address_type, uint8_t flags,
-                            uint32_t ds_address, uint32_t ds_iface, uint8_t multipath_type, uint8_t depth,
-                            uint16_t multipath_length);
-int ov_tpoam_put_reply_tos(struct stream *s, uint8_t tos);
-int ov_tpoam_put_pad(struct stream *s, uint8_t first, uint32_t length);
-/* The whole 16-bit length field of the first TLV of the type whose value
- * lies within the bytes given, and its position (or its value's); -1 and
- * none when there is no such TLV. */
-#define OV_TPOAM_TLV_NOT_FOUND (-1)
-int32_t ov_tpoam_find_tlv(uint16_t type, const uint8_t *tlvs, uint32_t length, const uint8_t **found);
-int32_t ov_tpoam_find_tlv_value(uint16_t type, const uint8_t *tlvs, uint32_t length, const uint8_t **value);
+/* The echo fields are the core codec's (ov_mpls_echo.h). */
 uint32_t ov_tpoam_sender_handle(const struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
 
 #ifdef __cplusplus

@@ -179,7 +179,6 @@ struct ov_tpoam_dm {
     struct ov_tpoam_delay dm_strict_var, dm_loose_var;
 };
 
-#define OV_TPOAM_DM_RESULT_LEN 96
 void ov_tpoam_dm_param_defaults(struct ov_tpoam_dm_param *p);
 /* The 28-byte record of the trigger message (processor order). */
 void ov_tpoam_dm_param_read(const uint8_t *bytes, struct ov_tpoam_dm_param *p);
@@ -221,7 +220,6 @@ void ov_tpoam_dm_register(void);
 
 enum { OV_TPOAM_LM_IETF = 1, OV_TPOAM_LM_Y1731 = 2 };
 #define OV_TPOAM_IETF_LM_LEN 52
-#define OV_TPOAM_LM_RESULT_LEN 56
 
 struct ov_tpoam_lm_param {
     uint64_t start_tx_count;
@@ -306,8 +304,6 @@ struct ov_tpoam_ping_param {
     uint32_t ds_if_address;
 };
 
-#define OV_TPOAM_HOP_DS_TEXT 64
-#define OV_TPOAM_HOP_LABELS_TEXT 128
 struct ov_tpoam_traceroute_hop {
     uint32_t replier;
     uint32_t return_code, return_subcode;
@@ -338,9 +334,6 @@ struct ov_tpoam_ping {
     struct list *ping_hops;
 };
 
-#define OV_TPOAM_PING_RESULT_LEN 212
-#define OV_TPOAM_TRACE_RESULT_HEAD 32
-#define OV_TPOAM_TRACE_HOP_LEN 436
 void ov_tpoam_ping_param_read(const uint8_t *bytes, struct ov_tpoam_ping_param *p);
 struct ov_tpoam_ping *ov_tpoam_ping_of(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
 int ov_tpoam_lsp_ping_trigger(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *params);
@@ -361,7 +354,6 @@ void ov_tpoam_lsp_ping_register(void);
 /* ---- learned information (ov_tpoam_learned.c) ------------------------------- */
 
 enum { OV_TPOAM_LI_PING = 0, OV_TPOAM_LI_TRACE = 1, OV_TPOAM_LI_LM = 2, OV_TPOAM_LI_DM = 3, e_MaxLearnedInfoType = 4 };
-#define OV_TPOAM_CCCV_RECORD_LEN 68
 
 int initialize_learned_info_holder(struct ov_tpoam_router *router, int type, uint32_t modules,
                                    const struct ov_lib_frame *request, int more_fragments);
