@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "../protoemu/ospf/tests/ospfTestSupport.h"
+#include "../protoemu/ospf/wire/tests/ospfTestSupport.h"
 
 namespace {
 

@@ -5,7 +5,11 @@
 
 int ov_port_path(char* out, size_t size, const char* absolute)
 {
-    const char* root = getenv("PROTOEMU_ROOT");
+    return ov_port_path_root(out, size, getenv("PROTOEMU_ROOT"), absolute);
+}
+
+int ov_port_path_root(char* out, size_t size, const char* root, const char* absolute)
+{
     size_t rootLength = root ? strlen(root) : 0;
     size_t length;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 
+#include "eLSPOAMProtocol.h"
 #include "PortType.h"
 #include "eArchive.h"
 #include "eClientID.h"
@@ -45,18 +46,9 @@ constexpr const char* kPwAchPatternWithPort =
     "filter --port=%u --set-pattern=0x8847000000000000010010/0x0000FFFFFEFFFFFFFEFF00@%u:6";
 constexpr const char* kPwAchPattern = "filter --set-pattern=0x8847000000000000010010/0x0000FFFFFEFFFFFFFEFF00@%u:6";
 
-struct Registrar {
-    Registrar() { LSPOAMProtocolHandler::Register(); }
-} g_registrar;
 
 }  // namespace
 
-void LSPOAMProtocolHandler::Register()
-{
-    EProtocolServer::RegisterHandler(kProtocolName, [](EPort* port, EmProto_EStatList* stats) -> EProtocolHandler* {
-        return new LSPOAMProtocolHandler(port, stats);
-    });
-}
 
 LSPOAMProtocolHandler::LSPOAMProtocolHandler(EPort* port, EmProto_EStatList* stats) : m_statistics(stats)
 {
@@ -101,7 +93,7 @@ EProtocolHandler* LSPOAMProtocolHandler::Clone() const { return new LSPOAMProtoc
 
 EOvOSMultiNicSendRecvThread* LSPOAMProtocolHandler::GetSharedThread() { return Link().Current(); }
 
-EmProto_eHal::OvOSSendRecvThread* LSPOAMProtocolHandler::GetSendRecvThread() { return GetSharedThread(); }
+EmProto_eHal::OvOSDaemonLink* LSPOAMProtocolHandler::GetSendRecvThread() { return GetSharedThread(); }
 
 // ---- start and stop ----
 
@@ -245,7 +237,7 @@ void LSPOAMProtocolHandler::InstallPwAchPattern(const ConfigLSPOAMInterface& ifa
 ConfigLSPOAMServer* LSPOAMProtocolHandler::GetServer()
 {
     EPort* port = GetPort();
-    return port != nullptr ? port->GetProtocolServer().GetLSPOAMServer() : nullptr;
+    return port != nullptr ? GetLSPOAMServer(port->GetProtocolServer()) : nullptr;
 }
 
 const EmProto_EInterfaceItem* LSPOAMProtocolHandler::GetInterfaceItem(uint32_t interfaceId)

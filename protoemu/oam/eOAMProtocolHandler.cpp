@@ -8,6 +8,7 @@
 #include "eConfigOAMServer.h"
 #include "eEventDataFamily.h"
 #include "eOAMLearnedParams.h"
+#include "eOAMProtocol.h"
 #include "eOutgoingGlobalMessage.h"
 #include "eOutgoingMessage.h"
 #include "eOutgoingProtocolMessage.h"
@@ -42,16 +43,6 @@ Shared& Process()
     return shared;
 }
 
-// The protocol server creates the link OAM handler by this name.
-struct Registration {
-    Registration()
-    {
-        EProtocolServer::RegisterHandler(ConfigOAMServer::GetProtocolName(),
-                                          [](EPort* port, EmProto_EStatList* stats) -> EProtocolHandler* {
-                                              return new OAMProtocolHandler(port, stats);
-                                          });
-    }
-} g_registration;
 
 EmProto_EArchive Storing()
 {
@@ -363,7 +354,7 @@ ConfigOAMServer* OAMProtocolHandler::GetConfigRoot() const
 {
     if (m_rootPinned) return m_pinnedRoot;
     EPort* port = GetPort();
-    return port != nullptr ? port->GetProtocolServer().GetOAMServer() : nullptr;
+    return port != nullptr ? GetOAMServer(port->GetProtocolServer()) : nullptr;
 }
 
 void OAMProtocolHandler::SetConfigRoot(ConfigOAMServer* root)
@@ -401,7 +392,7 @@ void OAMProtocolHandler::SetDaemonAddress(const std::string& host, int port)
 
 EOvOSMultiNicSendRecvThread* OAMProtocolHandler::GetSendRecvThreadInstance() { return Process().link.Current(); }
 
-EmProto_eHal::OvOSSendRecvThread* OAMProtocolHandler::GetSendRecvThread() { return GetSendRecvThreadInstance(); }
+EmProto_eHal::OvOSDaemonLink* OAMProtocolHandler::GetSendRecvThread() { return GetSendRecvThreadInstance(); }
 
 EOvOSMultiNicSendRecvThread* OAMProtocolHandler::RegisterWithThread()
 {

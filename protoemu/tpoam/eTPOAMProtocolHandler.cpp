@@ -16,6 +16,7 @@
 #include "eConfigTPOAMServer.h"
 #include "eEventDataFamily.h"
 #include "eFilterManager.h"
+#include "eInterfaceItem.h"
 #include "eOvOSMultiNicSendRecvThread.h"
 #include "eOvOSSharedLink.h"
 #include "ePort.h"
@@ -23,6 +24,7 @@
 #include "eSettings.h"
 #include "eStatList.h"
 #include "eTPOAMOvOSSendRecvThread.h"
+#include "eTPOAMProtocol.h"
 #include "eTPOAMTraceResults.h"
 #include "eTrace.h"
 
@@ -94,14 +96,6 @@ int RunCommand(const std::vector<std::string>& arguments)
     return status;
 }
 
-struct LoadTimeRegistration {
-    LoadTimeRegistration()
-    {
-        EProtocolServer::RegisterHandler("MPLS-TP", [](EPort* port, EmProto_EStatList* stats) -> EProtocolHandler* {
-            return new TPOAMProtocolHandler(port, stats);
-        });
-    }
-} g_loadTimeRegistration;
 
 }  // namespace
 
@@ -153,7 +147,7 @@ std::string TPOAMProtocolHandler::GetProtocolName() const
 ConfigTPOAMServer* TPOAMProtocolHandler::GetServer() const
 {
     EPort* port = GetPort();
-    return port != nullptr ? port->GetProtocolServer().GetTPOAMServer() : nullptr;
+    return port != nullptr ? GetTPOAMServer(port->GetProtocolServer()) : nullptr;
 }
 
 // --- start and stop -------------------------------------------------------------
@@ -234,7 +228,7 @@ EOvOSMultiNicSendRecvThread* TPOAMProtocolHandler::GetSendRecvThreadIfAny()
     return Link().Current();
 }
 
-EmProto_eHal::OvOSSendRecvThread* TPOAMProtocolHandler::GetSendRecvThread()
+EmProto_eHal::OvOSDaemonLink* TPOAMProtocolHandler::GetSendRecvThread()
 {
     return GetSendRecvThreadIfAny();
 }

@@ -59,7 +59,9 @@
 #include "eProtocolHandler.h"
 #include "eProtocolMessage.h"
 #include "eProtocolName.h"
+#include "eProtocolRoots.h"
 #include "eProtocolServer.h"
+#include "eProtocols.h"
 #include "eSimHost.h"
 #include "eStatList.h"
 #include "eTableMessage.h"
@@ -1248,6 +1250,9 @@ int main(int argc, char** argv)
         explicit Installed(CPFMessaging* messaging) { EPort::SetCPFMessaging(messaging); }
         ~Installed() { EPort::SetCPFMessaging(nullptr); }
     } installed(&printer);
+    // The library's protocols first: the demonstration's handlers then take
+    // the place of the stand-ins' (none) for the protocols they play.
+    EmProto_RegisterProtocols();
     RegisterDemoHandlers();
     if (serve) {
         std::signal(SIGINT, OnStopSignal);

@@ -4,20 +4,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "ov_port_path.h"
+
 char *pal_path(char *out, size_t size, const char *absolute_path)
 {
-    const char *root = getenv("PROTOEMU_ROOT");
-    if (root == NULL) {
-        root = "";
-    }
-    int n = snprintf(out, size, "%s%s", root, absolute_path);
-    if (n < 0 || (size_t)n >= size) {
-        if (size > 0) {
-            out[0] = '\0';
-        }
-        return NULL;
-    }
-    return out;
+    return ov_port_path(out, size, absolute_path) == 0 ? out : NULL;
 }
 
 static int pal_port_kernel_override = -1;

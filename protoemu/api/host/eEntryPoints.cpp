@@ -22,6 +22,7 @@
 #include "eOutgoingMessage.h"
 #include "ePHCommon.h"
 #include "ePackageVersion.h"
+#include "eProtocols.h"
 #include "eScriptGenDataCommonHandler.h"
 #include "eStatDefinitions.h"
 #include "eTlvRecord.h"
@@ -702,6 +703,7 @@ extern "C" __attribute__((visibility("default"))) int InitProtocols(HostWord* ta
     try {
         static std::once_flag installed;
         std::call_once(installed, [] {
+            EmProto_RegisterProtocols();
             RegisterHandlerFamily();
             DllApi::ChassisApi::Instance().SetHost(std::make_shared<HostInterface>());
             EConfigPort::SetGlobalMessageEntry([](int32_t client, int32_t port, uint32_t length, const uint8_t* data) {

@@ -13,7 +13,6 @@
 #include "eHostToNet64.h"
 #include "eOutgoingMessage.h"
 #include "eOutgoingProtocolMessage.h"
-#include "ePort.h"
 #include "eProtocolHandler.h"
 
 namespace {
@@ -46,7 +45,7 @@ EOvOSMultiNicSendRecvThread::~EOvOSMultiNicSendRecvThread()
 
 int EOvOSMultiNicSendRecvThread::PortKey(EProtocolHandler* handler)
 {
-    EPort* port = handler->GetPort();
+    EPortServices* port = handler->GetPortServices();
     return port ? static_cast<int>(port->GetPortNumber()) : 0;
 }
 
@@ -76,7 +75,7 @@ bool EOvOSMultiNicSendRecvThread::AddHandlerToMap(EProtocolHandler* handler, con
     EmProto_EAutoLock guard(m_attachLock);
     ++m_attachCount;
     if (!m_started) {
-        EPort* owner = handler->GetPort();
+        EPortServices* owner = handler->GetPortServices();
         if (!Start(host, port, owner != nullptr && owner->IsCPFMode())) {
             return false;
         }
@@ -164,7 +163,7 @@ int EOvOSMultiNicSendRecvThread::HandleESMsg(int offset)
     }
     EmProto_EAutoLock guard(m_mapLock);
     EProtocolHandler* handler = CurrentHandlerLocked();
-    EPort* port = handler ? handler->GetPort() : nullptr;
+    EPortServices* port = handler ? handler->GetPortServices() : nullptr;
     if (port == nullptr) {
         Log("Event-service reply for a port without a handler, dropped\n", 4);
         return 1;
@@ -181,7 +180,7 @@ int EOvOSMultiNicSendRecvThread::HandleESMsg(int offset)
         data.SetBuffer(protocolMessage.GetData(), false);
         EmProto_EESReply reply;
         data >> reply;
-        EPort::GetCPFMessaging()->ESReply(reply.sequence, reply.result == -1, reply.text);
+        EmProto_GetCPFMessaging()->ESReply(reply.sequence, reply.result == -1, reply.text);
     } catch (const std::exception&) {
         Log("Event-service reply does not read, dropped\n", 2);
     }
@@ -228,7 +227,7 @@ int EOvOSMultiNicSendRecvThread::HandleSessionDataMsg(int offset)
         p += 16;
     }
     const uint8_t portByte = header->port;
-    CPFMessaging* cpf = EPort::GetCPFMessaging();
+    CPFMessaging* cpf = EmProto_GetCPFMessaging();
     for (unsigned seen = 0; seen < recordCount && p + 4 <= end; ++seen) {
         const int type = p[0], subType = p[1], c2 = p[2], c3 = p[3];
         CPFSessionRecord record;
@@ -338,7 +337,7 @@ int EOvOSMultiNicSendRecvThread::HandleCpdpUpdateMsg(int offset)
          field = strtok_r(nullptr, ".", &save)) {
         ids.push_back(static_cast<uint32_t>(std::strtoul(field, nullptr, 10)));
     }
-    EPort::GetCPFMessaging()->CpdpUpdate(header->port, protocolId, ids, number, state == 1 || state == 2,
+    EmProto_GetCPFMessaging()->CpdpUpdate(header->port, protocolId, ids, number, state == 1 || state == 2,
                                          state == 1 || state == 3);
     return 1;
 }
@@ -368,7 +367,7 @@ int EOvOSMultiNicSendRecvThread::HandleMsgForPlugin(const unsigned char* payload
         ids.push_back(HostWord(payload + 12 + i * 4));
     }
     const std::size_t used = 12 + count * 4;
-    EPort::GetCPFMessaging()->PluginMessage(header->port, protocolId, ids, payload + used, length - used);
+    EmProto_GetCPFMessaging()->PluginMessage(header->port, protocolId, ids, payload + used, length - used);
     return 1;
 }
 

@@ -14,32 +14,11 @@
 #include "eESData.h"
 #include "eOutgoingMessage.h"
 #include "eOutgoingProtocolMessage.h"
-#include "ePort.h"
 #include "eProtocolHandler.h"
 #include "eSettings.h"
 #include "eTrace.h"
 
 namespace EmProto_eHal {
-
-void SetDaemonHeader(ov_frame_hdr* header, uint8_t applicationId, uint16_t length)
-{
-    if (header == nullptr) return;
-    header->kind = applicationId;
-    header->length = length;
-}
-
-void SetDaemonHeaderPort(ov_frame_hdr* header, uint8_t applicationId, uint16_t length, uint8_t port)
-{
-    if (header == nullptr) return;
-    header->kind = applicationId;
-    header->port = port;
-    header->length = length;
-}
-
-void DaemonHeaderToNet(ov_frame_hdr* header) { ov_frame_hdr_hton(header); }
-void DaemonHeaderToHost(ov_frame_hdr* header) { ov_frame_hdr_ntoh(header); }
-void DaemonSubHeaderToNet(ov_msg_hdr* header) { ov_msg_hdr_hton(header); }
-void DaemonSubHeaderToHost(ov_msg_hdr* header) { ov_msg_hdr_ntoh(header); }
 
 OvOSSendRecvThread::OvOSSendRecvThread()
     : EmProto_EThreadObject("OvOSSendRecv"), m_socket(std::make_unique<ENativeSocket>(AF_INET, SOCK_STREAM))
@@ -562,7 +541,7 @@ void OvOSSendRecvThread::PurgePort(uint8_t port)
 int OvOSSendRecvThread::HandleESMsg(int offset)
 {
     EProtocolHandler* handler = GetHandler();
-    EPort* port = handler ? handler->GetPort() : nullptr;
+    EPortServices* port = handler ? handler->GetPortServices() : nullptr;
     if (port == nullptr) {
         Log("Event-service frame without a handler, dropped\n", 4);
         return 0;

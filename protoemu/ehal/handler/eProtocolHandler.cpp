@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "eArchive.h"
+#include "eCPFMessaging.h"
+#include "eDaemonFrame.h"
 #include "eDynamicLabelChangePSWrapper.h"
 #include "eOutgoingMessage.h"
 #include "eOutgoingProtocolMessage.h"
-#include "eOvOSSendRecvThread.h"
-#include "ePort.h"
+#include "ePortTracer.h"
 #include "eSettings.h"
 #include "eTrace.h"
 
@@ -19,7 +20,7 @@ std::atomic<bool> loadPackagesOnDemand{false};
 
 EProtocolHandler::EProtocolHandler() = default;
 
-EProtocolHandler::EProtocolHandler(EPort* port) : m_port(port) {}
+EProtocolHandler::EProtocolHandler(EPortServices* port) : m_port(port) {}
 
 EProtocolHandler::EProtocolHandler(const EProtocolHandler& other)
     : m_trace(other.m_trace), m_port(other.m_port), m_statLists(other.m_statLists)
@@ -48,7 +49,7 @@ EProtocolHandler::~EProtocolHandler()
     m_stateMachineLock.Unlock();
 }
 
-void EProtocolHandler::SetPort(EPort* port)
+void EProtocolHandler::SetPort(EPortServices* port)
 {
     m_port = port;
     if (port != nullptr) {
@@ -97,7 +98,7 @@ void EProtocolHandler::SetStatValue(uint32_t, uint32_t, uint32_t) {}
 
 int EProtocolHandler::ProcessESEvent(const EmProto_EESData& data)
 {
-    EmProto_eHal::OvOSSendRecvThread* link = GetSendRecvThread();
+    EmProto_eHal::OvOSDaemonLink* link = GetSendRecvThread();
     if (link == nullptr) {
         Trace(kTraceWarning, "PH Could not find Backdoor Communication Channel!!\n");
         return 0;
@@ -167,7 +168,7 @@ int EProtocolHandler::SendESReply(uint32_t instance, int result, const std::stri
     }
     int answer = 1;
     if (m_port != nullptr && m_port->IsCPFMode()) {
-        EPort::GetCPFMessaging()->ESReply(request.instance, request.result == -1, request.text);
+        EmProto_GetCPFMessaging()->ESReply(request.instance, request.result == -1, request.text);
     } else if (m_port != nullptr) {
         EmProto_EESReply reply(request.result, request.instance, request.text);
         EmProto_EBlob replyBlob;
@@ -251,7 +252,7 @@ int EProtocolHandler::HandleGetSummary(const EmProto_eHal::EmProto_EProtocolMess
 void EProtocolHandler::SendObjectNotification(const std::list<EmProto_EComponentId>& ids, uint8_t value,
                                               const std::string& text)
 {
-    EmProto_eHal::OvOSSendRecvThread* link = GetSendRecvThread();
+    EmProto_eHal::OvOSDaemonLink* link = GetSendRecvThread();
     if (link == nullptr) {
         return;
     }

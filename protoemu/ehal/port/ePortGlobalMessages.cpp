@@ -10,13 +10,14 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
 #include <vector>
 
 #include "eArchive.h"
-#include "eEventDataFamily.h"
+#include "eEventData.h"
 #include "eGlobalMessage.h"
 #include "eInterfaceTable.h"
 #include "eInterfaceTableTLV.h"
@@ -26,6 +27,7 @@
 #include "eOutgoingMessage.h"
 #include "ePort.h"
 #include "ePortRecords.h"
+#include "eProtocolDescriptor.h"
 #include "eProtocolName.h"
 #include "eProtocolServer.h"
 #include "eSettings.h"
@@ -366,10 +368,7 @@ void EPort::SendGlobalAnswer(const EmProto_eHal::EmProto_EMessage& message, cons
 
 bool EPort::ProcessStartStop(const EmProto_EGlobalMessage& message, EmProto_EOutgoingGlobalMessage& answer)
 {
-    static const char* const kProtocols[] = {"BGP",   "ISIS", "OSPF", "RSVP",  "RIP",  "RIPNG", "IGMP",    "LDP",
-                                             "PIMSM", "MLD",  "STP",  "EIGRP", "BFD",  "LSPOAM", "CFM",    "LACP",
-                                             "OAM",   "MPLS-TP", "ELMI", "LISP", "OSPF3", "OpenFlow",
-                                             "TCPPROTOCOLCLIENT", "TCPPROTOCOLSERVER"};
+    using StartStop = EProtocolDescriptor::PortStartStop;
     std::string name;
     {
         EmProto_EArchive ar = LoadingArchive(message.GetData());
@@ -394,11 +393,9 @@ bool EPort::ProcessStartStop(const EmProto_EGlobalMessage& message, EmProto_EOut
         Trace(kTraceError, "Internal Error. Expected a Start or Stop Command\n");
         return false;
     }
-    bool known = false;
-    for (const char* protocol : kProtocols) {
-        known = known || name == protocol;
-    }
-    if (known) {
+    const EProtocolDescriptor* descriptor = EProtocolRegistry::Find(name);
+    const StartStop rule = descriptor != nullptr ? descriptor->portStartStop : StartStop::kUnknown;
+    if (rule == StartStop::kAccepted) {
         m_protocolServer->ProcessStartStopMessage(message, name);
         if (type == kStart || type == kStartAlso) {
             // Only a protocol that now runs is reported started: a start that
@@ -421,7 +418,7 @@ bool EPort::ProcessStartStop(const EmProto_EGlobalMessage& message, EmProto_EOut
                   std::to_string(type) + ")\n");
         return false;
     }
-    if (name == "Static") {
+    if (rule == StartStop::kIgnored) {
         return false;
     }
     Trace(kTraceError, "Don't know how to start/stop " + name + "(Unrecognized\tProtocol)\n");
@@ -455,12 +452,9 @@ int EPort::ProcessGlobalSetMessage(const EmProto_EGlobalMessage& message)
 
 namespace {
 
-template <class Event>
-void SendTraceEvent(EProtocolServer& server, const char* name, uint32_t level, int kind)
-{
-    Event event(level, kind);
-    server.DispatchTraceEvent(name, event);
-}
+// Kinds of the events that reach a protocol's handler through the port.
+constexpr int kSetTraceLevelKind = 1;
+constexpr int kClearStatisticsKind = 2;
 
 }  // namespace
 
@@ -476,38 +470,13 @@ int EPort::SetLogLevel(const EmProto_EGlobalMessage& message, bool cpf)
     RegisterTraceLevel(protocol, levelText, cpf, &m_tracer);
     Trace(kTraceAnnounce, "Received SetLogLevel For Protocol (" + protocol + ") Level=" + levelText + "\n");
 
-    using Sender = void (*)(EProtocolServer&, const char*, uint32_t, int);
-    struct Row {
-        const char* name;
-        Sender send;
-    };
-    static const Row kRows[] = {
-        {"LDP", &SendTraceEvent<EEventDataLDP>},       {"PIMSM", &SendTraceEvent<EEventDataPIMSM>},
-        {"RIPNG", &SendTraceEvent<EEventDataRIPng>},   {"BGP", nullptr},
-        {"IGMP", &SendTraceEvent<EEventDataIGMP>},     {"MLD", &SendTraceEvent<EEventDataMLD>},
-        {"OSPF3", &SendTraceEvent<EEventDataOSPF3>},   {"STP", nullptr},
-        {"EIGRP", &SendTraceEvent<EEventDataEIGRP>},   {"BFD", &SendTraceEvent<EEventDataBFD>},
-        {"LSPOAM", &SendTraceEvent<EEventDataLSPOAM>}, {"CFM", &SendTraceEvent<EEventDataCFM>},
-        {"LACP", &SendTraceEvent<EEventDataLACP>},     {"OAM", &SendTraceEvent<EEventDataOAM>},
-        {"MPLS-TP", &SendTraceEvent<EEventDataTPOAM>}, {"ELMI", &SendTraceEvent<EEventDataELMI>},
-        {"LISP", &SendTraceEvent<EEventDataLISP>},     {"OpenFlow", &SendTraceEvent<EEventDataOpenFlow>},
-        {"AVB", &SendTraceEvent<EEventDataAVB>},       {"DOTONEX", &SendTraceEvent<EEventDataDOTONEX>},
-        {"NETCONF", &SendTraceEvent<EEventDataNETCONF>}, {"BONDEDGRE", &SendTraceEvent<EEventDataBONDEDGRE>},
-    };
-    for (const Row& row : kRows) {
-        if (protocol != row.name) {
-            continue;
-        }
+    // The daemon-backed protocols take the level as an event of their own.
+    const EProtocolDescriptor* descriptor = EProtocolRegistry::Find(protocol);
+    if (descriptor != nullptr && descriptor->makeEvent) {
         CreateTrace(protocol, &m_tracer);
         const uint32_t level = static_cast<uint32_t>(EmProto_ETrace::LevelFromName(levelText));
-        if (row.send != nullptr) {
-            row.send(*m_protocolServer, row.name, level, 1);
-        } else {
-            // BGP and STP take the level alone.
-            EEventDataSetTrace event(level);
-            m_protocolServer->DispatchTraceEvent(protocol, event);
-        }
-        break;
+        std::unique_ptr<EEventData> event = descriptor->makeEvent(level, kSetTraceLevelKind);
+        m_protocolServer->DispatchTraceEvent(protocol, *event);
     }
     return 1;
 }
@@ -515,10 +484,19 @@ int EPort::SetLogLevel(const EmProto_EGlobalMessage& message, bool cpf)
 int EPort::ClearAllStatistics()
 {
     Trace(kTraceAnnounce, "Received ClearAllStatistics \n");
-    SendTraceEvent<EEventDataOpenFlow>(*m_protocolServer, "OpenFlow", 0, EEventDataOpenFlow::kClearStatisticsEvent);
-    SendTraceEvent<EEventDataIGMP>(*m_protocolServer, "IGMP", 0, EEventDataIGMP::kClearStatisticsEvent);
-    SendTraceEvent<EEventDataEIGRP>(*m_protocolServer, "EIGRP", 0, EEventDataEIGRP::kClearStatisticsEvent);
-    SendTraceEvent<EEventDataMLD>(*m_protocolServer, "MLD", 0, EEventDataMLD::kClearStatisticsEvent);
+    std::vector<const EProtocolDescriptor*> reached;
+    for (const EProtocolDescriptor& descriptor : EProtocolRegistry::All()) {
+        if (descriptor.clearStatisticsOrder > 0 && descriptor.makeEvent) {
+            reached.push_back(&descriptor);
+        }
+    }
+    std::stable_sort(reached.begin(), reached.end(), [](const EProtocolDescriptor* a, const EProtocolDescriptor* b) {
+        return a->clearStatisticsOrder < b->clearStatisticsOrder;
+    });
+    for (const EProtocolDescriptor* descriptor : reached) {
+        std::unique_ptr<EEventData> event = descriptor->makeEvent(0, kClearStatisticsKind);
+        m_protocolServer->DispatchTraceEvent(descriptor->name, *event);
+    }
     return 1;
 }
 

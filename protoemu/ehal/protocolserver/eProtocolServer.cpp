@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "eArchive.h"
-#include "ePort.h"
+#include "eInterfaceTable.h"
 #include "eSettings.h"
 #include "eStatDefinitions.h"
 #include "eTrace.h"
@@ -52,53 +52,6 @@ EProtocolServerHost CurrentHost()
 EmProto_ELock g_useLock;                       // guards g_uses
 std::map<std::string, uint32_t> g_uses;        // protocol name -> further ports
 
-// Daemon packages: loaded by the first port that starts the protocol,
-// deleted after the last one stops it. Null: no package in that mode.
-struct PackageRow {
-    const char* protocol;
-    const char* load;
-    const char* loadCpf;
-    const char* remove;
-    const char* removeCpf;
-};
-constexpr PackageRow kPackages[] = {
-    {"BGP", "bgpd", "c_bgpd", "bgpd", "c_bgpd"},
-    {"LDP", "ldpd", "c_ldpd", "ldpd", "c_ldpd"},
-    {"AVB", nullptr, "c_avbd", "avbd", "c_avbd"},
-    {"PCEP", "c_pcepd", "c_pcepd", "pcepd", "c_pcepd"},
-    {"PIMSM", "pimd", "c_pimd", "pimd", "c_pimd"},
-    {"OSPF3", "ospf6d", "c_ospf6d", "ospf6d", "c_ospf6d"},
-    {"RIPNG", "ripngd", "ripngd", "ripngd", "ripngd"},
-    {"IGMP", "igmpd", "c_igmpd", "igmpd", "c_igmpd"},
-    {"MLD", "mldd", "c_mldd", "mldd", "c_mldd"},
-    {"STP", "stpd", "stpd", "stpd", "stpd"},
-    {"EIGRP", "eigrpd", "eigrpd", "eigrpd", "eigrpd"},
-    {"BFD", "bfdd", "c_bfdd", "bfdd", "c_bfdd"},
-    {"LSPOAM", "lspoamd", "c_lspoamd", "lspoamd", "c_lspoamd"},
-    {"CFM", "cfmd", "c_cfmd", "cfmd", "c_cfmd"},
-    {"LACP", "lacpd", "c_lacpd", "lacpd", "c_lacpd"},
-    {"OAM", "oamd", "oamd", "oamd", "oamd"},
-    {"MPLS-TP", "tpoamd", "tpoamd", "tpoamd", "tpoamd"},
-    {"ELMI", "elmid", "elmid", "elmid", "elmid"},
-    {"LISP", "locsepd", "locsepd", "locsepd", "locsepd"},
-    {"OpenFlow", "ofd", "c_ofd", "ofd", "c_ofd"},
-    {"DOTONEX", "c_dotonexd", "c_dotonexd", "dotonexd", "c_dotonexd"},
-    {"NETCONF", "c_netconfd", "c_netconfd", "netconfd", "c_netconfd"},
-    {"BONDEDGRE", "c_bondedgred", "c_bondedgred", "bondedgred", "c_bondedgred"},
-};
-// The MPLS OAM daemon needs its kernel module: loaded before it, deleted after.
-constexpr const char* kLspOamModule = "lspoam";
-
-const PackageRow* FindPackage(const std::string& name)
-{
-    for (const PackageRow& row : kPackages) {
-        if (name == row.protocol) {
-            return &row;
-        }
-    }
-    return nullptr;
-}
-
 int RunPackageLoader(const char* verb, const char* package)
 {
     // The loader's command is cut to 63 characters, as the port's loader reads it.
@@ -108,19 +61,6 @@ int RunPackageLoader(const char* verb, const char* package)
     ESystem(command);
     return 0;
 }
-
-// Group types of the host's statistics groups, and the protocol whose
-// global list each sets up. MPLS OAM and LISP have no global list.
-struct StatGroupRow {
-    int type;
-    const char* protocol;
-};
-constexpr StatGroupRow kStatGroups[] = {
-    {1, "BGP"},   {2, "RSVP"},  {3, "OSPF"},  {4, "ISIS"},  {6, "LDP"},     {8, "IGMP"},
-    {9, "PIMSM"}, {10, "MLD"},  {11, "OSPF3"}, {12, "STP"}, {14, "EIGRP"},  {15, "BFD"},
-    {16, "CFM"},  {17, "LACP"}, {18, "OAM"},  {19, "MPLS-TP"}, {20, "LSPOAM"}, {21, "ELMI"},
-    {22, "LISP"},
-};
 
 }  // namespace
 
@@ -136,27 +76,20 @@ int DeletePackage(const char* package)
 
 // --- Construction ------------------------------------------------------------
 
-EProtocolServer::EProtocolServer()
-    : EProtocolServerBase(nullptr),
-      m_bgp(new EBGPServer),
-      m_bfd(new BFD::ConfigBFDServer),
-      m_lspoam(new LSPOAM::ConfigLSPOAMServer),
-      m_cfm(new CFM::ConfigCFMServer),
-      m_rsvp(new ERSVPServer),
-      m_lacp(new LACP::ConfigLACPServer),
-      m_tpoam(new TPOAM::ConfigTPOAMServer),
-      m_elmi(new ELMI::ConfigELMIServer),
-      m_lisp(new LISP::ConfigLISPServer),
-      m_interfaceTable(new EmProto_EInterfaceTable),
-      m_isis(new EISISServer),
-      m_oam(new OAM::ConfigOAMServer)
+EProtocolServer::EProtocolServer() : EProtocolServerBase(nullptr), m_interfaceTable(new EmProto_EInterfaceTable)
 {
+    for (const EProtocolDescriptor& descriptor : EProtocolRegistry::All()) {
+        RootSlot slot{&descriptor, nullptr};
+        if (descriptor.makeRoot && !descriptor.lazyRoot) {
+            slot.root = descriptor.makeRoot();
+        }
+        m_roots.push_back(std::move(slot));
+    }
     PropagateInterfaceTable();
-    m_bgp->ResetToDefaults();
-    m_ripCreated = 0;
+    ResetRoots();
 }
 
-EProtocolServer::EProtocolServer(EPort* port) : EProtocolServer()
+EProtocolServer::EProtocolServer(EPortServices* port) : EProtocolServer()
 {
     SetPort(port);
 }
@@ -165,24 +98,15 @@ EProtocolServer::~EProtocolServer()
 {
     ClearHandlers();
     DeleteDefaultHandler();
-    m_bgp->ResetToDefaults();
-    m_ripCreated = 0;
+    ResetRoots();
     if (auto shutdown = CurrentHost().shutdownMessageQueues) {
         shutdown();
     }
-    delete m_oam;
-    delete m_isis;
+    // In the reverse order of construction.
+    while (!m_roots.empty()) {
+        m_roots.pop_back();
+    }
     delete m_interfaceTable;
-    delete m_rip;
-    delete m_lisp;
-    delete m_elmi;
-    delete m_tpoam;
-    delete m_lacp;
-    delete m_rsvp;
-    delete m_cfm;
-    delete m_lspoam;
-    delete m_bfd;
-    delete m_bgp;
 }
 
 void EProtocolServer::RegisterHandler(const std::string& name, EProtocolHandlerMaker maker)
@@ -203,7 +127,7 @@ void EProtocolServer::SetHost(const EProtocolServerHost& host)
     Host() = host;
 }
 
-void EProtocolServer::SetPort(EPort* port)
+void EProtocolServer::SetPort(EPortServices* port)
 {
     m_port = port;
     m_managerPort = port;
@@ -211,33 +135,64 @@ void EProtocolServer::SetPort(EPort* port)
 
 void EProtocolServer::PropagateInterfaceTable()
 {
-    const EmProto_EInterfaceTable* table = m_interfaceTable;
-    m_bgp->SetInterfaceTable(table);
-    {
-        EmProto_EAutoLock guard(m_ospfLock);
-        m_ospf.SetInterfaceTable(table);
+    for (RootSlot& slot : m_roots) {
+        if (slot.root && slot.descriptor->keepsInterfaceTable) {
+            EmProto_EAutoLock guard(slot.root->GetLock());
+            slot.root->SetInterfaceTable(m_interfaceTable);
+        }
     }
-    m_ldp.SetInterfaceTable(table);
-    m_pimsm.SetInterfaceTable(table);
-    m_ripng.SetInterfaceTable(table);
-    m_igmp.SetInterfaceTable(table);
-    m_mld.SetInterfaceTable(table);
-    m_ospf3.SetInterfaceTable(table);
-    m_stp.SetInterfaceTable(table);
-    m_eigrp.SetInterfaceTable(table);
-    m_openflow.SetInterfaceTable(table);
-    m_bfd->SetInterfaceTable(table);
-    m_lspoam->SetInterfaceTable(table);
-    m_cfm->SetInterfaceTable(table);
-    m_rsvp->SetInterfaceTable(table);
-    m_tpoam->SetInterfaceTable(table);
-    m_elmi->SetInterfaceTable(table);
-    m_lisp->SetInterfaceTable(table);
-    {
-        EmProto_EAutoLock guard(m_isisLock);
-        m_isis->SetInterfaceTable(table);
+}
+
+// Back to defaults for the roots that reset with the server; a root made by
+// the first table message is made anew by the next one.
+void EProtocolServer::ResetRoots()
+{
+    for (RootSlot& slot : m_roots) {
+        if (slot.root && slot.descriptor->resetsWithServer) {
+            slot.root->ResetToDefaults();
+        }
+        if (slot.descriptor->lazyRoot) {
+            slot.created = false;
+        }
     }
-    m_oam->SetInterfaceTable(table);
+}
+
+EProtocolServer::RootSlot* EProtocolServer::FindSlot(const std::string& name)
+{
+    for (RootSlot& slot : m_roots) {
+        if (slot.descriptor->name == name) {
+            return &slot;
+        }
+    }
+    return nullptr;
+}
+
+EProtocolRoot* EProtocolServer::FindRoot(const std::string& name)
+{
+    RootSlot* slot = FindSlot(name);
+    return slot != nullptr ? slot->root.get() : nullptr;
+}
+
+EProtocolRoot* EProtocolServer::EnsureRoot(const std::string& name)
+{
+    RootSlot* slot = FindSlot(name);
+    if (slot == nullptr || !slot->descriptor->makeRoot) {
+        return nullptr;
+    }
+    if (slot->descriptor->lazyRoot && !slot->created) {
+        slot->root = slot->descriptor->makeRoot();
+        if (slot->descriptor->keepsInterfaceTable) {
+            slot->root->SetInterfaceTable(m_interfaceTable);
+        }
+        slot->created = true;
+    }
+    return slot->root.get();
+}
+
+bool EProtocolServer::IsRootCreated(const std::string& name)
+{
+    RootSlot* slot = FindSlot(name);
+    return slot != nullptr && slot->created;
 }
 
 EmProto_ETrace* EProtocolServer::Channel() const
@@ -497,7 +452,7 @@ void EProtocolServer::DeleteDefaultHandler()
 
 uint32_t EProtocolServer::CountDaemonUse(const std::string& name, bool increment)
 {
-    EPort* port = m_managerPort != nullptr ? m_managerPort : m_port;
+    EPortServices* port = m_managerPort != nullptr ? m_managerPort : m_port;
     if (port == nullptr || port->GetPortNumber() == 0) {
         return 0;
     }
@@ -526,19 +481,19 @@ void EProtocolServer::TakeDaemonUse(const std::string& name)
     if (!loadPackagesOnDemand.load()) {
         return;
     }
-    const PackageRow* row = FindPackage(name);
-    if (row == nullptr) {
+    const EProtocolDescriptor* descriptor = EProtocolRegistry::Find(name);
+    if (descriptor == nullptr) {
         return;
     }
-    // The link OAM package is loaded on every start; the loader ignores a repeat.
-    if (users != 0 && name != "OAM") {
+    const EProtocolPackages& packages = descriptor->packages;
+    if (users != 0 && !packages.loadOnEveryStart) {
         return;
     }
     const bool cpf = m_port != nullptr && m_port->IsCPFMode();
-    if (name == "LSPOAM") {
-        LoadPackage(kLspOamModule);
+    if (packages.module != nullptr) {
+        LoadPackage(packages.module);
     }
-    if (const char* package = cpf ? row->loadCpf : row->load) {
+    if (const char* package = cpf ? packages.loadCpf : packages.load) {
         LoadPackage(package);
     }
 }
@@ -549,16 +504,17 @@ void EProtocolServer::ReleaseDaemonUse(const std::string& name)
     if (!loadPackagesOnDemand.load() || users != 0) {
         return;
     }
-    const PackageRow* row = FindPackage(name);
-    if (row == nullptr) {
+    const EProtocolDescriptor* descriptor = EProtocolRegistry::Find(name);
+    if (descriptor == nullptr) {
         return;
     }
+    const EProtocolPackages& packages = descriptor->packages;
     const bool cpf = m_port != nullptr && m_port->IsCPFMode();
-    if (const char* package = cpf ? row->removeCpf : row->remove) {
+    if (const char* package = cpf ? packages.removeCpf : packages.remove) {
         DeletePackage(package);
     }
-    if (name == "LSPOAM") {
-        DeletePackage(kLspOamModule);
+    if (packages.module != nullptr) {
+        DeletePackage(packages.module);
     }
 }
 
@@ -590,163 +546,30 @@ bool EProtocolServer::ProcessStartStopMessage(const EmProto_eHal::EmProto_EGloba
     return result;
 }
 
-namespace {
-
-enum class StatsNeed { kNone, kRequired, kOptional };
-enum class StartMode { kAny, kCpfOnly, kHostServerFirst };
-
-template <class Event, class Root>
-std::unique_ptr<EmProto_ConfigEvent> MakeStartEvent(Root* root)
-{
-    auto event = std::make_unique<Event>();
-    event->SetServer(root);
-    EmProto_EComponentId path;
-    root->GetComponentId(path);
-    event->SetMultiComponentId(EmProto_EMultiComponentId(path));
-    event->SetCommandType(ELSServer::kCommandReplace);
-    return event;
-}
-
-struct StartRow {
-    const char* name;
-    const char* startText;
-    const char* disabledText;  // null: no enabled check
-    const char* statsText;
-    StatsNeed stats;
-    bool passList;
-    StartMode mode;
-    std::function<bool(EProtocolServer&)> enabled;
-    std::function<std::unique_ptr<EmProto_ConfigEvent>(EProtocolServer&)> startEvent;
-};
-
-}  // namespace
-
 bool EProtocolServer::StartProtocol(const EmProto_eHal::EmProto_EGlobalMessage&,
                                     const EmProto_eHal::EProtocolName& protocol)
 {
-    using namespace EmProto_eHal;
+    using Rule = EProtocolStartRule;
     const std::string& name = protocol.GetName();
     Trace(kTraceDebug, "Attempting to start " + name + "\n");
     if (IsProtocolRunning(name)) {
         Trace(kTraceError, "Unable to Start Protocol " + name + " because it was already started\n");
         return false;
     }
-
-    using S = EProtocolServer;
-    static const std::vector<StartRow> kRows = {
-        {"BGP", "Starting BGP Protocol Handler\n", "BGP Protocol Handler not started because it's not enabled\n",
-         "BGP Protocol Handler could not be started since global stats don't exist\n", StatsNeed::kRequired, true,
-         StartMode::kAny, [](S& s) { return s.GetBGPServer()->IsEnabled(); }, nullptr},
-        {"OSPF", "Starting OSPF Protocol Handler\n", "OSPF Protocol Handler not started because it's not enabled\n",
-         "OSPF Protocol Handler could not be started since global stats don't exist\n", StatsNeed::kRequired, true,
-         StartMode::kAny, [](S& s) { return s.GetOSPFServer()->IsEnabled(); }, nullptr},
-        {"LDP", "Starting LDP Protocol Handler\n", "LDP Protocol Handler not started because it's not enabled\n",
-         "LDP Protocol Handler could not be started since global stats don't exist\n", StatsNeed::kRequired, true,
-         StartMode::kAny, [](S& s) { return s.GetLDPServer()->IsEnabled(); }, nullptr},
-        {"AVB", "Starting AVB Protocol Handler\n", nullptr, nullptr, StatsNeed::kNone, false, StartMode::kCpfOnly,
-         nullptr, nullptr},
-        {"PCEP", "Starting PCEP Protocol Handler\n", nullptr, nullptr, StatsNeed::kNone, false,
-         StartMode::kHostServerFirst, nullptr, nullptr},
-        {"PIMSM", "Starting PIMSM Protocol Handler\n", "PIMSM Protocol Handler not started because it's not enabled\n",
-         "PIMSM Protocol Handler could not be started since global stats don't exist\n", StatsNeed::kRequired, true,
-         StartMode::kAny, [](S& s) { return s.GetPIMSMServer()->IsEnabled(); }, nullptr},
-        {"OSPF3", "Starting OSPF3 Protocol Handler\n",
-         "OSPFv3 Protocol Handler not started because it's not enabled\n",
-         "OSPFv3 Protocol Handler could not be started because global stats don't exist\n", StatsNeed::kRequired,
-         true, StartMode::kAny, [](S& s) { return s.GetOSPF3Server()->IsEnabled(); }, nullptr},
-        {"RSVP", "Starting RSVP Protocol Handler\n", "RSVP Protocol Handler not started because it's not enabled\n",
-         "RSVP Protocol Handler could not be started since global stats don't exist\n", StatsNeed::kRequired, true,
-         StartMode::kAny, [](S& s) { return s.GetRSVPServer()->IsEnabled(); },
-         [](S& s) { return MakeStartEvent<ConfigEventRSVP>(s.GetRSVPServer()); }},
-        {"RIPNG", "Starting RIPng Protocol Handler\n", "RIPng Protocol Handler not started because it's not enabled\n",
-         nullptr, StatsNeed::kNone, false, StartMode::kAny, [](S& s) { return s.GetRIPngServer()->IsEnabled(); },
-         nullptr},
-        {"IGMP", "Starting IGMP Protocol Handler\n", "IGMP Protocol Handler not started because it's not enabled\n",
-         "IGMP Protocol Handler could not be started since global stats don't exist\n", StatsNeed::kRequired, true,
-         StartMode::kAny, [](S& s) { return s.GetIGMPServer()->IsEnabled(); }, nullptr},
-        {"MLD", "Starting MLD Protocol Handler\n", "MLD Protocol Handler not started because it's not enabled\n",
-         "MLD Protocol Handler could not be started since global stats don't exist\n", StatsNeed::kRequired, true,
-         StartMode::kAny, [](S& s) { return s.GetMLDServer()->IsEnabled(); }, nullptr},
-        {"RIP", "Starting RIP Protocol Handler\n", nullptr, nullptr, StatsNeed::kNone, false, StartMode::kAny,
-         nullptr,
-         [](S& s) {
-             s.CreateRIPServer();
-             return MakeStartEvent<ConfigEventRIP>(s.GetRIPServer());
-         }},
-        {"STP", "Starting STP Protocol Handler\n", "STP Protocol Handler not started because it's not enabled\n",
-         "STP Protocol Handler could not be started since global stats don't exist\n", StatsNeed::kRequired, false,
-         StartMode::kAny, [](S& s) { return s.GetSTPServer()->IsEnabled(); },
-         [](S& s) { return MakeStartEvent<ConfigEventSTP>(s.GetSTPServer()); }},
-        {"EIGRP", "Starting EIGRP Protocol Handler\n", "EIGRP Protocol Handler not started because it's not enabled\n",
-         "EIGRP Protocol Handler could not be started since global stats don't exist\n", StatsNeed::kRequired, true,
-         StartMode::kAny, [](S& s) { return s.GetEIGRPServer()->IsEnabled(); },
-         [](S& s) { return MakeStartEvent<ConfigEventEigrp>(s.GetEIGRPServer()); }},
-        {"BFD", "Starting BFD Protocol Handler\n", "BFD Protocol Handler not started because it's not enabled\n",
-         "BFD Protocol Handler could not be started since global stats don't exist\n", StatsNeed::kRequired, true,
-         StartMode::kAny, [](S& s) { return s.GetBFDServer()->IsEnabled(); },
-         [](S& s) { return MakeStartEvent<ConfigEventBFD>(s.GetBFDServer()); }},
-        {"LSPOAM", "Starting LSPOAM Protocol Handler\n",
-         "LSPOAM Protocol Handler not started because it's not enabled\n", nullptr, StatsNeed::kNone, false,
-         StartMode::kAny, [](S& s) { return s.GetLSPOAMServer()->IsEnabled(); },
-         [](S& s) { return MakeStartEvent<ConfigEventLSPOAM>(s.GetLSPOAMServer()); }},
-        {"CFM", "Starting CFM Protocol Handler\n", "CFM Protocol Handler not started because it's not enabled\n",
-         "CFM Protocol Handler could not be started since global stats don't exist\n", StatsNeed::kRequired, true,
-         StartMode::kAny, [](S& s) { return s.GetCFMServer()->IsEnabled(); },
-         [](S& s) { return MakeStartEvent<ConfigEventCFM>(s.GetCFMServer()); }},
-        {"LACP", "Starting LACP Protocol Handler\n", "LACP Protocol Handler not started because it's not enabled\n",
-         "LACP Protocol Handler could not be started since global stats don't exist\n", StatsNeed::kRequired, true,
-         StartMode::kAny, [](S& s) { return s.GetLACPServer()->IsEnabled(); },
-         [](S& s) { return MakeStartEvent<ConfigEventLACP>(s.GetLACPServer()); }},
-        {"MPLS-TP", "Starting TPOAM Protocol Handler\n",
-         "MPLS-TP Protocol Handler not started because it's not enabled\n",
-         "MPLS-TP Protocol Handler could not be started since global stats don't exist\n", StatsNeed::kRequired,
-         true, StartMode::kAny, [](S& s) { return s.GetTPOAMServer()->IsEnabled(); },
-         [](S& s) { return MakeStartEvent<ConfigEventTPOAM>(s.GetTPOAMServer()); }},
-        {"ELMI", "Starting ELMI Protocol Handler\n", "ELMI Protocol Handler not started because it's not enabled\n",
-         "ELMI Protocol Handler could not be started since global stats don't exist\n", StatsNeed::kRequired, true,
-         StartMode::kAny, [](S& s) { return s.GetELMIServer()->IsEnabled(); },
-         [](S& s) { return MakeStartEvent<ConfigEventELMI>(s.GetELMIServer()); }},
-        {"LISP", "Starting LISP Protocol Handler\n", "LISP Protocol Handler not started because it's not enabled\n",
-         nullptr, StatsNeed::kOptional, true, StartMode::kAny, [](S& s) { return s.GetLISPServer()->IsEnabled(); },
-         [](S& s) { return MakeStartEvent<ConfigEventLISP>(s.GetLISPServer()); }},
-        {"OpenFlow", "Starting OpenFlow Protocol Handler\n",
-         "OpenFlow Protocol Handler not started because it's not enabled\n", nullptr, StatsNeed::kOptional, true,
-         StartMode::kAny, [](S& s) { return s.GetOpenFlowServer()->IsEnabled(); },
-         [](S& s) { return MakeStartEvent<ConfigEventOpenFlow>(s.GetOpenFlowServer()); }},
-        {"ISIS", "Starting ISIS Protocol Handler\n", "ISIS Protocol Handler not started because it's not enabled\n",
-         "ISIS Protocol Handler could not be started since global stats don't exist\n", StatsNeed::kRequired, true,
-         StartMode::kAny, [](S& s) { return s.GetISISServer()->IsEnabled(); }, nullptr},
-        {"OAM", "Starting OAM Protocol Handler\n", "OAM Protocol Handler not started because it's not enabled\n",
-         "OAM Protocol Handler could not be started since global stats don't exist\n", StatsNeed::kRequired, true,
-         StartMode::kAny, [](S& s) { return s.GetOAMServer()->IsEnabled(); },
-         [](S& s) { return MakeStartEvent<ConfigEventOAM>(s.GetOAMServer()); }},
-        {"DOTONEX", "Starting DOTONEX Protocol Handler", nullptr, nullptr, StatsNeed::kNone, false,
-         StartMode::kHostServerFirst, nullptr, nullptr},
-        {"NETCONF", "Starting NETCONF Protocol Handler", nullptr, nullptr, StatsNeed::kNone, false,
-         StartMode::kCpfOnly, nullptr, nullptr},
-        {"BONDEDGRE", "Starting BONDEDGRE Protocol Handler", nullptr, nullptr, StatsNeed::kNone, false,
-         StartMode::kCpfOnly, nullptr, nullptr},
-    };
-
-    const StartRow* row = nullptr;
-    for (const StartRow& candidate : kRows) {
-        if (protocol == EProtocolName(candidate.name)) {
-            row = &candidate;
-            break;
-        }
-    }
-    if (row == nullptr) {
+    const EProtocolDescriptor* descriptor = EProtocolRegistry::Find(name);
+    if (descriptor == nullptr || !descriptor->startable) {
         Trace(kTraceWarning, "ProtocolServer is unable to start Protocol (" + name + ") - Unrecognized Protocol\n");
         return false;
     }
+    const Rule& rule = descriptor->start;
 
     const bool cpf = m_port != nullptr && m_port->IsCPFMode();
-    if (row->mode == StartMode::kCpfOnly && !cpf) {
+    if (rule.mode == Rule::Mode::kCpfOnly && !cpf) {
         // These handlers exist only on a CPF-mode port; nothing is taken.
         Trace(kTraceError, name + " Protocol Handler can only be started in CPF mode\n");
         return false;
     }
-    if (row->mode == StartMode::kHostServerFirst && !cpf) {
+    if (rule.mode == Rule::Mode::kHostServerFirst && !cpf) {
         if (auto start = CurrentHost().startProtocolServer) {
             start(sysconf(_SC_NPROCESSORS_ONLN), true);
         }
@@ -754,39 +577,41 @@ bool EProtocolServer::StartProtocol(const EmProto_eHal::EmProto_EGlobalMessage&,
     TakeDaemonUse(name);
 
     bool started = false;
-    if (row->enabled && !row->enabled(*this)) {
-        Trace(kTraceDebug, row->disabledText);
+    EProtocolRoot* root = FindRoot(name);
+    if (rule.disabledText != nullptr && (root == nullptr || !root->IsEnabled())) {
+        Trace(kTraceDebug, rule.disabledText);
     } else {
         EmProto_EStatList* stats = nullptr;
         bool statsMissing = false;
-        if (row->stats != StatsNeed::kNone && m_port != nullptr) {
+        if (rule.stats != Rule::Stats::kNone && m_port != nullptr) {
             stats = FindStatList(m_port->GetStatLists(), EmProto_EStatId("EHAL", name));
-            statsMissing = stats == nullptr && row->stats == StatsNeed::kRequired;
-        } else if (row->stats == StatsNeed::kRequired) {
+            statsMissing = stats == nullptr && rule.stats == Rule::Stats::kRequired;
+        } else if (rule.stats == Rule::Stats::kRequired) {
             statsMissing = true;
         }
         if (statsMissing) {
-            Trace(kTraceError, row->statsText);
+            Trace(kTraceError, rule.statsText != nullptr ? rule.statsText : "");
         } else {
-            Trace(kTraceAnnounce, row->startText);
+            Trace(kTraceAnnounce, rule.startText != nullptr ? rule.startText : "");
             EProtocolHandlerMaker maker = FindMaker(name);
-            std::unique_ptr<EProtocolHandler> prototype(maker ? maker(m_port, row->passList ? stats : nullptr)
+            std::unique_ptr<EProtocolHandler> prototype(maker ? maker(EmProto_PortOf(m_port), rule.passStats ? stats : nullptr)
                                                               : nullptr);
             if (prototype) {
                 StartHandler(*prototype);
             } else {
                 Trace(kTraceError, "Unable to start protocol\n");
             }
-            if (row->startEvent) {
-                std::unique_ptr<EmProto_ConfigEvent> event = row->startEvent(*this);
-                DispatchConfigEvent(name, *event);
+            if (rule.startEvent) {
+                // A root the first table message makes is made here when
+                // none came before the start.
+                if (EProtocolRoot* eventRoot = EnsureRoot(name)) {
+                    std::unique_ptr<EmProto_eHal::EmProto_ConfigEvent> event = rule.startEvent(*eventRoot);
+                    DispatchConfigEvent(name, *event);
+                }
             }
             started = IsProtocolRunning(name);
-            if (started && name == "BGP") {
-                Trace(kTraceAnnounce, "BGP Protocol Handler Started\n");
-            }
-            if (started && name == "RIP") {
-                Trace(kTraceAnnounce, "RIP Protocol Handler Started\n");
+            if (started && rule.startedText != nullptr) {
+                Trace(kTraceAnnounce, rule.startedText);
             }
         }
     }
@@ -813,12 +638,9 @@ bool EProtocolServer::StopProtocol(const EmProto_eHal::EProtocolName& protocol)
 
 void EProtocolServer::StopAllProtocols()
 {
-    static const char* const kOrder[] = {"BGP",   "OSPF", "ISIS",  "RSVP", "RIP",    "RIPNG",   "IGMP", "LDP",
-                                         "PIMSM", "MLD",  "OSPF3", "STP",  "EIGRP",  "BFD",     "LSPOAM",
-                                         "CFM",   "LACP", "OAM",   "MPLS-TP", "ELMI", "LISP",  "OpenFlow"};
-    for (const char* name : kOrder) {
-        if (IsProtocolRunning(name)) {
-            StopProtocol(name);
+    for (const EProtocolDescriptor& descriptor : EProtocolRegistry::All()) {
+        if (descriptor.stoppedByStopAll && IsProtocolRunning(descriptor.name)) {
+            StopProtocol(descriptor.name);
         }
     }
 }
@@ -835,8 +657,7 @@ bool EProtocolServer::Shutdown()
 void EProtocolServer::Reset()
 {
     ClearHandlers();
-    m_bgp->ResetToDefaults();
-    m_ripCreated = 0;
+    ResetRoots();
 }
 
 bool EProtocolServer::StartNSMProtocolHandler(const EProtocolHandler* nsmPrototype)
@@ -857,34 +678,21 @@ bool EProtocolServer::StartNSMProtocolHandler(const EProtocolHandler* nsmPrototy
 
 void EProtocolServer::CreateGlobalStatList(EmProto_EStatLists* lists, int groupType)
 {
-    if (lists == nullptr) {
+    if (lists == nullptr || groupType == 0) {
         return;
     }
-    for (const StatGroupRow& group : kStatGroups) {
-        if (group.type != groupType) {
+    for (const EProtocolDescriptor& descriptor : EProtocolRegistry::All()) {
+        if (descriptor.statGroupType != groupType) {
             continue;
         }
+        // A protocol without a statistic-name table never has a global list.
         for (const EmProto_EStatTable& table : EmProto_EStatTables::kGlobalTables) {
-            if (std::string(table.listName) == group.protocol) {
-                EmProto_EStatList list(EmProto_EStatId(EmProto_FrameworkNames::kStatGroup, group.protocol));
+            if (descriptor.name == table.listName) {
+                EmProto_EStatList list(EmProto_EStatId(EmProto_FrameworkNames::kStatGroup, descriptor.name));
                 EmProto_FillStatList(list, table.rows, table.count);
                 AddStatList(*lists, list);
             }
         }
         return;
     }
-}
-
-void EProtocolServer::CreateRIPServer()
-{
-    if (m_ripCreated != 0) {
-        return;
-    }
-    auto* fresh = new ERIPServer;
-    if (m_rip != fresh) {
-        delete m_rip;
-    }
-    m_rip = fresh;
-    m_rip->SetInterfaceTable(m_interfaceTable);
-    m_ripCreated = 1;
 }

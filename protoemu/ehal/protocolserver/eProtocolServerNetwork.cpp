@@ -15,7 +15,6 @@
 
 #include "eArchive.h"
 #include "eOutgoingGlobalMessage.h"
-#include "ePort.h"
 #include "ePortRecords.h"
 #include "eProtocolServer.h"
 #include "eSettings.h"

@@ -66,9 +66,6 @@ public:
     LSPOAMProtocolHandler& operator=(const LSPOAMProtocolHandler& other);
     ~LSPOAMProtocolHandler() override;
 
-    // Makes the protocol server create this handler for "LSPOAM".
-    static void Register();
-
     bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
     void Dispatch(const EmProto_EPacket&) override {}
     EProtocolHandler* Clone() const override;
@@ -84,7 +81,7 @@ public:
     std::string GetProtocolName() const override { return kProtocolName; }
     void SetFiltersStart() override;
     void SetFiltersStop() override;
-    EmProto_eHal::OvOSSendRecvThread* GetSendRecvThread() override;
+    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
     int GetCpfProtocolId() override { return kCpfProtocolId; }

@@ -6,6 +6,7 @@
 #include "eInterfaceItem.h"
 #include "eInterfaceTable.h"
 #include "eLSPOAMOvOSSendRecvThread.h"
+#include "eLSPOAMProtocol.h"
 #include "eLSPOAMProtocolHandler.h"
 #include "eLSPOAMServer.h"
 #include "eProtocolServer.h"
@@ -78,7 +79,7 @@ struct Frames : ::testing::Test {
             return accept;
         });
     }
-    ConfigLSPOAMServer& Server() { return *port.GetProtocolServer().GetLSPOAMServer(); }
+    ConfigLSPOAMServer& Server() { return *GetLSPOAMServer(port.GetProtocolServer()); }
     ConfigLSPOAMRouter& Router() { return *Server().GetRouterList().GetByID(1); }
     ConfigLSPOAMInterface& Interface() { return *Router().GetInterfaceList().GetByID(1); }
     MH& Messages() { return adapter->GetMessageHandler(); }

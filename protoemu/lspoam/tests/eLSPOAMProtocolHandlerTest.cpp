@@ -14,6 +14,7 @@
 #include "eInterfaceItem.h"
 #include "eInterfaceTable.h"
 #include "eLSPOAMOvOSSendRecvThread.h"
+#include "eLSPOAMProtocol.h"
 #include "eLSPOAMProtocolHandler.h"
 #include "eLSPOAMServer.h"
 #include "eOvOSMultiNicSendRecvThread.h"
@@ -94,7 +95,7 @@ struct Daemon : ::testing::Test {
         eth.SetDescription("eth" + std::to_string(number));
         eth.SetEncapsulationKind(kInterfaceKindEthernet);
         p->GetProtocolServer().GetInterfaceTable()->AddInterface(eth);
-        ConfigLSPOAMServer& server = *p->GetProtocolServer().GetLSPOAMServer();
+        ConfigLSPOAMServer& server = *GetLSPOAMServer(p->GetProtocolServer());
         server.SetEnabled(true);
         server.AddRouter(ConfigLSPOAMRouter());
         ConfigLSPOAMRouter& router = *server.GetRouterList().GetByID(1);
@@ -105,7 +106,7 @@ struct Daemon : ::testing::Test {
         router.GetInterfaceList().GetByID(1)->SetEnabled(true);
         return p;
     }
-    ConfigLSPOAMServer& Server() { return *port->GetProtocolServer().GetLSPOAMServer(); }
+    ConfigLSPOAMServer& Server() { return *GetLSPOAMServer(port->GetProtocolServer()); }
     std::unique_ptr<LSPOAMProtocolHandler> Started(EPort& p)
     {
         auto handler = std::make_unique<LSPOAMProtocolHandler>(&p, nullptr);

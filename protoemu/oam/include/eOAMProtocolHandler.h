@@ -138,7 +138,7 @@ public:
     // Link OAM sets no packet filters on the port.
     void SetFiltersStart() override {}
     void SetFiltersStop() override {}
-    EmProto_eHal::OvOSSendRecvThread* GetSendRecvThread() override;
+    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     // (kind, statistic id, value): 0 sets, 1 subtracts, 2 adds.
     void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;

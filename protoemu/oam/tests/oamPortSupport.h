@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "eConfigOAMServer.h"
+#include "eOAMProtocol.h"
 #include "eOutgoingMessage.h"
 #include "ePort.h"
 #include "eProtocolServer.h"
@@ -29,7 +30,7 @@ public:
     PortHarness& operator=(const PortHarness&) = delete;
     ~PortHarness() { port.SetCallbackTable(EPortCallbacks()); }
 
-    OAM::ConfigOAMServer& Root() { return *port.GetProtocolServer().GetOAMServer(); }
+    OAM::ConfigOAMServer& Root() { return *GetOAMServer(port.GetProtocolServer()); }
     // The link OAM channel of the port, at `level`.
     EmProto_ETrace* Channel(int level)
     {

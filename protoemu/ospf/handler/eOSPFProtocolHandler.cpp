@@ -1,6 +1,6 @@
 // The OSPF handler's life: construction and assignment, start and stop, the
 // port filter and rate limiter, session statistics, the handler services the
-// engines call and the load-time registration with the protocol server.
+// engines call. The handler's descriptor is in eOSPFProtocol.cpp.
 // Configuration events are in eOSPFProtocolHandlerConfig.cpp, client
 // messages in eOSPFProtocolHandlerClient.cpp, the NSM table in
 // eOSPFProtocolHandlerNSM.cpp.
@@ -14,6 +14,7 @@
 #include "eFilterManager.h"
 #include "eNSMInterface.h"
 #include "eOSPFNSMSendRecvThread.h"
+#include "eOSPFProtocol.h"
 #include "eOSPFServer.h"
 #include "eOSPFSocketThread.h"
 #include "eOSPFStatNode.h"
@@ -50,16 +51,6 @@ bool Readable(const char* path)
     std::fclose(file);
     return true;
 }
-
-struct LoadTimeRegistration {
-    LoadTimeRegistration()
-    {
-        EProtocolServer::RegisterHandler(EOSPFProtocolHandler::kProtocolName,
-                                         [](EPort* port, EmProto_EStatList* stats) -> EProtocolHandler* {
-                                             return new EOSPFProtocolHandler(port, stats);
-                                         });
-    }
-} g_loadTimeRegistration;
 
 }  // namespace
 
@@ -136,13 +127,13 @@ std::string EOSPFProtocolHandler::GetProtocolName() const
 EOSPFServer* EOSPFProtocolHandler::GetServer() const
 {
     EPort* port = GetPort();
-    return port != nullptr ? port->GetProtocolServer().GetOSPFServer() : nullptr;
+    return port != nullptr ? ::GetOSPFServer(port->GetProtocolServer()) : nullptr;
 }
 
 EmProto_EBaseLock* EOSPFProtocolHandler::GetServerLock()
 {
     EPort* port = GetPort();
-    return port != nullptr ? &port->GetProtocolServer().GetOSPFLock() : nullptr;
+    return port != nullptr ? &GetOSPFLock(port->GetProtocolServer()) : nullptr;
 }
 
 EmProto_EComponentId EOSPFProtocolHandler::GetRouterPath(const EmProto_EComponentId& path)

@@ -90,7 +90,7 @@ public:
     // The hardware AIS filter in the filter device.
     void SetFiltersStart() override;
     void SetFiltersStop() override;
-    EmProto_eHal::OvOSSendRecvThread* GetSendRecvThread() override;
+    EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() override;
     int HandleOvMsg(int applicationId, const unsigned char* buffer, int offset) override;
     void SetStatValue(uint32_t kind, uint32_t statId, uint32_t value) override;
     // Clears the started flag and nothing else: the next Start runs again.

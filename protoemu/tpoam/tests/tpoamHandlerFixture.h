@@ -23,6 +23,7 @@
 #include "eProtocolServer.h"
 #include "eSimHost.h"
 #include "eStatList.h"
+#include "eTPOAMProtocol.h"
 #include "eTPOAMProtocolHandler.h"
 #include "eTrace.h"
 #include "eWireBytes.h"
@@ -62,7 +63,7 @@ struct TestPort {
         CreateTrace("MPLS-TP", port.GetTracer())->SetLevel(kTraceLowDebug, false);
         for (int32_t id : {93, 94, 95}) stats.SetStat(id, 7);
     }
-    TPOAM::ConfigTPOAMServer& Root() { return *port.GetProtocolServer().GetTPOAMServer(); }
+    TPOAM::ConfigTPOAMServer& Root() { return *GetTPOAMServer(port.GetProtocolServer()); }
     // A port interface with a description and `tags` VLAN tags; its id.
     uint32_t AddPortInterface(const std::string& description, unsigned tags = 0)
     {

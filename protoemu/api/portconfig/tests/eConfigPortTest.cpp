@@ -12,6 +12,7 @@
 #include "eConfigPort.h"
 #include "ePortable.h"
 #include "eProtocolTypes.h"
+#include "eRecordingRootProbe.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST(ProtocolOwner, ResetRunsOnceBetweenLoads)
     EConfigPort port;
     auto& owner = port.GetOwner<EBGPServer>();
     owner.ResetRoot();
-    EXPECT_EQ(0, owner.GetRoot()->resets);  // at defaults: the root is not touched
+    EXPECT_EQ(0, EmProto_RecordingRootProbe::Resets(owner.GetRoot()));  // at defaults: the root is not touched
 
     EmProto_EArchive out;
     out.SetMode(EmProto_EArchive::kModeStoring);
@@ -107,7 +108,7 @@ TEST(ProtocolOwner, ResetRunsOnceBetweenLoads)
     EXPECT_TRUE(owner.GetRoot()->IsEnabled());
     owner.ResetRoot();
     owner.ResetRoot();
-    EXPECT_EQ(1, owner.GetRoot()->resets);
+    EXPECT_EQ(1, EmProto_RecordingRootProbe::Resets(owner.GetRoot()));
     EXPECT_TRUE(owner.IsAtDefaults());
     EXPECT_FALSE(owner.GetRoot()->IsEnabled());
 }

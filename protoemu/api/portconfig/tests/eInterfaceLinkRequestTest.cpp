@@ -9,6 +9,7 @@
 #include "eKeyNames.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouter.h"
+#include "eRecordingRootProbe.h"
 
 namespace R = EmProto_ConfigKeys::Requirement;
 
@@ -129,7 +130,7 @@ TEST_F(LinkRequests, RecordingRootsTakeTheFieldCommand)
     EXPECT_EQ("RIP", tableName);
     ASSERT_EQ(1u, log.GetSize());
     EXPECT_EQ(std::vector<uint32_t>{11}, log.BeginConst()->GetPath());
-    EXPECT_EQ(std::vector<int>{7}, port.Common().GetRIPRoot()->applied);
+    EXPECT_EQ(std::vector<int>{7}, EmProto_RecordingRootProbe::Applied(port.Common().GetRIPRoot()));
 
     Apply(Cat({U32(R::ServerName, 128), ServerId({1, 2}), U32(R::InterfaceID, 3)}));
     EXPECT_EQ("IGMP", tableName);

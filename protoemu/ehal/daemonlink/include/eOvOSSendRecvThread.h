@@ -26,7 +26,9 @@
 #include <string>
 
 #include "eBlob.h"
+#include "eDaemonFrame.h"
 #include "eNativeSocket.h"
+#include "eOvOSDaemonLink.h"
 #include "eThreadObject.h"
 #include "eTimer.h"
 #include "ov_frame.h"
@@ -37,15 +39,7 @@ class EProtocolHandler;
 
 namespace EmProto_eHal {
 
-// Header operations of the daemon framing (all ignore a null pointer).
-void SetDaemonHeader(ov_frame_hdr* header, uint8_t applicationId, uint16_t length);
-void SetDaemonHeaderPort(ov_frame_hdr* header, uint8_t applicationId, uint16_t length, uint8_t port);
-void DaemonHeaderToNet(ov_frame_hdr* header);
-void DaemonHeaderToHost(ov_frame_hdr* header);
-void DaemonSubHeaderToNet(ov_msg_hdr* header);
-void DaemonSubHeaderToHost(ov_msg_hdr* header);
-
-class OvOSSendRecvThread : public EmProto_EThreadObject {
+class OvOSSendRecvThread : public EmProto_EThreadObject, public OvOSDaemonLink {
 public:
     static constexpr int kReceiveBufferSize = OV_FRAME_MAX;
     static constexpr int kSocketReceiveBuffer = 8192;
@@ -75,9 +69,9 @@ public:
     bool IsConnected();
     bool HasFailed();
 
-    bool Send(const void* bytes, int length);
+    bool Send(const void* bytes, int length) override;
     bool SendControl(uint8_t code, uint8_t value, uint8_t port);
-    void SendESData(const EmProto_EESData& data, uint8_t port);
+    void SendESData(const EmProto_EESData& data, uint8_t port) override;
     void PurgePort(uint8_t port);
     void Log(const char* text, int level);
     int GetQueuedCount();

@@ -25,6 +25,8 @@
 
 #include "eComponentId.h"
 #include "eESData.h"
+#include "eOvOSDaemonLink.h"
+#include "ePortServices.h"
 #include "ePortable.h"
 #include "eProtocolMessage.h"
 #include "eStatList.h"
@@ -37,7 +39,6 @@ class EEventListener;
 class PH_DynamicLabelChangeContainer;
 namespace EmProto_eHal {
 class EmProto_ConfigEvent;
-class OvOSSendRecvThread;
 class EmProto_EClientID;
 }  // namespace EmProto_eHal
 
@@ -57,7 +58,7 @@ public:
     static constexpr unsigned long kFilterSetPortId = 0x81;
 
     EProtocolHandler();
-    explicit EProtocolHandler(EPort* port);
+    explicit EProtocolHandler(EPortServices* port);
     EProtocolHandler(const EProtocolHandler& other);
     EProtocolHandler& operator=(const EProtocolHandler& other);
     virtual ~EProtocolHandler();
@@ -76,7 +77,9 @@ public:
     virtual std::string GetProtocolName() const = 0;
     virtual void SetFiltersStart() = 0;
     virtual void SetFiltersStop() = 0;
-    virtual EmProto_eHal::OvOSSendRecvThread* GetSendRecvThread() { return nullptr; }
+    // The handler's daemon link (the daemon-backed handlers return their
+    // OvOSSendRecvThread); none here.
+    virtual EmProto_eHal::OvOSDaemonLink* GetSendRecvThread() { return nullptr; }
     virtual int ProcessESEvent(const EmProto_EESData& data);
     virtual void RequestGlobalStats() {}
     virtual void OnInterfaceTableChanged() {}
@@ -88,8 +91,9 @@ public:
     virtual int HandleGetSummary(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                  const EmProto_eHal::EmProto_EClientID& client);
 
-    void SetPort(EPort* port);
-    EPort* GetPort() const { return m_port; }
+    void SetPort(EPortServices* port);
+    EPort* GetPort() const { return EmProto_PortOf(m_port); }
+    EPortServices* GetPortServices() const { return m_port; }
     EmProto_ETrace* GetTrace() const { return m_trace; }
     void CopyFrom(const EProtocolHandler& other);
     void ResetDynamicLabelChange();
@@ -115,7 +119,7 @@ protected:
 
 private:
     EmProto_ETrace* m_trace = nullptr;  // owned by the channel registry
-    EPort* m_port = nullptr;            // not owned
+    EPortServices* m_port = nullptr;    // not owned
     EmProto_EStatLists m_statLists;
     EmProto_ELock m_requestLock;        // guards m_pending
     std::set<PendingRequest> m_pending;

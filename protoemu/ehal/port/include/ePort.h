@@ -24,6 +24,7 @@
 #include "eCPFMessaging.h"
 #include "eFilterManager.h"
 #include "ePortCallbacks.h"
+#include "ePortServices.h"
 #include "ePortTracer.h"
 #include "eRateLimiter.h"
 #include "eStackFilter.h"
@@ -52,7 +53,7 @@ struct EGlobalStatsReporter {
     bool enabled = false;
 };
 
-class EPort : public EmProto_ETraceOwner, public EStatPort {
+class EPort : public EPortServices, public EStatPort {
 public:
     enum PortType : uint32_t { kPortTypeNone = 0, kPortTypeEthernet = 2, kPortTypePOS = 3 };
     static constexpr int kRateLimiterCount = 7;
@@ -78,7 +79,8 @@ public:
     bool IsEthernet() const { return m_portType == kPortTypeEthernet; }
     bool IsPOS() const { return m_portType == kPortTypePOS; }
 
-    bool IsCPFMode() const { return m_cpfMode.load(std::memory_order_relaxed); }
+    EPort* AsPort() override { return this; }
+    bool IsCPFMode() const override { return m_cpfMode.load(std::memory_order_relaxed); }
     void SetCPFMode() { m_cpfMode.store(true, std::memory_order_relaxed); }
     void ClearCPFMode() { m_cpfMode.store(false, std::memory_order_relaxed); }
     static CPFMessaging* GetCPFMessaging() { return EmProto_GetCPFMessaging(); }
@@ -91,9 +93,9 @@ public:
     EKernelFilterManager& GetSecondKernelFilterManager() { return m_secondFilterManager; }
 
     // The port's tracer: the origin of its channels' time stamps.
-    EmProto_EPortTracer* GetTracer() { return &m_tracer; }
+    EmProto_EPortTracer* GetTracer() override { return &m_tracer; }
     EmProto_EPortTracer* GetStartTime() { return &m_tracer; }
-    EmProto_ETrace* GetTrace() { return m_trace; }
+    EmProto_ETrace* GetTrace() override { return m_trace; }
 
     // Processor cores of the port; the online processors unless the
     // creator of the port set another count.
@@ -116,7 +118,7 @@ public:
 
     // The port's statistics lists (the port's own and each protocol's
     // global list); changed only while the host sets up statistics groups.
-    EmProto_EStatLists& GetStatLists() { return m_statLists; }
+    EmProto_EStatLists& GetStatLists() override { return m_statLists; }
 
     // --- host-facing operations ---------------------------------------------
     // Copies the table into the port and into its tracer; 1.
@@ -126,7 +128,7 @@ public:
     // SendEvent; true when the host took it.
     bool PostEventToHost(EmProto_eHal::EmProto_EOutgoingMessage& message);
     // In CPF mode true at once, nothing sent; else as PostEventToHost.
-    bool SendEventToHost(EmProto_eHal::EmProto_EOutgoingMessage& message);
+    bool SendEventToHost(EmProto_eHal::EmProto_EOutgoingMessage& message) override;
     bool SendPacketToStack(const EmProto_EBlob& packet);
     bool SendDataToHost(const EmProto_EBlob& data);
     bool SendPdu(void* a, void* b, void* c, void* d, void* e, void* f, void* g, void* h);
@@ -134,7 +136,7 @@ public:
     // Answers an event-service request: in CPF mode through CPFMessaging,
     // else as an event-service reply to the client. Always 1.
     int SendESReply(const EmProto_eHal::EmProto_EClientID& client, uint32_t instance, int result,
-                    const std::string& text);
+                    const std::string& text) override;
 
     // --- messages and packets -------------------------------------------------
     void ProcessMessage(const EmProto_eHal::EmProto_EMessage& message);

@@ -12,6 +12,7 @@
 #include "ePort.h"
 #include "ePortRecords.h"
 #include "ePortTestSupport.h"
+#include "eProtocolRoots.h"
 #include "eProtocolServer.h"
 #include "eSettings.h"
 #include "eSimHost.h"
@@ -88,7 +89,7 @@ protected:
     }
     void StartBGP()
     {
-        port.GetProtocolServer().GetBGPServer()->SetEnabled(true);
+        GetBGPServer(port.GetProtocolServer())->SetEnabled(true);
         Send(2, Archived(std::string("BGP")));
     }
 
@@ -379,10 +380,10 @@ TEST_F(PortTest, PortCheckReadsTheFilterProcessAndInterfaceTables)
 TEST_F(PortTest, LogLevelsAndClearStatisticsReachTheRunningHandlers)
 {
     for (const char* name : {"LDP", "BGP", "OpenFlow", "MLD"}) {
-        port.GetProtocolServer().GetBGPServer()->SetEnabled(true);
-        port.GetProtocolServer().GetLDPServer()->SetEnabled(true);
-        port.GetProtocolServer().GetOpenFlowServer()->SetEnabled(true);
-        port.GetProtocolServer().GetMLDServer()->SetEnabled(true);
+        GetBGPServer(port.GetProtocolServer())->SetEnabled(true);
+        GetLDPServer(port.GetProtocolServer())->SetEnabled(true);
+        GetOpenFlowServer(port.GetProtocolServer())->SetEnabled(true);
+        GetMLDServer(port.GetProtocolServer())->SetEnabled(true);
         Send(2, Archived(std::string(name)));
     }
     for (const char* name : {"LDP", "BGP", "RIP"}) {

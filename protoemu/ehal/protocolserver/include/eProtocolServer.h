@@ -3,13 +3,16 @@
 // hands it start and stop requests, table (configuration) messages and the
 // port-wide requests; it creates, starts, feeds and stops the handlers.
 //
-// Handlers come from a process-wide registry of makers keyed by protocol
-// name: each protocol library registers the maker of its handler, which the
-// server asks for a prototype when the protocol starts.
+// The server knows no protocol: it holds one root for each protocol of the
+// registry (EProtocolRegistry) and walks the descriptors wherever it acts
+// per protocol. Handlers come from a process-wide registry of makers keyed
+// by protocol name, filled from the descriptors (and replaceable, for
+// stand-ins and tests): the server asks it for a prototype when the
+// protocol starts.
 //
 // Locks, in the order they may nest: the server lock (the handler list and
-// the default packet handler), then a root's own lock (OSPF, IS-IS, the
-// interface table), then the process-wide daemon use-count lock.
+// the default packet handler), then a root's own lock (EProtocolRoot) or the
+// interface-table lock, then the process-wide daemon use-count lock.
 #pragma once
 
 #include <cstdint>
@@ -17,19 +20,20 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "eARPTable.h"
 #include "eConfigEvent.h"
 #include "eESData.h"
 #include "eGlobalMessage.h"
 #include "eIPAddressTable.h"
-#include "eInterfaceTable.h"
-#include "eOSPFServer.h"
+#include "ePortServices.h"
 #include "ePortable.h"
+#include "eProtocolDescriptor.h"
 #include "eProtocolHandler.h"
 #include "eProtocolMessage.h"
 #include "eProtocolName.h"
-#include "eProtocolRoots.h"
+#include "eProtocolRoot.h"
 #include "eProtocolServerBase.h"
 #include "eStatList.h"
 #include "eTableMessage.h"
@@ -37,11 +41,8 @@
 class EPort;
 class EmProto_ETrace;
 class EmProto_EPacket;
+class EmProto_EInterfaceTable;
 class EEventData;
-
-// Makes a handler prototype bound to the port; `stats` is the protocol's
-// global statistics list (none for protocols started without one).
-using EProtocolHandlerMaker = std::function<EProtocolHandler*(EPort* port, EmProto_EStatList* stats)>;
 
 // What the server needs of its host beyond the port: the host's protocol
 // server for the host-supplied protocols and the message-queue library.
@@ -57,22 +58,25 @@ class EmProto_EOutgoingGlobalMessage;
 
 // The server's base holds the handler lock, the port, the handler list and
 // the default packet handler (the fallback offered what no handler takes).
-class EProtocolServer : public EProtocolServerBase<EPort, EProtocolHandler, EProtocolHandler> {
+class EProtocolServer : public EProtocolServerBase<EPortServices, EProtocolHandler, EProtocolHandler> {
 public:
     using Handlers = std::list<EProtocolHandler*>;
 
     EProtocolServer();
-    explicit EProtocolServer(EPort* port);
+    explicit EProtocolServer(EPortServices* port);
     ~EProtocolServer();
     // A copy would clone running handlers of another port; nothing needs it.
     EProtocolServer(const EProtocolServer&) = delete;
     EProtocolServer& operator=(const EProtocolServer&) = delete;
 
+    // The handler maker of a protocol: filed from its descriptor when the
+    // protocol registers, and replaceable (the host stand-in's placeholder
+    // handlers, tests).
     static void RegisterHandler(const std::string& name, EProtocolHandlerMaker maker);
     static void UnregisterHandler(const std::string& name);
     static void SetHost(const EProtocolServerHost& host);
 
-    void SetPort(EPort* port);
+    void SetPort(EPortServices* port);
 
     // --- Start and stop ------------------------------------------------------
     bool ProcessStartStopMessage(const EmProto_eHal::EmProto_EGlobalMessage& message,
@@ -127,111 +131,57 @@ public:
     static bool IsPlainName(const std::string& name);
 
     // --- Table messages ------------------------------------------------------
+    // What the protocol's table applier answers (0 for most), or the answer
+    // of the IP address table; 0 for a table no root takes.
     int ProcessTableMessage(const EmProto_eHal::EmProto_ETableMessage& message);
     bool GetProtocolNameForTable(const std::string& table, std::string& name);
-    int ApplyISISOrOAMCommands(const EmProto_eHal::EmProto_ETableMessage& message, bool dispatch,
-                               const EmProto_EESData& request);
     int ProcessTableCommand(const EmProto_eHal::EmProto_ETableMessage& message, EmProto_ETrace* trace);
     int SetIPAddressTable(const EmProto_eHal::EmProto_ETableMessage& message, EmProto_ETrace* trace);
 
     // --- Roots ---------------------------------------------------------------
-    EBGPServer* GetBGPServer() { return m_bgp; }
-    EOSPFServer* GetOSPFServer() { return &m_ospf; }
-    EmProto_ELock& GetOSPFLock() { return m_ospfLock; }
-    ELDPServer* GetLDPServer() { return &m_ldp; }
-    EAVBServer* GetAVBServer() { return &m_avb; }
-    EPCEPServer* GetPCEPServer() { return &m_pcep; }
-    EDOTONEXServer* GetDOTONEXServer() { return &m_dotonex; }
-    ENETCONFServer* GetNETCONFServer() { return &m_netconf; }
-    EBONDEDGREServer* GetBONDEDGREServer() { return &m_bondedgre; }
-    ePIMSM::EPIMSMServer* GetPIMSMServer() { return &m_pimsm; }
-    ERIPngServer* GetRIPngServer() { return &m_ripng; }
-    EIGMPv3Server* GetIGMPServer() { return &m_igmp; }
-    EMLDServer* GetMLDServer() { return &m_mld; }
-    STP::ConfigServer* GetSTPServer() { return &m_stp; }
-    Static::ConfigServer* GetStaticServer() { return &m_static; }
-    EIGRP::ConfigEigrpServer* GetEIGRPServer() { return &m_eigrp; }
-    OpenFlow::ConfigOpenFlowServer* GetOpenFlowServer() { return &m_openflow; }
-    BFD::ConfigBFDServer* GetBFDServer() { return m_bfd; }
-    LSPOAM::ConfigLSPOAMServer* GetLSPOAMServer() { return m_lspoam; }
-    CFM::ConfigCFMServer* GetCFMServer() { return m_cfm; }
-    ERSVPServer* GetRSVPServer() { return m_rsvp; }
-    LACP::ConfigLACPServer* GetLACPServer() { return m_lacp; }
-    TPOAM::ConfigTPOAMServer* GetTPOAMServer() { return m_tpoam; }
-    ELMI::ConfigELMIServer* GetELMIServer() { return m_elmi; }
-    LISP::ConfigLISPServer* GetLISPServer() { return m_lisp; }
-    ERIPServer* GetRIPServer() { return m_rip; }
-    EOSPF3Server* GetOSPF3Server() { return &m_ospf3; }
+    // The root of the protocol; null when the protocol has none, or none yet.
+    // Each protocol's typed look-ups of its root stand on this.
+    EProtocolRoot* FindRoot(const std::string& name);
+    // The root, made now when it is one made by the first table message and
+    // none is held since the server was made or reset.
+    EProtocolRoot* EnsureRoot(const std::string& name);
+    // Whether the root of a protocol whose root the first table message
+    // makes has been made since the server was made or reset.
+    bool IsRootCreated(const std::string& name);
     EmProto_ELock& GetInterfaceTableLock() { return m_interfaceTableLock; }
     EmProto_EInterfaceTable* GetInterfaceTable() { return m_interfaceTable; }
-    EISISServer* GetISISServer() { return m_isis; }
-    EmProto_ELock& GetISISLock() { return m_isisLock; }
-    OAM::ConfigOAMServer* GetOAMServer() { return m_oam; }
     EmProto_EIPAddressTable& GetIPAddressTable() { return m_ipAddressTable; }
     EARPTable& GetARPTable() { return m_arpTable; }
-    bool IsRIPCreated() const { return m_ripCreated != 0; }
 
 private:
+    // One protocol's root as the server holds it.
+    struct RootSlot {
+        const EProtocolDescriptor* descriptor;  // registry entries never move
+        std::unique_ptr<EProtocolRoot> root;
+        bool created = false;  // for a root made by the first table message
+    };
+
     EmProto_ETrace* Channel() const;
     void Trace(int level, const std::string& text) const;
     void PropagateInterfaceTable();
+    RootSlot* FindSlot(const std::string& name);
+    void ResetRoots();
     Handlers::iterator FindHandlerPosition(const std::string& name);
     // Takes a use of the name and loads its package when this is the first.
     void TakeDaemonUse(const std::string& name);
     // Releases a use of the name and deletes its package after the last.
     void ReleaseDaemonUse(const std::string& name);
-    void CreateRIPServer();
     bool ReadESData(const EmProto_EBlob& blob, EmProto_EESData& out, const char* traceTitle);
-
-    template <class Event, class Root>
-    void ApplyCommon(const EmProto_eHal::EmProto_ETableMessage& message, int protocolType, Root* root,
-                     const std::string& name, bool dispatch);
-    template <class Root>
-    void ApplyLinkState(const EmProto_eHal::EmProto_ETableMessage& message, int protocolType, Root* root,
-                        EmProto_ELock& lock, const std::string& name, bool dispatch, bool earlyRemove,
-                        const EmProto_EESData& request);
-    void ApplyRSVPOrRIP(const EmProto_eHal::EmProto_ETableMessage& message, bool rip, bool dispatch);
     void ApplyInterfaceTable(const EmProto_eHal::EmProto_ETableMessage& message);
 
     // Handler manager: the base's handler lock guards its handler list and
     // its fallback (the default packet handler).
-    EPort* m_managerPort = nullptr;        // not owned
+    EPortServices* m_managerPort = nullptr;  // not owned
     EmProto_EIPAddressTable m_ipAddressTable;
     EARPTable m_arpTable;
-
-    EBGPServer* m_bgp;
-    EOSPFServer m_ospf;
-    EmProto_ELock m_ospfLock;  // guards m_ospf against the OSPF engine
-    ELDPServer m_ldp;
-    EAVBServer m_avb;
-    EPCEPServer m_pcep;
-    EDOTONEXServer m_dotonex;
-    ENETCONFServer m_netconf;
-    EBONDEDGREServer m_bondedgre;
-    ePIMSM::EPIMSMServer m_pimsm;
-    ERIPngServer m_ripng;
-    EIGMPv3Server m_igmp;
-    EMLDServer m_mld;
-    STP::ConfigServer m_stp;
-    Static::ConfigServer m_static;
-    EIGRP::ConfigEigrpServer m_eigrp;
-    OpenFlow::ConfigOpenFlowServer m_openflow;
-    BFD::ConfigBFDServer* m_bfd;
-    LSPOAM::ConfigLSPOAMServer* m_lspoam;
-    CFM::ConfigCFMServer* m_cfm;
-    ERSVPServer* m_rsvp;
-    LACP::ConfigLACPServer* m_lacp;
-    TPOAM::ConfigTPOAMServer* m_tpoam;
-    ELMI::ConfigELMIServer* m_elmi;
-    LISP::ConfigLISPServer* m_lisp;
-    ERIPServer* m_rip = nullptr;  // none until the first RIP table message
-    EOSPF3Server m_ospf3;
+    std::vector<RootSlot> m_roots;  // in registration order
     EmProto_ELock m_interfaceTableLock;  // guards *m_interfaceTable
     EmProto_EInterfaceTable* m_interfaceTable;
-    EISISServer* m_isis;
-    EmProto_ELock m_isisLock;  // guards *m_isis against the IS-IS engine
-    OAM::ConfigOAMServer* m_oam;
-    uint32_t m_ripCreated = 0;
 };
 
 // The port's package loader: "load" or "delete" and the package name, cut

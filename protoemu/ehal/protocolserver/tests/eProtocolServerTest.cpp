@@ -11,7 +11,9 @@
 #include "eMessage.h"
 #include "eOutgoingMessage.h"
 #include "ePort.h"
+#include "eProtocolRoots.h"
 #include "eProtocolServer.h"
+#include "eRecordingRootProbe.h"
 #include "eStatDefinitions.h"
 #include "eTrace.h"
 
@@ -138,27 +140,27 @@ protected:
     }
     void EnableAll(EProtocolServer& s)
     {
-        s.GetBGPServer()->SetEnabled(true);
-        s.GetOSPFServer()->SetEnabled(true);
-        s.GetLDPServer()->SetEnabled(true);
-        s.GetPIMSMServer()->SetEnabled(true);
-        s.GetOSPF3Server()->SetEnabled(true);
-        s.GetRSVPServer()->SetEnabled(true);
-        s.GetRIPngServer()->SetEnabled(true);
-        s.GetIGMPServer()->SetEnabled(true);
-        s.GetMLDServer()->SetEnabled(true);
-        s.GetSTPServer()->SetEnabled(true);
-        s.GetEIGRPServer()->SetEnabled(true);
-        s.GetBFDServer()->SetEnabled(true);
-        s.GetLSPOAMServer()->SetEnabled(true);
-        s.GetCFMServer()->SetEnabled(true);
-        s.GetLACPServer()->SetEnabled(true);
-        s.GetTPOAMServer()->SetEnabled(true);
-        s.GetELMIServer()->SetEnabled(true);
-        s.GetLISPServer()->SetEnabled(true);
-        s.GetOpenFlowServer()->SetEnabled(true);
-        s.GetISISServer()->SetEnabled(true);
-        s.GetOAMServer()->SetEnabled(true);
+        GetBGPServer(s)->SetEnabled(true);
+        GetOSPFServer(s)->SetEnabled(true);
+        GetLDPServer(s)->SetEnabled(true);
+        GetPIMSMServer(s)->SetEnabled(true);
+        GetOSPF3Server(s)->SetEnabled(true);
+        GetRSVPServer(s)->SetEnabled(true);
+        GetRIPngServer(s)->SetEnabled(true);
+        GetIGMPServer(s)->SetEnabled(true);
+        GetMLDServer(s)->SetEnabled(true);
+        GetSTPServer(s)->SetEnabled(true);
+        GetEIGRPServer(s)->SetEnabled(true);
+        GetBFDServer(s)->SetEnabled(true);
+        GetLSPOAMServer(s)->SetEnabled(true);
+        GetCFMServer(s)->SetEnabled(true);
+        GetLACPServer(s)->SetEnabled(true);
+        GetTPOAMServer(s)->SetEnabled(true);
+        GetELMIServer(s)->SetEnabled(true);
+        GetLISPServer(s)->SetEnabled(true);
+        GetOpenFlowServer(s)->SetEnabled(true);
+        GetISISServer(s)->SetEnabled(true);
+        GetOAMServer(s)->SetEnabled(true);
     }
     void AllStats(int port)
     {
@@ -229,14 +231,14 @@ TEST_F(ProtocolServerTest, RefusedStartsAnswerFalseAndTraceWhy)
     EXPECT_FALSE(Start(0, "BGP"));
     EXPECT_TRUE(Traced("BGP Protocol Handler not started because it's not enabled\n"));
     EXPECT_FALSE(servers[0]->IsProtocolRunning("BGP"));
-    servers[1]->GetISISServer()->SetEnabled(true);
+    GetISISServer(*servers[1])->SetEnabled(true);
     // A port builds its global lists when it is made; without IS-IS's:
     RemoveStatList(ports[1].GetStatLists(), EmProto_EStatId("EHAL", "ISIS"));
     EXPECT_FALSE(Start(1, "ISIS"));
     EXPECT_TRUE(Traced("ISIS Protocol Handler could not be started since global stats don't exist\n"));
-    servers[1]->GetLISPServer()->SetEnabled(true);
+    GetLISPServer(*servers[1])->SetEnabled(true);
     EXPECT_TRUE(Start(1, "LISP")) << "LISP needs no global statistics";
-    servers[0]->GetOSPFServer()->SetEnabled(true);
+    GetOSPFServer(*servers[0])->SetEnabled(true);
     EXPECT_TRUE(Start(0, "OSPF"));
     EXPECT_FALSE(Start(0, "OSPF"));
     EXPECT_TRUE(Traced("Unable to Start Protocol OSPF because it was already started\n"));
@@ -266,7 +268,7 @@ TEST_F(ProtocolServerTest, UseCountsLoadAndDeletePackagesOnFirstAndLastPort)
     EXPECT_EQ(Packages(), (std::vector<std::string>{"load bgpd", "load lspoam", "load lspoamd", "delete bgpd",
                                                     "delete lspoamd", "delete lspoam"}));
     // A disabled start takes and releases its use: load then delete.
-    servers[0]->GetLDPServer()->SetEnabled(false);
+    GetLDPServer(*servers[0])->SetEnabled(false);
     EXPECT_FALSE(Start(0, "LDP"));
     const auto all = Packages();
     EXPECT_EQ(std::vector<std::string>(all.end() - 2, all.end()),
@@ -342,7 +344,7 @@ TEST_F(ProtocolServerTest, RemoveIsDeliveredBeforeTheRootAppliesIt)
     EmProto_ETableMessage m = TableWith("LDP", {5, 6});
     EXPECT_EQ(servers[0]->ProcessTableMessage(m), 0);
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"LDP event 5", "LDP event 6"}));
-    EXPECT_EQ(servers[0]->GetLDPServer()->applied, (std::vector<int>{5, 6}));
+    EXPECT_EQ(EmProto_RecordingRootProbe::Applied(GetLDPServer(*servers[0])), (std::vector<int>{5, 6}));
 }
 
 TEST_F(ProtocolServerTest, EventServiceModes)
@@ -372,7 +374,7 @@ TEST_F(ProtocolServerTest, EventServiceModes)
         SCOPED_TRACE(std::string(c.table) + " " + std::to_string(c.flag));
         servers[0]->StopProtocol("BGP");
         if (c.running) Start(0, "BGP");
-        servers[0]->GetBGPServer()->applied.clear();
+        EmProto_RecordingRootProbe::Applied(GetBGPServer(*servers[0])).clear();
         journal.lines.clear();
         events.clear();
         EmProto_ETableMessage m = TableWith(c.table, {5});
@@ -384,23 +386,24 @@ TEST_F(ProtocolServerTest, EventServiceModes)
         EXPECT_EQ(journal.lines, c.journal);
         EXPECT_EQ(static_cast<int>(events.size()), c.replies);
         if (std::string(c.table) == "BGP") {
-            EXPECT_EQ(servers[0]->GetBGPServer()->applied, (std::vector<int>{5})) << "commands always apply";
+            EXPECT_EQ(EmProto_RecordingRootProbe::Applied(GetBGPServer(*servers[0])), (std::vector<int>{5}))
+                << "commands always apply";
         }
     }
 }
 
 TEST_F(ProtocolServerTest, RipRootIsCreatedOnceAndAgainAfterReset)
 {
-    EXPECT_EQ(servers[0]->GetRIPServer(), nullptr);
+    EXPECT_EQ(GetRIPServer(*servers[0]), nullptr);
     servers[0]->ProcessTableMessage(TableWith("RIP", {5}));
-    ERIPServer* first = servers[0]->GetRIPServer();
+    ERIPServer* first = GetRIPServer(*servers[0]);
     ASSERT_NE(first, nullptr);
     servers[0]->ProcessTableMessage(TableWith("RIP", {7}));
-    EXPECT_EQ(servers[0]->GetRIPServer(), first);
-    EXPECT_EQ(first->applied, (std::vector<int>{5, 7}));
+    EXPECT_EQ(GetRIPServer(*servers[0]), first);
+    EXPECT_EQ(EmProto_RecordingRootProbe::Applied(first), (std::vector<int>{5, 7}));
     servers[0]->Reset();
     servers[0]->ProcessTableMessage(TableWith("RIP", {5}));
-    EXPECT_EQ(servers[0]->GetRIPServer()->applied, (std::vector<int>{5}));
+    EXPECT_EQ(EmProto_RecordingRootProbe::Applied(GetRIPServer(*servers[0])), (std::vector<int>{5}));
 }
 
 TEST_F(ProtocolServerTest, IpAddressTableOperations)
@@ -433,7 +436,7 @@ TEST_F(ProtocolServerTest, IsisAndOamTablesAnswerOne)
 {
     EXPECT_EQ(servers[0]->ProcessTableMessage(TableWith("OAM", {5})), 1);
     // The link OAM root took the add, which named no list of its own.
-    EXPECT_EQ(servers[0]->GetOAMServer()->GetLinkList().GetCount(), 0u);
+    EXPECT_EQ(GetOAMServer(*servers[0])->GetLinkList().GetCount(), 0u);
     EXPECT_EQ(servers[0]->ProcessTableMessage(TableWith("ISIS", {})), 1);
     EXPECT_EQ(servers[0]->ProcessTableMessage(TableWith("AVB", {5})), 0);
 }
@@ -482,17 +485,17 @@ TEST_F(ProtocolServerTest, RootsTakeTheirSwitchOnlyOnTheirOwnPath)
         EProtocolServer server(&ports[0]);
         server.ProcessTableMessage(SwitchOn(c.table, c.path));
         const std::string table = c.table;
-        const bool enabled = table == "LDP"    ? server.GetLDPServer()->IsEnabled()
-                             : table == "MLD"  ? server.GetMLDServer()->IsEnabled()
-                             : table == "IGMP" ? server.GetIGMPServer()->IsEnabled()
-                             : table == "BFD"  ? server.GetBFDServer()->IsEnabled()
-                                               : server.GetSTPServer()->IsEnabled();
+        const bool enabled = table == "LDP"    ? GetLDPServer(server)->IsEnabled()
+                             : table == "MLD"  ? GetMLDServer(server)->IsEnabled()
+                             : table == "IGMP" ? GetIGMPServer(server)->IsEnabled()
+                             : table == "BFD"  ? GetBFDServer(server)->IsEnabled()
+                                               : GetSTPServer(server)->IsEnabled();
         EXPECT_EQ(enabled, c.enabled);
     }
     EmProto_EComponentId path;
-    servers[0]->GetLDPServer()->GetComponentId(path);
+    GetLDPServer(*servers[0])->GetComponentId(path);
     EXPECT_EQ(path.AsVector(), std::vector<uint32_t>{0});
-    servers[0]->GetBFDServer()->GetComponentId(path);
+    GetBFDServer(*servers[0])->GetComponentId(path);
     EXPECT_TRUE(path.AsVector().empty());
 }
 

@@ -22,7 +22,7 @@
 #include "eOSPFStateMachine.h"
 #include "ePortable.h"
 #include "linklist.h"
-#include "../../tests/ospfTestSupport.h"
+#include "../../wire/tests/ospfTestSupport.h"
 
 namespace ospfengine_test {
 

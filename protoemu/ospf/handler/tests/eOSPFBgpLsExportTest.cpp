@@ -445,7 +445,7 @@ TEST(OSPFBgpLsEngine, ARunningEngineAnswersNSMAndExportsItsChanges)
     // and two stub route ranges: 10.9.0.0/24 (2 routes), 10.8.0.0/24.
     TestPort port(3);
     const uint32_t eth1 = port.AddPortInterface("eth1");
-    EmProto_ELock& lock = port.port.GetProtocolServer().GetOSPFLock();
+    EmProto_ELock& lock = GetOSPFLock(port.port.GetProtocolServer());
     EmProto_EComponentId first, second;
     std::string itemName;
     {

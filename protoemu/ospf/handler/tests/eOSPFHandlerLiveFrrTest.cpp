@@ -198,7 +198,7 @@ struct LiveFrrPort {
         item.GetIPv4Item().SetAddress(address);
         item.GetIPv4Item().SetPrefixLength(24);
         const uint32_t eth0 = port->port.GetProtocolServer().GetInterfaceTable()->AddInterface(item);
-        lock = &port->port.GetProtocolServer().GetOSPFLock();
+        lock = &GetOSPFLock(port->port.GetProtocolServer());
         {
             EmProto_EAutoLock guard(*lock);
             port->AddRouter(true);

@@ -328,7 +328,7 @@ TEST(OSPFHandlerLiveSr, LearnedTablesAndLabelsMatchFrr)
     item.GetIPv4Item().SetAddress(address);
     item.GetIPv4Item().SetPrefixLength(24);
     const uint32_t eth0 = port.port.GetProtocolServer().GetInterfaceTable()->AddInterface(item);
-    EmProto_ELock& lock = port.port.GetProtocolServer().GetOSPFLock();
+    EmProto_ELock& lock = GetOSPFLock(port.port.GetProtocolServer());
     {
         EmProto_EAutoLock guard(lock);
         port.AddRouter(true);

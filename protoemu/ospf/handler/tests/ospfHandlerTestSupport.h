@@ -26,6 +26,7 @@
 #include "eInterfaceTable.h"
 #include "eOSPFLabelRecords.h"
 #include "eOSPFLearnedConfig.h"
+#include "eOSPFProtocol.h"
 #include "eOSPFProtocolHandler.h"
 #include "eOSPFServer.h"
 #include "eOSPFStateMachine.h"
@@ -37,6 +38,7 @@
 #include "eStatList.h"
 #include "eSettings.h"
 #include "eTrace.h"
+#include "temporaryRoot.h"
 
 namespace ospfhandlertest {
 
@@ -96,7 +98,7 @@ struct TestPort {
         port.SetCallbackTable(EmProto_SimHost::RecordingCallbacks(host));
         CreateTrace("OSPF", port.GetTracer())->SetLevel(kTraceLowDebug, false);
     }
-    EOSPFServer& Server() { return *port.GetProtocolServer().GetOSPFServer(); }
+    EOSPFServer& Server() { return *GetOSPFServer(port.GetProtocolServer()); }
     // A port interface named `description`; its id.
     uint32_t AddPortInterface(const std::string& description)
     {
@@ -314,32 +316,8 @@ private:
     std::vector<std::unique_ptr<EEventData>> m_data;
 };
 
-// A temporary path root (settings point) for the tests that touch files or
-// the NSM socket.
-class TemporaryRoot {
-public:
-    TemporaryRoot()
-    {
-        char pattern[] = "/tmp/ospfhandler-XXXXXX";
-        m_root = ::mkdtemp(pattern) != nullptr ? pattern : "";
-        std::filesystem::create_directories(m_root + "/tmp");
-        std::filesystem::create_directories(m_root + "/shared/port");
-        EmProto_Settings::SetRoot(m_root);
-        // The daemon core's path helper reads the environment.
-        ::setenv("PROTOEMU_ROOT", m_root.c_str(), 1);
-    }
-    ~TemporaryRoot()
-    {
-        ::unsetenv("PROTOEMU_ROOT");
-        EmProto_Settings::ResetRoot();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-    const std::string& Get() const { return m_root; }
-
-private:
-    std::string m_root;
-};
+// A temporary path root for the tests that touch files or the NSM socket.
+using TemporaryRoot = EmProto_TemporaryRoot;
 
 // Runs the calling thread in a network namespace until destroyed; threads
 // started meanwhile stay in it.

@@ -1,0 +1,42 @@
+# protoemu_write_target_graph(<file>): writes the link graph of the build's
+# own targets, one edge "<target> <dependency>" per line, for the test that
+# fails when the graph has a cycle (scripts/check_target_graph.py). Called
+# once every target exists: at the end of the top-level CMakeLists.txt.
+
+function(protoemu_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    protoemu_collect_targets(${sub} sub_targets)
+    list(APPEND targets ${sub_targets})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(protoemu_write_target_graph file)
+  protoemu_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  set(lines "")
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    set(deps "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(linked ${target} LINK_LIBRARIES)
+      if(linked)
+        list(APPEND deps ${linked})
+      endif()
+    endif()
+    get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND deps ${interface})
+    endif()
+    list(REMOVE_DUPLICATES deps)
+    foreach(dep ${deps})
+      # $<LINK_ONLY:x> and the like name x; linker options name nothing.
+      string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" dep "${dep}")
+      if(dep IN_LIST targets)
+        string(APPEND lines "${target} ${dep}\n")
+      endif()
+    endforeach()
+  endforeach()
+  file(WRITE ${file} "${lines}")
+endfunction()

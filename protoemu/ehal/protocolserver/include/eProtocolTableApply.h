@@ -1,0 +1,129 @@
+// The forms in which a protocol root takes the commands of a table message,
+// for the table appliers of the protocols' descriptors, and the start-up
+// event a start delivers. Each form applies the commands in log order and
+// delivers configuration events to the protocol's running handler when the
+// message asks for it (`dispatch`).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "eCommandLog.h"
+#include "eConfigEvent.h"
+#include "eESData.h"
+#include "eProtocolServer.h"
+#include "eTableMessage.h"
+
+namespace EmProto_TableApply {
+
+constexpr int kCommandReplace = 2;
+constexpr int kCommandRemove = 6;
+
+inline EmProto_ECommandLog ReadCommands(int protocolType, const EmProto_eHal::EmProto_ETableMessage& message)
+{
+    EmProto_ECommandLog log;
+    log.AppendFromMessage(protocolType, message);
+    return log;
+}
+
+// One event of the protocol's class serves the whole message. A remove
+// reaches the handler before the root applies it: the handler must see the
+// object before the root deletes it. Every other command reaches it after.
+template <class Event, class Root>
+void Common(EProtocolServer& server, const EmProto_eHal::EmProto_ETableMessage& message, int protocolType,
+            Root* root, const std::string& name, bool dispatch)
+{
+    EmProto_ECommandLog log = ReadCommands(protocolType, message);
+    Event event;
+    for (auto it = log.BeginConst(); it != log.EndConst(); ++it) {
+        const ESingleCommand& command = *it;
+        if (command.GetType() == kCommandRemove) {
+            event.SetServer(root);
+            event.SetCommandType(command.GetType());
+            event.SetMultiComponentId(command.GetMultiComponentId());
+            if (dispatch) {
+                server.DispatchConfigEvent(name, event);
+            }
+        }
+        event.SetServer(root);
+        root->ApplyConfigEvent(command, &event);
+        if (command.GetType() != kCommandRemove && dispatch) {
+            server.DispatchConfigEvent(name, event);
+        }
+    }
+}
+
+// The link-state roots: each command is applied under the root's lock and
+// reported by an event of its own, delivered only when the root changed;
+// a command that changed nothing completes a waiting client's request at
+// once. With `earlyRemove` a remove is delivered first and then applied.
+template <class Event, class Root>
+void LinkState(EProtocolServer& server, const EmProto_eHal::EmProto_ETableMessage& message, int protocolType,
+               Root* root, EmProto_ELock& lock, const std::string& name, bool dispatch, bool earlyRemove,
+               const EmProto_EESData& request)
+{
+    EmProto_ECommandLog log = ReadCommands(protocolType, message);
+    for (auto it = log.BeginConst(); it != log.EndConst(); ++it) {
+        const ESingleCommand& command = *it;
+        Event event;
+        event.SetServer(root);
+        if (earlyRemove && command.GetType() == kCommandRemove) {
+            event.SetCommandType(command.GetType());
+            event.SetMultiComponentId(command.GetMultiComponentId());
+            if (dispatch) {
+                server.DispatchConfigEvent(name, event);
+            }
+            EmProto_EAutoLock guard(lock);
+            root->ApplyConfigEvent(command, &event, nullptr);
+            continue;
+        }
+        {
+            EmProto_EAutoLock guard(lock);
+            root->ApplyConfigEvent(command, &event, nullptr);
+        }
+        if (event.GetCommandType() != 0) {
+            if (dispatch) {
+                server.DispatchConfigEvent(name, event);
+            }
+        } else if ((request.flag & EmProto_EESData::kFlagBlocking) != 0) {
+            // Nothing changed: the waiting client need not wait for the engine.
+            server.SendUpdateToHandler(name, request.instance, 0, std::string());
+        }
+    }
+}
+
+// A new event per command, delivered only when the root reports a change;
+// with `withPath` the event also carries the command's id path.
+template <class Event, class Root>
+void OnChange(EProtocolServer& server, const EmProto_eHal::EmProto_ETableMessage& message, int protocolType,
+              Root* root, const std::string& name, bool dispatch, bool withPath)
+{
+    EmProto_ECommandLog log = ReadCommands(protocolType, message);
+    for (auto it = log.BeginConst(); it != log.EndConst(); ++it) {
+        const ESingleCommand& command = *it;
+        Event event;
+        event.SetServer(root);
+        if (withPath) {
+            event.SetComponentId(EmProto_EComponentId(command.GetPath()));
+        }
+        if (root->ApplyConfigEvent(command, &event) && dispatch) {
+            server.DispatchConfigEvent(name, event);
+        }
+    }
+}
+
+// The start-up event: a replace of the root itself, on the root's own path,
+// which makes the handler take the root's whole configuration.
+template <class Event, class Root>
+std::unique_ptr<EmProto_eHal::EmProto_ConfigEvent> StartEvent(Root* root)
+{
+    auto event = std::make_unique<Event>();
+    event->SetServer(root);
+    EmProto_EComponentId path;
+    root->GetComponentId(path);
+    event->SetMultiComponentId(EmProto_EMultiComponentId(path));
+    event->SetCommandType(kCommandReplace);
+    return event;
+}
+
+}  // namespace EmProto_TableApply

@@ -1,0 +1,65 @@
+// The one list of the library's protocols. Each protocol's library provides
+// its descriptor; a protocol whose library does not exist yet is described
+// by the stand-in table. The order is the order in which the port's
+// stop-all message stops the protocols.
+#include "eProtocols.h"
+
+#include <mutex>
+
+#include "eISISProtocol.h"
+#include "eLSPOAMProtocol.h"
+#include "eOAMProtocol.h"
+#include "eOSPFProtocol.h"
+#include "eProtocolDescriptor.h"
+#include "eStandInRoots.h"
+#include "eTPOAMProtocol.h"
+
+namespace {
+
+void RegisterStandIn(const char* name)
+{
+    EProtocolDescriptor descriptor;
+    if (EmProto_StandInDescriptor(name, descriptor)) {
+        EProtocolRegistry::Register(std::move(descriptor));
+    }
+}
+
+}  // namespace
+
+void EmProto_RegisterProtocols()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterStandIn("BGP");
+        EProtocolRegistry::Register(EOSPFProtocolDescriptor());
+        EProtocolRegistry::Register(EISISProtocolDescriptor());
+        RegisterStandIn("RSVP");
+        RegisterStandIn("RIP");
+        RegisterStandIn("RIPNG");
+        RegisterStandIn("IGMP");
+        RegisterStandIn("LDP");
+        RegisterStandIn("PIMSM");
+        RegisterStandIn("MLD");
+        RegisterStandIn("OSPF3");
+        RegisterStandIn("STP");
+        RegisterStandIn("EIGRP");
+        RegisterStandIn("BFD");
+        EProtocolRegistry::Register(LSPOAM::ProtocolDescriptor());
+        RegisterStandIn("CFM");
+        RegisterStandIn("LACP");
+        EProtocolRegistry::Register(OAM::ProtocolDescriptor());
+        EProtocolRegistry::Register(TPOAM::ProtocolDescriptor());
+        RegisterStandIn("ELMI");
+        RegisterStandIn("LISP");
+        RegisterStandIn("OpenFlow");
+        // Not stopped by the stop-all message.
+        RegisterStandIn("AVB");
+        RegisterStandIn("PCEP");
+        RegisterStandIn("DOTONEX");
+        RegisterStandIn("NETCONF");
+        RegisterStandIn("BONDEDGRE");
+        RegisterStandIn("Static");
+        RegisterStandIn("TCPPROTOCOLCLIENT");
+        RegisterStandIn("TCPPROTOCOLSERVER");
+    });
+}

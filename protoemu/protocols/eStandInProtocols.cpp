@@ -1,0 +1,467 @@
+// The protocols whose libraries do not exist yet: their recording roots and
+// one table that describes each of them to the framework (start rule, daemon
+// packages, statistics group, table applier, trace event). The rows repeat
+// what the host and the daemons expect of each protocol; only the root is a
+// stand-in.
+#include "eStandInRoots.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+#include "eArchive.h"
+#include "eCommandLog.h"
+#include "eEventDataFamily.h"
+#include "eProtocolDescriptor.h"
+#include "eProtocolRoot.h"
+#include "eProtocolServer.h"
+#include "eProtocolTableApply.h"
+
+// --- the recording root ------------------------------------------------------------
+
+EmProto_ERecordingRoot::EmProto_ERecordingRoot(std::string tableName, std::vector<uint32_t> rootPath)
+    : m_tableName(std::move(tableName)), m_rootPath(std::move(rootPath))
+{
+}
+
+bool EmProto_ERecordingRoot::ApplyConfigEvent(const ESingleCommand& command, EmProto_eHal::EmProto_ConfigEvent* event)
+{
+    m_applied.push_back(command.GetType());
+    if (NamesRoot(command)) ApplySwitch(command);
+    if (event != nullptr) {
+        event->SetCommandType(command.GetType());
+        event->SetMultiComponentId(command.GetMultiComponentId());
+    }
+    return true;
+}
+
+// Whether the command's objects are the root itself: its path as the parent
+// with no ids, or as one full path.
+bool EmProto_ERecordingRoot::NamesRoot(const ESingleCommand& command) const
+{
+    std::vector<uint32_t> path;
+    command.GetMultiComponentId().GetParentPath(path);
+    const std::vector<uint32_t> ids = command.GetMultiComponentId().GetIds();
+    if (ids.size() > 1) return false;
+    if (ids.size() == 1) path.push_back(ids.front());
+    return path == m_rootPath;
+}
+
+void EmProto_ERecordingRoot::ApplySwitch(const ESingleCommand& command)
+{
+    enum : int { kReplace = 2, kEnable = 3, kDisable = 4 };
+    switch (command.GetType()) {
+    case kReplace: {
+        EmProto_EArchive ar;
+        ar.SetBuffer(command.GetData(), false);
+        ar.SetMode(EmProto_EArchive::kModeLoading);
+        bool enabled = false;
+        try {
+            ar >> enabled;
+        } catch (const std::exception&) {
+            return;  // not a recording root's archive: the switch stays
+        }
+        m_enabled = enabled;
+        break;
+    }
+    case kEnable: m_enabled = true; break;
+    case kDisable: m_enabled = false; break;
+    default: break;
+    }
+}
+
+void EBGPServer::ResetToDefaults()
+{
+    SetEnabled(false);
+    ForgetCommands();
+    ++m_resets;
+}
+
+// --- the stand-in table -------------------------------------------------------------
+
+namespace {
+
+using EmProto_eHal::EmProto_ETableMessage;
+using Rule = EProtocolStartRule;
+using StartStop = EProtocolDescriptor::PortStartStop;
+
+// How a stand-in's root takes the commands of a table message.
+enum class Apply {
+    kNone,          // the root takes no commands
+    kCommon,        // one event for the message, remove delivered first
+    kUndelivered,   // the common form, but there is no handler to deliver to
+    kOnChange,      // a new event per command, delivered on a change
+    kOnChangePath,  // the same, the event carrying the command's id path
+};
+
+// What a row needs beyond the root class and the event classes.
+struct Row {
+    const char* name;
+    int protocolType;
+    int statGroupType;
+    EProtocolPackages packages;
+    bool startable;
+    Rule start;  // its start event comes from the row's event class
+    bool startEvent;
+    Apply apply;
+    bool keepsInterfaceTable;
+    StartStop portStartStop;
+    bool stoppedByStopAll;
+    int clearStatisticsOrder;
+};
+
+// No class: the protocol has no configuration event (its root takes no
+// commands and it has no start-up event), or takes no trace-level event.
+struct None {};
+
+// The start-up event and the table applier of a row.
+template <class Root, class Event, class EventRoot>
+void Events(const Row& row, EProtocolDescriptor& d)
+{
+    if (row.startEvent) {
+        d.start.startEvent = [](EProtocolRoot& root) {
+            return EmProto_TableApply::StartEvent<Event, EventRoot>(EmProto_RootOf<Root>(&root));
+        };
+    }
+    const std::string name = row.name;
+    const int type = row.protocolType;
+    switch (row.apply) {
+    case Apply::kNone: break;
+    case Apply::kCommon:
+    case Apply::kUndelivered: {
+        const bool deliver = row.apply == Apply::kCommon;
+        d.applyTable = [name, type, deliver](EProtocolServer& server, EProtocolRoot& root,
+                                             const EmProto_ETableMessage& message, bool dispatch, const EmProto_EESData&) {
+            EmProto_TableApply::Common<Event, EventRoot>(server, message, type, EmProto_RootOf<Root>(&root), name,
+                                                         deliver && dispatch);
+            return 0;
+        };
+        break;
+    }
+    case Apply::kOnChange:
+    case Apply::kOnChangePath: {
+        const bool withPath = row.apply == Apply::kOnChangePath;
+        d.applyTable = [name, type, withPath](EProtocolServer& server, EProtocolRoot& root,
+                                              const EmProto_ETableMessage& message, bool dispatch,
+                                              const EmProto_EESData&) {
+            EmProto_TableApply::OnChange<Event, EventRoot>(server, message, type, EmProto_RootOf<Root>(&root), name,
+                                                           dispatch, withPath);
+            return 0;
+        };
+        break;
+    }
+    }
+}
+
+template <class Root, class Event, class TraceEvent, class EventRoot = Root>
+EProtocolDescriptor Describe(const Row& row)
+{
+    constexpr bool hasEvent = !std::is_same_v<Event, None>;
+    EProtocolDescriptor d;
+    d.name = row.name;
+    d.protocolType = row.protocolType;
+    d.statGroupType = row.statGroupType;
+    d.packages = row.packages;
+    d.startable = row.startable;
+    d.start = row.start;
+    d.makeRoot = [] { return EmProto_MakeRoot<Root>(); };
+    d.keepsInterfaceTable = row.keepsInterfaceTable;
+    d.resetsWithServer = requires(Root& r) { r.ResetToDefaults(); };
+    if constexpr (hasEvent) {
+        Events<Root, Event, EventRoot>(row, d);
+    }
+    if constexpr (!std::is_same_v<TraceEvent, None>) {
+        d.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
+            if constexpr (std::is_same_v<TraceEvent, EEventDataSetTrace>) {
+                (void)kind;
+                return std::make_unique<EEventDataSetTrace>(argument);
+            } else {
+                return std::make_unique<TraceEvent>(argument, kind);
+            }
+        };
+    }
+    d.portStartStop = row.portStartStop;
+    d.stoppedByStopAll = row.stoppedByStopAll;
+    d.clearStatisticsOrder = row.clearStatisticsOrder;
+    return d;
+}
+
+// A daemon-backed protocol: a handler is made only when enabled and, with
+// `stats`, when its global statistics list exists.
+Rule Daemon(const char* start, const char* disabled, const char* statsText, Rule::Stats stats, bool passStats,
+            const char* started = nullptr)
+{
+    Rule rule;
+    rule.startText = start;
+    rule.disabledText = disabled;
+    rule.statsText = statsText;
+    rule.startedText = started;
+    rule.stats = stats;
+    rule.passStats = passStats;
+    return rule;
+}
+
+// A handler of the host (outside CPF mode started after the host's own
+// protocol server, or only in CPF mode).
+Rule Host(const char* start, Rule::Mode mode)
+{
+    Rule rule;
+    rule.startText = start;
+    rule.mode = mode;
+    return rule;
+}
+
+EProtocolPackages Packages(const char* load, const char* loadCpf, const char* remove, const char* removeCpf)
+{
+    EProtocolPackages packages;
+    packages.load = load;
+    packages.loadCpf = loadCpf;
+    packages.remove = remove;
+    packages.removeCpf = removeCpf;
+    return packages;
+}
+
+EProtocolPackages Package(const char* name) { return Packages(name, name, name, name); }
+
+constexpr Rule::Stats kRequired = Rule::Stats::kRequired;
+constexpr Rule::Stats kOptional = Rule::Stats::kOptional;
+constexpr Rule::Stats kNoStats = Rule::Stats::kNone;
+constexpr StartStop kAccepted = StartStop::kAccepted;
+constexpr StartStop kUnknown = StartStop::kUnknown;
+
+using namespace EmProto_eHal;
+
+const std::vector<std::function<EProtocolDescriptor()>>& Table()
+{
+    static const std::vector<std::function<EProtocolDescriptor()>> table = {
+        [] {
+            return Describe<EBGPServer, ConfigEventBGP, EEventDataSetTrace>(
+                {"BGP", 4, 1, Packages("bgpd", "c_bgpd", "bgpd", "c_bgpd"), true,
+                 Daemon("Starting BGP Protocol Handler\n", "BGP Protocol Handler not started because it's not enabled\n",
+                        "BGP Protocol Handler could not be started since global stats don't exist\n", kRequired, true,
+                        "BGP Protocol Handler Started\n"),
+                 false, Apply::kCommon, true, kAccepted, true, 0});
+        },
+        [] {
+            return Describe<ERSVPServer, ConfigEventRSVP, None>(
+                {"RSVP", 2, 2, {}, true,
+                 Daemon("Starting RSVP Protocol Handler\n", "RSVP Protocol Handler not started because it's not enabled\n",
+                        "RSVP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
+                 true, Apply::kOnChange, true, kAccepted, true, 0});
+        },
+        [] {
+            Rule rule;
+            rule.startText = "Starting RIP Protocol Handler\n";
+            rule.startedText = "RIP Protocol Handler Started\n";
+            EProtocolDescriptor d = Describe<ERIPServer, ConfigEventRIP, None>(
+                {"RIP", 5, 0, {}, true, rule, true, Apply::kOnChangePath, true, kAccepted, true, 0});
+            // None until the first table message (or start), made anew after a reset.
+            d.lazyRoot = true;
+            return d;
+        },
+        [] {
+            return Describe<ERIPngServer, ConfigEventRIPng, EEventDataRIPng>(
+                {"RIPNG", 11, 0, Package("ripngd"), true,
+                 Daemon("Starting RIPng Protocol Handler\n",
+                        "RIPng Protocol Handler not started because it's not enabled\n", nullptr, kNoStats, false),
+                 false, Apply::kCommon, true, kAccepted, true, 0});
+        },
+        [] {
+            return Describe<EIGMPv3Server, ConfigEventMCGM, EEventDataIGMP, EMCGMServer>(
+                {"IGMP", 14, 8, Packages("igmpd", "c_igmpd", "igmpd", "c_igmpd"), true,
+                 Daemon("Starting IGMP Protocol Handler\n", "IGMP Protocol Handler not started because it's not enabled\n",
+                        "IGMP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
+                 false, Apply::kCommon, true, kAccepted, true, 2});
+        },
+        [] {
+            return Describe<ELDPServer, ConfigEventLDP, EEventDataLDP>(
+                {"LDP", 8, 6, Packages("ldpd", "c_ldpd", "ldpd", "c_ldpd"), true,
+                 Daemon("Starting LDP Protocol Handler\n", "LDP Protocol Handler not started because it's not enabled\n",
+                        "LDP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
+                 false, Apply::kCommon, true, kAccepted, true, 0});
+        },
+        [] {
+            return Describe<ePIMSM::EPIMSMServer, ConfigEventPIMSM, EEventDataPIMSM>(
+                {"PIMSM", 15, 9, Packages("pimd", "c_pimd", "pimd", "c_pimd"), true,
+                 Daemon("Starting PIMSM Protocol Handler\n",
+                        "PIMSM Protocol Handler not started because it's not enabled\n",
+                        "PIMSM Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
+                 false, Apply::kCommon, true, kAccepted, true, 0});
+        },
+        [] {
+            return Describe<EMLDServer, ConfigEventMCGM, EEventDataMLD, EMCGMServer>(
+                {"MLD", 16, 10, Packages("mldd", "c_mldd", "mldd", "c_mldd"), true,
+                 Daemon("Starting MLD Protocol Handler\n", "MLD Protocol Handler not started because it's not enabled\n",
+                        "MLD Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
+                 false, Apply::kCommon, true, kAccepted, true, 4});
+        },
+        [] {
+            return Describe<EOSPF3Server, ConfigEventOSPF3, EEventDataOSPF3>(
+                {"OSPF3", 17, 11, Packages("ospf6d", "c_ospf6d", "ospf6d", "c_ospf6d"), true,
+                 Daemon("Starting OSPF3 Protocol Handler\n",
+                        "OSPFv3 Protocol Handler not started because it's not enabled\n",
+                        "OSPFv3 Protocol Handler could not be started because global stats don't exist\n", kRequired,
+                        true),
+                 false, Apply::kCommon, true, kAccepted, true, 0});
+        },
+        [] {
+            return Describe<STP::ConfigServer, ConfigEventSTP, EEventDataSetTrace>(
+                {"STP", 18, 12, Package("stpd"), true,
+                 Daemon("Starting STP Protocol Handler\n", "STP Protocol Handler not started because it's not enabled\n",
+                        "STP Protocol Handler could not be started since global stats don't exist\n", kRequired, false),
+                 true, Apply::kCommon, true, kAccepted, true, 0});
+        },
+        [] {
+            return Describe<EIGRP::ConfigEigrpServer, ConfigEventEigrp, EEventDataEIGRP>(
+                {"EIGRP", 20, 14, Package("eigrpd"), true,
+                 Daemon("Starting EIGRP Protocol Handler\n",
+                        "EIGRP Protocol Handler not started because it's not enabled\n",
+                        "EIGRP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
+                 true, Apply::kCommon, true, kAccepted, true, 3});
+        },
+        [] {
+            return Describe<BFD::ConfigBFDServer, ConfigEventBFD, EEventDataBFD>(
+                {"BFD", 21, 15, Packages("bfdd", "c_bfdd", "bfdd", "c_bfdd"), true,
+                 Daemon("Starting BFD Protocol Handler\n", "BFD Protocol Handler not started because it's not enabled\n",
+                        "BFD Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
+                 true, Apply::kCommon, true, kAccepted, true, 0});
+        },
+        [] {
+            return Describe<CFM::ConfigCFMServer, ConfigEventCFM, EEventDataCFM>(
+                {"CFM", 22, 16, Packages("cfmd", "c_cfmd", "cfmd", "c_cfmd"), true,
+                 Daemon("Starting CFM Protocol Handler\n", "CFM Protocol Handler not started because it's not enabled\n",
+                        "CFM Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
+                 true, Apply::kCommon, true, kAccepted, true, 0});
+        },
+        [] {
+            return Describe<LACP::ConfigLACPServer, ConfigEventLACP, EEventDataLACP>(
+                {"LACP", 23, 17, Packages("lacpd", "c_lacpd", "lacpd", "c_lacpd"), true,
+                 Daemon("Starting LACP Protocol Handler\n", "LACP Protocol Handler not started because it's not enabled\n",
+                        "LACP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
+                 true, Apply::kCommon, false, kAccepted, true, 0});
+        },
+        [] {
+            return Describe<ELMI::ConfigELMIServer, ConfigEventELMI, EEventDataELMI>(
+                {"ELMI", 27, 21, Package("elmid"), true,
+                 Daemon("Starting ELMI Protocol Handler\n", "ELMI Protocol Handler not started because it's not enabled\n",
+                        "ELMI Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
+                 true, Apply::kCommon, true, kAccepted, true, 0});
+        },
+        [] {
+            return Describe<LISP::ConfigLISPServer, ConfigEventLISP, EEventDataLISP>(
+                {"LISP", 28, 22, Package("locsepd"), true,
+                 Daemon("Starting LISP Protocol Handler\n", "LISP Protocol Handler not started because it's not enabled\n",
+                        nullptr, kOptional, true),
+                 true, Apply::kCommon, true, kAccepted, true, 0});
+        },
+        [] {
+            return Describe<OpenFlow::ConfigOpenFlowServer, ConfigEventOpenFlow, EEventDataOpenFlow>(
+                {"OpenFlow", 29, 0, Packages("ofd", "c_ofd", "ofd", "c_ofd"), true,
+                 Daemon("Starting OpenFlow Protocol Handler\n",
+                        "OpenFlow Protocol Handler not started because it's not enabled\n", nullptr, kOptional, true),
+                 true, Apply::kCommon, true, kAccepted, true, 1});
+        },
+        [] {
+            return Describe<EAVBServer, None, EEventDataAVB>(
+                {"AVB", 0, 0, Packages(nullptr, "c_avbd", "avbd", "c_avbd"), true,
+                 Host("Starting AVB Protocol Handler\n", Rule::Mode::kCpfOnly), false, Apply::kNone, false, kUnknown,
+                 false, 0});
+        },
+        [] {
+            return Describe<EPCEPServer, None, None>(
+                {"PCEP", 0, 0, Packages("c_pcepd", "c_pcepd", "pcepd", "c_pcepd"), true,
+                 Host("Starting PCEP Protocol Handler\n", Rule::Mode::kHostServerFirst), false, Apply::kNone, false,
+                 kUnknown, false, 0});
+        },
+        [] {
+            return Describe<EDOTONEXServer, None, EEventDataDOTONEX>(
+                {"DOTONEX", 0, 0, Packages("c_dotonexd", "c_dotonexd", "dotonexd", "c_dotonexd"), true,
+                 Host("Starting DOTONEX Protocol Handler", Rule::Mode::kHostServerFirst), false, Apply::kNone, false,
+                 kUnknown, false, 0});
+        },
+        [] {
+            return Describe<ENETCONFServer, None, EEventDataNETCONF>(
+                {"NETCONF", 0, 0, Packages("c_netconfd", "c_netconfd", "netconfd", "c_netconfd"), true,
+                 Host("Starting NETCONF Protocol Handler", Rule::Mode::kCpfOnly), false, Apply::kNone, false,
+                 kUnknown, false, 0});
+        },
+        [] {
+            return Describe<EBONDEDGREServer, None, EEventDataBONDEDGRE>(
+                {"BONDEDGRE", 0, 0, Packages("c_bondedgred", "c_bondedgred", "bondedgred", "c_bondedgred"), true,
+                 Host("Starting BONDEDGRE Protocol Handler", Rule::Mode::kCpfOnly), false, Apply::kNone, false,
+                 kUnknown, false, 0});
+        },
+        [] {
+            // Static endpoints have no handler: their events are only filled.
+            return Describe<Static::ConfigServer, ConfigEventStatic, None>(
+                {"Static", 19, 0, {}, false, {}, false, Apply::kUndelivered, false, StartStop::kIgnored, false, 0});
+        },
+        [] {
+            EProtocolDescriptor d;
+            d.name = "TCPPROTOCOLCLIENT";
+            d.portStartStop = kAccepted;
+            return d;
+        },
+        [] {
+            EProtocolDescriptor d;
+            d.name = "TCPPROTOCOLSERVER";
+            d.portStartStop = kAccepted;
+            return d;
+        },
+    };
+    return table;
+}
+
+template <class Root>
+Root* Find(EProtocolServer& server, const char* name)
+{
+    return EmProto_RootOf<Root>(server.FindRoot(name));
+}
+
+}  // namespace
+
+bool EmProto_StandInDescriptor(const std::string& name, EProtocolDescriptor& out)
+{
+    for (const auto& make : Table()) {
+        EProtocolDescriptor d = make();
+        if (d.name == name) {
+            out = std::move(d);
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- typed look-ups -------------------------------------------------------------------
+
+EBGPServer* GetBGPServer(EProtocolServer& server) { return Find<EBGPServer>(server, "BGP"); }
+ELDPServer* GetLDPServer(EProtocolServer& server) { return Find<ELDPServer>(server, "LDP"); }
+EAVBServer* GetAVBServer(EProtocolServer& server) { return Find<EAVBServer>(server, "AVB"); }
+EPCEPServer* GetPCEPServer(EProtocolServer& server) { return Find<EPCEPServer>(server, "PCEP"); }
+EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server) { return Find<EDOTONEXServer>(server, "DOTONEX"); }
+ENETCONFServer* GetNETCONFServer(EProtocolServer& server) { return Find<ENETCONFServer>(server, "NETCONF"); }
+EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server) { return Find<EBONDEDGREServer>(server, "BONDEDGRE"); }
+ePIMSM::EPIMSMServer* GetPIMSMServer(EProtocolServer& server) { return Find<ePIMSM::EPIMSMServer>(server, "PIMSM"); }
+ERIPngServer* GetRIPngServer(EProtocolServer& server) { return Find<ERIPngServer>(server, "RIPNG"); }
+EIGMPv3Server* GetIGMPServer(EProtocolServer& server) { return Find<EIGMPv3Server>(server, "IGMP"); }
+EMLDServer* GetMLDServer(EProtocolServer& server) { return Find<EMLDServer>(server, "MLD"); }
+STP::ConfigServer* GetSTPServer(EProtocolServer& server) { return Find<STP::ConfigServer>(server, "STP"); }
+Static::ConfigServer* GetStaticServer(EProtocolServer& server) { return Find<Static::ConfigServer>(server, "Static"); }
+EIGRP::ConfigEigrpServer* GetEIGRPServer(EProtocolServer& server)
+{
+    return Find<EIGRP::ConfigEigrpServer>(server, "EIGRP");
+}
+OpenFlow::ConfigOpenFlowServer* GetOpenFlowServer(EProtocolServer& server)
+{
+    return Find<OpenFlow::ConfigOpenFlowServer>(server, "OpenFlow");
+}
+BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server) { return Find<BFD::ConfigBFDServer>(server, "BFD"); }
+CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server) { return Find<CFM::ConfigCFMServer>(server, "CFM"); }
+ERSVPServer* GetRSVPServer(EProtocolServer& server) { return Find<ERSVPServer>(server, "RSVP"); }
+LACP::ConfigLACPServer* GetLACPServer(EProtocolServer& server) { return Find<LACP::ConfigLACPServer>(server, "LACP"); }
+ELMI::ConfigELMIServer* GetELMIServer(EProtocolServer& server) { return Find<ELMI::ConfigELMIServer>(server, "ELMI"); }
+LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server) { return Find<LISP::ConfigLISPServer>(server, "LISP"); }
+ERIPServer* GetRIPServer(EProtocolServer& server) { return Find<ERIPServer>(server, "RIP"); }
+EOSPF3Server* GetOSPF3Server(EProtocolServer& server) { return Find<EOSPF3Server>(server, "OSPF3"); }
+bool IsRIPCreated(EProtocolServer& server) { return server.IsRootCreated("RIP"); }

@@ -1,0 +1,156 @@
+// The configuration roots of the protocols whose own configuration classes
+// do not exist yet: one generic recording root, EmProto_ERecordingRoot, under
+// the class name each protocol's root has (so that its configuration event
+// and its owner on the configuration side keep their types). A recording
+// root keeps its switch, the port's interface table, its table name and its
+// own id path, and notes the command types it was asked to apply. A protocol
+// library that brings its real root replaces the class here and its row in
+// the stand-in table (eStandInProtocols.cpp).
+//
+// Also the typed look-ups of these roots on a port's protocol server.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "eComponentId.h"
+#include "eConfigEvent.h"
+
+class ESingleCommand;
+class EProtocolServer;
+class EmProto_EInterfaceTable;
+struct EmProto_RecordingRootProbe;
+
+class EmProto_ERecordingRoot {
+public:
+    // `rootPath`: the root's own id path (empty for most roots).
+    explicit EmProto_ERecordingRoot(std::string tableName, std::vector<uint32_t> rootPath = {});
+    EmProto_ERecordingRoot(const EmProto_ERecordingRoot&) = default;
+    EmProto_ERecordingRoot& operator=(const EmProto_ERecordingRoot&) = default;
+    virtual ~EmProto_ERecordingRoot() = default;
+
+    const std::string& GetTableName() const { return m_tableName; }
+    bool IsEnabled() const { return m_enabled; }
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    void SetInterfaceTable(const EmProto_EInterfaceTable* table) { m_interfaceTable = table; }
+    const EmProto_EInterfaceTable* GetInterfaceTable() const { return m_interfaceTable; }
+    // The root is the top of its own tree; commands on the root itself
+    // carry this path.
+    void GetComponentId(EmProto_EComponentId& path) const { path = EmProto_EComponentId(m_rootPath); }
+    void GetIDPath(std::vector<uint32_t>& path) const { path = m_rootPath; }
+
+    // Notes the command and describes it in the event; a recording root
+    // always reports a change. Commands on the root itself keep its switch:
+    // a replace carries the root's archive (the switch alone), enable and
+    // disable set it.
+    bool ApplyConfigEvent(const ESingleCommand& command, EmProto_eHal::EmProto_ConfigEvent* event);
+
+protected:
+    void ForgetCommands() { m_applied.clear(); }
+
+private:
+    friend struct EmProto_RecordingRootProbe;
+
+    bool NamesRoot(const ESingleCommand& command) const;
+    void ApplySwitch(const ESingleCommand& command);
+
+    std::string m_tableName;
+    std::vector<uint32_t> m_rootPath;
+    bool m_enabled = false;
+    const EmProto_EInterfaceTable* m_interfaceTable = nullptr;  // not owned
+    std::vector<int> m_applied;  // command types, in the order applied
+};
+
+#define EMPROTO_RECORDING_ROOT(Class, Table)                        \
+    class Class : public EmProto_ERecordingRoot {                   \
+    public:                                                         \
+        Class() : EmProto_ERecordingRoot(Table) {}                  \
+    }
+
+// The BGP root goes back to its defaults with its server.
+class EBGPServer : public EmProto_ERecordingRoot {
+public:
+    EBGPServer() : EmProto_ERecordingRoot("BGP") {}
+    void ResetToDefaults();
+
+private:
+    friend struct EmProto_RecordingRootProbe;
+    int m_resets = 0;
+};
+
+// The multicast root shared by IGMPv3 and MLD; its own path is the one
+// id 0.
+class EMCGMServer : public EmProto_ERecordingRoot {
+public:
+    explicit EMCGMServer(std::string tableName) : EmProto_ERecordingRoot(std::move(tableName), {0}) {}
+};
+class EIGMPv3Server : public EMCGMServer {
+public:
+    EIGMPv3Server() : EMCGMServer("IGMP") {}
+};
+class EMLDServer : public EMCGMServer {
+public:
+    EMLDServer() : EMCGMServer("MLD") {}
+};
+
+// The LDP root; its own path is the one id 0.
+class ELDPServer : public EmProto_ERecordingRoot {
+public:
+    ELDPServer() : EmProto_ERecordingRoot("LDP", {0}) {}
+};
+EMPROTO_RECORDING_ROOT(EAVBServer, "AVB");
+EMPROTO_RECORDING_ROOT(EPCEPServer, "PCEP");
+EMPROTO_RECORDING_ROOT(EDOTONEXServer, "DOTONEX");
+EMPROTO_RECORDING_ROOT(ENETCONFServer, "NETCONF");
+EMPROTO_RECORDING_ROOT(EBONDEDGREServer, "BONDEDGRE");
+EMPROTO_RECORDING_ROOT(ERIPngServer, "RIPNG");
+EMPROTO_RECORDING_ROOT(ERSVPServer, "RSVP");
+EMPROTO_RECORDING_ROOT(ERIPServer, "RIP");
+EMPROTO_RECORDING_ROOT(EOSPF3Server, "OSPF3");
+namespace ePIMSM { EMPROTO_RECORDING_ROOT(EPIMSMServer, "PIMSM"); }
+namespace STP { EMPROTO_RECORDING_ROOT(ConfigServer, "STP"); }
+namespace Static { EMPROTO_RECORDING_ROOT(ConfigServer, "Static"); }
+namespace EIGRP { EMPROTO_RECORDING_ROOT(ConfigEigrpServer, "EIGRP"); }
+namespace OpenFlow { EMPROTO_RECORDING_ROOT(ConfigOpenFlowServer, "OpenFlow"); }
+namespace BFD { EMPROTO_RECORDING_ROOT(ConfigBFDServer, "BFD"); }
+namespace CFM { EMPROTO_RECORDING_ROOT(ConfigCFMServer, "CFM"); }
+namespace LACP { EMPROTO_RECORDING_ROOT(ConfigLACPServer, "LACP"); }
+namespace ELMI { EMPROTO_RECORDING_ROOT(ConfigELMIServer, "ELMI"); }
+namespace LISP { EMPROTO_RECORDING_ROOT(ConfigLISPServer, "LISP"); }
+
+#undef EMPROTO_RECORDING_ROOT
+
+// The descriptor of a protocol of the stand-in table, by name; false when
+// the table has no such row.
+struct EProtocolDescriptor;
+bool EmProto_StandInDescriptor(const std::string& name, EProtocolDescriptor& out);
+
+// Typed look-ups of the roots above on a port's protocol server; null when
+// the server holds no such root (none yet, for RIP).
+EBGPServer* GetBGPServer(EProtocolServer& server);
+ELDPServer* GetLDPServer(EProtocolServer& server);
+EAVBServer* GetAVBServer(EProtocolServer& server);
+EPCEPServer* GetPCEPServer(EProtocolServer& server);
+EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server);
+ENETCONFServer* GetNETCONFServer(EProtocolServer& server);
+EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server);
+ePIMSM::EPIMSMServer* GetPIMSMServer(EProtocolServer& server);
+ERIPngServer* GetRIPngServer(EProtocolServer& server);
+EIGMPv3Server* GetIGMPServer(EProtocolServer& server);
+EMLDServer* GetMLDServer(EProtocolServer& server);
+STP::ConfigServer* GetSTPServer(EProtocolServer& server);
+Static::ConfigServer* GetStaticServer(EProtocolServer& server);
+EIGRP::ConfigEigrpServer* GetEIGRPServer(EProtocolServer& server);
+OpenFlow::ConfigOpenFlowServer* GetOpenFlowServer(EProtocolServer& server);
+BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server);
+CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server);
+ERSVPServer* GetRSVPServer(EProtocolServer& server);
+LACP::ConfigLACPServer* GetLACPServer(EProtocolServer& server);
+ELMI::ConfigELMIServer* GetELMIServer(EProtocolServer& server);
+LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server);
+ERIPServer* GetRIPServer(EProtocolServer& server);
+EOSPF3Server* GetOSPF3Server(EProtocolServer& server);
+// Whether the RIP root has been made since the server was made or reset.
+bool IsRIPCreated(EProtocolServer& server);
