@@ -164,27 +164,35 @@ enum nsm_link_tlv {
 #define NSM_CPDP_C_OFFSET 104
 #define NSM_CPDP_DATA2_OFFSET 108
 #define NSM_CPDP_FLAGGED_HEAD 112
-/* MPLS OAM LSP add (42) and delete (43): fields known only by position. */
-#define NSM_LSPA_WORD0 0
-#define NSM_LSPA_WORD4 4
-#define NSM_LSPA_BYTE8 8
-#define NSM_LSPA_WORD12 12
-#define NSM_LSPA_WORD16 16
-#define NSM_LSPA_ADDRESS20 20
+/* MPLS OAM LSP add (42) and delete (43), and the tunnel add (44) and
+ * delete (45) that announce an interface's OAM tunnels to lspoamd: one
+ * layout, its fields named as lspoamd reads them. The target FEC sub-TLV
+ * follows the fixed part. */
+#define NSM_LSPA_FLAGS 0 /* NSM_LSP_FLAG_* */
+#define NSM_LSPA_KIND 4  /* the tunnel's kind and side */
+#define NSM_LSPA_FUNCS 8 /* one byte: the OAM functions asked for */
+#define NSM_LSPA_EGRESS_LABEL 12
+#define NSM_LSPA_INGRESS_LABEL 16
+#define NSM_LSPA_WORDS 20 /* four words kept with the tunnel */
 #define NSM_LSPA_IF_ID 36
 #define NSM_LSPA_IF_NAME 40 /* its last byte always 0 */
-#define NSM_LSPA_WORD172 172
-#define NSM_LSPA_ADDRESS176 176
-#define NSM_LSPA_ADDRESS192 192
-#define NSM_LSPA_WORD208 208
-#define NSM_LSPA_WORD212 212
+#define NSM_LSPA_WORD172 172 /* not read */
+#define NSM_LSPA_FIRST 176  /* 16 bytes each */
+#define NSM_LSPA_SECOND 192
+#define NSM_LSPA_CC 208 /* the RFC 5085 bits of an LDP pseudowire */
+#define NSM_LSPA_CV 212
 #define NSM_LSPA_TLV_LENGTH 216
 #define NSM_LSP_ADD_SIZE 220
-#define NSM_LSPD_WORD0 0
+#define NSM_LSPD_FLAGS 0
 #define NSM_LSPD_IF_ID 4
 #define NSM_LSPD_IF_NAME 8
 #define NSM_LSPD_TLV_LENGTH 140
 #define NSM_LSP_DEL_SIZE 144
+#define NSM_LSP_FLAG_IPV6 0x04
+#define NSM_LSP_FLAG_PROVIDER 0x08
+OV_WIRE_STATIC_ASSERT(NSM_LSPA_IF_NAME + NSM_IFNAME_SIZE <= NSM_LSPA_WORD172, "tunnel add: the name");
+OV_WIRE_STATIC_ASSERT(NSM_LSPD_IF_NAME + NSM_IFNAME_SIZE == NSM_LSPD_TLV_LENGTH, "tunnel delete: the name");
+OV_WIRE_STATIC_ASSERT(NSM_LSPA_TLV_LENGTH + 4 == NSM_LSP_ADD_SIZE, "tunnel add: fixed part");
 
 /* ---- the library's fixed blocks (processor order) ------------------------- */
 struct nsm_msg_interface_request { /* 8 and 9 */

@@ -98,13 +98,13 @@ int ov_mpls_echo_put_reply_tos(struct stream *s, uint8_t tos)
     return stream_putc(s, tos) + stream_putc(s, 0) + stream_putw(s, 0);
 }
 
-int ov_mpls_echo_put_pad(struct stream *s, uint8_t first, uint32_t length)
+int ov_mpls_echo_put_pad(struct stream *s, uint8_t first, uint32_t length, uint8_t fill)
 {
     if (length == 0)
         return 0;
     int n = stream_putc(s, first);
     for (uint32_t i = 1; i < length; i++)
-        n += stream_putc(s, MPLS_ECHO_PAD_FILL);
+        n += stream_putc(s, fill);
     return n;
 }
 

@@ -407,19 +407,19 @@ int nsm_encode_lsp_add(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lsp
     struct ov_wr w;
     ov_wr_init(&w, *cursor, need);
     ov_wr_bytes_at(&w, 0, NULL, NSM_LSP_ADD_SIZE);
-    ov_wr_u32_at(&w, NSM_LSPA_WORD0, msg->word0);
-    ov_wr_u32_at(&w, NSM_LSPA_WORD4, msg->word4);
-    ov_wr_u8_at(&w, NSM_LSPA_BYTE8, msg->byte8);
-    ov_wr_u32_at(&w, NSM_LSPA_WORD12, msg->word12);
-    ov_wr_u32_at(&w, NSM_LSPA_WORD16, msg->word16);
-    ov_wr_bytes_at(&w, NSM_LSPA_ADDRESS20, msg->address20, 16);
+    ov_wr_u32_at(&w, NSM_LSPA_FLAGS, msg->word0);
+    ov_wr_u32_at(&w, NSM_LSPA_KIND, msg->word4);
+    ov_wr_u8_at(&w, NSM_LSPA_FUNCS, msg->byte8);
+    ov_wr_u32_at(&w, NSM_LSPA_EGRESS_LABEL, msg->word12);
+    ov_wr_u32_at(&w, NSM_LSPA_INGRESS_LABEL, msg->word16);
+    ov_wr_bytes_at(&w, NSM_LSPA_WORDS, msg->address20, 16);
     ov_wr_u32_at(&w, NSM_LSPA_IF_ID, msg->if_id);
     put_if_name(&w, NSM_LSPA_IF_NAME, msg->if_name);
     ov_wr_u32_at(&w, NSM_LSPA_WORD172, msg->word172);
-    ov_wr_bytes_at(&w, NSM_LSPA_ADDRESS176, msg->address176, 16);
-    ov_wr_bytes_at(&w, NSM_LSPA_ADDRESS192, msg->address192, 16);
-    ov_wr_u32_at(&w, NSM_LSPA_WORD208, msg->word208);
-    ov_wr_u32_at(&w, NSM_LSPA_WORD212, msg->word212);
+    ov_wr_bytes_at(&w, NSM_LSPA_FIRST, msg->address176, 16);
+    ov_wr_bytes_at(&w, NSM_LSPA_SECOND, msg->address192, 16);
+    ov_wr_u32_at(&w, NSM_LSPA_CC, msg->word208);
+    ov_wr_u32_at(&w, NSM_LSPA_CV, msg->word212);
     ov_wr_u32_at(&w, NSM_LSPA_TLV_LENGTH, msg->tlv_length);
     if (msg->tlv_length)
         ov_wr_bytes_at(&w, NSM_LSP_ADD_SIZE, msg->tlvs, msg->tlv_length);
@@ -434,7 +434,7 @@ int nsm_encode_lsp_del(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lsp
         return -1;
     struct ov_wr w;
     ov_wr_init(&w, *cursor, need);
-    ov_wr_u32_at(&w, NSM_LSPD_WORD0, msg->word0);
+    ov_wr_u32_at(&w, NSM_LSPD_FLAGS, msg->word0);
     ov_wr_u32_at(&w, NSM_LSPD_IF_ID, msg->if_id);
     put_if_name(&w, NSM_LSPD_IF_NAME, msg->if_name);
     ov_wr_u32_at(&w, NSM_LSPD_TLV_LENGTH, msg->tlv_length);

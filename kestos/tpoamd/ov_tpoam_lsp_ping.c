@@ -14,6 +14,7 @@
 #include "pal_memory.h"
 #include "ov_checksum.h"
 #include "ov_cursor.h"
+#include "ov_ipv4_hdr.h"
 #include "ov_mpls_echo.h"
 
 #define PING OV_TPOAM_LOG_PING
@@ -238,7 +239,7 @@ static struct stream *build_echo_request(struct ov_tpoam_lsp_pw_range *r, uint32
     }
     if (pad) {
         ov_mpls_echo_put_tlv_header(s, MPLS_ECHO_TLV_PAD, p->pad_length);
-        ov_mpls_echo_put_pad(s, p->pad_action, p->pad_length);
+        ov_mpls_echo_put_pad(s, p->pad_action, p->pad_length, MPLS_ECHO_PAD_FILL);
     }
     return s;
 }
@@ -604,8 +605,8 @@ static void ip_text(char *out, size_t room, uint32_t a)
 static int address_text(char *out, size_t room, struct ov_rd *map, const char *unknown)
 {
     out[0] = 0;
-    const uint32_t address = ov_rd_u32_at(map, 4), iface = ov_rd_u32_at(map, 8);
-    switch (ov_rd_u8_at(map, 2)) {
+    const uint32_t address = ov_rd_u32_at(map, MPLS_ECHO_MAP_DS_ADDRESS), iface = ov_rd_u32_at(map, MPLS_ECHO_MAP_DS_IFACE);
+    switch (ov_rd_u8_at(map, MPLS_ECHO_MAP_ADDR_TYPE)) {
     case MPLS_ECHO_ADDR_IPV4_NUMBERED:
         append(out, room, "Numbered IP,DS IP:");
         ip_text(out, room, address);
@@ -685,8 +686,8 @@ static void format_dsmap(struct ov_tpoam_traceroute_hop *h, struct ov_rd *v)
     if (!address_text(h->ds_text, sizeof h->ds_text, v, "Addr Type=Unrecognized"))
         return;
     ov_tpoam_log(PING, 8, "%s\n", h->ds_text);
-    const uint8_t multipath_type = ov_rd_u8_at(v, 12);
-    struct ov_rd multipath = clipped_after(v, MPLS_ECHO_MAP_LEN, ov_rd_u16_at(v, 14));
+    const uint8_t multipath_type = ov_rd_u8_at(v, MPLS_ECHO_MAP_MULTIPATH_TYPE);
+    struct ov_rd multipath = clipped_after(v, MPLS_ECHO_MAP_LEN, ov_rd_u16_at(v, MPLS_ECHO_MAP_MULTIPATH_LEN));
     multipath_text(h->multipath_text, sizeof h->multipath_text, multipath_type, &multipath);
     ov_tpoam_log(PING, 8, "DS Multipath: %s\n", h->multipath_text);
     const size_t entries = ov_rd_left(v) / 4;
@@ -707,11 +708,11 @@ static void format_dsmap(struct ov_tpoam_traceroute_hop *h, struct ov_rd *v)
  * to what the sub-TLV length before them holds. */
 static void format_ddmap(struct ov_tpoam_traceroute_hop *h, struct ov_rd *v)
 {
-    h->ddmap_return_code = ov_rd_u8_at(v, 12);
-    h->ddmap_return_subcode = ov_rd_u8_at(v, 13);
+    h->ddmap_return_code = ov_rd_u8_at(v, MPLS_ECHO_MAP_RC);
+    h->ddmap_return_subcode = ov_rd_u8_at(v, MPLS_ECHO_MAP_RSC);
     if (!address_text(h->ds_text, sizeof h->ds_text, v, "Unrecognized addr type"))
         return;
-    struct ov_rd subs = clipped_after(v, MPLS_ECHO_MAP_LEN, ov_rd_u16_at(v, 14));
+    struct ov_rd subs = clipped_after(v, MPLS_ECHO_MAP_LEN, ov_rd_u16_at(v, MPLS_ECHO_MAP_SUB_LEN));
     while (ov_rd_left(&subs) >= MPLS_ECHO_TLV_HDR_LEN) {
         const uint16_t type = ov_rd_u16(&subs);
         const size_t length = ov_rd_u16(&subs);
@@ -738,9 +739,9 @@ static void format_ddmap(struct ov_tpoam_traceroute_hop *h, struct ov_rd *v)
 /* Interface and Label Stack: a value of at least its 12 fixed bytes. */
 static void format_if_labels(struct ov_tpoam_traceroute_hop *h, struct ov_rd *v)
 {
-    h->if_addr_type = ov_rd_u8_at(v, 0);
-    h->if_address = ov_rd_u32_at(v, 4);
-    h->if_interface = ov_rd_u32_at(v, 8);
+    h->if_addr_type = ov_rd_u8_at(v, MPLS_ECHO_IFL_ADDR_TYPE);
+    h->if_address = ov_rd_u32_at(v, MPLS_ECHO_IFL_ADDRESS);
+    h->if_interface = ov_rd_u32_at(v, MPLS_ECHO_IFL_IFACE);
     h->ingress_labels_text[0] = 0;
     ov_rd_seek(v, MPLS_ECHO_IF_LABELS_HEAD_LEN);
     const size_t entries = ov_rd_left(v) / 4;
@@ -782,14 +783,20 @@ uint8_t ov_tpoam_validate_target_fec(struct ov_tpoam_lsp_pw_range *r, uint32_t s
     const struct identity *src = reverse ? &me : &peer, *dst = reverse ? &peer : &me;
     int same;
     if (pw)
-        same = ov_rd_u32_at(&v, 8) == src->global && ov_rd_u32_at(&v, 12) == src->node &&
-               ov_rd_u32_at(&v, 16) == src->tunnel_or_ac && ov_rd_u32_at(&v, 20) == dst->global &&
-               ov_rd_u32_at(&v, 24) == dst->node && ov_rd_u32_at(&v, 28) == dst->tunnel_or_ac;
+        same = ov_rd_u32_at(&v, MPLS_ECHO_SPW_SRC_GLOBAL) == src->global &&
+               ov_rd_u32_at(&v, MPLS_ECHO_SPW_SRC_NODE) == src->node &&
+               ov_rd_u32_at(&v, MPLS_ECHO_SPW_SRC_AC) == src->tunnel_or_ac &&
+               ov_rd_u32_at(&v, MPLS_ECHO_SPW_DST_GLOBAL) == dst->global &&
+               ov_rd_u32_at(&v, MPLS_ECHO_SPW_DST_NODE) == dst->node &&
+               ov_rd_u32_at(&v, MPLS_ECHO_SPW_DST_AC) == dst->tunnel_or_ac;
     else
-        same = ov_rd_u32_at(&v, 0) == src->global && ov_rd_u32_at(&v, 4) == src->node &&
-               ov_rd_u16_at(&v, 8) == src->tunnel_or_ac && ov_rd_u16_at(&v, 10) == src->lsp &&
-               ov_rd_u32_at(&v, 12) == dst->global && ov_rd_u32_at(&v, 16) == dst->node &&
-               ov_rd_u16_at(&v, 20) == dst->tunnel_or_ac;
+        same = ov_rd_u32_at(&v, MPLS_ECHO_SLSP_SRC_GLOBAL) == src->global &&
+               ov_rd_u32_at(&v, MPLS_ECHO_SLSP_SRC_NODE) == src->node &&
+               ov_rd_u16_at(&v, MPLS_ECHO_SLSP_SRC_TUNNEL) == src->tunnel_or_ac &&
+               ov_rd_u16_at(&v, MPLS_ECHO_SLSP_LSP_NUM) == src->lsp &&
+               ov_rd_u32_at(&v, MPLS_ECHO_SLSP_DST_GLOBAL) == dst->global &&
+               ov_rd_u32_at(&v, MPLS_ECHO_SLSP_DST_NODE) == dst->node &&
+               ov_rd_u16_at(&v, MPLS_ECHO_SLSP_DST_TUNNEL) == dst->tunnel_or_ac;
     return same ? MPLS_ECHO_RC_EGRESS : MPLS_ECHO_RC_NO_MAPPING;
 }
 
@@ -952,12 +959,12 @@ static void process_echo_request(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id
             }
             q.map_kind = type == MPLS_ECHO_TLV_DSMAP ? 1 : 2;
             q.has_map = len >= MPLS_ECHO_MAP_LEN;
-            q.map_addr_type = q.has_map ? ov_rd_u8_at(&v, 2) : 0;
-            q.map_ds_flags = q.has_map ? ov_rd_u8_at(&v, 3) : 0;
+            q.map_addr_type = q.has_map ? ov_rd_u8_at(&v, MPLS_ECHO_MAP_ADDR_TYPE) : 0;
+            q.map_ds_flags = q.has_map ? ov_rd_u8_at(&v, MPLS_ECHO_MAP_DS_FLAGS) : 0;
             break;
         case MPLS_ECHO_TLV_PAD:
             ov_tpoam_log(PING, 8, SM "Received PAD TLV.\n", SMA(r, sm_id));
-            if (len >= 1 && ov_rd_u8_at(&v, 0) == MPLS_ECHO_PAD_DROP) {
+            if (len >= 1 && ov_rd_u8_at(&v, MPLS_ECHO_PAD_ACTION) == MPLS_ECHO_PAD_DROP) {
                 q.pad = NULL;
                 q.pad_len = 0;
             } else {
@@ -1023,7 +1030,7 @@ static void traceroute_copy_map(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id,
     while (ov_mpls_echo_next_tlv(&req, &t, &v)) {
         if (t == type) {
             found_len = (uint32_t)(MPLS_ECHO_TLV_HDR_LEN + v.size);
-            own_ds_flags = ov_rd_u8_at(&v, 3);
+            own_ds_flags = ov_rd_u8_at(&v, MPLS_ECHO_MAP_DS_FLAGS);
             break;
         }
         at = ov_rd_pos(&req);
@@ -1038,7 +1045,7 @@ static void traceroute_copy_map(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id,
     if (!s)
         return;
     stream_put(s, d, at);
-    const uint32_t flags_at = stream_put_position(s) + MPLS_ECHO_TLV_HDR_LEN + 3;
+    const uint32_t flags_at = stream_put_position(s) + MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_MAP_DS_FLAGS;
     stream_put(s, tlv, tlv_len);
     s->data[flags_at] = own_ds_flags;
     stream_put(s, d + at + found_len, size - at - found_len);
@@ -1194,7 +1201,7 @@ static uint32_t source_node_id(struct ov_rd tlvs)
     struct ov_rd v;
     while (ov_mpls_echo_next_tlv(&tlvs, &type, &v))
         if (type == MPLS_ECHO_TLV_SOURCE_ID && v.size >= MPLS_ECHO_NODE_ID_LEN)
-            return ov_rd_u32_at(&v, 4);
+            return ov_rd_u32_at(&v, MPLS_ECHO_NODE_NODE);
     return 0;
 }
 
@@ -1207,14 +1214,14 @@ static struct carrier carrier_of(const uint8_t *ip, const uint8_t *udp)
     if (!ip || !udp)
         return c;
     struct ov_rd i, u;
-    ov_rd_init(&i, ip, IPV4_REPLY_LEN);
-    ov_rd_init(&u, udp, UDP_LEN);
-    c.ihl = ov_rd_u8_at(&i, 0) & 0x0F;
-    c.ttl = ov_rd_u8_at(&i, 8);
-    c.source = ov_rd_u32_at(&i, 12);
-    c.destination = ov_rd_u32_at(&i, 16);
-    c.source_port = ov_rd_u16_at(&u, 0);
-    c.destination_port = ov_rd_u16_at(&u, 2);
+    ov_rd_init(&i, ip, OV_IPV4_MIN_HDR);
+    ov_rd_init(&u, udp, OV_UDP_HDR_LEN);
+    c.ihl = ov_rd_u8_at(&i, OV_IPV4_VER_IHL) & OV_IPV4_IHL_MASK;
+    c.ttl = ov_rd_u8_at(&i, OV_IPV4_TTL);
+    c.source = ov_rd_u32_at(&i, OV_IPV4_SRC);
+    c.destination = ov_rd_u32_at(&i, OV_IPV4_DST);
+    c.source_port = ov_rd_u16_at(&u, OV_UDP_SRC_PORT);
+    c.destination_port = ov_rd_u16_at(&u, OV_UDP_DST_PORT);
     c.present = 1;
     return c;
 }

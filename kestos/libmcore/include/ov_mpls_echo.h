@@ -64,12 +64,53 @@ enum mpls_echo_tlv {
     MPLS_ECHO_TLV_DDMAP = 20
 };
 enum mpls_echo_sub_tlv { MPLS_ECHO_SUB_STATIC_LSP = 22, MPLS_ECHO_SUB_STATIC_PW = 23 };
+/* The values, offsets from a value's first byte. Static LSP FEC: */
+#define MPLS_ECHO_SLSP_SRC_GLOBAL 0
+#define MPLS_ECHO_SLSP_SRC_NODE 4
+#define MPLS_ECHO_SLSP_SRC_TUNNEL 8 /* 16 bits */
+#define MPLS_ECHO_SLSP_LSP_NUM 10  /* 16 bits */
+#define MPLS_ECHO_SLSP_DST_GLOBAL 12
+#define MPLS_ECHO_SLSP_DST_NODE 16
+#define MPLS_ECHO_SLSP_DST_TUNNEL 20 /* 16 bits, two reserved follow */
 #define MPLS_ECHO_STATIC_LSP_LEN 24
+/* Static PW FEC: */
+#define MPLS_ECHO_SPW_AGI 0 /* 8 bytes */
+#define MPLS_ECHO_SPW_SRC_GLOBAL 8
+#define MPLS_ECHO_SPW_SRC_NODE 12
+#define MPLS_ECHO_SPW_SRC_AC 16
+#define MPLS_ECHO_SPW_DST_GLOBAL 20
+#define MPLS_ECHO_SPW_DST_NODE 24
+#define MPLS_ECHO_SPW_DST_AC 28
 #define MPLS_ECHO_STATIC_PW_LEN 32
+/* Source and Destination Identifier: */
+#define MPLS_ECHO_NODE_GLOBAL 0
+#define MPLS_ECHO_NODE_NODE 4
 #define MPLS_ECHO_NODE_ID_LEN 8
-#define MPLS_ECHO_MAP_LEN 16 /* the fixed part of a DSMAP or DDMAP (IPv4) */
+/* The fixed part of a Downstream (DSMAP) or Detailed Downstream Mapping
+ * (DDMAP), IPv4 (RFC 8029 section 3.4): */
+#define MPLS_ECHO_MAP_MTU 0
+#define MPLS_ECHO_MAP_ADDR_TYPE 2
+#define MPLS_ECHO_MAP_DS_FLAGS 3
+#define MPLS_ECHO_MAP_DS_ADDRESS 4
+#define MPLS_ECHO_MAP_DS_IFACE 8
+#define MPLS_ECHO_MAP_MULTIPATH_TYPE 12 /* DSMAP */
+#define MPLS_ECHO_MAP_DEPTH 13          /* DSMAP */
+#define MPLS_ECHO_MAP_MULTIPATH_LEN 14  /* DSMAP: the multipath information's length */
+#define MPLS_ECHO_MAP_RC 12             /* DDMAP */
+#define MPLS_ECHO_MAP_RSC 13            /* DDMAP */
+#define MPLS_ECHO_MAP_SUB_LEN 14        /* DDMAP: the sub-TLVs' length */
+#define MPLS_ECHO_MAP_LEN 16
+/* Reply TOS: the TOS byte, three reserved. */
+#define MPLS_ECHO_TOS_VALUE 0
 #define MPLS_ECHO_REPLY_TOS_LEN 4
+/* Interface and Label Stack (IPv4), then the label entries: */
+#define MPLS_ECHO_IFL_ADDR_TYPE 0
+#define MPLS_ECHO_IFL_ADDRESS 4
+#define MPLS_ECHO_IFL_IFACE 8
 #define MPLS_ECHO_IF_LABELS_HEAD_LEN 12
+/* A Pad TLV's first byte; the BFD Discriminator's value. */
+#define MPLS_ECHO_PAD_ACTION 0
+#define MPLS_ECHO_BFD_DISC_VALUE 0
 /* Downstream mapping flags, address types (RFC 8029 section 3.4) and the
  * sub-TLVs of a Detailed Downstream Mapping (RFC 8029 section 3.4.1). */
 #define MPLS_ECHO_DS_FLAG_N 0x01
@@ -133,8 +174,9 @@ int ov_mpls_echo_put_dsmap_head(struct stream *s, uint16_t mtu, uint8_t address_
                                 uint32_t ds_address, uint32_t ds_iface, uint8_t multipath_type, uint8_t depth,
                                 uint16_t multipath_length);
 int ov_mpls_echo_put_reply_tos(struct stream *s, uint8_t tos);
-/* A Pad TLV value of `length` bytes: `first` (copy or drop), then fill. */
-int ov_mpls_echo_put_pad(struct stream *s, uint8_t first, uint32_t length);
+/* A Pad TLV value of `length` bytes: `first` (copy or drop), then `fill`
+ * (tpoamd pads with MPLS_ECHO_PAD_FILL, lspoamd with zeros). */
+int ov_mpls_echo_put_pad(struct stream *s, uint8_t first, uint32_t length, uint8_t fill);
 
 /* The TLV at the reader's position: its type and a reader over its value;
  * the reader moves past it. 0 at the end of the TLVs: fewer than a TLV

@@ -110,9 +110,13 @@ int nsm_encode_header(uint8_t **cursor, uint16_t *room, const struct nsm_msg_hdr
 int nsm_decode_header(const uint8_t **cursor, uint16_t *remaining, struct nsm_msg_hdr *hdr);
 
 /* MPLS OAM LSP add (type 42) and delete (type 43) requests: the core can
- * send them though no daemon does. Their fields are known only by position,
- * so they are named by their offsets; an address not given stays
- * zero (an IPv4 address fills the first 4 bytes of its 16). */
+ * send them though no daemon does. The core's fields are named by their
+ * offsets; ov_wire_nsm.h names the same bytes as lspoamd reads them in the
+ * tunnel add and delete (word0 the flags, word4 the kind, byte8 the
+ * functions, word12 and word16 the egress and ingress labels, address20
+ * the four words, address176 and address192 the first and second blocks,
+ * word208 and word212 CC and CV). An address not given stays zero (an IPv4
+ * address fills the first 4 bytes of its 16). */
 struct ov_nsm_lsp_add {
     uint32_t word0, word4;
     uint8_t byte8;

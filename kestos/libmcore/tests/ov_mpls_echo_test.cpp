@@ -28,7 +28,7 @@ TEST(MplsEcho, FieldWritersGoldenBytes)
     ov_mpls_echo_put_tlv_header(st.s, 1, 28);
     ov_mpls_echo_put_static_lsp_fec(st.s, 1, 2, 3, 4, 5, 6, 7);
     ov_mpls_echo_put_reply_tos(st.s, 0xB8);
-    ov_mpls_echo_put_pad(st.s, 1, 4);
+    ov_mpls_echo_put_pad(st.s, 1, 4, MPLS_ECHO_PAD_FILL);
     const Bytes golden{0, 1, 0, 2, 1, 2, 3, 4, 0, 2, 0, 3, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0, 8,
                        0, 0, 0, 9, 0, 1, 0, 28, 0, 0, 0, 1, 0, 0, 0, 2, 0, 3, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6,
                        0, 7, 0, 0, 0xB8, 0, 0, 0, 1, 0x7F, 0x7F, 0x7F};
@@ -40,7 +40,7 @@ TEST(MplsEcho, FieldWritersGoldenBytes)
     ov_mpls_echo_put_node_identifier(pw.s, 7, 8);
     ov_mpls_echo_put_iface_label_stack_head(pw.s, 1, 0x0A000001, 9);
     ov_mpls_echo_put_ddmap_head(pw.s, 1500, 1, 2, 0x0A000002, 0x0A000003, 4, 5, 6);
-    ov_mpls_echo_put_pad(pw.s, 2, 1);
+    ov_mpls_echo_put_pad(pw.s, 2, 1, MPLS_ECHO_PAD_FILL);
     const Bytes pwGolden{1, 8, 0, 0, 0, 0, 0, 42, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5,
                          0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0, 8, 1, 0, 0, 0, 10, 0, 0, 1, 0, 0, 0, 9, 0x05, 0xDC,
                          1, 2, 10, 0, 0, 2, 10, 0, 0, 3, 4, 5, 0, 6, 2};
