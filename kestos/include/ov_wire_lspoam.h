@@ -61,8 +61,8 @@ enum {
 #define OV_LSPOAM_IFP_GATEWAY 280
 #define OV_LSPOAM_IFP_KIND 284 /* OV_LSPOAM_IF_KIND_* */
 #define OV_LSPOAM_IFP_FLAGS 285 /* the echo switches: OV_LSPOAM_ECHO_* */
-#define OV_LSPOAM_IFP_REPLY_MODE 286 /* 1 control channel, 2 none, 3 IPv4 UDP, 4 with Router Alert */
-#define OV_LSPOAM_IFP_FLAGS2 287     /* the Pad TLV's reply action: 1 copy, 2 drop */
+#define OV_LSPOAM_IFP_REPLY_MODE 286 /* OV_LSPOAM_IF_REPLY_* */
+#define OV_LSPOAM_IFP_FLAGS2 287     /* the Pad TLV's reply action: OV_LSPOAM_IF_PAD_* */
 #define OV_LSPOAM_IFP_DEST 288
 #define OV_LSPOAM_IFP_PAD_LEN 292
 #define OV_LSPOAM_IFP_VENDOR 296
@@ -77,13 +77,26 @@ enum {
 #define OV_LSPOAM_IFP_DISC_MAX 328
 #define OV_LSPOAM_IFP_CC 332 /* OV_LSPOAM_MSG_CC_* */
 #define OV_LSPOAM_IFP_CV 333
-#define OV_LSPOAM_IFP_DS_TYPE 334
+#define OV_LSPOAM_IFP_DS_TYPE 334 /* OV_LSPOAM_DS_* */
 #define OV_LSPOAM_IFP_DS_IFADDR 336 /* an address, or an interface index when unnumbered */
 #define OV_LSPOAM_IFP_DS_IP 340
 #define OV_LSPOAM_IF_PLAIN_LEN 344
 /* The payload length the set states: lspoamd reads the whole form. */
 #define OV_LSPOAM_IF_SET_STATED 204
 #define OV_LSPOAM_IF_UNSET_LEN 8
+/* The six BFD words, from OV_LSPOAM_IFP_BFD_TX. */
+#define OV_LSPOAM_IF_BFD_LEN 24
+/* Byte OV_LSPOAM_IFP_REPLY_MODE: the library's numbering, not the RFC's. */
+#define OV_LSPOAM_IF_REPLY_ACH 1 /* the application control channel */
+#define OV_LSPOAM_IF_REPLY_NONE 2
+#define OV_LSPOAM_IF_REPLY_UDP 3
+#define OV_LSPOAM_IF_REPLY_UDP_RA 4
+/* Byte OV_LSPOAM_IFP_FLAGS2. */
+#define OV_LSPOAM_IF_PAD_COPY 1
+#define OV_LSPOAM_IF_PAD_DROP 2
+/* Byte OV_LSPOAM_IFP_DS_TYPE: the downstream address types of RFC 8029. */
+#define OV_LSPOAM_DS_IPV4_NUMBERED 1
+#define OV_LSPOAM_DS_IPV4_UNNUMBERED 2
 /* Byte OV_LSPOAM_IFP_KIND. */
 #define OV_LSPOAM_IF_KIND_CONNECTED 0
 #define OV_LSPOAM_IF_KIND_UNCONNECTED 1
@@ -91,6 +104,9 @@ enum {
 /* Byte OV_LSPOAM_IFP_CC. */
 #define OV_LSPOAM_MSG_CC_PWACH 1
 #define OV_LSPOAM_MSG_CC_RA 2
+/* Byte OV_LSPOAM_IFP_CV. */
+#define OV_LSPOAM_MSG_CV_IPUDP 1
+#define OV_LSPOAM_MSG_CV_PWACH 2
 /* Bits of byte OV_LSPOAM_IFP_FLAGS. */
 #define OV_LSPOAM_ECHO_PERIODIC 0x01
 #define OV_LSPOAM_ECHO_VALIDATE_FEC 0x02
@@ -118,7 +134,7 @@ enum {
 #define OV_LSPOAM_IFS_CC 0 /* 32 bits: 0 Router Alert, 1 PW-ACH */
 #define OV_LSPOAM_IFS_CV 4
 #define OV_LSPOAM_IFS_PERIODIC 8
-#define OV_LSPOAM_IFS_REPLY 9 /* 32 bits: RFC 8029 reply mode - 1, 4 the control channel */
+#define OV_LSPOAM_IFS_REPLY 9 /* 32 bits: the RFC 8029 reply mode (4 the control channel) */
 #define OV_LSPOAM_IFS_VALIDATE 13
 #define OV_LSPOAM_IFS_DEST 14
 #define OV_LSPOAM_IFS_PAD 18
@@ -215,12 +231,101 @@ enum ov_lspoam_trigger {
 #define OV_LSPOAM_OBJ_ID_COUNT 16
 #define OV_LSPOAM_OBJ_IDS 20
 #define OV_LSPOAM_OBJ_HEAD_LEN 20
+/* The shortest request read: its head and two path words. */
+#define OV_LSPOAM_OBJ_REQ_MIN (OV_LSPOAM_OBJ_IDS + 8)
+/* Pause and resume (types 2 and 3) of an S-BFD reflector's learned
+ * initiators: after the id path a count, then entries of three words. */
+#define OV_LSPOAM_OBJ_PAUSE_RESPONDER 0
+#define OV_LSPOAM_OBJ_PAUSE_INITIATOR 4
+#define OV_LSPOAM_OBJ_PAUSE_DISC 8
+#define OV_LSPOAM_OBJ_PAUSE_LEN 12
 /* A record of an answer: its 16-bit type, 8 spare bytes, the body. */
 #define OV_LSPOAM_OBJ_REC_TYPE 0
 #define OV_LSPOAM_OBJ_REC_HEAD 10
+enum ov_lspoam_obj_record {
+    OV_LSPOAM_REC_TUNNEL = 100,
+    OV_LSPOAM_REC_BFD_SESSION = 101,
+    OV_LSPOAM_REC_SBFD_INITIATOR = 102,
+    OV_LSPOAM_REC_SBFD_REFLECTOR = 103
+};
+#define OV_LSPOAM_REC_TEXT_LEN 128 /* every text field, NUL-terminated */
+/* A tunnel's summary (100). */
+#define OV_LSPOAM_TS_MY_ADDR 0
+#define OV_LSPOAM_TS_PEER_ADDR 4
+#define OV_LSPOAM_TS_IN_LABELS 8   /* text: "service-transport" */
+#define OV_LSPOAM_TS_OUT_LABELS 136
+#define OV_LSPOAM_TS_TYPE 264
+#define OV_LSPOAM_TS_ENDPOINT 268
+#define OV_LSPOAM_TS_SIGNALLING 272
+#define OV_LSPOAM_TS_FEC 276
+#define OV_LSPOAM_TS_MY_STATE 404
+#define OV_LSPOAM_TS_PEER_STATE 408
+#define OV_LSPOAM_TS_REACHABILITY 412
+#define OV_LSPOAM_TS_MIN_RTT 416 /* texts: seconds.microseconds */
+#define OV_LSPOAM_TS_MAX_RTT 544
+#define OV_LSPOAM_TS_AVG_RTT 672
+#define OV_LSPOAM_TS_PINGS_SENT 800
+#define OV_LSPOAM_TS_PINGS_ANSWERED 804
+#define OV_LSPOAM_TS_PINGS_FAILED 808
+#define OV_LSPOAM_TS_REQUESTS_RECEIVED 812
+#define OV_LSPOAM_TS_REPLIES_SENT 816
+#define OV_LSPOAM_TS_RC 820
+#define OV_LSPOAM_TS_RSC 824
+#define OV_LSPOAM_TS_CC 828 /* text */
+#define OV_LSPOAM_TS_CV 956 /* text */
+#define OV_LSPOAM_TS_LEN 1084
+/* A tunnel's BFD session (101). */
+#define OV_LSPOAM_BS_MY_ADDR 0
+#define OV_LSPOAM_BS_PEER_ADDR 4
+#define OV_LSPOAM_BS_FEC 8
+#define OV_LSPOAM_BS_OUT_PW_LABEL 136 /* texts */
+#define OV_LSPOAM_BS_IN_PW_LABEL 264
+#define OV_LSPOAM_BS_OUT_LSP_LABEL 392
+#define OV_LSPOAM_BS_IN_LSP_LABEL 520
+#define OV_LSPOAM_BS_MY_DISC 648
+#define OV_LSPOAM_BS_PEER_DISC 652
+#define OV_LSPOAM_BS_MY_STATE 656
+#define OV_LSPOAM_BS_PEER_STATE 660
+#define OV_LSPOAM_BS_PEER_MIN_RX 664
+#define OV_LSPOAM_BS_PEER_MIN_TX 668
+#define OV_LSPOAM_BS_PEER_MULT 672
+#define OV_LSPOAM_BS_PEER_FLAGS 676 /* text */
+#define OV_LSPOAM_BS_LEN 804
+/* An S-BFD static initiator (102). */
+#define OV_LSPOAM_SI_MY_ADDR 0
+#define OV_LSPOAM_SI_LOCAL_DISC 4
+#define OV_LSPOAM_SI_REMOTE_DISC 8
+#define OV_LSPOAM_SI_LABELS 12 /* text */
+#define OV_LSPOAM_SI_STATE 140
+#define OV_LSPOAM_SI_PEER_MIN_RX 144 /* of the last reply */
+#define OV_LSPOAM_SI_PEER_MIN_TX 148
+#define OV_LSPOAM_SI_PEER_MULT 152
+#define OV_LSPOAM_SI_PEER_FLAGS 156 /* text */
+#define OV_LSPOAM_SI_LEN 284
+/* An initiator an S-BFD reflector has heard (103). */
+#define OV_LSPOAM_SR_RESPONDER 0
+#define OV_LSPOAM_SR_INITIATOR 4
+#define OV_LSPOAM_SR_YOUR_DISC 8
+#define OV_LSPOAM_SR_MY_DISC 12
+#define OV_LSPOAM_SR_AGE_SEC 16
+#define OV_LSPOAM_SR_PAUSED 20
+#define OV_LSPOAM_SR_SINCE_MS 24
+#define OV_LSPOAM_SR_STATE 28
+#define OV_LSPOAM_SR_REQUIRED_MIN_RX 32
+#define OV_LSPOAM_SR_DESIRED_MIN_TX 36
+#define OV_LSPOAM_SR_MULT 40
+#define OV_LSPOAM_SR_FLAGS 44 /* text */
+#define OV_LSPOAM_SR_ROUTER 172
+#define OV_LSPOAM_SR_IFACE 176
+#define OV_LSPOAM_SR_LEN 180
 /* The longest answer frame, headers included. */
 #define OV_LSPOAM_OBJ_FRAME_MAX 2500
-enum { OV_LSPOAM_INFO_GENERAL = 0, OV_LSPOAM_INFO_SBFD_RESPONDER = 1 };
+enum {
+    OV_LSPOAM_INFO_GENERAL = 0,
+    OV_LSPOAM_INFO_SBFD_RESPONDER = 1,
+    OV_LSPOAM_INFO_SBFD_PAUSE = 2, /* of the reflector's learned initiators */
+    OV_LSPOAM_INFO_SBFD_RESUME = 3
+};
 
 /* ---- S-BFD (codes 6 and 7): an id path, then the fields ------------------- */
 #define OV_LSPOAM_SBFD_PATH_COUNT 0 /* at least 7 words; router at word 2, interface 4, object 6 */
@@ -229,6 +334,24 @@ enum { OV_LSPOAM_INFO_GENERAL = 0, OV_LSPOAM_INFO_SBFD_RESPONDER = 1 };
 #define OV_LSPOAM_SBFD_PATH_ROUTER 8
 #define OV_LSPOAM_SBFD_PATH_IFACE 16
 #define OV_LSPOAM_SBFD_PATH_INDEX 24
+/* The fields after the id path. The reflector (code 6): */
+#define OV_LSPOAM_SBR_DISC 0
+#define OV_LSPOAM_SBR_INFO 4 /* 1: keep what the initiators send; more is refused */
+#define OV_LSPOAM_SBR_PAUSE_CHECK 5
+#define OV_LSPOAM_SBR_MIN_RX 8
+#define OV_LSPOAM_SBR_LEN 12
+/* A static initiator (code 7), then its labels: */
+#define OV_LSPOAM_SBI_LOCAL_DISC 0
+#define OV_LSPOAM_SBI_REMOTE_DISC 4
+#define OV_LSPOAM_SBI_TX_INTERVAL 8
+#define OV_LSPOAM_SBI_DEST 12
+#define OV_LSPOAM_SBI_MULT 16
+#define OV_LSPOAM_SBI_LABEL_COUNT 17
+#define OV_LSPOAM_SBI_LEN 20
+#define OV_LSPOAM_SBI_LABEL 0
+#define OV_LSPOAM_SBI_LABEL_EXP 4
+#define OV_LSPOAM_SBI_LABEL_TTL 5
+#define OV_LSPOAM_SBI_LABEL_LEN 8
 
 /* ---- answers from lspoamd ----------------------------------------------------
  * Router and interface messages are answered with their own header and
@@ -320,6 +443,11 @@ OV_WIRE_STATIC_ASSERT(OV_FRAME_HEAD_LEN + OV_LSPOAM_TRG_TUNNELS + OV_LSPOAM_TRG_
 OV_WIRE_STATIC_ASSERT(OV_LSPOAM_GR_FEATURES + 2 == OV_LSPOAM_GR_LEN, "general record");
 OV_WIRE_STATIC_ASSERT(OV_LSPOAM_PR_RTT_USEC + 4 == OV_LSPOAM_PR_LEN, "triggered-ping record");
 OV_WIRE_STATIC_ASSERT(OV_LSPOAM_GR_FEC + OV_LSPOAM_FEC_TEXT_LEN == OV_LSPOAM_GR_REACHABILITY, "general FEC text");
+OV_WIRE_STATIC_ASSERT(OV_LSPOAM_TS_CV + OV_LSPOAM_REC_TEXT_LEN == OV_LSPOAM_TS_LEN, "tunnel summary");
+OV_WIRE_STATIC_ASSERT(OV_LSPOAM_BS_PEER_FLAGS + OV_LSPOAM_REC_TEXT_LEN == OV_LSPOAM_BS_LEN, "BFD session record");
+OV_WIRE_STATIC_ASSERT(OV_LSPOAM_SI_PEER_FLAGS + OV_LSPOAM_REC_TEXT_LEN == OV_LSPOAM_SI_LEN, "S-BFD initiator record");
+OV_WIRE_STATIC_ASSERT(OV_LSPOAM_SR_FLAGS + OV_LSPOAM_REC_TEXT_LEN == OV_LSPOAM_SR_ROUTER, "S-BFD reflector record");
+OV_WIRE_STATIC_ASSERT(OV_LSPOAM_OBJ_IDS == OV_LSPOAM_OBJ_HEAD_LEN, "the id path ends the object head");
 
 #ifdef __cplusplus
 }

@@ -179,14 +179,17 @@ int LSPOAMOvOSMessageHandler::BuildInterfaceMsg(const ConfigLSPOAMInterface& ifa
     if (type != kEnable) return kUnknownMsgSubCode;
 
     // Every coded byte first, so that a refused interface costs no sequence
-    // number. lspoamd's reply modes: 1 application control channel, 2 do
-    // not reply, 3 IPv4 UDP, 4 UDP with Router Alert.
+    // number.
     uint8_t replyMode = 0, padReply = 0, ccType = 0, cvType = 0, dsType = 0;
-    const bool coded = Map(iface.GetReplyMode(), {{0, 2}, {1, 3}, {2, 4}, {3, 1}}, replyMode) &&
-                       Map(iface.GetPadTlvReplyAction(), {{0, 2}, {1, 1}}, padReply) &&
-                       Map(iface.GetCcType(), {{0, 1}, {1, 2}}, ccType) &&
-                       Map(iface.GetBfdCvType(), {{0, 1}, {1, 2}}, cvType) &&
-                       Map(iface.GetDsAddressType(), {{0, 1}, {1, 2}}, dsType);
+    const bool coded =
+        Map(iface.GetReplyMode(),
+            {{0, OV_LSPOAM_IF_REPLY_NONE}, {1, OV_LSPOAM_IF_REPLY_UDP}, {2, OV_LSPOAM_IF_REPLY_UDP_RA},
+             {3, OV_LSPOAM_IF_REPLY_ACH}},
+            replyMode) &&
+        Map(iface.GetPadTlvReplyAction(), {{0, OV_LSPOAM_IF_PAD_DROP}, {1, OV_LSPOAM_IF_PAD_COPY}}, padReply) &&
+        Map(iface.GetCcType(), {{0, OV_LSPOAM_MSG_CC_PWACH}, {1, OV_LSPOAM_MSG_CC_RA}}, ccType) &&
+        Map(iface.GetBfdCvType(), {{0, OV_LSPOAM_MSG_CV_IPUDP}, {1, OV_LSPOAM_MSG_CV_PWACH}}, cvType) &&
+        Map(iface.GetDsAddressType(), {{0, OV_LSPOAM_DS_IPV4_NUMBERED}, {1, OV_LSPOAM_DS_IPV4_UNNUMBERED}}, dsType);
     if (!coded) return kInvalidParameter;
 
     out = Frame(kCodeInterface, kEnable, kInterfaceEnableLength, kInterfaceEnablePayloadLength);

@@ -502,7 +502,7 @@ struct ov_sbfd_static_initiator *ov_lspoam_sbfd_initiator_find(struct ov_bfd_ifa
 /* CPF learned-information record 102 of the interface's initiators in
  * ascending index (*at NULL on the first call): 1 and the record while one
  * was produced. */
-#define SBFD_INITIATOR_RECORD_SIZE 284
+#define SBFD_INITIATOR_RECORD_SIZE OV_LSPOAM_SI_LEN
 int ov_lspoam_sbfd_initiator_li_next(struct ov_bfd_iface *iface, struct bintree_node **at,
                                      uint8_t record[SBFD_INITIATOR_RECORD_SIZE]);
 
@@ -514,8 +514,8 @@ int ov_lspoam_responder_set(struct ov_lib_frame *ctx);
 int ov_lspoam_es_sbfd_initiator_responder_del(uint32_t router_id, uint32_t iface_id, uint32_t index,
                                               uint32_t type);
 
-#define SBFD_LI_RECORD_SIZE 180
-#define SBFD_LI_FLAGS_TEXT 128
+#define SBFD_LI_RECORD_SIZE OV_LSPOAM_SR_LEN
+#define SBFD_LI_FLAGS_TEXT OV_LSPOAM_REC_TEXT_LEN
 struct sbfd_responder_learned_info {
     uint32_t initiator;   /* key word 0 */
     uint32_t remote_disc; /* key word 1 */

@@ -228,7 +228,7 @@ TEST(LspoamIfaceMessage, CpfSetsDecodeToThePlainFormOfTheSameSettings)
     Bytes plain = LibraryIfacePayload(3, 5, 77, "eth-if-77", 1);
     Bytes cpf = CpfIfacePayload(plain);
     EXPECT_EQ(cpf.size(), 369u + 20u);
-    uint8_t decoded[LSPOAM_IF_PLAIN_SIZE];
+    uint8_t decoded[OV_LSPOAM_IF_PLAIN_LEN];
     ASSERT_EQ(ov_lspoam_cpf_to_plain(cpf.data(), uint32_t(cpf.size()), decoded), 0);
     EXPECT_EQ(Bytes(decoded, decoded + 344), plain);
     // An identifier count other than 5 names router 0, interface 0.
@@ -270,20 +270,20 @@ TEST_F(Daemon, RouterAndInterfaceRepliesWithoutWorkers)
         Bytes frame;
         int rc;
     } rows[] = {
-        {Msg(1, 1, {0, 0, 0, 10, 0, 0}), LSPOAM_RC_SHORT},
-        {Msg(1, 1, U32s({10, 1})), LSPOAM_RC_DONE},
-        {Msg(1, 1, U32s({10, 2})), LSPOAM_RC_ROUTER_EXISTS},
-        {Msg(1, 9, U32s({10, 2})), LSPOAM_RC_BAD_SUBCODE},
-        {Msg(2, 1, Bytes(203, 0)), LSPOAM_RC_SHORT},
-        {Msg(2, 9, U32s({10, 1})), LSPOAM_RC_BAD_SUBCODE},
-        {Msg(2, 2, U32s({10, 99})), LSPOAM_RC_DONE},
-        {Msg(2, 2, U32s({77, 99})), LSPOAM_RC_DONE},
-        {Msg(2, 2, U32s({10})), LSPOAM_RC_SHORT},
-        {Msg(2, 1, LibraryIfacePayload(55, 1, 3, "x", 0), 204), LSPOAM_RC_UNKNOWN_ROUTER},
-        {Msg(2, 1, LibraryIfacePayload(10, 1, 3, "gre", 2), 204), LSPOAM_RC_SHORT},
+        {Msg(1, 1, {0, 0, 0, 10, 0, 0}), OV_LSPOAM_RC_SHORT},
+        {Msg(1, 1, U32s({10, 1})), OV_LSPOAM_RC_DONE},
+        {Msg(1, 1, U32s({10, 2})), OV_LSPOAM_RC_ROUTER_EXISTS},
+        {Msg(1, 9, U32s({10, 2})), OV_LSPOAM_RC_BAD_SUBCODE},
+        {Msg(2, 1, Bytes(203, 0)), OV_LSPOAM_RC_SHORT},
+        {Msg(2, 9, U32s({10, 1})), OV_LSPOAM_RC_BAD_SUBCODE},
+        {Msg(2, 2, U32s({10, 99})), OV_LSPOAM_RC_DONE},
+        {Msg(2, 2, U32s({77, 99})), OV_LSPOAM_RC_DONE},
+        {Msg(2, 2, U32s({10})), OV_LSPOAM_RC_SHORT},
+        {Msg(2, 1, LibraryIfacePayload(55, 1, 3, "x", 0), 204), OV_LSPOAM_RC_UNKNOWN_ROUTER},
+        {Msg(2, 1, LibraryIfacePayload(10, 1, 3, "gre", 2), 204), OV_LSPOAM_RC_SHORT},
         {Msg(2, 1, LibraryIfacePayload(10, 1, 3, "routed", 1) /* parent set */, 204), -2},
-        {Msg(1, 2, U32s({10})), LSPOAM_RC_DONE},
-        {Msg(1, 2, U32s({10})), LSPOAM_RC_UNKNOWN_ROUTER},
+        {Msg(1, 2, U32s({10})), OV_LSPOAM_RC_DONE},
+        {Msg(1, 2, U32s({10})), OV_LSPOAM_RC_UNKNOWN_ROUTER},
     };
     int line = 0;
     for (auto& r : rows) {
@@ -297,7 +297,7 @@ TEST_F(Daemon, RouterAndInterfaceRepliesWithoutWorkers)
     Bytes orphan = LibraryIfacePayload(11, 1, 3, "routed", 1);
     Put32(orphan, 144, 0);
     EXPECT_EQ(Ask(Msg(1, 1, U32s({11, 0}))), 0);
-    EXPECT_EQ(Ask(Msg(2, 1, orphan, 204)), LSPOAM_RC_SHORT);
+    EXPECT_EQ(Ask(Msg(2, 1, orphan, 204)), OV_LSPOAM_RC_SHORT);
     uint32_t* cells = ov_counters_current();
     ASSERT_NE(cells, nullptr);
     EXPECT_EQ(cells[LSPOAM_STAT_ROUTERS_CONFIGURED], 1u);
@@ -308,7 +308,7 @@ TEST_F(Daemon, TheLibrarysInterfaceSetIsReadFieldByField)
     Start();
     EXPECT_EQ(Ask(Msg(1, 1, U32s({3, 0}))), 0);
     Bytes p = LibraryIfacePayload(3, 5, 77, "eth-if-77", 0);
-    EXPECT_EQ(Configure(p, 77, "eth-if-77", 1), LSPOAM_RC_DONE);
+    EXPECT_EQ(Configure(p, 77, "eth-if-77", 1), OV_LSPOAM_RC_DONE);
     ov_bfd_iface* i = Iface(77, "eth-if-77");
     ASSERT_NE(i, nullptr);
     EXPECT_EQ(i->router_id, 3u);
@@ -341,7 +341,7 @@ TEST_F(Daemon, TheLibrarysInterfaceSetIsReadFieldByField)
     EXPECT_EQ(i->ping.ds_ip, 0x0B000002u);
     EXPECT_TRUE(Logged("Multiplier value is greater than Maximum (255)"));
     // The same id again on the router: 20; the interface taken: 19.
-    EXPECT_EQ(Ask(Msg(2, 1, p, 204)), LSPOAM_RC_IF_IN_USE);
+    EXPECT_EQ(Ask(Msg(2, 1, p, 204)), OV_LSPOAM_RC_IF_IN_USE);
     // Router Alert is 2 in the library's numbering.
     EXPECT_EQ(Ask(Msg(2, 2, U32s({3, 5}))), 0);
     Bytes ra = LibraryIfacePayload(3, 6, 78, "eth-if-78", 0);
@@ -361,7 +361,7 @@ TEST_F(Daemon, AHeldInterfaceSetIsAnsweredWhenNsmReportsTheInterface)
     EXPECT_EQ(Silent(Msg(2, 1, p, 204)), 0);
     EXPECT_TRUE(Logged("Interface 5 added to Pending-Interface Queue"));
     // The same interface id again while it waits: 20.
-    EXPECT_EQ(Ask(Msg(2, 1, p, 204)), LSPOAM_RC_IF_ID_USED);
+    EXPECT_EQ(Ask(Msg(2, 1, p, 204)), OV_LSPOAM_RC_IF_ID_USED);
     NsmLink(90, "later", 1);
     auto r = Replies(1);
     ASSERT_EQ(r.size(), 1u);
@@ -374,15 +374,15 @@ TEST_F(Daemon, WithWorkersRouterMessagesGetNoReplyAndInterfacesGoToTheirWorker)
 {
     Start(2);
     EXPECT_EQ(Silent(Msg(1, 1, U32s({3, 0}))), 0);
-    EXPECT_EQ(Ask(Msg(1, 1, {0, 0})), LSPOAM_RC_SHORT);
-    EXPECT_EQ(Ask(Msg(1, 3, U32s({3, 0}))), LSPOAM_RC_BAD_SUBCODE);
+    EXPECT_EQ(Ask(Msg(1, 1, {0, 0})), OV_LSPOAM_RC_SHORT);
+    EXPECT_EQ(Ask(Msg(1, 3, U32s({3, 0}))), OV_LSPOAM_RC_BAD_SUBCODE);
     // Unknown routers are answered by the worker.
-    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(4, 1, 3, "x", 0), 204)), LSPOAM_RC_UNKNOWN_ROUTER);
+    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(4, 1, 3, "x", 0), 204)), OV_LSPOAM_RC_UNKNOWN_ROUTER);
     EXPECT_EQ(Ask(Msg(2, 2, U32s({3, 1}))), 0);
     // A disable is applied by the master thread and every worker, silently.
     EXPECT_EQ(Silent(Msg(1, 2, U32s({3}))), 0);
     EXPECT_TRUE(Logged("Router 3 Disabled"));
-    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(3, 1, 3, "x", 0), 204)), LSPOAM_RC_UNKNOWN_ROUTER);
+    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(3, 1, 3, "x", 0), 204)), OV_LSPOAM_RC_UNKNOWN_ROUTER);
 }
 
 // ---- packet queue ------------------------------------------------------------
