@@ -190,6 +190,33 @@ enum nsm_link_tlv {
 #define NSM_LSP_DEL_SIZE 144
 #define NSM_LSP_FLAG_IPV6 0x04
 #define NSM_LSP_FLAG_PROVIDER 0x08
+/* Transport labels. An incoming-label request or release (49, 50): the
+ * flag (1: no reply wanted), the value, the address (16 bytes, an IPv4
+ * address in the first 4). */
+#define NSM_ILQ_FLAG 0
+#define NSM_ILQ_VALUE 4
+#define NSM_ILQ_ADDRESS 8
+#define NSM_IN_LABEL_REQ_SIZE 24
+/* An outgoing-label request or release (46, 47): the flag, then the far
+ * end's address before the near end's, 16 bytes each. */
+#define NSM_OLQ_FLAG 0
+#define NSM_OLQ_SECOND 4
+#define NSM_OLQ_FIRST 20
+#define NSM_OUT_LABEL_REQ_SIZE 36
+/* Their replies (51, 48) start with the kind (16 bits): 1 added, 2
+ * removed. The incoming one: the address, the label count, the labels. */
+#define NSM_LABEL_REPLY_KIND 0
+#define NSM_ILP_ADDRESS 4
+#define NSM_ILP_COUNT 36
+#define NSM_ILP_LABELS 40
+/* The outgoing one: the near end's address, the far end's, the label. */
+#define NSM_OLP_FIRST 4
+#define NSM_OLP_SECOND 20
+#define NSM_OLP_LABEL 40
+#define NSM_OUT_LABEL_REPLY_SIZE 44
+OV_WIRE_STATIC_ASSERT(NSM_ILQ_ADDRESS + 16 == NSM_IN_LABEL_REQ_SIZE, "incoming-label request");
+OV_WIRE_STATIC_ASSERT(NSM_OLQ_FIRST + 16 == NSM_OUT_LABEL_REQ_SIZE, "outgoing-label request");
+OV_WIRE_STATIC_ASSERT(NSM_OLP_LABEL + 4 == NSM_OUT_LABEL_REPLY_SIZE, "outgoing-label reply");
 OV_WIRE_STATIC_ASSERT(NSM_LSPA_IF_NAME + NSM_IFNAME_SIZE <= NSM_LSPA_WORD172, "tunnel add: the name");
 OV_WIRE_STATIC_ASSERT(NSM_LSPD_IF_NAME + NSM_IFNAME_SIZE == NSM_LSPD_TLV_LENGTH, "tunnel delete: the name");
 OV_WIRE_STATIC_ASSERT(NSM_LSPA_TLV_LENGTH + 4 == NSM_LSP_ADD_SIZE, "tunnel add: fixed part");
