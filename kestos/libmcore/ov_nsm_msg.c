@@ -280,14 +280,16 @@ int nsm_decode_link(const uint8_t **cursor, uint16_t *remaining, const struct ns
 
 int nsm_encode_address(uint8_t **cursor, uint16_t *room, const struct ov_nsm_address *msg)
 {
-    uint16_t alen;
-    if (msg->family == NSM_AF_IPV4)
+    uint16_t alen, need;
+    if (msg->family == NSM_AF_IPV4) {
         alen = 4;
-    else if (msg->family == NSM_AF_IPV6)
+        need = NSM_ADDR_IPV4_SIZE;
+    } else if (msg->family == NSM_AF_IPV6) {
         alen = 16;
-    else
+        need = NSM_ADDR_IPV6_SIZE;
+    } else {
         return -1;
-    uint16_t need = (uint16_t)(NSM_ADDR_FIXED_SIZE + 2 * alen + 4);
+    }
     if (*room < need)
         return -1;
     struct ov_wr w;
@@ -304,9 +306,8 @@ int nsm_encode_address(uint8_t **cursor, uint16_t *room, const struct ov_nsm_add
     return need;
 }
 
-/* The layout gives 154 bytes for IPv4 (146 + 4 + 4 leaves 4 bytes of
- * trailer) and 178 for IPv6 (146 + 16 + 16): both sizes are required in
- * full. */
+/* The layout gives 154 bytes for IPv4 (146 + 4 + 4) and 178 for IPv6
+ * (146 + 16 + 16): both sizes are required in full. */
 int nsm_decode_address(const uint8_t **cursor, uint16_t *remaining, const struct nsm_msg_hdr *hdr,
                        struct nsm_client_handler *conn, nsm_msg_handler_fn handler)
 {

@@ -136,3 +136,43 @@ TEST(NSMWire, TheDaemonCoresLinkIsReadByTheLibrary)
     EXPECT_EQ(std::memcmp(back.hardware_address, kMac, 6), 0);
     EXPECT_EQ(back.system_name, "port-4");
 }
+
+TEST(NSMWire, TheDaemonCoresAddressIsReadByTheLibrary)
+{
+    static MemStarted mem;
+    struct Case {
+        uint16_t family;
+        int size, prefix;
+        std::vector<uint8_t> address;
+    } cases[] = {
+        {NSM_AF_IPV4, NSM_ADDR_IPV4_SIZE, 24, {10, 0, 0, 1}},
+        {NSM_AF_IPV6, NSM_ADDR_IPV6_SIZE, 64, {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        ov_nsm_address a{};
+        a.id = 4;
+        std::strcpy(a.name, "eth4");
+        a.attr = 0xAAAA0001;
+        a.flags[0] = 1;
+        a.flags[3] = uint8_t(c.prefix);
+        a.family = c.family;
+        std::memcpy(a.address, c.address.data(), c.address.size());
+        uint8_t buffer[400];
+        uint8_t* cursor = buffer;
+        uint16_t room = sizeof buffer;
+        ASSERT_EQ(nsm_encode_address(&cursor, &room, &a), c.size);
+
+        nsm_msg_address back;
+        const uint8_t* in = buffer;
+        uint16_t left = uint16_t(c.size);
+        ASSERT_EQ(ov_nsm_decode_address(in, left, back), c.size);
+        EXPECT_EQ(back.ifindex, 4u);
+        EXPECT_STREQ(back.ifname, "eth4");
+        EXPECT_EQ(back.carried1, 0xAAAA0001u);
+        EXPECT_EQ(back.carried2[0], 1);
+        EXPECT_EQ(back.prefix_length, c.prefix);
+        EXPECT_EQ(back.carried3, c.family);
+        EXPECT_EQ(std::memcmp(back.address, c.address.data(), c.address.size()), 0);
+    }
+}
