@@ -144,12 +144,14 @@ int ov_tpoam_y1731_encode_lm(uint8_t level, uint8_t opcode, uint8_t *out, uint32
 int ov_tpoam_y1731_decode_lm(const uint8_t *pdu, uint32_t length, uint8_t hdr[4], uint32_t *txfcf, uint32_t *rxfcf,
                              uint32_t *txfcb)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, pdu, length);
     if (length < 16)
         return -1;
-    memcpy(hdr, pdu, 4);
-    *txfcf = ov_get32(pdu + 4);
-    *rxfcf = ov_get32(pdu + 8);
-    *txfcb = ov_get32(pdu + 12);
+    ov_rd_bytes_at(&pk, 0, hdr, 4);
+    *txfcf = ov_rd_u32_at(&pk, 4);
+    *rxfcf = ov_rd_u32_at(&pk, 8);
+    *txfcb = ov_rd_u32_at(&pk, 12);
     return 0;
 }
 
@@ -334,6 +336,8 @@ static void kernel_after_good(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, s
 void ov_tpoam_y1731_cccv_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length,
                              uint16_t channel_type)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, pdu, length);
     (void)channel_type;
     struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
     if (!cc || !cc->cc_packet)
@@ -350,13 +354,14 @@ void ov_tpoam_y1731_cccv_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, co
     ov_tpoam_count(OV_TPOAM_CNT_CCCV_RX, 1);
     const uint8_t *own = own_pdu(cc);
     uint16_t d = cc->y1731_defects & (uint16_t)~OV_TPOAM_Y1731_MISMATCH;
-    if (pdu[0] != own[0])
+    if (ov_rd_u8_at(&pk, 0) != own[0])
         d |= OV_TPOAM_Y1731_UNEXPECTED_LEVEL;
-    if ((pdu[2] & FLAGS_PERIOD) != (own[2] & FLAGS_PERIOD))
+    if ((ov_rd_u8_at(&pk, 2) & FLAGS_PERIOD) != (own[2] & FLAGS_PERIOD))
         d |= OV_TPOAM_Y1731_UNEXPECTED_PERIOD;
-    if (ov_get16(pdu + 8) != cc->peer_mep_id || cc->peer_mep_id == cc->local_mep_id)
+    if (ov_rd_u16_at(&pk, 8) != cc->peer_mep_id || cc->peer_mep_id == cc->local_mep_id)
         d |= OV_TPOAM_Y1731_UNEXPECTED_MEP;
-    if (memcmp(pdu + MEG_ID_AT, own + MEG_ID_AT, MEG_ID_COMPARED) != 0)
+    const uint8_t *meg = ov_rd_ptr_at(&pk, MEG_ID_AT, MEG_ID_COMPARED);
+    if (!meg || memcmp(meg, own + MEG_ID_AT, MEG_ID_COMPARED) != 0)
         d |= OV_TPOAM_Y1731_UNEXPECTED_MEG;
     cc->y1731_defects = d;
     if (d & OV_TPOAM_Y1731_MISMATCH) {
@@ -453,10 +458,12 @@ static void aps_pdu(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8
 void ov_tpoam_y1731_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length,
                         uint16_t channel_type)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, pdu, length);
     /* Shorter than the common header is no PDU. */
     if (length < Y1731_HDR_LEN)
         return;
-    const uint8_t opcode = pdu[1];
+    const uint8_t opcode = ov_rd_u8_at(&pk, 1);
     switch (opcode) {
     case Y1731_OP_CCM:
         if (r->cc_type == OV_TPOAM_CC_Y1731)

@@ -336,7 +336,7 @@ int OvOSSendRecvThread::ReceiveFrame(bool headerWanted)
 
 void OvOSSendRecvThread::Dispatch()
 {
-    switch (m_header->app_id) {
+    switch (m_header->kind) {
     case OV_APP_CONTROL:
         DispatchControl();
         break;
