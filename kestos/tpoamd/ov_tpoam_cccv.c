@@ -308,6 +308,12 @@ static int bfd_start_slice(struct ov_tpoam_sm_thread_arg *arg)
         if (!cc)
             continue;
         if (kernel) {
+            /* The module lets a sleeping session's first packet through
+             * on its own, so an LSP/PW can come up and be handed over
+             * before its thread starts: the module refuses reception for
+             * it, and it must not count as receiving or send itself. */
+            if (cc->kernel_state == OV_TPOAM_KERN_UP)
+                continue;
             if (c && c->app_session_count < OV_TPOAM_KERNEL_SESSIONS_MAX &&
                 c->app_pkt_count < OV_TPOAM_KERNEL_PKTS_MAX)
                 start_rx_kernel(r, s);

@@ -817,6 +817,33 @@ TEST_F(Cc, KernelModeAddsEverySessionThenStartsReceptionAndHandsOverUpSessions)
     EXPECT_TRUE(ov_tpoam_assert_file()[0] == 0) << root.Read(ov_tpoam_assert_file());
 }
 
+TEST_F(Cc, AnLspUpInTheModuleBeforeItsThreadStartsStaysWithTheModule)
+{
+    // The peer is quicker than the 501 ms start of the range's thread: the
+    // module lets its first packets through, the LSP comes up and the
+    // module takes it over.
+    kernelBeforeRange = true;
+    Start(kCfgBfd, 1, 10);
+    RunTo(100);
+    BfdIn(Bfd(1));
+    BfdIn(Bfd(3, 0, 0x77, C()->my_disc));
+    BfdIn(Bfd(3, 0x10, 0x77, C()->my_disc, 10000, 10000));
+    BfdIn(Bfd(3, 0, 0x77, C()->my_disc, 10000, 10000));
+    ASSERT_EQ(FakeDevice::Of(OV_TPOAM_UP).size(), 1u);
+    ASSERT_EQ(C()->kernel_state, OV_TPOAM_KERN_UP);
+    const size_t sent = SentTimes(1000).size();
+    // The thread start puts nothing back into reception.
+    RunTo(2000);
+    EXPECT_TRUE(FakeDevice::Of(OV_TPOAM_START_RX).empty());
+    EXPECT_EQ(C()->kernel_state, OV_TPOAM_KERN_UP);
+    EXPECT_EQ(C()->tx_suppress, OV_TPOAM_TX_KERNEL_HOLD);
+    EXPECT_EQ(C()->tx_timer, nullptr);
+    EXPECT_EQ(SentTimes(1000).size(), sent) << "the module sends for it";
+    EXPECT_EQ(ov_tpoam_child_current()->app_session_count, 0u);
+    EXPECT_EQ(ov_tpoam_child_current()->app_pkt_count, 0u);
+    EXPECT_TRUE(ov_tpoam_assert_file()[0] == 0) << root.Read(ov_tpoam_assert_file());
+}
+
 TEST_F(Cc, DrainsOfNoneOneAndTwoRecords)
 {
     kernelBeforeRange = true;

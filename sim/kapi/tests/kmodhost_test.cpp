@@ -76,6 +76,16 @@ TEST(KmodHost, ProtocolDeviceAnswersOverItsSocket)
     kdev_close(fd);
 }
 
+TEST(KmodHost, EndsOnTheFirstSigtermWhicheverThreadTheSignalReaches)
+{
+    TempRoot root;
+    for (int i = 0; i < 30; i++) {
+        Host host(kModules);
+        ASSERT_TRUE(host.WaitReady());
+        ASSERT_EQ(host.Stop(), 0) << "start " << i;
+    }
+}
+
 TEST(KmodHost, SecondIoctlOnTheDeviceIsBusy)
 {
     TempRoot root;
