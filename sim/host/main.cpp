@@ -47,6 +47,7 @@
 #include "eGlobalMessage.h"
 #include "eComponentId.h"
 #include "eHostBoundary.h"
+#include "eHostChunkCheck.h"
 #include "eHostLearnedPrinter.h"
 #include "eHostOSPFChunk.h"
 #include "eMessage.h"
@@ -759,9 +760,10 @@ public:
         return true;
     }
 
-    void Run(const std::vector<Bytes>& chunks)
+    // False when the port refused the download: nothing is started.
+    bool Run(const std::vector<Bytes>& chunks)
     {
-        Open(chunks);
+        if (!Open(chunks)) return false;
         const std::string first = chunks.empty() ? "BFD" : ChunkName(chunks.front());
         Message(kGlobalProtocolStart, first, "start");
         g_out.Line("-> the port's CPU reports its statistics");
@@ -773,14 +775,15 @@ public:
         ReadBack();
         Damaged();
         Close();
+        return true;
     }
 
     // The port runs on real time: the first chunk's protocol is started,
     // then the host takes commands from its input until "quit", the end of
     // its input or a stop signal, relaying what comes back meanwhile.
-    void Serve(const std::vector<Bytes>& chunks, const volatile std::sig_atomic_t& stop)
+    bool Serve(const std::vector<Bytes>& chunks, const volatile std::sig_atomic_t& stop)
     {
-        Open(chunks);
+        if (!Open(chunks)) return false;
         m_protocol = ChunkName(chunks.front());
         Message(kGlobalProtocolStart, m_protocol, "start");
         g_out.Line("-> ready for commands");
@@ -806,10 +809,12 @@ public:
         }
         Message(kGlobalProtocolStop, m_protocol, "stop");
         Close();
+        return true;
     }
 
 private:
-    void Open(const std::vector<Bytes>& chunks)
+    // False when the port refused the download; the port is closed again.
+    bool Open(const std::vector<Bytes>& chunks)
     {
         HostWord open[3] = {0, m_ovos, 0};
         const int opened = Record(kCbOpenPort, kPlOpenPort, open);
@@ -827,7 +832,11 @@ private:
         m_cpu.Boot();
         Pump();
 
-        Download(chunks);
+        if (Download(chunks) == 0) return true;
+        std::fprintf(stderr, "protoemu-host: the port refused the download (result -1, its reason above); "
+                             "nothing started\n");
+        Close();
+        return false;
     }
 
     void Close()
@@ -959,7 +968,7 @@ private:
         return statNames;
     }
 
-    void Download(const std::vector<Bytes>& chunks)
+    int Download(const std::vector<Bytes>& chunks)
     {
         std::string names;
         for (const Bytes& c : chunks) names += " " + ChunkName(c);
@@ -981,6 +990,7 @@ private:
         }
         g_out.Line("   result " + std::to_string(rc));
         Pump();
+        return rc;
     }
 
     void ReadBack()
@@ -1136,7 +1146,10 @@ void Help()
                 "    quit\n"
                 "  PATH is a component path: the first router is 0.1.1, its first interface\n"
                 "  0.1.1.1.1. Each command ends with a line \"-> done: COMMAND\"; learned\n"
-                "  information comes back as learned-info XML.\n",
+                "  information comes back as learned-info XML.\n\n"
+                "  Exit status: 0; 1 when a chunk file or the port's download refused a chunk\n"
+                "  (the reason on standard error; nothing is started) or the plug-in cannot be\n"
+                "  loaded; 2 for a command line it does not take.\n",
                 EmProto_SimHost::OSPFChunkOptionsHelp());
 }
 
@@ -1147,6 +1160,11 @@ int MakeChunk(int argc, char** argv, int at)
     const std::string file = argv[at + 2];
     if (state != "on" && state != "off") {
         std::fprintf(stderr, "protoemu-host: state must be on or off\n");
+        return 2;
+    }
+    if (!EmProto_SimHost::KnownChunkProtocol(protocol)) {
+        std::fprintf(stderr, "protoemu-host: unknown protocol \"%s\" (known: %s)\n", protocol.c_str(),
+                     EmProto_SimHost::KnownChunkProtocols().c_str());
         return 2;
     }
     Bytes chunk;
@@ -1215,6 +1233,11 @@ int main(int argc, char** argv)
                 return 1;
             }
             chunks.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            const std::string refused = EmProto_SimHost::RefusedChunk(chunks.back());
+            if (!refused.empty()) {
+                std::fprintf(stderr, "protoemu-host: %s refused: %s\n", arg.c_str(), refused.c_str());
+                return 1;
+            }
         }
     }
     if (mode.empty()) mode = serve ? "callback" : "both";
@@ -1260,8 +1283,7 @@ int main(int argc, char** argv)
         std::signal(SIGPIPE, SIG_IGN);
         std::printf("\n== %s mode, serving ==\n", mode.c_str());
         Host host(lib, mode == "poll");
-        if (!host.Init()) return 1;
-        host.Serve(chunks, g_stop);
+        if (!host.Init() || !host.Serve(chunks, g_stop)) return 1;
     } else {
         // The port's CPU keeps its own time, which stands still: its
         // periodic statistics report waits for a period that never passes,
@@ -1271,8 +1293,7 @@ int main(int argc, char** argv)
             if (mode != "both" && mode != m) continue;
             std::printf("\n== %s mode ==\n", m);
             Host host(lib, std::strcmp(m, "poll") == 0);
-            if (!host.Init()) return 1;
-            host.Run(chunks);
+            if (!host.Init() || !host.Run(chunks)) return 1;
         }
     }
     std::fflush(stdout);

@@ -92,3 +92,61 @@ TEST(HostProgram, TheDemonstrationFormReturnsWithAnOSPFChunk)
     EXPECT_EQ(Count(o.out, "-> stop OSPF: 0"), 2u) << o.out;
     EXPECT_EQ(Count(o.out, "-> ProtocolsShutdown: 0"), 2u) << o.out;
 }
+
+namespace {
+
+std::string Chunk(const std::string& name, const std::string& archive, const std::string& version = std::string(4, '\0'))
+{
+    return version + name + std::string(1, '\0') + archive;
+}
+
+}  // namespace
+
+// Each refused before the library is loaded: the reason on standard error,
+// status 1, nothing started.
+TEST(HostProgram, ChunksThePortCannotTakeAreRefusedWithTheirReason)
+{
+    EmProto_TemporaryRoot root;
+    const std::string ospf = root.Get() + "/ospf.chunk";
+    ASSERT_EQ(RunHost(root.Get(), {"--make-chunk", "OSPF", "on", ospf}).status, 0);
+    const std::string ospfArchive = Slurp(ospf).substr(4 + sizeof "OSPF");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"an empty file", "", "the file is empty"},
+        {"a version word cut short", std::string(2, '\0'), "too short for the chunk's version word"},
+        {"version 1", Chunk("BFD", "1 ", std::string("\0\0\0\1", 4)), "chunk version 1 (a chunk starts with word 0)"},
+        {"a name without its zero byte", std::string(4, '\0') + "OSPF", "no protocol name ended by a zero byte"},
+        {"an empty name", Chunk("", "1 "), "the protocol name is empty"},
+        {"an unknown name", Chunk("FOO", "1 "), "unknown protocol \"FOO\" (known: BGP ISIS"},
+        {"the interface table's name", Chunk("INTERFACEMANAGER", "1 "), "unknown protocol \"INTERFACEMANAGER\""},
+        {"a name and nothing after it", Chunk("BFD", ""), "no BFD configuration after the name"},
+        {"OSPF's archive under BFD", Chunk("BFD", ospfArchive), "the archive is not BFD's configuration: "},
+        {"OSPF's archive under MPLS-TP", Chunk("MPLS-TP", ospfArchive),
+         "the archive is not MPLS-TP's configuration: "},
+        {"BFD's switch and more", Chunk("BFD", "1 1 "), "the archive is not BFD's configuration: 2 of its 4 bytes"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = root.Get() + "/bad.chunk";
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        const Outcome o = RunHost(root.Get(), {file});
+        ASSERT_TRUE(o.ended) << c.what;
+        EXPECT_EQ(o.status, 1) << c.what;
+        EXPECT_NE(o.err.find("protoemu-host: " + file + " refused: " + c.reason), std::string::npos)
+            << c.what << ": " << o.err;
+        EXPECT_EQ(o.out.find("InitProtocols"), std::string::npos) << c.what << ": nothing is started";
+    }
+}
+
+TEST(HostProgram, AChunkOfAnUnknownProtocolIsNotWritten)
+{
+    EmProto_TemporaryRoot root;
+    const std::string file = root.Get() + "/foo.chunk";
+    const Outcome o = RunHost(root.Get(), {"--make-chunk", "FOO", "on", file});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("unknown protocol \"FOO\""), std::string::npos) << o.err;
+    EXPECT_NE(::access(file.c_str(), F_OK), 0);
+}
