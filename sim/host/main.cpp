@@ -23,6 +23,7 @@
 // otherwise at its defaults; for OSPF the options add an emulated router
 // and an interface of it.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -39,6 +40,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eArchive.h"
@@ -69,6 +71,10 @@
 
 using namespace HostBoundary;
 
+namespace {
+void ShowLine(const std::string& text);
+}
+
 // The statistics engine as the library imports it by name: a node record
 // gets a value area laid out from its table (16 bytes of the engine's own,
 // the first word its busy flag, then 8 bytes per counter and 40 for a
@@ -85,7 +91,8 @@ extern "C" int StatApi_CreateNode(void* recordBytes, void* tableBytes)
     }
     record->values = new uint64_t[(size + 7) / 8]();
     record->path[sizeof record->path - 1] = '\0';
-    std::printf("  <- StatApi_CreateNode %s (%u statistics)\n", record->path, record->statCount);
+    ShowLine("  <- StatApi_CreateNode " + std::string(record->path) + " (" + std::to_string(record->statCount) +
+             " statistics)");
     return 0;
 }
 
@@ -307,31 +314,109 @@ EmProto_EBlob ActivationRequest(const EmProto_EComponentId& path, bool enable)
 
 // --- output --------------------------------------------------------------------------------
 
+// The few texts the library and the port's runtime print on standard output
+// themselves, and what the stand-in says they mean. Those that only trace
+// progress are shown with --debug.
+struct LibraryText {
+    const char* prefix;
+    bool debug;
+    const char* meaning;  // shown after the text; null: the text says enough
+};
+const LibraryText kLibraryTexts[] = {
+    {"Failed to run command", false,
+     "(no package version file here: the library goes on with its default version)"},
+    {"Processing  InterfaceTable Msg", true, "(the port's CPU takes the interface table)"},
+    {"# core ", true, "(the OSPF engine counts the processors it may use)"},
+};
+
 // One line per kind of event; events of one kind that follow each other
 // share a line. The port's protocols report from their own threads too.
+//
+// What the library prints on standard output itself comes through a pipe
+// (Capture) and is shown as "  [library] TEXT" in its place among the
+// stand-in's own lines: every line of the stand-in first shows what the
+// library printed before it, and a thread shows what the protocols print
+// while the stand-in waits.
 class Output {
 public:
-    void Line(const std::string& text)
+    ~Output() { StopCapture(); }
+
+    void SetDebug(bool on) { m_debug = on; }
+    // Standard output becomes the pipe; the stand-in writes to a copy of
+    // what it was. False (and everything goes straight) when that fails.
+    bool Capture()
     {
+        int fds[2];
+        const int own = ::dup(STDOUT_FILENO);
+        if (own < 0 || ::pipe(fds) != 0) return false;
+        std::fflush(stdout);
+        m_out = ::fdopen(own, "w");
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::close(fds[1]);
+        ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+        m_pipe = fds[0];
+        // Line by line, so each text reaches the pipe as it is printed.
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        m_reader = std::thread([this] {
+            while (!m_stopReader) {
+                pollfd in{m_pipe, POLLIN, 0};
+                if (::poll(&in, 1, 100) > 0) {
+                    std::lock_guard<std::mutex> guard(m_lock);
+                    FlushLocked();
+                    ShowLibraryLocked();
+                    std::fflush(m_out);
+                }
+            }
+        });
+        return true;
+    }
+    // What is still in the pipe is shown; standard output is the
+    // stand-in's again.
+    void StopCapture()
+    {
+        if (m_pipe < 0) return;
+        m_stopReader = true;
+        m_reader.join();
+        std::fflush(stdout);
         std::lock_guard<std::mutex> guard(m_lock);
         FlushLocked();
-        std::printf("%s\n", text.c_str());
+        ShowLibraryLocked();
+        if (!m_partial.empty()) ShowLibraryLine(m_partial);
+        std::fflush(m_out);
+        ::dup2(::fileno(m_out), STDOUT_FILENO);
+        ::close(m_pipe);
+        m_pipe = -1;
+    }
+
+    // Standard output is flushed before the lock is taken: a thread of the
+    // library may hold it while it waits for room in the pipe.
+    void Line(const std::string& text)
+    {
         std::fflush(stdout);
+        std::lock_guard<std::mutex> guard(m_lock);
+        FlushLocked();
+        ShowLibraryLocked();
+        std::fprintf(m_out, "%s\n", text.c_str());
+        std::fflush(m_out);
     }
     void Item(const std::string& label, const std::string& item)
     {
+        std::fflush(stdout);
         std::lock_guard<std::mutex> guard(m_lock);
         if (label != m_label) {
             FlushLocked();
+            ShowLibraryLocked();
             m_label = label;
         }
         m_items.push_back(item);
     }
     void Flush()
     {
+        std::fflush(stdout);
         std::lock_guard<std::mutex> guard(m_lock);
         FlushLocked();
-        std::fflush(stdout);
+        ShowLibraryLocked();
+        std::fflush(m_out);
     }
 
 private:
@@ -340,17 +425,48 @@ private:
         if (m_label.empty()) return;
         std::string line = m_label + ":";
         for (const std::string& item : m_items) line += " " + item;
-        std::printf("%s\n", line.c_str());
+        std::fprintf(m_out, "%s\n", line.c_str());
         m_label.clear();
         m_items.clear();
     }
+    void ShowLibraryLocked()
+    {
+        if (m_pipe < 0) return;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(m_pipe, buffer, sizeof buffer)) > 0;) m_partial.append(buffer, size_t(n));
+        for (size_t end; (end = m_partial.find('\n')) != std::string::npos;) {
+            ShowLibraryLine(m_partial.substr(0, end));
+            m_partial.erase(0, end + 1);
+        }
+    }
+    void ShowLibraryLine(const std::string& text)
+    {
+        for (const LibraryText& known : kLibraryTexts) {
+            if (text.rfind(known.prefix, 0) != 0) continue;
+            if (known.debug && !m_debug) return;
+            std::fprintf(m_out, "  [library] %s  %s\n", text.c_str(), known.meaning);
+            return;
+        }
+        std::fprintf(m_out, "  [library] %s\n", text.c_str());
+    }
 
-    std::mutex m_lock;  // guards the two fields and the writes to stdout
+    std::mutex m_lock;  // guards every field below but the reader's, and the writes to m_out
+    std::FILE* m_out = stdout;
     std::string m_label;
     std::vector<std::string> m_items;
+    int m_pipe = -1;        // the read end of what standard output has become
+    std::string m_partial;  // a text the library has not ended yet
+    bool m_debug = false;
+    std::thread m_reader;
+    std::atomic<bool> m_stopReader{false};
 };
 
 Output g_out;
+
+void ShowLine(const std::string& text)
+{
+    g_out.Line(text);
+}
 
 // The library's statistics by the ids this host gave them.
 std::map<int32_t, std::string> g_statNames;
@@ -586,9 +702,18 @@ const char* KeyName(uint32_t type) { return type < g_nameCount ? g_names[type] :
 
 int32_t Signed(HostWord w) { return static_cast<int32_t>(static_cast<intptr_t>(w)); }
 
+// A log text of several lines, its later lines indented under the first.
+std::string LogText(const char* text)
+{
+    std::string out = text != nullptr ? text : "";
+    while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back()))) out.pop_back();
+    for (size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 1)) out.insert(at + 1, "     ");
+    return out;
+}
+
 int CbLog(HostWord* r)
 {
-    g_out.Line("  <- LogMsg [" + std::to_string(Signed(r[1])) + "] " + reinterpret_cast<const char*>(r[3]));
+    g_out.Line("  <- LogMsg [" + std::to_string(Signed(r[1])) + "] " + LogText(reinterpret_cast<const char*>(r[3])));
     return 0;
 }
 int CbMessage(const std::string& what, HostWord* r)
@@ -1023,6 +1148,8 @@ private:
     // A damaged archive is refused with -1; the host goes on.
     void Damaged()
     {
+        g_out.Line("-> download of a damaged OSPF archive (expected: a damaged archive is refused; the library "
+                   "prints the archive's error and reports it to the host)");
         const uint8_t bad[] = {0, 0, 0, 0, 'O', 'S', 'P', 'F', 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F};
         std::vector<Bytes> damaged{Bytes(bad, bad + sizeof bad)};
         int rc = 0;
@@ -1036,7 +1163,7 @@ private:
             HostWord record[3] = {0, m_port, Fn(&d)};
             rc = Record(kCbDownloadConfig, 0, record);
         }
-        g_out.Line("-> download of a damaged OSPF archive: " + std::to_string(rc));
+        g_out.Line("   result " + std::to_string(rc) + (rc == -1 ? ", refused as expected" : ", NOT refused"));
         Pump();
     }
 
@@ -1099,7 +1226,7 @@ private:
             if (name == "SendMsgToPortCPU_SM") {
                 g_toPortCpu.emplace_back(value, value + length);
             } else if (name == "LogMsg" && length > 0 && value[length - 1] == 0) {
-                g_out.Line("  <- record LogMsg: " + std::string(reinterpret_cast<const char*>(value)));
+                g_out.Line("  <- record LogMsg: " + LogText(reinterpret_cast<const char*>(value)));
             } else if (name == "SetIntegerStatValues" || name == "ChangeIntegerStatValues") {
                 std::vector<std::pair<int32_t, int32_t>> values;
                 for (uint32_t at = 0; at + 8 <= length; at += 8) {
@@ -1124,8 +1251,8 @@ private:
 };
 
 const char* const kUsage =
-    "usage: protoemu-host [--mode callback|poll|both] [--plugin FILE] [CHUNK...]\n"
-    "       protoemu-host --serve [--mode callback|poll] [--plugin FILE] CHUNK...\n"
+    "usage: protoemu-host [--mode callback|poll|both] [--plugin FILE] [--debug] [CHUNK...]\n"
+    "       protoemu-host --serve [--mode callback|poll] [--plugin FILE] [--debug] CHUNK...\n"
     "       protoemu-host --make-chunk PROTOCOL on|off FILE [OSPF OPTION VALUE]...\n";
 
 void Help()
@@ -1147,6 +1274,9 @@ void Help()
                 "  PATH is a component path: the first router is 0.1.1, its first interface\n"
                 "  0.1.1.1.1. Each command ends with a line \"-> done: COMMAND\"; learned\n"
                 "  information comes back as learned-info XML.\n\n"
+                "  What the library prints on standard output itself is shown as\n"
+                "  \"  [library] TEXT\", with what it means; --debug also shows the texts that\n"
+                "  only trace its progress.\n\n"
                 "  Exit status: 0; 1 when a chunk file or the port's download refused a chunk\n"
                 "  (the reason on standard error; nothing is started) or the plug-in cannot be\n"
                 "  loaded; 2 for a command line it does not take.\n",
@@ -1223,6 +1353,8 @@ int main(int argc, char** argv)
             plugin = argv[++i];
         } else if (arg == "--serve") {
             serve = true;
+        } else if (arg == "--debug") {
+            g_out.SetDebug(true);
         } else if (!arg.empty() && arg[0] == '-') {
             std::fprintf(stderr, "%s", kUsage);
             return 2;
@@ -1262,9 +1394,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "protoemu-host: %s lacks the host entry points\n", plugin.c_str());
         return 1;
     }
+    g_out.Capture();
     int record = 0;
-    std::printf("loaded %s: interface version %d, compatibility %d\n", plugin.c_str(), version(&record),
-                compatible(nullptr, nullptr));
+    g_out.Line("loaded " + plugin + ": interface version " + std::to_string(version(&record)) + ", compatibility " +
+               std::to_string(compatible(nullptr, nullptr)));
 
     EmProto_SimHost::Services services;
     // What the port's protocols answer with learned information is shown.
@@ -1281,7 +1414,7 @@ int main(int argc, char** argv)
         std::signal(SIGINT, OnStopSignal);
         std::signal(SIGTERM, OnStopSignal);
         std::signal(SIGPIPE, SIG_IGN);
-        std::printf("\n== %s mode, serving ==\n", mode.c_str());
+        g_out.Line("\n== " + mode + " mode, serving ==");
         Host host(lib, mode == "poll");
         if (!host.Init() || !host.Serve(chunks, g_stop)) return 1;
     } else {
@@ -1291,12 +1424,12 @@ int main(int argc, char** argv)
         EmProto_Clock::ScopedManualClock portTime(0);
         for (const char* m : {"callback", "poll"}) {
             if (mode != "both" && mode != m) continue;
-            std::printf("\n== %s mode ==\n", m);
+            g_out.Line("\n== " + std::string(m) + " mode ==");
             Host host(lib, std::strcmp(m, "poll") == 0);
             if (!host.Init() || !host.Run(chunks)) return 1;
         }
     }
-    std::fflush(stdout);
+    g_out.Flush();
     // Like the port's host, the plug-in stays loaded until the process ends.
     return 0;
 }

@@ -150,3 +150,49 @@ TEST(HostProgram, AChunkOfAnUnknownProtocolIsNotWritten)
     EXPECT_NE(o.err.find("unknown protocol \"FOO\""), std::string::npos) << o.err;
     EXPECT_NE(::access(file.c_str(), F_OK), 0);
 }
+
+namespace {
+
+// The lines of `text` that start with `head`.
+std::vector<std::string> LinesStarting(const std::string& text, const std::string& head)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (line.rfind(head, 0) == 0) out.push_back(line);
+        at = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+// The library's own texts keep their words; the stand-in says whose they
+// are and what they mean, and shows those that only trace progress with
+// --debug.
+TEST(HostProgram, TheLibrarysOwnTextsAreShownForWhatTheyAre)
+{
+    EmProto_TemporaryRoot root;  // no package version file under it
+    const Outcome plain = RunHost(root.Get(), {"--mode", "callback"});
+    ASSERT_TRUE(plain.ended);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(LinesStarting(plain.out, "Failed to run command"), std::vector<std::string>{});
+    EXPECT_EQ(LinesStarting(plain.out, "  [library] Failed to run command"),
+              std::vector<std::string>{"  [library] Failed to run command  (no package version file here: the "
+                                       "library goes on with its default version)"});
+    EXPECT_EQ(plain.out.find("Processing  InterfaceTable Msg"), std::string::npos) << "a debug text";
+    const size_t expected = plain.out.find("-> download of a damaged OSPF archive (expected: a damaged archive is "
+                                           "refused;");
+    const size_t error = plain.out.find("  [library] *** Exception in FILE");
+    const size_t result = plain.out.find("   result -1, refused as expected");
+    ASSERT_NE(expected, std::string::npos) << plain.out;
+    EXPECT_LT(expected, error);
+    EXPECT_LT(error, result);
+
+    const Outcome debug = RunHost(root.Get(), {"--mode", "callback", "--debug"});
+    ASSERT_TRUE(debug.ended);
+    EXPECT_EQ(LinesStarting(debug.out, "  [library] Processing  InterfaceTable Msg").size(), 2u) << debug.out;
+}
