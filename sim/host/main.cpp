@@ -22,14 +22,18 @@
 // The third form writes a chunk for any protocol, switched on or off and
 // otherwise at its defaults; for OSPF the options add an emulated router
 // and an interface of it.
+#include <arpa/inet.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -121,6 +125,27 @@ constexpr uint32_t kPortTypeEthernet = 2;
 constexpr uint16_t kCard = 1;
 constexpr uint16_t kPortNumber = 1;
 constexpr int32_t kFirstHostStatId = 1000;
+// Where "ProtocolsReady" makes the library listen for client applications
+// and for configuration requests, on the loopback address.
+constexpr uint16_t kClientConnectionPort = 6101;
+constexpr uint16_t kConfigRequestPort = 8008;
+
+// Whether a listening socket could be bound to the loopback port now, as
+// the library binds it (address reuse on).
+bool LoopbackPortFree(uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 || errno != EADDRINUSE;
+    ::close(fd);
+    return free;
+}
 
 // The names of the host's record types (ProtocolsSetStatNames); a record
 // the host writes carries the index of its name here.
@@ -1063,8 +1088,22 @@ private:
         const Bytes ready = HostRecordOf(kRecReady, {});
         block.insert(block.end(), ready.begin(), ready.end());
         HostWord more[5] = {0, Fn(block.data()), block.size(), 0, 0};
+        // The library says nothing when it cannot listen: the host does.
+        std::string taken;
+        for (uint16_t port : {kClientConnectionPort, kConfigRequestPort}) {
+            if (!LoopbackPortFree(port)) taken += std::string(taken.empty() ? "" : " and ") + "127.0.0.1:" + std::to_string(port);
+        }
         g_out.Line("-> ProtocolsProcessGlobalTlv StatHandleMapping (" + std::to_string(ids.size()) +
                    " ids), ProtocolsReady: " + std::to_string(Record(kCbProcessGlobalTlv, kPlProcessGlobalTlv, more)));
+        if (!taken.empty()) {
+            // Client applications reach the port only through those; the
+            // host drives it through the entry points, which need neither.
+            std::fprintf(stderr,
+                         "protoemu-host: %s %s taken (by another host stand-in in this network namespace?); this "
+                         "one goes on without the library's client ports: its port runs, but client applications "
+                         "cannot reach it\n",
+                         taken.c_str(), taken.find(" and ") != std::string::npos ? "are" : "is");
+        }
         Drain();
     }
 

@@ -3,9 +3,12 @@
 // error with a status that says so.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -195,4 +198,32 @@ TEST(HostProgram, TheLibrarysOwnTextsAreShownForWhatTheyAre)
     const Outcome debug = RunHost(root.Get(), {"--mode", "callback", "--debug"});
     ASSERT_TRUE(debug.ended);
     EXPECT_EQ(LinesStarting(debug.out, "  [library] Processing  InterfaceTable Msg").size(), 2u) << debug.out;
+}
+
+// A second stand-in in one network namespace finds the client ports taken:
+// it says so and goes on, since the host drives the port through the entry
+// points, which need neither port.
+TEST(HostProgram, TakenClientPortsAreNamedAndTheStandInGoesOn)
+{
+    EmProto_TemporaryRoot root;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(6101);
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Taken by this test or, in a parallel run, by another stand-in.
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0) ::listen(fd, 1);
+    const Outcome o = RunHost(root.Get(), {"--mode", "callback"});
+    ::close(fd);
+    ASSERT_TRUE(o.ended);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.err.find("protoemu-host: 127.0.0.1:6101"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("taken (by another host stand-in in this network namespace?); this one goes on without the "
+                         "library's client ports"),
+              std::string::npos)
+        << o.err;
+    EXPECT_NE(o.out.find("-> ProtocolsShutdown: 0"), std::string::npos);
 }
