@@ -54,6 +54,7 @@
 #include "eComponentId.h"
 #include "eHostBoundary.h"
 #include "eHostChunkCheck.h"
+#include "eHostChunkOptions.h"
 #include "eHostLearnedPrinter.h"
 #include "eHostOSPFChunk.h"
 #include "eMessage.h"
@@ -242,44 +243,6 @@ std::string StringIn(const EmProto_EBlob& blob)
     } catch (const std::exception&) {
         return "?";
     }
-}
-
-// A default root of a protocol with a configuration tree of its own,
-// switched on or off, in its own archive form.
-template <typename Root>
-void WriteRoot(EmProto_EArchive& ar, bool on)
-{
-    Root root;
-    root.SetEnabled(on);
-    root.SerializeOut(ar);
-}
-
-// One configuration chunk whose protocol is switched on or off and holds
-// nothing else. A protocol without a configuration tree of its own yet is
-// archived as its switch alone.
-Bytes SwitchChunk(const std::string& protocol, bool on)
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    if (protocol == "OSPF") {
-        WriteRoot<EOSPFServer>(ar, on);
-    } else if (protocol == "ISIS") {
-        WriteRoot<EISISServer>(ar, on);
-    } else if (protocol == "OAM") {
-        WriteRoot<OAM::ConfigOAMServer>(ar, on);
-    } else if (protocol == "MPLS-TP") {
-        WriteRoot<TPOAM::ConfigTPOAMServer>(ar, on);
-    } else if (protocol == "LSPOAM") {
-        WriteRoot<LSPOAM::ConfigLSPOAMServer>(ar, on);
-    } else {
-        ar << on;
-    }
-    const EmProto_EBlob body = BlobOfArchive(ar);
-    std::string chunk(4, '\0');
-    chunk += protocol;
-    chunk.push_back('\0');
-    chunk.append(reinterpret_cast<const char*>(body.GetData()), body.GetSize());
-    return Bytes(chunk.begin(), chunk.end());
 }
 
 // An archived client message to the port: a global message of `type`
@@ -1292,7 +1255,7 @@ private:
 const char* const kUsage =
     "usage: protoemu-host [--mode callback|poll|both] [--plugin FILE] [--debug] [CHUNK...]\n"
     "       protoemu-host --serve [--mode callback|poll] [--plugin FILE] [--debug] CHUNK...\n"
-    "       protoemu-host --make-chunk PROTOCOL on|off FILE [OSPF OPTION VALUE]...\n";
+    "       protoemu-host --make-chunk PROTOCOL on|off FILE [OPTION VALUE... | --from DESCRIPTION]\n";
 
 void Help()
 {
@@ -1300,7 +1263,8 @@ void Help()
     std::printf("  A CHUNK file is a configuration chunk as the host downloads it: word 0, the\n"
                 "  protocol's name and its zero byte, then the protocol's archive.\n\n"
                 "  --make-chunk writes one, its protocol switched on or off and otherwise at its\n"
-                "  defaults (for OSPF with the router and interface of the options below).\n\n"
+                "  defaults, or, for OSPF, MPLS-TP and LSPOAM, with the objects the options below\n"
+                "  describe.\n\n"
                 "%s\n"
                 "  --serve downloads the chunks, starts the first chunk's protocol and keeps the\n"
                 "  port running, one command a line on its input, until \"quit\", the end of its\n"
@@ -1319,7 +1283,7 @@ void Help()
                 "  Exit status: 0; 1 when a chunk file or the port's download refused a chunk\n"
                 "  (the reason on standard error; nothing is started) or the plug-in cannot be\n"
                 "  loaded; 2 for a command line it does not take.\n",
-                EmProto_SimHost::OSPFChunkOptionsHelp());
+                EmProto_SimHost::ProtocolChunkOptionsHelp().c_str());
 }
 
 int MakeChunk(int argc, char** argv, int at)
@@ -1336,23 +1300,25 @@ int MakeChunk(int argc, char** argv, int at)
                      EmProto_SimHost::KnownChunkProtocols().c_str());
         return 2;
     }
-    Bytes chunk;
-    if (protocol == "OSPF") {
-        EmProto_SimHost::OSPFChunkOptions options;
-        options.on = state == "on";
-        for (int i = at + 3; i < argc; ++i) {
-            const std::string refused = EmProto_SimHost::ReadOSPFChunkOption(argc, argv, i, options);
-            if (!refused.empty()) {
-                std::fprintf(stderr, "protoemu-host: %s\n", refused.c_str());
-                return 2;
-            }
+    std::vector<std::string> words(argv + at + 3, argv + argc);
+    if (!words.empty() && words.front() == "--from") {
+        if (words.size() != 2) {
+            std::fprintf(stderr, "protoemu-host: --from takes one DESCRIPTION file and nothing after it\n");
+            return 2;
         }
-        chunk = EmProto_SimHost::OSPFChunk(options);
-    } else if (at + 3 < argc) {
-        std::fprintf(stderr, "protoemu-host: options after FILE are OSPF's only\n");
+        const std::string description = words[1];
+        words.clear();
+        const std::string unread = EmProto_SimHost::ReadDescriptionFile(description, words);
+        if (!unread.empty()) {
+            std::fprintf(stderr, "protoemu-host: %s\n", unread.c_str());
+            return 1;
+        }
+    }
+    Bytes chunk;
+    const std::string refused = EmProto_SimHost::MakeProtocolChunk(protocol, state == "on", words, chunk);
+    if (!refused.empty()) {
+        std::fprintf(stderr, "protoemu-host: %s\n", refused.c_str());
         return 2;
-    } else {
-        chunk = SwitchChunk(protocol, state == "on");
     }
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
@@ -1362,6 +1328,14 @@ int MakeChunk(int argc, char** argv, int at)
     }
     std::printf("wrote %s: %s\n", file.c_str(), Hex(chunk.data(), chunk.size()).c_str());
     return 0;
+}
+
+// The chunks of the demonstration without CHUNK files.
+Bytes SwitchChunk(const std::string& protocol, bool on)
+{
+    Bytes chunk;
+    EmProto_SimHost::MakeProtocolChunk(protocol, on, {}, chunk);
+    return chunk;
 }
 
 volatile std::sig_atomic_t g_stop = 0;

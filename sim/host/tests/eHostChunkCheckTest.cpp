@@ -6,7 +6,7 @@
 #include "eBlob.h"
 #include "eConfigPort.h"
 #include "eHostChunkCheck.h"
-#include "eHostOSPFChunk.h"
+#include "eHostChunkOptions.h"
 #include "eProtocolOwner.h"
 
 using namespace EmProto_SimHost;
@@ -36,8 +36,16 @@ TEST(HostChunkCheck, TakesEveryChunkThePortWrites)
     EXPECT_EQ(KnownChunkProtocols().find("INTERFACEMANAGER"), std::string::npos);
     EXPECT_GT(protocols, 20u);
 
-    OSPFChunkOptions options;
-    options.hasInterface = true;
-    options.systemInterface = "vE";
-    EXPECT_EQ(RefusedChunk(OSPFChunk(options)), "");
+    // And every chunk --make-chunk writes with objects in it.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> made = {
+        {"OSPF", {"--router-id", "1.1.1.1", "--interface", "10.50.0.2/24", "--system-interface", "vE", "--interface",
+                  "20.1.0.1/24", "--grid", "3x3", "--range", "external2", "10.70.0.0/24", "--count", "10"}},
+        {"MPLS-TP", {"--interface-id", "1", "--range", "lsp", "--out-label", "1000", "--cc", "y1731"}},
+        {"LSPOAM", {"--interface-id", "1", "--bfd-tx", "300"}},
+    };
+    for (const auto& [protocol, words] : made) {
+        std::vector<uint8_t> chunk;
+        ASSERT_EQ(MakeProtocolChunk(protocol, true, words, chunk), "") << protocol;
+        EXPECT_EQ(RefusedChunk(chunk), "") << protocol;
+    }
 }
