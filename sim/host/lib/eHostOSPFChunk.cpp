@@ -194,7 +194,7 @@ std::string ReadOSPFChunkOption(int argc, char** argv, int& i, OSPFChunkOptions&
     static const char* const kInterfaceOptions[] = {
         "--interface-state", "--area", "--network", "--priority", "--cost", "--hello", "--dead", "--password",
         "--md5", "--system-interface", "--grid", "--grid-router-id", "--grid-router-id-step", "--grid-subnet",
-        "--grid-subnet-step", "--grid-entry"};
+        "--grid-subnet-step", "--grid-entry", "--grid-links"};
     bool known = false;
     for (const char* name : kInterfaceOptions) known = known || option == name;
     if (!known) return "unknown option " + option;
@@ -227,6 +227,9 @@ std::string ReadOSPFChunkOption(int argc, char** argv, int& i, OSPFChunkOptions&
                 ok = ReadDimensions(value, n, m) && n <= uint32_t(grid.GetNumberOfRows()) &&
                      m <= uint32_t(grid.GetNumberOfCols());
                 if (ok) grid.SetEntryPoint(static_cast<int32_t>(n), static_cast<int32_t>(m));
+            } else if (option == "--grid-links") {
+                ok = value == "broadcast" || value == "point-to-point";
+                if (ok) grid.SetPointToPoint(value == "point-to-point" ? 1 : 0, 0);
             }
         }
         if (!ok) return "bad value for " + option + ": " + value;
@@ -312,6 +315,9 @@ const char* OSPFChunkOptionsHelp()
            "        --grid-subnet A.B.C.D/LEN  the first link subnet (0.0.0.0/24)\n"
            "        --grid-subnet-step N       addresses from one link subnet to the next (256)\n"
            "        --grid-entry ROWxCOL       the grid router the interface links to (1x1)\n"
+           "        --grid-links broadcast|point-to-point   the links between grid routers:\n"
+           "                                 transit networks with network LSAs (broadcast)\n"
+           "                                 or point-to-point links with their subnets as stubs\n"
            "    --range ORIGIN A.B.C.D/LEN   starts a route range of the router; ORIGIN is\n"
            "                               summary, external1, external2, nssa or stub\n"
            "      --count N, --step N        prefixes in it (1) and the step between them (1)\n"

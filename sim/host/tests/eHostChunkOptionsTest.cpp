@@ -83,6 +83,7 @@ const std::vector<std::string> kTwoRouters = {
     "--hello", "10", "--dead", "40", "--md5", "3:secret",
     "--interface", "20.1.0.1/24", "--cost", "1",
     "--grid", "100x100", "--grid-router-id", "9.0.0.1", "--grid-subnet", "21.0.0.0/24", "--grid-entry", "2x3",
+    "--grid-links", "point-to-point",
     "--range", "summary", "10.60.0.0/24", "--count", "3", "--metric", "20",
     "--range", "external1", "10.65.0.0/24", "--count", "2",
     "--range", "external2", "10.70.0.0/24", "--count", "10", "--step", "2", "--metric", "30",
@@ -144,6 +145,7 @@ TEST(HostChunkOptions, TwoRoutersWithRangesAndAGridReadBackAsDescribed)
     grid.GetEntryPoint(row, column);
     EXPECT_EQ(row, 2);
     EXPECT_EQ(column, 3);
+    EXPECT_EQ(grid.GetPointToPoint(), 1);
 
     struct Expected {
         uint32_t origin;
@@ -214,6 +216,7 @@ router-id 1.1.1.1
       grid-router-id 9.0.0.1
       grid-subnet 21.0.0.0/24
       --grid-entry 2x3
+      grid-links point-to-point
   range summary 10.60.0.0/24
     count 3
     metric 20

@@ -149,6 +149,7 @@ TEST(HostOSPFChunk, ValuesOutsideTheirFieldAreRefused)
         {"--interface", "10.0.0.1/24", "--system-interface", "vE", "--grid", "2x2"},
         {"--interface", "10.0.0.1/24", "--grid", "2x2", "--system-interface", "vE"},
         {"--interface", "10.0.0.1/24", "--grid", "2x2", "--grid-entry", "3x1"},
+        {"--interface", "10.0.0.1/24", "--grid", "2x2", "--grid-links", "mesh"},
         {"--range", "inter-area", "10.0.0.0/24"},
         {"--range", "summary"},
         {"--count", "2"},  // before any --range

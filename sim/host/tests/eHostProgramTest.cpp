@@ -214,8 +214,11 @@ TEST(HostProgram, TakenClientPortsAreNamedAndTheStandInGoesOn)
     local.sin_family = AF_INET;
     local.sin_port = htons(6101);
     local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    // Taken by this test or, in a parallel run, by another stand-in.
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0) ::listen(fd, 1);
+    // In a parallel run another stand-in may hold the port a moment: this
+    // test holds it itself, so that it is still taken when the stand-in starts.
+    ASSERT_TRUE(testsupport::Eventually(
+        [&] { return ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0; }, 30000));
+    ::listen(fd, 1);
     const Outcome o = RunHost(root.Get(), {"--mode", "callback"});
     ::close(fd);
     ASSERT_TRUE(o.ended);
