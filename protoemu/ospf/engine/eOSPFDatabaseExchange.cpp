@@ -312,8 +312,10 @@ void EOSPFNeighborStateMachine::ProcessDBDHeaders(const EOSPFDatabaseDescription
             if (h.Compare(copy->GetHeader()) != EOSPFLSAHeader::kThisMoreRecent) {
                 continue;
             }
-        } else {
-            m_database->CheckOwnSummaryHeader(h, reoriginated);
+        } else if (!m_database->CheckOwnSummaryHeader(h, reoriginated)) {
+            // The LSA of a grid router or a user LSA is this router's to
+            // originate: the database copy is its own (RFC 2328 10.6).
+            continue;
         }
         if (discard) {
             continue;

@@ -45,6 +45,10 @@ ConfigDumpThread* g_dumpThread = nullptr;       // owned
 const EOSPFProtocolHandler* g_dumpOwner = nullptr;
 int g_dumpPort = ConfigDumpThread::kDefaultPort;
 
+// How long a stop waits, in real time, for the receive thread's pass: it
+// ends within its 100 ms epoll wait, and its idle sleep wakes on the stop.
+constexpr std::chrono::milliseconds kReceiveThreadStopLimit{2000};
+
 bool Readable(const char* path)
 {
     std::FILE* file = std::fopen(EmProto_Path(path).c_str(), "r");
@@ -365,7 +369,11 @@ void EOSPFProtocolHandler::Stop()
         }
     }
     m_nsmMessageHandler.SetNSMThread(nullptr);
-    m_ospfStack->StopReceiveThread();
+    if (!m_ospfStack->StopReceiveThread(kReceiveThreadStopLimit)) {
+        // The thread keeps the stack it reads; the handler's destruction
+        // waits for it.
+        TraceText(2, "OSPF receive thread still busy after 2 s; stopping without it\n");
+    }
     {
         ConfigDumpThread* dump = nullptr;
         {
