@@ -285,6 +285,12 @@ void EOSPFLSDBInterface::AppendOwnLinks(std::vector<Link>& links) const
         if (const uint32_t neighbor = fullNeighbor()) {
             links.push_back(MakeLink(Link::kPointToPoint, neighbor, address, metric));
         }
+        // An interface without an address is unnumbered: it has no subnet to
+        // describe (RFC 2328 12.4.1.1), and a stub to 0.0.0.0 would be
+        // taken by the peer as a route.
+        if (address == 0) {
+            return;
+        }
         if (type == 3) {
             links.push_back(MakeLink(Link::kStub, address, kAllOnes, 0));
         } else {
@@ -303,7 +309,7 @@ void EOSPFLSDBInterface::AppendOwnLinks(std::vector<Link>& links) const
     }
     if (transit && !drAddress.IsUnset()) {
         links.push_back(MakeLink(Link::kTransit, WordOf(drAddress), address, metric));
-    } else {
+    } else if (address != 0) {
         links.push_back(MakeLink(Link::kStub, address & mask, mask, metric));
     }
 }
@@ -368,7 +374,9 @@ void EOSPFLSDBInterface::BuildRouterLinks(std::vector<Link>& links, uint8_t& fla
             uint32_t address = 0, mask = 0;
             std::memcpy(&address, masked.GetAddressBytes(), 4);
             std::memcpy(&mask, masked.GetMaskBytes(), 4);
-            links.push_back(MakeLink(Link::kStub, address & mask, mask, config->GetMetric()));
+            if (address != 0) {
+                links.push_back(MakeLink(Link::kStub, address & mask, mask, config->GetMetric()));
+            }
         } else {
             AppendSimulatedLinks(*config, links);
         }
