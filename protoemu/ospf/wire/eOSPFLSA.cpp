@@ -173,6 +173,7 @@ bool EOSPFLSRequestEntry::operator==(const EOSPFLSRequestEntry& o) const
 void EOSPFLSABase::Reset()
 {
     m_header.Init();
+    m_malformed = false;
     ResetBody();
 }
 
@@ -406,6 +407,9 @@ EOSPFLSASummaryAS::EOSPFLSASummaryAS() { m_header.lsType = GetLSType(); }
 
 unsigned EOSPFLSASummaryBody::DecodeBody(EWireReader& r, unsigned bodyLength)
 {
+    // RFC 2328 A.4.4: mask and metric word are the least a summary LSA
+    // carries; a shorter one announces nothing.
+    m_malformed = bodyLength < 8;
     if (bodyLength >= 8 && r.Left() >= 8) {
         m_networkMask = ReadIPv4(r);
         r.U32(m_metric);
@@ -447,6 +451,9 @@ EOSPFLSANSSA::EOSPFLSANSSA() { m_header.lsType = GetLSType(); }
 
 unsigned EOSPFLSAExternalAS::DecodeBody(EWireReader& r, unsigned bodyLength)
 {
+    // RFC 2328 A.4.5 (and RFC 3101 for type 7): mask, metric, forwarding
+    // address and tag are the least such an LSA carries.
+    m_malformed = bodyLength < 16;
     if (bodyLength >= 16 && r.Left() >= 16) {
         m_networkMask = ReadIPv4(r);
         uint32_t word = 0;
