@@ -1,0 +1,122 @@
+// Feeds arbitrary bytes to the archive readers of the IS-IS configuration
+// items (route ranges and their list, MAC ranges, grids, mapping-server
+// entries, SRv6, flexible algorithms, BIER, custom TLVs), to their field
+// edits, and to the FAD decoder: no input may crash, hang or read past the
+// archive's data or the blob. The archive sits in a buffer whose spare
+// capacity after the data is filled with plausible tokens and, under the
+// address sanitizer, poisoned, so a reader that looks past "what is left"
+// is caught.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "eISISBierSubDomain.h"
+#include "eISISCustomTLVs.h"
+#include "eISISFlexAlgo.h"
+#include "eISISMacRange.h"
+#include "eISISRouteRange.h"
+#include "eISISRouter.h"
+#include "eISISSRMappingServer.h"
+#include "eISISSRv6.h"
+#include "eIsisGrid.h"
+#include "fuzz_support.h"
+
+namespace {
+
+constexpr unsigned kTail = 64;
+
+class TailedReader {
+public:
+    TailedReader(const uint8_t* data, size_t size)
+    {
+        m_ar.SetMode(EmProto_EArchive::kModeLoading);
+        m_ar.SetBuffer(static_cast<unsigned>(size), data, false);
+        EmProto_EBlob& buffer = m_ar.GetBuffer();
+        m_size = buffer.GetSize();
+        buffer.SetCapacity(m_size + kTail, true);
+        std::memset(buffer.GetData() + m_size, '9', kTail);
+        FUZZ_SUPPORT_POISON(buffer.GetData() + m_size, kTail);
+    }
+    ~TailedReader() { FUZZ_SUPPORT_UNPOISON(m_ar.GetBuffer().GetData() + m_size, kTail); }
+    EmProto_EArchive& Archive() { return m_ar; }
+
+private:
+    EmProto_EArchive m_ar;
+    unsigned m_size = 0;
+};
+
+template <typename T>
+void ReadOne(const uint8_t* data, size_t size)
+{
+    TailedReader reader(data, size);
+    try {
+        T value;
+        reader.Archive() >> value;
+        EmProto_EArchive out;
+        out.SetMode(EmProto_EArchive::kModeStoring);
+        out << value;
+    } catch (const EmProto_ESerializeError&) {
+    }
+}
+
+// The input after its first byte as the value of the edit that byte names.
+template <typename T>
+void EditOne(const uint8_t* data, size_t size)
+{
+    if (size == 0) return;
+    TailedReader reader(data + 1, size - 1);
+    const std::vector<uint32_t> path = {data[0] % 26u};
+    try {
+        T value;
+        value.ProcessEdit(path.begin(), path.end(), reader.Archive());
+        EmProto_EArchive out;
+        out.SetMode(EmProto_EArchive::kModeStoring);
+        out << value;
+    } catch (const EmProto_ESerializeError&) {
+    } catch (const std::runtime_error&) {
+    }
+}
+
+void DecodeFad(const uint8_t* data, size_t size)
+{
+    EmProto_EBlob blob(data, static_cast<unsigned>(size));
+    for (unsigned position = 0; position < blob.GetSize();) {
+        EISISFlexAlgoDefinition fad;
+        const auto result = fad.Decode(blob, position);
+        EmProto_EBlob out;
+        out.SetCapacity(fad.GetEncodedSize(), false);
+        out.SetSize(0);
+        fad.Encode(out, 0);
+        if (result.consumed == 0) break;
+        position += result.consumed;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool quiet = (fuzz_support::QuietStdout(), true);
+    (void)quiet;
+    ReadOne<EISISRouteRange>(data, size);
+    ReadOne<EISISRouteRangeList>(data, size);
+    ReadOne<EISISUnicastMacRange>(data, size);
+    ReadOne<EISISMulticastMacRange>(data, size);
+    ReadOne<EIsisGrid>(data, size);
+    ReadOne<EISISSRMappingServer>(data, size);
+    ReadOne<EISISSRv6AdjSID>(data, size);
+    ReadOne<EISISSRv6EndSID>(data, size);
+    ReadOne<EISISSRv6LocatorEntry>(data, size);
+    ReadOne<EISISRouterFlexAlgo>(data, size);
+    ReadOne<EISISInterfaceFlexAlgoApps>(data, size);
+    ReadOne<EISISBierSubDomain>(data, size);
+    ReadOne<EISISRouterCustomTLVs>(data, size);
+    EditOne<EISISUnicastMacRange>(data, size);
+    EditOne<EISISMulticastMacRange>(data, size);
+    EditOne<EIsisGrid>(data, size);
+    EditOne<EISISRouterCustomTLVs>(data, size);
+    DecodeFad(data, size);
+    return 0;
+}

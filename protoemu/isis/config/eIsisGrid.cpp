@@ -1,0 +1,659 @@
+#include "eIsisGrid.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "eArchive.h"
+#include "eISISRouter.h"
+
+namespace {
+
+constexpr uint32_t kNarrowMetricMax = 63;      // 6-bit default metric (ISO 10589)
+constexpr uint32_t kWideMetricMax = 0xFFFFFF;  // 24-bit IS metric (RFC 5305)
+constexpr uint32_t kMaxPathMetric = 0xFE000000;
+
+// 0 stands for the first row or column; a grid bounds the rest.
+uint32_t GridPosition(uint32_t value, const EIsisGrid* grid, bool row)
+{
+    if (value == 0) value = 1;
+    if (grid != nullptr) value = std::min(value, row ? grid->GetRows() : grid->GetColumns());
+    return value;
+}
+
+uint32_t Distance(uint32_t a, uint32_t b)
+{
+    return a > b ? a - b : b - a;
+}
+
+template <typename Items>
+bool RemoveAt(Items& items, size_t i)
+{
+    if (i >= items.size()) return false;
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+    return true;
+}
+
+template <typename Items>
+const typename Items::value_type* At(const Items& items, size_t i)
+{
+    return i < items.size() ? &items[i] : nullptr;
+}
+
+}  // namespace
+
+// ---- node routes ----
+
+EIsisGridNodeRoutes::EIsisGridNodeRoutes(const EIsisGridNodeRoutes& other)
+    : EISISRouteRange(other), m_routesPerNode(other.m_routesPerNode)
+{
+}
+
+EIsisGridNodeRoutes& EIsisGridNodeRoutes::operator=(const EIsisGridNodeRoutes& other)
+{
+    Assign(other);
+    return *this;
+}
+
+EIsisGridNodeRoutes::~EIsisGridNodeRoutes() = default;
+
+void EIsisGridNodeRoutes::Reset()
+{
+    EISISRouteRange::Reset();
+    m_routesPerNode = 256;
+}
+
+void EIsisGridNodeRoutes::Swap(EmProto_EAnyIpRouteRange& other)
+{
+    EISISRouteRange::Swap(other);
+    if (auto* routes = dynamic_cast<EIsisGridNodeRoutes*>(&other)) std::swap(m_routesPerNode, routes->m_routesPerNode);
+}
+
+void EIsisGridNodeRoutes::Assign(const EmProto_EAnyIpRouteRange& other)
+{
+    if (&other == this) return;
+    EISISRouteRange::Assign(other);
+    if (const auto* routes = dynamic_cast<const EIsisGridNodeRoutes*>(&other)) m_routesPerNode = routes->m_routesPerNode;
+}
+
+void EIsisGridNodeRoutes::SerializeOut(EmProto_EArchive& ar) const
+{
+    ar << kVersion;
+    EISISRouteRange::SerializeOut(ar);
+    ar << m_routesPerNode;
+}
+
+void EIsisGridNodeRoutes::SerializeIn(EmProto_EArchive& ar)
+{
+    Reset();
+    if (ar.GetUnsigned() != static_cast<uint32_t>(kVersion)) EMPROTO_SERIALIZE_ERROR("EIsisGridNodeRoutes::SerializeIn");
+    EISISRouteRange::SerializeIn(ar);
+    ar >> m_routesPerNode;
+}
+
+uint32_t EIsisGridNodeRoutes::GetMetric() const
+{
+    const uint32_t metric = EISISRouteRange::GetMetric();
+    if (m_grid == nullptr) return std::min(metric, kMaxPathMetric);
+    if (metric <= kNarrowMetricMax) return metric;
+    if (!m_grid->UsesWideMetrics()) return kNarrowMetricMax;
+    return std::min(metric, kMaxPathMetric);
+}
+
+void EIsisGridNodeRoutes::GetNodeRange(uint32_t nodeIndex, EISISRouteRange& out) const
+{
+    out.EISISRouteRange::Assign(*this);
+    out.SetStep(nodeIndex + 1);
+    out.SetCount(m_routesPerNode);
+    EmProto_EIPMaskedAddress route;
+    out.GetRoute(nodeIndex, route);
+    out.SetStep(GetStep());
+    out.SetCount(GetCount());
+    out.SetAddress(route);
+}
+
+// ---- TE paths ----
+
+EIsisGridTEPath::EIsisGridTEPath(const EIsisGridTEPath& other)
+    : EmProto_ETrafficEngineeringData(other),
+      m_startRow(other.m_startRow),
+      m_startColumn(other.m_startColumn),
+      m_endRow(other.m_endRow),
+      m_endColumn(other.m_endColumn),
+      m_rowStep(other.m_rowStep),
+      m_columnStep(other.m_columnStep),
+      m_pathFlag(other.m_pathFlag)
+{
+}
+
+EIsisGridTEPath& EIsisGridTEPath::operator=(const EIsisGridTEPath& other)
+{
+    if (this != &other) {
+        EmProto_ETrafficEngineeringData::operator=(other);
+        m_startRow = other.m_startRow;
+        m_startColumn = other.m_startColumn;
+        m_endRow = other.m_endRow;
+        m_endColumn = other.m_endColumn;
+        m_rowStep = other.m_rowStep;
+        m_columnStep = other.m_columnStep;
+        m_pathFlag = other.m_pathFlag;
+    }
+    return *this;
+}
+
+void EIsisGridTEPath::Swap(EIsisGridTEPath& o)
+{
+    EmProto_ETrafficEngineeringData::Swap(o);
+    std::swap(m_startRow, o.m_startRow);
+    std::swap(m_startColumn, o.m_startColumn);
+    std::swap(m_endRow, o.m_endRow);
+    std::swap(m_endColumn, o.m_endColumn);
+    std::swap(m_rowStep, o.m_rowStep);
+    std::swap(m_columnStep, o.m_columnStep);
+    std::swap(m_pathFlag, o.m_pathFlag);
+}
+
+uint32_t EIsisGridTEPath::GetStartRow() const
+{
+    return GridPosition(m_startRow, m_grid, true);
+}
+
+uint32_t EIsisGridTEPath::GetStartColumn() const
+{
+    return GridPosition(m_startColumn, m_grid, false);
+}
+
+uint32_t EIsisGridTEPath::GetEndRow() const
+{
+    return GridPosition(m_endRow, m_grid, true);
+}
+
+uint32_t EIsisGridTEPath::GetEndColumn() const
+{
+    return GridPosition(m_endColumn, m_grid, false);
+}
+
+uint32_t EIsisGridTEPath::GetRowStep() const
+{
+    return std::min(m_rowStep, Distance(GetEndRow(), GetStartRow()));
+}
+
+uint32_t EIsisGridTEPath::GetColumnStep() const
+{
+    return std::min(m_columnStep, Distance(GetEndColumn(), GetStartColumn()));
+}
+
+void EIsisGridTEPath::SerializeOut(EmProto_EArchive& ar) const
+{
+    ar << kVersion;
+    EmProto_ETrafficEngineeringData::SerializeOut(ar);
+    ar << m_startRow << m_startColumn << m_endRow << m_endColumn << m_rowStep << m_columnStep << m_pathFlag;
+}
+
+void EIsisGridTEPath::SerializeIn(EmProto_EArchive& ar)
+{
+    const EIsisGrid* grid = m_grid;
+    Reset();
+    m_grid = grid;
+    if (ar.GetUnsigned() != static_cast<uint32_t>(kVersion)) EMPROTO_SERIALIZE_ERROR("EIsisGridTEPath::SerializeIn");
+    EmProto_ETrafficEngineeringData::SerializeIn(ar);
+    ar >> m_startRow >> m_startColumn >> m_endRow >> m_endColumn >> m_rowStep >> m_columnStep >> m_pathFlag;
+}
+
+// ---- outside links ----
+
+EIsisGridOutsideLink::EIsisGridOutsideLink(const EIsisGridOutsideLink& other)
+    : EmProto_ETrafficEngineeringData(other),
+      m_row(other.m_row),
+      m_column(other.m_column),
+      m_neighborSystemId(other.m_neighborSystemId),
+      m_linkAddresses(other.m_linkAddresses)
+{
+}
+
+EIsisGridOutsideLink& EIsisGridOutsideLink::operator=(const EIsisGridOutsideLink& other)
+{
+    if (this != &other) {
+        EmProto_ETrafficEngineeringData::operator=(other);
+        m_row = other.m_row;
+        m_column = other.m_column;
+        m_neighborSystemId = other.m_neighborSystemId;
+        m_linkAddresses = other.m_linkAddresses;
+    }
+    return *this;
+}
+
+void EIsisGridOutsideLink::Swap(EIsisGridOutsideLink& o)
+{
+    EmProto_ETrafficEngineeringData::Swap(o);
+    std::swap(m_row, o.m_row);
+    std::swap(m_column, o.m_column);
+    std::swap(m_neighborSystemId, o.m_neighborSystemId);
+    m_linkAddresses.swap(o.m_linkAddresses);
+}
+
+uint32_t EIsisGridOutsideLink::GetRow() const
+{
+    return GridPosition(m_row, m_grid, true);
+}
+
+uint32_t EIsisGridOutsideLink::GetColumn() const
+{
+    return GridPosition(m_column, m_grid, false);
+}
+
+void EIsisGridOutsideLink::SetLinkAddresses(const std::vector<EmProto_EIPMaskedAddress>& addresses)
+{
+    m_linkAddresses = addresses;
+    for (auto& a : m_linkAddresses) EIsisGrid::ClampLinkPrefix(a);
+}
+
+void EIsisGridOutsideLink::AddLinkAddress(const EmProto_EIPMaskedAddress& address)
+{
+    m_linkAddresses.push_back(address);
+    EIsisGrid::ClampLinkPrefix(m_linkAddresses.back());
+}
+
+bool EIsisGridOutsideLink::SetLinkAddressAt(int index, const EmProto_EIPMaskedAddress& address)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_linkAddresses.size()) return false;
+    m_linkAddresses[static_cast<size_t>(index)] = address;
+    EIsisGrid::ClampLinkPrefix(m_linkAddresses[static_cast<size_t>(index)]);
+    return true;
+}
+
+bool EIsisGridOutsideLink::RemoveLinkAddressAt(int index)
+{
+    return index >= 0 && RemoveAt(m_linkAddresses, static_cast<size_t>(index));
+}
+
+void EIsisGridOutsideLink::SerializeOut(EmProto_EArchive& ar) const
+{
+    ar << kVersion;
+    EmProto_ETrafficEngineeringData::SerializeOut(ar);
+    ar << m_row << m_column << m_neighborSystemId << m_linkAddresses;
+}
+
+void EIsisGridOutsideLink::SerializeIn(EmProto_EArchive& ar)
+{
+    const EIsisGrid* grid = m_grid;
+    Reset();
+    m_grid = grid;
+    if (ar.GetUnsigned() != static_cast<uint32_t>(kVersion)) {
+        EMPROTO_SERIALIZE_ERROR("EIsisGridOutsideLink::SerializeIn");
+    }
+    EmProto_ETrafficEngineeringData::SerializeIn(ar);
+    ar >> m_row >> m_column >> m_neighborSystemId >> m_linkAddresses;
+}
+
+// ---- grid ----
+
+EIsisGrid::EIsisGrid() = default;
+
+EIsisGrid::EIsisGrid(const EIsisGrid& other)
+    : EmProto_eHal::ConfigComponent2(other),
+      m_linkAddressRanges(other.m_linkAddressRanges),
+      m_linkType(other.m_linkType),
+      m_connectedRow(other.m_connectedRow),
+      m_connectedColumn(other.m_connectedColumn),
+      m_nodeRoutes(other.m_nodeRoutes),
+      m_startSystemId(other.m_startSystemId),
+      m_systemIdStep(other.m_systemIdStep),
+      m_metric(other.m_metric),
+      m_mtMetric(other.m_mtMetric),
+      m_rows(other.m_rows),
+      m_columns(other.m_columns),
+      m_outsideLinks(other.m_outsideLinks),
+      m_tePaths(other.m_tePaths),
+      m_linkTeData(other.m_linkTeData),
+      m_connectionTeData(other.m_connectionTeData),
+      m_teRouterIdStart(other.m_teRouterIdStart),
+      m_teRouterIdStep(other.m_teRouterIdStep),
+      m_hostNamePrefix(other.m_hostNamePrefix),
+      m_localId(other.m_localId),
+      m_router(nullptr),
+      m_wideMetrics(other.m_wideMetrics),
+      m_useConnectionTeData(other.m_useConnectionTeData),
+      m_teOptionFlag(other.m_teOptionFlag),
+      m_teEnabled(other.m_teEnabled),
+      m_hostNameEnabled(other.m_hostNameEnabled),
+      m_enabled(other.m_enabled)
+{
+    Repoint();
+}
+
+EIsisGrid::~EIsisGrid() = default;
+
+EIsisGrid& EIsisGrid::Assign(const EIsisGrid& other)
+{
+    if (this != &other) {
+        EIsisGrid copy(other);
+        Swap(copy);
+    }
+    return *this;
+}
+
+void EIsisGrid::Swap(EIsisGrid& o)
+{
+    m_linkAddressRanges.swap(o.m_linkAddressRanges);
+    std::swap(m_linkType, o.m_linkType);
+    std::swap(m_connectedRow, o.m_connectedRow);
+    std::swap(m_connectedColumn, o.m_connectedColumn);
+    m_nodeRoutes.swap(o.m_nodeRoutes);
+    std::swap(m_startSystemId, o.m_startSystemId);
+    std::swap(m_systemIdStep, o.m_systemIdStep);
+    std::swap(m_metric, o.m_metric);
+    std::swap(m_mtMetric, o.m_mtMetric);
+    std::swap(m_rows, o.m_rows);
+    std::swap(m_columns, o.m_columns);
+    m_outsideLinks.swap(o.m_outsideLinks);
+    m_tePaths.swap(o.m_tePaths);
+    m_linkTeData.Swap(o.m_linkTeData);
+    m_connectionTeData.Swap(o.m_connectionTeData);
+    std::swap(m_teRouterIdStart, o.m_teRouterIdStart);
+    std::swap(m_teRouterIdStep, o.m_teRouterIdStep);
+    m_hostNamePrefix.swap(o.m_hostNamePrefix);
+    std::swap(m_localId, o.m_localId);
+    std::swap(m_wideMetrics, o.m_wideMetrics);
+    std::swap(m_useConnectionTeData, o.m_useConnectionTeData);
+    std::swap(m_teOptionFlag, o.m_teOptionFlag);
+    std::swap(m_teEnabled, o.m_teEnabled);
+    std::swap(m_hostNameEnabled, o.m_hostNameEnabled);
+    std::swap(m_enabled, o.m_enabled);
+    Repoint();
+    o.Repoint();
+}
+
+void EIsisGrid::Reset()
+{
+    EIsisGrid defaults;
+    Swap(defaults);
+}
+
+void EIsisGrid::Repoint()
+{
+    for (auto& r : m_nodeRoutes) r.SetGrid(this);
+    for (auto& l : m_outsideLinks) l.SetGrid(this);
+    for (auto& p : m_tePaths) p.SetGrid(this);
+}
+
+uint32_t EIsisGrid::GetRows() const
+{
+    return std::clamp<uint32_t>(m_rows, 1, kMaxNodes);
+}
+
+uint32_t EIsisGrid::GetColumns() const
+{
+    // Rows times columns never exceeds the node limit.
+    if (m_rows >= kMaxNodes) return 1;
+    const uint32_t columns = m_columns == 0 ? 1 : m_columns;
+    const uint32_t limit = m_rows == 0 ? kMaxNodes : kMaxNodes / m_rows;
+    return std::min(columns, limit);
+}
+
+uint32_t EIsisGrid::GetConnectedRow() const
+{
+    return GridPosition(m_connectedRow, this, true);
+}
+
+uint32_t EIsisGrid::GetConnectedColumn() const
+{
+    return GridPosition(m_connectedColumn, this, false);
+}
+
+EIsisRouterId EIsisGrid::GetSystemIdStep() const
+{
+    return m_systemIdStep.ToNumber() == 0 ? EIsisRouterId(0, 1) : m_systemIdStep;
+}
+
+EIsisRouterId EIsisGrid::GetNodeSystemId(uint32_t row, uint32_t column) const
+{
+    if (row == 0) row = 1;
+    if (column == 0) column = 1;
+    EIsisRouterId offset = GetSystemIdStep();
+    offset.Multiply((row - 1) * GetColumns() + (column - 1));
+    EIsisRouterId id = m_startSystemId;
+    id.Add(offset);
+    return id;
+}
+
+uint32_t EIsisGrid::CapMetric(uint32_t metric) const
+{
+    return std::min(metric, UsesWideMetrics() ? kWideMetricMax : kNarrowMetricMax);
+}
+
+void EIsisGrid::SetMtMetric(uint32_t v)
+{
+    if (m_router != nullptr && m_router->IsMultiTopologyEnabled()) m_mtMetric = v;
+}
+
+void EIsisGrid::SetHostNamePrefix(const std::string& prefix)
+{
+    m_hostNamePrefix = prefix.substr(0, kMaxHostName);
+}
+
+void EIsisGrid::SetParent(const EmProto_eHal::ConfigComponent2* parent)
+{
+    m_router = dynamic_cast<const EISISRouter*>(parent);
+}
+
+bool EIsisGrid::ClampLinkPrefix(EmProto_EIPMaskedAddress& address)
+{
+    // Room for the two interface addresses of a link.
+    unsigned max = 0;
+    if (address.IsIPv4()) max = 30;
+    else if (address.IsIPv6()) max = 126;
+    else return true;
+    const unsigned length = address.GetPrefixLength();
+    if (length >= 1 && length <= max) return true;
+    address.SetPrefixLength(std::clamp<unsigned>(length, 1, max));
+    return false;
+}
+
+bool EIsisGrid::ClampRangePrefix(EmProto_EAnyIpRouteRange& range)
+{
+    int max = 0;
+    if (range.GetAddress().IsIPv4()) max = 32;
+    else if (range.GetAddress().IsIPv6()) max = 128;
+    else return true;
+    const int length = range.GetMaskStart();
+    if (length >= 1 && length <= max) return true;
+    range.SetMaskStart(static_cast<unsigned>(std::clamp(length, 1, max)));
+    return false;
+}
+
+void EIsisGrid::SetLinkAddressRanges(const std::vector<EmProto_EAnyIpRouteRange>& ranges)
+{
+    m_linkAddressRanges = ranges;
+    for (auto& r : m_linkAddressRanges) ClampRangePrefix(r);
+}
+
+void EIsisGrid::SetNodeRoutes(const std::vector<EIsisGridNodeRoutes>& routes)
+{
+    m_nodeRoutes = routes;
+    Repoint();
+}
+
+void EIsisGrid::SetOutsideLinks(const std::vector<EIsisGridOutsideLink>& links)
+{
+    m_outsideLinks = links;
+    Repoint();
+}
+
+void EIsisGrid::SetTePaths(const std::vector<EIsisGridTEPath>& paths)
+{
+    m_tePaths = paths;
+    Repoint();
+}
+
+void EIsisGrid::AddLinkAddressRange(const EmProto_EAnyIpRouteRange& range)
+{
+    m_linkAddressRanges.push_back(range);
+    ClampRangePrefix(m_linkAddressRanges.back());
+}
+
+void EIsisGrid::AddNodeRoutes(const EIsisGridNodeRoutes& routes)
+{
+    m_nodeRoutes.push_back(routes);
+    Repoint();
+}
+
+void EIsisGrid::AddOutsideLink(const EIsisGridOutsideLink& link)
+{
+    m_outsideLinks.push_back(link);
+    Repoint();
+}
+
+void EIsisGrid::AddTePath(const EIsisGridTEPath& path)
+{
+    m_tePaths.push_back(path);
+    Repoint();
+}
+
+const EmProto_EAnyIpRouteRange* EIsisGrid::GetLinkAddressRangeAt(size_t i) const
+{
+    return At(m_linkAddressRanges, i);
+}
+
+const EIsisGridNodeRoutes* EIsisGrid::GetNodeRoutesAt(size_t i) const
+{
+    return At(m_nodeRoutes, i);
+}
+
+const EIsisGridOutsideLink* EIsisGrid::GetOutsideLinkAt(size_t i) const
+{
+    return At(m_outsideLinks, i);
+}
+
+const EIsisGridTEPath* EIsisGrid::GetTePathAt(size_t i) const
+{
+    return At(m_tePaths, i);
+}
+
+bool EIsisGrid::RemoveLinkAddressRangeAt(size_t i)
+{
+    return RemoveAt(m_linkAddressRanges, i);
+}
+
+bool EIsisGrid::RemoveNodeRoutesAt(size_t i)
+{
+    const bool removed = RemoveAt(m_nodeRoutes, i);
+    Repoint();
+    return removed;
+}
+
+bool EIsisGrid::RemoveOutsideLinkAt(size_t i)
+{
+    const bool removed = RemoveAt(m_outsideLinks, i);
+    Repoint();
+    return removed;
+}
+
+bool EIsisGrid::RemoveTePathAt(size_t i)
+{
+    const bool removed = RemoveAt(m_tePaths, i);
+    Repoint();
+    return removed;
+}
+
+void EIsisGrid::GetComponentId(EmProto_EComponentId& path) const
+{
+    path.Clear();
+    if (m_router != nullptr) m_router->GetComponentId(path);
+    path.Append(kListIndex);
+    path.Append(m_localId);
+}
+
+bool EIsisGrid::IsGridPath(const EmProto_EComponentId& path)
+{
+    return path.GetLength() == 5 && path.GetId(3) == kListIndex;
+}
+
+uint32_t EIsisGrid::GetGridIdFromPath(const EmProto_EComponentId& path)
+{
+    return IsGridPath(path) ? path.GetLastId() : 0;
+}
+
+bool EIsisGrid::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
+                            EmProto_EArchive& ar)
+{
+    if (first == last) return false;
+    switch (*first) {
+    case kFieldRows: ar >> m_rows; break;
+    case kFieldColumns: ar >> m_columns; break;
+    case kFieldStartSystemId: ar >> m_startSystemId; break;
+    case kFieldSystemIdStep: ar >> m_systemIdStep; break;
+    case kFieldNodeRoutes:
+        ar >> m_nodeRoutes;
+        Repoint();
+        break;
+    case kFieldConnectedRow: ar >> m_connectedRow; break;
+    case kFieldConnectedColumn: ar >> m_connectedColumn; break;
+    case kFieldLinkType: ar >> m_linkType; break;
+    case kFieldLinkAddressRanges: {
+        std::vector<EmProto_EAnyIpRouteRange> ranges;
+        ar >> ranges;
+        SetLinkAddressRanges(ranges);
+        break;
+    }
+    case kFieldMetric: ar >> m_metric; break;
+    case kFieldWideMetrics: ar >> m_wideMetrics; break;
+    case kFieldOutsideLinks:
+        ar >> m_outsideLinks;
+        Repoint();
+        break;
+    case kFieldTePaths:
+        ar >> m_tePaths;
+        Repoint();
+        break;
+    case kFieldLinkTeData: ar >> m_linkTeData; break;
+    case kFieldUseConnectionTeData: ar >> m_useConnectionTeData; break;
+    case kFieldConnectionTeData: ar >> m_connectionTeData; break;
+    case kFieldTeRouterIdStart: ar >> m_teRouterIdStart; break;
+    case kFieldTeRouterIdStep: ar >> m_teRouterIdStep; break;
+    case kFieldTeOptionFlag: ar >> m_teOptionFlag; break;
+    case kFieldTeEnabled: ar >> m_teEnabled; break;
+    case kFieldHostNameEnabled: ar >> m_hostNameEnabled; break;
+    case kFieldHostNamePrefix: {
+        std::string prefix;
+        ar >> prefix;
+        SetHostNamePrefix(prefix);
+        break;
+    }
+    case kFieldMtMetric: SetMtMetric(ar.GetUnsigned()); break;
+    default: return false;
+    }
+    return true;
+}
+
+void EIsisGrid::SerializeOut(EmProto_EArchive& ar) const
+{
+    ar << kVersion;
+    EmProto_eHal::ConfigComponent2::SerializeOut(ar);
+    ar << m_mtMetric;
+    ar << m_hostNamePrefix << m_hostNameEnabled;
+    ar << m_teEnabled << m_teOptionFlag << m_teRouterIdStart << m_teRouterIdStep;
+    ar << m_outsideLinks << m_tePaths << m_linkTeData << m_useConnectionTeData << m_connectionTeData;
+    ar << m_linkAddressRanges << m_linkType << m_connectedRow << m_connectedColumn << m_nodeRoutes << m_startSystemId
+       << m_systemIdStep << m_metric << m_wideMetrics << m_rows << m_columns << m_localId << m_enabled;
+}
+
+void EIsisGrid::SerializeIn(EmProto_EArchive& ar)
+{
+    Reset();
+    // Each version added its fields in front of the older ones.
+    switch (ar.GetUnsigned()) {
+    case 6: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
+    case 5: ar >> m_mtMetric; [[fallthrough]];
+    case 4: ar >> m_hostNamePrefix >> m_hostNameEnabled; [[fallthrough]];
+    case 3: ar >> m_teEnabled >> m_teOptionFlag >> m_teRouterIdStart >> m_teRouterIdStep; [[fallthrough]];
+    case 2:
+        ar >> m_outsideLinks >> m_tePaths >> m_linkTeData >> m_useConnectionTeData >> m_connectionTeData;
+        [[fallthrough]];
+    case 1: break;
+    default: EMPROTO_SERIALIZE_ERROR("EIsisGrid::SerializeIn");
+    }
+    ar >> m_linkAddressRanges >> m_linkType >> m_connectedRow >> m_connectedColumn >> m_nodeRoutes >>
+        m_startSystemId >> m_systemIdStep >> m_metric >> m_wideMetrics >> m_rows >> m_columns >> m_localId >>
+        m_enabled;
+    Repoint();
+}

@@ -1,0 +1,95 @@
+// Flexible algorithms of an emulated IS-IS router: the definitions (FADs)
+// it advertises in its Router Capability CLV, on the wire codec's FAD, and
+// the TE attributes its interfaces advertise for the flexible-algorithm
+// application (RFC 9350).
+#pragma once
+
+#include <cstdint>
+
+#include "eComponentId.h"
+#include "eConfigComponent.h"
+#include "eISISFlexAlgoDefinition.h"
+#include "eTrafficEngineeringData.h"
+
+class EmProto_EArchive;
+class EISISInterface;
+class EISISRouter;
+
+class EISISRouterFlexAlgo : public EmProto_eHal::ConfigComponent2, public EISISFlexAlgoDefinition {
+public:
+    static constexpr int kVersion = 2;
+    static constexpr uint32_t kListIndex = 78;
+
+    EISISRouterFlexAlgo();
+    EISISRouterFlexAlgo(const EISISRouterFlexAlgo& other);
+    EISISRouterFlexAlgo& operator=(const EISISRouterFlexAlgo& other)
+    {
+        Assign(other);
+        return *this;
+    }
+    ~EISISRouterFlexAlgo() override;
+
+    // Every field 0, tlvLength included; no sub-TLVs.
+    virtual void Reset();
+    virtual void Swap(EISISRouterFlexAlgo& other);
+    virtual void Assign(const EISISRouterFlexAlgo& other);
+    virtual void SerializeOut(EmProto_EArchive& ar) const;
+    virtual void SerializeIn(EmProto_EArchive& ar);
+
+    uint32_t GetLocalId() const { return localId; }
+    bool SetLocalId(uint32_t id)
+    {
+        localId = id;
+        return true;
+    }
+    const EISISRouter* GetRouter() const { return m_router; }
+    void SetRouter(const EISISRouter* router) { m_router = router; }
+    void SetParent(const EmProto_eHal::ConfigComponent2* parent);
+    void GetRouterPath(EmProto_EComponentId& path) const;
+    static bool IsFlexAlgoPath(const EmProto_EComponentId& path);
+
+    bool spareFlag = false;
+    uint32_t localId = 0;
+
+private:
+    const EISISRouter* m_router = nullptr;  // not owned; set by the router's map
+};
+
+class EISISInterfaceFlexAlgoApps : public EmProto_eHal::ConfigComponent2 {
+public:
+    static constexpr int kVersion = 18;
+    static constexpr uint32_t kListIndex = 20;
+
+    EISISInterfaceFlexAlgoApps() = default;
+    EISISInterfaceFlexAlgoApps(const EISISInterfaceFlexAlgoApps& other);
+    EISISInterfaceFlexAlgoApps& operator=(const EISISInterfaceFlexAlgoApps& other)
+    {
+        Assign(other);
+        return *this;
+    }
+    ~EISISInterfaceFlexAlgoApps() override;
+
+    virtual void Reset();
+    void Swap(EISISInterfaceFlexAlgoApps& other);
+    void Assign(const EISISInterfaceFlexAlgoApps& other);
+    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
+
+    uint32_t GetLocalId() const { return localId; }
+    bool SetLocalId(uint32_t id)
+    {
+        localId = id;
+        return true;
+    }
+    const EISISInterface* GetInterface() const { return m_interface; }
+    void SetInterface(const EISISInterface* iface) { m_interface = iface; }
+    void SetParent(const EmProto_eHal::ConfigComponent2* parent);
+    void GetInterfacePath(EmProto_EComponentId& path) const;
+    static bool IsFlexAlgoAppsPath(const EmProto_EComponentId& path);
+
+    uint32_t localId = 0;
+    EmProto_ETrafficEngineeringData teData;
+
+private:
+    const EISISInterface* m_interface = nullptr;  // not owned; set by the interface's map
+};

@@ -1,0 +1,115 @@
+// EISISRouteRange: a block of IPv4 or IPv6 prefixes an emulated IS-IS router
+// advertises, with the IS-IS attributes of every prefix: metric, up/down and
+// external bits, the prefix SID (RFC 8667) and the BIER information
+// (RFC 8401) of each route, and the distance between routes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "eBlob.h"
+#include "eLSList.h"
+#include "eLSRouteRange.h"
+
+class EISISRouter;
+
+class EISISRouteRange : public ELSRouteRange {
+public:
+    static constexpr int kVersion = 0x1101010;
+    static constexpr uint32_t kNarrowMetricMax = 63;          // 6-bit default metric (ISO 10589)
+    static constexpr uint32_t kWideMetricField = 0xFFFFFF;    // 24-bit IS metric (RFC 5305)
+    static constexpr uint32_t kMaxPathMetric = 0xFE000000;    // largest usable prefix metric (RFC 5305 4)
+
+    enum Field : uint32_t { kFieldExternalBit = 1, kFieldMetric = 2, kFieldUpDownBit = 3 };
+
+    EISISRouteRange();
+    EISISRouteRange(const EISISRouteRange& other);
+    EISISRouteRange& operator=(const EISISRouteRange& other)
+    {
+        Assign(other);
+        return *this;
+    }
+    ~EISISRouteRange() override;
+
+    void Reset() override;
+    void Swap(EmProto_EAnyIpRouteRange& other) override;
+    void Assign(const EmProto_EAnyIpRouteRange& other) override;
+    void SerializeOut(EmProto_EArchive& ar) const override;
+    void SerializeIn(EmProto_EArchive& ar) override;
+    // An older archive's metric goes through the narrow-metric cap.
+    void TakeLegacyMetric(uint32_t metric) override { SetMetric(metric); }
+
+    // The IS-IS router that owns the range, null when there is none.
+    const EISISRouter* GetRouter() const;
+
+    // 63 under narrow metrics, else at most the largest path metric.
+    uint32_t GetMetric() const;
+    void SetMetric(uint32_t metric);
+    uint32_t GetStoredMetric() const { return m_metric; }
+    // IPv4 wide reachability (RFC 5305 4) has no external bit.
+    bool GetExternalBit() const;
+    void SetExternalBit(bool on) { m_externalBit = on; }
+    bool GetUpDownBit() const { return m_upDownBit; }
+    void SetUpDownBit(bool on) { m_upDownBit = on; }
+
+    // One field edit on every range of the list: [n] the routes, [0, n] the
+    // link-state level, [0, 0, id] the fields of this class.
+    static bool ApplyFieldEdit(const std::vector<EISISRouteRange*>& ranges, const std::vector<uint32_t>& path,
+                               EmProto_EArchive& ar);
+
+    // The link-state database reads these directly.
+    bool prefixSidFlagR;
+    bool prefixSidFlagN;
+    bool prefixSidFlagP;
+    bool prefixSidFlagE;
+    bool prefixSidFlagV;  // the SID is a 20-bit label, else a 32-bit index
+    bool prefixSidFlagL;
+    bool prefixSidEnabled;
+    uint32_t sidStart;
+    uint32_t sidAlgorithm;
+    uint32_t ipv4Step;
+    EmProto_EBlob ipv6Step;  // 128-bit, most significant byte first
+    bool ipv6StepEnabled;
+    bool bierEnabled;
+    uint8_t bierSubDomainId;
+    uint8_t bierBar;
+    uint8_t bierIpa;
+    uint16_t bfrIdStart;
+    uint16_t bfrIdStep;
+    bool bierMplsEncapEnabled;
+    uint8_t bierBitStringLength;
+    uint8_t bierMaxSi;
+    uint32_t bierLabel;
+
+private:
+    void ResetOwn();
+    void CopyOwn(const EISISRouteRange& other);
+
+    uint32_t m_metric;
+    bool m_upDownBit;
+    bool m_externalBit;
+};
+
+class EISISRouteRangeFactory : public EFactory<ELSRouteRange> {
+public:
+    ELSRouteRange* Create() override { return new EISISRouteRange(); }
+    ELSRouteRange* CreateCopy(const ELSRouteRange& source) override;
+    Holder CloneFactory() const override { return Holder(new EISISRouteRangeFactory()); }
+};
+
+// The route ranges of an IS-IS router (list index 2).
+class EISISRouteRangeList : public ELSList<ELSRouteRange> {
+public:
+    static constexpr int kVersion = 0x1101001;
+
+    explicit EISISRouteRangeList(ItemFactoryHolder factory = ItemFactoryHolder(new EISISRouteRangeFactory()))
+        : ELSList<ELSRouteRange>(std::move(factory))
+    {
+    }
+    ~EISISRouteRangeList() override { Map::Clear(); }
+    void AssignList(const ELSList<ELSRouteRange>& other) override;
+    void SerializeOut(EmProto_EArchive& ar) const override;
+    void SerializeIn(EmProto_EArchive& ar) override;
+};
+
+using EISISRouteRangeListFactory = ELSListFactory<ELSRouteRange, EISISRouteRangeFactory, EISISRouteRangeList>;
