@@ -92,10 +92,12 @@ endfunction()
 
 # protoemu_label_live_tests(<gtest binary> <label>)
 # Call right after gtest_discover_tests of the binary: its cases in suites
-# whose names begin with "Live" (they need a live peer: tshark or scapy as a
-# process, a second daemon, a network namespace) are labelled `live` beside
-# the component's label. Discovery happens when CTest runs, so the labels
-# are set there, from the list of cases that discovery leaves behind.
+# whose names begin with "Live" (they need a live peer: FRR or BIRD, tshark
+# or scapy as a process, a second daemon, a network namespace) are labelled
+# `live` beside the component's label; only those are ever run a second time
+# after a failure (scripts/run-tests). Discovery happens when CTest runs, so
+# the labels are set there, from the list of cases that discovery leaves
+# behind.
 function(protoemu_label_live_tests bin label)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${bin}_live_labels.cmake)
   file(WRITE ${script}

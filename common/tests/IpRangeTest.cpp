@@ -335,7 +335,7 @@ private:
     bool m_ok = false;
 };
 
-TEST(IfconfigNetns, AliasesAndRoutesOfAnExpandedRange)
+TEST(LiveIfconfigNetns, AliasesAndRoutesOfAnExpandedRange)
 {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to create a network namespace";
@@ -378,7 +378,7 @@ TEST(IfconfigNetns, AliasesAndRoutesOfAnExpandedRange)
     EXPECT_EQ(after.find("10.20.30.0/24"), std::string::npos) << after;
 }
 
-TEST(IfconfigNetns, VerifyFindsAGapAndAFailedAddUndoes)
+TEST(LiveIfconfigNetns, VerifyFindsAGapAndAFailedAddUndoes)
 {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to create a network namespace";

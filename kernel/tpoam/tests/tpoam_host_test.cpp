@@ -50,7 +50,7 @@ std::vector<std::pair<uint16_t, uint32_t>> DrainDevice(int fd)
     return out;
 }
 
-TEST(TpoamModuleHost, ContinuityCheckFramesDecodeAndASilentPeerIsReportedOnce)
+TEST(LiveTpoamModuleHost, ContinuityCheckFramesDecodeAndASilentPeerIsReportedOnce)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create a network namespace";
     if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";

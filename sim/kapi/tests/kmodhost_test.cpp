@@ -42,7 +42,7 @@ TEST(KapiPath, RootIsPutInFrontOfThePortCardPath)
     EXPECT_EQ(kapi_path("/a/very/long/path/that/does/not/fit/in/the/buffer", out, 16), nullptr);
 }
 
-TEST(KmodHost, ProtocolDeviceAnswersOverItsSocket)
+TEST(LiveKmodHost, ProtocolDeviceAnswersOverItsSocket)
 {
     TempRoot root;
     Host host(kModules);
@@ -76,7 +76,7 @@ TEST(KmodHost, ProtocolDeviceAnswersOverItsSocket)
     kdev_close(fd);
 }
 
-TEST(KmodHost, SecondIoctlOnTheDeviceIsBusy)
+TEST(LiveKmodHost, SecondIoctlOnTheDeviceIsBusy)
 {
     TempRoot root;
     Host host(kModules);
@@ -117,7 +117,7 @@ TEST(KmodHost, SecondIoctlOnTheDeviceIsBusy)
     kdev_close(b);
 }
 
-TEST(KmodHost, ProcFilesAreServedWithTheirModes)
+TEST(LiveKmodHost, ProcFilesAreServedWithTheirModes)
 {
     TempRoot root;
     Host host(kModules);
@@ -146,7 +146,7 @@ TEST(KmodHost, ProcFilesAreServedWithTheirModes)
 
 // ---- the stand-in NIC on a veth pair ------------------------------------------
 
-TEST(KmodHostNic, FramesFromAVethPeerReachTheReceiveTasklet)
+TEST(LiveKmodHostNic, FramesFromAVethPeerReachTheReceiveTasklet)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create a network namespace";
     const std::string ns = "kapi-nic-" + std::to_string(getpid());
@@ -217,7 +217,7 @@ std::vector<uint8_t> FwdRecord(const char* ip)
     return d;
 }
 
-TEST(KmodHostForwarder, WireFrameReachesTheOtherPortInTwoFragments)
+TEST(LiveKmodHostForwarder, WireFrameReachesTheOtherPortInTwoFragments)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create network namespaces";
     if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";

@@ -242,7 +242,7 @@ int count_frame(const uint8_t* data, uint32_t len, void* arg)
     return 0;
 }
 
-TEST(PalRing, FramesSentOnAVethArriveThroughTheRing)
+TEST(LivePalRing, FramesSentOnAVethArriveThroughTheRing)
 {
     NEEDS_ROOT();
     Netns ns("palring-" + std::to_string(getpid()));
@@ -284,7 +284,7 @@ TEST(PalRing, FramesSentOnAVethArriveThroughTheRing)
               0);
 }
 
-TEST(PalNeigh, PermanentNeighboursAreFound)
+TEST(LivePalNeigh, PermanentNeighboursAreFound)
 {
     NEEDS_ROOT();
     Netns ns("palneigh-" + std::to_string(getpid()));

@@ -178,7 +178,9 @@ private:
     bool m_ok = false;
 };
 
-TEST_F(NetworkSettingsTest, InANamespaceWithoutDefaultTablesNothingIsWritten)
+using LiveNetworkSettings = NetworkSettingsTest;
+
+TEST_F(LiveNetworkSettings, InANamespaceWithoutDefaultTablesNothingIsWritten)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create a network namespace";
     Namespace ns("i18set" + std::to_string(getpid()));
@@ -244,7 +246,7 @@ void Exchange(int listener, const std::string& text)
     close(client);
 }
 
-TEST_F(NetworkSettingsTest, ACaptureOnLoopbackIsReadBackByTshark)
+TEST_F(LiveNetworkSettings, ACaptureOnLoopbackIsReadBackByTshark)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to capture and to create a network namespace";
     if (access(EProtocolServer::GetCaptureProgram().c_str(), X_OK) != 0) {

@@ -220,7 +220,9 @@ TEST_F(BgpLsLab, NodeLinkAndPrefixGoldens)
     EXPECT_EQ(m[2].nlris.at(m[2].offsets[3] - 3), 0x01);
 }
 
-TEST_F(BgpLsLab, TsharkReadsTheEntriesInBgpUpdates)
+using LiveBgpLsLab = BgpLsLab;
+
+TEST_F(LiveBgpLsLab, TsharkReadsTheEntriesInBgpUpdates)
 {
     Entry lan = Link();
     lan.adjacencySids = {{0x30, 0, Id("2.2.2.2"), 7, true}};
@@ -424,7 +426,7 @@ EOSPFRouteRange Range(const char* first, uint32_t count)
 
 }  // namespace
 
-TEST(OSPFBgpLsEngine, ARunningEngineAnswersNSMAndExportsItsChanges)
+TEST(LiveOSPFBgpLsEngine, ARunningEngineAnswersNSMAndExportsItsChanges)
 {
     // As root the engine opens its raw socket: in a namespace of the test's
     // own, so that nothing it might send leaves it.

@@ -233,7 +233,7 @@ struct LiveFrrPort {
 
 }  // namespace
 
-TEST(OSPFHandlerLiveFrr, EmulatedRouterIsFullWithFrr)
+TEST(LiveOSPFHandlerFrr, EmulatedRouterIsFullWithFrr)
 {
     if (const char* missing = LiveFrrMissing()) {
         GTEST_SKIP() << missing;
@@ -295,7 +295,7 @@ TEST(OSPFHandlerLiveFrr, EmulatedRouterIsFullWithFrr)
     }
 }
 
-TEST(OSPFHandlerLiveFrr, FrrTopologyGoesToNSMAsBgpLs)
+TEST(LiveOSPFHandlerFrr, FrrTopologyGoesToNSMAsBgpLs)
 {
     if (const char* missing = LiveFrrMissing()) {
         GTEST_SKIP() << missing;

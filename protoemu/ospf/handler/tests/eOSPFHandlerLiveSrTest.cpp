@@ -297,7 +297,7 @@ private:
 
 }  // namespace
 
-TEST(OSPFHandlerLiveSr, LearnedTablesAndLabelsMatchFrr)
+TEST(LiveOSPFHandlerSr, LearnedTablesAndLabelsMatchFrr)
 {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root: network namespaces and a live FRR";

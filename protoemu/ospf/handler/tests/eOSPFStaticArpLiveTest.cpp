@@ -18,7 +18,7 @@
 using ospfhandlertest::Capture;
 using ospfhandlertest::Shell;
 
-TEST(OSPFStaticArpLive, TheToolAddsAndDeletesEntriesInANamespace)
+TEST(LiveOSPFStaticArp, TheToolAddsAndDeletesEntriesInANamespace)
 {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to create a network namespace";
