@@ -37,12 +37,6 @@ using SimNSM::FakeNSMServer;
 
 namespace {
 
-// An engine that can exchange databases has a learned-LSA batch to give.
-template <class Database>
-constexpr bool kExchangesDatabases = requires(const Database& d, EOSPFLearnedConfig& c) {
-    d.FillLearnedBatch(c, 0u, 0u);
-};
-
 // The handler as it runs, with the LSAs its LSA-header replies list.
 class CapturingHandler : public EOSPFProtocolHandler {
 public:
@@ -257,51 +251,41 @@ TEST(LiveOSPFHandlerFrr, EmulatedRouterIsFullWithFrr)
         },
         std::chrono::seconds(30)))
         << lab.Vtysh("show ip ospf neighbor");
-    if constexpr (!kExchangesDatabases<EOSPFLSDBInterface>) {
-        handler.Stop();
-        GTEST_SKIP() << "FRR sees the emulated router (" << lab.NeighborState()
-                     << "); the OSPF engine of this build does not exchange databases, so Full, the LSA-header "
-                        "table of FRR's database and the disable/enable round are checked once it does";
-    } else {
-        ASSERT_TRUE(WaitFor([&] { return lab.NeighborState() == "Full"; }, std::chrono::seconds(60)))
-            << lab.Vtysh("show ip ospf neighbor");
+    ASSERT_TRUE(WaitFor([&] { return lab.NeighborState() == "Full"; }, std::chrono::seconds(60)))
+        << lab.Vtysh("show ip ospf neighbor");
 
-        // The LSA-header table of the emulated interface lists FRR's
-        // database.
-        const std::set<std::string> frr = lab.Database();
-        ASSERT_FALSE(frr.empty());
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                EmProto_eHal::EmProto_EProtocolMessage m;
-                m.Set(EOSPFProtocolHandler::kMsgLSAHeaders, PathRequest("0.1.1.1.1", 0));
-                m.SetSubType(EOSPFProtocolHandler::kSubTypeLSAHeaders);
-                handler.ProcessClientMessage(m, EmProto_eHal::EmProto_EClientID());
-                const std::set<std::string> ours = handler.Listed();
-                for (const std::string& lsa : frr) {
-                    if (ours.count(lsa) == 0 && lsa.find("1.1.1.1") == std::string::npos) return false;
-                }
-                return true;
-            },
-            std::chrono::seconds(30)))
-            << "FRR: " << Join(frr) << "\nours: " << Join(handler.Listed());
-        EXPECT_GT(handler.Replies(), 0);
+    // The LSA-header table of the emulated interface lists FRR's
+    // database.
+    const std::set<std::string> frr = lab.Database();
+    ASSERT_FALSE(frr.empty());
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            EmProto_eHal::EmProto_EProtocolMessage m;
+            m.Set(EOSPFProtocolHandler::kMsgLSAHeaders, PathRequest("0.1.1.1.1", 0));
+            m.SetSubType(EOSPFProtocolHandler::kSubTypeLSAHeaders);
+            handler.ProcessClientMessage(m, EmProto_eHal::EmProto_EClientID());
+            const std::set<std::string> ours = handler.Listed();
+            for (const std::string& lsa : frr) {
+                if (ours.count(lsa) == 0 && lsa.find("1.1.1.1") == std::string::npos) return false;
+            }
+            return true;
+        },
+        std::chrono::seconds(30)))
+        << "FRR: " << Join(frr) << "\nours: " << Join(handler.Listed());
+    EXPECT_GT(handler.Replies(), 0);
 
-        // Disabled, the router leaves FRR's neighbours; enabled, it is back.
-        Apply(handler, port.Server(), lock, 4, "0.1.1");
-        EXPECT_TRUE(WaitFor([&] { return lab.NeighborState().empty(); }, std::chrono::seconds(20)));
-        Apply(handler, port.Server(), lock, 3, "0.1.1");
-        EXPECT_TRUE(WaitFor([&] { return lab.NeighborState() == "Full"; }, std::chrono::seconds(60)));
-        handler.Stop();
-    }
+    // Disabled, the router leaves FRR's neighbours; enabled, it is back.
+    Apply(handler, port.Server(), lock, 4, "0.1.1");
+    EXPECT_TRUE(WaitFor([&] { return lab.NeighborState().empty(); }, std::chrono::seconds(20)));
+    Apply(handler, port.Server(), lock, 3, "0.1.1");
+    EXPECT_TRUE(WaitFor([&] { return lab.NeighborState() == "Full"; }, std::chrono::seconds(60)));
+    handler.Stop();
 }
 
 TEST(LiveOSPFHandlerFrr, FrrTopologyGoesToNSMAsBgpLs)
 {
     if (const char* missing = LiveFrrMissing()) {
         GTEST_SKIP() << missing;
-    }
-    if constexpr (!kExchangesDatabases<EOSPFLSDBInterface>) {
-        GTEST_SKIP() << "the OSPF engine of this build does not exchange databases";
     }
     LiveFrrPort<EOSPFProtocolHandler> live;
     ASSERT_NO_FATAL_FAILURE(live.Start());
