@@ -92,17 +92,18 @@ endfunction()
 
 # protoemu_label_live_tests(<gtest binary> <label>)
 # Call right after gtest_discover_tests of the binary: its cases in suites
-# whose names begin with "Live" (they need a live peer: FRR or BIRD, tshark
-# or scapy as a process, a second daemon, a network namespace) are labelled
-# `live` beside the component's label; only those are ever run a second time
-# after a failure (scripts/run-tests). Discovery happens when CTest runs, so
-# the labels are set there, from the list of cases that discovery leaves
-# behind.
+# whose names begin with "Live" (after the instantiation's name in a
+# parameterized suite: "Signals/LiveNetLabEnd.*") are labelled `live`
+# beside the component's label. They need a live peer: FRR or BIRD, tshark
+# or scapy as a process, a second daemon, a network namespace; only they
+# are ever run a second time after a failure (scripts/run-tests). Discovery
+# happens when CTest runs, so the labels are set there, from the list of
+# cases that discovery leaves behind.
 function(protoemu_label_live_tests bin label)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${bin}_live_labels.cmake)
   file(WRITE ${script}
        "foreach(t IN LISTS ${bin}_TESTS)\n"
-       "  if(t MATCHES \"^Live\")\n"
+       "  if(t MATCHES \"^([A-Za-z0-9_]+/)?Live\")\n"
        "    set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${label};live\")\n"
        "  endif()\n"
        "endforeach()\n")
@@ -111,7 +112,8 @@ endfunction()
 
 # protoemu_tests(<component> [DEPS ...])
 # One gtest binary per component from tests/*.cpp, each test case registered
-# with CTest and labelled with the component name.
+# with CTest and labelled with the component name. Every test binary links
+# the shared test support (testsupport/).
 function(protoemu_tests component)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   if(NOT PROTOEMU_TESTS OR NOT TARGET ${component})
@@ -123,7 +125,8 @@ function(protoemu_tests component)
   endif()
   set(bin ${component}_tests)
   add_executable(${bin} ${srcs})
-  target_link_libraries(${bin} PRIVATE ${component} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${bin} PRIVATE ${component} ${A_DEPS} testsupport
+                        GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${bin} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${bin} PRIVATE ${PROTOEMU_WARNINGS})
   protoemu_speed_up(${bin} ${PROJECT_SOURCE_DIR}/cmake/ProtoemuTestPch.h)
