@@ -9,11 +9,11 @@
 
 namespace testsupport {
 
-TemporaryRoot::TemporaryRoot(std::initializer_list<std::string_view> folders, std::string_view prefix)
+TemporaryRoot::TemporaryRoot(const std::vector<std::string>& folders, std::string_view prefix)
 {
     std::string pattern = "/tmp/" + std::string(prefix) + "-XXXXXX";
     if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-    for (std::string_view folder : folders) MakeFolder(folder);
+    for (const std::string& folder : folders) MakeFolder(folder);
     if (const char* saved = ::getenv("PROTOEMU_ROOT")) {
         m_saved = saved;
         m_hadSaved = true;

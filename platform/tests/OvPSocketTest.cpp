@@ -443,7 +443,7 @@ int ListeningDescriptor(uint16_t port)
 
 TEST_F(OvPSocketLoopback, ListeningPortThatEndsByItselfIsListenedAgainAndLogged)
 {
-    testsupport::TemporaryRoot root({});
+    testsupport::TemporaryRoot root(testsupport::TemporaryRoot::kNoFolders);
     const uint16_t port = FreePort();
     serverManager.do_AddListeningPort(port, OnAccept, &server, Context(&portEvents));
     const int fd = ListeningDescriptor(port);

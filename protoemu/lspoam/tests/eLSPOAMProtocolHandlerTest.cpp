@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "eventually.h"
+#include "testsupport/eventually.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
 #include "eFakeFilterDevice.h"

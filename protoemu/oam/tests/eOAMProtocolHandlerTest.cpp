@@ -24,6 +24,7 @@
 #include "eWireBytes.h"
 #include "oamPortSupport.h"
 #include "oamTestSupport.h"
+#include "testsupport/eventually.h"
 
 using namespace oamtest;
 using namespace OAM;
@@ -113,7 +114,7 @@ struct HandlerFixture : ::testing::Test {
         EEventDataOAM level(kMarkLevel, EEventDataOAM::kSetTraceLevelEvent);
         EXPECT_EQ(handler.SetTraceLevel(level), 1);
         std::size_t markAt = 0;
-        const bool arrived = EventuallyTrue([&] {
+        const bool arrived = testsupport::Eventually([&] {
             const auto frames = daemon.Frames();
             for (std::size_t i = seen; i < frames.size(); ++i) {
                 if (frames[i].app == OV_APP_CONTROL && frames[i].Code() == kOV_MSG_GLOBAL_SET_TRACE_LEVEL &&
@@ -290,7 +291,7 @@ TEST_F(HandlerFixture, TheLinkTracesOnAStayingPortWhenTheFirstPortLeaves)
     harness->ClearTraces();
     other.ClearTraces();
     ASSERT_TRUE(daemon.SendRaw(EFakeDaemon::ControlFrame(3, 0, 6)));
-    EXPECT_TRUE(EventuallyTrue([&] { return other.Traced("OAMMultiNicSendRcvThread kOV_MSG_GLOBAL_CLEAR"); }));
+    EXPECT_TRUE(testsupport::Eventually([&] { return other.Traced("OAMMultiNicSendRcvThread kOV_MSG_GLOBAL_CLEAR"); }));
     EXPECT_FALSE(harness->Traced("OAMMultiNicSendRcvThread"));
     second.Stop();
     EXPECT_EQ(OAMProtocolHandler::GetSendRecvThreadInstance(), nullptr);
@@ -467,7 +468,7 @@ TEST_F(HandlerFixture, LearnedRepliesAndNotificationsReachTheClient)
         ar << uint16_t{1000} << uint16_t{0};
         const std::size_t before = harness->Events(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol).size();
         ASSERT_TRUE(handler.ProcessClientMessage(ClientMessage(command, Written(ar)), client));
-        ASSERT_TRUE(EventuallyTrue([&] {
+        ASSERT_TRUE(testsupport::Eventually([&] {
             return harness->Events(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol).size() > before;
         }));
         const auto reply = harness->Events(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol).back();
@@ -489,7 +490,7 @@ TEST_F(HandlerFixture, LearnedRepliesAndNotificationsReachTheClient)
     body.insert(body.end(), notice.begin(), notice.end());
     ASSERT_TRUE(daemon.SendRaw(EFakeDaemon::Frame(kApp, 5, body)));
     ASSERT_TRUE(
-        EventuallyTrue([&] { return !harness->Events(EmProto_eHal::EmProto_EOutgoingMessage::kGlobal).empty(); }));
+        testsupport::Eventually([&] { return !harness->Events(EmProto_eHal::EmProto_EOutgoingMessage::kGlobal).empty(); }));
     const auto notification = harness->Events(EmProto_eHal::EmProto_EOutgoingMessage::kGlobal).front();
     EXPECT_EQ(notification.GetClientId(), client);
     EmProto_eHal::EmProto_EOutgoingGlobalMessage global;
@@ -522,7 +523,7 @@ TEST_F(HandlerFixture, StatusRepliesAreCheckedForTheirLength)
     EXPECT_FALSE(harness->Traced("HandleLinkMsgCode"));
     stated = 12;
     EXPECT_EQ(Apply(handler, Command(ConfigOAMServer::kCommandEnable, {101}, {1})), 1);
-    ASSERT_TRUE(EventuallyTrue([&] {
+    ASSERT_TRUE(testsupport::Eventually([&] {
         return harness->Traced("HandleLinkMsgCodeInformation Returned 2 (Incorrect PH<->Daemon OAM Msg Length)");
     }));
 }
@@ -558,7 +559,7 @@ TEST_F(HandlerFixture, TraceLevelsAndStatistics)
     handler.SetStatValue(3, 81, 100);
     EXPECT_EQ(stats.GetStat(81), 12);
     ASSERT_TRUE(daemon.SendRaw(EFakeDaemon::ControlFrame(OV_MSG_STATS, 0, 5, {0, 0, 0, 82, 0, 0, 0, 2, 0, 0, 0, 4})));
-    EXPECT_TRUE(EventuallyTrue([&] { return stats.GetStat(82) == 4; }));
+    EXPECT_TRUE(testsupport::Eventually([&] { return stats.GetStat(82) == 4; }));
 }
 
 TEST_F(HandlerFixture, TheProtocolServerStartsTheRegisteredHandler)

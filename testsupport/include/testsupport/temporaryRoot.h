@@ -5,17 +5,20 @@
 // holds and the earlier root restored.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testsupport {
 
 class TemporaryRoot {
 public:
+    // No port-card folder at all (the test makes what it needs).
+    static inline const std::vector<std::string> kNoFolders{};
+
     // The root holds the port-card folders `folders` (absolute port-card
     // paths); its name starts with `prefix`.
-    explicit TemporaryRoot(std::initializer_list<std::string_view> folders = {"/tmp", "/shared/port"},
+    explicit TemporaryRoot(const std::vector<std::string>& folders = {"/tmp", "/shared/port"},
                            std::string_view prefix = "protoemu-root");
     ~TemporaryRoot();
     TemporaryRoot(const TemporaryRoot&) = delete;

@@ -23,6 +23,7 @@
 #include "ospfBgpLsMessage.h"
 #include "ospfBgpLsRecorder.h"
 #include "ospfHandlerTestSupport.h"
+#include "testsupport/eventually.h"
 
 using namespace ospfhandlertest;
 using SimNSM::FakeNSMServer;
@@ -323,7 +324,7 @@ TEST_F(BgpLsLab, ARequestIsAnsweredWithItsDataAndStopsTheAnnouncements)
     ov_nsm_encode_info_block(suspend.data(), static_cast<uint16_t>(suspend.size()), "eth1", 4, 1, 0x60, 0, 0, nullptr,
                              nullptr);
     ASSERT_TRUE(server->SendMessage(3, kNsmInfo, suspend));
-    ASSERT_TRUE(EventuallyTrue([&] { return bgpLs->IsBgpLsBlocked(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return bgpLs->IsBgpLsBlocked(); }));
     EXPECT_FALSE(bgpLs->IsExportEnabled());
 }
 
@@ -395,7 +396,7 @@ TEST_F(BgpLsLab, TheEngineSeesWhatNSMTracks)
     EOSPFHandlerServices& services = *handler;
     EXPECT_FALSE(services.IsTrackedObject("0.1.1.7.1"));
     ASSERT_TRUE(track(27, "0.1.1.7.1"));
-    ASSERT_TRUE(EventuallyTrue([&] { return services.IsTrackedObject("0.1.1.7.1"); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return services.IsTrackedObject("0.1.1.7.1"); }));
     // Only that object: neither its parent, nor a sibling, nor a path that
     // merely starts with its text.
     EXPECT_FALSE(services.IsTrackedObject("0.1.1.7"));
@@ -403,7 +404,7 @@ TEST_F(BgpLsLab, TheEngineSeesWhatNSMTracks)
     EXPECT_FALSE(services.IsTrackedObject("0.1.1.7.10"));
     EXPECT_FALSE(services.IsTrackedObject(""));
     ASSERT_TRUE(track(28, "0.1.1.7.1"));
-    ASSERT_TRUE(EventuallyTrue([&] { return !services.IsTrackedObject("0.1.1.7.1"); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return !services.IsTrackedObject("0.1.1.7.1"); }));
 }
 
 namespace {
@@ -495,7 +496,7 @@ TEST(LiveOSPFBgpLsEngine, ARunningEngineAnswersNSMAndExportsItsChanges)
     // data, and sends the ranges' prefixes.
     ASSERT_TRUE(nsm.SendMessage(3, kNsmInfo, InfoRequest(0x40, itemName, {9, 8, 7}, {"0.1.1"})));
     ASSERT_TRUE(nsm.WaitForMessagesOfType(kNsmInfo, 4));
-    ASSERT_TRUE(EventuallyTrue([&] {
+    ASSERT_TRUE(testsupport::Eventually([&] {
         std::set<std::string> prefixes;
         for (const auto& raw : nsm.MessagesOfType(kNsmInfo)) {
             LsMessage m;
@@ -540,7 +541,7 @@ TEST(LiveOSPFBgpLsEngine, ARunningEngineAnswersNSMAndExportsItsChanges)
     // goes out before it. (What the first removal exported after its
     // withdrawal may still be arriving.)
     ASSERT_TRUE(nsm.SendMessage(3, kNsmInfo, InfoRequest(0x60, itemName, {}, {"0.1.1"})));
-    ASSERT_TRUE(EventuallyTrue([&] { return exporter->IsBgpLsBlocked(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return exporter->IsBgpLsBlocked(); }));
     count = nsm.MessagesOfType(kNsmInfo).size();
     EmProto_EMultiComponentId other;
     other.AddComponentId(first);
@@ -552,7 +553,7 @@ TEST(LiveOSPFBgpLsEngine, ARunningEngineAnswersNSMAndExportsItsChanges)
     ASSERT_TRUE(nsm.SendMessage(3, kNsmInfo, InfoRequest(0x40, itemName, {6}, {"0.1.1"})));
     LsMessage next;
     size_t replyAt = 0;
-    ASSERT_TRUE(EventuallyTrue([&] {
+    ASSERT_TRUE(testsupport::Eventually([&] {
         const std::vector<FakeNSMServer::Message> all = nsm.MessagesOfType(kNsmInfo);
         for (size_t k = count; k < all.size(); ++k) {
             LsMessage m;

@@ -38,7 +38,7 @@
 #include "eStatList.h"
 #include "eSettings.h"
 #include "eTrace.h"
-#include "temporaryRoot.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace ospfhandlertest {
 
@@ -317,7 +317,7 @@ private:
 };
 
 // A temporary path root for the tests that touch files or the NSM socket.
-using TemporaryRoot = EmProto_TemporaryRoot;
+using testsupport::TemporaryRoot;
 
 // Runs the calling thread in a network namespace until destroyed; threads
 // started meanwhile stay in it.
