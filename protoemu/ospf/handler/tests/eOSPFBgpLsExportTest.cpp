@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "EventTestSupport.h"
@@ -24,6 +25,7 @@
 #include "ospfBgpLsRecorder.h"
 #include "ospfHandlerTestSupport.h"
 #include "testsupport/eventually.h"
+#include "testsupport/netlab.h"
 
 using namespace ospfhandlertest;
 using SimNSM::FakeNSMServer;
@@ -431,12 +433,12 @@ TEST(LiveOSPFBgpLsEngine, ARunningEngineAnswersNSMAndExportsItsChanges)
 {
     // As root the engine opens its raw socket: in a namespace of the test's
     // own, so that nothing it might send leaves it.
-    std::unique_ptr<ScratchNamespace> scratch;
-    std::unique_ptr<InNamespace> inside;
+    std::optional<testsupport::NetLab> lab;
+    std::optional<testsupport::InNamespace> inside;
     if (::geteuid() == 0) {
-        scratch = std::make_unique<ScratchNamespace>("ospfbgpls");
-        ASSERT_TRUE(scratch->Made()) << "cannot create a network namespace";
-        inside = std::make_unique<InNamespace>(scratch->Name());
+        lab.emplace("ospfbgpls");
+        ASSERT_TRUE(lab->AddNamespace("N")) << "cannot create a network namespace";
+        inside.emplace(lab->Namespace("N"));
         ASSERT_TRUE(inside->Entered());
     }
     TemporaryRoot root;

@@ -80,7 +80,7 @@ private:
 // FRR's side of the handler's live tests: FRR on the subnet 10.50.0.0/24.
 class Lab : public FrrLab {
 public:
-    Lab() : FrrLab("/tmp/ospfhlabXXXXXX", "oh", "10.50.0") {}
+    Lab() : FrrLab("ospfh", "10.50.0") {}
 
     bool StartFrr()
     {
@@ -145,16 +145,6 @@ void Apply(EOSPFProtocolHandler& handler, EOSPFServer& server, EmProto_ELock& lo
         server.FindOSPFRouter(P(dotted), ELSServer::kMatchExact)->SetEnabled(type == 3);
     }
     handler.HandleConfigEvent(event);
-}
-
-// Why the live tests cannot run here; nullptr where they can.
-const char* LiveFrrMissing()
-{
-    if (::geteuid() != 0) return "needs root: network namespaces and a live FRR";
-    if (::access(kOspfd, X_OK) != 0 || ::access(kZebra, X_OK) != 0) {
-        return "FRR's ospfd is not installed (scripts/bootstrap installs it)";
-    }
-    return nullptr;
 }
 
 // FRR running in its namespace and, in the other, the port's started
@@ -229,7 +219,7 @@ struct LiveFrrPort {
 
 TEST(LiveOSPFHandlerFrr, EmulatedRouterIsFullWithFrr)
 {
-    if (const char* missing = LiveFrrMissing()) {
+    if (const std::string missing = LiveFrrMissing(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
     LiveFrrPort<CapturingHandler> live;
@@ -241,24 +231,25 @@ TEST(LiveOSPFHandlerFrr, EmulatedRouterIsFullWithFrr)
     CapturingHandler& handler = *live.handler;
     NSMBinder& binder = *live.binder;
     ASSERT_TRUE(nsm.WaitForMessagesOfType(kNsmInterfaceRegister, 1, std::chrono::seconds(20)));
-    EXPECT_TRUE(WaitFor([&] { return binder.Name() == "eth0"; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(testsupport::Eventually([&] { return binder.Name() == "eth0"; }, std::chrono::seconds(5), kFrrStep));
 
     // FRR and the emulated router hear each other's Hellos.
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(testsupport::Eventually(
         [&] {
             const std::string state = lab.NeighborState();
             return !state.empty() && state != "Init" && state != "Attempt" && state != "Down";
         },
-        std::chrono::seconds(30)))
+        std::chrono::seconds(30), kFrrStep))
         << lab.Vtysh("show ip ospf neighbor");
-    ASSERT_TRUE(WaitFor([&] { return lab.NeighborState() == "Full"; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(testsupport::Eventually([&] { return lab.NeighborState() == "Full"; },
+            std::chrono::seconds(60), kFrrStep))
         << lab.Vtysh("show ip ospf neighbor");
 
     // The LSA-header table of the emulated interface lists FRR's
     // database.
     const std::set<std::string> frr = lab.Database();
     ASSERT_FALSE(frr.empty());
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(testsupport::Eventually(
         [&] {
             EmProto_eHal::EmProto_EProtocolMessage m;
             m.Set(EOSPFProtocolHandler::kMsgLSAHeaders, PathRequest("0.1.1.1.1", 0));
@@ -270,21 +261,23 @@ TEST(LiveOSPFHandlerFrr, EmulatedRouterIsFullWithFrr)
             }
             return true;
         },
-        std::chrono::seconds(30)))
+        std::chrono::seconds(30), kFrrStep))
         << "FRR: " << Join(frr) << "\nours: " << Join(handler.Listed());
     EXPECT_GT(handler.Replies(), 0);
 
     // Disabled, the router leaves FRR's neighbours; enabled, it is back.
     Apply(handler, port.Server(), lock, 4, "0.1.1");
-    EXPECT_TRUE(WaitFor([&] { return lab.NeighborState().empty(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(testsupport::Eventually([&] { return lab.NeighborState().empty(); },
+            std::chrono::seconds(20), kFrrStep));
     Apply(handler, port.Server(), lock, 3, "0.1.1");
-    EXPECT_TRUE(WaitFor([&] { return lab.NeighborState() == "Full"; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(testsupport::Eventually([&] { return lab.NeighborState() == "Full"; },
+            std::chrono::seconds(60), kFrrStep));
     handler.Stop();
 }
 
 TEST(LiveOSPFHandlerFrr, FrrTopologyGoesToNSMAsBgpLs)
 {
-    if (const char* missing = LiveFrrMissing()) {
+    if (const std::string missing = LiveFrrMissing(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
     LiveFrrPort<EOSPFProtocolHandler> live;
@@ -293,11 +286,12 @@ TEST(LiveOSPFHandlerFrr, FrrTopologyGoesToNSMAsBgpLs)
     FakeNSMServer& nsm = *live.nsm;
     EOSPFProtocolHandler& handler = *live.handler;
     NSMBinder& binder = *live.binder;
-    ASSERT_TRUE(WaitFor([&] { return binder.Name() == "eth0"; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::Eventually([&] { return binder.Name() == "eth0"; }, std::chrono::seconds(20), kFrrStep));
     // Nobody has asked for the topology yet: the router is announced, and
     // nothing else goes to NSM.
     ASSERT_TRUE(nsm.WaitForMessagesOfType(54, 1));
-    ASSERT_TRUE(WaitFor([&] { return lab.NeighborState() == "Full"; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(testsupport::Eventually([&] { return lab.NeighborState() == "Full"; },
+            std::chrono::seconds(60), kFrrStep))
         << lab.Vtysh("show ip ospf neighbor");
     EXPECT_TRUE(nsm.MessagesOfType(kNsmInfo).empty());
 
@@ -344,7 +338,8 @@ TEST(LiveOSPFHandlerFrr, FrrTopologyGoesToNSMAsBgpLs)
     // NSM asks: the database goes out, FRR's router and its stub network
     // among it, the answer carrying the request's data.
     ASSERT_TRUE(nsm.SendMessage(3, kNsmInfo, InfoRequest(0x40, binder.Name(), {5, 6}, {"0.1.1"})));
-    EXPECT_TRUE(WaitFor([&] { return has(received(0), "reply node/32 9.9.9.9"); }, std::chrono::seconds(20)))
+    EXPECT_TRUE(testsupport::Eventually([&] { return has(received(0), "reply node/32 9.9.9.9"); },
+            std::chrono::seconds(20), kFrrStep))
         << text(received(0));
     // Our router, FRR's transit network as the DR's pseudonode (its id and
     // interface address), the links of both router LSAs, the network.
@@ -364,17 +359,18 @@ TEST(LiveOSPFHandlerFrr, FrrTopologyGoesToNSMAsBgpLs)
     std::size_t before = nsm.MessagesOfType(kNsmInfo).size();
     lab.Vtysh("configure terminal' -c 'interface lo' -c 'ip address 10.60.0.1/32' -c 'exit' -c 'router ospf' -c "
               "'network 10.60.0.1/32 area 0");
-    EXPECT_TRUE(WaitFor([&] { return has(received(before), "change A 10.60.0.1/32"); }, std::chrono::seconds(30)))
+    EXPECT_TRUE(testsupport::Eventually([&] { return has(received(before), "change A 10.60.0.1/32"); },
+            std::chrono::seconds(30), kFrrStep))
         << text(received(before));
     // FRR stops OSPF and flushes its LSAs: what they carried is withdrawn.
     before = nsm.MessagesOfType(kNsmInfo).size();
     lab.Vtysh("configure terminal' -c 'no router ospf");
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(testsupport::Eventually(
         [&] {
             const auto seen = received(before);
             return has(seen, "change W 10.60.0.1/32") && has(seen, "change W node/32 9.9.9.9");
         },
-        std::chrono::seconds(30)))
+        std::chrono::seconds(30), kFrrStep))
         << text(received(before));
     handler.Stop();
 }
