@@ -69,7 +69,7 @@ struct Daemon : ::testing::Test {
     void SetUp() override
     {
         if (::geteuid() != 0) GTEST_SKIP() << "a network namespace of the test's own needs root";
-        ASSERT_EQ(EnterOwnNetworkNamespace(), "");
+        ASSERT_EQ(testsupport::EnterOwnNamespace(), "");
         ASSERT_EQ(daemon.Listen(LSPOAMProtocolHandler::kDaemonPort), LSPOAMProtocolHandler::kDaemonPort);
         ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.Path(), "lspoamd"));
         ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.Path(), "c_lspoamd"));

@@ -25,6 +25,7 @@
 #include "oamPortSupport.h"
 #include "oamTestSupport.h"
 #include "testsupport/eventually.h"
+#include "testsupport/temporaryRoot.h"
 
 using namespace oamtest;
 using namespace OAM;
@@ -64,7 +65,8 @@ void ReadBlob(T& value, const EmProto_EBlob& blob)
 }
 
 struct HandlerFixture : ::testing::Test {
-    std::filesystem::path root;
+    testsupport::TemporaryRoot temporary{testsupport::TemporaryRoot::kNoFolders, "protoemu-oam"};
+    std::filesystem::path root{temporary.Path()};
     EFakeDaemon daemon;
     int tcp = 0;
     std::size_t seen = 0;  // daemon frames the marks have consumed
@@ -73,11 +75,6 @@ struct HandlerFixture : ::testing::Test {
 
     void SetUp() override
     {
-        root = std::filesystem::temp_directory_path() /
-               ("protoemu-oam-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(root);
-        EmProto_Settings::SetRoot(root.string());
         ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.string(), OAMProtocolHandler::kDaemonName));
         tcp = daemon.Listen(0);
         ASSERT_GT(tcp, 0);
@@ -92,8 +89,6 @@ struct HandlerFixture : ::testing::Test {
     {
         harness.reset();
         OAMProtocolHandler::SetDaemonAddress(OAMProtocolHandler::kDaemonHost, OAMProtocolHandler::kDaemonPort);
-        EmProto_Settings::ResetRoot();
-        std::filesystem::remove_all(root);
     }
 
     ConfigOAMServer& Root() { return harness->Root(); }
