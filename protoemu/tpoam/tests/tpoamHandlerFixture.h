@@ -114,6 +114,9 @@ class TPOAMHandlerFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The test's root again, should a member of a derived fixture have
+        // set another one since.
+        temporary.Use();
         // The package loader and the "filter" command of the port card:
         // the recording command, which logs each call under /var/log.
         std::filesystem::copy_file(PROTOEMU_SIMCMD, root / "opt/bin/pkgloader");
