@@ -27,6 +27,7 @@
 #include "eTPOAMProtocolHandler.h"
 #include "eTrace.h"
 #include "eWireBytes.h"
+#include "testsupport/eventually.h"
 #include "testsupport/temporaryRoot.h"
 
 namespace tpoamtest {
@@ -169,11 +170,14 @@ protected:
     // Waits (bounded) until the daemon holds `n` application-20 messages.
     bool WaitForMessages(size_t n)
     {
-        for (int i = 0; i < 2000; ++i) {
-            if (Messages().size() >= n) return true;
-            daemon.WaitForFrames(daemon.Frames().size() + 1, std::chrono::milliseconds(5));
-        }
-        return Messages().size() >= n;
+        // Each look that falls short waits a little for the daemon's next frame.
+        return testsupport::Eventually(
+            [&] {
+                if (Messages().size() >= n) return true;
+                daemon.WaitForFrames(daemon.Frames().size() + 1, std::chrono::milliseconds(5));
+                return false;
+            },
+            std::chrono::seconds(10), std::chrono::microseconds(0));
     }
 
     testsupport::TemporaryRoot temporary{
