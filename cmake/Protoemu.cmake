@@ -24,6 +24,13 @@ endif()
 option(PROTOEMU_UNITY "Compile each component's sources in batches" OFF)
 set(PROTOEMU_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 option(PROTOEMU_PCH "Precompile the test framework headers" OFF)
+# Test code is compiled with less optimisation than the product: the
+# product libraries the tests link keep -O2 (what is tested is what ships),
+# while the optimiser's passes over the test files themselves (large
+# functions of expectations, many lambdas, gtest and gmock templates) took
+# about a third of their compile time and bought nothing. Empty: the build
+# type's level.
+set(PROTOEMU_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation flag of the test sources in the optimised builds")
 
 include(${CMAKE_CURRENT_LIST_DIR}/UnitySkip.cmake)
 
@@ -129,6 +136,10 @@ function(protoemu_tests component)
                         GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${bin} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${bin} PRIVATE ${PROTOEMU_WARNINGS})
+  if(PROTOEMU_TEST_OPTIMIZE)
+    target_compile_options(${bin} PRIVATE
+        $<$<CONFIG:RelWithDebInfo,Release>:${PROTOEMU_TEST_OPTIMIZE}>)
+  endif()
   protoemu_speed_up(${bin} ${PROJECT_SOURCE_DIR}/cmake/ProtoemuTestPch.h)
   target_compile_definitions(${bin} PRIVATE
       PROTOEMU_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
