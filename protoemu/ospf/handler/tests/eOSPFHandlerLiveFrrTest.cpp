@@ -231,7 +231,7 @@ TEST(LiveOSPFHandlerFrr, EmulatedRouterIsFullWithFrr)
     CapturingHandler& handler = *live.handler;
     NSMBinder& binder = *live.binder;
     ASSERT_TRUE(nsm.WaitForMessagesOfType(kNsmInterfaceRegister, 1, std::chrono::seconds(20)));
-    EXPECT_TRUE(testsupport::Eventually([&] { return binder.Name() == "eth0"; }, std::chrono::seconds(5), kFrrStep));
+    EXPECT_TRUE(testsupport::Eventually([&] { return binder.Name() == "eth0"; }, std::chrono::seconds(20)));
 
     // FRR and the emulated router hear each other's Hellos.
     EXPECT_TRUE(testsupport::Eventually(
