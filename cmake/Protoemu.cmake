@@ -17,10 +17,14 @@ endif()
 # Build speed: a component's sources are compiled a few at a time as one
 # unit (each header parsed once per batch instead of once per file), and the
 # linker is mold when the machine has it. None of this changes what is
-# built. Precompiling the test framework is off by default: with it GCC 12
+# built. Precompiling the test framework is off by default: at -O2 GCC 12
 # reports its known false -Warray-bounds from inside <string> in several
 # test units (the headers lose their system-header status in the
-# precompiled form), and warnings are not silenced here.
+# precompiled form), and warnings are not silenced here. At the tests' -Og
+# it builds clean, but it saves less than a tenth of their compile time,
+# and the generated header names the source tree by its absolute path,
+# which a compiler cache shared with a clone in another folder cannot
+# match.
 option(PROTOEMU_UNITY "Compile each component's sources in batches" OFF)
 set(PROTOEMU_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 option(PROTOEMU_PCH "Precompile the test framework headers" OFF)
