@@ -74,6 +74,14 @@ if(PROTOEMU_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Shared libraries link with every symbol resolved, except under clang's
+# sanitizers: clang puts its sanitizer runtime in executables only, so a
+# shared library's calls into it stay undefined until the program loads it.
+set(PROTOEMU_NO_UNDEFINED -Wl,--no-undefined)
+if(CMAKE_C_COMPILER_ID MATCHES "Clang" AND (PROTOEMU_FUZZ OR PROTOEMU_SANITIZE))
+  set(PROTOEMU_NO_UNDEFINED "")
+endif()
+
 # protoemu_library(<name> [DEPS ...] [SOURCES ...])
 # A static library from every .c/.cpp file of the current folder (or the
 # given SOURCES), public headers in include/ (and the folder itself).

@@ -18,6 +18,13 @@ void SystemClock::SleepMs(uint64_t ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+bool SystemClock::SleepMs(uint64_t ms, Interrupt& interrupt)
+{
+    std::unique_lock<std::mutex> guard(interrupt.m_lock);
+    return !interrupt.m_raisedSignal.wait_for(guard, std::chrono::milliseconds(ms),
+                                              [&] { return interrupt.m_raised.load(); });
+}
+
 void SystemClock::WaitUntil(std::condition_variable_any& cv, std::unique_lock<std::mutex>& lock,
                             uint64_t deadlineMs)
 {
@@ -43,6 +50,36 @@ void ManualClock::SleepMs(uint64_t ms)
     m_moved.notify_all();
     m_moved.wait(guard, [&] { return m_now >= deadline; });
     --m_sleepers;
+}
+
+bool ManualClock::SleepMs(uint64_t ms, Interrupt& interrupt)
+{
+    // Registered before the flag is read under the clock's lock: a Raise
+    // either finds this sleep and wakes it, or came first and is seen.
+    {
+        std::lock_guard<std::mutex> registered(interrupt.m_lock);
+        interrupt.m_sleepingOn.push_back(this);
+    }
+    bool raised = false;
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        const uint64_t deadline = m_now + ms;
+        ++m_sleepers;
+        m_moved.notify_all();
+        m_moved.wait(guard, [&] { return m_now >= deadline || interrupt.m_raised.load(); });
+        raised = m_now < deadline;
+        --m_sleepers;
+    }
+    std::lock_guard<std::mutex> registered(interrupt.m_lock);
+    auto& sleeps = interrupt.m_sleepingOn;
+    sleeps.erase(std::find(sleeps.begin(), sleeps.end(), this));
+    return !raised;
+}
+
+void ManualClock::Wake()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_moved.notify_all();
 }
 
 void ManualClock::WaitUntil(std::condition_variable_any& cv, std::unique_lock<std::mutex>& lock,
@@ -90,6 +127,20 @@ bool ManualClock::WaitForSleepers(int n, std::chrono::milliseconds limit)
 {
     std::unique_lock<std::mutex> guard(m_lock);
     return m_moved.wait_for(guard, limit, [&] { return m_sleepers >= n; });
+}
+
+void Interrupt::Raise()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_raised = true;
+    m_raisedSignal.notify_all();
+    for (ManualClock* clock : m_sleepingOn) clock->Wake();
+}
+
+void Interrupt::Clear()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_raised = false;
 }
 
 namespace {

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!pal_mem_ctx_get())
         pal_mem_start();
     fuzz_support::PoisonedCopy input(data, size);
-    uint8_t plain[LSPOAM_IF_PLAIN_SIZE];
+    uint8_t plain[OV_LSPOAM_IF_PLAIN_LEN];
     ov_lspoam_cpf_to_plain(input.data(), uint32_t(size), plain);
     uint32_t outer, bottom;
     uint8_t ra, pos;

@@ -27,10 +27,10 @@ void Message(const uint8_t* data, size_t size, uint8_t code, uint8_t subcode)
     f->msg_hdr->subcode = subcode;
     f->msg_hdr->length = uint16_t(size);
     switch (code) {
-    case LSPOAM_CODE_PORT_OPTION:
+    case OV_LSPOAM_CODE_PORT_OPTION:
         ov_lspoam_settings_msg_handler(f, subcode);
         break;
-    case LSPOAM_CODE_SBFD_RESPONDER:
+    case OV_LSPOAM_CODE_SBFD_RESPONDER:
         ov_sbfd_responder_msg_handler(f, subcode);
         break;
     default:
@@ -79,9 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     ov_lspoam_cpf_sbfd_pause_resume(input.data(), len);
     if (size > 0) {
-        Message(input.data() + 1, size - 1, LSPOAM_CODE_PORT_OPTION, data[0] & 3);
-        Message(input.data() + 1, size - 1, LSPOAM_CODE_SBFD_RESPONDER, data[0] & 3);
-        Message(input.data() + 1, size - 1, LSPOAM_CODE_SBFD_INITIATOR, data[0] & 3);
+        Message(input.data() + 1, size - 1, OV_LSPOAM_CODE_PORT_OPTION, data[0] & 3);
+        Message(input.data() + 1, size - 1, OV_LSPOAM_CODE_SBFD_RESPONDER, data[0] & 3);
+        Message(input.data() + 1, size - 1, OV_LSPOAM_CODE_SBFD_INITIATOR, data[0] & 3);
     }
     return 0;
 }

@@ -13,6 +13,8 @@
 #include "ov_txtimestamp.h"
 #include "pal_memory.h"
 #include "pal_port.h"
+#include "ov_bfd_packet.h"
+#include "pktutil.h"
 #include "prefix.h"
 #include "stream.h"
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "fuzz_support.h"
+#include "ov_mpls_echo.h"
 #include "ov_tpoam.h"
 #include "ov_tpoam_psc.h"
 #include "pal_memory.h"
@@ -94,7 +95,7 @@ void Packets(const uint8_t* data, size_t size)
     }
     ov_tpoam_ip_rcv(&lsp, 0, input.data(), static_cast<uint32_t>(size), OV_TPOAM_CH_IPV4);
     const uint8_t* found = nullptr;
-    ov_tpoam_find_tlv(size ? input.data()[0] : 0, input.data(), static_cast<uint32_t>(size), &found);
+    ov_mpls_echo_find_tlv(size ? input.data()[0] : 0, input.data(), static_cast<uint32_t>(size), &found);
     list_destroy(iface.ranges);
 }
 

@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <sched.h>
 
+#include <sstream>
+
 namespace {
 
 using kmodhost_fixture::Host;
@@ -25,10 +27,10 @@ constexpr uint32_t kLspOutStart = 112, kLspInStart = 113, kCcCvType = 122;
 constexpr uint32_t kOut = 1000, kIn = 2000;
 // BFD at 10 ms detects a peer silent for 30 ms. On the port card the
 // module's timers run in the kernel and the daemons at a raised priority;
-// here the module host and both daemons are ordinary processes, and a
-// loaded machine can leave one of them unscheduled that long: a real
-// detection, whose Down and Init frames then go out. Each of them runs in
-// the real-time class, as a kernel timer would.
+// here the module host and both daemons are processes, and a loaded machine
+// can leave one of them unscheduled that long: a real detection, which the
+// near end answers with a Down frame. Each of them runs in the real-time
+// class, so that the machine's other work cannot starve it.
 constexpr int kRealtime = 20;
 
 EIEEFloat Ms(float v)
@@ -230,15 +232,46 @@ TEST_F(LiveRoad, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFrames
         other += !state.empty() && state != "0x03";
     }
     EXPECT_GE(up, 50u) << frames;
-    std::string farMoves;
-    for (const char* state : {"DOWN", "INIT"})
-        if (peer.Logged(std::string("[Rtr1:Intf1:Range1:LSP/PW:0] Moved to ") + state + " state.\n"))
-            farMoves += std::string(state) + " ";
-    EXPECT_EQ(other, 0u) << ShellOut(read + "-Y 'mpls.label == " + std::to_string(kOut) +
-                                     "' -T fields -e frame.number -e frame.len -e pwach.channel_type -e bfd.sta "
-                                     "2>/dev/null | grep -v '0x03$'")
-                         << "far end: " << farMoves << "near end: " << ShellOut("grep -a 'Moved to\\|DOWN\\|Down' " + here + "/tpoamd.out");
     const std::vector<uint32_t> after = ModuleCounters();
+    std::string why;
+    if (other != 0 && !after.empty()) {
+        // Both ends' frames around the first one that is not Up, in ms
+        // from it: which end went quiet, and which one detected it.
+        const std::string rows = ShellOut(read + "-Y bfd -T fields -e frame.time_relative -e mpls.label -e bfd.sta "
+                                                 "-e bfd.diag -e bfd.flags 2>/dev/null");
+        struct Row {
+            double at;
+            bool near;
+            std::string line;
+        };
+        std::vector<Row> all;
+        std::istringstream in(rows);
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream fields(line);
+            std::string at, label, state, diag, flags;
+            if (fields >> at >> label >> state >> diag >> flags)
+                all.push_back({std::stod(at) * 1000, std::stoul(label) == kOut,
+                               state + " diag " + diag + " flags " + flags});
+        }
+        size_t first = 0;
+        while (first < all.size() && !(all[first].near && all[first].line.rfind("0x03 ", 0) != 0)) first++;
+        for (size_t i = first > 10 ? first - 10 : 0; first < all.size() && i < all.size() && i < first + 6; i++) {
+            char text[160];
+            std::snprintf(text, sizeof text, "%+8.1f ms %s %s\n", all[i].at - all[first].at,
+                          all[i].near ? "near" : "far ", all[i].line.c_str());
+            why += text;
+        }
+        // The far end's log lines written during the capture.
+        peer.ReadUntil([] { return false; }, 300);
+        std::string moves;
+        for (const char* state : {"DOWN", "INIT"})
+            if (peer.Logged(std::string("[Rtr1:Intf1:Range1:LSP/PW:0] Moved to ") + state + " state.\n"))
+                moves += std::string(" ") + state;
+        why += "far end moved to:" + (moves.empty() ? std::string(" nothing") : moves);
+        why += "; the module saw " + std::to_string(after[OV_TPOAM_RX_TIMEOUT_EVENT_COUNT]) + " receive timeouts, " +
+               std::to_string(after[OV_TPOAM_RX_MISMATCH_EVENT_COUNT]) + " changed packets";
+    }
+    EXPECT_EQ(other, 0u) << why;
     ASSERT_FALSE(after.empty());
     EXPECT_GE(after[OV_TPOAM_PKT_TX] - counters[OV_TPOAM_PKT_TX], up);
     EXPECT_EQ(after[OV_TPOAM_STATE_UP_COUNT], 1u) << "the session stayed up in the module";

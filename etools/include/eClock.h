@@ -3,6 +3,7 @@
 // hand, deterministically and without sleeping.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -12,6 +13,33 @@
 
 namespace EmProto_Clock {
 
+class ManualClock;
+
+// What cuts a sleep short: a thread's stop. Raise wakes every sleep on it at
+// once, on whatever clock it sleeps, so a stop never waits for a clock that
+// stands still; it stays raised (later sleeps on it return at once) until
+// Clear.
+class Interrupt {
+public:
+    Interrupt() = default;
+    Interrupt(const Interrupt&) = delete;
+    Interrupt& operator=(const Interrupt&) = delete;
+
+    void Raise();
+    void Clear();
+    bool IsRaised() const { return m_raised.load(); }
+
+private:
+    friend class SystemClock;
+    friend class ManualClock;
+
+    // Lock order: this lock before a manual clock's own.
+    std::mutex m_lock;  // guards m_sleepingOn and every change of m_raised
+    std::condition_variable m_raisedSignal;  // the system clock's sleeps wait on it
+    std::atomic<bool> m_raised{false};
+    std::vector<ManualClock*> m_sleepingOn;  // one entry per sleep in a manual clock now
+};
+
 class ClockSource {
 public:
     virtual ~ClockSource() = default;
@@ -19,6 +47,8 @@ public:
     virtual uint64_t NowMs() = 0;
     // Blocks the caller for `ms` milliseconds of this clock's time.
     virtual void SleepMs(uint64_t ms) = 0;
+    // The same, cut short when `interrupt` is raised; false when it was.
+    virtual bool SleepMs(uint64_t ms, Interrupt& interrupt) = 0;
     // Waits on `cv` (with `lock` held) until it is notified or this clock
     // reaches `deadlineMs` (a manual clock also wakes the waiter whenever it
     // moves). Returns like a timed condition wait: callers re-check their
@@ -36,6 +66,7 @@ class SystemClock final : public ClockSource {
 public:
     uint64_t NowMs() override;
     void SleepMs(uint64_t ms) override;
+    bool SleepMs(uint64_t ms, Interrupt& interrupt) override;
     void WaitUntil(std::condition_variable_any& cv, std::unique_lock<std::mutex>& lock,
                    uint64_t deadlineMs) override;
 };
@@ -48,6 +79,7 @@ public:
     explicit ManualClock(uint64_t startMs = 1000);
     uint64_t NowMs() override;
     void SleepMs(uint64_t ms) override;
+    bool SleepMs(uint64_t ms, Interrupt& interrupt) override;
     void WaitUntil(std::condition_variable_any& cv, std::unique_lock<std::mutex>& lock,
                    uint64_t deadlineMs) override;
 
@@ -63,6 +95,10 @@ public:
     bool WaitForSleepers(int n, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 private:
+    friend class Interrupt;
+    // Wakes every sleeper to re-check its interrupt.
+    void Wake();
+
     std::mutex m_lock;                     // guards every field below
     std::condition_variable_any m_moved;   // signalled on Advance/Set and sleeper changes
     uint64_t m_now;
@@ -77,6 +113,7 @@ void Install(std::shared_ptr<ClockSource> clock);
 
 inline uint64_t NowMs() { return Current().NowMs(); }
 inline void SleepMs(uint64_t ms) { Current().SleepMs(ms); }
+inline bool SleepMs(uint64_t ms, Interrupt& interrupt) { return Current().SleepMs(ms, interrupt); }
 
 // Installs a manual clock for the life of the object (tests).
 class ScopedManualClock {

@@ -18,14 +18,20 @@
 #include "ov_bytes.h"
 #include "pal_memory.h"
 #include "pal_sock.h"
+#include "ov_cursor.h"
+#include "pktutil.h"
 
 #define OV_BDOOR_BACKLOG 3
 #define OV_BDOOR_RCVBUF_MIN 8192
-#define OV_CPDP_BODY_MIN 104
-#define OV_CPDP_DATA_OFFSET 20
 #define OV_CLEAR_POLL_SEC 1
 
-uint32_t ov_frame_total(const uint8_t *frame) { return (uint32_t)ov_get16(frame + 2) + 4; }
+/* The caller has the frame header's 4 bytes. */
+uint32_t ov_frame_total(const uint8_t *frame)
+{
+    struct ov_rd f;
+    ov_rd_init(&f, frame, OV_FRAME_HDR_LEN);
+    return (uint32_t)ov_rd_u16_at(&f, OV_FRAME_OFF_LENGTH) + OV_FRAME_HDR_LEN;
+}
 
 int ov_lib_set_frame_handler(ov_frame_handler handler)
 {
@@ -205,7 +211,7 @@ int ov_bdoor_read(struct ov_io_ctx *io)
         uint32_t total = ov_frame_total(frame);
         if (c->fill - c->pos < total)
             break;
-        ov_port_set(frame[1]);
+        ov_port_set(frame[OV_FRAME_OFF_PORT]);
         c->lib->frame_handler(c, frame, total);
         c->pos += total;
     }
@@ -340,19 +346,21 @@ static void es_dispatch(const uint8_t *bytes, uint32_t size)
     ov_port_set(OV_PORT_NONE);
 }
 
-/* Kind 2: bytes 4-7 the whole message's size, then a fragment of it. There
- * is one reassembly for the process, bounded by a sane total: fragments of
+/* Kind 2: the whole message's size, then a fragment of it. There is one
+ * reassembly for the process, bounded by a sane total: fragments of
  * another connection wait for nothing and are dropped while it runs. */
-static void handle_es_fragment(struct ov_bdoor_conn *c, uint8_t *frame, uint32_t length)
+static void handle_es_fragment(struct ov_bdoor_conn *c, struct ov_rd *f)
 {
     struct ov_lib *lib = ov_lib;
-    if (length < 8) {
+    const uint32_t length = (uint32_t)f->size;
+    uint32_t total = ov_rd_u32_at(f, OV_FRAME_HDR_LEN);
+    if (!ov_rd_ok(f)) {
         printf("event-service frame of %u bytes without its size, dropped\n", length);
         return;
     }
-    uint32_t total = ov_get32(frame + 4);
-    uint32_t fragment = length - 8;
-    const uint8_t *bytes = frame + 8;
+    const size_t head = OV_FRAME_HDR_LEN + OV_ES_TOTAL_LEN;
+    uint32_t fragment = (uint32_t)(length - head);
+    const uint8_t *bytes = ov_rd_ptr_at(f, head, fragment);
     /* A whole message needs no reassembly. */
     if (fragment == total && (!lib->es_buf || lib->es_conn != c)) {
         es_dispatch(bytes, total);
@@ -401,17 +409,19 @@ static int clear_message_to_all(void)
 
 static void handle_control(uint8_t *frame, uint32_t length)
 {
-    if (length < 4 + sizeof(struct ov_msg_hdr)) {
+    struct ov_rd f;
+    ov_rd_init(&f, frame, length);
+    uint8_t code = ov_rd_u8_at(&f, OV_MSG_OFF_CODE);
+    uint8_t option = ov_rd_u8_at(&f, OV_MSG_OFF_OPTION);
+    if (!ov_rd_has(&f, 0, OV_FRAME_HEAD_LEN)) {
         printf("control frame of %u bytes without its header, dropped\n", length);
         return;
     }
-    uint8_t code = frame[6];
-    uint8_t option = frame[9];
     struct ov_port_ctx *pc = ov_port_ctx_current();
     switch (code) {
-    case 2: {
+    case kOV_MSG_GLOBAL_CLEAR_FINAL: {
         if (!pc) {
-            printf("clear for port %u which this daemon does not run, dropped\n", frame[1]);
+            printf("clear for port %u which this daemon does not run, dropped\n", frame[OV_FRAME_OFF_PORT]);
             return;
         }
         uint8_t *keep = malloc(length);
@@ -429,24 +439,24 @@ static void handle_control(uint8_t *frame, uint32_t length)
             pc->clear_timer = ov_timer_add_sec(ov_clear_port_poll, pc, OV_CLEAR_POLL_SEC);
         break;
     }
-    case 4:
+    case kOV_MSG_GLOBAL_SET_TRACE_LEVEL:
         if (pc)
             pc->trace_level = option;
         break;
-    case 6:
+    case OV_MSG_ATTACH:
         if (option == 1)
             for (int p = ov_lib->first_port; p <= ov_lib->last_port; p++)
                 ov_lib->ports[p]->flags |= OV_PORT_FLAG_CPF;
         ov_initialize_stat();
         break;
-    case 7:
+    case OV_MSG_GLOBAL_BROADCAST:
         if (ov_lib->desc->broadcast)
             for (int t = 0; t <= ov_lib->thread_count; t++)
                 ov_thread_msg_send(NULL, t, 1, 1, NULL, 0, OV_PRIO_CONTROL, OV_MSG_BROADCAST, 0);
         break;
     default:
         /* The library sends no other code to a daemon. */
-        printf("control code %u on port %u not handled\n", code, frame[1]);
+        printf("control code %u on port %u not handled\n", code, frame[OV_FRAME_OFF_PORT]);
         break;
     }
 }
@@ -480,31 +490,39 @@ static void handle_application(uint8_t *frame, uint32_t length)
 void ov_lib_msg_handler(struct ov_bdoor_conn *conn, uint8_t *frame, uint32_t length)
 {
     const struct ov_lib_services *s = ov_lib_services_get();
-    switch (frame[0]) {
-    case 2:
-        handle_es_fragment(conn, frame, length);
+    struct ov_rd f;
+    ov_rd_init(&f, frame, length);
+    switch (ov_rd_u8_at(&f, OV_FRAME_OFF_KIND)) {
+    case OV_APP_ES:
+        handle_es_fragment(conn, &f);
         break;
-    case 29: {
+    case OV_APP_OBJECT_NOTIFY: {
         struct ov_port_ctx *pc = ov_port_ctx_current();
-        if (length - 4 < OV_CPDP_BODY_MIN) {
+        if (length < OV_OBJECT_NOTIFY_LEN) {
             printf("CPDP update of %u bytes too short, dropped\n", length);
         } else if (pc && pc->cpdp && s->cpdp_operation) {
-            const uint8_t *body = frame + 4;
-            s->cpdp_operation(pc->cpdp, body[0] == 1 ? 27 : 28, body + OV_CPDP_DATA_OFFSET,
-                              (int)(length - 4 - OV_CPDP_DATA_OFFSET));
+            /* The body: the operation (1 add), then the data. */
+            struct ov_rd body = f;
+            ov_rd_seek(&body, OV_FRAME_HDR_LEN);
+            body = ov_rd_sub(&body, ov_rd_left(&body));
+            const size_t data_len = body.size - OV_OBJECT_NOTIFY_DATA;
+            s->cpdp_operation(pc->cpdp, ov_rd_u8_at(&body, 0) == 1 ? 27 : 28,
+                              ov_rd_ptr_at(&body, OV_OBJECT_NOTIFY_DATA, data_len), (int)data_len);
         }
         ov_port_set(OV_PORT_NONE);
         break;
     }
-    case 1:
+    case OV_APP_CONTROL:
         handle_control(frame, length);
         break;
-    case 4: {
+    case OV_APP_TRACKER: {
         struct ov_port_ctx *pc = ov_port_ctx_current();
-        if (length < 9)
+        const uint32_t type = ov_rd_u32_at(&f, OV_TRACKER_OFF_TYPE);
+        const uint8_t value = ov_rd_u8_at(&f, OV_TRACKER_OFF_VALUE);
+        if (!ov_rd_ok(&f))
             printf("label tracker frame of %u bytes too short, dropped\n", length);
         else if (pc && pc->label_tracker && s->label_tracker_ready)
-            s->label_tracker_ready(pc->label_tracker, ov_get32(frame + 4), frame[8]);
+            s->label_tracker_ready(pc->label_tracker, type, value);
         break;
     }
     default:
@@ -575,7 +593,7 @@ int ov_clear_port_poll(struct thread *task)
     pc->clear_frame = NULL;
     pthread_mutex_unlock(&pc->mutex);
     if (frame) {
-        frame[8] = 0; /* return code */
+        frame[OV_MSG_OFF_RC] = 0; /* return code */
         ov_send_highpriority_message(frame);
     }
     return 0;

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "ov_bytes.h"
+#include "ov_cursor.h"
 #include "pal_memory.h"
 
 #define TRANSPORT_BUCKETS 1023
@@ -119,9 +120,11 @@ static int send_in(struct ov_transport_in_db *db, int type, uint8_t flag, uint32
                    const struct ov_mpls_addr *addr)
 {
     uint8_t body[OV_MPLS_LABEL_REQ_SIZE] = {0};
-    body[0] = flag;
-    ov_put32(body + 4, value);
-    memcpy(body + 8, addr->addr, 16);
+    struct ov_wr w;
+    ov_wr_init(&w, body, sizeof body);
+    ov_wr_u8_at(&w, NSM_ILQ_FLAG, flag);
+    ov_wr_u32_at(&w, NSM_ILQ_VALUE, value);
+    ov_wr_bytes_at(&w, NSM_ILQ_ADDRESS, addr->addr, sizeof addr->addr);
     return nsm_client_send_bytes(db->nsm, type, body, sizeof body);
 }
 
@@ -252,18 +255,19 @@ int ov_in_transport_label_resp(int type, struct nsm_client_handler *conn, void *
     (void)conn;
     const struct ov_nsm_raw *raw = body;
     struct ov_transport_in_db *db = current_in;
-    if (!db || raw->length < 40)
+    if (!db)
         return -1;
-    const uint8_t *p = raw->data;
-    uint16_t kind = (uint16_t)((p[0] << 8) | p[1]);
-    uint32_t count = ov_get32(p + 36);
-    if (count > (uint32_t)(raw->length - 40) / 4)
+    struct ov_rd m;
+    ov_rd_init(&m, raw->data, raw->length);
+    uint16_t kind = ov_rd_u16_at(&m, NSM_LABEL_REPLY_KIND);
+    uint32_t count = ov_rd_u32_at(&m, NSM_ILP_COUNT);
+    if (!ov_rd_ok(&m) || count > (uint32_t)(raw->length - NSM_ILP_LABELS) / 4)
         return -1;
     struct ov_mpls_addr key;
     memset(&key, 0, sizeof key);
     key.family = OV_MPLS_AF_IPV4;
     key.prefixlen = 32;
-    memcpy(key.addr, p + 4, 4);
+    ov_rd_bytes_at(&m, NSM_ILP_ADDRESS, key.addr, 4);
     struct ov_transport_in_node *n = hash_lookup(db->requests, &key);
     if (!n)
         return -1;
@@ -273,7 +277,7 @@ int ov_in_transport_label_resp(int type, struct nsm_client_handler *conn, void *
     }
     uint32_t labels[(NSM_MSG_MAX_BODY - 40) / 4];
     for (uint32_t i = 0; i < count; i++)
-        labels[i] = ov_get32(p + 40 + 4 * i);
+        labels[i] = ov_rd_u32_at(&m, NSM_ILP_LABELS + 4 * (size_t)i);
     struct listnode *x;
     if (kind == OV_MPLS_LABEL_ADDED) {
         int had_none = n->label_count == 0;
@@ -358,9 +362,11 @@ static int send_out(struct ov_transport_out_db *db, int type, const struct ov_mp
                     const struct ov_mpls_addr *second)
 {
     uint8_t body[OV_MPLS_OUT_REQ_SIZE] = {0};
-    body[0] = 1;
-    memcpy(body + 4, second->addr, 16);
-    memcpy(body + 20, first->addr, 16);
+    struct ov_wr w;
+    ov_wr_init(&w, body, sizeof body);
+    ov_wr_u8_at(&w, NSM_OLQ_FLAG, 1);
+    ov_wr_bytes_at(&w, NSM_OLQ_SECOND, second->addr, sizeof second->addr);
+    ov_wr_bytes_at(&w, NSM_OLQ_FIRST, first->addr, sizeof first->addr);
     return nsm_client_send_bytes(db->nsm, type, body, sizeof body);
 }
 
@@ -431,22 +437,23 @@ int ov_out_transport_label_resp(int type, struct nsm_client_handler *conn, void 
     (void)conn;
     const struct ov_nsm_raw *raw = body;
     struct ov_transport_out_db *db = current_out;
-    if (!db || raw->length < 44)
+    if (!db || raw->length < NSM_OUT_LABEL_REPLY_SIZE)
         return -1;
-    const uint8_t *p = raw->data;
-    uint16_t kind = (uint16_t)((p[0] << 8) | p[1]);
+    struct ov_rd m;
+    ov_rd_init(&m, raw->data, raw->length);
+    uint16_t kind = ov_rd_u16_at(&m, NSM_LABEL_REPLY_KIND);
     struct ov_mpls_addr first, second;
     memset(&first, 0, sizeof first);
     memset(&second, 0, sizeof second);
     first.family = second.family = OV_MPLS_AF_IPV4;
     first.prefixlen = second.prefixlen = 32;
-    memcpy(first.addr, p + 4, 4);
-    memcpy(second.addr, p + 20, 4);
+    ov_rd_bytes_at(&m, NSM_OLP_FIRST, first.addr, 4);
+    ov_rd_bytes_at(&m, NSM_OLP_SECOND, second.addr, 4);
     struct pair_key key = {&first, &second};
     struct ov_transport_out_node *n = hash_lookup(db->requests, &key);
     if (!n)
         return -1;
-    uint32_t label = ov_get32(p + 40) & OV_MPLS_LABEL_MASK;
+    uint32_t label = ov_rd_u32_at(&m, NSM_OLP_LABEL) & OV_MPLS_LABEL_MASK;
     struct listnode *x;
     if (kind == OV_MPLS_LABEL_ADDED) {
         if (n->label & OV_MPLS_LABEL_VALID) {

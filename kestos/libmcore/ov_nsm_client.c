@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "ov_cursor.h"
 #include "pal_memory.h"
 #include "pal_port.h"
 #include "pal_sock.h"
@@ -318,7 +319,9 @@ int nsm_client_process_input(struct nsm_client_handler *conn)
     int fd = conn->stream->sock;
     while (conn->recv_len >= NSM_MSG_HEADER_SIZE) {
         const uint8_t *p = conn->recv_buf;
-        uint16_t length = (uint16_t)((p[2] << 8) | p[3]);
+        struct ov_rd held;
+        ov_rd_init(&held, p, conn->recv_len);
+        uint16_t length = ov_rd_u16_at(&held, NSM_HDR_LENGTH);
         if (length < NSM_MSG_HEADER_SIZE || length > NSM_MSG_MAX_SIZE)
             return -1;
         if (conn->recv_len < length)

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "ov_bytes.h"
+#include "ov_cursor.h"
 #include "pal_memory.h"
 
 static void advance(uint8_t **cursor, uint16_t *room, uint16_t n)
@@ -19,40 +19,45 @@ static void consume(const uint8_t **cursor, uint16_t *remaining, uint16_t n)
 
 int nsm_encode_header(uint8_t **cursor, uint16_t *room, const struct nsm_msg_hdr *hdr)
 {
-    if (*room < NSM_MSG_HEADER_SIZE)
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, *room);
+    if (!ov_wr_has(&w, 0, NSM_MSG_HEADER_SIZE))
         return -1;
-    uint8_t *p = *cursor;
-    p[0] = hdr->port;
-    p[1] = hdr->type;
-    ov_put16(p + 2, hdr->length);
-    ov_put32(p + 4, hdr->message_id);
+    ov_wr_u8_at(&w, NSM_HDR_PORT, hdr->port);
+    ov_wr_u8_at(&w, NSM_HDR_TYPE, hdr->type);
+    ov_wr_u16_at(&w, NSM_HDR_LENGTH, hdr->length);
+    ov_wr_u32_at(&w, NSM_HDR_MESSAGE_ID, hdr->message_id);
     advance(cursor, room, NSM_MSG_HEADER_SIZE);
     return NSM_MSG_HEADER_SIZE;
 }
 
 int nsm_decode_header(const uint8_t **cursor, uint16_t *remaining, struct nsm_msg_hdr *hdr)
 {
-    if (*remaining < NSM_MSG_HEADER_SIZE)
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, *remaining);
+    struct nsm_msg_hdr h;
+    h.port = ov_rd_u8_at(&r, NSM_HDR_PORT);
+    h.type = ov_rd_u8_at(&r, NSM_HDR_TYPE);
+    h.length = ov_rd_u16_at(&r, NSM_HDR_LENGTH);
+    h.message_id = ov_rd_u32_at(&r, NSM_HDR_MESSAGE_ID);
+    if (!ov_rd_ok(&r))
         return -1;
-    const uint8_t *p = *cursor;
-    hdr->port = p[0];
-    hdr->type = p[1];
-    hdr->length = ov_get16(p + 2);
-    hdr->message_id = ov_get32(p + 4);
+    *hdr = h;
     consume(cursor, remaining, NSM_MSG_HEADER_SIZE);
     return NSM_MSG_HEADER_SIZE;
 }
 
 int nsm_encode_service(uint8_t **cursor, uint16_t *room, const struct ov_nsm_service *msg)
 {
-    if (*room < NSM_SERVICE_SIZE)
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, *room);
+    if (!ov_wr_has(&w, 0, NSM_SERVICE_SIZE))
         return -1;
-    uint8_t *p = *cursor;
-    ov_put16(p, msg->version);
-    ov_put16(p + 2, msg->reserved);
-    ov_put32(p + 4, msg->protocol_id);
-    ov_put32(p + 8, msg->client_id);
-    ov_put32(p + 12, msg->bits);
+    ov_wr_u16_at(&w, NSM_SVC_VERSION, msg->version);
+    ov_wr_u16_at(&w, NSM_SVC_RESERVED, msg->reserved);
+    ov_wr_u32_at(&w, NSM_SVC_PROTOCOL_ID, msg->protocol_id);
+    ov_wr_u32_at(&w, NSM_SVC_CLIENT_ID, msg->client_id);
+    ov_wr_u32_at(&w, NSM_SVC_BITS, msg->bits);
     advance(cursor, room, NSM_SERVICE_SIZE);
     return NSM_SERVICE_SIZE;
 }
@@ -69,35 +74,34 @@ static int call(nsm_msg_handler_fn handler, const struct nsm_msg_hdr *hdr, struc
 int nsm_decode_service(const uint8_t **cursor, uint16_t *remaining, const struct nsm_msg_hdr *hdr,
                        struct nsm_client_handler *conn, nsm_msg_handler_fn handler)
 {
-    if (*remaining < NSM_SERVICE_SIZE)
-        return -1;
-    const uint8_t *p = *cursor;
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, *remaining);
     uint16_t size = *remaining;
     struct ov_nsm_service msg;
-    msg.version = ov_get16(p);
-    msg.reserved = ov_get16(p + 2);
-    msg.protocol_id = ov_get32(p + 4);
-    msg.client_id = ov_get32(p + 8);
-    msg.bits = ov_get32(p + 12);
+    msg.version = ov_rd_u16_at(&r, NSM_SVC_VERSION);
+    msg.reserved = ov_rd_u16_at(&r, NSM_SVC_RESERVED);
+    msg.protocol_id = ov_rd_u32_at(&r, NSM_SVC_PROTOCOL_ID);
+    msg.client_id = ov_rd_u32_at(&r, NSM_SVC_CLIENT_ID);
+    msg.bits = ov_rd_u32_at(&r, NSM_SVC_BITS);
     /* Trailing TLVs are skipped; the TLV area must end with the body. */
-    uint16_t at = NSM_SERVICE_SIZE;
-    while (at < size) {
-        if (size - at < 4)
-            return -1;
-        uint16_t len = ov_get16(p + at + 2);
-        if (len < 4 || len > size - at)
-            return -1;
-        at = (uint16_t)(at + len);
+    ov_rd_seek(&r, NSM_SERVICE_SIZE);
+    while (ov_rd_ok(&r) && ov_rd_left(&r) > 0) {
+        uint16_t len = ov_rd_u16_at(&r, ov_rd_pos(&r) + NSM_TLV_LENGTH);
+        if (len < NSM_TLV_HEAD)
+            ov_rd_fail(&r);
+        ov_rd_skip(&r, len);
     }
+    if (!ov_rd_ok(&r))
+        return -1;
     consume(cursor, remaining, size);
     return call(handler, hdr, conn, &msg);
 }
 
-static int encode_tlv_head(uint8_t *p, uint16_t type, uint16_t length)
+static int encode_tlv_head(struct ov_wr *w, uint16_t type, uint16_t length)
 {
-    ov_put16(p, type);
-    ov_put16(p + 2, length);
-    return 4;
+    ov_wr_u16(w, type);
+    ov_wr_u16(w, length);
+    return NSM_TLV_HEAD;
 }
 
 int nsm_encode_link(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *msg)
@@ -105,54 +109,52 @@ int nsm_encode_link(uint8_t **cursor, uint16_t *room, const struct ov_nsm_link *
     uint32_t need = NSM_LINK_FIXED_SIZE;
     uint32_t hw_len = msg->hw_len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : msg->hw_len;
     if (NSM_LINK_HAS(msg, NSM_LINK_TLV_FLAGS))
-        need += 8;
+        need += NSM_TLV_HEAD + 4;
     if (NSM_LINK_HAS(msg, NSM_LINK_TLV_VALUE2))
-        need += 8;
+        need += NSM_TLV_HEAD + 4;
     if (NSM_LINK_HAS(msg, NSM_LINK_TLV_VALUE3))
-        need += 8;
+        need += NSM_TLV_HEAD + 4;
     if (NSM_LINK_HAS(msg, NSM_LINK_TLV_HW_ADDR))
-        need += 4 + 6 + hw_len;
+        need += NSM_TLV_HEAD + NSM_HW_ADDRESS + hw_len;
     if (NSM_LINK_HAS(msg, NSM_LINK_TLV_OPAQUE))
-        need += 4u + msg->opaque_len;
+        need += NSM_TLV_HEAD + (uint32_t)msg->opaque_len;
     if (NSM_LINK_HAS(msg, NSM_LINK_TLV_PAIRS))
-        need += 4 + 1 + 4u * msg->pair_count;
+        need += NSM_TLV_HEAD + NSM_PAIRS_FIRST + NSM_PAIR_LEN * (uint32_t)msg->pair_count;
     if (need > *room)
         return -1;
-    uint8_t *p = *cursor;
-    ov_put32(p, msg->ifindex);
-    ov_put32(p + 4, msg->id);
-    memcpy(p + 8, msg->name, NSM_IFNAME_SIZE);
-    ov_put32(p + 140, msg->attr1);
-    ov_put32(p + 144, msg->attr2);
-    uint8_t *q = p + NSM_LINK_FIXED_SIZE;
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, need);
+    ov_wr_u32_at(&w, NSM_LINK_IFINDEX, msg->ifindex);
+    ov_wr_u32_at(&w, NSM_LINK_ID, msg->id);
+    ov_wr_bytes_at(&w, NSM_LINK_NAME, msg->name, NSM_IFNAME_SIZE);
+    ov_wr_u32_at(&w, NSM_LINK_ATTR1, msg->attr1);
+    ov_wr_u32_at(&w, NSM_LINK_ATTR2, msg->attr2);
+    w.pos = NSM_LINK_FIXED_SIZE;
     const uint32_t values[4] = {0, msg->flags, msg->value2, msg->value3};
     for (uint16_t t = NSM_LINK_TLV_FLAGS; t <= NSM_LINK_TLV_VALUE3; t++) {
         if (NSM_LINK_HAS(msg, t)) {
-            q += encode_tlv_head(q, t, 8);
-            ov_put32(q, values[t]);
-            q += 4;
+            encode_tlv_head(&w, t, NSM_TLV_HEAD + 4);
+            ov_wr_u32(&w, values[t]);
         }
     }
     if (NSM_LINK_HAS(msg, NSM_LINK_TLV_HW_ADDR)) {
-        q += encode_tlv_head(q, NSM_LINK_TLV_HW_ADDR, (uint16_t)(4 + 6 + hw_len));
-        ov_put16(q, msg->hw_type);
-        ov_put32(q + 2, hw_len);
-        memcpy(q + 6, msg->hw_addr, hw_len);
-        q += 6 + hw_len;
+        encode_tlv_head(&w, NSM_LINK_TLV_HW_ADDR, (uint16_t)(NSM_TLV_HEAD + NSM_HW_ADDRESS + hw_len));
+        ov_wr_u16(&w, msg->hw_type);
+        ov_wr_u32(&w, hw_len);
+        ov_wr_bytes(&w, msg->hw_addr, hw_len);
     }
     if (NSM_LINK_HAS(msg, NSM_LINK_TLV_OPAQUE)) {
-        q += encode_tlv_head(q, NSM_LINK_TLV_OPAQUE, (uint16_t)(4 + msg->opaque_len));
+        encode_tlv_head(&w, NSM_LINK_TLV_OPAQUE, (uint16_t)(NSM_TLV_HEAD + msg->opaque_len));
         if (msg->opaque_len)
-            memcpy(q, msg->opaque, msg->opaque_len);
-        q += msg->opaque_len;
+            ov_wr_bytes(&w, msg->opaque, msg->opaque_len);
     }
     if (NSM_LINK_HAS(msg, NSM_LINK_TLV_PAIRS)) {
-        q += encode_tlv_head(q, NSM_LINK_TLV_PAIRS, (uint16_t)(4 + 1 + 4 * msg->pair_count));
-        *q++ = msg->pair_count;
+        encode_tlv_head(&w, NSM_LINK_TLV_PAIRS,
+                        (uint16_t)(NSM_TLV_HEAD + NSM_PAIRS_FIRST + NSM_PAIR_LEN * msg->pair_count));
+        ov_wr_u8(&w, msg->pair_count);
         for (int i = 0; i < msg->pair_count; i++) {
-            ov_put16(q, msg->pairs[i].first);
-            ov_put16(q + 2, msg->pairs[i].second);
-            q += 4;
+            ov_wr_u16(&w, msg->pairs[i].first);
+            ov_wr_u16(&w, msg->pairs[i].second);
         }
     }
     advance(cursor, room, (uint16_t)need);
@@ -169,34 +171,36 @@ static void link_release(struct ov_nsm_link *msg)
     msg->pairs = NULL;
 }
 
-/* One TLV value of the interface message; -1 when its inner lengths do
- * not fit the TLV (the TLV itself was bounded by the body). */
-static int link_tlv(struct ov_nsm_link *msg, uint16_t type, const uint8_t *v, uint16_t vlen)
+/* One TLV value of the interface message, read within the value; -1 when
+ * its inner lengths do not fit it (the TLV itself was bounded by the
+ * body). */
+static int link_tlv(struct ov_nsm_link *msg, uint16_t type, struct ov_rd *value)
 {
+    const uint8_t *v = value->data;
+    const uint16_t vlen = (uint16_t)value->size;
     switch (type) {
     case NSM_LINK_TLV_FLAGS:
     case NSM_LINK_TLV_VALUE2:
     case NSM_LINK_TLV_VALUE3: {
-        if (vlen < 4)
+        uint32_t value32 = ov_rd_u32_at(value, 0);
+        if (!ov_rd_ok(value))
             return -1;
-        uint32_t value = ov_get32(v);
         if (type == NSM_LINK_TLV_FLAGS)
-            msg->flags = value;
+            msg->flags = value32;
         else if (type == NSM_LINK_TLV_VALUE2)
-            msg->value2 = value;
+            msg->value2 = value32;
         else
-            msg->value3 = value;
+            msg->value3 = value32;
         break;
     }
     case NSM_LINK_TLV_HW_ADDR: {
-        if (vlen < 6)
+        uint16_t hw_type = ov_rd_u16_at(value, NSM_HW_TYPE);
+        uint32_t len = ov_rd_u32_at(value, NSM_HW_LENGTH);
+        if (!ov_rd_ok(value) || len > (uint32_t)(vlen - NSM_HW_ADDRESS))
             return -1;
-        uint32_t len = ov_get32(v + 2);
-        if (len > (uint32_t)(vlen - 6))
-            return -1;
-        msg->hw_type = ov_get16(v);
+        msg->hw_type = hw_type;
         msg->hw_len = len > NSM_LINK_HW_ADDR_MAX ? NSM_LINK_HW_ADDR_MAX : len;
-        memcpy(msg->hw_addr, v + 6, msg->hw_len);
+        ov_rd_bytes_at(value, NSM_HW_ADDRESS, msg->hw_addr, msg->hw_len);
         break;
     }
     case NSM_LINK_TLV_OPAQUE: {
@@ -211,17 +215,15 @@ static int link_tlv(struct ov_nsm_link *msg, uint16_t type, const uint8_t *v, ui
         break;
     }
     case NSM_LINK_TLV_PAIRS: {
-        if (vlen < 1)
-            return -1;
-        uint8_t count = v[0];
-        if ((uint32_t)count * 4 > (uint32_t)(vlen - 1))
+        uint8_t count = ov_rd_u8_at(value, NSM_PAIRS_COUNT);
+        if (!ov_rd_ok(value) || (uint32_t)count * NSM_PAIR_LEN > (uint32_t)(vlen - NSM_PAIRS_FIRST))
             return -1;
         struct ov_nsm_pair *pairs = pal_mem_zalloc(MTYPE_IF_VLAN, sizeof *pairs * (count ? count : 1));
         if (!pairs)
             return -1;
         for (int i = 0; i < count; i++) {
-            pairs[i].first = ov_get16(v + 1 + 4 * i);
-            pairs[i].second = ov_get16(v + 3 + 4 * i);
+            pairs[i].first = ov_rd_u16_at(value, NSM_PAIRS_FIRST + NSM_PAIR_LEN * (size_t)i);
+            pairs[i].second = ov_rd_u16_at(value, NSM_PAIRS_FIRST + NSM_PAIR_LEN * (size_t)i + 2);
         }
         if (msg->pairs)
             pal_mem_free(MTYPE_IF_VLAN, msg->pairs);
@@ -240,32 +242,35 @@ int nsm_decode_link(const uint8_t **cursor, uint16_t *remaining, const struct ns
                     struct nsm_client_handler *conn, nsm_msg_handler_fn handler)
 {
     uint16_t size = *remaining;
-    if (size < NSM_LINK_FIXED_SIZE)
-        return -1;
-    const uint8_t *p = *cursor;
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, size);
     struct ov_nsm_link msg;
     memset(&msg, 0, sizeof msg);
-    msg.ifindex = ov_get32(p);
-    msg.id = ov_get32(p + 4);
-    memcpy(msg.name, p + 8, NSM_IFNAME_SIZE);
+    msg.ifindex = ov_rd_u32_at(&r, NSM_LINK_IFINDEX);
+    msg.id = ov_rd_u32_at(&r, NSM_LINK_ID);
+    ov_rd_bytes_at(&r, NSM_LINK_NAME, msg.name, NSM_IFNAME_SIZE);
     msg.name[NSM_IFNAME_SIZE - 1] = '\0';
-    msg.attr1 = ov_get32(p + 140);
-    msg.attr2 = ov_get32(p + 144);
-    uint16_t at = NSM_LINK_FIXED_SIZE;
-    while (at < size) {
-        if (size - at < 4) {
-            link_release(&msg);
-            return -1;
-        }
-        uint16_t type = ov_get16(p + at);
-        uint16_t len = ov_get16(p + at + 2);
+    msg.attr1 = ov_rd_u32_at(&r, NSM_LINK_ATTR1);
+    msg.attr2 = ov_rd_u32_at(&r, NSM_LINK_ATTR2);
+    ov_rd_seek(&r, NSM_LINK_FIXED_SIZE);
+    while (ov_rd_ok(&r) && ov_rd_left(&r) > 0) {
+        uint16_t type = ov_rd_u16_at(&r, ov_rd_pos(&r) + NSM_TLV_TYPE);
+        uint16_t len = ov_rd_u16_at(&r, ov_rd_pos(&r) + NSM_TLV_LENGTH);
         /* A TLV shorter than its own header or running past the body
          * cannot be stepped over. */
-        if (len < 4 || len > size - at || (type < 32 && link_tlv(&msg, type, p + at + 4, (uint16_t)(len - 4)) < 0)) {
-            link_release(&msg);
-            return -1;
+        if (len < NSM_TLV_HEAD) {
+            ov_rd_fail(&r);
+            break;
         }
-        at = (uint16_t)(at + len);
+        struct ov_rd tlv = ov_rd_sub(&r, len);
+        ov_rd_skip(&tlv, NSM_TLV_HEAD);
+        struct ov_rd value = ov_rd_sub(&tlv, ov_rd_left(&tlv));
+        if (ov_rd_ok(&tlv) && type < 32 && link_tlv(&msg, type, &value) < 0)
+            ov_rd_fail(&r);
+    }
+    if (!ov_rd_ok(&r)) {
+        link_release(&msg);
+        return -1;
     }
     consume(cursor, remaining, size);
     int rc = call(handler, hdr, conn, &msg);
@@ -275,82 +280,80 @@ int nsm_decode_link(const uint8_t **cursor, uint16_t *remaining, const struct ns
 
 int nsm_encode_address(uint8_t **cursor, uint16_t *room, const struct ov_nsm_address *msg)
 {
-    uint16_t alen;
-    if (msg->family == NSM_AF_IPV4)
+    uint16_t alen, need;
+    if (msg->family == NSM_AF_IPV4) {
         alen = 4;
-    else if (msg->family == NSM_AF_IPV6)
+        need = NSM_ADDR_IPV4_SIZE;
+    } else if (msg->family == NSM_AF_IPV6) {
         alen = 16;
-    else
+        need = NSM_ADDR_IPV6_SIZE;
+    } else {
         return -1;
-    uint16_t need = (uint16_t)(NSM_ADDR_FIXED_SIZE + 2 * alen + 4);
+    }
     if (*room < need)
         return -1;
-    uint8_t *p = *cursor;
-    memset(p, 0, need);
-    ov_put32(p, msg->id);
-    memcpy(p + 4, msg->name, NSM_IFNAME_SIZE);
-    ov_put32(p + 136, msg->attr);
-    memcpy(p + 140, msg->flags, 4);
-    ov_put16(p + 144, msg->family);
-    memcpy(p + 146, msg->address, alen);
-    memcpy(p + 146 + alen, msg->destination, alen);
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, need);
+    ov_wr_bytes_at(&w, 0, NULL, need);
+    ov_wr_u32_at(&w, NSM_ADDR_ID, msg->id);
+    ov_wr_bytes_at(&w, NSM_ADDR_NAME, msg->name, NSM_IFNAME_SIZE);
+    ov_wr_u32_at(&w, NSM_ADDR_ATTR, msg->attr);
+    ov_wr_bytes_at(&w, NSM_ADDR_FLAGS, msg->flags, 4);
+    ov_wr_u16_at(&w, NSM_ADDR_FAMILY, msg->family);
+    ov_wr_bytes_at(&w, NSM_ADDR_ADDRESS, msg->address, alen);
+    ov_wr_bytes_at(&w, NSM_ADDR_ADDRESS + alen, msg->destination, alen);
     advance(cursor, room, need);
     return need;
 }
 
-/* The layout gives 154 bytes for IPv4 (146 + 4 + 4 leaves 4 bytes of
- * trailer) and 178 for IPv6 (146 + 16 + 16): both sizes are required in
- * full. */
+/* The layout gives 154 bytes for IPv4 (146 + 4 + 4) and 178 for IPv6
+ * (146 + 16 + 16): both sizes are required in full. */
 int nsm_decode_address(const uint8_t **cursor, uint16_t *remaining, const struct nsm_msg_hdr *hdr,
                        struct nsm_client_handler *conn, nsm_msg_handler_fn handler)
 {
     uint16_t size = *remaining;
-    if (size < NSM_ADDR_FIXED_SIZE)
-        return -1;
-    const uint8_t *p = *cursor;
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, size);
     struct ov_nsm_address msg;
     memset(&msg, 0, sizeof msg);
-    msg.id = ov_get32(p);
-    memcpy(msg.name, p + 4, NSM_IFNAME_SIZE);
+    msg.id = ov_rd_u32_at(&r, NSM_ADDR_ID);
+    ov_rd_bytes_at(&r, NSM_ADDR_NAME, msg.name, NSM_IFNAME_SIZE);
     msg.name[NSM_IFNAME_SIZE - 1] = '\0';
-    msg.attr = ov_get32(p + 136);
-    memcpy(msg.flags, p + 140, 4);
-    msg.family = ov_get16(p + 144);
-    if (msg.family == NSM_AF_IPV4) {
-        if (size < NSM_ADDR_IPV4_SIZE)
-            return -1;
-        memcpy(msg.address, p + 146, 4);
-        memcpy(msg.destination, p + 150, 4);
-    } else if (msg.family == NSM_AF_IPV6) {
-        if (size < NSM_ADDR_IPV6_SIZE)
-            return -1;
-        memcpy(msg.address, p + 146, 16);
-        memcpy(msg.destination, p + 162, 16);
+    msg.attr = ov_rd_u32_at(&r, NSM_ADDR_ATTR);
+    ov_rd_bytes_at(&r, NSM_ADDR_FLAGS, msg.flags, 4);
+    msg.family = ov_rd_u16_at(&r, NSM_ADDR_FAMILY);
+    if (msg.family == NSM_AF_IPV4 || msg.family == NSM_AF_IPV6) {
+        const size_t alen = msg.family == NSM_AF_IPV4 ? 4 : 16;
+        ov_rd_bytes_at(&r, NSM_ADDR_ADDRESS, msg.address, alen);
+        ov_rd_bytes_at(&r, NSM_ADDR_ADDRESS + alen, msg.destination, alen);
     }
+    if (!ov_rd_ok(&r))
+        return -1;
     consume(cursor, remaining, size);
     return call(handler, hdr, conn, &msg);
 }
 
 int nsm_encode_if_reg(uint8_t **cursor, uint16_t *room, const struct ov_nsm_if_reg *msg)
 {
-    if (*room < NSM_IF_REG_SIZE)
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, *room);
+    if (!ov_wr_has(&w, 0, NSM_IF_REG_SIZE))
         return -1;
-    uint8_t *p = *cursor;
-    ov_put32(p, msg->id);
-    memcpy(p + 4, msg->name, NSM_IFNAME_SIZE);
+    ov_wr_u32_at(&w, NSM_IFREG_ID, msg->id);
+    ov_wr_bytes_at(&w, NSM_IFREG_NAME, msg->name, NSM_IFNAME_SIZE);
     advance(cursor, room, NSM_IF_REG_SIZE);
     return NSM_IF_REG_SIZE;
 }
 
 int nsm_encode_if_dereg_flag(uint8_t **cursor, uint16_t *room, const struct ov_nsm_if_reg *msg)
 {
-    if (*room < NSM_IF_DEREG_FLAG_SIZE)
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, *room);
+    if (!ov_wr_has(&w, 0, NSM_IF_DEREG_FLAG_SIZE))
         return -1;
-    uint8_t *p = *cursor;
-    p[0] = 1;
-    p[1] = p[2] = p[3] = 0;
-    ov_put32(p + 4, msg->id);
-    memcpy(p + 8, msg->name, NSM_IFNAME_SIZE);
+    ov_wr_u32_at(&w, NSM_IFDEREG_FLAG, 0x01000000u);
+    ov_wr_u32_at(&w, NSM_IFDEREG_ID, msg->id);
+    ov_wr_bytes_at(&w, NSM_IFDEREG_NAME, msg->name, NSM_IFNAME_SIZE);
     advance(cursor, room, NSM_IF_DEREG_FLAG_SIZE);
     return NSM_IF_DEREG_FLAG_SIZE;
 }
@@ -364,37 +367,37 @@ int nsm_encode_cpdp_event(uint8_t **cursor, uint16_t *room, const struct ov_nsm_
     if (msg->flag) {
         if (NSM_CPDP_DATA_OFFSET + ab > NSM_CPDP_C_OFFSET)
             return -1;
-        need = cd + 112;
+        need = cd + NSM_CPDP_FLAGGED_HEAD;
     } else {
         need = ab + NSM_CPDP_DATA_OFFSET;
     }
     if (need > *room)
         return -1;
-    uint8_t *p = *cursor;
-    memset(p, 0, need);
-    p[0] = msg->kind;
-    p[1] = msg->flag;
-    memcpy(p + NSM_CPDP_NAME_OFFSET, msg->name, NSM_CPDP_NAME_SIZE);
-    p[NSM_CPDP_NAME_OFFSET + NSM_CPDP_NAME_SIZE - 1] = '\0';
-    ov_put16(p + NSM_CPDP_A_OFFSET, msg->len_a);
-    ov_put16(p + NSM_CPDP_A_OFFSET + 2, msg->len_b);
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, need);
+    ov_wr_bytes_at(&w, 0, NULL, need);
+    ov_wr_u8_at(&w, NSM_CPDP_KIND, msg->kind);
+    ov_wr_u8_at(&w, NSM_CPDP_FLAG, msg->flag);
+    ov_wr_bytes_at(&w, NSM_CPDP_NAME_OFFSET, msg->name, NSM_CPDP_NAME_SIZE - 1);
+    ov_wr_u16_at(&w, NSM_CPDP_A_OFFSET, msg->len_a);
+    ov_wr_u16_at(&w, NSM_CPDP_A_OFFSET + 2, msg->len_b);
     if (ab)
-        memcpy(p + NSM_CPDP_DATA_OFFSET, msg->data, ab);
+        ov_wr_bytes_at(&w, NSM_CPDP_DATA_OFFSET, msg->data, ab);
     if (msg->flag) {
-        ov_put16(p + NSM_CPDP_C_OFFSET, msg->len_c);
-        ov_put16(p + NSM_CPDP_C_OFFSET + 2, msg->len_d);
+        ov_wr_u16_at(&w, NSM_CPDP_C_OFFSET, msg->len_c);
+        ov_wr_u16_at(&w, NSM_CPDP_C_OFFSET + 2, msg->len_d);
         if (cd)
-            memcpy(p + NSM_CPDP_DATA2_OFFSET, msg->data2, cd);
+            ov_wr_bytes_at(&w, NSM_CPDP_DATA2_OFFSET, msg->data2, cd);
     }
     advance(cursor, room, (uint16_t)need);
     return (int)need;
 }
 
 /* The interface name's last byte is always 0. */
-static void put_if_name(uint8_t *p, const char *name)
+static void put_if_name(struct ov_wr *w, size_t at, const char *name)
 {
-    memcpy(p, name, NSM_IFNAME_SIZE - 1);
-    p[NSM_IFNAME_SIZE - 1] = 0;
+    ov_wr_bytes_at(w, at, name, NSM_IFNAME_SIZE - 1);
+    ov_wr_u8_at(w, at + NSM_IFNAME_SIZE - 1, 0);
 }
 
 int nsm_encode_lsp_add(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lsp_add *msg)
@@ -402,24 +405,25 @@ int nsm_encode_lsp_add(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lsp
     uint32_t need = NSM_LSP_ADD_SIZE + msg->tlv_length;
     if (msg->tlv_length > UINT16_MAX || *room < need || (msg->tlv_length && !msg->tlvs))
         return -1;
-    uint8_t *p = *cursor;
-    memset(p, 0, NSM_LSP_ADD_SIZE);
-    ov_put32(p, msg->word0);
-    ov_put32(p + 4, msg->word4);
-    p[8] = msg->byte8;
-    ov_put32(p + 12, msg->word12);
-    ov_put32(p + 16, msg->word16);
-    memcpy(p + 20, msg->address20, 16);
-    ov_put32(p + 36, msg->if_id);
-    put_if_name(p + 40, msg->if_name);
-    ov_put32(p + 172, msg->word172);
-    memcpy(p + 176, msg->address176, 16);
-    memcpy(p + 192, msg->address192, 16);
-    ov_put32(p + 208, msg->word208);
-    ov_put32(p + 212, msg->word212);
-    ov_put32(p + 216, msg->tlv_length);
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, need);
+    ov_wr_bytes_at(&w, 0, NULL, NSM_LSP_ADD_SIZE);
+    ov_wr_u32_at(&w, NSM_LSPA_FLAGS, msg->word0);
+    ov_wr_u32_at(&w, NSM_LSPA_KIND, msg->word4);
+    ov_wr_u8_at(&w, NSM_LSPA_FUNCS, msg->byte8);
+    ov_wr_u32_at(&w, NSM_LSPA_EGRESS_LABEL, msg->word12);
+    ov_wr_u32_at(&w, NSM_LSPA_INGRESS_LABEL, msg->word16);
+    ov_wr_bytes_at(&w, NSM_LSPA_WORDS, msg->address20, 16);
+    ov_wr_u32_at(&w, NSM_LSPA_IF_ID, msg->if_id);
+    put_if_name(&w, NSM_LSPA_IF_NAME, msg->if_name);
+    ov_wr_u32_at(&w, NSM_LSPA_WORD172, msg->word172);
+    ov_wr_bytes_at(&w, NSM_LSPA_FIRST, msg->address176, 16);
+    ov_wr_bytes_at(&w, NSM_LSPA_SECOND, msg->address192, 16);
+    ov_wr_u32_at(&w, NSM_LSPA_CC, msg->word208);
+    ov_wr_u32_at(&w, NSM_LSPA_CV, msg->word212);
+    ov_wr_u32_at(&w, NSM_LSPA_TLV_LENGTH, msg->tlv_length);
     if (msg->tlv_length)
-        memcpy(p + NSM_LSP_ADD_SIZE, msg->tlvs, msg->tlv_length);
+        ov_wr_bytes_at(&w, NSM_LSP_ADD_SIZE, msg->tlvs, msg->tlv_length);
     advance(cursor, room, (uint16_t)need);
     return (int)need;
 }
@@ -429,13 +433,14 @@ int nsm_encode_lsp_del(uint8_t **cursor, uint16_t *room, const struct ov_nsm_lsp
     uint32_t need = NSM_LSP_DEL_SIZE + msg->tlv_length;
     if (msg->tlv_length > UINT16_MAX || *room < need || (msg->tlv_length && !msg->tlvs))
         return -1;
-    uint8_t *p = *cursor;
-    ov_put32(p, msg->word0);
-    ov_put32(p + 4, msg->if_id);
-    put_if_name(p + 8, msg->if_name);
-    ov_put32(p + 140, msg->tlv_length);
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, need);
+    ov_wr_u32_at(&w, NSM_LSPD_FLAGS, msg->word0);
+    ov_wr_u32_at(&w, NSM_LSPD_IF_ID, msg->if_id);
+    put_if_name(&w, NSM_LSPD_IF_NAME, msg->if_name);
+    ov_wr_u32_at(&w, NSM_LSPD_TLV_LENGTH, msg->tlv_length);
     if (msg->tlv_length)
-        memcpy(p + NSM_LSP_DEL_SIZE, msg->tlvs, msg->tlv_length);
+        ov_wr_bytes_at(&w, NSM_LSP_DEL_SIZE, msg->tlvs, msg->tlv_length);
     advance(cursor, room, (uint16_t)need);
     return (int)need;
 }
@@ -452,19 +457,21 @@ int nsm_encode_bytes(uint8_t **cursor, uint16_t *room, const void *bytes, uint16
 
 int nsm_encode_u32(uint8_t **cursor, uint16_t *room, uint32_t value)
 {
-    if (*room < 4)
+    struct ov_wr w;
+    ov_wr_init(&w, *cursor, *room);
+    if (!ov_wr_u32(&w, value))
         return -1;
-    ov_put32(*cursor, value);
     advance(cursor, room, 4);
     return 4;
 }
 
+/* The record count of a type-32 head of at least NSM_COUNTED_HEAD_SIZE
+ * bytes. */
 static uint32_t counted_size(const uint8_t *head)
 {
-    uint32_t n;
-    memcpy(&n, head + 12, 4);
-    n = ov_get32((const uint8_t *)&n);
-    return n;
+    struct ov_rd r;
+    ov_rd_init(&r, head, NSM_COUNTED_HEAD_SIZE);
+    return ov_rd_u32_at(&r, NSM_COUNTED_COUNT);
 }
 
 int nsm_encode_counted(uint8_t **cursor, uint16_t *room, const uint8_t *head, const uint8_t *records)
@@ -486,7 +493,7 @@ uint16_t nsm_fixed_size(uint8_t type)
         return NSM_REC12_SIZE;
     case 13:
         return NSM_REC13_SIZE;
-    case 22:
+    case NSM_MSG_BFD_LINK_DOWN:
         return NSM_REC22_SIZE;
     case 23:
     case 24:
@@ -520,16 +527,19 @@ int nsm_decode_fixed(const uint8_t **cursor, uint16_t *remaining, const struct n
 int nsm_decode_cpdp_event(const uint8_t **cursor, uint16_t *remaining, const struct nsm_msg_hdr *hdr,
                           struct nsm_client_handler *conn, nsm_msg_handler_fn handler)
 {
-    const uint8_t *p = *cursor;
-    if (*remaining < NSM_CPDP_DATA_OFFSET)
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, *remaining);
+    if (!ov_rd_has(&r, 0, NSM_CPDP_DATA_OFFSET))
         return -1;
-    uint32_t need = NSM_CPDP_DATA_OFFSET + (uint32_t)ov_get16(p + NSM_CPDP_A_OFFSET) + ov_get16(p + NSM_CPDP_A_OFFSET + 2);
-    if (p[1]) {
-        if (*remaining < NSM_CPDP_DATA2_OFFSET)
+    uint32_t need = NSM_CPDP_DATA_OFFSET + (uint32_t)ov_rd_u16_at(&r, NSM_CPDP_A_OFFSET) +
+                    ov_rd_u16_at(&r, NSM_CPDP_A_OFFSET + 2);
+    if (ov_rd_u8_at(&r, NSM_CPDP_FLAG)) {
+        if (!ov_rd_has(&r, 0, NSM_CPDP_DATA2_OFFSET))
             return -1;
-        need = 112 + (uint32_t)ov_get16(p + NSM_CPDP_C_OFFSET) + ov_get16(p + NSM_CPDP_C_OFFSET + 2);
+        need = NSM_CPDP_FLAGGED_HEAD + (uint32_t)ov_rd_u16_at(&r, NSM_CPDP_C_OFFSET) +
+               ov_rd_u16_at(&r, NSM_CPDP_C_OFFSET + 2);
     }
-    if (*remaining < need)
+    if (!ov_rd_ok(&r) || *remaining < need)
         return -1;
     return hand_over(cursor, remaining, *remaining, hdr, conn, handler);
 }
@@ -537,10 +547,10 @@ int nsm_decode_cpdp_event(const uint8_t **cursor, uint16_t *remaining, const str
 int nsm_decode_length_pair(const uint8_t **cursor, uint16_t *remaining, const struct nsm_msg_hdr *hdr,
                            struct nsm_client_handler *conn, nsm_msg_handler_fn handler)
 {
-    if (*remaining < 4)
-        return -1;
-    uint32_t ab = (uint32_t)ov_get16(*cursor) + ov_get16(*cursor + 2);
-    if (ab > NSM_LENGTH_PAIR_MAX || *remaining < ab + 4)
+    struct ov_rd r;
+    ov_rd_init(&r, *cursor, *remaining);
+    uint32_t ab = (uint32_t)ov_rd_u16_at(&r, NSM_PAIR_A) + ov_rd_u16_at(&r, NSM_PAIR_B);
+    if (!ov_rd_ok(&r) || ab > NSM_LENGTH_PAIR_MAX || *remaining < ab + NSM_PAIR_DATA)
         return -1;
     return hand_over(cursor, remaining, *remaining, hdr, conn, handler);
 }

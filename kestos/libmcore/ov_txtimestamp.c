@@ -3,6 +3,9 @@
 #define _GNU_SOURCE
 #include "ov_txtimestamp.h"
 
+#include "ov_cursor.h"
+#include "ov_wire_nsm.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -714,60 +717,53 @@ struct list *ov_cpdp_tracking_collect(ov_txtimestamp_ctx *ctx,
     return ov_cpdp_component_collect(ctx, predicate, arg, tag);
 }
 
-static int record_fill(const uint8_t *bytes, size_t size, uint16_t a, uint16_t b, struct ov_comp_id_key *out)
+/* A length pair (the two lengths at NSM_PAIR_A and NSM_PAIR_B), then
+ * their data. */
+static int record_fill(struct ov_rd *r, uint16_t a, uint16_t b, struct ov_comp_id_key *out)
 {
     size_t n = (size_t)a + b;
-    if (n > OV_COMP_ID_MAX || size - 4 < n)
+    if (!ov_rd_ok(r) || n > OV_COMP_ID_MAX)
         return -1;
     memset(out, 0, sizeof *out);
+    if (n && !ov_rd_bytes_at(r, NSM_PAIR_DATA, out->bytes, n))
+        return -1;
     out->first_len = a;
     out->second_len = b;
-    if (n)
-        memcpy(out->bytes, bytes + 4, n);
     return 0;
 }
 
+/* The library writes the pair's lengths in the processor's order. */
 int ov_cpdp_tracking_record_from_frame(const uint8_t *bytes, size_t size, struct ov_comp_id_key *out)
 {
-    if (!bytes || size < 4)
-        return -1;
-    uint16_t a, b;
-    memcpy(&a, bytes, 2);
-    memcpy(&b, bytes + 2, 2);
-    return record_fill(bytes, size, a, b, out);
+    struct ov_rd r;
+    ov_rd_init(&r, bytes, size);
+    return record_fill(&r, ov_rd_ne16_at(&r, NSM_PAIR_A), ov_rd_ne16_at(&r, NSM_PAIR_B), out);
 }
 
 int ov_cpdp_tracking_record_from_nsm(const uint8_t *bytes, size_t size, struct ov_comp_id_key *out)
 {
-    if (!bytes || size < 4)
-        return -1;
-    return record_fill(bytes, size, ov_get16(bytes), ov_get16(bytes + 2), out);
+    struct ov_rd r;
+    ov_rd_init(&r, bytes, size);
+    return record_fill(&r, ov_rd_u16_at(&r, NSM_PAIR_A), ov_rd_u16_at(&r, NSM_PAIR_B), out);
 }
 
 /* ---- CPDP updates ------------------------------------------------------------ */
 
-#define CPDP_REC_NAME 4
-#define CPDP_REC_NAME_SIZE 16
-#define CPDP_REC_AB 20
-#define CPDP_REC_CD 104
-#define CPDP_FRAME_KIND 4
-#define CPDP_FRAME_FLAG 5
-#define CPDP_FRAME_NAME 8
-#define CPDP_FRAME_AB 24
-#define CPDP_FRAME_CD 108
-#define CPDP_FRAME_DATA_ROOM 80
+/* The frame's body is the NSM record's layout (NSM_CPDP_*), after the
+ * frame header; each length pair's data has this much room before the
+ * next field. */
+#define CPDP_FRAME_DATA_ROOM (NSM_CPDP_C_OFFSET - NSM_CPDP_DATA_OFFSET)
 
-/* One length pair and its data, from the record at `from` into the frame
- * at `to`; -1 when the record lacks them or they exceed the frame's room. */
-static int copy_pair(const uint8_t *record, size_t size, size_t from, uint8_t *frame, size_t to)
+/* One length pair and its data, from the record at `at` into the frame's
+ * body at the same place; -1 when the record lacks them or they exceed the
+ * frame's room. */
+static int copy_pair(struct ov_rd *record, size_t at, struct ov_wr *body)
 {
-    if (size < from + 4)
+    size_t n = (size_t)ov_rd_u16_at(record, at + NSM_PAIR_A) + ov_rd_u16_at(record, at + NSM_PAIR_B);
+    const uint8_t *pair = ov_rd_ptr_at(record, at, NSM_PAIR_DATA + n);
+    if (!pair || n > CPDP_FRAME_DATA_ROOM)
         return -1;
-    size_t n = (size_t)ov_get16(record + from) + ov_get16(record + from + 2);
-    if (n > CPDP_FRAME_DATA_ROOM || size - from - 4 < n)
-        return -1;
-    memcpy(frame + to, record + from, 4 + n);
-    return 0;
+    return ov_wr_bytes_at(body, at, pair, NSM_PAIR_DATA + n) ? 0 : -1;
 }
 
 int ov_cpdp_update_build(const uint8_t *record, size_t size, uint8_t port, uint8_t out[OV_CPDP_UPDATE_SIZE])
@@ -775,17 +771,23 @@ int ov_cpdp_update_build(const uint8_t *record, size_t size, uint8_t port, uint8
     if (!record || !out || size < OV_CPDP_RECORD_MIN)
         return -1;
     memset(out, 0, OV_CPDP_UPDATE_SIZE);
-    out[0] = OV_CPDP_UPDATE_APP_ID;
-    out[1] = port;
-    ov_put16(out + 2, OV_CPDP_UPDATE_SIZE - 4);
-    out[CPDP_FRAME_KIND] = record[0];
-    out[CPDP_FRAME_FLAG] = record[1];
-    memcpy(out + CPDP_FRAME_NAME, record + CPDP_REC_NAME, CPDP_REC_NAME_SIZE);
-    if (copy_pair(record, size, CPDP_REC_AB, out, CPDP_FRAME_AB) < 0)
+    out[OV_FRAME_OFF_KIND] = OV_CPDP_UPDATE_APP_ID;
+    out[OV_FRAME_OFF_PORT] = port;
+    ov_put16(out + OV_FRAME_OFF_LENGTH, OV_CPDP_UPDATE_SIZE - OV_FRAME_HDR_LEN);
+    struct ov_rd r;
+    ov_rd_init(&r, record, size);
+    struct ov_wr body;
+    ov_wr_init(&body, out + OV_FRAME_HDR_LEN, OV_CPDP_UPDATE_SIZE - OV_FRAME_HDR_LEN);
+    const uint8_t flag = ov_rd_u8_at(&r, NSM_CPDP_FLAG);
+    ov_wr_u8_at(&body, NSM_CPDP_KIND, ov_rd_u8_at(&r, NSM_CPDP_KIND));
+    ov_wr_u8_at(&body, NSM_CPDP_FLAG, flag);
+    ov_wr_bytes_at(&body, NSM_CPDP_NAME_OFFSET, ov_rd_ptr_at(&r, NSM_CPDP_NAME_OFFSET, NSM_CPDP_NAME_SIZE),
+                   NSM_CPDP_NAME_SIZE);
+    if (copy_pair(&r, NSM_CPDP_A_OFFSET, &body) < 0)
         return -1;
     /* The second pair exists only with the flag: a record without it ends
      * after the first pair's data. */
-    if (record[1] && copy_pair(record, size, CPDP_REC_CD, out, CPDP_FRAME_CD) < 0)
+    if (flag && copy_pair(&r, NSM_CPDP_C_OFFSET, &body) < 0)
         return -1;
     return 0;
 }

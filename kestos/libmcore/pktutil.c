@@ -1,5 +1,5 @@
-/* Checksums, frame-header byte order, the BFD control packet, opaque value
- * TLV lists and the small text and socket utilities of the daemon core. */
+/* Opaque value TLV lists and the small text and socket utilities of the
+ * daemon core. */
 #include <arpa/inet.h>
 #include <ctype.h>
 #include <pthread.h>
@@ -11,158 +11,9 @@
 
 #include "linklist.h"
 #include "pal_memory.h"
-#include "prefix.h"
+#include "pktutil.h"
 #include "sockunion.h"
 #include "stream.h"
-
-/* RFC 1071: ones' complement sum of big-endian 16-bit words; an odd last
- * byte is the high byte of a final word. */
-static uint32_t in_sum(uint32_t sum, const uint8_t *p, size_t length)
-{
-    size_t i = 0;
-    for (; i + 1 < length; i += 2) {
-        sum += (uint32_t)p[i] << 8 | p[i + 1];
-    }
-    if (i < length) {
-        sum += (uint32_t)p[i] << 8;
-    }
-    return sum;
-}
-
-static uint16_t in_fold(uint32_t sum)
-{
-    while (sum >> 16) {
-        sum = (sum & 0xffff) + (sum >> 16);
-    }
-    return (uint16_t)~sum;
-}
-
-uint16_t in_checksum(const void *bytes, size_t length)
-{
-    return in_fold(in_sum(0, bytes, length));
-}
-
-uint16_t in_checksum_pseudo(uint8_t protocol, const void *bytes, size_t length, const void *source,
-                            const void *destination, size_t address_length)
-{
-    uint32_t sum = in_sum(0, source, address_length);
-    sum = in_sum(sum, destination, address_length);
-    sum += protocol;
-    /* The IPv6 pseudo-header carries a 32-bit length: both halves count. */
-    sum += (uint32_t)(length & 0xffff) + (uint32_t)((length >> 16) & 0xffff);
-    sum = in_sum(sum, bytes, length);
-    return in_fold(sum);
-}
-
-uint16_t tcp_checksum(const void *bytes, size_t length, const void *source, const void *destination,
-                      size_t address_length)
-{
-    return in_checksum_pseudo(6, bytes, length, source, destination, address_length);
-}
-
-uint16_t udp_checksum(const void *bytes, size_t length, const void *source, const void *destination,
-                      size_t address_length)
-{
-    return in_checksum_pseudo(17, bytes, length, source, destination, address_length);
-}
-
-static uint32_t crc32_table[256];
-static pthread_once_t crc32_once = PTHREAD_ONCE_INIT;
-
-static void crc32_make_table(void)
-{
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k) {
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        }
-        crc32_table[i] = c;
-    }
-}
-
-uint32_t crc32_update(uint32_t crc, const void *bytes, size_t length)
-{
-    pthread_once(&crc32_once, crc32_make_table);
-    const uint8_t *p = bytes;
-    crc = ~crc;
-    for (size_t i = 0; i < length; ++i) {
-        crc = crc32_table[(crc ^ p[i]) & 0xff] ^ (crc >> 8);
-    }
-    return ~crc;
-}
-
-void ov_frame_hdr_set(struct ov_frame_hdr *h, uint8_t kind, uint16_t length)
-{
-    h->kind = kind;
-    h->length = length;
-}
-
-void ov_frame_hdr_set_port(struct ov_frame_hdr *h, uint8_t kind, uint16_t length, uint8_t port)
-{
-    ov_frame_hdr_set(h, kind, length);
-    h->port = port;
-}
-
-void ov_frame_hdr_hton(struct ov_frame_hdr *h) { h->length = htons(h->length); }
-void ov_frame_hdr_ntoh(struct ov_frame_hdr *h) { h->length = ntohs(h->length); }
-
-void ov_msg_hdr_hton(struct ov_msg_hdr *h)
-{
-    h->seq = htons(h->seq);
-    h->length = htons(h->length);
-}
-
-void ov_msg_hdr_ntoh(struct ov_msg_hdr *h)
-{
-    h->seq = ntohs(h->seq);
-    h->length = ntohs(h->length);
-}
-
-int bfd_packet_build(struct stream *s, uint8_t diagnostic, uint8_t state_flags, uint8_t multiplier,
-                     uint32_t my_disc, uint32_t your_disc, uint32_t min_tx, uint32_t min_rx,
-                     uint32_t echo_ms)
-{
-    if (s->size - s->putp < BFD_CTRL_LEN) {
-        return 0;
-    }
-    /* RFC 5880 section 4.1: Vers(3) Diag(5) | Sta Flags | Detect Mult |
-     * Length, then five 32-bit words; intervals in microseconds. */
-    stream_putc(s, (uint8_t)(diagnostic | BFD_VERSION_BITS));
-    stream_putc(s, state_flags);
-    stream_putc(s, multiplier);
-    stream_putc(s, BFD_CTRL_LEN);
-    stream_putl(s, my_disc);
-    stream_putl(s, your_disc);
-    stream_putl(s, min_tx);
-    stream_putl(s, min_rx);
-    stream_putl(s, echo_ms * 1000u);
-    return BFD_CTRL_LEN;
-}
-
-int bfd_packet_check(const uint8_t *packet, size_t length)
-{
-    if (length < BFD_CTRL_LEN) {
-        return BFD_CHECK_BAD_LENGTH;
-    }
-    /* RFC 5880 section 6.8.6: a packet whose Vers field (the top three
-     * bits) is not 1 is discarded; bit 0x20 alone would take 3, 5 and 7. */
-    if ((packet[0] & BFD_VERSION_MASK) != BFD_VERSION_BITS) {
-        return BFD_CHECK_BAD_VERSION;
-    }
-    if (packet[1] & BFD_AUTH_BIT) {
-        return BFD_CHECK_AUTH;
-    }
-    if (packet[3] != BFD_CTRL_LEN) {
-        return BFD_CHECK_BAD_LENGTH;
-    }
-    if ((packet[4] | packet[5] | packet[6] | packet[7]) == 0) {
-        return BFD_CHECK_NO_DISCRIMINATOR;
-    }
-    if (packet[2] == 0) {
-        return BFD_CHECK_NO_MULTIPLIER;
-    }
-    return BFD_CHECK_OK;
-}
 
 static void opaque_tlv_free(void *data)
 {
@@ -269,38 +120,6 @@ uint32_t opaque_tlv_list_write(struct list *list, uint8_t *buffer, uint32_t size
         at += body;
     }
     return at;
-}
-
-size_t hex_dump_text(char *buffer, size_t size, const uint8_t *bytes, size_t count)
-{
-    size_t len = 0;
-    if (size == 0) {
-        return 0;
-    }
-    buffer[0] = '\0';
-    size_t shown = count < HEX_DUMP_MAX_BYTES ? count : HEX_DUMP_MAX_BYTES;
-    for (size_t i = 0; i < shown; ++i) {
-        char piece[8];
-        int n = snprintf(piece, sizeof piece, i + 1 < shown ? "%02X " : "%02X", bytes[i]);
-        if ((i + 1) % 16 == 0 && i + 1 < shown) {
-            memcpy(piece + n - 1, "\n\t", 3);
-            n += 1;
-        }
-        if (len + (size_t)n >= size) {
-            return len;
-        }
-        memcpy(buffer + len, piece, (size_t)n + 1);
-        len += (size_t)n;
-    }
-    /* Every byte left out is announced, not only from 490 on. */
-    if (count > shown) {
-        static const char more[] = " Truncated";
-        if (len + sizeof more - 1 < size) {
-            memcpy(buffer + len, more, sizeof more);
-            len += sizeof more - 1;
-        }
-    }
-    return len;
 }
 
 double timeval_seconds(const struct timeval *t)

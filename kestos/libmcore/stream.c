@@ -77,7 +77,10 @@ void stream_free_contiguous(struct stream *s)
 void stream_reset(struct stream *s)
 {
     s->putp = s->getp = s->endp = 0;
+    s->failed = 0;
 }
+
+int stream_failed(const struct stream *s) { return s->failed; }
 
 int stream_is_empty(const struct stream *s)
 {
@@ -283,10 +286,15 @@ int stream_put_at(struct stream *s, uint32_t pos, const void *bytes, uint32_t le
     return (int)n;
 }
 
-/* 1 when n bytes lie between pos and the end. */
-static int stream_has(const struct stream *s, uint32_t pos, uint32_t n)
+/* 1 when n bytes lie between pos and the end; otherwise the stream is
+ * marked failed, for good: a read past the end is never taken for 0. */
+static int stream_has(struct stream *s, uint32_t pos, uint32_t n)
 {
-    return pos <= s->endp && s->endp - pos >= n;
+    if (s->failed || pos > s->endp || s->endp - pos < n) {
+        s->failed = 1;
+        return 0;
+    }
+    return 1;
 }
 
 static uint64_t stream_get_be(struct stream *s, unsigned n)
@@ -299,19 +307,19 @@ static uint64_t stream_get_be(struct stream *s, unsigned n)
     return v;
 }
 
-static uint64_t stream_get_be_from(const struct stream *s, uint32_t pos, unsigned n)
+static uint64_t stream_get_be_from(struct stream *s, uint32_t pos, unsigned n)
 {
     return stream_has(s, pos, n) ? be_load(s->data + pos, n) : 0;
 }
 
 uint8_t stream_getc(struct stream *s) { return (uint8_t)stream_get_be(s, 1); }
-uint8_t stream_getc_from(const struct stream *s, uint32_t pos) { return (uint8_t)stream_get_be_from(s, pos, 1); }
+uint8_t stream_getc_from(struct stream *s, uint32_t pos) { return (uint8_t)stream_get_be_from(s, pos, 1); }
 uint16_t stream_getw(struct stream *s) { return (uint16_t)stream_get_be(s, 2); }
-uint16_t stream_getw_from(const struct stream *s, uint32_t pos) { return (uint16_t)stream_get_be_from(s, pos, 2); }
+uint16_t stream_getw_from(struct stream *s, uint32_t pos) { return (uint16_t)stream_get_be_from(s, pos, 2); }
 uint32_t stream_getl(struct stream *s) { return (uint32_t)stream_get_be(s, 4); }
-uint32_t stream_getl_from(const struct stream *s, uint32_t pos) { return (uint32_t)stream_get_be_from(s, pos, 4); }
+uint32_t stream_getl_from(struct stream *s, uint32_t pos) { return (uint32_t)stream_get_be_from(s, pos, 4); }
 uint64_t stream_getq(struct stream *s) { return stream_get_be(s, 8); }
-uint64_t stream_getq_from(const struct stream *s, uint32_t pos) { return stream_get_be_from(s, pos, 8); }
+uint64_t stream_getq_from(struct stream *s, uint32_t pos) { return stream_get_be_from(s, pos, 8); }
 
 float stream_getf(struct stream *s)
 {
@@ -321,7 +329,7 @@ float stream_getf(struct stream *s)
     return f;
 }
 
-float stream_getf_from(const struct stream *s, uint32_t pos)
+float stream_getf_from(struct stream *s, uint32_t pos)
 {
     uint32_t bits = stream_getl_from(s, pos);
     float f;
@@ -343,7 +351,7 @@ void stream_get_in6_addr(struct stream *s, struct in6_addr *out)
     }
 }
 
-void stream_get_in6_addr_from(const struct stream *s, uint32_t pos, struct in6_addr *out)
+void stream_get_in6_addr_from(struct stream *s, uint32_t pos, struct in6_addr *out)
 {
     if (!stream_get_from(out, s, pos, 16)) {
         memset(out, 0, 16);
@@ -360,14 +368,18 @@ int stream_get(void *dst, struct stream *s, uint32_t length)
     return 1;
 }
 
-int stream_peek(void *dst, const struct stream *s, uint32_t length)
+int stream_peek(void *dst, struct stream *s, uint32_t length)
 {
     return stream_get_from(dst, s, s->getp, length);
 }
 
-int stream_get_from(void *dst, const struct stream *s, uint32_t pos, uint32_t length)
+int stream_get_from(void *dst, struct stream *s, uint32_t pos, uint32_t length)
 {
-    if (pos > s->putp || !stream_has(s, pos, length)) {
+    if (pos > s->putp) {
+        s->failed = 1;
+        return 0;
+    }
+    if (!stream_has(s, pos, length)) {
         return 0;
     }
     memcpy(dst, s->data + pos, length);

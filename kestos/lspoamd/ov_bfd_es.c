@@ -528,9 +528,12 @@ static int disable_iface(uint32_t router_id, uint32_t iface_id)
                        router_id);
         return 101;
     }
-    uint8_t payload[8];
-    ov_put32(payload, router_id);
-    ov_put32(payload + 4, iface_id);
+    /* The interface unset as the library writes it. */
+    uint8_t payload[OV_LSPOAM_IF_UNSET_LEN];
+    struct ov_wr w;
+    ov_wr_init(&w, payload, sizeof payload);
+    ov_wr_u32_at(&w, OV_LSPOAM_IFP_ROUTER, router_id);
+    ov_wr_u32_at(&w, OV_LSPOAM_IFP_IFACE, iface_id);
     ov_bfd_iface_unset(payload);
     return 0;
 }

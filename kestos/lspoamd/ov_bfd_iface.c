@@ -167,13 +167,15 @@ static struct ov_gen_router *set_router(uint32_t id)
 static void configure(struct ov_bfd_iface *i, struct ov_gen_router *r, const uint8_t *plain, uint32_t con_index,
                       const char *con_name)
 {
+    struct ov_rd pl;
+    ov_rd_init(&pl, plain, OV_LSPOAM_IF_PLAIN_LEN);
     i->router = r->user;
     i->router_id = r->id;
-    i->iface_id = ov_get32(plain + IFP_IFACE);
-    i->kind = plain[IFP_KIND];
-    i->rx_ms = ov_get32(plain + IFP_BFD_RX);
-    i->tx_ms = ov_get32(plain + IFP_BFD_TX);
-    uint32_t mult = ov_get32(plain + IFP_BFD_MULT);
+    i->iface_id = ov_rd_u32_at(&pl, OV_LSPOAM_IFP_IFACE);
+    i->kind = ov_rd_u8_at(&pl, OV_LSPOAM_IFP_KIND);
+    i->rx_ms = ov_rd_u32_at(&pl, OV_LSPOAM_IFP_BFD_RX);
+    i->tx_ms = ov_rd_u32_at(&pl, OV_LSPOAM_IFP_BFD_TX);
+    uint32_t mult = ov_rd_u32_at(&pl, OV_LSPOAM_IFP_BFD_MULT);
     if (mult < 1) {
         ov_lspoam_logf(4, LSPOAM_TRC_ANY, "Multiplier value is less than Minimum (%d), switching it to minimum\n", 1);
         mult = 1;
@@ -183,63 +185,67 @@ static void configure(struct ov_bfd_iface *i, struct ov_gen_router *r, const uin
         mult = 255;
     }
     i->mult = mult;
-    i->flap = ov_get32(plain + IFP_BFD_FLAP);
+    i->flap = ov_rd_u32_at(&pl, OV_LSPOAM_IFP_BFD_FLAP);
     i->con_id = con_index;
     memset(i->con_name, 0, sizeof i->con_name);
     memcpy(i->con_name, con_name, strnlen(con_name, LSPOAM_NAME_SIZE - 1));
-    i->gateway = ov_get32(plain + IFP_GATEWAY);
+    i->gateway = ov_rd_u32_at(&pl, OV_LSPOAM_IFP_GATEWAY);
     i->send_ifindex = -1;
     i->pending = 1;
     i->started = i->mpls_enabled = i->nsm_registered = 0;
     ov_lspoam_ping_cfg_from_iface_msg(&i->ping, plain);
     i->worker = (uint16_t)ov_lspoam_thread_index();
-    i->disc_min = ov_get32(plain + IFP_DISC_MIN);
-    i->disc_max = ov_get32(plain + IFP_DISC_MAX);
+    i->disc_min = ov_rd_u32_at(&pl, OV_LSPOAM_IFP_DISC_MIN);
+    i->disc_max = ov_rd_u32_at(&pl, OV_LSPOAM_IFP_DISC_MAX);
     i->disc_next = i->disc_min;
-    /* Byte 332 as the library writes it: 1 PW-ACH, 2 Router Alert. */
-    i->cc = plain[IFP_CC] == LSPOAM_MSG_CC_PWACH ? LSPOAM_CC_PWACH
-            : plain[IFP_CC] == LSPOAM_MSG_CC_RA  ? LSPOAM_CC_RA
+    /* Byte OV_LSPOAM_IFP_CC as the library writes it. */
+    i->cc = ov_rd_u8_at(&pl, OV_LSPOAM_IFP_CC) == OV_LSPOAM_MSG_CC_PWACH ? LSPOAM_CC_PWACH
+            : ov_rd_u8_at(&pl, OV_LSPOAM_IFP_CC) == OV_LSPOAM_MSG_CC_RA  ? LSPOAM_CC_RA
                                                  : LSPOAM_CC_NONE;
-    i->cv = plain[IFP_CV] <= LSPOAM_CV_PWACH ? plain[IFP_CV] : LSPOAM_CV_NONE;
+    i->cv = ov_rd_u8_at(&pl, OV_LSPOAM_IFP_CV) <= LSPOAM_CV_PWACH ? ov_rd_u8_at(&pl, OV_LSPOAM_IFP_CV) : LSPOAM_CV_NONE;
     i->slow_ms = i->tx_ms > 1000 ? i->tx_ms : 1000;
     i->configured = 1;
 }
 
 int ov_bfd_iface_set(struct ov_lib_frame *ctx, uint8_t *plain)
 {
-    uint32_t router_id = ov_get32(plain + IFP_ROUTER), iface_id = ov_get32(plain + IFP_IFACE);
+    struct ov_rd pl;
+    ov_rd_init(&pl, plain, OV_LSPOAM_IF_PLAIN_LEN);
+    uint32_t router_id = ov_rd_u32_at(&pl, OV_LSPOAM_IFP_ROUTER), iface_id = ov_rd_u32_at(&pl, OV_LSPOAM_IFP_IFACE);
     ov_lspoam_logf(6, LSPOAM_TRC_ANY, "Router %u, Interface %u Enabled\n", router_id, iface_id);
     struct ov_gen_router *r = set_router(router_id);
     if (!r) {
         ov_bfd_es_iface_set_answer(router_id, iface_id, -1, "Attempted event on unknown router");
-        return LSPOAM_RC_UNKNOWN_ROUTER;
+        return OV_LSPOAM_RC_UNKNOWN_ROUTER;
     }
     ov_lspoam_router_stats_create(r->user, router_id);
-    uint8_t kind = plain[IFP_KIND];
-    uint32_t index = ov_get32(plain + IFP_INDEX);
-    const char *name = (const char *)plain + IFP_NAME;
-    uint32_t con_index = ov_get32(plain + IFP_CON_INDEX);
+    uint8_t kind = ov_rd_u8_at(&pl, OV_LSPOAM_IFP_KIND);
+    uint32_t index = ov_rd_u32_at(&pl, OV_LSPOAM_IFP_INDEX);
+    const char *name = (const char *)plain + OV_LSPOAM_IFP_NAME;
+    uint32_t con_index = ov_rd_u32_at(&pl, OV_LSPOAM_IFP_CON_INDEX);
     /* A GRE interface, or a routed one without the link it runs over, has
      * no connected interface to send on. */
-    if (kind > LSPOAM_IF_KIND_UNCONNECTED || (kind == LSPOAM_IF_KIND_UNCONNECTED && con_index == 0))
-        return LSPOAM_RC_SHORT;
+    if (kind > OV_LSPOAM_IF_KIND_UNCONNECTED || (kind == OV_LSPOAM_IF_KIND_UNCONNECTED && con_index == 0))
+        return OV_LSPOAM_RC_SHORT;
     ov_lspoam_logf(6, LSPOAM_TRC_ANY, "Received BFD Interface Name = %s, Id = %d\n", name, index);
     ov_lspoam_logf(6, LSPOAM_TRC_ANY, "Received Parent Interface Name = %s, Id = %d\n",
-                   (const char *)plain + IFP_CON_NAME, con_index);
-    if (kind == LSPOAM_IF_KIND_CONNECTED) {
-        ov_put32(plain + IFP_CON_INDEX, index);
-        memcpy(plain + IFP_CON_NAME, plain + IFP_NAME, LSPOAM_NAME_SIZE);
+                   (const char *)plain + OV_LSPOAM_IFP_CON_NAME, con_index);
+    if (kind == OV_LSPOAM_IF_KIND_CONNECTED) {
+        struct ov_wr w;
+        ov_wr_init(&w, plain, OV_LSPOAM_IF_PLAIN_LEN);
+        ov_wr_u32_at(&w, OV_LSPOAM_IFP_CON_INDEX, index);
+        memcpy(plain + OV_LSPOAM_IFP_CON_NAME, plain + OV_LSPOAM_IFP_NAME, LSPOAM_NAME_SIZE);
         con_index = index;
     }
     struct interface *ifp = ov_lspoam_if_lookup(index, name);
     if (!ifp) {
         if (ov_gen_router_find_pending_iface(r, iface_id))
-            return LSPOAM_RC_IF_ID_USED;
+            return OV_LSPOAM_RC_IF_ID_USED;
         struct ov_pending_iface_map_entry *e = ov_pending_iface_map_get(name, index, NULL, 0);
         if (e && e->pending)
-            return LSPOAM_RC_IF_IN_USE;
+            return OV_LSPOAM_RC_IF_IN_USE;
         if (ov_gen_iface_hold_request(r, iface_id, index, name, ov_nsm_client_current(), ctx) < 0)
-            return LSPOAM_RC_IF_ID_USED;
+            return OV_LSPOAM_RC_IF_ID_USED;
         ov_lspoam_logf(7, LSPOAM_TRC_ANY, "Interface %u added to Pending-Interface Queue\n", iface_id);
         return -1;
     }
@@ -249,25 +255,27 @@ int ov_bfd_iface_set(struct ov_lib_frame *ctx, uint8_t *plain)
      * waiting enable fails rather than being told it succeeded. */
     if (!i || gen->configured_id != OV_GEN_UNCONFIGURED) {
         ov_bfd_es_iface_set_answer(router_id, iface_id, -1, "No free OAM interface slot on this interface");
-        return LSPOAM_RC_IF_IN_USE;
+        return OV_LSPOAM_RC_IF_IN_USE;
     }
     if (ov_gen_router_find_iface(r, iface_id)) {
         ov_bfd_es_iface_set_answer(router_id, iface_id, 0, NULL);
-        return ov_lspoam_cpf_mode() ? LSPOAM_RC_IF_IN_USE : LSPOAM_RC_IF_ID_USED;
+        return ov_lspoam_cpf_mode() ? OV_LSPOAM_RC_IF_IN_USE : OV_LSPOAM_RC_IF_ID_USED;
     }
-    configure(i, r, plain, con_index, (const char *)plain + IFP_CON_NAME);
+    configure(i, r, plain, con_index, (const char *)plain + OV_LSPOAM_IFP_CON_NAME);
     if (ov_gen_router_attach_iface(r, gen, iface_id) < 0) {
         ov_bfd_es_iface_set_answer(router_id, iface_id, -1, "No free OAM interface slot on this interface");
-        return LSPOAM_RC_IF_ID_USED;
+        return OV_LSPOAM_RC_IF_ID_USED;
     }
     ov_bfd_es_iface_set_answer(router_id, iface_id, 0, NULL);
     ov_bfd_iface_update(ifp);
-    return LSPOAM_RC_DONE;
+    return OV_LSPOAM_RC_DONE;
 }
 
 int ov_bfd_iface_unset(const uint8_t *payload)
 {
-    uint32_t router_id = ov_get32(payload), iface_id = ov_get32(payload + 4);
+    struct ov_rd pl;
+    ov_rd_init(&pl, payload, OV_LSPOAM_IF_UNSET_LEN);
+    uint32_t router_id = ov_rd_u32_at(&pl, OV_LSPOAM_IFP_ROUTER), iface_id = ov_rd_u32_at(&pl, OV_LSPOAM_IFP_IFACE);
     ov_lspoam_logf(6, LSPOAM_TRC_ANY, "Router %u, Interface %u Disabled\n", router_id, iface_id);
     struct ov_gen_router *r = ov_gen_router_get(router_id, NULL, NULL, NULL);
     if (!r)
@@ -421,7 +429,7 @@ void ov_bfd_iface_addr_add(struct interface *ifp, struct connected *c)
         i->addr.sin_port = 0;
         memcpy(&i->addr.sin_addr, c->address->u.val, 4);
     } else if (c->address->u.val[0] == 0xfe && (c->address->u.val[1] & 0xc0) == 0x80 &&
-               i->kind == LSPOAM_IF_KIND_UNCONNECTED) {
+               i->kind == OV_LSPOAM_IF_KIND_UNCONNECTED) {
         ov_lspoam_logf(7, LSPOAM_TRC_ANY, "Interface [%s]: Not Started. Link-Local on Unconnected\n", ifp->name);
         return;
     }
@@ -510,7 +518,7 @@ int ov_bfd_iface_resolve_next_hop(struct ov_bfd_iface *i)
     struct interface *ifp = i->con_ifp ? i->con_ifp : (i->gen ? i->gen->ifp : NULL);
     if (!ifp)
         return -1;
-    int over_connected = i->con_ifp && i->kind == LSPOAM_IF_KIND_UNCONNECTED;
+    int over_connected = i->con_ifp && i->kind == OV_LSPOAM_IF_KIND_UNCONNECTED;
     uint32_t gw = htonl(i->gateway);
     ov_lspoam_logf(8, LSPOAM_TRC_TUNNEL,
                    over_connected ? "Sending ARP for unconnected iface: %s, %u [%x]\n"

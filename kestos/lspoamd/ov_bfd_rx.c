@@ -12,23 +12,6 @@ void ov_bfd_session_set_multiplier(struct ov_bfd_session *s, uint32_t mult) { s-
 
 /* ---- checks ----------------------------------------------------------------------------- */
 
-int ov_bfd_ctrl_pkt_check(const uint8_t *bytes, uint32_t length, struct ov_bfd_ctrl *out)
-{
-    memset(out, 0, sizeof *out);
-    if (!bytes || length < OV_BFD_CTRL_LEN)
-        return OV_BFD_CHECK_LENGTH;
-    out->vers_diag = bytes[0];
-    out->state_flags = bytes[1];
-    out->mult = bytes[2];
-    out->length = bytes[3];
-    out->my_disc = ov_get32(bytes + 4);
-    out->your_disc = ov_get32(bytes + 8);
-    out->desired_min_tx = ov_get32(bytes + 12);
-    out->required_min_rx = ov_get32(bytes + 16);
-    out->required_min_echo_rx = ov_get32(bytes + 20);
-    return bfd_packet_check(bytes, length);
-}
-
 static const char *const reject_text[] = {
     "",
     "Rejected BFD-Packet: Received with incorrect BFD-Version\n",

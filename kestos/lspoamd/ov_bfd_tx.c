@@ -14,6 +14,7 @@
 
 #include "ov_bfd.h"
 #include "ov_bytes.h"
+#include "ov_checksum.h"
 
 static ov_bfd_sendto_fn sendto_hook;
 void ov_lspoam_bfd_set_sendto(ov_bfd_sendto_fn fn) { sendto_hook = fn; }

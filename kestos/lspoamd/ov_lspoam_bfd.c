@@ -377,8 +377,8 @@ void ov_lspoam_bfd_init(void)
     hooks.start_vccv_bfd = ov_lspoam_start_vccv_bfd_for_tunnel;
     hooks.stop_vccv_bfd = hook_stop_vccv;
     ov_lspoam_set_oam_hooks(&hooks);
-    ov_lspoam_msg_handler_set(LSPOAM_CODE_PORT_OPTION, ov_lspoam_settings_msg_handler);
-    ov_lspoam_msg_handler_set(LSPOAM_CODE_SBFD_RESPONDER, ov_sbfd_responder_msg_handler);
-    ov_lspoam_msg_handler_set(LSPOAM_CODE_SBFD_INITIATOR, ov_sbfd_initiator_msg_handler);
+    ov_lspoam_msg_handler_set(OV_LSPOAM_CODE_PORT_OPTION, ov_lspoam_settings_msg_handler);
+    ov_lspoam_msg_handler_set(OV_LSPOAM_CODE_SBFD_RESPONDER, ov_sbfd_responder_msg_handler);
+    ov_lspoam_msg_handler_set(OV_LSPOAM_CODE_SBFD_INITIATOR, ov_sbfd_initiator_msg_handler);
     ov_lspoam_set_es_handler(es_dispatch);
 }

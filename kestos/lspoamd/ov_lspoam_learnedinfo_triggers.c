@@ -14,13 +14,7 @@
 #include "ov_lspoam_oam.h"
 #include "pal_memory.h"
 
-/* Request payload. */
-enum { REQ_ROUTER = 132, REQ_IFACE = 136, REQ_TYPE = 140, REQ_FLAGS = 144, REQ_PARAMS = 148, REQ_COUNT = 168,
-       REQ_TUNNELS = 172 };
-/* Reply header. */
-enum { HDR_ROUTER = 132, HDR_IFACE = 136, HDR_COUNT = 140, HDR_FLAGS = 142 };
-#define ENTRY_SIZE 12
-#define ENTRY_TUNNEL_ID 8
+/* Records per answer frame. */
 #define PING_PER_FRAME 15
 #define TUNNELS_PER_FRAME 10
 
@@ -82,13 +76,13 @@ struct ov_bfd_iface *ov_lspoam_li_find_iface(uint32_t router_id, uint32_t iface_
 {
     struct ov_gen_router *r = ov_gen_router_get(router_id, NULL, NULL, NULL);
     if (!r) {
-        *rc = LSPOAM_RC_UNKNOWN_ROUTER;
+        *rc = OV_LSPOAM_RC_UNKNOWN_ROUTER;
         return NULL;
     }
     struct ov_gen_iface *gen = ov_gen_router_find_iface(r, iface_id);
     struct ov_bfd_iface *i = gen ? gen->user : NULL;
     if (!i) {
-        *rc = LSPOAM_RC_ROUTER_EXISTS;
+        *rc = OV_LSPOAM_RC_ROUTER_EXISTS;
         return NULL;
     }
     *rc = 0;
@@ -99,14 +93,19 @@ struct ov_bfd_iface *ov_lspoam_li_find_iface(uint32_t router_id, uint32_t iface_
 
 int ov_lspoam_format_trigger_ping_params(const uint8_t *p, char *text, size_t size)
 {
+    struct ov_rd m;
+    ov_rd_init(&m, p, OV_LSPOAM_TRG_PARAMS_LEN);
     char dest[INET_ADDRSTRLEN];
-    struct in_addr a = {htonl(ov_get32(p + 4))};
+    struct in_addr a = {htonl(ov_rd_u32_at(&m, OV_LSPOAM_TP_DEST))};
     inet_ntop(AF_INET, &a, dest, sizeof dest);
+    const uint8_t flags = ov_rd_u8_at(&m, OV_LSPOAM_TP_FLAGS);
     int n = snprintf(text, size,
                      "Triggerd Ping parameters: Validate FEC TLV: %s, Include Pad TLV: %s, Ask replier to drop Pad TLV: "
                      "%s,Include VEN TLV: %s, Pad TLV length: %u, VEN TLV value: %u, Reply Mode: %u, Dest IP Addr: %s\n",
-                     (p[0] & 0x01) ? "on" : "off", (p[0] & 0x02) ? "on" : "off", (p[0] & 0x04) ? "yes" : "no",
-                     (p[0] & 0x08) ? "on" : "off", ov_get32(p + 12), ov_get32(p + 16), p[1], dest);
+                     (flags & OV_LSPOAM_TP_VALIDATE) ? "on" : "off", (flags & OV_LSPOAM_TP_PAD) ? "on" : "off",
+                     (flags & OV_LSPOAM_TP_DROP_PAD) ? "yes" : "no", (flags & OV_LSPOAM_TP_VENDOR_ON) ? "on" : "off",
+                     ov_rd_u32_at(&m, OV_LSPOAM_TP_PAD_LEN), ov_rd_u32_at(&m, OV_LSPOAM_TP_VENDOR),
+                     ov_rd_u8_at(&m, OV_LSPOAM_TP_REPLY_MODE), dest);
     return n < 0 ? 0 : n;
 }
 
@@ -134,18 +133,20 @@ void ov_lspoam_li_check_reports(struct ov_bfd_iface *i)
 
 int ov_lspoam_handle_learned_info_trigger(const uint8_t *payload, uint32_t length, const struct ov_msg_hdr *hdr)
 {
-    /* The library writes the tunnel count at 168 and 12-byte entries from
-     * 172 on, the tunnel id last in each. */
-    if (length < LSPOAM_TRIG_MIN)
-        return LSPOAM_RC_SHORT;
-    uint32_t count = ov_get32(payload + REQ_COUNT);
-    if (count > (length - REQ_TUNNELS) / ENTRY_SIZE)
-        return LSPOAM_RC_SHORT;
-    uint32_t router_id = ov_get32(payload + REQ_ROUTER), iface_id = ov_get32(payload + REQ_IFACE);
+    /* The library writes the tunnel count and then 12-byte entries, the
+     * tunnel id last in each. */
+    struct ov_rd m;
+    ov_rd_init(&m, payload, length);
+    if (length < OV_LSPOAM_TRG_TUNNELS)
+        return OV_LSPOAM_RC_SHORT;
+    uint32_t count = ov_rd_u32_at(&m, OV_LSPOAM_TRG_COUNT);
+    if (count > (length - OV_LSPOAM_TRG_TUNNELS) / OV_LSPOAM_TRG_ENTRY_LEN)
+        return OV_LSPOAM_RC_SHORT;
+    uint32_t router_id = ov_rd_u32_at(&m, OV_LSPOAM_REQ_ROUTER), iface_id = ov_rd_u32_at(&m, OV_LSPOAM_REQ_IFACE);
     int rc;
     struct ov_bfd_iface *i = ov_lspoam_li_find_iface(router_id, iface_id, &rc);
     if (!i) {
-        if (rc == LSPOAM_RC_UNKNOWN_ROUTER)
+        if (rc == OV_LSPOAM_RC_UNKNOWN_ROUTER)
             ov_lspoam_logf(2, LSPOAM_TRC_ANY, "Process Trigger: No Router found with id: %u, unable to proceed.\n",
                            router_id);
         else
@@ -155,25 +156,26 @@ int ov_lspoam_handle_learned_info_trigger(const uint8_t *payload, uint32_t lengt
                            iface_id, router_id);
         return 0;
     }
-    uint32_t type = ov_get32(payload + REQ_TYPE);
-    if (type < 1 || type > 5) {
+    uint32_t type = ov_rd_u32_at(&m, OV_LSPOAM_TRG_TYPE);
+    if (type < OV_LSPOAM_TRIGGER_PING || type > OV_LSPOAM_TRIGGER_TRACEROUTE) {
         ov_lspoam_logf(2, LSPOAM_TRC_ANY, "Process Trigger: Unknown trigger type %d received.\n", (int)type);
         return 0;
     }
     struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam_get(i);
     if (!o)
         return 0;
-    const uint8_t *params = payload + REQ_PARAMS;
-    if (type == 1 || type == 5) {
-        struct ov_lspoam_stored_request **slot = type == 1 ? &o->ping_req : &o->tr_req;
+    const uint8_t *params = ov_rd_ptr_at(&m, OV_LSPOAM_TRG_PARAMS, OV_LSPOAM_TRG_PARAMS_LEN);
+    const int reported = type == OV_LSPOAM_TRIGGER_PING || type == OV_LSPOAM_TRIGGER_TRACEROUTE;
+    if (reported) {
+        struct ov_lspoam_stored_request **slot = type == OV_LSPOAM_TRIGGER_PING ? &o->ping_req : &o->tr_req;
         /* Every message of one request is answered under the first one's
          * identity. */
         if (!*slot)
             *slot = store_request(hdr, payload, length);
         o->dispatch += count;
-        int last = (ov_get16(payload + REQ_FLAGS) & 0x01) != 0;
+        int last = (ov_rd_u16_at(&m, OV_LSPOAM_TRG_FLAGS) & OV_LSPOAM_TRG_LAST) != 0;
         o->more = (uint8_t)!last;
-        const char *what = type == 1 ? "Triggered Ping" : "Traceroute";
+        const char *what = type == OV_LSPOAM_TRIGGER_PING ? "Triggered Ping" : "Traceroute";
         if (last)
             ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "Received %s request message for %u Tunnels. Pending Requests: %u\n", what,
                            count, o->dispatch);
@@ -183,11 +185,12 @@ int ov_lspoam_handle_learned_info_trigger(const uint8_t *payload, uint32_t lengt
                            what, count, o->dispatch);
     }
     for (uint32_t t = 0; t < count; t++) {
-        uint32_t id = ov_get32(payload + REQ_TUNNELS + ENTRY_SIZE * t + ENTRY_TUNNEL_ID);
+        uint32_t id = ov_rd_u32_at(&m, OV_LSPOAM_TRG_TUNNELS + OV_LSPOAM_TRG_ENTRY_LEN * (size_t)t +
+                                           OV_LSPOAM_TRG_TUNNEL_ID);
         struct ov_lspoam_svc *in = ov_lspoam_gen_db_find_service(i, id, 0);
         struct ov_lspoam_svc *eg = ov_lspoam_gen_db_find_service(i, id, 1);
         switch (type) {
-        case 1:
+        case OV_LSPOAM_TRIGGER_PING:
             if (in) {
                 ov_lspoam_ping_sm_send_triggered_ping_from_ingress_tunnel(in, params);
             } else {
@@ -196,21 +199,21 @@ int ov_lspoam_handle_learned_info_trigger(const uint8_t *payload, uint32_t lengt
                     o->dispatch--;
             }
             break;
-        case 2:
+        case OV_LSPOAM_TRIGGER_PAUSE_REPLY:
             if (eg)
                 ov_lspoam_ping_sm_pause_resume_echo_reply(eg, params);
             else
                 ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Process Ping Pause/Resume Reply: No Egress OAM Tunnel found with id: %u.\n",
                                id);
             break;
-        case 3:
+        case OV_LSPOAM_TRIGGER_RETURN_CODE:
             if (eg)
                 ov_lspoam_ping_sm_set_return_code(eg, params);
             else
                 ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Process Ping Set Return Code: No Egress OAM Tunnel found with id: %u.\n",
                                id);
             break;
-        case 4:
+        case OV_LSPOAM_TRIGGER_PAUSE_BFD:
             if (eg)
                 ov_lspoam_ping_sm_bfd_pause_resume(eg, params);
             if (in)
@@ -219,7 +222,7 @@ int ov_lspoam_handle_learned_info_trigger(const uint8_t *payload, uint32_t lengt
                 ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Process BFD Pause/Resume: No Ingress/Egress Tunnel found with id: %u.\n",
                                id);
             break;
-        case 5:
+        case OV_LSPOAM_TRIGGER_TRACEROUTE:
             if (in) {
                 ov_lspoam_tr_sm_send_triggered_traceroute_from_ingress_tunnel(in, params);
             } else {
@@ -234,7 +237,7 @@ int ov_lspoam_handle_learned_info_trigger(const uint8_t *payload, uint32_t lengt
     }
     /* A request none of whose tunnels started anything is answered at once
      * with an empty report. */
-    if (type == 1 || type == 5)
+    if (reported)
         ov_lspoam_li_check_reports(i);
     return 0;
 }
@@ -249,37 +252,56 @@ static struct ov_lib_frame *li_frame(const struct ov_msg_hdr *hdr, uint8_t subco
         return NULL;
     *f->msg_hdr = *hdr;
     f->msg_hdr->subcode = subcode;
-    f->msg_hdr->length = LSPOAM_LI_HDR;
-    memcpy(f->payload, identity, identity_len);
-    ov_put32(f->payload + HDR_ROUTER, router_id);
-    ov_put32(f->payload + HDR_IFACE, iface_id);
-    ov_put16(f->payload + HDR_COUNT, 0);
-    ov_put16(f->payload + HDR_FLAGS, 0);
+    f->msg_hdr->length = OV_LSPOAM_LI_HDR;
+    struct ov_wr w;
+    ov_wr_init(&w, f->payload, payload);
+    ov_wr_bytes_at(&w, OV_LSPOAM_REQ_REQUESTER, identity, identity_len);
+    ov_wr_u32_at(&w, OV_LSPOAM_LI_ROUTER, router_id);
+    ov_wr_u32_at(&w, OV_LSPOAM_LI_IFACE, iface_id);
+    ov_wr_u16_at(&w, OV_LSPOAM_LI_COUNT, 0);
+    ov_wr_u16_at(&w, OV_LSPOAM_LI_FLAGS, 0);
     return f;
+}
+
+/* The records of the answer being filled: what its head says. */
+static uint16_t frame_count(const struct ov_lib_frame *f)
+{
+    struct ov_rd r;
+    ov_rd_init(&r, f->payload, OV_LSPOAM_LI_HDR);
+    return ov_rd_u16_at(&r, OV_LSPOAM_LI_COUNT);
 }
 
 static void frame_add(struct ov_lib_frame *f, uint32_t size)
 {
-    ov_put16(f->payload + HDR_COUNT, (uint16_t)(ov_get16(f->payload + HDR_COUNT) + 1));
+    struct ov_wr w;
+    ov_wr_init(&w, f->payload, OV_LSPOAM_LI_HDR);
+    ov_wr_u16_at(&w, OV_LSPOAM_LI_COUNT, (uint16_t)(frame_count(f) + 1));
     f->msg_hdr->length = (uint16_t)(f->msg_hdr->length + size);
 }
 
 static void frame_send(struct ov_lib_frame *f, int last)
 {
-    if (last)
-        ov_put16(f->payload + HDR_FLAGS, 1);
+    if (last) {
+        struct ov_wr w;
+        ov_wr_init(&w, f->payload, OV_LSPOAM_LI_HDR);
+        ov_wr_u16_at(&w, OV_LSPOAM_LI_FLAGS, OV_LSPOAM_LI_LAST);
+    }
     ov_lib_reply(f, 0, 2);
 }
 
-static void put_label(uint8_t *at, int64_t label) { ov_put32(at, label < 0 ? 0xFFFFFFFFu : (uint32_t)label); }
+static void put_label(struct ov_wr *w, size_t at, int64_t label)
+{
+    ov_wr_u32_at(w, at, label < 0 ? 0xFFFFFFFFu : (uint32_t)label);
+}
 
-static void put_fec_text(uint8_t *at, const struct ov_lspoam_svc *svc)
+/* The FEC text, NUL-terminated in its field. */
+static void put_fec_text(struct ov_wr *w, size_t at, const struct ov_lspoam_svc *svc)
 {
     char text[OV_MPLS_OAM_FEC_TEXT_SIZE];
     ov_lspoam_fec_text(svc->tunnel, text, sizeof text);
-    size_t n = strnlen(text, 127);
-    memcpy(at, text, n);
-    at[n] = 0;
+    size_t n = strnlen(text, OV_LSPOAM_FEC_TEXT_LEN - 1);
+    ov_wr_bytes_at(w, at, text, n);
+    ov_wr_u8_at(w, at + n, 0);
 }
 
 /* ---- tunnel records ------------------------------------------------------------------ */
@@ -353,49 +375,51 @@ void ov_lspoam_li_describe(struct ov_lspoam_svc *in, struct ov_lspoam_svc *eg, i
 
 static void fill_tunnel_record(uint8_t *r, const struct ov_lspoam_li_tunnel *t)
 {
+    struct ov_wr w;
+    ov_wr_init(&w, r, OV_LSPOAM_GR_LEN);
     const struct ov_lspoam_li_session *s = &t->session;
-    r[0] = s->clients;
-    r[1] = s->state;
-    r[2] = s->peer_state;
-    r[4] = (uint8_t)(s->peer_flags & 0x3F);
-    r[5] = s->peer_mult;
-    r[6] = t->services;
-    ov_put32(r + 8, s->my_addr);
-    ov_put32(r + 12, t->peer);
-    ov_put32(r + 16, s->my_disc);
-    ov_put32(r + 20, s->peer_disc);
-    ov_put32(r + 24, s->peer_min_rx);
-    ov_put32(r + 28, s->peer_min_tx);
-    ov_put32(r + 32, s->up_seconds);
-    put_label(r + 36, t->labels[3]);
-    put_label(r + 40, t->labels[1]);
-    put_label(r + 44, t->labels[2]);
-    put_label(r + 48, t->labels[0]);
-    put_fec_text(r + 52, t->named);
+    ov_wr_u8_at(&w, OV_LSPOAM_GR_CLIENTS, s->clients);
+    ov_wr_u8_at(&w, OV_LSPOAM_GR_MY_STATE, s->state);
+    ov_wr_u8_at(&w, OV_LSPOAM_GR_PEER_STATE, s->peer_state);
+    ov_wr_u8_at(&w, OV_LSPOAM_GR_PEER_FLAGS, (uint8_t)(s->peer_flags & 0x3F));
+    ov_wr_u8_at(&w, OV_LSPOAM_GR_PEER_MULT, s->peer_mult);
+    ov_wr_u8_at(&w, OV_LSPOAM_GR_SERVICES, t->services);
+    ov_wr_u32_at(&w, OV_LSPOAM_GR_MY_ADDR, s->my_addr);
+    ov_wr_u32_at(&w, OV_LSPOAM_GR_PEER_ADDR, t->peer);
+    ov_wr_u32_at(&w, OV_LSPOAM_GR_MY_DISC, s->my_disc);
+    ov_wr_u32_at(&w, OV_LSPOAM_GR_PEER_DISC, s->peer_disc);
+    ov_wr_u32_at(&w, OV_LSPOAM_GR_PEER_MIN_RX, s->peer_min_rx);
+    ov_wr_u32_at(&w, OV_LSPOAM_GR_PEER_MIN_TX, s->peer_min_tx);
+    ov_wr_u32_at(&w, OV_LSPOAM_GR_UP_SECONDS, s->up_seconds);
+    put_label(&w, OV_LSPOAM_GR_OUT_PW_LABEL, t->labels[3]);
+    put_label(&w, OV_LSPOAM_GR_IN_PW_LABEL, t->labels[1]);
+    put_label(&w, OV_LSPOAM_GR_OUT_LSP_LABEL, t->labels[2]);
+    put_label(&w, OV_LSPOAM_GR_IN_LSP_LABEL, t->labels[0]);
+    put_fec_text(&w, OV_LSPOAM_GR_FEC, t->named);
     const struct ov_lspoam_ingress_ping_data *p = t->ping;
     if (p) {
-        r[180] = p->last_result ? 0 : 1;
-        r[181] = p->last_rc;
-        r[182] = p->last_rsc;
-        ov_put32(r + 184, p->min.sec);
-        ov_put32(r + 188, p->min.usec);
-        ov_put32(r + 192, p->max.sec);
-        ov_put32(r + 196, p->max.usec);
-        ov_put32(r + 200, p->avg.sec);
-        ov_put32(r + 204, p->avg.usec);
-        ov_put32(r + 208, p->sent);
-        ov_put32(r + 212, p->received);
-        ov_put32(r + 216, p->failures);
+        ov_wr_u8_at(&w, OV_LSPOAM_GR_REACHABILITY, p->last_result ? 0 : 1);
+        ov_wr_u8_at(&w, OV_LSPOAM_GR_RC, p->last_rc);
+        ov_wr_u8_at(&w, OV_LSPOAM_GR_RSC, p->last_rsc);
+        ov_wr_u32_at(&w, OV_LSPOAM_GR_MIN_RTT, p->min.sec);
+        ov_wr_u32_at(&w, OV_LSPOAM_GR_MIN_RTT + 4, p->min.usec);
+        ov_wr_u32_at(&w, OV_LSPOAM_GR_MAX_RTT, p->max.sec);
+        ov_wr_u32_at(&w, OV_LSPOAM_GR_MAX_RTT + 4, p->max.usec);
+        ov_wr_u32_at(&w, OV_LSPOAM_GR_AVG_RTT, p->avg.sec);
+        ov_wr_u32_at(&w, OV_LSPOAM_GR_AVG_RTT + 4, p->avg.usec);
+        ov_wr_u32_at(&w, OV_LSPOAM_GR_PINGS_SENT, p->sent);
+        ov_wr_u32_at(&w, OV_LSPOAM_GR_PINGS_ANSWERED, p->received);
+        ov_wr_u32_at(&w, OV_LSPOAM_GR_PINGS_FAILED, p->failures);
     }
-    r[183] = t->endpoint;
+    ov_wr_u8_at(&w, OV_LSPOAM_GR_ENDPOINT, t->endpoint);
     if (t->egress) {
-        ov_put32(r + 220, t->egress->received);
-        ov_put32(r + 224, t->egress->replies_sent);
+        ov_wr_u32_at(&w, OV_LSPOAM_GR_REQUESTS_RECEIVED, t->egress->received);
+        ov_wr_u32_at(&w, OV_LSPOAM_GR_REPLIES_SENT, t->egress->replies_sent);
     }
-    ov_put32(r + 228, t->tunnel_id);
-    r[232] = t->signalling;
-    r[233] = t->type;
-    ov_put16(r + 234, t->type == 2 ? t->features : 0);
+    ov_wr_u32_at(&w, OV_LSPOAM_GR_TUNNEL_ID, t->tunnel_id);
+    ov_wr_u8_at(&w, OV_LSPOAM_GR_SIGNALLING, t->signalling);
+    ov_wr_u8_at(&w, OV_LSPOAM_GR_TYPE, t->type);
+    ov_wr_u16_at(&w, OV_LSPOAM_GR_FEATURES, t->type == 2 ? t->features : 0);
 }
 
 int ov_lspoam_li_walk(struct ov_bfd_iface *i, ov_lspoam_li_emit_fn emit, void *arg, uint32_t limit)
@@ -454,22 +478,24 @@ static int plain_emit(void *arg, const struct ov_lspoam_li_tunnel *t)
     uint32_t f = w->index / TUNNELS_PER_FRAME;
     if (f >= w->frame_count)
         return 0;
-    uint8_t *r = w->frames[f]->payload + LSPOAM_LI_HDR + LSPOAM_LI_TUNNEL_REC * (w->index % TUNNELS_PER_FRAME);
+    uint8_t *r = w->frames[f]->payload + OV_LSPOAM_LI_HDR + OV_LSPOAM_GR_LEN * (w->index % TUNNELS_PER_FRAME);
     fill_tunnel_record(r, t);
-    frame_add(w->frames[f], LSPOAM_LI_TUNNEL_REC);
+    frame_add(w->frames[f], OV_LSPOAM_GR_LEN);
     w->index++;
     return 1;
 }
 
 int ov_lspoam_send_iface_learned_info(const uint8_t *payload, uint32_t length, const struct ov_msg_hdr *hdr)
 {
-    if (length < LSPOAM_LI_REQ_MIN)
-        return LSPOAM_RC_SHORT;
-    uint32_t router_id = ov_get32(payload + REQ_ROUTER), iface_id = ov_get32(payload + REQ_IFACE);
+    if (length < OV_LSPOAM_LI_REQ_LEN)
+        return OV_LSPOAM_RC_SHORT;
+    struct ov_rd m;
+    ov_rd_init(&m, payload, length);
+    uint32_t router_id = ov_rd_u32_at(&m, OV_LSPOAM_REQ_ROUTER), iface_id = ov_rd_u32_at(&m, OV_LSPOAM_REQ_IFACE);
     int rc;
     struct ov_bfd_iface *i = ov_lspoam_li_find_iface(router_id, iface_id, &rc);
     if (!i) {
-        if (rc == LSPOAM_RC_UNKNOWN_ROUTER)
+        if (rc == OV_LSPOAM_RC_UNKNOWN_ROUTER)
             ov_lspoam_logf(2, LSPOAM_TRC_ANY, "No Router found with id: %u, unable to generate learned info\n", router_id);
         else
             ov_lspoam_logf(2, LSPOAM_TRC_ANY,
@@ -481,8 +507,8 @@ int ov_lspoam_send_iface_learned_info(const uint8_t *payload, uint32_t length, c
     uint32_t rows = ov_lspoam_gen_db_get_num_tunnel_entries_for_gen_learned_info(&i->tunnels);
     if (rows == 0) {
         ov_lspoam_logf(7, LSPOAM_TRC_LEARNED, "LSPOAM Tunnel DB is empty.\n");
-        struct ov_lib_frame *f = li_frame(hdr, LSPOAM_SUB_LEARNED, payload, LSPOAM_LI_REQ_MIN, router_id, iface_id,
-                                          LSPOAM_LI_HDR);
+        struct ov_lib_frame *f = li_frame(hdr, OV_LSPOAM_SUB_LEARNED, payload, OV_LSPOAM_LI_REQ_LEN, router_id, iface_id,
+                                          OV_LSPOAM_LI_HDR);
         if (f)
             frame_send(f, 1);
         ov_lspoam_logf(7, LSPOAM_TRC_LEARNED, "Rtr %d (Iface %d) , No Records.\n", (int)router_id, (int)iface_id);
@@ -493,7 +519,7 @@ int ov_lspoam_send_iface_learned_info(const uint8_t *payload, uint32_t length, c
     if (!w.frames)
         return 1;
     for (uint32_t k = 0; k < w.frame_count; k++)
-        w.frames[k] = li_frame(hdr, LSPOAM_SUB_LEARNED, payload, LSPOAM_LI_REQ_MIN, router_id, iface_id,
+        w.frames[k] = li_frame(hdr, OV_LSPOAM_SUB_LEARNED, payload, OV_LSPOAM_LI_REQ_LEN, router_id, iface_id,
                                LSPOAM_LI_FRAME_PAYLOAD);
     int ok = 1;
     for (uint32_t k = 0; k < w.frame_count; k++)
@@ -506,7 +532,7 @@ int ov_lspoam_send_iface_learned_info(const uint8_t *payload, uint32_t length, c
             continue;
         }
         int last = k + 1 == w.frame_count;
-        uint16_t count = ov_get16(w.frames[k]->payload + HDR_COUNT);
+        uint16_t count = frame_count(w.frames[k]);
         frame_send(w.frames[k], last);
         ov_lspoam_logf(7, LSPOAM_TRC_LEARNED, "Rtr %d (Iface %d),%s %d Records sent.\n", (int)router_id, (int)iface_id,
                        last ? "[*END]" : "", count);
@@ -531,37 +557,41 @@ static void ping_record(struct hash_backet *b, void *arg)
     uint32_t f = w->index / PING_PER_FRAME;
     if (f >= w->frame_count)
         return;
-    uint8_t *r = w->frames[f]->payload + LSPOAM_LI_HDR + LSPOAM_LI_PING_REC * (w->index % PING_PER_FRAME);
-    frame_add(w->frames[f], LSPOAM_LI_PING_REC);
+    struct ov_wr r;
+    ov_wr_init(&r, w->frames[f]->payload + OV_LSPOAM_LI_HDR + OV_LSPOAM_PR_LEN * (w->index % PING_PER_FRAME),
+               OV_LSPOAM_PR_LEN);
+    frame_add(w->frames[f], OV_LSPOAM_PR_LEN);
     w->index++;
     struct ov_lspoam_svc *svc = ov_lspoam_gen_db_find_service(w->iface, rec->tunnel_id, 0);
     struct ov_lspoam_ingress_ping_data *p = svc ? ov_lspoam_svc_ping_data(svc) : NULL;
     if (!p) {
         static const char gone[] = "Fec Unavailable, Pseudo-wire not found";
-        memcpy(r + 20, gone, sizeof gone);
-        r[148] = 1;
+        ov_wr_bytes_at(&r, OV_LSPOAM_PR_FEC, gone, sizeof gone);
+        ov_wr_u8_at(&r, OV_LSPOAM_PR_REACHABILITY, 1);
         ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Ping: Fec Unavailable, Tunnel not found.\n");
         return;
     }
     int64_t labels[4];
     ov_lspoam_gen_db_get_tunnel_label_stack(svc, &labels[0], &labels[1], &labels[2], &labels[3]);
-    ov_put32(r, p->peer);
-    put_label(r + 4, labels[3]);
-    put_label(r + 8, labels[1]);
-    put_label(r + 12, labels[2]);
-    put_label(r + 16, labels[0]);
-    put_fec_text(r + 20, svc);
-    r[148] = p->last_result ? 0 : 1;
-    r[149] = p->last_rc;
-    r[150] = p->last_rsc;
-    ov_put32(r + 152, p->last.sec);
-    ov_put32(r + 156, p->last.usec);
+    ov_wr_u32_at(&r, OV_LSPOAM_PR_PEER_ADDR, p->peer);
+    put_label(&r, OV_LSPOAM_PR_OUT_PW_LABEL, labels[3]);
+    put_label(&r, OV_LSPOAM_PR_IN_PW_LABEL, labels[1]);
+    put_label(&r, OV_LSPOAM_PR_OUT_LSP_LABEL, labels[2]);
+    put_label(&r, OV_LSPOAM_PR_IN_LSP_LABEL, labels[0]);
+    put_fec_text(&r, OV_LSPOAM_PR_FEC, svc);
+    ov_wr_u8_at(&r, OV_LSPOAM_PR_REACHABILITY, p->last_result ? 0 : 1);
+    ov_wr_u8_at(&r, OV_LSPOAM_PR_RC, p->last_rc);
+    ov_wr_u8_at(&r, OV_LSPOAM_PR_RSC, p->last_rsc);
+    ov_wr_u32_at(&r, OV_LSPOAM_PR_RTT_SEC, p->last.sec);
+    ov_wr_u32_at(&r, OV_LSPOAM_PR_RTT_USEC, p->last.usec);
 }
 
 static struct ov_lib_frame *stored_frame(const struct ov_lspoam_stored_request *req, uint8_t subcode)
 {
-    return li_frame(&req->hdr, subcode, req->payload, 132, ov_get32(req->payload + REQ_ROUTER),
-                    ov_get32(req->payload + REQ_IFACE), LSPOAM_LI_FRAME_PAYLOAD);
+    struct ov_rd m;
+    ov_rd_init(&m, req->payload, sizeof req->payload);
+    return li_frame(&req->hdr, subcode, req->payload, OV_LSPOAM_REQUESTER_LEN, ov_rd_u32_at(&m, OV_LSPOAM_REQ_ROUTER),
+                    ov_rd_u32_at(&m, OV_LSPOAM_REQ_IFACE), LSPOAM_LI_FRAME_PAYLOAD);
 }
 
 void ov_lspoam_send_triggered_ping_learned_info(struct ov_bfd_iface *i)
@@ -583,7 +613,7 @@ void ov_lspoam_send_triggered_ping_learned_info(struct ov_bfd_iface *i)
     if (w.frames) {
         int ok = 1;
         for (uint32_t k = 0; k < w.frame_count; k++) {
-            w.frames[k] = stored_frame(o->ping_req, LSPOAM_SUB_TRIGGER);
+            w.frames[k] = stored_frame(o->ping_req, OV_LSPOAM_SUB_TRIGGER);
             ok = ok && w.frames[k];
         }
         if (ok && n)
@@ -608,7 +638,7 @@ void ov_lspoam_send_learned_info_for_traceroute(struct ov_bfd_iface *i)
     struct ov_lspoam_iface_oam *o = i ? i->oam : NULL;
     if (!o || !o->tr_req || o->pending_tr)
         return;
-    struct ov_lib_frame *f = stored_frame(o->tr_req, 5);
+    struct ov_lib_frame *f = stored_frame(o->tr_req, OV_LSPOAM_SUB_TRACEROUTE);
     if (!f)
         return;
     if (!o->completed || o->completed->count == 0) {
@@ -628,25 +658,26 @@ void ov_lspoam_send_learned_info_for_traceroute(struct ov_bfd_iface *i)
             uint32_t size = ov_lspoam_tr_completed_learned_info_get_size(d);
             if (size == 0)
                 continue;
-            if (size >= LSPOAM_LI_AREA - used) {
+            if (size >= OV_LSPOAM_LI_AREA - used) {
                 ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "Traceroute: Sending Traceroute learned info message to GUI...\n");
                 frame_send(f, 0);
                 used = 0;
-                f = stored_frame(o->tr_req, 5);
+                f = stored_frame(o->tr_req, OV_LSPOAM_SUB_TRACEROUTE);
                 if (!f)
                     break;
             }
-            uint8_t *r = f->payload + LSPOAM_LI_HDR + used;
+            struct ov_wr r;
+            ov_wr_init(&r, f->payload + OV_LSPOAM_LI_HDR + used, size);
             int64_t labels[4];
             ov_lspoam_gen_db_get_tunnel_label_stack(d->svc, &labels[0], &labels[1], &labels[2], &labels[3]);
-            put_label(r, labels[0]);
-            put_label(r + 4, labels[1]);
-            put_label(r + 8, labels[2]);
-            put_label(r + 12, labels[3]);
-            ov_put32(r + 16, d->svc->ct->unique_tunnel_id);
-            put_fec_text(r + 20, d->svc);
-            r[148] = d->failed;
-            r[149] = (uint8_t)d->hops->count;
+            put_label(&r, OV_LSPOAM_TRR_IN_LSP_LABEL, labels[0]);
+            put_label(&r, OV_LSPOAM_TRR_IN_PW_LABEL, labels[1]);
+            put_label(&r, OV_LSPOAM_TRR_OUT_LSP_LABEL, labels[2]);
+            put_label(&r, OV_LSPOAM_TRR_OUT_PW_LABEL, labels[3]);
+            ov_wr_u32_at(&r, OV_LSPOAM_TRR_TUNNEL_ID, d->svc->ct->unique_tunnel_id);
+            put_fec_text(&r, OV_LSPOAM_TRR_FEC, d->svc);
+            ov_wr_u8_at(&r, OV_LSPOAM_TRR_FAILED, d->failed);
+            ov_wr_u8_at(&r, OV_LSPOAM_TRR_HOP_COUNT, (uint8_t)d->hops->count);
             char text[OV_MPLS_OAM_FEC_TEXT_SIZE];
             ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Number of Hops: %u\n", i->router_id,
                            ov_lspoam_fec_text(d->svc->tunnel, text, sizeof text), d->hops->count);
@@ -655,11 +686,11 @@ void ov_lspoam_send_learned_info_for_traceroute(struct ov_bfd_iface *i)
             struct ov_lspoam_tr_hop *hop;
             LIST_LOOP(d->hops, hop, hn)
             {
-                uint8_t *at = r + LSPOAM_LI_TR_REC + 8 * h++;
-                at[0] = hop->ttl;
-                at[1] = hop->rc;
-                at[2] = hop->rsc;
-                ov_put32(at + 4, hop->addr);
+                const size_t at = OV_LSPOAM_TRR_LEN + OV_LSPOAM_HOP_LEN * (size_t)h++;
+                ov_wr_u8_at(&r, at + OV_LSPOAM_HOP_TTL, hop->ttl);
+                ov_wr_u8_at(&r, at + OV_LSPOAM_HOP_RC, hop->rc);
+                ov_wr_u8_at(&r, at + OV_LSPOAM_HOP_RSC, hop->rsc);
+                ov_wr_u32_at(&r, at + OV_LSPOAM_HOP_ADDR, hop->addr);
             }
             frame_add(f, size);
             used += size;

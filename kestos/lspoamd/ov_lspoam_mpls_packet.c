@@ -53,7 +53,9 @@ int ov_lspoam_classify_label_stack(const uint8_t *bytes, uint32_t count, uint32_
 {
     if (count < 1)
         return 0;
-    uint32_t e1 = ov_get32(bytes);
+    struct ov_rd st;
+    ov_rd_init(&st, bytes, 4 * (size_t)(count < 3 ? count : 3));
+    uint32_t e1 = ov_rd_u32_at(&st, 0);
     *ra_present = 0;
     *ra_position = 0;
     if (bottom_of(e1)) {
@@ -62,7 +64,7 @@ int ov_lspoam_classify_label_stack(const uint8_t *bytes, uint32_t count, uint32_
     }
     if (count < 2)
         return 0;
-    uint32_t e2 = ov_get32(bytes + 4);
+    uint32_t e2 = ov_rd_u32_at(&st, 4);
     if (bottom_of(e2)) {
         *outer = label_of(e1);
         *bottom = label_of(e2);
@@ -80,7 +82,7 @@ int ov_lspoam_classify_label_stack(const uint8_t *bytes, uint32_t count, uint32_
     }
     if (count < 3)
         return 0;
-    uint32_t e3 = ov_get32(bytes + 8);
+    uint32_t e3 = ov_rd_u32_at(&st, 8);
     if (!bottom_of(e3))
         return 4;
     *outer = label_of(e1);
@@ -105,15 +107,17 @@ int ov_lspoam_classify_label_stack(const uint8_t *bytes, uint32_t count, uint32_
 int ov_lspoam_copy_label_stack(const uint8_t *bytes, uint32_t length, uint32_t **out)
 {
     *out = NULL;
+    struct ov_rd st;
+    ov_rd_init(&st, bytes, length);
     uint32_t n = 0;
-    while ((n + 1) * 4 <= length) {
+    while (ov_rd_left(&st) >= 4) {
         n++;
-        if (bottom_of(ov_get32(bytes + 4 * (n - 1)))) {
+        if (bottom_of(ov_rd_u32(&st))) {
             uint32_t *a = malloc(n * sizeof *a);
             if (!a)
                 return 0;
             for (uint32_t k = 0; k < n; k++)
-                a[k] = ov_get32(bytes + 4 * k);
+                a[k] = ov_rd_u32_at(&st, 4 * (size_t)k);
             *out = a;
             return (int)n;
         }

@@ -134,7 +134,7 @@ int ov_lspoam_mpls_ring_read(struct ov_io_ctx *io)
 static int send_index(const struct ov_bfd_iface *i)
 {
     struct interface *ifp = iface_ifp(i);
-    if (i->kind == LSPOAM_IF_KIND_UNCONNECTED) {
+    if (i->kind == OV_LSPOAM_IF_KIND_UNCONNECTED) {
         SOCK_ASSERT(i->con_ifindex >= 0);
         return i->con_ifindex;
     }

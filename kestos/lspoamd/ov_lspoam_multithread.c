@@ -356,7 +356,7 @@ void ov_lspoam_log(int level, const char *text, uint16_t length)
         return; /* no channel to send on */
     struct ov_lspoam_thread_port *t = ov_lspoam_thread_port_current();
     uint16_t seq = t ? (uint16_t)t->log_seq++ : 0;
-    ov_lib_send_hdr_msg(seq, LSPOAM_APP_ID, LSPOAM_CODE_LOG, 1, 0, (uint8_t)level, text, length);
+    ov_lib_send_hdr_msg(seq, LSPOAM_APP_ID, OV_LSPOAM_CODE_LOG, 1, 0, (uint8_t)level, text, length);
 }
 
 int ov_lspoam_trace_on(int level, uint8_t mask)

@@ -8,20 +8,14 @@
 #include "ov_assert.h"
 #include "ov_bytes.h"
 #include "ov_lspoam.h"
+#include "ov_wire_nsm.h"
 #include "pal_memory.h"
 
 #define LSPOAM_ASSERT_FILE "/shared/port/lspoam_assert_%d_%b_%G_%I_%M_%S_%P.txt"
 #define NSM_ASSERT(cond) OV_ASSERT_TO(LSPOAM_ASSERT_FILE, cond, #cond)
 
-/* Tunnel add body. */
-enum { ADD_FLAGS = 0, ADD_KIND = 4, ADD_FUNCS = 8, ADD_EGRESS_LABEL = 12, ADD_INGRESS_LABEL = 16, ADD_WORDS = 20,
-       ADD_INDEX = 36, ADD_NAME = 40, ADD_FIRST = 176, ADD_SECOND = 192, ADD_CC = 208, ADD_CV = 212,
-       ADD_FEC_LEN = 216, ADD_FEC = 220 };
-/* Tunnel delete body. */
-enum { DEL_FLAGS = 0, DEL_INDEX = 4, DEL_NAME = 8, DEL_FEC_LEN = 140, DEL_FEC = 144 };
-
-#define MSG_FLAG_IPV6 0x04
-#define MSG_FLAG_PROVIDER 0x08
+/* The tunnel add and delete bodies: NSM_LSPA_* and NSM_LSPD_* of
+ * ov_wire_nsm.h. */
 
 static struct ov_lspoam_oam_hooks oam_hooks;
 
@@ -75,17 +69,17 @@ static int kind_known(uint32_t kind)
 /* The target FEC of a message: a sub-TLV as on the wire, kept as the
  * core's record (ids and numbers in host order, addresses as sent) and
  * keyed by that record, as the formatters and the tunnel database read it. */
-static int read_fec(const uint8_t *at, uint32_t len, struct ov_mpls_oam_fec_tlv *fec, uint32_t words[9],
+static int read_fec(struct ov_rd *at, uint32_t len, struct ov_mpls_oam_fec_tlv *fec, uint32_t words[9],
                     struct ov_lspoam_fec_key *key)
 {
     memset(fec, 0, sizeof *fec);
     if (len < 4 || len > OV_MPLS_OAM_FEC_MAX_SIZE || (len & 3))
         return -1;
-    fec->type = ov_get16(at);
-    fec->length = ov_get16(at + 2);
-    if (fec->length > len - 4)
+    struct ov_rd v = ov_rd_sub(at, len);
+    fec->type = ov_rd_u16(&v);
+    fec->length = ov_rd_u16(&v);
+    if (!ov_rd_ok(&v) || fec->length > len - 4 || !ov_rd_bytes(&v, fec->value, len - 4))
         return -1;
-    memcpy(fec->value, at + 4, len - 4);
     ov_mpls_oam_fec_flip_order(fec);
     memset(words, 0, 9 * sizeof *words);
     memcpy(words, fec, 4 + (len - 4));
@@ -181,15 +175,18 @@ static int negotiate_ldp(struct ov_bfd_iface *i, const char *text, uint32_t ccbi
 
 int ov_lspoam_lsp_add(const uint8_t *b, uint32_t length)
 {
-    if (length < LSPOAM_LSP_ADD_FIXED)
+    struct ov_rd m;
+    ov_rd_init(&m, b, length);
+    if (length < NSM_LSP_ADD_SIZE)
         return -1;
-    uint32_t fec_len = ov_get32(b + ADD_FEC_LEN);
-    if (fec_len > length - LSPOAM_LSP_ADD_FIXED)
+    uint32_t fec_len = ov_rd_u32_at(&m, NSM_LSPA_TLV_LENGTH);
+    if (fec_len > length - NSM_LSP_ADD_SIZE)
         return -1;
     char name[LSPOAM_NAME_SIZE];
-    memcpy(name, b + ADD_NAME, sizeof name);
+    ov_rd_bytes_at(&m, NSM_LSPA_IF_NAME, name, sizeof name);
     name[sizeof name - 1] = 0;
-    uint32_t index = ov_get32(b + ADD_INDEX), kind = ov_get32(b + ADD_KIND), flags = ov_get32(b + ADD_FLAGS);
+    uint32_t index = ov_rd_u32_at(&m, NSM_LSPA_IF_ID), kind = ov_rd_u32_at(&m, NSM_LSPA_KIND),
+             flags = ov_rd_u32_at(&m, NSM_LSPA_FLAGS);
     struct interface *ifp = ov_lspoam_if_lookup(index, name);
     if (!ifp) {
         ov_lspoam_logf(4, LSPOAM_TRC_ANY, "Interface: %u protocol_id: %s not found for LSPOAM LSP Add Request.\n", index,
@@ -200,7 +197,8 @@ int ov_lspoam_lsp_add(const uint8_t *b, uint32_t length)
     uint32_t words[9];
     struct ov_lspoam_fec_key key;
     char text[OV_MPLS_OAM_FEC_TEXT_SIZE];
-    if (read_fec(b + ADD_FEC, fec_len, &fec, words, &key) < 0 || !kind_known(kind))
+    ov_rd_seek(&m, NSM_LSP_ADD_SIZE);
+    if (read_fec(&m, fec_len, &fec, words, &key) < 0 || !kind_known(kind))
         return -1;
     ov_mpls_oam_fec_to_string(&fec, text, sizeof text);
     struct ov_bfd_iface *i = ov_bfd_iface_of(ifp);
@@ -217,13 +215,14 @@ int ov_lspoam_lsp_add(const uint8_t *b, uint32_t length)
                        i->router_id, text, side(kind));
         return -1;
     }
-    uint8_t funcs = b[ADD_FUNCS];
+    uint8_t funcs = ov_rd_u8_at(&m, NSM_LSPA_FUNCS);
     /* CC and CV are settled before anything is created, so a refused
      * negotiation leaves the database unchanged. */
     uint8_t cc = 0, cv = 0;
-    if (!is_egress(kind) && (flags & MSG_FLAG_PROVIDER)) {
+    if (!is_egress(kind) && (flags & NSM_LSP_FLAG_PROVIDER)) {
         if (kind == 512 || kind == 1024) {
-            if (negotiate_ldp(i, text, ov_get32(b + ADD_CC), ov_get32(b + ADD_CV), &cc, &cv, &funcs) < 0)
+            if (negotiate_ldp(i, text, ov_rd_u32_at(&m, NSM_LSPA_CC), ov_rd_u32_at(&m, NSM_LSPA_CV), &cc, &cv, &funcs) <
+                0)
                 return -1;
         } else if (kind == 256) {
             cc = i->cc;
@@ -262,17 +261,17 @@ int ov_lspoam_lsp_add(const uint8_t *b, uint32_t length)
     ov_lspoam_logf(7, LSPOAM_TRC_TUNNEL, "[Rtr%u:LSP %s]ADD Recieved. MPLS-OAM Database updation successfull.\n",
                    i->router_id, text);
     for (int k = 0; k < 4; k++)
-        t->words[k] = ov_get32(b + ADD_WORDS + 4 * k);
-    if (flags & MSG_FLAG_IPV6)
+        t->words[k] = ov_rd_u32_at(&m, NSM_LSPA_WORDS + 4 * (size_t)k);
+    if (flags & NSM_LSP_FLAG_IPV6)
         t->flags |= LSPOAM_TUN_IPV6;
     if (is_egress(kind)) {
         ov_lspoam_logf(7, LSPOAM_TRC_TUNNEL, "[Rtr%u:LSP %s]Trying to start OAM services for Egress Tunnel...\n",
                        i->router_id, text);
-        svc->own_label = ov_get32(b + ADD_EGRESS_LABEL);
-        if (flags & MSG_FLAG_PROVIDER) {
+        svc->own_label = ov_rd_u32_at(&m, NSM_LSPA_EGRESS_LABEL);
+        if (flags & NSM_LSP_FLAG_PROVIDER) {
             t->flags |= LSPOAM_TUN_PROVIDER;
-            memcpy(t->first, b + ADD_FIRST, 16);
-            memcpy(t->second, b + ADD_SECOND, 16);
+            ov_rd_bytes_at(&m, NSM_LSPA_FIRST, t->first, sizeof t->first);
+            ov_rd_bytes_at(&m, NSM_LSPA_SECOND, t->second, sizeof t->second);
             ov_lspoam_get_in_transport_label(svc);
             if (i->null_bits) {
                 ov_lspoam_logf(7, LSPOAM_TRC_TUNNEL,
@@ -289,13 +288,13 @@ int ov_lspoam_lsp_add(const uint8_t *b, uint32_t length)
     } else {
         ov_lspoam_logf(7, LSPOAM_TRC_TUNNEL, "[Rtr%u:LSP %s]Trying to start OAM services for Ingress Tunnel.\n",
                        i->router_id, text);
-        svc->own_label = ov_get32(b + ADD_INGRESS_LABEL);
-        if (flags & MSG_FLAG_PROVIDER)
+        svc->own_label = ov_rd_u32_at(&m, NSM_LSPA_INGRESS_LABEL);
+        if (flags & NSM_LSP_FLAG_PROVIDER)
             t->flags |= LSPOAM_TUN_PROVIDER;
         t->cc = cc;
         t->cv = cv;
-        memcpy(t->first, b + ADD_FIRST, 16);
-        memcpy(t->second, b + ADD_SECOND, 16);
+        ov_rd_bytes_at(&m, NSM_LSPA_FIRST, t->first, sizeof t->first);
+        ov_rd_bytes_at(&m, NSM_LSPA_SECOND, t->second, sizeof t->second);
         ov_lspoam_get_out_transport_label(svc);
         if (ov_bfd_enable_mpls_on_interface(i, NULL, 0))
             ov_lspoam_logf(7, LSPOAM_TRC_TUNNEL, "[Rtr%u:LSP %s]LSPOAM Interface is ready.\n", i->router_id, text);
@@ -505,15 +504,17 @@ void ov_lspoam_disable_services_on_fec(struct ov_lspoam_tunnel_fec_entry *fe, in
 
 int ov_lspoam_lsp_del(const uint8_t *b, uint32_t length)
 {
-    if (length < LSPOAM_LSP_DEL_FIXED)
+    struct ov_rd m;
+    ov_rd_init(&m, b, length);
+    if (length < NSM_LSP_DEL_SIZE)
         return -1;
-    uint32_t flags = ov_get32(b + DEL_FLAGS), index = ov_get32(b + DEL_INDEX);
+    uint32_t flags = ov_rd_u32_at(&m, NSM_LSPD_FLAGS), index = ov_rd_u32_at(&m, NSM_LSPD_IF_ID);
     char name[LSPOAM_NAME_SIZE];
-    memcpy(name, b + DEL_NAME, sizeof name);
+    ov_rd_bytes_at(&m, NSM_LSPD_IF_NAME, name, sizeof name);
     name[sizeof name - 1] = 0;
     ov_lspoam_logf(7, LSPOAM_TRC_TUNNEL, "LSP DEL Recieved. Intf %s-%d , Flags %X\n", name, index, flags);
-    uint32_t fec_len = ov_get32(b + DEL_FEC_LEN);
-    if (fec_len > length - LSPOAM_LSP_DEL_FIXED)
+    uint32_t fec_len = ov_rd_u32_at(&m, NSM_LSPD_TLV_LENGTH);
+    if (fec_len > length - NSM_LSP_DEL_SIZE)
         return -1;
     struct interface *ifp = ov_lspoam_if_lookup(index, name);
     if (!ifp)
@@ -522,7 +523,8 @@ int ov_lspoam_lsp_del(const uint8_t *b, uint32_t length)
     uint32_t words[9];
     struct ov_lspoam_fec_key key;
     char text[OV_MPLS_OAM_FEC_TEXT_SIZE];
-    if (read_fec(b + DEL_FEC, fec_len, &fec, words, &key) < 0)
+    ov_rd_seek(&m, NSM_LSP_DEL_SIZE);
+    if (read_fec(&m, fec_len, &fec, words, &key) < 0)
         return -1;
     ov_mpls_oam_fec_to_string(&fec, text, sizeof text);
     struct ov_bfd_iface *i = ov_bfd_iface_of(ifp);

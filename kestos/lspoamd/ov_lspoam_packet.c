@@ -57,7 +57,9 @@ int ov_bfd_route_lspoam_packet_to_pe_router_iface(const uint8_t *frame, uint32_t
     /* The capture module appends a 16-bit packet-information word. */
     if (!frame || !con || length < 3)
         return -1;
-    uint16_t info = ov_get16(frame + length - 2);
+    struct ov_rd f;
+    ov_rd_init(&f, frame, length);
+    uint16_t info = ov_rd_u16_at(&f, length - 2);
     uint32_t body = length - 2;
     uint32_t depth = 0, routing = LSPOAM_LABEL_IMPLICIT_NULL, bottom = 0xFFFFFFFFu;
     uint8_t ra = 0, ra_pos = 0;
@@ -212,16 +214,19 @@ int ov_lspoam_worker_packet_rx(struct ov_bfd_iface *iface, const uint8_t *packet
 
 /* The target FEC as the tunnel database keys it: the core's sub-TLV
  * record, host order but for addresses. */
-static int fec_key_of(const uint8_t *tlv, uint32_t words[OV_MPLS_OAM_FEC_MAX_SIZE / 4], struct ov_lspoam_fec_key *key)
+static int fec_key_of(struct ov_rd tlv, uint32_t words[OV_MPLS_OAM_FEC_MAX_SIZE / 4], struct ov_lspoam_fec_key *key)
 {
-    uint16_t len = ov_get16(tlv + 2);
+    uint16_t len = ov_lspoam_tlv_length(&tlv);
     if (len < 4 || len > OV_MPLS_OAM_FEC_MAX_SIZE || (len & 3))
         return -1;
     struct ov_mpls_oam_fec_tlv fec;
     memset(&fec, 0, sizeof fec);
-    fec.type = ov_get16(tlv + 4);
-    fec.length = ov_get16(tlv + 6);
-    memcpy(fec.value, tlv + 8, len - 4u);
+    /* The target FEC stack's first sub-TLV fills the value. */
+    ov_rd_seek(&tlv, MPLS_ECHO_TLV_HDR_LEN);
+    fec.type = ov_rd_u16(&tlv);
+    fec.length = ov_rd_u16(&tlv);
+    if (!ov_rd_bytes(&tlv, fec.value, len - 4u))
+        return -1;
     ov_mpls_oam_fec_flip_order(&fec);
     memset(words, 0, OV_MPLS_OAM_FEC_MAX_SIZE);
     memcpy(words, &fec, len);
@@ -236,7 +241,7 @@ struct ov_lspoam_svc *ov_lspoam_find_tunnel_from_packet_map(const struct ov_lspo
     ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "Demuxor to find tunnel: %u\n", m->result);
     switch (m->result) {
     case LSPOAM_RES_ECHO_REQ: {
-        if ((m->errors & LSPOAM_ERR_FEC) || !(m->present & LSPOAM_HAS_FEC) || !m->fec_tlv) {
+        if ((m->errors & LSPOAM_ERR_FEC) || !(m->present & LSPOAM_HAS_FEC) || !ov_lspoam_has_tlv(&m->fec_tlv)) {
             ov_lspoam_logf(2, LSPOAM_TRC_ECHO, "FEC information is invalid. Cannot find any OAM Tunnel.\n");
             return NULL;
         }
@@ -246,7 +251,7 @@ struct ov_lspoam_svc *ov_lspoam_find_tunnel_from_packet_map(const struct ov_lspo
         if (fec_key_of(m->fec_tlv, words, &key) == 0)
             fe = ov_mpls_oam_tunnel_accessor_via_fec_find(&iface->tunnels, &key);
         if (!fe) {
-            ov_lspoam_logf(6, LSPOAM_TRC_ECHO, "No FEC entry found in OAM [%u]\n", ov_get16(m->fec_tlv + 2) / 4u);
+            ov_lspoam_logf(6, LSPOAM_TRC_ECHO, "No FEC entry found in OAM [%u]\n", ov_lspoam_tlv_length(&m->fec_tlv) / 4u);
             return NULL;
         }
         struct ov_lspoam_svc *svc = ov_lspoam_service_of(fe->egress);
@@ -258,8 +263,8 @@ struct ov_lspoam_svc *ov_lspoam_find_tunnel_from_packet_map(const struct ov_lspo
     }
     case LSPOAM_RES_ECHO_REPLY: {
         uint32_t handle = 0xFFFFFFFFu;
-        if (m->payload && m->payload_len >= LSPOAM_ECHO_HDR_SIZE)
-            handle = ov_get32(m->payload + 8);
+        if (m->payload && m->payload_len >= MPLS_ECHO_HDR_LEN)
+            handle = m->echo.handle;
         else
             ov_lspoam_logf(2, LSPOAM_TRC_ECHO, "No echo packet found in packet map\n");
         struct ov_lspoam_tunnel_key_entry *e = ov_mpls_oam_tunnel_accessor_via_unique_tunnel_id_find(&iface->tunnels,
@@ -373,17 +378,20 @@ void ov_lspoam_echo_packet_handler(struct ov_lspoam_pkt_map *m, struct ov_lspoam
 
 /* ---- Downstream Mapping TLV --------------------------------------------------- */
 
-int ov_lspoam_parse_dsmap_tlv(struct ov_lspoam_pkt_map *m, const uint8_t *tlv, uint32_t tlv_len)
+int ov_lspoam_parse_dsmap_tlv(struct ov_lspoam_pkt_map *m, struct ov_rd tlv)
 {
-    /* The caller checked that the TLV (4 + tlv_len bytes) lies within the
-     * packet and that tlv_len is at least 16. */
+    /* The caller checked that the TLV lies within the packet and that its
+     * value is at least the 16 fixed bytes. */
+    static const struct ov_rd none;
     m->dsm_tlv = tlv;
-    m->dsm_multipath = NULL;
-    m->dsm_first_label = NULL;
+    m->dsm_multipath = none;
+    m->dsm_labels = none;
     m->dsm_label_count = 0;
-    uint32_t left = tlv_len - 16;
-    uint8_t mp_type = tlv[16];
-    uint16_t mp_len = ov_get16(tlv + 18);
+    const uint32_t tlv_len = ov_lspoam_tlv_length(&tlv);
+    uint32_t left = tlv_len - MPLS_ECHO_MAP_LEN;
+    /* RFC 8029 section 3.4: the multipath type and length end the fixed part. */
+    uint8_t mp_type = ov_rd_u8_at(&tlv, MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_MAP_MULTIPATH_TYPE);
+    uint16_t mp_len = ov_rd_u16_at(&tlv, MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_MAP_MULTIPATH_LEN);
     if (left < mp_len) {
         ov_lspoam_logf(4, LSPOAM_TRC_ECHO,
                        "Malformed Downstream TLV. Length remaining: %u is insufficient for multipath len: %u\n", left,
@@ -395,8 +403,10 @@ int ov_lspoam_parse_dsmap_tlv(struct ov_lspoam_pkt_map *m, const uint8_t *tlv, u
                        mp_len, mp_type);
         return 0;
     }
+    ov_rd_seek(&tlv, MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_MAP_LEN);
+    struct ov_rd multipath = ov_rd_sub(&tlv, mp_len);
     if (mp_type != 0) {
-        m->dsm_multipath = tlv + 20;
+        m->dsm_multipath = multipath;
         left -= mp_len;
     } else {
         ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "No Multipath information in received DSM TLV.\n");
@@ -412,11 +422,11 @@ int ov_lspoam_parse_dsmap_tlv(struct ov_lspoam_pkt_map *m, const uint8_t *tlv, u
                        left);
         return 0;
     }
-    const uint8_t *labels = tlv + 20 + mp_len;
-    m->dsm_first_label = labels;
+    struct ov_rd labels = ov_rd_sub(&tlv, left);
+    m->dsm_labels = labels;
     uint32_t count = left / 4;
     for (uint32_t k = 0; k < count; k++) {
-        uint32_t e = ov_get32(labels + 4 * k);
+        uint32_t e = ov_rd_u32_at(&labels, 4 * (size_t)k);
         int bos = (e & 0x100u) != 0;
         ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "DSM Label:%u-%u, BOS Set: %s, len remaining: %u\n", e, e & 0x00FFFFF0u,
                        bos ? "yes" : "no", left - 4 * k);
@@ -425,7 +435,7 @@ int ov_lspoam_parse_dsmap_tlv(struct ov_lspoam_pkt_map *m, const uint8_t *tlv, u
                 ov_lspoam_logf(4, LSPOAM_TRC_ECHO,
                                "Malformed Downstream TLV. Parsed all the labels in the received DSM TLV but no label "
                                "was found with BOS set.\n");
-                m->dsm_first_label = NULL;
+                m->dsm_labels = none;
                 return 0;
             }
             m->dsm_label_count = count;
@@ -434,7 +444,7 @@ int ov_lspoam_parse_dsmap_tlv(struct ov_lspoam_pkt_map *m, const uint8_t *tlv, u
         if (bos) {
             ov_lspoam_logf(4, LSPOAM_TRC_ECHO,
                            "Malformed Downstream TLV. Found label with BOS set, but there are more labels to follow.\n");
-            m->dsm_first_label = NULL;
+            m->dsm_labels = none;
             return 0;
         }
     }

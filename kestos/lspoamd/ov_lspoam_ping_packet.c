@@ -15,6 +15,7 @@
 #include "ov_bytes.h"
 #include "ov_lspoam_oam.h"
 #include "prefix.h"
+#include "ov_checksum.h"
 
 #define REQ_IP_HDR 24
 #define REPLY_IP_HDR 20
@@ -23,6 +24,8 @@
 #define MAX_IP_PAYLOAD 1500
 #define ACH_IPV4 0x0021
 #define NTP_UNIX_OFFSET 2208988800u
+#define DSM_MTU 1500
+#define DSM_ALLROUTERS 0xE0000002u /* 224.0.0.2 */
 
 /* ---- time ------------------------------------------------------------------- */
 
@@ -123,7 +126,7 @@ int ov_mpls_oam_ping_req_packet_size(struct ov_lspoam_svc *svc, struct ov_bfd_if
     if (size < 0)
         return -1;
     *size_out = (uint32_t)size;
-    return size + REQ_IP_HDR + UDP_HDR + LSPOAM_ECHO_HDR_SIZE + FEC_TLV_HDR;
+    return size + REQ_IP_HDR + UDP_HDR + MPLS_ECHO_HDR_LEN + FEC_TLV_HDR;
 }
 
 static uint32_t fec_length(const struct ov_lspoam_svc *svc)
@@ -168,21 +171,19 @@ static uint8_t label_protocol(uint32_t kind)
 static void dsm_fixed(const struct ov_lspoam_ping_config *cfg, struct ov_lspoam_dsm *dsm, uint8_t addr_type,
                       uint32_t ds_ip, uint32_t ds_if)
 {
-    memset(dsm->fixed, 0, sizeof dsm->fixed);
-    ov_put16(dsm->fixed, LSPOAM_TLV_DSMAP);
-    ov_put16(dsm->fixed + 2, 16);
-    ov_put16(dsm->fixed + 4, 1500);
-    dsm->fixed[6] = addr_type;
-    dsm->fixed[7] = (uint8_t)((cfg->ds_flag_n ? 0x01 : 0) | (cfg->ds_flag_i ? 0x02 : 0));
-    ov_put32(dsm->fixed + 8, ds_ip);
-    ov_put32(dsm->fixed + 12, ds_if);
-    dsm->count = 0;
-    dsm->labels = NULL;
+    memset(dsm, 0, sizeof *dsm);
+    dsm->mtu = DSM_MTU;
+    dsm->addr_type = addr_type;
+    dsm->ds_flags = (uint8_t)((cfg->ds_flag_n ? MPLS_ECHO_DS_FLAG_N : 0) | (cfg->ds_flag_i ? MPLS_ECHO_DS_FLAG_I : 0));
+    dsm->ds_address = ds_ip;
+    dsm->ds_iface = ds_if;
 }
 
+/* RFC 8029 section 3.4: with no downstream router known, the ALLROUTERS
+ * multicast address, unnumbered. */
 void ov_mpls_oam_default_dsm_tlv(const struct ov_lspoam_ping_config *cfg, struct ov_lspoam_dsm *dsm)
 {
-    dsm_fixed(cfg, dsm, 2, 0xE0000002u, 0);
+    dsm_fixed(cfg, dsm, MPLS_ECHO_ADDR_IPV4_UNNUMBERED, DSM_ALLROUTERS, 0);
 }
 
 void ov_mpls_oam_populate_dsm_tlv_from_tr_config(const struct ov_lspoam_ping_config *cfg, struct ov_lspoam_dsm *dsm,
@@ -197,7 +198,7 @@ void ov_mpls_oam_populate_dsm_tlv_from_tr_config(const struct ov_lspoam_ping_con
         return;
     }
     dsm_fixed(cfg, dsm, cfg->ds_addr_type, cfg->ds_ip, cfg->ds_if_addr);
-    if (cfg->ds_addr_type == 2 && cfg->ds_ip == 0xE0000002u)
+    if (cfg->ds_addr_type == MPLS_ECHO_ADDR_IPV4_UNNUMBERED && cfg->ds_ip == DSM_ALLROUTERS)
         return;
     int64_t transport = -1, service = -1;
     ov_lspoam_get_tunnel_outgoing_label_stack(svc, &transport, &service);
@@ -211,26 +212,21 @@ void ov_mpls_oam_populate_dsm_tlv_from_tr_config(const struct ov_lspoam_ping_con
         store[n - 1] |= 0x100u;
     dsm->labels = store;
     dsm->count = n;
-    ov_put16(dsm->fixed + 2, (uint16_t)(16 + 4 * n));
 }
+
+/* The length of its value. */
+static uint32_t dsm_length(const struct ov_lspoam_dsm *dsm) { return MPLS_ECHO_MAP_LEN + 4 * dsm->count; }
 
 static void put_dsm(struct stream *s, const struct ov_lspoam_dsm *dsm)
 {
-    stream_put(s, dsm->fixed, LSPOAM_DSM_FIXED);
+    ov_mpls_echo_put_tlv_header(s, MPLS_ECHO_TLV_DSMAP, (uint16_t)dsm_length(dsm));
+    ov_mpls_echo_put_dsmap_head(s, dsm->mtu, dsm->addr_type, dsm->ds_flags, dsm->ds_address, dsm->ds_iface, 0, 0, 0);
     for (uint32_t k = 0; k < dsm->count; k++)
         stream_putl(s, dsm->labels[k]);
 }
 
-static uint32_t dsm_length(const struct ov_lspoam_dsm *dsm) { return ov_get16(dsm->fixed + 2); }
-
 /* ---- requests ------------------------------------------------------------------- */
 
-/* Trigger body of a triggered ping. */
-enum { TRG_FLAGS = 0, TRG_REPLY_MODE = 1, TRG_DEST = 4, TRG_TIMEOUT = 8, TRG_PAD_LEN = 12, TRG_VENDOR = 16 };
-#define TRG_VALIDATE 0x01
-#define TRG_PAD 0x02
-#define TRG_DROP_PAD 0x04
-#define TRG_VENDOR_ON 0x08
 
 int ov_mpls_oam_create_echo_req(struct stream **out, uint32_t *hdr_off, struct ov_lspoam_svc *svc,
                                 const struct ov_lspoam_ping_config *cfg, uint32_t seq, struct ov_bfd_iface *iface,
@@ -250,7 +246,7 @@ int ov_mpls_oam_create_echo_req(struct stream **out, uint32_t *hdr_off, struct o
     struct ov_lspoam_dsm built;
     uint32_t store[2];
     const struct ov_lspoam_dsm *dsm = NULL;
-    uint64_t size = (uint64_t)stack + REQ_IP_HDR + UDP_HDR + LSPOAM_ECHO_HDR_SIZE + FEC_TLV_HDR + fec_len;
+    uint64_t size = (uint64_t)stack + REQ_IP_HDR + UDP_HDR + MPLS_ECHO_HDR_LEN + FEC_TLV_HDR + fec_len;
     int pad = 0, vendor = 0, drop = 0;
     uint32_t pad_len = 0, vendor_value = 0, dest = 0;
     uint8_t reply_mode = 0, validate = 0;
@@ -280,17 +276,20 @@ int ov_mpls_oam_create_echo_req(struct stream **out, uint32_t *hdr_off, struct o
             vendor_value = cfg->vendor;
         }
     } else {
-        pad = (trigger[TRG_FLAGS] & TRG_PAD) != 0;
-        pad_len = ov_get32(trigger + TRG_PAD_LEN);
-        drop = (trigger[TRG_FLAGS] & TRG_DROP_PAD) != 0;
-        vendor = (trigger[TRG_FLAGS] & TRG_VENDOR_ON) != 0;
-        vendor_value = ov_get32(trigger + TRG_VENDOR);
-        dest = ov_get32(trigger + TRG_DEST);
-        reply_mode = trigger[TRG_REPLY_MODE];
-        validate = (trigger[TRG_FLAGS] & TRG_VALIDATE) != 0;
+        struct ov_rd t;
+        ov_rd_init(&t, trigger, OV_LSPOAM_TRG_PARAMS_LEN);
+        const uint8_t flags = ov_rd_u8_at(&t, OV_LSPOAM_TP_FLAGS);
+        pad = (flags & OV_LSPOAM_TP_PAD) != 0;
+        pad_len = ov_rd_u32_at(&t, OV_LSPOAM_TP_PAD_LEN);
+        drop = (flags & OV_LSPOAM_TP_DROP_PAD) != 0;
+        vendor = (flags & OV_LSPOAM_TP_VENDOR_ON) != 0;
+        vendor_value = ov_rd_u32_at(&t, OV_LSPOAM_TP_VENDOR);
+        dest = ov_rd_u32_at(&t, OV_LSPOAM_TP_DEST);
+        reply_mode = ov_rd_u8_at(&t, OV_LSPOAM_TP_REPLY_MODE);
+        validate = (flags & OV_LSPOAM_TP_VALIDATE) != 0;
     }
     if (dsm)
-        size += dsm_length(dsm) + 4;
+        size += dsm_length(dsm) + MPLS_ECHO_TLV_HDR_LEN;
     if (!traceroute) {
         if (pad && pad_len)
             size += (uint64_t)pad_len + 4;
@@ -336,22 +335,17 @@ int ov_mpls_oam_create_echo_req(struct stream **out, uint32_t *hdr_off, struct o
     stream_putw(s, (uint16_t)(ip_len - REQ_IP_HDR));
     stream_putw(s, 0);
     *hdr_off = stream_get_endp(s);
-    uint32_t ts_sec, ts_frac;
-    ov_mpls_oam_ntp_time(&ts_sec, &ts_frac);
-    stream_putw(s, 1);
-    stream_putw(s, validate ? 0x0001 : 0);
-    stream_putc(s, 1);
-    stream_putc(s, reply_mode);
-    stream_putc(s, 0);
-    stream_putc(s, 0);
-    stream_putl(s, svc->ct ? svc->ct->unique_tunnel_id : 0);
-    stream_putl(s, seq);
-    stream_putl(s, ts_sec);
-    stream_putl(s, ts_frac);
-    stream_putl(s, 0);
-    stream_putl(s, 0);
-    stream_putw(s, LSPOAM_TLV_FEC);
-    stream_putw(s, (uint16_t)fec_len);
+    struct ov_mpls_echo_hdr h;
+    memset(&h, 0, sizeof h);
+    h.version = MPLS_ECHO_VERSION;
+    h.flags = validate ? MPLS_ECHO_FLAG_V : 0;
+    h.type = MPLS_ECHO_REQUEST;
+    h.reply_mode = reply_mode;
+    h.handle = svc->ct ? svc->ct->unique_tunnel_id : 0;
+    h.seq = seq;
+    ov_mpls_oam_ntp_time(&h.sent_sec, &h.sent_frac);
+    ov_mpls_echo_hdr_write(s, &h);
+    ov_mpls_echo_put_tlv_header(s, MPLS_ECHO_TLV_FEC, (uint16_t)fec_len);
     ov_mpls_oam_echo_req_pkt_encode_fec_subtlv(s, svc);
     ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Echo Req message: header created\n", rtr, text);
     if (dsm)
@@ -362,22 +356,17 @@ int ov_mpls_oam_create_echo_req(struct stream **out, uint32_t *hdr_off, struct o
                            "[Rtr%u:LSP %s]Pad TLV not added, since pad tlv length is configured to invalid length: 0\n",
                            rtr, text);
         } else if (pad) {
-            stream_putw(s, LSPOAM_TLV_PAD);
-            stream_putw(s, (uint16_t)pad_len);
-            /* RFC 8029 section 3.5: 1 drop the Pad TLV from the reply, 2 copy it. */
-            stream_putc(s, drop ? 1 : 2);
-            stream_put(s, NULL, pad_len - 1);
+            ov_mpls_echo_put_tlv_header(s, MPLS_ECHO_TLV_PAD, (uint16_t)pad_len);
+            ov_mpls_echo_put_pad(s, drop ? MPLS_ECHO_PAD_DROP : MPLS_ECHO_PAD_COPY, pad_len, 0);
             ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]pad tlv included with len: %u\n", rtr, text, pad_len);
         }
         if (vendor) {
-            stream_putw(s, LSPOAM_TLV_VENDOR);
-            stream_putw(s, 4);
+            ov_mpls_echo_put_tlv_header(s, MPLS_ECHO_TLV_VENDOR, 4);
             stream_putl(s, vendor_value);
             ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]ven tlv included: %u\n", rtr, text, vendor_value);
         }
         if (bfd) {
-            stream_putw(s, LSPOAM_TLV_BFD_DISC);
-            stream_putw(s, 4);
+            ov_mpls_echo_put_tlv_header(s, MPLS_ECHO_TLV_BFD_DISC, 4);
             stream_putl(s, disc);
             ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]BFD Discriminator TLV included with Disc: %u\n", rtr, text,
                            disc);
@@ -392,9 +381,9 @@ int ov_mpls_oam_refresh_echo_req(struct stream *s, uint32_t hdr_off, uint32_t se
 {
     uint32_t sec, frac;
     ov_mpls_oam_ntp_time(&sec, &frac);
-    stream_putl_at(s, hdr_off + 12, seq);
-    stream_putl_at(s, hdr_off + 16, sec);
-    stream_putl_at(s, hdr_off + 20, frac);
+    stream_putl_at(s, hdr_off + MPLS_ECHO_OFF_SEQ, seq);
+    stream_putl_at(s, hdr_off + MPLS_ECHO_OFF_SENT, sec);
+    stream_putl_at(s, hdr_off + MPLS_ECHO_OFF_SENT + 4, frac);
     return 1;
 }
 
@@ -433,8 +422,8 @@ int ov_mpls_oam_create_echo_reply(struct stream **reply, struct ov_lspoam_svc *s
                                   const struct ov_lspoam_pkt_map *m)
 {
     ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "Creating Echo Reply Packet.\n");
-    const uint8_t *req = m->payload;
-    uint8_t mode = req[5];
+    const struct ov_mpls_echo_hdr *req = &m->echo;
+    uint8_t mode = req->reply_mode;
     if (mode == LSPOAM_REPLY_NONE) {
         ov_lspoam_logf(6, LSPOAM_TRC_ECHO,
                        "Not creating Reply message because Reply mode in Request set to DO NOT REPLY\n");
@@ -461,10 +450,12 @@ int ov_mpls_oam_create_echo_reply(struct stream **reply, struct ov_lspoam_svc *s
         hdr = REPLY_IP_HDR + UDP_HDR;
     }
     ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "Label stack length:%u, IP UDP header length: %u\n", stack, hdr);
-    const uint8_t *pad = m->pad_tlv;
-    int copy_pad = pad && ov_get16(pad + 2) > 0 && pad[4] == 2;
-    uint32_t size = stack + hdr + LSPOAM_ECHO_HDR_SIZE + (copy_pad ? 4u + ov_get16(pad + 2) : 0) +
-                    (m->vendor_tlv ? 8u : 0);
+    struct ov_rd pad = m->pad_tlv;
+    int copy_pad = ov_lspoam_has_tlv(&pad) && ov_lspoam_tlv_length(&pad) > 0 &&
+                   ov_rd_u8_at(&pad, MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_PAD_ACTION) == MPLS_ECHO_PAD_COPY;
+    const int vendor = ov_lspoam_has_tlv(&m->vendor_tlv);
+    uint32_t size = stack + hdr + MPLS_ECHO_HDR_LEN + (copy_pad ? (uint32_t)pad.size : 0) +
+                    (vendor ? (uint32_t)m->vendor_tlv.size : 0);
     if (*reply && stream_get_size(*reply) == size) {
         ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "Reusing reply stream.\n");
     } else {
@@ -482,7 +473,8 @@ int ov_mpls_oam_create_echo_reply(struct stream **reply, struct ov_lspoam_svc *s
         uint32_t ip_at = stream_get_endp(s);
         uint16_t total = (uint16_t)(size - stack);
         stream_putc(s, 0x45);
-        stream_putc(s, m->tos_tlv ? m->tos_tlv[4] : 0);
+        struct ov_rd tos = m->tos_tlv;
+        stream_putc(s, ov_rd_u8_at(&tos, MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_TOS_VALUE));
         stream_putw(s, total);
         stream_putw(s, 0);
         stream_putw(s, 0);
@@ -497,25 +489,23 @@ int ov_mpls_oam_create_echo_reply(struct stream **reply, struct ov_lspoam_svc *s
         stream_putw(s, (uint16_t)(total - REPLY_IP_HDR));
         stream_putw(s, 0);
     }
-    uint32_t sec, frac;
-    ov_mpls_oam_ntp_time(&sec, &frac);
-    stream_putw(s, 1);
-    stream_put(s, req + 2, 2); /* global flags */
-    stream_putc(s, 2);
-    stream_putc(s, mode);
-    stream_putc(s, rc);
-    stream_putc(s, rsc);
-    stream_put(s, req + 8, 16); /* handle, sequence, timestamp sent */
-    stream_putl(s, sec);
-    stream_putl(s, frac);
+    /* The request's flags, handle, sequence and time sent come back. */
+    struct ov_mpls_echo_hdr h = *req;
+    h.version = MPLS_ECHO_VERSION;
+    h.type = MPLS_ECHO_REPLY;
+    h.reply_mode = mode;
+    h.rc = rc;
+    h.rsc = rsc;
+    ov_mpls_oam_ntp_time(&h.rcvd_sec, &h.rcvd_frac);
+    ov_mpls_echo_hdr_write(s, &h);
     ov_lspoam_logf(8, LSPOAM_TRC_ECHO,
                    "Reply Packet Details: Reply mode:%u, return code: %u, return subcode: %u, Seq#: %u, Sender handle: "
                    "%u, label_stack_len: %u\n",
-                   mode, rc, rsc, ov_get32(req + 12), ov_get32(req + 8), stack);
+                   mode, rc, rsc, req->seq, req->handle, stack);
     if (copy_pad)
-        stream_put(s, pad, 4u + ov_get16(pad + 2));
-    if (m->vendor_tlv)
-        stream_put(s, m->vendor_tlv, 8);
+        stream_put(s, pad.data, (uint32_t)pad.size);
+    if (vendor)
+        stream_put(s, m->vendor_tlv.data, (uint32_t)m->vendor_tlv.size);
     return 1;
 }
 
@@ -523,7 +513,7 @@ int ov_mpls_oam_create_echo_reply(struct stream **reply, struct ov_lspoam_svc *s
 
 static int send_index(const struct ov_bfd_iface *i)
 {
-    if (i->kind == LSPOAM_IF_KIND_UNCONNECTED)
+    if (i->kind == OV_LSPOAM_IF_KIND_UNCONNECTED)
         return i->con_ifindex;
     return i->gen && i->gen->ifp ? (int)i->gen->ifp->ifindex : -1;
 }

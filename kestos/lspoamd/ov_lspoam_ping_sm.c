@@ -398,12 +398,11 @@ static void record_reply(const struct ov_lspoam_pkt_map *m, struct ov_lspoam_ing
     uint32_t now_sec, now_frac;
     ov_mpls_oam_ntp_time(&now_sec, &now_frac);
     d->peer = m->ip_src;
-    d->last_rc = m->payload[6];
-    d->last_rsc = m->payload[7];
-    if (d->last_rc == 3) {
+    d->last_rc = m->echo.rc;
+    d->last_rsc = m->echo.rsc;
+    if (d->last_rc == MPLS_ECHO_RC_EGRESS) {
         d->received++;
-        struct ov_lspoam_rtt r = ov_lspoam_rtt_from_ntp(now_sec, now_frac, ov_get32(m->payload + 16),
-                                                        ov_get32(m->payload + 20));
+        struct ov_lspoam_rtt r = ov_lspoam_rtt_from_ntp(now_sec, now_frac, m->echo.sent_sec, m->echo.sent_frac);
         ov_lspoam_rtt_update(d, r.sec, r.usec);
         d->last_result = 1;
         if (triggered)
@@ -430,10 +429,10 @@ void ov_mpls_oam_ping_handle_echo_reply_msg(const struct ov_lspoam_pkt_map *m, s
     char text[OV_MPLS_OAM_FEC_TEXT_SIZE];
     uint32_t rtr = rtr_of(d->svc);
     text_of(d->svc, text, sizeof text);
-    if (!d->outstanding || !m->payload || m->payload[4] != 2)
+    if (!d->outstanding || !m->payload || m->echo.type != MPLS_ECHO_REPLY)
         return;
     ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Ping: Echo Reply message received.\n", rtr, text);
-    uint32_t seq = ov_get32(m->payload + 12);
+    uint32_t seq = m->echo.seq;
     if (d->pending) {
         struct listnode *n;
         for (n = d->pending->head; n; n = n->next)
@@ -506,8 +505,6 @@ static int triggered_timeout(struct thread *t)
 
 /* ---- triggers ------------------------------------------------------------------- */
 
-enum { TRG_FLAGS = 0, TRG_REPLY_MODE = 1, TRG_DEST = 4, TRG_TIMEOUT = 8, TRG_PAD_LEN = 12, TRG_VENDOR = 16 };
-
 static void dispatched(struct ov_bfd_iface *i)
 {
     struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam_get(i);
@@ -534,6 +531,9 @@ void ov_lspoam_ping_sm_send_triggered_ping_from_ingress_tunnel(struct ov_lspoam_
     struct ov_bfd_iface *i = iface_of(svc);
     if (!i)
         return;
+    struct ov_rd t;
+    ov_rd_init(&t, body, OV_LSPOAM_TRG_PARAMS_LEN);
+    const uint8_t flags = ov_rd_u8_at(&t, OV_LSPOAM_TP_FLAGS), reply_mode = ov_rd_u8_at(&t, OV_LSPOAM_TP_REPLY_MODE);
     struct ov_lspoam_iface_oam *o = ov_lspoam_iface_oam_get(i);
     uint32_t id = svc->ct ? svc->ct->unique_tunnel_id : 0;
     ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Ping: Received Trigger to send Ping from Tunnel (ID: %u).\n", rtr,
@@ -556,7 +556,7 @@ void ov_lspoam_ping_sm_send_triggered_ping_from_ingress_tunnel(struct ov_lspoam_
     } else if ((svc->ct->services & LSPOAM_FN_TRACEROUTE) && svc->ct->service_data[OV_LSPOAM_SERVICE_LSP_TRACEROUTE] &&
                ((struct ov_lspoam_ingress_tr_data *)svc->ct->service_data[OV_LSPOAM_SERVICE_LSP_TRACEROUTE])->running) {
         refusal = "[Rtr%u:LSP %s]Ping: Traceroute is currently in progress. Triggered Ping aborted.\n";
-    } else if (body[TRG_REPLY_MODE] < 1 || body[TRG_REPLY_MODE] > 4) {
+    } else if (reply_mode < MPLS_ECHO_REPLY_NONE || reply_mode > MPLS_ECHO_REPLY_CONTROL_CHANNEL) {
         refusal = "[Rtr%u:LSP %s]Ping: Reply mode of the trigger is not valid. Triggered Ping aborted.\n";
     } else if (triggered_record_present(o, id)) {
         /* The report carries one record per service: a second ping before
@@ -582,15 +582,15 @@ void ov_lspoam_ping_sm_send_triggered_ping_from_ingress_tunnel(struct ov_lspoam_
     }
     if (!d->cfg_borrowed)
         pal_mem_free(MTYPE_LSPOAM_INGRESS_PING_CONFIG, d->cfg);
-    cfg->validate_fec = (body[TRG_FLAGS] & 0x01) != 0;
-    cfg->include_pad = (body[TRG_FLAGS] & 0x02) != 0;
-    cfg->drop_pad_in_reply = (body[TRG_FLAGS] & 0x04) != 0;
-    cfg->include_vendor = (body[TRG_FLAGS] & 0x08) != 0;
-    cfg->reply_mode = body[TRG_REPLY_MODE];
-    cfg->dest = ov_get32(body + TRG_DEST);
-    cfg->timeout_ms = ov_get32(body + TRG_TIMEOUT);
-    cfg->pad_len = ov_get32(body + TRG_PAD_LEN);
-    cfg->vendor = ov_get32(body + TRG_VENDOR);
+    cfg->validate_fec = (flags & OV_LSPOAM_TP_VALIDATE) != 0;
+    cfg->include_pad = (flags & OV_LSPOAM_TP_PAD) != 0;
+    cfg->drop_pad_in_reply = (flags & OV_LSPOAM_TP_DROP_PAD) != 0;
+    cfg->include_vendor = (flags & OV_LSPOAM_TP_VENDOR_ON) != 0;
+    cfg->reply_mode = reply_mode;
+    cfg->dest = ov_rd_u32_at(&t, OV_LSPOAM_TP_DEST);
+    cfg->timeout_ms = ov_rd_u32_at(&t, OV_LSPOAM_TP_TIMEOUT);
+    cfg->pad_len = ov_rd_u32_at(&t, OV_LSPOAM_TP_PAD_LEN);
+    cfg->vendor = ov_rd_u32_at(&t, OV_LSPOAM_TP_VENDOR);
     d->cfg = cfg;
     d->cfg_borrowed = 0;
     rec->own_label = svc->own_label;
@@ -648,13 +648,16 @@ void ov_lspoam_ping_sm_set_return_code(struct ov_lspoam_svc *svc, const uint8_t 
         return;
     char text[OV_MPLS_OAM_FEC_TEXT_SIZE];
     text_of(svc, text, sizeof text);
-    if (body[0] == 0) {
+    struct ov_rd t;
+    ov_rd_init(&t, body, OV_LSPOAM_TRG_PARAMS_LEN);
+    const uint8_t reset = ov_rd_u8_at(&t, OV_LSPOAM_TC_RESET);
+    if (reset == 0) {
         eg->cfg->flags |= LSPOAM_EG_FORCED;
-        eg->cfg->rc = body[1];
-        eg->cfg->rsc = body[2];
+        eg->cfg->rc = ov_rd_u8_at(&t, OV_LSPOAM_TC_RC);
+        eg->cfg->rsc = ov_rd_u8_at(&t, OV_LSPOAM_TC_RSC);
         ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Process Ping Set Return Code: Forced Return Code Enabled (%u, %u)\n",
-                       rtr_of(svc), text, body[1], body[2]);
-    } else if (body[0] == 1) {
+                       rtr_of(svc), text, eg->cfg->rc, eg->cfg->rsc);
+    } else if (reset == 1) {
         eg->cfg->flags &= (uint8_t)~LSPOAM_EG_FORCED;
         eg->cfg->rc = eg->cfg->rsc = 0;
         ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Process Ping Set Return Code: Forced Return Code Cleared.\n",
@@ -668,7 +671,9 @@ void ov_lspoam_ping_sm_pause_resume_echo_reply(struct ov_lspoam_svc *svc, const 
     char text[OV_MPLS_OAM_FEC_TEXT_SIZE];
     text_of(svc, text, sizeof text);
     /* The library writes the action as a 32-bit word. */
-    uint32_t action = ov_get32(body);
+    struct ov_rd t;
+    ov_rd_init(&t, body, OV_LSPOAM_TRG_PARAMS_LEN);
+    uint32_t action = ov_rd_u32_at(&t, OV_LSPOAM_TR_PAUSE);
     if (!egress_ready(svc, "Process Ping Pause/Resume Reply", &eg))
         return;
     if (action == 0) {
@@ -698,7 +703,9 @@ void ov_lspoam_ping_sm_bfd_pause_resume(struct ov_lspoam_svc *svc, const uint8_t
                        text);
         return;
     }
-    uint8_t direction = body[0], action = body[1];
+    struct ov_rd t;
+    ov_rd_init(&t, body, OV_LSPOAM_TRG_PARAMS_LEN);
+    uint8_t direction = ov_rd_u8_at(&t, OV_LSPOAM_TB_DIRECTION), action = ov_rd_u8_at(&t, OV_LSPOAM_TB_ACTION);
     if (direction < 1 || direction > 3 || action < 1 || action > 2) {
         ov_lspoam_logf(2, LSPOAM_TRC_ECHO,
                        "[Rtr%u:LSP %s]Process BFD Pause/Resume: Direction %u, action %u not known. Trigger ignored.\n",
@@ -808,7 +815,7 @@ static void answer(const struct ov_lspoam_pkt_map *m, struct ov_lspoam_svc *svc,
     struct stream *temp = NULL;
     struct stream **reply = eg ? &eg->cached : &temp;
     if (ov_mpls_oam_create_echo_reply(reply, svc, i, m->ip_src, m->udp_sport, rc, rsc, m) > 0)
-        ov_mpls_oam_ping_send_mpls_echo_reply(*reply, m, i, eg, m->payload[5]);
+        ov_mpls_oam_ping_send_mpls_echo_reply(*reply, m, i, eg, m->echo.reply_mode);
     stream_destroy(temp);
 }
 
@@ -827,11 +834,13 @@ void ov_lspoam_handle_mpls_echo_req_packet_for_tunnel(const struct ov_lspoam_pkt
                        rtr, text, m->cc_type, i->cc);
         return;
     }
-    if ((m->present & LSPOAM_HAS_BFD_DISC) && m->bfd_disc_tlv) {
+    if ((m->present & LSPOAM_HAS_BFD_DISC) && ov_lspoam_has_tlv(&m->bfd_disc_tlv)) {
         /* RFC 5884 6: the ingress names its discriminator; the answer is a
          * BFD session, not an echo reply. */
         ov_lspoam_logf(6, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Received request for bootstrapping BFD session. \n", rtr, text);
-        ov_lspoam_bootstrap_bfd_mpls_session(svc, i, ov_get32(m->bfd_disc_tlv + 4), m->ip_src);
+        struct ov_rd disc = m->bfd_disc_tlv;
+        ov_lspoam_bootstrap_bfd_mpls_session(svc, i, ov_rd_u32_at(&disc, MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_BFD_DISC_VALUE),
+                                             m->ip_src);
         return;
     }
     struct ov_lspoam_egress_ping_data *eg = ov_lspoam_svc_ping_data(svc);

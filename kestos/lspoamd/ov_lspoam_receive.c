@@ -12,10 +12,11 @@
 #include "ov_bfd.h"
 #include "ov_bytes.h"
 #include "ov_lspoam_oam.h"
+#include "ov_ipv4_hdr.h"
 #include "prefix.h"
 
-#define IPV4_MIN_HDR 20
-#define UDP_HDR 8
+#define IPV4_MIN_HDR OV_IPV4_MIN_HDR
+#define UDP_HDR OV_UDP_HDR_LEN
 #define ACH_SIZE 4
 #define PWACH_ECHO_MIN 36
 
@@ -37,17 +38,17 @@ static int unidentified(struct ov_lspoam_pkt_map *m)
  * checks (RFC 5880 section 6.8.6), the result code it is matched by and
  * the match itself are the BFD receive path's, which the dispatcher hands
  * the packet to. */
-static int bfd_part(struct ov_lspoam_pkt_map *m, const uint8_t *p, uint32_t left)
+static int bfd_part(struct ov_lspoam_pkt_map *m, struct ov_rd *pk)
 {
-    m->payload = p;
-    m->payload_len = left;
+    m->payload = pk->data ? pk->data + ov_rd_pos(pk) : NULL;
+    m->payload_len = (uint32_t)ov_rd_left(pk);
     return 0;
 }
 
 static void size_mismatch(struct ov_lspoam_pkt_map *m, uint16_t type, uint16_t len)
 {
     m->errors |= LSPOAM_ERR_TLV;
-    if (type == LSPOAM_TLV_TOS)
+    if (type == MPLS_ECHO_TLV_REPLY_TOS)
         ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Malformed TLV (size mismatch) TLV-id: %u has len: %u, expected: 4\n", type,
                        len);
     else
@@ -55,15 +56,35 @@ static void size_mismatch(struct ov_lspoam_pkt_map *m, uint16_t type, uint16_t l
                        type, len);
 }
 
-/* RFC 8029 section 3: TLVs of type, length (of the value) and value. */
-static void tlv_walk(struct ov_lspoam_pkt_map *m, const uint8_t *p, uint32_t left)
+static const struct ov_rd none;
+
+/* A TLV of a fixed 4-byte value: kept when it has that length. */
+static void fixed_tlv(struct ov_lspoam_pkt_map *m, struct ov_rd *slot, struct ov_rd tlv, uint16_t type, uint16_t len,
+                      uint16_t present)
 {
-    while (left > 4) {
-        uint16_t type = ov_get16(p), len = ov_get16(p + 2);
-        int short_fixed = (type == LSPOAM_TLV_VENDOR || type == LSPOAM_TLV_TOS || type == LSPOAM_TLV_BFD_DISC) && left < 8;
-        if (short_fixed || (uint32_t)len + 4 > left) {
+    if (len == 4) {
+        *slot = tlv;
+        m->present |= present;
+    } else {
+        *slot = none;
+        size_mismatch(m, type, len);
+    }
+}
+
+/* RFC 8029 section 3: TLVs of type, length (of the value) and value, the
+ * walk over the reader's bytes. */
+static void tlv_walk(struct ov_lspoam_pkt_map *m, struct ov_rd *r)
+{
+    while (ov_rd_left(r) > MPLS_ECHO_TLV_HDR_LEN) {
+        const uint32_t left = (uint32_t)ov_rd_left(r);
+        const size_t at = ov_rd_pos(r);
+        uint16_t type = ov_rd_u16_at(r, at), len = ov_rd_u16_at(r, at + 2);
+        int short_fixed = (type == MPLS_ECHO_TLV_VENDOR || type == MPLS_ECHO_TLV_REPLY_TOS ||
+                           type == MPLS_ECHO_TLV_BFD_DISC) &&
+                          left < 8;
+        if (short_fixed || (uint32_t)len + MPLS_ECHO_TLV_HDR_LEN > left) {
             m->errors |= LSPOAM_ERR_MALFORMED;
-            if (type == LSPOAM_TLV_VENDOR || type == LSPOAM_TLV_TOS)
+            if (type == MPLS_ECHO_TLV_VENDOR || type == MPLS_ECHO_TLV_REPLY_TOS)
                 ov_lspoam_logf(4, LSPOAM_TRC_ECHO,
                                "Malformed MPLS Echo Request Message. TLV with id: %u has len: %u, packet-size left: %u\n\n",
                                type, len, left);
@@ -71,21 +92,23 @@ static void tlv_walk(struct ov_lspoam_pkt_map *m, const uint8_t *p, uint32_t lef
                 ov_lspoam_logf(4, LSPOAM_TRC_ECHO,
                                "Malformed MPLS Echo Request Message. TLV with id: %u has len: %u, packet-size left: %u\n",
                                type, len, left);
-            if (type == LSPOAM_TLV_FEC) {
+            if (type == MPLS_ECHO_TLV_FEC) {
                 m->errors |= LSPOAM_ERR_FEC;
                 m->present &= (uint16_t)~LSPOAM_HAS_FEC;
-                m->fec_tlv = NULL;
+                m->fec_tlv = none;
             }
             return;
         }
+        /* The whole TLV, which the check above keeps within the bytes. */
+        struct ov_rd tlv = ov_rd_sub(r, MPLS_ECHO_TLV_HDR_LEN + (size_t)len);
         switch (type) {
-        case LSPOAM_TLV_FEC:
-            if (ov_get16(m->payload + 2) == 0)
+        case MPLS_ECHO_TLV_FEC:
+            if (m->echo.flags == 0)
                 ov_lspoam_logf(6, LSPOAM_TRC_ECHO,
                                "Echo Request received with Validate FEC flag Disabled. However, Orva will ignore this and "
                                "continue to validate the flag. This is in accordance with RFC 4379, which leaves the "
                                "choice to receiver.\n");
-            m->fec_tlv = p;
+            m->fec_tlv = tlv;
             if (len >= 12 && len % 4 == 0) {
                 m->present |= LSPOAM_HAS_FEC;
                 m->errors &= (uint16_t)~LSPOAM_ERR_FEC;
@@ -97,14 +120,14 @@ static void tlv_walk(struct ov_lspoam_pkt_map *m, const uint8_t *p, uint32_t lef
                                len, 12);
             }
             break;
-        case LSPOAM_TLV_DSMAP:
-            if (len <= 15) {
+        case MPLS_ECHO_TLV_DSMAP:
+            if (len < MPLS_ECHO_MAP_LEN) {
                 m->errors |= LSPOAM_ERR_TLV | LSPOAM_ERR_DSMAP;
-                m->dsm_multipath = m->dsm_first_label = NULL;
+                m->dsm_multipath = m->dsm_labels = none;
                 m->dsm_label_count = 0;
                 ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Malformed TLV (size mismatch) TLV-id: %u has len: %u, min expected: 16\n",
                                type, len);
-            } else if (ov_lspoam_parse_dsmap_tlv(m, p, len)) {
+            } else if (ov_lspoam_parse_dsmap_tlv(m, tlv)) {
                 m->errors &= (uint16_t)~LSPOAM_ERR_DSMAP;
                 m->present |= LSPOAM_HAS_DSMAP;
             } else {
@@ -113,43 +136,25 @@ static void tlv_walk(struct ov_lspoam_pkt_map *m, const uint8_t *p, uint32_t lef
                 ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Malformed DSM TLV found.\n");
             }
             break;
-        case LSPOAM_TLV_PAD:
+        case MPLS_ECHO_TLV_PAD:
             if (len) {
-                m->pad_tlv = p;
+                m->pad_tlv = tlv;
                 m->present |= LSPOAM_HAS_PAD;
             } else {
                 m->errors |= LSPOAM_ERR_TLV;
-                m->pad_tlv = NULL;
+                m->pad_tlv = none;
                 ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Malformed TLV (size mismatch) TLV-id: %u  has len: %u, expected: 1\n",
                                type, len);
             }
             break;
-        case LSPOAM_TLV_VENDOR:
-            if (len == 4) {
-                m->vendor_tlv = p;
-                m->present |= LSPOAM_HAS_VENDOR;
-            } else {
-                m->vendor_tlv = NULL;
-                size_mismatch(m, type, len);
-            }
+        case MPLS_ECHO_TLV_VENDOR:
+            fixed_tlv(m, &m->vendor_tlv, tlv, type, len, LSPOAM_HAS_VENDOR);
             break;
-        case LSPOAM_TLV_TOS:
-            if (len == 4) {
-                m->tos_tlv = p;
-                m->present |= LSPOAM_HAS_TOS;
-            } else {
-                m->tos_tlv = NULL;
-                size_mismatch(m, type, len);
-            }
+        case MPLS_ECHO_TLV_REPLY_TOS:
+            fixed_tlv(m, &m->tos_tlv, tlv, type, len, LSPOAM_HAS_TOS);
             break;
-        case LSPOAM_TLV_BFD_DISC:
-            if (len == 4) {
-                m->bfd_disc_tlv = p;
-                m->present |= LSPOAM_HAS_BFD_DISC;
-            } else {
-                m->bfd_disc_tlv = NULL;
-                size_mismatch(m, type, len);
-            }
+        case MPLS_ECHO_TLV_BFD_DISC:
+            fixed_tlv(m, &m->bfd_disc_tlv, tlv, type, len, LSPOAM_HAS_BFD_DISC);
             break;
         default:
             /* RFC 8029 section 3: types from 32768 may be ignored silently;
@@ -162,27 +167,27 @@ static void tlv_walk(struct ov_lspoam_pkt_map *m, const uint8_t *p, uint32_t lef
             }
             break;
         }
-        p += (uint32_t)len + 4;
-        left -= (uint32_t)len + 4;
     }
 }
 
-static int echo_part(struct ov_lspoam_pkt_map *m, const uint8_t *p, uint32_t left, int ip_parsed)
+static int echo_part(struct ov_lspoam_pkt_map *m, struct ov_rd *pk, int ip_parsed)
 {
     ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "Received MPLS ECHO Packet\n");
-    if (left < LSPOAM_ECHO_HDR_SIZE)
+    const uint32_t left = (uint32_t)ov_rd_left(pk);
+    const uint8_t *p = pk->data ? pk->data + ov_rd_pos(pk) : NULL;
+    if (!ov_mpls_echo_hdr_read(pk, &m->echo))
         return unidentified(m);
     m->payload = p;
     m->payload_len = left;
-    uint8_t type = p[4];
-    if (type != 1 && type != 2) {
+    uint8_t type = m->echo.type;
+    if (type != MPLS_ECHO_REQUEST && type != MPLS_ECHO_REPLY) {
         m->errors |= LSPOAM_ERR_MALFORMED;
         m->result = LSPOAM_RES_ECHO_UNKNOWN;
         ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "Interface:[%x] received faulty MPLS Echo message: unknown type: %u\n",
                        m->ip_src, type);
         return 0;
     }
-    if (type == 1) {
+    if (type == MPLS_ECHO_REQUEST) {
         if ((m->ip_dst >> 24) != 127) {
             m->errors |= LSPOAM_ERR_NOT_LOOPBACK;
             ov_lspoam_logf(4, LSPOAM_TRC_ECHO,
@@ -198,16 +203,21 @@ static int echo_part(struct ov_lspoam_pkt_map *m, const uint8_t *p, uint32_t lef
     }
     /* The TLVs end where the UDP length says, but never past the bytes
      * received. */
-    uint32_t tlv_bytes = left - LSPOAM_ECHO_HDR_SIZE;
+    size_t tlv_bytes = ov_rd_left(pk);
     if (ip_parsed) {
-        uint32_t by_udp = m->udp_len >= UDP_HDR + LSPOAM_ECHO_HDR_SIZE ? m->udp_len - UDP_HDR - LSPOAM_ECHO_HDR_SIZE : 0;
+        uint32_t by_udp = m->udp_len >= UDP_HDR + MPLS_ECHO_HDR_LEN ? m->udp_len - UDP_HDR - MPLS_ECHO_HDR_LEN : 0;
         if (by_udp < tlv_bytes)
             tlv_bytes = by_udp;
     }
-    tlv_walk(m, p + LSPOAM_ECHO_HDR_SIZE, tlv_bytes);
-    m->result = type == 1 ? LSPOAM_RES_ECHO_REQ : LSPOAM_RES_ECHO_REPLY;
+    struct ov_rd tlvs = ov_rd_sub(pk, tlv_bytes);
+    tlv_walk(m, &tlvs);
+    m->result = type == MPLS_ECHO_REQUEST ? LSPOAM_RES_ECHO_REQ : LSPOAM_RES_ECHO_REPLY;
     return 0;
 }
+
+/* The words of the channel header and the two after it, as far as they
+ * were received, for the trace. */
+static uint32_t word_or_zero(struct ov_rd r, size_t at) { return ov_rd_u32_at(&r, at); }
 
 int ov_lspoam_get_pkt_map(const uint8_t *packet, uint32_t length, uint32_t outer, uint32_t bottom, uint32_t depth,
                           const uint32_t *stack, uint8_t udp_kind, uint32_t sender, uint16_t info,
@@ -220,8 +230,8 @@ int ov_lspoam_get_pkt_map(const uint8_t *packet, uint32_t length, uint32_t outer
     m->stack = stack;
     m->info = info;
     m->arrival = LSPOAM_ARRIVAL_MPLS;
-    const uint8_t *p = packet;
-    uint32_t left = packet ? length : 0;
+    struct ov_rd pk;
+    ov_rd_init(&pk, packet, packet ? length : 0);
     if (udp_kind == LSPOAM_UDP_ECHO || udp_kind == LSPOAM_UDP_BFD) {
         m->arrival = LSPOAM_ARRIVAL_UDP;
         m->udp_kind = udp_kind;
@@ -241,6 +251,7 @@ int ov_lspoam_get_pkt_map(const uint8_t *packet, uint32_t length, uint32_t outer
         } else if (info & LSPOAM_PI_VCCV) {
             ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "Received packet with CC = PW-ACH. pkt_info = %x\n\n", info);
             m->cc_type = LSPOAM_CC_PWACH;
+            const uint32_t left = (uint32_t)ov_rd_left(&pk);
             if (left < ACH_SIZE)
                 return unidentified(m);
             if (info & LSPOAM_PI_BFD_PWACH) {
@@ -255,11 +266,10 @@ int ov_lspoam_get_pkt_map(const uint8_t *packet, uint32_t length, uint32_t outer
                 }
                 ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "Received MPLS Echo packet over VCCV (using PW-ACH CC)\n");
             }
-            m->ach = ov_get16(p);
-            ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "ACH: %x, ACH + 1: %x, ACH + 2: %x\n", ov_get32(p),
-                           left >= 8 ? ov_get32(p + 4) : 0, left >= 12 ? ov_get32(p + 8) : 0);
-            p += ACH_SIZE;
-            left -= ACH_SIZE;
+            m->ach = ov_rd_u16_at(&pk, 0);
+            ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "ACH: %x, ACH + 1: %x, ACH + 2: %x\n", word_or_zero(pk, 0),
+                           word_or_zero(pk, 4), word_or_zero(pk, 8));
+            ov_rd_skip(&pk, ACH_SIZE);
         } else if (info & LSPOAM_PI_CC_TTL) {
             ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "Received packet with CC = TTL-EXP. pkt_info = %x.\n", info);
             m->cc_type = LSPOAM_CC_TTL;
@@ -283,8 +293,8 @@ int ov_lspoam_get_pkt_map(const uint8_t *packet, uint32_t length, uint32_t outer
             m->kind = LSPOAM_PKT_SBFD;
         }
     }
-    m->pkt = p;
-    m->pkt_len = left;
+    m->pkt = pk.data ? pk.data + ov_rd_pos(&pk) : NULL;
+    m->pkt_len = (uint32_t)ov_rd_left(&pk);
     int ip_parsed = 0;
     if (m->arrival == LSPOAM_ARRIVAL_UDP) {
         ov_lspoam_logf(8, LSPOAM_TRC_ECHO,
@@ -294,27 +304,26 @@ int ov_lspoam_get_pkt_map(const uint8_t *packet, uint32_t length, uint32_t outer
                        "I have received BFD packet using CV type as PW-ACH. So skipping parsing pf IP/UDP headers in "
                        "packet.\n");
     } else {
-        if (left < IPV4_MIN_HDR)
+        const size_t at = ov_rd_pos(&pk);
+        if (ov_rd_left(&pk) < IPV4_MIN_HDR)
             return unidentified(m);
-        uint32_t ihl = (uint32_t)(p[0] & 0x0F) * 4;
-        if (ihl < IPV4_MIN_HDR || ihl + UDP_HDR > left)
+        uint32_t ihl = (uint32_t)(ov_rd_u8_at(&pk, at + OV_IPV4_VER_IHL) & OV_IPV4_IHL_MASK) * 4;
+        if (ihl < IPV4_MIN_HDR || ihl + UDP_HDR > ov_rd_left(&pk))
             return unidentified(m);
-        m->ip_src = ov_get32(p + 12);
-        m->ip_dst = ov_get32(p + 16);
-        m->ip_ttl = p[8];
+        struct ov_rd ip = ov_rd_sub(&pk, ihl);
+        m->ip_src = ov_rd_u32_at(&ip, OV_IPV4_SRC);
+        m->ip_dst = ov_rd_u32_at(&ip, OV_IPV4_DST);
+        m->ip_ttl = ov_rd_u8_at(&ip, OV_IPV4_TTL);
         if (ov_lspoam_trace_on(8, LSPOAM_TRC_ECHO)) {
             char a[INET_ADDRSTRLEN], b[INET_ADDRSTRLEN];
             ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "Received Packet has Source IP =  %s \n", ip_text(m->ip_src, a, sizeof a));
             ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "and Destination IP = %s, IP header length = %u, total length = %u\n",
-                           ip_text(m->ip_dst, b, sizeof b), ihl, ov_get16(p + 2));
+                           ip_text(m->ip_dst, b, sizeof b), ihl, ov_rd_u16_at(&ip, OV_IPV4_TOTAL_LEN));
         }
-        p += ihl;
-        left -= ihl;
-        m->udp_sport = ov_get16(p);
-        m->udp_dport = ov_get16(p + 2);
-        m->udp_len = ov_get16(p + 4);
-        p += UDP_HDR;
-        left -= UDP_HDR;
+        struct ov_rd udp = ov_rd_sub(&pk, UDP_HDR);
+        m->udp_sport = ov_rd_u16_at(&udp, OV_UDP_SRC_PORT);
+        m->udp_dport = ov_rd_u16_at(&udp, OV_UDP_DST_PORT);
+        m->udp_len = ov_rd_u16_at(&udp, OV_UDP_LENGTH);
         ip_parsed = 1;
         switch (m->udp_dport) {
         case LSPOAM_ECHO_PORT:
@@ -334,9 +343,9 @@ int ov_lspoam_get_pkt_map(const uint8_t *packet, uint32_t length, uint32_t outer
     switch (m->kind) {
     case LSPOAM_PKT_BFD:
     case LSPOAM_PKT_SBFD:
-        return bfd_part(m, p, left);
+        return bfd_part(m, &pk);
     case LSPOAM_PKT_ECHO:
-        return echo_part(m, p, left, ip_parsed);
+        return echo_part(m, &pk, ip_parsed);
     default:
         return unidentified(m);
     }
@@ -344,9 +353,9 @@ int ov_lspoam_get_pkt_map(const uint8_t *packet, uint32_t length, uint32_t outer
 
 uint8_t ov_lspoam_pkt_map_echo_type(const struct ov_lspoam_pkt_map *m)
 {
-    if (m->kind != LSPOAM_PKT_ECHO || !m->payload || m->payload_len < LSPOAM_ECHO_HDR_SIZE) {
+    if (m->kind != LSPOAM_PKT_ECHO || !m->payload || m->payload_len < MPLS_ECHO_HDR_LEN) {
         ov_lspoam_logf(2, LSPOAM_TRC_ECHO, "No echo packet found in packet map\n");
         return 255;
     }
-    return m->payload[4];
+    return m->echo.type;
 }

@@ -189,7 +189,11 @@ void create_sbfd_response_pkt(struct ov_bfd_iface *i, const struct ov_bfd_rx_inf
     if (c->state_flags & OV_BFD_FLAG_P)
         flags |= OV_BFD_FLAG_F;
     /* The initiator's Desired Min TX goes back as it came, in microseconds. */
-    uint32_t desired = rx->ctrl && rx->ctrl_len >= OV_BFD_CTRL_LEN ? ov_get32(rx->ctrl + 12) : c->desired_min_tx * 1000u;
+    struct ov_rd q;
+    ov_rd_init(&q, rx->ctrl, rx->ctrl_len >= OV_BFD_CTRL_LEN ? rx->ctrl_len : 0);
+    uint32_t desired = ov_rd_u32_at(&q, BFD_OFF_MIN_TX);
+    if (!ov_rd_ok(&q))
+        desired = c->desired_min_tx * 1000u;
     uint32_t rx_us = r->required_min_rx > UINT32_MAX / 1000u ? UINT32_MAX : r->required_min_rx * 1000u;
     bfd_packet_build(b, BFD_DIAG_NONE, flags, c->mult, r->local_disc, c->my_disc, desired, rx_us, 0);
 }

@@ -93,7 +93,11 @@ uint32_t add_locate_responder_learned_info_return_pause_state(struct ov_bfd_ifac
     struct hash_table *t = port_table(1);
     if (!r || !t || !request)
         return 0;
-    uint32_t key[3] = {src, ov_get32(request + 4), responder_addr(i)};
+    /* The request's six words as received; the receive path has checked
+     * that the control packet is whole. */
+    struct ov_rd q;
+    ov_rd_init(&q, request, BFD_CTRL_LEN);
+    uint32_t key[3] = {src, ov_rd_u32_at(&q, BFD_OFF_MY_DISC), responder_addr(i)};
     ov_lspoam_logf(7, LSPOAM_TRC_SBFD, "Before ov_hash_get_bucket()\n");
     struct sbfd_responder_learned_info *e = hash_lookup(t, key);
     int found = e != NULL;
@@ -147,7 +151,7 @@ uint32_t add_locate_responder_learned_info_return_pause_state(struct ov_bfd_ifac
                        e->initiator, e->remote_disc, e->responder);
     }
     for (int k = 0; k < 6; k++)
-        e->last[k] = ov_get32(request + 4 * k);
+        e->last[k] = ov_rd_u32_at(&q, 4 * (size_t)k);
     return paused;
 }
 
@@ -169,8 +173,6 @@ int locate_responder_learned_info_and_set_pause_state(uint32_t responder, uint32
 
 /* ---- CPF requests ------------------------------------------------------------------------- */
 
-enum { CPF_REQ_TYPE = 6, CPF_REQ_PATH = 16, CPF_REQ_MIN = 20, CPF_ENTRY = 12 };
-
 static struct ov_bfd_iface *li_iface(const uint32_t *ids, uint32_t count, const char *no_router,
                                      const char *no_iface)
 {
@@ -191,15 +193,18 @@ static struct ov_bfd_iface *li_iface(const uint32_t *ids, uint32_t count, const 
 
 int ov_lspoam_cpf_sbfd_pause_resume(const uint8_t *req, uint32_t length)
 {
-    if (length < CPF_REQ_MIN)
+    struct ov_rd m;
+    ov_rd_init(&m, req, length);
+    if (length < OV_LSPOAM_OBJ_HEAD_LEN)
         return -1;
-    uint16_t type = ov_get16(req + CPF_REQ_TYPE);
-    uint32_t n = ov_get32(req + CPF_REQ_PATH);
-    if ((type != 2 && type != 3) || n > (length - CPF_REQ_MIN) / 4)
+    uint16_t type = ov_rd_u16_at(&m, OV_LSPOAM_OBJ_TYPE);
+    uint32_t n = ov_rd_u32_at(&m, OV_LSPOAM_OBJ_ID_COUNT);
+    if ((type != OV_LSPOAM_INFO_SBFD_PAUSE && type != OV_LSPOAM_INFO_SBFD_RESUME) ||
+        n > (length - OV_LSPOAM_OBJ_HEAD_LEN) / 4)
         return -1;
     uint32_t ids[8] = {0};
     for (uint32_t k = 0; k < n && k < 8; k++)
-        ids[k] = ov_get32(req + CPF_REQ_MIN + 4 * k);
+        ids[k] = ov_rd_u32_at(&m, OV_LSPOAM_OBJ_IDS + 4 * (size_t)k);
     struct ov_bfd_iface *i = li_iface(ids, n, "No Router found with id: %u, unable to handle SBFD Learned Info trigger.",
                                       "No interface found with id: %u, against router with id: %u. Unable to handle "
                                       "SBFD Responder Learned Info trigger.");
@@ -213,16 +218,16 @@ int ov_lspoam_cpf_sbfd_pause_resume(const uint8_t *req, uint32_t length)
                        ids[2]);
         return -1;
     }
-    uint32_t at = CPF_REQ_MIN + 4 * n;
-    if (at + 4 > length)
+    ov_rd_seek(&m, OV_LSPOAM_OBJ_IDS + 4 * (size_t)n);
+    uint32_t count = ov_rd_u32(&m);
+    if (!ov_rd_ok(&m) || count > ov_rd_left(&m) / OV_LSPOAM_OBJ_PAUSE_LEN)
         return -1;
-    uint32_t m = ov_get32(req + at);
-    at += 4;
-    if (m > (length - at) / CPF_ENTRY)
-        return -1;
-    for (uint32_t k = 0; k < m; k++, at += CPF_ENTRY)
-        locate_responder_learned_info_and_set_pause_state(ov_get32(req + at), ov_get32(req + at + 4),
-                                                          ov_get32(req + at + 8), type);
+    for (uint32_t k = 0; k < count; k++) {
+        struct ov_rd e = ov_rd_sub(&m, OV_LSPOAM_OBJ_PAUSE_LEN);
+        locate_responder_learned_info_and_set_pause_state(ov_rd_u32_at(&e, OV_LSPOAM_OBJ_PAUSE_RESPONDER),
+                                                          ov_rd_u32_at(&e, OV_LSPOAM_OBJ_PAUSE_INITIATOR),
+                                                          ov_rd_u32_at(&e, OV_LSPOAM_OBJ_PAUSE_DISC), type);
+    }
     return 0;
 }
 
@@ -252,20 +257,25 @@ int ov_lspoam_sbfd_li_next(struct ov_lspoam_sbfd_li_iter *it, const uint32_t *id
     it->node = bintree_next_inorder(it->node);
     uint32_t now = clock_msec();
     memset(record, 0, SBFD_LI_RECORD_SIZE);
-    ov_put32(record + 0, e->responder);
-    ov_put32(record + 4, e->initiator);
-    ov_put32(record + 8, e->last[2]);
-    ov_put32(record + 12, e->last[1]);
-    ov_put32(record + 16, (now - e->first_seen) / 1000u);
-    ov_put32(record + 20, e->paused);
-    ov_put32(record + 24, now - e->last_seen);
-    ov_put32(record + 28, (e->last[0] >> 22) & 3u);
-    ov_put32(record + 32, e->last[4]);
-    ov_put32(record + 36, e->last[3]);
-    ov_put32(record + 40, (e->last[0] >> 8) & 0xFFu);
-    ov_lspoam_format_bfd_flags((uint8_t)(e->last[0] >> 16), (char *)record + 44, SBFD_LI_FLAGS_TEXT);
-    ov_put32(record + 172, e->router_id);
-    ov_put32(record + 176, e->iface_id);
+    /* The initiator's last request: its first word and the words after
+     * it, as the BFD control packet lays them out. */
+    const uint32_t first = e->last[0];
+    struct ov_wr w;
+    ov_wr_init(&w, record, SBFD_LI_RECORD_SIZE);
+    ov_wr_u32_at(&w, OV_LSPOAM_SR_RESPONDER, e->responder);
+    ov_wr_u32_at(&w, OV_LSPOAM_SR_INITIATOR, e->initiator);
+    ov_wr_u32_at(&w, OV_LSPOAM_SR_YOUR_DISC, e->last[BFD_OFF_YOUR_DISC / 4]);
+    ov_wr_u32_at(&w, OV_LSPOAM_SR_MY_DISC, e->last[BFD_OFF_MY_DISC / 4]);
+    ov_wr_u32_at(&w, OV_LSPOAM_SR_AGE_SEC, (now - e->first_seen) / 1000u);
+    ov_wr_u32_at(&w, OV_LSPOAM_SR_PAUSED, e->paused);
+    ov_wr_u32_at(&w, OV_LSPOAM_SR_SINCE_MS, now - e->last_seen);
+    ov_wr_u32_at(&w, OV_LSPOAM_SR_STATE, (first >> 22) & 3u);
+    ov_wr_u32_at(&w, OV_LSPOAM_SR_REQUIRED_MIN_RX, e->last[BFD_OFF_MIN_RX / 4]);
+    ov_wr_u32_at(&w, OV_LSPOAM_SR_DESIRED_MIN_TX, e->last[BFD_OFF_MIN_TX / 4]);
+    ov_wr_u32_at(&w, OV_LSPOAM_SR_MULT, (first >> 8) & 0xFFu);
+    ov_lspoam_format_bfd_flags((uint8_t)(first >> 16), (char *)record + OV_LSPOAM_SR_FLAGS, SBFD_LI_FLAGS_TEXT);
+    ov_wr_u32_at(&w, OV_LSPOAM_SR_ROUTER, e->router_id);
+    ov_wr_u32_at(&w, OV_LSPOAM_SR_IFACE, e->iface_id);
     return 1;
 }
 
@@ -277,13 +287,15 @@ void ov_lspoam_cpf_send_sbfd_responder_li(const struct ov_lspoam_cpf_request *re
     /* Router and interface are path words 2 and 4. */
     uint32_t ids[5] = {0};
     uint32_t count = req->id_count < 5 ? req->id_count : 5;
+    struct ov_rd path;
+    ov_rd_init(&path, req->ids, 4 * (size_t)count);
     for (uint32_t k = 0; k < count; k++)
-        ids[k] = ov_get32(req->ids + 4 * k);
+        ids[k] = ov_rd_u32_at(&path, 4 * (size_t)k);
     struct ov_lspoam_sbfd_li_iter it;
     memset(&it, 0, sizeof it);
     uint8_t record[SBFD_LI_RECORD_SIZE];
     while (ov_lspoam_sbfd_li_next(&it, ids, req->id_count, record))
-        if (ov_lspoam_cpf_reply_add(&reply, 103, record, sizeof record) < 0)
+        if (ov_lspoam_cpf_reply_add(&reply, OV_LSPOAM_REC_SBFD_REFLECTOR, record, sizeof record) < 0)
             break;
     ov_lspoam_cpf_reply_end(&reply);
 }

@@ -557,22 +557,24 @@ int ov_lspoam_sbfd_initiator_li_next(struct ov_bfd_iface *i, struct bintree_node
     *at = n;
     const struct ov_sbfd_static_initiator *init = n->data;
     memset(record, 0, SBFD_INITIATOR_RECORD_SIZE);
+    struct ov_wr w;
+    ov_wr_init(&w, record, SBFD_INITIATOR_RECORD_SIZE);
     if (i->addr.sin_family == AF_INET)
-        ov_put32(record, ntohl(i->addr.sin_addr.s_addr));
-    ov_put32(record + 4, init->cfg ? init->cfg->local_disc : 0);
-    ov_put32(record + 8, init->cfg ? init->cfg->remote_disc : 0);
-    labels_text(init->cfg, (char *)record + 12, SBFD_LI_FLAGS_TEXT);
-    ov_put32(record + 140, init->reported);
+        ov_wr_u32_at(&w, OV_LSPOAM_SI_MY_ADDR, ntohl(i->addr.sin_addr.s_addr));
+    ov_wr_u32_at(&w, OV_LSPOAM_SI_LOCAL_DISC, init->cfg ? init->cfg->local_disc : 0);
+    ov_wr_u32_at(&w, OV_LSPOAM_SI_REMOTE_DISC, init->cfg ? init->cfg->remote_disc : 0);
+    labels_text(init->cfg, (char *)record + OV_LSPOAM_SI_LABELS, SBFD_LI_FLAGS_TEXT);
+    ov_wr_u32_at(&w, OV_LSPOAM_SI_STATE, init->reported);
     /* The last reply's fields: zeros for a session that has heard nothing
      * since it started or went down (or for no session at all). */
     const struct ov_bfd_session *s = init->session;
     uint8_t flags = 0;
     if (s && s->last_rx) {
-        ov_put32(record + 144, s->last_rx->required_min_rx);
-        ov_put32(record + 148, s->last_rx->desired_min_tx);
-        ov_put32(record + 152, s->last_rx->mult);
+        ov_wr_u32_at(&w, OV_LSPOAM_SI_PEER_MIN_RX, s->last_rx->required_min_rx);
+        ov_wr_u32_at(&w, OV_LSPOAM_SI_PEER_MIN_TX, s->last_rx->desired_min_tx);
+        ov_wr_u32_at(&w, OV_LSPOAM_SI_PEER_MULT, s->last_rx->mult);
         flags = s->last_rx->state_flags;
     }
-    ov_lspoam_format_bfd_flags(flags, (char *)record + 156, SBFD_LI_FLAGS_TEXT);
+    ov_lspoam_format_bfd_flags(flags, (char *)record + OV_LSPOAM_SI_PEER_FLAGS, SBFD_LI_FLAGS_TEXT);
     return 1;
 }

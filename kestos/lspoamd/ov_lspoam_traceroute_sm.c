@@ -200,9 +200,6 @@ int ov_lspoam_tr_sm_send_mpls_echo_req(struct ov_lspoam_ingress_tr_data *d, stru
     return send_request(d, i, NULL);
 }
 
-/* Trigger body of a traceroute. */
-enum { TR_FLAGS = 0, TR_MAX_HOPS = 1, TR_ADDR_TYPE = 2, TR_DS_IP = 4, TR_DS_IF = 8 };
-
 void ov_lspoam_tr_sm_send_triggered_traceroute_from_ingress_tunnel(struct ov_lspoam_svc *svc, const uint8_t *body)
 {
     char text[OV_MPLS_OAM_FEC_TEXT_SIZE];
@@ -211,11 +208,15 @@ void ov_lspoam_tr_sm_send_triggered_traceroute_from_ingress_tunnel(struct ov_lsp
     struct ov_bfd_iface *i = iface_of(svc);
     if (!i)
         return;
-    uint8_t flags = body[TR_FLAGS], type_bit = body[TR_ADDR_TYPE];
+    struct ov_rd t;
+    ov_rd_init(&t, body, OV_LSPOAM_TRG_PARAMS_LEN);
+    const uint8_t flags = ov_rd_u8_at(&t, OV_LSPOAM_TT_FLAGS), type_bit = ov_rd_u8_at(&t, OV_LSPOAM_TT_DS_TYPE);
+    const uint8_t max_hops = ov_rd_u8_at(&t, OV_LSPOAM_TT_MAX_HOPS);
+    const uint32_t ds_ip = ov_rd_u32_at(&t, OV_LSPOAM_TT_DS_IP), ds_if = ov_rd_u32_at(&t, OV_LSPOAM_TT_DS_IF);
     ov_lspoam_logf(7, LSPOAM_TRC_ECHO,
                    "[Rtr%u:LSP %s]Received Trigger to send Traceroute from Tunnel.Flags: %u, Max Hops: %u, Downstream "
                    "address type: %u, Downstream IP Address: %u, Downstream Iface Address: %u\n",
-                   rtr, text, flags, body[TR_MAX_HOPS], type_bit, ov_get32(body + TR_DS_IP), ov_get32(body + TR_DS_IF));
+                   rtr, text, flags, max_hops, type_bit, ds_ip, ds_if);
     struct ov_lspoam_ingress_tr_data *d = tr_data(svc);
     struct ov_lspoam_ingress_ping_data *ping = ov_lspoam_svc_ping_data(svc);
     const char *refusal = NULL;
@@ -226,7 +227,7 @@ void ov_lspoam_tr_sm_send_triggered_traceroute_from_ingress_tunnel(struct ov_lsp
     } else if (i->pending) {
         refusal = "[Rtr%u:LSP %s]Traceroute: OAM interface is not ready yet. Traceroute aborted.\n";
         level = 4;
-    } else if ((flags & 0x01) && (type_bit == 4 || type_bit == 8)) {
+    } else if ((flags & OV_LSPOAM_TT_DSMAP) && (type_bit == 4 || type_bit == 8)) {
         refusal = "[Rtr%u:LSP %s]Orva Traceroute does not support IPv6 addresses right now. Traceroute aborted.\n";
         level = 4;
     } else if (!ov_lspoam_fec_tunnels_ready(svc)) {
@@ -236,7 +237,7 @@ void ov_lspoam_tr_sm_send_triggered_traceroute_from_ingress_tunnel(struct ov_lsp
         refusal = "[Rtr%u:LSP %s]Triggered Ping is in progress. Traceroute aborted.\n";
     } else if (d->running) {
         refusal = "[Rtr%u:LSP %s]Traceroute is already running on this OAM tunnel. Ignoring the new request.\n";
-    } else if (body[TR_MAX_HOPS] == 0) {
+    } else if (max_hops == 0) {
         refusal = "[Rtr%u:LSP %s]Traceroute: Received request to perform Traceroute over Zero Hops. Traceroute aborted.\n";
     } else if (addr_type == 0) {
         refusal = "[Rtr%u:LSP %s]Traceroute: Downstream address type is not known. Traceroute aborted.\n";
@@ -270,13 +271,13 @@ void ov_lspoam_tr_sm_send_triggered_traceroute_from_ingress_tunnel(struct ov_lsp
         d->cfg = &tc->cfg;
     }
     struct tr_config *tc = (struct tr_config *)d->cfg;
-    tc->cfg.include_dsmap = (flags & 0x01) != 0;
-    tc->cfg.ds_flag_i = (flags & 0x02) != 0;
-    tc->cfg.ds_flag_n = (flags & 0x04) != 0;
-    tc->max_hops = body[TR_MAX_HOPS];
+    tc->cfg.include_dsmap = (flags & OV_LSPOAM_TT_DSMAP) != 0;
+    tc->cfg.ds_flag_i = (flags & OV_LSPOAM_TT_DS_I) != 0;
+    tc->cfg.ds_flag_n = (flags & OV_LSPOAM_TT_DS_N) != 0;
+    tc->max_hops = max_hops;
     tc->cfg.ds_addr_type = addr_type;
-    tc->cfg.ds_if_addr = ov_get32(body + TR_DS_IF);
-    tc->cfg.ds_ip = ov_get32(body + TR_DS_IP);
+    tc->cfg.ds_if_addr = ds_if;
+    tc->cfg.ds_ip = ds_ip;
     ov_lspoam_logf(8, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Traceroute: All validations passed. Traceroute will be initiated.\n",
                    rtr, text);
     d->failed = 1;
@@ -344,9 +345,9 @@ void ov_lspoam_tr_sm_handle_echo_reply_msg(const struct ov_lspoam_pkt_map *m, st
     uint32_t rtr = rtr_of(d->svc);
     text_of(d->svc, text, sizeof text);
     ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Traceroute: Echo Reply message received.\n", rtr, text);
-    if (!d->running || !d->cfg || !m->payload || m->payload[4] != 2)
+    if (!d->running || !d->cfg || !m->payload || m->echo.type != MPLS_ECHO_REPLY)
         return;
-    uint32_t seq = ov_get32(m->payload + 12);
+    uint32_t seq = m->echo.seq;
     if (seq != d->seq) {
         ov_lspoam_logf(4, LSPOAM_TRC_ECHO, "[Rtr%u:LSP %s]Traceroute: Sequence number check failed. Received Sequence#: %u\n",
                        rtr, text, seq);
@@ -359,8 +360,8 @@ void ov_lspoam_tr_sm_handle_echo_reply_msg(const struct ov_lspoam_pkt_map *m, st
     d->arg = NULL;
     uint32_t now_sec, now_frac;
     ov_mpls_oam_ntp_time(&now_sec, &now_frac);
-    uint32_t dsec = now_sec - ov_get32(m->payload + 16), dfrac = now_frac - ov_get32(m->payload + 20);
-    uint8_t rc = m->payload[6], rsc = m->payload[7];
+    uint32_t dsec = now_sec - m->echo.sent_sec, dfrac = now_frac - m->echo.sent_frac;
+    uint8_t rc = m->echo.rc, rsc = m->echo.rsc;
     int success, cont;
     classify(d, rc, rsc, &success, &cont, text, rtr);
     if (!cont) {
@@ -383,18 +384,23 @@ void ov_lspoam_tr_sm_handle_echo_reply_msg(const struct ov_lspoam_pkt_map *m, st
     const struct ov_lspoam_dsm *use = NULL;
     uint32_t *labels = NULL;
     if (d->cfg->include_dsmap) {
-        if ((m->present & LSPOAM_HAS_DSMAP) && !(m->errors & LSPOAM_ERR_DSMAP) && m->dsm_tlv) {
-            memcpy(dsm.fixed, m->dsm_tlv, LSPOAM_DSM_FIXED);
-            /* Multipath information is not carried over. */
-            memset(dsm.fixed + 16, 0, 4);
-            dsm.count = m->dsm_first_label ? m->dsm_label_count : 0;
+        if ((m->present & LSPOAM_HAS_DSMAP) && !(m->errors & LSPOAM_ERR_DSMAP) && ov_lspoam_has_tlv(&m->dsm_tlv)) {
+            /* The reply's fixed part; multipath information is not carried
+             * over. */
+            struct ov_rd v = m->dsm_tlv, l = m->dsm_labels;
+            memset(&dsm, 0, sizeof dsm);
+            dsm.mtu = ov_rd_u16_at(&v, MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_MAP_MTU);
+            dsm.addr_type = ov_rd_u8_at(&v, MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_MAP_ADDR_TYPE);
+            dsm.ds_flags = ov_rd_u8_at(&v, MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_MAP_DS_FLAGS);
+            dsm.ds_address = ov_rd_u32_at(&v, MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_MAP_DS_ADDRESS);
+            dsm.ds_iface = ov_rd_u32_at(&v, MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_MAP_DS_IFACE);
+            dsm.count = ov_lspoam_has_tlv(&l) ? m->dsm_label_count : 0;
             labels = dsm.count ? pal_mem_calloc(MTYPE_LSPOAM_DSM_TLV_LABEL_STACK, dsm.count, sizeof *labels) : NULL;
             if (dsm.count && !labels)
                 dsm.count = 0;
             for (uint32_t k = 0; k < dsm.count; k++)
-                labels[k] = ov_get32(m->dsm_first_label + 4 * k);
+                labels[k] = ov_rd_u32_at(&l, 4 * (size_t)k);
             dsm.labels = labels;
-            ov_put16(dsm.fixed + 2, (uint16_t)(16 + 4 * dsm.count));
         } else {
             ov_mpls_oam_default_dsm_tlv(d->cfg, &dsm);
         }
@@ -470,5 +476,5 @@ uint32_t ov_lspoam_tr_completed_learned_info_get_size(const struct ov_lspoam_ing
 {
     uint32_t hops = d->hops ? d->hops->count : 0;
     ov_lspoam_logf(7, LSPOAM_TRC_ECHO, "Num hops to be packed: %u\n", hops);
-    return hops ? LSPOAM_LI_TR_REC + 8 * hops : 0;
+    return hops ? OV_LSPOAM_TRR_LEN + OV_LSPOAM_HOP_LEN * hops : 0;
 }

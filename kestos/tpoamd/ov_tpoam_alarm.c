@@ -371,14 +371,17 @@ void ov_tpoam_handle_lck_clear(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, 
 int handle_alarm_trigger(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *params)
 {
     OV_ASSERT_TO(OV_TPOAM_ASSERT_FILE, params != NULL, "handle_alarm_trigger: parameters");
-    const uint8_t bits = params[0], style = params[1], action = params[2];
+    struct ov_rd b;
+    ov_rd_init(&b, params, OV_TPOAM_ALARM_PARAM_LEN);
+    const uint8_t bits = ov_rd_u8_at(&b, OV_TPOAM_ALP_BITS), style = ov_rd_u8_at(&b, OV_TPOAM_ALP_STYLE),
+                  action = ov_rd_u8_at(&b, OV_TPOAM_ALP_ACTION);
     struct ov_tpoam_alarm_start st;
     memset(&st, 0, sizeof st);
     st.ais_mode = st.lck_mode = style == OV_TPOAM_ALARM_Y1731 ? OV_TPOAM_ALARM_Y1731 : OV_TPOAM_ALARM_IETF;
-    st.ais_period_ms = st.lck_period_ms = ov_tpoam_host32(params + 4);
+    st.ais_period_ms = st.lck_period_ms = ov_rd_ne32_at(&b, OV_TPOAM_ALP_PERIOD);
     st.ais_priority = st.lck_priority = ALARM_PRIORITY;
     st.link_down = bits & OV_TPOAM_ALARM_BIT_LINK_DOWN;
-    st.fast_clear = params[3];
+    st.fast_clear = ov_rd_u8_at(&b, OV_TPOAM_ALP_FAST_CLEAR);
     if (bits & OV_TPOAM_ALARM_BIT_AIS) {
         if (action & 1)
             handle_ais_trigger(r, sm_id, &st);
@@ -465,6 +468,8 @@ const char *ov_tpoam_cc_rx_fault(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id
 
 static void rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *msg, uint32_t length, int lck)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, msg, length);
     struct ov_tpoam_alarm *a = ov_tpoam_alarm_of(r, sm_id);
     if (!a || length < FM_MIN_LEN - 1)
         return;
@@ -473,12 +478,12 @@ static void rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *
     uint32_t period;
     if (r->alarm_style == OV_TPOAM_ALARM_Y1731) {
         ov_tpoam_log(s.module, 7, OV_TPOAM_SM_FMT "Y1731 %s received.\n", OV_TPOAM_SM_ARGS(r, sm_id), s.name);
-        period = ov_tpoam_y1731_period_ms(msg[2]);
+        period = ov_tpoam_y1731_period_ms(ov_rd_u8_at(&pk, 2));
     } else if (r->alarm_style == OV_TPOAM_ALARM_IETF) {
         if (length < FM_MIN_LEN)
             return;
         ov_tpoam_log(s.module, 7, OV_TPOAM_SM_FMT "IETF %s received.\n", OV_TPOAM_SM_ARGS(r, sm_id), s.name);
-        period = ov_tpoam_fault_refresh_ms(msg[3]);
+        period = ov_tpoam_fault_refresh_ms(ov_rd_u8_at(&pk, 3));
     } else {
         return;
     }
@@ -529,10 +534,12 @@ void ov_tpoam_lck_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uin
 
 static void ietf_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *msg, uint32_t length, int lck)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, msg, length);
     struct ov_tpoam_alarm *a = ov_tpoam_alarm_of(r, sm_id);
     if (!a)
         return;
-    const uint8_t flags = msg[2];
+    const uint8_t flags = ov_rd_u8_at(&pk, 2);
     if (flags & FM_FLAG_R) {
         /* RFC 6427 section 5.3: the removal ends the defect at once. */
         if ((lck ? a->lck_rx_timeout_ms : a->ais_rx_timeout_ms) != 0)
@@ -559,6 +566,8 @@ static void ietf_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint
 void ov_tpoam_fault_oam_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *msg, uint32_t length,
                             uint16_t channel_type)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, msg, length);
     (void)channel_type;
     if (length < FM_MIN_LEN)
         return;
@@ -569,7 +578,7 @@ void ov_tpoam_fault_oam_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, con
                      OV_TPOAM_SM_ARGS(r, sm_id));
         return;
     }
-    switch (msg[1]) {
+    switch (ov_rd_u8_at(&pk, 1)) {
     case FM_TYPE_AIS:
         ov_tpoam_count(OV_TPOAM_CNT_AIS_RX, 1);
         ietf_rcv(r, sm_id, msg, length, 0);
@@ -580,7 +589,7 @@ void ov_tpoam_fault_oam_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, con
         break;
     default:
         ov_tpoam_log(BOTH, 6, OV_TPOAM_SM_FMT "Unsupported Operation type %d in Alarm packet.\n",
-                     OV_TPOAM_SM_ARGS(r, sm_id), msg[1]);
+                     OV_TPOAM_SM_ARGS(r, sm_id), ov_rd_u8_at(&pk, 1));
         break;
     }
 }

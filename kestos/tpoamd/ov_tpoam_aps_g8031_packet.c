@@ -182,6 +182,8 @@ static int event_of(uint8_t request, uint8_t r, uint8_t b)
 
 int ov_tpoam_aps_g8031_rx(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, pdu, length);
     ov_tpoam_log(APS, 8, "APS PDU recieved : APS PDU length = %d , SM Index = %d \n", (int)length, (int)sm_id);
     struct ov_tpoam_aps_g8031_sm *a = ov_tpoam_aps_g8031_of(r, sm_id);
     if (!a || length < APS_PDU_MIN)
@@ -212,7 +214,7 @@ int ov_tpoam_aps_g8031_rx(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const
                      SM_ARGS(r, sm_id));
     else
         ov_tpoam_log(APS, 8, SM_FMT "APS FSM: Protection Type matched in received APS PDU.\n", SM_ARGS(r, sm_id));
-    const uint8_t request = ov_tpoam_aps_g8031_get_request(pdu), rs = pdu[5], bs = pdu[6];
+    const uint8_t request = ov_tpoam_aps_g8031_get_request(pdu), rs = ov_rd_u8_at(&pk, 5), bs = ov_rd_u8_at(&pk, 6);
     const char *name = ov_tpoam_aps_g8031_request_name(request);
     if (name[0] == 'U')
         ov_tpoam_log(APS, 2, "Received Unknown Request( RS=%d,BS=%d )\n", rs, bs);

@@ -19,21 +19,11 @@
 #define FSM OV_TPOAM_LOG_BFD_FSM
 #define KERN OV_TPOAM_LOG_KERNEL
 
-/* Control packet fields (RFC 5880 section 4.1). */
-#define BFD_VERSION 1
-#define B_DIAG 0
-#define B_FLAGS 1
-#define B_MULT 2
-#define B_LEN 3
-#define B_MY 4
-#define B_YOUR 8
-#define B_TX 12
-#define B_RX 16
-#define B_ECHO 20
-#define F_POLL 0x20
-#define F_FINAL 0x10
-#define F_AUTH 0x04
-#define F_DEMAND 0x02
+/* Control packet fields (RFC 5880 section 4.1): the core's codec. */
+#define F_POLL BFD_FLAG_P
+#define F_FINAL BFD_FLAG_F
+#define F_AUTH BFD_FLAG_A
+#define F_DEMAND BFD_FLAG_D
 #define DETECT_MULT 3
 #define SLOW_US 1000000u
 #define SLOW_MS 1000
@@ -50,14 +40,13 @@ enum { MEP_SECTION = 0, MEP_LSP = 1, MEP_PW = 2 };
 
 static uint8_t *own(struct ov_tpoam_cccv *cc) { return cc->cc_packet->data + OV_TPOAM_CC_PDU_OFFSET; }
 static uint8_t *own_cv(struct ov_tpoam_cccv *cc) { return cc->cv_packet->data + OV_TPOAM_CC_PDU_OFFSET; }
-static uint8_t state_of(const uint8_t *pkt) { return pkt[B_FLAGS] >> 6; }
-static void set_state(uint8_t *pkt, uint8_t state) { pkt[B_FLAGS] = (uint8_t)((pkt[B_FLAGS] & 0x3F) | (state << 6)); }
-static uint8_t diag_of(const uint8_t *pkt) { return pkt[B_DIAG] & 0x1F; }
-static void set_diag(uint8_t *pkt, uint8_t diag) { pkt[B_DIAG] = (uint8_t)((BFD_VERSION << 5) | (diag & 0x1F)); }
-static void set_flag(uint8_t *pkt, uint8_t flag, int on)
-{
-    pkt[B_FLAGS] = on ? (uint8_t)(pkt[B_FLAGS] | flag) : (uint8_t)(pkt[B_FLAGS] & ~flag);
-}
+/* Our own packets are kept whole and changed in place. */
+#define state_of ov_bfd_pkt_state
+#define set_state ov_bfd_pkt_set_state
+#define diag_of ov_bfd_pkt_diag
+#define set_diag ov_bfd_pkt_set_diag
+#define set_flag ov_bfd_pkt_set_flag
+static uint8_t flags_of(const uint8_t *pkt) { return pkt[BFD_OFF_STATE_FLAGS]; }
 
 uint8_t ov_tpoam_bfd_state(const struct ov_tpoam_cccv *cc)
 {
@@ -68,15 +57,16 @@ static int32_t at_least_1ms(uint64_t ms) { return ms < 1 ? 1 : ms > INT32_MAX ? 
 
 static void put_control(struct stream *s, uint32_t my_disc)
 {
-    stream_putc(s, BFD_VERSION << 5);
-    stream_putc(s, OV_TPOAM_BFD_DOWN << 6);
-    stream_putc(s, DETECT_MULT);
-    stream_putc(s, OV_TPOAM_BFD_LEN);
-    stream_putl(s, my_disc);
-    stream_putl(s, 0);
-    stream_putl(s, SLOW_US);
-    stream_putl(s, SLOW_US);
-    stream_putl(s, 0);
+    const struct ov_bfd_ctrl c = {
+        .vers_diag = BFD_VERSION_BITS,
+        .state_flags = OV_TPOAM_BFD_DOWN << BFD_STATE_SHIFT,
+        .mult = DETECT_MULT,
+        .length = BFD_CTRL_LEN,
+        .my_disc = my_disc,
+        .desired_min_tx = SLOW_US,
+        .required_min_rx = SLOW_US,
+    };
+    ov_bfd_ctrl_write(s, &c);
 }
 
 /* ---- AGI and the source MEP-ID TLV ------------------------------------------- */
@@ -140,12 +130,16 @@ int ov_tpoam_cv_src_mep_id_tlv_encode(struct stream *s, struct ov_tpoam_lsp_pw_r
 
 int ov_tpoam_cv_mep_id_check(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *tlv, uint32_t length)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, tlv, length);
     if (length < 4) {
         ov_tpoam_log(TXRX, 8, "CV with unknown MEP-ID type received. Entering mis-connectivity\n");
         return 0;
     }
-    const uint16_t type = ov_get16(tlv), field = ov_get16(tlv + 2);
-    const uint8_t *v = tlv + 4;
+    const uint16_t type = ov_rd_u16_at(&pk, 0), field = ov_rd_u16_at(&pk, 2);
+    /* The value behind the TLV's type and length. */
+    ov_rd_seek(&pk, 4);
+    struct ov_rd v = ov_rd_sub(&pk, length - 4);
     switch (type) {
     case MEP_LSP: {
         if (length <= 15) {
@@ -154,8 +148,8 @@ int ov_tpoam_cv_mep_id_check(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, co
         }
         if (r->e_lsp_pw_range != OV_TPOAM_LSP_RANGE || field != MEP_LSP_LEN)
             return 0;
-        const uint32_t gl = ov_get32(v), node = ov_get32(v + 4);
-        const uint16_t tunnel = ov_get16(v + 8), lsp = ov_get16(v + 10);
+        const uint32_t gl = ov_rd_u32_at(&v, 0), node = ov_rd_u32_at(&v, 4);
+        const uint16_t tunnel = ov_rd_u16_at(&v, 8), lsp = ov_rd_u16_at(&v, 10);
         const uint16_t want_tunnel = (uint16_t)(r->peer_tunnel_num_start + sm_id * r->peer_tunnel_num_step);
         const uint16_t want_lsp = (uint16_t)(r->peer_lsp_num_start + sm_id * r->peer_lsp_num_step);
         if (gl == r->peer_global_id && node == r->peer_node_id && tunnel == want_tunnel && lsp == want_lsp)
@@ -185,7 +179,7 @@ int ov_tpoam_cv_mep_id_check(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, co
             ov_tpoam_log(TXRX, 8, "PW MEP : Length mismatch\n");
             return 0;
         }
-        const uint32_t gl = ov_get32(v), node = ov_get32(v + 4), ac = ov_get32(v + 8);
+        const uint32_t gl = ov_rd_u32_at(&v, 0), node = ov_rd_u32_at(&v, 4), ac = ov_rd_u32_at(&v, 8);
         const uint32_t want_ac = r->peer_ac_id_start + sm_id * r->peer_ac_id_step;
         if (gl != r->peer_global_id || node != r->peer_node_id || ac != want_ac) {
             ov_tpoam_log(TXRX, 8,
@@ -198,7 +192,8 @@ int ov_tpoam_cv_mep_id_check(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, co
         ov_tpoam_agi_advance(&agi, &r->peer_agi_step, sm_id);
         uint8_t want[AGI_LEN];
         agi_bytes(&agi, want);
-        if (memcmp(v + 12, want, AGI_LEN) == 0)
+        const uint8_t *got = ov_rd_ptr_at(&v, 12, AGI_LEN);
+        if (got && memcmp(got, want, AGI_LEN) == 0)
             return 1;
         ov_tpoam_log(TXRX, 8, "PW MEP : AGI mismatch\n");
         return 0;
@@ -279,8 +274,8 @@ void ov_tpoam_bfd_reset_timers(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, 
     cc->rx_interval_ms = SLOW_MS;
     cc->rx_interval_us = SLOW_US;
     uint8_t *p = own(cc);
-    ov_put32(p + B_TX, SLOW_US);
-    ov_put32(p + B_RX, SLOW_US);
+    ov_bfd_pkt_set_word(p, BFD_OFF_MIN_TX, SLOW_US);
+    ov_bfd_pkt_set_word(p, BFD_OFF_MIN_RX, SLOW_US);
     set_flag(p, F_POLL | F_FINAL, 0);
     ov_tpoam_cc_timer_reperiod(&cc->tx_timer, ov_tpoam_bfd_transmit_cb, r, sm_id, SLOW_MS);
     if (ov_tpoam_cccv_kernel_mode())
@@ -384,14 +379,14 @@ static void act(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam
         set_diag(p, DIAG_NONE);
         /* Leave the slow rate (RFC 5880 section 6.8.3): a Poll carries
          * the configured intervals. */
-        if (cc->cfg_min_tx_us == ov_get32(p + B_TX)) {
+        if (cc->cfg_min_tx_us == ov_bfd_pkt_word(p, BFD_OFF_MIN_TX)) {
             cc->poll_flags |= OV_TPOAM_POLL_SETTLED;
         } else {
-            ov_put32(p + B_TX, cc->cfg_min_tx_us);
+            ov_bfd_pkt_set_word(p, BFD_OFF_MIN_TX, cc->cfg_min_tx_us);
             set_flag(p, F_POLL, 1);
         }
-        if (cc->cfg_min_rx_us != ov_get32(p + B_RX)) {
-            ov_put32(p + B_RX, cc->cfg_min_rx_us);
+        if (cc->cfg_min_rx_us != ov_bfd_pkt_word(p, BFD_OFF_MIN_RX)) {
+            ov_bfd_pkt_set_word(p, BFD_OFF_MIN_RX, cc->cfg_min_rx_us);
             set_flag(p, F_POLL, 1);
             cc->poll_flags &= (uint8_t)~OV_TPOAM_POLL_SETTLED;
         }
@@ -409,10 +404,10 @@ static void act(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam
         ov_tpoam_cc_index_down(r, sm_id);
         break;
     case A_REPOLL:
-        if (r->cc_tx_interval_us == ov_get32(p + B_TX)) {
+        if (r->cc_tx_interval_us == ov_bfd_pkt_word(p, BFD_OFF_MIN_TX)) {
             cc->poll_flags |= OV_TPOAM_POLL_SETTLED;
         } else {
-            ov_put32(p + B_TX, r->cc_tx_interval_us);
+            ov_bfd_pkt_set_word(p, BFD_OFF_MIN_TX, r->cc_tx_interval_us);
             set_flag(p, F_POLL, 1);
         }
         break;
@@ -421,7 +416,7 @@ static void act(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam
     }
 }
 
-void ov_tpoam_bfd_negotiate(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pkt)
+void ov_tpoam_bfd_negotiate(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const struct ov_bfd_ctrl *pkt)
 {
     struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
     if (!cc)
@@ -436,7 +431,7 @@ void ov_tpoam_bfd_negotiate(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, con
     }
     if (!kernel_carries)
         ov_tpoam_cc_tx_timer_start(cc, r, sm_id, 0);
-    const int poll = (pkt[B_FLAGS] & F_POLL) != 0, fin = (pkt[B_FLAGS] & F_FINAL) != 0;
+    const int poll = (pkt->state_flags & F_POLL) != 0, fin = (pkt->state_flags & F_FINAL) != 0;
     if (!poll && !fin) {
         const uint8_t had = cc->poll_flags;
         if ((had & OV_TPOAM_POLL_TX_INCREASE) && cc->remote_state == OV_TPOAM_BFD_UP) {
@@ -458,11 +453,11 @@ void ov_tpoam_bfd_negotiate(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, con
             cc->poll_flags = OV_TPOAM_POLL_SETTLED;
         return;
     }
-    if (fin && !(p[B_FLAGS] & F_POLL))
+    if (fin && !(flags_of(p) & F_POLL))
         return;
     set_flag(p, F_POLL, 0);
     /* Transmit interval: the slower of ours and what the peer can take. */
-    const uint32_t peer_rx = ov_get32(pkt + B_RX), peer_tx = ov_get32(pkt + B_TX);
+    const uint32_t peer_rx = pkt->required_min_rx, peer_tx = pkt->desired_min_tx;
     const uint32_t u = (cc->cfg_min_tx_us > peer_rx ? cc->cfg_min_tx_us : peer_rx) / 1000;
     const uint32_t w = cc->tx_timer ? (uint32_t)ov_timer_interval(cc->tx_timer) : 0;
     if ((poll && u < w) || (fin && u != w)) {
@@ -480,7 +475,7 @@ void ov_tpoam_bfd_negotiate(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, con
     /* Detection time: the peer's multiplier times the slower of its
      * transmit interval and what we can take. */
     const uint32_t m = peer_tx > cc->cfg_min_rx_us ? peer_tx : cc->cfg_min_rx_us;
-    const uint32_t f = (uint32_t)ceil((double)m / 1000.0 * pkt[B_MULT]);
+    const uint32_t f = (uint32_t)ceil((double)m / 1000.0 * pkt->mult);
     const uint32_t g = cc->rx_timer ? (uint32_t)ov_timer_interval(cc->rx_timer) : 0;
     if ((poll && f > g) || (fin && f != g)) {
         ov_tpoam_cc_timer_reperiod(&cc->rx_timer, ov_tpoam_bfd_rx_timeout, r, sm_id, at_least_1ms(f));
@@ -506,9 +501,9 @@ void ov_tpoam_bfd_negotiate(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, con
 /* ---- receive ------------------------------------------------------------------------------ */
 
 static void kernel_after_accept(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc,
-                                const uint8_t *pkt, uint8_t next)
+                                const uint8_t *pkt, const struct ov_bfd_ctrl *c, uint8_t next)
 {
-    const uint8_t peer = state_of(pkt);
+    const uint8_t peer = ov_bfd_ctrl_state(c);
     if (cc->kernel_state == OV_TPOAM_KERN_ADDED) {
         /* Still down on both sides: the kernel client re-arms it. */
         if ((next == OV_TPOAM_BFD_DOWN || next == OV_TPOAM_BFD_ADMIN_DOWN) && peer != OV_TPOAM_BFD_UP)
@@ -523,14 +518,15 @@ static void kernel_after_accept(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id,
     }
     const uint8_t *p = own(cc);
     if (next != OV_TPOAM_BFD_UP || peer != OV_TPOAM_BFD_UP || !(cc->poll_flags & OV_TPOAM_POLL_SETTLED) ||
-        (p[B_FLAGS] & (F_POLL | F_FINAL)) || (pkt[B_FLAGS] & (F_POLL | F_FINAL)))
+        (flags_of(p) & (F_POLL | F_FINAL)) || (c->state_flags & (F_POLL | F_FINAL)))
         return;
     if (cc->kernel_state == OV_TPOAM_KERN_RECEIVING || cc->kernel_state == OV_TPOAM_KERN_INIT) {
         ov_tpoam_kernel_leave_reception(cc);
         process_next_pending_session();
-        struct ov_tpoam_child *c = ov_tpoam_child_current();
+        struct ov_tpoam_child *child = ov_tpoam_child_current();
         ov_tpoam_log(KERN, 7, SM_FMT " After process_next_pending_session (  )  App Session Count is %d pkt count %d\n",
-                     SM_ARGS(r, sm_id), c ? (int)c->app_session_count : 0, c ? (int)c->app_pkt_count : 0);
+                     SM_ARGS(r, sm_id), child ? (int)child->app_session_count : 0,
+                     child ? (int)child->app_pkt_count : 0);
     } else if (cc->kernel_state == OV_TPOAM_KERN_UP) {
         ov_tpoam_cc_timers_stop(cc, 1);
         return;
@@ -567,29 +563,33 @@ void ov_tpoam_bfd_cc_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const 
                      SM_ARGS(r, sm_id), (int)length, OV_TPOAM_BFD_LEN);
         return;
     }
+    struct ov_rd pk;
+    ov_rd_init(&pk, pkt, length);
+    struct ov_bfd_ctrl c;
+    ov_bfd_ctrl_read(&pk, &c);
     ov_tpoam_count(OV_TPOAM_CNT_CCCV_RX, 1);
     ov_tpoam_log(TXRX, 8, SM_FMT "CC packet : State/Flags= %X ,Mult = %d, my_disc = %X ,your_disc = %X \n",
-                 SM_ARGS(r, sm_id), pkt[B_FLAGS], pkt[B_MULT], ov_get32(pkt + B_MY), ov_get32(pkt + B_YOUR));
+                 SM_ARGS(r, sm_id), c.state_flags, c.mult, c.my_disc, c.your_disc);
     ov_tpoam_log(TXRX, 8, SM_FMT "CC :Min Tx Intv = %d ,Min Rx Intv = %d, Echo Rx Intv = %d \n", SM_ARGS(r, sm_id),
-                 (int)(ov_get32(pkt + B_TX) / 1000), (int)(ov_get32(pkt + B_RX) / 1000), (int)ov_get32(pkt + B_ECHO));
-    if (ov_get32(pkt + B_ECHO) != 0)
+                 (int)(c.desired_min_tx / 1000), (int)(c.required_min_rx / 1000), (int)c.required_min_echo_rx);
+    if (c.required_min_echo_rx != 0)
         ov_tpoam_log(TXRX, 2, SM_FMT "Not Dropping CC packet, with non-zero echo intv \n", SM_ARGS(r, sm_id));
-    if (pkt[B_FLAGS] & (F_AUTH | F_DEMAND)) {
+    if (c.state_flags & (F_AUTH | F_DEMAND)) {
         ov_tpoam_log(TXRX, 2, SM_FMT "Dropping  CC packet ,demand mode or authentication present. Not supported.\n",
                      SM_ARGS(r, sm_id));
         return;
     }
     uint8_t *p = own(cc);
-    const uint8_t mine = state_of(p), peer = state_of(pkt);
-    const uint32_t your = ov_get32(pkt + B_YOUR);
+    const uint8_t mine = state_of(p), peer = ov_bfd_ctrl_state(&c);
+    const uint32_t your = c.your_disc;
     if ((mine == OV_TPOAM_BFD_INIT || mine == OV_TPOAM_BFD_UP) && your != 0 && your != cc->my_disc) {
         ov_tpoam_log(TXRX, 2, SM_FMT "cC Packet dropped. Your discriminator has incorrect value.Expected %X , recieved %X\n",
                      SM_ARGS(r, sm_id), cc->my_disc, your);
         return;
     }
-    if (pkt[B_LEN] != OV_TPOAM_BFD_LEN) {
+    if (c.length != OV_TPOAM_BFD_LEN) {
         ov_tpoam_log(TXRX, 2, SM_FMT "CC Packet dropped. Bad packet length. Len = %d , expected = %d\n",
-                     SM_ARGS(r, sm_id), pkt[B_LEN], OV_TPOAM_BFD_LEN);
+                     SM_ARGS(r, sm_id), c.length, OV_TPOAM_BFD_LEN);
         return;
     }
     const char *fault = ov_tpoam_cc_rx_fault(r, sm_id);
@@ -604,8 +604,8 @@ void ov_tpoam_bfd_cc_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const 
         return;
     }
     cc->remote_state = peer;
-    if (pkt[B_FLAGS] & F_POLL) {
-        if (peer == OV_TPOAM_BFD_UP && (pkt[B_FLAGS] & F_FINAL)) {
+    if (c.state_flags & F_POLL) {
+        if (peer == OV_TPOAM_BFD_UP && (c.state_flags & F_FINAL)) {
             ov_tpoam_log(TXRX, 8, SM_FMT "Dropping CC packet , both Poll and Final flags set\n", SM_ARGS(r, sm_id));
             return;
         }
@@ -613,7 +613,7 @@ void ov_tpoam_bfd_cc_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const 
             ov_tpoam_log(TXRX, 8, SM_FMT "Dropping CC packet , Received Poll in non-UP state\n", SM_ARGS(r, sm_id));
             return;
         }
-    } else if ((pkt[B_FLAGS] & F_FINAL) && peer != OV_TPOAM_BFD_UP) {
+    } else if ((c.state_flags & F_FINAL) && peer != OV_TPOAM_BFD_UP) {
         ov_tpoam_log(TXRX, 8, SM_FMT "Dropping CC packet , Received Final in non-UP state\n", SM_ARGS(r, sm_id));
         return;
     }
@@ -621,15 +621,15 @@ void ov_tpoam_bfd_cc_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const 
     ov_tpoam_log(FSM, 8, SM_FMT "My state = %d , Peer state = %d , New state = %d \n", SM_ARGS(r, sm_id), mine, peer,
                  tr.next);
     if (mine == OV_TPOAM_BFD_DOWN && (tr.next == OV_TPOAM_BFD_INIT || tr.next == OV_TPOAM_BFD_UP))
-        ov_put32(p + B_YOUR, ov_get32(pkt + B_MY));
-    cc->remote_diag = pkt[B_DIAG];
+        ov_bfd_pkt_set_word(p, BFD_OFF_YOUR_DISC, c.my_disc);
+    cc->remote_diag = c.vers_diag;
     if (tr.next != mine && (tr.next == OV_TPOAM_BFD_INIT || tr.next == OV_TPOAM_BFD_UP))
         cc->state_changed = 1;
     /* The new state goes into the frame first, so that whatever the
      * action sends carries it. */
     set_state(p, tr.next);
     act(r, sm_id, cc, tr.action, mine);
-    ov_tpoam_bfd_negotiate(r, sm_id, pkt);
+    ov_tpoam_bfd_negotiate(r, sm_id, &c);
     if (cc->state_changed) {
         ov_tpoam_cc_send_one(cc, r, sm_id);
         cc->state_changed = 0;
@@ -637,11 +637,11 @@ void ov_tpoam_bfd_cc_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const 
     if (r->cc_type == OV_TPOAM_CC_BFD_CCCV && cc->cv_packet) {
         set_state(own_cv(cc), tr.next);
         if (!(cc->cv_defect & 1))
-            ov_put32(own_cv(cc) + B_YOUR, ov_get32(p + B_YOUR));
+            ov_bfd_pkt_set_word(own_cv(cc), BFD_OFF_YOUR_DISC, ov_bfd_pkt_word(p, BFD_OFF_YOUR_DISC));
     }
     cc->rx_seen = 1;
     if (ov_tpoam_cccv_kernel_mode())
-        kernel_after_accept(r, sm_id, cc, pkt, tr.next);
+        kernel_after_accept(r, sm_id, cc, pkt, &c, tr.next);
 }
 
 /* ---- connectivity verification -------------------------------------------------------------- */
@@ -695,26 +695,31 @@ void ov_tpoam_bfd_cv_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const 
                      SM_ARGS(r, sm_id), (int)length, OV_TPOAM_BFD_LEN);
         return;
     }
+    struct ov_rd pk;
+    ov_rd_init(&pk, pkt, length);
+    struct ov_bfd_ctrl c;
+    ov_bfd_ctrl_read(&pk, &c);
     ov_tpoam_count(OV_TPOAM_CNT_CCCV_RX, 1);
-    if (ov_get32(pkt + B_ECHO) != 0) {
+    if (c.required_min_echo_rx != 0) {
         ov_tpoam_log(TXRX, 2, SM_FMT "Dropping CV packet ,non-zero echo intv \n", SM_ARGS(r, sm_id));
         return;
     }
-    if (pkt[B_FLAGS] & (F_AUTH | F_DEMAND)) {
+    if (c.state_flags & (F_AUTH | F_DEMAND)) {
         ov_tpoam_log(TXRX, 2, SM_FMT "Dropping CV packet ,demand mode or authentication present. Not supported.\n",
                      SM_ARGS(r, sm_id));
         return;
     }
     if (!(cc->cv_defect & 1))
-        ov_put32(own_cv(cc) + B_YOUR, ov_get32(own(cc) + B_YOUR));
-    const uint32_t your = ov_get32(pkt + B_YOUR);
+        ov_bfd_pkt_set_word(own_cv(cc), BFD_OFF_YOUR_DISC, ov_bfd_pkt_word(own(cc), BFD_OFF_YOUR_DISC));
+    const uint32_t your = c.your_disc;
     if (your != 0 && your != cc->my_disc) {
         ov_tpoam_log(TXRX, 6, SM_FMT "CV Mis-Connectivity detected.Reason: discriminator mismatch. In %d, expected %d\n",
                      SM_ARGS(r, sm_id), (int)your, (int)cc->my_disc);
         ov_tpoam_bfd_enter_misconn(r, sm_id);
         return;
     }
-    if (!ov_tpoam_cv_mep_id_check(r, sm_id, pkt + OV_TPOAM_BFD_LEN, length - OV_TPOAM_BFD_LEN)) {
+    if (!ov_tpoam_cv_mep_id_check(r, sm_id, ov_rd_ptr_at(&pk, BFD_CTRL_LEN, length - BFD_CTRL_LEN),
+                                  length - BFD_CTRL_LEN)) {
         ov_tpoam_log(TXRX, 2, SM_FMT "Moving to CV Mis-Connectivity .Reason: MEP ID mismatch\n", SM_ARGS(r, sm_id));
         ov_tpoam_bfd_enter_misconn(r, sm_id);
     }
@@ -768,13 +773,16 @@ int ov_tpoam_bfd_reconfig(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const
         ov_tpoam_log(m, 2, SM_FMT "CC Reconfig refused: the range does not run BFD CC.\n", SM_ARGS(r, sm_id));
         return 2;
     }
+    struct ov_rd b;
+    ov_rd_init(&b, codes, OV_TPOAM_BYTE_PARAM_LEN);
+    const uint8_t rx_code = ov_rd_u8_at(&b, OV_TPOAM_CCR_RX_CODE), tx_code = ov_rd_u8_at(&b, OV_TPOAM_CCR_TX_CODE);
     /* An unknown code names no interval. */
-    if (codes[0] >= INTERVAL_CODES || codes[1] >= INTERVAL_CODES) {
-        ov_tpoam_log(m, 2, SM_FMT "CC Reconfig refused: interval codes %d/%d unknown.\n", SM_ARGS(r, sm_id), codes[1],
-                     codes[0]);
+    if (rx_code >= INTERVAL_CODES || tx_code >= INTERVAL_CODES) {
+        ov_tpoam_log(m, 2, SM_FMT "CC Reconfig refused: interval codes %d/%d unknown.\n", SM_ARGS(r, sm_id), tx_code,
+                     rx_code);
         return 2;
     }
-    const uint32_t rx_ms = interval_codes_ms[codes[0]], tx_ms = interval_codes_ms[codes[1]];
+    const uint32_t rx_ms = interval_codes_ms[rx_code], tx_ms = interval_codes_ms[tx_code];
     ov_tpoam_log(m, 6, SM_FMT "CC Reconfig(Current/Trigger ) : Tx Intv %dms/%dms, Rx Intv %dms/%dms poll_state %d\n",
                  SM_ARGS(r, sm_id), (int)cc->tx_interval_ms, (int)tx_ms, (int)cc->rx_interval_ms, (int)rx_ms,
                  cc->poll_flags);
@@ -785,8 +793,8 @@ int ov_tpoam_bfd_reconfig(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const
         return 1;
     }
     uint8_t *p = own(cc);
-    ov_put32(p + B_RX, cc->cfg_min_rx_us);
-    ov_put32(p + B_TX, cc->cfg_min_tx_us);
+    ov_bfd_pkt_set_word(p, BFD_OFF_MIN_RX, cc->cfg_min_rx_us);
+    ov_bfd_pkt_set_word(p, BFD_OFF_MIN_TX, cc->cfg_min_tx_us);
     ov_tpoam_log(TXRX, 6, SM_FMT "Session parameters changed. Poll sent Min Rx timer= %d, Min Tx Timer = %d \n",
                  SM_ARGS(r, sm_id), (int)rx_ms, (int)tx_ms);
     set_flag(p, F_POLL, 1);
@@ -808,7 +816,7 @@ int ov_tpoam_bfd_reconfig(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const
 }
 
 #define CV_NODE_AT (TLV_AT + 4 + 4)
-#define CV_YOUR_AT (OV_TPOAM_CC_PDU_OFFSET + B_YOUR)
+#define CV_YOUR_AT (OV_TPOAM_CC_PDU_OFFSET + BFD_OFF_YOUR_DISC)
 
 int ov_tpoam_cv_defect_inject(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *params)
 {
@@ -818,7 +826,9 @@ int ov_tpoam_cv_defect_inject(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, c
         ov_tpoam_log(m, 2, "CV Defect Trigger meant only for BFD CCCV type, not Y.1731 or CC only\n");
         return 2;
     }
-    switch (params[0]) {
+    struct ov_rd b;
+    ov_rd_init(&b, params, OV_TPOAM_BYTE_PARAM_LEN);
+    switch (ov_rd_u8_at(&b, OV_TPOAM_CVD_TYPE)) {
     case 0:
         ov_tpoam_log(m, 8, "CV Defect Trigger MEP ID type\n");
         stream_putl_at(cc->cv_packet, CV_NODE_AT, r->node_id + 1);

@@ -308,6 +308,12 @@ static int bfd_start_slice(struct ov_tpoam_sm_thread_arg *arg)
         if (!cc)
             continue;
         if (kernel) {
+            /* The module lets a sleeping session's first packet through
+             * on its own, so an LSP/PW can come up and be handed over
+             * before its thread starts: the module refuses reception for
+             * it, and it must not count as receiving or send itself. */
+            if (cc->kernel_state == OV_TPOAM_KERN_UP)
+                continue;
             if (c && c->app_session_count < OV_TPOAM_KERNEL_SESSIONS_MAX &&
                 c->app_pkt_count < OV_TPOAM_KERNEL_PKTS_MAX)
                 start_rx_kernel(r, s);
@@ -465,7 +471,10 @@ int ov_tpoam_send_trigger_to_cccv_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t s
 int handle_pdu_trigger(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *params)
 {
     FATAL(params);
-    ov_tpoam_send_trigger_to_cccv_sm(r, sm_id, params[0] & 3, (params[0] >> 2) & 3);
+    struct ov_rd b;
+    ov_rd_init(&b, params, OV_TPOAM_BYTE_PARAM_LEN);
+    const uint8_t bits = ov_rd_u8_at(&b, OV_TPOAM_PDU_BITS);
+    ov_tpoam_send_trigger_to_cccv_sm(r, sm_id, bits & 3, (bits >> 2) & 3);
     return 1;
 }
 
@@ -480,34 +489,39 @@ typedef int (*cccv_router_fn)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, c
 
 int ov_tpoam_cccv_router_trigger(struct ov_lib_frame *frame, uint8_t subcode)
 {
+    struct ov_rd m = ov_tpoam_payload(frame);
     const uint8_t *p = frame->payload;
-    const uint32_t length = ov_tpoam_frame_payload_len(frame);
+    const uint32_t length = (uint32_t)ov_rd_left(&m);
     const uint32_t modules = OV_TPOAM_LOG_BFD_TXRX | OV_TPOAM_LOG_Y1731_TXRX;
-    static const uint8_t none[4];
+    static const uint8_t none[OV_TPOAM_BYTE_PARAM_LEN];
     cccv_router_fn fn;
-    const uint8_t *params = p + 4;
-    uint32_t list_at = 8;
+    const uint8_t *params = ov_rd_ptr_at(&m, OV_TPOAM_TRG_PARAMS, OV_TPOAM_BYTE_PARAM_LEN);
+    uint32_t list_at = OV_TPOAM_CC_RECONFIG_LIST;
     switch (subcode) {
-    case 4:
+    case OV_TPOAM_RTR_PDU_TRIGGER:
         fn = handle_pdu_trigger;
+        list_at = OV_TPOAM_PDU_LIST;
         break;
-    case 13:
+    case OV_TPOAM_RTR_CC_RECONFIG:
         fn = ov_tpoam_bfd_reconfig;
         break;
-    case 14:
+    case OV_TPOAM_RTR_CV_DEFECT:
         fn = ov_tpoam_cv_defect_inject;
+        list_at = OV_TPOAM_CV_DEFECT_LIST;
         break;
-    case 15:
+    case OV_TPOAM_RTR_CV_DEFECT_CLEAR:
         fn = ov_tpoam_cv_defect_clear;
         params = none;
-        list_at = 4;
+        list_at = OV_TPOAM_CV_CLEAR_LIST;
         break;
     default:
         return 0;
     }
-    if (length < list_at)
+    /* The router id is BE in the PDU trigger, NE in the other three. */
+    uint32_t rindex = 0;
+    if (length < list_at || !params || ov_tpoam_router_word(subcode, p, length, &rindex) != 1)
         return 16;
-    struct ov_tpoam_router *router = ov_tpoam_router_find(ov_get32(p));
+    struct ov_tpoam_router *router = ov_tpoam_router_find(rindex);
     if (!router) {
         ov_tpoam_log(modules | OV_TPOAM_LOG_CONFIG, 2, " No such router !\n");
         return 16;
@@ -526,22 +540,22 @@ void ov_tpoam_cccv_learned_bytes(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id
 {
     const struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
     if (!cc) {
-        record[0] = record[1] = 1;
+        record[OV_TPOAM_CVR_LOCAL_STATE] = record[OV_TPOAM_CVR_REMOTE_STATE] = 1;
         return;
     }
     if (r->cc_type == OV_TPOAM_CC_Y1731) {
         static const uint8_t remote[] = {[OV_TPOAM_Y1731_INIT] = 6, [OV_TPOAM_Y1731_UP] = 7,
                                          [OV_TPOAM_Y1731_DOWN] = 5};
-        record[0] = 1;
-        record[1] = cc->y1731_state < sizeof remote ? remote[cc->y1731_state] : 0;
+        record[OV_TPOAM_CVR_LOCAL_STATE] = 1;
+        record[OV_TPOAM_CVR_REMOTE_STATE] = cc->y1731_state < sizeof remote ? remote[cc->y1731_state] : 0;
         return;
     }
-    record[0] = bfd_learned_state(ov_tpoam_bfd_state(cc));
-    record[1] = bfd_learned_state(cc->remote_state & 3);
-    ov_put32(record + 4, cc->cfg_min_rx_us / 1000);
-    ov_put32(record + 8, cc->tx_interval_ms);
+    record[OV_TPOAM_CVR_LOCAL_STATE] = bfd_learned_state(ov_tpoam_bfd_state(cc));
+    record[OV_TPOAM_CVR_REMOTE_STATE] = bfd_learned_state(cc->remote_state & 3);
+    ov_put32(record + OV_TPOAM_CVR_MIN_RX_MS, cc->cfg_min_rx_us / 1000);
+    ov_put32(record + OV_TPOAM_CVR_TX_MS, cc->tx_interval_ms);
     const uint8_t diag = cc->remote_diag & 0x1F;
-    record[12] = diag >= 1 && diag <= 9 ? diag : 0;
+    record[OV_TPOAM_CVR_REMOTE_DIAG] = diag >= 1 && diag <= 9 ? diag : 0;
 }
 
 static int init_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)

@@ -12,10 +12,8 @@
 #include "ov_vty.h"
 
 #define LOG_CONFIG OV_TPOAM_LOG_CONFIG
-#define FRAME_MAX 2560 /* the largest message libprotoemu writes */
+#define FRAME_MAX OV_TPOAM_TRIGGER_FRAME_MAX /* the largest message libprotoemu writes */
 #define HEADS (OV_LIB_FRAME_HDR_SIZE + OV_LIB_MSG_HDR_SIZE)
-#define LIST_ENTRY 12
-#define LAST_FRAGMENT 0x80
 
 static void channel_sink(uint8_t *frame, uint32_t length)
 {
@@ -78,14 +76,10 @@ static void feed(uint8_t code, uint8_t subcode, uint8_t option, const uint8_t *p
     uint8_t frame[FRAME_MAX];
     if (length > sizeof frame - HEADS)
         return;
-    memset(frame, 0, HEADS);
-    frame[0] = OV_TPOAM_APP_ID;
-    frame[1] = 0; /* port 0 */
-    ov_put16(frame + 2, (uint16_t)(OV_LIB_MSG_HDR_SIZE + length));
-    frame[6] = code;
-    frame[7] = subcode;
-    frame[9] = option;
-    ov_put16(frame + 10, (uint16_t)length);
+    /* Port 0, sequence 0. */
+    const struct ov_frame_hdr head = {OV_TPOAM_APP_ID, 0, (uint16_t)(OV_LIB_MSG_HDR_SIZE + length)};
+    const struct ov_msg_hdr msg = {0, code, subcode, 0, option, (uint16_t)length};
+    ov_frame_head_write(frame, &head, &msg);
     memcpy(frame + HEADS, payload, length);
     ov_tpoam_cli_frame_sink(frame, HEADS + length);
 }
@@ -106,12 +100,12 @@ CLI_DEFUN(add_router_fn, ov_tpoam_add_router_cmd, "add router <1-4294967295>",
     if (parse_args(vty, argc, argv, pos, args, 1, v) < 0)
         return CLI_WARNING;
     uint8_t p[OV_TPOAM_ROUTER_LEN];
-    ov_put32(p, v[0]);
+    ov_put32(p + OV_TPOAM_RTR_ROUTER, v[0]);
     feed(OV_TPOAM_CODE_ROUTER, OV_TPOAM_SUB_ENABLE, 0, p, sizeof p);
     return CLI_SUCCESS;
 }
 
-enum { CLI_KIND_LSP = 1, CLI_ROLE_WORKING = 1, CLI_ROLE_PROTECTING = 2, CLI_ROLE_NONE = 3, CLI_CCCV_NONE = 4 };
+enum { CLI_ROLE_WORKING = 1, CLI_ROLE_PROTECTING = 2, CLI_ROLE_NONE = 3 };
 enum { CLI_PROTECTION_1TO1 = 2 };
 #define CLI_LABEL_STEP 10
 
@@ -132,27 +126,29 @@ CLI_DEFUN(add_range_fn, ov_tpoam_add_range_cmd,
     ov_tpoam_log(LOG_CONFIG, 2, "MPLS range add inputs: router = %u, interface = %u, range = %u\n\n", v[0], v[1], v[2]);
     uint8_t p[OV_TPOAM_RANGE_ENABLE_LEN];
     memset(p, 0, sizeof p);
-    ov_put32(p + RF_ROUTER, v[0]);
-    ov_put32(p + RF_IFACE, v[1]);
-    ov_put32(p + RF_RANGE, v[2]);
-    ov_tpoam_put_host32(p + RF_LSP_COUNT, v[3]);
+    struct ov_wr w;
+    ov_wr_init(&w, p, sizeof p);
+    ov_put32(p + OV_TPOAM_RF_ROUTER, v[0]);
+    ov_put32(p + OV_TPOAM_RF_IFACE, v[1]);
+    ov_put32(p + OV_TPOAM_RF_RANGE, v[2]);
+    ov_wr_ne32_at(&w, OV_TPOAM_RF_LSP_COUNT, v[3]);
     const char *role = argc > 4 ? argv[4] : "";
-    p[RF_ROLE] = is(role, "none") ? CLI_ROLE_NONE : is(role, "working") ? CLI_ROLE_WORKING : CLI_ROLE_PROTECTING;
+    p[OV_TPOAM_RF_ROLE] = is(role, "none") ? CLI_ROLE_NONE : is(role, "working") ? CLI_ROLE_WORKING : CLI_ROLE_PROTECTING;
     /* A protecting range needs its protection type (the PT of what it
      * sends); the command takes the library's default, 1:1. */
-    if (p[RF_ROLE] == CLI_ROLE_PROTECTING)
-        p[RF_PROTECTION_TYPE] = CLI_PROTECTION_1TO1;
-    ov_tpoam_put_host32(p + RF_PROTECT_INDEX, v[4]);
-    p[RF_KIND] = CLI_KIND_LSP;
-    p[RF_CCCV] = CLI_CCCV_NONE;
-    p[RF_LM_FAMILY] = OV_TPOAM_LM_IETF;
-    p[RF_DM_FAMILY] = OV_TPOAM_DM_IETF;
+    if (p[OV_TPOAM_RF_ROLE] == CLI_ROLE_PROTECTING)
+        p[OV_TPOAM_RF_PROTECTION_TYPE] = CLI_PROTECTION_1TO1;
+    ov_wr_ne32_at(&w, OV_TPOAM_RF_PROTECT_INDEX, v[4]);
+    p[OV_TPOAM_RF_KIND] = OV_TPOAM_MSG_KIND_LSP;
+    p[OV_TPOAM_RF_CCCV] = OV_TPOAM_MSG_CCCV_NONE;
+    p[OV_TPOAM_RF_LM_FAMILY] = OV_TPOAM_LM_IETF;
+    p[OV_TPOAM_RF_DM_FAMILY] = OV_TPOAM_DM_IETF;
     const uint32_t start = v[2] * 2000u - 1000u;
-    ov_tpoam_put_host32(p + RF_LSP_OUT_START, start);
-    ov_tpoam_put_host32(p + RF_LSP_OUT_STEP, CLI_LABEL_STEP);
-    ov_tpoam_put_host32(p + RF_LSP_IN_START, start);
-    ov_tpoam_put_host32(p + RF_LSP_IN_STEP, CLI_LABEL_STEP);
-    p[RF_DM_TS_FORMAT] = 1;
+    ov_wr_ne32_at(&w, OV_TPOAM_RF_LSP_OUT_START, start);
+    ov_wr_ne32_at(&w, OV_TPOAM_RF_LSP_OUT_STEP, CLI_LABEL_STEP);
+    ov_wr_ne32_at(&w, OV_TPOAM_RF_LSP_IN_START, start);
+    ov_wr_ne32_at(&w, OV_TPOAM_RF_LSP_IN_STEP, CLI_LABEL_STEP);
+    p[OV_TPOAM_RF_DM_TS_FORMAT] = 1;
     feed(OV_TPOAM_CODE_RANGE, OV_TPOAM_SUB_ENABLE, 0, p, sizeof p);
     return CLI_SUCCESS;
 }
@@ -197,8 +193,11 @@ CLI_DEFUN(psc_trigger_fn, ov_tpoam_psc_trigger_cmd,
     if (parse_args(vty, argc, argv, pos, args, 5, v) < 0)
         return CLI_WARNING;
     uint8_t p[OV_TPOAM_PSC_TRIGGER_LEN];
-    for (int i = 0; i < 5; i++)
-        ov_put32(p + 4 * i, v[i]);
+    ov_put32(p + OV_TPOAM_ONE_ROUTER, v[0]);
+    ov_put32(p + OV_TPOAM_ONE_IFACE, v[1]);
+    ov_put32(p + OV_TPOAM_ONE_RANGE, v[2]);
+    ov_put32(p + OV_TPOAM_ONE_SM_ID, v[3]);
+    ov_put32(p + OV_TPOAM_ONE_PSC_COMMAND, v[4]);
     feed(OV_TPOAM_CODE_RANGE, OV_TPOAM_SUB_PSC_TRIGGER, 0, p, sizeof p);
     return CLI_SUCCESS;
 }
@@ -257,11 +256,13 @@ enum { PDU_CCCV = 0, PDU_DM = 1, PDU_LM = 2, PDU_PING = 3, PDU_PSC = 4, PDU_AIS 
 static void pdu_frame(const uint32_t *target, uint32_t kind, uint32_t action, uint32_t style)
 {
     uint8_t p[OV_TPOAM_PDU_TRIGGER_LEN];
-    for (int i = 0; i < 4; i++)
-        ov_put32(p + 4 * i, target[i]);
-    ov_put32(p + 16, kind);
-    ov_put32(p + 20, action);
-    ov_put32(p + 24, style);
+    ov_put32(p + OV_TPOAM_ONE_ROUTER, target[0]);
+    ov_put32(p + OV_TPOAM_ONE_IFACE, target[1]);
+    ov_put32(p + OV_TPOAM_ONE_RANGE, target[2]);
+    ov_put32(p + OV_TPOAM_ONE_SM_ID, target[3]);
+    ov_put32(p + OV_TPOAM_ONE_PDU_KIND, kind);
+    ov_put32(p + OV_TPOAM_ONE_PDU_ACTION, action);
+    ov_put32(p + OV_TPOAM_ONE_PDU_STYLE, style);
     feed(OV_TPOAM_CODE_RANGE, OV_TPOAM_SUB_PDU_TRIGGER, 0, p, sizeof p);
 }
 
@@ -318,7 +319,7 @@ static int pws_frame(struct vty *vty, uint8_t subcode, const uint8_t *head, uint
     if (last < first)
         return CLI_SUCCESS;
     const uint64_t count = (uint64_t)last - first + 1;
-    const uint32_t room = (FRAME_MAX - HEADS - head_len - 4) / LIST_ENTRY;
+    const uint32_t room = (FRAME_MAX - HEADS - head_len - OV_TPOAM_LIST_ENTRIES) / OV_TPOAM_ENTRY_LEN;
     if (count > room) {
         /* The command line's formatter knows one length letter only. */
         vty_print(vty, "%% Too many LSP/PWs (%lu): one message holds at most %u%s", (unsigned long)count, room,
@@ -326,15 +327,18 @@ static int pws_frame(struct vty *vty, uint8_t subcode, const uint8_t *head, uint
         return CLI_WARNING;
     }
     uint8_t p[FRAME_MAX];
-    memcpy(p, head, head_len);
-    ov_put32(p + head_len, (uint32_t)count);
-    uint8_t *e = p + head_len + 4;
-    for (uint64_t s = first; s <= last; s++, e += LIST_ENTRY) {
-        ov_tpoam_put_host32(e, iface);
-        ov_tpoam_put_host32(e + 4, range);
-        ov_tpoam_put_host32(e + 8, (uint32_t)s);
+    struct ov_wr w;
+    ov_wr_init(&w, p, sizeof p);
+    ov_wr_bytes(&w, head, head_len);
+    ov_wr_u32(&w, (uint32_t)count);
+    for (uint64_t s = first; s <= last; s++) {
+        const size_t e = ov_wr_pos(&w);
+        ov_wr_ne32_at(&w, e + OV_TPOAM_ENTRY_IFACE, iface);
+        ov_wr_ne32_at(&w, e + OV_TPOAM_ENTRY_RANGE, range);
+        ov_wr_ne32_at(&w, e + OV_TPOAM_ENTRY_SM_ID, (uint32_t)s);
+        w.pos += OV_TPOAM_ENTRY_LEN;
     }
-    feed(OV_TPOAM_CODE_ROUTER, subcode, LAST_FRAGMENT, p, (uint32_t)(e - p));
+    feed(OV_TPOAM_CODE_ROUTER, subcode, OV_TPOAM_REQUEST_LAST_FRAGMENT, p, (uint32_t)ov_wr_pos(&w));
     return CLI_SUCCESS;
 }
 
@@ -356,13 +360,15 @@ CLI_DEFUN(pws_send_fn, ov_tpoam_pws_send_cmd,
     uint32_t v[8];
     if (parse_args(vty, argc, argv, pos, args, 8, v) < 0)
         return CLI_WARNING;
-    uint8_t head[12] = {0};
-    ov_tpoam_put_host32(head, v[3]);
-    ov_tpoam_put_host32(head + 4, v[0]);
+    uint8_t head[OV_TPOAM_PWS_SEND_LIST] = {0};
+    struct ov_wr w;
+    ov_wr_init(&w, head, sizeof head);
+    ov_wr_ne32_at(&w, OV_TPOAM_TRG_ROUTER, v[3]);
+    ov_wr_ne32_at(&w, OV_TPOAM_TRG_PARAMS + OV_TPOAM_PWS_STATUS, v[0]);
     const uint16_t interval = (uint16_t)v[1];
-    memcpy(head + 8, &interval, sizeof interval);
-    head[10] = (uint8_t)v[2];
-    return pws_frame(vty, 8, head, sizeof head, v[4], v[5], v[6], v[7]);
+    ov_wr_bytes_at(&w, OV_TPOAM_TRG_PARAMS + OV_TPOAM_PWS_REFRESH, &interval, sizeof interval);
+    ov_wr_u8_at(&w, OV_TPOAM_TRG_PARAMS + OV_TPOAM_PWS_TTL, (uint8_t)v[2]);
+    return pws_frame(vty, OV_TPOAM_RTR_PWS_SEND, head, sizeof head, v[4], v[5], v[6], v[7]);
 }
 
 CLI_DEFUN(pws_clear_fn, ov_tpoam_pws_clear_cmd,
@@ -380,12 +386,14 @@ CLI_DEFUN(pws_clear_fn, ov_tpoam_pws_clear_cmd,
     uint32_t v[7];
     if (parse_args(vty, argc, argv, pos, args, 7, v) < 0)
         return CLI_WARNING;
-    uint8_t head[8] = {0};
-    ov_tpoam_put_host32(head, v[2]);
+    uint8_t head[OV_TPOAM_PWS_CLEAR_LIST] = {0};
+    struct ov_wr w;
+    ov_wr_init(&w, head, sizeof head);
+    ov_wr_ne32_at(&w, OV_TPOAM_TRG_ROUTER, v[2]);
     const uint16_t interval = (uint16_t)v[0];
-    memcpy(head + 4, &interval, sizeof interval);
-    head[6] = (uint8_t)v[1];
-    return pws_frame(vty, 9, head, sizeof head, v[3], v[4], v[5], v[6]);
+    ov_wr_bytes_at(&w, OV_TPOAM_TRG_PARAMS + OV_TPOAM_PWC_REFRESH, &interval, sizeof interval);
+    ov_wr_u8_at(&w, OV_TPOAM_TRG_PARAMS + OV_TPOAM_PWC_TTL, (uint8_t)v[1]);
+    return pws_frame(vty, OV_TPOAM_RTR_PWS_CLEAR, head, sizeof head, v[3], v[4], v[5], v[6]);
 }
 
 /* ---- installation ------------------------------------------------------------------------------------- */

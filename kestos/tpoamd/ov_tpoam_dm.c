@@ -89,15 +89,17 @@ void ov_tpoam_dm_param_defaults(struct ov_tpoam_dm_param *p)
 
 void ov_tpoam_dm_param_read(const uint8_t *b, struct ov_tpoam_dm_param *p)
 {
-    p->dm_type = ov_tpoam_host32(b);
-    p->reply_mode = ov_tpoam_host32(b + 4);
-    p->iterations = ov_tpoam_host32(b + 8);
-    p->interval_ms = ov_tpoam_host32(b + 12);
-    p->timestamp_format = ov_tpoam_host32(b + 16);
-    p->pad_length = ov_tpoam_host16(b + 20);
-    p->pad_response = b[22];
-    p->priority = b[23];
-    p->response_timeout_ms = ov_tpoam_host32(b + 24);
+    struct ov_rd m;
+    ov_rd_init(&m, b, OV_TPOAM_DM_PARAM_LEN);
+    p->dm_type = ov_rd_ne32_at(&m, OV_TPOAM_DMP_TYPE);
+    p->reply_mode = ov_rd_ne32_at(&m, OV_TPOAM_DMP_REPLY_MODE);
+    p->iterations = ov_rd_ne32_at(&m, OV_TPOAM_DMP_ITERATIONS);
+    p->interval_ms = ov_rd_ne32_at(&m, OV_TPOAM_DMP_INTERVAL);
+    p->timestamp_format = ov_rd_ne32_at(&m, OV_TPOAM_DMP_TS_FORMAT);
+    p->pad_length = ov_rd_ne16_at(&m, OV_TPOAM_DMP_PAD_LENGTH);
+    p->pad_response = ov_rd_u8_at(&m, OV_TPOAM_DMP_PAD_RESPONSE);
+    p->priority = ov_rd_u8_at(&m, OV_TPOAM_DMP_TC);
+    p->response_timeout_ms = ov_rd_ne32_at(&m, OV_TPOAM_DMP_TIMEOUT);
 }
 
 struct ov_tpoam_dm *ov_tpoam_dm_of(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
@@ -141,9 +143,9 @@ static struct ov_tpoam_dm_time ntp_of(const struct timeval *tv)
     return t;
 }
 
-static struct ov_tpoam_dm_time read_time(const uint8_t *at, uint32_t format)
+static struct ov_tpoam_dm_time rd_time(struct ov_rd *pk, size_t at, uint32_t format)
 {
-    struct ov_tpoam_dm_time t = {format, ov_get32(at), ov_get32(at + 4)};
+    struct ov_tpoam_dm_time t = {format, ov_rd_u32_at(pk, at), ov_rd_u32_at(pk, at + 4)};
     return t;
 }
 
@@ -425,15 +427,19 @@ static void write_padding(uint8_t *at, uint32_t size, uint8_t type)
  * the bytes received. Their total size; `out`, when given, receives them. */
 static uint32_t padding_to_copy(const uint8_t *m, uint32_t length, uint8_t *out)
 {
-    uint32_t end = ov_get16(m + DMF_LENGTH), n = 0;
+    struct ov_rd pk;
+    ov_rd_init(&pk, m, length);
+    uint32_t end = ov_rd_u16_at(&pk, DMF_LENGTH), n = 0;
     if (end > length)
         end = length;
-    for (uint32_t at = DMF_TLVS; at + TLV_HEAD <= end && m[at + 1] <= end - at - TLV_HEAD; at += TLV_HEAD + m[at + 1]) {
-        if (m[at] != TLV_PAD_COPY)
+    for (uint32_t at = DMF_TLVS; at + TLV_HEAD <= end && ov_rd_u8_at(&pk, at + 1) <= end - at - TLV_HEAD;
+         at += TLV_HEAD + ov_rd_u8_at(&pk, at + 1)) {
+        if (ov_rd_u8_at(&pk, at) != TLV_PAD_COPY)
             continue;
+        const uint32_t whole = TLV_HEAD + ov_rd_u8_at(&pk, at + 1);
         if (out)
-            memcpy(out + n, m + at, TLV_HEAD + m[at + 1]);
-        n += TLV_HEAD + m[at + 1];
+            ov_rd_bytes_at(&pk, at, out + n, whole);
+        n += whole;
     }
     return n;
 }
@@ -683,21 +689,21 @@ void ov_tpoam_dm_complete(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
         return;
     }
     d->owed = 0;
-    ov_put32(rec, out1);
-    ov_put32(rec + 4, out2);
-    ov_put32(rec + 8, in1);
-    ov_put32(rec + 12, in2);
-    rec[16] = lsp ? 1 : 2;
-    ov_put32(rec + 20, d->dm_queries_sent);
-    ov_put32(rec + 24, d->dm_responses);
-    put_delay(rec + 32, d->dm_strict_total);
-    put_delay(rec + 40, d->dm_loose_total);
-    put_delay(rec + 48, d->dm_strict_min);
-    put_delay(rec + 56, d->dm_loose_min);
-    put_delay(rec + 64, d->dm_strict_max);
-    put_delay(rec + 72, d->dm_loose_max);
-    put_delay(rec + 80, d->dm_strict_var);
-    put_delay(rec + 88, d->dm_loose_var);
+    ov_put32(rec + OV_TPOAM_RES_OUT_LABEL1, out1);
+    ov_put32(rec + OV_TPOAM_RES_OUT_LABEL2, out2);
+    ov_put32(rec + OV_TPOAM_RES_IN_LABEL1, in1);
+    ov_put32(rec + OV_TPOAM_RES_IN_LABEL2, in2);
+    rec[OV_TPOAM_RES_KIND] = lsp ? 1 : 2;
+    ov_put32(rec + OV_TPOAM_DMR_QUERIES, d->dm_queries_sent);
+    ov_put32(rec + OV_TPOAM_DMR_RESPONSES, d->dm_responses);
+    put_delay(rec + OV_TPOAM_DMR_STRICT_TOTAL, d->dm_strict_total);
+    put_delay(rec + OV_TPOAM_DMR_LOOSE_TOTAL, d->dm_loose_total);
+    put_delay(rec + OV_TPOAM_DMR_STRICT_MIN, d->dm_strict_min);
+    put_delay(rec + OV_TPOAM_DMR_LOOSE_MIN, d->dm_loose_min);
+    put_delay(rec + OV_TPOAM_DMR_STRICT_MAX, d->dm_strict_max);
+    put_delay(rec + OV_TPOAM_DMR_LOOSE_MAX, d->dm_loose_max);
+    put_delay(rec + OV_TPOAM_DMR_STRICT_VAR, d->dm_strict_var);
+    put_delay(rec + OV_TPOAM_DMR_LOOSE_VAR, d->dm_loose_var);
     reply_learned_info_record_appended(r, sm_id, OV_TPOAM_LI_DM, DM);
 }
 
@@ -824,7 +830,7 @@ static int ietf_response_form(const struct ov_tpoam_lsp_pw_range *r, uint8_t qtf
  * Timestamp 1, leaves Timestamp 2 for the querier's receive time, and
  * carries the query's Timestamp 1 and its receive time as Timestamps 3
  * and 4. The session identifier and DS field come back unchanged. */
-static void write_ietf_dm_resp(uint8_t *m, const uint8_t *query, uint32_t query_len, uint32_t pad, uint8_t code,
+static void write_ietf_dm_resp(uint8_t *m, struct ov_rd *q, uint32_t pad, uint8_t code,
                                uint8_t qtf_rtf, uint8_t rptf, uint32_t format, const struct timeval *t2,
                                const struct timeval *t3)
 {
@@ -834,11 +840,11 @@ static void write_ietf_dm_resp(uint8_t *m, const uint8_t *query, uint32_t query_
     ov_put16(m + DMF_LENGTH, (uint16_t)(OV_TPOAM_IETF_DM_LEN + pad));
     m[DMF_QTF_RTF] = qtf_rtf;
     m[DMF_RPTF] = rptf;
-    memcpy(m + DMF_SESSION, query + DMF_SESSION, 4);
+    ov_rd_bytes_at(q, DMF_SESSION, m + DMF_SESSION, 4);
     write_time(m + DMF_TS1, format == OV_TPOAM_TS_PTP ? ptp_of(t3) : ntp_of(t3));
-    memcpy(m + DMF_TS3, query + DMF_TS1, 8);
+    ov_rd_bytes_at(q, DMF_TS1, m + DMF_TS3, 8);
     write_time(m + DMF_TS4, format == OV_TPOAM_TS_PTP ? ptp_of(t2) : ntp_of(t2));
-    padding_to_copy(query, query_len, m + DMF_TLVS);
+    padding_to_copy(q->data, (uint32_t)q->size, m + DMF_TLVS);
 }
 
 static void ietf_respond(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_dm *d, const uint8_t *query,
@@ -846,14 +852,17 @@ static void ietf_respond(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct
 {
     uint8_t code, qtf_rtf, rptf;
     uint32_t format;
-    if (!ietf_response_form(r, query[DMF_QTF_RTF] >> 4, &code, &qtf_rtf, &rptf, &format))
+    struct ov_rd q;
+    ov_rd_init(&q, query, query_len);
+    if (!ietf_response_form(r, ov_rd_u8_at(&q, DMF_QTF_RTF) >> 4, &code, &qtf_rtf, &rptf, &format))
         return;
     const uint32_t size = HDR + OV_TPOAM_IETF_DM_LEN + pad;
     struct timeval t3;
     ov_tpoam_time_of_day(&t3);
     if (d->dm_response && channel_of(d->dm_response) == OV_TPOAM_CH_DM && stream_get_size(d->dm_response) == size) {
-        write_ietf_dm_resp(d->dm_response->data + HDR, query, query_len, pad, code, qtf_rtf, rptf, format, t2, &t3);
-        ov_tpoam_log(DM, 8, SM "Updated DM Response. Session Id = %d \n", SMA(r, sm_id), (int)session_of(query));
+        write_ietf_dm_resp(d->dm_response->data + HDR, &q, pad, code, qtf_rtf, rptf, format, t2, &t3);
+        ov_tpoam_log(DM, 8, SM "Updated DM Response. Session Id = %d \n", SMA(r, sm_id),
+                     (int)(ov_rd_u32_at(&q, DMF_SESSION) >> SESSION_SHIFT));
     } else {
         if (d->dm_response)
             stream_destroy(d->dm_response);
@@ -861,7 +870,7 @@ static void ietf_respond(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct
         if (!d->dm_response)
             return;
         label_header(d->dm_response, r, sm_id, r->dm_priority, OV_TPOAM_CH_DM);
-        write_ietf_dm_resp(d->dm_response->data + HDR, query, query_len, pad, code, qtf_rtf, rptf, format, t2, &t3);
+        write_ietf_dm_resp(d->dm_response->data + HDR, &q, pad, code, qtf_rtf, rptf, format, t2, &t3);
     }
     send_response(r, sm_id, d);
 }
@@ -869,13 +878,15 @@ static void ietf_respond(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct
 static void write_dmr(uint8_t *pdu, uint32_t pdu_len, uint8_t level, const uint8_t *dmm, uint32_t dmm_len,
                       const struct timeval *t2, const struct timeval *t3)
 {
-    const uint32_t txf[2] = {ov_get32(dmm + Y1731_TXF), ov_get32(dmm + Y1731_TXF + 4)};
+    struct ov_rd q;
+    ov_rd_init(&q, dmm, dmm_len);
+    const uint32_t txf[2] = {ov_rd_u32_at(&q, Y1731_TXF), ov_rd_u32_at(&q, Y1731_TXF + 4)};
     const uint32_t rxf[2] = {(uint32_t)t2->tv_sec, (uint32_t)t2->tv_usec * 1000u};
     const uint32_t txb[2] = {(uint32_t)t3->tv_sec, (uint32_t)t3->tv_usec * 1000u};
     ov_tpoam_y1731_encode_dm(level, Y1731_OP_DMR, pdu, pdu_len, 0, txf, rxf, txb);
     /* The DMM's TLVs come back as they were (its Data TLV). */
     if (dmm_len >= Y1731_TLV_START + 2)
-        memcpy(pdu + Y1731_TLV_START, dmm + Y1731_TLV_START, dmm_len - Y1731_TLV_START);
+        ov_rd_bytes_at(&q, Y1731_TLV_START, pdu + Y1731_TLV_START, dmm_len - Y1731_TLV_START);
 }
 
 static void y1731_respond(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_dm *d, const uint8_t *dmm,
@@ -937,14 +948,16 @@ void ov_tpoam_handle_dm_query(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, u
 void ov_tpoam_ietf_dm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *m, uint32_t length,
                           uint16_t channel_type)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, m, length);
     if (length < OV_TPOAM_IETF_DM_LEN)
         return;
     ov_tpoam_log(DM, 8, SM "Recieved IETF DM packet(len%d)\n", SMA(r, sm_id), (int)length);
-    const uint8_t qtf = m[DMF_QTF_RTF] >> 4, rtf = m[DMF_QTF_RTF] & 0x0F;
-    if (!(m[DMF_FLAGS] & DM_FLAG_R)) {
+    const uint8_t qtf = ov_rd_u8_at(&pk, DMF_QTF_RTF) >> 4, rtf = ov_rd_u8_at(&pk, DMF_QTF_RTF) & 0x0F;
+    if (!(ov_rd_u8_at(&pk, DMF_FLAGS) & DM_FLAG_R)) {
         ov_tpoam_count(OV_TPOAM_CNT_DM_REQ_RX, 1);
-        const struct ov_tpoam_dm_time t1 = read_time(m + DMF_TS1, qtf == WIRE_PTP ? OV_TPOAM_TS_PTP : OV_TPOAM_TS_NTP);
-        ov_tpoam_handle_dm_query(r, sm_id, channel_type, t1, m[DMF_CODE] == DM_CC_RESPONSE_REQUESTED,
+        const struct ov_tpoam_dm_time t1 = rd_time(&pk, DMF_TS1, qtf == WIRE_PTP ? OV_TPOAM_TS_PTP : OV_TPOAM_TS_NTP);
+        ov_tpoam_handle_dm_query(r, sm_id, channel_type, t1, ov_rd_u8_at(&pk, DMF_CODE) == DM_CC_RESPONSE_REQUESTED,
                                  padding_to_copy(m, length, NULL), m, length);
         return;
     }
@@ -959,13 +972,13 @@ void ov_tpoam_ietf_dm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const
         return;
     }
     const uint32_t mine = session_of(d->dm_request->data + HDR);
-    if (session_of(m) != mine) {
+    if ((ov_rd_u32_at(&pk, DMF_SESSION) >> SESSION_SHIFT) != mine) {
         ov_tpoam_log(DM, 4, SM "DM Response not matching with Request session id/sequence no.Dropping. My session id = %d \n",
                      SMA(r, sm_id), (int)mine);
         return;
     }
-    if (m[DMF_CODE] != DM_CC_SUCCESS) {
-        ov_tpoam_log(DM, 4, SM "DM Response had error code %d. Not processed.\n", SMA(r, sm_id), m[DMF_CODE]);
+    if (ov_rd_u8_at(&pk, DMF_CODE) != DM_CC_SUCCESS) {
+        ov_tpoam_log(DM, 4, SM "DM Response had error code %d. Not processed.\n", SMA(r, sm_id), ov_rd_u8_at(&pk, DMF_CODE));
         if (qtf != rtf)
             ov_tpoam_log(DM, 4, SM "Peer might not support %s DM mode.Might try DM in %s mode.\n", SMA(r, sm_id),
                          qtf == WIRE_PTP ? "PTP" : "NTP", rtf == WIRE_PTP ? "PTP" : "NTP");
@@ -980,8 +993,8 @@ void ov_tpoam_ietf_dm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const
         return;
     }
     const uint32_t rform = rtf == WIRE_PTP ? OV_TPOAM_TS_PTP : OV_TPOAM_TS_NTP;
-    const struct ov_tpoam_dm_time t3 = read_time(m + DMF_TS1, rform), t2 = read_time(m + DMF_TS4, rform);
-    const struct ov_tpoam_dm_time echo = read_time(m + DMF_TS3, qtf == WIRE_PTP ? OV_TPOAM_TS_PTP : OV_TPOAM_TS_NTP);
+    const struct ov_tpoam_dm_time t3 = rd_time(&pk, DMF_TS1, rform), t2 = rd_time(&pk, DMF_TS4, rform);
+    const struct ov_tpoam_dm_time echo = rd_time(&pk, DMF_TS3, qtf == WIRE_PTP ? OV_TPOAM_TS_PTP : OV_TPOAM_TS_NTP);
     if (echo.seconds != d->dm_tx_time_sw.seconds || echo.fraction != d->dm_tx_time_sw.fraction)
         d->dm_tx_time = echo;
     ov_tpoam_handle_dm_response(r, sm_id, t3, d->dm_tx_time, t2);
@@ -990,31 +1003,37 @@ void ov_tpoam_ietf_dm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const
 void ov_tpoam_y1731_1dm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length,
                             uint16_t channel_type)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, pdu, length);
     if (length < Y1731_1DM_MIN)
         return;
-    ov_tpoam_log(Y1731_RX, 8, SM "Recieved Y1731 DM packet(len %d opcode %d)\n", SMA(r, sm_id), (int)length, pdu[1]);
-    if (pdu[1] != Y1731_OP_1DM) {
-        ov_tpoam_log(Y1731_RX, 4, SM "Unknown opcode %d\n", SMA(r, sm_id), pdu[1]);
+    ov_tpoam_log(Y1731_RX, 8, SM "Recieved Y1731 DM packet(len %d opcode %d)\n", SMA(r, sm_id), (int)length,
+                 ov_rd_u8_at(&pk, 1));
+    if (ov_rd_u8_at(&pk, 1) != Y1731_OP_1DM) {
+        ov_tpoam_log(Y1731_RX, 4, SM "Unknown opcode %d\n", SMA(r, sm_id), ov_rd_u8_at(&pk, 1));
         return;
     }
     ov_tpoam_log(Y1731_RX, 8, SM "Recieved Y1731 1DM request\n", SMA(r, sm_id));
-    ov_tpoam_handle_dm_query(r, sm_id, channel_type, read_time(pdu + Y1731_TXF, OV_TPOAM_TS_PTP), 0, 0, pdu, length);
+    ov_tpoam_handle_dm_query(r, sm_id, channel_type, rd_time(&pk, Y1731_TXF, OV_TPOAM_TS_PTP), 0, 0, pdu, length);
 }
 
 void ov_tpoam_y1731_dm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length,
                            uint16_t channel_type)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, pdu, length);
     if (length < Y1731_DM_MIN)
         return;
-    ov_tpoam_log(Y1731_RX, 8, SM "Recieved Y1731 DM packet(len %d opcode %d)\n", SMA(r, sm_id), (int)length, pdu[1]);
-    if (pdu[1] == Y1731_OP_DMM) {
+    ov_tpoam_log(Y1731_RX, 8, SM "Recieved Y1731 DM packet(len %d opcode %d)\n", SMA(r, sm_id), (int)length,
+                 ov_rd_u8_at(&pk, 1));
+    if (ov_rd_u8_at(&pk, 1) == Y1731_OP_DMM) {
         ov_tpoam_log(Y1731_RX, 8, SM "Recieved Y1731 DM request\n", SMA(r, sm_id));
-        ov_tpoam_handle_dm_query(r, sm_id, channel_type, read_time(pdu + Y1731_TXF, OV_TPOAM_TS_PTP), 1, 0, pdu,
+        ov_tpoam_handle_dm_query(r, sm_id, channel_type, rd_time(&pk, Y1731_TXF, OV_TPOAM_TS_PTP), 1, 0, pdu,
                                  length);
         return;
     }
-    if (pdu[1] != Y1731_OP_DMR) {
-        ov_tpoam_log(Y1731_RX, 4, SM "Unknown opcode %d\n", SMA(r, sm_id), pdu[1]);
+    if (ov_rd_u8_at(&pk, 1) != Y1731_OP_DMR) {
+        ov_tpoam_log(Y1731_RX, 4, SM "Unknown opcode %d\n", SMA(r, sm_id), ov_rd_u8_at(&pk, 1));
         return;
     }
     struct ov_tpoam_dm *d = r->sm[sm_id].dm;
@@ -1022,9 +1041,9 @@ void ov_tpoam_y1731_dm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, cons
         ov_tpoam_log(Y1731_RX, 4, SM "No existing DM request packet. Discarding DM response.\n", SMA(r, sm_id));
         return;
     }
-    const struct ov_tpoam_dm_time echo = read_time(pdu + Y1731_TXF, OV_TPOAM_TS_PTP);
-    const struct ov_tpoam_dm_time t2 = read_time(pdu + Y1731_RXF, OV_TPOAM_TS_PTP);
-    const struct ov_tpoam_dm_time t3 = read_time(pdu + Y1731_TXB, OV_TPOAM_TS_PTP);
+    const struct ov_tpoam_dm_time echo = rd_time(&pk, Y1731_TXF, OV_TPOAM_TS_PTP);
+    const struct ov_tpoam_dm_time t2 = rd_time(&pk, Y1731_RXF, OV_TPOAM_TS_PTP);
+    const struct ov_tpoam_dm_time t3 = rd_time(&pk, Y1731_TXB, OV_TPOAM_TS_PTP);
     if (echo.seconds != d->dm_tx_time_sw.seconds || echo.fraction != d->dm_tx_time_sw.fraction) {
         ov_tpoam_log(Y1731_RX, 4, SM "time mismatch between recorded time and packet time: %u.%u, %u.%u\n\n",
                      SMA(r, sm_id), d->dm_tx_time_sw.seconds, d->dm_tx_time_sw.fraction, echo.seconds, echo.fraction);

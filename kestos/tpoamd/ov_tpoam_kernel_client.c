@@ -25,6 +25,7 @@
 
 #include "kdev_client.h"
 #include "ov_kern_tpoam_common.h"
+#include "ov_cursor.h"
 #include "ov_tpoam_cccv.h"
 #include "pal_memory.h"
 
@@ -521,7 +522,8 @@ int handle_kernel_trigger(const uint8_t *payload, uint32_t size)
     if (packet_len > size - OV_TPOAM_KERNEL_TRIGGER_HDR)
         packet_len = size - OV_TPOAM_KERNEL_TRIGGER_HDR;
     const uint8_t *packet = payload + OV_TPOAM_KERNEL_TRIGGER_HDR;
-    ov_tpoam_log(KERN, 4, "Child recieved trigger type %d , config idx %d , rtr %d , iface %d , pw range %d sm %d datalen %d \n",
+    ov_tpoam_log(KERN, 4,
+                 "Child recieved trigger type %d , config idx %d , rtr %d , iface %d , pw range %d sm %d datalen %d \n",
                  (int)type, (int)config, (int)rindex, (int)iidx, (int)ridx, (int)sm_id, (int)packet_len);
     struct ov_tpoam_router *router = ov_tpoam_router_find(rindex);
     if (!router) {
@@ -575,7 +577,9 @@ int handle_kernel_trigger(const uint8_t *payload, uint32_t size)
         const uint32_t level = pc ? pc->trace_level : 0;
         if (pc && level != 0)
             pc->trace_level = 8;
-        const uint16_t channel = ov_get16(packet + 2);
+        struct ov_rd k;
+        ov_rd_init(&k, packet, packet_len);
+        const uint16_t channel = ov_rd_u16_at(&k, 2);
         if (bfd)
             ov_tpoam_bfd_cc_rcv(r, sm_id, packet + 4, packet_len - 4, channel);
         else

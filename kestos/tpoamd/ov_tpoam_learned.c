@@ -16,26 +16,7 @@
 #define RANGE_ARGS(r) (r)->router_index, (r)->iface_index, (r)->range_index
 
 #define HEADS (OV_LIB_FRAME_HDR_SIZE + OV_LIB_MSG_HDR_SIZE)
-#define CLIENT_LEN OV_TPOAM_REQUESTER_LEN
-/* Payload offsets of an answer of kinds 0 to 3. */
-enum { LI_ROUTER = 132, LI_COUNT = 136, LI_FLAGS = 138, LI_RECORDS = 140 };
-/* Payload offsets of a CCCV answer. */
-enum { CV_ROUTER = 132, CV_IFACE = 136, CV_RANGE = 140, CV_FLAGS = 144, CV_COUNT = 146, CV_KIND = 148, CV_ROLE = 149,
-       CV_LABELS = 152, CV_FIRST_RECORDS = 200, CV_NEXT_RECORDS = 148 };
-#define CCCV_FIRST_MAX 34
-#define CCCV_NEXT_MAX 35
 #define REPLY_PRIORITY 2
-
-/* Request layouts: where the parameters and the list start. */
-#define PING_PARAMS 136
-#define PING_TYPE (PING_PARAMS + 6)
-#define PING_LIST (PING_PARAMS + OV_TPOAM_PING_PARAM_LEN)
-#define LM_PARAMS 136
-#define LM_LIST (LM_PARAMS + OV_TPOAM_LM_PARAM_LEN)
-#define DM_PARAMS 136
-#define DM_LIST (DM_PARAMS + OV_TPOAM_DM_PARAM_LEN)
-#define ALARM_PARAMS 4
-#define ALARM_LIST (ALARM_PARAMS + OV_TPOAM_ALARM_PARAM_LEN)
 
 static const uint8_t reply_subcode[e_MaxLearnedInfoType] = {6, 7, 10, 11};
 static const uint32_t type_module[e_MaxLearnedInfoType] = {OV_TPOAM_LOG_PING, OV_TPOAM_LOG_PING, OV_TPOAM_LOG_LM,
@@ -59,9 +40,10 @@ static struct ov_lib_frame *reply_frame(const struct ov_lib_frame *request, uint
     *f->msg_hdr = *request->msg_hdr;
     f->msg_hdr->subcode = subcode;
     f->msg_hdr->rc = 0;
-    const uint32_t have = ov_tpoam_frame_payload_len(request);
-    memcpy(f->payload, request->payload, have < CLIENT_LEN ? have : CLIENT_LEN);
-    ov_put32(f->payload + LI_ROUTER, router);
+    struct ov_rd m = ov_tpoam_payload(request);
+    const size_t have = ov_rd_left(&m);
+    ov_rd_bytes_at(&m, OV_TPOAM_LI_REQUESTER, f->payload, have < OV_TPOAM_REQUESTER_LEN ? have : OV_TPOAM_REQUESTER_LEN);
+    ov_put32(f->payload + OV_TPOAM_LI_ROUTER, router);
     return f;
 }
 
@@ -73,7 +55,7 @@ static void send_used(struct ov_lib_frame *f, uint32_t used)
     ov_lib_send_hdr_frame(m.seq, m.code, m.subcode, 0, m.option, (uint16_t)(used - HEADS), f, REPLY_PRIORITY);
 }
 
-static uint16_t record_count(const struct ov_lib_frame *f) { return ov_get16(f->payload + LI_COUNT); }
+static uint16_t record_count(const struct ov_lib_frame *f) { return ov_get16(f->payload + OV_TPOAM_LI_COUNT); }
 
 /* An answer that cannot be served: one empty frame with the last flag. */
 static void empty_answer(const struct ov_lib_frame *request, int type, uint32_t router)
@@ -81,8 +63,8 @@ static void empty_answer(const struct ov_lib_frame *request, int type, uint32_t 
     struct ov_lib_frame *f = reply_frame(request, reply_subcode[type], router);
     if (!f)
         return;
-    f->payload[LI_FLAGS] = OV_TPOAM_LI_LAST;
-    send_used(f, HEADS + LI_RECORDS);
+    f->payload[OV_TPOAM_LI_FLAGS] = OV_TPOAM_LI_LAST;
+    send_used(f, HEADS + OV_TPOAM_LI_RECORDS);
 }
 
 /* ---- holders ---------------------------------------------------------------------------- */
@@ -129,7 +111,7 @@ static void empty_holder(struct ov_tpoam_learned_info_holder *h)
 static int flush_open(struct ov_tpoam_learned_info_holder *h)
 {
     struct ov_lib_frame *next = reply_frame(h->reply_buff, h->reply_buff->msg_hdr->subcode,
-                                            ov_get32(h->reply_buff->payload + LI_ROUTER));
+                                            ov_get32(h->reply_buff->payload + OV_TPOAM_LI_ROUTER));
     if (!next)
         return 0;
     send_used(h->reply_buff, h->append_pos);
@@ -141,7 +123,7 @@ static int flush_open(struct ov_tpoam_learned_info_holder *h)
 static void complete(struct ov_tpoam_learned_info_holder *h)
 {
     if (!h->more_fragments) {
-        h->reply_buff->payload[LI_FLAGS] |= OV_TPOAM_LI_LAST;
+        h->reply_buff->payload[OV_TPOAM_LI_FLAGS] |= OV_TPOAM_LI_LAST;
         send_used(h->reply_buff, h->append_pos);
         empty_holder(h);
     } else if (record_count(h->reply_buff) > 0) {
@@ -164,8 +146,9 @@ void learned_info_reply_set_initial_refcount(struct ov_tpoam_router *router, int
     h->pending_off = 0;
     h->posting = 0;
     if (h->refcount == 0 && !h->more_fragments) {
-        ov_tpoam_log(modules | OV_TPOAM_LOG_CONFIG, 7, "Rtr %d , Type %d : Learned Info reply completed no_objs = %d , len %d\n",
-                     (int)index, type, record_count(h->reply_buff), (int)h->append_pos);
+        ov_tpoam_log(modules | OV_TPOAM_LOG_CONFIG, 7,
+                     "Rtr %d , Type %d : Learned Info reply completed no_objs = %d , len %d\n", (int)index, type,
+                     record_count(h->reply_buff), (int)h->append_pos);
         complete(h);
     }
 }
@@ -233,7 +216,7 @@ void reply_learned_info_record_appended(struct ov_tpoam_lsp_pw_range *r, uint32_
     struct ov_tpoam_learned_info_holder *h = open_holder(r, type);
     if (!h)
         return;
-    ov_put16(h->reply_buff->payload + LI_COUNT, (uint16_t)(record_count(h->reply_buff) + 1));
+    ov_put16(h->reply_buff->payload + OV_TPOAM_LI_COUNT, (uint16_t)(record_count(h->reply_buff) + 1));
     ov_tpoam_log(modules | OV_TPOAM_LOG_CONFIG, 7, SM "Waiting for reply from %d SMs\n", SMA(r, sm_id),
                  (int)h->refcount - 1);
     take_one(r, sm_id, h, modules);
@@ -292,8 +275,9 @@ static const char *const zero_texts[e_MaxLearnedInfoType] = {"LSP Ping /Tracert"
 
 static int answered_trigger(struct ov_lib_frame *frame, int type, uint32_t params, uint32_t list)
 {
+    struct ov_rd m = ov_tpoam_payload(frame);
     const uint8_t *p = frame->payload;
-    const uint32_t length = ov_tpoam_frame_payload_len(frame);
+    const uint32_t length = (uint32_t)ov_rd_left(&m);
     const uint32_t modules = type_module[type], errors = modules | OV_TPOAM_LOG_CONFIG;
     uint32_t rindex = 0;
     if (ov_tpoam_router_word(frame->msg_hdr->subcode, p, length, &rindex) != 1)
@@ -308,7 +292,8 @@ static int answered_trigger(struct ov_lib_frame *frame, int type, uint32_t param
         empty_answer(frame, type, rindex);
         return 16;
     }
-    if (length < list) {
+    const uint8_t *block = ov_rd_ptr_at(&m, params, list - params);
+    if (!block) {
         empty_answer(frame, type, rindex);
         return 16;
     }
@@ -322,7 +307,7 @@ static int answered_trigger(struct ov_lib_frame *frame, int type, uint32_t param
     h->posting = 1;
     uint32_t posted = 0;
     posting_kind = &answered_kinds[type];
-    int r = ov_tpoam_post_trigger_to_sms(router, p + list, length - list, post_owing, p + params, modules, &posted);
+    int r = ov_tpoam_post_trigger_to_sms(router, p + list, length - list, post_owing, block, modules, &posted);
     posting_kind = NULL;
     if (r < 0) {
         ov_tpoam_log(errors, 2, "%s Trigger : Error %d when posting trigger\n", error_texts[type], r);
@@ -336,22 +321,31 @@ static int answered_trigger(struct ov_lib_frame *frame, int type, uint32_t param
 
 int ov_tpoam_rtr_lsp_ping_trigger(struct ov_lib_frame *frame)
 {
-    const uint32_t length = ov_tpoam_frame_payload_len(frame);
-    const int type = length > PING_TYPE && frame->payload[PING_TYPE] != 1 ? OV_TPOAM_LI_TRACE : OV_TPOAM_LI_PING;
-    return answered_trigger(frame, type, PING_PARAMS, PING_LIST);
+    struct ov_rd m = ov_tpoam_payload(frame);
+    const uint8_t trigger_type = ov_rd_u8_at(&m, OV_TPOAM_REQ_PARAMS + OV_TPOAM_PP_TRIGGER_TYPE);
+    const int type = ov_rd_ok(&m) && trigger_type != 1 ? OV_TPOAM_LI_TRACE : OV_TPOAM_LI_PING;
+    return answered_trigger(frame, type, OV_TPOAM_REQ_PARAMS, OV_TPOAM_PING_LIST);
 }
 
-int ov_tpoam_rtr_lm_trigger(struct ov_lib_frame *frame) { return answered_trigger(frame, OV_TPOAM_LI_LM, LM_PARAMS, LM_LIST); }
+int ov_tpoam_rtr_lm_trigger(struct ov_lib_frame *frame)
+{
+    return answered_trigger(frame, OV_TPOAM_LI_LM, OV_TPOAM_REQ_PARAMS, OV_TPOAM_LM_LIST);
+}
 
-int ov_tpoam_rtr_dm_trigger(struct ov_lib_frame *frame) { return answered_trigger(frame, OV_TPOAM_LI_DM, DM_PARAMS, DM_LIST); }
+int ov_tpoam_rtr_dm_trigger(struct ov_lib_frame *frame)
+{
+    return answered_trigger(frame, OV_TPOAM_LI_DM, OV_TPOAM_REQ_PARAMS, OV_TPOAM_DM_LIST);
+}
 
 int ov_tpoam_rtr_alarm_trigger(struct ov_lib_frame *frame)
 {
+    struct ov_rd m = ov_tpoam_payload(frame);
     const uint8_t *p = frame->payload;
-    const uint32_t length = ov_tpoam_frame_payload_len(frame);
+    const uint32_t length = (uint32_t)ov_rd_left(&m);
     const uint32_t modules = OV_TPOAM_LOG_AIS | OV_TPOAM_LOG_LCK, errors = modules | OV_TPOAM_LOG_CONFIG;
+    const uint8_t *params = ov_rd_ptr_at(&m, OV_TPOAM_TRG_PARAMS, OV_TPOAM_ALARM_PARAM_LEN);
     uint32_t rindex = 0;
-    if (length < ALARM_LIST || ov_tpoam_router_word(frame->msg_hdr->subcode, p, length, &rindex) != 1)
+    if (!params || ov_tpoam_router_word(frame->msg_hdr->subcode, p, length, &rindex) != 1)
         return 16;
     ov_tpoam_log(errors, 7, "Received Alarm Trigger for Router %u\n", rindex);
     struct ov_tpoam_router *router = ov_tpoam_router_find(rindex);
@@ -360,8 +354,8 @@ int ov_tpoam_rtr_alarm_trigger(struct ov_lib_frame *frame)
         return 16;
     }
     uint32_t posted = 0;
-    int r = ov_tpoam_post_trigger_to_sms(router, p + ALARM_LIST, length - ALARM_LIST, handle_alarm_trigger,
-                                         p + ALARM_PARAMS, modules, &posted);
+    int r = ov_tpoam_post_trigger_to_sms(router, p + OV_TPOAM_ALARM_LIST, length - OV_TPOAM_ALARM_LIST,
+                                         handle_alarm_trigger, params, modules, &posted);
     if (r < 0)
         ov_tpoam_log(errors, 2, "Alarm Trigger : Error %d when posting trigger\n", r);
     if (posted == 0)
@@ -480,55 +474,56 @@ static void defect_times(uint8_t *rec, const struct ov_tpoam_alarm *a)
         first = ais_last ? a->ais_rx_duration_us : a->lck_rx_duration_us;
         second = now - start;
     }
-    ov_put32(rec + 44, first / 1000000u);
-    ov_put32(rec + 48, second / 1000000u);
-    ov_put32(rec + 52, first % 1000000u);
-    ov_put32(rec + 56, second % 1000000u);
+    ov_put32(rec + OV_TPOAM_CVR_DEFECT_SEC, first / 1000000u);
+    ov_put32(rec + OV_TPOAM_CVR_SINCE_SEC, second / 1000000u);
+    ov_put32(rec + OV_TPOAM_CVR_DEFECT_USEC, first % 1000000u);
+    ov_put32(rec + OV_TPOAM_CVR_SINCE_USEC, second % 1000000u);
 }
 
 void ov_tpoam_pack_sm_learned_info_entry(uint8_t *rec, struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
 {
     memset(rec, 0, OV_TPOAM_CCCV_RECORD_LEN);
     if (!(r->oam_flags & OV_TPOAM_OAM_CCCV)) {
-        rec[0] = rec[1] = 1;
+        rec[OV_TPOAM_CVR_LOCAL_STATE] = rec[OV_TPOAM_CVR_REMOTE_STATE] = 1;
     } else if (r->cc_type < 1 || r->cc_type > 3) {
         OV_TPOAM_ASSERT_RECORD("Range %d : Unknown CCCV type %d\n", (int)r->range_index, (int)r->cc_type);
     } else {
         ov_tpoam_cccv_learned_bytes(r, sm_id, rec);
     }
     const struct prot_bytes p = protection_bytes(r, sm_id);
-    rec[13] = p.a;
-    rec[14] = p.b;
-    rec[15] = p.c;
-    rec[16] = p.d;
-    rec[17] = p.state;
-    rec[18] = p.event;
+    uint8_t *prot = rec + OV_TPOAM_CVR_PROTECTION;
+    prot[0] = p.a;
+    prot[1] = p.b;
+    prot[2] = p.c;
+    prot[3] = p.d;
+    rec[OV_TPOAM_CVR_PROTECTION_STATE] = p.state;
+    rec[OV_TPOAM_CVR_PROTECTION_EVENT] = p.event;
     const struct ov_tpoam_alarm *a = r->sm[sm_id].alarm;
     const uint8_t in_style = r->alarm_style == OV_TPOAM_ALARM_IETF ? 1 : 2;
-    rec[19] = a && a->ais_rx ? in_style : 3;
-    rec[20] = a && a->lck_rx ? in_style : 3;
-    rec[21] = a && a->ais_rx ? 1 : 2;
-    rec[22] = a && a->lck_rx ? 1 : 2;
-    rec[23] = a && a->ais_rx && r->alarm_style == OV_TPOAM_ALARM_IETF
-                  ? ((a->fault_flags & OV_TPOAM_FAULT_LINK_DOWN) ? 1 : 2)
-                  : 3;
+    rec[OV_TPOAM_CVR_AIS_STYLE] = a && a->ais_rx ? in_style : 3;
+    rec[OV_TPOAM_CVR_LCK_STYLE] = a && a->lck_rx ? in_style : 3;
+    rec[OV_TPOAM_CVR_AIS_RX] = a && a->ais_rx ? 1 : 2;
+    rec[OV_TPOAM_CVR_LCK_RX] = a && a->lck_rx ? 1 : 2;
+    rec[OV_TPOAM_CVR_LINK_DOWN] = a && a->ais_rx && r->alarm_style == OV_TPOAM_ALARM_IETF
+                                      ? ((a->fault_flags & OV_TPOAM_FAULT_LINK_DOWN) ? 1 : 2)
+                                      : 3;
     if (a) {
-        ov_put32(rec + 28, a->ais_rx_count);
-        ov_put32(rec + 32, a->lck_tx_count);
-        ov_put32(rec + 36, a->lck_rx_count);
-        ov_put32(rec + 40, a->ais_tx_count);
+        ov_put32(rec + OV_TPOAM_CVR_AIS_RX_COUNT, a->ais_rx_count);
+        ov_put32(rec + OV_TPOAM_CVR_LCK_TX_COUNT, a->lck_tx_count);
+        ov_put32(rec + OV_TPOAM_CVR_LCK_RX_COUNT, a->lck_rx_count);
+        ov_put32(rec + OV_TPOAM_CVR_AIS_TX_COUNT, a->ais_tx_count);
         defect_times(rec, a);
     }
-    ov_put32(rec + 60, r->sm[sm_id].pws.local_status);
-    ov_put32(rec + 64, r->sm[sm_id].pws.remote_status);
+    ov_put32(rec + OV_TPOAM_CVR_LOCAL_PWS, r->sm[sm_id].pws.local_status);
+    ov_put32(rec + OV_TPOAM_CVR_REMOTE_PWS, r->sm[sm_id].pws.remote_status);
 }
 
 /* ---- the CCCV snapshot -------------------------------------------------------------------------- */
 
 static void range_header(uint8_t *p, struct ov_tpoam_lsp_pw_range *r)
 {
-    p[CV_KIND] = r->e_lsp_pw_range == OV_TPOAM_LSP_RANGE ? 1 : 2;
-    p[CV_ROLE] = r->range_role == OV_TPOAM_ROLE_WORKING || r->range_role == OV_TPOAM_ROLE_PROTECTING
+    p[OV_TPOAM_CV_KIND] = r->e_lsp_pw_range == OV_TPOAM_LSP_RANGE ? 1 : 2;
+    p[OV_TPOAM_CV_ROLE] = r->range_role == OV_TPOAM_ROLE_WORKING || r->range_role == OV_TPOAM_ROLE_PROTECTING
                      ? (uint8_t)r->range_role
                      : OV_TPOAM_ROLE_NONE;
     const struct ov_tpoam_lsp_pw_range *lsp = r;
@@ -549,7 +544,7 @@ static void range_header(uint8_t *p, struct ov_tpoam_lsp_pw_range *r)
                               r->pw_out_label_lsp_step, r->pw_in_label_start, r->pw_in_label_step,
                               r->pw_in_label_lsp_step};
     for (size_t i = 0; i < sizeof words / sizeof words[0]; i++)
-        ov_put32(p + CV_LABELS + 4 * i, words[i]);
+        ov_put32(p + OV_TPOAM_CV_LABELS + 4 * i, words[i]);
     ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 7, RANGE_FMT "Packing Learned Info.\n", RANGE_ARGS(r));
 }
 
@@ -589,15 +584,15 @@ static int cccv_range(const struct ov_lib_frame *request, uint32_t rindex, struc
         if (!f)
             return -1;
         uint8_t *p = f->payload;
-        ov_put32(p + CV_IFACE, r->iface_index);
-        ov_put32(p + CV_RANGE, r->range_index);
-        uint32_t at = CV_NEXT_RECORDS, max = CCCV_NEXT_MAX;
+        ov_put32(p + OV_TPOAM_CV_IFACE, r->iface_index);
+        ov_put32(p + OV_TPOAM_CV_RANGE, r->range_index);
+        uint32_t at = OV_TPOAM_CV_NEXT_RECORDS, max = OV_TPOAM_CV_NEXT_MAX;
         if (first) {
             ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 8, "Packing Learned Info Header for Rtr %d, Iface %d, Range %d\n",
                          (int)rindex, (int)r->iface_index, (int)r->range_index);
             range_header(p, r);
-            at = CV_FIRST_RECORDS;
-            max = CCCV_FIRST_MAX;
+            at = OV_TPOAM_CV_FIRST_RECORDS;
+            max = OV_TPOAM_CV_FIRST_MAX;
         }
         uint32_t count = 0;
         for (; sm_id < r->sm_count && count < max; sm_id++, count++) {
@@ -605,14 +600,14 @@ static int cccv_range(const struct ov_lib_frame *request, uint32_t rindex, struc
             ov_tpoam_pack_sm_learned_info_entry(p + at, r, sm_id);
             at += OV_TPOAM_CCCV_RECORD_LEN;
         }
-        ov_put16(p + CV_COUNT, (uint16_t)count);
+        ov_put16(p + OV_TPOAM_CV_COUNT, (uint16_t)count);
         if (sm_id < r->sm_count) {
             ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 8, "Sending backdoor message with length = %d sm_count = %d\n", (int)at,
                          (int)count);
         } else {
             ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 8, "REMOVE:: All state machines packed for this range\n");
             if (last)
-                ov_put16(p + CV_FLAGS, OV_TPOAM_LI_LAST);
+                ov_put16(p + OV_TPOAM_CV_FLAGS, OV_TPOAM_LI_LAST);
         }
         cccv_send(f, at);
         first = 0;
@@ -623,7 +618,8 @@ static int cccv_range(const struct ov_lib_frame *request, uint32_t rindex, struc
 int ov_tpoam_cccv_learned_info_request(struct ov_lib_frame *frame)
 {
     uint32_t rindex = 0;
-    if (ov_tpoam_router_word(frame->msg_hdr->subcode, frame->payload, ov_tpoam_frame_payload_len(frame), &rindex) != 1)
+    struct ov_rd request = ov_tpoam_payload(frame);
+    if (ov_tpoam_router_word(frame->msg_hdr->subcode, request.data, (uint32_t)ov_rd_left(&request), &rindex) != 1)
         return 16;
     ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 7, "Received Learned Info Request for Router %d\n", (int)rindex);
     struct ov_tpoam_router *router = ov_tpoam_router_find(rindex);
@@ -632,8 +628,8 @@ int ov_tpoam_cccv_learned_info_request(struct ov_lib_frame *frame)
         /* An unknown router, or one without ranges: one empty last frame. */
         struct ov_lib_frame *f = reply_frame(frame, frame->msg_hdr->subcode, rindex);
         if (f) {
-            ov_put16(f->payload + CV_FLAGS, OV_TPOAM_LI_LAST);
-            cccv_send(f, CV_NEXT_RECORDS);
+            ov_put16(f->payload + OV_TPOAM_CV_FLAGS, OV_TPOAM_LI_LAST);
+            cccv_send(f, OV_TPOAM_CV_NEXT_RECORDS);
         }
         return router ? 0 : 16;
     }

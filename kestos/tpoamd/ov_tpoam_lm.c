@@ -98,17 +98,19 @@ void ov_tpoam_lm_param_defaults(struct ov_tpoam_lm_param *p)
 
 void ov_tpoam_lm_param_read(const uint8_t *b, struct ov_tpoam_lm_param *p)
 {
-    p->start_tx_count = ov_tpoam_host64(b);
-    p->tx_step = ov_tpoam_host64(b + 8);
-    p->start_rx_count = ov_tpoam_host64(b + 16);
-    p->rx_step = ov_tpoam_host64(b + 24);
-    p->lm_type = ov_tpoam_host32(b + 32);
-    p->reply_mode = ov_tpoam_host32(b + 36);
-    p->iterations = ov_tpoam_host32(b + 40);
-    p->interval_ms = ov_tpoam_host32(b + 44);
-    p->response_timeout_ms = ov_tpoam_host32(b + 48);
-    p->priority = b[52];
-    p->counters_64bit = b[53];
+    struct ov_rd m;
+    ov_rd_init(&m, b, OV_TPOAM_LM_PARAM_LEN);
+    p->start_tx_count = ov_rd_ne64_at(&m, OV_TPOAM_LMP_TX_START);
+    p->tx_step = ov_rd_ne64_at(&m, OV_TPOAM_LMP_TX_STEP);
+    p->start_rx_count = ov_rd_ne64_at(&m, OV_TPOAM_LMP_RX_START);
+    p->rx_step = ov_rd_ne64_at(&m, OV_TPOAM_LMP_RX_STEP);
+    p->lm_type = ov_rd_ne32_at(&m, OV_TPOAM_LMP_TYPE);
+    p->reply_mode = ov_rd_ne32_at(&m, OV_TPOAM_LMP_REPLY_MODE);
+    p->iterations = ov_rd_ne32_at(&m, OV_TPOAM_LMP_ITERATIONS);
+    p->interval_ms = ov_rd_ne32_at(&m, OV_TPOAM_LMP_INTERVAL);
+    p->response_timeout_ms = ov_rd_ne32_at(&m, OV_TPOAM_LMP_TIMEOUT);
+    p->priority = ov_rd_u8_at(&m, OV_TPOAM_LMP_TC);
+    p->counters_64bit = ov_rd_u8_at(&m, OV_TPOAM_LMP_64BIT);
 }
 
 struct ov_tpoam_lm *ov_tpoam_lm_of(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
@@ -348,20 +350,20 @@ static void lm_complete(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct 
                      SMA(r, sm_id));
         return;
     }
-    ov_put32(rec, out1);
-    ov_put32(rec + 4, out2);
-    ov_put32(rec + 8, in1);
-    ov_put32(rec + 12, in2);
-    rec[16] = lsp ? 1 : 2;
-    ov_put32(rec + 20, l->lm_queries_sent);
-    ov_put32(rec + 24, l->lm_responses);
-    rec[28] = (uint8_t)l->lm_last_remote_64bit;
-    ov_put32(rec + 32, (uint32_t)(l->lm_last_my_tx >> 32));
-    ov_put32(rec + 36, (uint32_t)l->lm_last_my_tx);
-    ov_put32(rec + 40, (uint32_t)(l->lm_last_dut_rx >> 32));
-    ov_put32(rec + 44, (uint32_t)l->lm_last_dut_rx);
-    ov_put32(rec + 48, (uint32_t)(l->lm_last_dut_tx >> 32));
-    ov_put32(rec + 52, (uint32_t)l->lm_last_dut_tx);
+    ov_put32(rec + OV_TPOAM_RES_OUT_LABEL1, out1);
+    ov_put32(rec + OV_TPOAM_RES_OUT_LABEL2, out2);
+    ov_put32(rec + OV_TPOAM_RES_IN_LABEL1, in1);
+    ov_put32(rec + OV_TPOAM_RES_IN_LABEL2, in2);
+    rec[OV_TPOAM_RES_KIND] = lsp ? 1 : 2;
+    ov_put32(rec + OV_TPOAM_LMR_QUERIES, l->lm_queries_sent);
+    ov_put32(rec + OV_TPOAM_LMR_RESPONSES, l->lm_responses);
+    rec[OV_TPOAM_LMR_REMOTE_64BIT] = (uint8_t)l->lm_last_remote_64bit;
+    ov_put32(rec + OV_TPOAM_LMR_MY_TX, (uint32_t)(l->lm_last_my_tx >> 32));
+    ov_put32(rec + OV_TPOAM_LMR_MY_TX + 4, (uint32_t)l->lm_last_my_tx);
+    ov_put32(rec + OV_TPOAM_LMR_DUT_RX, (uint32_t)(l->lm_last_dut_rx >> 32));
+    ov_put32(rec + OV_TPOAM_LMR_DUT_RX + 4, (uint32_t)l->lm_last_dut_rx);
+    ov_put32(rec + OV_TPOAM_LMR_DUT_TX, (uint32_t)(l->lm_last_dut_tx >> 32));
+    ov_put32(rec + OV_TPOAM_LMR_DUT_TX + 4, (uint32_t)l->lm_last_dut_tx);
     reply_learned_info_record_appended(r, sm_id, OV_TPOAM_LI_LM, LM);
 }
 
@@ -401,15 +403,18 @@ static void handle_lm_response(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, 
 
 /* ---- the responder ---------------------------------------------------------------------- */
 
-static void log_counters(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *m)
+/* The counters of an IETF LM message of at least its fixed length. */
+static void log_counters(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_rd *m)
 {
     ov_tpoam_log(LM, 8, SM "Counters: C1=%llX C2=%llX C3=%llX C4=%llX \n", SMA(r, sm_id),
-                 (unsigned long long)get64(m + LMF_C1), (unsigned long long)get64(m + LMF_C2),
-                 (unsigned long long)get64(m + LMF_C3), (unsigned long long)get64(m + LMF_C4));
+                 (unsigned long long)ov_rd_u64_at(m, LMF_C1), (unsigned long long)ov_rd_u64_at(m, LMF_C2),
+                 (unsigned long long)ov_rd_u64_at(m, LMF_C3), (unsigned long long)ov_rd_u64_at(m, LMF_C4));
 }
 
+/* `q` is the query as received: an IETF one of at least its fixed length
+ * or a Y.1731 LMM, of which nothing more is read. */
 static void handle_lm_query(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint64_t query_tx, int response_required,
-                            uint16_t channel_type, const uint8_t *msg)
+                            uint16_t channel_type, struct ov_rd *q)
 {
     if (r->lm_config_type == OV_TPOAM_LM_IETF && channel_type == OV_TPOAM_CH_Y1731) {
         ov_tpoam_log(LM, 4, SM "Configured LM is of type IETF and recieved LM Req of type Y1731.Discarding.\n",
@@ -430,15 +435,17 @@ static void handle_lm_query(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uin
     if (l->lm_response && channel_of(l->lm_response) == channel_type) {
         uint8_t *m = l->lm_response->data + HDR;
         if (ietf) {
-            memcpy(m + LMF_SESSION, msg + LMF_SESSION, 4);
-            memcpy(m + LMF_SEQ, msg + LMF_SEQ, 8);
-            m[LMF_DFLAGS_OTF] = (uint8_t)((m[LMF_DFLAGS_OTF] & LM_DFLAG_X) | (msg[LMF_DFLAGS_OTF] & 0x0F));
+            ov_rd_bytes_at(q, LMF_SESSION, m + LMF_SESSION, 4);
+            ov_rd_bytes_at(q, LMF_SEQ, m + LMF_SEQ, 8);
+            m[LMF_DFLAGS_OTF] = (uint8_t)((m[LMF_DFLAGS_OTF] & LM_DFLAG_X) | (ov_rd_u8_at(q, LMF_DFLAGS_OTF) & 0x0F));
             put64(m + LMF_C1, l->lm_data_tx);
             put64(m + LMF_C3, query_tx);
             put64(m + LMF_C4, l->lm_data_rx);
             ov_tpoam_log(LM, 8, SM "Updated LM Response. Session Id = %d Sequence Number = %llX\n", SMA(r, sm_id),
                          (int)session_of(m), (unsigned long long)get64(m + LMF_SEQ));
-            log_counters(r, sm_id, m);
+            struct ov_rd own;
+            ov_rd_init(&own, m, OV_TPOAM_IETF_LM_LEN);
+            log_counters(r, sm_id, &own);
         } else {
             ov_put32(m + Y1731_TXFCF, (uint32_t)query_tx);
             ov_put32(m + Y1731_RXFCF, (uint32_t)low_word(l->lm_data_rx));
@@ -461,9 +468,10 @@ static void handle_lm_query(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uin
             m[LMF_FLAGS] = LM_FLAG_R;
             m[LMF_CODE] = LM_CC_SUCCESS;
             ov_put16(m + LMF_LENGTH, OV_TPOAM_IETF_LM_LEN);
-            m[LMF_DFLAGS_OTF] = (uint8_t)((r->lm_counters_64bit ? LM_DFLAG_X : 0) | (msg[LMF_DFLAGS_OTF] & 0x0F));
-            memcpy(m + LMF_SESSION, msg + LMF_SESSION, 4);
-            memcpy(m + LMF_SEQ, msg + LMF_SEQ, 8);
+            m[LMF_DFLAGS_OTF] =
+                (uint8_t)((r->lm_counters_64bit ? LM_DFLAG_X : 0) | (ov_rd_u8_at(q, LMF_DFLAGS_OTF) & 0x0F));
+            ov_rd_bytes_at(q, LMF_SESSION, m + LMF_SESSION, 4);
+            ov_rd_bytes_at(q, LMF_SEQ, m + LMF_SEQ, 8);
             put64(m + LMF_C1, l->lm_data_tx);
             put64(m + LMF_C3, query_tx);
             put64(m + LMF_C4, l->lm_data_rx);
@@ -487,18 +495,21 @@ static void handle_lm_query(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uin
 void ov_tpoam_ietf_lm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *m, uint32_t length,
                           uint16_t channel_type)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, m, length);
     if (length < OV_TPOAM_IETF_LM_LEN)
         return;
-    const uint64_t seq = get64(m + LMF_SEQ), c1 = get64(m + LMF_C1), c3 = get64(m + LMF_C3), c4 = get64(m + LMF_C4);
-    const int response = (m[LMF_FLAGS] & LM_FLAG_R) != 0;
+    const uint64_t seq = ov_rd_u64_at(&pk, LMF_SEQ), c1 = ov_rd_u64_at(&pk, LMF_C1), c3 = ov_rd_u64_at(&pk, LMF_C3),
+                   c4 = ov_rd_u64_at(&pk, LMF_C4);
+    const int response = (ov_rd_u8_at(&pk, LMF_FLAGS) & LM_FLAG_R) != 0;
     ov_tpoam_log(LM, 8, SM "Recieved IETF LM packet(len%d)\n", SMA(r, sm_id), (int)length);
     ov_tpoam_log(LM, 8, SM "Ver = %d ,Query = %s Control Code = %d Session Id = %d Sequence = %llX\n", SMA(r, sm_id),
-                 m[LMF_FLAGS] >> 4, response ? "LM-RESPONSE" : "LM-QUERY", m[LMF_CODE], (int)session_of(m),
-                 (unsigned long long)seq);
-    log_counters(r, sm_id, m);
+                 ov_rd_u8_at(&pk, LMF_FLAGS) >> 4, response ? "LM-RESPONSE" : "LM-QUERY", ov_rd_u8_at(&pk, LMF_CODE),
+                 (int)(ov_rd_u32_at(&pk, LMF_SESSION) >> SESSION_SHIFT), (unsigned long long)seq);
+    log_counters(r, sm_id, &pk);
     if (!response) {
         ov_tpoam_count(OV_TPOAM_CNT_LM_REQ_RX, 1);
-        handle_lm_query(r, sm_id, c1, m[LMF_CODE] == LM_CC_RESPONSE_REQUESTED, channel_type, m);
+        handle_lm_query(r, sm_id, c1, ov_rd_u8_at(&pk, LMF_CODE) == LM_CC_RESPONSE_REQUESTED, channel_type, &pk);
         return;
     }
     ov_tpoam_count(OV_TPOAM_CNT_LM_REPLY_RX, 1);
@@ -512,23 +523,25 @@ void ov_tpoam_ietf_lm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const
         return;
     }
     const uint8_t *mine = l->lm_request->data + HDR;
-    if (session_of(mine) != session_of(m) || get64(mine + LMF_SEQ) != seq) {
+    if (session_of(mine) != (ov_rd_u32_at(&pk, LMF_SESSION) >> SESSION_SHIFT) || get64(mine + LMF_SEQ) != seq) {
         ov_tpoam_log(LM, 4,
                      SM "LM Response not matching with Request session id/sequence no.Dropping. My session id = %d , "
                         "My Sequence no = %llX\n",
                      SMA(r, sm_id), (int)session_of(mine), (unsigned long long)get64(mine + LMF_SEQ));
         return;
     }
-    if (m[LMF_CODE] != LM_CC_SUCCESS) {
-        ov_tpoam_log(LM, 4, SM "LM Response had error code %d. Not processed.\n", SMA(r, sm_id), m[LMF_CODE]);
+    if (ov_rd_u8_at(&pk, LMF_CODE) != LM_CC_SUCCESS) {
+        ov_tpoam_log(LM, 4, SM "LM Response had error code %d. Not processed.\n", SMA(r, sm_id), ov_rd_u8_at(&pk, LMF_CODE));
         return;
     }
-    handle_lm_response(r, sm_id, c1, c4, c3, (m[LMF_DFLAGS_OTF] & LM_DFLAG_X) != 0);
+    handle_lm_response(r, sm_id, c1, c4, c3, (ov_rd_u8_at(&pk, LMF_DFLAGS_OTF) & LM_DFLAG_X) != 0);
 }
 
 void ov_tpoam_y1731_lm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length,
                            uint16_t channel_type)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, pdu, length);
     uint8_t header[Y1731_LM_HEADER];
     uint32_t txf, rxf, txb;
     if (ov_tpoam_y1731_decode_lm(pdu, length, header, &txf, &rxf, &txb) < 0)
@@ -536,7 +549,7 @@ void ov_tpoam_y1731_lm_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, cons
     ov_tpoam_log(LM, 8, SM "Recieved Y1731 LM packet(len%d)\n", SMA(r, sm_id), (int)length);
     switch (header[1]) {
     case Y1731_OP_LMM:
-        handle_lm_query(r, sm_id, txf, 1, channel_type, pdu);
+        handle_lm_query(r, sm_id, txf, 1, channel_type, &pk);
         break;
     case Y1731_OP_LMR: {
         struct ov_tpoam_lm *l = r->sm[sm_id].lm;

@@ -12,6 +12,10 @@
 #include "ov_assert.h"
 #include "ov_tpoam_oam.h"
 #include "pal_memory.h"
+#include "ov_checksum.h"
+#include "ov_cursor.h"
+#include "ov_ipv4_hdr.h"
+#include "ov_mpls_echo.h"
 
 #define PING OV_TPOAM_LOG_PING
 #define SM OV_TPOAM_SM_FMT
@@ -21,8 +25,6 @@
 #define IPV4_REQ_LEN 24 /* with the router alert option */
 #define IPV4_REPLY_LEN 20
 #define UDP_LEN 8
-#define ECHO_LEN 32
-#define TLV_HDR 4
 #define REQ_TTL 1
 #define REPLY_IP_TTL 255
 #define REPLY_LABEL_TTL 64
@@ -31,36 +33,12 @@
 #define LOOPBACK_NET 0x7F000000u
 #define LOOPBACK_MASK 0xFF000000u
 #define WORKER_MTU 1500
-#define ECHO_VERSION 1
-#define REPLY_MODE_NONE 1
-#define REPLY_MODE_CONTROL_CHANNEL 4
 #define MAX_TTL 255
-#define PAD_NO_REPLY 1
-#define PAD_ACTION_NONE 3
-#define GACH_TLVS (HDR + ECHO_LEN)
-#define IP_UDP_TLVS (HDR + IPV4_REQ_LEN + UDP_LEN + ECHO_LEN)
-
-/* Echo header fields. */
-enum { EH_VERSION = 0, EH_FLAGS = 2, EH_TYPE = 4, EH_MODE = 5, EH_RC = 6, EH_SUBCODE = 7, EH_HANDLE = 8, EH_SEQ = 12,
-       EH_SENT = 16, EH_RCVD = 24 };
-#define FLAG_V 0x0001
-#define FLAG_R 0x0004
-enum { ECHO_REQUEST = 1, ECHO_REPLY = 2 };
-/* TLVs and sub-TLVs. */
-enum { TLV_FEC = 1, TLV_DSMAP = 2, TLV_PAD = 3, TLV_VENDOR = 5, TLV_IF_LABELS = 7, TLV_ERRORED = 9, TLV_REPLY_TOS = 10,
-       TLV_SOURCE_ID = 13, TLV_DEST_ID = 14, TLV_REVERSE_FEC = 16, TLV_DDMAP = 20 };
-enum { SUB_STATIC_LSP = 22, SUB_STATIC_PW = 23 };
-#define STATIC_LSP_LEN 24
-#define STATIC_PW_LEN 32
-#define ID_TLV_LEN 8
-#define MAP_LEN 16
-#define TOS_LEN 4
-#define IF_LABELS_LEN 20
-#define DS_FLAG_N 0x01
-#define DS_FLAG_I 0x02
-enum { ADDR_NUMBERED = 1, ADDR_UNNUMBERED = 2, ADDR_NON_IP = 5 };
-enum { RC_MALFORMED = 1, RC_UNKNOWN_SUB = 2, RC_EGRESS = 3, RC_NO_MAPPING = 4 };
-enum { DDMAP_SUB_MULTIPATH = 1, DDMAP_SUB_LABELS = 2, DDMAP_SUB_FEC_CHANGE = 3 };
+#define PAD_ACTION_NONE 3 /* the trigger's pad action: no Pad TLV */
+#define GACH_TLVS (HDR + MPLS_ECHO_HDR_LEN)
+#define IP_UDP_TLVS (HDR + IPV4_REQ_LEN + UDP_LEN + MPLS_ECHO_HDR_LEN)
+/* A reply's Interface and Label Stack: the fixed part and the two labels. */
+#define IF_LABELS_LEN (MPLS_ECHO_IF_LABELS_HEAD_LEN + 8)
 
 static const char *const label_protocols[] = {"Unknown", "Static", "BGP", "LDP", "RSVP-TE"};
 
@@ -116,22 +94,23 @@ static void put_fec(struct stream *s, const struct ov_tpoam_lsp_pw_range *r, uin
                     const struct identity *dst, uint32_t handle)
 {
     const int pw = r->e_lsp_pw_range != OV_TPOAM_LSP_RANGE;
-    const uint16_t sub_len = pw ? STATIC_PW_LEN : STATIC_LSP_LEN;
-    ov_tpoam_put_tlv_header(s, type, (uint16_t)(TLV_HDR + sub_len));
-    if (type == TLV_FEC)
+    const uint16_t sub_len = pw ? MPLS_ECHO_STATIC_PW_LEN : MPLS_ECHO_STATIC_LSP_LEN;
+    ov_mpls_echo_put_tlv_header(s, type, (uint16_t)(MPLS_ECHO_TLV_HDR_LEN + sub_len));
+    if (type == MPLS_ECHO_TLV_FEC)
         ov_tpoam_log(PING, 2, "Sender Handle = %d.\n", (int)handle);
-    ov_tpoam_put_tlv_header(s, pw ? SUB_STATIC_PW : SUB_STATIC_LSP, sub_len);
+    ov_mpls_echo_put_tlv_header(s, pw ? MPLS_ECHO_SUB_STATIC_PW : MPLS_ECHO_SUB_STATIC_LSP, sub_len);
     if (pw)
-        ov_tpoam_put_static_pw_fec(s, src->agi, src->global, src->node, src->tunnel_or_ac, dst->global, dst->node,
+        ov_mpls_echo_put_static_pw_fec(s, src->agi, src->global, src->node, src->tunnel_or_ac, dst->global, dst->node,
                                    dst->tunnel_or_ac);
     else
-        ov_tpoam_put_static_lsp_fec(s, src->global, src->node, (uint16_t)src->tunnel_or_ac, src->lsp, dst->global,
+        ov_mpls_echo_put_static_lsp_fec(s, src->global, src->node, (uint16_t)src->tunnel_or_ac, src->lsp, dst->global,
                                     dst->node, (uint16_t)dst->tunnel_or_ac);
 }
 
 static uint32_t fec_tlv_len(const struct ov_tpoam_lsp_pw_range *r)
 {
-    return TLV_HDR + TLV_HDR + (r->e_lsp_pw_range != OV_TPOAM_LSP_RANGE ? STATIC_PW_LEN : STATIC_LSP_LEN);
+    return MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_TLV_HDR_LEN +
+           (r->e_lsp_pw_range != OV_TPOAM_LSP_RANGE ? MPLS_ECHO_STATIC_PW_LEN : MPLS_ECHO_STATIC_LSP_LEN);
 }
 
 /* ---- parameters and state ----------------------------------------------------------------------- */
@@ -139,23 +118,29 @@ static uint32_t fec_tlv_len(const struct ov_tpoam_lsp_pw_range *r)
 void ov_tpoam_ping_param_read(const uint8_t *b, struct ov_tpoam_ping_param *p)
 {
     memset(p, 0, sizeof *p);
-    p->flags = (uint8_t)((b[0] ? PING_F_VALIDATE_FEC : 0) | (b[1] ? PING_F_VALIDATE_REVERSE : 0) |
-                         (b[2] ? PING_F_SOURCE_ID : 0) | (b[3] ? PING_F_DEST_ID : 0) | (b[4] ? PING_F_DSMAP : 0) |
-                         (b[5] ? PING_F_DDMAP : 0) | (b[20] ? PING_F_DS_I : 0) | (b[21] ? PING_F_DS_N : 0));
-    p->trigger_type = b[6];
-    p->encapsulation = b[7];
-    /* The library writes these two big-endian, the rest in processor order. */
-    p->ttl = ov_get32(b + 8);
-    p->response_timeout_ms = ov_get32(b + 12);
-    p->pad_action = b[16];
-    p->pad_length = b[17];
-    p->send_reply_tos = b[18];
-    p->reply_tos = b[19];
-    p->ds_addr_type = b[22];
-    p->ds_ingress_if = ov_tpoam_host32(b + 24);
-    p->ds_egress_if = ov_tpoam_host32(b + 28);
-    p->ds_address = ov_tpoam_host32(b + 32);
-    p->ds_if_address = ov_tpoam_host32(b + 36);
+    struct ov_rd m;
+    ov_rd_init(&m, b, OV_TPOAM_PING_PARAM_LEN);
+    p->flags = (uint8_t)((ov_rd_u8_at(&m, OV_TPOAM_PP_VALIDATE_FEC) ? PING_F_VALIDATE_FEC : 0) |
+                         (ov_rd_u8_at(&m, OV_TPOAM_PP_VALIDATE_REVERSE) ? PING_F_VALIDATE_REVERSE : 0) |
+                         (ov_rd_u8_at(&m, OV_TPOAM_PP_SOURCE_ID) ? PING_F_SOURCE_ID : 0) |
+                         (ov_rd_u8_at(&m, OV_TPOAM_PP_DEST_ID) ? PING_F_DEST_ID : 0) |
+                         (ov_rd_u8_at(&m, OV_TPOAM_PP_DSMAP) ? PING_F_DSMAP : 0) |
+                         (ov_rd_u8_at(&m, OV_TPOAM_PP_DDMAP) ? PING_F_DDMAP : 0) |
+                         (ov_rd_u8_at(&m, OV_TPOAM_PP_DS_I) ? PING_F_DS_I : 0) |
+                         (ov_rd_u8_at(&m, OV_TPOAM_PP_DS_N) ? PING_F_DS_N : 0));
+    p->trigger_type = ov_rd_u8_at(&m, OV_TPOAM_PP_TRIGGER_TYPE);
+    p->encapsulation = ov_rd_u8_at(&m, OV_TPOAM_PP_ENCAPSULATION);
+    p->ttl = ov_rd_u32_at(&m, OV_TPOAM_PP_TTL);
+    p->response_timeout_ms = ov_rd_u32_at(&m, OV_TPOAM_PP_TIMEOUT);
+    p->pad_action = ov_rd_u8_at(&m, OV_TPOAM_PP_PAD_ACTION);
+    p->pad_length = ov_rd_u8_at(&m, OV_TPOAM_PP_PAD_LENGTH);
+    p->send_reply_tos = ov_rd_u8_at(&m, OV_TPOAM_PP_SEND_REPLY_TOS);
+    p->reply_tos = ov_rd_u8_at(&m, OV_TPOAM_PP_REPLY_TOS);
+    p->ds_addr_type = ov_rd_u8_at(&m, OV_TPOAM_PP_DS_ADDR_TYPE);
+    p->ds_ingress_if = ov_rd_ne32_at(&m, OV_TPOAM_PP_DS_INGRESS_IF);
+    p->ds_egress_if = ov_rd_ne32_at(&m, OV_TPOAM_PP_DS_EGRESS_IF);
+    p->ds_address = ov_rd_ne32_at(&m, OV_TPOAM_PP_DS_ADDRESS);
+    p->ds_if_address = ov_rd_ne32_at(&m, OV_TPOAM_PP_DS_IF_ADDRESS);
 }
 
 static void hop_free(void *data) { pal_mem_free(MTYPE_OV_TPOAM_TRACE_HOP, data); }
@@ -192,12 +177,12 @@ static struct stream *build_echo_request(struct ov_tpoam_lsp_pw_range *r, uint32
         flags &= (uint8_t)~(PING_F_SOURCE_ID | PING_F_DEST_ID);
     const int tos = ip && p->send_reply_tos == 1;
     const int pad = p->pad_action != PAD_ACTION_NONE;
-    uint32_t echo = ECHO_LEN + fec_tlv_len(r);
-    echo += (flags & PING_F_SOURCE_ID) ? TLV_HDR + ID_TLV_LEN : 0;
-    echo += (flags & PING_F_DEST_ID) ? TLV_HDR + ID_TLV_LEN : 0;
-    echo += (flags & (PING_F_DSMAP | PING_F_DDMAP)) ? TLV_HDR + MAP_LEN : 0;
-    echo += tos ? TLV_HDR + TOS_LEN : 0;
-    echo += pad ? TLV_HDR + p->pad_length : 0;
+    uint32_t echo = MPLS_ECHO_HDR_LEN + fec_tlv_len(r);
+    echo += (flags & PING_F_SOURCE_ID) ? MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_NODE_ID_LEN : 0;
+    echo += (flags & PING_F_DEST_ID) ? MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_NODE_ID_LEN : 0;
+    echo += (flags & (PING_F_DSMAP | PING_F_DDMAP)) ? MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_MAP_LEN : 0;
+    echo += tos ? MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_REPLY_TOS_LEN : 0;
+    echo += pad ? MPLS_ECHO_TLV_HDR_LEN + p->pad_length : 0;
     const uint32_t size = HDR + (ip ? IPV4_REQ_LEN + UDP_LEN : 0) + echo;
     struct stream *s = stream_create(size);
     if (!s)
@@ -209,45 +194,52 @@ static struct stream *build_echo_request(struct ov_tpoam_lsp_pw_range *r, uint32
         ov_tpoam_put_udp_hdr(s, OV_TPOAM_UDP_LSP_PING, OV_TPOAM_UDP_LSP_PING, (uint16_t)(UDP_LEN + echo));
     }
     const uint32_t handle = ov_tpoam_sender_handle(r, sm_id);
-    const uint16_t gflags = (uint16_t)(((flags & PING_F_VALIDATE_FEC) ? FLAG_V : 0) |
-                                       ((flags & PING_F_VALIDATE_REVERSE) ? FLAG_R : 0));
-    g->ping_ts_offset = ov_tpoam_put_echo_header(s, ECHO_VERSION, gflags, ECHO_REQUEST, REPLY_MODE_CONTROL_CHANNEL, 0, 0,
-                                                 handle, 0, 0, 0, 0, 0);
+    const uint16_t gflags = (uint16_t)(((flags & PING_F_VALIDATE_FEC) ? MPLS_ECHO_FLAG_V : 0) |
+                                       ((flags & PING_F_VALIDATE_REVERSE) ? MPLS_ECHO_FLAG_R : 0));
+    struct ov_mpls_echo_hdr h;
+    memset(&h, 0, sizeof h);
+    h.version = MPLS_ECHO_VERSION;
+    h.flags = gflags;
+    h.type = MPLS_ECHO_REQUEST;
+    h.reply_mode = MPLS_ECHO_REPLY_CONTROL_CHANNEL;
+    h.handle = handle;
+    g->ping_ts_offset = ov_mpls_echo_hdr_write(s, &h);
     const struct identity me = local_id(r, sm_id), peer = remote_id(r, sm_id);
-    put_fec(s, r, TLV_FEC, &me, &peer, handle);
+    put_fec(s, r, MPLS_ECHO_TLV_FEC, &me, &peer, handle);
     if (flags & PING_F_SOURCE_ID) {
-        ov_tpoam_put_tlv_header(s, TLV_SOURCE_ID, ID_TLV_LEN);
-        ov_tpoam_put_node_identifier(s, r->global_id, r->node_id);
+        ov_mpls_echo_put_tlv_header(s, MPLS_ECHO_TLV_SOURCE_ID, MPLS_ECHO_NODE_ID_LEN);
+        ov_mpls_echo_put_node_identifier(s, r->global_id, r->node_id);
     }
     if (flags & PING_F_DEST_ID) {
-        ov_tpoam_put_tlv_header(s, TLV_DEST_ID, ID_TLV_LEN);
-        ov_tpoam_put_node_identifier(s, r->peer_global_id, r->peer_node_id);
+        ov_mpls_echo_put_tlv_header(s, MPLS_ECHO_TLV_DEST_ID, MPLS_ECHO_NODE_ID_LEN);
+        ov_mpls_echo_put_node_identifier(s, r->peer_global_id, r->peer_node_id);
     }
     if (flags & (PING_F_DSMAP | PING_F_DDMAP)) {
-        const uint8_t ds_flags = (uint8_t)(((flags & PING_F_DS_I) ? DS_FLAG_I : 0) | ((flags & PING_F_DS_N) ? DS_FLAG_N : 0));
+        const uint8_t ds_flags = (uint8_t)(((flags & PING_F_DS_I) ? MPLS_ECHO_DS_FLAG_I : 0) |
+                                           ((flags & PING_F_DS_N) ? MPLS_ECHO_DS_FLAG_N : 0));
         uint32_t a = 0, b = 0;
-        if (p->ds_addr_type == ADDR_NUMBERED || p->ds_addr_type == ADDR_UNNUMBERED) {
+        if (p->ds_addr_type == MPLS_ECHO_ADDR_IPV4_NUMBERED || p->ds_addr_type == MPLS_ECHO_ADDR_IPV4_UNNUMBERED) {
             a = p->ds_address;
             b = p->ds_if_address;
-        } else if (p->ds_addr_type == ADDR_NON_IP) {
+        } else if (p->ds_addr_type == MPLS_ECHO_ADDR_NON_IP) {
             a = p->ds_ingress_if;
             b = p->ds_egress_if;
         }
         if (flags & PING_F_DDMAP) {
-            ov_tpoam_put_tlv_header(s, TLV_DDMAP, MAP_LEN);
-            ov_tpoam_put_ddmap_head(s, WORKER_MTU, p->ds_addr_type, ds_flags, a, b, 0, 0, 0);
+            ov_mpls_echo_put_tlv_header(s, MPLS_ECHO_TLV_DDMAP, MPLS_ECHO_MAP_LEN);
+            ov_mpls_echo_put_ddmap_head(s, WORKER_MTU, p->ds_addr_type, ds_flags, a, b, 0, 0, 0);
         } else {
-            ov_tpoam_put_tlv_header(s, TLV_DSMAP, MAP_LEN);
-            ov_tpoam_put_dsmap_head(s, WORKER_MTU, p->ds_addr_type, ds_flags, a, b, 0, 0, 0);
+            ov_mpls_echo_put_tlv_header(s, MPLS_ECHO_TLV_DSMAP, MPLS_ECHO_MAP_LEN);
+            ov_mpls_echo_put_dsmap_head(s, WORKER_MTU, p->ds_addr_type, ds_flags, a, b, 0, 0, 0);
         }
     }
     if (tos) {
-        ov_tpoam_put_tlv_header(s, TLV_REPLY_TOS, TOS_LEN);
-        ov_tpoam_put_reply_tos(s, p->reply_tos);
+        ov_mpls_echo_put_tlv_header(s, MPLS_ECHO_TLV_REPLY_TOS, MPLS_ECHO_REPLY_TOS_LEN);
+        ov_mpls_echo_put_reply_tos(s, p->reply_tos);
     }
     if (pad) {
-        ov_tpoam_put_tlv_header(s, TLV_PAD, p->pad_length);
-        ov_tpoam_put_pad(s, p->pad_action, p->pad_length);
+        ov_mpls_echo_put_tlv_header(s, MPLS_ECHO_TLV_PAD, p->pad_length);
+        ov_mpls_echo_put_pad(s, p->pad_action, p->pad_length, MPLS_ECHO_PAD_FILL);
     }
     return s;
 }
@@ -258,7 +250,7 @@ static int send_echo_request(struct ov_tpoam_lsp_pw_range *r, struct ov_tpoam_pi
     struct stream *s = g->ping_request;
     put_ntp_now(s->data + g->ping_ts_offset, &g->ping_sent_time);
     g->ping_seq++;
-    ov_put32(s->data + g->ping_ts_offset - 4, g->ping_seq);
+    ov_put32(s->data + g->ping_ts_offset - (MPLS_ECHO_OFF_SENT - MPLS_ECHO_OFF_SEQ), g->ping_seq);
     g->ping_state = OV_TPOAM_PING_SENT;
     if (!r->iface || ov_tpoam_transmit(r->iface, s->data, stream_get_size(s)) != 1) {
         ov_tpoam_log(PING, 2, "Packet send error for MPLS Echo.\n");
@@ -418,11 +410,11 @@ static void labels_of(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint32_t 
 
 static void put_labels(uint8_t *rec, const uint32_t out[2], const uint32_t in[2], int lsp)
 {
-    ov_put32(rec, out[0]);
-    ov_put32(rec + 4, out[1]);
-    ov_put32(rec + 8, in[0]);
-    ov_put32(rec + 12, in[1]);
-    rec[16] = lsp ? 1 : 2;
+    ov_put32(rec + OV_TPOAM_RES_OUT_LABEL1, out[0]);
+    ov_put32(rec + OV_TPOAM_RES_OUT_LABEL2, out[1]);
+    ov_put32(rec + OV_TPOAM_RES_IN_LABEL1, in[0]);
+    ov_put32(rec + OV_TPOAM_RES_IN_LABEL2, in[1]);
+    rec[OV_TPOAM_RES_KIND] = lsp ? 1 : 2;
 }
 
 /* The labels a result record carries, said in its first line; whether
@@ -462,8 +454,8 @@ static void ping_result(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct 
     }
     memset(rec, 0, OV_TPOAM_PING_RESULT_LEN);
     put_labels(rec, out, in, lsp);
-    ov_put32(rec + 20, ov_tpoam_sender_handle(r, sm_id));
-    ov_put32(rec + 24, g->ping_seq);
+    ov_put32(rec + OV_TPOAM_PING_HANDLE, ov_tpoam_sender_handle(r, sm_id));
+    ov_put32(rec + OV_TPOAM_PING_SEQ, g->ping_seq);
     const int reachable = g->ping_state == OV_TPOAM_PING_EGRESS;
     int32_t sec = 0, usec = 0;
     if (reply) {
@@ -471,18 +463,18 @@ static void ping_result(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct 
         ov_tpoam_time_of_day(&now);
         sec = (int32_t)(now.tv_sec - g->ping_sent_time.tv_sec);
         usec = (int32_t)(now.tv_usec - g->ping_sent_time.tv_usec);
-        ov_put32(rec + 44, (uint32_t)sec);
-        ov_put32(rec + 48, (uint32_t)usec);
-        ov_put32(rec + 52, reply->hop.return_code);
-        ov_put32(rec + 56, reply->hop.return_subcode);
-        ov_put32(rec + 60, reply->reverse_rc);
-        ov_put32(rec + 68, reply->has_if ? reply->hop.if_addr_type : 0);
-        ov_put32(rec + 72, reply->hop.if_address);
-        ov_put32(rec + 76, reply->hop.if_interface);
-        put_text(rec + 80, reply->hop.ingress_labels_text, OV_TPOAM_HOP_LABELS_TEXT);
-        ov_put16(rec + 208, reply->hop.errored_tlv_type);
+        ov_put32(rec + OV_TPOAM_PING_RTT_SEC, (uint32_t)sec);
+        ov_put32(rec + OV_TPOAM_PING_RTT_USEC, (uint32_t)usec);
+        ov_put32(rec + OV_TPOAM_PING_RC, reply->hop.return_code);
+        ov_put32(rec + OV_TPOAM_PING_RSC, reply->hop.return_subcode);
+        ov_put32(rec + OV_TPOAM_PING_REVERSE_RC, reply->reverse_rc);
+        ov_put32(rec + OV_TPOAM_PING_IF_ADDR_TYPE, reply->has_if ? reply->hop.if_addr_type : 0);
+        ov_put32(rec + OV_TPOAM_PING_IF_ADDRESS, reply->hop.if_address);
+        ov_put32(rec + OV_TPOAM_PING_IF_INTERFACE, reply->hop.if_interface);
+        put_text(rec + OV_TPOAM_PING_INGRESS_LABELS, reply->hop.ingress_labels_text, OV_TPOAM_HOP_LABELS_TEXT);
+        ov_put16(rec + OV_TPOAM_PING_ERRORED_TLV, reply->hop.errored_tlv_type);
     }
-    rec[64] = reachable ? 1 : 2;
+    rec[OV_TPOAM_PING_REACHABLE] = reachable ? 1 : 2;
     ov_tpoam_log(PING, 6, SM "LSP Ping Trigger Complete: Reachability: %s RTT(sec.msec ) :%d.%d Reply Code: %d \n",
                  SMA(r, sm_id), reachable ? "Yes" : "No", (int)sec, (int)usec, reply ? (int)reply->hop.return_code : 0);
     reply_learned_info_record_appended(r, sm_id, OV_TPOAM_LI_PING, PING);
@@ -506,9 +498,9 @@ static void traceroute_result(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, s
     put_labels(rec, out, in, lsp);
     const uint32_t handle = ov_tpoam_sender_handle(r, sm_id);
     const int complete = g->ping_state == OV_TPOAM_PING_EGRESS;
-    rec[20] = hops == 0 ? 3 : complete ? 1 : 2;
-    ov_put32(rec + 24, hops);
-    ov_put32(rec + 28, handle);
+    rec[OV_TPOAM_TRACE_STATUS] = hops == 0 ? 3 : complete ? 1 : 2;
+    ov_put32(rec + OV_TPOAM_TRACE_HOPS, hops);
+    ov_put32(rec + OV_TPOAM_TRACE_HANDLE, handle);
     if (hops == 0) {
         ov_tpoam_log(PING, 6, SM "LSP Traceroute Trigger Complete: Sender Handle:%d Number of Hops:%d Reachability: %s\n",
                      SMA(r, sm_id), (int)handle, 0, "No");
@@ -523,20 +515,20 @@ static void traceroute_result(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, s
         {
             ov_tpoam_log(PING, 6, SM "LSP Traceroute Trigger Complete: Hop%d: TTL:%d Src Id:%d Reply Code: %d\n",
                          SMA(r, sm_id), number++, (int)h->hop_ttl, (int)h->replier, (int)h->return_code);
-            e[0] = (uint8_t)h->hop_ttl;
-            ov_put32(e + 4, h->replier);
-            ov_put32(e + 24, h->return_code);
-            ov_put32(e + 28, h->return_subcode);
-            put_text(e + 32, h->ds_text, OV_TPOAM_HOP_DS_TEXT);
-            put_text(e + 96, h->multipath_text, OV_TPOAM_HOP_DS_TEXT);
-            put_text(e + 160, h->ds_labels_text, OV_TPOAM_HOP_LABELS_TEXT);
-            ov_put16(e + 288, h->ddmap_return_code);
-            ov_put16(e + 290, h->ddmap_return_subcode);
-            ov_put32(e + 292, h->if_addr_type);
-            ov_put32(e + 296, h->if_address);
-            ov_put32(e + 300, h->if_interface);
-            put_text(e + 304, h->ingress_labels_text, OV_TPOAM_HOP_LABELS_TEXT);
-            ov_put16(e + 432, h->errored_tlv_type);
+            e[OV_TPOAM_HOP_TTL] = (uint8_t)h->hop_ttl;
+            ov_put32(e + OV_TPOAM_HOP_REPLIER, h->replier);
+            ov_put32(e + OV_TPOAM_HOP_RC, h->return_code);
+            ov_put32(e + OV_TPOAM_HOP_RSC, h->return_subcode);
+            put_text(e + OV_TPOAM_HOP_DS, h->ds_text, OV_TPOAM_HOP_DS_TEXT);
+            put_text(e + OV_TPOAM_HOP_MULTIPATH, h->multipath_text, OV_TPOAM_HOP_DS_TEXT);
+            put_text(e + OV_TPOAM_HOP_DS_LABELS, h->ds_labels_text, OV_TPOAM_HOP_LABELS_TEXT);
+            ov_put16(e + OV_TPOAM_HOP_DDMAP_RC, h->ddmap_return_code);
+            ov_put16(e + OV_TPOAM_HOP_DDMAP_RSC, h->ddmap_return_subcode);
+            ov_put32(e + OV_TPOAM_HOP_IF_ADDR_TYPE, h->if_addr_type);
+            ov_put32(e + OV_TPOAM_HOP_IF_ADDRESS, h->if_address);
+            ov_put32(e + OV_TPOAM_HOP_IF_INTERFACE, h->if_interface);
+            put_text(e + OV_TPOAM_HOP_INGRESS_LABELS, h->ingress_labels_text, OV_TPOAM_HOP_LABELS_TEXT);
+            ov_put16(e + OV_TPOAM_HOP_ERRORED_TLV, h->errored_tlv_type);
             e += OV_TPOAM_TRACE_HOP_LEN;
         }
     }
@@ -603,26 +595,31 @@ static void append(char *text, size_t room, const char *fmt, ...)
     va_end(ap);
 }
 
-static void ip_text(char *out, size_t room, const uint8_t *a) { append(out, room, "%d.%d.%d.%d", a[0], a[1], a[2], a[3]); }
+static void ip_text(char *out, size_t room, uint32_t a)
+{
+    append(out, room, "%d.%d.%d.%d", (int)(a >> 24), (int)((a >> 16) & 0xFF), (int)((a >> 8) & 0xFF), (int)(a & 0xFF));
+}
 
-/* The downstream address text; 0 when the address type is unknown. */
-static int address_text(char *out, size_t room, const uint8_t *v, const char *unknown)
+/* The downstream address text of a mapping's fixed part; 0 when the
+ * address type is unknown. */
+static int address_text(char *out, size_t room, struct ov_rd *map, const char *unknown)
 {
     out[0] = 0;
-    switch (v[2]) {
-    case ADDR_NUMBERED:
+    const uint32_t address = ov_rd_u32_at(map, MPLS_ECHO_MAP_DS_ADDRESS), iface = ov_rd_u32_at(map, MPLS_ECHO_MAP_DS_IFACE);
+    switch (ov_rd_u8_at(map, MPLS_ECHO_MAP_ADDR_TYPE)) {
+    case MPLS_ECHO_ADDR_IPV4_NUMBERED:
         append(out, room, "Numbered IP,DS IP:");
-        ip_text(out, room, v + 4);
+        ip_text(out, room, address);
         append(out, room, ",DS If Addr:");
-        ip_text(out, room, v + 8);
+        ip_text(out, room, iface);
         return 1;
-    case ADDR_UNNUMBERED:
+    case MPLS_ECHO_ADDR_IPV4_UNNUMBERED:
         append(out, room, "Unnumbered IP,DS IP:");
-        ip_text(out, room, v + 4);
-        append(out, room, ",DS If :%d", (int)ov_get32(v + 8));
+        ip_text(out, room, address);
+        append(out, room, ",DS If :%d", (int)iface);
         return 1;
-    case ADDR_NON_IP:
-        append(out, room, "Non IP,Ingress If:%d,Egress If:%d", (int)ov_get32(v + 4), (int)ov_get32(v + 8));
+    case MPLS_ECHO_ADDR_NON_IP:
+        append(out, room, "Non IP,Ingress If:%d,Egress If:%d", (int)address, (int)iface);
         return 1;
     default:
         append(out, room, "%s", unknown);
@@ -630,7 +627,8 @@ static int address_text(char *out, size_t room, const uint8_t *v, const char *un
     }
 }
 
-static void multipath_text(char *out, size_t room, uint8_t type, const uint8_t *info, uint32_t length)
+/* The multipath information, all of `info`. */
+static void multipath_text(char *out, size_t room, uint8_t type, struct ov_rd *info)
 {
     out[0] = 0;
     switch (type) {
@@ -638,19 +636,19 @@ static void multipath_text(char *out, size_t room, uint8_t type, const uint8_t *
         append(out, room, "None");
         break;
     case 2:
-        for (uint32_t at = 0; length - at >= 4 && at < length; at += 4) {
-            if (at)
+        for (int first = 1; ov_rd_left(info) >= 4; first = 0) {
+            if (!first)
                 append(out, room, ",");
-            ip_text(out, room, info + at);
+            ip_text(out, room, ov_rd_u32(info));
         }
         break;
     case 4:
-        for (uint32_t at = 0; length - at >= 8 && at < length; at += 8) {
-            if (at)
+        for (int first = 1; ov_rd_left(info) >= 8; first = 0) {
+            if (!first)
                 append(out, room, ",");
-            ip_text(out, room, info + at);
+            ip_text(out, room, ov_rd_u32(info));
             append(out, room, " -");
-            ip_text(out, room, info + at + 4);
+            ip_text(out, room, ov_rd_u32(info));
         }
         break;
     case 8:
@@ -673,75 +671,82 @@ static void label_entry_text(char *out, size_t room, uint32_t entry, const char 
         append(out, room, "%d(proto:%d)%s", (int)(entry >> 12), (int)protocol, after);
 }
 
-/* DSMAP: value of `length` bytes, at least its 16 fixed ones. */
-static void format_dsmap(struct ov_tpoam_traceroute_hop *h, const uint8_t *v, uint32_t length)
+/* The n bytes of `r` after its fixed part of `head` bytes, or all that
+ * is left when fewer are there: the mappings' own lengths are trusted only
+ * as far as the TLV holds them. */
+static struct ov_rd clipped_after(struct ov_rd *r, size_t head, size_t n)
+{
+    ov_rd_seek(r, head);
+    return ov_rd_sub(r, n < ov_rd_left(r) ? n : ov_rd_left(r));
+}
+
+/* DSMAP: a value of at least its 16 fixed bytes. */
+static void format_dsmap(struct ov_tpoam_traceroute_hop *h, struct ov_rd *v)
 {
     if (!address_text(h->ds_text, sizeof h->ds_text, v, "Addr Type=Unrecognized"))
         return;
     ov_tpoam_log(PING, 8, "%s\n", h->ds_text);
-    uint32_t mlen = ov_get16(v + 14);
-    if (mlen > length - MAP_LEN)
-        mlen = length - MAP_LEN;
-    multipath_text(h->multipath_text, sizeof h->multipath_text, v[12], v + MAP_LEN, mlen);
+    const uint8_t multipath_type = ov_rd_u8_at(v, MPLS_ECHO_MAP_MULTIPATH_TYPE);
+    struct ov_rd multipath = clipped_after(v, MPLS_ECHO_MAP_LEN, ov_rd_u16_at(v, MPLS_ECHO_MAP_MULTIPATH_LEN));
+    multipath_text(h->multipath_text, sizeof h->multipath_text, multipath_type, &multipath);
     ov_tpoam_log(PING, 8, "DS Multipath: %s\n", h->multipath_text);
-    const uint32_t labels = MAP_LEN + mlen;
-    const uint32_t entries = (length - labels) / 4;
+    const size_t entries = ov_rd_left(v) / 4;
     h->ds_labels_text[0] = 0;
     if (entries == 0)
         append(h->ds_labels_text, sizeof h->ds_labels_text, "No Downstream Labels in DSMAP");
-    for (uint32_t i = 0; i < entries && i < 7; i++) {
+    for (size_t i = 0; i < entries && i < 7; i++) {
         if (i)
             append(h->ds_labels_text, sizeof h->ds_labels_text, ",");
-        label_entry_text(h->ds_labels_text, sizeof h->ds_labels_text, ov_get32(v + labels + 4 * i), "");
+        label_entry_text(h->ds_labels_text, sizeof h->ds_labels_text, ov_rd_u32(v), "");
     }
     if (entries > 7)
         append(h->ds_labels_text, sizeof h->ds_labels_text, "...");
     ov_tpoam_log(PING, 8, "DS Labels:%s\n", h->ds_labels_text);
 }
 
-static void format_ddmap(struct ov_tpoam_traceroute_hop *h, const uint8_t *v, uint32_t length)
+/* DDMAP: a value of at least its 16 fixed bytes, then sub-TLVs, each cut
+ * to what the sub-TLV length before them holds. */
+static void format_ddmap(struct ov_tpoam_traceroute_hop *h, struct ov_rd *v)
 {
-    h->ddmap_return_code = v[12];
-    h->ddmap_return_subcode = v[13];
+    h->ddmap_return_code = ov_rd_u8_at(v, MPLS_ECHO_MAP_RC);
+    h->ddmap_return_subcode = ov_rd_u8_at(v, MPLS_ECHO_MAP_RSC);
     if (!address_text(h->ds_text, sizeof h->ds_text, v, "Unrecognized addr type"))
         return;
-    uint32_t end = MAP_LEN + ov_get16(v + 14);
-    if (end > length)
-        end = length;
-    for (uint32_t at = MAP_LEN; end - at >= TLV_HDR && at < end;) {
-        const uint16_t type = ov_get16(v + at);
-        uint32_t sub = ov_get16(v + at + 2);
-        if (sub > end - at - TLV_HDR)
-            sub = end - at - TLV_HDR;
-        const uint8_t *sv = v + at + TLV_HDR;
-        if (type == DDMAP_SUB_LABELS) {
+    struct ov_rd subs = clipped_after(v, MPLS_ECHO_MAP_LEN, ov_rd_u16_at(v, MPLS_ECHO_MAP_SUB_LEN));
+    while (ov_rd_left(&subs) >= MPLS_ECHO_TLV_HDR_LEN) {
+        const uint16_t type = ov_rd_u16(&subs);
+        const size_t length = ov_rd_u16(&subs);
+        struct ov_rd sv = ov_rd_sub(&subs, length < ov_rd_left(&subs) ? length : ov_rd_left(&subs));
+        if (type == MPLS_ECHO_DDMAP_LABELS) {
             h->ds_labels_text[0] = 0;
-            for (uint32_t i = 0; i < sub / 4 && i < 7; i++)
-                label_entry_text(h->ds_labels_text, sizeof h->ds_labels_text, ov_get32(sv + 4 * i), ",");
+            for (int i = 0; ov_rd_left(&sv) >= 4 && i < 7; i++)
+                label_entry_text(h->ds_labels_text, sizeof h->ds_labels_text, ov_rd_u32(&sv), ",");
             ov_tpoam_log(PING, 8, "DS Labels:%d:%s\n", (int)strlen(h->ds_labels_text), h->ds_labels_text);
-        } else if (type == DDMAP_SUB_FEC_CHANGE) {
+        } else if (type == MPLS_ECHO_DDMAP_FEC_CHANGE) {
             ov_tpoam_log(PING, 6,
                          "Got FEC Stack Change sub TLV in DDMAP TLV of Tracert response.PROCESSING NOT IMPLEMENTED ! \n");
-        } else if (type == DDMAP_SUB_MULTIPATH && sub >= 4) {
+        } else if (type == MPLS_ECHO_DDMAP_MULTIPATH && ov_rd_left(&sv) >= 4) {
             /* RFC 6424 section 3.3.1.1: the type, three reserved octets,
              * then the multipath information up to the sub-TLV's end. */
-            multipath_text(h->multipath_text, sizeof h->multipath_text, sv[0], sv + 4, sub - 4);
+            const uint8_t multipath_type = ov_rd_u8(&sv);
+            ov_rd_skip(&sv, 3);
+            multipath_text(h->multipath_text, sizeof h->multipath_text, multipath_type, &sv);
             ov_tpoam_log(PING, 8, "DS Multipath: %s\n", h->multipath_text);
         }
-        at += TLV_HDR + sub;
     }
 }
 
-static void format_if_labels(struct ov_tpoam_traceroute_hop *h, const uint8_t *v, uint32_t length)
+/* Interface and Label Stack: a value of at least its 12 fixed bytes. */
+static void format_if_labels(struct ov_tpoam_traceroute_hop *h, struct ov_rd *v)
 {
-    h->if_addr_type = v[0];
-    h->if_address = ov_get32(v + 4);
-    h->if_interface = ov_get32(v + 8);
+    h->if_addr_type = ov_rd_u8_at(v, MPLS_ECHO_IFL_ADDR_TYPE);
+    h->if_address = ov_rd_u32_at(v, MPLS_ECHO_IFL_ADDRESS);
+    h->if_interface = ov_rd_u32_at(v, MPLS_ECHO_IFL_IFACE);
     h->ingress_labels_text[0] = 0;
-    const uint32_t entries = (length - 12) / 4;
-    for (uint32_t i = 0; i < entries && i < 15; i++)
-        append(h->ingress_labels_text, sizeof h->ingress_labels_text, i ? ",%d" : "%d",
-               (int)(ov_get32(v + 12 + 4 * i) >> 12));
+    ov_rd_seek(v, MPLS_ECHO_IF_LABELS_HEAD_LEN);
+    const size_t entries = ov_rd_left(v) / 4;
+    for (size_t i = 0; i < entries && i < 15; i++)
+        append(h->ingress_labels_text, sizeof h->ingress_labels_text, i ? ",%d" : "%d", (int)(ov_rd_u32(v) >> 12));
     if (entries > 15)
         append(h->ingress_labels_text, sizeof h->ingress_labels_text, "...");
     ov_tpoam_log(PING, 8, "Ingress Labels in Interface/Label Stack TLV- %s \n", h->ingress_labels_text);
@@ -753,62 +758,83 @@ uint8_t ov_tpoam_validate_target_fec(struct ov_tpoam_lsp_pw_range *r, uint32_t s
                                      uint32_t length, int reverse)
 {
     const int pw = r->e_lsp_pw_range != OV_TPOAM_LSP_RANGE;
-    if (length < TLV_HDR)
-        return RC_MALFORMED;
-    const uint16_t type = ov_get16(sub), sub_len = ov_get16(sub + 2);
+    struct ov_rd f;
+    ov_rd_init(&f, sub, length);
+    const uint16_t type = ov_rd_u16(&f), sub_len = ov_rd_u16(&f);
+    if (!ov_rd_ok(&f))
+        return MPLS_ECHO_RC_MALFORMED;
     if (pw) {
-        if (type != SUB_STATIC_PW)
-            return RC_NO_MAPPING;
+        if (type != MPLS_ECHO_SUB_STATIC_PW)
+            return MPLS_ECHO_RC_NO_MAPPING;
         ov_tpoam_log(PING, 8, SM "Received Target FEC Type Static PW TLV.\n", SMA(r, sm_id));
     } else {
-        if (type != SUB_STATIC_LSP)
-            return RC_NO_MAPPING;
+        if (type != MPLS_ECHO_SUB_STATIC_LSP)
+            return MPLS_ECHO_RC_NO_MAPPING;
         ov_tpoam_log(PING, 8, SM "Received Target FEC Type Static LSP TLV.\n", SMA(r, sm_id));
     }
-    const uint16_t want = pw ? STATIC_PW_LEN : STATIC_LSP_LEN;
+    const uint16_t want = pw ? MPLS_ECHO_STATIC_PW_LEN : MPLS_ECHO_STATIC_LSP_LEN;
     /* The sub-TLV must say its length and hold it within the bytes received. */
-    if (sub_len != want || length - TLV_HDR < want)
-        return RC_MALFORMED;
-    const uint8_t *v = sub + TLV_HDR;
+    if (sub_len != want)
+        return MPLS_ECHO_RC_MALFORMED;
+    struct ov_rd v = ov_rd_sub(&f, want);
+    if (!ov_rd_ok(&v))
+        return MPLS_ECHO_RC_MALFORMED;
     const struct identity me = local_id(r, sm_id), peer = remote_id(r, sm_id);
     const struct identity *src = reverse ? &me : &peer, *dst = reverse ? &peer : &me;
     int same;
     if (pw)
-        same = ov_get32(v + 8) == src->global && ov_get32(v + 12) == src->node && ov_get32(v + 16) == src->tunnel_or_ac &&
-               ov_get32(v + 20) == dst->global && ov_get32(v + 24) == dst->node && ov_get32(v + 28) == dst->tunnel_or_ac;
+        same = ov_rd_u32_at(&v, MPLS_ECHO_SPW_SRC_GLOBAL) == src->global &&
+               ov_rd_u32_at(&v, MPLS_ECHO_SPW_SRC_NODE) == src->node &&
+               ov_rd_u32_at(&v, MPLS_ECHO_SPW_SRC_AC) == src->tunnel_or_ac &&
+               ov_rd_u32_at(&v, MPLS_ECHO_SPW_DST_GLOBAL) == dst->global &&
+               ov_rd_u32_at(&v, MPLS_ECHO_SPW_DST_NODE) == dst->node &&
+               ov_rd_u32_at(&v, MPLS_ECHO_SPW_DST_AC) == dst->tunnel_or_ac;
     else
-        same = ov_get32(v) == src->global && ov_get32(v + 4) == src->node && ov_get16(v + 8) == src->tunnel_or_ac &&
-               ov_get16(v + 10) == src->lsp && ov_get32(v + 12) == dst->global && ov_get32(v + 16) == dst->node &&
-               ov_get16(v + 20) == dst->tunnel_or_ac;
-    return same ? RC_EGRESS : RC_NO_MAPPING;
+        same = ov_rd_u32_at(&v, MPLS_ECHO_SLSP_SRC_GLOBAL) == src->global &&
+               ov_rd_u32_at(&v, MPLS_ECHO_SLSP_SRC_NODE) == src->node &&
+               ov_rd_u16_at(&v, MPLS_ECHO_SLSP_SRC_TUNNEL) == src->tunnel_or_ac &&
+               ov_rd_u16_at(&v, MPLS_ECHO_SLSP_LSP_NUM) == src->lsp &&
+               ov_rd_u32_at(&v, MPLS_ECHO_SLSP_DST_GLOBAL) == dst->global &&
+               ov_rd_u32_at(&v, MPLS_ECHO_SLSP_DST_NODE) == dst->node &&
+               ov_rd_u16_at(&v, MPLS_ECHO_SLSP_DST_TUNNEL) == dst->tunnel_or_ac;
+    return same ? MPLS_ECHO_RC_EGRESS : MPLS_ECHO_RC_NO_MAPPING;
 }
 
 /* ---- the responder --------------------------------------------------------------------------------- */
+
+/* The IPv4 and UDP headers an echo came in, for GACH-IP-UDP. */
+struct carrier {
+    int present;
+    uint8_t ihl, ttl;
+    uint32_t source, destination;
+    uint16_t source_port, destination_port;
+};
 
 struct request_scan {
     uint16_t flags;
     uint8_t rc, subcode;
     uint8_t map_kind; /* 0 none, 1 DSMAP, 2 DDMAP */
-    const uint8_t *map;    /* its value */
-    const uint8_t *pad;    /* the Pad TLV to copy, header included */
-    uint32_t pad_len;      /* its whole length */
+    int has_map;      /* its fixed part was there */
+    uint8_t map_addr_type, map_ds_flags;
+    const uint8_t *pad; /* the Pad TLV to copy, header included */
+    uint32_t pad_len;   /* its whole length */
 };
 
-static void send_echo_reply(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *msg,
-                            const struct request_scan *q, const uint8_t *ip, const uint8_t *udp)
+static void send_echo_reply(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const struct ov_mpls_echo_hdr *req,
+                            const struct request_scan *q, const struct carrier *c)
 {
     uint16_t flags = q->flags;
-    if (flags & FLAG_R)
-        flags = (uint16_t)((flags | FLAG_V) & ~FLAG_R);
-    const int want_if = q->map && (q->map[3] & DS_FLAG_I);
-    const int reverse = (q->flags & FLAG_R) != 0;
-    uint32_t echo = ECHO_LEN;
-    echo += want_if ? TLV_HDR + IF_LABELS_LEN : 0;
+    if (flags & MPLS_ECHO_FLAG_R)
+        flags = (uint16_t)((flags | MPLS_ECHO_FLAG_V) & ~MPLS_ECHO_FLAG_R);
+    const int want_if = q->has_map && (q->map_ds_flags & MPLS_ECHO_DS_FLAG_I);
+    const int reverse = (q->flags & MPLS_ECHO_FLAG_R) != 0;
+    const int ip = c->present;
+    uint32_t echo = MPLS_ECHO_HDR_LEN;
+    echo += want_if ? MPLS_ECHO_TLV_HDR_LEN + IF_LABELS_LEN : 0;
     echo += reverse ? fec_tlv_len(r) : 0;
     echo += q->pad ? q->pad_len : 0;
-    echo += ip ? 0 : TLV_HDR + ID_TLV_LEN;
+    echo += ip ? 0 : MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_NODE_ID_LEN;
     const uint32_t size = HDR + (ip ? IPV4_REPLY_LEN + UDP_LEN : 0) + echo;
-    ov_tpoam_log(PING, 8, " IP hdr. %p \n", (const void *)ip);
     if (ip)
         ov_tpoam_log(PING, 8, " IP hdr. Allocation %d for reply\n", (int)size);
     else
@@ -823,30 +849,38 @@ static void send_echo_reply(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, con
                           ov_tpoam_label_entry(second, r->tc, 1, GAL_TTL),
                           ip ? OV_TPOAM_CH_IPV4 : OV_TPOAM_CH_ON_DEMAND_CV);
     if (ip) {
-        ov_tpoam_put_ipv4_hdr(s, REPLY_IP_TTL, r->node_id, ov_get32(ip + 12), 0,
-                              (uint16_t)(IPV4_REPLY_LEN + UDP_LEN + echo));
-        ov_tpoam_put_udp_hdr(s, ov_get16(udp + 2), ov_get16(udp), (uint16_t)(UDP_LEN + echo));
+        ov_tpoam_put_ipv4_hdr(s, REPLY_IP_TTL, r->node_id, c->source, 0, (uint16_t)(IPV4_REPLY_LEN + UDP_LEN + echo));
+        ov_tpoam_put_udp_hdr(s, c->destination_port, c->source_port, (uint16_t)(UDP_LEN + echo));
     }
-    const uint32_t handle = ov_get32(msg + EH_HANDLE);
-    ov_tpoam_log(PING, 8, "Sending sender handle in reply- %x\n", handle);
-    const uint32_t sent = ov_tpoam_put_echo_header(s, ECHO_VERSION, flags, ECHO_REPLY, REPLY_MODE_CONTROL_CHANNEL, q->rc,
-                                                   q->subcode, handle, ov_get32(msg + EH_SEQ), ov_get32(msg + EH_SENT),
-                                                   ov_get32(msg + EH_SENT + 4), 0, 0);
-    put_ntp_now(s->data + sent + 8, NULL);
+    ov_tpoam_log(PING, 8, "Sending sender handle in reply- %x\n", req->handle);
+    struct ov_mpls_echo_hdr reply;
+    memset(&reply, 0, sizeof reply);
+    reply.version = MPLS_ECHO_VERSION;
+    reply.flags = flags;
+    reply.type = MPLS_ECHO_REPLY;
+    reply.reply_mode = MPLS_ECHO_REPLY_CONTROL_CHANNEL;
+    reply.rc = q->rc;
+    reply.rsc = q->subcode;
+    reply.handle = req->handle;
+    reply.seq = req->seq;
+    reply.sent_sec = req->sent_sec;
+    reply.sent_frac = req->sent_frac;
+    const uint32_t sent = ov_mpls_echo_hdr_write(s, &reply);
+    put_ntp_now(s->data + sent + (MPLS_ECHO_OFF_RECEIVED - MPLS_ECHO_OFF_SENT), NULL);
     if (reverse) {
         ov_tpoam_log(PING, 8, "Building Echo Reply. Putting REVERSE PATH FEC TLV\n");
         const struct identity me = local_id(r, sm_id), peer = remote_id(r, sm_id);
-        put_fec(s, r, TLV_REVERSE_FEC, &peer, &me, handle);
+        put_fec(s, r, MPLS_ECHO_TLV_REVERSE_FEC, &peer, &me, req->handle);
     }
     if (!ip) {
-        ov_tpoam_put_tlv_header(s, TLV_SOURCE_ID, ID_TLV_LEN);
-        ov_tpoam_put_node_identifier(s, r->global_id, r->node_id);
+        ov_mpls_echo_put_tlv_header(s, MPLS_ECHO_TLV_SOURCE_ID, MPLS_ECHO_NODE_ID_LEN);
+        ov_mpls_echo_put_node_identifier(s, r->global_id, r->node_id);
     }
     if (want_if) {
         uint32_t in1 = 0, in2 = 0;
         ov_tpoam_get_in_labels_from_smid(r, sm_id, &in1, &in2);
-        ov_tpoam_put_tlv_header(s, TLV_IF_LABELS, IF_LABELS_LEN);
-        ov_tpoam_put_iface_label_stack_head(s, q->map[2], r->node_id, r->node_id);
+        ov_mpls_echo_put_tlv_header(s, MPLS_ECHO_TLV_IF_LABELS, IF_LABELS_LEN);
+        ov_mpls_echo_put_iface_label_stack_head(s, q->map_addr_type, r->node_id, r->node_id);
         stream_putl(s, ov_tpoam_label_entry(in1, r->tc, 0, 1));
         stream_putl(s, ov_tpoam_label_entry(in2, r->tc, 0, 1));
     }
@@ -861,61 +895,61 @@ static void send_echo_reply(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, con
     stream_destroy(s);
 }
 
-static void process_echo_request(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *msg, uint32_t length,
-                                 const uint8_t *ip, const uint8_t *udp)
+/* `m` is past the echo header `h`; every TLV is read only within the bytes
+ * received: the walk ends at one whose value does not fit. */
+static void process_echo_request(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const struct ov_mpls_echo_hdr *h,
+                                 struct ov_rd *m, const struct carrier *c)
 {
     ov_tpoam_log(PING, 7, "Received Echo Request\n");
-    if (ip) {
-        if (ip[8] != REQ_TTL)
-            ov_tpoam_log(PING, 4, SM "IP/UDP Echo Req had IP TTL %d , expected TTL 1.\n", SMA(r, sm_id), ip[8]);
-        if ((ov_get32(ip + 16) & LOOPBACK_MASK) != LOOPBACK_NET)
+    if (c->present) {
+        if (c->ttl != REQ_TTL)
+            ov_tpoam_log(PING, 4, SM "IP/UDP Echo Req had IP TTL %d , expected TTL 1.\n", SMA(r, sm_id), c->ttl);
+        if ((c->destination & LOOPBACK_MASK) != LOOPBACK_NET)
             ov_tpoam_log(PING, 4, SM "IP/UDP Echo Req had dest IP %d.%d.%d.%d ,expected in 127.0.0.1/8 subnet.\n",
-                         SMA(r, sm_id), ip[16], ip[17], ip[18], ip[19]);
-        if ((ip[0] & 0x0F) <= 5)
+                         SMA(r, sm_id), (int)(c->destination >> 24), (int)((c->destination >> 16) & 0xFF),
+                         (int)((c->destination >> 8) & 0xFF), (int)(c->destination & 0xFF));
+        if (c->ihl <= 5)
             ov_tpoam_log(PING, 4, SM "IP/UDP Echo Req : Expected but did not get router alert option.\n", SMA(r, sm_id));
     }
     struct request_scan q;
     memset(&q, 0, sizeof q);
-    q.flags = ov_get16(msg + EH_FLAGS);
-    q.rc = msg[EH_RC];
-    q.subcode = msg[EH_SUBCODE];
-    /* Every TLV is read only within the bytes received: the walk ends at
-     * one whose value does not fit. */
-    for (uint32_t at = ECHO_LEN; length - at >= TLV_HDR && at < length;) {
-        const uint16_t type = ov_get16(msg + at);
-        const uint32_t len = ov_get16(msg + at + 2);
-        if (len > length - at - TLV_HDR)
-            break;
-        const uint8_t *v = msg + at + TLV_HDR;
+    q.flags = h->flags;
+    q.rc = h->rc;
+    q.subcode = h->rsc;
+    uint16_t type;
+    struct ov_rd v;
+    size_t at = ov_rd_pos(m);
+    for (int more = 1; more && ov_mpls_echo_next_tlv(m, &type, &v); at = ov_rd_pos(m)) {
+        const uint32_t len = (uint32_t)v.size;
         switch (type) {
-        case TLV_FEC: {
+        case MPLS_ECHO_TLV_FEC: {
             ov_tpoam_log(PING, 8, SM "Received Target FEC Stack TLV TLV \n", SMA(r, sm_id));
-            const uint16_t sub = len >= TLV_HDR ? ov_get16(v) : 0;
-            if (sub != SUB_STATIC_LSP && sub != SUB_STATIC_PW) {
-                q.rc = RC_UNKNOWN_SUB;
+            const uint16_t sub = len >= MPLS_ECHO_TLV_HDR_LEN ? ov_rd_u16_at(&v, 0) : 0;
+            if (sub != MPLS_ECHO_SUB_STATIC_LSP && sub != MPLS_ECHO_SUB_STATIC_PW) {
+                q.rc = MPLS_ECHO_RC_UNKNOWN_TLV;
                 ov_tpoam_log(PING, 2, SM "Received Unknown Target FEC Sub TLV \n", SMA(r, sm_id));
-                at = length;
-                continue;
+                more = 0;
+                break;
             }
-            if (q.flags & FLAG_V) {
+            if (q.flags & MPLS_ECHO_FLAG_V) {
                 q.subcode = 0;
-                q.rc = ov_tpoam_validate_target_fec(r, sm_id, v, len, 0);
-                q.flags &= (uint16_t)~FLAG_V;
+                q.rc = ov_tpoam_validate_target_fec(r, sm_id, v.data, len, 0);
+                q.flags &= (uint16_t)~MPLS_ECHO_FLAG_V;
             } else {
-                q.rc = RC_EGRESS;
+                q.rc = MPLS_ECHO_RC_EGRESS;
             }
             break;
         }
-        case TLV_DSMAP:
-        case TLV_DDMAP:
-            if (type == TLV_DSMAP)
+        case MPLS_ECHO_TLV_DSMAP:
+        case MPLS_ECHO_TLV_DDMAP:
+            if (type == MPLS_ECHO_TLV_DSMAP)
                 ov_tpoam_log(PING, 8, SM "Received DSMAP TLV \n", SMA(r, sm_id));
             else
                 ov_tpoam_log(PING, 8, SM "Received DDMAP TLV \n", SMA(r, sm_id));
             if (q.map_kind) {
-                if (type == TLV_DSMAP && q.map_kind == 1)
+                if (type == MPLS_ECHO_TLV_DSMAP && q.map_kind == 1)
                     ov_tpoam_log(PING, 2, SM "More than one DSMAP TLV.Dropping.\n", SMA(r, sm_id));
-                else if (type == TLV_DSMAP)
+                else if (type == MPLS_ECHO_TLV_DSMAP)
                     ov_tpoam_log(PING, 2, SM "Already found DDMAP TLV.Dropping.\n", SMA(r, sm_id));
                 else if (q.map_kind == 1)
                     ov_tpoam_log(PING, 4, SM "Already found DSMAP TLV.Dropping.\n", SMA(r, sm_id));
@@ -923,48 +957,50 @@ static void process_echo_request(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id
                     ov_tpoam_log(PING, 4, SM "More than one DDMAP TLV.Dropping.\n", SMA(r, sm_id));
                 return;
             }
-            q.map_kind = type == TLV_DSMAP ? 1 : 2;
-            q.map = len >= MAP_LEN ? v : NULL;
+            q.map_kind = type == MPLS_ECHO_TLV_DSMAP ? 1 : 2;
+            q.has_map = len >= MPLS_ECHO_MAP_LEN;
+            q.map_addr_type = q.has_map ? ov_rd_u8_at(&v, MPLS_ECHO_MAP_ADDR_TYPE) : 0;
+            q.map_ds_flags = q.has_map ? ov_rd_u8_at(&v, MPLS_ECHO_MAP_DS_FLAGS) : 0;
             break;
-        case TLV_PAD:
+        case MPLS_ECHO_TLV_PAD:
             ov_tpoam_log(PING, 8, SM "Received PAD TLV.\n", SMA(r, sm_id));
-            if (len >= 1 && v[0] == PAD_NO_REPLY) {
+            if (len >= 1 && ov_rd_u8_at(&v, MPLS_ECHO_PAD_ACTION) == MPLS_ECHO_PAD_DROP) {
                 q.pad = NULL;
                 q.pad_len = 0;
             } else {
-                q.pad = msg + at;
-                q.pad_len = TLV_HDR + len;
+                q.pad_len = MPLS_ECHO_TLV_HDR_LEN + len;
+                q.pad = ov_rd_ptr_at(m, at, q.pad_len);
             }
             break;
-        case TLV_VENDOR:
+        case MPLS_ECHO_TLV_VENDOR:
             ov_tpoam_log(PING, 8, SM "Received Vendor Enterprise No TLV.\n", SMA(r, sm_id));
             ov_tpoam_log(PING, 6, SM "Could not process TLV type = %d.\n", SMA(r, sm_id), type);
             break;
-        case TLV_REPLY_TOS:
+        case MPLS_ECHO_TLV_REPLY_TOS:
             ov_tpoam_log(PING, 8, SM "Received REPLY TOS TLV.\n", SMA(r, sm_id));
             break;
-        case TLV_SOURCE_ID:
+        case MPLS_ECHO_TLV_SOURCE_ID:
             ov_tpoam_log(PING, 8, SM "Received Source ID TLV\n", SMA(r, sm_id));
             break;
-        case TLV_DEST_ID:
+        case MPLS_ECHO_TLV_DEST_ID:
             ov_tpoam_log(PING, 8, SM "Received Dest ID  TLV.\n", SMA(r, sm_id));
             break;
         default:
             ov_tpoam_log(PING, 6, SM "Could not process TLV type = %d.\n", SMA(r, sm_id), type);
             break;
         }
-        at += TLV_HDR + len;
     }
     ov_tpoam_log(PING, 7, "SEND DSMAP FLAG = %d\n", q.map_kind);
-    if (msg[EH_MODE] == REPLY_MODE_NONE)
+    if (h->reply_mode == MPLS_ECHO_REPLY_NONE)
         return;
-    send_echo_reply(r, sm_id, msg, &q, ip, udp);
+    send_echo_reply(r, sm_id, h, &q, c);
 }
 
 /* ---- the querier's replies ------------------------------------------------------------------------- */
 
 /* A traceroute's next request carries the mapping the reply gave (RFC 8029
- * section 4.4), with the DS flags it asked for itself. */
+ * section 4.4), with the DS flags it asked for itself. `tlv` is the
+ * reply's whole mapping TLV. */
 static void traceroute_copy_map(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_ping *g,
                                 const uint8_t *tlv, uint32_t tlv_len, uint16_t type)
 {
@@ -978,24 +1014,29 @@ static void traceroute_copy_map(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id,
         return;
     }
     struct stream *old = g->ping_request;
-    if (!old)
+    if (!old || !tlv)
         return;
+    /* The request's own mapping TLV, found in the bytes it was built of. */
     const uint32_t size = stream_get_size(old);
     const uint8_t *d = old->data;
-    uint32_t at = tlvs, found_len = 0;
-    int found = 0;
-    while (size - at >= TLV_HDR && at < size) {
-        const uint32_t len = ov_get16(d + at + 2);
-        if (len > size - at - TLV_HDR)
-            break;
-        if (ov_get16(d + at) == type) {
-            found = 1;
-            found_len = TLV_HDR + len;
+    struct ov_rd req;
+    ov_rd_init(&req, d, size);
+    ov_rd_seek(&req, tlvs);
+    uint16_t t;
+    struct ov_rd v;
+    size_t at = ov_rd_pos(&req);
+    uint32_t found_len = 0;
+    uint8_t own_ds_flags = 0;
+    while (ov_mpls_echo_next_tlv(&req, &t, &v)) {
+        if (t == type) {
+            found_len = (uint32_t)(MPLS_ECHO_TLV_HDR_LEN + v.size);
+            own_ds_flags = ov_rd_u8_at(&v, MPLS_ECHO_MAP_DS_FLAGS);
             break;
         }
-        at += TLV_HDR + len;
+        at = ov_rd_pos(&req);
     }
-    if (!found || tlv_len < TLV_HDR + MAP_LEN || found_len < TLV_HDR + MAP_LEN)
+    if (!found_len || tlv_len < MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_MAP_LEN ||
+        found_len < MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_MAP_LEN)
         return;
     const uint64_t grown = (uint64_t)size - found_len + tlv_len;
     if (grown > WORKER_MTU)
@@ -1004,9 +1045,9 @@ static void traceroute_copy_map(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id,
     if (!s)
         return;
     stream_put(s, d, at);
-    const uint32_t flags_at = stream_put_position(s) + TLV_HDR + 3;
+    const uint32_t flags_at = stream_put_position(s) + MPLS_ECHO_TLV_HDR_LEN + MPLS_ECHO_MAP_DS_FLAGS;
     stream_put(s, tlv, tlv_len);
-    s->data[flags_at] = d[at + TLV_HDR + 3];
+    s->data[flags_at] = own_ds_flags;
     stream_put(s, d + at + found_len, size - at - found_len);
     if (g->ping_encap == OV_TPOAM_ENCAP_IP_UDP) {
         uint8_t *ip = s->data + HDR;
@@ -1020,23 +1061,24 @@ static void traceroute_copy_map(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id,
     g->ping_request = s;
 }
 
-static void process_echo_reply(const uint8_t *msg, uint32_t length, struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id,
-                               uint32_t replier)
+/* `m` is past the echo header `h`. */
+static void process_echo_reply(const struct ov_mpls_echo_hdr *h, struct ov_rd *m, struct ov_tpoam_lsp_pw_range *r,
+                               uint32_t sm_id, uint32_t replier)
 {
     struct ov_tpoam_ping *g = r->sm[sm_id].ping;
-    const uint32_t handle = ov_get32(msg + EH_HANDLE), mine = ov_tpoam_sender_handle(r, sm_id);
-    if (handle != mine) {
+    const uint32_t mine = ov_tpoam_sender_handle(r, sm_id);
+    if (h->handle != mine) {
         ov_tpoam_log(PING, 2,
                      "Sender Handle mismatch in Received Echo Reply Packet. Received Handle = %d. Sent Handle = %d\n",
-                     (int)handle, (int)mine);
+                     (int)h->handle, (int)mine);
         return;
     }
-    const uint32_t seq = ov_get32(msg + EH_SEQ), sent = g ? g->ping_seq : 0;
-    if (!g || seq != sent) {
+    const uint32_t sent = g ? g->ping_seq : 0;
+    if (!g || h->seq != sent) {
         ov_tpoam_log(PING, 2,
                      "Sequence Number mismatch in Received Echo Reply Packet. Received Sequence No = %d. Sent Sequence "
                      "No = %d\n",
-                     (int)seq, (int)sent);
+                     (int)h->seq, (int)sent);
         return;
     }
     if (g->ping_state != OV_TPOAM_PING_SENT) {
@@ -1045,30 +1087,29 @@ static void process_echo_reply(const uint8_t *msg, uint32_t length, struct ov_tp
                      g->ping_state);
         return;
     }
-    const uint8_t rc = msg[EH_RC], subcode = msg[EH_SUBCODE];
+    const uint8_t rc = h->rc, subcode = h->rsc;
     ov_tpoam_log(PING, 6, "Received Ping Reply with Return Code = %d, Return Subcode = %d\n", rc, subcode);
-    g->ping_state = rc == RC_EGRESS ? OV_TPOAM_PING_EGRESS : OV_TPOAM_PING_OTHER;
+    g->ping_state = rc == MPLS_ECHO_RC_EGRESS ? OV_TPOAM_PING_EGRESS : OV_TPOAM_PING_OTHER;
     struct reply_info info;
     memset(&info, 0, sizeof info);
     info.hop.replier = replier;
     info.hop.return_code = rc;
     info.hop.return_subcode = subcode;
     info.hop.hop_ttl = g->ping_ttl;
-    info.hop.if_addr_type = ADDR_UNNUMBERED;
+    info.hop.if_addr_type = MPLS_ECHO_ADDR_IPV4_UNNUMBERED;
     int map_kind = 0;
-    for (uint32_t at = ECHO_LEN; length - at >= TLV_HDR && at < length;) {
-        const uint16_t type = ov_get16(msg + at);
-        const uint32_t len = ov_get16(msg + at + 2);
-        if (len > length - at - TLV_HDR)
-            break;
-        const uint8_t *v = msg + at + TLV_HDR;
+    uint16_t type;
+    struct ov_rd v;
+    size_t at = ov_rd_pos(m);
+    for (int more = 1; more && ov_mpls_echo_next_tlv(m, &type, &v); at = ov_rd_pos(m)) {
+        const uint32_t len = (uint32_t)v.size;
         const int trace = g->ping_mode == OV_TPOAM_PING_MODE_TRACE;
         switch (type) {
-        case TLV_DSMAP:
-        case TLV_DDMAP: {
+        case MPLS_ECHO_TLV_DSMAP:
+        case MPLS_ECHO_TLV_DDMAP: {
             /* One mapping TLV a reply: the first is read, a later one only
              * said. */
-            const int kind = type == TLV_DSMAP ? 1 : 2;
+            const int kind = type == MPLS_ECHO_TLV_DSMAP ? 1 : 2;
             if (kind == 1)
                 ov_tpoam_log(PING, 8, SM "Received DSMAP TLV in Echo Reply \n", SMA(r, sm_id));
             else
@@ -1079,60 +1120,60 @@ static void process_echo_reply(const uint8_t *msg, uint32_t length, struct ov_tp
             else if (map_kind)
                 ov_tpoam_log(PING, 2, SM "Already found %s TLV.Skipping.\n", SMA(r, sm_id),
                              map_kind == 1 ? "DSMAP" : "DDMAP");
-            else if (len >= MAP_LEN && kind == 1)
-                format_dsmap(&info.hop, v, len);
-            else if (len >= MAP_LEN)
-                format_ddmap(&info.hop, v, len);
+            else if (len >= MPLS_ECHO_MAP_LEN && kind == 1)
+                format_dsmap(&info.hop, &v);
+            else if (len >= MPLS_ECHO_MAP_LEN)
+                format_ddmap(&info.hop, &v);
             if (!map_kind)
                 map_kind = kind;
             if (trace)
-                traceroute_copy_map(r, sm_id, g, msg + at, TLV_HDR + len, type);
+                traceroute_copy_map(r, sm_id, g, ov_rd_ptr_at(m, at, MPLS_ECHO_TLV_HDR_LEN + len),
+                                    MPLS_ECHO_TLV_HDR_LEN + len, type);
             break;
         }
-        case TLV_IF_LABELS:
+        case MPLS_ECHO_TLV_IF_LABELS:
             ov_tpoam_log(PING, 8, SM "Received Interface Label Stack TLV.\n", SMA(r, sm_id));
-            if (len >= 12) {
-                format_if_labels(&info.hop, v, len);
+            if (len >= MPLS_ECHO_IF_LABELS_HEAD_LEN) {
+                format_if_labels(&info.hop, &v);
                 info.has_if = 1;
             }
             break;
-        case TLV_ERRORED:
+        case MPLS_ECHO_TLV_ERRORED:
             ov_tpoam_log(PING, 8, SM "Received Errored TLV .\n", SMA(r, sm_id));
             if (len >= 2 && info.hop.errored_tlv_type == 0)
-                info.hop.errored_tlv_type = ov_get16(v);
+                info.hop.errored_tlv_type = ov_rd_u16_at(&v, 0);
             break;
-        case TLV_REVERSE_FEC: {
+        case MPLS_ECHO_TLV_REVERSE_FEC: {
             ov_tpoam_log(PING, 8, SM "Received Reverse Path Target FEC Stack  TLV \n", SMA(r, sm_id));
-            const uint16_t sub = len >= TLV_HDR ? ov_get16(v) : 0;
-            if (sub != SUB_STATIC_LSP && sub != SUB_STATIC_PW) {
+            const uint16_t sub = len >= MPLS_ECHO_TLV_HDR_LEN ? ov_rd_u16_at(&v, 0) : 0;
+            if (sub != MPLS_ECHO_SUB_STATIC_LSP && sub != MPLS_ECHO_SUB_STATIC_PW) {
                 ov_tpoam_log(PING, 2, SM "Received Unknown Target FEC Sub TLV \n", SMA(r, sm_id));
-                at = length;
-                continue;
+                more = 0;
+                break;
             }
             if (g->ping_flags & PING_F_VALIDATE_REVERSE)
-                info.reverse_rc = ov_tpoam_validate_target_fec(r, sm_id, v, len, 1);
+                info.reverse_rc = ov_tpoam_validate_target_fec(r, sm_id, v.data, len, 1);
             break;
         }
-        case TLV_PAD:
+        case MPLS_ECHO_TLV_PAD:
             ov_tpoam_log(PING, 8, SM "Received PAD TLV.\n", SMA(r, sm_id));
             break;
-        case TLV_VENDOR:
+        case MPLS_ECHO_TLV_VENDOR:
             ov_tpoam_log(PING, 8, SM "Received Vendor Enterprise No TLV.\n", SMA(r, sm_id));
             break;
-        case TLV_REPLY_TOS:
+        case MPLS_ECHO_TLV_REPLY_TOS:
             ov_tpoam_log(PING, 8, SM "Received REPLY TOS TLV.\n", SMA(r, sm_id));
             break;
-        case TLV_SOURCE_ID:
+        case MPLS_ECHO_TLV_SOURCE_ID:
             ov_tpoam_log(PING, 8, SM "Received Source Id TLV in Echo Reply.\n", SMA(r, sm_id));
             break;
-        case TLV_DEST_ID:
+        case MPLS_ECHO_TLV_DEST_ID:
             ov_tpoam_log(PING, 8, SM "Received Dest Id TLV in Echo Reply.\n", SMA(r, sm_id));
             break;
         default:
             ov_tpoam_log(PING, 8, SM "Could not process TLV type = %d.\n", SMA(r, sm_id), type);
             break;
         }
-        at += TLV_HDR + len;
     }
     if (g->ping_mode == OV_TPOAM_PING_MODE_PING) {
         ov_tpoam_sm_timer_stop(&g->ping_timer, 0);
@@ -1146,25 +1187,43 @@ static void process_echo_reply(const uint8_t *msg, uint32_t length, struct ov_tp
             if (!listnode_append(g->ping_hops, hop))
                 hop_free(hop);
         }
-        trace_hop_done(r, sm_id, g, rc != RC_EGRESS);
+        trace_hop_done(r, sm_id, g, rc != MPLS_ECHO_RC_EGRESS);
     }
 }
 
 /* ---- receiving ------------------------------------------------------------------------------------ */
 
 /* The Node ID of the first Source Identifier TLV among the reply's TLVs
- * that lie within the bytes received; 0 without one. */
-static uint32_t source_node_id(const uint8_t *msg, uint32_t length)
+ * that lie within the bytes received; 0 without one. `tlvs` is not moved. */
+static uint32_t source_node_id(struct ov_rd tlvs)
 {
-    for (uint32_t at = ECHO_LEN; length - at >= TLV_HDR && at < length;) {
-        const uint32_t len = ov_get16(msg + at + 2);
-        if (len > length - at - TLV_HDR)
-            break;
-        if (ov_get16(msg + at) == TLV_SOURCE_ID && len >= ID_TLV_LEN)
-            return ov_get32(msg + at + TLV_HDR + 4);
-        at += TLV_HDR + len;
-    }
+    uint16_t type;
+    struct ov_rd v;
+    while (ov_mpls_echo_next_tlv(&tlvs, &type, &v))
+        if (type == MPLS_ECHO_TLV_SOURCE_ID && v.size >= MPLS_ECHO_NODE_ID_LEN)
+            return ov_rd_u32_at(&v, MPLS_ECHO_NODE_NODE);
     return 0;
+}
+
+/* The carrier's fields; the receive path gives at least the fixed IPv4
+ * header and the UDP header. */
+static struct carrier carrier_of(const uint8_t *ip, const uint8_t *udp)
+{
+    struct carrier c;
+    memset(&c, 0, sizeof c);
+    if (!ip || !udp)
+        return c;
+    struct ov_rd i, u;
+    ov_rd_init(&i, ip, OV_IPV4_MIN_HDR);
+    ov_rd_init(&u, udp, OV_UDP_HDR_LEN);
+    c.ihl = ov_rd_u8_at(&i, OV_IPV4_VER_IHL) & OV_IPV4_IHL_MASK;
+    c.ttl = ov_rd_u8_at(&i, OV_IPV4_TTL);
+    c.source = ov_rd_u32_at(&i, OV_IPV4_SRC);
+    c.destination = ov_rd_u32_at(&i, OV_IPV4_DST);
+    c.source_port = ov_rd_u16_at(&u, OV_UDP_SRC_PORT);
+    c.destination_port = ov_rd_u16_at(&u, OV_UDP_DST_PORT);
+    c.present = 1;
+    return c;
 }
 
 void ov_tpoam_lsp_ping_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *msg, uint32_t length,
@@ -1172,28 +1231,31 @@ void ov_tpoam_lsp_ping_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, cons
 {
     (void)channel_type;
     ov_tpoam_count(OV_TPOAM_CNT_ECHO_RX, 1);
-    if (length < ECHO_LEN)
+    struct ov_rd m;
+    ov_rd_init(&m, msg, length);
+    struct ov_mpls_echo_hdr h;
+    if (!ov_mpls_echo_hdr_read(&m, &h))
         return;
-    const uint16_t version = ov_get16(msg + EH_VERSION);
-    if (version != ECHO_VERSION)
-        ov_tpoam_log(PING, 2, "Received Echo Packet Version = %d. Not supported!\n", version);
-    switch (msg[EH_TYPE]) {
-    case ECHO_REQUEST:
-        process_echo_request(r, sm_id, msg, length, ip, udp);
+    if (h.version != MPLS_ECHO_VERSION)
+        ov_tpoam_log(PING, 2, "Received Echo Packet Version = %d. Not supported!\n", h.version);
+    const struct carrier c = carrier_of(ip, udp);
+    switch (h.type) {
+    case MPLS_ECHO_REQUEST:
+        process_echo_request(r, sm_id, &h, &m, &c);
         break;
-    case ECHO_REPLY: {
-        const uint32_t replier = ip ? ov_get32(ip + 12) : source_node_id(msg, length);
+    case MPLS_ECHO_REPLY: {
+        const uint32_t replier = c.present ? c.source : source_node_id(m);
         ov_tpoam_log(PING, 7, "Received Echo Reply\n");
-        if (ip && ov_get32(ip + 16) != r->node_id)
+        if (c.present && c.destination != r->node_id)
             ov_tpoam_log(PING, 4,
                          SM "IP/UDP ECHO REPLY: Dst IP ( decimal %d ) does not match our Node ID(%d)which was the Src "
                             "IP in our ECHO REQ.\n",
-                         SMA(r, sm_id), (int)ov_get32(ip + 16), (int)r->node_id);
-        process_echo_reply(msg, length, r, sm_id, replier);
+                         SMA(r, sm_id), (int)c.destination, (int)r->node_id);
+        process_echo_reply(&h, &m, r, sm_id, replier);
         break;
     }
     default:
-        ov_tpoam_log(PING, 2, "Received Echo Packet has unsupported message type = %d \n", msg[EH_TYPE]);
+        ov_tpoam_log(PING, 2, "Received Echo Packet has unsupported message type = %d \n", h.type);
         break;
     }
 }

@@ -15,8 +15,6 @@
 #define SM_FMT "[Rtr%u:Intf%u:Range%u:LSP/PW:%u] "
 
 /* Message values of the kind, role and CC/CV kind. */
-enum { MSG_KIND_LSP = 1, MSG_KIND_PW = 2, MSG_KIND_NESTED = 3 };
-enum { MSG_CCCV_BFD = 1, MSG_CCCV_BFD_CCCV = 2, MSG_CCCV_Y1731 = 3, MSG_CCCV_NONE = 4 };
 enum { CC_TYPE_NONE = 0, CC_TYPE_BFD = 1, CC_TYPE_BFD_CCCV = 2, CC_TYPE_Y1731 = 3 };
 #define CC_DEFAULT_US 1000000u
 #define APS_FAST_MS 3
@@ -342,7 +340,8 @@ static struct ov_lib_frame *waiting_take(struct hash_table *table, uint32_t key)
 static int parked_range_is(void *data, void *key)
 {
     const struct waiting_range *w = data;
-    return ov_get32(w->frame->payload + RF_RANGE) == *(uint32_t *)key;
+    struct ov_rd m = ov_tpoam_payload(w->frame);
+    return ov_rd_u32_at(&m, OV_TPOAM_RF_RANGE) == *(uint32_t *)key && ov_rd_ok(&m);
 }
 
 static void waiting_release(void *data)
@@ -354,12 +353,13 @@ static void waiting_release(void *data)
 
 /* ---- range enable ---------------------------------------------------------------------- */
 
-static void agi_from(struct ov_tpoam_agi *agi, const uint8_t *p)
+/* An AGI of the message: its two NE words, kept as the community's bytes. */
+static void agi_from(struct ov_tpoam_agi *agi, struct ov_rd *m, size_t at)
 {
     agi->type = 1;
     agi->length = 8;
-    ov_put32(agi->value, ov_tpoam_host32(p));
-    ov_put32(agi->value + 4, ov_tpoam_host32(p + 4));
+    ov_put32(agi->value, ov_rd_ne32_at(m, at));
+    ov_put32(agi->value + 4, ov_rd_ne32_at(m, at + 4));
 }
 
 static uint32_t cc_interval(struct ov_tpoam_lsp_pw_range *r, uint32_t us)
@@ -372,66 +372,66 @@ static uint32_t cc_interval(struct ov_tpoam_lsp_pw_range *r, uint32_t us)
 }
 
 /* Fills the range from the message; the counts are the caller's. */
-static void fill(struct ov_tpoam_lsp_pw_range *r, const uint8_t *p, uint8_t kind, uint8_t role)
+static void fill(struct ov_tpoam_lsp_pw_range *r, struct ov_rd *m, uint8_t kind, uint8_t role)
 {
     r->range_role = role;
-    r->lsp_out_label_start = ov_tpoam_host32(p + RF_LSP_OUT_START);
-    r->lsp_out_label_step = ov_tpoam_host32(p + RF_LSP_OUT_STEP);
-    r->lsp_in_label_start = ov_tpoam_host32(p + RF_LSP_IN_START);
-    r->lsp_in_label_step = ov_tpoam_host32(p + RF_LSP_IN_STEP);
-    r->global_id = ov_tpoam_host32(p + RF_GLOBAL_ID);
-    r->node_id = ov_tpoam_host32(p + RF_NODE_ID);
-    r->peer_global_id = ov_tpoam_host32(p + RF_PEER_GLOBAL_ID);
-    r->peer_node_id = ov_tpoam_host32(p + RF_PEER_NODE_ID);
-    if (kind == MSG_KIND_LSP) {
+    r->lsp_out_label_start = ov_rd_ne32_at(m, OV_TPOAM_RF_LSP_OUT_START);
+    r->lsp_out_label_step = ov_rd_ne32_at(m, OV_TPOAM_RF_LSP_OUT_STEP);
+    r->lsp_in_label_start = ov_rd_ne32_at(m, OV_TPOAM_RF_LSP_IN_START);
+    r->lsp_in_label_step = ov_rd_ne32_at(m, OV_TPOAM_RF_LSP_IN_STEP);
+    r->global_id = ov_rd_ne32_at(m, OV_TPOAM_RF_GLOBAL_ID);
+    r->node_id = ov_rd_ne32_at(m, OV_TPOAM_RF_NODE_ID);
+    r->peer_global_id = ov_rd_ne32_at(m, OV_TPOAM_RF_PEER_GLOBAL_ID);
+    r->peer_node_id = ov_rd_ne32_at(m, OV_TPOAM_RF_PEER_NODE_ID);
+    if (kind == OV_TPOAM_MSG_KIND_LSP) {
         r->e_lsp_pw_range = OV_TPOAM_LSP_RANGE;
-        r->tunnel_num_start = ov_tpoam_host16(p + RF_TUNNEL_START);
-        r->tunnel_num_step = ov_tpoam_host16(p + RF_TUNNEL_STEP);
-        r->lsp_num_start = ov_tpoam_host16(p + RF_LSP_NUM_START);
-        r->lsp_num_step = ov_tpoam_host16(p + RF_LSP_NUM_STEP);
-        r->peer_tunnel_num_start = ov_tpoam_host16(p + RF_PEER_TUNNEL_START);
-        r->peer_tunnel_num_step = ov_tpoam_host16(p + RF_PEER_TUNNEL_STEP);
-        r->peer_lsp_num_start = ov_tpoam_host16(p + RF_PEER_LSP_NUM_START);
-        r->peer_lsp_num_step = ov_tpoam_host16(p + RF_PEER_LSP_NUM_STEP);
-    } else if (kind == MSG_KIND_PW || kind == MSG_KIND_NESTED) {
-        r->e_lsp_pw_range = kind == MSG_KIND_PW ? OV_TPOAM_PW_RANGE : OV_TPOAM_NESTED_PW_RANGE;
-        r->pw_out_label_start = ov_tpoam_host32(p + RF_PW_OUT_START);
-        r->pw_out_label_step = ov_tpoam_host32(p + RF_PW_OUT_STEP);
-        r->pw_out_label_lsp_step = ov_tpoam_host32(p + RF_PW_OUT_LSP_STEP);
-        r->pw_in_label_start = ov_tpoam_host32(p + RF_PW_IN_START);
-        r->pw_in_label_step = ov_tpoam_host32(p + RF_PW_IN_STEP);
-        r->pw_in_label_lsp_step = ov_tpoam_host32(p + RF_PW_IN_LSP_STEP);
-        r->ac_id_start = ov_tpoam_host32(p + RF_AC_START);
-        r->ac_id_step = ov_tpoam_host32(p + RF_AC_STEP);
-        r->peer_ac_id_start = ov_tpoam_host32(p + RF_PEER_AC_START);
-        r->peer_ac_id_step = ov_tpoam_host32(p + RF_PEER_AC_STEP);
-        agi_from(&r->agi_start, p + RF_AGI_START);
-        agi_from(&r->agi_step, p + RF_AGI_STEP);
-        agi_from(&r->peer_agi_start, p + RF_PEER_AGI_START);
-        agi_from(&r->peer_agi_step, p + RF_PEER_AGI_STEP);
+        r->tunnel_num_start = ov_rd_ne16_at(m, OV_TPOAM_RF_TUNNEL_START);
+        r->tunnel_num_step = ov_rd_ne16_at(m, OV_TPOAM_RF_TUNNEL_STEP);
+        r->lsp_num_start = ov_rd_ne16_at(m, OV_TPOAM_RF_LSP_NUM_START);
+        r->lsp_num_step = ov_rd_ne16_at(m, OV_TPOAM_RF_LSP_NUM_STEP);
+        r->peer_tunnel_num_start = ov_rd_ne16_at(m, OV_TPOAM_RF_PEER_TUNNEL_START);
+        r->peer_tunnel_num_step = ov_rd_ne16_at(m, OV_TPOAM_RF_PEER_TUNNEL_STEP);
+        r->peer_lsp_num_start = ov_rd_ne16_at(m, OV_TPOAM_RF_PEER_LSP_NUM_START);
+        r->peer_lsp_num_step = ov_rd_ne16_at(m, OV_TPOAM_RF_PEER_LSP_NUM_STEP);
+    } else if (kind == OV_TPOAM_MSG_KIND_PW || kind == OV_TPOAM_MSG_KIND_NESTED) {
+        r->e_lsp_pw_range = kind == OV_TPOAM_MSG_KIND_PW ? OV_TPOAM_PW_RANGE : OV_TPOAM_NESTED_PW_RANGE;
+        r->pw_out_label_start = ov_rd_ne32_at(m, OV_TPOAM_RF_PW_OUT_START);
+        r->pw_out_label_step = ov_rd_ne32_at(m, OV_TPOAM_RF_PW_OUT_STEP);
+        r->pw_out_label_lsp_step = ov_rd_ne32_at(m, OV_TPOAM_RF_PW_OUT_LSP_STEP);
+        r->pw_in_label_start = ov_rd_ne32_at(m, OV_TPOAM_RF_PW_IN_START);
+        r->pw_in_label_step = ov_rd_ne32_at(m, OV_TPOAM_RF_PW_IN_STEP);
+        r->pw_in_label_lsp_step = ov_rd_ne32_at(m, OV_TPOAM_RF_PW_IN_LSP_STEP);
+        r->ac_id_start = ov_rd_ne32_at(m, OV_TPOAM_RF_AC_START);
+        r->ac_id_step = ov_rd_ne32_at(m, OV_TPOAM_RF_AC_STEP);
+        r->peer_ac_id_start = ov_rd_ne32_at(m, OV_TPOAM_RF_PEER_AC_START);
+        r->peer_ac_id_step = ov_rd_ne32_at(m, OV_TPOAM_RF_PEER_AC_STEP);
+        agi_from(&r->agi_start, m, OV_TPOAM_RF_AGI_START);
+        agi_from(&r->agi_step, m, OV_TPOAM_RF_AGI_STEP);
+        agi_from(&r->peer_agi_start, m, OV_TPOAM_RF_PEER_AGI_START);
+        agi_from(&r->peer_agi_step, m, OV_TPOAM_RF_PEER_AGI_STEP);
         ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 7, RANGE_FMT "Type PW\n", RANGE_ARGS(r));
     } else {
         r->e_lsp_pw_range = OV_TPOAM_LSP_RANGE;
         OV_TPOAM_ASSERT_RECORD(" Unknown range type in range enable message %d\n", kind);
     }
 
-    uint8_t cccv = p[RF_CCCV];
-    if (cccv != MSG_CCCV_NONE)
+    uint8_t cccv = ov_rd_u8_at(m, OV_TPOAM_RF_CCCV);
+    if (cccv != OV_TPOAM_MSG_CCCV_NONE)
         r->oam_flags |= OV_TPOAM_OAM_CCCV;
     switch (cccv) {
-    case MSG_CCCV_BFD:
+    case OV_TPOAM_MSG_CCCV_BFD:
         r->cc_type = CC_TYPE_BFD;
         r->cc_mode = 2;
         break;
-    case MSG_CCCV_BFD_CCCV:
+    case OV_TPOAM_MSG_CCCV_BFD_CCCV:
         r->cc_type = CC_TYPE_BFD_CCCV;
         r->cc_mode = 2;
         break;
-    case MSG_CCCV_Y1731:
+    case OV_TPOAM_MSG_CCCV_Y1731:
         r->cc_type = CC_TYPE_Y1731;
         r->cc_mode = 0;
         break;
-    case MSG_CCCV_NONE:
+    case OV_TPOAM_MSG_CCCV_NONE:
         r->cc_type = CC_TYPE_NONE;
         break;
     default:
@@ -439,19 +439,19 @@ static void fill(struct ov_tpoam_lsp_pw_range *r, const uint8_t *p, uint8_t kind
         r->cc_type = CC_TYPE_NONE;
         break;
     }
-    uint32_t rx_us = ov_tpoam_host32(p + RF_CC_RX_US);
-    uint32_t tx_us = ov_tpoam_host32(p + RF_CC_TX_US);
+    uint32_t rx_us = ov_rd_ne32_at(m, OV_TPOAM_RF_CC_RX_US);
+    uint32_t tx_us = ov_rd_ne32_at(m, OV_TPOAM_RF_CC_TX_US);
     ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 8, "Mpls Range Add: IfIndex  %u cccv_intv %u tx intv %u\n",
                  r->iface && r->iface->gen && r->iface->gen->ifp ? r->iface->gen->ifp->ifindex : 0, rx_us, tx_us);
     r->cc_tx_interval_us = cc_interval(r, tx_us);
     r->cc_rx_interval_us = r->cc_type == CC_TYPE_Y1731 ? r->cc_tx_interval_us : cc_interval(r, rx_us);
     r->cc_tx_interval_ms = (int32_t)(r->cc_tx_interval_us / 1000);
     r->cc_rx_interval_ms = (int32_t)(r->cc_rx_interval_us / 1000);
-    r->cc_tc = p[RF_CC_TC];
+    r->cc_tc = ov_rd_u8_at(m, OV_TPOAM_RF_CC_TC);
 
     if (role == OV_TPOAM_ROLE_PROTECTING) {
-        r->protection_protocol = p[RF_PROTECTION_PROTOCOL] == 1 ? OV_TPOAM_PROT_PSC : OV_TPOAM_PROT_G8031;
-        switch (p[RF_PROTECTION_TYPE]) {
+        r->protection_protocol = ov_rd_u8_at(m, OV_TPOAM_RF_PROTECTION_PROTOCOL) == 1 ? OV_TPOAM_PROT_PSC : OV_TPOAM_PROT_G8031;
+        switch (ov_rd_u8_at(m, OV_TPOAM_RF_PROTECTION_TYPE)) {
         case 1:
             r->psc_flags = OV_TPOAM_PSC_1PLUS1_UNIDIR;
             break;
@@ -464,36 +464,36 @@ static void fill(struct ov_tpoam_lsp_pw_range *r, const uint8_t *p, uint8_t kind
         default:
             break;
         }
-        if (p[RF_REVERTIVE]) {
+        if (ov_rd_u8_at(m, OV_TPOAM_RF_REVERTIVE)) {
             r->psc_flags |= OV_TPOAM_PSC_REVERTIVE;
-            r->wtr_time_ms = ov_tpoam_host32(p + RF_WTR_MS);
+            r->wtr_time_ms = ov_rd_ne32_at(m, OV_TPOAM_RF_WTR_MS);
         }
-        r->tc = p[RF_PSC_TC];
+        r->tc = ov_rd_u8_at(m, OV_TPOAM_RF_PSC_TC);
     }
-    r->protect_range_index = role == OV_TPOAM_ROLE_WORKING ? (int32_t)ov_tpoam_host32(p + RF_PROTECT_INDEX) : 0;
-    memcpy(r->meg_id_prefix, p + RF_MEG_ID, 13);
-    r->meg_id_prefix[13] = 0;
-    r->meg_id_step = ov_tpoam_host32(p + RF_MEG_STEP);
-    r->lm_config_type = p[RF_LM_FAMILY];
-    r->lm_counters_64bit = r->lm_config_type == 1 ? p[RF_LM_64BIT] : 0;
-    r->lm_priority = p[RF_LM_TC];
+    r->protect_range_index = role == OV_TPOAM_ROLE_WORKING ? (int32_t)ov_rd_ne32_at(m, OV_TPOAM_RF_PROTECT_INDEX) : 0;
+    ov_rd_bytes_at(m, OV_TPOAM_RF_MEG_ID, r->meg_id_prefix, OV_TPOAM_RF_MEG_ID_LEN);
+    r->meg_id_prefix[OV_TPOAM_RF_MEG_ID_LEN] = 0;
+    r->meg_id_step = ov_rd_ne32_at(m, OV_TPOAM_RF_MEG_STEP);
+    r->lm_config_type = ov_rd_u8_at(m, OV_TPOAM_RF_LM_FAMILY);
+    r->lm_counters_64bit = r->lm_config_type == 1 ? ov_rd_u8_at(m, OV_TPOAM_RF_LM_64BIT) : 0;
+    r->lm_priority = ov_rd_u8_at(m, OV_TPOAM_RF_LM_TC);
     /* The counters arrive as 64-bit values; the daemon keeps their low 32 bits. */
-    r->lm_tx_count_start = (uint32_t)ov_tpoam_host64(p + RF_LM_TX_START);
-    r->lm_tx_step = (uint32_t)ov_tpoam_host64(p + RF_LM_TX_STEP);
-    r->lm_rx_count_start = (uint32_t)ov_tpoam_host64(p + RF_LM_RX_START);
-    r->lm_rx_step = (uint32_t)ov_tpoam_host64(p + RF_LM_RX_STEP);
-    r->dm_config_type = p[RF_DM_FAMILY];
-    r->dm_priority = p[RF_DM_TC];
+    r->lm_tx_count_start = (uint32_t)ov_rd_ne64_at(m, OV_TPOAM_RF_LM_TX_START);
+    r->lm_tx_step = (uint32_t)ov_rd_ne64_at(m, OV_TPOAM_RF_LM_TX_STEP);
+    r->lm_rx_count_start = (uint32_t)ov_rd_ne64_at(m, OV_TPOAM_RF_LM_RX_START);
+    r->lm_rx_step = (uint32_t)ov_rd_ne64_at(m, OV_TPOAM_RF_LM_RX_STEP);
+    r->dm_config_type = ov_rd_u8_at(m, OV_TPOAM_RF_DM_FAMILY);
+    r->dm_priority = ov_rd_u8_at(m, OV_TPOAM_RF_DM_TC);
     r->dm_resp_query_format = 0;
-    r->dm_resp_ts_format = r->dm_config_type == 1 ? (p[RF_DM_TS_FORMAT] == 1 ? 2 : 1) : 0;
-    r->pw_status_tc = p[RF_PWS_TC];
-    r->pw_status_ack_refresh = ov_tpoam_host16(p + RF_PWS_REFRESH);
-    r->alarm_style = p[RF_ALARM_STYLE];
-    r->local_mep_id_base = ov_tpoam_host16(p + RF_MEP_START);
-    r->local_mep_id_step = ov_tpoam_host16(p + RF_MEP_STEP);
-    r->peer_mep_id_base = ov_tpoam_host16(p + RF_PEER_MEP_START);
-    r->peer_mep_id_step = ov_tpoam_host16(p + RF_PEER_MEP_STEP);
-    r->meg_level = p[RF_MEG_LEVEL];
+    r->dm_resp_ts_format = r->dm_config_type == 1 ? (ov_rd_u8_at(m, OV_TPOAM_RF_DM_TS_FORMAT) == 1 ? 2 : 1) : 0;
+    r->pw_status_tc = ov_rd_u8_at(m, OV_TPOAM_RF_PWS_TC);
+    r->pw_status_ack_refresh = ov_rd_ne16_at(m, OV_TPOAM_RF_PWS_REFRESH);
+    r->alarm_style = ov_rd_u8_at(m, OV_TPOAM_RF_ALARM_STYLE);
+    r->local_mep_id_base = ov_rd_ne16_at(m, OV_TPOAM_RF_MEP_START);
+    r->local_mep_id_step = ov_rd_ne16_at(m, OV_TPOAM_RF_MEP_STEP);
+    r->peer_mep_id_base = ov_rd_ne16_at(m, OV_TPOAM_RF_PEER_MEP_START);
+    r->peer_mep_id_step = ov_rd_ne16_at(m, OV_TPOAM_RF_PEER_MEP_STEP);
+    r->meg_level = ov_rd_u8_at(m, OV_TPOAM_RF_MEG_LEVEL);
 }
 
 static int refuse(uint32_t rindex, uint32_t iidx, uint32_t index, int code, const char *text)
@@ -510,12 +510,17 @@ static void run_waiting(struct ov_lib_frame *f, int first_run)
 
 int ov_tpoam_mpls_range_set(struct ov_lib_frame *frame, int first_run)
 {
-    uint8_t *p = frame->payload;
-    uint32_t rindex = ov_get32(p + RF_ROUTER);
-    uint32_t iidx = ov_get32(p + RF_IFACE);
-    uint32_t index = ov_get32(p + RF_RANGE);
-    uint8_t kind = p[RF_KIND];
-    uint8_t role = p[RF_ROLE];
+    struct ov_rd msg = ov_tpoam_payload(frame);
+    struct ov_rd *rd = &msg;
+    uint32_t rindex = ov_rd_u32_at(rd, OV_TPOAM_RF_ROUTER);
+    uint32_t iidx = ov_rd_u32_at(rd, OV_TPOAM_RF_IFACE);
+    uint32_t index = ov_rd_u32_at(rd, OV_TPOAM_RF_RANGE);
+    uint8_t kind = ov_rd_u8_at(rd, OV_TPOAM_RF_KIND);
+    uint8_t role = ov_rd_u8_at(rd, OV_TPOAM_RF_ROLE);
+    /* The dispatch lets no message shorter than the form through; the
+     * whole form is there before anything is looked up. */
+    if (!ov_rd_has(rd, 0, OV_TPOAM_RANGE_ENABLE_LEN))
+        return OV_TPOAM_RANGE_REJECTED;
 
     /* 1-2: router and interface. */
     struct ov_tpoam_router *router = ov_tpoam_router_find(rindex);
@@ -541,10 +546,10 @@ int ov_tpoam_mpls_range_set(struct ov_lib_frame *frame, int first_run)
     }
 
     /* 3: a nested PW range waits for its server LSP range. */
-    uint32_t lsp_count = ov_tpoam_host32(p + RF_LSP_COUNT);
+    uint32_t lsp_count = ov_rd_ne32_at(rd, OV_TPOAM_RF_LSP_COUNT);
     struct ov_tpoam_lsp_pw_range *server = NULL;
-    if (kind == MSG_KIND_NESTED) {
-        uint32_t server_index = ov_tpoam_host32(p + RF_SERVER_INDEX);
+    if (kind == OV_TPOAM_MSG_KIND_NESTED) {
+        uint32_t server_index = ov_rd_ne32_at(rd, OV_TPOAM_RF_SERVER_INDEX);
         server = ov_tpoam_range_find(iface->ranges, server_index);
         if (!server) {
             if (waiting_find(iface->nested_waiting, server_index)) {
@@ -574,10 +579,12 @@ int ov_tpoam_mpls_range_set(struct ov_lib_frame *frame, int first_run)
     }
 
     /* 5: working ranges wait for their protecting range. */
-    uint32_t per_lsp = kind == MSG_KIND_PW || kind == MSG_KIND_NESTED ? ov_tpoam_host32(p + RF_PW_PER_LSP) : 0;
+    uint32_t per_lsp = kind == OV_TPOAM_MSG_KIND_PW || kind == OV_TPOAM_MSG_KIND_NESTED
+                           ? ov_rd_ne32_at(rd, OV_TPOAM_RF_PW_PER_LSP)
+                           : 0;
     struct ov_tpoam_lsp_pw_range *protect = NULL;
     if (role == OV_TPOAM_ROLE_WORKING) {
-        uint32_t protect_index = ov_tpoam_host32(p + RF_PROTECT_INDEX);
+        uint32_t protect_index = ov_rd_ne32_at(rd, OV_TPOAM_RF_PROTECT_INDEX);
         protect = ov_tpoam_range_find(iface->ranges, protect_index);
         if (first_run) {
             if (!protect) {
@@ -592,13 +599,13 @@ int ov_tpoam_mpls_range_set(struct ov_lib_frame *frame, int first_run)
             ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 6, "Mpls Range Add: Working Range %u got Protect Range %u\n", index,
                          protect_index);
             lsp_count = (uint32_t)protect->lsp_label_count;
-            if (kind != MSG_KIND_LSP)
+            if (kind != OV_TPOAM_MSG_KIND_LSP)
                 per_lsp = (uint32_t)protect->no_pw_labels_per_lsp;
         }
     }
 
     /* 7: refusals before anything is created. */
-    if (kind == MSG_KIND_NESTED) {
+    if (kind == OV_TPOAM_MSG_KIND_NESTED) {
         struct ov_tpoam_lsp_pw_range *target =
             server->range_role == OV_TPOAM_ROLE_NONE ? server : server->p_protect_lsppw_range;
         if (server->range_role == OV_TPOAM_ROLE_PROTECTING || !target)
@@ -607,23 +614,25 @@ int ov_tpoam_mpls_range_set(struct ov_lib_frame *frame, int first_run)
         if (target->client_range)
             return refuse(rindex, iidx, index, OV_TPOAM_RANGE_REFUSED, "Server LSP range serves another PW range");
     }
-    if ((kind == MSG_KIND_PW || kind == MSG_KIND_NESTED) && per_lsp == 0)
+    if ((kind == OV_TPOAM_MSG_KIND_PW || kind == OV_TPOAM_MSG_KIND_NESTED) && per_lsp == 0)
         return refuse(rindex, iidx, index, OV_TPOAM_RANGE_REJECTED, "A PW range needs PWs per LSP");
     uint64_t n = (uint64_t)lsp_count * (per_lsp ? per_lsp : 1);
     if (n > OV_TPOAM_RANGE_MAX_SM)
         return refuse(rindex, iidx, index, OV_TPOAM_RANGE_REJECTED, "Too many LSP/PWs in the range");
     /* A step of 0 would give every LSP (or PW) the same incoming label. */
-    if ((lsp_count > 1 && ov_tpoam_host32(p + RF_LSP_IN_STEP) == 0 && kind != MSG_KIND_NESTED) ||
-        (per_lsp > 1 && ov_tpoam_host32(p + RF_PW_IN_STEP) == 0))
+    if ((lsp_count > 1 && ov_rd_ne32_at(rd, OV_TPOAM_RF_LSP_IN_STEP) == 0 && kind != OV_TPOAM_MSG_KIND_NESTED) ||
+        (per_lsp > 1 && ov_rd_ne32_at(rd, OV_TPOAM_RF_PW_IN_STEP) == 0))
         return refuse(rindex, iidx, index, OV_TPOAM_RANGE_REJECTED, "Incoming label step of 0");
     /* A protection machine needs a protection type: it gives the PT of its
      * packets. */
-    if (role == OV_TPOAM_ROLE_PROTECTING && (p[RF_PROTECTION_TYPE] < 1 || p[RF_PROTECTION_TYPE] > 3)) {
+    if (role == OV_TPOAM_ROLE_PROTECTING &&
+        (ov_rd_u8_at(rd, OV_TPOAM_RF_PROTECTION_TYPE) < 1 || ov_rd_u8_at(rd, OV_TPOAM_RF_PROTECTION_TYPE) > 3)) {
         OV_TPOAM_ASSERT_RECORD("Protecting range %u without a protection type (%d)\n", index,
-                               p[RF_PROTECTION_TYPE]);
+                               ov_rd_u8_at(rd, OV_TPOAM_RF_PROTECTION_TYPE));
         return refuse(rindex, iidx, index, OV_TPOAM_RANGE_REJECTED, "Protecting range without a protection type");
     }
-    uint8_t lm = p[RF_LM_FAMILY], dm = p[RF_DM_FAMILY], ts = p[RF_DM_TS_FORMAT];
+    uint8_t lm = ov_rd_u8_at(rd, OV_TPOAM_RF_LM_FAMILY), dm = ov_rd_u8_at(rd, OV_TPOAM_RF_DM_FAMILY),
+            ts = ov_rd_u8_at(rd, OV_TPOAM_RF_DM_TS_FORMAT);
     if (lm < 1 || lm > 2 || dm < 1 || dm > 2 || ts < 1 || ts > 2)
         return refuse(rindex, iidx, index, OV_TPOAM_RANGE_REJECTED, "Bad LM or DM family");
 
@@ -642,9 +651,9 @@ int ov_tpoam_mpls_range_set(struct ov_lib_frame *frame, int first_run)
     r->sm_count = (uint32_t)n;
     r->lsp_label_count = (int32_t)lsp_count;
     r->no_pw_labels_per_lsp = (int32_t)per_lsp;
-    fill(r, p, kind, role);
+    fill(r, rd, kind, role);
 
-    if (kind == MSG_KIND_NESTED) {
+    if (kind == OV_TPOAM_MSG_KIND_NESTED) {
         ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 7, RANGE_FMT "Type Nested PW.\n", RANGE_ARGS(r));
         if (server->range_role == OV_TPOAM_ROLE_NONE) {
             ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 7, RANGE_FMT "Underlying Range : Unprotected.\n", RANGE_ARGS(r));
@@ -690,7 +699,7 @@ int ov_tpoam_mpls_range_set(struct ov_lib_frame *frame, int first_run)
         ov_tpoam_fn.aps_range_defaults(r);
 
     /* 10: a nested working range and its protecting range must match. */
-    if (kind == MSG_KIND_NESTED && role == OV_TPOAM_ROLE_WORKING) {
+    if (kind == OV_TPOAM_MSG_KIND_NESTED && role == OV_TPOAM_ROLE_WORKING) {
         struct ov_tpoam_lsp_pw_range *g = r->p_protect_lsppw_range;
         const char *why = NULL;
         if (g && g->lsp_label_count != r->lsp_label_count) {
@@ -736,23 +745,31 @@ int ov_tpoam_mpls_range_set(struct ov_lib_frame *frame, int first_run)
 
     /* 14-15: ranges that waited for this one. */
     struct ov_lib_frame *working = role == OV_TPOAM_ROLE_PROTECTING ? waiting_take(iface->working_waiting, index) : NULL;
-    struct ov_lib_frame *nested = kind == MSG_KIND_LSP && role != OV_TPOAM_ROLE_PROTECTING
+    struct ov_lib_frame *nested = kind == OV_TPOAM_MSG_KIND_LSP && role != OV_TPOAM_ROLE_PROTECTING
                                       ? waiting_take(iface->nested_waiting, index)
                                       : NULL;
     if (nested)
         ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 7, "Working/None LSP Range with index %d located pending Nested PW Range.\n",
                      (int)index);
+    /* A waiting range takes its counts from this one: they are written
+     * into its parked message, where its enable reads them. */
     if (working) {
+        struct ov_rd wm = ov_tpoam_payload(working);
+        struct ov_wr ww;
+        ov_wr_init(&ww, working->payload, ov_rd_left(&wm));
         ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 6, "Mpls Range Add: Protect Range %u enabling Working Range %u\n", index,
-                     ov_get32(working->payload + RF_RANGE));
-        ov_tpoam_put_host32(working->payload + RF_LSP_COUNT, (uint32_t)r->lsp_label_count);
-        ov_tpoam_put_host32(working->payload + RF_PW_PER_LSP, (uint32_t)r->no_pw_labels_per_lsp);
+                     ov_rd_u32_at(&wm, OV_TPOAM_RF_RANGE));
+        ov_wr_ne32_at(&ww, OV_TPOAM_RF_LSP_COUNT, (uint32_t)r->lsp_label_count);
+        ov_wr_ne32_at(&ww, OV_TPOAM_RF_PW_PER_LSP, (uint32_t)r->no_pw_labels_per_lsp);
         run_waiting(working, 0);
     }
     if (nested) {
+        struct ov_rd nm = ov_tpoam_payload(nested);
+        struct ov_wr nw;
+        ov_wr_init(&nw, nested->payload, ov_rd_left(&nm));
         ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 6, "Mpls Range Add: Nested LSP Range %u enabling PW Server Range %u\n", index,
-                     ov_get32(nested->payload + RF_RANGE));
-        ov_tpoam_put_host32(nested->payload + RF_LSP_COUNT, (uint32_t)r->lsp_label_count);
+                     ov_rd_u32_at(&nm, OV_TPOAM_RF_RANGE));
+        ov_wr_ne32_at(&nw, OV_TPOAM_RF_LSP_COUNT, (uint32_t)r->lsp_label_count);
         run_waiting(nested, 1);
     }
     return OV_TPOAM_RANGE_DONE;
@@ -762,8 +779,9 @@ int ov_tpoam_mpls_range_set(struct ov_lib_frame *frame, int first_run)
 
 static int frame_is_range(const struct ov_lib_frame *f, uint32_t index)
 {
+    struct ov_rd m = ov_tpoam_payload(f);
     return f->msg_hdr->code == OV_TPOAM_CODE_RANGE && f->msg_hdr->subcode == OV_TPOAM_SUB_ENABLE &&
-           ov_tpoam_frame_payload_len(f) >= OV_TPOAM_RANGE_ENABLE_LEN && ov_get32(f->payload + RF_RANGE) == index;
+           ov_rd_left(&m) >= OV_TPOAM_RANGE_ENABLE_LEN && ov_rd_u32_at(&m, OV_TPOAM_RF_RANGE) == index;
 }
 
 /* 0 when the range may go now; the reason it may not otherwise. */
@@ -790,10 +808,11 @@ static const char *blocked(struct ov_tpoam_lsp_pw_range *r)
 
 int ov_tpoam_range_disable(struct ov_lib_frame *frame)
 {
-    uint32_t rindex = ov_get32(frame->payload);
-    uint32_t iidx = ov_get32(frame->payload + 4);
-    uint32_t index = ov_get32(frame->payload + 8);
-    struct ov_tpoam_router *router = ov_tpoam_router_find(rindex);
+    struct ov_rd m = ov_tpoam_payload(frame);
+    uint32_t rindex = ov_rd_u32_at(&m, OV_TPOAM_RF_ROUTER);
+    uint32_t iidx = ov_rd_u32_at(&m, OV_TPOAM_RF_IFACE);
+    uint32_t index = ov_rd_u32_at(&m, OV_TPOAM_RF_RANGE);
+    struct ov_tpoam_router *router = ov_rd_ok(&m) ? ov_tpoam_router_find(rindex) : NULL;
     if (!router)
         return 0;
     struct ov_tpoam_iface *iface = ov_tpoam_iface_find(router, iidx);

@@ -13,8 +13,8 @@
 
 uint32_t ov_tpoam_frame_payload_len(const struct ov_lib_frame *frame)
 {
-    uint32_t head = OV_LIB_FRAME_HDR_SIZE + OV_LIB_MSG_HDR_SIZE;
-    return frame->size > head ? frame->size - head : 0;
+    struct ov_rd m = ov_tpoam_payload(frame);
+    return (uint32_t)ov_rd_left(&m);
 }
 
 uint32_t ov_tpoam_msg_min_length(uint8_t code, uint8_t subcode)
@@ -24,13 +24,13 @@ uint32_t ov_tpoam_msg_min_length(uint8_t code, uint8_t subcode)
         return OV_TPOAM_PORT_PARAMS_LEN;
     case OV_TPOAM_CODE_ROUTER:
         switch (subcode) {
-        case 5:
-        case 6:
-        case 10:
-        case 11:
-            return OV_TPOAM_REQUESTER_LEN + 4;
+        case OV_TPOAM_RTR_CCCV_LEARNED:
+        case OV_TPOAM_RTR_PING_TRIGGER:
+        case OV_TPOAM_RTR_LM_TRIGGER:
+        case OV_TPOAM_RTR_DM_TRIGGER:
+            return OV_TPOAM_REQ_ROUTER + 4;
         default:
-            return subcode >= 1 && subcode <= OV_TPOAM_ROUTER_SUB_MAX ? 4 : 0;
+            return subcode >= 1 && subcode <= OV_TPOAM_ROUTER_SUB_MAX ? OV_TPOAM_TRG_ROUTER + 4 : 0;
         }
     case OV_TPOAM_CODE_IFACE:
         return subcode == OV_TPOAM_SUB_ENABLE    ? OV_TPOAM_IFACE_ENABLE_LEN
@@ -134,7 +134,7 @@ static int iface_msg(struct ov_lib_frame *frame, uint8_t subcode)
 
 static int range_msg(struct ov_lib_frame *frame, uint8_t subcode)
 {
-    const uint8_t *p = frame->payload;
+    struct ov_rd m = ov_tpoam_payload(frame);
     switch (subcode) {
     case OV_TPOAM_SUB_ENABLE:
         ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 6, "Received MPLS range add\n");
@@ -147,8 +147,9 @@ static int range_msg(struct ov_lib_frame *frame, uint8_t subcode)
     case OV_TPOAM_SUB_PDU_TRIGGER:
         ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 6,
                      "Received MPLS range PDU trigger: router %u, interface %u, range %u, id %u, pdu %u, action %u\n",
-                     ov_get32(p), ov_get32(p + 4), ov_get32(p + 8), ov_get32(p + 12), ov_get32(p + 16),
-                     ov_get32(p + 20));
+                     ov_rd_u32_at(&m, OV_TPOAM_ONE_ROUTER), ov_rd_u32_at(&m, OV_TPOAM_ONE_IFACE),
+                     ov_rd_u32_at(&m, OV_TPOAM_ONE_RANGE), ov_rd_u32_at(&m, OV_TPOAM_ONE_SM_ID),
+                     ov_rd_u32_at(&m, OV_TPOAM_ONE_PDU_KIND), ov_rd_u32_at(&m, OV_TPOAM_ONE_PDU_ACTION));
         return finish(frame, ov_tpoam_pdu_trigger(frame));
     default:
         return finish(frame, 0);
@@ -227,19 +228,22 @@ struct one_target {
     uint32_t router, iface, range, sm_id;
 };
 
-static void read_target(const uint8_t *p, struct one_target *t)
+static void read_target(struct ov_rd *m, struct one_target *t)
 {
-    t->router = ov_get32(p);
-    t->iface = ov_get32(p + 4);
-    t->range = ov_get32(p + 8);
-    t->sm_id = ov_get32(p + 12);
+    t->router = ov_rd_u32_at(m, OV_TPOAM_ONE_ROUTER);
+    t->iface = ov_rd_u32_at(m, OV_TPOAM_ONE_IFACE);
+    t->range = ov_rd_u32_at(m, OV_TPOAM_ONE_RANGE);
+    t->sm_id = ov_rd_u32_at(m, OV_TPOAM_ONE_SM_ID);
 }
 
 int ov_tpoam_psc_trigger(struct ov_lib_frame *frame)
 {
     struct one_target t;
-    read_target(frame->payload, &t);
-    uint32_t trigger = ov_get32(frame->payload + 16);
+    struct ov_rd m = ov_tpoam_payload(frame);
+    read_target(&m, &t);
+    uint32_t trigger = ov_rd_u32_at(&m, OV_TPOAM_ONE_PSC_COMMAND);
+    if (!ov_rd_ok(&m))
+        return 0;
     struct ov_tpoam_router *router = ov_tpoam_router_find(t.router);
     if (!router) {
         ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 2, "Mpls Range Add: Router %u not found!!\n", t.router);
@@ -266,10 +270,13 @@ enum { STYLE_ITU_T = 1 };
 int ov_tpoam_pdu_trigger(struct ov_lib_frame *frame)
 {
     struct one_target t;
-    read_target(frame->payload, &t);
-    uint32_t kind = ov_get32(frame->payload + 16);
-    uint32_t action = ov_get32(frame->payload + 20);
-    uint32_t style = ov_get32(frame->payload + 24);
+    struct ov_rd m = ov_tpoam_payload(frame);
+    read_target(&m, &t);
+    uint32_t kind = ov_rd_u32_at(&m, OV_TPOAM_ONE_PDU_KIND);
+    uint32_t action = ov_rd_u32_at(&m, OV_TPOAM_ONE_PDU_ACTION);
+    uint32_t style = ov_rd_u32_at(&m, OV_TPOAM_ONE_PDU_STYLE);
+    if (!ov_rd_ok(&m))
+        return 0;
     struct ov_tpoam_router *router = ov_tpoam_router_find(t.router);
     if (!router) {
         ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 2, "PDU Trigger: Router %u not found!!\n", t.router);

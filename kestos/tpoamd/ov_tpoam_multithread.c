@@ -169,40 +169,54 @@ struct router_word {
 };
 
 static const struct router_word router_words[OV_TPOAM_ROUTER_SUB_MAX + 1] = {
-    [1] = {0, 0, 1},   [2] = {0, 0, 1},   [3] = {0, 0, 1},   [4] = {0, 0, 1},
-    [5] = {132, 0, 1}, [6] = {132, 0, 1}, [8] = {0, 1, 1},   [9] = {0, 1, 1},
-    [10] = {132, 1, 1}, [11] = {132, 1, 1}, [12] = {0, 1, 1}, [13] = {0, 1, 1},
-    [14] = {0, 1, 1},  [15] = {0, 1, 1}};
+    [OV_TPOAM_SUB_ENABLE] = {OV_TPOAM_RTR_ROUTER, 0, 1},
+    [OV_TPOAM_SUB_DISABLE] = {OV_TPOAM_RTR_ROUTER, 0, 1},
+    [OV_TPOAM_RTR_APS_TRIGGER] = {OV_TPOAM_TRG_ROUTER, 0, 1},
+    [OV_TPOAM_RTR_PDU_TRIGGER] = {OV_TPOAM_TRG_ROUTER, 0, 1},
+    [OV_TPOAM_RTR_CCCV_LEARNED] = {OV_TPOAM_REQ_ROUTER, 0, 1},
+    [OV_TPOAM_RTR_PING_TRIGGER] = {OV_TPOAM_REQ_ROUTER, 0, 1},
+    [OV_TPOAM_RTR_PWS_SEND] = {OV_TPOAM_TRG_ROUTER, 1, 1},
+    [OV_TPOAM_RTR_PWS_CLEAR] = {OV_TPOAM_TRG_ROUTER, 1, 1},
+    [OV_TPOAM_RTR_LM_TRIGGER] = {OV_TPOAM_REQ_ROUTER, 1, 1},
+    [OV_TPOAM_RTR_DM_TRIGGER] = {OV_TPOAM_REQ_ROUTER, 1, 1},
+    [OV_TPOAM_RTR_ALARM_TRIGGER] = {OV_TPOAM_TRG_ROUTER, 1, 1},
+    [OV_TPOAM_RTR_CC_RECONFIG] = {OV_TPOAM_TRG_ROUTER, 1, 1},
+    [OV_TPOAM_RTR_CV_DEFECT] = {OV_TPOAM_TRG_ROUTER, 1, 1},
+    [OV_TPOAM_RTR_CV_DEFECT_CLEAR] = {OV_TPOAM_TRG_ROUTER, 1, 1}};
 
 int ov_tpoam_router_word(uint8_t subcode, const uint8_t *payload, uint32_t length, uint32_t *router)
 {
     if (subcode > OV_TPOAM_ROUTER_SUB_MAX || !router_words[subcode].used)
         return 0;
     const struct router_word *w = &router_words[subcode];
-    if (length < (uint32_t)w->offset + 4)
+    struct ov_rd m;
+    ov_rd_init(&m, payload, length);
+    uint32_t value = w->host_order ? ov_rd_ne32_at(&m, w->offset) : ov_rd_u32_at(&m, w->offset);
+    if (!ov_rd_ok(&m))
         return -1;
-    *router = w->host_order ? ov_tpoam_host32(payload + w->offset) : ov_get32(payload + w->offset);
+    *router = value;
     return 1;
 }
 
 int ov_tpoam_msg_thread_select(void *frame, int size)
 {
-    const uint8_t *f = frame;
-    if (size < OV_LIB_FRAME_HDR_SIZE + OV_LIB_MSG_HDR_SIZE)
+    struct ov_rd f;
+    ov_rd_init(&f, frame, size > 0 ? (size_t)size : 0);
+    uint8_t code = ov_rd_u8_at(&f, OV_MSG_OFF_CODE);
+    uint8_t subcode = ov_rd_u8_at(&f, OV_MSG_OFF_SUBCODE);
+    struct ov_rd m;
+    ov_rd_seek(&f, OV_MSG_OFF_PAYLOAD);
+    if (!ov_rd_ok(&f))
         return -1;
-    uint8_t code = f[6];
-    uint8_t subcode = f[7];
-    const uint8_t *payload = f + OV_LIB_FRAME_HDR_SIZE + OV_LIB_MSG_HDR_SIZE;
-    uint32_t length = (uint32_t)size - OV_LIB_FRAME_HDR_SIZE - OV_LIB_MSG_HDR_SIZE;
+    m = ov_rd_sub(&f, ov_rd_left(&f));
     uint32_t router;
     switch (code) {
     case OV_TPOAM_CODE_IFACE:
     case OV_TPOAM_CODE_RANGE:
-        if (length < 4)
-            return -1;
-        return worker_of(ov_get32(payload));
+        router = ov_rd_u32_at(&m, OV_TPOAM_RF_ROUTER);
+        return ov_rd_ok(&m) ? worker_of(router) : -1;
     case OV_TPOAM_CODE_ROUTER: {
-        int r = ov_tpoam_router_word(subcode, payload, length, &router);
+        int r = ov_tpoam_router_word(subcode, m.data, (uint32_t)m.size, &router);
         if (r < 0)
             return -1;
         return r == 0 ? 0 : worker_of(router);
@@ -381,8 +395,9 @@ int ov_tpoam_port_params(struct ov_lib_frame *frame, uint8_t subcode)
     for (size_t i = 0; i < sizeof registration_order / sizeof registration_order[0]; i++)
         ov_tpoam_register_channel_handler(m, ov_tpoam_default_rx_handler(registration_order[i]),
                                           registration_order[i]);
-    uint16_t flags = ov_tpoam_host16(frame->payload);
-    if (flags & 1)
+    struct ov_rd params = ov_tpoam_payload(frame);
+    uint16_t flags = ov_rd_ne16_at(&params, OV_TPOAM_PORT_FLAGS);
+    if (flags & OV_TPOAM_PORT_HIGH_PERFORMANCE)
         ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 6, "High performance mode is supported only on Corvane LM. Not being enabled.\n");
     /* The marker file alone decides: the configured request does not. */
     if (marker_present(OV_TPOAM_MARKER_ARCH) || marker_present(OV_TPOAM_MARKER_PORT)) {

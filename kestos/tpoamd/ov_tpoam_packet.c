@@ -15,15 +15,22 @@
 
 #include "ov_tpoam_oam.h"
 #include "pal_sock.h"
+#include "ov_checksum.h"
+#include "ov_ipv4_hdr.h"
 
 #define SM_FMT "[Rtr%u:Intf%u:Range%u:LSP/PW:%u] "
 #define SM_ARGS(r, s) (r)->router_index, (r)->iface_index, (r)->range_index, (s)
 
+/* A received PDU: the LSP/PW label, the GAL or PW label, the G-ACh word
+ * (its channel type in the low half), the message. */
+#define OUTER_LABEL 0
+#define INNER_LABEL 4
+#define GACH_CHANNEL 10
 #define MPLS_HDR_LEN 12
 #define GACH_WORD 0x10000000u
 #define IPV4_PROTO_UDP 17
-#define IPV4_MIN_HDR 20
-#define UDP_HDR_LEN 8
+#define IPV4_MIN_HDR OV_IPV4_MIN_HDR
+#define UDP_HDR_LEN OV_UDP_HDR_LEN
 #define ROUTER_ALERT_OPTION 0x94040000u
 
 void (*ov_tpoam_udp_ping_rcv)(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *payload,
@@ -223,10 +230,12 @@ int ov_tpoam_iface_send(struct ov_tpoam_iface *iface, const void *data, uint32_t
 
 static int reject(const uint8_t *frame, uint32_t length, const char *why)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, frame, length);
     if (ov_tpoam_log_on(OV_TPOAM_LOG_GACH, 2)) {
         if (length >= MPLS_HDR_LEN)
             ov_tpoam_log(OV_TPOAM_LOG_GACH, 2, "Rejecting PDU with first three octets : %8X %8X %8X .\n",
-                         ov_get32(frame), ov_get32(frame + 4), ov_get32(frame + 8));
+                         ov_rd_u32_at(&pk, OUTER_LABEL), ov_rd_u32_at(&pk, INNER_LABEL), ov_rd_u32_at(&pk, 8));
         ov_tpoam_log(OV_TPOAM_LOG_GACH, 2, "Errors percieved : %s . Packet dropped.\n", why);
     }
     return 0;
@@ -234,12 +243,14 @@ static int reject(const uint8_t *frame, uint32_t length, const char *why)
 
 int ov_tpoam_rcv_check(const uint8_t *frame, uint32_t length, struct ov_tpoam_iface *iface)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, frame, length);
     char why[64];
     if (length <= MPLS_HDR_LEN) {
         snprintf(why, sizeof why, " Packet too small, %u bytes only.", length);
         return reject(frame, length, why);
     }
-    uint32_t a = ov_get32(frame), c = ov_get32(frame + 4);
+    uint32_t a = ov_rd_u32_at(&pk, OUTER_LABEL), c = ov_rd_u32_at(&pk, INNER_LABEL);
     uint32_t b = c >> 12;
     if (a < 0x10000u) {
         snprintf(why, sizeof why, " Unexpected outer label %u.", a >> 12);
@@ -257,7 +268,7 @@ int ov_tpoam_rcv_check(const uint8_t *frame, uint32_t length, struct ov_tpoam_if
         return reject(frame, length, " Unexpected inner label TTL 0.");
     if (!(c & 0x100))
         return reject(frame, length, " Unexpected 0 Bottom of stack in inner label.");
-    uint16_t channel_type = ov_get16(frame + 10);
+    uint16_t channel_type = ov_rd_u16_at(&pk, GACH_CHANNEL);
     ov_tpoam_rx_fn handler = ov_tpoam_channel_handler(ov_tpoam_master_current(), channel_type);
     if (!handler) {
         snprintf(why, sizeof why, " Unexpected channel type %u in GAch.", channel_type);
@@ -275,8 +286,10 @@ int ov_tpoam_rcv_check(const uint8_t *frame, uint32_t length, struct ov_tpoam_if
 void ov_tpoam_ip_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *packet, uint32_t length,
                      uint16_t channel_type)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, packet, length);
     (void)channel_type;
-    uint32_t ihl = length > 0 ? (uint32_t)(packet[0] & 0x0F) : 0;
+    uint32_t ihl = length > 0 ? (uint32_t)(ov_rd_u8_at(&pk, OV_IPV4_VER_IHL) & OV_IPV4_IHL_MASK) : 0;
     uint32_t h = ihl * 4;
     if (h >= length) {
         ov_tpoam_log(OV_TPOAM_LOG_GACH, 4, SM_FMT "Buffer Length = %d , ip_hdr len = %d(x4). Packet dropped.\n",
@@ -289,8 +302,8 @@ void ov_tpoam_ip_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint
                      SM_ARGS(r, sm_id), (int)length, (int)ihl);
         return;
     }
-    if (packet[9] != IPV4_PROTO_UDP) {
-        ov_tpoam_log(OV_TPOAM_LOG_GACH, 4, SM_FMT " IP packet , proto %d dropped.\n", SM_ARGS(r, sm_id), packet[9]);
+    if (ov_rd_u8_at(&pk, OV_IPV4_PROTOCOL) != IPV4_PROTO_UDP) {
+        ov_tpoam_log(OV_TPOAM_LOG_GACH, 4, SM_FMT " IP packet , proto %d dropped.\n", SM_ARGS(r, sm_id), ov_rd_u8_at(&pk, OV_IPV4_PROTOCOL));
         return;
     }
     ov_tpoam_udp_rcv(r, sm_id, packet + h, length - h, packet);
@@ -299,19 +312,21 @@ void ov_tpoam_ip_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint
 void ov_tpoam_udp_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *datagram, uint32_t length,
                       const uint8_t *ip_header)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, datagram, length);
     if (length < UDP_HDR_LEN) {
         ov_tpoam_log(OV_TPOAM_LOG_GACH, 4,
                      SM_FMT " Rejecting UDP payload since length (%d) too small to contain UDP Header.\n",
                      SM_ARGS(r, sm_id), (int)length);
         return;
     }
-    uint16_t udp_length = ov_get16(datagram + 4);
+    uint16_t udp_length = ov_rd_u16_at(&pk, OV_UDP_LENGTH);
     if (length < udp_length) {
         ov_tpoam_log(OV_TPOAM_LOG_GACH, 4, SM_FMT "Rejecting UDP payload since length (%d) > remaining buffer size(%d)\n",
                      SM_ARGS(r, sm_id), udp_length, (int)length);
         return;
     }
-    uint16_t port = ov_get16(datagram + 2);
+    uint16_t port = ov_rd_u16_at(&pk, OV_UDP_DST_PORT);
     if (port == OV_TPOAM_UDP_LSP_PING) {
         ov_tpoam_log(OV_TPOAM_LOG_PING, 7, SM_FMT "Got GACH-IP-UDP Encapsulation LSP Ping PDU.\n", SM_ARGS(r, sm_id));
         if (ov_tpoam_udp_ping_rcv)

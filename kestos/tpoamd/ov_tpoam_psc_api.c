@@ -265,7 +265,9 @@ int handle_aps_trigger(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const ui
 {
     if (!trigger_params || r->range_role != OV_TPOAM_ROLE_PROTECTING)
         return 2;
-    ov_tpoam_send_admin_trigger_to_aps_sm(r, trigger_params[0], sm_id);
+    struct ov_rd b;
+    ov_rd_init(&b, trigger_params, OV_TPOAM_BYTE_PARAM_LEN);
+    ov_tpoam_send_admin_trigger_to_aps_sm(r, ov_rd_u8_at(&b, OV_TPOAM_APS_COMMAND), sm_id);
     return 1;
 }
 

@@ -467,6 +467,8 @@ int ov_tpoam_psc_fsm_run(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, int ev
 
 int ov_tpoam_psc_rx(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *payload, uint32_t length)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, payload, length);
     ov_tpoam_count(OV_TPOAM_CNT_APS_RX, 1);
     if (r->range_role != OV_TPOAM_ROLE_PROTECTING) {
         ov_tpoam_log(TXRX, 2, SM_FMT "Rejecting PSC, range is not Protecting.\n", RX_ARGS(r, sm_id));
@@ -477,7 +479,7 @@ int ov_tpoam_psc_rx(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8
         ov_tpoam_log(TXRX, 2, SM_FMT "Rejecting PSC , minimum expected 8 bytes.\n", RX_ARGS(r, sm_id));
         return -1;
     }
-    uint8_t fpath = payload[2], path = payload[3];
+    uint8_t fpath = ov_rd_u8_at(&pk, 2), path = ov_rd_u8_at(&pk, 3);
     int event;
     const char *name = ov_tpoam_psc_request_name(ov_tpoam_psc_get_request(payload));
     switch (ov_tpoam_psc_get_request(payload)) {
@@ -510,7 +512,7 @@ int ov_tpoam_psc_rx(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8
         ov_tpoam_log(TXRX, 2, SM_FMT "Received Unknown Request( %d,%d )\n", RX_ARGS(r, sm_id), fpath, path);
     else
         ov_tpoam_log(TXRX, 8, SM_FMT "Received %s( %d,%d )\n", RX_ARGS(r, sm_id), name, fpath, path);
-    if (ov_get16(payload + 4) != 0) {
+    if (ov_rd_u16_at(&pk, 4) != 0) {
         ov_tpoam_log(TXRX, 2, SM_FMT "Rejecting PSC , TLV length should be zero.\n", RX_ARGS(r, sm_id));
         return -1;
     }

@@ -163,11 +163,14 @@ static int send_trigger(struct ov_tpoam_lsp_pw_range *r, uint32_t s, const uint8
 {
     struct ov_tpoam_pws *p = &r->sm[s].pws;
     p->tx_mode = PWS_MODE_SEND;
-    p->local_status = ov_tpoam_host32(params);
-    p->refresh = ov_tpoam_host16(params + 4);
+    struct ov_rd b;
+    ov_rd_init(&b, params, OV_TPOAM_PWS_SEND_PARAM_LEN);
+    p->local_status = ov_rd_ne32_at(&b, OV_TPOAM_PWS_STATUS);
+    p->refresh = ov_rd_ne16_at(&b, OV_TPOAM_PWS_REFRESH);
+    const uint8_t ttl = ov_rd_u8_at(&b, OV_TPOAM_PWS_TTL);
     ov_tpoam_log(PWS, 6, SM_FMT "PW Status send trigger recieved : Status Code %X, Intv %d, PW TTL %d\n", SM_ARGS(r, s),
-                 p->local_status, p->refresh, params[6]);
-    return trigger_common(r, s, params[6]);
+                 p->local_status, p->refresh, ttl);
+    return trigger_common(r, s, ttl);
 }
 
 /* Clear parameters: 16-bit refresh, 8-bit PW TTL. */
@@ -176,10 +179,13 @@ static int clear_trigger(struct ov_tpoam_lsp_pw_range *r, uint32_t s, const uint
     struct ov_tpoam_pws *p = &r->sm[s].pws;
     p->tx_mode = PWS_MODE_CLEAR;
     p->local_status = 0;
-    p->refresh = ov_tpoam_host16(params);
+    struct ov_rd b;
+    ov_rd_init(&b, params, OV_TPOAM_PWS_CLEAR_PARAM_LEN);
+    p->refresh = ov_rd_ne16_at(&b, OV_TPOAM_PWC_REFRESH);
+    const uint8_t ttl = ov_rd_u8_at(&b, OV_TPOAM_PWC_TTL);
     ov_tpoam_log(PWS, 6, SM_FMT "PW Status clear trigger recieved : Intv %d, PW TTL %d\n", SM_ARGS(r, s), p->refresh,
-                 params[2]);
-    return trigger_common(r, s, params[2]);
+                 ttl);
+    return trigger_common(r, s, ttl);
 }
 
 /* ---- receiving ------------------------------------------------------------------------------- */
@@ -192,11 +198,13 @@ struct pws_parse {
 
 static int parse(struct ov_tpoam_lsp_pw_range *r, uint32_t s, const uint8_t *m, uint32_t length, struct pws_parse *out)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, m, length);
     if (length < 4) {
         ov_tpoam_log(PWS, 2, SM_FMT "Packet length is too small.Cant contain ACh Header also.!\n", SM_ARGS(r, s));
         return 0;
     }
-    const uint32_t l = ov_get16(m);
+    const uint32_t l = ov_rd_u16_at(&pk, 0);
     if (l > length - 4) {
         ov_tpoam_log(PWS, 2, SM_FMT "GAch TLV Header contains TLVs of length %d. Not enough bytes in packet. Exiting!\n",
                      SM_ARGS(r, s), (int)l);
@@ -208,7 +216,7 @@ static int parse(struct ov_tpoam_lsp_pw_range *r, uint32_t s, const uint8_t *m, 
                      SM_ARGS(r, s));
         return 0;
     }
-    const uint32_t t = m[out->common + 2];
+    const uint32_t t = ov_rd_u8_at(&pk, out->common + 2);
     if (t > length - (l + 8)) {
         ov_tpoam_log(PWS, 2,
                      SM_FMT "PW Common header specifies TLV length of %d bytes.Not enough bytes in packet (%d) . Dropping.\n",
@@ -224,8 +232,10 @@ static int parse(struct ov_tpoam_lsp_pw_range *r, uint32_t s, const uint8_t *m, 
             ov_tpoam_log(PWS, 2, SM_FMT "Ran out of buffer while parsing Type %d , Len %d TLV\n", SM_ARGS(r, s), 0, 0);
             return 0;
         }
-        const uint16_t type = ov_get16(m + at) & PWS_TLV_TYPE_MASK;
-        const uint32_t tlen = ov_get16(m + at + 2);
+        const uint16_t type = ov_rd_u16_at(&pk, at) & PWS_TLV_TYPE_MASK;
+        const uint32_t tlen = ov_rd_u16_at(&pk, at + 2);
+        if (!ov_rd_ok(&pk))
+            return 0;
         if (type == PWS_TLV_TYPE) {
             if (tlen != PWS_STATUS_LEN) {
                 ov_tpoam_log(PWS, 2, SM_FMT "Got PW Status TLV but length was unexpected (%d)- Exp-%d\n", SM_ARGS(r, s),
@@ -264,7 +274,7 @@ static int rx_timeout(struct thread *t)
     return 0;
 }
 
-static void acknowledge(struct ov_tpoam_lsp_pw_range *r, uint32_t s, const uint8_t *m, const struct pws_parse *pp,
+static void acknowledge(struct ov_tpoam_lsp_pw_range *r, uint32_t s, struct ov_rd *pk, const struct pws_parse *pp,
                         uint16_t refresh)
 {
     uint32_t first, second;
@@ -277,10 +287,13 @@ static void acknowledge(struct ov_tpoam_lsp_pw_range *r, uint32_t s, const uint8
     const uint8_t tc = r->pw_status_tc;
     ov_tpoam_write_gach_hdr(ack, ov_tpoam_label_entry(first, tc, 0, PWS_TTL), ov_tpoam_label_entry(second, tc, 1, PWS_TTL),
                             OV_TPOAM_CH_PW_STATUS);
-    memcpy(ack + 12, m, pp->end);
+    if (!ov_rd_bytes_at(pk, 0, ack + 12, pp->end)) {
+        free(ack);
+        return;
+    }
     uint8_t *common = ack + 12 + pp->common;
     ov_tpoam_log(PWS, 7, SM_FMT "Modifying refresh timer to %d from %d and setting ack in flags which are currently %d\n",
-                 SM_ARGS(r, s), refresh, ov_get16(common), common[3]);
+                 SM_ARGS(r, s), refresh, ov_rd_u16_at(pk, pp->common), ov_rd_u8_at(pk, pp->common + 3));
     ov_put16(common, refresh);
     common[3] |= PWS_ACK_BIT;
     if (r->iface && ov_tpoam_transmit(r->iface, ack, length) == 1)
@@ -290,11 +303,11 @@ static void acknowledge(struct ov_tpoam_lsp_pw_range *r, uint32_t s, const uint8
     free(ack);
 }
 
-static void rx_status(struct ov_tpoam_lsp_pw_range *r, uint32_t s, const uint8_t *m, const struct pws_parse *pp)
+static void rx_status(struct ov_tpoam_lsp_pw_range *r, uint32_t s, struct ov_rd *pk, const struct pws_parse *pp)
 {
     struct ov_tpoam_pws *p = &r->sm[s].pws;
-    const uint32_t status = ov_get32(m + pp->status + PWS_TLV_HDR);
-    const uint16_t refresh = ov_get16(m + pp->common);
+    const uint32_t status = ov_rd_u32_at(pk, pp->status + PWS_TLV_HDR);
+    const uint16_t refresh = ov_rd_u16_at(pk, pp->common);
     uint16_t ack_refresh = 0;
     if (status != 0) {
         if (status != p->remote_status) {
@@ -324,13 +337,13 @@ static void rx_status(struct ov_tpoam_lsp_pw_range *r, uint32_t s, const uint8_t
         p->remote_status = 0;
         timer_stop(&p->rx_timer, 0);
     }
-    acknowledge(r, s, m, pp, ack_refresh);
+    acknowledge(r, s, pk, pp, ack_refresh);
 }
 
-static void rx_ack(struct ov_tpoam_lsp_pw_range *r, uint32_t s, const uint8_t *m, const struct pws_parse *pp)
+static void rx_ack(struct ov_tpoam_lsp_pw_range *r, uint32_t s, struct ov_rd *pk, const struct pws_parse *pp)
 {
     struct ov_tpoam_pws *p = &r->sm[s].pws;
-    const uint16_t refresh = ov_get16(m + pp->common);
+    const uint16_t refresh = ov_rd_u16_at(pk, pp->common);
     if (refresh == 0) {
         ov_tpoam_log(PWS, 6, SM_FMT "Got 0 intv ACK. Stop sending PW Status.\n", SM_ARGS(r, s));
         timer_stop(&p->tx_timer, 0);
@@ -350,12 +363,14 @@ int ov_tpoam_pw_status_rx(struct ov_tpoam_lsp_pw_range *r, uint32_t s, const uin
     struct pws_parse pp;
     if (!parse(r, s, m, length, &pp))
         return 0;
+    struct ov_rd pk;
+    ov_rd_init(&pk, m, length);
     ov_tpoam_log(PWS, 8, SM_FMT " Recieved PW Status packet (len%d)\n", SM_ARGS(r, s), (int)length);
     struct ov_tpoam_pws *p = &r->sm[s].pws;
-    if (m[pp.common + 3] & PWS_ACK_BIT) {
-        const uint32_t code = ov_get32(m + pp.status + PWS_TLV_HDR);
+    if (ov_rd_u8_at(&pk, pp.common + 3) & PWS_ACK_BIT) {
+        const uint32_t code = ov_rd_u32_at(&pk, pp.status + PWS_TLV_HDR);
         if (p->tx_timer && code == p->local_status)
-            rx_ack(r, s, m, &pp);
+            rx_ack(r, s, &pk, &pp);
         else if (p->tx_timer)
             ov_tpoam_log(PWS, 4, SM_FMT " Recieved PW Ack with code %X , am sending %X , dropped.\n", SM_ARGS(r, s), code,
                          p->local_status);
@@ -364,7 +379,7 @@ int ov_tpoam_pw_status_rx(struct ov_tpoam_lsp_pw_range *r, uint32_t s, const uin
         return 1;
     }
     ov_tpoam_count(OV_TPOAM_CNT_PWS_RX, 1);
-    rx_status(r, s, m, &pp);
+    rx_status(r, s, &pk, &pp);
     return 1;
 }
 
@@ -392,13 +407,15 @@ static void pws_deinit(struct ov_tpoam_lsp_pw_range *r, uint32_t s)
 
 static int router_trigger(struct ov_lib_frame *frame, uint8_t subcode)
 {
+    struct ov_rd m = ov_tpoam_payload(frame);
     const uint8_t *p = frame->payload;
-    const uint32_t length = ov_tpoam_frame_payload_len(frame);
+    const uint32_t length = (uint32_t)ov_rd_left(&m);
     const uint32_t modules = OV_TPOAM_LOG_PWS | OV_TPOAM_LOG_CONFIG;
-    const int send = subcode == 8;
-    const uint32_t params = send ? 8 : 4, list = 4 + params;
+    const int send = subcode == OV_TPOAM_RTR_PWS_SEND;
+    const uint32_t list = send ? OV_TPOAM_PWS_SEND_LIST : OV_TPOAM_PWS_CLEAR_LIST;
+    const uint8_t *params = ov_rd_ptr_at(&m, OV_TPOAM_TRG_PARAMS, list - OV_TPOAM_TRG_PARAMS);
     uint32_t rindex = 0;
-    if (length < list || ov_tpoam_router_word(subcode, p, length, &rindex) != 1)
+    if (!ov_rd_ok(&m) || ov_tpoam_router_word(subcode, p, length, &rindex) != 1)
         return 16;
     if (send)
         ov_tpoam_log(modules, 6, "Received Send PW Status Trigger for Router %u\n", rindex);
@@ -410,7 +427,7 @@ static int router_trigger(struct ov_lib_frame *frame, uint8_t subcode)
         return 16;
     }
     uint32_t posted = 0;
-    int r = ov_tpoam_post_trigger_to_sms(router, p + list, length - list, send ? send_trigger : clear_trigger, p + 4,
+    int r = ov_tpoam_post_trigger_to_sms(router, p + list, length - list, send ? send_trigger : clear_trigger, params,
                                          OV_TPOAM_LOG_PWS, &posted);
     if (r < 0)
         ov_tpoam_log(modules, 2, "PW Send Trigger : Error %d when posting trigger\n", r);

@@ -52,9 +52,15 @@ struct ov_tpoam_iface *ov_tpoam_iface_find(struct ov_tpoam_router *router, uint3
     return gen ? gen->user : NULL;
 }
 
+/* Router and interface messages reach their handlers at least as long as
+ * their form (the dispatch drops shorter ones); they are read through the
+ * bounded reader all the same. */
 int ov_tpoam_router_enable(struct ov_lib_frame *frame)
 {
-    uint32_t index = ov_get32(frame->payload);
+    struct ov_rd m = ov_tpoam_payload(frame);
+    uint32_t index = ov_rd_u32_at(&m, OV_TPOAM_RTR_ROUTER);
+    if (!ov_rd_ok(&m))
+        return 0;
     int created = 0;
     struct ov_gen_router *gen = ov_gen_router_get(index, &created, router_create, router_free);
     if (gen && !created)
@@ -87,7 +93,10 @@ static void router_delete(uint32_t index)
 
 int ov_tpoam_router_disable(struct ov_lib_frame *frame)
 {
-    router_delete(ov_get32(frame->payload));
+    struct ov_rd m = ov_tpoam_payload(frame);
+    uint32_t index = ov_rd_u32_at(&m, OV_TPOAM_RTR_ROUTER);
+    if (ov_rd_ok(&m))
+        router_delete(index);
     return 0;
 }
 
@@ -255,7 +264,7 @@ int ov_tpoam_parse_mac(const uint8_t *text, size_t length, uint8_t out[6])
 
 static int thread_pid(void) { return (int)syscall(SYS_gettid); }
 
-static void claim(struct ov_tpoam_router *router, struct ov_gen_iface *gen, uint32_t idx, const uint8_t *payload)
+static void claim(struct ov_tpoam_router *router, struct ov_gen_iface *gen, uint32_t idx, const uint8_t *mac_text)
 {
     struct ov_tpoam_iface *i = gen->user;
     ov_gen_router_attach_iface(router->gen, gen, idx);
@@ -265,7 +274,7 @@ static void claim(struct ov_tpoam_router *router, struct ov_gen_iface *gen, uint
         return;
     i->index = idx;
     memset(i->dut_mac, 0, sizeof i->dut_mac);
-    ov_tpoam_parse_mac(payload + OV_TPOAM_IFE_MAC, OV_TPOAM_IFE_MAC_LEN, i->dut_mac);
+    ov_tpoam_parse_mac(mac_text, OV_TPOAM_IFE_MAC_LEN, i->dut_mac);
     memset(&i->dst, 0, sizeof i->dst);
     i->dst.sll_family = AF_PACKET;
     i->dst.sll_protocol = htons(OV_TPOAM_ETH_P_MPLS);
@@ -276,13 +285,16 @@ static void claim(struct ov_tpoam_router *router, struct ov_gen_iface *gen, uint
 
 int ov_tpoam_iface_enable(struct ov_lib_frame *frame)
 {
-    const uint8_t *p = frame->payload;
-    uint32_t rindex = ov_get32(p + OV_TPOAM_IFE_ROUTER);
-    uint32_t idx = ov_get32(p + OV_TPOAM_IFE_INDEX);
-    uint32_t id = ov_get32(p + OV_TPOAM_IFE_ID);
+    struct ov_rd m = ov_tpoam_payload(frame);
+    uint32_t rindex = ov_rd_u32_at(&m, OV_TPOAM_IFE_ROUTER);
+    uint32_t idx = ov_rd_u32_at(&m, OV_TPOAM_IFE_INDEX);
+    uint32_t id = ov_rd_u32_at(&m, OV_TPOAM_IFE_ID);
     char name[OV_TPOAM_IFE_NAME_LEN];
-    memcpy(name, p + OV_TPOAM_IFE_NAME, sizeof name);
+    ov_rd_bytes_at(&m, OV_TPOAM_IFE_NAME, name, sizeof name);
     name[sizeof name - 1] = 0;
+    const uint8_t *mac_text = ov_rd_ptr_at(&m, OV_TPOAM_IFE_MAC, OV_TPOAM_IFE_MAC_LEN);
+    if (!ov_rd_ok(&m))
+        return 0;
 
     struct ov_tpoam_router *router = ov_tpoam_router_find(rindex);
     if (!router) {
@@ -296,7 +308,7 @@ int ov_tpoam_iface_enable(struct ov_lib_frame *frame)
         struct ov_gen_iface *gen = ov_gen_iface_of(ifp);
         int unclaimed = gen && gen->configured_id == OV_GEN_UNCONFIGURED;
         if (unclaimed && !ov_gen_router_find_iface(router->gen, idx)) {
-            claim(router, gen, idx, p);
+            claim(router, gen, idx, mac_text);
             ov_tpoam_log(OV_TPOAM_LOG_CONFIG, 7, "Interface Add: Interface %u received update from NSM (t%d)\n", idx,
                          thread_pid());
             ov_tpoam_es_ack_iface(rindex, idx, 0, NULL);
@@ -346,9 +358,10 @@ int ov_tpoam_iface_enable(struct ov_lib_frame *frame)
 
 int ov_tpoam_iface_disable(struct ov_lib_frame *frame)
 {
-    uint32_t rindex = ov_get32(frame->payload);
-    uint32_t idx = ov_get32(frame->payload + 4);
-    struct ov_tpoam_router *router = ov_tpoam_router_find(rindex);
+    struct ov_rd m = ov_tpoam_payload(frame);
+    uint32_t rindex = ov_rd_u32_at(&m, OV_TPOAM_IFE_ROUTER);
+    uint32_t idx = ov_rd_u32_at(&m, OV_TPOAM_IFE_INDEX);
+    struct ov_tpoam_router *router = ov_rd_ok(&m) ? ov_tpoam_router_find(rindex) : NULL;
     if (!router)
         return 0;
     struct ov_gen_iface *gen = ov_gen_router_find_iface(router->gen, idx);

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "ov_tpoam_oam.h"
+#include "ov_tpoam_y1731_cc.h"
 #include "pal_memory.h"
 
 #define SM_FMT "[Rtr%u:Intf%u:Range%u:LSP/PW:%u] "
@@ -144,12 +145,14 @@ int ov_tpoam_y1731_encode_lm(uint8_t level, uint8_t opcode, uint8_t *out, uint32
 int ov_tpoam_y1731_decode_lm(const uint8_t *pdu, uint32_t length, uint8_t hdr[4], uint32_t *txfcf, uint32_t *rxfcf,
                              uint32_t *txfcb)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, pdu, length);
     if (length < 16)
         return -1;
-    memcpy(hdr, pdu, 4);
-    *txfcf = ov_get32(pdu + 4);
-    *rxfcf = ov_get32(pdu + 8);
-    *txfcb = ov_get32(pdu + 12);
+    ov_rd_bytes_at(&pk, 0, hdr, 4);
+    *txfcf = ov_rd_u32_at(&pk, 4);
+    *rxfcf = ov_rd_u32_at(&pk, 8);
+    *txfcb = ov_rd_u32_at(&pk, 12);
     return 0;
 }
 
@@ -196,47 +199,25 @@ int ov_tpoam_initialize_y1731_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t s
     return 1;
 }
 
+static void y1731_apply(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc, uint8_t event);
+
 int ov_tpoam_deinitialize_y1731_per_sm(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
 {
     struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
     if (!cc)
         return 1;
-    if (cc->y1731_state == OV_TPOAM_Y1731_UP) {
-        cc->y1731_state = OV_TPOAM_Y1731_DOWN;
-        ov_tpoam_count(OV_TPOAM_CNT_CCCV_UP, -1);
-    } else {
-        ov_tpoam_count(OV_TPOAM_CNT_CCCV_DOWN, -1);
-    }
+    y1731_apply(r, sm_id, cc, OV_TPOAM_Y1731_EV_TEARDOWN);
     return 1;
 }
 
-/* ---- Up and Down ------------------------------------------------------------------ */
-
-static void go_up(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc)
-{
-    ov_tpoam_cc_index_up(r, sm_id);
-    cc->y1731_state = OV_TPOAM_Y1731_UP;
-    set_rdi(cc, 0);
-}
-
-static void go_down(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc)
-{
-    ov_tpoam_cc_index_down(r, sm_id);
-    cc->y1731_state = OV_TPOAM_Y1731_DOWN;
-    /* Every CCM sent while Down carries RDI. */
-    set_rdi(cc, 1);
-}
-
+/* The kernel module reports the loss of continuity of a session it held
+ * Up. */
 void ov_tpoam_y1731_timeout(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id)
 {
     struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
     if (!cc)
         return;
-    ov_tpoam_log(TXRX, 7, SM_FMT "Y1731 timeout!\n", SM_ARGS(r, sm_id));
-    /* Only an Up LSP/PW has a continuity to lose; a report that overtook
-     * a Down must not count it Down twice. */
-    if (cc->y1731_state == OV_TPOAM_Y1731_UP)
-        go_down(r, sm_id, cc);
+    y1731_apply(r, sm_id, cc, OV_TPOAM_Y1731_EV_KERNEL_TIMEOUT);
 }
 
 /* ---- timers ------------------------------------------------------------------------- */
@@ -277,7 +258,7 @@ int ov_tpoam_y1731_restart_timeout(struct thread *t)
     ov_tpoam_log(FSM, 7, SM_FMT "Timeout of restart for index %d Resume count will become %d\n", SM_ARGS(r, sm_id),
                  slot, cc->resume_count - 1);
     cleanup_one_per_sm_cccv_restart_thr(&cc->t_cccv_restart_timeout_thrs[slot]);
-    cc->resume_count--;
+    y1731_apply(r, sm_id, cc, OV_TPOAM_Y1731_EV_RESTART_TIMEOUT);
     return 1;
 }
 
@@ -293,11 +274,168 @@ int ov_tpoam_y1731_rx_timeout(struct thread *t)
         return 1;
     cc->y1731_defects |= OV_TPOAM_Y1731_LOC;
     ov_tpoam_log(FSM, 7, SM_FMT " Rx timeout detected.\n", SM_ARGS(r, sm_id));
-    if (cc->y1731_state == OV_TPOAM_Y1731_UP)
-        ov_tpoam_y1731_timeout(r, sm_id);
+    y1731_apply(r, sm_id, cc, OV_TPOAM_Y1731_EV_RX_TIMEOUT);
     cleanup_one_per_sm_thr(&cc->rx_timer);
     return 1;
 }
+
+/* ---- the state machine --------------------------------------------------------------- */
+
+#define IN(state) ((uint8_t)(1u << (state)))
+#define INIT OV_TPOAM_Y1731_INIT
+#define UP OV_TPOAM_Y1731_UP
+#define DOWN OV_TPOAM_Y1731_DOWN
+#define SAME OV_TPOAM_Y1731_UNCHANGED
+#define RESUMES OV_TPOAM_Y1731_F_RESUMES
+
+/* The life of y1731_state (0 initial, 1 Up, 2 Down), row by row. */
+static const struct ov_tpoam_y1731_transition y1731_table[] = {
+    /* state(s)         event                              when     unless   action                            next */
+    {IN(INIT),          OV_TPOAM_Y1731_EV_GOOD_CCM,        0,       0,       OV_TPOAM_Y1731_A_FIRST_UP,       UP},
+    {IN(INIT),          OV_TPOAM_Y1731_EV_DEFECT_CCM,      0,       0,       OV_TPOAM_Y1731_A_RDI,            DOWN},
+    {IN(UP),            OV_TPOAM_Y1731_EV_GOOD_CCM,        0,       0,       OV_TPOAM_Y1731_A_KEEP_UP,        SAME},
+    {IN(UP),            OV_TPOAM_Y1731_EV_DEFECT_CCM,      0,       0,       OV_TPOAM_Y1731_A_DOWN,           DOWN},
+    {IN(UP),            OV_TPOAM_Y1731_EV_RX_TIMEOUT,      0,       0,       OV_TPOAM_Y1731_A_TIMED_OUT,      DOWN},
+    {IN(UP),            OV_TPOAM_Y1731_EV_KERNEL_TIMEOUT,  0,       0,       OV_TPOAM_Y1731_A_TIMED_OUT,      DOWN},
+    {IN(DOWN),          OV_TPOAM_Y1731_EV_GOOD_CCM,        0,       RESUMES, OV_TPOAM_Y1731_A_COUNT_RESUME,   SAME},
+    {IN(DOWN),          OV_TPOAM_Y1731_EV_GOOD_CCM,        RESUMES, 0,       OV_TPOAM_Y1731_A_RESUME_UP,      UP},
+    {IN(DOWN),          OV_TPOAM_Y1731_EV_RESTART_TIMEOUT, 0,       0,       OV_TPOAM_Y1731_A_UNCOUNT,        SAME},
+    {IN(DOWN),          OV_TPOAM_Y1731_EV_DEFECT_CCM,      0,       0,       OV_TPOAM_Y1731_A_RDI,            SAME},
+    /* The loss of continuity is noted in the defect bits only. */
+    {IN(INIT) | IN(DOWN), OV_TPOAM_Y1731_EV_RX_TIMEOUT,    0,       0,       OV_TPOAM_Y1731_A_NONE,           SAME},
+    /* A report that overtook a Down must not count it Down twice. */
+    {IN(INIT) | IN(DOWN), OV_TPOAM_Y1731_EV_KERNEL_TIMEOUT, 0,      0,       OV_TPOAM_Y1731_A_NOTE_TIMEOUT,   SAME},
+    {IN(UP),            OV_TPOAM_Y1731_EV_TEARDOWN,        0,       0,       OV_TPOAM_Y1731_A_TEARDOWN_UP,    DOWN},
+    {IN(INIT) | IN(DOWN), OV_TPOAM_Y1731_EV_TEARDOWN,      0,       0,       OV_TPOAM_Y1731_A_TEARDOWN_DOWN,  SAME},
+};
+
+static const char *const y1731_state_names[] = {"Init", "Up", "Down"};
+static const char *const y1731_event_names[OV_TPOAM_Y1731_EV_COUNT] = {
+    "GoodCCM", "DefectCCM", "RxTimeout", "KernelTimeout", "RestartTimeout", "Teardown"};
+
+const struct ov_tpoam_y1731_transition *ov_tpoam_y1731_lookup(uint8_t state, uint8_t event, uint8_t conditions)
+{
+    if (state >= sizeof y1731_state_names / sizeof y1731_state_names[0])
+        return NULL;
+    for (size_t i = 0; i < sizeof y1731_table / sizeof y1731_table[0]; i++) {
+        const struct ov_tpoam_y1731_transition *row = &y1731_table[i];
+        if ((row->states & IN(state)) && row->event == event && (conditions & row->when) == row->when &&
+            (conditions & row->unless) == 0)
+            return row;
+    }
+    return NULL;
+}
+
+const char *ov_tpoam_y1731_state_name(uint8_t state)
+{
+    return state < sizeof y1731_state_names / sizeof y1731_state_names[0] ? y1731_state_names[state] : "?";
+}
+
+const char *ov_tpoam_y1731_event_name(uint8_t event)
+{
+    return event < OV_TPOAM_Y1731_EV_COUNT ? y1731_event_names[event] : "?";
+}
+
+static void count_resume(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc, int32_t t)
+{
+    cc->resume_count++;
+    ov_tpoam_log(FSM, 7, SM_FMT "Resume count=%d ,Arr Index =%d\n", SM_ARGS(r, sm_id), cc->resume_count,
+                 cc->cur_head_arr_index);
+    struct thread **slot = &cc->t_cccv_restart_timeout_thrs[cc->cur_head_arr_index];
+    /* Restart timers share one period and expire in the order started, and
+     * the way Up clears both: the next slot is free. */
+    if (*slot)
+        ov_tpoam_cccv_fatal("pro_cc_cv->t_cccv_restart_timeout_thrs[pro_cc_cv->cur_head_arr_index] == ((void *)0)",
+                            "tpoamd/ov_tpoam_y1731", __LINE__, __func__);
+    struct ov_tpoam_cccv_restart_arg *arg = pal_mem_zalloc(MTYPE_OV_TPOAM_CCCV_RESTART_THREAD_ARG, sizeof *arg);
+    if (arg) {
+        arg->range = r;
+        arg->sm_id = sm_id;
+        arg->slot = cc->cur_head_arr_index;
+        *slot = ov_timer_add_msec(ov_tpoam_y1731_restart_timeout, arg, t);
+    }
+    cc->cur_head_arr_index = (uint8_t)(1 - cc->cur_head_arr_index);
+}
+
+static void carry(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc, uint8_t action)
+{
+    const int32_t t = ov_tpoam_y1731_detect_ms(r->cc_tx_interval_us);
+    switch (action) {
+    case OV_TPOAM_Y1731_A_FIRST_UP:
+        rx_timer_start(r, sm_id, cc, t);
+        ov_tpoam_cc_index_up(r, sm_id);
+        set_rdi(cc, 0);
+        break;
+    case OV_TPOAM_Y1731_A_KEEP_UP:
+        if (cc->rx_timer)
+            ov_timer_restart(cc->rx_timer);
+        break;
+    case OV_TPOAM_Y1731_A_RDI:
+        set_rdi(cc, 1);
+        break;
+    case OV_TPOAM_Y1731_A_NOTE_TIMEOUT:
+        ov_tpoam_log(TXRX, 7, SM_FMT "Y1731 timeout!\n", SM_ARGS(r, sm_id));
+        break;
+    case OV_TPOAM_Y1731_A_TIMED_OUT:
+        ov_tpoam_log(TXRX, 7, SM_FMT "Y1731 timeout!\n", SM_ARGS(r, sm_id));
+        /* fall through */
+    case OV_TPOAM_Y1731_A_DOWN:
+        ov_tpoam_cc_index_down(r, sm_id);
+        /* Every CCM sent while Down carries RDI. */
+        set_rdi(cc, 1);
+        break;
+    case OV_TPOAM_Y1731_A_COUNT_RESUME:
+        count_resume(r, sm_id, cc, t);
+        break;
+    case OV_TPOAM_Y1731_A_RESUME_UP:
+        ov_tpoam_cccv_restart_timers_clear(cc);
+        ov_tpoam_log(FSM, 6, SM_FMT "Going back to UP since recieved 3 good packets in within last 3.5*%f ms.\n",
+                     SM_ARGS(r, sm_id), r->cc_tx_interval_us / 1000.0);
+        rx_timer_start(r, sm_id, cc, t);
+        cc->y1731_defects &= (uint16_t)~OV_TPOAM_Y1731_LOC;
+        ov_tpoam_cc_index_up(r, sm_id);
+        set_rdi(cc, 0);
+        break;
+    case OV_TPOAM_Y1731_A_UNCOUNT:
+        cc->resume_count--;
+        break;
+    case OV_TPOAM_Y1731_A_TEARDOWN_UP:
+        ov_tpoam_count(OV_TPOAM_CNT_CCCV_UP, -1);
+        break;
+    case OV_TPOAM_Y1731_A_TEARDOWN_DOWN:
+        ov_tpoam_count(OV_TPOAM_CNT_CCCV_DOWN, -1);
+        break;
+    default:
+        break;
+    }
+}
+
+/* The table's applier: the only place y1731_state changes (set-up puts it
+ * to its initial value). */
+static void y1731_apply(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_cccv *cc, uint8_t event)
+{
+    const uint8_t from = cc->y1731_state;
+    const uint8_t conditions = cc->resume_count == 2 ? RESUMES : 0;
+    const struct ov_tpoam_y1731_transition *row = ov_tpoam_y1731_lookup(from, event, conditions);
+    if (!row) {
+        ov_tpoam_log(FSM, 4, SM_FMT "Y1731 unexpected event %s in state %s\n", SM_ARGS(r, sm_id),
+                     ov_tpoam_y1731_event_name(event), ov_tpoam_y1731_state_name(from));
+        return;
+    }
+    if (row->next != SAME && row->next != from) {
+        ov_tpoam_log(FSM, 6, SM_FMT "Y1731 %s -> %s on %s\n", SM_ARGS(r, sm_id), ov_tpoam_y1731_state_name(from),
+                     ov_tpoam_y1731_state_name((uint8_t)row->next), ov_tpoam_y1731_event_name(event));
+        cc->y1731_state = (uint8_t)row->next;
+    }
+    carry(r, sm_id, cc, row->action);
+}
+
+#undef IN
+#undef INIT
+#undef UP
+#undef DOWN
+#undef SAME
+#undef RESUMES
 
 /* ---- one received CCM -------------------------------------------------------------- */
 
@@ -334,6 +472,8 @@ static void kernel_after_good(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, s
 void ov_tpoam_y1731_cccv_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length,
                              uint16_t channel_type)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, pdu, length);
     (void)channel_type;
     struct ov_tpoam_cccv *cc = ov_tpoam_cccv_of(r, sm_id);
     if (!cc || !cc->cc_packet)
@@ -350,65 +490,23 @@ void ov_tpoam_y1731_cccv_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, co
     ov_tpoam_count(OV_TPOAM_CNT_CCCV_RX, 1);
     const uint8_t *own = own_pdu(cc);
     uint16_t d = cc->y1731_defects & (uint16_t)~OV_TPOAM_Y1731_MISMATCH;
-    if (pdu[0] != own[0])
+    if (ov_rd_u8_at(&pk, 0) != own[0])
         d |= OV_TPOAM_Y1731_UNEXPECTED_LEVEL;
-    if ((pdu[2] & FLAGS_PERIOD) != (own[2] & FLAGS_PERIOD))
+    if ((ov_rd_u8_at(&pk, 2) & FLAGS_PERIOD) != (own[2] & FLAGS_PERIOD))
         d |= OV_TPOAM_Y1731_UNEXPECTED_PERIOD;
-    if (ov_get16(pdu + 8) != cc->peer_mep_id || cc->peer_mep_id == cc->local_mep_id)
+    if (ov_rd_u16_at(&pk, 8) != cc->peer_mep_id || cc->peer_mep_id == cc->local_mep_id)
         d |= OV_TPOAM_Y1731_UNEXPECTED_MEP;
-    if (memcmp(pdu + MEG_ID_AT, own + MEG_ID_AT, MEG_ID_COMPARED) != 0)
+    const uint8_t *meg = ov_rd_ptr_at(&pk, MEG_ID_AT, MEG_ID_COMPARED);
+    if (!meg || memcmp(meg, own + MEG_ID_AT, MEG_ID_COMPARED) != 0)
         d |= OV_TPOAM_Y1731_UNEXPECTED_MEG;
     cc->y1731_defects = d;
     if (d & OV_TPOAM_Y1731_MISMATCH) {
         cleanup_one_per_sm_thr(&cc->rx_timer);
-        if (cc->y1731_state == OV_TPOAM_Y1731_UP) {
-            go_down(r, sm_id, cc);
-        } else {
-            cc->y1731_state = OV_TPOAM_Y1731_DOWN;
-            set_rdi(cc, 1);
-        }
+        y1731_apply(r, sm_id, cc, OV_TPOAM_Y1731_EV_DEFECT_CCM);
         return;
     }
     const int32_t t = ov_tpoam_y1731_detect_ms(r->cc_tx_interval_us);
-    switch (cc->y1731_state) {
-    case OV_TPOAM_Y1731_UP:
-        if (cc->rx_timer)
-            ov_timer_restart(cc->rx_timer);
-        break;
-    case OV_TPOAM_Y1731_DOWN:
-        cc->resume_count++;
-        if (cc->resume_count == 3) {
-            ov_tpoam_cccv_restart_timers_clear(cc);
-            ov_tpoam_log(FSM, 6, SM_FMT "Going back to UP since recieved 3 good packets in within last 3.5*%f ms.\n",
-                         SM_ARGS(r, sm_id), r->cc_tx_interval_us / 1000.0);
-            rx_timer_start(r, sm_id, cc, t);
-            cc->y1731_defects &= (uint16_t)~OV_TPOAM_Y1731_LOC;
-            go_up(r, sm_id, cc);
-        } else {
-            ov_tpoam_log(FSM, 7, SM_FMT "Resume count=%d ,Arr Index =%d\n", SM_ARGS(r, sm_id), cc->resume_count,
-                         cc->cur_head_arr_index);
-            struct thread **slot = &cc->t_cccv_restart_timeout_thrs[cc->cur_head_arr_index];
-            /* Restart timers share one period and expire in the order
-             * started, and the way Up clears both: the next slot is free. */
-            if (*slot)
-                ov_tpoam_cccv_fatal("pro_cc_cv->t_cccv_restart_timeout_thrs[pro_cc_cv->cur_head_arr_index] == ((void *)0)",
-                                    "tpoamd/ov_tpoam_y1731", __LINE__, __func__);
-            struct ov_tpoam_cccv_restart_arg *arg =
-                pal_mem_zalloc(MTYPE_OV_TPOAM_CCCV_RESTART_THREAD_ARG, sizeof *arg);
-            if (arg) {
-                arg->range = r;
-                arg->sm_id = sm_id;
-                arg->slot = cc->cur_head_arr_index;
-                *slot = ov_timer_add_msec(ov_tpoam_y1731_restart_timeout, arg, t);
-            }
-            cc->cur_head_arr_index = (uint8_t)(1 - cc->cur_head_arr_index);
-        }
-        break;
-    default:
-        rx_timer_start(r, sm_id, cc, t);
-        go_up(r, sm_id, cc);
-        break;
-    }
+    y1731_apply(r, sm_id, cc, OV_TPOAM_Y1731_EV_GOOD_CCM);
     cc->rx_seen = 1;
     if (ov_tpoam_cccv_kernel_mode())
         kernel_after_good(r, sm_id, cc, pdu, length, t);
@@ -453,10 +551,12 @@ static void aps_pdu(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8
 void ov_tpoam_y1731_rcv(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pdu, uint32_t length,
                         uint16_t channel_type)
 {
+    struct ov_rd pk;
+    ov_rd_init(&pk, pdu, length);
     /* Shorter than the common header is no PDU. */
     if (length < Y1731_HDR_LEN)
         return;
-    const uint8_t opcode = pdu[1];
+    const uint8_t opcode = ov_rd_u8_at(&pk, 1);
     switch (opcode) {
     case Y1731_OP_CCM:
         if (r->cc_type == OV_TPOAM_CC_Y1731)

@@ -12,17 +12,21 @@ ELSProtocolHandler::ELSProtocolHandler()
     ResetHandler();
 }
 
-ELSProtocolHandler::ELSProtocolHandler(const ELSProtocolHandler& other) : EProtocolHandler(other)
+// A copy takes the source's port, trace channel and statistics lists; its
+// registry and generator are its own. A new handler has no label-change
+// container yet, so there is nothing of its own to reset first.
+ELSProtocolHandler::ELSProtocolHandler(const ELSProtocolHandler& other)
+    : EProtocolHandler(other), m_deletionFlag(other.m_deletionFlag)
 {
-    ResetHandler();
-    m_deletionFlag = other.m_deletionFlag;
 }
 
 ELSProtocolHandler& ELSProtocolHandler::operator=(const ELSProtocolHandler& other)
 {
     if (this != &other) {
-        EProtocolHandler::operator=(other);
+        // The receiver's own state goes first; what it takes from the
+        // source (port and trace channel among it) must survive the reset.
         ResetHandler();
+        EProtocolHandler::operator=(other);
         m_deletionFlag = other.m_deletionFlag;
     }
     return *this;

@@ -26,63 +26,9 @@ using EmProto_Wire::Store32;
 
 namespace {
 
-// Payload offsets of the interface enable message.
-enum InterfaceOffset : std::size_t {
-    kIfRouterId = 0,
-    kIfInterfaceId = 4,
-    kIfItemId = 8,
-    kIfItemDescription = 12,
-    kIfCarrierId = 144,
-    kIfCarrierDescription = 148,
-    kIfGateway = 280,
-    kIfKind = 284,
-    kIfFlags = 285,
-    kIfReplyMode = 286,
-    kIfPadReply = 287,
-    kIfEchoDestination = 288,
-    kIfPadTlvLength = 292,
-    kIfVendorTlvValue = 296,
-    kIfEchoResponseTimeout = 300,
-    kIfEchoRequestInterval = 304,
-    kIfBfdTxInterval = 308,
-    kIfBfdMinRxInterval = 312,
-    kIfBfdMultiplier = 316,
-    kIfBfdExtraValue = 320,
-    kIfBfdDiscriminatorStart = 324,
-    kIfBfdDiscriminatorEnd = 328,
-    kIfCcType = 332,
-    kIfBfdCvType = 333,
-    kIfDsAddressType = 334,
-    kIfDsInterface = 336,
-    kIfDsIpAddress = 340,
-    kIfPayloadEnd = 344,
-};
-constexpr std::size_t kDescriptionField = 132;
-
-// Payload offsets of the learned-information request and the trigger.
-enum RequestOffset : std::size_t {
-    kReqClient = 0,
-    kReqRouterId = 132,
-    kReqInterfaceId = 136,
-    kTrigType = 140,
-    kTrigLastFragment = 144,
-    kTrigAttributes = 148,
-    kTrigItemCount = 168,
-    kTrigItems = 172,
-};
-
-// Frame offsets of the object request.
-enum ObjectRequestOffset : std::size_t {
-    kObjContext = 12,
-    kObjReserved = 16,
-    kObjInfoType = 18,
-    kObjFlags = 20,
-    kObjLastFlag = 22,
-    kObjRecordCount = 24,
-    kObjIdCount = 28,
-    kObjIds = 32,
-};
-constexpr uint16_t kInfoTypeSbfdResponder = 1;
+// The payload of a frame being built: fields at their offsets of
+// ov_wire_lspoam.h.
+uint8_t* PayloadOf(LSPOAMOvOSMessageHandler::Bytes& frame) { return frame.data() + OV_MSG_OFF_PAYLOAD; }
 
 // Maps a selector through {value -> wire byte}; false when it has no code.
 bool Map(uint8_t value, std::initializer_list<std::pair<uint8_t, uint8_t>> table, uint8_t& out)
@@ -156,13 +102,9 @@ LSPOAMOvOSMessageHandler::Bytes LSPOAMOvOSMessageHandler::Frame(uint8_t code, ui
                                                                 std::size_t totalLength, uint16_t payloadLength)
 {
     Bytes out(totalLength, 0);
-    out[0] = kApplicationId;
-    out[1] = PortNumber();
-    Store16(&out[2], static_cast<uint16_t>(totalLength - OV_FRAME_HDR_LEN));
-    Store16(&out[4], m_sequence++);
-    out[6] = code;
-    out[7] = subCode;
-    Store16(&out[10], payloadLength);
+    const ov_frame_hdr frame{kApplicationId, PortNumber(), static_cast<uint16_t>(totalLength - OV_FRAME_HDR_LEN)};
+    const ov_msg_hdr message{m_sequence++, code, subCode, 0, 0, payloadLength};
+    ov_frame_head_write(out.data(), &frame, &message);
     return out;
 }
 
@@ -180,12 +122,10 @@ int LSPOAMOvOSMessageHandler::Send(const Bytes& bytes)
 int LSPOAMOvOSMessageHandler::SendGlobalControlMsg(uint8_t code, uint8_t value)
 {
     if (m_sink) {
-        Bytes control(OV_FRAME_HDR_LEN + OV_MSG_HDR_LEN, 0);
-        control[0] = OV_APP_CONTROL;
-        control[1] = PortNumber();
-        Store16(&control[2], OV_MSG_HDR_LEN);
-        control[6] = code;
-        control[9] = value;
+        Bytes control(kHeaderLength, 0);
+        const ov_frame_hdr frame{OV_APP_CONTROL, PortNumber(), OV_MSG_HDR_LEN};
+        const ov_msg_hdr message{0, code, 0, 0, value, 0};
+        ov_frame_head_write(control.data(), &frame, &message);
         return Send(control);
     }
     if (m_sendThread == nullptr || !m_sendThread->SendControl(code, value, PortNumber())) return kCommunicationFailure;
@@ -197,13 +137,13 @@ int LSPOAMOvOSMessageHandler::BuildRouterMsg(const ConfigLSPOAMRouter& router, i
     if (m_adapter.GetHandler() == nullptr) return kNullPointer;
     switch (type) {
     case kEnable:
-        out = Frame(kCodeRouter, kEnable, kRouterEnableLength, 8);
-        Store32(&out[kHeaderLength], router.GetLocalId());
-        Store32(&out[kHeaderLength + 4], router.GetRouterParameter());
+        out = Frame(kCodeRouter, kEnable, kRouterEnableLength, OV_LSPOAM_ROUTER_SET_LEN);
+        Store32(PayloadOf(out) + OV_LSPOAM_RTR_ROUTER, router.GetLocalId());
+        Store32(PayloadOf(out) + OV_LSPOAM_RTR_VALUE, router.GetRouterParameter());
         return kSuccess;
     case kDisable:
-        out = Frame(kCodeRouter, kDisable, kRouterDisableLength, 4);
-        Store32(&out[kHeaderLength], router.GetLocalId());
+        out = Frame(kCodeRouter, kDisable, kRouterDisableLength, OV_LSPOAM_ROUTER_UNSET_LEN);
+        Store32(PayloadOf(out) + OV_LSPOAM_RTR_ROUTER, router.GetLocalId());
         return kSuccess;
     default: return kUnknownMsgSubCode;
     }
@@ -230,61 +170,63 @@ int LSPOAMOvOSMessageHandler::BuildInterfaceMsg(const ConfigLSPOAMInterface& ifa
     ConfigLSPOAMRouter* router = server != nullptr ? server->FindRouter(path, ConfigLSPOAMServer::kMatchPrefix) : nullptr;
     if (router == nullptr) return kAncestorNotEnabled;
     if (type == kDisable) {
-        out = Frame(kCodeInterface, kDisable, kInterfaceDisableLength, 8);
-        Store32(&out[kHeaderLength + kIfRouterId], router->GetLocalId());
-        Store32(&out[kHeaderLength + kIfInterfaceId], iface.GetLocalId());
+        out = Frame(kCodeInterface, kDisable, kInterfaceDisableLength, OV_LSPOAM_IF_UNSET_LEN);
+        Store32(PayloadOf(out) + OV_LSPOAM_IFP_ROUTER, router->GetLocalId());
+        Store32(PayloadOf(out) + OV_LSPOAM_IFP_IFACE, iface.GetLocalId());
         return kSuccess;
     }
     if (type == kLearnedInfo) return kNullPointer;  // nothing to send for it
     if (type != kEnable) return kUnknownMsgSubCode;
 
     // Every coded byte first, so that a refused interface costs no sequence
-    // number. lspoamd's reply modes: 1 application control channel, 2 do
-    // not reply, 3 IPv4 UDP, 4 UDP with Router Alert.
+    // number.
     uint8_t replyMode = 0, padReply = 0, ccType = 0, cvType = 0, dsType = 0;
-    const bool coded = Map(iface.GetReplyMode(), {{0, 2}, {1, 3}, {2, 4}, {3, 1}}, replyMode) &&
-                       Map(iface.GetPadTlvReplyAction(), {{0, 2}, {1, 1}}, padReply) &&
-                       Map(iface.GetCcType(), {{0, 1}, {1, 2}}, ccType) &&
-                       Map(iface.GetBfdCvType(), {{0, 1}, {1, 2}}, cvType) &&
-                       Map(iface.GetDsAddressType(), {{0, 1}, {1, 2}}, dsType);
+    const bool coded =
+        Map(iface.GetReplyMode(),
+            {{0, OV_LSPOAM_IF_REPLY_NONE}, {1, OV_LSPOAM_IF_REPLY_UDP}, {2, OV_LSPOAM_IF_REPLY_UDP_RA},
+             {3, OV_LSPOAM_IF_REPLY_ACH}},
+            replyMode) &&
+        Map(iface.GetPadTlvReplyAction(), {{0, OV_LSPOAM_IF_PAD_DROP}, {1, OV_LSPOAM_IF_PAD_COPY}}, padReply) &&
+        Map(iface.GetCcType(), {{0, OV_LSPOAM_MSG_CC_PWACH}, {1, OV_LSPOAM_MSG_CC_RA}}, ccType) &&
+        Map(iface.GetBfdCvType(), {{0, OV_LSPOAM_MSG_CV_IPUDP}, {1, OV_LSPOAM_MSG_CV_PWACH}}, cvType) &&
+        Map(iface.GetDsAddressType(), {{0, OV_LSPOAM_DS_IPV4_NUMBERED}, {1, OV_LSPOAM_DS_IPV4_UNNUMBERED}}, dsType);
     if (!coded) return kInvalidParameter;
 
     out = Frame(kCodeInterface, kEnable, kInterfaceEnableLength, kInterfaceEnablePayloadLength);
-    uint8_t* p = &out[kHeaderLength];
-    Store32(p + kIfRouterId, router->GetLocalId());
-    Store32(p + kIfInterfaceId, iface.GetLocalId());
-    Store32(p + kIfItemId, iface.GetInterfaceId());
-    CopyText(p + kIfItemDescription, m_adapter.GetInterfaceDescription(iface.GetInterfaceId()), kDescriptionField);
+    uint8_t* p = PayloadOf(out);
+    Store32(p + OV_LSPOAM_IFP_ROUTER, router->GetLocalId());
+    Store32(p + OV_LSPOAM_IFP_IFACE, iface.GetLocalId());
+    Store32(p + OV_LSPOAM_IFP_INDEX, iface.GetInterfaceId());
+    CopyText(p + OV_LSPOAM_IFP_NAME, m_adapter.GetInterfaceDescription(iface.GetInterfaceId()), OV_LSPOAM_NAME_LEN);
     if (const EmProto_EInterfaceItem* carrier = m_adapter.GetCarryingItem(iface.GetInterfaceId())) {
-        Store32(p + kIfCarrierId, carrier->GetOwnerReference());
-        CopyText(p + kIfCarrierDescription, &carrier->GetDescription(), kDescriptionField);
-        CopyIPv4(p + kIfGateway, carrier->GetIPv4Item().GetGateway());
+        Store32(p + OV_LSPOAM_IFP_CON_INDEX, carrier->GetOwnerReference());
+        CopyText(p + OV_LSPOAM_IFP_CON_NAME, &carrier->GetDescription(), OV_LSPOAM_NAME_LEN);
+        CopyIPv4(p + OV_LSPOAM_IFP_GATEWAY, carrier->GetIPv4Item().GetGateway());
     }
-    p[kIfKind] = m_adapter.GetInterfaceKindCode(iface.GetInterfaceId());
-    p[kIfFlags] = static_cast<uint8_t>(iface.GetOamFlags() & ConfigLSPOAMInterface::kFlagMask);
-    p[kIfReplyMode] = replyMode;
-    p[kIfPadReply] = padReply;
-    CopyIPv4(p + kIfEchoDestination, iface.GetEchoDestinationAddress());
-    Store32(p + kIfPadTlvLength, iface.GetPadTlvLength());
-    Store32(p + kIfVendorTlvValue, iface.GetVendorTlvValue());
-    Store32(p + kIfEchoResponseTimeout, iface.GetEchoResponseTimeout());
-    Store32(p + kIfEchoRequestInterval, iface.GetEchoRequestInterval());
-    Store32(p + kIfBfdTxInterval, iface.GetBfdTxInterval());
-    Store32(p + kIfBfdMinRxInterval, iface.GetBfdMinRxInterval());
-    Store32(p + kIfBfdMultiplier, iface.GetBfdMultiplier());
-    Store32(p + kIfBfdExtraValue, iface.GetBfdExtraValue());
-    Store32(p + kIfBfdDiscriminatorStart, iface.GetBfdDiscriminatorStart());
-    Store32(p + kIfBfdDiscriminatorEnd, iface.GetBfdDiscriminatorEnd());
-    p[kIfCcType] = ccType;
-    p[kIfBfdCvType] = cvType;
-    p[kIfDsAddressType] = dsType;
+    p[OV_LSPOAM_IFP_KIND] = m_adapter.GetInterfaceKindCode(iface.GetInterfaceId());
+    p[OV_LSPOAM_IFP_FLAGS] = static_cast<uint8_t>(iface.GetOamFlags() & ConfigLSPOAMInterface::kFlagMask);
+    p[OV_LSPOAM_IFP_REPLY_MODE] = replyMode;
+    p[OV_LSPOAM_IFP_FLAGS2] = padReply;
+    CopyIPv4(p + OV_LSPOAM_IFP_DEST, iface.GetEchoDestinationAddress());
+    Store32(p + OV_LSPOAM_IFP_PAD_LEN, iface.GetPadTlvLength());
+    Store32(p + OV_LSPOAM_IFP_VENDOR, iface.GetVendorTlvValue());
+    Store32(p + OV_LSPOAM_IFP_TIMEOUT, iface.GetEchoResponseTimeout());
+    Store32(p + OV_LSPOAM_IFP_INTERVAL, iface.GetEchoRequestInterval());
+    Store32(p + OV_LSPOAM_IFP_BFD_TX, iface.GetBfdTxInterval());
+    Store32(p + OV_LSPOAM_IFP_BFD_RX, iface.GetBfdMinRxInterval());
+    Store32(p + OV_LSPOAM_IFP_BFD_MULT, iface.GetBfdMultiplier());
+    Store32(p + OV_LSPOAM_IFP_BFD_FLAP, iface.GetBfdExtraValue());
+    Store32(p + OV_LSPOAM_IFP_DISC_MIN, iface.GetBfdDiscriminatorStart());
+    Store32(p + OV_LSPOAM_IFP_DISC_MAX, iface.GetBfdDiscriminatorEnd());
+    p[OV_LSPOAM_IFP_CC] = ccType;
+    p[OV_LSPOAM_IFP_CV] = cvType;
+    p[OV_LSPOAM_IFP_DS_TYPE] = dsType;
     if (iface.IsDsAddressNumbered()) {
-        CopyIPv4(p + kIfDsInterface, iface.GetDsInterfaceAddress());
+        CopyIPv4(p + OV_LSPOAM_IFP_DS_IFADDR, iface.GetDsInterfaceAddress());
     } else {
-        Store32(p + kIfDsInterface, iface.GetDsInterfaceIndex());
+        Store32(p + OV_LSPOAM_IFP_DS_IFADDR, iface.GetDsInterfaceIndex());
     }
-    CopyIPv4(p + kIfDsIpAddress, iface.GetDsIpAddress());
-    static_assert(kHeaderLength + kIfPayloadEnd == kInterfaceEnableLength, "interface enable frame");
+    CopyIPv4(p + OV_LSPOAM_IFP_DS_IP, iface.GetDsIpAddress());
     return kSuccess;
 }
 
@@ -305,9 +247,9 @@ int LSPOAMOvOSMessageHandler::BuildIfaceLearnedMsg(uint32_t routerId, uint32_t i
     if (m_adapter.GetHandler() == nullptr) return kNullPointer;
     out = Frame(kCodeInterface, subCode, kLearnedInfoRequestLength,
                 static_cast<uint16_t>(kLearnedInfoRequestLength - kHeaderLength));
-    client.Encode(&out[kHeaderLength + kReqClient]);
-    Store32(&out[kHeaderLength + kReqRouterId], routerId);
-    Store32(&out[kHeaderLength + kReqInterfaceId], interfaceId);
+    client.Encode(PayloadOf(out) + OV_LSPOAM_REQ_REQUESTER);
+    Store32(PayloadOf(out) + OV_LSPOAM_REQ_ROUTER, routerId);
+    Store32(PayloadOf(out) + OV_LSPOAM_REQ_IFACE, interfaceId);
     return kSuccess;
 }
 
@@ -324,9 +266,9 @@ int LSPOAMOvOSMessageHandler::BuildPortParametersMsg(int type, uint32_t value, B
     if (m_adapter.GetHandler() == nullptr) return kNullPointer;
     if (type != 1) return kUnknownMsgSubCode;
     out = Frame(kCodePort, 1, kPortParametersLength, kPortParametersPayloadLength);
-    Store32(&out[kHeaderLength], value);
+    Store32(PayloadOf(out) + OV_LSPOAM_PORT_VALUE, value);
     const ConfigLSPOAMServer* server = m_adapter.GetServer();
-    out[kHeaderLength + 4] = server != nullptr ? server->GetPortParameterByte() : 0;
+    PayloadOf(out)[OV_LSPOAM_PORT_OPTION] = server != nullptr ? server->GetPortParameterByte() : 0;
     return kSuccess;
 }
 
@@ -344,22 +286,21 @@ LSPOAMOvOSMessageHandler::Bytes LSPOAMOvOSMessageHandler::BuildObjectRequest(uin
 {
     const std::size_t total = kObjectRequestFixedLength + 4 * ids.size();
     Bytes out(total, 0);
-    out[0] = kApplicationId;
-    out[1] = port;
     // Both lengths count everything after the frame header: this request's
-    // reader takes its payload length from the message header that way.
-    Store16(&out[2], static_cast<uint16_t>(total - OV_FRAME_HDR_LEN));
-    out[6] = kCodeInterface;
-    out[7] = kLearnedInfo;
-    Store16(&out[10], static_cast<uint16_t>(total - OV_FRAME_HDR_LEN));
-    Store32(&out[kObjContext], 0);
-    Store16(&out[kObjReserved], 0);
-    Store16(&out[kObjInfoType], kInfoTypeSbfdResponder);
-    Store16(&out[kObjFlags], 0);
-    out[kObjLastFlag] = 0;
-    Store32(&out[kObjRecordCount], 0);
-    Store32(&out[kObjIdCount], static_cast<uint32_t>(ids.size()));
-    for (std::size_t i = 0; i < ids.size(); ++i) Store32(&out[kObjIds + 4 * i], ids[i]);
+    // reader takes its payload length from the message header that way. It
+    // takes no sequence number.
+    const ov_frame_hdr frame{kApplicationId, port, static_cast<uint16_t>(total - OV_FRAME_HDR_LEN)};
+    const ov_msg_hdr message{0, kCodeInterface, kLearnedInfo, 0, 0, static_cast<uint16_t>(total - OV_FRAME_HDR_LEN)};
+    ov_frame_head_write(out.data(), &frame, &message);
+    uint8_t* p = PayloadOf(out);
+    Store32(p + OV_LSPOAM_OBJ_WORD, 0);
+    Store16(p + OV_LSPOAM_OBJ_VERSION, 0);
+    Store16(p + OV_LSPOAM_OBJ_TYPE, OV_LSPOAM_INFO_SBFD_RESPONDER);
+    Store16(p + OV_LSPOAM_OBJ_FLAGS, 0);
+    p[OV_LSPOAM_OBJ_LAST] = 0;
+    Store32(p + OV_LSPOAM_OBJ_RECORDS, 0);
+    Store32(p + OV_LSPOAM_OBJ_ID_COUNT, static_cast<uint32_t>(ids.size()));
+    for (std::size_t i = 0; i < ids.size(); ++i) Store32(p + OV_LSPOAM_OBJ_IDS + 4 * i, ids[i]);
     return out;
 }
 
@@ -373,7 +314,7 @@ int LSPOAMOvOSMessageHandler::SendObjectRequest(const std::vector<uint32_t>& ids
 // ---- triggers ----
 
 int LSPOAMOvOSMessageHandler::SendTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface,
-                                          uint32_t type, const uint8_t (&attributes)[20],
+                                          uint32_t type, const uint8_t (&attributes)[OV_LSPOAM_TRG_PARAMS_LEN],
                                           const ELSPOAMLearnedTriggerItemList& items)
 {
     // Pings and traceroutes are answered once the fragment with the last
@@ -387,21 +328,19 @@ int LSPOAMOvOSMessageHandler::SendTrigger(const ConfigLSPOAMRouter& router, cons
         const std::size_t n = std::min(kTriggerMaxItems, total - sent);
         const std::size_t length = kTriggerFixedLength + kTriggerItemLength * n;
         Bytes out = Frame(kCodeInterface, kTrigger, length, static_cast<uint16_t>(length - kHeaderLength));
-        uint8_t* p = &out[kHeaderLength];
-        Store32(p + kReqRouterId, router.GetLocalId());
-        Store32(p + kReqInterfaceId, iface.GetLocalId());
-        Store32(p + kTrigType, type);
-        Store16(p + kTrigLastFragment, markLast && sent + n == total ? 1 : 0);
-        std::memcpy(p + kTrigAttributes, attributes, sizeof attributes);
-        Store32(p + kTrigItemCount, static_cast<uint32_t>(n));
+        uint8_t* p = PayloadOf(out);
+        Store32(p + OV_LSPOAM_REQ_ROUTER, router.GetLocalId());
+        Store32(p + OV_LSPOAM_REQ_IFACE, iface.GetLocalId());
+        Store32(p + OV_LSPOAM_TRG_TYPE, type);
+        Store16(p + OV_LSPOAM_TRG_FLAGS, markLast && sent + n == total ? OV_LSPOAM_TRG_LAST : 0);
+        std::memcpy(p + OV_LSPOAM_TRG_PARAMS, attributes, sizeof attributes);
+        Store32(p + OV_LSPOAM_TRG_COUNT, static_cast<uint32_t>(n));
         for (std::size_t i = 0; i < n; ++i, ++item) {
-            uint8_t* slot = p + kTrigItems + kTriggerItemLength * i;
-            Store32(slot, item->GetAuxValue2());
-            Store32(slot + 4, item->GetAuxValue1());
-            Store32(slot + 8, item->GetTunnelId());
+            uint8_t* slot = p + OV_LSPOAM_TRG_TUNNELS + kTriggerItemLength * i;
+            Store32(slot + OV_LSPOAM_TRG_AUX2, item->GetAuxValue2());
+            Store32(slot + OV_LSPOAM_TRG_AUX1, item->GetAuxValue1());
+            Store32(slot + OV_LSPOAM_TRG_TUNNEL_ID, item->GetTunnelId());
         }
-        static_assert(kTriggerFixedLength + kTriggerItemLength * kTriggerMaxItems == kTriggerBufferLength,
-                      "a full trigger fragment fills the buffer");
         result = Send(out);
         sent += n;
     }
@@ -414,8 +353,8 @@ int LSPOAMOvOSMessageHandler::SendPauseResumeEchoReplyTriggerMsg(
 {
     if (items.empty()) return kNullPointer;
     if (a.GetPauseResume() > ELSPOAMPauseResumeReplyTriggerAttribute::kResume) return kInvalidParameter;
-    uint8_t attributes[20] = {};
-    Store32(attributes, a.GetPauseResume());
+    uint8_t attributes[OV_LSPOAM_TRG_PARAMS_LEN] = {};
+    Store32(attributes + OV_LSPOAM_TR_PAUSE, a.GetPauseResume());
     return SendTrigger(router, iface, kTriggerPauseResumeReply, attributes, items);
 }
 
@@ -424,14 +363,14 @@ int LSPOAMOvOSMessageHandler::SendSetResetEchoReturnCodeTriggerMsg(
     const ELSPOAMSetResetEchoReturnCodeTriggerAttribute& a)
 {
     if (items.empty()) return kNullPointer;
-    uint8_t attributes[20] = {};
+    uint8_t attributes[OV_LSPOAM_TRG_PARAMS_LEN] = {};
     switch (a.GetSetReturnCode()) {
     case 1:
-        attributes[0] = 0;
-        attributes[1] = a.GetReturnCode();
-        attributes[2] = a.GetReturnSubCode();
+        attributes[OV_LSPOAM_TC_RESET] = 0;
+        attributes[OV_LSPOAM_TC_RC] = a.GetReturnCode();
+        attributes[OV_LSPOAM_TC_RSC] = a.GetReturnSubCode();
         break;
-    case 0: attributes[0] = 1; break;
+    case 0: attributes[OV_LSPOAM_TC_RESET] = 1; break;
     default: return kInvalidParameter;
     }
     return SendTrigger(router, iface, kTriggerSetResetReturnCode, attributes, items);
@@ -443,9 +382,9 @@ int LSPOAMOvOSMessageHandler::SendBFDPauseResumeTriggerMsg(const ConfigLSPOAMRou
                                                           const ELSPOAMPauseResumeBFDPDUTriggerAttribute& a)
 {
     if (items.empty()) return kNullPointer;
-    uint8_t attributes[20] = {};
-    if (!Map(a.GetDirection(), {{0, 1}, {1, 2}, {2, 3}}, attributes[0]) ||
-        !Map(a.GetPauseResume(), {{0, 1}, {1, 2}}, attributes[1])) {
+    uint8_t attributes[OV_LSPOAM_TRG_PARAMS_LEN] = {};
+    if (!Map(a.GetDirection(), {{0, 1}, {1, 2}, {2, 3}}, attributes[OV_LSPOAM_TB_DIRECTION]) ||
+        !Map(a.GetPauseResume(), {{0, 1}, {1, 2}}, attributes[OV_LSPOAM_TB_ACTION])) {
         return kInvalidParameter;
     }
     return SendTrigger(router, iface, kTriggerPauseResumeBfd, attributes, items);
@@ -458,15 +397,16 @@ int LSPOAMOvOSMessageHandler::SendLSPPingTriggerMsg(const ConfigLSPOAMRouter& ro
 {
     if (items.empty()) return kNullPointer;
     if (a.GetReplyMode() > 3 || a.GetPadTlvReplyAction() > 1) return kInvalidParameter;
-    uint8_t attributes[20] = {};
-    attributes[0] = static_cast<uint8_t>((a.GetValidateFec() ? 0x01 : 0) | (a.GetIncludePadTlv() ? 0x02 : 0) |
-                                         (a.GetPadTlvReplyAction() == 0 ? 0x04 : 0) |
-                                         (a.GetIncludeVendorTlv() ? 0x08 : 0));
-    attributes[1] = static_cast<uint8_t>(a.GetReplyMode() + 1);  // RFC 4379 reply modes 1 to 4
-    CopyIPv4(attributes + 4, a.GetDestinationAddress());
-    Store32(attributes + 8, a.GetEchoResponseTimeout());
-    Store32(attributes + 12, a.GetPadTlvLength());
-    Store32(attributes + 16, a.GetVendorTlvValue());
+    uint8_t attributes[OV_LSPOAM_TRG_PARAMS_LEN] = {};
+    attributes[OV_LSPOAM_TP_FLAGS] = static_cast<uint8_t>(
+        (a.GetValidateFec() ? OV_LSPOAM_TP_VALIDATE : 0) | (a.GetIncludePadTlv() ? OV_LSPOAM_TP_PAD : 0) |
+        (a.GetPadTlvReplyAction() == 0 ? OV_LSPOAM_TP_DROP_PAD : 0) |
+        (a.GetIncludeVendorTlv() ? OV_LSPOAM_TP_VENDOR_ON : 0));
+    attributes[OV_LSPOAM_TP_REPLY_MODE] = static_cast<uint8_t>(a.GetReplyMode() + 1);  // RFC 4379 reply modes 1 to 4
+    CopyIPv4(attributes + OV_LSPOAM_TP_DEST, a.GetDestinationAddress());
+    Store32(attributes + OV_LSPOAM_TP_TIMEOUT, a.GetEchoResponseTimeout());
+    Store32(attributes + OV_LSPOAM_TP_PAD_LEN, a.GetPadTlvLength());
+    Store32(attributes + OV_LSPOAM_TP_VENDOR, a.GetVendorTlvValue());
     return SendTrigger(router, iface, kTriggerPing, attributes, items);
 }
 
@@ -477,16 +417,17 @@ int LSPOAMOvOSMessageHandler::SendLSPTracertTriggerMsg(const ConfigLSPOAMRouter&
 {
     if (items.empty()) return kNullPointer;
     if (a.GetDsAddressType() > 3) return kInvalidParameter;
-    uint8_t attributes[20] = {};
-    attributes[0] = static_cast<uint8_t>((a.GetIncludeDsmapTlv() ? 0x01 : 0) | (a.GetDsFlagI() ? 0x02 : 0) |
-                                         (a.GetDsFlagN() ? 0x04 : 0));
-    attributes[1] = a.GetMaxHops();
-    attributes[2] = static_cast<uint8_t>(1u << a.GetDsAddressType());
-    CopyIPv4(attributes + 4, a.GetDsIpAddress());
+    uint8_t attributes[OV_LSPOAM_TRG_PARAMS_LEN] = {};
+    attributes[OV_LSPOAM_TT_FLAGS] = static_cast<uint8_t>((a.GetIncludeDsmapTlv() ? OV_LSPOAM_TT_DSMAP : 0) |
+                                                          (a.GetDsFlagI() ? OV_LSPOAM_TT_DS_I : 0) |
+                                                          (a.GetDsFlagN() ? OV_LSPOAM_TT_DS_N : 0));
+    attributes[OV_LSPOAM_TT_MAX_HOPS] = a.GetMaxHops();
+    attributes[OV_LSPOAM_TT_DS_TYPE] = static_cast<uint8_t>(1u << a.GetDsAddressType());
+    CopyIPv4(attributes + OV_LSPOAM_TT_DS_IP, a.GetDsIpAddress());
     if (a.IsDsAddressNumbered()) {
-        CopyIPv4(attributes + 8, a.GetDsInterfaceAddress());
+        CopyIPv4(attributes + OV_LSPOAM_TT_DS_IF, a.GetDsInterfaceAddress());
     } else {
-        Store32(attributes + 8, a.GetDsInterfaceIndex());
+        Store32(attributes + OV_LSPOAM_TT_DS_IF, a.GetDsInterfaceIndex());
     }
     return SendTrigger(router, iface, kTriggerTraceRoute, attributes, items);
 }
@@ -533,7 +474,7 @@ int LSPOAMOvOSMessageHandler::HandleRouterMsg(const Reply& reply)
     int result = kSuccess;
     switch (reply.subCode) {
     case kEnable:
-        if (reply.payloadLength != 8 || reply.present < 8) {
+        if (reply.payloadLength != OV_LSPOAM_ROUTER_SET_LEN || reply.present < OV_LSPOAM_ROUTER_SET_LEN) {
             result = kBadMsgLength;
         } else {
             ReportReturnCode(reply, "RtrMsg Enable Recv'd", true);
@@ -541,7 +482,7 @@ int LSPOAMOvOSMessageHandler::HandleRouterMsg(const Reply& reply)
         if (result != kSuccess) m_adapter.TraceResult("HandleRouterMsgCodeEnable", result, 7);
         return result;
     case kDisable:
-        if (reply.payloadLength != 4 || reply.present < 4) {
+        if (reply.payloadLength != OV_LSPOAM_ROUTER_UNSET_LEN || reply.present < OV_LSPOAM_ROUTER_UNSET_LEN) {
             result = kBadMsgLength;
         } else {
             ReportReturnCode(reply, "RtrMsg Disable Recv'd", true);
@@ -572,7 +513,7 @@ int LSPOAMOvOSMessageHandler::HandleInterfaceMsg(const Reply& reply)
         if (result != kSuccess) m_adapter.TraceResult("HandleInterfaceMsgCodeEnable", result, 7);
         return result;
     case kDisable:
-        if (reply.payloadLength != 8 || reply.present < 8) {
+        if (reply.payloadLength != OV_LSPOAM_IF_UNSET_LEN || reply.present < OV_LSPOAM_IF_UNSET_LEN) {
             result = kBadMsgLength;
         } else {
             ReportReturnCode(reply, "IFMsg Disable Recv'd", false);
@@ -669,11 +610,14 @@ int LSPOAMOvOSMessageHandler::HandleLSPOAMMsg(const uint8_t* frame, std::size_t 
     }
     Reply reply;
     reply.header = frame + offset;
-    reply.code = reply.header[2];
-    reply.subCode = reply.header[3];
-    reply.returnCode = reply.header[4];
-    reply.option = reply.header[5];
-    reply.payloadLength = Load16(reply.header + 6);
+    ov_msg_hdr header;
+    std::memcpy(&header, reply.header, sizeof header);
+    ov_msg_hdr_ntoh(&header);
+    reply.code = header.code;
+    reply.subCode = header.subcode;
+    reply.returnCode = header.rc;
+    reply.option = header.option;
+    reply.payloadLength = header.length;
     reply.payload = reply.header + OV_MSG_HDR_LEN;
     reply.present = length - offset - OV_MSG_HDR_LEN;
     switch (reply.code) {

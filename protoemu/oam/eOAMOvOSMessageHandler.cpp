@@ -56,20 +56,9 @@ void CopyValue(uint8_t* out, std::size_t n, const EmProto_EBlob& value)
     if (have != 0) std::memcpy(out, value.GetData(), have);
 }
 
-// Sizes of the link event TLVs (57.5.3).
-constexpr std::size_t kSymbolPeriodTLV = 32;
-constexpr std::size_t kFrameTLV = 12;
-constexpr std::size_t kFramePeriodTLV = 12;
-constexpr std::size_t kFrameSecondsTLV = 8;
-constexpr std::size_t kOrgSpecEventHeader = 6;
-
-enum EventTLVType : uint8_t {
-    kTypeSymbolPeriod = 1,
-    kTypeFrame = 2,
-    kTypeFramePeriod = 3,
-    kTypeFrameSeconds = 4,
-    kTypeOrgSpecific = 254,
-};
+// The payload of a message being built: fields at their offsets of
+// ov_wire_oam.h.
+uint8_t* PayloadOf(Bytes& frame) { return frame.data() + OV_MSG_OFF_PAYLOAD; }
 
 const char* LinkDecoderName(uint8_t subCode)
 {
@@ -200,7 +189,21 @@ std::string OAMOvOSMessageHandler::HexDump(const std::string& label, const uint8
 
 uint16_t OAMOvOSMessageHandler::StatusReplyLength(uint8_t subCode)
 {
-    static constexpr uint16_t kLengths[] = {0, 0, 4, 12, 8, 16, 8, 10, 10, 20, 16, 8, 4, 4, 6};
+    static constexpr uint16_t kLengths[] = {0,
+                                            0,
+                                            OV_LINKOAM_LINK_STATED,
+                                            OV_LINKOAM_IF_ENABLE_STATED,
+                                            OV_LINKOAM_IF_DISABLE_STATED,
+                                            OV_LINKOAM_INFO_STATED,
+                                            OV_LINKOAM_EVENT_STATED,
+                                            OV_LINKOAM_VALUE_STATED,
+                                            OV_LINKOAM_VALUE_STATED,
+                                            OV_LINKOAM_ADVANCE_STATED,
+                                            OV_LINKOAM_UPDATED_STATED,
+                                            OV_LINKOAM_EVENT_STATED,
+                                            OV_LINKOAM_LINK_STATED,
+                                            OV_LINKOAM_LINK_STATED,
+                                            OV_LINKOAM_PDU_START_STATED};
     return subCode < std::size(kLengths) ? kLengths[subCode] : 0;
 }
 
@@ -209,21 +212,11 @@ uint16_t OAMOvOSMessageHandler::StatusReplyLength(uint8_t subCode)
 Bytes OAMOvOSMessageHandler::Frame(uint8_t subCode, std::size_t total, uint16_t payloadLength)
 {
     Bytes out(total, 0);
-    ov_frame_hdr frame{};
-    frame.app_id = kApplicationId;
-    frame.port = PortNumber();
-    frame.length = static_cast<uint16_t>(total - OV_FRAME_HDR_LEN);
-    ov_msg_hdr message{};
-    message.seq = m_sequence.fetch_add(1);
-    message.code = kCodeLink;
-    message.sub_code = subCode;
+    const ov_frame_hdr frame{kApplicationId, PortNumber(), static_cast<uint16_t>(total - OV_FRAME_HDR_LEN)};
     // The length the daemon expects per message kind; it need not count the
     // variable part that follows.
-    message.length = payloadLength;
-    EmProto_eHal::DaemonHeaderToNet(&frame);
-    EmProto_eHal::DaemonSubHeaderToNet(&message);
-    std::memcpy(out.data(), &frame, sizeof frame);
-    std::memcpy(out.data() + sizeof frame, &message, sizeof message);
+    const ov_msg_hdr message{m_sequence.fetch_add(1), kCodeLink, subCode, 0, 0, payloadLength};
+    ov_frame_head_write(out.data(), &frame, &message);
     return out;
 }
 
@@ -237,72 +230,76 @@ Bytes OAMOvOSMessageHandler::EventTLVs(const ConfigOAMLink& link, unsigned& coun
         return tlvs.data() + tlvs.size() - n;
     };
     if (const auto& t = link.GetErrSymbPeriodEventTLV(); t.IsEnabled()) {
-        uint8_t* p = grow(kSymbolPeriodTLV);
-        p[0] = kTypeSymbolPeriod;
-        const uint64_t values[] = {t.GetWindow(), t.GetThreshold(), t.GetErroredSymbols()};
-        std::memcpy(p + 8, values, sizeof values);  // the daemon reads these three in its own byte order
+        uint8_t* p = grow(OV_LINKOAM_SYMBOL_PERIOD_LEN);
+        p[OV_LINKOAM_ETLV_TYPE] = OV_LINKOAM_TLV_SYMBOL_PERIOD;
+        // The daemon reads these three in its own byte order.
+        const uint64_t window = t.GetWindow(), threshold = t.GetThreshold(), errored = t.GetErroredSymbols();
+        std::memcpy(p + OV_LINKOAM_SYM_WINDOW, &window, sizeof window);
+        std::memcpy(p + OV_LINKOAM_SYM_THRESHOLD, &threshold, sizeof threshold);
+        std::memcpy(p + OV_LINKOAM_SYM_ERRORED, &errored, sizeof errored);
     }
     if (const auto& t = link.GetErrFrameEventTLV(); t.IsEnabled()) {
-        uint8_t* p = grow(kFrameTLV);
-        p[0] = kTypeFrame;
-        Store16(p + 2, t.GetWindow());
-        Store32(p + 4, t.GetThreshold());
-        Store32(p + 8, t.GetErroredFrames());
+        uint8_t* p = grow(OV_LINKOAM_FRAME_LEN);
+        p[OV_LINKOAM_ETLV_TYPE] = OV_LINKOAM_TLV_FRAME;
+        Store16(p + OV_LINKOAM_FRM_WINDOW, t.GetWindow());
+        Store32(p + OV_LINKOAM_FRM_THRESHOLD, t.GetThreshold());
+        Store32(p + OV_LINKOAM_FRM_ERRORED, t.GetErroredFrames());
     }
     if (const auto& t = link.GetErrFramePeriodEventTLV(); t.IsEnabled()) {
-        uint8_t* p = grow(kFramePeriodTLV);
-        p[0] = kTypeFramePeriod;
-        Store16(p + 2, static_cast<uint16_t>(t.GetWindow()));
-        Store32(p + 4, t.GetThreshold());
-        Store32(p + 8, t.GetErroredFrames());
+        uint8_t* p = grow(OV_LINKOAM_FRAME_LEN);
+        p[OV_LINKOAM_ETLV_TYPE] = OV_LINKOAM_TLV_FRAME_PERIOD;
+        Store16(p + OV_LINKOAM_FRM_WINDOW, static_cast<uint16_t>(t.GetWindow()));
+        Store32(p + OV_LINKOAM_FRM_THRESHOLD, t.GetThreshold());
+        Store32(p + OV_LINKOAM_FRM_ERRORED, t.GetErroredFrames());
     }
     if (const auto& t = link.GetErrFrameSecSumEventTLV(); t.IsEnabled()) {
-        uint8_t* p = grow(kFrameSecondsTLV);
-        p[0] = kTypeFrameSeconds;
-        Store16(p + 2, t.GetWindow());
-        Store16(p + 4, t.GetThreshold());
-        Store16(p + 6, t.GetErroredFrameSeconds());
+        uint8_t* p = grow(OV_LINKOAM_FRAME_SECONDS_LEN);
+        p[OV_LINKOAM_ETLV_TYPE] = OV_LINKOAM_TLV_FRAME_SECONDS;
+        Store16(p + OV_LINKOAM_SEC_WINDOW, t.GetWindow());
+        Store16(p + OV_LINKOAM_SEC_THRESHOLD, t.GetThreshold());
+        Store16(p + OV_LINKOAM_SEC_ERRORED, t.GetErroredFrameSeconds());
     }
     if (const auto& t = link.GetOrgSpecEventTLV(); t.IsEnabled()) {
         const std::size_t n = t.GetLength();
-        uint8_t* p = grow(kOrgSpecEventHeader + n);
-        p[0] = kTypeOrgSpecific;
-        std::copy(t.GetOUI().begin(), t.GetOUI().end(), p + 1);
-        Store16(p + 4, static_cast<uint16_t>(n));
-        CopyValue(p + 6, n, t.GetValue());
+        uint8_t* p = grow(OV_LINKOAM_ORG_EVENT_HEAD + n);
+        p[OV_LINKOAM_ETLV_TYPE] = OV_LINKOAM_TLV_ORG_SPECIFIC;
+        std::copy(t.GetOUI().begin(), t.GetOUI().end(), p + OV_LINKOAM_ORG_EVENT_OUI);
+        Store16(p + OV_LINKOAM_ORG_EVENT_LENGTH, static_cast<uint16_t>(n));
+        CopyValue(p + OV_LINKOAM_ORG_EVENT_VALUE, n, t.GetValue());
     }
     return tlvs;
 }
 
 int OAMOvOSMessageHandler::BuildLinkMsg(const ConfigOAMLink& link, uint8_t subCode, Bytes& out)
 {
+    constexpr std::size_t kHead = kHeaderLength;
     // Every length is known before the frame takes its sequence number.
     switch (subCode) {
     case kInformation: {
-        std::size_t total = 28;
+        std::size_t total = kHead + OV_LINKOAM_INFO_TLVS;
         unsigned count = 0;
         for (auto it = link.GetOrgSpecInfoTLVList().Begin(); it != link.GetOrgSpecInfoTLVList().End(); ++it) {
             const ConfigOrgSpecInfoTLV* tlv = link.GetOrgSpecInfoTLVList().GetItem(it);
             if (tlv == nullptr || !tlv->IsEnabled()) continue;
-            total += 4 + tlv->GetLength();
+            total += OV_LINKOAM_ORG_INFO_HEAD + tlv->GetLength();
             ++count;
         }
         if (total > kMaxMessage) return kInvalidParameters;
-        out = Frame(subCode, total, 16);
-        uint8_t* p = out.data();
-        CopyValue(p + 16, 6, link.GetMacAddress().GetBlob());
-        p[22] = link.GetInfoPduRate();
-        p[23] = link.GetInformationByte();
-        Store16(p + 24, static_cast<uint16_t>(link.GetOptionBits() & 0x3FF));
-        Store16(p + 26, static_cast<uint16_t>(count));
-        std::size_t at = 28;
+        out = Frame(subCode, total, OV_LINKOAM_INFO_STATED);
+        uint8_t* p = PayloadOf(out);
+        CopyValue(p + OV_LINKOAM_INFO_MAC, 6, link.GetMacAddress().GetBlob());
+        p[OV_LINKOAM_INFO_PDU_RATE] = link.GetInfoPduRate();
+        p[OV_LINKOAM_INFO_BYTE] = link.GetInformationByte();
+        Store16(p + OV_LINKOAM_INFO_OPTIONS, static_cast<uint16_t>(link.GetOptionBits() & 0x3FF));
+        Store16(p + OV_LINKOAM_INFO_TLV_COUNT, static_cast<uint16_t>(count));
+        uint8_t* at = p + OV_LINKOAM_INFO_TLVS;
         for (auto it = link.GetOrgSpecInfoTLVList().Begin(); it != link.GetOrgSpecInfoTLVList().End(); ++it) {
             const ConfigOrgSpecInfoTLV* tlv = link.GetOrgSpecInfoTLVList().GetItem(it);
             if (tlv == nullptr || !tlv->IsEnabled()) continue;
-            p[at] = tlv->GetLength();
-            std::copy(tlv->GetOUI().begin(), tlv->GetOUI().end(), p + at + 1);
-            CopyValue(p + at + 4, tlv->GetLength(), tlv->GetValue());
-            at += 4 + tlv->GetLength();
+            at[OV_LINKOAM_ORG_INFO_LENGTH] = tlv->GetLength();
+            std::copy(tlv->GetOUI().begin(), tlv->GetOUI().end(), at + OV_LINKOAM_ORG_INFO_OUI);
+            CopyValue(at + OV_LINKOAM_ORG_INFO_VALUE, tlv->GetLength(), tlv->GetValue());
+            at += OV_LINKOAM_ORG_INFO_HEAD + tlv->GetLength();
         }
         break;
     }
@@ -310,67 +307,71 @@ int OAMOvOSMessageHandler::BuildLinkMsg(const ConfigOAMLink& link, uint8_t subCo
     case kUpdatedParameters: {
         unsigned count = 0;
         const Bytes tlvs = EventTLVs(link, count);
-        const std::size_t head = subCode == kEvent ? 20 : 28;
-        out = Frame(subCode, head + tlvs.size(), subCode == kEvent ? 8 : 16);
-        uint8_t* p = out.data();
+        const std::size_t head = subCode == kEvent ? OV_LINKOAM_EVENT_TLVS : OV_LINKOAM_UPD_TLVS;
+        out = Frame(subCode, kHead + head + tlvs.size(),
+                    subCode == kEvent ? OV_LINKOAM_EVENT_STATED : OV_LINKOAM_UPDATED_STATED);
+        uint8_t* p = PayloadOf(out);
         if (subCode == kEvent) {
-            Store16(p + 16, link.GetEventWord());
-            p[18] = link.GetEventByte();
-            p[19] = static_cast<uint8_t>(Flags(link, kEventFlags));
+            Store16(p + OV_LINKOAM_EVENT_WORD, link.GetEventWord());
+            p[OV_LINKOAM_EVENT_BYTE] = link.GetEventByte();
+            p[OV_LINKOAM_EVENT_FLAGS] = static_cast<uint8_t>(Flags(link, kEventFlags));
         } else {
-            Store32(p + 16, Flags(link, kUpdatedFlags));
-            Store16(p + 20, link.GetEventWord());
-            Store16(p + 22, link.GetRevision());
-            p[24] = static_cast<uint8_t>(count);
+            Store32(p + OV_LINKOAM_UPD_FLAGS, Flags(link, kUpdatedFlags));
+            Store16(p + OV_LINKOAM_UPD_EVENT_WORD, link.GetEventWord());
+            Store16(p + OV_LINKOAM_UPD_REVISION, link.GetRevision());
+            p[OV_LINKOAM_UPD_TLV_COUNT] = static_cast<uint8_t>(count);
         }
-        std::copy(tlvs.begin(), tlvs.end(), out.begin() + static_cast<std::ptrdiff_t>(head));
+        std::copy(tlvs.begin(), tlvs.end(), p + head);
         break;
     }
     case kAdvance: {
-        out = Frame(subCode, 32, 20);
-        uint8_t* p = out.data();
-        Store16(p + 16, link.GetMaxOamPduSize());
-        Store16(p + 18, link.GetRevision());
-        Store32(p + 20, link.GetVendorSpecificInfo());
-        Store16(p + 24, link.GetEtherType());
-        Store16(p + 26, static_cast<uint16_t>(Flags(link, kAdvanceFlags)));
-        p[28] = link.GetOamVersion();
-        std::copy(link.GetOUI().begin(), link.GetOUI().end(), p + 29);
+        out = Frame(subCode, kHead + OV_LINKOAM_ADVANCE_LEN, OV_LINKOAM_ADVANCE_STATED);
+        uint8_t* p = PayloadOf(out);
+        Store16(p + OV_LINKOAM_ADV_MAX_PDU_SIZE, link.GetMaxOamPduSize());
+        Store16(p + OV_LINKOAM_ADV_REVISION, link.GetRevision());
+        Store32(p + OV_LINKOAM_ADV_VENDOR_INFO, link.GetVendorSpecificInfo());
+        Store16(p + OV_LINKOAM_ADV_ETHER_TYPE, link.GetEtherType());
+        Store16(p + OV_LINKOAM_ADV_FLAGS, static_cast<uint16_t>(Flags(link, kAdvanceFlags)));
+        p[OV_LINKOAM_ADV_OAM_VERSION] = link.GetOamVersion();
+        std::copy(link.GetOUI().begin(), link.GetOUI().end(), p + OV_LINKOAM_ADV_OUI);
         break;
     }
     case kEventPDUStart: {
-        out = Frame(subCode, 20, 8);
-        Store16(&out[16], link.GetEventWord());
-        out[18] = link.GetEventByte();
-        out[19] = static_cast<uint8_t>(Flags(link, kEventFlags));
+        out = Frame(subCode, kHead + OV_LINKOAM_EVENT_TLVS, OV_LINKOAM_EVENT_STATED);
+        uint8_t* p = PayloadOf(out);
+        Store16(p + OV_LINKOAM_EVENT_WORD, link.GetEventWord());
+        p[OV_LINKOAM_EVENT_BYTE] = link.GetEventByte();
+        p[OV_LINKOAM_EVENT_FLAGS] = static_cast<uint8_t>(Flags(link, kEventFlags));
         break;
     }
     case kOrgSpecPDUStart:
     case kEnableLoopbackPDUStart:
     case kDisableLoopbackPDUStart: {
-        out = Frame(subCode, 18, 6);
+        out = Frame(subCode, kHead + OV_LINKOAM_PDU_START_LEN, OV_LINKOAM_PDU_START_STATED);
         const uint8_t rate = subCode == kOrgSpecPDUStart         ? link.GetOrgSpecPduRate()
                              : subCode == kEnableLoopbackPDUStart ? link.GetEnableLoopbackPduRate()
                                                                   : link.GetDisableLoopbackPduRate();
         const unsigned bit = subCode == kOrgSpecPDUStart ? 23 : (subCode == kEnableLoopbackPDUStart ? 21 : 22);
-        out[16] = rate;
-        out[17] = link.GetOptionBit(bit) ? 1 : 0;
+        uint8_t* p = PayloadOf(out);
+        p[OV_LINKOAM_PDU_RATE] = rate;
+        p[OV_LINKOAM_PDU_OPTION] = link.GetOptionBit(bit) ? 1 : 0;
         break;
     }
     case kVarReqPDUStart: {
-        out = Frame(subCode, 22, 6);
-        out[16] = link.GetVarRequestPduRate();
-        out[17] = link.GetVarRequestBranch();
-        Store16(&out[18], link.GetVarRequestLeaf());
-        out[20] = link.GetOptionBit(24) ? 1 : 0;
+        out = Frame(subCode, kHead + OV_LINKOAM_VRQ_START_LEN, OV_LINKOAM_PDU_START_STATED);
+        uint8_t* p = PayloadOf(out);
+        p[OV_LINKOAM_PDU_RATE] = link.GetVarRequestPduRate();
+        p[OV_LINKOAM_VRQ_BRANCH] = link.GetVarRequestBranch();
+        Store16(p + OV_LINKOAM_VRQ_LEAF, link.GetVarRequestLeaf());
+        p[OV_LINKOAM_VRQ_OPTION] = link.GetOptionBit(24) ? 1 : 0;
         break;
     }
     case kStartInfoPDU: {
-        out = Frame(subCode, 17, 5);
-        out[16] = link.GetInfoPduRate();
+        out = Frame(subCode, kHead + OV_LINKOAM_INFO_START_LEN, OV_LINKOAM_INFO_START_STATED);
+        PayloadOf(out)[OV_LINKOAM_PDU_RATE] = link.GetInfoPduRate();
         break;
     }
-    case kLinkDisable: out = Frame(subCode, 20, 4); break;
+    case kLinkDisable: out = Frame(subCode, kHead + OV_LINKOAM_LINK_DISABLE_LEN, OV_LINKOAM_LINK_STATED); break;
     case kEventPDUStop:
     case kRestartDiscovery:
     case kOrgSpecPDUStop:
@@ -379,10 +380,10 @@ int OAMOvOSMessageHandler::BuildLinkMsg(const ConfigOAMLink& link, uint8_t subCo
     case kVarReqPDUStop:
     case kLinkFaultEnable:
     case kLinkFaultDisable:
-    case kStopInfoPDU: out = Frame(subCode, 16, 4); break;
+    case kStopInfoPDU: out = Frame(subCode, kHead + OV_LINKOAM_LINK_LEN, OV_LINKOAM_LINK_STATED); break;
     default: return kBadSubCode;
     }
-    Store32(&out[12], link.GetLocalId());
+    Store32(PayloadOf(out) + OV_LINKOAM_LINK, link.GetLocalId());
     return kOk;
 }
 
@@ -394,15 +395,19 @@ int OAMOvOSMessageHandler::BuildInterfaceMsg(const ConfigOAMInterface& iface, bo
     iface.GetIDPath(path);
     const ConfigOAMLink* link = root->FindLink(path, ConfigOAMServer::kMatchPrefix);
     if (link == nullptr) return kAncestorNotEnabled;
-    out = Frame(enable ? kInterfaceEnable : kInterfaceDisable, enable ? 156 : 20, enable ? 12 : 8);
-    Store32(&out[12], link->GetLocalId());
-    Store32(&out[16], iface.GetLocalId());
+    out = Frame(enable ? kInterfaceEnable : kInterfaceDisable,
+                kHeaderLength + (enable ? OV_LINKOAM_IF_ENABLE_LEN : OV_LINKOAM_IF_DISABLE_LEN),
+                enable ? OV_LINKOAM_IF_ENABLE_STATED : OV_LINKOAM_IF_DISABLE_STATED);
+    uint8_t* p = PayloadOf(out);
+    Store32(p + OV_LINKOAM_LINK, link->GetLocalId());
+    Store32(p + OV_LINKOAM_IF_INDEX, iface.GetLocalId());
     if (enable) {
-        Store32(&out[20], iface.GetInterfaceId());
+        Store32(p + OV_LINKOAM_IF_ID, iface.GetInterfaceId());
         // NUL-padded, not terminated when the description fills the field.
         if (const EmProto_EInterfaceItem* item = root->FindPortInterface(iface.GetInterfaceId())) {
             const std::string& description = item->GetDescription();
-            std::memcpy(&out[24], description.data(), std::min(description.size(), kInterfaceDescriptionLength));
+            std::memcpy(p + OV_LINKOAM_IF_DESCRIPTION, description.data(),
+                        std::min(description.size(), kInterfaceDescriptionLength));
         }
     }
     return kOk;
@@ -412,27 +417,29 @@ int OAMOvOSMessageHandler::BuildLinkRespDBMsg(const ConfigOAMLink& link, const C
                                               Bytes& out)
 {
     const uint8_t width = container.GetWidth();
-    out = Frame(kVarRespContainer, 25u + width, 10);
-    uint8_t* p = out.data();
-    Store32(p + 12, link.GetLocalId());
-    p[16] = container.GetBranch();
-    p[17] = container.IsIndication() ? 1 : 0;
-    p[19] = width;
-    Store16(p + 20, container.GetLeaf());
+    out = Frame(kVarRespContainer, kHeaderLength + OV_LINKOAM_VRC_VALUE + width + OV_LINKOAM_VALUE_TAIL,
+                OV_LINKOAM_VALUE_STATED);
+    uint8_t* p = PayloadOf(out);
+    Store32(p + OV_LINKOAM_LINK, link.GetLocalId());
+    p[OV_LINKOAM_VRC_BRANCH] = container.GetBranch();
+    p[OV_LINKOAM_VRC_INDICATION] = container.IsIndication() ? 1 : 0;
+    p[OV_LINKOAM_VRC_WIDTH] = width;
+    Store16(p + OV_LINKOAM_VRC_LEAF, container.GetLeaf());
     // A variable indication carries no value (57.6.3): its bytes stay 0.
-    if (!container.IsIndication()) CopyValue(p + 22, width, container.GetValue());
+    if (!container.IsIndication()) CopyValue(p + OV_LINKOAM_VRC_VALUE, width, container.GetValue());
     return kOk;
 }
 
 int OAMOvOSMessageHandler::BuildLinkOrgTlvMsg(const ConfigOAMLink& link, const ConfigOrgSpecTLV& tlv, Bytes& out)
 {
     const std::size_t n = tlv.GetLength();
-    out = Frame(kOrgSpecTLV, 25 + n, 10);
-    uint8_t* p = out.data();
-    Store32(p + 12, link.GetLocalId());
-    std::copy(tlv.GetOUI().begin(), tlv.GetOUI().end(), p + 16);
-    Store16(p + 20, static_cast<uint16_t>(n));
-    CopyValue(p + 22, n, tlv.GetValue());
+    out = Frame(kOrgSpecTLV, kHeaderLength + OV_LINKOAM_OTLV_VALUE + n + OV_LINKOAM_VALUE_TAIL,
+                OV_LINKOAM_VALUE_STATED);
+    uint8_t* p = PayloadOf(out);
+    Store32(p + OV_LINKOAM_LINK, link.GetLocalId());
+    std::copy(tlv.GetOUI().begin(), tlv.GetOUI().end(), p + OV_LINKOAM_OTLV_OUI);
+    Store16(p + OV_LINKOAM_OTLV_LENGTH, static_cast<uint16_t>(n));
+    CopyValue(p + OV_LINKOAM_OTLV_VALUE, n, tlv.GetValue());
     return kOk;
 }
 
@@ -443,36 +450,40 @@ int OAMOvOSMessageHandler::BuildLinkLearnedMsg(const ConfigOAMLink& link,
     if (Root() == nullptr) return kAncestorNotEnabled;
     switch (subCode) {
     case kDiscLearned:
-    case kEventLearned: out = Frame(subCode, 148, 136); break;
-    case kLoopbackLearned:
+    case kEventLearned: out = Frame(subCode, kHeaderLength + OV_LINKOAM_REQ_LEN, OV_LINKOAM_REQ_STATED); break;
+    case kLoopbackLearned: {
         if (params == nullptr) return kNullPointer;
-        out = Frame(subCode, 156, 140);
-        Store16(&out[148], params->GetInterval());
-        out[150] = params->GetLoopbackByte();
+        out = Frame(subCode, kHeaderLength + OV_LINKOAM_LB_REQ_LEN, OV_LINKOAM_REQ_LONG_STATED);
+        uint8_t* p = PayloadOf(out);
+        Store16(p + OV_LINKOAM_LB_INTERVAL, params->GetInterval());
+        p[OV_LINKOAM_LB_BYTE] = params->GetLoopbackByte();
         break;
+    }
     case kVarReqLearned: {
         if (params == nullptr) return kNullPointer;
         const auto& list = params->GetList();
-        const std::size_t total = 152 + 4 * static_cast<std::size_t>(list.GetCount());
+        const std::size_t total =
+            kHeaderLength + OV_LINKOAM_VR_ENTRIES + OV_LINKOAM_VR_ENTRY_LEN * static_cast<std::size_t>(list.GetCount());
         // Refused whole: a half list would read as the whole request.
         if (total > kMaxMessage) return kInvalidParameters;
-        out = Frame(subCode, total, 140);
-        Store16(&out[148], params->GetRequestValue());
-        Store16(&out[150], static_cast<uint16_t>(list.GetCount()));
-        std::size_t at = 152;
+        out = Frame(subCode, total, OV_LINKOAM_REQ_LONG_STATED);
+        uint8_t* p = PayloadOf(out);
+        Store16(p + OV_LINKOAM_VR_VALUE, params->GetRequestValue());
+        Store16(p + OV_LINKOAM_VR_COUNT, static_cast<uint16_t>(list.GetCount()));
+        uint8_t* entry = p + OV_LINKOAM_VR_ENTRIES;
         for (auto it = list.Begin(); it != list.End(); ++it) {
             if (const ConfigVarReqLearnedParams* d = list.GetItem(it)) {
-                out[at] = d->GetBranch();
-                Store16(&out[at + 2], d->GetLeaf());
+                entry[OV_LINKOAM_VR_BRANCH] = d->GetBranch();
+                Store16(entry + OV_LINKOAM_VR_LEAF, d->GetLeaf());
             }
-            at += 4;
+            entry += OV_LINKOAM_VR_ENTRY_LEN;
         }
         break;
     }
     default: return kBadSubCode;
     }
-    client.Encode(&out[12]);
-    Store32(&out[144], link.GetLocalId());
+    client.Encode(PayloadOf(out) + OV_LINKOAM_REQUESTER);
+    Store32(PayloadOf(out) + OV_LINKOAM_REQ_LINK, link.GetLocalId());
     return kOk;
 }
 
@@ -508,7 +519,10 @@ int OAMOvOSMessageHandler::SendGlobalControlMsg(uint8_t code, uint8_t value)
     if (!m_thread->SendControl(code, value, port)) return kSendFailed;
     EmProto_ETrace* trace = Trace();
     if (trace != nullptr && trace->IsLevelEnabled(kTraceLowDebug)) {
-        const uint8_t sent[kHeaderLength] = {OV_APP_CONTROL, port, 0, 8, 0, 0, code, 0, 0, value, 0, 0};
+        uint8_t sent[kHeaderLength];
+        const ov_frame_hdr frame{OV_APP_CONTROL, port, OV_MSG_HDR_LEN};
+        const ov_msg_hdr message{0, code, 0, 0, value, 0};
+        ov_frame_head_write(sent, &frame, &message);
         trace->TraceString(kTraceLowDebug, HexDump("SendGlobalControlMsg", sent, sizeof sent));
     }
     return kOk;
@@ -685,14 +699,14 @@ int OAMOvOSMessageHandler::DispatchMsg(const uint8_t* frame, std::size_t length,
     }
     ov_msg_hdr header;
     std::memcpy(&header, frame + offset, sizeof header);
-    EmProto_eHal::DaemonSubHeaderToHost(&header);
+    ov_msg_hdr_ntoh(&header);
     const uint8_t* payload = frame + offset + sizeof header;
     const std::size_t available = length - static_cast<std::size_t>(offset) - sizeof header;
     switch (header.code) {
-    case kCodeLink: m_lastDecode = HandleLinkMsg(payload, available, header.sub_code, header.length); break;
+    case kCodeLink: m_lastDecode = HandleLinkMsg(payload, available, header.subcode, header.length); break;
     case kCodeTrace:
         m_lastDecode =
-            HandleTraceMsg(payload, available, header.sub_code, header.option, header.ret_code, header.length);
+            HandleTraceMsg(payload, available, header.subcode, header.option, header.rc, header.length);
         break;
     default:
         m_lastDecode = kBadCode;

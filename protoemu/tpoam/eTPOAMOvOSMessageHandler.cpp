@@ -19,19 +19,29 @@ namespace TPOAM {
 
 namespace {
 
-using EmProto_Wire::Store32;
+// The payload of a message being built: every field goes to its offset of
+// ov_wire_tpoam.h, big-endian (BE) or in the processor's order (NE).
+class Payload {
+public:
+    explicit Payload(uint8_t* payload) : m_p(payload) {}
+    void BE32(std::size_t at, uint32_t value) { EmProto_Wire::Store32(m_p + at, value); }
+    template <typename T>
+    void NE(std::size_t at, T value)
+    {
+        std::memcpy(m_p + at, &value, sizeof value);
+    }
+    void Byte(std::size_t at, uint8_t value) { m_p[at] = value; }
+    void Text(std::size_t at, const std::string& text, std::size_t field)
+    {
+        std::memcpy(m_p + at, text.data(), std::min(text.size(), field));
+    }
+    uint8_t* At(std::size_t at) { return m_p + at; }
 
-// Native (port processor order) stores of payload fields.
-template <typename T>
-void Native(uint8_t* p, T value)
-{
-    std::memcpy(p, &value, sizeof value);
-}
+private:
+    uint8_t* m_p;
+};
 
-void Text(uint8_t* p, const std::string& text, size_t field)
-{
-    std::memcpy(p, text.data(), std::min(text.size(), field));
-}
+Payload PayloadOf(TPOAMOvOSMessageHandler::Bytes& frame) { return Payload(frame.data() + OV_MSG_OFF_PAYLOAD); }
 
 // Maps an attribute value through {value -> byte} pairs; false when the
 // value is not listed.
@@ -60,22 +70,14 @@ TPOAMOvOSMessageHandler::TPOAMOvOSMessageHandler(uint8_t portNumber, EmProto_eHa
 {
 }
 
-TPOAMOvOSMessageHandler::Bytes TPOAMOvOSMessageHandler::Frame(uint8_t code, uint8_t subCode, int totalLength)
+TPOAMOvOSMessageHandler::Bytes TPOAMOvOSMessageHandler::Frame(uint8_t code, uint8_t subCode, int totalLength,
+                                                              uint8_t option)
 {
     Bytes out(static_cast<size_t>(totalLength), 0);
-    ov_frame_hdr frame{};
-    frame.app_id = kApplicationId;
-    frame.port = m_port;
-    frame.length = static_cast<uint16_t>(totalLength - 4);
-    ov_msg_hdr message{};
-    message.seq = m_sequence++;
-    message.code = code;
-    message.sub_code = subCode;
-    message.length = static_cast<uint16_t>(totalLength - kHeaderLength);
-    EmProto_eHal::DaemonHeaderToNet(&frame);
-    EmProto_eHal::DaemonSubHeaderToNet(&message);
-    std::memcpy(out.data(), &frame, sizeof frame);
-    std::memcpy(out.data() + sizeof frame, &message, sizeof message);
+    const ov_frame_hdr frame{kApplicationId, m_port, static_cast<uint16_t>(totalLength - OV_FRAME_HDR_LEN)};
+    const ov_msg_hdr message{m_sequence++, code, subCode, 0, option,
+                             static_cast<uint16_t>(totalLength - kHeaderLength)};
+    ov_frame_head_write(out.data(), &frame, &message);
     return out;
 }
 
@@ -96,12 +98,9 @@ int TPOAMOvOSMessageHandler::SendGlobalControlMsg(uint8_t code, uint8_t value)
 {
     if (m_sink) {
         Bytes frame(kHeaderLength, 0);
-        ov_frame_hdr header{};
-        EmProto_eHal::SetDaemonHeaderPort(&header, OV_APP_CONTROL, OV_MSG_HDR_LEN, m_port);
-        EmProto_eHal::DaemonHeaderToNet(&header);
-        std::memcpy(frame.data(), &header, sizeof header);
-        frame[6] = code;
-        frame[9] = value;
+        const ov_frame_hdr header{OV_APP_CONTROL, m_port, OV_MSG_HDR_LEN};
+        const ov_msg_hdr message{0, code, 0, 0, value, 0};
+        ov_frame_head_write(frame.data(), &header, &message);
         return Send(frame);
     }
     // The control frame carries no sequence number of this handler.
@@ -112,7 +111,8 @@ int TPOAMOvOSMessageHandler::SendGlobalControlMsg(uint8_t code, uint8_t value)
 int TPOAMOvOSMessageHandler::BuildPortParamsMsg(const ConfigTPOAMServer& server, Bytes& out)
 {
     out = Frame(kCodePort, 0, kPortParamsLength);
-    Native<uint16_t>(&out[12], server.GetHighPerformanceMode() ? 1 : 0);
+    PayloadOf(out).NE<uint16_t>(OV_TPOAM_PORT_FLAGS,
+                                server.GetHighPerformanceMode() ? OV_TPOAM_PORT_HIGH_PERFORMANCE : 0);
     return kOk;
 }
 
@@ -120,7 +120,7 @@ int TPOAMOvOSMessageHandler::BuildRouterMsg(const ConfigTPOAMRouter& router, uin
 {
     if (subCode != kEnable && subCode != kDisable) return kBadSubCode;
     out = Frame(kCodeRouter, subCode, kRouterLength);
-    Store32(&out[12], router.GetLocalId());
+    PayloadOf(out).BE32(OV_TPOAM_RTR_ROUTER, router.GetLocalId());
     return kOk;
 }
 
@@ -128,14 +128,15 @@ int TPOAMOvOSMessageHandler::BuildInterfaceMsg(const ConfigTPOAMInterface& iface
 {
     if (subCode != kEnable && subCode != kDisable) return kBadSubCode;
     out = Frame(kCodeInterface, subCode, subCode == kEnable ? kInterfaceEnableLength : kInterfaceDisableLength);
-    Store32(&out[12], PathElement(iface, 1));
-    Store32(&out[16], iface.GetLocalId());
+    Payload p = PayloadOf(out);
+    p.BE32(OV_TPOAM_IFE_ROUTER, PathElement(iface, 1));
+    p.BE32(OV_TPOAM_IFE_INDEX, iface.GetLocalId());
     if (subCode == kEnable) {
         if (const std::string* description = iface.GetPortInterfaceDescription()) {
-            Text(&out[20], *description, ConfigTPOAMInterface::kMaxDescription);
+            p.Text(OV_TPOAM_IFE_NAME, *description, ConfigTPOAMInterface::kMaxDescription);
         }
-        Text(&out[152], iface.GetMacAddress().ToString(), 20);
-        Store32(&out[172], iface.GetInterfaceId());
+        p.Text(OV_TPOAM_IFE_MAC, iface.GetMacAddress().ToString(), OV_TPOAM_IFE_MAC_LEN);
+        p.BE32(OV_TPOAM_IFE_ID, iface.GetInterfaceId());
     }
     return kOk;
 }
@@ -160,19 +161,20 @@ int TPOAMOvOSMessageHandler::BuildLSPPWRangeMsg(const ConfigTPOAMLspPwRange& ran
 
     // Every mapped byte first, so that a refused range costs no sequence
     // number.
-    uint8_t b56 = 0, b57 = 0, b58 = 0, b59 = 0, b60 = 0, b61 = 0, b62 = 0, b63 = 0, b240 = 0, b256 = 0, b257 = 0;
+    uint8_t kind = 0, wireRole = 0, cccv = 0, attribute143 = 0, protectionProtocol = 0, alarmStyle = 0,
+            lmFamily = 0, dmFamily = 0, protectionType = 0, dmTimestampFormat = 0, lm64Bit = 0;
     uint32_t protectId = 0, serverId = 0;
     if (subCode == kEnable) {
-        bool ok = Map(type, {{0, 1}, {1, 2}, {2, 3}}, b56) && Map(role, {{1, 1}, {2, 2}, {0, 3}}, b57) &&
-                  Map(range.GetCcCvType(), {{0, 1}, {3, 2}, {1, 3}, {2, 4}}, b58) &&
-                  Map(range.GetAttribute143(), {{0, 2}, {1, 1}}, b59) &&
-                  (!protect || Map(range.GetAttribute144(), {{0, 1}, {1, 2}}, b60)) &&
-                  Map(range.GetAlarmStyle(), {{0, 1}, {1, 2}}, b61) &&
-                  Map(range.GetAttribute165(), {{0, 1}, {1, 2}}, b62) &&
-                  Map(range.GetAttribute164(), {{0, 1}, {1, 2}}, b63) &&
-                  Map(range.GetAttribute176(), {{0, 1}, {1, 2}}, b256) &&
-                  Map(range.GetWideValuesAre64Bit() ? 1 : 0, {{0, 0}, {1, 1}}, b257) &&
-                  (!protect || Map(range.GetProtectionType(), {{1, 1}, {2, 2}, {3, 3}}, b240));
+        bool ok = Map(type, {{0, 1}, {1, 2}, {2, 3}}, kind) && Map(role, {{1, 1}, {2, 2}, {0, 3}}, wireRole) &&
+                  Map(range.GetCcCvType(), {{0, 1}, {3, 2}, {1, 3}, {2, 4}}, cccv) &&
+                  Map(range.GetAttribute143(), {{0, 2}, {1, 1}}, attribute143) &&
+                  (!protect || Map(range.GetAttribute144(), {{0, 1}, {1, 2}}, protectionProtocol)) &&
+                  Map(range.GetAlarmStyle(), {{0, 1}, {1, 2}}, alarmStyle) &&
+                  Map(range.GetAttribute165(), {{0, 1}, {1, 2}}, lmFamily) &&
+                  Map(range.GetAttribute164(), {{0, 1}, {1, 2}}, dmFamily) &&
+                  Map(range.GetAttribute176(), {{0, 1}, {1, 2}}, dmTimestampFormat) &&
+                  Map(range.GetWideValuesAre64Bit() ? 1 : 0, {{0, 0}, {1, 1}}, lm64Bit) &&
+                  (!protect || Map(range.GetProtectionType(), {{1, 1}, {2, 2}, {3, 3}}, protectionType));
         if (role == ConfigTPOAMLspPwRange::kRoleWorking) {
             ok = ok && range.GetProtectRangePath().GetLength() != 0;
             protectId = range.GetProtectRangePath().GetLastId();
@@ -185,89 +187,96 @@ int TPOAMOvOSMessageHandler::BuildLSPPWRangeMsg(const ConfigTPOAMLspPwRange& ran
     }
 
     out = Frame(kCodeRange, subCode, subCode == kEnable ? kRangeEnableLength : kRangeDisableLength);
-    Store32(&out[12], PathElement(range, 1));
-    Store32(&out[16], PathElement(range, 3));
-    Store32(&out[20], range.GetLocalId());
+    Payload p = PayloadOf(out);
+    p.BE32(OV_TPOAM_RF_ROUTER, PathElement(range, 1));
+    p.BE32(OV_TPOAM_RF_IFACE, PathElement(range, 3));
+    p.BE32(OV_TPOAM_RF_RANGE, range.GetLocalId());
     if (subCode == kDisable) return kOk;
 
-    uint8_t* p = out.data();
-    for (int i = 0; i < 4; ++i) Native<uint64_t>(p + 24 + 8 * i, range.GetWideValue(i + 1));
-    p[56] = b56;
-    p[57] = b57;
-    p[58] = b58;
-    p[59] = b59;
-    p[60] = b60;
-    p[61] = b61;
-    p[62] = b62;
-    p[63] = b63;
+    p.NE<uint64_t>(OV_TPOAM_RF_LM_TX_START, range.GetWideValue(1));
+    p.NE<uint64_t>(OV_TPOAM_RF_LM_TX_STEP, range.GetWideValue(2));
+    p.NE<uint64_t>(OV_TPOAM_RF_LM_RX_START, range.GetWideValue(3));
+    p.NE<uint64_t>(OV_TPOAM_RF_LM_RX_STEP, range.GetWideValue(4));
+    p.Byte(OV_TPOAM_RF_KIND, kind);
+    p.Byte(OV_TPOAM_RF_ROLE, wireRole);
+    p.Byte(OV_TPOAM_RF_CCCV, cccv);
+    p.Byte(OV_TPOAM_RF_ATTRIBUTE143, attribute143);
+    p.Byte(OV_TPOAM_RF_PROTECTION_PROTOCOL, protectionProtocol);
+    p.Byte(OV_TPOAM_RF_ALARM_STYLE_COPY, alarmStyle);
+    p.Byte(OV_TPOAM_RF_LM_FAMILY, lmFamily);
+    p.Byte(OV_TPOAM_RF_DM_FAMILY, dmFamily);
     const bool countsOwnLsps = role == ConfigTPOAMLspPwRange::kRoleNone || protect;
-    Native<uint32_t>(p + 64, protectId);
-    Native<uint32_t>(p + 68, serverId);
-    Native<uint32_t>(p + 72, countsOwnLsps ? range.GetLspCount() : 0);
-    Native<uint32_t>(p + 76, range.GetLspOutLabelStart());
-    Native<uint32_t>(p + 80, range.GetLspOutLabelStep());
-    Native<uint32_t>(p + 84, range.GetLspInLabelStart());
-    Native<uint32_t>(p + 88, range.GetLspInLabelStep());
-    Native<uint32_t>(p + 92, countsOwnLsps && type != ConfigTPOAMLspPwRange::kLspRange ? range.GetPwPerLsp() : 0);
-    Native<uint32_t>(p + 96, range.GetPwOutLabelStart());
-    Native<uint32_t>(p + 100, range.GetPwOutLabelStep());
-    Native<uint32_t>(p + 104, range.GetPwOutLabelLspStep());
-    Native<uint32_t>(p + 108, range.GetPwInLabelStart());
-    Native<uint32_t>(p + 112, range.GetPwInLabelStep());
-    Native<uint32_t>(p + 116, range.GetPwInLabelLspStep());
-    Native<uint32_t>(p + 120, range.GetSourceGlobalId());
-    Native<uint32_t>(p + 124, range.GetSourceNodeId());
-    Native<uint32_t>(p + 128, range.GetDestinationGlobalId());
-    Native<uint32_t>(p + 132, range.GetDestinationNodeId());
-    Native<uint16_t>(p + 136, range.GetSourceTunnelNumStart());
-    Native<uint16_t>(p + 138, range.GetSourceTunnelNumStep());
-    Native<uint16_t>(p + 140, range.GetSourceLspNumStart());
-    Native<uint16_t>(p + 142, range.GetSourceLspNumStep());
-    Native<uint16_t>(p + 144, range.GetDestinationTunnelNumStart());
-    Native<uint16_t>(p + 146, range.GetDestinationTunnelNumStep());
-    Native<uint16_t>(p + 148, range.GetDestinationLspNumStart());
-    Native<uint16_t>(p + 150, range.GetDestinationLspNumStep());
-    Native<uint32_t>(p + 152, 0);
-    Native<uint32_t>(p + 156, 1);
-    Native<uint32_t>(p + 160, range.GetSourceAcIdStart());
-    Native<uint32_t>(p + 164, range.GetSourceAcIdStep());
-    Native<uint32_t>(p + 168, range.GetDestinationAcIdStart());
-    Native<uint32_t>(p + 172, range.GetDestinationAcIdStep());
-    Native<uint32_t>(p + 176, IntervalMicroseconds(range.GetCcCvRxInterval()));
-    Native<uint32_t>(p + 180, IntervalMicroseconds(range.GetCcCvTxInterval()));
-    Native<uint16_t>(p + 184, range.GetLocalMepIdStart());
-    Native<uint16_t>(p + 186, range.GetLocalMepIdStep());
-    Native<uint16_t>(p + 188, range.GetPeerMepIdStart());
-    Native<uint16_t>(p + 190, range.GetPeerMepIdStep());
-    const EmProto_eHal::EVPLSId* agis[] = {&range.GetSourceAgiStart(), &range.GetSourceAgiStep(),
-                                          &range.GetDestinationAgiStart(), &range.GetDestinationAgiStep()};
-    for (int i = 0; i < 4; ++i) {
+    p.NE<uint32_t>(OV_TPOAM_RF_PROTECT_INDEX, protectId);
+    p.NE<uint32_t>(OV_TPOAM_RF_SERVER_INDEX, serverId);
+    p.NE<uint32_t>(OV_TPOAM_RF_LSP_COUNT, countsOwnLsps ? range.GetLspCount() : 0);
+    p.NE<uint32_t>(OV_TPOAM_RF_LSP_OUT_START, range.GetLspOutLabelStart());
+    p.NE<uint32_t>(OV_TPOAM_RF_LSP_OUT_STEP, range.GetLspOutLabelStep());
+    p.NE<uint32_t>(OV_TPOAM_RF_LSP_IN_START, range.GetLspInLabelStart());
+    p.NE<uint32_t>(OV_TPOAM_RF_LSP_IN_STEP, range.GetLspInLabelStep());
+    p.NE<uint32_t>(OV_TPOAM_RF_PW_PER_LSP,
+                   countsOwnLsps && type != ConfigTPOAMLspPwRange::kLspRange ? range.GetPwPerLsp() : 0);
+    p.NE<uint32_t>(OV_TPOAM_RF_PW_OUT_START, range.GetPwOutLabelStart());
+    p.NE<uint32_t>(OV_TPOAM_RF_PW_OUT_STEP, range.GetPwOutLabelStep());
+    p.NE<uint32_t>(OV_TPOAM_RF_PW_OUT_LSP_STEP, range.GetPwOutLabelLspStep());
+    p.NE<uint32_t>(OV_TPOAM_RF_PW_IN_START, range.GetPwInLabelStart());
+    p.NE<uint32_t>(OV_TPOAM_RF_PW_IN_STEP, range.GetPwInLabelStep());
+    p.NE<uint32_t>(OV_TPOAM_RF_PW_IN_LSP_STEP, range.GetPwInLabelLspStep());
+    p.NE<uint32_t>(OV_TPOAM_RF_GLOBAL_ID, range.GetSourceGlobalId());
+    p.NE<uint32_t>(OV_TPOAM_RF_NODE_ID, range.GetSourceNodeId());
+    p.NE<uint32_t>(OV_TPOAM_RF_PEER_GLOBAL_ID, range.GetDestinationGlobalId());
+    p.NE<uint32_t>(OV_TPOAM_RF_PEER_NODE_ID, range.GetDestinationNodeId());
+    p.NE<uint16_t>(OV_TPOAM_RF_TUNNEL_START, range.GetSourceTunnelNumStart());
+    p.NE<uint16_t>(OV_TPOAM_RF_TUNNEL_STEP, range.GetSourceTunnelNumStep());
+    p.NE<uint16_t>(OV_TPOAM_RF_LSP_NUM_START, range.GetSourceLspNumStart());
+    p.NE<uint16_t>(OV_TPOAM_RF_LSP_NUM_STEP, range.GetSourceLspNumStep());
+    p.NE<uint16_t>(OV_TPOAM_RF_PEER_TUNNEL_START, range.GetDestinationTunnelNumStart());
+    p.NE<uint16_t>(OV_TPOAM_RF_PEER_TUNNEL_STEP, range.GetDestinationTunnelNumStep());
+    p.NE<uint16_t>(OV_TPOAM_RF_PEER_LSP_NUM_START, range.GetDestinationLspNumStart());
+    p.NE<uint16_t>(OV_TPOAM_RF_PEER_LSP_NUM_STEP, range.GetDestinationLspNumStep());
+    p.NE<uint32_t>(OV_TPOAM_RF_ZERO_WORD, 0);
+    p.NE<uint32_t>(OV_TPOAM_RF_ONE_WORD, 1);
+    p.NE<uint32_t>(OV_TPOAM_RF_AC_START, range.GetSourceAcIdStart());
+    p.NE<uint32_t>(OV_TPOAM_RF_AC_STEP, range.GetSourceAcIdStep());
+    p.NE<uint32_t>(OV_TPOAM_RF_PEER_AC_START, range.GetDestinationAcIdStart());
+    p.NE<uint32_t>(OV_TPOAM_RF_PEER_AC_STEP, range.GetDestinationAcIdStep());
+    p.NE<uint32_t>(OV_TPOAM_RF_CC_RX_US, IntervalMicroseconds(range.GetCcCvRxInterval()));
+    p.NE<uint32_t>(OV_TPOAM_RF_CC_TX_US, IntervalMicroseconds(range.GetCcCvTxInterval()));
+    p.NE<uint16_t>(OV_TPOAM_RF_MEP_START, range.GetLocalMepIdStart());
+    p.NE<uint16_t>(OV_TPOAM_RF_MEP_STEP, range.GetLocalMepIdStep());
+    p.NE<uint16_t>(OV_TPOAM_RF_PEER_MEP_START, range.GetPeerMepIdStart());
+    p.NE<uint16_t>(OV_TPOAM_RF_PEER_MEP_STEP, range.GetPeerMepIdStep());
+    const std::pair<std::size_t, const EmProto_eHal::EVPLSId*> agis[] = {
+        {OV_TPOAM_RF_AGI_START, &range.GetSourceAgiStart()},
+        {OV_TPOAM_RF_AGI_STEP, &range.GetSourceAgiStep()},
+        {OV_TPOAM_RF_PEER_AGI_START, &range.GetDestinationAgiStart()},
+        {OV_TPOAM_RF_PEER_AGI_STEP, &range.GetDestinationAgiStep()}};
+    for (const auto& [at, agi] : agis) {
         uint32_t first = 0, second = 0;
-        agis[i]->ToExtendedCommunity(first, second);
-        Native<uint32_t>(p + 192 + 8 * i, first);
-        Native<uint32_t>(p + 196 + 8 * i, second);
+        agi->ToExtendedCommunity(first, second);
+        p.NE<uint32_t>(at, first);
+        p.NE<uint32_t>(at + 4, second);
     }
-    Text(p + 224, range.GetMegId(), ConfigTPOAMLspPwRange::kMaxMegIdLength);
-    p[237] = 0;
-    p[238] = 1;
-    p[239] = 0;
-    p[240] = b240;
-    p[241] = protect && range.GetRevertive() ? 1 : 0;
-    p[242] = range.GetCcCvTrafficClass();
-    p[243] = protect ? range.GetPscTrafficClass() : 0;
-    p[244] = 1;
-    p[245] = range.GetPwStatusTrafficClass();
-    p[246] = range.GetLmTrafficClass();
-    p[247] = range.GetDmTrafficClass();
-    Native<uint32_t>(p + 248, range.GetMegIdStep());
-    Native<uint32_t>(p + 252, protect && range.GetRevertive() ? range.GetWaitToRestoreTime() : 0);
-    p[256] = b256;
-    p[257] = b257;
-    p[258] = b61;
-    p[259] = range.GetAttribute174();
-    Native<uint16_t>(p + 260, range.GetPwStatusRefreshInterval());
-    p[262] = range.GetMegLevel();
-    p[263] = 0;
+    p.Text(OV_TPOAM_RF_MEG_ID, range.GetMegId(), ConfigTPOAMLspPwRange::kMaxMegIdLength);
+    p.Byte(OV_TPOAM_RF_MEG_ID_NUL, 0);
+    p.Byte(OV_TPOAM_RF_ONE_BYTE_A, 1);
+    p.Byte(OV_TPOAM_RF_ZERO_BYTE, 0);
+    p.Byte(OV_TPOAM_RF_PROTECTION_TYPE, protectionType);
+    p.Byte(OV_TPOAM_RF_REVERTIVE, protect && range.GetRevertive() ? 1 : 0);
+    p.Byte(OV_TPOAM_RF_CC_TC, range.GetCcCvTrafficClass());
+    p.Byte(OV_TPOAM_RF_PSC_TC, protect ? range.GetPscTrafficClass() : 0);
+    p.Byte(OV_TPOAM_RF_ONE_BYTE_B, 1);
+    p.Byte(OV_TPOAM_RF_PWS_TC, range.GetPwStatusTrafficClass());
+    p.Byte(OV_TPOAM_RF_LM_TC, range.GetLmTrafficClass());
+    p.Byte(OV_TPOAM_RF_DM_TC, range.GetDmTrafficClass());
+    p.NE<uint32_t>(OV_TPOAM_RF_MEG_STEP, range.GetMegIdStep());
+    p.NE<uint32_t>(OV_TPOAM_RF_WTR_MS, protect && range.GetRevertive() ? range.GetWaitToRestoreTime() : 0);
+    p.Byte(OV_TPOAM_RF_DM_TS_FORMAT, dmTimestampFormat);
+    p.Byte(OV_TPOAM_RF_LM_64BIT, lm64Bit);
+    p.Byte(OV_TPOAM_RF_ALARM_STYLE, alarmStyle);
+    p.Byte(OV_TPOAM_RF_ATTRIBUTE174, range.GetAttribute174());
+    p.NE<uint16_t>(OV_TPOAM_RF_PWS_REFRESH, range.GetPwStatusRefreshInterval());
+    p.Byte(OV_TPOAM_RF_MEG_LEVEL, range.GetMegLevel());
+    p.Byte(OV_TPOAM_RF_LAST_PAD, 0);
     return kOk;
 }
 
@@ -275,8 +284,9 @@ int TPOAMOvOSMessageHandler::BuildCCCVLearnedInfoRequest(const ConfigTPOAMRouter
                                                         const EmProto_eHal::EmProto_EClientID& client, Bytes& out)
 {
     out = Frame(kCodeRouter, kCcCvLearnedInfo, kLearnedInfoRequestLength);
-    client.Encode(&out[12]);
-    Store32(&out[144], router.GetLocalId());
+    Payload p = PayloadOf(out);
+    client.Encode(p.At(OV_TPOAM_REQ_REQUESTER));
+    p.BE32(OV_TPOAM_REQ_ROUTER, router.GetLocalId());
     return kOk;
 }
 
@@ -320,10 +330,11 @@ int TPOAMOvOSMessageHandler::SendCCCVLearnedInfoRequest(const ConfigTPOAMRouter&
 
 // ---- triggers ----
 
-int TPOAMOvOSMessageHandler::SendTrigger(uint8_t subCode, Bytes head, bool markLast, const Targets& targets)
+int TPOAMOvOSMessageHandler::SendTrigger(uint8_t subCode, const Bytes& head, std::size_t list, bool markLast,
+                                         const Targets& targets)
 {
-    const int headLength = static_cast<int>(head.size());
-    const int capacity = (kTriggerLimit - headLength) / kEntryLength;
+    const std::size_t fixed = kHeaderLength + list + OV_TPOAM_LIST_ENTRIES;
+    const std::size_t capacity = (kTriggerLimit - fixed) / kEntryLength;
     std::vector<std::array<uint32_t, 3>> entries;
     for (const EmProto_EMultiComponentId& element : targets) {
         for (unsigned i = 0; i < element.GetCount(); ++i) {
@@ -337,20 +348,20 @@ int TPOAMOvOSMessageHandler::SendTrigger(uint8_t subCode, Bytes head, bool markL
     if (entries.empty()) return kNoAdapter;
 
     int result = kOk;
-    for (size_t first = 0; first < entries.size(); first += static_cast<size_t>(capacity)) {
-        const size_t count = std::min(entries.size() - first, static_cast<size_t>(capacity));
+    for (size_t first = 0; first < entries.size(); first += capacity) {
+        const size_t count = std::min(entries.size() - first, capacity);
         const bool last = first + count == entries.size();
-        Bytes message = head;
-        message.resize(static_cast<size_t>(headLength) + count * kEntryLength, 0);
+        Bytes message = Frame(kCodeRouter, subCode, static_cast<int>(fixed + count * kEntryLength),
+                              markLast && last ? OV_TPOAM_REQUEST_LAST_FRAGMENT : 0);
+        Payload p = PayloadOf(message);
+        std::copy(head.begin(), head.end(), p.At(0));
+        p.BE32(list + OV_TPOAM_LIST_COUNT, static_cast<uint32_t>(count));
         for (size_t e = 0; e < count; ++e) {
-            uint8_t* p = &message[static_cast<size_t>(headLength) + e * kEntryLength];
-            for (int w = 0; w < 3; ++w) Native<uint32_t>(p + 4 * w, entries[first + e][static_cast<size_t>(w)]);
+            const std::size_t entry = list + OV_TPOAM_LIST_ENTRIES + e * kEntryLength;
+            p.NE<uint32_t>(entry + OV_TPOAM_ENTRY_IFACE, entries[first + e][0]);
+            p.NE<uint32_t>(entry + OV_TPOAM_ENTRY_RANGE, entries[first + e][1]);
+            p.NE<uint32_t>(entry + OV_TPOAM_ENTRY_SM_ID, entries[first + e][2]);
         }
-        const int total = static_cast<int>(message.size());
-        Bytes frame = Frame(kCodeRouter, subCode, total);
-        std::copy(frame.begin(), frame.begin() + kHeaderLength, message.begin());
-        message[9] = markLast && last ? 0x80 : 0;
-        Store32(&message[static_cast<size_t>(headLength) - 4], static_cast<uint32_t>(count));
         result = Send(message);
     }
     return result;
@@ -359,21 +370,23 @@ int TPOAMOvOSMessageHandler::SendTrigger(uint8_t subCode, Bytes head, bool markL
 int TPOAMOvOSMessageHandler::SendAPSTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                                                uint8_t command)
 {
-    Bytes head(24, 0);
-    Store32(&head[12], router.GetLocalId());
-    if (command <= 6) head[16] = static_cast<uint8_t>(command + 1);
-    return SendTrigger(3, head, false, targets);
+    Bytes head(OV_TPOAM_APS_LIST, 0);
+    Payload p(head.data());
+    p.BE32(OV_TPOAM_TRG_ROUTER, router.GetLocalId());
+    if (command <= 6) p.Byte(OV_TPOAM_TRG_PARAMS + OV_TPOAM_APS_COMMAND, static_cast<uint8_t>(command + 1));
+    return SendTrigger(OV_TPOAM_RTR_APS_TRIGGER, head, OV_TPOAM_APS_LIST, false, targets);
 }
 
 int TPOAMOvOSMessageHandler::SendPDUTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                                                uint8_t pduType, uint32_t commandNumber)
 {
-    Bytes head(24, 0);
-    Store32(&head[12], router.GetLocalId());
+    Bytes head(OV_TPOAM_PDU_LIST, 0);
+    Payload p(head.data());
+    p.BE32(OV_TPOAM_TRG_ROUTER, router.GetLocalId());
     uint8_t bits = commandNumber == 69 ? 1 : (commandNumber == 70 ? 2 : 0);
     if (pduType <= 2) bits = static_cast<uint8_t>(bits | ((pduType + 1) << 2));
-    head[16] = bits;
-    return SendTrigger(4, head, false, targets);
+    p.Byte(OV_TPOAM_TRG_PARAMS + OV_TPOAM_PDU_BITS, bits);
+    return SendTrigger(OV_TPOAM_RTR_PDU_TRIGGER, head, OV_TPOAM_PDU_LIST, false, targets);
 }
 
 namespace {
@@ -386,10 +399,28 @@ uint32_t AddressWord(const EmProto_EIPAddress& address, bool firstOctetHigh)
     return uint32_t{a[0]} | (uint32_t{a[1]} << 8) | (uint32_t{a[2]} << 16) | (uint32_t{a[3]} << 24);
 }
 
-void EchoCommon(TPOAMOvOSMessageHandler::Bytes& head, const ConfigTPOAMRouter& router, const EmProto_eHal::EmProto_EClientID& client)
+// The head of a client request: the requester and the router id (BE in
+// the ping, NE in the measurements).
+TPOAMOvOSMessageHandler::Bytes RequestHead(std::size_t list, const ConfigTPOAMRouter& router,
+                                           const EmProto_eHal::EmProto_EClientID& client, bool routerBigEndian)
 {
-    client.Encode(&head[12]);
-    Store32(&head[144], router.GetLocalId());
+    TPOAMOvOSMessageHandler::Bytes head(list, 0);
+    Payload p(head.data());
+    client.Encode(p.At(OV_TPOAM_REQ_REQUESTER));
+    if (routerBigEndian) {
+        p.BE32(OV_TPOAM_REQ_ROUTER, router.GetLocalId());
+    } else {
+        p.NE<uint32_t>(OV_TPOAM_REQ_ROUTER, router.GetLocalId());
+    }
+    return head;
+}
+
+// The head of a router trigger whose router id is NE.
+TPOAMOvOSMessageHandler::Bytes TriggerHead(std::size_t list, const ConfigTPOAMRouter& router)
+{
+    TPOAMOvOSMessageHandler::Bytes head(list, 0);
+    Payload(head.data()).NE<uint32_t>(OV_TPOAM_TRG_ROUTER, router.GetLocalId());
+    return head;
 }
 
 }  // namespace
@@ -398,30 +429,30 @@ int TPOAMOvOSMessageHandler::SendLSPPingTriggerMsg(const ConfigTPOAMRouter& rout
                                                    const ETPOAMPingTriggerAttribute& a, const EmProto_eHal::EmProto_EClientID& client)
 {
     if (a.encapsulation > 1) return kBadAttribute;
-    Bytes head(192, 0);
-    EchoCommon(head, router, client);
-    head[148] = a.validateFec;
-    head[149] = a.optionB;
-    head[150] = a.optionC;
-    head[151] = a.optionD;
-    head[152] = a.optionF;
-    head[153] = a.optionG;
-    head[154] = 1;
-    head[155] = static_cast<uint8_t>(a.encapsulation + 1);
-    Store32(&head[156], a.GetMplsTtl());
-    Store32(&head[160], a.GetResponseTimeout());
-    head[164] = a.valueC;
-    head[165] = a.valueD;
-    head[166] = a.optionE;
-    head[167] = a.valueE;
-    head[168] = a.optionH;
-    head[169] = a.optionI;
-    head[170] = a.valueF;
-    Native<uint32_t>(&head[172], a.valueG);
-    Native<uint32_t>(&head[176], a.valueH);
-    Native<uint32_t>(&head[180], AddressWord(a.address1, true));
-    Native<uint32_t>(&head[184], AddressWord(a.address2, true));
-    return SendTrigger(6, head, true, targets);
+    Bytes head = RequestHead(OV_TPOAM_PING_LIST, router, client, true);
+    Payload p(head.data() + OV_TPOAM_REQ_PARAMS);
+    p.Byte(OV_TPOAM_PP_VALIDATE_FEC, a.validateFec);
+    p.Byte(OV_TPOAM_PP_VALIDATE_REVERSE, a.optionB);
+    p.Byte(OV_TPOAM_PP_SOURCE_ID, a.optionC);
+    p.Byte(OV_TPOAM_PP_DEST_ID, a.optionD);
+    p.Byte(OV_TPOAM_PP_DSMAP, a.optionF);
+    p.Byte(OV_TPOAM_PP_DDMAP, a.optionG);
+    p.Byte(OV_TPOAM_PP_TRIGGER_TYPE, 1);
+    p.Byte(OV_TPOAM_PP_ENCAPSULATION, static_cast<uint8_t>(a.encapsulation + 1));
+    p.BE32(OV_TPOAM_PP_TTL, a.GetMplsTtl());
+    p.BE32(OV_TPOAM_PP_TIMEOUT, a.GetResponseTimeout());
+    p.Byte(OV_TPOAM_PP_PAD_ACTION, a.valueC);
+    p.Byte(OV_TPOAM_PP_PAD_LENGTH, a.valueD);
+    p.Byte(OV_TPOAM_PP_SEND_REPLY_TOS, a.optionE);
+    p.Byte(OV_TPOAM_PP_REPLY_TOS, a.valueE);
+    p.Byte(OV_TPOAM_PP_DS_I, a.optionH);
+    p.Byte(OV_TPOAM_PP_DS_N, a.optionI);
+    p.Byte(OV_TPOAM_PP_DS_ADDR_TYPE, a.valueF);
+    p.NE<uint32_t>(OV_TPOAM_PP_DS_INGRESS_IF, a.valueG);
+    p.NE<uint32_t>(OV_TPOAM_PP_DS_EGRESS_IF, a.valueH);
+    p.NE<uint32_t>(OV_TPOAM_PP_DS_ADDRESS, AddressWord(a.address1, true));
+    p.NE<uint32_t>(OV_TPOAM_PP_DS_IF_ADDRESS, AddressWord(a.address2, true));
+    return SendTrigger(OV_TPOAM_RTR_PING_TRIGGER, head, OV_TPOAM_PING_LIST, true, targets);
 }
 
 int TPOAMOvOSMessageHandler::SendLSPTracertTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
@@ -429,127 +460,126 @@ int TPOAMOvOSMessageHandler::SendLSPTracertTriggerMsg(const ConfigTPOAMRouter& r
                                                       const EmProto_eHal::EmProto_EClientID& client)
 {
     if (a.encapsulation > 1) return kBadAttribute;
-    Bytes head(192, 0);
-    EchoCommon(head, router, client);
-    head[148] = a.validateFec;
-    head[150] = a.optionB;
-    head[151] = a.optionC;
-    head[152] = a.optionD;
-    head[153] = a.optionE;
-    head[154] = 2;
-    head[155] = static_cast<uint8_t>(a.encapsulation + 1);
-    Store32(&head[156], a.GetMaxHops());
-    Store32(&head[160], a.GetResponseTimeout());
-    head[164] = a.valueC;
-    head[165] = a.valueD;
-    head[166] = a.optionF;
-    head[167] = a.valueE;
-    head[168] = a.optionG;
-    head[169] = a.optionH;
-    head[170] = a.valueF;
-    Native<uint32_t>(&head[172], a.valueG);
-    Native<uint32_t>(&head[176], a.valueH);
-    Native<uint32_t>(&head[180], AddressWord(a.address1, false));
-    Native<uint32_t>(&head[184], AddressWord(a.address2, false));
-    return SendTrigger(6, head, true, targets);
+    Bytes head = RequestHead(OV_TPOAM_PING_LIST, router, client, true);
+    Payload p(head.data() + OV_TPOAM_REQ_PARAMS);
+    p.Byte(OV_TPOAM_PP_VALIDATE_FEC, a.validateFec);
+    p.Byte(OV_TPOAM_PP_SOURCE_ID, a.optionB);
+    p.Byte(OV_TPOAM_PP_DEST_ID, a.optionC);
+    p.Byte(OV_TPOAM_PP_DSMAP, a.optionD);
+    p.Byte(OV_TPOAM_PP_DDMAP, a.optionE);
+    p.Byte(OV_TPOAM_PP_TRIGGER_TYPE, 2);
+    p.Byte(OV_TPOAM_PP_ENCAPSULATION, static_cast<uint8_t>(a.encapsulation + 1));
+    p.BE32(OV_TPOAM_PP_TTL, a.GetMaxHops());
+    p.BE32(OV_TPOAM_PP_TIMEOUT, a.GetResponseTimeout());
+    p.Byte(OV_TPOAM_PP_PAD_ACTION, a.valueC);
+    p.Byte(OV_TPOAM_PP_PAD_LENGTH, a.valueD);
+    p.Byte(OV_TPOAM_PP_SEND_REPLY_TOS, a.optionF);
+    p.Byte(OV_TPOAM_PP_REPLY_TOS, a.valueE);
+    p.Byte(OV_TPOAM_PP_DS_I, a.optionG);
+    p.Byte(OV_TPOAM_PP_DS_N, a.optionH);
+    p.Byte(OV_TPOAM_PP_DS_ADDR_TYPE, a.valueF);
+    p.NE<uint32_t>(OV_TPOAM_PP_DS_INGRESS_IF, a.valueG);
+    p.NE<uint32_t>(OV_TPOAM_PP_DS_EGRESS_IF, a.valueH);
+    p.NE<uint32_t>(OV_TPOAM_PP_DS_ADDRESS, AddressWord(a.address1, false));
+    p.NE<uint32_t>(OV_TPOAM_PP_DS_IF_ADDRESS, AddressWord(a.address2, false));
+    return SendTrigger(OV_TPOAM_RTR_PING_TRIGGER, head, OV_TPOAM_PING_LIST, true, targets);
 }
 
 int TPOAMOvOSMessageHandler::SendPWStatusFaultTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                                                          const ETPOAMPWStatusFaultTriggerAttribute& a)
 {
-    Bytes head(28, 0);
-    Native<uint32_t>(&head[12], router.GetLocalId());
-    Native<uint32_t>(&head[16], a.GetStatusCode());
-    Native<uint16_t>(&head[20], a.GetInterval());
-    head[22] = a.GetPwTtl();
-    return SendTrigger(8, head, true, targets);
+    Bytes head = TriggerHead(OV_TPOAM_PWS_SEND_LIST, router);
+    Payload p(head.data() + OV_TPOAM_TRG_PARAMS);
+    p.NE<uint32_t>(OV_TPOAM_PWS_STATUS, a.GetStatusCode());
+    p.NE<uint16_t>(OV_TPOAM_PWS_REFRESH, a.GetInterval());
+    p.Byte(OV_TPOAM_PWS_TTL, a.GetPwTtl());
+    return SendTrigger(OV_TPOAM_RTR_PWS_SEND, head, OV_TPOAM_PWS_SEND_LIST, true, targets);
 }
 
 int TPOAMOvOSMessageHandler::SendPWStatusClearTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                                                          const ETPOAMPWStatusClearTriggerAttribute& a)
 {
-    Bytes head(24, 0);
-    Native<uint32_t>(&head[12], router.GetLocalId());
-    Native<uint16_t>(&head[16], a.GetInterval());
-    head[18] = a.GetPwTtl();
-    return SendTrigger(9, head, true, targets);
+    Bytes head = TriggerHead(OV_TPOAM_PWS_CLEAR_LIST, router);
+    Payload p(head.data() + OV_TPOAM_TRG_PARAMS);
+    p.NE<uint16_t>(OV_TPOAM_PWC_REFRESH, a.GetInterval());
+    p.Byte(OV_TPOAM_PWC_TTL, a.GetPwTtl());
+    return SendTrigger(OV_TPOAM_RTR_PWS_CLEAR, head, OV_TPOAM_PWS_CLEAR_LIST, true, targets);
 }
 
 int TPOAMOvOSMessageHandler::SendLMTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                                               const ETPOAMLMTriggerAttribute& a, const EmProto_eHal::EmProto_EClientID& client)
 {
     if (a.GetVariant() > 1 || a.GetReplyMode() > 1) return kBadAttribute;
-    Bytes head(208, 0);
-    client.Encode(&head[12]);
-    Native<uint32_t>(&head[144], router.GetLocalId());
-    for (int i = 0; i < 4; ++i) Native<uint64_t>(&head[148 + 8 * static_cast<size_t>(i)], a.GetCounter(i + 1));
-    Native<uint32_t>(&head[180], a.GetVariant() + 1u);
-    Native<uint32_t>(&head[184], a.GetReplyMode() == 1 ? 1u : 2u);
-    Native<uint32_t>(&head[188], a.GetIterations());
-    Native<uint32_t>(&head[192], a.GetInterval());
-    Native<uint32_t>(&head[196], a.GetResponseTimeout());
-    head[200] = a.GetTrafficClass();
-    head[201] = a.GetUse64BitCounters() != 0 ? 1 : 0;
-    return SendTrigger(10, head, true, targets);
+    Bytes head = RequestHead(OV_TPOAM_LM_LIST, router, client, false);
+    Payload p(head.data() + OV_TPOAM_REQ_PARAMS);
+    p.NE<uint64_t>(OV_TPOAM_LMP_TX_START, a.GetCounter(1));
+    p.NE<uint64_t>(OV_TPOAM_LMP_TX_STEP, a.GetCounter(2));
+    p.NE<uint64_t>(OV_TPOAM_LMP_RX_START, a.GetCounter(3));
+    p.NE<uint64_t>(OV_TPOAM_LMP_RX_STEP, a.GetCounter(4));
+    p.NE<uint32_t>(OV_TPOAM_LMP_TYPE, a.GetVariant() + 1u);
+    p.NE<uint32_t>(OV_TPOAM_LMP_REPLY_MODE, a.GetReplyMode() == 1 ? 1u : 2u);
+    p.NE<uint32_t>(OV_TPOAM_LMP_ITERATIONS, a.GetIterations());
+    p.NE<uint32_t>(OV_TPOAM_LMP_INTERVAL, a.GetInterval());
+    p.NE<uint32_t>(OV_TPOAM_LMP_TIMEOUT, a.GetResponseTimeout());
+    p.Byte(OV_TPOAM_LMP_TC, a.GetTrafficClass());
+    p.Byte(OV_TPOAM_LMP_64BIT, a.GetUse64BitCounters() != 0 ? 1 : 0);
+    return SendTrigger(OV_TPOAM_RTR_LM_TRIGGER, head, OV_TPOAM_LM_LIST, true, targets);
 }
 
 int TPOAMOvOSMessageHandler::SendDMTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                                               const ETPOAMDMTriggerAttribute& a, const EmProto_eHal::EmProto_EClientID& client)
 {
     if (a.GetVariant() > 1 || a.GetReplyMode() > 1 || a.GetTimestampMode() > 1) return kBadAttribute;
-    Bytes head(180, 0);
-    client.Encode(&head[12]);
-    Native<uint32_t>(&head[144], router.GetLocalId());
-    Native<uint32_t>(&head[148], a.GetVariant() + 1u);
-    Native<uint32_t>(&head[152], a.GetReplyMode() == 1 ? 1u : 2u);
-    Native<uint32_t>(&head[156], a.GetIterations());
-    Native<uint32_t>(&head[160], a.GetInterval());
-    Native<uint32_t>(&head[164], a.GetTimestampMode() + 1u);
-    Native<uint16_t>(&head[168], a.GetPadLength());
-    head[170] = a.GetPadResponse();
-    head[171] = a.GetTrafficClass();
-    Native<uint32_t>(&head[172], a.GetResponseTimeout());
-    return SendTrigger(11, head, true, targets);
+    Bytes head = RequestHead(OV_TPOAM_DM_LIST, router, client, false);
+    Payload p(head.data() + OV_TPOAM_REQ_PARAMS);
+    p.NE<uint32_t>(OV_TPOAM_DMP_TYPE, a.GetVariant() + 1u);
+    p.NE<uint32_t>(OV_TPOAM_DMP_REPLY_MODE, a.GetReplyMode() == 1 ? 1u : 2u);
+    p.NE<uint32_t>(OV_TPOAM_DMP_ITERATIONS, a.GetIterations());
+    p.NE<uint32_t>(OV_TPOAM_DMP_INTERVAL, a.GetInterval());
+    p.NE<uint32_t>(OV_TPOAM_DMP_TS_FORMAT, a.GetTimestampMode() + 1u);
+    p.NE<uint16_t>(OV_TPOAM_DMP_PAD_LENGTH, a.GetPadLength());
+    p.Byte(OV_TPOAM_DMP_PAD_RESPONSE, a.GetPadResponse());
+    p.Byte(OV_TPOAM_DMP_TC, a.GetTrafficClass());
+    p.NE<uint32_t>(OV_TPOAM_DMP_TIMEOUT, a.GetResponseTimeout());
+    return SendTrigger(OV_TPOAM_RTR_DM_TRIGGER, head, OV_TPOAM_DM_LIST, true, targets);
 }
 
 int TPOAMOvOSMessageHandler::SendAlarmTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                                                  const ETPOAMAlarmTriggerAttribute& a)
 {
     if (a.GetStyle() > 1 || a.GetAction() > 1) return kBadAttribute;
-    Bytes head(28, 0);
-    Native<uint32_t>(&head[12], router.GetLocalId());
-    head[16] = static_cast<uint8_t>((a.GetAis() ? 1 : 0) | (a.GetLck() ? 2 : 0) | (a.GetIetfFlag() ? 4 : 0));
-    head[17] = static_cast<uint8_t>(a.GetStyle() + 1);
-    head[18] = static_cast<uint8_t>(a.GetAction() + 1);
-    head[19] = a.GetAction() == 1 && a.GetFastClear() ? 1 : 0;
-    Native<uint32_t>(&head[20], a.GetPeriod() * 1000u);
-    return SendTrigger(12, head, true, targets);
+    Bytes head = TriggerHead(OV_TPOAM_ALARM_LIST, router);
+    Payload p(head.data() + OV_TPOAM_TRG_PARAMS);
+    p.Byte(OV_TPOAM_ALP_BITS, static_cast<uint8_t>((a.GetAis() ? 1 : 0) | (a.GetLck() ? 2 : 0) | (a.GetIetfFlag() ? 4 : 0)));
+    p.Byte(OV_TPOAM_ALP_STYLE, static_cast<uint8_t>(a.GetStyle() + 1));
+    p.Byte(OV_TPOAM_ALP_ACTION, static_cast<uint8_t>(a.GetAction() + 1));
+    p.Byte(OV_TPOAM_ALP_FAST_CLEAR, a.GetAction() == 1 && a.GetFastClear() ? 1 : 0);
+    p.NE<uint32_t>(OV_TPOAM_ALP_PERIOD, a.GetPeriod() * 1000u);
+    return SendTrigger(OV_TPOAM_RTR_ALARM_TRIGGER, head, OV_TPOAM_ALARM_LIST, true, targets);
 }
 
 int TPOAMOvOSMessageHandler::SendCCReconfigTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                                                       const ETPOAMChangeSessionParametersTriggerAttribute& a)
 {
-    Bytes head(24, 0);
-    Native<uint32_t>(&head[12], router.GetLocalId());
-    head[16] = a.rxIntervalCode;
-    head[17] = a.txIntervalCode;
-    return SendTrigger(13, head, true, targets);
+    Bytes head = TriggerHead(OV_TPOAM_CC_RECONFIG_LIST, router);
+    Payload p(head.data() + OV_TPOAM_TRG_PARAMS);
+    p.Byte(OV_TPOAM_CCR_RX_CODE, a.rxIntervalCode);
+    p.Byte(OV_TPOAM_CCR_TX_CODE, a.txIntervalCode);
+    return SendTrigger(OV_TPOAM_RTR_CC_RECONFIG, head, OV_TPOAM_CC_RECONFIG_LIST, true, targets);
 }
 
 int TPOAMOvOSMessageHandler::SendCVDefectTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets,
                                                     const ETPOAMMisConnectivityDefectTriggerAttribute& a)
 {
-    Bytes head(24, 0);
-    Native<uint32_t>(&head[12], router.GetLocalId());
-    head[16] = a.defectType;
-    return SendTrigger(14, head, true, targets);
+    Bytes head = TriggerHead(OV_TPOAM_CV_DEFECT_LIST, router);
+    Payload(head.data() + OV_TPOAM_TRG_PARAMS).Byte(OV_TPOAM_CVD_TYPE, a.defectType);
+    return SendTrigger(OV_TPOAM_RTR_CV_DEFECT, head, OV_TPOAM_CV_DEFECT_LIST, true, targets);
 }
 
 int TPOAMOvOSMessageHandler::SendCVDefectClearTriggerMsg(const ConfigTPOAMRouter& router, const Targets& targets)
 {
-    Bytes head(20, 0);
-    Native<uint32_t>(&head[12], router.GetLocalId());
-    return SendTrigger(15, head, true, targets);
+    return SendTrigger(OV_TPOAM_RTR_CV_DEFECT_CLEAR, TriggerHead(OV_TPOAM_CV_CLEAR_LIST, router),
+                       OV_TPOAM_CV_CLEAR_LIST, true, targets);
 }
 
 // ---- receive ----
@@ -596,8 +626,8 @@ void TPOAMOvOSMessageHandler::Report(const Received& message, bool router, const
         ov_msg_hdr header{};
         header.seq = message.sequence;
         header.code = message.code;
-        header.sub_code = message.subCode;
-        header.ret_code = message.ret;
+        header.subcode = message.subCode;
+        header.rc = message.ret;
         header.option = message.option;
         header.length = message.length;
         Bytes bytes(sizeof header + message.length);
@@ -615,7 +645,7 @@ int TPOAMOvOSMessageHandler::HandleRouterMsg(const Received& message)
     case kEnable:
     case kDisable: {
         const bool enable = message.subCode == kEnable;
-        if (message.length != 4) {
+        if (message.length != OV_TPOAM_ROUTER_LEN) {
             TraceResult(m_trace, kTraceDebug, enable ? "HandleRouterMsgCodeEnable" : "HandleRouterMsgCodeDisable",
                         kBadLength);
             return kBadLength;
@@ -623,11 +653,11 @@ int TPOAMOvOSMessageHandler::HandleRouterMsg(const Received& message)
         Report(message, true, enable ? "RtrMsg Enable Recv'd" : "RtrMsg Disable Recv'd");
         return kOk;
     }
-    case 5:
-    case 6:
-    case 7:
-    case 10:
-    case 11:
+    case OV_TPOAM_RTR_CCCV_LEARNED:
+    case OV_TPOAM_RTR_PING_TRIGGER:
+    case OV_TPOAM_RTR_TRACE_ANSWER:
+    case OV_TPOAM_RTR_LM_TRIGGER:
+    case OV_TPOAM_RTR_DM_TRIGGER:
         if (m_learnedInfo) m_learnedInfo(message.frame, message.payload, message.length, message.subCode);
         return kOk;
     default:
@@ -643,7 +673,7 @@ int TPOAMOvOSMessageHandler::HandleInterfaceMsg(const Received& message)
         return kBadSubCode;
     }
     const bool enable = message.subCode == kEnable;
-    if (message.length != (enable ? 164 : 8)) {
+    if (message.length != (enable ? OV_TPOAM_IFACE_ENABLE_LEN : OV_TPOAM_IFACE_DISABLE_LEN)) {
         TraceResult(m_trace, kTraceDebug, enable ? "HandleInterfaceMsgCodeEnable" : "HandleInterfaceMsgCodeDisable",
                     kBadLength);
         return kBadLength;
@@ -657,7 +687,7 @@ int TPOAMOvOSMessageHandler::HandleLspPwRangeMsg(const Received& message)
     switch (message.subCode) {
     case kEnable:
         // The daemon's return code of a range is not examined.
-        if (message.length != 252) {
+        if (message.length != OV_TPOAM_RANGE_ENABLE_LEN) {
             TraceResult(m_trace, kTraceDebug, "HandleLspPwRangeMsgCodeEnable", kBadLength);
             return kBadLength;
         }
@@ -713,11 +743,11 @@ int TPOAMOvOSMessageHandler::HandleTPOAMMsg(const uint8_t* frame, int length, in
     if (frame == nullptr || offset < 0 || length < offset + static_cast<int>(sizeof(ov_msg_hdr))) return kBadLength;
     ov_msg_hdr header;
     std::memcpy(&header, frame + offset, sizeof header);
-    EmProto_eHal::DaemonSubHeaderToHost(&header);
+    ov_msg_hdr_ntoh(&header);
     const int payload = offset + static_cast<int>(sizeof header);
     if (payload + header.length > length) return kBadLength;
-    const Received message{frame,           payload,        header.code,   header.sub_code,
-                           header.ret_code, header.option,  header.length, header.seq};
+    const Received message{frame,     payload,       header.code,   header.subcode,
+                           header.rc, header.option, header.length, header.seq};
     const uint8_t code = header.code > 6 ? 0 : header.code;
     switch (code) {
     case kCodePort: return kOk;  // replies to the port parameters

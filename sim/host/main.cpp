@@ -22,13 +22,18 @@
 // The third form writes a chunk for any protocol, switched on or off and
 // otherwise at its defaults; for OSPF the options add an emulated router
 // and an interface of it.
+#include <arpa/inet.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +44,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eArchive.h"
@@ -47,6 +53,8 @@
 #include "eGlobalMessage.h"
 #include "eComponentId.h"
 #include "eHostBoundary.h"
+#include "eHostChunkCheck.h"
+#include "eHostChunkOptions.h"
 #include "eHostLearnedPrinter.h"
 #include "eHostOSPFChunk.h"
 #include "eMessage.h"
@@ -68,6 +76,10 @@
 
 using namespace HostBoundary;
 
+namespace {
+void ShowLine(const std::string& text);
+}
+
 // The statistics engine as the library imports it by name: a node record
 // gets a value area laid out from its table (16 bytes of the engine's own,
 // the first word its busy flag, then 8 bytes per counter and 40 for a
@@ -84,7 +96,8 @@ extern "C" int StatApi_CreateNode(void* recordBytes, void* tableBytes)
     }
     record->values = new uint64_t[(size + 7) / 8]();
     record->path[sizeof record->path - 1] = '\0';
-    std::printf("  <- StatApi_CreateNode %s (%u statistics)\n", record->path, record->statCount);
+    ShowLine("  <- StatApi_CreateNode " + std::string(record->path) + " (" + std::to_string(record->statCount) +
+             " statistics)");
     return 0;
 }
 
@@ -113,6 +126,27 @@ constexpr uint32_t kPortTypeEthernet = 2;
 constexpr uint16_t kCard = 1;
 constexpr uint16_t kPortNumber = 1;
 constexpr int32_t kFirstHostStatId = 1000;
+// Where "ProtocolsReady" makes the library listen for client applications
+// and for configuration requests, on the loopback address.
+constexpr uint16_t kClientConnectionPort = 6101;
+constexpr uint16_t kConfigRequestPort = 8008;
+
+// Whether a listening socket could be bound to the loopback port now, as
+// the library binds it (address reuse on).
+bool LoopbackPortFree(uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 || errno != EADDRINUSE;
+    ::close(fd);
+    return free;
+}
 
 // The names of the host's record types (ProtocolsSetStatNames); a record
 // the host writes carries the index of its name here.
@@ -211,44 +245,6 @@ std::string StringIn(const EmProto_EBlob& blob)
     }
 }
 
-// A default root of a protocol with a configuration tree of its own,
-// switched on or off, in its own archive form.
-template <typename Root>
-void WriteRoot(EmProto_EArchive& ar, bool on)
-{
-    Root root;
-    root.SetEnabled(on);
-    root.SerializeOut(ar);
-}
-
-// One configuration chunk whose protocol is switched on or off and holds
-// nothing else. A protocol without a configuration tree of its own yet is
-// archived as its switch alone.
-Bytes SwitchChunk(const std::string& protocol, bool on)
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    if (protocol == "OSPF") {
-        WriteRoot<EOSPFServer>(ar, on);
-    } else if (protocol == "ISIS") {
-        WriteRoot<EISISServer>(ar, on);
-    } else if (protocol == "OAM") {
-        WriteRoot<OAM::ConfigOAMServer>(ar, on);
-    } else if (protocol == "MPLS-TP") {
-        WriteRoot<TPOAM::ConfigTPOAMServer>(ar, on);
-    } else if (protocol == "LSPOAM") {
-        WriteRoot<LSPOAM::ConfigLSPOAMServer>(ar, on);
-    } else {
-        ar << on;
-    }
-    const EmProto_EBlob body = BlobOfArchive(ar);
-    std::string chunk(4, '\0');
-    chunk += protocol;
-    chunk.push_back('\0');
-    chunk.append(reinterpret_cast<const char*>(body.GetData()), body.GetSize());
-    return Bytes(chunk.begin(), chunk.end());
-}
-
 // An archived client message to the port: a global message of `type`
 // whose body is the protocol name.
 Bytes GlobalMessage(uint32_t type, const std::string& protocol)
@@ -306,31 +302,109 @@ EmProto_EBlob ActivationRequest(const EmProto_EComponentId& path, bool enable)
 
 // --- output --------------------------------------------------------------------------------
 
+// The few texts the library and the port's runtime print on standard output
+// themselves, and what the stand-in says they mean. Those that only trace
+// progress are shown with --debug.
+struct LibraryText {
+    const char* prefix;
+    bool debug;
+    const char* meaning;  // shown after the text; null: the text says enough
+};
+const LibraryText kLibraryTexts[] = {
+    {"Failed to run command", false,
+     "(no package version file here: the library goes on with its default version)"},
+    {"Processing  InterfaceTable Msg", true, "(the port's CPU takes the interface table)"},
+    {"# core ", true, "(the OSPF engine counts the processors it may use)"},
+};
+
 // One line per kind of event; events of one kind that follow each other
 // share a line. The port's protocols report from their own threads too.
+//
+// What the library prints on standard output itself comes through a pipe
+// (Capture) and is shown as "  [library] TEXT" in its place among the
+// stand-in's own lines: every line of the stand-in first shows what the
+// library printed before it, and a thread shows what the protocols print
+// while the stand-in waits.
 class Output {
 public:
-    void Line(const std::string& text)
+    ~Output() { StopCapture(); }
+
+    void SetDebug(bool on) { m_debug = on; }
+    // Standard output becomes the pipe; the stand-in writes to a copy of
+    // what it was. False (and everything goes straight) when that fails.
+    bool Capture()
     {
+        int fds[2];
+        const int own = ::dup(STDOUT_FILENO);
+        if (own < 0 || ::pipe(fds) != 0) return false;
+        std::fflush(stdout);
+        m_out = ::fdopen(own, "w");
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::close(fds[1]);
+        ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+        m_pipe = fds[0];
+        // Line by line, so each text reaches the pipe as it is printed.
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        m_reader = std::thread([this] {
+            while (!m_stopReader) {
+                pollfd in{m_pipe, POLLIN, 0};
+                if (::poll(&in, 1, 100) > 0) {
+                    std::lock_guard<std::mutex> guard(m_lock);
+                    FlushLocked();
+                    ShowLibraryLocked();
+                    std::fflush(m_out);
+                }
+            }
+        });
+        return true;
+    }
+    // What is still in the pipe is shown; standard output is the
+    // stand-in's again.
+    void StopCapture()
+    {
+        if (m_pipe < 0) return;
+        m_stopReader = true;
+        m_reader.join();
+        std::fflush(stdout);
         std::lock_guard<std::mutex> guard(m_lock);
         FlushLocked();
-        std::printf("%s\n", text.c_str());
+        ShowLibraryLocked();
+        if (!m_partial.empty()) ShowLibraryLine(m_partial);
+        std::fflush(m_out);
+        ::dup2(::fileno(m_out), STDOUT_FILENO);
+        ::close(m_pipe);
+        m_pipe = -1;
+    }
+
+    // Standard output is flushed before the lock is taken: a thread of the
+    // library may hold it while it waits for room in the pipe.
+    void Line(const std::string& text)
+    {
         std::fflush(stdout);
+        std::lock_guard<std::mutex> guard(m_lock);
+        FlushLocked();
+        ShowLibraryLocked();
+        std::fprintf(m_out, "%s\n", text.c_str());
+        std::fflush(m_out);
     }
     void Item(const std::string& label, const std::string& item)
     {
+        std::fflush(stdout);
         std::lock_guard<std::mutex> guard(m_lock);
         if (label != m_label) {
             FlushLocked();
+            ShowLibraryLocked();
             m_label = label;
         }
         m_items.push_back(item);
     }
     void Flush()
     {
+        std::fflush(stdout);
         std::lock_guard<std::mutex> guard(m_lock);
         FlushLocked();
-        std::fflush(stdout);
+        ShowLibraryLocked();
+        std::fflush(m_out);
     }
 
 private:
@@ -339,17 +413,48 @@ private:
         if (m_label.empty()) return;
         std::string line = m_label + ":";
         for (const std::string& item : m_items) line += " " + item;
-        std::printf("%s\n", line.c_str());
+        std::fprintf(m_out, "%s\n", line.c_str());
         m_label.clear();
         m_items.clear();
     }
+    void ShowLibraryLocked()
+    {
+        if (m_pipe < 0) return;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(m_pipe, buffer, sizeof buffer)) > 0;) m_partial.append(buffer, size_t(n));
+        for (size_t end; (end = m_partial.find('\n')) != std::string::npos;) {
+            ShowLibraryLine(m_partial.substr(0, end));
+            m_partial.erase(0, end + 1);
+        }
+    }
+    void ShowLibraryLine(const std::string& text)
+    {
+        for (const LibraryText& known : kLibraryTexts) {
+            if (text.rfind(known.prefix, 0) != 0) continue;
+            if (known.debug && !m_debug) return;
+            std::fprintf(m_out, "  [library] %s  %s\n", text.c_str(), known.meaning);
+            return;
+        }
+        std::fprintf(m_out, "  [library] %s\n", text.c_str());
+    }
 
-    std::mutex m_lock;  // guards the two fields and the writes to stdout
+    std::mutex m_lock;  // guards every field below but the reader's, and the writes to m_out
+    std::FILE* m_out = stdout;
     std::string m_label;
     std::vector<std::string> m_items;
+    int m_pipe = -1;        // the read end of what standard output has become
+    std::string m_partial;  // a text the library has not ended yet
+    bool m_debug = false;
+    std::thread m_reader;
+    std::atomic<bool> m_stopReader{false};
 };
 
 Output g_out;
+
+void ShowLine(const std::string& text)
+{
+    g_out.Line(text);
+}
 
 // The library's statistics by the ids this host gave them.
 std::map<int32_t, std::string> g_statNames;
@@ -585,9 +690,18 @@ const char* KeyName(uint32_t type) { return type < g_nameCount ? g_names[type] :
 
 int32_t Signed(HostWord w) { return static_cast<int32_t>(static_cast<intptr_t>(w)); }
 
+// A log text of several lines, its later lines indented under the first.
+std::string LogText(const char* text)
+{
+    std::string out = text != nullptr ? text : "";
+    while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back()))) out.pop_back();
+    for (size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 1)) out.insert(at + 1, "     ");
+    return out;
+}
+
 int CbLog(HostWord* r)
 {
-    g_out.Line("  <- LogMsg [" + std::to_string(Signed(r[1])) + "] " + reinterpret_cast<const char*>(r[3]));
+    g_out.Line("  <- LogMsg [" + std::to_string(Signed(r[1])) + "] " + LogText(reinterpret_cast<const char*>(r[3])));
     return 0;
 }
 int CbMessage(const std::string& what, HostWord* r)
@@ -759,9 +873,10 @@ public:
         return true;
     }
 
-    void Run(const std::vector<Bytes>& chunks)
+    // False when the port refused the download: nothing is started.
+    bool Run(const std::vector<Bytes>& chunks)
     {
-        Open(chunks);
+        if (!Open(chunks)) return false;
         const std::string first = chunks.empty() ? "BFD" : ChunkName(chunks.front());
         Message(kGlobalProtocolStart, first, "start");
         g_out.Line("-> the port's CPU reports its statistics");
@@ -773,14 +888,15 @@ public:
         ReadBack();
         Damaged();
         Close();
+        return true;
     }
 
     // The port runs on real time: the first chunk's protocol is started,
     // then the host takes commands from its input until "quit", the end of
     // its input or a stop signal, relaying what comes back meanwhile.
-    void Serve(const std::vector<Bytes>& chunks, const volatile std::sig_atomic_t& stop)
+    bool Serve(const std::vector<Bytes>& chunks, const volatile std::sig_atomic_t& stop)
     {
-        Open(chunks);
+        if (!Open(chunks)) return false;
         m_protocol = ChunkName(chunks.front());
         Message(kGlobalProtocolStart, m_protocol, "start");
         g_out.Line("-> ready for commands");
@@ -806,10 +922,12 @@ public:
         }
         Message(kGlobalProtocolStop, m_protocol, "stop");
         Close();
+        return true;
     }
 
 private:
-    void Open(const std::vector<Bytes>& chunks)
+    // False when the port refused the download; the port is closed again.
+    bool Open(const std::vector<Bytes>& chunks)
     {
         HostWord open[3] = {0, m_ovos, 0};
         const int opened = Record(kCbOpenPort, kPlOpenPort, open);
@@ -827,7 +945,11 @@ private:
         m_cpu.Boot();
         Pump();
 
-        Download(chunks);
+        if (Download(chunks) == 0) return true;
+        std::fprintf(stderr, "protoemu-host: the port refused the download (result -1, its reason above); "
+                             "nothing started\n");
+        Close();
+        return false;
     }
 
     void Close()
@@ -929,8 +1051,22 @@ private:
         const Bytes ready = HostRecordOf(kRecReady, {});
         block.insert(block.end(), ready.begin(), ready.end());
         HostWord more[5] = {0, Fn(block.data()), block.size(), 0, 0};
+        // The library says nothing when it cannot listen: the host does.
+        std::string taken;
+        for (uint16_t port : {kClientConnectionPort, kConfigRequestPort}) {
+            if (!LoopbackPortFree(port)) taken += std::string(taken.empty() ? "" : " and ") + "127.0.0.1:" + std::to_string(port);
+        }
         g_out.Line("-> ProtocolsProcessGlobalTlv StatHandleMapping (" + std::to_string(ids.size()) +
                    " ids), ProtocolsReady: " + std::to_string(Record(kCbProcessGlobalTlv, kPlProcessGlobalTlv, more)));
+        if (!taken.empty()) {
+            // Client applications reach the port only through those; the
+            // host drives it through the entry points, which need neither.
+            std::fprintf(stderr,
+                         "protoemu-host: %s %s taken (by another host stand-in in this network namespace?); this "
+                         "one goes on without the library's client ports: its port runs, but client applications "
+                         "cannot reach it\n",
+                         taken.c_str(), taken.find(" and ") != std::string::npos ? "are" : "is");
+        }
         Drain();
     }
 
@@ -959,7 +1095,7 @@ private:
         return statNames;
     }
 
-    void Download(const std::vector<Bytes>& chunks)
+    int Download(const std::vector<Bytes>& chunks)
     {
         std::string names;
         for (const Bytes& c : chunks) names += " " + ChunkName(c);
@@ -981,6 +1117,7 @@ private:
         }
         g_out.Line("   result " + std::to_string(rc));
         Pump();
+        return rc;
     }
 
     void ReadBack()
@@ -1013,6 +1150,8 @@ private:
     // A damaged archive is refused with -1; the host goes on.
     void Damaged()
     {
+        g_out.Line("-> download of a damaged OSPF archive (expected: a damaged archive is refused; the library "
+                   "prints the archive's error and reports it to the host)");
         const uint8_t bad[] = {0, 0, 0, 0, 'O', 'S', 'P', 'F', 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F};
         std::vector<Bytes> damaged{Bytes(bad, bad + sizeof bad)};
         int rc = 0;
@@ -1026,7 +1165,7 @@ private:
             HostWord record[3] = {0, m_port, Fn(&d)};
             rc = Record(kCbDownloadConfig, 0, record);
         }
-        g_out.Line("-> download of a damaged OSPF archive: " + std::to_string(rc));
+        g_out.Line("   result " + std::to_string(rc) + (rc == -1 ? ", refused as expected" : ", NOT refused"));
         Pump();
     }
 
@@ -1089,7 +1228,7 @@ private:
             if (name == "SendMsgToPortCPU_SM") {
                 g_toPortCpu.emplace_back(value, value + length);
             } else if (name == "LogMsg" && length > 0 && value[length - 1] == 0) {
-                g_out.Line("  <- record LogMsg: " + std::string(reinterpret_cast<const char*>(value)));
+                g_out.Line("  <- record LogMsg: " + LogText(reinterpret_cast<const char*>(value)));
             } else if (name == "SetIntegerStatValues" || name == "ChangeIntegerStatValues") {
                 std::vector<std::pair<int32_t, int32_t>> values;
                 for (uint32_t at = 0; at + 8 <= length; at += 8) {
@@ -1114,9 +1253,9 @@ private:
 };
 
 const char* const kUsage =
-    "usage: protoemu-host [--mode callback|poll|both] [--plugin FILE] [CHUNK...]\n"
-    "       protoemu-host --serve [--mode callback|poll] [--plugin FILE] CHUNK...\n"
-    "       protoemu-host --make-chunk PROTOCOL on|off FILE [OSPF OPTION VALUE]...\n";
+    "usage: protoemu-host [--mode callback|poll|both] [--plugin FILE] [--debug] [CHUNK...]\n"
+    "       protoemu-host --serve [--mode callback|poll] [--plugin FILE] [--debug] CHUNK...\n"
+    "       protoemu-host --make-chunk PROTOCOL on|off FILE [OPTION VALUE... | --from DESCRIPTION]\n";
 
 void Help()
 {
@@ -1124,7 +1263,8 @@ void Help()
     std::printf("  A CHUNK file is a configuration chunk as the host downloads it: word 0, the\n"
                 "  protocol's name and its zero byte, then the protocol's archive.\n\n"
                 "  --make-chunk writes one, its protocol switched on or off and otherwise at its\n"
-                "  defaults (for OSPF with the router and interface of the options below).\n\n"
+                "  defaults, or, for OSPF, MPLS-TP and LSPOAM, with the objects the options below\n"
+                "  describe.\n\n"
                 "%s\n"
                 "  --serve downloads the chunks, starts the first chunk's protocol and keeps the\n"
                 "  port running, one command a line on its input, until \"quit\", the end of its\n"
@@ -1136,8 +1276,14 @@ void Help()
                 "    quit\n"
                 "  PATH is a component path: the first router is 0.1.1, its first interface\n"
                 "  0.1.1.1.1. Each command ends with a line \"-> done: COMMAND\"; learned\n"
-                "  information comes back as learned-info XML.\n",
-                EmProto_SimHost::OSPFChunkOptionsHelp());
+                "  information comes back as learned-info XML.\n\n"
+                "  What the library prints on standard output itself is shown as\n"
+                "  \"  [library] TEXT\", with what it means; --debug also shows the texts that\n"
+                "  only trace its progress.\n\n"
+                "  Exit status: 0; 1 when a chunk file or the port's download refused a chunk\n"
+                "  (the reason on standard error; nothing is started) or the plug-in cannot be\n"
+                "  loaded; 2 for a command line it does not take.\n",
+                EmProto_SimHost::ProtocolChunkOptionsHelp().c_str());
 }
 
 int MakeChunk(int argc, char** argv, int at)
@@ -1149,23 +1295,30 @@ int MakeChunk(int argc, char** argv, int at)
         std::fprintf(stderr, "protoemu-host: state must be on or off\n");
         return 2;
     }
-    Bytes chunk;
-    if (protocol == "OSPF") {
-        EmProto_SimHost::OSPFChunkOptions options;
-        options.on = state == "on";
-        for (int i = at + 3; i < argc; ++i) {
-            const std::string refused = EmProto_SimHost::ReadOSPFChunkOption(argc, argv, i, options);
-            if (!refused.empty()) {
-                std::fprintf(stderr, "protoemu-host: %s\n", refused.c_str());
-                return 2;
-            }
-        }
-        chunk = EmProto_SimHost::OSPFChunk(options);
-    } else if (at + 3 < argc) {
-        std::fprintf(stderr, "protoemu-host: options after FILE are OSPF's only\n");
+    if (!EmProto_SimHost::KnownChunkProtocol(protocol)) {
+        std::fprintf(stderr, "protoemu-host: unknown protocol \"%s\" (known: %s)\n", protocol.c_str(),
+                     EmProto_SimHost::KnownChunkProtocols().c_str());
         return 2;
-    } else {
-        chunk = SwitchChunk(protocol, state == "on");
+    }
+    std::vector<std::string> words(argv + at + 3, argv + argc);
+    if (!words.empty() && words.front() == "--from") {
+        if (words.size() != 2) {
+            std::fprintf(stderr, "protoemu-host: --from takes one DESCRIPTION file and nothing after it\n");
+            return 2;
+        }
+        const std::string description = words[1];
+        words.clear();
+        const std::string unread = EmProto_SimHost::ReadDescriptionFile(description, words);
+        if (!unread.empty()) {
+            std::fprintf(stderr, "protoemu-host: %s\n", unread.c_str());
+            return 1;
+        }
+    }
+    Bytes chunk;
+    const std::string refused = EmProto_SimHost::MakeProtocolChunk(protocol, state == "on", words, chunk);
+    if (!refused.empty()) {
+        std::fprintf(stderr, "protoemu-host: %s\n", refused.c_str());
+        return 2;
     }
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
@@ -1175,6 +1328,14 @@ int MakeChunk(int argc, char** argv, int at)
     }
     std::printf("wrote %s: %s\n", file.c_str(), Hex(chunk.data(), chunk.size()).c_str());
     return 0;
+}
+
+// The chunks of the demonstration without CHUNK files.
+Bytes SwitchChunk(const std::string& protocol, bool on)
+{
+    Bytes chunk;
+    EmProto_SimHost::MakeProtocolChunk(protocol, on, {}, chunk);
+    return chunk;
 }
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -1205,6 +1366,8 @@ int main(int argc, char** argv)
             plugin = argv[++i];
         } else if (arg == "--serve") {
             serve = true;
+        } else if (arg == "--debug") {
+            g_out.SetDebug(true);
         } else if (!arg.empty() && arg[0] == '-') {
             std::fprintf(stderr, "%s", kUsage);
             return 2;
@@ -1215,6 +1378,11 @@ int main(int argc, char** argv)
                 return 1;
             }
             chunks.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            const std::string refused = EmProto_SimHost::RefusedChunk(chunks.back());
+            if (!refused.empty()) {
+                std::fprintf(stderr, "protoemu-host: %s refused: %s\n", arg.c_str(), refused.c_str());
+                return 1;
+            }
         }
     }
     if (mode.empty()) mode = serve ? "callback" : "both";
@@ -1239,9 +1407,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "protoemu-host: %s lacks the host entry points\n", plugin.c_str());
         return 1;
     }
+    g_out.Capture();
     int record = 0;
-    std::printf("loaded %s: interface version %d, compatibility %d\n", plugin.c_str(), version(&record),
-                compatible(nullptr, nullptr));
+    g_out.Line("loaded " + plugin + ": interface version " + std::to_string(version(&record)) + ", compatibility " +
+               std::to_string(compatible(nullptr, nullptr)));
 
     EmProto_SimHost::Services services;
     // What the port's protocols answer with learned information is shown.
@@ -1258,10 +1427,9 @@ int main(int argc, char** argv)
         std::signal(SIGINT, OnStopSignal);
         std::signal(SIGTERM, OnStopSignal);
         std::signal(SIGPIPE, SIG_IGN);
-        std::printf("\n== %s mode, serving ==\n", mode.c_str());
+        g_out.Line("\n== " + mode + " mode, serving ==");
         Host host(lib, mode == "poll");
-        if (!host.Init()) return 1;
-        host.Serve(chunks, g_stop);
+        if (!host.Init() || !host.Serve(chunks, g_stop)) return 1;
     } else {
         // The port's CPU keeps its own time, which stands still: its
         // periodic statistics report waits for a period that never passes,
@@ -1269,13 +1437,12 @@ int main(int argc, char** argv)
         EmProto_Clock::ScopedManualClock portTime(0);
         for (const char* m : {"callback", "poll"}) {
             if (mode != "both" && mode != m) continue;
-            std::printf("\n== %s mode ==\n", m);
+            g_out.Line("\n== " + std::string(m) + " mode ==");
             Host host(lib, std::strcmp(m, "poll") == 0);
-            if (!host.Init()) return 1;
-            host.Run(chunks);
+            if (!host.Init() || !host.Run(chunks)) return 1;
         }
     }
-    std::fflush(stdout);
+    g_out.Flush();
     // Like the port's host, the plug-in stays loaded until the process ends.
     return 0;
 }

@@ -10,7 +10,17 @@
 struct module kapi_this_module = {"kapi"};
 struct net init_net;
 static unsigned long kapi_jiffies;
-unsigned long kapi_jiffies_read(void) { return __atomic_load_n(&kapi_jiffies, __ATOMIC_RELAXED); }
+static volatile int follow_real_clock;
+static unsigned long real_clock_ms(void);
+/* Following the clock, jiffies is read from it, as the kernel's is kept by
+ * the tick interrupt: a soft-interrupt thread that the host is slow to
+ * schedule must not hold back the time that the ioctl and receive paths
+ * see, or a timer they arm would expire early by the lag. */
+unsigned long kapi_jiffies_read(void)
+{
+    if (follow_real_clock) return real_clock_ms();
+    return __atomic_load_n(&kapi_jiffies, __ATOMIC_RELAXED);
+}
 static void jiffies_store(unsigned long v) { __atomic_store_n(&kapi_jiffies, v, __ATOMIC_RELAXED); }
 
 /* ---- kernel log ------------------------------------------------------- */
@@ -246,7 +256,6 @@ void kapi_irq_restore(unsigned long flags)
 }
 
 /* ---- time ------------------------------------------------------------- */
-static volatile int follow_real_clock;
 static unsigned long real_clock_ms(void)
 {
     struct timespec ts;
@@ -255,7 +264,12 @@ static unsigned long real_clock_ms(void)
 }
 void kapi_jiffies_set(unsigned long v) { jiffies_store(v); }
 void kapi_jiffies_advance(unsigned long ticks) { __atomic_add_fetch(&kapi_jiffies, ticks, __ATOMIC_RELAXED); }
-void kapi_jiffies_follow_real_clock(int on) { follow_real_clock = on; }
+void kapi_jiffies_follow_real_clock(int on)
+{
+    /* the counter goes on from where the clock was */
+    if (!on && follow_real_clock) jiffies_store(real_clock_ms());
+    follow_real_clock = on;
+}
 
 /* ---- wait queues ------------------------------------------------------ */
 void init_waitqueue_head(wait_queue_head_t *q)
@@ -503,7 +517,6 @@ static int softirq_round(void)
 {
     int ran = 0;
     LIST_HEAD(due);
-    if (follow_real_clock) jiffies_store(real_clock_ms());
     local_bh_disable();
     pthread_mutex_lock(&sirq_lock);
     take_due_timers(&due);
@@ -582,23 +595,50 @@ int kapi_softirq_run_rounds(int rounds)
 
 int kapi_softirq_run(void) { return kapi_softirq_run_rounds(INT_MAX); }
 
-static pthread_t ksoftirqd;
+/* The milliseconds until the first armed timer expires, at most `cap`
+ * (caller holds sirq_lock). */
+static long ms_to_next_timer(long cap)
+{
+    struct timer_list *t;
+    long wait = cap;
+    list_for_each_entry(t, &armed_timers, kapi_entry)
+    {
+        const long left = (long)(t->expires - jiffies);
+        if (left < wait) wait = left > 0 ? left : 0;
+    }
+    return wait;
+}
+
+/* The port's kernel runs timers and tasklets from the interrupts of its
+ * core, whatever that core was doing. Here they run on threads, and a busy
+ * host can leave a runnable thread waiting for its CPU for tens of
+ * milliseconds (a kernel without preemption finishing another task's long
+ * system call, a virtual CPU that the hypervisor holds): longer than a BFD
+ * detection time of 30 ms. So there is one thread per CPU, each bound to its
+ * own, and whichever the host schedules first runs what is due; the
+ * bottom-half lock still runs one round at a time, in order. */
+#define KSOFTIRQD_MAX 4
+static pthread_t ksoftirqd[KSOFTIRQD_MAX];
+static int ksoftirqd_count;
 static int ksoftirqd_running;
 static void *ksoftirqd_main(void *arg)
 {
     (void)arg;
-    pthread_setname_np(pthread_self(), "ksoftirqd/0");
     pthread_mutex_lock(&sirq_lock);
     while (ksoftirqd_running) {
         pthread_mutex_unlock(&sirq_lock);
-        if (follow_real_clock) jiffies_store(real_clock_ms());
         while (something_due()) softirq_round();
         pthread_mutex_lock(&sirq_lock);
         if (!ksoftirqd_running) break;
         if (runnable_tasklets()) continue;
+        /* Arming a timer or scheduling a tasklet wakes the threads; a
+         * counter that tests move by hand is looked at every tick. */
+        const long wait_ms = follow_real_clock ? ms_to_next_timer(100) : 1;
+        if (wait_ms == 0) continue;
         struct timespec ts;
         clock_gettime(CLOCK_REALTIME, &ts);
-        ts.tv_nsec += 1000000L; /* one tick */
+        ts.tv_sec += wait_ms / 1000;
+        ts.tv_nsec += (wait_ms % 1000) * 1000000L;
         if (ts.tv_nsec >= 1000000000L) {
             ts.tv_sec++;
             ts.tv_nsec -= 1000000000L;
@@ -609,8 +649,42 @@ static void *ksoftirqd_main(void *arg)
     return NULL;
 }
 
+int kapi_spread_cpus(int *cpus, int max)
+{
+    cpu_set_t allowed;
+    int n = 0;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 0;
+    const int count = CPU_COUNT(&allowed);
+    const int step = count > max ? count / max : 1;
+    for (int cpu = 0, seen = 0; cpu < CPU_SETSIZE && n < max; cpu++)
+        if (CPU_ISSET(cpu, &allowed) && seen++ % step == 0) cpus[n++] = cpu;
+    return n;
+}
+
+int kapi_thread_create_on(pthread_t *thread, int cpu, const char *name, void *(*fn)(void *), void *arg)
+{
+    pthread_attr_t a;
+    char full[16];
+    pthread_attr_init(&a);
+    if (cpu >= 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        pthread_attr_setaffinity_np(&a, sizeof one, &one);
+    }
+    const int r = pthread_create(thread, &a, fn, arg);
+    pthread_attr_destroy(&a);
+    if (r == 0) {
+        snprintf(full, sizeof full, "%s/%d", name, cpu < 0 ? 0 : cpu);
+        pthread_setname_np(*thread, full);
+    }
+    return r;
+}
+
 void kapi_softirq_thread_start(void)
 {
+    int cpus[KSOFTIRQD_MAX];
+
     pthread_mutex_lock(&sirq_lock);
     if (ksoftirqd_running) {
         pthread_mutex_unlock(&sirq_lock);
@@ -618,7 +692,21 @@ void kapi_softirq_thread_start(void)
     }
     ksoftirqd_running = 1;
     pthread_mutex_unlock(&sirq_lock);
-    pthread_create(&ksoftirqd, NULL, ksoftirqd_main, NULL);
+    int n = kapi_spread_cpus(cpus, KSOFTIRQD_MAX), made = 0;
+    if (n == 0) cpus[n++] = -1;
+    for (int i = 0; i < n; i++)
+        if (kapi_thread_create_on(&ksoftirqd[made], cpus[i], "ksoftirqd", ksoftirqd_main, NULL) == 0) made++;
+    pthread_mutex_lock(&sirq_lock);
+    ksoftirqd_count = made;
+    pthread_mutex_unlock(&sirq_lock);
+}
+
+int kapi_softirq_thread_count(void)
+{
+    pthread_mutex_lock(&sirq_lock);
+    const int n = ksoftirqd_count;
+    pthread_mutex_unlock(&sirq_lock);
+    return n;
 }
 
 void kapi_softirq_thread_stop(void)
@@ -630,8 +718,10 @@ void kapi_softirq_thread_stop(void)
     }
     ksoftirqd_running = 0;
     pthread_cond_broadcast(&sirq_cond);
+    const int n = ksoftirqd_count;
+    ksoftirqd_count = 0;
     pthread_mutex_unlock(&sirq_lock);
-    pthread_join(ksoftirqd, NULL);
+    for (int i = 0; i < n; i++) pthread_join(ksoftirqd[i], NULL);
 }
 
 /* ---- work queues ------------------------------------------------------ */

@@ -84,8 +84,12 @@ static struct {
     int used;
 } vlan_table[16];
 static int pkt_fd = -1;
-static pthread_t pkt_thread;
+#define RX_THREADS_MAX 4
+static pthread_t pkt_thread[RX_THREADS_MAX];
+static int pkt_threads;
 static int pkt_running;
+/* One frame at a time from the socket to the driver, in arrival order. */
+static pthread_mutex_t pkt_rx_lock = PTHREAD_MUTEX_INITIALIZER;
 
 static void frames_free(struct frame *f, unsigned int n)
 {
@@ -528,21 +532,26 @@ void ovnam_sim_set_vlans(u32 if_index, const SLinkMgrSimVlans *v)
 }
 
 /* ---- AF_PACKET back end ------------------------------------------------ */
+/* The port's NIC interrupts whichever work its core is doing. The frames
+ * arrive here on threads instead, and a busy host can leave a runnable
+ * thread waiting for its CPU for tens of milliseconds, longer than a BFD
+ * detection time: so one reader is bound to each of a few CPUs, and the
+ * first one the host schedules takes the frame. */
 static void *pkt_main(void *arg)
 {
-    (void)arg;
     unsigned char buf[MAX_FRAME];
-    pthread_setname_np(pthread_self(), "ovnam-rx");
+    (void)arg;
     while (READ_ONCE(pkt_running)) {
         struct pollfd p = {pkt_fd, POLLIN, 0};
         if (poll(&p, 1, 100) <= 0)
             continue;
         struct sockaddr_ll from;
         socklen_t fl = sizeof from;
+        pthread_mutex_lock(&pkt_rx_lock);
         ssize_t n = recvfrom(pkt_fd, buf, sizeof buf, MSG_DONTWAIT, (struct sockaddr *)&from, &fl);
-        if (n <= 0 || from.sll_pkttype == PACKET_OUTGOING)
-            continue;
-        ovnam_sim_receive(buf, (unsigned int)n);
+        if (n > 0 && from.sll_pkttype != PACKET_OUTGOING)
+            ovnam_sim_receive(buf, (unsigned int)n);
+        pthread_mutex_unlock(&pkt_rx_lock);
     }
     return NULL;
 }
@@ -562,9 +571,17 @@ int ovnam_sim_attach(const char *ifname)
         close(fd);
         return -e;
     }
+    int cpus[RX_THREADS_MAX];
+    int n = kapi_spread_cpus(cpus, RX_THREADS_MAX);
+    if (n == 0)
+        cpus[n++] = -1;
     pkt_fd = fd;
     pkt_running = 1;
-    if (pthread_create(&pkt_thread, NULL, pkt_main, NULL) != 0) {
+    pkt_threads = 0;
+    for (int i = 0; i < n; i++)
+        if (kapi_thread_create_on(&pkt_thread[pkt_threads], cpus[i], "ovnam-rx", pkt_main, NULL) == 0)
+            pkt_threads++;
+    if (pkt_threads == 0) {
         close(fd);
         pkt_fd = -1;
         pkt_running = 0;
@@ -578,7 +595,9 @@ void ovnam_sim_detach(void)
     if (!pkt_running)
         return;
     WRITE_ONCE(pkt_running, 0);
-    pthread_join(pkt_thread, NULL);
+    for (int i = 0; i < pkt_threads; i++)
+        pthread_join(pkt_thread[i], NULL);
+    pkt_threads = 0;
     pthread_mutex_lock(&nic_lock);
     close(pkt_fd);
     pkt_fd = -1;

@@ -17,6 +17,7 @@
 #include "linklist.h"
 #include "ov_err_read.h"
 #include "ov_thread_msg.h"
+#include "ov_frame_hdr.h"
 #include "prefix.h"
 #include "sockunion.h"
 #include "thread.h"

@@ -13,7 +13,7 @@
 #include <stdint.h>
 
 #include "linklist.h"
-#include "prefix.h"
+#include "ov_frame_hdr.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -11,6 +11,7 @@
 #include "hash.h"
 #include "linklist.h"
 #include "ov_nsm_client.h"
+#include "ov_wire_nsm.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -22,8 +23,8 @@ extern "C" {
 #define OV_MPLS_LABEL_NEVER 0xDEBADu
 #define OV_MPLS_LABEL_WITHDRAWN 0xDABADu
 #define OV_MPLS_LABEL_MASK 0xFFFFFu
-#define OV_MPLS_LABEL_REQ_SIZE 24
-#define OV_MPLS_OUT_REQ_SIZE 36
+#define OV_MPLS_LABEL_REQ_SIZE NSM_IN_LABEL_REQ_SIZE
+#define OV_MPLS_OUT_REQ_SIZE NSM_OUT_LABEL_REQ_SIZE
 #define OV_MPLS_LABEL_ADDED 1
 #define OV_MPLS_LABEL_REMOVED 2
 

@@ -1,8 +1,9 @@
-/* NSM messages on the daemon side: the 8-byte header and the bodies the
- * daemons send to or decode from the NSM server. Integer fields of the
- * header and of the service, interface and address bodies are big-endian
- * and read field by field; fixed-size records are exchanged as they lie
- * in memory (the server runs on the same processor) and handed to the
+/* NSM messages on the daemon side: the encoders and decoders of the
+ * bodies the daemons send to or decode from the NSM server. The header,
+ * the message types and every body's layout are the shared ones of
+ * ov_wire_nsm.h. Integer fields of the header and of the service,
+ * interface and address bodies are big-endian and read field by field
+ * through the core's bounded reader; fixed-size records are handed to the
  * handler as a pointer into the receive buffer.
  *
  * Codec convention: encoders take (cursor, room, record), write behind the
@@ -17,54 +18,16 @@
 
 #include <stdint.h>
 
+#include "ov_wire_nsm.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-#define NSM_MSG_HEADER_SIZE 8
-#define NSM_MSG_MAX_SIZE 4096
-#define NSM_MSG_MAX_BODY (NSM_MSG_MAX_SIZE - NSM_MSG_HEADER_SIZE)
 #define NSM_MSG_TYPE_MAX 88
 #define NSM_MSG_TYPE_COUNT (NSM_MSG_TYPE_MAX + 1)
-#define NSM_IFNAME_SIZE 132
-
-/* Message types the daemons use. */
-enum nsm_msg_type {
-    NSM_MSG_SERVICE_REQUEST = 0,
-    NSM_MSG_SERVICE_REPLY = 1,
-    NSM_MSG_LINK_ADD = 2,
-    NSM_MSG_LINK_ATTR_UPDATE = 5,
-    NSM_MSG_ADDR_ADD = 6,
-    NSM_MSG_ADDR_DELETE = 7,
-    NSM_MSG_IF_REGISTER = 8,
-    NSM_MSG_IF_DEREGISTER = 9,
-    NSM_MSG_CPDP_EVENT = 26,
-    NSM_MSG_CPDP_TRACK_ADD = 27,
-    NSM_MSG_CPDP_TRACK_REMOVE = 28,
-    NSM_MSG_CPDP_START = 29,
-    NSM_MSG_COUNTED_RECORDS = 32,
-    NSM_MSG_LABEL_COMMAND = 35,
-    NSM_MSG_LABEL_REPORT = 36,
-    NSM_MSG_IF_DEREGISTER_FLAG = 38,
-    NSM_MSG_TUNNEL_ADD = 44,
-    NSM_MSG_TUNNEL_DELETE = 45,
-    NSM_MSG_OUT_LABEL_REQUEST = 46,
-    NSM_MSG_OUT_LABEL_RELEASE = 47,
-    NSM_MSG_OUT_LABEL_REPLY = 48,
-    NSM_MSG_IN_LABEL_REQUEST = 49,
-    NSM_MSG_IN_LABEL_RELEASE = 50,
-    NSM_MSG_IN_LABEL_REPLY = 51
-};
-
-struct nsm_msg_hdr {
-    uint8_t port; /* sender's current port; on receipt the port concerned */
-    uint8_t type;
-    uint16_t length; /* the whole message, header included */
-    uint32_t message_id;
-};
 
 /* Service request (type 0) and reply (type 1). */
-#define NSM_SERVICE_SIZE 16
 struct ov_nsm_service {
     uint16_t version;
     uint16_t reserved;
@@ -74,15 +37,8 @@ struct ov_nsm_service {
 };
 
 /* Interface message (types 2 and 5). */
-#define NSM_LINK_FIXED_SIZE 148
 #define NSM_LINK_HW_ADDR_MAX 32
 #define NSM_LINK_OPAQUE_KEEP 16
-#define NSM_LINK_TLV_FLAGS 1
-#define NSM_LINK_TLV_VALUE2 2
-#define NSM_LINK_TLV_VALUE3 3
-#define NSM_LINK_TLV_HW_ADDR 8
-#define NSM_LINK_TLV_OPAQUE 12
-#define NSM_LINK_TLV_PAIRS 13
 #define NSM_LINK_HAS(link, tlv) (((link)->presence >> (tlv)) & 1u)
 
 struct ov_nsm_pair {
@@ -110,11 +66,6 @@ struct ov_nsm_link {
 };
 
 /* Address message (types 6 and 7). */
-#define NSM_ADDR_FIXED_SIZE 146
-#define NSM_ADDR_IPV4_SIZE 154
-#define NSM_ADDR_IPV6_SIZE 178
-#define NSM_AF_IPV4 1
-#define NSM_AF_IPV6 2
 struct ov_nsm_address {
     uint32_t id;
     char name[NSM_IFNAME_SIZE];
@@ -126,8 +77,6 @@ struct ov_nsm_address {
 };
 
 /* Interface registration (8, 9) and deregistration with flag (38). */
-#define NSM_IF_REG_SIZE 136
-#define NSM_IF_DEREG_FLAG_SIZE 140
 struct ov_nsm_if_reg {
     uint32_t id;
     char name[NSM_IFNAME_SIZE];
@@ -141,24 +90,6 @@ struct ov_nsm_raw {
     uint16_t length;
 };
 
-/* Fixed sizes of the records without further structure. */
-#define NSM_REC12_SIZE 36
-#define NSM_REC13_SIZE 40
-#define NSM_REC22_SIZE 160
-#define NSM_REC23_SIZE 192
-#define NSM_REC33_SIZE 12
-#define NSM_REC86_SIZE 32
-#define NSM_COUNTED_HEAD_SIZE 16
-#define NSM_COUNTED_RECORD_SIZE 40
-#define NSM_LENGTH_PAIR_MAX 1040
-
-/* Type-26 record (sent): offsets of its parts. */
-#define NSM_CPDP_NAME_OFFSET 4
-#define NSM_CPDP_NAME_SIZE 16
-#define NSM_CPDP_A_OFFSET 20
-#define NSM_CPDP_DATA_OFFSET 24
-#define NSM_CPDP_C_OFFSET 104
-#define NSM_CPDP_DATA2_OFFSET 108
 struct ov_nsm_cpdp_event {
     uint8_t kind; /* 1 to 13 */
     uint8_t flag;
@@ -179,11 +110,13 @@ int nsm_encode_header(uint8_t **cursor, uint16_t *room, const struct nsm_msg_hdr
 int nsm_decode_header(const uint8_t **cursor, uint16_t *remaining, struct nsm_msg_hdr *hdr);
 
 /* MPLS OAM LSP add (type 42) and delete (type 43) requests: the core can
- * send them though no daemon does. Their fields are known only by position,
- * so they are named by their offsets; an address not given stays
- * zero (an IPv4 address fills the first 4 bytes of its 16). */
-#define NSM_LSP_ADD_SIZE 220
-#define NSM_LSP_DEL_SIZE 144
+ * send them though no daemon does. The core's fields are named by their
+ * offsets; ov_wire_nsm.h names the same bytes as lspoamd reads them in the
+ * tunnel add and delete (word0 the flags, word4 the kind, byte8 the
+ * functions, word12 and word16 the egress and ingress labels, address20
+ * the four words, address176 and address192 the first and second blocks,
+ * word208 and word212 CC and CV). An address not given stays zero (an IPv4
+ * address fills the first 4 bytes of its 16). */
 struct ov_nsm_lsp_add {
     uint32_t word0, word4;
     uint8_t byte8;

@@ -27,7 +27,7 @@
 #include <stdio.h>
 
 #include "linklist.h"
-#include "prefix.h"
+#include "ov_wire_frame.h"
 #include "thread.h"
 
 #ifdef __cplusplus
@@ -103,7 +103,7 @@ struct ov_per_session_item {
         uint64_t spare64;
     };
 };
-MCORE_STATIC_ASSERT(sizeof(struct ov_per_session_item) == 16, "a statistics item is 16 bytes");
+OV_WIRE_STATIC_ASSERT(sizeof(struct ov_per_session_item) == 16, "a statistics item is 16 bytes");
 
 #define OV_PSS_FLAG_CHANGED 0x01
 #define OV_PSS_FLAG_PUBLISH_ON_DELETE 0x02

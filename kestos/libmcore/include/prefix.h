@@ -1,26 +1,18 @@
-/* Prefix records, address ranges, checksums, frame-header byte order, the
- * BFD control packet, opaque value TLV lists and small utilities of the
- * daemon core. */
+/* Prefix records, address arithmetic and address ranges of the daemon
+ * core. Checksums, frame headers, the BFD control packet, hex dumps and the
+ * remaining small utilities have headers of their own (ov_checksum.h,
+ * ov_frame_hdr.h, ov_bfd_packet.h, ov_hexdump.h, pktutil.h). */
 #ifndef MCORE_PREFIX_H
 #define MCORE_PREFIX_H
 
 #include <netinet/in.h>
 #include <stddef.h>
 #include <stdint.h>
-#include <sys/time.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-#ifdef __cplusplus
-#define MCORE_STATIC_ASSERT static_assert
-#else
-#define MCORE_STATIC_ASSERT _Static_assert
-#endif
-
-struct list;
-struct stream;
 union sockunion;
 
 /* Address families as the prefix records carry them. */
@@ -149,102 +141,6 @@ int ipv6_range_init(struct ipv6_range *r, const struct in6_addr *address, int pr
 int ipv6_range_set(struct ipv6_range *r, uint32_t i);
 int ipv6_range_next(struct ipv6_range *r);
 void ip_range_free(void *range);
-
-/* Checksums. */
-uint16_t in_checksum(const void *bytes, size_t length);
-uint16_t in_checksum_pseudo(uint8_t protocol, const void *bytes, size_t length, const void *source,
-                            const void *destination, size_t address_length);
-uint16_t tcp_checksum(const void *bytes, size_t length, const void *source, const void *destination,
-                      size_t address_length);
-uint16_t udp_checksum(const void *bytes, size_t length, const void *source, const void *destination,
-                      size_t address_length);
-uint32_t crc32_update(uint32_t crc, const void *bytes, size_t length);
-
-/* Daemon frame headers (all fields big-endian on the wire). */
-struct ov_frame_hdr {
-    uint8_t kind;    /* application id or framework kind */
-    uint8_t port;    /* port index 0 to 255 */
-    uint16_t length; /* bytes after this header */
-};
-/* Follows the frame header in control, protocol and log frames. */
-struct ov_msg_hdr {
-    uint16_t seq;
-    uint8_t code;
-    uint8_t subcode;
-    uint8_t rc;     /* return code, set in replies */
-    uint8_t option; /* control frames: the value of the request */
-    uint16_t length; /* payload bytes after this header */
-};
-MCORE_STATIC_ASSERT(sizeof(struct ov_frame_hdr) == 4, "frame header is 4 bytes");
-MCORE_STATIC_ASSERT(sizeof(struct ov_msg_hdr) == 8, "message header is 8 bytes");
-void ov_frame_hdr_set(struct ov_frame_hdr *h, uint8_t kind, uint16_t length);
-void ov_frame_hdr_set_port(struct ov_frame_hdr *h, uint8_t kind, uint16_t length, uint8_t port);
-void ov_frame_hdr_hton(struct ov_frame_hdr *h);
-void ov_frame_hdr_ntoh(struct ov_frame_hdr *h);
-void ov_msg_hdr_hton(struct ov_msg_hdr *h);
-void ov_msg_hdr_ntoh(struct ov_msg_hdr *h);
-
-/* BFD control packet (RFC 5880 section 4.1) without authentication. */
-#define BFD_CTRL_LEN 24
-#define BFD_VERSION_BITS 0x20
-#define BFD_VERSION_MASK 0xE0
-#define BFD_AUTH_BIT 0x04
-#define BFD_CHECK_OK 1
-#define BFD_CHECK_BAD_VERSION (-1)
-#define BFD_CHECK_AUTH (-2)
-#define BFD_CHECK_BAD_LENGTH (-3)
-#define BFD_CHECK_NO_DISCRIMINATOR (-4)
-#define BFD_CHECK_NO_MULTIPLIER (-5)
-/* Returns the bytes written (24), or 0 when the stream has no room. */
-int bfd_packet_build(struct stream *s, uint8_t diagnostic, uint8_t state_flags, uint8_t multiplier,
-                     uint32_t my_disc, uint32_t your_disc, uint32_t min_tx, uint32_t min_rx,
-                     uint32_t echo_ms);
-/* Checks a received packet of length bytes; shorter than 24 bytes is
- * BFD_CHECK_BAD_LENGTH. */
-int bfd_packet_check(const uint8_t *packet, size_t length);
-
-/* Opaque value TLVs. */
-struct opaque_tlv {
-    uint8_t type;
-    uint16_t length;
-    uint16_t padded_length;
-    uint8_t *value;
-    uint8_t *step;
-};
-struct list *opaque_tlv_list_parse(const uint8_t *bytes, uint32_t *remaining, uint32_t max_count,
-                                   int with_steps);
-/* Writes at most size bytes; items that do not fit wholly are left out.
- * Returns the bytes written. */
-uint32_t opaque_tlv_list_write(struct list *list, uint8_t *buffer, uint32_t size, int apply_steps);
-
-/* Hex dump: at most 486 bytes are shown; " Truncated" follows for 490 or
- * more. Writes within size (NUL included); returns the text length. */
-#define HEX_DUMP_MAX_BYTES 486
-#define HEX_DUMP_TRUNCATE_AT 490
-size_t hex_dump_text(char *buffer, size_t size, const uint8_t *bytes, size_t count);
-
-double timeval_seconds(const struct timeval *t);
-double timeval_diff(const struct timeval *a, const struct timeval *b);
-struct timeval_pair {
-    struct timeval start;
-    struct timeval end;
-};
-double interval_seconds(const struct timeval_pair *interval);
-/* out must hold 16 characters. */
-char *bandwidth_to_text(char *out, float bytes_per_second);
-int bandwidth_parse(const char *text, float *bytes_per_second);
-char *interface_flags_text(char *buffer, size_t size, uint32_t flags);
-int socket_rcvbuf_min(int fd);
-int sockunion_bind_test(const union sockunion *su, uint16_t port);
-
-struct ov_stat_record {
-    uint32_t words[3];
-};
-struct ov_stat_record *ov_stat_record_new(void);
-void ov_stat_record_free(struct ov_stat_record *r);
-struct ov_stat_record *ov_stat_record_array_new(uint32_t count);
-void ov_free_if_set(void *p);
-void ov_free(void *p);
 
 #ifdef __cplusplus
 }

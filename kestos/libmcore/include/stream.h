@@ -1,7 +1,10 @@
 /* Streams: fixed-size byte buffers with separate put and get positions and
  * big-endian put/get operations; stream FIFOs queue them. Puts refuse (0)
  * or shorten when the room is too small. Gets never read past the end: a
- * get that does not fit reads nothing, leaves the position and yields 0. */
+ * get that does not fit reads nothing, leaves the position, yields 0 and
+ * marks the stream failed; the mark sticks (every later get fails too)
+ * until the stream is reset, so a parser reads its fields and then asks
+ * stream_failed once. */
 #ifndef MCORE_STREAM_H
 #define MCORE_STREAM_H
 
@@ -23,6 +26,7 @@ struct stream {
     uint32_t endp; /* one past the highest byte written */
     uint32_t size;
     uint8_t wrapped; /* data belongs to the caller */
+    uint8_t failed;  /* a get did not fit; cleared by stream_reset */
 };
 
 struct stream_fifo {
@@ -40,6 +44,8 @@ void stream_destroy(struct stream *s);
 void stream_free_contiguous(struct stream *s);
 void stream_reset(struct stream *s);
 int stream_is_empty(const struct stream *s);
+/* 1 once a get has not fitted. */
+int stream_failed(const struct stream *s);
 
 uint32_t stream_get_getp(const struct stream *s);
 uint32_t stream_put_position(const struct stream *s);
@@ -73,24 +79,24 @@ int stream_put_in6_addr_at(struct stream *s, uint32_t pos, const struct in6_addr
 int stream_put_at(struct stream *s, uint32_t pos, const void *bytes, uint32_t length);
 
 uint8_t stream_getc(struct stream *s);
-uint8_t stream_getc_from(const struct stream *s, uint32_t pos);
+uint8_t stream_getc_from(struct stream *s, uint32_t pos);
 uint16_t stream_getw(struct stream *s);
-uint16_t stream_getw_from(const struct stream *s, uint32_t pos);
+uint16_t stream_getw_from(struct stream *s, uint32_t pos);
 uint32_t stream_getl(struct stream *s);
-uint32_t stream_getl_from(const struct stream *s, uint32_t pos);
+uint32_t stream_getl_from(struct stream *s, uint32_t pos);
 uint64_t stream_getq(struct stream *s);
-uint64_t stream_getq_from(const struct stream *s, uint32_t pos);
+uint64_t stream_getq_from(struct stream *s, uint32_t pos);
 float stream_getf(struct stream *s);
-float stream_getf_from(const struct stream *s, uint32_t pos);
+float stream_getf_from(struct stream *s, uint32_t pos);
 uint32_t stream_get_ipv4(struct stream *s);
 /* Address reads zero-fill the output when the bytes are not there. */
 void stream_get_in6_addr(struct stream *s, struct in6_addr *out);
-void stream_get_in6_addr_from(const struct stream *s, uint32_t pos, struct in6_addr *out);
+void stream_get_in6_addr_from(struct stream *s, uint32_t pos, struct in6_addr *out);
 /* Copy length bytes; 1 when copied, 0 (nothing copied, position kept) when
  * fewer than length bytes lie before the end. */
 int stream_get(void *dst, struct stream *s, uint32_t length);
-int stream_peek(void *dst, const struct stream *s, uint32_t length);
-int stream_get_from(void *dst, const struct stream *s, uint32_t pos, uint32_t length);
+int stream_peek(void *dst, struct stream *s, uint32_t length);
+int stream_get_from(void *dst, struct stream *s, uint32_t pos, uint32_t length);
 
 /* Descriptor input/output. */
 #define STREAM_EAGAIN (-11)

@@ -14,6 +14,11 @@
 #include "prefix.h"
 #include "sockunion.h"
 #include "stream.h"
+#include "ov_bfd_packet.h"
+#include "ov_checksum.h"
+#include "ov_frame_hdr.h"
+#include "ov_hexdump.h"
+#include "pktutil.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "pal_memory.h"
+#include "pktutil.h"
 #include "prefix.h"
 #include "sockunion.h"
 

@@ -87,14 +87,13 @@ TEST(Stream, GetsAreBigEndianAndNeverPassTheEnd)
     EXPECT_EQ(stream_getl_from(s, 0), 0x01020304u);
     EXPECT_EQ(stream_get_getp(s), 7u);
     EXPECT_EQ(stream_get_remaining(s), 5u);
-    // 8 bytes asked, 5 left: nothing read, position kept.
-    EXPECT_EQ(stream_getq(s), 0u);
-    EXPECT_EQ(stream_get_getp(s), 7u);
     uint8_t out[8] = {};
-    EXPECT_EQ(stream_get(out, s, 6), 0);
     EXPECT_EQ(stream_peek(out, s, 5), 1);
     EXPECT_EQ(out[0], 8);
     EXPECT_EQ(stream_get(out, s, 5), 1);
+    EXPECT_EQ(stream_get_getp(s), 12u);
+    EXPECT_EQ(stream_failed(s), 0);
+    // Every read that does not fit reads nothing and keeps the position.
     EXPECT_EQ(stream_getc(s), 0);
     EXPECT_EQ(stream_get_getp(s), 12u);
     EXPECT_EQ(stream_getl_from(s, 10), 0u);
@@ -107,6 +106,36 @@ TEST(Stream, GetsAreBigEndianAndNeverPassTheEnd)
     EXPECT_EQ(stream_get_getp(s), 12u);
     stream_destroy(s);  // the caller's buffer stays
     EXPECT_EQ(bytes[0], 1);
+}
+
+TEST(Stream, AGetPastTheEndFailsAndStaysFailedUntilReset)
+{
+    uint8_t bytes[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    stream* s = stream_wrap(bytes, sizeof bytes);
+    stream_set_put_position(s, 12);
+    EXPECT_EQ(stream_getl(s), 0x01020304u);
+    EXPECT_EQ(stream_getw(s), 0x0506);
+    EXPECT_EQ(stream_getc(s), 7);
+    EXPECT_EQ(stream_failed(s), 0);
+    // 8 bytes asked, 5 left: nothing read, position kept, the stream failed.
+    EXPECT_EQ(stream_getq(s), 0u);
+    EXPECT_EQ(stream_get_getp(s), 7u);
+    EXPECT_EQ(stream_failed(s), 1);
+    // A read that would fit on its own fails as well: a parser that reads
+    // on after a short field never takes the zeros for data.
+    uint8_t out[8] = {0xEE};
+    EXPECT_EQ(stream_getc(s), 0);
+    EXPECT_EQ(stream_peek(out, s, 1), 0);
+    EXPECT_EQ(stream_get(out, s, 1), 0);
+    EXPECT_EQ(stream_getw_from(s, 0), 0);
+    EXPECT_EQ(stream_get_getp(s), 7u);
+    EXPECT_EQ(stream_failed(s), 1);
+    // A fresh start of the buffer clears it.
+    stream_reset(s);
+    stream_set_put_position(s, 12);
+    EXPECT_EQ(stream_failed(s), 0);
+    EXPECT_EQ(stream_getw(s), 0x0102);
+    stream_destroy(s);
 }
 
 TEST(Stream, DupResetAndFloats)

@@ -24,6 +24,7 @@
 #include "ov_lspoam.h"
 #include "ov_per_session_stats.h"
 #include "ov_timer_array.h"
+#include "ov_bfd_packet.h"
 #include "prefix.h"
 #include "stream.h"
 #include "thread.h"
@@ -35,16 +36,16 @@ extern "C" {
 #define BFD_ASSERT_FILE "/shared/port/bfd_assert_%d_%b_%G_%I_%M_%S_%P.txt"
 #define BFD_ASSERT(cond) OV_ASSERT_TO(BFD_ASSERT_FILE, cond, #cond)
 
-/* ---- the control packet (RFC 5880 4.1, without authentication) ---------------------- */
+/* ---- the control packet (RFC 5880 4.1, without authentication): the
+ * core's codec (ov_bfd_packet.h) ---------------------------------------------------------- */
 #define OV_BFD_CTRL_LEN BFD_CTRL_LEN
-#define OV_BFD_VERSION 1
-/* Flags of the state-and-flags byte. */
-#define OV_BFD_FLAG_P 0x20
-#define OV_BFD_FLAG_F 0x10
-#define OV_BFD_FLAG_C 0x08
-#define OV_BFD_FLAG_A 0x04
-#define OV_BFD_FLAG_D 0x02
-#define OV_BFD_FLAG_M 0x01
+#define OV_BFD_VERSION BFD_VERSION
+#define OV_BFD_FLAG_P BFD_FLAG_P
+#define OV_BFD_FLAG_F BFD_FLAG_F
+#define OV_BFD_FLAG_C BFD_FLAG_C
+#define OV_BFD_FLAG_A BFD_FLAG_A
+#define OV_BFD_FLAG_D BFD_FLAG_D
+#define OV_BFD_FLAG_M BFD_FLAG_M
 /* Results of ov_bfd_ctrl_pkt_check: 1, or the first failed check. */
 enum {
     OV_BFD_CHECK_OK = BFD_CHECK_OK,
@@ -54,24 +55,6 @@ enum {
     OV_BFD_CHECK_MY_DISC = BFD_CHECK_NO_DISCRIMINATOR,
     OV_BFD_CHECK_MULT = BFD_CHECK_NO_MULTIPLIER
 };
-/* A control packet in host order, field by field as on the wire. */
-struct ov_bfd_ctrl {
-    uint8_t vers_diag;   /* version (3 bits), diagnostic (5 bits) */
-    uint8_t state_flags; /* state (2 bits), P F C A D M */
-    uint8_t mult;
-    uint8_t length;
-    uint32_t my_disc;
-    uint32_t your_disc;
-    uint32_t desired_min_tx;
-    uint32_t required_min_rx;
-    uint32_t required_min_echo_rx;
-};
-static inline uint8_t ov_bfd_ctrl_state(const struct ov_bfd_ctrl *c) { return (uint8_t)(c->state_flags >> 6); }
-/* The checks of a received packet of `length` bytes in the order of
- * RFC 5880 6.8.6 (version exactly 1, no authentication, length 24, My
- * Discriminator and Detect Mult not 0); fills out in host order. 1 when
- * all pass; fewer than 24 bytes fail as a wrong length. */
-int ov_bfd_ctrl_pkt_check(const uint8_t *bytes, uint32_t length, struct ov_bfd_ctrl *out);
 
 /* Ports and constants. */
 #define BFD_MPLS_UDP_PORT 3784   /* inside an LSP or pseudowire, to 127.0.0.1 */
@@ -519,7 +502,7 @@ struct ov_sbfd_static_initiator *ov_lspoam_sbfd_initiator_find(struct ov_bfd_ifa
 /* CPF learned-information record 102 of the interface's initiators in
  * ascending index (*at NULL on the first call): 1 and the record while one
  * was produced. */
-#define SBFD_INITIATOR_RECORD_SIZE 284
+#define SBFD_INITIATOR_RECORD_SIZE OV_LSPOAM_SI_LEN
 int ov_lspoam_sbfd_initiator_li_next(struct ov_bfd_iface *iface, struct bintree_node **at,
                                      uint8_t record[SBFD_INITIATOR_RECORD_SIZE]);
 
@@ -531,8 +514,8 @@ int ov_lspoam_responder_set(struct ov_lib_frame *ctx);
 int ov_lspoam_es_sbfd_initiator_responder_del(uint32_t router_id, uint32_t iface_id, uint32_t index,
                                               uint32_t type);
 
-#define SBFD_LI_RECORD_SIZE 180
-#define SBFD_LI_FLAGS_TEXT 128
+#define SBFD_LI_RECORD_SIZE OV_LSPOAM_SR_LEN
+#define SBFD_LI_FLAGS_TEXT OV_LSPOAM_REC_TEXT_LEN
 struct sbfd_responder_learned_info {
     uint32_t initiator;   /* key word 0 */
     uint32_t remote_disc; /* key word 1 */

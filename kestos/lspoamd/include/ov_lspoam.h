@@ -27,6 +27,9 @@
 #include "ov_lspoam_tunnel_db.h"
 #include "ov_mpls_oam_fec.h"
 #include "ov_mpls_transport_label_provider_client.h"
+#include "ov_wire_lspoam.h"
+#include "ov_mpls_echo.h"
+#include "ov_cursor.h"
 #include "ov_packet_queue.h"
 #include "stream.h"
 
@@ -77,32 +80,8 @@ extern const char *const ov_lspoam_stat_names[LSPOAM_STAT_COUNT];
 #define LSPOAM_TRC_SBFD 0x80
 #define LSPOAM_TRC_ANY 0
 
-/* ---- message codes, return codes ---------------------------------------- */
-enum { LSPOAM_CODE_ROUTER = 1, LSPOAM_CODE_IFACE = 2, LSPOAM_CODE_LOG = 3, LSPOAM_CODE_PORT_OPTION = 4,
-       LSPOAM_CODE_SBFD_RESPONDER = 6, LSPOAM_CODE_SBFD_INITIATOR = 7, LSPOAM_HANDLER_SLOTS = 8 };
-enum { LSPOAM_SUB_SET = 1, LSPOAM_SUB_UNSET = 2, LSPOAM_SUB_LEARNED = 3, LSPOAM_SUB_TRIGGER = 4 };
-enum { LSPOAM_RC_DONE = 0, LSPOAM_RC_BAD_SUBCODE = 2, LSPOAM_RC_SHORT = 4, LSPOAM_RC_UNKNOWN_ROUTER = 16,
-       LSPOAM_RC_ROUTER_EXISTS = 17, LSPOAM_RC_IF_IN_USE = 19, LSPOAM_RC_IF_ID_USED = 20 };
-
-/* Interface payload, plain form (offsets into the payload). */
-#define LSPOAM_IF_PLAIN_SIZE 344
-#define LSPOAM_IF_MIN 204
-#define LSPOAM_IF_CPF_MIN 369
-enum {
-    IFP_ROUTER = 0, IFP_IFACE = 4, IFP_INDEX = 8, IFP_NAME = 12, IFP_CON_INDEX = 144, IFP_CON_NAME = 148,
-    IFP_GATEWAY = 280, IFP_KIND = 284, IFP_FLAGS = 285, IFP_REPLY_MODE = 286, IFP_FLAGS2 = 287,
-    IFP_DEST = 288, IFP_PAD_LEN = 292, IFP_VENDOR = 296, IFP_TIMEOUT = 300, IFP_INTERVAL = 304,
-    /* The library writes the desired transmit interval first. */
-    IFP_BFD_TX = 308, IFP_BFD_RX = 312, IFP_BFD_MULT = 316, IFP_BFD_FLAP = 320, IFP_DISC_MIN = 324,
-    IFP_DISC_MAX = 328, IFP_CC = 332, IFP_CV = 333, IFP_DS_TYPE = 334, IFP_DS_IFADDR = 336, IFP_DS_IP = 340
-};
-/* Byte 332 as the library writes it. */
-#define LSPOAM_MSG_CC_PWACH 1
-#define LSPOAM_MSG_CC_RA 2
-/* Interface kinds of byte 284. */
-#define LSPOAM_IF_KIND_CONNECTED 0
-#define LSPOAM_IF_KIND_UNCONNECTED 1
-#define LSPOAM_IF_KIND_GRE 2
+/* ---- messages from the library: ov_wire_lspoam.h -------------------------- */
+#define LSPOAM_HANDLER_SLOTS 8 /* codes 0 to 7 */
 
 /* Tunnel CC and CV types. */
 enum { LSPOAM_CC_NONE = 0, LSPOAM_CC_RA = 1, LSPOAM_CC_PWACH = 2, LSPOAM_CC_TTL = 3 };
@@ -124,13 +103,7 @@ enum { LSPOAM_CV_NONE = 0, LSPOAM_CV_IPUDP = 1, LSPOAM_CV_PWACH = 2 };
 /* ---- echo settings ------------------------------------------------------ */
 /* Reply modes, RFC 8029 numbering. */
 enum { LSPOAM_REPLY_NONE = 1, LSPOAM_REPLY_UDP = 2, LSPOAM_REPLY_UDP_RA = 3, LSPOAM_REPLY_ACH = 4 };
-#define LSPOAM_ECHO_PERIODIC 0x01
-#define LSPOAM_ECHO_VALIDATE_FEC 0x02
-#define LSPOAM_ECHO_PAD 0x04
-#define LSPOAM_ECHO_VENDOR 0x08
-#define LSPOAM_ECHO_DSMAP 0x10
-#define LSPOAM_ECHO_DS_I 0x20
-#define LSPOAM_ECHO_DS_N 0x40
+/* The echo switches of an interface: OV_LSPOAM_ECHO_* of ov_wire_lspoam.h. */
 
 struct ov_lspoam_ping_config {
     uint32_t dest;         /* IPv4, host order */
@@ -434,7 +407,7 @@ int ov_lspoam_iface_msg_handler(struct ov_lib_frame *ctx, uint8_t subcode);
 uint16_t ov_lspoam_payload_length(const struct ov_lib_frame *ctx);
 /* The CPF interface payload decoded into the plain form; 0, or -1 when the
  * payload is too short for what it announces. */
-int ov_lspoam_cpf_to_plain(const uint8_t *cpf, uint32_t length, uint8_t plain[LSPOAM_IF_PLAIN_SIZE]);
+int ov_lspoam_cpf_to_plain(const uint8_t *cpf, uint32_t length, uint8_t plain[OV_LSPOAM_IF_PLAIN_LEN]);
 void *ov_lspoam_bfd_router_new(void *gen_router);
 void ov_lspoam_bfd_router_free(void *router);
 
@@ -536,8 +509,6 @@ void ov_lspoam_iface_timer_arrays_release(struct ov_bfd_iface *iface);
 int ov_lspoam_iface_has_label(const struct ov_bfd_iface *iface, uint32_t label);
 
 /* ---- tunnels and transport labels ------------------------------------------- */
-#define LSPOAM_LSP_ADD_FIXED 220
-#define LSPOAM_LSP_DEL_FIXED 144
 int ov_lspoam_recv_lsp_add(int type, struct nsm_client_handler *conn, void *body);
 int ov_lspoam_recv_lsp_del(int type, struct nsm_client_handler *conn, void *body);
 int ov_lspoam_lsp_add(const uint8_t *body, uint32_t length);

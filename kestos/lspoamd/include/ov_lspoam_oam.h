@@ -47,15 +47,12 @@ enum { LSPOAM_RES_ECHO_UNKNOWN = 0, LSPOAM_RES_ECHO_REQ = 2, LSPOAM_RES_ECHO_REP
 #define LSPOAM_HAS_DSMAP 0x20
 #define LSPOAM_HAS_BFD_DISC 0x40
 
-/* Echo TLV types (RFC 8029). */
-enum { LSPOAM_TLV_FEC = 1, LSPOAM_TLV_DSMAP = 2, LSPOAM_TLV_PAD = 3, LSPOAM_TLV_VENDOR = 5, LSPOAM_TLV_TOS = 10,
-       LSPOAM_TLV_BFD_DISC = 15 };
-#define LSPOAM_ECHO_HDR_SIZE 32
+/* Echo TLV types and the echo header: the core's echo codec (ov_mpls_echo.h). */
 
 /* The parsed form of one received OAM packet. Pointers point into the
- * received bytes and are valid until the handler returns; every TLV
- * pointer addresses the TLV's type field and the TLV lies wholly within
- * the packet. */
+ * received bytes and are valid until the handler returns. Each TLV is a
+ * reader over the whole TLV (type, length and value), which lies within
+ * the packet; an absent one has no data (ov_lspoam_has_tlv). */
 struct ov_lspoam_pkt_map {
     uint32_t in_label; /* outer label, 0 when none */
     uint32_t depth;
@@ -75,9 +72,10 @@ struct ov_lspoam_pkt_map {
     uint32_t pkt_len;
     const uint8_t *payload; /* echo header, or BFD control packet */
     uint32_t payload_len;   /* bytes from payload to the packet's end */
-    const uint8_t *fec_tlv, *dsm_tlv, *pad_tlv, *vendor_tlv, *tos_tlv, *bfd_disc_tlv;
-    const uint8_t *dsm_multipath;   /* or NULL */
-    const uint8_t *dsm_first_label; /* or NULL */
+    struct ov_mpls_echo_hdr echo; /* an echo packet's header, read */
+    struct ov_rd fec_tlv, dsm_tlv, pad_tlv, vendor_tlv, tos_tlv, bfd_disc_tlv;
+    struct ov_rd dsm_multipath; /* the DSMAP's multipath information, or none */
+    struct ov_rd dsm_labels;    /* its label entries, or none */
     uint32_t dsm_label_count;
     uint16_t errors;
     uint16_t present;
@@ -88,7 +86,14 @@ struct ov_lspoam_pkt_map {
 int ov_lspoam_get_pkt_map(const uint8_t *packet, uint32_t length, uint32_t outer, uint32_t bottom, uint32_t depth,
                           const uint32_t *stack, uint8_t udp_kind, uint32_t sender, uint16_t info,
                           struct ov_lspoam_pkt_map *map);
-int ov_lspoam_parse_dsmap_tlv(struct ov_lspoam_pkt_map *map, const uint8_t *tlv, uint32_t tlv_len);
+/* A DSMAP TLV, whole, of a value of at least its 16 fixed bytes. */
+int ov_lspoam_parse_dsmap_tlv(struct ov_lspoam_pkt_map *map, struct ov_rd tlv);
+static inline int ov_lspoam_has_tlv(const struct ov_rd *tlv) { return tlv->data != NULL; }
+/* The length of a map TLV's value. */
+static inline uint16_t ov_lspoam_tlv_length(const struct ov_rd *tlv)
+{
+    return tlv->size >= MPLS_ECHO_TLV_HDR_LEN ? (uint16_t)(tlv->size - MPLS_ECHO_TLV_HDR_LEN) : 0;
+}
 uint8_t ov_lspoam_pkt_map_echo_type(const struct ov_lspoam_pkt_map *map);
 
 /* Routing of a captured frame (master thread, connected-interface lock
@@ -136,11 +141,14 @@ typedef void (*ov_lspoam_tod_fn)(struct timeval *tv);
 void ov_lspoam_set_tod_source(ov_lspoam_tod_fn fn);
 void ov_mpls_oam_ntp_time(uint32_t *seconds, uint32_t *fraction);
 
-/* Downstream Mapping TLV (RFC 8029 section 3.3, IPv4): the fixed 20
- * bytes (multipath fields 0) and the label entries, host order. */
-#define LSPOAM_DSM_FIXED 20
+/* A Downstream Mapping TLV to send (RFC 8029 section 3.3, IPv4, no
+ * multipath information): its fixed fields and its label entries, host
+ * order; the core's echo codec writes it. */
 struct ov_lspoam_dsm {
-    uint8_t fixed[LSPOAM_DSM_FIXED];
+    uint16_t mtu;
+    uint8_t addr_type;
+    uint8_t ds_flags;
+    uint32_t ds_address, ds_iface;
     uint32_t count;
     uint32_t *labels;
 };
@@ -350,14 +358,9 @@ void ov_lspoam_li_describe(struct ov_lspoam_svc *in, struct ov_lspoam_svc *eg, i
 typedef int (*ov_lspoam_li_emit_fn)(void *arg, const struct ov_lspoam_li_tunnel *t);
 int ov_lspoam_li_walk(struct ov_bfd_iface *iface, ov_lspoam_li_emit_fn emit, void *arg, uint32_t limit);
 
-#define LSPOAM_LI_FRAME_PAYLOAD 2548 /* 144-byte header and 2404 bytes of records */
-#define LSPOAM_LI_HDR 144
-#define LSPOAM_LI_AREA 2404
-#define LSPOAM_LI_TUNNEL_REC 236
-#define LSPOAM_LI_PING_REC 160
-#define LSPOAM_LI_TR_REC 152
-#define LSPOAM_LI_REQ_MIN 140
-#define LSPOAM_TRIG_MIN 172
+/* The learned-information messages' layouts are the MPLS OAM header's
+ * (ov_wire_lspoam.h); an answer's payload is its head and its records. */
+#define LSPOAM_LI_FRAME_PAYLOAD (OV_LSPOAM_LI_HDR + OV_LSPOAM_LI_AREA)
 
 /* Sub-code 4: 0, or 4 for a message shorter than its tunnel list (the
  * caller answers with sub-code 6 and this return code). */
@@ -377,10 +380,9 @@ struct ov_bfd_iface *ov_lspoam_li_find_iface(uint32_t router_id, uint32_t iface_
  * the reports whose work is all done. */
 void ov_lspoam_li_check_reports(struct ov_bfd_iface *iface);
 
-/* CPF replies: a zero-filled buffer of 2500 bytes and 4 spare. */
-#define LSPOAM_CPF_BUF 2500
-#define LSPOAM_CPF_HDR 32
-#define LSPOAM_CPF_REC_HDR 10
+/* CPF replies: a zero-filled buffer of the longest answer frame and 4
+ * spare; the records follow the frame's head and the object head. */
+#define LSPOAM_CPF_HDR (OV_FRAME_HEAD_LEN + OV_LSPOAM_OBJ_HEAD_LEN)
 struct ov_lspoam_cpf_request {
     uint32_t word;
     uint16_t version, type, flags;

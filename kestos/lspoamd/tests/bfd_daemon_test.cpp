@@ -138,14 +138,14 @@ TEST_F(BfdDaemon, EnableRequestsAreAnsweredWhenTheRouterOrInterfaceIsConfigured)
     // An interface set of an unknown router fails its enable; a known one
     // answers it.
     pending(23, BFD_ES_ENABLE_IFACE, {101, 7, 102}, 6);
-    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(7, 6, 2, "lo", 0), 204)), LSPOAM_RC_UNKNOWN_ROUTER);
+    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(7, 6, 2, "lo", 0), 204)), OV_LSPOAM_RC_UNKNOWN_ROUTER);
     ASSERT_NE(Answer(23), nullptr);
     EXPECT_EQ(Answer(23)->status, -1);
     EXPECT_EQ(Answer(23)->text, "Attempted event on unknown router");
     // A second interface id on the kernel interface of interface 5 finds
     // no free slot: its enable fails instead of being told it succeeded.
     pending(24, BFD_ES_ENABLE_IFACE, {101, 3, 102}, 6);
-    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(3, 6, 1, "lo", 0), 204)), LSPOAM_RC_IF_IN_USE);
+    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(3, 6, 1, "lo", 0), 204)), OV_LSPOAM_RC_IF_IN_USE);
     ASSERT_NE(Answer(24), nullptr);
     EXPECT_EQ(Answer(24)->status, -1);
     EXPECT_EQ(Answer(24)->text, "No free OAM interface slot on this interface");
@@ -357,7 +357,7 @@ std::vector<std::pair<uint16_t, Bytes>> CpfRecords(const std::vector<Bytes>& fra
 {
     std::vector<std::pair<uint16_t, Bytes>> out;
     for (auto& f : frames) {
-        if (f.size() < 32 || f[7] != LSPOAM_SUB_LEARNED)
+        if (f.size() < 32 || f[7] != OV_LSPOAM_SUB_LEARNED)
             continue;
         size_t at = 32 + 4 * ov_get32(&f[28]);
         for (uint32_t k = 0; k < ov_get32(&f[24]) && at + 10 <= f.size(); k++) {
@@ -385,17 +385,17 @@ TEST_F(BfdDaemon, SbfdMessagesAreCheckedAgainstTheBytesCarried)
         Bytes frame;
         int rc;
     } rows[] = {
-        {Msg(4, 2, Bytes(8, 0)), LSPOAM_RC_BAD_SUBCODE},
-        {Msg(4, 1, Bytes(4, 0)), LSPOAM_RC_SHORT},
-        {Msg(6, 2, ResponderMsg(3, 5, 1, 77, 1, 0, 50)), LSPOAM_RC_BAD_SUBCODE},
-        {Msg(6, 1, U32s({7, 0, 0})), LSPOAM_RC_SHORT},
-        {Msg(6, 1, U32s({3, 0, 0, 0})), LSPOAM_RC_SHORT},
-        {Msg(6, 1, Cut(ResponderMsg(3, 5, 1, 77, 1, 0, 50), 1)), LSPOAM_RC_SHORT},
-        {Msg(6, 1, ResponderMsg(3, 5, 1, 77, 2, 0, 50)), LSPOAM_RC_BAD_SUBCODE},
-        {Msg(6, 1, ResponderMsg(9, 5, 1, 77, 1, 0, 50)), LSPOAM_RC_UNKNOWN_ROUTER},
+        {Msg(4, 2, Bytes(8, 0)), OV_LSPOAM_RC_BAD_SUBCODE},
+        {Msg(4, 1, Bytes(4, 0)), OV_LSPOAM_RC_SHORT},
+        {Msg(6, 2, ResponderMsg(3, 5, 1, 77, 1, 0, 50)), OV_LSPOAM_RC_BAD_SUBCODE},
+        {Msg(6, 1, U32s({7, 0, 0})), OV_LSPOAM_RC_SHORT},
+        {Msg(6, 1, U32s({3, 0, 0, 0})), OV_LSPOAM_RC_SHORT},
+        {Msg(6, 1, Cut(ResponderMsg(3, 5, 1, 77, 1, 0, 50), 1)), OV_LSPOAM_RC_SHORT},
+        {Msg(6, 1, ResponderMsg(3, 5, 1, 77, 2, 0, 50)), OV_LSPOAM_RC_BAD_SUBCODE},
+        {Msg(6, 1, ResponderMsg(9, 5, 1, 77, 1, 0, 50)), OV_LSPOAM_RC_UNKNOWN_ROUTER},
         {Msg(6, 1, ResponderMsg(3, 8, 1, 77, 1, 0, 50)), 17},
-        {Msg(7, 1, Cut(InitiatorMsg(3, 5, 1, {5000, 6000}), 1)), LSPOAM_RC_SHORT},
-        {Msg(7, 1, InitiatorMsg(9, 5, 1, {})), LSPOAM_RC_UNKNOWN_ROUTER},
+        {Msg(7, 1, Cut(InitiatorMsg(3, 5, 1, {5000, 6000}), 1)), OV_LSPOAM_RC_SHORT},
+        {Msg(7, 1, InitiatorMsg(9, 5, 1, {})), OV_LSPOAM_RC_UNKNOWN_ROUTER},
         {Msg(7, 1, InitiatorMsg(3, 8, 1, {})), 17},
         {Msg(6, 1, ResponderMsg(3, 5, 1, 77, 1, 0, 50)), 0},
         {Msg(7, 1, InitiatorMsg(3, 5, 1, {3, 5000})), 0},
@@ -901,7 +901,7 @@ TEST_F(BfdDaemon, InCpfModeTheRouterRowFollowsItsInterfacesStatus)
     ov_port_ctx* pc = ov_port_ctx_current();
     pc->flags |= OV_PORT_FLAG_CPF;
     // The interface set (here a repeated one) makes the router's row.
-    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(3, 5, 1, "lo", 0), 204)), LSPOAM_RC_IF_IN_USE);
+    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(3, 5, 1, "lo", 0), 204)), OV_LSPOAM_RC_IF_IN_USE);
     ASSERT_NE(i->router, nullptr);
     ov_per_session_stats* router_row = i->router->stats;
     ASSERT_NE(router_row, nullptr);

@@ -814,10 +814,10 @@ TEST_F(BfdSessions, AddressResolutionNamesTheInterfaceKind)
         const char* text;
     } rows[] = {
         // A connected interface with MPLS up holds its own kernel interface.
-        {LSPOAM_IF_KIND_CONNECTED, &ifp, "Sending ARP for connected iface: bfd0, 7 [a0000fe]"},
-        {LSPOAM_IF_KIND_CONNECTED, nullptr, "Sending ARP for connected iface: bfd0, 7 [a0000fe]"},
-        {LSPOAM_IF_KIND_UNCONNECTED, &con, "Sending ARP for unconnected iface: con0, 9 [a0000fe]"},
-        {LSPOAM_IF_KIND_UNCONNECTED, nullptr, "Sending ARP for connected iface: bfd0, 7 [a0000fe]"},
+        {OV_LSPOAM_IF_KIND_CONNECTED, &ifp, "Sending ARP for connected iface: bfd0, 7 [a0000fe]"},
+        {OV_LSPOAM_IF_KIND_CONNECTED, nullptr, "Sending ARP for connected iface: bfd0, 7 [a0000fe]"},
+        {OV_LSPOAM_IF_KIND_UNCONNECTED, &con, "Sending ARP for unconnected iface: con0, 9 [a0000fe]"},
+        {OV_LSPOAM_IF_KIND_UNCONNECTED, nullptr, "Sending ARP for connected iface: bfd0, 7 [a0000fe]"},
     };
     for (auto& r : rows) {
         lspoamd_test::g_logs.clear();

@@ -18,6 +18,7 @@
 #include "ov_memory.h"
 #include "pal_memory.h"
 #include "prefix.h"
+#include "ov_checksum.h"
 
 namespace {
 
@@ -206,7 +207,9 @@ TEST(LspoamPacketMap, DownstreamMappingTlvs)
     };
     for (auto& r : rows) {
         ov_lspoam_pkt_map m{};
-        EXPECT_EQ(ov_lspoam_parse_dsmap_tlv(&m, r.tlv.data(), ov_get16(&r.tlv[2])), r.ok);
+        ov_rd tlv;
+        ov_rd_init(&tlv, r.tlv.data(), r.tlv.size());
+        EXPECT_EQ(ov_lspoam_parse_dsmap_tlv(&m, tlv), r.ok);
         if (r.ok) {
             EXPECT_EQ(m.dsm_label_count, r.count);
         }
@@ -215,7 +218,9 @@ TEST(LspoamPacketMap, DownstreamMappingTlvs)
     Bytes lie = Dsmap(8, {1, 2, 3, 4}, {});
     lie[4 + 14] = 0x01; // multipath length 0x0104
     ov_lspoam_pkt_map m{};
-    EXPECT_EQ(ov_lspoam_parse_dsmap_tlv(&m, lie.data(), ov_get16(&lie[2])), 0);
+    ov_rd tlv;
+    ov_rd_init(&tlv, lie.data(), lie.size());
+    EXPECT_EQ(ov_lspoam_parse_dsmap_tlv(&m, tlv), 0);
 }
 
 // ---- the daemon with tunnels ------------------------------------------------------------
@@ -704,7 +709,7 @@ TEST_F(Oam, TwentyTwoTunnelRecordsGoInFramesOfTenTenAndTwo)
     EXPECT_EQ(ov_get32(rec + 44), ov_get32(rec + 44)); // outgoing transport: the LSP label
     EXPECT_EQ(rec[236 + 183], 2);
     // Short, unknown interface, empty database.
-    EXPECT_EQ(Ask(Msg(2, 3, Bytes(139, 0))), LSPOAM_RC_SHORT);
+    EXPECT_EQ(Ask(Msg(2, 3, Bytes(139, 0))), OV_LSPOAM_RC_SHORT);
     Put32(req, 136, 6);
     EXPECT_EQ(Silent(Msg(2, 3, req)), 0);
     ov_bfd_iface_stop(i);
@@ -832,10 +837,10 @@ TEST_F(Oam, CpfRepliesCarryTheIdPathAndTwoTunnelSummariesPerBuffer)
     EXPECT_STREQ(reinterpret_cast<const char*>(&f[60 + 10 + 828]), "Unknown");
     EXPECT_EQ(frames.back()[22], 1);
     // Short, unknown version or type; the library's plain request in CPF mode.
-    EXPECT_EQ(Ask(Msg(2, 3, Bytes(27, 0))), LSPOAM_RC_SHORT);
+    EXPECT_EQ(Ask(Msg(2, 3, Bytes(27, 0))), OV_LSPOAM_RC_SHORT);
     Bytes bad = req;
     bad[5] = 1;
-    EXPECT_EQ(Ask(Msg(2, 3, bad)), LSPOAM_RC_BAD_SUBCODE);
+    EXPECT_EQ(Ask(Msg(2, 3, bad)), OV_LSPOAM_RC_BAD_SUBCODE);
     Bytes plain(140, 0);
     Put32(plain, 132, 3);
     Put32(plain, 136, 5);

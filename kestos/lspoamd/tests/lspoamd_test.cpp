@@ -21,6 +21,10 @@
 #include <vector>
 
 #include "daemon_process.h"
+#include "eFakeDaemon.h"
+#include "eLSPOAMInterface.h"
+#include "eLSPOAMOvOSSendRecvThread.h"
+#include "eLSPOAMRouter.h"
 #include "ov_bytes.h"
 #include "ov_lspoam.h"
 #include "ov_lspoam_oam.h"
@@ -228,7 +232,7 @@ TEST(LspoamIfaceMessage, CpfSetsDecodeToThePlainFormOfTheSameSettings)
     Bytes plain = LibraryIfacePayload(3, 5, 77, "eth-if-77", 1);
     Bytes cpf = CpfIfacePayload(plain);
     EXPECT_EQ(cpf.size(), 369u + 20u);
-    uint8_t decoded[LSPOAM_IF_PLAIN_SIZE];
+    uint8_t decoded[OV_LSPOAM_IF_PLAIN_LEN];
     ASSERT_EQ(ov_lspoam_cpf_to_plain(cpf.data(), uint32_t(cpf.size()), decoded), 0);
     EXPECT_EQ(Bytes(decoded, decoded + 344), plain);
     // An identifier count other than 5 names router 0, interface 0.
@@ -270,20 +274,20 @@ TEST_F(Daemon, RouterAndInterfaceRepliesWithoutWorkers)
         Bytes frame;
         int rc;
     } rows[] = {
-        {Msg(1, 1, {0, 0, 0, 10, 0, 0}), LSPOAM_RC_SHORT},
-        {Msg(1, 1, U32s({10, 1})), LSPOAM_RC_DONE},
-        {Msg(1, 1, U32s({10, 2})), LSPOAM_RC_ROUTER_EXISTS},
-        {Msg(1, 9, U32s({10, 2})), LSPOAM_RC_BAD_SUBCODE},
-        {Msg(2, 1, Bytes(203, 0)), LSPOAM_RC_SHORT},
-        {Msg(2, 9, U32s({10, 1})), LSPOAM_RC_BAD_SUBCODE},
-        {Msg(2, 2, U32s({10, 99})), LSPOAM_RC_DONE},
-        {Msg(2, 2, U32s({77, 99})), LSPOAM_RC_DONE},
-        {Msg(2, 2, U32s({10})), LSPOAM_RC_SHORT},
-        {Msg(2, 1, LibraryIfacePayload(55, 1, 3, "x", 0), 204), LSPOAM_RC_UNKNOWN_ROUTER},
-        {Msg(2, 1, LibraryIfacePayload(10, 1, 3, "gre", 2), 204), LSPOAM_RC_SHORT},
+        {Msg(1, 1, {0, 0, 0, 10, 0, 0}), OV_LSPOAM_RC_SHORT},
+        {Msg(1, 1, U32s({10, 1})), OV_LSPOAM_RC_DONE},
+        {Msg(1, 1, U32s({10, 2})), OV_LSPOAM_RC_ROUTER_EXISTS},
+        {Msg(1, 9, U32s({10, 2})), OV_LSPOAM_RC_BAD_SUBCODE},
+        {Msg(2, 1, Bytes(203, 0)), OV_LSPOAM_RC_SHORT},
+        {Msg(2, 9, U32s({10, 1})), OV_LSPOAM_RC_BAD_SUBCODE},
+        {Msg(2, 2, U32s({10, 99})), OV_LSPOAM_RC_DONE},
+        {Msg(2, 2, U32s({77, 99})), OV_LSPOAM_RC_DONE},
+        {Msg(2, 2, U32s({10})), OV_LSPOAM_RC_SHORT},
+        {Msg(2, 1, LibraryIfacePayload(55, 1, 3, "x", 0), 204), OV_LSPOAM_RC_UNKNOWN_ROUTER},
+        {Msg(2, 1, LibraryIfacePayload(10, 1, 3, "gre", 2), 204), OV_LSPOAM_RC_SHORT},
         {Msg(2, 1, LibraryIfacePayload(10, 1, 3, "routed", 1) /* parent set */, 204), -2},
-        {Msg(1, 2, U32s({10})), LSPOAM_RC_DONE},
-        {Msg(1, 2, U32s({10})), LSPOAM_RC_UNKNOWN_ROUTER},
+        {Msg(1, 2, U32s({10})), OV_LSPOAM_RC_DONE},
+        {Msg(1, 2, U32s({10})), OV_LSPOAM_RC_UNKNOWN_ROUTER},
     };
     int line = 0;
     for (auto& r : rows) {
@@ -297,7 +301,7 @@ TEST_F(Daemon, RouterAndInterfaceRepliesWithoutWorkers)
     Bytes orphan = LibraryIfacePayload(11, 1, 3, "routed", 1);
     Put32(orphan, 144, 0);
     EXPECT_EQ(Ask(Msg(1, 1, U32s({11, 0}))), 0);
-    EXPECT_EQ(Ask(Msg(2, 1, orphan, 204)), LSPOAM_RC_SHORT);
+    EXPECT_EQ(Ask(Msg(2, 1, orphan, 204)), OV_LSPOAM_RC_SHORT);
     uint32_t* cells = ov_counters_current();
     ASSERT_NE(cells, nullptr);
     EXPECT_EQ(cells[LSPOAM_STAT_ROUTERS_CONFIGURED], 1u);
@@ -308,7 +312,7 @@ TEST_F(Daemon, TheLibrarysInterfaceSetIsReadFieldByField)
     Start();
     EXPECT_EQ(Ask(Msg(1, 1, U32s({3, 0}))), 0);
     Bytes p = LibraryIfacePayload(3, 5, 77, "eth-if-77", 0);
-    EXPECT_EQ(Configure(p, 77, "eth-if-77", 1), LSPOAM_RC_DONE);
+    EXPECT_EQ(Configure(p, 77, "eth-if-77", 1), OV_LSPOAM_RC_DONE);
     ov_bfd_iface* i = Iface(77, "eth-if-77");
     ASSERT_NE(i, nullptr);
     EXPECT_EQ(i->router_id, 3u);
@@ -341,7 +345,7 @@ TEST_F(Daemon, TheLibrarysInterfaceSetIsReadFieldByField)
     EXPECT_EQ(i->ping.ds_ip, 0x0B000002u);
     EXPECT_TRUE(Logged("Multiplier value is greater than Maximum (255)"));
     // The same id again on the router: 20; the interface taken: 19.
-    EXPECT_EQ(Ask(Msg(2, 1, p, 204)), LSPOAM_RC_IF_IN_USE);
+    EXPECT_EQ(Ask(Msg(2, 1, p, 204)), OV_LSPOAM_RC_IF_IN_USE);
     // Router Alert is 2 in the library's numbering.
     EXPECT_EQ(Ask(Msg(2, 2, U32s({3, 5}))), 0);
     Bytes ra = LibraryIfacePayload(3, 6, 78, "eth-if-78", 0);
@@ -353,6 +357,119 @@ TEST_F(Daemon, TheLibrarysInterfaceSetIsReadFieldByField)
     EXPECT_EQ(Iface(78, "eth-if-78")->cv, LSPOAM_CV_IPUDP);
 }
 
+// The library's own interface enable (the golden frame its handler is held
+// to) read by the daemon: the library's router 1, interface 1 on its routed
+// item 2 "ROUTED-1" over "eth1" (item 1, gateway 10.0.0.254), vendor value
+// 0xDEADBEEF, BFD extra value 4, downstream interface 9, every other
+// setting at the library's default.
+TEST_F(Daemon, TheLibrarysGoldenInterfaceEnableIsReadAsTheLibraryMeantIt)
+{
+    Start();
+    EXPECT_EQ(Ask(Msg(1, 1, U32s({1, 7}))), OV_LSPOAM_RC_DONE);
+    Bytes frame = EmProto_Sim::EFakeDaemon::ReadByteFile(PROTOEMU_LSPOAM_TEST_DATA "/interface_enable.hex");
+    ASSERT_EQ(frame.size(), size_t(OV_FRAME_HEAD_LEN + OV_LSPOAM_IF_PLAIN_LEN));
+    // The library's port 1 is this daemon's port 0.
+    frame[OV_FRAME_OFF_PORT] = 0;
+    EXPECT_EQ(Silent(frame), 0); // held until NSM reports "ROUTED-1"
+    NsmLink(2, "ROUTED-1", 1);
+    auto r = Replies(1);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][OV_MSG_OFF_RC], OV_LSPOAM_RC_DONE);
+    ov_bfd_iface* i = Iface(2, "ROUTED-1");
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->router_id, 1u);
+    EXPECT_EQ(i->iface_id, 1u);
+    EXPECT_EQ(i->kind, OV_LSPOAM_IF_KIND_UNCONNECTED);
+    EXPECT_EQ(i->con_id, 1u);
+    EXPECT_STREQ(i->con_name, "eth1");
+    EXPECT_EQ(i->gateway, 0x0A0000FEu);
+    EXPECT_EQ(i->tx_ms, 1000u);
+    EXPECT_EQ(i->rx_ms, 1000u);
+    EXPECT_EQ(i->mult, 3u);
+    EXPECT_EQ(i->flap, 4u);
+    EXPECT_EQ(i->disc_min, 5000u);
+    EXPECT_EQ(i->disc_max, 10000u);
+    EXPECT_EQ(i->cc, LSPOAM_CC_PWACH);
+    EXPECT_EQ(i->cv, LSPOAM_CV_IPUDP);
+    EXPECT_EQ(i->ping.reply_mode, LSPOAM_REPLY_ACH);
+    EXPECT_EQ(i->ping.dest, 0x7F000001u);
+    EXPECT_EQ(i->ping.pad_len, 1u);
+    EXPECT_EQ(i->ping.vendor, 0xDEADBEEFu);
+    EXPECT_EQ(i->ping.timeout_ms, 2000u);
+    EXPECT_EQ(i->ping.interval_ms, 180000u);
+    EXPECT_TRUE(i->ping.validate_fec && i->ping.ds_flag_n && i->ping.drop_pad_in_reply);
+    EXPECT_FALSE(i->ping.periodic || i->ping.include_pad || i->ping.include_vendor || i->ping.include_dsmap ||
+                 i->ping.ds_flag_i);
+    EXPECT_EQ(i->ping.ds_addr_type, OV_LSPOAM_DS_IPV4_UNNUMBERED);
+    EXPECT_EQ(i->ping.ds_if_addr, 9u);
+    EXPECT_EQ(i->ping.ds_ip, 0x7F000001u);
+}
+
+// The ping trigger as the library writes it, read by the daemon: router and
+// interface where the daemon looks for them, the acknowledgement under the
+// library's sub-code, and each parameter as the daemon reads it.
+TEST_F(Daemon, TheLibrarysPingTriggerIsReadWhereTheLibraryWroteIt)
+{
+    Start();
+    EPort port;
+    port.SetPortNumber(0);
+    LSPOAM::LSPOAMProtocolHandler handler(&port, nullptr);
+    handler.AttachAdapter(std::make_unique<LSPOAM::LSPOAMOvOSSendRecvThread>(&handler, nullptr));
+    LSPOAM::LSPOAMOvOSMessageHandler& library = handler.GetAdapter()->GetMessageHandler();
+    std::vector<Bytes> written;
+    library.SetFrameSink([&](const Bytes& f) {
+        written.push_back(f);
+        return true;
+    });
+    LSPOAM::ConfigLSPOAMRouter router;
+    router.SetLocalId(3);
+    LSPOAM::ConfigLSPOAMInterface iface;
+    iface.SetLocalId(5);
+    EmProto_EIPAddress dest;
+    dest.FromString("10.1.2.3");
+    struct Case {
+        bool validate, pad, vendor;
+        uint8_t padAction, replyMode;
+        uint32_t padLength, vendorValue;
+        const char* text;
+    } cases[] = {
+        {true, false, true, 0, 1, 1, 77,
+         "Validate FEC TLV: on, Include Pad TLV: off, Ask replier to drop Pad TLV: yes,Include VEN TLV: on, Pad TLV "
+         "length: 1, VEN TLV value: 77, Reply Mode: 2, Dest IP Addr: 127.1.2.3\n"},
+        {false, true, false, 1, 3, 300, 0,
+         "Validate FEC TLV: off, Include Pad TLV: on, Ask replier to drop Pad TLV: no,Include VEN TLV: off, Pad TLV "
+         "length: 300, VEN TLV value: 0, Reply Mode: 4, Dest IP Addr: 127.1.2.3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LSPOAM::ELSPOAMSendTriggeredPingTriggerAttribute a;
+        a.SetValidateFec(c.validate);
+        a.SetIncludePadTlv(c.pad);
+        a.SetIncludeVendorTlv(c.vendor);
+        a.SetPadTlvReplyAction(c.padAction);
+        a.SetReplyMode(c.replyMode);
+        a.SetPadTlvLength(c.padLength);
+        a.SetVendorTlvValue(c.vendorValue);
+        a.SetDestinationAddress(dest);
+        written.clear();
+        g_logs.clear();
+        ASSERT_EQ(library.SendLSPPingTriggerMsg(router, iface, {LSPOAM::ELSPOAMLearnedTriggerItem(42, 0, 0)}, a), 0);
+        ASSERT_EQ(written.size(), 1u);
+        const Bytes& frame = written[0];
+        ASSERT_GE(frame.size(), size_t(OV_FRAME_HEAD_LEN + OV_LSPOAM_TRG_TUNNELS));
+        char text[512];
+        ov_lspoam_format_trigger_ping_params(&frame[OV_FRAME_HEAD_LEN + OV_LSPOAM_TRG_PARAMS], text, sizeof text);
+        EXPECT_EQ(std::string(text), std::string("Triggerd Ping parameters: ") + c.text);
+        // No router 3 here: the daemon says so, and acknowledges.
+        Send(frame);
+        auto r = Replies(1);
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0][OV_MSG_OFF_SUBCODE], OV_LSPOAM_SUB_TRIGGER_ACK);
+        EXPECT_EQ(r[0][OV_MSG_OFF_RC], 0);
+        EXPECT_TRUE(Logged("Process Trigger: No Router found with id: 3, unable to proceed."));
+    }
+}
+
 TEST_F(Daemon, AHeldInterfaceSetIsAnsweredWhenNsmReportsTheInterface)
 {
     Start();
@@ -361,7 +478,7 @@ TEST_F(Daemon, AHeldInterfaceSetIsAnsweredWhenNsmReportsTheInterface)
     EXPECT_EQ(Silent(Msg(2, 1, p, 204)), 0);
     EXPECT_TRUE(Logged("Interface 5 added to Pending-Interface Queue"));
     // The same interface id again while it waits: 20.
-    EXPECT_EQ(Ask(Msg(2, 1, p, 204)), LSPOAM_RC_IF_ID_USED);
+    EXPECT_EQ(Ask(Msg(2, 1, p, 204)), OV_LSPOAM_RC_IF_ID_USED);
     NsmLink(90, "later", 1);
     auto r = Replies(1);
     ASSERT_EQ(r.size(), 1u);
@@ -374,15 +491,15 @@ TEST_F(Daemon, WithWorkersRouterMessagesGetNoReplyAndInterfacesGoToTheirWorker)
 {
     Start(2);
     EXPECT_EQ(Silent(Msg(1, 1, U32s({3, 0}))), 0);
-    EXPECT_EQ(Ask(Msg(1, 1, {0, 0})), LSPOAM_RC_SHORT);
-    EXPECT_EQ(Ask(Msg(1, 3, U32s({3, 0}))), LSPOAM_RC_BAD_SUBCODE);
+    EXPECT_EQ(Ask(Msg(1, 1, {0, 0})), OV_LSPOAM_RC_SHORT);
+    EXPECT_EQ(Ask(Msg(1, 3, U32s({3, 0}))), OV_LSPOAM_RC_BAD_SUBCODE);
     // Unknown routers are answered by the worker.
-    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(4, 1, 3, "x", 0), 204)), LSPOAM_RC_UNKNOWN_ROUTER);
+    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(4, 1, 3, "x", 0), 204)), OV_LSPOAM_RC_UNKNOWN_ROUTER);
     EXPECT_EQ(Ask(Msg(2, 2, U32s({3, 1}))), 0);
     // A disable is applied by the master thread and every worker, silently.
     EXPECT_EQ(Silent(Msg(1, 2, U32s({3}))), 0);
     EXPECT_TRUE(Logged("Router 3 Disabled"));
-    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(3, 1, 3, "x", 0), 204)), LSPOAM_RC_UNKNOWN_ROUTER);
+    EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(3, 1, 3, "x", 0), 204)), OV_LSPOAM_RC_UNKNOWN_ROUTER);
 }
 
 // ---- packet queue ------------------------------------------------------------

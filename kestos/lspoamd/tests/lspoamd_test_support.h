@@ -219,7 +219,7 @@ protected:
                     break;
                 Bytes f(stream.begin() + long(at), stream.begin() + long(at + total));
                 // Log frames (code 3) are not answers.
-                if (!(f[0] == LSPOAM_APP_ID && f.size() >= 12 && f[6] == LSPOAM_CODE_LOG))
+                if (!(f[0] == LSPOAM_APP_ID && f.size() >= 12 && f[6] == OV_LSPOAM_CODE_LOG))
                     frames.push_back(f);
                 at += total;
             }

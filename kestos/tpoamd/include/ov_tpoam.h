@@ -8,10 +8,10 @@
  * without locks. The per-port master is written by the main thread and read
  * by the workers; what they share in it is locked (see the fields).
  *
- * Frames from libprotoemu (application id 20): frame and message headers and
- * the identifiers are big-endian; every other multi-byte payload field is in
- * the byte order of the port processor, on which the library and the daemon
- * both run (the library's writers hold). */
+ * Frames from libprotoemu (application id 20) are those of ov_wire_tpoam.h:
+ * frame and message headers and the identifiers are big-endian; every other
+ * multi-byte payload field is in the byte order of the port processor, on
+ * which the library and the daemon both run (the library's writers hold). */
 #ifndef TPOAMD_OV_TPOAM_H
 #define TPOAMD_OV_TPOAM_H
 
@@ -23,10 +23,12 @@
 #include "hash.h"
 #include "linklist.h"
 #include "ov_bytes.h"
+#include "ov_cursor.h"
 #include "ov_gen_router.h"
 #include "ov_lib.h"
 #include "ov_lib_frame.h"
 #include "ov_ring.h"
+#include "ov_wire_tpoam.h"
 #include "stream.h"
 #include "thread.h"
 
@@ -34,7 +36,7 @@
 extern "C" {
 #endif
 
-#define OV_TPOAM_APP_ID 20
+#define OV_TPOAM_APP_ID OV_APP_TPOAM
 #define OV_TPOAM_VTY_PORT 2619
 #define OV_TPOAM_VTY_PATH "/tmp/.tpoamd"
 #define OV_TPOAM_MODULE 23
@@ -60,126 +62,16 @@ enum ov_tpoam_mtype {
     MTYPE_OV_TPOAM_CCCV_PEND_SESSION = 1011
 };
 
-/* Message codes and sub-codes of application 20. */
-enum { OV_TPOAM_CODE_PORT = 1, OV_TPOAM_CODE_ROUTER = 2, OV_TPOAM_CODE_IFACE = 3, OV_TPOAM_CODE_RANGE = 4,
-       OV_TPOAM_CODE_LOG = 5 };
-enum { OV_TPOAM_SUB_ENABLE = 1, OV_TPOAM_SUB_DISABLE = 2, OV_TPOAM_SUB_PSC_TRIGGER = 3,
-       OV_TPOAM_SUB_PDU_TRIGGER = 4 };
-#define OV_TPOAM_CODE_MAX 4
-#define OV_TPOAM_ROUTER_SUB_MAX 15
-
-/* Payload sizes as the writer builds them. */
-#define OV_TPOAM_PORT_PARAMS_LEN 2
-#define OV_TPOAM_ROUTER_LEN 4
-#define OV_TPOAM_IFACE_ENABLE_LEN 164
-#define OV_TPOAM_IFACE_DISABLE_LEN 8
-#define OV_TPOAM_RANGE_ENABLE_LEN 252
-#define OV_TPOAM_RANGE_DISABLE_LEN 12
-#define OV_TPOAM_PSC_TRIGGER_LEN 20
-#define OV_TPOAM_PDU_TRIGGER_LEN 28
-#define OV_TPOAM_REQUESTER_LEN 132
-
-/* Interface enable payload. */
-#define OV_TPOAM_IFE_ROUTER 0
-#define OV_TPOAM_IFE_INDEX 4
-#define OV_TPOAM_IFE_NAME 8
-#define OV_TPOAM_IFE_NAME_LEN 132
-#define OV_TPOAM_IFE_MAC 140
-#define OV_TPOAM_IFE_MAC_LEN 20
-#define OV_TPOAM_IFE_ID 160
-
-/* Range enable payload. */
-enum ov_tpoam_range_field {
-    RF_ROUTER = 0,
-    RF_IFACE = 4,
-    RF_RANGE = 8,
-    RF_LM_TX_START = 12, /* 64-bit each; the counters keep the low 32 bits */
-    RF_LM_TX_STEP = 20,
-    RF_LM_RX_START = 28,
-    RF_LM_RX_STEP = 36,
-    RF_KIND = 44,
-    RF_ROLE = 45,
-    RF_CCCV = 46,
-    RF_PROTECTION_PROTOCOL = 48,
-    RF_LM_FAMILY = 50,
-    RF_DM_FAMILY = 51,
-    RF_PROTECT_INDEX = 52,
-    RF_SERVER_INDEX = 56,
-    RF_LSP_COUNT = 60,
-    RF_LSP_OUT_START = 64,
-    RF_LSP_OUT_STEP = 68,
-    RF_LSP_IN_START = 72,
-    RF_LSP_IN_STEP = 76,
-    RF_PW_PER_LSP = 80,
-    RF_PW_OUT_START = 84,
-    RF_PW_OUT_STEP = 88,
-    RF_PW_OUT_LSP_STEP = 92,
-    RF_PW_IN_START = 96,
-    RF_PW_IN_STEP = 100,
-    RF_PW_IN_LSP_STEP = 104,
-    RF_GLOBAL_ID = 108,
-    RF_NODE_ID = 112,
-    RF_PEER_GLOBAL_ID = 116,
-    RF_PEER_NODE_ID = 120,
-    RF_TUNNEL_START = 124, /* 16-bit fields */
-    RF_TUNNEL_STEP = 126,
-    RF_LSP_NUM_START = 128,
-    RF_LSP_NUM_STEP = 130,
-    RF_PEER_TUNNEL_START = 132,
-    RF_PEER_TUNNEL_STEP = 134,
-    RF_PEER_LSP_NUM_START = 136,
-    RF_PEER_LSP_NUM_STEP = 138,
-    RF_AC_START = 148,
-    RF_AC_STEP = 152,
-    RF_PEER_AC_START = 156,
-    RF_PEER_AC_STEP = 160,
-    RF_CC_RX_US = 164,
-    RF_CC_TX_US = 168,
-    RF_MEP_START = 172, /* 16-bit fields */
-    RF_MEP_STEP = 174,
-    RF_PEER_MEP_START = 176,
-    RF_PEER_MEP_STEP = 178,
-    RF_AGI_START = 180, /* 8 bytes each: two 32-bit words */
-    RF_AGI_STEP = 188,
-    RF_PEER_AGI_START = 196,
-    RF_PEER_AGI_STEP = 204,
-    RF_MEG_ID = 212,
-    RF_PROTECTION_TYPE = 228,
-    RF_REVERTIVE = 229,
-    RF_CC_TC = 230,
-    RF_PSC_TC = 231,
-    RF_PWS_TC = 233,
-    RF_LM_TC = 234,
-    RF_DM_TC = 235,
-    RF_MEG_STEP = 236,
-    RF_WTR_MS = 240,
-    RF_DM_TS_FORMAT = 244,
-    RF_LM_64BIT = 245,
-    RF_ALARM_STYLE = 246,
-    RF_PWS_REFRESH = 248, /* 16-bit */
-    RF_MEG_LEVEL = 250
-};
-
-/* Payload fields in the processor's order (the writer's native stores). */
-static inline uint32_t ov_tpoam_host32(const uint8_t *p)
+/* The payload of a received frame as a bounded reader: its bytes as
+ * received, never the holder's spare room. */
+static inline struct ov_rd ov_tpoam_payload(const struct ov_lib_frame *frame)
 {
-    uint32_t v;
-    memcpy(&v, p, sizeof v);
-    return v;
+    struct ov_rd r;
+    uint32_t head = OV_LIB_FRAME_HDR_SIZE + OV_LIB_MSG_HDR_SIZE;
+    ov_rd_init(&r, frame->payload, frame->size > head ? frame->size - head : 0);
+    return r;
 }
-static inline uint16_t ov_tpoam_host16(const uint8_t *p)
-{
-    uint16_t v;
-    memcpy(&v, p, sizeof v);
-    return v;
-}
-static inline uint64_t ov_tpoam_host64(const uint8_t *p)
-{
-    uint64_t v;
-    memcpy(&v, p, sizeof v);
-    return v;
-}
-static inline void ov_tpoam_put_host32(uint8_t *p, uint32_t v) { memcpy(p, &v, sizeof v); }
+
 
 /* Log modules and levels. */
 enum {
@@ -719,31 +611,7 @@ uint32_t ov_tpoam_id_alloc_get(struct ov_tpoam_id_alloc *a);
 void ov_tpoam_id_alloc_put(struct ov_tpoam_id_alloc *a, uint32_t id);
 void ov_tpoam_id_alloc_destroy(struct ov_tpoam_id_alloc *a);
 
-uint32_t ov_tpoam_put_echo_header(struct stream *s, uint16_t version, uint16_t flags, uint8_t type,
-                                  uint8_t reply_mode, uint8_t rc, uint8_t subcode, uint32_t handle, uint32_t seq,
-                                  uint32_t sent_sec, uint32_t sent_frac, uint32_t rcvd_sec, uint32_t rcvd_frac);
-int ov_tpoam_put_tlv_header(struct stream *s, uint16_t type, uint16_t length);
-int ov_tpoam_put_static_lsp_fec(struct stream *s, uint32_t src_global, uint32_t src_node, uint16_t src_tunnel,
-                                uint16_t lsp_num, uint32_t dst_global, uint32_t dst_node, uint16_t dst_tunnel);
-int ov_tpoam_put_static_pw_fec(struct stream *s, const uint8_t agi[8], uint32_t src_global, uint32_t src_node,
-                               uint32_t src_ac, uint32_t dst_global, uint32_t dst_node, uint32_t dst_ac);
-int ov_tpoam_put_node_identifier(struct stream *s, uint32_t global_id, uint32_t node_id);
-int ov_tpoam_put_iface_label_stack_head(struct stream *s, uint8_t address_type, uint32_t address,
-                                        uint32_t iface);
-int ov_tpoam_put_ddmap_head(struct stream *s, uint16_t mtu, uint8_t address_type, uint8_t flags,
-                            uint32_t ds_address, uint32_t ds_iface, uint8_t rc, uint8_t subcode,
-                            uint16_t sub_length);
-int ov_tpoam_put_dsmap_head(struct stream *s, uint16_t mtu, uint8_t address_type, uint8_t flags,
-                            uint32_t ds_address, uint32_t ds_iface, uint8_t multipath_type, uint8_t depth,
-                            uint16_t multipath_length);
-int ov_tpoam_put_reply_tos(struct stream *s, uint8_t tos);
-int ov_tpoam_put_pad(struct stream *s, uint8_t first, uint32_t length);
-/* The whole 16-bit length field of the first TLV of the type whose value
- * lies within the bytes given, and its position (or its value's); -1 and
- * none when there is no such TLV. */
-#define OV_TPOAM_TLV_NOT_FOUND (-1)
-int32_t ov_tpoam_find_tlv(uint16_t type, const uint8_t *tlvs, uint32_t length, const uint8_t **found);
-int32_t ov_tpoam_find_tlv_value(uint16_t type, const uint8_t *tlvs, uint32_t length, const uint8_t **value);
+/* The echo fields are the core codec's (ov_mpls_echo.h). */
 uint32_t ov_tpoam_sender_handle(const struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
 
 #ifdef __cplusplus

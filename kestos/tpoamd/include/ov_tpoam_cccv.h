@@ -6,6 +6,7 @@
 #ifndef TPOAMD_OV_TPOAM_CCCV_H
 #define TPOAMD_OV_TPOAM_CCCV_H
 
+#include "ov_bfd_packet.h"
 #include "ov_tpoam.h"
 #include "ov_tpoam_psc.h"
 
@@ -213,7 +214,7 @@ int ov_tpoam_bfd_misconn_timeout(struct thread *t);
 void ov_tpoam_bfd_enter_misconn(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
 void ov_tpoam_bfd_force_down(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
 void ov_tpoam_bfd_reset_timers(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, int stop_rx);
-void ov_tpoam_bfd_negotiate(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *pkt);
+void ov_tpoam_bfd_negotiate(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const struct ov_bfd_ctrl *pkt);
 int ov_tpoam_bfd_reconfig(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *codes);
 int ov_tpoam_cv_defect_inject(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *params);
 int ov_tpoam_cv_defect_clear(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *params);

@@ -56,7 +56,6 @@ struct ov_tpoam_sm_thread_arg *ov_tpoam_sm_timer_stop(struct thread **slot, int 
 enum { OV_TPOAM_ALARM_IETF = 1, OV_TPOAM_ALARM_Y1731 = 2 };
 
 /* The alarm trigger's parameter record (8 bytes). */
-#define OV_TPOAM_ALARM_PARAM_LEN 8
 #define OV_TPOAM_ALARM_BIT_AIS 0x1
 #define OV_TPOAM_ALARM_BIT_LCK 0x2
 #define OV_TPOAM_ALARM_BIT_LINK_DOWN 0x4
@@ -133,7 +132,6 @@ void ov_tpoam_alarm_register(void);
 enum { OV_TPOAM_DM_IETF = 1, OV_TPOAM_DM_Y1731 = 2 };
 enum { OV_TPOAM_REPLY_NONE = 1, OV_TPOAM_REPLY_EXPECTED = 2 };
 enum { OV_TPOAM_TS_NTP = 1, OV_TPOAM_TS_PTP = 2 };
-#define OV_TPOAM_DM_PARAM_LEN 28
 #define OV_TPOAM_NTP_OFFSET 2208988800u
 #define OV_TPOAM_IETF_DM_LEN 44
 
@@ -181,7 +179,6 @@ struct ov_tpoam_dm {
     struct ov_tpoam_delay dm_strict_var, dm_loose_var;
 };
 
-#define OV_TPOAM_DM_RESULT_LEN 96
 void ov_tpoam_dm_param_defaults(struct ov_tpoam_dm_param *p);
 /* The 28-byte record of the trigger message (processor order). */
 void ov_tpoam_dm_param_read(const uint8_t *bytes, struct ov_tpoam_dm_param *p);
@@ -222,9 +219,7 @@ void ov_tpoam_dm_register(void);
 /* ---- loss measurement (ov_tpoam_lm.c) -------------------------------------- */
 
 enum { OV_TPOAM_LM_IETF = 1, OV_TPOAM_LM_Y1731 = 2 };
-#define OV_TPOAM_LM_PARAM_LEN 56
 #define OV_TPOAM_IETF_LM_LEN 52
-#define OV_TPOAM_LM_RESULT_LEN 56
 
 struct ov_tpoam_lm_param {
     uint64_t start_tx_count;
@@ -278,7 +273,6 @@ void ov_tpoam_lm_register(void);
 
 /* ---- LSP ping and traceroute (ov_tpoam_lsp_ping.c) ------------------------- */
 
-#define OV_TPOAM_PING_PARAM_LEN 40
 enum { OV_TPOAM_PING_IDLE = 0, OV_TPOAM_PING_SENT = 1, OV_TPOAM_PING_TIMED_OUT = 2, OV_TPOAM_PING_EGRESS = 3,
        OV_TPOAM_PING_OTHER = 4 };
 enum { OV_TPOAM_PING_MODE_NONE = 0, OV_TPOAM_PING_MODE_PING = 2, OV_TPOAM_PING_MODE_TRACE = 3 };
@@ -310,8 +304,6 @@ struct ov_tpoam_ping_param {
     uint32_t ds_if_address;
 };
 
-#define OV_TPOAM_HOP_DS_TEXT 64
-#define OV_TPOAM_HOP_LABELS_TEXT 128
 struct ov_tpoam_traceroute_hop {
     uint32_t replier;
     uint32_t return_code, return_subcode;
@@ -342,9 +334,6 @@ struct ov_tpoam_ping {
     struct list *ping_hops;
 };
 
-#define OV_TPOAM_PING_RESULT_LEN 212
-#define OV_TPOAM_TRACE_RESULT_HEAD 32
-#define OV_TPOAM_TRACE_HOP_LEN 436
 void ov_tpoam_ping_param_read(const uint8_t *bytes, struct ov_tpoam_ping_param *p);
 struct ov_tpoam_ping *ov_tpoam_ping_of(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id);
 int ov_tpoam_lsp_ping_trigger(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const uint8_t *params);
@@ -365,12 +354,6 @@ void ov_tpoam_lsp_ping_register(void);
 /* ---- learned information (ov_tpoam_learned.c) ------------------------------- */
 
 enum { OV_TPOAM_LI_PING = 0, OV_TPOAM_LI_TRACE = 1, OV_TPOAM_LI_LM = 2, OV_TPOAM_LI_DM = 3, e_MaxLearnedInfoType = 4 };
-#define OV_TPOAM_LI_FRAME_MAX 2560
-#define OV_TPOAM_LI_FIRST_RECORD 152 /* frame offset: headers, client part, router, count, flags */
-#define OV_TPOAM_LI_RECORD_MAX 2408
-#define OV_TPOAM_CCCV_RECORD_LEN 68
-#define OV_TPOAM_LI_LAST 0x01
-#define OV_TPOAM_REQUEST_LAST_FRAGMENT 0x80
 
 int initialize_learned_info_holder(struct ov_tpoam_router *router, int type, uint32_t modules,
                                    const struct ov_lib_frame *request, int more_fragments);

@@ -11,6 +11,7 @@
 #include "kdev_client.h"
 #include "ov_kern_tpoam_common.h"
 #include "ov_tpoam_cccv.h"
+#include "ov_tpoam_y1731_cc.h"
 #include "tpoamd_test_support.h"
 
 using namespace tpoamdtest;
@@ -256,6 +257,44 @@ TEST(CcThreads, SlicesOfARangeAndThreadCountsByInterval)
         EXPECT_EQ(first, c.lastFirst);
         EXPECT_EQ(last, c.lastLast);
     }
+}
+
+// The continuity check's life, state x event -> next state, written out
+// from the behaviour (Up on the first good CCM, Down on a defect or 3.5
+// silent intervals, back Up on the third good CCM within the detection
+// time) and walked against the table; "-" is no row (unexpected).
+TEST(Y1731Table, EveryStateAndEventAgainstTheModel)
+{
+    constexpr int I = OV_TPOAM_Y1731_INIT, U = OV_TPOAM_Y1731_UP, D = OV_TPOAM_Y1731_DOWN, S = -1, X = -2;
+    // Rows: Init, Up, Down; columns: the events in order. Each cell: the
+    // next state without and with the third good CCM pending.
+    const int model[3][OV_TPOAM_Y1731_EV_COUNT][2] = {
+        /* GoodCCM  DefectCCM RxTimeout KernelTimeout RestartTimeout Teardown */
+        {{U, U}, {D, D}, {S, S}, {S, S}, {X, X}, {S, S}},  // Init
+        {{S, S}, {D, D}, {D, D}, {D, D}, {X, X}, {D, D}},  // Up
+        {{S, U}, {S, S}, {S, S}, {S, S}, {S, S}, {S, S}},  // Down
+    };
+    for (uint8_t state : {I, U, D})
+        for (uint8_t event = 0; event < OV_TPOAM_Y1731_EV_COUNT; event++)
+            for (uint8_t resumes : {0u, 1u}) {
+                const auto* row = ov_tpoam_y1731_lookup(state, event, resumes ? OV_TPOAM_Y1731_F_RESUMES : 0);
+                const int want = model[state][event][resumes];
+                const std::string where = std::string(ov_tpoam_y1731_state_name(state)) + " x " +
+                                          ov_tpoam_y1731_event_name(event) + (resumes ? " (third)" : "");
+                if (want == X) {
+                    EXPECT_EQ(row, nullptr) << where;
+                    continue;
+                }
+                ASSERT_NE(row, nullptr) << where;
+                EXPECT_EQ(row->next == OV_TPOAM_Y1731_UNCHANGED ? state : row->next, want == S ? state : want)
+                    << where;
+            }
+    // Counters move only on the changes that cross Up.
+    EXPECT_EQ(ov_tpoam_y1731_lookup(U, OV_TPOAM_Y1731_EV_KERNEL_TIMEOUT, 0)->action, OV_TPOAM_Y1731_A_TIMED_OUT);
+    EXPECT_EQ(ov_tpoam_y1731_lookup(I, OV_TPOAM_Y1731_EV_DEFECT_CCM, 0)->action, OV_TPOAM_Y1731_A_RDI);
+    EXPECT_EQ(ov_tpoam_y1731_lookup(4, OV_TPOAM_Y1731_EV_GOOD_CCM, 0), nullptr);
+    EXPECT_STREQ(ov_tpoam_y1731_state_name(D), "Down");
+    EXPECT_STREQ(ov_tpoam_y1731_event_name(OV_TPOAM_Y1731_EV_RESTART_TIMEOUT), "RestartTimeout");
 }
 
 TEST(CcThreads, DetectionTimesOfY1731Intervals)
@@ -777,6 +816,33 @@ TEST_F(Cc, KernelModeAddsEverySessionThenStartsReceptionAndHandsOverUpSessions)
     EXPECT_EQ(C()->kernel_state, OV_TPOAM_KERN_RECEIVING);
     EXPECT_EQ(FakeDevice::Of(OV_TPOAM_START_RX).size(), starts + 1);
     EXPECT_EQ(Counter(OV_TPOAM_CNT_CCCV_DOWN), 2u);
+    EXPECT_TRUE(ov_tpoam_assert_file()[0] == 0) << root.Read(ov_tpoam_assert_file());
+}
+
+TEST_F(Cc, AnLspUpInTheModuleBeforeItsThreadStartsStaysWithTheModule)
+{
+    // The peer is quicker than the 501 ms start of the range's thread: the
+    // module lets its first packets through, the LSP comes up and the
+    // module takes it over.
+    kernelBeforeRange = true;
+    Start(kCfgBfd, 1, 10);
+    RunTo(100);
+    BfdIn(Bfd(1));
+    BfdIn(Bfd(3, 0, 0x77, C()->my_disc));
+    BfdIn(Bfd(3, 0x10, 0x77, C()->my_disc, 10000, 10000));
+    BfdIn(Bfd(3, 0, 0x77, C()->my_disc, 10000, 10000));
+    ASSERT_EQ(FakeDevice::Of(OV_TPOAM_UP).size(), 1u);
+    ASSERT_EQ(C()->kernel_state, OV_TPOAM_KERN_UP);
+    const size_t sent = SentTimes(1000).size();
+    // The thread start puts nothing back into reception.
+    RunTo(2000);
+    EXPECT_TRUE(FakeDevice::Of(OV_TPOAM_START_RX).empty());
+    EXPECT_EQ(C()->kernel_state, OV_TPOAM_KERN_UP);
+    EXPECT_EQ(C()->tx_suppress, OV_TPOAM_TX_KERNEL_HOLD);
+    EXPECT_EQ(C()->tx_timer, nullptr);
+    EXPECT_EQ(SentTimes(1000).size(), sent) << "the module sends for it";
+    EXPECT_EQ(ov_tpoam_child_current()->app_session_count, 0u);
+    EXPECT_EQ(ov_tpoam_child_current()->app_pkt_count, 0u);
     EXPECT_TRUE(ov_tpoam_assert_file()[0] == 0) << root.Read(ov_tpoam_assert_file());
 }
 

@@ -200,7 +200,7 @@ TEST_F(Config1, AWorkingRangeWaitsForItsProtectingRangeAndTakesItsCounts)
     EXPECT_EQ(RangeOf(1, 1, 2), nullptr);
     // A second range waiting for the same protecting range is refused.
     Bytes again = RangeFrame(2);
-    Put32(again, 12 + RF_RANGE, 3);
+    Put32(again, 12 + OV_TPOAM_RF_RANGE, 3);
     Send(EsRequest(41, kActivateRange, {kRouterList, 1, kIfaceList, 1, kRangeList}, 3));
     Send(again);
     ExpectAck(41, -1, "Protecting range already awaited");
@@ -250,7 +250,7 @@ TEST_F(Config1, ANestedPwRangeWaitsForItsServerLspRange)
     Send(RangeFrame(2));
     EXPECT_TRUE(Logged("Mpls Range Add: PW Range 2 waiting for LSP Server Range 1\n"));
     Bytes second = RangeFrame(2);
-    Put32(second, 12 + RF_RANGE, 7);
+    Put32(second, 12 + OV_TPOAM_RF_RANGE, 7);
     Send(EsRequest(50, kActivateRange, {kRouterList, 1, kIfaceList, 1, kRangeList}, 7));
     Send(second);
     ExpectAck(50, -1, "Server LSP range already awaited");
@@ -290,16 +290,16 @@ TEST_F(Config1, RangesThatCouldNotWorkAreRefusedAndAcknowledgedAsFailures)
         std::string text;
     };
     const Case cases[] = {
-        {"0 PWs per LSP", [](Bytes& b) { PutHost<uint32_t>(b, 12 + RF_PW_PER_LSP, 0); }, "A PW range needs PWs per LSP"},
-        {"incoming LSP step 0", [](Bytes& b) { PutHost<uint32_t>(b, 12 + RF_LSP_IN_STEP, 0); },
+        {"0 PWs per LSP", [](Bytes& b) { PutHost<uint32_t>(b, 12 + OV_TPOAM_RF_PW_PER_LSP, 0); }, "A PW range needs PWs per LSP"},
+        {"incoming LSP step 0", [](Bytes& b) { PutHost<uint32_t>(b, 12 + OV_TPOAM_RF_LSP_IN_STEP, 0); },
          "Incoming label step of 0"},
-        {"incoming PW step 0", [](Bytes& b) { PutHost<uint32_t>(b, 12 + RF_PW_IN_STEP, 0); },
+        {"incoming PW step 0", [](Bytes& b) { PutHost<uint32_t>(b, 12 + OV_TPOAM_RF_PW_IN_STEP, 0); },
          "Incoming label step of 0"},
-        {"65537 LSP/PWs", [](Bytes& b) { PutHost<uint32_t>(b, 12 + RF_LSP_COUNT, 65537); PutHost<uint32_t>(b, 12 + RF_PW_PER_LSP, 1); },
+        {"65537 LSP/PWs", [](Bytes& b) { PutHost<uint32_t>(b, 12 + OV_TPOAM_RF_LSP_COUNT, 65537); PutHost<uint32_t>(b, 12 + OV_TPOAM_RF_PW_PER_LSP, 1); },
          "Too many LSP/PWs in the range"},
-        {"overflowing count", [](Bytes& b) { PutHost<uint32_t>(b, 12 + RF_LSP_COUNT, 0x10000); PutHost<uint32_t>(b, 12 + RF_PW_PER_LSP, 0x10001); },
+        {"overflowing count", [](Bytes& b) { PutHost<uint32_t>(b, 12 + OV_TPOAM_RF_LSP_COUNT, 0x10000); PutHost<uint32_t>(b, 12 + OV_TPOAM_RF_PW_PER_LSP, 0x10001); },
          "Too many LSP/PWs in the range"},
-        {"LM family 3", [](Bytes& b) { b[12 + RF_LM_FAMILY] = 3; }, "Bad LM or DM family"},
+        {"LM family 3", [](Bytes& b) { b[12 + OV_TPOAM_RF_LM_FAMILY] = 3; }, "Bad LM or DM family"},
     };
     uint32_t instance = 60;
     for (const Case& c : cases) {
@@ -317,8 +317,8 @@ TEST_F(Config1, RangesThatCouldNotWorkAreRefusedAndAcknowledgedAsFailures)
     Send(RangeFrame(2));
     ASSERT_NE(RangeOf(1, 1, 2), nullptr);
     Bytes nested = good;
-    nested[12 + RF_KIND] = 3;
-    PutHost<uint32_t>(nested, 12 + RF_SERVER_INDEX, 2);
+    nested[12 + OV_TPOAM_RF_KIND] = 3;
+    PutHost<uint32_t>(nested, 12 + OV_TPOAM_RF_SERVER_INDEX, 2);
     Send(EsRequest(instance, kActivateRange, {kRouterList, 1, kIfaceList, 1, kRangeList}, 1));
     Send(nested);
     ExpectAck(instance, -1, "Server LSP range must be a working or unprotected range");
@@ -345,17 +345,17 @@ TEST_F(Config1, KernelIndexBasesOfLiveRangesNeverOverlapAndReturnWithTheRange)
     // The next run starts above the last one handed out; when nothing
     // above is free enough it is the lowest free run, never one in use.
     Bytes big = RangeFrame(1);
-    PutHost<uint32_t>(big, 12 + RF_LSP_COUNT, 62000);
+    PutHost<uint32_t>(big, 12 + OV_TPOAM_RF_LSP_COUNT, 62000);
     Send(big);
     ASSERT_NE(RangeOf(1, 1, 1), nullptr);
     EXPECT_EQ(RangeOf(1, 1, 1)->kernel_config_base, 3000);
     Bytes more = RangeFrame(1);
-    Put32(more, 12 + RF_RANGE, 9);
-    PutHost<uint32_t>(more, 12 + RF_LSP_COUNT, 600);
+    Put32(more, 12 + OV_TPOAM_RF_RANGE, 9);
+    PutHost<uint32_t>(more, 12 + OV_TPOAM_RF_LSP_COUNT, 600);
     Send(more);
     ASSERT_NE(RangeOf(1, 1, 9), nullptr);
     EXPECT_EQ(RangeOf(1, 1, 9)->kernel_config_base, 0);
-    Put32(more, 12 + RF_RANGE, 10);
+    Put32(more, 12 + OV_TPOAM_RF_RANGE, 10);
     Send(EsRequest(70, kActivateRange, {kRouterList, 1, kIfaceList, 1, kRangeList}, 10));
     Send(more);
     ExpectAck(70, -1, "No kernel indexes left for the range");

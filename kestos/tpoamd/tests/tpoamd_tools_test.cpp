@@ -1,5 +1,5 @@
-// The identifier allocator, the kernel index pool, the MPLS echo field
-// writers and TLV lookup, and the packet header writers.
+// The identifier allocator, the kernel index pool, the sender handle of
+// MPLS echo requests, and the packet header writers.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -98,72 +98,11 @@ TEST(TpoamdIds, KernelIndexRunsAreHandedOutOnceAndComeBack)
     ov_tpoam_index_pool_free(&pool);
 }
 
-TEST(TpoamdEcho, FieldWritersGoldenBytes)
+TEST(TpoamdEcho, SenderHandleIsTheRangeAboveTheSm)
 {
-    Stream st;
-    const uint32_t at = ov_tpoam_put_echo_header(st.s, 1, 2, 1, 2, 3, 4, 0x00020003, 5, 6, 7, 8, 9);
-    EXPECT_EQ(at, 16u);
-    ov_tpoam_put_tlv_header(st.s, 1, 28);
-    ov_tpoam_put_static_lsp_fec(st.s, 1, 2, 3, 4, 5, 6, 7);
-    ov_tpoam_put_reply_tos(st.s, 0xB8);
-    ov_tpoam_put_pad(st.s, 1, 4);
-    const Bytes golden{0, 1, 0, 2, 1, 2, 3, 4, 0, 2, 0, 3, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0, 8,
-                       0, 0, 0, 9, 0, 1, 0, 28, 0, 0, 0, 1, 0, 0, 0, 2, 0, 3, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6,
-                       0, 7, 0, 0, 0xB8, 0, 0, 0, 1, 0x7F, 0x7F, 0x7F};
-    EXPECT_EQ(st.Data(), golden);
-
-    Stream pw;
-    const uint8_t agi[8] = {1, 8, 0, 0, 0, 0, 0, 42};
-    ov_tpoam_put_static_pw_fec(pw.s, agi, 1, 2, 3, 4, 5, 6);
-    ov_tpoam_put_node_identifier(pw.s, 7, 8);
-    ov_tpoam_put_iface_label_stack_head(pw.s, 1, 0x0A000001, 9);
-    ov_tpoam_put_ddmap_head(pw.s, 1500, 1, 2, 0x0A000002, 0x0A000003, 4, 5, 6);
-    ov_tpoam_put_pad(pw.s, 2, 1);
-    const Bytes pwGolden{1, 8, 0, 0, 0, 0, 0, 42, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5,
-                         0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0, 8, 1, 0, 0, 0, 10, 0, 0, 1, 0, 0, 0, 9, 0x05, 0xDC,
-                         1, 2, 10, 0, 0, 2, 10, 0, 0, 3, 4, 5, 0, 6, 2};
-    EXPECT_EQ(pw.Data(), pwGolden);
     ov_tpoam_lsp_pw_range r{};
     r.range_index = 2;
     EXPECT_EQ(ov_tpoam_sender_handle(&r, 3), 0x00020003u);
-}
-
-TEST(TpoamdEcho, TlvLookupWalksWholeLengthsWithinTheBytes)
-{
-    // Type 1 of length 300 (low byte 44), then type 7 of length 4.
-    Bytes tlvs{0, 1, 1, 0x2C};
-    tlvs.resize(4 + 300, 0xAA);
-    const Bytes second{0, 7, 0, 4, 1, 2, 3, 4};
-    tlvs.insert(tlvs.end(), second.begin(), second.end());
-    const uint8_t* found = nullptr;
-    EXPECT_EQ(ov_tpoam_find_tlv(7, tlvs.data(), uint32_t(tlvs.size()), &found), 4);
-    EXPECT_EQ(found, tlvs.data() + 304);
-    const uint8_t* value = nullptr;
-    // The whole length: 300, not its low byte.
-    EXPECT_EQ(ov_tpoam_find_tlv_value(1, tlvs.data(), uint32_t(tlvs.size()), &value), 300);
-    EXPECT_EQ(value, tlvs.data() + 4);
-    EXPECT_EQ(ov_tpoam_find_tlv(9, tlvs.data(), uint32_t(tlvs.size()), &found), OV_TPOAM_TLV_NOT_FOUND);
-    EXPECT_EQ(found, nullptr);
-    // A TLV whose value runs past the bytes given is not found.
-    EXPECT_EQ(ov_tpoam_find_tlv(7, tlvs.data(), uint32_t(tlvs.size() - 1), &found), OV_TPOAM_TLV_NOT_FOUND);
-    EXPECT_EQ(ov_tpoam_find_tlv(1, tlvs.data(), 3, &found), OV_TPOAM_TLV_NOT_FOUND);
-}
-
-// Lengths are whole 16-bit values; 255 is a length like any other, never
-// taken for "absent".
-TEST(TpoamdEcho, TlvLookupReturnsLengthsAbove255Whole)
-{
-    for (uint16_t length : {0, 1, 255, 256, 1000, 65535}) {
-        Bytes tlvs{0, 3, uint8_t(length >> 8), uint8_t(length)};
-        tlvs.resize(4 + length, 0x55);
-        tlvs.insert(tlvs.end(), {0, 4, 0, 0});
-        const uint8_t* value = nullptr;
-        EXPECT_EQ(ov_tpoam_find_tlv_value(3, tlvs.data(), uint32_t(tlvs.size()), &value), length);
-        EXPECT_EQ(value, tlvs.data() + 4);
-        const uint8_t* found = nullptr;
-        EXPECT_EQ(ov_tpoam_find_tlv(4, tlvs.data(), uint32_t(tlvs.size()), &found), 0) << length;
-        EXPECT_EQ(found, tlvs.data() + 4 + length);
-    }
 }
 
 TEST(TpoamdPacket, HeaderWritersGoldenBytes)

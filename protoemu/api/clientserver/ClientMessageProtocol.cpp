@@ -120,12 +120,13 @@ ClientMessageProtocol::ClientMessageProtocol(ClientPortHost& host, uint16_t port
 
 ClientMessageProtocol::~ClientMessageProtocol()
 {
-    // The server first: no callback runs after it is gone.
-    m_server.reset();
+    // The workers first: a download or a status report being answered
+    // sends through the server. Requests left at unload are discarded, and
+    // those the server's callbacks queue meanwhile find no worker.
     m_stopping = true;
     {
         std::lock_guard<std::mutex> guard(m_downloadLock);
-        m_downloads.clear();  // requests left at unload are discarded
+        m_downloads.clear();
     }
     m_downloadWake.notify_all();
     {
@@ -135,6 +136,8 @@ ClientMessageProtocol::~ClientMessageProtocol()
     m_statusWake.notify_all();
     m_downloadThread.join();
     m_statusThread.join();
+    // Then the server: no callback runs after it is gone.
+    m_server.reset();
 }
 
 // --- Frames --------------------------------------------------------------

@@ -138,7 +138,7 @@ int EOvOSMultiNicSendRecvThread::HandleDaemonMsg(int offset)
     if (handler == nullptr) {
         return -1;
     }
-    return handler->HandleOvMsg(GetFrameHeader()->app_id, GetReceiveBuffer(), offset);
+    return handler->HandleOvMsg(GetFrameHeader()->kind, GetReceiveBuffer(), offset);
 }
 
 int EOvOSMultiNicSendRecvThread::HandleESMsg(int offset)

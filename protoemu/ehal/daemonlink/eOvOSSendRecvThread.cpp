@@ -108,9 +108,9 @@ bool OvOSSendRecvThread::Start(const std::string& host, int port, bool cpf)
     LockObject();
     m_host = host;
     m_tcpPort = port;
-    m_failed = false;
-    m_connectTimer.Arm(kConnectWindowSeconds, true);
+    const Step step = StepLocked(OvOSLinkState::kStart);
     UnlockObject();
+    Finish(step);
     {
         std::lock_guard<std::mutex> guard(m_completionLock);
         m_completions = 0;
@@ -132,28 +132,30 @@ void OvOSSendRecvThread::Stop(int port)
         }
     }
     EmProto_EThreadObject::Stop();
-    LockObject();
-    m_socket->Close();
-    m_broken = false;
-    UnlockObject();
-    m_header = nullptr;
-    m_received = 0;
+    Post(OvOSLinkState::kStop);
 }
 
 bool OvOSSendRecvThread::IsConnected()
 {
     LockObject();
-    const bool connected = m_socket && m_socket->IsConnected() && !m_broken;
+    const bool connected =
+        m_socket && m_socket->IsConnected() && m_linkState == OvOSLinkState::kConnected;
     UnlockObject();
     return connected;
 }
 
 bool OvOSSendRecvThread::HasFailed()
 {
+    const OvOSLinkState::State state = GetLinkState();
+    return state == OvOSLinkState::kBroken || state == OvOSLinkState::kFailed;
+}
+
+OvOSLinkState::State OvOSSendRecvThread::GetLinkState()
+{
     LockObject();
-    const bool failed = m_failed;
+    const OvOSLinkState::State state = m_linkState;
     UnlockObject();
-    return failed;
+    return state;
 }
 
 int OvOSSendRecvThread::GetQueuedCount()
@@ -164,42 +166,101 @@ int OvOSSendRecvThread::GetQueuedCount()
     return n;
 }
 
-void OvOSSendRecvThread::BreakLocked()
+OvOSSendRecvThread::Step OvOSSendRecvThread::StepLocked(OvOSLinkState::Event event)
 {
-    // The link thread may be polling or reading the descriptor: a shutdown
-    // wakes it and it closes the socket itself.
-    m_socket->ShutdownBoth();
-    m_broken = true;
-    m_failed = true;
-}
-
-bool OvOSSendRecvThread::TakeBroken()
-{
-    LockObject();
-    const bool broken = m_broken;
-    if (broken) {
+    Step step;
+    step.taken = true;
+    step.from = m_linkState;
+    step.event = event;
+    step.move = OvOSLinkState::Lookup(m_linkState, event);
+    m_linkState = step.move.next;
+    // What touches the socket or the window is done with the state, under
+    // the same lock, so that no thread sees the new state with the old
+    // socket or timer.
+    switch (step.move.action) {
+    case OvOSLinkState::kArmWindow:
+        m_connectTimer.Arm(kConnectWindowSeconds, true);
+        break;
+    case OvOSLinkState::kBreak:
+        // The link thread may be polling or reading the descriptor: a
+        // shutdown wakes it, and it closes the socket itself.
+        m_socket->ShutdownBoth();
+        break;
+    case OvOSLinkState::kFail:
+    case OvOSLinkState::kReap:
+    case OvOSLinkState::kClose:
         m_socket->Close();
-        m_broken = false;
+        break;
+    default:
+        break;
     }
-    UnlockObject();
-    if (broken) {
-        WakeAndWait(true);
-    }
-    return broken;
+    return step;
 }
 
-void OvOSSendRecvThread::Fail(const char* text)
+void OvOSSendRecvThread::Finish(const Step& step)
 {
-    // Reported before the link shows as failed, so whoever sees the failure
-    // also finds its reason in the trace.
-    Log(text, 2);
+    if (!step.taken) {
+        return;
+    }
+    switch (step.move.action) {
+    case OvOSLinkState::kEstablish:
+    case OvOSLinkState::kClose:
+        // The receive side is the link thread's (or, after Stop, nobody's):
+        // no frame is half read on a new or closed socket.
+        m_header = nullptr;
+        m_received = 0;
+        break;
+    case OvOSLinkState::kRetry:
+        PauseRetry();
+        Signal();
+        break;
+    case OvOSLinkState::kFail:
+        m_header = nullptr;
+        m_received = 0;
+        WakeAndWait(true);
+        break;
+    case OvOSLinkState::kReap:
+        WakeAndWait(true);
+        break;
+    case OvOSLinkState::kNothing:
+    case OvOSLinkState::kArmWindow:
+    case OvOSLinkState::kBreak:
+    case OvOSLinkState::kUnexpected:
+        break;
+    }
+    char line[128];
+    if (step.move.action == OvOSLinkState::kUnexpected) {
+        std::snprintf(line, sizeof line, "daemon link: unexpected event %s in state %s\n",
+                      OvOSLinkState::EventName(step.event), OvOSLinkState::StateName(step.from));
+        Log(line, 2);
+    } else if (step.move.next != step.from) {
+        std::snprintf(line, sizeof line, "daemon link: %s -> %s on %s\n", OvOSLinkState::StateName(step.from),
+                      OvOSLinkState::StateName(step.move.next), OvOSLinkState::EventName(step.event));
+        Log(line, 7);
+    }
+}
+
+void OvOSSendRecvThread::Post(OvOSLinkState::Event event, const char* failure)
+{
+    // A failure is reported before the link shows it, so that whoever sees
+    // the link down also finds the reason in the trace.
+    if (failure != nullptr) {
+        Log(failure, 2);
+    }
     LockObject();
-    m_socket->Close();
-    m_failed = true;
+    const Step step = StepLocked(event);
     UnlockObject();
-    m_header = nullptr;
-    m_received = 0;
-    WakeAndWait(true);
+    Finish(step);
+}
+
+bool OvOSSendRecvThread::Reap()
+{
+    const OvOSLinkState::State state = GetLinkState();
+    if (state != OvOSLinkState::kBroken && state != OvOSLinkState::kRestarting) {
+        return false;
+    }
+    Post(OvOSLinkState::kBrokenReaped);
+    return true;
 }
 
 void OvOSSendRecvThread::PauseRetry()
@@ -227,36 +288,33 @@ void OvOSSendRecvThread::Run()
     if (!m_socket || IsStopping()) {
         return;
     }
-    TakeBroken();
-    LockObject();
-    const bool failed = m_failed;
-    const bool connected = m_socket->IsConnected();
-    UnlockObject();
-    if (failed) {
-        return;  // idle until Start arms the window again
-    }
-    if (!connected) {
+    Reap();
+    const OvOSLinkState::State state = GetLinkState();
+    if (state == OvOSLinkState::kWindow) {
         if (m_connectTimer.IsExpired()) {
-            Fail("OvOS socket failed to connect, Bailing Out, Click Stop and Restart\n");
+            Post(OvOSLinkState::kWindowExpired, "OvOS socket failed to connect, Bailing Out, Click Stop and Restart\n");
             return;
         }
         if (!TryConnect()) {
-            PauseRetry();
-            Signal();
+            Post(OvOSLinkState::kConnectFailed);  // the next attempt a second later
             return;
         }
-    } else if (WaitReadable() && !TakeBroken()) {
+        Post(OvOSLinkState::kConnectOk);
+    } else if (state != OvOSLinkState::kConnected) {
+        return;  // idle until Start
+    } else if (WaitReadable() && !Reap()) {
         const int header = ReceiveFrame(true);
         if (header < 0) {
-            Fail("OvOS socket has failed to receive header, Bailing Out, Click Stop and Restart\n");
+            Post(OvOSLinkState::kReceiveFailed,
+                 "OvOS socket has failed to receive header, Bailing Out, Click Stop and Restart\n");
             return;
         }
         if (m_header != nullptr && ReceiveFrame(false) < 0) {
-            Fail("OvOS socket has failed to receive, Bailing Out, Click Stop and Restart\n");
+            Post(OvOSLinkState::kReceiveFailed, "OvOS socket has failed to receive, Bailing Out, Click Stop and Restart\n");
             return;
         }
     }
-    if (TakeBroken() || FlushSendQueue() == kFlushFailed) {
+    if (Reap() || FlushSendQueue() == kFlushFailed) {
         return;
     }
     Signal();
@@ -281,10 +339,6 @@ bool OvOSSendRecvThread::TryConnect()
     }
     UnlockObject();
     Log(connected ? "OvOS socket, attempt to connect suceeded\n" : "OvOS socket, attempt to connect failed\n", 6);
-    if (connected) {
-        m_header = nullptr;
-        m_received = 0;
-    }
     return connected;
 }
 
@@ -336,7 +390,7 @@ int OvOSSendRecvThread::ReceiveFrame(bool headerWanted)
 
 void OvOSSendRecvThread::Dispatch()
 {
-    switch (m_header->app_id) {
+    switch (m_header->kind) {
     case OV_APP_CONTROL:
         DispatchControl();
         break;
@@ -420,7 +474,7 @@ bool OvOSSendRecvThread::SendLocked(const void* bytes, std::size_t length)
     return m_socket->SendAll(bytes, length, 0, m_sendWait) == static_cast<int>(length);
 }
 
-int OvOSSendRecvThread::FlushSendQueueLocked()
+int OvOSSendRecvThread::FlushSendQueueLocked(Step& step)
 {
     while (!m_queue.empty()) {
         const EmProto_EBlob message = std::move(m_queue.front());
@@ -432,7 +486,7 @@ int OvOSSendRecvThread::FlushSendQueueLocked()
                              std::strerror(err), m_tcpPort);
                 std::fclose(f);
             }
-            BreakLocked();
+            step = StepLocked(OvOSLinkState::kSendFailed);
             return kFlushFailed;
         }
     }
@@ -441,12 +495,14 @@ int OvOSSendRecvThread::FlushSendQueueLocked()
 
 int OvOSSendRecvThread::FlushSendQueue()
 {
+    Step step;
     LockObject();
     int result = kFlushEmpty;
-    if (m_socket->IsConnected() && !m_broken) {
-        result = FlushSendQueueLocked();
+    if (m_socket->IsConnected() && m_linkState == OvOSLinkState::kConnected) {
+        result = FlushSendQueueLocked(step);
     }
     UnlockObject();
+    Finish(step);
     return result;
 }
 
@@ -460,23 +516,25 @@ bool OvOSSendRecvThread::Send(const void* bytes, int length)
         return false;
     }
     LockObject();
-    if (m_failed) {
+    if (m_linkState == OvOSLinkState::kBroken || m_linkState == OvOSLinkState::kFailed) {
         UnlockObject();
         Log("Daemon link has failed, message dropped\n", 2);
         return false;
     }
-    if (m_socket->IsConnected() && !m_broken) {
+    if (m_socket->IsConnected() && m_linkState == OvOSLinkState::kConnected) {
         // Queued frames go first, in the order they were accepted.
-        bool sent = FlushSendQueueLocked() == kFlushEmpty;
+        Step step;
+        bool sent = FlushSendQueueLocked(step) == kFlushEmpty;
         if (sent && !SendLocked(bytes, static_cast<std::size_t>(length))) {
-            BreakLocked();
-            sent = false;
+            step = StepLocked(OvOSLinkState::kSendFailed);
             UnlockObject();
             Log("Error Sending down Msg to OvOS\n", 2);
+            Finish(step);
             Signal();
             return false;
         }
         UnlockObject();
+        Finish(step);
         if (!sent) {
             Signal();
         }

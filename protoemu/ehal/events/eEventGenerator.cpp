@@ -112,9 +112,9 @@ void EEventGenerator::Stop()
         // engine's stop for ever.
         const uint64_t start = EmProto_Clock::NowMs();
         std::unique_lock<std::mutex> guard(m_listenerLock);
-        while (!m_listeners.empty()) {
+        while (!m_listeners.empty() || m_pendingAdds > 0) {
             if (EmProto_Clock::NowMs() - start >= kStopWaitLimitMs) {
-                const std::string line = "Stop: " + std::to_string(m_listeners.size()) +
+                const std::string line = "Stop: " + std::to_string(m_listeners.size() + m_pendingAdds) +
                                          " listener(s) still registered, stopping anyway\n";
                 guard.unlock();
                 Log(line.c_str());
@@ -182,6 +182,12 @@ void EEventGenerator::PostEvent(EStateMachineEvent* event)
         Log("Event queue full, dropping event\n");
         delete event;
         return;
+    }
+    if (event->GetType() == EStateMachineEvent::kAddListener) {
+        // Counted before the generator thread can see the event, so that
+        // the count never drops below what is on its way.
+        std::lock_guard<std::mutex> guard(m_listenerLock);
+        ++m_pendingAdds;
     }
     m_queue.Push(event);
     Signal();
@@ -277,6 +283,9 @@ void EEventGenerator::DispatchBatch()
         const uint16_t type = event->GetType();
         if (event->IsCancelled()) {
             // A cancelled timer: dropped without a word.
+            if (type == EStateMachineEvent::kAddListener) {
+                ForgetPendingAdd();
+            }
             m_doomed.push_back(event);
         } else if (type == EStateMachineEvent::kAddListener || type == EStateMachineEvent::kRemoveListener) {
             // Everything before it in the batch reaches its dispatcher first,
@@ -328,13 +337,28 @@ void EEventGenerator::AddEventListener(EEventListener* listener)
     Log("AddEventListener called\n");
     int n = 0;
     {
+        // One step from on its way to registered: Stop never sees neither.
         std::lock_guard<std::mutex> guard(m_listenerLock);
         m_listeners.emplace(Key(listener), nullptr);
         n = static_cast<int>(m_listeners.size());
+        if (m_pendingAdds > 0) {
+            --m_pendingAdds;
+        }
     }
     m_listenersChanged.notify_all();
     GrowDispatcherPool(n);
     Log("AddEventListener finished\n");
+}
+
+void EEventGenerator::ForgetPendingAdd()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_listenerLock);
+        if (m_pendingAdds > 0) {
+            --m_pendingAdds;
+        }
+    }
+    m_listenersChanged.notify_all();
 }
 
 void EEventGenerator::RemoveEventListener(EEventListener* listener)

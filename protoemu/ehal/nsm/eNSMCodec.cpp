@@ -15,15 +15,17 @@ using EmProto_Wire::Store32;
 
 namespace {
 
-// Link TLV types.
+// Link TLV types of ov_wire_nsm.h.
 enum LinkTlv : uint16_t {
-    kLinkTlvValue1 = 1,
-    kLinkTlvValue2 = 2,
-    kLinkTlvValue = 3,
-    kLinkTlvHardware = 8,
-    kLinkTlvSystemName = 12,
-    kLinkTlvTagPairs = 13,
+    kLinkTlvValue1 = NSM_LINK_TLV_FLAGS,
+    kLinkTlvValue2 = NSM_LINK_TLV_VALUE2,
+    kLinkTlvValue = NSM_LINK_TLV_VALUE3,
+    kLinkTlvHardware = NSM_LINK_TLV_HW_ADDR,
+    kLinkTlvSystemName = NSM_LINK_TLV_OPAQUE,
+    kLinkTlvTagPairs = NSM_LINK_TLV_PAIRS,
 };
+// The system name TLV the library sends: 20 bytes, NUL-padded.
+constexpr std::size_t kSystemNameValue = 20;
 
 // Commits a finished encode or decode: advances the cursor and takes the
 // bytes from the remaining size.
@@ -61,28 +63,26 @@ int DecodeBlock(const uint8_t*& cursor, uint16_t& size, Block& block)
 
 int ov_nsm_encode_header(uint8_t*& cursor, uint16_t& size, const nsm_msg_hdr& header)
 {
-    EWireWriter w(cursor, size);
-    if (!w.Has(kNsmHeaderSize)) {
+    if (cursor == nullptr || size < kNsmHeaderSize) {
         return -1;
     }
-    w.U8(header.port);
-    w.U8(header.type);
-    w.U16(header.length);
-    w.U32(header.message_id);
-    return Commit(cursor, size, w.Position());
+    cursor[NSM_HDR_PORT] = header.port;
+    cursor[NSM_HDR_TYPE] = header.type;
+    Store16(cursor + NSM_HDR_LENGTH, header.length);
+    Store32(cursor + NSM_HDR_MESSAGE_ID, header.message_id);
+    return Commit(cursor, size, kNsmHeaderSize);
 }
 
 int ov_nsm_decode_header(const uint8_t*& cursor, uint16_t& size, nsm_msg_hdr& header)
 {
     EWireReader r(cursor, size);
-    if (!r.Has(kNsmHeaderSize)) {
+    nsm_msg_hdr h;
+    if (!r.PeekU8(NSM_HDR_PORT, h.port) || !r.PeekU8(NSM_HDR_TYPE, h.type) || !r.PeekU16(NSM_HDR_LENGTH, h.length) ||
+        !r.PeekU32(NSM_HDR_MESSAGE_ID, h.message_id)) {
         return -1;
     }
-    r.U8(header.port);
-    r.U8(header.type);
-    r.U16(header.length);
-    r.U32(header.message_id);
-    return Commit(cursor, size, r.Position());
+    header = h;
+    return Commit(cursor, size, kNsmHeaderSize);
 }
 
 void ov_nsm_header_length_to_host(nsm_msg_hdr* header)
@@ -103,29 +103,30 @@ void ov_nsm_header_length_to_net(nsm_msg_hdr* header)
 
 int ov_nsm_encode_service(uint8_t*& cursor, uint16_t& size, const nsm_msg_service& service)
 {
-    EWireWriter w(cursor, size);
-    if (!w.Has(kNsmServiceSize)) {
+    if (cursor == nullptr || size < kNsmServiceSize) {
         return -1;
     }
-    w.U16(service.version);
-    w.U16(service.reserved);
-    w.U32(service.protocol_id);
-    w.U32(service.client_id);
-    w.U32(service.bits);
-    return Commit(cursor, size, w.Position());
+    Store16(cursor + NSM_SVC_VERSION, service.version);
+    Store16(cursor + NSM_SVC_RESERVED, service.reserved);
+    Store32(cursor + NSM_SVC_PROTOCOL_ID, service.protocol_id);
+    Store32(cursor + NSM_SVC_CLIENT_ID, service.client_id);
+    Store32(cursor + NSM_SVC_BITS, service.bits);
+    return Commit(cursor, size, kNsmServiceSize);
 }
 
 int ov_nsm_decode_service(const uint8_t*& cursor, uint16_t& size, nsm_msg_service& service)
 {
     EWireReader r(cursor, size);
     nsm_msg_service s;
-    if (!r.U16(s.version) || !r.U16(s.reserved) || !r.U32(s.protocol_id) || !r.U32(s.client_id) ||
-        !r.U32(s.bits)) {
+    if (!r.PeekU16(NSM_SVC_VERSION, s.version) || !r.PeekU16(NSM_SVC_RESERVED, s.reserved) ||
+        !r.PeekU32(NSM_SVC_PROTOCOL_ID, s.protocol_id) || !r.PeekU32(NSM_SVC_CLIENT_ID, s.client_id) ||
+        !r.PeekU32(NSM_SVC_BITS, s.bits)) {
         return -1;
     }
+    r.Skip(kNsmServiceSize);
     while (r.Left() != 0) {
-        uint16_t type = 0, length = 0;
-        if (!r.U16(type) || !r.U16(length) || length < 4 || !r.Skip(length - 4u)) {
+        uint16_t length = 0;
+        if (!r.PeekU16(r.Position() + NSM_TLV_LENGTH, length) || length < NSM_TLV_HEAD || !r.Skip(length)) {
             return -1;
         }
     }
@@ -138,12 +139,12 @@ int ov_nsm_decode_service(const uint8_t*& cursor, uint16_t& size, nsm_msg_servic
 int ov_nsm_encode_tlv_header(uint8_t*& cursor, uint16_t& size, uint16_t type, uint16_t valueLength)
 {
     EWireWriter w(cursor, size);
-    if (valueLength > 0xFFFF - 4 || !w.Has(4)) {
+    if (valueLength > 0xFFFF - NSM_TLV_HEAD || !w.Has(NSM_TLV_HEAD)) {
         return -1;
     }
     w.U16(type);
-    w.U16(static_cast<uint16_t>(valueLength + 4));
-    return Commit(cursor, size, 4);
+    w.U16(static_cast<uint16_t>(valueLength + NSM_TLV_HEAD));
+    return Commit(cursor, size, NSM_TLV_HEAD);
 }
 
 int ov_nsm_encode_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& link)
@@ -154,11 +155,11 @@ int ov_nsm_encode_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& lin
     // The whole message measured first: when it fits, it is written with
     // no further bounds check per field.
     std::size_t total = kNsmLinkFixedSize;
-    total += (link.presence & kNsmLinkValue1) ? 8 : 0;
-    total += (link.presence & kNsmLinkValue2) ? 8 : 0;
-    total += (link.presence & kNsmLinkValue) ? 8 : 0;
-    total += (link.presence & kNsmLinkHardware) ? 4 + 6 + link.hardware_length : 0;
-    total += (link.presence & kNsmLinkSystemName) ? 4 + 20 : 0;
+    total += (link.presence & kNsmLinkValue1) ? NSM_TLV_HEAD + 4 : 0;
+    total += (link.presence & kNsmLinkValue2) ? NSM_TLV_HEAD + 4 : 0;
+    total += (link.presence & kNsmLinkValue) ? NSM_TLV_HEAD + 4 : 0;
+    total += (link.presence & kNsmLinkHardware) ? NSM_TLV_HEAD + NSM_HW_ADDRESS + link.hardware_length : 0;
+    total += (link.presence & kNsmLinkSystemName) ? NSM_TLV_HEAD + kSystemNameValue : 0;
     if (cursor != nullptr && total <= size) {
         uint8_t* p = cursor;
         auto u16 = [&p](uint16_t v) {
@@ -171,14 +172,14 @@ int ov_nsm_encode_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& lin
         };
         auto tlv = [&u16](uint16_t type, uint16_t valueLength) {
             u16(type);
-            u16(static_cast<uint16_t>(valueLength + 4));
+            u16(static_cast<uint16_t>(valueLength + NSM_TLV_HEAD));
         };
-        u32(link.system_ifindex);
-        u32(link.ifindex);
-        std::memcpy(p, link.ifname, kNsmInterfaceNameSize);
-        p += kNsmInterfaceNameSize;
-        u32(link.carried1);
-        u32(link.carried2);
+        Store32(p + NSM_LINK_IFINDEX, link.system_ifindex);
+        Store32(p + NSM_LINK_ID, link.ifindex);
+        std::memcpy(p + NSM_LINK_NAME, link.ifname, kNsmInterfaceNameSize);
+        Store32(p + NSM_LINK_ATTR1, link.carried1);
+        Store32(p + NSM_LINK_ATTR2, link.carried2);
+        p += kNsmLinkFixedSize;
         if (link.presence & kNsmLinkValue1) {
             tlv(kLinkTlvValue1, 4);
             u32(link.value1);
@@ -192,21 +193,22 @@ int ov_nsm_encode_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& lin
             u32(link.link_value);
         }
         if (link.presence & kNsmLinkHardware) {
-            tlv(kLinkTlvHardware, static_cast<uint16_t>(6 + link.hardware_length));
-            u16(link.hardware_type);
-            u32(link.hardware_length);
-            std::memcpy(p, link.hardware_address, link.hardware_length);
-            p += link.hardware_length;
+            tlv(kLinkTlvHardware, static_cast<uint16_t>(NSM_HW_ADDRESS + link.hardware_length));
+            Store16(p + NSM_HW_TYPE, link.hardware_type);
+            Store32(p + NSM_HW_LENGTH, link.hardware_length);
+            std::memcpy(p + NSM_HW_ADDRESS, link.hardware_address, link.hardware_length);
+            p += NSM_HW_ADDRESS + link.hardware_length;
         }
         if (link.presence & kNsmLinkSystemName) {
-            tlv(kLinkTlvSystemName, 20);
-            const std::size_t n = link.system_name.size() < 20 ? link.system_name.size() : 20;
+            tlv(kLinkTlvSystemName, kSystemNameValue);
+            const std::size_t n = std::min(link.system_name.size(), kSystemNameValue);
             std::memcpy(p, link.system_name.data(), n);
-            std::memset(p + n, 0, 20 - n);
-            p += 20;
+            std::memset(p + n, 0, kSystemNameValue - n);
+            p += kSystemNameValue;
         }
         return Commit(cursor, size, static_cast<std::size_t>(p - cursor));
     }
+    // Too little room: as much as fits is written and the encode fails.
     EWireWriter w(cursor, size);
     w.U32(link.system_ifindex);
     w.U32(link.ifindex);
@@ -215,7 +217,7 @@ int ov_nsm_encode_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& lin
     w.U32(link.carried2);
     auto tlv = [&w](uint16_t type, uint16_t valueLength) {
         w.U16(type);
-        w.U16(static_cast<uint16_t>(valueLength + 4));
+        w.U16(static_cast<uint16_t>(valueLength + NSM_TLV_HEAD));
     };
     if (link.presence & kNsmLinkValue1) {
         tlv(kLinkTlvValue1, 4);
@@ -230,16 +232,16 @@ int ov_nsm_encode_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& lin
         w.U32(link.link_value);
     }
     if (link.presence & kNsmLinkHardware) {
-        tlv(kLinkTlvHardware, static_cast<uint16_t>(6 + link.hardware_length));
+        tlv(kLinkTlvHardware, static_cast<uint16_t>(NSM_HW_ADDRESS + link.hardware_length));
         w.U16(link.hardware_type);
         w.U32(link.hardware_length);
         w.Bytes(link.hardware_address, link.hardware_length);
     }
     if (link.presence & kNsmLinkSystemName) {
-        char name[20] = {};
-        std::memcpy(name, link.system_name.data(), link.system_name.size() < 20 ? link.system_name.size() : 20);
-        tlv(kLinkTlvSystemName, 20);
-        w.Bytes(name, 20);
+        char name[kSystemNameValue] = {};
+        std::memcpy(name, link.system_name.data(), std::min(link.system_name.size(), kSystemNameValue));
+        tlv(kLinkTlvSystemName, kSystemNameValue);
+        w.Bytes(name, kSystemNameValue);
     }
     if (w.Failed()) {
         return -1;
@@ -279,10 +281,10 @@ bool ReadLinkTlvs(EWireReader r, LinkTlvs& t)
 {
     while (r.Left() != 0) {
         uint16_t type = 0, length = 0;
-        if (!r.U16(type) || !r.U16(length) || length < 4 || !r.Has(length - 4u)) {
+        if (!r.U16(type) || !r.U16(length) || length < NSM_TLV_HEAD || !r.Has(length - std::size_t{NSM_TLV_HEAD})) {
             return false;
         }
-        EWireReader v(r.Here(), length - 4u);
+        EWireReader v(r.Here(), length - std::size_t{NSM_TLV_HEAD});
         switch (type) {
         case kLinkTlvValue1:
             if (!v.U32(t.value1)) return false;
@@ -337,7 +339,7 @@ bool ReadLinkTlvs(EWireReader r, LinkTlvs& t)
         default:
             break;
         }
-        r.Skip(length - 4u);
+        r.Skip(length - std::size_t{NSM_TLV_HEAD});
     }
     return true;
 }
@@ -354,11 +356,11 @@ int ov_nsm_decode_link(const uint8_t*& cursor, uint16_t& size, nsm_msg_link& out
     if (!ReadLinkTlvs(EWireReader(cursor + kNsmLinkFixedSize, size - std::size_t{kNsmLinkFixedSize}), t)) {
         return -1;
     }
-    r.U32(out.system_ifindex);
-    r.U32(out.ifindex);
-    r.Bytes(out.ifname, kNsmInterfaceNameSize);
-    r.U32(out.carried1);
-    r.U32(out.carried2);
+    r.PeekU32(NSM_LINK_IFINDEX, out.system_ifindex);
+    r.PeekU32(NSM_LINK_ID, out.ifindex);
+    r.PeekBytes(NSM_LINK_NAME, kNsmInterfaceNameSize, out.ifname);
+    r.PeekU32(NSM_LINK_ATTR1, out.carried1);
+    r.PeekU32(NSM_LINK_ATTR2, out.carried2);
     // What no TLV of this message sets reads as in a fresh record.
     out.presence = t.presence;
     out.value1 = t.value1;
@@ -387,19 +389,32 @@ int ov_nsm_decode_link(const uint8_t*& cursor, uint16_t& size, nsm_msg_link& out
 int ov_nsm_decode_address(const uint8_t*& cursor, uint16_t& size, nsm_msg_address& out)
 {
     EWireReader r(cursor, size);
-    if (!r.Has(kNsmAddressSize)) {
+    nsm_msg_address a;
+    if (!r.PeekU16(NSM_ADDR_FAMILY, a.carried3)) {
         return -1;
     }
-    nsm_msg_address a;
-    r.U32(a.ifindex);
-    r.Bytes(a.ifname, kNsmInterfaceNameSize);
-    r.U32(a.carried1);
-    r.Bytes(a.carried2, 3);
-    r.U8(a.prefix_length);
-    r.U16(a.carried3);
-    r.Bytes(a.address, 16);
+    // The server writes the address and the destination in the size of the
+    // family (the writer's layout holds); another family is read as the 16
+    // address bytes it always was.
+    std::size_t whole = kNsmAddressSize;
+    std::size_t addressLength = sizeof a.address;
+    if (a.carried3 == NSM_AF_IPV4) {
+        whole = NSM_ADDR_IPV4_SIZE;
+        addressLength = 4;
+    } else if (a.carried3 == NSM_AF_IPV6) {
+        whole = NSM_ADDR_IPV6_SIZE;
+    }
+    if (!r.Has(whole)) {
+        return -1;
+    }
+    r.PeekU32(NSM_ADDR_ID, a.ifindex);
+    r.PeekBytes(NSM_ADDR_NAME, kNsmInterfaceNameSize, a.ifname);
+    r.PeekU32(NSM_ADDR_ATTR, a.carried1);
+    r.PeekBytes(NSM_ADDR_FLAGS, sizeof a.carried2, a.carried2);
+    r.PeekU8(NSM_ADDR_PREFIX_LENGTH, a.prefix_length);
+    r.PeekBytes(NSM_ADDR_ADDRESS, addressLength, a.address);
     out = a;
-    return Commit(cursor, size, r.Position());
+    return Commit(cursor, size, whole);
 }
 
 // --- fixed blocks -----------------------------------------------------------------

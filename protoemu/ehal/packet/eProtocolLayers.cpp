@@ -580,11 +580,12 @@ uint16_t EmProto_EIPv4::Checksum(const EmProto_EBlob& blob, int start, int lengt
     if (length <= 0) {
         return 0xFFFF;
     }
-    if (start >= 0 && Fits(start, length, blob.GetCapacity())) {
+    // The frame's own bytes: past its size the blob holds stale bytes.
+    if (start >= 0 && Fits(start, length, blob.GetSize())) {
         // The whole range checked once, then summed a word at a time.
         return FoldComplement(SumWords(blob.GetData() + start, length));
     }
-    // Bytes outside the blob count as zeros.
+    // Bytes outside the frame count as zeros.
     const int64_t end = static_cast<int64_t>(start) + length;
     uint64_t sum = 0;
     for (int64_t pos = start; pos < end; pos += 2) {

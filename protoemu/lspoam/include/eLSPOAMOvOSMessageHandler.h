@@ -1,6 +1,7 @@
 // LSPOAMOvOSMessageHandler: the frames of the MPLS OAM daemon link
 // (application 21, lspoamd on 127.0.0.1:3620) that the library writes, and
-// the handling of what lspoamd sends back. Every field is big-endian. The
+// the handling of what lspoamd sends back. The layouts are the shared ones
+// of ov_wire_lspoam.h; every field is big-endian. The
 // handler belongs to one port's adapter (LSPOAMOvOSSendRecvThread) and sends
 // through the process-wide send/receive thread of MPLS OAM.
 //
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "eLSPOAMTriggerAttributes.h"
+#include "ov_wire_lspoam.h"
 
 class EOvOSMultiNicSendRecvThread;
 
@@ -55,58 +57,62 @@ const char* ResultText(int code);
 
 class LSPOAMOvOSMessageHandler {
 public:
-    static constexpr uint8_t kApplicationId = 21;
-    static constexpr std::size_t kHeaderLength = 12;  // frame header and message header
+    static constexpr uint8_t kApplicationId = OV_APP_LSPOAM;
+    static constexpr std::size_t kHeaderLength = OV_FRAME_HEAD_LEN;  // frame header and message header
 
     enum Code : uint8_t {
-        kCodeRouter = 1,
-        kCodeInterface = 2,
-        kCodeTrace = 3,
-        kCodePort = 4,
-        kCodeSbfdResponder = 6,
-        kCodeSbfdInitiator = 7,
+        kCodeRouter = OV_LSPOAM_CODE_ROUTER,
+        kCodeInterface = OV_LSPOAM_CODE_IFACE,
+        kCodeTrace = OV_LSPOAM_CODE_LOG,
+        kCodePort = OV_LSPOAM_CODE_PORT_OPTION,
+        kCodeSbfdResponder = OV_LSPOAM_CODE_SBFD_RESPONDER,
+        kCodeSbfdInitiator = OV_LSPOAM_CODE_SBFD_INITIATOR,
     };
     enum SubCode : uint8_t {
-        kEnable = 1,
-        kDisable = 2,
-        kLearnedInfo = 3,
-        kTrigger = 4,
-        kTriggeredPingInfo = 4,
-        kTraceRouteInfo = 5,
-        kTriggerAck = 6,  // lspoamd answers a trigger with its frame under this sub-code
+        kEnable = OV_LSPOAM_SUB_SET,
+        kDisable = OV_LSPOAM_SUB_UNSET,
+        kLearnedInfo = OV_LSPOAM_SUB_LEARNED,
+        kTrigger = OV_LSPOAM_SUB_TRIGGER,
+        kTriggeredPingInfo = OV_LSPOAM_SUB_TRIGGER,
+        kTraceRouteInfo = OV_LSPOAM_SUB_TRACEROUTE,
+        kTriggerAck = OV_LSPOAM_SUB_TRIGGER_ACK,  // lspoamd answers a trigger with its frame under this sub-code
     };
     // Sub-codes of the daemon's trace messages (code 3).
-    enum TraceSubCode : uint8_t { kTraceText = 1, kTraceBinary = 2, kTraceReturnCode = 3 };
+    enum TraceSubCode : uint8_t {
+        kTraceText = OV_LSPOAM_LOG_TEXT,
+        kTraceBinary = OV_LSPOAM_LOG_BINARY,
+        kTraceReturnCode = OV_LSPOAM_LOG_RETURN_CODE,
+    };
     enum TriggerType : uint32_t {
-        kTriggerPing = 1,
-        kTriggerPauseResumeReply = 2,
-        kTriggerSetResetReturnCode = 3,
-        kTriggerPauseResumeBfd = 4,
-        kTriggerTraceRoute = 5,
+        kTriggerPing = OV_LSPOAM_TRIGGER_PING,
+        kTriggerPauseResumeReply = OV_LSPOAM_TRIGGER_PAUSE_REPLY,
+        kTriggerSetResetReturnCode = OV_LSPOAM_TRIGGER_RETURN_CODE,
+        kTriggerPauseResumeBfd = OV_LSPOAM_TRIGGER_PAUSE_BFD,
+        kTriggerTraceRoute = OV_LSPOAM_TRIGGER_TRACEROUTE,
     };
 
     // Frame sizes, headers included.
-    static constexpr std::size_t kRouterEnableLength = 20;
-    static constexpr std::size_t kRouterDisableLength = 16;
-    static constexpr std::size_t kInterfaceEnableLength = 356;
+    static constexpr std::size_t kRouterEnableLength = kHeaderLength + OV_LSPOAM_ROUTER_SET_LEN;
+    static constexpr std::size_t kRouterDisableLength = kHeaderLength + OV_LSPOAM_ROUTER_UNSET_LEN;
+    static constexpr std::size_t kInterfaceEnableLength = kHeaderLength + OV_LSPOAM_IF_PLAIN_LEN;
     // The payload length the interface enable states; lspoamd reads 344.
-    static constexpr uint16_t kInterfaceEnablePayloadLength = 204;
-    static constexpr std::size_t kInterfaceDisableLength = 20;
-    static constexpr std::size_t kLearnedInfoRequestLength = 152;
-    static constexpr std::size_t kPortParametersLength = 20;
-    static constexpr uint16_t kPortParametersPayloadLength = 4;
-    static constexpr std::size_t kTriggerFixedLength = 184;
-    static constexpr std::size_t kTriggerItemLength = 12;
-    static constexpr std::size_t kTriggerMaxItems = 198;
-    static constexpr std::size_t kTriggerBufferLength = 2560;
-    static constexpr std::size_t kObjectRequestFixedLength = 32;
+    static constexpr uint16_t kInterfaceEnablePayloadLength = OV_LSPOAM_IF_SET_STATED;
+    static constexpr std::size_t kInterfaceDisableLength = kHeaderLength + OV_LSPOAM_IF_UNSET_LEN;
+    static constexpr std::size_t kLearnedInfoRequestLength = kHeaderLength + OV_LSPOAM_LI_REQ_LEN;
+    static constexpr std::size_t kPortParametersLength = kHeaderLength + OV_LSPOAM_PORT_LEN;
+    static constexpr uint16_t kPortParametersPayloadLength = OV_LSPOAM_PORT_STATED;
+    static constexpr std::size_t kTriggerFixedLength = kHeaderLength + OV_LSPOAM_TRG_TUNNELS;
+    static constexpr std::size_t kTriggerItemLength = OV_LSPOAM_TRG_ENTRY_LEN;
+    static constexpr std::size_t kTriggerMaxItems = OV_LSPOAM_TRG_MAX_TUNNELS;
+    static constexpr std::size_t kTriggerBufferLength = OV_LSPOAM_TRG_FRAME_MAX;
+    static constexpr std::size_t kObjectRequestFixedLength = kHeaderLength + OV_LSPOAM_OBJ_HEAD_LEN;
 
     // Reply payload layouts (the learned-information replies).
-    static constexpr std::size_t kClientRecordLength = 132;
-    static constexpr std::size_t kReplyHeaderLength = 144;
-    static constexpr std::size_t kReplyRecordCountOffset = 140;
-    static constexpr std::size_t kGeneralRecordLength = 236;
-    static constexpr std::size_t kTriggeredPingRecordLength = 160;
+    static constexpr std::size_t kClientRecordLength = OV_LSPOAM_REQUESTER_LEN;
+    static constexpr std::size_t kReplyHeaderLength = OV_LSPOAM_LI_HDR;
+    static constexpr std::size_t kReplyRecordCountOffset = OV_LSPOAM_LI_COUNT;
+    static constexpr std::size_t kGeneralRecordLength = OV_LSPOAM_GR_LEN;
+    static constexpr std::size_t kTriggeredPingRecordLength = OV_LSPOAM_PR_LEN;
     static constexpr std::size_t kHexDumpLine = 100;
 
     using Bytes = std::vector<uint8_t>;
@@ -177,10 +183,10 @@ private:
     uint8_t PortNumber() const;
     Bytes Frame(uint8_t code, uint8_t subCode, std::size_t totalLength, uint16_t payloadLength);
     int Send(const Bytes& bytes);
-    // Sends the items in fragments of at most 198; `attributes` are the 20
-    // bytes at payload offset 148.
+    // Sends the items in fragments of at most 198; `attributes` are the
+    // trigger's parameters.
     int SendTrigger(const ConfigLSPOAMRouter& router, const ConfigLSPOAMInterface& iface, uint32_t type,
-                    const uint8_t (&attributes)[20], const ELSPOAMLearnedTriggerItemList& items);
+                    const uint8_t (&attributes)[OV_LSPOAM_TRG_PARAMS_LEN], const ELSPOAMLearnedTriggerItemList& items);
 
     int HandleRouterMsg(const Reply& reply);
     int HandleInterfaceMsg(const Reply& reply);

@@ -1,9 +1,10 @@
 // OAMOvOSMessageHandler: the messages of the link OAM daemon link
 // (application 19, "oamd" on 127.0.0.1:3618) and the dispatch of what the
-// daemon sends back for one port. Every link message carries the link's id
-// first; header fields and payload fields are big-endian except the three
-// 64-bit values of the errored symbol period TLV, which the daemon reads in
-// the byte order of the port processor it shares with the library.
+// daemon sends back for one port. The layouts are the shared ones of
+// ov_wire_oam.h: every link message carries the link's id first; header
+// fields and payload fields are big-endian except the three 64-bit values
+// of the errored symbol period TLV, which the daemon reads in the byte
+// order of the port processor it shares with the library.
 //
 // One message handler lives in each handler's adapter: senders run on the
 // host threads that drive the handler, the dispatch on the shared link
@@ -15,6 +16,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "ov_wire_oam.h"
 
 class EmProto_ETrace;
 namespace EmProto_eHal {
@@ -35,45 +38,49 @@ class OAMProtocolHandler;
 
 class OAMOvOSMessageHandler {
 public:
-    static constexpr uint8_t kApplicationId = 19;
-    static constexpr int kHeaderLength = 12;  // frame header and message header
+    static constexpr uint8_t kApplicationId = OV_APP_LINK_OAM;
+    static constexpr int kHeaderLength = OV_FRAME_HEAD_LEN;  // frame header and message header
     // The longest information or variable-request message built.
-    static constexpr std::size_t kMaxMessage = 2500;
+    static constexpr std::size_t kMaxMessage = OV_LINKOAM_MESSAGE_MAX;
     static constexpr uint8_t kControlSetTraceLevel = 4;
 
-    enum Code : uint8_t { kCodeLink = 1, kCodeTrace = 2 };
+    enum Code : uint8_t { kCodeLink = OV_LINKOAM_CODE_LINK, kCodeTrace = OV_LINKOAM_CODE_TRACE };
     enum SubCode : uint8_t {
-        kLinkDisable = 2,
-        kInterfaceEnable = 3,
-        kInterfaceDisable = 4,
-        kInformation = 5,
-        kEvent = 6,
-        kVarRespContainer = 7,
-        kOrgSpecTLV = 8,
-        kAdvance = 9,
-        kUpdatedParameters = 10,
-        kEventPDUStart = 11,
-        kEventPDUStop = 12,
-        kRestartDiscovery = 13,
-        kOrgSpecPDUStart = 14,
-        kOrgSpecPDUStop = 15,
-        kEnableLoopbackPDUStart = 16,
-        kDisableLoopbackPDUStart = 17,
-        kEnableLoopbackPDUStop = 18,
-        kDisableLoopbackPDUStop = 19,
-        kVarReqPDUStart = 20,
-        kVarReqPDUStop = 21,
-        kLinkFaultEnable = 22,
-        kLinkFaultDisable = 23,
-        kStartInfoPDU = 24,
-        kStopInfoPDU = 25,
-        kDiscLearned = 32,
-        kLoopbackLearned = 33,
-        kEventLearned = 34,
-        kVarReqLearned = 35,
-        kLoopbackNotification = 48,
+        kLinkDisable = OV_LINKOAM_LINK_DISABLE,
+        kInterfaceEnable = OV_LINKOAM_IFACE_ENABLE,
+        kInterfaceDisable = OV_LINKOAM_IFACE_DISABLE,
+        kInformation = OV_LINKOAM_INFORMATION,
+        kEvent = OV_LINKOAM_EVENT,
+        kVarRespContainer = OV_LINKOAM_VAR_RESP_CONTAINER,
+        kOrgSpecTLV = OV_LINKOAM_ORG_SPEC_TLV,
+        kAdvance = OV_LINKOAM_ADVANCE,
+        kUpdatedParameters = OV_LINKOAM_UPDATED_PARAMETERS,
+        kEventPDUStart = OV_LINKOAM_EVENT_PDU_START,
+        kEventPDUStop = OV_LINKOAM_EVENT_PDU_STOP,
+        kRestartDiscovery = OV_LINKOAM_RESTART_DISCOVERY,
+        kOrgSpecPDUStart = OV_LINKOAM_ORG_PDU_START,
+        kOrgSpecPDUStop = OV_LINKOAM_ORG_PDU_STOP,
+        kEnableLoopbackPDUStart = OV_LINKOAM_ENABLE_LOOPBACK_START,
+        kDisableLoopbackPDUStart = OV_LINKOAM_DISABLE_LOOPBACK_START,
+        kEnableLoopbackPDUStop = OV_LINKOAM_ENABLE_LOOPBACK_STOP,
+        kDisableLoopbackPDUStop = OV_LINKOAM_DISABLE_LOOPBACK_STOP,
+        kVarReqPDUStart = OV_LINKOAM_VAR_REQ_PDU_START,
+        kVarReqPDUStop = OV_LINKOAM_VAR_REQ_PDU_STOP,
+        kLinkFaultEnable = OV_LINKOAM_LINK_FAULT_ENABLE,
+        kLinkFaultDisable = OV_LINKOAM_LINK_FAULT_DISABLE,
+        kStartInfoPDU = OV_LINKOAM_START_INFO_PDU,
+        kStopInfoPDU = OV_LINKOAM_STOP_INFO_PDU,
+        kDiscLearned = OV_LINKOAM_DISC_LEARNED,
+        kLoopbackLearned = OV_LINKOAM_LOOPBACK_LEARNED,
+        kEventLearned = OV_LINKOAM_EVENT_LEARNED,
+        kVarReqLearned = OV_LINKOAM_VAR_REQ_LEARNED,
+        kLoopbackNotification = OV_LINKOAM_LOOPBACK_NOTIFICATION,
     };
-    enum TraceSubCode : uint8_t { kTraceText = 1, kTraceBinary = 2, kTraceStatus = 3 };
+    enum TraceSubCode : uint8_t {
+        kTraceText = OV_LINKOAM_TRACE_TEXT,
+        kTraceBinary = OV_LINKOAM_TRACE_BINARY,
+        kTraceStatus = OV_LINKOAM_TRACE_STATUS,
+    };
     // Results of every operation of the handler, its adapter and this codec.
     enum Result : int {
         kOk = 0,
@@ -92,10 +99,10 @@ public:
     };
 
     // Sizes of the fixed messages.
-    static constexpr std::size_t kClientRecordLength = 132;
-    static constexpr std::size_t kLoopbackNotificationLength = 137;  // client, link id, state
-    static constexpr std::size_t kLoopbackStateOffset = 136;
-    static constexpr std::size_t kInterfaceDescriptionLength = 132;
+    static constexpr std::size_t kClientRecordLength = OV_LINKOAM_REQUESTER_LEN;
+    static constexpr std::size_t kLoopbackNotificationLength = OV_LINKOAM_NOTIFY_LEN;  // client, link id, state
+    static constexpr std::size_t kLoopbackStateOffset = OV_LINKOAM_NOTIFY_STATE;
+    static constexpr std::size_t kInterfaceDescriptionLength = OV_LINKOAM_IF_DESCRIPTION_LEN;
 
     using Bytes = std::vector<uint8_t>;
 

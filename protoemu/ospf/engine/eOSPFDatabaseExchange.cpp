@@ -196,7 +196,9 @@ void EOSPFNeighborStateMachine::ProcessDatabaseDescription(const EOSPFPacketRef&
         return;
     }
     if (m_state == kInit) {
-        OnTwoWayReceived();
+        // RFC 2328 10.6: a Database Description from an Init neighbour
+        // is a 2-WayReceived.
+        Apply(k2WayReceived);
     }
     const bool duplicate = dbd->IsSamePacket(m_lastReceivedDbd);
     m_lastReceivedDbd.CopyExchangeState(*dbd);
@@ -231,7 +233,9 @@ bool EOSPFNeighborStateMachine::Negotiate(const EOSPFDatabaseDescription& dbd, u
         return false;
     }
     if (dbd.AcknowledgesSequence(m_ddSequence) && theirs < ours) {
-        SetState(kExchange);
+        // RFC 2328 10.6: this router is master; the packet is processed
+        // further in Exchange, so the event is applied at once.
+        Apply(kNegotiationDone);
         return true;
     }
     return false;
@@ -308,8 +312,10 @@ void EOSPFNeighborStateMachine::ProcessDBDHeaders(const EOSPFDatabaseDescription
             if (h.Compare(copy->GetHeader()) != EOSPFLSAHeader::kThisMoreRecent) {
                 continue;
             }
-        } else {
-            m_database->CheckOwnSummaryHeader(h, reoriginated);
+        } else if (!m_database->CheckOwnSummaryHeader(h, reoriginated)) {
+            // The LSA of a grid router or a user LSA is this router's to
+            // originate: the database copy is its own (RFC 2328 10.6).
+            continue;
         }
         if (discard) {
             continue;
@@ -445,7 +451,17 @@ void EOSPFNeighborStateMachine::OnUpdateProcessed()
         SendRequests();
     } else if (m_state == kLoading) {
         // RFC 2328 10.9: the last requested LSA ends Loading.
-        SetState(kFull);
+        Apply(kLoadingDone);
+    }
+}
+
+void EOSPFNeighborStateMachine::RequestsAnswered()
+{
+    // RFC 2328 10.2: the request list emptied after the exchange is
+    // LoadingDone, also when flooding (13.3 step 1b), not the neighbour's
+    // own update, took the last entry.
+    if (m_state == kLoading && m_outstandingRequests.empty() && m_pendingRequests.empty()) {
+        PostSelf(kLoadingDone);
     }
 }
 
@@ -494,7 +510,11 @@ bool EOSPFNeighborStateMachine::AddToRetransmissionList(const EOSPFLSABase& lsa,
         return false;
     }
     if (m_engine != nullptr && m_database != nullptr && m_state != kFull) {
-        RemoveFromRequestList(lsa.GetHeader());
+        EOSPFLSRequestEntry e;
+        e.FromHeader(lsa.GetHeader());
+        if (m_outstandingRequests.erase(e) != 0) {
+            RequestsAnswered();
+        }
     }
     if (source == this) {
         return false;

@@ -215,7 +215,7 @@ bool EOSPFNeighborStateMachine::CheckResyncBit(const EOSPFDatabaseDescription& d
         CancelTimer(m_resyncTimer);
         Trace(7, "Received DBD with R bit set, Nbr is OOB capable: Starting work in Helper mode, changing state to "
                  "ExStart\n");
-        SetState(kExStart);
+        Apply(kOOBResync);
         return true;
     }
     if (m_state >= kExchange) {

@@ -17,32 +17,51 @@ std::string Dotted(uint32_t wireWord)
     return EOSPFRouterId(wireWord).ToIPAddress().ToString();
 }
 
-struct Row {
-    int32_t state;
-    uint16_t event;
-    bool elect;  // else: interface up for Down, nothing for the rest
+using ISM = EOSPFInterfaceStateMachine;
+using EOSPFTransitions::Between;
+using EOSPFTransitions::In;
+using EOSPFTransitions::kUnchanged;
+
+constexpr EOSPFTransitions::StateSet kAnyState = Between(ISM::kDown, ISM::kLoopback);
+constexpr EOSPFTransitions::StateSet kElected = In(ISM::kDR) | In(ISM::kBackup) | In(ISM::kDROther);
+constexpr EOSPFTransitions::Facts kAnyRole = ISM::kElectedDR | ISM::kElectedBackup;
+
+// RFC 2328 9.3, row by row in its order; a row whose new state "depends
+// upon action routine" is one row per outcome. InterfaceUp leads to Waiting
+// on every network that elects a DR, also when this router is not eligible:
+// the election then makes it DR Other.
+constexpr ISM::Transition kTable[] = {
+    // state(s)         event                          when                 unless               action                   next
+    {In(ISM::kDown),    ISM::kIE1_InterfaceUp,         ISM::kBroadcast,     0,                   ISM::kStartHelloAndWait, ISM::kWaiting},
+    {In(ISM::kDown),    ISM::kIE1_InterfaceUp,         0,                   ISM::kBroadcast,     ISM::kStartHello,        ISM::kPointPoint},
+    {In(ISM::kWaiting), ISM::kIE6_WaitTimerExpired,    ISM::kElectedDR,     0,                   ISM::kElect,             ISM::kDR},
+    {In(ISM::kWaiting), ISM::kIE6_WaitTimerExpired,    ISM::kElectedBackup, ISM::kElectedDR,     ISM::kElect,             ISM::kBackup},
+    {In(ISM::kWaiting), ISM::kIE6_WaitTimerExpired,    0,                   kAnyRole,            ISM::kElect,             ISM::kDROther},
+    {In(ISM::kWaiting), ISM::kIE5_HelloWithDR,         ISM::kElectedDR,     0,                   ISM::kElect,             ISM::kDR},
+    {In(ISM::kWaiting), ISM::kIE5_HelloWithDR,         ISM::kElectedBackup, ISM::kElectedDR,     ISM::kElect,             ISM::kBackup},
+    {In(ISM::kWaiting), ISM::kIE5_HelloWithDR,         0,                   kAnyRole,            ISM::kElect,             ISM::kDROther},
+    {kElected,          ISM::kIE10_ValidNeighborChange, ISM::kElectedDR,    0,                   ISM::kElect,             ISM::kDR},
+    {kElected,          ISM::kIE10_ValidNeighborChange, ISM::kElectedBackup, ISM::kElectedDR,    ISM::kElect,             ISM::kBackup},
+    {kElected,          ISM::kIE10_ValidNeighborChange, 0,                  kAnyRole,            ISM::kElect,             ISM::kDROther},
+    {kAnyState,         ISM::kIE3_InterfaceLoopback,   0,                   0,                   ISM::kReset,             ISM::kLoopback},
+    {In(ISM::kLoopback), ISM::kIE4_InterfaceLoopbackDown, 0,                0,                   ISM::kNoAction,          ISM::kDown},
+    {kAnyState,         ISM::kIE2_InterfaceDown,       0,                   0,                   ISM::kReset,             ISM::kDown},
 };
 
-// RFC 2328 9.3, as this engine runs it: the interface leaves its states
-// only through interface up, the election and a stop of the engine.
-constexpr Row kTable[] = {
-    {EOSPFInterfaceStateMachine::kDown, EOSPFInterfaceStateMachine::kIE1_InterfaceUp, false},
-    {EOSPFInterfaceStateMachine::kPointPoint, EOSPFInterfaceStateMachine::kIE2_InterfaceDown, false},
-    {EOSPFInterfaceStateMachine::kPointPoint, EOSPFInterfaceStateMachine::kIE3_InterfaceLoopback, false},
-    {EOSPFInterfaceStateMachine::kWaiting, EOSPFInterfaceStateMachine::kIE2_InterfaceDown, false},
-    {EOSPFInterfaceStateMachine::kWaiting, EOSPFInterfaceStateMachine::kIE3_InterfaceLoopback, false},
-    {EOSPFInterfaceStateMachine::kWaiting, EOSPFInterfaceStateMachine::kIE5_HelloWithDR, true},
-    {EOSPFInterfaceStateMachine::kWaiting, EOSPFInterfaceStateMachine::kIE6_WaitTimerExpired, true},
-    {EOSPFInterfaceStateMachine::kDR, EOSPFInterfaceStateMachine::kIE2_InterfaceDown, false},
-    {EOSPFInterfaceStateMachine::kDR, EOSPFInterfaceStateMachine::kIE3_InterfaceLoopback, false},
-    {EOSPFInterfaceStateMachine::kDR, EOSPFInterfaceStateMachine::kIE10_ValidNeighborChange, true},
-    {EOSPFInterfaceStateMachine::kBackup, EOSPFInterfaceStateMachine::kIE2_InterfaceDown, false},
-    {EOSPFInterfaceStateMachine::kBackup, EOSPFInterfaceStateMachine::kIE3_InterfaceLoopback, false},
-    {EOSPFInterfaceStateMachine::kBackup, EOSPFInterfaceStateMachine::kIE10_ValidNeighborChange, true},
-    {EOSPFInterfaceStateMachine::kDROther, EOSPFInterfaceStateMachine::kIE2_InterfaceDown, false},
-    {EOSPFInterfaceStateMachine::kDROther, EOSPFInterfaceStateMachine::kIE3_InterfaceLoopback, false},
-    {EOSPFInterfaceStateMachine::kDROther, EOSPFInterfaceStateMachine::kIE10_ValidNeighborChange, true},
-};
+constexpr const char* kStateNames[ISM::kStateCount] = {"Down", "Point-to-point", "Waiting", "DR",
+                                                       "Backup", "DR Other", "Loopback"};
+// By event kind from 0x2000; the three gaps were the election's own results.
+constexpr const char* kEventNames[] = {"InterfaceUp", "InterfaceDown", "LoopInd", "UnloopInd",      "BackupSeen",
+                                       "WaitTimer",   nullptr,         nullptr,   nullptr,          "NeighborChange"};
+constexpr const char* kActionNames[ISM::kActionCount] = {"none", "start hello", "start hello and wait", "elect",
+                                                         "reset"};
+
+// The lower-level indications come from the engine, not from its queue.
+constexpr bool RaisedByTheEngine(uint16_t event)
+{
+    return event == ISM::kIE2_InterfaceDown || event == ISM::kIE3_InterfaceLoopback ||
+           event == ISM::kIE4_InterfaceLoopbackDown;
+}
 
 using Group = EOSPFNeighborStateMachineList::Candidates;
 
@@ -74,31 +93,31 @@ EOSPFInterfaceStateMachine::~EOSPFInterfaceStateMachine()
     TraceState();
 }
 
-std::string EOSPFInterfaceStateMachine::GetStateName(int32_t state)
+const EOSPFInterfaceStateMachine::Transition* EOSPFInterfaceStateMachine::Lookup(int32_t state, uint16_t event,
+                                                                                 EOSPFTransitions::Facts facts)
 {
-    switch (state) {
-    case kDown: return "kDown ";
-    case kPointPoint: return "kPointPoint ";
-    case kWaiting: return "kWaiting ";
-    case kDR: return "kDR ";
-    case kBackup: return "kBackup ";
-    case kDROther: return "kDROther ";
-    case kLoopback: return "kLoopback ";
-    default: return "Unknown ";
-    }
+    return EOSPFTransitions::Find(kTable, state, event, facts);
 }
 
-std::string EOSPFInterfaceStateMachine::GetEventText(uint16_t code)
+EOSPFTransitions::Facts EOSPFInterfaceStateMachine::WantedFacts(int32_t state, uint16_t event)
 {
-    static const char* const names[] = {
-        "kIE1_InterfaceUp\n",      "kIE2_InterfaceDown\n",  "kIE3_InterfaceLoopback\n", "kIE4_InterfaceLoopbackDown\n",
-        "kIE5_HelloWithDR\n",      "kIE6_WaitTimerExpired\n", "kIE7_ElectedDR\n",        "kIE8_ElectedBDR\n",
-        "kIE9_ElectedDROther\n",   "kIE10_ValidNeighborChange\n",
-    };
-    if (code >= kIE1_InterfaceUp && code <= kIE10_ValidNeighborChange) {
-        return names[code - kIE1_InterfaceUp];
-    }
-    return "Unknown\n";
+    return EOSPFTransitions::WantedFacts(kTable, state, event);
+}
+
+const char* EOSPFInterfaceStateMachine::StateName(int32_t state)
+{
+    return state >= 0 && state < kStateCount ? kStateNames[state] : "Unknown";
+}
+
+const char* EOSPFInterfaceStateMachine::EventName(uint16_t event)
+{
+    const unsigned at = static_cast<unsigned>(event) - kIE1_InterfaceUp;
+    return event >= kIE1_InterfaceUp && at < sizeof kEventNames / sizeof kEventNames[0] ? kEventNames[at] : nullptr;
+}
+
+const char* EOSPFInterfaceStateMachine::ActionName(Action action)
+{
+    return action < kActionCount ? kActionNames[action] : "?";
 }
 
 std::string EOSPFInterfaceStateMachine::Prefix() const
@@ -114,15 +133,6 @@ void EOSPFInterfaceStateMachine::TraceState() const
     }
 }
 
-void EOSPFInterfaceStateMachine::Init()
-{
-    m_waitTimer = m_helloTimer = m_floodTimer = m_drFloodTimer = nullptr;
-    m_state = kDown;
-    m_drRouterId = m_bdrRouterId = 0;
-    m_hellosStopped = false;
-    TraceState();
-}
-
 bool EOSPFInterfaceStateMachine::IsAdjacencyCapable() const
 {
     return m_state == kPointPoint || m_state == kDR || m_state == kBackup || m_state == kDROther;
@@ -134,23 +144,83 @@ bool EOSPFInterfaceStateMachine::HandleEvent(EStateMachineEvent& event)
     if (code < kFirstEvent || code > kLastEvent) {
         return false;
     }
-    for (const Row& row : kTable) {
-        if (row.state != m_state || row.event != code) {
-            continue;
-        }
+    if (RaisedByTheEngine(code)) {
+        // A queued InterfaceDown would take the interface down under a
+        // running engine, its socket and neighbours left behind.
         if (m_engine != nullptr && m_engine->IsTraceEnabled(7)) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "%x", code);
-            m_engine->Trace(7, Prefix() + "," + GetStateName(m_state) + ", Event 0x" + hex + ", " + GetEventText(code));
+            m_engine->Trace(7, Who() + ": unexpected event " + EventName(code) + " in state " + StateName(m_state) +
+                                   " (only the engine's stop raises it)\n");
         }
-        if (row.elect) {
-            ElectDR();
-        } else if (m_state == kDown) {
-            InterfaceUp();
+        return true;
+    }
+    Apply(code);
+    return true;
+}
+
+std::string EOSPFInterfaceStateMachine::Who() const
+{
+    return "interface " + (m_database != nullptr ? m_database->GetInterfaceAddress().ToString() : std::string());
+}
+
+EOSPFTransitions::Facts EOSPFInterfaceStateMachine::ComputeFacts(EOSPFTransitions::Facts wanted)
+{
+    EOSPFTransitions::Facts facts = 0;
+    if (m_database != nullptr && m_database->GetNetworkType() == ELSInterface::kNetworkBroadcast) {
+        facts |= kBroadcast;
+    }
+    if ((wanted & kAnyRole) != 0) {
+        m_election = Elect();
+        if (m_election.state == kDR) {
+            facts |= kElectedDR;
+        } else if (m_election.state == kBackup) {
+            facts |= kElectedBackup;
         }
+    }
+    return facts;
+}
+
+void EOSPFInterfaceStateMachine::Apply(uint16_t event)
+{
+    const int32_t from = m_state;
+    const Transition* row = Lookup(from, event, ComputeFacts(WantedFacts(from, event)));
+    const char* name = EventName(event);
+    if (row == nullptr) {
+        if (m_engine != nullptr && m_engine->IsTraceEnabled(7)) {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%04x", event);
+            m_engine->Trace(7, Who() + ": unexpected event " + (name != nullptr ? name : code) + " in state " +
+                                   StateName(from) + "\n");
+        }
+        return;
+    }
+    if (m_engine != nullptr && m_engine->IsTraceEnabled(7)) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%x", event);
+        m_engine->Trace(7, Prefix() + ", " + StateName(from) + ", Event 0x" + hex + ", " + name + "\n");
+    }
+    if (row->next != kUnchanged) {
+        SetState(row->next, event);
+    }
+    Carry(row->action, from);
+}
+
+void EOSPFInterfaceStateMachine::Carry(Action action, int32_t from)
+{
+    switch (action) {
+    case kStartHello:
+    case kStartHelloAndWait:
+        InterfaceUp();
+        break;
+    case kElect:
+        TakeElection(from);
+        break;
+    case kReset:
+        Reset();
+        break;
+    case kNoAction:
+    case kActionCount:
         break;
     }
-    return true;
 }
 
 void EOSPFInterfaceStateMachine::InterfaceUp()
@@ -160,44 +230,28 @@ void EOSPFInterfaceStateMachine::InterfaceUp()
     }
     ScheduleTimer(m_helloTimer, kHelloTimer, 1000);
     if (m_database->GetNetworkType() == ELSInterface::kNetworkBroadcast) {
-        SetState(kWaiting);
         ScheduleTimer(m_waitTimer, kWaitTimer, static_cast<int>(m_database->GetDeadInterval() * 1000));
-    } else {
-        SetState(kPointPoint);
     }
 }
 
-void EOSPFInterfaceStateMachine::SetState(int32_t state)
+void EOSPFInterfaceStateMachine::SetState(int32_t state, uint16_t event)
 {
     if (m_engine == nullptr || state == m_state) {
         return;
     }
-    const int32_t old = m_state;
-    if (m_engine->IsTraceEnabled(7)) {
-        m_engine->Trace(7, Prefix() + ", StateChange " + GetStateName(old) + "-> " + GetStateName(state) + "\n");
-    }
-    if (state == kDR || state == kBackup) {
-        // RFC 2328 9.5: DR and BDR listen on AllDRouters.
-        m_engine->JoinAllDRouters();
-        if (state == kDR) {
-            m_engine->PostSelfEvent(EOSPFLSDBInterface::kBuildNetworkLSA, 0);
-        }
-    } else if (old == kDR || old == kBackup) {
-        m_engine->LeaveAllDRouters();
-    }
-    if (old == kDR && state != kDR) {
-        // RFC 2328 12.4.2: only the DR originates the network LSA; a
-        // former DR flushes its own (also when it becomes Backup).
-        m_engine->PostSelfEvent(EOSPFLSDBInterface::kFlushNetworkLSA, 0);
+    if (m_engine->IsTraceEnabled(6)) {
+        m_engine->Trace(6, Who() + ": " + StateName(m_state) + " -> " + StateName(state) + " on " + EventName(event) +
+                               "\n");
     }
     m_state = state;
     m_engine->SetStat(EOSPFStateMachine::kStatInterfaceState, state);
 }
 
-void EOSPFInterfaceStateMachine::ElectDR()
+EOSPFInterfaceStateMachine::Election EOSPFInterfaceStateMachine::Elect() const
 {
-    if (m_engine == nullptr || m_database == nullptr || m_neighbors == nullptr) {
-        return;
+    Election result;
+    if (m_database == nullptr) {
+        return result;
     }
     // RFC 2328 9.4.
     const uint32_t oldDR = m_drRouterId;
@@ -207,7 +261,9 @@ void EOSPFInterfaceStateMachine::ElectDR()
     EOSPFNeighborStateMachine self(static_cast<int32_t>(priority), ownId, m_database->GetInterfaceAddress(),
                                    ownId == oldDR, ownId == oldBDR);
     Group candidates;
-    m_neighbors->CollectElectionCandidates(candidates);
+    if (m_neighbors != nullptr) {
+        m_neighbors->CollectElectionCandidates(candidates);
+    }
     if (m_database->enableDRouter && priority != 0) {
         candidates.push_back(&self);
     }
@@ -265,29 +321,45 @@ void EOSPFInterfaceStateMachine::ElectDR()
     if (isDR != wasDR || isBDR != wasBDR) {
         choose();
     }
-    int32_t next = kDROther;
-    if (dr == nullptr) {
-        m_drRouterId = m_bdrRouterId = 0;
-        m_engine->PostSelfEvent(kIE9_ElectedDROther, 0);
-    } else {
-        m_drRouterId = dr->GetRouterId();
-        m_bdrRouterId = (bdr == nullptr || bdr->GetRouterId() == dr->GetRouterId()) ? 0 : bdr->GetRouterId();
-        if (dr == &self) {
-            m_engine->PostSelfEvent(kIE7_ElectedDR, 0);
-            next = kDR;
-        } else if (bdr == &self) {
-            m_engine->PostSelfEvent(kIE8_ElectedBDR, 0);
-            next = kBackup;
-        } else {
-            m_engine->PostSelfEvent(kIE9_ElectedDROther, 0);
+    if (dr != nullptr) {
+        result.dr = dr->GetRouterId();
+        result.bdr = (bdr == nullptr || bdr->GetRouterId() == dr->GetRouterId()) ? 0 : bdr->GetRouterId();
+        result.state = dr == &self ? kDR : bdr == &self ? kBackup : kDROther;
+    }
+    return result;
+}
+
+void EOSPFInterfaceStateMachine::TakeElection(int32_t from)
+{
+    if (m_engine == nullptr || m_database == nullptr) {
+        return;
+    }
+    const uint32_t oldDR = m_drRouterId;
+    const uint32_t oldBDR = m_bdrRouterId;
+    m_drRouterId = m_election.dr;
+    m_bdrRouterId = m_election.bdr;
+    const int32_t to = m_state;
+    if (to != from) {
+        if (to == kDR || to == kBackup) {
+            // RFC 2328 9.5: DR and BDR listen on AllDRouters.
+            m_engine->JoinAllDRouters();
+            if (to == kDR) {
+                m_engine->PostSelfEvent(EOSPFLSDBInterface::kBuildNetworkLSA, 0);
+            }
+        } else if (from == kDR || from == kBackup) {
+            m_engine->LeaveAllDRouters();
+        }
+        if (from == kDR && to != kDR) {
+            // RFC 2328 12.4.2: only the DR originates the network LSA; a
+            // former DR flushes its own (also when it becomes Backup).
+            m_engine->PostSelfEvent(EOSPFLSDBInterface::kFlushNetworkLSA, 0);
         }
     }
-    SetState(next);
     if (m_engine->IsTraceEnabled(7)) {
         m_engine->Trace(7, Prefix() + ", DR Election. DR = " + Dotted(m_drRouterId) + ", BDR = " +
                                Dotted(m_bdrRouterId) + "\n");
     }
-    if (m_drRouterId != oldDR || m_bdrRouterId != oldBDR) {
+    if (m_neighbors != nullptr && (m_drRouterId != oldDR || m_bdrRouterId != oldBDR)) {
         m_engine->PostSelfEvent(EOSPFLSDBInterface::kDRChangeDetected, 0);
         m_neighbors->PostToNeighbors(EOSPFNeighborStateMachine::kAdjacencyOK, EOSPFNeighborStateMachine::kTwoWay);
         ScheduleTimer(m_helloTimer, kHelloTimer, 1);
@@ -513,8 +585,14 @@ bool EOSPFInterfaceStateMachine::ProcessTimerEvent(EStateMachineEvent& event)
 
 void EOSPFInterfaceStateMachine::Stop()
 {
+    Apply(kIE2_InterfaceDown);
+}
+
+void EOSPFInterfaceStateMachine::Reset()
+{
+    // RFC 2328 9.3, InterfaceDown: the variables reset, the timers off. The
+    // engine takes the neighbours down (KillNbr) itself, before.
     m_drRouterId = m_bdrRouterId = 0;
-    m_state = kDown;
     CancelTimer(m_waitTimer);
     CancelTimer(m_helloTimer);
     CancelTimer(m_floodTimer);

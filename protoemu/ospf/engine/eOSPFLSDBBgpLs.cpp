@@ -4,6 +4,7 @@
 // each. The protocol handler's exporter encodes and sends the entries.
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -57,7 +58,11 @@ float FloatOf(const uint8_t* p)
 
 void EOSPFLSDBInterface::SendBgpLsEntry(bool advertise, const EEventData* request)
 {
-    bgpLs.Send(pendingBgpLs, advertise, request);
+    if (gatheredBgpLs != nullptr) {
+        gatheredBgpLs->push_back(pendingBgpLs);
+    } else {
+        bgpLs.Send(pendingBgpLs, advertise, request);
+    }
     pendingBgpLs = EOSPFBgpLsEntry();
 }
 
@@ -130,8 +135,9 @@ bool EOSPFLSDBInterface::ExportLinkEntry(uint32_t localRouter, uint32_t remoteRo
         for (uint32_t i = 0; i < attributes.srlgCount && i < 5; ++i) pendingBgpLs.srlgs.push_back(attributes.srlgs[i]);
     }
     if (bits & Attributes::kProtection) pendingBgpLs.protectionType = static_cast<uint16_t>(attributes.protection);
+    const bool gathering = gatheredBgpLs != nullptr;
     SendBgpLsEntry(advertise, request);
-    if (localRouter == routerId) {
+    if (localRouter == routerId && !gathering) {
         bgpLs.AddLinks(advertise ? 1 : -1);
     }
     attributes = ELinkAttributes();
@@ -275,7 +281,8 @@ uint8_t EOSPFLSDBInterface::RouteRangeRouteType(const EOSPFRouteRange& range)
     }
 }
 
-bool EOSPFLSDBInterface::ExportRouteRangePrefixes(const EOSPFRouteRange* range, bool advertise)
+bool EOSPFLSDBInterface::ExportRouteRangePrefixes(const EOSPFRouteRange* range, bool advertise,
+                                                  const EEventData* request)
 {
     if (range == nullptr) {
         return false;
@@ -304,7 +311,7 @@ bool EOSPFLSDBInterface::ExportRouteRangePrefixes(const EOSPFRouteRange* range, 
                 entry.sourceRouterId = htonl(range->PrefixSourceRouterId);
             }
         }
-        SendBgpLsEntry(advertise, nullptr);
+        SendBgpLsEntry(advertise, request);
     }
     return true;
 }
@@ -314,9 +321,9 @@ bool EOSPFLSDBInterface::ExportRouteRangePrefixesIfAllowed(const EOSPFRouteRange
     return bgpLs.IsAllowed() && ExportRouteRangePrefixes(range, advertise);
 }
 
-void EOSPFLSDBInterface::ExportAllRouteRanges()
+void EOSPFLSDBInterface::ExportAllRouteRanges(const EEventData* request)
 {
-    for (auto& range : routeRanges) ExportRouteRangePrefixes(&range->range, true);
+    for (auto& range : routeRanges) ExportRouteRangePrefixes(&range->range, true, request);
 }
 
 uint32_t EOSPFLSDBInterface::FindFarEndAddress(uint32_t far, uint32_t local, int kind) const
@@ -416,6 +423,7 @@ void EOSPFLSDBInterface::ExportRouterLSA(const EOSPFLSARouter& lsa, int kind, bo
                 if (far == routerId && !advertise) ownNodeWithdrawn = true;
             }
         } else if (l.linkType == Link::kStub) {
+            if (gatheringOwnRouterLsa && rangeStubLinks.count({l.linkId, l.linkData}) != 0) continue;
             ExportPrefixEntry(adv, GetAreaId(), l.linkId, l.linkData, 1, l.metric);
             SendBgpLsEntry(advertise, request);
         }
@@ -639,7 +647,7 @@ bool EOSPFLSDBInterface::ExportDatabaseToBGPLS(const EEventData* request)
     if (routerId == drRouterId && networkLsa) {
         any = ExportEntryLSAs(*networkLsa, kExportLearned, true, request, true) || any;
     }
-    ExportAllRouteRanges();
+    ExportAllRouteRanges(request);
     for (auto& mapping : srMappings) {
         if (mapping->extPrefixLsa) {
             any = ExportLSAToBGPLS(*mapping->extPrefixLsa, kExportLocal, true, request, true) || any;
@@ -650,4 +658,59 @@ bool EOSPFLSDBInterface::ExportDatabaseToBGPLS(const EEventData* request)
     }
     any = ExportEntryLSAs(extLinkLsa, kExportExtendedLink, true, request, true) || any;
     return any;
+}
+
+// --- changes ------------------------------------------------------------------------------------
+
+std::vector<EOSPFBgpLsEntry> EOSPFLSDBInterface::GatherBgpLsEntries(ELocalUserLSA& entry, int kind)
+{
+    std::vector<EOSPFBgpLsEntry> out;
+    gatheredBgpLs = &out;
+    gatheringOwnRouterLsa = &entry == &routerLsa;
+    ExportEntryLSAs(entry, kind, false, nullptr, true);
+    gatheringOwnRouterLsa = false;
+    gatheredBgpLs = nullptr;
+    return out;
+}
+
+std::set<std::pair<uint32_t, uint32_t>> EOSPFLSDBInterface::ActiveStubRangeRoutes() const
+{
+    std::set<std::pair<uint32_t, uint32_t>> out;
+    for (const auto& range : routeRanges) {
+        if (!range->IsActive() || range->range.GetOrigin() != EOSPFRouteRange::kOriginStub) continue;
+        const uint32_t n = range->RouteCount();
+        for (uint32_t i = 0; i < n; ++i) {
+            EmProto_EIPMaskedAddress route;
+            if (!range->range.GetRoute(i, route)) break;
+            uint32_t mask = 0;
+            std::memcpy(&mask, route.GetMaskBytes(), 4);
+            out.emplace(WordOf(route.GetNetworkAddress()), mask);
+        }
+    }
+    return out;
+}
+
+void EOSPFLSDBInterface::ExportBgpLsChange(const std::vector<EOSPFBgpLsEntry>& before,
+                                           const std::vector<EOSPFBgpLsEntry>& after)
+{
+    auto holds = [](const std::vector<EOSPFBgpLsEntry>& in, const EOSPFBgpLsEntry& e) {
+        return std::any_of(in.begin(), in.end(), [&e](const EOSPFBgpLsEntry& o) { return o.SameNlri(e); });
+    };
+    auto ownLink = [this](const EOSPFBgpLsEntry& e) { return e.kind == EOSPFBgpLsEntry::kLink && e.routerId == routerId; };
+    // Links and prefixes go before the node they hang from (RFC 7752 3.2:
+    // a link or prefix NLRI names its node), and the router's own node
+    // stays while any of its links does.
+    for (const bool nodes : {false, true}) {
+        for (const EOSPFBgpLsEntry& e : before) {
+            if ((e.kind == EOSPFBgpLsEntry::kNode) != nodes || holds(after, e)) continue;
+            if (nodes && e.routerId == routerId && e.pseudoNode == 0 && bgpLs.GetLinkCount() > 0) continue;
+            bgpLs.Send(e, false, nullptr);
+            if (ownLink(e)) bgpLs.AddLinks(-1);
+        }
+    }
+    for (const EOSPFBgpLsEntry& e : after) {
+        if (std::find(before.begin(), before.end(), e) != before.end()) continue;
+        if (ownLink(e) && !holds(before, e)) bgpLs.AddLinks(1);
+        bgpLs.Send(e, true, nullptr);
+    }
 }

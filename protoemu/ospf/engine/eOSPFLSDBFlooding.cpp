@@ -222,6 +222,13 @@ void EOSPFLSDBInterface::DropFlushedCopies()
 
 void EOSPFLSDBInterface::StoreBuiltInLSA(ELocalUserLSA& entry, const EOSPFLSABase& lsa, bool enabled)
 {
+    // A router-wide LSA goes on from the router's last instance, whichever
+    // engine made it.
+    const std::optional<EOSPFRouterOrigin::Slot> slot = SharedSlot(entry);
+    EOSPFRouterOrigin::Guard guard = LockShared(entry);
+    if (slot) {
+        TakeShared(entry, *slot);
+    }
     const bool had = entry.HasCopy();
     const uint32_t old = entry.GetSequence();
     const bool wasWrapping = entry.wrapping;
@@ -236,6 +243,9 @@ void EOSPFLSDBInterface::StoreBuiltInLSA(ELocalUserLSA& entry, const EOSPFLSABas
     }
     entry.copy->GetLSA().GetHeader().checksumValid = false;
     entry.installTime = Now();
+    if (slot) {
+        RecordShared(entry, *slot);
+    }
 }
 
 bool EOSPFLSDBInterface::ComputeRouterLSAFlags(uint8_t& flags) const
@@ -275,6 +285,12 @@ void EOSPFLSDBInterface::AppendOwnLinks(std::vector<Link>& links) const
         if (const uint32_t neighbor = fullNeighbor()) {
             links.push_back(MakeLink(Link::kPointToPoint, neighbor, address, metric));
         }
+        // An interface without an address is unnumbered: it has no subnet to
+        // describe (RFC 2328 12.4.1.1), and a stub to 0.0.0.0 would be
+        // taken by the peer as a route.
+        if (address == 0) {
+            return;
+        }
         if (type == 3) {
             links.push_back(MakeLink(Link::kStub, address, kAllOnes, 0));
         } else {
@@ -293,7 +309,7 @@ void EOSPFLSDBInterface::AppendOwnLinks(std::vector<Link>& links) const
     }
     if (transit && !drAddress.IsUnset()) {
         links.push_back(MakeLink(Link::kTransit, WordOf(drAddress), address, metric));
-    } else {
+    } else if (address != 0) {
         links.push_back(MakeLink(Link::kStub, address & mask, mask, metric));
     }
 }
@@ -345,12 +361,22 @@ void EOSPFLSDBInterface::BuildRouterLinks(std::vector<Link>& links, uint8_t& fla
         } else if (!config->IsEnabled()) {
             continue;
         } else if (config->IsConnected()) {
-            // Another engine runs it; its adjacencies are not known here.
+            // Another engine runs it: its links are what that engine last
+            // told the router's originator.
+            if (routerOrigin) {
+                if (std::optional<std::vector<Link>> told = routerOrigin->GetOwnLinks(config->GetLocalId())) {
+                    links.insert(links.end(), told->begin(), told->end());
+                    continue;
+                }
+            }
+            // No engine runs it: its adjacencies are not known.
             const EmProto_EIPMaskedAddress masked = config->GetIPAddress();
             uint32_t address = 0, mask = 0;
             std::memcpy(&address, masked.GetAddressBytes(), 4);
             std::memcpy(&mask, masked.GetMaskBytes(), 4);
-            links.push_back(MakeLink(Link::kStub, address & mask, mask, config->GetMetric()));
+            if (address != 0) {
+                links.push_back(MakeLink(Link::kStub, address & mask, mask, config->GetMetric()));
+            }
         } else {
             AppendSimulatedLinks(*config, links);
         }
@@ -382,6 +408,16 @@ void EOSPFLSDBInterface::BuildRouterLSA()
     if (!router) {
         return;
     }
+    // What the last instance gave the export, to send only what changed.
+    const bool exporting = bgpLs.IsModeSet() && bgpLs.IsAllowed();
+    const std::vector<EOSPFBgpLsEntry> exported =
+        exporting ? GatherBgpLsEntries(routerLsa, kExportLocal) : std::vector<EOSPFBgpLsEntry>();
+    // The links are told and the LSA built and recorded in one step, so
+    // that no engine of the router builds from links older than another's.
+    EOSPFRouterOrigin::Guard guard = LockShared(routerLsa);
+    if (routerOrigin && stateMachine != nullptr) {
+        routerOrigin->SetOwnLinks(this, stateMachine->GetInterfaceId(), OwnLinks());
+    }
     EOSPFLSARouter lsa;
     uint8_t flags = 0;
     BuildRouterLinks(lsa.links, flags);
@@ -395,8 +431,12 @@ void EOSPFLSDBInterface::BuildRouterLSA()
     h.options = static_cast<uint8_t>(GetOptions() & kOptionE);
     lsa.SetHeader(h);
     StoreBuiltInLSA(routerLsa, lsa, router->GetGenerateRouterLSA());
+    if (guard.owns_lock()) {
+        guard.unlock();
+    }
     UpdateOpaqueOption();
-    if (bgpLs.IsModeSet()) ExportLocalLSAToBGPLS(routerLsa, kExportLocal, true);
+    rangeStubLinks = ActiveStubRangeRoutes();
+    if (exporting) ExportBgpLsChange(exported, GatherBgpLsEntries(routerLsa, kExportLocal));
 }
 
 bool EOSPFLSDBInterface::RouterLSALinksChanged() const
@@ -443,20 +483,26 @@ void EOSPFLSDBInterface::ReoriginateRouterLSA()
 
 void EOSPFLSDBInterface::BuildTELSAs()
 {
+    // The Link TLV describes this interface; the Router Address belongs to
+    // the router and stays while any of its interfaces does TE.
     const bool on = interface && router && interface->IsEnabled() && interface->IsTEEnabled();
-    if (!on) {
-        // LSAs already sent are withdrawn, not left to age at the peers.
-        for (ELocal* entry : {&teLinkLsa, &teRouterLsa}) {
-            if (entry->HasCopy()) {
-                auto copy = std::make_unique<ELocal>(*entry);
-                copy->MarkFlush();
-                const EOSPFLSAKey key = EOSPFLSAKey::Of(*copy->GetHeader());
-                flushedLSAs.erase(key);
-                flushedLSAs.emplace(key, std::move(copy));
-                ScheduleFlood(100);
-            }
-            entry->Clear();
+    const bool routerOn = RouterHasTEInterface();
+    if (!routerOn) {
+        EOSPFRouterOrigin::Guard guard = LockShared(teRouterLsa);
+        const std::optional<EOSPFRouterOrigin::Slot> slot = SharedSlot(teRouterLsa);
+        if (slot) {
+            TakeShared(teRouterLsa, *slot);
         }
+        const bool had = teRouterLsa.HasCopy();
+        WithdrawTELSA(teRouterLsa);
+        if (slot && had) {
+            RecordShared(teRouterLsa, *slot);
+        }
+    }
+    if (!on) {
+        WithdrawTELSA(teLinkLsa);
+    }
+    if ((!on && !routerOn) || !interface) {
         UpdateOpaqueOption();
         return;
     }
@@ -515,12 +561,16 @@ void EOSPFLSDBInterface::BuildTELSAs()
         lsa.SetHeader(h);
         StoreBuiltInLSA(entry, lsa, true);
     };
-    build(teLinkLsa, link, (((routerLocal << 8) | interfaceLocal) & 0x7FFFFF) | 0x800000);
-    EOSPFTeTlvRouter address;
-    EmProto_EIPAddress id;
-    id.Set(reinterpret_cast<const unsigned char*>(&routerId), EmProto_EIPAddress::kFamilyIPv4);
-    address.SetRouterAddress(id);
-    build(teRouterLsa, address, (routerLocal & 0x7FFFFF) | 0x800000);
+    if (on) {
+        build(teLinkLsa, link, (((routerLocal << 8) | interfaceLocal) & 0x7FFFFF) | 0x800000);
+    }
+    if (routerOn) {
+        EOSPFTeTlvRouter address;
+        EmProto_EIPAddress id;
+        id.Set(reinterpret_cast<const unsigned char*>(&routerId), EmProto_EIPAddress::kFamilyIPv4);
+        address.SetRouterAddress(id);
+        build(teRouterLsa, address, (routerLocal & 0x7FFFFF) | 0x800000);
+    }
     UpdateOpaqueOption();
 }
 
@@ -772,6 +822,14 @@ int EOSPFLSDBInterface::HandleSelfOriginatedLSA(const EOSPFLSABase& lsa, bool& s
         entry = grid->get();
     }
     if (entry != nullptr) {
+        const std::optional<EOSPFRouterOrigin::Slot> slot = SharedSlot(*entry);
+        EOSPFRouterOrigin::Guard guard = LockShared(*entry);
+        if (slot) {
+            TakeShared(*entry, *slot);
+            if (IsSharedInstance(*entry, received)) {
+                return 0;
+            }
+        }
         if (!maxAged && !EOSPFSequence::IsNewer(received.lsSequenceNumber, entry->GetSequence()) &&
             (entry->sent || entry->GetSequence() != received.lsSequenceNumber)) {
             return 0;
@@ -782,6 +840,9 @@ int EOSPFLSDBInterface::HandleSelfOriginatedLSA(const EOSPFLSABase& lsa, bool& s
         entry->MarkPending();
         entry->installTime = Now();
         scheduled = true;
+        if (slot) {
+            RecordShared(*entry, *slot);
+        }
         return 0;
     }
     if (!own) {

@@ -20,6 +20,7 @@ EOSPFLSDBInterface::EOSPFLSDBInterface()
 
 EOSPFLSDBInterface::~EOSPFLSDBInterface()
 {
+    LeaveOrigin();
     Reset();
 }
 
@@ -62,6 +63,7 @@ void EOSPFLSDBInterface::Init(EOSPFStateMachine* engine, EOSPFInterfaceStateMach
     }
     EOSPFHandlerServices* services = engine->GetServices();
     bgpLs.SetExporter(services != nullptr ? services->GetBgpLsExporter(engine->GetIdPath()) : nullptr);
+    JoinOrigin();
     // A refresh period of 0 (a refresh time of 0 or 1 s) would spin.
     const uint32_t period = refreshIntervalSeconds == 0 ? 1 : refreshIntervalSeconds;
     ScheduleTimer(refreshTimer, kRefreshTimer, static_cast<int>(period * 1000));
@@ -97,6 +99,9 @@ void EOSPFLSDBInterface::ApplyRouterConfig(const EOSPFRouter& config)
 
 void EOSPFLSDBInterface::Stop()
 {
+    // The router's other engines no longer describe this interface by
+    // what this engine last told of it.
+    LeaveOrigin();
     CancelTimer(ackTimer);
     CancelTimer(floodTimer);
     CancelTimer(drFloodTimer);
@@ -306,6 +311,7 @@ std::string EOSPFLSDBInterface::GetEventName(uint16_t code)
     case kDisableUserLSAGroup: return "kDisableUserLSAGroup";
     case kRemoveUserLSAGroup: return "kRemoveUserLSAGroup";
     case kBuildNetworkLSA: return "kBuildNetworkLSA";
+    case kSharedLSAsChanged: return "kSharedLSAsChanged";
     default: return "Unknown";
     }
 }
@@ -534,6 +540,9 @@ bool EOSPFLSDBInterface::ProcessEvent(EStateMachineEvent& event)
     case kFlushNetworkLSA:
         FlushNetworkLSA();
         break;
+    case kSharedLSAsChanged:
+        AdoptSharedLSAs();
+        break;
     default:
         break;
     }
@@ -607,12 +616,25 @@ void EOSPFLSDBInterface::SendPendingAcks()
 
 void EOSPFLSDBInterface::RefreshIfDue(ELocalUserLSA* object, uint32_t now, uint32_t refresh)
 {
-    if (stateMachine == nullptr || object == nullptr || !object->IsActive() || object->flush) {
+    if (stateMachine == nullptr || object == nullptr) {
+        return;
+    }
+    // One refresh for the router: an LSA that another engine refreshed
+    // meanwhile is taken, not refreshed again.
+    const std::optional<EOSPFRouterOrigin::Slot> slot = SharedSlot(*object);
+    EOSPFRouterOrigin::Guard guard = LockShared(*object);
+    if (slot && TakeShared(*object, *slot)) {
+        return;
+    }
+    if (!object->IsActive() || object->flush) {
         return;
     }
     if (now - object->installTime > refresh) {
         AdvanceSequence(*object, object->GetSequence());
         object->MarkPending();
+        if (slot) {
+            RecordShared(*object, *slot);
+        }
     }
 }
 
@@ -774,6 +796,10 @@ void EOSPFLSDBInterface::RestartWrappedLSAs()
         object.SetSequence(EOSPFSequence::kInitial);
         object.installTime = Now();
         object.MarkPending();
+        if (const std::optional<EOSPFRouterOrigin::Slot> slot = SharedSlot(object)) {
+            EOSPFRouterOrigin::Guard guard = routerOrigin->Lock();
+            RecordShared(object, *slot);
+        }
         restarted = true;
     });
     if (restarted) {

@@ -183,6 +183,14 @@ bool EOSPFLSDBInterface::CheckOwnSummaryHeader(const EOSPFLSAHeader& header, boo
     if (object == nullptr) {
         return true;
     }
+    const std::optional<EOSPFRouterOrigin::Slot> slot = SharedSlot(*object);
+    EOSPFRouterOrigin::Guard guard = LockShared(*object);
+    if (slot) {
+        TakeShared(*object, *slot);
+        if (IsSharedInstance(*object, header)) {
+            return false;
+        }
+    }
     const uint32_t local = object->GetSequence();
     const uint32_t received = header.lsSequenceNumber;
     if (EOSPFSequence::IsNewer(received, local) || (received == local && !object->sent)) {
@@ -192,6 +200,9 @@ bool EOSPFLSDBInterface::CheckOwnSummaryHeader(const EOSPFLSAHeader& header, boo
         object->MarkPending();
         object->installTime = Now();
         reoriginated = true;
+        if (slot) {
+            RecordShared(*object, *slot);
+        }
     }
     return false;
 }

@@ -128,6 +128,12 @@ void EOSPFLSDBInterface::ReceiveCommon(const EOSPFPacketRef& packet, bool full)
         }
         stateMachine->Trace(7, text);
     }
+    if (update->GetMalformedLsaCount() > 0) {
+        // Left out by the decoder: neither installed nor acknowledged.
+        Trace(6, "Interface " + GetInterfaceAddress().ToString() + ", " +
+                     std::to_string(update->GetMalformedLsaCount()) + " malformed LSA(s) from " +
+                     Dotted(update->GetRouterId()) + " refused\n");
+    }
     std::shared_ptr<EOSPFNeighborStateMachine> sender =
         neighborList != nullptr ? neighborList->FindForPacket(packet) : nullptr;
     if (!sender) {
@@ -405,16 +411,21 @@ bool EOSPFLSDBInterface::InstallLearnedLSA(const EOSPFLSABase& lsa)
         return false;
     }
     const bool result = ContentChangeMatters(lsa, &held, *entry);
-    if (h.lsAge >= EOSPFLSAHeader::kMaxAge) {
+    const bool maxAged = h.lsAge >= EOSPFLSAHeader::kMaxAge;
+    if (maxAged) {
         ExportLocalLSAToBGPLS(*it->second, kExportLearned, false);
     }
+    const std::vector<EOSPFBgpLsEntry> exported =
+        !maxAged && bgpLs.IsAllowed() ? GatherBgpLsEntries(*it->second, kExportLearned) : std::vector<EOSPFBgpLsEntry>();
     UnindexLearned(held);
     learnedLSAs.erase(it);
-    if (h.lsAge < EOSPFLSAHeader::kMaxAge) {
+    if (!maxAged) {
         IndexLearned(*entry);
         ELocal* added = entry.get();
         learnedLSAs.emplace(key, std::move(entry));
-        ExportLocalLSAToBGPLS(*added, kExportLearned, true);
+        // The new instance replaces the old at the export too: what left
+        // it is withdrawn.
+        if (bgpLs.IsAllowed()) ExportBgpLsChange(exported, GatherBgpLsEntries(*added, kExportLearned));
     }
     return result;
 }
@@ -435,16 +446,26 @@ bool EOSPFLSDBInterface::InstallFloodedLearnedLSA(const EOSPFLSABase& lsa, bool 
     auto it = learnedLSAs.find(key);
     const bool maxAged = h.lsAge >= EOSPFLSAHeader::kMaxAge;
     const bool held = it != learnedLSAs.end();
+    std::vector<EOSPFBgpLsEntry> exported;
     if (held) {
         result = ContentChangeMatters(lsa, it->second.get(), *entry);
-        if (maxAged) ExportLocalLSAToBGPLS(*it->second, kExportLearned, false);
+        if (maxAged) {
+            ExportLocalLSAToBGPLS(*it->second, kExportLearned, false);
+        } else if (bgpLs.IsAllowed()) {
+            exported = GatherBgpLsEntries(*it->second, kExportLearned);
+        }
         UnindexLearned(*it->second);
         learnedLSAs.erase(it);
     }
     IndexLearned(*entry);
     ELocal* added = entry.get();
-        learnedLSAs.emplace(key, std::move(entry));
-    if (!held || !maxAged) ExportLocalLSAToBGPLS(*added, kExportLearned, !maxAged);
+    learnedLSAs.emplace(key, std::move(entry));
+    if (held && !maxAged) {
+        // What left the replaced instance is withdrawn.
+        if (bgpLs.IsAllowed()) ExportBgpLsChange(exported, GatherBgpLsEntries(*added, kExportLearned));
+    } else if (!held) {
+        ExportLocalLSAToBGPLS(*added, kExportLearned, !maxAged);
+    }
     return result;
 }
 

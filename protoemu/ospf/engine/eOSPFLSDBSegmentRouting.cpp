@@ -423,14 +423,29 @@ void EOSPFLSDBInterface::ResolveSRLabels(SRLabelMap& prefixSids, bool& conflict,
 
 void EOSPFLSDBInterface::EmptyBuiltIn(ELocalUserLSA& entry)
 {
+    const std::optional<EOSPFRouterOrigin::Slot> slot = SharedSlot(entry);
+    EOSPFRouterOrigin::Guard guard = LockShared(entry);
+    if (slot) {
+        TakeShared(entry, *slot);
+    }
+    const bool had = entry.HasCopy();
     // The numbers go on from the last instance when the LSA comes back.
     const uint32_t last = entry.GetSequence();
     entry.Clear();
     entry.sequence = last;
+    if (slot && had) {
+        RecordShared(entry, *slot);
+    }
 }
 
 void EOSPFLSDBInterface::RegenerateBuiltIn(ELocalUserLSA& entry, const EOSPFLSABase& lsa)
 {
+    // A router-wide LSA goes on from the router's last instance.
+    const std::optional<EOSPFRouterOrigin::Slot> slot = SharedSlot(entry);
+    EOSPFRouterOrigin::Guard guard = LockShared(entry);
+    if (slot) {
+        TakeShared(entry, *slot);
+    }
     const uint32_t last = entry.GetSequence();
     entry.Clear();
     entry.copy = std::make_unique<EOSPFUserLSA>(lsa);
@@ -444,6 +459,9 @@ void EOSPFLSDBInterface::RegenerateBuiltIn(ELocalUserLSA& entry, const EOSPFLSAB
         entry.SetSequence(EOSPFSequence::kInitial);
     }
     entry.installTime = Now();
+    if (slot) {
+        RecordShared(entry, *slot);
+    }
 }
 
 namespace {
@@ -531,13 +549,33 @@ void EOSPFLSDBInterface::OriginateSRExtendedPrefixLSA()
 
 void EOSPFLSDBInterface::OriginateSRExtendedLinkLSA()
 {
-    std::vector<std::unique_ptr<EOSPFSRTlv>> tlvs;
+    // One TLV per link, in the order of the router's interfaces; the link
+    // of an interface that another engine runs is that engine's (only it
+    // knows its neighbours), as it last told the router's originator.
+    EOSPFRouterOrigin::Guard guard = LockShared(extLinkLsa);
+    EmProto_EBlob body;
+    auto append = [&body](const EmProto_EBlob& bytes) { body += bytes; };
+    auto encode = [](EOSPFSRTlv& tlv) {
+        EOSPFLSAOpaqueArea one;
+        one.SetBodyFromTlvs({&tlv});
+        return one.GetBody();
+    };
     if (router && router->SegmentRoutingEnabled) {
         const uint32_t own = stateMachine != nullptr ? stateMachine->GetInterfaceId() : 0;
+        std::optional<EmProto_EBlob> ownLinks;
         const ELSInterfaceList& list = router->GetInterfaceList();
         for (auto it = list.Begin(); it != list.End(); ++it) {
             const auto* config = dynamic_cast<const EOSPFInterface*>(list.GetItem(it));
-            if (config == nullptr || !config->AdjSIDEnabled) continue;
+            if (config == nullptr) continue;
+            const bool mine = stateMachine != nullptr && config->GetLocalId() == own;
+            if (mine) ownLinks = EmProto_EBlob();
+            if (!mine && routerOrigin && config->IsConnected()) {
+                if (std::optional<EmProto_EBlob> told = routerOrigin->GetOwnExtendedLinks(config->GetLocalId())) {
+                    append(*told);
+                    continue;
+                }
+            }
+            if (!config->AdjSIDEnabled) continue;
             const uint8_t flags = static_cast<uint8_t>(
                 (config->AdjSIDBFlag ? EOSPFSRAdjSIDSSubTlv::kFlagB : 0) |
                 (config->AdjSIDVFlag ? EOSPFSRAdjSIDSSubTlv::kFlagV : 0) |
@@ -546,7 +584,7 @@ void EOSPFLSDBInterface::OriginateSRExtendedLinkLSA()
                 (config->AdjSIDPFlag ? EOSPFSRAdjSIDSSubTlv::kFlagP : 0));
             const uint8_t weight = static_cast<uint8_t>(config->AdjSIDWeight & 0xFF);
             uint32_t address = 0;
-            if (stateMachine != nullptr && config->GetLocalId() == own) {
+            if (mine) {
                 address = GetInterfaceAddressWord();
             } else {
                 std::memcpy(&address, config->GetIPAddress().GetAddressBytes(), 4);
@@ -558,25 +596,25 @@ void EOSPFLSDBInterface::OriginateSRExtendedLinkLSA()
                 sub->SetSid(config->AdjSID);
                 return sub;
             };
-            auto tlv = std::make_unique<EOSPFSRExtendedLinkTlv>();
-            tlv->SetLinkData(ntohl(address));
+            EOSPFSRExtendedLinkTlv tlv;
+            tlv.SetLinkData(ntohl(address));
             if (!config->IsConnected()) {
                 uint32_t neighbor = 0;
                 if (config->GetNeighborRouterID().GetSize() >= 4) {
                     std::memcpy(&neighbor, config->GetNeighborRouterID().GetData(), 4);
                 }
-                tlv->SetLinkType(1);
-                tlv->SetLinkId(ntohl(neighbor));
-                tlv->AddSubTlv(adjacency());
+                tlv.SetLinkType(1);
+                tlv.SetLinkId(ntohl(neighbor));
+                tlv.AddSubTlv(adjacency());
             } else if (config->GetNetworkType() != ELSInterface::kNetworkBroadcast) {
-                tlv->SetLinkType(1);
-                tlv->SetLinkId(ntohl(neighborRouterId));
-                tlv->AddSubTlv(adjacency());
+                tlv.SetLinkType(1);
+                tlv.SetLinkId(ntohl(neighborRouterId));
+                tlv.AddSubTlv(adjacency());
             } else {
                 uint32_t dr = 0;
                 std::memcpy(&dr, drAddress.GetAddressBytes(), 4);
-                tlv->SetLinkType(2);
-                tlv->SetLinkId(ntohl(dr));
+                tlv.SetLinkType(2);
+                tlv.SetLinkId(ntohl(dr));
                 if (routerId == drRouterId) {
                     if (neighborList != nullptr) {
                         for (const auto& entry : neighborList->GetNeighbors()) {
@@ -585,27 +623,33 @@ void EOSPFLSDBInterface::OriginateSRExtendedLinkLSA()
                             sub->SetWeight(weight);
                             sub->SetNeighborId(ntohl(entry.second->GetRouterId()));
                             sub->SetSid(config->AdjSID);
-                            tlv->AddSubTlv(sub);
+                            tlv.AddSubTlv(sub);
                         }
                     }
-                    if (tlv->GetSubTlvs().empty()) continue;
+                    if (tlv.GetSubTlvs().empty()) continue;
                 } else {
-                    tlv->AddSubTlv(adjacency());
+                    tlv.AddSubTlv(adjacency());
                 }
             }
-            tlvs.push_back(std::move(tlv));
+            const EmProto_EBlob bytes = encode(tlv);
+            if (mine) ownLinks = bytes;
+            append(bytes);
+        }
+        if (routerOrigin && ownLinks) {
+            routerOrigin->SetOwnExtendedLinks(this, own, *ownLinks);
         }
     }
-    if (tlvs.empty()) {
+    if (body.GetSize() == 0) {
         EmptyBuiltIn(extLinkLsa);
         UpdateOpaqueOption();
         return;
     }
-    std::vector<EOSPFSRTlv*> raw;
-    for (auto& t : tlvs) raw.push_back(t.get());
     EOSPFLSAOpaqueArea lsa = OpaqueLSA(kOSPFOpaqueExtendedLink, routerId, GetOptions());
-    lsa.SetBodyFromTlvs(raw);
+    lsa.SetBody(body);
     RegenerateBuiltIn(extLinkLsa, lsa);
+    if (guard.owns_lock()) {
+        guard.unlock();
+    }
     UpdateOpaqueOption();
     if (bgpLs.IsModeSet()) ExportLocalLSAToBGPLS(extLinkLsa, kExportExtendedLink, true);
 }

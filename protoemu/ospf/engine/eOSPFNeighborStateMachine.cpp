@@ -1,5 +1,6 @@
 #include "eOSPFNeighborStateMachine.h"
 
+#include <cstdio>
 #include <sstream>
 
 #include "eEventIsValidObject.h"
@@ -12,38 +13,92 @@
 
 namespace {
 
+using NSM = EOSPFNeighborStateMachine;
+using EOSPFTransitions::Between;
+using EOSPFTransitions::In;
+using EOSPFTransitions::kUnchanged;
+
 std::string Dotted(uint32_t wireWord)
 {
     return EOSPFRouterId(wireWord).ToIPAddress().ToString();
 }
 
-constexpr int32_t kTwoWayAndAbove = 0xF8;
-constexpr int32_t kExchangeToFull = 0xE0;
-constexpr int32_t kAnyState = 0xFFFF;
+constexpr EOSPFTransitions::StateSet kAnyState = Between(NSM::kDown, NSM::kFull);
+constexpr EOSPFTransitions::StateSet kInitOrGreater = Between(NSM::kInit, NSM::kFull);
+constexpr EOSPFTransitions::StateSet kTwoWayOrGreater = Between(NSM::kTwoWay, NSM::kFull);
+constexpr EOSPFTransitions::StateSet kExStartOrGreater = Between(NSM::kExStart, NSM::kFull);
+constexpr EOSPFTransitions::StateSet kExchangeOrGreater = Between(NSM::kExchange, NSM::kFull);
+
+// RFC 2328 10.3, row by row in its order; a row whose new state "depends
+// upon action routine" is one row per outcome.
+constexpr NSM::Transition kTable[] = {
+    // state(s)                  event                    when                 unless               action                     next
+    {In(NSM::kDown),             NSM::kStart,             NSM::kNbma,          0,                   NSM::kPollNbma,            NSM::kAttempt},
+    {In(NSM::kDown) | In(NSM::kAttempt),
+                                 NSM::kHelloReceived,     0,                   0,                   NSM::kRestartInactivity,   NSM::kInit},
+    {kInitOrGreater,             NSM::kHelloReceived,     0,                   0,                   NSM::kRestartInactivity,   kUnchanged},
+    {In(NSM::kInit),             NSM::k2WayReceived,      NSM::kAdjacent,      0,                   NSM::kNoAction,            NSM::kExStart},
+    {In(NSM::kInit),             NSM::k2WayReceived,      0,                   NSM::kAdjacent,      NSM::kNoAction,            NSM::kTwoWay},
+    {In(NSM::kExStart),          NSM::kNegotiationDone,   0,                   0,                   NSM::kNoAction,            NSM::kExchange},
+    {In(NSM::kExchange),         NSM::kExchangeDone,      NSM::kRequestsPending, 0,                 NSM::kNoAction,            NSM::kLoading},
+    {In(NSM::kExchange),         NSM::kExchangeDone,      0,                   NSM::kRequestsPending, NSM::kNoAction,          NSM::kFull},
+    {In(NSM::kLoading),          NSM::kLoadingDone,       0,                   NSM::kRequestsPending, NSM::kNoAction,          NSM::kFull},
+    {In(NSM::kTwoWay),           NSM::kAdjacencyOK,       NSM::kAdjacent,      0,                   NSM::kEndResyncAndHelping, NSM::kExStart},
+    {In(NSM::kTwoWay),           NSM::kAdjacencyOK,       0,                   NSM::kAdjacent,      NSM::kEndResyncAndHelping, kUnchanged},
+    {kExStartOrGreater,          NSM::kAdjacencyOK,       NSM::kAdjacent,      0,                   NSM::kEndResyncAndHelping, kUnchanged},
+    {kExStartOrGreater,          NSM::kAdjacencyOK,       0,                   NSM::kAdjacent,      NSM::kEndResyncAndHelping, NSM::kTwoWay},
+    {kExchangeOrGreater,         NSM::kSeqNumberMismatch, 0,                   0,                   NSM::kNoAction,            NSM::kExStart},
+    {kExchangeOrGreater,         NSM::kBadLSRequest,      0,                   0,                   NSM::kNoAction,            NSM::kExStart},
+    {kAnyState,                  NSM::kKillNeighbor,      0,                   0,                   NSM::kNoAction,            NSM::kDown},
+    {kAnyState,                  NSM::kLinkDown,          0,                   0,                   NSM::kNoAction,            NSM::kDown},
+    // A helper keeps the restarting neighbour's adjacency through its
+    // silence (RFC 3623 section 3).
+    {kAnyState,                  NSM::kInactivityTimer,   NSM::kHelping,       0,                   NSM::kNoAction,            kUnchanged},
+    {kAnyState,                  NSM::kInactivityTimer,   0,                   NSM::kHelping,       NSM::kNoAction,            NSM::kDown},
+    {kTwoWayOrGreater,           NSM::k1WayReceived,      0,                   0,                   NSM::kClearLists,          NSM::kInit},
+    {kTwoWayOrGreater,           NSM::k2WayReceived,      0,                   0,                   NSM::kNoAction,            kUnchanged},
+    {In(NSM::kInit),             NSM::k1WayReceived,      0,                   0,                   NSM::kNoAction,            kUnchanged},
+    // RFC 4811: a Full neighbour's initial Database Description with the R
+    // bit starts the exchange again while the adjacency stays up.
+    {In(NSM::kFull),             NSM::kOOBResync,         0,                   0,                   NSM::kNoAction,            NSM::kExStart},
+};
+
+constexpr const char* kStateNames[NSM::kStateCount] = {"Down",     "Attempt",  "Init",    "2-Way",
+                                                       "ExStart",  "Exchange", "Loading", "Full"};
+constexpr const char* kEventNames[NSM::kEventCount] = {
+    "HelloReceived",     "Start",          "2-WayReceived",   "NegotiationDone", "ExchangeDone",
+    "BadLSReq",          "LoadingDone",    "AdjOK?",          "SeqNumberMismatch", "1-WayReceived",
+    "KillNbr",           "InactivityTimer", "LLDown",         "OOBResync"};
+constexpr const char* kActionNames[NSM::kActionCount] = {"none", "restart inactivity", "clear lists",
+                                                         "end resync and helping", "poll NBMA neighbor"};
 
 }  // namespace
 
-// RFC 2328 10.3, as far as this engine forms adjacencies: the first row
-// whose state mask holds the current state and whose event matches runs.
-struct EOSPFNeighborStateMachine::Row {
-    int32_t states;
-    uint16_t event;
-    void (EOSPFNeighborStateMachine::*action)();
-};
+const NSM::Transition* EOSPFNeighborStateMachine::Lookup(int32_t state, uint16_t event,
+                                                         EOSPFTransitions::Facts facts)
+{
+    return EOSPFTransitions::Find(kTable, state, event, facts);
+}
 
-const EOSPFNeighborStateMachine::Row EOSPFNeighborStateMachine::kTable[] = {
-    {kTwoWayAndAbove, k1WayReceived, &EOSPFNeighborStateMachine::OnOneWayReceived},
-    {kInit, k2WayReceived, &EOSPFNeighborStateMachine::OnTwoWayReceived},
-    {kTwoWayAndAbove, kAdjacencyOK, &EOSPFNeighborStateMachine::OnAdjacencyOK},
-    {kExStart, kNegotiationDone, nullptr},  // state Exchange
-    {kExchange, kExchangeDone, &EOSPFNeighborStateMachine::OnExchangeDone},
-    {kExchangeToFull, kSeqNumberMismatch, nullptr},  // state ExStart
-    {kExchangeToFull, kBadLSRequest, nullptr},       // state ExStart
-    {kAnyState, kHelloReceived, &EOSPFNeighborStateMachine::OnHelloReceived},
-    {kAnyState, kInactivityTimer, &EOSPFNeighborStateMachine::OnKillNeighbor},
-    {kAnyState, kKillNeighbor, &EOSPFNeighborStateMachine::OnKillNeighbor},
-    {kAnyState, kLinkDown, &EOSPFNeighborStateMachine::OnKillNeighbor},
-};
+EOSPFTransitions::Facts EOSPFNeighborStateMachine::WantedFacts(int32_t state, uint16_t event)
+{
+    return EOSPFTransitions::WantedFacts(kTable, state, event);
+}
+
+const char* EOSPFNeighborStateMachine::StateName(int32_t state)
+{
+    return state >= 0 && state < kStateCount ? kStateNames[state] : "Unknown";
+}
+
+const char* EOSPFNeighborStateMachine::EventName(uint16_t event)
+{
+    return event >= kHelloReceived && event < kEventEnd ? kEventNames[event - kHelloReceived] : nullptr;
+}
+
+const char* EOSPFNeighborStateMachine::ActionName(Action action)
+{
+    return action < kActionCount ? kActionNames[action] : "?";
+}
 
 EOSPFNeighborStateMachine::EOSPFNeighborStateMachine(EOSPFStateMachine* engine, EOSPFLSDBInterface* database,
                                                      int32_t index, EOSPFInterfaceStateMachine* ism)
@@ -115,54 +170,12 @@ void EOSPFNeighborStateMachine::CopyFrom(const EOSPFNeighborStateMachine& other)
     m_helperMode = other.m_helperMode;
 }
 
-std::string EOSPFNeighborStateMachine::GetStateName(int32_t state)
-{
-    switch (state) {
-    case kDown: return "Down ";
-    case kAttempt: return "Attempt ";
-    case kInit: return "Init ";
-    case kTwoWay: return "2Way ";
-    case kExStart: return "ExStart ";
-    case kExchange: return "Exchange ";
-    case kLoading: return "Loading ";
-    case kFull: return "Full ";
-    default: return "Unknown ";
-    }
-}
-
 const char* EOSPFNeighborStateMachine::GetStatisticsText(int32_t state)
 {
-    switch (state) {
-    case kDown: return "Down";
-    case kInit: return "Init";
-    case kTwoWay: return "2-way";
-    case kExStart: return "ExStart";
-    case kExchange: return "Exchange";
-    case kLoading: return "Loading";
-    case kFull: return "Full";
-    default: return nullptr;
-    }
-}
-
-std::string EOSPFNeighborStateMachine::GetEventText(uint16_t code)
-{
-    switch (code) {
-    case kHelloReceived: return "kHelloReceived\n";
-    case kStart: return "kStart\n";
-    case k2WayReceived: return "k2WayReceived\n";
-    case kNegotiationDone: return "kNegotiationDone\n";
-    case kExchangeDone: return "kExchangeDone\n";
-    case kBadLSRequest: return "kBadLSRequest\n";
-    case kLoadingDone: return "kLoadingDone\n";
-    case kAdjacencyOK: return "kAdjacencyOK\n";
-    case kSeqNumberMismatch: return "kSeqNumberMismatch\n";
-    case k1WayReceived: return "k1WayReceived\n";
-    case kKillNeighbor: return "kKillNeighbor\n";
-    case kInactivityTimer: return "kInactivityTimer\n";
-    case kLinkDown: return "kLinkDown\n";
-    case kGracefulRestartHello: return "Graceful restart is set: Checking the Hello Packet\n";
-    default: return "Unknown\n";
-    }
+    // Attempt is never entered and has no text of its own.
+    static constexpr const char* kTexts[kStateCount] = {"Down",     "",         "Init",    "2-way",
+                                                        "ExStart",  "Exchange", "Loading", "Full"};
+    return state >= 0 && state < kStateCount && state != kAttempt ? kTexts[state] : nullptr;
 }
 
 bool EOSPFNeighborStateMachine::IsTraceEnabled(int level) const
@@ -176,7 +189,13 @@ std::string EOSPFNeighborStateMachine::TracePrefix() const
         return std::string();
     }
     return "Interface " + m_database->GetInterfaceAddress().ToString() + ", NbrID " + Dotted(m_routerId) + ", " +
-           GetStateName(m_state) + ", ";
+           StateName(m_state) + ", ";
+}
+
+std::string EOSPFNeighborStateMachine::Who() const
+{
+    const std::string self = "neighbor " + Dotted(m_routerId);
+    return m_database == nullptr ? self : "interface " + m_database->GetInterfaceAddress().ToString() + ", " + self;
 }
 
 void EOSPFNeighborStateMachine::Trace(int level, const std::string& text) const
@@ -188,7 +207,8 @@ void EOSPFNeighborStateMachine::Trace(int level, const std::string& text) const
 
 void EOSPFNeighborStateMachine::TraceEvent(uint16_t code) const
 {
-    Trace(7, "Event " + GetEventText(code));
+    const char* name = EventName(code);
+    Trace(7, std::string("Event ") + (name != nullptr ? name : "Unknown") + "\n");
 }
 
 void EOSPFNeighborStateMachine::PostSelf(uint16_t code)
@@ -204,46 +224,94 @@ bool EOSPFNeighborStateMachine::HandleEvent(EStateMachineEvent& event)
     if (code < kFirstEvent || code > kLastEvent) {
         return false;
     }
-    if (static_cast<int32_t>(event.GetValue()) != m_index || code > 0x300E) {
-        return true;
-    }
-    for (const Row& row : kTable) {
-        if ((row.states & m_state) == 0 || row.event != code) {
-            continue;
-        }
-        TraceEvent(code);
-        if (row.action != nullptr) {
-            (this->*row.action)();
-        } else if (code == kNegotiationDone) {
-            SetState(kExchange);
-        } else {
-            SetState(kExStart);
-        }
-        break;
+    if (static_cast<int32_t>(event.GetValue()) == m_index) {
+        Apply(code);
     }
     return true;
 }
 
-void EOSPFNeighborStateMachine::UpdateStateCounters(int32_t state, int delta)
+EOSPFTransitions::Facts EOSPFNeighborStateMachine::ComputeFacts(EOSPFTransitions::Facts wanted) const
 {
-    if (m_database == nullptr || m_engine == nullptr) {
+    EOSPFTransitions::Facts facts = 0;
+    if ((wanted & kAdjacent) != 0 && ShouldBeAdjacent()) {
+        facts |= kAdjacent;
+    }
+    if (!m_outstandingRequests.empty() || !m_pendingRequests.empty()) {
+        facts |= kRequestsPending;
+    }
+    if (m_helperMode != 0) {
+        facts |= kHelping;
+    }
+    // kNbma never holds: none of the network types this engine runs is
+    // NBMA, so a Start has no neighbour to poll (RFC 2328 10.2).
+    return facts;
+}
+
+void EOSPFNeighborStateMachine::Apply(uint16_t event)
+{
+    const int32_t from = m_state;
+    const Transition* row = Lookup(from, event, ComputeFacts(WantedFacts(from, event)));
+    if (row == nullptr) {
+        if (IsTraceEnabled(7)) {
+            const char* name = EventName(event);
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%04x", event);
+            m_engine->Trace(7, Who() + ": unexpected event " + (name != nullptr ? name : code) + " in state " +
+                                   StateName(from) + "\n");
+        }
         return;
     }
-    for (int bit = 0; bit < 8; ++bit) {
-        if (state == (1 << bit)) {
-            m_engine->AddToCounter(EOSPFStateMachine::kNeighborsDownCount + bit, delta);
-            return;
+    TraceEvent(event);
+    if (row->next != kUnchanged) {
+        SetState(row->next, event);
+    }
+    Carry(row->action);
+}
+
+void EOSPFNeighborStateMachine::Carry(Action action)
+{
+    switch (action) {
+    case kRestartInactivity:
+        RestartInactivity();
+        break;
+    case kClearLists:
+        ClearLists();
+        break;
+    case kEndResyncAndHelping:
+        EndResyncAndHelping();
+        break;
+    case kPollNbma:
+        if (m_ism != nullptr) {
+            m_ism->SendUnicastHello(m_address);
         }
+        if (m_engine != nullptr) {
+            m_lastHelloTime = m_engine->GetElapsedMilliseconds();
+        }
+        break;
+    case kNoAction:
+    case kActionCount:
+        break;
     }
 }
 
-void EOSPFNeighborStateMachine::SetState(int32_t state)
+void EOSPFNeighborStateMachine::UpdateStateCounters(int32_t state, int delta)
+{
+    if (m_database == nullptr || m_engine == nullptr || state < 0 || state >= kStateCount) {
+        return;
+    }
+    m_engine->AddToCounter(EOSPFStateMachine::kNeighborsDownCount + state, delta);
+}
+
+void EOSPFNeighborStateMachine::SetState(int32_t state, uint16_t event)
 {
     if (m_engine == nullptr || state == m_state) {
         return;
     }
     const int32_t old = m_state;
-    Trace(6, "StateChange " + GetStateName(old) + "-> " + GetStateName(state) + "\n");
+    if (IsTraceEnabled(6)) {
+        m_engine->Trace(6, Who() + ": " + StateName(old) + " -> " + StateName(state) + " on " + EventName(event) +
+                               "\n");
+    }
     UpdateStateCounters(old, -1);
     UpdateStateCounters(state, +1);
     const bool quiet = m_helperMode != 0 || m_resyncPending != 0;
@@ -358,28 +426,8 @@ void EOSPFNeighborStateMachine::ScheduleTimer(EEventIsValidObject*& handle, uint
     m_engine->ScheduleTimer(handle, id, ms, new TimerData(m_index), EOSPFInterfaceStateMachine::kTimerPriority);
 }
 
-void EOSPFNeighborStateMachine::OnOneWayReceived()
+void EOSPFNeighborStateMachine::EndResyncAndHelping()
 {
-    if (m_state > kInit) {
-        ClearLists();
-        SetState(kInit);
-    }
-}
-
-void EOSPFNeighborStateMachine::OnTwoWayReceived()
-{
-    SetState(ShouldBeAdjacent() ? kExStart : kTwoWay);
-}
-
-void EOSPFNeighborStateMachine::OnAdjacencyOK()
-{
-    if (m_state == kTwoWay) {
-        if (ShouldBeAdjacent()) {
-            SetState(kExStart);
-        }
-    } else if (m_state >= kExStart && !ShouldBeAdjacent()) {
-        SetState(kTwoWay);
-    }
     if (m_resyncPending) {
         m_resyncPending = 0;
         CancelTimer(m_resyncTimer);
@@ -395,14 +443,7 @@ void EOSPFNeighborStateMachine::OnAdjacencyOK()
     }
 }
 
-void EOSPFNeighborStateMachine::OnExchangeDone()
-{
-    CancelTimer(m_dbdTimer);
-    // Requests not yet sent count as well: Loading sends them.
-    SetState(m_outstandingRequests.empty() && m_pendingRequests.empty() ? kFull : kLoading);
-}
-
-void EOSPFNeighborStateMachine::OnHelloReceived()
+void EOSPFNeighborStateMachine::RestartInactivity()
 {
     if (m_engine != nullptr) {
         m_lastHelloTime = m_engine->GetElapsedMilliseconds();
@@ -411,16 +452,6 @@ void EOSPFNeighborStateMachine::OnHelloReceived()
         Trace(7, " Interface Not Found for Neighbor-StateMachine\n");
     }
     RegisterBfd();
-    if (m_state == kDown) {
-        SetState(kInit);
-    }
-}
-
-void EOSPFNeighborStateMachine::OnKillNeighbor()
-{
-    if (m_helperMode == 0) {
-        SetState(kDown);
-    }
 }
 
 void EOSPFNeighborStateMachine::CountHelperFailure()
@@ -487,7 +518,7 @@ bool EOSPFNeighborStateMachine::InitFromHello(const EOSPFPacketRef& packet)
         m_backupDesignatedRouter = hello->GetBackupDesignatedRouter();
         m_declaresDR = hello->GetDesignatedRouter() == m_address ? 1 : 0;
         m_declaresBDR = hello->GetBackupDesignatedRouter() == m_address ? 1 : 0;
-        SetState(kInit);
+        // Down to Init on its HelloReceived.
         ProcessHello(packet);
         result = true;
     }
@@ -503,8 +534,7 @@ void EOSPFNeighborStateMachine::ProcessHello(const EOSPFPacketRef& packet)
     if (m_engine == nullptr || hello == nullptr) {
         return;
     }
-    TraceEvent(kHelloReceived);
-    OnHelloReceived();
+    Apply(kHelloReceived);
     if (ProcessLls(packet)) {
         return;
     }
@@ -514,8 +544,7 @@ void EOSPFNeighborStateMachine::ProcessHello(const EOSPFPacketRef& packet)
     m_routerId = hello->GetRouterId();
     if (IsListedInHello(*hello)) {
         if (m_state == kInit) {
-            TraceEvent(k2WayReceived);
-            OnTwoWayReceived();
+            Apply(k2WayReceived);
         }
         if (m_helperMode == 0) {
             m_designatedRouter = hello->GetDesignatedRouter();
@@ -588,12 +617,12 @@ bool EOSPFNeighborStateMachine::ProcessTimerEvent(EStateMachineEvent& event)
     return true;
 }
 
-void EOSPFNeighborStateMachine::Shutdown()
+void EOSPFNeighborStateMachine::Shutdown(Event why)
 {
     CancelTimers();
     ReleaseBfd();
     if (m_state > kDown) {
-        SetState(kDown);
+        Apply(why);
     }
     if (m_engine != nullptr) {
         UpdateStateCounters(kDown, -1);
@@ -602,8 +631,9 @@ void EOSPFNeighborStateMachine::Shutdown()
 
 void EOSPFNeighborStateMachine::OnBfdLinkDown()
 {
+    // BFD is the lower-level protocol that finds the neighbour unreachable.
     if (m_state > kDown) {
-        SetState(kDown);
+        Apply(kLinkDown);
     }
 }
 

@@ -176,7 +176,7 @@ void EOSPFNeighborStateMachineList::RemoveInactive()
         if (it->second->IsInactive()) {
             auto keep = it->second;
             it = m_neighbors.erase(it);
-            keep->Shutdown();
+            keep->Shutdown(EOSPFNeighborStateMachine::kInactivityTimer);
         } else {
             ++it;
         }

@@ -91,7 +91,64 @@ std::size_t EOSPFSocketThread::GetSocketCount()
     return n;
 }
 
+bool EOSPFSocketThread::StopWithin(std::chrono::milliseconds limit)
+{
+    {
+        std::unique_lock<std::mutex> guard(m_passLock);
+        m_held = true;
+        m_stopSleep.Raise();
+        if (!m_passChanged.wait_for(guard, limit, [this] { return !m_inPass; })) {
+            return false;
+        }
+    }
+    // Held between passes: Stop's signal lets the last pass return at once.
+    Stop();
+    Resume();
+    return true;
+}
+
+void EOSPFSocketThread::Resume()
+{
+    std::lock_guard<std::mutex> guard(m_passLock);
+    m_held = false;
+    m_stopSleep.Clear();
+    m_passChanged.notify_all();
+}
+
+void EOSPFSocketThread::Signal(bool)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_passLock);
+        m_held = false;
+        m_passChanged.notify_all();
+    }
+    m_stopSleep.Raise();
+}
+
+void EOSPFSocketThread::OnExit()
+{
+    std::lock_guard<std::mutex> guard(m_passLock);
+    m_held = false;
+    m_stopSleep.Clear();
+}
+
 void EOSPFSocketThread::Run()
+{
+    {
+        std::unique_lock<std::mutex> guard(m_passLock);
+        m_passChanged.wait(guard, [this] { return !m_held; });
+        if (IsStopping()) {
+            return;
+        }
+        m_inPass = true;
+    }
+    Pass();
+    std::lock_guard<std::mutex> guard(m_passLock);
+    m_inPass = false;
+    m_passChanged.notify_all();
+}
+
+void EOSPFSocketThread::Pass()
 {
     const std::size_t n = GetSocketCount();
     std::size_t capacity = m_events.size();
@@ -104,7 +161,7 @@ void EOSPFSocketThread::Run()
         m_events.resize(capacity);
     }
     if (n == 0 || m_epoll < 0) {
-        EmProto_Clock::SleepMs(1000);
+        EmProto_Clock::SleepMs(1000, m_stopSleep);
         return;
     }
     const int ready = ::epoll_wait(m_epoll, m_events.data(), static_cast<int>(m_events.size()), kEpollTimeoutMs);

@@ -18,6 +18,7 @@
 #include "eOSPFServer.h"
 #include "eOSPFSocketThread.h"
 #include "eOSPFStatNode.h"
+#include "eOSPFRouterOrigin.h"
 #include "eOSPFStateMachine.h"
 #include "ePort.h"
 #include "eProtocolServer.h"
@@ -43,6 +44,10 @@ std::mutex g_dumpLock;                          // guards the three below
 ConfigDumpThread* g_dumpThread = nullptr;       // owned
 const EOSPFProtocolHandler* g_dumpOwner = nullptr;
 int g_dumpPort = ConfigDumpThread::kDefaultPort;
+
+// How long a stop waits, in real time, for the receive thread's pass: it
+// ends within its 100 ms epoll wait, and its idle sleep wakes on the stop.
+constexpr std::chrono::milliseconds kReceiveThreadStopLimit{2000};
 
 bool Readable(const char* path)
 {
@@ -82,9 +87,6 @@ EOSPFProtocolHandler& EOSPFProtocolHandler::operator=(const EOSPFProtocolHandler
 {
     if (this != &other) {
         ELSProtocolHandler::operator=(other);
-        // The base's assignment resets the handler after copying its
-        // fields, which drops the port and the trace channel.
-        CopyFrom(other);
         m_ospfStack->SetPort(GetPort());
         m_statList = other.m_statList;
         m_engineFlag = other.m_engineFlag;
@@ -367,7 +369,11 @@ void EOSPFProtocolHandler::Stop()
         }
     }
     m_nsmMessageHandler.SetNSMThread(nullptr);
-    m_ospfStack->StopReceiveThread();
+    if (!m_ospfStack->StopReceiveThread(kReceiveThreadStopLimit)) {
+        // The thread keeps the stack it reads; the handler's destruction
+        // waits for it.
+        TraceText(2, "OSPF receive thread still busy after 2 s; stopping without it\n");
+    }
     {
         ConfigDumpThread* dump = nullptr;
         {
@@ -562,6 +568,16 @@ EmProto_EStatList* EOSPFProtocolHandler::CreateRouterStatList(const EmProto_ECom
     EmProto_EStatList list(EmProto_EStatId(kProtocolName, path.ToString()));
     EmProto_FillStatList(list, EmProto_EStatTables::kOspfInterfaceStats, EmProto_EStatTables::kOspfInterfaceStatCount);
     return &AddStatList(GetStatLists(), list);
+}
+
+std::shared_ptr<EOSPFRouterOrigin> EOSPFProtocolHandler::GetRouterOrigin(const EmProto_EComponentId& routerPath)
+{
+    EmProto_EAutoLock guard(m_routerMapLock);
+    std::shared_ptr<EOSPFRouterOrigin>& origin = m_routerOrigins[routerPath];
+    if (!origin) {
+        origin = std::make_shared<EOSPFRouterOrigin>();
+    }
+    return origin;
 }
 
 std::vector<EmProto_EComponentId> EOSPFProtocolHandler::GetRouterEngines(const EmProto_EComponentId& routerPath)

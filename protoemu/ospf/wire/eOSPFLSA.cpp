@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "eFletcher.h"
 #include "eOSPFLSAOpaque.h"
 
 using EOSPFCodec::EWireReader;
@@ -15,8 +16,6 @@ constexpr unsigned kHeaderLength = EOSPFLSAHeader::kLength;
 constexpr unsigned kChecksumOffset = offsetof(EOSPFLSAHeaderWire, lsChecksum);
 // The Fletcher sums skip the LS age (RFC 2328 12.1.7).
 constexpr unsigned kChecksumStart = offsetof(EOSPFLSAHeaderWire, options);
-// Sums are reduced modulo 255 before they could overflow 32 bits.
-constexpr unsigned kFletcherBlock = 4102;
 
 template <class T>
 EOSPFLSABase* Make()
@@ -37,23 +36,6 @@ const EOSPFLSAKind kKinds[] = {
     {kOSPFLSOpaqueArea, "OpaqueArea", &Make<EOSPFLSAOpaqueArea>, 6},
     {kOSPFLSOpaqueDomain, "OpaqueDomain", &Make<EOSPFLSAOpaqueDomain>, 7},
 };
-
-void Fletcher(const unsigned char* p, std::size_t n, int& c0, int& c1)
-{
-    c0 = 0;
-    c1 = 0;
-    while (n > 0) {
-        const std::size_t block = n < kFletcherBlock ? n : kFletcherBlock;
-        for (std::size_t i = 0; i < block; ++i) {
-            c0 += p[i];
-            c1 += c0;
-        }
-        c0 %= 255;
-        c1 %= 255;
-        p += block;
-        n -= block;
-    }
-}
 
 std::string IdText(uint32_t wireWord)
 {
@@ -191,6 +173,7 @@ bool EOSPFLSRequestEntry::operator==(const EOSPFLSRequestEntry& o) const
 void EOSPFLSABase::Reset()
 {
     m_header.Init();
+    m_malformed = false;
     ResetBody();
 }
 
@@ -270,28 +253,21 @@ const char* EOSPFLSABase::TypeName(unsigned lsType)
 uint16_t EOSPFLSABase::ComputeChecksum(EmProto_EBlob& blob, unsigned offset, unsigned size)
 {
     EmProto_Wire::Put16(blob, static_cast<int64_t>(offset) + kChecksumOffset, 0);
-    int c0 = 0;
-    int c1 = 0;
     if (size >= kHeaderLength && EOSPFCodec::Available(blob, offset) >= size) {
-        Fletcher(blob.GetData() + offset + kChecksumStart, size - kChecksumStart, c0, c1);
+        unsigned char* lsa = blob.GetData() + offset;
+        return LspFletcherChecksum(lsa + kChecksumStart, static_cast<int32_t>(size - kChecksumStart),
+                                   lsa + kChecksumOffset);
     }
-    // ISO 8473 Annex C with the checksum at octet 15 of the summed bytes.
-    int x = ((static_cast<int>(size) - 17) * c0 - c1) % 255;
-    if (x <= 0) x += 255;
-    int y = 510 - c0 - x;
-    if (y > 255) y -= 255;
-    const uint16_t checksum = static_cast<uint16_t>((x << 8) | (y & 0xFF));
-    EmProto_Wire::Put16(blob, static_cast<int64_t>(offset) + kChecksumOffset, checksum);
-    return checksum;
+    // Nothing to sum: both octets of the empty sums' checksum are 255.
+    EmProto_Wire::Put16(blob, static_cast<int64_t>(offset) + kChecksumOffset, 0xFFFF);
+    return 0xFFFF;
 }
 
 bool EOSPFLSABase::VerifyChecksum(const unsigned char* lsa, std::size_t size)
 {
     if (size < kHeaderLength) return false;
-    int c0 = 0;
-    int c1 = 0;
-    Fletcher(lsa + kChecksumStart, size - kChecksumStart, c0, c1);
-    return c0 == 0 && c1 == 0;
+    return LspFletcherChecksum(const_cast<unsigned char*>(lsa) + kChecksumStart,
+                               static_cast<int32_t>(size - kChecksumStart), nullptr) == 0;
 }
 
 // --- router -----------------------------------------------------------------
@@ -431,6 +407,9 @@ EOSPFLSASummaryAS::EOSPFLSASummaryAS() { m_header.lsType = GetLSType(); }
 
 unsigned EOSPFLSASummaryBody::DecodeBody(EWireReader& r, unsigned bodyLength)
 {
+    // RFC 2328 A.4.4: mask and metric word are the least a summary LSA
+    // carries; a shorter one announces nothing.
+    m_malformed = bodyLength < 8;
     if (bodyLength >= 8 && r.Left() >= 8) {
         m_networkMask = ReadIPv4(r);
         r.U32(m_metric);
@@ -472,6 +451,9 @@ EOSPFLSANSSA::EOSPFLSANSSA() { m_header.lsType = GetLSType(); }
 
 unsigned EOSPFLSAExternalAS::DecodeBody(EWireReader& r, unsigned bodyLength)
 {
+    // RFC 2328 A.4.5 (and RFC 3101 for type 7): mask, metric, forwarding
+    // address and tag are the least such an LSA carries.
+    m_malformed = bodyLength < 16;
     if (bodyLength >= 16 && r.Left() >= 16) {
         m_networkMask = ReadIPv4(r);
         uint32_t word = 0;

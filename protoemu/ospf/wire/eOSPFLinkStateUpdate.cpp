@@ -1,7 +1,8 @@
 // The Link State Update packet (RFC 2328 A.3.5): a count and the LSAs.
 #include "eOSPFMessage.h"
 
-EOSPFLinkStateUpdate::EOSPFLinkStateUpdate(const EOSPFLinkStateUpdate& other) : EOSPFMessage(other)
+EOSPFLinkStateUpdate::EOSPFLinkStateUpdate(const EOSPFLinkStateUpdate& other)
+    : EOSPFMessage(other), m_malformedLsas(other.m_malformedLsas)
 {
     lsas.reserve(other.lsas.size());
     for (const auto& lsa : other.lsas) AddLsa(*lsa);
@@ -14,6 +15,7 @@ EOSPFLinkStateUpdate& EOSPFLinkStateUpdate::operator=(const EOSPFLinkStateUpdate
         EOSPFMessage::operator=(other);
         lsas.swap(copy.lsas);
         m_totalLsaLength = copy.m_totalLsaLength;
+        m_malformedLsas = other.m_malformedLsas;
     }
     return *this;
 }
@@ -23,6 +25,7 @@ void EOSPFLinkStateUpdate::Reset()
     EOSPFMessage::Reset();
     lsas.clear();
     m_totalLsaLength = 0;
+    m_malformedLsas = 0;
 }
 
 bool EOSPFLinkStateUpdate::AddLsa(const EOSPFLSABase& lsa, uint16_t checksum, unsigned sizeLimit)
@@ -70,6 +73,7 @@ unsigned EOSPFLinkStateUpdate::DecodeVariableBody(const EmProto_EBlob& blob, uns
     // The count comes with the LSAs; the fixed body decoder reads nothing.
     auto r = EOSPFCodec::ReaderAt(blob, offset, m_bodyEnd);
     uint32_t count = 0;
+    m_malformedLsas = 0;
     if (!r.U32(count)) return 0;
     uint64_t q = static_cast<uint64_t>(offset) + 4;
     std::unique_ptr<EOSPFLSABase> decoders[12];
@@ -81,8 +85,14 @@ unsigned EOSPFLinkStateUpdate::DecodeVariableBody(const EmProto_EBlob& blob, uns
         EOSPFLSABase& lsa = *decoders[type];
         const unsigned n = lsa.Decode(blob, static_cast<unsigned>(q), m_bodyEnd);
         if (n < 1) break;
-        // An LSA whose checksum fails is left out; its bytes are consumed.
-        if (lsa.GetHeader().checksumValid) AddLsa(lsa);
+        // An LSA whose checksum fails is left out, and so is one too short
+        // for its type (its fields would be defaults, not the peer's); its
+        // bytes are consumed.
+        if (lsa.IsMalformed()) {
+            ++m_malformedLsas;
+        } else if (lsa.GetHeader().checksumValid) {
+            AddLsa(lsa);
+        }
         q += n;
     }
     return static_cast<unsigned>(q - offset);

@@ -1,16 +1,20 @@
 // TPOAMOvOSMessageHandler: the configuration messages of the MPLS-TP
 // daemon link (application 20, tpoamd on 127.0.0.1:3619) and the dispatch
-// of what comes back. Frame and message headers and the identifiers are in
-// network order; every other multi-byte payload field is in the byte order
-// of the port processor, on which the library and tpoamd both run.
+// of what comes back. The layouts are the shared ones of ov_wire_tpoam.h,
+// which tpoamd reads them with: frame and message headers and the
+// identifiers in network order, every other multi-byte payload field in the
+// byte order of the port processor, on which the library and tpoamd both
+// run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "eClientID.h"
+#include "ov_wire_tpoam.h"
 
 class EIEEFloat;
 class EmProto_EMultiComponentId;
@@ -39,12 +43,22 @@ class ETPOAMMisConnectivityDefectTriggerAttribute;
 
 class TPOAMOvOSMessageHandler {
 public:
-    static constexpr uint8_t kApplicationId = 20;
+    static constexpr uint8_t kApplicationId = OV_APP_TPOAM;
     static constexpr int kDaemonPort = 3619;
-    static constexpr int kHeaderLength = 12;  // frame header and message header
+    static constexpr int kHeaderLength = OV_FRAME_HEAD_LEN;  // frame header and message header
 
-    enum Code : uint8_t { kCodePort = 1, kCodeRouter = 2, kCodeInterface = 3, kCodeRange = 4, kCodeTrace = 5 };
-    enum SubCode : uint8_t { kEnable = 1, kDisable = 2, kCcCvLearnedInfo = 5 };
+    enum Code : uint8_t {
+        kCodePort = OV_TPOAM_CODE_PORT,
+        kCodeRouter = OV_TPOAM_CODE_ROUTER,
+        kCodeInterface = OV_TPOAM_CODE_IFACE,
+        kCodeRange = OV_TPOAM_CODE_RANGE,
+        kCodeTrace = OV_TPOAM_CODE_LOG,
+    };
+    enum SubCode : uint8_t {
+        kEnable = OV_TPOAM_SUB_ENABLE,
+        kDisable = OV_TPOAM_SUB_DISABLE,
+        kCcCvLearnedInfo = OV_TPOAM_RTR_CCCV_LEARNED,
+    };
     // Results of the builders and of the dispatch.
     enum Result : int {
         kOk = 0,
@@ -60,22 +74,26 @@ public:
     // Framework control code that carries the daemon's trace level.
     static constexpr uint8_t kControlTraceLevel = 4;
     // Trace messages of the daemon (code 5), by sub-code.
-    enum TraceSubCode : uint8_t { kTraceText = 1, kTraceBinary = 2, kTraceReturnCode = 3 };
+    enum TraceSubCode : uint8_t {
+        kTraceText = OV_TPOAM_LOG_TEXT,
+        kTraceBinary = OV_TPOAM_LOG_BINARY,
+        kTraceReturnCode = OV_TPOAM_LOG_RETURN_CODE,
+    };
     static constexpr int kMaxTraceLevel = 8;
     // Level of the hex dumps of sent messages.
     static constexpr int kDumpLevel = 8;
 
-    static constexpr int kPortParamsLength = 14;
-    static constexpr int kRouterLength = 16;
-    static constexpr int kInterfaceEnableLength = 176;
-    static constexpr int kInterfaceDisableLength = 20;
-    static constexpr int kRangeEnableLength = 264;
-    static constexpr int kRangeDisableLength = 24;
-    static constexpr int kClientIdLength = 132;
-    static constexpr int kLearnedInfoRequestLength = 148;
+    static constexpr int kPortParamsLength = kHeaderLength + OV_TPOAM_PORT_PARAMS_LEN;
+    static constexpr int kRouterLength = kHeaderLength + OV_TPOAM_ROUTER_LEN;
+    static constexpr int kInterfaceEnableLength = kHeaderLength + OV_TPOAM_IFACE_ENABLE_LEN;
+    static constexpr int kInterfaceDisableLength = kHeaderLength + OV_TPOAM_IFACE_DISABLE_LEN;
+    static constexpr int kRangeEnableLength = kHeaderLength + OV_TPOAM_RANGE_ENABLE_LEN;
+    static constexpr int kRangeDisableLength = kHeaderLength + OV_TPOAM_RANGE_DISABLE_LEN;
+    static constexpr int kClientIdLength = OV_TPOAM_REQUESTER_LEN;
+    static constexpr int kLearnedInfoRequestLength = kHeaderLength + OV_TPOAM_CCCV_REQUEST_LEN;
 
-    static constexpr int kTriggerLimit = 2560;  // bytes of one trigger message
-    static constexpr int kEntryLength = 12;
+    static constexpr int kTriggerLimit = OV_TPOAM_TRIGGER_FRAME_MAX;  // bytes of one trigger message
+    static constexpr int kEntryLength = OV_TPOAM_ENTRY_LEN;
 
     using Bytes = std::vector<uint8_t>;
     using Targets = std::vector<EmProto_EMultiComponentId>;
@@ -175,7 +193,7 @@ private:
         uint16_t sequence;
     };
 
-    Bytes Frame(uint8_t code, uint8_t subCode, int totalLength);
+    Bytes Frame(uint8_t code, uint8_t subCode, int totalLength, uint8_t option = 0);
     int Send(const Bytes& bytes);
     // Dumps the bytes under `label`, then sends them.
     int SendDumped(const Bytes& bytes, const char* label);
@@ -184,9 +202,9 @@ private:
     int HandleLspPwRangeMsg(const Received& message);
     int HandleTraceMsg(const Received& message);
     void Report(const Received& message, bool router, const char* label);
-    // Sends `head` (framing and parameters; its last four bytes take the
-    // count) with the targets in batches.
-    int SendTrigger(uint8_t subCode, Bytes head, bool markLast, const Targets& targets);
+    // Sends the payload `head` (router id and parameters; the target list
+    // follows it from offset `list`) with the targets in batches.
+    int SendTrigger(uint8_t subCode, const Bytes& head, std::size_t list, bool markLast, const Targets& targets);
 
     uint8_t m_port;
     EmProto_eHal::OvOSSendRecvThread* m_thread;  // not owned

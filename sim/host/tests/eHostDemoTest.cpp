@@ -137,11 +137,29 @@ TEST(HostOSPFChunk, ValuesOutsideTheirFieldAreRefused)
         {"--interface", "10.0.0.1/2x"},     {"--area", "-1"},             {"--area", "4294967296"},
         {"--network", "nbma"},              {"--hello", "0"},             {"--dead", "65536"},
         {"--interface-state", "1"},         {"--system-interface", ""},   {"--system-interface", "sixteen-chars-xx"},
-        {"--system-interface", "../x"},     {"--priority", "1"},          {"--hello"},
+        {"--system-interface", "../x"},     {"--colour", "1"},            {"--hello"},
+        {"--priority", "1"},  // before any --interface
+        {"--interface", "10.0.0.1/24", "--priority", "256"},
+        {"--interface", "10.0.0.1/24", "--cost", "0"},
+        {"--interface", "10.0.0.1/24", "--password", "ninechars"},
+        {"--interface", "10.0.0.1/24", "--md5", "0:key"},
+        {"--interface", "10.0.0.1/24", "--md5", "1:seventeen-chars-x"},
+        {"--interface", "10.0.0.1/24", "--grid", "201x1"},
+        {"--interface", "10.0.0.1/24", "--grid-router-id", "9.0.0.1"},  // before any --grid
+        {"--interface", "10.0.0.1/24", "--system-interface", "vE", "--grid", "2x2"},
+        {"--interface", "10.0.0.1/24", "--grid", "2x2", "--system-interface", "vE"},
+        {"--interface", "10.0.0.1/24", "--grid", "2x2", "--grid-entry", "3x1"},
+        {"--interface", "10.0.0.1/24", "--grid", "2x2", "--grid-links", "mesh"},
+        {"--range", "inter-area", "10.0.0.0/24"},
+        {"--range", "summary"},
+        {"--count", "2"},  // before any --range
+        {"--range", "summary", "10.0.0.0/24", "--metric", "16777216"},
     };
     for (const auto& words : refused) {
         OSPFChunkOptions options;
-        EXPECT_NE(Read(words, options), "") << words[0] << " " << (words.size() > 1 ? words[1] : "");
+        std::string line;
+        for (const std::string& w : words) line += " " + w;
+        EXPECT_NE(Read(words, options), "") << line;
     }
 }
 

@@ -39,12 +39,6 @@
 
 #define MAX_ITEMS 32
 
-static volatile sig_atomic_t stop;
-static void on_signal(int s)
-{
-    (void)s;
-    stop = 1;
-}
 
 /* ---- the port's wire, for the link-layer module's receive hook ---------- */
 static int wire_fd = -1;
@@ -197,8 +191,14 @@ int main(int argc, char **argv)
         }
     }
 
-    signal(SIGTERM, on_signal);
-    signal(SIGINT, on_signal);
+    /* The end signals stay blocked in every thread, the ones started below
+     * inherit the mask, and the main thread takes them with sigwait: a
+     * handler that ran in another thread would leave it in pause(). */
+    sigset_t ends;
+    sigemptyset(&ends);
+    sigaddset(&ends, SIGTERM);
+    sigaddset(&ends, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &ends, NULL);
     signal(SIGPIPE, SIG_IGN);
     kapi_jiffies_follow_real_clock(1);
     kapi_softirq_thread_start();
@@ -250,8 +250,9 @@ int main(int argc, char **argv)
     printf("ready\n");
     fflush(stdout);
 
-    while (!stop)
-        pause();
+    int sig;
+    while (sigwait(&ends, &sig) != 0)
+        ;
 
     kapi_serve_stop_all();
     wire_detach();

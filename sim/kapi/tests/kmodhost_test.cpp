@@ -76,6 +76,16 @@ TEST(LiveKmodHost, ProtocolDeviceAnswersOverItsSocket)
     kdev_close(fd);
 }
 
+TEST(LiveKmodHost, EndsOnTheFirstSigtermWhicheverThreadTheSignalReaches)
+{
+    TempRoot root;
+    for (int i = 0; i < 30; i++) {
+        Host host(kModules);
+        ASSERT_TRUE(host.WaitReady());
+        ASSERT_EQ(host.Stop(), 0) << "start " << i;
+    }
+}
+
 TEST(LiveKmodHost, SecondIoctlOnTheDeviceIsBusy)
 {
     TempRoot root;

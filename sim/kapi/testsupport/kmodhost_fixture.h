@@ -71,16 +71,23 @@ public:
         }
     }
 
-    // SIGTERM and wait: the exit status, -1 when it did not exit normally.
+    // SIGTERM and wait: the exit status, -1 when it did not exit normally
+    // or had not ended 10 s later (then it is killed).
     int Stop()
     {
         if (pid_ <= 0) return -1;
         kill(pid_, SIGTERM);
         int st = 0;
-        waitpid(pid_, &st, 0);
+        pid_t done = 0;
+        for (int i = 0; i < 1000 && (done = waitpid(pid_, &st, WNOHANG)) == 0; i++) usleep(10000);
+        if (done == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &st, 0);
+            st = -1;
+        }
         pid_ = -1;
         close(out_);
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        return st != -1 && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     }
 
 private:

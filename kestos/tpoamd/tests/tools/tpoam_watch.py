@@ -11,8 +11,10 @@ once it is up; its counters are printed. If tshark is there, a second of
 what arrives on tpb is decoded at the end.
 
 usage (as root): tpoam_watch.py BUILD_DIR [--kernel] [--cc bfd|y1731] [--hold SECONDS]
-Exits 0 when both sides came up (and, with --kernel, the module carries the
-session), 1 otherwise, 77 when not run as root.
+Prints "up" once both sides are up (and, with --kernel, the module carries the
+session); with --hold it then keeps both running that long, printing the
+tshark line to watch them with meanwhile. Exits 0 when they came up, 1
+otherwise, 77 when not run as root.
 """
 import argparse
 import ctypes
@@ -228,11 +230,14 @@ def main():
             print("tshark on tpb, the first frames of a second (%d in all):" % len(got))
             for line in got[:6]:
                 print("   " + line)
-        hold_until = time.monotonic() + args.hold
-        while done and time.monotonic() < hold_until:
-            for side in sides:
-                side.poll(start)
-        print("up" if done else "did not come up within 30 s")
+        print("up" if done else "did not come up within 30 s", flush=True)
+        if done and args.hold > 0:
+            print("holding %g s; meanwhile, in another shell: ip netns exec %s tshark -i tpb -f mpls -c 4 -O %s"
+                  % (args.hold, nb, "bfd" if args.cc == "bfd" else "cfm"), flush=True)
+            hold_until = time.monotonic() + args.hold
+            while time.monotonic() < hold_until:
+                for side in sides:
+                    side.poll(start)
         return 0 if done else 1
     finally:
         for side in sides:

@@ -355,4 +355,60 @@ TEST_F(ProtocolFixture, FinalStatusReportsAndStopsTheWaitingReport)
     EXPECT_EQ(c.Read(1, 300), "");
 }
 
+// A host whose first call of the download path waits until the test lets it
+// go, so that the protocol can be torn down while a download is half done.
+class HeldDownloadHost : public RecordingHost {
+public:
+    bool entered = false;
+    bool released = false;
+    std::string LibraryDirectory() override
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        entered = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return released; });
+        return "";
+    }
+};
+
+bool Listening(uint16_t port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    const bool open = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    return open;
+}
+
+// The library can be unloaded while a download is being answered: the
+// answer still has a server to go through, so the worker ends before the
+// server does. The download is let go once the server is gone or, when it
+// rightly waits for the worker, after a bounded look.
+TEST(ClientMessageProtocolTeardown, DownloadInProgressEndsBeforeTheServer)
+{
+    HeldDownloadHost host;
+    const uint16_t port = FreePort();
+    auto* protocol = new ClientMessageProtocol(host, port);
+    std::string frame(ClientServer::kFrameHeader + 6 + 4, '\0');
+    frame[ClientServer::kFrameType] = static_cast<char>(ClientServer::kFrameDownload);
+    frame[ClientServer::kFrameCard] = 1;
+    frame[ClientServer::kFramePort] = 2;
+    frame[ClientServer::kFrameHeader + 4] = 4;  // the file name's length
+    std::memcpy(&frame[ClientServer::kFrameHeader + 6], "a.cf", 4);
+    protocol->OnData(PSocketServerManager::BlobPtr(new EmProto_EBlob(frame.data(), frame.size())),
+                     "127.0.0.1", nullptr, 10001, 1);
+    ASSERT_TRUE(host.WaitFor([&] { return host.entered; }));
+
+    std::thread teardown([protocol] { delete protocol; });
+    for (int i = 0; i < 100 && Listening(port); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    host.Note([&] { host.released = true; });
+    teardown.join();
+    EXPECT_FALSE(Listening(port));
+}
+
 }  // namespace

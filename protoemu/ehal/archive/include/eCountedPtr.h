@@ -158,3 +158,29 @@ private:
     ECountBlock* m_block = nullptr;
     unsigned char m_detached = 0;
 };
+
+namespace EmProto_eHal {
+
+// A shared pointer to an object that no holder changes any more (IS-IS
+// CLVs placed in PDUs): the counted pointer's count block, handing out only
+// const access. The object is deleted through its (virtual) destructor by
+// the last holder.
+template <class T>
+class ConstSharedPtr {
+public:
+    ConstSharedPtr() = default;
+    // Takes over an object its creator owned alone until now.
+    explicit ConstSharedPtr(T* object) : m_ptr(object) {}
+
+    const T* Get() const { return m_ptr.Get(); }
+    const T* operator->() const { return m_ptr.Get(); }
+    const T& operator*() const { return *m_ptr.Get(); }
+    explicit operator bool() const { return m_ptr.Get() != nullptr; }
+    int32_t GetCount() const { return m_ptr.GetCount(); }
+    void Release() { m_ptr.Release(); }
+
+private:
+    ECountedPtr<T> m_ptr;
+};
+
+}  // namespace EmProto_eHal

@@ -6,12 +6,14 @@
 // event-service replies, CPF reports); every protocol frame goes to a
 // virtual operation of the protocol's subclass.
 //
-// Link states: not connected (retrying), connected, failed (after the
-// connect window, a receive, send or flush failure): a failed link makes no
-// further attempt until Start is called again, and Send reports failure.
+// Link states (OvOSLinkState, one table): not connected (retrying inside the
+// connect window), connected, broken, failed (after the connect window, a
+// receive, send or flush failure): a failed link makes no further attempt
+// until Start is called again, and Send reports failure. Every change of the
+// link state goes through Post or StepLocked and is traced there.
 //
 // Locks: the thread object's lock guards the trace link and label, the send
-// queue, the failed flag and every write to or close of the socket; the
+// queue, the link state and every write to or close of the socket; the
 // fragment mutex keeps the fragments of one event-service record together
 // and is taken before the object lock. The receive side reads without a
 // lock; received frames are dispatched on the thread with no lock held.
@@ -29,6 +31,7 @@
 #include "eDaemonFrame.h"
 #include "eNativeSocket.h"
 #include "eOvOSDaemonLink.h"
+#include "eOvOSLinkState.h"
 #include "eThreadObject.h"
 #include "eTimer.h"
 #include "ov_frame.h"
@@ -68,6 +71,7 @@ public:
     void Stop(int port);
     bool IsConnected();
     bool HasFailed();
+    OvOSLinkState::State GetLinkState();
 
     bool Send(const void* bytes, int length) override;
     bool SendControl(uint8_t code, uint8_t value, uint8_t port);
@@ -110,19 +114,31 @@ protected:
 private:
     enum { kFlushEmpty = 1, kFlushFailed = 2 };
 
+    // One application of the link's table.
+    struct Step {
+        bool taken = false;
+        OvOSLinkState::State from = OvOSLinkState::kIdle;
+        OvOSLinkState::Event event = OvOSLinkState::kStop;
+        OvOSLinkState::Move move{OvOSLinkState::kNothing, OvOSLinkState::kIdle};
+    };
+
     bool TryConnect();
     int ReceiveFrame(bool header);
     void Dispatch();
     void DispatchControl();
-    int FlushSendQueueLocked();
+    int FlushSendQueueLocked(Step& step);
     int FlushSendQueue();
     bool SendLocked(const void* bytes, std::size_t length);
-    // On the link thread: closes the socket and marks the link failed.
-    void Fail(const char* text);
-    // Under the object lock, from any thread: the link thread closes the
-    // socket at its next pass.
-    void BreakLocked();
-    bool TakeBroken();
+    // The table applier. StepLocked looks the move up and commits the state
+    // under the object lock (a break shuts the socket down and a Start arms
+    // the window there); Finish carries out the rest of the action and
+    // traces the move, outside the lock. Post is both, after logging the
+    // failure that raised the event, if any.
+    Step StepLocked(OvOSLinkState::Event event);
+    void Finish(const Step& step);
+    void Post(OvOSLinkState::Event event, const char* failure = nullptr);
+    // On the link thread: a broken socket is closed; true when there was one.
+    bool Reap();
     bool WaitReadable();
     void PauseRetry();
     void TraceChannel(int level, const char* text);
@@ -144,8 +160,7 @@ private:
     int m_sendWait = kDefaultSendWait;
     std::mutex m_fragmentLock;
     std::unique_ptr<ENativeSocket> m_socket;  // connect/close under the object lock
-    bool m_failed = false;                // object lock
-    bool m_broken = false;                // object lock
+    OvOSLinkState::State m_linkState = OvOSLinkState::kIdle;  // object lock
     int m_wakeFd = -1;                    // eventfd: Signal interrupts the link thread's waits
 };
 

@@ -61,9 +61,10 @@ public:
     // generator thread. Droppable events of one priority are refused while
     // `maximumQueued` of that priority wait. False when already started.
     bool Start(int32_t listenersPerDispatcher, int32_t initial, int32_t maximum, int32_t maximumQueued);
-    // Waits until every listener has finished (bounded), then stops the
-    // generator thread (which hands on what is still queued), the timer
-    // thread and the dispatchers.
+    // Waits until every listener has finished (bounded), those whose
+    // AddListener event is still queued included, then stops the generator
+    // thread (which hands on what is still queued), the timer thread and
+    // the dispatchers.
     void Stop();
     // Ownership of the event passes to the generator.
     void PostEvent(EStateMachineEvent* event);
@@ -98,6 +99,8 @@ private:
     void QueueShares();
     EEventDispatcher* FindBusy(uintptr_t id);
     void AddEventListener(EEventListener* listener);
+    // An AddListener event that will never register its listener.
+    void ForgetPendingAdd();
     void RemoveEventListener(EEventListener* listener);
     void GrowDispatcherPool(int listenerCount);
     EEventDispatcher* NewDispatcher();
@@ -106,9 +109,12 @@ private:
     bool TraceEnabled();
 
     // Registered listeners by address; the values are always null.
-    std::mutex m_listenerLock;                  // guards m_listeners
+    std::mutex m_listenerLock;                  // guards m_listeners and m_pendingAdds
     std::condition_variable_any m_listenersChanged;
     std::map<uintptr_t, void*> m_listeners;
+    // AddListener events posted and not yet handled: a listener on its way
+    // in counts as registered for Stop, which must wait for it as well.
+    int m_pendingAdds = 0;
 
     int32_t m_listenersPerDispatcher = 1;
     int32_t m_maximumDispatchers = 1;

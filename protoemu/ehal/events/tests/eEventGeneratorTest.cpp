@@ -265,6 +265,56 @@ TEST(EventGenerator, StopWaitsForListenersToFinish)
     EXPECT_FALSE(g.IsRunning());
 }
 
+TEST(EventGenerator, StopWaitsForAListenerWhoseRegistrationIsStillQueued)
+{
+    RecordingTracer tracer;
+    EEventGenerator g;
+    g.SetTracer(&tracer);
+    ASSERT_TRUE(g.Start(1, 1, 1, 1000));
+    // The only dispatcher is held by a listener's event, and the generator
+    // thread waits for it with the next listener's event in hand: what is
+    // posted now stays queued.
+    auto* blocker = new RecordingListener;
+    auto* waiting = new RecordingListener;
+    Gate release;
+    std::atomic<bool> blocked{false};
+    blocker->onEvent = [&](EStateMachineEvent& e) {
+        if (e.GetType() == EStateMachineEvent::kStart) {
+            blocked = true;
+            release.Wait();
+        }
+    };
+    g.PostEvent(Event(blocker, EStateMachineEvent::kStart));
+    ASSERT_TRUE(EventuallyTrue([&] { return blocked.load(); }));
+    g.PostEvent(Event(waiting, EStateMachineEvent::kStart));
+    ASSERT_TRUE(EventuallyTrue([&] { return g.GetQueuedEventCount() == 0; }));
+
+    // An engine added and at once removed, as a handler that stops right
+    // after starting one: neither event has been handled.
+    auto deleted = std::make_shared<std::atomic<bool>>(false);
+    auto* late = new RecordingListener(deleted);
+    Register(g, late);
+    g.PostEvent(Event(late, EStateMachineEvent::kDestroy, 0, 0));
+    ASSERT_EQ(g.GetQueuedEventCount(), 2);
+    ASSERT_EQ(g.GetListenerCount(), 0);
+
+    std::thread stopper([&] { g.Stop(); });
+    ASSERT_TRUE(EventuallyTrue([&] { return tracer.Count("EvtGnrtr Stopping\n") == 1; }));
+    release.Open();
+    stopper.join();
+    // Stop returned after the listener had come and gone: the generator
+    // removed it, and nothing of it is left behind.
+    EXPECT_TRUE(deleted->load());
+    EXPECT_EQ(g.GetListenerCount(), 0);
+    EXPECT_EQ(g.GetQueuedEventCount(), 0);
+    EXPECT_EQ(tracer.Count("still registered"), 0);
+    if (!deleted->load()) {
+        delete late;  // left with the generator: still ours to free
+    }
+    delete blocker;
+    delete waiting;
+}
+
 TEST(EventGenerator, AListenerThatNeverFinishesCannotHoldStopForEver)
 {
     EmProto_Clock::ScopedManualClock clock(1000);

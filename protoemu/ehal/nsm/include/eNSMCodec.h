@@ -1,6 +1,8 @@
-// The NSM message format on the side of the library: the 8-byte header and
+// The NSM message codec on the side of the library: the 8-byte header and
 // every body the library sends to or reads from the NSM server on its UNIX
-// socket.
+// socket. The layouts, the header and the fixed blocks are the shared ones
+// of ov_wire_nsm.h, which the daemons' NSM client uses as well; the records
+// here are the library's decoded forms.
 //
 // Bodies come in three forms: encoded bodies (fields one by one in network
 // byte order: service request and reply, link and address messages), fixed
@@ -19,28 +21,30 @@
 #include <string>
 #include <vector>
 
+#include "ov_wire_nsm.h"
+
 // Message types (direction seen from the library).
 enum : uint8_t {
-    kNsmServiceRequest = 0,
-    kNsmServiceReply = 1,
-    kNsmLinkAdd = 2,
-    kNsmLinkChange = 5,
-    kNsmAddressAdd = 6,
-    kNsmAddressDelete = 7,
-    kNsmInterfaceRegister = 8,
-    kNsmInterfaceDeregister = 9,
-    kNsmBfdSessionStart = 17,
-    kNsmBfdSessionStop = 18,
-    kNsmBfdLinkDown = 22,
-    kNsmInfo = 58,  // INFO request in, BGP-LS data out
-    kNsmSrLabelRequest = 85,
-    kNsmSrUpdate = 87,
+    kNsmServiceRequest = NSM_MSG_SERVICE_REQUEST,
+    kNsmServiceReply = NSM_MSG_SERVICE_REPLY,
+    kNsmLinkAdd = NSM_MSG_LINK_ADD,
+    kNsmLinkChange = NSM_MSG_LINK_ATTR_UPDATE,
+    kNsmAddressAdd = NSM_MSG_ADDR_ADD,
+    kNsmAddressDelete = NSM_MSG_ADDR_DELETE,
+    kNsmInterfaceRegister = NSM_MSG_IF_REGISTER,
+    kNsmInterfaceDeregister = NSM_MSG_IF_DEREGISTER,
+    kNsmBfdSessionStart = NSM_MSG_BFD_SESSION_START,
+    kNsmBfdSessionStop = NSM_MSG_BFD_SESSION_STOP,
+    kNsmBfdLinkDown = NSM_MSG_BFD_LINK_DOWN,
+    kNsmInfo = NSM_MSG_INFO,  // INFO request in, BGP-LS data out
+    kNsmSrLabelRequest = NSM_MSG_SR_LABEL_REQUEST,
+    kNsmSrUpdate = NSM_MSG_SR_UPDATE,
 };
 
-inline constexpr int kNsmHeaderSize = 8;
+inline constexpr int kNsmHeaderSize = NSM_MSG_HEADER_SIZE;
 // Types above the last entry of a client's handler table use that entry.
 inline constexpr int kNsmHandlerTableSize = 90;
-inline constexpr int kNsmInterfaceNameSize = 132;
+inline constexpr int kNsmInterfaceNameSize = NSM_IFNAME_SIZE;
 inline constexpr int kNsmMaxHardwareAddress = 20;
 inline constexpr int kNsmMaxTagPairs = 6;
 
@@ -49,14 +53,6 @@ inline constexpr uint32_t kNsmProtocolOSPF = 4;
 inline constexpr uint32_t kNsmProtocolRSVP = 8;
 inline constexpr uint32_t kNsmProtocolISIS = 9;
 
-struct nsm_msg_hdr {
-    uint8_t port;         // port index of the protocol handler
-    uint8_t type;
-    uint16_t length;      // the whole message, header included
-    uint32_t message_id;  // not interpreted on receipt
-};
-static_assert(sizeof(nsm_msg_hdr) == 8, "NSM header is 8 bytes");
-
 struct nsm_msg_service {
     uint16_t version = 1;
     uint16_t reserved = 0;
@@ -64,15 +60,15 @@ struct nsm_msg_service {
     uint32_t client_id = 0;  // request: from the last reply; reply: assigned
     uint32_t bits = 0;       // services requested or granted
 };
-inline constexpr int kNsmServiceSize = 16;
+inline constexpr int kNsmServiceSize = NSM_SERVICE_SIZE;
 
 // Presence bits of the link TLVs.
 enum : uint32_t {
-    kNsmLinkValue1 = 0x2,       // TLV 1
-    kNsmLinkValue2 = 0x4,       // TLV 2
-    kNsmLinkValue = 0x8,        // TLV 3
-    kNsmLinkHardware = 0x100,   // TLV 8
-    kNsmLinkSystemName = 0x1000 // TLV 12
+    kNsmLinkValue1 = 1u << NSM_LINK_TLV_FLAGS,
+    kNsmLinkValue2 = 1u << NSM_LINK_TLV_VALUE2,
+    kNsmLinkValue = 1u << NSM_LINK_TLV_VALUE3,
+    kNsmLinkHardware = 1u << NSM_LINK_TLV_HW_ADDR,
+    kNsmLinkSystemName = 1u << NSM_LINK_TLV_OPAQUE
 };
 
 struct nsm_tag_pair {
@@ -98,7 +94,7 @@ struct nsm_msg_link {
     uint8_t pair_count = 0;   // TLV 13
     nsm_tag_pair pairs[kNsmMaxTagPairs];
 };
-inline constexpr int kNsmLinkFixedSize = 148;
+inline constexpr int kNsmLinkFixedSize = NSM_LINK_FIXED_SIZE;
 
 // A decoded address message (types 6 and 7).
 struct nsm_msg_address {
@@ -107,76 +103,16 @@ struct nsm_msg_address {
     uint32_t carried1 = 0;
     uint8_t carried2[3] = {};
     uint8_t prefix_length = 0;
-    uint16_t carried3 = 0;
+    uint16_t carried3 = 0;     // the address family (NSM_AF_*)
     uint8_t address[16] = {};  // network order; IPv4 in the first 4 bytes
 };
-inline constexpr int kNsmAddressSize = 162;
+// The size of an address message of a family other than IPv4 and IPv6.
+inline constexpr int kNsmAddressSize = NSM_ADDR_ANY_SIZE;
 
-// Fixed blocks, host order; bytes not named are 0 when the library sends.
-struct nsm_msg_interface_request {  // types 8 and 9
-    uint32_t ifindex;
-    char ifname[kNsmInterfaceNameSize];
-};
-static_assert(sizeof(nsm_msg_interface_request) == 136, "interface registration block");
-
-struct nsm_msg_bfd_session {  // types 17 and 18
-    uint8_t marker;  // always 1
-    uint8_t pad1[3];
-    uint32_t ifindex;
-    char ifname[kNsmInterfaceNameSize];
-    uint16_t family;  // 2 IPv4, 10 IPv6
-    uint8_t pad2[18];
-    uint8_t address[16];
-    uint8_t pad3[4];
-    uint32_t protocol_id;
-    uint8_t pad4[8];
-};
-static_assert(sizeof(nsm_msg_bfd_session) == 192, "BFD session block");
-
-struct nsm_msg_bfd_link_down {  // type 22
-    uint8_t pad1[4];
-    uint32_t ifindex;
-    char ifname[kNsmInterfaceNameSize];
-    uint16_t family;  // 10 IPv6, anything else IPv4
-    uint8_t pad2[2];
-    uint8_t address[16];
-};
-static_assert(sizeof(nsm_msg_bfd_link_down) == 160, "BFD link-down block");
-
-struct nsm_msg_sr_update {  // type 87
-    uint32_t value1;
-    uint32_t value2;
-    char ifname[kNsmInterfaceNameSize];
-};
-static_assert(sizeof(nsm_msg_sr_update) == 140, "segment-routing update block");
-
-struct nsm_msg_sr_label_request {  // type 85
-    uint16_t family;  // 10 IPv6, else IPv4
-    uint8_t prefix_length;
-    uint8_t pad1;
-    uint8_t prefix[16];
-    uint32_t value1;
-    uint32_t value2;
-    char ifname[kNsmInterfaceNameSize];  // NUL-terminated when shorter
-};
-static_assert(sizeof(nsm_msg_sr_label_request) == 160, "segment-routing label request block");
-
-struct nsm_msg_rsvp_block {
-    uint8_t bytes[72];
-};
-static_assert(sizeof(nsm_msg_rsvp_block) == 72, "RSVP-TE block");
-
-struct nsm_msg_info_head {
-    uint8_t marker;   // always 1
-    uint8_t kind;     // 128 unsolicited BGP-LS update, 0 an answer
-    uint16_t length;  // bytes behind these first 4 up to the end of the body, or 0
-    uint32_t id;
-    uint16_t nameLength;  // string 1
-    uint16_t dataLength;  // string 2
-    uint16_t listLength;  // string 3
-    uint16_t zero;
-};
-static_assert(sizeof(nsm_msg_info_head) == 16, "info head");
+// The fixed blocks (nsm_msg_interface_request, nsm_msg_bfd_session,
+// nsm_msg_bfd_link_down, nsm_msg_sr_update, nsm_msg_sr_label_request,
+// nsm_msg_rsvp_block, nsm_msg_info_head) are those of ov_wire_nsm.h; bytes
+// not named are 0 when the library sends.
 
 // An INFO request with its strings checked against the body; the
 // pointers point into the received message.
@@ -206,6 +142,9 @@ int ov_nsm_encode_link(uint8_t*& cursor, uint16_t& size, const nsm_msg_link& lin
 // fit its value or the record (more than 20 address bytes, more than 6
 // pairs).
 int ov_nsm_decode_link(const uint8_t*& cursor, uint16_t& size, nsm_msg_link& link);
+// The fixed part, then the address by the family: 4 bytes and a 4-byte
+// destination for IPv4 (154 bytes), 16 and 16 for IPv6 (178), 16 bytes of
+// address for any other family (162).
 int ov_nsm_decode_address(const uint8_t*& cursor, uint16_t& size, nsm_msg_address& address);
 
 // Fixed blocks.

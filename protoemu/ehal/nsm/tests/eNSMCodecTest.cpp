@@ -372,6 +372,50 @@ TEST(NSMCodec, LinkRoundTrip)
     EXPECT_EQ(ov_nsm_encode_tlv_header(cursor, size, 12, 20), -1);
 }
 
+// The server writes an address message in the size of its family (the
+// address and a destination of 4 bytes each for IPv4, 16 each for IPv6):
+// the library reads what the server writes.
+TEST(NSMCodec, AddressBodyInTheSizeOfItsFamily)
+{
+    struct Case {
+        const char* what;
+        uint16_t family;
+        std::size_t addressLength;
+    } cases[] = {{"IPv4", NSM_AF_IPV4, 4}, {"IPv6", NSM_AF_IPV6, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes body;
+        Put32(body, 9);
+        char name[132] = "eth9";
+        body.insert(body.end(), name, name + 132);
+        Put32(body, 0);
+        body.insert(body.end(), {0, 0, 0});
+        body.push_back(c.family == NSM_AF_IPV4 ? 30 : 64);
+        Put16(body, c.family);
+        for (std::size_t i = 0; i < c.addressLength; ++i) body.push_back(static_cast<uint8_t>(0x20 + i));
+        for (std::size_t i = 0; i < c.addressLength; ++i) body.push_back(0xDD);
+        ASSERT_EQ(body.size(), c.family == NSM_AF_IPV4 ? 154u : 178u);
+        nsm_msg_address a;
+        const uint8_t* in = body.data();
+        uint16_t left = static_cast<uint16_t>(body.size());
+        EXPECT_EQ(ov_nsm_decode_address(in, left, a), static_cast<int>(body.size()));
+        EXPECT_EQ(left, 0);
+        EXPECT_EQ(a.ifindex, 9u);
+        EXPECT_EQ(a.carried3, c.family);
+        EXPECT_EQ(a.prefix_length, c.family == NSM_AF_IPV4 ? 30 : 64);
+        EXPECT_EQ(a.address[0], 0x20);
+        EXPECT_EQ(a.address[c.addressLength - 1], 0x20 + c.addressLength - 1);
+        if (c.addressLength == 4) {
+            EXPECT_EQ(a.address[4], 0);  // the destination is not the address
+        }
+        // One byte short of the family's size is refused, nothing consumed.
+        in = body.data();
+        left = static_cast<uint16_t>(body.size() - 1);
+        EXPECT_EQ(ov_nsm_decode_address(in, left, a), -1);
+        EXPECT_EQ(left, body.size() - 1);
+    }
+}
+
 TEST(NSMCodec, AddressBody)
 {
     Bytes body;

@@ -355,7 +355,7 @@ public:
     uint16_t GetChecksum() const { return m_checksum; }
 
     // RFC 1071 Internet checksum over [start, start + length); bytes beyond
-    // the capacity count as 0; 0xFFFF for a length of 0 or less.
+    // the size count as 0; 0xFFFF for a length of 0 or less.
     static uint16_t Checksum(const EmProto_EBlob& blob, int start, int length);
     // The process-wide identification counter: its value, then one more
     // (65535 wraps to 0). Every IPv4 header encoded in the process takes one.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 #include <vector>
@@ -192,8 +194,36 @@ TEST(IPv4Layer, ChecksumFollowsRfc1071)
     // An odd last byte is the high byte of a word.
     EmProto_EBlob odd = Bytes({0x12});
     EXPECT_EQ(EmProto_EIPv4::Checksum(odd, 0, 1), static_cast<uint16_t>(~0x1200));
-    // Bytes past the capacity count as zero.
+    // Bytes past the size count as zero.
     EXPECT_EQ(EmProto_EIPv4::Checksum(odd, 0, 4), static_cast<uint16_t>(~0x1200));
+}
+
+// A received frame sits in a blob larger than itself, the bytes past its
+// size left from an earlier frame: a range running past the size sums zeros
+// there, never those stale bytes. The frame is the packet fuzzer's PPP seed
+// (RIP over UDP over IPv4), whose IPv4 header starts at byte 4.
+TEST(IPv4Layer, ChecksumSumsNothingPastTheSize)
+{
+    std::ifstream in(PROTOEMU_SOURCE_DIR "/fuzz/corpus/fuzz_packet_decoder/ppp_rip", std::ios::binary);
+    const std::vector<unsigned char> frame{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(frame.size(), 36u);
+    const unsigned size = static_cast<unsigned>(frame.size());
+    const EmProto_EBlob exact(frame.data(), size);
+    EmProto_EBlob reused;
+    reused.SetCapacity(size + 64, false);
+    reused.Fill(0xA5, 0, size + 64);
+    std::copy(frame.begin(), frame.end(), reused.GetData());
+    reused.Truncate(size);
+    ASSERT_EQ(reused.GetSize(), size);
+
+    EXPECT_EQ(EmProto_EIPv4::Checksum(reused, 4, 20), 0);  // the header's own checksum holds
+    for (int start : {0, 1, 4, 35}) {
+        const int length = static_cast<int>(size);
+        EXPECT_EQ(EmProto_EIPv4::Checksum(reused, start, length), EmProto_EIPv4::Checksum(exact, start, length))
+            << "start " << start;
+    }
+    // The zeros the range runs into: the frame's last byte pairs with one.
+    EXPECT_EQ(EmProto_EIPv4::Checksum(reused, 35, 2), static_cast<uint16_t>(~(frame[35] << 8)));
 }
 
 TEST(IPv4Layer, DecoderHonoursHeaderLengthAndKeepsWholeTos)

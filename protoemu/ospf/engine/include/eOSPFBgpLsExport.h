@@ -23,11 +23,13 @@ struct EOSPFBgpLsEntry {
         uint32_t neighbor = 0;  // LAN form only, wire order
         uint32_t sid = 0;
         bool lan = false;
+        bool operator==(const AdjacencySid&) const = default;
     };
     struct PrefixSid {
         uint32_t sid = 0;
         uint8_t algorithm = 0;
         uint8_t flags = 0;
+        bool operator==(const PrefixSid&) const = default;
     };
     struct Range {
         uint8_t flags = 0;
@@ -35,6 +37,7 @@ struct EOSPFBgpLsEntry {
         uint32_t sid = 0;
         uint8_t algorithm = 0;
         uint8_t sidFlags = 0;
+        bool operator==(const Range&) const = default;
     };
     using LabelRanges = std::vector<std::pair<uint32_t, uint32_t>>;  // range size, first label
 
@@ -70,6 +73,15 @@ struct EOSPFBgpLsEntry {
     std::optional<Range> range;                    // 1159
     std::optional<uint8_t> prefixAttributeFlags;   // 1170
     std::optional<uint32_t> sourceRouterId;        // 1171, wire order
+
+    bool operator==(const EOSPFBgpLsEntry&) const = default;
+    // The same NLRI (its descriptors), whatever the attributes.
+    bool SameNlri(const EOSPFBgpLsEntry& o) const
+    {
+        return kind == o.kind && area == o.area && routerId == o.routerId && pseudoNode == o.pseudoNode &&
+               remoteRouter == o.remoteRouter && localAddress == o.localAddress && remoteAddress == o.remoteAddress &&
+               routeType == o.routeType && prefix == o.prefix && prefixLength == o.prefixLength;
+    }
 };
 
 // What the OSPF protocol handler offers for the export.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "eComponentId.h"
@@ -14,6 +15,7 @@
 
 class EOSPFServer;
 class EOSPFBgpLsExporter;
+class EOSPFRouterOrigin;
 class EmProto_EBaseLock;
 struct ov_cpdp_db;
 
@@ -54,4 +56,11 @@ public:
     // Whether the handler's control-plane/data-plane tracking table holds
     // an object of that name (looked up under the handler's lock).
     virtual bool IsTrackedObject(const std::string& /*name*/) { return false; }
+    // The originator of the router LSA and the router's other own LSAs that
+    // every engine of the router with that ID path shares; none: each
+    // engine originates them on its own.
+    virtual std::shared_ptr<EOSPFRouterOrigin> GetRouterOrigin(const EmProto_EComponentId& /*routerPath*/)
+    {
+        return nullptr;
+    }
 };

@@ -13,6 +13,7 @@
 #include "eOSPFLSAKey.h"
 #include "eOSPFMessage.h"
 #include "eOSPFPacketEventData.h"
+#include "eOSPFTransitions.h"
 #include "eStateMachineEvent.h"
 
 class EOSPFStateMachine;
@@ -23,6 +24,7 @@ struct list;
 
 class EOSPFInterfaceStateMachine {
 public:
+    // The values are the interface state statistic's.
     enum State : int32_t {
         kDown = 0,
         kPointPoint = 1,
@@ -31,19 +33,43 @@ public:
         kBackup = 4,
         kDROther = 5,
         kLoopback = 6,
+        kStateCount
     };
+    // The events of RFC 2328 9.2 as engine event kinds. The lower-level
+    // indications (InterfaceDown, LoopInd, UnloopInd) are the engine's own:
+    // its stop is InterfaceDown; the queue does not carry them.
     enum Event : uint16_t {
         kIE1_InterfaceUp = 0x2000,
         kIE2_InterfaceDown = 0x2001,
         kIE3_InterfaceLoopback = 0x2002,
         kIE4_InterfaceLoopbackDown = 0x2003,
-        kIE5_HelloWithDR = 0x2004,
+        kIE5_HelloWithDR = 0x2004,  // BackupSeen
         kIE6_WaitTimerExpired = 0x2005,
-        kIE7_ElectedDR = 0x2006,
-        kIE8_ElectedBDR = 0x2007,
-        kIE9_ElectedDROther = 0x2008,
         kIE10_ValidNeighborChange = 0x2009,
     };
+    // What decides the rows whose new state "depends upon action routine".
+    enum Fact : EOSPFTransitions::Facts {
+        kBroadcast = 0x1,       // a network that elects a DR
+        kElectedDR = 0x2,       // the election (RFC 2328 9.4) makes this router DR
+        kElectedBackup = 0x4,   // ... or Backup
+    };
+    enum Action : uint8_t {
+        kNoAction,
+        kStartHello,         // InterfaceUp: the Hello timer
+        kStartHelloAndWait,  // InterfaceUp on a broadcast network: the Hello and wait timers
+        kElect,              // take the election's DR and BDR (RFC 2328 9.4)
+        kReset,              // InterfaceDown: variables reset, timers stopped
+        kActionCount
+    };
+    using Transition = EOSPFTransitions::Row<uint16_t, Action>;
+
+    // The table's row for (state, event) under these facts; null when the
+    // event is unexpected in that state.
+    static const Transition* Lookup(int32_t state, uint16_t event, EOSPFTransitions::Facts facts);
+    static EOSPFTransitions::Facts WantedFacts(int32_t state, uint16_t event);
+    static const char* StateName(int32_t state);
+    static const char* EventName(uint16_t event);
+    static const char* ActionName(Action action);
     static constexpr uint16_t kFirstEvent = 0x2000;
     static constexpr uint16_t kLastEvent = 0x2FFE;
     enum Timer : uint32_t {
@@ -59,8 +85,11 @@ public:
     EOSPFInterfaceStateMachine(EOSPFStateMachine* engine, EOSPFLSDBInterface* database);
     EOSPFInterfaceStateMachine(const EOSPFInterfaceStateMachine&) = delete;
     EOSPFInterfaceStateMachine& operator=(const EOSPFInterfaceStateMachine&) = delete;
+    // False outside 0x2000 to 0x2FFE; true otherwise.
     virtual bool HandleEvent(EStateMachineEvent& event);
     virtual ~EOSPFInterfaceStateMachine();
+    // The action of InterfaceUp: the Hello timer, and the wait timer on a
+    // broadcast network.
     virtual void InterfaceUp();
 
     void SetNeighborList(EOSPFNeighborStateMachineList* list) { m_neighbors = list; }
@@ -69,17 +98,15 @@ public:
     void StartStopPeriodicHellos(bool start, uint32_t sequence);
     bool SendHello();
     bool SendUnicastHello(const EmProto_EIPAddress& address);
+    // The engine stops: InterfaceDown.
     void Stop();
-    void Init();
-    void ElectDR();
 
     int32_t GetState() const { return m_state; }
     bool IsAdjacencyCapable() const;
     uint32_t GetDRRouterId() const { return m_drRouterId; }
     uint32_t GetBDRRouterId() const { return m_bdrRouterId; }
     bool AreHellosStopped() const { return m_hellosStopped; }
-    static std::string GetStateName(int32_t state);
-    static std::string GetEventText(uint16_t code);
+    static std::string GetStateName(int32_t state) { return StateName(state); }
     EmProto_EIPAddress GetFloodDestination() const;
     // Milliseconds between periodic Hellos.
     int GetHelloPeriodMs() const;
@@ -108,9 +135,26 @@ public:
 
 
 private:
-    void SetState(int32_t state);
+    // The outcome of the DR election (RFC 2328 9.4), router IDs in wire
+    // order.
+    struct Election {
+        uint32_t dr = 0;
+        uint32_t bdr = 0;
+        int32_t state = kDROther;  // this router's part
+    };
+
+    // The table applier: every state change of the interface goes through
+    // it, and only it calls SetState.
+    void Apply(uint16_t event);
+    EOSPFTransitions::Facts ComputeFacts(EOSPFTransitions::Facts wanted);
+    void SetState(int32_t state, uint16_t event);
+    void Carry(Action action, int32_t from);
+    Election Elect() const;
+    void TakeElection(int32_t from);
+    void Reset();
     void TraceState() const;
     std::string Prefix() const;
+    std::string Who() const;
     bool BuildHello(EOSPFHello& hello, bool unicast, bool& someInactive) const;
     void AddLls(EOSPFMessage& message, EOspfLls& lls);
     bool CanFlood() const;
@@ -130,4 +174,5 @@ private:
     uint32_t m_drRouterId = 0;   // wire order
     uint32_t m_bdrRouterId = 0;  // wire order
     bool m_hellosStopped = false;
+    Election m_election;  // computed for the rows of an election event, taken by its action
 };

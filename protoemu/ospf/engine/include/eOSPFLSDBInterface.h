@@ -13,6 +13,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "eOSPFLearnedConfig.h"
 #include "eOSPFPacketEventData.h"
 #include "eOSPFRouter.h"
+#include "eOSPFRouterOrigin.h"
 #include "eOSPFUserLSA.h"
 #include "eStateMachineEvent.h"
 
@@ -396,6 +398,9 @@ public:
         kNeighborDown = 0x5019,
         kBuildNetworkLSA = 0x501A,
         kFlushNetworkLSA = 0x501B,
+        // Another engine of the router recorded an instance of the router's
+        // own LSAs (EOSPFRouterOrigin): this one takes it.
+        kSharedLSAsChanged = 0x5020,
     };
     static constexpr uint16_t kFirstCommand = 0x5000;
     static constexpr uint16_t kLastCommand = 0x5FFE;
@@ -564,6 +569,14 @@ public:
     void OnNeighborIdUpdate();
     void ReoriginateRouterLSA();
 
+    // --- the router's own LSAs, shared with its other engines -------------------------------
+    // The originator this engine shares with the router's other engines
+    // (one of its own when the handler offers none); none before Init.
+    EOSPFRouterOrigin* GetRouterOrigin() const { return routerOrigin.get(); }
+    // Takes the router's last instances of the LSAs that its engines
+    // share, and floods those that changed.
+    void AdoptSharedLSAs();
+
 
     // --- route ranges ---------------------------------------------------------------
     // Whether a range carries Extended Prefix LSAs (segment routing with the
@@ -656,9 +669,16 @@ public:
                                        uint8_t routeType, uint32_t metric);
     void ExportPrefixSIDEntries(uint32_t advertisingRouter, const std::vector<std::unique_ptr<EOSPFSRTlv>>& tlvs,
                                 const EEventData* request, bool advertise);
-    bool ExportRouteRangePrefixes(const EOSPFRouteRange* range, bool advertise);
+    // The request record of a full export, or none (a change).
+    bool ExportRouteRangePrefixes(const EOSPFRouteRange* range, bool advertise, const EEventData* request = nullptr);
     bool ExportRouteRangePrefixesIfAllowed(const EOSPFRouteRange* range, bool advertise);
-    void ExportAllRouteRanges();
+    void ExportAllRouteRanges(const EEventData* request);
+    // The entries that an LSA of ours or a learned one yields now, gathered
+    // instead of sent.
+    std::vector<EOSPFBgpLsEntry> GatherBgpLsEntries(ELocalUserLSA& entry, int kind);
+    // An LSA replaced by a new instance: what left it is withdrawn, what is
+    // new or changed in it advertised, and nothing else sent.
+    void ExportBgpLsChange(const std::vector<EOSPFBgpLsEntry>& before, const std::vector<EOSPFBgpLsEntry>& after);
     static uint8_t RouteRangeRouteType(const EOSPFRouteRange& range);
     static uint32_t PrefixLengthFromMaskText(const std::string& mask);
     uint32_t FindFarEndAddress(uint32_t farRouter, uint32_t localRouter, int kind) const;
@@ -765,12 +785,42 @@ private:
     uint32_t PeerRouterFor(uint32_t advertisingRouter) const;
     void RegenerateBuiltIn(ELocalUserLSA& entry, const EOSPFLSABase& lsa);
     void EmptyBuiltIn(ELocalUserLSA& entry);
+    // The slot of a built-in LSA that the router's engines share.
+    std::optional<EOSPFRouterOrigin::Slot> SharedSlot(const ELocalUserLSA& entry) const;
+    ELocalUserLSA& SharedEntry(EOSPFRouterOrigin::Slot slot);
+    // The entry becomes the router's last instance (its flooding state
+    // stays); true when that changed it. With the origin's lock held.
+    bool SyncShared(ELocalUserLSA& entry, EOSPFRouterOrigin::Slot slot);
+    // The entry's instance becomes the router's. With the origin's lock.
+    void RecordShared(ELocalUserLSA& entry, EOSPFRouterOrigin::Slot slot);
+    // SyncShared, then what taking another engine's instance asks: flood it
+    // here, or flush what was withdrawn. With the origin's lock.
+    bool TakeShared(ELocalUserLSA& entry, EOSPFRouterOrigin::Slot slot);
+    // The received header names the router's current instance of a shared
+    // entry (another engine's, come back through a neighbour).
+    bool IsSharedInstance(const ELocalUserLSA& entry, const EOSPFLSAHeader& received);
+    // The origin's lock when the entry is shared, else an empty guard.
+    EOSPFRouterOrigin::Guard LockShared(const ELocalUserLSA& entry);
+    void JoinOrigin();
+    void LeaveOrigin();
+    // The links of this engine's own interface (RFC 2328 12.4.1).
+    std::vector<EOSPFLSARouterInterfaceDescription> OwnLinks() const;
+    bool RouterHasTEInterface() const;
+    void WithdrawTELSA(ELocalUserLSA& entry);
     void SendBgpLsEntry(bool advertise, const EEventData* request);
     void ExportRouterLSA(const EOSPFLSARouter& lsa, int kind, bool full, const EEventData* request, bool advertise);
     void ExportNetworkLSA(const EOSPFLSANetwork& lsa, const EEventData* request, bool advertise);
     bool ExportTELSA(const EOSPFLSAOpaqueLocal& lsa, const EEventData* request, bool advertise);
 
     EOSPFBgpLsEntry pendingBgpLs;
+    // While set, the entries built go here instead of to the exporter.
+    std::vector<EOSPFBgpLsEntry>* gatheredBgpLs = nullptr;
+    // The stub links of our router LSA that are routes of our stub ranges
+    // (address, mask): the ranges' own export carries them, with their
+    // segment-routing attributes, so the router LSA's export leaves them.
+    std::set<std::pair<uint32_t, uint32_t>> rangeStubLinks;
+    bool gatheringOwnRouterLsa = false;
+    std::set<std::pair<uint32_t, uint32_t>> ActiveStubRangeRoutes() const;
 
     EEventIsValidObject* ackTimer = nullptr;
     EEventIsValidObject* floodTimer = nullptr;
@@ -782,4 +832,6 @@ private:
     std::unique_ptr<EOSPFInterface> interface;
     EmProto_EIPMaskedAddress interfaceAddress;
     uint32_t routerId = 0;
+    // Shared with the router's other engines; it outlives the engine.
+    std::shared_ptr<EOSPFRouterOrigin> routerOrigin;
 };

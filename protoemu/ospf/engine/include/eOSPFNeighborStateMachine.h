@@ -18,6 +18,7 @@
 #include "eOSPFLSAKey.h"
 #include "eOSPFMessage.h"
 #include "eOSPFPacketEventData.h"
+#include "eOSPFTransitions.h"
 #include "eStateMachineEvent.h"
 
 class EOSPFStateMachine;
@@ -27,17 +28,20 @@ class EEventIsValidObject;
 
 class EOSPFNeighborStateMachine {
 public:
-    // One bit per state, compared as numbers (RFC 2328 10.1 order).
+    // RFC 2328 10.1, in its order: "Init or greater" compares.
     enum State : int32_t {
-        kDown = 0x01,
-        kAttempt = 0x02,
-        kInit = 0x04,
-        kTwoWay = 0x08,
-        kExStart = 0x10,
-        kExchange = 0x20,
-        kLoading = 0x40,
-        kFull = 0x80,
+        kDown,
+        kAttempt,
+        kInit,
+        kTwoWay,
+        kExStart,
+        kExchange,
+        kLoading,
+        kFull,
+        kStateCount
     };
+    // The events of RFC 2328 10.2 (and the out-of-band resynchronisation of
+    // RFC 4811), as engine event kinds whose value is the neighbour index.
     enum Event : uint16_t {
         kHelloReceived = 0x3000,
         kStart = 0x3001,
@@ -52,8 +56,35 @@ public:
         kKillNeighbor = 0x300A,
         kInactivityTimer = 0x300B,
         kLinkDown = 0x300C,
-        kGracefulRestartHello = 0x300D,
+        kOOBResync = 0x300D,
+        kEventEnd
     };
+    static constexpr int kEventCount = kEventEnd - kHelloReceived;
+    // What decides the rows whose new state "depends upon action routine".
+    enum Fact : EOSPFTransitions::Facts {
+        kAdjacent = 0x1,         // an adjacency should be formed (RFC 2328 10.4)
+        kRequestsPending = 0x2,  // the link-state request list is not empty
+        kHelping = 0x4,          // graceful-restart helper of the neighbour (RFC 3623)
+        kNbma = 0x8,             // the neighbour is on an NBMA network
+    };
+    enum Action : uint8_t {
+        kNoAction,
+        kRestartInactivity,    // a hello was heard: restart the inactivity clock, ask for BFD
+        kClearLists,           // the exchange lists go
+        kEndResyncAndHelping,  // the DR or BDR changed: a pending resync and helping end
+        kPollNbma,             // send the neighbour a Hello, start the inactivity clock
+        kActionCount
+    };
+    using Transition = EOSPFTransitions::Row<uint16_t, Action>;
+
+    // The table's row for (state, event) under these facts; null when the
+    // event is unexpected in that state.
+    static const Transition* Lookup(int32_t state, uint16_t event, EOSPFTransitions::Facts facts);
+    // The facts that the rows of (state, event) look at.
+    static EOSPFTransitions::Facts WantedFacts(int32_t state, uint16_t event);
+    static const char* StateName(int32_t state);
+    static const char* EventName(uint16_t event);
+    static const char* ActionName(Action action);
     static constexpr uint16_t kFirstEvent = 0x3000;
     static constexpr uint16_t kLastEvent = 0x3FFE;
     enum Timer : uint32_t {
@@ -113,22 +144,22 @@ public:
     void ClearBfdRegistered() { m_bfdRegistered = 0; }
 
     // False outside 0x3000 to 0x3FFE; true otherwise, also when the event
-    // is for another neighbour or has no row.
+    // is for another neighbour or unexpected in the state.
     bool HandleEvent(EStateMachineEvent& event);
     bool ProcessTimerEvent(EStateMachineEvent& event);
     bool InitFromHello(const EOSPFPacketRef& packet);
     void ProcessHello(const EOSPFPacketRef& packet);
-    void SetState(int32_t state);
     bool ShouldBeAdjacent() const;
     bool IsInactive() const;
-    void Shutdown();
+    // The neighbour leaves: KillNbr (the interface stops) or
+    // InactivityTimer (the list's sweep).
+    void Shutdown(Event why = kKillNeighbor);
     void OnBfdLinkDown();
     void UpdateStateCounters(int32_t state, int delta);
     void CountHelperFailure();
 
-    static std::string GetStateName(int32_t state);
+    static std::string GetStateName(int32_t state) { return StateName(state); }
     static const char* GetStatisticsText(int32_t state);
-    static std::string GetEventText(uint16_t code);
 
     // Database exchange and reliable flooding towards the neighbour.
     void ProcessDatabaseDescription(const EOSPFPacketRef& packet);
@@ -159,21 +190,22 @@ public:
     bool OnDatabaseChanged(bool endResyncs, bool endHelperModes);
 
 private:
-    struct Row;
-    static const Row kTable[];
-
     std::string TracePrefix() const;
+    std::string Who() const;
     void TraceEvent(uint16_t code) const;
     void Trace(int level, const std::string& text) const;
     bool IsTraceEnabled(int level) const;
     void PostSelf(uint16_t code);
 
-    void OnOneWayReceived();
-    void OnTwoWayReceived();
-    void OnAdjacencyOK();
-    void OnExchangeDone();
-    void OnHelloReceived();
-    void OnKillNeighbor();
+    // The table applier: every state change of the neighbour goes through
+    // it, and only it calls SetState.
+    void Apply(uint16_t event);
+    EOSPFTransitions::Facts ComputeFacts(EOSPFTransitions::Facts wanted) const;
+    void SetState(int32_t state, uint16_t event);
+    void Carry(Action action);
+    void RestartInactivity();
+    void EndResyncAndHelping();
+    void RequestsAnswered();
     void EnterDown();
     void EnterExStart();
     void EnterExchange();

@@ -6,17 +6,25 @@
 // Lock: the thread object's lock guards both maps and the epoll set; it is
 // held from the engine lookup until the event is posted, so once
 // RemoveSocket has returned nothing more is posted for that socket.
+//
+// Stopping: the idle sleep (no socket registered) goes through the clock
+// seam and wakes on the stop, so a stop never waits for a clock that stands
+// still; a pass otherwise ends within the 100 ms epoll wait.
 #pragma once
 
 #include <sys/epoll.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "eBlob.h"
+#include "eClock.h"
 #include "eOSPFMessage.h"
 #include "eProtocolSocketStack.h"
 #include "eThreadObject.h"
@@ -39,13 +47,29 @@ public:
     bool IsReady() const { return m_epoll >= 0; }
     std::size_t GetSocketCount();
 
-    void Signal(bool = false) override {}
+    // Stop, waiting at most `limit` (real time) for the pass the thread is
+    // in. False when that pass did not end in time: the thread then ends it
+    // and waits, still running, for Stop or Resume.
+    bool StopWithin(std::chrono::milliseconds limit);
+    // Takes back a stop that timed out: the thread goes on with its passes.
+    void Resume();
+
+    // Stop's signal: ends a held or sleeping pass at once.
+    void Signal(bool = false) override;
     void WaitForSignal(bool = false) override {}
 
 protected:
     void Run() override;
+    void OnExit() override;
 
 private:
+    void Pass();
+
+    EmProto_Clock::Interrupt m_stopSleep;
+    std::mutex m_passLock;  // guards m_inPass and m_held
+    std::condition_variable m_passChanged;
+    bool m_inPass = false;  // a pass is under way
+    bool m_held = false;    // StopWithin asked: no new pass starts
     int m_epoll = -1;
     std::map<int, EOSPFStateMachine*> m_engines;  // guarded by the object lock
     std::map<int, std::string> m_keys;            // guarded by the object lock
@@ -65,8 +89,16 @@ public:
     bool RegisterSocket(int descriptor, EOSPFStateMachine* engine) { return m_thread.AddSocket(descriptor, engine); }
     bool RegisterMD5Key(int descriptor, const std::string& key) { return m_thread.AddKey(descriptor, key); }
     void UnregisterSocket(int descriptor) { m_thread.RemoveSocket(descriptor); }
-    bool StartReceiveThread() { return m_thread.Start(); }
-    void StopReceiveThread() { m_thread.Stop(); }
+    // After a stop that timed out the thread is still running: it resumes.
+    bool StartReceiveThread()
+    {
+        if (m_thread.IsRunning()) {
+            m_thread.Resume();
+            return true;
+        }
+        return m_thread.Start();
+    }
+    bool StopReceiveThread(std::chrono::milliseconds limit) { return m_thread.StopWithin(limit); }
     EOSPFSocketThread& GetThread() { return m_thread; }
 
     // The datagram (IPv4 header first) as an OSPF message: checksum or,

@@ -22,10 +22,11 @@ struct Exporting {
     EmProto_EComponentId path;
     EOSPFRouter* router = nullptr;
     std::unique_ptr<Harness> h;
-    Exporting()
+    explicit Exporting(bool discardLearned = true)
     {
         InterfaceSettings s;
         s.networkType = ELSInterface::kNetworkPointToPoint;
+        s.discardLearned = discardLearned;
         path = handler.AddRouter(s);
         router = dynamic_cast<EOSPFRouter*>(handler.server.GetRouterList().GetByID(path.AsVector()[2]));
         handler.bgpLsExporter = &recorder;
@@ -62,6 +63,43 @@ EOSPFRouteRange Range(const char* first, unsigned length, uint32_t count, uint32
     r.SetMetric(10);
     r.SetEnabled(true);
     return r;
+}
+
+// The router LSA of 2.2.2.2 with a stub link to each /24 network.
+EOSPFLSARouter StubsOf2222(uint32_t sequence, const std::vector<const char*>& networks)
+{
+    EOSPFLSARouter lsa = RouterLsa("2.2.2.2", sequence, 1, Id(networks.front()));
+    for (std::size_t i = 1; i < networks.size(); ++i) {
+        EOSPFLSARouterInterfaceDescription link = lsa.links.front();
+        link.linkId = Id(networks[i]);
+        lsa.links.push_back(link);
+    }
+    lsa.GetHeader().lsChecksum = 0;
+    EmProto_EBlob bytes;
+    const unsigned n = lsa.Encode(bytes, 0);
+    lsa.GetHeader().lsChecksum = EOSPFLSABase::ComputeChecksum(bytes, 0, n);
+    lsa.GetHeader().length = static_cast<uint16_t>(n);
+    return lsa;
+}
+
+// The records as "A node 1.1.1.1", "W link 1.1.1.1 2.2.2.2" or the prefix
+// as the recorder writes it.
+std::vector<std::string> Described(const BgpLsRecorder& recorder)
+{
+    std::vector<std::string> out;
+    std::size_t prefix = 0;
+    const std::vector<std::string> prefixes = recorder.Prefixes();
+    for (const auto& r : recorder.records) {
+        const std::string sign = r.advertise ? "A " : "W ";
+        if (r.entry.kind == Entry::kNode) {
+            out.push_back(sign + "node " + Dotted(r.entry.routerId));
+        } else if (r.entry.kind == Entry::kLink) {
+            out.push_back(sign + "link " + Dotted(r.entry.routerId) + " " + Dotted(r.entry.remoteRouter));
+        } else {
+            out.push_back(prefixes[prefix++]);
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -196,4 +234,65 @@ TEST(LiveBgpLsEntries, FullExportReadsCleanlyInBgpUpdates)
     EXPECT_GE(std::stoi(out), 2);
     std::remove(pcap.c_str());
     ::rmdir(dir.c_str());
+}
+
+TEST(BgpLsEntries, ARemovedStubRangeIsWithdrawnOnceAndNothingElseGoesOut)
+{
+    Exporting x;
+    const uint32_t kept = x.router->AddRouteRange(Range("10.31.0.0", 24, 2, EOSPFRouteRange::kOriginStub));
+    const uint32_t removed = x.router->AddRouteRange(Range("10.32.0.0", 24, 2, EOSPFRouteRange::kOriginStub));
+    ASSERT_NE(kept, removed);
+    x.Start();
+    x.ToFull();
+    x.FullExport();
+    // The router LSA goes to the export as it changes.
+    x.Db().GetBgpLs().SetMode();
+    x.Db().BuildRouterLSA();
+    x.recorder.records.clear();
+    ASSERT_TRUE(x.Db().RemoveRouteRange(EmProto_EComponentId(std::vector<uint32_t>{0, 1, x.path.AsVector()[2], 2, removed})));
+    // The range's routes left the router LSA: they are withdrawn, once;
+    // the node and the prefixes that stay are not sent again.
+    EXPECT_EQ(Described(x.recorder), (std::vector<std::string>{"W 10.32.0.0/24", "W 10.32.1.0/24"}));
+}
+
+TEST(BgpLsEntries, WhatLeavesALearnedRouterLsaIsWithdrawn)
+{
+    Exporting x(false);
+    x.Start();
+    x.ToFull();
+    x.FullExport();
+    const EOSPFLSARouter first = StubsOf2222(0x80000005, {"10.40.0.0", "10.41.0.0"});
+    x.h->ReceiveWire(*Lsu("2.2.2.2", {&first}), "10.0.0.2");
+    ASSERT_NE(x.Db().FindLearned(EOSPFLSAKey::Of(first.GetHeader())), nullptr);
+    EXPECT_EQ(Described(x.recorder).back(), "A 10.41.0.0/24");
+    // A new instance: one stub left, one came, one stayed.
+    x.recorder.records.clear();
+    const EOSPFLSARouter second = StubsOf2222(0x80000006, {"10.40.0.0", "10.42.0.0"});
+    x.h->ReceiveWire(*Lsu("2.2.2.2", {&second}), "10.0.0.2");
+    EXPECT_EQ(Described(x.recorder), (std::vector<std::string>{"W 10.41.0.0/24", "A 10.42.0.0/24"}));
+    // A refresh changes nothing at the export.
+    x.recorder.records.clear();
+    const EOSPFLSARouter refresh = StubsOf2222(0x80000007, {"10.40.0.0", "10.42.0.0"});
+    x.h->ReceiveWire(*Lsu("2.2.2.2", {&refresh}), "10.0.0.2");
+    EXPECT_EQ(Described(x.recorder), std::vector<std::string>());
+}
+
+TEST(BgpLsEntries, AFullExportAnswersWithTheRangePrefixes)
+{
+    Exporting x;
+    x.router->AddRouteRange(Range("10.30.0.0", 24, 2, EOSPFRouteRange::kOriginExternalType2));
+    x.Start();
+    x.ToFull();
+    struct Request : EEventData {
+        EEventData* Clone() const override { return new Request(*this); }
+    };
+    auto* request = new Request();
+    EStateMachineEvent e(EOSPFStateMachine::kBgpLsExport, x.h.get(), x.h.get(), 0, request, 2);
+    x.h->ProcessEvent(e);
+    // Every entry of the export is part of the reply to the request.
+    ASSERT_FALSE(x.recorder.records.empty());
+    for (const auto& r : x.recorder.records) {
+        EXPECT_EQ(r.request, request) << Dotted(r.entry.prefix);
+    }
+    EXPECT_EQ(x.recorder.Prefixes(), (std::vector<std::string>{"A 10.30.0.0/24", "A 10.30.1.0/24"}));
 }

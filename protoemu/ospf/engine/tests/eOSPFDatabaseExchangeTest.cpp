@@ -415,3 +415,47 @@ TEST(DatabaseExchange, DesignatedRouterFloodsBetweenTheOthers)
     const auto* net = dynamic_cast<const EOSPFLSANetwork*>(dr.GetDatabase().networkLsa->GetLSA());
     EXPECT_EQ(net->attachedRouters.size(), 3u);
 }
+
+TEST(DatabaseExchange, TheGridsOwnLsasInANeighboursDescriptionAreNotRequested)
+{
+    // After an adjacency is lost, the neighbour describes back every LSA
+    // of the grid behind a simulated interface: the database holds them
+    // as its own, so only the neighbour's LSAs are requested.
+    TestHandler handler;
+    const EmProto_EComponentId path = handler.AddRouter(PointToPoint("1.1.1.1"));
+    auto* router = dynamic_cast<EOSPFRouter*>(handler.server.GetRouterList().GetByID(path.AsVector()[2]));
+    ASSERT_NE(router, nullptr);
+    EOSPFInterface simulated;
+    simulated.SetEnabled(true);
+    simulated.SetIPAddressOnly(Masked("20.1.0.1", 24));
+    simulated.SetAdvertiseNetworkRange(true);
+    EOSPFNetworkRange grid;
+    grid.SetNumberOfRows(2, 0);
+    grid.SetNumberOfCols(2, 0);
+    grid.SetFirstRouterID(Id("9.0.0.1"), 1);
+    grid.SetFirstSubnet(Masked("21.0.0.0", 24), 256);
+    simulated.AddNetworkRange(grid);
+    router->AddInterface(simulated);
+    Harness h(handler, path);
+    h.StartEngine();
+
+    std::vector<EOSPFLSAHeader> described;
+    h.GetDatabase().BuildDatabaseSummary(described);
+    std::vector<EOSPFLSAHeader> grids;
+    for (const EOSPFLSAHeader& d : described) {
+        if (d.advertisingRouter != Id("1.1.1.1")) grids.push_back(d);
+    }
+    ASSERT_EQ(grids.size(), 4u + 4u) << "four grid routers' router LSAs, four links' network LSAs";
+    const EOSPFLSARouter theirs = RouterLsa("2.2.2.2", 0x80000005);
+    std::vector<EOSPFLSAHeader> headers = grids;
+    headers.push_back(HeaderOf(theirs));
+
+    h.Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
+    h.ReceiveWire(*Dbd("2.2.2.2", 5000, kIMMS), "10.0.0.2");
+    h.ReceiveWire(*Dbd("2.2.2.2", 5001, DD::kFlagMS, headers), "10.0.0.2");
+    const auto requests = h.SentOfType(EOSPFMessage::kLinkStateRequest);
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& request = static_cast<const EOSPFLinkStateRequest&>(*requests[0]->message);
+    ASSERT_EQ(request.requests.size(), 1u);
+    EXPECT_EQ(request.requests[0].advertisingRouter, Id("2.2.2.2"));
+}

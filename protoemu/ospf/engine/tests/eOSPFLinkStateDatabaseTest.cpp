@@ -169,6 +169,35 @@ TEST(RouterLsa, LinksOfThisInterfaceFollowItsAdjacencies)
     EXPECT_FALSE(b.Db().networkLsa);
 }
 
+TEST(RouterLsa, AnInterfaceWithoutAnAddressAddsNoStubLink)
+{
+    // Unnumbered point-to-point and broadcast interfaces, and another
+    // engine's interface without an address: no stub to 0.0.0.0.
+    for (const int32_t type : {ELSInterface::kNetworkPointToPoint, ELSInterface::kNetworkBroadcast}) {
+        InterfaceSettings s;
+        s.networkType = type;
+        s.address = "0.0.0.0";
+        s.prefix = 32;
+        Engine e(s);
+        for (const auto& link : e.RouterLsa().links) {
+            EXPECT_FALSE(link.linkType == Link::kStub && link.linkId == 0) << "network type " << type;
+        }
+    }
+    TestHandler handler;
+    InterfaceSettings s;
+    const EmProto_EComponentId path = handler.AddRouter(s);
+    auto* router = dynamic_cast<EOSPFRouter*>(handler.server.GetRouterList().GetByID(path.AsVector()[2]));
+    EOSPFInterface other;
+    other.SetEnabled(true);
+    other.SetConnected(true);
+    router->AddInterface(other);
+    Harness h(handler, path);
+    h.StartEngine();
+    const auto& lsa = dynamic_cast<const EOSPFLSARouter&>(*h.GetDatabase().routerLsa.GetLSA());
+    ASSERT_EQ(lsa.links.size(), 1u);
+    EXPECT_EQ(lsa.links[0].linkId, Id("10.0.0.0"));
+}
+
 TEST(RouterLsa, FlagsAndOtherInterfacesOfTheRouter)
 {
     TestHandler handler;

@@ -513,3 +513,52 @@ TEST(LiveOSPFFrr, NssaRangeReachesFrr)
         std::chrono::seconds(90));
     EXPECT_TRUE(all) << missing << "\n" << database << "\n" << status;
 }
+
+TEST(LiveOSPFFrr, ARouterWithTwoInterfacesOriginatesOneRouterLsa)
+{
+    std::string why;
+    if (!Prerequisites(why)) GTEST_SKIP() << why;
+    Lab lab;
+    ASSERT_TRUE(lab.BuildTwoLinks()) << "cannot create the network namespaces";
+    // FRR with two point-to-point interfaces, one toward each interface of
+    // the emulated router.
+    FrrSettings frr;
+    frr.pointToPoint = true;
+    frr.interfaces = "interface vF1\n ip ospf hello-interval 2\n ip ospf dead-interval 8\n"
+                     " ip ospf network point-to-point\n";
+    frr.extra = " network 10.91.0.0/24 area 0\n";
+    ASSERT_TRUE(lab.StartFrr(frr));
+    Emulated e = Router("1.1.1.1", "10.90.0.1", 1);
+    e.settings.networkType = ELSInterface::kNetworkPointToPoint;
+    lab.StartTwoInterfaceRouter(e, "10.91.0.1");
+    // RFC 2328 12.4.1.1: both adjacencies as point-to-point links and both
+    // subnets as stub links, in the one router LSA of 1.1.1.1 that both
+    // engines flood.
+    std::string neighbors, router, database, status0, status1;
+    auto synced = [&] {
+        neighbors = lab.Vtysh("show ip ospf neighbor");
+        router = lab.Vtysh("show ip ospf database router 1.1.1.1");
+        database = lab.Vtysh("show ip ospf database json");
+        status0 = lab.Status(0);
+        status1 = lab.Status(1);
+        const std::string frrs = FrrLsa(database, "1.1.1.1", "1.1.1.1");
+        return router.find("Number of Links: 4") != std::string::npos &&
+               router.find("Router Interface address: 10.90.0.1") != std::string::npos &&
+               router.find("Router Interface address: 10.91.0.1") != std::string::npos &&
+               SameInstance(frrs, StatusLine(status0, "own", 1, "1.1.1.1", "1.1.1.1")) &&
+               SameInstance(frrs, StatusLine(status1, "own", 1, "1.1.1.1", "1.1.1.1")) &&
+               status0.find("nbr 2.2.2.2 Full retrans 0") != std::string::npos &&
+               status1.find("nbr 2.2.2.2 Full retrans 0") != std::string::npos;
+    };
+    auto described = [&] {
+        return "neighbors: " + neighbors + "\nrouter LSA at FRR: " + router + "\nengine 0: " + status0 +
+               "\nengine 1: " + status1;
+    };
+    ASSERT_TRUE(WaitFor(synced, std::chrono::seconds(90))) << described();
+    // Nothing changes: the instance stays, no engine outbids the other.
+    const std::string sequence = Field(FrrLsa(database, "1.1.1.1", "1.1.1.1"), "sequenceNumber");
+    ASSERT_FALSE(sequence.empty());
+    std::this_thread::sleep_for(std::chrono::seconds(20));
+    ASSERT_TRUE(synced()) << described();
+    EXPECT_EQ(Field(FrrLsa(database, "1.1.1.1", "1.1.1.1"), "sequenceNumber"), sequence) << described();
+}

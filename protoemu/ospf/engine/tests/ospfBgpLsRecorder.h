@@ -24,12 +24,14 @@ public:
         EOSPFBgpLsEntry entry;
         std::vector<uint8_t> nlri;
         std::vector<uint8_t> attributes;
+        const EEventData* request = nullptr;
     };
 
-    void SendBgpLsEntry(const EOSPFBgpLsEntry& entry, bool advertise, const EEventData*) override
+    void SendBgpLsEntry(const EOSPFBgpLsEntry& entry, bool advertise, const EEventData* request) override
     {
         Record r;
         r.advertise = advertise;
+        r.request = request;
         r.entry = entry;
         Encode(entry, r.nlri, r.attributes);
         records.push_back(std::move(r));

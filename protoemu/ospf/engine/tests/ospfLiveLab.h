@@ -21,6 +21,7 @@
 #include <sstream>
 #include <thread>
 
+#include "eOSPFRouterOrigin.h"
 #include "ospfBgpLsRecorder.h"
 #include "ospfEngineTestSupport.h"
 
@@ -245,6 +246,27 @@ public:
         return true;
     }
 
+    // FRR's namespace and one emulated router's, joined by two veth pairs:
+    // "vE0" (ADDRESS0) - "vF0" (10.90.0.2/24) and "vE1" - "vF1"
+    // (10.91.0.2/24).
+    bool BuildTwoLinks()
+    {
+        const std::string frr = Ns("F");
+        const std::string ns = Ns("E0");
+        if (!AddNamespace(frr) || !AddNamespace(ns)) return false;
+        for (const char* n : {"0", "1"}) {
+            const std::string ours = std::string("vE") + n, theirs = std::string("vF") + n;
+            if (Shell("ip -n " + ns + " link add " + ours + " type veth peer name " + theirs + " netns " + frr) != 0 ||
+                Shell("ip -n " + ns + " link set " + ours + " up") != 0 ||
+                Shell("ip -n " + frr + " link set " + theirs + " up") != 0 ||
+                Shell("ip -n " + frr + " addr add 10.9" + n + ".0.2/24 dev " + theirs) != 0) {
+                return false;
+            }
+        }
+        m_frrInterface = "vF0";
+        return true;
+    }
+
     bool StartFrr(const FrrSettings& s)
     {
         std::ofstream conf(m_dir + "/ospfd.conf");
@@ -368,6 +390,27 @@ public:
         ::_exit(0);
     }
 
+    // One emulated router with two interfaces, "vE0" (the router's own,
+    // e.address) and "vE1" (`second`, /24), each run by an engine of its
+    // own, both in one process as the protocol handler runs them; the
+    // status of engine i goes to StatusFile(i).
+    void StartTwoInterfaceRouter(const Emulated& e, const std::string& second)
+    {
+        const std::string ns = Ns("E0");
+        Shell("ip -n " + ns + " addr add " + e.address + " dev vE0");
+        Shell("ip -n " + ns + " addr add " + second + "/24 dev vE1");
+        const pid_t pid = ::fork();
+        if (pid != 0) {
+            m_engines.push_back(pid);
+            return;
+        }
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int fd = ::open(("/var/run/netns/" + ns).c_str(), O_RDONLY);
+        if (fd < 0 || ::setns(fd, CLONE_NEWNET) != 0) ::_exit(3);
+        RunTwoInterfaces(e, second, StatusFile(0), StatusFile(1));
+        ::_exit(0);
+    }
+
     // A command for the engine of `index`, run on its dispatcher; true once
     // the engine has carried it out.
     bool Command(std::size_t index, const std::string& command)
@@ -432,6 +475,61 @@ private:
             if (engine->RunOnDispatcher([&text](EOSPFStateMachine& e) { text = Describe(e); })) {
                 std::ofstream(statusFile + ".tmp") << text;
                 ::rename((statusFile + ".tmp").c_str(), statusFile.c_str());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+
+    [[noreturn]] static void RunTwoInterfaces(const Emulated& emulated, const std::string& second,
+                                              const std::string& status0, const std::string& status1)
+    {
+        // The handler's part: the engines of one router share its
+        // originator.
+        struct Handler : TestHandler {
+            std::shared_ptr<EOSPFRouterOrigin> GetRouterOrigin(const EmProto_EComponentId&) override
+            {
+                if (!origin) origin = std::make_shared<EOSPFRouterOrigin>();
+                return origin;
+            }
+            std::shared_ptr<EOSPFRouterOrigin> origin;
+        };
+        const InterfaceSettings& settings = emulated.settings;
+        auto* handler = new Handler();
+        const EmProto_EComponentId first = handler->AddRouter(settings);
+        auto* router = dynamic_cast<EOSPFRouter*>(handler->server.GetRouterList().GetByID(first.AsVector()[2]));
+        auto* one = dynamic_cast<EOSPFInterface*>(router->GetInterfaceList().GetByID(first.AsVector()[4]));
+        EOSPFInterface copy(*one);
+        copy.SetIPAddressOnly(Masked(second.c_str(), 24));
+        const uint32_t id = router->AddInterface(copy);
+        auto* two = dynamic_cast<EOSPFInterface*>(router->GetInterfaceList().GetByID(id));
+        one->SetConnected(true);
+        two->SetConnected(true);
+        const EmProto_EComponentId path1(std::vector<uint32_t>{0, 1, first.AsVector()[2], 1, id});
+        for (const auto& [name, address] :
+             {std::pair<std::string, std::string>{"vE0", settings.address}, {"vE1", second}}) {
+            EOSPFNsmInterfaceInfo info;
+            info.systemName = name;
+            info.mtu = 1500;
+            info.address = Masked(address.c_str(), settings.prefix);
+            handler->systemInterfaces[name] = info;
+        }
+        auto* protocol = new EmProto_eHal::Protocol::OSPF();
+        handler->SetSocketStack(protocol);
+        handler->Start();
+        protocol->StartReceiveThread();
+        auto* a = new EOSPFStateMachine(handler, nullptr, nullptr, &handler->GetEventGenerator(), protocol, first,
+                                        nullptr, "vE0");
+        handler->AddStateMachine(first, a);
+        auto* b = new EOSPFStateMachine(handler, nullptr, nullptr, &handler->GetEventGenerator(), protocol, path1,
+                                        nullptr, "vE1");
+        handler->AddStateMachine(path1, b);
+        for (;;) {
+            for (const auto& [engine, file] : {std::pair<EOSPFStateMachine*, std::string>{a, status0}, {b, status1}}) {
+                std::string text;
+                if (engine->RunOnDispatcher([&text](EOSPFStateMachine& e) { text = Describe(e); })) {
+                    std::ofstream(file + ".tmp") << text;
+                    ::rename((file + ".tmp").c_str(), file.c_str());
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }

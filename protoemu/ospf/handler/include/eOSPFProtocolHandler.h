@@ -192,6 +192,9 @@ public:
     EOSPFBGPLS* FindBgpLsExporter(const EmProto_EComponentId& enginePath);
     // An object NSM has asked the CPDP tracker to follow.
     bool IsTrackedObject(const std::string& name) override { return IsComponentTracked(name); }
+    // The originator of the router's own LSAs that all engines of the
+    // router share; one per router path, kept as long as the handler.
+    std::shared_ptr<EOSPFRouterOrigin> GetRouterOrigin(const EmProto_EComponentId& routerPath) override;
 
     EOSPFServer* GetServer() const;
     void IncrementSessionStat(int32_t id);
@@ -361,6 +364,8 @@ private:
     // the generator stops, so none goes before the handler does.
     std::map<EmProto_EComponentId, std::unique_ptr<EOSPFBGPLS>> m_bgpLs;  // guarded by m_bgpLsLock
     EmProto_ELock m_bgpLsLock;
+    // Router path -> the originator its engines share.
+    std::map<EmProto_EComponentId, std::shared_ptr<EOSPFRouterOrigin>> m_routerOrigins;  // guarded by m_routerMapLock
     // Router path -> paths of its engines, in the order they started.
     std::map<EmProto_EComponentId, std::vector<EmProto_EComponentId>> m_routerStateMachines;  // guarded by m_routerMapLock
     EmProto_ELock m_routerMapLock;

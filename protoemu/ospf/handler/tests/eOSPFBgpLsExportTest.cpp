@@ -540,8 +540,7 @@ TEST(LiveOSPFBgpLsEngine, ARunningEngineAnswersNSMAndExportsItsChanges)
 
     // Suspended by NSM, changes stay here: the next reply is the node that
     // answers NSM's next request, and no withdrawal of the removed range
-    // goes out before it. (What the first removal exported after its
-    // withdrawal may still be arriving.)
+    // goes out before it.
     ASSERT_TRUE(nsm.SendMessage(3, kNsmInfo, InfoRequest(0x60, itemName, {}, {"0.1.1"})));
     ASSERT_TRUE(testsupport::Eventually([&] { return exporter->IsBgpLsBlocked(); }));
     count = nsm.MessagesOfType(kNsmInfo).size();
@@ -582,5 +581,15 @@ TEST(LiveOSPFBgpLsEngine, ARunningEngineAnswersNSMAndExportsItsChanges)
     // Exporting, the router's stop is not announced.
     handler.Stop();
     EXPECT_TRUE(nsm.MessagesOfType(55).empty());
+    // Only what is configured went out: the ranges' prefixes, never a
+    // prefix of the interface that has no address.
+    for (const auto& raw : nsm.MessagesOfType(kNsmInfo)) {
+        LsMessage m;
+        ASSERT_TRUE(m.Parse(raw.bytes));
+        if (m.NlriType() != 3) continue;
+        const std::string prefix = PrefixOf(m);
+        EXPECT_TRUE(prefix.find(" 10.9.") != std::string::npos || prefix.find(" 10.8.") != std::string::npos)
+            << prefix;
+    }
     nsm.Stop();
 }

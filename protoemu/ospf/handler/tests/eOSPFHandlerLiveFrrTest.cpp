@@ -362,15 +362,21 @@ TEST(LiveOSPFHandlerFrr, FrrTopologyGoesToNSMAsBgpLs)
     EXPECT_TRUE(testsupport::Eventually([&] { return has(received(before), "change A 10.60.0.1/32"); },
             std::chrono::seconds(30), kFrrStep))
         << text(received(before));
-    // FRR stops OSPF and flushes its LSAs: what they carried is withdrawn.
+    // FRR takes the stub network out again: its next router LSA goes
+    // without it, and the prefix that left it is withdrawn; FRR's node and
+    // its transit network stay and are not withdrawn.
+    before = nsm.MessagesOfType(kNsmInfo).size();
+    lab.Vtysh("configure terminal' -c 'router ospf' -c 'no network 10.60.0.1/32 area 0");
+    EXPECT_TRUE(testsupport::Eventually([&] { return has(received(before), "change W 10.60.0.1/32"); },
+            std::chrono::seconds(30), kFrrStep))
+        << text(received(before));
+    EXPECT_FALSE(has(received(before), "change W node/32 9.9.9.9")) << text(received(before));
+    EXPECT_FALSE(has(received(before), "change W 10.50.0.0/24")) << text(received(before));
+    // FRR stops OSPF and flushes its LSAs: its node is withdrawn.
     before = nsm.MessagesOfType(kNsmInfo).size();
     lab.Vtysh("configure terminal' -c 'no router ospf");
-    EXPECT_TRUE(testsupport::Eventually(
-        [&] {
-            const auto seen = received(before);
-            return has(seen, "change W 10.60.0.1/32") && has(seen, "change W node/32 9.9.9.9");
-        },
-        std::chrono::seconds(30), kFrrStep))
+    EXPECT_TRUE(testsupport::Eventually([&] { return has(received(before), "change W node/32 9.9.9.9"); },
+            std::chrono::seconds(30), kFrrStep))
         << text(received(before));
     handler.Stop();
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ int g_refuse = 0;
 int g_spins = 0;
 int g_clears = 0;
 std::vector<std::unique_ptr<unsigned char[]>> g_areas;
+// A node's record is the host's from its creation on (the library never
+// frees it), as its value area is.
+struct FreeRecord {
+    void operator()(EOSPFStatNode::NodeRecord* record) const { std::free(record); }
+};
+std::vector<std::unique_ptr<EOSPFStatNode::NodeRecord, FreeRecord>> g_records;
 
 std::vector<CreatedNode> Created()
 {
@@ -61,6 +68,7 @@ extern "C" int StatApi_CreateNode(void* recordBytes, void* tableBytes)
     g_created.push_back(node);
     g_areas.emplace_back(new unsigned char[size]());
     record->values = g_areas.back().get();
+    g_records.emplace_back(record);
     return 0;
 }
 

@@ -119,6 +119,9 @@ public:
     std::string ToString() const;
 
     unsigned GetTotalLength() const { return EOSPFLSAHeader::kLength + GetBodyLength(); }
+    // The last Decode found a body shorter than its LS type's fixed part;
+    // the fields then hold defaults, not what the peer sent.
+    bool IsMalformed() const { return m_malformed; }
     EOSPFLSAHeader& GetHeader() { return m_header; }
     const EOSPFLSAHeader& GetHeader() const { return m_header; }
     // Copies the record (checksum flag included), then the type byte from
@@ -151,6 +154,7 @@ protected:
     virtual int Family() const { return GetLSType(); }
 
     EOSPFLSAHeader m_header;
+    bool m_malformed = false;  // set by DecodeBody, cleared by Reset
 };
 
 // The class table entry of one LS type.

@@ -317,6 +317,9 @@ public:
     unsigned GetFixedBodyLength() const override { return 4; }
     unsigned GetVariableBodyLength() const override { return m_totalLsaLength; }
     unsigned GetTotalLsaLength() const { return m_totalLsaLength; }
+    // LSAs the last Decode left out because their body was too short for
+    // their LS type.
+    unsigned GetMalformedLsaCount() const { return m_malformedLsas; }
 
     // Appends a copy of the LSA unless a size limit (not 0) would be passed
     // and the update already holds LSAs. A non-zero checksum is stored as
@@ -333,6 +336,7 @@ protected:
 
 private:
     unsigned m_totalLsaLength = 0;
+    unsigned m_malformedLsas = 0;
 };
 
 class EOSPFLinkStateAcknowledge : public EOSPFMessage {

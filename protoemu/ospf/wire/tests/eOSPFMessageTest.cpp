@@ -299,6 +299,66 @@ TEST(OSPFMessage, UpdateWalkStopsWhereTheLSAsEnd)
     EXPECT_TRUE(e.lsas.empty());
 }
 
+namespace {
+
+// An update of two LSAs: first one of the given LS type whose header
+// announces `bodyBytes` bytes of body (mask 255.255.255.0, metric word
+// 0x8000000A, forwarding address 10.0.0.9, tag 7, cut to that length), with
+// a valid checksum; then a router LSA.
+EmProto_EBlob UpdateWithBodyOf(uint8_t lsType, unsigned bodyBytes)
+{
+    EOSPFLinkStateUpdate u;
+    u.AddLsa(MakeRouterLsa(1));
+    const EmProto_EBlob one = EncodeMessage(u);
+    const std::string body = "ffffff00 8000000a 0a000009 00000007";
+    const std::string header = "0001 02" + HexOf(EmProto_EBlob(&lsType, 1)) + " 0a010000 02020202 80000001 0000";
+    std::vector<uint8_t> bytes(one.GetData(), one.GetData() + 28);
+    const EmProto_EBlob lsa = Hex(header + "0000" + body);
+    bytes.insert(bytes.end(), lsa.GetData(), lsa.GetData() + 20 + bodyBytes);
+    bytes.insert(bytes.end(), one.GetData() + 28, one.GetData() + one.GetSize());
+    EmProto_EBlob b(bytes.data(), static_cast<unsigned>(bytes.size()));
+    EmProto_Wire::Put32(b, 24, 2);
+    EmProto_Wire::Put16(b, 28 + 18, static_cast<uint16_t>(20 + bodyBytes));
+    EOSPFLSABase::ComputeChecksum(b, 28, 20 + bodyBytes);
+    EmProto_Wire::Put16(b, 2, static_cast<uint16_t>(b.GetSize()));
+    EmProto_Wire::Put16(b, 12, 0);
+    EmProto_Wire::Put16(b, 12, static_cast<uint16_t>(EOSPFMessage::ComputeChecksum(b, 16, 8, 0, b.GetSize())));
+    return b;
+}
+
+}  // namespace
+
+TEST(OSPFMessage, SummaryAndExternalLSAsTooShortForTheirTypeAreRefused)
+{
+    // RFC 2328 A.4.4, A.4.5, RFC 3101: 8 bytes of body at least for a
+    // summary LSA, 16 for an AS-external or NSSA LSA.
+    const struct {
+        uint8_t lsType;
+        unsigned bodyBytes;
+        bool accepted;
+    } cases[] = {
+        {kOSPFLSSummaryIP, 0, false},   {kOSPFLSSummaryIP, 4, false},  {kOSPFLSSummaryIP, 8, true},
+        {kOSPFLSSummaryAS, 4, false},   {kOSPFLSSummaryAS, 8, true},   {kOSPFLSExternalAS, 8, false},
+        {kOSPFLSExternalAS, 12, false}, {kOSPFLSExternalAS, 16, true}, {kOSPFLSNSSA, 0, false},
+        {kOSPFLSNSSA, 16, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("LS type " + std::to_string(c.lsType) + ", body " + std::to_string(c.bodyBytes));
+        const EmProto_EBlob b = UpdateWithBodyOf(c.lsType, c.bodyBytes);
+        EOSPFLinkStateUpdate d;
+        // The packet itself is sound: every byte is read.
+        EXPECT_EQ(d.Decode(b, 0), b.GetSize());
+        EXPECT_TRUE(d.IsValid());
+        EXPECT_EQ(d.GetMalformedLsaCount(), c.accepted ? 0u : 1u);
+        ASSERT_EQ(d.lsas.size(), c.accepted ? 2u : 1u);
+        EXPECT_EQ(d.lsas.back()->GetLSType(), kOSPFLSRouter);
+        if (c.accepted) {
+            EXPECT_EQ(d.lsas.front()->GetLSType(), c.lsType);
+            EXPECT_FALSE(d.lsas.front()->IsMalformed());
+        }
+    }
+}
+
 TEST(OSPFMessage, CopiesAreDeep)
 {
     EOSPFLinkStateUpdate u = MakeFullUpdate();

@@ -15,7 +15,7 @@
  *    module host lets it follow the monotonic clock in milliseconds.
  *
  * Soft interrupts (timers and tasklets) run either from kapi_softirq_run()
- * in the caller's thread (tests) or on a "ksoftirqd" thread
+ * in the caller's thread (tests) or on "ksoftirqd" threads
  * (kapi_softirq_thread_start, the module host).
  */
 #pragma once
@@ -521,9 +521,16 @@ void kapi_work_quiesce(void);
 /* Soft interrupts: runs due timers and scheduled tasklets in the calling
  * thread until none is left; returns the number of callbacks run. */
 int kapi_softirq_run(void);
-/* A "ksoftirqd" thread doing the same whenever something is due. */
+/* "ksoftirqd" threads doing the same whenever something is due: one bound
+ * to each of up to four CPUs spread over those the process may use, the
+ * first one the host schedules running the round. */
 void kapi_softirq_thread_start(void);
 void kapi_softirq_thread_stop(void);
+int kapi_softirq_thread_count(void);
+/* Up to `max` CPUs spread over those the process may use; the count. */
+int kapi_spread_cpus(int *cpus, int max);
+/* A thread bound to one CPU (or to none for -1), named "name/cpu". */
+int kapi_thread_create_on(pthread_t *thread, int cpu, const char *name, void *(*fn)(void *), void *arg);
 /* Runs kapi_softirq_run at most `rounds` tasklet rounds (tests of re-
  * scheduling tasklets): each round runs the tasklets scheduled before it. */
 int kapi_softirq_run_rounds(int rounds);

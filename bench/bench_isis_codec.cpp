@@ -1,0 +1,130 @@
+// IS-IS codec speed: decode, and encode with its lengths, checksum and
+// padding, of a full 1492-byte LSP, each beside a memcpy of the same bytes;
+// the LSP checksum and HMAC-MD5 over the same bytes beside the same memcpy.
+#include <cstring>
+#include <vector>
+
+#include "benchRatio.h"
+#include "eFletcher.h"
+#include "eISISLinkState.h"
+#include "eMD5.h"
+
+namespace {
+
+constexpr int kLspBytes = 1492;
+
+// An L2 LSP of area, protocols, interface addresses, IS neighbours and IP
+// reachability CLVs, and 6 bytes of padding: exactly 1492 bytes.
+EISISLinkStateL2 MakeLsp()
+{
+    EISISLinkStateL2 lsp;
+    lsp.SetLspId(EIsisLspId(EIsisRouterId(0x19216800, 0x1001), 0, 0));
+    lsp.SetSequenceNumber(7);
+    lsp.SetRemainingLifetime(1200);
+    auto area = std::make_unique<EISISClvAreaAddresses>();
+    const unsigned char a[] = {0x49, 0x00, 0x01};
+    area->AddAreaAddress(EmProto_EBlob(a, 3));
+    lsp.AddClv(ShareClv(std::move(area)));
+    auto protocols = std::make_unique<EISISClvProtocolSupported>();
+    protocols->AddProtocol(0xCC);
+    lsp.AddClv(ShareClv(std::move(protocols)));
+    for (int c = 0; c < 2; ++c) {
+        auto neighbors = std::make_unique<EISISClvISNeighborLSP>();
+        for (uint16_t i = 0; i < 20; ++i) neighbors->AddNeighbor(EIsisPseudonodeId(EIsisRouterId(0x19216800, i), 0), 10);
+        lsp.AddClv(ShareClv(std::move(neighbors)));
+    }
+    for (int c = 0; c < 4; ++c) {
+        auto routes = std::make_unique<EISISClvIpIRI>();
+        for (int i = 0; i < (c == 3 ? 20 : 21); ++i) {
+            EmProto_EIPAddress address;
+            address.FromString("10.0.0.0");
+            address.Increment(static_cast<unsigned>(c * 21 + i), 24);
+            routes->AddAddress(address, 24, 10, 0, 0);
+        }
+        lsp.AddClv(ShareClv(std::move(routes)));
+    }
+    lsp.PadToLength(kLspBytes);
+    return lsp;
+}
+
+EmProto_EBlob Encoded(EISISLinkStateL2& lsp)
+{
+    EmProto_EBlob bytes;
+    bytes.SetCapacity(lsp.GetPduLength(), false);
+    lsp.Encode(bytes, 0);
+    return bytes;
+}
+
+void BM_Memcpy(benchmark::State& state)
+{
+    std::vector<unsigned char> from(kLspBytes, 0x5A), to(kLspBytes);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(from.data());
+        std::memcpy(to.data(), from.data(), kLspBytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_LspDecode(benchmark::State& state)
+{
+    EISISLinkStateL2 lsp = MakeLsp();
+    Encoded(lsp);
+    const EmProto_EBlob bytes = Encoded(lsp);
+    for (auto _ : state) {
+        auto pdu = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), nullptr);
+        benchmark::DoNotOptimize(pdu.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_LspEncode(benchmark::State& state)
+{
+    EISISLinkStateL2 lsp = MakeLsp();
+    EmProto_EBlob bytes;
+    bytes.SetCapacity(kLspBytes, false);
+    for (auto _ : state) {
+        bytes.SetSize(0);
+        lsp.Encode(bytes, 0);
+        benchmark::DoNotOptimize(bytes.GetData());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_LspChecksum(benchmark::State& state)
+{
+    EISISLinkStateL2 lsp = MakeLsp();
+    EmProto_EBlob bytes = Encoded(lsp);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LspFletcherChecksum(bytes.GetData() + 12, kLspBytes - 12, nullptr));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_HmacMd5(benchmark::State& state)
+{
+    EISISLinkStateL2 lsp = MakeLsp();
+    const EmProto_EBlob bytes = Encoded(lsp);
+    const unsigned char key[] = "isis-key";
+    unsigned char digest[16];
+    for (auto _ : state) {
+        hmac_md5(bytes.GetData(), kLspBytes, key, 8, digest);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_Memcpy);
+BENCHMARK(BM_LspDecode);
+BENCHMARK(BM_LspEncode);
+BENCHMARK(BM_LspChecksum);
+BENCHMARK(BM_HmacMd5);
+
+PROTOEMU_RATIO("decode of a 1492-byte LSP", "BM_LspDecode", "BM_Memcpy", 10);
+PROTOEMU_RATIO("encode of it with lengths and checksum", "BM_LspEncode", "BM_Memcpy", 10);
+PROTOEMU_RATIO("LSP checksum over it", "BM_LspChecksum", "BM_Memcpy");
+PROTOEMU_RATIO("HMAC-MD5 over it", "BM_HmacMd5", "BM_Memcpy");
+
+}  // namespace
+
+PROTOEMU_BENCH_MAIN()

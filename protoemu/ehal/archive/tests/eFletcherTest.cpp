@@ -1,0 +1,76 @@
+// The ISO 8473 Fletcher checksum shared by IS-IS LSPs and OSPF LSAs.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "eFletcher.h"
+
+namespace {
+
+// The sums with 64-bit arithmetic reduced once at the end.
+uint16_t ReferenceSums(const std::vector<unsigned char>& b)
+{
+    uint64_t c0 = 0;
+    uint64_t c1 = 0;
+    for (unsigned char v : b) {
+        c0 += v;
+        c1 += c0;
+    }
+    return static_cast<uint16_t>(c0 % 255 | (c1 % 255) << 8);
+}
+
+std::vector<unsigned char> Pattern(std::size_t n, unsigned seed)
+{
+    std::vector<unsigned char> b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<unsigned char>((i * 131 + seed * 7 + (i >> 3)) & 0xFF);
+    return b;
+}
+
+}  // namespace
+
+TEST(LspFletcherChecksum, EmptyRangeVerifies)
+{
+    EXPECT_EQ(0, LspFletcherChecksum(nullptr, 0, nullptr));
+}
+
+TEST(LspFletcherChecksum, LongRangesMatchOnePassWithExactSums)
+{
+    for (std::size_t n : {1u, 7u, 8u, 4095u, 4096u, 4097u, 9000u, 20000u}) {
+        std::vector<unsigned char> b = Pattern(n, static_cast<unsigned>(n));
+        EXPECT_EQ(ReferenceSums(b), LspFletcherChecksum(b.data(), static_cast<int32_t>(n), nullptr)) << n;
+    }
+}
+
+TEST(LspFletcherChecksum, FilledRangeVerifiesAndNeverHoldsZero)
+{
+    // Every place of the field in ranges of a few sizes, every fill of the
+    // data: the filled range verifies, and 0 is never written.
+    for (std::size_t n : {14u, 27u, 300u, 5000u}) {
+        for (std::size_t at = 0; at + 1 < n; at += (n > 300 ? 997 : 5)) {
+            for (unsigned seed = 0; seed < 40; ++seed) {
+                std::vector<unsigned char> b = Pattern(n, seed);
+                const uint16_t xy = LspFletcherChecksum(b.data(), static_cast<int32_t>(n), b.data() + at);
+                ASSERT_NE(0, b[at]);
+                ASSERT_NE(0, b[at + 1]);
+                ASSERT_EQ(b[at], xy >> 8);
+                ASSERT_EQ(b[at + 1], xy & 0xFF);
+                ASSERT_EQ(0, LspFletcherChecksum(b.data(), static_cast<int32_t>(n), nullptr)) << n << " " << at;
+            }
+        }
+    }
+}
+
+TEST(LspFletcherChecksum, KnownLsp)
+{
+    // An L2 LSP (from the LSP identifier on) of system 1921.6800.1001
+    // fragment 0, sequence 1, flags 0x03, with an area address CLV 49.0001;
+    // the checksum field is 12 octets in.
+    std::vector<unsigned char> b = {0x19, 0x21, 0x68, 0x00, 0x10, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                    0xAB, 0xCD, 0x03, 0x01, 0x04, 0x03, 0x49, 0x00, 0x01};
+    const uint16_t xy = LspFletcherChecksum(b.data(), static_cast<int32_t>(b.size()), b.data() + 12);
+    // ISO 8473 Annex C: X = ((L - n - 1) C0 - C1) mod 255, Y = (C1 - (L - n) C0) mod 255.
+    EXPECT_EQ(0xA74E, xy);
+    EXPECT_EQ(0xA7, b[12]);
+    EXPECT_EQ(0x4E, b[13]);
+    EXPECT_EQ(0, LspFletcherChecksum(b.data(), static_cast<int32_t>(b.size()), nullptr));
+}

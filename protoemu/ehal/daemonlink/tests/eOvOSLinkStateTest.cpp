@@ -1,0 +1,148 @@
+// The daemon link's states as one table, walked against the link states of
+// the daemon link thread (connect window, connected, failed; a failed link
+// waits for Start), and the link's moves as its trace tells them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "eventually.h"
+#include "../../handler/tests/eTestHandler.h"
+#include "eFakeDaemon.h"
+#include "eOvOSLinkState.h"
+#include "eOvOSSendRecvThread.h"
+
+using EmProto_eHal::OvOSLinkState;
+using EmProto_Sim::EFakeDaemon;
+using testsupport::Eventually;
+
+namespace {
+
+using L = OvOSLinkState;
+
+struct Expected {
+    L::State from;
+    L::Event event;
+    L::Action action;
+    L::State to;
+};
+
+// The link thread's rules, one line each:
+const Expected kRules[] = {
+    // Start arms the 20-second connect window and the attempts begin ...
+    {L::kIdle, L::kStart, L::kArmWindow, L::kWindow},
+    {L::kWindow, L::kStart, L::kArmWindow, L::kWindow},
+    {L::kFailed, L::kStart, L::kArmWindow, L::kWindow},
+    // ... a link that is up stays up (another port of the same daemon) ...
+    {L::kConnected, L::kStart, L::kArmWindow, L::kConnected},
+    // ... and a broken socket is closed by the link thread before a new
+    // attempt.
+    {L::kBroken, L::kStart, L::kArmWindow, L::kRestarting},
+    {L::kRestarting, L::kStart, L::kArmWindow, L::kRestarting},
+    // An attempt of at most 2 seconds, then a pause of a second, until the
+    // window runs out: then the link has failed.
+    {L::kWindow, L::kConnectOk, L::kEstablish, L::kConnected},
+    {L::kWindow, L::kConnectFailed, L::kRetry, L::kWindow},
+    {L::kWindow, L::kWindowExpired, L::kFail, L::kFailed},
+    // A receive failure or a closed peer fails the link; so does a failed
+    // send, once the link thread has closed the socket.
+    {L::kConnected, L::kReceiveFailed, L::kFail, L::kFailed},
+    {L::kBroken, L::kReceiveFailed, L::kFail, L::kFailed},
+    {L::kRestarting, L::kReceiveFailed, L::kFail, L::kFailed},
+    {L::kConnected, L::kSendFailed, L::kBreak, L::kBroken},
+    {L::kBroken, L::kBrokenReaped, L::kReap, L::kFailed},
+    {L::kRestarting, L::kBrokenReaped, L::kReap, L::kWindow},
+    // Stop closes the link in every state; a failed link shows failed
+    // until the next Start.
+    {L::kIdle, L::kStop, L::kClose, L::kIdle},
+    {L::kWindow, L::kStop, L::kClose, L::kIdle},
+    {L::kConnected, L::kStop, L::kClose, L::kIdle},
+    {L::kBroken, L::kStop, L::kClose, L::kFailed},
+    {L::kRestarting, L::kStop, L::kClose, L::kIdle},
+    {L::kFailed, L::kStop, L::kClose, L::kFailed},
+};
+
+struct LinkStateFixture : ::testing::Test {
+    ERecordingTracer tracer;
+    EmProto_ETrace* trace = nullptr;
+    EFakeDaemon daemon;
+    EmProto_eHal::OvOSSendRecvThread link;
+    int port = 0;
+
+    void SetUp() override
+    {
+        trace = CreateTrace("LinkStateTest", &tracer);
+        trace->SetLevel(8, false);
+        link.SetTrace(trace, "TestLink");
+        port = daemon.Listen(0);
+        ASSERT_GT(port, 0);
+    }
+};
+
+}  // namespace
+
+TEST(DaemonLinkTable, FollowsTheLinkRules)
+{
+    for (int s = 0; s < L::kStateCount; ++s) {
+        for (int e = 0; e < L::kEventCount; ++e) {
+            const auto state = static_cast<L::State>(s);
+            const auto event = static_cast<L::Event>(e);
+            const L::Move move = L::Lookup(state, event);
+            const Expected* rule = nullptr;
+            for (const Expected& r : kRules) {
+                if (r.from == state && r.event == event) rule = &r;
+            }
+            const std::string where = std::string(L::StateName(state)) + " x " + L::EventName(event);
+            if (rule == nullptr) {
+                EXPECT_EQ(move.action, L::kUnexpected) << where;
+                EXPECT_EQ(move.next, state) << where;
+            } else {
+                EXPECT_EQ(move.action, rule->action) << where;
+                EXPECT_EQ(move.next, rule->to) << where;
+            }
+        }
+    }
+    EXPECT_EQ(L::Lookup(L::kStateCount, L::kStart).action, L::kUnexpected);
+}
+
+TEST_F(LinkStateFixture, MovesAreTracedInOnePlace)
+{
+    ASSERT_TRUE(link.Start("127.0.0.1", port, false));
+    // The daemon holds the connection once the attach frame is in.
+    ASSERT_TRUE(daemon.WaitForFrames(1));
+    ASSERT_TRUE(Eventually([&] { return link.IsConnected(); }));
+    EXPECT_EQ(link.GetLinkState(), L::kConnected);
+    EXPECT_TRUE(tracer.Has("TestLink daemon link: Idle -> Window on Start"));
+    // Traced just after the move is committed.
+    EXPECT_TRUE(Eventually([&] { return tracer.Has("TestLink daemon link: Window -> Connected on ConnectOk"); }));
+    daemon.DropConnection();
+    ASSERT_TRUE(Eventually([&] { return link.GetLinkState() == L::kFailed; })) << L::StateName(link.GetLinkState());
+    EXPECT_TRUE(Eventually([&] { return tracer.Has("TestLink daemon link: Connected -> Failed on ReceiveFailed"); }));
+    link.Stop(0);
+    EXPECT_EQ(link.GetLinkState(), L::kFailed);
+    ASSERT_TRUE(link.Start("127.0.0.1", port, false));
+    EXPECT_TRUE(tracer.Has("TestLink daemon link: Failed -> Window on Start"));
+    ASSERT_TRUE(daemon.WaitForFrames(2));
+    ASSERT_TRUE(Eventually([&] { return link.IsConnected(); }));
+    link.Stop(0);
+    EXPECT_EQ(link.GetLinkState(), L::kIdle);
+    EXPECT_TRUE(tracer.Has("TestLink daemon link: Connected -> Idle on Stop"));
+}
+
+// The link state is written by the applier alone.
+TEST(DaemonLinkTable, OnlyTheApplierSetsTheState)
+{
+    std::ifstream in(std::string(PROTOEMU_SOURCE_DIR) + "/protoemu/ehal/daemonlink/eOvOSSendRecvThread.cpp");
+    ASSERT_TRUE(in.good());
+    std::string line, current;
+    std::map<std::string, int> writers;
+    const std::regex definition(R"(^[A-Za-z].*\b(\w+::\w+)\()");
+    std::smatch m;
+    while (std::getline(in, line)) {
+        if (std::regex_search(line, m, definition)) current = m[1];
+        if (line.find("m_linkState = ") != std::string::npos) ++writers[current];
+    }
+    EXPECT_EQ(writers, (std::map<std::string, int>{{"OvOSSendRecvThread::StepLocked", 1}}));
+}

@@ -1,0 +1,654 @@
+#include <cstdio>
+
+#include "eISISClv.h"
+#include "eISISClvSupport.h"
+
+using namespace EISISCodec;
+
+namespace {
+
+// The fixed-size rule of Split: the largest k entries of `size` bytes each
+// within `at`; false when no cut is needed or possible.
+bool FixedCut(std::size_t count, uint32_t size, uint32_t at, std::size_t& k)
+{
+    if (count == 0 || size == 0 || at < size) return false;
+    k = at / size;
+    return k < count;
+}
+
+template <class T, class List>
+void CutList(const T& whole, List T::*list, std::size_t k, std::unique_ptr<EISISClvField>& first,
+             std::unique_ptr<EISISClvField>& rest)
+{
+    auto a = std::make_unique<T>(whole);
+    auto b = std::make_unique<T>(whole);
+    (a.get()->*list).erase((a.get()->*list).begin() + static_cast<std::ptrdiff_t>(k), (a.get()->*list).end());
+    (b.get()->*list).erase((b.get()->*list).begin(), (b.get()->*list).begin() + static_cast<std::ptrdiff_t>(k));
+    a->trackingEntry = nullptr;
+    b->trackingEntry = nullptr;
+    first = std::move(a);
+    rest = std::move(b);
+}
+
+std::string Dotted(const unsigned char* b)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
+    return text;
+}
+
+std::string Ipv6Groups(const unsigned char* b)
+{
+    std::string s;
+    char group[8];
+    for (int i = 0; i < 8; ++i) {
+        std::snprintf(group, sizeof group, i == 0 ? "%X" : ":%X", EmProto_Wire::Load16(b + 2 * i));
+        s += group;
+    }
+    return s;
+}
+
+unsigned LeadingOnes(uint32_t mask)
+{
+    return mask == 0xFFFFFFFFu ? 32u : static_cast<unsigned>(__builtin_clz(~mask));
+}
+
+}  // namespace
+
+// --- area addresses (type 1) ---------------------------------------------------
+
+uint32_t EISISClvAreaAddresses::GetLength() const
+{
+    uint32_t n = 0;
+    for (const auto& a : m_addresses) n += 1 + a.GetSize();
+    return n;
+}
+
+bool EISISClvAreaAddresses::AddAreaAddress(const EmProto_EBlob& address)
+{
+    if (address.IsEmpty() || address.GetSize() > 255) return false;
+    if (GetLength() + 1 + address.GetSize() > GetMaxLength()) return false;
+    m_addresses.push_back(address);
+    return true;
+}
+
+bool EISISClvAreaAddresses::GetAreaAddress(unsigned index, EmProto_EBlob& out) const
+{
+    if (index >= m_addresses.size()) return false;
+    out = m_addresses[index];
+    return true;
+}
+
+uint32_t EISISClvAreaAddresses::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    uint64_t p = static_cast<uint64_t>(position) + 2;
+    for (const auto& a : m_addresses) {
+        Put8IfFits(blob, p, static_cast<uint8_t>(a.GetSize()));
+        PutIfFits(blob, p + 1, a.GetData(), a.GetSize());
+        p += 1 + a.GetSize();
+    }
+    return static_cast<uint32_t>(p - position);
+}
+
+uint32_t EISISClvAreaAddresses::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    m_addresses.clear();
+    while (v.Left() > 0) {
+        const uint32_t e = position + 2 + static_cast<uint32_t>(v.Position());
+        uint8_t n = 0;
+        v.U8(n);
+        const unsigned char* bytes = v.Here();
+        if (n == 0 || !v.Skip(n)) return 0;
+        m_addresses.emplace_back(bytes, n);
+        if (node != nullptr) {
+            EPacketDumpNode entry;
+            entry.SetText(Hex(bytes, n));
+            entry.SetPosition(e);
+            entry.SetLength(1u + n);
+            entry.AddChild("Length: " + std::to_string(n), e, 1);
+            entry.AddChild("Area Address: " + Hex(bytes, n), e + 1, n);
+            node->AddChild(entry);
+        }
+    }
+    return 2 + static_cast<uint32_t>(v.Size());
+}
+
+void EISISClvAreaAddresses::Split(uint32_t at, std::unique_ptr<EISISClvField>& first,
+                                  std::unique_ptr<EISISClvField>& rest) const
+{
+    first.reset();
+    rest.reset();
+    std::size_t k = 0;
+    uint32_t used = 0;
+    while (k < m_addresses.size() && used + 1 + m_addresses[k].GetSize() <= at) used += 1 + m_addresses[k++].GetSize();
+    if (k == 0 || k == m_addresses.size()) return;
+    CutList(*this, &EISISClvAreaAddresses::m_addresses, k, first, rest);
+}
+
+// --- IS neighbours (type 2) ------------------------------------------------------
+
+bool EISISClvISNeighborLSP::AddNeighbor(const EIsisPseudonodeId& neighbor, uint8_t metric)
+{
+    if (m_idLength != 7 || GetLength() + 11 > GetMaxLength()) return false;
+    m_entries.push_back({metric, neighbor});
+    return true;
+}
+
+bool EISISClvISNeighborLSP::GetEntry(unsigned index, Entry& out) const
+{
+    if (index >= m_entries.size()) return false;
+    out = m_entries[index];
+    return true;
+}
+
+bool EISISClvISNeighborLSP::RemoveNeighbor(const EIsisPseudonodeId& neighbor)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->neighbor == neighbor) {
+            m_entries.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t EISISClvISNeighborLSP::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    if (unsigned char* p = Span(blob, position, GetTotalLength())) {
+        p[0] = static_cast<unsigned char>(GetType());
+        p[1] = static_cast<unsigned char>(GetLength());
+        p[2] = virtualFlag != 0 ? 1 : 0;
+        p += 3;
+        for (const Entry& e : m_entries) {
+            p[0] = e.metric > 63 ? 63 : e.metric;
+            p[1] = p[2] = p[3] = 0x80;
+            e.neighbor.GetSystemId().ToBytes(p + 4);
+            p[10] = e.neighbor.GetCircuit();
+            p += 11;
+        }
+        return GetTotalLength();
+    }
+    EncodeHeader(blob, position);
+    uint64_t p = static_cast<uint64_t>(position) + 2;
+    Put8IfFits(blob, p++, virtualFlag != 0 ? 1 : 0);
+    uint32_t n = 3;
+    for (const Entry& e : m_entries) {
+        // ISO 10589 9.8: the delay, expense and error metrics unsupported.
+        Put8IfFits(blob, p, e.metric > 63 ? 63 : e.metric);
+        Put8IfFits(blob, p + 1, 0x80);
+        Put8IfFits(blob, p + 2, 0x80);
+        Put8IfFits(blob, p + 3, 0x80);
+        const unsigned id = e.neighbor.Encode(blob, static_cast<unsigned>(p + 4));
+        p += 4 + id;
+        n += 4 + id;
+    }
+    return n;
+}
+
+uint32_t EISISClvISNeighborLSP::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    m_entries.clear();
+    if (!v.U8(virtualFlag) || (v.Left() % 11) != 0) return 0;
+    m_entries.reserve(v.Left() / 11);
+    if (node != nullptr) Dump(node,
+         std::string(virtualFlag != 0 ? "Virtual Neighbor" : "Nonvirtual Neighbor") + " (" +
+             std::to_string(virtualFlag) + ")",
+         position + 2, 1);
+    while (v.Left() > 0) {
+        const uint32_t e = position + 2 + static_cast<uint32_t>(v.Position());
+        Entry entry;
+        unsigned char id[7] = {};
+        v.U8(entry.metric);
+        v.Skip(3);
+        v.Bytes(id, 7);
+        entry.neighbor = EIsisPseudonodeId(EIsisRouterId(EmProto_Wire::Load32(id), EmProto_Wire::Load16(id + 4)), id[6]);
+        m_entries.push_back(entry);
+        if (node != nullptr) {
+            EPacketDumpNode n;
+            n.SetText(entry.neighbor.ToHexString());
+            n.SetPosition(e);
+            n.SetLength(11);
+            n.AddChild("Default Metric: " + std::to_string(entry.metric), e, 1);
+            n.AddChild("Unsupported Metrics", e + 1, 3);
+            n.AddChild("Neighbor Id: " + entry.neighbor.ToHexString(), e + 4, 7);
+            node->AddChild(n);
+        }
+    }
+    return 2 + static_cast<uint32_t>(v.Size());
+}
+
+void EISISClvISNeighborLSP::Split(uint32_t at, std::unique_ptr<EISISClvField>& first,
+                                  std::unique_ptr<EISISClvField>& rest) const
+{
+    first.reset();
+    rest.reset();
+    std::size_t k = 0;
+    if (m_entries.empty() || !FixedCut(m_entries.size(), (GetLength() - 1) / static_cast<uint32_t>(m_entries.size()), at, k)) return;
+    CutList(*this, &EISISClvISNeighborLSP::m_entries, k, first, rest);
+}
+
+// --- IS neighbours by MAC address (type 6) ------------------------------------------
+
+bool EISISClvISVisibleInterfaces::AddMacAddress(const EIsisRouterId& mac)
+{
+    if (GetLength() + 6 > GetMaxLength()) return false;
+    m_macs.push_back(mac);
+    return true;
+}
+
+bool EISISClvISVisibleInterfaces::GetMacAddress(unsigned index, EIsisRouterId& out) const
+{
+    if (index >= m_macs.size()) return false;
+    out = m_macs[index];
+    return true;
+}
+
+uint32_t EISISClvISVisibleInterfaces::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    uint32_t n = 2;
+    for (const auto& mac : m_macs) n += mac.Encode(blob, position + n);
+    return n;
+}
+
+uint32_t EISISClvISVisibleInterfaces::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    m_macs.clear();
+    if (v.Size() % 6 != 0) return 0;
+    while (v.Left() > 0) {
+        const uint32_t e = position + 2 + static_cast<uint32_t>(v.Position());
+        unsigned char b[6] = {};
+        v.Bytes(b, 6);
+        EIsisRouterId mac;
+        mac.FromBytes(b);
+        m_macs.push_back(mac);
+        if (node != nullptr) Dump(node, "Mac Address: " + Hex(b, 6), e, 6);
+    }
+    return 2 + static_cast<uint32_t>(v.Size());
+}
+
+void EISISClvISVisibleInterfaces::Split(uint32_t at, std::unique_ptr<EISISClvField>& first,
+                                        std::unique_ptr<EISISClvField>& rest) const
+{
+    first.reset();
+    rest.reset();
+    std::size_t k = 0;
+    if (FixedCut(m_macs.size(), 6, at, k)) CutList(*this, &EISISClvISVisibleInterfaces::m_macs, k, first, rest);
+}
+
+// --- LSP entries (type 9) -----------------------------------------------------------
+
+bool EISISClvLSPEntry::AddLSPEntry(const EIsisLspId& id, uint16_t lifetime, uint32_t sequence, uint16_t checksum)
+{
+    if (m_idLength != 6 || GetLength() + 16 > GetMaxLength()) return false;
+    m_entries.push_back({id, lifetime, sequence, checksum});
+    return true;
+}
+
+bool EISISClvLSPEntry::GetLSPEntry(unsigned index, EIsisLspId& id, uint16_t& lifetime, uint32_t& sequence,
+                                   uint16_t& checksum) const
+{
+    if (index >= m_entries.size()) return false;
+    const LSPEntry& e = m_entries[index];
+    id = e.lspId;
+    lifetime = e.remainingLifetime;
+    sequence = e.sequenceNumber;
+    checksum = e.checksum;
+    return true;
+}
+
+uint32_t EISISClvLSPEntry::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    if (unsigned char* p = Span(blob, position, GetTotalLength())) {
+        p[0] = static_cast<unsigned char>(GetType());
+        p[1] = static_cast<unsigned char>(GetLength());
+        p += 2;
+        for (const LSPEntry& e : m_entries) {
+            EmProto_Wire::Store16(p, e.remainingLifetime);
+            e.lspId.GetSystemId().ToBytes(p + 2);
+            p[8] = e.lspId.GetCircuit();
+            p[9] = e.lspId.GetFragment();
+            EmProto_Wire::Store32(p + 10, e.sequenceNumber);
+            EmProto_Wire::Store16(p + 14, e.checksum);
+            p += 16;
+        }
+        return GetTotalLength();
+    }
+    EncodeHeader(blob, position);
+    uint64_t p = static_cast<uint64_t>(position) + 2;
+    for (const LSPEntry& e : m_entries) {
+        Put16IfFits(blob, p, e.remainingLifetime);
+        const unsigned id = e.lspId.Encode(blob, static_cast<unsigned>(p + 2));
+        Put32IfFits(blob, p + 2 + id, e.sequenceNumber);
+        Put16IfFits(blob, p + 6 + id, e.checksum);
+        p += 8 + id;
+    }
+    return static_cast<uint32_t>(p - position);
+}
+
+uint32_t EISISClvLSPEntry::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    m_entries.clear();
+    if (v.Size() % 16 != 0) return 0;
+    m_entries.reserve(v.Size() / 16);
+    while (v.Left() > 0) {
+        const uint32_t e = position + 2 + static_cast<uint32_t>(v.Position());
+        LSPEntry entry;
+        v.U16(entry.remainingLifetime);
+        entry.lspId.Decode(blob, e + 2);
+        v.Skip(8);
+        v.U32(entry.sequenceNumber);
+        v.U16(entry.checksum);
+        m_entries.push_back(entry);
+        if (node != nullptr) {
+            EPacketDumpNode n;
+            n.SetText(entry.lspId.ToHexString() + "#" + std::to_string(entry.sequenceNumber));
+            n.SetPosition(e);
+            n.SetLength(16);
+            n.AddChild("Remaining Lifetime: " + std::to_string(entry.remainingLifetime), e, 2);
+            n.AddChild("Lsp Id: " + entry.lspId.ToHexString(), e + 2, 8);
+            n.AddChild("Sequence Number: " + std::to_string(entry.sequenceNumber), e + 10, 4);
+            n.AddChild("Checksum: " + std::to_string(entry.checksum), e + 14, 2);
+            node->AddChild(n);
+        }
+    }
+    return 2 + static_cast<uint32_t>(v.Size());
+}
+
+void EISISClvLSPEntry::Split(uint32_t at, std::unique_ptr<EISISClvField>& first,
+                             std::unique_ptr<EISISClvField>& rest) const
+{
+    first.reset();
+    rest.reset();
+    std::size_t k = 0;
+    if (FixedCut(m_entries.size(), 16, at, k)) CutList(*this, &EISISClvLSPEntry::m_entries, k, first, rest);
+}
+
+// --- IP internal and external reachability (types 128, 130; RFC 1195 5.3) -----------
+
+bool EISISClvIpReachability::AddAddress(const EmProto_EIPAddress& address, uint8_t prefixLength, uint8_t metric,
+                                        uint8_t upDown, uint8_t external)
+{
+    if (!address.IsIPv4() || GetLength() + 12 > GetMaxLength()) return false;
+    m_entries.push_back({upDown, external, address, prefixLength, metric});
+    return true;
+}
+
+bool EISISClvIpReachability::GetAddress(unsigned index, EmProto_EIPAddress& address, uint8_t& prefixLength,
+                                        uint8_t& metric, uint8_t& upDown, uint8_t& external) const
+{
+    if (index >= m_entries.size()) return false;
+    const IpAddress& e = m_entries[index];
+    address = e.address;
+    prefixLength = e.prefixLength;
+    metric = e.metric;
+    upDown = e.upDown;
+    external = e.external;
+    return true;
+}
+
+uint32_t EISISClvIpReachability::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    if (unsigned char* p = Span(blob, position, GetTotalLength())) {
+        p[0] = static_cast<unsigned char>(GetType());
+        p[1] = static_cast<unsigned char>(GetLength());
+        p += 2;
+        for (const IpAddress& e : m_entries) {
+            const unsigned bits = e.prefixLength > 32 ? 32 : e.prefixLength;
+            const uint32_t mask = bits == 0 ? 0 : 0xFFFFFFFFu << (32 - bits);
+            p[0] = static_cast<unsigned char>((e.metric > 63 ? 63 : e.metric) | (e.upDown ? 0x80 : 0) |
+                                              (e.external ? 0x40 : 0));
+            p[1] = p[2] = p[3] = 0x80;
+            EmProto_Wire::Store32(p + 4, EmProto_Wire::Load32(e.address.GetAddressBytes()) & mask);
+            EmProto_Wire::Store32(p + 8, mask);
+            p += 12;
+        }
+        return GetTotalLength();
+    }
+    EncodeHeader(blob, position);
+    uint64_t s = static_cast<uint64_t>(position) + 2;
+    for (const IpAddress& e : m_entries) {
+        uint8_t first = e.metric > 63 ? 63 : e.metric;
+        if (e.upDown) first |= 0x80;
+        if (e.external) first |= 0x40;
+        Put8IfFits(blob, s, first);
+        Put8IfFits(blob, s + 1, 0x80);
+        Put8IfFits(blob, s + 2, 0x80);
+        Put8IfFits(blob, s + 3, 0x80);
+        const unsigned bits = e.prefixLength > 32 ? 32 : e.prefixLength;
+        const uint32_t mask = bits == 0 ? 0 : 0xFFFFFFFFu << (32 - bits);
+        Put32IfFits(blob, s + 4, EmProto_Wire::Load32(e.address.GetAddressBytes()) & mask);
+        Put32IfFits(blob, s + 8, mask);
+        s += 12;
+    }
+    return 2 + 12 * static_cast<uint32_t>(m_entries.size());
+}
+
+uint32_t EISISClvIpReachability::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    m_entries.clear();
+    if (v.Size() % 12 != 0) return 0;
+    m_entries.reserve(v.Size() / 12);
+    while (v.Left() > 0) {
+        const uint32_t s = position + 2 + static_cast<uint32_t>(v.Position());
+        uint8_t first = 0;
+        unsigned char address[4] = {};
+        unsigned char mask[4] = {};
+        v.U8(first);
+        v.Skip(3);
+        v.Bytes(address, 4);
+        v.Bytes(mask, 4);
+        IpAddress& e = m_entries.emplace_back();
+        e.upDown = (first & 0x80) ? 1 : 0;
+        e.external = (first & 0x40) ? 1 : 0;
+        e.metric = first & 0x3F;
+        e.address.Set(address, EmProto_EIPAddress::kFamilyIPv4);
+        e.prefixLength = static_cast<uint8_t>(LeadingOnes(EmProto_Wire::Load32(mask)));
+        if (node != nullptr) {
+            const std::string route = Dotted(address);
+            EPacketDumpNode n;
+            n.SetText(route + "/" + std::to_string(e.prefixLength));
+            n.SetPosition(s);
+            n.SetLength(12);
+            n.AddChild(std::string(e.upDown ? "1" : "0") + "... .... = Up/Down: " + (e.upDown ? "Down" : "Up"), s, 1);
+            n.AddChild(std::string(".") + (e.external ? "1" : "0") + ".. .... = " + (e.external ? "External" : "Internal"),
+                       s, 1);
+            n.AddChild("Default Metric: " + std::to_string(e.metric), s, 1);
+            n.AddChild("Unsupported Metrics", s + 1, 3);
+            n.AddChild("IP Route: " + route, s + 4, 4);
+            n.AddChild("IP Mask: " + Dotted(mask) + " (" + std::to_string(e.prefixLength) + ")", s + 8, 4);
+            node->AddChild(n);
+        }
+    }
+    return 2 + static_cast<uint32_t>(v.Size());
+}
+
+template <class T>
+void EISISClvIpReachability::SplitAs(uint32_t at, std::unique_ptr<EISISClvField>& first,
+                                     std::unique_ptr<EISISClvField>& rest) const
+{
+    first.reset();
+    rest.reset();
+    std::size_t k = 0;
+    if (!FixedCut(m_entries.size(), 12, at, k)) return;
+    auto a = std::make_unique<T>(static_cast<const T&>(*this));
+    auto b = std::make_unique<T>(static_cast<const T&>(*this));
+    a->m_entries.erase(a->m_entries.begin() + static_cast<std::ptrdiff_t>(k), a->m_entries.end());
+    b->m_entries.erase(b->m_entries.begin(), b->m_entries.begin() + static_cast<std::ptrdiff_t>(k));
+    a->trackingEntry = nullptr;
+    b->trackingEntry = nullptr;
+    first = std::move(a);
+    rest = std::move(b);
+}
+
+void EISISClvIpIRI::Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const
+{
+    SplitAs<EISISClvIpIRI>(at, first, rest);
+}
+
+void EISISClvIpERI::Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const
+{
+    SplitAs<EISISClvIpERI>(at, first, rest);
+}
+
+// --- protocols supported (type 129) ----------------------------------------------------
+
+bool EISISClvProtocolSupported::AddProtocol(uint8_t nlpid)
+{
+    if (GetLength() + 1 > GetMaxLength()) return false;
+    m_nlpids.push_back(nlpid);
+    return true;
+}
+
+bool EISISClvProtocolSupported::GetProtocol(unsigned index, uint8_t& nlpid) const
+{
+    if (index >= m_nlpids.size()) return false;
+    nlpid = m_nlpids[index];
+    return true;
+}
+
+uint32_t EISISClvProtocolSupported::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    uint64_t p = static_cast<uint64_t>(position) + 2;
+    for (uint8_t nlpid : m_nlpids) Put8IfFits(blob, p++, nlpid);
+    return 2 + static_cast<uint32_t>(m_nlpids.size());
+}
+
+uint32_t EISISClvProtocolSupported::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    m_nlpids.clear();
+    uint8_t nlpid = 0;
+    while (v.U8(nlpid)) {
+        m_nlpids.push_back(nlpid);
+        const char* name = nlpid == 204 ? "Ip" : nlpid == 142 ? "IpV6" : nlpid == 129 ? "Osi" : "Unknown Protocol Type";
+        if (node != nullptr) Dump(node, std::string("Protocol Supported: ") + name + " (" + std::to_string(nlpid) + ")",
+             position + 1 + static_cast<uint32_t>(v.Position()), 1);
+    }
+    return 2 + static_cast<uint32_t>(v.Size());
+}
+
+void EISISClvProtocolSupported::Split(uint32_t at, std::unique_ptr<EISISClvField>& first,
+                                      std::unique_ptr<EISISClvField>& rest) const
+{
+    first.reset();
+    rest.reset();
+    std::size_t k = 0;
+    if (FixedCut(m_nlpids.size(), 1, at, k)) CutList(*this, &EISISClvProtocolSupported::m_nlpids, k, first, rest);
+}
+
+// --- IP and IPv6 interface addresses (types 132, 232) -------------------------------------
+
+bool EISISClvIpInterfaceAddress::AddAddress(const EmProto_EIPAddress& address)
+{
+    if (!address.IsIPv4() || GetLength() + 4 > GetMaxLength()) return false;
+    m_addresses.push_back(address);
+    return true;
+}
+
+bool EISISClvIpInterfaceAddress::GetAddress(unsigned index, EmProto_EIPAddress& out) const
+{
+    if (index >= m_addresses.size()) return false;
+    out = m_addresses[index];
+    return true;
+}
+
+uint32_t EISISClvIpInterfaceAddress::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    uint64_t p = static_cast<uint64_t>(position) + 2;
+    for (const auto& a : m_addresses) {
+        PutIfFits(blob, p, a.GetAddressBytes(), 4);
+        p += 4;
+    }
+    return GetTotalLength();
+}
+
+uint32_t EISISClvIpInterfaceAddress::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    m_addresses.clear();
+    if (v.Size() % 4 != 0) return 0;
+    while (v.Left() > 0) {
+        const uint32_t e = position + 2 + static_cast<uint32_t>(v.Position());
+        unsigned char b[4] = {};
+        v.Bytes(b, 4);
+        m_addresses.emplace_back(b, EmProto_EIPAddress::kFamilyIPv4);
+        if (node != nullptr) Dump(node, "Interface IP: " + Dotted(b), e, 4);
+    }
+    return 2 + static_cast<uint32_t>(v.Size());
+}
+
+void EISISClvIpInterfaceAddress::Split(uint32_t at, std::unique_ptr<EISISClvField>& first,
+                                       std::unique_ptr<EISISClvField>& rest) const
+{
+    first.reset();
+    rest.reset();
+    std::size_t k = 0;
+    if (FixedCut(m_addresses.size(), 4, at, k)) CutList(*this, &EISISClvIpInterfaceAddress::m_addresses, k, first, rest);
+}
+
+bool EISISClvIpv6InterfaceAddress::AddAddress(const EmProto_EIPAddress& address)
+{
+    if (!address.IsIPv6() || GetLength() + 16 > GetMaxLength()) return false;
+    m_addresses.push_back(address);
+    return true;
+}
+
+bool EISISClvIpv6InterfaceAddress::GetAddress(unsigned index, EmProto_EIPAddress& out) const
+{
+    if (index >= m_addresses.size()) return false;
+    out.SetFamily(m_addresses[index].GetFamily());
+    out.Set(m_addresses[index].GetAddressBytes(), 16u, m_addresses[index].GetFamily());
+    return true;
+}
+
+uint32_t EISISClvIpv6InterfaceAddress::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    uint64_t p = static_cast<uint64_t>(position) + 2;
+    for (const auto& a : m_addresses) {
+        PutIfFits(blob, p, a.GetAddressBytes(), 16);
+        p += 16;
+    }
+    return GetTotalLength();
+}
+
+uint32_t EISISClvIpv6InterfaceAddress::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    m_addresses.clear();
+    if (v.Size() % 16 != 0) return 0;
+    while (v.Left() > 0) {
+        const uint32_t e = position + 2 + static_cast<uint32_t>(v.Position());
+        unsigned char b[16] = {};
+        v.Bytes(b, 16);
+        m_addresses.emplace_back(b, EmProto_EIPAddress::kFamilyIPv6);
+        if (node != nullptr) Dump(node, Ipv6Groups(b), e, 16);
+    }
+    return 2 + static_cast<uint32_t>(v.Size());
+}
+
+void EISISClvIpv6InterfaceAddress::Split(uint32_t at, std::unique_ptr<EISISClvField>& first,
+                                         std::unique_ptr<EISISClvField>& rest) const
+{
+    first.reset();
+    rest.reset();
+    std::size_t k = 0;
+    if (FixedCut(m_addresses.size(), 16, at, k)) CutList(*this, &EISISClvIpv6InterfaceAddress::m_addresses, k, first, rest);
+}

@@ -1,0 +1,80 @@
+// Helpers of the CLV encoders and decoders of this folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "eBlob.h"
+#include "ePacketDumpNode.h"
+#include "eWireBytes.h"
+
+namespace EISISCodec {
+
+// Writes the n bytes at `position` only when all of them fit below the
+// capacity, raising the size to cover them.
+inline bool PutIfFits(EmProto_EBlob& blob, uint64_t position, const void* bytes, unsigned n)
+{
+    if (position + n > blob.GetCapacity()) return false;
+    EmProto_Wire::PutBytes(blob, static_cast<int64_t>(position), bytes, n);
+    return true;
+}
+inline bool Put8IfFits(EmProto_EBlob& blob, uint64_t position, uint8_t v) { return PutIfFits(blob, position, &v, 1); }
+inline bool Put16IfFits(EmProto_EBlob& blob, uint64_t position, uint16_t v)
+{
+    unsigned char b[2];
+    EmProto_Wire::Store16(b, v);
+    return PutIfFits(blob, position, b, 2);
+}
+inline bool Put32IfFits(EmProto_EBlob& blob, uint64_t position, uint32_t v)
+{
+    unsigned char b[4];
+    EmProto_Wire::Store32(b, v);
+    return PutIfFits(blob, position, b, 4);
+}
+
+// The n bytes at `position` when all of them lie below the capacity (the
+// size raised to cover them), for encoders that write a whole CLV at once;
+// null otherwise, and the encoder takes the field-by-field way.
+inline unsigned char* Span(EmProto_EBlob& blob, uint64_t position, unsigned n)
+{
+    if (position + n > blob.GetCapacity()) return nullptr;
+    if (position + n > blob.GetSize()) blob.SetUsedSize(static_cast<unsigned>(position + n));
+    return blob.GetData() + position;
+}
+
+// The value of the CLV whose type byte is at `position`, as a reader over
+// exactly its bytes; false when the received data do not hold it whole.
+inline bool ValueOf(const EmProto_EBlob& blob, uint32_t position, EmProto_Wire::EWireReader& value)
+{
+    const uint64_t size = blob.GetSize();
+    if (static_cast<uint64_t>(position) + 2 > size) return false;
+    const unsigned length = blob.GetData()[position + 1];
+    if (static_cast<uint64_t>(position) + 2 + length > size) return false;
+    value = EmProto_Wire::EWireReader(blob.GetData() + position + 2, length);
+    return true;
+}
+
+inline void Dump(EPacketDumpNode* node, const std::string& text, uint32_t position, uint32_t length)
+{
+    if (node != nullptr) node->AddChild(text, position, length);
+}
+
+inline std::string Hex(const unsigned char* p, unsigned n)
+{
+    return EmProto_EBlob(p, n).ToHexString(true);
+}
+
+// "..1. .... = " style: the eight positions of a byte, dots except the
+// field's bits (mask), which show the value's bits.
+inline std::string BitPattern(uint8_t value, uint8_t mask)
+{
+    std::string s;
+    for (int bit = 7; bit >= 0; --bit) {
+        const uint8_t m = static_cast<uint8_t>(1u << bit);
+        s += (mask & m) ? ((value & m) ? '1' : '0') : '.';
+        if (bit == 4) s += ' ';
+    }
+    return s + " = ";
+}
+
+}  // namespace EISISCodec

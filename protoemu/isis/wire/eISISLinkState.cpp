@@ -1,0 +1,283 @@
+#include "eISISLinkState.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "eFletcher.h"
+#include "eISISClvSupport.h"
+#include "ePortable.h"
+
+using namespace EISISCodec;
+
+namespace {
+
+// Offsets from the start of the PDU.
+constexpr unsigned kLifetimeOffset = 10;
+constexpr unsigned kChecksumRangeStart = 12;  // the LSP identifier: ISO 10589 7.3.11
+constexpr unsigned kChecksumOffset = 24;
+
+}  // namespace
+
+void EISISBaseLinkState::Reset()
+{
+    EISISMessage::Reset();
+    m_expiry = -1;
+    m_lspId = EIsisLspId();
+    m_sequenceNumber = 0;
+    m_checksum = 0;
+    m_flags = 0;
+    m_markers = 0;
+    m_trackingEntries.clear();
+    m_ownTracking.Release();
+}
+
+void EISISBaseLinkState::CopyHeader(const EISISMessage& other)
+{
+    EISISMessage::CopyHeader(other);
+    const auto& o = dynamic_cast<const EISISBaseLinkState&>(other);
+    m_expiry = o.m_expiry;
+    m_lspId = o.m_lspId;
+    m_sequenceNumber = o.m_sequenceNumber;
+    m_checksum = o.m_checksum;
+    m_flags = o.m_flags;
+    m_markers = o.m_markers;
+    m_ownTracking = o.m_ownTracking;
+    m_trackingEntries = o.m_trackingEntries;
+}
+
+uint16_t EISISBaseLinkState::GetRemainingLifetime() const
+{
+    if (m_checksum == 0) return 0;
+    const int32_t left = ETickDiff(m_expiry, EGetTickCount());
+    return left <= 0 ? 0 : static_cast<uint16_t>(left / 1000);
+}
+
+void EISISBaseLinkState::SetRemainingLifetime(uint16_t seconds)
+{
+    m_expiry = static_cast<int32_t>(static_cast<uint32_t>(EGetTickCount()) + seconds * 1000u);
+}
+
+void EISISBaseLinkState::ToLspSummary(EISISLspSummary& out) const
+{
+    GetSourceId(out.sourceId);
+    out.lspId = m_lspId;
+    out.remainingLifetime = GetRemainingLifetime();
+    out.sequenceNumber = m_sequenceNumber;
+    out.checksum = m_checksum;
+}
+
+void EISISBaseLinkState::FromLspSummary(const EISISLspSummary& in)
+{
+    m_lspId = in.lspId;
+    SetRemainingLifetime(in.remainingLifetime);
+    m_sequenceNumber = in.sequenceNumber;
+    m_checksum = in.checksum;
+}
+
+uint32_t EISISBaseLinkState::EncodeBody(EmProto_EBlob& blob, uint32_t position)
+{
+    Put16IfFits(blob, position, static_cast<uint16_t>(GetPduLength()));
+    Put16IfFits(blob, static_cast<uint64_t>(position) + 2, GetRemainingLifetime());
+    uint32_t p = position + 4;
+    p += m_lspId.Encode(blob, p);
+    Put32IfFits(blob, p, m_sequenceNumber);
+    Put16IfFits(blob, static_cast<uint64_t>(p) + 4, m_checksum);
+    Put8IfFits(blob, static_cast<uint64_t>(p) + 6, m_flags);
+    return p + 7 - position;
+}
+
+void EISISBaseLinkState::FinalizeAuth(EmProto_EBlob& blob, uint32_t position)
+{
+    unsigned char* d = blob.GetData();
+    const uint64_t size = blob.GetSize();
+    if (GetAuthType() == EISISAuthSettings::kHmacMd5) {
+        // RFC 5304 2: the digest is computed with the remaining lifetime and
+        // the checksum set to 0, so that neither can change it in flight.
+        unsigned char lifetime[2] = {};
+        unsigned char* at = d + position + kLifetimeOffset;
+        const bool haveLifetime = static_cast<uint64_t>(position) + kLifetimeOffset + 2 <= size;
+        if (haveLifetime) {
+            lifetime[0] = at[0];
+            lifetime[1] = at[1];
+            at[0] = 0;
+            at[1] = 0;
+        }
+        if (static_cast<uint64_t>(position) + kChecksumOffset + 2 <= size) {
+            d[position + kChecksumOffset] = 0;
+            d[position + kChecksumOffset + 1] = 0;
+        }
+        ComputeHmac(blob);
+        if (haveLifetime) {
+            at[0] = lifetime[0];
+            at[1] = lifetime[1];
+        }
+    }
+    const int64_t length = static_cast<int64_t>(size) - (static_cast<int64_t>(position) + kChecksumRangeStart);
+    if (length <= static_cast<int64_t>(kChecksumOffset - kChecksumRangeStart) + 1) return;
+    unsigned char* field = d + position + kChecksumOffset;
+    if (HasChecksumError()) {
+        // A corrupt LSP goes out with the checksum it came with.
+        EmProto_Wire::Store16(field, m_checksum);
+        return;
+    }
+    LspFletcherChecksum(d + position + kChecksumRangeStart, static_cast<int32_t>(length), field);
+    m_checksum = EmProto_Wire::Load16(field);
+}
+
+uint32_t EISISBaseLinkState::DecodeBody(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    if (static_cast<uint64_t>(position) + 19 > blob.GetSize()) return 0;
+    const unsigned char* b = blob.GetData() + position;
+    m_pduLength = EmProto_Wire::Load16(b);
+    const uint16_t lifetime = EmProto_Wire::Load16(b + 2);
+    // A corrupt LSP counts as expired at once (ISO 10589 7.3.14.2).
+    m_expiry = HasChecksumError() ? EGetTickCount()
+                                  : static_cast<int32_t>(static_cast<uint32_t>(EGetTickCount()) + lifetime * 1000u);
+    m_lspId.Decode(blob, position + 4);
+    m_sequenceNumber = EmProto_Wire::Load32(b + 12);
+    m_checksum = EmProto_Wire::Load16(b + 16);
+    m_flags = b[18];
+    if (node != nullptr) {
+        static const char* const kISTypes[] = {"Unknown", "Level 1", "Level 2 Only", "Level 2"};
+        if (node != nullptr) Dump(node, "PDU Length: " + std::to_string(m_pduLength), position, 2);
+        if (node != nullptr) Dump(node, "Remaining Time: " + std::to_string(lifetime), position + 2, 2);
+        if (node != nullptr) Dump(node, "LSP ID: " + m_lspId.ToHexString(), position + 4, 8);
+        if (node != nullptr) Dump(node, "Sequence Number: " + std::to_string(m_sequenceNumber), position + 12, 4);
+        if (node != nullptr) Dump(node, "Checksum: " + std::to_string(m_checksum), position + 16, 2);
+        if (node != nullptr) Dump(node,
+             BitPattern(m_flags, kAttachedDefault) +
+                 (IsAttachedDefault() ? "Attached with Default Metric" : "Not Attached with Default Metric"),
+             position + 18, 1);
+        if (node != nullptr) Dump(node, BitPattern(m_flags, kOverload) + (IsOverload() ? "Overloaded" : "Not Overloaded"), position + 18, 1);
+        if (node != nullptr) Dump(node, std::string("IS Type: ") + kISTypes[m_flags & 3] + "(" + std::to_string(m_flags & 3) + ")",
+             position + 18, 1);
+    }
+    return 19;
+}
+
+bool EISISLinkStateL1::IsClvAllowed(uint32_t type) const
+{
+    return type == 1 || type == 6 || type == 10 || type == 128 || type == 129 || type == 132 || type == 242;
+}
+
+bool EISISLinkStateL2::IsClvAllowed(uint32_t type) const
+{
+    return type == 1 || type == 6 || type == 10 || (type >= 128 && type <= 132);
+}
+
+// --- route-range tracking -------------------------------------------------------
+
+namespace {
+
+bool IsTrackedType(uint32_t type) { return type == 128 || type == 130 || type == 135 || type == 236 || type == 237; }
+
+}  // namespace
+
+uint32_t EISISBaseLinkState::EncodeWithTracking(EmProto_EBlob& blob, uint32_t position, EISISTrackingReport* report)
+{
+    uint32_t n = EncodeHeader(blob, position);
+    n += EncodeBody(blob, position + n);
+    n += EncodeAuthClv(blob, position + n);
+    for (const EISISClvPtr& clv : m_clvs) {
+        n += clv->Encode(blob, position + n);
+        EISISRangeTrackingEntry* entry = clv->trackingEntry;
+        if (report == nullptr || entry == nullptr || entry->range == nullptr || !IsTrackedType(clv->GetType())) continue;
+        EISISRangeTrackingInfo& range = *entry->range;
+        const uint32_t before = range.countedRoutes;
+        uint32_t c = before + entry->routesInClv - entry->previousRoutes;
+        bool allOut = false;
+        if (range.options & EISISRangeTrackingInfo::kTrackAdvertise) {
+            if (before == 0) report->AddMessage(1, range.name);
+            if (c == range.totalRoutes) {
+                report->AddMessage(2, range.name);
+                allOut = true;
+                c = 0;
+                range.options &= static_cast<uint8_t>(~EISISRangeTrackingInfo::kTrackAdvertise);
+                if (range.options & EISISRangeTrackingInfo::kCompleteOnAdvertise) {
+                    report->AddCompletion(range.name, range.tag);
+                    range.options &= static_cast<uint8_t>(~EISISRangeTrackingInfo::kCompleteOnAdvertise);
+                }
+            }
+        }
+        if (!allOut && (range.options & EISISRangeTrackingInfo::kCompleteOnAdvertise) &&
+            (c == 0 || c == range.totalRoutes)) {
+            report->AddCompletion(range.name, range.tag);
+            range.options &= static_cast<uint8_t>(~EISISRangeTrackingInfo::kCompleteOnAdvertise);
+        }
+        range.countedRoutes = c;
+    }
+    FinalizeAuth(blob, position);
+    if (report != nullptr && m_ownTracking && m_ownTracking->state != 0) {
+        EISISLspTrackingInfo& own = *m_ownTracking;
+        if (++own.sendCount == own.targetCount) {
+            report->AddCompletion(own.name, own.tag);
+            own.sendCount = 0;
+        }
+        // A one-shot record leaves the LSP after its send; the last holder
+        // frees it.
+        if (own.state == EISISLspTrackingInfo::kStateOneShot) {
+            m_ownTracking.Release();
+        } else {
+            own.state = 0;
+        }
+    }
+    return n;
+}
+
+void EISISBaseLinkState::ReportTracking(EISISPendingRanges& pending, EISISTrackingReport& report)
+{
+    bool countdownTaken = false;
+    for (EISISRangeTrackingEntry* entry : m_trackingEntries) {
+        EISISRangeTrackingInfo* range = entry->range;
+        if (range == nullptr) continue;
+        entry->flags &= static_cast<uint8_t>(~EISISRangeTrackingEntry::kPending);
+        const uint32_t stored = range->countedRoutes;
+        uint32_t count = stored + static_cast<uint32_t>(entry->entryCount);
+        entry->entryCount = static_cast<int32_t>(entry->routesInClv) - static_cast<int32_t>(entry->previousRoutes);
+        if (range->options & EISISRangeTrackingInfo::kTrackWithdraw) {
+            if (stored == 0) report.AddMessage(3, range->name);
+            if (count == range->totalRoutes) {
+                report.AddMessage(4, range->name);
+                count = 0;
+                if (range->options & EISISRangeTrackingInfo::kCompleteOnWithdraw) {
+                    report.AddCompletion(range->name, range->tag);
+                    range->options &= static_cast<uint8_t>(~EISISRangeTrackingInfo::kCompleteOnWithdraw);
+                }
+            }
+        } else if (range->options & EISISRangeTrackingInfo::kCountdownMask) {
+            if (count >= range->countdown) {
+                if (!(range->options & EISISRangeTrackingInfo::kCountdownQuiet)) {
+                    report.AddCompletion(range->name, range->tag);
+                }
+                range->countdown = 0;
+                range->options = 0;
+                count = 0;
+                countdownTaken = true;
+            } else {
+                range->countdown -= count;
+            }
+        } else if (range->options & EISISRangeTrackingInfo::kCompleteOnWithdraw) {
+            if (count == 0 || count == range->totalRoutes) {
+                report.AddCompletion(range->name, range->tag);
+                range->options &= static_cast<uint8_t>(~EISISRangeTrackingInfo::kCompleteOnWithdraw);
+                count = 0;
+            }
+        }
+        range->countedRoutes = count;
+        if (entry->flags & EISISRangeTrackingEntry::kRetire) {
+            range->entries.remove(entry);
+            delete entry;
+        }
+        if (range->entries.empty() && !countdownTaken) {
+            auto at = std::lower_bound(pending.begin(), pending.end(), range,
+                                       [](const EISISRangeTrackingInfo* a, const EISISRangeTrackingInfo* b) {
+                                           return a->name < b->name;
+                                       });
+            if (at != pending.end() && *at == range) {
+                pending.erase(at);
+                delete range;
+            }
+        }
+    }
+    m_trackingEntries.clear();
+}

@@ -1,0 +1,529 @@
+#include "eISISMessage.h"
+
+#include <algorithm>
+
+#include "eFletcher.h"
+#include "eISISClvSupport.h"
+#include "eISISHello.h"
+#include "eISISLinkState.h"
+#include "eISISSequence.h"
+#include "eMD5.h"
+
+using namespace EISISCodec;
+
+namespace {
+
+template <class T>
+std::unique_ptr<EISISMessage> MakePdu()
+{
+    return std::make_unique<T>();
+}
+
+}  // namespace
+
+// --- construction and copies ---------------------------------------------------
+
+EISISMessage::EISISMessage() { EISISMessage::Reset(); }
+
+EISISMessage::EISISMessage(const EISISMessage& other) { *this = other; }
+
+EISISMessage& EISISMessage::operator=(const EISISMessage& other)
+{
+    if (this != &other) {
+        m_pduLength = other.m_pduLength;
+        m_checksumError = other.m_checksumError;
+        m_clvTotalLength = other.m_clvTotalLength;
+        m_discriminator = other.m_discriminator;
+        m_headerLength = other.m_headerLength;
+        m_version = other.m_version;
+        m_idLength = other.m_idLength;
+        m_pduTypeByte = other.m_pduTypeByte;
+        m_reserved = other.m_reserved;
+        m_maxAreaAddresses = other.m_maxAreaAddresses;
+        m_clvBytesDecoded = other.m_clvBytesDecoded;
+        m_paddingSeen = other.m_paddingSeen;
+        m_clvs = other.m_clvs;
+        m_sourceMac = other.m_sourceMac;
+        m_auth = other.m_auth;
+        m_digestPosition = other.m_digestPosition;
+        m_decodedClvFlags = other.m_decodedClvFlags;
+        CloneClvs();
+    }
+    return *this;
+}
+
+EISISMessage::~EISISMessage() = default;
+
+void EISISMessage::CloneClvs()
+{
+    for (EISISClvPtr& clv : m_clvs) {
+        if (clv) clv = EISISClvPtr(clv->Clone().release());
+    }
+}
+
+void EISISMessage::Reset()
+{
+    m_pduLength = 0;
+    m_checksumError = 0;
+    m_clvTotalLength = 0;
+    m_clvBytesDecoded = 0;
+    m_paddingSeen = 0;
+    m_digestPosition = 0;
+    m_decodedClvFlags = 0;
+    m_discriminator = kDiscriminator;
+    m_headerLength = kCommonHeaderLength;
+    m_version = 1;
+    m_idLength = 0;
+    m_pduTypeByte = 0;
+    m_reserved = 0;
+    m_maxAreaAddresses = 0;
+    m_clvs.clear();
+}
+
+void EISISMessage::CopyFrom(const EISISMessage& other)
+{
+    CopyHeader(other);
+    m_clvTotalLength = other.m_clvTotalLength;
+    m_clvs = other.m_clvs;
+    m_auth = other.m_auth;
+    m_digestPosition = other.m_digestPosition;
+    m_decodedClvFlags = other.m_decodedClvFlags;
+}
+
+void EISISMessage::CopyHeader(const EISISMessage& other)
+{
+    m_discriminator = other.m_discriminator;
+    m_headerLength = other.m_headerLength;
+    m_version = other.m_version;
+    m_idLength = other.m_idLength;
+    m_pduTypeByte = other.m_pduTypeByte;
+    m_reserved = other.m_reserved;
+    m_maxAreaAddresses = other.m_maxAreaAddresses;
+    m_clvBytesDecoded = other.m_clvBytesDecoded;
+    m_paddingSeen = other.m_paddingSeen;
+    m_sourceMac = other.m_sourceMac;
+    m_pduLength = other.m_pduLength;
+    m_checksumError = other.m_checksumError;
+    m_decodedClvFlags = other.m_decodedClvFlags;
+    m_clvTotalLength = 0;
+}
+
+uint32_t EISISMessage::EncodeBody(EmProto_EBlob&, uint32_t) { return 0; }
+
+uint32_t EISISMessage::DecodeBody(const EmProto_EBlob&, uint32_t, EPacketDumpNode*) { return 0; }
+
+// --- the CLV list ----------------------------------------------------------------
+
+void EISISMessage::AddClv(const EISISClvPtr& clv)
+{
+    if (!clv) return;
+    m_clvs.push_back(clv);
+    m_clvTotalLength += static_cast<int32_t>(clv->GetTotalLength());
+}
+
+EISISMessage::Iterator EISISMessage::InsertClv(Iterator before, const EISISClvPtr& clv)
+{
+    if (!clv) return before;
+    m_clvTotalLength += static_cast<int32_t>(clv->GetTotalLength());
+    return m_clvs.insert(before, clv);
+}
+
+void EISISMessage::RemoveClv(Iterator at)
+{
+    if (at == m_clvs.end()) return;
+    if (*at) m_clvTotalLength -= static_cast<int32_t>((*at)->GetTotalLength());
+    m_clvs.erase(at);
+}
+
+void EISISMessage::ReplaceClv(Iterator at, const EISISClvPtr& clv)
+{
+    if (at == m_clvs.end() || !clv) return;
+    const int32_t old = *at ? static_cast<int32_t>((*at)->GetTotalLength()) : 0;
+    m_clvTotalLength += static_cast<int32_t>(clv->GetTotalLength()) - old;
+    *at = clv;
+}
+
+bool EISISMessage::HasClv(uint32_t type, Iterator& it)
+{
+    it = std::find_if(m_clvs.begin(), m_clvs.end(), [type](const EISISClvPtr& c) { return c->GetType() == type; });
+    return it != m_clvs.end();
+}
+
+const EISISClvField* EISISMessage::FindNextClv(uint32_t type, Iterator& it)
+{
+    while (it != m_clvs.end() && (*it)->GetType() != type) ++it;
+    if (it == m_clvs.end()) return nullptr;
+    const EISISClvField* found = it->Get();
+    ++it;
+    while (it != m_clvs.end() && (*it)->GetType() != type) ++it;
+    return found;
+}
+
+const EISISClvField* EISISMessage::FindClv(uint32_t type, Iterator& it)
+{
+    if (!HasClv(type, it)) return nullptr;
+    return FindNextClv(type, it);
+}
+
+int EISISMessage::PadToLength(int length)
+{
+    if (length < 1) return 0;
+    for (;;) {
+        const int gap = length - static_cast<int>(GetPduLength());
+        if (gap <= 0) return static_cast<int>(GetPduLength());
+        if (gap == 1) return 1;
+        auto pad = std::make_unique<EISISClvPadding>();
+        pad->paddingLength = static_cast<uint32_t>(std::min(gap - 2, 255));
+        AddClv(ShareClv(std::move(pad)));
+    }
+}
+
+// --- header and lengths -----------------------------------------------------------
+
+uint32_t EISISMessage::GetPduLength() const
+{
+    uint32_t auth = 0;
+    if (m_auth.type == EISISAuthSettings::kHmacMd5) auth = kHmacClvLength;
+    if (m_auth.type == EISISAuthSettings::kClearText) auth = std::min(m_auth.key.GetSize(), 254u) + 3;
+    return GetHeaderLength() + static_cast<uint32_t>(m_clvTotalLength) + auth;
+}
+
+int EISISMessage::GetLevel() const
+{
+    switch (GetPduType()) {
+    case 15: case 18: case 19: case 22: case 24: case 26: case 29: return 1;
+    case 16: case 20: case 25: case 27: return 2;
+    case 17: return static_cast<const EISISBaseHello*>(this)->GetCircuitType();
+    default: return 0;
+    }
+}
+
+bool EISISMessage::SetIdLength(unsigned n)
+{
+    if (n == 0) {
+        m_idLength = 255;
+        return true;
+    }
+    if (n > 8) return false;
+    m_idLength = n == 6 ? 0 : static_cast<uint8_t>(n);
+    return true;
+}
+
+bool EISISMessage::IsStandardPduType(uint32_t type)
+{
+    switch (type) {
+    case 15: case 16: case 17: case 18: case 20: case 24: case 25: case 26: case 27: return true;
+    default: return false;
+    }
+}
+
+uint32_t EISISMessage::PeekPduType(const EmProto_EBlob& blob, uint32_t position)
+{
+    if (static_cast<uint64_t>(position) + 4 >= blob.GetSize()) return 0;
+    return blob.GetData()[position + 4] & 0x1F;
+}
+
+const char* EISISMessage::PduName(uint32_t type)
+{
+    switch (type) {
+    case 15: return "L1 IIH";
+    case 16: return "L2 IIH";
+    case 17: return "Point-Point IIH";
+    case 18: return "L1 LSP";
+    case 19: return "MGROUP PDU";
+    case 20: return "L2 LSP";
+    case 22: return "MGROUP CSNP";
+    case 24: return "L1 CSNP";
+    case 25: return "L2 CSNP";
+    case 26: return "L1 PSNP";
+    case 27: return "L2 PSNP";
+    case 29: return "MGROUP PSNP";
+    default: return "Unknown Packet Type";
+    }
+}
+
+const char* EISISMessage::ClvName(uint32_t type)
+{
+    switch (type) {
+    case 1: return "Area Addresses";
+    case 2: return "Neighbor Pseudonodes (narrow)";
+    case 6: return "Neighbor Interfaces";
+    case 8: return "Padding";
+    case 9: return "LSP Entries";
+    case 10: return "Authentication";
+    case 22: return "Neighbor Pseudonodes (wide)";
+    case 128: return "Internal IP Routes (narrow)";
+    case 129: return "Protocols Supported";
+    case 130: return "External IP Routes (narrow)";
+    case 132: return "Interface IP Addresses";
+    case 134: return "Traffic Engineering Router Id";
+    case 135: return "IP Routes (wide)";
+    case 140: return "Traffic Engineering IPv6 TE Router Id";
+    case 142: return "Group Address";
+    case 232: return "Interface IPv6 Addresses";
+    case 236: return "IPv6 Routes";
+    case 242: return "Router Capability";
+    default: return "Unsupported Clv Type";
+    }
+}
+
+void EISISMessage::SetAuthKey(const std::string& key)
+{
+    m_auth.key.SetSize(0);
+    if (!key.empty()) m_auth.key.Assign(key.data(), static_cast<unsigned>(key.size()));
+}
+
+// ISO 10589 8.4.8 and RFC 1195: the group addresses of IS-IS frames.
+const EIsisRouterId& EISISMessage::AllL1IS()
+{
+    static const EIsisRouterId id(0x0180C200, 0x0014);
+    return id;
+}
+const EIsisRouterId& EISISMessage::AllL2IS()
+{
+    static const EIsisRouterId id(0x0180C200, 0x0015);
+    return id;
+}
+const EIsisRouterId& EISISMessage::AltL1IS()
+{
+    static const EIsisRouterId id(0x01005E90, 0x0002);
+    return id;
+}
+const EIsisRouterId& EISISMessage::AltL2IS()
+{
+    static const EIsisRouterId id(0x01005E90, 0x0003);
+    return id;
+}
+const EIsisRouterId& EISISMessage::AllIS()
+{
+    static const EIsisRouterId id(0x09002B00, 0x0005);
+    return id;
+}
+
+// --- encoding --------------------------------------------------------------------------
+
+uint32_t EISISMessage::EncodeHeader(EmProto_EBlob& blob, uint32_t position) const
+{
+    const uint8_t header[kCommonHeaderLength] = {m_discriminator,
+                                                 static_cast<uint8_t>(GetHeaderLength()),
+                                                 m_version,
+                                                 m_idLength,
+                                                 static_cast<uint8_t>(GetPduType() & 0x1F),
+                                                 m_version,
+                                                 m_reserved,
+                                                 m_maxAreaAddresses};
+    for (unsigned i = 0; i < kCommonHeaderLength; ++i) Put8IfFits(blob, static_cast<uint64_t>(position) + i, header[i]);
+    return kCommonHeaderLength;
+}
+
+uint32_t EISISMessage::EncodeAuthClv(EmProto_EBlob& blob, uint32_t position)
+{
+    EISISClvAuInformation auth;
+    if (m_auth.type == EISISAuthSettings::kClearText) {
+        auth.valueType = EISISClvAuInformation::kClearText;
+        auth.value = m_auth.key;
+    } else if (m_auth.type == EISISAuthSettings::kHmacMd5) {
+        // RFC 5304 2: the digest is computed with its own field zeroed.
+        auth.valueType = EISISClvAuInformation::kHmacMd5;
+        const unsigned char zeros[16] = {};
+        auth.value.Assign(zeros, 16);
+        m_digestPosition = static_cast<int32_t>(position + 3);
+    } else {
+        return 0;
+    }
+    return auth.Encode(blob, position);
+}
+
+uint32_t EISISMessage::EncodeClvs(EmProto_EBlob& blob, uint32_t position) const
+{
+    uint32_t n = 0;
+    for (const EISISClvPtr& clv : m_clvs) n += clv->Encode(blob, position + n);
+    return n;
+}
+
+uint32_t EISISMessage::Encode(EmProto_EBlob& blob, uint32_t position)
+{
+    uint32_t n = EncodeHeader(blob, position);
+    n += EncodeBody(blob, position + n);
+    n += EncodeAuthClv(blob, position + n);
+    n += EncodeClvs(blob, position + n);
+    FinalizeAuth(blob, position);
+    return n;
+}
+
+void EISISMessage::ComputeHmac(EmProto_EBlob& blob) const
+{
+    if (m_digestPosition <= 0 || static_cast<uint64_t>(m_digestPosition) + 16 > blob.GetCapacity()) return;
+    unsigned char digest[16];
+    hmac_md5(blob.GetData(), static_cast<int>(blob.GetSize()), m_auth.key.GetData(),
+             static_cast<int>(m_auth.key.GetSize()), digest);
+    PutIfFits(blob, static_cast<uint64_t>(m_digestPosition), digest, 16);
+}
+
+void EISISMessage::FinalizeAuth(EmProto_EBlob& blob, uint32_t)
+{
+    if (m_auth.type == EISISAuthSettings::kHmacMd5) ComputeHmac(blob);
+}
+
+// --- decoding ----------------------------------------------------------------------------
+
+uint32_t EISISMessage::DecodeHeader(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    if (static_cast<uint64_t>(position) + kCommonHeaderLength > blob.GetSize()) return 0;
+    const unsigned char* h = blob.GetData() + position;
+    m_discriminator = h[0];
+    m_headerLength = h[1];
+    m_version = h[2];
+    m_idLength = h[3];
+    m_pduTypeByte = h[4];
+    m_version = h[5];
+    m_reserved = h[6];
+    m_maxAreaAddresses = h[7];
+    if (node != nullptr) Dump(node, "Protocol Identifier: " + std::to_string(h[0]), position, 1);
+    if (node != nullptr) Dump(node, "Header Length: " + std::to_string(h[1]), position + 1, 1);
+    if (node != nullptr) Dump(node, "Version: " + std::to_string(h[2]), position + 2, 1);
+    if (node != nullptr) Dump(node, "ID Length: " + std::to_string(h[3]), position + 3, 1);
+    if (node != nullptr) Dump(node, std::string("PDU Type: ") + PduName(GetPduType()) + " (" + std::to_string(h[4]) + ")", position + 4, 1);
+    if (node != nullptr) Dump(node, "Reserved: " + std::to_string(h[6]), position + 6, 1);
+    if (node != nullptr) Dump(node, "Maximum Areas Supported: " + std::to_string(h[7]), position + 7, 1);
+    return kCommonHeaderLength;
+}
+
+uint32_t EISISMessage::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    const uint8_t checksumError = m_checksumError;
+    Reset();
+    m_checksumError = checksumError;
+    EPacketDumpNode header;
+    EPacketDumpNode* headerNode = node != nullptr ? &header : nullptr;
+    if (headerNode != nullptr) {
+        header.SetText(std::string(PduName(GetPduType())) + " header");
+        header.SetPosition(position);
+    }
+    // Without the common header there is nothing of this PDU to read.
+    const uint32_t h = DecodeHeader(blob, position, headerNode);
+    uint32_t n = h;
+    if (h != 0) n += DecodeBody(blob, position + h, headerNode);
+    if (headerNode != nullptr) {
+        header.SetLength(n);
+        node->AddChild(header);
+    }
+    if (h != 0) n += DecodeClvs(blob, position + n, node);
+    if (node != nullptr) node->SetLength(n);
+    return n;
+}
+
+uint32_t EISISMessage::DecodeClvs(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    const uint32_t rest = position < blob.GetSize() ? blob.GetSize() - position : 0;
+    if (m_pduLength < m_headerLength) {
+        if (node != nullptr) {
+            node->AddChild("Clvs not decoded because the packet's PDU Length " + std::to_string(m_pduLength) +
+                               " is shorter than the HeaderLength of " + std::to_string(m_headerLength) + "bytes",
+                           position, rest);
+        }
+        return 0;
+    }
+    const uint32_t area = static_cast<uint32_t>(m_pduLength - m_headerLength);
+    if (area > rest) {
+        if (node != nullptr) {
+            node->AddChild("Clvs not decoded because the packet is " + std::to_string(area - rest) +
+                               " bytes too short for the encoded length",
+                           position, rest);
+        }
+        return 0;
+    }
+    if (m_checksumError) {
+        if (node != nullptr && area != 0) {
+            node->AddChild("Clvs not decoded because the LSP checksum is incorrect.", position, area);
+        }
+        return 0;
+    }
+    m_clvBytesDecoded = 0;
+    // The walk ends with the PDU's own length: a CLV is decoded only when
+    // it lies whole inside it, so no decoder reads past the PDU.
+    const EmProto_EBlob& view = blob;
+    uint32_t left = area;
+    uint32_t p = position;
+    while (left > 0) {
+        uint32_t type = 0;
+        uint32_t total = 0;
+        EGenericTlvField::PeekHeader(view, p, type, total);
+        if (left < 2) total = 2;
+        EPacketDumpNode clvNode;
+        EPacketDumpNode* cn = node != nullptr ? &clvNode : nullptr;
+        if (cn != nullptr) {
+            clvNode.SetText(ClvName(type));
+            clvNode.SetPosition(p);
+            clvNode.SetLength(total);
+            clvNode.AddChild(std::string("Code: ") + ClvName(type) + " (" + std::to_string(type) + ")", p, 1);
+            clvNode.AddChild("Length: " + std::to_string(total), p + 1, 1);
+        }
+        const bool fits = total <= left;
+        if (type == 8 && fits) {
+            m_paddingSeen = 1;
+        } else if (fits) {
+            std::unique_ptr<EISISClvField> clv = EISISClvField::Create(type, nullptr);
+            if (clv->Decode(view, p, cn) != 0) {
+                if (type == 10) {
+                    m_digestPosition = clv->GetAuthType() == EISISClvAuInformation::kHmacMd5 ? static_cast<int32_t>(p + 3) : 0;
+                }
+                if (type == 236) m_decodedClvFlags |= 1;
+                if (type == 237) m_decodedClvFlags |= 2;
+                AddClv(ShareClv(std::move(clv)));
+            }
+        }
+        if (node != nullptr) node->AddChild(clvNode);
+        if (!fits) break;
+        m_clvBytesDecoded += static_cast<int32_t>(total);
+        p += total;
+        left -= total;
+    }
+    return static_cast<uint32_t>(m_clvBytesDecoded);
+}
+
+// --- creation of a received PDU ------------------------------------------------------------
+
+std::unique_ptr<EISISMessage> EISISMessage::CreateFromBlob(const EmProto_EBlob& blob, uint32_t position,
+                                                           const EIsisRouterId& sourceMac, EPacketDumpNode* node)
+{
+    if (static_cast<uint64_t>(position) + 4 >= blob.GetSize()) return nullptr;
+    const uint32_t type = blob.GetData()[position + 4] & 0x1F;
+    std::unique_ptr<EISISMessage> pdu;
+    switch (type) {
+    case 15: pdu = MakePdu<EISISHelloL1>(); break;
+    case 16: pdu = MakePdu<EISISHelloL2>(); break;
+    case 17: pdu = MakePdu<EISISHelloPP>(); break;
+    case 18: pdu = MakePdu<EISISLinkStateL1>(); break;
+    case 19: pdu = MakePdu<EISISMGroupPduL1>(); break;
+    case 20: pdu = MakePdu<EISISLinkStateL2>(); break;
+    case 22: pdu = MakePdu<EL2ISISMGroupCSNPL1>(); break;
+    case 23: pdu = MakePdu<EISISMTUProbe>(); break;
+    case 24: pdu = MakePdu<EISISCompleteSequenceL1>(); break;
+    case 25: pdu = MakePdu<EISISCompleteSequenceL2>(); break;
+    case 26: pdu = MakePdu<EISISPartialSequenceL1>(); break;
+    case 27: pdu = MakePdu<EISISPartialSequenceL2>(); break;
+    case 28: pdu = MakePdu<EISISMTUAck>(); break;
+    case 29: pdu = MakePdu<EISISMGroupPSNPL1>(); break;
+    default: return nullptr;
+    }
+    if (type == 18 || type == 19 || type == 20) {
+        // ISO 10589 7.3.14.2: a checksum that does not verify marks the LSP
+        // corrupt, unless it is a purge (lifetime and checksum both 0).
+        const unsigned char* d = blob.GetData() + position;
+        const uint32_t present = blob.GetSize() - position;
+        uint32_t length = present > 9 ? EmProto_Wire::Load16(d + 8) : 0;
+        length = std::min(length, present);
+        const bool good = length > 12 &&
+                          LspFletcherChecksum(const_cast<unsigned char*>(d) + 12, static_cast<int32_t>(length - 12),
+                                              nullptr) == 0;
+        if (!good) {
+            const uint16_t lifetime = present > 11 ? EmProto_Wire::Load16(d + 10) : 0;
+            const uint16_t checksum = present > 25 ? EmProto_Wire::Load16(d + 24) : 0;
+            if (lifetime != 0 || checksum != 0) pdu->SetChecksumError(true);
+        }
+    }
+    pdu->Decode(blob, position, node);
+    pdu->SetSourceMACAddress(sourceMac);
+    return pdu;
+}

@@ -1,0 +1,263 @@
+#include "eISISNeighbor.h"
+
+#include <typeinfo>
+
+#include "eISISLinkState.h"
+#include "eISISSequence.h"
+
+namespace {
+
+// Statistic codes of the engine's per-interface counters.
+constexpr int kL1SessionsUp = 26;
+constexpr int kL1Init = 6;
+constexpr int kL1Full = 7;
+constexpr int kL2SessionsUp = 27;
+constexpr int kL2Init = 14;
+constexpr int kL2Full = 15;
+
+std::string CountName(int level, const char* what) { return "ISIS L" + std::to_string(level) + " " + what + " Count"; }
+
+}  // namespace
+
+void EISISNeighbor::Trace(int level, const std::string& text) const
+{
+    if (IsTraceEnabled(level)) m_engine->TraceText(level, text);
+}
+
+void EISISNeighbor::SetNeighbor(const EIsisRouterId& systemId, const EIsisRouterId& snpa, uint32_t holdingTime,
+                                uint32_t priority)
+{
+    m_systemId = systemId;
+    m_snpa = snpa;
+    m_holdingTime = holdingTime;
+    m_priority = priority;
+    m_state = kStateInit;
+    Trace(7, "Set Neighbor SourceID " + systemId.ToHexString() + ", Interface " + snpa.ToHexString() + "\n");
+}
+
+EIsisRouterId EISISNeighbor::GetKey() const
+{
+    return m_engine != nullptr && m_engine->GetNeighborKeyMode() == EISISNeighborEngine::kKeyBySnpa ? m_snpa
+                                                                                                   : m_systemId;
+}
+
+void EISISNeighbor::ProcessPdu(EISISMessage& pdu)
+{
+    switch (pdu.GetPduType()) {
+    case 15:
+    case 16:
+    case 17:
+        ProcessHello(dynamic_cast<EISISBaseHello&>(pdu), false);
+        break;
+    case 18:
+    case 20:
+        (void)dynamic_cast<EISISBaseLinkState&>(pdu);
+        break;
+    case 24:
+    case 25:
+        (void)dynamic_cast<EISISBaseCompleteSequence&>(pdu);
+        break;
+    case 26:
+    case 27:
+        (void)dynamic_cast<EISISBasePartialSequence&>(pdu);
+        break;
+    default:
+        break;
+    }
+}
+
+bool EISISNeighbor::IsOwnSystemListed(EISISBaseHello& hello)
+{
+    if (m_engine == nullptr) return false;
+    if (m_engine->GetCircuitType() == EISISNeighborEngine::kPointToPoint) return true;
+    if (m_engine->GetEmulationMode() == EISISNeighborEngine::kEmulationTrill) {
+        unsigned items = 0;
+        return m_engine->GetTrillNextHopItemCount(hello.GetSourceId(), items) && items == 2;
+    }
+    // ISO 10589 8.4.2.4: the adjacency is up once the neighbour lists our
+    // SNPA among the IS neighbours of its LAN hellos.
+    const EIsisRouterId own = m_engine->GetOwnMacAddress();
+    EISISMessage::Iterator it;
+    for (const EISISClvField* clv = hello.FindClv(6, it); clv != nullptr; clv = hello.FindNextClv(6, it)) {
+        const auto* macs = dynamic_cast<const EISISClvISVisibleInterfaces*>(clv);
+        EIsisRouterId mac;
+        for (unsigned i = 0; macs != nullptr && macs->GetMacAddress(i, mac); ++i) {
+            if (mac == own) return true;
+        }
+    }
+    return false;
+}
+
+bool EISISNeighbor::ProcessHello(EISISBaseHello& hello, bool force)
+{
+    if (m_engine == nullptr) return false;
+    const bool graceful = m_engine->IsGracefulRestartEnabled();
+    if (graceful) {
+        const auto* restart = dynamic_cast<const EISISClvRestart*>(hello.FindClv(211));
+        restartClvSeen = restart != nullptr ? 1 : 0;
+        if (restart != nullptr) {
+            ra = restart->IsRestartAck() ? 1 : 0;
+            rr = restart->IsRestartRequest() ? 1 : 0;
+            sa = restart->IsSuppressAdjacency() ? 1 : 0;
+        }
+    }
+
+    const bool listed = IsOwnSystemListed(hello);
+    bool becameUp = false;
+    if (listed && m_state != kStateUp) {
+        m_state = kStateUp;
+        becameUp = true;
+        // A restarting router counts its adjacencies when the restart ends.
+        if (!m_engine->IsGracefulRestartFlagSet()) {
+            const int level = Level();
+            m_engine->AddSessionsUp(level, 1);
+            m_engine->SetSessionState(*this, "Full");
+            m_engine->AddNodeCount(CountName(level, "Init").c_str(), -1);
+            m_engine->AddNodeCount(CountName(level, "Full").c_str(), 1);
+            if (m_engine->HasStatisticsNode()) m_engine->AddToStatistic(level == 1 ? kL1SessionsUp : kL2SessionsUp, 1);
+            m_engine->AddToStatistic(level == 1 ? kL1Init : kL2Init, -1);
+            m_engine->AddToStatistic(level == 1 ? kL1Full : kL2Full, 1);
+        }
+    }
+
+    // Every point-to-point hello tells the engine who is on the other end,
+    // also the one that brings the adjacency up.
+    const bool senderChanged = hello.GetPduType() == 17 &&
+                               m_engine->GetCircuitType() == EISISNeighborEngine::kPointToPoint &&
+                               m_engine->SetPointToPointNeighbourId(hello.GetNeighborLanId());
+    const bool result = (force || becameUp || senderChanged) && m_state == kStateUp;
+
+    if (graceful && restartClvSeen) {
+        // RFC 5306 3.2: the helper's answers to the neighbour's flags.
+        const int h = m_engine->GetGrStateNumber();
+        const bool helping = h == EISISNeighborEngine::kHelperRunning || h == EISISNeighborEngine::kHelperAdjSuppressed;
+        if (neighborRestarting && !rr && !ra && !sa && helping) {
+            restartFinished = 1;
+            m_engine->HelperEvent(1, *this);
+        }
+        if (!sa && h == EISISNeighborEngine::kHelperAdjSuppressed) m_engine->HelperEvent(3, *this);
+        if (rr && helping) {
+            restartRequestSeen = 1;
+            m_engine->HelperEvent(0, *this);
+        }
+        if (sa && helping) m_engine->HelperEvent(2, *this);
+    }
+
+    // A starting router (mode 2) learns that an adjacency came up.
+    if (graceful && m_engine->GetGrMode() == 2 && m_engine->GetGrStateNumber() <= 3 && listed && becameUp) {
+        m_engine->StartEvent(4);
+    }
+    return result;
+}
+
+EISISNeighbor::~EISISNeighbor()
+{
+    if (m_engine == nullptr) return;
+    int counted = m_state == kStateUp ? 1 : 0;
+    if (m_engine->IsGracefulRestartFlagSet()) {
+        uint8_t s = 0;
+        counted = !m_engine->GetRestartObjectState(s) ? -1 : s == 0 ? 1 : s == 1 ? 0 : -1;
+    }
+    if (counted >= 0) {
+        const int level = Level();
+        if (counted == 1) {
+            m_engine->AddNodeCount(CountName(level, "Full").c_str(), -1);
+            m_engine->AddToStatistic(level == 1 ? kL1Full : kL2Full, -1);
+        } else {
+            m_engine->AddNodeCount(CountName(level, "Init").c_str(), -1);
+            m_engine->AddToStatistic(level == 1 ? kL1Init : kL2Init, -1);
+        }
+    }
+    m_engine->ClearGracefulRestartFlag();
+    m_engine->StopRestartObject();
+    if (m_engine->IsBfdEnabled()) {
+        EmProto_EIPAddress address;
+        if (bfdRegisteredIPv4) {
+            if (m_engine->GetNeighbourIPv4Address(m_snpa, address)) {
+                Trace(7, "Requesting NSM to Stop BFD-Service\n");
+                m_engine->RequestBfd(address, false);
+                bfdRegisteredIPv4 = 0;
+            } else {
+                Trace(2, "Neighbor IP Not found.\n");
+            }
+        }
+        if (bfdRegisteredIPv6) {
+            if (m_engine->GetNeighbourIPv6Address(m_snpa, address)) {
+                Trace(7, "Requesting NSM to Stop BFD-Service for Ipv6\n");
+                m_engine->RequestBfd(address, false);
+                bfdRegisteredIPv6 = 0;
+            } else {
+                Trace(2, "Neighbor IP(v6) Not found.\n");
+            }
+        }
+    }
+    Trace(7, "Destroy Neighbor " + m_snpa.ToHexString() + "\n");
+}
+
+// --- helper states --------------------------------------------------------------
+
+EISISHelperState* EISISHelperState::RestartRequest(EISISNeighborEngine*, EISISNeighbor&) { return this; }
+EISISHelperState* EISISHelperState::RestartRequestCleared(EISISNeighborEngine*) { return this; }
+EISISHelperState* EISISHelperState::SaSet(EISISNeighborEngine*, EISISNeighbor&) { return this; }
+EISISHelperState* EISISHelperState::SaClear(EISISNeighborEngine*, EISISNeighbor&) { return this; }
+
+EISISHelperState* EISISHelperState::Dispatch(int event, EISISNeighborEngine* engine, EISISNeighbor& neighbor)
+{
+    switch (event) {
+    case 0: return RestartRequest(engine, neighbor);
+    case 1: return RestartRequestCleared(engine);
+    case 2: return SaSet(engine, neighbor);
+    case 3: return SaClear(engine, neighbor);
+    default: return this;
+    }
+}
+
+EISISHelperState_Running* EISISHelperState_Running::Instance()
+{
+    static EISISHelperState_Running state;
+    return &state;
+}
+
+EISISHelperState* EISISHelperState_Running::RestartRequest(EISISNeighborEngine* engine, EISISNeighbor& neighbor)
+{
+    if (engine != nullptr) engine->HelperOnRestartRequest(neighbor);
+    return this;
+}
+
+EISISHelperState* EISISHelperState_Running::RestartRequestCleared(EISISNeighborEngine*) { return this; }
+
+EISISHelperState* EISISHelperState_Running::SaSet(EISISNeighborEngine* engine, EISISNeighbor& neighbor)
+{
+    if (engine == nullptr) return this;
+    engine->HelperOnSaSet(neighbor);
+    engine->SetGrStateNumber(EISISNeighborEngine::kHelperAdjSuppressed);
+    return EISISHelperState_AdjSuppressed::Instance();
+}
+
+EISISHelperState_AdjSuppressed* EISISHelperState_AdjSuppressed::Instance()
+{
+    static EISISHelperState_AdjSuppressed state;
+    return &state;
+}
+
+EISISHelperState* EISISHelperState_AdjSuppressed::RestartRequest(EISISNeighborEngine* engine, EISISNeighbor& neighbor)
+{
+    if (engine != nullptr) engine->HelperOnRestartRequest(neighbor);
+    return this;
+}
+
+EISISHelperState* EISISHelperState_AdjSuppressed::RestartRequestCleared(EISISNeighborEngine*) { return this; }
+
+EISISHelperState* EISISHelperState_AdjSuppressed::SaSet(EISISNeighborEngine* engine, EISISNeighbor& neighbor)
+{
+    if (engine != nullptr) engine->HelperOnSaSet(neighbor);
+    return this;
+}
+
+EISISHelperState* EISISHelperState_AdjSuppressed::SaClear(EISISNeighborEngine* engine, EISISNeighbor& neighbor)
+{
+    if (engine == nullptr) return this;
+    engine->HelperOnSaClear(neighbor);
+    engine->SetGrStateNumber(EISISNeighborEngine::kHelperRunning);
+    return EISISHelperState_Running::Instance();
+}

@@ -1,0 +1,133 @@
+// IS-IS link-state PDUs (ISO 10589 9.9): the level-1 and level-2 LSPs and
+// the level-1 multicast-group PDU of the layer-2 emulations. An LSP keeps
+// its remaining lifetime as an expiry instant on the millisecond tick, so a
+// stored LSP ages by itself.
+#pragma once
+
+#include <list>
+
+#include "eCountedPtr.h"
+#include "eISISLspTracking.h"
+#include "eISISMessage.h"
+
+// The database's summary of one LSP, exchanged with an LSP object.
+struct EISISLspSummary {
+    EIsisRouterId sourceId;
+    EIsisLspId lspId;
+    uint16_t remainingLifetime = 0;
+    uint32_t sequenceNumber = 0;
+    uint16_t checksum = 0;
+};
+
+class EISISBaseLinkState : public EISISMessage {
+public:
+    static constexpr uint8_t kPartitionRepair = 0x80;
+    static constexpr uint8_t kAttachedError = 0x40;
+    static constexpr uint8_t kAttachedExpense = 0x20;
+    static constexpr uint8_t kAttachedDelay = 0x10;
+    static constexpr uint8_t kAttachedDefault = 0x08;
+    static constexpr uint8_t kOverload = 0x04;
+    static constexpr uint8_t kISTypeMask = 0x03;
+
+    EISISBaseLinkState() { EISISBaseLinkState::Reset(); }
+
+    void Reset() override;
+    uint32_t GetHeaderLength() const override { return 27; }
+    void GetSourceId(EIsisRouterId& out) const override { out = m_lspId.GetSystemId(); }
+    void CopyHeader(const EISISMessage& other) override;
+    uint32_t EncodeBody(EmProto_EBlob& blob, uint32_t position) override;
+    void FinalizeAuth(EmProto_EBlob& blob, uint32_t position) override;
+    uint32_t DecodeBody(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+    virtual bool IsClvAllowed(uint32_t type) const = 0;
+
+    // 0 while the checksum field is 0 (a new LSP, or one zeroed to purge it).
+    uint16_t GetRemainingLifetime() const;
+    void SetRemainingLifetime(uint16_t seconds);
+    int32_t GetExpiryInstant() const { return m_expiry; }
+
+    const EIsisLspId& GetLspId() const { return m_lspId; }
+    void SetLspId(const EIsisLspId& id) { m_lspId = id; }
+    void SetSystemId(const EIsisRouterId& id) { m_lspId.SetSystemId(id); }
+    uint8_t GetPseudonodeId() const { return m_lspId.GetCircuit(); }
+    uint8_t GetFragmentNumber() const { return m_lspId.GetFragment(); }
+    bool HasLspId(const EIsisLspId& id) const { return m_lspId == id; }
+    uint32_t GetSequenceNumber() const { return m_sequenceNumber; }
+    void SetSequenceNumber(uint32_t n) { m_sequenceNumber = n; }
+    uint16_t GetChecksum() const { return m_checksum; }
+    void SetChecksum(uint16_t c) { m_checksum = c; }
+
+    uint8_t GetFlags() const { return m_flags; }
+    bool IsPartitionRepair() const { return (m_flags & kPartitionRepair) != 0; }
+    void SetPartitionRepair(bool on) { SetFlag(kPartitionRepair, on); }
+    bool IsAttachedError() const { return (m_flags & kAttachedError) != 0; }
+    void SetAttachedError(bool on) { SetFlag(kAttachedError, on); }
+    bool IsAttachedExpense() const { return (m_flags & kAttachedExpense) != 0; }
+    void SetAttachedExpense(bool on) { SetFlag(kAttachedExpense, on); }
+    bool IsAttachedDelay() const { return (m_flags & kAttachedDelay) != 0; }
+    void SetAttachedDelay(bool on) { SetFlag(kAttachedDelay, on); }
+    bool IsAttachedDefault() const { return (m_flags & kAttachedDefault) != 0; }
+    void SetAttachedDefault(bool on) { SetFlag(kAttachedDefault, on); }
+    bool IsOverload() const { return (m_flags & kOverload) != 0; }
+    void SetOverload(bool on) { SetFlag(kOverload, on); }
+    uint8_t GetISType() const { return m_flags & kISTypeMask; }
+    void SetISType(uint8_t value) { m_flags = static_cast<uint8_t>((m_flags & ~kISTypeMask) | (value & kISTypeMask)); }
+
+    // Bits the database sets during its test operations; never on the wire.
+    void SetMarker(unsigned bit) { m_markers |= static_cast<uint8_t>(1u << bit); }
+    void ClearMarker(unsigned bit) { m_markers &= static_cast<uint8_t>(~(1u << bit)); }
+    bool TestMarker(unsigned bit) const { return (m_markers & (1u << bit)) != 0; }
+
+    const EISISClvAreaAddresses* FindAreaAddresses() { return dynamic_cast<const EISISClvAreaAddresses*>(FindClv(1)); }
+    const EISISClvField* FindRouterCapability() { return FindClv(242); }
+    const EISISClvField* FindGroupAddress() { return FindClv(142); }
+
+    void ToLspSummary(EISISLspSummary& out) const;
+    void FromLspSummary(const EISISLspSummary& in);
+
+    // --- route-range tracking ----------------------------------------------------
+    // Encode, counting the routes of tracked ranges that go out and
+    // reporting into `report` (null: nothing counted or reported).
+    uint32_t EncodeWithTracking(EmProto_EBlob& blob, uint32_t position, EISISTrackingReport* report);
+    // Settles the counts of the previous send before the LSP is encoded
+    // again; ranges left without entries leave `pending` (and are freed).
+    void ReportTracking(EISISPendingRanges& pending, EISISTrackingReport& report);
+    void AddTrackingEntry(EISISRangeTrackingEntry* entry) { m_trackingEntries.push_back(entry); }
+    const std::list<EISISRangeTrackingEntry*>& GetTrackingEntries() const { return m_trackingEntries; }
+    // The whole-LSP record is shared by the copies of the LSP and freed by
+    // its last holder.
+    void SetOwnTracking(const ECountedPtr<EISISLspTrackingInfo>& record) { m_ownTracking = record; }
+    const ECountedPtr<EISISLspTrackingInfo>& GetOwnTracking() const { return m_ownTracking; }
+
+protected:
+    void SetFlag(uint8_t bit, bool on) { m_flags = on ? (m_flags | bit) : (m_flags & ~bit); }
+
+    std::list<EISISRangeTrackingEntry*> m_trackingEntries;  // not owned
+    ECountedPtr<EISISLspTrackingInfo> m_ownTracking;
+    int32_t m_expiry = -1;
+    EIsisLspId m_lspId;
+    uint32_t m_sequenceNumber = 0;
+    uint16_t m_checksum = 0;
+    uint8_t m_flags = 0;
+    uint8_t m_markers = 0;
+};
+
+class EISISLinkStateL1 : public EISISBaseLinkState {
+public:
+    EISISLinkStateL1() { SetISType(1); }
+    uint32_t GetPduType() const override { return 18; }
+    bool IsClvAllowed(uint32_t type) const override;
+};
+
+class EISISLinkStateL2 : public EISISBaseLinkState {
+public:
+    EISISLinkStateL2() { SetISType(3); }
+    uint32_t GetPduType() const override { return 20; }
+    bool IsClvAllowed(uint32_t type) const override;
+};
+
+class EISISMGroupPduL1 : public EISISBaseLinkState {
+public:
+    EISISMGroupPduL1() { SetISType(1); }
+    uint32_t GetPduType() const override { return 19; }
+    bool IsClvAllowed(uint32_t type) const override { return type == 1 || type == 142; }
+};

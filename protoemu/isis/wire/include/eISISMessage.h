@@ -1,0 +1,154 @@
+// EISISMessage: the base of every IS-IS PDU (ISO 10589 9): the eight-byte
+// common header, the list of CLVs, the PDU's authentication (clear text or
+// the HMAC-MD5 of RFC 5304), padding, the decoded-packet description, and
+// the creation of the PDU object that serves a received frame.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "eBlob.h"
+#include "eISISClv.h"
+#include "eIsisLspId.h"
+#include "ePacketDumpNode.h"
+
+// How a PDU is authenticated when it is sent.
+struct EISISAuthSettings {
+    static constexpr uint32_t kNone = 0;
+    static constexpr uint32_t kClearText = 1;
+    static constexpr uint32_t kHmacMd5 = 2;
+    uint32_t type = kNone;
+    EmProto_EBlob key;
+};
+
+class EISISMessage {
+public:
+    using ClvList = std::list<EISISClvPtr>;
+    using Iterator = ClvList::iterator;
+
+    static constexpr uint8_t kDiscriminator = 0x83;
+    static constexpr unsigned kCommonHeaderLength = 8;
+    // An HMAC-MD5 authentication CLV: type, length, type byte 54, digest.
+    static constexpr unsigned kHmacClvLength = 19;
+
+    EISISMessage();
+    // A copy holds its own CLV objects, each cloned by its own class.
+    EISISMessage(const EISISMessage& other);
+    EISISMessage& operator=(const EISISMessage& other);
+    virtual ~EISISMessage();
+
+    // The whole PDU at `position` of a blob its caller sized from
+    // GetPduLength (the digest covers the whole blob): bytes written.
+    virtual uint32_t Encode(EmProto_EBlob& blob, uint32_t position);
+    // Header, fixed part and CLVs from the received bytes: bytes consumed.
+    virtual uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node);
+    virtual void Reset();
+    virtual uint32_t GetPduType() const { return 0; }
+    virtual uint32_t GetHeaderLength() const { return kCommonHeaderLength; }
+    virtual void GetSourceId(EIsisRouterId& out) const = 0;
+    // Shares the other PDU's CLVs.
+    virtual void CopyFrom(const EISISMessage& other);
+    // Header fields; the subclasses add their fixed fields after a check
+    // that the other PDU is of their family (std::bad_cast otherwise).
+    virtual void CopyHeader(const EISISMessage& other);
+    virtual uint32_t EncodeBody(EmProto_EBlob& blob, uint32_t position);
+    virtual void FinalizeAuth(EmProto_EBlob& blob, uint32_t position);
+    virtual uint32_t DecodeBody(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node);
+
+    // --- the CLV list ----------------------------------------------------------
+    void AddClv(const EISISClvPtr& clv);
+    Iterator InsertClv(Iterator before, const EISISClvPtr& clv);
+    void RemoveClv(Iterator at);
+    void ReplaceClv(Iterator at, const EISISClvPtr& clv);
+    bool HasClv(uint32_t type, Iterator& it);
+    const EISISClvField* FindNextClv(uint32_t type, Iterator& it);
+    const EISISClvField* FindClv(uint32_t type, Iterator& it);
+    const EISISClvField* FindClv(uint32_t type)
+    {
+        Iterator it;
+        return FindClv(type, it);
+    }
+    Iterator ClvBegin() { return m_clvs.begin(); }
+    Iterator ClvEnd() { return m_clvs.end(); }
+    const ClvList& GetClvs() const { return m_clvs; }
+    // Padding CLVs until GetPduLength reaches `length`; a gap of one byte
+    // cannot be filled (the answer is then 1).
+    int PadToLength(int length);
+
+    // --- header and lengths ------------------------------------------------------
+    uint32_t GetPduLength() const;
+    uint32_t GetDecodedLength() const { return GetHeaderLength() + static_cast<uint32_t>(m_clvBytesDecoded); }
+    uint16_t GetPduLengthField() const { return m_pduLength; }
+    int32_t GetClvTotalLength() const { return m_clvTotalLength; }
+    int GetLevel() const;
+    uint8_t GetMaxAreaAddresses() const { return m_maxAreaAddresses; }
+    void SetMaxAreaAddresses(uint8_t n) { m_maxAreaAddresses = n; }
+    uint8_t GetIdLength() const { return m_idLength; }
+    bool SetIdLength(unsigned n);
+    uint8_t GetVersion() const { return m_version; }
+    uint8_t GetHeaderLengthField() const { return m_headerLength; }
+    uint8_t GetPduTypeByte() const { return m_pduTypeByte; }
+    bool IsPaddingSeen() const { return m_paddingSeen != 0; }
+    bool HasChecksumError() const { return m_checksumError != 0; }
+    uint32_t GetDecodedClvFlags() const { return m_decodedClvFlags; }
+    int32_t GetDigestPosition() const { return m_digestPosition; }
+    static bool IsStandardPduType(uint32_t type);
+    static uint32_t PeekPduType(const EmProto_EBlob& blob, uint32_t position);
+    static const char* PduName(uint32_t type);
+    static const char* ClvName(uint32_t type);
+    const EIsisRouterId& GetSourceMACAddress() const { return m_sourceMac; }
+    void SetSourceMACAddress(const EIsisRouterId& mac) { m_sourceMac = mac; }
+
+    // --- authentication ----------------------------------------------------------
+    uint32_t GetAuthType() const { return m_auth.type; }
+    void SetAuthType(uint32_t type) { m_auth.type = type; }
+    void SetAuthKey(const std::string& key);
+    unsigned GetAuthKeyLength() const { return m_auth.key.GetSize(); }
+    const EmProto_EBlob& GetAuthKey() const { return m_auth.key; }
+    bool IsAuthenticated() const { return m_auth.type == 1 || m_auth.type == 2; }
+
+    // --- well-known destinations ---------------------------------------------------
+    static const EIsisRouterId& AllL1IS();
+    static const EIsisRouterId& AllL2IS();
+    static const EIsisRouterId& AltL1IS();
+    static const EIsisRouterId& AltL2IS();
+    static const EIsisRouterId& AllIS();
+
+    // The PDU that serves a received frame (by the low five bits of its
+    // type byte), decoded; null for a type no class serves. An LSP's
+    // checksum is verified first.
+    static std::unique_ptr<EISISMessage> CreateFromBlob(const EmProto_EBlob& blob, uint32_t position,
+                                                        const EIsisRouterId& sourceMac, EPacketDumpNode* node);
+
+protected:
+    uint32_t DecodeHeader(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node);
+    uint32_t DecodeClvs(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node);
+    uint32_t EncodeHeader(EmProto_EBlob& blob, uint32_t position) const;
+    uint32_t EncodeAuthClv(EmProto_EBlob& blob, uint32_t position);
+    uint32_t EncodeClvs(EmProto_EBlob& blob, uint32_t position) const;
+    void ComputeHmac(EmProto_EBlob& blob) const;
+    void SetChecksumError(bool error) { m_checksumError = error ? 1 : 0; }
+
+    uint16_t m_pduLength = 0;
+    uint8_t m_checksumError = 0;
+    int32_t m_clvTotalLength = 0;
+    uint8_t m_discriminator = kDiscriminator;
+    uint8_t m_headerLength = kCommonHeaderLength;
+    uint8_t m_version = 1;
+    uint8_t m_idLength = 0;
+    uint8_t m_pduTypeByte = 0;
+    uint8_t m_reserved = 0;
+    uint8_t m_maxAreaAddresses = 0;
+    int32_t m_clvBytesDecoded = 0;
+    uint8_t m_paddingSeen = 0;
+    ClvList m_clvs;
+    EIsisRouterId m_sourceMac;
+    EISISAuthSettings m_auth;
+    int32_t m_digestPosition = 0;
+    uint32_t m_decodedClvFlags = 0;
+
+private:
+    void CloneClvs();
+};

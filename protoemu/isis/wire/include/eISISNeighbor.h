@@ -1,0 +1,173 @@
+// EISISNeighbor: what an interface's state machine keeps of one IS-IS
+// neighbour it hears (identity, holding time, priority, LAN ID, adjacency
+// state, the restart flags of its hellos, BFD registrations), turning its
+// hellos into the Init -> Up transition with the session counters; and the
+// graceful-restart helper states (RFC 5306) a router takes while it helps a
+// restarting neighbour.
+//
+// The state machine itself belongs to the adjacency engine; the record and
+// the helper states reach it through EISISNeighborEngine, the part of the
+// state machine they use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "eIPAddress.h"
+#include "eISISHello.h"
+#include "eIsisLspId.h"
+
+class EISISNeighbor;
+class EISISHelperState;
+
+class EISISNeighborEngine {
+public:
+    static constexpr int kPointToPoint = 1;
+    static constexpr int kEmulationTrill = 3;
+    static constexpr int kKeyBySnpa = 1;
+    // Helper state numbers (the engine's own restart states are 0 to 3).
+    static constexpr int kHelperRunning = 4;
+    static constexpr int kHelperAdjSuppressed = 5;
+
+    virtual ~EISISNeighborEngine() = default;
+
+    virtual int GetCircuitType() const = 0;
+    virtual int GetLevelBits() const = 0;
+    virtual EIsisRouterId GetOwnMacAddress() const = 0;
+    virtual int GetEmulationMode() const = 0;
+    virtual int GetNeighborKeyMode() const = 0;
+    // TRILL: the items of the next-hop entry of an RBridge; false when the
+    // RBridge has none.
+    virtual bool GetTrillNextHopItemCount(const EIsisRouterId& rbridge, unsigned& count) const = 0;
+
+    // Graceful restart of the router itself.
+    virtual bool IsGracefulRestartEnabled() const = 0;
+    virtual bool IsGracefulRestartFlagSet() const = 0;
+    virtual void ClearGracefulRestartFlag() = 0;
+    // The state byte of the restart object (0 Up, 1 not Up); false when
+    // there is no restart object.
+    virtual bool GetRestartObjectState(uint8_t& state) const = 0;
+    virtual void StopRestartObject() = 0;
+    virtual int GetGrMode() const = 0;
+    virtual int GetGrStateNumber() const = 0;
+    virtual void SetGrStateNumber(int number) = 0;
+    virtual void StartEvent(int event) = 0;
+    // Hands the event (0 restart request, 1 restart request cleared, 2 SA
+    // set, 3 SA clear) to the current helper state, whose answer becomes
+    // the current one.
+    virtual void HelperEvent(int event, EISISNeighbor& neighbor) = 0;
+    virtual void HelperOnRestartRequest(EISISNeighbor& neighbor) = 0;
+    virtual void HelperOnSaSet(EISISNeighbor& neighbor) = 0;
+    virtual void HelperOnSaClear(EISISNeighbor& neighbor) = 0;
+
+    // A point-to-point hello's sender: true when it differs from the one
+    // held (the engine adopts it).
+    virtual bool SetPointToPointNeighbourId(const EIsisPseudonodeId& id) = 0;
+
+    // Counters of the adjacency's level (1 or 2).
+    virtual void AddSessionsUp(int level, int delta) = 0;
+    virtual void SetSessionState(EISISNeighbor& neighbor, const char* text) = 0;
+    // Adds to the named counter of the router's and the interface's nodes.
+    virtual void AddNodeCount(const char* name, int delta) = 0;
+    virtual bool HasStatisticsNode() const = 0;
+    virtual int64_t AddToStatistic(int code, int delta) = 0;
+
+    virtual bool IsBfdEnabled() const = 0;
+    virtual bool GetNeighbourIPv4Address(const EIsisRouterId& snpa, EmProto_EIPAddress& out) const = 0;
+    virtual bool GetNeighbourIPv6Address(const EIsisRouterId& snpa, EmProto_EIPAddress& out) const = 0;
+    virtual void RequestBfd(const EmProto_EIPAddress& address, bool registering) = 0;
+
+    virtual bool IsTraceOn(int level) const = 0;
+    virtual void TraceText(int level, const std::string& text) = 0;
+};
+
+class EISISNeighbor {
+public:
+    static constexpr uint32_t kStateNew = 0;
+    static constexpr uint32_t kStateInit = 1;
+    static constexpr uint32_t kStateUp = 2;
+
+    explicit EISISNeighbor(EISISNeighborEngine* engine) : m_engine(engine) {}
+    EISISNeighbor(const EISISNeighbor&) = delete;
+    EISISNeighbor& operator=(const EISISNeighbor&) = delete;
+
+    virtual void SetNeighbor(const EIsisRouterId& systemId, const EIsisRouterId& snpa, uint32_t holdingTime,
+                             uint32_t priority);
+    virtual void SetPriority(uint32_t priority) { m_priority = priority; }
+    virtual void SetLanId(const EIsisPseudonodeId& lanId) { m_lanId = lanId; }
+    virtual EIsisRouterId GetKey() const;
+    virtual uint32_t GetPriority() const { return m_priority; }
+    virtual const EIsisRouterId& GetSystemId() const { return m_systemId; }
+    virtual const EIsisPseudonodeId& GetLanId() const { return m_lanId; }
+    virtual const EIsisRouterId& GetSnpa() const { return m_snpa; }
+    virtual uint32_t GetState() const { return m_state; }
+    virtual ~EISISNeighbor();
+    // Hellos go to ProcessHello; LSPs and sequence-number PDUs are only
+    // checked to be of their family; other PDUs are ignored.
+    virtual void ProcessPdu(EISISMessage& pdu);
+
+    // The Init -> Up transition and the restart signalling of one hello;
+    // true when the caller must act on an adjacency that is (now) Up.
+    bool ProcessHello(EISISBaseHello& hello, bool force);
+    bool IsOwnSystemListed(EISISBaseHello& hello);
+    bool IsTraceEnabled(int level) const { return m_engine != nullptr && m_engine->IsTraceOn(level); }
+
+    uint32_t GetHoldingTime() const { return m_holdingTime; }
+    void SetHoldingTime(uint32_t t) { m_holdingTime = t; }
+
+    // Flags of the restart signalling; the state machine sets and clears
+    // some of them itself.
+    uint8_t bfdRegisteredIPv4 = 0;
+    uint8_t bfdRegisteredIPv6 = 0;
+    uint8_t neighborRestarting = 0;
+    uint8_t restartFinished = 0;
+    uint8_t restartClvSeen = 0;
+    uint8_t restartRequestSeen = 0;
+    uint8_t ra = 0;
+    uint8_t rr = 0;
+    uint8_t sa = 0;
+    // The LAN ID of the adjacency withdrawn while the helper suppresses it.
+    EIsisPseudonodeId suppressedLanId;
+
+private:
+    void Trace(int level, const std::string& text) const;
+    int Level() const { return (m_engine->GetLevelBits() & 1) ? 1 : 2; }
+
+    EISISNeighborEngine* m_engine;
+    uint32_t m_holdingTime = 0;
+    uint32_t m_state = kStateNew;
+    uint32_t m_priority = 0;
+    EIsisPseudonodeId m_lanId;
+    EIsisRouterId m_systemId;
+    EIsisRouterId m_snpa;
+};
+
+// The helper machine: four events, each answered with the state that
+// follows. One shared instance of each state; a null engine changes nothing.
+class EISISHelperState {
+public:
+    virtual ~EISISHelperState() = default;
+    virtual EISISHelperState* RestartRequest(EISISNeighborEngine* engine, EISISNeighbor& neighbor);
+    virtual EISISHelperState* RestartRequestCleared(EISISNeighborEngine* engine);
+    virtual EISISHelperState* SaSet(EISISNeighborEngine* engine, EISISNeighbor& neighbor);
+    virtual EISISHelperState* SaClear(EISISNeighborEngine* engine, EISISNeighbor& neighbor);
+    // Event by number (0 to 3).
+    EISISHelperState* Dispatch(int event, EISISNeighborEngine* engine, EISISNeighbor& neighbor);
+};
+
+class EISISHelperState_Running : public EISISHelperState {
+public:
+    static EISISHelperState_Running* Instance();
+    EISISHelperState* RestartRequest(EISISNeighborEngine* engine, EISISNeighbor& neighbor) override;
+    EISISHelperState* RestartRequestCleared(EISISNeighborEngine* engine) override;
+    EISISHelperState* SaSet(EISISNeighborEngine* engine, EISISNeighbor& neighbor) override;
+};
+
+class EISISHelperState_AdjSuppressed : public EISISHelperState {
+public:
+    static EISISHelperState_AdjSuppressed* Instance();
+    EISISHelperState* RestartRequest(EISISNeighborEngine* engine, EISISNeighbor& neighbor) override;
+    EISISHelperState* RestartRequestCleared(EISISNeighborEngine* engine) override;
+    EISISHelperState* SaSet(EISISNeighborEngine* engine, EISISNeighbor& neighbor) override;
+    EISISHelperState* SaClear(EISISNeighborEngine* engine, EISISNeighbor& neighbor) override;
+};

@@ -1,0 +1,215 @@
+// A second decoder reads our PDUs: tshark (Wireshark's isis dissector)
+// dissects every PDU kind we encode, finds every LSP checksum good and no
+// frame malformed.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "eClock.h"
+#include "eISISHello.h"
+#include "eISISLinkState.h"
+#include "eISISSequence.h"
+#include "isisTestSupport.h"
+
+using namespace IsisTest;
+
+namespace {
+
+const EIsisRouterId kR1(0x19216800, 0x1001);
+const EIsisRouterId kR2(0x19216800, 0x1002);
+
+EmProto_EIPAddress Ip(const char* text)
+{
+    EmProto_EIPAddress a;
+    a.FromString(text);
+    return a;
+}
+
+// IEEE 802.3 with LLC (DSAP and SSAP 0xFE, UI): the ISO 10589 framing.
+std::vector<unsigned char> Frame(EISISMessage& pdu, const EIsisRouterId& destination)
+{
+    EmProto_EBlob bytes = Room(pdu.GetPduLength());
+    pdu.Encode(bytes, 0);
+    std::vector<unsigned char> f(14 + 3 + bytes.GetSize());
+    destination.ToBytes(f.data());
+    kR1.ToBytes(f.data() + 6);
+    const unsigned length = 3 + bytes.GetSize();
+    f[12] = static_cast<unsigned char>(length >> 8);
+    f[13] = static_cast<unsigned char>(length);
+    f[14] = 0xFE;
+    f[15] = 0xFE;
+    f[16] = 0x03;
+    std::copy(bytes.GetData(), bytes.GetData() + bytes.GetSize(), f.begin() + 17);
+    return f;
+}
+
+bool WritePcap(const std::string& path, const std::vector<std::vector<unsigned char>>& frames)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const uint32_t head[6] = {0xa1b2c3d4, 0x00040002, 0, 0, 65535, 1};
+    std::fwrite(head, 4, 6, f);
+    uint32_t t = 1;
+    for (const auto& frame : frames) {
+        const uint32_t record[4] = {t++, 0, static_cast<uint32_t>(frame.size()), static_cast<uint32_t>(frame.size())};
+        std::fwrite(record, 4, 4, f);
+        std::fwrite(frame.data(), 1, frame.size(), f);
+    }
+    std::fclose(f);
+    return true;
+}
+
+std::vector<std::string> Shell(const std::string& command)
+{
+    std::vector<std::string> lines;
+    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+    if (p == nullptr) return lines;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, p) != nullptr) {
+        std::string line(buffer);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        lines.push_back(line);
+    }
+    pclose(p);
+    return lines;
+}
+
+template <class T>
+void Add(EISISMessage& pdu, std::unique_ptr<T> clv)
+{
+    pdu.AddClv(ShareClv(std::move(clv)));
+}
+
+std::vector<std::vector<unsigned char>> OurPdus()
+{
+    std::vector<std::vector<unsigned char>> frames;
+
+    EISISHelloL1 lan;
+    lan.SetSourceId(kR1);
+    lan.SetHoldingTime(30);
+    lan.SetPriority(64);
+    lan.SetLanId(EIsisPseudonodeId(kR2, 1));
+    auto area = std::make_unique<EISISClvAreaAddresses>();
+    area->AddAreaAddress(Bytes("49 00 01"));
+    Add(lan, std::move(area));
+    auto protocols = std::make_unique<EISISClvProtocolSupported>();
+    protocols->AddProtocol(0xCC);
+    protocols->AddProtocol(0x8E);
+    Add(lan, std::move(protocols));
+    auto macs = std::make_unique<EISISClvISVisibleInterfaces>();
+    macs->AddMacAddress(kR2);
+    Add(lan, std::move(macs));
+    auto addresses = std::make_unique<EISISClvIpInterfaceAddress>();
+    addresses->AddAddress(Ip("10.0.0.1"));
+    Add(lan, std::move(addresses));
+    lan.PadToLength(1497);
+    frames.push_back(Frame(lan, EISISMessage::AllL1IS()));
+
+    EISISHelloPP p2p;
+    p2p.SetCircuitType(3);
+    p2p.SetSourceId(kR1);
+    p2p.SetHoldingTime(30);
+    p2p.SetAuthType(EISISAuthSettings::kHmacMd5);
+    p2p.SetAuthKey("secret");
+    auto adj = std::make_unique<EISISClvP2PThreeWayAdj>();
+    adj->SetState(EISISClvP2PThreeWayAdj::kUp);
+    adj->SetLocalCircuitId(7);
+    adj->SetNeighborSystemId(kR2);
+    adj->SetNeighborCircuitId(9);
+    adj->SetNeighborPresent(true);
+    Add(p2p, std::move(adj));
+    auto restart = std::make_unique<EISISClvRestart>();
+    restart->SetRestartAck();
+    restart->SetRemainingTime(30);
+    restart->SetNeighborSystemId(kR2);
+    Add(p2p, std::move(restart));
+    auto v6 = std::make_unique<EISISClvIpv6InterfaceAddress>();
+    v6->AddAddress(Ip("fe80::1"));
+    Add(p2p, std::move(v6));
+    frames.push_back(Frame(p2p, EISISMessage::AllIS()));
+
+    EISISLinkStateL2 lsp;
+    lsp.SetLspId(EIsisLspId(kR1, 0, 0));
+    lsp.SetSequenceNumber(5);
+    lsp.SetRemainingLifetime(1200);
+    auto lspArea = std::make_unique<EISISClvAreaAddresses>();
+    lspArea->AddAreaAddress(Bytes("49 00 01"));
+    Add(lsp, std::move(lspArea));
+    auto name = std::make_unique<EISISClvDynamicHostName>();
+    name->SetHostName("r1");
+    Add(lsp, std::move(name));
+    auto neighbors = std::make_unique<EISISClvISNeighborLSP>();
+    neighbors->AddNeighbor(EIsisPseudonodeId(kR2, 1), 10);
+    Add(lsp, std::move(neighbors));
+    auto internal = std::make_unique<EISISClvIpIRI>();
+    internal->AddAddress(Ip("10.1.0.0"), 16, 10, 0, 0);
+    Add(lsp, std::move(internal));
+    auto external = std::make_unique<EISISClvIpERI>();
+    external->AddAddress(Ip("172.16.0.0"), 12, 20, 1, 1);
+    Add(lsp, std::move(external));
+    auto buffer = std::make_unique<EISISLSPBufferSize>();
+    Add(lsp, std::move(buffer));
+    EmProto_EBlob first = Room(lsp.GetPduLength());
+    lsp.Encode(first, 0);  // the checksum is known from the second encode on
+    frames.push_back(Frame(lsp, EISISMessage::AllL2IS()));
+
+    EISISLinkStateL1 signedLsp;
+    signedLsp.SetLspId(EIsisLspId(kR1, 0, 1));
+    signedLsp.SetSequenceNumber(9);
+    signedLsp.SetRemainingLifetime(900);
+    signedLsp.SetAuthType(EISISAuthSettings::kHmacMd5);
+    signedLsp.SetAuthKey("secret");
+    EmProto_EBlob scratch = Room(signedLsp.GetPduLength());
+    signedLsp.Encode(scratch, 0);
+    frames.push_back(Frame(signedLsp, EISISMessage::AllL1IS()));
+
+    EISISCompleteSequenceL2 csnp;
+    csnp.SetSourceId(kR1);
+    auto entries = std::make_unique<EISISClvLSPEntry>();
+    entries->AddLSPEntry(EIsisLspId(kR1, 0, 0), 1200, 5, lsp.GetChecksum());
+    entries->AddLSPEntry(EIsisLspId(kR2, 0, 0), 1100, 3, 0x1234);
+    Add(csnp, std::move(entries));
+    frames.push_back(Frame(csnp, EISISMessage::AllL2IS()));
+
+    EISISPartialSequenceL1 psnp;
+    psnp.SetSourceId(kR1);
+    psnp.SetAuthType(EISISAuthSettings::kClearText);
+    psnp.SetAuthKey("pw");
+    auto requests = std::make_unique<EISISClvLSPEntry>();
+    requests->AddLSPEntry(EIsisLspId(kR2, 0, 0), 0, 3, 0x1234);
+    Add(psnp, std::move(requests));
+    frames.push_back(Frame(psnp, EISISMessage::AllL1IS()));
+    return frames;
+}
+
+}  // namespace
+
+TEST(LiveISISTshark, TsharkReadsEveryPduKind)
+{
+    if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
+    EmProto_Clock::ScopedManualClock clock(100000);
+    char path[] = "/tmp/isis_tshark_XXXXXX.pcap";
+    const int fd = mkstemps(path, 5);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_TRUE(WritePcap(path, OurPdus()));
+    const std::string base = std::string("tshark -r ") + path;
+    const auto types = Shell(base + " -T fields -e frame.protocols -e isis.type");
+    const auto checksums = Shell(base + " -Y isis.lsp.checksum.status -T fields -e isis.lsp.checksum.status");
+    const auto malformed = Shell(base + " -Y '_ws.malformed || _ws.expert.severity >= 6291456'");
+    unlink(path);
+
+    const std::vector<std::string> expectedTypes = {"15", "17", "20", "18", "25", "26"};
+    ASSERT_EQ(expectedTypes.size(), types.size());
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        EXPECT_NE(std::string::npos, types[i].find("isis")) << types[i];
+        EXPECT_EQ(expectedTypes[i], types[i].substr(types[i].rfind('\t') + 1)) << types[i];
+    }
+    EXPECT_EQ((std::vector<std::string>{"1", "1"}), checksums);
+    EXPECT_TRUE(malformed.empty()) << malformed.front();
+}

@@ -1,0 +1,20 @@
+// What the host stand-in checks before it downloads a chunk file: that the
+// port can take the chunk as the protocol it names, read the way the port
+// reads it (the port itself skips a chunk of a protocol it does not know,
+// and a protocol reads what it can of a foreign archive).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace EmProto_SimHost {
+
+// "" when the port can take the chunk; else why not, in a few words.
+std::string RefusedChunk(const std::vector<uint8_t>& chunk);
+// Whether a chunk may name the protocol: the port has its configuration.
+bool KnownChunkProtocol(const std::string& name);
+// The protocols a chunk may name, blank-separated.
+std::string KnownChunkProtocols();
+
+}  // namespace EmProto_SimHost

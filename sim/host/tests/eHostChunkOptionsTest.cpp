@@ -1,0 +1,367 @@
+// What --make-chunk describes reads back from the chunk as described: OSPF
+// routers with their interfaces, route ranges and grids, MPLS-TP ranges
+// and MPLS OAM interfaces, from options or from a description file.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "eArchive.h"
+#include "eBlob.h"
+#include "eConfigTPOAMServer.h"
+#include "eHostChunkOptions.h"
+#include "eHostOSPFChunk.h"
+#include "eLSPOAMServer.h"
+#include "eOSPFInterface.h"
+#include "eOSPFRouteRange.h"
+#include "eOSPFRouter.h"
+#include "eOSPFServer.h"
+#include "temporaryRoot.h"
+
+using namespace EmProto_SimHost;
+
+namespace {
+
+// The root of `protocol` that the chunk's archive reads into; the archive
+// is read to its end.
+template <typename Root>
+std::unique_ptr<Root> ReadBack(const std::vector<uint8_t>& chunk, const std::string& protocol)
+{
+    const size_t header = 4 + protocol.size() + 1;
+    EXPECT_GT(chunk.size(), header);
+    EXPECT_EQ(std::string(chunk.begin() + 4, chunk.begin() + static_cast<long>(header)),
+              protocol + std::string(1, '\0'));
+    EmProto_EArchive ar;
+    ar.SetBuffer(EmProto_EBlob(chunk.data() + header, static_cast<unsigned>(chunk.size() - header)), false);
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    auto root = std::make_unique<Root>();
+    root->SerializeIn(ar);
+    EXPECT_TRUE(ar.AtEnd()) << protocol;
+    return root;
+}
+
+std::vector<uint8_t> Make(const std::string& protocol, const std::vector<std::string>& words)
+{
+    std::vector<uint8_t> chunk;
+    EXPECT_EQ(MakeProtocolChunk(protocol, true, words, chunk), "") << protocol;
+    return chunk;
+}
+
+template <typename List>
+auto Items(List& list)
+{
+    using Item = std::remove_cv_t<std::remove_pointer_t<decltype(list.GetItem(list.Begin()))>>;
+    std::vector<Item*> items;
+    for (auto it = list.Begin(); it != list.End(); ++it) items.push_back(const_cast<Item*>(list.GetItem(it)));
+    return items;
+}
+
+std::string Dotted(const EmProto_EBlob& id)
+{
+    char text[INET_ADDRSTRLEN] = {};
+    return id.GetSize() == 4 && inet_ntop(AF_INET, id.GetData(), text, sizeof text) ? text : "?";
+}
+
+std::string Dotted(uint32_t networkOrder)
+{
+    char text[INET_ADDRSTRLEN] = {};
+    return inet_ntop(AF_INET, &networkOrder, text, sizeof text) ? text : "?";
+}
+
+// Two routers: the first on vE with MD5, a simulated interface with a
+// 100 x 100 grid behind it, and a route range of every origin; the second
+// switched off, point-to-point in area 1 with a password.
+const std::vector<std::string> kTwoRouters = {
+    "--router-id", "1.1.1.1",
+    "--interface", "10.50.0.2/24", "--system-interface", "vE", "--priority", "1", "--cost", "5",
+    "--hello", "10", "--dead", "40", "--md5", "3:secret",
+    "--interface", "20.1.0.1/24", "--cost", "1",
+    "--grid", "100x100", "--grid-router-id", "9.0.0.1", "--grid-subnet", "21.0.0.0/24", "--grid-entry", "2x3",
+    "--grid-links", "point-to-point",
+    "--range", "summary", "10.60.0.0/24", "--count", "3", "--metric", "20",
+    "--range", "external1", "10.65.0.0/24", "--count", "2",
+    "--range", "external2", "10.70.0.0/24", "--count", "10", "--step", "2", "--metric", "30",
+    "--range", "nssa", "10.75.0.0/25", "--count", "4", "--range-state", "off",
+    "--range", "stub", "10.80.0.0/32",
+    "--router-id", "2.2.2.2", "--router", "off",
+    "--interface", "10.51.0.2/30", "--network", "point-to-point", "--area", "0.0.0.1", "--password", "pw",
+    "--interface-state", "off",
+};
+
+}  // namespace
+
+TEST(HostChunkOptions, TwoRoutersWithRangesAndAGridReadBackAsDescribed)
+{
+    const std::vector<uint8_t> chunk = Make("OSPF", kTwoRouters);
+    const auto server = ReadBack<EOSPFServer>(chunk, "OSPF");
+    EXPECT_TRUE(server->IsEnabled());
+    const auto routers = Items(server->GetRouterList());
+    ASSERT_EQ(routers.size(), 2u);
+    auto* first = dynamic_cast<EOSPFRouter*>(routers[0]);
+    auto* second = dynamic_cast<EOSPFRouter*>(routers[1]);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(Dotted(first->GetRouterId()), "1.1.1.1");
+    EXPECT_TRUE(first->IsEnabled());
+    EXPECT_EQ(Dotted(second->GetRouterId()), "2.2.2.2");
+    EXPECT_FALSE(second->IsEnabled());
+
+    const auto interfaces = Items(first->GetInterfaceList());
+    ASSERT_EQ(interfaces.size(), 2u);
+    auto* connected = dynamic_cast<EOSPFInterface*>(interfaces[0]);
+    auto* simulated = dynamic_cast<EOSPFInterface*>(interfaces[1]);
+    ASSERT_TRUE(connected && simulated);
+    EXPECT_TRUE(connected->IsConnected());
+    EXPECT_EQ(connected->GetInterfaceItemName(), "vE");
+    EXPECT_EQ(connected->GetIPAddress().ToString(), "10.50.0.2");
+    EXPECT_EQ(connected->GetIPAddress().GetPrefixLength(), 24u);
+    EXPECT_EQ(connected->GetPriority(), 1u);
+    EXPECT_EQ(connected->GetMetric(), 5u);
+    EXPECT_EQ(connected->GetHelloInterval(), 10u);
+    EXPECT_EQ(connected->GetDeadInterval(), 40u);
+    EXPECT_EQ(connected->GetAuthenticationMethod(), EOSPFInterface::kAuthMD5);
+    EXPECT_EQ(connected->GetMD5AuthenticationKeyId(), 3u);
+    EXPECT_EQ(connected->GetMD5AuthenticationKey().substr(0, 6), "secret");
+    EXPECT_TRUE(connected->GetNetworkRanges().empty());
+
+    EXPECT_FALSE(simulated->IsConnected());
+    EXPECT_EQ(simulated->GetIPAddress().ToString(), "20.1.0.1");
+    EXPECT_EQ(simulated->GetMetric(), 1u);
+    EXPECT_TRUE(simulated->GetAdvertiseNetworkRange());
+    ASSERT_EQ(simulated->GetNetworkRanges().size(), 1u);
+    const EOSPFNetworkRange& grid = simulated->GetNetworkRanges().front();
+    EXPECT_EQ(grid.GetNumberOfRows(), 100);
+    EXPECT_EQ(grid.GetNumberOfCols(), 100);
+    EXPECT_EQ(Dotted(grid.GetFirstRouterID()), "9.0.0.1");
+    EXPECT_EQ(grid.GetRouterIDIncrementBy(), 1);
+    EXPECT_EQ(grid.GetFirstSubnet().ToString(), "21.0.0.0");
+    EXPECT_EQ(grid.GetFirstSubnet().GetPrefixLength(), 24u);
+    int32_t row = 0, column = 0;
+    grid.GetEntryPoint(row, column);
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(column, 3);
+    EXPECT_EQ(grid.GetPointToPoint(), 1);
+
+    struct Expected {
+        uint32_t origin;
+        const char* first;
+        int length;
+        unsigned count, step;
+        uint32_t metric;
+        bool enabled;
+    };
+    const Expected expected[] = {
+        {EOSPFRouteRange::kOriginSummary, "10.60.0.0", 24, 3, 1, 20, true},
+        {EOSPFRouteRange::kOriginExternalType1, "10.65.0.0", 24, 2, 1, 0, true},
+        {EOSPFRouteRange::kOriginExternalType2, "10.70.0.0", 24, 10, 2, 30, true},
+        {EOSPFRouteRange::kOriginNSSA, "10.75.0.0", 25, 4, 1, 0, false},
+        {EOSPFRouteRange::kOriginStub, "10.80.0.0", 32, 1, 1, 0, true},
+    };
+    const auto ranges = Items(first->GetRouteRangeList());
+    ASSERT_EQ(ranges.size(), std::size(expected));
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        auto* range = dynamic_cast<EOSPFRouteRange*>(ranges[i]);
+        ASSERT_NE(range, nullptr);
+        EXPECT_EQ(range->GetOrigin(), expected[i].origin) << i;
+        EXPECT_EQ(range->GetAddress().ToString(), expected[i].first) << i;
+        EXPECT_EQ(range->GetMaskStart(), expected[i].length) << i;
+        EXPECT_EQ(range->GetCount(), expected[i].count) << i;
+        EXPECT_EQ(range->GetStep(), expected[i].step) << i;
+        EXPECT_EQ(range->GetMetric(), expected[i].metric) << i;
+        EXPECT_EQ(range->IsEnabled(), expected[i].enabled) << i;
+    }
+
+    const auto secondInterfaces = Items(second->GetInterfaceList());
+    ASSERT_EQ(secondInterfaces.size(), 1u);
+    auto* p2p = dynamic_cast<EOSPFInterface*>(secondInterfaces[0]);
+    ASSERT_NE(p2p, nullptr);
+    EXPECT_FALSE(p2p->IsEnabled());
+    EXPECT_EQ(p2p->GetNetworkType(), ELSInterface::kNetworkPointToPoint);
+    EXPECT_EQ(p2p->GetAreaID(), 1u);
+    EXPECT_EQ(p2p->GetAuthenticationMethod(), EOSPFInterface::kAuthSimplePassword);
+    EXPECT_EQ(p2p->GetAuthenticationPassword().ToText(), "pw");
+    EXPECT_TRUE(Items(second->GetRouteRangeList()).empty());
+
+    // What was read writes the same chunk again.
+    EmProto_EArchive again;
+    again.SetMode(EmProto_EArchive::kModeStoring);
+    server->SerializeOut(again);
+    EmProto_EBlob body;
+    again.GetBlob(body);
+    EXPECT_EQ(std::vector<uint8_t>(chunk.begin() + 9, chunk.end()),
+              std::vector<uint8_t>(body.GetData(), body.GetData() + body.GetSize()));
+}
+
+TEST(HostChunkOptions, ADescriptionFileSaysWhatTheOptionsSay)
+{
+    EmProto_TemporaryRoot root;
+    const std::string file = root.Get() + "/two-routers.txt";
+    std::ofstream(file) << R"(# Router 1.1.1.1 on vE, a grid behind its second interface, a range of each origin
+router-id 1.1.1.1
+  interface 10.50.0.2/24
+    system-interface vE
+    priority 1
+    cost 5
+    hello 10
+    dead 40
+    md5 3:secret
+  interface 20.1.0.1/24
+    cost 1
+    grid 100x100
+      grid-router-id 9.0.0.1
+      grid-subnet 21.0.0.0/24
+      --grid-entry 2x3
+      grid-links point-to-point
+  range summary 10.60.0.0/24
+    count 3
+    metric 20
+  range external1 10.65.0.0/24
+    count 2
+  range external2 10.70.0.0/24
+    count 10
+    step 2
+    metric 30
+  range nssa 10.75.0.0/25
+    count 4
+    range-state off   # kept, not advertised
+  range stub 10.80.0.0/32
+
+router-id 2.2.2.2
+  router off
+  interface 10.51.0.2/30
+    network point-to-point
+    area 0.0.0.1
+    password pw
+    interface-state off
+)";
+    std::vector<std::string> words;
+    ASSERT_EQ(ReadDescriptionFile(file, words), "");
+    EXPECT_EQ(words, kTwoRouters);
+    EXPECT_NE(ReadDescriptionFile(root.Get() + "/none.txt", words), "");
+}
+
+// Side A of the README's MPLS-TP walk-through (tpoam_watch.py): router 1,
+// interface 1 sending to the peer's MAC, one LSP with BFD continuity check
+// at 100 ms on labels 1000 out and 2000 in.
+TEST(HostChunkOptions, TheWalkThroughsMplsTpRangeReadsBackAsDescribed)
+{
+    const auto server = ReadBack<TPOAM::ConfigTPOAMServer>(
+        Make("MPLS-TP", {"--router-number", "1", "--interface-id", "1", "--mac", "02:00:00:00:00:0b", "--range",
+                         "lsp", "--out-label", "1000", "--in-label", "2000", "--source-node", "1",
+                         "--destination-node", "2", "--local-mep", "1", "--peer-mep", "2", "--cc", "bfd",
+                         "--interval", "100", "--meg-id", "DEMO", "--meg-level", "7",
+                         "--router-number", "2", "--interface-id", "4", "--range", "pw", "--pw-per-lsp", "3",
+                         "--cc", "y1731", "--interval", "3.3", "--range-state", "off"}),
+        "MPLS-TP");
+    EXPECT_TRUE(server->IsEnabled());
+    const auto routers = Items(server->GetRouterList());
+    ASSERT_EQ(routers.size(), 2u);
+    EXPECT_EQ(routers[0]->GetRouterNumber(), 1u);
+    EXPECT_EQ(routers[1]->GetRouterNumber(), 2u);
+    const auto interfaces = Items(routers[0]->GetInterfaceList());
+    ASSERT_EQ(interfaces.size(), 1u);
+    EXPECT_TRUE(interfaces[0]->IsEnabled());
+    EXPECT_EQ(interfaces[0]->GetInterfaceId(), 1u);
+    EXPECT_EQ(interfaces[0]->GetMacAddress().ToString(), "02:00:00:00:00:0b");
+    const auto ranges = Items(interfaces[0]->GetLspPwRangeList());
+    ASSERT_EQ(ranges.size(), 1u);
+    const TPOAM::ConfigTPOAMLspPwRange& r = *ranges[0];
+    EXPECT_TRUE(r.IsEnabled());
+    EXPECT_EQ(r.GetRangeType(), TPOAM::ConfigTPOAMLspPwRange::kLspRange);
+    EXPECT_EQ(r.GetLspCount(), 1u);
+    EXPECT_EQ(r.GetLspOutLabelStart(), 1000u);
+    EXPECT_EQ(r.GetLspInLabelStart(), 2000u);
+    EXPECT_EQ(r.GetSourceNodeId(), 1u);
+    EXPECT_EQ(r.GetDestinationNodeId(), 2u);
+    EXPECT_EQ(r.GetLocalMepIdStart(), 1u);
+    EXPECT_EQ(r.GetPeerMepIdStart(), 2u);
+    EXPECT_EQ(r.GetCcCvType(), 0u);
+    EXPECT_FLOAT_EQ(r.GetCcCvRxInterval().ToFloat(), 100.0f);
+    EXPECT_FLOAT_EQ(r.GetCcCvTxInterval().ToFloat(), 100.0f);
+    EXPECT_EQ(r.GetMegId(), "DEMO");
+    EXPECT_EQ(r.GetMegLevel(), 7u);
+
+    const auto pwInterfaces = Items(routers[1]->GetInterfaceList());
+    ASSERT_EQ(pwInterfaces.size(), 1u);
+    EXPECT_EQ(pwInterfaces[0]->GetInterfaceId(), 4u);
+    const auto pw = Items(pwInterfaces[0]->GetLspPwRangeList());
+    ASSERT_EQ(pw.size(), 1u);
+    EXPECT_FALSE(pw[0]->IsEnabled());
+    EXPECT_EQ(pw[0]->GetRangeType(), TPOAM::ConfigTPOAMLspPwRange::kPwRange);
+    EXPECT_EQ(pw[0]->GetPwPerLsp(), 3u);
+    EXPECT_EQ(pw[0]->GetCcCvType(), 1u);
+    EXPECT_FLOAT_EQ(pw[0]->GetCcCvTxInterval().ToFloat(), 3.3f);
+
+    std::vector<uint8_t> refused;
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"--range", "lsp"},  // before any interface
+             {"--out-label", "1000"},
+             {"--interface-id", "1", "--out-label", "1000"},  // before any range
+             {"--interface-id", "1", "--range", "tunnel"},
+             {"--interface-id", "1", "--range", "lsp", "--out-label", "15"},
+             {"--interface-id", "1", "--range", "lsp", "--cc", "cfm"},
+             {"--interface-id", "1", "--range", "lsp", "--meg-id", "fourteen-chars"},
+             {"--interface-id", "1", "--range", "lsp", "--interval", "0"},
+             {"--interface-id", "1", "--mac", "02:00"},
+             {"--interface-id"},
+             {"--grid", "2x2"},
+         }) {
+        EXPECT_NE(MakeProtocolChunk("MPLS-TP", true, words, refused), "") << words[0];
+    }
+}
+
+// An MPLS OAM interface as lspoamd's walk-through sets it: BFD at 300 ms,
+// multiplier 3.
+TEST(HostChunkOptions, AnMplsOamInterfaceReadsBackAsDescribed)
+{
+    const auto server = ReadBack<LSPOAM::ConfigLSPOAMServer>(
+        Make("LSPOAM", {"--router-number", "5", "--interface-id", "7", "--bfd-tx", "300", "--bfd-rx", "300",
+                        "--bfd-multiplier", "3", "--cc-type", "1", "--cv-type", "0", "--reply-mode", "udp",
+                        "--periodic-ping", "on", "--validate-fec", "off", "--echo-interval", "5000",
+                        "--echo-timeout", "1000", "--discriminators", "100-200", "--interface-id", "8",
+                        "--interface-state", "off"}),
+        "LSPOAM");
+    const auto routers = Items(server->GetRouterList());
+    ASSERT_EQ(routers.size(), 1u);
+    EXPECT_TRUE(routers[0]->IsEnabled());
+    EXPECT_EQ(routers[0]->GetRouterParameter(), 5u);
+    const auto interfaces = Items(routers[0]->GetInterfaceList());
+    ASSERT_EQ(interfaces.size(), 2u);
+    const LSPOAM::ConfigLSPOAMInterface& i = *interfaces[0];
+    EXPECT_TRUE(i.IsEnabled());
+    EXPECT_EQ(i.GetInterfaceId(), 7u);
+    EXPECT_EQ(i.GetBfdTxInterval(), 300u);
+    EXPECT_EQ(i.GetBfdMinRxInterval(), 300u);
+    EXPECT_EQ(i.GetBfdMultiplier(), 3u);
+    EXPECT_EQ(i.GetCcType(), 1u);
+    EXPECT_EQ(i.GetBfdCvType(), 0u);
+    EXPECT_EQ(i.GetReplyMode(), 1u);
+    EXPECT_TRUE(i.HasFlag(LSPOAM::ConfigLSPOAMInterface::kFlagPeriodicPing));
+    EXPECT_FALSE(i.HasFlag(LSPOAM::ConfigLSPOAMInterface::kFlagValidateFec));
+    EXPECT_EQ(i.GetEchoRequestInterval(), 5000u);
+    EXPECT_EQ(i.GetEchoResponseTimeout(), 1000u);
+    EXPECT_EQ(i.GetBfdDiscriminatorStart(), 100u);
+    EXPECT_EQ(i.GetBfdDiscriminatorEnd(), 200u);
+    EXPECT_EQ(interfaces[1]->GetInterfaceId(), 8u);
+    EXPECT_FALSE(interfaces[1]->IsEnabled());
+
+    std::vector<uint8_t> refused;
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"--bfd-tx", "300"},  // before any interface
+             {"--interface-id", "1", "--bfd-tx", "9"},
+             {"--interface-id", "1", "--bfd-multiplier", "256"},
+             {"--interface-id", "1", "--discriminators", "200-100"},
+             {"--interface-id", "1", "--reply-mode", "tcp"},
+             {"--interface-id", "1", "--cc-type", "2"},
+             {"--router-number", "0"},
+         }) {
+        EXPECT_NE(MakeProtocolChunk("LSPOAM", true, words, refused), "") << words[0];
+    }
+    EXPECT_NE(MakeProtocolChunk("BFD", true, {"--router-id", "1.1.1.1"}, refused), "") << "BFD takes no options";
+    EXPECT_EQ(MakeProtocolChunk("BFD", false, {}, refused), "");
+}

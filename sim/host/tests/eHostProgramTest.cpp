@@ -1,0 +1,232 @@
+// The host stand-in as a user runs it: the demonstration form returns with
+// any protocol's chunk, and a chunk it cannot use is refused on standard
+// error with a status that says so.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "eventually.h"
+#include "temporaryRoot.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    bool ended = false;  // within the time allowed
+    int status = -1;     // the exit status; -1 when killed
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs the host stand-in with `args` in `dir` (its path root set by the
+// caller), standard input closed, for at most `seconds`.
+Outcome RunHost(const std::string& dir, const std::vector<std::string>& args, int seconds = 60)
+{
+    const std::string out = dir + "/host.out", err = dir + "/host.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> words{PROTOEMU_HOST_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    Outcome o;
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return o;
+    int status = 0;
+    o.ended = testsupport::Eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, seconds * 1000);
+    if (!o.ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    } else if (WIFEXITED(status)) {
+        o.status = WEXITSTATUS(status);
+    }
+    o.out = Slurp(out);
+    o.err = Slurp(err);
+    return o;
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+// The demonstration freezes the port's clock; OSPF's receive thread sleeps
+// on it while no socket is open, and the stop wakes it.
+TEST(HostProgram, TheDemonstrationFormReturnsWithAnOSPFChunk)
+{
+    EmProto_TemporaryRoot root;
+    const std::string chunk = root.Get() + "/ospf.chunk";
+    ASSERT_EQ(RunHost(root.Get(), {"--make-chunk", "OSPF", "on", chunk, "--router-id", "1.1.1.1", "--interface",
+                                   "10.50.0.2/24"})
+                  .status,
+              0);
+    const Outcome o = RunHost(root.Get(), {chunk});
+    ASSERT_TRUE(o.ended) << "the demonstration did not return:\n" << o.out;
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(Count(o.out, "-> stop OSPF: 0"), 2u) << o.out;
+    EXPECT_EQ(Count(o.out, "-> ProtocolsShutdown: 0"), 2u) << o.out;
+}
+
+namespace {
+
+std::string Chunk(const std::string& name, const std::string& archive, const std::string& version = std::string(4, '\0'))
+{
+    return version + name + std::string(1, '\0') + archive;
+}
+
+}  // namespace
+
+// Each refused before the library is loaded: the reason on standard error,
+// status 1, nothing started.
+TEST(HostProgram, ChunksThePortCannotTakeAreRefusedWithTheirReason)
+{
+    EmProto_TemporaryRoot root;
+    const std::string ospf = root.Get() + "/ospf.chunk";
+    ASSERT_EQ(RunHost(root.Get(), {"--make-chunk", "OSPF", "on", ospf}).status, 0);
+    const std::string ospfArchive = Slurp(ospf).substr(4 + sizeof "OSPF");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"an empty file", "", "the file is empty"},
+        {"a version word cut short", std::string(2, '\0'), "too short for the chunk's version word"},
+        {"version 1", Chunk("BFD", "1 ", std::string("\0\0\0\1", 4)), "chunk version 1 (a chunk starts with word 0)"},
+        {"a name without its zero byte", std::string(4, '\0') + "OSPF", "no protocol name ended by a zero byte"},
+        {"an empty name", Chunk("", "1 "), "the protocol name is empty"},
+        {"an unknown name", Chunk("FOO", "1 "), "unknown protocol \"FOO\" (known: BGP ISIS"},
+        {"the interface table's name", Chunk("INTERFACEMANAGER", "1 "), "unknown protocol \"INTERFACEMANAGER\""},
+        {"a name and nothing after it", Chunk("BFD", ""), "no BFD configuration after the name"},
+        {"OSPF's archive under BFD", Chunk("BFD", ospfArchive), "the archive is not BFD's configuration: "},
+        {"OSPF's archive under MPLS-TP", Chunk("MPLS-TP", ospfArchive),
+         "the archive is not MPLS-TP's configuration: "},
+        {"BFD's switch and more", Chunk("BFD", "1 1 "), "the archive is not BFD's configuration: 2 of its 4 bytes"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = root.Get() + "/bad.chunk";
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        const Outcome o = RunHost(root.Get(), {file});
+        ASSERT_TRUE(o.ended) << c.what;
+        EXPECT_EQ(o.status, 1) << c.what;
+        EXPECT_NE(o.err.find("protoemu-host: " + file + " refused: " + c.reason), std::string::npos)
+            << c.what << ": " << o.err;
+        EXPECT_EQ(o.out.find("InitProtocols"), std::string::npos) << c.what << ": nothing is started";
+    }
+}
+
+TEST(HostProgram, AChunkOfAnUnknownProtocolIsNotWritten)
+{
+    EmProto_TemporaryRoot root;
+    const std::string file = root.Get() + "/foo.chunk";
+    const Outcome o = RunHost(root.Get(), {"--make-chunk", "FOO", "on", file});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("unknown protocol \"FOO\""), std::string::npos) << o.err;
+    EXPECT_NE(::access(file.c_str(), F_OK), 0);
+}
+
+namespace {
+
+// The lines of `text` that start with `head`.
+std::vector<std::string> LinesStarting(const std::string& text, const std::string& head)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (line.rfind(head, 0) == 0) out.push_back(line);
+        at = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+// The library's own texts keep their words; the stand-in says whose they
+// are and what they mean, and shows those that only trace progress with
+// --debug.
+TEST(HostProgram, TheLibrarysOwnTextsAreShownForWhatTheyAre)
+{
+    EmProto_TemporaryRoot root;  // no package version file under it
+    const Outcome plain = RunHost(root.Get(), {"--mode", "callback"});
+    ASSERT_TRUE(plain.ended);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(LinesStarting(plain.out, "Failed to run command"), std::vector<std::string>{});
+    EXPECT_EQ(LinesStarting(plain.out, "  [library] Failed to run command"),
+              std::vector<std::string>{"  [library] Failed to run command  (no package version file here: the "
+                                       "library goes on with its default version)"});
+    EXPECT_EQ(plain.out.find("Processing  InterfaceTable Msg"), std::string::npos) << "a debug text";
+    const size_t expected = plain.out.find("-> download of a damaged OSPF archive (expected: a damaged archive is "
+                                           "refused;");
+    const size_t error = plain.out.find("  [library] *** Exception in FILE");
+    const size_t result = plain.out.find("   result -1, refused as expected");
+    ASSERT_NE(expected, std::string::npos) << plain.out;
+    EXPECT_LT(expected, error);
+    EXPECT_LT(error, result);
+
+    const Outcome debug = RunHost(root.Get(), {"--mode", "callback", "--debug"});
+    ASSERT_TRUE(debug.ended);
+    EXPECT_EQ(LinesStarting(debug.out, "  [library] Processing  InterfaceTable Msg").size(), 2u) << debug.out;
+}
+
+// A second stand-in in one network namespace finds the client ports taken:
+// it says so and goes on, since the host drives the port through the entry
+// points, which need neither port.
+TEST(HostProgram, TakenClientPortsAreNamedAndTheStandInGoesOn)
+{
+    EmProto_TemporaryRoot root;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(6101);
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // In a parallel run another stand-in may hold the port a moment: this
+    // test holds it itself, so that it is still taken when the stand-in starts.
+    ASSERT_TRUE(testsupport::Eventually(
+        [&] { return ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0; }, 30000));
+    ::listen(fd, 1);
+    const Outcome o = RunHost(root.Get(), {"--mode", "callback"});
+    ::close(fd);
+    ASSERT_TRUE(o.ended);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_NE(o.err.find("protoemu-host: 127.0.0.1:6101"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("taken (by another host stand-in in this network namespace?); this one goes on without the "
+                         "library's client ports"),
+              std::string::npos)
+        << o.err;
+    EXPECT_NE(o.out.find("-> ProtocolsShutdown: 0"), std::string::npos);
+}
