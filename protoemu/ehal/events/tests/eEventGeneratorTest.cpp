@@ -285,9 +285,9 @@ TEST(EventGenerator, StopWaitsForAListenerWhoseRegistrationIsStillQueued)
         }
     };
     g.PostEvent(Event(blocker, EStateMachineEvent::kStart));
-    ASSERT_TRUE(EventuallyTrue([&] { return blocked.load(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return blocked.load(); }));
     g.PostEvent(Event(waiting, EStateMachineEvent::kStart));
-    ASSERT_TRUE(EventuallyTrue([&] { return g.GetQueuedEventCount() == 0; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return g.GetQueuedEventCount() == 0; }));
 
     // An engine added and at once removed, as a handler that stops right
     // after starting one: neither event has been handled.
@@ -299,7 +299,7 @@ TEST(EventGenerator, StopWaitsForAListenerWhoseRegistrationIsStillQueued)
     ASSERT_EQ(g.GetListenerCount(), 0);
 
     std::thread stopper([&] { g.Stop(); });
-    ASSERT_TRUE(EventuallyTrue([&] { return tracer.Count("EvtGnrtr Stopping\n") == 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return tracer.Count("EvtGnrtr Stopping\n") == 1; }));
     release.Open();
     stopper.join();
     // Stop returned after the listener had come and gone: the generator
