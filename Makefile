@@ -12,7 +12,7 @@ export CCACHE_NOHASHDIR := 1
 # Precompiled headers are cached only with these.
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: all bootstrap configure build run test bench asan tsan fuzz clean
+.PHONY: all bootstrap configure build run test test-unit test-live bench asan tsan fuzz clean
 
 all: build
 
@@ -31,13 +31,18 @@ build: configure
 run: build
 	$(BUILD)/sim/host/protoemu-host
 
-# The live-peer tests (FRR, BIRD, scapy and a second daemon in network
-# namespaces) can miss a deadline on a loaded machine: a failed test is run
-# once more on its own, and the run says so.
+# Every test runs once. Only a failed test labelled `live` (a live peer: FRR,
+# BIRD, scapy or tshark as a process, a second daemon, a network namespace)
+# runs once more, and the summary names it; any other failure fails the run.
 test: build
-	cd $(BUILD) && { ctest --output-on-failure -j $(JOBS) --timeout 300 || \
-	  { echo "== running the failed tests once more, one at a time"; \
-	    ctest --rerun-failed --output-on-failure --timeout 300; }; }
+	@scripts/run-tests $(BUILD) $(JOBS) all
+
+# One half of the tests: without the live peers, or only those.
+test-unit: build
+	@scripts/run-tests $(BUILD) $(JOBS) unit
+
+test-live: build
+	@scripts/run-tests $(BUILD) $(JOBS) live
 
 # Warnings stop the test build; at -O3 GCC 12 reports false -Wrestrict and
 # -Warray-bounds findings inside the standard library, so they do not stop

@@ -17,13 +17,24 @@ endif()
 # Build speed: a component's sources are compiled a few at a time as one
 # unit (each header parsed once per batch instead of once per file), and the
 # linker is mold when the machine has it. None of this changes what is
-# built. Precompiling the test framework is off by default: with it GCC 12
+# built. Precompiling the test framework is off by default: at -O2 GCC 12
 # reports its known false -Warray-bounds from inside <string> in several
 # test units (the headers lose their system-header status in the
-# precompiled form), and warnings are not silenced here.
+# precompiled form), and warnings are not silenced here. At the tests' -Og
+# it builds clean, but it saves less than a tenth of their compile time,
+# and the generated header names the source tree by its absolute path,
+# which a compiler cache shared with a clone in another folder cannot
+# match.
 option(PROTOEMU_UNITY "Compile each component's sources in batches" OFF)
 set(PROTOEMU_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 option(PROTOEMU_PCH "Precompile the test framework headers" OFF)
+# Test code is compiled with less optimisation than the product: the
+# product libraries the tests link keep -O2 (what is tested is what ships),
+# while the optimiser's passes over the test files themselves (large
+# functions of expectations, many lambdas, gtest and gmock templates) took
+# about a third of their compile time and bought nothing. Empty: the build
+# type's level.
+set(PROTOEMU_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation flag of the test sources in the optimised builds")
 
 include(${CMAKE_CURRENT_LIST_DIR}/UnitySkip.cmake)
 
@@ -100,15 +111,18 @@ endfunction()
 
 # protoemu_label_live_tests(<gtest binary> <label>)
 # Call right after gtest_discover_tests of the binary: its cases in suites
-# whose names begin with "Live" (they need a live peer: tshark or scapy as a
-# process, a second daemon, a network namespace) are labelled `live` beside
-# the component's label. Discovery happens when CTest runs, so the labels
-# are set there, from the list of cases that discovery leaves behind.
+# whose names begin with "Live" (after the instantiation's name in a
+# parameterized suite: "Signals/LiveNetLabEnd.*") are labelled `live`
+# beside the component's label. They need a live peer: FRR or BIRD, tshark
+# or scapy as a process, a second daemon, a network namespace; only they
+# are ever run a second time after a failure (scripts/run-tests). Discovery
+# happens when CTest runs, so the labels are set there, from the list of
+# cases that discovery leaves behind.
 function(protoemu_label_live_tests bin label)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${bin}_live_labels.cmake)
   file(WRITE ${script}
        "foreach(t IN LISTS ${bin}_TESTS)\n"
-       "  if(t MATCHES \"^Live\")\n"
+       "  if(t MATCHES \"^([A-Za-z0-9_]+/)?Live\")\n"
        "    set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${label};live\")\n"
        "  endif()\n"
        "endforeach()\n")
@@ -117,7 +131,8 @@ endfunction()
 
 # protoemu_tests(<component> [DEPS ...])
 # One gtest binary per component from tests/*.cpp, each test case registered
-# with CTest and labelled with the component name.
+# with CTest and labelled with the component name. Every test binary links
+# the shared test support (testsupport/).
 function(protoemu_tests component)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   if(NOT PROTOEMU_TESTS OR NOT TARGET ${component})
@@ -129,9 +144,14 @@ function(protoemu_tests component)
   endif()
   set(bin ${component}_tests)
   add_executable(${bin} ${srcs})
-  target_link_libraries(${bin} PRIVATE ${component} ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${bin} PRIVATE ${component} ${A_DEPS} testsupport
+                        GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${bin} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${bin} PRIVATE ${PROTOEMU_WARNINGS})
+  if(PROTOEMU_TEST_OPTIMIZE)
+    target_compile_options(${bin} PRIVATE
+        $<$<CONFIG:RelWithDebInfo,Release>:${PROTOEMU_TEST_OPTIMIZE}>)
+  endif()
   protoemu_speed_up(${bin} ${PROJECT_SOURCE_DIR}/cmake/ProtoemuTestPch.h)
   target_compile_definitions(${bin} PRIVATE
       PROTOEMU_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"

@@ -6,11 +6,24 @@
 #pragma once
 #pragma GCC system_header
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
+// The standard headers come before the test framework: the kernel-module
+// tests' include path (the user-space kernel API) reaches the framework's
+// system headers and defines words such as __init, which the standard
+// headers use as names.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>

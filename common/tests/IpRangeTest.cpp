@@ -10,13 +10,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
+#include <functional>
 #include <linux/rtnetlink.h>
-#include <sched.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "testsupport/netlab.h"
 
 namespace {
 
@@ -283,64 +283,29 @@ TEST(Ifconfig, RouteRequestsOnTheWire)
 
 // --- In a network namespace -------------------------------------------
 
-std::string Run(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) {
-        return out;
-    }
-    char b[512];
-    while (fgets(b, sizeof b, p) != nullptr) {
-        out += b;
-    }
-    pclose(p);
-    return out;
-}
-
+// The lab's namespace with the veth pair ovint0/ovpeer0, both up.
 class Netns {
 public:
-    explicit Netns(const std::string& name) : m_name(name)
+    explicit Netns(const std::string& tag) : m_lab(tag)
     {
-        Run("ip netns del " + name + " 2>/dev/null");
-        m_ok = std::system(("ip netns add " + name).c_str()) == 0 &&
-               std::system(("ip -n " + name + " link add ovint0 type veth peer name ovpeer0" +
-                            " && ip -n " + name + " link set ovint0 up && ip -n " + name +
-                            " link set ovpeer0 up && ip -n " + name + " link set lo up")
-                               .c_str()) == 0;
+        m_ok = m_lab.AddNamespace("N") && m_lab.Veth("N", "ovint0", "N", "ovpeer0");
     }
-    ~Netns() { Run("ip netns del " + m_name + " 2>/dev/null"); }
     bool Ok() const { return m_ok; }
-    std::string Ip(const std::string& args) const { return Run("ip -n " + m_name + " " + args); }
-
+    std::string Ip(const std::string& args) const { return testsupport::Output(m_lab.In("N") + "ip " + args); }
     // Runs fn in a child that has entered the namespace; its result.
-    template <typename Fn>
-    int InNamespace(Fn fn) const
-    {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int fd = open(("/var/run/netns/" + m_name).c_str(), O_RDONLY);
-            if (fd < 0 || setns(fd, CLONE_NEWNET) != 0) {
-                _exit(100);
-            }
-            _exit(fn());
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
-    }
+    int InNamespace(const std::function<int()>& fn) { return m_lab.RunInChild("N", fn); }
 
 private:
-    std::string m_name;
+    testsupport::NetLab m_lab;
     bool m_ok = false;
 };
 
-TEST(IfconfigNetns, AliasesAndRoutesOfAnExpandedRange)
+TEST(LiveIfconfigNetns, AliasesAndRoutesOfAnExpandedRange)
 {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to create a network namespace";
     }
-    Netns ns("portutil-ipr-" + std::to_string(getpid()));
+    Netns ns("portutil-ipr");
     ASSERT_TRUE(ns.Ok()) << "could not create the network namespace";
 
     IpRangeItem item = Range("10.20.30.5", 3);
@@ -378,12 +343,12 @@ TEST(IfconfigNetns, AliasesAndRoutesOfAnExpandedRange)
     EXPECT_EQ(after.find("10.20.30.0/24"), std::string::npos) << after;
 }
 
-TEST(IfconfigNetns, VerifyFindsAGapAndAFailedAddUndoes)
+TEST(LiveIfconfigNetns, VerifyFindsAGapAndAFailedAddUndoes)
 {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to create a network namespace";
     }
-    Netns ns("portutil-gap-" + std::to_string(getpid()));
+    Netns ns("portutil-gap");
     ASSERT_TRUE(ns.Ok()) << "could not create the network namespace";
     ns.Ip("addr add 10.5.0.1/24 dev ovint0 label ovint0:a");
     ns.Ip("addr add 10.5.0.3/24 dev ovint0 label ovint0:c");

@@ -12,47 +12,11 @@
 #include <sstream>
 #include <thread>
 
-#include "TestWait.h"
 #include "eClock.h"
 #include "ePortable.h"
 #include "eSettings.h"
-
-namespace fs = std::filesystem;
-
-namespace {
-
-class TempRoot {
-public:
-    TempRoot()
-    {
-        char pattern[] = "/tmp/etools-test-XXXXXX";
-        m_dir = ::mkdtemp(pattern);
-        EmProto_Settings::SetRoot(m_dir);
-    }
-    ~TempRoot()
-    {
-        EmProto_Settings::ResetRoot();
-        fs::remove_all(m_dir);
-    }
-    void Write(const std::string& absolutePath, const std::string& text)
-    {
-        const fs::path p = fs::path(m_dir + absolutePath);
-        fs::create_directories(p.parent_path());
-        std::ofstream(p) << text;
-    }
-    std::string Read(const std::string& absolutePath)
-    {
-        std::ifstream in(m_dir + absolutePath);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-private:
-    std::string m_dir;
-};
-
-}  // namespace
+#include "testsupport/eventually.h"
+#include "testsupport/temporaryRoot.h"
 
 TEST(Lock, SecondLockBySameThreadWaitsForAnotherThreadsUnlock)
 {
@@ -65,7 +29,7 @@ TEST(Lock, SecondLockBySameThreadWaitsForAnotherThreadsUnlock)
         stage = 2;
         lock.Unlock();
     });
-    ASSERT_TRUE(EventuallyTrue([&] { return stage.load() == 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return stage.load() == 1; }));
     EXPECT_EQ(stage.load(), 1);
     lock.Unlock();  // any thread may unlock
     t.join();
@@ -93,7 +57,7 @@ TEST(Semaphore, SignalsNeverLetAWaiterThrough)
         sem.Down();
         passed = true;
     });
-    ASSERT_TRUE(EventuallyTrue([&] { return started.load(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return started.load(); }));
     testing::internal::CaptureStderr();
     for (int i = 0; i < 20; ++i) {
         pthread_kill(t.native_handle(), SIGUSR1);
@@ -189,7 +153,7 @@ TEST(Threads, CreateRunsDetachedThreadAndOtherModesStartNothing)
     EThreadHandle h = ECreateThread(&CountRun, 0, &add, kThreadStartNow);
     ASSERT_NE(h, nullptr);
     ECloseThreadHandle(h);
-    ASSERT_TRUE(EventuallyTrue([] { return g_ran.load() == 3; }));
+    ASSERT_TRUE(testsupport::Eventually([] { return g_ran.load() == 3; }));
 
     EXPECT_EQ(ECreateThread(&CountRun, 0, &add, 1), nullptr);
     EmProto_eTools::InjectThreadCreateFailures(1);
@@ -202,7 +166,7 @@ TEST(Threads, CreateRunsDetachedThreadAndOtherModesStartNothing)
 
 TEST(KernelFiles, ReadThroughThePathRoot)
 {
-    TempRoot root;
+    testsupport::TemporaryRoot root;
     int count = 42;
     EXPECT_FALSE(EGetPortCount(count));
     EXPECT_EQ(count, 42);
@@ -312,7 +276,7 @@ TEST(Strings, InetAddrUsesTheHostStackWhenRegistered)
 
 TEST(Commands, SystemRetriesAndLogsASecondFailure)
 {
-    TempRoot root;
+    testsupport::TemporaryRoot root;
     root.Write("/shared/port/.keep", "");
     EXPECT_EQ(ESystem("true"), 0);
     EXPECT_EQ(root.Read("/shared/port/error_log.txt"), "");

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "TestWait.h"
+#include "testsupport/eventually.h"
 #include "eClock.h"
 #include "eThreadObject.h"
 #include "eTimer.h"
@@ -42,7 +42,7 @@ TEST(ThreadObject, StartTwiceRunsOneThread)
     EXPECT_FALSE(t.Start());
     EXPECT_TRUE(t.IsRunning());
     t.Signal();
-    ASSERT_TRUE(EventuallyTrue([&] { return t.runs.load() == 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return t.runs.load() == 1; }));
     t.Stop();
     EXPECT_FALSE(t.IsRunning());
     EXPECT_FALSE(t.IsStopping());
@@ -68,7 +68,7 @@ TEST(ThreadObject, RestartAfterStopRunsAFreshThread)
     EXPECT_EQ(t.exits.load(), 1);
     ASSERT_TRUE(t.Start());
     t.Signal();
-    ASSERT_TRUE(EventuallyTrue([&] { return t.runs.load() >= 2; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return t.runs.load() >= 2; }));
     t.Stop();
     EXPECT_EQ(t.exits.load(), 2);
 }

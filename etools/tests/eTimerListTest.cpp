@@ -6,7 +6,7 @@
 #include <random>
 #include <thread>
 
-#include "TestWait.h"
+#include "testsupport/eventually.h"
 #include "eClock.h"
 #include "eTimerList.h"
 
@@ -296,13 +296,13 @@ TEST(ReadWriteLock, WaitingWriterStopsNewReaders)
         writerAt = ++order;
         rw.WriteUnlock();
     });
-    ASSERT_TRUE(EventuallyTrue([&] { return rw.GetWriterCount() == 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return rw.GetWriterCount() == 1; }));
     std::thread lateReader([&] {
         rw.ReadLock();
         lateReaderAt = ++order;
         rw.ReadUnlock();
     });
-    ASSERT_TRUE(EventuallyTrue([&] { return rw.GetWaitingReaderCount() == 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return rw.GetWaitingReaderCount() == 1; }));
     rw.ReadUnlock();
     EXPECT_EQ(order.load(), 0);
     rw.ReadUnlock();  // the last reader lets the writer in

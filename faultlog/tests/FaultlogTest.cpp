@@ -20,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "testsupport/temporaryRoot.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -72,20 +74,13 @@ ChildResult RunChild(const std::function<void()>& fn, int watchdog = -1,
 }
 
 struct Root {
-    std::string dir;
+    testsupport::TemporaryRoot temporary{testsupport::TemporaryRoot::kNoFolders, "faultlog"};
+    std::string dir{temporary.Path()};
     Root()
     {
-        char pattern[] = "/tmp/faultlog-XXXXXX";
-        dir = mkdtemp(pattern);
         chmod(dir.c_str(), 0755);
-        setenv("PROTOEMU_ROOT", dir.c_str(), 1);
         unsetenv("PROTOEMU_PORT_CARD");
         unsetenv("BACKTRACER_NO_COPY_LOGS");
-    }
-    ~Root()
-    {
-        unsetenv("PROTOEMU_ROOT");
-        fs::remove_all(dir);
     }
     void Write(const std::string& absolute, const std::string& content, mode_t dirMode = 0755)
     {

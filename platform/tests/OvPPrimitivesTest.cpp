@@ -9,20 +9,11 @@
 #include "OvPThread.h"
 #include "OvPTime.h"
 #include "eClock.h"
+#include "testsupport/eventually.h"
 
 namespace {
 
-bool Eventually(const std::function<bool()>& p)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!p()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
+using testsupport::Eventually;
 
 std::atomic<int> g_calls{0};
 unsigned Bump(void*)

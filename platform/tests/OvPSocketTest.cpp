@@ -2,7 +2,7 @@
 #include "OvPSocketTestUtil.h"
 
 #include "OvPSocketImpl.h"
-#include "eSettings.h"
+#include "testsupport/temporaryRoot.h"
 
 #include <boost/make_shared.hpp>
 
@@ -443,9 +443,7 @@ int ListeningDescriptor(uint16_t port)
 
 TEST_F(OvPSocketLoopback, ListeningPortThatEndsByItselfIsListenedAgainAndLogged)
 {
-    char dir[] = "/tmp/ovpsocket_root_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    EmProto_Settings::SetRoot(dir);
+    testsupport::TemporaryRoot root(testsupport::TemporaryRoot::kNoFolders);
     const uint16_t port = FreePort();
     serverManager.do_AddListeningPort(port, OnAccept, &server, Context(&portEvents));
     const int fd = ListeningDescriptor(port);
@@ -476,7 +474,7 @@ TEST_F(OvPSocketLoopback, ListeningPortThatEndsByItselfIsListenedAgainAndLogged)
     }
     ASSERT_TRUE(s && s->IsOpen());
     ASSERT_TRUE(server.WaitFor([&] { return server.accepted.size() == 1; }));
-    std::ifstream log(std::string(dir) + "/TroubleShootingLog.txt");
+    std::ifstream log(root / "/TroubleShootingLog.txt");
     std::string line;
     ASSERT_TRUE(std::getline(log, line));
     const std::string tail = ": Dropped accepting socket on " + std::to_string(port);
@@ -485,9 +483,6 @@ TEST_F(OvPSocketLoopback, ListeningPortThatEndsByItselfIsListenedAgainAndLogged)
     EXPECT_EQ(line.find_first_not_of("0123456789"), line.size() - tail.size());
     EXPECT_FALSE(std::getline(log, line));
     serverManager.do_Shutdown();
-    EmProto_Settings::ResetRoot();
-    std::remove((std::string(dir) + "/TroubleShootingLog.txt").c_str());
-    rmdir(dir);
 }
 
 TEST_F(OvPSocketLoopback, ListeningBindsTheGivenAddressOnly)

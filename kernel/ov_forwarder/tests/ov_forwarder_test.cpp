@@ -527,8 +527,10 @@ TEST_F(ForwarderSend, PacketTwoFragmentsCannotCarryGetsAsManyAsItNeeds)
     EXPECT_EQ(payload, 4040u);
 }
 
+using LiveForwarderSend = ForwarderSend;
+
 // tshark, with UDP checksums checked, reassembles the fragments we wrote.
-TEST_F(ForwarderSend, TsharkReassemblesTheFragmentsWithAValidUdpChecksum)
+TEST_F(LiveForwarderSend, TsharkReassemblesTheFragmentsWithAValidUdpChecksum)
 {
     if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
     std::vector<Sent> all;

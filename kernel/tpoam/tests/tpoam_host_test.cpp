@@ -50,11 +50,11 @@ std::vector<std::pair<uint16_t, uint32_t>> DrainDevice(int fd)
     return out;
 }
 
-TEST(TpoamModuleHost, ContinuityCheckFramesDecodeAndASilentPeerIsReportedOnce)
+TEST(LiveTpoamModuleHost, ContinuityCheckFramesDecodeAndASilentPeerIsReportedOnce)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create a network namespace";
     if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
-    Netns ns("tpoam-" + std::to_string(getpid()));
+    Netns ns("tpoam");
     ASSERT_TRUE(ns.Ok()) << "cannot create network namespace " << ns.name();
     for (const char* scope : {"all", "default"})
         ASSERT_EQ(Shell(ns.In() + "sysctl -qw net.ipv6.conf." + scope + ".disable_ipv6=1"), 0);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ov_lib.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace mcore_test {
 
@@ -51,10 +52,6 @@ class DaemonHarness : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/ovlibXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        setenv("PROTOEMU_ROOT", root.c_str(), 1);
         g_now = 0;
         ov_time_set_source(manual_clock);
         desc = ov_daemon_desc{};
@@ -67,8 +64,6 @@ protected:
             close(peer);
         peer = -1;
         ov_time_set_source(nullptr);
-        unsetenv("PROTOEMU_ROOT");
-        std::system(("rm -rf " + root).c_str());
     }
     // Builds the framework and one channel connection; the test speaks as
     // the library on `peer`.
@@ -137,7 +132,8 @@ protected:
         }
         return frames;
     }
-    std::string root;
+    testsupport::TemporaryRoot temporary{testsupport::TemporaryRoot::kNoFolders, "ovlib"};
+    std::string root{temporary.Path()};
     ov_daemon_desc desc{};
     int peer = -1;
 };

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/eventually.h"
+
 extern char** environ;
 
 namespace daemon_process {
@@ -133,16 +135,12 @@ public:
     // The exit status once the process ended within the time, else -1.
     int EndedWithin(int seconds)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         int status = 0;
-        while (std::chrono::steady_clock::now() < end) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
+        if (!testsupport::Eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; },
+                                     std::chrono::seconds(seconds), std::chrono::milliseconds(20)))
+            return -1;
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     bool Running() { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
     std::string Output() const

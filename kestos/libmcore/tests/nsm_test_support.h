@@ -22,6 +22,7 @@
 #include "ov_nsm_client.h"
 #include "pal_port.h"
 #include "thread.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace nsmtest {
 
@@ -112,15 +113,6 @@ class NsmFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/nsmtestXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        mkdir((root + "/tmp").c_str(), 0755);
-        mkdir((root + "/shared").c_str(), 0755);
-        mkdir((root + "/shared/port").c_str(), 0755);
-        if (const char* old = getenv("PROTOEMU_ROOT"))
-            savedRoot = old, hadRoot = true;
-        setenv("PROTOEMU_ROOT", root.c_str(), 1);
         ManualClock::now = 0;
         ov_time_set_source(ManualClock::read);
         ov_port_set(OV_PORT_NONE);
@@ -135,12 +127,6 @@ protected:
             close(listener);
         thread_master_free(master);
         ov_time_set_source(nullptr);
-        if (hadRoot)
-            setenv("PROTOEMU_ROOT", savedRoot.c_str(), 1);
-        else
-            unsetenv("PROTOEMU_ROOT");
-        std::string cmd = "rm -rf '" + root + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
     }
 
     std::string socketPath() const { return root + NSM_SERVER_PATH; }
@@ -235,9 +221,8 @@ protected:
         runDue();
     }
 
-    std::string root;
-    std::string savedRoot;
-    bool hadRoot = false;
+    testsupport::TemporaryRoot temporary{{"/tmp", "/shared/port"}, "nsmtest"};
+    std::string root{temporary.Path()};
     struct thread_master* master = nullptr;
     int listener = -1;
     int peer = -1;

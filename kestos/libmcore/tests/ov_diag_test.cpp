@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "ov_diag.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace {
 
@@ -36,22 +37,14 @@ int CountLines(const std::string& text, const std::string& needle)
 
 class Diag : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/ovdiagXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-    }
-    void TearDown() override { std::system(("rm -rf " + root).c_str()); }
     void Mkdir(const std::string& rel) { std::system(("mkdir -p " + root + rel).c_str()); }
-    // Runs fn in a child with the port root set; the child's wait status.
+    // Runs fn in a child (with the port root); the child's wait status.
     template <typename Fn>
     int Child(Fn fn)
     {
         fflush(nullptr);
         pid_t pid = fork();
         if (pid == 0) {
-            setenv("PROTOEMU_ROOT", root.c_str(), 1);
             fn();
             _exit(0);
         }
@@ -59,7 +52,8 @@ protected:
         waitpid(pid, &status, 0);
         return status;
     }
-    std::string root;
+    testsupport::TemporaryRoot temporary{testsupport::TemporaryRoot::kNoFolders, "ovdiag"};
+    std::string root{temporary.Path()};
 };
 
 void no_crash_cb(int) {}

@@ -13,6 +13,7 @@
 
 #include "ov_lspoam_tunnel_db.h"
 #include "ov_mpls_oam_fec.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace {
 
@@ -279,14 +280,11 @@ using TunnelDbDeathTest = TunnelDb;
 
 TEST_F(TunnelDbDeathTest, DestroyingAnAbsentEndWritesTheAssertFile)
 {
-    char root[] = "/tmp/tunneldbXXXXXX";
-    ASSERT_NE(mkdtemp(root), nullptr);
-    std::string shared = std::string(root) + "/shared/port";
-    ASSERT_EQ(system(("mkdir -p " + shared).c_str()), 0);
+    const testsupport::TemporaryRoot root({"/shared/port"}, "tunneldb");
+    const std::string shared = root / "/shared/port";
     Fec fec(5);
     EXPECT_DEATH(
         {
-            setenv("PROTOEMU_ROOT", root, 1);
             ov_mpls_oam_configured_tunnel_destroy(0, &fec.key, &db);
         },
         "fec entry");
@@ -298,7 +296,6 @@ TEST_F(TunnelDbDeathTest, DestroyingAnAbsentEndWritesTheAssertFile)
     pclose(ls);
     EXPECT_NE(listing.find("Assert called from "), std::string::npos) << listing;
     EXPECT_NE(listing.find("ov_lspoam_tunnel_db.c:"), std::string::npos) << listing;
-    ASSERT_EQ(system(("rm -rf " + std::string(root)).c_str()), 0);
 }
 
 }  // namespace

@@ -10,37 +10,20 @@
 
 #include "ov_port_info.h"
 #include "thread.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace {
 
 class PortInfo : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/portinfoXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        const char* old = getenv("PROTOEMU_ROOT");
-        saved = old ? old : "";
-        had = old != nullptr;
-        setenv("PROTOEMU_ROOT", root.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (had)
-            setenv("PROTOEMU_ROOT", saved.c_str(), 1);
-        else
-            unsetenv("PROTOEMU_ROOT");
-        std::system(("rm -rf " + root).c_str());
-    }
     void Write(const std::string& path, const std::string& text)
     {
         std::string full = root + path;
         std::system(("mkdir -p " + full.substr(0, full.rfind('/'))).c_str());
         std::ofstream(full) << text;
     }
-    std::string root, saved;
-    bool had = false;
+    testsupport::TemporaryRoot temporary{testsupport::TemporaryRoot::kNoFolders, "portinfo"};
+    std::string root{temporary.Path()};
 };
 
 TEST_F(PortInfo, MissingFilesGiveTheDefaults)

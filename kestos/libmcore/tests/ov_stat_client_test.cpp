@@ -129,7 +129,9 @@ protected:
     FILE* out = nullptr;
 };
 
-TEST_F(StatEngineTest, SharedNodesJoinOneSegmentPrivateOnesGetTheirOwn)
+using LiveStatEngine = StatEngineTest;
+
+TEST_F(LiveStatEngine, SharedNodesJoinOneSegmentPrivateOnesGetTheirOwn)
 {
     ov_stat_def stats[] = {stat(2, "rx", OV_STAT_SUM), stat(4, "state", OV_STAT_REPLACE, 10)};
     const std::string name = node_name("shared");
@@ -177,7 +179,7 @@ TEST_F(StatEngineTest, SharedNodesJoinOneSegmentPrivateOnesGetTheirOwn)
     destroy_segment(alone);
 }
 
-TEST_F(StatEngineTest, ASegmentOfAnotherLayoutIsSkipped)
+TEST_F(LiveStatEngine, ASegmentOfAnotherLayoutIsSkipped)
 {
     ov_stat_def stats[] = {stat(2, "tx", OV_STAT_SUM)};
     const std::string name = node_name("skip");
@@ -202,7 +204,7 @@ TEST_F(StatEngineTest, ASegmentOfAnotherLayoutIsSkipped)
 
 uint64_t fixed_now() { return 123456; }
 
-TEST_F(StatEngineTest, DoubleNodesMergeByModeAndReset)
+TEST_F(LiveStatEngine, DoubleNodesMergeByModeAndReset)
 {
     ov_stat_def stats[] = {stat(2, "sum", OV_STAT_SUM), stat(2, "min", OV_STAT_MIN), stat(2, "max", OV_STAT_MAX),
                            stat(3, "pair", OV_STAT_MAX), stat(4, "text", OV_STAT_REPLACE, 8)};

@@ -13,6 +13,7 @@
 
 #include "ov_port_info.h"
 #include "ov_system_argv.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace {
 
@@ -20,22 +21,15 @@ class SystemArgv : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/sysargvXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         const char* old = getenv("PATH");
         savedPath = old ? old : "";
         setenv("PATH", (dir + "/bin:" + savedPath).c_str(), 1);
-        setenv("PROTOEMU_ROOT", dir.c_str(), 1);
-        mkdir((dir + "/bin").c_str(), 0755);
         // Writes each argument on a line of its own.
         Script("argdump", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> " + dir + "/args\n");
     }
     void TearDown() override
     {
         setenv("PATH", savedPath.c_str(), 1);
-        unsetenv("PROTOEMU_ROOT");
-        std::system(("rm -rf " + dir).c_str());
     }
     void Script(const std::string& name, const std::string& body)
     {
@@ -57,7 +51,9 @@ protected:
             out.push_back(line);
         return out;
     }
-    std::string dir, savedPath;
+    testsupport::TemporaryRoot temporary{{"/bin"}, "sysargv"};
+    std::string dir{temporary.Path()};
+    std::string savedPath;
 };
 
 TEST_F(SystemArgv, ShellSyntaxArrivesAsOneArgument)

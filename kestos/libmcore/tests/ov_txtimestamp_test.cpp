@@ -21,6 +21,7 @@
 #include "ov_txtimestamp.h"
 #include "pal_memory.h"
 #include "pal_port.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace {
 
@@ -363,9 +364,8 @@ TEST_F(TxTimestamp, StockKernelSendsPlainlyAndKeepsNothing)
 TEST_F(TxTimestamp, CapabilityFileBit17)
 {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("txts-root-" + std::to_string(getpid()));
-    fs::create_directories(root / "proc/sys/net/ovnam_llm");
-    setenv("PROTOEMU_ROOT", root.c_str(), 1);
+    const testsupport::TemporaryRoot temporary({"/proc/sys/net/ovnam_llm"}, "txts-root");
+    const fs::path root = temporary.Path();
     EXPECT_FALSE(ov_cpdp_is_timestamp_supported());  // no file
     for (auto [text, expect] : {std::pair{"131072\n", true}, {"131071", false}, {"", false}, {"x", false}}) {
         FILE* f = fopen((root / "proc/sys/net/ovnam_llm/caps").c_str(), "w");
@@ -376,8 +376,6 @@ TEST_F(TxTimestamp, CapabilityFileBit17)
     ov_cpdp_db* withCaps = ov_cpdp_db_create(nullptr, Collect, nullptr);
     EXPECT_EQ(withCaps->flags & OV_CPDP_FLAG_TIMESTAMPS, 0);
     ov_cpdp_db_destroy(withCaps);
-    unsetenv("PROTOEMU_ROOT");
-    fs::remove_all(root);
 }
 
 TEST_F(TxTimestamp, HardwareStateReportsBytesTwoToSeven)
@@ -554,9 +552,8 @@ TEST_F(TxTimestamp, AFailedSendLeavesNoWaitingRequest)
 TEST_F(TxTimestamp, ContextsRecordHardwareSupportForTheProcess)
 {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("txts-proc-" + std::to_string(getpid()));
-    fs::create_directories(root / "proc/sys/net/ovnam_llm");
-    setenv("PROTOEMU_ROOT", root.c_str(), 1);
+    const testsupport::TemporaryRoot temporary({"/proc/sys/net/ovnam_llm"}, "txts-proc");
+    const fs::path root = temporary.Path();
     ov_txtimestamp_ctx* without = ov_txtimestamp_context_create(nullptr, CollectAny);
     EXPECT_EQ(without->flags & OV_CPDP_FLAG_TIMESTAMPS, 0);
     FILE* f = fopen((root / "proc/sys/net/ovnam_llm/caps").c_str(), "w");
@@ -571,8 +568,6 @@ TEST_F(TxTimestamp, ContextsRecordHardwareSupportForTheProcess)
     EXPECT_EQ(stock->flags & OV_CPDP_FLAG_TIMESTAMPS, 0);
     for (ov_txtimestamp_ctx* c : {without, with, stock})
         ov_txtimestamp_context_free(c);
-    unsetenv("PROTOEMU_ROOT");
-    fs::remove_all(root);
 }
 
 TEST_F(TxTimestamp, TrackingComparesBothLengthsAndRefusesOverLongRecords)

@@ -333,7 +333,7 @@ void Put16(std::vector<uint8_t>& v, size_t at, uint16_t x)
 
 // The BFD control packet we build, in an Ethernet/IPv4/UDP frame with our
 // own checksums, as tshark reads it.
-TEST(Bfd, TsharkDecodesTheControlPacket)
+TEST(LiveBfd, TsharkDecodesTheControlPacket)
 {
     if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
     stream* s = stream_create(24);

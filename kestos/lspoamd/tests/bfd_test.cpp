@@ -194,7 +194,9 @@ TEST_F(BfdGolden, SbfdRequestAndReflectorAnswerAreTheDocumentedBytes)
     EXPECT_EQ(Hex(f.answer), Hex(answer));
 }
 
-TEST_F(BfdGolden, TsharkReadsEveryFrameAsBfdAndNothingMalformed)
+using LiveBfdGolden = BfdGolden;
+
+TEST_F(LiveBfdGolden, TsharkReadsEveryFrameAsBfdAndNothingMalformed)
 {
     if (access("/usr/bin/tshark", X_OK) != 0)
         GTEST_SKIP() << "tshark is not installed";

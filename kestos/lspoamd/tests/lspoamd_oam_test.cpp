@@ -331,8 +331,10 @@ protected:
     ov_bfd_iface* i = nullptr;
 };
 
+using LiveOam = Oam;
+
 // Every echo request the daemon sends: a golden ping request and tshark's view.
-TEST_F(Oam, TheTriggeredRequestIsByteForByteAndTsharkReadsIt)
+TEST_F(LiveOam, TheTriggeredRequestIsByteForByteAndTsharkReadsIt)
 {
     Up(0x02 | 0x04 | 0x08);
     Lsp(0x0A0A0A0A, 1000, 2000);

@@ -791,7 +791,9 @@ int count_frame(ov_lspoam_unconf_iface*, const uint8_t*, uint32_t length)
     return 0;
 }
 
-TEST_F(Daemon, SocketsOverAVethPairInANamespace)
+using LiveDaemon = Daemon;
+
+TEST_F(LiveDaemon, SocketsOverAVethPairInANamespace)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root for a network namespace";
@@ -900,7 +902,7 @@ TEST_F(Daemon, SocketsOverAVethPairInANamespace)
 // The daemon's lifetime follows its channel: a frame too long for the read
 // window is never completed, and a window full of it ends the channel and
 // the daemon, for every length that cannot fit.
-TEST(LspoamdChannel, ADaemonEndsWithItsChannelOnAFrameLongerThanTheReadWindow)
+TEST(LiveLspoamdChannel, ADaemonEndsWithItsChannelOnAFrameLongerThanTheReadWindow)
 {
     for (uint16_t length : {65532, 65535})
         EXPECT_EQ(daemon_process::OversizedFrameEndsTheDaemon(LSPOAMD_BINARY, LSPOAM_APP_ID, length), "") << length;

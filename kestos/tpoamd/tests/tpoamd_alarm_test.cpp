@@ -48,7 +48,9 @@ protected:
     }
 };
 
-TEST_F(Alarm, IetfAisGoesThreeTimesASecondApartThenOncePerPeriod)
+using LiveAlarm = Alarm;
+
+TEST_F(LiveAlarm, IetfAisGoesThreeTimesASecondApartThenOncePerPeriod)
 {
     Make(0);
     Alarm_(kAis | kLinkDown, 1, true, 10000);
@@ -85,7 +87,7 @@ TEST_F(Alarm, IetfAisGoesThreeTimesASecondApartThenOncePerPeriod)
     EXPECT_EQ(pal_mem_count(pal_mem_ctx_get(), MTYPE_OV_TPOAM_SM_THREAD_ARG), 0u);
 }
 
-TEST_F(Alarm, IetfPeriodsOfOneSecondAndBeyondTheRefreshOctet)
+TEST_F(LiveAlarm, IetfPeriodsOfOneSecondAndBeyondTheRefreshOctet)
 {
     Make(0, 2);
     Alarm_(kLck, 1, true, 1000, false, {0});
@@ -106,7 +108,7 @@ TEST_F(Alarm, IetfPeriodsOfOneSecondAndBeyondTheRefreshOctet)
     EXPECT_EQ(g_sent[0].bytes[15], 255);
 }
 
-TEST_F(Alarm, Y1731AisAndLckGoOncePerPeriodWithTheirPeriodCode)
+TEST_F(LiveAlarm, Y1731AisAndLckGoOncePerPeriodWithTheirPeriodCode)
 {
     Make(1, 2);
     Alarm_(kAis, 2, true, 10000, false, {0});

@@ -354,7 +354,9 @@ TEST_F(Cc, StoppingARangeBeforeItsThreadsStartSendsNothing)
 
 // ---- Y.1731 --------------------------------------------------------------------------------
 
-TEST_F(Cc, TheCcmFrameAndItsDecodingByTshark)
+using LiveCc = Cc;
+
+TEST_F(LiveCc, TheCcmFrameAndItsDecodingByTshark)
 {
     Start(kCfgY1731, 2, 1000, false, [](Range& r) {
         r.SetMegId("ICC000MEG");
@@ -743,7 +745,7 @@ TEST_F(Cc, CcReconfigurationPollsOnlyForNewIntervalsAndRefusesUnknownCodes)
     EXPECT_EQ(Get32(C()->cc_packet->data + 24), 10000u);
 }
 
-TEST_F(Cc, BfdAndCvFramesDecodeInTshark)
+TEST_F(LiveCc, BfdAndCvFramesDecodeInTshark)
 {
     if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
     Start(kCfgBfdCcCv, 2, 1000, true, [](Range& r) {

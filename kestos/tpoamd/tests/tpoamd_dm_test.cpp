@@ -264,7 +264,9 @@ TEST_F(Dm, AnNtpResponderRefusesPtpQueries)
     EXPECT_EQ(Get32(g_sent[0].bytes.data() + 48), kWallBase + OV_TPOAM_NTP_OFFSET);
 }
 
-TEST_F(Dm, Y1731QueriesAndTheirAnswers)
+using LiveDm = Dm;
+
+TEST_F(LiveDm, Y1731QueriesAndTheirAnswers)
 {
     Make(1);
     // DMM of 37 bytes: a DMR of 37 with the End TLV.

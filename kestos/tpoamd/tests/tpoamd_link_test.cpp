@@ -33,7 +33,9 @@ void ConfigurePair(Config& cfg, const std::string& dev, const std::string& peerM
     w.SetProtectRange(path);
 }
 
-TEST_F(Process, InterfacesAndTheirParkedRangesComeUpOnTheirOwnWorkersWhateverSessionNsmAnswersOn)
+using LiveProcess = Process;
+
+TEST_F(LiveProcess, InterfacesAndTheirParkedRangesComeUpOnTheirOwnWorkersWhateverSessionNsmAnswersOn)
 {
     Start(3);
     Config cfg(2);
@@ -72,7 +74,7 @@ TEST_F(Process, InterfacesAndTheirParkedRangesComeUpOnTheirOwnWorkersWhateverSes
     }));
 }
 
-TEST_F(Process, OneWorkerDaemonAnswersAMissingRouterWithAFailure)
+TEST_F(LiveProcess, OneWorkerDaemonAnswersAMissingRouterWithAFailure)
 {
     Start(1);
     Config cfg(1);

@@ -138,7 +138,9 @@ TEST_F(Lm, ThirtyTwoBitCountersWrapInTheLowWord)
     EXPECT_EQ(Get64(g_sent[1].bytes.data() + 56), 500u);
 }
 
-TEST_F(Lm, AY1731RangeAnswersLmmsAndDropsIetfQueries)
+using LiveLm = Lm;
+
+TEST_F(LiveLm, AY1731RangeAnswersLmmsAndDropsIetfQueries)
 {
     Make(1);
     Rx(Ietf(kQuery, k64, 0, 1, 0, 1));

@@ -93,7 +93,9 @@ protected:
     Config cfg;
 };
 
-TEST_F(Ring, EveryReceiveCheckDropsItsFrameAndTheRestReachTheirHandlers)
+using LiveRing = Ring;
+
+TEST_F(LiveRing, EveryReceiveCheckDropsItsFrameAndTheRestReachTheirHandlers)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create a network namespace";
     ns = std::make_unique<Namespace>("tpd" + std::to_string(getpid()));
@@ -171,7 +173,7 @@ TEST_F(Ring, EveryReceiveCheckDropsItsFrameAndTheRestReachTheirHandlers)
     }));
 }
 
-TEST_F(Ring, SendsLeaveOnTheWriteSocketToTheDutMac)
+TEST_F(LiveRing, SendsLeaveOnTheWriteSocketToTheDutMac)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create a network namespace";
     ns = std::make_unique<Namespace>("tps" + std::to_string(getpid()));

@@ -95,7 +95,9 @@ protected:
     ov_tpoam_lsp_pw_range* peer = nullptr;
 };
 
-TEST_F(Ping, RequestsOfBothEncapsulationsAndTheirSizes)
+using LivePing = Ping;
+
+TEST_F(LivePing, RequestsOfBothEncapsulationsAndTheirSizes)
 {
     Pair(3);
     PingOptions gach;
@@ -173,7 +175,7 @@ TEST_F(Ping, TheTargetFecIsValidatedFieldByField)
     EXPECT_EQ(ov_tpoam_validate_target_fec(range, 0, mine.data(), 28, 1), 3);
 }
 
-TEST_F(Ping, APingBetweenTwoPeersWithEveryOptionOfTheReply)
+TEST_F(LivePing, APingBetweenTwoPeersWithEveryOptionOfTheReply)
 {
     Pair();
     PingOptions o;

@@ -259,7 +259,7 @@ TEST_F(Port, LogLinesFollowThePortsLevelAndModules)
 // The daemon's lifetime follows its channel: a frame too long for the read
 // window is never completed, and a window full of it ends the channel and
 // the daemon, for every length that cannot fit.
-TEST(TpoamdChannel, ADaemonEndsWithItsChannelOnAFrameLongerThanTheReadWindow)
+TEST(LiveTpoamdChannel, ADaemonEndsWithItsChannelOnAFrameLongerThanTheReadWindow)
 {
     for (uint16_t length : {65532, 65535})
         EXPECT_EQ(daemon_process::OversizedFrameEndsTheDaemon(TPOAMD_BINARY, OV_TPOAM_APP_ID, length), "") << length;

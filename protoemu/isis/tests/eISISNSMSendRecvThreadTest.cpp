@@ -15,7 +15,8 @@
 #include "eISISNSMSendRecvThread.h"
 #include "eNSMCodec.h"
 #include "eSettings.h"
-#include "temporaryRoot.h"
+#include "testsupport/eventually.h"
+#include "testsupport/temporaryRoot.h"
 
 using SimNSM::FakeNSMServer;
 
@@ -50,7 +51,7 @@ protected:
         return server->MessagesOfType(type);
     }
 
-    EmProto_TemporaryRoot root;
+    testsupport::TemporaryRoot root;
     std::unique_ptr<FakeNSMServer> server;
 };
 
@@ -123,10 +124,10 @@ TEST_F(NSMLab, ISISClientSharesTheRegistry)
     EXPECT_FALSE(started);
     EXPECT_EQ(b.thread, thread);
     EXPECT_EQ(Wait(kNsmServiceRequest, 1)[0].bytes, ISISService(0, 0x8808F));
-    ASSERT_TRUE(EventuallyTrue([&] { return thread->GetClientId() == 5; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return thread->GetClientId() == 5; }));
 
     ASSERT_TRUE(server->SendMessage(4, 6, {1, 2, 3}));
-    ASSERT_TRUE(EventuallyTrue([&] { return b.Seen() == std::vector<std::string>{"6/3"}; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return b.Seen() == std::vector<std::string>{"6/3"}; }));
     EXPECT_TRUE(a.Seen().empty());
 
     // A second handler on port 3 takes the port; the first one's release
@@ -134,7 +135,7 @@ TEST_F(NSMLab, ISISClientSharesTheRegistry)
     EXPECT_EQ(EISISNSMSendRecvThread::GetInstance(&c, started), thread);
     EISISNSMSendRecvThread::Release(&a);
     ASSERT_TRUE(server->SendMessage(3, 2, {9}));
-    ASSERT_TRUE(EventuallyTrue([&] { return c.Seen() == std::vector<std::string>{"2/1"}; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return c.Seen() == std::vector<std::string>{"2/1"}; }));
     EXPECT_EQ(EISISNSMSendRecvThread::GetRegistrationCount(), 2);
     EISISNSMSendRecvThread::Release(&b);
     EISISNSMSendRecvThread::Release(&c);
@@ -154,7 +155,7 @@ TEST(ISISNSMClient, StatusesOfReceivedMessages)
     ISISHandler handler(6, 0);
     bool started = false;
     // Registered without a running server: the thread keeps trying.
-    EmProto_TemporaryRoot root;
+    testsupport::TemporaryRoot root;
     EISISNSMSendRecvThread::GetInstance(&handler, started);
     Probe probe;
     EXPECT_EQ(probe.Handle(nullptr, 0), 1);

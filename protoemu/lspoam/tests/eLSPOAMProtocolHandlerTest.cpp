@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "eventually.h"
+#include "testsupport/eventually.h"
 #include "eEventDataFamily.h"
 #include "eFakeDaemon.h"
 #include "eFakeFilterDevice.h"
@@ -69,7 +69,7 @@ struct Daemon : ::testing::Test {
     void SetUp() override
     {
         if (::geteuid() != 0) GTEST_SKIP() << "a network namespace of the test's own needs root";
-        ASSERT_EQ(EnterOwnNetworkNamespace(), "");
+        ASSERT_EQ(testsupport::EnterOwnNamespace(), "");
         ASSERT_EQ(daemon.Listen(LSPOAMProtocolHandler::kDaemonPort), LSPOAMProtocolHandler::kDaemonPort);
         ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.Path(), "lspoamd"));
         ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.Path(), "c_lspoamd"));
@@ -141,7 +141,9 @@ struct Daemon : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Daemon, RegisteredStartSendsTheConfigurationAndTheLastStopRestartsTheDaemon)
+using LiveDaemon = Daemon;
+
+TEST_F(LiveDaemon, RegisteredStartSendsTheConfigurationAndTheLastStopRestartsTheDaemon)
 {
     // The protocol server makes this handler for "LSPOAM".
     EmProto_eHal::EmProto_EGlobalMessage start;
@@ -175,7 +177,7 @@ TEST_F(Daemon, RegisteredStartSendsTheConfigurationAndTheLastStopRestartsTheDaem
 
 // A start after ClearStarted keeps the port's one registration with the
 // shared link, and a handler going away still registered leaves the link.
-TEST_F(Daemon, AClearedStartedFlagKeepsOneRegistration)
+TEST_F(LiveDaemon, AClearedStartedFlagKeepsOneRegistration)
 {
     {
         auto handler = Started(*port);
@@ -190,7 +192,7 @@ TEST_F(Daemon, AClearedStartedFlagKeepsOneRegistration)
 
 // The link traces on the first port's channel; that channel goes with its
 // port, so the link writes on a staying port's channel once the first leaves.
-TEST_F(Daemon, TheLinkTracesOnAStayingPortWhenTheFirstPortLeaves)
+TEST_F(LiveDaemon, TheLinkTracesOnAStayingPortWhenTheFirstPortLeaves)
 {
     RecordingHost secondHost;
     auto second = MakePort(2);
@@ -209,7 +211,7 @@ TEST_F(Daemon, TheLinkTracesOnAStayingPortWhenTheFirstPortLeaves)
     EXPECT_EQ(root.Read("/opt/lspoamd/restart.log"), "stop\nstart\n");
 }
 
-TEST_F(Daemon, ConfigurationEvents)
+TEST_F(LiveDaemon, ConfigurationEvents)
 {
     auto handler = Started(*port);
     ASSERT_TRUE(daemon.WaitForFrames(5));
@@ -240,7 +242,7 @@ TEST_F(Daemon, ConfigurationEvents)
     handler->Stop();
 }
 
-TEST_F(Daemon, ClientCommandsAndLearnedInformationToTheHost)
+TEST_F(LiveDaemon, ClientCommandsAndLearnedInformationToTheHost)
 {
     daemon.SetFrameScript([](const DaemonFrame& f) -> std::vector<Bytes> {
         if (f.app != 21 || f.body.size() < 8 || f.body[2] != 2) return {};
@@ -331,7 +333,7 @@ TEST_F(Daemon, ClientCommandsAndLearnedInformationToTheHost)
     handler->Stop();
 }
 
-TEST_F(Daemon, TraceLevelsAndResponderRequests)
+TEST_F(LiveDaemon, TraceLevelsAndResponderRequests)
 {
     auto handler = Started(*port);
     ASSERT_TRUE(daemon.WaitForFrames(5));
@@ -359,7 +361,7 @@ TEST_F(Daemon, TraceLevelsAndResponderRequests)
     handler->Stop();
 }
 
-TEST_F(Daemon, CpfModeTablesAndTheCpfDaemonRestart)
+TEST_F(LiveDaemon, CpfModeTablesAndTheCpfDaemonRestart)
 {
     port->SetCPFMode();
     daemon.SetFrameScript([](const DaemonFrame& f) -> std::vector<Bytes> {
@@ -401,7 +403,7 @@ TEST_F(Daemon, CpfModeTablesAndTheCpfDaemonRestart)
     EXPECT_EQ(root.Read("/opt/c_lspoamd/restart.log"), "stop\nstart\n");
 }
 
-TEST_F(Daemon, HardwareAisFilter)
+TEST_F(LiveDaemon, HardwareAisFilter)
 {
     root.Write("/proc/sys/net/ovcap/filter_capable", "4\n");
     filterDevice.SetPresent(true);
@@ -424,7 +426,7 @@ TEST_F(Daemon, HardwareAisFilter)
     EXPECT_EQ(handler->GetFilterDevice(), -1);
 }
 
-TEST_F(Daemon, FailedAisFilterFallsBackToThePattern)
+TEST_F(LiveDaemon, FailedAisFilterFallsBackToThePattern)
 {
     root.Write("/proc/sys/net/ovcap/filter_capable", "4\n");
     filterDevice.SetPresent(true);

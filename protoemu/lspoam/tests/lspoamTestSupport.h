@@ -4,10 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <net/if.h>
-#include <sched.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +30,8 @@
 #include "eOutgoingProtocolMessage.h"
 #include "ePort.h"
 #include "eSettings.h"
+#include "testsupport/netlab.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace lspoamtest {
 
@@ -207,66 +205,11 @@ inline int CpfRecorder::SendLearnedInfo(uint32_t port, int kind, const std::vect
     return 0;
 }
 
-// Moves the calling thread, and the threads it starts from now on, into a
-// network namespace of its own with its loopback up, so that the fixed
-// port of lspoamd is the test's alone. "" on success, else the reason.
-inline std::string EnterOwnNetworkNamespace()
-{
-    if (::unshare(CLONE_NEWNET) != 0) return std::string("unshare: ") + std::strerror(errno);
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return std::string("socket: ") + std::strerror(errno);
-    ifreq request{};
-    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
-    std::string error;
-    if (::ioctl(fd, SIOCGIFFLAGS, &request) != 0) {
-        error = std::string("SIOCGIFFLAGS: ") + std::strerror(errno);
-    } else {
-        request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
-        if (::ioctl(fd, SIOCSIFFLAGS, &request) != 0) error = std::string("SIOCSIFFLAGS: ") + std::strerror(errno);
-    }
-    ::close(fd);
-    return error;
-}
-
 // A temporary path root for the test, with the port-card folders the MPLS
 // OAM handler uses.
-class TestRoot {
+class TestRoot : public testsupport::TemporaryRoot {
 public:
-    TestRoot()
-    {
-        char pattern[] = "/tmp/lspoamtest.XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        m_path = made != nullptr ? made : "";
-        for (const char* dir : {"/var/log", "/bin", "/proc/sys/net/ovcap", "/proc/net", "/opt"}) {
-            std::filesystem::create_directories(m_path + dir);
-        }
-        ::setenv("PROTOEMU_ROOT", m_path.c_str(), 1);
-        EmProto_Settings::ResetRoot();
-    }
-    ~TestRoot()
-    {
-        ::unsetenv("PROTOEMU_ROOT");
-        EmProto_Settings::ResetRoot();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TestRoot(const TestRoot&) = delete;
-    TestRoot& operator=(const TestRoot&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    void Write(const std::string& file, const std::string& text)
-    {
-        std::ofstream out(m_path + file);
-        out << text;
-    }
-    std::string Read(const std::string& file) const
-    {
-        std::ifstream in(m_path + file);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-private:
-    std::string m_path;
+    TestRoot() : TemporaryRoot({"/var/log", "/bin", "/proc/sys/net/ovcap", "/proc/net", "/opt"}, "lspoamtest") {}
 };
 
 // The port's filter command, as the recording command under the test root

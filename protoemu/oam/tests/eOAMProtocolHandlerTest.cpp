@@ -24,6 +24,8 @@
 #include "eWireBytes.h"
 #include "oamPortSupport.h"
 #include "oamTestSupport.h"
+#include "testsupport/eventually.h"
+#include "testsupport/temporaryRoot.h"
 
 using namespace oamtest;
 using namespace OAM;
@@ -63,7 +65,8 @@ void ReadBlob(T& value, const EmProto_EBlob& blob)
 }
 
 struct HandlerFixture : ::testing::Test {
-    std::filesystem::path root;
+    testsupport::TemporaryRoot temporary{testsupport::TemporaryRoot::kNoFolders, "protoemu-oam"};
+    std::filesystem::path root{temporary.Path()};
     EFakeDaemon daemon;
     int tcp = 0;
     std::size_t seen = 0;  // daemon frames the marks have consumed
@@ -72,11 +75,6 @@ struct HandlerFixture : ::testing::Test {
 
     void SetUp() override
     {
-        root = std::filesystem::temp_directory_path() /
-               ("protoemu-oam-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(root);
-        EmProto_Settings::SetRoot(root.string());
         ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.string(), OAMProtocolHandler::kDaemonName));
         tcp = daemon.Listen(0);
         ASSERT_GT(tcp, 0);
@@ -91,8 +89,6 @@ struct HandlerFixture : ::testing::Test {
     {
         harness.reset();
         OAMProtocolHandler::SetDaemonAddress(OAMProtocolHandler::kDaemonHost, OAMProtocolHandler::kDaemonPort);
-        EmProto_Settings::ResetRoot();
-        std::filesystem::remove_all(root);
     }
 
     ConfigOAMServer& Root() { return harness->Root(); }
@@ -113,7 +109,7 @@ struct HandlerFixture : ::testing::Test {
         EEventDataOAM level(kMarkLevel, EEventDataOAM::kSetTraceLevelEvent);
         EXPECT_EQ(handler.SetTraceLevel(level), 1);
         std::size_t markAt = 0;
-        const bool arrived = EventuallyTrue([&] {
+        const bool arrived = testsupport::Eventually([&] {
             const auto frames = daemon.Frames();
             for (std::size_t i = seen; i < frames.size(); ++i) {
                 if (frames[i].app == OV_APP_CONTROL && frames[i].Code() == kOV_MSG_GLOBAL_SET_TRACE_LEVEL &&
@@ -290,7 +286,7 @@ TEST_F(HandlerFixture, TheLinkTracesOnAStayingPortWhenTheFirstPortLeaves)
     harness->ClearTraces();
     other.ClearTraces();
     ASSERT_TRUE(daemon.SendRaw(EFakeDaemon::ControlFrame(3, 0, 6)));
-    EXPECT_TRUE(EventuallyTrue([&] { return other.Traced("OAMMultiNicSendRcvThread kOV_MSG_GLOBAL_CLEAR"); }));
+    EXPECT_TRUE(testsupport::Eventually([&] { return other.Traced("OAMMultiNicSendRcvThread kOV_MSG_GLOBAL_CLEAR"); }));
     EXPECT_FALSE(harness->Traced("OAMMultiNicSendRcvThread"));
     second.Stop();
     EXPECT_EQ(OAMProtocolHandler::GetSendRecvThreadInstance(), nullptr);
@@ -467,7 +463,7 @@ TEST_F(HandlerFixture, LearnedRepliesAndNotificationsReachTheClient)
         ar << uint16_t{1000} << uint16_t{0};
         const std::size_t before = harness->Events(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol).size();
         ASSERT_TRUE(handler.ProcessClientMessage(ClientMessage(command, Written(ar)), client));
-        ASSERT_TRUE(EventuallyTrue([&] {
+        ASSERT_TRUE(testsupport::Eventually([&] {
             return harness->Events(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol).size() > before;
         }));
         const auto reply = harness->Events(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol).back();
@@ -489,7 +485,7 @@ TEST_F(HandlerFixture, LearnedRepliesAndNotificationsReachTheClient)
     body.insert(body.end(), notice.begin(), notice.end());
     ASSERT_TRUE(daemon.SendRaw(EFakeDaemon::Frame(kApp, 5, body)));
     ASSERT_TRUE(
-        EventuallyTrue([&] { return !harness->Events(EmProto_eHal::EmProto_EOutgoingMessage::kGlobal).empty(); }));
+        testsupport::Eventually([&] { return !harness->Events(EmProto_eHal::EmProto_EOutgoingMessage::kGlobal).empty(); }));
     const auto notification = harness->Events(EmProto_eHal::EmProto_EOutgoingMessage::kGlobal).front();
     EXPECT_EQ(notification.GetClientId(), client);
     EmProto_eHal::EmProto_EOutgoingGlobalMessage global;
@@ -522,7 +518,7 @@ TEST_F(HandlerFixture, StatusRepliesAreCheckedForTheirLength)
     EXPECT_FALSE(harness->Traced("HandleLinkMsgCode"));
     stated = 12;
     EXPECT_EQ(Apply(handler, Command(ConfigOAMServer::kCommandEnable, {101}, {1})), 1);
-    ASSERT_TRUE(EventuallyTrue([&] {
+    ASSERT_TRUE(testsupport::Eventually([&] {
         return harness->Traced("HandleLinkMsgCodeInformation Returned 2 (Incorrect PH<->Daemon OAM Msg Length)");
     }));
 }
@@ -558,7 +554,7 @@ TEST_F(HandlerFixture, TraceLevelsAndStatistics)
     handler.SetStatValue(3, 81, 100);
     EXPECT_EQ(stats.GetStat(81), 12);
     ASSERT_TRUE(daemon.SendRaw(EFakeDaemon::ControlFrame(OV_MSG_STATS, 0, 5, {0, 0, 0, 82, 0, 0, 0, 2, 0, 0, 0, 4})));
-    EXPECT_TRUE(EventuallyTrue([&] { return stats.GetStat(82) == 4; }));
+    EXPECT_TRUE(testsupport::Eventually([&] { return stats.GetStat(82) == 4; }));
 }
 
 TEST_F(HandlerFixture, TheProtocolServerStartsTheRegisteredHandler)

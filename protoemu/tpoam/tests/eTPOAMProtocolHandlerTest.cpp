@@ -14,6 +14,7 @@
 #include "ov_frame.h"
 #include "tpoamHandlerFixture.h"
 #include "tpoamTestSupport.h"
+#include "testsupport/eventually.h"
 
 using namespace tpoamtest;
 using namespace TPOAM;
@@ -118,7 +119,7 @@ TEST_F(TPOAMHandlerFixture, PortsShareOneLinkAndOnlyTheLastStopRestartsTheDaemon
     h3.reset();
     p3.reset();
     ASSERT_TRUE(daemon.SendRaw(EmProto_Sim::EFakeDaemon::ControlFrame(3, 0, 4)));
-    EXPECT_TRUE(EventuallyTrue([&] { return p4.host.Traced("TPOAMMultiNicSendRcvThread kOV_MSG_GLOBAL_CLEAR"); }));
+    EXPECT_TRUE(testsupport::Eventually([&] { return p4.host.Traced("TPOAMMultiNicSendRcvThread kOV_MSG_GLOBAL_CLEAR"); }));
     h4->Stop();
     EXPECT_EQ(TPOAMProtocolHandler::GetSendRecvThreadIfAny(), nullptr);
     EXPECT_EQ(Restarts(), (std::vector<std::string>{"stop", "start"}));
@@ -528,7 +529,7 @@ TEST_F(TPOAMHandlerFixture, LearnedInformationGoesToTheAskingClient)
     }
     // Shorter than the client record: nobody to answer.
     ASSERT_TRUE(daemon.SendRaw(RouterReply(3, 5, 0, std::vector<uint8_t>(100, 1))));
-    ASSERT_TRUE(EventuallyTrue([&] { return p.host.Traced("ForwardLearnedInfo Returned 2"); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return p.host.Traced("ForwardLearnedInfo Returned 2"); }));
     const auto events = p.host.Events();
     ASSERT_EQ(events.size(), 5u);
     for (size_t i = 0; i < events.size(); ++i) {
@@ -567,7 +568,7 @@ TEST_F(TPOAMHandlerFixture, DaemonTracesStatisticsRepliesAndForeignFrames)
     lying[11] = 200;
     ASSERT_TRUE(daemon.SendRaw(lying));
     ASSERT_TRUE(daemon.SendRaw(EmProto_Sim::EFakeDaemon::ControlFrame(5, 0, 3, {0, 0, 0, 94, 0, 0, 0, 0, 0, 0, 0, 5})));
-    ASSERT_TRUE(EventuallyTrue([&] { return p.stats.GetStat(94) == 5; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return p.stats.GetStat(94) == 5; }));
     EXPECT_TRUE(p.host.Traced("MPLS-TP daemon says hello"));
     EXPECT_TRUE(p.host.Traced("TraceMsg Recv'd Returned 1 (Unclassified Error in TPOAMD)\n"));
     EXPECT_TRUE(p.host.Traced("RtrMsg Enable Recv'd Returned 17 (RtrMsg Rtr Index Exists)\n"));
@@ -602,7 +603,7 @@ TEST_F(TPOAMHandlerFixture, TraceLevelsReachTheDaemon)
     EXPECT_EQ(handler->SetTraceLevel(unknown), 0);
     EEventDataOAM other(3, EEventDataOAM::kSetTraceLevelEvent);
     EXPECT_EQ(handler->SetTraceLevel(other), 0);
-    ASSERT_TRUE(EventuallyTrue([&] { return Controls(4).size() == 5; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return Controls(4).size() == 5; }));
     std::vector<int> options;
     for (const auto& frame : Controls(4)) options.push_back(frame.Option());
     EXPECT_EQ(options, (std::vector<int>{8, 3, 8, 0, 0}));

@@ -27,6 +27,8 @@
 #include "eTPOAMProtocolHandler.h"
 #include "eTrace.h"
 #include "eWireBytes.h"
+#include "testsupport/eventually.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace tpoamtest {
 
@@ -113,13 +115,9 @@ class TPOAMHandlerFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = std::filesystem::temp_directory_path() / ("tpoamph" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root);
-        for (const char* dir : {"opt/bin", "bin", "var/log", "shared/port", "shared/chassis/arch",
-                                "proc/sys/net/ovcap"}) {
-            std::filesystem::create_directories(root / dir);
-        }
-        setenv("PROTOEMU_ROOT", root.c_str(), 1);
+        // The test's root again, should a member of a derived fixture have
+        // set another one since.
+        temporary.Use();
         // The package loader and the "filter" command of the port card:
         // the recording command, which logs each call under /var/log.
         std::filesystem::copy_file(PROTOEMU_SIMCMD, root / "opt/bin/pkgloader");
@@ -137,8 +135,6 @@ protected:
         TPOAM::TPOAMProtocolHandler::SetDaemonPort(TPOAM::TPOAMProtocolHandler::kDefaultDaemonPort);
         TPOAM::TPOAMProtocolHandler::SetDropAisCapabilityQuery(nullptr);
         setenv("PATH", savedPath.c_str(), 1);
-        unsetenv("PROTOEMU_ROOT");
-        std::filesystem::remove_all(root);
     }
 
     void Touch(const std::string& relative) { std::ofstream(root / relative) << "1\n"; }
@@ -174,14 +170,19 @@ protected:
     // Waits (bounded) until the daemon holds `n` application-20 messages.
     bool WaitForMessages(size_t n)
     {
-        for (int i = 0; i < 2000; ++i) {
-            if (Messages().size() >= n) return true;
-            daemon.WaitForFrames(daemon.Frames().size() + 1, std::chrono::milliseconds(5));
-        }
-        return Messages().size() >= n;
+        // Each look that falls short waits a little for the daemon's next frame.
+        return testsupport::Eventually(
+            [&] {
+                if (Messages().size() >= n) return true;
+                daemon.WaitForFrames(daemon.Frames().size() + 1, std::chrono::milliseconds(5));
+                return false;
+            },
+            std::chrono::seconds(10), std::chrono::microseconds(0));
     }
 
-    std::filesystem::path root;
+    testsupport::TemporaryRoot temporary{
+        {"/opt/bin", "/bin", "/var/log", "/shared/port", "/shared/chassis/arch", "/proc/sys/net/ovcap"}, "tpoamph"};
+    std::filesystem::path root{temporary.Path()};
     std::string savedPath;
     int tcp = 0;
     // The filter device stand-in outlives the ports, which open it.

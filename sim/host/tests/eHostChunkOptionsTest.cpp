@@ -22,7 +22,7 @@
 #include "eOSPFRouteRange.h"
 #include "eOSPFRouter.h"
 #include "eOSPFServer.h"
-#include "temporaryRoot.h"
+#include "testsupport/temporaryRoot.h"
 
 using namespace EmProto_SimHost;
 
@@ -199,8 +199,8 @@ TEST(HostChunkOptions, TwoRoutersWithRangesAndAGridReadBackAsDescribed)
 
 TEST(HostChunkOptions, ADescriptionFileSaysWhatTheOptionsSay)
 {
-    EmProto_TemporaryRoot root;
-    const std::string file = root.Get() + "/two-routers.txt";
+    testsupport::TemporaryRoot root;
+    const std::string file = root.Path() + "/two-routers.txt";
     std::ofstream(file) << R"(# Router 1.1.1.1 on vE, a grid behind its second interface, a range of each origin
 router-id 1.1.1.1
   interface 10.50.0.2/24
@@ -242,7 +242,7 @@ router-id 2.2.2.2
     std::vector<std::string> words;
     ASSERT_EQ(ReadDescriptionFile(file, words), "");
     EXPECT_EQ(words, kTwoRouters);
-    EXPECT_NE(ReadDescriptionFile(root.Get() + "/none.txt", words), "");
+    EXPECT_NE(ReadDescriptionFile(root.Path() + "/none.txt", words), "");
 }
 
 // Side A of the README's MPLS-TP walk-through (tpoam_watch.py): router 1,

@@ -12,13 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "eventually.h"
-#include "temporaryRoot.h"
+#include "testsupport/temporaryRoot.h"
+#include "testsupport/eventually.h"
 
 extern char** environ;
 
@@ -58,7 +59,8 @@ Outcome RunHost(const std::string& dir, const std::vector<std::string>& args, in
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return o;
     int status = 0;
-    o.ended = testsupport::Eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, seconds * 1000);
+    o.ended = testsupport::Eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; },
+                                        std::chrono::seconds(seconds));
     if (!o.ended) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
@@ -83,13 +85,13 @@ size_t Count(const std::string& text, const std::string& what)
 // on it while no socket is open, and the stop wakes it.
 TEST(HostProgram, TheDemonstrationFormReturnsWithAnOSPFChunk)
 {
-    EmProto_TemporaryRoot root;
-    const std::string chunk = root.Get() + "/ospf.chunk";
-    ASSERT_EQ(RunHost(root.Get(), {"--make-chunk", "OSPF", "on", chunk, "--router-id", "1.1.1.1", "--interface",
+    testsupport::TemporaryRoot root;
+    const std::string chunk = root.Path() + "/ospf.chunk";
+    ASSERT_EQ(RunHost(root.Path(), {"--make-chunk", "OSPF", "on", chunk, "--router-id", "1.1.1.1", "--interface",
                                    "10.50.0.2/24"})
                   .status,
               0);
-    const Outcome o = RunHost(root.Get(), {chunk});
+    const Outcome o = RunHost(root.Path(), {chunk});
     ASSERT_TRUE(o.ended) << "the demonstration did not return:\n" << o.out;
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(Count(o.out, "-> stop OSPF: 0"), 2u) << o.out;
@@ -109,9 +111,9 @@ std::string Chunk(const std::string& name, const std::string& archive, const std
 // status 1, nothing started.
 TEST(HostProgram, ChunksThePortCannotTakeAreRefusedWithTheirReason)
 {
-    EmProto_TemporaryRoot root;
-    const std::string ospf = root.Get() + "/ospf.chunk";
-    ASSERT_EQ(RunHost(root.Get(), {"--make-chunk", "OSPF", "on", ospf}).status, 0);
+    testsupport::TemporaryRoot root;
+    const std::string ospf = root.Path() + "/ospf.chunk";
+    ASSERT_EQ(RunHost(root.Path(), {"--make-chunk", "OSPF", "on", ospf}).status, 0);
     const std::string ospfArchive = Slurp(ospf).substr(4 + sizeof "OSPF");
     struct Case {
         const char* what;
@@ -133,9 +135,9 @@ TEST(HostProgram, ChunksThePortCannotTakeAreRefusedWithTheirReason)
         {"BFD's switch and more", Chunk("BFD", "1 1 "), "the archive is not BFD's configuration: 2 of its 4 bytes"},
     };
     for (const Case& c : cases) {
-        const std::string file = root.Get() + "/bad.chunk";
+        const std::string file = root.Path() + "/bad.chunk";
         std::ofstream(file, std::ios::binary) << c.bytes;
-        const Outcome o = RunHost(root.Get(), {file});
+        const Outcome o = RunHost(root.Path(), {file});
         ASSERT_TRUE(o.ended) << c.what;
         EXPECT_EQ(o.status, 1) << c.what;
         EXPECT_NE(o.err.find("protoemu-host: " + file + " refused: " + c.reason), std::string::npos)
@@ -146,9 +148,9 @@ TEST(HostProgram, ChunksThePortCannotTakeAreRefusedWithTheirReason)
 
 TEST(HostProgram, AChunkOfAnUnknownProtocolIsNotWritten)
 {
-    EmProto_TemporaryRoot root;
-    const std::string file = root.Get() + "/foo.chunk";
-    const Outcome o = RunHost(root.Get(), {"--make-chunk", "FOO", "on", file});
+    testsupport::TemporaryRoot root;
+    const std::string file = root.Path() + "/foo.chunk";
+    const Outcome o = RunHost(root.Path(), {"--make-chunk", "FOO", "on", file});
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find("unknown protocol \"FOO\""), std::string::npos) << o.err;
     EXPECT_NE(::access(file.c_str(), F_OK), 0);
@@ -178,8 +180,8 @@ std::vector<std::string> LinesStarting(const std::string& text, const std::strin
 // --debug.
 TEST(HostProgram, TheLibrarysOwnTextsAreShownForWhatTheyAre)
 {
-    EmProto_TemporaryRoot root;  // no package version file under it
-    const Outcome plain = RunHost(root.Get(), {"--mode", "callback"});
+    testsupport::TemporaryRoot root;  // no package version file under it
+    const Outcome plain = RunHost(root.Path(), {"--mode", "callback"});
     ASSERT_TRUE(plain.ended);
     ASSERT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(LinesStarting(plain.out, "Failed to run command"), std::vector<std::string>{});
@@ -195,7 +197,7 @@ TEST(HostProgram, TheLibrarysOwnTextsAreShownForWhatTheyAre)
     EXPECT_LT(expected, error);
     EXPECT_LT(error, result);
 
-    const Outcome debug = RunHost(root.Get(), {"--mode", "callback", "--debug"});
+    const Outcome debug = RunHost(root.Path(), {"--mode", "callback", "--debug"});
     ASSERT_TRUE(debug.ended);
     EXPECT_EQ(LinesStarting(debug.out, "  [library] Processing  InterfaceTable Msg").size(), 2u) << debug.out;
 }
@@ -205,7 +207,7 @@ TEST(HostProgram, TheLibrarysOwnTextsAreShownForWhatTheyAre)
 // points, which need neither port.
 TEST(HostProgram, TakenClientPortsAreNamedAndTheStandInGoesOn)
 {
-    EmProto_TemporaryRoot root;
+    testsupport::TemporaryRoot root;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(fd, 0);
     const int on = 1;
@@ -217,9 +219,10 @@ TEST(HostProgram, TakenClientPortsAreNamedAndTheStandInGoesOn)
     // In a parallel run another stand-in may hold the port a moment: this
     // test holds it itself, so that it is still taken when the stand-in starts.
     ASSERT_TRUE(testsupport::Eventually(
-        [&] { return ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0; }, 30000));
+        [&] { return ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0; },
+        std::chrono::seconds(30)));
     ::listen(fd, 1);
-    const Outcome o = RunHost(root.Get(), {"--mode", "callback"});
+    const Outcome o = RunHost(root.Path(), {"--mode", "callback"});
     ::close(fd);
     ASSERT_TRUE(o.ended);
     EXPECT_EQ(o.status, 0);

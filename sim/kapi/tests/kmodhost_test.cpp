@@ -42,7 +42,7 @@ TEST(KapiPath, RootIsPutInFrontOfThePortCardPath)
     EXPECT_EQ(kapi_path("/a/very/long/path/that/does/not/fit/in/the/buffer", out, 16), nullptr);
 }
 
-TEST(KmodHost, ProtocolDeviceAnswersOverItsSocket)
+TEST(LiveKmodHost, ProtocolDeviceAnswersOverItsSocket)
 {
     TempRoot root;
     Host host(kModules);
@@ -76,7 +76,7 @@ TEST(KmodHost, ProtocolDeviceAnswersOverItsSocket)
     kdev_close(fd);
 }
 
-TEST(KmodHost, EndsOnTheFirstSigtermWhicheverThreadTheSignalReaches)
+TEST(LiveKmodHost, EndsOnTheFirstSigtermWhicheverThreadTheSignalReaches)
 {
     TempRoot root;
     for (int i = 0; i < 30; i++) {
@@ -86,7 +86,7 @@ TEST(KmodHost, EndsOnTheFirstSigtermWhicheverThreadTheSignalReaches)
     }
 }
 
-TEST(KmodHost, SecondIoctlOnTheDeviceIsBusy)
+TEST(LiveKmodHost, SecondIoctlOnTheDeviceIsBusy)
 {
     TempRoot root;
     Host host(kModules);
@@ -127,7 +127,7 @@ TEST(KmodHost, SecondIoctlOnTheDeviceIsBusy)
     kdev_close(b);
 }
 
-TEST(KmodHost, ProcFilesAreServedWithTheirModes)
+TEST(LiveKmodHost, ProcFilesAreServedWithTheirModes)
 {
     TempRoot root;
     Host host(kModules);
@@ -156,19 +156,14 @@ TEST(KmodHost, ProcFilesAreServedWithTheirModes)
 
 // ---- the stand-in NIC on a veth pair ------------------------------------------
 
-TEST(KmodHostNic, FramesFromAVethPeerReachTheReceiveTasklet)
+TEST(LiveKmodHostNic, FramesFromAVethPeerReachTheReceiveTasklet)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create a network namespace";
-    const std::string ns = "kapi-nic-" + std::to_string(getpid());
-    ASSERT_EQ(Shell("ip netns add " + ns), 0) << "cannot create network namespace " << ns;
-    struct Cleanup {
-        std::string ns;
-        ~Cleanup() { Shell("ip netns del " + ns); }
-    } cleanup{ns};
-    const std::string in = "ip netns exec " + ns + " ";
-    ASSERT_EQ(Shell(in + "ip link add nicA type veth peer name nicB"), 0);
-    ASSERT_EQ(Shell(in + "ip link set nicA up"), 0);
-    ASSERT_EQ(Shell(in + "ip link set nicB up"), 0);
+    testsupport::NetLab lab("kapi-nic");
+    ASSERT_TRUE(lab.AddNamespace("N")) << "cannot create the network namespace";
+    const std::string ns = lab.Namespace("N");
+    const std::string in = lab.In("N");
+    ASSERT_TRUE(lab.Veth("N", "nicA", "N", "nicB"));
 
     TempRoot root;
     Host host({"ip", "netns", "exec", ns, KMODHOST_PATH, "--nic", "nicA", "--param", "pktstack.auto_enable=1",
@@ -227,35 +222,24 @@ std::vector<uint8_t> FwdRecord(const char* ip)
     return d;
 }
 
-TEST(KmodHostForwarder, WireFrameReachesTheOtherPortInTwoFragments)
+TEST(LiveKmodHostForwarder, WireFrameReachesTheOtherPortInTwoFragments)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create network namespaces";
     if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
-    const std::string a = "ovf-a-" + std::to_string(getpid()), b = "ovf-b-" + std::to_string(getpid());
-    ASSERT_EQ(Shell("ip netns add " + a), 0) << "cannot create network namespace " << a;
-    struct Cleanup {
-        std::string ns;
-        ~Cleanup() { Shell("ip netns del " + ns); }
-    } ca{a};
-    ASSERT_EQ(Shell("ip netns add " + b), 0) << "cannot create network namespace " << b;
-    Cleanup cb{b};
-    const std::string in_a = "ip netns exec " + a + " ", in_b = "ip netns exec " + b + " ";
+    testsupport::NetLab lab("ovf");
+    ASSERT_TRUE(lab.AddNamespace("A") && lab.AddNamespace("B")) << "cannot create the network namespaces";
+    const std::string a = lab.Namespace("A"), b = lab.Namespace("B");
+    const std::string in_a = lab.In("A"), in_b = lab.In("B");
     // no IPv6: its multicast chatter on the wire would be forwarded too
     for (const std::string& in : {in_a, in_b})
         for (const char* scope : {"all", "default"})
             ASSERT_EQ(Shell(in + "sysctl -qw net.ipv6.conf." + scope + ".disable_ipv6=1"), 0);
     // the backplane: one veth named as the port card names it, an end in each port
-    ASSERT_EQ(Shell("ip link add ovvnet1 netns " + a + " type veth peer name ovvnet1 netns " + b), 0);
-    ASSERT_EQ(Shell(in_a + "ip addr add 10.0.1.1/16 dev ovvnet1"), 0);
-    ASSERT_EQ(Shell(in_b + "ip addr add 10.0.2.1/16 dev ovvnet1"), 0);
-    for (const std::string& in : {in_a, in_b}) {
-        ASSERT_EQ(Shell(in + "ip link set ovvnet1 up"), 0);
-        ASSERT_EQ(Shell(in + "ip link set lo up"), 0);
-    }
+    ASSERT_TRUE(lab.Veth("A", "ovvnet1", "B", "ovvnet1"));
+    ASSERT_TRUE(lab.Address("A", "ovvnet1", "10.0.1.1/16"));
+    ASSERT_TRUE(lab.Address("B", "ovvnet1", "10.0.2.1/16"));
     // port A's wire
-    ASSERT_EQ(Shell(in_a + "ip link add ovwire0 type veth peer name ovwire1"), 0);
-    ASSERT_EQ(Shell(in_a + "ip link set ovwire0 up"), 0);
-    ASSERT_EQ(Shell(in_a + "ip link set ovwire1 up"), 0);
+    ASSERT_TRUE(lab.Veth("A", "ovwire0", "A", "ovwire1"));
 
     TempRoot root_a;  // each host serves below the root set when it starts
     Host host_a({"ip", "netns", "exec", a, KMODHOST_PATH, "--load", "ov_forwarder", "--node", "ov_forwarder:0",
@@ -263,17 +247,17 @@ TEST(KmodHostForwarder, WireFrameReachesTheOtherPortInTwoFragments)
     TempRoot root_b;
     Host host_b({"ip", "netns", "exec", b, KMODHOST_PATH, "--load", "ov_forwarder", "--node", "ov_forwarder:0",
                  "--netdev", "ovvnet1"});
-    setenv("PROTOEMU_ROOT", root_a.path().c_str(), 1);
+    root_a.Use();
     ASSERT_TRUE(host_a.WaitReady());
-    setenv("PROTOEMU_ROOT", root_b.path().c_str(), 1);
+    root_b.Use();
     ASSERT_TRUE(host_b.WaitReady());
 
-    setenv("PROTOEMU_ROOT", root_a.path().c_str(), 1);
+    root_a.Use();
     ASSERT_EQ(ForwarderIoctl(1, Addr("10.0.1.1")), 0);
     ASSERT_EQ(ForwarderIoctl(2, {0, 0, 0, 0}), 0);
     ASSERT_EQ(ForwarderIoctl(6, FwdRecord("10.0.1.1")), 0);
     ASSERT_EQ(ForwarderIoctl(3, FwdRecord("10.0.2.1")), 0);
-    setenv("PROTOEMU_ROOT", root_b.path().c_str(), 1);
+    root_b.Use();
     ASSERT_EQ(ForwarderIoctl(1, Addr("10.0.2.1")), 0);
     ASSERT_EQ(ForwarderIoctl(2, {0, 0, 0, 0}), 0);
     ASSERT_EQ(ForwarderIoctl(3, FwdRecord("10.0.1.1")), 0);
@@ -306,7 +290,7 @@ TEST(KmodHostForwarder, WireFrameReachesTheOtherPortInTwoFragments)
     }
     EXPECT_NE(t.find(label + "1\n"), std::string::npos) << t;
     EXPECT_NE(t.find("Backplane peer 10.0.1.1\n\nTX-OUT=0, TX-IN=0, RX-OUT=0, RX-IN=1,"), std::string::npos) << t;
-    setenv("PROTOEMU_ROOT", root_a.path().c_str(), 1);
+    root_a.Use();
     EXPECT_NE(ReadAll("/proc/net/forwarder_debug").find("IN Packets:            to all ports                    = 1\n"),
               std::string::npos);
 

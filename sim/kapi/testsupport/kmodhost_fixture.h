@@ -1,12 +1,14 @@
 // Tests that run the module host: a temporary path root, the host as a
 // child process, shell helpers, ioctl argument blocks and a network
-// namespace with a veth pair that the test makes and removes.
+// namespace of the shared lab with a veth pair.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "kapi_path.h"
 #include "kdev_client.h"
+#include "testsupport/netlab.h"
+#include "testsupport/temporaryRoot.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,29 +27,10 @@
 namespace kmodhost_fixture {
 
 // PROTOEMU_ROOT points at a fresh folder for the lifetime of the object.
-class TempRoot {
+class TempRoot : public testsupport::TemporaryRoot {
 public:
-    TempRoot()
-    {
-        char tmpl[] = "/tmp/kmodhost.XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        path_ = made ? made : "";
-        setenv("PROTOEMU_ROOT", path_.c_str(), 1);
-    }
-    ~TempRoot()
-    {
-        unsetenv("PROTOEMU_ROOT");
-        if (!path_.empty()) {
-            std::string cmd = "rm -rf '" + path_ + "'";
-            (void)system(cmd.c_str());
-        }
-    }
-    TempRoot(const TempRoot&) = delete;
-    TempRoot& operator=(const TempRoot&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
+    TempRoot() : TemporaryRoot(kNoFolders, "kmodhost") {}
+    const std::string& path() const { return Path(); }
 };
 
 // A child process whose stdout is read until it prints "ready".
@@ -155,31 +138,20 @@ inline std::string ReadAll(const char* abs_path)
     return s;
 }
 
-// A network namespace, removed with the object. Ok() is false when it could
-// not be made; callers running as root fail the test then.
+// A network namespace of the lab, removed with the object. Ok() is false
+// when it could not be made; callers running as root fail the test then.
 class Netns {
 public:
-    explicit Netns(const std::string& name) : name_(name)
-    {
-        Shell("ip netns del " + name_);
-        ok_ = Shell("ip netns add " + name_) == 0;
-    }
-    ~Netns() { Shell("ip netns del " + name_); }
-    Netns(const Netns&) = delete;
-    Netns& operator=(const Netns&) = delete;
+    explicit Netns(const std::string& tag) : lab_(tag) { ok_ = lab_.AddNamespace("N"); }
     bool Ok() const { return ok_; }
-    const std::string& name() const { return name_; }
+    std::string name() const { return lab_.Namespace("N"); }
     // "ip netns exec NAME " to put in front of a command
-    std::string In() const { return "ip netns exec " + name_ + " "; }
+    std::string In() const { return lab_.In("N"); }
     // A veth pair, both ends up, inside the namespace.
-    bool Veth(const std::string& a, const std::string& b) const
-    {
-        return Shell(In() + "ip link add " + a + " type veth peer name " + b) == 0 &&
-               Shell(In() + "ip link set " + a + " up") == 0 && Shell(In() + "ip link set " + b + " up") == 0;
-    }
+    bool Veth(const std::string& a, const std::string& b) { return lab_.Veth("N", a, "N", b); }
 
 private:
-    std::string name_;
+    testsupport::NetLab lab_;
     bool ok_ = false;
 };
 

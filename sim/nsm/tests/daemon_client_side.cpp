@@ -7,6 +7,7 @@
 #include "ov_lib_frame.h"
 #include "ov_nsm_client.h"
 #include "pal_memory.h"
+#include "testsupport/eventually.h"
 #include "thread.h"
 
 namespace daemonside {
@@ -83,18 +84,20 @@ void Stop()
 
 bool RunUntil(const std::function<bool()>& done, int limitMs)
 {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
+    // Each look that finds it not done runs the daemon's loop once.
+    return testsupport::Eventually(
+        [&] {
+            if (done())
+                return true;
+            bool stopped = false;
+            thread_add_background(stopTask, &stopped, 0);
+            struct thread out;
+            while (!stopped && thread_fetch(g_master, &out))
+                thread_call(&out);
+            ov_port_set(1);
             return false;
-        bool stopped = false;
-        thread_add_background(stopTask, &stopped, 0);
-        struct thread out;
-        while (!stopped && thread_fetch(g_master, &out))
-            thread_call(&out);
-        ov_port_set(1);
-    }
-    return true;
+        },
+        std::chrono::milliseconds(limitMs), std::chrono::microseconds(0));
 }
 
 bool Connected() { return ov_nsm_client_connected(g_client); }

@@ -10,6 +10,7 @@
 #include "daemon_client_side.h"
 #include "eFakeNSMServer.h"
 #include "eNSMCodec.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace {
 
@@ -34,11 +35,6 @@ class DaemonNsmClient : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/daemonnsmXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        mkdir((root + "/tmp").c_str(), 0755);
-        setenv("PROTOEMU_ROOT", root.c_str(), 1);
         server = std::make_unique<SimNSM::FakeNSMServer>(root + "/tmp/.nsmserv");
         ASSERT_TRUE(server->Start());
         server->SetNextClientId(77);
@@ -47,10 +43,9 @@ protected:
     {
         daemonside::Stop();
         server->Stop();
-        unsetenv("PROTOEMU_ROOT");
-        ASSERT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
     }
-    std::string root;
+    testsupport::TemporaryRoot temporary{{"/tmp"}, "daemonnsm"};
+    std::string root{temporary.Path()};
     std::unique_ptr<SimNSM::FakeNSMServer> server;
 };
 

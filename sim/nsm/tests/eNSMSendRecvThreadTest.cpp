@@ -26,6 +26,7 @@
 #include "eNSMCodec.h"
 #include "eNSMSendRecvThread.h"
 #include "eSettings.h"
+#include "testsupport/temporaryRoot.h"
 
 using namespace std::chrono_literals;
 using SimNSM::FakeNSMServer;
@@ -161,25 +162,9 @@ const char* const kConnectFailed = "NSM socket, attempt to connect failed\n";
 
 class NSMClient : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/protoemu-nsm-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        ASSERT_EQ(::mkdir((m_root + "/tmp").c_str(), 0755), 0);
-        EmProto_Settings::SetRoot(m_root);
-        m_path = EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath);
-    }
-    void TearDown() override
-    {
-        EmProto_Settings::ResetRoot();
-        ::unlink(m_path.c_str());
-        ::rmdir((m_root + "/tmp").c_str());
-        ::rmdir(m_root.c_str());
-    }
-
-    std::string m_root;
-    std::string m_path;
+    testsupport::TemporaryRoot m_temporary{{"/tmp"}, "protoemu-nsm"};
+    std::string m_root{m_temporary.Path()};
+    std::string m_path{EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath)};
 };
 
 }  // namespace

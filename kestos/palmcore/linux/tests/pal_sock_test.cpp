@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <linux/if_ether.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
@@ -26,6 +27,8 @@
 #include "ov_ring.h"
 #include "pal_memory.h"
 #include "pal_sock.h"
+#include "testsupport/netlab.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace {
 
@@ -165,12 +168,9 @@ TEST(PalSock, PacketDumpLines)
 
 TEST(PalSock, ACommandFailingTwiceIsLoggedUnderThePortRoot)
 {
-    char root[] = "/tmp/palsockXXXXXX";
-    ASSERT_NE(mkdtemp(root), nullptr);
-    std::string dir = std::string(root) + "/shared/port";
-    ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
+    const testsupport::TemporaryRoot root({"/shared/port"}, "palsock");
+    const std::string dir = root / "/shared/port";
     EXPECT_EQ(InChild([&] {
-        setenv("PROTOEMU_ROOT", root, 1);
         fclose(stderr);  // keep the test's output clean
         return ov_system("exit 3") != 0 && ov_system("true") == 0 ? 0 : 1;
     }),
@@ -179,7 +179,6 @@ TEST(PalSock, ACommandFailingTwiceIsLoggedUnderThePortRoot)
     std::stringstream text;
     text << log.rdbuf();
     EXPECT_EQ(text.str(), "system(exit 3) failed again and returned 768\n");
-    std::system((std::string("rm -rf ") + root).c_str());
 }
 
 TEST(PalRing, LayoutOfTheRequestedRing)
@@ -194,33 +193,21 @@ TEST(PalRing, LayoutOfTheRequestedRing)
     EXPECT_EQ(l.block_size, 1504u * 1024u);
 }
 
+// The lab's namespace with the veth pair ovint0/ovpeer0, both up.
 class Netns {
 public:
-    explicit Netns(const std::string& name) : m_name(name)
+    explicit Netns(const std::string& tag) : m_lab(tag)
     {
-        Run("ip netns del " + name + " 2>/dev/null");
-        m_ok = Run("ip netns add " + name) == 0 &&
-               Run("ip -n " + name + " link add ovint0 type veth peer name ovpeer0 && ip -n " + name +
-                   " link set ovint0 up && ip -n " + name + " link set ovpeer0 up && ip -n " + name +
-                   " link set lo up") == 0;
+        m_ok = m_lab.AddNamespace("N") && m_lab.Veth("N", "ovint0", "N", "ovpeer0");
     }
-    ~Netns() { Run("ip netns del " + m_name + " 2>/dev/null"); }
     bool Ok() const { return m_ok; }
-    int Run(const std::string& cmd) const { return std::system(cmd.c_str()); }
-    int Ip(const std::string& args) const { return Run("ip -n " + m_name + " " + args); }
-    template <typename Fn>
-    int In(Fn fn) const
-    {
-        return InChild([&] {
-            int fd = open(("/var/run/netns/" + m_name).c_str(), O_RDONLY);
-            if (fd < 0 || setns(fd, CLONE_NEWNET) != 0)
-                return 100;
-            return fn();
-        });
-    }
+    int Ip(const std::string& args) const { return m_lab.Ip("N", args); }
+    // Runs fn in a child that has entered the namespace; its result (100:
+    // the namespace could not be entered).
+    int In(const std::function<int()>& fn) { return m_lab.RunInChild("N", fn); }
 
 private:
-    std::string m_name;
+    testsupport::NetLab m_lab;
     bool m_ok = false;
 };
 
@@ -242,10 +229,10 @@ int count_frame(const uint8_t* data, uint32_t len, void* arg)
     return 0;
 }
 
-TEST(PalRing, FramesSentOnAVethArriveThroughTheRing)
+TEST(LivePalRing, FramesSentOnAVethArriveThroughTheRing)
 {
     NEEDS_ROOT();
-    Netns ns("palring-" + std::to_string(getpid()));
+    Netns ns("palring");
     ASSERT_TRUE(ns.Ok()) << "could not create the network namespace";
     EXPECT_EQ(ns.In([] {
         int rx = socket(AF_PACKET, SOCK_RAW, htons(ETH_P_ALL));
@@ -284,10 +271,10 @@ TEST(PalRing, FramesSentOnAVethArriveThroughTheRing)
               0);
 }
 
-TEST(PalNeigh, PermanentNeighboursAreFound)
+TEST(LivePalNeigh, PermanentNeighboursAreFound)
 {
     NEEDS_ROOT();
-    Netns ns("palneigh-" + std::to_string(getpid()));
+    Netns ns("palneigh");
     ASSERT_TRUE(ns.Ok()) << "could not create the network namespace";
     ASSERT_EQ(ns.Ip("addr add 10.9.0.1/24 dev ovint0"), 0);
     ASSERT_EQ(ns.Ip("neigh add 10.9.0.2 lladdr 02:00:00:00:00:02 dev ovint0 nud permanent"), 0);

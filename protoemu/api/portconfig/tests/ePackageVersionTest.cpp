@@ -8,31 +8,20 @@
 
 #include "ePackageVersion.h"
 #include "eSettings.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace {
 
 // A path root of its own for each test, with or without a version file.
 class PackageVersionFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_root = std::filesystem::temp_directory_path() /
-                 ("pkgver-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_root / "opt/Orva/applications");
-        EmProto_Settings::SetRoot(m_root.string());
-    }
-    void TearDown() override
-    {
-        EmProto_Settings::ResetRoot();
-        std::filesystem::remove_all(m_root);
-    }
     void Write(const std::string& content)
     {
         std::ofstream(m_root / "opt/Orva/applications/OvNProtocols") << content;
     }
 
-    std::filesystem::path m_root;
+    testsupport::TemporaryRoot m_temporary{{"/opt/Orva/applications"}, "pkgver"};
+    std::filesystem::path m_root{m_temporary.Path()};
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "eventually.h"
+#include "testsupport/eventually.h"
 #include "../../handler/tests/eTestHandler.h"
 #include "eArchive.h"
 #include "eCPFMessaging.h"

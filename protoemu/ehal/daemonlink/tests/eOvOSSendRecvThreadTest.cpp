@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "eventually.h"
+#include "testsupport/eventually.h"
 #include "../../handler/tests/eTestHandler.h"
 #include "eArchive.h"
 #include "eClock.h"

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "eventually.h"
+#include "testsupport/eventually.h"
 #include "../../handler/tests/eTestHandler.h"
 #include "eFakeDaemon.h"
 #include "eOvOSSharedLink.h"

@@ -8,6 +8,7 @@
 #include "eEventDispatcher.h"
 #include "eEventGenerator.h"
 #include "eTimerListEntry.h"
+#include "testsupport/eventually.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST(EventGenerator, OneIdIsServedInOrderAndNeverOnTwoThreads)
     for (uint32_t i = 1; i <= kEvents; ++i) {
         g.PostEvent(Event(l, EStateMachineEvent::kStart, i, static_cast<int>(i % 3)));
     }
-    ASSERT_TRUE(EventuallyTrue([&] { return l->Count() == static_cast<int>(kEvents); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return l->Count() == static_cast<int>(kEvents); }));
     EXPECT_FALSE(l->overlapped.load());
     // Within each priority the order is the order posted.
     uint32_t last[3] = {0, 0, 0};
@@ -81,7 +82,7 @@ TEST(EventGenerator, DifferentIdsRunOnDifferentDispatchers)
     Register(g, b);
     g.PostEvent(Event(a, EStateMachineEvent::kStart));
     g.PostEvent(Event(b, EStateMachineEvent::kStart));
-    ASSERT_TRUE(EventuallyTrue([&] { return a->Count() == 1 && b->Count() == 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return a->Count() == 1 && b->Count() == 1; }));
     EXPECT_TRUE(aSawB.load());
     DestroyAndStop(g, {a, b});
 }
@@ -115,7 +116,7 @@ TEST(EventGenerator, IdsInterleavedOverTwoDispatchersKeepTheirOrderAndNeverOverl
             }
         }
     }
-    ASSERT_TRUE(EventuallyTrue([&] {
+    ASSERT_TRUE(testsupport::Eventually([&] {
         for (RecordingListener* l : ls) {
             if (l->Count() != static_cast<int>(kEach)) return false;
         }
@@ -129,7 +130,7 @@ TEST(EventGenerator, IdsInterleavedOverTwoDispatchersKeepTheirOrderAndNeverOverl
             ++expected;
         }
     }
-    ASSERT_TRUE(EventuallyTrue([&] { return g.GetIdleDispatcherCount() == 2; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return g.GetIdleDispatcherCount() == 2; }));
     for (RecordingListener* l : ls) {
         g.PostEvent(Event(l, EStateMachineEvent::kDestroy, 0, 0));
     }
@@ -159,9 +160,9 @@ TEST(EventGenerator, FullPriorityDropsOnlyDroppableEvents)
     // waits for an idle dispatcher with the first target event in hand, and
     // later events stay queued.
     g.PostEvent(Event(blocker, EStateMachineEvent::kStart));
-    ASSERT_TRUE(EventuallyTrue([&] { return blocked.load(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return blocked.load(); }));
     g.PostEvent(Event(target, EStateMachineEvent::kStart, 100));
-    ASSERT_TRUE(EventuallyTrue([&] { return g.GetQueuedEventCount() == 0; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return g.GetQueuedEventCount() == 0; }));
 
     const uint16_t drop = EStateMachineEvent::kCanBeDropped;
     g.PostEvent(Event(target, EStateMachineEvent::kStart, 1, 1, drop));
@@ -173,7 +174,7 @@ TEST(EventGenerator, FullPriorityDropsOnlyDroppableEvents)
     EXPECT_EQ(tracer.Count("EvtGnrtr Event queue full, dropping event\n"), 1);
 
     release.Open();
-    ASSERT_TRUE(EventuallyTrue([&] { return target->Count() == 5; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return target->Count() == 5; }));
     std::vector<uint32_t> values;
     for (const Delivery& d : target->Deliveries()) {
         values.push_back(d.value);
@@ -209,7 +210,7 @@ TEST(EventGenerator, FinishedListenerLosesItsQueuedEventsAndIsDeleted)
     for (EStateMachineEvent* e : events) {
         g.PostEvent(e);
     }
-    ASSERT_TRUE(EventuallyTrue([&] { return deleted->load(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return deleted->load(); }));
     EXPECT_FALSE(token->IsAlive());
     EXPECT_EQ(g.GetListenerCount(), 0);
     g.Stop();
@@ -232,7 +233,7 @@ TEST(EventGenerator, PoolGrowsOneDispatcherPerRegistrationUpToTheMaximum)
         // The generator thread handles one event after the other: once the
         // listener got this one, its registration (and growth) is done.
         g.PostEvent(Event(ls.back(), EStateMachineEvent::kStart));
-        ASSERT_TRUE(EventuallyTrue([&] { return ls.back()->Count() == 1; }));
+        ASSERT_TRUE(testsupport::Eventually([&] { return ls.back()->Count() == 1; }));
         EXPECT_EQ(g.GetListenerCount(), i + 1);
         const int expected = std::min(4, std::max(2, i + 1));
         EXPECT_EQ(g.GetDispatcherCount(), expected) << "after registration " << i + 1;
@@ -251,7 +252,7 @@ TEST(EventGenerator, StopWaitsForListenersToFinish)
     auto deleted = std::make_shared<std::atomic<bool>>(false);
     auto* l = new RecordingListener(deleted);
     Register(g, l);
-    ASSERT_TRUE(EventuallyTrue([&] { return g.GetListenerCount() == 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return g.GetListenerCount() == 1; }));
     std::atomic<bool> stopped{false};
     std::thread stopper([&] {
         g.Stop();
@@ -284,9 +285,9 @@ TEST(EventGenerator, StopWaitsForAListenerWhoseRegistrationIsStillQueued)
         }
     };
     g.PostEvent(Event(blocker, EStateMachineEvent::kStart));
-    ASSERT_TRUE(EventuallyTrue([&] { return blocked.load(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return blocked.load(); }));
     g.PostEvent(Event(waiting, EStateMachineEvent::kStart));
-    ASSERT_TRUE(EventuallyTrue([&] { return g.GetQueuedEventCount() == 0; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return g.GetQueuedEventCount() == 0; }));
 
     // An engine added and at once removed, as a handler that stops right
     // after starting one: neither event has been handled.
@@ -298,7 +299,7 @@ TEST(EventGenerator, StopWaitsForAListenerWhoseRegistrationIsStillQueued)
     ASSERT_EQ(g.GetListenerCount(), 0);
 
     std::thread stopper([&] { g.Stop(); });
-    ASSERT_TRUE(EventuallyTrue([&] { return tracer.Count("EvtGnrtr Stopping\n") == 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return tracer.Count("EvtGnrtr Stopping\n") == 1; }));
     release.Open();
     stopper.join();
     // Stop returned after the listener had come and gone: the generator
@@ -324,15 +325,15 @@ TEST(EventGenerator, AListenerThatNeverFinishesCannotHoldStopForEver)
     auto* l = new RecordingListener;
     l->neverFinish = true;
     Register(g, l);
-    ASSERT_TRUE(EventuallyTrue([&] { return g.GetListenerCount() == 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return g.GetListenerCount() == 1; }));
     std::atomic<bool> stopped{false};
     std::thread stopper([&] {
         g.Stop();
         stopped = true;
     });
-    ASSERT_TRUE(EventuallyTrue([&] { return tracer.Count("EvtGnrtr Stopping\n") == 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return tracer.Count("EvtGnrtr Stopping\n") == 1; }));
     // Step the clock until the bounded wait gives up.
-    ASSERT_TRUE(EventuallyTrue([&] {
+    ASSERT_TRUE(testsupport::Eventually([&] {
         clock->Advance(EEventGenerator::kStopCheckIntervalMs);
         return stopped.load();
     }));
@@ -349,8 +350,8 @@ TEST(EventGenerator, NullOperationIdIsServedAndReleased)
     Register(g, l);
     g.PostEvent(new EStateMachineEvent(EStateMachineEvent::kStart, nullptr, l, 1, nullptr, 1));
     g.PostEvent(new EStateMachineEvent(EStateMachineEvent::kStart, nullptr, l, 2, nullptr, 1));
-    ASSERT_TRUE(EventuallyTrue([&] { return l->Count() == 2; }));
-    ASSERT_TRUE(EventuallyTrue([&] { return g.GetIdleDispatcherCount() == 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return l->Count() == 2; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return g.GetIdleDispatcherCount() == 1; }));
     DestroyAndStop(g, {l});
 }
 
@@ -364,7 +365,7 @@ TEST(EventGenerator, TimersFireOnTheManualClockAcrossTheTickWrap)
     ETimerEventsGenerator& timers = g.GetTimerEventsGenerator();
     auto passAfterNow = [&] {
         const uint64_t p = timers.GetPassCount();
-        return EventuallyTrue([&] { return timers.GetPassCount() >= p + 2; });
+        return testsupport::Eventually([&] { return timers.GetPassCount() >= p + 2; });
     };
 
     auto live = std::make_shared<std::atomic<int>>(0);
@@ -382,13 +383,13 @@ TEST(EventGenerator, TimersFireOnTheManualClockAcrossTheTickWrap)
     ASSERT_TRUE(passAfterNow());
     EXPECT_EQ(l->Count(), 0);  // due on the 51st tick, not before
     clock->Advance(1);
-    ASSERT_TRUE(EventuallyTrue([&] { return l->Count() == 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return l->Count() == 1; }));
     const std::vector<Delivery> got = l->Deliveries();
     EXPECT_EQ(got[0].type, EStateMachineEvent::kTimerExpired);
     EXPECT_EQ(got[0].value, 77u);
     EXPECT_EQ(ETickDiff(got[0].tick, scheduledAt), 51);
     EXPECT_LT(got[0].tick, 0);  // the tick wrapped meanwhile
-    ASSERT_TRUE(EventuallyTrue([&] { return *live == 0; }));  // both payloads freed
+    ASSERT_TRUE(testsupport::Eventually([&] { return *live == 0; }));  // both payloads freed
     EXPECT_EQ(timers.GetPendingTimerCount(), 0u);
     DestroyAndStop(g, {l});
 }
@@ -409,18 +410,18 @@ TEST(EventGenerator, TimerCancelledAfterExpiryButBeforeDeliveryIsDropped)
     };
     Register(g, l);
     g.PostEvent(Event(l, EStateMachineEvent::kStart, 1));
-    ASSERT_TRUE(EventuallyTrue([&] { return holding.load(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return holding.load(); }));
 
     ETimerEventsGenerator& timers = g.GetTimerEventsGenerator();
     EEventIsValidObject* cursor = nullptr;
     ASSERT_EQ(timers.ScheduleTimer(&cursor, new EmProto_ETimerListEntry(l, l, 9, 5, nullptr, 1)), 0);
     clock->Advance(10);
     // The timer event reaches the listener's busy dispatcher and waits there.
-    ASSERT_TRUE(EventuallyTrue([&] { return timers.GetPendingTimerCount() == 0 && g.GetQueuedEventCount() == 0; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return timers.GetPendingTimerCount() == 0 && g.GetQueuedEventCount() == 0; }));
     timers.CancelTimer(&cursor);
     release.Open();
     g.PostEvent(Event(l, EStateMachineEvent::kStart, 2));
-    ASSERT_TRUE(EventuallyTrue([&] { return l->Count() == 2; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return l->Count() == 2; }));
     for (const Delivery& d : l->Deliveries()) {
         EXPECT_NE(d.type, EStateMachineEvent::kTimerExpired);
     }
@@ -440,9 +441,9 @@ TEST(EventDispatcher, PutOnAStoppingDispatcherDeletesTheEvent)
         release.Wait();
     };
     d.Put(new EStateMachineEvent(EStateMachineEvent::kStart, &l, &l, 1, nullptr, 0));
-    ASSERT_TRUE(EventuallyTrue([&] { return holding.load(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return holding.load(); }));
     std::thread stopper([&] { d.Stop(); });
-    ASSERT_TRUE(EventuallyTrue([&] { return d.IsStopping(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return d.IsStopping(); }));
     auto live = std::make_shared<std::atomic<int>>(0);
     d.Put(new EStateMachineEvent(EStateMachineEvent::kStart, &l, &l, 2, new CountedData(live), 0));
     EXPECT_EQ(*live, 0);

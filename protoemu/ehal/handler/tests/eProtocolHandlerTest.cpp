@@ -15,8 +15,8 @@
 #include "eFakeDaemon.h"
 #include "eOutgoingMessage.h"
 #include "eOutgoingProtocolMessage.h"
-#include "eSettings.h"
 #include "eTestHandler.h"
+#include "testsupport/temporaryRoot.h"
 
 using EmProto_Sim::EFakeDaemon;
 
@@ -270,10 +270,8 @@ TEST_F(HandlerFixture, ObjectNotificationGolden)
 
 TEST(ProtocolHandler, RestartDaemonRunsTheScriptsUnderThePathRoot)
 {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("protoemu-restart-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root);
-    EmProto_Settings::SetRoot(root.string());
+    testsupport::TemporaryRoot temporary(testsupport::TemporaryRoot::kNoFolders);
+    const std::filesystem::path root = temporary.Path();
     ASSERT_TRUE(EmProto_Sim::InstallRestartScripts(root.string(), "testd"));
     auto log = [&] {
         std::ifstream in(root / "opt/testd/restart.log");
@@ -292,8 +290,6 @@ TEST(ProtocolHandler, RestartDaemonRunsTheScriptsUnderThePathRoot)
     EProtocolHandler::RestartDaemon(nullptr, "testd;touch x");
     EProtocolHandler::RestartDaemon(nullptr, nullptr);
     EXPECT_EQ(log(), "stop\nstart\nstop\n");
-    EmProto_Settings::ResetRoot();
-    std::filesystem::remove_all(root);
 }
 
 TEST(ProtocolHandler, FilterPortIdNeedsAPortNumber)

@@ -333,7 +333,7 @@ TEST(BgpLs, ByteOrderHelpers)
 }
 
 // The encoded TLVs inside a BGP UPDATE built by scapy, dissected by tshark.
-TEST(BgpLs, TlvsDissectCleanlyInABgpUpdate)
+TEST(LiveBgpLs, TlvsDissectCleanlyInABgpUpdate)
 {
     ov_bgp_ls_info_context ctx;
     int count = 0;

@@ -244,7 +244,7 @@ TEST(Packet, IslFrameIsOneLayer)
 }
 
 // Frames built by scapy decode to the layers and offsets scapy sees.
-TEST(Packet, AgreesWithScapy)
+TEST(LivePacket, AgreesWithScapy)
 {
     int status = 0;
     const std::string out =
@@ -283,7 +283,7 @@ TEST(Packet, AgreesWithScapy)
 
 // IPv4 and UDP headers from our encoders, checked by tshark with header
 // checksum validation on.
-TEST(Packet, EncodedHeadersPassTshark)
+TEST(LivePacket, EncodedHeadersPassTshark)
 {
     std::vector<std::vector<unsigned char>> frames;
     for (int variant = 0; variant < 3; ++variant) {

@@ -14,9 +14,9 @@
 #include "ePortTestSupport.h"
 #include "eProtocolRoots.h"
 #include "eProtocolServer.h"
-#include "eSettings.h"
 #include "eSimHost.h"
 #include "eTlvRecord.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace {
 
@@ -337,7 +337,8 @@ TEST_F(PortTest, RecordNameListsAndConfigurationRecords)
 
 TEST_F(PortTest, PortCheckReadsTheFilterProcessAndInterfaceTables)
 {
-    const auto root = std::filesystem::temp_directory_path() / ("portcheck" + std::to_string(getpid()));
+    testsupport::TemporaryRoot temporary(testsupport::TemporaryRoot::kNoFolders);
+    const std::filesystem::path root = temporary.Path();
     std::filesystem::create_directories(root / "proc/net");
     std::filesystem::create_directories(root / "proc/41");
     std::filesystem::create_directories(root / "proc/42");
@@ -345,7 +346,6 @@ TEST_F(PortTest, PortCheckReadsTheFilterProcessAndInterfaceTables)
     std::ofstream(root / "proc/41/cmdline") << std::string("/opt/InterfaceManager\0-d\0", 25);
     std::ofstream(root / "proc/42/cmdline") << std::string("/bin/sh\0", 8);
     std::ofstream(root / "proc/net/dev") << "Inter-|\n face |\n  ovint4: 1 2\n ovint41: 1 2\n    lo: 1 2\n";
-    EmProto_Settings::SetRoot(root.string());
     struct Case {
         uint32_t line;
         int32_t select;
@@ -373,8 +373,6 @@ TEST_F(PortTest, PortCheckReadsTheFilterProcessAndInterfaceTables)
         EXPECT_EQ(d, 4u);
         EXPECT_EQ(interfaces, 2u) << "ovint4 and ovint41, as a text search finds them";
     }
-    EmProto_Settings::ResetRoot();
-    std::filesystem::remove_all(root);
 }
 
 TEST_F(PortTest, LogLevelsAndClearStatisticsReachTheRunningHandlers)

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "eArchive.h"
@@ -18,8 +19,9 @@
 #include "ePort.h"
 #include "eProtocolServer.h"
 #include "eRefereeSupport.h"
-#include "eSettings.h"
 #include "eTrace.h"
+#include "testsupport/netlab.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace {
 
@@ -58,8 +60,6 @@ class NetworkSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("i18net" + std::to_string(getpid()));
-        fs::remove_all(root);
         g_traces = &traces;
         EPortCallbacks cb;
         cb.traceText = &HostTrace;
@@ -68,13 +68,18 @@ protected:
     }
     void TearDown() override
     {
-        EmProto_Settings::ResetRoot();
         g_traces = nullptr;
-        fs::remove_all(root);
+    }
+    // The test's port-card root, from here on.
+    void UseRoot()
+    {
+        temporary.emplace(testsupport::TemporaryRoot::kNoFolders);
+        root = temporary->Path();
     }
     // The /proc files of the settings, present and empty under the root.
     void MakeProcFiles()
     {
+        UseRoot();
         for (const char* dir : {"proc/sys/net/ipv4/neigh/default", "proc/sys/net/ipv6/neigh/default",
                                 "proc/sys/net/ipv6/conf/all"}) {
             fs::create_directories(root / dir);
@@ -86,7 +91,6 @@ protected:
                                  "ipv6/conf/all/ipv6_ndtos"}) {
             std::ofstream(root / "proc/sys/net" / file) << "untouched";
         }
-        EmProto_Settings::SetRoot(root.string());
     }
     std::string Net(const char* file) { return ReadFile(root / "proc/sys/net" / file); }
     bool Traced(const std::string& part)
@@ -97,6 +101,7 @@ protected:
         return false;
     }
 
+    std::optional<testsupport::TemporaryRoot> temporary;
     fs::path root;
     std::vector<std::string> traces;
     EPort port;
@@ -147,48 +152,19 @@ TEST_F(NetworkSettingsTest, NeighbourSettingsAreWrittenAsTheHostAsked)
     EXPECT_EQ(Net("ipv6/neigh/default/gc_interval"), "7");
 }
 
-// Runs `fn` on a thread of its own inside the namespace; the test's other
-// threads stay where they are.
-bool RunInNamespace(const std::string& name, const std::function<void()>& fn)
-{
-    bool entered = false;
-    std::thread worker([&] {
-        const int fd = open(("/var/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
-        entered = fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
-        if (fd >= 0) close(fd);
-        if (entered) fn();
-    });
-    worker.join();
-    return entered;
-}
+using LiveNetworkSettings = NetworkSettingsTest;
 
-class Namespace {
-public:
-    explicit Namespace(std::string name) : m_name(std::move(name))
-    {
-        std::system(("ip netns del " + m_name + " 2>/dev/null").c_str());
-        m_ok = std::system(("ip netns add " + m_name + " && ip -n " + m_name + " link set lo up").c_str()) == 0;
-    }
-    ~Namespace() { std::system(("ip netns del " + m_name + " 2>/dev/null").c_str()); }
-    bool Ok() const { return m_ok; }
-    const std::string& Name() const { return m_name; }
-
-private:
-    std::string m_name;
-    bool m_ok = false;
-};
-
-TEST_F(NetworkSettingsTest, InANamespaceWithoutDefaultTablesNothingIsWritten)
+TEST_F(LiveNetworkSettings, InANamespaceWithoutDefaultTablesNothingIsWritten)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create a network namespace";
-    Namespace ns("i18set" + std::to_string(getpid()));
-    ASSERT_TRUE(ns.Ok()) << "could not create the network namespace";
+    testsupport::NetLab lab("i18set");
+    ASSERT_TRUE(lab.AddNamespace("N")) << "could not create the network namespace";
     const std::string before = ReadFile("/proc/sys/net/ipv4/neigh/default/gc_stale_time");
     bool refresh = true;
     bool retry = true;
     // The real /proc of the namespace: the neighbour defaults exist only in
     // the machine's first namespace, so every file is refused.
-    ASSERT_TRUE(RunInNamespace(ns.Name(), [&] {
+    ASSERT_TRUE(testsupport::RunOnThreadIn(lab.Namespace("N"), [&] {
         refresh = port.GetProtocolServer().HandleArpRefreshTimerChange(Message(50, int32_t{45}));
         retry = port.GetProtocolServer().HandleArpRetryTimerChange(Message(51, int32_t{3}, int32_t{900}));
     }));
@@ -244,24 +220,24 @@ void Exchange(int listener, const std::string& text)
     close(client);
 }
 
-TEST_F(NetworkSettingsTest, ACaptureOnLoopbackIsReadBackByTshark)
+TEST_F(LiveNetworkSettings, ACaptureOnLoopbackIsReadBackByTshark)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to capture and to create a network namespace";
     if (access(EProtocolServer::GetCaptureProgram().c_str(), X_OK) != 0) {
         GTEST_SKIP() << "no tcpdump (scripts/bootstrap installs it)";
     }
-    Namespace ns("i18cap" + std::to_string(getpid()));
-    ASSERT_TRUE(ns.Ok()) << "could not create the network namespace";
+    testsupport::NetLab lab("i18cap");
+    ASSERT_TRUE(lab.AddNamespace("N")) << "could not create the network namespace";
+    UseRoot();
     fs::create_directories(root / "shared/port");
     fs::create_symlink("/proc", root / "proc");
-    EmProto_Settings::SetRoot(root.string());
     const std::string tag = "t" + std::to_string(getpid());
     const std::string file = tag + "_ImComm.pcap";
     const fs::path capture = root / "shared/port" / file;
 
     bool started = false;
     bool stopped = false;
-    ASSERT_TRUE(RunInNamespace(ns.Name(), [&] {
+    ASSERT_TRUE(testsupport::RunOnThreadIn(lab.Namespace("N"), [&] {
         started = port.GetProtocolServer().StartPortIMCapture(
             Message(53, int32_t{1}, file, tag, int32_t{1}));
         const int listener = socket(AF_INET, SOCK_STREAM, 0);

@@ -16,6 +16,7 @@
 #include "eRecordingRootProbe.h"
 #include "eStatDefinitions.h"
 #include "eTrace.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace {
 
@@ -88,10 +89,6 @@ class ProtocolServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = std::filesystem::temp_directory_path() / ("psrv" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root / "opt/bin");
-        std::filesystem::create_directories(root / "var/log");
-        setenv("PROTOEMU_ROOT", root.c_str(), 1);
         // The package loader of the port card: the recording command, which
         // logs its command lines to /var/log/pkgloader.log under the root.
         std::filesystem::copy_file(PROTOEMU_SIMCMD, root / "opt/bin/pkgloader");
@@ -119,8 +116,6 @@ protected:
         loadPackagesOnDemand = false;
         g_events = nullptr;
         g_traces = nullptr;
-        unsetenv("PROTOEMU_ROOT");
-        std::filesystem::remove_all(root);
     }
 
     // Whether a trace line of either port contains the text.
@@ -168,7 +163,7 @@ protected:
     }
     bool Start(int port, const char* name) { return servers[port]->StartProtocol(EmProto_EGlobalMessage(), name); }
 
-    std::filesystem::path root;
+    testsupport::TemporaryRoot root{{"/opt/bin", "/var/log"}};
     Journal journal;
     std::vector<std::string> traces;
     std::vector<EmProto_eHal::EmProto_EOutgoingMessage> events;

@@ -754,7 +754,7 @@ TEST(BGPRouteConfig, ArchiveVersionsAndEdits)
 }
 
 // An UPDATE built from our encoded attributes, dissected by tshark.
-TEST(BGPAttribute, UpdateDissectsCleanly)
+TEST(LiveBGPAttribute, UpdateDissectsCleanly)
 {
     std::vector<EBGPAttribute> attrs(11);
     attrs[0].SetOrigin(0);

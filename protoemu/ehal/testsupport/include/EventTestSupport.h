@@ -15,18 +15,14 @@
 #include "eEventListener.h"
 #include "eTrace.h"
 #include "ePortable.h"
+#include "testsupport/eventually.h"
 
+// The shared bounded wait under the name of the tests written before it;
+// new tests call testsupport::Eventually.
 inline bool EventuallyTrue(const std::function<bool()>& predicate,
                            std::chrono::milliseconds limit = std::chrono::seconds(20))
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
+    return testsupport::Eventually(predicate, limit);
 }
 
 // Counts live instances, so tests see payloads freed.

@@ -1,25 +1,20 @@
-// Waiting on another thread in tests: polls, in real time and bounded,
-// until a condition holds.
-#ifndef EHAL_TESTSUPPORT_EVENTUALLY_H
-#define EHAL_TESTSUPPORT_EVENTUALLY_H
+// The shared bounded wait (testsupport::Eventually), under the name of the
+// tests written before it, with their limit in milliseconds as an int. For
+// test files of branches written against this header; new tests include
+// "testsupport/eventually.h" and give the limit as a duration.
+#pragma once
 
 #include <chrono>
-#include <thread>
+#include <utility>
+
+#include "testsupport/eventually.h"
 
 namespace testsupport {
 
-// True as soon as pred() holds; after about ms milliseconds, pred()'s last
-// answer.
 template <typename Pred>
-bool Eventually(Pred pred, int ms = 10000)
+bool Eventually(Pred&& pred, int ms)
 {
-    for (int i = 0; i < ms / 5; ++i) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return pred();
+    return Eventually(std::forward<Pred>(pred), std::chrono::milliseconds(ms));
 }
 
 }  // namespace testsupport
-
-#endif

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "eESData.h"
-#include "eSettings.h"
 #include "eValuePair.h"
 #include "testArchiveUtil.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace {
 
@@ -206,9 +206,8 @@ TEST(ValuePair, CopyIsMemberByMember)
 
 TEST(ValuePair, SelfTestWritesItsLogUnderTheRoot)
 {
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "vp_selftest_root";
-    std::filesystem::remove_all(root);
-    EmProto_Settings::SetRoot(root.string());
+    testsupport::TemporaryRoot temporary(testsupport::TemporaryRoot::kNoFolders);
+    const std::filesystem::path root = temporary.Path();
     EXPECT_EQ(EValuePair::TestValuePair(), -1);  // no /shared/port/ there yet
 
     std::filesystem::create_directories(root / "shared/port");
@@ -221,8 +220,6 @@ TEST(ValuePair, SelfTestWritesItsLogUnderTheRoot)
     const std::string text = content.str();
     EXPECT_EQ(text.find(expectedDump + "\nEEventDataES Archive as Hex: "), 0u);
     EXPECT_NE(text.rfind("\n" + expectedDump + "\n"), std::string::npos);
-    EmProto_Settings::ResetRoot();
-    std::filesystem::remove_all(root);
 }
 
 TEST(ESData, RoundTripAndErrors)

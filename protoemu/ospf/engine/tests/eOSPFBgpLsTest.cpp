@@ -175,7 +175,7 @@ TEST(BgpLsEntries, ExtendedPrefixRouteTypes)
     EXPECT_EQ(x.recorder.records[0].entry.prefixSid->sid, 7u);
 }
 
-TEST(BgpLsEntries, FullExportReadsCleanlyInBgpUpdates)
+TEST(LiveBgpLsEntries, FullExportReadsCleanlyInBgpUpdates)
 {
     Exporting x;
     x.router->SegmentRoutingEnabled = true;

@@ -50,7 +50,7 @@ std::string Describe(const Sync& r)
 
 }  // namespace
 
-TEST(OSPFLiveFrr, BroadcastWithUsAsDRReachesFullAndSyncs)
+TEST(LiveOSPFFrr, BroadcastWithUsAsDRReachesFullAndSyncs)
 {
     std::string why;
     if (!Prerequisites(why)) GTEST_SKIP() << why;
@@ -85,7 +85,7 @@ TEST(OSPFLiveFrr, BroadcastWithUsAsDRReachesFullAndSyncs)
     EXPECT_EQ(Capture("tshark -r " + pcap + " -Y _ws.malformed"), "");
 }
 
-TEST(OSPFLiveFrr, BroadcastWithFrrAsDRReachesFullAndSyncs)
+TEST(LiveOSPFFrr, BroadcastWithFrrAsDRReachesFullAndSyncs)
 {
     std::string why;
     if (!Prerequisites(why)) GTEST_SKIP() << why;
@@ -113,7 +113,7 @@ TEST(OSPFLiveFrr, BroadcastWithFrrAsDRReachesFullAndSyncs)
     EXPECT_NE(StatusLine(r.status, "learned", 2, "10.90.0.2", "2.2.2.2"), "") << r.status;
 }
 
-TEST(OSPFLiveFrr, PointToPointReachesFullAndSyncs)
+TEST(LiveOSPFFrr, PointToPointReachesFullAndSyncs)
 {
     std::string why;
     if (!Prerequisites(why)) GTEST_SKIP() << why;
@@ -134,7 +134,7 @@ TEST(OSPFLiveFrr, PointToPointReachesFullAndSyncs)
     EXPECT_EQ(Capture("tshark -r " + pcap + " -Y _ws.malformed"), "");
 }
 
-TEST(OSPFLiveFrr, Md5KeysDecideTheAdjacency)
+TEST(LiveOSPFFrr, Md5KeysDecideTheAdjacency)
 {
     std::string why;
     if (!Prerequisites(why)) GTEST_SKIP() << why;
@@ -168,7 +168,7 @@ TEST(OSPFLiveFrr, Md5KeysDecideTheAdjacency)
     }
 }
 
-TEST(OSPFLiveFrr, TwoEmulatedRoutersOnOneLan)
+TEST(LiveOSPFFrr, TwoEmulatedRoutersOnOneLan)
 {
     std::string why;
     if (!Prerequisites(why)) GTEST_SKIP() << why;
@@ -193,7 +193,7 @@ TEST(OSPFLiveFrr, TwoEmulatedRoutersOnOneLan)
     EXPECT_TRUE(elected) << neighbors << interfaces;
 }
 
-TEST(OSPFLiveFrr, GracefulRestartOfFrrKeepsUsFullAsHelper)
+TEST(LiveOSPFFrr, GracefulRestartOfFrrKeepsUsFullAsHelper)
 {
     std::string why;
     if (!Prerequisites(why)) GTEST_SKIP() << why;
@@ -270,7 +270,7 @@ bool SameAsBird(const std::string& birdLine, const std::string& ourLine)
     return seq == oseq && checksum == ochecksum;
 }
 
-TEST(OSPFLiveBird, BroadcastReachesFullAndSyncs)
+TEST(LiveOSPFBird, BroadcastReachesFullAndSyncs)
 {
     std::string why;
     if (!Prerequisites(why)) GTEST_SKIP() << why;
@@ -418,7 +418,7 @@ std::set<int> ExternalRoutes(const std::string& routes)
 
 }  // namespace
 
-TEST(OSPFLiveFrr, RangesUserLSAsGridAndSegmentRoutingReachFrr)
+TEST(LiveOSPFFrr, RangesUserLSAsGridAndSegmentRoutingReachFrr)
 {
     std::string why;
     if (!Prerequisites(why)) GTEST_SKIP() << why;
@@ -483,7 +483,7 @@ TEST(OSPFLiveFrr, RangesUserLSAsGridAndSegmentRoutingReachFrr)
     EXPECT_EQ(Capture("tshark -n -r " + pcap + " -Y _ws.malformed"), "");
 }
 
-TEST(OSPFLiveFrr, NssaRangeReachesFrr)
+TEST(LiveOSPFFrr, NssaRangeReachesFrr)
 {
     std::string why;
     if (!Prerequisites(why)) GTEST_SKIP() << why;

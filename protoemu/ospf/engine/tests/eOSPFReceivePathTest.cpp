@@ -83,7 +83,7 @@ TEST(OSPFReceivePath, SocketThreadKeepsTheFirstRegistration)
 
 // The options the opened socket carries, read back from the kernel, in a
 // network namespace of a child process (gone with the child).
-TEST(OSPFReceivePath, SocketOptionsOfAnOpenedSocket)
+TEST(LiveOSPFReceivePath, SocketOptionsOfAnOpenedSocket)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to create a network namespace";
     struct Case {

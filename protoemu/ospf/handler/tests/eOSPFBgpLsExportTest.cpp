@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "EventTestSupport.h"
@@ -23,6 +24,8 @@
 #include "ospfBgpLsMessage.h"
 #include "ospfBgpLsRecorder.h"
 #include "ospfHandlerTestSupport.h"
+#include "testsupport/eventually.h"
+#include "testsupport/netlab.h"
 
 using namespace ospfhandlertest;
 using SimNSM::FakeNSMServer;
@@ -220,7 +223,9 @@ TEST_F(BgpLsLab, NodeLinkAndPrefixGoldens)
     EXPECT_EQ(m[2].nlris.at(m[2].offsets[3] - 3), 0x01);
 }
 
-TEST_F(BgpLsLab, TsharkReadsTheEntriesInBgpUpdates)
+using LiveBgpLsLab = BgpLsLab;
+
+TEST_F(LiveBgpLsLab, TsharkReadsTheEntriesInBgpUpdates)
 {
     Entry lan = Link();
     lan.adjacencySids = {{0x30, 0, Id("2.2.2.2"), 7, true}};
@@ -321,7 +326,7 @@ TEST_F(BgpLsLab, ARequestIsAnsweredWithItsDataAndStopsTheAnnouncements)
     ov_nsm_encode_info_block(suspend.data(), static_cast<uint16_t>(suspend.size()), "eth1", 4, 1, 0x60, 0, 0, nullptr,
                              nullptr);
     ASSERT_TRUE(server->SendMessage(3, kNsmInfo, suspend));
-    ASSERT_TRUE(EventuallyTrue([&] { return bgpLs->IsBgpLsBlocked(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return bgpLs->IsBgpLsBlocked(); }));
     EXPECT_FALSE(bgpLs->IsExportEnabled());
 }
 
@@ -393,7 +398,7 @@ TEST_F(BgpLsLab, TheEngineSeesWhatNSMTracks)
     EOSPFHandlerServices& services = *handler;
     EXPECT_FALSE(services.IsTrackedObject("0.1.1.7.1"));
     ASSERT_TRUE(track(27, "0.1.1.7.1"));
-    ASSERT_TRUE(EventuallyTrue([&] { return services.IsTrackedObject("0.1.1.7.1"); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return services.IsTrackedObject("0.1.1.7.1"); }));
     // Only that object: neither its parent, nor a sibling, nor a path that
     // merely starts with its text.
     EXPECT_FALSE(services.IsTrackedObject("0.1.1.7"));
@@ -401,7 +406,7 @@ TEST_F(BgpLsLab, TheEngineSeesWhatNSMTracks)
     EXPECT_FALSE(services.IsTrackedObject("0.1.1.7.10"));
     EXPECT_FALSE(services.IsTrackedObject(""));
     ASSERT_TRUE(track(28, "0.1.1.7.1"));
-    ASSERT_TRUE(EventuallyTrue([&] { return !services.IsTrackedObject("0.1.1.7.1"); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return !services.IsTrackedObject("0.1.1.7.1"); }));
 }
 
 namespace {
@@ -424,16 +429,16 @@ EOSPFRouteRange Range(const char* first, uint32_t count)
 
 }  // namespace
 
-TEST(OSPFBgpLsEngine, ARunningEngineAnswersNSMAndExportsItsChanges)
+TEST(LiveOSPFBgpLsEngine, ARunningEngineAnswersNSMAndExportsItsChanges)
 {
     // As root the engine opens its raw socket: in a namespace of the test's
     // own, so that nothing it might send leaves it.
-    std::unique_ptr<ScratchNamespace> scratch;
-    std::unique_ptr<InNamespace> inside;
+    std::optional<testsupport::NetLab> lab;
+    std::optional<testsupport::InNamespace> inside;
     if (::geteuid() == 0) {
-        scratch = std::make_unique<ScratchNamespace>("ospfbgpls");
-        ASSERT_TRUE(scratch->Made()) << "cannot create a network namespace";
-        inside = std::make_unique<InNamespace>(scratch->Name());
+        lab.emplace("ospfbgpls");
+        ASSERT_TRUE(lab->AddNamespace("N")) << "cannot create a network namespace";
+        inside.emplace(lab->Namespace("N"));
         ASSERT_TRUE(inside->Entered());
     }
     TemporaryRoot root;
@@ -493,7 +498,7 @@ TEST(OSPFBgpLsEngine, ARunningEngineAnswersNSMAndExportsItsChanges)
     // data, and sends the ranges' prefixes.
     ASSERT_TRUE(nsm.SendMessage(3, kNsmInfo, InfoRequest(0x40, itemName, {9, 8, 7}, {"0.1.1"})));
     ASSERT_TRUE(nsm.WaitForMessagesOfType(kNsmInfo, 4));
-    ASSERT_TRUE(EventuallyTrue([&] {
+    ASSERT_TRUE(testsupport::Eventually([&] {
         std::set<std::string> prefixes;
         for (const auto& raw : nsm.MessagesOfType(kNsmInfo)) {
             LsMessage m;
@@ -537,7 +542,7 @@ TEST(OSPFBgpLsEngine, ARunningEngineAnswersNSMAndExportsItsChanges)
     // answers NSM's next request, and no withdrawal of the removed range
     // goes out before it.
     ASSERT_TRUE(nsm.SendMessage(3, kNsmInfo, InfoRequest(0x60, itemName, {}, {"0.1.1"})));
-    ASSERT_TRUE(EventuallyTrue([&] { return exporter->IsBgpLsBlocked(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return exporter->IsBgpLsBlocked(); }));
     count = nsm.MessagesOfType(kNsmInfo).size();
     EmProto_EMultiComponentId other;
     other.AddComponentId(first);
@@ -549,7 +554,7 @@ TEST(OSPFBgpLsEngine, ARunningEngineAnswersNSMAndExportsItsChanges)
     ASSERT_TRUE(nsm.SendMessage(3, kNsmInfo, InfoRequest(0x40, itemName, {6}, {"0.1.1"})));
     LsMessage next;
     size_t replyAt = 0;
-    ASSERT_TRUE(EventuallyTrue([&] {
+    ASSERT_TRUE(testsupport::Eventually([&] {
         const std::vector<FakeNSMServer::Message> all = nsm.MessagesOfType(kNsmInfo);
         for (size_t k = count; k < all.size(); ++k) {
             LsMessage m;

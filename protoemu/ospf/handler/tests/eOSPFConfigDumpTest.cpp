@@ -217,9 +217,9 @@ TEST(OSPFConfigDump, DumpsAppendToTheFileOfTheirSecond)
     handler.DumpConfiguration();
     handler.DumpConfiguration();
     size_t servers = 0;
-    for (const auto& file : DumpFiles(root.Get())) servers += Count(Read(file), "\nServer::\n");
+    for (const auto& file : DumpFiles(root.Path())) servers += Count(Read(file), "\nServer::\n");
     EXPECT_EQ(servers, 2u);
-    EXPECT_LE(DumpFiles(root.Get()).size(), 2u);
+    EXPECT_LE(DumpFiles(root.Path()).size(), 2u);
 }
 
 TEST(OSPFConfigDumpListener, OnlyWithTheMarkerAndOnTheLoopback)
@@ -234,7 +234,7 @@ TEST(OSPFConfigDumpListener, OnlyWithTheMarkerAndOnTheLoopback)
         EXPECT_EQ(Trigger(ConfigDumpThread::kDefaultPort), "");
         handler.Stop();
     }
-    std::ofstream(root.Get() + "/shared/port/ConfigDump") << "\n";
+    std::ofstream(root.Path() + "/shared/port/ConfigDump") << "\n";
     TestPort other(4);
     RecordingHandler handler(&port.port, &port.stats);
     RecordingHandler second(&other.port, &other.stats);
@@ -250,7 +250,7 @@ TEST(OSPFConfigDumpListener, OnlyWithTheMarkerAndOnTheLoopback)
     EXPECT_EQ(b, a);
     EXPECT_EQ(a.size(), 49u);
     size_t servers = 0;
-    for (const auto& file : DumpFiles(root.Get())) servers += Count(Read(file), "\nServer::\n");
+    for (const auto& file : DumpFiles(root.Path())) servers += Count(Read(file), "\nServer::\n");
     EXPECT_EQ(servers, 2u);
     // Only the handler that made the listener takes it away.
     second.Stop();

@@ -37,12 +37,6 @@ using SimNSM::FakeNSMServer;
 
 namespace {
 
-// An engine that can exchange databases has a learned-LSA batch to give.
-template <class Database>
-constexpr bool kExchangesDatabases = requires(const Database& d, EOSPFLearnedConfig& c) {
-    d.FillLearnedBatch(c, 0u, 0u);
-};
-
 // The handler as it runs, with the LSAs its LSA-header replies list.
 class CapturingHandler : public EOSPFProtocolHandler {
 public:
@@ -86,7 +80,7 @@ private:
 // FRR's side of the handler's live tests: FRR on the subnet 10.50.0.0/24.
 class Lab : public FrrLab {
 public:
-    Lab() : FrrLab("/tmp/ospfhlabXXXXXX", "oh", "10.50.0") {}
+    Lab() : FrrLab("ospfh", "10.50.0") {}
 
     bool StartFrr()
     {
@@ -151,16 +145,6 @@ void Apply(EOSPFProtocolHandler& handler, EOSPFServer& server, EmProto_ELock& lo
         server.FindOSPFRouter(P(dotted), ELSServer::kMatchExact)->SetEnabled(type == 3);
     }
     handler.HandleConfigEvent(event);
-}
-
-// Why the live tests cannot run here; nullptr where they can.
-const char* LiveFrrMissing()
-{
-    if (::geteuid() != 0) return "needs root: network namespaces and a live FRR";
-    if (::access(kOspfd, X_OK) != 0 || ::access(kZebra, X_OK) != 0) {
-        return "FRR's ospfd is not installed (scripts/bootstrap installs it)";
-    }
-    return nullptr;
 }
 
 // FRR running in its namespace and, in the other, the port's started
@@ -233,9 +217,9 @@ struct LiveFrrPort {
 
 }  // namespace
 
-TEST(OSPFHandlerLiveFrr, EmulatedRouterIsFullWithFrr)
+TEST(LiveOSPFHandlerFrr, EmulatedRouterIsFullWithFrr)
 {
-    if (const char* missing = LiveFrrMissing()) {
+    if (const std::string missing = LiveFrrMissing(); !missing.empty()) {
         GTEST_SKIP() << missing;
     }
     LiveFrrPort<CapturingHandler> live;
@@ -247,61 +231,54 @@ TEST(OSPFHandlerLiveFrr, EmulatedRouterIsFullWithFrr)
     CapturingHandler& handler = *live.handler;
     NSMBinder& binder = *live.binder;
     ASSERT_TRUE(nsm.WaitForMessagesOfType(kNsmInterfaceRegister, 1, std::chrono::seconds(20)));
-    EXPECT_TRUE(WaitFor([&] { return binder.Name() == "eth0"; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(testsupport::Eventually([&] { return binder.Name() == "eth0"; }, std::chrono::seconds(20)));
 
     // FRR and the emulated router hear each other's Hellos.
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(testsupport::Eventually(
         [&] {
             const std::string state = lab.NeighborState();
             return !state.empty() && state != "Init" && state != "Attempt" && state != "Down";
         },
-        std::chrono::seconds(30)))
+        std::chrono::seconds(30), kFrrStep))
         << lab.Vtysh("show ip ospf neighbor");
-    if constexpr (!kExchangesDatabases<EOSPFLSDBInterface>) {
-        handler.Stop();
-        GTEST_SKIP() << "FRR sees the emulated router (" << lab.NeighborState()
-                     << "); the OSPF engine of this build does not exchange databases, so Full, the LSA-header "
-                        "table of FRR's database and the disable/enable round are checked once it does";
-    } else {
-        ASSERT_TRUE(WaitFor([&] { return lab.NeighborState() == "Full"; }, std::chrono::seconds(60)))
-            << lab.Vtysh("show ip ospf neighbor");
+    ASSERT_TRUE(testsupport::Eventually([&] { return lab.NeighborState() == "Full"; },
+            std::chrono::seconds(60), kFrrStep))
+        << lab.Vtysh("show ip ospf neighbor");
 
-        // The LSA-header table of the emulated interface lists FRR's
-        // database.
-        const std::set<std::string> frr = lab.Database();
-        ASSERT_FALSE(frr.empty());
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                EmProto_eHal::EmProto_EProtocolMessage m;
-                m.Set(EOSPFProtocolHandler::kMsgLSAHeaders, PathRequest("0.1.1.1.1", 0));
-                m.SetSubType(EOSPFProtocolHandler::kSubTypeLSAHeaders);
-                handler.ProcessClientMessage(m, EmProto_eHal::EmProto_EClientID());
-                const std::set<std::string> ours = handler.Listed();
-                for (const std::string& lsa : frr) {
-                    if (ours.count(lsa) == 0 && lsa.find("1.1.1.1") == std::string::npos) return false;
-                }
-                return true;
-            },
-            std::chrono::seconds(30)))
-            << "FRR: " << Join(frr) << "\nours: " << Join(handler.Listed());
-        EXPECT_GT(handler.Replies(), 0);
+    // The LSA-header table of the emulated interface lists FRR's
+    // database.
+    const std::set<std::string> frr = lab.Database();
+    ASSERT_FALSE(frr.empty());
+    EXPECT_TRUE(testsupport::Eventually(
+        [&] {
+            EmProto_eHal::EmProto_EProtocolMessage m;
+            m.Set(EOSPFProtocolHandler::kMsgLSAHeaders, PathRequest("0.1.1.1.1", 0));
+            m.SetSubType(EOSPFProtocolHandler::kSubTypeLSAHeaders);
+            handler.ProcessClientMessage(m, EmProto_eHal::EmProto_EClientID());
+            const std::set<std::string> ours = handler.Listed();
+            for (const std::string& lsa : frr) {
+                if (ours.count(lsa) == 0 && lsa.find("1.1.1.1") == std::string::npos) return false;
+            }
+            return true;
+        },
+        std::chrono::seconds(30), kFrrStep))
+        << "FRR: " << Join(frr) << "\nours: " << Join(handler.Listed());
+    EXPECT_GT(handler.Replies(), 0);
 
-        // Disabled, the router leaves FRR's neighbours; enabled, it is back.
-        Apply(handler, port.Server(), lock, 4, "0.1.1");
-        EXPECT_TRUE(WaitFor([&] { return lab.NeighborState().empty(); }, std::chrono::seconds(20)));
-        Apply(handler, port.Server(), lock, 3, "0.1.1");
-        EXPECT_TRUE(WaitFor([&] { return lab.NeighborState() == "Full"; }, std::chrono::seconds(60)));
-        handler.Stop();
-    }
+    // Disabled, the router leaves FRR's neighbours; enabled, it is back.
+    Apply(handler, port.Server(), lock, 4, "0.1.1");
+    EXPECT_TRUE(testsupport::Eventually([&] { return lab.NeighborState().empty(); },
+            std::chrono::seconds(20), kFrrStep));
+    Apply(handler, port.Server(), lock, 3, "0.1.1");
+    EXPECT_TRUE(testsupport::Eventually([&] { return lab.NeighborState() == "Full"; },
+            std::chrono::seconds(60), kFrrStep));
+    handler.Stop();
 }
 
-TEST(OSPFHandlerLiveFrr, FrrTopologyGoesToNSMAsBgpLs)
+TEST(LiveOSPFHandlerFrr, FrrTopologyGoesToNSMAsBgpLs)
 {
-    if (const char* missing = LiveFrrMissing()) {
+    if (const std::string missing = LiveFrrMissing(); !missing.empty()) {
         GTEST_SKIP() << missing;
-    }
-    if constexpr (!kExchangesDatabases<EOSPFLSDBInterface>) {
-        GTEST_SKIP() << "the OSPF engine of this build does not exchange databases";
     }
     LiveFrrPort<EOSPFProtocolHandler> live;
     ASSERT_NO_FATAL_FAILURE(live.Start());
@@ -309,11 +286,12 @@ TEST(OSPFHandlerLiveFrr, FrrTopologyGoesToNSMAsBgpLs)
     FakeNSMServer& nsm = *live.nsm;
     EOSPFProtocolHandler& handler = *live.handler;
     NSMBinder& binder = *live.binder;
-    ASSERT_TRUE(WaitFor([&] { return binder.Name() == "eth0"; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(testsupport::Eventually([&] { return binder.Name() == "eth0"; }, std::chrono::seconds(20), kFrrStep));
     // Nobody has asked for the topology yet: the router is announced, and
     // nothing else goes to NSM.
     ASSERT_TRUE(nsm.WaitForMessagesOfType(54, 1));
-    ASSERT_TRUE(WaitFor([&] { return lab.NeighborState() == "Full"; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(testsupport::Eventually([&] { return lab.NeighborState() == "Full"; },
+            std::chrono::seconds(60), kFrrStep))
         << lab.Vtysh("show ip ospf neighbor");
     EXPECT_TRUE(nsm.MessagesOfType(kNsmInfo).empty());
 
@@ -360,7 +338,8 @@ TEST(OSPFHandlerLiveFrr, FrrTopologyGoesToNSMAsBgpLs)
     // NSM asks: the database goes out, FRR's router and its stub network
     // among it, the answer carrying the request's data.
     ASSERT_TRUE(nsm.SendMessage(3, kNsmInfo, InfoRequest(0x40, binder.Name(), {5, 6}, {"0.1.1"})));
-    EXPECT_TRUE(WaitFor([&] { return has(received(0), "reply node/32 9.9.9.9"); }, std::chrono::seconds(20)))
+    EXPECT_TRUE(testsupport::Eventually([&] { return has(received(0), "reply node/32 9.9.9.9"); },
+            std::chrono::seconds(20), kFrrStep))
         << text(received(0));
     // Our router, FRR's transit network as the DR's pseudonode (its id and
     // interface address), the links of both router LSAs, the network.
@@ -380,21 +359,24 @@ TEST(OSPFHandlerLiveFrr, FrrTopologyGoesToNSMAsBgpLs)
     std::size_t before = nsm.MessagesOfType(kNsmInfo).size();
     lab.Vtysh("configure terminal' -c 'interface lo' -c 'ip address 10.60.0.1/32' -c 'exit' -c 'router ospf' -c "
               "'network 10.60.0.1/32 area 0");
-    EXPECT_TRUE(WaitFor([&] { return has(received(before), "change A 10.60.0.1/32"); }, std::chrono::seconds(30)))
+    EXPECT_TRUE(testsupport::Eventually([&] { return has(received(before), "change A 10.60.0.1/32"); },
+            std::chrono::seconds(30), kFrrStep))
         << text(received(before));
     // FRR takes the stub network out again: its next router LSA goes
     // without it, and the prefix that left it is withdrawn; FRR's node and
     // its transit network stay and are not withdrawn.
     before = nsm.MessagesOfType(kNsmInfo).size();
     lab.Vtysh("configure terminal' -c 'router ospf' -c 'no network 10.60.0.1/32 area 0");
-    EXPECT_TRUE(WaitFor([&] { return has(received(before), "change W 10.60.0.1/32"); }, std::chrono::seconds(30)))
+    EXPECT_TRUE(testsupport::Eventually([&] { return has(received(before), "change W 10.60.0.1/32"); },
+            std::chrono::seconds(30), kFrrStep))
         << text(received(before));
     EXPECT_FALSE(has(received(before), "change W node/32 9.9.9.9")) << text(received(before));
     EXPECT_FALSE(has(received(before), "change W 10.50.0.0/24")) << text(received(before));
     // FRR stops OSPF and flushes its LSAs: its node is withdrawn.
     before = nsm.MessagesOfType(kNsmInfo).size();
     lab.Vtysh("configure terminal' -c 'no router ospf");
-    EXPECT_TRUE(WaitFor([&] { return has(received(before), "change W node/32 9.9.9.9"); }, std::chrono::seconds(30)))
+    EXPECT_TRUE(testsupport::Eventually([&] { return has(received(before), "change W node/32 9.9.9.9"); },
+            std::chrono::seconds(30), kFrrStep))
         << text(received(before));
     handler.Stop();
 }

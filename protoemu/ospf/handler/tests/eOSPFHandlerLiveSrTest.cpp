@@ -117,11 +117,11 @@ for node in json.load(sys.stdin).get("srNodes", []):
 // 9.9.9.9/32 carrying the prefix SID, and the readers of its JSON.
 class SrLab : public FrrLab {
 public:
-    SrLab() : FrrLab("/tmp/ospfsrlabXXXXXX", "osr", "10.51.0")
+    SrLab() : FrrLab("ospfsr", "10.51.0")
     {
-        std::ofstream(Dir() + "/neighbor.py") << kNeighborReader;
-        std::ofstream(Dir() + "/database.py") << kDatabaseReader;
-        std::ofstream(Dir() + "/labels.py") << kLabelReader;
+        std::ofstream(Net().Dir() + "/neighbor.py") << kNeighborReader;
+        std::ofstream(Net().Dir() + "/database.py") << kDatabaseReader;
+        std::ofstream(Net().Dir() + "/labels.py") << kLabelReader;
     }
 
     bool Build() { return FrrLab::Build("9.9.9.9/32"); }
@@ -141,8 +141,8 @@ public:
     // What the reader script makes of the command's JSON.
     std::string Read(const std::string& command, const char* reader)
     {
-        return Capture("ip netns exec " + Frr() + " vtysh --vty_socket " + Dir() + " -c '" + command + "' | " +
-                       kPython + " " + Dir() + "/" + reader);
+        return testsupport::Output(Net().In("F") + "vtysh --vty_socket " + Net().DaemonDir("F") + " -c '" + command +
+                                   "' | " + kPython + " " + Net().Dir() + "/" + reader);
     }
     std::string NeighborState()
     {
@@ -297,13 +297,10 @@ private:
 
 }  // namespace
 
-TEST(OSPFHandlerLiveSr, LearnedTablesAndLabelsMatchFrr)
+TEST(LiveOSPFHandlerSr, LearnedTablesAndLabelsMatchFrr)
 {
-    if (::geteuid() != 0) {
-        GTEST_SKIP() << "needs root: network namespaces and a live FRR";
-    }
-    if (::access(kOspfd, X_OK) != 0 || ::access(kZebra, X_OK) != 0) {
-        GTEST_SKIP() << "FRR's ospfd is not installed (scripts/bootstrap installs it)";
+    if (const std::string missing = LiveFrrMissing(); !missing.empty()) {
+        GTEST_SKIP() << missing;
     }
     if (::access(kPython, X_OK) != 0) {
         GTEST_SKIP() << "python3 reads FRR's JSON and is not installed";
@@ -362,7 +359,8 @@ TEST(OSPFHandlerLiveSr, LearnedTablesAndLabelsMatchFrr)
     ASSERT_TRUE(handler.IsStarted());
     NSMBinder binder(nsm, "10.51.0.2");
     ASSERT_TRUE(nsm.WaitForMessagesOfType(kNsmInterfaceRegister, 1, std::chrono::seconds(20)));
-    ASSERT_TRUE(WaitFor([&] { return lab.NeighborState() == "Full"; }, std::chrono::seconds(60)))
+    ASSERT_TRUE(testsupport::Eventually([&] { return lab.NeighborState() == "Full"; },
+            std::chrono::seconds(60), kFrrStep))
         << lab.Vtysh("show ip ospf neighbor");
 
     // FRR's prefix SID as FRR resolves it: its block's first label plus the
@@ -371,12 +369,12 @@ TEST(OSPFHandlerLiveSr, LearnedTablesAndLabelsMatchFrr)
     const std::string expected = std::to_string(kFrrBlockFirst + kFrrPrefixIndex);
     const std::string block = std::to_string(kFrrBlockFirst) + "-" + std::to_string(kFrrBlockLast - kFrrBlockFirst + 1);
     std::set<std::string> frrLabels;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(testsupport::Eventually(
         [&] {
             frrLabels = lab.Labels();
             return frrLabels.count("9.9.9.9 9.9.9.9/32 " + index + " " + expected + " " + block) != 0;
         },
-        std::chrono::seconds(30)))
+        std::chrono::seconds(30), kFrrStep))
         << Join(frrLabels) << lab.Vtysh("show ip ospf database segment-routing");
 
     // The tables list what FRR lists of its own LSAs, its router, network
@@ -384,7 +382,7 @@ TEST(OSPFHandlerLiveSr, LearnedTablesAndLabelsMatchFrr)
     // ours FRR has too. Both sides settle after Full (FRR originates its
     // opaque LSAs once it has an opaque-capable neighbour), hence the wait.
     std::set<std::string> frr, ours, frrOwn, oursOfFrr, oursOnly;
-    const bool same = WaitFor(
+    const bool same = testsupport::Eventually(
         [&] {
             if (!handler.Ask()) return false;
             frr = lab.Database();
@@ -402,7 +400,7 @@ TEST(OSPFHandlerLiveSr, LearnedTablesAndLabelsMatchFrr)
             // Router, network, router-information and extended-prefix.
             return frrOwn.size() >= 4 && oursOfFrr == frrOwn && oursOnly.empty();
         },
-        std::chrono::seconds(60));
+        std::chrono::seconds(60), kFrrStep);
     EXPECT_TRUE(same) << "FRR:\n" << Join(frr) << "ours:\n" << Join(ours) << handler.Xml();
     for (const char* lsa : {"1 9.9.9.9 9.9.9.9 ", "2 10.51.0.1 9.9.9.9 ", "10 4.0.0.0 9.9.9.9 "}) {
         bool found = false;

@@ -20,6 +20,7 @@
 #include "ospfHandlerTestSupport.h"
 #include "ov_txtimestamp.h"
 #include "pal_port.h"
+#include "testsupport/eventually.h"
 
 using namespace ospfhandlertest;
 using SimNSM::FakeNSMServer;
@@ -138,7 +139,7 @@ protected:
     {
         ASSERT_TRUE(server->SendLink(port, kNsmLinkAdd, Link(ifIndex, name, systemName, last, tags)));
         ASSERT_TRUE(server->SendAddress(port, kNsmAddressAdd, Address(ifIndex, name, address, 24)));
-        ASSERT_TRUE(EventuallyTrue([&] {
+        ASSERT_TRUE(testsupport::Eventually([&] {
             for (const ENSMInterface& e : h.GetNSMInterfaces()) {
                 if (e.GetIfIndex() == static_cast<int32_t>(ifIndex) && e.GetName() == name &&
                     (e.GetAddressFlags() & 1u) != 0) {
@@ -179,7 +180,7 @@ TEST_F(NSMLab, OneThreadServesEveryPortWithOneServiceRequest)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].bytes, Concat(Header(0, 0, 24), {0, 1, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0x08, 0x80, 0x83}));
     // The reply's client id is kept and goes with a later request.
-    ASSERT_TRUE(EventuallyTrue([&] { return thread->GetClientId() == 77; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return thread->GetClientId() == 77; }));
     EXPECT_EQ(thread->SendServiceRequest(), 0);
     EXPECT_EQ(Wait(kNsmServiceRequest, 2)[1].bytes,
               Concat(Header(0, 0, 24), {0, 1, 0, 0, 0, 0, 0, 4, 0, 0, 0, 77, 0, 0x08, 0x80, 0x83}));
@@ -299,7 +300,7 @@ TEST_F(NSMLab, ReportsReachTheEnginesThatUseTheInterface)
     ASSERT_TRUE(server->SendMessage(3, kNsmAddressDelete, FakeNSMServer::EncodeAddress(Address(1, "eth1", "10.1.0.1", 24))));
     ASSERT_TRUE(server->SendMessage(3, 200, {1, 2, 3}));
     Lines posts;
-    ASSERT_TRUE(EventuallyTrue([&] {
+    ASSERT_TRUE(testsupport::Eventually([&] {
         for (const std::string& p : h.Take()) posts.push_back(p);
         return posts.size() >= 3;
     }));
@@ -342,7 +343,7 @@ TEST_F(NSMLab, InformationRequestListsEndAtAnEmptyOrOverlongEntry)
     Bytes cut = InfoRequest(0x40, 1, "eth1", {}, {"0.1.1"});
     cut.resize(cut.size() - 2);
     ASSERT_TRUE(server->SendMessage(3, kNsmInfo, cut));
-    ASSERT_TRUE(EventuallyTrue([&] { return h.TakeData().size() == 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return h.TakeData().size() == 1; }));
     EXPECT_EQ(h.Take(), (Lines{"47 0.1.1.1.1"}));
 }
 
@@ -355,9 +356,9 @@ TEST_F(NSMLab, ComponentTrackingAndItsNotifications)
     PutHost16(track, 0, static_cast<uint16_t>(dotted.size() + 1));
     PutText(track, 4, dotted);
     ASSERT_TRUE(server->SendMessage(3, 27, track));
-    ASSERT_TRUE(EventuallyTrue([&] { return h.IsComponentTracked(dotted); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return h.IsComponentTracked(dotted); }));
     ASSERT_TRUE(server->SendMessage(3, 28, track));
-    ASSERT_TRUE(EventuallyTrue([&] { return !h.IsComponentTracked(dotted); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return !h.IsComponentTracked(dotted); }));
     // A body shorter than its lengths is dropped.
     Bytes cut = track;
     cut.resize(6);
@@ -389,8 +390,8 @@ TEST_F(NSMLab, ComponentTrackingAndItsNotifications)
 TEST_F(NSMLab, StartWaitsForTheCPDPAcknowledgement)
 {
     // Transmit timestamps: the port kernel with the capability bit.
-    std::filesystem::create_directories(root.Get() + "/proc/sys/net/ovnam_llm");
-    std::ofstream(root.Get() + "/proc/sys/net/ovnam_llm/caps") << (1u << 17) << "\n";
+    std::filesystem::create_directories(root.Path() + "/proc/sys/net/ovnam_llm");
+    std::ofstream(root.Path() + "/proc/sys/net/ovnam_llm/caps") << (1u << 17) << "\n";
     pal_port_kernel_set_override(1);
     struct Restore {
         ~Restore() { pal_port_kernel_set_override(-1); }
@@ -419,8 +420,8 @@ TEST_F(NSMLab, StartWaitsForTheCPDPAcknowledgement)
 
 TEST_F(NSMLab, AStartWithoutAcknowledgementGoesOnAfter20Seconds)
 {
-    std::filesystem::create_directories(root.Get() + "/proc/sys/net/ovnam_llm");
-    std::ofstream(root.Get() + "/proc/sys/net/ovnam_llm/caps") << (1u << 17) << "\n";
+    std::filesystem::create_directories(root.Path() + "/proc/sys/net/ovnam_llm");
+    std::ofstream(root.Path() + "/proc/sys/net/ovnam_llm/caps") << (1u << 17) << "\n";
     pal_port_kernel_set_override(1);
     struct Restore {
         ~Restore() { pal_port_kernel_set_override(-1); }
@@ -496,10 +497,10 @@ TEST_F(NSMLab, StaticArpPairsInterfacesOfOneVlanStack)
 
     // Losing the address unpairs; getting it back pairs again.
     ASSERT_TRUE(server->SendMessage(3, kNsmAddressDelete, FakeNSMServer::EncodeAddress(Address(2, "e2", "10.0.0.2", 24))));
-    ASSERT_TRUE(EventuallyTrue([&] { return !h.IsGrouped(2, "e2"); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return !h.IsGrouped(2, "e2"); }));
     EXPECT_EQ(take(), (Lines{"arp -d 10.0.0.1 -i vb", "arp -d 10.0.0.2 -i va"}));
     ASSERT_TRUE(server->SendAddress(3, kNsmAddressAdd, Address(2, "e2", "10.0.0.2", 24)));
-    ASSERT_TRUE(EventuallyTrue([&] { return h.IsGrouped(2, "e2"); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return h.IsGrouped(2, "e2"); }));
     EXPECT_EQ(take(), (Lines{"arp -s 10.0.0.1 02:00:00:00:00:01 -i vb", "arp -s 10.0.0.2 02:00:00:00:00:02 -i va"}));
 
     // Releasing an interface unpairs it.

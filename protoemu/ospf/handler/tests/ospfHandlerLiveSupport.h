@@ -1,6 +1,5 @@
-// The OSPF handler's live tests against FRR: the shell and polling helpers
-// of the engine's live lab, and a stand-in for the NSM server's interface
-// bindings of port 3.
+// The OSPF handler's live tests against FRR: FRR in the shared lab, and a
+// stand-in for the NSM server's interface bindings of port 3.
 #pragma once
 
 #include <arpa/inet.h>
@@ -19,91 +18,59 @@
 
 #include "eFakeNSMServer.h"
 #include "eNSMCodec.h"
-#include "ospfLiveLab.h"
+#include "testsupport/eventually.h"
+#include "testsupport/netlab.h"
 
 namespace ospfhandlertest {
 
-using ospfengine_test::Capture;
-using ospfengine_test::kOspfd;
-using ospfengine_test::kZebra;
-using ospfengine_test::Shell;
-using ospfengine_test::WaitFor;
+using testsupport::InNamespace;
 
-// Two network namespaces joined by a veth pair, "vE" (SUBNET.2/24) in the
-// emulated router's and "vF" (SUBNET.1/24) in FRR's, and FRR's zebra and
-// ospfd (router id 9.9.9.9) in FRR's; everything it starts it stops.
+// How often a wait asks FRR (through vtysh, a process each time).
+inline constexpr std::chrono::milliseconds kFrrStep{250};
+
+// Why the live tests against FRR's ospfd cannot run here; "" where they can.
+inline std::string LiveFrrMissing()
+{
+    const std::string lab = testsupport::NetLabUnavailable();
+    return lab.empty() ? testsupport::FrrMissing({"zebra", "ospfd"}) : lab;
+}
+
+// Two network namespaces of the shared lab joined by a veth pair, "vE"
+// (SUBNET.2/24) in the emulated router's and "vF" (SUBNET.1/24) in FRR's,
+// and FRR's zebra and ospfd (router id 9.9.9.9) in FRR's.
 class FrrLab {
 public:
-    // `dirPattern` is the mkdtemp pattern of FRR's files; the namespaces are
-    // named `prefix` "F"/"E" and the process id.
-    FrrLab(std::string dirPattern, std::string prefix, std::string subnet)
-        : m_tag(std::to_string(::getpid())), m_prefix(std::move(prefix)), m_subnet(std::move(subnet))
-    {
-        m_dir = ::mkdtemp(dirPattern.data()) != nullptr ? dirPattern : "";
-        ::chmod(m_dir.c_str(), 0777);
-    }
-    ~FrrLab()
-    {
-        for (const char* d : {"ospfd", "zebra"}) {
-            std::ifstream f(m_dir + "/" + d + ".pid");
-            pid_t p = 0;
-            if (f >> p && p > 0) ::kill(p, SIGTERM);
-        }
-        for (const auto& ns : m_namespaces) Shell("ip netns del " + ns);
-        if (!m_dir.empty()) Shell("rm -rf " + m_dir);
-    }
-    FrrLab(const FrrLab&) = delete;
-    FrrLab& operator=(const FrrLab&) = delete;
+    // `tag` names the lab's namespaces and folder.
+    FrrLab(const std::string& tag, std::string subnet) : m_lab(tag), m_subnet(std::move(subnet)) {}
 
-    std::string Frr() const { return m_prefix + "F" + m_tag; }
-    std::string Emulated() const { return m_prefix + "E" + m_tag; }
-    const std::string& Dir() const { return m_dir; }
+    testsupport::NetLab& Net() { return m_lab; }
+    // The machine-wide names of the two namespaces.
+    std::string Frr() const { return m_lab.Namespace("F"); }
+    std::string Emulated() const { return m_lab.Namespace("E"); }
 
     // The namespaces and the veth pair; FRR's loopback gets `frrLoopback`
     // when it is not empty.
     bool Build(const std::string& frrLoopback = "")
     {
-        for (const std::string& ns : {Frr(), Emulated()}) {
-            if (Shell("ip netns add " + ns) != 0) return false;
-            m_namespaces.push_back(ns);
-            if (Shell("ip -n " + ns + " link set lo up") != 0) return false;
-        }
-        return (frrLoopback.empty() || Shell("ip -n " + Frr() + " addr add " + frrLoopback + " dev lo") == 0) &&
-               Shell("ip -n " + Emulated() + " link add vE type veth peer name vF netns " + Frr()) == 0 &&
-               Shell("ip -n " + Emulated() + " link set vE up") == 0 &&
-               Shell("ip -n " + Emulated() + " addr add " + m_subnet + ".2/24 dev vE") == 0 &&
-               Shell("ip -n " + Frr() + " link set vF up") == 0 &&
-               Shell("ip -n " + Frr() + " addr add " + m_subnet + ".1/24 dev vF") == 0;
+        return m_lab.AddNamespace("F") && m_lab.AddNamespace("E") &&
+               (frrLoopback.empty() || m_lab.Address("F", "lo", frrLoopback)) && m_lab.Veth("E", "vE", "F", "vF") &&
+               m_lab.Address("E", "vE", m_subnet + ".2/24") && m_lab.Address("F", "vF", m_subnet + ".1/24");
     }
 
     // zebra, then ospfd with the configuration `ospfdConf`.
     bool StartFrr(const std::string& ospfdConf)
     {
-        std::ofstream(m_dir + "/ospfd.conf") << ospfdConf;
-        // zebra's router id is ospfd's from the start (see the engine's lab).
-        std::ofstream(m_dir + "/zebra.conf") << "hostname frr\nip router-id 9.9.9.9\n";
-        Shell("chmod 666 " + m_dir + "/*.conf");
-        const std::string in = "ip netns exec " + Frr() + " ";
-        const std::string common = " -d -u frr -g frr -z " + m_dir + "/zserv.api --vty_socket " + m_dir + " -P 0";
-        if (Shell(in + kZebra + common + " -i " + m_dir + "/zebra.pid -f " + m_dir + "/zebra.conf") != 0 ||
-            !WaitFor([&] { return ::access((m_dir + "/zserv.api").c_str(), F_OK) == 0; }, std::chrono::seconds(10))) {
-            return false;
-        }
-        return Shell(in + kOspfd + common + " -i " + m_dir + "/ospfd.pid -f " + m_dir + "/ospfd.conf") == 0 &&
-               WaitFor([&] { return ::access((m_dir + "/ospfd.vty").c_str(), F_OK) == 0; }, std::chrono::seconds(10));
+        // zebra's router id is ospfd's from the start, so that ospfd never
+        // begins with another one.
+        return m_lab.StartFrr("F", "zebra", "hostname frr\nip router-id 9.9.9.9\n") &&
+               m_lab.StartFrr("F", "ospfd", ospfdConf);
     }
 
-    std::string Vtysh(const std::string& command)
-    {
-        return Capture("ip netns exec " + Frr() + " vtysh --vty_socket " + m_dir + " -c '" + command + "'");
-    }
+    std::string Vtysh(const std::string& command) const { return m_lab.Vtysh("F", command); }
 
 private:
-    std::string m_tag;
-    std::string m_prefix;
+    testsupport::NetLab m_lab;
     std::string m_subnet;
-    std::string m_dir;
-    std::vector<std::string> m_namespaces;
 };
 
 // Answers every interface registration of port 3 with the link and the

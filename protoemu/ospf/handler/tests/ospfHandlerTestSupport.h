@@ -5,9 +5,7 @@
 #pragma once
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -38,7 +36,7 @@
 #include "eStatList.h"
 #include "eSettings.h"
 #include "eTrace.h"
-#include "temporaryRoot.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace ospfhandlertest {
 
@@ -317,56 +315,6 @@ private:
 };
 
 // A temporary path root for the tests that touch files or the NSM socket.
-using TemporaryRoot = EmProto_TemporaryRoot;
-
-// Runs the calling thread in a network namespace until destroyed; threads
-// started meanwhile stay in it.
-class InNamespace {
-public:
-    explicit InNamespace(const std::string& ns)
-    {
-        m_home = ::open("/proc/self/ns/net", O_RDONLY);
-        const int fd = ::open(("/run/netns/" + ns).c_str(), O_RDONLY);
-        m_entered = fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
-        if (fd >= 0) ::close(fd);
-    }
-    ~InNamespace()
-    {
-        if (m_home >= 0) {
-            ::setns(m_home, CLONE_NEWNET);
-            ::close(m_home);
-        }
-    }
-    InNamespace(const InNamespace&) = delete;
-    InNamespace& operator=(const InNamespace&) = delete;
-    bool Entered() const { return m_entered; }
-
-private:
-    int m_home = -1;
-    bool m_entered = false;
-};
-
-// A network namespace of the test's own, removed when destroyed.
-class ScratchNamespace {
-public:
-    explicit ScratchNamespace(const std::string& prefix) : m_name(prefix + std::to_string(::getpid()))
-    {
-        m_made = std::system(("ip netns add " + m_name + " >/dev/null 2>&1").c_str()) == 0;
-    }
-    ~ScratchNamespace()
-    {
-        if (m_made) {
-            [[maybe_unused]] const int status = std::system(("ip netns del " + m_name + " >/dev/null 2>&1").c_str());
-        }
-    }
-    ScratchNamespace(const ScratchNamespace&) = delete;
-    ScratchNamespace& operator=(const ScratchNamespace&) = delete;
-    bool Made() const { return m_made; }
-    const std::string& Name() const { return m_name; }
-
-private:
-    std::string m_name;
-    bool m_made = false;
-};
+using testsupport::TemporaryRoot;
 
 }  // namespace ospfhandlertest

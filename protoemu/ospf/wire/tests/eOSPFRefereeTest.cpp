@@ -52,7 +52,7 @@ bool HaveTool(const char* command)
 
 }  // namespace
 
-TEST(OSPFReferee, TsharkFindsNothingMalformed)
+TEST(LiveOSPFReferee, TsharkFindsNothingMalformed)
 {
     if (!HaveTool("tshark")) GTEST_SKIP() << "tshark is not installed";
     std::vector<std::vector<unsigned char>> frames;
@@ -85,7 +85,7 @@ TEST(OSPFReferee, TsharkFindsNothingMalformed)
     }
 }
 
-TEST(OSPFReferee, ScapyBuildsTheSameBytesAndReadsOurs)
+TEST(LiveOSPFReferee, ScapyBuildsTheSameBytesAndReadsOurs)
 {
     if (!HaveTool("/usr/bin/python3")) GTEST_SKIP() << "/usr/bin/python3 is not installed";
     int status = 0;

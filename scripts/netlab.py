@@ -1,0 +1,256 @@
+"""The network lab of the scripts (scripts/ospf-frr-demo, the tpoamd
+walk-through): the counterpart of the C++ tests' lab (testsupport/netlab.h),
+with the same names on the machine, so that either one removes what the
+other left behind.
+
+Network namespaces joined by veth pairs, with their addresses; FRR's
+daemons and BIRD in a namespace with their own configuration, pid and
+vty-socket files in the lab's temporary folder, read back through vtysh;
+programs in a namespace. Everything a lab starts or makes it stops or
+removes on cleanup(), which runs when the `with` block ends however it ends,
+when the script exits, and on SIGTERM and SIGHUP (turned into
+KeyboardInterrupt, as Ctrl-C is). What a script killed outright left behind
+is removed by the next lab.
+
+    with NetLab("demo") as lab:
+        lab.add_namespace("F")
+        lab.add_namespace("E")
+        lab.veth("E", "vE", "F", "vF")
+        lab.address("F", "vF", "10.50.0.1/24")
+        lab.start_frr("F", "zebra", "hostname frr\\n")
+        lab.start_frr("F", "ospfd", conf)
+        lab.vtysh_json("F", "show ip ospf neighbor json")
+"""
+
+import atexit
+import errno
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+FRR = "/usr/lib/frr"
+_numbers = iter(range(1 << 30))
+
+
+def wait_for(condition, seconds, step=0.25):
+    """The one bounded wait: polls until the condition holds or the time is
+    up, and gives the condition's last value."""
+    end = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value or time.monotonic() >= end:
+            return value
+        time.sleep(step)
+
+
+def unavailable():
+    """Why no lab can be made here, or "" when one can."""
+    return "" if os.geteuid() == 0 else "needs root to create network namespaces"
+
+
+def frr_missing(*daemons):
+    """Why FRR's daemons cannot run here, or "" when they can."""
+    for daemon in daemons:
+        if not os.access(os.path.join(FRR, daemon), os.X_OK):
+            return "FRR's %s is not installed (scripts/bootstrap installs FRR)" % daemon
+    if shutil.which("vtysh") is None:
+        return "FRR's vtysh is not installed (scripts/bootstrap installs FRR)"
+    return ""
+
+
+def _quiet(*argv):
+    return subprocess.run(list(argv), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+
+
+def _orphaned(name):
+    """A namespace or folder of a lab whose process has ended: "pl<pid>-"."""
+    match = re.match(r"pl(\d+)-", name)
+    if not match:
+        return False
+    try:
+        os.kill(int(match.group(1)), 0)
+        return False
+    except OSError as error:
+        return error.errno == errno.ESRCH
+
+
+def _sweep():
+    for name in os.listdir("/tmp"):
+        if not _orphaned(name):
+            continue
+        folder = os.path.join("/tmp", name)
+        for root, _dirs, files in os.walk(folder):
+            for file in files:
+                if not file.endswith(".pid"):
+                    continue
+                try:
+                    with open(os.path.join(root, file)) as f:
+                        pid = int(f.read().strip() or 0)
+                    with open("/proc/%d/cmdline" % pid, "rb") as f:
+                        if folder.encode() in f.read():
+                            os.kill(pid, signal.SIGKILL)
+                except (OSError, ValueError):
+                    pass
+        shutil.rmtree(folder, ignore_errors=True)
+    if os.path.isdir("/run/netns"):
+        for name in os.listdir("/run/netns"):
+            if _orphaned(name):
+                _quiet("ip", "netns", "del", name)
+
+
+def _interrupted(signum, _frame):
+    raise KeyboardInterrupt(signal.Signals(signum).name)
+
+
+class Failed(Exception):
+    """A step of the lab that did not work."""
+
+
+class NetLab:
+    def __init__(self, tag="lab"):
+        _sweep()
+        self.name = "pl%d-%s%d" % (os.getpid(), tag, next(_numbers))
+        self.dir = tempfile.mkdtemp(prefix=self.name + "-")
+        # FRR drops to its own user and writes its pid and sockets here.
+        os.chmod(self.dir, 0o777)
+        self.namespaces = []
+        self.processes = []
+        self.daemons = []
+        self._clean = False
+        atexit.register(self.cleanup)
+        for signum in (signal.SIGTERM, signal.SIGHUP):
+            if signal.getsignal(signum) in (signal.SIG_DFL, None):
+                signal.signal(signum, _interrupted)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_exc):
+        # A second Ctrl-C does not cut the cleanup short.
+        previous = signal.signal(signal.SIGINT, signal.SIG_IGN)
+        try:
+            self.cleanup()
+        finally:
+            signal.signal(signal.SIGINT, previous)
+        return False
+
+    # --- the network ---------------------------------------------------------
+    def namespace(self, name):
+        """The machine-wide name of the lab's namespace `name`."""
+        return "%s-%s" % (self.name, name)
+
+    def run(self, *argv):
+        """Runs a command; Failed with its output when it fails."""
+        result = subprocess.run(list(argv), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if result.returncode != 0:
+            raise Failed("%s: %s" % (" ".join(argv), result.stdout.strip()))
+        return result.stdout
+
+    def add_namespace(self, name):
+        full = self.namespace(name)
+        self.run("ip", "netns", "add", full)
+        self.namespaces.append(name)
+        os.makedirs(self.daemon_dir(name), exist_ok=True)
+        os.chmod(self.daemon_dir(name), 0o777)
+        self.ip(name, "link", "set", "lo", "up")
+        return full
+
+    def exec_in(self, name):
+        """The command-line prefix that runs a program in namespace `name`."""
+        return ["ip", "netns", "exec", self.namespace(name)] if name else []
+
+    def ip(self, name, *args):
+        return self.run(*(["ip", "-n", self.namespace(name)] if name else ["ip"]), *args)
+
+    def veth(self, a, if_a, b, if_b):
+        """A veth pair, `if_a` in namespace `a`, `if_b` in `b`, both up."""
+        if a == b:
+            self.ip(a, "link", "add", if_a, "type", "veth", "peer", "name", if_b)
+        else:
+            self.ip(a, "link", "add", if_a, "type", "veth", "peer", "name", if_b, "netns", self.namespace(b))
+        self.ip(a, "link", "set", if_a, "up")
+        self.ip(b, "link", "set", if_b, "up")
+
+    def address(self, name, ifname, cidr):
+        self.ip(name, "addr", "add", cidr, "dev", ifname)
+
+    # --- programs --------------------------------------------------------------
+    def spawn(self, name, argv, **popen):
+        """A program in namespace `name`, stopped on cleanup unless stopped
+        first; a subprocess.Popen."""
+        process = subprocess.Popen(self.exec_in(name) + list(argv), **popen)
+        self.processes.append(process)
+        return process
+
+    # --- FRR ---------------------------------------------------------------------
+    def daemon_dir(self, name):
+        """The folder of the files of the FRR and BIRD daemons of `name`."""
+        return os.path.join(self.dir, name)
+
+    def start_frr(self, name, daemon, config, *arguments):
+        """FRR's `daemon` in `name` with the configuration `config`, once its
+        vty socket (zebra: its API socket) is there."""
+        folder = self.daemon_dir(name)
+        conf = os.path.join(folder, daemon + ".conf")
+        with open(conf, "w") as f:
+            f.write(config)
+        os.chmod(conf, 0o666)
+        self.run(*self.exec_in(name), os.path.join(FRR, daemon), "-d", "-u", "frr", "-g", "frr",
+                 "-z", os.path.join(folder, "zserv.api"), "--vty_socket", folder, "-P", "0",
+                 "-i", os.path.join(folder, daemon + ".pid"), "-f", conf, *arguments)
+        ready = os.path.join(folder, "zserv.api" if daemon == "zebra" else daemon + ".vty")
+        if not wait_for(lambda: os.path.exists(ready) and self.frr_pid(name, daemon), 20, 0.05):
+            raise Failed("FRR's %s did not come up" % daemon)
+        self.daemons.append(self.frr_pid(name, daemon))
+
+    def frr_pid(self, name, daemon):
+        try:
+            with open(os.path.join(self.daemon_dir(name), daemon + ".pid")) as f:
+                pid = int(f.read().strip() or 0)
+            return pid if pid > 0 and os.path.exists("/proc/%d" % pid) else 0
+        except (OSError, ValueError):
+            return 0
+
+    def vtysh(self, name, command):
+        """vtysh's answer to `command` from the FRR of `name`."""
+        result = subprocess.run(self.exec_in(name) + ["vtysh", "--vty_socket", self.daemon_dir(name), "-c", command],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        return result.stdout
+
+    def vtysh_json(self, name, command):
+        try:
+            return json.loads(self.vtysh(name, command))
+        except ValueError:
+            return {}
+
+    # --- the end -------------------------------------------------------------------
+    def cleanup(self):
+        if self._clean:
+            return
+        self._clean = True
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        for pid in self.daemons:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except OSError:
+                continue
+            if not wait_for(lambda: not os.path.exists("/proc/%d" % pid), 5, 0.05):
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except OSError:
+                    pass
+        for name in self.namespaces:
+            _quiet("ip", "netns", "del", self.namespace(name))
+        shutil.rmtree(self.dir, ignore_errors=True)

@@ -1,0 +1,166 @@
+// The one network lab of the tests and benchmarks that need a live peer:
+// network namespaces joined by veth pairs, with their addresses; FRR's
+// daemons (zebra, ospfd, isisd, ripd, bfdd, ...) and BIRD started in a
+// namespace with their own configuration, pid and vty-socket files in the
+// lab's temporary folder, and read back through vtysh; programs and forked
+// children of the test in a namespace. Everything a lab starts or makes it
+// stops or removes when it goes, after a failed assertion too, and when the
+// test process is stopped by a signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+// SIGABRT, SIGSEGV, SIGBUS). Namespaces left behind by a test process that
+// was killed outright are removed by the next lab.
+//
+// Names given to a lab are short local names ("F", "E0"); the lab makes
+// them unique on the machine (Namespace()). Interface names are the test's
+// own: they live inside the lab's namespaces.
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Shell commands. The exit status of `command` (-1 when it could not be
+// run), its output thrown away.
+int Shell(const std::string& command);
+// The standard output of `command` (its standard error thrown away);
+// `status`, when given, gets its exit status.
+std::string Output(const std::string& command, int* status = nullptr);
+
+// Why no lab can be made here, or "" when one can: namespaces need root.
+std::string NetLabUnavailable();
+// The program of FRR's daemon `daemon` ("zebra", "ospfd", "isisd", ...).
+std::string FrrDaemon(const std::string& daemon);
+// Why FRR's `daemons` cannot run here, or "" when they can.
+std::string FrrMissing(std::initializer_list<const char*> daemons);
+
+class NetLab {
+public:
+    // `tag` names the test in the names of its namespaces and folder.
+    explicit NetLab(const std::string& tag = "lab");
+    ~NetLab();
+    NetLab(const NetLab&) = delete;
+    NetLab& operator=(const NetLab&) = delete;
+
+    // The lab's temporary folder (writable by FRR's own user).
+    const std::string& Dir() const { return m_dir; }
+
+    // --- the network -----------------------------------------------------
+    // The machine-wide name of the lab's namespace `name`.
+    std::string Namespace(const std::string& name) const;
+    // Makes the namespace `name` with its loopback up.
+    bool AddNamespace(const std::string& name);
+    // "ip netns exec <namespace> ", to put in front of a command.
+    std::string In(const std::string& name) const;
+    // `ip -n <namespace> ARGS`; its exit status.
+    int Ip(const std::string& name, const std::string& args) const;
+    // A veth pair, `ifA` in namespace `a` and `ifB` in `b` (the same
+    // namespace or two), both up.
+    bool Veth(const std::string& a, const std::string& ifA, const std::string& b, const std::string& ifB);
+    // Adds the address `cidr` ("10.1.0.1/24") to `ifname` in `name`.
+    bool Address(const std::string& name, const std::string& ifname, const std::string& cidr);
+    // A bridge `bridge` in `name`, up, and `ports` of that namespace in it.
+    bool Bridge(const std::string& name, const std::string& bridge, const std::vector<std::string>& ports = {});
+
+    // --- programs ----------------------------------------------------------
+    // Starts `argv` in namespace `name` ("" for the test's own), its output
+    // into the file `output`; stopped by the lab (SIGTERM) unless the test
+    // stops it first. The process id, or -1.
+    pid_t Spawn(const std::string& name, const std::vector<std::string>& argv,
+                const std::string& output = "/dev/null");
+    // Runs `body` in a child process that has entered namespace `name`; the
+    // child ends with body's result. Killed when the test process ends, and
+    // by the lab. The process id, or -1.
+    pid_t Fork(const std::string& name, const std::function<int()>& body);
+    // Fork, then Wait: body's result (100: the namespace could not be
+    // entered; 101: the child died of a signal).
+    int RunInChild(const std::string& name, const std::function<int()>& body);
+    // Waits for a child the lab started to end by itself: its exit status
+    // (101 when it died of a signal). A child of the lab is waited for
+    // through the lab only, so that the lab never signals a process id
+    // that has been reused.
+    int Wait(pid_t pid);
+    // Stops a process the lab started (or any child): `signal`, then
+    // SIGKILL after `grace`; waits for it.
+    void Stop(pid_t pid, int signal = SIGTERM, std::chrono::milliseconds grace = std::chrono::seconds(5));
+
+    // --- FRR ---------------------------------------------------------------
+    // The folder of the files (configuration, pid, vty and control
+    // sockets) of the FRR and BIRD daemons of namespace `name`.
+    std::string DaemonDir(const std::string& name) const;
+    // Starts FRR's `daemon` in `name` with the configuration `config` and
+    // the further command-line `arguments`; true once its vty socket (for
+    // zebra: its API socket) is there. Daemons other than zebra find the
+    // zebra of their namespace when it runs.
+    bool StartFrr(const std::string& name, const std::string& daemon, const std::string& config,
+                  const std::string& arguments = "");
+    // The process id of FRR's `daemon` in `name` (0 when it does not run).
+    pid_t FrrPid(const std::string& name, const std::string& daemon) const;
+    // Stops FRR's `daemon` in `name` with `signal` (SIGKILL: as in a crash;
+    // its vty socket is removed then) and waits until it is gone.
+    bool StopFrr(const std::string& name, const std::string& daemon, int signal = SIGTERM);
+    // vtysh's answer to `command` from the FRR of `name` (for a command
+    // ending in "json", FRR's JSON text).
+    std::string Vtysh(const std::string& name, const std::string& command) const;
+
+    // --- BIRD --------------------------------------------------------------
+    // BIRD 2 in `name`, in the foreground (the lab owns the process), with
+    // the configuration `config`; true once its control socket is there.
+    bool StartBird(const std::string& name, const std::string& config);
+    // birdc's answer to `command` from the BIRD of `name`.
+    std::string Birdc(const std::string& name, const std::string& command) const;
+
+    // --- captures ----------------------------------------------------------
+    // tshark on `ifname` in `name` with the capture filter `filter`, into
+    // the file `pcap`; true once the capture runs. The process id is kept
+    // for StopCapture.
+    bool StartCapture(const std::string& name, const std::string& ifname, const std::string& filter,
+                      const std::string& pcap);
+    // Ends the capture (SIGINT, so that tshark writes all it has).
+    void StopCapture();
+
+private:
+    pid_t Started(pid_t pid, int stopSignal);
+    void Forget(pid_t pid);
+    void Cleanup();
+
+    int m_slot = -1;     // in the registry the signal handlers clean up from
+    std::string m_name;  // "pl<process id>-<tag><number>"
+    std::string m_dir;
+    std::vector<std::string> m_namespaces;         // short names, in the order made
+    std::vector<std::pair<pid_t, int>> m_children;  // with the signal that stops each
+    std::vector<pid_t> m_daemons;                   // FRR's (not our children)
+    pid_t m_capture = -1;
+};
+
+// Runs the calling thread in the namespace `fullName` (NetLab::Namespace)
+// until destroyed; threads it starts meanwhile stay in it.
+class InNamespace {
+public:
+    explicit InNamespace(const std::string& fullName);
+    ~InNamespace();
+    InNamespace(const InNamespace&) = delete;
+    InNamespace& operator=(const InNamespace&) = delete;
+    bool Entered() const { return m_entered; }
+
+private:
+    int m_home = -1;
+    bool m_entered = false;
+};
+
+// Runs `body` on a thread of its own in the namespace `fullName`, the
+// test's other threads staying where they are; false when the namespace
+// could not be entered.
+bool RunOnThreadIn(const std::string& fullName, const std::function<void()>& body);
+
+// Moves the calling thread (and the threads it starts from now on) into a
+// new namespace of its own, not named and not left again, with its loopback
+// up; "" on success, else why not.
+std::string EnterOwnNamespace();
+
+}  // namespace testsupport
