@@ -292,6 +292,27 @@ uint32_t EchoErrorBody::Decode(const EmProto_EBlob& blob, uint32_t position)
     return 8 + DecodeTlvs(tlvs, tlvLength, blob, position + 8);
 }
 
+std::vector<EISISLearnedTRILLPingInfo> ToLearnedPings(const std::map<uint32_t, TrillPingRecord>& table)
+{
+    std::vector<EISISLearnedTRILLPingInfo> pings;
+    for (const auto& [sequence, entry] : table) {
+        EISISLearnedTRILLPingInfo p;
+        p.sourceNickname = entry.sourceNickname;
+        p.destinationNickname = entry.destinationNickname;
+        p.sequence = static_cast<int32_t>(sequence);
+        p.reply = entry.answerIsReply;
+        p.type0Value = entry.type0Value;
+        p.type1Value = entry.type1Value;
+        p.type3Value = entry.type3Value;
+        p.type2Value = entry.type2Value;
+        p.type4Value = entry.type4Value;
+        p.hopCount = entry.answerHopCount;
+        p.roundTripMs = entry.answeredMs != 0 ? static_cast<uint32_t>(entry.answeredMs - entry.sentMs) : 0;
+        pings.push_back(p);
+    }
+    return pings;
+}
+
 }  // namespace EISISTrillOam
 
 // --- the channel ------------------------------------------------------------------

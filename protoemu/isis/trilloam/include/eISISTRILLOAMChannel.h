@@ -17,6 +17,7 @@
 #include "eBlob.h"
 #include "eClientID.h"
 #include "eComponentId.h"
+#include "eISISLearnedRoutes.h"
 #include "eIsisLspId.h"
 #include "eMACAddress.h"
 
@@ -156,6 +157,10 @@ enum class Counter {
     kChannelErrorReceived,
     kEchoErrorReceived,
 };
+
+// The ping table as the learned ping records a client gets, in sequence
+// order; the round trip is 0 for a request without an answer.
+std::vector<EISISLearnedTRILLPingInfo> ToLearnedPings(const std::map<uint32_t, TrillPingRecord>& table);
 
 // Statistics of the router's list.
 constexpr uint32_t kStatEchoTx = 14;

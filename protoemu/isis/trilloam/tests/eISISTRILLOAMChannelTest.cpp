@@ -209,6 +209,22 @@ TEST_F(TrillOamTest, RunRepliesAndTable)
     // The errors came from nickname 2, not from the nickname pinged (3):
     // another RBridge's error does not overwrite the entry.
     for (uint32_t s = 3; s < 6; ++s) EXPECT_EQ(0, table.at(s).answeredMs);
+
+    // The table as the client's learned ping records.
+    const auto pings = ToLearnedPings(table);
+    ASSERT_EQ(6u, pings.size());
+    EXPECT_EQ(1, pings[2].sourceNickname);
+    EXPECT_EQ(2, pings[2].destinationNickname);
+    EXPECT_EQ(2, pings[2].sequence);
+    EXPECT_TRUE(pings[2].reply);
+    EXPECT_EQ(63, pings[2].hopCount);
+    EXPECT_EQ(25u, pings[2].roundTripMs);
+    EXPECT_EQ(3, pings[5].destinationNickname);
+    EXPECT_FALSE(pings[5].reply);
+    EXPECT_EQ(0u, pings[5].roundTripMs);
+    EISISLearnedInfo info;
+    info.SetPings(pings);
+    EXPECT_EQ(6u, info.Count());
     EXPECT_EQ(EmProto_EComponentId("1.1.3.72.1"), channelA.GetRequestPath());
 }
 
