@@ -1,12 +1,16 @@
 // A second decoder reads our layer-2 CLVs: tshark's isis dissector finds
-// the TRILL port capability and neighbour CLVs of a hello, and the SPB,
-// group address and MAC reachability CLVs of an LSP, with the fields we
-// encoded and nothing malformed.
+// the TRILL port capability (with the SPB MCID and B-VID) and neighbour
+// CLVs of a hello, and the SPB, group address and MAC reachability CLVs of
+// an LSP, our TRILL sub-CLVs in a router capability and our SPB link metric
+// in an extended IS reachability entry, with the fields we encoded and
+// nothing malformed.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -89,6 +93,12 @@ std::vector<std::vector<unsigned char>> Layer2Pdus()
     port->appointedForwarders.records.push_back({0x0304, 1, 200});
     port->appointedForwarders.present = true;
     port->portTrillVersion.present = true;
+    port->mcid.mcid.configurationName = Bytes(std::string(64, '0'));
+    port->mcid.mcid.configurationDigest = Bytes(std::string(32, '1'));
+    port->mcid.auxMcid = port->mcid.mcid;
+    port->mcid.present = true;
+    port->bVid.tuples.push_back({true, 0x0080C201, 0xFFF});
+    port->bVid.present = true;
     hello.AddClv(ShareClv(std::move(port)));
     auto neighbour = std::make_unique<EISISTRILLNeighborTLV>();
     neighbour->sFlag = neighbour->lFlag = true;
@@ -129,6 +139,56 @@ std::vector<std::vector<unsigned char>> Layer2Pdus()
     // later address read past the CLV (41 addresses fill one: unit test).
     reach->macs = {EmProto_EMACAddress("00:00:5e:00:53:01"), EmProto_EMACAddress("00:00:5e:00:53:02")};
     lsp.AddClv(ShareClv(std::move(reach)));
+    // The router capability (242) and extended IS reachability (22) CLVs
+    // are not ours: their raw forms carry our sub-CLVs.
+    EISISSubClvNickName nick;
+    nick.AddRecord({0x40, 0x8000, 0x0102});
+    EISISSubClvTree tree;
+    tree.treesToCompute = 2;
+    tree.maxTreesAbleToCompute = 3;
+    tree.treesToUse = 1;
+    EISISSubClvRootIdentifier root;
+    root.startingTreeNumber = 1;
+    root.nicknames = {0x0102, 0x0304};
+    EISISSubClvTreeUsed used;
+    used.startingTreeNumber = 1;
+    used.nicknames = {0x0102};
+    EISISSubClvInterestedVlan vlans;
+    vlans.SetM4(true).SetVlanStart(10).SetVlanEnd(20).SetNickname(0x0102);
+    EISISSubClvTrillVersion version;
+    version.flags = 0x81000000;
+    version.flagsPartLength = 4;
+    // (The dissector knows no RBridge channels sub-CLV (16): a unit test
+    // holds its golden.)
+    EmProto_EBlob capabilityValue = Room(250);
+    capabilityValue.SetUsedSize(5);
+    std::fill(capabilityValue.GetData(), capabilityValue.GetData() + 5, 0);
+    capabilityValue.GetData()[0] = 10;  // router ID 10.0.0.1
+    capabilityValue.GetData()[3] = 1;
+    for (const EGenericTlvField* sub : std::initializer_list<const EGenericTlvField*>{
+             &nick, &tree, &root, &used, &vlans, &version}) {
+        sub->Encode(capabilityValue, capabilityValue.GetSize());
+    }
+    auto capability = std::make_unique<EISISClvUnknown>();
+    capability->typeByte = 242;
+    capability->value = capabilityValue;
+    lsp.AddClv(ShareClv(std::move(capability)));
+    EISISSPBMLinkMetric metric;
+    metric.spbLinkMetric = 0x00ABCDEF;
+    metric.numberOfPorts = 1;
+    metric.portIdentifier = 2;
+    EmProto_EBlob reachabilityValue = Room(64);
+    reachabilityValue.SetUsedSize(11);
+    std::fill(reachabilityValue.GetData(), reachabilityValue.GetData() + 11, 0);
+    reachabilityValue.GetData()[0] = 0x02;  // neighbour 0200.0000.0002.00
+    reachabilityValue.GetData()[5] = 0x02;
+    reachabilityValue.GetData()[9] = 10;  // metric
+    reachabilityValue.GetData()[10] = 8;  // sub-CLV bytes
+    metric.Encode(reachabilityValue, 11);
+    auto reachability = std::make_unique<EISISClvUnknown>();
+    reachability->typeByte = 22;
+    reachability->value = reachabilityValue;
+    lsp.AddClv(ShareClv(std::move(reachability)));
     EmProto_EBlob first = Room(lsp.GetPduLength());
     lsp.Encode(first, 0);  // the checksum is known from the second encode on
     frames.push_back(Frame(lsp, EISISMessage::AllL1IS()));
@@ -167,6 +227,15 @@ TEST(LiveISISLayer2Tshark, TsharkReadsTrillSpbAndGroupClvs)
     const std::string groupVlan = Field(base, "isis.lsp.grp_macaddr.vlan_id");
     const std::string reachVlan = Field(base, "isis.lsp.mac_reachability.vlan");
     const std::string chassis = Field(base, "isis.lsp.mac_reachability.chassismac");
+    const std::string mcid = Field(base, "isis.hello.mcid");
+    const std::string bvid = Field(base, "isis.hello.bvid");
+    const std::string nickname = Field(base, "isis.lsp.rt_capable.nickname.nickname");
+    const std::string trees = Field(base, "isis.lsp.rt_capable.trees.maximum_nof_trees_to_compute");
+    const std::string roots = Field(base, "isis.lsp.rt_capable.tree_root_id.nickname");
+    const std::string usedTrees = Field(base, "isis.lsp.rt_capable.tree_used_id.nickname");
+    const std::string vlanStart = Field(base, "isis.lsp.rt_capable.interested_vlans.vlan_start_id");
+    const std::string trillVersion = Field(base, "isis.lsp.rt_capable.trill.affinity_tlv");
+    const std::string linkMetric = Field(base, "isis.lsp.spb.link_metric");
     const auto checksum = Shell(base + " -Y isis.lsp.checksum.status -T fields -e isis.lsp.checksum.status");
     unlink(path);
 
@@ -183,4 +252,13 @@ TEST(LiveISISLayer2Tshark, TsharkReadsTrillSpbAndGroupClvs)
     EXPECT_EQ("20", reachVlan);
     EXPECT_EQ("00:00:5e:00:53:01", chassis);
     EXPECT_EQ(std::vector<std::string>{"1"}, checksum);
+    EXPECT_FALSE(mcid.empty());
+    EXPECT_EQ("0x0fff", bvid);
+    EXPECT_EQ("0x0102", nickname);
+    EXPECT_EQ("3", trees);
+    EXPECT_EQ("0x0102,0x0304", roots);
+    EXPECT_EQ("0x0102", usedTrees);
+    EXPECT_EQ("10", vlanStart);
+    EXPECT_EQ("1", trillVersion);  // bit 31 of 0x81000000
+    EXPECT_EQ("0xabcdef", linkMetric);
 }
