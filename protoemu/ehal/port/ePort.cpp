@@ -146,6 +146,14 @@ bool EPort::SendPduFlagged(void* a, void* b, void* c, void* d, void* e, void* f,
     return cb.sendPduFlagged != nullptr && cb.sendPduFlagged(a, b, c, d, e, f, g, h, flag);
 }
 
+bool EPort::SendLayer2Frame(int32_t socket, int32_t hardwareType, int32_t interfaceIndex, int32_t mtu,
+                            const EmProto_EBlob& frame, const EmProto_EMACAddress& destination, void* routerContext,
+                            void* interfaceContext)
+{
+    return SendPduFlagged(&socket, &hardwareType, &interfaceIndex, &mtu, const_cast<EmProto_EBlob*>(&frame),
+                          const_cast<EmProto_EMACAddress*>(&destination), routerContext, interfaceContext, 0);
+}
+
 int EPort::SendESReply(const EmProto_eHal::EmProto_EClientID& client, uint32_t instance, int result,
                        const std::string& text)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eISISClvSupport.h"
+#include "eISISLayer2Clv.h"
 
 using namespace EISISCodec;
 
@@ -67,6 +68,12 @@ std::unique_ptr<EISISClvField> EISISClvField::Create(uint32_t type, const EISISC
     case 232: return Make<EISISClvIpv6InterfaceAddress>(source);
     case 211: return Make<EISISClvRestart>(source);
     case 14: return Make<EISISLSPBufferSize>(source);
+    // layer 2: TRILL, SPB and group CLVs
+    case 142: return Make<EISISGroupAddressClv>(source);
+    case 143: return Make<EISISClvPortCapability>(source);
+    case 144: return Make<EISISClvMTAwareCapability>(source);
+    case 145: return Make<EISISTRILLNeighborTLV>(source);
+    case 147: return Make<EISISMACReachabilityTLV>(source);
     default: return Make<EISISClvUnknown>(source);
     }
 }

@@ -23,13 +23,35 @@ namespace EmProto_SimHost {
 void AddPort(EPort* port);
 void RemovePort(EPort* port);
 
+// A frame the port sent through the layer-2 slot (5), with its arguments.
+struct Layer2Frame {
+    int32_t socket = 0;
+    int32_t hardwareType = 0;
+    int32_t interfaceIndex = 0;
+    int32_t mtu = 0;
+    EmProto_EBlob bytes;
+    EmProto_EMACAddress destination;
+    unsigned char flag = 0;
+};
+
 // What a port sent to the host through its callback table.
 struct PortRecord {
+    PortRecord() = default;
+    PortRecord(const PortRecord&) = delete;
+    PortRecord& operator=(const PortRecord&) = delete;
+    ~PortRecord();
+
     std::mutex lock;  // guards every field below
     std::vector<std::string> traces;
     std::vector<EmProto_eHal::EmProto_EOutgoingMessage> events;
     std::vector<EmProto_EBlob> hostData;
     std::vector<EmProto_EBlob> packets;
+    std::vector<Layer2Frame> layer2Frames;
+    // When set, layer-2 frames also go out on this device (an AF_PACKET
+    // socket; root only) behind an Ethernet header from `layer2Source` to
+    // their destination with the TRILL ethertype.
+    std::string layer2Device;
+    EmProto_EMACAddress layer2Source;
     bool refuse = false;  // the host answers false to every call
 
     std::vector<std::string> Traces();
@@ -38,8 +60,11 @@ struct PortRecord {
     void Clear();
 };
 
-// A callback table whose functions record into `record`.
+// A callback table whose functions record into `record`. The layer-2 slot
+// carries no user data: its frames go to the record of the table made last
+// (while that record lives).
 EPortCallbacks RecordingCallbacks(PortRecord& record, uint32_t portHandle = 0);
+std::vector<Layer2Frame> Layer2Frames(PortRecord& record);
 
 // One statistic the port published: its latest value and every write.
 class StatHandle : public StatHandleWrite {

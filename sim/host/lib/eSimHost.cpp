@@ -1,6 +1,14 @@
 #include "eSimHost.h"
 
+#include <arpa/inet.h>
+#include <linux/if_packet.h>
+#include <net/ethernet.h>
+#include <net/if.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -49,6 +57,54 @@ bool HostData(const EmProto_EBlob& data, void* user, uint32_t)
     std::lock_guard<std::mutex> guard(Record(user)->lock);
     Record(user)->hostData.push_back(data);
     return !Record(user)->refuse;
+}
+
+std::mutex g_layer2Lock;  // guards g_layer2Record
+EmProto_SimHost::PortRecord* g_layer2Record = nullptr;
+
+bool SendOnDevice(const std::string& device, const EmProto_EMACAddress& source, const EmProto_EMACAddress& destination,
+                  const EmProto_EBlob& frame)
+{
+    const int s = socket(AF_PACKET, SOCK_RAW, htons(ETH_P_ALL));
+    if (s < 0) return false;
+    sockaddr_ll address{};
+    address.sll_family = AF_PACKET;
+    address.sll_ifindex = static_cast<int>(if_nametoindex(device.c_str()));
+    address.sll_halen = 6;
+    std::vector<unsigned char> bytes(14 + frame.GetSize());
+    std::memcpy(bytes.data(), destination.GetBlob().GetData(), 6);
+    std::memcpy(bytes.data() + 6, source.GetBlob().GetData(), 6);
+    bytes[12] = 0x22;  // TRILL (RFC 6325)
+    bytes[13] = 0xF3;
+    if (frame.GetSize() != 0) std::memcpy(bytes.data() + 14, frame.GetData(), frame.GetSize());
+    const bool sent = address.sll_ifindex != 0 &&
+                      sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof address) ==
+                          static_cast<ssize_t>(bytes.size());
+    close(s);
+    return sent;
+}
+
+bool SendLayer2(void* socket, void* hardwareType, void* index, void* mtu, void* frame, void* destination, void*, void*,
+                unsigned char flag)
+{
+    std::lock_guard<std::mutex> layer2(g_layer2Lock);
+    EmProto_SimHost::PortRecord* record = g_layer2Record;
+    if (record == nullptr || frame == nullptr || destination == nullptr) return false;
+    EmProto_SimHost::Layer2Frame f;
+    f.socket = *static_cast<int32_t*>(socket);
+    f.hardwareType = *static_cast<int32_t*>(hardwareType);
+    f.interfaceIndex = *static_cast<int32_t*>(index);
+    f.mtu = *static_cast<int32_t*>(mtu);
+    f.bytes = *static_cast<EmProto_EBlob*>(frame);
+    f.destination = *static_cast<EmProto_EMACAddress*>(destination);
+    f.flag = flag;
+    std::lock_guard<std::mutex> guard(record->lock);
+    record->layer2Frames.push_back(f);
+    if (record->refuse) return false;
+    if (!record->layer2Device.empty()) {
+        return SendOnDevice(record->layer2Device, record->layer2Source, f.destination, f.bytes);
+    }
+    return true;
 }
 
 bool SendPacket(const EmProto_EBlob& packet, void* user, uint32_t)
@@ -130,9 +186,22 @@ bool PortRecord::Traced(const std::string& part)
     return false;
 }
 
+PortRecord::~PortRecord()
+{
+    std::lock_guard<std::mutex> layer2(g_layer2Lock);
+    if (g_layer2Record == this) g_layer2Record = nullptr;
+}
+
+std::vector<Layer2Frame> Layer2Frames(PortRecord& record)
+{
+    std::lock_guard<std::mutex> guard(record.lock);
+    return record.layer2Frames;
+}
+
 void PortRecord::Clear()
 {
     std::lock_guard<std::mutex> guard(lock);
+    layer2Frames.clear();
     traces.clear();
     events.clear();
     hostData.clear();
@@ -146,6 +215,11 @@ EPortCallbacks RecordingCallbacks(PortRecord& record, uint32_t portHandle)
     cb.eventLog = &EventLog;
     cb.hostData = &HostData;
     cb.sendPacket = &SendPacket;
+    cb.sendPduFlagged = &SendLayer2;
+    {
+        std::lock_guard<std::mutex> layer2(g_layer2Lock);
+        g_layer2Record = &record;
+    }
     cb.sendEvent = &SendEvent;
     cb.userData = &record;
     cb.portHandle = portHandle;

@@ -22,6 +22,7 @@
 
 #include "eBlob.h"
 #include "eCPFMessaging.h"
+#include "eMACAddress.h"
 #include "eFilterManager.h"
 #include "ePortCallbacks.h"
 #include "ePortServices.h"
@@ -133,6 +134,14 @@ public:
     bool SendDataToHost(const EmProto_EBlob& data);
     bool SendPdu(void* a, void* b, void* c, void* d, void* e, void* f, void* g, void* h);
     bool SendPduFlagged(void* a, void* b, void* c, void* d, void* e, void* f, void* g, void* h, unsigned char flag);
+    // The typed form of slot 5: a layer-2 frame (from its first header
+    // after the outer Ethernet one) that the host sends on the interface,
+    // adding the outer header toward `destination`. Each argument goes to
+    // the slot as a pointer to it, in this order, with the flag 0. False
+    // when the host has no such callback or did not send the frame.
+    bool SendLayer2Frame(int32_t socket, int32_t hardwareType, int32_t interfaceIndex, int32_t mtu,
+                         const EmProto_EBlob& frame, const EmProto_EMACAddress& destination, void* routerContext,
+                         void* interfaceContext);
     // Answers an event-service request: in CPF mode through CPFMessaging,
     // else as an event-service reply to the client. Always 1.
     int SendESReply(const EmProto_eHal::EmProto_EClientID& client, uint32_t instance, int result,
