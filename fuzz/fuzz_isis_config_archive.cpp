@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the archive readers of the IS-IS configuration
 // items (route ranges and their list, MAC ranges, grids, mapping-server
-// entries, SRv6, flexible algorithms, BIER, custom TLVs), to their field
+// entries, SRv6, flexible algorithms, BIER, custom TLVs, group ranges), to their field
 // edits, and to the FAD decoder: no input may crash, hang or read past the
 // archive's data or the blob. The archive sits in a buffer whose spare
 // capacity after the data is filled with plausible tokens and, under the
@@ -15,6 +15,7 @@
 #include "eISISBierSubDomain.h"
 #include "eISISCustomTLVs.h"
 #include "eISISFlexAlgo.h"
+#include "eISISGroupRange.h"
 #include "eISISMacRange.h"
 #include "eISISRouteRange.h"
 #include "eISISRouter.h"
@@ -113,10 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadOne<EISISInterfaceFlexAlgoApps>(data, size);
     ReadOne<EISISBierSubDomain>(data, size);
     ReadOne<EISISRouterCustomTLVs>(data, size);
+    ReadOne<EISISGroupRange>(data, size);
     EditOne<EISISUnicastMacRange>(data, size);
     EditOne<EISISMulticastMacRange>(data, size);
     EditOne<EIsisGrid>(data, size);
     EditOne<EISISRouterCustomTLVs>(data, size);
+    EditOne<EISISGroupRange>(data, size);
     DecodeFad(data, size);
     return 0;
 }
