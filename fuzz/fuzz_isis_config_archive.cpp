@@ -1,11 +1,12 @@
 // Feeds arbitrary bytes to the archive readers of the IS-IS configuration
 // items (route ranges and their list, MAC ranges, grids, mapping-server
-// entries, SRv6, flexible algorithms, BIER, custom TLVs, group ranges), to their field
-// edits, and to the FAD decoder: no input may crash, hang or read past the
-// archive's data or the blob. The archive sits in a buffer whose spare
-// capacity after the data is filled with plausible tokens and, under the
-// address sanitizer, poisoned, so a reader that looks past "what is left"
-// is caught.
+// entries, SRv6, flexible algorithms, BIER, custom TLVs, group ranges,
+// layer-2 grids with their items, topology and interested-VLAN ranges), to
+// their field edits, and to the FAD decoder: no input may crash, hang or
+// read past the archive's data or the blob. The archive sits in a buffer
+// whose spare capacity after the data is filled with plausible tokens and,
+// under the address sanitizer, poisoned, so a reader that looks past "what
+// is left" is caught.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "eISISCustomTLVs.h"
 #include "eISISFlexAlgo.h"
 #include "eISISGroupRange.h"
+#include "eISISL2Grid.h"
 #include "eISISMacRange.h"
 #include "eISISRouteRange.h"
 #include "eISISRouter.h"
@@ -115,11 +117,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadOne<EISISBierSubDomain>(data, size);
     ReadOne<EISISRouterCustomTLVs>(data, size);
     ReadOne<EISISGroupRange>(data, size);
+    ReadOne<EISISL2Grid>(data, size);
+    ReadOne<EISISL2GridOutsideLinks>(data, size);
+    ReadOne<EISISL2GridUnicastMACRange>(data, size);
+    ReadOne<EISISL2GridMulticastMACRange>(data, size);
+    ReadOne<EISISL2GridMulticastIPGroupRange>(data, size);
+    ReadOne<EISISL2TopologyRanges>(data, size);
+    ReadOne<EISISL2TopologyRangesPerNetworkRange>(data, size);
+    ReadOne<EISISL2InterestedVLANRanges>(data, size);
+    ReadOne<EISISL2InterestedVLANRangesPerNetworkRange>(data, size);
     EditOne<EISISUnicastMacRange>(data, size);
     EditOne<EISISMulticastMacRange>(data, size);
     EditOne<EIsisGrid>(data, size);
     EditOne<EISISRouterCustomTLVs>(data, size);
     EditOne<EISISGroupRange>(data, size);
+    EditOne<EISISL2Grid>(data, size);
+    EditOne<EISISL2GridOutsideLinks>(data, size);
+    EditOne<EISISL2GridUnicastMACRange>(data, size);
+    EditOne<EISISL2GridMulticastMACRange>(data, size);
+    EditOne<EISISL2GridMulticastIPGroupRange>(data, size);
+    EditOne<EISISL2TopologyRanges>(data, size);
+    EditOne<EISISL2TopologyRangesPerNetworkRange>(data, size);
+    EditOne<EISISL2InterestedVLANRanges>(data, size);
+    EditOne<EISISL2InterestedVLANRangesPerNetworkRange>(data, size);
     DecodeFad(data, size);
     return 0;
 }
