@@ -273,3 +273,23 @@ TEST(ISISSPBISidRangesTree, NumberingOnInsertionAndPaths)
         EXPECT_EQ(EISISSPBNodeISIDRange::GetNodeIsidRangeIdFromPath(p), c.nodeIsid) << p.GetLength();
     }
 }
+
+TEST(ISISSPBISidRangesTree, MapsWithTypedParents)
+{
+    EISISSPBBaseVIDRange base;
+    EmProto_EUniqueIDMap<EISISSPBISidRanges, const EISISSPBBaseVIDRange*> ranges(&base);
+    const uint32_t id = ranges.GetIDAt(ranges.AddCopy(EISISSPBISidRanges()));
+    EXPECT_EQ(ranges.GetByID(id)->GetParent(), &base);
+    EXPECT_TRUE(ranges.ModifyByID(id, EISISSPBISidRanges()));
+    EXPECT_EQ(ranges.GetByID(id)->GetParent(), &base);
+    EXPECT_EQ(ranges.GetByID(id)->GetLocalId(), id);
+
+    EISISSPBMNodeBaseVIDRange nodeBase;
+    EmProto_EUniqueIDMap<EISISSPBNodeISIDRange, const EISISSPBMNodeBaseVIDRange*> nodeRanges(&nodeBase);
+    nodeRanges.AddCopy(EISISSPBNodeISIDRange());
+    EmProto_EUniqueIDMap<EISISSPBNodeISIDRange, const EISISSPBMNodeBaseVIDRange*> read(&nodeBase);
+    Read(read, Bytes(nodeRanges));
+    ASSERT_EQ(read.Size(), 1u);
+    EXPECT_EQ(read.GetByID(1)->GetParent(), &nodeBase);
+    EXPECT_EQ(Bytes(*read.GetByID(1)), Bytes(*nodeRanges.GetByID(1)));
+}
