@@ -1,11 +1,12 @@
 // Feeds arbitrary bytes to the archive readers of the IS-IS configuration
 // items (route ranges and their list, MAC ranges, grids, mapping-server
-// entries, SRv6, flexible algorithms, BIER, custom TLVs), to their field
-// edits, and to the FAD decoder: no input may crash, hang or read past the
-// archive's data or the blob. The archive sits in a buffer whose spare
-// capacity after the data is filled with plausible tokens and, under the
-// address sanitizer, poisoned, so a reader that looks past "what is left"
-// is caught.
+// entries, SRv6, flexible algorithms, BIER, custom TLVs, group ranges,
+// layer-2 grids with their items, topology and interested-VLAN ranges, SPB
+// and SPBM ranges), to their field edits, and to the FAD decoder: no input
+// may crash, hang or read past the archive's data or the blob. The archive
+// sits in a buffer whose spare capacity after the data is filled with
+// plausible tokens and, under the address sanitizer, poisoned, so a reader
+// that looks past "what is left" is caught.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,9 +16,13 @@
 #include "eISISBierSubDomain.h"
 #include "eISISCustomTLVs.h"
 #include "eISISFlexAlgo.h"
+#include "eISISGroupRange.h"
+#include "eISISL2Grid.h"
 #include "eISISMacRange.h"
 #include "eISISRouteRange.h"
 #include "eISISRouter.h"
+#include "eISISSPBMNetworkRange.h"
+#include "eISISSPBTopologyRanges.h"
 #include "eISISSRMappingServer.h"
 #include "eISISSRv6.h"
 #include "eIsisGrid.h"
@@ -113,10 +118,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadOne<EISISInterfaceFlexAlgoApps>(data, size);
     ReadOne<EISISBierSubDomain>(data, size);
     ReadOne<EISISRouterCustomTLVs>(data, size);
+    ReadOne<EISISGroupRange>(data, size);
+    ReadOne<EISISL2Grid>(data, size);
+    ReadOne<EISISL2GridOutsideLinks>(data, size);
+    ReadOne<EISISL2GridUnicastMACRange>(data, size);
+    ReadOne<EISISL2GridMulticastMACRange>(data, size);
+    ReadOne<EISISL2GridMulticastIPGroupRange>(data, size);
+    ReadOne<EISISL2TopologyRanges>(data, size);
+    ReadOne<EISISL2TopologyRangesPerNetworkRange>(data, size);
+    ReadOne<EISISL2InterestedVLANRanges>(data, size);
+    ReadOne<EISISL2InterestedVLANRangesPerNetworkRange>(data, size);
+    ReadOne<EISISSPBTopologyRanges>(data, size);
+    ReadOne<EISISSPBBaseVIDRange>(data, size);
+    ReadOne<EISISSPBISidRanges>(data, size);
+    ReadOne<EISISSPBMNetworkRange>(data, size);
+    ReadOne<EISISSPBGridOutsideLinks>(data, size);
+    ReadOne<EISISSPBMNodeTopologyRange>(data, size);
+    ReadOne<EISISSPBMNodeBaseVIDRange>(data, size);
+    ReadOne<EISISSPBNodeISIDRange>(data, size);
     EditOne<EISISUnicastMacRange>(data, size);
     EditOne<EISISMulticastMacRange>(data, size);
     EditOne<EIsisGrid>(data, size);
     EditOne<EISISRouterCustomTLVs>(data, size);
+    EditOne<EISISGroupRange>(data, size);
+    EditOne<EISISL2Grid>(data, size);
+    EditOne<EISISL2GridOutsideLinks>(data, size);
+    EditOne<EISISL2GridUnicastMACRange>(data, size);
+    EditOne<EISISL2GridMulticastMACRange>(data, size);
+    EditOne<EISISL2GridMulticastIPGroupRange>(data, size);
+    EditOne<EISISL2TopologyRanges>(data, size);
+    EditOne<EISISL2TopologyRangesPerNetworkRange>(data, size);
+    EditOne<EISISL2InterestedVLANRanges>(data, size);
+    EditOne<EISISL2InterestedVLANRangesPerNetworkRange>(data, size);
+    EditOne<EISISSPBTopologyRanges>(data, size);
+    EditOne<EISISSPBBaseVIDRange>(data, size);
+    EditOne<EISISSPBISidRanges>(data, size);
+    EditOne<EISISSPBMNetworkRange>(data, size);
+    EditOne<EISISSPBGridOutsideLinks>(data, size);
+    EditOne<EISISSPBMNodeTopologyRange>(data, size);
+    EditOne<EISISSPBMNodeBaseVIDRange>(data, size);
+    EditOne<EISISSPBNodeISIDRange>(data, size);
     DecodeFad(data, size);
     return 0;
 }

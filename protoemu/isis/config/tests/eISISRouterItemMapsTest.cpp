@@ -7,8 +7,12 @@
 #include "eISISBierSubDomain.h"
 #include "eISISCustomTLVs.h"
 #include "eISISFlexAlgo.h"
+#include "eISISGroupRange.h"
+#include "eISISL2Grid.h"
 #include "eISISMacRange.h"
 #include "eISISRouter.h"
+#include "eISISSPBMNetworkRange.h"
+#include "eISISSPBTopologyRanges.h"
 #include "eISISSRMappingServer.h"
 #include "eISISSRv6.h"
 #include "eIsisGrid.h"
@@ -26,6 +30,11 @@ const EISISRouter* RouterOf(const EISISSRv6LocatorEntry& x) { return x.GetRouter
 const EISISRouter* RouterOf(const EISISRouterFlexAlgo& x) { return x.GetRouter(); }
 const EISISRouter* RouterOf(const EISISBierSubDomain& x) { return x.GetRouter(); }
 const EISISRouter* RouterOf(const EISISRouterCustomTLVs& x) { return x.GetRouter(); }
+const EISISRouter* RouterOf(const EISISGroupRange& x) { return x.GetRouter(); }
+const EISISRouter* RouterOf(const EISISL2Grid& x) { return x.GetRouter(); }
+const EISISRouter* RouterOf(const EISISL2TopologyRanges& x) { return x.GetRouter(); }
+const EISISRouter* RouterOf(const EISISSPBTopologyRanges& x) { return x.GetRouter(); }
+const EISISRouter* RouterOf(const EISISSPBMNetworkRange& x) { return x.GetRouter(); }
 
 // The maps of the router's items: generic parents, and the router itself
 // for the custom TLVs.
@@ -44,7 +53,9 @@ template <typename T>
 class ISISRouterItemMap : public testing::Test {};
 
 using Items = testing::Types<EIsisGrid, EISISUnicastMacRange, EISISMulticastMacRange, EISISSRMappingServer,
-                             EISISSRv6LocatorEntry, EISISRouterFlexAlgo, EISISBierSubDomain, EISISRouterCustomTLVs>;
+                             EISISSRv6LocatorEntry, EISISRouterFlexAlgo, EISISBierSubDomain, EISISRouterCustomTLVs,
+                             EISISGroupRange, EISISL2Grid, EISISL2TopologyRanges, EISISSPBTopologyRanges,
+                             EISISSPBMNetworkRange>;
 TYPED_TEST_SUITE(ISISRouterItemMap, Items);
 
 }  // namespace

@@ -1,0 +1,193 @@
+// I-SID ranges of SPB (IEEE 802.1aq; RFC 6329, section 16.1, SPBM Service
+// Identifier and Unicast Address sub-TLV): the service instances a bridge
+// advertises with their T and R bits. One class for a base-VID range of the
+// emulated router, one for a base-VID range of a simulated SPBM node, whose
+// I-SID advances by a step from one node to the next.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "eConfigVlan.h"
+#include "eISISSPBRange.h"
+#include "eMACAddress.h"
+
+class EmProto_EArchive;
+class EISISSPBBaseVIDRange;
+class EISISSPBMNodeBaseVIDRange;
+
+// The VLAN, MAC and tag settings both classes keep for a range.
+struct EISISSPBIsidSettings {
+    EISISSPBIsidSettings();
+
+    // The tag edits change nothing while VLANs are off.
+    bool EditTag(uint32_t id, uint32_t value);
+
+    bool vlanEnabled = true;
+    EmProto_eHal::ConfigVlan vlanTags;
+};
+
+class EISISSPBISidRanges : public EISISSPBRange<EISISSPBBaseVIDRange> {
+public:
+    static constexpr int kVersion = 6;
+    static constexpr uint32_t kListIndex = 6;
+    static constexpr uint32_t kMaxIsid = 0xFFFFFF;  // 24-bit I-SID
+    enum Field : uint32_t {
+        kFieldIsid = 2,
+        kFieldTrMode = 3,
+        kFieldTBit = 4,
+        kFieldRBit = 5,
+        kFieldSpareByte6 = 6,
+        kFieldVlanId7 = 7,
+        kFieldVlanId12 = 12,
+        kFieldMac13 = 13,
+        kFieldMac14 = 14,
+        kFieldVlanId15 = 15,
+        kFieldVlanEnabled = 17,
+        kFieldFirstPriority = 18,
+        kFieldSecondTpid = 21,
+        kFieldMac22 = 22,
+    };
+
+    EISISSPBISidRanges();
+    EISISSPBISidRanges(const EISISSPBISidRanges& other);
+    EISISSPBISidRanges& operator=(const EISISSPBISidRanges& other);
+    ~EISISSPBISidRanges() override;
+
+    void Swap(EISISSPBISidRanges& other);
+    void Assign(const EISISSPBISidRanges& other) { *this = other; }
+    void Reset();
+
+    bool IsEnabled() const { return m_enabled; }
+    void SetEnabled(bool on) { m_enabled = on; }
+    uint32_t GetIsid() const { return m_isid; }
+    void SetIsid(uint32_t isid);
+    int32_t GetTrMode() const { return m_trMode; }
+    // Mode 1 sets both bits, any other mode clears them.
+    void SetTrMode(int32_t mode);
+    bool GetTBit() const { return m_tBit; }
+    void SetTBit(bool on) { m_tBit = on; }
+    bool GetRBit() const { return m_rBit; }
+    void SetRBit(bool on) { m_rBit = on; }
+    uint8_t GetSpareByte6() const { return m_spareByte6; }
+    // Edit IDs 7 to 12 and 15.
+    uint32_t GetVlanId(uint32_t field) const;
+    void SetVlanId(uint32_t field, uint32_t vlan);
+    const EmProto_EMACAddress& GetMacAddress13() const { return m_mac13; }
+    const EmProto_EMACAddress& GetMacAddress14() const { return m_mac14; }
+    const EmProto_EMACAddress& GetMacAddress22() const { return m_mac22; }
+    bool IsVlanEnabled() const { return m_settings.vlanEnabled; }
+    const EmProto_eHal::ConfigVlan& GetVlanTags() const { return m_settings.vlanTags; }
+    static std::string GetITagEtherTypeText() { return "0x88E7"; }
+
+    void GetIDPath(EmProto_EComponentId& path) const;
+    static bool IsIsidRangePath(const EmProto_EComponentId& path);
+    static uint32_t GetIsidRangeIdFromPath(const EmProto_EComponentId& path);
+
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
+
+private:
+    uint32_t* VlanField(uint32_t field);
+
+    uint32_t m_isid = 1;
+    uint32_t m_vlanId7 = 1, m_vlanId8 = 1, m_vlanId9 = 1, m_vlanId10 = 1, m_vlanId11 = 1, m_vlanId12 = 1;
+    uint32_t m_vlanId15 = 1;
+    EmProto_EMACAddress m_mac13;
+    EmProto_EMACAddress m_mac14;
+    EmProto_EMACAddress m_mac22;
+    uint8_t m_spareByte6 = 0;
+    int32_t m_trMode = 0;
+    bool m_tBit = false;
+    bool m_rBit = false;
+    bool m_enabled = true;
+    EISISSPBIsidSettings m_settings;
+};
+
+class EISISSPBNodeISIDRange : public EISISSPBRange<EISISSPBMNodeBaseVIDRange> {
+public:
+    static constexpr int kVersion = 6;
+    static constexpr uint32_t kListIndex = 5;
+    static constexpr uint32_t kMaxIsid = 0xFFFFFF;
+    enum Field : uint32_t {
+        kFieldEnabled = 0,
+        kFieldIsid = 1,
+        kFieldIsidStep = 2,
+        kFieldTrMode = 3,
+        kFieldTBit = 4,
+        kFieldRBit = 5,
+        kFieldSpareByte6 = 6,
+        kFieldVlanId7 = 7,
+        kFieldVlanId12 = 12,
+        kFieldMac13 = 13,
+        kFieldMac14 = 14,
+        kFieldVlanId15 = 15,
+        kFieldVlanEnabled = 17,
+        kFieldFirstPriority = 18,
+        kFieldSecondTpid = 21,
+        kFieldMac22 = 22,
+        kFieldMac23 = 23,
+    };
+
+    EISISSPBNodeISIDRange();
+    EISISSPBNodeISIDRange(const EISISSPBNodeISIDRange& other);
+    EISISSPBNodeISIDRange& operator=(const EISISSPBNodeISIDRange& other);
+    ~EISISSPBNodeISIDRange() override;
+
+    void Swap(EISISSPBNodeISIDRange& other);
+    void Assign(const EISISSPBNodeISIDRange& other) { *this = other; }
+    void Reset();
+
+    bool IsEnabled() const { return m_enabled; }
+    void SetEnabled(bool on) { m_enabled = on; }
+    uint32_t GetIsid() const { return m_isid; }
+    void SetIsid(uint32_t isid);
+    uint32_t GetIsidStep() const { return m_isidStep; }
+    void SetIsidStep(uint32_t step);
+    // The I-SID of the simulated node with index `nodeIndex`.
+    uint32_t GetNodeIsid(uint32_t nodeIndex) const { return m_isid + nodeIndex * m_isidStep; }
+    uint8_t GetTrMode() const { return m_trMode; }
+    void SetTrMode(uint32_t mode);
+    bool GetTBit() const { return m_tBit; }
+    void SetTBit(bool on) { m_tBit = on; }
+    bool GetRBit() const { return m_rBit; }
+    void SetRBit(bool on) { m_rBit = on; }
+    uint8_t GetSpareByte6() const { return m_spareByte6; }
+    uint32_t GetVlanId(uint32_t field) const;
+    void SetVlanId(uint32_t field, uint32_t vlan);
+    const EmProto_EMACAddress& GetMacAddress13() const { return m_mac13; }
+    const EmProto_EMACAddress& GetMacAddress14() const { return m_mac14; }
+    const EmProto_EMACAddress& GetMacAddress22() const { return m_mac22; }
+    const EmProto_EMACAddress& GetMacAddress23() const { return m_mac23; }
+    bool IsVlanEnabled() const { return m_settings.vlanEnabled; }
+    const EmProto_eHal::ConfigVlan& GetVlanTags() const { return m_settings.vlanTags; }
+    static std::string GetITagEtherTypeText() { return "0x88E7"; }
+
+    void GetIDPath(EmProto_EComponentId& path) const;
+    static bool IsNodeIsidRangePath(const EmProto_EComponentId& path);
+    static uint32_t GetNodeIsidRangeIdFromPath(const EmProto_EComponentId& path);
+
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
+
+private:
+    uint32_t* VlanField(uint32_t field);
+
+    bool m_enabled = true;
+    bool m_tBit = false;
+    bool m_rBit = false;
+    // isid, isidStep and the seven VLAN values, in archive order.
+    uint32_t m_isid = 1;
+    uint32_t m_isidStep = 0;
+    uint32_t m_vlanId7 = 1, m_vlanId8 = 1, m_vlanId9 = 1, m_vlanId10 = 1, m_vlanId11 = 1, m_vlanId12 = 1;
+    uint32_t m_vlanId15 = 1;
+    EmProto_EMACAddress m_mac13;
+    EmProto_EMACAddress m_mac14;
+    EmProto_EMACAddress m_mac22;
+    EmProto_EMACAddress m_mac23;
+    uint8_t m_trMode = 0;
+    uint8_t m_spareByte6 = 0;
+    EISISSPBIsidSettings m_settings;
+};

@@ -1,0 +1,76 @@
+// What the SPB and SPBM range classes share: a parent (the object whose
+// list holds the range), a local ID in that list, the path built from the
+// parent's, and the tag-word edits some of them keep.
+#pragma once
+
+#include <cstdint>
+
+#include "eComponentId.h"
+#include "eConfigComponent.h"
+
+template <class Parent>
+class EISISSPBRange : public EmProto_eHal::ConfigComponent2 {
+public:
+    uint32_t GetLocalId() const { return m_localId; }
+    bool SetLocalId(uint32_t id)
+    {
+        m_localId = id;
+        return true;
+    }
+    const Parent* GetParent() const { return m_parent; }
+    // A null component keeps the parent; a component of another class
+    // leaves the range without one.
+    const Parent* SetParent(const EmProto_eHal::ConfigComponent2* parent)
+    {
+        if (parent != nullptr) m_parent = dynamic_cast<const Parent*>(parent);
+        return m_parent;
+    }
+
+protected:
+    EISISSPBRange() = default;
+    // Copies never take the parent.
+    EISISSPBRange(const EISISSPBRange& other) : EmProto_eHal::ConfigComponent2(other), m_localId(other.m_localId) {}
+    EISISSPBRange& operator=(const EISISSPBRange& other)
+    {
+        m_localId = other.m_localId;
+        return *this;
+    }
+
+    // The parent's path (none without a parent), the list and the ID.
+    void ItemPath(uint32_t list, EmProto_EComponentId& path) const
+    {
+        path.Clear();
+        if (m_parent != nullptr) {
+            if constexpr (requires { m_parent->GetIDPath(path); }) {
+                m_parent->GetIDPath(path);
+            } else {
+                m_parent->GetComponentId(path);
+            }
+        }
+        path.Append(list);
+        path.Append(m_localId);
+    }
+
+    uint32_t m_localId = 0;
+    const Parent* m_parent = nullptr;  // not owned; set by the parent's list
+};
+
+// 802.1Q tag words: TPID in bits 16-31, priority in 13-15, drop-eligible
+// bit 12, VLAN ID in 0-11.
+namespace EISISSPBTag {
+
+constexpr uint32_t kMaxPriority = 7;
+constexpr uint32_t kMaxVlanId = 4095;
+
+inline uint32_t WithPriority(uint32_t tag, uint32_t priority)
+{
+    const uint32_t p = priority > kMaxPriority ? kMaxPriority : priority;
+    return (tag & ~(0x7u << 13)) | (p << 13);
+}
+
+inline uint32_t WithTpid(uint32_t tag, uint32_t tpid)
+{
+    return (tag & 0xFFFFu) | ((tpid & 0xFFFFu) << 16);
+}
+
+}  // namespace EISISSPBTag
