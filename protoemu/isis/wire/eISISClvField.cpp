@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "eISISClvIsReach.h"
 #include "eISISClvSupport.h"
 
 using namespace EISISCodec;
@@ -67,6 +68,9 @@ std::unique_ptr<EISISClvField> EISISClvField::Create(uint32_t type, const EISISC
     case 232: return Make<EISISClvIpv6InterfaceAddress>(source);
     case 211: return Make<EISISClvRestart>(source);
     case 14: return Make<EISISLSPBufferSize>(source);
+    // Reachability, traffic engineering, segment routing and SRv6.
+    case 22: return Make<EISISClvExISReachability>(source);
+    case 222: return Make<EISISClvMTExISReachability>(source);
     default: return Make<EISISClvUnknown>(source);
     }
 }
