@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eISISClvIsReach.h"
+#include "eISISClvPrefix.h"
 #include "eISISClvSupport.h"
 
 using namespace EISISCodec;
@@ -71,6 +72,9 @@ std::unique_ptr<EISISClvField> EISISClvField::Create(uint32_t type, const EISISC
     // Reachability, traffic engineering, segment routing and SRv6.
     case 22: return Make<EISISClvExISReachability>(source);
     case 222: return Make<EISISClvMTExISReachability>(source);
+    case 135: return Make<EISISClvExIPERI>(source);
+    case 236: return Make<EISISClvIPv6Reachability>(source);
+    case 237: return Make<EISISClvMTIPv6Reachability>(source);
     default: return Make<EISISClvUnknown>(source);
     }
 }
