@@ -4,6 +4,7 @@
 
 #include "eISISClvIsReach.h"
 #include "eISISClvPrefix.h"
+#include "eISISClvTE.h"
 #include "eISISClvSupport.h"
 
 using namespace EISISCodec;
@@ -75,6 +76,10 @@ std::unique_ptr<EISISClvField> EISISClvField::Create(uint32_t type, const EISISC
     case 135: return Make<EISISClvExIPERI>(source);
     case 236: return Make<EISISClvIPv6Reachability>(source);
     case 237: return Make<EISISClvMTIPv6Reachability>(source);
+    case 134: return Make<EISISClvTERouterId>(source);
+    case 140: return Make<EISISClvIPv6TERouterId>(source);
+    case 138: return Make<EISISClvSRLGInformation>(source);
+    case 229: return Make<EISISClvMultiTopology>(source);
     default: return Make<EISISClvUnknown>(source);
     }
 }

@@ -119,8 +119,8 @@ TEST(ISISClvPrefix, SplitByEntrySizes)
     for (const auto& [prefix, length] : {std::pair{"10.1.0.0", 16}, {"10.2.0.0", 16}, {"10.3.0.0", 16}, {"10.4.0.0", 16}}) {
         ASSERT_TRUE(clv.AddRoute(V4Route(prefix, static_cast<uint8_t>(length), 1)));
     }
-    // Make the third entry 12 bytes with two attribute flags sub-CLVs... as
-    // one sub-CLV of 2 extra bytes: 7 + 1 + 4.
+    // The third entry takes 12 bytes: an attribute flags sub-CLV of two
+    // flag bytes and the sub-CLV length byte (7 + 1 + 4).
     EISISClvExIPERI sized;
     EISISClvExIPERI::RouteData e;
     for (unsigned i = 0; i < 4; ++i) {
