@@ -4,6 +4,7 @@
 
 #include "eISISClvIsReach.h"
 #include "eISISClvPrefix.h"
+#include "eISISClvRouterCap.h"
 #include "eISISClvTE.h"
 #include "eISISClvSupport.h"
 
@@ -80,6 +81,7 @@ std::unique_ptr<EISISClvField> EISISClvField::Create(uint32_t type, const EISISC
     case 140: return Make<EISISClvIPv6TERouterId>(source);
     case 138: return Make<EISISClvSRLGInformation>(source);
     case 229: return Make<EISISClvMultiTopology>(source);
+    case 242: return Make<EISISClvRouterCapability>(source);
     default: return Make<EISISClvUnknown>(source);
     }
 }

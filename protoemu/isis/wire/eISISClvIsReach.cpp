@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "eISISClvRouterCap.h"
 #include "eISISClvSupport.h"
 
 using namespace EISISCodec;
@@ -73,6 +74,7 @@ std::unique_ptr<ESubClvExISReachability> ESubClvExISReachability::Create(uint32_
         }
         return made;
     }
+    case 15: return MakeSub<EISISSubClvLinkMSD>(source);
     case 18: return MakeSub<ESubClvTEDefaultMetric>(source);
     case 20: return MakeSub<EISISSubClvLinkProtection>(source);
     default: return MakeSub<ESubClvUnknown>(source);
