@@ -5,6 +5,7 @@
 #include "eISISClvIsReach.h"
 #include "eISISClvPrefix.h"
 #include "eISISClvRouterCap.h"
+#include "eISISClvSid.h"
 #include "eISISClvTE.h"
 #include "eISISClvSupport.h"
 
@@ -82,6 +83,8 @@ std::unique_ptr<EISISClvField> EISISClvField::Create(uint32_t type, const EISISC
     case 138: return Make<EISISClvSRLGInformation>(source);
     case 229: return Make<EISISClvMultiTopology>(source);
     case 242: return Make<EISISClvRouterCapability>(source);
+    case 149: return Make<EISISClvSIDLabelBinding>(source);
+    case 150: return Make<EISISClvMTSIDLabelBinding>(source);
     default: return Make<EISISClvUnknown>(source);
     }
 }

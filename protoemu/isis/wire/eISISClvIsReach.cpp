@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eISISClvRouterCap.h"
+#include "eISISClvSid.h"
 #include "eISISClvSupport.h"
 
 using namespace EISISCodec;
@@ -77,6 +78,8 @@ std::unique_ptr<ESubClvExISReachability> ESubClvExISReachability::Create(uint32_
     case 15: return MakeSub<EISISSubClvLinkMSD>(source);
     case 18: return MakeSub<ESubClvTEDefaultMetric>(source);
     case 20: return MakeSub<EISISSubClvLinkProtection>(source);
+    case 31: return MakeSub<EISISSubSClvAdjSid>(source);
+    case 32: return MakeSub<EISISSubClvAdjLanSid>(source);
     default: return MakeSub<ESubClvUnknown>(source);
     }
 }

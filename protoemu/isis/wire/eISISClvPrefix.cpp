@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "eISISClvSid.h"
 #include "eISISClvSupport.h"
 
 using namespace EISISCodec;
@@ -95,6 +96,7 @@ std::unique_ptr<ESubClvExIPEReachability> ESubClvExIPEReachability::Create(uint3
                                                                            const ESubClvExIPEReachability* source)
 {
     switch (type) {
+    case 3: return MakeSub<EISISSubClvPrefixIPv4Sid>(source);
     case 4: return MakeSub<EISISSubClvIPv4ExtendedReachabilityAttrFlags>(source);
     default: return MakeSub<ESubClvExIPEUnknown>(source);
     }
@@ -104,7 +106,9 @@ std::unique_ptr<ESubClvIPv6Reachability> ESubClvIPv6Reachability::Create(uint32_
                                                                          const ESubClvIPv6Reachability* source)
 {
     switch (type) {
+    case 3: return MakeSub<EISISSubClvPrefixIPv6Sid>(source);
     case 4: return MakeSub<EISISSubClvIPv6ExtendedReachabilityAttrFlags>(source);
+    case 5: return MakeSub<EISISSubClvIPv6PrefixSID>(source);
     default: return MakeSub<ESubClvIPv6Unknown>(source);
     }
 }
