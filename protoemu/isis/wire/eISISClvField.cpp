@@ -5,6 +5,7 @@
 #include "eISISClvIsReach.h"
 #include "eISISClvPrefix.h"
 #include "eISISClvRouterCap.h"
+#include "eISISClvSRv6.h"
 #include "eISISClvSid.h"
 #include "eISISClvTE.h"
 #include "eISISClvSupport.h"
@@ -85,7 +86,13 @@ std::unique_ptr<EISISClvField> EISISClvField::Create(uint32_t type, const EISISC
     case 242: return Make<EISISClvRouterCapability>(source);
     case 149: return Make<EISISClvSIDLabelBinding>(source);
     case 150: return Make<EISISClvMTSIDLabelBinding>(source);
-    default: return Make<EISISClvUnknown>(source);
+    default:
+        // The SRv6 locator CLV's type is the configured code point, for
+        // the codes no fixed row serves.
+        if (type != 0 && type == EISISSubClvCodePoints::Current().srv6LocatorType) {
+            return Make<EISISClvSRv6LocatorTlv>(source);
+        }
+        return Make<EISISClvUnknown>(source);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eISISClvRouterCap.h"
+#include "eISISClvSRv6.h"
 #include "eISISClvSid.h"
 #include "eISISClvSupport.h"
 
@@ -80,6 +81,8 @@ std::unique_ptr<ESubClvExISReachability> ESubClvExISReachability::Create(uint32_
     case 20: return MakeSub<EISISSubClvLinkProtection>(source);
     case 31: return MakeSub<EISISSubSClvAdjSid>(source);
     case 32: return MakeSub<EISISSubClvAdjLanSid>(source);
+    case 43: return MakeSub<EISISSubClvSRv6EndXSID>(source);
+    case 44: return MakeSub<EISISSubClvSRv6LanEndXSID>(source);
     default: return MakeSub<ESubClvUnknown>(source);
     }
 }
