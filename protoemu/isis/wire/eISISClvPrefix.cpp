@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "eISISClvBier.h"
 #include "eISISClvSid.h"
 #include "eISISClvSupport.h"
 
@@ -98,6 +99,7 @@ std::unique_ptr<ESubClvExIPEReachability> ESubClvExIPEReachability::Create(uint3
     switch (type) {
     case 3: return MakeSub<EISISSubClvPrefixIPv4Sid>(source);
     case 4: return MakeSub<EISISSubClvIPv4ExtendedReachabilityAttrFlags>(source);
+    case 32: return MakeSub<EISISSubClvIPv4BierInfo>(source);
     default: return MakeSub<ESubClvExIPEUnknown>(source);
     }
 }
@@ -109,6 +111,7 @@ std::unique_ptr<ESubClvIPv6Reachability> ESubClvIPv6Reachability::Create(uint32_
     case 3: return MakeSub<EISISSubClvPrefixIPv6Sid>(source);
     case 4: return MakeSub<EISISSubClvIPv6ExtendedReachabilityAttrFlags>(source);
     case 5: return MakeSub<EISISSubClvIPv6PrefixSID>(source);
+    case 32: return MakeSub<EISISSubClvIPv6BierInfo>(source);
     default: return MakeSub<ESubClvIPv6Unknown>(source);
     }
 }
