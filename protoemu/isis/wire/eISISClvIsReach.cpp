@@ -101,7 +101,7 @@ uint32_t ESubClvAdministrativeGroup::Decode(const EmProto_EBlob& blob, uint32_t 
     EmProto_Wire::EWireReader v;
     if (!FixedValue(blob, position, 4, v)) return 0;
     v.U32(groupMask);
-    Dump(node, "Administrative Group: " + DottedWord(groupMask), position + 2, 4);
+    if (node != nullptr) Dump(node, "Administrative Group: " + DottedWord(groupMask), position + 2, 4);
     return 6;
 }
 
@@ -119,7 +119,7 @@ uint32_t ESubClvIPAddressBase::Decode(const EmProto_EBlob& blob, uint32_t positi
     EmProto_Wire::EWireReader v;
     if (!FixedValue(blob, position, n, v)) return 0;
     address.Set(v.Data(), WireFamily());
-    if (DumpLabel() != nullptr) Dump(node, DumpLabel() + address.ToString(), position + 2, n);
+    if (node != nullptr && DumpLabel() != nullptr) Dump(node, DumpLabel() + address.ToString(), position + 2, n);
     return 2 + n;
 }
 
@@ -137,7 +137,7 @@ uint32_t ESubClvBandwidthBase::Decode(const EmProto_EBlob& blob, uint32_t positi
     uint32_t bits = 0;
     v.U32(bits);
     bandwidth = EIEEFloat::FromBits(bits);
-    Dump(node, DumpLabel() + bandwidth.ToString(), position + 2, 4);
+    if (node != nullptr) Dump(node, DumpLabel() + bandwidth.ToString(), position + 2, 4);
     return 6;
 }
 
@@ -167,8 +167,10 @@ uint32_t ESubClvUnReservedLinkBandwidth::Decode(const EmProto_EBlob& blob, uint3
         uint32_t bits = 0;
         v.U32(bits);
         m_bandwidth[i] = EIEEFloat::FromBits(bits);
-        Dump(node, "Unreserved Bandwidth " + std::to_string(i) + ": " + m_bandwidth[i].ToString(), position + 2 + 4 * i,
-             4);
+        if (node != nullptr) {
+            Dump(node, "Unreserved Bandwidth " + std::to_string(i) + ": " + m_bandwidth[i].ToString(),
+                 position + 2 + 4 * i, 4);
+        }
     }
     return 34;
 }
@@ -187,7 +189,7 @@ uint32_t ESubClvTEDefaultMetric::Decode(const EmProto_EBlob& blob, uint32_t posi
     EmProto_Wire::EWireReader v;
     if (!FixedValue(blob, position, 3, v)) return 0;
     v.U24(metric);
-    Dump(node, "TE Default Metric: " + std::to_string(metric), position + 2, 3);
+    if (node != nullptr) Dump(node, "TE Default Metric: " + std::to_string(metric), position + 2, 3);
     return 5;
 }
 
