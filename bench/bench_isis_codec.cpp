@@ -6,6 +6,9 @@
 
 #include "benchRatio.h"
 #include "eFletcher.h"
+#include "eISISClvIsReach.h"
+#include "eISISClvPrefix.h"
+#include "eISISClvSid.h"
 #include "eISISLinkState.h"
 #include "eMD5.h"
 
@@ -124,6 +127,112 @@ PROTOEMU_RATIO("decode of a 1492-byte LSP", "BM_LspDecode", "BM_Memcpy", 10);
 PROTOEMU_RATIO("encode of it with lengths and checksum", "BM_LspEncode", "BM_Memcpy", 10);
 PROTOEMU_RATIO("LSP checksum over it", "BM_LspChecksum", "BM_Memcpy");
 PROTOEMU_RATIO("HMAC-MD5 over it", "BM_HmacMd5", "BM_Memcpy");
+
+// LSPs full of type-135 entries with prefix SIDs and of type-22 entries
+// with TE sub-CLVs: encode, decode and Split of the reachability CLVs.
+EISISLinkStateL2 MakeReachabilityLsp(bool prefixes)
+{
+    EISISLinkStateL2 lsp;
+    lsp.SetLspId(EIsisLspId(EIsisRouterId(0x19216800, 0x1001), 0, 0));
+    lsp.SetSequenceNumber(7);
+    lsp.SetRemainingLifetime(1200);
+    unsigned next = 0;
+    while (lsp.GetPduLength() + 257 <= static_cast<unsigned>(kLspBytes)) {
+        if (prefixes) {
+            auto clv = std::make_unique<EISISClvExIPERI>();
+            for (;; ++next) {
+                EISISClvExIPERI::RouteData r;
+                r.metric = 10;
+                EmProto_EIPAddress address;
+                address.FromString("10.0.0.0");
+                address.Increment(next, 24);
+                r.SetPrefix(address, 24);
+                auto sid = std::make_unique<EISISSubClvPrefixIPv4Sid>();
+                sid->value.sid = next;
+                r.AddSubClv(std::move(sid));
+                if (!clv->AddRoute(r)) break;
+            }
+            lsp.AddClv(ShareClv(std::move(clv)));
+        } else {
+            auto clv = std::make_unique<EISISClvExISReachability>();
+            for (;; ++next) {
+                EISISClvExISReachability::NeighborData e;
+                e.neighborId = EIsisPseudonodeId(EIsisRouterId(0x19216800, static_cast<uint16_t>(next)), 0);
+                e.metric = 10;
+                auto local = std::make_unique<ESubClvIPv4InterfaceAddress>();
+                local->address.FromString("10.0.0.1");
+                e.AddSubClv(std::move(local));
+                auto max = std::make_unique<ESubClvMaxLinkBandwidth>();
+                max->bandwidth.SetFromUnsigned(125000000);
+                e.AddSubClv(std::move(max));
+                auto metric = std::make_unique<ESubClvTEDefaultMetric>();
+                metric->metric = 100;
+                e.AddSubClv(std::move(metric));
+                if (!clv->AddNeighbor(e)) break;
+            }
+            lsp.AddClv(ShareClv(std::move(clv)));
+        }
+    }
+    return lsp;
+}
+
+template <bool kPrefixes>
+void BM_ReachabilityEncode(benchmark::State& state)
+{
+    EISISLinkStateL2 lsp = MakeReachabilityLsp(kPrefixes);
+    EmProto_EBlob bytes;
+    bytes.SetCapacity(lsp.GetPduLength(), false);
+    for (auto _ : state) {
+        bytes.SetSize(0);
+        lsp.Encode(bytes, 0);
+        benchmark::DoNotOptimize(bytes.GetData());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+template <bool kPrefixes>
+void BM_ReachabilityDecode(benchmark::State& state)
+{
+    EISISLinkStateL2 lsp = MakeReachabilityLsp(kPrefixes);
+    Encoded(lsp);
+    const EmProto_EBlob bytes = Encoded(lsp);
+    for (auto _ : state) {
+        auto pdu = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), nullptr);
+        benchmark::DoNotOptimize(pdu.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Every CLV of the LSP cut in two, as the LSP assembly does when a CLV
+// does not fit the room left.
+template <bool kPrefixes>
+void BM_ReachabilitySplit(benchmark::State& state)
+{
+    EISISLinkStateL2 lsp = MakeReachabilityLsp(kPrefixes);
+    const std::vector<EISISClvPtr> clvs(lsp.GetClvs().begin(), lsp.GetClvs().end());
+    for (auto _ : state) {
+        for (const auto& clv : clvs) {
+            std::unique_ptr<EISISClvField> first, rest;
+            clv->Split(clv->GetLength() / 2, first, rest);
+            benchmark::DoNotOptimize(first.get());
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK_TEMPLATE(BM_ReachabilityEncode, true)->Name("BM_PrefixSidLspEncode");
+BENCHMARK_TEMPLATE(BM_ReachabilityDecode, true)->Name("BM_PrefixSidLspDecode");
+BENCHMARK_TEMPLATE(BM_ReachabilitySplit, true)->Name("BM_PrefixSidLspSplit");
+BENCHMARK_TEMPLATE(BM_ReachabilityEncode, false)->Name("BM_TeLspEncode");
+BENCHMARK_TEMPLATE(BM_ReachabilityDecode, false)->Name("BM_TeLspDecode");
+BENCHMARK_TEMPLATE(BM_ReachabilitySplit, false)->Name("BM_TeLspSplit");
+
+PROTOEMU_RATIO("encode of an LSP of type-135 entries with prefix SIDs", "BM_PrefixSidLspEncode", "BM_Memcpy", 10);
+PROTOEMU_RATIO("decode of it", "BM_PrefixSidLspDecode", "BM_Memcpy", 10);
+PROTOEMU_RATIO("Split of its CLVs", "BM_PrefixSidLspSplit", "BM_Memcpy", 10);
+PROTOEMU_RATIO("encode of an LSP of type-22 entries with TE sub-CLVs", "BM_TeLspEncode", "BM_Memcpy", 10);
+PROTOEMU_RATIO("decode of it", "BM_TeLspDecode", "BM_Memcpy", 10);
+PROTOEMU_RATIO("Split of its CLVs", "BM_TeLspSplit", "BM_Memcpy", 10);
 
 }  // namespace
 

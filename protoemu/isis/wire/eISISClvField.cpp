@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include "eISISClvIsReach.h"
+#include "eISISClvPrefix.h"
+#include "eISISClvRouterCap.h"
+#include "eISISClvSRv6.h"
+#include "eISISClvSid.h"
+#include "eISISClvTE.h"
 #include "eISISClvSupport.h"
 #include "eISISLayer2Clv.h"
 
@@ -47,9 +53,8 @@ std::unique_ptr<EISISClvField> Make(const EISISClvField* source)
 
 std::unique_ptr<EISISClvField> EISISClvField::Create(uint32_t type, const EISISClvField* source)
 {
-    // The CLVs of the traffic-engineering, multi-topology, segment-routing,
-    // TRILL and SPB families are carried as unknown CLVs (raw bytes, encoded
-    // again unchanged) until their classes join this table.
+    // A code without a class here is carried as an unknown CLV (raw bytes,
+    // encoded again unchanged).
     switch (type) {
     case 1: return Make<EISISClvAreaAddresses>(source);
     case 7: return Make<EISISClvInstanceIdentifier>(source);
@@ -74,7 +79,26 @@ std::unique_ptr<EISISClvField> EISISClvField::Create(uint32_t type, const EISISC
     case 144: return Make<EISISClvMTAwareCapability>(source);
     case 145: return Make<EISISTRILLNeighborTLV>(source);
     case 147: return Make<EISISMACReachabilityTLV>(source);
-    default: return Make<EISISClvUnknown>(source);
+    // Reachability, traffic engineering, segment routing and SRv6.
+    case 22: return Make<EISISClvExISReachability>(source);
+    case 222: return Make<EISISClvMTExISReachability>(source);
+    case 135: return Make<EISISClvExIPERI>(source);
+    case 236: return Make<EISISClvIPv6Reachability>(source);
+    case 237: return Make<EISISClvMTIPv6Reachability>(source);
+    case 134: return Make<EISISClvTERouterId>(source);
+    case 140: return Make<EISISClvIPv6TERouterId>(source);
+    case 138: return Make<EISISClvSRLGInformation>(source);
+    case 229: return Make<EISISClvMultiTopology>(source);
+    case 242: return Make<EISISClvRouterCapability>(source);
+    case 149: return Make<EISISClvSIDLabelBinding>(source);
+    case 150: return Make<EISISClvMTSIDLabelBinding>(source);
+    default:
+        // The SRv6 locator CLV's type is the configured code point, for
+        // the codes no fixed row serves.
+        if (type != 0 && type == EISISSubClvCodePoints::Current().srv6LocatorType) {
+            return Make<EISISClvSRv6LocatorTlv>(source);
+        }
+        return Make<EISISClvUnknown>(source);
     }
 }
 

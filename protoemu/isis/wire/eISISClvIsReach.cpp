@@ -1,0 +1,602 @@
+#include "eISISClvIsReach.h"
+
+#include <algorithm>
+
+#include "eISISClvRouterCap.h"
+#include "eISISClvSRv6.h"
+#include "eISISClvSid.h"
+#include "eISISClvSupport.h"
+
+using namespace EISISCodec;
+
+namespace {
+
+template <class T>
+std::unique_ptr<ESubClvExISReachability> MakeSub(const ESubClvExISReachability* source)
+{
+    if (const T* same = dynamic_cast<const T*>(source)) return std::make_unique<T>(*same);
+    return std::make_unique<T>();
+}
+
+const char* SubClvName(uint32_t type)
+{
+    switch (type) {
+    case 3: return "Administrative Group";
+    case 6: return "Interface IP Address";
+    case 8: return "Neighbor IP Address";
+    case 9: return "Maximum Bandwidth";
+    case 10: return "Maximum Reservable Bandwidth";
+    case 11: return "Unreserved Bandwidth";
+    case 18: return "TE Default Metric";
+    case 31: return "Adjacency Segment Identifier";
+    case 32: return "Adjacency Segment LAN Identifier";
+    default: return "Unknown IS Reachability Sub Clv";
+    }
+}
+
+std::string DottedWord(uint32_t v)
+{
+    return std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 0xFF) + "." + std::to_string((v >> 8) & 0xFF) +
+           "." + std::to_string(v & 0xFF);
+}
+
+// The value of a sub-CLV whose class takes exactly `n` value bytes; false
+// for any other length byte (the entry keeps it raw then).
+bool FixedValue(const EmProto_EBlob& blob, uint32_t position, unsigned n, EmProto_Wire::EWireReader& v)
+{
+    return ValueOf(blob, position, v) && v.Size() == n;
+}
+
+}  // namespace
+
+std::unique_ptr<ESubClvExISReachability> ESubClvExISReachability::Create(uint32_t type,
+                                                                         const ESubClvExISReachability* source)
+{
+    switch (type) {
+    case 3: return MakeSub<ESubClvAdministrativeGroup>(source);
+    case 6: return MakeSub<ESubClvIPv4InterfaceAddress>(source);
+    case 8: return MakeSub<ESubClvIPv4NeighborAddress>(source);
+    case 9: return MakeSub<ESubClvMaxLinkBandwidth>(source);
+    case 10: return MakeSub<ESubClvMaxReservableLinkBandwidth>(source);
+    case 11: return MakeSub<ESubClvUnReservedLinkBandwidth>(source);
+    case 12: return MakeSub<ESubClvIPv6InterfaceAddress12>(source);
+    case 13: return MakeSub<ESubClvIPv6NeighborAddress>(source);
+    case 14:
+    case 16:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39: {
+        auto made = MakeSub<ESubClvExISReachExntd>(source);
+        if (dynamic_cast<const ESubClvExISReachExntd*>(source) == nullptr) {
+            static_cast<ESubClvExISReachExntd&>(*made).subType = type;
+        }
+        return made;
+    }
+    case 15: return MakeSub<EISISSubClvLinkMSD>(source);
+    case 18: return MakeSub<ESubClvTEDefaultMetric>(source);
+    case 20: return MakeSub<EISISSubClvLinkProtection>(source);
+    case 31: return MakeSub<EISISSubSClvAdjSid>(source);
+    case 32: return MakeSub<EISISSubClvAdjLanSid>(source);
+    case 43: return MakeSub<EISISSubClvSRv6EndXSID>(source);
+    case 44: return MakeSub<EISISSubClvSRv6LanEndXSID>(source);
+    default: return MakeSub<ESubClvUnknown>(source);
+    }
+}
+
+// --- fixed sub-CLVs ---------------------------------------------------------------
+
+uint32_t ESubClvAdministrativeGroup::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    Put32IfFits(blob, static_cast<uint64_t>(position) + 2, groupMask);
+    return 6;
+}
+
+uint32_t ESubClvAdministrativeGroup::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    EmProto_Wire::EWireReader v;
+    if (!FixedValue(blob, position, 4, v)) return 0;
+    v.U32(groupMask);
+    if (node != nullptr) Dump(node, "Administrative Group: " + DottedWord(groupMask), position + 2, 4);
+    return 6;
+}
+
+uint32_t ESubClvIPAddressBase::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    const unsigned n = GetLength();
+    PutIfFits(blob, static_cast<uint64_t>(position) + 2, address.GetAddressBytes(), n);
+    return 2 + n;
+}
+
+uint32_t ESubClvIPAddressBase::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    const unsigned n = EmProto_EIPAddress::LengthOf(WireFamily());
+    EmProto_Wire::EWireReader v;
+    if (!FixedValue(blob, position, n, v)) return 0;
+    address.Set(v.Data(), WireFamily());
+    if (node != nullptr && DumpLabel() != nullptr) Dump(node, DumpLabel() + address.ToString(), position + 2, n);
+    return 2 + n;
+}
+
+uint32_t ESubClvBandwidthBase::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    Put32IfFits(blob, static_cast<uint64_t>(position) + 2, bandwidth.ToBits());
+    return 6;
+}
+
+uint32_t ESubClvBandwidthBase::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    EmProto_Wire::EWireReader v;
+    if (!FixedValue(blob, position, 4, v)) return 0;
+    uint32_t bits = 0;
+    v.U32(bits);
+    bandwidth = EIEEFloat::FromBits(bits);
+    if (node != nullptr) Dump(node, DumpLabel() + bandwidth.ToString(), position + 2, 4);
+    return 6;
+}
+
+const EIEEFloat& ESubClvUnReservedLinkBandwidth::GetUnreservedBandwidth(unsigned priority) const
+{
+    static const EIEEFloat zero;
+    return priority < 8 ? m_bandwidth[priority] : zero;
+}
+
+void ESubClvUnReservedLinkBandwidth::SetUnreservedBandwidth(unsigned priority, const EIEEFloat& value)
+{
+    if (priority < 8) m_bandwidth[priority] = value;
+}
+
+uint32_t ESubClvUnReservedLinkBandwidth::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    for (unsigned i = 0; i < 8; ++i) Put32IfFits(blob, static_cast<uint64_t>(position) + 2 + 4 * i, m_bandwidth[i].ToBits());
+    return 34;
+}
+
+uint32_t ESubClvUnReservedLinkBandwidth::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    EmProto_Wire::EWireReader v;
+    if (!FixedValue(blob, position, 32, v)) return 0;
+    for (unsigned i = 0; i < 8; ++i) {
+        uint32_t bits = 0;
+        v.U32(bits);
+        m_bandwidth[i] = EIEEFloat::FromBits(bits);
+        if (node != nullptr) {
+            Dump(node, "Unreserved Bandwidth " + std::to_string(i) + ": " + m_bandwidth[i].ToString(),
+                 position + 2 + 4 * i, 4);
+        }
+    }
+    return 34;
+}
+
+uint32_t ESubClvTEDefaultMetric::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    const unsigned char b[3] = {static_cast<unsigned char>(metric >> 16), static_cast<unsigned char>(metric >> 8),
+                                static_cast<unsigned char>(metric)};
+    PutIfFits(blob, static_cast<uint64_t>(position) + 2, b, 3);
+    return 5;
+}
+
+uint32_t ESubClvTEDefaultMetric::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    EmProto_Wire::EWireReader v;
+    if (!FixedValue(blob, position, 3, v)) return 0;
+    v.U24(metric);
+    if (node != nullptr) Dump(node, "TE Default Metric: " + std::to_string(metric), position + 2, 3);
+    return 5;
+}
+
+uint32_t EISISSubClvLinkProtection::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    Put8IfFits(blob, static_cast<uint64_t>(position) + 2, capabilities);
+    Put8IfFits(blob, static_cast<uint64_t>(position) + 3, 0);
+    return 4;
+}
+
+uint32_t EISISSubClvLinkProtection::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)
+{
+    EmProto_Wire::EWireReader v;
+    if (!FixedValue(blob, position, 2, v)) return 0;
+    v.U8(capabilities);
+    return 4;
+}
+
+// --- extended TE sub-CLVs ------------------------------------------------------------
+
+void ESubClvExISReachExntd::UpdateLength(uint8_t extra)
+{
+    switch (subType) {
+    case 14: valueLength = 4 * firstValue; break;
+    case 16:
+        valueLength = (secondValue & 0x7F) + 3;
+        if (!flag) extraLength = extra;
+        break;
+    case 33:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39: valueLength = 4; break;
+    case 34: valueLength = 8; break;
+    default: valueLength = 128; break;
+    }
+}
+
+uint32_t ESubClvExISReachExntd::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    const uint64_t p = static_cast<uint64_t>(position) + 2;
+    Put8IfFits(blob, position, static_cast<uint8_t>(subType));
+    auto put24 = [&](uint64_t at, uint8_t top, uint32_t value) {
+        const unsigned char b[4] = {top, static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 8),
+                                    static_cast<unsigned char>(value)};
+        PutIfFits(blob, at, b, 4);
+    };
+    switch (subType) {
+    case 14: {
+        // RFC 7308 section 2: the length counts octets, four per word.
+        const unsigned n = 4 * firstValue;
+        Put8IfFits(blob, p - 1, static_cast<uint8_t>(n));
+        const unsigned have = std::min<unsigned>(n, bytes.GetSize());
+        PutIfFits(blob, p, bytes.GetData(), have);
+        for (unsigned i = have; i < n; ++i) Put8IfFits(blob, p + i, 0);
+        return 2 + n;
+    }
+    case 16: {
+        const unsigned maskLength = secondValue & 0x7F;
+        Put8IfFits(blob, p - 1, static_cast<uint8_t>(valueLength + extraLength));
+        Put8IfFits(blob, p, static_cast<uint8_t>((flag ? 0x80 : 0) | 1));
+        Put8IfFits(blob, p + 1, static_cast<uint8_t>(maskLength));
+        Put8IfFits(blob, p + 2, static_cast<uint8_t>(firstValue));
+        for (unsigned i = 0; i < maskLength; ++i) {
+            Put8IfFits(blob, p + 3 + i, i < bytes.GetSize() ? bytes.GetData()[i] : 0);
+        }
+        return 5 + maskLength;
+    }
+    case 33:
+    case 35:
+    case 36:
+        Put8IfFits(blob, p - 1, 4);
+        put24(p, (flag && subType != 35) ? 0x80 : 0, firstValue);
+        return 6;
+    case 34:
+        Put8IfFits(blob, p - 1, 8);
+        put24(p, flag ? 0x80 : 0, firstValue);
+        put24(p + 4, 0, secondValue);
+        return 10;
+    case 37:
+    case 38:
+    case 39:
+        Put8IfFits(blob, p - 1, 4);
+        Put32IfFits(blob, p, bandwidth.ToBits());
+        return 6;
+    default:
+        // No layout for this sub-type: the bytes as held.
+        Put8IfFits(blob, p - 1, static_cast<uint8_t>(bytes.GetSize()));
+        PutIfFits(blob, p, bytes.GetData(), bytes.GetSize() & 0xFF);
+        return 2 + (bytes.GetSize() & 0xFF);
+    }
+}
+
+uint32_t ESubClvExISReachExntd::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    const uint8_t type = blob.GetData()[position];
+    const unsigned n = static_cast<unsigned>(v.Size());
+    uint8_t top = 0;
+    switch (type) {
+    case 14:
+        if (n % 4 != 0) return 0;
+        firstValue = n / 4;
+        bytes.SetSize(0);
+        if (n > 0) bytes.Assign(v.Data(), n);
+        extraLength = 0;
+        break;
+    case 16: {
+        // The attribute sub-CLVs that an L-clear sub-CLV covers follow its
+        // masks; the entry reads them as sub-CLVs of their own.
+        uint8_t first = 0;
+        uint8_t userLength = 0;
+        uint8_t standard = 0;
+        if (!v.U8(first) || !v.U8(userLength) || !v.U8(standard)) return 0;
+        // One standard mask byte is all this class holds.
+        if ((first & 0x7F) != 1) return 0;
+        userLength &= 0x7F;
+        if (v.Left() < userLength) return 0;
+        flag = (first & 0x80) != 0;
+        firstValue = standard;
+        secondValue = userLength;
+        bytes.SetSize(0);
+        if (userLength > 0) bytes.Assign(v.Here(), userLength);
+        subType = type;
+        valueLength = 3 + userLength;
+        extraLength = static_cast<uint8_t>(n - valueLength);
+        return 2 + valueLength;
+    }
+    case 33:
+    case 35:
+    case 36:
+        if (n != 4) return 0;
+        v.U8(top);
+        v.U24(firstValue);
+        if (type != 35) flag = (top & 0x80) != 0;
+        if ((top & (type == 35 ? 0xFF : 0x7F)) != 0) return 0;
+        break;
+    case 34:
+        if (n != 8) return 0;
+        v.U8(top);
+        v.U24(firstValue);
+        flag = (top & 0x80) != 0;
+        if ((top & 0x7F) != 0) return 0;
+        v.U8(top);
+        v.U24(secondValue);
+        if (top != 0) return 0;
+        break;
+    case 37:
+    case 38:
+    case 39: {
+        if (n != 4) return 0;
+        uint32_t bits = 0;
+        v.U32(bits);
+        bandwidth = EIEEFloat::FromBits(bits);
+        break;
+    }
+    default: return 0;
+    }
+    subType = type;
+    valueLength = n;
+    extraLength = 0;
+    return 2 + n;
+}
+
+// --- unknown ----------------------------------------------------------------------------
+
+uint32_t ESubClvUnknown::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    Put8IfFits(blob, position, typeCode);
+    Put8IfFits(blob, static_cast<uint64_t>(position) + 1, static_cast<uint8_t>(GetLength()));
+    PutIfFits(blob, static_cast<uint64_t>(position) + 2, value.GetData(), GetLength());
+    return 2 + GetLength();
+}
+
+uint32_t ESubClvUnknown::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    typeCode = blob.GetData()[position];
+    value.SetSize(0);
+    if (v.Size() > 0) value.Assign(v.Data(), static_cast<unsigned>(v.Size()));
+    return 2 + static_cast<uint32_t>(v.Size());
+}
+
+// --- neighbour entry -------------------------------------------------------------------
+
+std::unique_ptr<ESubClvExISReachability> EISISClvExISReachability::NeighborData::InsertSubClv(
+    unsigned index, std::unique_ptr<ESubClvExISReachability> subClv)
+{
+    if (!subClv) return nullptr;
+    const uint32_t add = subClv->GetTotalLength();
+    if (maxLength < subClvLength + add + 11) return subClv;
+    index = std::min<unsigned>(index, static_cast<unsigned>(subClvs.size()));
+    subClvs.insert(subClvs.begin() + index, EISISIsReachSubClvPtr(subClv.release()));
+    subClvLength = static_cast<uint8_t>(subClvLength + add);
+    return nullptr;
+}
+
+std::unique_ptr<ESubClvExISReachability> EISISClvExISReachability::NeighborData::AddSubClv(
+    std::unique_ptr<ESubClvExISReachability> subClv)
+{
+    return InsertSubClv(static_cast<unsigned>(subClvs.size()), std::move(subClv));
+}
+
+uint32_t EISISClvExISReachability::NeighborData::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    const uint32_t id = neighborId.Encode(blob, position);
+    const uint64_t p = static_cast<uint64_t>(position) + id;
+    const unsigned char m[3] = {static_cast<unsigned char>(metric >> 16), static_cast<unsigned char>(metric >> 8),
+                                static_cast<unsigned char>(metric)};
+    PutIfFits(blob, p, m, 3);
+    uint32_t sub = 0;
+    for (const auto& s : subClvs) sub += s->Encode(blob, static_cast<uint32_t>(p + 4 + sub));
+    // The byte counts what the sub-CLVs wrote, so a decoded entry whose
+    // sub-CLVs were kept raw stays in step.
+    Put8IfFits(blob, p + 3, static_cast<uint8_t>(sub));
+    return id + 4 + sub;
+}
+
+uint32_t EISISClvExISReachability::NeighborData::Decode(const EmProto_EBlob& blob, uint32_t position, uint32_t end,
+                                                        EPacketDumpNode* node)
+{
+    if (static_cast<uint64_t>(position) + 11 > end) return 0;
+    const unsigned char* d = blob.GetData() + position;
+    neighborId.Decode(blob, position);
+    metric = EmProto_Wire::Load24(d + 7);
+    const unsigned s = d[10];
+    if (static_cast<uint64_t>(position) + 11 + s > end) return 0;
+    if (node != nullptr) {
+        node->AddChild("Pseudonode Id: " + neighborId.ToHexString(), position, 7);
+        node->AddChild("Metric: " + std::to_string(metric), position + 7, 3);
+        node->AddChild("Sub-Tlv Length: " + std::to_string(s), position + 10, 1);
+    }
+    subClvs.clear();
+    subClvLength = 0;
+    const uint32_t subEnd = position + 11 + s;
+    uint32_t q = position + 11;
+    // Each sub-CLV must end within the entry's sub-CLV bytes; one that runs
+    // past them ends the walk and is dropped.
+    while (q + 2 <= subEnd && q + 2 + blob.GetData()[q + 1] <= subEnd) {
+        const uint32_t type = blob.GetData()[q];
+        const uint32_t v = blob.GetData()[q + 1];
+        EPacketDumpNode child;
+        EPacketDumpNode* c = node != nullptr ? &child : nullptr;
+        if (c != nullptr) {
+            child.SetText(SubClvName(type));
+            child.SetPosition(q);
+            child.SetLength(v + 2);
+            child.AddChild(std::string("Code: ") + SubClvName(type) + " (" + std::to_string(type) + ")", q, 1);
+            child.AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
+        }
+        std::unique_ptr<ESubClvExISReachability> sub = ESubClvExISReachability::Create(type, nullptr);
+        uint32_t used = sub->Decode(blob, q, c);
+        if (used == 0) {
+            // Not readable by its class: kept raw and written back as it came.
+            sub = std::make_unique<ESubClvUnknown>();
+            used = sub->Decode(blob, q, nullptr);
+        }
+        if (c != nullptr) node->AddChild(child);
+        subClvs.emplace_back(sub.release());
+        subClvLength = static_cast<uint8_t>(subClvLength + used);
+        q += used;
+    }
+    return 11 + subClvLength;
+}
+
+// --- type 22 and 222 ----------------------------------------------------------------------
+
+bool EISISClvExISReachability::AddNeighbor(const NeighborData& entry)
+{
+    if (GetMaxLength() < GetLength() + entry.subClvLength + 11) return false;
+    m_entries.push_back(entry);
+    m_valueLength += 11 + entry.subClvLength;
+    return true;
+}
+
+bool EISISClvExISReachability::RemoveNeighbor(const EIsisPseudonodeId& id)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->neighborId == id) {
+            m_valueLength -= 11 + it->subClvLength;
+            m_entries.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EISISClvExISReachability::GetNeighbor(unsigned index, NeighborData& out) const
+{
+    if (index >= m_entries.size()) return false;
+    out = m_entries[index];
+    return true;
+}
+
+uint32_t EISISClvExISReachability::EncodeEntries(EmProto_EBlob& blob, uint32_t position) const
+{
+    uint32_t n = 0;
+    for (const NeighborData& e : m_entries) n += e.Encode(blob, position + n);
+    return n;
+}
+
+uint32_t EISISClvExISReachability::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    Put8IfFits(blob, position, 22);
+    const uint32_t n = EncodeEntries(blob, position + 2);
+    Put8IfFits(blob, static_cast<uint64_t>(position) + 1, static_cast<uint8_t>(n));
+    return 2 + n;
+}
+
+uint32_t EISISClvExISReachability::DecodeEntries(const EmProto_EBlob& blob, uint32_t position, uint32_t end,
+                                                 EPacketDumpNode* node)
+{
+    m_entries.clear();
+    m_valueLength = 0;
+    uint32_t p = position;
+    while (p < end) {
+        NeighborData e;
+        e.maxLength = 255 - GetLength();
+        EPacketDumpNode child;
+        const uint32_t used = e.Decode(blob, p, end, node != nullptr ? &child : nullptr);
+        // An entry that runs past the CLV's value is dropped.
+        if (used == 0) break;
+        if (node != nullptr) {
+            child.SetText("Neighbor " + e.neighborId.ToHexString());
+            child.SetPosition(p);
+            child.SetLength(used);
+            node->AddChild(child);
+        }
+        m_entries.push_back(std::move(e));
+        m_valueLength += used;
+        p += used;
+    }
+    return end - position;
+}
+
+uint32_t EISISClvExISReachability::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    return 2 + DecodeEntries(blob, position + 2, position + 2 + static_cast<uint32_t>(v.Size()), node);
+}
+
+uint32_t EISISClvMTExISReachability::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    Put8IfFits(blob, position, 222);
+    Put16IfFits(blob, static_cast<uint64_t>(position) + 2, m_topologyId);
+    const uint32_t n = EncodeEntries(blob, position + 4);
+    Put8IfFits(blob, static_cast<uint64_t>(position) + 1, static_cast<uint8_t>(n + 2));
+    return 4 + n;
+}
+
+uint32_t EISISClvMTExISReachability::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    // RFC 5120 section 7.2: the topology word comes first.
+    if (v.Size() < 2) return 0;
+    uint16_t word = 0;
+    v.U16(word);
+    m_topologyId = word & 0xFFF;
+    // Entries share the 253 bytes left after the topology word.
+    m_valueLength = 0;
+    return 4 + DecodeEntries(blob, position + 4, position + 2 + static_cast<uint32_t>(v.Size()), node);
+}
+
+template <class T>
+void EISISClvExISReachability::SplitAs(uint32_t at, std::unique_ptr<EISISClvField>& first,
+                                       std::unique_ptr<EISISClvField>& rest) const
+{
+    first.reset();
+    rest.reset();
+    const uint32_t count = static_cast<uint32_t>(m_entries.size());
+    if (count == 0) return;
+    const uint32_t average = GetLength() / count;
+    if (average == 0 || average > at) return;
+    const uint32_t k = std::min<uint32_t>(at / average, count);
+    if (k >= count) return;
+    auto a = std::make_unique<T>(static_cast<const T&>(*this));
+    auto b = std::make_unique<T>(static_cast<const T&>(*this));
+    a->m_entries.assign(m_entries.begin(), m_entries.begin() + k);
+    b->m_entries.assign(m_entries.begin() + k, m_entries.end());
+    for (EISISClvExISReachability* piece : {static_cast<EISISClvExISReachability*>(a.get()),
+                                            static_cast<EISISClvExISReachability*>(b.get())}) {
+        piece->m_valueLength = 0;
+        for (const NeighborData& e : piece->m_entries) piece->m_valueLength += 11 + e.subClvLength;
+    }
+    first = std::move(a);
+    rest = std::move(b);
+}
+
+void EISISClvExISReachability::Split(uint32_t at, std::unique_ptr<EISISClvField>& first,
+                                     std::unique_ptr<EISISClvField>& rest) const
+{
+    SplitAs<EISISClvExISReachability>(at, first, rest);
+}
+
+void EISISClvMTExISReachability::Split(uint32_t at, std::unique_ptr<EISISClvField>& first,
+                                       std::unique_ptr<EISISClvField>& rest) const
+{
+    if (at < 2) {
+        first.reset();
+        rest.reset();
+        return;
+    }
+    SplitAs<EISISClvMTExISReachability>(at - 2, first, rest);
+}

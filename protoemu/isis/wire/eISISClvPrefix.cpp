@@ -1,0 +1,412 @@
+#include "eISISClvPrefix.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "eISISClvBier.h"
+#include "eISISClvSid.h"
+#include "eISISClvSupport.h"
+
+using namespace EISISCodec;
+
+namespace {
+
+template <class T, class Base>
+std::unique_ptr<Base> MakeSub(const Base* source)
+{
+    if (const T* same = dynamic_cast<const T*>(source)) return std::make_unique<T>(*same);
+    return std::make_unique<T>();
+}
+
+// The last prefix byte keeps the bits of the prefix length (RFC 5305
+// section 4: the prefix is packed into as few bytes as it needs).
+uint8_t LastByteMask(uint8_t prefixLength)
+{
+    const unsigned rest = prefixLength % 8;
+    return rest == 0 ? 0xFF : static_cast<uint8_t>(0xFF00u >> rest);
+}
+
+std::string Bit(bool b) { return b ? "1" : "0"; }
+
+// Writes metric, control byte(s) and packed prefix; returns the bytes.
+uint32_t EncodeHead(EmProto_EBlob& blob, uint64_t p, uint32_t metric, const uint8_t* control, unsigned controlBytes,
+                    const EmProto_EIPAddress& prefix, uint8_t prefixLength)
+{
+    Put32IfFits(blob, p, metric);
+    PutIfFits(blob, p + 4, control, controlBytes);
+    const unsigned n = (prefixLength + 7u) / 8u;
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, prefix.GetAddressBytes(), std::min<unsigned>(n, prefix.GetLength()));
+    if (n > 0) bytes[n - 1] &= LastByteMask(prefixLength);
+    PutIfFits(blob, p + 4 + controlBytes, bytes, n);
+    return 4 + controlBytes + n;
+}
+
+template <class SubBase>
+uint32_t EncodeSubs(EmProto_EBlob& blob, uint64_t p, const std::vector<std::shared_ptr<SubBase>>& subs)
+{
+    if (subs.empty()) return 0;
+    uint32_t n = 0;
+    for (const auto& s : subs) n += s->Encode(blob, static_cast<uint32_t>(p + 1 + n));
+    Put8IfFits(blob, p, static_cast<uint8_t>(n));
+    return 1 + n;
+}
+
+// The sub-CLVs of one entry, `t` bytes from `q`: each read by the class
+// its factory makes, or kept raw when that class cannot read it; one that
+// runs past the `t` bytes ends the walk and is dropped.
+template <class SubBase, class Unknown>
+uint32_t DecodeSubs(const EmProto_EBlob& blob, uint32_t q, uint32_t t, std::vector<std::shared_ptr<SubBase>>& subs,
+                    EPacketDumpNode* node, bool childPerSub)
+{
+    const uint32_t end = q + t;
+    uint32_t used = 0;
+    while (q + 2 <= end && q + 2 + blob.GetData()[q + 1] <= end) {
+        const uint32_t type = blob.GetData()[q];
+        const uint32_t v = blob.GetData()[q + 1];
+        EPacketDumpNode child;
+        EPacketDumpNode* target = node;
+        if (node != nullptr && childPerSub) {
+            const std::string name = type == 3 ? "Prefix Segment Identifier" : "Unknown IP Reachability Sub Clv";
+            child.SetText(name);
+            child.SetPosition(q);
+            child.SetLength(v + 2);
+            child.AddChild("Code: " + name + " (" + std::to_string(type) + ")", q, 1);
+            child.AddChild("Length: " + std::to_string(v + 2), q + 1, 1);
+            target = &child;
+        }
+        std::unique_ptr<SubBase> sub = SubBase::Create(type, nullptr);
+        uint32_t n = sub->Decode(blob, q, target);
+        if (n != v + 2) {
+            sub = std::make_unique<Unknown>();
+            n = sub->Decode(blob, q, nullptr);
+        }
+        if (node != nullptr && childPerSub) node->AddChild(child);
+        subs.emplace_back(sub.release());
+        used += n;
+        q += n;
+    }
+    return used;
+}
+
+}  // namespace
+
+// --- factories and prefix sub-CLVs ---------------------------------------------
+
+std::unique_ptr<ESubClvExIPEReachability> ESubClvExIPEReachability::Create(uint32_t type,
+                                                                           const ESubClvExIPEReachability* source)
+{
+    switch (type) {
+    case 3: return MakeSub<EISISSubClvPrefixIPv4Sid>(source);
+    case 4: return MakeSub<EISISSubClvIPv4ExtendedReachabilityAttrFlags>(source);
+    case 32: return MakeSub<EISISSubClvIPv4BierInfo>(source);
+    default: return MakeSub<ESubClvExIPEUnknown>(source);
+    }
+}
+
+std::unique_ptr<ESubClvIPv6Reachability> ESubClvIPv6Reachability::Create(uint32_t type,
+                                                                         const ESubClvIPv6Reachability* source)
+{
+    switch (type) {
+    case 3: return MakeSub<EISISSubClvPrefixIPv6Sid>(source);
+    case 4: return MakeSub<EISISSubClvIPv6ExtendedReachabilityAttrFlags>(source);
+    case 5: return MakeSub<EISISSubClvIPv6PrefixSID>(source);
+    case 32: return MakeSub<EISISSubClvIPv6BierInfo>(source);
+    default: return MakeSub<ESubClvIPv6Unknown>(source);
+    }
+}
+
+template <class Base>
+uint32_t EISISSubClvAttrFlagsOf<Base>::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    this->EncodeHeader(blob, position);
+    Put8IfFits(blob, static_cast<uint64_t>(position) + 2, flags);
+    for (uint32_t i = 0; i < extraLength; ++i) {
+        Put8IfFits(blob, static_cast<uint64_t>(position) + 3 + i, i < extraBytes.GetSize() ? extraBytes.GetData()[i] : 0);
+    }
+    return 3 + extraLength;
+}
+
+template <class Base>
+uint32_t EISISSubClvAttrFlagsOf<Base>::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v) || !v.U8(flags)) return 0;
+    extraLength = static_cast<uint32_t>(v.Left());
+    extraBytes.SetSize(0);
+    if (extraLength > 0) extraBytes.Assign(v.Here(), extraLength);
+    return 2 + static_cast<uint32_t>(v.Size());
+}
+
+template <class Base>
+uint32_t EISISSubClvPrefixUnknownOf<Base>::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    Put8IfFits(blob, position, typeCode);
+    Put8IfFits(blob, static_cast<uint64_t>(position) + 1, static_cast<uint8_t>(GetLength()));
+    PutIfFits(blob, static_cast<uint64_t>(position) + 2, value.GetData(), GetLength());
+    return 2 + GetLength();
+}
+
+template <class Base>
+uint32_t EISISSubClvPrefixUnknownOf<Base>::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    typeCode = blob.GetData()[position];
+    value.SetSize(0);
+    if (v.Size() > 0) value.Assign(v.Data(), static_cast<unsigned>(v.Size()));
+    return 2 + static_cast<uint32_t>(v.Size());
+}
+
+template class EISISSubClvAttrFlagsOf<ESubClvExIPEReachability>;
+template class EISISSubClvAttrFlagsOf<ESubClvIPv6Reachability>;
+template class EISISSubClvPrefixUnknownOf<ESubClvExIPEReachability>;
+template class EISISSubClvPrefixUnknownOf<ESubClvIPv6Reachability>;
+
+// --- prefix entries ---------------------------------------------------------------
+
+template <class SubBase>
+bool EISISPrefixRoute<SubBase>::SetPrefix(const EmProto_EIPAddress& address, uint8_t length)
+{
+    const uint32_t next = size + PrefixBytes(length) - PrefixBytes(prefixLength);
+    if (next > maximum) return false;
+    prefix = address;
+    prefixLength = length;
+    size = next;
+    return true;
+}
+
+template <class SubBase>
+std::unique_ptr<SubBase> EISISPrefixRoute<SubBase>::AddSubClv(std::unique_ptr<SubBase> subClv)
+{
+    if (!subClv) return nullptr;
+    const uint32_t add = subClv->GetTotalLength() + (subClvs.empty() ? 1 : 0);
+    if (maximum < size + add) return subClv;
+    subClvs.emplace_back(subClv.release());
+    size += add;
+    return nullptr;
+}
+
+template struct EISISPrefixRoute<ESubClvExIPEReachability>;
+template struct EISISPrefixRoute<ESubClvIPv6Reachability>;
+
+uint32_t EISISIPv4PrefixRoute::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    const uint8_t control =
+        static_cast<uint8_t>((upDown ? 0x80 : 0) | (subClvs.empty() ? 0 : 0x40) | (prefixLength & 0x3F));
+    const uint32_t head = EncodeHead(blob, position, metric, &control, 1, prefix, prefixLength & 0x3F);
+    return head + EncodeSubs(blob, static_cast<uint64_t>(position) + head, subClvs);
+}
+
+uint32_t EISISIPv4PrefixRoute::Decode(const EmProto_EBlob& blob, uint32_t position, uint32_t end, EPacketDumpNode* node)
+{
+    if (static_cast<uint64_t>(position) + 5 > end) return 0;
+    const unsigned char* d = blob.GetData() + position;
+    const uint8_t control = d[4];
+    const uint8_t length = control & 0x3F;
+    const bool hasSubs = (control & 0x40) != 0;
+    // RFC 5305 section 4: an IPv4 prefix is at most 32 bits.
+    if (length > 32) return 0;
+    const uint32_t n = PrefixBytes(length);
+    if (position + 5 + n + (hasSubs ? 1 : 0) > end) return 0;
+    const uint32_t t = hasSubs ? d[5 + n] : 0;
+    if (position + 6 + n + t > end && hasSubs) return 0;
+    metric = EmProto_Wire::Load32(d);
+    upDown = (control & 0x80) != 0;
+    prefixLength = length;
+    unsigned char bytes[4] = {};
+    std::memcpy(bytes, d + 5, n);
+    prefix.Set(bytes, EmProto_EIPAddress::kFamilyIPv4);
+    if (node != nullptr) {
+        node->AddChild("Metric: " + std::to_string(metric), position, 4);
+        node->AddChild(Bit(upDown) + "... .... = Up/Down: " + (upDown ? "Down" : "Up"), position + 4, 1);
+        node->AddChild("." + Bit(hasSubs) + ".. .... = " + (hasSubs ? "Has Sub-Clvs" : "No Sub-Clvs"), position + 4, 1);
+        node->AddChild("Prefix Length: " + std::to_string(n), position + 4, 1);
+        node->AddChild(prefix.ToString(), position + 5, n);
+    }
+    subClvs.clear();
+    const uint32_t used = hasSubs ? DecodeSubs<ESubClvExIPEReachability, ESubClvExIPEUnknown>(
+                                        blob, position + 6 + n, t, subClvs, node, true)
+                                  : 0;
+    size = 5 + n + (subClvs.empty() ? 0 : 1 + used);
+    return hasSubs ? 6 + n + t : 5 + n;
+}
+
+uint32_t EISISIPv6PrefixRoute::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    const uint8_t control[2] = {
+        static_cast<uint8_t>((upDown ? 0x80 : 0) | (external ? 0x40 : 0) | (subClvs.empty() ? 0 : 0x20)),
+        prefixLength};
+    const uint32_t head = EncodeHead(blob, position, metric, control, 2, prefix, std::min<uint8_t>(prefixLength, 128));
+    return head + EncodeSubs(blob, static_cast<uint64_t>(position) + head, subClvs);
+}
+
+uint32_t EISISIPv6PrefixRoute::Decode(const EmProto_EBlob& blob, uint32_t position, uint32_t end, EPacketDumpNode* node)
+{
+    if (static_cast<uint64_t>(position) + 6 > end) return 0;
+    const unsigned char* d = blob.GetData() + position;
+    const uint8_t flags = d[4];
+    const uint8_t length = d[5];
+    const bool hasSubs = (flags & 0x20) != 0;
+    // RFC 5308 section 2: an IPv6 prefix is at most 128 bits.
+    if (length > 128) return 0;
+    const uint32_t n = PrefixBytes(length);
+    if (position + 6 + n + (hasSubs ? 1 : 0) > end) return 0;
+    const uint32_t t = hasSubs ? d[6 + n] : 0;
+    if (position + 7 + n + t > end && hasSubs) return 0;
+    metric = EmProto_Wire::Load32(d);
+    upDown = (flags & 0x80) != 0;
+    external = (flags & 0x40) != 0;
+    prefixLength = length;
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, d + 6, n);
+    prefix.Set(bytes, EmProto_EIPAddress::kFamilyIPv6);
+    if (node != nullptr) {
+        node->AddChild("Metric: " + std::to_string(metric), position, 4);
+        node->AddChild(Bit(upDown) + "... .... = Up/Down: " + (upDown ? "Down" : "Up"), position + 4, 1);
+        node->AddChild("." + Bit(external) + ".. .... = " + (external ? "External" : "Internal"), position + 4, 1);
+        node->AddChild(".." + Bit(hasSubs) + ". .... = " + (hasSubs ? "Has Sub-Clvs" : "No Sub-Clvs"), position + 4, 1);
+        node->AddChild(prefix.ToString(), position + 5, n);
+    }
+    subClvs.clear();
+    const uint32_t used = hasSubs ? DecodeSubs<ESubClvIPv6Reachability, ESubClvIPv6Unknown>(
+                                        blob, position + 7 + n, t, subClvs, node, false)
+                                  : 0;
+    size = 6 + n + (subClvs.empty() ? 0 : 1 + used);
+    return hasSubs ? 7 + n + t : 6 + n;
+}
+
+// --- the CLVs ---------------------------------------------------------------------
+
+template <class Route>
+uint32_t EISISClvPrefixReach<Route>::EncodeEntries(EmProto_EBlob& blob, uint32_t position) const
+{
+    uint32_t n = 0;
+    for (const Route& e : m_entries) n += e.Encode(blob, position + n);
+    return n;
+}
+
+template <class Route>
+uint32_t EISISClvPrefixReach<Route>::DecodeEntries(const EmProto_EBlob& blob, uint32_t position, uint32_t end,
+                                                   EPacketDumpNode* node)
+{
+    m_entries.clear();
+    m_valueLength = 0;
+    uint32_t p = position;
+    while (p < end) {
+        Route e;
+        e.maximum = 255 - GetLength();
+        EPacketDumpNode child;
+        const uint32_t used = e.Decode(blob, p, end, node != nullptr ? &child : nullptr);
+        // A malformed entry, or one that runs past the value, ends the walk.
+        if (used == 0) break;
+        if (node != nullptr) {
+            child.SetText(e.prefix.ToString() + "/" + std::to_string(e.prefixLength));
+            child.SetPosition(p);
+            child.SetLength(used);
+            node->AddChild(child);
+        }
+        m_valueLength += e.size;
+        m_entries.push_back(std::move(e));
+        p += used;
+    }
+    return end - position;
+}
+
+template <class Route>
+template <class T>
+void EISISClvPrefixReach<Route>::SplitAs(uint32_t at, std::unique_ptr<EISISClvField>& first,
+                                         std::unique_ptr<EISISClvField>& rest) const
+{
+    first.reset();
+    rest.reset();
+    uint32_t sum = 0;
+    size_t k = 0;
+    while (k < m_entries.size() && sum + m_entries[k].size <= at) sum += m_entries[k++].size;
+    if (k == 0 || k == m_entries.size()) return;
+    auto a = std::make_unique<T>(static_cast<const T&>(*this));
+    auto b = std::make_unique<T>(static_cast<const T&>(*this));
+    EISISClvPrefixReach* pa = a.get();
+    EISISClvPrefixReach* pb = b.get();
+    pa->m_entries.assign(m_entries.begin(), m_entries.begin() + k);
+    pb->m_entries.assign(m_entries.begin() + k, m_entries.end());
+    pa->m_valueLength = sum;
+    pb->m_valueLength = m_valueLength - sum;
+    first = std::move(a);
+    rest = std::move(b);
+}
+
+template class EISISClvPrefixReach<EISISIPv4PrefixRoute>;
+template class EISISClvPrefixReach<EISISIPv6PrefixRoute>;
+
+uint32_t EISISClvExIPERI::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    Put8IfFits(blob, position, 135);
+    const uint32_t n = EncodeEntries(blob, position + 2);
+    Put8IfFits(blob, static_cast<uint64_t>(position) + 1, static_cast<uint8_t>(n));
+    return 2 + n;
+}
+
+uint32_t EISISClvExIPERI::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    return 2 + DecodeEntries(blob, position + 2, position + 2 + static_cast<uint32_t>(v.Size()), node);
+}
+
+void EISISClvExIPERI::Split(uint32_t at, std::unique_ptr<EISISClvField>& first,
+                            std::unique_ptr<EISISClvField>& rest) const
+{
+    SplitAs<EISISClvExIPERI>(at, first, rest);
+}
+
+uint32_t EISISClvIPv6Reachability::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    Put8IfFits(blob, position, 236);
+    const uint32_t n = EncodeEntries(blob, position + 2);
+    Put8IfFits(blob, static_cast<uint64_t>(position) + 1, static_cast<uint8_t>(n));
+    return 2 + n;
+}
+
+uint32_t EISISClvIPv6Reachability::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    return 2 + DecodeEntries(blob, position + 2, position + 2 + static_cast<uint32_t>(v.Size()), node);
+}
+
+void EISISClvIPv6Reachability::Split(uint32_t at, std::unique_ptr<EISISClvField>& first,
+                                     std::unique_ptr<EISISClvField>& rest) const
+{
+    SplitAs<EISISClvIPv6Reachability>(at, first, rest);
+}
+
+uint32_t EISISClvMTIPv6Reachability::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    Put8IfFits(blob, position, 237);
+    Put16IfFits(blob, static_cast<uint64_t>(position) + 2, m_topologyId);
+    const uint32_t n = EncodeEntries(blob, position + 4);
+    Put8IfFits(blob, static_cast<uint64_t>(position) + 1, static_cast<uint8_t>(n + 2));
+    return 4 + n;
+}
+
+uint32_t EISISClvMTIPv6Reachability::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    // RFC 5120 section 7.4: the topology word comes first.
+    if (v.Size() < 2) return 0;
+    uint16_t word = 0;
+    v.U16(word);
+    m_topologyId = word & 0xFFF;
+    m_valueLength = 0;
+    return 4 + DecodeEntries(blob, position + 4, position + 2 + static_cast<uint32_t>(v.Size()), node);
+}
+
+void EISISClvMTIPv6Reachability::Split(uint32_t at, std::unique_ptr<EISISClvField>& first,
+                                       std::unique_ptr<EISISClvField>& rest) const
+{
+    first.reset();
+    rest.reset();
+    if (at >= 2) SplitAs<EISISClvMTIPv6Reachability>(at - 2, first, rest);
+}

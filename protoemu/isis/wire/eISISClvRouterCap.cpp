@@ -1,0 +1,411 @@
+#include "eISISClvRouterCap.h"
+
+#include <algorithm>
+
+#include "eISISClvSupport.h"
+
+using namespace EISISCodec;
+
+namespace {
+
+void Put24IfFits(EmProto_EBlob& blob, uint64_t position, uint32_t v)
+{
+    const unsigned char b[3] = {static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8),
+                                static_cast<unsigned char>(v)};
+    PutIfFits(blob, position, b, 3);
+}
+
+}  // namespace
+
+// --- SID/label ------------------------------------------------------------------
+
+uint32_t EISISSubClvSid::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    if (GetLength() == 4) {
+        Put32IfFits(blob, static_cast<uint64_t>(position) + 2, value);
+        return 6;
+    }
+    Put24IfFits(blob, static_cast<uint64_t>(position) + 2, value & 0xFFFFF);
+    return 5;
+}
+
+uint32_t EISISSubClvSid::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    if (v.Size() == 4) {
+        v.U32(value);
+    } else if (v.Size() == 3) {
+        v.U24(value);
+    } else {
+        return 0;
+    }
+    valueLength = static_cast<uint32_t>(v.Size());
+    return 2 + valueLength;
+}
+
+// --- SR capabilities and SR local block ------------------------------------------------
+
+uint32_t EISISSubClvSRCap::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    Put8IfFits(blob, static_cast<uint64_t>(position) + 2, flags);
+    Put24IfFits(blob, static_cast<uint64_t>(position) + 3, range.Get());
+    return 6 + sid.Encode(blob, position + 6);
+}
+
+uint32_t EISISSubClvSRCap::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v) || v.Size() < 6) return 0;
+    uint32_t r = 0;
+    v.U8(flags);
+    v.U24(r);
+    // The SID/label must fill the rest of the value exactly.
+    EISISSubClvSid s;
+    if (s.Decode(blob, position + 6, nullptr) != v.Size() - 4) return 0;
+    range.Set(r);
+    sid = s;
+    return 2 + static_cast<uint32_t>(v.Size());
+}
+
+uint32_t EISISSubClvRangeList::GetLength() const
+{
+    uint32_t n = 1;
+    for (std::size_t i = 0; i < std::min(sids.size(), ranges.size()); ++i) n += 3 + sids[i].GetTotalLength();
+    return n;
+}
+
+void EISISSubClvRangeList::AddRange(uint32_t firstLabel, uint32_t size, uint32_t sidLength)
+{
+    EISISSubClvSid s;
+    s.valueLength = sidLength;
+    s.value = firstLabel;
+    EISISUInt24 r;
+    r.Set(size);
+    sids.push_back(s);
+    ranges.push_back(r);
+}
+
+uint32_t EISISSubClvRangeList::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    Put8IfFits(blob, static_cast<uint64_t>(position) + 2, flags);
+    uint32_t n = 3;
+    for (std::size_t i = 0; i < std::min(sids.size(), ranges.size()); ++i) {
+        Put24IfFits(blob, static_cast<uint64_t>(position) + n, ranges[i].Get());
+        n += 3;
+        n += sids[i].Encode(blob, position + n);
+    }
+    return n;
+}
+
+uint32_t EISISSubClvRangeList::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v) || v.Size() < 1) return 0;
+    v.U8(flags);
+    sids.clear();
+    ranges.clear();
+    const uint32_t end = position + 2 + static_cast<uint32_t>(v.Size());
+    uint32_t q = position + 3;
+    // Each descriptor is a range and a SID/label sub-CLV of 3 or 4 bytes.
+    while (q + 5 <= end) {
+        const uint32_t length = blob.GetData()[q + 4];
+        if (q + 5 + length > end) break;
+        EISISSubClvSid s;
+        if (blob.GetData()[q + 3] != 1 || s.Decode(blob, q + 3, nullptr) == 0) break;
+        EISISUInt24 r;
+        r.Set(EmProto_Wire::Load24(blob.GetData() + q));
+        sids.push_back(s);
+        ranges.push_back(r);
+        q += 5 + length;
+    }
+    return 2 + static_cast<uint32_t>(v.Size());
+}
+
+// --- algorithms, mapping-server preference, SRv6 capabilities ------------------------------
+
+uint32_t EISISSubClvSRAlgo::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    PutIfFits(blob, static_cast<uint64_t>(position) + 2, algorithms.data(), GetLength());
+    return 2 + GetLength();
+}
+
+uint32_t EISISSubClvSRAlgo::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    algorithms.assign(v.Data(), v.Data() + v.Size());
+    return 2 + static_cast<uint32_t>(v.Size());
+}
+
+uint32_t EISISSubClvSRMSPreference::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    Put8IfFits(blob, static_cast<uint64_t>(position) + 2, preference);
+    return 3;
+}
+
+uint32_t EISISSubClvSRMSPreference::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v) || v.Size() != 1) return 0;
+    v.U8(preference);
+    return 3;
+}
+
+uint32_t EISISSubClvSRv6Cap::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    Put16IfFits(blob, static_cast<uint64_t>(position) + 2, flags);
+    return 4;
+}
+
+uint32_t EISISSubClvSRv6Cap::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)
+{
+    EmProto_Wire::EWireReader v;
+    // RFC 9352 section 2: two flag bytes, then optional sub-sub-TLVs that
+    // this object does not hold.
+    if (!ValueOf(blob, position, v) || v.Size() != 2) return 0;
+    v.U16(flags);
+    return 4;
+}
+
+// --- MSD (RFC 8491) ---------------------------------------------------------------------
+
+EISISMsdValues::EISISMsdValues()
+{
+    const EISISSubClvCodePoints codePoints = EISISSubClvCodePoints::Current();
+    for (unsigned k = 0; k < 5; ++k) codes[k] = codePoints.MsdType(k + 1);
+}
+
+uint32_t EISISMsdValues::PairBytes() const
+{
+    return 2 * static_cast<uint32_t>(std::count(hasValue, hasValue + 5, true));
+}
+
+unsigned EISISMsdValues::GetMsdPairs(uint8_t* out) const
+{
+    unsigned n = 0;
+    for (unsigned k = 0; k < 5; ++k) {
+        if (!hasValue[k]) continue;
+        out[n++] = codes[k];
+        out[n++] = values[k];
+    }
+    return n;
+}
+
+uint32_t EISISMsdValues::EncodeValue(EmProto_EBlob& blob, uint64_t position) const
+{
+    uint8_t pairs[10];
+    const unsigned n = GetMsdPairs(pairs);
+    PutIfFits(blob, position, pairs, n);
+    return n;
+}
+
+void EISISMsdValues::DecodeValue(const unsigned char* value, unsigned length)
+{
+    for (unsigned i = 0; i + 1 < length; i += 2) {
+        for (unsigned k = 0; k < 5; ++k) {
+            if (codes[k] != 0 && codes[k] == value[i]) {
+                hasValue[k] = true;
+                values[k] = value[i + 1];
+                break;
+            }
+        }
+    }
+}
+
+uint32_t EISISSubClvNodeMSD::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    return 2 + EncodeValue(blob, static_cast<uint64_t>(position) + 2);
+}
+
+uint32_t EISISSubClvNodeMSD::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    DecodeValue(v.Data(), static_cast<unsigned>(v.Size()));
+    return 2 + static_cast<uint32_t>(v.Size());
+}
+
+uint32_t EISISSubClvLinkMSD::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    EncodeHeader(blob, position);
+    return 2 + EncodeValue(blob, static_cast<uint64_t>(position) + 2);
+}
+
+uint32_t EISISSubClvLinkMSD::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)
+{
+    EmProto_Wire::EWireReader v;
+    if (!ValueOf(blob, position, v)) return 0;
+    // Pairs of unknown kinds are not held: kept raw by the entry instead,
+    // so that the bytes go out again as received.
+    EISISMsdValues read = *this;
+    std::fill(read.hasValue, read.hasValue + 5, false);
+    read.DecodeValue(v.Data(), static_cast<unsigned>(v.Size()));
+    if (read.PairBytes() != v.Size()) return 0;
+    static_cast<EISISMsdValues&>(*this) = read;
+    return 2 + static_cast<uint32_t>(v.Size());
+}
+
+// --- router capability ---------------------------------------------------------------------
+
+uint32_t EISISClvRouterCapability::EncodeValue(EmProto_EBlob& blob, uint32_t position) const
+{
+    uint32_t n = 0;
+    auto put = [&](const EGenericTlvField& sub) { n += sub.Encode(blob, position + n); };
+    Put32IfFits(blob, position, routerId);
+    Put8IfFits(blob, static_cast<uint64_t>(position) + 4, flags);
+    n = 5;
+    for (const auto& s : srCaps) put(s);
+    if (!srCapNews.empty()) put(srCapNews.front());
+    if (srmsPreference.present) put(srmsPreference);
+    if (srv6Cap.present) put(srv6Cap);
+    if (nodeMsd.present) put(nodeMsd);
+    for (const auto& s : srAlgos) put(s);
+    if (!srlbs.empty()) put(srlbs.front());
+    for (const auto& f : flexAlgos) n += f.Encode(blob, position + n);
+    for (const auto& u : unknowns) put(u);
+    return n;
+}
+
+uint32_t EISISClvRouterCapability::GetLength() const
+{
+    EmProto_EBlob none;  // no capacity: the encoders only count
+    return EncodeValue(none, 0);
+}
+
+uint32_t EISISClvRouterCapability::Encode(EmProto_EBlob& blob, uint32_t position) const
+{
+    Put8IfFits(blob, position, 242);
+    const uint32_t n = EncodeValue(blob, position + 2);
+    Put8IfFits(blob, static_cast<uint64_t>(position) + 1, static_cast<uint8_t>(n));
+    return 2 + n;
+}
+
+uint32_t EISISClvRouterCapability::Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode*)
+{
+    EmProto_Wire::EWireReader v;
+    // RFC 7981 section 2: the router ID and the flags come first.
+    if (!ValueOf(blob, position, v) || v.Size() < 5) return 0;
+    v.U32(routerId);
+    v.U8(flags);
+    srCaps.clear();
+    srAlgos.clear();
+    srCapNews.clear();
+    srlbs.clear();
+    flexAlgos.clear();
+    unknowns.clear();
+    const EISISSubClvCodePoints& c = codePoints;
+    const uint32_t end = position + 2 + static_cast<uint32_t>(v.Size());
+    uint32_t q = position + 7;
+    while (q + 2 <= end) {
+        const uint32_t t = blob.GetData()[q];
+        const uint32_t r = blob.GetData()[q + 1];
+        if (r == 0 || q + 2 + r > end) break;
+        bool kept = false;
+        if (t == 2) {
+            // A type-2 sub-CLV that fits neither form is dropped; with the
+            // single-range form, one of another length is kept raw.
+            EISISSubClvSRCap single;
+            EISISSubClvSRCapNew multi;
+            kept = c.srCapabilityForm != 0 || r == 9;
+            if (c.srCapabilityForm == 0 && r == 9 && single.Decode(blob, q, nullptr) != 0) srCaps.push_back(single);
+            if (c.srCapabilityForm == 1 && (r - 1) % 8 == 0 && multi.Decode(blob, q, nullptr) != 0) {
+                srCapNews.push_back(multi);
+            }
+        } else if (t == 19) {
+            EISISSubClvSRAlgo s;
+            kept = s.Decode(blob, q, nullptr) != 0;
+            if (kept) srAlgos.push_back(s);
+        } else if (c.flexAlgoDefinitionType != 0 && t == c.flexAlgoDefinitionType) {
+            EISISFlexAlgoDefinition f;
+            const EISISFlexAlgoDefinition::DecodeResult result = f.Decode(blob, q, end);
+            if (result.accepted) flexAlgos.push_back(f);
+            kept = true;
+        } else if (c.nodeMsdType != 0 && t == c.nodeMsdType) {
+            EISISSubClvNodeMSD s = nodeMsd;
+            s.codes[0] = c.msdType1, s.codes[1] = c.msdType2, s.codes[2] = c.msdType3;
+            s.codes[3] = c.msdType4, s.codes[4] = c.msdType5;
+            std::fill(s.hasValue, s.hasValue + 5, false);
+            kept = r != 1 && s.Decode(blob, q, nullptr) != 0;
+            if (kept) {
+                s.present = true;
+                s.type = static_cast<uint8_t>(t);
+                nodeMsd = s;
+            }
+        } else if (c.srmsPreferenceType != 0 && t == c.srmsPreferenceType) {
+            EISISSubClvSRMSPreference s = srmsPreference;
+            kept = s.Decode(blob, q, nullptr) != 0;
+            if (kept) {
+                s.present = true;
+                s.type = t;
+                srmsPreference = s;
+            }
+        } else if (c.srv6CapabilityType != 0 && t == c.srv6CapabilityType) {
+            EISISSubClvSRv6Cap s = srv6Cap;
+            kept = s.Decode(blob, q, nullptr) != 0;
+            if (kept) {
+                s.present = true;
+                s.type = static_cast<uint8_t>(t);
+                srv6Cap = s;
+            }
+        } else if (c.srlbType != 0 && t == c.srlbType && r > 3) {
+            // Only one SR local block is held (RFC 8667 section 3.3); a
+            // further one is dropped.
+            EISISSubClvSRLB s;
+            s.type = t;
+            kept = true;
+            if (srlbs.empty() && s.Decode(blob, q, nullptr) != 0) srlbs.push_back(s);
+        }
+        if (!kept) {
+            EISISClvUnknown u;
+            u.Decode(blob, q, nullptr);
+            unknowns.push_back(u);
+        }
+        q += 2 + r;
+    }
+    return 2 + static_cast<uint32_t>(v.Size());
+}
+
+namespace {
+
+template <class Pairs>
+uint32_t LabelOf(uint32_t index, bool& found, Pairs&& each)
+{
+    found = false;
+    uint32_t label = 0;
+    each([&](const EISISSubClvSid& sid, const EISISUInt24& range) {
+        if (found) return;
+        if (index < range.Get()) {
+            found = true;
+            label = sid.value + index;
+        } else {
+            index -= range.Get();
+        }
+    });
+    return label;
+}
+
+}  // namespace
+
+uint32_t EISISClvRouterCapability::GetSRGBLabel(uint32_t index, bool& found) const
+{
+    return LabelOf(index, found, [&](auto&& visit) {
+        for (const auto& s : srCaps) visit(s.sid, s.range);
+    });
+}
+
+uint32_t EISISClvRouterCapability::GetSRCapNewLabel(uint32_t index, bool& found) const
+{
+    return LabelOf(index, found, [&](auto&& visit) {
+        for (const auto& s : srCapNews) {
+            for (std::size_t i = 0; i < std::min(s.sids.size(), s.ranges.size()); ++i) visit(s.sids[i], s.ranges[i]);
+        }
+    });
+}

@@ -1,0 +1,261 @@
+// The extended IS reachability CLV (type 22, RFC 5305) and its
+// multi-topology form (type 222, RFC 5120), the neighbour entry both carry,
+// and the traffic-engineering sub-CLVs of an entry (RFC 5305, 5307, 6119,
+// 7308, 8570, 8919) with the factory that makes the object serving a
+// sub-type.
+//
+// Length bytes are counted from what an encoding writes. A sub-CLV that its
+// class cannot read (a length byte other than the class's fixed size) is
+// kept raw by the unknown holder, so a decoded entry encodes again as it
+// came; a sub-CLV or an entry that runs past its entry's or its CLV's end
+// is dropped.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "eIEEFloat.h"
+#include "eISISClv.h"
+
+class ESubClvExISReachability : public EGenericTlvField {
+public:
+    uint32_t GetMaxLength() const override { return 255; }
+
+    // The object serving a sub-type: a copy of `source` when it is of that
+    // class, else default-constructed. Never null.
+    static std::unique_ptr<ESubClvExISReachability> Create(uint32_t type, const ESubClvExISReachability* source);
+};
+
+using EISISIsReachSubClvPtr = std::shared_ptr<ESubClvExISReachability>;
+
+class ESubClvAdministrativeGroup : public ESubClvExISReachability {
+public:
+    uint32_t GetType() const override { return 3; }
+    uint32_t GetLength() const override { return 4; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+
+    uint32_t groupMask = 0;
+};
+
+// IPv4 interface (6) and neighbour (8) addresses, IPv6 interface (12) and
+// neighbour (13) addresses (RFC 6119): one address each.
+class ESubClvIPAddressBase : public ESubClvExISReachability {
+public:
+    uint32_t GetLength() const override { return address.IsIPv4() ? 4 : 16; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+
+    EmProto_EIPAddress address;
+
+protected:
+    virtual unsigned short WireFamily() const = 0;
+    virtual const char* DumpLabel() const { return nullptr; }
+};
+
+class ESubClvIPv4InterfaceAddress : public ESubClvIPAddressBase {
+public:
+    uint32_t GetType() const override { return 6; }
+
+protected:
+    unsigned short WireFamily() const override { return EmProto_EIPAddress::kFamilyIPv4; }
+    const char* DumpLabel() const override { return "Interface IP: "; }
+};
+
+class ESubClvIPv4NeighborAddress : public ESubClvIPAddressBase {
+public:
+    uint32_t GetType() const override { return 8; }
+
+protected:
+    unsigned short WireFamily() const override { return EmProto_EIPAddress::kFamilyIPv4; }
+    const char* DumpLabel() const override { return "Neighbor IP: "; }
+};
+
+class ESubClvIPv6InterfaceAddress12 : public ESubClvIPAddressBase {
+public:
+    uint32_t GetType() const override { return 12; }
+
+protected:
+    unsigned short WireFamily() const override { return EmProto_EIPAddress::kFamilyIPv6; }
+};
+
+class ESubClvIPv6NeighborAddress : public ESubClvIPAddressBase {
+public:
+    uint32_t GetType() const override { return 13; }
+
+protected:
+    unsigned short WireFamily() const override { return EmProto_EIPAddress::kFamilyIPv6; }
+};
+
+// Maximum (9) and maximum reservable (10) link bandwidth: one single.
+class ESubClvBandwidthBase : public ESubClvExISReachability {
+public:
+    uint32_t GetLength() const override { return 4; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+
+    EIEEFloat bandwidth;
+
+protected:
+    virtual const char* DumpLabel() const = 0;
+};
+
+class ESubClvMaxLinkBandwidth : public ESubClvBandwidthBase {
+public:
+    uint32_t GetType() const override { return 9; }
+
+protected:
+    const char* DumpLabel() const override { return "Max Bandwidth: "; }
+};
+
+class ESubClvMaxReservableLinkBandwidth : public ESubClvBandwidthBase {
+public:
+    uint32_t GetType() const override { return 10; }
+
+protected:
+    const char* DumpLabel() const override { return "Max Reservable Bandwidth: "; }
+};
+
+class ESubClvUnReservedLinkBandwidth : public ESubClvExISReachability {
+public:
+    uint32_t GetType() const override { return 11; }
+    uint32_t GetLength() const override { return 32; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+
+    // Priorities 0 to 7; any other reads 0.0 and is not stored.
+    const EIEEFloat& GetUnreservedBandwidth(unsigned priority) const;
+    void SetUnreservedBandwidth(unsigned priority, const EIEEFloat& value);
+
+private:
+    EIEEFloat m_bandwidth[8];
+};
+
+class ESubClvTEDefaultMetric : public ESubClvExISReachability {
+public:
+    uint32_t GetType() const override { return 18; }
+    uint32_t GetLength() const override { return 3; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+
+    uint32_t metric = 0;
+};
+
+// Link protection type (RFC 5307 section 1.2): the capabilities byte and a
+// reserved byte, always two value bytes.
+class EISISSubClvLinkProtection : public ESubClvExISReachability {
+public:
+    uint32_t GetType() const override { return 20; }
+    uint32_t GetLength() const override { return 2; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+
+    uint8_t capabilities = 0;
+};
+
+// The extended TE sub-CLVs: extended administrative group (14, RFC 7308),
+// application-specific link attributes (16, RFC 8919) and the delay, loss
+// and bandwidth metrics (33 to 39, RFC 8570).
+class ESubClvExISReachExntd : public ESubClvExISReachability {
+public:
+    uint32_t GetType() const override { return subType; }
+    uint32_t GetLength() const override { return valueLength; }
+    uint32_t GetMaxLength() const override { return 128; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+
+    // Sets the value length from the held fields. An application-specific
+    // link attributes sub-CLV with the L flag clear also takes `extra`, the
+    // bytes of the attribute sub-CLVs that follow it in the entry, which its
+    // length byte then covers (RFC 8919 section 3).
+    void UpdateLength(uint8_t extra);
+
+    uint32_t valueLength = 0;
+    uint8_t extraLength = 0;
+    uint32_t subType = 0;
+    bool flag = false;
+    uint32_t firstValue = 0;
+    uint32_t secondValue = 0;
+    EIEEFloat bandwidth;
+    EmProto_EBlob bytes;
+};
+
+// A sub-CLV no class serves (or one its class could not read): its type
+// byte and raw value, encoded again as they came. GetType reports 0.
+class ESubClvUnknown : public ESubClvExISReachability {
+public:
+    uint32_t GetType() const override { return 0; }
+    uint32_t GetLength() const override { return value.GetSize() & 0xFF; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+
+    uint8_t typeCode = 0;
+    EmProto_EBlob value;
+};
+
+class EISISClvExISReachability : public EISISClvCloneable<EISISClvExISReachability> {
+public:
+    struct NeighborData {
+        EIsisPseudonodeId neighborId;
+        uint32_t metric = 0;  // the low 24 bits reach the wire
+        uint8_t subClvLength = 0;
+        uint32_t maxLength = 255;
+        std::vector<EISISIsReachSubClvPtr> subClvs;  // shared by copies
+
+        // Null for null; hands the object back when the entry would pass
+        // its maximum; else takes it and returns null.
+        std::unique_ptr<ESubClvExISReachability> AddSubClv(std::unique_ptr<ESubClvExISReachability> subClv);
+        std::unique_ptr<ESubClvExISReachability> InsertSubClv(unsigned index,
+                                                               std::unique_ptr<ESubClvExISReachability> subClv);
+        ESubClvExISReachability* GetSubClv(unsigned index) const
+        {
+            return index < subClvs.size() ? subClvs[index].get() : nullptr;
+        }
+        uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const;
+        // Reads one entry whose bytes end at `end` at the latest; 0 when
+        // the entry runs past it.
+        uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, uint32_t end, EPacketDumpNode* node);
+    };
+
+    uint32_t GetType() const override { return 22; }
+    uint32_t GetLength() const override { return m_valueLength; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+    uint32_t GetOrderRank() const override { return 12; }
+    // Divides at the average entry size, as the LSP assembly expects.
+    void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
+
+    bool AddNeighbor(const NeighborData& entry);
+    bool RemoveNeighbor(const EIsisPseudonodeId& id);
+    bool GetNeighbor(unsigned index, NeighborData& out) const;
+    unsigned GetCount() const { return static_cast<unsigned>(m_entries.size()); }
+
+protected:
+    uint32_t EncodeEntries(EmProto_EBlob& blob, uint32_t position) const;
+    uint32_t DecodeEntries(const EmProto_EBlob& blob, uint32_t position, uint32_t end, EPacketDumpNode* node);
+    template <class T>
+    void SplitAs(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const;
+
+    std::vector<NeighborData> m_entries;
+    uint32_t m_valueLength = 0;
+};
+
+class EISISClvMTExISReachability : public EISISClvExISReachability {
+public:
+    uint32_t GetType() const override { return 222; }
+    uint32_t GetLength() const override { return m_valueLength + 2; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+    void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
+    std::unique_ptr<EISISClvField> Clone() const override
+    {
+        return std::make_unique<EISISClvMTExISReachability>(*this);
+    }
+
+    uint16_t GetTopologyId() const { return m_topologyId; }
+    void SetTopologyId(uint16_t id) { m_topologyId = id; }
+
+private:
+    uint16_t m_topologyId = 2;
+};

@@ -1,0 +1,175 @@
+// The prefix CLVs of LSPs: extended IP reachability (type 135, RFC 5305),
+// IPv6 reachability (type 236, RFC 5308) and its multi-topology form (type
+// 237, RFC 5120), the prefix entries they carry and the prefix sub-CLVs of
+// RFC 7794 with the factories that make the object serving a sub-type.
+//
+// Length bytes are counted from what an encoding writes; a sub-CLV its
+// class cannot read is kept raw by the unknown holder, and an entry or a
+// sub-CLV that runs past its CLV's or its entry's end is dropped.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "eISISClv.h"
+
+class ESubClvExIPEReachability : public EGenericTlvField {
+public:
+    uint32_t GetMaxLength() const override { return 255; }
+    // The object serving a sub-type of a type-135 entry: a copy of `source`
+    // when it is of that class, else default-constructed. Never null.
+    static std::unique_ptr<ESubClvExIPEReachability> Create(uint32_t type, const ESubClvExIPEReachability* source);
+};
+
+class ESubClvIPv6Reachability : public EGenericTlvField {
+public:
+    uint32_t GetMaxLength() const override { return 255; }
+    // As above, for a type-236 or type-237 entry.
+    static std::unique_ptr<ESubClvIPv6Reachability> Create(uint32_t type, const ESubClvIPv6Reachability* source);
+};
+
+// Prefix attribute flags (RFC 7794 section 2.1): X, R and N in the first
+// byte; further flag bytes a peer sends are kept and written back.
+template <class Base>
+class EISISSubClvAttrFlagsOf : public Base {
+public:
+    static constexpr uint8_t kExternal = 0x80;
+    static constexpr uint8_t kReadvertised = 0x40;
+    static constexpr uint8_t kNode = 0x20;
+    uint32_t GetType() const override { return 4; }
+    uint32_t GetLength() const override { return extraLength + 1; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+
+    uint32_t extraLength = 0;
+    uint8_t flags = 0;
+    EmProto_EBlob extraBytes;  // the flag bytes after the first, as received
+};
+
+class EISISSubClvIPv4ExtendedReachabilityAttrFlags : public EISISSubClvAttrFlagsOf<ESubClvExIPEReachability> {};
+class EISISSubClvIPv6ExtendedReachabilityAttrFlags : public EISISSubClvAttrFlagsOf<ESubClvIPv6Reachability> {};
+
+// A prefix sub-CLV no class serves: its type byte and raw value, encoded
+// again as they came. GetType reports 0.
+template <class Base>
+class EISISSubClvPrefixUnknownOf : public Base {
+public:
+    uint32_t GetType() const override { return 0; }
+    uint32_t GetLength() const override { return value.GetSize() & 0xFF; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+
+    uint8_t typeCode = 0;
+    EmProto_EBlob value;
+};
+
+class ESubClvExIPEUnknown : public EISISSubClvPrefixUnknownOf<ESubClvExIPEReachability> {};
+class ESubClvIPv6Unknown : public EISISSubClvPrefixUnknownOf<ESubClvIPv6Reachability> {};
+
+// What the IPv4 and IPv6 prefix entries share.
+template <class SubBase>
+struct EISISPrefixRoute {
+    uint32_t metric = 0;
+    bool upDown = false;
+    uint8_t prefixLength = 0;
+    EmProto_EIPAddress prefix;
+    std::vector<std::shared_ptr<SubBase>> subClvs;  // shared by copies
+    uint32_t size;
+    uint32_t maximum = 255;
+
+    // False, and nothing changed, when the entry would pass its maximum.
+    bool SetPrefix(const EmProto_EIPAddress& address, uint8_t length);
+    // Null for null; hands the object back when the entry would pass its
+    // maximum; else takes it and returns null.
+    std::unique_ptr<SubBase> AddSubClv(std::unique_ptr<SubBase> subClv);
+    SubBase* GetSubClv(unsigned index) const { return index < subClvs.size() ? subClvs[index].get() : nullptr; }
+
+protected:
+    explicit EISISPrefixRoute(uint32_t fixed) : size(fixed) {}
+    static uint32_t PrefixBytes(uint8_t length) { return (length + 7u) / 8u; }
+};
+
+template <class Route>
+class EISISClvPrefixReach : public EISISClvField {
+public:
+    uint32_t GetLength() const override { return m_valueLength; }
+    uint32_t GetOrderRank() const override { return 14; }
+
+    bool AddRoute(const Route& route)
+    {
+        if (GetMaxLength() < GetLength() + route.size) return false;
+        m_entries.push_back(route);
+        m_valueLength += route.size;
+        return true;
+    }
+    bool GetRoute(unsigned index, Route& out) const
+    {
+        if (index >= m_entries.size()) return false;
+        out = m_entries[index];
+        return true;
+    }
+    unsigned GetCount() const { return static_cast<unsigned>(m_entries.size()); }
+
+protected:
+    uint32_t EncodeEntries(EmProto_EBlob& blob, uint32_t position) const;
+    uint32_t DecodeEntries(const EmProto_EBlob& blob, uint32_t position, uint32_t end, EPacketDumpNode* node);
+    // Cuts after the longest leading run of entries within `at` bytes.
+    template <class T>
+    void SplitAs(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const;
+
+    std::vector<Route> m_entries;
+    uint32_t m_valueLength = 0;
+};
+
+struct EISISIPv4PrefixRoute : EISISPrefixRoute<ESubClvExIPEReachability> {
+    EISISIPv4PrefixRoute() : EISISPrefixRoute(5) {}
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const;
+    // Reads one entry ending at `end` at the latest; 0 when it runs past
+    // it or is malformed.
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, uint32_t end, EPacketDumpNode* node);
+};
+
+struct EISISIPv6PrefixRoute : EISISPrefixRoute<ESubClvIPv6Reachability> {
+    EISISIPv6PrefixRoute() : EISISPrefixRoute(6) {}
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, uint32_t end, EPacketDumpNode* node);
+
+    bool external = false;
+};
+
+class EISISClvExIPERI : public EISISClvPrefixReach<EISISIPv4PrefixRoute> {
+public:
+    using RouteData = EISISIPv4PrefixRoute;
+    uint32_t GetType() const override { return 135; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+    void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
+    std::unique_ptr<EISISClvField> Clone() const override { return std::make_unique<EISISClvExIPERI>(*this); }
+};
+
+class EISISClvIPv6Reachability : public EISISClvPrefixReach<EISISIPv6PrefixRoute> {
+public:
+    using RouteData = EISISIPv6PrefixRoute;
+    uint32_t GetType() const override { return 236; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+    void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
+    std::unique_ptr<EISISClvField> Clone() const override { return std::make_unique<EISISClvIPv6Reachability>(*this); }
+};
+
+class EISISClvMTIPv6Reachability : public EISISClvIPv6Reachability {
+public:
+    uint32_t GetType() const override { return 237; }
+    uint32_t GetLength() const override { return m_valueLength + 2; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+    void Split(uint32_t at, std::unique_ptr<EISISClvField>& first, std::unique_ptr<EISISClvField>& rest) const override;
+    std::unique_ptr<EISISClvField> Clone() const override { return std::make_unique<EISISClvMTIPv6Reachability>(*this); }
+
+    uint16_t GetTopologyId() const { return m_topologyId; }
+    void SetTopologyId(uint16_t id) { m_topologyId = id; }
+
+private:
+    uint16_t m_topologyId = 2;
+};

@@ -1,0 +1,193 @@
+// The router capability CLV (type 242, RFC 7981) and the capability
+// sub-CLVs it carries: segment-routing capabilities in the single-range and
+// multi-range forms with their SID/label sub-CLV, the SR local block and
+// algorithms, the mapping-server preference (RFC 8667), the node and link
+// MSD (RFC 8491), the SRv6 capabilities (RFC 9352) and the flexible
+// algorithm definitions (RFC 9350). Most sub-types are code points the
+// configuration sets (EISISSubClvCodePoints); each object keeps the codes
+// of the moment it was made.
+//
+// The CLV's length byte is counted from what its encoder writes. A received
+// sub-CLV the CLV does not hold (TRILL sub-CLVs among them, for now) is
+// kept raw and written back after the others.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "eISISClv.h"
+#include "eISISClvIsReach.h"
+#include "eISISFlexAlgoDefinition.h"
+#include "eISISSubClvCodePoints.h"
+
+// SID/label (RFC 8667 section 2.3): a 3-byte label or a 4-byte index.
+class EISISSubClvSid : public EGenericTlvField {
+public:
+    uint32_t GetType() const override { return 1; }
+    uint32_t GetLength() const override { return valueLength == 4 ? 4 : 3; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+    uint32_t GetMaxLength() const override { return 255; }
+
+    uint32_t valueLength = 0;  // 3 for a label, 4 for an index
+    uint32_t value = 0;
+};
+
+// SR capability of one range (RFC 8667 section 3.1, one descriptor).
+class EISISSubClvSRCap : public EGenericTlvField {
+public:
+    uint32_t GetType() const override { return 2; }
+    uint32_t GetLength() const override { return sid.GetLength() + 6; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+    uint32_t GetMaxLength() const override { return 255; }
+
+    EISISSubClvSid sid;
+    EISISUInt24 range;
+    uint8_t flags = 0;
+};
+
+// Flags and (range, SID/label) descriptors: the multi-range SR capability
+// (type 2) and the SR local block (RFC 8667 section 3.3).
+class EISISSubClvRangeList : public EGenericTlvField {
+public:
+    uint32_t GetLength() const override;
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    // Descriptors run to the value's end; one that runs past it is dropped.
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+    uint32_t GetMaxLength() const override { return 255; }
+    void AddRange(uint32_t firstLabel, uint32_t size, uint32_t sidLength = 3);
+
+    uint8_t flags = 0;
+    std::vector<EISISSubClvSid> sids;
+    std::vector<EISISUInt24> ranges;  // the i-th range belongs to the i-th SID/label
+};
+
+class EISISSubClvSRCapNew : public EISISSubClvRangeList {
+public:
+    uint32_t GetType() const override { return 2; }
+};
+
+class EISISSubClvSRLB : public EISISSubClvRangeList {
+public:
+    EISISSubClvSRLB() : type(EISISSubClvCodePoints::Current().srlbType) {}
+    uint32_t GetType() const override { return type; }
+
+    uint32_t type;
+};
+
+class EISISSubClvSRAlgo : public EGenericTlvField {
+public:
+    uint32_t GetType() const override { return 19; }
+    uint32_t GetLength() const override { return static_cast<uint32_t>(algorithms.size()); }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+    uint32_t GetMaxLength() const override { return 255; }
+
+    std::vector<uint8_t> algorithms;
+};
+
+class EISISSubClvSRMSPreference : public EGenericTlvField {
+public:
+    EISISSubClvSRMSPreference() : type(EISISSubClvCodePoints::Current().srmsPreferenceType) {}
+    uint32_t GetType() const override { return type; }
+    uint32_t GetLength() const override { return 1; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+    uint32_t GetMaxLength() const override { return 255; }
+
+    uint32_t type;
+    bool present = false;
+    uint8_t preference = 1;
+};
+
+class EISISSubClvSRv6Cap : public EGenericTlvField {
+public:
+    EISISSubClvSRv6Cap() : type(EISISSubClvCodePoints::Current().srv6CapabilityType) {}
+    uint32_t GetType() const override { return type; }
+    uint32_t GetLength() const override { return 2; }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+    uint32_t GetMaxLength() const override { return 255; }
+
+    uint8_t type;
+    bool present = false;
+    uint16_t flags = 0;
+};
+
+// The five MSD kinds the configuration names (msdType1 to msdType5): a
+// value for each kind that has one, sent as (MSD-type code, value) pairs.
+struct EISISMsdValues {
+    EISISMsdValues();
+    uint32_t PairBytes() const;
+    // Writes the pairs into `out` (at least 10 bytes); returns the bytes.
+    unsigned GetMsdPairs(uint8_t* out) const;
+    uint32_t EncodeValue(EmProto_EBlob& blob, uint64_t position) const;
+    // Reads the pairs of a value; a pair whose code no kind has is passed
+    // over, an odd last byte too.
+    void DecodeValue(const unsigned char* value, unsigned length);
+
+    uint8_t codes[5];
+    bool hasValue[5] = {};
+    uint8_t values[5] = {};
+};
+
+class EISISSubClvNodeMSD : public EGenericTlvField, public EISISMsdValues {
+public:
+    EISISSubClvNodeMSD() : type(EISISSubClvCodePoints::Current().nodeMsdType) {}
+    uint32_t GetType() const override { return type; }
+    uint32_t GetLength() const override { return PairBytes(); }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+    uint32_t GetMaxLength() const override { return 255; }
+
+    uint8_t type;
+    bool present = false;
+};
+
+class EISISSubClvLinkMSD : public ESubClvExISReachability, public EISISMsdValues {
+public:
+    EISISSubClvLinkMSD() : type(EISISSubClvCodePoints::Current().linkMsdType) {}
+    uint32_t GetType() const override { return type; }
+    uint32_t GetLength() const override { return PairBytes(); }
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+
+    uint8_t type;
+};
+
+class EISISClvRouterCapability : public EISISClvCloneable<EISISClvRouterCapability> {
+public:
+    uint32_t GetType() const override { return 242; }
+    uint32_t GetLength() const override;
+    uint32_t Encode(EmProto_EBlob& blob, uint32_t position) const override;
+    // Sub-CLVs are read to the value's end; the walk stops at a zero
+    // sub-length or at one that runs past the value, and what follows is
+    // dropped. A value under the router ID and flags is refused.
+    uint32_t Decode(const EmProto_EBlob& blob, uint32_t position, EPacketDumpNode* node) override;
+    uint32_t GetOrderRank() const override { return 3; }
+
+    // The label of a SID index over the single-range capabilities (GetSRGB)
+    // or the descriptors of the multi-range ones (GetSRCapNew), ranges in
+    // order; 0 with found false when no range holds the index.
+    uint32_t GetSRGBLabel(uint32_t index, bool& found) const;
+    uint32_t GetSRCapNewLabel(uint32_t index, bool& found) const;
+
+    // The codes this CLV decodes and encodes with.
+    EISISSubClvCodePoints codePoints = EISISSubClvCodePoints::Current();
+
+    uint32_t routerId = 0;
+    uint8_t flags = 0;
+    std::vector<EISISSubClvSRCap> srCaps;
+    std::vector<EISISSubClvSRAlgo> srAlgos;
+    std::vector<EISISSubClvSRCapNew> srCapNews;  // only the first is sent
+    EISISSubClvSRMSPreference srmsPreference;
+    std::vector<EISISSubClvSRLB> srlbs;  // only the first is sent
+    EISISSubClvSRv6Cap srv6Cap;
+    EISISSubClvNodeMSD nodeMsd;
+    std::vector<EISISFlexAlgoDefinition> flexAlgos;
+    std::vector<EISISClvUnknown> unknowns;
+
+private:
+    uint32_t EncodeValue(EmProto_EBlob& blob, uint32_t position) const;
+};

@@ -1,0 +1,236 @@
+// The router capability CLV (type 242) and its capability sub-CLVs: the
+// code-point settings, goldens of the RFC 8667 and 8491 layouts, the SID
+// lookups and the decoder's walk.
+#include <gtest/gtest.h>
+
+#include "eISISClvRouterCap.h"
+#include "isisTestSupport.h"
+
+using namespace IsisTest;
+
+namespace {
+
+// Publishes test codes and puts the process-wide set back afterwards.
+class ISISClvRouterCap : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = EISISSubClvCodePoints::Current();
+        EISISSubClvCodePoints c;
+        c.srmsPreferenceType = 24;
+        c.srlbType = 22;
+        c.srv6CapabilityType = 25;
+        c.nodeMsdType = 23;
+        c.linkMsdType = 15;
+        c.msdType1 = 1;
+        c.msdType2 = 41;
+        c.msdType3 = 42;
+        c.msdType4 = 44;
+        c.msdType5 = 45;
+        c.flexAlgoDefinitionType = 26;
+        Use(c);
+    }
+    void TearDown() override { EISISSubClvCodePoints::Publish(m_saved); }
+    void Use(const EISISSubClvCodePoints& c)
+    {
+        EISISSubClvCodePoints::Publish(c);
+        m_codes = c;
+    }
+    EISISSubClvCodePoints m_codes;
+
+private:
+    EISISSubClvCodePoints m_saved;
+};
+
+EISISSubClvSRCap Range(uint32_t first, uint32_t size)
+{
+    EISISSubClvSRCap s;
+    s.flags = 0x80;
+    s.sid.valueLength = 3;
+    s.sid.value = first;
+    s.range.Set(size);
+    return s;
+}
+
+std::unique_ptr<EISISClvRouterCapability> Decoded(const std::string& hex)
+{
+    const EmProto_EBlob in = Bytes(hex);
+    auto clv = EISISClvField::Create(242, nullptr);
+    EXPECT_EQ(in.GetSize(), clv->Decode(in, 0, nullptr)) << hex;
+    return std::unique_ptr<EISISClvRouterCapability>(static_cast<EISISClvRouterCapability*>(clv.release()));
+}
+
+}  // namespace
+
+TEST_F(ISISClvRouterCap, CodePointsAreTakenWhenObjectsAreMade)
+{
+    EISISSubClvSRLB srlb;
+    EISISSubClvNodeMSD msd;
+    EISISClvRouterCapability clv;
+    EXPECT_EQ(22u, srlb.GetType());
+    EXPECT_EQ(23u, msd.GetType());
+    EXPECT_EQ(26u, clv.codePoints.flexAlgoDefinitionType);
+    EXPECT_EQ(15u, ESubClvExISReachability::Create(15, nullptr)->GetType());
+
+    EISISSubClvCodePoints other = m_codes;
+    other.srlbType = 30;
+    other.linkMsdType = 16;
+    Use(other);
+    EXPECT_EQ(22u, srlb.GetType());
+    EXPECT_EQ(30u, EISISSubClvSRLB().GetType());
+    // Recognised by its fixed code, sent with the setting.
+    EXPECT_EQ(16u, ESubClvExISReachability::Create(15, nullptr)->GetType());
+    EXPECT_EQ(45u, EISISSubClvCodePoints::Current().MsdType(5));
+    EXPECT_EQ(0u, EISISSubClvCodePoints::Current().MsdType(6));
+}
+
+TEST_F(ISISClvRouterCap, SRCapabilityForms)
+{
+    EISISClvRouterCapability single;
+    single.routerId = 0xC0000201;
+    single.srCaps = {Range(16000, 8000), Range(40000, 1000)};
+    EXPECT_EQ("F2 1B C0 00 02 01 00 02 09 80 00 1F 40 01 03 00 3E 80 02 09 80 00 03 E8 01 03 00 9C 40",
+              EncodeHex(single));
+    EXPECT_EQ(29u, single.GetTotalLength());
+
+    EISISClvRouterCapability multi;
+    multi.routerId = 0xC0000201;
+    EISISSubClvSRCapNew ranges;
+    ranges.flags = 0x80;
+    ranges.AddRange(16000, 8000);
+    ranges.AddRange(40000, 1000);
+    multi.srCapNews = {ranges};
+    EXPECT_EQ(17u, ranges.GetLength());
+    EXPECT_EQ("F2 18 C0 00 02 01 00 02 11 80 00 1F 40 01 03 00 3E 80 00 03 E8 01 03 00 9C 40", EncodeHex(multi));
+
+    bool found = false;
+    EXPECT_EQ(40500u, single.GetSRGBLabel(8500, found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(0u, single.GetSRGBLabel(9000, found));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(16010u, multi.GetSRCapNewLabel(10, found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(40500u, multi.GetSRCapNewLabel(8500, found));
+    EXPECT_EQ(0u, multi.GetSRCapNewLabel(9000, found));
+    EXPECT_FALSE(found);
+
+    // Decoded with the single-range form, both encode back as received.
+    auto back = Decoded(EncodeHex(single));
+    ASSERT_EQ(2u, back->srCaps.size());
+    EXPECT_EQ(EncodeHex(single), EncodeHex(*back));
+    EISISSubClvCodePoints form1 = m_codes;
+    form1.srCapabilityForm = 1;
+    Use(form1);
+    auto back1 = Decoded(EncodeHex(multi));
+    ASSERT_EQ(1u, back1->srCapNews.size());
+    EXPECT_EQ(EncodeHex(multi), EncodeHex(*back1));
+}
+
+TEST_F(ISISClvRouterCap, SubClvGoldens)
+{
+    EISISClvRouterCapability clv;
+    clv.routerId = 0x0A000001;
+    clv.flags = 0x01;
+    clv.srmsPreference.present = true;
+    clv.srmsPreference.preference = 100;
+    clv.srv6Cap.present = true;
+    clv.srv6Cap.flags = 0x4000;
+    clv.nodeMsd.present = true;
+    clv.nodeMsd.hasValue[0] = true;
+    clv.nodeMsd.values[0] = 8;
+    clv.nodeMsd.hasValue[1] = true;
+    clv.nodeMsd.values[1] = 10;
+    EISISSubClvSRAlgo algo;
+    algo.algorithms = {0, 1, 128};
+    clv.srAlgos = {algo};
+    EISISSubClvSRLB srlb;
+    srlb.AddRange(15000, 1000);
+    clv.srlbs = {srlb, srlb};
+    EISISFlexAlgoDefinition fad;
+    fad.tlvType = 26;
+    fad.flexAlgorithm = 128;
+    clv.flexAlgos = {fad};
+    EISISClvUnknown unknown;
+    unknown.typeByte = 250;
+    unknown.value = Bytes("01 02");
+    clv.unknowns = {unknown};
+    const std::string hex = "F2 2C 0A 00 00 01 01 18 01 64 19 02 40 00 17 04 01 08 29 0A 13 03 00 01 80 "
+                            "16 09 00 00 03 E8 01 03 00 3A 98 1A 04 80 00 00 00 FA 02 01 02";
+    EXPECT_EQ(hex, EncodeHex(clv));
+    EXPECT_EQ(Bytes(hex).GetSize(), clv.GetTotalLength());
+
+    auto back = Decoded(hex);
+    EXPECT_EQ(hex, EncodeHex(*back));
+    EXPECT_TRUE(back->nodeMsd.present);
+    EXPECT_EQ(100, back->srmsPreference.preference);
+    EXPECT_EQ(1u, back->flexAlgos.size());
+    EXPECT_EQ(1u, back->unknowns.size());
+    uint8_t pairs[10];
+    EXPECT_EQ(4u, back->nodeMsd.GetMsdPairs(pairs));
+    EXPECT_EQ(41, pairs[2]);
+
+    EISISSubClvSid index;
+    index.valueLength = 4;
+    index.value = 70000;
+    EXPECT_EQ("01 04 00 01 11 70", EncodeHex(index));
+}
+
+TEST_F(ISISClvRouterCap, DecoderWalk)
+{
+    // A node MSD of (msdType2, 10), (an unknown code, 5), (msdType1, 8)
+    // holds kinds 1 and 2 and is sent back in kind order.
+    auto msd = Decoded("F2 0D 0A 00 00 01 00 17 06 29 0A 63 05 01 08");
+    EXPECT_TRUE(msd->nodeMsd.hasValue[0] && msd->nodeMsd.hasValue[1]);
+    EXPECT_EQ("F2 0B 0A 00 00 01 00 17 04 01 08 29 0A", EncodeHex(*msd));
+
+    // Two SR local blocks: the first is kept and what follows the second
+    // is still read; an SRMS preference of two bytes is kept raw.
+    auto two = Decoded("F2 1F 0A 00 00 01 00 16 09 00 00 00 64 01 03 00 3A 98 16 09 00 00 00 0A 01 03 00 00 10 "
+                       "18 02 05 06");
+    ASSERT_EQ(1u, two->srlbs.size());
+    EXPECT_EQ(15000u, two->srlbs[0].sids[0].value);
+    ASSERT_EQ(1u, two->unknowns.size());
+    EXPECT_EQ("F2 14 0A 00 00 01 00 16 09 00 00 00 64 01 03 00 3A 98 18 02 05 06", EncodeHex(*two));
+
+    // A zero sub-length ends the walk; what came before stays.
+    auto zero = Decoded("F2 0C 0A 00 00 01 00 13 01 00 02 00 13 01");
+    EXPECT_EQ(1u, zero->srAlgos.size());
+    // A sub-CLV that runs past the value ends it too.
+    auto past = Decoded("F2 0A 0A 00 00 01 00 13 01 00 13 05");
+    EXPECT_EQ(1u, past->srAlgos.size());
+    // A value under the router ID and flags is refused.
+    const EmProto_EBlob tiny = Bytes("F2 04 0A 00 00 01");
+    EXPECT_EQ(0u, EISISClvRouterCapability().Decode(tiny, 0, nullptr));
+
+    // With the single-range form a type-2 sub-CLV of another length is
+    // kept raw; with the multi-range form one of length 10 is skipped and
+    // the next is read.
+    auto raw = Decoded("F2 0A 0A 00 00 01 00 02 03 80 00 01");
+    EXPECT_EQ(1u, raw->unknowns.size());
+    EISISSubClvCodePoints form1 = m_codes;
+    form1.srCapabilityForm = 1;
+    Use(form1);
+    auto multi = Decoded("F2 1F 0A 00 00 01 00 02 0A 80 00 1F 40 01 03 00 3E 80 00 02 09 80 00 1F 40 01 03 00 3E 80 "
+                         "13 01 00");
+    ASSERT_EQ(1u, multi->srCapNews.size());
+    EXPECT_EQ(1u, multi->srCapNews[0].ranges.size());
+    EXPECT_EQ(1u, multi->srAlgos.size());
+    EXPECT_TRUE(multi->unknowns.empty());
+}
+
+TEST_F(ISISClvRouterCap, LinkMsdInNeighborEntries)
+{
+    // Link MSD (sub-type 15) of kind 1, then one holding a code no kind
+    // has, which the entry keeps raw.
+    const std::string hex = "16 13 01 02 03 04 05 06 00 00 00 0A 08 0F 02 01 08 0F 02 63 05";
+    const EmProto_EBlob in = Bytes(hex);
+    EISISClvExISReachability clv;
+    EXPECT_EQ(in.GetSize(), clv.Decode(in, 0, nullptr));
+    EXPECT_EQ(hex, EncodeHex(clv));
+    EISISClvExISReachability::NeighborData e;
+    ASSERT_TRUE(clv.GetNeighbor(0, e));
+    auto* msd = dynamic_cast<EISISSubClvLinkMSD*>(e.GetSubClv(0));
+    ASSERT_NE(nullptr, msd);
+    EXPECT_EQ(8, msd->values[0]);
+    EXPECT_NE(nullptr, dynamic_cast<ESubClvUnknown*>(e.GetSubClv(1)));
+}
