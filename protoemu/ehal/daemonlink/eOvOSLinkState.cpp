@@ -1,5 +1,7 @@
 #include "eOvOSLinkState.h"
 
+#include "eStateTable.h"
+
 namespace EmProto_eHal {
 
 namespace {
@@ -65,24 +67,17 @@ constexpr const char* kEventNames[L::kEventCount] = {"Start",        "ConnectOk"
 
 OvOSLinkState::Move OvOSLinkState::Lookup(State state, Event event)
 {
-    if (state < 0 || state >= kStateCount || event < 0 || event >= kEventCount) {
-        return {kUnexpected, state};
-    }
-    Move move = kTable[state][event];
-    if (move.action == kUnexpected) {
-        move.next = state;
-    }
-    return move;
+    return EStateTable::Lookup<OvOSLinkState>(kTable, state, event);
 }
 
 const char* OvOSLinkState::StateName(State state)
 {
-    return state >= 0 && state < kStateCount ? kStateNames[state] : "?";
+    return EStateTable::Name(kStateNames, state);
 }
 
 const char* OvOSLinkState::EventName(Event event)
 {
-    return event >= 0 && event < kEventCount ? kEventNames[event] : "?";
+    return EStateTable::Name(kEventNames, event);
 }
 
 }  // namespace EmProto_eHal

@@ -1,5 +1,7 @@
 #include "eNSMConnection.h"
 
+#include "eStateTable.h"
+
 namespace EmProto_eHal {
 
 namespace {
@@ -64,24 +66,17 @@ constexpr const char* kEventNames[C::kEventCount] = {"Start",        "ConnectOk"
 
 NSMConnection::Move NSMConnection::Lookup(State state, Event event)
 {
-    if (state < 0 || state >= kStateCount || event < 0 || event >= kEventCount) {
-        return {kUnexpected, state};
-    }
-    Move move = kTable[state][event];
-    if (move.action == kUnexpected) {
-        move.next = state;
-    }
-    return move;
+    return EStateTable::Lookup<NSMConnection>(kTable, state, event);
 }
 
 const char* NSMConnection::StateName(State state)
 {
-    return state >= 0 && state < kStateCount ? kStateNames[state] : "?";
+    return EStateTable::Name(kStateNames, state);
 }
 
 const char* NSMConnection::EventName(Event event)
 {
-    return event >= 0 && event < kEventCount ? kEventNames[event] : "?";
+    return EStateTable::Name(kEventNames, event);
 }
 
 }  // namespace EmProto_eHal
