@@ -30,41 +30,8 @@
 
 namespace {
 
-constexpr unsigned kTail = 64;
-
-class TailedReader {
-public:
-    TailedReader(const uint8_t* data, size_t size)
-    {
-        m_ar.SetMode(EmProto_EArchive::kModeLoading);
-        m_ar.SetBuffer(static_cast<unsigned>(size), data, false);
-        EmProto_EBlob& buffer = m_ar.GetBuffer();
-        m_size = buffer.GetSize();
-        buffer.SetCapacity(m_size + kTail, true);
-        std::memset(buffer.GetData() + m_size, '9', kTail);
-        FUZZ_SUPPORT_POISON(buffer.GetData() + m_size, kTail);
-    }
-    ~TailedReader() { FUZZ_SUPPORT_UNPOISON(m_ar.GetBuffer().GetData() + m_size, kTail); }
-    EmProto_EArchive& Archive() { return m_ar; }
-
-private:
-    EmProto_EArchive m_ar;
-    unsigned m_size = 0;
-};
-
-template <typename T>
-void ReadOne(const uint8_t* data, size_t size)
-{
-    TailedReader reader(data, size);
-    try {
-        T value;
-        reader.Archive() >> value;
-        EmProto_EArchive out;
-        out.SetMode(EmProto_EArchive::kModeStoring);
-        out << value;
-    } catch (const EmProto_ESerializeError&) {
-    }
-}
+using fuzz_support::ReadTailed;
+using fuzz_support::TailedReader;
 
 // The input after its first byte as the value of the edit that byte names.
 template <typename T>
@@ -105,37 +72,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool quiet = (fuzz_support::QuietStdout(), true);
     (void)quiet;
-    ReadOne<EISISRouteRange>(data, size);
-    ReadOne<EISISRouteRangeList>(data, size);
-    ReadOne<EISISUnicastMacRange>(data, size);
-    ReadOne<EISISMulticastMacRange>(data, size);
-    ReadOne<EIsisGrid>(data, size);
-    ReadOne<EISISSRMappingServer>(data, size);
-    ReadOne<EISISSRv6AdjSID>(data, size);
-    ReadOne<EISISSRv6EndSID>(data, size);
-    ReadOne<EISISSRv6LocatorEntry>(data, size);
-    ReadOne<EISISRouterFlexAlgo>(data, size);
-    ReadOne<EISISInterfaceFlexAlgoApps>(data, size);
-    ReadOne<EISISBierSubDomain>(data, size);
-    ReadOne<EISISRouterCustomTLVs>(data, size);
-    ReadOne<EISISGroupRange>(data, size);
-    ReadOne<EISISL2Grid>(data, size);
-    ReadOne<EISISL2GridOutsideLinks>(data, size);
-    ReadOne<EISISL2GridUnicastMACRange>(data, size);
-    ReadOne<EISISL2GridMulticastMACRange>(data, size);
-    ReadOne<EISISL2GridMulticastIPGroupRange>(data, size);
-    ReadOne<EISISL2TopologyRanges>(data, size);
-    ReadOne<EISISL2TopologyRangesPerNetworkRange>(data, size);
-    ReadOne<EISISL2InterestedVLANRanges>(data, size);
-    ReadOne<EISISL2InterestedVLANRangesPerNetworkRange>(data, size);
-    ReadOne<EISISSPBTopologyRanges>(data, size);
-    ReadOne<EISISSPBBaseVIDRange>(data, size);
-    ReadOne<EISISSPBISidRanges>(data, size);
-    ReadOne<EISISSPBMNetworkRange>(data, size);
-    ReadOne<EISISSPBGridOutsideLinks>(data, size);
-    ReadOne<EISISSPBMNodeTopologyRange>(data, size);
-    ReadOne<EISISSPBMNodeBaseVIDRange>(data, size);
-    ReadOne<EISISSPBNodeISIDRange>(data, size);
+    ReadTailed<EISISRouteRange>(data, size);
+    ReadTailed<EISISRouteRangeList>(data, size);
+    ReadTailed<EISISUnicastMacRange>(data, size);
+    ReadTailed<EISISMulticastMacRange>(data, size);
+    ReadTailed<EIsisGrid>(data, size);
+    ReadTailed<EISISSRMappingServer>(data, size);
+    ReadTailed<EISISSRv6AdjSID>(data, size);
+    ReadTailed<EISISSRv6EndSID>(data, size);
+    ReadTailed<EISISSRv6LocatorEntry>(data, size);
+    ReadTailed<EISISRouterFlexAlgo>(data, size);
+    ReadTailed<EISISInterfaceFlexAlgoApps>(data, size);
+    ReadTailed<EISISBierSubDomain>(data, size);
+    ReadTailed<EISISRouterCustomTLVs>(data, size);
+    ReadTailed<EISISGroupRange>(data, size);
+    ReadTailed<EISISL2Grid>(data, size);
+    ReadTailed<EISISL2GridOutsideLinks>(data, size);
+    ReadTailed<EISISL2GridUnicastMACRange>(data, size);
+    ReadTailed<EISISL2GridMulticastMACRange>(data, size);
+    ReadTailed<EISISL2GridMulticastIPGroupRange>(data, size);
+    ReadTailed<EISISL2TopologyRanges>(data, size);
+    ReadTailed<EISISL2TopologyRangesPerNetworkRange>(data, size);
+    ReadTailed<EISISL2InterestedVLANRanges>(data, size);
+    ReadTailed<EISISL2InterestedVLANRangesPerNetworkRange>(data, size);
+    ReadTailed<EISISSPBTopologyRanges>(data, size);
+    ReadTailed<EISISSPBBaseVIDRange>(data, size);
+    ReadTailed<EISISSPBISidRanges>(data, size);
+    ReadTailed<EISISSPBMNetworkRange>(data, size);
+    ReadTailed<EISISSPBGridOutsideLinks>(data, size);
+    ReadTailed<EISISSPBMNodeTopologyRange>(data, size);
+    ReadTailed<EISISSPBMNodeBaseVIDRange>(data, size);
+    ReadTailed<EISISSPBNodeISIDRange>(data, size);
     EditOne<EISISUnicastMacRange>(data, size);
     EditOne<EISISMulticastMacRange>(data, size);
     EditOne<EIsisGrid>(data, size);

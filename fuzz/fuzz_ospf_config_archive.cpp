@@ -14,42 +14,8 @@
 
 namespace {
 
-constexpr unsigned kTail = 64;
-
-// A loading archive over the input with a poisoned tail behind its data.
-class TailedReader {
-public:
-    TailedReader(const uint8_t* data, size_t size)
-    {
-        m_ar.SetMode(EmProto_EArchive::kModeLoading);
-        m_ar.SetBuffer(static_cast<unsigned>(size), data, false);
-        EmProto_EBlob& buffer = m_ar.GetBuffer();
-        m_size = buffer.GetSize();
-        buffer.SetCapacity(m_size + kTail, true);
-        std::memset(buffer.GetData() + m_size, '9', kTail);
-        FUZZ_SUPPORT_POISON(buffer.GetData() + m_size, kTail);
-    }
-    ~TailedReader() { FUZZ_SUPPORT_UNPOISON(m_ar.GetBuffer().GetData() + m_size, kTail); }
-    EmProto_EArchive& Archive() { return m_ar; }
-
-private:
-    EmProto_EArchive m_ar;
-    unsigned m_size = 0;
-};
-
-template <typename T>
-void ReadOne(const uint8_t* data, size_t size)
-{
-    TailedReader reader(data, size);
-    try {
-        T value;
-        reader.Archive() >> value;
-        EmProto_EArchive out;
-        out.SetMode(EmProto_EArchive::kModeStoring);
-        out << value;
-    } catch (const EmProto_ESerializeError&) {
-    }
-}
+using fuzz_support::ReadTailed;
+using fuzz_support::TailedReader;
 
 // The input as the data of each command type, applied to a small tree.
 void ApplyCommands(const uint8_t* data, size_t size)
@@ -87,16 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool quiet = (fuzz_support::QuietStdout(), true);
     (void)quiet;
-    ReadOne<EOSPFServer>(data, size);
-    ReadOne<EOSPFRouter>(data, size);
-    ReadOne<EOSPFInterface>(data, size);
-    ReadOne<EOSPFRouteRange>(data, size);
-    ReadOne<EOSPFNetworkRange>(data, size);
-    ReadOne<EOSPFLearnedLSAsFilter>(data, size);
-    ReadOne<EOSPFUserLSA>(data, size);
-    ReadOne<EOSPFUserLSAGroup>(data, size);
-    ReadOne<EOSPFSRMappingServerMapping>(data, size);
-    ReadOne<EOSPFBierSubDomain>(data, size);
+    ReadTailed<EOSPFServer>(data, size);
+    ReadTailed<EOSPFRouter>(data, size);
+    ReadTailed<EOSPFInterface>(data, size);
+    ReadTailed<EOSPFRouteRange>(data, size);
+    ReadTailed<EOSPFNetworkRange>(data, size);
+    ReadTailed<EOSPFLearnedLSAsFilter>(data, size);
+    ReadTailed<EOSPFUserLSA>(data, size);
+    ReadTailed<EOSPFUserLSAGroup>(data, size);
+    ReadTailed<EOSPFSRMappingServerMapping>(data, size);
+    ReadTailed<EOSPFBierSubDomain>(data, size);
     ApplyCommands(data, size);
     return 0;
 }

@@ -26,6 +26,46 @@
 
 namespace fuzz_support {
 
+constexpr unsigned kTail = 64;
+
+// A loading archive over the input whose buffer has spare capacity behind the
+// data, filled with plausible tokens and, under the address sanitizer,
+// poisoned: a reader that looks past what is left is caught.
+class TailedReader {
+public:
+    TailedReader(const uint8_t* data, size_t size)
+    {
+        m_ar.SetMode(EmProto_EArchive::kModeLoading);
+        m_ar.SetBuffer(static_cast<unsigned>(size), data, false);
+        EmProto_EBlob& buffer = m_ar.GetBuffer();
+        m_size = buffer.GetSize();
+        buffer.SetCapacity(m_size + kTail, true);
+        std::memset(buffer.GetData() + m_size, '9', kTail);
+        FUZZ_SUPPORT_POISON(buffer.GetData() + m_size, kTail);
+    }
+    ~TailedReader() { FUZZ_SUPPORT_UNPOISON(m_ar.GetBuffer().GetData() + m_size, kTail); }
+    EmProto_EArchive& Archive() { return m_ar; }
+
+private:
+    EmProto_EArchive m_ar;
+    unsigned m_size = 0;
+};
+
+// One value of T read from the tailed input and written again.
+template <typename T>
+void ReadTailed(const uint8_t* data, size_t size)
+{
+    TailedReader reader(data, size);
+    try {
+        T value;
+        reader.Archive() >> value;
+        EmProto_EArchive out;
+        out.SetMode(EmProto_EArchive::kModeStoring);
+        out << value;
+    } catch (const EmProto_ESerializeError&) {
+    }
+}
+
 // The serialise error prints its text; keep the fuzzer's own output readable.
 inline void QuietStdout()
 {
