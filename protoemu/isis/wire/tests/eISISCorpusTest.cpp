@@ -4,9 +4,6 @@
 // byte, and our HMAC-MD5 signs each signed one as its sender did.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,40 +14,12 @@
 
 using namespace IsisTest;
 
-namespace {
-
-// The IS-IS PDUs of a pcap of Ethernet frames (802.3 with LLC FE FE 03).
-std::vector<EmProto_EBlob> ReadPdus(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<EmProto_EBlob> pdus;
-    auto le32 = [&](std::size_t p) {
-        return static_cast<uint32_t>(d[p] | d[p + 1] << 8 | d[p + 2] << 16 | static_cast<uint32_t>(d[p + 3]) << 24);
-    };
-    for (std::size_t p = 24; p + 16 <= d.size();) {
-        const uint32_t length = le32(p + 8);
-        const std::size_t frame = p + 16;
-        p = frame + length;
-        if (p > d.size() || length < 17) break;
-        const unsigned llcLength = static_cast<unsigned>(d[frame + 12] << 8 | d[frame + 13]);
-        if (d[frame + 14] != 0xFE || d[frame + 15] != 0xFE || d[frame + 16] != 0x03 || llcLength < 3 ||
-            llcLength + 14 > length) {
-            continue;
-        }
-        pdus.emplace_back(&d[frame + 17], llcLength - 3);
-    }
-    return pdus;
-}
-
-}  // namespace
-
 TEST(ISISCorpus, FrrPdusDecodeAndEncodeByteForByte)
 {
     EmProto_Clock::ScopedManualClock clock(100000);
     std::map<uint32_t, int> kinds;
     for (const char* file : {"frr_isisd_lan.pcap", "frr_isisd_p2p.pcap"}) {
-        const auto pdus = ReadPdus(std::string(PROTOEMU_TEST_DATA) + "/" + file);
+        const auto pdus = PcapPdus(std::string(PROTOEMU_TEST_DATA) + "/" + file);
         ASSERT_GT(pdus.size(), 50u) << file;
         for (const EmProto_EBlob& bytes : pdus) {
             const std::string hex = Hex(bytes);
@@ -80,7 +49,7 @@ TEST(ISISCorpus, FrrSignedPdusCarryTheirDigestPosition)
 {
     EmProto_Clock::ScopedManualClock clock(100000);
     int signedPdus = 0;
-    for (const EmProto_EBlob& bytes : ReadPdus(std::string(PROTOEMU_TEST_DATA) + "/frr_isisd_lan.pcap")) {
+    for (const EmProto_EBlob& bytes : PcapPdus(std::string(PROTOEMU_TEST_DATA) + "/frr_isisd_lan.pcap")) {
         auto pdu = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), nullptr);
         ASSERT_NE(nullptr, pdu);
         if (pdu->GetDigestPosition() == 0) continue;
@@ -102,7 +71,7 @@ TEST(ISISCorpus, OurHmacMd5SignsAsFrrDoes)
     EmProto_Clock::ScopedManualClock clock(100000);
     int signedPdus = 0;
     for (const char* file : {"frr_isisd_lan.pcap", "frr_isisd_p2p.pcap"}) {
-        for (const EmProto_EBlob& bytes : ReadPdus(std::string(PROTOEMU_TEST_DATA) + "/" + file)) {
+        for (const EmProto_EBlob& bytes : PcapPdus(std::string(PROTOEMU_TEST_DATA) + "/" + file)) {
             auto pdu = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), nullptr);
             ASSERT_NE(nullptr, pdu);
             EISISMessage::Iterator it;

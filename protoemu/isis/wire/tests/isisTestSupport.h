@@ -1,9 +1,15 @@
-// Helpers of the IS-IS codec tests: byte strings from hex text and back.
+// Helpers of the IS-IS codec tests: byte strings from hex text and back, the
+// IS-IS PDUs of a capture file.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "eBlob.h"
 
@@ -43,6 +49,31 @@ std::string EncodeHex(const T& item, unsigned room = 1600)
     EmProto_EBlob b = Room(room);
     item.Encode(b, 0);
     return Hex(b);
+}
+
+// The IS-IS PDUs of a pcap file of Ethernet frames (802.3 with LLC FE FE
+// 03). A file still being written ends at its last whole record.
+inline std::vector<EmProto_EBlob> PcapPdus(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<EmProto_EBlob> pdus;
+    auto le32 = [&](std::size_t p) {
+        return static_cast<uint32_t>(d[p] | d[p + 1] << 8 | d[p + 2] << 16 | static_cast<uint32_t>(d[p + 3]) << 24);
+    };
+    for (std::size_t p = 24; p + 16 <= d.size();) {
+        const uint32_t length = le32(p + 8);
+        const std::size_t frame = p + 16;
+        p = frame + length;
+        if (p > d.size() || length < 17) break;
+        const unsigned llcLength = static_cast<unsigned>(d[frame + 12] << 8 | d[frame + 13]);
+        if (d[frame + 14] != 0xFE || d[frame + 15] != 0xFE || d[frame + 16] != 0x03 || llcLength < 3 ||
+            llcLength + 14 > length) {
+            continue;
+        }
+        pdus.emplace_back(&d[frame + 17], llcLength - 3);
+    }
+    return pdus;
 }
 
 }  // namespace IsisTest
