@@ -3,35 +3,14 @@
 // ranges, parents after copies, and paths.
 #include <gtest/gtest.h>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "isisConfigTestSupport.h"
 #include "eISISL2Grid.h"
 #include "eISISRouter.h"
 
 using namespace lstest;
+using namespace isisconfigtest;
 
 namespace {
-
-const std::string kEmptyMap = "17829889 0 17829889 0 1 4294967295 0 ";
-
-EmProto_EMACAddress Mac(const char* text)
-{
-    return EmProto_EMACAddress(text);
-}
-
-template <typename T>
-bool Edit(T& item, uint32_t id, const std::string& value)
-{
-    const EmProto_eHal::FieldPath path{id};
-    EmProto_EArchive ar = Reader(value);
-    return item.ProcessEdit(path.begin(), path.end(), ar);
-}
-
-EmProto_EComponentId Path(const std::vector<uint32_t>& ids)
-{
-    EmProto_EComponentId p;
-    p.Assign(ids);
-    return p;
-}
 
 // rows, columns and the rest of group 8 of a grid with distinct values.
 std::string Group8(const std::string& lists)

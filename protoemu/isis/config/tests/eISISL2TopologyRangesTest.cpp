@@ -5,30 +5,15 @@
 
 #include <stdexcept>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "isisConfigTestSupport.h"
 #include "eISISL2Grid.h"
 #include "eISISL2TopologyRanges.h"
 #include "eISISRouter.h"
 
 using namespace lstest;
+using namespace isisconfigtest;
 
 namespace {
-
-// An empty unique-ID map: version, no items, a generator with every ID free.
-const std::string kEmptyMap = "17829889 0 17829889 0 1 4294967295 0 ";
-
-EmProto_EMACAddress Mac(const char* text)
-{
-    return EmProto_EMACAddress(text);
-}
-
-template <typename T>
-bool Edit(T& item, uint32_t id, const std::string& value)
-{
-    const EmProto_eHal::FieldPath path{id};
-    EmProto_EArchive ar = Reader(value);
-    return item.ProcessEdit(path.begin(), path.end(), ar);
-}
 
 // The runtime error's text, "" when none was thrown.
 template <typename Fn>
@@ -60,13 +45,6 @@ std::string Text(const std::vector<Nick>& nicks)
         s += std::to_string(n.nickname) + "," + std::to_string(n.priority) + "," + std::to_string(n.treeRoot) + ";";
     }
     return s;
-}
-
-EmProto_EComponentId Path(const std::vector<uint32_t>& ids)
-{
-    EmProto_EComponentId p;
-    p.Assign(ids);
-    return p;
 }
 
 }  // namespace

@@ -3,56 +3,21 @@
 // IDs, numbering on insertion, per-node I-SIDs and paths.
 #include <gtest/gtest.h>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "isisConfigTestSupport.h"
 #include "eISISSPBISidRanges.h"
 #include "eISISSPBMNetworkRange.h"
 #include "eISISSPBTopologyRanges.h"
 
 using namespace lstest;
+using namespace isisconfigtest;
 
 namespace {
-
-EmProto_EMACAddress Mac(const char* text)
-{
-    return EmProto_EMACAddress(text);
-}
 
 std::string ResetVlan()
 {
     EmProto_eHal::ConfigVlan vlan;
     EmProto_eHal::ResetVlanTag(vlan);
     return Bytes(vlan);
-}
-
-template <typename T>
-bool Edit(T& item, uint32_t id, const std::string& value)
-{
-    const EmProto_eHal::FieldPath path{id};
-    EmProto_EArchive ar = Reader(value);
-    return item.ProcessEdit(path.begin(), path.end(), ar);
-}
-
-// The function and error texts of the serialise error an edit raised.
-template <typename T>
-std::pair<std::string, std::string> EditErrorOf(uint32_t id)
-{
-    testing::internal::CaptureStdout();
-    std::pair<std::string, std::string> texts;
-    try {
-        T item;
-        Edit(item, id, "1 ");
-    } catch (const EmProto_ESerializeError& e) {
-        texts = {e.Function(), e.Error()};
-    }
-    testing::internal::GetCapturedStdout();
-    return texts;
-}
-
-EmProto_EComponentId Path(const std::vector<uint32_t>& ids)
-{
-    EmProto_EComponentId p;
-    p.Assign(ids);
-    return p;
 }
 
 }  // namespace

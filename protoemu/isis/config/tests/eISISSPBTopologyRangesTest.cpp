@@ -3,54 +3,18 @@
 // words, refused IDs, parents after copies and paths.
 #include <gtest/gtest.h>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "isisConfigTestSupport.h"
 #include "eISISRouter.h"
 #include "eISISSPBTopologyRanges.h"
 
 using namespace lstest;
+using namespace isisconfigtest;
 
 namespace {
-
-const std::string kEmptyMap = "17829889 0 17829889 0 1 4294967295 0 ";
-
-EmProto_EBlob Blob(std::vector<unsigned char> bytes)
-{
-    return EmProto_EBlob(bytes.data(), static_cast<unsigned>(bytes.size()));
-}
 
 EmProto_EBlob Zeros(unsigned n)
 {
     return Blob(std::vector<unsigned char>(n, 0));
-}
-
-template <typename T>
-bool Edit(T& item, uint32_t id, const std::string& value)
-{
-    const EmProto_eHal::FieldPath path{id};
-    EmProto_EArchive ar = Reader(value);
-    return item.ProcessEdit(path.begin(), path.end(), ar);
-}
-
-template <typename T>
-std::pair<std::string, std::string> EditErrorOf(uint32_t id)
-{
-    testing::internal::CaptureStdout();
-    std::pair<std::string, std::string> texts;
-    try {
-        T item;
-        Edit(item, id, "1 ");
-    } catch (const EmProto_ESerializeError& e) {
-        texts = {e.Function(), e.Error()};
-    }
-    testing::internal::GetCapturedStdout();
-    return texts;
-}
-
-EmProto_EComponentId Path(const std::vector<uint32_t>& ids)
-{
-    EmProto_EComponentId p;
-    p.Assign(ids);
-    return p;
 }
 
 // A 32-byte name ending in the given bytes.
