@@ -47,40 +47,21 @@ void ConfigureGrid(EOSPFRouter& router)
     router.AddInterface(simulated);
 }
 
-// LSAs in the area 0 database of the FRR whose vty sockets are in `dir`.
-int64_t FrrLsaCount(const std::string& ns, const std::string& dir)
+// LSAs in the area 0 database of the FRR of the lab's namespace `name`.
+int64_t FrrLsaCount(testsupport::NetLab& net, const std::string& name)
 {
-    const std::string json =
-        Capture("ip netns exec " + ns + " vtysh --vty_socket " + dir + " -c 'show ip ospf json'");
-    const std::string n = Field(json, "lsaNumber");
+    const std::string n = Field(net.Vtysh(name, "show ip ospf json"), "lsaNumber");
     return n.empty() ? -1 : std::strtoll(n.c_str(), nullptr, 10);
 }
 
-// A second FRR in its own namespace, linked to the first one's.
-bool StartSecondFrr(const std::string& ns, const std::string& dir)
+// A second FRR in the lab's namespace "G", linked to the first one's.
+bool StartSecondFrr(testsupport::NetLab& net)
 {
-    Shell("mkdir -p " + dir + " && chmod 777 " + dir);
-    std::ofstream(dir + "/ospfd.conf") << "hostname frr2\ninterface vG\n ip ospf hello-interval 2\n"
-                                       << " ip ospf dead-interval 8\n ip ospf network point-to-point\n"
-                                       << "router ospf\n ospf router-id 3.3.3.3\n network 10.91.0.0/24 area 0\n";
-    std::ofstream(dir + "/zebra.conf") << "hostname frr2\n";
-    Shell("chmod 666 " + dir + "/*.conf");
-    const std::string in = "ip netns exec " + ns + " ";
-    const std::string common = " -d -u frr -g frr -z " + dir + "/zserv.api --vty_socket " + dir + " -P 0";
-    if (Shell(in + kZebra + common + " -i " + dir + "/zebra.pid -f " + dir + "/zebra.conf") != 0) return false;
-    if (!WaitFor([&] { return ::access((dir + "/zserv.api").c_str(), F_OK) == 0; }, std::chrono::seconds(10))) {
-        return false;
-    }
-    return Shell(in + kOspfd + common + " -i " + dir + "/ospfd.pid -f " + dir + "/ospfd.conf") == 0;
-}
-
-void StopSecondFrr(const std::string& dir)
-{
-    for (const char* d : {"ospfd", "zebra"}) {
-        std::ifstream f(dir + "/" + d + ".pid");
-        pid_t p = 0;
-        if (f >> p && p > 0) ::kill(p, SIGTERM);
-    }
+    return net.StartFrr("G", "zebra", "hostname frr2\n") &&
+           net.StartFrr("G", "ospfd",
+                        "hostname frr2\ninterface vG\n ip ospf hello-interval 2\n"
+                        " ip ospf dead-interval 8\n ip ospf network point-to-point\n"
+                        "router ospf\n ospf router-id 3.3.3.3\n network 10.91.0.0/24 area 0\n");
 }
 
 double g_frrRelaySeconds = 0;
@@ -101,13 +82,9 @@ void BM_GridToFrr(benchmark::State& state)
         }
         // The second FRR's namespace and link exist before the first FRR
         // starts, so that its configuration takes the link at once.
-        const std::string second = lab.Ns("G");
-        if (!lab.AddNamespace(second) ||
-            Shell("ip -n " + lab.Ns("F") + " link add vG0 type veth peer name vG netns " + second) != 0 ||
-            Shell("ip -n " + lab.Ns("F") + " addr add 10.91.0.1/24 dev vG0") != 0 ||
-            Shell("ip -n " + lab.Ns("F") + " link set vG0 up") != 0 ||
-            Shell("ip -n " + second + " addr add 10.91.0.2/24 dev vG") != 0 ||
-            Shell("ip -n " + second + " link set vG up") != 0) {
+        testsupport::NetLab& net = lab.Net();
+        if (!net.AddNamespace("G") || !net.Veth("F", "vG0", "G", "vG") || !net.Address("F", "vG0", "10.91.0.1/24") ||
+            !net.Address("G", "vG", "10.91.0.2/24")) {
             state.SkipWithError("cannot link the second FRR");
             return;
         }
@@ -129,7 +106,7 @@ void BM_GridToFrr(benchmark::State& state)
         e.configure = ConfigureGrid;
         const auto start = Clock::now();
         lab.StartEngine(0, e);
-        const bool synced = WaitFor([&] { return FrrLsaCount(lab.Ns("F"), lab.Dir()) >= expected; },
+        const bool synced = WaitFor([&] { return FrrLsaCount(net, "F") >= expected; },
                                     std::chrono::seconds(300));
         const double ours = std::chrono::duration<double>(Clock::now() - start).count();
         if (!synced) {
@@ -138,21 +115,21 @@ void BM_GridToFrr(benchmark::State& state)
         }
         state.SetIterationTime(ours);
 
-        const std::string dir = lab.Dir() + "/frr2";
         const auto relayStart = Clock::now();
-        if (!StartSecondFrr(second, dir)) {
+        if (!StartSecondFrr(net)) {
             state.SkipWithError("the second FRR did not start");
             return;
         }
         const bool relayed = WaitFor(
             [&] {
-                const int64_t first = FrrLsaCount(lab.Ns("F"), lab.Dir());
-                return first > 0 && FrrLsaCount(second, dir) >= first;
+                const int64_t first = FrrLsaCount(net, "F");
+                return first > 0 && FrrLsaCount(net, "G") >= first;
             },
             std::chrono::seconds(300));
         g_frrRelaySeconds = std::chrono::duration<double>(Clock::now() - relayStart).count();
         g_frrRelayMeasured = relayed;
-        StopSecondFrr(dir);
+        net.StopFrr("G", "ospfd");
+        net.StopFrr("G", "zebra");
         state.counters["frr_to_frr_s"] = g_frrRelaySeconds;
         state.counters["emulated_s"] = ours;
         state.counters["x_frr"] = g_frrRelaySeconds > 0 ? ours / g_frrRelaySeconds : 0;

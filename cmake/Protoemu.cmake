@@ -129,6 +129,17 @@ function(protoemu_label_live_tests bin label)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
+# protoemu_test_binary(<target>): what every gtest binary has: the shared
+# test support, GoogleTest, our warnings and the test sources' optimisation.
+function(protoemu_test_binary bin)
+  target_link_libraries(${bin} PRIVATE testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(${bin} PRIVATE ${PROTOEMU_WARNINGS})
+  if(PROTOEMU_TEST_OPTIMIZE)
+    target_compile_options(${bin} PRIVATE
+        $<$<CONFIG:RelWithDebInfo,Release>:${PROTOEMU_TEST_OPTIMIZE}>)
+  endif()
+endfunction()
+
 # protoemu_tests(<component> [DEPS ...])
 # One gtest binary per component from tests/*.cpp, each test case registered
 # with CTest and labelled with the component name. Every test binary links
@@ -144,14 +155,9 @@ function(protoemu_tests component)
   endif()
   set(bin ${component}_tests)
   add_executable(${bin} ${srcs})
-  target_link_libraries(${bin} PRIVATE ${component} ${A_DEPS} testsupport
-                        GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${bin} PRIVATE ${component} ${A_DEPS})
   target_include_directories(${bin} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_compile_options(${bin} PRIVATE ${PROTOEMU_WARNINGS})
-  if(PROTOEMU_TEST_OPTIMIZE)
-    target_compile_options(${bin} PRIVATE
-        $<$<CONFIG:RelWithDebInfo,Release>:${PROTOEMU_TEST_OPTIMIZE}>)
-  endif()
+  protoemu_test_binary(${bin})
   protoemu_speed_up(${bin} ${PROJECT_SOURCE_DIR}/cmake/ProtoemuTestPch.h)
   target_compile_definitions(${bin} PRIVATE
       PROTOEMU_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"

@@ -23,6 +23,8 @@ is removed by the next lab.
 """
 
 import atexit
+import contextlib
+import ctypes
 import errno
 import json
 import os
@@ -34,6 +36,7 @@ import tempfile
 import time
 
 FRR = "/usr/lib/frr"
+CLONE_NEWNET = 0x40000000
 _numbers = iter(range(1 << 30))
 
 
@@ -178,6 +181,31 @@ class NetLab:
 
     def address(self, name, ifname, cidr):
         self.ip(name, "addr", "add", cidr, "dev", ifname)
+
+    @contextlib.contextmanager
+    def inside(self, name):
+        """The calling thread in namespace `name` while in the block: the
+        sockets it makes meanwhile belong to that namespace."""
+        libc = ctypes.CDLL(None, use_errno=True)
+        home = os.open("/proc/thread-self/ns/net", os.O_RDONLY)
+        try:
+            fd = os.open("/run/netns/" + self.namespace(name), os.O_RDONLY)
+            try:
+                if libc.setns(fd, CLONE_NEWNET) != 0:
+                    raise Failed("setns %s: %s" % (name, os.strerror(ctypes.get_errno())))
+            finally:
+                os.close(fd)
+            try:
+                yield
+            finally:
+                libc.setns(home, CLONE_NEWNET)
+        finally:
+            os.close(home)
+
+    def read(self, name, path):
+        """The text of the file `path` as seen in namespace `name` (/sys of
+        its interfaces), without its last line end."""
+        return subprocess.run(self.exec_in(name) + ["cat", path], capture_output=True, text=True).stdout.strip()
 
     # --- programs --------------------------------------------------------------
     def spawn(self, name, argv, **popen):

@@ -9,9 +9,6 @@
 #include "tpoamHandlerFixture.h"
 #include "tpoamd_process.h"
 
-#include <fcntl.h>
-#include <sched.h>
-
 #include <sstream>
 
 namespace {
@@ -40,31 +37,6 @@ EIEEFloat Ms(float v)
     return EIEEFloat::FromBits(bits);
 }
 
-// The calling thread inside a network namespace for the object's life;
-// threads it starts meanwhile stay there.
-class InNamespace {
-public:
-    explicit InNamespace(const std::string& ns)
-    {
-        home_ = open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
-        const int fd = open(("/var/run/netns/" + ns).c_str(), O_RDONLY | O_CLOEXEC);
-        ok_ = home_ >= 0 && fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
-        if (fd >= 0) close(fd);
-    }
-    ~InNamespace()
-    {
-        if (home_ >= 0) {
-            setns(home_, CLONE_NEWNET);
-            close(home_);
-        }
-    }
-    bool Ok() const { return ok_; }
-
-private:
-    int home_ = -1;
-    bool ok_ = false;
-};
-
 std::vector<uint32_t> ModuleCounters()
 {
     std::vector<uint32_t> out;
@@ -91,9 +63,8 @@ protected:
         peer.TearDown();
         if (daemonPid > 0) {
             int status = 0;
-            for (int i = 0; i < 100 && waitpid(daemonPid, &status, WNOHANG) == 0; i++)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (waitpid(daemonPid, &status, WNOHANG) == 0) {
+            if (!testsupport::Eventually([&] { return waitpid(daemonPid, &status, WNOHANG) != 0; },
+                                         std::chrono::seconds(2), std::chrono::milliseconds(20))) {
                 kill(daemonPid, SIGKILL);
                 waitpid(daemonPid, &status, 0);
             }
@@ -110,7 +81,7 @@ TEST_F(LiveRoad, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFrames
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create network namespaces";
     if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
-    tpoamdtest::Link link("rd" + std::to_string(getpid()));
+    tpoamdtest::Link link("rd");
     ASSERT_TRUE(link.ok) << "could not create the network namespaces";
     const std::string macA = link.Read(link.a, "/sys/class/net/tpa/address");
     const std::string macB = link.Read(link.b, "/sys/class/net/tpb/address");
@@ -137,10 +108,10 @@ TEST_F(LiveRoad, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFrames
     Edit<uint32_t>(rb, kLspInStart, kOut);
     rb.SetCcCvRxInterval(Ms(10));
     rb.SetCcCvTxInterval(Ms(10));
-    setenv("PROTOEMU_ROOT", peer.root.path.c_str(), 1);
+    peer.root.Use();
     peer.realtimePriority = kRealtime;
     peer.Start(1, link.b);
-    setenv("PROTOEMU_ROOT", here.c_str(), 1);
+    temporary.Use();
     ASSERT_GE(peer.channel, 0);
     peer.nsm->ScriptInterface(indexB, 1, "tpb");
     peer.Send(cb.PortParams());
@@ -187,8 +158,8 @@ TEST_F(LiveRoad, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFrames
     std::unique_ptr<TPOAM::TPOAMProtocolHandler> handler;
     {
         // The link's thread reaches the daemon on the namespace's loopback.
-        InNamespace in(link.a);
-        ASSERT_TRUE(in.Ok());
+        testsupport::InNamespace in(link.a);
+        ASSERT_TRUE(in.Entered());
         handler = p.MakeHandler();
         handler->Start();
     }
@@ -198,12 +169,12 @@ TEST_F(LiveRoad, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFrames
     EXPECT_TRUE(peer.ReadUntil([&] { return peer.Logged("[Rtr1:Intf1:Range1:LSP/PW:0] Moved to UP state.\n"); }, 20000))
         << ShellOut("cat " + here + "/tpoamd.out");
     std::vector<uint32_t> counters;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-        counters = ModuleCounters();
-        if (!counters.empty() && counters[OV_TPOAM_STATE_UP_COUNT] == 1 && counters[OV_TPOAM_PKT_TX] > 0) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    testsupport::Eventually(
+        [&] {
+            counters = ModuleCounters();
+            return !counters.empty() && counters[OV_TPOAM_STATE_UP_COUNT] == 1 && counters[OV_TPOAM_PKT_TX] > 0;
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(50));
     ASSERT_FALSE(counters.empty());
     EXPECT_EQ(counters[OV_TPOAM_ADD_COUNT], 1u);
     EXPECT_EQ(counters[OV_TPOAM_STATE_UP_COUNT], 1u);
@@ -215,12 +186,10 @@ TEST_F(LiveRoad, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFrames
     ASSERT_EQ(Shell("(ip netns exec " + link.b + " /usr/bin/tshark -i tpb -f mpls -a duration:2 -w " + pcap + " >" +
                     log + " 2>&1 &)"),
               0);
-    auto seen = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ShellOut("cat " + log).find("Capturing on") == std::string::npos && std::chrono::steady_clock::now() < seen)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    seen = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (ShellOut("cat " + log).find("captured") == std::string::npos && std::chrono::steady_clock::now() < seen)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    testsupport::Eventually([&] { return ShellOut("cat " + log).find("Capturing on") != std::string::npos; },
+                            std::chrono::seconds(20), std::chrono::milliseconds(20));
+    testsupport::Eventually([&] { return ShellOut("cat " + log).find("captured") != std::string::npos; },
+                            std::chrono::seconds(30), std::chrono::milliseconds(50));
     const std::string read = "/usr/bin/tshark -n -r " + pcap + " ";
     EXPECT_EQ(ShellOut(read + "-Y '_ws.malformed || _ws.expert.severity >= \"warning\"' 2>/dev/null"), "");
     const std::string frames =

@@ -436,6 +436,16 @@ int NetLab::Wait(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
 }
 
+bool NetLab::Ended(pid_t pid, int* status)
+{
+    int raw = 0;
+    const pid_t got = pid > 0 ? ::waitpid(pid, &raw, WNOHANG) : -1;
+    if (got == 0) return false;
+    Forget(pid);
+    if (status != nullptr) *status = got == pid && WIFEXITED(raw) ? WEXITSTATUS(raw) : 101;
+    return true;
+}
+
 void NetLab::Forget(pid_t pid)
 {
     for (auto it = m_children.begin(); it != m_children.end(); ++it) {

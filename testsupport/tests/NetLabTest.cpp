@@ -156,6 +156,31 @@ TEST(LiveNetLab, ProgramsAndChildrenStopWithTheLab)
     EXPECT_FALSE(Running(child));
 }
 
+TEST(LiveNetLab, AChildIsLookedAtWithoutWaitingUntilItEnds)
+{
+    if (const std::string why = testsupport::NetLabUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    NetLab lab("t");
+    ASSERT_TRUE(lab.AddNamespace("A"));
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = lab.Fork("A", [&] {
+        char c = 0;
+        return ::read(go[0], &c, 1) == 1 ? 9 : 1;
+    });
+    ASSERT_GT(child, 0);
+    int status = -1;
+    EXPECT_FALSE(lab.Ended(child, &status));
+    EXPECT_EQ(status, -1);
+    ASSERT_EQ(::write(go[1], "x", 1), 1);
+    EXPECT_TRUE(Eventually([&] { return lab.Ended(child, &status); }));
+    EXPECT_EQ(status, 9);
+    // Reaped and forgotten: the lab signals that process id no more.
+    EXPECT_TRUE(lab.Ended(child, &status));
+    EXPECT_EQ(status, 101);
+    ::close(go[0]);
+    ::close(go[1]);
+}
+
 // What a lab leaves behind when its test process is ended by a signal, or
 // killed outright (then the next lab removes it).
 class LiveNetLabEnd : public ::testing::TestWithParam<int> {};

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "testsupport/eventually.h"
+#include "testsupport/temporaryRoot.h"
 
 extern char** environ;
 
@@ -52,48 +53,50 @@ inline int FreePortPair()
     return -1;
 }
 
-class Daemon {
-public:
-    explicit Daemon(const std::string& binary)
-    {
-        char tmpl[] = "/tmp/ovdaemonXXXXXX";
-        if (!mkdtemp(tmpl))
-            return;
-        root = tmpl;
-        std::system(("mkdir -p " + root + "/tmp " + root + "/var/log " + root + "/shared/port").c_str());
-        const int vty = FreePortPair();
-        if (vty < 0)
-            return;
-        const std::string port = std::to_string(vty), out = root + "/daemon.out";
-        const std::string env_root = "PROTOEMU_ROOT=" + root;
-        std::vector<char*> env;
-        for (char** e = environ; *e; e++)
-            if (std::string(*e).rfind("PROTOEMU_ROOT=", 0) != 0)
-                env.push_back(*e);
-        env.push_back(const_cast<char*>(env_root.c_str()));
-        env.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        const char* argv[] = {binary.c_str(), "-P", port.c_str(), "-t", "0", nullptr};
-        if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, const_cast<char**>(argv), env.data()) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (pid > 0 && channel < 0 && std::chrono::steady_clock::now() < end) {
-            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+// The daemon's framed channel (on the loopback, port `vty` + 1000), once
+// the daemon started on `vty` listens; -1 when it does not within 20 s.
+inline int ConnectChannel(int vty)
+{
+    int channel = -1;
+    testsupport::Eventually(
+        [&] {
+            const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_in sa{};
             sa.sin_family = AF_INET;
             sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             sa.sin_port = htons(uint16_t(vty + 1000));
             if (connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) {
                 channel = fd;
-            } else {
-                close(fd);
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return true;
             }
-        }
+            close(fd);
+            return false;
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(20));
+    return channel;
+}
+
+class Daemon {
+public:
+    explicit Daemon(const std::string& binary)
+    {
+        if (root.empty())
+            return;
+        const int vty = FreePortPair();
+        if (vty < 0)
+            return;
+        const std::string port = std::to_string(vty), out = root + "/daemon.out";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        const char* argv[] = {binary.c_str(), "-P", port.c_str(), "-t", "0", nullptr};
+        // The daemon takes its path root from our environment.
+        if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        if (pid > 0)
+            channel = ConnectChannel(vty);
     }
     ~Daemon()
     {
@@ -103,8 +106,6 @@ public:
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        if (!root.empty())
-            std::system(("rm -rf " + root).c_str());
     }
     bool Send(const std::vector<uint8_t>& bytes)
     {
@@ -151,7 +152,8 @@ public:
         return s.str();
     }
 
-    std::string root;
+    testsupport::TemporaryRoot m_root{{"/tmp", "/var/log", "/shared/port"}, "ovdaemon"};
+    std::string root = m_root.Path();
     pid_t pid = -1;
     int channel = -1;
 };

@@ -16,7 +16,6 @@ import select
 import struct
 import subprocess
 import sys
-import tempfile
 
 APP = 21
 
@@ -112,11 +111,7 @@ class Nsm:
 
 
 def run(daemon, server, threads, check):
-    root = tempfile.mkdtemp(prefix="lspoamd")
-    os.makedirs(os.path.join(root, "var/log"))
-    os.makedirs(os.path.join(root, "tmp"))
-    os.makedirs(os.path.join(root, "shared/port"))
-    env = dict(os.environ, PROTOEMU_ROOT=root)
+    root, env = testd_client.temporary_root("lspoamd")
     nsm = Nsm(server, env)
     vty = testd_client.free_port()
     log = open(os.path.join(root, "daemon.out"), "w")
@@ -164,7 +159,7 @@ def run(daemon, server, threads, check):
         if len(check.failures) > failed_before:
             with open(os.path.join(root, "daemon.out")) as f:
                 sys.stdout.write(f.read()[-3000:])
-        subprocess.run(["rm", "-rf", root])
+        testd_client.remove_root(root)
 
 
 def main(daemon, server, testd_tests):

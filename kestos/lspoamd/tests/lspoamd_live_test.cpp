@@ -6,120 +6,33 @@
 // ping and traceroute as transit and egress LSRs.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <fstream>
-#include <sched.h>
-#include <signal.h>
+#include <optional>
 #include <sstream>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "lspoamd_test_support.h"
 #include "eLSPOAMLearnedInfoMessages.h"
 #include "ov_lspoam_oam.h"
+#include "testsupport/eventually.h"
+#include "testsupport/netlab.h"
 
 namespace {
 
 using namespace lspoamd_test;
 
-const char* const kBfdd = "/usr/lib/frr/bfdd";
 const uint32_t kOurs = 0x0A4E0001, kTheirs = 0x0A4E0002; // 10.78.0.1, 10.78.0.2
 
-// Namespaces A (ours) and F (the far end), joined by vA - vF.
-class Lab {
-public:
-    Lab() : tag(std::to_string(getpid()))
-    {
-        char d[] = "/tmp/bfdliveXXXXXX";
-        dir = mkdtemp(d) ? d : "";
-        chmod(dir.c_str(), 0777);
-    }
-    ~Lab()
-    {
-        Leave();
-        for (pid_t p : pids) {
-            kill(p, SIGKILL);
-            waitpid(p, nullptr, 0);
-        }
-        std::ifstream f(dir + "/bfdd.pid");
-        pid_t p = 0;
-        if (f >> p && p > 0)
-            kill(p, SIGTERM);
-        Shell("ip netns del " + A());
-        Shell("ip netns del " + F());
-        if (!dir.empty())
-            Shell("rm -rf " + dir);
-    }
-    std::string A() const { return "bfdA" + tag; }
-    std::string F() const { return "bfdF" + tag; }
-    bool Build()
-    {
-        if (Shell("ip netns add " + A()) != 0 || Shell("ip netns add " + F()) != 0)
-            return false;
-        const std::string a = "ip -n " + A() + " ", f = "ip -n " + F() + " ";
-        return Shell(a + "link set lo up") == 0 && Shell(f + "link set lo up") == 0 &&
-               Shell(a + "link add vA type veth peer name vF netns " + F()) == 0 &&
-               Shell(a + "link set vA address 02:00:00:00:78:01") == 0 &&
-               Shell(f + "link set vF address 02:00:00:00:78:02") == 0 && Shell(a + "link set vA up") == 0 &&
-               Shell(f + "link set vF up") == 0 && Shell(a + "addr add 10.78.0.1/24 dev vA") == 0 &&
-               Shell(f + "addr add 10.78.0.2/24 dev vF") == 0 &&
-               Shell(a + "neigh replace 10.78.0.2 lladdr 02:00:00:00:78:02 dev vA nud permanent") == 0 &&
-               Shell(f + "neigh replace 10.78.0.1 lladdr 02:00:00:00:78:01 dev vF nud permanent") == 0;
-    }
-    bool Enter()
-    {
-        home = open("/proc/self/ns/net", O_RDONLY);
-        int there = open(("/var/run/netns/" + A()).c_str(), O_RDONLY);
-        bool ok = home >= 0 && there >= 0 && setns(there, CLONE_NEWNET) == 0;
-        if (there >= 0)
-            close(there);
-        return ok;
-    }
-    void Leave()
-    {
-        if (home >= 0) {
-            setns(home, CLONE_NEWNET);
-            close(home);
-            home = -1;
-        }
-    }
-    bool StartBfdd()
-    {
-        std::ofstream(dir + "/bfdd.conf") << "hostname frr\nbfd\n peer 10.78.0.1 multihop local-address 10.78.0.2\n"
-                                             "  receive-interval 300\n  transmit-interval 300\n !\n!\n";
-        Shell("chmod 666 " + dir + "/bfdd.conf");
-        return Shell("ip netns exec " + F() + " " + kBfdd + " -d -u frr -g frr --vty_socket " + dir + " --bfdctl " +
-                     dir + "/bfdd.sock -i " + dir + "/bfdd.pid -f " + dir + "/bfdd.conf -z " + dir + "/zserv.api") ==
-               0;
-    }
-    std::string Vtysh(const std::string& cmd)
-    {
-        return bfd_test::Shellout("ip netns exec " + F() + " vtysh --vty_socket " + dir + " -c '" + cmd + "'");
-    }
-    pid_t Spawn(const std::vector<std::string>& argv, const std::string& out)
-    {
-        pid_t pid = fork();
-        if (pid == 0) {
-            int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd >= 0) {
-                dup2(fd, 1);
-                dup2(fd, 2);
-            }
-            std::vector<char*> args;
-            for (auto& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            _exit(127);
-        }
-        if (pid > 0)
-            pids.push_back(pid);
-        return pid;
-    }
-    std::string tag, dir;
-    int home = -1;
-    std::vector<pid_t> pids;
-};
+// Namespaces A (ours) and F (the far end), joined by vA - vF, with fixed
+// MAC addresses and permanent neighbours so that no ARP delays a probe.
+bool Build(testsupport::NetLab& lab)
+{
+    return lab.AddNamespace("A") && lab.AddNamespace("F") && lab.Veth("A", "vA", "F", "vF") &&
+           lab.Ip("A", "link set vA address 02:00:00:00:78:01") == 0 &&
+           lab.Ip("F", "link set vF address 02:00:00:00:78:02") == 0 && lab.Address("A", "vA", "10.78.0.1/24") &&
+           lab.Address("F", "vF", "10.78.0.2/24") &&
+           lab.Ip("A", "neigh replace 10.78.0.2 lladdr 02:00:00:00:78:02 dev vA nud permanent") == 0 &&
+           lab.Ip("F", "neigh replace 10.78.0.1 lladdr 02:00:00:00:78:01 dev vF nud permanent") == 0;
+}
 
 // The value of a numeric or text member of the first object in a JSON text.
 std::string JsonField(const std::string& json, const std::string& name)
@@ -139,11 +52,12 @@ class Live : public Daemon {
 protected:
     void SetUp() override
     {
-        if (geteuid() != 0)
-            GTEST_SKIP() << "needs root for network namespaces";
+        if (const std::string why = testsupport::NetLabUnavailable(); !why.empty())
+            GTEST_SKIP() << why;
         Daemon::SetUp();
-        ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
-        ASSERT_TRUE(lab.Enter());
+        ASSERT_TRUE(Build(lab)) << "cannot create the network namespaces";
+        inside.emplace(lab.Namespace("A"));
+        ASSERT_TRUE(inside->Entered());
         ov_time_set_source(nullptr); // live peers keep real time
         Start();
         ASSERT_EQ(Ask(Msg(1, 1, U32s({3, 0}))), 0);
@@ -162,10 +76,10 @@ protected:
     }
     void TearDown() override
     {
-        if (geteuid() != 0)
+        if (!testsupport::NetLabUnavailable().empty())
             return;
         Daemon::TearDown();
-        lab.Leave();
+        inside.reset();
     }
     ov_lspoam_svc* AddLsp(uint32_t kind, uint32_t label, uint8_t funcs = LSPOAM_FN_LSP_BFD)
     {
@@ -184,33 +98,38 @@ protected:
     bool RunUntil(Fn done, int seconds)
     {
         using clock = std::chrono::steady_clock;
-        auto end = clock::now() + std::chrono::seconds(seconds);
         auto look = clock::now();
-        while (clock::now() < end) {
-            Pump(1);
-            if (clock::now() >= look) {
-                if (done())
-                    return true;
+        const bool held = testsupport::Eventually(
+            [&] {
+                Pump(1);
+                if (clock::now() < look)
+                    return false;
                 look = clock::now() + std::chrono::milliseconds(500);
-            }
-            usleep(200);
-        }
-        return done();
+                return static_cast<bool>(done());
+            },
+            std::chrono::seconds(seconds));
+        return held || done();
     }
-    Lab lab;
+    testsupport::NetLab lab{"bfdlive"};
+    std::optional<testsupport::InNamespace> inside;
     ov_bfd_iface* i = nullptr;
 };
 
 TEST_F(Live, FrrBfddComesUpWithAnEgressSessionOverIpUdp)
 {
-    if (access(kBfdd, X_OK) != 0)
-        GTEST_SKIP() << "FRR's bfdd is not installed";
-    ASSERT_TRUE(lab.StartBfdd());
+    if (const std::string why = testsupport::FrrMissing({"bfdd"}); !why.empty())
+        GTEST_SKIP() << why;
+    ASSERT_TRUE(lab.StartFrr("F", "bfdd",
+                             "hostname frr\nbfd\n peer 10.78.0.1 multihop local-address 10.78.0.2\n"
+                             "  receive-interval 300\n  transmit-interval 300\n !\n!\n",
+                             "--bfdctl " + lab.DaemonDir("F") + "/bfdd.sock"));
     std::string json;
-    for (int k = 0; k < 50 && JsonField(json, "id").empty(); k++) {
-        usleep(100000);
-        json = lab.Vtysh("show bfd peers json");
-    }
+    testsupport::Eventually(
+        [&] {
+            json = lab.Vtysh("F", "show bfd peers json");
+            return !JsonField(json, "id").empty();
+        },
+        std::chrono::seconds(5), std::chrono::milliseconds(100));
     uint32_t frr_disc = uint32_t(std::stoul(JsonField(json, "id")));
     ASSERT_NE(frr_disc, 0u);
     ov_lspoam_svc* egress = AddLsp(2049, 16);
@@ -226,7 +145,7 @@ TEST_F(Live, FrrBfddComesUpWithAnEgressSessionOverIpUdp)
             // Up, and the intervals of the poll sequence in use.
             if (s->state != BFD_UP || s->tx_interval != 300)
                 return false;
-            json = lab.Vtysh("show bfd peers json");
+            json = lab.Vtysh("F", "show bfd peers json");
             return JsonField(json, "status") == "up";
         },
         30);
@@ -237,7 +156,7 @@ TEST_F(Live, FrrBfddComesUpWithAnEgressSessionOverIpUdp)
     // Both stay up for a while: detection on neither side.
     RunUntil([] { return false; }, 3);
     EXPECT_EQ(s->state, BFD_UP);
-    json = lab.Vtysh("show bfd peers json");
+    json = lab.Vtysh("F", "show bfd peers json");
     EXPECT_EQ(JsonField(json, "status"), "up") << json;
 }
 
@@ -253,18 +172,17 @@ TEST_F(Live, AnIngressBootstrapComesUpWithTheScapyPeer)
     auto* h = static_cast<ov_bfd_holder*>(ingress->ct->service_data[OV_LSPOAM_SERVICE_LSP_BFD]);
     ASSERT_TRUE(h && h->session && h->ping);
     ov_bfd_session* s = h->session;
-    std::string out = lab.dir + "/peer.out";
-    pid_t far = lab.Spawn({"ip", "netns", "exec", lab.F(), "/usr/bin/python3", LSPOAMD_TEST_DIR "/bfd_peer.py",
-                            "10.78.0.1", "10.78.0.2", "sniff:vF", "30"},
-                           out);
+    std::string out = lab.Dir() + "/peer.out";
+    pid_t far = lab.Spawn("F", {"/usr/bin/python3", LSPOAMD_TEST_DIR "/bfd_peer.py", "10.78.0.1", "10.78.0.2",
+                                "sniff:vF", "30"},
+                          out);
     ASSERT_GT(far, 0);
     int status = -1;
-    bool done = RunUntil([&] { return waitpid(far, &status, WNOHANG) == far; }, 45);
+    bool done = RunUntil([&] { return lab.Ended(far, &status); }, 45);
     std::stringstream said;
     said << std::ifstream(out).rdbuf();
     ASSERT_TRUE(done) << said.str();
-    lab.pids.clear();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said.str();
+    EXPECT_EQ(status, 0) << said.str();
     // RFC 8029 4.3: to 127.0.0.1 with IP TTL 1.
     EXPECT_NE(said.str().find("ANNOUNCED " + std::to_string(s->my_disc) + " to 127.0.0.1 ttl 1"), std::string::npos)
         << said.str();
@@ -288,10 +206,9 @@ TEST_F(Live, PingAndTracerouteReachTheScapyPeerAsTransitAndEgress)
     ASSERT_NE(ingress, nullptr);
     ASSERT_NE(ov_lspoam_svc_ping_data(ingress), nullptr);
     const uint32_t id = ingress->ct->unique_tunnel_id;
-    std::string out = lab.dir + "/ping.out";
+    std::string out = lab.Dir() + "/ping.out";
     // Probes with a label TTL below 2 meet a transit LSR.
-    pid_t far = lab.Spawn({"ip", "netns", "exec", lab.F(), "/usr/bin/python3", LSPOAMD_TEST_DIR "/ping_peer.py", "vF",
-                           "10.78.0.2", "2", "40"},
+    pid_t far = lab.Spawn("F", {"/usr/bin/python3", LSPOAMD_TEST_DIR "/ping_peer.py", "vF", "10.78.0.2", "2", "40"},
                           out);
     ASSERT_GT(far, 0);
     auto said = [&] {

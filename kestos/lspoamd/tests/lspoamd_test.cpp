@@ -34,6 +34,7 @@
 #include "pal_memory.h"
 
 #include "lspoamd_test_support.h"
+#include "testsupport/netlab.h"
 
 namespace {
 
@@ -795,34 +796,15 @@ using LiveDaemon = Daemon;
 
 TEST_F(LiveDaemon, SocketsOverAVethPairInANamespace)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root for a network namespace";
+    if (const std::string why = testsupport::NetLabUnavailable(); !why.empty())
+        GTEST_SKIP() << why;
     Start();
-    const std::string ns = "lspoamd" + std::to_string(getpid());
-    ASSERT_EQ(Shell("ip netns add " + ns), 0) << "cannot create network namespace " << ns;
-    struct Cleanup {
-        std::string ns;
-        ~Cleanup() { Shell("ip netns del " + ns); }
-    } cleanup{ns};
-    const std::string in = "ip netns exec " + ns + " ";
-    ASSERT_EQ(Shell(in + "ip link add va type veth peer name vb"), 0);
-    ASSERT_EQ(Shell(in + "ip link set va up"), 0);
-    ASSERT_EQ(Shell(in + "ip link set vb up"), 0);
-    ASSERT_EQ(Shell(in + "ip addr add 10.77.0.1/24 dev va"), 0);
-    int home = open("/proc/self/ns/net", O_RDONLY);
-    int there = open(("/var/run/netns/" + ns).c_str(), O_RDONLY);
-    ASSERT_GE(home, 0);
-    ASSERT_GE(there, 0);
-    ASSERT_EQ(setns(there, CLONE_NEWNET), 0);
-    close(there);
-    struct Back {
-        int fd;
-        ~Back()
-        {
-            setns(fd, CLONE_NEWNET);
-            close(fd);
-        }
-    } back{home};
+    testsupport::NetLab lab("lspoamd");
+    ASSERT_TRUE(lab.AddNamespace("N")) << "cannot create a network namespace";
+    ASSERT_TRUE(lab.Veth("N", "va", "N", "vb"));
+    ASSERT_TRUE(lab.Address("N", "va", "10.77.0.1/24"));
+    testsupport::InNamespace inside(lab.Namespace("N"));
+    ASSERT_TRUE(inside.Entered());
 
     // The capture ring of the connected interface: 120 frames of 0x9999
     // arrive in bursts of at most 50.

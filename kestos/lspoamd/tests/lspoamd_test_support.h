@@ -13,6 +13,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,7 @@
 #include "ov_timer_array.h"
 #include "pal_memory.h"
 #include "thread.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace lspoamd_test {
 
@@ -146,10 +148,9 @@ class Daemon : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/lspoamdXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
-        setenv("PROTOEMU_ROOT", root.c_str(), 1);
+        m_root.emplace(testsupport::TemporaryRoot::kNoFolders, "lspoamd");
+        root = m_root->Path();
+        ASSERT_FALSE(root.empty());
         ov_time_set_source(manual_clock);
         g_logs.clear();
         ov_lspoam_set_log_hook(record_log);
@@ -177,8 +178,7 @@ protected:
         if (peer >= 0)
             close(peer);
         ov_time_set_source(nullptr);
-        unsetenv("PROTOEMU_ROOT");
-        std::system(("rm -rf " + root).c_str());
+        m_root.reset();
     }
     static int Stop(thread* t)
     {
@@ -276,6 +276,7 @@ protected:
         return r.empty() ? -1 : r.back()[8];
     }
     ov_bfd_iface* Iface(uint32_t index, const std::string& name) { return ov_lspoam_iface_by_key(index, name.c_str()); }
+    std::optional<testsupport::TemporaryRoot> m_root;
     std::string root;
     ov_daemon_desc desc{};
     int peer = -1;

@@ -12,6 +12,7 @@ stop line when the connection closes.
 """
 import os
 import select
+import shutil
 import socket
 import struct
 import subprocess
@@ -147,6 +148,20 @@ class Channel:
         return got
 
 
+def temporary_root(prefix, folders=("tmp", "var/log", "shared/port")):
+    """The scripts' temporary path root: a fresh folder under /tmp holding
+    the port-card folders `folders`, and the environment that points a
+    program's PROTOEMU_ROOT at it. The caller removes it (remove_root)."""
+    root = tempfile.mkdtemp(prefix=prefix)
+    for folder in folders:
+        os.makedirs(os.path.join(root, folder), exist_ok=True)
+    return root, dict(os.environ, PROTOEMU_ROOT=root)
+
+
+def remove_root(root):
+    shutil.rmtree(root, ignore_errors=True)
+
+
 def free_port():
     for _ in range(200):
         with socket.socket() as a, socket.socket() as b:
@@ -163,9 +178,7 @@ def free_port():
 
 
 def main(daemon):
-    root = tempfile.mkdtemp(prefix="testd")
-    os.makedirs(os.path.join(root, "var/log"))
-    env = dict(os.environ, PROTOEMU_ROOT=root)
+    root, env = temporary_root("testd", ("var/log",))
     vty = free_port()
     log = open(os.path.join(root, "daemon.out"), "w")
     proc = subprocess.Popen([daemon, "-P", str(vty), "-t", "2"], env=env, stdout=log, stderr=subprocess.STDOUT)
@@ -235,7 +248,7 @@ def main(daemon):
         if failures:
             with open(os.path.join(root, "daemon.out")) as f:
                 sys.stdout.write(f.read()[-4000:])
-        subprocess.run(["rm", "-rf", root])
+        remove_root(root)
     return 1 if failures else 0
 
 

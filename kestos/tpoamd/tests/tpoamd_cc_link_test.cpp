@@ -56,7 +56,7 @@ protected:
 TEST_F(LiveTwoDaemonsCc, BfdAndY1731SessionsComeUpBackToBack)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create network namespaces";
-    Link link("tc" + std::to_string(getpid()));
+    Link link("tc");
     ASSERT_TRUE(link.ok) << "could not create the network namespaces";
     const std::string macA = link.Read(link.a, "/sys/class/net/tpa/address");
     const std::string macB = link.Read(link.b, "/sys/class/net/tpb/address");
@@ -74,7 +74,7 @@ TEST_F(LiveTwoDaemonsCc, BfdAndY1731SessionsComeUpBackToBack)
     };
     Leg legs[] = {{a, ca, link.a, indexA, "tpa"}, {b, cb, link.b, indexB, "tpb"}};
     for (Leg& leg : legs) {
-        setenv("PROTOEMU_ROOT", leg.side.root.path.c_str(), 1);
+        leg.side.root.Use();
         leg.side.Start(1, leg.ns);
         leg.side.nsm->ScriptInterface(leg.ifindex, 1, leg.dev);
         leg.side.Send(leg.cfg.PortParams());

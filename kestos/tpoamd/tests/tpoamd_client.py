@@ -19,7 +19,6 @@ import os
 import struct
 import subprocess
 import sys
-import tempfile
 
 APP = 20
 ROUTERS, IFACES, RANGES = 101, 102, 103
@@ -55,10 +54,7 @@ def main(daemon, stub, testd_tests):
     sys.path.insert(0, testd_tests)
     import testd_client as client
 
-    root = tempfile.mkdtemp(prefix="tpoamd")
-    for d in ("tmp", "var/log", "shared/port"):
-        os.makedirs(os.path.join(root, d))
-    env = dict(os.environ, PROTOEMU_ROOT=root)
+    root, env = client.temporary_root("tpoamd")
     in_ns = len(sys.argv) > 4 and sys.argv[4] == "--in-namespace"
     ifindex = int(open("/sys/class/net/ovint0/ifindex").read()) if in_ns else 4242
     failures = []
@@ -173,28 +169,24 @@ def main(daemon, stub, testd_tests):
         if failures:
             with open(os.path.join(root, "daemon.out")) as f:
                 sys.stdout.write(f.read()[-4000:])
-        subprocess.run(["rm", "-rf", root])
+        client.remove_root(root)
     return 1 if failures else 0
 
 
 def in_namespace():
-    """As root: the same test inside a namespace with a veth pair."""
-    name = "tpc%d" % os.getpid()
-    subprocess.run(["ip", "netns", "del", name], stderr=subprocess.DEVNULL)
-    steps = [["ip", "netns", "add", name],
-             ["ip", "-n", name, "link", "add", "ovint0", "type", "veth", "peer", "name", "ovpeer0"],
-             ["ip", "-n", name, "link", "set", "ovint0", "up"],
-             ["ip", "-n", name, "link", "set", "ovpeer0", "up"],
-             ["ip", "-n", name, "link", "set", "lo", "up"]]
-    try:
-        for step in steps:
-            if subprocess.run(step).returncode != 0:
-                print("FAILED: could not make the network namespace:", " ".join(step))
-                return 1
-        return subprocess.run(["ip", "netns", "exec", name, sys.executable, __file__] + sys.argv[1:4]
+    """As root: the same test inside a namespace of the scripts' lab with a
+    veth pair."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts"))
+    from netlab import Failed, NetLab
+    with NetLab("tpc") as lab:
+        try:
+            lab.add_namespace("N")
+            lab.veth("N", "ovint0", "N", "ovpeer0")
+        except Failed as error:
+            print("FAILED: could not make the network namespace:", error)
+            return 1
+        return subprocess.run(lab.exec_in("N") + [sys.executable, __file__] + sys.argv[1:4]
                               + ["--in-namespace"]).returncode
-    finally:
-        subprocess.run(["ip", "netns", "del", name], stderr=subprocess.DEVNULL)
 
 
 if __name__ == "__main__":

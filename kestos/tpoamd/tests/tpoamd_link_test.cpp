@@ -51,9 +51,8 @@ TEST_F(LiveProcess, InterfacesAndTheirParkedRangesComeUpOnTheirOwnWorkersWhateve
         Send(EsRequest(10 * r + 2, 7, {kRouterList, r, kIfaceList, 1, kRangeList}, 1));
         Send(cfg.RangeMsg(r, 1, 1));
     }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (nsm->Count(NsmStub::kRegister) < 2 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    testsupport::Eventually([&] { return nsm->Count(NsmStub::kRegister) >= 2; }, std::chrono::seconds(10),
+                            std::chrono::milliseconds(5));
     ASSERT_EQ(nsm->Count(NsmStub::kRegister), 2u);
     ASSERT_TRUE(ReadUntil([&] {
         return Logged("Mpls Range Add: Range 1 addded to Pending Interface 1\n");
@@ -106,7 +105,7 @@ protected:
 TEST_F(LiveTwoDaemons, AForcedSwitchOnOneSideSwitchesBoth)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create network namespaces";
-    Link link("tp2" + std::to_string(getpid()));
+    Link link("tp2");
     ASSERT_TRUE(link.ok) << "could not create the network namespaces";
     const std::string macA = link.Read(link.a, "/sys/class/net/tpa/address");
     const std::string macB = link.Read(link.b, "/sys/class/net/tpb/address");
@@ -124,7 +123,7 @@ TEST_F(LiveTwoDaemons, AForcedSwitchOnOneSideSwitchesBoth)
     };
     Leg legs[] = {{a, ca, link.a, indexA, "tpa"}, {b, cb, link.b, indexB, "tpb"}};
     for (Leg& leg : legs) {
-        setenv("PROTOEMU_ROOT", leg.side.root.path.c_str(), 1);
+        leg.side.root.Use();
         leg.side.Start(1, leg.ns);
         leg.side.nsm->ScriptInterface(leg.ifindex, 1, leg.dev);
         leg.side.Send(leg.cfg.PortParams());
@@ -219,7 +218,7 @@ protected:
     Outcome SwitchOnWorkingFailure(uint8_t protocol, const std::string& switchedA, const std::string& switchedB)
     {
         Outcome out;
-        Link link("tl" + std::to_string(getpid()));
+        Link link("tl");
         EXPECT_TRUE(link.ok) << "could not create the network namespaces";
         if (!link.ok) return out;
         const std::string macA = link.Read(link.a, "/sys/class/net/tpa/address");
@@ -238,7 +237,7 @@ protected:
         };
         Leg legs[] = {{a, ca, link.a, indexA, "tpa"}, {b, cb, link.b, indexB, "tpb"}};
         for (Leg& leg : legs) {
-            setenv("PROTOEMU_ROOT", leg.side.root.path.c_str(), 1);
+            leg.side.root.Use();
             leg.side.Start(1, leg.ns);
             leg.side.nsm->ScriptInterface(leg.ifindex, 1, leg.dev);
             leg.side.Send(leg.cfg.PortParams());
@@ -260,10 +259,8 @@ protected:
         std::system(("(ip netns exec " + link.b + " /usr/bin/tshark -i tpb -f mpls -a duration:6 -w " + out.pcap + " >" +
                      log + " 2>&1 &)")
                         .c_str());
-        const auto capturing = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (tpoamdtest::Run("cat " + log).find("Capturing on") == std::string::npos &&
-               std::chrono::steady_clock::now() < capturing)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        testsupport::Eventually([&] { return tpoamdtest::Run("cat " + log).find("Capturing on") != std::string::npos; },
+                                std::chrono::seconds(20), std::chrono::milliseconds(20));
 
         // PDU trigger on b: continuity check (kind 0) of working LSP 0 paused.
         Bytes pause(12 + 28, 0);
@@ -297,10 +294,8 @@ protected:
             EXPECT_NE(record, nullptr) << "no CCCV record of the protecting LSP";
             if (record) (s == &a ? out.stateA : out.stateB) = record[17];
         }
-        const auto captured = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (tpoamdtest::Run("cat " + log).find("captured") == std::string::npos &&
-               std::chrono::steady_clock::now() < captured)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        testsupport::Eventually([&] { return tpoamdtest::Run("cat " + log).find("captured") != std::string::npos; },
+                                std::chrono::seconds(30), std::chrono::milliseconds(50));
         return out;
     }
     // A log line of the daemon that begins with `head`.

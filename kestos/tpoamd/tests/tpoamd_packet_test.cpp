@@ -3,9 +3,11 @@
 // on the other. Every receive check drops its frame with its own line;
 // frames that pass reach the receive handler of their channel with the
 // LSP/PW their labels name.
-#include <sched.h>
 #include <sys/wait.h>
 
+#include <optional>
+
+#include "testsupport/netlab.h"
 #include "tpoamd_test_support.h"
 
 using namespace tpoamdtest;
@@ -25,58 +27,30 @@ void Record(ov_tpoam_lsp_pw_range* r, uint32_t sm, const uint8_t* msg, uint32_t 
     g_received.push_back({r->range_index, sm, std::string(msg, msg + length), channel});
 }
 
-std::string Run(const std::string& cmd)
-{
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
-// A namespace with the veth pair ovint0 / ovpeer0, both ends up.
+// A namespace of a lab with the veth pair ovint0 / ovpeer0, both ends up.
 class Namespace {
 public:
-    explicit Namespace(std::string name) : m_name(std::move(name))
+    Namespace() : m_lab("tpring")
     {
-        std::system(("ip netns del " + m_name + " 2>/dev/null").c_str());
-        m_ok = std::system(("ip netns add " + m_name + " && ip -n " + m_name +
-                            " link add ovint0 type veth peer name ovpeer0 && ip -n " + m_name +
-                            " link set ovint0 up && ip -n " + m_name + " link set ovpeer0 up && ip -n " + m_name +
-                            " link set lo up")
-                               .c_str()) == 0;
+        m_ok = m_lab.AddNamespace("N") && m_lab.Veth("N", "ovint0", "N", "ovpeer0");
     }
-    ~Namespace()
-    {
-        Leave();
-        std::system(("ip netns del " + m_name + " 2>/dev/null").c_str());
-    }
+    ~Namespace() { Leave(); }
     bool Ok() const { return m_ok; }
-    std::string Exec(const std::string& cmd) const { return Run("ip netns exec " + m_name + " " + cmd); }
+    // The output of `cmd` run in the namespace, without its last line end.
+    std::string Exec(const std::string& cmd) const { return Run(m_lab.In("N") + cmd); }
     // The calling thread enters the namespace; sockets made now belong to it.
     bool Enter()
     {
-        m_home = open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
-        const int fd = open(("/var/run/netns/" + m_name).c_str(), O_RDONLY | O_CLOEXEC);
-        const bool in = fd >= 0 && m_home >= 0 && setns(fd, CLONE_NEWNET) == 0;
-        if (fd >= 0) close(fd);
-        return in;
+        m_inside.emplace(m_lab.Namespace("N"));
+        return m_inside->Entered();
     }
-    void Leave()
-    {
-        if (m_home < 0) return;
-        setns(m_home, CLONE_NEWNET);
-        close(m_home);
-        m_home = -1;
-    }
+    void Leave() { m_inside.reset(); }
+    std::string In() const { return m_lab.In("N"); }
 
 private:
-    std::string m_name;
+    testsupport::NetLab m_lab;
+    std::optional<testsupport::InNamespace> m_inside;
     bool m_ok = false;
-    int m_home = -1;
 };
 
 class Ring : public Daemon {
@@ -98,7 +72,7 @@ using LiveRing = Ring;
 TEST_F(LiveRing, EveryReceiveCheckDropsItsFrameAndTheRestReachTheirHandlers)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create a network namespace";
-    ns = std::make_unique<Namespace>("tpd" + std::to_string(getpid()));
+    ns = std::make_unique<Namespace>();
     ASSERT_TRUE(ns->Ok()) << "could not create the network namespace";
     const uint32_t ifindex = uint32_t(std::stoul(ns->Exec("cat /sys/class/net/ovint0/ifindex")));
     const std::string ourMac = ns->Exec("cat /sys/class/net/ovint0/address");
@@ -130,7 +104,7 @@ TEST_F(LiveRing, EveryReceiveCheckDropsItsFrameAndTheRestReachTheirHandlers)
     Send(cfg.RangeMsg(1, 1, 1));
     Send(cfg.RangeMsg(1, 1, 2));
 
-    ASSERT_EQ(std::system(("ip netns exec tpd" + std::to_string(getpid()) + " /usr/bin/python3 " TPOAMD_TEST_DIR
+    ASSERT_EQ(std::system((ns->In() + "/usr/bin/python3 " TPOAMD_TEST_DIR
                            "/ring_frames.py ovpeer0 " + ourMac)
                               .c_str()),
               0);
@@ -176,7 +150,7 @@ TEST_F(LiveRing, EveryReceiveCheckDropsItsFrameAndTheRestReachTheirHandlers)
 TEST_F(LiveRing, SendsLeaveOnTheWriteSocketToTheDutMac)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to create a network namespace";
-    ns = std::make_unique<Namespace>("tps" + std::to_string(getpid()));
+    ns = std::make_unique<Namespace>();
     ASSERT_TRUE(ns->Ok()) << "could not create the network namespace";
     const uint32_t ifindex = uint32_t(std::stoul(ns->Exec("cat /sys/class/net/ovint0/ifindex")));
     const uint32_t peerIndex = uint32_t(std::stoul(ns->Exec("cat /sys/class/net/ovpeer0/ifindex")));

@@ -5,39 +5,21 @@
 #pragma once
 
 #include <netinet/in.h>
+#include <optional>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "daemon_process.h"
+#include "testsupport/netlab.h"
 #include "tpoamd_test_support.h"
 
 extern char** environ;
 
 namespace tpoamdtest {
 
-inline int FreePortPair()
-{
-    for (int attempt = 0; attempt < 200; attempt++) {
-        const int a = socket(AF_INET, SOCK_STREAM, 0);
-        const int b = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof sa;
-        int port = -1;
-        if (bind(a, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
-            getsockname(a, reinterpret_cast<sockaddr*>(&sa), &len) == 0) {
-            port = ntohs(sa.sin_port);
-            sa.sin_port = htons(uint16_t(port + 1000));
-            if (port + 1000 > 65535 || bind(b, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) port = -1;
-        }
-        close(a);
-        close(b);
-        if (port > 0) return port;
-    }
-    return -1;
-}
+using daemon_process::FreePortPair;
 
 class Process : public ::testing::Test {
 public:
@@ -68,33 +50,15 @@ public:
         for (std::string& a : args) run.push_back(a.data());
         run.push_back(nullptr);
         ASSERT_EQ(posix_spawn(&pid, run[0], &actions, nullptr, run.data(), environ), 0);
-        // The channel listens in the daemon's namespace: connect from there.
-        int home = -1;
-        if (!ns.empty()) {
-            home = open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
-            const int fd = open(("/var/run/netns/" + ns).c_str(), O_RDONLY | O_CLOEXEC);
-            ASSERT_TRUE(fd >= 0 && setns(fd, CLONE_NEWNET) == 0);
-            close(fd);
-        }
         posix_spawn_file_actions_destroy(&actions);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (channel < 0 && std::chrono::steady_clock::now() < end) {
-            const int fd = socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in sa{};
-            sa.sin_family = AF_INET;
-            sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            sa.sin_port = htons(uint16_t(vty + 1000));
-            if (connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0) {
-                channel = fd;
-            } else {
-                close(fd);
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
+        // The channel listens in the daemon's namespace: connect from there.
+        std::optional<testsupport::InNamespace> inside;
+        if (!ns.empty()) {
+            inside.emplace(ns);
+            ASSERT_TRUE(inside->Entered());
         }
-        if (home >= 0) {
-            setns(home, CLONE_NEWNET);
-            close(home);
-        }
+        channel = daemon_process::ConnectChannel(vty);
+        inside.reset();
         ASSERT_GE(channel, 0) << root.Read("/daemon.out");
         ASSERT_TRUE(nsm->WaitForConnections(workers));
         // The port's log level: everything.
@@ -106,9 +70,8 @@ public:
         if (pid > 0) {
             // The peer closed: the daemon ends by itself.
             int status = 0;
-            for (int i = 0; i < 200 && waitpid(pid, &status, WNOHANG) == 0; i++)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (waitpid(pid, &status, WNOHANG) == 0) {
+            if (!testsupport::Eventually([&] { return waitpid(pid, &status, WNOHANG) != 0; }, std::chrono::seconds(4),
+                                         std::chrono::milliseconds(20))) {
                 kill(pid, SIGKILL);
                 waitpid(pid, &status, 0);
                 ADD_FAILURE() << "the daemon did not end when its channel closed";
@@ -166,38 +129,16 @@ public:
     std::vector<Bytes> frames;
 };
 
-inline std::string Run(const std::string& cmd)
-{
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
-// Two namespaces joined by a veth pair: end "a" in the first, "b" in the
-// second.
+// Two namespaces of a lab joined by a veth pair: "tpa" in namespace a,
+// "tpb" in b (a and b: their names on the machine).
 struct Link {
-    explicit Link(const std::string& tag) : a(tag + "a"), b(tag + "b")
+    explicit Link(const std::string& tag) : lab(tag)
     {
-        Drop();
-        ok = std::system(("ip netns add " + a + " && ip netns add " + b + " && ip -n " + a +
-                          " link add tpa type veth peer name tpb netns " + b + " && ip -n " + a +
-                          " link set tpa up && ip -n " + b + " link set tpb up && ip -n " + a +
-                          " link set lo up && ip -n " + b + " link set lo up")
-                             .c_str()) == 0;
-    }
-    ~Link() { Drop(); }
-    void Drop()
-    {
-        std::system(("ip netns del " + a + " 2>/dev/null").c_str());
-        std::system(("ip netns del " + b + " 2>/dev/null").c_str());
+        ok = lab.AddNamespace("a") && lab.AddNamespace("b") && lab.Veth("a", "tpa", "b", "tpb");
     }
     std::string Read(const std::string& ns, const std::string& file) { return Run("ip netns exec " + ns + " cat " + file); }
-    std::string a, b;
+    testsupport::NetLab lab;
+    const std::string a = lab.Namespace("a"), b = lab.Namespace("b");
     bool ok = false;
 };
 

@@ -38,6 +38,9 @@
 #include "ov_tpoam.h"
 #include "nsm_stub.h"
 #include "pal_memory.h"
+#include "testsupport/eventually.h"
+#include "testsupport/netlab.h"
+#include "testsupport/temporaryRoot.h"
 
 namespace tpoamdtest {
 
@@ -266,33 +269,31 @@ inline std::vector<std::string> TsharkComplaints(const std::string& file)
                         "-e frame.protocols -e _ws.expert.message");
 }
 
-// A port-card root under /tmp, set as the settings point.
-class Root {
+// The output of the shell command `cmd`, without its last line end.
+inline std::string Run(const std::string& cmd)
+{
+    std::string out = testsupport::Output(cmd);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+// The shared temporary path root with the port-card folders the daemon
+// uses; the assert file is looked up again under it.
+class Root : public testsupport::TemporaryRoot {
 public:
     Root()
+        : testsupport::TemporaryRoot({"/tmp", "/shared/port", "/shared/chassis/arch", "/var/log", "/proc/sys/net",
+                                      "/proc/net"},
+                                     "tpoamd")
     {
-        char tmpl[] = "/tmp/tpoamdXXXXXX";
-        if (mkdtemp(tmpl)) path = tmpl;
-        for (const char* d : {"/tmp", "/shared", "/shared/port", "/shared/chassis", "/shared/chassis/arch", "/var",
-                              "/var/log", "/proc", "/proc/sys", "/proc/sys/net", "/proc/net"})
-            mkdir((path + d).c_str(), 0755);
-        setenv("PROTOEMU_ROOT", path.c_str(), 1);
         ov_tpoam_assert_file_reset();
     }
-    ~Root()
-    {
-        unsetenv("PROTOEMU_ROOT");
-        std::system(("rm -rf '" + path + "'").c_str());
-    }
-    void Write(const std::string& file, const std::string& text) const { std::ofstream(path + file) << text; }
+    // A port-card file, or a file already named under the root.
     std::string Read(const std::string& file) const
     {
-        std::ifstream in(file.rfind(path, 0) == 0 ? file : path + file);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return TemporaryRoot::Read(file.rfind(path, 0) == 0 ? file.substr(path.size()) : file);
     }
-    std::string path;
+    const std::string& path = Path();
 };
 
 // The daemon in this process: descriptor, core, channel, NSM.
@@ -385,14 +386,12 @@ protected:
     // from the NSM server's thread or the kernel).
     bool PumpUntil(const std::function<bool()>& done, int ms = 5000)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            Pump();
-            if (done()) return true;
-            pollfd none{-1, 0, 0};
-            poll(&none, 0, 1);
-        }
-        return false;
+        return testsupport::Eventually(
+            [&] {
+                Pump();
+                return done();
+            },
+            std::chrono::milliseconds(ms), std::chrono::milliseconds(1));
     }
     void Send(const Bytes& b)
     {

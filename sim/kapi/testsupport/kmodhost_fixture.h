@@ -7,6 +7,7 @@
 
 #include "kapi_path.h"
 #include "kdev_client.h"
+#include "testsupport/eventually.h"
 #include "testsupport/netlab.h"
 #include "testsupport/temporaryRoot.h"
 
@@ -78,9 +79,8 @@ public:
         if (pid_ <= 0) return -1;
         kill(pid_, SIGTERM);
         int st = 0;
-        pid_t done = 0;
-        for (int i = 0; i < 1000 && (done = waitpid(pid_, &st, WNOHANG)) == 0; i++) usleep(10000);
-        if (done == 0) {
+        if (!testsupport::Eventually([&] { return waitpid(pid_, &st, WNOHANG) != 0; }, std::chrono::seconds(10),
+                                     std::chrono::milliseconds(10))) {
             kill(pid_, SIGKILL);
             waitpid(pid_, &st, 0);
             st = -1;
@@ -95,19 +95,10 @@ private:
     int out_ = -1;
 };
 
-inline int Shell(const std::string& cmd) { return system((cmd + " >/dev/null 2>&1").c_str()); }
+using testsupport::Shell;
 
-inline std::string ShellOut(const std::string& cmd)
-{
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[256];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
+// The standard output of a shell command.
+inline std::string ShellOut(const std::string& cmd) { return testsupport::Output(cmd); }
 
 // An ioctl argument block: u32 data_len, then the data (and room to answer).
 inline std::vector<uint8_t> Block(uint32_t data_len, std::vector<uint8_t> data = {}, size_t room = 0)

@@ -26,6 +26,7 @@
 #include "eNSMCodec.h"
 #include "eNSMSendRecvThread.h"
 #include "eSettings.h"
+#include "testsupport/eventually.h"
 #include "testsupport/temporaryRoot.h"
 
 using namespace std::chrono_literals;
@@ -503,12 +504,12 @@ TEST_F(NSMClient, UntrustedPeerIsRefused)
             (void)c;
         }
     }
-    bool listening = false;
-    for (int i = 0; i < 500 && !listening; ++i) {
-        struct stat st {};
-        listening = ::stat(m_path.c_str(), &st) == 0;
-        if (!listening) std::this_thread::sleep_for(10ms);
-    }
+    const bool listening = testsupport::Eventually(
+        [&] {
+            struct stat st {};
+            return ::stat(m_path.c_str(), &st) == 0;
+        },
+        5s, 10ms);
     if (listening) {
         EmProto_Clock::ScopedManualClock clock;
         Tracer tracer;

@@ -85,6 +85,9 @@ public:
     // through the lab only, so that the lab never signals a process id
     // that has been reused.
     int Wait(pid_t pid);
+    // Wait without blocking: false while the child runs; once it has ended,
+    // true with its exit status in `status` (as Wait gives it).
+    bool Ended(pid_t pid, int* status = nullptr);
     // Stops a process the lab started (or any child): `signal`, then
     // SIGKILL after `grace`; waits for it.
     void Stop(pid_t pid, int signal = SIGTERM, std::chrono::milliseconds grace = std::chrono::seconds(5));

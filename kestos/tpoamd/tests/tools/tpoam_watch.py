@@ -17,7 +17,6 @@ tshark line to watch them with meanwhile. Exits 0 when they came up, 1
 otherwise, 77 when not run as root.
 """
 import argparse
-import ctypes
 import os
 import re
 import shutil
@@ -26,46 +25,18 @@ import socket
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.abspath(os.path.join(HERE, "..", "..", "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "kestos", "testd", "tests"))
+sys.path.insert(0, os.path.join(SOURCE, "scripts"))
 import testd_client as client  # noqa: E402
+from netlab import NetLab  # noqa: E402
 
 APP, CODE_LOG = 20, 5
-CLONE_NEWNET = 0x40000000
 SHOWN = re.compile(r"Moved to|Slow timer : Changing|Started Rx timeout|Y1731 timeout|Index \d+ moved|"
                    r"Timed out|UP Session|Start RX Kernel|Kernel sock|registered as")
-
-
-def run(*cmd, check=True):
-    r = subprocess.run(list(cmd), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    if check and r.returncode != 0:
-        raise RuntimeError("failed: " + " ".join(cmd))
-    return r.returncode
-
-
-class Namespace:
-    """The calling thread inside a network namespace while in the block."""
-    libc = ctypes.CDLL(None, use_errno=True)
-
-    def __init__(self, name):
-        self.name = name
-
-    def __enter__(self):
-        self.home = os.open("/proc/self/ns/net", os.O_RDONLY)
-        fd = os.open("/var/run/netns/" + self.name, os.O_RDONLY)
-        try:
-            if self.libc.setns(fd, CLONE_NEWNET) != 0:
-                raise OSError(ctypes.get_errno(), "setns")
-        finally:
-            os.close(fd)
-
-    def __exit__(self, *exc):
-        self.libc.setns(self.home, CLONE_NEWNET)
-        os.close(self.home)
 
 
 def frame(code, sub, payload):
@@ -89,17 +60,14 @@ def lsp_range(side, cc, interval_us):
 
 
 class Side:
-    def __init__(self, name, ns, dev, peer_mac, build, kernel):
-        self.name, self.ns, self.dev, self.peer_mac = name, ns, dev, peer_mac
-        self.root = tempfile.mkdtemp(prefix="tpoamwatch")
-        for d in ("tmp", "var/log", "shared/port"):
-            os.makedirs(os.path.join(self.root, d))
-        self.env = dict(os.environ, PROTOEMU_ROOT=self.root)
+    def __init__(self, lab, name, ns, dev, peer_mac, build, kernel):
+        self.lab, self.name, self.ns, self.dev, self.peer_mac = lab, name, ns, dev, peer_mac
+        self.root, self.env = client.temporary_root("tpoamwatch")
         self.procs, self.logs, self.channel, self.host = [], [], None, None
         if kernel:
             open(os.path.join(self.root, "shared/port/use_kernel_module.txt"), "w").close()
             self.host = subprocess.Popen(
-                ["ip", "netns", "exec", ns, os.path.join(build, "sim/kapi/kmodhost"), "--nic", dev]
+                lab.exec_in(ns) + [os.path.join(build, "sim/kapi/kmodhost"), "--nic", dev]
                 + sum((["--load", m] for m in ("pktstack", "protocore", "ethstack", "mplsstack", "gachstack",
                                                 "tpoam")), []) + ["--node", "proto_dev:0"],
                 env=self.env, stdout=subprocess.PIPE, text=True)
@@ -111,13 +79,13 @@ class Side:
         if self.nsm.stdout.readline().strip() != "ready":
             raise RuntimeError("the NSM stand-in did not start")
         self.out = open(os.path.join(self.root, "tpoamd.out"), "w")
-        self.daemon = subprocess.Popen(["ip", "netns", "exec", ns, os.path.join(build, "kestos/tpoamd/tpoamd"),
-                                        "-t", "1"], env=self.env, stdout=self.out, stderr=subprocess.STDOUT)
+        self.daemon = subprocess.Popen(lab.exec_in(ns) + [os.path.join(build, "kestos/tpoamd/tpoamd"), "-t", "1"],
+                                       env=self.env, stdout=self.out, stderr=subprocess.STDOUT)
 
     def configure(self, cc, interval_us):
-        with Namespace(self.ns):
+        with self.lab.inside(self.ns):
             self.channel = client.Channel(3619)
-        ifindex = int(open_in(self.ns, "/sys/class/net/%s/ifindex" % self.dev))
+        ifindex = int(self.lab.read(self.ns, "/sys/class/net/%s/ifindex" % self.dev))
         self.nsm.stdin.write("script %d 7 %s\n" % (ifindex, self.dev))
         self.nsm.stdin.flush()
         self.nsm.stdout.readline()
@@ -164,7 +132,7 @@ class Side:
             self.host.send_signal(signal.SIGTERM)
             self.host.wait()
         self.out.close()
-        shutil.rmtree(self.root, ignore_errors=True)
+        client.remove_root(self.root)
 
 
 def read(s, n):
@@ -175,10 +143,6 @@ def read(s, n):
             raise RuntimeError("the device closed")
         data += chunk
     return data
-
-
-def open_in(ns, path):
-    return subprocess.run(["ip", "netns", "exec", ns, "cat", path], capture_output=True, text=True).stdout.strip()
 
 
 def main():
@@ -192,58 +156,55 @@ def main():
         print("needs root: it makes two network namespaces")
         return 77
     build = os.path.abspath(args.build)
-    tag = str(os.getpid())
-    na, nb = "tpwa" + tag, "tpwb" + tag
     sides = []
-    try:
-        run("ip", "netns", "add", na)
-        run("ip", "netns", "add", nb)
-        run("ip", "-n", na, "link", "add", "tpa", "type", "veth", "peer", "name", "tpb", "netns", nb)
-        for ns, dev in ((na, "tpa"), (nb, "tpb")):
-            run("ip", "-n", ns, "link", "set", dev, "up")
-            run("ip", "-n", ns, "link", "set", "lo", "up")
-        print("namespaces %s (tpa, side A%s) and %s (tpb, side B)" % (na, ", kernel module" if args.kernel else "", nb),
-              flush=True)
-        mac_a = open_in(na, "/sys/class/net/tpa/address")
-        mac_b = open_in(nb, "/sys/class/net/tpb/address")
-        sides = [Side("A", na, "tpa", mac_b, build, args.kernel), Side("B", nb, "tpb", mac_a, build, False)]
-        cc = 1 if args.cc == "bfd" else 3
-        start = time.monotonic()
+    with NetLab("tpw") as lab:
+        try:
+            return watch(lab, build, args, sides)
+        finally:
+            for side in sides:
+                side.close()
+
+
+def watch(lab, build, args, sides):
+    na, nb = lab.add_namespace("a"), lab.add_namespace("b")
+    lab.veth("a", "tpa", "b", "tpb")
+    print("namespaces %s (tpa, side A%s) and %s (tpb, side B)" % (na, ", kernel module" if args.kernel else "", nb),
+          flush=True)
+    mac_a = lab.read("a", "/sys/class/net/tpa/address")
+    mac_b = lab.read("b", "/sys/class/net/tpb/address")
+    sides += [Side(lab, "A", "a", "tpa", mac_b, build, args.kernel), Side(lab, "B", "b", "tpb", mac_a, build, False)]
+    cc = 1 if args.cc == "bfd" else 3
+    start = time.monotonic()
+    for side in sides:
+        side.configure(cc, 100000)
+    up = r"Moved to UP state" if args.cc == "bfd" else r"Index 0 moved to UP"
+    done = False
+    while time.monotonic() - start < 30 and not done:
         for side in sides:
-            side.configure(cc, 100000)
-        up = r"Moved to UP state" if args.cc == "bfd" else r"Index 0 moved to UP"
-        done = False
-        while time.monotonic() - start < 30 and not done:
+            side.poll(start)
+        done = all(s.logged(up) for s in sides) and (not args.kernel or sides[0].logged("UP Session"))
+    if args.kernel and done:
+        c = sides[0].module_counters()
+        if c:
+            print("module on tpa: sessions up %d, frames sent %d, frames matched %d" % (c[26], c[0], c[3]))
+    if done and shutil.which("tshark"):
+        fields = ("-e mpls.label -e pwach.channel_type -e bfd.sta -e bfd.desired_min_tx_interval"
+                  if args.cc == "bfd" else "-e mpls.label -e pwach.channel_type -e cfm.maid.ma.name.string "
+                  "-e cfm.ccm.ma.ep.id -e cfm.flags.rdi")
+        got = subprocess.run("ip netns exec %s tshark -i tpb -f mpls -a duration:1 -T fields %s 2>/dev/null"
+                             % (nb, fields), shell=True, capture_output=True, text=True).stdout.splitlines()
+        print("tshark on tpb, the first frames of a second (%d in all):" % len(got))
+        for line in got[:6]:
+            print("   " + line)
+    print("up" if done else "did not come up within 30 s", flush=True)
+    if done and args.hold > 0:
+        print("holding %g s; meanwhile, in another shell: ip netns exec %s tshark -i tpb -f mpls -c 4 -O %s"
+              % (args.hold, nb, "bfd" if args.cc == "bfd" else "cfm"), flush=True)
+        hold_until = time.monotonic() + args.hold
+        while time.monotonic() < hold_until:
             for side in sides:
                 side.poll(start)
-            done = all(s.logged(up) for s in sides) and (not args.kernel or sides[0].logged("UP Session"))
-        if args.kernel and done:
-            c = sides[0].module_counters()
-            if c:
-                print("module on tpa: sessions up %d, frames sent %d, frames matched %d" % (c[26], c[0], c[3]))
-        if done and shutil.which("tshark"):
-            fields = ("-e mpls.label -e pwach.channel_type -e bfd.sta -e bfd.desired_min_tx_interval"
-                      if args.cc == "bfd" else "-e mpls.label -e pwach.channel_type -e cfm.maid.ma.name.string "
-                      "-e cfm.ccm.ma.ep.id -e cfm.flags.rdi")
-            got = subprocess.run("ip netns exec %s tshark -i tpb -f mpls -a duration:1 -T fields %s 2>/dev/null"
-                                 % (nb, fields), shell=True, capture_output=True, text=True).stdout.splitlines()
-            print("tshark on tpb, the first frames of a second (%d in all):" % len(got))
-            for line in got[:6]:
-                print("   " + line)
-        print("up" if done else "did not come up within 30 s", flush=True)
-        if done and args.hold > 0:
-            print("holding %g s; meanwhile, in another shell: ip netns exec %s tshark -i tpb -f mpls -c 4 -O %s"
-                  % (args.hold, nb, "bfd" if args.cc == "bfd" else "cfm"), flush=True)
-            hold_until = time.monotonic() + args.hold
-            while time.monotonic() < hold_until:
-                for side in sides:
-                    side.poll(start)
-        return 0 if done else 1
-    finally:
-        for side in sides:
-            side.close()
-        run("ip", "netns", "del", na, check=False)
-        run("ip", "netns", "del", nb, check=False)
+    return 0 if done else 1
 
 
 if __name__ == "__main__":

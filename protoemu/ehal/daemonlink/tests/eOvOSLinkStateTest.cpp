@@ -8,7 +8,7 @@
 #include <regex>
 #include <sstream>
 
-#include "eventually.h"
+#include "testsupport/eventually.h"
 #include "../../handler/tests/eTestHandler.h"
 #include "eFakeDaemon.h"
 #include "eOvOSLinkState.h"

@@ -15,15 +15,6 @@
 #include "eEventListener.h"
 #include "eTrace.h"
 #include "ePortable.h"
-#include "testsupport/eventually.h"
-
-// The shared bounded wait under the name of the tests written before it;
-// new tests call testsupport::Eventually.
-inline bool EventuallyTrue(const std::function<bool()>& predicate,
-                           std::chrono::milliseconds limit = std::chrono::seconds(20))
-{
-    return testsupport::Eventually(predicate, limit);
-}
 
 // Counts live instances, so tests see payloads freed.
 struct CountedData : EEventData {

@@ -4,7 +4,6 @@
 // pair, tshark captures the other end, and its trill dissector reads them.
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "eISISTRILLOAMChannel.h"
 #include "eISISTRILLOAMPing.h"
 #include "eSimHost.h"
+#include "testsupport/netlab.h"
 
 using namespace EISISTrillOam;
 
@@ -74,11 +74,10 @@ std::vector<std::string> Shell(const std::string& command)
     return lines;
 }
 
-// The child's work; its exit status says where it stopped.
+// The work of a child in the lab's namespace; its exit status says where
+// it stopped.
 int SendInNamespace(const std::string& capture)
 {
-    if (unshare(CLONE_NEWNET) != 0) return 2;
-    if (std::system("ip link add t0 type veth peer name t1 && ip link set t0 up && ip link set t1 up") != 0) return 3;
     const pid_t tshark = fork();
     if (tshark == 0) {
         execlp("tshark", "tshark", "-q", "-i", "t1", "-f", "ether proto 0x22f3", "-c", "4", "-a", "duration:20",
@@ -119,23 +118,18 @@ int SendInNamespace(const std::string& capture)
 
 TEST(LiveTrillOamVeth, TsharkReadsEchoFrames)
 {
-    if (geteuid() != 0) GTEST_SKIP() << "not root: no network namespace, the veth test is skipped";
+    if (const std::string why = testsupport::NetLabUnavailable(); !why.empty()) GTEST_SKIP() << why;
     if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
-    const std::string capture = "/tmp/trill_oam_veth_" + std::to_string(getpid()) + ".pcapng";
-    unlink(capture.c_str());
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(SendInNamespace(capture));
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(0, WEXITSTATUS(status)) << "2: no namespace, 3: no veth, 4: frames or capture missing";
+    testsupport::NetLab lab("trilloam");
+    ASSERT_TRUE(lab.AddNamespace("N") && lab.Veth("N", "t0", "N", "t1")) << "cannot create the network namespace";
+    const std::string capture = lab.Dir() + "/trill_oam_veth.pcapng";
+    ASSERT_EQ(0, lab.RunInChild("N", [&] { return SendInNamespace(capture); }))
+        << "100: no namespace, 4: frames or capture missing";
 
     const auto lines = Shell("tshark -r " + capture +
                              " -Y trill -T fields -e trill.multi_dst -e trill.op_len -e trill.hop_cnt"
                              " -e trill.egress_nick -e trill.ingress_nick");
     const auto malformed = Shell("tshark -r " + capture + " -Y _ws.malformed");
-    unlink(capture.c_str());
     // Two requests from nickname 1 to 2 with one options word, then B's two
     // replies back.
     EXPECT_EQ((std::vector<std::string>{"1\t1\t63\t2\t1", "1\t1\t63\t2\t1", "1\t0\t63\t1\t2", "1\t0\t63\t1\t2"}), lines);

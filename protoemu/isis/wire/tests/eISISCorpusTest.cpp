@@ -1,5 +1,5 @@
 // A corpus of real encodings: every IS-IS PDU that two FRR isisd exchanged
-// (data/capture_frr_isisd.sh: a broadcast link with HMAC-MD5 hellos, a
+// (data/capture_frr_isisd.py: a broadcast link with HMAC-MD5 hellos, a
 // point-to-point link, signed LSPs) decodes and encodes again byte for
 // byte, and our HMAC-MD5 signs each signed one as its sender did.
 #include <gtest/gtest.h>

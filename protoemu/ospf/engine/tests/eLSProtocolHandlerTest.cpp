@@ -6,22 +6,13 @@
 #include "EventTestSupport.h"
 #include "eEngineEventData.h"
 #include "ospfEngineTestSupport.h"
+#include "testsupport/eventually.h"
 
 using namespace ospfengine_test;
 
 namespace {
 
-// Waits for the handler's dispatcher threads (bounded; they run on their
-// own and the test only waits for what it asked for).
-template <typename Fn>
-bool Eventually(Fn done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
+using testsupport::Eventually;
 
 std::vector<uint16_t> Types(RecordingListener& l)
 {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sched.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +7,7 @@
 #include <cstdlib>
 
 #include "ospfEngineTestSupport.h"
+#include "testsupport/netlab.h"
 
 using namespace ospfengine_test;
 using EmProto_eHal::Protocol::OSPF;
@@ -85,19 +85,16 @@ TEST(OSPFReceivePath, SocketThreadKeepsTheFirstRegistration)
 // network namespace of a child process (gone with the child).
 TEST(LiveOSPFReceivePath, SocketOptionsOfAnOpenedSocket)
 {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to create a network namespace";
+    if (const std::string why = testsupport::NetLabUnavailable(); !why.empty()) GTEST_SKIP() << why;
     struct Case {
         unsigned prefix;
         int broadcast;
     };
     for (const Case c : {Case{24, 0}, Case{30, 0}, Case{31, 1}, Case{32, 1}}) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::unshare(CLONE_NEWNET) != 0) ::_exit(10);
-            if (std::system("ip link add vO type veth peer name vP && ip link set vO up && ip link set vP up && "
-                            "ip addr add 10.80.0.1/24 dev vO >/dev/null 2>&1") != 0) {
-                ::_exit(11);
-            }
+        testsupport::NetLab lab("ospfsock");
+        ASSERT_TRUE(lab.AddNamespace("N") && lab.Veth("N", "vO", "N", "vP") && lab.Address("N", "vO", "10.80.0.1/24"))
+            << "cannot create the network namespace";
+        const int result = lab.RunInChild("N", [&c] {
             TestHandler handler;
             InterfaceSettings s;
             s.address = "10.80.0.1";
@@ -111,7 +108,7 @@ TEST(LiveOSPFReceivePath, SocketOptionsOfAnOpenedSocket)
             EOSPFStateMachine engine(&handler, nullptr, nullptr, nullptr, nullptr, path, nullptr, "vO");
             engine.GetDatabase().ApplyInterfaceConfig(*engine.GetInterfaceConfig());
             engine.GetDatabase().ApplyRouterConfig(*engine.GetRouterConfig());
-            if (!engine.OpenSocket()) ::_exit(12);
+            if (!engine.OpenSocket()) return 64;
             const int fd = engine.GetSocket();
             auto get = [fd](int level, int name) {
                 int v = -1;
@@ -128,11 +125,8 @@ TEST(LiveOSPFReceivePath, SocketOptionsOfAnOpenedSocket)
             if (get(IPPROTO_IP, IP_PKTINFO) != 1) code |= 8;
             if (get(SOL_SOCKET, SO_BROADCAST) != c.broadcast) code |= 16;
             if (engine.GetDatabase().ackMtuLimit != 1400) code |= 32;
-            ::_exit(code);
-        }
-        int status = -1;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "prefix " << c.prefix;
+            return code;
+        });
+        EXPECT_EQ(result, 0) << "prefix " << c.prefix;
     }
 }

@@ -24,66 +24,25 @@
 #include "eOSPFRouterOrigin.h"
 #include "ospfBgpLsRecorder.h"
 #include "ospfEngineTestSupport.h"
+#include "testsupport/eventually.h"
+#include "testsupport/netlab.h"
 
 namespace ospfengine_test {
 
-inline const char* const kOspfd = "/usr/lib/frr/ospfd";
-inline const char* const kZebra = "/usr/lib/frr/zebra";
-
-inline int Shell(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str());
-}
+using testsupport::Shell;
 
 inline std::string Capture(const std::string& command)
 {
-    std::string out;
-    FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (p == nullptr) return out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    ::pclose(p);
-    return out;
+    return testsupport::Output(command);
 }
 
-inline pid_t Spawn(const std::vector<std::string>& argv, const std::string& output = "/dev/null")
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-        }
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    return pid;
-}
-
-inline void StopProcess(pid_t pid, int signal = SIGTERM)
-{
-    if (pid <= 0) return;
-    ::kill(pid, signal);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-}
-
-// Polls until the condition holds or the limit passes (a live peer's own
-// timers decide when; nothing of ours is timed here).
+// The shared bounded wait, at the pace of a live peer that is asked
+// through a process (a live peer's own timers decide when; nothing of ours
+// is timed here).
 template <typename Fn>
 inline bool WaitFor(Fn condition, std::chrono::seconds limit)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    return condition();
+    return testsupport::Eventually(condition, limit, std::chrono::milliseconds(250));
 }
 
 using NSM = EOSPFNeighborStateMachine;
@@ -178,67 +137,36 @@ struct FrrSettings {
     std::string interfaces;  // further interface sections
 };
 
-// Namespaces, links, FRR and our engines of one scenario; everything it
-// starts it stops, by process id.
+// Namespaces, links, FRR and our engines of one scenario, in a lab of the
+// shared test support: FRR's and BIRD's files in the lab's folder of "F",
+// the engines' status files in the lab's own.
 class Lab {
 public:
-    Lab()
-    {
-        m_tag = std::to_string(::getpid());
-        char dir[] = "/tmp/ospfliveXXXXXX";
-        m_dir = ::mkdtemp(dir) != nullptr ? dir : "";
-        ::chmod(m_dir.c_str(), 0777);
-    }
+    Lab() : m_lab("ospf") {}
     ~Lab()
     {
-        for (pid_t p : m_engines) StopProcess(p, SIGKILL);
-        StopProcess(m_bird);
+        for (pid_t p : m_engines) m_lab.Stop(p, SIGKILL);
         // Kept for a look after the run when asked to trace.
-        if (std::getenv("OSPF_LIVE_TRACE") != nullptr) Shell("cp " + m_dir + "/*.trace /tmp/ 2>/dev/null");
-        StopProcess(m_tshark, SIGINT);
-        for (const char* d : {"ospfd", "zebra"}) {
-            std::ifstream f(m_dir + "/" + d + ".pid");
-            pid_t p = 0;
-            if (f >> p && p > 0) ::kill(p, SIGTERM);
-        }
-        for (const auto& ns : m_namespaces) Shell("ip netns del " + ns);
-        if (!m_dir.empty()) Shell("rm -rf " + m_dir);
+        if (std::getenv("OSPF_LIVE_TRACE") != nullptr) Shell("cp " + Dir() + "/*.trace /tmp/");
     }
 
-    std::string Ns(const std::string& name) { return "ol" + name + m_tag; }
-    const std::string& Dir() const { return m_dir; }
-
-    bool AddNamespace(const std::string& ns)
-    {
-        if (Shell("ip netns add " + ns) != 0) return false;
-        m_namespaces.push_back(ns);
-        return Shell("ip -n " + ns + " link set lo up") == 0;
-    }
+    testsupport::NetLab& Net() { return m_lab; }
+    std::string Ns(const std::string& name) const { return m_lab.Namespace(name); }
+    const std::string& Dir() const { return m_lab.Dir(); }
 
     // FRR's namespace with the bridge (several engines) or the veth end
     // (one engine), and one namespace per emulated router.
     bool Build(std::size_t engines)
     {
-        const std::string frr = Ns("F");
-        if (!AddNamespace(frr)) return false;
+        if (!m_lab.AddNamespace("F")) return false;
         const bool bridged = engines > 1;
-        if (bridged) {
-            if (Shell("ip -n " + frr + " link add br0 type bridge") != 0 ||
-                Shell("ip -n " + frr + " addr add 10.90.0.2/24 dev br0") != 0 ||
-                Shell("ip -n " + frr + " link set br0 up") != 0) {
-                return false;
-            }
-        }
+        if (bridged && (!m_lab.Bridge("F", "br0") || !m_lab.Address("F", "br0", "10.90.0.2/24"))) return false;
         for (std::size_t i = 0; i < engines; ++i) {
-            const std::string ns = Ns("E" + std::to_string(i));
+            const std::string ns = "E" + std::to_string(i);
             const std::string peer = "vF" + std::to_string(i);
-            if (!AddNamespace(ns) ||
-                Shell("ip -n " + ns + " link add vE type veth peer name " + peer + " netns " + frr) != 0 ||
-                Shell("ip -n " + ns + " link set vE up") != 0 || Shell("ip -n " + frr + " link set " + peer + " up") != 0) {
-                return false;
-            }
-            if (bridged ? Shell("ip -n " + frr + " link set " + peer + " master br0") != 0
-                        : Shell("ip -n " + frr + " addr add 10.90.0.2/24 dev " + peer) != 0) {
+            if (!m_lab.AddNamespace(ns) || !m_lab.Veth(ns, "vE", "F", peer)) return false;
+            if (bridged ? m_lab.Ip("F", "link set " + peer + " master br0") != 0
+                        : !m_lab.Address("F", peer, "10.90.0.2/24")) {
                 return false;
             }
         }
@@ -251,15 +179,11 @@ public:
     // (10.91.0.2/24).
     bool BuildTwoLinks()
     {
-        const std::string frr = Ns("F");
-        const std::string ns = Ns("E0");
-        if (!AddNamespace(frr) || !AddNamespace(ns)) return false;
+        if (!m_lab.AddNamespace("F") || !m_lab.AddNamespace("E0")) return false;
         for (const char* n : {"0", "1"}) {
-            const std::string ours = std::string("vE") + n, theirs = std::string("vF") + n;
-            if (Shell("ip -n " + ns + " link add " + ours + " type veth peer name " + theirs + " netns " + frr) != 0 ||
-                Shell("ip -n " + ns + " link set " + ours + " up") != 0 ||
-                Shell("ip -n " + frr + " link set " + theirs + " up") != 0 ||
-                Shell("ip -n " + frr + " addr add 10.9" + n + ".0.2/24 dev " + theirs) != 0) {
+            const std::string theirs = std::string("vF") + n;
+            if (!m_lab.Veth("E0", std::string("vE") + n, "F", theirs) ||
+                !m_lab.Address("F", theirs, std::string("10.9") + n + ".0.2/24")) {
                 return false;
             }
         }
@@ -269,7 +193,7 @@ public:
 
     bool StartFrr(const FrrSettings& s)
     {
-        std::ofstream conf(m_dir + "/ospfd.conf");
+        std::ostringstream conf;
         conf << "hostname frr\n"
              << "interface " << m_frrInterface << "\n"
              << " ip ospf hello-interval 2\n"
@@ -286,48 +210,22 @@ public:
         if (s.gracefulRestart || s.opaque) conf << " capability opaque\n";
         if (s.gracefulRestart) conf << " graceful-restart grace-period 120\n";
         conf << s.extra;
-        conf.close();
+        m_ospfdConfig = conf.str();
         // zebra's router id is ospfd's from the start: a router id that
         // changes under a running ospfd (zebra's pick, then the configured
         // one) can leave FRR without its own router LSA.
-        std::ofstream(m_dir + "/zebra.conf") << "hostname frr\nip router-id 2.2.2.2\n";
-        Shell("chmod 666 " + m_dir + "/*.conf");
-        const std::string in = "ip netns exec " + Ns("F") + " ";
-        const std::string common =
-            " -d -u frr -g frr -z " + m_dir + "/zserv.api --vty_socket " + m_dir + " -P 0";
-        if (Shell(in + kZebra + common + " -i " + m_dir + "/zebra.pid -f " + m_dir + "/zebra.conf") != 0) {
-            return false;
-        }
-        if (!WaitFor([&] { return ::access((m_dir + "/zserv.api").c_str(), F_OK) == 0; }, std::chrono::seconds(10))) {
-            return false;
-        }
-        return StartOspfd();
+        return m_lab.StartFrr("F", "zebra", "hostname frr\nip router-id 2.2.2.2\n") && StartOspfd();
     }
 
-    bool StartOspfd()
-    {
-        const std::string common =
-            " -d -u frr -g frr -z " + m_dir + "/zserv.api --vty_socket " + m_dir + " -P 0";
-        return Shell("ip netns exec " + Ns("F") + " " + kOspfd + common + " -i " + m_dir + "/ospfd.pid -f " + m_dir +
-                     "/ospfd.conf") == 0 &&
-               WaitFor([&] { return ::access((m_dir + "/ospfd.vty").c_str(), F_OK) == 0; },
-                       std::chrono::seconds(10));
-    }
+    bool StartOspfd() { return m_lab.StartFrr("F", "ospfd", m_ospfdConfig); }
 
     // ospfd dies as in a crash; zebra (and the forwarding state) stays.
-    bool KillOspfd()
-    {
-        std::ifstream f(m_dir + "/ospfd.pid");
-        pid_t p = 0;
-        if (!(f >> p) || p <= 0 || ::kill(p, SIGKILL) != 0) return false;
-        Shell("rm -f " + m_dir + "/ospfd.vty");
-        return WaitFor([&] { return ::kill(p, 0) != 0; }, std::chrono::seconds(10));
-    }
+    bool KillOspfd() { return m_lab.StopFrr("F", "ospfd", SIGKILL); }
 
     // BIRD 2 in FRR's place, in the foreground so that the test owns it.
     bool StartBird()
     {
-        std::ofstream conf(m_dir + "/bird.conf");
+        std::ostringstream conf;
         conf << "router id 4.4.4.4;\n"
              << "protocol device { scan time 1; }\n"
              << "protocol ospf v2 o1 {\n"
@@ -335,40 +233,22 @@ public:
              << "    interface \"" << m_frrInterface << "\" { type broadcast; hello 2; dead 8; priority 1; };\n"
              << "  };\n"
              << "}\n";
-        conf.close();
-        m_bird = Spawn({"ip", "netns", "exec", Ns("F"), "bird", "-f", "-c", m_dir + "/bird.conf", "-s",
-                        m_dir + "/bird.ctl", "-P", m_dir + "/bird.pid"},
-                       m_dir + "/bird.out");
-        return WaitFor([&] { return ::access((m_dir + "/bird.ctl").c_str(), F_OK) == 0; }, std::chrono::seconds(10));
+        return m_lab.StartBird("F", conf.str());
     }
-    std::string Birdc(const std::string& command)
-    {
-        return Capture("ip netns exec " + Ns("F") + " birdc -s " + m_dir + "/bird.ctl " + command);
-    }
+    std::string Birdc(const std::string& command) { return m_lab.Birdc("F", command); }
 
-    std::string Vtysh(const std::string& command)
-    {
-        return Capture("ip netns exec " + Ns("F") + " vtysh --vty_socket " + m_dir + " -c '" + command + "'");
-    }
+    std::string Vtysh(const std::string& command) { return m_lab.Vtysh("F", command); }
 
     // True once the capture runs (its file has its header).
     bool StartCapture()
     {
-        m_pcap = m_dir + "/ospf.pcap";
-        m_tshark = Spawn({"ip", "netns", "exec", Ns("F"), "tshark", "-i", m_frrInterface == "br0" ? "br0" : "vF0",
-                          "-f", "ip proto 89", "-w", m_pcap});
-        return WaitFor(
-            [&] {
-                struct stat st {};
-                return ::stat(m_pcap.c_str(), &st) == 0 && st.st_size > 0;
-            },
-            std::chrono::seconds(30));
+        m_pcap = Dir() + "/ospf.pcap";
+        return m_lab.StartCapture("F", m_frrInterface == "br0" ? "br0" : "vF0", "ip proto 89", m_pcap);
     }
     const std::string& Pcap() const { return m_pcap; }
     std::string StopCapture()
     {
-        StopProcess(m_tshark, SIGINT);
-        m_tshark = -1;
+        m_lab.StopCapture();
         return m_pcap;
     }
 
@@ -376,18 +256,10 @@ public:
     // process (a network namespace belongs to the whole process).
     void StartEngine(std::size_t index, const Emulated& e)
     {
-        const std::string ns = "/var/run/netns/" + Ns("E" + std::to_string(index));
-        Shell("ip -n " + Ns("E" + std::to_string(index)) + " addr add " + e.address + " dev vE");
-        const pid_t pid = ::fork();
-        if (pid != 0) {
-            m_engines.push_back(pid);
-            return;
-        }
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        const int fd = ::open(ns.c_str(), O_RDONLY);
-        if (fd < 0 || ::setns(fd, CLONE_NEWNET) != 0) ::_exit(3);
-        RunEngine(e, StatusFile(index));
-        ::_exit(0);
+        const std::string ns = "E" + std::to_string(index);
+        m_lab.Address(ns, "vE", e.address);
+        const std::string status = StatusFile(index);
+        m_engines.push_back(m_lab.Fork(ns, [&e, status]() -> int { RunEngine(e, status); }));
     }
 
     // One emulated router with two interfaces, "vE0" (the router's own,
@@ -396,19 +268,11 @@ public:
     // status of engine i goes to StatusFile(i).
     void StartTwoInterfaceRouter(const Emulated& e, const std::string& second)
     {
-        const std::string ns = Ns("E0");
-        Shell("ip -n " + ns + " addr add " + e.address + " dev vE0");
-        Shell("ip -n " + ns + " addr add " + second + "/24 dev vE1");
-        const pid_t pid = ::fork();
-        if (pid != 0) {
-            m_engines.push_back(pid);
-            return;
-        }
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        const int fd = ::open(("/var/run/netns/" + ns).c_str(), O_RDONLY);
-        if (fd < 0 || ::setns(fd, CLONE_NEWNET) != 0) ::_exit(3);
-        RunTwoInterfaces(e, second, StatusFile(0), StatusFile(1));
-        ::_exit(0);
+        m_lab.Address("E0", "vE0", e.address);
+        m_lab.Address("E0", "vE1", second + "/24");
+        const std::string status0 = StatusFile(0), status1 = StatusFile(1);
+        m_engines.push_back(
+            m_lab.Fork("E0", [&e, &second, status0, status1]() -> int { RunTwoInterfaces(e, second, status0, status1); }));
     }
 
     // A command for the engine of `index`, run on its dispatcher; true once
@@ -422,7 +286,7 @@ public:
         return WaitFor([&] { return ::access((file + ".done").c_str(), F_OK) == 0; }, std::chrono::seconds(30));
     }
 
-    std::string StatusFile(std::size_t index) const { return m_dir + "/engine" + std::to_string(index) + ".status"; }
+    std::string StatusFile(std::size_t index) const { return Dir() + "/engine" + std::to_string(index) + ".status"; }
     std::string Status(std::size_t index) const
     {
         std::ifstream f(StatusFile(index));
@@ -568,13 +432,10 @@ private:
         }
     }
 
-    std::string m_tag;
-    std::string m_dir;
+    testsupport::NetLab m_lab;
     std::string m_frrInterface;
-    std::vector<std::string> m_namespaces;
-    std::vector<pid_t> m_engines;
-    pid_t m_tshark = -1;
-    pid_t m_bird = -1;
+    std::string m_ospfdConfig;
+    std::vector<pid_t> m_engines;  // children of the lab
     std::string m_pcap;
 };
 
@@ -674,15 +535,9 @@ inline bool SameOpaque(const std::string& frrEntry, const std::string& ourLine)
 
 inline bool Prerequisites(std::string& why)
 {
-    if (::geteuid() != 0) {
-        why = "needs root to create network namespaces";
-        return false;
-    }
-    if (::access(kOspfd, X_OK) != 0 || ::access(kZebra, X_OK) != 0) {
-        why = "FRR ospfd and zebra are not installed";
-        return false;
-    }
-    return true;
+    why = testsupport::NetLabUnavailable();
+    if (why.empty()) why = testsupport::FrrMissing({"ospfd", "zebra"});
+    return why.empty();
 }
 
 inline Emulated Router(const char* routerId, const char* address, uint32_t priority)
