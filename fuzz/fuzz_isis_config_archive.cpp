@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the archive readers of the IS-IS configuration
-// items (route ranges and their list, MAC ranges, grids, mapping-server
-// entries, SRv6, flexible algorithms, BIER, custom TLVs, group ranges,
-// layer-2 grids with their items, topology and interested-VLAN ranges, SPB
-// and SPBM ranges), to their field edits, and to the FAD decoder: no input
+// items (interfaces with their level infos and their list, route ranges and
+// their list, MAC ranges, grids, mapping-server entries, SRv6, flexible
+// algorithms, BIER, custom TLVs, group ranges, layer-2 grids with their
+// items, topology and interested-VLAN ranges, SPB and SPBM ranges), to
+// their field edits, and to the FAD decoder: no input
 // may crash, hang or read past the archive's data or the blob. The archive
 // sits in a buffer whose spare capacity after the data is filled with
 // plausible tokens and, under the address sanitizer, poisoned, so a reader
@@ -17,6 +18,7 @@
 #include "eISISCustomTLVs.h"
 #include "eISISFlexAlgo.h"
 #include "eISISGroupRange.h"
+#include "eISISInterface.h"
 #include "eISISL2Grid.h"
 #include "eISISMacRange.h"
 #include "eISISRouteRange.h"
@@ -51,6 +53,26 @@ void EditOne(const uint8_t* data, size_t size)
     }
 }
 
+// The input after its first three bytes as the value of the interface edit
+// they name (a link-state field, an IS-IS field, a level value), on two
+// interfaces of which the first is null.
+void EditInterfaces(const uint8_t* data, size_t size)
+{
+    if (size < 3) return;
+    TailedReader reader(data + 3, size - 3);
+    const EmProto_eHal::FieldPath full = {data[0] % 8u, data[1] % 20u, data[2] % 5u, data[2] / 5u % 6u};
+    const EmProto_eHal::FieldPath path(full.begin(), full.begin() + 1 + data[0] / 8u % 4u);
+    try {
+        EISISInterface a;
+        EISISInterface b;
+        EISISInterface::ProcessEdit({nullptr, &a, &b}, path, reader.Archive());
+        EmProto_EArchive out;
+        out.SetMode(EmProto_EArchive::kModeStoring);
+        out << a << b;
+    } catch (const EmProto_ESerializeError&) {
+    }
+}
+
 void DecodeFad(const uint8_t* data, size_t size)
 {
     EmProto_EBlob blob(data, static_cast<unsigned>(size));
@@ -72,6 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool quiet = (fuzz_support::QuietStdout(), true);
     (void)quiet;
+    ReadTailed<EISISInterface>(data, size);
+    ReadTailed<EISISInterfaceList>(data, size);
+    ReadTailed<EISISLevelXInfo>(data, size);
     ReadTailed<EISISRouteRange>(data, size);
     ReadTailed<EISISRouteRangeList>(data, size);
     ReadTailed<EISISUnicastMacRange>(data, size);
@@ -125,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EditOne<EISISSPBMNodeTopologyRange>(data, size);
     EditOne<EISISSPBMNodeBaseVIDRange>(data, size);
     EditOne<EISISSPBNodeISIDRange>(data, size);
+    EditInterfaces(data, size);
     DecodeFad(data, size);
     return 0;
 }

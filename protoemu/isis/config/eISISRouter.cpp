@@ -2,14 +2,6 @@
 
 #include <utility>
 
-ELSInterface* EISISInterfaceFactory::CreateCopy(const ELSInterface& source)
-{
-    if (const auto* iface = dynamic_cast<const EISISInterface*>(&source)) return new EISISInterface(*iface);
-    auto* iface = new EISISInterface();
-    iface->ELSInterface::Assign(source);
-    return iface;
-}
-
 EISISRouter::EISISRouter()
     : ELSRouter(ELSInterfaceListFactory::Holder(new EISISInterfaceListFactory()),
                 ELSRouteRangeListFactory::Holder(new EISISRouteRangeListFactory()))

@@ -8,15 +8,6 @@
 #include "eISISRouteRange.h"
 #include "eLSRouter.h"
 
-class EISISInterfaceFactory : public EFactory<ELSInterface> {
-public:
-    ELSInterface* Create() override { return new EISISInterface(); }
-    ELSInterface* CreateCopy(const ELSInterface& source) override;
-    Holder CloneFactory() const override { return Holder(new EISISInterfaceFactory()); }
-};
-
-using EISISInterfaceListFactory = ELSListFactory<ELSInterface, EISISInterfaceFactory>;
-
 class EISISRouter : public ELSRouter {
 public:
     EISISRouter();

@@ -1,0 +1,28 @@
+// The IS-IS configuration root: the link-state root under the name "ISIS",
+// with the port's emulation mode, which the routers and interfaces below it
+// follow (layer-2 flavours run level 1 only, over point-to-point links).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "eLSServer.h"
+
+class EISISServer : public ELSServer {
+public:
+    enum EmulationMode : uint8_t { kModeIsis = 0, kModeDce = 1, kModeSpb = 2, kModeTrill = 3 };
+
+    const std::string& GetName() const override
+    {
+        static const std::string name("ISIS");
+        return name;
+    }
+
+    uint8_t GetEmulationMode() const { return m_emulationMode; }
+    // The mode as an archive read stores it: the routers are not prepared
+    // for it.
+    void StoreEmulationMode(uint8_t mode) { m_emulationMode = mode; }
+
+private:
+    uint8_t m_emulationMode = kModeIsis;
+};
