@@ -222,27 +222,3 @@ ELSRouteRange* EISISRouteRangeFactory::CreateCopy(const ELSRouteRange& source)
     range->Assign(source);
     return range;
 }
-
-void EISISRouteRangeList::AssignList(const ELSList<ELSRouteRange>& other)
-{
-    if (dynamic_cast<const EISISRouteRangeList*>(&other) != nullptr) {
-        EISISRouteRangeList copy;
-        copy.Map::Assign(other);
-        Map::Swap(copy);
-    } else {
-        Map::Assign(other);
-    }
-}
-
-void EISISRouteRangeList::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    Map::SerializeOut(ar);
-}
-
-void EISISRouteRangeList::SerializeIn(EmProto_EArchive& ar)
-{
-    Map::Clear();
-    if (ar.GetUnsigned() != static_cast<uint32_t>(kVersion)) EMPROTO_SERIALIZE_ERROR("EISISRouteRangeList::SerializeIn");
-    Map::SerializeIn(ar);
-}

@@ -395,27 +395,3 @@ bool EOSPFInterface::ApplyEdit(const std::vector<EOSPFInterface*>& interfaces, c
     }
     return applied;
 }
-
-void EOSPFInterfaceList::AssignList(const ELSList<ELSInterface>& other)
-{
-    if (dynamic_cast<const EOSPFInterfaceList*>(&other) != nullptr) {
-        EOSPFInterfaceList copy;
-        copy.Map::Assign(other);
-        Map::Swap(copy);
-    } else {
-        Map::Assign(other);
-    }
-}
-
-void EOSPFInterfaceList::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    Map::SerializeOut(ar);
-}
-
-void EOSPFInterfaceList::SerializeIn(EmProto_EArchive& ar)
-{
-    Map::Clear();
-    if (ar.GetUnsigned() != static_cast<uint32_t>(kVersion)) EMPROTO_SERIALIZE_ERROR("EOSPFInterfaceList::SerializeIn");
-    Map::SerializeIn(ar);
-}

@@ -204,27 +204,3 @@ bool EOSPFRouteRange::ApplyEdit(const std::vector<EOSPFRouteRange*>& ranges, con
     }
     return applied;
 }
-
-void EOSPFRouteRangeList::AssignList(const ELSList<ELSRouteRange>& other)
-{
-    if (dynamic_cast<const EOSPFRouteRangeList*>(&other) != nullptr) {
-        EOSPFRouteRangeList copy;
-        copy.Map::Assign(other);
-        Map::Swap(copy);
-    } else {
-        Map::Assign(other);
-    }
-}
-
-void EOSPFRouteRangeList::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    Map::SerializeOut(ar);
-}
-
-void EOSPFRouteRangeList::SerializeIn(EmProto_EArchive& ar)
-{
-    Map::Clear();
-    if (ar.GetUnsigned() != static_cast<uint32_t>(kVersion)) EMPROTO_SERIALIZE_ERROR("EOSPFRouteRangeList::SerializeIn");
-    Map::SerializeIn(ar);
-}

@@ -401,27 +401,3 @@ bool EOSPFRouter::ApplyEdit(const std::vector<EOSPFRouter*>& routers, const std:
     }
     return applied;
 }
-
-void EOSPFRouterList::AssignList(const ELSList<ELSRouter>& other)
-{
-    if (dynamic_cast<const EOSPFRouterList*>(&other) != nullptr) {
-        EOSPFRouterList copy;
-        copy.Map::Assign(other);
-        Map::Swap(copy);
-    } else {
-        Map::Assign(other);
-    }
-}
-
-void EOSPFRouterList::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    Map::SerializeOut(ar);
-}
-
-void EOSPFRouterList::SerializeIn(EmProto_EArchive& ar)
-{
-    Map::Clear();
-    if (ar.GetUnsigned() != static_cast<uint32_t>(kVersion)) EMPROTO_SERIALIZE_ERROR("EOSPFRouterList::SerializeIn");
-    Map::SerializeIn(ar);
-}

@@ -98,18 +98,12 @@ public:
 };
 
 // The route ranges of an IS-IS router (list index 2).
-class EISISRouteRangeList : public ELSList<ELSRouteRange> {
+class EISISRouteRangeList : public ELSProtocolList<ELSRouteRange, EISISRouteRangeFactory, EISISRouteRangeList> {
 public:
     static constexpr int kVersion = 0x1101001;
+    static constexpr const char* kReadFunction = "EISISRouteRangeList::SerializeIn";
 
-    explicit EISISRouteRangeList(ItemFactoryHolder factory = ItemFactoryHolder(new EISISRouteRangeFactory()))
-        : ELSList<ELSRouteRange>(std::move(factory))
-    {
-    }
-    ~EISISRouteRangeList() override { Map::Clear(); }
-    void AssignList(const ELSList<ELSRouteRange>& other) override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
-    void SerializeIn(EmProto_EArchive& ar) override;
+    using ELSProtocolList::ELSProtocolList;
 };
 
 using EISISRouteRangeListFactory = ELSListFactory<ELSRouteRange, EISISRouteRangeFactory, EISISRouteRangeList>;

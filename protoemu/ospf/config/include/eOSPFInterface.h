@@ -196,18 +196,12 @@ public:
 };
 
 // The interfaces of an OSPF router (list index 1).
-class EOSPFInterfaceList : public ELSList<ELSInterface> {
+class EOSPFInterfaceList : public ELSProtocolList<ELSInterface, EOSPFInterfaceFactory, EOSPFInterfaceList> {
 public:
     static constexpr int kVersion = 0x1101001;
+    static constexpr const char* kReadFunction = "EOSPFInterfaceList::SerializeIn";
 
-    explicit EOSPFInterfaceList(ItemFactoryHolder factory = ItemFactoryHolder(new EOSPFInterfaceFactory()))
-        : ELSList<ELSInterface>(std::move(factory))
-    {
-    }
-    ~EOSPFInterfaceList() override { Map::Clear(); }
-    void AssignList(const ELSList<ELSInterface>& other) override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
-    void SerializeIn(EmProto_EArchive& ar) override;
+    using ELSProtocolList::ELSProtocolList;
 };
 
 using EOSPFInterfaceListFactory = ELSListFactory<ELSInterface, EOSPFInterfaceFactory, EOSPFInterfaceList>;

@@ -98,17 +98,12 @@ public:
 };
 
 // The route ranges of an OSPF router (list index 2).
-class EOSPFRouteRangeList : public ELSList<ELSRouteRange> {
+class EOSPFRouteRangeList : public ELSProtocolList<ELSRouteRange, EOSPFRouteRangeFactory, EOSPFRouteRangeList> {
 public:
     static constexpr int kVersion = 0x1101001;
+    static constexpr const char* kReadFunction = "EOSPFRouteRangeList::SerializeIn";
 
-    explicit EOSPFRouteRangeList(ItemFactoryHolder factory = ItemFactoryHolder(new EOSPFRouteRangeFactory()))
-        : ELSList<ELSRouteRange>(std::move(factory))
-    {
-    }
-    void AssignList(const ELSList<ELSRouteRange>& other) override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
-    void SerializeIn(EmProto_EArchive& ar) override;
+    using ELSProtocolList::ELSProtocolList;
 };
 
 using EOSPFRouteRangeListFactory = ELSListFactory<ELSRouteRange, EOSPFRouteRangeFactory, EOSPFRouteRangeList>;

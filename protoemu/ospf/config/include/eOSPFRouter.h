@@ -191,18 +191,12 @@ public:
 };
 
 // The routers of an OSPF server (list index 1).
-class EOSPFRouterList : public ELSList<ELSRouter> {
+class EOSPFRouterList : public ELSProtocolList<ELSRouter, EOSPFRouterFactory, EOSPFRouterList> {
 public:
     static constexpr int kVersion = 0x1101001;
+    static constexpr const char* kReadFunction = "EOSPFRouterList::SerializeIn";
 
-    explicit EOSPFRouterList(ItemFactoryHolder factory = ItemFactoryHolder(new EOSPFRouterFactory()))
-        : ELSList<ELSRouter>(std::move(factory))
-    {
-    }
-    ~EOSPFRouterList() override { Map::Clear(); }
-    void AssignList(const ELSList<ELSRouter>& other) override;
-    void SerializeOut(EmProto_EArchive& ar) const override;
-    void SerializeIn(EmProto_EArchive& ar) override;
+    using ELSProtocolList::ELSProtocolList;
 };
 
 using EOSPFRouterListFactory = ELSListFactory<ELSRouter, EOSPFRouterFactory, EOSPFRouterList>;
