@@ -3,6 +3,7 @@
 // owns.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,42 +38,58 @@ EISISRouter* RouterIn(EISISServer& server, uint32_t id)
 
 }  // namespace
 
-TEST(ISISRouter, SettersKeepValuesInTheirFields)
+TEST(ISISRouter, SettersBoundTheirValues)
 {
+    struct Case {
+        const char* what;
+        std::function<void(EISISRouter&)> set;
+        std::function<uint64_t(const EISISRouter&)> get;
+        uint64_t stored;
+    };
+    const std::vector<Case> cases = {
+        {"max areas 300", [](EISISRouter& r) { r.SetMaxAreaAddresses(300); },
+         [](const EISISRouter& r) { return r.GetMaxAreaAddresses(); }, 254},
+        {"max areas -5", [](EISISRouter& r) { r.SetMaxAreaAddresses(-5); },
+         [](const EISISRouter& r) { return r.GetMaxAreaAddresses(); }, 0},
+        {"host name", [](EISISRouter& r) { r.SetHostName(std::string(300, 'h')); },
+         [](const EISISRouter& r) { return r.GetHostName().size(); }, 255},
+        {"csnp 0", [](EISISRouter& r) { r.SetCsnpInterval(0); }, [](const EISISRouter& r) { return r.GetCsnpInterval(); },
+         1},
+        {"csnp high", [](EISISRouter& r) { r.SetCsnpInterval(70000000); },
+         [](const EISISRouter& r) { return r.GetCsnpInterval(); }, 65535000},
+        {"psnp", [](EISISRouter& r) { r.SetPsnpInterval(70000); }, [](const EISISRouter& r) { return r.GetPsnpInterval(); },
+         60000},
+        {"lsp transmit", [](EISISRouter& r) { r.SetLspTransmitInterval(0); },
+         [](const EISISRouter& r) { return r.GetLspTransmitInterval(); }, 1},
+        {"lsp retransmit", [](EISISRouter& r) { r.SetLspRetransmitInterval(60001); },
+         [](const EISISRouter& r) { return r.GetLspRetransmitInterval(); }, 60000},
+        {"burst", [](EISISRouter& r) { r.SetLspBurstSize(0); }, [](const EISISRouter& r) { return r.GetLspBurstSize(); },
+         1},
+        {"layer-2 value 1", [](EISISRouter& r) { r.SetLayer2Value1(0x10000); },
+         [](const EISISRouter& r) { return r.GetLayer2Value1(); }, 0xFFFF},
+        {"layer-2 value 2", [](EISISRouter& r) { r.SetLayer2Value2(0); },
+         [](const EISISRouter& r) { return r.GetLayer2Value2(); }, 1},
+        {"layer-2 value 4", [](EISISRouter& r) { r.SetLayer2Value4(256); },
+         [](const EISISRouter& r) { return r.GetLayer2Value4(); }, 255},
+        {"mode bits",
+         [](EISISRouter& r) {
+             r.SetModeFlags(0);
+             r.SetModeFlag(0x80, true);
+             r.SetModeFlag(0x01, true);
+             r.SetModeFlag(0x01, false);
+         },
+         [](const EISISRouter& r) { return r.GetModeFlags(); }, 0x80},
+    };
+    for (const Case& c : cases) {
+        EISISRouter r;
+        c.set(r);
+        EXPECT_EQ(c.get(r), c.stored) << c.what;
+    }
     EISISRouter r;
-    r.SetMaxAreaAddresses(300);
-    EXPECT_EQ(r.GetMaxAreaAddresses(), 254);
-    r.SetMaxAreaAddresses(-5);
-    EXPECT_EQ(r.GetMaxAreaAddresses(), 0);
-    r.SetHostName(std::string(300, 'h'));
-    EXPECT_EQ(r.GetHostName(), std::string(255, 'h'));
-    r.SetCsnpInterval(0);
-    EXPECT_EQ(r.GetCsnpInterval(), 1u);
-    r.SetCsnpInterval(70000000);
-    EXPECT_EQ(r.GetCsnpInterval(), 65535000u);
-    r.SetPsnpInterval(70000);
-    EXPECT_EQ(r.GetPsnpInterval(), 60000u);
-    r.SetLspTransmitInterval(0);
-    EXPECT_EQ(r.GetLspTransmitInterval(), 1u);
-    r.SetLspRetransmitInterval(60001);
-    EXPECT_EQ(r.GetLspRetransmitInterval(), 60000u);
-    r.SetLspBurstSize(0);
-    EXPECT_EQ(r.GetLspBurstSize(), 1u);
-    r.SetLayer2Value1(0x10000);
-    r.SetLayer2Value2(0);
-    r.SetLayer2Value4(256);
-    EXPECT_EQ(r.GetLayer2Value1(), 0xFFFF);
-    EXPECT_EQ(r.GetLayer2Value2(), 1);
-    EXPECT_EQ(r.GetLayer2Value4(), 255);
     r.SetTeRouterId(Blob({1, 2, 3, 4, 5}));
-    EXPECT_EQ(r.GetTeRouterId(), Blob({2, 3, 4, 5}));
     r.SetSrRouterId(Blob({9}));
+    EXPECT_EQ(r.GetTeRouterId(), Blob({2, 3, 4, 5}));
     EXPECT_EQ(r.GetSrRouterId(), Blob({0, 0, 0, 9}));
-    r.SetModeFlags(0);
-    r.SetModeFlag(0x80, true);
-    r.SetModeFlag(0x01, true);
-    r.SetModeFlag(0x01, false);
-    EXPECT_EQ(r.GetModeFlags(), 0x80);
 }
 
 TEST(ISISRouter, MetricStyleAndLifetime)
