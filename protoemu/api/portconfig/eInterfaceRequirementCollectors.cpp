@@ -59,8 +59,8 @@ void CollectOspfInterfaceRequirements(EOSPFServer* root, CInterfaceRequirementsL
 void CollectIsisInterfaceRequirements(EISISServer* root, CInterfaceRequirementsList& list)
 {
     if (root == nullptr) return;
-    // The IS-IS root holds link-state routers and interfaces until its own
-    // classes arrive; an interface already bound to an item needs nothing.
+    // Every IS-IS interface is a link-state interface; one already bound to
+    // an item needs nothing.
     ForEachInterface<ELSInterface>(*root, false, [&](ELSInterface& item) {
         if (!item.IsConnected() || !item.IsEnabled() || item.GetInterfaceItemId() != 0) return;
         CInterfaceRequirements requirement = FromInterface(item);

@@ -15,6 +15,7 @@
 #include "eISISSPBTopologyRanges.h"
 #include "eISISSRMappingServer.h"
 #include "eISISSRv6.h"
+#include "eISISUserLSP.h"
 #include "eIsisGrid.h"
 #include "eUniqueIDMapComponent.h"
 
@@ -35,6 +36,7 @@ const EISISRouter* RouterOf(const EISISL2Grid& x) { return x.GetRouter(); }
 const EISISRouter* RouterOf(const EISISL2TopologyRanges& x) { return x.GetRouter(); }
 const EISISRouter* RouterOf(const EISISSPBTopologyRanges& x) { return x.GetRouter(); }
 const EISISRouter* RouterOf(const EISISSPBMNetworkRange& x) { return x.GetRouter(); }
+const EISISRouter* RouterOf(const EISISUserLSP& x) { return x.GetParent(); }
 
 // The maps of the router's items: generic parents, and the router itself
 // for the custom TLVs.
@@ -55,7 +57,7 @@ class ISISRouterItemMap : public testing::Test {};
 using Items = testing::Types<EIsisGrid, EISISUnicastMacRange, EISISMulticastMacRange, EISISSRMappingServer,
                              EISISSRv6LocatorEntry, EISISRouterFlexAlgo, EISISBierSubDomain, EISISRouterCustomTLVs,
                              EISISGroupRange, EISISL2Grid, EISISL2TopologyRanges, EISISSPBTopologyRanges,
-                             EISISSPBMNetworkRange>;
+                             EISISSPBMNetworkRange, EISISUserLSP>;
 TYPED_TEST_SUITE(ISISRouterItemMap, Items);
 
 }  // namespace
@@ -91,4 +93,27 @@ TYPED_TEST(ISISRouterItemMap, HoldsCopiesUnderItsRouter)
     EXPECT_TRUE(map->EraseByID(first));
     EXPECT_FALSE(map->EraseByID(first));
     EXPECT_EQ(map->Size(), 1u);
+}
+
+TYPED_TEST(ISISRouterItemMap, NewParentsAndDeepAssignment)
+{
+    EISISRouter first;
+    EISISRouter second;
+    auto map = MapOf<TypeParam>::Make(&first);
+    map->AddCopy(TypeParam());
+    map->AddCopy(TypeParam());
+    map->SetParent(&second);
+    for (uint32_t id : {1u, 2u}) EXPECT_EQ(RouterOf(*map->GetByID(id)), &second);
+
+    auto copy = MapOf<TypeParam>::Make(&first);
+    copy->AddCopy(TypeParam());
+    copy->AddCopy(TypeParam());
+    copy->AddCopy(TypeParam());
+    copy->Assign(*map);
+    ASSERT_EQ(copy->Size(), 2u);
+    EXPECT_NE(copy->GetByID(1), map->GetByID(1));
+    EXPECT_EQ(RouterOf(*copy->GetByID(1)), &first);
+    EXPECT_TRUE(map->EraseByID(1));
+    EXPECT_NE(copy->GetByID(1), nullptr);
+    EXPECT_EQ(Bytes(*copy->GetByID(2)), Bytes(*map->GetByID(2)));
 }

@@ -1,0 +1,59 @@
+// EISISUserLSP: a user-defined LSP of the oldest router archives. Routers no
+// longer hold them; the item remains so that those archives can still be
+// read (their user-LSP list is read and dropped).
+#pragma once
+
+#include <cstdint>
+
+#include "eComponentId.h"
+#include "eConfigComponent.h"
+
+class EmProto_EArchive;
+class EISISRouter;
+
+class EISISUserLSP : public EmProto_eHal::ConfigComponent2 {
+public:
+    static constexpr int kVersion = 0x1101002;
+    static constexpr int kVersionNoComponent = 0x1101001;
+    static constexpr uint32_t kListIndex = 1;
+
+    EISISUserLSP() = default;
+    // The copy belongs to no router until its list gives it one.
+    EISISUserLSP(const EISISUserLSP& other)
+        : EmProto_eHal::ConfigComponent2(other), m_localId(other.m_localId), m_enabled(other.m_enabled)
+    {
+    }
+    EISISUserLSP& operator=(const EISISUserLSP& other)
+    {
+        Assign(other);
+        return *this;
+    }
+    ~EISISUserLSP() override = default;
+
+    virtual void Reset();
+    virtual void Swap(EISISUserLSP& other);
+    virtual void Assign(const EISISUserLSP& other);
+    virtual void SerializeOut(EmProto_EArchive& ar) const;
+    virtual void SerializeIn(EmProto_EArchive& ar);
+
+    uint32_t GetId() const { return m_localId; }
+    uint32_t GetLocalId() const { return m_localId; }
+    bool SetId(uint32_t id)
+    {
+        m_localId = id;
+        return true;
+    }
+    bool IsEnabled() const { return m_enabled; }
+    void SetEnabled(bool on) { m_enabled = on; }
+    const EISISRouter* GetParent() const { return m_router; }
+    void SetParent(const EISISRouter* router) { m_router = router; }
+    // A null component keeps the router; one that is no IS-IS router
+    // leaves the item without one.
+    void SetParent(const EmProto_eHal::ConfigComponent2* parent);
+    void GetComponentId(EmProto_EComponentId& path) const;
+
+private:
+    uint32_t m_localId = 0;
+    bool m_enabled = false;
+    const EISISRouter* m_router = nullptr;  // not owned
+};
