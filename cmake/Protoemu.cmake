@@ -153,10 +153,11 @@ function(protoemu_tests component)
         $<$<CONFIG:RelWithDebInfo,Release>:${PROTOEMU_TEST_OPTIMIZE}>)
   endif()
   protoemu_speed_up(${bin} ${PROJECT_SOURCE_DIR}/cmake/ProtoemuTestPch.h)
-  target_compile_definitions(${bin} PRIVATE
-      PROTOEMU_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-      PROTOEMU_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      PROTOEMU_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # The component's test data, below the source root: the same in every
+  # clone of the tree (testsupport::SourcePath makes it absolute), so the
+  # compiler cache of one clone serves another.
+  file(RELATIVE_PATH data_dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+  target_compile_definitions(${bin} PRIVATE PROTOEMU_TEST_DATA_DIR="${data_dir}")
   gtest_discover_tests(${bin}
       DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS ${component}
