@@ -1,44 +1,102 @@
 # Sources compiled on their own, outside the unity batches: each defines a
-# helper (in an anonymous namespace or as a static function) whose name
-# another source of its component also uses, or derives its tests from a
-# fixture in an anonymous namespace (which GCC flags in any unit but the
-# fixture's own), or needs _GNU_SOURCE before its first system header (a C
-# source behind another in a batch gets the headers without it: pal_sock.c's
-# struct in6_pktinfo, ov_diag.c's pipe2). Listed by file name, so a source
-# keeps its entry when it moves to another folder.
+# helper or a constant (in an anonymous namespace or as a static function)
+# whose name another source of its component also uses, or brings in a
+# using-directive that makes such a name ambiguous in the next source, or
+# derives its tests from a fixture in an anonymous namespace (which GCC
+# flags in any unit but the fixture's own). Listed by file name, so a source
+# keeps its entry when it moves to another folder. (C sources are never
+# batched.)
 set(PROTOEMU_UNITY_SKIP
     daemon_nsm_client_test.cpp
     eConfigComponentTest.cpp
     eConfigMVPNRoute.cpp
+    eConfigOAMTLV.cpp
     eConfigPortMessages.cpp
     eConfigPortMessagesTest.cpp
+    eConfigPortRunningStateTest.cpp
     eConfigTPOAMServer.cpp
     eConfigTPOAMServerTest.cpp
+    eFakeNSMServerTest.cpp
+    eHostRelayTest.cpp
     eInteger16ByteTest.cpp
     eInterfaceLinkRequest.cpp
     eInterfaceLinkRequestTest.cpp
     eInterfaceRequirementsTest.cpp
     eIPMaskedAddressTest.cpp
+    eISISClvBierTest.cpp
+    eISISClvPrefix.cpp
+    eISISClvPrefixTest.cpp
+    eISISClvRouterCapTest.cpp
+    eISISClvSRv6Test.cpp
+    eISISClvTest.cpp
+    eISISClvTETest.cpp
+    eISISFlexAlgoTest.cpp
+    eIsisGridTest.cpp
+    eISISGroupRangeTest.cpp
+    eISISL2GridRanges.cpp
+    eISISL2GridTest.cpp
+    eISISL2InterestedVLANRanges.cpp
+    eISISL2TopologyRanges.cpp
+    eISISL2TopologyRangesTest.cpp
+    eISISLearnedRoutesTest.cpp
+    eISISMacRange.cpp
+    eISISMacRangeTest.cpp
+    eISISNSMSendRecvThreadTest.cpp
+    eISISPduTest.cpp
+    eISISRouteRangeTest.cpp
+    eISISRouterItemMapsTest.cpp
+    eISISSPBMNetworkRange.cpp
+    eISISSPBTopologyRanges.cpp
+    eISISSPBTopologyRangesTest.cpp
+    eISISSRMappingServerTest.cpp
+    eISISSRv6Test.cpp
+    eISISTRILLOAMChannelTest.cpp
+    eISISTRILLOAMPingTest.cpp
+    eISISTRILLOAMVethTest.cpp
+    eISISTsharkTest.cpp
+    eISISTsharkTeTest.cpp
     eLSConfigTest.cpp
+    eLSPOAMLearnedInfoTest.cpp
+    eLSPOAMMessagesTest.cpp
+    eLSPOAMProtocolHandlerTest.cpp
+    eLSPOAMServer.cpp
     eMACAddressTest.cpp
     eMultiMVConfigRange.cpp
     eMultipleInterfaceTableHooksTest.cpp
     eNSMCodecTest.cpp
     eNSMSendRecvThreadTest.cpp
+    eOAMOvOSMessageHandlerTest.cpp
+    eOAMProtocolHandlerTest.cpp
+    eOSPFBgpLsExportTest.cpp
+    eOSPFDatabaseExchangeTest.cpp
+    eOSPFHandlerConfigTest.cpp
+    eOSPFHandlerLiveFrrTest.cpp
+    eOSPFHandlerLiveSrTest.cpp
+    eOSPFHandlerNSMTest.cpp
+    eOSPFInterfaceFlooding.cpp
     eOSPFInterfaceStateMachineTest.cpp
+    eOSPFLearnedLSARows.cpp
+    eOSPFLearnedTablesTest.cpp
+    eOSPFLinkStateDatabaseTest.cpp
     eOspfLls.cpp
+    eOSPFLocalObjectsTest.cpp
+    eOSPFLocalRanges.cpp
     eOSPFLSA.cpp
     eOSPFLSATest.cpp
+    eOSPFLSDBFlooding.cpp
     eOSPFMessageTest.cpp
     eOSPFNeighborStateMachine.cpp
     eOSPFNeighborStateMachineTest.cpp
     eOSPFRefereeTest.cpp
+    eOSPFRouterOriginTest.cpp
     eOSPFRouterTest.cpp
+    eOSPFStateTablesTest.cpp
     eOSPFTeTlv.cpp
     eOSPFTlvTest.cpp
     eOSPFUserLSATest.cpp
     eOSPFValuesTest.cpp
     eOSPFVersionsTest.cpp
+    eOvOSLinkStateTest.cpp
     eOvOSMultiNicSendRecvThreadTest.cpp
     eOvOSSendRecvThreadTest.cpp
     ePackageVersionTest.cpp
@@ -60,7 +118,6 @@ set(PROTOEMU_UNITY_SKIP
     eTPOAMTriggerMessagesTest.cpp
     eUniqueIdGeneratorGenericTest.cpp
     if_test.cpp
-    lib_wiring.c
     MVIdMapLimitTest.cpp
     MVListTest.cpp
     MVMeshTest.cpp
@@ -70,16 +127,11 @@ set(PROTOEMU_UNITY_SKIP
     MVRemapMultipleTest.cpp
     MVSequenceBuilderTest.cpp
     MVSubsetTest.cpp
-    ov_diag.c
     ov_dynamic_label_change_test.cpp
     ov_es_cplusplus_utils.cpp
     ov_lib_test.cpp
     ov_nsm_test.cpp
-    ov_txtimestamp.c
     ov_txtimestamp_test.cpp
-    ovml_scanner.c
     pal_memory_test.cpp
-    pal_sock.c
-    thread.c
     thread_test.cpp
     )

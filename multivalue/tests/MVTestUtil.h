@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MVValue.h"
+#include "testsupport/sourceTree.h"
 
 namespace mvtest {
 
@@ -27,7 +28,7 @@ inline std::string ToHex32(const U128& v)
 // Lines of a data file, each split at blanks.
 inline std::vector<std::vector<std::string>> ReadCases(const std::string& file)
 {
-    std::ifstream in(std::string(PROTOEMU_TEST_DATA) + "/" + file);
+    std::ifstream in(testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/" + file));
     std::vector<std::vector<std::string>> out;
     std::string line;
     while (std::getline(in, line)) {

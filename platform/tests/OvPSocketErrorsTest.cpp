@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include "testsupport/sourceTree.h"
+
 using namespace OvPSocketErrors;
 
 namespace {
@@ -30,7 +32,7 @@ const std::map<std::string, std::function<std::string(int)> >& Tables()
 
 TEST(OvPSocketErrors, EveryRowOfEveryTableMatchesTheGolden)
 {
-    std::ifstream golden(PROTOEMU_TEST_DATA "/socket_error_texts.tsv");
+    std::ifstream golden(testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/socket_error_texts.tsv"));
     ASSERT_TRUE(golden) << "golden file missing";
     std::string line;
     int rows = 0;

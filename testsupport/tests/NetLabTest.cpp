@@ -202,6 +202,18 @@ TEST_P(LiveNetLabEnd, NothingIsLeftBehind)
         ::_exit(0);
     }
     ::close(report[1]);
+    // A failed assertion below must not leave the paused child behind: it
+    // would keep its lab and hold ctest's output pipe until the timeout.
+    struct Reap {
+        pid_t pid;
+        ~Reap()
+        {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } reap{test};
     char buffer[512] = {};
     ASSERT_GT(::read(report[0], buffer, sizeof buffer - 1), 0);
     ::close(report[0]);
@@ -209,12 +221,20 @@ TEST_P(LiveNetLabEnd, NothingIsLeftBehind)
     std::istringstream(buffer) >> name >> dir;
     ASSERT_FALSE(name.empty()) << "the lab of the child process could not be made";
     ASSERT_TRUE(Exists("/run/netns/" + name));
-    const std::string sleeper = testsupport::Output("ip netns pids " + name);
-    ASSERT_FALSE(sleeper.empty());
+    // The sleeper enters the namespace through `ip netns exec` after Spawn
+    // has returned.
+    std::string sleeper;
+    ASSERT_TRUE(Eventually(
+        [&] {
+            sleeper = testsupport::Output("ip netns pids " + name);
+            return !sleeper.empty();
+        },
+        std::chrono::seconds(10)));
 
     ::kill(test, signal);
     int status = 0;
     ::waitpid(test, &status, 0);
+    reap.pid = 0;
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), signal);
     if (signal == SIGKILL) {

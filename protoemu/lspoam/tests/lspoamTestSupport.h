@@ -31,6 +31,7 @@
 #include "ePort.h"
 #include "eSettings.h"
 #include "testsupport/netlab.h"
+#include "testsupport/sourceTree.h"
 #include "testsupport/temporaryRoot.h"
 
 namespace lspoamtest {
@@ -89,7 +90,7 @@ inline uint16_t Get16(const Bytes& v, std::size_t at) { return static_cast<uint1
 
 inline Bytes ByteFile(const std::string& name)
 {
-    return EmProto_Sim::EFakeDaemon::ReadByteFile(std::string(PROTOEMU_TEST_DATA) + "/" + name);
+    return EmProto_Sim::EFakeDaemon::ReadByteFile(testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/" + name));
 }
 
 // What the port hands its host: events and trace lines.

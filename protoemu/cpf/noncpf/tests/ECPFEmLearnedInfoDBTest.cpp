@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ECPFEmLearnedInfoDB.h"
+#include "testsupport/sourceTree.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ std::string ReadFile(const std::string& path)
 
 TEST(ECPFEmLearnedInfoDB, GoldenXmlIsByteExactAndWellFormed)
 {
-    const std::string golden = ReadFile(PROTOEMU_TEST_DATA "/learned_info_golden.xml");
+    const std::string golden = ReadFile(testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/learned_info_golden.xml"));
     ASSERT_FALSE(golden.empty());
     const ECPFEmLearnedInfoDB db = GoldenDatabase();
     EXPECT_EQ(Xml(db), golden);

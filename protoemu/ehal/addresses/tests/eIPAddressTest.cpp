@@ -11,6 +11,7 @@
 #include "eArchive.h"
 #include "eIPAddress.h"
 #include "eInteger16Byte.h"
+#include "testsupport/sourceTree.h"
 
 using EmProto_eHal::EmProto_Integer16Byte;
 
@@ -36,7 +37,7 @@ std::string Hex(const EmProto_EIPAddress& a)
 
 std::vector<std::vector<std::string>> Golden(const std::string& kind)
 {
-    std::ifstream in(std::string(PROTOEMU_TEST_DATA) + "/ip_golden.txt");
+    std::ifstream in(testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/ip_golden.txt"));
     EXPECT_TRUE(in.good());
     std::vector<std::vector<std::string>> rows;
     std::string line;

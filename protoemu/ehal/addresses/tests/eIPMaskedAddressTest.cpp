@@ -8,6 +8,7 @@
 
 #include "eArchive.h"
 #include "eIPMaskedAddress.h"
+#include "testsupport/sourceTree.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ std::string Hex(const EmProto_EIPAddress& a)
 
 TEST(IPMaskedAddress, GoldenNetworkAndBroadcast)
 {
-    std::ifstream in(std::string(PROTOEMU_TEST_DATA) + "/ip_golden.txt");
+    std::ifstream in(testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/ip_golden.txt"));
     std::string line;
     int rows = 0;
     while (std::getline(in, line)) {

@@ -13,6 +13,7 @@
 #include "eFakeDaemon.h"
 #include "eOvOSLinkState.h"
 #include "eOvOSSendRecvThread.h"
+#include "testsupport/sourceTree.h"
 
 using EmProto_eHal::OvOSLinkState;
 using EmProto_Sim::EFakeDaemon;
@@ -134,7 +135,7 @@ TEST_F(LinkStateFixture, MovesAreTracedInOnePlace)
 // The link state is written by the applier alone.
 TEST(DaemonLinkTable, OnlyTheApplierSetsTheState)
 {
-    std::ifstream in(std::string(PROTOEMU_SOURCE_DIR) + "/protoemu/ehal/daemonlink/eOvOSSendRecvThread.cpp");
+    std::ifstream in(testsupport::SourcePath("protoemu/ehal/daemonlink/eOvOSSendRecvThread.cpp"));
     ASSERT_TRUE(in.good());
     std::string line, current;
     std::map<std::string, int> writers;

@@ -9,6 +9,7 @@
 
 #include "eBgpLsNsm.h"
 #include "eRefereeSupport.h"
+#include "testsupport/sourceTree.h"
 
 namespace {
 
@@ -385,7 +386,7 @@ TEST(LiveBgpLs, TlvsDissectCleanlyInABgpUpdate)
     const std::string dir = Referee::TempDir();
     const std::string pcap = dir + "/bgpls.pcap";
     int status = 0;
-    const std::string made = Referee::RunCommand("/usr/bin/python3 " PROTOEMU_TEST_DATA "/bgp_ls_update.py " + pcap +
+    const std::string made = Referee::RunCommand("/usr/bin/python3 " + testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/bgp_ls_update.py") + " " + pcap +
                                                      " " + Referee::Hex(nlri, nlriLength) + " " +
                                                      Referee::Hex(buffer + 4, attributes) + " 2>&1",
                                                  status);

@@ -8,6 +8,7 @@
 
 #include "ePacket.h"
 #include "eRefereeSupport.h"
+#include "testsupport/sourceTree.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ TEST(LivePacket, AgreesWithScapy)
 {
     int status = 0;
     const std::string out =
-        Referee::RunCommand("/usr/bin/python3 " PROTOEMU_TEST_DATA "/scapy_frames.py 2>&1", status);
+        Referee::RunCommand("/usr/bin/python3 " + testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/scapy_frames.py") + " 2>&1", status);
     ASSERT_EQ(status, 0) << "python3 with scapy is needed for this test: " << out;
     std::istringstream lines(out);
     std::string line;

@@ -9,6 +9,7 @@
 #include "eProtocolLayers.h"
 #include "eProtocolName.h"
 #include "reusedBlob.h"
+#include "testsupport/sourceTree.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ TEST(IPv4Layer, ChecksumFollowsRfc1071)
 // (RIP over UDP over IPv4), whose IPv4 header starts at byte 4.
 TEST(IPv4Layer, ChecksumSumsNothingPastTheSize)
 {
-    std::ifstream in(PROTOEMU_SOURCE_DIR "/fuzz/corpus/fuzz_packet_decoder/ppp_rip", std::ios::binary);
+    std::ifstream in(testsupport::SourcePath("fuzz/corpus/fuzz_packet_decoder/ppp_rip"), std::ios::binary);
     const std::vector<unsigned char> frame{std::istreambuf_iterator<char>(in), {}};
     ASSERT_EQ(frame.size(), 36u);
     const unsigned size = static_cast<unsigned>(frame.size());

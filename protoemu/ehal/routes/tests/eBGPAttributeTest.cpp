@@ -15,6 +15,7 @@
 #include "eBGPRouteConfig.h"
 #include "eProtocolName.h"
 #include "testArchiveUtil.h"
+#include "testsupport/sourceTree.h"
 
 namespace {
 
@@ -791,7 +792,7 @@ TEST(LiveBGPAttribute, UpdateDissectsCleanly)
 
     char dir[] = "/tmp/bgpattrXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string script = std::string(PROTOEMU_TEST_DATA) + "/bgp_update_pcap.py";
+    const std::string script = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/bgp_update_pcap.py");
     const std::string pcap = std::string(dir) + "/update.pcap";
     int status = 0;
     RunCommand("/usr/bin/python3 " + script + " " + pcap + " 18c00002 " + Hex(wire) + " " + Hex(second) + " 2>&1",

@@ -11,6 +11,7 @@
 #include "eClock.h"
 #include "eISISMessage.h"
 #include "isisTestSupport.h"
+#include "testsupport/sourceTree.h"
 
 using namespace IsisTest;
 
@@ -19,7 +20,7 @@ TEST(ISISCorpus, FrrPdusDecodeAndEncodeByteForByte)
     EmProto_Clock::ScopedManualClock clock(100000);
     std::map<uint32_t, int> kinds;
     for (const char* file : {"frr_isisd_lan.pcap", "frr_isisd_p2p.pcap"}) {
-        const auto pdus = PcapPdus(std::string(PROTOEMU_TEST_DATA) + "/" + file);
+        const auto pdus = PcapPdus(testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR) + "/" + file);
         ASSERT_GT(pdus.size(), 50u) << file;
         for (const EmProto_EBlob& bytes : pdus) {
             const std::string hex = Hex(bytes);
@@ -49,7 +50,7 @@ TEST(ISISCorpus, FrrSignedPdusCarryTheirDigestPosition)
 {
     EmProto_Clock::ScopedManualClock clock(100000);
     int signedPdus = 0;
-    for (const EmProto_EBlob& bytes : PcapPdus(std::string(PROTOEMU_TEST_DATA) + "/frr_isisd_lan.pcap")) {
+    for (const EmProto_EBlob& bytes : PcapPdus(testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/frr_isisd_lan.pcap"))) {
         auto pdu = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), nullptr);
         ASSERT_NE(nullptr, pdu);
         if (pdu->GetDigestPosition() == 0) continue;
@@ -71,7 +72,7 @@ TEST(ISISCorpus, OurHmacMd5SignsAsFrrDoes)
     EmProto_Clock::ScopedManualClock clock(100000);
     int signedPdus = 0;
     for (const char* file : {"frr_isisd_lan.pcap", "frr_isisd_p2p.pcap"}) {
-        for (const EmProto_EBlob& bytes : PcapPdus(std::string(PROTOEMU_TEST_DATA) + "/" + file)) {
+        for (const EmProto_EBlob& bytes : PcapPdus(testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR) + "/" + file)) {
             auto pdu = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(), nullptr);
             ASSERT_NE(nullptr, pdu);
             EISISMessage::Iterator it;

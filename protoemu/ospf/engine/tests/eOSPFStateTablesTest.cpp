@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "ospfEngineTestSupport.h"
+#include "testsupport/sourceTree.h"
 
 using namespace ospfengine_test;
 using NSM = EOSPFNeighborStateMachine;
@@ -143,7 +144,7 @@ void WalkAgainst(const std::vector<RfcRow>& rfc, int32_t states, uint16_t firstE
 
 std::string Source(const std::string& relative)
 {
-    std::ifstream in(std::string(PROTOEMU_SOURCE_DIR) + "/" + relative);
+    std::ifstream in(testsupport::SourcePath(relative));
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

@@ -14,6 +14,7 @@
 #include "eBgpLsNsm.h"
 #include "eOSPFBgpLsExport.h"
 #include "eRefereeSupport.h"
+#include "testsupport/sourceTree.h"
 
 namespace ospfengine_test {
 
@@ -66,8 +67,8 @@ public:
         }
         std::fclose(f);
         int status = 0;
-        output = Referee::RunCommand("/usr/bin/python3 " PROTOEMU_SOURCE_DIR
-                                     "/protoemu/ospf/engine/tests/data/bgp_ls_updates.py " +
+        output = Referee::RunCommand("/usr/bin/python3 " +
+                                         testsupport::SourcePath("protoemu/ospf/engine/tests/data/bgp_ls_updates.py") + " " +
                                          pcap + " " + list + " 2>&1",
                                      status);
         std::remove(list.c_str());

@@ -9,6 +9,7 @@
 #include "eRefereeSupport.h"
 #include "eProtocolLayers.h"
 #include "ospfTestSupport.h"
+#include "testsupport/sourceTree.h"
 
 using namespace OspfTest;
 
@@ -100,7 +101,7 @@ TEST(LiveOSPFReferee, ScapyBuildsTheSameBytesAndReadsOurs)
         std::ofstream f(input);
         for (const EmProto_EBlob& b : Corpus()) f << HexOf(b) << "\n";
     }
-    const std::string script = std::string(PROTOEMU_TEST_DATA) + "/ospf_scapy.py";
+    const std::string script = testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/ospf_scapy.py");
     const std::string rebuilt = Referee::RunCommand("/usr/bin/python3 " + script + " rebuild " + input + " 2>&1", status);
     ASSERT_EQ(status, 0) << rebuilt;
     std::string expect;
