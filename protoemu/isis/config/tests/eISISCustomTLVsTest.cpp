@@ -6,17 +6,14 @@
 #include <stdexcept>
 
 #include "../../../ls/tests/lsTestSupport.h"
+#include "isisConfigTestSupport.h"
 #include "eISISCustomTLVs.h"
 #include "eISISRouter.h"
 
 using namespace lstest;
+using isisconfigtest::Blob;
 
 namespace {
-
-EmProto_EBlob Blob(std::initializer_list<unsigned char> bytes)
-{
-    return EmProto_EBlob(std::data(bytes), static_cast<unsigned>(bytes.size()));
-}
 
 template <typename T>
 bool Edit(T& object, std::vector<uint32_t> path, const std::string& value)

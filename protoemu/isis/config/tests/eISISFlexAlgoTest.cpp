@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "../../../ls/tests/lsTestSupport.h"
+#include "isisConfigTestSupport.h"
 #include "eISISFlexAlgo.h"
 #include "eISISRouter.h"
 
 using namespace lstest;
+using isisconfigtest::Blob;
 
 namespace {
 
@@ -16,11 +18,6 @@ EmProto_EComponentId Path(std::vector<uint32_t> ids)
     EmProto_EComponentId p;
     p.Assign(ids);
     return p;
-}
-
-EmProto_EBlob Blob(std::initializer_list<unsigned char> bytes)
-{
-    return EmProto_EBlob(std::data(bytes), static_cast<unsigned>(bytes.size()));
 }
 
 std::string ErrorTextOf(const std::string& archive, bool subTlv)

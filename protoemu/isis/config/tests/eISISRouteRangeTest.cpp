@@ -6,18 +6,15 @@
 #include <memory>
 
 #include "../../../ls/tests/lsTestSupport.h"
+#include "isisConfigTestSupport.h"
 #include "eISISRouteRange.h"
 #include "eISISRouter.h"
 #include "eRouteRange.h"
 
 using namespace lstest;
+using isisconfigtest::Blob;
 
 namespace {
-
-EmProto_EBlob Blob(std::initializer_list<unsigned char> bytes)
-{
-    return EmProto_EBlob(std::data(bytes), static_cast<unsigned>(bytes.size()));
-}
 
 std::string BasePart(const ELSRouteRange& range)
 {
