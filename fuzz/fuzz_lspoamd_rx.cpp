@@ -7,6 +7,7 @@
 
 #include "fuzz_support.h"
 #include "ov_bytes.h"
+#include "ov_cursor.h"
 #include "ov_lspoam_oam.h"
 #include "pal_memory.h"
 
@@ -22,9 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint8_t udp = p[2] % 3;
     ov_lspoam_pkt_map map;
     ov_lspoam_get_pkt_map(p + 3, uint32_t(size - 3), 16, 16, p[2] & 3, nullptr, udp, 0x0A000001, info, &map);
-    if (size >= 3 + 20 && ov_get16(p + 3 + 2) >= 16 && ov_get16(p + 3 + 2) + 4u <= size - 3) {
+    // A Downstream Mapping TLV as the TLV walk hands it over: header and
+    // value within the bytes, the value at least its 16 fixed bytes.
+    const uint16_t length = size >= 3 + 20 ? ov_get16(p + 3 + 2) : 0;
+    if (length >= 16 && length + 4u <= size - 3) {
         ov_lspoam_pkt_map m{};
-        ov_lspoam_parse_dsmap_tlv(&m, p + 3, ov_get16(p + 3 + 2));
+        ov_rd tlv;
+        ov_rd_init(&tlv, p + 3, length + 4u);
+        ov_lspoam_parse_dsmap_tlv(&m, tlv);
     }
     return 0;
 }

@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <net/if.h>
+#include <poll.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
@@ -12,8 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,7 +85,17 @@ void CleanUpRecord(Record& r)
             ::execl("/bin/rm", "rm", "-rf", r.dir, static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        if (rm > 0) ::waitpid(rm, nullptr, 0);
+        // A bounded wait, with nanosleep: nothing else here is safe in a
+        // signal handler.
+        for (int tick = 0; rm > 0 && ::waitpid(rm, nullptr, WNOHANG) == 0; ++tick) {
+            if (tick == 1000) {
+                ::kill(rm, SIGKILL);
+                ::waitpid(rm, nullptr, 0);
+                break;
+            }
+            const timespec tenMs{0, 10 * 1000 * 1000};
+            ::nanosleep(&tenMs, nullptr);
+        }
     }
     r.used = false;
 }
@@ -234,25 +248,98 @@ std::atomic<int> g_labNumber{0};
 
 // --- shell ----------------------------------------------------------------
 
-int Shell(const std::string& command)
+namespace {
+
+// `sh -c command` in a process group of its own, its standard input and
+// error /dev/null and its standard output into `out` (nullptr: /dev/null),
+// for at most `limit`: a command still running then is killed with all it
+// started in its group (a daemon that detached itself has left the group),
+// so that a stuck command fails the test instead of hanging it. Its exit
+// status, or -1.
+int Run(const std::string& command, std::string* out, std::chrono::milliseconds limit)
 {
-    const int raw = std::system(("(" + command + ") >/dev/null 2>&1").c_str());
-    return raw == -1 ? -1 : WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int pipeFds[2] = {-1, -1};
+    if (out != nullptr && ::pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (out != nullptr) {
+        ::posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    } else {
+        ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
+    ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    std::string shell = "sh", dashC = "-c", text = command;
+    char* argv[] = {shell.data(), dashC.data(), text.data(), nullptr};
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ);
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (out != nullptr) ::close(pipeFds[1]);
+    if (spawned != 0) {
+        if (out != nullptr) ::close(pipeFds[0]);
+        return -1;
+    }
+    const auto left = [&end] {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        return std::max<long long>(ms.count(), 0);
+    };
+    bool overran = false;
+    if (out != nullptr) {
+        // Up to the end of its output: what the command (and anything it
+        // started without redirecting) writes.
+        char buffer[4096];
+        for (;;) {
+            pollfd readable{pipeFds[0], POLLIN, 0};
+            const int ready = ::poll(&readable, 1, static_cast<int>(std::min<long long>(left(), INT_MAX)));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) {
+                overran = ready == 0;
+                break;
+            }
+            const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            out->append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(pipeFds[0]);
+    }
+    int status = 0;
+    pid_t reaped = 0;
+    const auto ended = [&] {
+        reaped = ::waitpid(pid, &status, WNOHANG);
+        return reaped == pid || (reaped < 0 && errno != EINTR);
+    };
+    if (overran || !Eventually(ended, std::chrono::milliseconds(left()), std::chrono::milliseconds(1))) {
+        ::kill(-pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        std::fprintf(stderr, "testsupport: \"%s\" still ran after %lld ms; killed\n", command.c_str(),
+                     static_cast<long long>(limit.count()));
+        return -1;
+    }
+    return reaped == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string Output(const std::string& command, int* status)
+}  // namespace
+
+int Shell(const std::string& command, std::chrono::milliseconds limit)
+{
+    return Run(command, nullptr, limit);
+}
+
+std::string Output(const std::string& command, int* status, std::chrono::milliseconds limit)
 {
     std::string out;
-    FILE* pipe = ::popen(("(" + command + ") 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) {
-        if (status != nullptr) *status = -1;
-        return out;
-    }
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    if (status != nullptr) *status = raw == -1 ? -1 : WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const int result = Run(command, &out, limit);
+    if (status != nullptr) *status = result;
     return out;
 }
 
@@ -427,13 +514,26 @@ int NetLab::RunInChild(const std::string& name, const std::function<int()>& body
     return Wait(Fork(name, body));
 }
 
-int NetLab::Wait(pid_t pid)
+int NetLab::Wait(pid_t pid, std::chrono::milliseconds limit)
 {
     if (pid <= 0) return 101;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    pid_t reaped = 0;
+    const bool ended = Eventually(
+        [&] {
+            reaped = ::waitpid(pid, &status, WNOHANG);
+            return reaped != 0;
+        },
+        limit, std::chrono::milliseconds(1));
+    if (!ended) {
+        std::fprintf(stderr, "testsupport: child %d still ran after %lld ms; killed\n", static_cast<int>(pid),
+                     static_cast<long long>(limit.count()));
+        Stop(pid, SIGKILL);
+        return 101;
+    }
     Forget(pid);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+    // Not ours to wait for (or already waited for): nothing says it ended well.
+    return reaped == pid && WIFEXITED(status) ? WEXITSTATUS(status) : 101;
 }
 
 bool NetLab::Ended(pid_t pid, int* status)
@@ -466,7 +566,9 @@ void NetLab::Stop(pid_t pid, int signal, std::chrono::milliseconds grace)
                                   std::chrono::milliseconds(10));
     if (!ended) {
         ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
+        // Only a process stuck in the kernel outlives SIGKILL for long.
+        Eventually([&] { return ::waitpid(pid, &status, WNOHANG) != 0; }, std::chrono::seconds(10),
+                   std::chrono::milliseconds(1));
     }
     Forget(pid);
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +34,46 @@ bool Exists(const std::string& path)
 bool Running(pid_t pid)
 {
     return ::kill(pid, 0) == 0;
+}
+
+struct CommandCase {
+    const char* command;
+    const char* output;
+    int status;
+};
+
+TEST(NetLabCommand, OutputAndStatusOfAShellCommand)
+{
+    const CommandCase cases[] = {
+        {"printf 'a\\nb'", "a\nb", 0},
+        {"echo out; echo err >&2; exit 7", "out\n", 7},
+        {"cat", "", 0},  // nothing on its standard input
+        {"kill -9 $$", "", -1},
+        {"exec /no/such/program", "", 127},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.command);
+        int status = 1000;
+        EXPECT_EQ(testsupport::Output(c.command, &status), c.output);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(testsupport::Shell(c.command), c.status);
+    }
+}
+
+// A command that hangs fails instead of hanging the test, and what it
+// started in the background goes with it.
+TEST(NetLabCommand, ACommandPastItsLimitIsKilledWithWhatItStarted)
+{
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    const std::string started = testsupport::Output("sleep 60 & echo $!; wait", &status, std::chrono::milliseconds(300));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(status, -1);
+    ASSERT_FALSE(started.empty());
+    const pid_t sleeper = std::stoi(started);
+    EXPECT_TRUE(Eventually([&] { return !Running(sleeper); }, std::chrono::seconds(10)));
+    EXPECT_EQ(testsupport::Shell("sleep 60", std::chrono::milliseconds(300)), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 // A TCP connection from `from` to 10.77.0.2:7700, where a child in `to`
@@ -151,6 +193,13 @@ TEST(LiveNetLab, ProgramsAndChildrenStopWithTheLab)
         EXPECT_TRUE(Running(program));
         EXPECT_EQ(lab.RunInChild("A", [] { return 7; }), 7);
         EXPECT_EQ(lab.RunInChild("no-such-namespace", [] { return 0; }), 100);
+        // One that never ends is killed once the wait has lasted its limit.
+        const pid_t stuck = lab.Fork("A", [] {
+            ::pause();
+            return 0;
+        });
+        EXPECT_EQ(lab.Wait(stuck, std::chrono::milliseconds(200)), 101);
+        EXPECT_FALSE(Running(stuck));
     }
     EXPECT_FALSE(Running(program));
     EXPECT_FALSE(Running(child));
@@ -181,6 +230,38 @@ TEST(LiveNetLab, AChildIsLookedAtWithoutWaitingUntilItEnds)
     ::close(go[1]);
 }
 
+// The forked test process of LiveNetLabEnd, ended however the test ends: a
+// child left waiting after a failed assertion would keep its lab, and
+// CTest's output pipe, until CTest's time-out.
+class TestProcess {
+public:
+    explicit TestProcess(pid_t pid) : m_pid(pid) {}
+    TestProcess(const TestProcess&) = delete;
+    TestProcess& operator=(const TestProcess&) = delete;
+    ~TestProcess()
+    {
+        if (m_pid <= 0) return;
+        ::kill(m_pid, SIGTERM);  // its lab cleans up
+        int status = 0;
+        if (!Ended(&status)) {
+            ::kill(m_pid, SIGKILL);
+            Ended(&status);
+            NetLab sweep("t");  // removes what the killed lab left
+        }
+    }
+    // True once it has ended, within a bounded wait; `status` then says how.
+    bool Ended(int* status)
+    {
+        const bool ended = Eventually([&] { return ::waitpid(m_pid, status, WNOHANG) == m_pid; },
+                                      std::chrono::seconds(30), std::chrono::milliseconds(1));
+        if (ended) m_pid = 0;
+        return ended;
+    }
+
+private:
+    pid_t m_pid;
+};
+
 // What a lab leaves behind when its test process is ended by a signal, or
 // killed outright (then the next lab removes it).
 class LiveNetLabEnd : public ::testing::TestWithParam<int> {};
@@ -188,11 +269,17 @@ class LiveNetLabEnd : public ::testing::TestWithParam<int> {};
 TEST_P(LiveNetLabEnd, NothingIsLeftBehind)
 {
     if (const std::string why = testsupport::NetLabUnavailable(); !why.empty()) GTEST_SKIP() << why;
+    // Not inherited by the program the lab starts: a child that dies before
+    // it reports must not leave the pipe open.
     int report[2];
-    ASSERT_EQ(::pipe(report), 0);
+    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
     const int signal = GetParam();
-    const pid_t test = ::fork();
-    if (test == 0) {
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Ends with the test however the test ends; the lab cleans up.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(126);
         ::close(report[0]);
         NetLab lab("t");
         const bool made = lab.AddNamespace("A") && lab.Spawn("A", {"sleep", "60"}) > 0;
@@ -201,40 +288,31 @@ TEST_P(LiveNetLabEnd, NothingIsLeftBehind)
         ::pause();
         ::_exit(0);
     }
+    ASSERT_GT(pid, 0);
+    TestProcess test(pid);
     ::close(report[1]);
-    // A failed assertion below must not leave the paused child behind: it
-    // would keep its lab and hold ctest's output pipe until the timeout.
-    struct Reap {
-        pid_t pid;
-        ~Reap()
-        {
-            if (pid > 0) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
-        }
-    } reap{test};
     char buffer[512] = {};
+    pollfd reported{report[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&reported, 1, 30000), 1) << "the child process did not report its lab";
     ASSERT_GT(::read(report[0], buffer, sizeof buffer - 1), 0);
     ::close(report[0]);
     std::string name, dir;
     std::istringstream(buffer) >> name >> dir;
     ASSERT_FALSE(name.empty()) << "the lab of the child process could not be made";
     ASSERT_TRUE(Exists("/run/netns/" + name));
-    // The sleeper enters the namespace through `ip netns exec` after Spawn
-    // has returned.
+    // The program runs in the namespace once `ip netns exec` has entered
+    // it, a while after the lab started it.
     std::string sleeper;
     ASSERT_TRUE(Eventually(
         [&] {
             sleeper = testsupport::Output("ip netns pids " + name);
             return !sleeper.empty();
         },
-        std::chrono::seconds(10)));
+        std::chrono::seconds(20), std::chrono::milliseconds(20)));
 
-    ::kill(test, signal);
+    ::kill(pid, signal);
     int status = 0;
-    ::waitpid(test, &status, 0);
-    reap.pid = 0;
+    ASSERT_TRUE(test.Ended(&status));
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), signal);
     if (signal == SIGKILL) {

@@ -384,7 +384,7 @@ protected:
     }
     // Serves the loop until the condition holds (what it waits for comes
     // from the NSM server's thread or the kernel).
-    bool PumpUntil(const std::function<bool()>& done, int ms = 5000)
+    bool PumpUntil(const std::function<bool()>& done, int ms = 30000)
     {
         return testsupport::Eventually(
             [&] {

@@ -11,7 +11,6 @@ namespace {
 
 using Int128 = EmProto_Integer16Byte;
 
-const Int128 kZero;
 const Int128 kOne(1);
 
 Int128 Pow2(unsigned bits)

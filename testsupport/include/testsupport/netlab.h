@@ -25,12 +25,20 @@
 
 namespace testsupport {
 
-// Shell commands. The exit status of `command` (-1 when it could not be
-// run), its output thrown away.
-int Shell(const std::string& command);
+// How long a shell command, or a child of a lab waited for, may run before
+// it is killed. The limit only turns a hang into a failure, well inside
+// CTest's time-out, so that the lab still cleans up after itself.
+inline constexpr std::chrono::seconds kCommandLimit{120};
+
+// Shell commands, run by `sh -c` with nothing on their standard input and
+// killed, with what they started, once they have run for `limit`. The exit
+// status of `command` (-1 when it could not be run, died of a signal or was
+// killed), its output thrown away.
+int Shell(const std::string& command, std::chrono::milliseconds limit = kCommandLimit);
 // The standard output of `command` (its standard error thrown away);
-// `status`, when given, gets its exit status.
-std::string Output(const std::string& command, int* status = nullptr);
+// `status`, when given, gets its exit status as Shell gives it.
+std::string Output(const std::string& command, int* status = nullptr,
+                   std::chrono::milliseconds limit = kCommandLimit);
 
 // Why no lab can be made here, or "" when one can: namespaces need root.
 std::string NetLabUnavailable();
@@ -78,13 +86,13 @@ public:
     // by the lab. The process id, or -1.
     pid_t Fork(const std::string& name, const std::function<int()>& body);
     // Fork, then Wait: body's result (100: the namespace could not be
-    // entered; 101: the child died of a signal).
+    // entered; 101: the child died of a signal or ran past kCommandLimit).
     int RunInChild(const std::string& name, const std::function<int()>& body);
     // Waits for a child the lab started to end by itself: its exit status
-    // (101 when it died of a signal). A child of the lab is waited for
-    // through the lab only, so that the lab never signals a process id
-    // that has been reused.
-    int Wait(pid_t pid);
+    // (101 when it died of a signal, or still ran after `limit` and was
+    // killed). A child of the lab is waited for through the lab only, so
+    // that the lab never signals a process id that has been reused.
+    int Wait(pid_t pid, std::chrono::milliseconds limit = kCommandLimit);
     // Wait without blocking: false while the child runs; once it has ended,
     // true with its exit status in `status` (as Wait gives it).
     bool Ended(pid_t pid, int* status = nullptr);
