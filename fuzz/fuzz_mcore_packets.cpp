@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (s != nullptr) {
         stream_set_put_position(s, static_cast<uint32_t>(input.size()));
         uint8_t out[64];
-        while (stream_get_remaining(s) > 0) {
+        // A failed read sticks and moves nothing: stop there.
+        while (stream_get_remaining(s) > 0 && !stream_failed(s)) {
             const uint8_t op = stream_getc(s);
             switch (op % 6) {
             case 0: stream_getw(s); break;
