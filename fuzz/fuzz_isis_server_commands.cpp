@@ -3,6 +3,7 @@
 // paths drawn from the input, the rest of it as the command's archive. No
 // command may crash the process or leave the tree unreadable.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -74,7 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (unsigned i = 0; i < idCount && at < size; ++i) ids.push_back(data[at++] % 4);
         std::vector<uint32_t> fields;
         for (unsigned i = 0; i < 2 && at < size; ++i) fields.push_back(data[at++] % 100);
-        const size_t chunk = at < size ? std::min<size_t>(data[at++], size - at) : 0;
+        size_t chunk = 0;
+        if (at < size) {
+            const size_t wanted = data[at++];
+            chunk = std::min(wanted, size - at);
+        }
         command.SetMultiComponentId(EmProto_EMultiComponentId(parent, ids));
         command.SetPath(fields);
         command.GetDataRef().Assign(reinterpret_cast<const char*>(data + at), static_cast<unsigned>(chunk));
