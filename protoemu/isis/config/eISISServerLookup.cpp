@@ -15,22 +15,27 @@ Hit<EISISRouter> RouterAt(EISISServer& server, const Path& path)
     return {router, cursor};
 }
 
-Hit<EISISInterface> InterfaceAt(EISISServer& server, const Path& path)
+// A router's interface or route range: its list step, then its item step.
+template <class T, class List, class Item>
+Hit<T> RouterChildAt(EISISServer& server, const Path& path,
+                     List* (ELSServer::*stepList)(ELSRouter*, const Path&, unsigned&),
+                     Item* (ELSServer::*stepItem)(List*, const Path&, unsigned&))
 {
     Hit<EISISRouter> router = RouterAt(server, path);
     unsigned cursor = router.cursor;
-    ELSInterfaceList* list = server.StepInterfaceList(router.object, path, cursor);
-    auto* iface = dynamic_cast<EISISInterface*>(server.StepInterface(list, path, cursor));
-    return {iface, cursor};
+    List* list = (server.*stepList)(router.object, path, cursor);
+    auto* item = dynamic_cast<T*>((server.*stepItem)(list, path, cursor));
+    return {item, cursor};
+}
+
+Hit<EISISInterface> InterfaceAt(EISISServer& server, const Path& path)
+{
+    return RouterChildAt<EISISInterface>(server, path, &ELSServer::StepInterfaceList, &ELSServer::StepInterface);
 }
 
 Hit<EISISRouteRange> RouteRangeAt(EISISServer& server, const Path& path)
 {
-    Hit<EISISRouter> router = RouterAt(server, path);
-    unsigned cursor = router.cursor;
-    ELSRouteRangeList* list = server.StepRouteRangeList(router.object, path, cursor);
-    auto* range = dynamic_cast<EISISRouteRange*>(server.StepRouteRange(list, path, cursor));
-    return {range, cursor};
+    return RouterChildAt<EISISRouteRange>(server, path, &ELSServer::StepRouteRangeList, &ELSServer::StepRouteRange);
 }
 
 }  // namespace EISISServerLookup

@@ -9,17 +9,11 @@
 
 namespace {
 
+using isisconfigtest::Archived;
 using isisconfigtest::Path;
 using lstest::Command;
 using Ids = std::vector<uint32_t>;
 
-template <typename T>
-std::string Out(const T& item)
-{
-    EmProto_EArchive ar = lstest::Writer();
-    item.SerializeOut(ar);
-    return std::string(reinterpret_cast<const char*>(ar.GetBuffer().GetData()), ar.GetBuffer().GetSize());
-}
 
 // Two routers; the first with two interfaces, grids 1 to 5 of which 2 is
 // erased again, an L2 grid, a topology, SPB topology ranges with a base-VID
@@ -138,25 +132,25 @@ TEST_F(IsisTree, DeleteErasesWhatExists)
 TEST_F(IsisTree, AddAndReplaceOrders)
 {
     EmProto_EMultiComponentId created;
-    EXPECT_TRUE(Apply(Command(5, {0, 1, 1, 43, 1, 17}, {}, Out(EISISL2GridMulticastIPGroupRange())), &created));
+    EXPECT_TRUE(Apply(Command(5, {0, 1, 1, 43, 1, 17}, {}, Archived(EISISL2GridMulticastIPGroupRange())), &created));
     EXPECT_EQ(created.GetParentId(), Path({0, 1, 1, 43, 1, 17}));
     EXPECT_EQ(created.GetIds(), (Ids{1}));
     EXPECT_EQ(event.GetMultiComponentId().GetParentId(), created.GetParentId());
     EXPECT_EQ(router->GetL2Grids().GetByID(1)->GetIPv4GroupRanges().GetCount(), 1u);
 
     // Route ranges belong to the link-state server.
-    EXPECT_TRUE(Apply(Command(5, {0, 1, 1, 2}, {}, Out(EISISRouteRange())), &created));
+    EXPECT_TRUE(Apply(Command(5, {0, 1, 1, 2}, {}, Archived(EISISRouteRange())), &created));
     EXPECT_EQ(router->GetRouteRangeList().GetCount(), 1u);
     // No list 9 below a topology yet: nobody takes it.
-    EXPECT_FALSE(Apply(Command(5, {0, 1, 1, 44, 1, 9}, {}, Out(EISISSRv6LocatorEntry()))));
+    EXPECT_FALSE(Apply(Command(5, {0, 1, 1, 44, 1, 9}, {}, Archived(EISISSRv6LocatorEntry()))));
     // SRv6 locators are added, never replaced.
-    EXPECT_FALSE(Apply(Command(2, {0, 1, 1, 77}, {1}, Out(EISISSRv6LocatorEntry()))));
+    EXPECT_FALSE(Apply(Command(2, {0, 1, 1, 77}, {1}, Archived(EISISSRv6LocatorEntry()))));
 
     EIsisGrid changed;
     changed.SetEnabled(false);
     router->GetGrid(5)->SetEnabled(true);
     router->GetGrid(3)->SetEnabled(true);
-    EXPECT_TRUE(Apply(Command(2, {0, 1, 1, 10}, {5, 3}, Out(changed))));
+    EXPECT_TRUE(Apply(Command(2, {0, 1, 1, 10}, {5, 3}, Archived(changed))));
     EXPECT_FALSE(router->GetGrid(5)->IsEnabled());
     EXPECT_TRUE(router->GetGrid(3)->IsEnabled());
 }
@@ -168,7 +162,7 @@ TEST_F(IsisTree, RefusedAddNamesTheParentAndNoId)
     EISISL2TopologyRanges unset;
     unset.SetTopologyId(0);
     ASSERT_NE(router->AddL2TopologyRange(unset), 0u);
-    EXPECT_FALSE(Apply(Command(5, {0, 1, 1, 61}, {}, Out(unset)), &created));
+    EXPECT_FALSE(Apply(Command(5, {0, 1, 1, 61}, {}, Archived(unset)), &created));
     EXPECT_EQ(created.GetCount(), 0u);
     EXPECT_EQ(router->GetL2TopologyRanges().GetCount(), 1u);
 }
@@ -177,7 +171,7 @@ TEST_F(IsisTree, UnreadableChildRefusesTheCommandAndTheProcessLives)
 {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(Apply(Command(5, {0, 1, 1, 10}, {}, "99999 ")));
-    EXPECT_FALSE(Apply(Command(5, {0, 1, 1, 44}, {}, Out(EISISNetworkTopology()))));
+    EXPECT_FALSE(Apply(Command(5, {0, 1, 1, 44}, {}, Archived(EISISNetworkTopology()))));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(router->GetGrids().GetCount(), 4u);
     EXPECT_EQ(event.GetMultiComponentId().GetCount(), 0u);
@@ -192,7 +186,7 @@ TEST_F(IsisTree, ServerFieldEdits)
     EXPECT_EQ(server.GetEmulationMode(), 3);
     EXPECT_TRUE(edit(8, "4000000 "));
     EXPECT_EQ(server.GetRateControlCount(), 100000u);
-    EXPECT_TRUE(edit(9, Out(EmProto_EMACAddress("00:11:22:33:44:55"))));
+    EXPECT_TRUE(edit(9, Archived(EmProto_EMACAddress("00:11:22:33:44:55"))));
     EXPECT_EQ(server.GetSpbHelloMac(), EmProto_EMACAddress("09:00:2B:00:00:05"));
     EXPECT_EQ(event.GetComponentId(), Path({0, 9}));
     EXPECT_FALSE(edit(11, "1 "));
@@ -211,9 +205,9 @@ TEST_F(IsisTree, FieldEditFallbacks)
     // A grid field the grid does not know, no interface holds the grid.
     EXPECT_FALSE(Apply(Command(7, {0, 1, 1, 10}, {3}, "1 ", {99})));
     // Neither the interface nor its accessor has field 0.99.
-    const std::string before = Out(*server.FindInterface(Path({0, 1, 1, 1, 1}), 2));
+    const std::string before = Archived(*server.FindInterface(Path({0, 1, 1, 1, 1}), 2));
     EXPECT_FALSE(Apply(Command(7, {0, 1, 1, 1}, {1}, "1 ", {0, 99})));
-    EXPECT_EQ(Out(*server.FindInterface(Path({0, 1, 1, 1, 1}), 2)), before);
+    EXPECT_EQ(Archived(*server.FindInterface(Path({0, 1, 1, 1, 1}), 2)), before);
     // Entries without an edit of their own never reach the accessor.
     server.FindInterface(Path({0, 1, 1, 1, 1}), 2)->GetSRv6AdjSids().AddCopy(EISISSRv6AdjSID());
     auto hooks = std::make_shared<RecordingHooks>();

@@ -9,16 +9,10 @@
 namespace {
 
 using isisconfigtest::Mac;
+using isisconfigtest::Archived;
 using isisconfigtest::Path;
 using Ids = std::vector<uint32_t>;
 
-template <typename T>
-std::string Out(const T& item)
-{
-    EmProto_EArchive ar = lstest::Writer();
-    item.SerializeOut(ar);
-    return std::string(reinterpret_cast<const char*>(ar.GetBuffer().GetData()), ar.GetBuffer().GetSize());
-}
 
 std::string Tok(unsigned value) { return std::to_string(value) + " "; }
 
@@ -31,7 +25,7 @@ std::string BasePart()
     return std::string(reinterpret_cast<const char*>(ar.GetBuffer().GetData()), ar.GetBuffer().GetSize());
 }
 
-std::string MacPart(const char* text) { return Out(Mac(text)); }
+std::string MacPart(const char* text) { return Archived(Mac(text)); }
 
 // Flag, the two layer-2 MACs, NLPID, mode, legacy flag and the base: what
 // every version from 0x1101003 on ends with.
@@ -93,7 +87,7 @@ TEST(EISISServerArchive, Version8SkipsItsThreeReservedWords)
     EXPECT_EQ(server.GetRateControlInterval(), 10u);
     EXPECT_EQ(server.GetRateControlCount(), 100000u);
     // A written archive always holds ones there.
-    EXPECT_NE(Out(server).find(" 9 1 1 1 5 6 1 "), std::string::npos);
+    EXPECT_NE(Archived(server).find(" 9 1 1 1 5 6 1 "), std::string::npos);
 }
 
 TEST(EISISServerArchive, Version2TakesTheModeWithoutPreparingAnything)
@@ -130,20 +124,20 @@ TEST(EISISServerArchive, NewestVersionRoundTripsEveryMember)
     t.bierInfoType = 32;
     t.flexAlgoDefinitionType = 26;
     t.extraTypes = {11, 12, 13, 14, 15};
-    const std::string bytes = Out(server);
+    const std::string bytes = Archived(server);
     EXPECT_EQ(bytes.substr(0, 9), "17829900 ");
     EISISServer copy = Read(bytes);
-    EXPECT_EQ(Out(copy), bytes);
+    EXPECT_EQ(Archived(copy), bytes);
     EXPECT_EQ(copy.GetTypeCodes(), t);
     EXPECT_EQ(copy.GetSpbHelloMac(), Mac("01:00:00:00:00:09"));
     server.AddRouter(EISISRouter());
-    EXPECT_EQ(Read(Out(server)).GetRouterList().GetCount(), 1u);
+    EXPECT_EQ(Read(Archived(server)).GetRouterList().GetCount(), 1u);
     // Copies of every kind keep every member.
     EISISServer constructed(server);
     EISISServer assigned;
     assigned = server;
-    EXPECT_EQ(Out(constructed), Out(server));
-    EXPECT_EQ(Out(assigned), Out(server));
+    EXPECT_EQ(Archived(constructed), Archived(server));
+    EXPECT_EQ(Archived(assigned), Archived(server));
 }
 
 TEST(EISISServerArchive, UnknownVersionIsTheServersSerializeError)
