@@ -79,6 +79,9 @@ public:
 
     EISISNetworkTopologyData& GetData() { return *m_data; }
     const EISISNetworkTopologyData& GetData() const { return *m_data; }
+    // The simulated nodes; the node list comes with the topology engine,
+    // and until then a topology holds none.
+    unsigned GetNodeCount() const { return 0; }
     bool IsEnabled() const { return m_data->IsEnabled(); }
     void SetEnabled(bool on) { m_data->SetEnabled(on); }
 

@@ -29,7 +29,6 @@
 #include "eISISRouteRange.h"
 #include "eISISSPBMNetworkRange.h"
 #include "eISISSPBTopologyRanges.h"
-#include "eISISServer.h"
 #include "eISISSRMappingServer.h"
 #include "eISISSRv6.h"
 #include "eISISTRILLOAMPing.h"

@@ -33,6 +33,15 @@ inline EmProto_EComponentId Path(const std::vector<uint32_t>& ids)
     return p;
 }
 
+// What an item's SerializeOut writes.
+template <typename T>
+std::string Archived(const T& item)
+{
+    EmProto_EArchive ar = lstest::Writer();
+    item.SerializeOut(ar);
+    return std::string(reinterpret_cast<const char*>(ar.GetBuffer().GetData()), ar.GetBuffer().GetSize());
+}
+
 // Field `id` of `item` edited with the archive text `value`.
 template <typename T>
 bool Edit(T& item, uint32_t id, const std::string& value)
