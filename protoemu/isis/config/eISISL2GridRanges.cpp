@@ -25,12 +25,6 @@ EmProto_EMACAddress MacTimes(const EmProto_EMACAddress& step, uint32_t n)
     return product;
 }
 
-EmProto_EMACAddress ReadMac(EmProto_EArchive& ar)
-{
-    EmProto_EMACAddress mac;
-    ar >> mac;
-    return mac;
-}
 
 EmProto_EIPAddress ReadAddress(EmProto_EArchive& ar)
 {
@@ -192,9 +186,9 @@ bool EISISL2GridUnicastMACRange::ProcessEdit(EmProto_eHal::FieldIterator first, 
     case kFieldEnabled: m_range.SetEnabled(ReadBool(ar)); return true;
     case kFieldVlanId: m_range.SetVlanId(ar.GetUnsigned()); return true;
     case kFieldCount: m_range.SetCount(ar.GetUnsigned()); return true;
-    case kFieldStep: m_range.SetStep(ReadMac(ar)); return true;
-    case kFieldStart: m_range.SetStart(ReadMac(ar)); return true;
-    case kFieldNodeMacStep: m_nodeMacStep = ReadMac(ar); return true;
+    case kFieldStep: m_range.SetStep(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar)); return true;
+    case kFieldStart: m_range.SetStart(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar)); return true;
+    case kFieldNodeMacStep: m_nodeMacStep = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
     default: return false;
     }
 }
@@ -256,15 +250,15 @@ bool EISISL2GridMulticastMACRange::ProcessEdit(EmProto_eHal::FieldIterator first
     case kFieldEnabled: m_range.SetEnabled(ReadBool(ar)); return true;
     case kFieldVlanId: m_range.SetVlanId(ar.GetUnsigned()); return true;
     case kFieldGroupCount: m_range.SetGroupCount(ar.GetUnsigned()); return true;
-    case kFieldGroupStep: m_range.SetGroupStep(ReadMac(ar)); return true;
+    case kFieldGroupStep: m_range.SetGroupStep(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar)); return true;
     case kFieldSourceCount: m_range.SetSourceCount(ar.GetUnsigned()); return true;
-    case kFieldSourceStep: m_range.SetSourceStep(ReadMac(ar)); return true;
-    case kFieldGroupSourceStep: m_range.SetGroupSourceStep(ReadMac(ar)); return true;
-    case kFieldGroupStart: m_range.SetGroupStart(ReadMac(ar)); return true;
-    case kFieldSourceStart: m_range.SetSourceStart(ReadMac(ar)); return true;
+    case kFieldSourceStep: m_range.SetSourceStep(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar)); return true;
+    case kFieldGroupSourceStep: m_range.SetGroupSourceStep(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar)); return true;
+    case kFieldGroupStart: m_range.SetGroupStart(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar)); return true;
+    case kFieldSourceStart: m_range.SetSourceStart(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar)); return true;
     case kFieldSourceMode: m_range.SetSourceMode(ar.GetUnsigned()); return true;
-    case kFieldNodeGroupMacStep: m_nodeGroupMacStep = ReadMac(ar); return true;
-    case kFieldNodeSourceMacStep: m_nodeSourceMacStep = ReadMac(ar); return true;
+    case kFieldNodeGroupMacStep: m_nodeGroupMacStep = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
+    case kFieldNodeSourceMacStep: m_nodeSourceMacStep = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
     default: return false;
     }
 }

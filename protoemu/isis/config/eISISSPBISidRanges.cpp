@@ -11,12 +11,6 @@ namespace {
 
 constexpr uint32_t kDefaultTpid = 0x8100;
 
-EmProto_EMACAddress ReadMac(EmProto_EArchive& ar)
-{
-    EmProto_EMACAddress mac;
-    ar >> mac;
-    return mac;
-}
 
 bool ReadBool(EmProto_EArchive& ar)
 {
@@ -180,9 +174,9 @@ bool EISISSPBISidRanges::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_
     case kFieldTBit: m_tBit = ReadBool(ar); return true;
     case kFieldRBit: m_rBit = ReadBool(ar); return true;
     case kFieldSpareByte6: m_spareByte6 = static_cast<uint8_t>(ar.GetUnsigned()); return true;
-    case kFieldMac13: m_mac13 = ReadMac(ar); return true;
-    case kFieldMac14: m_mac14 = ReadMac(ar); return true;
-    case kFieldMac22: m_mac22 = ReadMac(ar); return true;
+    case kFieldMac13: m_mac13 = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
+    case kFieldMac14: m_mac14 = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
+    case kFieldMac22: m_mac22 = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
     case kFieldVlanEnabled: m_settings.vlanEnabled = ReadBool(ar); return true;
     case 18:
     case 19:
@@ -364,10 +358,10 @@ bool EISISSPBNodeISIDRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmPro
     case kFieldTBit: m_tBit = ReadBool(ar); return true;
     case kFieldRBit: m_rBit = ReadBool(ar); return true;
     case kFieldSpareByte6: m_spareByte6 = static_cast<uint8_t>(ar.GetUnsigned()); return true;
-    case kFieldMac13: m_mac13 = ReadMac(ar); return true;
-    case kFieldMac14: m_mac14 = ReadMac(ar); return true;
-    case kFieldMac22: m_mac22 = ReadMac(ar); return true;
-    case kFieldMac23: m_mac23 = ReadMac(ar); return true;
+    case kFieldMac13: m_mac13 = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
+    case kFieldMac14: m_mac14 = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
+    case kFieldMac22: m_mac22 = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
+    case kFieldMac23: m_mac23 = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
     case kFieldVlanEnabled: m_settings.vlanEnabled = ReadBool(ar); return true;
     case 18:
     case 19:

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr const char* kReaderName = "EISISServer::SerializeIn";
-constexpr const char* kReaderError = "EmProto_EArchive:: Server SerializeError()";
+constexpr const char* kServerReaderName = "EISISServer::SerializeIn";
+constexpr const char* kServerReaderError = "EmProto_EArchive:: Server SerializeError()";
 // The reader names its version error by the unit and line the host's logs
 // have always shown for it.
 constexpr const char* kReaderFile = "isis/eISISServer";
@@ -67,12 +67,6 @@ void SetBounded(EmProto_EMACAddress& member, const EmProto_EMACAddress& mac, con
     }
 }
 
-EmProto_EMACAddress ReadMac(EmProto_EArchive& ar)
-{
-    EmProto_EMACAddress mac;
-    mac.SerializeIn(ar);
-    return mac;
-}
 
 }  // namespace
 
@@ -237,7 +231,7 @@ void EISISServer::SerializeIn(EmProto_EArchive& ar)
     if (ar.Remaining() < 2) return;
     const uint32_t version = ar.GetUnsigned();
     if (version < kVersionOldest || version > kVersion) {
-        EmProto_SerializeError(kReaderFile, kReaderLine, kReaderName, kReaderError);
+        EmProto_SerializeError(kReaderFile, kReaderLine, kServerReaderName, kServerReaderError);
     }
     if (version <= kVersionMode) {
         if (version == kVersionMode) ar >> m_emulationMode;
@@ -268,16 +262,16 @@ void EISISServer::SerializeIn(EmProto_EArchive& ar)
         }
         if (version >= kVersionSrTypes) ar >> m_types.srmsPreferenceType >> m_types.srlbType;
         if (version >= kVersionSrFormat) ar >> m_types.srCapabilityFormat;
-        SetSpbHelloMac(ReadMac(ar));
-        SetSpbIsisMac(ReadMac(ar));
+        SetSpbHelloMac(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar));
+        SetSpbIsisMac(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar));
         ar >> m_rateControlInterval;
         SetRateControlCount(ar.GetUnsigned());
     }
     bool unicastHello = true;
     ar >> unicastHello;
     m_serverFlags.set(kFlagUnicastP2PHello, unicastHello);
-    SetTrillIsisMac(ReadMac(ar));
-    SetDceIsisMac(ReadMac(ar));
+    SetTrillIsisMac(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar));
+    SetDceIsisMac(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar));
     ar >> m_layer2Nlpid;
     ar >> m_emulationMode;
     ar >> m_legacyFlag;

@@ -151,12 +151,6 @@ bool IsEditlessEntry(const Path& path)
     return interfaceList == EISISInterface::kSRv6AdjSidList || interfaceList == EISISInterface::kFlexAlgoAppsList;
 }
 
-EmProto_EMACAddress ReadMac(EmProto_EArchive& ar)
-{
-    EmProto_EMACAddress mac;
-    mac.SerializeIn(ar);
-    return mac;
-}
 
 }  // namespace
 
@@ -402,13 +396,13 @@ bool EISISServer::ApplyServerFieldEdit(const std::vector<uint32_t>& fields, EmPr
     case kFieldLegacy: ar >> m_legacyFlag; break;
     case kFieldMode: SetEmulationMode(static_cast<uint8_t>(ar.GetUnsigned())); break;
     case kFieldUnicastHello: m_serverFlags.set(kFlagUnicastP2PHello, ar.GetUnsigned() != 0); break;
-    case kFieldTrillIsisMac: SetTrillIsisMac(ReadMac(ar)); break;
-    case kFieldDceIsisMac: SetDceIsisMac(ReadMac(ar)); break;
+    case kFieldTrillIsisMac: SetTrillIsisMac(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar)); break;
+    case kFieldDceIsisMac: SetDceIsisMac(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar)); break;
     case kFieldNlpid: ar >> m_layer2Nlpid; break;
     case kFieldRateInterval: ar >> m_rateControlInterval; break;
     case kFieldRateCount: SetRateControlCount(ar.GetUnsigned()); break;
-    case kFieldSpbHelloMac: SetSpbHelloMac(ReadMac(ar)); break;
-    case kFieldSpbIsisMac: SetSpbIsisMac(ReadMac(ar)); break;
+    case kFieldSpbHelloMac: SetSpbHelloMac(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar)); break;
+    case kFieldSpbIsisMac: SetSpbIsisMac(EmProto_ReadFromArchive<EmProto_EMACAddress>(ar)); break;
     default: return false;
     }
     return true;

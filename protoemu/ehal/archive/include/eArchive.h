@@ -300,3 +300,13 @@ EmProto_EArchive& operator>>(EmProto_EArchive& ar, T& obj)
     obj.SerializeIn(ar);
     return ar;
 }
+
+// One value read from the archive, for field edits that hand it straight
+// to a setter.
+template <typename T>
+T EmProto_ReadFromArchive(EmProto_EArchive& ar)
+{
+    T value{};
+    ar >> value;
+    return value;
+}
