@@ -32,6 +32,25 @@ inline std::string RunCommand(const std::string& command, int& status)
     return out;
 }
 
+// The lines of a command's output (standard error discarded), without
+// their line ends.
+inline std::vector<std::string> RunLines(const std::string& command)
+{
+    int status = 0;
+    const std::string out = RunCommand(command + " 2>/dev/null", status);
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t end = out.find('\n', at);
+        if (end == std::string::npos) end = out.size();
+        std::string line = out.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
 inline std::string TempDir()
 {
     char pattern[] = "/tmp/protoemu-referee-XXXXXX";

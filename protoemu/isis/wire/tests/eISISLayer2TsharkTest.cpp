@@ -18,6 +18,7 @@
 #include "eISISHello.h"
 #include "eISISLayer2Clv.h"
 #include "eISISLinkState.h"
+#include "eRefereeSupport.h"
 #include "isisTestSupport.h"
 
 using namespace IsisTest;
@@ -28,50 +29,7 @@ const EIsisRouterId kR1(0x02000000, 0x0001);
 
 std::vector<unsigned char> Frame(EISISMessage& pdu, const EIsisRouterId& destination)
 {
-    EmProto_EBlob bytes = Room(pdu.GetPduLength());
-    pdu.Encode(bytes, 0);
-    std::vector<unsigned char> f(17 + bytes.GetSize());
-    destination.ToBytes(f.data());
-    kR1.ToBytes(f.data() + 6);
-    const unsigned length = 3 + bytes.GetSize();
-    f[12] = static_cast<unsigned char>(length >> 8);
-    f[13] = static_cast<unsigned char>(length);
-    f[14] = 0xFE;
-    f[15] = 0xFE;
-    f[16] = 0x03;
-    std::copy(bytes.GetData(), bytes.GetData() + bytes.GetSize(), f.begin() + 17);
-    return f;
-}
-
-bool WritePcap(const std::string& path, const std::vector<std::vector<unsigned char>>& frames)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const uint32_t head[6] = {0xa1b2c3d4, 0x00040002, 0, 0, 65535, 1};
-    std::fwrite(head, 4, 6, f);
-    uint32_t t = 1;
-    for (const auto& frame : frames) {
-        const uint32_t record[4] = {t++, 0, static_cast<uint32_t>(frame.size()), static_cast<uint32_t>(frame.size())};
-        std::fwrite(record, 4, 4, f);
-        std::fwrite(frame.data(), 1, frame.size(), f);
-    }
-    std::fclose(f);
-    return true;
-}
-
-std::vector<std::string> Shell(const std::string& command)
-{
-    std::vector<std::string> lines;
-    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-    if (p == nullptr) return lines;
-    char buffer[8192];
-    while (std::fgets(buffer, sizeof buffer, p) != nullptr) {
-        std::string line(buffer);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        lines.push_back(line);
-    }
-    pclose(p);
-    return lines;
+    return LlcFrame(pdu, kR1, destination);
 }
 
 std::vector<std::vector<unsigned char>> Layer2Pdus()
@@ -197,7 +155,7 @@ std::vector<std::vector<unsigned char>> Layer2Pdus()
 
 std::string Field(const std::string& base, const std::string& field)
 {
-    const auto lines = Shell(base + " -T fields -E occurrence=a -e " + field);
+    const auto lines = Referee::RunLines(base + " -T fields -E occurrence=a -e " + field);
     std::string all;
     for (const auto& l : lines) all += l;
     return all;
@@ -213,9 +171,9 @@ TEST(LiveISISLayer2Tshark, TsharkReadsTrillSpbAndGroupClvs)
     const int fd = mkstemps(path, 5);
     ASSERT_GE(fd, 0);
     close(fd);
-    ASSERT_TRUE(WritePcap(path, Layer2Pdus()));
+    ASSERT_TRUE(Referee::WritePcap(path, Layer2Pdus()));
     const std::string base = std::string("tshark -r ") + path;
-    const auto malformed = Shell(base + " -Y '_ws.malformed || _ws.expert.severity >= 6291456'");
+    const auto malformed = Referee::RunLines(base + " -Y '_ws.malformed || _ws.expert.severity >= 6291456'");
     const std::string outerVlan = Field(base, "isis.hello.vlan_flags.outer_vlan");
     const std::string afEnd = Field(base, "isis.hello.af.end_vlan");
     const std::string mtu = Field(base, "isis.hello.trill_neighbor.mtu");
@@ -236,7 +194,7 @@ TEST(LiveISISLayer2Tshark, TsharkReadsTrillSpbAndGroupClvs)
     const std::string vlanStart = Field(base, "isis.lsp.rt_capable.interested_vlans.vlan_start_id");
     const std::string trillVersion = Field(base, "isis.lsp.rt_capable.trill.affinity_tlv");
     const std::string linkMetric = Field(base, "isis.lsp.spb.link_metric");
-    const auto checksum = Shell(base + " -Y isis.lsp.checksum.status -T fields -e isis.lsp.checksum.status");
+    const auto checksum = Referee::RunLines(base + " -Y isis.lsp.checksum.status -T fields -e isis.lsp.checksum.status");
     unlink(path);
 
     EXPECT_TRUE(malformed.empty()) << malformed.front();

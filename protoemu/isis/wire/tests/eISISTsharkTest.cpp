@@ -14,6 +14,7 @@
 #include "eISISHello.h"
 #include "eISISLinkState.h"
 #include "eISISSequence.h"
+#include "eRefereeSupport.h"
 #include "isisTestSupport.h"
 
 using namespace IsisTest;
@@ -30,53 +31,9 @@ EmProto_EIPAddress Ip(const char* text)
     return a;
 }
 
-// IEEE 802.3 with LLC (DSAP and SSAP 0xFE, UI): the ISO 10589 framing.
 std::vector<unsigned char> Frame(EISISMessage& pdu, const EIsisRouterId& destination)
 {
-    EmProto_EBlob bytes = Room(pdu.GetPduLength());
-    pdu.Encode(bytes, 0);
-    std::vector<unsigned char> f(14 + 3 + bytes.GetSize());
-    destination.ToBytes(f.data());
-    kR1.ToBytes(f.data() + 6);
-    const unsigned length = 3 + bytes.GetSize();
-    f[12] = static_cast<unsigned char>(length >> 8);
-    f[13] = static_cast<unsigned char>(length);
-    f[14] = 0xFE;
-    f[15] = 0xFE;
-    f[16] = 0x03;
-    std::copy(bytes.GetData(), bytes.GetData() + bytes.GetSize(), f.begin() + 17);
-    return f;
-}
-
-bool WritePcap(const std::string& path, const std::vector<std::vector<unsigned char>>& frames)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const uint32_t head[6] = {0xa1b2c3d4, 0x00040002, 0, 0, 65535, 1};
-    std::fwrite(head, 4, 6, f);
-    uint32_t t = 1;
-    for (const auto& frame : frames) {
-        const uint32_t record[4] = {t++, 0, static_cast<uint32_t>(frame.size()), static_cast<uint32_t>(frame.size())};
-        std::fwrite(record, 4, 4, f);
-        std::fwrite(frame.data(), 1, frame.size(), f);
-    }
-    std::fclose(f);
-    return true;
-}
-
-std::vector<std::string> Shell(const std::string& command)
-{
-    std::vector<std::string> lines;
-    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-    if (p == nullptr) return lines;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, p) != nullptr) {
-        std::string line(buffer);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        lines.push_back(line);
-    }
-    pclose(p);
-    return lines;
+    return LlcFrame(pdu, kR1, destination);
 }
 
 template <class T>
@@ -197,11 +154,11 @@ TEST(LiveISISTshark, TsharkReadsEveryPduKind)
     const int fd = mkstemps(path, 5);
     ASSERT_GE(fd, 0);
     close(fd);
-    ASSERT_TRUE(WritePcap(path, OurPdus()));
+    ASSERT_TRUE(Referee::WritePcap(path, OurPdus()));
     const std::string base = std::string("tshark -r ") + path;
-    const auto types = Shell(base + " -T fields -e frame.protocols -e isis.type");
-    const auto checksums = Shell(base + " -Y isis.lsp.checksum.status -T fields -e isis.lsp.checksum.status");
-    const auto malformed = Shell(base + " -Y '_ws.malformed || _ws.expert.severity >= 6291456'");
+    const auto types = Referee::RunLines(base + " -T fields -e frame.protocols -e isis.type");
+    const auto checksums = Referee::RunLines(base + " -Y isis.lsp.checksum.status -T fields -e isis.lsp.checksum.status");
+    const auto malformed = Referee::RunLines(base + " -Y '_ws.malformed || _ws.expert.severity >= 6291456'");
     unlink(path);
 
     const std::vector<std::string> expectedTypes = {"15", "17", "20", "18", "25", "26"};

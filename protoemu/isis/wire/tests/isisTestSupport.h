@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "eBlob.h"
+#include "eISISMessage.h"
+#include "eIsisLspId.h"
 
 namespace IsisTest {
 
@@ -74,6 +76,26 @@ inline std::vector<EmProto_EBlob> PcapPdus(const std::string& path)
         pdus.emplace_back(&d[frame + 17], llcLength - 3);
     }
     return pdus;
+}
+
+// IEEE 802.3 with LLC (DSAP and SSAP 0xFE, UI): the ISO 10589 framing of
+// `pdu` from `source` to `destination`.
+inline std::vector<unsigned char> LlcFrame(EISISMessage& pdu, const EIsisRouterId& source,
+                                           const EIsisRouterId& destination)
+{
+    EmProto_EBlob bytes = Room(pdu.GetPduLength());
+    pdu.Encode(bytes, 0);
+    std::vector<unsigned char> f(14 + 3 + bytes.GetSize());
+    destination.ToBytes(f.data());
+    source.ToBytes(f.data() + 6);
+    const unsigned length = 3 + bytes.GetSize();
+    f[12] = static_cast<unsigned char>(length >> 8);
+    f[13] = static_cast<unsigned char>(length);
+    f[14] = 0xFE;
+    f[15] = 0xFE;
+    f[16] = 0x03;
+    std::copy(bytes.GetData(), bytes.GetData() + bytes.GetSize(), f.begin() + 17);
+    return f;
 }
 
 }  // namespace IsisTest
