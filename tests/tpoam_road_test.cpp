@@ -10,6 +10,7 @@
 #include "tpoamd_process.h"
 
 #include <sstream>
+#include "testsupport/sourceTree.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST_F(LiveRoad, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFrames
     Touch("shared/port/use_kernel_module.txt");
 
     // The port's kernel: the modules in the host, its NIC on tpa.
-    Host host({"ip", "netns", "exec", link.a, "chrt", "-f", std::to_string(kRealtime), KMODHOST_PATH, "--nic", "tpa",
+    Host host({"ip", "netns", "exec", link.a, "chrt", "-f", std::to_string(kRealtime), testsupport::BuildPath(KMODHOST_PATH), "--nic", "tpa",
                "--load", "pktstack", "--load",
                "protocore", "--load", "ethstack", "--load", "mplsstack", "--load", "gachstack", "--load", "tpoam",
                "--node", "proto_dev:0"});
@@ -129,8 +130,9 @@ TEST_F(LiveRoad, ARangeEnabledThroughTheLibraryRunsInTheKernelModuleAndItsFrames
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         const std::string priority = std::to_string(kRealtime);
+        const std::string daemonProgram = testsupport::BuildPath(TPOAMD_BINARY);
         const char* argv[] = {"/usr/sbin/ip", "netns", "exec", link.a.c_str(), "chrt", "-f", priority.c_str(),
-                              TPOAMD_BINARY, "-t", "1", nullptr};
+                              daemonProgram.c_str(), "-t", "1", nullptr};
         ASSERT_EQ(posix_spawn(&daemonPid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
     }

@@ -6,6 +6,7 @@
 #include "kmodhost_fixture.h"
 
 #include <sys/stat.h>
+#include "testsupport/sourceTree.h"
 
 namespace tpoam_test {
 namespace {
@@ -61,7 +62,7 @@ TEST(LiveTpoamModuleHost, ContinuityCheckFramesDecodeAndASilentPeerIsReportedOnc
     ASSERT_TRUE(ns.Veth("tpA", "tpB"));
 
     TempRoot root;
-    Host host({"ip", "netns", "exec", ns.name(), KMODHOST_PATH, "--nic", "tpA", "--load", "pktstack", "--load",
+    Host host({"ip", "netns", "exec", ns.name(), testsupport::BuildPath(KMODHOST_PATH), "--nic", "tpA", "--load", "pktstack", "--load",
                "ethstack", "--load", "mplsstack", "--load", "gachstack", "--load", "protocore", "--load", "tpoam",
                "--node", "proto_dev:0"});
     ASSERT_TRUE(host.WaitReady());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ov_stat_client.h"
+#include "testsupport/sourceTree.h"
 
 namespace {
 
@@ -96,7 +97,8 @@ protected:
     void SetUp() override
     {
         key = test_key(2);
-        std::string cmd = std::string(STATENGINE_PATH) + " --key " + std::to_string(key);
+        const std::string engineProgram = testsupport::BuildPath(STATENGINE_PATH);
+        std::string cmd = engineProgram + " --key " + std::to_string(key);
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         engine = fork();
@@ -104,7 +106,7 @@ protected:
         if (engine == 0) {
             dup2(fds[1], STDOUT_FILENO);
             close(fds[0]);
-            execl(STATENGINE_PATH, STATENGINE_PATH, "--key", std::to_string(key).c_str(), (char*)nullptr);
+            execl(engineProgram.c_str(), engineProgram.c_str(), "--key", std::to_string(key).c_str(), (char*)nullptr);
             _exit(127);
         }
         close(fds[1]);

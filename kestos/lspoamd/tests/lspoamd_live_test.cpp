@@ -15,6 +15,7 @@
 #include "ov_lspoam_oam.h"
 #include "testsupport/eventually.h"
 #include "testsupport/netlab.h"
+#include "testsupport/sourceTree.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST_F(Live, AnIngressBootstrapComesUpWithTheScapyPeer)
     ASSERT_TRUE(h && h->session && h->ping);
     ov_bfd_session* s = h->session;
     std::string out = lab.Dir() + "/peer.out";
-    pid_t far = lab.Spawn("F", {"/usr/bin/python3", LSPOAMD_TEST_DIR "/bfd_peer.py", "10.78.0.1", "10.78.0.2",
+    pid_t far = lab.Spawn("F", {"/usr/bin/python3", testsupport::SourcePath(LSPOAMD_TEST_DIR "/bfd_peer.py"), "10.78.0.1", "10.78.0.2",
                                 "sniff:vF", "30"},
                           out);
     ASSERT_GT(far, 0);
@@ -208,7 +209,7 @@ TEST_F(Live, PingAndTracerouteReachTheScapyPeerAsTransitAndEgress)
     const uint32_t id = ingress->ct->unique_tunnel_id;
     std::string out = lab.Dir() + "/ping.out";
     // Probes with a label TTL below 2 meet a transit LSR.
-    pid_t far = lab.Spawn("F", {"/usr/bin/python3", LSPOAMD_TEST_DIR "/ping_peer.py", "vF", "10.78.0.2", "2", "40"},
+    pid_t far = lab.Spawn("F", {"/usr/bin/python3", testsupport::SourcePath(LSPOAMD_TEST_DIR "/ping_peer.py"), "vF", "10.78.0.2", "2", "40"},
                           out);
     ASSERT_GT(far, 0);
     auto said = [&] {

@@ -35,6 +35,7 @@
 
 #include "lspoamd_test_support.h"
 #include "testsupport/netlab.h"
+#include "testsupport/sourceTree.h"
 
 namespace {
 
@@ -367,7 +368,7 @@ TEST_F(Daemon, TheLibrarysGoldenInterfaceEnableIsReadAsTheLibraryMeantIt)
 {
     Start();
     EXPECT_EQ(Ask(Msg(1, 1, U32s({1, 7}))), OV_LSPOAM_RC_DONE);
-    Bytes frame = EmProto_Sim::EFakeDaemon::ReadByteFile(PROTOEMU_LSPOAM_TEST_DATA "/interface_enable.hex");
+    Bytes frame = EmProto_Sim::EFakeDaemon::ReadByteFile(testsupport::SourcePath(PROTOEMU_LSPOAM_TEST_DATA "/interface_enable.hex"));
     ASSERT_EQ(frame.size(), size_t(OV_FRAME_HEAD_LEN + OV_LSPOAM_IF_PLAIN_LEN));
     // The library's port 1 is this daemon's port 0.
     frame[OV_FRAME_OFF_PORT] = 0;
@@ -887,7 +888,7 @@ TEST_F(LiveDaemon, SocketsOverAVethPairInANamespace)
 TEST(LiveLspoamdChannel, ADaemonEndsWithItsChannelOnAFrameLongerThanTheReadWindow)
 {
     for (uint16_t length : {65532, 65535})
-        EXPECT_EQ(daemon_process::OversizedFrameEndsTheDaemon(LSPOAMD_BINARY, LSPOAM_APP_ID, length), "") << length;
+        EXPECT_EQ(daemon_process::OversizedFrameEndsTheDaemon(testsupport::BuildPath(LSPOAMD_BINARY), LSPOAM_APP_ID, length), "") << length;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "testsupport/netlab.h"
 #include "tpoamd_test_support.h"
+#include "testsupport/sourceTree.h"
 
 using namespace tpoamdtest;
 
@@ -104,8 +105,8 @@ TEST_F(LiveRing, EveryReceiveCheckDropsItsFrameAndTheRestReachTheirHandlers)
     Send(cfg.RangeMsg(1, 1, 1));
     Send(cfg.RangeMsg(1, 1, 2));
 
-    ASSERT_EQ(std::system((ns->In() + "/usr/bin/python3 " TPOAMD_TEST_DIR
-                           "/ring_frames.py ovpeer0 " + ourMac)
+    ASSERT_EQ(std::system((ns->In() + "/usr/bin/python3 " +
+                           testsupport::SourcePath(TPOAMD_TEST_DIR "/ring_frames.py") + " ovpeer0 " + ourMac)
                               .c_str()),
               0);
     const std::vector<std::string> errors = {

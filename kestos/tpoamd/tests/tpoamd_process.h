@@ -14,6 +14,7 @@
 #include "daemon_process.h"
 #include "testsupport/netlab.h"
 #include "tpoamd_test_support.h"
+#include "testsupport/sourceTree.h"
 
 extern char** environ;
 
@@ -45,7 +46,7 @@ public:
             else args.push_back("chrt");
             args.insert(args.end(), {"-f", std::to_string(realtimePriority)});
         }
-        args.insert(args.end(), {TPOAMD_BINARY, "-P", port, "-t", threads});
+        args.insert(args.end(), {testsupport::BuildPath(TPOAMD_BINARY), "-P", port, "-t", threads});
         std::vector<char*> run;
         for (std::string& a : args) run.push_back(a.data());
         run.push_back(nullptr);

@@ -7,6 +7,7 @@
 #include "daemon_process.h"
 #include "eTPOAMTriggerAttributes.h"
 #include "tpoamd_test_support.h"
+#include "testsupport/sourceTree.h"
 
 using namespace tpoamdtest;
 
@@ -262,7 +263,7 @@ TEST_F(Port, LogLinesFollowThePortsLevelAndModules)
 TEST(LiveTpoamdChannel, ADaemonEndsWithItsChannelOnAFrameLongerThanTheReadWindow)
 {
     for (uint16_t length : {65532, 65535})
-        EXPECT_EQ(daemon_process::OversizedFrameEndsTheDaemon(TPOAMD_BINARY, OV_TPOAM_APP_ID, length), "") << length;
+        EXPECT_EQ(daemon_process::OversizedFrameEndsTheDaemon(testsupport::BuildPath(TPOAMD_BINARY), OV_TPOAM_APP_ID, length), "") << length;
 }
 
 }  // namespace

@@ -219,7 +219,7 @@ class FilterCommand {
 public:
     explicit FilterCommand(const TestRoot& root) : m_root(root)
     {
-        std::filesystem::copy_file(PROTOEMU_SIMCMD, root.Path() + "/bin/filter",
+        std::filesystem::copy_file(testsupport::BuildPath(PROTOEMU_SIMCMD), root.Path() + "/bin/filter",
                                    std::filesystem::copy_options::overwrite_existing);
         const char* path = std::getenv("PATH");
         m_oldPath = path != nullptr ? path : "";

@@ -29,6 +29,7 @@
 #include "eWireBytes.h"
 #include "testsupport/eventually.h"
 #include "testsupport/temporaryRoot.h"
+#include "testsupport/sourceTree.h"
 
 namespace tpoamtest {
 
@@ -120,8 +121,8 @@ protected:
         temporary.Use();
         // The package loader and the "filter" command of the port card:
         // the recording command, which logs each call under /var/log.
-        std::filesystem::copy_file(PROTOEMU_SIMCMD, root / "opt/bin/pkgloader");
-        std::filesystem::copy_file(PROTOEMU_SIMCMD, root / "bin/filter");
+        std::filesystem::copy_file(testsupport::BuildPath(PROTOEMU_SIMCMD), root / "opt/bin/pkgloader");
+        std::filesystem::copy_file(testsupport::BuildPath(PROTOEMU_SIMCMD), root / "bin/filter");
         const char* path = std::getenv("PATH");
         savedPath = path != nullptr ? path : "";
         setenv("PATH", ((root / "bin").string() + ":" + savedPath).c_str(), 1);

@@ -20,6 +20,7 @@
 
 #include "testsupport/temporaryRoot.h"
 #include "testsupport/eventually.h"
+#include "testsupport/sourceTree.h"
 
 extern char** environ;
 
@@ -48,7 +49,7 @@ Outcome RunHost(const std::string& dir, const std::vector<std::string>& args, in
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> words{PROTOEMU_HOST_BINARY};
+    std::vector<std::string> words{testsupport::BuildPath(PROTOEMU_HOST_BINARY)};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());

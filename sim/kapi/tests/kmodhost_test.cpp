@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "testsupport/sourceTree.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ using kmodhost_fixture::ShellOut;
 using kmodhost_fixture::TempRoot;
 using kmodhost_fixture::U32;
 
-const std::vector<std::string> kModules = {KMODHOST_PATH, "--load", "pktstack", "--load", "protocore",
+const std::vector<std::string> kModules = {testsupport::BuildPath(KMODHOST_PATH), "--load", "pktstack", "--load", "protocore",
                                            "--demo-protocol", "--node", "proto_dev:0"};
 
 TEST(KapiPath, RootIsPutInFrontOfThePortCardPath)
@@ -166,7 +167,7 @@ TEST(LiveKmodHostNic, FramesFromAVethPeerReachTheReceiveTasklet)
     ASSERT_TRUE(lab.Veth("N", "nicA", "N", "nicB"));
 
     TempRoot root;
-    Host host({"ip", "netns", "exec", ns, KMODHOST_PATH, "--nic", "nicA", "--param", "pktstack.auto_enable=1",
+    Host host({"ip", "netns", "exec", ns, testsupport::BuildPath(KMODHOST_PATH), "--nic", "nicA", "--param", "pktstack.auto_enable=1",
                "--load", "pktstack", "--load", "ethstack", "--load", "mplsstack", "--load", "gachstack"});
     ASSERT_TRUE(host.WaitReady());
 
@@ -242,10 +243,10 @@ TEST(LiveKmodHostForwarder, WireFrameReachesTheOtherPortInTwoFragments)
     ASSERT_TRUE(lab.Veth("A", "ovwire0", "A", "ovwire1"));
 
     TempRoot root_a;  // each host serves below the root set when it starts
-    Host host_a({"ip", "netns", "exec", a, KMODHOST_PATH, "--load", "ov_forwarder", "--node", "ov_forwarder:0",
+    Host host_a({"ip", "netns", "exec", a, testsupport::BuildPath(KMODHOST_PATH), "--load", "ov_forwarder", "--node", "ov_forwarder:0",
                  "--netdev", "ovvnet1", "--llm-wire", "ovwire0"});
     TempRoot root_b;
-    Host host_b({"ip", "netns", "exec", b, KMODHOST_PATH, "--load", "ov_forwarder", "--node", "ov_forwarder:0",
+    Host host_b({"ip", "netns", "exec", b, testsupport::BuildPath(KMODHOST_PATH), "--load", "ov_forwarder", "--node", "ov_forwarder:0",
                  "--netdev", "ovvnet1"});
     root_a.Use();
     ASSERT_TRUE(host_a.WaitReady());

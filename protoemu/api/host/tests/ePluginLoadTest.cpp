@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "eHostBoundary.h"
+#include "testsupport/sourceTree.h"
 
 using namespace HostBoundary;
 
@@ -13,7 +14,7 @@ namespace {
 
 void* Plugin()
 {
-    static void* lib = dlopen(PROTOEMU_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    static void* lib = dlopen(testsupport::BuildPath(PROTOEMU_PLUGIN_PATH).c_str(), RTLD_NOW | RTLD_LOCAL);
     return lib;
 }
 

@@ -17,6 +17,7 @@
 #include "eStatDefinitions.h"
 #include "eTrace.h"
 #include "testsupport/temporaryRoot.h"
+#include "testsupport/sourceTree.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ protected:
     {
         // The package loader of the port card: the recording command, which
         // logs its command lines to /var/log/pkgloader.log under the root.
-        std::filesystem::copy_file(PROTOEMU_SIMCMD, root / "opt/bin/pkgloader");
+        std::filesystem::copy_file(testsupport::BuildPath(PROTOEMU_SIMCMD), root / "opt/bin/pkgloader");
         for (const char* name : kAllProtocols) {
             EProtocolServer::RegisterHandler(name, [this, n = std::string(name)](EPort*, EmProto_EStatList* stats) {
                 return new RecordingHandler(n, &journal, stats);
