@@ -3,6 +3,7 @@
 // socket I/O itself takes (bounded) real time.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -26,7 +27,6 @@
 #include "eNSMCodec.h"
 #include "eNSMSendRecvThread.h"
 #include "eSettings.h"
-#include "testsupport/eventually.h"
 #include "testsupport/temporaryRoot.h"
 
 using namespace std::chrono_literals;
@@ -488,10 +488,16 @@ TEST_F(NSMClient, UntrustedPeerIsRefused)
     }
     ASSERT_EQ(::chmod(m_root.c_str(), 0777), 0);
     ASSERT_EQ(::chmod((m_root + "/tmp").c_str(), 0777), 0);
+    // The child says it listens through a pipe: the socket's file appears at
+    // bind, before listen, and a connect in between is refused as if no
+    // server were there.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         // Only async-signal-safe calls from here on.
+        ::close(ready[0]);
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
         ::alarm(20);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -499,17 +505,18 @@ TEST_F(NSMClient, UntrustedPeerIsRefused)
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, m_path.c_str(), m_path.size() + 1);
         if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0) ::_exit(2);
+        const char up = 1;
+        if (::write(ready[1], &up, 1) != 1) ::_exit(3);
         for (;;) {
             const int c = ::accept(fd, nullptr, nullptr);
             (void)c;
         }
     }
-    const bool listening = testsupport::Eventually(
-        [&] {
-            struct stat st {};
-            return ::stat(m_path.c_str(), &st) == 0;
-        },
-        5s, 10ms);
+    ::close(ready[1]);
+    struct pollfd wait {ready[0], POLLIN, 0};
+    char up = 0;
+    const bool listening = ::poll(&wait, 1, 10000) == 1 && ::read(ready[0], &up, 1) == 1;
+    ::close(ready[0]);
     if (listening) {
         EmProto_Clock::ScopedManualClock clock;
         Tracer tracer;
