@@ -264,19 +264,89 @@ public:
     // Own-LSP assembly (eISISLinkStateDBAssembly.cpp)
     // The store entry part of an own fragment.
     static EIsisLSP& LspEntryOf(EIsisOwnLsp* fragment);
+    // Places a CLV in one of the originator's fragments by its order rank,
+    // fills the handle, reinstalls and floods what changed; false when it
+    // could not be placed (the handle then stays empty).
+    bool AddClvToLsp(const EIsisPseudonodeId& originator, EIsisClvHandle* handle, const EISISClvPtr& clv,
+                     bool isMgroup);
+    // A new fragment with this CLV at `position` of the own list; returns
+    // its position.
+    size_t CreateLspFragment(size_t position, const EIsisLspId& id, EIsisClvHandle* handle, const EISISClvPtr& clv,
+                             bool isMgroup);
     // Copy-on-write of a fragment's PDU: the fragment gets a private copy
     // (its handles re-pointed, both flags cleared), which is returned.
     EISISBaseLinkState* ReplaceLspPdu(EIsisOwnLsp* fragment, bool isMgroup);
     // Reinstalls a changed fragment in the store with a restarted lifetime
     // and floods it.
     void InstallOwnLsp(EIsisOwnLsp* fragment, uint16_t lifetime, bool isMgroup);
-    // Encodes an own LSP into `blob` and advances its sequence number.
-    void RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& blob, bool isMgroup);
+    // Shifts CLVs of a run whose last fragment is number 255 towards lower
+    // numbers so that the CLV fits (positions in the own list).
+    bool CompactLspFragments(size_t first, size_t last, const EIsisPseudonodeId& originator, EIsisClvHandle* handle,
+                             const EISISClvPtr& clv, bool isMgroup);
+    // After a split: the handle of the first part, taking the back
+    // references of its entries; null when there is none.
+    void SplitNeighborRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t limit,
+                           const EISISClvField& first);
+    void SplitAddressRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t limit,
+                          const EISISClvField& first);
+    void SplitRangeSliceRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t limit,
+                             const EISISClvField& first);
+    // Takes the handle's CLV out of its fragment; a fragment left empty is
+    // purged and (unless kept) freed. Returns the fragment's PDU or the
+    // purge copy. The handle is not freed.
+    EISISBaseLinkState* RemoveClv(EIsisClvHandle* handle, bool isMgroup, bool keepFragment);
+    // Puts a header-only copy with lifetime 0 of the entry's LSP into the
+    // store, floods it and schedules its removal; kind 2 unlinks it from
+    // its network range. Returns the copy.
+    EISISBaseLinkState* PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind);
+    // Withdraws the pseudonode LSP (pseudonodeContext) and frees its handle.
+    void RemovePseudonodeLsp();
+    // The handle's CLV becomes newClv: in place when it fits its fragment,
+    // else placed anew; false (the old CLV placed again) when it fits nowhere.
+    bool ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& newClv, bool isMgroup);
     // Frees the own fragments, their handles and the configuration records
     // that point into them.
     void CleanupConfiguredLsps();
     // Frees the record of spbInstance.
     void DestroySpbInstance();
+    // Own PDUs and CLV builders (eISISLinkStateDBOwnPdus.cpp).
+    // A new empty own PDU (an MGROUP PDU, or an LSP of the level) with its
+    // header bits and authentication; the caller owns it.
+    EISISBaseLinkState* NewLspPdu(bool mgroup);
+    // A copy of an LSP or MGROUP PDU in a new object of its class.
+    static EISISBaseLinkState* ClonePdu(const EISISBaseLinkState* pdu);
+    // Encodes an own LSP into `blob` and advances its sequence number.
+    void RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& blob, bool isMgroup);
+    void RegenerateLspIfStale(EIsisLSP& lsp, EmProto_EBlob& blob, bool isMgroup);
+    static EISISClvRouterCapability* NewRouterCapabilityClv(const EISISRouter& router);
+    // An interface address CLV (132 or 232) holding the addresses from `at`
+    // on until it is full; `at` advances past them. Empty for other types.
+    static EISISClvPtr BuildInterfaceAddressClv(uint32_t type, std::vector<EmProto_EIPAddress>::const_iterator& at,
+                                                std::vector<EmProto_EIPAddress>::const_iterator end);
+    // The (type, value) MSD pairs of the enabled kinds; their byte count.
+    static int GetNodeMsdList(const EISISRouter& router, uint8_t* out);
+    static int GetLinkMsdList(const class EISISInterface& circuit, uint8_t* out);
+    // The router's first area address right-aligned in 4 bytes.
+    static uint8_t* GetAreaId(const EISISRouter& router, uint8_t* out);
+    // The label the SR capability ranges give a SID index; 0 for none.
+    static uint32_t SidIndexToLabel(const EISISClvRouterCapability& capability, uint32_t index);
+    // The steps the assembly is made of.
+    friend class EIsisOwnLspRun;
+    void InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool isMgroup);
+    void TraceClvChange(const char* what, uint32_t type, const char* preposition, const EIsisLspId& id, bool isMgroup);
+    void TraceLspEvent(const char* what, const EIsisLspId& id, bool isMgroup);
+    void TraceAddFailure(const EISISClvField& clv);
+    void LinkClv(EIsisOwnLsp* fragment, std::list<EIsisClvHandle*>::iterator handleBefore,
+                 EISISMessage::Iterator before, EIsisClvHandle* handle, const EISISClvPtr& clv);
+    void UnlinkClv(EIsisClvHandle* handle);
+    void InsertByRank(EIsisOwnLsp* fragment, EIsisClvHandle* handle, const EISISClvPtr& clv, bool beforeEqual);
+    bool SplitIntoRun(class EIsisOwnLspRun& run, size_t first, size_t last, EIsisClvHandle* handle,
+                      const EISISClvPtr& clv, bool isMgroup);
+    void AddInstanceIdentifierClvs(EIsisOwnLsp* fragment);
+    void DropUnplacedHandle(EIsisClvHandle* handle, const EISISClvPtr& clv);
+    EISISBaseLinkState* DestroyEmptyFragment(EIsisOwnLsp* fragment, bool isMgroup, bool keepFragment);
+    bool ShiftLspFragments(size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv, bool isMgroup);
+    static void ReleaseCircuitRecords(std::vector<CircuitNeighborRecord*>& table);
 
     // --- calls into the rest of the database -------------------------------------
     void RebuildOwnLsps(EISISRouter* router);

@@ -1,0 +1,326 @@
+// The cases of own-LSP assembly, removal, replacement, compaction and
+// cleanup with their traces: golden lines, sizes, store entries and timers.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "isisAssemblyTestSupport.h"
+
+using namespace IsisAssemblyTest;
+
+namespace {
+
+const EIsisRouterId kSystem(0x11223344, 0x5566);
+const EIsisPseudonodeId kRouter(kSystem, 0);
+
+EISISClvPtr Padding(uint32_t value)
+{
+    auto clv = std::make_unique<EISISClvPadding>();
+    clv->paddingLength = value;
+    return ShareClv(std::move(clv));
+}
+
+EISISClvPtr HostName(uint32_t length)
+{
+    auto clv = std::make_unique<EISISClvDynamicHostName>();
+    clv->SetHostName(std::string(length, 'h'));
+    return ShareClv(std::move(clv));
+}
+
+std::string Id(unsigned fragment)
+{
+    return EIsisLspId(kRouter, static_cast<uint8_t>(fragment)).ToHexString();
+}
+
+// The trace line of a text, as the database writes it.
+std::string Line(const std::string& text)
+{
+    return "LSDB L2 on 00 00 00 00 00 00 : " + text + "\n";
+}
+
+// The lines of a fragment's creation with its first CLV; the refresh
+// delay, random, reads N.
+std::string Created(unsigned fragment, unsigned type)
+{
+    return Line("Creating new Lsp " + Id(fragment)) + Line("Adding Clv Type " + std::to_string(type) + " to Lsp " +
+                                                            Id(fragment)) +
+           Line("Canceling LSP purge timer for " + Id(fragment)) +
+           Line("Canceling purged LSP removal timer for " + Id(fragment)) +
+           Line("Scheduling LSP " + Id(fragment) + " for refresh in Nms");
+}
+
+class ISISAssemblyCases : public ::testing::Test, public AssemblyDatabase {
+protected:
+    EIsisClvHandle* Add(const EISISClvPtr& clv, const EIsisPseudonodeId& originator = kRouter)
+    {
+        return AssemblyDatabase::Add(clv, originator);
+    }
+
+    // The trace since the last call, refresh delays read as N.
+    std::string TakeTrace()
+    {
+        static const std::regex delay("for refresh in [0-9]+ms");
+        return std::regex_replace(tracer.Take(), delay, "for refresh in Nms");
+    }
+
+    std::vector<uint32_t> Lengths(size_t fragment) const
+    {
+        std::vector<uint32_t> out;
+        for (const auto& clv : db.ownLsps[fragment]->GetPdu()->GetClvs()) out.push_back(clv->GetTotalLength());
+        return out;
+    }
+};
+
+TEST_F(ISISAssemblyCases, FirstClvCreatesFragmentZero)
+{
+    EIsisClvHandle* h = Add(HostName(2));
+    EXPECT_EQ(Created(0, 137), TakeTrace());
+    ASSERT_EQ(1u, db.ownLsps.size());
+    EXPECT_EQ(db.ownLsps[0], h->fragment);
+    ASSERT_EQ(1u, db.lspList.size());
+    EXPECT_EQ(db.ownLsps[0]->GetPdu(), db.lspList[0].GetPdu());
+    EXPECT_EQ(0u, db.lspList[0].GetSequenceNumber());
+    EXPECT_EQ(1, db.lspCount);
+    EXPECT_EQ(50000 + 1200000, db.ownLsps[0]->GetPdu()->GetExpiryInstant());
+    // The refresh comes between 0.75 and 1 refresh interval from now.
+    ASSERT_EQ(1u, db.lspRefreshQueue.byLspId.count(EIsisLspId(kRouter, 0)));
+    const uint32_t due = db.lspRefreshQueue.byLspId.at(EIsisLspId(kRouter, 0));
+    EXPECT_GE(due, 50000u + 675000u);
+    EXPECT_LE(due, 50000u + 900000u);
+}
+
+struct SizeCase {
+    int32_t authType;
+    uint32_t clvBytes;
+};
+
+class ISISAssemblySize : public ISISAssemblyCases, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(ISISAssemblySize, DefaultLimitHoldsItsClvBytes)
+{
+    db.l2AuthType = GetParam().authType;
+    db.l2AuthKey = "key";
+    for (int i = 0; i < 5; ++i) Add(Padding(255));
+    Add(Padding(GetParam().clvBytes - 5 * 257 - 2));
+    ASSERT_EQ(1u, db.ownLsps.size());
+    EXPECT_EQ(static_cast<int32_t>(GetParam().clvBytes), db.ownLsps[0]->GetPdu()->GetClvTotalLength());
+    EXPECT_EQ(1492u, db.ownLsps[0]->GetSize());
+    Add(Padding(0));
+    ASSERT_EQ(2u, db.ownLsps.size());
+    EXPECT_EQ(1, db.ownLsps[1]->GetFragmentNumber());
+}
+
+INSTANTIATE_TEST_SUITE_P(Auth, ISISAssemblySize, ::testing::Values(SizeCase{0, 1465}, SizeCase{2, 1446}));
+
+TEST_F(ISISAssemblyCases, LowerRankMovesTheTailOfAFullFragment)
+{
+    for (int i = 0; i < 5; ++i) Add(Padding(255));
+    EIsisClvHandle* last = Add(Padding(178));
+    TakeTrace();
+    EIsisClvHandle* name = Add(HostName(20));
+    EXPECT_EQ(Line("Removing Clv Type 8 from Lsp " + Id(0)) + Line("Adding Clv Type 137 to Lsp " + Id(0)) +
+                  Created(1, 8),
+              TakeTrace());
+    EXPECT_EQ(db.ownLsps[0], name->fragment);
+    EXPECT_EQ(db.ownLsps[0]->clvHandles.front(), name);
+    EXPECT_EQ(db.ownLsps[1], last->fragment);
+    CheckOwnFragments(db);
+}
+
+TEST_F(ISISAssemblyCases, MissingFragmentNumberIsRefilledFirst)
+{
+    // Fragment 0 full of rank 10, fragments 1 and 2 of rank 14; 1 emptied.
+    for (int i = 0; i < 5; ++i) Add(HostName(255));
+    Add(HostName(178));
+    std::vector<EIsisClvHandle*> one;
+    for (int i = 0; i < 6; ++i) one.push_back(Add(MakeClv(14, 240)));
+    for (int i = 0; i < 6; ++i) Add(MakeClv(14, 240));
+    ASSERT_EQ(3u, db.ownLsps.size());
+    for (EIsisClvHandle* h : one) {
+        ASSERT_EQ(1, h->fragment->GetFragmentNumber());
+        db.RemoveClv(h, false, false);
+        delete h;
+    }
+    ASSERT_EQ(2u, db.ownLsps.size());
+    TakeTrace();
+    Add(MakeClv(12, 200));
+    EXPECT_EQ(Created(1, 2), TakeTrace());
+    ASSERT_EQ(3u, db.ownLsps.size());
+    EXPECT_EQ(1, db.ownLsps[1]->GetFragmentNumber());
+}
+
+struct PurgeCase {
+    bool encoded;
+    uint32_t holdSeconds;
+};
+
+class ISISAssemblyPurge : public ISISAssemblyCases, public ::testing::WithParamInterface<PurgeCase> {};
+
+TEST_P(ISISAssemblyPurge, RemovingTheOnlyClvPurgesTheFragment)
+{
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 5; ++j) Add(Padding(255));
+        Add(Padding(178));
+    }
+    EIsisClvHandle* only = Add(Padding(10));
+    ASSERT_EQ(3, only->fragment->GetFragmentNumber());
+    EIsisLSP& stored = db.lspList[3];
+    if (GetParam().encoded) {
+        EmProto_EBlob image;
+        db.RegenerateLsp(stored, image, false);
+    }
+    const uint32_t sequence = stored.GetSequenceNumber();
+    TakeTrace();
+    EISISBaseLinkState* purge = db.RemoveClv(only, false, false);
+    delete only;
+    EXPECT_EQ(Line("Removing Clv Type 8 from Lsp " + Id(3)) + Line("Destroying Empty Lsp " + Id(3)) +
+                  Line("Scheduling LSP " + Id(3) + " for removal in " + std::to_string(GetParam().holdSeconds * 1000) +
+                       "ms"),
+              TakeTrace());
+    ASSERT_EQ(3u, db.ownLsps.size());
+    ASSERT_EQ(4u, db.lspList.size());
+    EXPECT_EQ(purge, db.lspList[3].GetPdu());
+    EXPECT_TRUE(purge->GetClvs().empty());
+    EXPECT_EQ(0, purge->GetRemainingLifetime());
+    EXPECT_EQ(sequence, purge->GetSequenceNumber());
+    EXPECT_EQ(0u, db.lspRefreshQueue.byLspId.count(EIsisLspId(kRouter, 3)));
+    EXPECT_EQ(50000u + GetParam().holdSeconds * 1000u, db.lspRemovalQueue.byLspId.at(EIsisLspId(kRouter, 3)));
+
+    // The next CLV that needs a fragment takes number 3 and the purge's
+    // sequence number.
+    EIsisClvHandle* next = Add(Padding(100));
+    ASSERT_EQ(4u, db.ownLsps.size());
+    EXPECT_EQ(3, next->fragment->GetFragmentNumber());
+    EXPECT_EQ(sequence, next->fragment->GetPdu()->GetSequenceNumber());
+    EXPECT_EQ(0u, db.lspRemovalQueue.byLspId.count(EIsisLspId(kRouter, 3)));
+    EXPECT_EQ(4, db.lspCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifetime, ISISAssemblyPurge, ::testing::Values(PurgeCase{true, 1200}, PurgeCase{false, 60}));
+
+TEST_F(ISISAssemblyCases, ReplacementInPlaceElsewhereOrNotAtAll)
+{
+    db.maxLspSize = 120;
+    EIsisClvHandle* name = Add(HostName(10));
+    EIsisClvHandle* prefixes = Add(MakeClv(14, 72));
+    Add(Padding(38));
+    ASSERT_EQ(2u, db.ownLsps.size());
+    TakeTrace();
+
+    // Grows and still fits: same fragment, same place.
+    const EISISClvPtr longer = HostName(14);
+    ASSERT_TRUE(db.ReplaceClv(name, longer, false));
+    EXPECT_EQ(Line("Replacing Clv Type 137 in Lsp " + Id(0)), TakeTrace());
+    EXPECT_EQ(db.ownLsps[0]->clvHandles.front(), name);
+    EXPECT_EQ(longer.Get(), name->clvPosition->Get());
+
+    // Grows past the room of fragment 0: placed anew in fragment 1.
+    const EISISClvPtr more = MakeClv(14, 84);
+    ASSERT_TRUE(db.ReplaceClv(prefixes, more, false));
+    EXPECT_EQ(Line("Removing Clv Type 128 from Lsp " + Id(0)) + Line("Removing Clv Type 8 from Lsp " + Id(1)) +
+                  Line("Adding Clv Type 128 to Lsp " + Id(1)) + Created(2, 8),
+              TakeTrace());
+    EXPECT_EQ(db.ownLsps[1], prefixes->fragment);
+    EXPECT_EQ(more.Get(), prefixes->clvPosition->Get());
+
+    // The only CLV of fragment 2 would no longer fit any fragment: the
+    // fragment is purged and the old CLV placed again.
+    EIsisClvHandle* padding = db.ownLsps[2]->clvHandles.front();
+    const EISISClvField* old = padding->clvPosition->Get();
+    EXPECT_FALSE(db.ReplaceClv(padding, Padding(100), false));
+    EXPECT_EQ(Line("Removing Clv Type 8 from Lsp " + Id(2)) + Line("Destroying Empty Lsp " + Id(2)) +
+                  Line("Scheduling LSP " + Id(2) + " for removal in 60000ms") +
+                  Line("Failed to add Clv type 8 size 102") + Created(2, 8),
+              TakeTrace());
+    EXPECT_EQ(old, padding->clvPosition->Get());
+    CheckOwnFragments(db);
+}
+
+TEST_F(ISISAssemblyCases, ClvLargerThanAnEmptyFragmentIsRefused)
+{
+    db.maxLspSize = 100;
+    EIsisClvHandle* h = Add(Padding(80));
+    EXPECT_FALSE(h->IsFilled());
+    EXPECT_EQ(Line("Failed to add Clv type 8 size 82"), TakeTrace());
+    EXPECT_TRUE(db.ownLsps.empty());
+    EXPECT_TRUE(db.lspList.empty());
+}
+
+TEST_F(ISISAssemblyCases, SpillThatCouldNotPlaceItsClvsAgainIsNotMade)
+{
+    // 256 full fragments: moving the tail of fragment 0 out would leave
+    // its CLV nowhere to go.
+    db.maxLspSize = 120;
+    std::vector<EIsisClvHandle*> handles;
+    for (int i = 0; i < 256; ++i) handles.push_back(Add(Padding(91)));
+    ASSERT_EQ(256u, db.ownLsps.size());
+    TakeTrace();
+    EIsisClvHandle* name = Add(HostName(18));
+    EXPECT_FALSE(name->IsFilled());
+    EXPECT_EQ(Line("Failed to add Clv type 137 size 20"), TakeTrace());
+    for (size_t i = 0; i < handles.size(); ++i) {
+        ASSERT_TRUE(handles[i]->IsFilled());
+        EXPECT_EQ(i, handles[i]->fragment->GetFragmentNumber());
+    }
+}
+
+TEST_F(ISISAssemblyCases, CompactionAtFragment255PullsClvsBack)
+{
+    db.maxLspSize = 120;
+    for (unsigned i = 0; i < 256; ++i) {
+        const EISISClvPtr clv = i < 254 ? MakeClv(12, 88) : i == 254 ? MakeClv(12, 44) : Padding(38);
+        db.CreateLspFragment(i, EIsisLspId(kRouter, static_cast<uint8_t>(i)), new EIsisClvHandle, clv, false);
+    }
+    Add(Padding(38));
+    ASSERT_EQ(118u, db.ownLsps[0]->GetSize());
+    ASSERT_EQ(74u, db.ownLsps[254]->GetSize());
+    ASSERT_EQ(107u, db.ownLsps[255]->GetSize());
+    const EISISClvPtr clv = Padding(50);
+    EIsisClvHandle* h = Add(clv);
+    ASSERT_TRUE(h->IsFilled());
+    EXPECT_EQ((std::vector<uint32_t>{47, 40}), Lengths(254));
+    EXPECT_EQ((std::vector<uint32_t>{52, 40}), Lengths(255));
+    EXPECT_EQ(db.ownLsps[255]->clvHandles.front(), h);
+    CheckOwnFragments(db);
+}
+
+TEST_F(ISISAssemblyCases, CleanupRemovesOwnFragmentsAndKeepsLearnedLsps)
+{
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 5; ++j) Add(Padding(255));
+        Add(Padding(178));
+    }
+    // Seven learned LSPs of another system.
+    for (uint8_t f = 0; f < 7; ++f) {
+        auto* pdu = new EISISLinkStateL2;
+        pdu->SetLspId(EIsisLspId(EIsisRouterId(0x99000000, 1), 0, f));
+        db.lspList.push_back(EIsisLSP(pdu));
+        ++db.lspCount;
+    }
+    db.pseudonodeContext = db.ownLsps[0]->clvHandles.front();
+    TakeTrace();
+    const int stats = db.pendingL2LspCount;
+    db.CleanupConfiguredLsps();
+    EXPECT_EQ(Line("Cleaning up configured LSPs (maybe as part of rebuild): L2DB Size will be reduced from 10 ( "
+                   "includes Learned LSPs ) by 3 (this routers's number of LSPs). "),
+              TakeTrace());
+    EXPECT_TRUE(db.ownLsps.empty());
+    EXPECT_EQ(7u, db.lspList.size());
+    EXPECT_EQ(7, db.lspCount);
+    EXPECT_EQ(stats - 3, db.pendingL2LspCount);
+    EXPECT_EQ(nullptr, db.pseudonodeContext);
+}
+
+TEST_F(ISISAssemblyCases, CleanupOfOnlyOwnLspsEmptiesTheStore)
+{
+    Add(HostName(3));
+    Add(HostName(3), EIsisPseudonodeId(kSystem, 1));
+    db.CleanupConfiguredLsps();
+    EXPECT_TRUE(db.lspList.empty());
+    EXPECT_EQ(0, db.lspCount);
+    const int stats = db.pendingL2LspCount;
+    db.CleanupConfiguredLsps();
+    EXPECT_EQ(stats, db.pendingL2LspCount);
+}
+
+}  // namespace
