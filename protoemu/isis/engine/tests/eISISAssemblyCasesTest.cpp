@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "eISISClvIsReach.h"
 #include "isisAssemblyTestSupport.h"
 
 using namespace IsisAssemblyTest;
@@ -263,6 +264,69 @@ TEST_F(ISISAssemblyCases, SpillThatCouldNotPlaceItsClvsAgainIsNotMade)
         EXPECT_EQ(i, handles[i]->fragment->GetFragmentNumber());
     }
 }
+
+struct SplitCase {
+    bool multiTopology;  // type 222 splits, type 22 never does
+};
+
+class ISISAssemblySplit : public ISISAssemblyCases, public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(ISISAssemblySplit, AtTheFragmentLimitOnlyLongTypesSplit)
+{
+    // Fragments 0 and 1 with 127 bytes of room, 2 to 255 nearly full.
+    db.maxLspSize = 300;
+    for (unsigned i = 0; i < 256; ++i) {
+        db.CreateLspFragment(i, EIsisLspId(kRouter, static_cast<uint8_t>(i)), new EIsisClvHandle,
+                             MakeClv(12, i < 2 ? 143 : 264), false);
+    }
+    std::unique_ptr<EISISClvExISReachability> neighbors;
+    if (GetParam().multiTopology) {
+        neighbors = std::make_unique<EISISClvMTExISReachability>();
+    } else {
+        neighbors = std::make_unique<EISISClvExISReachability>();
+    }
+    auto* handle = new EIsisClvHandle;
+    std::vector<std::unique_ptr<CircuitNeighborRecord>> records;
+    for (uint16_t i = 0; i < 20; ++i) {
+        EISISClvExISReachability::NeighborData entry;
+        entry.neighborId = EIsisPseudonodeId(EIsisRouterId(0x0B000000, i), 0);
+        ASSERT_TRUE(neighbors->AddNeighbor(entry));
+        records.push_back(std::make_unique<CircuitNeighborRecord>());
+        records.back()->neighborId = entry.neighborId;
+        records.back()->clvHandle = handle;
+        handle->neighborRefs.push_back(records.back().get());
+    }
+    TakeTrace();
+    const uint32_t length = neighbors->GetTotalLength();
+    const bool placed = db.AddClvToLsp(kRouter, handle, ShareClv(std::move(neighbors)), false);
+    if (!GetParam().multiTopology) {
+        EXPECT_FALSE(placed);
+        EXPECT_EQ(Line("Failed to add Clv type 22 size " + std::to_string(length)), TakeTrace());
+        delete handle;
+        return;
+    }
+    ASSERT_TRUE(placed);
+    // The first part goes in untraced; the rest is placed as a CLV of its own.
+    EXPECT_EQ(Line("Adding Clv Type 222 to Lsp " + Id(1)), TakeTrace());
+    // The first eleven entries went to the end of fragment 0 under a handle
+    // of their own; the given handle stands for the rest, in fragment 1.
+    EIsisClvHandle* first = db.ownLsps[0]->clvHandles.back();
+    EXPECT_EQ(db.ownLsps[1]->clvHandles.back(), handle);
+    ASSERT_NE(first, handle);
+    EXPECT_EQ(11u, first->neighborRefs.size());
+    EXPECT_EQ(9u, handle->neighborRefs.size());
+    for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(i < 11 ? first : handle, records[i]->clvHandle) << i;
+    EXPECT_EQ(125u, first->Clv().GetTotalLength());
+    EXPECT_EQ(103u, handle->Clv().GetTotalLength());
+    CheckOwnFragments(db);
+    // The test's own handles go here, the fragments' ones with them.
+    db.RemoveClv(first, false, false);
+    db.RemoveClv(handle, false, false);
+    delete first;
+    delete handle;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ISISAssemblySplit, ::testing::Values(SplitCase{true}, SplitCase{false}));
 
 TEST_F(ISISAssemblyCases, CompactionAtFragment255PullsClvsBack)
 {
