@@ -505,6 +505,45 @@ void EISISLinkStateDB::RemovePseudonodeLsp()
     pseudonodeContext = nullptr;
 }
 
+void EISISLinkStateDB::RemoveSpbNeighborClv()
+{
+    if (spbInstance == nullptr || spbInstance->neighborClvHandle == nullptr) return;
+    ReleaseCircuitRecords(spbInstance->spbCircuits);
+    RemoveClv(spbInstance->neighborClvHandle, false, false);
+    delete spbInstance->neighborClvHandle;
+    spbInstance->neighborClvHandle = nullptr;
+}
+
+void EISISLinkStateDB::RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table,
+                                      const EmProto_EComponentId& id)
+{
+    auto it = table.find(id);
+    if (it == table.end()) return;
+    // The table owns the handle: it goes with its entry.
+    EIsisClvHandle* handle = it->second;
+    table.erase(it);
+    if (handle == nullptr) return;
+    if (handle->IsFilled()) RemoveClv(handle, false, false);
+    delete handle;
+}
+
+void EISISLinkStateDB::RemoveIPv4MappingServerBinding(const EmProto_EComponentId& id)
+{
+    RemoveTableClv(ipv4BindingHandles, id);
+}
+
+void EISISLinkStateDB::RemoveIPv6MappingServerBinding(const EmProto_EComponentId& id)
+{
+    RemoveTableClv(multiTopologyEnabled ? mtIpv6BindingHandles : ipv6BindingHandles, id);
+}
+
+void EISISLinkStateDB::RemoveBierSubDomain(const EmProto_EComponentId& id)
+{
+    RemoveTableClv(bierIpv4PrefixHandles, id);
+    RemoveTableClv(bierIpv6PrefixHandles, id);
+    RemoveTableClv(bierMtIpv6PrefixHandles, id);
+}
+
 // --- replacement -------------------------------------------------------------------------------
 
 bool EISISLinkStateDB::ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& newClv, bool isMgroup)

@@ -301,6 +301,13 @@ public:
     EISISBaseLinkState* PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind);
     // Withdraws the pseudonode LSP (pseudonodeContext) and frees its handle.
     void RemovePseudonodeLsp();
+    // Withdraw the neighbour CLV of the SPB instance, with its circuits.
+    void RemoveSpbNeighborClv();
+    // Withdraw the CLV that advertises a mapping-server entry or a BIER
+    // sub-domain's prefixes, and its table entry.
+    void RemoveIPv4MappingServerBinding(const EmProto_EComponentId& id);
+    void RemoveIPv6MappingServerBinding(const EmProto_EComponentId& id);
+    void RemoveBierSubDomain(const EmProto_EComponentId& id);
     // The handle's CLV becomes newClv: in place when it fits its fragment,
     // else placed anew; false (the old CLV placed again) when it fits nowhere.
     bool ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& newClv, bool isMgroup);
@@ -347,6 +354,7 @@ public:
     EISISBaseLinkState* DestroyEmptyFragment(EIsisOwnLsp* fragment, bool isMgroup, bool keepFragment);
     bool ShiftLspFragments(size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv, bool isMgroup);
     static void ReleaseCircuitRecords(std::vector<CircuitNeighborRecord*>& table);
+    void RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table, const EmProto_EComponentId& id);
 
     // --- calls into the rest of the database -------------------------------------
     void RebuildOwnLsps(EISISRouter* router);

@@ -348,6 +348,36 @@ TEST_F(ISISAssemblyCases, CompactionAtFragment255PullsClvsBack)
     CheckOwnFragments(db);
 }
 
+TEST_F(ISISAssemblyCases, TableRemoversTakeOutTheirEntrysClv)
+{
+    const EmProto_EComponentId entry(std::vector<uint32_t>{1, 1, 5, 74, 3});
+    const EmProto_EComponentId other(std::vector<uint32_t>{1, 1, 5, 74, 4});
+    db.ipv4BindingHandles[entry] = Add(MakeClv(14, 12));
+    db.mtIpv6BindingHandles[entry] = Add(MakeClv(14, 24));
+    db.bierIpv6PrefixHandles[entry] = Add(MakeClv(14, 36));
+    ASSERT_EQ(3u, db.ownLsps[0]->clvHandles.size());
+
+    db.RemoveIPv4MappingServerBinding(other);
+    db.RemoveIPv6MappingServerBinding(entry);  // multi-topology off: the plain table, which has none
+    EXPECT_EQ(3u, db.ownLsps[0]->clvHandles.size());
+
+    db.RemoveIPv4MappingServerBinding(entry);
+    db.multiTopologyEnabled = true;
+    db.RemoveIPv6MappingServerBinding(entry);
+    EXPECT_TRUE(db.ipv4BindingHandles.empty());
+    EXPECT_TRUE(db.mtIpv6BindingHandles.empty());
+    ASSERT_EQ(1u, db.ownLsps[0]->clvHandles.size());
+    EXPECT_EQ(38u, db.ownLsps[0]->clvHandles.front()->Clv().GetTotalLength());
+
+    TakeTrace();
+    db.RemoveBierSubDomain(entry);
+    EXPECT_TRUE(db.bierIpv6PrefixHandles.empty());
+    EXPECT_TRUE(db.ownLsps.empty());
+    EXPECT_EQ(Line("Removing Clv Type 128 from Lsp " + Id(0)) + Line("Destroying Empty Lsp " + Id(0)) +
+                  Line("Scheduling LSP " + Id(0) + " for removal in 60000ms"),
+              TakeTrace());
+}
+
 TEST_F(ISISAssemblyCases, CleanupRemovesOwnFragmentsAndKeepsLearnedLsps)
 {
     for (int i = 0; i < 3; ++i) {
