@@ -198,41 +198,17 @@ void EISISLinkStateDB::OnInterfaceUp(const EEventDataISISInterface& payload)
     if (router != nullptr) {
         EIsisRouterId systemId;
         systemId.FromBlob(router->GetSystemId());
-        switch (emulationMode) {
-            case 1: {
-                ClearDCETopologies();
-                CleanupConfiguredMgroupPdus();
-                topologyIds.clear();
-                auto& ranges = router->GetL2TopologyRanges();
-                for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-                    EISISL2TopologyRanges* range = ranges.GetItem(it);
-                    if (range != nullptr && range->IsEnabled()) AddL2TopologyRange(systemId, range, 0);
-                }
-                break;
-            }
-            case 2: {
-                DestroySpbInstance();
-                topologyIds.clear();
-                auto& ranges = router->GetSPBTopologyRanges();
-                for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-                    EISISSPBTopologyRanges* range = ranges.GetItem(it);
-                    if (range != nullptr && range->GetEnabled()) AddSpbTopologyRange(systemId, range, 0);
-                }
-                break;
-            }
-            case 3: {
-                DestroyTRILLState();
-                topologyIds.clear();
-                auto& ranges = router->GetL2TopologyRanges();
-                for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-                    EISISL2TopologyRanges* range = ranges.GetItem(it);
-                    if (range != nullptr && range->IsEnabled()) AddTrillTopologyRange(systemId, range, 0);
-                }
-                break;
-            }
-            default:
-                break;
+        // The layer-2 state goes with the old LSPs; the configured topology
+        // ranges build it again.
+        if (emulationMode == 1) {
+            ClearDCETopologies();
+            CleanupConfiguredMgroupPdus();
+        } else if (emulationMode == 2) {
+            DestroySpbInstance();
+        } else if (emulationMode == 3) {
+            DestroyTRILLState();
         }
+        AddConfiguredTopologyRanges(*router, systemId);
         RebuildOwnLsps(router);
         if (emulationMode == 1) {
             AddProtocolsSupportedClv(router);

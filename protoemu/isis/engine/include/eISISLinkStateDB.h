@@ -484,6 +484,9 @@ private:
     void BuildTraceName();
     void StartRestartTimers();
     void BuildLayer2State(EISISRouter& router);
+    // The enabled layer-2 (modes 1, 3) or SPB (mode 2) topology ranges of
+    // the router, added after topologyIds is emptied.
+    void AddConfiguredTopologyRanges(EISISRouter& router, const EIsisRouterId& systemId);
 
     void OnStart();
     bool OnDestroy();
@@ -501,4 +504,5 @@ private:
     void ScheduleIn(ELspTimerQueue& queue, uint32_t due, EIsisLSP& lsp, const char* text, const char* what);
     void CancelIn(ELspTimerQueue& queue, EIsisLSP& lsp, const char* text);
     void CountStoreChange(bool isMgroup, int32_t delta);
+    EIsisLSP TransmitLookup(const EIsisLspId& id, bool isMgroup);
 };
