@@ -179,6 +179,29 @@ void EISISLinkStateDB::FloodLsp(EIsisLSP& lsp, bool isMgroup)
     }
 }
 
+void EISISLinkStateDB::FloodAllLsps()
+{
+    for (EIsisLSP& lsp : lspList) {
+        FloodLsp(lsp, false);
+    }
+}
+
+bool EISISLinkStateDB::IsLspListOrdered(bool isMgroup)
+{
+    for (EIsisOwnLsp* fragment : GetOwnList(isMgroup)) {
+        const EISISBaseLinkState* pdu = LspEntryOf(fragment).GetPdu();
+        if (pdu == nullptr) continue;
+        const auto& clvs = pdu->GetClvs();
+        const auto unordered = std::adjacent_find(clvs.begin(), clvs.end(), [](const EISISClvPtr& a, const EISISClvPtr& b) {
+            return b->GetOrderRank() < a->GetOrderRank();
+        });
+        if (unordered != clvs.end()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void EISISLinkStateDB::UpdateLspStatistics(int32_t delta)
 {
     AddToStatList(statList, level == 1 ? kStatL1Lsps : kStatL2Lsps, delta);

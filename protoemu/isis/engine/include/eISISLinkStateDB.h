@@ -227,6 +227,11 @@ public:
     bool FindLspInfo(const EIsisLspId& id, std::vector<EIsisOwnLsp*>::iterator& out, bool isMgroup);
     // Marks the entry for sending on every circuit of the emulation mode.
     void FloodLsp(EIsisLSP& lsp, bool isMgroup);
+    // Every LSP of the store, in store order (a temporary designated IS
+    // while the designated IS restarts, RFC 5306 section 3.2.2).
+    void FloodAllLsps();
+    // Every own fragment keeps its CLVs in non-decreasing rank.
+    bool IsLspListOrdered(bool isMgroup);
     // The circuit table of a topology index: in mode 0 index 0 is circuits
     // and index 1 mtCircuits; the layer-2 modes keep theirs in their state.
     // Null when the mode has no such table (yet).
