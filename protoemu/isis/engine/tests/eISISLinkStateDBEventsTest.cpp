@@ -144,6 +144,24 @@ TEST_F(LsdbEvents, APduGoesToTheStartedEngineOfItsInterface)
     EXPECT_FALSE(first->running);
 }
 
+TEST_F(LsdbEvents, AnOverloadEditTakesTheRoutersNewSettingOnly)
+{
+    Harness lsdb(handler, port, &trace);
+    auto* router = port.Server().FindRouter(EmProto_EComponentId(std::vector<uint32_t>{0, 1, 1}), 2);
+    ASSERT_NE(router, nullptr);
+    const EmProto_EComponentId overloadEdit(std::vector<uint32_t>{0, EISISLinkStateDB::kEditOverload});
+    lsdb.Deliver(EISISLinkStateDB::kEventEdit, new EEventDataCommand(overloadEdit, 0, nullptr));
+    EXPECT_FALSE(lsdb.overloadBit);
+    router->SetOverloadBit(true);
+    // Not an edit path: the id before the field is not 0.
+    lsdb.Deliver(EISISLinkStateDB::kEventEdit,
+                 new EEventDataCommand(EmProto_EComponentId(std::vector<uint32_t>{1, 16}), 0, nullptr));
+    EXPECT_FALSE(lsdb.overloadBit);
+    lsdb.Deliver(EISISLinkStateDB::kEventEdit, new EEventDataCommand(overloadEdit, 0, nullptr));
+    EXPECT_TRUE(lsdb.overloadBit);
+    EXPECT_EQ(trace.Count("Setting Overload on LSP "), 0) << "no own LSP to rewrite yet";
+}
+
 TEST_F(LsdbEvents, ClientRegistrationFollowsEvents48And49)
 {
     Harness lsdb(handler, port, &trace);

@@ -230,4 +230,40 @@ TEST_F(Lsdb, GroupRecordsCountModulo256BothWays)
     for (int s : {33, 34, 35, 45}) EXPECT_EQ(engine->GetStatistic(s), 0) << s;
 }
 
+TEST_F(Lsdb, DestructionWithdrawsWhatWasLearned)
+{
+    port.Server().SetEmulationMode(EISISServer::kModeTrill);
+    port.AddRouter(kRouterSystemId);
+    boost::shared_ptr<EISISStateMachine> engine;
+    {
+        Harness lsdb(handler, port, nullptr, 1, 1, &stats);
+        engine.reset(new EISISStateMachine(&port.port, &lsdb, EmProto_EComponentId(TestPort::LsdbPath(1, 1)), 1));
+        lsdb.Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(engine));
+        // A learned PDU with 2 MAC group records, counted when it was learned.
+        auto* pdu = new EISISLinkStateL1();
+        auto groups = std::make_unique<EISISGroupAddressClv>();
+        EISISMACGroupSubClv mac;
+        mac.records.resize(2);
+        groups->macGroups.push_back(mac);
+        pdu->AddClv(ShareClv(std::move(groups)));
+        ProcessedLspContent learned;
+        learned.pdu = EmProto_ECountedRef<EISISBaseLinkState>(pdu);
+        lsdb.processedLspContents[EIsisLspId(EIsisRouterId(9, 0), 0, 0)] = learned;
+        lsdb.UpdateGroupStatistics(*pdu, 1);
+        // Two learned RBridges.
+        lsdb.nicknameCount = 2;
+        stats.IncrementStat(10, 2);
+        engine->AddToStatistic(32, 2);
+        for (uint32_t i = 1; i <= 3; ++i) lsdb.InsertLsp(Lsp(i, 0, 0), false);
+        EXPECT_EQ(stats.GetStat(11), 2);
+        EXPECT_EQ(engine->GetStatistic(EISISLinkStateDB::kEngineStatL1Lsps), 3);
+    }
+    EXPECT_EQ(stats.GetStat(11), 0);
+    EXPECT_EQ(engine->GetStatistic(33), 0);
+    EXPECT_EQ(stats.GetStat(10), 0);
+    EXPECT_EQ(engine->GetStatistic(32), 0);
+    EXPECT_EQ(stats.GetStat(EISISLinkStateDB::kStatL1Lsps), 0) << "the 3 counted LSPs, withdrawn once";
+    EXPECT_EQ(engine->GetStatistic(EISISLinkStateDB::kEngineStatL1Lsps), 0);
+}
+
 }  // namespace
