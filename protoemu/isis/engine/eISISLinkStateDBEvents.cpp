@@ -20,6 +20,9 @@ constexpr int kTraceEvent = 8;
 // Every IS-IS PDU goes out behind the 3-byte LLC header (ISO 10589 8.4.8),
 // so an interface of MTU m carries LSPs of at most m - 3 bytes.
 constexpr uint32_t kLlcHeaderLength = 3;
+// The fixed part of an LSP (ISO 10589 9.9): common header, PDU length,
+// remaining lifetime, LSP ID, sequence number, checksum and flags.
+constexpr int64_t kLspHeaderLength = 27;
 // Code of the segment-routing label reply to NSM.
 constexpr uint32_t kSrLabelReply = 86;
 // Exact component-path match of the handler's look-ups.
@@ -182,8 +185,10 @@ void EISISLinkStateDB::OnInterfaceUp(const EEventDataISISInterface& payload)
         Log(traceLevel, text);
     }
     // A larger MTU never enlarges the LSPs: only a smaller one rebuilds them.
+    // One that cannot carry an LSP header (a notice without a known MTU)
+    // says nothing about the size and is not taken.
     const int64_t size = static_cast<int64_t>(mtu) - kLlcHeaderLength;
-    if (size >= maxLspSize) {
+    if (size >= maxLspSize || size < kLspHeaderLength) {
         return;
     }
     maxLspSize = static_cast<int32_t>(size);

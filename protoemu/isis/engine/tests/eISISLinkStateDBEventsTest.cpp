@@ -112,7 +112,8 @@ TEST_F(LsdbEvents, OnlyASmallerMtuShrinksTheLspsAndRebuildsThem)
     int rebuilds = 0;
     std::map<int32_t, int> notices;
     for (const Case c : {Case{1500, 1492, 0}, Case{1495, 1492, 0}, Case{1400, 1397, 1}, Case{1400, 1397, 0},
-                         Case{9000, 1397, 0}, Case{1300, 1297, 1}}) {
+                         Case{9000, 1397, 0}, Case{1300, 1297, 1}, Case{0, 1297, 0}, Case{29, 1297, 0},
+                         Case{30, 27, 1}}) {
         EmProto_EIPMaskedAddress address;
         lsdb.Deliver(EISISLinkStateDB::kEventInterfaceUp, new EEventDataISISInterface("eth1", c.mtu, 4, 1, address));
         EXPECT_EQ(lsdb.maxLspSize, c.size) << c.mtu;
