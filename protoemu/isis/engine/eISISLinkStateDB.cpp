@@ -191,45 +191,40 @@ void EISISLinkStateDB::BuildLayer2State(EISISRouter& router)
     if (emulationMode == 0) {
         return;
     }
+    if (emulationMode == 1) {
+        perVlanRecords = std::make_unique<DCETopologyState*[]>(kVlanCount);
+        CleanupConfiguredMgroupPdus();
+    } else if (emulationMode == 2) {
+        for (uint32_t i = 0; i < spbEctAlgorithms.size(); ++i) {
+            spbEctAlgorithms[i] = kFirstEctAlgorithm + i;
+        }
+    }
+    AddConfiguredTopologyRanges(router, ownSystemId);
+}
+
+void EISISLinkStateDB::AddConfiguredTopologyRanges(EISISRouter& router, const EIsisRouterId& systemId)
+{
     topologyIds.clear();
-    switch (emulationMode) {
-        case 1: {
-            perVlanRecords = std::make_unique<DCETopologyState*[]>(kVlanCount);
-            CleanupConfiguredMgroupPdus();
-            auto& ranges = router.GetL2TopologyRanges();
-            for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-                EISISL2TopologyRanges* range = ranges.GetItem(it);
-                if (range != nullptr && range->IsEnabled()) {
-                    AddL2TopologyRange(ownSystemId, range, 0);
-                }
-            }
-            break;
+    if (emulationMode == 2) {
+        auto& ranges = router.GetSPBTopologyRanges();
+        for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
+            EISISSPBTopologyRanges* range = ranges.GetItem(it);
+            if (range != nullptr && range->GetEnabled()) AddSpbTopologyRange(systemId, range, 0);
         }
-        case 2: {
-            for (uint32_t i = 0; i < spbEctAlgorithms.size(); ++i) {
-                spbEctAlgorithms[i] = kFirstEctAlgorithm + i;
-            }
-            auto& ranges = router.GetSPBTopologyRanges();
-            for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-                EISISSPBTopologyRanges* range = ranges.GetItem(it);
-                if (range != nullptr && range->GetEnabled()) {
-                    AddSpbTopologyRange(ownSystemId, range, 0);
-                }
-            }
-            break;
+        return;
+    }
+    if (emulationMode != 1 && emulationMode != 3) {
+        return;
+    }
+    auto& ranges = router.GetL2TopologyRanges();
+    for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
+        EISISL2TopologyRanges* range = ranges.GetItem(it);
+        if (range == nullptr || !range->IsEnabled()) continue;
+        if (emulationMode == 1) {
+            AddL2TopologyRange(systemId, range, 0);
+        } else {
+            AddTrillTopologyRange(systemId, range, 0);
         }
-        case 3: {
-            auto& ranges = router.GetL2TopologyRanges();
-            for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-                EISISL2TopologyRanges* range = ranges.GetItem(it);
-                if (range != nullptr && range->IsEnabled()) {
-                    AddTrillTopologyRange(ownSystemId, range, 0);
-                }
-            }
-            break;
-        }
-        default:
-            break;
     }
 }
 

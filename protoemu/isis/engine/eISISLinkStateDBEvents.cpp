@@ -20,6 +20,9 @@ constexpr int kTraceEvent = 8;
 // Every IS-IS PDU goes out behind the 3-byte LLC header (ISO 10589 8.4.8),
 // so an interface of MTU m carries LSPs of at most m - 3 bytes.
 constexpr uint32_t kLlcHeaderLength = 3;
+// The fixed part of an LSP (ISO 10589 9.9): common header, PDU length,
+// remaining lifetime, LSP ID, sequence number, checksum and flags.
+constexpr int64_t kLspHeaderLength = 27;
 // Code of the segment-routing label reply to NSM.
 constexpr uint32_t kSrLabelReply = 86;
 // Exact component-path match of the handler's look-ups.
@@ -182,8 +185,10 @@ void EISISLinkStateDB::OnInterfaceUp(const EEventDataISISInterface& payload)
         Log(traceLevel, text);
     }
     // A larger MTU never enlarges the LSPs: only a smaller one rebuilds them.
+    // One that cannot carry an LSP header (a notice without a known MTU)
+    // says nothing about the size and is not taken.
     const int64_t size = static_cast<int64_t>(mtu) - kLlcHeaderLength;
-    if (size >= maxLspSize) {
+    if (size >= maxLspSize || size < kLspHeaderLength) {
         return;
     }
     maxLspSize = static_cast<int32_t>(size);
@@ -198,41 +203,17 @@ void EISISLinkStateDB::OnInterfaceUp(const EEventDataISISInterface& payload)
     if (router != nullptr) {
         EIsisRouterId systemId;
         systemId.FromBlob(router->GetSystemId());
-        switch (emulationMode) {
-            case 1: {
-                ClearDCETopologies();
-                CleanupConfiguredMgroupPdus();
-                topologyIds.clear();
-                auto& ranges = router->GetL2TopologyRanges();
-                for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-                    EISISL2TopologyRanges* range = ranges.GetItem(it);
-                    if (range != nullptr && range->IsEnabled()) AddL2TopologyRange(systemId, range, 0);
-                }
-                break;
-            }
-            case 2: {
-                DestroySpbInstance();
-                topologyIds.clear();
-                auto& ranges = router->GetSPBTopologyRanges();
-                for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-                    EISISSPBTopologyRanges* range = ranges.GetItem(it);
-                    if (range != nullptr && range->GetEnabled()) AddSpbTopologyRange(systemId, range, 0);
-                }
-                break;
-            }
-            case 3: {
-                DestroyTRILLState();
-                topologyIds.clear();
-                auto& ranges = router->GetL2TopologyRanges();
-                for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-                    EISISL2TopologyRanges* range = ranges.GetItem(it);
-                    if (range != nullptr && range->IsEnabled()) AddTrillTopologyRange(systemId, range, 0);
-                }
-                break;
-            }
-            default:
-                break;
+        // The layer-2 state goes with the old LSPs; the configured topology
+        // ranges build it again.
+        if (emulationMode == 1) {
+            ClearDCETopologies();
+            CleanupConfiguredMgroupPdus();
+        } else if (emulationMode == 2) {
+            DestroySpbInstance();
+        } else if (emulationMode == 3) {
+            DestroyTRILLState();
         }
+        AddConfiguredTopologyRanges(*router, systemId);
         RebuildOwnLsps(router);
         if (emulationMode == 1) {
             AddProtocolsSupportedClv(router);

@@ -111,29 +111,23 @@ int EISISLinkStateDB::CompareLsp(const EIsisLSP& a, const EIsisLSP& b)
     return aPurged ? kFirstNewer : kSecondNewer;
 }
 
-EIsisLSP EISISLinkStateDB::GetLspForTransmit(const EIsisLspId& id)
+EIsisLSP EISISLinkStateDB::TransmitLookup(const EIsisLspId& id, bool isMgroup)
 {
-    auto it = FindLsp(id, false);
-    if (it == lspList.end()) {
+    auto it = FindLsp(id, isMgroup);
+    if (it == GetStore(isMgroup).end()) {
         return EIsisLSP();
     }
+    // An own LSP changed since its last transmission goes out with the next
+    // sequence number (ISO 10589 7.3.16.2).
     if (!it->encoded) {
-        RegenerateLsp(*it, scratchBlob, false);
+        RegenerateLsp(*it, scratchBlob, isMgroup);
     }
     return *it;
 }
 
-EIsisLSP EISISLinkStateDB::GetMgroupLspForTransmit(const EIsisLspId& id)
-{
-    auto it = FindLsp(id, true);
-    if (it == mgroupPduList.end()) {
-        return EIsisLSP();
-    }
-    if (!it->encoded) {
-        RegenerateLsp(*it, scratchBlob, true);
-    }
-    return *it;
-}
+EIsisLSP EISISLinkStateDB::GetLspForTransmit(const EIsisLspId& id) { return TransmitLookup(id, false); }
+
+EIsisLSP EISISLinkStateDB::GetMgroupLspForTransmit(const EIsisLspId& id) { return TransmitLookup(id, true); }
 
 bool EISISLinkStateDB::HasLsp(const EIsisLspId& id, bool isMgroup)
 {
@@ -183,6 +177,29 @@ void EISISLinkStateDB::FloodLsp(EIsisLSP& lsp, bool isMgroup)
             record->stateMachine->SetSRM(lsp, isMgroup);
         }
     }
+}
+
+void EISISLinkStateDB::FloodAllLsps()
+{
+    for (EIsisLSP& lsp : lspList) {
+        FloodLsp(lsp, false);
+    }
+}
+
+bool EISISLinkStateDB::IsLspListOrdered(bool isMgroup)
+{
+    for (EIsisOwnLsp* fragment : GetOwnList(isMgroup)) {
+        const EISISBaseLinkState* pdu = LspEntryOf(fragment).GetPdu();
+        if (pdu == nullptr) continue;
+        const auto& clvs = pdu->GetClvs();
+        const auto unordered = std::adjacent_find(clvs.begin(), clvs.end(), [](const EISISClvPtr& a, const EISISClvPtr& b) {
+            return b->GetOrderRank() < a->GetOrderRank();
+        });
+        if (unordered != clvs.end()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void EISISLinkStateDB::UpdateLspStatistics(int32_t delta)

@@ -227,6 +227,11 @@ public:
     bool FindLspInfo(const EIsisLspId& id, std::vector<EIsisOwnLsp*>::iterator& out, bool isMgroup);
     // Marks the entry for sending on every circuit of the emulation mode.
     void FloodLsp(EIsisLSP& lsp, bool isMgroup);
+    // Every LSP of the store, in store order (a temporary designated IS
+    // while the designated IS restarts, RFC 5306 section 3.2.2).
+    void FloodAllLsps();
+    // Every own fragment keeps its CLVs in non-decreasing rank.
+    bool IsLspListOrdered(bool isMgroup);
     // The circuit table of a topology index: in mode 0 index 0 is circuits
     // and index 1 mtCircuits; the layer-2 modes keep theirs in their state.
     // Null when the mode has no such table (yet).
@@ -562,6 +567,9 @@ private:
     void BuildTraceName();
     void StartRestartTimers();
     void BuildLayer2State(EISISRouter& router);
+    // The enabled layer-2 (modes 1, 3) or SPB (mode 2) topology ranges of
+    // the router, added after topologyIds is emptied.
+    void AddConfiguredTopologyRanges(EISISRouter& router, const EIsisRouterId& systemId);
 
     void OnStart();
     bool OnDestroy();
@@ -579,4 +587,5 @@ private:
     void ScheduleIn(ELspTimerQueue& queue, uint32_t due, EIsisLSP& lsp, const char* text, const char* what);
     void CancelIn(ELspTimerQueue& queue, EIsisLSP& lsp, const char* text);
     void CountStoreChange(bool isMgroup, int32_t delta);
+    EIsisLSP TransmitLookup(const EIsisLspId& id, bool isMgroup);
 };
