@@ -11,48 +11,48 @@ using namespace IsisAssemblyTest;
 
 namespace {
 
-const EIsisRouterId kSystem(0x11223344, 0x5566);
-const EIsisPseudonodeId kRouter(kSystem, 0);
+const EIsisRouterId kOwnSystem(0x11223344, 0x5566);
+const EIsisPseudonodeId kOwnRouter(kOwnSystem, 0);
 
-EISISClvPtr Padding(uint32_t value)
+EISISClvPtr PaddingClv(uint32_t value)
 {
     auto clv = std::make_unique<EISISClvPadding>();
     clv->paddingLength = value;
     return ShareClv(std::move(clv));
 }
 
-EISISClvPtr HostName(uint32_t length)
+EISISClvPtr HostNameClv(uint32_t length)
 {
     auto clv = std::make_unique<EISISClvDynamicHostName>();
     clv->SetHostName(std::string(length, 'h'));
     return ShareClv(std::move(clv));
 }
 
-std::string Id(unsigned fragment)
+std::string FragmentId(unsigned fragment)
 {
-    return EIsisLspId(kRouter, static_cast<uint8_t>(fragment)).ToHexString();
+    return EIsisLspId(kOwnRouter, static_cast<uint8_t>(fragment)).ToHexString();
 }
 
 // The trace line of a text, as the database writes it.
-std::string Line(const std::string& text)
+std::string TraceLine(const std::string& text)
 {
     return "LSDB L2 on 00 00 00 00 00 00 : " + text + "\n";
 }
 
 // The lines of a fragment's creation with its first CLV; the refresh
 // delay, random, reads N.
-std::string Created(unsigned fragment, unsigned type)
+std::string CreationLines(unsigned fragment, unsigned type)
 {
-    return Line("Creating new Lsp " + Id(fragment)) + Line("Adding Clv Type " + std::to_string(type) + " to Lsp " +
-                                                            Id(fragment)) +
-           Line("Canceling LSP purge timer for " + Id(fragment)) +
-           Line("Canceling purged LSP removal timer for " + Id(fragment)) +
-           Line("Scheduling LSP " + Id(fragment) + " for refresh in Nms");
+    return TraceLine("Creating new Lsp " + FragmentId(fragment)) + TraceLine("Adding Clv Type " + std::to_string(type) + " to Lsp " +
+                                                            FragmentId(fragment)) +
+           TraceLine("Canceling LSP purge timer for " + FragmentId(fragment)) +
+           TraceLine("Canceling purged LSP removal timer for " + FragmentId(fragment)) +
+           TraceLine("Scheduling LSP " + FragmentId(fragment) + " for refresh in Nms");
 }
 
 class ISISAssemblyCases : public ::testing::Test, public AssemblyDatabase {
 protected:
-    EIsisClvHandle* Add(const EISISClvPtr& clv, const EIsisPseudonodeId& originator = kRouter)
+    EIsisClvHandle* Add(const EISISClvPtr& clv, const EIsisPseudonodeId& originator = kOwnRouter)
     {
         return AssemblyDatabase::Add(clv, originator);
     }
@@ -74,8 +74,8 @@ protected:
 
 TEST_F(ISISAssemblyCases, FirstClvCreatesFragmentZero)
 {
-    EIsisClvHandle* h = Add(HostName(2));
-    EXPECT_EQ(Created(0, 137), TakeTrace());
+    EIsisClvHandle* h = Add(HostNameClv(2));
+    EXPECT_EQ(CreationLines(0, 137), TakeTrace());
     ASSERT_EQ(1u, db.ownLsps.size());
     EXPECT_EQ(db.ownLsps[0], h->fragment);
     ASSERT_EQ(1u, db.lspList.size());
@@ -84,8 +84,8 @@ TEST_F(ISISAssemblyCases, FirstClvCreatesFragmentZero)
     EXPECT_EQ(1, db.lspCount);
     EXPECT_EQ(50000 + 1200000, db.ownLsps[0]->GetPdu()->GetExpiryInstant());
     // The refresh comes between 0.75 and 1 refresh interval from now.
-    ASSERT_EQ(1u, db.lspRefreshQueue.byLspId.count(EIsisLspId(kRouter, 0)));
-    const uint32_t due = db.lspRefreshQueue.byLspId.at(EIsisLspId(kRouter, 0));
+    ASSERT_EQ(1u, db.lspRefreshQueue.byLspId.count(EIsisLspId(kOwnRouter, 0)));
+    const uint32_t due = db.lspRefreshQueue.byLspId.at(EIsisLspId(kOwnRouter, 0));
     EXPECT_GE(due, 50000u + 675000u);
     EXPECT_LE(due, 50000u + 900000u);
 }
@@ -101,12 +101,12 @@ TEST_P(ISISAssemblySize, DefaultLimitHoldsItsClvBytes)
 {
     db.l2AuthType = GetParam().authType;
     db.l2AuthKey = "key";
-    for (int i = 0; i < 5; ++i) Add(Padding(255));
-    Add(Padding(GetParam().clvBytes - 5 * 257 - 2));
+    for (int i = 0; i < 5; ++i) Add(PaddingClv(255));
+    Add(PaddingClv(GetParam().clvBytes - 5 * 257 - 2));
     ASSERT_EQ(1u, db.ownLsps.size());
     EXPECT_EQ(static_cast<int32_t>(GetParam().clvBytes), db.ownLsps[0]->GetPdu()->GetClvTotalLength());
     EXPECT_EQ(1492u, db.ownLsps[0]->GetSize());
-    Add(Padding(0));
+    Add(PaddingClv(0));
     ASSERT_EQ(2u, db.ownLsps.size());
     EXPECT_EQ(1, db.ownLsps[1]->GetFragmentNumber());
 }
@@ -115,12 +115,12 @@ INSTANTIATE_TEST_SUITE_P(Auth, ISISAssemblySize, ::testing::Values(SizeCase{0, 1
 
 TEST_F(ISISAssemblyCases, LowerRankMovesTheTailOfAFullFragment)
 {
-    for (int i = 0; i < 5; ++i) Add(Padding(255));
-    EIsisClvHandle* last = Add(Padding(178));
+    for (int i = 0; i < 5; ++i) Add(PaddingClv(255));
+    EIsisClvHandle* last = Add(PaddingClv(178));
     TakeTrace();
-    EIsisClvHandle* name = Add(HostName(20));
-    EXPECT_EQ(Line("Removing Clv Type 8 from Lsp " + Id(0)) + Line("Adding Clv Type 137 to Lsp " + Id(0)) +
-                  Created(1, 8),
+    EIsisClvHandle* name = Add(HostNameClv(20));
+    EXPECT_EQ(TraceLine("Removing Clv Type 8 from Lsp " + FragmentId(0)) + TraceLine("Adding Clv Type 137 to Lsp " + FragmentId(0)) +
+                  CreationLines(1, 8),
               TakeTrace());
     EXPECT_EQ(db.ownLsps[0], name->fragment);
     EXPECT_EQ(db.ownLsps[0]->clvHandles.front(), name);
@@ -131,8 +131,8 @@ TEST_F(ISISAssemblyCases, LowerRankMovesTheTailOfAFullFragment)
 TEST_F(ISISAssemblyCases, MissingFragmentNumberIsRefilledFirst)
 {
     // Fragment 0 full of rank 10, fragments 1 and 2 of rank 14; 1 emptied.
-    for (int i = 0; i < 5; ++i) Add(HostName(255));
-    Add(HostName(178));
+    for (int i = 0; i < 5; ++i) Add(HostNameClv(255));
+    Add(HostNameClv(178));
     std::vector<EIsisClvHandle*> one;
     for (int i = 0; i < 6; ++i) one.push_back(Add(MakeClv(14, 240)));
     for (int i = 0; i < 6; ++i) Add(MakeClv(14, 240));
@@ -145,7 +145,7 @@ TEST_F(ISISAssemblyCases, MissingFragmentNumberIsRefilledFirst)
     ASSERT_EQ(2u, db.ownLsps.size());
     TakeTrace();
     Add(MakeClv(12, 200));
-    EXPECT_EQ(Created(1, 2), TakeTrace());
+    EXPECT_EQ(CreationLines(1, 2), TakeTrace());
     ASSERT_EQ(3u, db.ownLsps.size());
     EXPECT_EQ(1, db.ownLsps[1]->GetFragmentNumber());
 }
@@ -160,10 +160,10 @@ class ISISAssemblyPurge : public ISISAssemblyCases, public ::testing::WithParamI
 TEST_P(ISISAssemblyPurge, RemovingTheOnlyClvPurgesTheFragment)
 {
     for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 5; ++j) Add(Padding(255));
-        Add(Padding(178));
+        for (int j = 0; j < 5; ++j) Add(PaddingClv(255));
+        Add(PaddingClv(178));
     }
-    EIsisClvHandle* only = Add(Padding(10));
+    EIsisClvHandle* only = Add(PaddingClv(10));
     ASSERT_EQ(3, only->fragment->GetFragmentNumber());
     EIsisLSP& stored = db.lspList[3];
     if (GetParam().encoded) {
@@ -174,8 +174,8 @@ TEST_P(ISISAssemblyPurge, RemovingTheOnlyClvPurgesTheFragment)
     TakeTrace();
     EISISBaseLinkState* purge = db.RemoveClv(only, false, false);
     delete only;
-    EXPECT_EQ(Line("Removing Clv Type 8 from Lsp " + Id(3)) + Line("Destroying Empty Lsp " + Id(3)) +
-                  Line("Scheduling LSP " + Id(3) + " for removal in " + std::to_string(GetParam().holdSeconds * 1000) +
+    EXPECT_EQ(TraceLine("Removing Clv Type 8 from Lsp " + FragmentId(3)) + TraceLine("Destroying Empty Lsp " + FragmentId(3)) +
+                  TraceLine("Scheduling LSP " + FragmentId(3) + " for removal in " + std::to_string(GetParam().holdSeconds * 1000) +
                        "ms"),
               TakeTrace());
     ASSERT_EQ(3u, db.ownLsps.size());
@@ -184,16 +184,16 @@ TEST_P(ISISAssemblyPurge, RemovingTheOnlyClvPurgesTheFragment)
     EXPECT_TRUE(purge->GetClvs().empty());
     EXPECT_EQ(0, purge->GetRemainingLifetime());
     EXPECT_EQ(sequence, purge->GetSequenceNumber());
-    EXPECT_EQ(0u, db.lspRefreshQueue.byLspId.count(EIsisLspId(kRouter, 3)));
-    EXPECT_EQ(50000u + GetParam().holdSeconds * 1000u, db.lspRemovalQueue.byLspId.at(EIsisLspId(kRouter, 3)));
+    EXPECT_EQ(0u, db.lspRefreshQueue.byLspId.count(EIsisLspId(kOwnRouter, 3)));
+    EXPECT_EQ(50000u + GetParam().holdSeconds * 1000u, db.lspRemovalQueue.byLspId.at(EIsisLspId(kOwnRouter, 3)));
 
     // The next CLV that needs a fragment takes number 3 and the purge's
     // sequence number.
-    EIsisClvHandle* next = Add(Padding(100));
+    EIsisClvHandle* next = Add(PaddingClv(100));
     ASSERT_EQ(4u, db.ownLsps.size());
     EXPECT_EQ(3, next->fragment->GetFragmentNumber());
     EXPECT_EQ(sequence, next->fragment->GetPdu()->GetSequenceNumber());
-    EXPECT_EQ(0u, db.lspRemovalQueue.byLspId.count(EIsisLspId(kRouter, 3)));
+    EXPECT_EQ(0u, db.lspRemovalQueue.byLspId.count(EIsisLspId(kOwnRouter, 3)));
     EXPECT_EQ(4, db.lspCount);
 }
 
@@ -202,24 +202,24 @@ INSTANTIATE_TEST_SUITE_P(Lifetime, ISISAssemblyPurge, ::testing::Values(PurgeCas
 TEST_F(ISISAssemblyCases, ReplacementInPlaceElsewhereOrNotAtAll)
 {
     db.maxLspSize = 120;
-    EIsisClvHandle* name = Add(HostName(10));
+    EIsisClvHandle* name = Add(HostNameClv(10));
     EIsisClvHandle* prefixes = Add(MakeClv(14, 72));
-    Add(Padding(38));
+    Add(PaddingClv(38));
     ASSERT_EQ(2u, db.ownLsps.size());
     TakeTrace();
 
     // Grows and still fits: same fragment, same place.
-    const EISISClvPtr longer = HostName(14);
+    const EISISClvPtr longer = HostNameClv(14);
     ASSERT_TRUE(db.ReplaceClv(name, longer, false));
-    EXPECT_EQ(Line("Replacing Clv Type 137 in Lsp " + Id(0)), TakeTrace());
+    EXPECT_EQ(TraceLine("Replacing Clv Type 137 in Lsp " + FragmentId(0)), TakeTrace());
     EXPECT_EQ(db.ownLsps[0]->clvHandles.front(), name);
     EXPECT_EQ(longer.Get(), name->clvPosition->Get());
 
     // Grows past the room of fragment 0: placed anew in fragment 1.
     const EISISClvPtr more = MakeClv(14, 84);
     ASSERT_TRUE(db.ReplaceClv(prefixes, more, false));
-    EXPECT_EQ(Line("Removing Clv Type 128 from Lsp " + Id(0)) + Line("Removing Clv Type 8 from Lsp " + Id(1)) +
-                  Line("Adding Clv Type 128 to Lsp " + Id(1)) + Created(2, 8),
+    EXPECT_EQ(TraceLine("Removing Clv Type 128 from Lsp " + FragmentId(0)) + TraceLine("Removing Clv Type 8 from Lsp " + FragmentId(1)) +
+                  TraceLine("Adding Clv Type 128 to Lsp " + FragmentId(1)) + CreationLines(2, 8),
               TakeTrace());
     EXPECT_EQ(db.ownLsps[1], prefixes->fragment);
     EXPECT_EQ(more.Get(), prefixes->clvPosition->Get());
@@ -228,10 +228,10 @@ TEST_F(ISISAssemblyCases, ReplacementInPlaceElsewhereOrNotAtAll)
     // fragment is purged and the old CLV placed again.
     EIsisClvHandle* padding = db.ownLsps[2]->clvHandles.front();
     const EISISClvField* old = padding->clvPosition->Get();
-    EXPECT_FALSE(db.ReplaceClv(padding, Padding(100), false));
-    EXPECT_EQ(Line("Removing Clv Type 8 from Lsp " + Id(2)) + Line("Destroying Empty Lsp " + Id(2)) +
-                  Line("Scheduling LSP " + Id(2) + " for removal in 60000ms") +
-                  Line("Failed to add Clv type 8 size 102") + Created(2, 8),
+    EXPECT_FALSE(db.ReplaceClv(padding, PaddingClv(100), false));
+    EXPECT_EQ(TraceLine("Removing Clv Type 8 from Lsp " + FragmentId(2)) + TraceLine("Destroying Empty Lsp " + FragmentId(2)) +
+                  TraceLine("Scheduling LSP " + FragmentId(2) + " for removal in 60000ms") +
+                  TraceLine("Failed to add Clv type 8 size 102") + CreationLines(2, 8),
               TakeTrace());
     EXPECT_EQ(old, padding->clvPosition->Get());
     CheckOwnFragments(db);
@@ -240,9 +240,9 @@ TEST_F(ISISAssemblyCases, ReplacementInPlaceElsewhereOrNotAtAll)
 TEST_F(ISISAssemblyCases, ClvLargerThanAnEmptyFragmentIsRefused)
 {
     db.maxLspSize = 100;
-    EIsisClvHandle* h = Add(Padding(80));
+    EIsisClvHandle* h = Add(PaddingClv(80));
     EXPECT_FALSE(h->IsFilled());
-    EXPECT_EQ(Line("Failed to add Clv type 8 size 82"), TakeTrace());
+    EXPECT_EQ(TraceLine("Failed to add Clv type 8 size 82"), TakeTrace());
     EXPECT_TRUE(db.ownLsps.empty());
     EXPECT_TRUE(db.lspList.empty());
 }
@@ -253,12 +253,12 @@ TEST_F(ISISAssemblyCases, SpillThatCouldNotPlaceItsClvsAgainIsNotMade)
     // its CLV nowhere to go.
     db.maxLspSize = 120;
     std::vector<EIsisClvHandle*> handles;
-    for (int i = 0; i < 256; ++i) handles.push_back(Add(Padding(91)));
+    for (int i = 0; i < 256; ++i) handles.push_back(Add(PaddingClv(91)));
     ASSERT_EQ(256u, db.ownLsps.size());
     TakeTrace();
-    EIsisClvHandle* name = Add(HostName(18));
+    EIsisClvHandle* name = Add(HostNameClv(18));
     EXPECT_FALSE(name->IsFilled());
-    EXPECT_EQ(Line("Failed to add Clv type 137 size 20"), TakeTrace());
+    EXPECT_EQ(TraceLine("Failed to add Clv type 137 size 20"), TakeTrace());
     for (size_t i = 0; i < handles.size(); ++i) {
         ASSERT_TRUE(handles[i]->IsFilled());
         EXPECT_EQ(i, handles[i]->fragment->GetFragmentNumber());
@@ -276,7 +276,7 @@ TEST_P(ISISAssemblySplit, AtTheFragmentLimitOnlyLongTypesSplit)
     // Fragments 0 and 1 with 127 bytes of room, 2 to 255 nearly full.
     db.maxLspSize = 300;
     for (unsigned i = 0; i < 256; ++i) {
-        db.CreateLspFragment(i, EIsisLspId(kRouter, static_cast<uint8_t>(i)), new EIsisClvHandle,
+        db.CreateLspFragment(i, EIsisLspId(kOwnRouter, static_cast<uint8_t>(i)), new EIsisClvHandle,
                              MakeClv(12, i < 2 ? 143 : 264), false);
     }
     std::unique_ptr<EISISClvExISReachability> neighbors;
@@ -298,16 +298,16 @@ TEST_P(ISISAssemblySplit, AtTheFragmentLimitOnlyLongTypesSplit)
     }
     TakeTrace();
     const uint32_t length = neighbors->GetTotalLength();
-    const bool placed = db.AddClvToLsp(kRouter, handle, ShareClv(std::move(neighbors)), false);
+    const bool placed = db.AddClvToLsp(kOwnRouter, handle, ShareClv(std::move(neighbors)), false);
     if (!GetParam().multiTopology) {
         EXPECT_FALSE(placed);
-        EXPECT_EQ(Line("Failed to add Clv type 22 size " + std::to_string(length)), TakeTrace());
+        EXPECT_EQ(TraceLine("Failed to add Clv type 22 size " + std::to_string(length)), TakeTrace());
         delete handle;
         return;
     }
     ASSERT_TRUE(placed);
     // The first part goes in untraced; the rest is placed as a CLV of its own.
-    EXPECT_EQ(Line("Adding Clv Type 222 to Lsp " + Id(1)), TakeTrace());
+    EXPECT_EQ(TraceLine("Adding Clv Type 222 to Lsp " + FragmentId(1)), TakeTrace());
     // The first eleven entries went to the end of fragment 0 under a handle
     // of their own; the given handle stands for the rest, in fragment 1.
     EIsisClvHandle* first = db.ownLsps[0]->clvHandles.back();
@@ -332,14 +332,14 @@ TEST_F(ISISAssemblyCases, CompactionAtFragment255PullsClvsBack)
 {
     db.maxLspSize = 120;
     for (unsigned i = 0; i < 256; ++i) {
-        const EISISClvPtr clv = i < 254 ? MakeClv(12, 88) : i == 254 ? MakeClv(12, 44) : Padding(38);
-        db.CreateLspFragment(i, EIsisLspId(kRouter, static_cast<uint8_t>(i)), new EIsisClvHandle, clv, false);
+        const EISISClvPtr clv = i < 254 ? MakeClv(12, 88) : i == 254 ? MakeClv(12, 44) : PaddingClv(38);
+        db.CreateLspFragment(i, EIsisLspId(kOwnRouter, static_cast<uint8_t>(i)), new EIsisClvHandle, clv, false);
     }
-    Add(Padding(38));
+    Add(PaddingClv(38));
     ASSERT_EQ(118u, db.ownLsps[0]->GetSize());
     ASSERT_EQ(74u, db.ownLsps[254]->GetSize());
     ASSERT_EQ(107u, db.ownLsps[255]->GetSize());
-    const EISISClvPtr clv = Padding(50);
+    const EISISClvPtr clv = PaddingClv(50);
     EIsisClvHandle* h = Add(clv);
     ASSERT_TRUE(h->IsFilled());
     EXPECT_EQ((std::vector<uint32_t>{47, 40}), Lengths(254));
@@ -373,16 +373,16 @@ TEST_F(ISISAssemblyCases, TableRemoversTakeOutTheirEntrysClv)
     db.RemoveBierSubDomain(entry);
     EXPECT_TRUE(db.bierIpv6PrefixHandles.empty());
     EXPECT_TRUE(db.ownLsps.empty());
-    EXPECT_EQ(Line("Removing Clv Type 128 from Lsp " + Id(0)) + Line("Destroying Empty Lsp " + Id(0)) +
-                  Line("Scheduling LSP " + Id(0) + " for removal in 60000ms"),
+    EXPECT_EQ(TraceLine("Removing Clv Type 128 from Lsp " + FragmentId(0)) + TraceLine("Destroying Empty Lsp " + FragmentId(0)) +
+                  TraceLine("Scheduling LSP " + FragmentId(0) + " for removal in 60000ms"),
               TakeTrace());
 }
 
 TEST_F(ISISAssemblyCases, CleanupRemovesOwnFragmentsAndKeepsLearnedLsps)
 {
     for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 5; ++j) Add(Padding(255));
-        Add(Padding(178));
+        for (int j = 0; j < 5; ++j) Add(PaddingClv(255));
+        Add(PaddingClv(178));
     }
     // Seven learned LSPs of another system.
     for (uint8_t f = 0; f < 7; ++f) {
@@ -395,7 +395,7 @@ TEST_F(ISISAssemblyCases, CleanupRemovesOwnFragmentsAndKeepsLearnedLsps)
     TakeTrace();
     const int stats = db.pendingL2LspCount;
     db.CleanupConfiguredLsps();
-    EXPECT_EQ(Line("Cleaning up configured LSPs (maybe as part of rebuild): L2DB Size will be reduced from 10 ( "
+    EXPECT_EQ(TraceLine("Cleaning up configured LSPs (maybe as part of rebuild): L2DB Size will be reduced from 10 ( "
                    "includes Learned LSPs ) by 3 (this routers's number of LSPs). "),
               TakeTrace());
     EXPECT_TRUE(db.ownLsps.empty());
@@ -407,8 +407,8 @@ TEST_F(ISISAssemblyCases, CleanupRemovesOwnFragmentsAndKeepsLearnedLsps)
 
 TEST_F(ISISAssemblyCases, CleanupOfOnlyOwnLspsEmptiesTheStore)
 {
-    Add(HostName(3));
-    Add(HostName(3), EIsisPseudonodeId(kSystem, 1));
+    Add(HostNameClv(3));
+    Add(HostNameClv(3), EIsisPseudonodeId(kOwnSystem, 1));
     db.CleanupConfiguredLsps();
     EXPECT_TRUE(db.lspList.empty());
     EXPECT_EQ(0, db.lspCount);
