@@ -79,6 +79,11 @@ public:
 
     bool operator==(const EIsisPseudonodeId& o) const { return m_system == o.m_system && m_circuit == o.m_circuit; }
     bool operator!=(const EIsisPseudonodeId& o) const { return !(*this == o); }
+    // The byte-wise order of the 7-byte identifier read big-endian.
+    bool operator<(const EIsisPseudonodeId& o) const
+    {
+        return m_system != o.m_system ? m_system < o.m_system : m_circuit < o.m_circuit;
+    }
 
 private:
     EIsisRouterId m_system;
@@ -114,6 +119,12 @@ public:
 
     bool operator==(const EIsisLspId& o) const { return m_node == o.m_node && m_fragment == o.m_fragment; }
     bool operator!=(const EIsisLspId& o) const { return !(*this == o); }
+    // The byte-wise order of the 8-byte identifier, ascending as complete
+    // sequence number PDUs list their entries (ISO 10589 7.3.15.3).
+    bool operator<(const EIsisLspId& o) const
+    {
+        return m_node != o.m_node ? m_node < o.m_node : m_fragment < o.m_fragment;
+    }
 
 private:
     EIsisPseudonodeId m_node;

@@ -79,12 +79,10 @@ inline std::vector<EmProto_EBlob> PcapPdus(const std::string& path)
 }
 
 // IEEE 802.3 with LLC (DSAP and SSAP 0xFE, UI): the ISO 10589 framing of
-// `pdu` from `source` to `destination`.
-inline std::vector<unsigned char> LlcFrame(EISISMessage& pdu, const EIsisRouterId& source,
+// the encoded PDU `bytes` from `source` to `destination`.
+inline std::vector<unsigned char> LlcFrame(const EmProto_EBlob& bytes, const EIsisRouterId& source,
                                            const EIsisRouterId& destination)
 {
-    EmProto_EBlob bytes = Room(pdu.GetPduLength());
-    pdu.Encode(bytes, 0);
     std::vector<unsigned char> f(14 + 3 + bytes.GetSize());
     destination.ToBytes(f.data());
     source.ToBytes(f.data() + 6);
@@ -96,6 +94,15 @@ inline std::vector<unsigned char> LlcFrame(EISISMessage& pdu, const EIsisRouterI
     f[16] = 0x03;
     std::copy(bytes.GetData(), bytes.GetData() + bytes.GetSize(), f.begin() + 17);
     return f;
+}
+
+// The same for `pdu`, encoded here.
+inline std::vector<unsigned char> LlcFrame(EISISMessage& pdu, const EIsisRouterId& source,
+                                           const EIsisRouterId& destination)
+{
+    EmProto_EBlob bytes = Room(pdu.GetPduLength());
+    pdu.Encode(bytes, 0);
+    return LlcFrame(bytes, source, destination);
 }
 
 }  // namespace IsisTest

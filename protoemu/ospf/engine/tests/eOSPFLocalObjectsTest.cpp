@@ -12,6 +12,7 @@
 #include "eTrace.h"
 #include "eValuePair.h"
 #include "ospfEngineTestSupport.h"
+#include "recordingTracer.h"
 
 using namespace ospfengine_test;
 using DD = EOSPFDatabaseDescription;
@@ -24,18 +25,7 @@ namespace {
 
 constexpr uint8_t kIMMS = DD::kFlagI | DD::kFlagM | DD::kFlagMS;
 
-class StringTracer : public EmProto_ETracer {
-public:
-    void Text(const char* text) override { lines += text; }
-    void CpfText(const std::string&, int, const char* text) override { Text(text); }
-    void EventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*) override {}
-    void CpfEventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*,
-                     const char*) override
-    {
-    }
-    void NamedOutput(const std::string&) override {}
-    std::string lines;
-};
+using StringTracer = testsupport::RecordingTracer;
 
 EOSPFRouteRange Range(const char* first, unsigned length, uint32_t count, uint32_t origin)
 {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "ospfEngineTestSupport.h"
+#include "recordingTracer.h"
 #include "testsupport/sourceTree.h"
 
 using namespace ospfengine_test;
@@ -170,19 +171,7 @@ std::vector<std::string> FunctionsUsing(const std::string& text, const std::stri
 }
 
 struct Traced {
-    class Lines : public EmProto_ETracer {
-    public:
-        void Text(const char* text) override { all += text; }
-        void CpfText(const std::string&, int, const char* text) override { Text(text); }
-        void EventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*) override {}
-        void CpfEventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*,
-                         const char*) override
-        {
-        }
-        void NamedOutput(const std::string&) override {}
-        std::string all;
-    };
-    Lines* lines = new Lines();
+    testsupport::RecordingTracer* lines = new testsupport::RecordingTracer();
     EmProto_ETrace trace{"OSPF", lines};
     TestHandler handler;
     std::unique_ptr<Harness> h;
@@ -198,7 +187,7 @@ struct Traced {
         h.reset();
         delete lines;
     }
-    bool Has(const std::string& text) const { return lines->all.find(text) != std::string::npos; }
+    bool Has(const std::string& text) const { return lines->lines.find(text) != std::string::npos; }
     std::shared_ptr<NSM> Neighbor(const char* address) { return h->GetNeighborList().FindByAddress(Ip(address)); }
 };
 

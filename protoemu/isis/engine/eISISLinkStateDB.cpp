@@ -1,0 +1,293 @@
+#include "eISISLinkStateDB.h"
+
+#include <cstdio>
+
+#include "eISISInterface.h"
+#include "eISISProtocol.h"
+#include "eISISRouter.h"
+#include "eISISServer.h"
+#include "eISISStateMachine.h"
+#include "eLSProtocolHandler.h"
+#include "ePort.h"
+#include "eStatList.h"
+#include "eTrace.h"
+
+namespace {
+
+// Restart timers (RFC 5306 section 3.3): T2 bounds the wait for database
+// synchronisation, T3 the restarting router's hold time.
+constexpr int kT2Ms = 90000;
+constexpr int kT3Ms = 65535000;
+constexpr int kExpectedLspMs = 1000;
+// Graceful-restart modes of the router.
+constexpr int32_t kRestarting = 1;
+constexpr int32_t kStarting = 2;
+// The first ECT algorithm of IEEE 802.1aq (00-80-C2 and index 01).
+constexpr uint32_t kFirstEctAlgorithm = 0x0080C201;
+// Per-level statistic of the learned layer-2 nodes in the engines.
+constexpr int kEngineStatLearnedNodes = 32;
+constexpr int32_t kStatLearnedNodes = 10;
+
+}  // namespace
+
+EISISLinkStateDB::EISISLinkStateDB(ELSProtocolHandler* handler_, EPort* port_, void* handlerEntry_,
+                                   EmProto_EStatList* statList_, EmProto_ETrace* logger_,
+                                   OvOSSendRecvThread* sendRecvThread_, const std::vector<unsigned>& componentId_,
+                                   int level_)
+    : port(port_),
+      handlerEntry(handlerEntry_),
+      statList(statList_),
+      logger(logger_),
+      sendRecvThread(sendRecvThread_),
+      handler(handler_),
+      componentId(std::vector<uint32_t>(componentId_.begin(), componentId_.end())),
+      level(level_)
+{
+    flexAlgoAppsCursor = pendingFlexAlgoApps.end();
+    Construct();
+}
+
+EmProto_EComponentId EISISLinkStateDB::GetRouterPath() const
+{
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < 3; ++i) {
+        ids.push_back(componentId.GetId(i));
+    }
+    return EmProto_EComponentId(ids);
+}
+
+EISISServer* EISISLinkStateDB::GetServer() const
+{
+    return port != nullptr ? GetISISServer(port->GetProtocolServer()) : nullptr;
+}
+
+EmProto_ELock* EISISLinkStateDB::GetServerLock() const
+{
+    return port != nullptr ? &GetISISLock(port->GetProtocolServer()) : nullptr;
+}
+
+EISISRouter* EISISLinkStateDB::FindRouter(int match) const
+{
+    EISISServer* server = GetServer();
+    return server != nullptr ? server->FindRouter(GetRouterPath(), match) : nullptr;
+}
+
+void EISISLinkStateDB::Construct()
+{
+    EISISServer* server = GetServer();
+    EISISRouter* router = server != nullptr ? server->FindRouter(GetRouterPath(), 2) : nullptr;
+    // The creator builds databases only for configured routers; without one
+    // the database keeps its defaults and originates nothing.
+    if (router == nullptr) {
+        BuildTraceName();
+        return;
+    }
+    CopyRouterSettings(*router);
+    if (gracefulRestart && (restartMode == kRestarting || restartMode == kStarting)) {
+        StartRestartTimers();
+    }
+    ownSystemId.FromBlob(router->GetSystemId());
+    BuildTraceName();
+    emulationMode = server->GetEmulationMode();
+    // The router's statistics node belongs to the engine's statistics;
+    // without it the counts go to the handler's list and the engines only.
+    routerStatsEnabled = false;
+    BuildLayer2State(*router);
+    RebuildOwnLsps(router);
+    if (emulationMode == 1) {
+        BuildOwnMgroupPdus(router);
+    }
+}
+
+void EISISLinkStateDB::CopyRouterSettings(EISISRouter& router)
+{
+    teEnabled = router.IsTEEnabled();
+    wideMetrics = router.IsWideMetricInUse();
+    teRouterId = router.GetTeRouterId();
+    storeHeadersOnly = router.GetReceivedLspOption();
+    attachedBit = router.GetAttachedBit();
+    partitionRepairBit = router.GetPartitionRepairBit();
+    overloadBit = router.GetOverloadBit();
+    lspLifetime = static_cast<int32_t>(router.GetLspLifetime());
+    lspRefreshInterval = static_cast<int32_t>(router.GetLspRefreshInterval());
+    routerIsType = router.GetIsType();
+    if (router.GetLspMaxSize() != 0) {
+        maxLspSize = static_cast<int32_t>(router.GetLspMaxSize());
+    }
+    teRouterIdRoute = router.GetTeRouterIdPrefix();
+    l1AuthType = router.GetLevel1AuthType();
+    l2AuthType = router.GetLevel2AuthType();
+    l1AuthKey = router.GetLevel1Password();
+    l2AuthKey = router.GetLevel2Password();
+    multiTopologyEnabled = router.IsMultiTopologyEnabled();
+    maxAreaAddresses = static_cast<uint8_t>(router.GetMaxAreaAddresses());
+    gracefulRestart = router.GetGracefulRestart();
+    restartMode = router.GetRestartMode();
+
+    const ELSInterfaceList& list = router.GetInterfaceList();
+    const EISISInterface* first = nullptr;
+    for (auto it = list.Begin(); it != list.End() && first == nullptr; ++it) {
+        first = dynamic_cast<const EISISInterface*>(list.GetItem(it));
+    }
+    srEnabled = router.IsSrEnabled();
+    srAlgorithms = router.GetSrAlgorithms();
+    srAlgorithmCount = static_cast<uint32_t>(srAlgorithms.size());
+    srAlgorithmBytes.assign(srAlgorithms.begin(), srAlgorithms.end());
+    srv6Enabled = router.IsSrv6Enabled();
+    if (srEnabled) {
+        // One SR-capability sub-CLV per SRGB range (RFC 8667 section 3.1),
+        // its first label as a 3-byte SID/label sub-TLV.
+        for (const EISISRouter::LabelRange& range : router.GetSrgbRanges()) {
+            EISISSubClvSRCap cap;
+            cap.sid.valueLength = 3;
+            cap.sid.value = range.firstLabel & 0xFFFFF;
+            cap.range.Set(range.size);
+            routerCapability.srCaps.push_back(cap);
+        }
+    }
+    if (first == nullptr) {
+        return;
+    }
+    first->GetComponentId(firstInterfaceId);
+    firstInterfaceNetworkType = first->GetNetworkType();
+    adjSidEnabled = first->adjSidEnabled;
+    adjSidValue = first->adjSid;
+    adjSidBFlag = first->adjSidBFlag;
+    adjSidVFlag = first->adjSidVFlag;
+    adjSidLFlag = first->adjSidLFlag;
+    adjSidSFlag = first->adjSidSFlag;
+    adjSidPFlag = first->adjSidPFlag;
+    adjSidWeight = first->adjSidWeight & 0xFF;
+    // Without a configured key, clear-text and HMAC-MD5 authentication use
+    // the first interface's address as the key of the level.
+    const std::string address = first->GetIPAddress().ToString();
+    if ((l1AuthType == 1 || l1AuthType == 2) && l1AuthKey.empty()) {
+        l1AuthKey = address;
+    }
+    if ((l2AuthType == 1 || l2AuthType == 2) && l2AuthKey.empty()) {
+        l2AuthKey = address;
+    }
+}
+
+void EISISLinkStateDB::StartRestartTimers()
+{
+    StartTimer(t2Timer, kTimerT2, kT2Ms, nullptr, 1);
+    if (restartMode == kRestarting) {
+        t3Deadline = static_cast<uint32_t>(EGetTickCount()) + static_cast<uint32_t>(kT3Ms);
+        StartTimer(t3Timer, kTimerT3, kT3Ms, nullptr, 1);
+        t3Running = true;
+    }
+    StartTimer(expectedLspTimer, kTimerExpectedLsp, kExpectedLspMs, nullptr, 1);
+}
+
+void EISISLinkStateDB::BuildTraceName()
+{
+    traceName = "LSDB L" + std::to_string(level) + " on " + ownSystemId.ToHexString() + ":";
+    traceLevel = 7;
+}
+
+void EISISLinkStateDB::BuildLayer2State(EISISRouter& router)
+{
+    if (emulationMode == 0) {
+        return;
+    }
+    if (emulationMode == 1) {
+        perVlanRecords = std::make_unique<DCETopologyState*[]>(kVlanCount);
+        CleanupConfiguredMgroupPdus();
+    } else if (emulationMode == 2) {
+        for (uint32_t i = 0; i < spbEctAlgorithms.size(); ++i) {
+            spbEctAlgorithms[i] = kFirstEctAlgorithm + i;
+        }
+    }
+    AddConfiguredTopologyRanges(router, ownSystemId);
+}
+
+void EISISLinkStateDB::AddConfiguredTopologyRanges(EISISRouter& router, const EIsisRouterId& systemId)
+{
+    topologyIds.clear();
+    if (emulationMode == 2) {
+        auto& ranges = router.GetSPBTopologyRanges();
+        for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
+            EISISSPBTopologyRanges* range = ranges.GetItem(it);
+            if (range != nullptr && range->GetEnabled()) AddSpbTopologyRange(systemId, range, 0);
+        }
+        return;
+    }
+    if (emulationMode != 1 && emulationMode != 3) {
+        return;
+    }
+    auto& ranges = router.GetL2TopologyRanges();
+    for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
+        EISISL2TopologyRanges* range = ranges.GetItem(it);
+        if (range == nullptr || !range->IsEnabled()) continue;
+        if (emulationMode == 1) {
+            AddL2TopologyRange(systemId, range, 0);
+        } else {
+            AddTrillTopologyRange(systemId, range, 0);
+        }
+    }
+}
+
+EISISLinkStateDB::~EISISLinkStateDB()
+{
+    ClearSimulatedTopologies();
+    const bool withdrawNodes = emulationMode == 1 || emulationMode == 3;
+    if (emulationMode != 0) {
+        ReleaseProcessedContents();
+    }
+    if (withdrawNodes && nicknameCount != 0) {
+        if (statList != nullptr) {
+            statList->DecrementStat(kStatLearnedNodes, nicknameCount);
+        }
+        for (auto& engine : stateMachines) {
+            engine->AddToStatistic(kEngineStatLearnedNodes, -nicknameCount);
+        }
+    }
+    switch (emulationMode) {
+        case 1:
+            lspList.clear();
+            mgroupPduList.clear();
+            CleanupConfiguredMgroupPdus();
+            CleanupConfiguredLsps();
+            mtClvHandles.clear();
+            ClearDCETopologies();
+            break;
+        case 2:
+            lspList.clear();
+            CleanupConfiguredLsps();
+            DestroySpbInstance();
+            break;
+        case 3:
+            lspList.clear();
+            CleanupConfiguredLsps();
+            DestroyTRILLState();
+            break;
+        default:
+            lspList.clear();
+            CleanupConfiguredLsps();
+            break;
+    }
+    if (countLspsInStatistics) {
+        if (lspCount != 0) {
+            UpdateLspStatistics(-lspCount);
+        }
+        if (mgroupPduCount != 0) {
+            UpdateLspStatistics(-mgroupPduCount);
+        }
+    }
+    lspCount = 0;
+    mgroupPduCount = 0;
+}
+
+void EISISLinkStateDB::ReleaseProcessedContents()
+{
+    lsdbLock.Lock();
+    for (auto it = processedLspContents.begin(); it != processedLspContents.end();) {
+        const EISISBaseLinkState* pdu = it->second.pdu.Get();
+        if (pdu != nullptr && (emulationMode == 1 || emulationMode == 3)) {
+            UpdateGroupStatistics(*pdu, 2);
+        }
+        it = processedLspContents.erase(it);
+    }
+    lsdbLock.Unlock();
+}

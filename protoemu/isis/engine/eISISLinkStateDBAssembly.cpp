@@ -1,0 +1,726 @@
+// Assembly of the router's own LSP fragments: placement of a CLV in an
+// originator's run of fragments by order rank (gap refill, spill, split,
+// compaction at fragment 255), removal with purge of emptied fragments
+// (ISO 10589 7.3.16.4: a purge is a header-only copy with lifetime 0),
+// replacement in place, the pseudonode LSP, and the cleanup before a
+// rebuild.
+#include <algorithm>
+#include <sstream>
+
+#include "eISISLinkStateDB.h"
+#include "eISISOwnLsp.h"
+#include "eISISClvIsReach.h"
+#include "eISISRouter.h"
+#include "eISISSpbInstanceRecord.h"
+
+namespace {
+
+const char* KindWord(bool isMgroup)
+{
+    return isMgroup ? "MGROUP-PDU" : "Lsp";
+}
+
+// The first own fragment at or after this LSP id (own lists are ordered by
+// LSP id, each part compared as an unsigned number).
+size_t LowerBoundOwn(const std::vector<EIsisOwnLsp*>& list, const EIsisLspId& id)
+{
+    return static_cast<size_t>(
+        std::lower_bound(list.begin(), list.end(), id,
+                         [](const EIsisOwnLsp* f, const EIsisLspId& key) { return f->GetLspId() < key; }) -
+        list.begin());
+}
+
+}  // namespace
+
+// One originator's run of own fragments, as the placement changes it.
+class EIsisOwnLspRun {
+public:
+    struct Item {
+        EISISClvPtr clv;
+        EIsisClvHandle* handle = nullptr;
+    };
+
+    EIsisOwnLspRun(EISISLinkStateDB& db, const EIsisPseudonodeId& originator, bool isMgroup)
+        : m_db(db), m_originator(originator), m_isMgroup(isMgroup), m_list(db.GetOwnList(isMgroup))
+    {
+        Refresh();
+    }
+
+    // Finds the run again after calls that placed CLVs on their own.
+    void Refresh()
+    {
+        m_begin = LowerBoundOwn(m_list, EIsisLspId(m_originator, 0));
+        m_end = m_begin;
+        while (m_end < m_list.size() && m_list[m_end]->GetLspId().GetPseudonodeId() == m_originator) ++m_end;
+    }
+
+    size_t Count() const { return m_end - m_begin; }
+    EIsisOwnLsp* At(size_t i) const { return m_list[m_begin + i]; }
+    size_t Begin() const { return m_begin; }
+    unsigned FragmentNumber(size_t i) const { return At(i)->GetFragmentNumber(); }
+    size_t ClvCount(size_t i) const { return At(i)->clvHandles.size(); }
+    uint32_t Rank(size_t i, size_t j) const { return (*ClvAt(i, j))->GetOrderRank(); }
+    uint32_t Length(size_t i, size_t j) const { return (*ClvAt(i, j))->GetTotalLength(); }
+    uint32_t Size(size_t i) const { return At(i)->GetSize(); }
+    uint32_t MaxSize() const { return static_cast<uint32_t>(m_db.maxLspSize); }
+    static uint32_t RankOf(const Item& item) { return item.clv->GetOrderRank(); }
+    static uint32_t LengthOf(const Item& item) { return item.clv->GetTotalLength(); }
+
+    // The size of a fragment that holds no CLV (header and authentication).
+    uint32_t EmptySize() const
+    {
+        if (Count() > 0) return Size(0) - static_cast<uint32_t>(At(0)->GetPdu()->GetClvTotalLength());
+        std::unique_ptr<EISISBaseLinkState> pdu(m_db.NewLspPdu(m_isMgroup));
+        return pdu ? pdu->GetPduLength() : 27;
+    }
+
+    void Insert(size_t i, size_t j, Item item)
+    {
+        EIsisOwnLsp* fragment = At(i);
+        m_db.ReplaceLspPdu(fragment, m_isMgroup);
+        EISISMessage::Iterator before = fragment->GetPdu()->ClvEnd();
+        EIsisClvHandleList::iterator handleBefore = fragment->clvHandles.end();
+        if (j < fragment->clvHandles.size()) {
+            handleBefore = std::next(fragment->clvHandles.begin(), static_cast<std::ptrdiff_t>(j));
+            before = (*handleBefore)->clvPosition;
+        }
+        m_db.LinkClv(fragment, handleBefore, before, item.handle, item.clv);
+        m_db.TraceClvChange("Adding Clv Type ", item.clv->GetType(), " to ", fragment->GetLspId(), m_isMgroup);
+        m_db.InstallOwnLsp(fragment, static_cast<uint16_t>(m_db.lspLifetime), m_isMgroup);
+    }
+
+    void Create(size_t i, unsigned number, Item item)
+    {
+        m_db.CreateLspFragment(m_begin + i, EIsisLspId(m_originator, static_cast<uint8_t>(number)), item.handle,
+                               item.clv, m_isMgroup);
+        ++m_end;
+    }
+
+    std::vector<Item> TakeTail(size_t i, size_t j)
+    {
+        EIsisOwnLsp* fragment = At(i);
+        m_db.ReplaceLspPdu(fragment, m_isMgroup);
+        std::vector<Item> moved;
+        auto it = std::next(fragment->clvHandles.begin(), static_cast<std::ptrdiff_t>(j));
+        while (it != fragment->clvHandles.end()) {
+            EIsisClvHandle* handle = *it;
+            m_db.TraceClvChange("Removing Clv Type ", handle->Clv().GetType(), " from ", fragment->GetLspId(),
+                                m_isMgroup);
+            moved.push_back({handle->ClvRef(), handle});
+            fragment->GetPdu()->RemoveClv(handle->clvPosition);
+            it = fragment->clvHandles.erase(it);
+            handle->fragment = nullptr;
+        }
+        return moved;
+    }
+
+    void TailTaken(size_t i) { m_db.InstallOwnLsp(At(i), static_cast<uint16_t>(m_db.lspLifetime), m_isMgroup); }
+
+    bool MayMoveTail(size_t i, size_t j, const Item& item) const
+    {
+        return IsisAssembly::TailMovesBack(*this, i, j, RankOf(item), LengthOf(item), EmptySize());
+    }
+
+    void Drop(const Item& item) { m_db.DropUnplacedHandle(item.handle, item.clv); }
+
+    bool Full(const IsisAssembly::Window& w, Item item)
+    {
+        bool placed = false;
+        if (w.c != 0 && IsisAssembly::CompactionWouldFit(*this, RankOf(item), LengthOf(item))) {
+            placed = m_db.CompactLspFragments(m_begin, m_end - 1, m_originator, item.handle, item.clv, m_isMgroup);
+        } else {
+            placed = m_db.SplitIntoRun(*this, w.c, w.f, item.handle, item.clv, m_isMgroup);
+        }
+        Refresh();
+        return placed;
+    }
+
+private:
+    EISISMessage::Iterator ClvAt(size_t i, size_t j) const
+    {
+        return (*std::next(At(i)->clvHandles.begin(), static_cast<std::ptrdiff_t>(j)))->clvPosition;
+    }
+
+    EISISLinkStateDB& m_db;
+    EIsisPseudonodeId m_originator;
+    bool m_isMgroup;
+    std::vector<EIsisOwnLsp*>& m_list;
+    size_t m_begin = 0;
+    size_t m_end = 0;
+};
+
+// --- helpers of the assembly ----------------------------------------------------------
+
+void EISISLinkStateDB::TraceClvChange(const char* what, uint32_t type, const char* preposition, const EIsisLspId& id,
+                                      bool isMgroup)
+{
+    if (!IsLogLevelEnabled(traceLevel)) return;
+    std::ostringstream text;
+    text << what << type << preposition << KindWord(isMgroup) << ' ' << id.ToHexString() << '\n';
+    Log(traceLevel, text);
+}
+
+void EISISLinkStateDB::TraceLspEvent(const char* what, const EIsisLspId& id, bool isMgroup)
+{
+    if (!IsLogLevelEnabled(traceLevel)) return;
+    std::ostringstream text;
+    text << what << KindWord(isMgroup) << ' ' << id.ToHexString() << '\n';
+    Log(traceLevel, text);
+}
+
+void EISISLinkStateDB::LinkClv(EIsisOwnLsp* fragment, EIsisClvHandleList::iterator handleBefore,
+                               EISISMessage::Iterator before, EIsisClvHandle* handle, const EISISClvPtr& clv)
+{
+    handle->clvPosition = fragment->GetPdu()->InsertClv(before, clv);
+    handle->handlePosition = fragment->clvHandles.insert(handleBefore, handle);
+    handle->fragment = fragment;
+}
+
+void EISISLinkStateDB::UnlinkClv(EIsisClvHandle* handle)
+{
+    EIsisOwnLsp* fragment = handle->fragment;
+    fragment->GetPdu()->RemoveClv(handle->clvPosition);
+    fragment->clvHandles.erase(handle->handlePosition);
+    handle->fragment = nullptr;
+}
+
+// --- placement ---------------------------------------------------------------------------
+
+bool EISISLinkStateDB::AddClvToLsp(const EIsisPseudonodeId& originator, EIsisClvHandle* handle,
+                                   const EISISClvPtr& clv, bool isMgroup)
+{
+    // Own LSPs are of the database's level, 1 or 2.
+    if (!clv || handle == nullptr || (!isMgroup && level != 1 && level != 2)) return false;
+    EIsisOwnLspRun run(*this, originator, isMgroup);
+    // A CLV that an empty fragment cannot hold would only ever go out as an
+    // LSP above the size limit: refuse it.
+    if (run.EmptySize() + clv->GetTotalLength() > static_cast<uint32_t>(maxLspSize)) {
+        TraceAddFailure(*clv);
+        return false;
+    }
+    return IsisAssembly::Place(run, EIsisOwnLspRun::Item{clv, handle});
+}
+
+void EISISLinkStateDB::TraceAddFailure(const EISISClvField& clv)
+{
+    if (!IsLogLevelEnabled(6)) return;
+    std::ostringstream text;
+    text << "Failed to add Clv type " << clv.GetType() << " size " << clv.GetTotalLength() << '\n';
+    Log(6, text);
+}
+
+bool EISISLinkStateDB::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t last, EIsisClvHandle* handle,
+                                    const EISISClvPtr& clv, bool isMgroup)
+{
+    // The earlier candidate with the most room takes the first part.
+    size_t best = first;
+    int64_t maxFree = 0;
+    for (size_t i = first; i < last; ++i) {
+        const int64_t room = static_cast<int64_t>(maxLspSize) - run.Size(i);
+        if (room > maxFree) {
+            maxFree = room;
+            best = i;
+        }
+    }
+    if (maxFree <= 85 || clv->GetType() <= 86) {
+        TraceAddFailure(*clv);
+        return false;
+    }
+    std::unique_ptr<EISISClvField> firstPart;
+    std::unique_ptr<EISISClvField> rest;
+    clv->Split(static_cast<uint32_t>(maxFree - 2), firstPart, rest);
+    if (!firstPart || !rest) return false;
+    EIsisClvHandle* firstHandle = nullptr;
+    const uint32_t limit = static_cast<uint32_t>(maxFree - 2);
+    if (!handle->neighborRefs.empty()) {
+        SplitNeighborRefs(handle, firstHandle, limit, *firstPart);
+    } else if (!handle->addressRefs.empty()) {
+        SplitAddressRefs(handle, firstHandle, limit, *firstPart);
+    } else if (!handle->rangeSliceRefs.empty()) {
+        SplitRangeSliceRefs(handle, firstHandle, limit, *firstPart);
+    }
+    if (firstHandle == nullptr) return false;
+    EIsisOwnLsp* fragment = run.At(best);
+    ReplaceLspPdu(fragment, isMgroup);
+    LinkClv(fragment, fragment->clvHandles.end(), fragment->GetPdu()->ClvEnd(), firstHandle,
+            ShareClv(std::move(firstPart)));
+    InstallOwnLsp(fragment, static_cast<uint16_t>(lspLifetime), isMgroup);
+    EIsisPseudonodeId originator = fragment->GetLspId().GetPseudonodeId();
+    return AddClvToLsp(originator, handle, ShareClv(std::move(rest)), isMgroup);
+}
+
+size_t EISISLinkStateDB::CreateLspFragment(size_t position, const EIsisLspId& id, EIsisClvHandle* handle,
+                                           const EISISClvPtr& clv, bool isMgroup)
+{
+    TraceLspEvent("Creating new ", id, isMgroup);
+    auto* fragment = new EIsisOwnLsp;
+    fragment->pdu = EmProto_ECountedRef<EISISBaseLinkState>(NewLspPdu(isMgroup));
+    fragment->GetPdu()->SetMaxAreaAddresses(maxAreaAddresses);
+    fragment->GetPdu()->SetLspId(id);
+    AddInstanceIdentifierClvs(fragment);
+    LinkClv(fragment, fragment->clvHandles.end(), fragment->GetPdu()->ClvEnd(), handle, clv);
+    TraceClvChange("Adding Clv Type ", clv->GetType(), " to ", id, isMgroup);
+    std::vector<EIsisOwnLsp*>& list = GetOwnList(isMgroup);
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(position), fragment);
+
+    // A purge copy still in the store lends its sequence number, so the
+    // new fragment supersedes it everywhere (ISO 10589 7.3.16.1); the
+    // install then makes the store entry refer to the new PDU.
+    std::vector<EIsisLSP>& store = GetStore(isMgroup);
+    auto at = FindLsp(id, isMgroup);
+    fragment->GetPdu()->SetSequenceNumber(at != store.end() ? at->GetSequenceNumber() : 0);
+    InstallOwnLsp(fragment, static_cast<uint16_t>(lspLifetime), isMgroup);
+
+    // The refresh comes between 0.75 and 1 refresh interval from now, so the
+    // fragments of one rebuild do not all refresh at once.
+    const uint32_t r = static_cast<uint32_t>(lspRefreshInterval);
+    const uint32_t jitter = ERandomScaled(r * 1000u) - 1u;
+    const uint32_t due = static_cast<uint32_t>(EGetTickCount()) + (r * 3000u + jitter) / 4u;
+    if (isMgroup) {
+        CancelMgroupPduPurge(*fragment);
+        CancelPurgedMgroupPduRemoval(*fragment);
+        ScheduleMgroupPduRefresh(due, *fragment);
+    } else {
+        CancelLspPurge(*fragment);
+        CancelPurgedLspRemoval(*fragment);
+        ScheduleLspRefresh(due, *fragment);
+    }
+    return position;
+}
+
+EIsisLSP& EISISLinkStateDB::LspEntryOf(EIsisOwnLsp* fragment)
+{
+    return *fragment;
+}
+
+void EISISLinkStateDB::InstallOwnLsp(EIsisOwnLsp* fragment, uint16_t lifetime, bool isMgroup)
+{
+    InstallLspEntry(*fragment, lifetime, isMgroup);
+}
+
+void EISISLinkStateDB::InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool isMgroup)
+{
+    entry.encoded = false;
+    entry.GetPdu()->SetRemainingLifetime(lifetime);
+    // The store shares the PDU and takes the flags (a store entry installed
+    // itself stays as it is).
+    auto at = FindLsp(entry.GetLspId(), isMgroup);
+    if (at == GetStore(isMgroup).end() || &*at != &entry) {
+        EIsisLSP copy;
+        copy.pdu = entry.pdu;
+        copy.encoded = entry.encoded;
+        copy.placeholder = entry.placeholder;
+        InsertLsp(copy, isMgroup);
+    }
+    FloodLsp(entry, isMgroup);
+}
+
+EISISBaseLinkState* EISISLinkStateDB::ReplaceLspPdu(EIsisOwnLsp* fragment, bool isMgroup)
+{
+    EISISBaseLinkState* copy = NewLspPdu(isMgroup);
+    copy->SetMaxAreaAddresses(maxAreaAddresses);
+    copy->CopyFrom(*fragment->GetPdu());
+    auto position = copy->ClvBegin();
+    for (EIsisClvHandle* handle : fragment->clvHandles) handle->clvPosition = position++;
+    fragment->pdu = EmProto_ECountedRef<EISISBaseLinkState>(copy);
+    fragment->encoded = false;
+    fragment->placeholder = false;
+    return copy;
+}
+
+// --- compaction at the fragment limit ----------------------------------------------------
+
+bool EISISLinkStateDB::CompactLspFragments(size_t first, size_t last, const EIsisPseudonodeId& originator,
+                                           EIsisClvHandle* handle, const EISISClvPtr& clv, bool isMgroup)
+{
+    const bool placed = ShiftLspFragments(first, last, handle, clv, isMgroup);
+    // Shifting may have moved every CLV out of a fragment; a fragment never
+    // stays without CLVs, it is purged.
+    EIsisOwnLspRun run(*this, originator, isMgroup);
+    for (size_t i = run.Count(); i-- > 0;) {
+        if (run.At(i)->clvHandles.empty()) DestroyEmptyFragment(run.At(i), isMgroup, false);
+    }
+    return placed;
+}
+
+bool EISISLinkStateDB::ShiftLspFragments(size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv,
+                                         bool isMgroup)
+{
+    std::vector<EIsisOwnLsp*>& list = GetOwnList(isMgroup);
+    const int64_t maxSize = maxLspSize;
+    const uint32_t rank = clv->GetOrderRank();
+    const int64_t length = clv->GetTotalLength();
+    const uint16_t lifetime = static_cast<uint16_t>(lspLifetime);
+    bool gapAllowed = true;
+    size_t x = first;
+    while (x < last) {
+        const size_t y = x + 1;
+        EIsisOwnLsp* fx = list[x];
+        EIsisOwnLsp* fy = list[y];
+        if (fy->clvHandles.empty()) {
+            x = y;
+            continue;
+        }
+        int64_t room = maxSize - fx->GetSize();
+        uint32_t prev = fy->clvHandles.front()->Clv().GetOrderRank();
+        bool blockedSet = false;
+        uint32_t blocked = 0;
+        bool changedX = false;
+        bool changedY = false;
+        bool placed = false;
+        auto it = fy->clvHandles.begin();
+        while (it != fy->clvHandles.end()) {
+            EIsisClvHandle* n = *it;
+            const uint32_t r = n->Clv().GetOrderRank();
+            const int64_t len = n->Clv().GetTotalLength();
+            if (room >= length && ((!blockedSet && r >= rank) || (blockedSet && blocked >= rank))) {
+                if (!changedX) ReplaceLspPdu(fx, isMgroup);
+                changedX = true;
+                // X may already hold CLVs of higher rank than the new one;
+                // it goes before them, so that X stays in rank order.
+                InsertByRank(fx, handle, clv, false);
+                placed = true;
+                break;
+            }
+            if (room < len || (r != prev && blockedSet)) {
+                blockedSet = true;
+                blocked = r;
+                ++it;
+                continue;
+            }
+            if (!changedX) ReplaceLspPdu(fx, isMgroup);
+            if (!changedY) ReplaceLspPdu(fy, isMgroup);
+            changedX = changedY = true;
+            ++it;
+            const EISISClvPtr moving = n->ClvRef();
+            UnlinkClv(n);
+            InsertByRank(fx, n, moving, false);
+            room -= len;
+            if (room == 0) break;
+            prev = r;
+        }
+        if (changedX) InstallOwnLsp(fx, lifetime, isMgroup);
+        if (changedY) InstallOwnLsp(fy, lifetime, isMgroup);
+        if (placed) return true;
+        if (fy->GetFragmentNumber() != fx->GetFragmentNumber() + 1u && gapAllowed && !fy->clvHandles.empty()) {
+            // The missing number takes Y's first CLV.
+            ReplaceLspPdu(fy, isMgroup);
+            EIsisClvHandle* moving = fy->clvHandles.front();
+            const EISISClvPtr movingClv = moving->ClvRef();
+            UnlinkClv(moving);
+            EIsisLspId id = fx->GetLspId();
+            id.SetFragment(static_cast<uint8_t>(fx->GetFragmentNumber() + 1u));
+            CreateLspFragment(y, id, moving, movingClv, isMgroup);
+            InstallOwnLsp(fy, lifetime, isMgroup);
+            gapAllowed = false;
+            ++last;
+            x = y;
+            continue;
+        }
+        x = y;
+    }
+    EIsisOwnLsp* fl = list[last];
+    if (maxSize - fl->GetSize() < length) return false;
+    ReplaceLspPdu(fl, isMgroup);
+    InsertByRank(fl, handle, clv, true);
+    InstallOwnLsp(fl, lifetime, isMgroup);
+    return true;
+}
+
+void EISISLinkStateDB::InsertByRank(EIsisOwnLsp* fragment, EIsisClvHandle* handle, const EISISClvPtr& clv,
+                                    bool beforeEqual)
+{
+    const uint32_t rank = clv->GetOrderRank();
+    auto before = std::find_if(fragment->clvHandles.begin(), fragment->clvHandles.end(), [&](const EIsisClvHandle* h) {
+        const uint32_t r = h->Clv().GetOrderRank();
+        return beforeEqual ? r >= rank : r > rank;
+    });
+    const EISISMessage::Iterator at =
+        before == fragment->clvHandles.end() ? fragment->GetPdu()->ClvEnd() : (*before)->clvPosition;
+    LinkClv(fragment, before, at, handle, clv);
+}
+
+// --- removal and purge ----------------------------------------------------------------------
+
+EISISBaseLinkState* EISISLinkStateDB::RemoveClv(EIsisClvHandle* handle, bool isMgroup, bool keepFragment)
+{
+    EIsisOwnLsp* fragment = handle->fragment;
+    const EIsisLspId id = fragment->GetLspId();
+    TraceClvChange("Removing Clv Type ", handle->Clv().GetType(), " from ", id, isMgroup);
+    ReplaceLspPdu(fragment, isMgroup);
+    UnlinkClv(handle);
+    if (!fragment->clvHandles.empty()) {
+        InstallOwnLsp(fragment, static_cast<uint16_t>(lspLifetime), isMgroup);
+        return fragment->GetPdu();
+    }
+    return DestroyEmptyFragment(fragment, isMgroup, keepFragment);
+}
+
+EISISBaseLinkState* EISISLinkStateDB::DestroyEmptyFragment(EIsisOwnLsp* fragment, bool isMgroup, bool keepFragment)
+{
+    const EIsisLspId id = fragment->GetLspId();
+    TraceLspEvent("Destroying Empty ", id, isMgroup);
+    EISISBaseLinkState* purge = PurgeOwnLsp(*fragment, isMgroup, 1);
+    (isMgroup ? mgroupRefreshQueue : lspRefreshQueue).Cancel(id);
+    std::vector<EIsisOwnLsp*>& list = GetOwnList(isMgroup);
+    const size_t at = LowerBoundOwn(list, id);
+    if (at < list.size() && list[at] == fragment) list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    if (!keepFragment) delete fragment;
+    return purge;
+}
+
+EISISBaseLinkState* EISISLinkStateDB::PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind)
+{
+    EISISBaseLinkState* purge = NewLspPdu(isMgroup);
+    const EIsisLspId id = entry.GetLspId();
+    auto at = FindLsp(id, isMgroup);
+    if (at != GetStore(isMgroup).end()) {
+        purge->CopyHeader(*at->GetPdu());
+        at->pdu = EmProto_ECountedRef<EISISBaseLinkState>(purge);
+        at->encoded = false;
+        at->placeholder = false;
+    } else {
+        purge->CopyHeader(*entry.GetPdu());
+        at = InsertLsp(EIsisLSP(purge), isMgroup);
+    }
+    if (kind == 2) purge->SetOwnTracking({});
+    // A purge of an LSP that never went out, or that has aged out anyway,
+    // is kept only for the zero-age lifetime (ISO 10589 7.3.16.4).
+    const int hold = entry.GetPdu()->GetRemainingLifetime() > 0 ? lspLifetime : zeroAgeLifetime;
+    InstallLspEntry(*at, 0, isMgroup);
+    const uint32_t due = static_cast<uint32_t>(EGetTickCount()) + static_cast<uint32_t>(hold) * 1000u;
+    if (isMgroup) {
+        ScheduleMgroupPduRemoval(due, *at);
+    } else {
+        ScheduleLspRemoval(due, *at);
+    }
+    return purge;
+}
+
+void EISISLinkStateDB::RemovePseudonodeLsp()
+{
+    if (pseudonodeContext == nullptr) return;
+    RemoveClv(pseudonodeContext, false, false);
+    delete pseudonodeContext;
+    pseudonodeContext = nullptr;
+}
+
+void EISISLinkStateDB::RemoveSpbNeighborClv()
+{
+    if (spbInstance == nullptr || spbInstance->neighborClvHandle == nullptr) return;
+    ReleaseCircuitRecords(spbInstance->spbCircuits);
+    RemoveClv(spbInstance->neighborClvHandle, false, false);
+    delete spbInstance->neighborClvHandle;
+    spbInstance->neighborClvHandle = nullptr;
+}
+
+void EISISLinkStateDB::RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table,
+                                      const EmProto_EComponentId& id)
+{
+    auto it = table.find(id);
+    if (it == table.end()) return;
+    // The table owns the handle: it goes with its entry.
+    EIsisClvHandle* handle = it->second;
+    table.erase(it);
+    if (handle == nullptr) return;
+    if (handle->IsFilled()) RemoveClv(handle, false, false);
+    delete handle;
+}
+
+void EISISLinkStateDB::RemoveIPv4MappingServerBinding(const EmProto_EComponentId& id)
+{
+    RemoveTableClv(ipv4BindingHandles, id);
+}
+
+void EISISLinkStateDB::RemoveIPv6MappingServerBinding(const EmProto_EComponentId& id)
+{
+    RemoveTableClv(multiTopologyEnabled ? mtIpv6BindingHandles : ipv6BindingHandles, id);
+}
+
+void EISISLinkStateDB::RemoveBierSubDomain(const EmProto_EComponentId& id)
+{
+    RemoveTableClv(bierIpv4PrefixHandles, id);
+    RemoveTableClv(bierIpv6PrefixHandles, id);
+    RemoveTableClv(bierMtIpv6PrefixHandles, id);
+}
+
+// --- replacement -------------------------------------------------------------------------------
+
+bool EISISLinkStateDB::ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& newClv, bool isMgroup)
+{
+    EIsisOwnLsp* fragment = handle->fragment;
+    const int64_t size =
+        static_cast<int64_t>(fragment->GetSize()) + newClv->GetTotalLength() - handle->Clv().GetTotalLength();
+    if (size <= maxLspSize) {
+        if (IsLogLevelEnabled(traceLevel)) {
+            std::ostringstream text;
+            text << "Replacing Clv Type " << handle->Clv().GetType() << (isMgroup ? " in MGroup-Pdu " : " in Lsp ")
+                 << fragment->GetLspId().ToHexString() << '\n';
+            Log(traceLevel, text);
+        }
+        ReplaceLspPdu(fragment, isMgroup);
+        fragment->GetPdu()->ReplaceClv(handle->clvPosition, newClv);
+        InstallOwnLsp(fragment, static_cast<uint16_t>(lspLifetime), isMgroup);
+        return true;
+    }
+    const EIsisPseudonodeId originator = fragment->GetLspId().GetPseudonodeId();
+    const EISISClvPtr old = handle->ClvRef();
+    RemoveClv(handle, isMgroup, false);
+    if (AddClvToLsp(originator, handle, newClv, isMgroup)) return true;
+    AddClvToLsp(originator, handle, old, isMgroup);
+    return false;
+}
+
+// --- instance identifiers, dropped CLVs, split back-references ------------------------------
+
+void EISISLinkStateDB::AddInstanceIdentifierClvs(EIsisOwnLsp* fragment)
+{
+    // RFC 8202 4: every LSP of a non-zero instance carries its IID-TLV.
+    if (emulationMode != 0) return;
+    const EISISRouter* router = FindRouter(2);
+    if (router == nullptr || !router->IsMultiInstance()) return;
+    for (const EISISRouter::InstanceEntry& entry : router->GetInstances()) {
+        auto clv = std::make_unique<EISISClvInstanceIdentifier>();
+        clv->SetIID(entry.instanceId);
+        if (entry.enabled) {
+            for (uint16_t id : entry.topologyIds) clv->AddITID(id);
+        }
+        auto* handle = new EIsisClvHandle;
+        LinkClv(fragment, fragment->clvHandles.end(), fragment->GetPdu()->ClvEnd(), handle, ShareClv(std::move(clv)));
+    }
+}
+
+void EISISLinkStateDB::DropUnplacedHandle(EIsisClvHandle* handle, const EISISClvPtr& clv)
+{
+    TraceAddFailure(*clv);
+    // The neighbours of a CLV that is no longer advertised leave their
+    // circuit table with it.
+    std::vector<CircuitNeighborRecord*>* table = nullptr;
+    switch (emulationMode) {
+    case 0: table = clv->GetType() == 222 ? &mtCircuits : &circuits; break;
+    case 2: table = spbInstance != nullptr ? &spbInstance->spbCircuits : nullptr; break;
+    default: break;
+    }
+    for (CircuitNeighborRecord* record : handle->neighborRefs) {
+        std::vector<CircuitNeighborRecord*>* holder = table;
+        if (emulationMode == 1) {
+            for (unsigned vlan = 0; vlan < kVlanCount && holder == nullptr; ++vlan) {
+                std::vector<CircuitNeighborRecord*>* t = GetLayer2CircuitTable(vlan);
+                if (t != nullptr && std::find(t->begin(), t->end(), record) != t->end()) holder = t;
+            }
+        } else if (emulationMode == 3) {
+            holder = GetLayer2CircuitTable(0);
+        }
+        if (holder != nullptr) holder->erase(std::remove(holder->begin(), holder->end(), record), holder->end());
+        delete record;
+    }
+    delete handle;
+}
+
+namespace {
+
+// The number of IS neighbour entries of a neighbour CLV.
+unsigned NeighborEntryCount(const EISISClvField& clv)
+{
+    if (const auto* narrow = dynamic_cast<const EISISClvISNeighborLSP*>(&clv)) return narrow->GetCount();
+    if (const auto* wide = dynamic_cast<const EISISClvExISReachability*>(&clv)) return wide->GetCount();
+    return 0;
+}
+
+}  // namespace
+
+void EISISLinkStateDB::SplitNeighborRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t,
+                                         const EISISClvField& first)
+{
+    newHandle = new EIsisClvHandle;
+    const size_t n = std::min<size_t>(NeighborEntryCount(first), handle->neighborRefs.size());
+    auto end = handle->neighborRefs.begin() + static_cast<std::ptrdiff_t>(n);
+    for (auto it = handle->neighborRefs.begin(); it != end; ++it) {
+        (*it)->clvHandle = newHandle;
+        newHandle->neighborRefs.push_back(*it);
+    }
+    handle->neighborRefs.erase(handle->neighborRefs.begin(), end);
+}
+
+// The interface address items and route range slices belong to the
+// interface-address and route-range records; until those records exist no
+// first part gets a handle, so such CLVs are not split.
+void EISISLinkStateDB::SplitAddressRefs(EIsisClvHandle*, EIsisClvHandle*& newHandle, uint32_t, const EISISClvField&)
+{
+    newHandle = nullptr;
+}
+
+void EISISLinkStateDB::SplitRangeSliceRefs(EIsisClvHandle*, EIsisClvHandle*& newHandle, uint32_t,
+                                           const EISISClvField&)
+{
+    newHandle = nullptr;
+}
+
+void EISISLinkStateDB::DestroySpbInstance()
+{
+    delete spbInstance;
+    spbInstance = nullptr;
+}
+
+// --- cleanup ------------------------------------------------------------------------------------
+
+void EISISLinkStateDB::ReleaseCircuitRecords(std::vector<CircuitNeighborRecord*>& table)
+{
+    for (CircuitNeighborRecord* record : table) delete record;
+    table.clear();
+}
+
+void EISISLinkStateDB::CleanupConfiguredLsps()
+{
+    const size_t n = ownLsps.size();
+    ReleaseCircuitRecords(circuits);
+    ReleaseCircuitRecords(mtCircuits);
+    switch (emulationMode) {
+    case 1:
+        for (unsigned vlan = 0; vlan < kVlanCount; ++vlan) {
+            if (std::vector<CircuitNeighborRecord*>* table = GetLayer2CircuitTable(vlan)) ReleaseCircuitRecords(*table);
+        }
+        break;
+    case 2:
+        if (spbInstance != nullptr) ReleaseCircuitRecords(spbInstance->spbCircuits);
+        break;
+    case 3:
+        if (std::vector<CircuitNeighborRecord*>* table = GetLayer2CircuitTable(0)) ReleaseCircuitRecords(*table);
+        break;
+    default:
+        break;
+    }
+
+    const bool storeIsOwn = n == lspList.size();
+    if (storeIsOwn) lspList.clear();
+    for (EIsisOwnLsp* fragment : ownLsps) {
+        for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
+        fragment->clvHandles.clear();
+        if (!storeIsOwn) {
+            auto at = FindLsp(fragment->GetLspId(), false);
+            if (at != lspList.end()) lspList.erase(at);
+        }
+        delete fragment;
+    }
+    configuredClvs.clear();
+    // Every handle into the freed fragments is gone; the tables that named
+    // them must not be used again (their owners advertise them anew).
+    pseudonodeContext = nullptr;
+    ipv4BindingHandles.clear();
+    ipv6BindingHandles.clear();
+    mtIpv6BindingHandles.clear();
+    bierIpv4PrefixHandles.clear();
+    bierIpv6PrefixHandles.clear();
+    bierMtIpv6PrefixHandles.clear();
+    bgpSrv6PrefixHandles.clear();
+
+    if (logger != nullptr && IsLogLevelEnabled(4)) {
+        std::ostringstream text;
+        text << "Cleaning up configured LSPs (maybe as part of rebuild): L2DB Size will be reduced from " << lspCount
+             << " ( includes Learned LSPs ) by " << n << " (this routers's number of LSPs). \n";
+        Log(4, text);
+    }
+    ownLsps.clear();
+    if (countLspsInStatistics && n != 0) UpdateLspStatistics(-static_cast<int>(n));
+    lspCount -= static_cast<int>(n);
+}

@@ -1,0 +1,25 @@
+// The layer-2 emulations (DCE, SPB, TRILL) and the simulated topologies as
+// the database core sees them: their circuit tables, the topology ranges
+// that build their state, and the release of that state. Filled by the
+// layer-2 and topology code; until then the layer-2 modes keep no state.
+#include "eISISLinkStateDB.h"
+
+std::vector<CircuitNeighborRecord*>* EISISLinkStateDB::GetLayer2CircuitTable(unsigned) { return nullptr; }
+
+void EISISLinkStateDB::CleanupConfiguredMgroupPdus() {}
+
+void EISISLinkStateDB::AddL2TopologyRange(const EIsisRouterId&, EISISL2TopologyRanges*, int) {}
+
+void EISISLinkStateDB::AddSpbTopologyRange(const EIsisRouterId&, EISISSPBTopologyRanges*, int) {}
+
+void EISISLinkStateDB::AddTrillTopologyRange(const EIsisRouterId&, EISISL2TopologyRanges*, int) {}
+
+void EISISLinkStateDB::AddProtocolsSupportedClv(EISISRouter*) {}
+
+void EISISLinkStateDB::BuildOwnMgroupPdus(EISISRouter*) {}
+
+void EISISLinkStateDB::ClearSimulatedTopologies() {}
+
+void EISISLinkStateDB::ClearDCETopologies() {}
+
+void EISISLinkStateDB::DestroyTRILLState() {}

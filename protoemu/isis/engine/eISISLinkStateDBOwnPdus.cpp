@@ -1,0 +1,165 @@
+// The router's own PDUs and the small CLVs the assembly places in them: a
+// new empty fragment with its header bits and authentication, a copy of a
+// PDU, the wire image of an own LSP, the router capability (RFC 7981) and
+// interface address CLVs, the MSD lists (RFC 8491) and the SID-to-label
+// mapping of the SR capability ranges (RFC 8667 2.1).
+#include "eISISLinkStateDB.h"
+
+#include "eISISInterface.h"
+#include "eISISRouter.h"
+#include "eISISSubClvCodePoints.h"
+
+EISISBaseLinkState* EISISLinkStateDB::NewLspPdu(bool mgroup)
+{
+    EISISBaseLinkState* pdu = nullptr;
+    if (mgroup) {
+        pdu = new EISISMGroupPduL1;
+    } else if (level == 1) {
+        pdu = new EISISLinkStateL1;
+    } else if (level == 2) {
+        pdu = new EISISLinkStateL2;
+    } else {
+        return nullptr;
+    }
+    if (!mgroup) {
+        const int32_t type = level == 1 ? l1AuthType : l2AuthType;
+        const std::string& key = level == 1 ? l1AuthKey : l2AuthKey;
+        if (type == EISISAuthSettings::kClearText || type == EISISAuthSettings::kHmacMd5) {
+            pdu->SetAuthType(static_cast<uint32_t>(type));
+            if (!key.empty()) pdu->SetAuthKey(key);
+        }
+    }
+    // A level-1-only router, and every layer-2 emulation, sends level-1
+    // LSPs; the attached bit means nothing there (ISO 10589 7.3.9).
+    if (routerIsType == 1 || emulationMode != 0) {
+        pdu->SetISType(1);
+        pdu->SetAttachedDefault(false);
+        attachedBit = false;
+    } else {
+        pdu->SetISType(3);
+        pdu->SetAttachedDefault(attachedBit);
+    }
+    pdu->SetPartitionRepair(partitionRepairBit);
+    pdu->SetOverload(overloadBit);
+    return pdu;
+}
+
+EISISBaseLinkState* EISISLinkStateDB::ClonePdu(const EISISBaseLinkState* pdu)
+{
+    if (const auto* l1 = dynamic_cast<const EISISLinkStateL1*>(pdu)) return new EISISLinkStateL1(*l1);
+    if (const auto* l2 = dynamic_cast<const EISISLinkStateL2*>(pdu)) return new EISISLinkStateL2(*l2);
+    if (const auto* mg = dynamic_cast<const EISISMGroupPduL1*>(pdu)) return new EISISMGroupPduL1(*mg);
+    return nullptr;
+}
+
+void EISISLinkStateDB::RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& buffer, bool mgroup)
+{
+    auto at = FindLsp(lsp.GetLspId(), mgroup);
+    if (at != GetStore(mgroup).end()) at->encoded = true;
+    EISISBaseLinkState* pdu = lsp.GetPdu();
+    const unsigned length = pdu->GetPduLength();
+    // A PDU that was never encoded has no checksum yet and would report no
+    // lifetime left, going out as a purge; its first image only sets the
+    // checksum.
+    for (int pass = pdu->GetChecksum() == 0 ? 2 : 1; pass > 0; --pass) {
+        buffer.SetCapacity(length, false);
+        buffer.SetSize(0);
+        pdu->Encode(buffer, 0);
+    }
+    // The image just made carries the number before the increase; the next
+    // change goes out with the higher one (ISO 10589 7.3.16.1).
+    pdu->SetSequenceNumber(pdu->GetSequenceNumber() + 1);
+}
+
+void EISISLinkStateDB::RegenerateLspIfStale(EIsisLSP& lsp, EmProto_EBlob& buffer, bool mgroup)
+{
+    if (!lsp.encoded) RegenerateLsp(lsp, buffer, mgroup);
+}
+
+namespace {
+
+uint32_t Ipv4FromBlob(const EmProto_EBlob& blob)
+{
+    uint32_t value = 0;
+    for (unsigned i = 0; i < 4 && i < blob.GetSize(); ++i) value = value << 8 | blob.GetData()[i];
+    return value;
+}
+
+uint8_t CapabilityFlags(bool d, bool s)
+{
+    return static_cast<uint8_t>((d ? 0x02 : 0) | (s ? 0x01 : 0));
+}
+
+// (type, value) pairs of the enabled entries 1 to 5, in that order.
+template <class Entries>
+int MsdPairs(const Entries& entries, bool fromOne, uint8_t* out)
+{
+    const EISISSubClvCodePoints codes = EISISSubClvCodePoints::Current();
+    int length = 0;
+    for (unsigned kind = 1; kind <= 5; ++kind) {
+        const auto& entry = entries[fromOne ? kind : kind - 1];
+        if (!entry.enabled) continue;
+        out[length++] = codes.MsdType(kind);
+        out[length++] = static_cast<uint8_t>(entry.value);
+    }
+    return length;
+}
+
+}  // namespace
+
+EISISClvRouterCapability* EISISLinkStateDB::NewRouterCapabilityClv(const EISISRouter& router)
+{
+    auto* clv = new EISISClvRouterCapability;
+    if (router.IsSrv6Enabled()) {
+        clv->routerId = Ipv4FromBlob(router.GetSrv6RouterId());
+        clv->flags = CapabilityFlags(router.GetSrv6CapabilityDFlag(), router.GetSrv6CapabilitySFlag());
+    } else {
+        clv->routerId = Ipv4FromBlob(router.GetTeRouterId());
+        clv->flags = CapabilityFlags(router.GetSrCapabilityDFlag(), router.GetSrCapabilitySFlag());
+    }
+    return clv;
+}
+
+EISISClvPtr EISISLinkStateDB::BuildInterfaceAddressClv(uint32_t type,
+                                                       std::vector<EmProto_EIPAddress>::const_iterator& at,
+                                                       std::vector<EmProto_EIPAddress>::const_iterator end)
+{
+    auto fill = [&](auto clv) {
+        while (at != end && clv->AddAddress(*at)) ++at;
+        return ShareClv(std::move(clv));
+    };
+    if (type == 232) return fill(std::make_unique<EISISClvIpv6InterfaceAddress>());
+    if (type == 132) return fill(std::make_unique<EISISClvIpInterfaceAddress>());
+    return EISISClvPtr();
+}
+
+int EISISLinkStateDB::GetNodeMsdList(const EISISRouter& router, uint8_t* out)
+{
+    return MsdPairs(router.GetNodeMsd(), false, out);
+}
+
+int EISISLinkStateDB::GetLinkMsdList(const EISISInterface& circuit, uint8_t* out)
+{
+    return MsdPairs(circuit.msd, true, out);
+}
+
+uint8_t* EISISLinkStateDB::GetAreaId(const EISISRouter& router, uint8_t* out)
+{
+    const EISISAreaAddressList& list = router.GetAreaAddressList();
+    if (list.Begin() == list.End()) return out;
+    const EmProto_EBlob& first = *list.Begin();
+    const unsigned n = std::min(first.GetSize(), 4u);
+    // Right-aligned: the address's last byte in the buffer's last byte.
+    for (unsigned i = 0; i < n; ++i) out[4 - n + i] = first.GetData()[first.GetSize() - n + i];
+    return out;
+}
+
+uint32_t EISISLinkStateDB::SidIndexToLabel(const EISISClvRouterCapability& capability, uint32_t index)
+{
+    bool found = false;
+    switch (EISISSubClvCodePoints::Current().srCapabilityForm) {
+    case 0: return capability.GetSRGBLabel(index, found);
+    case 1: return capability.GetSRCapNewLabel(index, found);
+    default: return 0;
+    }
+}

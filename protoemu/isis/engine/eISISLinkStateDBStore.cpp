@@ -1,0 +1,250 @@
+// The LSP stores of the database: every LSP (and MGROUP PDU) of the level
+// by LSP identifier, the comparison of two copies, the LSP and group
+// statistics they feed, and flooding an entry to the circuits.
+#include <algorithm>
+#include <sstream>
+
+#include "eISISLayer2Clv.h"
+#include "eISISLinkStateDB.h"
+#include "eISISStateMachine.h"
+#include "eStatList.h"
+#include "eTrace.h"
+
+namespace {
+
+// Learned-group statistics of the handler's list and of the engines.
+constexpr int32_t kStatMacGroups = 11;
+constexpr int32_t kStatIpv4Groups = 12;
+constexpr int32_t kStatIpv6Groups = 13;
+constexpr int kEngineStatUnicastMacs = 45;
+constexpr int kEngineStatMacGroups = 33;
+constexpr int kEngineStatIpv4Groups = 34;
+constexpr int kEngineStatIpv6Groups = 35;
+constexpr uint32_t kGroupAddressClv = 142;
+constexpr uint32_t kMacReachabilityClv = 147;
+
+void AddToStatList(EmProto_EStatList* list, int32_t id, int32_t delta)
+{
+    if (list == nullptr || delta == 0) return;
+    if (delta > 0) {
+        list->IncrementStat(id, delta);
+    } else {
+        list->DecrementStat(id, -delta);
+    }
+}
+
+}  // namespace
+
+std::vector<EIsisLSP>::iterator EISISLinkStateDB::LowerBoundByLspId(std::vector<EIsisLSP>::iterator first,
+                                                                    std::vector<EIsisLSP>::iterator last,
+                                                                    const EIsisLspId& id)
+{
+    return std::lower_bound(first, last, id,
+                            [](const EIsisLSP& entry, const EIsisLspId& key) { return entry.IsBeforeLspId(key); });
+}
+
+std::vector<EIsisLSP>::iterator EISISLinkStateDB::UpperBoundByLspId(std::vector<EIsisLSP>::iterator first,
+                                                                    std::vector<EIsisLSP>::iterator last,
+                                                                    const EIsisLspId& id)
+{
+    return std::upper_bound(first, last, id,
+                            [](const EIsisLspId& key, const EIsisLSP& entry) { return entry.IsKeyBefore(key); });
+}
+
+std::vector<EIsisLSP>::iterator EISISLinkStateDB::FindLsp(const EIsisLspId& id, bool isMgroup)
+{
+    std::vector<EIsisLSP>& store = GetStore(isMgroup);
+    auto it = LowerBoundByLspId(store.begin(), store.end(), id);
+    return it != store.end() && it->EqualsLspId(id) ? it : store.end();
+}
+
+std::vector<EIsisLSP>::iterator EISISLinkStateDB::InsertLsp(const EIsisLSP& entry, bool isMgroup)
+{
+    std::vector<EIsisLSP>& store = GetStore(isMgroup);
+    const EIsisLspId& id = entry.GetLspId();
+    auto it = LowerBoundByLspId(store.begin(), store.end(), id);
+    if (it != store.end() && it->EqualsLspId(id)) {
+        *it = entry;
+        return it;
+    }
+    it = store.insert(it, entry);
+    CountStoreChange(isMgroup, 1);
+    return it;
+}
+
+bool EISISLinkStateDB::RemoveLsp(const EIsisLspId& id, bool isMgroup)
+{
+    std::vector<EIsisLSP>& store = GetStore(isMgroup);
+    auto it = FindLsp(id, isMgroup);
+    if (it == store.end()) {
+        return false;
+    }
+    store.erase(it);
+    CountStoreChange(isMgroup, -1);
+    return true;
+}
+
+void EISISLinkStateDB::CountStoreChange(bool isMgroup, int32_t delta)
+{
+    int32_t& count = isMgroup ? mgroupPduCount : lspCount;
+    if (!countLspsInStatistics) {
+        return;
+    }
+    count += delta;
+    UpdateLspStatistics(delta);
+}
+
+int EISISLinkStateDB::CompareLsp(const EIsisLSP& a, const EIsisLSP& b)
+{
+    // ISO 10589 7.3.16.1: the higher sequence number is newer; with equal
+    // numbers a copy whose lifetime has run out (a purge) is newer.
+    const uint32_t sa = a.GetSequenceNumber();
+    const uint32_t sb = b.GetSequenceNumber();
+    if (sa != sb) {
+        return sa > sb ? kFirstNewer : kSecondNewer;
+    }
+    const bool aPurged = a.GetPdu()->GetRemainingLifetime() == 0;
+    const bool bPurged = b.GetPdu()->GetRemainingLifetime() == 0;
+    if (aPurged == bPurged) {
+        return kSame;
+    }
+    return aPurged ? kFirstNewer : kSecondNewer;
+}
+
+EIsisLSP EISISLinkStateDB::TransmitLookup(const EIsisLspId& id, bool isMgroup)
+{
+    auto it = FindLsp(id, isMgroup);
+    if (it == GetStore(isMgroup).end()) {
+        return EIsisLSP();
+    }
+    // An own LSP changed since its last transmission goes out with the next
+    // sequence number (ISO 10589 7.3.16.2).
+    if (!it->encoded) {
+        RegenerateLsp(*it, scratchBlob, isMgroup);
+    }
+    return *it;
+}
+
+EIsisLSP EISISLinkStateDB::GetLspForTransmit(const EIsisLspId& id) { return TransmitLookup(id, false); }
+
+EIsisLSP EISISLinkStateDB::GetMgroupLspForTransmit(const EIsisLspId& id) { return TransmitLookup(id, true); }
+
+bool EISISLinkStateDB::HasLsp(const EIsisLspId& id, bool isMgroup)
+{
+    const std::vector<EIsisOwnLsp*>& own = GetOwnList(isMgroup);
+    const EIsisLspId first(id.GetSystemId(), 0, 0);
+    const EIsisLspId last(id.GetSystemId(), 0xFF, 0xFF);
+    auto lower = std::lower_bound(own.begin(), own.end(), first, [](EIsisOwnLsp* fragment, const EIsisLspId& key) {
+        return LspEntryOf(fragment).IsBeforeLspId(key);
+    });
+    auto upper = std::upper_bound(own.begin(), own.end(), last, [](const EIsisLspId& key, EIsisOwnLsp* fragment) {
+        return LspEntryOf(fragment).IsKeyBefore(key);
+    });
+    return lower != upper;
+}
+
+bool EISISLinkStateDB::FindLspInfo(const EIsisLspId& id, std::vector<EIsisOwnLsp*>::iterator& out, bool isMgroup)
+{
+    std::vector<EIsisOwnLsp*>& own = GetOwnList(isMgroup);
+    auto it = std::lower_bound(own.begin(), own.end(), id, [](EIsisOwnLsp* fragment, const EIsisLspId& key) {
+        return LspEntryOf(fragment).IsBeforeLspId(key);
+    });
+    if (it == own.end() || !LspEntryOf(*it).EqualsLspId(id)) {
+        return false;
+    }
+    out = it;
+    return true;
+}
+
+std::vector<CircuitNeighborRecord*>* EISISLinkStateDB::GetCircuitTable(unsigned index)
+{
+    if (emulationMode == 0) {
+        return index == 0 ? &circuits : index == 1 ? &mtCircuits : nullptr;
+    }
+    return GetLayer2CircuitTable(index);
+}
+
+void EISISLinkStateDB::FloodLsp(EIsisLSP& lsp, bool isMgroup)
+{
+    // Flooding to every circuit of the level (ISO 10589 7.3.15.1); the
+    // layer-2 modes flood on the circuits of their base topology.
+    std::vector<CircuitNeighborRecord*>* table = GetCircuitTable(0);
+    if (table == nullptr) {
+        return;
+    }
+    for (CircuitNeighborRecord* record : *table) {
+        if (record != nullptr && record->stateMachine != nullptr) {
+            record->stateMachine->SetSRM(lsp, isMgroup);
+        }
+    }
+}
+
+void EISISLinkStateDB::FloodAllLsps()
+{
+    for (EIsisLSP& lsp : lspList) {
+        FloodLsp(lsp, false);
+    }
+}
+
+bool EISISLinkStateDB::IsLspListOrdered(bool isMgroup)
+{
+    for (EIsisOwnLsp* fragment : GetOwnList(isMgroup)) {
+        const EISISBaseLinkState* pdu = LspEntryOf(fragment).GetPdu();
+        if (pdu == nullptr) continue;
+        const auto& clvs = pdu->GetClvs();
+        const auto unordered = std::adjacent_find(clvs.begin(), clvs.end(), [](const EISISClvPtr& a, const EISISClvPtr& b) {
+            return b->GetOrderRank() < a->GetOrderRank();
+        });
+        if (unordered != clvs.end()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void EISISLinkStateDB::UpdateLspStatistics(int32_t delta)
+{
+    AddToStatList(statList, level == 1 ? kStatL1Lsps : kStatL2Lsps, delta);
+    if (stateMachines.empty()) {
+        (level == 1 ? pendingL1LspCount : pendingL2LspCount) += delta;
+        return;
+    }
+    for (auto& engine : stateMachines) {
+        engine->AddToStatistic(level == 1 ? kEngineStatL1Lsps : kEngineStatL2Lsps, delta);
+    }
+}
+
+void EISISLinkStateDB::UpdateGroupStatistics(const EISISBaseLinkState& pdu, int kind)
+{
+    // The counts are 8 bits wide: a PDU contributes its counts modulo 256,
+    // the same when it is counted and when it is uncounted.
+    uint8_t unicastMacs = 0;
+    uint8_t macGroups = 0;
+    uint8_t ipv4Groups = 0;
+    uint8_t ipv6Groups = 0;
+    for (const EISISClvPtr& clv : pdu.GetClvs()) {
+        const EISISClvField* field = clv.Get();
+        if (field == nullptr) continue;
+        if (field->GetType() == kGroupAddressClv) {
+            if (const auto* groups = dynamic_cast<const EISISGroupAddressClv*>(field)) {
+                for (const auto& sub : groups->macGroups) macGroups += static_cast<uint8_t>(sub.records.size());
+                for (const auto& sub : groups->ipv4Groups) ipv4Groups += static_cast<uint8_t>(sub.records.size());
+                for (const auto& sub : groups->ipv6Groups) ipv6Groups += static_cast<uint8_t>(sub.records.size());
+            }
+        } else if (field->GetType() == kMacReachabilityClv && emulationMode == 3) {
+            if (const auto* macs = dynamic_cast<const EISISMACReachabilityTLV*>(field)) {
+                unicastMacs += static_cast<uint8_t>(macs->macs.size());
+            }
+        }
+    }
+    const int32_t sign = kind == 1 ? 1 : -1;
+    AddToStatList(statList, kStatMacGroups, sign * macGroups);
+    AddToStatList(statList, kStatIpv4Groups, sign * ipv4Groups);
+    AddToStatList(statList, kStatIpv6Groups, sign * ipv6Groups);
+    for (auto& engine : stateMachines) {
+        engine->AddToStatistic(kEngineStatUnicastMacs, sign * unicastMacs);
+        engine->AddToStatistic(kEngineStatMacGroups, sign * macGroups);
+        engine->AddToStatistic(kEngineStatIpv4Groups, sign * ipv4Groups);
+        engine->AddToStatistic(kEngineStatIpv6Groups, sign * ipv6Groups);
+    }
+}

@@ -1,0 +1,197 @@
+// The database's timers: its own four (restart T2 and T3, the expected-LSP
+// timer, the tick that works the LSP timer queues), the six queues that bind
+// LSP identifiers to due ticks, the stop that cancels them, and the trace
+// helpers every part of the database writes through.
+#include <sstream>
+
+#include "eISISLinkStateDB.h"
+#include "eISISStateMachine.h"
+#include "eLSProtocolHandler.h"
+#include "eTimerEventsGenerator.h"
+#include "eTimerListEntry.h"
+#include "eTrace.h"
+
+namespace {
+
+constexpr int kTraceStop = 5;
+// A router whose router-level lookups match the path exactly.
+constexpr int kRouterExact = 2;
+
+}  // namespace
+
+void EISISLinkStateDB::StartTimer(EEventIsValidObject*& handle, uint32_t kind, int ms, EEventData* data,
+                                  int32_t priority)
+{
+    if (handler == nullptr) {
+        delete data;
+        return;
+    }
+    ETimerEventsGenerator& timers = handler->GetEventGenerator().GetTimerEventsGenerator();
+    CancelTimer(handle);
+    auto* entry = new EmProto_ETimerListEntry(Query(2), this, kind, ms, data, priority);
+    if (timers.ScheduleTimer(&handle, entry) != 0) {
+        entry->DestroyPayload();
+        delete entry;
+        handle = nullptr;
+    }
+}
+
+void EISISLinkStateDB::CancelTimer(EEventIsValidObject*& handle)
+{
+    if (handle != nullptr && handler != nullptr) {
+        handler->GetEventGenerator().GetTimerEventsGenerator().CancelTimer(&handle);
+    }
+    handle = nullptr;
+}
+
+void EISISLinkStateDB::CancelAllTimers()
+{
+    CancelTimer(t2Timer);
+    CancelTimer(t3Timer);
+    CancelTimer(expectedLspTimer);
+    CancelTimer(lspTimerTick);
+}
+
+void EISISLinkStateDB::Stop()
+{
+    if (!lsdbStarted) {
+        return;
+    }
+    LogText(kTraceStop, "Stoping...ISIS Link State DB\n");
+    CancelAllTimers();
+    lsdbStarted = false;
+    if (bgpLsExportEnabled) {
+        if (EISISRouter* router = FindRouter(kRouterExact)) {
+            WithdrawRouterBgpLs(router);
+        }
+    }
+    // The deregistration names the circuit of the first engine; a database
+    // that never had one keeps the registration for a later stop.
+    if ((clientFlags & kPcepRegistered) != 0 && !stateMachines.empty()) {
+        DeregisterPcep();
+        clientFlags &= ~kPcepRegistered;
+    }
+}
+
+// --- timer queues ---------------------------------------------------------------------
+
+void EISISLinkStateDB::ScheduleIn(ELspTimerQueue& queue, uint32_t due, EIsisLSP& lsp, const char* text,
+                                  const char* what)
+{
+    const EIsisLspId id = lsp.GetLspId();
+    if (IsLogLevelEnabled(traceLevel)) {
+        std::ostringstream line;
+        line << text << id.ToHexString() << " for " << what << " in "
+             << static_cast<uint32_t>(due - static_cast<uint32_t>(EGetTickCount())) << "ms\n";
+        Log(traceLevel, line);
+    }
+    queue.Schedule(due, id);
+}
+
+void EISISLinkStateDB::CancelIn(ELspTimerQueue& queue, EIsisLSP& lsp, const char* text)
+{
+    const EIsisLspId id = lsp.GetLspId();
+    if (IsLogLevelEnabled(traceLevel)) {
+        std::ostringstream line;
+        line << text << id.ToHexString() << "\n";
+        Log(traceLevel, line);
+    }
+    queue.Cancel(id);
+}
+
+void EISISLinkStateDB::ScheduleLspRemoval(uint32_t due, EIsisLSP& lsp)
+{
+    ScheduleIn(lspRemovalQueue, due, lsp, "Scheduling LSP ", "removal");
+}
+
+void EISISLinkStateDB::ScheduleLspRefresh(uint32_t due, EIsisLSP& lsp)
+{
+    ScheduleIn(lspRefreshQueue, due, lsp, "Scheduling LSP ", "refresh");
+}
+
+void EISISLinkStateDB::ScheduleLspPurge(uint32_t due, EIsisLSP& lsp)
+{
+    ScheduleIn(lspAgingQueue, due, lsp, "Scheduling LSP ", "purging");
+}
+
+void EISISLinkStateDB::ScheduleMgroupPduRemoval(uint32_t due, EIsisLSP& lsp)
+{
+    ScheduleIn(mgroupRemovalQueue, due, lsp, "Scheduling MGROUP-PDU ", "removal");
+}
+
+void EISISLinkStateDB::ScheduleMgroupPduRefresh(uint32_t due, EIsisLSP& lsp)
+{
+    ScheduleIn(mgroupRefreshQueue, due, lsp, "Scheduling MGROUP-PDU ", "refresh");
+}
+
+void EISISLinkStateDB::ScheduleMgroupPduPurge(uint32_t due, EIsisLSP& lsp)
+{
+    ScheduleIn(mgroupAgingQueue, due, lsp, "Scheduling MGROUP-PDU ", "purging");
+}
+
+void EISISLinkStateDB::CancelPurgedLspRemoval(EIsisLSP& lsp)
+{
+    CancelIn(lspRemovalQueue, lsp, "Canceling purged LSP removal timer for ");
+}
+
+void EISISLinkStateDB::CancelLspPurge(EIsisLSP& lsp)
+{
+    CancelIn(lspAgingQueue, lsp, "Canceling LSP purge timer for ");
+}
+
+void EISISLinkStateDB::CancelMgroupPduPurge(EIsisLSP& lsp)
+{
+    CancelIn(mgroupAgingQueue, lsp, "Canceling MGROUP-PDU purge timer for ");
+}
+
+void EISISLinkStateDB::CancelPurgedMgroupPduRemoval(EIsisLSP& lsp)
+{
+    CancelIn(mgroupRemovalQueue, lsp, "Canceling purged MGROUP-PDU removal timer for ");
+}
+
+// --- traces -----------------------------------------------------------------------------
+
+bool EISISLinkStateDB::IsLogLevelEnabled(int traceLevelAsked) const
+{
+    return logger != nullptr && logger->IsLevelEnabled(traceLevelAsked);
+}
+
+void EISISLinkStateDB::Log(int traceLevelAsked, const std::ostringstream& text) const
+{
+    if (logger != nullptr) {
+        logger->TraceStream(traceLevelAsked, traceName, text);
+    }
+}
+
+void EISISLinkStateDB::LogText(int traceLevelAsked, const std::string& text) const
+{
+    if (IsLogLevelEnabled(traceLevelAsked)) {
+        logger->TraceWithPrefix(traceLevelAsked, traceName, text.c_str());
+    }
+}
+
+void EISISLinkStateDB::TraceOwnLsps(bool isMgroup)
+{
+    if (!IsLogLevelEnabled(traceLevel)) {
+        return;
+    }
+    const std::vector<EIsisOwnLsp*>& own = GetOwnList(isMgroup);
+    std::ostringstream header;
+    if (isMgroup) {
+        header << " MGROUP LSP List (" << own.size() << " MGROUP LSPs)";
+    } else {
+        header << " LSP List (" << own.size() << " LSPs)";
+    }
+    Log(traceLevel, header);
+    for (EIsisOwnLsp* fragment : own) {
+        const EISISBaseLinkState* pdu = LspEntryOf(fragment).GetPdu();
+        if (pdu == nullptr) continue;
+        std::ostringstream line;
+        line << "\t " << pdu->GetLspId().ToHexString() << pdu->GetClvs().size() << " Clvs"
+             << " Size " << pdu->GetPduLength() << "\n";
+        for (const EISISClvPtr& clv : pdu->GetClvs()) {
+            line << "\t\t Clv Type " << clv->GetType() << " , Priority " << clv->GetOrderRank() << "\n";
+        }
+        Log(traceLevel, line);
+    }
+}

@@ -1,0 +1,591 @@
+// EISISLinkStateDB: the IS-IS link-state database of one emulated router at
+// one level (ISO 10589 7.3). It keeps every LSP of its level that the router
+// originates or learns (and, in the DCE emulation, every MGROUP PDU), the
+// router's own fragments with the CLVs built from configuration, the timer
+// queues that refresh, age out and remove LSPs, and it is the event listener
+// through which the handler's dispatcher drives the router's interface
+// engines of that level.
+//
+// Threads: one event at a time arrives through ProcessEvent on a dispatcher
+// thread of the handler's event generator; the engines call back into the
+// database from that same delivery, so the stores and queues carry no lock.
+// lsdbLock guards what the handler's report threads read (hostNames,
+// processedLspContents and the layer-2 tables); it is not re-entrant. Lock
+// order: t3Lock before floodLock.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "eBlob.h"
+#include "eComponentId.h"
+#include "eCountedPtr.h"
+#include "eEventData.h"
+#include "eEventIsValidObject.h"
+#include "eEventListener.h"
+#include "eIPAddress.h"
+#include "eIPMaskedAddress.h"
+#include "eISISClvRouterCap.h"
+#include "eISISLinkState.h"
+#include "eIsisLSP.h"
+#include "eIsisLspId.h"
+#include "eLspTimerQueue.h"
+#include "ePortable.h"
+
+class EPort;
+class ELSProtocolHandler;
+class EmProto_EStatList;
+class EmProto_ETrace;
+class OvOSSendRecvThread;
+class EISISRouter;
+class EISISServer;
+class EISISStateMachine;
+class EISISSRv6AdjSID;
+class EISISRouterFlexAlgo;
+class EISISInterfaceFlexAlgoApps;
+class EISISSRv6LocatorEntry;
+class EEventDataCommand;
+class EEventDataISIS;
+class EEventDataISISInterface;
+class EEventDataBFDLinkDown;
+class EEventDataEventScheduler;
+class EEventDataSendResponseToNSM;
+class EEventDataLSDBClientRegisterEvent;
+class EEventSRLabelRequest;
+class EGenericTlvField;
+class EISISL2TopologyRanges;
+class EISISSPBTopologyRanges;
+
+// Own fragments and the tickets by which callers own their CLVs
+// (eISISOwnLsp.h).
+class EIsisOwnLsp;
+struct EIsisClvHandle;
+// The records by which the database remembers which CLVs carry which
+// configured or learned thing.
+struct InterfaceAddressRecord;
+struct RouteRangeRecord;
+struct NetworkRangeRecord;
+struct L2RangeRecord;
+struct SpbInstanceRecord;
+// Layer-2 and simulated-topology state.
+struct DCETopologyState;
+struct TRILLState;
+struct CustomTlvRecord;
+struct TopologyRecord;
+
+// One adjacency as the router's LSPs advertise it; owned by the circuit
+// table that holds it, which is sorted by neighbour id.
+struct CircuitNeighborRecord {
+    EIsisPseudonodeId neighborId;
+    EISISStateMachine* stateMachine = nullptr;  // the circuit's engine; not owned
+    EIsisClvHandle* clvHandle = nullptr;        // the neighbour CLV carrying the entry
+    uint32_t adjacencyValue = 0;                // copied from the engine for the adjacency SID
+};
+
+// A system's entry of hostNames.
+struct HostNameRecord {
+    std::string hostName;            // from its LSPs; empty until learned
+    uint32_t extendedCircuitId = 0;  // from the three-way adjacency CLV (240) of its hellos
+    bool pointToPoint = false;       // made or refreshed by a point-to-point adjacency
+};
+
+// Prefixes ordered by address, then prefix length.
+struct EIsisMaskedAddressLess {
+    bool operator()(const EmProto_EIPMaskedAddress& a, const EmProto_EIPMaskedAddress& b) const
+    {
+        if (a < b || b < a) return a < b;
+        return a.GetPrefixLength() < b.GetPrefixLength();
+    }
+};
+
+// What was learned from one received LSP: the copy it was learned from.
+struct ProcessedLspContent {
+    uint32_t sequenceNumber = 0;
+    uint16_t checksum = 0;
+    EmProto_ECountedRef<EISISBaseLinkState> pdu;
+};
+
+class EISISLinkStateDB : public EEventListener {
+public:
+    // Event kinds the handler posts to the database.
+    enum EventKind : uint16_t {
+        kEventStart = 3,
+        kEventStop = 4,
+        kEventAdd = 5,
+        kEventRemove = 6,
+        kEventDestroy = 7,
+        kEventTimer = 8,
+        kEventReceivedPdu = 15,
+        kEventInterfaceUp = 19,
+        kEventInterfaceListener = 20,
+        kEventScheduler = 21,
+        kEventBfdLinkDown = 22,
+        kEventEdit = 28,
+        kEventBgpLsRequest = 47,
+        kEventClientRegister = 48,
+        kEventClientDeregister = 49,
+        kEventBgpSrv6Add = 50,
+        kEventBgpSrv6Remove = 51,
+        kEventSrLabelRequest = 52,
+        kEventEngineAdd = 501,
+    };
+    // Timer kinds of the database's own timers.
+    enum TimerKind : uint32_t {
+        kTimerT2 = 1,
+        kTimerT3 = 2,
+        kTimerExpectedLsp = 3,
+        kTimerLspTick = 4,
+    };
+    // Result of CompareLsp.
+    enum LspAge : int { kFirstNewer = 1, kSame = 2, kSecondNewer = 3 };
+    // Bits of clientFlags.
+    static constexpr uint32_t kPcepRegistered = 0x1;
+    static constexpr uint32_t kLsdbClient = 0x2;
+    static constexpr uint32_t kCommandFlag = 0x4;
+
+    static constexpr unsigned kVlanCount = 4096;
+    // Statistics of the handler's list and of the engines the database
+    // counts its LSPs into, per level.
+    static constexpr int32_t kStatL1Lsps = 8;
+    static constexpr int32_t kStatL2Lsps = 9;
+    static constexpr int kEngineStatL1Lsps = 5;
+    static constexpr int kEngineStatL2Lsps = 13;
+    // Request kinds of the event-service requests the database answers.
+    static constexpr uint32_t kRequestRouter = 13;
+    static constexpr uint32_t kRequestInterface = 14;
+    // Router edit id of the overload setting.
+    static constexpr uint32_t kEditOverload = 16;
+
+    // The payload of event 501: an engine that joins the database.
+    class EEventDataISISSMAdd : public EEventData {
+    public:
+        explicit EEventDataISISSMAdd(const boost::shared_ptr<EISISStateMachine>& engine) : stateMachine(engine) {}
+        EEventData* Clone() const override { return new EEventDataISISSMAdd(*this); }
+        boost::shared_ptr<EISISStateMachine> stateMachine;
+    };
+
+    // For the router named by the first three elements of `componentId`
+    // (the first interface's id followed by 1001 or 1002); builds the
+    // router's own LSPs. `handlerEntry` is kept and not used.
+    EISISLinkStateDB(ELSProtocolHandler* handler, EPort* port, void* handlerEntry, EmProto_EStatList* statList,
+                     EmProto_ETrace* logger, OvOSSendRecvThread* sendRecvThread,
+                     const std::vector<unsigned>& componentId, int level);
+    ~EISISLinkStateDB() override;
+
+    // --- listener ---------------------------------------------------------------
+    bool ProcessEvent(EStateMachineEvent& event) override;
+    void* GetEventKey(uint32_t kind) override { return Query(kind); }
+    // The database itself for kinds 0 to 2, none otherwise.
+    EISISLinkStateDB* Query(unsigned kind) { return kind <= 2 ? this : nullptr; }
+
+    // --- timers -----------------------------------------------------------------
+    // Arms a timer that posts event 8 with `kind` as its value after `ms`;
+    // the handle is filled. Virtual: the test harness keeps timers itself.
+    virtual void StartTimer(EEventIsValidObject*& handle, uint32_t kind, int ms, EEventData* data,
+                            int32_t priority);
+    virtual void CancelTimer(EEventIsValidObject*& handle);
+    void CancelAllTimers();
+    // When started: cancels the timers and clears lsdbStarted.
+    void Stop();
+
+    // --- LSP store ----------------------------------------------------------------
+    std::vector<EIsisLSP>& GetStore(bool isMgroup) { return isMgroup ? mgroupPduList : lspList; }
+    std::vector<EIsisOwnLsp*>& GetOwnList(bool isMgroup) { return isMgroup ? ownMgroupPdus : ownLsps; }
+    static std::vector<EIsisLSP>::iterator LowerBoundByLspId(std::vector<EIsisLSP>::iterator first,
+                                                             std::vector<EIsisLSP>::iterator last,
+                                                             const EIsisLspId& id);
+    static std::vector<EIsisLSP>::iterator UpperBoundByLspId(std::vector<EIsisLSP>::iterator first,
+                                                             std::vector<EIsisLSP>::iterator last,
+                                                             const EIsisLspId& id);
+    // The store entry of exactly this id, or the end of the store.
+    std::vector<EIsisLSP>::iterator FindLsp(const EIsisLspId& id, bool isMgroup);
+    // Puts the entry at its place: a new id is inserted (and counted into the
+    // LSP statistics), an id already stored takes the new entry in place of
+    // the old one. Returns the entry's position.
+    std::vector<EIsisLSP>::iterator InsertLsp(const EIsisLSP& entry, bool isMgroup);
+    // Erases the entry of exactly this id (uncounting it); false when absent.
+    bool RemoveLsp(const EIsisLspId& id, bool isMgroup);
+    // Which copy is newer (ISO 10589 7.3.16): kFirstNewer, kSame, kSecondNewer.
+    static int CompareLsp(const EIsisLSP& a, const EIsisLSP& b);
+    // The store entry of the id for sending, re-encoded first when its
+    // encoded flag is clear; an empty entry when absent.
+    EIsisLSP GetLspForTransmit(const EIsisLspId& id);
+    EIsisLSP GetMgroupLspForTransmit(const EIsisLspId& id);
+    // True when the own list holds a fragment of this system id, whatever its
+    // pseudonode and fragment numbers.
+    bool HasLsp(const EIsisLspId& id, bool isMgroup);
+    // The own fragment of exactly this id: true and its position.
+    bool FindLspInfo(const EIsisLspId& id, std::vector<EIsisOwnLsp*>::iterator& out, bool isMgroup);
+    // Marks the entry for sending on every circuit of the emulation mode.
+    void FloodLsp(EIsisLSP& lsp, bool isMgroup);
+    // Every LSP of the store, in store order (a temporary designated IS
+    // while the designated IS restarts, RFC 5306 section 3.2.2).
+    void FloodAllLsps();
+    // Every own fragment keeps its CLVs in non-decreasing rank.
+    bool IsLspListOrdered(bool isMgroup);
+    // The circuit table of a topology index: in mode 0 index 0 is circuits
+    // and index 1 mtCircuits; the layer-2 modes keep theirs in their state.
+    // Null when the mode has no such table (yet).
+    std::vector<CircuitNeighborRecord*>* GetCircuitTable(unsigned index);
+    // Adds a signed delta to the LSP-count statistics of the level: statistic
+    // 8 or 9 of statList and the engines' LSP statistic, or the pending count
+    // of the level while no engine is attached.
+    void UpdateLspStatistics(int32_t delta);
+    // Counts (kind 1) or uncounts (any other kind) the group and MAC records
+    // a learned PDU carries.
+    void UpdateGroupStatistics(const EISISBaseLinkState& pdu, int kind);
+
+    // --- timer queues ---------------------------------------------------------------
+    void ScheduleLspRemoval(uint32_t due, EIsisLSP& lsp);
+    void ScheduleLspRefresh(uint32_t due, EIsisLSP& lsp);
+    void ScheduleLspPurge(uint32_t due, EIsisLSP& lsp);
+    void ScheduleMgroupPduRemoval(uint32_t due, EIsisLSP& lsp);
+    void ScheduleMgroupPduRefresh(uint32_t due, EIsisLSP& lsp);
+    void ScheduleMgroupPduPurge(uint32_t due, EIsisLSP& lsp);
+    void CancelPurgedLspRemoval(EIsisLSP& lsp);
+    void CancelLspPurge(EIsisLSP& lsp);
+    void CancelMgroupPduPurge(EIsisLSP& lsp);
+    void CancelPurgedMgroupPduRemoval(EIsisLSP& lsp);
+
+    // --- traces -----------------------------------------------------------------
+    bool IsLogLevelEnabled(int level) const;
+    void Log(int level, const std::ostringstream& text) const;
+    void LogText(int level, const std::string& text) const;
+    // " LSP List (n LSPs)" (or the MGROUP form) and one line per fragment.
+    void TraceOwnLsps(bool isMgroup);
+
+    void LockLsdb() { lsdbLock.Lock(); }
+    void UnlockLsdb() { lsdbLock.Unlock(); }
+
+    // Own-LSP assembly (eISISLinkStateDBAssembly.cpp)
+    // The store entry part of an own fragment.
+    static EIsisLSP& LspEntryOf(EIsisOwnLsp* fragment);
+    // Places a CLV in one of the originator's fragments by its order rank,
+    // fills the handle, reinstalls and floods what changed; false when it
+    // could not be placed (the handle then stays empty).
+    bool AddClvToLsp(const EIsisPseudonodeId& originator, EIsisClvHandle* handle, const EISISClvPtr& clv,
+                     bool isMgroup);
+    // A new fragment with this CLV at `position` of the own list; returns
+    // its position.
+    size_t CreateLspFragment(size_t position, const EIsisLspId& id, EIsisClvHandle* handle, const EISISClvPtr& clv,
+                             bool isMgroup);
+    // Copy-on-write of a fragment's PDU: the fragment gets a private copy
+    // (its handles re-pointed, both flags cleared), which is returned.
+    EISISBaseLinkState* ReplaceLspPdu(EIsisOwnLsp* fragment, bool isMgroup);
+    // Reinstalls a changed fragment in the store with a restarted lifetime
+    // and floods it.
+    void InstallOwnLsp(EIsisOwnLsp* fragment, uint16_t lifetime, bool isMgroup);
+    // Shifts CLVs of a run whose last fragment is number 255 towards lower
+    // numbers so that the CLV fits (positions in the own list).
+    bool CompactLspFragments(size_t first, size_t last, const EIsisPseudonodeId& originator, EIsisClvHandle* handle,
+                             const EISISClvPtr& clv, bool isMgroup);
+    // After a split: the handle of the first part, taking the back
+    // references of its entries; null when there is none.
+    void SplitNeighborRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t limit,
+                           const EISISClvField& first);
+    void SplitAddressRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t limit,
+                          const EISISClvField& first);
+    void SplitRangeSliceRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t limit,
+                             const EISISClvField& first);
+    // Takes the handle's CLV out of its fragment; a fragment left empty is
+    // purged and (unless kept) freed. Returns the fragment's PDU or the
+    // purge copy. The handle is not freed.
+    EISISBaseLinkState* RemoveClv(EIsisClvHandle* handle, bool isMgroup, bool keepFragment);
+    // Puts a header-only copy with lifetime 0 of the entry's LSP into the
+    // store, floods it and schedules its removal; kind 2 unlinks it from
+    // its network range. Returns the copy.
+    EISISBaseLinkState* PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind);
+    // Withdraws the pseudonode LSP (pseudonodeContext) and frees its handle.
+    void RemovePseudonodeLsp();
+    // Withdraw the neighbour CLV of the SPB instance, with its circuits.
+    void RemoveSpbNeighborClv();
+    // Withdraw the CLV that advertises a mapping-server entry or a BIER
+    // sub-domain's prefixes, and its table entry.
+    void RemoveIPv4MappingServerBinding(const EmProto_EComponentId& id);
+    void RemoveIPv6MappingServerBinding(const EmProto_EComponentId& id);
+    void RemoveBierSubDomain(const EmProto_EComponentId& id);
+    // The handle's CLV becomes newClv: in place when it fits its fragment,
+    // else placed anew; false (the old CLV placed again) when it fits nowhere.
+    bool ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& newClv, bool isMgroup);
+    // Frees the own fragments, their handles and the configuration records
+    // that point into them.
+    void CleanupConfiguredLsps();
+    // Frees the record of spbInstance.
+    void DestroySpbInstance();
+    // Own PDUs and CLV builders (eISISLinkStateDBOwnPdus.cpp).
+    // A new empty own PDU (an MGROUP PDU, or an LSP of the level) with its
+    // header bits and authentication; the caller owns it.
+    EISISBaseLinkState* NewLspPdu(bool mgroup);
+    // A copy of an LSP or MGROUP PDU in a new object of its class.
+    static EISISBaseLinkState* ClonePdu(const EISISBaseLinkState* pdu);
+    // Encodes an own LSP into `blob` and advances its sequence number.
+    void RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& blob, bool isMgroup);
+    void RegenerateLspIfStale(EIsisLSP& lsp, EmProto_EBlob& blob, bool isMgroup);
+    static EISISClvRouterCapability* NewRouterCapabilityClv(const EISISRouter& router);
+    // An interface address CLV (132 or 232) holding the addresses from `at`
+    // on until it is full; `at` advances past them. Empty for other types.
+    static EISISClvPtr BuildInterfaceAddressClv(uint32_t type, std::vector<EmProto_EIPAddress>::const_iterator& at,
+                                                std::vector<EmProto_EIPAddress>::const_iterator end);
+    // The (type, value) MSD pairs of the enabled kinds; their byte count.
+    static int GetNodeMsdList(const EISISRouter& router, uint8_t* out);
+    static int GetLinkMsdList(const class EISISInterface& circuit, uint8_t* out);
+    // The router's first area address right-aligned in 4 bytes.
+    static uint8_t* GetAreaId(const EISISRouter& router, uint8_t* out);
+    // The label the SR capability ranges give a SID index; 0 for none.
+    static uint32_t SidIndexToLabel(const EISISClvRouterCapability& capability, uint32_t index);
+    // The steps the assembly is made of.
+    friend class EIsisOwnLspRun;
+    void InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool isMgroup);
+    void TraceClvChange(const char* what, uint32_t type, const char* preposition, const EIsisLspId& id, bool isMgroup);
+    void TraceLspEvent(const char* what, const EIsisLspId& id, bool isMgroup);
+    void TraceAddFailure(const EISISClvField& clv);
+    void LinkClv(EIsisOwnLsp* fragment, std::list<EIsisClvHandle*>::iterator handleBefore,
+                 EISISMessage::Iterator before, EIsisClvHandle* handle, const EISISClvPtr& clv);
+    void UnlinkClv(EIsisClvHandle* handle);
+    void InsertByRank(EIsisOwnLsp* fragment, EIsisClvHandle* handle, const EISISClvPtr& clv, bool beforeEqual);
+    bool SplitIntoRun(class EIsisOwnLspRun& run, size_t first, size_t last, EIsisClvHandle* handle,
+                      const EISISClvPtr& clv, bool isMgroup);
+    void AddInstanceIdentifierClvs(EIsisOwnLsp* fragment);
+    void DropUnplacedHandle(EIsisClvHandle* handle, const EISISClvPtr& clv);
+    EISISBaseLinkState* DestroyEmptyFragment(EIsisOwnLsp* fragment, bool isMgroup, bool keepFragment);
+    bool ShiftLspFragments(size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv, bool isMgroup);
+    static void ReleaseCircuitRecords(std::vector<CircuitNeighborRecord*>& table);
+    void RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table, const EmProto_EComponentId& id);
+
+    // --- calls into the rest of the database -------------------------------------
+    void RebuildOwnLsps(EISISRouter* router);
+    void OnTimer(EStateMachineEvent& event);
+    void ProcessConfigurationAdd(EEventDataCommand& command);
+    void ProcessConfigurationRemove(EEventDataCommand& command);
+    void ProcessSpbEdit(EEventDataCommand& command);
+    void ProcessESOperation(EEventDataEventScheduler& request);
+    void AcknowledgeRequest(const EmProto_EComponentId& path, uint32_t sequence, int result, const char* text,
+                            bool counted);
+    void ExportBgpLsOnRequest(EEventDataSendResponseToNSM& request);
+    void SendConfiguredTopologyInfoToPCEP(EISISRouter* router, uint32_t threadIndex);
+    void GetLIandSendToPCEP(EISISRouter* router, uint32_t threadIndex);
+    // SRv6 prefixes handed over by BGP (the payload of events 50 and 51).
+    void AddBgpSrv6Prefixes(EEventData* prefixes);
+    void RemoveBgpSrv6Prefixes(EEventData* prefixes);
+    void WithdrawRouterBgpLs(EISISRouter* router);
+    // The segment-routing label reply to NSM (message code 86). Virtual: the
+    // test harness records replies.
+    virtual void SendSRLabelResponseMsg(int32_t requestId, const EmProto_EIPMaskedAddress& prefix, uint32_t label,
+                                        bool found, uint32_t code);
+    void DeregisterPcep();
+    // Layer-2 and simulated-topology state.
+    // The circuit table of a layer-2 mode: mode 1 the per-VLAN record of the
+    // index, mode 2 the circuits of spbInstance, mode 3 those of
+    // l2TopologyRanges; null while the record does not exist.
+    std::vector<CircuitNeighborRecord*>* GetLayer2CircuitTable(unsigned index);
+    void CleanupConfiguredMgroupPdus();
+    void AddL2TopologyRange(const EIsisRouterId& systemId, EISISL2TopologyRanges* range, int flag);
+    void AddSpbTopologyRange(const EIsisRouterId& systemId, EISISSPBTopologyRanges* range, int flag);
+    void AddTrillTopologyRange(const EIsisRouterId& systemId, EISISL2TopologyRanges* range, int flag);
+    void AddProtocolsSupportedClv(EISISRouter* router);
+    void BuildOwnMgroupPdus(EISISRouter* router);
+    void ClearSimulatedTopologies();
+    void ClearDCETopologies();
+    void DestroyTRILLState();
+    void ReleaseProcessedContents();
+
+    // --- members -------------------------------------------------------------------
+    bool srEnabled = false;
+    std::vector<uint32_t> srAlgorithms;
+    std::vector<uint8_t> srAlgorithmBytes;
+    uint32_t srAlgorithmCount = 0;
+    bool adjSidEnabled = false;
+    uint32_t adjSidValue = 9001;  // a 20-bit label with the V flag, else an index
+    bool adjSidBFlag = false;
+    bool adjSidVFlag = false;
+    bool adjSidLFlag = false;
+    bool adjSidSFlag = false;
+    bool adjSidPFlag = false;
+    uint32_t adjSidWeight = 0;
+    uint32_t prefixSidBase = 0;
+    bool srv6Enabled = false;
+    // Prepared at construction; the CLVs placed in the LSPs are built anew.
+    EISISClvRouterCapability routerCapability;
+    int32_t firstInterfaceNetworkType = 0;
+    uint32_t bgpLsRequestId = 0;
+    std::string bgpLsRequestName;
+    uint8_t bgpLsUpdateKind = 0;
+    bool bgpLsExportEnabled = false;
+    bool lsdbClientActive = false;
+    EmProto_EIPAddress linkIpv4AddressA;
+    EmProto_EIPAddress linkIpv6AddressA;
+    EmProto_EIPAddress linkIpv4AddressB;
+    EmProto_EIPAddress linkIpv6AddressB;
+    EmProto_EIPAddress linkIpv6AddressC;
+    int32_t linkIpv4PrefixLength = 0;
+    int32_t linkIpv6PrefixLength = 0;
+    std::list<EmProto_EBlob> bgpLsList;
+    EIsisPseudonodeId lastNeighborId;
+    std::map<EmProto_EComponentId, EmProto_EIPMaskedAddress> routeRangeFirstRoutes;
+    std::map<EmProto_EComponentId, uint32_t> routeRangeCounts;
+    std::map<EmProto_EComponentId, uint32_t> routeRangeIPv4Steps;
+    std::map<EmProto_EComponentId, EmProto_EBlob> routeRangeIPv6Steps;
+    std::map<EmProto_EComponentId, EIsisClvHandle*> ipv4BindingHandles;
+    std::map<EmProto_EComponentId, EIsisClvHandle*> ipv6BindingHandles;
+    std::map<EmProto_EComponentId, EIsisClvHandle*> mtIpv6BindingHandles;
+    std::map<EmProto_EComponentId, EIsisClvHandle*> bierIpv4PrefixHandles;
+    std::map<EmProto_EComponentId, EIsisClvHandle*> bierIpv6PrefixHandles;
+    std::map<EmProto_EComponentId, EIsisClvHandle*> bierMtIpv6PrefixHandles;
+    std::list<EIsisClvHandle*> mtClvHandles;
+    EEventIsValidObject* t2Timer = nullptr;
+    EEventIsValidObject* t3Timer = nullptr;
+    EEventIsValidObject* expectedLspTimer = nullptr;
+    EEventIsValidObject* lspTimerTick = nullptr;
+    std::map<EIsisRouterId, HostNameRecord> hostNames;  // guarded by lsdbLock
+    std::map<EIsisRouterId, std::unique_ptr<EISISClvRouterCapability>> routerCapabilityCache;
+    std::vector<boost::shared_ptr<EISISStateMachine>> stateMachines;
+    std::string traceName;
+    int32_t traceLevel = 7;
+    uint32_t clvSearchStamp = 0;
+    std::vector<CircuitNeighborRecord*> circuits;
+    std::vector<CircuitNeighborRecord*> mtCircuits;
+    std::vector<InterfaceAddressRecord*> interfaceAddressEntries;
+    std::vector<RouteRangeRecord*> routeRangeTable;
+    std::vector<uint16_t> topologyIds;
+    std::unique_ptr<DCETopologyState*[]> perVlanRecords;  // mode 1: kVlanCount entries
+    SpbInstanceRecord* spbInstance = nullptr;             // mode 2; owned
+    std::array<uint32_t, 16> spbEctAlgorithms{};
+    TRILLState* l2TopologyRanges = nullptr;  // mode 3; owned
+    std::vector<CustomTlvRecord*> customTlvRecords;
+    std::vector<TopologyRecord*> topologyNodeRecords;
+    std::map<EmProto_EComponentId, TopologyRecord*> topologyNodeIndex;
+    std::vector<L2RangeRecord*> unicastMacRanges;
+    std::vector<L2RangeRecord*> multicastMacRanges;
+    std::vector<L2RangeRecord*> multicastIpv4Ranges;
+    std::vector<L2RangeRecord*> multicastIpv6Ranges;
+    std::vector<EIsisOwnLsp*> ownLsps;        // ordered by LSP id; owned
+    std::vector<EIsisOwnLsp*> ownMgroupPdus;  // ordered by LSP id; owned
+    std::vector<NetworkRangeRecord*> networkRangeRecords;
+    std::vector<EIsisLSP> lspList;        // ordered by LSP id, one entry per id
+    std::vector<EIsisLSP> mgroupPduList;  // ordered by LSP id, one entry per id
+    std::map<EIsisLspId, ProcessedLspContent> processedLspContents;  // guarded by lsdbLock
+    EmProto_ELock lsdbLock;
+    std::vector<ECountedPtr<EGenericTlvField>> configuredClvs;
+    EIsisClvHandle* pseudonodeContext = nullptr;
+    int32_t maxLspSize = 1492;
+    EPort* port;
+    void* handlerEntry;
+    EmProto_EStatList* statList;
+    EmProto_ETrace* logger;
+    OvOSSendRecvThread* sendRecvThread;
+    ELSProtocolHandler* handler;
+    EmProto_EComponentId componentId;
+    bool wideMetrics = false;
+    bool teEnabled = false;
+    EmProto_EBlob teRouterId;
+    EIsisRouterId ownSystemId;
+    int32_t lspLifetime = 1200;
+    int32_t lspRefreshInterval = 900;
+    int32_t zeroAgeLifetime = 60;
+    EmProto_ELock floodLock;
+    EmProto_EBlob scratchBlob;
+    ELspTimerQueue lspRemovalQueue;
+    ELspTimerQueue lspRefreshQueue;
+    ELspTimerQueue lspAgingQueue;
+    ELspTimerQueue mgroupRemovalQueue;
+    ELspTimerQueue mgroupRefreshQueue;
+    ELspTimerQueue mgroupAgingQueue;
+    int32_t level;
+    int32_t routerIsType = 0;
+    bool storeHeadersOnly = true;
+    bool attachedBit = true;
+    bool partitionRepairBit = false;
+    bool overloadBit = false;
+    bool teRouterIdRoute = true;
+    int32_t l1AuthType = 0;
+    int32_t l2AuthType = 0;
+    std::string l1AuthKey;
+    std::string l2AuthKey;
+    bool gracefulRestart = false;
+    int32_t restartMode = 0;
+    EmProto_EComponentId firstInterfaceId;
+    bool lsdbSynchronized = false;
+    bool overloadInZerothLsp = false;
+    int32_t currentEventSequence = 0;
+    bool esReplyPending = false;
+    uint32_t t3Deadline = 0;
+    EmProto_ELock t3Lock;  // taken before floodLock
+    bool t3Running = false;
+    std::map<EIsisLspId, EIsisLSP> expectedLsps;  // guarded by expectedLspLock
+    ELspTimerQueue expectedLspQueue;              // guarded by expectedLspLock
+    EmProto_ELock expectedLspLock;
+    std::set<EISISBaseLinkState*> staleOwnLsps;  // guarded by staleOwnLspLock
+    EmProto_ELock staleOwnLspLock;
+    int32_t lspRefreshTicks = 0;
+    int32_t mgroupRefreshTicks = 0;
+    int32_t pendingL1LspCount = 0;
+    int32_t pendingL2LspCount = 0;
+    bool routerStatsEnabled = false;
+    int32_t nicknameCount = 0;
+    int32_t lspCount = 0;
+    int32_t mgroupPduCount = 0;
+    bool mtNeighborSizing = false;
+    int32_t dutIpv6MtState = 1;
+    uint8_t maxAreaAddresses = 0;
+    uint8_t emulationMode = 0;
+    bool multiTopologyEnabled = false;
+    bool lsdbStarted = false;
+    bool advertiseLspBufferSize = false;
+    uint16_t lspBufferSize = 0;
+    bool countLspsInStatistics = true;
+    uint32_t clientFlags = 0;
+    std::map<EmProto_EIPMaskedAddress, EIsisClvHandle*, EIsisMaskedAddressLess> bgpSrv6PrefixHandles;
+    std::list<EISISSRv6AdjSID*> pendingSrv6AdjSids;
+    std::list<EISISRouterFlexAlgo*> pendingFlexAlgos;
+    std::list<EISISInterfaceFlexAlgoApps*> pendingFlexAlgoApps;
+    std::list<EISISInterfaceFlexAlgoApps*>::iterator flexAlgoAppsCursor;
+    bool flexAlgoAppsComplete = false;
+    bool flexAlgoLinksAdvertised = false;
+    bool srv6EndXSidsAdvertised = false;
+    std::list<EISISSRv6LocatorEntry*> completeSrv6Locators;
+
+protected:
+    // The port's IS-IS configuration root and its lock; null without one.
+    EISISServer* GetServer() const;
+    EmProto_ELock* GetServerLock() const;
+    // The first three ids of componentId: server level, 1, router local id.
+    EmProto_EComponentId GetRouterPath() const;
+    EISISRouter* FindRouter(int match) const;
+
+private:
+    void Construct();
+    void CopyRouterSettings(EISISRouter& router);
+    void BuildTraceName();
+    void StartRestartTimers();
+    void BuildLayer2State(EISISRouter& router);
+    // The enabled layer-2 (modes 1, 3) or SPB (mode 2) topology ranges of
+    // the router, added after topologyIds is emptied.
+    void AddConfiguredTopologyRanges(EISISRouter& router, const EIsisRouterId& systemId);
+
+    void OnStart();
+    bool OnDestroy();
+    void OnReceivedPdu(const EEventDataISIS& payload);
+    void OnInterfaceUp(const EEventDataISISInterface& payload);
+    void OnBfdLinkDown(EStateMachineEvent& event, const EEventDataBFDLinkDown& payload);
+    void OnEdit(EEventDataCommand* command);
+    void OnOverloadEdit();
+    void OnClientRegister(const EEventDataLSDBClientRegisterEvent& payload);
+    void OnSrLabelRequest(const EEventSRLabelRequest& payload);
+    void OnEngineAdd(const EEventDataISISSMAdd& payload);
+    // Answers a pending event-service request of the first interface.
+    void AcknowledgeInterfaceRequest();
+
+    void ScheduleIn(ELspTimerQueue& queue, uint32_t due, EIsisLSP& lsp, const char* text, const char* what);
+    void CancelIn(ELspTimerQueue& queue, EIsisLSP& lsp, const char* text);
+    void CountStoreChange(bool isMgroup, int32_t delta);
+    EIsisLSP TransmitLookup(const EIsisLspId& id, bool isMgroup);
+};

@@ -1,0 +1,420 @@
+// The cases of own-LSP assembly, removal, replacement, compaction and
+// cleanup with their traces: golden lines, sizes, store entries and timers.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "eISISClvIsReach.h"
+#include "isisAssemblyTestSupport.h"
+
+using namespace IsisAssemblyTest;
+
+namespace {
+
+const EIsisRouterId kOwnSystem(0x11223344, 0x5566);
+const EIsisPseudonodeId kOwnRouter(kOwnSystem, 0);
+
+EISISClvPtr PaddingClv(uint32_t value)
+{
+    auto clv = std::make_unique<EISISClvPadding>();
+    clv->paddingLength = value;
+    return ShareClv(std::move(clv));
+}
+
+EISISClvPtr HostNameClv(uint32_t length)
+{
+    auto clv = std::make_unique<EISISClvDynamicHostName>();
+    clv->SetHostName(std::string(length, 'h'));
+    return ShareClv(std::move(clv));
+}
+
+std::string FragmentId(unsigned fragment)
+{
+    return EIsisLspId(kOwnRouter, static_cast<uint8_t>(fragment)).ToHexString();
+}
+
+// The trace line of a text, as the database writes it.
+std::string TraceLine(const std::string& text)
+{
+    return "LSDB L2 on 00 00 00 00 00 00 : " + text + "\n";
+}
+
+// The lines of a fragment's creation with its first CLV; the refresh
+// delay, random, reads N.
+std::string CreationLines(unsigned fragment, unsigned type)
+{
+    return TraceLine("Creating new Lsp " + FragmentId(fragment)) + TraceLine("Adding Clv Type " + std::to_string(type) + " to Lsp " +
+                                                            FragmentId(fragment)) +
+           TraceLine("Canceling LSP purge timer for " + FragmentId(fragment)) +
+           TraceLine("Canceling purged LSP removal timer for " + FragmentId(fragment)) +
+           TraceLine("Scheduling LSP " + FragmentId(fragment) + " for refresh in Nms");
+}
+
+class ISISAssemblyCases : public ::testing::Test, public AssemblyDatabase {
+protected:
+    EIsisClvHandle* Add(const EISISClvPtr& clv, const EIsisPseudonodeId& originator = kOwnRouter)
+    {
+        return AssemblyDatabase::Add(clv, originator);
+    }
+
+    // The trace since the last call, refresh delays read as N.
+    std::string TakeTrace()
+    {
+        static const std::regex delay("for refresh in [0-9]+ms");
+        return std::regex_replace(tracer.Take(), delay, "for refresh in Nms");
+    }
+
+    std::vector<uint32_t> Lengths(size_t fragment) const
+    {
+        std::vector<uint32_t> out;
+        for (const auto& clv : db.ownLsps[fragment]->GetPdu()->GetClvs()) out.push_back(clv->GetTotalLength());
+        return out;
+    }
+};
+
+TEST_F(ISISAssemblyCases, FirstClvCreatesFragmentZero)
+{
+    EIsisClvHandle* h = Add(HostNameClv(2));
+    EXPECT_EQ(CreationLines(0, 137), TakeTrace());
+    ASSERT_EQ(1u, db.ownLsps.size());
+    EXPECT_EQ(db.ownLsps[0], h->fragment);
+    ASSERT_EQ(1u, db.lspList.size());
+    EXPECT_EQ(db.ownLsps[0]->GetPdu(), db.lspList[0].GetPdu());
+    EXPECT_EQ(0u, db.lspList[0].GetSequenceNumber());
+    EXPECT_EQ(1, db.lspCount);
+    EXPECT_EQ(50000 + 1200000, db.ownLsps[0]->GetPdu()->GetExpiryInstant());
+    // The refresh comes between 0.75 and 1 refresh interval from now.
+    ASSERT_EQ(1u, db.lspRefreshQueue.byLspId.count(EIsisLspId(kOwnRouter, 0)));
+    const uint32_t due = db.lspRefreshQueue.byLspId.at(EIsisLspId(kOwnRouter, 0));
+    EXPECT_GE(due, 50000u + 675000u);
+    EXPECT_LE(due, 50000u + 900000u);
+}
+
+struct SizeCase {
+    int32_t authType;
+    uint32_t clvBytes;
+};
+
+class ISISAssemblySize : public ISISAssemblyCases, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(ISISAssemblySize, DefaultLimitHoldsItsClvBytes)
+{
+    db.l2AuthType = GetParam().authType;
+    db.l2AuthKey = "key";
+    for (int i = 0; i < 5; ++i) Add(PaddingClv(255));
+    Add(PaddingClv(GetParam().clvBytes - 5 * 257 - 2));
+    ASSERT_EQ(1u, db.ownLsps.size());
+    EXPECT_EQ(static_cast<int32_t>(GetParam().clvBytes), db.ownLsps[0]->GetPdu()->GetClvTotalLength());
+    EXPECT_EQ(1492u, db.ownLsps[0]->GetSize());
+    Add(PaddingClv(0));
+    ASSERT_EQ(2u, db.ownLsps.size());
+    EXPECT_EQ(1, db.ownLsps[1]->GetFragmentNumber());
+}
+
+INSTANTIATE_TEST_SUITE_P(Auth, ISISAssemblySize, ::testing::Values(SizeCase{0, 1465}, SizeCase{2, 1446}));
+
+TEST_F(ISISAssemblyCases, LowerRankMovesTheTailOfAFullFragment)
+{
+    for (int i = 0; i < 5; ++i) Add(PaddingClv(255));
+    EIsisClvHandle* last = Add(PaddingClv(178));
+    TakeTrace();
+    EIsisClvHandle* name = Add(HostNameClv(20));
+    EXPECT_EQ(TraceLine("Removing Clv Type 8 from Lsp " + FragmentId(0)) + TraceLine("Adding Clv Type 137 to Lsp " + FragmentId(0)) +
+                  CreationLines(1, 8),
+              TakeTrace());
+    EXPECT_EQ(db.ownLsps[0], name->fragment);
+    EXPECT_EQ(db.ownLsps[0]->clvHandles.front(), name);
+    EXPECT_EQ(db.ownLsps[1], last->fragment);
+    CheckOwnFragments(db);
+}
+
+TEST_F(ISISAssemblyCases, MissingFragmentNumberIsRefilledFirst)
+{
+    // Fragment 0 full of rank 10, fragments 1 and 2 of rank 14; 1 emptied.
+    for (int i = 0; i < 5; ++i) Add(HostNameClv(255));
+    Add(HostNameClv(178));
+    std::vector<EIsisClvHandle*> one;
+    for (int i = 0; i < 6; ++i) one.push_back(Add(MakeClv(14, 240)));
+    for (int i = 0; i < 6; ++i) Add(MakeClv(14, 240));
+    ASSERT_EQ(3u, db.ownLsps.size());
+    for (EIsisClvHandle* h : one) {
+        ASSERT_EQ(1, h->fragment->GetFragmentNumber());
+        db.RemoveClv(h, false, false);
+        delete h;
+    }
+    ASSERT_EQ(2u, db.ownLsps.size());
+    TakeTrace();
+    Add(MakeClv(12, 200));
+    EXPECT_EQ(CreationLines(1, 2), TakeTrace());
+    ASSERT_EQ(3u, db.ownLsps.size());
+    EXPECT_EQ(1, db.ownLsps[1]->GetFragmentNumber());
+}
+
+struct PurgeCase {
+    bool encoded;
+    uint32_t holdSeconds;
+};
+
+class ISISAssemblyPurge : public ISISAssemblyCases, public ::testing::WithParamInterface<PurgeCase> {};
+
+TEST_P(ISISAssemblyPurge, RemovingTheOnlyClvPurgesTheFragment)
+{
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 5; ++j) Add(PaddingClv(255));
+        Add(PaddingClv(178));
+    }
+    EIsisClvHandle* only = Add(PaddingClv(10));
+    ASSERT_EQ(3, only->fragment->GetFragmentNumber());
+    EIsisLSP& stored = db.lspList[3];
+    if (GetParam().encoded) {
+        EmProto_EBlob image;
+        db.RegenerateLsp(stored, image, false);
+    }
+    const uint32_t sequence = stored.GetSequenceNumber();
+    TakeTrace();
+    EISISBaseLinkState* purge = db.RemoveClv(only, false, false);
+    delete only;
+    EXPECT_EQ(TraceLine("Removing Clv Type 8 from Lsp " + FragmentId(3)) + TraceLine("Destroying Empty Lsp " + FragmentId(3)) +
+                  TraceLine("Scheduling LSP " + FragmentId(3) + " for removal in " + std::to_string(GetParam().holdSeconds * 1000) +
+                       "ms"),
+              TakeTrace());
+    ASSERT_EQ(3u, db.ownLsps.size());
+    ASSERT_EQ(4u, db.lspList.size());
+    EXPECT_EQ(purge, db.lspList[3].GetPdu());
+    EXPECT_TRUE(purge->GetClvs().empty());
+    EXPECT_EQ(0, purge->GetRemainingLifetime());
+    EXPECT_EQ(sequence, purge->GetSequenceNumber());
+    EXPECT_EQ(0u, db.lspRefreshQueue.byLspId.count(EIsisLspId(kOwnRouter, 3)));
+    EXPECT_EQ(50000u + GetParam().holdSeconds * 1000u, db.lspRemovalQueue.byLspId.at(EIsisLspId(kOwnRouter, 3)));
+
+    // The next CLV that needs a fragment takes number 3 and the purge's
+    // sequence number.
+    EIsisClvHandle* next = Add(PaddingClv(100));
+    ASSERT_EQ(4u, db.ownLsps.size());
+    EXPECT_EQ(3, next->fragment->GetFragmentNumber());
+    EXPECT_EQ(sequence, next->fragment->GetPdu()->GetSequenceNumber());
+    EXPECT_EQ(0u, db.lspRemovalQueue.byLspId.count(EIsisLspId(kOwnRouter, 3)));
+    EXPECT_EQ(4, db.lspCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifetime, ISISAssemblyPurge, ::testing::Values(PurgeCase{true, 1200}, PurgeCase{false, 60}));
+
+TEST_F(ISISAssemblyCases, ReplacementInPlaceElsewhereOrNotAtAll)
+{
+    db.maxLspSize = 120;
+    EIsisClvHandle* name = Add(HostNameClv(10));
+    EIsisClvHandle* prefixes = Add(MakeClv(14, 72));
+    Add(PaddingClv(38));
+    ASSERT_EQ(2u, db.ownLsps.size());
+    TakeTrace();
+
+    // Grows and still fits: same fragment, same place.
+    const EISISClvPtr longer = HostNameClv(14);
+    ASSERT_TRUE(db.ReplaceClv(name, longer, false));
+    EXPECT_EQ(TraceLine("Replacing Clv Type 137 in Lsp " + FragmentId(0)), TakeTrace());
+    EXPECT_EQ(db.ownLsps[0]->clvHandles.front(), name);
+    EXPECT_EQ(longer.Get(), name->clvPosition->Get());
+
+    // Grows past the room of fragment 0: placed anew in fragment 1.
+    const EISISClvPtr more = MakeClv(14, 84);
+    ASSERT_TRUE(db.ReplaceClv(prefixes, more, false));
+    EXPECT_EQ(TraceLine("Removing Clv Type 128 from Lsp " + FragmentId(0)) + TraceLine("Removing Clv Type 8 from Lsp " + FragmentId(1)) +
+                  TraceLine("Adding Clv Type 128 to Lsp " + FragmentId(1)) + CreationLines(2, 8),
+              TakeTrace());
+    EXPECT_EQ(db.ownLsps[1], prefixes->fragment);
+    EXPECT_EQ(more.Get(), prefixes->clvPosition->Get());
+
+    // The only CLV of fragment 2 would no longer fit any fragment: the
+    // fragment is purged and the old CLV placed again.
+    EIsisClvHandle* padding = db.ownLsps[2]->clvHandles.front();
+    const EISISClvField* old = padding->clvPosition->Get();
+    EXPECT_FALSE(db.ReplaceClv(padding, PaddingClv(100), false));
+    EXPECT_EQ(TraceLine("Removing Clv Type 8 from Lsp " + FragmentId(2)) + TraceLine("Destroying Empty Lsp " + FragmentId(2)) +
+                  TraceLine("Scheduling LSP " + FragmentId(2) + " for removal in 60000ms") +
+                  TraceLine("Failed to add Clv type 8 size 102") + CreationLines(2, 8),
+              TakeTrace());
+    EXPECT_EQ(old, padding->clvPosition->Get());
+    CheckOwnFragments(db);
+}
+
+TEST_F(ISISAssemblyCases, ClvLargerThanAnEmptyFragmentIsRefused)
+{
+    db.maxLspSize = 100;
+    EIsisClvHandle* h = Add(PaddingClv(80));
+    EXPECT_FALSE(h->IsFilled());
+    EXPECT_EQ(TraceLine("Failed to add Clv type 8 size 82"), TakeTrace());
+    EXPECT_TRUE(db.ownLsps.empty());
+    EXPECT_TRUE(db.lspList.empty());
+}
+
+TEST_F(ISISAssemblyCases, SpillThatCouldNotPlaceItsClvsAgainIsNotMade)
+{
+    // 256 full fragments: moving the tail of fragment 0 out would leave
+    // its CLV nowhere to go.
+    db.maxLspSize = 120;
+    std::vector<EIsisClvHandle*> handles;
+    for (int i = 0; i < 256; ++i) handles.push_back(Add(PaddingClv(91)));
+    ASSERT_EQ(256u, db.ownLsps.size());
+    TakeTrace();
+    EIsisClvHandle* name = Add(HostNameClv(18));
+    EXPECT_FALSE(name->IsFilled());
+    EXPECT_EQ(TraceLine("Failed to add Clv type 137 size 20"), TakeTrace());
+    for (size_t i = 0; i < handles.size(); ++i) {
+        ASSERT_TRUE(handles[i]->IsFilled());
+        EXPECT_EQ(i, handles[i]->fragment->GetFragmentNumber());
+    }
+}
+
+struct SplitCase {
+    bool multiTopology;  // type 222 splits, type 22 never does
+};
+
+class ISISAssemblySplit : public ISISAssemblyCases, public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(ISISAssemblySplit, AtTheFragmentLimitOnlyLongTypesSplit)
+{
+    // Fragments 0 and 1 with 127 bytes of room, 2 to 255 nearly full.
+    db.maxLspSize = 300;
+    for (unsigned i = 0; i < 256; ++i) {
+        db.CreateLspFragment(i, EIsisLspId(kOwnRouter, static_cast<uint8_t>(i)), new EIsisClvHandle,
+                             MakeClv(12, i < 2 ? 143 : 264), false);
+    }
+    std::unique_ptr<EISISClvExISReachability> neighbors;
+    if (GetParam().multiTopology) {
+        neighbors = std::make_unique<EISISClvMTExISReachability>();
+    } else {
+        neighbors = std::make_unique<EISISClvExISReachability>();
+    }
+    auto* handle = new EIsisClvHandle;
+    std::vector<std::unique_ptr<CircuitNeighborRecord>> records;
+    for (uint16_t i = 0; i < 20; ++i) {
+        EISISClvExISReachability::NeighborData entry;
+        entry.neighborId = EIsisPseudonodeId(EIsisRouterId(0x0B000000, i), 0);
+        ASSERT_TRUE(neighbors->AddNeighbor(entry));
+        records.push_back(std::make_unique<CircuitNeighborRecord>());
+        records.back()->neighborId = entry.neighborId;
+        records.back()->clvHandle = handle;
+        handle->neighborRefs.push_back(records.back().get());
+    }
+    TakeTrace();
+    const uint32_t length = neighbors->GetTotalLength();
+    const bool placed = db.AddClvToLsp(kOwnRouter, handle, ShareClv(std::move(neighbors)), false);
+    if (!GetParam().multiTopology) {
+        EXPECT_FALSE(placed);
+        EXPECT_EQ(TraceLine("Failed to add Clv type 22 size " + std::to_string(length)), TakeTrace());
+        delete handle;
+        return;
+    }
+    ASSERT_TRUE(placed);
+    // The first part goes in untraced; the rest is placed as a CLV of its own.
+    EXPECT_EQ(TraceLine("Adding Clv Type 222 to Lsp " + FragmentId(1)), TakeTrace());
+    // The first eleven entries went to the end of fragment 0 under a handle
+    // of their own; the given handle stands for the rest, in fragment 1.
+    EIsisClvHandle* first = db.ownLsps[0]->clvHandles.back();
+    EXPECT_EQ(db.ownLsps[1]->clvHandles.back(), handle);
+    ASSERT_NE(first, handle);
+    EXPECT_EQ(11u, first->neighborRefs.size());
+    EXPECT_EQ(9u, handle->neighborRefs.size());
+    for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(i < 11 ? first : handle, records[i]->clvHandle) << i;
+    EXPECT_EQ(125u, first->Clv().GetTotalLength());
+    EXPECT_EQ(103u, handle->Clv().GetTotalLength());
+    CheckOwnFragments(db);
+    // The test's own handles go here, the fragments' ones with them.
+    db.RemoveClv(first, false, false);
+    db.RemoveClv(handle, false, false);
+    delete first;
+    delete handle;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ISISAssemblySplit, ::testing::Values(SplitCase{true}, SplitCase{false}));
+
+TEST_F(ISISAssemblyCases, CompactionAtFragment255PullsClvsBack)
+{
+    db.maxLspSize = 120;
+    for (unsigned i = 0; i < 256; ++i) {
+        const EISISClvPtr clv = i < 254 ? MakeClv(12, 88) : i == 254 ? MakeClv(12, 44) : PaddingClv(38);
+        db.CreateLspFragment(i, EIsisLspId(kOwnRouter, static_cast<uint8_t>(i)), new EIsisClvHandle, clv, false);
+    }
+    Add(PaddingClv(38));
+    ASSERT_EQ(118u, db.ownLsps[0]->GetSize());
+    ASSERT_EQ(74u, db.ownLsps[254]->GetSize());
+    ASSERT_EQ(107u, db.ownLsps[255]->GetSize());
+    const EISISClvPtr clv = PaddingClv(50);
+    EIsisClvHandle* h = Add(clv);
+    ASSERT_TRUE(h->IsFilled());
+    EXPECT_EQ((std::vector<uint32_t>{47, 40}), Lengths(254));
+    EXPECT_EQ((std::vector<uint32_t>{52, 40}), Lengths(255));
+    EXPECT_EQ(db.ownLsps[255]->clvHandles.front(), h);
+    CheckOwnFragments(db);
+}
+
+TEST_F(ISISAssemblyCases, TableRemoversTakeOutTheirEntrysClv)
+{
+    const EmProto_EComponentId entry(std::vector<uint32_t>{1, 1, 5, 74, 3});
+    const EmProto_EComponentId other(std::vector<uint32_t>{1, 1, 5, 74, 4});
+    db.ipv4BindingHandles[entry] = Add(MakeClv(14, 12));
+    db.mtIpv6BindingHandles[entry] = Add(MakeClv(14, 24));
+    db.bierIpv6PrefixHandles[entry] = Add(MakeClv(14, 36));
+    ASSERT_EQ(3u, db.ownLsps[0]->clvHandles.size());
+
+    db.RemoveIPv4MappingServerBinding(other);
+    db.RemoveIPv6MappingServerBinding(entry);  // multi-topology off: the plain table, which has none
+    EXPECT_EQ(3u, db.ownLsps[0]->clvHandles.size());
+
+    db.RemoveIPv4MappingServerBinding(entry);
+    db.multiTopologyEnabled = true;
+    db.RemoveIPv6MappingServerBinding(entry);
+    EXPECT_TRUE(db.ipv4BindingHandles.empty());
+    EXPECT_TRUE(db.mtIpv6BindingHandles.empty());
+    ASSERT_EQ(1u, db.ownLsps[0]->clvHandles.size());
+    EXPECT_EQ(38u, db.ownLsps[0]->clvHandles.front()->Clv().GetTotalLength());
+
+    TakeTrace();
+    db.RemoveBierSubDomain(entry);
+    EXPECT_TRUE(db.bierIpv6PrefixHandles.empty());
+    EXPECT_TRUE(db.ownLsps.empty());
+    EXPECT_EQ(TraceLine("Removing Clv Type 128 from Lsp " + FragmentId(0)) + TraceLine("Destroying Empty Lsp " + FragmentId(0)) +
+                  TraceLine("Scheduling LSP " + FragmentId(0) + " for removal in 60000ms"),
+              TakeTrace());
+}
+
+TEST_F(ISISAssemblyCases, CleanupRemovesOwnFragmentsAndKeepsLearnedLsps)
+{
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 5; ++j) Add(PaddingClv(255));
+        Add(PaddingClv(178));
+    }
+    // Seven learned LSPs of another system.
+    for (uint8_t f = 0; f < 7; ++f) {
+        auto* pdu = new EISISLinkStateL2;
+        pdu->SetLspId(EIsisLspId(EIsisRouterId(0x99000000, 1), 0, f));
+        db.lspList.push_back(EIsisLSP(pdu));
+        ++db.lspCount;
+    }
+    db.pseudonodeContext = db.ownLsps[0]->clvHandles.front();
+    TakeTrace();
+    const int stats = db.pendingL2LspCount;
+    db.CleanupConfiguredLsps();
+    EXPECT_EQ(TraceLine("Cleaning up configured LSPs (maybe as part of rebuild): L2DB Size will be reduced from 10 ( "
+                   "includes Learned LSPs ) by 3 (this routers's number of LSPs). "),
+              TakeTrace());
+    EXPECT_TRUE(db.ownLsps.empty());
+    EXPECT_EQ(7u, db.lspList.size());
+    EXPECT_EQ(7, db.lspCount);
+    EXPECT_EQ(stats - 3, db.pendingL2LspCount);
+    EXPECT_EQ(nullptr, db.pseudonodeContext);
+}
+
+TEST_F(ISISAssemblyCases, CleanupOfOnlyOwnLspsEmptiesTheStore)
+{
+    Add(HostNameClv(3));
+    Add(HostNameClv(3), EIsisPseudonodeId(kOwnSystem, 1));
+    db.CleanupConfiguredLsps();
+    EXPECT_TRUE(db.lspList.empty());
+    EXPECT_EQ(0, db.lspCount);
+    const int stats = db.pendingL2LspCount;
+    db.CleanupConfiguredLsps();
+    EXPECT_EQ(stats, db.pendingL2LspCount);
+}
+
+}  // namespace
