@@ -5,12 +5,14 @@
 #include <memory>
 
 #include "eArchive.h"
+#include "eISISL3NetworkTopology.h"
 #include "eISISNetworkTopology.h"
 
 std::shared_ptr<EISISNetworkTopologyData> EISISNetworkTopologyData::Create(int32_t kind)
 {
     switch (kind) {
     case kKindPlain: return std::make_shared<EISISNetworkTopologyData>();
+    case kKindL3: return std::make_shared<EISISL3NetworkTopologyData>();
     default: EMPROTO_SERIALIZE_ERROR("EISISNetworkTopology::SerializeIn");
     }
 }
@@ -19,6 +21,7 @@ std::shared_ptr<EISISNetworkTopologyNodeData> EISISNetworkTopologyNodeData::Crea
 {
     switch (kind) {
     case kKindPlain: return std::make_shared<EISISNetworkTopologyNodeData>();
+    case kKindL3: return std::make_shared<EISISL3NetworkTopologyNodeData>();
     default: EMPROTO_SERIALIZE_ERROR("EISISNetworkTopologyNode::SerializeIn");
     }
 }
@@ -27,6 +30,7 @@ std::shared_ptr<EISISNetworkTopologyLinkNodeData> EISISNetworkTopologyLinkNodeDa
 {
     switch (kind) {
     case kKindPlain: return std::make_shared<EISISNetworkTopologyLinkNodeData>();
+    case kKindL3: return std::make_shared<EISISL3NetworkTopologyLinkNodeData>();
     default: EMPROTO_SERIALIZE_ERROR("EISISNetworkTopologyLinkNode::SerializeIn");
     }
 }
