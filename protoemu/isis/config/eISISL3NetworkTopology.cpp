@@ -4,16 +4,9 @@
 #include <utility>
 
 #include "eArchive.h"
+#include "eISISTopologyArchive.h"
 
 namespace {
-
-// Retired words of the layer-3 archives: written as zero values, read and
-// dropped.
-template <class T>
-void DropL3Word(EmProto_EArchive& ar)
-{
-    EmProto_ReadFromArchive<T>(ar);
-}
 
 // A placeholder address as the older writers left it: 0.0.0.0, IPv4.
 void WriteL3PlaceholderAddress(EmProto_EArchive& ar)
@@ -216,16 +209,17 @@ void EISISL3NetworkTopologyNodeData::SerializeOut(EmProto_EArchive& ar) const
 
 void EISISL3NetworkTopologyNodeData::SerializeIn(EmProto_EArchive& ar)
 {
+    using EISISTopologyArchive::Skip;
     EISISNetworkTopologyNodeData::SerializeIn(ar);
     Reset();
     // Each version put its words in front of the older ones.
     switch (ar.GetSigned()) {
-    case 7: DropL3Word<bool>(ar), DropL3Word<uint8_t>(ar); [[fallthrough]];
+    case 7: Skip<bool>(ar), Skip<uint8_t>(ar); [[fallthrough]];
     case 6:
-        DropL3Word<EmProto_EIPAddress>(ar);
-        DropL3Word<bool>(ar), DropL3Word<uint8_t>(ar), DropL3Word<uint16_t>(ar);
+        Skip<EmProto_EIPAddress>(ar);
+        Skip<bool>(ar), Skip<uint8_t>(ar), Skip<uint16_t>(ar);
         [[fallthrough]];
-    case 5: DropL3Word<bool>(ar); [[fallthrough]];
+    case 5: Skip<bool>(ar); [[fallthrough]];
     case 4: ar >> m_ipv4.algorithm >> m_ipv6.algorithm; [[fallthrough]];
     case 3:
         ar >> m_ipv4.rFlag >> m_ipv4.prefixSidEnabled >> m_ipv4.sidIndexStart >> m_ipv6.rFlag >>
@@ -254,8 +248,8 @@ uint8_t EISISL3NetworkTopologyLinkNodeData::SRv6AdjSid::GetFlags() const
 void EISISL3NetworkTopologyLinkNodeData::SRv6AdjSid::SerializeOut(EmProto_EArchive& ar) const
 {
     ar << sid << backupFlag << setFlag << persistentFlag << otherFlags << algorithm << weight << endpointBehavior
-       << extraBytesPresent << static_cast<uint8_t>(extraBytes.size());
-    for (uint8_t b : extraBytes) ar << b;
+       << extraBytesPresent;
+    EISISTopologyArchive::WriteOctets(ar, extraBytes);
     ar << sidStructurePresent << locatorBlockLength << locatorNodeLength << functionLength << argumentLength;
 }
 
@@ -264,11 +258,7 @@ void EISISL3NetworkTopologyLinkNodeData::SRv6AdjSid::SerializeIn(EmProto_EArchiv
     constexpr const char* kReader = "EISISL3NetworkTopologyLinkNodeData::SerializeIn";
     ar >> sid >> backupFlag >> setFlag >> persistentFlag >> otherFlags >> algorithm >> weight >> endpointBehavior >>
         extraBytesPresent;
-    const unsigned count = ar.GetCount(kReader);
-    // The count is one octet: more would not survive the next write.
-    if (count > kMaxExtraBytes) EMPROTO_SERIALIZE_ERROR(kReader);
-    extraBytes.clear();
-    for (unsigned i = 0; i < count; ++i) extraBytes.push_back(EmProto_ReadFromArchive<uint8_t>(ar));
+    EISISTopologyArchive::ReadOctets(ar, extraBytes, kReader);
     ar >> sidStructurePresent >> locatorBlockLength >> locatorNodeLength >> functionLength >> argumentLength;
 }
 
@@ -365,6 +355,7 @@ void EISISL3NetworkTopologyLinkNodeData::SerializeOut(EmProto_EArchive& ar) cons
 
 void EISISL3NetworkTopologyLinkNodeData::SerializeIn(EmProto_EArchive& ar)
 {
+    using EISISTopologyArchive::Skip;
     constexpr const char* kReader = "EISISL3NetworkTopologyLinkNodeData::SerializeIn";
     EISISNetworkTopologyLinkNodeData::SerializeIn(ar);
     Reset();
@@ -390,11 +381,11 @@ void EISISL3NetworkTopologyLinkNodeData::SerializeIn(EmProto_EArchive& ar)
         }
         [[fallthrough]];
     }
-    case 9: DropL3Word<uint8_t>(ar); [[fallthrough]];
+    case 9: Skip<uint8_t>(ar); [[fallthrough]];
     case 8: ar >> m_srv6Enabled; [[fallthrough]];
-    case 7: DropL3Word<uint8_t>(ar), DropL3Word<uint16_t>(ar); [[fallthrough]];
+    case 7: Skip<uint8_t>(ar), Skip<uint16_t>(ar); [[fallthrough]];
     case 6: ar >> m_adjSidPersistentFlag; [[fallthrough]];
-    case 5: DropL3Word<EmProto_EIPAddress>(ar); [[fallthrough]];
+    case 5: Skip<EmProto_EIPAddress>(ar); [[fallthrough]];
     case 4: {
         ar >> m_linkProtectionEnabled >> m_linkProtectionType >> m_srlgEnabled;
         const unsigned count = ar.GetCount(kReader);

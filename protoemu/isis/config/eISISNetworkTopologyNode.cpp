@@ -4,8 +4,11 @@
 
 #include "eArchive.h"
 #include "eISISNetworkTopology.h"
+#include "eISISTopologyArchive.h"
 
 namespace {
+
+using EISISTopologyArchive::Skip;
 
 constexpr const char* kNodeReader = "EISISNetworkTopologyNode::SerializeIn";
 
@@ -39,21 +42,14 @@ void ReadLabelRanges(EmProto_EArchive& ar, std::vector<EISISNetworkTopologyNode:
     ReadCounted(ar, ranges, [&](auto& r) { ar >> r.firstLabel >> r.rangeSize; });
 }
 
-// Retired words: written as zero values, read and dropped.
-template <class T>
-void Skip(EmProto_EArchive& ar)
-{
-    EmProto_ReadFromArchive<T>(ar);
-}
-
 }  // namespace
 
 // ---- End SIDs and locators ----
 
 void EISISNetworkTopologyNode::EndSidEntry::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar << flags << behavior << sid << option << static_cast<uint8_t>(byteList.size());
-    for (uint8_t b : byteList) ar << b;
+    ar << flags << behavior << sid << option;
+    EISISTopologyArchive::WriteOctets(ar, byteList);
     ar << structurePresent;
     for (uint8_t length : structureLengths) ar << length;
 }
@@ -61,9 +57,7 @@ void EISISNetworkTopologyNode::EndSidEntry::SerializeOut(EmProto_EArchive& ar) c
 void EISISNetworkTopologyNode::EndSidEntry::SerializeIn(EmProto_EArchive& ar)
 {
     ar >> flags >> behavior >> sid >> option;
-    const unsigned count = ar.GetCount(kNodeReader);
-    byteList.clear();
-    for (unsigned i = 0; i < count; ++i) byteList.push_back(EmProto_ReadFromArchive<uint8_t>(ar));
+    EISISTopologyArchive::ReadOctets(ar, byteList, kNodeReader);
     ar >> structurePresent;
     for (uint8_t& length : structureLengths) ar >> length;
 }

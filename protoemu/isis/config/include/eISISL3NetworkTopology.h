@@ -158,7 +158,6 @@ class EISISL3NetworkTopologyLinkNodeData : public EISISNetworkTopologyLinkNodeDa
 public:
     static constexpr int kL3Version = 11;
     static constexpr unsigned kMsdCount = 5;
-    static constexpr size_t kMaxExtraBytes = 255;
 
     // One SRv6 End.X SID of the link (RFC 9352 8.1).
     struct SRv6AdjSid {
@@ -180,7 +179,7 @@ public:
         uint8_t functionLength = 0;
         uint8_t argumentLength = 0;
         bool extraBytesPresent = false;
-        std::vector<uint8_t> extraBytes;
+        std::vector<uint8_t> extraBytes;  // at most 255 archived
 
         // The flags octet: B, S and P over the other bits as configured.
         uint8_t GetFlags() const;

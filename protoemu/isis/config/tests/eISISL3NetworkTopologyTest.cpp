@@ -169,6 +169,18 @@ TEST(ISISL3NetworkTopologyLinkData, VersionsEightToElevenAndTheAddressLists)
                   "EISISL3NetworkTopologyLinkNodeData::SerializeIn");
     }
 
+    // The octet list's count is one octet: a writer stops at 255 octets and
+    // a reader refuses a larger count.
+    L3LinkData::SRv6AdjSid longSid;
+    longSid.extraBytes.assign(300, 0xAB);
+    L3LinkData::SRv6AdjSid reread;
+    Read(reread, Bytes(longSid));
+    EXPECT_EQ(reread.extraBytes.size(), 255u);
+    std::string octets = Bytes(sid.sid) + "1 0 0 3 0 0 0 1 256 ";
+    for (int i = 0; i < 256; ++i) octets += "1 ";
+    EXPECT_EQ(SerializeErrorOf([&] { Read(reread, octets + "0 0 0 0 0 "); }),
+              "EISISL3NetworkTopologyLinkNodeData::SerializeIn");
+
     L3LinkData d;
     d.AddInterfaceAddress(Net("2001:db8::1", 128));
     d.AddInterfaceAddress(Net("10.0.0.1", 0));
