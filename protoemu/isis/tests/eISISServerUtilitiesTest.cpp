@@ -38,13 +38,20 @@ TEST(ISISServerUtilities, TopologyNodesOfAllRouters)
 {
     EISISServer server;
     EXPECT_EQ(CountSimulatedTopologyNodes(server), 0u);
-    server.AddRouter(EISISRouter());
+    auto withNodes = [](unsigned count) {
+        EISISNetworkTopology topology;
+        for (unsigned i = 0; i < count; ++i) topology.AddNode(EISISNetworkTopologyNode());
+        return topology;
+    };
+    EISISRouter first;
+    first.AddNetworkTopology(withNodes(3));
+    first.AddNetworkTopology(withNodes(4));
+    EISISRouter second;
+    second.AddNetworkTopology(withNodes(0));
+    server.AddRouter(first);
     server.AddRouter(ELSRouter());
-    auto* router = dynamic_cast<EISISRouter*>(server.GetRouterList().GetByID(1));
-    ASSERT_NE(router, nullptr);
-    router->AddNetworkTopology(EISISNetworkTopology());
-    // Topologies hold no simulated nodes until their node lists arrive.
-    EXPECT_EQ(CountSimulatedTopologyNodes(server), 0u);
+    server.AddRouter(second);
+    EXPECT_EQ(CountSimulatedTopologyNodes(server), 7u);
 }
 
 TEST(ISISServerUtilities, DumpShowsAPduButNeverItsPassword)

@@ -286,7 +286,7 @@ TEST(ISISRouterArchive, ReadingBoundsWhatSizesThePdus)
     }
 }
 
-TEST(ISISRouterArchive, UnknownVersionsAndTopologiesAreRefused)
+TEST(ISISRouterArchive, UnknownVersionsAreRefused)
 {
     for (int version : {0, 54, 0x1101003}) {
         std::string archive = Archive(53);
@@ -295,10 +295,27 @@ TEST(ISISRouterArchive, UnknownVersionsAndTopologiesAreRefused)
         EXPECT_EQ(error.first, "EISISRouter::SerializeIn") << version;
         EXPECT_EQ(error.second, "EmProto_EArchive Router::SerializeError()");
     }
-    EISISRouter withTopology;
-    EXPECT_EQ(withTopology.AddNetworkTopology(EISISNetworkTopology()), 1u);
-    const auto error = ErrorOf([&] { ReadRouter(Bytes(withTopology)); });
-    EXPECT_EQ(error.first, "EISISNetworkTopology::SerializeIn");
+}
+
+TEST(ISISRouterArchive, SimulatedTopologiesAreReadBackUnderTheRouter)
+{
+    EISISRouter source;
+    EISISNetworkTopology topology;
+    EISISNetworkTopologyNode node;
+    node.GetData()->SetSystemId(EIsisRouterId(0, 0x100));
+    topology.AddNode(node);
+    topology.AddNode(node);
+    topology.SetEnabled(true);
+    ASSERT_EQ(source.AddNetworkTopology(topology), 1u);
+    const EISISRouter copy = ReadRouter(Bytes(source));
+    const EISISNetworkTopology* read = copy.GetNetworkTopologyAt(0);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Bytes(*read), Bytes(*source.GetNetworkTopologyAt(0)));
+    EXPECT_EQ(read->GetRouter(), &copy);
+    EXPECT_EQ(read->GetData().GetRouter(), &copy);
+    EXPECT_TRUE(read->IsEnabled());
+    EXPECT_EQ(read->GetNodeCount(), 2u);
+    EXPECT_EQ(read->GetNodes().GetByID(2)->GetTopology(), read);
 }
 
 TEST(ISISRouterArchive, WritingAndReadingGivesTheSameRouter)

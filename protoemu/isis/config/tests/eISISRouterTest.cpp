@@ -319,8 +319,6 @@ TEST(ISISRouter, ResetEmptiesEveryListAndRestoresEveryDefault)
     r.AddNetworkTopology(EISISNetworkTopology());
     r.Reset();
     EISISRouter fresh;
-    // A topology cannot be archived yet, so compare the list apart.
-    EXPECT_EQ(r.GetNetworkTopologies().Size(), 0u);
     EXPECT_EQ(Bytes(r), Bytes(fresh));
     EXPECT_EQ(r.GetTrillOamPing().GetRouter(), &r);
 }
@@ -385,10 +383,11 @@ TEST(ISISRouter, ItemListsAndTheirPaths)
     EXPECT_EQ(r.AddL2TopologyRange(EISISL2TopologyRanges(0)), 0u);
     EXPECT_EQ(r.AddL2TopologyRange(EISISL2TopologyRanges(4)), 2u);
 
-    EXPECT_EQ(r.AddNetworkTopology(EISISNetworkTopology(std::make_shared<EISISL2NetworkTopologyData>())), 1u);
+    EXPECT_EQ(r.AddNetworkTopology(EISISNetworkTopology()), 1u);
     EmProto_EComponentId path;
     r.GetNetworkTopologyAt(0)->GetComponentId(path);
     EXPECT_EQ(path.AsVector(), (std::vector<uint32_t>{0, 1, 2, 44, 1}));
-    EXPECT_EQ(r.GetNetworkTopologyAt(0)->GetData().GetKind(), EISISNetworkTopologyData::kLayer2);
+    r.GetNetworkTopologyAt(0)->GetData().GetComponentId(path);
+    EXPECT_EQ(path.AsVector(), (std::vector<uint32_t>{0, 1, 2, 44, 1}));
     EXPECT_FALSE(r.HasLevel12Interface());
 }

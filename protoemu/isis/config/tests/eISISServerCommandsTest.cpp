@@ -11,6 +11,7 @@ namespace {
 
 using isisconfigtest::Archived;
 using isisconfigtest::Path;
+using isisconfigtest::kEmptyMap;
 using lstest::Command;
 using Ids = std::vector<uint32_t>;
 
@@ -171,7 +172,9 @@ TEST_F(IsisTree, UnreadableChildRefusesTheCommandAndTheProcessLives)
 {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(Apply(Command(5, {0, 1, 1, 10}, {}, "99999 ")));
-    EXPECT_FALSE(Apply(Command(5, {0, 1, 1, 44}, {}, Archived(EISISNetworkTopology()))));
+    // A topology whose data has a kind word no class answers to.
+    EXPECT_FALSE(Apply(Command(5, {0, 1, 1, 44}, {}, "2 0 0 " + kEmptyMap + kEmptyMap + "7 0 0 0 ")));
+    EXPECT_EQ(router->GetNetworkTopologies().GetCount(), 1u);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(router->GetGrids().GetCount(), 4u);
     EXPECT_EQ(event.GetMultiComponentId().GetCount(), 0u);

@@ -1,0 +1,32 @@
+// The kind words of the simulated topologies' data objects: one table per
+// family, from the archived word to the class that reads the rest. A word
+// without a row is refused as the serialise error of the holder's reader,
+// since there is no object to read it into.
+#include <memory>
+
+#include "eArchive.h"
+#include "eISISNetworkTopology.h"
+
+std::shared_ptr<EISISNetworkTopologyData> EISISNetworkTopologyData::Create(int32_t kind)
+{
+    switch (kind) {
+    case kKindPlain: return std::make_shared<EISISNetworkTopologyData>();
+    default: EMPROTO_SERIALIZE_ERROR("EISISNetworkTopology::SerializeIn");
+    }
+}
+
+std::shared_ptr<EISISNetworkTopologyNodeData> EISISNetworkTopologyNodeData::Create(int32_t kind)
+{
+    switch (kind) {
+    case kKindPlain: return std::make_shared<EISISNetworkTopologyNodeData>();
+    default: EMPROTO_SERIALIZE_ERROR("EISISNetworkTopologyNode::SerializeIn");
+    }
+}
+
+std::shared_ptr<EISISNetworkTopologyLinkNodeData> EISISNetworkTopologyLinkNodeData::Create(int32_t kind)
+{
+    switch (kind) {
+    case kKindPlain: return std::make_shared<EISISNetworkTopologyLinkNodeData>();
+    default: EMPROTO_SERIALIZE_ERROR("EISISNetworkTopologyLinkNode::SerializeIn");
+    }
+}
