@@ -5,12 +5,16 @@
 #include <memory>
 
 #include "eArchive.h"
+#include "eISISL2NetworkTopology.h"
 #include "eISISNetworkTopology.h"
+#include "eISISSPBNetworkTopology.h"
 
 std::shared_ptr<EISISNetworkTopologyData> EISISNetworkTopologyData::Create(int32_t kind)
 {
     switch (kind) {
     case kKindPlain: return std::make_shared<EISISNetworkTopologyData>();
+    case kKindL2: return std::make_shared<EISISL2NetworkTopologyData>();
+    case kKindSpb: return std::make_shared<EISISSPBNetworkTopologyData>();
     default: EMPROTO_SERIALIZE_ERROR("EISISNetworkTopology::SerializeIn");
     }
 }
@@ -19,6 +23,8 @@ std::shared_ptr<EISISNetworkTopologyNodeData> EISISNetworkTopologyNodeData::Crea
 {
     switch (kind) {
     case kKindPlain: return std::make_shared<EISISNetworkTopologyNodeData>();
+    case kKindSpb: return std::make_shared<EISISSPBNetworkTopologyNodeData>();
+    case kKindTrill: return std::make_shared<EISISTRILLNetworkTopologyNodeData>();
     default: EMPROTO_SERIALIZE_ERROR("EISISNetworkTopologyNode::SerializeIn");
     }
 }

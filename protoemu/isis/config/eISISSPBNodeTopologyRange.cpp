@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "eArchive.h"
+#include "eISISSPBNetworkTopology.h"
 #include "eISISSPBTopologyRanges.h"
 
 // ---- I-SID ranges ----
@@ -293,4 +294,9 @@ void EISISSPBNodeTopologyRange::SerializeIn(EmProto_EArchive& ar)
     ar >> m_cistRootId;
     m_baseVidRanges.SerializeIn(ar);
     m_baseVidRanges.SetParent(this);
+}
+
+void EISISSPBNodeTopologyRange::GetComponentId(EmProto_EComponentId& path) const
+{
+    ItemPath(kListIndex, path);
 }
