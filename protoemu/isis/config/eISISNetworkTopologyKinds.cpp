@@ -6,6 +6,7 @@
 
 #include "eArchive.h"
 #include "eISISL2NetworkTopology.h"
+#include "eISISL3NetworkTopology.h"
 #include "eISISNetworkTopology.h"
 #include "eISISSPBNetworkTopology.h"
 
@@ -15,6 +16,7 @@ std::shared_ptr<EISISNetworkTopologyData> EISISNetworkTopologyData::Create(int32
     case kKindPlain: return std::make_shared<EISISNetworkTopologyData>();
     case kKindL2: return std::make_shared<EISISL2NetworkTopologyData>();
     case kKindSpb: return std::make_shared<EISISSPBNetworkTopologyData>();
+    case kKindL3: return std::make_shared<EISISL3NetworkTopologyData>();
     default: EMPROTO_SERIALIZE_ERROR("EISISNetworkTopology::SerializeIn");
     }
 }
@@ -25,6 +27,7 @@ std::shared_ptr<EISISNetworkTopologyNodeData> EISISNetworkTopologyNodeData::Crea
     case kKindPlain: return std::make_shared<EISISNetworkTopologyNodeData>();
     case kKindSpb: return std::make_shared<EISISSPBNetworkTopologyNodeData>();
     case kKindTrill: return std::make_shared<EISISTRILLNetworkTopologyNodeData>();
+    case kKindL3: return std::make_shared<EISISL3NetworkTopologyNodeData>();
     default: EMPROTO_SERIALIZE_ERROR("EISISNetworkTopologyNode::SerializeIn");
     }
 }
@@ -33,6 +36,7 @@ std::shared_ptr<EISISNetworkTopologyLinkNodeData> EISISNetworkTopologyLinkNodeDa
 {
     switch (kind) {
     case kKindPlain: return std::make_shared<EISISNetworkTopologyLinkNodeData>();
+    case kKindL3: return std::make_shared<EISISL3NetworkTopologyLinkNodeData>();
     default: EMPROTO_SERIALIZE_ERROR("EISISNetworkTopologyLinkNode::SerializeIn");
     }
 }

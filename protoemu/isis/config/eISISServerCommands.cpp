@@ -181,7 +181,8 @@ bool EISISServer::ApplyAddCommand(const ESingleCommand& command, Event& event, E
     const bool added =
         AddToFirst(*this, command, out, kL2GridUnicastMACRange, kL2GridMulticastMACRange, kL2GridFirstGroupRange,
                    kL2GridSecondGroupRange, kL2GridOutsideLinks, kL2GridInterestedVLANRanges,
-                   kL2TopologyRangesPerNetworkRange, kL2InterestedVLANRangesPerNetworkRange, kGrid, kUnicastMacRange,
+                   kL2TopologyRangesPerNetworkRange, kNetworkTopologyNode, kNetworkTopologyRtrLink,
+                   kNetworkTopologyLinkNode, kL2InterestedVLANRangesPerNetworkRange, kGrid, kUnicastMacRange,
                    kMulticastMacRange, kFirstGroupRange, kSecondGroupRange, kL2Grid, kNetworkTopology) ||
         AddChild(kL2TopologyRanges, *this, command, out, addTopologyRange) ||
         AddToFirst(*this, command, out, kSPBTopologyRanges, kSPBMNetworkRange, kRouterCustomTLVs,
@@ -204,9 +205,9 @@ bool EISISServer::ApplyReplaceCommand(const ESingleCommand& command, Event& even
     const bool replaced = ReplaceInFirst(
         *this, command, kL2GridUnicastMACRange, kL2GridMulticastMACRange, kL2GridFirstGroupRange,
         kL2GridSecondGroupRange, kL2GridOutsideLinks, kL2GridInterestedVLANRanges, kL2TopologyRangesPerNetworkRange,
-        kL2InterestedVLANRangesPerNetworkRange, kGrid, kUnicastMacRange, kMulticastMacRange, kFirstGroupRange,
-        kSecondGroupRange, kL2Grid, kNetworkTopology, kL2InterestedVLANRanges, kL2TopologyRanges, kSPBTopologyRanges,
-        kRouterCustomTLVs, kSPBMNodeBaseVIDRange, kSPBNodeISIDRange, kSPBBaseVIDRange, kSPBISidRanges,
+        kNetworkTopologyNode, kNetworkTopologyRtrLink, kNetworkTopologyLinkNode, kL2InterestedVLANRangesPerNetworkRange,
+        kGrid, kUnicastMacRange, kMulticastMacRange, kFirstGroupRange, kSecondGroupRange, kL2Grid, kNetworkTopology,
+        kL2InterestedVLANRanges, kL2TopologyRanges, kSPBTopologyRanges, kRouterCustomTLVs, kSPBMNodeBaseVIDRange, kSPBNodeISIDRange, kSPBBaseVIDRange, kSPBISidRanges,
         kSPBMNodeTopologyRange, kSPBGridOutsideLinks, kSPBMNetworkRange);
     if (!replaced) return ApplyModifyEvent(command, event);
     event.SetMultiComponentId(command.GetMultiComponentId());
@@ -218,9 +219,9 @@ bool EISISServer::ApplyRemoveCommand(const ESingleCommand& command, Event& event
     const bool erased = EraseFromFirst(
         *this, command, kL2GridUnicastMACRange, kL2GridMulticastMACRange, kL2GridFirstGroupRange,
         kL2GridSecondGroupRange, kL2GridOutsideLinks, kL2GridInterestedVLANRanges, kL2TopologyRangesPerNetworkRange,
-        kL2InterestedVLANRangesPerNetworkRange, kGrid, kUnicastMacRange, kMulticastMacRange, kFirstGroupRange,
-        kL2InterestedVLANRanges, kSecondGroupRange, kL2Grid, kNetworkTopology, kL2TopologyRanges, kSPBTopologyRanges,
-        kSPBBaseVIDRange, kSPBISidRanges, kSPBMNetworkRange, kRouterCustomTLVs, kSPBMNodeTopologyRange,
+        kNetworkTopologyNode, kNetworkTopologyRtrLink, kNetworkTopologyLinkNode, kL2InterestedVLANRangesPerNetworkRange,
+        kGrid, kUnicastMacRange, kMulticastMacRange, kFirstGroupRange, kL2InterestedVLANRanges, kSecondGroupRange,
+        kL2Grid, kNetworkTopology, kL2TopologyRanges, kSPBTopologyRanges, kSPBBaseVIDRange, kSPBISidRanges, kSPBMNetworkRange, kRouterCustomTLVs, kSPBMNodeTopologyRange,
         kSPBGridOutsideLinks, kSPBMNodeBaseVIDRange, kSPBNodeISIDRange, kFirstSRMappingServer,
         kSecondSRMappingServer, kRouterFlexAlgo, kInterfaceFlexAlgoApps, kBierSubDomain, kSRv6AdjSID, kSRv6Locator,
         kSRv6EndSID);
@@ -254,7 +255,10 @@ bool EISISServer::ApplyEnableCommand(const ESingleCommand& command, Event& event
                    Switch(kSPBMNetworkRange, *this, target, on, set) ||
                    Switch(kSPBMNodeTopologyRange, *this, target, on, set) ||
                    Switch(kRouterCustomTLVs, *this, target, on, set) ||
-                   Switch(kNetworkTopology, *this, target, on, setTopology);
+                   Switch(kNetworkTopology, *this, target, on, setTopology) ||
+                   Switch(kNetworkTopologyRtrLink, *this, target, on, set) ||
+                   Switch(kNetworkTopologyNode, *this, target, on, set) ||
+                   Switch(kNetworkTopologyLinkNode, *this, target, on, set);
     }
     if (!switched) return ApplyEnableEvent(command, event);
     event.SetMultiComponentId(command.GetMultiComponentId());
@@ -314,8 +318,7 @@ bool EISISServer::ApplyItemFieldEdit(const ESingleCommand& command)
     };
     auto edit = [&](const auto& kind) { return EditAt(kind, *this, target, fields, ar); };
     // The shapes in the order that decides between them; a shape whose kind
-    // the tree does not hold yet (topology nodes, links and their data)
-    // matches and finds nothing.
+    // the tree does not hold yet matches and finds nothing.
     if (is(5, {{2, 10}})) return edit(kGrid);
     if (Done(kUnicastMacRange.Item(*this, target), target, kExact)) return edit(kUnicastMacRange);
     if (Done(kMulticastMacRange.Item(*this, target), target, kExact)) return edit(kMulticastMacRange);
@@ -342,10 +345,18 @@ bool EISISServer::ApplyItemFieldEdit(const ESingleCommand& command)
     if (is(7, {{4, 66}, {2, 2}})) return edit(kSPBGridOutsideLinks);
     if (is(9, {{6, 66}, {4, 1}, {2, 1}})) return edit(kSPBMNodeBaseVIDRange);
     if (is(11, {{8, 66}, {6, 1}, {4, 1}, {2, 5}})) return edit(kSPBNodeISIDRange);
-    // Topologies and what lies below them take no field edit yet.
-    if (is(5, {{2, 44}}) || is(7, {{2, 2}}) || is(7, {{2, 1}}) || is(7, {{2, 10}}) || is(7, {{2, 11}}) ||
-        is(7, {{2, 9}}) || is(9, {{4, 1}, {2, 9}}) || is(9, {{2, 4}}) || is(7, {{4, 44}, {2, 15}}) ||
-        is(9, {{6, 44}, {4, 15}, {2, 1}}) || is(11, {{8, 44}, {6, 15}, {4, 1}, {2, 5}})) {
+    if (is(5, {{2, 44}})) return edit(kNetworkTopology);
+    if (is(7, {{2, 2}})) return edit(kNetworkTopologyRtrLink);
+    // A node's fields are those of its data object.
+    if (is(7, {{2, 1}})) {
+        EISISNetworkTopologyNode* node = Done(kNetworkTopologyNode.Item(*this, target), target, kExact);
+        return node != nullptr && node->GetData()->ProcessEdit(fields.begin(), fields.end(), ar);
+    }
+    // The layer-2 and SPB ranges of topologies take no field edit yet.
+    if (is(7, {{2, 10}}) || is(7, {{2, 11}}) || is(7, {{2, 9}})) return false;
+    if (is(9, {{4, 1}, {2, 9}})) return edit(kNetworkTopologyLinkNode);
+    if (is(9, {{2, 4}}) || is(7, {{4, 44}, {2, 15}}) || is(9, {{6, 44}, {4, 15}, {2, 1}}) ||
+        is(11, {{8, 44}, {6, 15}, {4, 1}, {2, 5}})) {
         return false;
     }
     if (is(5, {{2, EISISTRILLOAMPing::kListIndex}})) {

@@ -38,6 +38,13 @@ Hit<EISISRouteRange> RouteRangeAt(EISISServer& server, const Path& path)
     return RouterChildAt<EISISRouteRange>(server, path, &ELSServer::StepRouteRangeList, &ELSServer::StepRouteRange);
 }
 
+Hit<EISISL3NetworkTopologyData> L3TopologyDataAt(EISISServer& server, const Path& path)
+{
+    Hit<EISISNetworkTopology> topology = kNetworkTopology.Item(server, path);
+    if (topology.object == nullptr) return {};
+    return {dynamic_cast<EISISL3NetworkTopologyData*>(&topology.object->GetData()), topology.cursor};
+}
+
 }  // namespace EISISServerLookup
 
 using namespace EISISServerLookup;
@@ -99,6 +106,12 @@ EISIS_SERVER_LOOKUP(SecondGroupRange, SecondGroupRanges, EISISGroupRange, EISISR
 EISIS_SERVER_LOOKUP(L2Grid, L2Grids, EISISL2Grid, EISISRouter::L2GridList, kL2Grid)
 EISIS_SERVER_LOOKUP(NetworkTopology, NetworkTopologies, EISISNetworkTopology, EISISRouter::NetworkTopologyList,
                     kNetworkTopology)
+EISIS_SERVER_LOOKUP(NetworkTopologyNode, NetworkTopologyNodes, EISISNetworkTopologyNode,
+                    EISISNetworkTopology::NodeList, kNetworkTopologyNode)
+EISIS_SERVER_LOOKUP(NetworkTopologyRtrLink, NetworkTopologyRtrLinks, EISISNetworkTopologyRtrLink,
+                    EISISNetworkTopology::RouterLinkList, kNetworkTopologyRtrLink)
+EISIS_SERVER_LOOKUP(NetworkTopologyLinkNode, NetworkTopologyLinkNodes, EISISNetworkTopologyLinkNode,
+                    EISISNetworkTopologyNode::LinkList, kNetworkTopologyLinkNode)
 EISIS_SERVER_LOOKUP(L2TopologyRanges, L2TopologyRanges, EISISL2TopologyRanges, EISISRouter::L2TopologyRangeList,
                     kL2TopologyRanges)
 EISIS_SERVER_LOOKUP(SPBTopologyRanges, SPBTopologyRanges, EISISSPBTopologyRanges, EISISRouter::SPBTopologyRangeList,
@@ -139,6 +152,7 @@ EISIS_SERVER_LOOKUP(SPBGridOutsideLinks, SPBGridOutsideLinks, EISISSPBGridOutsid
 
 #define EISIS_SERVER_SINGLE(Name, Type, Kind) \
     Type* EISISServer::Find##Name(const Path& path, int mode) { return Done(Kind.Item(*this, path), path, mode); }
+EISIS_SERVER_SINGLE(NetworkTopologyNodeRoutes, EIsisNetworkTopologyNodeRoutes, kNetworkTopologyNodeRoutes)
 EISIS_SERVER_SINGLE(FirstSRMappingServer, EISISSRMappingServer, kFirstSRMappingServer)
 EISIS_SERVER_SINGLE(SecondSRMappingServer, EISISSRMappingServer, kSecondSRMappingServer)
 EISIS_SERVER_SINGLE(BierSubDomain, EISISBierSubDomain, kBierSubDomain)
@@ -148,3 +162,8 @@ EISIS_SERVER_SINGLE(SRv6AdjSID, EISISSRv6AdjSID, kSRv6AdjSID)
 EISIS_SERVER_SINGLE(InterfaceFlexAlgoApps, EISISInterfaceFlexAlgoApps, kInterfaceFlexAlgoApps)
 EISIS_SERVER_SINGLE(SRv6EndSID, EISISSRv6EndSID, kSRv6EndSID)
 #undef EISIS_SERVER_SINGLE
+
+EISISL3NetworkTopologyData::NodeRoutesList* EISISServer::FindNetworkTopologyNodeRoutesList(const Path& path, int mode)
+{
+    return Done(kNetworkTopologyNodeRoutes.List(*this, path), path, mode);
+}

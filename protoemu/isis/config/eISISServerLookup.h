@@ -26,6 +26,8 @@ struct Hit {
 Hit<EISISRouter> RouterAt(EISISServer& server, const Path& path);
 Hit<EISISInterface> InterfaceAt(EISISServer& server, const Path& path);
 Hit<EISISRouteRange> RouteRangeAt(EISISServer& server, const Path& path);
+// The data object of the topology a path reaches, when it is layer-3 data.
+Hit<EISISL3NetworkTopologyData> L3TopologyDataAt(EISISServer& server, const Path& path);
 
 // Mode 2 wants the path to end at the object; any other mode lets it go on.
 template <class T>
@@ -84,6 +86,15 @@ inline const Kind kFirstGroupRange{kRouter, 33u, EISIS_LIST(GetFirstGroupRanges)
 inline const Kind kSecondGroupRange{kRouter, 34u, EISIS_LIST(GetSecondGroupRanges)};
 inline const Kind kL2Grid{kRouter, 43u, EISIS_LIST(GetL2Grids)};
 inline const Kind kNetworkTopology{kRouter, 44u, EISIS_LIST(GetNetworkTopologies)};
+inline const Kind kNetworkTopologyNode{kNetworkTopology, EISISNetworkTopologyData::kNodeList, EISIS_LIST(GetNodes)};
+inline const Kind kNetworkTopologyRtrLink{kNetworkTopology, EISISNetworkTopologyData::kRouterLinkList,
+                                          EISIS_LIST(GetRouterLinks)};
+inline const Kind kNetworkTopologyLinkNode{kNetworkTopologyNode, EISISNetworkTopologyData::kNodeLinkList,
+                                           EISIS_LIST(GetLinks)};
+using L3TopologyDataFn = Hit<EISISL3NetworkTopologyData> (*)(EISISServer&, const Path&);
+inline const L3TopologyDataFn kL3TopologyData = &L3TopologyDataAt;
+inline const Kind kNetworkTopologyNodeRoutes{kL3TopologyData, EISISL3NetworkTopologyData::kNodeRoutesList,
+                                             EISIS_LIST(GetNodeRoutes)};
 inline const Kind kL2TopologyRanges{kRouter, 61u, EISIS_LIST(GetL2TopologyRanges)};
 inline const Kind kSPBTopologyRanges{kRouter, 64u, EISIS_LIST(GetSPBTopologyRanges)};
 inline const Kind kSPBMNetworkRange{kRouter, 66u, EISIS_LIST(GetSPBMNetworkRanges)};

@@ -27,6 +27,7 @@
 #include "eISISL2InterestedVLANRanges.h"
 #include "eISISL2TopologyRanges.h"
 #include "eISISMacRange.h"
+#include "eISISL3NetworkTopology.h"
 #include "eISISNetworkTopology.h"
 #include "eISISRouteRange.h"
 #include "eISISRouter.h"
@@ -159,6 +160,12 @@ public:
     EISIS_SERVER_LOOKUP(SecondGroupRange, SecondGroupRanges, EISISGroupRange, EISISRouter::GroupRangeList)
     EISIS_SERVER_LOOKUP(L2Grid, L2Grids, EISISL2Grid, EISISRouter::L2GridList)
     EISIS_SERVER_LOOKUP(NetworkTopology, NetworkTopologies, EISISNetworkTopology, EISISRouter::NetworkTopologyList)
+    EISIS_SERVER_LOOKUP(NetworkTopologyNode, NetworkTopologyNodes, EISISNetworkTopologyNode,
+                        EISISNetworkTopology::NodeList)
+    EISIS_SERVER_LOOKUP(NetworkTopologyRtrLink, NetworkTopologyRtrLinks, EISISNetworkTopologyRtrLink,
+                        EISISNetworkTopology::RouterLinkList)
+    EISIS_SERVER_LOOKUP(NetworkTopologyLinkNode, NetworkTopologyLinkNodes, EISISNetworkTopologyLinkNode,
+                        EISISNetworkTopologyNode::LinkList)
     EISIS_SERVER_LOOKUP(L2TopologyRanges, L2TopologyRanges, EISISL2TopologyRanges, EISISRouter::L2TopologyRangeList)
     EISIS_SERVER_LOOKUP(SPBTopologyRanges, SPBTopologyRanges, EISISSPBTopologyRanges,
                         EISISRouter::SPBTopologyRangeList)
@@ -192,6 +199,11 @@ public:
 #undef EISIS_SERVER_LOOKUP
     // The topology item of a router's topology list.
     EISISNetworkTopology* FindNetworkTopologyObject(const Path& path, int mode) { return FindNetworkTopology(path, mode); }
+
+    // The node routes of a topology with layer-3 data (list 10 below the
+    // topology); other kinds of data hold other lists there.
+    EIsisNetworkTopologyNodeRoutes* FindNetworkTopologyNodeRoutes(const Path& path, int mode);
+    EISISL3NetworkTopologyData::NodeRoutesList* FindNetworkTopologyNodeRoutesList(const Path& path, int mode);
 
     // Single lookups only.
     EISISSRMappingServer* FindFirstSRMappingServer(const Path& path, int mode);
