@@ -34,8 +34,9 @@ std::shared_ptr<EISISNetworkTopologyData> EISISNetworkTopologyData::Clone() cons
 
 void EISISNetworkTopologyData::CopyFrom(const EISISNetworkTopologyData& other)
 {
+    // The kind word stays the class's own: it decides how the object is
+    // archived and read back.
     if (&other == this) return;
-    m_kind = other.m_kind;
     m_enabled = other.m_enabled;
     m_startSystemId = other.m_startSystemId;
     m_systemIdIncrement = other.m_systemIdIncrement;
@@ -46,7 +47,6 @@ void EISISNetworkTopologyData::CopyFrom(const EISISNetworkTopologyData& other)
 
 void EISISNetworkTopologyData::Swap(EISISNetworkTopologyData& other)
 {
-    std::swap(m_kind, other.m_kind);
     std::swap(m_enabled, other.m_enabled);
     std::swap(m_startSystemId, other.m_startSystemId);
     std::swap(m_systemIdIncrement, other.m_systemIdIncrement);

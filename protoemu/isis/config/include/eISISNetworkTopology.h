@@ -62,11 +62,13 @@ public:
     // serialise error of the topology's reader.
     static std::shared_ptr<EISISNetworkTopologyData> Create(int32_t kind);
 
-    // Copies the members of this class (never the router).
+    // Copies the members of this class (never the router, nor the kind
+    // word, which belongs to the class).
     virtual void Assign(const EISISNetworkTopologyData& other) { CopyFrom(other); }
     // A new object of the same class with every member but the router.
     virtual std::shared_ptr<EISISNetworkTopologyData> Clone() const;
     virtual void CopyFrom(const EISISNetworkTopologyData& other);
+    // Every member but the router and the kind word.
     virtual void Swap(EISISNetworkTopologyData& other);
     // Fields 1 to 5; false for an empty path or another ID. The derived
     // kinds offer an ID to this table first.
