@@ -295,3 +295,52 @@ TEST(ISISL2NetworkTopologyData, TrillNodeData)
     EXPECT_EQ(read->GetTreeRootPriority(), 6);
     EXPECT_EQ(SerializeErrorOf([&] { Read(*read, base + "3 "); }), "EISISNetworkTopologyNodeData::SerializeIn");
 }
+
+TEST(ISISL2NetworkTopologyRange, CopiesSwapsAndParents)
+{
+    EISISL2NetworkTopologyData data;
+    EISISL2NodeTopologyRange seed;
+    seed.SetVlanId(30);
+    seed.AddInterestedVlanRange(EISISL2NodeInterestedVLANRange());
+    EISISL2NodeTopologyRange* held = data.GetTopologyRanges().GetByID(data.AddTopologyRange(seed));
+    ASSERT_NE(held, nullptr);
+
+    // A copy has no parent; its own list's items belong to it.
+    EISISL2NodeTopologyRange copy(*held);
+    EXPECT_EQ(copy.GetParent(), nullptr);
+    EXPECT_EQ(copy.GetId(), held->GetId());
+    const auto& copied = copy.GetInterestedVlanRanges();
+    EXPECT_EQ(copied.GetItem(copied.Begin())->GetParent(), &copy);
+
+    // Assignment takes values, ID and list, and keeps the parent.
+    EISISL2NodeTopologyRange other;
+    other.SetVlanId(40);
+    *held = other;
+    EXPECT_EQ(held->GetParent(), &data);
+    EXPECT_EQ(held->GetVlanId(), 40);
+    EXPECT_EQ(held->GetInterestedVlanRanges().Size(), 0u);
+
+    // Swaps re-point each list at its range; Reset leaves the defaults.
+    copy.Swap(other);
+    EXPECT_EQ(other.GetVlanId(), 30);
+    EXPECT_EQ(other.GetInterestedVlanRanges().GetItem(other.GetInterestedVlanRanges().Begin())->GetParent(), &other);
+    other.Reset();
+    EXPECT_EQ(other.GetVlanId(), 1);
+    EXPECT_EQ(other.GetId(), 0u);
+
+    // An interested-VLAN range's swap and reset leave its ID and parent.
+    EISISL2NodeInterestedVLANRange* vlans = held->GetInterestedVlanRanges().GetByID(
+        held->AddInterestedVlanRange(EISISL2NodeInterestedVLANRange()));
+    ASSERT_NE(vlans, nullptr);
+    const uint32_t id = vlans->GetId();
+    EISISL2NodeInterestedVLANRange loose;
+    loose.SetNickname(9);
+    vlans->Swap(loose);
+    EXPECT_EQ(vlans->GetNickname(), 9u);
+    EXPECT_EQ(vlans->GetId(), id);
+    EXPECT_EQ(vlans->GetParent(), held);
+    EXPECT_EQ(vlans->GetParentVlanId(), 40);
+    vlans->Reset();
+    EXPECT_EQ(vlans->GetNickname(), 1u);
+    EXPECT_EQ(vlans->GetParent(), held);
+}
