@@ -2,7 +2,8 @@
 // items (interfaces with their level infos and their list, route ranges and
 // their list, MAC ranges, grids, mapping-server entries, SRv6, flexible
 // algorithms, BIER, custom TLVs, group ranges, layer-2 grids with their
-// items, topology and interested-VLAN ranges, SPB and SPBM ranges), to
+// items, topology and interested-VLAN ranges, SPB and SPBM ranges, the
+// layer-2, TRILL and SPB data of simulated topologies with their ranges), to
 // their field edits, and to the FAD decoder: no input
 // may crash, hang or read past the archive's data or the blob. The archive
 // sits in a buffer whose spare capacity after the data is filled with
@@ -20,10 +21,12 @@
 #include "eISISGroupRange.h"
 #include "eISISInterface.h"
 #include "eISISL2Grid.h"
+#include "eISISL2NetworkTopology.h"
 #include "eISISMacRange.h"
 #include "eISISRouteRange.h"
 #include "eISISRouter.h"
 #include "eISISSPBMNetworkRange.h"
+#include "eISISSPBNetworkTopology.h"
 #include "eISISSPBTopologyRanges.h"
 #include "eISISSRMappingServer.h"
 #include "eISISSRv6.h"
@@ -128,6 +131,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadTailed<EISISSPBMNodeTopologyRange>(data, size);
     ReadTailed<EISISSPBMNodeBaseVIDRange>(data, size);
     ReadTailed<EISISSPBNodeISIDRange>(data, size);
+    ReadTailed<EISISL2NetworkTopologyData>(data, size);
+    ReadTailed<EISISL2NodeTopologyRange>(data, size);
+    ReadTailed<EISISL2NodeInterestedVLANRange>(data, size);
+    ReadTailed<EISISL2NodeUnicastMacRange>(data, size);
+    ReadTailed<EISISL2NodeMulticastMacRange>(data, size);
+    ReadTailed<EISISL2NodeMulticastIPGroupRange>(data, size);
+    ReadTailed<EISISTRILLNetworkTopologyNodeData>(data, size);
+    ReadTailed<EISISSPBNetworkTopologyData>(data, size);
+    ReadTailed<EISISSPBNetworkTopologyNodeData>(data, size);
+    ReadTailed<EISISSPBNodeTopologyRange>(data, size);
+    ReadTailed<EISISSPBNodeBaseVIDRange>(data, size);
+    ReadTailed<EISISSPBMNodeISIDRange>(data, size);
     EditOne<EISISUnicastMacRange>(data, size);
     EditOne<EISISMulticastMacRange>(data, size);
     EditOne<EIsisGrid>(data, size);
@@ -150,6 +165,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EditOne<EISISSPBMNodeTopologyRange>(data, size);
     EditOne<EISISSPBMNodeBaseVIDRange>(data, size);
     EditOne<EISISSPBNodeISIDRange>(data, size);
+    EditOne<EISISL2NetworkTopologyData>(data, size);
+    EditOne<EISISL2NodeTopologyRange>(data, size);
+    EditOne<EISISL2NodeInterestedVLANRange>(data, size);
+    EditOne<EISISL2NodeUnicastMacRange>(data, size);
+    EditOne<EISISL2NodeMulticastMacRange>(data, size);
+    EditOne<EISISL2NodeMulticastIPGroupRange>(data, size);
+    EditOne<EISISTRILLNetworkTopologyNodeData>(data, size);
+    EditOne<EISISSPBNetworkTopologyData>(data, size);
+    EditOne<EISISSPBNetworkTopologyNodeData>(data, size);
+    EditOne<EISISSPBNodeTopologyRange>(data, size);
+    EditOne<EISISSPBNodeBaseVIDRange>(data, size);
+    EditOne<EISISSPBMNodeISIDRange>(data, size);
     EditInterfaces(data, size);
     DecodeFad(data, size);
     return 0;

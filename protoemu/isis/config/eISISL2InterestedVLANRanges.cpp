@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "eArchive.h"
+#include "eISISL2RangeValues.h"
 #include "eISISL2TopologyRanges.h"
 
 namespace {
@@ -16,11 +17,6 @@ constexpr uint32_t kMaxRootBridges = 100;
 constexpr uint32_t kMaxNickname = 0xFFFF;
 constexpr const char* kRouterRootBridge = "00:AA:00:00:00:01";
 constexpr const char* kGridRootBridge = "00:CC:00:00:00:01";
-
-[[noreturn]] void OutOfRange(const char* function)
-{
-    throw std::runtime_error(std::string(function) + "(Bit position referenced is out-of-range.)");
-}
 
 // A path that ends in `list`, `id` below the owner's path, or nothing
 // without an owner.
@@ -165,19 +161,15 @@ void EISISL2InterestedVLANRanges::Swap(EISISL2InterestedVLANRanges& o)
 
 EISISL2InterestedVLANRanges& EISISL2InterestedVLANRanges::SetBooleanParamsBit(unsigned bit, bool value)
 {
-    if (bit > kHighestBit) OutOfRange("EISISL2InterestedVLANRanges::SetBooleanParamsBit");
-    if (value) {
-        m_booleanParams |= 1u << bit;
-    } else {
-        m_booleanParams &= ~(1u << bit);
-    }
+    EISISL2BooleanParams::Set(m_booleanParams, bit, value, kHighestBit,
+        "EISISL2InterestedVLANRanges::SetBooleanParamsBit");
     return *this;
 }
 
 bool EISISL2InterestedVLANRanges::GetBooleanParamsBit(unsigned bit) const
 {
-    if (bit > kHighestBit) OutOfRange("EISISL2InterestedVLANRanges::GetBooleanParamsBit");
-    return (m_booleanParams & (1u << bit)) != 0;
+    return EISISL2BooleanParams::Get(m_booleanParams, bit, kHighestBit,
+        "EISISL2InterestedVLANRanges::GetBooleanParamsBit");
 }
 
 void EISISL2InterestedVLANRanges::SetNickname(uint32_t nickname)
@@ -232,7 +224,7 @@ bool EISISL2InterestedVLANRanges::ProcessEdit(EmProto_eHal::FieldIterator first,
 void EISISL2InterestedVLANRanges::SerializeOut(EmProto_EArchive& ar) const
 {
     ar << kVersion << m_nickname << m_localId;
-    for (unsigned bit = 0; bit <= kHighestBit; ++bit) ar << GetBooleanParamsBit(bit);
+    EISISL2BooleanParams::Write(ar, m_booleanParams, kHighestBit);
     ar << m_vlanRange;
 }
 
@@ -241,11 +233,7 @@ void EISISL2InterestedVLANRanges::SerializeIn(EmProto_EArchive& ar)
     Reset();
     if (ar.GetSigned() != kVersion) EMPROTO_SERIALIZE_ERROR("EISISL2InterestedVLANRanges::SerializeIn");
     ar >> m_nickname >> m_localId;
-    for (unsigned bit = 0; bit <= kHighestBit; ++bit) {
-        bool on = false;
-        ar >> on;
-        SetBooleanParamsBit(bit, on);
-    }
+    m_booleanParams = EISISL2BooleanParams::Read(ar, kHighestBit);
     ar >> m_vlanRange;
 }
 
@@ -292,19 +280,15 @@ void EISISL2InterestedVLANRangesPerNetworkRange::Swap(EISISL2InterestedVLANRange
 EISISL2InterestedVLANRangesPerNetworkRange& EISISL2InterestedVLANRangesPerNetworkRange::SetBooleanParamsBit(
     unsigned bit, bool value)
 {
-    if (bit > kHighestBit) OutOfRange("EISISL2InterestedVLANRangesPerNetworkRange::SetBooleanParamsBit");
-    if (value) {
-        m_booleanParams |= 1u << bit;
-    } else {
-        m_booleanParams &= ~(1u << bit);
-    }
+    EISISL2BooleanParams::Set(m_booleanParams, bit, value, kHighestBit,
+        "EISISL2InterestedVLANRangesPerNetworkRange::SetBooleanParamsBit");
     return *this;
 }
 
 bool EISISL2InterestedVLANRangesPerNetworkRange::GetBooleanParamsBit(unsigned bit) const
 {
-    if (bit > kHighestBit) OutOfRange("EISISL2InterestedVLANRangesPerNetworkRange::GetBooleanParamsBit");
-    return (m_booleanParams & (1u << bit)) != 0;
+    return EISISL2BooleanParams::Get(m_booleanParams, bit, kHighestBit,
+        "EISISL2InterestedVLANRangesPerNetworkRange::GetBooleanParamsBit");
 }
 
 void EISISL2InterestedVLANRangesPerNetworkRange::SetNodeVlanStep(uint32_t step)
@@ -360,7 +344,7 @@ bool EISISL2InterestedVLANRangesPerNetworkRange::ProcessEdit(EmProto_eHal::Field
 void EISISL2InterestedVLANRangesPerNetworkRange::SerializeOut(EmProto_EArchive& ar) const
 {
     ar << kVersion << m_localId;
-    for (unsigned bit = 0; bit <= kHighestBit; ++bit) ar << GetBooleanParamsBit(bit);
+    EISISL2BooleanParams::Write(ar, m_booleanParams, kHighestBit);
     ar << m_vlanRange << m_nodeVlanStep;
 }
 
@@ -369,11 +353,7 @@ void EISISL2InterestedVLANRangesPerNetworkRange::SerializeIn(EmProto_EArchive& a
     Reset();
     if (ar.GetSigned() != kVersion) EMPROTO_SERIALIZE_ERROR("EISISL2GridInterestedVLANRanges::SerializeIn");
     ar >> m_localId;
-    for (unsigned bit = 0; bit <= kHighestBit; ++bit) {
-        bool on = false;
-        ar >> on;
-        SetBooleanParamsBit(bit, on);
-    }
+    m_booleanParams = EISISL2BooleanParams::Read(ar, kHighestBit);
     ar >> m_vlanRange;
     SetNodeVlanStep(ar.GetUnsigned());
 }

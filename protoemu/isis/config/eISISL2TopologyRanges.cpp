@@ -317,14 +317,7 @@ EISISL2TopologyRangesPerNetworkRange::EISISL2TopologyRangesPerNetworkRange(
     : EmProto_eHal::ConfigComponent2(o),
       m_localId(o.m_localId),
       m_interestedVlanRanges(o.m_interestedVlanRanges, this),
-      m_topologyId(o.m_topologyId),
-      m_topologyCount(o.m_topologyCount),
-      m_startNickname(o.m_startNickname),
-      m_nicknamesPerNode(o.m_nicknamesPerNode),
-      m_nicknameStep(o.m_nicknameStep),
-      m_nicknamePriority(o.m_nicknamePriority),
-      m_treeCount(o.m_treeCount),
-      m_enabled(o.m_enabled)
+      m_values(o.m_values)
 {
     m_interestedVlanRanges.SetParent(this);
 }
@@ -338,14 +331,7 @@ EISISL2TopologyRangesPerNetworkRange& EISISL2TopologyRangesPerNetworkRange::Assi
     m_localId = o.m_localId;
     m_interestedVlanRanges = o.m_interestedVlanRanges;
     m_interestedVlanRanges.SetParent(this);
-    m_topologyId = o.m_topologyId;
-    m_topologyCount = o.m_topologyCount;
-    m_startNickname = o.m_startNickname;
-    m_nicknamesPerNode = o.m_nicknamesPerNode;
-    m_nicknameStep = o.m_nicknameStep;
-    m_nicknamePriority = o.m_nicknamePriority;
-    m_treeCount = o.m_treeCount;
-    m_enabled = o.m_enabled;
+    m_values = o.m_values;
     return *this;
 }
 
@@ -353,14 +339,7 @@ void EISISL2TopologyRangesPerNetworkRange::Swap(EISISL2TopologyRangesPerNetworkR
 {
     std::swap(m_localId, o.m_localId);
     m_interestedVlanRanges.Swap(o.m_interestedVlanRanges);
-    std::swap(m_topologyId, o.m_topologyId);
-    std::swap(m_topologyCount, o.m_topologyCount);
-    std::swap(m_startNickname, o.m_startNickname);
-    std::swap(m_nicknamesPerNode, o.m_nicknamesPerNode);
-    std::swap(m_nicknameStep, o.m_nicknameStep);
-    std::swap(m_nicknamePriority, o.m_nicknamePriority);
-    std::swap(m_treeCount, o.m_treeCount);
-    std::swap(m_enabled, o.m_enabled);
+    std::swap(m_values, o.m_values);
     m_interestedVlanRanges.SetParent(this);
     o.m_interestedVlanRanges.SetParent(&o);
 }
@@ -371,56 +350,17 @@ void EISISL2TopologyRangesPerNetworkRange::Reset()
     Swap(fresh);
 }
 
-void EISISL2TopologyRangesPerNetworkRange::SetEnabled(bool on)
-{
-    m_enabled = on || m_topologyId == 0;
-}
-
-void EISISL2TopologyRangesPerNetworkRange::SetTopologyId(uint32_t id)
-{
-    m_topologyId = static_cast<uint16_t>(std::min(id, kMaxTopologyId));
-    if (id == 0) m_enabled = true;
-}
-
-void EISISL2TopologyRangesPerNetworkRange::SetTopologyCount(uint32_t count)
-{
-    m_topologyCount = static_cast<uint16_t>(OneTo(count, kMaxTopologyId));
-}
-
-void EISISL2TopologyRangesPerNetworkRange::SetStartNickname(uint32_t nickname)
-{
-    m_startNickname = static_cast<uint16_t>(OneTo(nickname, kMax16));
-}
-
-void EISISL2TopologyRangesPerNetworkRange::SetNicknamesPerNode(uint32_t count)
-{
-    m_nicknamesPerNode = static_cast<uint16_t>(OneTo(count, kMaxNicknamesPerNode));
-}
-
-void EISISL2TopologyRangesPerNetworkRange::SetNicknameStep(uint32_t step)
-{
-    m_nicknameStep = static_cast<uint16_t>(OneTo(step, kMaxTopologyId));
-}
-
-void EISISL2TopologyRangesPerNetworkRange::SetNicknamePriority(uint32_t priority)
-{
-    m_nicknamePriority = static_cast<uint16_t>(std::min(priority, kMax16));
-}
-
-void EISISL2TopologyRangesPerNetworkRange::SetTreeCount(uint32_t count)
-{
-    m_treeCount = static_cast<uint16_t>(OneTo(count, kMax16));
-}
-
 std::vector<uint16_t> EISISL2TopologyRangesPerNetworkRange::GetNodeNicknames(uint32_t nodeIndex) const
 {
     // Each node takes the next block of nicknamesPerNode nicknames; a value
     // past 16 bits wraps around, skipping 0.
-    uint64_t base = m_startNickname + static_cast<uint64_t>(m_nicknamesPerNode) * m_nicknameStep * nodeIndex;
+    const uint32_t perNode = GetNicknamesPerNode();
+    const uint32_t step = GetNicknameStep();
+    uint64_t base = GetStartNickname() + static_cast<uint64_t>(perNode) * step * nodeIndex;
     if (base > kMax16) base -= kMax16;
     std::vector<uint16_t> nicknames;
-    for (uint32_t i = 0; i < m_nicknamesPerNode; ++i) {
-        const uint64_t sum = base + static_cast<uint64_t>(m_nicknameStep) * i;
+    for (uint32_t i = 0; i < perNode; ++i) {
+        const uint64_t sum = base + static_cast<uint64_t>(step) * i;
         nicknames.push_back(static_cast<uint16_t>(sum > kMax16 ? (sum & kMax16) + 1 : sum));
     }
     return nicknames;
@@ -461,22 +401,14 @@ bool EISISL2TopologyRangesPerNetworkRange::ProcessEdit(EmProto_eHal::FieldIterat
                                                        EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
 {
     if (first == last) return false;
-    switch (*first) {
-    case kFieldEnabled: {
-        bool on = false;
-        ar >> on;
-        SetEnabled(on);
+    if (*first == kFieldEnabled) {
+        SetEnabled(EmProto_ReadFromArchive<bool>(ar));
         return true;
     }
-    case kFieldTopologyId: SetTopologyId(ar.GetUnsigned()); return true;
-    case kFieldTopologyCount: SetTopologyCount(ar.GetUnsigned()); return true;
-    case kFieldStartNickname: SetStartNickname(ar.GetUnsigned()); return true;
-    case kFieldNicknamesPerNode: SetNicknamesPerNode(ar.GetUnsigned()); return true;
-    case kFieldNicknameStep: SetNicknameStep(ar.GetUnsigned()); return true;
-    case kFieldNicknamePriority: SetNicknamePriority(ar.GetUnsigned()); return true;
-    case kFieldTreeCount: SetTreeCount(ar.GetUnsigned()); return true;
-    default: EMPROTO_SERIALIZE_ERROR_TEXT("EISISL2TopologyRangesPerNewtworkRange::ProcessEdit", "Unknown ID");
+    if (!m_values.Edit(*first, ar.GetUnsigned())) {
+        EMPROTO_SERIALIZE_ERROR_TEXT("EISISL2TopologyRangesPerNewtworkRange::ProcessEdit", "Unknown ID");
     }
+    return true;
 }
 
 void EISISL2TopologyRangesPerNetworkRange::SerializeOut(EmProto_EArchive& ar) const
@@ -485,8 +417,7 @@ void EISISL2TopologyRangesPerNetworkRange::SerializeOut(EmProto_EArchive& ar) co
     EmProto_eHal::ConfigComponent2::SerializeOut(ar);
     ar << m_localId;
     m_interestedVlanRanges.SerializeOut(ar);
-    ar << m_enabled << m_topologyId << m_topologyCount << m_startNickname << m_nicknamesPerNode << m_nicknameStep
-       << m_nicknamePriority << m_treeCount;
+    m_values.Write(ar);
 }
 
 void EISISL2TopologyRangesPerNetworkRange::SerializeIn(EmProto_EArchive& ar)
@@ -502,6 +433,5 @@ void EISISL2TopologyRangesPerNetworkRange::SerializeIn(EmProto_EArchive& ar)
     case 1: break;
     default: EMPROTO_SERIALIZE_ERROR("EISISL2GridL2TopologyRanges::SerializeIn");
     }
-    ar >> m_enabled >> m_topologyId >> m_topologyCount >> m_startNickname >> m_nicknamesPerNode >> m_nicknameStep
-        >> m_nicknamePriority >> m_treeCount;
+    m_values.Read(ar);
 }

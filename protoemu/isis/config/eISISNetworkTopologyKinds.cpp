@@ -5,13 +5,17 @@
 #include <memory>
 
 #include "eArchive.h"
+#include "eISISL2NetworkTopology.h"
 #include "eISISL3NetworkTopology.h"
 #include "eISISNetworkTopology.h"
+#include "eISISSPBNetworkTopology.h"
 
 std::shared_ptr<EISISNetworkTopologyData> EISISNetworkTopologyData::Create(int32_t kind)
 {
     switch (kind) {
     case kKindPlain: return std::make_shared<EISISNetworkTopologyData>();
+    case kKindL2: return std::make_shared<EISISL2NetworkTopologyData>();
+    case kKindSpb: return std::make_shared<EISISSPBNetworkTopologyData>();
     case kKindL3: return std::make_shared<EISISL3NetworkTopologyData>();
     default: EMPROTO_SERIALIZE_ERROR("EISISNetworkTopology::SerializeIn");
     }
@@ -21,6 +25,8 @@ std::shared_ptr<EISISNetworkTopologyNodeData> EISISNetworkTopologyNodeData::Crea
 {
     switch (kind) {
     case kKindPlain: return std::make_shared<EISISNetworkTopologyNodeData>();
+    case kKindSpb: return std::make_shared<EISISSPBNetworkTopologyNodeData>();
+    case kKindTrill: return std::make_shared<EISISTRILLNetworkTopologyNodeData>();
     case kKindL3: return std::make_shared<EISISL3NetworkTopologyNodeData>();
     default: EMPROTO_SERIALIZE_ERROR("EISISNetworkTopologyNode::SerializeIn");
     }

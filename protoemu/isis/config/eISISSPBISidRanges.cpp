@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kDefaultTpid = 0x8100;
-
-
 bool ReadBool(EmProto_EArchive& ar)
 {
     bool on = false;
@@ -20,32 +17,6 @@ bool ReadBool(EmProto_EArchive& ar)
 }
 
 }  // namespace
-
-// ---- shared settings ----
-
-EISISSPBIsidSettings::EISISSPBIsidSettings()
-{
-    EmProto_eHal::ResetVlanTag(vlanTags);
-}
-
-bool EISISSPBIsidSettings::EditTag(uint32_t id, uint32_t value)
-{
-    if (!vlanEnabled) return true;
-    // 18, 19: priority of the first, second tag; 20, 21: their TPIDs.
-    const bool first = id == 18 || id == 20;
-    uint32_t tag = first ? vlanTags.GetFirstTag() : vlanTags.GetSecondTag();
-    if (id <= 19) {
-        tag = EISISSPBTag::WithPriority(tag, value);
-    } else {
-        tag = EISISSPBTag::WithTpid(tag, EmProto_eHal::ConfigVlan::IsKnownTpid(value) ? value : kDefaultTpid);
-    }
-    if (first) {
-        vlanTags.SetFirstTag(tag);
-    } else {
-        vlanTags.SetSecondTag(tag);
-    }
-    return true;
-}
 
 // ---- I-SID ranges of the router ----
 
@@ -216,37 +187,11 @@ void EISISSPBISidRanges::SerializeIn(EmProto_EArchive& ar)
 
 // ---- I-SID ranges of simulated SPBM nodes ----
 
-EISISSPBNodeISIDRange::EISISSPBNodeISIDRange() : m_mac14("00:00:00:00:00:01"), m_mac22("00:00:00:00:00:01") {}
-
-EISISSPBNodeISIDRange::EISISSPBNodeISIDRange(const EISISSPBNodeISIDRange& o)
-    : EISISSPBRange(o),
-      m_enabled(o.m_enabled),
-      m_tBit(o.m_tBit),
-      m_rBit(o.m_rBit),
-      m_isid(o.m_isid),
-      m_isidStep(o.m_isidStep),
-      m_vlanId7(o.m_vlanId7),
-      m_vlanId8(o.m_vlanId8),
-      m_vlanId9(o.m_vlanId9),
-      m_vlanId10(o.m_vlanId10),
-      m_vlanId11(o.m_vlanId11),
-      m_vlanId12(o.m_vlanId12),
-      m_vlanId15(o.m_vlanId15),
-      m_mac13(o.m_mac13),
-      m_mac14(o.m_mac14),
-      m_mac22(o.m_mac22),
-      m_mac23(o.m_mac23),
-      m_trMode(o.m_trMode),
-      m_spareByte6(o.m_spareByte6),
-      m_settings(o.m_settings)
-{
-}
-
 EISISSPBNodeISIDRange& EISISSPBNodeISIDRange::operator=(const EISISSPBNodeISIDRange& o)
 {
     if (this != &o) {
-        EISISSPBNodeISIDRange copy(o);
-        Swap(copy);
+        EISISSPBRange::operator=(o);
+        m_values = o.m_values;
     }
     return *this;
 }
@@ -256,76 +201,13 @@ EISISSPBNodeISIDRange::~EISISSPBNodeISIDRange() = default;
 void EISISSPBNodeISIDRange::Swap(EISISSPBNodeISIDRange& o)
 {
     std::swap(m_localId, o.m_localId);
-    std::swap(m_enabled, o.m_enabled);
-    std::swap(m_tBit, o.m_tBit);
-    std::swap(m_rBit, o.m_rBit);
-    std::swap(m_isid, o.m_isid);
-    std::swap(m_isidStep, o.m_isidStep);
-    std::swap(m_vlanId7, o.m_vlanId7);
-    std::swap(m_vlanId8, o.m_vlanId8);
-    std::swap(m_vlanId9, o.m_vlanId9);
-    std::swap(m_vlanId10, o.m_vlanId10);
-    std::swap(m_vlanId11, o.m_vlanId11);
-    std::swap(m_vlanId12, o.m_vlanId12);
-    std::swap(m_vlanId15, o.m_vlanId15);
-    m_mac13.Swap(o.m_mac13);
-    m_mac14.Swap(o.m_mac14);
-    m_mac22.Swap(o.m_mac22);
-    m_mac23.Swap(o.m_mac23);
-    std::swap(m_trMode, o.m_trMode);
-    std::swap(m_spareByte6, o.m_spareByte6);
-    std::swap(m_settings, o.m_settings);
+    std::swap(m_values, o.m_values);
 }
 
 void EISISSPBNodeISIDRange::Reset()
 {
     EISISSPBNodeISIDRange fresh;
     Swap(fresh);
-}
-
-void EISISSPBNodeISIDRange::SetIsid(uint32_t isid)
-{
-    m_isid = std::min(isid, kMaxIsid);
-}
-
-void EISISSPBNodeISIDRange::SetIsidStep(uint32_t step)
-{
-    m_isidStep = std::min(step, kMaxIsid);
-}
-
-void EISISSPBNodeISIDRange::SetTrMode(uint32_t mode)
-{
-    m_trMode = static_cast<uint8_t>(mode);
-    m_tBit = m_rBit = m_trMode == 1;
-}
-
-uint32_t* EISISSPBNodeISIDRange::VlanField(uint32_t field)
-{
-    switch (field) {
-    case 7: return &m_vlanId7;
-    case 8: return &m_vlanId8;
-    case 9: return &m_vlanId9;
-    case 10: return &m_vlanId10;
-    case 11: return &m_vlanId11;
-    case 12: return &m_vlanId12;
-    case 15: return &m_vlanId15;
-    default: return nullptr;
-    }
-}
-
-uint32_t EISISSPBNodeISIDRange::GetVlanId(uint32_t field) const
-{
-    const uint32_t* v = const_cast<EISISSPBNodeISIDRange*>(this)->VlanField(field);
-    return v != nullptr ? *v : 0;
-}
-
-void EISISSPBNodeISIDRange::SetVlanId(uint32_t field, uint32_t vlan)
-{
-    uint32_t* v = VlanField(field);
-    if (v == nullptr) return;
-    // Fields 9 and 15 may be 0.
-    const uint32_t low = (field == 9 || field == 15) ? 0 : 1;
-    *v = std::clamp<uint32_t>(vlan, low, EISISSPBTag::kMaxVlanId);
 }
 
 // server, router list, router, 66, network range, 1, node topology, 1, node
@@ -345,55 +227,26 @@ bool EISISSPBNodeISIDRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmPro
                                         EmProto_EArchive& ar)
 {
     if (first == last) return false;
-    const uint32_t id = *first;
-    if (VlanField(id) != nullptr) {
-        SetVlanId(id, ar.GetUnsigned());
-        return true;
-    }
-    switch (id) {
-    case kFieldEnabled: m_enabled = ReadBool(ar); return true;
-    case kFieldIsid: SetIsid(ar.GetUnsigned()); return true;
-    case kFieldIsidStep: SetIsidStep(ar.GetUnsigned()); return true;
-    case kFieldTrMode: SetTrMode(ar.GetUnsigned()); return true;
-    case kFieldTBit: m_tBit = ReadBool(ar); return true;
-    case kFieldRBit: m_rBit = ReadBool(ar); return true;
-    case kFieldSpareByte6: m_spareByte6 = static_cast<uint8_t>(ar.GetUnsigned()); return true;
-    case kFieldMac13: m_mac13 = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
-    case kFieldMac14: m_mac14 = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
-    case kFieldMac22: m_mac22 = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
-    case kFieldMac23: m_mac23 = EmProto_ReadFromArchive<EmProto_EMACAddress>(ar); return true;
-    case kFieldVlanEnabled: m_settings.vlanEnabled = ReadBool(ar); return true;
-    case 18:
-    case 19:
-    case 20:
-    case 21: return m_settings.EditTag(id, ar.GetUnsigned());
-    default: EMPROTO_SERIALIZE_ERROR_TEXT("EISISSPBNodeISIDRange::ProcessEdit", "Unknown ID");
-    }
+    if (!m_values.Edit(*first, ar)) EMPROTO_SERIALIZE_ERROR_TEXT("EISISSPBNodeISIDRange::ProcessEdit", "Unknown ID");
+    return true;
 }
 
 void EISISSPBNodeISIDRange::SerializeOut(EmProto_EArchive& ar) const
 {
     ar << kVersion;
     EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << m_mac23 << m_mac22 << m_settings.vlanEnabled << m_settings.vlanTags << m_localId << m_enabled << m_tBit
-       << m_rBit << m_isid << m_isidStep << m_vlanId7 << m_vlanId8 << m_vlanId9 << m_vlanId10 << m_vlanId11
-       << m_vlanId12 << m_vlanId15 << m_mac13 << m_mac14 << m_trMode << m_spareByte6;
+    m_values.Write(ar, m_localId);
 }
 
 void EISISSPBNodeISIDRange::SerializeIn(EmProto_EArchive& ar)
 {
     Reset();
-    switch (ar.GetSigned()) {
-    case 6: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 5: ar >> m_mac23; [[fallthrough]];
-    case 4: ar >> m_mac22; [[fallthrough]];
-    case 3: ar >> m_settings.vlanEnabled >> m_settings.vlanTags; [[fallthrough]];
-    case 2: ar >> m_localId; [[fallthrough]];
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISSPBNodeISIDRange::SerializeIn");
+    int version = ar.GetSigned();
+    if (version == kVersion) {
+        EmProto_eHal::ConfigComponent2::SerializeIn(ar);
+        version = EISISSPBNodeIsidValues::kVersion;
     }
-    ar >> m_enabled >> m_tBit >> m_rBit >> m_isid >> m_isidStep >> m_vlanId7 >> m_vlanId8 >> m_vlanId9 >> m_vlanId10 >>
-        m_vlanId11 >> m_vlanId12 >> m_vlanId15 >> m_mac13 >> m_mac14 >> m_trMode >> m_spareByte6;
+    if (!m_values.Read(ar, version, m_localId)) EMPROTO_SERIALIZE_ERROR("EISISSPBNodeISIDRange::SerializeIn");
 }
 
 void EISISSPBISidRanges::GetIDPath(EmProto_EComponentId& path) const

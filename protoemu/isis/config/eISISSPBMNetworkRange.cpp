@@ -14,8 +14,6 @@ constexpr uint32_t kMax16 = 0xFFFF;
 constexpr uint32_t kMaxSpSourceId = 0xFFFFF;   // 20 bits
 constexpr uint32_t kMaxLinkMetric = 0xFFFFFF;  // 24 bits
 constexpr uint32_t kMaxPorts = 255;
-constexpr uint32_t kMaxVid = 4095;
-constexpr uint32_t kMaxIsid = 0xFFFFFF;
 
 bool ReadBool(EmProto_EArchive& ar)
 {
@@ -47,15 +45,7 @@ EISISSPBMNodeBaseVIDRange::EISISSPBMNodeBaseVIDRange() : m_nodeIsidRanges(this)
 }
 
 EISISSPBMNodeBaseVIDRange::EISISSPBMNodeBaseVIDRange(const EISISSPBMNodeBaseVIDRange& o)
-    : EISISSPBRange(o),
-      m_nodeIsidRanges(o.m_nodeIsidRanges, this),
-      m_enabled(o.m_enabled),
-      m_uFlag(o.m_uFlag),
-      m_macAddress(o.m_macAddress),
-      m_ectAlgorithmIndex(o.m_ectAlgorithmIndex),
-      m_baseVid(o.m_baseVid),
-      m_isidCounter(o.m_isidCounter),
-      m_vlanTag(o.m_vlanTag)
+    : EISISSPBRange(o), m_nodeIsidRanges(o.m_nodeIsidRanges, this), m_values(o.m_values)
 {
     m_nodeIsidRanges.SetParent(this);
 }
@@ -66,13 +56,7 @@ EISISSPBMNodeBaseVIDRange& EISISSPBMNodeBaseVIDRange::operator=(const EISISSPBMN
         m_localId = o.m_localId;
         m_nodeIsidRanges = o.m_nodeIsidRanges;
         m_nodeIsidRanges.SetParent(this);
-        m_enabled = o.m_enabled;
-        m_uFlag = o.m_uFlag;
-        m_macAddress = o.m_macAddress;
-        m_ectAlgorithmIndex = o.m_ectAlgorithmIndex;
-        m_baseVid = o.m_baseVid;
-        m_isidCounter = o.m_isidCounter;
-        m_vlanTag = o.m_vlanTag;
+        m_values = o.m_values;
     }
     return *this;
 }
@@ -83,13 +67,7 @@ void EISISSPBMNodeBaseVIDRange::Swap(EISISSPBMNodeBaseVIDRange& o)
 {
     std::swap(m_localId, o.m_localId);
     m_nodeIsidRanges.Swap(o.m_nodeIsidRanges);
-    std::swap(m_enabled, o.m_enabled);
-    std::swap(m_uFlag, o.m_uFlag);
-    m_macAddress.Swap(o.m_macAddress);
-    std::swap(m_ectAlgorithmIndex, o.m_ectAlgorithmIndex);
-    std::swap(m_baseVid, o.m_baseVid);
-    std::swap(m_isidCounter, o.m_isidCounter);
-    std::swap(m_vlanTag, o.m_vlanTag);
+    std::swap(m_values, o.m_values);
     m_nodeIsidRanges.SetParent(this);
     o.m_nodeIsidRanges.SetParent(&o);
 }
@@ -100,15 +78,10 @@ void EISISSPBMNodeBaseVIDRange::Reset()
     Swap(fresh);
 }
 
-void EISISSPBMNodeBaseVIDRange::SetBaseVid(uint32_t vid)
-{
-    m_baseVid = static_cast<uint16_t>(std::min(vid, kMaxVid));
-}
-
 uint32_t EISISSPBMNodeBaseVIDRange::AddNodeIsidRange(const EISISSPBNodeISIDRange& range)
 {
     EISISSPBNodeISIDRange copy(range);
-    if (copy.GetIsid() == 1) copy.SetIsid(std::min(m_isidCounter++, kMaxIsid));
+    copy.SetIsid(m_values.NumberIsid(copy.GetIsid()));
     return m_nodeIsidRanges.GetIDAt(m_nodeIsidRanges.AddCopy(copy));
 }
 
@@ -128,39 +101,33 @@ bool EISISSPBMNodeBaseVIDRange::ProcessEdit(EmProto_eHal::FieldIterator first, E
                                             EmProto_EArchive& ar)
 {
     if (first == last) return false;
-    switch (*first) {
-    case kFieldEnabled: m_enabled = ReadBool(ar); return true;
-    case kFieldBaseVid: SetBaseVid(static_cast<uint16_t>(ar.GetUnsigned())); return true;
-    case kFieldEctAlgorithmIndex: SetEctAlgorithmIndex(ar.GetUnsigned()); return true;
-    case kFieldMacAddress: ar >> m_macAddress; return true;
-    case kFieldUFlag: m_uFlag = ReadBool(ar); return true;
-    case kFieldVlanPriority: SetVlanPriority(static_cast<uint16_t>(ar.GetUnsigned())); return true;
-    case kFieldVlanTpid: SetVlanTpid(ar.GetUnsigned()); return true;
-    default: EMPROTO_SERIALIZE_ERROR_TEXT("EISISSPBMNodeBaseVIDRange::ProcessEdit", "Unknown ID");
+    if (*first == kFieldEnabled) {
+        ar >> m_values.enabled;
+        return true;
     }
+    if (!m_values.Edit(*first, ar)) {
+        EMPROTO_SERIALIZE_ERROR_TEXT("EISISSPBMNodeBaseVIDRange::ProcessEdit", "Unknown ID");
+    }
+    return true;
 }
 
 void EISISSPBMNodeBaseVIDRange::SerializeOut(EmProto_EArchive& ar) const
 {
     ar << kVersion;
     EmProto_eHal::ConfigComponent2::SerializeOut(ar);
-    ar << m_vlanTag << m_isidCounter << m_localId << m_enabled << m_uFlag << m_macAddress << m_ectAlgorithmIndex
-       << m_baseVid;
+    m_values.Write(ar, m_localId);
     m_nodeIsidRanges.SerializeOut(ar);
 }
 
 void EISISSPBMNodeBaseVIDRange::SerializeIn(EmProto_EArchive& ar)
 {
     Reset();
-    switch (ar.GetSigned()) {
-    case 5: EmProto_eHal::ConfigComponent2::SerializeIn(ar); [[fallthrough]];
-    case 4: ar >> m_vlanTag; [[fallthrough]];
-    case 3: ar >> m_isidCounter; [[fallthrough]];
-    case 2: ar >> m_localId; [[fallthrough]];
-    case 1: break;
-    default: EMPROTO_SERIALIZE_ERROR("EISISSPBMNodeBaseVIDRange::SerializeIn");
+    int version = ar.GetSigned();
+    if (version == kVersion) {
+        EmProto_eHal::ConfigComponent2::SerializeIn(ar);
+        version = EISISSPBNodeBaseVidValues::kVersion;
     }
-    ar >> m_enabled >> m_uFlag >> m_macAddress >> m_ectAlgorithmIndex >> m_baseVid;
+    if (!m_values.Read(ar, version, m_localId)) EMPROTO_SERIALIZE_ERROR("EISISSPBMNodeBaseVIDRange::SerializeIn");
     m_nodeIsidRanges.SerializeIn(ar);
     m_nodeIsidRanges.SetParent(this);
 }
@@ -186,10 +153,7 @@ EISISSPBMNodeTopologyRange::EISISSPBMNodeTopologyRange(const EISISSPBMNodeTopolo
       m_bridgePriority(o.m_bridgePriority),
       m_numberOfPorts(o.m_numberOfPorts),
       m_portIdentifier(o.m_portIdentifier),
-      m_mcidName(o.m_mcidName),
-      m_mcidDigest(o.m_mcidDigest),
-      m_auxMcidName(o.m_auxMcidName),
-      m_auxMcidDigest(o.m_auxMcidDigest),
+      m_mcid(o.m_mcid),
       m_cistRootId(o.m_cistRootId),
       m_nodeBaseVidRanges(o.m_nodeBaseVidRanges, this)
 {
@@ -222,10 +186,7 @@ void EISISSPBMNodeTopologyRange::Swap(EISISSPBMNodeTopologyRange& o)
     std::swap(m_bridgePriority, o.m_bridgePriority);
     std::swap(m_numberOfPorts, o.m_numberOfPorts);
     std::swap(m_portIdentifier, o.m_portIdentifier);
-    m_mcidName.swap(o.m_mcidName);
-    m_mcidDigest.swap(o.m_mcidDigest);
-    m_auxMcidName.swap(o.m_auxMcidName);
-    m_auxMcidDigest.swap(o.m_auxMcidDigest);
+    std::swap(m_mcid, o.m_mcid);
     std::swap(m_cistRootId, o.m_cistRootId);
     m_nodeBaseVidRanges.Swap(o.m_nodeBaseVidRanges);
     m_nodeBaseVidRanges.SetParent(this);
@@ -325,10 +286,10 @@ bool EISISSPBMNodeTopologyRange::ProcessEdit(EmProto_eHal::FieldIterator first, 
     case kFieldBridgePriority: SetBridgePriority(ar.GetUnsigned()); return true;
     case kFieldNumberOfPorts: SetNumberOfPorts(ar.GetUnsigned()); return true;
     case kFieldPortIdentifier: SetPortIdentifier(ar.GetUnsigned()); return true;
-    case kFieldMcidName: SetMcidName(ReadText(ar)); return true;
-    case kFieldMcidDigest: SetMcidDigest(ReadText(ar)); return true;
-    case kFieldAuxMcidName: SetAuxMcidName(ReadText(ar)); return true;
-    case kFieldAuxMcidDigest: SetAuxMcidDigest(ReadText(ar)); return true;
+    case kFieldMcidName:
+    case kFieldMcidDigest:
+    case kFieldAuxMcidName:
+    case kFieldAuxMcidDigest: m_mcid.Edit(*first - kFieldMcidName, ar); return true;
     case kFieldCistRootId: {
         EmProto_EBlob bytes;
         ar >> bytes;
@@ -345,7 +306,9 @@ void EISISSPBMNodeTopologyRange::SerializeOut(EmProto_EArchive& ar) const
     EmProto_eHal::ConfigComponent2::SerializeOut(ar);
     ar << m_localId << m_enabled << m_vFlag << m_cistExternalRootPathCost << m_spSourceIdStart << m_linkMetricStart
        << m_spSourceIdStep << m_linkMetricStep << m_macAddress << m_topologyId << m_bridgePriority << m_numberOfPorts
-       << m_portIdentifier << m_mcidName << m_mcidDigest << m_auxMcidName << m_auxMcidDigest << m_cistRootId;
+       << m_portIdentifier;
+    m_mcid.Write(ar);
+    ar << m_cistRootId;
     m_nodeBaseVidRanges.SerializeOut(ar);
 }
 
@@ -363,10 +326,7 @@ void EISISSPBMNodeTopologyRange::SerializeIn(EmProto_EArchive& ar)
         m_portIdentifier;
     // The sub-TLV encoders take the MCID strings and the root at their
     // field sizes, so archived values are cut to them as edits are.
-    SetMcidName(ReadText(ar));
-    SetMcidDigest(ReadText(ar));
-    SetAuxMcidName(ReadText(ar));
-    SetAuxMcidDigest(ReadText(ar));
+    m_mcid.Read(ar, true);
     EmProto_EBlob root;
     ar >> root;
     SetCistRootId(root);

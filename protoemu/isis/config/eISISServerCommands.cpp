@@ -178,6 +178,10 @@ bool EISISServer::ApplyAddCommand(const ESingleCommand& command, Event& event, E
     auto addTopologyRange = [](EISISRouter& router, auto&, const EISISL2TopologyRanges& range) {
         return router.AddL2TopologyRange(range);
     };
+    // A new I-SID range that asks for a number (I-SID 1) takes the next one.
+    auto addIsidRange = [](EISISSPBNodeBaseVIDRange& vid, auto&, const EISISSPBMNodeISIDRange& range) {
+        return vid.AddIsidRange(range);
+    };
     const bool added =
         AddToFirst(*this, command, out, kL2GridUnicastMACRange, kL2GridMulticastMACRange, kL2GridFirstGroupRange,
                    kL2GridSecondGroupRange, kL2GridOutsideLinks, kL2GridInterestedVLANRanges,
@@ -185,6 +189,11 @@ bool EISISServer::ApplyAddCommand(const ESingleCommand& command, Event& event, E
                    kNetworkTopologyLinkNode, kL2InterestedVLANRangesPerNetworkRange, kGrid, kUnicastMacRange,
                    kMulticastMacRange, kFirstGroupRange, kSecondGroupRange, kL2Grid, kNetworkTopology) ||
         AddChild(kL2TopologyRanges, *this, command, out, addTopologyRange) ||
+        AddChild(kSPBMNodeISIDRange, *this, command, out, addIsidRange) ||
+        AddToFirst(*this, command, out, kL2NodeTopologyRange, kL2NodeInterestedVLANRange, kL2NodeUnicastMacRange,
+                   kL2NodeMulticastMacRange, kL2NodeIpv4GroupRange, kL2NodeIpv6GroupRange, kSPBNodeTopologyRange,
+                   kSPBNodeBaseVIDRange, kTRILLNodeUnicastMacRange, kTRILLNodeMulticastMacRange, kTRILLNodeGroupRange,
+                   kTRILLNodeSecondGroupRange) ||
         AddToFirst(*this, command, out, kSPBTopologyRanges, kSPBMNetworkRange, kRouterCustomTLVs,
                    kL2InterestedVLANRanges, kSPBBaseVIDRange, kSPBISidRanges, kSPBMNodeTopologyRange,
                    kSPBGridOutsideLinks, kSPBMNodeBaseVIDRange, kSPBNodeISIDRange, kFirstSRMappingServer,
@@ -208,7 +217,11 @@ bool EISISServer::ApplyReplaceCommand(const ESingleCommand& command, Event& even
         kNetworkTopologyNode, kNetworkTopologyRtrLink, kNetworkTopologyLinkNode, kL2InterestedVLANRangesPerNetworkRange,
         kGrid, kUnicastMacRange, kMulticastMacRange, kFirstGroupRange, kSecondGroupRange, kL2Grid, kNetworkTopology,
         kL2InterestedVLANRanges, kL2TopologyRanges, kSPBTopologyRanges, kRouterCustomTLVs, kSPBMNodeBaseVIDRange, kSPBNodeISIDRange, kSPBBaseVIDRange, kSPBISidRanges,
-        kSPBMNodeTopologyRange, kSPBGridOutsideLinks, kSPBMNetworkRange);
+        kSPBMNodeTopologyRange, kSPBGridOutsideLinks, kSPBMNetworkRange) ||
+        ReplaceInFirst(*this, command, kL2NodeTopologyRange, kL2NodeInterestedVLANRange, kL2NodeUnicastMacRange,
+                       kL2NodeMulticastMacRange, kL2NodeIpv4GroupRange, kL2NodeIpv6GroupRange, kSPBNodeTopologyRange,
+                       kSPBNodeBaseVIDRange, kSPBMNodeISIDRange, kTRILLNodeUnicastMacRange,
+                       kTRILLNodeMulticastMacRange, kTRILLNodeGroupRange, kTRILLNodeSecondGroupRange);
     if (!replaced) return ApplyModifyEvent(command, event);
     event.SetMultiComponentId(command.GetMultiComponentId());
     return true;
@@ -224,7 +237,11 @@ bool EISISServer::ApplyRemoveCommand(const ESingleCommand& command, Event& event
         kL2Grid, kNetworkTopology, kL2TopologyRanges, kSPBTopologyRanges, kSPBBaseVIDRange, kSPBISidRanges, kSPBMNetworkRange, kRouterCustomTLVs, kSPBMNodeTopologyRange,
         kSPBGridOutsideLinks, kSPBMNodeBaseVIDRange, kSPBNodeISIDRange, kFirstSRMappingServer,
         kSecondSRMappingServer, kRouterFlexAlgo, kInterfaceFlexAlgoApps, kBierSubDomain, kSRv6AdjSID, kSRv6Locator,
-        kSRv6EndSID);
+        kSRv6EndSID) ||
+        EraseFromFirst(*this, command, kL2NodeTopologyRange, kL2NodeInterestedVLANRange, kL2NodeUnicastMacRange,
+                       kL2NodeMulticastMacRange, kL2NodeIpv4GroupRange, kL2NodeIpv6GroupRange, kSPBNodeTopologyRange,
+                       kSPBNodeBaseVIDRange, kSPBMNodeISIDRange, kTRILLNodeUnicastMacRange,
+                       kTRILLNodeMulticastMacRange, kTRILLNodeGroupRange, kTRILLNodeSecondGroupRange);
     if (!erased) return ApplyDeleteEvent(command, event);
     event.SetMultiComponentId(command.GetMultiComponentId());
     return true;
@@ -333,9 +350,9 @@ bool EISISServer::ApplyItemFieldEdit(const ESingleCommand& command)
     if (is(7, {{2, 15}, {4, 43}})) return edit(kL2GridUnicastMACRange);
     if (is(7, {{2, 16}, {4, 43}})) return edit(kL2GridMulticastMACRange);
     if (is(7, {{2, 17}, {4, 43}})) return edit(kL2GridFirstGroupRange);
-    if (is(7, {{2, 12}})) return false;
+    if (is(7, {{4, 44}, {2, 12}})) return edit(kL2NodeIpv4GroupRange);
     if (is(7, {{2, 18}, {4, 43}})) return edit(kL2GridSecondGroupRange);
-    if (is(7, {{2, 13}})) return false;
+    if (is(7, {{4, 44}, {2, 13}})) return edit(kL2NodeIpv6GroupRange);
     if (is(7, {{2, 19}, {4, 43}})) return edit(kL2GridOutsideLinks);
     if (is(9, {{4, 24}, {2, 4}})) return edit(kL2InterestedVLANRangesPerNetworkRange);
     if (is(7, {{2, 24}})) return edit(kL2TopologyRangesPerNetworkRange);
@@ -352,13 +369,20 @@ bool EISISServer::ApplyItemFieldEdit(const ESingleCommand& command)
         EISISNetworkTopologyNode* node = Done(kNetworkTopologyNode.Item(*this, target), target, kExact);
         return node != nullptr && node->GetData()->ProcessEdit(fields.begin(), fields.end(), ar);
     }
-    // The layer-2 and SPB ranges of topologies take no field edit yet.
-    if (is(7, {{2, 10}}) || is(7, {{2, 11}}) || is(7, {{2, 9}})) return false;
+    // List 10 below a topology: the unicast MAC ranges of layer-2 data.
+    if (is(7, {{4, 44}, {2, 10}})) return edit(kL2NodeUnicastMacRange);
+    if (is(7, {{4, 44}, {2, 11}})) return edit(kL2NodeMulticastMacRange);
+    if (is(7, {{4, 44}, {2, 9}})) return edit(kL2NodeTopologyRange);
     if (is(9, {{4, 1}, {2, 9}})) return edit(kNetworkTopologyLinkNode);
-    if (is(9, {{2, 4}}) || is(7, {{4, 44}, {2, 15}}) || is(9, {{6, 44}, {4, 15}, {2, 1}}) ||
-        is(11, {{8, 44}, {6, 15}, {4, 1}, {2, 5}})) {
-        return false;
-    }
+    if (is(9, {{6, 44}, {4, 9}, {2, 4}})) return edit(kL2NodeInterestedVLANRange);
+    if (is(7, {{4, 44}, {2, 15}})) return edit(kSPBNodeTopologyRange);
+    if (is(9, {{6, 44}, {4, 15}, {2, 1}})) return edit(kSPBNodeBaseVIDRange);
+    if (is(11, {{8, 44}, {6, 15}, {4, 1}, {2, 5}})) return edit(kSPBMNodeISIDRange);
+    if (is(9, {{6, 44}, {4, 1}, {2, 17}})) return edit(kTRILLNodeUnicastMacRange);
+    if (is(9, {{6, 44}, {4, 1}, {2, 18}})) return edit(kTRILLNodeMulticastMacRange);
+    if (is(9, {{6, 44}, {4, 1}, {2, 19}})) return edit(kTRILLNodeGroupRange);
+    if (is(9, {{6, 44}, {4, 1}, {2, 20}})) return edit(kTRILLNodeSecondGroupRange);
+    if (is(9, {{2, 4}})) return false;
     if (is(5, {{2, EISISTRILLOAMPing::kListIndex}})) {
         EISISTRILLOAMPing* ping = FindTrillOamPing(target, kExact);
         return ping != nullptr && ping->ProcessEdit(fields.begin(), fields.end(), ar);

@@ -40,9 +40,7 @@ Hit<EISISRouteRange> RouteRangeAt(EISISServer& server, const Path& path)
 
 Hit<EISISL3NetworkTopologyData> L3TopologyDataAt(EISISServer& server, const Path& path)
 {
-    Hit<EISISNetworkTopology> topology = kNetworkTopology.Item(server, path);
-    if (topology.object == nullptr) return {};
-    return {dynamic_cast<EISISL3NetworkTopologyData*>(&topology.object->GetData()), topology.cursor};
+    return TopologyDataAt<EISISL3NetworkTopologyData>(server, path);
 }
 
 }  // namespace EISISServerLookup

@@ -91,6 +91,54 @@ inline const Kind kNetworkTopologyRtrLink{kNetworkTopology, EISISNetworkTopology
                                           EISIS_LIST(GetRouterLinks)};
 inline const Kind kNetworkTopologyLinkNode{kNetworkTopologyNode, EISISNetworkTopologyData::kNodeLinkList,
                                            EISIS_LIST(GetLinks)};
+
+// The data object of the topology, or of the node, a path reaches, when it
+// is of class `Data`; the kinds of data hold different lists at one index.
+template <class Data>
+Hit<Data> TopologyDataAt(EISISServer& server, const Path& path)
+{
+    Hit<EISISNetworkTopology> topology = kNetworkTopology.Item(server, path);
+    if (topology.object == nullptr) return {};
+    return {dynamic_cast<Data*>(&topology.object->GetData()), topology.cursor};
+}
+
+template <class Data>
+Hit<Data> NodeDataAt(EISISServer& server, const Path& path)
+{
+    Hit<EISISNetworkTopologyNode> node = kNetworkTopologyNode.Item(server, path);
+    if (node.object == nullptr) return {};
+    return {dynamic_cast<Data*>(node.object->GetData().get()), node.cursor};
+}
+
+inline const auto kL2TopologyData = &TopologyDataAt<EISISL2NetworkTopologyData>;
+inline const auto kSPBTopologyData = &TopologyDataAt<EISISSPBNetworkTopologyData>;
+inline const auto kTRILLNodeData = &NodeDataAt<EISISTRILLNetworkTopologyNodeData>;
+inline const Kind kL2NodeTopologyRange{kL2TopologyData, EISISL2NodeTopologyRange::kListIndex,
+                                       EISIS_LIST(GetTopologyRanges)};
+inline const Kind kL2NodeInterestedVLANRange{kL2NodeTopologyRange, EISISL2NodeInterestedVLANRange::kListIndex,
+                                             EISIS_LIST(GetInterestedVlanRanges)};
+inline const Kind kL2NodeUnicastMacRange{kL2TopologyData, EISISL2NodeUnicastMacRange::kListIndex,
+                                         EISIS_LIST(GetUnicastMacRanges)};
+inline const Kind kL2NodeMulticastMacRange{kL2TopologyData, EISISL2NodeMulticastMacRange::kListIndex,
+                                           EISIS_LIST(GetMulticastMacRanges)};
+inline const Kind kL2NodeIpv4GroupRange{kL2TopologyData, EISISL2NodeMulticastIPGroupRange::kListIndexIPv4,
+                                        EISIS_LIST(GetIpv4GroupRanges)};
+inline const Kind kL2NodeIpv6GroupRange{kL2TopologyData, EISISL2NodeMulticastIPGroupRange::kListIndexIPv6,
+                                        EISIS_LIST(GetIpv6GroupRanges)};
+inline const Kind kSPBNodeTopologyRange{kSPBTopologyData, EISISSPBNodeTopologyRange::kListIndex,
+                                        EISIS_LIST(GetNodeTopologyRanges)};
+inline const Kind kSPBNodeBaseVIDRange{kSPBNodeTopologyRange, EISISSPBNodeBaseVIDRange::kListIndex,
+                                       EISIS_LIST(GetBaseVidRanges)};
+inline const Kind kSPBMNodeISIDRange{kSPBNodeBaseVIDRange, EISISSPBMNodeISIDRange::kListIndex,
+                                     EISIS_LIST(GetIsidRanges)};
+inline const Kind kTRILLNodeUnicastMacRange{kTRILLNodeData, EISISTRILLNetworkTopologyNodeData::kUnicastMacList,
+                                            EISIS_LIST(GetUnicastMacRanges)};
+inline const Kind kTRILLNodeMulticastMacRange{kTRILLNodeData, EISISTRILLNetworkTopologyNodeData::kMulticastMacList,
+                                              EISIS_LIST(GetMulticastMacRanges)};
+inline const Kind kTRILLNodeGroupRange{kTRILLNodeData, EISISTRILLNetworkTopologyNodeData::kGroupList,
+                                       EISIS_LIST(GetGroupRanges)};
+inline const Kind kTRILLNodeSecondGroupRange{kTRILLNodeData, EISISTRILLNetworkTopologyNodeData::kSecondGroupList,
+                                             EISIS_LIST(GetSecondGroupRanges)};
 using L3TopologyDataFn = Hit<EISISL3NetworkTopologyData> (*)(EISISServer&, const Path&);
 inline const L3TopologyDataFn kL3TopologyData = &L3TopologyDataAt;
 inline const Kind kNetworkTopologyNodeRoutes{kL3TopologyData, EISISL3NetworkTopologyData::kNodeRoutesList,

@@ -10,6 +10,7 @@
 #include "eConfigComponent.h"
 #include "eIPAddress.h"
 #include "eISISGroupRange.h"
+#include "eISISL2NodeRangeSteps.h"
 #include "eISISMacRange.h"
 #include "eIsisLspId.h"
 #include "eMACAddress.h"
@@ -97,16 +98,9 @@ private:
 class EISISL2GridUnicastMACRange : public EISISL2GridItem {
 public:
     static constexpr uint32_t kListIndex = 15;
-    enum Field : uint32_t {
-        kFieldEnabled = 1,
-        kFieldVlanId = 2,
-        kFieldCount = 3,
-        kFieldStep = 4,
-        kFieldStart = 5,
-        kFieldNodeMacStep = 6,
-    };
+    using Field = EISISL2UnicastMacSteps::Field;
 
-    EISISL2GridUnicastMACRange();
+    EISISL2GridUnicastMACRange() = default;
     EISISL2GridUnicastMACRange(const EISISL2GridUnicastMACRange& other) = default;
     EISISL2GridUnicastMACRange& operator=(const EISISL2GridUnicastMACRange& other) = default;
     ~EISISL2GridUnicastMACRange() override;
@@ -115,12 +109,12 @@ public:
     void Swap(EISISL2GridUnicastMACRange& other);
     void Reset();
 
-    EISISUnicastMacRange& GetRange() { return m_range; }
-    const EISISUnicastMacRange& GetRange() const { return m_range; }
-    const EmProto_EMACAddress& GetNodeMacStep() const { return m_nodeMacStep; }
-    void SetNodeMacStep(const EmProto_EMACAddress& step) { m_nodeMacStep = step; }
+    EISISUnicastMacRange& GetRange() { return m_steps.range; }
+    const EISISUnicastMacRange& GetRange() const { return m_steps.range; }
+    const EmProto_EMACAddress& GetNodeMacStep() const { return m_steps.macStep; }
+    void SetNodeMacStep(const EmProto_EMACAddress& step) { m_steps.macStep = step; }
     // The copy of the range that node `nodeIndex` announces.
-    void GetNodeRange(uint32_t nodeIndex, EISISUnicastMacRange& out) const;
+    void GetNodeRange(uint32_t nodeIndex, EISISUnicastMacRange& out) const { m_steps.ForNode(nodeIndex, out); }
 
     void GetIDPath(EmProto_EComponentId& path) const { ItemPath(kListIndex, path); }
     static bool IsUnicastMACRangePath(const EmProto_EComponentId& path) { return IsItemPath(path, kListIndex); }
@@ -131,29 +125,15 @@ public:
     void SerializeIn(EmProto_EArchive& ar);
 
 private:
-    EISISUnicastMacRange m_range;
-    EmProto_EMACAddress m_nodeMacStep;
+    EISISL2UnicastMacSteps m_steps;
 };
 
 class EISISL2GridMulticastMACRange : public EISISL2GridItem {
 public:
     static constexpr uint32_t kListIndex = 16;
-    enum Field : uint32_t {
-        kFieldEnabled = 1,
-        kFieldVlanId = 2,
-        kFieldGroupCount = 3,
-        kFieldGroupStep = 4,
-        kFieldSourceCount = 5,
-        kFieldSourceStep = 6,
-        kFieldGroupSourceStep = 7,
-        kFieldGroupStart = 8,
-        kFieldSourceStart = 9,
-        kFieldSourceMode = 10,
-        kFieldNodeGroupMacStep = 11,
-        kFieldNodeSourceMacStep = 12,
-    };
+    using Field = EISISL2MulticastMacSteps::Field;
 
-    EISISL2GridMulticastMACRange();
+    EISISL2GridMulticastMACRange() = default;
     EISISL2GridMulticastMACRange(const EISISL2GridMulticastMACRange& other) = default;
     EISISL2GridMulticastMACRange& operator=(const EISISL2GridMulticastMACRange& other) = default;
     ~EISISL2GridMulticastMACRange() override;
@@ -162,13 +142,13 @@ public:
     void Swap(EISISL2GridMulticastMACRange& other);
     void Reset();
 
-    EISISMulticastMacRange& GetRange() { return m_range; }
-    const EISISMulticastMacRange& GetRange() const { return m_range; }
-    const EmProto_EMACAddress& GetNodeGroupMacStep() const { return m_nodeGroupMacStep; }
-    const EmProto_EMACAddress& GetNodeSourceMacStep() const { return m_nodeSourceMacStep; }
-    void SetNodeGroupMacStep(const EmProto_EMACAddress& step) { m_nodeGroupMacStep = step; }
-    void SetNodeSourceMacStep(const EmProto_EMACAddress& step) { m_nodeSourceMacStep = step; }
-    void GetNodeRange(uint32_t nodeIndex, EISISMulticastMacRange& out) const;
+    EISISMulticastMacRange& GetRange() { return m_steps.range; }
+    const EISISMulticastMacRange& GetRange() const { return m_steps.range; }
+    const EmProto_EMACAddress& GetNodeGroupMacStep() const { return m_steps.groupStep; }
+    const EmProto_EMACAddress& GetNodeSourceMacStep() const { return m_steps.sourceStep; }
+    void SetNodeGroupMacStep(const EmProto_EMACAddress& step) { m_steps.groupStep = step; }
+    void SetNodeSourceMacStep(const EmProto_EMACAddress& step) { m_steps.sourceStep = step; }
+    void GetNodeRange(uint32_t nodeIndex, EISISMulticastMacRange& out) const { m_steps.ForNode(nodeIndex, out); }
 
     void GetIDPath(EmProto_EComponentId& path) const { ItemPath(kListIndex, path); }
     static bool IsMulticastMACRangePath(const EmProto_EComponentId& path) { return IsItemPath(path, kListIndex); }
@@ -179,29 +159,14 @@ public:
     void SerializeIn(EmProto_EArchive& ar);
 
 private:
-    EISISMulticastMacRange m_range;
-    EmProto_EMACAddress m_nodeGroupMacStep;
-    EmProto_EMACAddress m_nodeSourceMacStep;
+    EISISL2MulticastMacSteps m_steps;
 };
 
 class EISISL2GridMulticastIPGroupRange : public EISISL2GridItem {
 public:
     static constexpr uint32_t kListIndexIPv4 = 17;
     static constexpr uint32_t kListIndexIPv6 = 18;
-    enum Field : uint32_t {
-        kFieldEnabled = 1,
-        kFieldVlanId = 2,
-        kFieldGroupCount = 3,
-        kFieldGroupStep = 4,
-        kFieldSourceCount = 5,
-        kFieldSourceStep = 6,
-        kFieldSourceGroupStep = 7,
-        kFieldGroupStart = 8,
-        kFieldSourceStart = 9,
-        kFieldSourceMode = 10,
-        kFieldNodeGroupStep = 11,
-        kFieldNodeSourceStep = 12,
-    };
+    using Field = EISISL2GroupSteps::Field;
 
     EISISL2GridMulticastIPGroupRange() : EISISL2GridMulticastIPGroupRange(false) {}
     explicit EISISL2GridMulticastIPGroupRange(bool ipv6);
@@ -214,13 +179,13 @@ public:
     void Reset();
 
     bool IsIPv6() const { return m_ipv6; }
-    EISISGroupRange& GetRange() { return m_range; }
-    const EISISGroupRange& GetRange() const { return m_range; }
-    const EmProto_EIPAddress& GetNodeGroupStep() const { return m_nodeGroupStep; }
-    const EmProto_EIPAddress& GetNodeSourceStep() const { return m_nodeSourceStep; }
-    void SetNodeGroupStep(const EmProto_EIPAddress& step) { m_nodeGroupStep = step; }
-    void SetNodeSourceStep(const EmProto_EIPAddress& step) { m_nodeSourceStep = step; }
-    void GetNodeRange(uint32_t nodeIndex, EISISGroupRange& out) const;
+    EISISGroupRange& GetRange() { return m_steps.range; }
+    const EISISGroupRange& GetRange() const { return m_steps.range; }
+    const EmProto_EIPAddress& GetNodeGroupStep() const { return m_steps.groupStep; }
+    const EmProto_EIPAddress& GetNodeSourceStep() const { return m_steps.sourceStep; }
+    void SetNodeGroupStep(const EmProto_EIPAddress& step) { m_steps.groupStep = step; }
+    void SetNodeSourceStep(const EmProto_EIPAddress& step) { m_steps.sourceStep = step; }
+    void GetNodeRange(uint32_t nodeIndex, EISISGroupRange& out) const { m_steps.ForNode(nodeIndex, out); }
 
     void GetIDPath(EmProto_EComponentId& path) const { ItemPath(m_ipv6 ? kListIndexIPv6 : kListIndexIPv4, path); }
     static bool IsIPv4GroupRangePath(const EmProto_EComponentId& path) { return IsItemPath(path, kListIndexIPv4); }
@@ -233,8 +198,6 @@ public:
     void SerializeIn(EmProto_EArchive& ar);
 
 private:
-    EISISGroupRange m_range;
-    EmProto_EIPAddress m_nodeGroupStep;
-    EmProto_EIPAddress m_nodeSourceStep;
+    EISISL2GroupSteps m_steps;
     bool m_ipv6 = false;
 };

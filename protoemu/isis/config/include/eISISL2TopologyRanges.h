@@ -11,6 +11,7 @@
 #include "eComponentId.h"
 #include "eConfigComponent.h"
 #include "eISISL2InterestedVLANRanges.h"
+#include "eISISL2RangeValues.h"
 
 class EmProto_EArchive;
 class EISISRouter;
@@ -157,7 +158,7 @@ class EISISL2TopologyRangesPerNetworkRange : public EmProto_eHal::ConfigComponen
 public:
     static constexpr int kVersion = 4;
     static constexpr uint32_t kListIndex = 24;
-    static constexpr uint32_t kMaxNicknamesPerNode = 10;
+    static constexpr uint32_t kMaxNicknamesPerNode = EISISL2TopologyRangeValues::kMaxValue6;
     enum Field : uint32_t {
         kFieldEnabled = 1,
         kFieldTopologyId = 2,
@@ -181,22 +182,22 @@ public:
     void Swap(EISISL2TopologyRangesPerNetworkRange& other);
     void Reset();
 
-    bool IsEnabled() const { return m_enabled; }
-    void SetEnabled(bool on);
-    uint32_t GetTopologyId() const { return m_topologyId; }
-    void SetTopologyId(uint32_t id);
-    uint32_t GetTopologyCount() const { return m_topologyCount; }
-    void SetTopologyCount(uint32_t count);
-    uint32_t GetStartNickname() const { return m_startNickname; }
-    void SetStartNickname(uint32_t nickname);
-    uint32_t GetNicknamesPerNode() const { return m_nicknamesPerNode; }
-    void SetNicknamesPerNode(uint32_t count);
-    uint32_t GetNicknameStep() const { return m_nicknameStep; }
-    void SetNicknameStep(uint32_t step);
-    uint32_t GetNicknamePriority() const { return m_nicknamePriority; }
-    void SetNicknamePriority(uint32_t priority);
-    uint32_t GetTreeCount() const { return m_treeCount; }
-    void SetTreeCount(uint32_t count);
+    bool IsEnabled() const { return m_values.enabled; }
+    void SetEnabled(bool on) { m_values.SetEnabled(on); }
+    uint32_t GetTopologyId() const { return m_values.topologyId; }
+    void SetTopologyId(uint32_t id) { m_values.SetTopologyId(id); }
+    uint32_t GetTopologyCount() const { return m_values.count; }
+    void SetTopologyCount(uint32_t count) { m_values.SetCount(count); }
+    uint32_t GetStartNickname() const { return m_values.value5; }
+    void SetStartNickname(uint32_t nickname) { m_values.SetValue5(nickname); }
+    uint32_t GetNicknamesPerNode() const { return m_values.value6; }
+    void SetNicknamesPerNode(uint32_t count) { m_values.SetValue6(count); }
+    uint32_t GetNicknameStep() const { return m_values.value7; }
+    void SetNicknameStep(uint32_t step) { m_values.SetValue7(step); }
+    uint32_t GetNicknamePriority() const { return m_values.value8; }
+    void SetNicknamePriority(uint32_t priority) { m_values.SetValue8(priority); }
+    uint32_t GetTreeCount() const { return m_values.value9; }
+    void SetTreeCount(uint32_t count) { m_values.SetValue9(count); }
     // The nicknames of grid node `nodeIndex` (0 for node (1, 1)).
     std::vector<uint16_t> GetNodeNicknames(uint32_t nodeIndex) const;
 
@@ -235,12 +236,5 @@ private:
     uint32_t m_localId = 0;
     const EISISL2Grid* m_grid = nullptr;  // not owned; set by the grid's map
     EISISL2GridInterestedVLANRangesMap m_interestedVlanRanges;  // parent: this range
-    uint16_t m_topologyId = 1;
-    uint16_t m_topologyCount = 1;
-    uint16_t m_startNickname = 1;
-    uint16_t m_nicknamesPerNode = 1;
-    uint16_t m_nicknameStep = 1;
-    uint16_t m_nicknamePriority = 0;
-    uint16_t m_treeCount = 2;
-    bool m_enabled = false;
+    EISISL2TopologyRangeValues m_values;
 };

@@ -16,17 +16,6 @@ class EmProto_EArchive;
 class EISISSPBBaseVIDRange;
 class EISISSPBMNodeBaseVIDRange;
 
-// The VLAN, MAC and tag settings both classes keep for a range.
-struct EISISSPBIsidSettings {
-    EISISSPBIsidSettings();
-
-    // The tag edits change nothing while VLANs are off.
-    bool EditTag(uint32_t id, uint32_t value);
-
-    bool vlanEnabled = true;
-    EmProto_eHal::ConfigVlan vlanTags;
-};
-
 class EISISSPBISidRanges : public EISISSPBRange<EISISSPBBaseVIDRange> {
 public:
     static constexpr int kVersion = 6;
@@ -109,29 +98,10 @@ class EISISSPBNodeISIDRange : public EISISSPBRange<EISISSPBMNodeBaseVIDRange> {
 public:
     static constexpr int kVersion = 6;
     static constexpr uint32_t kListIndex = 5;
-    static constexpr uint32_t kMaxIsid = 0xFFFFFF;
-    enum Field : uint32_t {
-        kFieldEnabled = 0,
-        kFieldIsid = 1,
-        kFieldIsidStep = 2,
-        kFieldTrMode = 3,
-        kFieldTBit = 4,
-        kFieldRBit = 5,
-        kFieldSpareByte6 = 6,
-        kFieldVlanId7 = 7,
-        kFieldVlanId12 = 12,
-        kFieldMac13 = 13,
-        kFieldMac14 = 14,
-        kFieldVlanId15 = 15,
-        kFieldVlanEnabled = 17,
-        kFieldFirstPriority = 18,
-        kFieldSecondTpid = 21,
-        kFieldMac22 = 22,
-        kFieldMac23 = 23,
-    };
+    static constexpr uint32_t kMaxIsid = EISISSPBNodeIsidValues::kMaxIsid;
 
-    EISISSPBNodeISIDRange();
-    EISISSPBNodeISIDRange(const EISISSPBNodeISIDRange& other);
+    EISISSPBNodeISIDRange() = default;
+    EISISSPBNodeISIDRange(const EISISSPBNodeISIDRange& other) = default;
     EISISSPBNodeISIDRange& operator=(const EISISSPBNodeISIDRange& other);
     ~EISISSPBNodeISIDRange() override;
 
@@ -139,29 +109,29 @@ public:
     void Assign(const EISISSPBNodeISIDRange& other) { *this = other; }
     void Reset();
 
-    bool IsEnabled() const { return m_enabled; }
-    void SetEnabled(bool on) { m_enabled = on; }
-    uint32_t GetIsid() const { return m_isid; }
-    void SetIsid(uint32_t isid);
-    uint32_t GetIsidStep() const { return m_isidStep; }
-    void SetIsidStep(uint32_t step);
+    bool IsEnabled() const { return m_values.enabled; }
+    void SetEnabled(bool on) { m_values.enabled = on; }
+    uint32_t GetIsid() const { return m_values.isid; }
+    void SetIsid(uint32_t isid) { m_values.SetIsid(isid); }
+    uint32_t GetIsidStep() const { return m_values.isid2; }
+    void SetIsidStep(uint32_t step) { m_values.SetIsid2(step); }
     // The I-SID of the simulated node with index `nodeIndex`.
-    uint32_t GetNodeIsid(uint32_t nodeIndex) const { return m_isid + nodeIndex * m_isidStep; }
-    uint8_t GetTrMode() const { return m_trMode; }
-    void SetTrMode(uint32_t mode);
-    bool GetTBit() const { return m_tBit; }
-    void SetTBit(bool on) { m_tBit = on; }
-    bool GetRBit() const { return m_rBit; }
-    void SetRBit(bool on) { m_rBit = on; }
-    uint8_t GetSpareByte6() const { return m_spareByte6; }
-    uint32_t GetVlanId(uint32_t field) const;
-    void SetVlanId(uint32_t field, uint32_t vlan);
-    const EmProto_EMACAddress& GetMacAddress13() const { return m_mac13; }
-    const EmProto_EMACAddress& GetMacAddress14() const { return m_mac14; }
-    const EmProto_EMACAddress& GetMacAddress22() const { return m_mac22; }
-    const EmProto_EMACAddress& GetMacAddress23() const { return m_mac23; }
-    bool IsVlanEnabled() const { return m_settings.vlanEnabled; }
-    const EmProto_eHal::ConfigVlan& GetVlanTags() const { return m_settings.vlanTags; }
+    uint32_t GetNodeIsid(uint32_t nodeIndex) const { return m_values.isid + nodeIndex * m_values.isid2; }
+    uint8_t GetTrMode() const { return m_values.trMode; }
+    void SetTrMode(uint32_t mode) { m_values.SetTrMode(mode); }
+    bool GetTBit() const { return m_values.tBit; }
+    void SetTBit(bool on) { m_values.tBit = on; }
+    bool GetRBit() const { return m_values.rBit; }
+    void SetRBit(bool on) { m_values.rBit = on; }
+    uint8_t GetSpareByte6() const { return m_values.byte6; }
+    uint32_t GetVlanId(uint32_t field) const { return m_values.GetVlanId(field); }
+    void SetVlanId(uint32_t field, uint32_t vlan) { m_values.SetVlanId(field, vlan); }
+    const EmProto_EMACAddress& GetMacAddress13() const { return m_values.mac13; }
+    const EmProto_EMACAddress& GetMacAddress14() const { return m_values.mac14; }
+    const EmProto_EMACAddress& GetMacAddress22() const { return m_values.mac22; }
+    const EmProto_EMACAddress& GetMacAddress23() const { return m_values.mac23; }
+    bool IsVlanEnabled() const { return m_values.settings.vlanEnabled; }
+    const EmProto_eHal::ConfigVlan& GetVlanTags() const { return m_values.settings.vlanTags; }
     static std::string GetITagEtherTypeText() { return "0x88E7"; }
 
     void GetIDPath(EmProto_EComponentId& path) const;
@@ -173,21 +143,5 @@ public:
     void SerializeIn(EmProto_EArchive& ar);
 
 private:
-    uint32_t* VlanField(uint32_t field);
-
-    bool m_enabled = true;
-    bool m_tBit = false;
-    bool m_rBit = false;
-    // isid, isidStep and the seven VLAN values, in archive order.
-    uint32_t m_isid = 1;
-    uint32_t m_isidStep = 0;
-    uint32_t m_vlanId7 = 1, m_vlanId8 = 1, m_vlanId9 = 1, m_vlanId10 = 1, m_vlanId11 = 1, m_vlanId12 = 1;
-    uint32_t m_vlanId15 = 1;
-    EmProto_EMACAddress m_mac13;
-    EmProto_EMACAddress m_mac14;
-    EmProto_EMACAddress m_mac22;
-    EmProto_EMACAddress m_mac23;
-    uint8_t m_trMode = 0;
-    uint8_t m_spareByte6 = 0;
-    EISISSPBIsidSettings m_settings;
+    EISISSPBNodeIsidValues m_values;
 };

@@ -27,7 +27,7 @@ class EISISSPBMNodeBaseVIDRange : public EISISSPBRange<EISISSPBMNodeTopologyRang
 public:
     static constexpr int kVersion = 5;
     static constexpr uint32_t kListIndex = 1;
-    static constexpr uint32_t kDefaultVlanTag = 0x81000001;  // TPID 0x8100, VLAN ID 1
+    static constexpr uint32_t kDefaultVlanTag = EISISSPBNodeBaseVidValues::kDefaultVlanTag;
     enum Field : uint32_t {
         kFieldEnabled = 0,
         kFieldBaseVid = 1,
@@ -47,20 +47,20 @@ public:
     // Defaults, with local ID 1.
     void Reset();
 
-    bool GetEnabled() const { return m_enabled; }
-    void SetEnabled(bool on) { m_enabled = on; }
-    bool GetUFlag() const { return m_uFlag; }
-    void SetUFlag(bool on) { m_uFlag = on; }
-    const EmProto_EMACAddress& GetMacAddress() const { return m_macAddress; }
-    void SetMacAddress(const EmProto_EMACAddress& mac) { m_macAddress = mac; }
-    uint32_t GetEctAlgorithmIndex() const { return m_ectAlgorithmIndex; }
-    void SetEctAlgorithmIndex(uint32_t index) { m_ectAlgorithmIndex = static_cast<uint8_t>(index); }
-    uint32_t GetBaseVid() const { return m_baseVid; }
-    void SetBaseVid(uint32_t vid);
-    uint32_t GetVlanTag() const { return m_vlanTag; }
-    void SetVlanPriority(uint32_t priority) { m_vlanTag = EISISSPBTag::WithPriority(m_vlanTag, priority); }
-    void SetVlanTpid(uint32_t tpid) { m_vlanTag = EISISSPBTag::WithTpid(m_vlanTag, tpid); }
-    uint32_t GetIsidCounter() const { return m_isidCounter; }
+    bool GetEnabled() const { return m_values.enabled; }
+    void SetEnabled(bool on) { m_values.enabled = on; }
+    bool GetUFlag() const { return m_values.uFlag; }
+    void SetUFlag(bool on) { m_values.uFlag = on; }
+    const EmProto_EMACAddress& GetMacAddress() const { return m_values.mac; }
+    void SetMacAddress(const EmProto_EMACAddress& mac) { m_values.mac = mac; }
+    uint32_t GetEctAlgorithmIndex() const { return m_values.ectAlgorithmIndex; }
+    void SetEctAlgorithmIndex(uint32_t index) { m_values.ectAlgorithmIndex = static_cast<uint8_t>(index); }
+    uint32_t GetBaseVid() const { return m_values.baseVid; }
+    void SetBaseVid(uint32_t vid) { m_values.SetBaseVid(vid); }
+    uint32_t GetVlanTag() const { return m_values.vlanTag; }
+    void SetVlanPriority(uint32_t priority) { m_values.vlanTag = EISISSPBTag::WithPriority(m_values.vlanTag, priority); }
+    void SetVlanTpid(uint32_t tpid) { m_values.vlanTag = EISISSPBTag::WithTpid(m_values.vlanTag, tpid); }
+    uint32_t GetIsidCounter() const { return m_values.nextIsid; }
 
     EISISSPBNodeISIDRangeList& GetNodeIsidRanges() { return m_nodeIsidRanges; }
     const EISISSPBNodeISIDRangeList& GetNodeIsidRanges() const { return m_nodeIsidRanges; }
@@ -77,13 +77,7 @@ public:
 
 private:
     EISISSPBNodeISIDRangeList m_nodeIsidRanges;  // parent: this range
-    bool m_enabled = true;
-    bool m_uFlag = true;
-    EmProto_EMACAddress m_macAddress;
-    uint8_t m_ectAlgorithmIndex = 0;
-    uint16_t m_baseVid = 1;
-    uint32_t m_isidCounter = 1;
-    uint32_t m_vlanTag = kDefaultVlanTag;
+    EISISSPBNodeBaseVidValues m_values;
 };
 
 using EISISSPBMNodeBaseVIDRangeList = EmProto_eHal::EUniqueIDMapComponent2<EISISSPBMNodeBaseVIDRange>;
@@ -92,8 +86,8 @@ class EISISSPBMNodeTopologyRange : public EISISSPBRange<EISISSPBMNetworkRange> {
 public:
     static constexpr int kVersion = 3;
     static constexpr uint32_t kListIndex = 1;
-    static constexpr size_t kNameLength = 32;
-    static constexpr size_t kDigestLength = 16;
+    static constexpr size_t kNameLength = EISISSPBMcidTexts::kNameLength;
+    static constexpr size_t kDigestLength = EISISSPBMcidTexts::kDigestLength;
     enum Field : uint32_t {
         kFieldVFlag = 1,
         kFieldCistExternalRootPathCost = 2,
@@ -148,14 +142,14 @@ public:
     void SetNumberOfPorts(uint32_t ports);
     uint32_t GetPortIdentifier() const { return m_portIdentifier; }
     void SetPortIdentifier(uint32_t id);
-    const std::string& GetMcidName() const { return m_mcidName; }
-    const std::string& GetMcidDigest() const { return m_mcidDigest; }
-    const std::string& GetAuxMcidName() const { return m_auxMcidName; }
-    const std::string& GetAuxMcidDigest() const { return m_auxMcidDigest; }
-    void SetMcidName(const std::string& text) { m_mcidName = text.substr(0, kNameLength); }
-    void SetMcidDigest(const std::string& text) { m_mcidDigest = text.substr(0, kDigestLength); }
-    void SetAuxMcidName(const std::string& text) { m_auxMcidName = text.substr(0, kNameLength); }
-    void SetAuxMcidDigest(const std::string& text) { m_auxMcidDigest = text.substr(0, kDigestLength); }
+    const std::string& GetMcidName() const { return m_mcid.name; }
+    const std::string& GetMcidDigest() const { return m_mcid.digest; }
+    const std::string& GetAuxMcidName() const { return m_mcid.auxName; }
+    const std::string& GetAuxMcidDigest() const { return m_mcid.auxDigest; }
+    void SetMcidName(const std::string& text) { m_mcid.SetName(text); }
+    void SetMcidDigest(const std::string& text) { m_mcid.SetDigest(text); }
+    void SetAuxMcidName(const std::string& text) { m_mcid.SetAuxName(text); }
+    void SetAuxMcidDigest(const std::string& text) { m_mcid.SetAuxDigest(text); }
     const EmProto_EBlob& GetCistRootId() const { return m_cistRootId; }
     void SetCistRootId(const EmProto_EBlob& bytes);
     void ResetCistRootId();
@@ -186,10 +180,7 @@ private:
     uint16_t m_bridgePriority = 0x8000;
     uint16_t m_numberOfPorts = 1;
     uint16_t m_portIdentifier = 1;
-    std::string m_mcidName;
-    std::string m_mcidDigest;
-    std::string m_auxMcidName;
-    std::string m_auxMcidDigest;
+    EISISSPBMcidTexts m_mcid;
     EmProto_EBlob m_cistRootId;
     EISISSPBMNodeBaseVIDRangeList m_nodeBaseVidRanges;  // parent: this range
 };

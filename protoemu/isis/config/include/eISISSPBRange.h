@@ -7,6 +7,7 @@
 
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eISISSPBNodeRangeValues.h"
 
 template <class Parent>
 class EISISSPBRange : public EmProto_eHal::ConfigComponent2 {
@@ -54,23 +55,3 @@ protected:
     uint32_t m_localId = 0;
     const Parent* m_parent = nullptr;  // not owned; set by the parent's list
 };
-
-// 802.1Q tag words: TPID in bits 16-31, priority in 13-15, drop-eligible
-// bit 12, VLAN ID in 0-11.
-namespace EISISSPBTag {
-
-constexpr uint32_t kMaxPriority = 7;
-constexpr uint32_t kMaxVlanId = 4095;
-
-inline uint32_t WithPriority(uint32_t tag, uint32_t priority)
-{
-    const uint32_t p = priority > kMaxPriority ? kMaxPriority : priority;
-    return (tag & ~(0x7u << 13)) | (p << 13);
-}
-
-inline uint32_t WithTpid(uint32_t tag, uint32_t tpid)
-{
-    return (tag & 0xFFFFu) | ((tpid & 0xFFFFu) << 16);
-}
-
-}  // namespace EISISSPBTag

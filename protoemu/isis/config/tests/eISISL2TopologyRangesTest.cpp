@@ -15,18 +15,6 @@ using namespace isisconfigtest;
 
 namespace {
 
-// The runtime error's text, "" when none was thrown.
-template <typename Fn>
-std::string RuntimeErrorOf(Fn fn)
-{
-    try {
-        fn();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "";
-}
-
 struct Nick {
     uint16_t nickname, priority, treeRoot;
 };

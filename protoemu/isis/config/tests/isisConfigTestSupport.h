@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,6 +66,18 @@ std::pair<std::string, std::string> EditErrorOf(uint32_t id)
     }
     testing::internal::GetCapturedStdout();
     return texts;
+}
+
+// The runtime error's text, "" when none was thrown.
+template <typename Fn>
+std::string RuntimeErrorOf(Fn fn)
+{
+    try {
+        fn();
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "";
 }
 
 }  // namespace isisconfigtest

@@ -1,0 +1,184 @@
+#include "eISISSPBNodeRangeValues.h"
+
+#include <algorithm>
+#include <string>
+
+#include "eArchive.h"
+
+// ---- VLAN tags of an I-SID range ----
+
+EISISSPBIsidSettings::EISISSPBIsidSettings()
+{
+    EmProto_eHal::ResetVlanTag(vlanTags);
+}
+
+bool EISISSPBIsidSettings::EditTag(uint32_t id, uint32_t value)
+{
+    if (!vlanEnabled) return true;
+    // 18, 19: priority of the first, second tag; 20, 21: their TPIDs.
+    const bool first = id == 18 || id == 20;
+    uint32_t tag = first ? vlanTags.GetFirstTag() : vlanTags.GetSecondTag();
+    if (id <= 19) {
+        tag = EISISSPBTag::WithPriority(tag, value);
+    } else {
+        const uint32_t tpid = EmProto_eHal::ConfigVlan::IsKnownTpid(value) ? value : EISISSPBTag::kDefaultTpid;
+        tag = EISISSPBTag::WithTpid(tag, tpid);
+    }
+    if (first) {
+        vlanTags.SetFirstTag(tag);
+    } else {
+        vlanTags.SetSecondTag(tag);
+    }
+    return true;
+}
+
+// ---- I-SID range values ----
+
+uint32_t* EISISSPBNodeIsidValues::VlanField(uint32_t field)
+{
+    switch (field) {
+    case 7: return &vlanId7;
+    case 8: return &vlanId8;
+    case 9: return &vlanId9;
+    case 10: return &vlanId10;
+    case 11: return &vlanId11;
+    case 12: return &vlanId12;
+    case 15: return &vlanId15;
+    default: return nullptr;
+    }
+}
+
+uint32_t EISISSPBNodeIsidValues::GetVlanId(uint32_t field) const
+{
+    const uint32_t* v = const_cast<EISISSPBNodeIsidValues*>(this)->VlanField(field);
+    return v != nullptr ? *v : 0;
+}
+
+void EISISSPBNodeIsidValues::SetVlanId(uint32_t field, uint32_t vlan)
+{
+    uint32_t* v = VlanField(field);
+    if (v == nullptr) return;
+    const uint32_t low = (field == 9 || field == 15) ? 0 : 1;
+    *v = std::clamp<uint32_t>(vlan, low, EISISSPBTag::kMaxVlanId);
+}
+
+void EISISSPBNodeIsidValues::SetTrMode(uint32_t mode)
+{
+    trMode = static_cast<uint8_t>(mode);
+    tBit = rBit = trMode == 1;
+}
+
+bool EISISSPBNodeIsidValues::Edit(uint32_t id, EmProto_EArchive& ar)
+{
+    if (VlanField(id) != nullptr) {
+        SetVlanId(id, ar.GetUnsigned());
+        return true;
+    }
+    switch (id) {
+    case 0: ar >> enabled; return true;
+    case 1: SetIsid(ar.GetUnsigned()); return true;
+    case 2: SetIsid2(ar.GetUnsigned()); return true;
+    case 3: SetTrMode(ar.GetUnsigned()); return true;
+    case 4: ar >> tBit; return true;
+    case 5: ar >> rBit; return true;
+    case 6: byte6 = static_cast<uint8_t>(ar.GetUnsigned()); return true;
+    case 13: ar >> mac13; return true;
+    case 14: ar >> mac14; return true;
+    case 17: ar >> settings.vlanEnabled; return true;
+    case 18:
+    case 19:
+    case 20:
+    case 21: return settings.EditTag(id, ar.GetUnsigned());
+    case 22: ar >> mac22; return true;
+    case 23: ar >> mac23; return true;
+    default: return false;
+    }
+}
+
+void EISISSPBNodeIsidValues::Write(EmProto_EArchive& ar, uint32_t localId) const
+{
+    ar << mac23 << mac22 << settings.vlanEnabled << settings.vlanTags << localId << enabled << tBit << rBit << isid
+       << isid2 << vlanId7 << vlanId8 << vlanId9 << vlanId10 << vlanId11 << vlanId12 << vlanId15 << mac13 << mac14
+       << trMode << byte6;
+}
+
+bool EISISSPBNodeIsidValues::Read(EmProto_EArchive& ar, int version, uint32_t& localId)
+{
+    switch (version) {
+    case 5: ar >> mac23; [[fallthrough]];
+    case 4: ar >> mac22; [[fallthrough]];
+    case 3: ar >> settings.vlanEnabled >> settings.vlanTags; [[fallthrough]];
+    case 2: ar >> localId; [[fallthrough]];
+    case 1: break;
+    default: return false;
+    }
+    ar >> enabled >> tBit >> rBit >> isid >> isid2 >> vlanId7 >> vlanId8 >> vlanId9 >> vlanId10 >> vlanId11 >>
+        vlanId12 >> vlanId15 >> mac13 >> mac14 >> trMode >> byte6;
+    return true;
+}
+
+// ---- base VID values ----
+
+uint32_t EISISSPBNodeBaseVidValues::NumberIsid(uint32_t isid)
+{
+    if (isid != 1) return isid;
+    return std::min(nextIsid++, EISISSPBNodeIsidValues::kMaxIsid);
+}
+
+bool EISISSPBNodeBaseVidValues::Edit(uint32_t id, EmProto_EArchive& ar)
+{
+    switch (id) {
+    case 1: SetBaseVid(static_cast<uint16_t>(ar.GetUnsigned())); return true;
+    case 2: ectAlgorithmIndex = static_cast<uint8_t>(ar.GetUnsigned()); return true;
+    case 3: ar >> mac; return true;
+    case 4: ar >> uFlag; return true;
+    case 6: vlanTag = EISISSPBTag::WithPriority(vlanTag, static_cast<uint16_t>(ar.GetUnsigned())); return true;
+    case 7: vlanTag = EISISSPBTag::WithTpid(vlanTag, ar.GetUnsigned()); return true;
+    default: return false;
+    }
+}
+
+void EISISSPBNodeBaseVidValues::Write(EmProto_EArchive& ar, uint32_t localId) const
+{
+    ar << vlanTag << nextIsid << localId << enabled << uFlag << mac << ectAlgorithmIndex << baseVid;
+}
+
+bool EISISSPBNodeBaseVidValues::Read(EmProto_EArchive& ar, int version, uint32_t& localId)
+{
+    switch (version) {
+    case 4: ar >> vlanTag; [[fallthrough]];
+    case 3: ar >> nextIsid; [[fallthrough]];
+    case 2: ar >> localId; [[fallthrough]];
+    case 1: break;
+    default: return false;
+    }
+    ar >> enabled >> uFlag >> mac >> ectAlgorithmIndex >> baseVid;
+    return true;
+}
+
+// ---- MCID texts ----
+
+void EISISSPBMcidTexts::Edit(unsigned index, EmProto_EArchive& ar)
+{
+    const std::string text = EmProto_ReadFromArchive<std::string>(ar);
+    switch (index) {
+    case 0: SetName(text); break;
+    case 1: SetDigest(text); break;
+    case 2: SetAuxName(text); break;
+    default: SetAuxDigest(text); break;
+    }
+}
+
+void EISISSPBMcidTexts::Write(EmProto_EArchive& ar) const
+{
+    ar << name << digest << auxName << auxDigest;
+}
+
+void EISISSPBMcidTexts::Read(EmProto_EArchive& ar, bool cut)
+{
+    if (!cut) {
+        ar >> name >> digest >> auxName >> auxDigest;
+        return;
+    }
+    for (unsigned index = 0; index < 4; ++index) Edit(index, ar);
+}

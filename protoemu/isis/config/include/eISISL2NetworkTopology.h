@@ -1,0 +1,355 @@
+// The layer-2 (TRILL) flavour of a simulated network topology (RFC 6325;
+// RFC 7176): the ranges every simulated node of the topology advertises,
+// each with a step per node that moves node n's start addresses n steps on.
+#pragma once
+
+#include <cstdint>
+
+#include "eIPAddress.h"
+#include "eISISComponentObject.h"
+#include "eISISGroupRange.h"
+#include "eISISL2InterestedVLANRanges.h"
+#include "eISISL2NodeRangeSteps.h"
+#include "eISISL2RangeValues.h"
+#include "eISISMacRange.h"
+#include "eISISNetworkTopology.h"
+#include "eMACAddress.h"
+#include "eUniqueIDMap.h"
+#include "eUniqueIDMapComponent.h"
+
+class EmProto_EArchive;
+class EISISL2NetworkTopologyData;
+class EISISL2NodeTopologyRange;
+
+// The interested VLANs (RFC 7176, section 2.3.2) of a topology range; node n
+// starts its VLANs n increments after the start VLAN.
+class EISISL2NodeInterestedVLANRange : public EISISComponentObject<EISISL2NodeTopologyRange> {
+public:
+    static constexpr int kVersion = 2;
+    static constexpr uint32_t kListIndex = 4;
+    static constexpr unsigned kHighestBit = 5;
+    static constexpr uint32_t kMaxIncrement = 4095;
+    static constexpr uint32_t kMaxNickname = 0xFFFF;
+    enum Bit : unsigned {
+        kBitEnabled = 0,    // the range is advertised
+        kBitFirstSet = 1,   // in the first set of router capability CLVs
+        kBitSecondSet = 2,  // in the second set
+        kBitM4 = 3,         // IPv4 multicast router attached
+        kBitM6 = 4,         // IPv6 multicast router attached
+        kBitSpare5 = 5,
+    };
+    enum Field : uint32_t { kFieldFirstBit = 7, kFieldLastBit = 12, kFieldIncrement = 13, kFieldNickname = 14 };
+
+    EISISL2NodeInterestedVLANRange();
+    EISISL2NodeInterestedVLANRange(const EISISL2NodeInterestedVLANRange& other);
+    EISISL2NodeInterestedVLANRange& operator=(const EISISL2NodeInterestedVLANRange& other);
+    virtual ~EISISL2NodeInterestedVLANRange() = default;
+
+    // The settings are exchanged or reset; the ID and parent stay.
+    void Swap(EISISL2NodeInterestedVLANRange& other);
+    void Reset();
+
+    void SetBooleanParamsBit(unsigned bit, bool value);
+    bool GetBooleanParamsBit(unsigned bit) const;
+    uint32_t GetBooleanParams() const { return m_booleanParams; }
+    uint32_t GetVlanIncrementPerNode() const { return m_vlanIncrementPerNode; }
+    void SetVlanIncrementPerNode(uint32_t increment);
+    uint32_t GetNickname() const { return m_nickname; }
+    void SetNickname(uint32_t nickname);
+    EISISL2InterestedVLANRangesBase& GetVlanRange() { return m_vlanRange; }
+    const EISISL2InterestedVLANRangesBase& GetVlanRange() const { return m_vlanRange; }
+    // The owning topology range's VLAN ID, 0 without one.
+    uint16_t GetParentVlanId() const;
+
+    void GetComponentId(EmProto_EComponentId& path) const { ItemPath(kListIndex, path); }
+    static bool IsInterestedVlanRangeComponentId(const EmProto_EComponentId& path);
+    static uint32_t GetInterestedVlanRangeIdFromComponentId(const EmProto_EComponentId& path);
+
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
+
+private:
+    EISISL2InterestedVLANRangesBase m_vlanRange;
+    uint32_t m_booleanParams = 0;
+    uint32_t m_vlanIncrementPerNode = 0;
+    uint32_t m_nickname = 1;
+};
+
+using EISISL2NodeInterestedVLANRangeMap =
+    EmProto_EUniqueIDMap<EISISL2NodeInterestedVLANRange, const EISISL2NodeTopologyRange*>;
+
+// A run of VLANs (or a topology) the simulated nodes advertise.
+class EISISL2NodeTopologyRange : public EISISComponentObject<EISISL2NetworkTopologyData> {
+public:
+    static constexpr int kVersion = 3;
+    static constexpr uint32_t kListIndex = 9;
+
+    EISISL2NodeTopologyRange();
+    EISISL2NodeTopologyRange(const EISISL2NodeTopologyRange& other);
+    EISISL2NodeTopologyRange& operator=(const EISISL2NodeTopologyRange& other);
+    virtual ~EISISL2NodeTopologyRange() = default;
+
+    void Swap(EISISL2NodeTopologyRange& other);
+    void Reset();
+
+    bool IsEnabled() const { return m_values.enabled; }
+    uint16_t GetVlanId() const { return m_values.topologyId; }
+    // As field edit 2.
+    void SetVlanId(uint32_t value) { m_values.Edit(2, value & 0xFFFF); }
+    uint16_t GetVlanCount() const { return m_values.count; }
+    uint16_t GetValue5() const { return m_values.value5; }
+    uint16_t GetValue6() const { return m_values.value6; }
+    uint16_t GetValue7() const { return m_values.value7; }
+    uint16_t GetValue8() const { return m_values.value8; }
+    uint16_t GetValue9() const { return m_values.value9; }
+
+    EISISL2NodeInterestedVLANRangeMap& GetInterestedVlanRanges() { return m_interestedVlanRanges; }
+    const EISISL2NodeInterestedVLANRangeMap& GetInterestedVlanRanges() const { return m_interestedVlanRanges; }
+    uint32_t AddInterestedVlanRange(const EISISL2NodeInterestedVLANRange& range);
+
+    void GetComponentId(EmProto_EComponentId& path) const;
+    static bool IsTopologyRangeComponentId(const EmProto_EComponentId& path);
+    static uint32_t GetTopologyRangeIdFromComponentId(const EmProto_EComponentId& path);
+
+    // An ID outside 1, 2, 3 and 5 to 9 ends with the "Unknown ID" serialise
+    // error.
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    virtual void SerializeOut(EmProto_EArchive& ar) const;
+    virtual void SerializeIn(EmProto_EArchive& ar);
+
+private:
+    EISISL2NodeInterestedVLANRangeMap m_interestedVlanRanges;  // parent: this range
+    EISISL2TopologyRangeValues m_values;
+};
+
+// A multicast MAC range of the router's kind with a group and a source step
+// per node.
+class EISISL2NodeMulticastMacRange : public EISISComponentObject<EISISL2NetworkTopologyData> {
+public:
+    static constexpr int kVersion = 2;
+    static constexpr uint32_t kListIndex = 11;
+
+    EISISL2NodeMulticastMacRange() = default;
+    EISISL2NodeMulticastMacRange(const EISISL2NodeMulticastMacRange& other) = default;
+    EISISL2NodeMulticastMacRange& operator=(const EISISL2NodeMulticastMacRange& other);
+
+    void Swap(EISISL2NodeMulticastMacRange& other);
+    void Reset();
+
+    EISISMulticastMacRange& GetRange() { return m_steps.range; }
+    const EISISMulticastMacRange& GetRange() const { return m_steps.range; }
+    const EmProto_EMACAddress& GetGroupMacStepPerNode() const { return m_steps.groupStep; }
+    void SetGroupMacStepPerNode(const EmProto_EMACAddress& step) { m_steps.groupStep = step; }
+    const EmProto_EMACAddress& GetSourceMacStepPerNode() const { return m_steps.sourceStep; }
+    void SetSourceMacStepPerNode(const EmProto_EMACAddress& step) { m_steps.sourceStep = step; }
+    // The range as node n advertises it.
+    void RangeForNode(uint32_t n, EISISMulticastMacRange& out) const { m_steps.ForNode(n, out); }
+
+    void GetComponentId(EmProto_EComponentId& path) const;
+    static bool IsMulticastMacRangeComponentId(const EmProto_EComponentId& path);
+    static uint32_t GetMulticastMacRangeIdFromComponentId(const EmProto_EComponentId& path);
+
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
+
+private:
+    EISISL2MulticastMacSteps m_steps;
+};
+
+// A unicast MAC range of the router's kind with a step per node.
+class EISISL2NodeUnicastMacRange : public EISISComponentObject<EISISL2NetworkTopologyData> {
+public:
+    static constexpr int kVersion = 2;
+    static constexpr uint32_t kListIndex = 10;
+
+    EISISL2NodeUnicastMacRange() = default;
+    EISISL2NodeUnicastMacRange(const EISISL2NodeUnicastMacRange& other) = default;
+    EISISL2NodeUnicastMacRange& operator=(const EISISL2NodeUnicastMacRange& other);
+
+    void Swap(EISISL2NodeUnicastMacRange& other);
+    void Reset();
+
+    EISISUnicastMacRange& GetRange() { return m_steps.range; }
+    const EISISUnicastMacRange& GetRange() const { return m_steps.range; }
+    const EmProto_EMACAddress& GetMacStepPerNode() const { return m_steps.macStep; }
+    void SetMacStepPerNode(const EmProto_EMACAddress& step) { m_steps.macStep = step; }
+    void RangeForNode(uint32_t n, EISISUnicastMacRange& out) const { m_steps.ForNode(n, out); }
+
+    void GetComponentId(EmProto_EComponentId& path) const;
+    static bool IsUnicastMacRangeComponentId(const EmProto_EComponentId& path);
+    static uint32_t GetUnicastMacRangeIdFromComponentId(const EmProto_EComponentId& path);
+
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
+
+private:
+    EISISL2UnicastMacSteps m_steps;
+};
+
+// A multicast IP group range of the router's kind with a group and a
+// source step per node; its family decides its list (12 IPv4, 13 IPv6).
+class EISISL2NodeMulticastIPGroupRange : public EISISComponentObject<EISISL2NetworkTopologyData> {
+public:
+    static constexpr int kVersion = 2;
+    static constexpr uint32_t kListIndexIPv4 = 12;
+    static constexpr uint32_t kListIndexIPv6 = 13;
+
+    explicit EISISL2NodeMulticastIPGroupRange(bool ipv6 = false);
+    EISISL2NodeMulticastIPGroupRange(const EISISL2NodeMulticastIPGroupRange& other) = default;
+    // The destination keeps its family.
+    EISISL2NodeMulticastIPGroupRange& operator=(const EISISL2NodeMulticastIPGroupRange& other);
+
+    void Swap(EISISL2NodeMulticastIPGroupRange& other);
+    // An IPv4 range with its defaults.
+    void Reset();
+
+    bool IsIpv6() const { return m_isIpv6; }
+    EISISGroupRange& GetRange() { return m_steps.range; }
+    const EISISGroupRange& GetRange() const { return m_steps.range; }
+    const EmProto_EIPAddress& GetGroupAddressStepPerNode() const { return m_steps.groupStep; }
+    void SetGroupAddressStepPerNode(const EmProto_EIPAddress& step) { m_steps.groupStep = step; }
+    const EmProto_EIPAddress& GetSourceAddressStepPerNode() const { return m_steps.sourceStep; }
+    void SetSourceAddressStepPerNode(const EmProto_EIPAddress& step) { m_steps.sourceStep = step; }
+    void RangeForNode(uint32_t n, EISISGroupRange& out) const { m_steps.ForNode(n, out); }
+
+    uint32_t GetListIndex() const { return m_isIpv6 ? kListIndexIPv6 : kListIndexIPv4; }
+    void GetComponentId(EmProto_EComponentId& path) const;
+    static bool IsIpv4GroupRangeComponentId(const EmProto_EComponentId& path);
+    static bool IsIpv6GroupRangeComponentId(const EmProto_EComponentId& path);
+    static uint32_t GetIpv4GroupRangeIdFromComponentId(const EmProto_EComponentId& path);
+    static uint32_t GetIpv6GroupRangeIdFromComponentId(const EmProto_EComponentId& path);
+
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
+    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
+
+private:
+    EISISL2GroupSteps m_steps;
+    bool m_isIpv6;
+};
+
+// ---- the topology's and the nodes' data ----
+
+template <class Range>
+using EISISL2NodeRangeMap = EmProto_EUniqueIDMap<Range, const EISISL2NetworkTopologyData*>;
+
+class EISISL2NetworkTopologyData : public EISISNetworkTopologyData {
+public:
+    static constexpr int kL2Version = 1;
+    enum L2Field : uint32_t { kFieldTopologyIpAddress = 7, kFieldAuxFlag = 8 };
+
+    EISISL2NetworkTopologyData();
+    EISISL2NetworkTopologyData(const EISISL2NetworkTopologyData& other);
+    ~EISISL2NetworkTopologyData() override = default;
+
+    std::shared_ptr<EISISNetworkTopologyData> Clone() const override;
+    // The plain fields, then 7 and 8; false for any other ID.
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
+                     EmProto_EArchive& ar) override;
+    void SerializeOut(EmProto_EArchive& ar) const override;
+    void SerializeIn(EmProto_EArchive& ar) override;
+
+    // The ranges' swap and reset: every member of this class and the base's.
+    void SwapAll(EISISL2NetworkTopologyData& other);
+    // Every default back; the router stays.
+    void Reset();
+
+    const EmProto_EIPAddress& GetTopologyIpAddress() const { return m_topologyIpAddress; }
+    // An address without a family is taken as IPv4.
+    void SetTopologyIpAddress(const EmProto_EIPAddress& address);
+    bool GetAuxFlag() const { return m_auxFlag; }
+    void SetAuxFlag(bool on) { m_auxFlag = on; }
+
+    EISISL2NodeRangeMap<EISISL2NodeTopologyRange>& GetTopologyRanges() { return m_topologyRanges; }
+    const EISISL2NodeRangeMap<EISISL2NodeTopologyRange>& GetTopologyRanges() const { return m_topologyRanges; }
+    EISISL2NodeRangeMap<EISISL2NodeMulticastMacRange>& GetMulticastMacRanges() { return m_multicastMacRanges; }
+    const EISISL2NodeRangeMap<EISISL2NodeMulticastMacRange>& GetMulticastMacRanges() const
+    {
+        return m_multicastMacRanges;
+    }
+    EISISL2NodeRangeMap<EISISL2NodeUnicastMacRange>& GetUnicastMacRanges() { return m_unicastMacRanges; }
+    const EISISL2NodeRangeMap<EISISL2NodeUnicastMacRange>& GetUnicastMacRanges() const { return m_unicastMacRanges; }
+    EISISL2NodeRangeMap<EISISL2NodeMulticastIPGroupRange>& GetIpv4GroupRanges() { return m_ipv4GroupRanges; }
+    const EISISL2NodeRangeMap<EISISL2NodeMulticastIPGroupRange>& GetIpv4GroupRanges() const
+    {
+        return m_ipv4GroupRanges;
+    }
+    EISISL2NodeRangeMap<EISISL2NodeMulticastIPGroupRange>& GetIpv6GroupRanges() { return m_ipv6GroupRanges; }
+    const EISISL2NodeRangeMap<EISISL2NodeMulticastIPGroupRange>& GetIpv6GroupRanges() const
+    {
+        return m_ipv6GroupRanges;
+    }
+    // Each inserts a copy under the next free ID and returns that ID, 0 when
+    // none was added.
+    uint32_t AddTopologyRange(const EISISL2NodeTopologyRange& range);
+    uint32_t AddMulticastMacRange(const EISISL2NodeMulticastMacRange& range);
+    uint32_t AddUnicastMacRange(const EISISL2NodeUnicastMacRange& range);
+    uint32_t AddIpv4GroupRange(const EISISL2NodeMulticastIPGroupRange& range);
+    uint32_t AddIpv6GroupRange(const EISISL2NodeMulticastIPGroupRange& range);
+
+private:
+    void AdoptMaps();
+
+    EISISL2NodeRangeMap<EISISL2NodeTopologyRange> m_topologyRanges;              // list 9
+    EISISL2NodeRangeMap<EISISL2NodeMulticastMacRange> m_multicastMacRanges;      // list 11
+    EISISL2NodeRangeMap<EISISL2NodeUnicastMacRange> m_unicastMacRanges;          // list 10
+    EISISL2NodeRangeMap<EISISL2NodeMulticastIPGroupRange> m_ipv4GroupRanges;     // list 12
+    EISISL2NodeRangeMap<EISISL2NodeMulticastIPGroupRange> m_ipv6GroupRanges;     // list 13
+    bool m_auxFlag = false;
+    EmProto_EIPAddress m_topologyIpAddress;
+};
+
+// A simulated TRILL RBridge: its nickname (RFC 7176, section 2.3.2) and its
+// own MAC and group ranges of the router's kinds (lists 17 to 20).
+class EISISTRILLNetworkTopologyNodeData : public EISISNetworkTopologyNodeData {
+public:
+    static constexpr int kTrillVersion = 2;
+    static constexpr uint32_t kUnicastMacList = 17;
+    static constexpr uint32_t kMulticastMacList = 18;
+    static constexpr uint32_t kGroupList = 19;
+    static constexpr uint32_t kSecondGroupList = 20;
+    enum TrillField : uint32_t { kFieldNickname = 2, kFieldTreeRootPriority = 3 };
+
+    EISISTRILLNetworkTopologyNodeData();
+    EISISTRILLNetworkTopologyNodeData(const EISISTRILLNetworkTopologyNodeData& other);
+    ~EISISTRILLNetworkTopologyNodeData() override = default;
+
+    std::shared_ptr<EISISNetworkTopologyNodeData> Clone() const override;
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
+                     EmProto_EArchive& ar) override;
+    void SerializeOut(EmProto_EArchive& ar) const override;
+    // Reads over the current values.
+    void SerializeIn(EmProto_EArchive& ar) override;
+
+    uint16_t GetNickname() const { return m_nickname; }
+    void SetNickname(uint16_t nickname) { m_nickname = nickname; }
+    uint16_t GetTreeRootPriority() const { return m_treeRootPriority; }
+    void SetTreeRootPriority(uint16_t priority) { m_treeRootPriority = priority; }
+
+    EmProto_eHal::EUniqueIDMapComponent2<EISISUnicastMacRange>& GetUnicastMacRanges() { return m_unicastMacRanges; }
+    EmProto_eHal::EUniqueIDMapComponent2<EISISMulticastMacRange>& GetMulticastMacRanges()
+    {
+        return m_multicastMacRanges;
+    }
+    EmProto_eHal::EUniqueIDMapComponent2<EISISGroupRange>& GetGroupRanges() { return m_groupRanges; }
+    EmProto_eHal::EUniqueIDMapComponent2<EISISGroupRange>& GetSecondGroupRanges() { return m_secondGroupRanges; }
+    uint32_t AddUnicastMacRange(const EISISUnicastMacRange& range);
+    uint32_t AddMulticastMacRange(const EISISMulticastMacRange& range);
+    uint32_t AddGroupRange(const EISISGroupRange& range);
+    uint32_t AddSecondGroupRange(const EISISGroupRange& range);
+
+    // Node path, list code (17 to 20) and item ID.
+    static bool IsNodeRangeComponentId(const EmProto_EComponentId& path, uint32_t list);
+    static uint32_t GetNodeRangeIdFromComponentId(const EmProto_EComponentId& path, uint32_t list);
+
+private:
+    uint16_t m_nickname = 1;
+    uint16_t m_treeRootPriority = 1;
+    EmProto_eHal::EUniqueIDMapComponent2<EISISUnicastMacRange> m_unicastMacRanges;
+    EmProto_eHal::EUniqueIDMapComponent2<EISISMulticastMacRange> m_multicastMacRanges;
+    EmProto_eHal::EUniqueIDMapComponent2<EISISGroupRange> m_groupRanges;
+    EmProto_eHal::EUniqueIDMapComponent2<EISISGroupRange> m_secondGroupRanges;
+};
