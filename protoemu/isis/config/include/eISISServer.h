@@ -135,18 +135,23 @@ public:
     void GetServerPath(std::vector<uint32_t>& path) const;
 
     // ---- lookups (mode kMatchPrefix or kMatchExact) ----
-    EISISRouter* FindRouter(const Path& path, int mode);
-    EISISRouterList* FindRouterList(const Path& path, int mode);
-    EISISInterface* FindInterface(const Path& path, int mode);
-    EISISInterfaceList* FindInterfaceList(const Path& path, int mode);
-    EISISRouteRange* FindRouteRange(const Path& path, int mode);
-    EISISRouteRangeList* FindRouteRangeList(const Path& path, int mode);
-    EISISTRILLOAMPing* FindTrillOamPing(const Path& path, int mode);
+    // Each single and list lookup has a const form that behaves the same:
+    // the lookups only read the tree, so the const form runs the other one.
+#define EISIS_SERVER_CONST_LOOKUP(Type, Function)                                                \
+    Type* Function(const Path& path, int mode);                                                  \
+    const Type* Function(const Path& path, int mode) const { return Reader().Function(path, mode); }
+    EISIS_SERVER_CONST_LOOKUP(EISISRouter, FindRouter)
+    EISIS_SERVER_CONST_LOOKUP(EISISRouterList, FindRouterList)
+    EISIS_SERVER_CONST_LOOKUP(EISISInterface, FindInterface)
+    EISIS_SERVER_CONST_LOOKUP(EISISInterfaceList, FindInterfaceList)
+    EISIS_SERVER_CONST_LOOKUP(EISISRouteRange, FindRouteRange)
+    EISIS_SERVER_CONST_LOOKUP(EISISRouteRangeList, FindRouteRangeList)
+    EISIS_SERVER_CONST_LOOKUP(EISISTRILLOAMPing, FindTrillOamPing)
 
 // One kind: its single lookup, its list lookup and its list form.
 #define EISIS_SERVER_LOOKUP(Name, Plural, Type, ListType)                                        \
-    Type* Find##Name(const Path& path, int mode);                                                \
-    ListType* Find##Name##List(const Path& path, int mode);                                      \
+    EISIS_SERVER_CONST_LOOKUP(Type, Find##Name)                                                  \
+    EISIS_SERVER_CONST_LOOKUP(ListType, Find##Name##List)                                        \
     bool FindAll##Plural(const EmProto_EMultiComponentId& ids, std::list<Type*>& out);           \
     std::list<Type*> FindAll##Plural(const EmProto_EMultiComponentId& ids)                       \
     {                                                                                            \
@@ -201,21 +206,26 @@ public:
 #undef EISIS_SERVER_LOOKUP
     // The topology item of a router's topology list.
     EISISNetworkTopology* FindNetworkTopologyObject(const Path& path, int mode) { return FindNetworkTopology(path, mode); }
+    const EISISNetworkTopology* FindNetworkTopologyObject(const Path& path, int mode) const
+    {
+        return FindNetworkTopology(path, mode);
+    }
 
     // The node routes of a topology with layer-3 data (list 10 below the
     // topology); other kinds of data hold other lists there.
-    EIsisNetworkTopologyNodeRoutes* FindNetworkTopologyNodeRoutes(const Path& path, int mode);
-    EISISL3NetworkTopologyData::NodeRoutesList* FindNetworkTopologyNodeRoutesList(const Path& path, int mode);
+    EISIS_SERVER_CONST_LOOKUP(EIsisNetworkTopologyNodeRoutes, FindNetworkTopologyNodeRoutes)
+    EISIS_SERVER_CONST_LOOKUP(EISISL3NetworkTopologyData::NodeRoutesList, FindNetworkTopologyNodeRoutesList)
 
     // Single lookups only.
-    EISISSRMappingServer* FindFirstSRMappingServer(const Path& path, int mode);
-    EISISSRMappingServer* FindSecondSRMappingServer(const Path& path, int mode);
-    EISISBierSubDomain* FindBierSubDomain(const Path& path, int mode);
-    EISISSRv6LocatorEntry* FindSRv6Locator(const Path& path, int mode);
-    EISISRouterFlexAlgo* FindRouterFlexAlgo(const Path& path, int mode);
-    EISISSRv6AdjSID* FindSRv6AdjSID(const Path& path, int mode);
-    EISISInterfaceFlexAlgoApps* FindInterfaceFlexAlgoApps(const Path& path, int mode);
-    EISISSRv6EndSID* FindSRv6EndSID(const Path& path, int mode);
+    EISIS_SERVER_CONST_LOOKUP(EISISSRMappingServer, FindFirstSRMappingServer)
+    EISIS_SERVER_CONST_LOOKUP(EISISSRMappingServer, FindSecondSRMappingServer)
+    EISIS_SERVER_CONST_LOOKUP(EISISBierSubDomain, FindBierSubDomain)
+    EISIS_SERVER_CONST_LOOKUP(EISISSRv6LocatorEntry, FindSRv6Locator)
+    EISIS_SERVER_CONST_LOOKUP(EISISRouterFlexAlgo, FindRouterFlexAlgo)
+    EISIS_SERVER_CONST_LOOKUP(EISISSRv6AdjSID, FindSRv6AdjSID)
+    EISIS_SERVER_CONST_LOOKUP(EISISInterfaceFlexAlgoApps, FindInterfaceFlexAlgoApps)
+    EISIS_SERVER_CONST_LOOKUP(EISISSRv6EndSID, FindSRv6EndSID)
+#undef EISIS_SERVER_CONST_LOOKUP
 
     // ---- commands ----
     // A command whose archive cannot be read is refused: nothing changes.
@@ -230,6 +240,8 @@ public:
     bool ApplyServerFieldEdit(const std::vector<uint32_t>& fields, EmProto_EArchive& ar);
 
 private:
+    // The object as the non-const lookups take it; they change nothing.
+    EISISServer& Reader() const { return const_cast<EISISServer&>(*this); }
     // The target of a field edit by the shape of its path, else the
     // interface accessor that contains it.
     bool ApplyItemFieldEdit(const ESingleCommand& command);

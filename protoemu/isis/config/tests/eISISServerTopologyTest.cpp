@@ -112,6 +112,40 @@ TEST_F(IsisTopologyTree, LookupsReachEveryTopologyList)
               (std::list<EISISNetworkTopologyNode*>{Node(2), Node(1)}));
 }
 
+// A const server (what a reader of the tree holds) finds what the
+// server finds, in both modes.
+TEST_F(IsisTopologyTree, ConstLookupsFindWhatTheOthersFind)
+{
+    const EISISServer& reader = server;
+    const Ids paths[] = {
+        {0, 1, 1},
+        {0, 1, 1, 44, 1},
+        {0, 1, 1, 44, 1, 1},
+        {0, 1, 1, 44, 1, 1, 2},
+        {0, 1, 1, 44, 1, 1, 1, 9, 1},
+        {0, 1, 1, 44, 1, 2, 1},
+        {0, 1, 1, 44, 1, 10, 1},
+        {0, 1, 1, 44, 2, 10, 1},
+        {1, 1, 1},
+    };
+    for (const Ids& ids : paths) {
+        for (int mode : {1, 2}) {
+            const EmProto_EComponentId p = Path(ids);
+            SCOPED_TRACE(p.ToString() + " mode " + std::to_string(mode));
+            EXPECT_EQ(reader.FindRouter(p, mode), server.FindRouter(p, mode));
+            EXPECT_EQ(reader.FindRouterList(p, mode), server.FindRouterList(p, mode));
+            EXPECT_EQ(reader.FindNetworkTopology(p, mode), server.FindNetworkTopology(p, mode));
+            EXPECT_EQ(reader.FindNetworkTopologyObject(p, mode), server.FindNetworkTopologyObject(p, mode));
+            EXPECT_EQ(reader.FindNetworkTopologyNode(p, mode), server.FindNetworkTopologyNode(p, mode));
+            EXPECT_EQ(reader.FindNetworkTopologyNodeList(p, mode), server.FindNetworkTopologyNodeList(p, mode));
+            EXPECT_EQ(reader.FindNetworkTopologyLinkNode(p, mode), server.FindNetworkTopologyLinkNode(p, mode));
+            EXPECT_EQ(reader.FindNetworkTopologyRtrLink(p, mode), server.FindNetworkTopologyRtrLink(p, mode));
+            EXPECT_EQ(reader.FindNetworkTopologyNodeRoutes(p, mode), server.FindNetworkTopologyNodeRoutes(p, mode));
+        }
+    }
+    EXPECT_NE(reader.FindNetworkTopologyNode(Path({0, 1, 1, 44, 1, 1, 2}), 2), nullptr);
+}
+
 TEST_F(IsisTopologyTree, AddReplaceDeleteAndEnable)
 {
     EmProto_EMultiComponentId created;
