@@ -312,5 +312,7 @@ TEST(LiveISISWireFrrSr, SrTeAndIpv6TopologyLspsDecodeAndEncodeByteForByte)
             if (pdu != nullptr && (pdu->GetPduType() == 18 || pdu->GetPduType() == 20)) ++lsps;
         }
     }
-    EXPECT_GT(lsps, 4);
+    // At least each router's LSP on each of the two links; when FRR sends
+    // its SR and TE parts from the start, that is all the captures hold.
+    EXPECT_GE(lsps, 4);
 }
