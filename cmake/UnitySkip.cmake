@@ -68,29 +68,22 @@ set(PROTOEMU_UNITY_SKIP
     eOAMOvOSMessageHandlerTest.cpp
     eOAMProtocolHandlerTest.cpp
     eOSPFBgpLsExportTest.cpp
-    eOSPFDatabaseExchangeTest.cpp
     eOSPFHandlerConfigTest.cpp
     eOSPFHandlerLiveFrrTest.cpp
     eOSPFHandlerLiveSrTest.cpp
     eOSPFHandlerNSMTest.cpp
     eOSPFInterfaceFlooding.cpp
-    eOSPFInterfaceStateMachineTest.cpp
     eOSPFLearnedLSARows.cpp
     eOSPFLearnedTablesTest.cpp
-    eOSPFLinkStateDatabaseTest.cpp
     eOspfLls.cpp
-    eOSPFLocalObjectsTest.cpp
     eOSPFLocalRanges.cpp
     eOSPFLSA.cpp
     eOSPFLSATest.cpp
     eOSPFLSDBFlooding.cpp
     eOSPFMessageTest.cpp
     eOSPFNeighborStateMachine.cpp
-    eOSPFNeighborStateMachineTest.cpp
     eOSPFRefereeTest.cpp
-    eOSPFRouterOriginTest.cpp
     eOSPFRouterTest.cpp
-    eOSPFStateTablesTest.cpp
     eOSPFTeTlv.cpp
     eOSPFTlvTest.cpp
     eOSPFUserLSATest.cpp

@@ -19,8 +19,6 @@ using EOSPFTransitions::Facts;
 
 namespace {
 
-constexpr uint8_t kIMMS = DD::kFlagI | DD::kFlagM | DD::kFlagMS;
-
 // A row of an RFC table: the states it names, its event and the new state
 // it gives under the facts of the moment ("No state change" is the state
 // itself).
@@ -170,19 +168,7 @@ std::vector<std::string> FunctionsUsing(const std::string& text, const std::stri
 }
 
 struct Traced {
-    class Lines : public EmProto_ETracer {
-    public:
-        void Text(const char* text) override { all += text; }
-        void CpfText(const std::string&, int, const char* text) override { Text(text); }
-        void EventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*) override {}
-        void CpfEventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*,
-                         const char*) override
-        {
-        }
-        void NamedOutput(const std::string&) override {}
-        std::string all;
-    };
-    Lines* lines = new Lines();
+    StringTracer* lines = new StringTracer();
     EmProto_ETrace trace{"OSPF", lines};
     TestHandler handler;
     std::unique_ptr<Harness> h;
@@ -198,16 +184,9 @@ struct Traced {
         h.reset();
         delete lines;
     }
-    bool Has(const std::string& text) const { return lines->all.find(text) != std::string::npos; }
+    bool Has(const std::string& text) const { return lines->lines.find(text) != std::string::npos; }
     std::shared_ptr<NSM> Neighbor(const char* address) { return h->GetNeighborList().FindByAddress(Ip(address)); }
 };
-
-EOSPFLSAHeader HeaderOf(const EOSPFLSABase& lsa)
-{
-    EOSPFLSAHeader h = lsa.GetHeader();
-    h.lsType = lsa.GetLSType();
-    return h;
-}
 
 }  // namespace
 
