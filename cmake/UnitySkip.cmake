@@ -67,14 +67,8 @@ set(PROTOEMU_UNITY_SKIP
     eNSMSendRecvThreadTest.cpp
     eOAMOvOSMessageHandlerTest.cpp
     eOAMProtocolHandlerTest.cpp
-    eOSPFBgpLsExportTest.cpp
-    eOSPFHandlerConfigTest.cpp
-    eOSPFHandlerLiveFrrTest.cpp
-    eOSPFHandlerLiveSrTest.cpp
-    eOSPFHandlerNSMTest.cpp
     eOSPFInterfaceFlooding.cpp
     eOSPFLearnedLSARows.cpp
-    eOSPFLearnedTablesTest.cpp
     eOspfLls.cpp
     eOSPFLocalRanges.cpp
     eOSPFLSA.cpp
