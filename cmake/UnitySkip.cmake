@@ -11,17 +11,11 @@ set(PROTOEMU_UNITY_SKIP
     eConfigComponentTest.cpp
     eConfigMVPNRoute.cpp
     eConfigOAMTLV.cpp
-    eConfigPortMessages.cpp
-    eConfigPortMessagesTest.cpp
-    eConfigPortRunningStateTest.cpp
     eConfigTPOAMServer.cpp
     eConfigTPOAMServerTest.cpp
     eFakeNSMServerTest.cpp
     eHostRelayTest.cpp
     eInteger16ByteTest.cpp
-    eInterfaceLinkRequest.cpp
-    eInterfaceLinkRequestTest.cpp
-    eInterfaceRequirementsTest.cpp
     eIPMaskedAddressTest.cpp
     eISISClvBierTest.cpp
     eISISClvPrefix.cpp
@@ -86,8 +80,6 @@ set(PROTOEMU_UNITY_SKIP
     eOvOSLinkStateTest.cpp
     eOvOSMultiNicSendRecvThreadTest.cpp
     eOvOSSendRecvThreadTest.cpp
-    ePackageVersionTest.cpp
-    ePHCommonTest.cpp
     eProtocolHandlerTest.cpp
     eProtocolLayersTest.cpp
     eProtocolServerTest.cpp
