@@ -14,7 +14,6 @@ set(PROTOEMU_UNITY_SKIP
     eConfigTPOAMServer.cpp
     eConfigTPOAMServerTest.cpp
     eFakeNSMServerTest.cpp
-    eHostRelayTest.cpp
     eInteger16ByteTest.cpp
     eIPMaskedAddressTest.cpp
     eISISClvBierTest.cpp
