@@ -70,12 +70,8 @@ set(PROTOEMU_UNITY_SKIP
     eOSPFMessageTest.cpp
     eOSPFNeighborStateMachine.cpp
     eOSPFRefereeTest.cpp
-    eOSPFRouterTest.cpp
     eOSPFTeTlv.cpp
     eOSPFTlvTest.cpp
-    eOSPFUserLSATest.cpp
-    eOSPFValuesTest.cpp
-    eOSPFVersionsTest.cpp
     eOvOSLinkStateTest.cpp
     eOvOSMultiNicSendRecvThreadTest.cpp
     eOvOSSendRecvThreadTest.cpp
