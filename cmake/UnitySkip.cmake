@@ -11,17 +11,10 @@ set(PROTOEMU_UNITY_SKIP
     eConfigComponentTest.cpp
     eConfigMVPNRoute.cpp
     eConfigOAMTLV.cpp
-    eConfigPortMessages.cpp
-    eConfigPortMessagesTest.cpp
-    eConfigPortRunningStateTest.cpp
     eConfigTPOAMServer.cpp
     eConfigTPOAMServerTest.cpp
     eFakeNSMServerTest.cpp
-    eHostRelayTest.cpp
     eInteger16ByteTest.cpp
-    eInterfaceLinkRequest.cpp
-    eInterfaceLinkRequestTest.cpp
-    eInterfaceRequirementsTest.cpp
     eIPMaskedAddressTest.cpp
     eISISClvBierTest.cpp
     eISISClvPrefix.cpp
@@ -67,40 +60,21 @@ set(PROTOEMU_UNITY_SKIP
     eNSMSendRecvThreadTest.cpp
     eOAMOvOSMessageHandlerTest.cpp
     eOAMProtocolHandlerTest.cpp
-    eOSPFBgpLsExportTest.cpp
-    eOSPFDatabaseExchangeTest.cpp
-    eOSPFHandlerConfigTest.cpp
-    eOSPFHandlerLiveFrrTest.cpp
-    eOSPFHandlerLiveSrTest.cpp
-    eOSPFHandlerNSMTest.cpp
     eOSPFInterfaceFlooding.cpp
-    eOSPFInterfaceStateMachineTest.cpp
     eOSPFLearnedLSARows.cpp
-    eOSPFLearnedTablesTest.cpp
-    eOSPFLinkStateDatabaseTest.cpp
     eOspfLls.cpp
-    eOSPFLocalObjectsTest.cpp
     eOSPFLocalRanges.cpp
     eOSPFLSA.cpp
     eOSPFLSATest.cpp
     eOSPFLSDBFlooding.cpp
     eOSPFMessageTest.cpp
     eOSPFNeighborStateMachine.cpp
-    eOSPFNeighborStateMachineTest.cpp
     eOSPFRefereeTest.cpp
-    eOSPFRouterOriginTest.cpp
-    eOSPFRouterTest.cpp
-    eOSPFStateTablesTest.cpp
     eOSPFTeTlv.cpp
     eOSPFTlvTest.cpp
-    eOSPFUserLSATest.cpp
-    eOSPFValuesTest.cpp
-    eOSPFVersionsTest.cpp
     eOvOSLinkStateTest.cpp
     eOvOSMultiNicSendRecvThreadTest.cpp
     eOvOSSendRecvThreadTest.cpp
-    ePackageVersionTest.cpp
-    ePHCommonTest.cpp
     eProtocolHandlerTest.cpp
     eProtocolLayersTest.cpp
     eProtocolServerTest.cpp

@@ -13,6 +13,7 @@
 
 #include "eArchive.h"
 #include "ePortConfigArchive.h"
+#include "ePortGlobalCodes.h"
 #include "eConfigKeyNames.h"
 #include "eConfigPort.h"
 #include "eGlobalMessage.h"
@@ -55,7 +56,6 @@ constexpr uint32_t kOutgoingForceSync = 24;
 constexpr uint32_t kOutgoingRunningState = 5;
 constexpr uint32_t kObjectTypeForceSync = 1;
 constexpr uint32_t kObjectTypeRunningState = 6;
-constexpr uint32_t kObjectTypeProtocolName = 4;
 constexpr uint32_t kRunningStateStarted = 1;
 constexpr uint32_t kRunningStateStopped = 2;
 constexpr int32_t kIgmpHostStarted = 0;
@@ -71,7 +71,6 @@ constexpr uint8_t kIcmpEcho = 8;
 constexpr uint8_t kIcmpv6EchoRequest = 128;
 constexpr uint8_t kIcmpv6EchoReply = 129;
 constexpr char kBroadcastClient[] = "ov";
-constexpr char kIgmpName[] = "IGMP";
 constexpr char kPortOwnershipName[] = "EPORT";
 
 // Debug memory: blocks of 0x104000 bytes, reported as MB; at most 1000
@@ -118,21 +117,12 @@ const EmProto_eHal::EmProto_EClientID& DefaultClientId()
     return id;
 }
 
+using PortConfigArchive::BlobOf;
+using PortConfigArchive::BytesOf;
 using PortConfigArchive::Loading;
 using PortConfigArchive::Storing;
-
-EmProto_EBlob BlobOf(const EmProto_EArchive& ar)
-{
-    EmProto_EBlob blob;
-    ar.GetBlob(blob);
-    return blob;
-}
-
-std::vector<uint8_t> BytesOf(const EmProto_EArchive& ar)
-{
-    const EmProto_EBlob blob = BlobOf(ar);
-    return std::vector<uint8_t>(blob.GetData(), blob.GetData() + blob.GetSize());
-}
+using PortGlobalCodes::kIgmpName;
+using PortGlobalCodes::kObjectTypeProtocolName;
 
 std::string ProtocolNameOf(const EmProto_eHal::EmProto_EGlobalMessage& message)
 {
@@ -191,7 +181,7 @@ void InterfaceTableRecordHandler(ETlvRecordReader& reader, EmProto_EInterfaceTab
     DispatchTlvRecords(reader, table, InterfaceListMap());
 }
 
-void BuildHandlerMaps()
+void BuildInterfaceRecordMaps()
 {
     AddTlvHandler<EmProto_EInterfaceTable>(InterfaceTableMap(), EmProto_InterfaceKeys::InterfaceTable,
                                            &InterfaceTableRecordHandler);
@@ -199,9 +189,9 @@ void BuildHandlerMaps()
                                            &InterfaceListRecordHandler);
 }
 
-struct LoadTimeRegistration {
-    LoadTimeRegistration() { RegisterInitCallback(&BuildHandlerMaps); }
-} g_loadTimeRegistration;
+struct InterfaceRecordMapsRegistration {
+    InterfaceRecordMapsRegistration() { RegisterInitCallback(&BuildInterfaceRecordMaps); }
+} g_interfaceRecordMapsRegistration;
 
 void DebugMemoryMessage(const EmProto_eHal::EmProto_EGlobalMessage& message)
 {

@@ -18,14 +18,19 @@
 #include "eOutgoingMessage.h"
 #include "ePHCommon.h"
 #include "ePortConfigArchive.h"
+#include "ePortGlobalCodes.h"
 #include "ePortOperations.h"
 #include "eProtocolName.h"
 #include "eStatList.h"
 
 namespace {
 
+using PortConfigArchive::BlobOf;
+using PortConfigArchive::BytesOf;
 using PortConfigArchive::Loading;
 using PortConfigArchive::Storing;
+using PortGlobalCodes::kIgmpName;
+using PortGlobalCodes::kObjectTypeProtocolName;
 
 // Global message codes of the port CPU's reports.
 enum PortCpuCode : uint32_t {
@@ -44,7 +49,6 @@ enum PortCpuRequest : uint32_t {
     kStatisticsDone = 29,
 };
 constexpr uint32_t kObjectTypeStatistics = 2;
-constexpr uint32_t kObjectTypeProtocolName = 4;
 constexpr uint32_t kObjectTypeLoopback = 7;
 constexpr int32_t kReportPeriodMs = 500;
 // Ids whose values the host changes rather than sets: the IGMP and MLD
@@ -53,25 +57,10 @@ constexpr int32_t kFirstChangedStat = 42;
 constexpr int32_t kLastChangedStat = 45;
 constexpr char kLibraryClient[] = "ov";
 constexpr char kPortServerName[] = "EPORT";
-constexpr char kIgmpName[] = "IGMP";
 constexpr char kNotCpuPort[] =
     "INFO: SendMsgToSM: - port.IsCPU() returned false. The message could not be forwarded to pcpu";
 constexpr char kLocalServerStarting[] = "INFO: Starting the local protocol server of a port without its own CPU";
 constexpr char kLocalServerStopping[] = "INFO: Stopping the local protocol server of a port without its own CPU";
-
-std::vector<uint8_t> BytesOf(const EmProto_EArchive& ar)
-{
-    EmProto_EBlob blob;
-    ar.GetBlob(blob);
-    return std::vector<uint8_t>(blob.GetData(), blob.GetData() + blob.GetSize());
-}
-
-EmProto_EBlob BlobOf(const EmProto_EArchive& ar)
-{
-    EmProto_EBlob blob;
-    ar.GetBlob(blob);
-    return blob;
-}
 
 struct StatNamesMessage {
     std::mutex lock;  // guards bytes

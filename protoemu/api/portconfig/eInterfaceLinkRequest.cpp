@@ -63,7 +63,7 @@ void ReadInterfaceId(ETlvRecordReader& reader, CInterfaceRequirementsLink* link)
     link->interfaceId = static_cast<int32_t>(reader.ReadUInt32());
 }
 
-void BuildHandlerMaps()
+void BuildLinkRequestMaps()
 {
     AddTlvHandler<CInterfaceRequirementsLink>(LinkHandlers(), R::ServerID, &ReadServerId);
     AddTlvHandler<CInterfaceRequirementsLink>(LinkHandlers(), R::ServerName, &ReadServerName);
@@ -71,9 +71,9 @@ void BuildHandlerMaps()
     AddTlvHandler<std::vector<uint32_t>>(MemberHandlers(), R::Member, &ReadMember);
 }
 
-struct LoadTimeRegistration {
-    LoadTimeRegistration() { RegisterInitCallback(&BuildHandlerMaps); }
-} g_loadTimeRegistration;
+struct LinkRequestMapsRegistration {
+    LinkRequestMapsRegistration() { RegisterInitCallback(&BuildLinkRequestMaps); }
+} g_linkRequestMapsRegistration;
 
 EmProto_EMultiComponentId ObjectIds(const EmProto_EComponentId& path)
 {

@@ -18,14 +18,8 @@ namespace {
 
 constexpr uint32_t kGlobalProtocolStop = 4;
 constexpr uint32_t kObjectTypeProtocolName = 2;
+using PortConfigArchive::BlobOf;
 constexpr int kCommandReplace = EmProto_eHal::CommandPath::RootCommands::kCommandReplace;
-
-EmProto_EBlob BlobOf(const EmProto_EArchive& ar)
-{
-    EmProto_EBlob blob;
-    ar.GetBlob(blob);
-    return blob;
-}
 
 // A root's id path as the objects of a command: the path's last id below
 // the rest; an empty path names the root itself.

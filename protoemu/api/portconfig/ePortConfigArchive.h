@@ -1,9 +1,10 @@
 // Archives of the port configuration's messages: one for writing, one for
 // reading a body the host handed over (an absent or negative-length body
-// reads as empty).
+// reads as empty), and what an archive holds.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "eArchive.h"
 #include "eBlob.h"
@@ -31,6 +32,20 @@ inline EmProto_EArchive Loading(const EmProto_EBlob& data)
     ar.SetBuffer(data, false);
     ar.SetMode(EmProto_EArchive::kModeLoading);
     return ar;
+}
+
+// What an archive holds, as a blob and as bytes.
+inline EmProto_EBlob BlobOf(const EmProto_EArchive& ar)
+{
+    EmProto_EBlob blob;
+    ar.GetBlob(blob);
+    return blob;
+}
+
+inline std::vector<uint8_t> BytesOf(const EmProto_EArchive& ar)
+{
+    const EmProto_EBlob blob = BlobOf(ar);
+    return std::vector<uint8_t>(blob.GetData(), blob.GetData() + blob.GetSize());
 }
 
 }  // namespace PortConfigArchive

@@ -146,6 +146,11 @@ uint32_t OpenCpuPort(PollHost& host, int32_t ovos, uint32_t card, uint32_t numbe
     return port;
 }
 
+}  // namespace
+
+// The relay lab; a named namespace, as gtest derives each test from it.
+namespace host_relay {
+
 class Relay : public ::testing::Test {
 protected:
     void SetUp() override { host.SetNames(kNames); }
@@ -172,8 +177,6 @@ protected:
     }
     PollHost host;
 };
-
-}  // namespace
 
 TEST_F(Relay, ClientMessagesForThePortCpuCarryTheClientCardAndPort)
 {
@@ -407,6 +410,8 @@ TEST_F(Relay, AClosingClientConnectionStopsThePortsItOwns)
     host.Close(owned);
     host.Close(other);
 }
+
+}  // namespace host_relay
 
 // --- the handler family ------------------------------------------------------------------------
 

@@ -27,6 +27,14 @@ inline Bytes Record(int type, const Bytes& value)
     return b;
 }
 
+// A record holding one 32-bit value.
+inline Bytes U32(int type, uint32_t v)
+{
+    Bytes b;
+    Put32(b, v);
+    return Record(type, b);
+}
+
 inline Bytes Cat(std::initializer_list<Bytes> parts)
 {
     Bytes out;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "PortConfigTestSupport.h"
 #include "RecordingHost.h"
 #include "eArchive.h"
 #include "eConfigKeyNames.h"
@@ -23,29 +24,8 @@
 namespace K = EmProto_ConfigKeys;
 using EmProto_eHal::EmProto_EGlobalMessage;
 
-namespace {
-
-EmProto_EArchive Storing()
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    return ar;
-}
-
-EmProto_EBlob BlobOf(const EmProto_EArchive& ar)
-{
-    EmProto_EBlob blob;
-    ar.GetBlob(blob);
-    return blob;
-}
-
-EmProto_EArchive Loading(const EmProto_EBlob& blob)
-{
-    EmProto_EArchive ar;
-    ar.SetBuffer(blob, false);
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    return ar;
-}
+// The message lab; a named namespace, as gtest derives each test from it.
+namespace port_messages {
 
 EmProto_EGlobalMessage Global(uint32_t type, const std::function<void(EmProto_EArchive&)>& fill,
                               uint32_t objectType = 0)
@@ -125,8 +105,6 @@ protected:
     EConfigPort port;
     DllApi::Client client{3, 5};
 };
-
-}  // namespace
 
 TEST_F(PortMessages, StartOfADisabledProtocolAsksForAForceSync)
 {
@@ -451,3 +429,5 @@ TEST_F(PortMessages, UnreadableMessageIsReportedNotForwarded)
     ASSERT_FALSE(host->portLog.empty());
     EXPECT_EQ(0u, host->portLog.back().find("ERROR: unreadable message"));
 }
+
+}  // namespace port_messages

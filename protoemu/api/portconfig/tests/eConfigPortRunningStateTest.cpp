@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "PortConfigTestSupport.h"
 #include "RecordingHost.h"
 #include "TlvBytes.h"
 #include "eArchive.h"
@@ -23,21 +24,8 @@
 namespace K = EmProto_ConfigKeys;
 using EmProto_eHal::EmProto_EMessage;
 
-namespace {
-
-EmProto_EArchive Storing()
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    return ar;
-}
-
-EmProto_EBlob BlobOf(const EmProto_EArchive& ar)
-{
-    EmProto_EBlob blob;
-    ar.GetBlob(blob);
-    return blob;
-}
+// The port-CPU lab; a named namespace, as gtest derives each test from it.
+namespace port_running_state {
 
 template <typename T>
 void Read(T& value, const EmProto_EBlob& blob)
@@ -152,8 +140,6 @@ protected:
     ScopedRecordingHost host;
     std::shared_ptr<EConfigPort> port;
 };
-
-}  // namespace
 
 TEST_F(PortCpu, EportStartedRefreshesThePortCpuInOrder)
 {
@@ -460,3 +446,5 @@ TEST_F(PortCpu, AnEditOfTheStatisticsSwitchIsReportedOnce)
     EXPECT_TRUE(host->enables[0].enabled);
     EXPECT_FALSE(host->enables[1].enabled);
 }
+
+}  // namespace port_running_state

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PortConfigTestSupport.h"
 #include "TlvBytes.h"
 #include "eConfigKeyNames.h"
 #include "eIgmpServerRecord.h"
@@ -8,25 +9,11 @@ namespace G = EmProto_ConfigKeys::Igmp;
 
 namespace {
 
-Bytes Int(int key, uint32_t v)
-{
-    Bytes b;
-    Put32(b, v);
-    return Record(key, b);
-}
-
-EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress address;
-    EXPECT_TRUE(address.FromString(text));
-    return address;
-}
-
 Bytes ServerScalars()
 {
-    return Cat({Int(G::RequestGap, 10), Int(G::RequestGapQuantum, 0), Int(G::RequestGapCount, 0),
-                Int(G::MinHardwareGap, 0), Int(G::NumGroups, 0), Int(G::TimePeriod, 0), Int(G::IsEnabled, 1),
-                Int(G::LeaveOnStop, 0)});
+    return Cat({U32(G::RequestGap, 10), U32(G::RequestGapQuantum, 0), U32(G::RequestGapCount, 0),
+                U32(G::MinHardwareGap, 0), U32(G::NumGroups, 0), U32(G::TimePeriod, 0), U32(G::IsEnabled, 1),
+                U32(G::LeaveOnStop, 0)});
 }
 
 }  // namespace
@@ -66,18 +53,18 @@ TEST(IgmpServerRecord, HostsGroupRangesAndSourcesNestInIdOrder)
 
     const auto host = [](bool enabled, uint32_t interfaceId, const Bytes& address, int addressKey, Bytes children) {
         return Record(G::IGMPHost,
-                      Cat({Int(G::RouterAlert, 0), Int(G::HostEnabled, enabled ? 1 : 0), Int(G::GQResponseMode, 0),
-                           Int(G::SQResponseMode, 0), Int(G::UPResponseMode, 0), Int(G::SuppressReports, 0),
-                           Int(G::ReportFreq, 0), Int(G::Version, 0), Int(G::InterfaceId, interfaceId),
-                           Int(G::RespToQueryImmediately, 0), Int(G::RespToQueries, 0), Int(G::MaxResponseTime, 0),
+                      Cat({U32(G::RouterAlert, 0), U32(G::HostEnabled, enabled ? 1 : 0), U32(G::GQResponseMode, 0),
+                           U32(G::SQResponseMode, 0), U32(G::UPResponseMode, 0), U32(G::SuppressReports, 0),
+                           U32(G::ReportFreq, 0), U32(G::Version, 0), U32(G::InterfaceId, interfaceId),
+                           U32(G::RespToQueryImmediately, 0), U32(G::RespToQueries, 0), U32(G::MaxResponseTime, 0),
                            Record(addressKey, address), children}));
     };
-    const Bytes source = Record(G::IGMPSourceRange, Cat({Record(G::Start, {10, 9, 9, 9}), Int(G::Count, 2)}));
+    const Bytes source = Record(G::IGMPSourceRange, Cat({Record(G::Start, {10, 9, 9, 9}), U32(G::Count, 2)}));
     const Bytes group = Record(G::IGMPGroupRange,
-                               Cat({Int(G::RangeEnabled, 0), Int(G::PackingFlag, 0), Record(G::GroupFrom, {232, 1, 1, 1}),
-                                    Int(G::GroupCount, 3), Int(G::IncrementStep, 0), Int(G::RecordsPerFrame, 0),
-                                    Int(G::SourcesPerRecord, 0), Int(G::SourceMode, 0), Int(G::UpdateRequired, 1),
-                                    source}));
+                               Cat({U32(G::RangeEnabled, 0), U32(G::PackingFlag, 0),
+                                    Record(G::GroupFrom, {232, 1, 1, 1}), U32(G::GroupCount, 3),
+                                    U32(G::IncrementStep, 0), U32(G::RecordsPerFrame, 0), U32(G::SourcesPerRecord, 0),
+                                    U32(G::SourceMode, 0), U32(G::UpdateRequired, 1), source}));
     const Bytes v6 = {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5};
     const Bytes expected = Record(G::IGMPServer, Cat({ServerScalars(), host(true, 44, {10, 0, 0, 2}, G::HostAddress, group),
                                                       host(false, 0, v6, G::HostAddress, {})}));

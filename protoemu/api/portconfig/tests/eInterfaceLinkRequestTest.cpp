@@ -13,14 +13,8 @@
 
 namespace R = EmProto_ConfigKeys::Requirement;
 
-namespace {
-
-Bytes U32(int key, uint32_t v)
-{
-    Bytes b;
-    Put32(b, v);
-    return Record(key, b);
-}
+// The link-request lab; a named namespace, as gtest derives each test from it.
+namespace interface_link_request {
 
 Bytes ServerId(std::initializer_list<uint32_t> ids)
 {
@@ -68,8 +62,6 @@ protected:
     EmProto_ECommandLog log;
     std::string tableName;
 };
-
-}  // namespace
 
 TEST_F(LinkRequests, OspfInterfaceGetsOneFieldCommand)
 {
@@ -141,3 +133,5 @@ TEST_F(LinkRequests, RecordingRootsTakeTheFieldCommand)
     EXPECT_EQ("BGP", tableName);
     EXPECT_EQ(0u, log.GetSize());
 }
+
+}  // namespace interface_link_request

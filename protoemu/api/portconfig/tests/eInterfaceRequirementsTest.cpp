@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PortConfigTestSupport.h"
 #include "RecordingHost.h"
 #include "TlvBytes.h"
 #include "eConfigKeyNames.h"
@@ -15,13 +16,6 @@ namespace R = EmProto_ConfigKeys::Requirement;
 
 namespace {
 
-EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress address;
-    EXPECT_TRUE(address.FromString(text)) << text;
-    return address;
-}
-
 CInterfaceRequirements Ospf(const char* address, int32_t mask, int32_t mtu, uint32_t id)
 {
     CInterfaceRequirements r;
@@ -31,13 +25,6 @@ CInterfaceRequirements Ospf(const char* address, int32_t mask, int32_t mtu, uint
     r.SetMTU(mtu);
     r.AddOspfLink(EmProto_EComponentId(std::vector<uint32_t>{1, id}));
     return r;
-}
-
-Bytes U32(int key, uint32_t v)
-{
-    Bytes b;
-    Put32(b, v);
-    return Record(key, b);
 }
 
 Bytes Member(uint32_t v) { return U32(R::Member, v); }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "PortConfigTestSupport.h"
 #include "RecordingHost.h"
 #include "eArchive.h"
 #include "eCommandLog.h"
@@ -20,14 +21,6 @@ std::string ChunkName(const EmProto_EBlob& chunk)
     const uint8_t* data = chunk.GetData();
     const char* name = ProtocolHandler::ParseConfigChunkHeader(length, data);
     return name != nullptr ? name : "<refused>";
-}
-
-EmProto_EArchive Loading(const EmProto_EBlob& blob)
-{
-    EmProto_EArchive ar;
-    ar.SetBuffer(blob, false);
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    return ar;
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 
 using ProtocolHandler::ApplyChunkResult;
 
-namespace {
+// The common-handler lab; a named namespace, as gtest derives each test from it.
+namespace common_handlers {
 
 std::vector<uint8_t> Chunk(const char* name, const std::vector<uint8_t>& body, uint8_t firstByte = 0)
 {
@@ -55,8 +56,6 @@ protected:
     ScopedRecordingHost host;
     EConfigPort port;
 };
-
-}  // namespace
 
 TEST(ConfigChunkHeader, ParsesWithinTheChunk)
 {
@@ -232,3 +231,5 @@ TEST(ChassisApi, EveryObjectWorksOnTheOneRegistry)
     EXPECT_EQ(process.GetHandlerCount(), before + 1);
     process.Unregister("ZETA");
 }
+
+}  // namespace common_handlers

@@ -10,7 +10,8 @@
 #include "eSettings.h"
 #include "testsupport/temporaryRoot.h"
 
-namespace {
+// The version-file lab; a named namespace, as gtest derives each test from it.
+namespace package_version {
 
 // A path root of its own for each test, with or without a version file.
 class PackageVersionFile : public ::testing::Test {
@@ -23,8 +24,6 @@ protected:
     testsupport::TemporaryRoot m_temporary{{"/opt/Orva/applications"}, "pkgver"};
     std::filesystem::path m_root{m_temporary.Path()};
 };
-
-}  // namespace
 
 TEST_F(PackageVersionFile, NoFileGivesTheDefault)
 {
@@ -69,3 +68,5 @@ TEST(PackageVersion, InterfaceVersion)
 {
     EXPECT_STREQ("9.10.2500.1", GetInterfaceVersionString());
 }
+
+}  // namespace package_version

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "../../../ls/tests/lsTestSupport.h"
+#include "ospfConfigTestSupport.h"
 #include "eIEEFloat.h"
 #include "eOSPFInterface.h"
 
 using namespace lstest;
+using ospfconfigtest::Blob;
 
 namespace {
 
@@ -13,11 +15,6 @@ EmProto_EUID Password(const char* text)
     EmProto_EUID uid;
     uid.Set(text, 8);
     return uid;
-}
-
-EmProto_EBlob Blob(std::initializer_list<unsigned char> bytes)
-{
-    return EmProto_EBlob(std::data(bytes), static_cast<unsigned>(bytes.size()));
 }
 
 // The tail every version from 0x1101001 on carries: the base interface and

@@ -6,8 +6,6 @@
 #include "eOSPFLearnedConfig.h"
 #include "../../wire/tests/ospfTestSupport.h"
 
-using namespace OspfTest;
-
 namespace {
 
 EmProto_EBlob Encoded(EOSPFLSABase& lsa)
@@ -30,7 +28,7 @@ public:
 TEST(OSPFLearnedConfig, CountsCompletenessAndArchive)
 {
     EOSPFLearnedConfig set;
-    EOSPFLSARouter r = MakeRouterLsa(2);
+    EOSPFLSARouter r = OspfTest::MakeRouterLsa(2);
     Encoded(r);  // sets its length
     set.AddLSA(r, 0);
     EXPECT_EQ(set.GetLSAs()[0]->GetHeader().lsAge, 1);

@@ -1,28 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "../../../ls/tests/lsTestSupport.h"
+#include "ospfConfigTestSupport.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouteRange.h"
 #include "eOSPFRouter.h"
 #include "eRouteRange.h"
 
 using namespace lstest;
+using ospfconfigtest::BasePart;
+using ospfconfigtest::Blob;
 
 namespace {
-
-EmProto_EBlob Blob(std::initializer_list<unsigned char> bytes)
-{
-    return EmProto_EBlob(std::data(bytes), static_cast<unsigned>(bytes.size()));
-}
-
-// The link-state part of an object, without the derived class's fields.
-template <typename Base, typename T>
-std::string BasePart(const T& object)
-{
-    EmProto_EArchive ar = Writer();
-    object.Base::SerializeOut(ar);
-    return std::string(reinterpret_cast<const char*>(ar.GetBuffer().GetData()), ar.GetBuffer().GetSize());
-}
 
 // What every router archive ends with after the version's own items.
 std::string RouterTail(const EOSPFRouter& r)

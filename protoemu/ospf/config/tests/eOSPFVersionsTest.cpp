@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "../../../ls/tests/lsTestSupport.h"
+#include "ospfConfigTestSupport.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouteRange.h"
 #include "eOSPFRouter.h"
@@ -13,23 +14,8 @@
 #include "eOSPFUserLSA.h"
 
 using namespace lstest;
-
-namespace {
-
-EmProto_EBlob Blob(std::initializer_list<unsigned char> bytes)
-{
-    return EmProto_EBlob(std::data(bytes), static_cast<unsigned>(bytes.size()));
-}
-
-template <typename Base, typename T>
-std::string BasePart(const T& object)
-{
-    EmProto_EArchive ar = Writer();
-    object.Base::SerializeOut(ar);
-    return std::string(reinterpret_cast<const char*>(ar.GetBuffer().GetData()), ar.GetBuffer().GetSize());
-}
-
-}  // namespace
+using ospfconfigtest::BasePart;
+using ospfconfigtest::Blob;
 
 TEST(OSPFInterfaceVersions, EachVersionEntersWhereItsFieldsBegin)
 {

@@ -14,8 +14,6 @@ using Entry = EOSPFBgpLsEntry;
 
 namespace {
 
-constexpr uint8_t kIMMS = DD::kFlagI | DD::kFlagM | DD::kFlagMS;
-
 struct Exporting {
     TestHandler handler;
     BgpLsRecorder recorder;
@@ -50,20 +48,6 @@ struct Exporting {
         h->ProcessEvent(e);
     }
 };
-
-EOSPFRouteRange Range(const char* first, unsigned length, uint32_t count, uint32_t origin)
-{
-    EOSPFRouteRange r;
-    r.SetAddress(Ip(first));
-    r.SetMaskStart(length);
-    r.SetMaskEnd(length);
-    r.SetCount(count);
-    r.SetStep(1);
-    r.SetOrigin(origin);
-    r.SetMetric(10);
-    r.SetEnabled(true);
-    return r;
-}
 
 // The router LSA of 2.2.2.2 with a stub link to each /24 network.
 EOSPFLSARouter StubsOf2222(uint32_t sequence, const std::vector<const char*>& networks)
@@ -109,7 +93,7 @@ TEST(BgpLsEntries, RouteRangePrefixesCarryTheirSids)
     Exporting x;
     x.router->SegmentRoutingEnabled = true;
     x.Start();
-    EOSPFRouteRange r = Range("10.20.0.0", 24, 3, EOSPFRouteRange::kOriginSummary);
+    EOSPFRouteRange r = RouteRange("10.20.0.0", 24, 3, EOSPFRouteRange::kOriginSummary);
     r.PrefixSidEnabled = true;
     r.PrefixSidValue = 100;
     x.Db().ExportRouteRangePrefixes(&r, true);
@@ -127,10 +111,10 @@ TEST(BgpLsEntries, RouteRangePrefixesCarryTheirSids)
     // IGP flags: P for an NSSA range that propagates, nothing for an
     // external one.
     x.recorder.records.clear();
-    EOSPFRouteRange nssa = Range("10.21.0.0", 24, 1, EOSPFRouteRange::kOriginNSSA);
+    EOSPFRouteRange nssa = RouteRange("10.21.0.0", 24, 1, EOSPFRouteRange::kOriginNSSA);
     nssa.SetPropagateEnabled(true);
     x.Db().ExportRouteRangePrefixes(&nssa, true);
-    x.Db().ExportRouteRangePrefixes(&(r = Range("10.22.0.0", 24, 1, EOSPFRouteRange::kOriginExternalType2)), true);
+    x.Db().ExportRouteRangePrefixes(&(r = RouteRange("10.22.0.0", 24, 1, EOSPFRouteRange::kOriginExternalType2)), true);
     ASSERT_EQ(x.recorder.records.size(), 2u);
     EXPECT_EQ(x.recorder.records[0].entry.igpFlags, 0x10);
     EXPECT_EQ(x.recorder.records[0].entry.routeType, 5);
@@ -183,10 +167,10 @@ TEST(LiveBgpLsEntries, FullExportReadsCleanlyInBgpUpdates)
     x.router->NodeSidValue = 11;
     x.router->SrAlgorithms = {0};
     x.router->SrgbRanges = {{16000, 8000}};
-    EOSPFRouteRange r = Range("10.30.0.0", 24, 4, EOSPFRouteRange::kOriginExternalType2);
+    EOSPFRouteRange r = RouteRange("10.30.0.0", 24, 4, EOSPFRouteRange::kOriginExternalType2);
     r.PrefixSidEnabled = true;
     x.router->AddRouteRange(r);
-    x.router->AddRouteRange(Range("10.31.0.0", 24, 2, EOSPFRouteRange::kOriginStub));
+    x.router->AddRouteRange(RouteRange("10.31.0.0", 24, 2, EOSPFRouteRange::kOriginStub));
     x.Start();
     EXPECT_EQ(x.recorder.configCodes, (std::vector<int>{54}));
     x.ToFull();
@@ -239,8 +223,8 @@ TEST(LiveBgpLsEntries, FullExportReadsCleanlyInBgpUpdates)
 TEST(BgpLsEntries, ARemovedStubRangeIsWithdrawnOnceAndNothingElseGoesOut)
 {
     Exporting x;
-    const uint32_t kept = x.router->AddRouteRange(Range("10.31.0.0", 24, 2, EOSPFRouteRange::kOriginStub));
-    const uint32_t removed = x.router->AddRouteRange(Range("10.32.0.0", 24, 2, EOSPFRouteRange::kOriginStub));
+    const uint32_t kept = x.router->AddRouteRange(RouteRange("10.31.0.0", 24, 2, EOSPFRouteRange::kOriginStub));
+    const uint32_t removed = x.router->AddRouteRange(RouteRange("10.32.0.0", 24, 2, EOSPFRouteRange::kOriginStub));
     ASSERT_NE(kept, removed);
     x.Start();
     x.ToFull();
@@ -280,7 +264,7 @@ TEST(BgpLsEntries, WhatLeavesALearnedRouterLsaIsWithdrawn)
 TEST(BgpLsEntries, AFullExportAnswersWithTheRangePrefixes)
 {
     Exporting x;
-    x.router->AddRouteRange(Range("10.30.0.0", 24, 2, EOSPFRouteRange::kOriginExternalType2));
+    x.router->AddRouteRange(RouteRange("10.30.0.0", 24, 2, EOSPFRouteRange::kOriginExternalType2));
     x.Start();
     x.ToFull();
     struct Request : EEventData {

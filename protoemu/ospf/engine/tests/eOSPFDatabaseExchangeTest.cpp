@@ -10,20 +10,8 @@ using DD = EOSPFDatabaseDescription;
 
 namespace {
 
-constexpr uint8_t kIMMS = DD::kFlagI | DD::kFlagM | DD::kFlagMS;
-
-struct Engine {
-    TestHandler handler;
-    std::unique_ptr<Harness> h;
-    explicit Engine(InterfaceSettings s = InterfaceSettings())
-    {
-        h = std::make_unique<Harness>(handler, handler.AddRouter(s));
-        h->StartEngine();
-    }
-    std::shared_ptr<NSM> Neighbor(const char* address = "10.0.0.2")
-    {
-        return h->GetNeighborList().FindByAddress(Ip(address));
-    }
+struct ExchangeEngine : StartedEngine {
+    using StartedEngine::StartedEngine;
     const DD& LastDbd() const
     {
         return static_cast<const DD&>(*h->SentOfType(EOSPFMessage::kDatabaseDescription).back()->message);
@@ -31,27 +19,20 @@ struct Engine {
     std::size_t Dbds() const { return h->SentOfType(EOSPFMessage::kDatabaseDescription).size(); }
 };
 
-InterfaceSettings PointToPoint(const char* routerId = "1.1.1.1")
+// A point-to-point interface whose engine keeps what it learns.
+InterfaceSettings PointToPointKeepingLearned(const char* routerId = "1.1.1.1")
 {
-    InterfaceSettings s;
+    InterfaceSettings s = PointToPoint();
     s.routerId = routerId;
-    s.networkType = ELSInterface::kNetworkPointToPoint;
     s.discardLearned = false;
     return s;
-}
-
-EOSPFLSAHeader HeaderOf(const EOSPFLSABase& lsa)
-{
-    EOSPFLSAHeader h = lsa.GetHeader();
-    h.lsType = lsa.GetLSType();
-    return h;
 }
 
 }  // namespace
 
 TEST(DatabaseExchange, SlaveScriptAgainstAHigherRouterId)
 {
-    Engine e(PointToPoint("1.1.1.1"));
+    ExchangeEngine e(PointToPointKeepingLearned("1.1.1.1"));
     e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
     auto n = e.Neighbor();
     ASSERT_EQ(n->GetState(), NSM::kExStart);
@@ -111,7 +92,7 @@ TEST(DatabaseExchange, SlaveScriptAgainstAHigherRouterId)
 
 TEST(DatabaseExchange, MasterScriptAgainstALowerRouterId)
 {
-    Engine e(PointToPoint("2.2.2.2"));
+    ExchangeEngine e(PointToPointKeepingLearned("2.2.2.2"));
     e.h->Receive(NeighborHello("1.1.1.1", 1, {"2.2.2.2"}), "10.0.0.2");
     auto n = e.Neighbor();
     ASSERT_EQ(n->GetState(), NSM::kExStart);
@@ -163,7 +144,7 @@ TEST(DatabaseExchange, ErrorsInExchangeRestartInExStart)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine e(PointToPoint("1.1.1.1"));
+        ExchangeEngine e(PointToPointKeepingLearned("1.1.1.1"));
         e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
         e.h->ReceiveWire(*Dbd("2.2.2.2", 5000, kIMMS), "10.0.0.2");
         auto n = e.Neighbor();
@@ -190,10 +171,10 @@ TEST(DatabaseExchange, MtuOfReceivedDescriptions)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mtu) + (c.validate ? " checked" : " not checked"));
-        InterfaceSettings s = PointToPoint("1.1.1.1");
+        InterfaceSettings s = PointToPointKeepingLearned("1.1.1.1");
         s.validateMtu = c.validate;
         s.mtu = 1500;
-        Engine e(s);
+        ExchangeEngine e(s);
         e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
         // Our own DBDs carry the MTU only when the check is on.
         EXPECT_EQ(e.LastDbd().GetInterfaceMtu(), c.validate ? 1500 : 0);
@@ -204,9 +185,9 @@ TEST(DatabaseExchange, MtuOfReceivedDescriptions)
 
 TEST(DatabaseExchange, PacketBudgetsOfAnMtuOf1500)
 {
-    InterfaceSettings s = PointToPoint("1.1.1.1");
+    InterfaceSettings s = PointToPointKeepingLearned("1.1.1.1");
     s.mtu = 1500;
-    Engine e(s);
+    ExchangeEngine e(s);
     EOSPFLSDBInterface& db = e.h->GetDatabase();
     // A summary user LSA standing for 200 link-state IDs.
     EOSPFLSASummaryIP summary;
@@ -268,7 +249,7 @@ TEST(DatabaseExchange, PacketBudgetsOfAnMtuOf1500)
 
 TEST(DatabaseExchange, RequestForAnUnknownLsaAnswersNothing)
 {
-    Engine e(PointToPoint("1.1.1.1"));
+    ExchangeEngine e(PointToPointKeepingLearned("1.1.1.1"));
     e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
     e.h->ReceiveWire(*Dbd("2.2.2.2", 5000, kIMMS), "10.0.0.2");
     e.h->ReceiveWire(*Dbd("2.2.2.2", 5001, DD::kFlagMS), "10.0.0.2");
@@ -285,9 +266,9 @@ TEST(DatabaseExchange, RequestForAnUnknownLsaAnswersNothing)
 
 TEST(DatabaseExchange, DiscardingLearnedLsasGoesStraightToFull)
 {
-    InterfaceSettings s = PointToPoint("1.1.1.1");
+    InterfaceSettings s = PointToPointKeepingLearned("1.1.1.1");
     s.discardLearned = true;
-    Engine e(s);
+    ExchangeEngine e(s);
     e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
     e.h->ReceiveWire(*Dbd("2.2.2.2", 5000, kIMMS), "10.0.0.2");
     const EOSPFLSARouter theirs = RouterLsa("2.2.2.2", 0x80000005);
@@ -298,7 +279,7 @@ TEST(DatabaseExchange, DiscardingLearnedLsasGoesStraightToFull)
 
 TEST(DatabaseExchange, RequestsAreRetransmittedUntilAnswered)
 {
-    Engine e(PointToPoint("1.1.1.1"));
+    ExchangeEngine e(PointToPointKeepingLearned("1.1.1.1"));
     e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
     e.h->ReceiveWire(*Dbd("2.2.2.2", 5000, kIMMS), "10.0.0.2");
     const EOSPFLSARouter theirs = RouterLsa("2.2.2.2", 0x80000005);
@@ -422,7 +403,7 @@ TEST(DatabaseExchange, TheGridsOwnLsasInANeighboursDescriptionAreNotRequested)
     // of the grid behind a simulated interface: the database holds them
     // as its own, so only the neighbour's LSAs are requested.
     TestHandler handler;
-    const EmProto_EComponentId path = handler.AddRouter(PointToPoint("1.1.1.1"));
+    const EmProto_EComponentId path = handler.AddRouter(PointToPointKeepingLearned("1.1.1.1"));
     auto* router = dynamic_cast<EOSPFRouter*>(handler.server.GetRouterList().GetByID(path.AsVector()[2]));
     ASSERT_NE(router, nullptr);
     EOSPFInterface simulated;

@@ -10,16 +10,16 @@ using NSM = EOSPFNeighborStateMachine;
 
 namespace {
 
-struct Engine {
-    TestHandler handler;
-    std::unique_ptr<Harness> h;
-    explicit Engine(const InterfaceSettings& s = InterfaceSettings())
-    {
-        h = std::make_unique<Harness>(handler, handler.AddRouter(s));
-        h->StartEngine();
-    }
+struct IsmEngine : StartedEngine {
+    using StartedEngine::StartedEngine;
     ISM& Ism() { return *h->GetInterfaceStateMachine(); }
 };
+
+}  // namespace
+
+// The designated-router election's cases; the fixture is in a named
+// namespace because gtest derives each test's class from it.
+namespace ospf_dr_election {
 
 // A neighbour on the LAN, as the election sees it.
 struct Peer {
@@ -42,8 +42,6 @@ struct ElectionCase {
 
 class Election : public ::testing::TestWithParam<ElectionCase> {};
 
-}  // namespace
-
 // RFC 2328 9.4 on a LAN where every peer is 2-Way; the election runs when
 // the wait timer expires.
 TEST_P(Election, ElectsAsTheRfcSays)
@@ -54,7 +52,7 @@ TEST_P(Election, ElectsAsTheRfcSays)
     s.address = "10.0.0.5";
     s.priority = c.ownPriority;
     s.enableDRouter = c.enableDRouter;
-    Engine e(s);
+    IsmEngine e(s);
     for (const Peer& p : c.peers) {
         e.h->Receive(NeighborHello(p.routerId, p.priority, {"5.5.5.5"}, p.declaresDR ? p.address : "0.0.0.0",
                                    p.declaresBDR ? p.address : "0.0.0.0"),
@@ -109,14 +107,16 @@ INSTANTIATE_TEST_SUITE_P(
                      ISM::kDROther}),
     [](const ::testing::TestParamInfo<ElectionCase>& i) { return std::string(i.param.name); });
 
+}  // namespace ospf_dr_election
+
 TEST(InterfaceStateMachine, BroadcastWaitsPointToPointDoesNot)
 {
-    Engine lan;
+    IsmEngine lan;
     EXPECT_EQ(lan.Ism().GetState(), ISM::kWaiting);
     EXPECT_TRUE(lan.h->IsArmed(ISM::kWaitTimer));
     InterfaceSettings p2p;
     p2p.networkType = ELSInterface::kNetworkPointToPoint;
-    Engine link(p2p);
+    IsmEngine link(p2p);
     EXPECT_EQ(link.Ism().GetState(), ISM::kPointPoint);
     EXPECT_FALSE(link.h->IsArmed(ISM::kWaitTimer));
 }
@@ -126,7 +126,7 @@ TEST(InterfaceStateMachine, HelloCarriesTheInterfaceAndGoesToAllSPFRouters)
     InterfaceSettings s;
     s.priority = 7;
     s.options = EOSPFInterface::kOptionE | ISM::kOptionDC;
-    Engine e(s);
+    IsmEngine e(s);
     e.h->Advance(1000);
     auto hellos = e.h->SentOfType(EOSPFMessage::kHello);
     ASSERT_EQ(hellos.size(), 1u);
@@ -152,7 +152,7 @@ TEST(InterfaceStateMachine, PriorityIsZeroWithoutDesignatedRouters)
     InterfaceSettings s;
     s.enableDRouter = false;
     s.priority = 9;
-    Engine e(s);
+    IsmEngine e(s);
     e.h->Advance(1000);
     auto hellos = e.h->SentOfType(EOSPFMessage::kHello);
     ASSERT_EQ(hellos.size(), 1u);
@@ -165,7 +165,7 @@ TEST(InterfaceStateMachine, FastHellosLeaveByTheMultiplier)
     s.fastHello = true;
     s.multiplier = 4;
     s.networkType = ELSInterface::kNetworkPointToPoint;  // no election in between
-    Engine e(s);
+    IsmEngine e(s);
     e.h->Advance(1000 + 3 * 250);
     auto hellos = e.h->SentOfType(EOSPFMessage::kHello);
     ASSERT_EQ(hellos.size(), 4u);
@@ -177,7 +177,7 @@ TEST(InterfaceStateMachine, FastHellosLeaveByTheMultiplier)
 
 TEST(InterfaceStateMachine, ElectedDesignatedRouterAnnouncesItAtOnce)
 {
-    Engine e;
+    IsmEngine e;
     e.h->Advance(40 * 1000);
     ASSERT_EQ(e.Ism().GetState(), ISM::kDR);
     EXPECT_NE(std::find(e.h->posted.begin(), e.h->posted.end(), EOSPFLSDBInterface::kBuildNetworkLSA),
@@ -191,7 +191,7 @@ TEST(InterfaceStateMachine, ElectedDesignatedRouterAnnouncesItAtOnce)
 
 TEST(InterfaceStateMachine, BackupSeenWhileWaitingElectsEarly)
 {
-    Engine e;
+    IsmEngine e;
     // The peer is DR with no backup: a backup is seen (RFC 2328 9.2).
     e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}, "10.0.0.2"), "10.0.0.2");
     EXPECT_EQ(e.Ism().GetState(), ISM::kBackup);
@@ -200,7 +200,7 @@ TEST(InterfaceStateMachine, BackupSeenWhileWaitingElectsEarly)
 
 TEST(InterfaceStateMachine, StartStopPeriodicHellosReplies)
 {
-    Engine e;
+    IsmEngine e;
     e.h->Advance(1000);
     e.Ism().StartStopPeriodicHellos(false, 7);
     const std::size_t before = e.h->SentOfType(EOSPFMessage::kHello).size();
@@ -223,7 +223,7 @@ TEST(InterfaceStateMachine, RandomRunsFollowTheModel)
         std::mt19937 rng(seed);
         InterfaceSettings s;
         s.priority = seed % 3;  // 0: never DR
-        Engine e(s);
+        IsmEngine e(s);
         int32_t model = ISM::kWaiting;
         const int32_t elected = s.priority != 0 ? ISM::kDR : ISM::kDROther;
         for (int step = 0; step < 60; ++step) {
@@ -244,7 +244,7 @@ TEST(InterfaceStateMachine, NewNeighbourHearsUsAtOnceWhenAsked)
 {
     InterfaceSettings s;
     s.helloOnNewNeighbor = true;
-    Engine e(s);
+    IsmEngine e(s);
     e.h->Advance(1000);
     const std::size_t before = e.h->SentOfType(EOSPFMessage::kHello).size();
     e.h->Receive(NeighborHello("2.2.2.2", 1, {}), "10.0.0.2");
@@ -259,7 +259,7 @@ TEST(InterfaceStateMachine, UnicastHelloCarriesTheSignallingBlock)
     InterfaceSettings s;
     s.enableDRouter = false;
     s.priority = 4;
-    Engine e(s);
+    IsmEngine e(s);
     ASSERT_TRUE(e.Ism().SendUnicastHello(Ip("10.0.0.2")));
     auto hellos = e.h->SentOfType(EOSPFMessage::kHello);
     ASSERT_EQ(hellos.size(), 1u);

@@ -19,18 +19,9 @@ using ELocal = EOSPFLSDBInterface::ELocalUserLSA;
 
 namespace {
 
-constexpr uint8_t kIMMS = DD::kFlagI | DD::kFlagM | DD::kFlagMS;
-
-struct Engine {
-    TestHandler handler;
-    std::unique_ptr<Harness> h;
-    explicit Engine(InterfaceSettings s = InterfaceSettings())
-    {
-        h = std::make_unique<Harness>(handler, handler.AddRouter(s));
-        h->StartEngine();
-    }
+struct LsdbEngine : StartedEngine {
+    using StartedEngine::StartedEngine;
     EOSPFLSDBInterface& Db() { return h->GetDatabase(); }
-    std::shared_ptr<NSM> Neighbor() { return h->GetNeighborList().FindByAddress(Ip("10.0.0.2")); }
     // The scripted neighbour 2.2.2.2 (master) takes a point-to-point
     // engine of 1.1.1.1 to Full without describing anything.
     void ScriptToFull()
@@ -54,13 +45,6 @@ struct Engine {
     }
     const EOSPFLSARouter& RouterLsa() { return dynamic_cast<const EOSPFLSARouter&>(*Db().routerLsa.GetLSA()); }
 };
-
-InterfaceSettings PointToPoint()
-{
-    InterfaceSettings s;
-    s.networkType = ELSInterface::kNetworkPointToPoint;
-    return s;
-}
 
 // Two engines, 1.1.1.1 and 2.2.2.2 (DR), on one broadcast link at Full.
 struct Pair {
@@ -144,7 +128,7 @@ TEST(RouterLsa, LinksOfThisInterfaceFollowItsAdjacencies)
 {
     // Point-to-point: a stub link to the subnet; the link to the neighbour
     // joins once it is Full (RFC 2328 12.4.1.1).
-    Engine e(PointToPoint());
+    LsdbEngine e(PointToPoint());
     ASSERT_EQ(e.RouterLsa().links.size(), 1u);
     EXPECT_EQ(e.RouterLsa().links[0].linkType, Link::kStub);
     EXPECT_EQ(e.RouterLsa().links[0].linkId, Id("10.0.0.0"));
@@ -161,7 +145,7 @@ TEST(RouterLsa, LinksOfThisInterfaceFollowItsAdjacencies)
 
     // Broadcast, alone: DR without a Full neighbour, so a stub link and no
     // network LSA.
-    Engine b;
+    LsdbEngine b;
     b.h->Advance(41000);
     ASSERT_EQ(b.h->GetInterfaceStateMachine()->GetState(), EOSPFInterfaceStateMachine::kDR);
     ASSERT_EQ(b.RouterLsa().links.size(), 1u);
@@ -178,7 +162,7 @@ TEST(RouterLsa, AnInterfaceWithoutAnAddressAddsNoStubLink)
         s.networkType = type;
         s.address = "0.0.0.0";
         s.prefix = 32;
-        Engine e(s);
+        LsdbEngine e(s);
         for (const auto& link : e.RouterLsa().links) {
             EXPECT_FALSE(link.linkType == Link::kStub && link.linkId == 0) << "network type " << type;
         }
@@ -246,7 +230,7 @@ TEST(RouterLsa, NotGeneratedIsNeitherDescribedNorFlooded)
 
 TEST(SequenceNumbers, RebuildsCountUpFromTheInitialNumber)
 {
-    Engine e;
+    LsdbEngine e;
     EOSPFLSDBInterface& db = e.Db();
     const uint32_t first = db.routerLsa.GetSequence();
     EXPECT_EQ(first, 0x80000001u);
@@ -262,7 +246,7 @@ TEST(SequenceNumbers, RebuildsCountUpFromTheInitialNumber)
 
 TEST(SequenceNumbers, PastTheLastNumberTheLsaIsFlushedAndStartsAgain)
 {
-    Engine e(PointToPoint());
+    LsdbEngine e(PointToPoint());
     e.ScriptToFull();
     e.h->Advance(200);
     EOSPFLSDBInterface& db = e.Db();
@@ -297,7 +281,7 @@ TEST(SequenceNumbers, PastTheLastNumberTheLsaIsFlushedAndStartsAgain)
 
 TEST(SequenceNumbers, OwnLsasReceivedBackMoveTheNumberOn)
 {
-    Engine e(PointToPoint());
+    LsdbEngine e(PointToPoint());
     e.ScriptToFull();
     e.h->Advance(200);
     EOSPFLSDBInterface& db = e.Db();
@@ -343,14 +327,14 @@ TEST(Refresh, IntervalFollowsTheRefreshTime)
     for (const auto& c : cases) {
         InterfaceSettings s;
         s.refreshSeconds = c.refresh;
-        Engine e(s);
+        LsdbEngine e(s);
         EXPECT_EQ(e.Db().GetRefreshIntervalSeconds(), c.interval) << c.refresh;
     }
 }
 
 TEST(Refresh, AnObjectIsRefreshedOnlyPastTheRefreshTime)
 {
-    Engine e;
+    LsdbEngine e;
     EOSPFLSDBInterface& db = e.Db();
     ELocal& object = db.routerLsa;
     object.pending = false;
@@ -368,7 +352,7 @@ TEST(Refresh, RouterLsaIsReoriginatedEveryRefreshTime)
 {
     InterfaceSettings s = PointToPoint();
     s.refreshSeconds = 10;  // checked every 5 s
-    Engine e(s);
+    LsdbEngine e(s);
     e.ScriptToFull();
     e.h->Advance(200);
     auto n = e.Neighbor();
@@ -401,7 +385,7 @@ TEST(Flooding, BurstsArePacedByTheBudgetAndTheGap)
     s.mtu = 130;  // one summary LSA per update
     s.burst = 2;
     s.burstGapMs = 100;
-    Engine e(s);
+    LsdbEngine e(s);
     e.ScriptToFull();
     e.h->Advance(200);
     const std::size_t before = e.h->SentOfType(EOSPFMessage::kLinkStateUpdate).size();
@@ -523,7 +507,7 @@ TEST(Reception, ReducedProcedureOfAPointToPointInterfaceLearnsAndAcknowledges)
 {
     InterfaceSettings s = PointToPoint();
     s.discardLearned = false;
-    Engine e(s);
+    LsdbEngine e(s);
     e.ScriptToFull();
     EOSPFLSARouter x = RouterLsa("2.2.2.2", 0x80000009);
     e.h->ReceiveWire(*Lsu("2.2.2.2", {&x}), "10.0.0.2");
@@ -550,7 +534,7 @@ TEST(Reception, LearnedLsasExpireAfterAnHour)
 {
     InterfaceSettings s = PointToPoint();
     s.discardLearned = false;
-    Engine e(s);
+    LsdbEngine e(s);
     e.ScriptToFull();
     EOSPFLSARouter x = RouterLsa("7.7.7.7", 0x80000001, 100);
     e.h->ReceiveWire(*Lsu("2.2.2.2", {&x}), "10.0.0.2");
@@ -589,7 +573,7 @@ TEST(GracefulRestartHelper, GraceLsaTable)
         InterfaceSettings s;
         s.helper = true;
         if (!c.broadcast) s.networkType = ELSInterface::kNetworkPointToPoint;
-        Engine e(s);
+        LsdbEngine e(s);
         e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
         auto n = e.Neighbor();
         bool ended = false;
@@ -605,7 +589,7 @@ TEST(GracefulRestartHelper, HelpingKeepsTheNeighbourUntilTheGraceTimerEnds)
 {
     InterfaceSettings s = PointToPoint();
     s.helper = true;
-    Engine e(s);
+    LsdbEngine e(s);
     e.ScriptToFull();
     auto n = e.Neighbor();
     ASSERT_EQ(n->GetState(), NSM::kFull);
@@ -638,7 +622,7 @@ TEST(GracefulRestartHelper, MaxAgeGraceLsaEndsHelpingWithANewRouterLsa)
 {
     InterfaceSettings s = PointToPoint();
     s.helper = true;
-    Engine e(s);
+    LsdbEngine e(s);
     e.ScriptToFull();
     auto n = e.Neighbor();
     EOSPFLSAOpaqueLocal grace = GraceLsa(120, 1, 30);
@@ -658,7 +642,7 @@ TEST(Resync, RestartSignalInFullStartsTheResyncTimerOnce)
 {
     InterfaceSettings s = PointToPoint();
     s.gracefulRestart = true;
-    Engine e(s);
+    LsdbEngine e(s);
     e.ScriptToFull();
     auto n = e.Neighbor();
     auto signalling = [&]() {
@@ -692,7 +676,7 @@ TEST(Resync, RestartSignalInFullStartsTheResyncTimerOnce)
 TEST(Resync, RBitOfADescriptionFromAnIncapableNeighbourRestartsTheExchange)
 {
     InterfaceSettings s = PointToPoint();
-    Engine e(s);
+    LsdbEngine e(s);
     e.ScriptToFull();
     ASSERT_EQ(e.Neighbor()->GetState(), NSM::kFull);
     e.h->ReceiveWire(*Dbd("2.2.2.2", 6000, kIMMS | DD::kFlagR), "10.0.0.2");
@@ -703,7 +687,7 @@ TEST(Resync, RBitOfADescriptionFromAnIncapableNeighbourRestartsTheExchange)
 
 TEST(InterfaceEvents, EnableAndDisableAnswerTheWaitingClient)
 {
-    Engine e;
+    LsdbEngine e;
     auto request = [&](uint32_t kind, uint32_t instance, const EmProto_EComponentId& path) {
         EmProto_EESData data;
         data.event = kind;
@@ -773,7 +757,7 @@ TEST(LocalObjects, ActivationMovesTheSequenceAndTheFlags)
 TEST(LocalObjects, EventServiceAnswerWaitsForTheLastInstanceSent)
 {
     InterfaceSettings s = PointToPoint();
-    Engine e(s);
+    LsdbEngine e(s);
     e.ScriptToFull();
     e.h->Advance(200);
     auto entry = std::make_unique<ELocal>(SummaryUserLsa(3), 0);
@@ -801,7 +785,7 @@ TEST(LocalObjects, EventServiceAnswerWaitsForTheLastInstanceSent)
 
 TEST(LocalObjects, RangeUserLsaCoversItsInstancesOnly)
 {
-    Engine e;
+    LsdbEngine e;
     EOSPFLSDBInterface& db = e.Db();
     ELocal entry(SummaryUserLsa(4), 0);
     EOSPFLSAHeader h = *entry.GetHeader();
@@ -891,7 +875,7 @@ TEST(PortServices, RateLimiterHoldsBurstsBack)
 
 TEST(NetworkLsa, FormerDesignatedRouterFlushesItEvenAsBackup)
 {
-    Engine e;
+    LsdbEngine e;
     e.h->Advance(41000);
     ASSERT_EQ(e.h->GetInterfaceStateMachine()->GetState(), EOSPFInterfaceStateMachine::kDR);
     e.h->posted.clear();

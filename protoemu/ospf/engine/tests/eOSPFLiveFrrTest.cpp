@@ -300,20 +300,6 @@ TEST(LiveOSPFBird, BroadcastReachesFullAndSyncs)
 
 namespace {
 
-EOSPFRouteRange LiveRange(const char* first, uint32_t count, uint32_t origin)
-{
-    EOSPFRouteRange r;
-    r.SetAddress(Ip(first));
-    r.SetMaskStart(24);
-    r.SetMaskEnd(24);
-    r.SetCount(count);
-    r.SetStep(1);
-    r.SetOrigin(origin);
-    r.SetMetric(20);
-    r.SetEnabled(true);
-    return r;
-}
-
 EOSPFInterface& FirstInterface(EOSPFRouter& router)
 {
     ELSInterfaceList& list = router.GetInterfaceList();
@@ -334,8 +320,8 @@ void ConfigureEverything(EOSPFRouter& router)
     own.AdjSIDEnabled = true;
     own.AdjSIDVFlag = own.AdjSIDLFlag = true;
     own.AdjSID = 24000;
-    router.AddRouteRange(LiveRange("10.60.0.0", 3, EOSPFRouteRange::kOriginSummary));
-    router.AddRouteRange(LiveRange("10.70.0.0", 10, EOSPFRouteRange::kOriginExternalType2));
+    router.AddRouteRange(RouteRange("10.60.0.0", 24, 3, EOSPFRouteRange::kOriginSummary, 20));
+    router.AddRouteRange(RouteRange("10.70.0.0", 24, 10, EOSPFRouteRange::kOriginExternalType2, 20));
 
     EOSPFUserLSAGroup group;
     group.SetEnabled(true);
@@ -494,7 +480,7 @@ TEST(LiveOSPFFrr, NssaRangeReachesFrr)
     e.configure = [](EOSPFRouter& router) {
         FirstInterface(router).SetAreaID(Id("0.0.0.1"));
         FirstInterface(router).SetOptions(EOSPFInterface::kOptionNP);
-        EOSPFRouteRange nssa = LiveRange("10.75.0.0", 4, EOSPFRouteRange::kOriginNSSA);
+        EOSPFRouteRange nssa = RouteRange("10.75.0.0", 24, 4, EOSPFRouteRange::kOriginNSSA, 20);
         nssa.SetPropagateEnabled(true);
         router.AddRouteRange(nssa);
     };

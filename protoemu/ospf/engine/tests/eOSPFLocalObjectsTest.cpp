@@ -23,35 +23,17 @@ using EMapping = EOSPFLSDBInterface::ELocalSRMappingServerMapping;
 
 namespace {
 
-constexpr uint8_t kIMMS = DD::kFlagI | DD::kFlagM | DD::kFlagMS;
-
-using StringTracer = testsupport::RecordingTracer;
-
-EOSPFRouteRange Range(const char* first, unsigned length, uint32_t count, uint32_t origin)
-{
-    EOSPFRouteRange r;
-    r.SetAddress(Ip(first));
-    r.SetMaskStart(length);
-    r.SetMaskEnd(length);
-    r.SetCount(count);
-    r.SetStep(1);
-    r.SetOrigin(origin);
-    r.SetMetric(10);
-    r.SetEnabled(true);
-    return r;
-}
-
 // An engine of router 1.1.1.1 on a point-to-point link whose scripted
 // neighbour 2.2.2.2 can be taken to Full; its router may carry ranges.
-struct Engine {
+struct LocalObjectsEngine {
     TestHandler handler;
-    StringTracer* tracer = new StringTracer();
+    testsupport::RecordingTracer* tracer = new testsupport::RecordingTracer();
     EmProto_ETrace trace{"OSPF", tracer};
     EmProto_EComponentId path;
     EOSPFRouter* router = nullptr;
     std::unique_ptr<Harness> h;
 
-    Engine()
+    LocalObjectsEngine()
     {
         InterfaceSettings s;
         s.networkType = ELSInterface::kNetworkPointToPoint;
@@ -59,7 +41,7 @@ struct Engine {
         router = dynamic_cast<EOSPFRouter*>(handler.server.GetRouterList().GetByID(path.AsVector()[2]));
         trace.SetLevel(8, false);
     }
-    ~Engine()
+    ~LocalObjectsEngine()
     {
         h.reset();
         delete tracer;
@@ -148,7 +130,7 @@ EOSPFLSAHeader Header(uint8_t type, const char* id, const char* adv)
 TEST(RouteRangeObject, CoversStepsOverTheLoopbackBlock)
 {
     // 126/8 with 3 routes: the generator gives 126/8, 128/8 and 129/8.
-    ERange r(Id("1.1.1.1"), Range("126.0.0.0", 8, 3, EOSPFRouteRange::kOriginSummary), 0);
+    ERange r(Id("1.1.1.1"), RouteRange("126.0.0.0", 8, 3, EOSPFRouteRange::kOriginSummary), 0);
     const struct {
         const char* id;
         bool covered;
@@ -160,12 +142,12 @@ TEST(RouteRangeObject, CoversStepsOverTheLoopbackBlock)
     EXPECT_FALSE(r.Covers(Header(kOSPFLSSummaryIP, "126.0.0.0", "9.9.9.9")));
     EXPECT_FALSE(r.Covers(Header(kOSPFLSExternalAS, "126.0.0.0", "1.1.1.1")));
     // Without the exclusion the block is a route like any other.
-    EOSPFRouteRange plain = Range("126.0.0.0", 8, 3, EOSPFRouteRange::kOriginSummary);
+    EOSPFRouteRange plain = RouteRange("126.0.0.0", 8, 3, EOSPFRouteRange::kOriginSummary);
     plain.SetExcludeLoopback(false);
     ERange p(Id("1.1.1.1"), plain, 0);
     EXPECT_FALSE(p.Covers(Header(kOSPFLSSummaryIP, "129.0.0.0", "1.1.1.1")));
 
-    ERange stub(Id("1.1.1.1"), Range("10.0.0.0", 24, 3, EOSPFRouteRange::kOriginStub), 0);
+    ERange stub(Id("1.1.1.1"), RouteRange("10.0.0.0", 24, 3, EOSPFRouteRange::kOriginStub), 0);
     EXPECT_FALSE(stub.Covers(Header(kOSPFLSSummaryIP, "10.0.0.0", "1.1.1.1")));
     EXPECT_EQ(stub.GetLSAAt(0, 1, Ip("10.0.0.1")), nullptr);
 }
@@ -179,7 +161,7 @@ TEST(RouteRangeObject, LsaKindsFollowTheOrigin)
     } cases[] = {{0, kOSPFLSSummaryIP, false}, {1, kOSPFLSExternalAS, false}, {2, kOSPFLSExternalAS, true},
                  {3, kOSPFLSNSSA, false}};
     for (const auto& c : cases) {
-        EOSPFRouteRange configured = Range("10.1.0.0", 24, 2, c.origin);
+        EOSPFRouteRange configured = RouteRange("10.1.0.0", 24, 2, c.origin);
         configured.SetPropagateEnabled(true);
         ERange r(Id("1.1.1.1"), configured, 0);
         r.SetSequence(0x80000005);
@@ -201,7 +183,7 @@ TEST(RouteRangeObject, LsaKindsFollowTheOrigin)
 
 TEST(RouteRangeObject, ExtendedPrefixLsaOfARoute)
 {
-    EOSPFRouteRange configured = Range("10.2.0.0", 24, 4, EOSPFRouteRange::kOriginSummary);
+    EOSPFRouteRange configured = RouteRange("10.2.0.0", 24, 4, EOSPFRouteRange::kOriginSummary);
     configured.PrefixSidEnabled = true;
     configured.PrefixSidValue = 100;
     configured.PrefixSidFlagNP = configured.PrefixSidFlagE = true;
@@ -230,7 +212,7 @@ TEST(RouteRangeObject, ExtendedPrefixLsaOfARoute)
 
 TEST(RouteRangeObject, OneRouteRangeReportsStartAndEndAtOnce)
 {
-    ERange r(Id("1.1.1.1"), Range("10.3.0.0", 24, 1, EOSPFRouteRange::kOriginSummary), 0);
+    ERange r(Id("1.1.1.1"), RouteRange("10.3.0.0", 24, 1, EOSPFRouteRange::kOriginSummary), 0);
     r.SetCPDPTracking(true);
     r.SetTrackingName("0.1.1.2.1");
     std::string name;
@@ -364,8 +346,8 @@ TEST(Lookups, PrefixLengthOfAMaskText)
 
 TEST(RouteRangeOperations, AgeOutSharesOfARange)
 {
-    Engine e;
-    const uint32_t id = e.AddRange(Range("10.10.0.0", 24, 10, EOSPFRouteRange::kOriginExternalType2));
+    LocalObjectsEngine e;
+    const uint32_t id = e.AddRange(RouteRange("10.10.0.0", 24, 10, EOSPFRouteRange::kOriginExternalType2));
     e.Start();
     e.ToFull();
     ASSERT_EQ(e.Db().routeRanges.size(), 1u);
@@ -392,8 +374,8 @@ TEST(RouteRangeOperations, AgeOutSharesOfARange)
 
 TEST(RouteRangeOperations, ReadvertiseRestoresTheConfiguredRange)
 {
-    Engine e;
-    const uint32_t id = e.AddRange(Range("10.11.0.0", 24, 10, EOSPFRouteRange::kOriginExternalType1));
+    LocalObjectsEngine e;
+    const uint32_t id = e.AddRange(RouteRange("10.11.0.0", 24, 10, EOSPFRouteRange::kOriginExternalType1));
     e.Start();
     e.ToFull();
     e.Db().AgeOutRouteRange(10, id, e.RangePath(id), 40, 0);
@@ -417,9 +399,9 @@ TEST(RouteRangeOperations, ReadvertiseRestoresTheConfiguredRange)
 
 TEST(RouteRangeOperations, OpaqueIdsSurviveAgeOutAndReadvertise)
 {
-    Engine e;
+    LocalObjectsEngine e;
     e.router->SegmentRoutingEnabled = true;
-    EOSPFRouteRange configured = Range("10.12.0.0", 24, 10, EOSPFRouteRange::kOriginSummary);
+    EOSPFRouteRange configured = RouteRange("10.12.0.0", 24, 10, EOSPFRouteRange::kOriginSummary);
     configured.PrefixSidEnabled = true;
     const uint32_t id = e.AddRange(configured);
     e.Start();
@@ -438,9 +420,9 @@ TEST(RouteRangeOperations, OpaqueIdsSurviveAgeOutAndReadvertise)
 
 TEST(RouteRangeOperations, RepliesWordForWord)
 {
-    Engine e;
-    const uint32_t id = e.AddRange(Range("10.13.0.0", 24, 10, EOSPFRouteRange::kOriginSummary));
-    EOSPFRouteRange off = Range("10.14.0.0", 24, 4, EOSPFRouteRange::kOriginSummary);
+    LocalObjectsEngine e;
+    const uint32_t id = e.AddRange(RouteRange("10.13.0.0", 24, 10, EOSPFRouteRange::kOriginSummary));
+    EOSPFRouteRange off = RouteRange("10.14.0.0", 24, 4, EOSPFRouteRange::kOriginSummary);
     off.SetEnabled(false);
     const uint32_t offId = e.AddRange(off);
     e.Start();
@@ -469,8 +451,8 @@ TEST(RouteRangeOperations, RepliesWordForWord)
 
 TEST(RouteRangeOperations, EnableAndDisableReplies)
 {
-    Engine e;
-    const uint32_t id = e.AddRange(Range("10.15.0.0", 24, 2, EOSPFRouteRange::kOriginSummary));
+    LocalObjectsEngine e;
+    const uint32_t id = e.AddRange(RouteRange("10.15.0.0", 24, 2, EOSPFRouteRange::kOriginSummary));
     e.Start();
     const EmProto_EComponentId path = e.RangePath(id);
     const EOSPFRouteRange configured = *dynamic_cast<const EOSPFRouteRange*>(e.router->GetRouteRangeById(id));
@@ -502,11 +484,11 @@ TEST(RouteRangeOperations, EnableAndDisableReplies)
 
 TEST(RouteRangeOperations, SameAreaRangesAreStubLinks)
 {
-    Engine e;
-    EOSPFRouteRange stub = Range("10.16.0.0", 24, 3, EOSPFRouteRange::kOriginStub);
+    LocalObjectsEngine e;
+    EOSPFRouteRange stub = RouteRange("10.16.0.0", 24, 3, EOSPFRouteRange::kOriginStub);
     stub.SetMetric(20);
     e.AddRange(stub);
-    e.AddRange(Range("10.17.0.0", 24, 1, EOSPFRouteRange::kOriginExternalType2));
+    e.AddRange(RouteRange("10.17.0.0", 24, 1, EOSPFRouteRange::kOriginExternalType2));
     e.Start();
     const auto& lsa = dynamic_cast<const EOSPFLSARouter&>(*e.Db().routerLsa.GetLSA());
     std::vector<uint32_t> stubs;
@@ -523,8 +505,8 @@ TEST(RouteRangeOperations, SameAreaRangesAreStubLinks)
 
 TEST(RouteRangeOperations, EventSchedulerCodes)
 {
-    Engine e;
-    const uint32_t id = e.AddRange(Range("10.18.0.0", 24, 10, EOSPFRouteRange::kOriginSummary));
+    LocalObjectsEngine e;
+    const uint32_t id = e.AddRange(RouteRange("10.18.0.0", 24, 10, EOSPFRouteRange::kOriginSummary));
     e.Start();
     e.ToFull();
     // Without pair 1001 an age-out names no percentage.
@@ -547,7 +529,7 @@ TEST(RouteRangeOperations, EventSchedulerCodes)
 namespace {
 
 // Group g of router 1.1.1.1 in area 0 holding one user LSA.
-struct UserEngine : Engine {
+struct UserEngine : LocalObjectsEngine {
     uint32_t group = 0;
     uint32_t lsa = 0;
     EmProto_EComponentId LsaPath() const
@@ -746,7 +728,7 @@ EOSPFLSAOpaqueArea RouterInfoLsa(const char* adv, const std::vector<std::pair<ui
 
 TEST(SegmentRouting, MaxAgeErasesOnlyWhatItsRouterAdvertised)
 {
-    Engine e;
+    LocalObjectsEngine e;
     e.Start();
     e.ToFull();
     EOSPFLSDBInterface& db = e.Db();
@@ -768,7 +750,7 @@ TEST(SegmentRouting, LabelsResolveWithTheNextHopsSrgb)
     EOSPFLSDBInterface::SRLabelMap prefixes;
     EOSPFLSDBInterface::SRMappingLabelMap mappings;
     bool conflict = false;
-    Engine e;
+    LocalObjectsEngine e;
     InterfaceSettings s;
     e.handler.server.GetRouterList();
     e.router->SetDiscardLearnedLSAs(false);
@@ -793,7 +775,7 @@ TEST(SegmentRouting, LabelsResolveWithTheNextHopsSrgb)
 
 TEST(SegmentRouting, OwnLsasFromTheRouterSettings)
 {
-    Engine e;
+    LocalObjectsEngine e;
     e.router->SegmentRoutingEnabled = true;
     e.router->AdvertiseNodeSid = true;
     e.router->NodeSidValue = 7;

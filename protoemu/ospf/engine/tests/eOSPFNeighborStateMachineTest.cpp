@@ -8,34 +8,9 @@ using namespace ospfengine_test;
 using ISM = EOSPFInterfaceStateMachine;
 using NSM = EOSPFNeighborStateMachine;
 
-namespace {
-
-struct Engine {
-    TestHandler handler;
-    std::unique_ptr<Harness> h;
-    explicit Engine(const InterfaceSettings& s = InterfaceSettings())
-    {
-        h = std::make_unique<Harness>(handler, handler.AddRouter(s));
-        h->StartEngine();
-    }
-    std::shared_ptr<NSM> Neighbor(const char* address)
-    {
-        return h->GetNeighborList().FindByAddress(Ip(address));
-    }
-};
-
-InterfaceSettings PointToPoint()
-{
-    InterfaceSettings s;
-    s.networkType = ELSInterface::kNetworkPointToPoint;
-    return s;
-}
-
-}  // namespace
-
 TEST(NeighborStateMachine, FirstHelloCreatesInitThenTwoWayOnBroadcast)
 {
-    Engine e;
+    StartedEngine e;
     e.h->Receive(NeighborHello("2.2.2.2", 1, {}), "10.0.0.2");
     auto n = e.Neighbor("10.0.0.2");
     ASSERT_TRUE(n);
@@ -56,7 +31,7 @@ TEST(NeighborStateMachine, FirstHelloCreatesInitThenTwoWayOnBroadcast)
 
 TEST(NeighborStateMachine, PointToPointGoesToExStartAndClaimsMaster)
 {
-    Engine e(PointToPoint());
+    StartedEngine e(PointToPoint());
     e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
     auto n = e.Neighbor("10.0.0.2");
     ASSERT_TRUE(n);
@@ -79,7 +54,7 @@ TEST(NeighborStateMachine, PointToPointGoesToExStartAndClaimsMaster)
 
 TEST(NeighborStateMachine, HelloNoLongerListingUsFallsBackToInit)
 {
-    Engine e(PointToPoint());
+    StartedEngine e(PointToPoint());
     e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
     auto n = e.Neighbor("10.0.0.2");
     ASSERT_EQ(n->GetState(), NSM::kExStart);
@@ -94,7 +69,7 @@ TEST(NeighborStateMachine, HelloNoLongerListingUsFallsBackToInit)
 
 TEST(NeighborStateMachine, PriorityChangeAloneIsANeighborChange)
 {
-    Engine e;
+    StartedEngine e;
     e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
     e.h->posted.clear();
     e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
@@ -105,7 +80,7 @@ TEST(NeighborStateMachine, PriorityChangeAloneIsANeighborChange)
 
 TEST(NeighborStateMachine, SilentNeighborLeftOutThenSwept)
 {
-    Engine e;
+    StartedEngine e;
     e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
     ASSERT_TRUE(e.Neighbor("10.0.0.2"));
     e.h->Advance(40 * 1000 + 1000 + 10);
@@ -143,7 +118,7 @@ TEST(NeighborStateMachine, HellosThatDoNotMatchTheInterfaceAreRefused)
         {"e_bit", "10.0.0.2", "255.255.255.0", 10, 40, 0, false, false},
     };
     for (const Case& c : cases) {
-        Engine e(c.pointToPoint ? PointToPoint() : InterfaceSettings());
+        StartedEngine e(c.pointToPoint ? PointToPoint() : InterfaceSettings());
         EOSPFHello* hello = NeighborHello("2.2.2.2", 1, {}, "0.0.0.0", "0.0.0.0", c.mask);
         hello->SetHelloInterval(c.hello);
         hello->SetDeadInterval(c.dead);
@@ -159,7 +134,7 @@ TEST(NeighborStateMachine, PacketsOfOtherAreasAndAuthenticationsAreIgnored)
     s.auth = EOSPFInterface::kAuthMD5;
     s.md5Key = "secret";
     s.keyId = 3;
-    Engine e(s);
+    StartedEngine e(s);
     auto hello = [](uint32_t area, uint16_t auth, uint8_t keyId, uint32_t sequence) {
         EOSPFHello* h = NeighborHello("2.2.2.2", 1, {});
         h->SetAreaId(area);
@@ -186,7 +161,7 @@ TEST(NeighborStateMachine, PacketsOfOtherAreasAndAuthenticationsAreIgnored)
 
 TEST(NeighborStateMachine, OwnAndForeignUnicastPacketsAreIgnored)
 {
-    Engine e;
+    StartedEngine e;
     e.h->Receive(NeighborHello("1.1.1.1", 1, {}), "10.0.0.1");
     e.h->Receive(NeighborHello("2.2.2.2", 1, {}), "10.0.0.2", "10.0.0.9");
     EXPECT_TRUE(e.h->GetNeighborList().GetNeighbors().empty());
@@ -199,7 +174,7 @@ TEST(NeighborStateMachine, Md5SequenceStartsAtOneAndNeverGoesBack)
     InterfaceSettings s;
     s.auth = EOSPFInterface::kAuthMD5;
     s.md5Key = "k";
-    Engine e(s);
+    StartedEngine e(s);
     e.h->Advance(1000);
     e.h->Advance(10000);
     auto hellos = e.h->SentOfType(EOSPFMessage::kHello);
@@ -224,7 +199,7 @@ TEST(NeighborStateMachine, RandomRunsFollowTheModel)
                                NSM::kStart,         NSM::kLoadingDone};
     for (uint32_t seed = 1; seed <= 20; ++seed) {
         std::mt19937 rng(seed);
-        Engine e(PointToPoint());
+        StartedEngine e(PointToPoint());
         e.h->Receive(NeighborHello("2.2.2.2", 1, {}), "10.0.0.2");
         auto n = e.Neighbor("10.0.0.2");
         ASSERT_TRUE(n);
@@ -273,7 +248,7 @@ TEST(NeighborStateMachine, RandomRunsFollowTheModel)
 
 TEST(NeighborStateMachine, EventsForAnotherIndexAreNotTaken)
 {
-    Engine e(PointToPoint());
+    StartedEngine e(PointToPoint());
     e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
     auto n = e.Neighbor("10.0.0.2");
     e.h->PostSelfEvent(NSM::kKillNeighbor, static_cast<uint32_t>(n->GetIndex() + 1));
@@ -283,7 +258,7 @@ TEST(NeighborStateMachine, EventsForAnotherIndexAreNotTaken)
 
 TEST(NeighborStateMachine, FullCountsAndFlapsOnLeavingFull)
 {
-    Engine e(PointToPoint());
+    StartedEngine e(PointToPoint());
     e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
     auto n = e.Neighbor("10.0.0.2");
     e.h->PostSelfEvent(NSM::kNegotiationDone, static_cast<uint32_t>(n->GetIndex()));

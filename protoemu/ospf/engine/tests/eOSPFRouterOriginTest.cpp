@@ -13,8 +13,6 @@ using Link = EOSPFLSARouterInterfaceDescription;
 
 namespace {
 
-constexpr uint8_t kIMMS = DD::kFlagI | DD::kFlagM | DD::kFlagMS;
-
 // The handler's part: one originator per router.
 class SharingHandler : public TestHandler {
 public:

@@ -8,14 +8,8 @@ using NSM = EOSPFNeighborStateMachine;
 
 namespace {
 
-struct Engine {
-    TestHandler handler;
-    std::unique_ptr<Harness> h;
-    explicit Engine(const InterfaceSettings& s = InterfaceSettings())
-    {
-        h = std::make_unique<Harness>(handler, handler.AddRouter(s));
-        h->StartEngine();
-    }
+struct RequestingEngine : StartedEngine {
+    using StartedEngine::StartedEngine;
     void Request(uint32_t code, uint32_t sequence)
     {
         EmProto_EESData request;
@@ -33,7 +27,7 @@ struct Engine {
 
 TEST(OSPFStateMachine, EventSchedulerRequests)
 {
-    Engine e;
+    RequestingEngine e;
     e.Request(12, 5);       // stop periodic hellos
     e.Request(4, 6);        // nothing, no reply
     e.Request(99, 7);       // unknown
@@ -46,7 +40,7 @@ TEST(OSPFStateMachine, BfdLinkDownTakesTheNeighbourDown)
 {
     InterfaceSettings s;
     s.networkType = ELSInterface::kNetworkPointToPoint;
-    Engine e(s);
+    RequestingEngine e(s);
     e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
     auto n = e.h->GetNeighborList().FindByAddress(Ip("10.0.0.2"));
     ASSERT_EQ(n->GetState(), NSM::kExStart);
@@ -64,7 +58,7 @@ TEST(OSPFStateMachine, BfdLinkDownTakesTheNeighbourDown)
 
 TEST(OSPFStateMachine, RestartLeavesOneInterfaceMachineAndKeepsNeighbours)
 {
-    Engine e;
+    RequestingEngine e;
     e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
     EStateMachineEvent stop(EStateMachineEvent::kStop, e.h.get(), e.h.get(), 0, nullptr, 0);
     e.h->ProcessEvent(stop);
@@ -85,7 +79,7 @@ TEST(OSPFStateMachine, RestartLeavesOneInterfaceMachineAndKeepsNeighbours)
 
 TEST(OSPFStateMachine, RefusedSendsAreNotCounted)
 {
-    Engine e;
+    RequestingEngine e;
     e.h->sendsSucceed = false;
     e.h->Advance(1000);
     EXPECT_EQ(e.h->SentOfType(EOSPFMessage::kHello).size(), 1u);
@@ -112,7 +106,7 @@ TEST(OSPFStateMachine, PacketDumpsHideTheSimplePassword)
 
 TEST(OSPFStateMachine, RouteRangeAndUserLsaRequestsFindNothingToActOn)
 {
-    Engine e;
+    RequestingEngine e;
     e.Request(13, 21);
     e.Request(24, 22);
     e.Request(19, 23);
@@ -155,7 +149,7 @@ TEST(OSPFStateMachine, BfdSessionIsAskedForUntilTheRequestLeaves)
     InterfaceSettings s;
     s.networkType = ELSInterface::kNetworkPointToPoint;
     s.bfd = true;
-    Engine e(s);
+    RequestingEngine e(s);
     // No NSM client yet: every hello asks again.
     e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");
     e.h->Receive(NeighborHello("2.2.2.2", 1, {"1.1.1.1"}), "10.0.0.2");

@@ -20,8 +20,6 @@ using EOSPFTransitions::Facts;
 
 namespace {
 
-constexpr uint8_t kIMMS = DD::kFlagI | DD::kFlagM | DD::kFlagMS;
-
 // A row of an RFC table: the states it names, its event and the new state
 // it gives under the facts of the moment ("No state change" is the state
 // itself).
@@ -190,13 +188,6 @@ struct Traced {
     bool Has(const std::string& text) const { return lines->lines.find(text) != std::string::npos; }
     std::shared_ptr<NSM> Neighbor(const char* address) { return h->GetNeighborList().FindByAddress(Ip(address)); }
 };
-
-EOSPFLSAHeader HeaderOf(const EOSPFLSABase& lsa)
-{
-    EOSPFLSAHeader h = lsa.GetHeader();
-    h.lsType = lsa.GetLSType();
-    return h;
-}
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "eOSPFSocketThread.h"
 #include "eOSPFStateMachine.h"
 #include "ePortable.h"
+#include "eTrace.h"
 #include "linklist.h"
 #include "../../wire/tests/ospfTestSupport.h"
 
@@ -500,5 +501,57 @@ inline EOSPFHello* NeighborHello(const char* routerId, uint8_t priority, const s
     for (const char* n : heard) h->AddNeighbour(Id(n));
     return h;
 }
+
+// The flags of the first Database Description packet of an exchange: Init,
+// More and Master (RFC 2328 10.8).
+inline constexpr uint8_t kIMMS =
+    EOSPFDatabaseDescription::kFlagI | EOSPFDatabaseDescription::kFlagM | EOSPFDatabaseDescription::kFlagMS;
+
+// An LSA's header with its type filled in, as lists and acknowledgements
+// carry it.
+inline EOSPFLSAHeader HeaderOf(const EOSPFLSABase& lsa)
+{
+    EOSPFLSAHeader h = lsa.GetHeader();
+    h.lsType = lsa.GetLSType();
+    return h;
+}
+
+inline InterfaceSettings PointToPoint()
+{
+    InterfaceSettings s;
+    s.networkType = ELSInterface::kNetworkPointToPoint;
+    return s;
+}
+
+// An enabled route range of `count` prefixes of one length, one apart.
+inline EOSPFRouteRange RouteRange(const char* first, unsigned length, uint32_t count, uint32_t origin,
+                                  uint32_t metric = 10)
+{
+    EOSPFRouteRange r;
+    r.SetAddress(Ip(first));
+    r.SetMaskStart(length);
+    r.SetMaskEnd(length);
+    r.SetCount(count);
+    r.SetStep(1);
+    r.SetOrigin(origin);
+    r.SetMetric(metric);
+    r.SetEnabled(true);
+    return r;
+}
+
+// One engine of a router with one interface of the given settings, started.
+struct StartedEngine {
+    TestHandler handler;
+    std::unique_ptr<Harness> h;
+    explicit StartedEngine(const InterfaceSettings& s = InterfaceSettings())
+    {
+        h = std::make_unique<Harness>(handler, handler.AddRouter(s));
+        h->StartEngine();
+    }
+    std::shared_ptr<EOSPFNeighborStateMachine> Neighbor(const char* address = "10.0.0.2")
+    {
+        return h->GetNeighborList().FindByAddress(Ip(address));
+    }
+};
 
 }  // namespace ospfengine_test

@@ -31,7 +31,8 @@ using namespace ospfhandlertest;
 using SimNSM::FakeNSMServer;
 using Entry = EOSPFBgpLsEntry;
 
-namespace {
+// The exporter lab; a named namespace, as gtest derives each test from it.
+namespace ospf_bgp_ls_export {
 
 // The handler of port 3 on the NSM stand-in, with an exporter bound to the
 // engine of interface 1 of router 1 ("eth1").
@@ -115,8 +116,6 @@ Entry Link()
     e.remoteAddress = Id("10.0.0.2");
     return e;
 }
-
-}  // namespace
 
 TEST_F(BgpLsLab, ANodeGoesOutAsMessage58ByteForByte)
 {
@@ -409,9 +408,11 @@ TEST_F(BgpLsLab, TheEngineSeesWhatNSMTracks)
     ASSERT_TRUE(testsupport::Eventually([&] { return !services.IsTrackedObject("0.1.1.7.1"); }));
 }
 
+}  // namespace ospf_bgp_ls_export
+
 namespace {
 
-EOSPFRouteRange Range(const char* first, uint32_t count)
+EOSPFRouteRange StubRange(const char* first, uint32_t count)
 {
     EOSPFRouteRange r;
     EmProto_EIPAddress address;
@@ -466,8 +467,8 @@ TEST(LiveOSPFBgpLsEngine, ARunningEngineAnswersNSMAndExportsItsChanges)
         iface.SetAreaID(0);
         iface.SetSuppressHello(true);
         itemName = iface.GetInterfaceItemName();
-        const uint32_t a = port.Router(1).AddRouteRange(Range("10.9.0.0", 2));
-        const uint32_t b = port.Router(1).AddRouteRange(Range("10.8.0.0", 1));
+        const uint32_t a = port.Router(1).AddRouteRange(StubRange("10.9.0.0", 2));
+        const uint32_t b = port.Router(1).AddRouteRange(StubRange("10.8.0.0", 1));
         port.Router(1).GetRouteRangeById(a)->GetComponentId(first);
         port.Router(1).GetRouteRangeById(b)->GetComponentId(second);
         port.Server().SetEnabled(true);

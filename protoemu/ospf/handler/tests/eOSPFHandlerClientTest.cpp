@@ -11,8 +11,6 @@ using namespace ospfhandlertest;
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // Router 1 (enabled) with interfaces 1 and 2 on "eth1" and "eth2" and an
 // unconnected interface 3, route range 1; router 2 disabled.
 struct Lab {

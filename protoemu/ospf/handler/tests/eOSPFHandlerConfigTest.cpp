@@ -11,17 +11,15 @@ using namespace ospfhandlertest;
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // Router 1 (enabled): interfaces 1 and 2 connected to port interfaces
 // "eth1" and "eth2", interface 3 not connected; route range 1, user-LSA
 // group 1 with user LSA 1, BIER sub-domain 1, SR mapping 1 on interface 1.
 // Router 2 disabled, with interface 1 connected to "eth3".
-struct Lab {
+struct ConfigLab {
     TestPort port;
     std::unique_ptr<RecordingHandler> handler;
 
-    Lab()
+    ConfigLab()
     {
         const uint32_t eth1 = port.AddPortInterface("eth1");
         const uint32_t eth2 = port.AddPortInterface("eth2");
@@ -62,7 +60,7 @@ struct Lab {
 
 TEST(OSPFHandlerConfig, EnablingARouterStartsOneEnginePerConnectedInterface)
 {
-    Lab lab;
+    ConfigLab lab;
     EXPECT_EQ(lab.Apply(3, "0.1.1"), 1);
     EXPECT_EQ(lab.handler->Take(), (Lines{
                                        "start 0.1.1.1.1",
@@ -97,7 +95,7 @@ TEST(OSPFHandlerConfig, ObjectEventsReachEveryEngineOfTheRouter)
         {4, "0.1.1.1.3", 20484},       {6, "0.1.1.1.9", 20486},
     };
     for (const Case& c : cases) {
-        Lab lab;
+        ConfigLab lab;
         lab.Running();
         EXPECT_EQ(lab.Apply(c.type, c.path), 1);
         const std::string kind = std::to_string(c.kind);
@@ -108,7 +106,7 @@ TEST(OSPFHandlerConfig, ObjectEventsReachEveryEngineOfTheRouter)
 
 TEST(OSPFHandlerConfig, AnAddedUnconnectedInterfaceIsAddedThenEnabled)
 {
-    Lab lab;
+    ConfigLab lab;
     lab.Running();
     lab.Apply(5, "0.1.1.1.3");
     EXPECT_EQ(lab.handler->Take(), (Lines{"20485 0.1.1.1.1 0.1.1.1.3", "20485 0.1.1.1.2 0.1.1.1.3",
@@ -117,7 +115,7 @@ TEST(OSPFHandlerConfig, AnAddedUnconnectedInterfaceIsAddedThenEnabled)
 
 TEST(OSPFHandlerConfig, EnginesOfInterfacesStopAndTheOthersAreTold)
 {
-    Lab lab;
+    ConfigLab lab;
     lab.Running();
     lab.Apply(4, "0.1.1.1.2");
     EXPECT_EQ(lab.handler->Take(), (Lines{"stop 0.1.1.1.2", "20484 0.1.1.1.1 0.1.1.1.2"}));
@@ -137,7 +135,7 @@ TEST(OSPFHandlerConfig, EnginesOfInterfacesStopAndTheOthersAreTold)
 TEST(OSPFHandlerConfig, DisablingOrRemovingARouterStopsAllItsEngines)
 {
     for (int type : {4, 6}) {
-        Lab lab;
+        ConfigLab lab;
         lab.Running();
         lab.Apply(type, "0.1.1");
         EXPECT_EQ(lab.handler->Take(), (Lines{"stop 0.1.1.1.1", "stop 0.1.1.1.2"})) << type;
@@ -148,7 +146,7 @@ TEST(OSPFHandlerConfig, DisablingOrRemovingARouterStopsAllItsEngines)
 TEST(OSPFHandlerConfig, ReplacedOrEditedRoutersAndInterfacesRestartTheirEngines)
 {
     for (int type : {2, 7}) {
-        Lab lab;
+        ConfigLab lab;
         lab.Running();
         EXPECT_EQ(lab.Apply(type, "0.1.1"), 1);
         EXPECT_EQ(lab.handler->Take(),
@@ -167,7 +165,7 @@ TEST(OSPFHandlerConfig, ReplacedOrEditedRoutersAndInterfacesRestartTheirEngines)
 
 TEST(OSPFHandlerConfig, ADisabledRouterGetsNoEngineAndWaitingClientsAreTold)
 {
-    Lab lab;
+    ConfigLab lab;
     lab.handler->AddClientRequest(Request(EOSPFProtocolHandler::kPendingActivateInterface, 41, {P("0.1.2.1.1")}));
     lab.handler->ActivateInterface(P("0.1.2.1.1"), true);
     EXPECT_TRUE(lab.handler->Take().empty());
@@ -176,7 +174,7 @@ TEST(OSPFHandlerConfig, ADisabledRouterGetsNoEngineAndWaitingClientsAreTold)
 
 TEST(OSPFHandlerConfig, RouteRangeWithoutEngineAnswersTheWaitingClient)
 {
-    Lab lab;
+    ConfigLab lab;
     lab.handler->AddClientRequest(Request(EOSPFProtocolHandler::kPendingEnableRouteRange, 7, {P("0.1.1.2.1")}));
     lab.handler->AddClientRequest(Request(EOSPFProtocolHandler::kPendingDisableRouteRange, 9, {P("0.1.1.2.1")}));
     lab.Apply(3, "0.1.1.2.1");
@@ -186,7 +184,7 @@ TEST(OSPFHandlerConfig, RouteRangeWithoutEngineAnswersTheWaitingClient)
 
 TEST(OSPFHandlerConfig, InterfacesWithoutAnItemNameGetNoEngine)
 {
-    Lab lab;
+    ConfigLab lab;
     const uint32_t unnamed = lab.port.AddPortInterface("");
     lab.port.AddInterface(1, true, unnamed);  // interface 4
     lab.Apply(3, "0.1.1.1.4");
@@ -196,7 +194,7 @@ TEST(OSPFHandlerConfig, InterfacesWithoutAnItemNameGetNoEngine)
 
 TEST(OSPFHandlerConfig, OtherCommandTypesGoToTheBase)
 {
-    Lab lab;
+    ConfigLab lab;
     lab.Running();
     EXPECT_EQ(lab.Apply(0, "0.1.1"), 0);
     EXPECT_EQ(lab.Apply(9, "0.1.1"), 0);
@@ -205,7 +203,7 @@ TEST(OSPFHandlerConfig, OtherCommandTypesGoToTheBase)
 
 TEST(OSPFHandlerConfig, InCPFModeEnginesHaveNoStatisticsList)
 {
-    Lab lab;
+    ConfigLab lab;
     lab.port.port.SetCPFMode();
     lab.Apply(5, "0.1.1.1.1");
     EXPECT_EQ(lab.handler->Take(), (Lines{"start 0.1.1.1.1"}));
@@ -226,7 +224,7 @@ TEST(OSPFHandlerActivation, Message57EnablesOnlyWhatIsNotRunning)
         m.SetSubType(EOSPFProtocolHandler::kSubTypeActivation);
         return m;
     };
-    Lab lab;
+    ConfigLab lab;
     lab.Running();
     const EmProto_eHal::EmProto_EClientID client;
     lab.handler->ProcessClientMessage(message("0.1.1.1.1", true), client);

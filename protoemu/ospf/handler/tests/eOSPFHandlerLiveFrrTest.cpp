@@ -78,9 +78,9 @@ private:
 };
 
 // FRR's side of the handler's live tests: FRR on the subnet 10.50.0.0/24.
-class Lab : public FrrLab {
+class HandlerFrrLab : public FrrLab {
 public:
-    Lab() : FrrLab("ospfh", "10.50.0") {}
+    HandlerFrrLab() : FrrLab("ospfh", "10.50.0") {}
 
     bool StartFrr()
     {
@@ -126,13 +126,6 @@ public:
     }
 };
 
-std::string Join(const std::set<std::string>& items)
-{
-    std::string out;
-    for (const std::string& item : items) out += item + "; ";
-    return out;
-}
-
 void Apply(EOSPFProtocolHandler& handler, EOSPFServer& server, EmProto_ELock& lock, int type, const char* dotted)
 {
     EmProto_eHal::ConfigEventLS event;
@@ -154,7 +147,7 @@ void Apply(EOSPFProtocolHandler& handler, EOSPFServer& server, EmProto_ELock& lo
 // they are declared and go in reverse.
 template <class Handler>
 struct LiveFrrPort {
-    Lab lab;
+    HandlerFrrLab lab;
     std::optional<TemporaryRoot> root;
     std::optional<FakeNSMServer> nsm;
     std::optional<TestPort> port;
@@ -224,7 +217,7 @@ TEST(LiveOSPFHandlerFrr, EmulatedRouterIsFullWithFrr)
     }
     LiveFrrPort<CapturingHandler> live;
     ASSERT_NO_FATAL_FAILURE(live.Start());
-    Lab& lab = live.lab;
+    HandlerFrrLab& lab = live.lab;
     FakeNSMServer& nsm = *live.nsm;
     TestPort& port = *live.port;
     EmProto_ELock& lock = *live.lock;
@@ -262,7 +255,7 @@ TEST(LiveOSPFHandlerFrr, EmulatedRouterIsFullWithFrr)
             return true;
         },
         std::chrono::seconds(30), kFrrStep))
-        << "FRR: " << Join(frr) << "\nours: " << Join(handler.Listed());
+        << "FRR: " << Join(frr, "; ") << "\nours: " << Join(handler.Listed(), "; ");
     EXPECT_GT(handler.Replies(), 0);
 
     // Disabled, the router leaves FRR's neighbours; enabled, it is back.
@@ -282,7 +275,7 @@ TEST(LiveOSPFHandlerFrr, FrrTopologyGoesToNSMAsBgpLs)
     }
     LiveFrrPort<EOSPFProtocolHandler> live;
     ASSERT_NO_FATAL_FAILURE(live.Start());
-    Lab& lab = live.lab;
+    HandlerFrrLab& lab = live.lab;
     FakeNSMServer& nsm = *live.nsm;
     EOSPFProtocolHandler& handler = *live.handler;
     NSMBinder& binder = *live.binder;

@@ -44,7 +44,7 @@ constexpr uint32_t kFrrBlockFirst = 20000;
 constexpr uint32_t kFrrBlockLast = 27999;
 constexpr uint32_t kFrrPrefixIndex = 42;
 
-std::set<std::string> Lines(const std::string& text)
+std::set<std::string> SetOfLines(const std::string& text)
 {
     std::set<std::string> out;
     std::istringstream in(text);
@@ -62,13 +62,6 @@ std::string Advertising(const std::string& lsa)
     std::string type, id, advertising;
     in >> type >> id >> advertising;
     return advertising;
-}
-
-std::string Join(const std::set<std::string>& items)
-{
-    std::string out;
-    for (const std::string& item : items) out += item + "\n";
-    return out;
 }
 
 // Readers of FRR's JSON: each prints one line per item it finds.
@@ -152,14 +145,17 @@ public:
     // FRR's database, opaque LSAs included, as "TYPE LSID ADV SEQUENCE".
     std::set<std::string> Database()
     {
-        std::set<std::string> out = Lines(Read("show ip ospf database json", "database.py"));
-        for (const std::string& lsa : Lines(Read("show ip ospf database opaque-area json", "database.py"))) {
+        std::set<std::string> out = SetOfLines(Read("show ip ospf database json", "database.py"));
+        for (const std::string& lsa : SetOfLines(Read("show ip ospf database opaque-area json", "database.py"))) {
             out.insert(lsa);
         }
         return out;
     }
     // FRR's prefix SIDs as "ROUTER PREFIX INDEX LABEL BLOCK".
-    std::set<std::string> Labels() { return Lines(Read("show ip ospf database segment-routing json", "labels.py")); }
+    std::set<std::string> Labels()
+    {
+        return SetOfLines(Read("show ip ospf database segment-routing json", "labels.py"));
+    }
 };
 
 // The handler as it runs, keeping its last answer to a learned-information
@@ -375,7 +371,7 @@ TEST(LiveOSPFHandlerSr, LearnedTablesAndLabelsMatchFrr)
             return frrLabels.count("9.9.9.9 9.9.9.9/32 " + index + " " + expected + " " + block) != 0;
         },
         std::chrono::seconds(30), kFrrStep))
-        << Join(frrLabels) << lab.Vtysh("show ip ospf database segment-routing");
+        << Join(frrLabels, "\n") << lab.Vtysh("show ip ospf database segment-routing");
 
     // The tables list what FRR lists of its own LSAs, its router, network
     // and opaque LSAs at the sequence numbers FRR has; what they list of
@@ -401,11 +397,11 @@ TEST(LiveOSPFHandlerSr, LearnedTablesAndLabelsMatchFrr)
             return frrOwn.size() >= 4 && oursOfFrr == frrOwn && oursOnly.empty();
         },
         std::chrono::seconds(60), kFrrStep);
-    EXPECT_TRUE(same) << "FRR:\n" << Join(frr) << "ours:\n" << Join(ours) << handler.Xml();
+    EXPECT_TRUE(same) << "FRR:\n" << Join(frr, "\n") << "ours:\n" << Join(ours, "\n") << handler.Xml();
     for (const char* lsa : {"1 9.9.9.9 9.9.9.9 ", "2 10.51.0.1 9.9.9.9 ", "10 4.0.0.0 9.9.9.9 "}) {
         bool found = false;
         for (const std::string& one : oursOfFrr) found = found || one.rfind(lsa, 0) == 0;
-        EXPECT_TRUE(found) << lsa << " not in\n" << Join(oursOfFrr);
+        EXPECT_TRUE(found) << lsa << " not in\n" << Join(oursOfFrr, "\n");
     }
 
     // FRR's stub link to its loopback shows the SID as FRR advertises it,
@@ -421,7 +417,7 @@ TEST(LiveOSPFHandlerSr, LearnedTablesAndLabelsMatchFrr)
     }
     ASSERT_TRUE(handler.Ask());
     const std::set<std::string> records = handler.Records();
-    EXPECT_EQ(records.count("9.9.9.9/32 " + expected), 1u) << Join(records);
+    EXPECT_EQ(records.count("9.9.9.9/32 " + expected), 1u) << Join(records, "\n");
     // Every prefix SID FRR knows that our records hold has FRR's label.
     for (const std::string& line : frrLabels) {
         std::istringstream in(line);
@@ -429,7 +425,7 @@ TEST(LiveOSPFHandlerSr, LearnedTablesAndLabelsMatchFrr)
         in >> router >> prefix >> sid >> label;
         for (const std::string& record : records) {
             if (record.rfind(prefix + " ", 0) == 0) {
-                EXPECT_EQ(record, prefix + " " + label) << Join(frrLabels);
+                EXPECT_EQ(record, prefix + " " + label) << Join(frrLabels, "\n");
             }
         }
     }

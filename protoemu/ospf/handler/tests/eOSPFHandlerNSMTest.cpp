@@ -25,10 +25,10 @@
 using namespace ospfhandlertest;
 using SimNSM::FakeNSMServer;
 
-namespace {
+// The NSM lab; a named namespace, as gtest derives each test from it.
+namespace ospf_handler_nsm {
 
 using Bytes = std::vector<uint8_t>;
-using Lines = std::vector<std::string>;
 
 Bytes Header(uint8_t port, uint8_t type, uint16_t length)
 {
@@ -156,8 +156,6 @@ protected:
     std::vector<std::unique_ptr<TestPort>> ports;
     std::vector<std::unique_ptr<RecordingHandler>> handlers;
 };
-
-}  // namespace
 
 TEST_F(NSMLab, OneThreadServesEveryPortWithOneServiceRequest)
 {
@@ -531,3 +529,5 @@ TEST(OSPFStaticArp, OnlyPlainArgumentsReachTheTool)
                             "[arp][-d][10.0.0.1][-i][fifteen-chars-x]"}));
     EOSPFStaticArp::SetRunner(nullptr);
 }
+
+}  // namespace ospf_handler_nsm

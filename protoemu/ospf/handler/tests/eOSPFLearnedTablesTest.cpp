@@ -116,11 +116,11 @@ std::vector<std::map<std::string, std::string>> Rows(const EmProto_eHal::ECPFEmL
     return rows;
 }
 
-struct Lab {
+struct LearnedTablesLab {
     TestPort port;
     std::unique_ptr<RecordingHandler> handler;
 
-    Lab()
+    LearnedTablesLab()
     {
         const uint32_t eth1 = port.AddPortInterface("eth1");
         port.AddRouter(true);
@@ -149,7 +149,7 @@ const char* const kTableNames[] = {"routerLsaTable", "networkLsaTable", "summary
 
 TEST(OSPFLearnedTables, EveryReplyHoldsTheSevenTables)
 {
-    Lab lab;
+    LearnedTablesLab lab;
     EXPECT_TRUE(lab.Ask());  // an empty database
     EXPECT_FALSE(lab.Ask("0.1.1"));  // a router, not an interface
     ASSERT_EQ(lab.handler->learnedCopies.size(), 2u);
@@ -166,7 +166,7 @@ TEST(OSPFLearnedTables, EveryReplyHoldsTheSevenTables)
 TEST(OSPFLearnedTables, RepliesOf5000LSAsTheLastFlagged)
 {
     for (unsigned count : {5000u, 5001u}) {
-        Lab lab;
+        LearnedTablesLab lab;
         lab.handler->keepLearned = false;
         lab.handler->lsaCounts["0.1.1.1.1"] = count;
         EXPECT_TRUE(lab.Ask());
@@ -178,7 +178,7 @@ TEST(OSPFLearnedTables, RepliesOf5000LSAsTheLastFlagged)
 
 TEST(OSPFLearnedTables, LargeDatabasesAreReadInBatchesOf100000)
 {
-    Lab lab;
+    LearnedTablesLab lab;
     lab.handler->keepLearned = false;
     lab.handler->lsaCounts["0.1.1.1.1"] = 250000;
     EXPECT_TRUE(lab.Ask());
@@ -191,7 +191,7 @@ TEST(OSPFLearnedTables, LargeDatabasesAreReadInBatchesOf100000)
 
 TEST(OSPFLearnedTables, RouterLinksWithLabelsFromTheRoutersOpaqueLSAs)
 {
-    Lab lab;
+    LearnedTablesLab lab;
     const uint8_t p2p = EOSPFLSARouterInterfaceDescription::kPointToPoint;
     const uint8_t stub = EOSPFLSARouterInterfaceDescription::kStub;
     lab.Database().push_back(RouterLSA("1.1.1.1", {Link(p2p, "2.2.2.2", "10.0.0.1", 10),
@@ -250,7 +250,7 @@ TEST(OSPFLearnedTables, RouterLinksWithLabelsFromTheRoutersOpaqueLSAs)
 
 TEST(OSPFLearnedTables, RowsWithoutDataShowBlanks)
 {
-    Lab lab;
+    LearnedTablesLab lab;
     lab.Database().push_back(RouterLSA("4.4.4.4", {}));
     auto network = std::make_shared<EOSPFLSANetwork>();
     SetHeader(*network, "10.2.0.1", "4.4.4.4");
@@ -278,7 +278,7 @@ TEST(OSPFLearnedTables, RowsWithoutDataShowBlanks)
 
 TEST(OSPFLearnedTables, SummaryAndExternalRowsWithPrefixValues)
 {
-    Lab lab;
+    LearnedTablesLab lab;
     auto summary = std::make_shared<EOSPFLSASummaryIP>();
     SetHeader(*summary, "0.0.0.0", "6.6.6.6");
     summary->SetNetworkMask(Ip("0.0.0.0"));
@@ -362,7 +362,7 @@ TEST(OSPFLearnedTables, MaskLengthsAndTheSRGBLabelRule)
 TEST(OSPFLearnedTables, SegmentRoutingRowsOnlyWhenReported)
 {
     for (bool reported : {false, true}) {
-        Lab lab;
+        LearnedTablesLab lab;
         lab.SetSegmentRoutingReport(reported);
         auto* algorithms = new EOSPFSRAlgorithTlv();
         algorithms->AddAlgorithm(0);
@@ -402,7 +402,7 @@ TEST(OSPFLearnedTables, SegmentRoutingRowsOnlyWhenReported)
 
 TEST(OSPFLearnedTables, TrafficEngineeringRowsOfOneLSAShowOneHeader)
 {
-    Lab lab;
+    LearnedTablesLab lab;
     auto lsa = std::make_shared<EOSPFLSAOpaqueArea>();
     SetHeader(*lsa, "1.0.0.0", "8.8.8.8");
     lsa->GetHeader().linkStateId = htonl(0x01000000);

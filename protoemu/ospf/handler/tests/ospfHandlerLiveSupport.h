@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,14 @@
 namespace ospfhandlertest {
 
 using testsupport::InNamespace;
+
+// The items of a set, each followed by `separator`, for failure messages.
+inline std::string Join(const std::set<std::string>& items, const char* separator)
+{
+    std::string out;
+    for (const std::string& item : items) out += item + separator;
+    return out;
+}
 
 // How often a wait asks FRR (through vtysh, a process each time).
 inline constexpr std::chrono::milliseconds kFrrStep{250};

@@ -40,6 +40,9 @@
 
 namespace ospfhandlertest {
 
+// Text lines a test expects, in order.
+using Lines = std::vector<std::string>;
+
 using Path = EmProto_EComponentId;
 
 inline Path P(const char* dotted)
