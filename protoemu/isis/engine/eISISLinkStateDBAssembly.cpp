@@ -558,13 +558,25 @@ void EISISLinkStateDB::ResignPseudonode(EISISStateMachine& circuit)
     }
 }
 
+void EISISLinkStateDB::RemoveVlanNeighborClv(unsigned vlan)
+{
+    if (perVlanRecords == nullptr || vlan >= kVlanCount || perVlanRecords[vlan] == nullptr) return;
+    RemoveNeighborClv(perVlanRecords[vlan]->circuits, perVlanRecords[vlan]->neighborClvHandle);
+}
+
 void EISISLinkStateDB::RemoveSpbNeighborClv()
 {
-    if (spbInstance == nullptr || spbInstance->neighborClvHandle == nullptr) return;
-    ReleaseCircuitRecords(spbInstance->spbCircuits);
-    RemoveClv(spbInstance->neighborClvHandle, false, false);
-    delete spbInstance->neighborClvHandle;
-    spbInstance->neighborClvHandle = nullptr;
+    if (spbInstance == nullptr) return;
+    RemoveNeighborClv(spbInstance->spbCircuits, spbInstance->neighborClvHandle);
+}
+
+void EISISLinkStateDB::RemoveNeighborClv(std::vector<CircuitNeighborRecord*>& table, EIsisClvHandle*& handle)
+{
+    if (handle == nullptr) return;
+    ReleaseCircuitRecords(table);
+    RemoveClv(handle, false, false);
+    delete handle;
+    handle = nullptr;
 }
 
 void EISISLinkStateDB::RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table,

@@ -92,6 +92,13 @@ struct CircuitNeighborRecord {
     uint32_t adjacencyValue = 0;                // copied from the engine for the adjacency SID
 };
 
+// The database's record of one VLAN (topology id) of the DCE emulation:
+// the adjacencies advertised for it and the neighbour CLV carrying them.
+struct DCETopologyState {
+    std::vector<CircuitNeighborRecord*> circuits;  // owned, sorted by neighbour id
+    EIsisClvHandle* neighborClvHandle = nullptr;   // owned
+};
+
 // A system's entry of hostNames.
 struct HostNameRecord {
     std::string hostName;            // from its LSPs; empty until learned
@@ -316,7 +323,9 @@ public:
     // The circuit stops being this router's DIS circuit: its pseudonode LSP
     // is withdrawn, or (not DIS) the store's LSPs of its LAN ID purged.
     void ResignPseudonode(EISISStateMachine& circuit);
-    // Withdraw the neighbour CLV of the SPB instance, with its circuits.
+    // Withdraw the neighbour CLV of a DCE VLAN's record or of the SPB
+    // instance, with its circuits.
+    void RemoveVlanNeighborClv(unsigned vlan);
     void RemoveSpbNeighborClv();
     // Withdraw the CLV that advertises a mapping-server entry or a BIER
     // sub-domain's prefixes, and its table entry.
@@ -382,6 +391,7 @@ public:
     void PurgeNetworkRangeFragments(NetworkRangeRecord& record, bool isMgroup, int kind);
     bool ShiftLspFragments(size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv, bool isMgroup);
     static void ReleaseCircuitRecords(std::vector<CircuitNeighborRecord*>& table);
+    void RemoveNeighborClv(std::vector<CircuitNeighborRecord*>& table, EIsisClvHandle*& handle);
     void RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table, const EmProto_EComponentId& id);
 
     // --- calls into the rest of the database -------------------------------------

@@ -6,6 +6,7 @@
 
 #include "eISISClvIsReach.h"
 #include "eISISNetworkRangeRecord.h"
+#include "eISISSpbInstanceRecord.h"
 #include "eISISStateMachine.h"
 #include "isisAssemblyTestSupport.h"
 
@@ -573,6 +574,61 @@ TEST_F(ISISAssemblyPseudonode, ResigningWhenNotDisPurgesTheLansStoredLsps)
     ASSERT_EQ(1u, db.ownLsps.size());
     EXPECT_EQ(1u, db.ownLsps[0]->clvHandles.size());
 }
+
+// The neighbour CLV of a DCE VLAN's record (mode 1) or of the SPB instance
+// (mode 2) goes with its circuit records; the fragment keeps its other CLV.
+class ISISAssemblyLayer2Neighbors : public ISISAssemblyCases, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(ISISAssemblyLayer2Neighbors, NeighborClvLeavesWithItsCircuits)
+{
+    db.emulationMode = GetParam();
+    std::vector<CircuitNeighborRecord*>* circuits = nullptr;
+    EIsisClvHandle** handle = nullptr;
+    if (db.emulationMode == 1) {
+        db.perVlanRecords = std::make_unique<DCETopologyState*[]>(EISISLinkStateDB::kVlanCount);
+        db.perVlanRecords[20] = new DCETopologyState;
+        circuits = &db.perVlanRecords[20]->circuits;
+        handle = &db.perVlanRecords[20]->neighborClvHandle;
+    } else {
+        db.spbInstance = new SpbInstanceRecord(0, EmProto_EBlob(), EmProto_EBlob(), EmProto_EBlob(), EmProto_EBlob(),
+                                               EISISSPBBaseVIDRangeList());
+        circuits = &db.spbInstance->spbCircuits;
+        handle = &db.spbInstance->neighborClvHandle;
+    }
+    Add(HostNameClv(3));
+    *handle = Add(MakeClv(12, 22));
+    for (uint16_t k = 1; k <= 2; ++k) {
+        auto* record = new CircuitNeighborRecord;
+        record->neighborId = EIsisPseudonodeId(EIsisRouterId(0x0B000000, k), 0);
+        record->clvHandle = *handle;
+        circuits->push_back(record);
+    }
+    TakeTrace();
+    if (db.emulationMode == 1) {
+        db.RemoveVlanNeighborClv(21);
+        db.RemoveVlanNeighborClv(EISISLinkStateDB::kVlanCount);
+        EXPECT_EQ(2u, circuits->size());
+        EXPECT_EQ("", TakeTrace());
+        db.RemoveVlanNeighborClv(20);
+    } else {
+        db.RemoveSpbNeighborClv();
+    }
+    EXPECT_EQ(TraceLine("Removing Clv Type 2 from Lsp " + FragmentId(0)), TakeTrace());
+    EXPECT_TRUE(circuits->empty());
+    EXPECT_EQ(nullptr, *handle);
+    ASSERT_EQ(1u, db.ownLsps.size());
+    EXPECT_EQ(137u, db.ownLsps[0]->clvHandles.front()->Clv().GetType());
+    CheckOwnFragments(db);
+    if (db.emulationMode == 1) {
+        delete db.perVlanRecords[20];
+        db.perVlanRecords[20] = nullptr;
+    } else {
+        db.DestroySpbInstance();
+    }
+    db.emulationMode = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ISISAssemblyLayer2Neighbors, ::testing::Values(1, 2));
 
 TEST_F(ISISAssemblyCases, CleanupRemovesOwnFragmentsAndKeepsLearnedLsps)
 {
