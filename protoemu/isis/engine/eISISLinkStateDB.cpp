@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "eISISInterface.h"
+#include "eISISNetworkRangeRecord.h"
 #include "eISISProtocol.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
@@ -277,6 +278,9 @@ EISISLinkStateDB::~EISISLinkStateDB()
     }
     lspCount = 0;
     mgroupPduCount = 0;
+    // The ranges' handles went with the fragments that held them.
+    for (NetworkRangeRecord* record : networkRangeRecords) delete record;
+    networkRangeRecords.clear();
 }
 
 void EISISLinkStateDB::ReleaseProcessedContents()

@@ -6,12 +6,15 @@
 // rebuild.
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 #include "eISISLinkStateDB.h"
 #include "eISISOwnLsp.h"
+#include "eISISNetworkRangeRecord.h"
 #include "eISISClvIsReach.h"
 #include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
+#include "eISISStateMachine.h"
 
 namespace {
 
@@ -505,13 +508,75 @@ void EISISLinkStateDB::RemovePseudonodeLsp()
     pseudonodeContext = nullptr;
 }
 
+void EISISLinkStateDB::CreatePseudonodeLsp(EISISStateMachine& circuit, const EIsisPseudonodeId& pseudonodeId)
+{
+    if (IsLogLevelEnabled(traceLevel)) {
+        std::ostringstream text;
+        text << "Creating Pseudo-node LSP " << EIsisLspId(pseudonodeId, 0).ToHexString() << '\n';
+        Log(traceLevel, text);
+    }
+    // A pseudonode LSP held before was withdrawn by the caller.
+    pseudonodeContext = new EIsisClvHandle;
+    AddClvToLsp(pseudonodeId, pseudonodeContext, BuildPseudonodeClv(circuit), false);
+}
+
+EISISClvPtr EISISLinkStateDB::BuildPseudonodeClv(const EISISStateMachine& circuit) const
+{
+    // ISO 10589 7.2.10: the pseudonode lists every system on the LAN, the
+    // DIS itself first, each at metric 0.
+    std::vector<EIsisPseudonodeId> members{EIsisPseudonodeId(ownSystemId, 0)};
+    for (const auto& neighbour : circuit.neighbours) members.emplace_back(neighbour->GetSystemId(), 0);
+    if (wideMetrics) {
+        auto clv = std::make_unique<EISISClvExISReachability>();
+        for (const EIsisPseudonodeId& id : members) {
+            EISISClvExISReachability::NeighborData entry;
+            entry.neighborId = id;
+            if (!clv->AddNeighbor(entry)) break;
+        }
+        return ShareClv(std::move(clv));
+    }
+    auto clv = std::make_unique<EISISClvISNeighborLSP>();
+    for (const EIsisPseudonodeId& id : members) {
+        if (!clv->AddNeighbor(id, 0)) break;
+    }
+    return ShareClv(std::move(clv));
+}
+
+void EISISLinkStateDB::ResignPseudonode(EISISStateMachine& circuit)
+{
+    if (circuit.isDis) {
+        RemovePseudonodeLsp();
+        return;
+    }
+    // Another system is DIS: its pseudonode LSPs in the store are purged,
+    // fragment 0 first.
+    const EIsisPseudonodeId lan = circuit.lanId;
+    for (auto i = static_cast<size_t>(LowerBoundByLspId(lspList.begin(), lspList.end(), EIsisLspId(lan, 0)) -
+                                      lspList.begin());
+         i < lspList.size() && lspList[i].GetLspId().GetPseudonodeId() == lan; ++i) {
+        PurgeOwnLsp(lspList[i], false, 1);
+    }
+}
+
+void EISISLinkStateDB::RemoveVlanNeighborClv(unsigned vlan)
+{
+    if (perVlanRecords == nullptr || vlan >= kVlanCount || perVlanRecords[vlan] == nullptr) return;
+    RemoveNeighborClv(perVlanRecords[vlan]->circuits, perVlanRecords[vlan]->neighborClvHandle);
+}
+
 void EISISLinkStateDB::RemoveSpbNeighborClv()
 {
-    if (spbInstance == nullptr || spbInstance->neighborClvHandle == nullptr) return;
-    ReleaseCircuitRecords(spbInstance->spbCircuits);
-    RemoveClv(spbInstance->neighborClvHandle, false, false);
-    delete spbInstance->neighborClvHandle;
-    spbInstance->neighborClvHandle = nullptr;
+    if (spbInstance == nullptr) return;
+    RemoveNeighborClv(spbInstance->spbCircuits, spbInstance->neighborClvHandle);
+}
+
+void EISISLinkStateDB::RemoveNeighborClv(std::vector<CircuitNeighborRecord*>& table, EIsisClvHandle*& handle)
+{
+    if (handle == nullptr) return;
+    ReleaseCircuitRecords(table);
+    RemoveClv(handle, false, false);
+    delete handle;
+    handle = nullptr;
 }
 
 void EISISLinkStateDB::RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table,
@@ -542,6 +607,76 @@ void EISISLinkStateDB::RemoveBierSubDomain(const EmProto_EComponentId& id)
     RemoveTableClv(bierIpv4PrefixHandles, id);
     RemoveTableClv(bierIpv6PrefixHandles, id);
     RemoveTableClv(bierMtIpv6PrefixHandles, id);
+}
+
+// --- network ranges --------------------------------------------------------------------------
+
+int EISISLinkStateDB::RemoveNetworkRange(const EmProto_EComponentId& id, bool keepRecord, uint32_t reportValue)
+{
+    auto at = std::lower_bound(networkRangeRecords.begin(), networkRangeRecords.end(), id,
+                               [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) {
+                                   return r->componentId < key;
+                               });
+    if (at == networkRangeRecords.end() || !((*at)->componentId == id)) return 5;
+    NetworkRangeRecord* record = *at;
+    if (record->tracking) {
+        record->tracking->sendCount = 0;
+        if (keepRecord) {
+            // The purges' sends complete the count once, then the PDUs drop
+            // the tracking record.
+            record->tracking->state = EISISLspTrackingInfo::kStateOneShot;
+            record->tracking->tag = reportValue;
+        }
+    }
+    // The layer-2 modes' per-VLAN and TRILL node tables are not built yet;
+    // their range nodes leave them once they are.
+    PurgeNetworkRangeLsps(*record, keepRecord);
+    PurgeNetworkRangeMgroupPdus(*record);
+    for (EIsisClvHandle*& slot : record->clvHandles) {
+        EIsisClvHandle* handle = std::exchange(slot, nullptr);
+        if (handle == nullptr) continue;
+        if (handle->IsFilled()) RemoveClv(handle, false, false);
+        delete handle;
+    }
+    networkRangeRecords.erase(at);
+    // The tracking record lives on in the purge copies that still count
+    // their sends for it.
+    delete record;
+    return 1;
+}
+
+void EISISLinkStateDB::PurgeNetworkRangeLsps(NetworkRangeRecord& record, bool keepRecord)
+{
+    PurgeNetworkRangeFragments(record, false, keepRecord ? 1 : 2);
+}
+
+void EISISLinkStateDB::PurgeNetworkRangeMgroupPdus(NetworkRangeRecord& record)
+{
+    PurgeNetworkRangeFragments(record, true, 1);
+}
+
+void EISISLinkStateDB::PurgeNetworkRangeFragments(NetworkRangeRecord& record, bool isMgroup, int kind)
+{
+    std::vector<EIsisOwnLsp*>& list = GetOwnList(isMgroup);
+    ELspTimerQueue& refresh = isMgroup ? mgroupRefreshQueue : lspRefreshQueue;
+    for (uint32_t k = 0; k < record.nodeCount; ++k) {
+        const EIsisRouterId systemId = record.NodeSystemId(k);
+        const size_t first = LowerBoundOwn(list, EIsisLspId(systemId, 0, 0));
+        size_t last = first;
+        while (last < list.size() && list[last]->GetLspId().GetSystemId() == systemId) ++last;
+        for (size_t i = first; i < last; ++i) {
+            EIsisOwnLsp* fragment = list[i];
+            if (kind == 2) fragment->GetPdu()->SetOwnTracking({});
+            PurgeOwnLsp(*fragment, isMgroup, kind);
+            refresh.Cancel(fragment->GetLspId());
+        }
+        // The handles of a range router's fragments belong to them.
+        for (size_t i = first; i < last; ++i) {
+            for (EIsisClvHandle* handle : list[i]->clvHandles) delete handle;
+            delete list[i];
+        }
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(first), list.begin() + static_cast<std::ptrdiff_t>(last));
+    }
 }
 
 // --- replacement -------------------------------------------------------------------------------

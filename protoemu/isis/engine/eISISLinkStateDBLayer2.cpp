@@ -4,7 +4,13 @@
 // layer-2 and topology code; until then the layer-2 modes keep no state.
 #include "eISISLinkStateDB.h"
 
-std::vector<CircuitNeighborRecord*>* EISISLinkStateDB::GetLayer2CircuitTable(unsigned) { return nullptr; }
+std::vector<CircuitNeighborRecord*>* EISISLinkStateDB::GetLayer2CircuitTable(unsigned index)
+{
+    if (emulationMode == 1 && perVlanRecords != nullptr && index < kVlanCount && perVlanRecords[index] != nullptr) {
+        return &perVlanRecords[index]->circuits;
+    }
+    return nullptr;
+}
 
 void EISISLinkStateDB::CleanupConfiguredMgroupPdus() {}
 

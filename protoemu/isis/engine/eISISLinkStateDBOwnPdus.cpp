@@ -6,6 +6,7 @@
 #include "eISISLinkStateDB.h"
 
 #include "eISISInterface.h"
+#include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
 #include "eISISSubClvCodePoints.h"
 
@@ -117,6 +118,14 @@ EISISClvRouterCapability* EISISLinkStateDB::NewRouterCapabilityClv(const EISISRo
         clv->routerId = Ipv4FromBlob(router.GetTeRouterId());
         clv->flags = CapabilityFlags(router.GetSrCapabilityDFlag(), router.GetSrCapabilitySFlag());
     }
+    return clv;
+}
+
+EISISClvRouterCapability* EISISLinkStateDB::NewNodeRouterCapabilityClv(const EISISNetworkTopologyNode& node)
+{
+    auto* clv = new EISISClvRouterCapability;
+    clv->routerId = Ipv4FromBlob(node.GetTeRouterId());
+    clv->flags = CapabilityFlags(node.GetCapabilityDownFlag(), node.GetCapabilityFloodFlag());
     return clv;
 }
 

@@ -48,6 +48,7 @@ class EmProto_ETrace;
 class OvOSSendRecvThread;
 class EISISRouter;
 class EISISServer;
+class EISISNetworkTopologyNode;
 class EISISStateMachine;
 class EISISSRv6AdjSID;
 class EISISRouterFlexAlgo;
@@ -89,6 +90,13 @@ struct CircuitNeighborRecord {
     EISISStateMachine* stateMachine = nullptr;  // the circuit's engine; not owned
     EIsisClvHandle* clvHandle = nullptr;        // the neighbour CLV carrying the entry
     uint32_t adjacencyValue = 0;                // copied from the engine for the adjacency SID
+};
+
+// The database's record of one VLAN (topology id) of the DCE emulation:
+// the adjacencies advertised for it and the neighbour CLV carrying them.
+struct DCETopologyState {
+    std::vector<CircuitNeighborRecord*> circuits;  // owned, sorted by neighbour id
+    EIsisClvHandle* neighborClvHandle = nullptr;   // owned
 };
 
 // A system's entry of hostNames.
@@ -306,13 +314,33 @@ public:
     EISISBaseLinkState* PurgeOwnLsp(EIsisLSP& entry, bool isMgroup, int kind);
     // Withdraws the pseudonode LSP (pseudonodeContext) and frees its handle.
     void RemovePseudonodeLsp();
-    // Withdraw the neighbour CLV of the SPB instance, with its circuits.
+    // Originates the pseudonode LSP of a LAN circuit this router is DIS of:
+    // fragment 0 of `pseudonodeId` with the circuit's one neighbour CLV.
+    void CreatePseudonodeLsp(EISISStateMachine& circuit, const EIsisPseudonodeId& pseudonodeId);
+    // The pseudonode's neighbour CLV (22 with wide metrics, else 2): the
+    // router, then the circuit's neighbours while they fit, metric 0.
+    EISISClvPtr BuildPseudonodeClv(const EISISStateMachine& circuit) const;
+    // The circuit stops being this router's DIS circuit: its pseudonode LSP
+    // is withdrawn, or (not DIS) the store's LSPs of its LAN ID purged.
+    void ResignPseudonode(EISISStateMachine& circuit);
+    // Withdraw the neighbour CLV of a DCE VLAN's record or of the SPB
+    // instance, with its circuits.
+    void RemoveVlanNeighborClv(unsigned vlan);
     void RemoveSpbNeighborClv();
     // Withdraw the CLV that advertises a mapping-server entry or a BIER
     // sub-domain's prefixes, and its table entry.
     void RemoveIPv4MappingServerBinding(const EmProto_EComponentId& id);
     void RemoveIPv6MappingServerBinding(const EmProto_EComponentId& id);
     void RemoveBierSubDomain(const EmProto_EComponentId& id);
+    // Withdraws a network range: the LSPs of its simulated routers are
+    // purged, the CLVs it added to the router's LSPs removed. keepRecord
+    // leaves the purges counted for the range, whose tracking then reports
+    // `reportValue` once. 1 when withdrawn, 5 when no range has that id.
+    int RemoveNetworkRange(const EmProto_EComponentId& id, bool keepRecord, uint32_t reportValue);
+    // Purges every own LSP (or MGROUP PDU) of the range's routers and frees
+    // those fragments with their handles.
+    void PurgeNetworkRangeLsps(NetworkRangeRecord& record, bool keepRecord);
+    void PurgeNetworkRangeMgroupPdus(NetworkRangeRecord& record);
     // The handle's CLV becomes newClv: in place when it fits its fragment,
     // else placed anew; false (the old CLV placed again) when it fits nowhere.
     bool ReplaceClv(EIsisClvHandle* handle, const EISISClvPtr& newClv, bool isMgroup);
@@ -331,6 +359,9 @@ public:
     void RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& blob, bool isMgroup);
     void RegenerateLspIfStale(EIsisLSP& lsp, EmProto_EBlob& blob, bool isMgroup);
     static EISISClvRouterCapability* NewRouterCapabilityClv(const EISISRouter& router);
+    // The same for a simulated topology node: its TE router id, its D and
+    // S flags.
+    static EISISClvRouterCapability* NewNodeRouterCapabilityClv(const EISISNetworkTopologyNode& node);
     // An interface address CLV (132 or 232) holding the addresses from `at`
     // on until it is full; `at` advances past them. Empty for other types.
     static EISISClvPtr BuildInterfaceAddressClv(uint32_t type, std::vector<EmProto_EIPAddress>::const_iterator& at,
@@ -357,8 +388,10 @@ public:
     void AddInstanceIdentifierClvs(EIsisOwnLsp* fragment);
     void DropUnplacedHandle(EIsisClvHandle* handle, const EISISClvPtr& clv);
     EISISBaseLinkState* DestroyEmptyFragment(EIsisOwnLsp* fragment, bool isMgroup, bool keepFragment);
+    void PurgeNetworkRangeFragments(NetworkRangeRecord& record, bool isMgroup, int kind);
     bool ShiftLspFragments(size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv, bool isMgroup);
     static void ReleaseCircuitRecords(std::vector<CircuitNeighborRecord*>& table);
+    void RemoveNeighborClv(std::vector<CircuitNeighborRecord*>& table, EIsisClvHandle*& handle);
     void RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table, const EmProto_EComponentId& id);
 
     // --- calls into the rest of the database -------------------------------------

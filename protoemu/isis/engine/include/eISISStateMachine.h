@@ -8,15 +8,18 @@
 
 #include <array>
 #include <cstdint>
+#include <list>
+#include <memory>
 #include <string>
 
 #include "eComponentId.h"
 #include "eIPAddress.h"
 #include "eIPMaskedAddress.h"
+#include "eISISNeighbor.h"
+#include "eIsisLspId.h"
 
 class EPort;
 class EISISLinkStateDB;
-class EISISNeighbor;
 class EIsisLSP;
 class EEventDataISIS;
 
@@ -61,6 +64,14 @@ public:
     bool running = false;
     // Set when the database has taken the engine into its list.
     bool listed = false;
+
+    // The LAN's designated IS as this circuit knows it (ISO 10589 8.4.5):
+    // its LAN ID (system id and pseudonode byte, zero while unknown) and
+    // whether this router is it.
+    EIsisPseudonodeId lanId;
+    bool isDis = false;
+    // The circuit's neighbour records, in list order; owned.
+    std::list<std::unique_ptr<EISISNeighbor>> neighbours;
 
 private:
     EPort* port;

@@ -5,6 +5,9 @@
 #include <regex>
 
 #include "eISISClvIsReach.h"
+#include "eISISNetworkRangeRecord.h"
+#include "eISISSpbInstanceRecord.h"
+#include "eISISStateMachine.h"
 #include "isisAssemblyTestSupport.h"
 
 using namespace IsisAssemblyTest;
@@ -377,6 +380,255 @@ TEST_F(ISISAssemblyCases, TableRemoversTakeOutTheirEntrysClv)
                   TraceLine("Scheduling LSP " + FragmentId(0) + " for removal in 60000ms"),
               TakeTrace());
 }
+
+// A range of three simulated routers 0A 00 00 00 00 01 + 2k: the first
+// with two fragments and a pseudonode LSP, the others one fragment each;
+// a system between them and the router keep theirs.
+class ISISAssemblyNetworkRange : public ISISAssemblyCases, public ::testing::WithParamInterface<bool> {
+protected:
+    static EIsisRouterId Node(uint16_t low) { return EIsisRouterId(0x0A000000, low); }
+
+    void SetUp() override
+    {
+        auto* record = new NetworkRangeRecord;
+        record->componentId = kRange;
+        record->firstSystemId = Node(1);
+        record->systemIdStep = EIsisRouterId(0, 2);
+        record->nodeCount = 3;
+        record->rows = 1;
+        record->columns = 3;
+        record->tracking = ECountedPtr<EISISLspTrackingInfo>(new EISISLspTrackingInfo);
+        record->tracking->targetCount = 9;
+        record->tracking->sendCount = 4;
+        record->tracking->state = 1;
+        tracking = record->tracking;
+        db.networkRangeRecords.push_back(record);
+        for (int i = 0; i < 6; ++i) Add(PaddingClv(255), EIsisPseudonodeId(Node(1), 0));
+        Add(PaddingClv(10), EIsisPseudonodeId(Node(1), 5));
+        Add(PaddingClv(10), EIsisPseudonodeId(Node(2), 0));
+        Add(PaddingClv(10), EIsisPseudonodeId(Node(3), 0));
+        Add(PaddingClv(10), EIsisPseudonodeId(Node(5), 0));
+        Add(PaddingClv(10));
+        record->clvHandles.push_back(Add(HostNameClv(4)));
+        for (EIsisOwnLsp* f : db.ownLsps) f->GetPdu()->SetOwnTracking(tracking);
+    }
+
+    const EmProto_EComponentId kRange{std::vector<uint32_t>{1, 1, 5, 25, 2}};
+    ECountedPtr<EISISLspTrackingInfo> tracking;
+};
+
+TEST_P(ISISAssemblyNetworkRange, RemovalPurgesTheRangesLspsAndItsClvs)
+{
+    const bool keepRecord = GetParam();
+    ASSERT_EQ(7u, db.ownLsps.size());
+    const std::vector<EIsisLspId> purged{EIsisLspId(Node(1), 0, 0), EIsisLspId(Node(1), 0, 1),
+                                         EIsisLspId(Node(1), 5, 0), EIsisLspId(Node(3), 0, 0),
+                                         EIsisLspId(Node(5), 0, 0)};
+    EXPECT_EQ(5, db.RemoveNetworkRange(EmProto_EComponentId(std::vector<uint32_t>{1, 1, 5, 25, 3}), keepRecord, 77));
+    EXPECT_EQ(7u, db.ownLsps.size());
+    TakeTrace();
+
+    EXPECT_EQ(1, db.RemoveNetworkRange(kRange, keepRecord, 77));
+    std::string expected;
+    for (const EIsisLspId& id : purged) {
+        expected += TraceLine("Scheduling LSP " + id.ToHexString() + " for removal in 60000ms");
+    }
+    expected += TraceLine("Removing Clv Type 137 from Lsp " + FragmentId(0));
+    EXPECT_EQ(expected, TakeTrace());
+
+    EXPECT_TRUE(db.networkRangeRecords.empty());
+    ASSERT_EQ(2u, db.ownLsps.size());
+    EXPECT_EQ(EIsisLspId(Node(2), 0, 0), db.ownLsps[0]->GetLspId());
+    EXPECT_EQ(EIsisLspId(kOwnRouter, 0), db.ownLsps[1]->GetLspId());
+    EXPECT_EQ(1u, db.ownLsps[1]->clvHandles.size());
+    CheckOwnFragments(db);
+    EXPECT_EQ(7u, db.lspList.size());
+    for (const EIsisLspId& id : purged) {
+        auto at = db.FindLsp(id, false);
+        ASSERT_NE(db.lspList.end(), at) << id.ToHexString();
+        EXPECT_TRUE(at->GetPdu()->GetClvs().empty());
+        EXPECT_EQ(0, at->GetPdu()->GetRemainingLifetime());
+        // Kept, the purges' sends are counted for the range; else not.
+        EXPECT_EQ(keepRecord, at->GetPdu()->GetOwnTracking().Get() == tracking.Get()) << id.ToHexString();
+        EXPECT_EQ(0u, db.lspRefreshQueue.byLspId.count(id));
+        EXPECT_EQ(110000u, db.lspRemovalQueue.byLspId.at(id));
+    }
+    EXPECT_EQ(0u, tracking->sendCount);
+    EXPECT_EQ(keepRecord ? EISISLspTrackingInfo::kStateOneShot : 1u, tracking->state);
+    EXPECT_EQ(keepRecord ? 77u : 0u, tracking->tag);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeepRecord, ISISAssemblyNetworkRange, ::testing::Bool());
+
+// The pseudonode LSP of a LAN circuit with `count` neighbours 0B 00 00 00 00 k.
+class ISISAssemblyPseudonode : public ISISAssemblyCases {
+protected:
+    ISISAssemblyPseudonode() : circuit(nullptr, &db, EmProto_EComponentId(std::vector<uint32_t>{1, 1, 5, 3, 1002}), 2)
+    {
+        db.ownSystemId = kOwnSystem;
+    }
+
+    void AddNeighbours(uint16_t count)
+    {
+        for (uint16_t k = 1; k <= count; ++k) {
+            auto neighbour = std::make_unique<EISISNeighbor>(nullptr);
+            neighbour->SetNeighbor(EIsisRouterId(0x0B000000, k), EIsisRouterId(0x00AA0000, k), 30, 64);
+            circuit.neighbours.push_back(std::move(neighbour));
+        }
+    }
+
+    const EIsisPseudonodeId kLan{kOwnSystem, 7};
+    EISISStateMachine circuit;
+};
+
+struct PseudonodeCase {
+    bool wideMetrics;
+    uint16_t neighbours;
+    uint32_t clvType;
+    unsigned entries;      // the router first, then the neighbours that fit
+    uint32_t totalLength;  // of the CLV
+};
+
+class ISISAssemblyPseudonodeClv : public ISISAssemblyPseudonode,
+                                  public ::testing::WithParamInterface<PseudonodeCase> {};
+
+TEST_P(ISISAssemblyPseudonodeClv, DisOriginatesFragmentZeroListingItselfFirst)
+{
+    const PseudonodeCase c = GetParam();
+    db.wideMetrics = c.wideMetrics;
+    AddNeighbours(c.neighbours);
+    TakeTrace();
+    db.CreatePseudonodeLsp(circuit, kLan);
+    const std::string id = EIsisLspId(kLan, 0).ToHexString();
+    EXPECT_EQ(TraceLine("Creating Pseudo-node LSP " + id) + TraceLine("Creating new Lsp " + id) +
+                  TraceLine("Adding Clv Type " + std::to_string(c.clvType) + " to Lsp " + id) +
+                  TraceLine("Canceling LSP purge timer for " + id) +
+                  TraceLine("Canceling purged LSP removal timer for " + id) +
+                  TraceLine("Scheduling LSP " + id + " for refresh in Nms"),
+              TakeTrace());
+    ASSERT_NE(nullptr, db.pseudonodeContext);
+    ASSERT_EQ(1u, db.ownLsps.size());
+    EXPECT_EQ(EIsisLspId(kLan, 0), db.ownLsps[0]->GetLspId());
+    EXPECT_EQ(db.ownLsps[0], db.pseudonodeContext->fragment);
+    const EISISClvField& clv = db.pseudonodeContext->Clv();
+    EXPECT_EQ(c.clvType, clv.GetType());
+    EXPECT_EQ(c.totalLength, clv.GetTotalLength());
+    std::vector<EIsisPseudonodeId> listed;
+    if (const auto* wide = dynamic_cast<const EISISClvExISReachability*>(&clv)) {
+        EISISClvExISReachability::NeighborData entry;
+        for (unsigned i = 0; wide->GetNeighbor(i, entry); ++i) {
+            listed.push_back(entry.neighborId);
+            EXPECT_EQ(0u, entry.metric);
+        }
+    } else {
+        EISISClvISNeighborLSP::Entry entry;
+        for (unsigned i = 0; dynamic_cast<const EISISClvISNeighborLSP&>(clv).GetEntry(i, entry); ++i) {
+            listed.push_back(entry.neighbor);
+            EXPECT_EQ(0u, entry.metric);
+        }
+    }
+    ASSERT_EQ(c.entries, listed.size());
+    EXPECT_EQ(EIsisPseudonodeId(kOwnSystem, 0), listed[0]);
+    for (unsigned i = 1; i < c.entries; ++i) {
+        EXPECT_EQ(EIsisPseudonodeId(EIsisRouterId(0x0B000000, static_cast<uint16_t>(i)), 0), listed[i]);
+    }
+
+    // Resigning as DIS withdraws it.
+    circuit.isDis = true;
+    db.ResignPseudonode(circuit);
+    EXPECT_EQ(nullptr, db.pseudonodeContext);
+    EXPECT_TRUE(db.ownLsps.empty());
+    ASSERT_EQ(1u, db.lspList.size());
+    EXPECT_EQ(0, db.lspList[0].GetPdu()->GetRemainingLifetime());
+}
+
+// 2 + 11 and 2 + 11 per entry for narrow and wide entries alike; 23 fit.
+INSTANTIATE_TEST_SUITE_P(Metrics, ISISAssemblyPseudonodeClv,
+                         ::testing::Values(PseudonodeCase{false, 2, 2, 3, 36}, PseudonodeCase{true, 2, 22, 3, 35},
+                                           PseudonodeCase{false, 30, 2, 23, 256},
+                                           PseudonodeCase{true, 30, 22, 23, 255}));
+
+TEST_F(ISISAssemblyPseudonode, ResigningWhenNotDisPurgesTheLansStoredLsps)
+{
+    const EIsisPseudonodeId lan(EIsisRouterId(0x0B000000, 9), 4);
+    for (const EIsisLspId& id : {EIsisLspId(lan, 0), EIsisLspId(lan, 1), EIsisLspId(EIsisRouterId(0x0B000000, 9), 5, 0)}) {
+        auto* pdu = new EISISLinkStateL2;
+        pdu->SetLspId(id);
+        pdu->SetSequenceNumber(12);
+        db.InsertLsp(EIsisLSP(pdu), false);
+    }
+    Add(HostNameClv(3));
+    circuit.lanId = lan;
+    TakeTrace();
+    db.ResignPseudonode(circuit);
+    EXPECT_EQ(TraceLine("Scheduling LSP " + EIsisLspId(lan, 0).ToHexString() + " for removal in 60000ms") +
+                  TraceLine("Scheduling LSP " + EIsisLspId(lan, 1).ToHexString() + " for removal in 60000ms"),
+              TakeTrace());
+    ASSERT_EQ(4u, db.lspList.size());
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(0, db.lspList[i].GetPdu()->GetRemainingLifetime());
+        EXPECT_EQ(12u, db.lspList[i].GetSequenceNumber());
+        EXPECT_EQ(1u, db.lspRemovalQueue.byLspId.count(db.lspList[i].GetLspId()));
+    }
+    EXPECT_EQ(0u, db.lspRemovalQueue.byLspId.count(db.lspList[2].GetLspId()));
+    ASSERT_EQ(1u, db.ownLsps.size());
+    EXPECT_EQ(1u, db.ownLsps[0]->clvHandles.size());
+}
+
+// The neighbour CLV of a DCE VLAN's record (mode 1) or of the SPB instance
+// (mode 2) goes with its circuit records; the fragment keeps its other CLV.
+class ISISAssemblyLayer2Neighbors : public ISISAssemblyCases, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(ISISAssemblyLayer2Neighbors, NeighborClvLeavesWithItsCircuits)
+{
+    db.emulationMode = GetParam();
+    std::vector<CircuitNeighborRecord*>* circuits = nullptr;
+    EIsisClvHandle** handle = nullptr;
+    if (db.emulationMode == 1) {
+        db.perVlanRecords = std::make_unique<DCETopologyState*[]>(EISISLinkStateDB::kVlanCount);
+        db.perVlanRecords[20] = new DCETopologyState;
+        circuits = &db.perVlanRecords[20]->circuits;
+        handle = &db.perVlanRecords[20]->neighborClvHandle;
+    } else {
+        db.spbInstance = new SpbInstanceRecord(0, EmProto_EBlob(), EmProto_EBlob(), EmProto_EBlob(), EmProto_EBlob(),
+                                               EISISSPBBaseVIDRangeList());
+        circuits = &db.spbInstance->spbCircuits;
+        handle = &db.spbInstance->neighborClvHandle;
+    }
+    Add(HostNameClv(3));
+    *handle = Add(MakeClv(12, 22));
+    for (uint16_t k = 1; k <= 2; ++k) {
+        auto* record = new CircuitNeighborRecord;
+        record->neighborId = EIsisPseudonodeId(EIsisRouterId(0x0B000000, k), 0);
+        record->clvHandle = *handle;
+        circuits->push_back(record);
+    }
+    TakeTrace();
+    if (db.emulationMode == 1) {
+        db.RemoveVlanNeighborClv(21);
+        db.RemoveVlanNeighborClv(EISISLinkStateDB::kVlanCount);
+        EXPECT_EQ(2u, circuits->size());
+        EXPECT_EQ("", TakeTrace());
+        db.RemoveVlanNeighborClv(20);
+    } else {
+        db.RemoveSpbNeighborClv();
+    }
+    EXPECT_EQ(TraceLine("Removing Clv Type 2 from Lsp " + FragmentId(0)), TakeTrace());
+    EXPECT_TRUE(circuits->empty());
+    EXPECT_EQ(nullptr, *handle);
+    ASSERT_EQ(1u, db.ownLsps.size());
+    EXPECT_EQ(137u, db.ownLsps[0]->clvHandles.front()->Clv().GetType());
+    CheckOwnFragments(db);
+    if (db.emulationMode == 1) {
+        delete db.perVlanRecords[20];
+        db.perVlanRecords[20] = nullptr;
+    } else {
+        db.DestroySpbInstance();
+    }
+    db.emulationMode = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ISISAssemblyLayer2Neighbors, ::testing::Values(1, 2));
 
 TEST_F(ISISAssemblyCases, CleanupRemovesOwnFragmentsAndKeepsLearnedLsps)
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "eISISInterface.h"
+#include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
 #include "eISISSubClvCodePoints.h"
@@ -138,6 +139,26 @@ TEST(ISISOwnPdu, AreaIdAndRouterCapability)
     std::unique_ptr<EISISClvRouterCapability> capability(EISISLinkStateDB::NewRouterCapabilityClv(router));
     EXPECT_EQ(0x01020304u, capability->routerId);
     EXPECT_EQ(5u, capability->GetLength());
+}
+
+// A simulated node's capability CLV on the wire: its TE router id, then
+// D (0x02) and S (0x01) from the node's down and flooding flags.
+TEST(ISISOwnPdu, NodeRouterCapabilityFromTheNodesTeIdAndFlags)
+{
+    struct Case {
+        bool down;
+        bool flood;
+        const char* bytes;
+    };
+    for (const Case& c : {Case{false, false, "F2 05 0A 00 00 07 00"}, Case{true, false, "F2 05 0A 00 00 07 02"},
+                          Case{false, true, "F2 05 0A 00 00 07 01"}, Case{true, true, "F2 05 0A 00 00 07 03"}}) {
+        EISISNetworkTopologyNode node;
+        node.SetTeRouterId(IsisTest::Bytes("0A 00 00 07"));
+        node.SetCapabilityDownFlag(c.down);
+        node.SetCapabilityFloodFlag(c.flood);
+        std::unique_ptr<EISISClvRouterCapability> capability(EISISLinkStateDB::NewNodeRouterCapabilityClv(node));
+        EXPECT_EQ(c.bytes, IsisTest::EncodeHex(*capability, 7)) << c.down << c.flood;
+    }
 }
 
 TEST(ISISOwnPdu, SidIndexToLabelByCapabilityFormat)
