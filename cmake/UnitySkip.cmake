@@ -16,27 +16,15 @@ set(PROTOEMU_UNITY_SKIP
     eFakeNSMServerTest.cpp
     eInteger16ByteTest.cpp
     eIPMaskedAddressTest.cpp
-    eISISClvBierTest.cpp
-    eISISClvPrefix.cpp
-    eISISClvPrefixTest.cpp
-    eISISClvRouterCapTest.cpp
-    eISISClvSRv6Test.cpp
-    eISISClvTest.cpp
-    eISISClvTETest.cpp
-    eISISFlexAlgoTest.cpp
     eISISL2GridRanges.cpp
     eISISL2InterestedVLANRanges.cpp
     eISISL2TopologyRanges.cpp
-    eISISLearnedRoutesTest.cpp
     eISISMacRange.cpp
     eISISNSMSendRecvThreadTest.cpp
-    eISISPduTest.cpp
     eISISSPBMNetworkRange.cpp
     eISISSPBTopologyRanges.cpp
     eISISTRILLOAMChannelTest.cpp
     eISISTRILLOAMVethTest.cpp
-    eISISTsharkTest.cpp
-    eISISTsharkTeTest.cpp
     eLSConfigTest.cpp
     eLSPOAMLearnedInfoTest.cpp
     eLSPOAMMessagesTest.cpp
