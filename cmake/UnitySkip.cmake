@@ -16,13 +16,7 @@ set(PROTOEMU_UNITY_SKIP
     eFakeNSMServerTest.cpp
     eInteger16ByteTest.cpp
     eIPMaskedAddressTest.cpp
-    eISISL2GridRanges.cpp
-    eISISL2InterestedVLANRanges.cpp
-    eISISL2TopologyRanges.cpp
-    eISISMacRange.cpp
     eISISNSMSendRecvThreadTest.cpp
-    eISISSPBMNetworkRange.cpp
-    eISISSPBTopologyRanges.cpp
     eISISTRILLOAMChannelTest.cpp
     eISISTRILLOAMVethTest.cpp
     eLSConfigTest.cpp
