@@ -17,8 +17,6 @@ set(PROTOEMU_UNITY_SKIP
     eInteger16ByteTest.cpp
     eIPMaskedAddressTest.cpp
     eISISNSMSendRecvThreadTest.cpp
-    eISISTRILLOAMChannelTest.cpp
-    eISISTRILLOAMVethTest.cpp
     eLSConfigTest.cpp
     eLSPOAMLearnedInfoTest.cpp
     eLSPOAMMessagesTest.cpp
