@@ -16,7 +16,6 @@ set(PROTOEMU_UNITY_SKIP
     eFakeNSMServerTest.cpp
     eInteger16ByteTest.cpp
     eIPMaskedAddressTest.cpp
-    eISISNSMSendRecvThreadTest.cpp
     eLSConfigTest.cpp
     eLSPOAMLearnedInfoTest.cpp
     eLSPOAMMessagesTest.cpp
