@@ -16,38 +16,6 @@ set(PROTOEMU_UNITY_SKIP
     eFakeNSMServerTest.cpp
     eInteger16ByteTest.cpp
     eIPMaskedAddressTest.cpp
-    eISISClvBierTest.cpp
-    eISISClvPrefix.cpp
-    eISISClvPrefixTest.cpp
-    eISISClvRouterCapTest.cpp
-    eISISClvSRv6Test.cpp
-    eISISClvTest.cpp
-    eISISClvTETest.cpp
-    eISISFlexAlgoTest.cpp
-    eIsisGridTest.cpp
-    eISISGroupRangeTest.cpp
-    eISISL2GridRanges.cpp
-    eISISL2GridTest.cpp
-    eISISL2InterestedVLANRanges.cpp
-    eISISL2TopologyRanges.cpp
-    eISISL2TopologyRangesTest.cpp
-    eISISLearnedRoutesTest.cpp
-    eISISMacRange.cpp
-    eISISMacRangeTest.cpp
-    eISISNSMSendRecvThreadTest.cpp
-    eISISPduTest.cpp
-    eISISRouteRangeTest.cpp
-    eISISRouterItemMapsTest.cpp
-    eISISSPBMNetworkRange.cpp
-    eISISSPBTopologyRanges.cpp
-    eISISSPBTopologyRangesTest.cpp
-    eISISSRMappingServerTest.cpp
-    eISISSRv6Test.cpp
-    eISISTRILLOAMChannelTest.cpp
-    eISISTRILLOAMPingTest.cpp
-    eISISTRILLOAMVethTest.cpp
-    eISISTsharkTest.cpp
-    eISISTsharkTeTest.cpp
     eLSConfigTest.cpp
     eLSPOAMLearnedInfoTest.cpp
     eLSPOAMMessagesTest.cpp

@@ -5,13 +5,15 @@
 
 #include "eArchive.h"
 #include "eISISRouter.h"
+#include "eISISConfigFields.h"
 
 namespace {
 
-constexpr uint32_t kMaxVlanId = 4095;  // 12-bit VLAN ID
-constexpr uint32_t kMaxCount = 0xFFFF;
+using EISISConfigFields::kMaxVlanId;
+using EISISConfigFields::kMaxCount;
+using EISISConfigFields::kMaxTopologyOrNickname;
+
 constexpr uint32_t kMaxSpareByte = 0xFF;
-constexpr uint32_t kMaxTopologyId = 0xFFFF;  // 16-bit topology ID or nickname
 
 EmProto_EIPAddress Address(const char* text)
 {
@@ -175,7 +177,7 @@ uint32_t EISISGroupRange::SetSpareByte10(uint32_t value)
 
 uint32_t EISISGroupRange::SetTopologyId(uint32_t id)
 {
-    return m_topologyId = std::min(id, kMaxTopologyId);
+    return m_topologyId = std::min(id, kMaxTopologyOrNickname);
 }
 
 void EISISGroupRange::GetIDPath(EmProto_EComponentId& path) const

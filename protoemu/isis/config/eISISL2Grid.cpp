@@ -5,10 +5,12 @@
 
 #include "eArchive.h"
 #include "eISISRouter.h"
+#include "eISISConfigFields.h"
 
 namespace {
 
-constexpr uint32_t kMax16 = 0xFFFF;
+using EISISConfigFields::kMax16;
+
 constexpr uint32_t kMaxSpareWord11 = 10;
 constexpr uint32_t kMaxSpareWord14 = 255;
 

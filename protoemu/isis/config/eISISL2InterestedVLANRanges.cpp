@@ -8,10 +8,12 @@
 #include "eArchive.h"
 #include "eISISL2RangeValues.h"
 #include "eISISL2TopologyRanges.h"
+#include "eISISConfigFields.h"
 
 namespace {
 
-constexpr uint32_t kMaxVlanId = 4095;     // 12-bit VLAN ID
+using EISISConfigFields::kMaxVlanId;
+
 constexpr uint32_t kMaxVlanCount = 4096;  // every VLAN ID once
 constexpr uint32_t kMaxRootBridges = 100;
 constexpr uint32_t kMaxNickname = 0xFFFF;

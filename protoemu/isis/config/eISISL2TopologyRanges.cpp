@@ -6,11 +6,13 @@
 #include "eArchive.h"
 #include "eISISL2Grid.h"
 #include "eISISRouter.h"
+#include "eISISConfigFields.h"
 
 namespace {
 
-constexpr uint32_t kMax16 = 0xFFFF;
-constexpr uint32_t kMaxTopologyId = 4095;  // 12-bit topology ID
+using EISISConfigFields::kMax16;
+
+constexpr uint32_t kMax12BitTopologyId = 4095;  // 12-bit topology ID
 constexpr uint32_t kMaxTopologies = 4096;
 constexpr uint32_t kMinPriority = 128;
 constexpr uint32_t kMaxPriority = 255;
@@ -73,7 +75,7 @@ EISISL2TopologyRanges::EISISL2TopologyRanges(uint32_t topologyId)
     : m_previousEnabled(topologyId == 0),
       m_interestedVlanRanges(this),
       m_nicknames(1),
-      m_topologyId(static_cast<uint16_t>(std::min(topologyId, kMaxTopologyId))),
+      m_topologyId(static_cast<uint16_t>(std::min(topologyId, kMax12BitTopologyId))),
       m_enabled(topologyId == 0)
 {
 }
@@ -148,8 +150,8 @@ void EISISL2TopologyRanges::SetEnabled(bool on)
 
 void EISISL2TopologyRanges::SetTopologyId(uint32_t id)
 {
-    if (id > kMaxTopologyId) {
-        m_topologyId = kMaxTopologyId;
+    if (id > kMax12BitTopologyId) {
+        m_topologyId = kMax12BitTopologyId;
         return;
     }
     m_topologyId = static_cast<uint16_t>(id);
@@ -166,7 +168,7 @@ void EISISL2TopologyRanges::SetTopologyCount(uint32_t count)
 
 void EISISL2TopologyRanges::SetTopologyStep(uint32_t step)
 {
-    m_topologyStep = static_cast<uint16_t>(OneTo(step, kMaxTopologyId));
+    m_topologyStep = static_cast<uint16_t>(OneTo(step, kMax12BitTopologyId));
 }
 
 void EISISL2TopologyRanges::SetTreeCount(uint32_t count)

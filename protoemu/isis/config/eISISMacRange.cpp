@@ -5,12 +5,14 @@
 
 #include "eArchive.h"
 #include "eISISRouter.h"
+#include "eISISConfigFields.h"
 
 namespace {
 
-constexpr uint32_t kMaxTopologyId = 0xFFFF;  // 16-bit topology ID or nickname
-constexpr uint32_t kMaxVlanId = 4095;        // 12-bit VLAN ID
-constexpr uint32_t kMaxCount = 0xFFFF;
+using EISISConfigFields::kMaxVlanId;
+using EISISConfigFields::kMaxCount;
+using EISISConfigFields::kMaxTopologyOrNickname;
+
 constexpr uint32_t kMaxByteOption = 0xFF;
 
 uint32_t CountInRange(uint32_t count)
@@ -103,7 +105,7 @@ void EISISUnicastMacRange::SetParent(const EmProto_eHal::ConfigComponent2* paren
 
 void EISISUnicastMacRange::SetTopologyId(uint32_t id)
 {
-    m_topologyId = std::min(id, kMaxTopologyId);
+    m_topologyId = std::min(id, kMaxTopologyOrNickname);
 }
 
 void EISISUnicastMacRange::SetVlanId(uint32_t vlan)
@@ -300,7 +302,7 @@ void EISISMulticastMacRange::SetByteOption(uint32_t value)
 
 void EISISMulticastMacRange::SetTopologyId(uint32_t id)
 {
-    m_topologyId = std::min(id, kMaxTopologyId);
+    m_topologyId = std::min(id, kMaxTopologyOrNickname);
 }
 
 void EISISMulticastMacRange::GetComponentId(EmProto_EComponentId& path) const

@@ -6,15 +6,11 @@
 #include "eArchive.h"
 #include "eISISSPBMNetworkRange.h"
 #include "eISISSPBTopologyRanges.h"
+#include "eISISConfigFields.h"
 
 namespace {
 
-bool ReadBool(EmProto_EArchive& ar)
-{
-    bool on = false;
-    ar >> on;
-    return on;
-}
+using EISISConfigFields::ReadBool;
 
 }  // namespace
 

@@ -7,20 +7,15 @@
 #include "eArchive.h"
 #include "eISISRouter.h"
 #include "eISISSPBTopologyRanges.h"
+#include "eISISConfigFields.h"
 
 namespace {
 
-constexpr uint32_t kMax16 = 0xFFFF;
-constexpr uint32_t kMaxSpSourceId = 0xFFFFF;   // 20 bits
-constexpr uint32_t kMaxLinkMetric = 0xFFFFFF;  // 24 bits
-constexpr uint32_t kMaxPorts = 255;
-
-bool ReadBool(EmProto_EArchive& ar)
-{
-    bool on = false;
-    ar >> on;
-    return on;
-}
+using EISISConfigFields::kMax16;
+using EISISConfigFields::kMaxSpSourceId;
+using EISISConfigFields::kMaxLinkMetric;
+using EISISConfigFields::kMaxPorts;
+using EISISConfigFields::ReadBool;
 
 std::string ReadText(EmProto_EArchive& ar)
 {

@@ -7,22 +7,18 @@
 
 #include "eArchive.h"
 #include "eISISRouter.h"
+#include "eISISConfigFields.h"
 
 namespace {
 
-constexpr uint32_t kMaxTopologyId = 255;
-constexpr uint32_t kMax16 = 0xFFFF;
-constexpr uint32_t kMaxSpSourceId = 0xFFFFF;  // 20 bits
-constexpr uint32_t kMaxLinkMetric = 0xFFFFFF;  // 24 bits
-constexpr uint32_t kMaxPorts = 255;
-constexpr uint32_t kMaxVid = 4095;
+using EISISConfigFields::kMax16;
+using EISISConfigFields::kMaxSpSourceId;
+using EISISConfigFields::kMaxLinkMetric;
+using EISISConfigFields::kMaxPorts;
+using EISISConfigFields::ReadBool;
 
-bool ReadBool(EmProto_EArchive& ar)
-{
-    bool on = false;
-    ar >> on;
-    return on;
-}
+constexpr uint32_t kMax8BitTopologyId = 255;
+constexpr uint32_t kMaxVid = 4095;
 
 EmProto_EBlob ReadBytes(EmProto_EArchive& ar)
 {
@@ -258,7 +254,7 @@ void EISISSPBTopologyRanges::Reset()
 
 void EISISSPBTopologyRanges::SetTopologyId(uint32_t id)
 {
-    m_topologyId = static_cast<uint16_t>(std::min(id, kMaxTopologyId));
+    m_topologyId = static_cast<uint16_t>(std::min(id, kMax8BitTopologyId));
 }
 
 void EISISSPBTopologyRanges::SetMcidName(const EmProto_EBlob& bytes)

@@ -20,7 +20,7 @@
 
 using SimNSM::FakeNSMServer;
 
-namespace {
+namespace isisnsmthread {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -54,10 +54,6 @@ protected:
     testsupport::TemporaryRoot root;
     std::unique_ptr<FakeNSMServer> server;
 };
-
-}  // namespace
-
-namespace {
 
 // An IS-IS handler as the IS-IS client sees it.
 class ISISHandler : public EISISNSMHandler {
@@ -109,8 +105,6 @@ Bytes ISISService(uint32_t clientId, uint32_t bits)
     }
     return Concat(Header(0, 0, 24), b);
 }
-
-}  // namespace
 
 TEST_F(NSMLab, ISISClientSharesTheRegistry)
 {
@@ -169,3 +163,5 @@ TEST(ISISNSMClient, StatusesOfReceivedMessages)
     EXPECT_EQ(probe.Handle(&header, 8), 0);
     EISISNSMSendRecvThread::Release(&handler);
 }
+
+}  // namespace isisnsmthread

@@ -11,13 +11,6 @@ using namespace EISISCodec;
 
 namespace {
 
-template <class T>
-std::unique_ptr<ESubClvExISReachability> MakeSub(const ESubClvExISReachability* source)
-{
-    if (const T* same = dynamic_cast<const T*>(source)) return std::make_unique<T>(*same);
-    return std::make_unique<T>();
-}
-
 const char* SubClvName(uint32_t type)
 {
     switch (type) {

@@ -11,13 +11,6 @@ using namespace EISISCodec;
 
 namespace {
 
-template <class T, class Base>
-std::unique_ptr<Base> MakeSub(const Base* source)
-{
-    if (const T* same = dynamic_cast<const T*>(source)) return std::make_unique<T>(*same);
-    return std::make_unique<T>();
-}
-
 // The last prefix byte keeps the bits of the prefix length (RFC 5305
 // section 4: the prefix is packed into as few bytes as it needs).
 uint8_t LastByteMask(uint8_t prefixLength)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "eBlob.h"
@@ -75,6 +76,15 @@ inline std::string BitPattern(uint8_t value, uint8_t mask)
         if (bit == 4) s += ' ';
     }
     return s + " = ";
+}
+
+// A sub-CLV of class `T` for a factory: a copy of `source` when it is one,
+// else a default one.
+template <class T, class Base>
+std::unique_ptr<Base> MakeSub(const Base* source)
+{
+    if (const T* same = dynamic_cast<const T*>(source)) return std::make_unique<T>(*same);
+    return std::make_unique<T>();
 }
 
 }  // namespace EISISCodec

@@ -16,7 +16,7 @@ using isisconfigtest::Blob;
 namespace {
 
 template <typename T>
-bool Edit(T& object, std::vector<uint32_t> path, const std::string& value)
+bool EditAt(T& object, std::vector<uint32_t> path, const std::string& value)
 {
     EmProto_EArchive ar = Reader(value);
     return object.ProcessEdit(path.begin(), path.end(), ar);
@@ -43,23 +43,23 @@ TEST(ISISCustomTLVs, LengthAndValueStayOneClv)
 TEST(ISISCustomTLVs, EditsByFieldId)
 {
     EISISRouterCustomTLVs entry;
-    EXPECT_TRUE(Edit(entry, {1}, "256 "));
+    EXPECT_TRUE(EditAt(entry, {1}, "256 "));
     EXPECT_EQ(entry.tlv.tlvType, 255);
-    EXPECT_TRUE(Edit(entry, {2}, "300 "));
+    EXPECT_TRUE(EditAt(entry, {2}, "300 "));
     EXPECT_EQ(entry.tlv.GetLength(), 255u);
-    EXPECT_TRUE(Edit(entry, {2}, "65539 "));  // the low 16 bits: 3
+    EXPECT_TRUE(EditAt(entry, {2}, "65539 "));  // the low 16 bits: 3
     EXPECT_EQ(entry.tlv.GetLength(), 3u);
-    EXPECT_TRUE(Edit(entry, {3}, Bytes(Blob({9, 8, 7, 6}))));
+    EXPECT_TRUE(EditAt(entry, {3}, Bytes(Blob({9, 8, 7, 6}))));
     EXPECT_EQ(entry.tlv.GetValue(), Blob({9, 8, 7}));
-    EXPECT_TRUE(Edit(entry, {4}, "1 "));
-    EXPECT_TRUE(Edit(entry, {5}, "1 "));
-    EXPECT_TRUE(Edit(entry, {6}, "1 "));
+    EXPECT_TRUE(EditAt(entry, {4}, "1 "));
+    EXPECT_TRUE(EditAt(entry, {5}, "1 "));
+    EXPECT_TRUE(EditAt(entry, {6}, "1 "));
     EXPECT_TRUE(entry.tlv.inHellos && entry.tlv.inRouterLsp && entry.tlv.inGridLsps);
     EXPECT_FALSE(entry.IsAdvertised());
-    EXPECT_FALSE(Edit(entry, {}, "1 "));
+    EXPECT_FALSE(EditAt(entry, {}, "1 "));
     const std::string before = Bytes(entry);
     try {
-        Edit(entry, {7}, "1 ");
+        EditAt(entry, {7}, "1 ");
         ADD_FAILURE() << "edit 7 was taken";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "EISISCustomTLVsBase::ProcessEdit(Invalid Id received)");

@@ -3,7 +3,6 @@
 // and paths.
 #include <gtest/gtest.h>
 
-#include "../../../ls/tests/lsTestSupport.h"
 #include "isisConfigTestSupport.h"
 #include "eISISFlexAlgo.h"
 #include "eISISRouter.h"
@@ -13,12 +12,8 @@ using isisconfigtest::Blob;
 
 namespace {
 
-EmProto_EComponentId Path(std::vector<uint32_t> ids)
-{
-    EmProto_EComponentId p;
-    p.Assign(ids);
-    return p;
-}
+using isisconfigtest::Path;
+
 
 std::string ErrorTextOf(const std::string& archive, bool subTlv)
 {

@@ -3,7 +3,7 @@
 // archive versions and paths.
 #include <gtest/gtest.h>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "isisConfigTestSupport.h"
 #include "eISISGroupRange.h"
 #include "eISISRouter.h"
 
@@ -11,12 +11,8 @@ using namespace lstest;
 
 namespace {
 
-bool Edit(EISISGroupRange& r, uint32_t id, const std::string& value)
-{
-    const EmProto_eHal::FieldPath path{id};
-    EmProto_EArchive ar = Reader(value);
-    return r.ProcessEdit(path.begin(), path.end(), ar);
-}
+using isisconfigtest::Edit;
+
 
 // spareByte10 ... sourceStart of a range with distinct values, localId 9.
 std::string CommonTail()

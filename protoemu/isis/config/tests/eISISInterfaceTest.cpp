@@ -13,6 +13,7 @@
 
 using isisconfigtest::Blob;
 using isisconfigtest::kEmptyMap;
+using isisconfigtest::Num;
 using lstest::Bytes;
 using lstest::Reader;
 
@@ -21,10 +22,6 @@ namespace {
 constexpr uint32_t kBare = 0x1101001;
 constexpr uint32_t kOlder = 0x1101002;
 
-std::string Str(uint32_t v)
-{
-    return std::to_string(v) + " ";
-}
 
 // The interface as it was read from `archive`.
 EISISInterface ReadInterface(const std::string& archive)
@@ -129,12 +126,12 @@ struct VersionWriter {
     std::string Write(uint32_t version) const
     {
         const uint32_t n = Rank(version);
-        std::string out = Str(version);
+        std::string out = Num(version);
         if (n >= 18) out += "1 ";
         if (n >= 17) out += "2 " + Bytes(apps);
         if (n >= 16) {
             out += "1 ";
-            for (uint32_t k = 1; k <= 6; ++k) out += Str(k % 2) + Str(k * 10);
+            for (uint32_t k = 1; k <= 6; ++k) out += Num(k % 2) + Num(k * 10);
             out += Bytes(sids);
         }
         if (n >= 15) out += "1 ";
@@ -158,14 +155,14 @@ struct VersionWriter {
         out += Bytes(base);
         out += "3 ";
         if (version == kBare) {
-            out += Str(kBare) + "5 3 9 12 " + Str(kBare) + "6 4 8 12 ";
+            out += Num(kBare) + "5 3 9 12 " + Num(kBare) + "6 4 8 12 ";
         } else if (n == 18) {
             // As the interface writes them: the metric is the base's.
             out += "1 20 5 3 9 20 1 20 6 4 8 20 ";
         } else {
             // The older level form, whose leading values before version 3
             // were the TE metric.
-            out += Str(kOlder) + "40 0 5 3 9 12 " + Str(kOlder) + "50 0 6 4 8 12 ";
+            out += Num(kOlder) + "40 0 5 3 9 12 " + Num(kOlder) + "50 0 6 4 8 12 ";
         }
         out += "4 " + Bytes(Blob({1, 2, 3, 4}));
         return out;
@@ -295,7 +292,7 @@ TEST(ISISInterfaceArchive, UnknownVersionsAndBadLengthsAreRefused)
     } cases[] = {
         {"19 " + tail, "EISISInterface::SerializeIn"},
         {"0 " + tail, "EISISInterface::SerializeIn"},
-        {Str(kOlder + 1) + tail, "EISISInterface::SerializeIn"},
+        {Num(kOlder + 1) + tail, "EISISInterface::SerializeIn"},
         {badMac, "EISISInterface::SerializeIn"},
     };
     for (const auto& c : cases) {
@@ -344,7 +341,7 @@ TEST(ISISLevelXInfo, ArchiveFormsAndValueSemantics)
     const struct {
         std::string archive;
         uint32_t older;
-    } forms[] = {{"1 99 7 2 6 40 ", 0}, {Str(kBare) + "7 2 6 40 ", 0}, {Str(kOlder) + "55 0 7 2 6 40 ", 55}};
+    } forms[] = {{"1 99 7 2 6 40 ", 0}, {Num(kBare) + "7 2 6 40 ", 0}, {Num(kOlder) + "55 0 7 2 6 40 ", 55}};
     for (const auto& f : forms) {
         EISISLevelXInfo read;
         EmProto_EArchive ar = Reader(f.archive);
@@ -777,7 +774,7 @@ TEST(ISISInterfaceList, HoldsIsisInterfacesAndReadsBothVersions)
 
     const std::string written = Bytes(list);
     ASSERT_EQ(written.substr(0, 2), "1 ");
-    for (const std::string& archive : {written, Str(kBare) + written.substr(2)}) {
+    for (const std::string& archive : {written, Num(kBare) + written.substr(2)}) {
         EISISInterfaceList read;
         EmProto_EArchive ar = Reader(archive);
         read.SerializeIn(ar);

@@ -2,7 +2,7 @@
 // rules of each field edit, source modes, copies, parents and paths.
 #include <gtest/gtest.h>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "isisConfigTestSupport.h"
 #include "eISISMacRange.h"
 #include "eISISRouter.h"
 
@@ -10,15 +10,15 @@ using namespace lstest;
 
 namespace {
 
-EmProto_EMACAddress Mac(const char* text)
-{
-    return EmProto_EMACAddress(text);
-}
+using isisconfigtest::Mac;
+using isisconfigtest::Num;
+using isisconfigtest::Path;
+
 
 // Applies one edit; returns whether it was taken and checks the archive was
 // read to its end exactly when it was.
 template <typename Range>
-bool Edit(Range& range, uint32_t id, const std::string& value)
+bool EditReadToEnd(Range& range, uint32_t id, const std::string& value)
 {
     const std::vector<uint32_t> path = {id};
     EmProto_EArchive ar = Reader(value);
@@ -27,17 +27,7 @@ bool Edit(Range& range, uint32_t id, const std::string& value)
     return taken;
 }
 
-std::string U(uint32_t v)
-{
-    return std::to_string(v) + " ";
-}
 
-EmProto_EComponentId Path(std::vector<uint32_t> ids)
-{
-    EmProto_EComponentId p;
-    p.Assign(ids);
-    return p;
-}
 
 }  // namespace
 
@@ -127,26 +117,26 @@ TEST(ISISMacRangeArchive, ValuesReadAreStoredAsRead)
 TEST(ISISMacRangeEdit, UnicastRules)
 {
     EISISUnicastMacRange r;
-    EXPECT_TRUE(Edit(r, 3, U(5000)));
+    EXPECT_TRUE(EditReadToEnd(r, 3, Num(5000)));
     EXPECT_EQ(r.GetVlanId(), 4095u);
-    EXPECT_TRUE(Edit(r, 6, U(0)));
+    EXPECT_TRUE(EditReadToEnd(r, 6, Num(0)));
     EXPECT_EQ(r.GetCount(), 1u);
-    EXPECT_TRUE(Edit(r, 6, U(70000)));
+    EXPECT_TRUE(EditReadToEnd(r, 6, Num(70000)));
     EXPECT_EQ(r.GetCount(), 65535u);
-    EXPECT_TRUE(Edit(r, 2, U(70000)));
+    EXPECT_TRUE(EditReadToEnd(r, 2, Num(70000)));
     EXPECT_EQ(r.GetTopologyId(), 65535u);
-    EXPECT_TRUE(Edit(r, 4, Bytes(Mac("01:00:5e:00:00:01"))));
+    EXPECT_TRUE(EditReadToEnd(r, 4, Bytes(Mac("01:00:5e:00:00:01"))));
     EXPECT_EQ(r.GetStart(), Mac("00:00:00:00:00:01"));
-    EXPECT_TRUE(Edit(r, 4, Bytes(Mac("02:00:00:00:00:01"))));
+    EXPECT_TRUE(EditReadToEnd(r, 4, Bytes(Mac("02:00:00:00:00:01"))));
     EXPECT_EQ(r.GetStart(), Mac("02:00:00:00:00:01"));
-    EXPECT_TRUE(Edit(r, 6, U(1)));
-    EXPECT_TRUE(Edit(r, 5, Bytes(Mac("00:00:00:00:01:00"))));
+    EXPECT_TRUE(EditReadToEnd(r, 6, Num(1)));
+    EXPECT_TRUE(EditReadToEnd(r, 5, Bytes(Mac("00:00:00:00:01:00"))));
     EXPECT_EQ(r.GetStep(), Mac("00:00:00:00:00:01"));
-    EXPECT_TRUE(Edit(r, 6, U(10)));
-    EXPECT_TRUE(Edit(r, 5, Bytes(Mac("00:00:00:00:01:00"))));
+    EXPECT_TRUE(EditReadToEnd(r, 6, Num(10)));
+    EXPECT_TRUE(EditReadToEnd(r, 5, Bytes(Mac("00:00:00:00:01:00"))));
     EXPECT_EQ(r.GetStep(), Mac("00:00:00:00:01:00"));
-    EXPECT_FALSE(Edit(r, 1, U(1)));  // enabling is a command of its own
-    EXPECT_FALSE(Edit(r, 7, U(1)));
+    EXPECT_FALSE(EditReadToEnd(r, 1, Num(1)));  // enabling is a command of its own
+    EXPECT_FALSE(EditReadToEnd(r, 7, Num(1)));
     const std::vector<uint32_t> none;
     EmProto_EArchive ar = Reader("1 ");
     EXPECT_FALSE(r.ProcessEdit(none.begin(), none.end(), ar));
@@ -155,64 +145,64 @@ TEST(ISISMacRangeEdit, UnicastRules)
 TEST(ISISMacRangeEdit, MulticastSourceModes)
 {
     EISISMulticastMacRange r;
-    EXPECT_TRUE(Edit(r, 3, U(8)));
-    EXPECT_TRUE(Edit(r, 10, U(1)));
+    EXPECT_TRUE(EditReadToEnd(r, 3, Num(8)));
+    EXPECT_TRUE(EditReadToEnd(r, 10, Num(1)));
     EXPECT_EQ(r.GetSourceCount(), 1u);
     EXPECT_EQ(r.GetGroupSourceStep(), Mac("00:00:00:00:00:01"));
-    EXPECT_TRUE(Edit(r, 5, U(4)));
+    EXPECT_TRUE(EditReadToEnd(r, 5, Num(4)));
     EXPECT_EQ(r.GetSourceCount(), 1u);
-    EXPECT_TRUE(Edit(r, 10, U(2)));
+    EXPECT_TRUE(EditReadToEnd(r, 10, Num(2)));
     EXPECT_EQ(r.GetGroupSourceStep(), Mac("00:00:00:00:00:00"));
-    EXPECT_TRUE(Edit(r, 5, U(4)));
+    EXPECT_TRUE(EditReadToEnd(r, 5, Num(4)));
     EXPECT_EQ(r.GetSourceCount(), 4u);
-    EXPECT_TRUE(Edit(r, 7, Bytes(Mac("00:00:00:00:01:00"))));
+    EXPECT_TRUE(EditReadToEnd(r, 7, Bytes(Mac("00:00:00:00:01:00"))));
     EXPECT_EQ(r.GetGroupSourceStep(), Mac("00:00:00:00:01:00"));
-    EXPECT_TRUE(Edit(r, 6, Bytes(Mac("00:00:00:00:00:10"))));
+    EXPECT_TRUE(EditReadToEnd(r, 6, Bytes(Mac("00:00:00:00:00:10"))));
     EXPECT_EQ(r.GetSourceStep(), Mac("00:00:00:00:00:10"));
     // The current mode again changes nothing; an unknown mode only itself.
-    EXPECT_TRUE(Edit(r, 10, U(2)));
+    EXPECT_TRUE(EditReadToEnd(r, 10, Num(2)));
     EXPECT_EQ(r.GetGroupSourceStep(), Mac("00:00:00:00:01:00"));
-    EXPECT_TRUE(Edit(r, 10, U(7)));
+    EXPECT_TRUE(EditReadToEnd(r, 10, Num(7)));
     EXPECT_EQ(r.GetSourceMode(), 7u);
     EXPECT_EQ(r.GetGroupSourceStep(), Mac("00:00:00:00:01:00"));
     EXPECT_EQ(r.GetSourceCount(), 4u);
-    EXPECT_TRUE(Edit(r, 10, U(0)));
+    EXPECT_TRUE(EditReadToEnd(r, 10, Num(0)));
     EXPECT_EQ(r.GetGroupSourceStep(), Mac("00:00:00:00:00:00"));
-    EXPECT_TRUE(Edit(r, 7, Bytes(Mac("00:00:00:00:01:00"))));  // only in stepped mode
+    EXPECT_TRUE(EditReadToEnd(r, 7, Bytes(Mac("00:00:00:00:01:00"))));  // only in stepped mode
     EXPECT_EQ(r.GetGroupSourceStep(), Mac("00:00:00:00:00:00"));
 }
 
 TEST(ISISMacRangeEdit, MulticastAddressesCountsAndOptions)
 {
     EISISMulticastMacRange r;
-    EXPECT_TRUE(Edit(r, 2, U(5000)));
+    EXPECT_TRUE(EditReadToEnd(r, 2, Num(5000)));
     EXPECT_EQ(r.GetVlanId(), 4095u);
-    EXPECT_TRUE(Edit(r, 4, Bytes(Mac("00:00:00:00:00:02"))));  // one group: no step
+    EXPECT_TRUE(EditReadToEnd(r, 4, Bytes(Mac("00:00:00:00:00:02"))));  // one group: no step
     EXPECT_EQ(r.GetGroupStep(), Mac("00:00:00:00:00:01"));
-    EXPECT_TRUE(Edit(r, 3, U(0)));
+    EXPECT_TRUE(EditReadToEnd(r, 3, Num(0)));
     EXPECT_EQ(r.GetGroupCount(), 1u);
-    EXPECT_TRUE(Edit(r, 3, U(70000)));
+    EXPECT_TRUE(EditReadToEnd(r, 3, Num(70000)));
     EXPECT_EQ(r.GetGroupCount(), 65535u);
-    EXPECT_TRUE(Edit(r, 4, Bytes(Mac("00:00:00:00:00:02"))));
+    EXPECT_TRUE(EditReadToEnd(r, 4, Bytes(Mac("00:00:00:00:00:02"))));
     EXPECT_EQ(r.GetGroupStep(), Mac("00:00:00:00:00:02"));
-    EXPECT_TRUE(Edit(r, 8, Bytes(Mac("02:00:00:00:00:01"))));
+    EXPECT_TRUE(EditReadToEnd(r, 8, Bytes(Mac("02:00:00:00:00:01"))));
     EXPECT_EQ(r.GetGroupStart(), Mac("01:00:00:00:00:00"));
-    EXPECT_TRUE(Edit(r, 8, Bytes(Mac("01:00:5e:00:00:05"))));
+    EXPECT_TRUE(EditReadToEnd(r, 8, Bytes(Mac("01:00:5e:00:00:05"))));
     EXPECT_EQ(r.GetGroupStart(), Mac("01:00:5e:00:00:05"));
-    EXPECT_TRUE(Edit(r, 9, Bytes(Mac("01:00:5e:00:00:05"))));
+    EXPECT_TRUE(EditReadToEnd(r, 9, Bytes(Mac("01:00:5e:00:00:05"))));
     EXPECT_EQ(r.GetSourceStart(), Mac("00:00:00:00:00:00"));
-    EXPECT_TRUE(Edit(r, 9, Bytes(Mac("02:00:00:00:00:07"))));
+    EXPECT_TRUE(EditReadToEnd(r, 9, Bytes(Mac("02:00:00:00:00:07"))));
     EXPECT_EQ(r.GetSourceStart(), Mac("02:00:00:00:00:07"));
-    EXPECT_TRUE(Edit(r, 5, U(0)));
-    EXPECT_TRUE(Edit(r, 9, Bytes(Mac("02:00:00:00:00:08"))));
+    EXPECT_TRUE(EditReadToEnd(r, 5, Num(0)));
+    EXPECT_TRUE(EditReadToEnd(r, 9, Bytes(Mac("02:00:00:00:00:08"))));
     EXPECT_EQ(r.GetSourceStart(), Mac("02:00:00:00:00:07"));
-    EXPECT_TRUE(Edit(r, 5, U(70000)));
+    EXPECT_TRUE(EditReadToEnd(r, 5, Num(70000)));
     EXPECT_EQ(r.GetSourceCount(), 65535u);
-    EXPECT_TRUE(Edit(r, 11, U(300)));
+    EXPECT_TRUE(EditReadToEnd(r, 11, Num(300)));
     EXPECT_EQ(r.GetByteOption(), 255u);
-    EXPECT_TRUE(Edit(r, 12, U(70000)));
+    EXPECT_TRUE(EditReadToEnd(r, 12, Num(70000)));
     EXPECT_EQ(r.GetTopologyId(), 65535u);
-    EXPECT_FALSE(Edit(r, 13, U(1)));
+    EXPECT_FALSE(EditReadToEnd(r, 13, Num(1)));
 }
 
 TEST(ISISMacRangeTree, ParentsCopiesAndPaths)

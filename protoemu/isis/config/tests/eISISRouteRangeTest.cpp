@@ -16,12 +16,6 @@ using isisconfigtest::Blob;
 
 namespace {
 
-std::string BasePart(const ELSRouteRange& range)
-{
-    EmProto_EArchive ar = Writer();
-    range.ELSRouteRange::SerializeOut(ar);
-    return std::string(reinterpret_cast<const char*>(ar.GetBuffer().GetData()), ar.GetBuffer().GetSize());
-}
 
 // A range that lives in `router`'s list, so that its parent is the router.
 EISISRouteRange& RangeIn(EISISRouter& router, const EISISRouteRange& model = EISISRouteRange())
@@ -43,7 +37,7 @@ TEST(ISISRouteRangeArchive, DefaultFormHasItsPlaceholders)
                                  "0 0 0 1 "                     // algorithm, R, SID on, first SID
                                  "0 0 0 0 0 "                   // N P E V L
                                  "0 0 0 " +                     // metric, up/down, external
-                                 BasePart(r);
+                                 isisconfigtest::ArchivedAs<ELSRouteRange>(r);
     EXPECT_EQ(Bytes(r), expected);
 }
 
@@ -76,7 +70,7 @@ TEST(ISISRouteRangeArchive, EachVersionEntersWhereItsFieldsBegin)
         for (const auto& s : segments) {
             if (s.first <= v) archive += s.second;
         }
-        archive += BasePart(base);
+        archive += isisconfigtest::ArchivedAs<ELSRouteRange>(base);
         EISISRouteRange r;
         EmProto_EArchive ar = Reader(archive);
         ar >> r;

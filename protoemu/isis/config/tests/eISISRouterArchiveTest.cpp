@@ -44,7 +44,7 @@ std::string U8(unsigned v) { return Token(static_cast<uint8_t>(v)); }
 std::string U16(unsigned v) { return Token(static_cast<uint16_t>(v)); }
 std::string U32(uint32_t v) { return Token(v); }
 std::string S32(int32_t v) { return Token(v); }
-std::string Str(const std::string& v) { return Token(v); }
+std::string StrToken(const std::string& v) { return Token(v); }
 std::string Addr(const char* text) { return Token(lstest::Ip(text)); }
 const std::string kZeroAddress = Token(EmProto_EIPAddress());
 const std::string kEmptyBlob = Token(EmProto_EBlob());
@@ -53,16 +53,14 @@ Row Flag(uint32_t since, bool sample = true) { return {since, B(sample), B(!samp
 Row Retired(uint32_t since, std::string sample, std::string value) { return {since, sample, value, true}; }
 
 // The link-state part: ID 7, enabled, one interface, one route range.
-std::string BasePart()
+std::string RouterBasePart()
 {
     EISISRouter router;
     router.SetLocalId(7);
     router.SetEnabled(true);
     router.AddInterface(EISISInterface());
     router.AddRouteRange(EISISRouteRange());
-    EmProto_EArchive ar = lstest::Writer();
-    router.ELSRouter::SerializeOut(ar);
-    return std::string(reinterpret_cast<const char*>(ar.GetBuffer().GetData()), ar.GetBuffer().GetSize());
+    return isisconfigtest::ArchivedAs<ELSRouter>(router);
 }
 
 std::string PingSample()
@@ -130,7 +128,7 @@ std::vector<Row> Rows()
         Flag(20), {20, OneItemMap<EISISL2TopologyRanges>(), kEmptyMap},
         Flag(19, false),
         Flag(18), {18, U32(4), U32(1)}, {18, U32(50), U32(33)}, {18, U32(3000), U32(2000)}, {18, U32(6000), U32(5000)},
-        {17, Str("edge-1"), Str("")}, Flag(17),
+        {17, StrToken("edge-1"), StrToken("")}, Flag(17),
         {16, OneItemMap<EISISL2InterestedVLANRanges>(), kEmptyMap},
         {15, OneItemMap<EISISL2Grid>(), kEmptyMap},
         {14, U8(0x8F), U8(0x30)},
@@ -143,7 +141,7 @@ std::vector<Row> Rows()
         {9, S32(40), S32(30)},
         Flag(8), {8, S32(1), S32(0)}, {8, S32(3), S32(2)},
         {7, S32(2), S32(0)}, {7, S32(1), S32(0)}, {7, Bytes(std::vector<std::string>{"a", "b"}), "0 "},
-        {7, Bytes(std::vector<std::string>{"c"}), "0 "}, {7, Str("k2"), Str("")}, {7, Str("k1"), Str("")},
+        {7, Bytes(std::vector<std::string>{"c"}), "0 "}, {7, StrToken("k2"), StrToken("")}, {7, StrToken("k1"), StrToken("")},
         Flag(6, false),
         {5, U32(1400), U32(1492)},
         Flag(4, false), Flag(4), Flag(4), {4, U32(600), U32(900)}, {4, U32(70000), U32(1200)},
@@ -151,7 +149,7 @@ std::vector<Row> Rows()
         {2, OneItemMap<EIsisGrid>(), kEmptyMap},
         Flag(1),
         Flag(kTe), {kTe, BlobBytes({1, 2, 3, 4}), BlobBytes({0, 0, 0, 0})},
-        {kOldest, BasePart(), BasePart()}, {kOldest, S32(6), S32(6)},
+        {kOldest, RouterBasePart(), RouterBasePart()}, {kOldest, S32(6), S32(6)},
         {kOldest, BlobBytes({1, 2, 3, 4, 5, 6}), BlobBytes({1, 2, 3, 4, 5, 6})}, {kOldest, S32(1), S32(3)},
         {kOldest, S32(4), S32(3)},
     };
@@ -279,7 +277,7 @@ TEST(ISISRouterArchive, ReadingBoundsWhatSizesThePdus)
     EXPECT_EQ(ReadRouter(with(tail, identity(8, {1, 2}, 4))).GetSystemId(),
               isisconfigtest::Blob({0, 0, 0, 0, 0, 0, 1, 2}));
     const std::string name(300, 'n');
-    EXPECT_EQ(ReadRouter(with(Str("edge-1"), Str(name))).GetHostName(), name.substr(0, 255));
+    EXPECT_EQ(ReadRouter(with(StrToken("edge-1"), StrToken(name))).GetHostName(), name.substr(0, 255));
     for (int32_t length : {0, 9, -1}) {
         const auto error = ErrorOf([&] { ReadRouter(with(tail, identity(length, {1}, 4))); });
         EXPECT_EQ(error.first, "EISISRouter::SerializeIn") << length;

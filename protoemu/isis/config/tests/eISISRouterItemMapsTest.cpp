@@ -21,7 +21,7 @@
 
 using namespace lstest;
 
-namespace {
+namespace routeritemmaps {
 
 const EISISRouter* RouterOf(const EIsisGrid& x) { return x.GetRouter(); }
 const EISISRouter* RouterOf(const EISISUnicastMacRange& x) { return x.GetParent(); }
@@ -59,8 +59,6 @@ using Items = testing::Types<EIsisGrid, EISISUnicastMacRange, EISISMulticastMacR
                              EISISGroupRange, EISISL2Grid, EISISL2TopologyRanges, EISISSPBTopologyRanges,
                              EISISSPBMNetworkRange, EISISUserLSP>;
 TYPED_TEST_SUITE(ISISRouterItemMap, Items);
-
-}  // namespace
 
 TYPED_TEST(ISISRouterItemMap, HoldsCopiesUnderItsRouter)
 {
@@ -117,3 +115,5 @@ TYPED_TEST(ISISRouterItemMap, NewParentsAndDeepAssignment)
     EXPECT_NE(copy->GetByID(1), nullptr);
     EXPECT_EQ(Bytes(*copy->GetByID(2)), Bytes(*map->GetByID(2)));
 }
+
+}  // namespace routeritemmaps

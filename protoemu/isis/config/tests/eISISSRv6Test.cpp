@@ -3,7 +3,7 @@
 // path recognisers.
 #include <gtest/gtest.h>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "isisConfigTestSupport.h"
 #include "eISISRouter.h"
 #include "eISISSRv6.h"
 
@@ -11,12 +11,8 @@ using namespace lstest;
 
 namespace {
 
-EmProto_EComponentId Path(std::vector<uint32_t> ids)
-{
-    EmProto_EComponentId p;
-    p.Assign(ids);
-    return p;
-}
+using isisconfigtest::Path;
+
 
 EmProto_EIPAddress ZeroIPv4()
 {

@@ -9,20 +9,18 @@
 namespace {
 
 using isisconfigtest::Mac;
+using isisconfigtest::Num;
 using isisconfigtest::Archived;
 using isisconfigtest::Path;
 using Ids = std::vector<uint32_t>;
 
 
-std::string Tok(unsigned value) { return std::to_string(value) + " "; }
 
 // The link-state part of an empty server, as every version ends.
-std::string BasePart()
+std::string ServerBasePart()
 {
     EISISServer empty;
-    EmProto_EArchive ar = lstest::Writer();
-    empty.ELSServer::SerializeOut(ar);
-    return std::string(reinterpret_cast<const char*>(ar.GetBuffer().GetData()), ar.GetBuffer().GetSize());
+    return isisconfigtest::ArchivedAs<ELSServer>(empty);
 }
 
 std::string MacPart(const char* text) { return Archived(Mac(text)); }
@@ -31,8 +29,8 @@ std::string MacPart(const char* text) { return Archived(Mac(text)); }
 // every version from 0x1101003 on ends with.
 std::string Layer2Tail(unsigned mode = 0)
 {
-    return Tok(1) + MacPart("01:80:C2:00:00:41") + MacPart("01:80:C2:00:00:40") + Tok(192) + Tok(mode) + Tok(0) +
-           BasePart();
+    return Num(1) + MacPart("01:80:C2:00:00:41") + MacPart("01:80:C2:00:00:40") + Num(192) + Num(mode) + Num(0) +
+           ServerBasePart();
 }
 
 EISISServer Read(const std::string& bytes)
@@ -58,8 +56,8 @@ TEST(EISISServerArchive, ShortArchiveKeepsDefaults)
 
 TEST(EISISServerArchive, Version3LacksRateLimitSpbMacsAndTypeCodes)
 {
-    const std::string bytes = Tok(0x1101003) + Tok(0) + MacPart("01:80:C2:00:00:42") + MacPart("03:00:00:00:00:01") +
-                              Tok(7) + Tok(3) + Tok(1) + BasePart();
+    const std::string bytes = Num(0x1101003) + Num(0) + MacPart("01:80:C2:00:00:42") + MacPart("03:00:00:00:00:01") +
+                              Num(7) + Num(3) + Num(1) + ServerBasePart();
     EISISServer server = Read(bytes);
     EXPECT_EQ(server.GetRateControlInterval(), 0u);
     EXPECT_EQ(server.GetRateControlCount(), 0u);
@@ -76,8 +74,8 @@ TEST(EISISServerArchive, Version3LacksRateLimitSpbMacsAndTypeCodes)
 
 TEST(EISISServerArchive, Version8SkipsItsThreeReservedWords)
 {
-    const std::string bytes = Tok(0x1101008) + Tok(9) + Tok(77) + Tok(88) + Tok(99) + Tok(5) + Tok(6) + Tok(1) +
-                              MacPart("09:00:2B:00:00:05") + MacPart("09:00:2B:00:00:05") + Tok(10) + Tok(200000) +
+    const std::string bytes = Num(0x1101008) + Num(9) + Num(77) + Num(88) + Num(99) + Num(5) + Num(6) + Num(1) +
+                              MacPart("09:00:2B:00:00:05") + MacPart("09:00:2B:00:00:05") + Num(10) + Num(200000) +
                               Layer2Tail();
     EISISServer server = Read(bytes);
     EXPECT_EQ(server.GetTypeCodes().srv6CapabilityType, 9);
@@ -92,7 +90,7 @@ TEST(EISISServerArchive, Version8SkipsItsThreeReservedWords)
 
 TEST(EISISServerArchive, Version2TakesTheModeWithoutPreparingAnything)
 {
-    EISISServer server = Read(Tok(0x1101002) + Tok(2) + Tok(1) + BasePart());
+    EISISServer server = Read(Num(0x1101002) + Num(2) + Num(1) + ServerBasePart());
     EXPECT_EQ(server.GetEmulationMode(), 2);
     EXPECT_EQ(server.GetLayer2Nlpid(), 192);
     EXPECT_TRUE(server.TestServerFlag(0));
@@ -146,7 +144,7 @@ TEST(EISISServerArchive, UnknownVersionIsTheServersSerializeError)
     std::string function;
     std::string error;
     try {
-        Read(Tok(0x110100D) + Layer2Tail());
+        Read(Num(0x110100D) + Layer2Tail());
     } catch (const EmProto_ESerializeError& e) {
         function = e.Function();
         error = e.Error();
@@ -178,8 +176,8 @@ TEST(EISISServerMacs, SettersKeepGroupAddressesInTheirRange)
         EXPECT_EQ((server.*c.get)(), Mac(c.kept)) << c.given;
     }
     // Archives go through the same setters.
-    const std::string bytes = Tok(0x1101005) + MacPart("11:00:00:00:00:00") + MacPart("00:11:22:33:44:55") + Tok(0) +
-                              Tok(0) + Layer2Tail();
+    const std::string bytes = Num(0x1101005) + MacPart("11:00:00:00:00:00") + MacPart("00:11:22:33:44:55") + Num(0) +
+                              Num(0) + Layer2Tail();
     EISISServer read = Read(bytes);
     EXPECT_EQ(read.GetSpbHelloMac(), Mac("0F:FF:FF:FF:FF:FF"));
     EXPECT_EQ(read.GetSpbIsisMac(), Mac("09:00:2B:00:00:05"));

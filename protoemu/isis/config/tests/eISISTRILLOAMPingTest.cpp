@@ -2,7 +2,7 @@
 // channel's edits ahead of the component's, copies and paths.
 #include <gtest/gtest.h>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "isisConfigTestSupport.h"
 #include "eISISRouter.h"
 #include "eISISTRILLOAMPing.h"
 
@@ -10,15 +10,10 @@ using namespace lstest;
 
 namespace {
 
+using isisconfigtest::Edit;
+
 const EmProto_eHal::ConfigComponent kPart;
 
-// Applies field `id` with the archive `value` and reports the edit's result.
-bool Edit(EISISTRILLOAMPing& ping, uint32_t id, const std::string& value)
-{
-    EmProto_eHal::FieldPath path{id};
-    EmProto_EArchive ar = Reader(value);
-    return ping.ProcessEdit(path.begin(), path.end(), ar);
-}
 
 }  // namespace
 

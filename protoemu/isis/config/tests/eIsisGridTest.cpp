@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../../../ls/tests/lsTestSupport.h"
+#include "isisConfigTestSupport.h"
 #include "eISISRouter.h"
 #include "eIsisGrid.h"
 
@@ -13,20 +13,10 @@ using namespace lstest;
 
 namespace {
 
-EmProto_EComponentId Path(std::vector<uint32_t> ids)
-{
-    EmProto_EComponentId p;
-    p.Assign(ids);
-    return p;
-}
+using isisconfigtest::Edit;
+using isisconfigtest::Path;
 
-template <typename T>
-bool Edit(T& object, uint32_t id, const std::string& value)
-{
-    const std::vector<uint32_t> path = {id};
-    EmProto_EArchive ar = Reader(value);
-    return object.ProcessEdit(path.begin(), path.end(), ar);
-}
+
 
 EmProto_EAnyIpRouteRange RangeOf(const char* address, unsigned length)
 {

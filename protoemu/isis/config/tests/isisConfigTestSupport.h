@@ -34,13 +34,34 @@ inline EmProto_EComponentId Path(const std::vector<uint32_t>& ids)
     return p;
 }
 
+// An unsigned value as archive text.
+inline std::string Num(uint32_t value)
+{
+    return std::to_string(value) + " ";
+}
+
+// What a writer holds.
+inline std::string WrittenBytes(const EmProto_EArchive& ar)
+{
+    return std::string(reinterpret_cast<const char*>(ar.GetBuffer().GetData()), ar.GetBuffer().GetSize());
+}
+
 // What an item's SerializeOut writes.
 template <typename T>
 std::string Archived(const T& item)
 {
     EmProto_EArchive ar = lstest::Writer();
     item.SerializeOut(ar);
-    return std::string(reinterpret_cast<const char*>(ar.GetBuffer().GetData()), ar.GetBuffer().GetSize());
+    return WrittenBytes(ar);
+}
+
+// What the SerializeOut of the item's base class `Base` alone writes.
+template <typename Base, typename T>
+std::string ArchivedAs(const T& item)
+{
+    EmProto_EArchive ar = lstest::Writer();
+    item.Base::SerializeOut(ar);
+    return WrittenBytes(ar);
 }
 
 // Field `id` of `item` edited with the archive text `value`.

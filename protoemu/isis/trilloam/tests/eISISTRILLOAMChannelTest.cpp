@@ -10,13 +10,14 @@
 #include "eISISTRILLOAMChannel.h"
 #include "eISISTRILLOAMPing.h"
 #include "eSimHost.h"
+#include "trillOamTestSupport.h"
 
 using namespace EISISTrillOam;
 
-namespace {
+namespace trilloamchannel {
 
-const EIsisRouterId kRA(0x02000000, 0x000A);
-const EIsisRouterId kRB(0x02000000, 0x000B);
+using trilloamtest::kRA;
+using trilloamtest::kRB;
 const EIsisRouterId kRC(0x02000000, 0x000C);
 
 std::string Hex(const EmProto_EBlob& b, unsigned from, unsigned n)
@@ -119,7 +120,6 @@ private:
     size_t m_seen = 0;
 };
 
-}  // namespace
 
 TEST_F(TrillOamTest, RequestHeaders)
 {
@@ -328,3 +328,5 @@ TEST(TrillOamCodec, TlvWalk)
     EXPECT_EQ(0u, trill.egressNickname);
     EXPECT_EQ(0u, trill.firstOptionWord);
 }
+
+}  // namespace trilloamchannel

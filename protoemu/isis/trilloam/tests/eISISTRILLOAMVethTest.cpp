@@ -16,15 +16,17 @@
 
 #include "eISISTRILLOAMChannel.h"
 #include "eISISTRILLOAMPing.h"
+#include "eRefereeSupport.h"
 #include "eSimHost.h"
 #include "testsupport/netlab.h"
+#include "trillOamTestSupport.h"
 
 using namespace EISISTrillOam;
 
 namespace {
 
-const EIsisRouterId kRA(0x02000000, 0x000A);
-const EIsisRouterId kRB(0x02000000, 0x000B);
+using trilloamtest::kRA;
+using trilloamtest::kRB;
 
 class WireEngine : public Engine {
 public:
@@ -58,21 +60,6 @@ private:
     EIsisRouterId m_own;
     std::vector<NicknameEntry> m_table;
 };
-
-std::vector<std::string> Shell(const std::string& command)
-{
-    std::vector<std::string> lines;
-    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-    if (p == nullptr) return lines;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, p) != nullptr) {
-        std::string line(buffer);
-        while (!line.empty() && line.back() == '\n') line.pop_back();
-        lines.push_back(line);
-    }
-    pclose(p);
-    return lines;
-}
 
 // The work of a child in the lab's namespace; its exit status says where
 // it stopped.
@@ -126,10 +113,10 @@ TEST(LiveTrillOamVeth, TsharkReadsEchoFrames)
     ASSERT_EQ(0, lab.RunInChild("N", [&] { return SendInNamespace(capture); }))
         << "100: no namespace, 4: frames or capture missing";
 
-    const auto lines = Shell("tshark -r " + capture +
+    const auto lines = Referee::RunLines("tshark -r " + capture +
                              " -Y trill -T fields -e trill.multi_dst -e trill.op_len -e trill.hop_cnt"
                              " -e trill.egress_nick -e trill.ingress_nick");
-    const auto malformed = Shell("tshark -r " + capture + " -Y _ws.malformed");
+    const auto malformed = Referee::RunLines("tshark -r " + capture + " -Y _ws.malformed");
     // Two requests from nickname 1 to 2 with one options word, then B's two
     // replies back.
     EXPECT_EQ((std::vector<std::string>{"1\t1\t63\t2\t1", "1\t1\t63\t2\t1", "1\t0\t63\t1\t2", "1\t0\t63\t1\t2"}), lines);

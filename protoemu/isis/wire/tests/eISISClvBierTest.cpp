@@ -6,7 +6,7 @@
 
 using namespace IsisTest;
 
-namespace {
+namespace clvbier {
 
 class ISISClvBier : public ::testing::Test {
 protected:
@@ -31,7 +31,6 @@ EISISSubClvBierMPLSEncap Encap(uint8_t maxSi, uint32_t bsl, uint32_t label)
     return e;
 }
 
-}  // namespace
 
 TEST_F(ISISClvBier, Goldens)
 {
@@ -78,3 +77,5 @@ TEST_F(ISISClvBier, OtherSubSubClvsAreKept)
     ASSERT_NE(nullptr, dynamic_cast<EISISSubClvIPv4BierInfo*>(r.GetSubClv(0)));
     EXPECT_EQ("87 16 00 00 00 0A 58 C0 00 02 0D 28 0B 00 00 01 00 05 01 04 02 40 4E 20", EncodeHex(clv));
 }
+
+}  // namespace clvbier

@@ -34,15 +34,6 @@ std::unique_ptr<ESubClvTEDefaultMetric> TEMetric(uint32_t m)
 
 // Decodes with a fresh object of the factory, checks every byte was taken
 // and that it encodes back to the same bytes.
-std::unique_ptr<EISISClvField> RoundTrip(const std::string& hex, EPacketDumpNode* node = nullptr)
-{
-    const EmProto_EBlob in = Bytes(hex);
-    auto clv = EISISClvField::Create(in.GetData()[0], nullptr);
-    EXPECT_EQ(in.GetSize(), clv->Decode(in, 0, node)) << hex;
-    EXPECT_EQ(in.GetSize(), clv->GetTotalLength()) << hex;
-    EXPECT_EQ(Hex(in), EncodeHex(*clv)) << hex;
-    return clv;
-}
 
 }  // namespace
 

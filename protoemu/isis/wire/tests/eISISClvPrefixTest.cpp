@@ -10,12 +10,6 @@ using namespace IsisTest;
 
 namespace {
 
-EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    a.FromString(text);
-    return a;
-}
 
 EISISClvExIPERI::RouteData V4Route(const char* prefix, uint8_t length, uint32_t metric)
 {
@@ -25,15 +19,6 @@ EISISClvExIPERI::RouteData V4Route(const char* prefix, uint8_t length, uint32_t 
     return r;
 }
 
-std::unique_ptr<EISISClvField> RoundTrip(const std::string& hex, EPacketDumpNode* node = nullptr)
-{
-    const EmProto_EBlob in = Bytes(hex);
-    auto clv = EISISClvField::Create(in.GetData()[0], nullptr);
-    EXPECT_EQ(in.GetSize(), clv->Decode(in, 0, node)) << hex;
-    EXPECT_EQ(in.GetSize(), clv->GetTotalLength()) << hex;
-    EXPECT_EQ(Hex(in), EncodeHex(*clv)) << hex;
-    return clv;
-}
 
 }  // namespace
 

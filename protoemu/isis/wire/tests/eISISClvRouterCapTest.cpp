@@ -8,7 +8,7 @@
 
 using namespace IsisTest;
 
-namespace {
+namespace clvroutercap {
 
 // Publishes test codes and puts the process-wide set back afterwards.
 class ISISClvRouterCap : public ::testing::Test {
@@ -52,7 +52,7 @@ EISISSubClvSRCap Range(uint32_t first, uint32_t size)
     return s;
 }
 
-std::unique_ptr<EISISClvRouterCapability> Decoded(const std::string& hex)
+std::unique_ptr<EISISClvRouterCapability> DecodedRouterCapability(const std::string& hex)
 {
     const EmProto_EBlob in = Bytes(hex);
     auto clv = EISISClvField::Create(242, nullptr);
@@ -60,7 +60,6 @@ std::unique_ptr<EISISClvRouterCapability> Decoded(const std::string& hex)
     return std::unique_ptr<EISISClvRouterCapability>(static_cast<EISISClvRouterCapability*>(clv.release()));
 }
 
-}  // namespace
 
 TEST_F(ISISClvRouterCap, CodePointsAreTakenWhenObjectsAreMade)
 {
@@ -115,13 +114,13 @@ TEST_F(ISISClvRouterCap, SRCapabilityForms)
     EXPECT_FALSE(found);
 
     // Decoded with the single-range form, both encode back as received.
-    auto back = Decoded(EncodeHex(single));
+    auto back = DecodedRouterCapability(EncodeHex(single));
     ASSERT_EQ(2u, back->srCaps.size());
     EXPECT_EQ(EncodeHex(single), EncodeHex(*back));
     EISISSubClvCodePoints form1 = m_codes;
     form1.srCapabilityForm = 1;
     Use(form1);
-    auto back1 = Decoded(EncodeHex(multi));
+    auto back1 = DecodedRouterCapability(EncodeHex(multi));
     ASSERT_EQ(1u, back1->srCapNews.size());
     EXPECT_EQ(EncodeHex(multi), EncodeHex(*back1));
 }
@@ -159,7 +158,7 @@ TEST_F(ISISClvRouterCap, SubClvGoldens)
     EXPECT_EQ(hex, EncodeHex(clv));
     EXPECT_EQ(Bytes(hex).GetSize(), clv.GetTotalLength());
 
-    auto back = Decoded(hex);
+    auto back = DecodedRouterCapability(hex);
     EXPECT_EQ(hex, EncodeHex(*back));
     EXPECT_TRUE(back->nodeMsd.present);
     EXPECT_EQ(100, back->srmsPreference.preference);
@@ -179,13 +178,13 @@ TEST_F(ISISClvRouterCap, DecoderWalk)
 {
     // A node MSD of (msdType2, 10), (an unknown code, 5), (msdType1, 8)
     // holds kinds 1 and 2 and is sent back in kind order.
-    auto msd = Decoded("F2 0D 0A 00 00 01 00 17 06 29 0A 63 05 01 08");
+    auto msd = DecodedRouterCapability("F2 0D 0A 00 00 01 00 17 06 29 0A 63 05 01 08");
     EXPECT_TRUE(msd->nodeMsd.hasValue[0] && msd->nodeMsd.hasValue[1]);
     EXPECT_EQ("F2 0B 0A 00 00 01 00 17 04 01 08 29 0A", EncodeHex(*msd));
 
     // Two SR local blocks: the first is kept and what follows the second
     // is still read; an SRMS preference of two bytes is kept raw.
-    auto two = Decoded("F2 1F 0A 00 00 01 00 16 09 00 00 00 64 01 03 00 3A 98 16 09 00 00 00 0A 01 03 00 00 10 "
+    auto two = DecodedRouterCapability("F2 1F 0A 00 00 01 00 16 09 00 00 00 64 01 03 00 3A 98 16 09 00 00 00 0A 01 03 00 00 10 "
                        "18 02 05 06");
     ASSERT_EQ(1u, two->srlbs.size());
     EXPECT_EQ(15000u, two->srlbs[0].sids[0].value);
@@ -193,10 +192,10 @@ TEST_F(ISISClvRouterCap, DecoderWalk)
     EXPECT_EQ("F2 14 0A 00 00 01 00 16 09 00 00 00 64 01 03 00 3A 98 18 02 05 06", EncodeHex(*two));
 
     // A zero sub-length ends the walk; what came before stays.
-    auto zero = Decoded("F2 0C 0A 00 00 01 00 13 01 00 02 00 13 01");
+    auto zero = DecodedRouterCapability("F2 0C 0A 00 00 01 00 13 01 00 02 00 13 01");
     EXPECT_EQ(1u, zero->srAlgos.size());
     // A sub-CLV that runs past the value ends it too.
-    auto past = Decoded("F2 0A 0A 00 00 01 00 13 01 00 13 05");
+    auto past = DecodedRouterCapability("F2 0A 0A 00 00 01 00 13 01 00 13 05");
     EXPECT_EQ(1u, past->srAlgos.size());
     // A value under the router ID and flags is refused.
     const EmProto_EBlob tiny = Bytes("F2 04 0A 00 00 01");
@@ -205,12 +204,12 @@ TEST_F(ISISClvRouterCap, DecoderWalk)
     // With the single-range form a type-2 sub-CLV of another length is
     // kept raw; with the multi-range form one of length 10 is skipped and
     // the next is read.
-    auto raw = Decoded("F2 0A 0A 00 00 01 00 02 03 80 00 01");
+    auto raw = DecodedRouterCapability("F2 0A 0A 00 00 01 00 02 03 80 00 01");
     EXPECT_EQ(1u, raw->unknowns.size());
     EISISSubClvCodePoints form1 = m_codes;
     form1.srCapabilityForm = 1;
     Use(form1);
-    auto multi = Decoded("F2 1F 0A 00 00 01 00 02 0A 80 00 1F 40 01 03 00 3E 80 00 02 09 80 00 1F 40 01 03 00 3E 80 "
+    auto multi = DecodedRouterCapability("F2 1F 0A 00 00 01 00 02 0A 80 00 1F 40 01 03 00 3E 80 00 02 09 80 00 1F 40 01 03 00 3E 80 "
                          "13 01 00");
     ASSERT_EQ(1u, multi->srCapNews.size());
     EXPECT_EQ(1u, multi->srCapNews[0].ranges.size());
@@ -234,3 +233,5 @@ TEST_F(ISISClvRouterCap, LinkMsdInNeighborEntries)
     EXPECT_EQ(8, msd->values[0]);
     EXPECT_NE(nullptr, dynamic_cast<ESubClvUnknown*>(e.GetSubClv(1)));
 }
+
+}  // namespace clvroutercap

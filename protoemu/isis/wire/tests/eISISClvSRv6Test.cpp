@@ -9,7 +9,7 @@
 
 using namespace IsisTest;
 
-namespace {
+namespace clvsrv6 {
 
 class ISISClvSRv6 : public ::testing::Test {
 protected:
@@ -37,7 +37,6 @@ void SetSid(EISISSRv6SidCommon& s)
     std::memcpy(s.sid, b.GetData(), 16);
 }
 
-}  // namespace
 
 TEST_F(ISISClvSRv6, LocatorGoldens)
 {
@@ -152,3 +151,5 @@ TEST_F(ISISClvSRv6, EndXSids)
     EXPECT_NE(nullptr, dynamic_cast<EISISClvSRv6LocatorTlv*>(EISISClvField::Create(27, nullptr).get()));
     EXPECT_NE(nullptr, dynamic_cast<EISISClvUnknown*>(EISISClvField::Create(28, nullptr).get()));
 }
+
+}  // namespace clvsrv6

@@ -9,14 +9,8 @@ using namespace IsisTest;
 
 namespace {
 
-EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    a.FromString(text);
-    return a;
-}
 
-std::unique_ptr<EISISClvField> Decoded(const std::string& hex, uint32_t consumed, EPacketDumpNode* node = nullptr)
+std::unique_ptr<EISISClvField> DecodedClv(const std::string& hex, uint32_t consumed, EPacketDumpNode* node = nullptr)
 {
     const EmProto_EBlob in = Bytes(hex);
     auto clv = EISISClvField::Create(in.GetData()[0], nullptr);
@@ -64,37 +58,37 @@ TEST(ISISClvTE, Goldens)
 TEST(ISISClvTE, Decoders)
 {
     EPacketDumpNode node;
-    auto te = Decoded("86 04 C0 00 02 01", 6, &node);
+    auto te = DecodedClv("86 04 C0 00 02 01", 6, &node);
     EXPECT_EQ(0xC0000201u, static_cast<EISISClvTERouterId&>(*te).GetRouterId());
     ASSERT_EQ(1u, node.GetChildCount());
     EXPECT_EQ("TE Router Id: 192.0.2.1", node.GetChild(0)->GetText());
 
     // A longer IPv6 router id value: the address is its first 16 bytes.
-    auto te6 = Decoded("8C 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01 AA BB CC DD", 22);
+    auto te6 = DecodedClv("8C 14 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01 AA BB CC DD", 22);
     EXPECT_EQ(Ip("2001:db8::1").ToString(), static_cast<EISISClvIPv6TERouterId&>(*te6).routerId.ToString());
     EXPECT_EQ("8C 10 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01", EncodeHex(*te6));
 
     const std::string srlgHex = "8A 14 01 02 03 04 05 06 00 01 0A 00 00 01 0A 00 00 02 00 00 00 05";
-    auto srlg = Decoded(srlgHex, 22);
+    auto srlg = DecodedClv(srlgHex, 22);
     auto& s = static_cast<EISISClvSRLGInformation&>(*srlg);
     ASSERT_EQ(1u, s.values.size());
     EXPECT_EQ(0x05000000u, s.values[0]);
     EXPECT_EQ(srlgHex, EncodeHex(s));
 
     // Two bytes after the fixed part are not a whole value.
-    auto partial = Decoded("8A 12 01 02 03 04 05 06 00 01 0A 00 00 01 0A 00 00 02 00 05", 20);
+    auto partial = DecodedClv("8A 12 01 02 03 04 05 06 00 01 0A 00 00 01 0A 00 00 02 00 05", 20);
     EXPECT_TRUE(static_cast<EISISClvSRLGInformation&>(*partial).values.empty());
     EXPECT_EQ(18u, partial->GetTotalLength());
-    Decoded("8A 0F 01 02 03 04 05 06 00 01 0A 00 00 01 0A 00 00", 0);
+    DecodedClv("8A 0F 01 02 03 04 05 06 00 01 0A 00 00 01 0A 00 00", 0);
 
-    auto mt = Decoded("E5 04 00 00 80 02", 6);
+    auto mt = DecodedClv("E5 04 00 00 80 02", 6);
     auto& m = static_cast<EISISClvMultiTopology&>(*mt);
     ASSERT_EQ(2u, m.GetCount());
     EXPECT_EQ(0u, m.GetTopologyId(0));
     EXPECT_EQ(2u, m.GetTopologyId(1));
     EXPECT_EQ(0u, m.GetTopologyId(2));
     EXPECT_TRUE(m.HasNonZeroTopology());
-    auto odd = Decoded("E5 03 00 00 00", 5);
+    auto odd = DecodedClv("E5 03 00 00 00", 5);
     EXPECT_EQ(1u, static_cast<EISISClvMultiTopology&>(*odd).GetCount());
     EXPECT_FALSE(static_cast<EISISClvMultiTopology&>(*odd).HasNonZeroTopology());
 }

@@ -9,12 +9,6 @@ using namespace IsisTest;
 
 namespace {
 
-EmProto_EIPAddress V4(const char* text)
-{
-    EmProto_EIPAddress a;
-    a.FromString(text);
-    return a;
-}
 
 std::vector<std::string> Lines(const EPacketDumpNode& node)
 {
@@ -33,15 +27,6 @@ std::vector<std::string> Lines(const EPacketDumpNode& node)
 
 // Decodes `hex` with a fresh object of the factory, checks that it took
 // every byte and encodes back to the same bytes.
-std::unique_ptr<EISISClvField> RoundTrip(const std::string& hex)
-{
-    const EmProto_EBlob in = Bytes(hex);
-    auto clv = EISISClvField::Create(in.GetData()[0], nullptr);
-    EXPECT_EQ(in.GetSize(), clv->Decode(in, 0, nullptr)) << hex;
-    EXPECT_EQ(in.GetSize(), clv->GetTotalLength()) << hex;
-    EXPECT_EQ(Hex(in), EncodeHex(*clv)) << hex;
-    return clv;
-}
 
 }  // namespace
 
@@ -204,7 +189,7 @@ TEST(ISISClv, ListLimitsAndAccessors)
     EmProto_EIPAddress v6;
     v6.FromString("2001:db8::1");
     EXPECT_FALSE(iri.AddAddress(v6, 64, 1, 0, 0));
-    EXPECT_TRUE(iri.AddAddress(V4("10.1.2.3"), 16, 100, 0, 1));
+    EXPECT_TRUE(iri.AddAddress(Ip("10.1.2.3"), 16, 100, 0, 1));
     EXPECT_EQ("80 0C 7F 80 80 80 0A 01 00 00 FF FF 00 00", EncodeHex(iri));
 
     EISISClvISNeighborLSP neighbors;
@@ -237,7 +222,7 @@ TEST(ISISClv, FactoryRowsAndCopies)
 {
     EXPECT_NE(nullptr, dynamic_cast<EISISClvP2PThreeWayAdj*>(EISISClvField::Create(240, nullptr).get()));
     EISISClvIpERI eri;
-    eri.AddAddress(V4("10.0.0.0"), 8, 1, 0, 0);
+    eri.AddAddress(Ip("10.0.0.0"), 8, 1, 0, 0);
     auto iri = EISISClvField::Create(128, &eri);
     ASSERT_NE(nullptr, dynamic_cast<EISISClvIpIRI*>(iri.get()));
     EXPECT_EQ(0u, iri->GetLength());
@@ -261,7 +246,7 @@ TEST(ISISClv, Split)
 {
     EISISClvIpInterfaceAddress addresses;
     for (int i = 0; i < 10; ++i) {
-        EmProto_EIPAddress a = V4("10.0.0.1");
+        EmProto_EIPAddress a = Ip("10.0.0.1");
         a.Increment(static_cast<unsigned>(i), 32);
         addresses.AddAddress(a);
     }

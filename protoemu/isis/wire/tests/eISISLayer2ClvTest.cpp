@@ -12,12 +12,6 @@ namespace {
 
 EmProto_EMACAddress Mac(const char* text) { return EmProto_EMACAddress(text); }
 
-EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    a.FromString(text);
-    return a;
-}
 
 // The decoded object of `hex` (type byte first) and what Decode returned.
 template <class T>

@@ -25,22 +25,19 @@ using namespace IsisTest;
 
 namespace {
 
-const EIsisRouterId kR1(0x02000000, 0x0001);
+// The bridge that sends every layer-2 PDU here.
+const EIsisRouterId kBridge(0x02000000, 0x0001);
 
-std::vector<unsigned char> Frame(EISISMessage& pdu, const EIsisRouterId& destination)
-{
-    return LlcFrame(pdu, kR1, destination);
-}
 
 std::vector<std::vector<unsigned char>> Layer2Pdus()
 {
     std::vector<std::vector<unsigned char>> frames;
 
     EISISHelloL1 hello;
-    hello.SetSourceId(kR1);
+    hello.SetSourceId(kBridge);
     hello.SetHoldingTime(30);
     hello.SetPriority(64);
-    hello.SetLanId(EIsisPseudonodeId(kR1, 1));
+    hello.SetLanId(EIsisPseudonodeId(kBridge, 1));
     auto port = std::make_unique<EISISClvPortCapability>();
     port->vlanFlags.portId = 0x0102;
     port->vlanFlags.senderNickname = 0x0304;
@@ -62,10 +59,10 @@ std::vector<std::vector<unsigned char>> Layer2Pdus()
     neighbour->sFlag = neighbour->lFlag = true;
     neighbour->records.push_back({false, 1500, EmProto_EMACAddress("00:11:22:33:44:55")});
     hello.AddClv(ShareClv(std::move(neighbour)));
-    frames.push_back(Frame(hello, EISISMessage::AllL1IS()));
+    frames.push_back(LlcFrame(hello, kBridge, EISISMessage::AllL1IS()));
 
     EISISLinkStateL1 lsp;
-    lsp.SetLspId(EIsisLspId(kR1, 0, 0));
+    lsp.SetLspId(EIsisLspId(kBridge, 0, 0));
     lsp.SetSequenceNumber(1);
     lsp.SetRemainingLifetime(1200);
     auto cap = std::make_unique<EISISClvMTAwareCapability>();
@@ -149,7 +146,7 @@ std::vector<std::vector<unsigned char>> Layer2Pdus()
     lsp.AddClv(ShareClv(std::move(reachability)));
     EmProto_EBlob first = Room(lsp.GetPduLength());
     lsp.Encode(first, 0);  // the checksum is known from the second encode on
-    frames.push_back(Frame(lsp, EISISMessage::AllL1IS()));
+    frames.push_back(LlcFrame(lsp, kBridge, EISISMessage::AllL1IS()));
     return frames;
 }
 

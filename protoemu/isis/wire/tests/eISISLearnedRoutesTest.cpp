@@ -44,12 +44,6 @@ std::string ErrorOf(const std::string& bytes)
     return function;
 }
 
-EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    a.FromString(text);
-    return a;
-}
 
 EmProto_EIPMaskedAddress Prefix(const char* text, unsigned length)
 {

@@ -12,8 +12,6 @@ using namespace IsisTest;
 
 namespace {
 
-const EIsisRouterId kR1(0x19216800, 0x1001);
-const EIsisRouterId kR2(0x19216800, 0x1002);
 
 template <class T>
 std::string Encoded(T& pdu)

@@ -19,21 +19,14 @@
 #include "eISISClvSid.h"
 #include "eISISClvTE.h"
 #include "eISISLinkState.h"
+#include "eRefereeSupport.h"
 #include "isisTestSupport.h"
 
 using namespace IsisTest;
 
-namespace {
+namespace tsharkte {
 
-const EIsisRouterId kR1(0x19216800, 0x1001);
-const EIsisRouterId kR2(0x19216800, 0x1002);
 
-EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    a.FromString(text);
-    return a;
-}
 
 class LiveISISTsharkTE : public ::testing::Test {
 protected:
@@ -61,57 +54,6 @@ protected:
 private:
     EISISSubClvCodePoints m_saved;
 };
-
-std::vector<unsigned char> Frame(EISISMessage& pdu)
-{
-    EmProto_EBlob bytes = Room(pdu.GetPduLength());
-    pdu.Encode(bytes, 0);
-    std::vector<unsigned char> f(14 + 3 + bytes.GetSize());
-    EISISMessage::AllL2IS().ToBytes(f.data());
-    kR1.ToBytes(f.data() + 6);
-    const unsigned length = 3 + bytes.GetSize();
-    f[12] = static_cast<unsigned char>(length >> 8);
-    f[13] = static_cast<unsigned char>(length);
-    f[14] = 0xFE;
-    f[15] = 0xFE;
-    f[16] = 0x03;
-    std::copy(bytes.GetData(), bytes.GetData() + bytes.GetSize(), f.begin() + 17);
-    return f;
-}
-
-bool WritePcap(const std::string& path, const std::vector<unsigned char>& frame)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const uint32_t head[6] = {0xa1b2c3d4, 0x00040002, 0, 0, 65535, 1};
-    std::fwrite(head, 4, 6, f);
-    const uint32_t record[4] = {1, 0, static_cast<uint32_t>(frame.size()), static_cast<uint32_t>(frame.size())};
-    std::fwrite(record, 4, 4, f);
-    std::fwrite(frame.data(), 1, frame.size(), f);
-    std::fclose(f);
-    return true;
-}
-
-std::vector<std::string> Shell(const std::string& command)
-{
-    std::vector<std::string> lines;
-    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-    if (p == nullptr) return lines;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, p) != nullptr) {
-        std::string line(buffer);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        lines.push_back(line);
-    }
-    pclose(p);
-    return lines;
-}
-
-template <class T>
-void Add(EISISMessage& pdu, std::unique_ptr<T> clv)
-{
-    pdu.AddClv(ShareClv(std::move(clv)));
-}
 
 EISISClvExISReachability::NeighborData TeNeighbor()
 {
@@ -155,17 +97,17 @@ std::vector<unsigned char> OurLsp()
     lsp.SetRemainingLifetime(1200);
     auto area = std::make_unique<EISISClvAreaAddresses>();
     area->AddAreaAddress(Bytes("49 00 01"));
-    Add(lsp, std::move(area));
+    AddClv(lsp, std::move(area));
 
     auto te = std::make_unique<EISISClvExISReachability>();
     te->AddNeighbor(TeNeighbor());
-    Add(lsp, std::move(te));
+    AddClv(lsp, std::move(te));
     auto mtIs = std::make_unique<EISISClvMTExISReachability>();
     EISISClvExISReachability::NeighborData plain;
     plain.neighborId = EIsisPseudonodeId(kR2, 1);
     plain.metric = 20;
     mtIs->AddNeighbor(plain);
-    Add(lsp, std::move(mtIs));
+    AddClv(lsp, std::move(mtIs));
 
     auto v4 = std::make_unique<EISISClvExIPERI>();
     EISISClvExIPERI::RouteData r;
@@ -187,31 +129,31 @@ std::vector<unsigned char> OurLsp()
     bier->encapsulations = {encap};
     r.AddSubClv(std::move(bier));
     v4->AddRoute(r);
-    Add(lsp, std::move(v4));
+    AddClv(lsp, std::move(v4));
 
     EISISClvIPv6Reachability::RouteData r6;
     r6.metric = 10;
     r6.SetPrefix(Ip("2001:db8::"), 32);
     auto v6 = std::make_unique<EISISClvIPv6Reachability>();
     v6->AddRoute(r6);
-    Add(lsp, std::move(v6));
+    AddClv(lsp, std::move(v6));
     auto mt6 = std::make_unique<EISISClvMTIPv6Reachability>();
     mt6->AddRoute(r6);
-    Add(lsp, std::move(mt6));
+    AddClv(lsp, std::move(mt6));
 
-    Add(lsp, std::make_unique<EISISClvTERouterId>(0xC0000201));
-    Add(lsp, std::make_unique<EISISClvIPv6TERouterId>(Ip("2001:db8::1")));
+    AddClv(lsp, std::make_unique<EISISClvTERouterId>(0xC0000201));
+    AddClv(lsp, std::make_unique<EISISClvIPv6TERouterId>(Ip("2001:db8::1")));
     auto srlg = std::make_unique<EISISClvSRLGInformation>();
     srlg->neighborSystemId = kR2;
     srlg->flags = EISISClvSRLGInformation::kNumbered;
     srlg->interfaceAddress = Ip("10.0.0.1");
     srlg->neighborAddress = Ip("10.0.0.2");
     srlg->values = {0x05000000};
-    Add(lsp, std::move(srlg));
+    AddClv(lsp, std::move(srlg));
     auto topologies = std::make_unique<EISISClvMultiTopology>();
     topologies->AddTopologyId(0);
     topologies->AddTopologyId(2);
-    Add(lsp, std::move(topologies));
+    AddClv(lsp, std::move(topologies));
 
     auto cap = std::make_unique<EISISClvRouterCapability>();
     cap->routerId = 0xC0000201;
@@ -231,7 +173,7 @@ std::vector<unsigned char> OurLsp()
     cap->nodeMsd.hasValue[0] = true;
     cap->nodeMsd.values[0] = 8;
     cap->srv6Cap.present = true;
-    Add(lsp, std::move(cap));
+    AddClv(lsp, std::move(cap));
 
     // A host prefix: tshark 4.0 reads the binding's prefix only when it is
     // a whole address, though RFC 8667 packs it into (length + 7) / 8 bytes.
@@ -240,7 +182,7 @@ std::vector<unsigned char> OurLsp()
     binding->prefixLength = 32;
     binding->prefix = {10, 1, 2, 3};
     binding->prefixSid.value.sid = 200;
-    Add(lsp, std::move(binding));
+    AddClv(lsp, std::move(binding));
 
     auto locator = std::make_unique<EISISClvSRv6LocatorTlv>();
     EISISSRv6LocatorData l;
@@ -257,11 +199,11 @@ std::vector<unsigned char> OurLsp()
     end.structure = {32, 32, 16, 0};
     l.endSids = {end};
     locator->locators = {l};
-    Add(lsp, std::move(locator));
+    AddClv(lsp, std::move(locator));
 
     EmProto_EBlob first = Room(lsp.GetPduLength());
     lsp.Encode(first, 0);  // the checksum is known from the second encode on
-    return Frame(lsp);
+    return LlcFrame(lsp, kR1, EISISMessage::AllL2IS());
 }
 
 std::string TempPcap()
@@ -272,18 +214,17 @@ std::string TempPcap()
     return path;
 }
 
-}  // namespace
 
 TEST_F(LiveISISTsharkTE, TsharkReadsEveryClv)
 {
     if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
     EmProto_Clock::ScopedManualClock clock(100000);
     const std::string path = TempPcap();
-    ASSERT_TRUE(WritePcap(path, OurLsp()));
+    ASSERT_TRUE(Referee::WritePcap(path, {OurLsp()}));
     const std::string base = "tshark -r " + path;
-    const auto types = Shell(base + " -T fields -E occurrence=a -E aggregator=, -e isis.lsp.clv.type");
-    const auto checksum = Shell(base + " -T fields -e isis.lsp.checksum.status");
-    const auto malformed = Shell(base + " -Y '_ws.malformed || _ws.expert.severity >= 6291456'");
+    const auto types = Referee::RunLines(base + " -T fields -E occurrence=a -E aggregator=, -e isis.lsp.clv.type");
+    const auto checksum = Referee::RunLines(base + " -T fields -e isis.lsp.checksum.status");
+    const auto malformed = Referee::RunLines(base + " -Y '_ws.malformed || _ws.expert.severity >= 6291456'");
     unlink(path.c_str());
 
     ASSERT_EQ(1u, types.size());
@@ -305,7 +246,7 @@ TEST_F(LiveISISTsharkTE, ScapyReadsReachability)
     if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "python3 is not installed";
     EmProto_Clock::ScopedManualClock clock(100000);
     const std::string path = TempPcap();
-    ASSERT_TRUE(WritePcap(path, OurLsp()));
+    ASSERT_TRUE(Referee::WritePcap(path, {OurLsp()}));
     const std::string script =
         "import sys\n"
         "from scapy.all import rdpcap\n"
@@ -322,9 +263,11 @@ TEST_F(LiveISISTsharkTE, ScapyReadsReachability)
     ASSERT_NE(nullptr, f);
     std::fputs(script.c_str(), f);
     std::fclose(f);
-    const auto out = Shell("/usr/bin/python3 " + scriptPath + " " + path);
+    const auto out = Referee::RunLines("/usr/bin/python3 " + scriptPath + " " + path);
     unlink(scriptPath.c_str());
     unlink(path.c_str());
     if (out.empty()) GTEST_SKIP() << "scapy's IS-IS layers are not available";
     EXPECT_EQ((std::vector<std::string>{"22 1921.6800.1002.00 10 8", "135 192.0.2.1/32 32 10 3", "236 2001:db8::/32"}), out);
 }
+
+}  // namespace tsharkte

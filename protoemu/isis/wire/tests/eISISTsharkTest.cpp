@@ -21,26 +21,9 @@ using namespace IsisTest;
 
 namespace {
 
-const EIsisRouterId kR1(0x19216800, 0x1001);
-const EIsisRouterId kR2(0x19216800, 0x1002);
 
-EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    a.FromString(text);
-    return a;
-}
 
-std::vector<unsigned char> Frame(EISISMessage& pdu, const EIsisRouterId& destination)
-{
-    return LlcFrame(pdu, kR1, destination);
-}
 
-template <class T>
-void Add(EISISMessage& pdu, std::unique_ptr<T> clv)
-{
-    pdu.AddClv(ShareClv(std::move(clv)));
-}
 
 std::vector<std::vector<unsigned char>> OurPdus()
 {
@@ -53,19 +36,19 @@ std::vector<std::vector<unsigned char>> OurPdus()
     lan.SetLanId(EIsisPseudonodeId(kR2, 1));
     auto area = std::make_unique<EISISClvAreaAddresses>();
     area->AddAreaAddress(Bytes("49 00 01"));
-    Add(lan, std::move(area));
+    AddClv(lan, std::move(area));
     auto protocols = std::make_unique<EISISClvProtocolSupported>();
     protocols->AddProtocol(0xCC);
     protocols->AddProtocol(0x8E);
-    Add(lan, std::move(protocols));
+    AddClv(lan, std::move(protocols));
     auto macs = std::make_unique<EISISClvISVisibleInterfaces>();
     macs->AddMacAddress(kR2);
-    Add(lan, std::move(macs));
+    AddClv(lan, std::move(macs));
     auto addresses = std::make_unique<EISISClvIpInterfaceAddress>();
     addresses->AddAddress(Ip("10.0.0.1"));
-    Add(lan, std::move(addresses));
+    AddClv(lan, std::move(addresses));
     lan.PadToLength(1497);
-    frames.push_back(Frame(lan, EISISMessage::AllL1IS()));
+    frames.push_back(LlcFrame(lan, kR1, EISISMessage::AllL1IS()));
 
     EISISHelloPP p2p;
     p2p.SetCircuitType(3);
@@ -79,16 +62,16 @@ std::vector<std::vector<unsigned char>> OurPdus()
     adj->SetNeighborSystemId(kR2);
     adj->SetNeighborCircuitId(9);
     adj->SetNeighborPresent(true);
-    Add(p2p, std::move(adj));
+    AddClv(p2p, std::move(adj));
     auto restart = std::make_unique<EISISClvRestart>();
     restart->SetRestartAck();
     restart->SetRemainingTime(30);
     restart->SetNeighborSystemId(kR2);
-    Add(p2p, std::move(restart));
+    AddClv(p2p, std::move(restart));
     auto v6 = std::make_unique<EISISClvIpv6InterfaceAddress>();
     v6->AddAddress(Ip("fe80::1"));
-    Add(p2p, std::move(v6));
-    frames.push_back(Frame(p2p, EISISMessage::AllIS()));
+    AddClv(p2p, std::move(v6));
+    frames.push_back(LlcFrame(p2p, kR1, EISISMessage::AllIS()));
 
     EISISLinkStateL2 lsp;
     lsp.SetLspId(EIsisLspId(kR1, 0, 0));
@@ -96,24 +79,24 @@ std::vector<std::vector<unsigned char>> OurPdus()
     lsp.SetRemainingLifetime(1200);
     auto lspArea = std::make_unique<EISISClvAreaAddresses>();
     lspArea->AddAreaAddress(Bytes("49 00 01"));
-    Add(lsp, std::move(lspArea));
+    AddClv(lsp, std::move(lspArea));
     auto name = std::make_unique<EISISClvDynamicHostName>();
     name->SetHostName("r1");
-    Add(lsp, std::move(name));
+    AddClv(lsp, std::move(name));
     auto neighbors = std::make_unique<EISISClvISNeighborLSP>();
     neighbors->AddNeighbor(EIsisPseudonodeId(kR2, 1), 10);
-    Add(lsp, std::move(neighbors));
+    AddClv(lsp, std::move(neighbors));
     auto internal = std::make_unique<EISISClvIpIRI>();
     internal->AddAddress(Ip("10.1.0.0"), 16, 10, 0, 0);
-    Add(lsp, std::move(internal));
+    AddClv(lsp, std::move(internal));
     auto external = std::make_unique<EISISClvIpERI>();
     external->AddAddress(Ip("172.16.0.0"), 12, 20, 1, 1);
-    Add(lsp, std::move(external));
+    AddClv(lsp, std::move(external));
     auto buffer = std::make_unique<EISISLSPBufferSize>();
-    Add(lsp, std::move(buffer));
+    AddClv(lsp, std::move(buffer));
     EmProto_EBlob first = Room(lsp.GetPduLength());
     lsp.Encode(first, 0);  // the checksum is known from the second encode on
-    frames.push_back(Frame(lsp, EISISMessage::AllL2IS()));
+    frames.push_back(LlcFrame(lsp, kR1, EISISMessage::AllL2IS()));
 
     EISISLinkStateL1 signedLsp;
     signedLsp.SetLspId(EIsisLspId(kR1, 0, 1));
@@ -123,15 +106,15 @@ std::vector<std::vector<unsigned char>> OurPdus()
     signedLsp.SetAuthKey("secret");
     EmProto_EBlob scratch = Room(signedLsp.GetPduLength());
     signedLsp.Encode(scratch, 0);
-    frames.push_back(Frame(signedLsp, EISISMessage::AllL1IS()));
+    frames.push_back(LlcFrame(signedLsp, kR1, EISISMessage::AllL1IS()));
 
     EISISCompleteSequenceL2 csnp;
     csnp.SetSourceId(kR1);
     auto entries = std::make_unique<EISISClvLSPEntry>();
     entries->AddLSPEntry(EIsisLspId(kR1, 0, 0), 1200, 5, lsp.GetChecksum());
     entries->AddLSPEntry(EIsisLspId(kR2, 0, 0), 1100, 3, 0x1234);
-    Add(csnp, std::move(entries));
-    frames.push_back(Frame(csnp, EISISMessage::AllL2IS()));
+    AddClv(csnp, std::move(entries));
+    frames.push_back(LlcFrame(csnp, kR1, EISISMessage::AllL2IS()));
 
     EISISPartialSequenceL1 psnp;
     psnp.SetSourceId(kR1);
@@ -139,8 +122,8 @@ std::vector<std::vector<unsigned char>> OurPdus()
     psnp.SetAuthKey("pw");
     auto requests = std::make_unique<EISISClvLSPEntry>();
     requests->AddLSPEntry(EIsisLspId(kR2, 0, 0), 0, 3, 0x1234);
-    Add(psnp, std::move(requests));
-    frames.push_back(Frame(psnp, EISISMessage::AllL1IS()));
+    AddClv(psnp, std::move(requests));
+    frames.push_back(LlcFrame(psnp, kR1, EISISMessage::AllL1IS()));
     return frames;
 }
 

@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "eBlob.h"
+#include "eIPAddress.h"
+#include "eISISClv.h"
 #include "eISISMessage.h"
 #include "eIsisLspId.h"
 
@@ -103,6 +106,35 @@ inline std::vector<unsigned char> LlcFrame(EISISMessage& pdu, const EIsisRouterI
     EmProto_EBlob bytes = Room(pdu.GetPduLength());
     pdu.Encode(bytes, 0);
     return LlcFrame(bytes, source, destination);
+}
+
+// The two routers the PDU tests exchange PDUs between.
+inline const EIsisRouterId kR1(0x19216800, 0x1001);
+inline const EIsisRouterId kR2(0x19216800, 0x1002);
+
+inline EmProto_EIPAddress Ip(const char* text)
+{
+    EmProto_EIPAddress a;
+    a.FromString(text);
+    return a;
+}
+
+// The CLV of `hex` decoded (into `node` when given): it takes all of the
+// bytes and encodes to them again.
+inline std::unique_ptr<EISISClvField> RoundTrip(const std::string& hex, EPacketDumpNode* node = nullptr)
+{
+    const EmProto_EBlob in = Bytes(hex);
+    auto clv = EISISClvField::Create(in.GetData()[0], nullptr);
+    EXPECT_EQ(in.GetSize(), clv->Decode(in, 0, node)) << hex;
+    EXPECT_EQ(in.GetSize(), clv->GetTotalLength()) << hex;
+    EXPECT_EQ(Hex(in), EncodeHex(*clv)) << hex;
+    return clv;
+}
+
+template <class T>
+void AddClv(EISISMessage& pdu, std::unique_ptr<T> clv)
+{
+    pdu.AddClv(ShareClv(std::move(clv)));
 }
 
 }  // namespace IsisTest

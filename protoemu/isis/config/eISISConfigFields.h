@@ -1,0 +1,26 @@
+// Field limits and archive reads that several IS-IS configuration items
+// share.
+#pragma once
+
+#include <cstdint>
+
+#include "eArchive.h"
+
+namespace EISISConfigFields {
+
+constexpr uint32_t kMax16 = 0xFFFF;
+constexpr uint32_t kMaxVlanId = 4095;  // 12-bit VLAN ID
+constexpr uint32_t kMaxCount = 0xFFFF;
+constexpr uint32_t kMaxTopologyOrNickname = 0xFFFF;  // 16-bit topology ID or nickname
+constexpr uint32_t kMaxSpSourceId = 0xFFFFF;         // 20 bits
+constexpr uint32_t kMaxLinkMetric = 0xFFFFFF;        // 24 bits
+constexpr uint32_t kMaxPorts = 255;
+
+inline bool ReadBool(EmProto_EArchive& ar)
+{
+    bool on = false;
+    ar >> on;
+    return on;
+}
+
+}  // namespace EISISConfigFields
