@@ -4,7 +4,9 @@
 // (here: the newest), so reports reach workers that do not own the
 // interface; each interface and the range parked on it must still come up
 // on its own worker, every time.
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include "eIEEFloat.h"
 #include "tpoamd_process.h"
@@ -51,9 +53,16 @@ TEST_F(LiveProcess, InterfacesAndTheirParkedRangesComeUpOnTheirOwnWorkersWhateve
         Send(EsRequest(10 * r + 2, 7, {kRouterList, r, kIfaceList, 1, kRangeList}, 1));
         Send(cfg.RangeMsg(r, 1, 1));
     }
-    testsupport::Eventually([&] { return nsm->Count(NsmStub::kRegister) >= 2; }, std::chrono::seconds(10),
+    // Each interface is asked for. A worker whose session comes up after it
+    // asked asks again (a request made before might have gone nowhere), so
+    // on a slow machine one interface can be asked for twice.
+    const auto registered = [&] {
+        const auto bodies = nsm->Bodies(NsmStub::kRegister);
+        return std::set<std::vector<uint8_t>>(bodies.begin(), bodies.end()).size();
+    };
+    testsupport::Eventually([&] { return registered() >= 2; }, std::chrono::seconds(10),
                             std::chrono::milliseconds(5));
-    ASSERT_EQ(nsm->Count(NsmStub::kRegister), 2u);
+    ASSERT_EQ(registered(), 2u);
     ASSERT_TRUE(ReadUntil([&] {
         return Logged("Mpls Range Add: Range 1 addded to Pending Interface 1\n");
     }));
