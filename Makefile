@@ -1,6 +1,10 @@
 # The two commands of the README are `make run` and `make test`; both set up
 # whatever a fresh machine lacks first.
 JOBS    ?= $(shell nproc)
+# Tests run three at a time a core, at most 16 at once: the live tests spend
+# most of their time waiting on the peers' protocol timers (FRR's hellos,
+# dead intervals and LSP generation), not on a core.
+TEST_JOBS ?= $(shell n=$$(( $(JOBS) * 3 )); [ $$n -gt 16 ] && n=16; echo $$n)
 BUILD   ?= build
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 30
@@ -35,14 +39,14 @@ run: build
 # BIRD, scapy or tshark as a process, a second daemon, a network namespace)
 # runs once more, and the summary names it; any other failure fails the run.
 test: build
-	@scripts/run-tests $(BUILD) $(JOBS) all
+	@scripts/run-tests $(BUILD) $(TEST_JOBS) all
 
 # One half of the tests: without the live peers, or only those.
 test-unit: build
-	@scripts/run-tests $(BUILD) $(JOBS) unit
+	@scripts/run-tests $(BUILD) $(TEST_JOBS) unit
 
 test-live: build
-	@scripts/run-tests $(BUILD) $(JOBS) live
+	@scripts/run-tests $(BUILD) $(TEST_JOBS) live
 
 # Warnings stop the test build; at -O3 GCC 12 reports false -Wrestrict and
 # -Warray-bounds findings inside the standard library, so they do not stop
