@@ -306,17 +306,31 @@ void EmProto_EUniqueIDMapImplBase::Assign(const EmProto_EUniqueIDMapImplBase& ot
         entry.second = nullptr;
         DeleteItem(item);
     }
-    m_index = other.m_index;  // same IDs, still pointing at the other's items
+    // Emptied first: a copy of the index that runs out of memory leaves no
+    // entry behind that names a deleted item or one of the other's.
+    m_index.clear();
+    Index copy(other.m_index);  // same IDs, still naming the other's items
+    m_index.swap(copy);
     CloneItems();
 }
 
 void EmProto_EUniqueIDMapImplBase::CloneItems()
 {
-    for (auto& entry : m_index) {
-        void* source = entry.second;
-        entry.second = nullptr;
-        entry.second = CloneItem(source);
-        SetItemParent(entry.second);
+    for (auto it = m_index.begin(); it != m_index.end(); ++it) {
+        const void* source = it->second;
+        it->second = nullptr;
+        try {
+            it->second = CloneItem(source);
+        } catch (...) {
+            // The entries from here on still name the other map's items:
+            // they go, and their IDs are free again.
+            while (it != m_index.end()) {
+                m_generator.ReleaseID(it->first);
+                it = m_index.erase(it);
+            }
+            throw;
+        }
+        SetItemParent(it->second);
     }
 }
 

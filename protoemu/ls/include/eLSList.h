@@ -86,7 +86,7 @@ class ELSListFactory : public EFactory<ELSList<Item>> {
 public:
     using Holder = typename EFactory<ELSList<Item>>::Holder;
 
-    ELSList<Item>* Create() override { return new List(typename ELSList<Item>::ItemFactoryHolder(new ItemFactory())); }
+    ELSList<Item>* Create() override { return new List(ItemFactory().CloneFactory()); }
     ELSList<Item>* CreateCopy(const ELSList<Item>& source) override
     {
         ELSList<Item>* list = Create();

@@ -103,3 +103,32 @@ private:
 
 using ELSPlainInterfaceListFactory = ELSListFactory<ELSInterface, EDefaultFactory<ELSInterface>>;
 using ELSPlainRouteRangeListFactory = ELSListFactory<ELSRouteRange, EDefaultFactory<ELSRouteRange>>;
+
+// Plain link-state routers. Each router it makes, a copy included, gets new
+// plain interface and route-range list factories of its own, never the
+// source router's.
+template <>
+class EDefaultFactory<ELSRouter> : private EFactory<ELSRouter> {
+public:
+    using Holder = EFactory<ELSRouter>::Holder;
+
+    EDefaultFactory() = default;
+
+    ELSRouter* Create() override { return new ELSRouter(PlainInterfaces(), PlainRouteRanges()); }
+    ELSRouter* CreateCopy(const ELSRouter& source) override
+    {
+        return new ELSRouter(source, PlainInterfaces(), PlainRouteRanges());
+    }
+    Holder CloneFactory() const override { return New(); }
+    static Holder New() { return Holder(new EDefaultFactory<ELSRouter>()); }
+
+private:
+    static ELSInterfaceListFactory::Holder PlainInterfaces()
+    {
+        return ELSInterfaceListFactory::Holder(new ELSPlainInterfaceListFactory());
+    }
+    static ELSRouteRangeListFactory::Holder PlainRouteRanges()
+    {
+        return ELSRouteRangeListFactory::Holder(new ELSPlainRouteRangeListFactory());
+    }
+};

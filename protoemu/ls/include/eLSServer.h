@@ -152,11 +152,4 @@ private:
     std::shared_ptr<ELSEnableListener> m_enableListener;
 };
 
-// Makes plain link-state routers with plain interface and route-range lists.
-class ELSRouterFactory : public EFactory<ELSRouter> {
-public:
-    ELSRouter* Create() override { return new ELSRouter(); }
-    ELSRouter* CreateCopy(const ELSRouter& source) override { return new ELSRouter(source); }
-    Holder CloneFactory() const override { return Holder(new ELSRouterFactory()); }
-};
-using ELSPlainRouterListFactory = ELSListFactory<ELSRouter, ELSRouterFactory>;
+using ELSPlainRouterListFactory = ELSListFactory<ELSRouter, EDefaultFactory<ELSRouter>>;

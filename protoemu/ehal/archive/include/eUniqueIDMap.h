@@ -7,6 +7,35 @@
 // The untyped half (index, generator, insertion, erasure, copying, archive
 // form) is EmProto_EUniqueIDMapImplBase; it reaches the items only through
 // the eight per-type operations that EmProto_EUniqueIDMapImpl supplies.
+//
+// Using a map on an item type T with parent pointer type P (const Owner*):
+// - T is made only by the map's factory (EFactory<T>; EDefaultFactory<T>
+//   when the constructor is given none), read and written with its
+//   SerializeIn/SerializeOut(EmProto_EArchive&), and destroyed through
+//   `delete` as a T (virtually when T has a virtual destructor).
+// - The map stores an item's local ID and its parent through
+//   EmProto_EUniqueIDMapTraits<T, P>: by default the first of
+//   SetLocalId/SetLocalID/SetId/SetID that T has, and SetParent(P). What
+//   that member returns (a truth value, the item, the stored value) is
+//   ignored: the item is entered under its ID whatever it answers. The ID is
+//   read back with the first of GetLocalId/GetLocalID/GetId/GetID. A type
+//   whose members differ specialises the traits.
+// - Every insertion gives the new item its parent and then its ID before it
+//   enters the index; Modify copies another item's contents in with T's
+//   operator= and then puts the parent and the ID back.
+// - IDs run from 1 to 0xFFFFFFFF and are handed out next-fit (see
+//   EmProto_EUniqueIDGenerator); a chosen ID (AddNewWithID, AddCopyWithID,
+//   an archived item) is taken only when free, otherwise the new item is
+//   destroyed and End is returned. Lookups that find nothing give End, null,
+//   0 or false and change nothing.
+// - Copies (Assign, operator=, the copying constructors) are deep and made
+//   with the receiving map's own factory; Swap moves items without copying;
+//   parent values, factories and the binding stay with their map.
+// - An archive form that cannot be read is a serialise error
+//   (EmProto_ESerializeError); an item's own exception passes through with
+//   the items read before it left in the map.
+// - The map takes no lock: its owner serialises every use of it and of its
+//   items.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +61,15 @@ public:
     virtual Holder CloneFactory() const { return Holder(); }
 };
 
+// Makes plain T objects. It reaches other code only as an EFactory<T>,
+// through New or CloneFactory; a caller that wants one on the heap builds it
+// as a local and asks it for CloneFactory.
 template <class T>
-class EDefaultFactory : public EFactory<T> {
+class EDefaultFactory : private EFactory<T> {
 public:
     using Holder = typename EFactory<T>::Holder;
+
+    EDefaultFactory() = default;
 
     T* Create() override { return new T(); }
     T* CreateCopy(const T& source) override { return new T(source); }
@@ -82,20 +116,25 @@ public:
     Iterator End() { return m_index.end(); }
     ConstIterator Begin() const { return m_index.begin(); }
     ConstIterator End() const { return m_index.end(); }
-    void* ItemAt(Iterator it) { return it == m_index.end() ? nullptr : it->second; }
-    const void* ItemAt(ConstIterator it) const { return it == m_index.end() ? nullptr : it->second; }
+    void* GetItem(Iterator it) { return it == m_index.end() ? nullptr : it->second; }
+    const void* GetItem(ConstIterator it) const { return it == m_index.end() ? nullptr : it->second; }
     // The item before a position (a reverse position's item); null at Begin.
-    void* ItemBefore(Iterator it) { return it == m_index.begin() ? nullptr : std::prev(it)->second; }
-    const void* ItemBefore(ConstIterator it) const
+    void* GetPrevItem(Iterator it) { return it == m_index.begin() ? nullptr : std::prev(it)->second; }
+    const void* GetPrevItem(ConstIterator it) const
     {
         return it == m_index.begin() ? nullptr : std::prev(it)->second;
     }
     unsigned Size() const { return static_cast<unsigned>(m_index.size()); }
 
     void Clear();
+    // Deep copy: the other's generator state and a clone of each of its
+    // items under the same ID. A clone that throws ends the copy with the
+    // clones made so far; the entries not yet cloned are dropped (their IDs
+    // freed), so the map never holds an item of the other map.
     void Assign(const EmProto_EUniqueIDMapImplBase& other);
     void Swap(EmProto_EUniqueIDMapImplBase& other);
     void ReparentAll();
+    // Replaces every entry's item by its clone (Assign's copying step).
     void CloneItems();
 
     EmProto_EUniqueIDGenerator& GetIDGenerator() { return m_generator; }
@@ -171,6 +210,12 @@ public:
         if (!m_factory) {
             m_factory.reset(new Factory());
         }
+    }
+    // The other's items copied in (Assign); parent value and factory stay.
+    EmProto_EUniqueIDMapImpl& operator=(const EmProto_EUniqueIDMapImpl& other)
+    {
+        Assign(other);
+        return *this;
     }
 
     uint32_t GetItemID(const void* item) const override
@@ -250,8 +295,8 @@ public:
     }
     virtual Iterator Find(uint32_t id) { return m_impl.Find(id); }
     virtual ConstIterator Find(uint32_t id) const { return m_impl.Find(id); }
-    virtual Iterator AddNew() { return m_impl.Insert(m_impl.CreateItem()); }
-    virtual Iterator AddNewWithID(uint32_t id) { return m_impl.InsertWithID(id, m_impl.CreateItem()); }
+    virtual Iterator AddNew() { return m_impl.Insert(GetFactory()->Create()); }
+    virtual Iterator AddNewWithID(uint32_t id) { return m_impl.InsertWithID(id, GetFactory()->Create()); }
     virtual Iterator AddCopy(const MapItem& source) { return m_impl.Insert(GetFactory()->CreateCopy(source)); }
     virtual Iterator AddCopyWithID(uint32_t id, const MapItem& source)
     {
@@ -274,15 +319,15 @@ public:
     virtual bool Modify(ReverseIterator it, const MapItem& source) { return ModifyItem(GetPrevItem(it), source); }
     virtual MapItem* GetByID(uint32_t id) { return GetItem(m_impl.Find(id)); }
     virtual const MapItem* GetByID(uint32_t id) const { return GetItem(m_impl.Find(id)); }
-    virtual MapItem* GetItem(Iterator it) { return static_cast<MapItem*>(m_impl.ItemAt(it)); }
-    virtual MapItem* GetPrevItem(ReverseIterator it) { return static_cast<MapItem*>(m_impl.ItemBefore(it.base())); }
+    virtual MapItem* GetItem(Iterator it) { return static_cast<MapItem*>(m_impl.GetItem(it)); }
+    virtual MapItem* GetPrevItem(ReverseIterator it) { return static_cast<MapItem*>(m_impl.GetPrevItem(it.base())); }
     virtual const MapItem* GetPrevItem(ConstReverseIterator it) const
     {
-        return static_cast<const MapItem*>(m_impl.ItemBefore(it.base()));
+        return static_cast<const MapItem*>(m_impl.GetPrevItem(it.base()));
     }
-    virtual const MapItem* GetItem(ConstIterator it) const { return static_cast<const MapItem*>(m_impl.ItemAt(it)); }
-    virtual uint32_t GetIDAt(Iterator it) { return m_impl.GetItemID(m_impl.ItemAt(it)); }
-    virtual uint32_t GetIDAt(ConstIterator it) const { return m_impl.GetItemID(m_impl.ItemAt(it)); }
+    virtual const MapItem* GetItem(ConstIterator it) const { return static_cast<const MapItem*>(m_impl.GetItem(it)); }
+    virtual uint32_t GetIDAt(Iterator it) { return m_impl.GetItemID(GetItem(it)); }
+    virtual uint32_t GetIDAt(ConstIterator it) const { return m_impl.GetItemID(GetItem(it)); }
     virtual unsigned GetCount() const { return m_impl.Size(); }
     virtual void SetParent(ParentPType parent)
     {

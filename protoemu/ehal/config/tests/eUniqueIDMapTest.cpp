@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <random>
 #include <set>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "eConfigComponent.h"
 #include "eUniqueIDMap.h"
@@ -18,15 +24,30 @@ struct Owner {
     int tag = 0;
 };
 
+// Every node alive, so that a node destroyed twice or never is seen; the
+// values of destroyed nodes in order; how many more copies succeed before a
+// copy throws (-1: never).
 int g_liveNodes = 0;
+std::set<const void*> g_liveSet;
+std::vector<int> g_destroyedValues;
+int g_copiesLeft = -1;
+
+struct CopyFailure : std::runtime_error {
+    CopyFailure() : std::runtime_error("copy failed") {}
+};
 
 class Node {
 public:
-    Node() { ++g_liveNodes; }
-    explicit Node(int v) : value(v) { ++g_liveNodes; }
+    Node() { Born(); }
+    explicit Node(int v) : value(v) { Born(); }
     // Like a configuration component: the copy keeps the local ID but not
     // the parent.
-    Node(const Node& other) : value(other.value), id(other.id) { ++g_liveNodes; }
+    Node(const Node& other) : value(other.value), id(other.id)
+    {
+        if (g_copiesLeft == 0) throw CopyFailure();
+        if (g_copiesLeft > 0) --g_copiesLeft;
+        Born();
+    }
     Node& operator=(const Node& other)
     {
         value = other.value;
@@ -34,7 +55,12 @@ public:
         parent = other.parent;
         return *this;
     }
-    virtual ~Node() { --g_liveNodes; }
+    virtual ~Node()
+    {
+        --g_liveNodes;
+        EXPECT_EQ(g_liveSet.erase(this), 1u) << "node destroyed twice";
+        g_destroyedValues.push_back(value);
+    }
 
     uint32_t GetLocalId() const { return id; }
     void SetLocalId(uint32_t v) { id = v; }
@@ -42,6 +68,9 @@ public:
     void SerializeOut(EmProto_EArchive& ar) const { ar << value; }
     void SerializeIn(EmProto_EArchive& ar)
     {
+        // What the map had told the node by the time it reads itself.
+        idWhileReading = id;
+        parentWhileReading = parent;
         ar >> value;
         if (value == 666) throw std::runtime_error("bad item");
     }
@@ -49,6 +78,15 @@ public:
     int value = 0;
     uint32_t id = 0;
     const Owner* parent = nullptr;
+    uint32_t idWhileReading = 0xDEAD;
+    const Owner* parentWhileReading = nullptr;
+
+private:
+    void Born()
+    {
+        ++g_liveNodes;
+        EXPECT_TRUE(g_liveSet.insert(this).second);
+    }
 };
 
 using NodeMap = EmProto_EUniqueIDMap<Node, const Owner*>;
@@ -456,4 +494,697 @@ TEST(UniqueIDMap, ConfigComponentItems)
     ASSERT_NE(back.GetByID(1), nullptr);
     EXPECT_EQ(back.GetByID(1)->GetName(), "R1");
     EXPECT_EQ(back.GetByID(1)->GetParent(), &owner);
+}
+
+namespace {
+
+// The map as a plain ID -> value map plus the next-fit rule: the smallest
+// free ID above the last one handed out or reserved, else the smallest free
+// ID of all.
+struct MapModel {
+    std::map<uint32_t, int> items;
+    uint32_t last = 0;
+
+    uint32_t NextId() const
+    {
+        const uint64_t candidate = last == kMax ? 1 : static_cast<uint64_t>(last) + 1;
+        for (uint64_t id = candidate; id <= kMax; ++id) {
+            if (!items.count(static_cast<uint32_t>(id))) return static_cast<uint32_t>(id);
+        }
+        for (uint32_t id = 1;; ++id) {
+            if (!items.count(id)) return id;
+        }
+    }
+    // The archive form the map must write: its items, then a generator whose
+    // free set is every ID but the items'.
+    std::string Text() const
+    {
+        std::string text = "17829889 " + std::to_string(items.size()) + " ";
+        for (const auto& [id, value] : items) text += std::to_string(id) + " " + std::to_string(value) + " ";
+        text += "17829889 " + std::to_string(last) + " ";
+        uint64_t next = 1;
+        for (const auto& entry : items) {
+            if (entry.first > next) text += std::to_string(next) + " " + std::to_string(entry.first - 1) + " ";
+            next = static_cast<uint64_t>(entry.first) + 1;
+        }
+        if (next <= kMax) text += std::to_string(next) + " " + std::to_string(kMax) + " ";
+        return text + "0 ";
+    }
+};
+
+void ExpectMatchesModel(NodeMap& map, const MapModel& model, const Owner* parent)
+{
+    std::vector<std::pair<uint32_t, int>> expected(model.items.begin(), model.items.end());
+    ASSERT_EQ(Contents(map), expected);
+    EXPECT_EQ(map.Size(), model.items.size());
+    EXPECT_EQ(map.GetCount(), map.Size());
+    for (auto it = map.Begin(); it != map.End(); ++it) {
+        EXPECT_EQ(map.GetItem(it)->parent, parent);
+        EXPECT_EQ(map.GetIDAt(it), it->first);
+    }
+    std::vector<uint32_t> reversed;
+    for (auto it = map.RBegin(); it != map.REnd(); ++it) reversed.push_back(map.GetPrevItem(it)->id);
+    std::vector<uint32_t> descending;
+    for (auto it = model.items.rbegin(); it != model.items.rend(); ++it) descending.push_back(it->first);
+    EXPECT_EQ(reversed, descending);
+    EXPECT_EQ(ArchiveText(map), model.Text());
+}
+
+struct IdCase {
+    const char* name;
+    // 'n' AddNew, 'w' AddNewWithID(arg), 'e' EraseByID(arg), 'c' Clear;
+    // each with the ID it gives (0 for End or false).
+    std::vector<std::tuple<char, uint32_t, uint32_t>> steps;
+};
+
+}  // namespace
+
+// Next-fit allocation as the owners see it, one script per rule.
+TEST(UniqueIDMap, IdAllocationCases)
+{
+    const std::vector<IdCase> cases = {
+        {"fresh map counts from 1", {{'n', 0, 1}, {'n', 0, 2}, {'n', 0, 3}}},
+        {"a chosen ID moves the start", {{'w', 10, 10}, {'n', 0, 11}, {'w', 5, 5}, {'n', 0, 6}}},
+        {"a taken ID is refused", {{'n', 0, 1}, {'w', 1, 0}, {'n', 0, 2}}},
+        {"ID 0 is refused", {{'w', 0, 0}, {'n', 0, 1}, {'e', 0, 0}}},
+        {"after the top ID the search wraps", {{'w', kMax, kMax}, {'n', 0, 1}, {'n', 0, 2}}},
+        {"an erased ID waits", {{'n', 0, 1}, {'n', 0, 2}, {'n', 0, 3}, {'e', 2, 2}, {'n', 0, 4}, {'e', 2, 0}}},
+        {"an erased ID comes back after the wrap",
+         {{'n', 0, 1}, {'n', 0, 2}, {'n', 0, 3}, {'e', 2, 2}, {'w', kMax, kMax}, {'n', 0, 2}, {'n', 0, 4}}},
+        {"an erased ID can be chosen again", {{'n', 0, 1}, {'e', 1, 1}, {'w', 1, 1}, {'n', 0, 2}}},
+        {"Clear starts again at 1",
+         {{'n', 0, 1}, {'n', 0, 2}, {'w', 7, 7}, {'e', 1, 1}, {'e', 2, 2}, {'e', 7, 7}, {'c', 0, 0}, {'n', 0, 1}}},
+    };
+    Owner owner;
+    for (const IdCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NodeMap map(&owner);
+        for (const auto& [op, arg, want] : c.steps) {
+            uint32_t got = 0;
+            switch (op) {
+            case 'n': got = map.GetIDAt(map.AddNew()); break;
+            case 'w': {
+                auto it = map.AddNewWithID(arg);
+                got = it == map.End() ? 0 : it->first;
+                break;
+            }
+            case 'e': got = map.EraseByID(arg) ? arg : 0; break;
+            default: map.Clear(); break;
+            }
+            EXPECT_EQ(got, want) << op << " " << arg;
+        }
+        for (auto it = map.Begin(); it != map.End(); ++it) EXPECT_EQ(map.GetItem(it)->id, it->first);
+    }
+}
+
+// Random adds (new, copy, chosen IDs near 0 and near the top), erasures,
+// modifications, clears, assignments, swaps and archive round trips on two
+// maps, each checked after every step against a plain map with the next-fit
+// rule: contents, walk orders, parents and the whole archive form.
+TEST(UniqueIDMap, ModelBasedRandom)
+{
+    std::mt19937 rng(20240517);
+    Owner ownerA, ownerB, stranger;
+    for (int round = 0; round < 12; ++round) {
+        NodeMap a(&ownerA), b(&ownerB);
+        MapModel ma, mb;
+        for (int step = 0; step < 300; ++step) {
+            const bool onA = rng() % 3 != 0;
+            NodeMap& map = onA ? a : b;
+            MapModel& model = onA ? ma : mb;
+            auto pickId = [&]() -> uint32_t {
+                if (!model.items.empty() && rng() % 3 == 0) {
+                    auto it = model.items.begin();
+                    std::advance(it, rng() % model.items.size());
+                    return it->first;
+                }
+                switch (rng() % 5) {
+                case 0: return kMax - rng() % 4;
+                case 1: return rng() % 3;
+                default: return 1 + rng() % 40;
+                }
+            };
+            const int value = static_cast<int>(rng() % 600);  // 666 fails to read
+            const unsigned op = rng() % 20;
+            SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step) + " op " +
+                         std::to_string(op));
+            if (op < 4) {
+                const uint32_t want = model.NextId();
+                auto it = op % 2 ? map.AddNew() : map.AddCopy(Node(value));
+                ASSERT_NE(it, map.End());
+                ASSERT_EQ(it->first, want);
+                map.GetItem(it)->value = value;
+                model.items[want] = value;
+                model.last = want;
+            } else if (op < 7) {
+                const uint32_t id = pickId();
+                const bool free = id != 0 && !model.items.count(id);
+                Node source(value);
+                source.id = 99;
+                source.parent = &stranger;
+                auto it = op == 4 ? map.AddCopyWithID(id, source) : map.AddNewWithID(id);
+                ASSERT_EQ(it != map.End(), free);
+                if (free) {
+                    EXPECT_EQ(map.GetItem(it)->id, id);
+                    map.GetItem(it)->value = value;
+                    model.items[id] = value;
+                    model.last = id;
+                }
+            } else if (op < 9) {
+                // A copy of one of the map's own items.
+                if (model.items.empty()) continue;
+                const uint32_t id = model.items.begin()->first;
+                const uint32_t want = model.NextId();
+                auto it = map.AddCopy(*map.GetByID(id));
+                ASSERT_EQ(it->first, want);
+                model.items[want] = model.items[id];
+                model.last = want;
+            } else if (op < 12) {
+                const uint32_t id = pickId();
+                const bool held = model.items.count(id) != 0;
+                ASSERT_EQ(op == 9 ? map.Erase(map.Find(id)) : map.EraseByID(id), held);
+                model.items.erase(id);
+            } else if (op < 14) {
+                const uint32_t id = pickId();
+                Node source(value);
+                source.id = id + 1;
+                source.parent = &stranger;
+                if (op == 12) {
+                    ASSERT_EQ(map.ModifyByID(id, source), model.items.count(id) != 0);
+                    if (model.items.count(id)) model.items[id] = value;
+                } else {
+                    ASSERT_EQ(map.Modify(map.RBegin(), source), !model.items.empty());
+                    if (!model.items.empty()) model.items.rbegin()->second = value;
+                }
+            } else if (op == 14) {
+                if (rng() % 4 == 0) {
+                    map.Clear();
+                    model = MapModel();
+                }
+            } else if (op == 15) {
+                if (onA) {
+                    a.Assign(b);
+                    ma = mb;
+                } else {
+                    b = a;
+                    mb = ma;
+                }
+            } else if (op == 16) {
+                a.Swap(b);
+                std::swap(ma, mb);
+            } else {
+                EmProto_EArchive ar = TestReader(ArchiveText(map));
+                map.SerializeIn(ar);
+            }
+            ExpectMatchesModel(a, ma, &ownerA);
+            ExpectMatchesModel(b, mb, &ownerB);
+            ASSERT_EQ(static_cast<size_t>(g_liveNodes), ma.items.size() + mb.items.size());
+            if (HasFatalFailure()) return;
+        }
+    }
+    EXPECT_EQ(g_liveNodes, 0);
+}
+
+// The map holding items 1 and 3 after 2 was erased, and the empty map.
+TEST(UniqueIDMap, GoldenTokens)
+{
+    Owner owner;
+    NodeMap map(&owner);
+    map.AddCopy(Node(11));
+    map.AddCopy(Node(22));
+    map.AddCopy(Node(33));
+    map.EraseByID(2);
+    EXPECT_EQ(ArchiveText(map), "17829889 2 1 11 3 33 17829889 3 2 2 4 4294967295 0 ");
+
+    NodeMap back(&owner);
+    EmProto_EArchive ar = TestReader("17829889 2 1 11 3 33 17829889 3 2 2 4 4294967295 0 ");
+    back.SerializeIn(ar);
+    EXPECT_EQ(Contents(back), (std::vector<std::pair<uint32_t, int>>{{1, 11}, {3, 33}}));
+    EXPECT_EQ(back.GetIDGenerator().GetIntervals(), (Intervals{{2, 2}, {4, kMax}}));
+    EXPECT_EQ(back.GetIDGenerator().GetLastID(), 3u);
+    EXPECT_EQ(back.AddNew()->first, 4u);
+
+    NodeMap empty(&owner);
+    EmProto_EArchive e = TestReader("17829889 0 17829889 0 1 4294967295 0 ");
+    empty.SerializeIn(e);
+    EXPECT_EQ(empty.Size(), 0u);
+    EXPECT_EQ(ArchiveText(empty), "17829889 0 17829889 0 1 4294967295 0 ");
+
+    // Written in ascending ID order whatever the order of adding; the top ID
+    // last.
+    NodeMap order(&owner);
+    order.AddCopyWithID(kMax, Node(9));
+    order.AddCopyWithID(5, Node(5));
+    EXPECT_EQ(ArchiveText(order), "17829889 2 5 5 4294967295 9 17829889 5 1 4 6 4294967294 0 ");
+}
+
+// An item reads itself before the map gives it parent and ID; an item under
+// ID 0 or a repeated ID is dropped and reading goes on.
+TEST(UniqueIDMap, ArchiveReadOrderAndDroppedItems)
+{
+    Owner owner;
+    NodeMap map(&owner);
+    EmProto_EArchive ar = TestReader("17829889 4 0 1 6 2 6 3 9 4 17829889 9 1 5 7 8 10 4294967295 0 ");
+    map.SerializeIn(ar);
+    EXPECT_EQ(Contents(map), (std::vector<std::pair<uint32_t, int>>{{6, 2}, {9, 4}}));
+    for (uint32_t id : {6u, 9u}) {
+        const Node* node = map.GetByID(id);
+        EXPECT_EQ(node->idWhileReading, 0u);
+        EXPECT_EQ(node->parentWhileReading, nullptr);
+        EXPECT_EQ(node->parent, &owner);
+    }
+    EXPECT_EQ(map.GetIDGenerator().GetIntervals(), (Intervals{{1, 5}, {7, 8}, {10, kMax}}));
+    EXPECT_EQ(g_liveNodes, 2);
+}
+
+// Each item is destroyed exactly once, also where an operation refuses or
+// fails part-way (the node registry fails a test on a second destruction;
+// the address sanitizer catches a use after it).
+TEST(UniqueIDMap, EachItemDestroyedOnce)
+{
+    Owner owner, other;
+    {
+        NodeMap map(&owner);
+        map.AddCopy(Node(1));
+        g_destroyedValues.clear();
+        EXPECT_EQ(map.AddCopyWithID(1, Node(5)), map.End());  // the copy and the temporary
+        EXPECT_EQ(g_destroyedValues, (std::vector<int>{5, 5}));
+        EXPECT_EQ(map.AddNewWithID(0), map.End());
+        EXPECT_EQ(g_liveNodes, 1);
+        EXPECT_EQ(map.AddNew()->first, 2u);
+
+        g_destroyedValues.clear();
+        EXPECT_TRUE(map.EraseByID(1));
+        EXPECT_EQ(g_destroyedValues, (std::vector<int>{1}));
+        EXPECT_FALSE(map.Erase(map.Find(1)));
+
+        // Clear destroys in ascending ID order.
+        map.AddCopyWithID(9, Node(90));
+        map.AddCopyWithID(4, Node(40));
+        g_destroyedValues.clear();
+        map.Clear();
+        EXPECT_EQ(g_destroyedValues, (std::vector<int>{0, 40, 90}));
+        EXPECT_EQ(g_liveNodes, 0);
+    }
+
+    // A clone that throws part-way through Assign: the target keeps the
+    // clones made so far and none of the source's items; the entries not yet
+    // cloned are gone and their IDs free.
+    NodeMap source(&other);
+    for (int v = 1; v <= 5; ++v) source.AddCopy(Node(v * 10));
+    source.EraseByID(2);
+    NodeMap target(&owner);
+    target.AddCopy(Node(7));
+    target.AddCopy(Node(8));
+    g_copiesLeft = 2;
+    EXPECT_THROW(target.Assign(source), CopyFailure);
+    g_copiesLeft = -1;
+    EXPECT_EQ(Contents(target), (std::vector<std::pair<uint32_t, int>>{{1, 10}, {3, 30}}));
+    for (auto it = target.Begin(); it != target.End(); ++it) {
+        EXPECT_NE(target.GetItem(it), source.GetByID(it->first));
+        EXPECT_EQ(target.GetItem(it)->parent, &owner);
+    }
+    EXPECT_TRUE(target.GetIDGenerator().IsFree(4));
+    EXPECT_TRUE(target.GetIDGenerator().IsFree(5));
+    EXPECT_FALSE(target.GetIDGenerator().IsFree(3));
+    EXPECT_EQ(Contents(source), (std::vector<std::pair<uint32_t, int>>{{1, 10}, {3, 30}, {4, 40}, {5, 50}}));
+    EXPECT_EQ(g_liveNodes, 6);
+    target.Clear();
+    source.Clear();
+    EXPECT_EQ(g_liveNodes, 0);
+
+    // A copy that fails at once leaves the target empty, never half the
+    // source's.
+    NodeMap first(&owner);
+    first.AddCopy(Node(1));
+    NodeMap second(&other);
+    second.AddCopy(Node(2));
+    g_copiesLeft = 0;
+    EXPECT_THROW(second = first, CopyFailure);
+    g_copiesLeft = -1;
+    EXPECT_EQ(second.Size(), 0u);
+    EXPECT_TRUE(second.GetIDGenerator().IsFree(1));
+}
+
+// The whole-map operations: deep copies with the target's parent and
+// generator state, self-assignment, swap with an empty map, parent changes.
+TEST(UniqueIDMap, WholeMapOperations)
+{
+    Owner ownerA, ownerB;
+    NodeMap source(&ownerA);
+    for (int v = 1; v <= 7; ++v) source.AddCopy(Node(v));
+    for (uint32_t id : {2u, 4u, 5u, 6u}) source.EraseByID(id);
+    NodeMap copy(&ownerB);
+    copy.AddCopy(Node(100));
+    copy = source;
+    EXPECT_EQ(Contents(copy), (std::vector<std::pair<uint32_t, int>>{{1, 1}, {3, 3}, {7, 7}}));
+    for (uint32_t id : {1u, 3u, 7u}) {
+        EXPECT_NE(copy.GetByID(id), source.GetByID(id));
+        EXPECT_EQ(copy.GetByID(id)->parent, &ownerB);
+    }
+    copy.GetByID(1)->value = 50;
+    EXPECT_EQ(source.GetByID(1)->value, 1);
+    source.EraseByID(3);
+    EXPECT_NE(copy.GetByID(3), nullptr);
+    EXPECT_EQ(copy.AddNew()->first, 8u);
+    EXPECT_EQ(source.AddNew()->first, 8u);
+
+    // operator= chains and answers the map it was called on.
+    NodeMap third(&ownerA);
+    EXPECT_EQ(&(third = copy = source), &third);
+
+    // Self-assignment keeps the very items.
+    Node* before = source.GetByID(1);
+    source.Assign(source);
+    EXPECT_EQ(source.GetByID(1), before);
+
+    // An empty source empties the target and hands over its generator.
+    NodeMap emptied(&ownerA);
+    emptied.AddCopy(Node(1));
+    NodeMap fresh(&ownerB);
+    fresh.AddNewWithID(40);
+    fresh.EraseByID(40);
+    emptied.Assign(fresh);
+    EXPECT_EQ(emptied.Size(), 0u);
+    EXPECT_EQ(emptied.AddNew()->first, 41u);
+
+    // Swap with an empty map: items move, parents follow the map, factories
+    // stay.
+    NodeMap left(&ownerA), right(&ownerB);
+    left.AddNew();
+    left.AddNew();
+    EFactory<Node>* leftFactory = left.GetFactory();
+    EFactory<Node>* rightFactory = right.GetFactory();
+    Node* moved = left.GetByID(2);
+    left.Swap(right);
+    EXPECT_EQ(left.Size(), 0u);
+    EXPECT_EQ(right.GetByID(2), moved);
+    EXPECT_EQ(moved->parent, &ownerB);
+    EXPECT_EQ(left.GetParent(), &ownerA);
+    EXPECT_EQ(left.GetFactory(), leftFactory);
+    EXPECT_EQ(right.GetFactory(), rightFactory);
+    EXPECT_EQ(right.AddNew()->first, 3u);
+    EXPECT_EQ(left.AddNew()->first, 1u);
+    left.Swap(left);
+    EXPECT_EQ(left.Size(), 1u);
+    left.Clear();
+    left.Assign(right);
+    EXPECT_EQ(left.GetFactory(), leftFactory);
+
+    // A parent set on an empty map reaches the items added later.
+    NodeMap late(nullptr);
+    late.SetParent(&ownerB);
+    EXPECT_EQ(late.GetItem(late.AddNew())->parent, &ownerB);
+}
+
+// Lookups and walks over IDs on both sides of the sign bit.
+TEST(UniqueIDMap, UnsignedOrderAndLookups)
+{
+    Owner owner;
+    NodeMap map(&owner);
+    EXPECT_EQ(map.Begin(), map.End());
+    EXPECT_EQ(map.GetItem(map.Begin()), nullptr);
+    EXPECT_EQ(map.RBegin(), map.REnd());
+    EXPECT_EQ(map.GetPrevItem(map.RBegin()), nullptr);
+    EXPECT_FALSE(map.Modify(map.RBegin(), Node(1)));
+    EXPECT_FALSE(map.Erase(map.Begin()));
+    const NodeMap& view = map;
+    EXPECT_EQ(view.GetByID(1), nullptr);
+    EXPECT_EQ(view.GetPrevItem(view.RBegin()), nullptr);
+
+    for (uint32_t id : {0x80000000u, kMax, 3u, 0x7FFFFFFFu}) map.AddCopyWithID(id, Node(static_cast<int>(id & 0xFF)));
+    std::vector<uint32_t> forward;
+    for (auto it = view.Begin(); it != view.End(); ++it) forward.push_back(view.GetIDAt(it));
+    EXPECT_EQ(forward, (std::vector<uint32_t>{3, 0x7FFFFFFF, 0x80000000, kMax}));
+    EXPECT_EQ(map.Find(0x80000001u), map.End());
+    EXPECT_EQ(map.GetByID(0), nullptr);
+    EXPECT_EQ(view.GetByID(kMax)->id, kMax);
+    EXPECT_EQ(view.GetIDAt(view.End()), 0u);
+
+    EXPECT_TRUE(map.Modify(map.RBegin(), Node(77)));
+    EXPECT_EQ(map.GetByID(kMax)->value, 77);
+    EXPECT_FALSE(map.Modify(map.REnd(), Node(78)));
+    EXPECT_TRUE(map.EraseByID(3));
+    EXPECT_EQ(map.GetItem(map.Begin())->id, 0x7FFFFFFFu);
+    EXPECT_EQ(view.GetPrevItem(view.RBegin())->id, kMax);
+}
+
+namespace {
+
+// Item types whose ID-storing member answers in each of the three ways.
+struct BoolKindItem {
+    uint32_t id = 0;
+    const Owner* owner = nullptr;
+    uint32_t GetLocalId() const { return id; }
+    bool SetID(uint32_t v)
+    {
+        id = v;
+        return false;  // the answer is not looked at
+    }
+    void SetParent(const Owner* p) { owner = p; }
+    void SerializeOut(EmProto_EArchive&) const {}
+    void SerializeIn(EmProto_EArchive&) {}
+};
+
+struct ItemKindItem {
+    uint32_t id = 0;
+    const Owner* owner = nullptr;
+    uint32_t GetLocalId() const { return id; }
+    ItemKindItem& SetID(uint32_t v)
+    {
+        id = v;
+        return *this;
+    }
+    void SetParent(const Owner* p) { owner = p; }
+    void SerializeOut(EmProto_EArchive&) const {}
+    void SerializeIn(EmProto_EArchive&) {}
+};
+
+struct ValueKindItem {
+    uint32_t id = 0;
+    const Owner* owner = nullptr;
+    uint32_t GetLocalId() const { return id; }
+    uint32_t SetID(uint32_t v) { return id = v; }
+    void SetParent(const Owner* p) { owner = p; }
+    void SerializeOut(EmProto_EArchive&) const {}
+    void SerializeIn(EmProto_EArchive&) {}
+};
+
+// Virtual ID and parent members: a subclass made by its own factory gets its
+// overrides called.
+struct VirtualItem {
+    virtual ~VirtualItem() = default;
+    uint32_t id = 0;
+    const Owner* owner = nullptr;
+    std::vector<std::string> calls;
+    uint32_t GetLocalId() const { return id; }
+    virtual bool SetID(uint32_t v)
+    {
+        id = v;
+        return true;
+    }
+    virtual void SetParent(const Owner* p) { owner = p; }
+    virtual void SerializeOut(EmProto_EArchive& ar) const { ar << 1; }
+    virtual void SerializeIn(EmProto_EArchive& ar)
+    {
+        int kind = 0;
+        ar >> kind;
+    }
+};
+
+struct DerivedItem : VirtualItem {
+    bool SetID(uint32_t v) override
+    {
+        calls.push_back("id " + std::to_string(v));
+        return VirtualItem::SetID(v);
+    }
+    void SetParent(const Owner* p) override
+    {
+        calls.push_back("parent");
+        VirtualItem::SetParent(p);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const override { ar << 2; }
+};
+
+class DerivedItemFactory : public EFactory<VirtualItem> {
+public:
+    VirtualItem* Create() override { return new DerivedItem(); }
+    VirtualItem* CreateCopy(const VirtualItem& source) override
+    {
+        auto* copy = new DerivedItem();
+        copy->id = source.id;
+        return copy;
+    }
+    Holder CloneFactory() const override { return Holder(new DerivedItemFactory()); }
+};
+
+template <typename T>
+class UniqueIDMapSetterKinds : public testing::Test {};
+using SetterKinds = testing::Types<BoolKindItem, ItemKindItem, ValueKindItem>;
+TYPED_TEST_SUITE(UniqueIDMapSetterKinds, SetterKinds);
+
+}  // namespace
+
+TYPED_TEST(UniqueIDMapSetterKinds, StoresTheIdWhateverTheMemberAnswers)
+{
+    Owner owner, other;
+    EmProto_EUniqueIDMap<TypeParam, const Owner*> map(&owner);
+    map.AddNew();
+    auto it = map.AddNewWithID(9);
+    ASSERT_NE(it, map.End());
+    EXPECT_EQ(map.GetItem(it)->id, 9u);
+    EXPECT_EQ(map.GetItem(it)->owner, &owner);
+    TypeParam source;
+    source.id = 4;
+    source.owner = &other;
+    EXPECT_TRUE(map.ModifyByID(1, source));
+    EXPECT_EQ(map.GetByID(1)->id, 1u);
+    EXPECT_EQ(map.GetByID(1)->owner, &owner);
+    EXPECT_EQ(map.GetIDAt(map.Find(9)), 9u);
+}
+
+TEST(UniqueIDMap, VirtualMembersReachTheItemsOwnClass)
+{
+    Owner owner;
+    EmProto_EUniqueIDMap<VirtualItem, const Owner*> map(&owner, EFactory<VirtualItem>::Holder(new DerivedItemFactory()));
+    VirtualItem* item = map.GetItem(map.AddNew());
+    EXPECT_EQ(item->calls, (std::vector<std::string>{"parent", "id 1"}));
+    EXPECT_EQ(ArchiveText(map), "17829889 1 1 2 17829889 1 2 4294967295 0 ");
+    EmProto_EArchive ar = TestReader("17829889 1 5 1 17829889 5 1 4 6 4294967295 0 ");
+    map.SerializeIn(ar);
+    ASSERT_NE(dynamic_cast<DerivedItem*>(map.GetByID(5)), nullptr);
+    EXPECT_EQ(map.GetByID(5)->calls, (std::vector<std::string>{"parent", "id 5"}));
+
+    // Copies into the map are made by its own factory.
+    EmProto_EUniqueIDMap<VirtualItem, const Owner*> plain(&owner);
+    plain.AddNew();
+    map.Assign(plain);
+    EXPECT_NE(dynamic_cast<DerivedItem*>(map.GetByID(1)), nullptr);
+}
+
+// Factories: the base makes nothing, every clone is a factory of its own, a
+// handed-on holder is empty.
+TEST(UniqueIDMap, Factories)
+{
+    EFactory<Node> base;
+    EXPECT_EQ(base.Create(), nullptr);
+    EXPECT_EQ(base.CreateCopy(Node()), nullptr);
+    EXPECT_FALSE(base.CloneFactory());
+
+    EDefaultFactory<Node> local;
+    EFactory<Node>::Holder one = local.CloneFactory();
+    EFactory<Node>::Holder two = local.CloneFactory();
+    ASSERT_TRUE(one && two);
+    EXPECT_NE(one.get(), two.get());
+    one.reset();
+    std::unique_ptr<Node> made(two->Create());
+    made->value = 3;
+    std::unique_ptr<Node> copy(two->CreateCopy(*made));
+    copy->value = 4;
+    EXPECT_EQ(made->value, 3);
+
+    EFactory<Node>::Holder handedOn = std::move(two);
+    EXPECT_FALSE(two);
+    EFactory<Node>::Holder again = std::move(two);
+    EXPECT_FALSE(again);
+
+    // The map takes the factory over and lends it; Clear, Assign and Swap
+    // keep it.
+    Owner owner;
+    EFactory<Node>* raw = handedOn.get();
+    NodeMap map(&owner, std::move(handedOn));
+    EXPECT_FALSE(handedOn);
+    EXPECT_EQ(map.GetFactory(), raw);
+    map.Clear();
+    NodeMap other(&owner);
+    map.Assign(other);
+    map.Swap(other);
+    EXPECT_EQ(map.GetFactory(), raw);
+}
+
+// The binding object on its own: null items, reading, and its assignment.
+TEST(UniqueIDMap, BindingObject)
+{
+    using Impl = EmProto_EUniqueIDMapImpl<Node, const Owner*>;
+    Owner ownerA, ownerB;
+    Impl a(&ownerA, EDefaultFactory<Node>::New());
+    Impl b(&ownerB, EDefaultFactory<Node>::New());
+    EXPECT_EQ(a.GetItemID(nullptr), 0u);
+    a.DeleteItem(nullptr);
+    EmProto_EArchive out = TestWriter();
+    a.WriteItem(nullptr, out);
+    EXPECT_EQ(out.ToText(), "");
+
+    EmProto_EArchive bad = TestReader("666 ");
+    EXPECT_THROW(a.ReadItem(bad), std::runtime_error);
+    EXPECT_EQ(g_liveNodes, 0);
+
+    a.Insert(new Node(1));
+    a.Insert(new Node(2));
+    EXPECT_EQ(a.GetItemID(a.GetItem(a.Find(2))), 2u);
+    void* clone = a.CloneItem(a.GetItem(a.Find(1)));
+    EXPECT_EQ(static_cast<Node*>(clone)->parent, nullptr);
+    a.DeleteItem(clone);
+
+    b = a;
+    ASSERT_EQ(b.Size(), 2u);
+    EXPECT_EQ(static_cast<Node*>(b.GetItem(b.Find(2)))->parent, &ownerB);
+    EXPECT_NE(b.GetItem(b.Find(2)), a.GetItem(a.Find(2)));
+    EXPECT_EQ(b.GetParent(), &ownerB);
+    void* kept = a.GetItem(a.Find(1));
+    const Impl& self = a;
+    a = self;
+    EXPECT_EQ(a.GetItem(a.Find(1)), kept);
+    a.Clear();
+    b.Clear();
+    EXPECT_EQ(g_liveNodes, 0);
+}
+
+namespace {
+
+// An item that looks into its own map while it is being entered and while it
+// is being destroyed.
+struct SelfWatchingItem;
+using WatchingMap = EmProto_EUniqueIDMap<SelfWatchingItem, const Owner*>;
+
+struct SelfWatchingItem {
+    static inline WatchingMap* map = nullptr;
+    static inline std::vector<std::string> seen;
+    uint32_t id = 0;
+
+    ~SelfWatchingItem()
+    {
+        if (map) seen.push_back("gone: found " + std::to_string(map->Find(id) != map->End()) + " item " +
+                                std::to_string(map->GetByID(id) != nullptr) + " size " + std::to_string(map->Size()));
+    }
+    uint32_t GetLocalId() const { return id; }
+    void SetLocalId(uint32_t v)
+    {
+        id = v;
+        seen.push_back("id: found " + std::to_string(map->Find(v) != map->End()));
+    }
+    void SetParent(const Owner*) { seen.push_back("parent"); }
+    void SerializeOut(EmProto_EArchive&) const {}
+    void SerializeIn(EmProto_EArchive&) {}
+};
+
+}  // namespace
+
+// An item is told its parent and ID before the map can find it; while it is
+// destroyed its entry is still there but holds no item.
+TEST(UniqueIDMap, ItemsSeeTheMapAsTheyEnterAndLeave)
+{
+    Owner owner;
+    WatchingMap map(&owner);
+    SelfWatchingItem::map = &map;
+    SelfWatchingItem::seen.clear();
+    map.AddNew();
+    map.AddNew();
+    EXPECT_EQ(SelfWatchingItem::seen, (std::vector<std::string>{"parent", "id: found 0", "parent", "id: found 0"}));
+    SelfWatchingItem::seen.clear();
+    EXPECT_TRUE(map.EraseByID(1));
+    map.Clear();
+    EXPECT_EQ(SelfWatchingItem::seen,
+              (std::vector<std::string>{"gone: found 1 item 0 size 2", "gone: found 1 item 0 size 1"}));
+    SelfWatchingItem::map = nullptr;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "eComponentId.h"
+#include "eConfigChildRef.h"
 
 template <class Parent>
 class EISISComponentObject {
@@ -37,10 +38,7 @@ protected:
     // Without a parent the path holds only the list code and the ID.
     void ItemPath(uint32_t list, EmProto_EComponentId& path) const
     {
-        path.Clear();
-        if (m_parent != nullptr) m_parent->GetComponentId(path);
-        path.Append(list);
-        path.Append(m_id);
+        EConfigChildRef<Parent>::MakeComponentId(m_parent, list, m_id, path);
     }
 
     uint32_t m_id = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "eComponentId.h"
+#include "eConfigChildRef.h"
 #include "eConfigComponent.h"
 #include "eISISSPBNodeRangeValues.h"
 
@@ -40,16 +41,7 @@ protected:
     // The parent's path (none without a parent), the list and the ID.
     void ItemPath(uint32_t list, EmProto_EComponentId& path) const
     {
-        path.Clear();
-        if (m_parent != nullptr) {
-            if constexpr (requires { m_parent->GetIDPath(path); }) {
-                m_parent->GetIDPath(path);
-            } else {
-                m_parent->GetComponentId(path);
-            }
-        }
-        path.Append(list);
-        path.Append(m_localId);
+        EConfigChildRef<Parent>::MakeComponentId(m_parent, list, m_localId, path);
     }
 
     uint32_t m_localId = 0;
