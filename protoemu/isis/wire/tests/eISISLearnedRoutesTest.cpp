@@ -4,6 +4,7 @@
 
 #include "eArchive.h"
 #include "eISISLearnedRoutes.h"
+#include "isisTestSupport.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::string ErrorOf(const std::string& bytes)
 EmProto_EIPMaskedAddress Prefix(const char* text, unsigned length)
 {
     EmProto_EIPMaskedAddress m;
-    m.Set(Ip(text).GetAddressBytes(), Ip(text).GetFamily());
+    m.Set(IsisTest::Ip(text).GetAddressBytes(), IsisTest::Ip(text).GetFamily());
     m.SetPrefixLength(length);
     return m;
 }
@@ -103,7 +104,7 @@ TEST(ISISLearnedInfo, RecordTokensAndRoundTrips)
     EISISLearnedIPGroupLsp groups;
     groups.lspId = kLsp;
     groups.hostName = "r2";
-    groups.groups.push_back({10, Ip("239.1.1.1"), {Ip("10.0.0.1"), Ip("10.0.0.2")}});
+    groups.groups.push_back({10, IsisTest::Ip("239.1.1.1"), {IsisTest::Ip("10.0.0.1"), IsisTest::Ip("10.0.0.2")}});
     EISISLearnedMACGroupLsp macGroups;
     macGroups.groups.push_back({20, EmProto_EMACAddress("01:00:5e:00:00:01"), {EmProto_EMACAddress("00:00:5e:00:53:01")}});
     EISISLearnedMACReachability reach;
