@@ -60,15 +60,6 @@ set(PROTOEMU_UNITY_SKIP
     eTPOAMTriggerMessagesTest.cpp
     eUniqueIdGeneratorGenericTest.cpp
     if_test.cpp
-    MVIdMapLimitTest.cpp
-    MVListTest.cpp
-    MVMeshTest.cpp
-    MVMinMaxFilterTest.cpp
-    MVNestTest.cpp
-    MVRandomNoDupsTest.cpp
-    MVRemapMultipleTest.cpp
-    MVSequenceBuilderTest.cpp
-    MVSubsetTest.cpp
     ov_dynamic_label_change_test.cpp
     ov_es_cplusplus_utils.cpp
     ov_lib_test.cpp
