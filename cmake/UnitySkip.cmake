@@ -61,10 +61,8 @@ set(PROTOEMU_UNITY_SKIP
     eUniqueIdGeneratorGenericTest.cpp
     if_test.cpp
     ov_dynamic_label_change_test.cpp
-    ov_es_cplusplus_utils.cpp
     ov_lib_test.cpp
     ov_nsm_test.cpp
     ov_txtimestamp_test.cpp
-    pal_memory_test.cpp
     thread_test.cpp
     )
