@@ -9,22 +9,17 @@
 set(PROTOEMU_UNITY_SKIP
     daemon_nsm_client_test.cpp
     eConfigComponentTest.cpp
-    eConfigMVPNRoute.cpp
     eConfigOAMTLV.cpp
     eConfigTPOAMServer.cpp
     eConfigTPOAMServerTest.cpp
     eFakeNSMServerTest.cpp
-    eInteger16ByteTest.cpp
-    eIPMaskedAddressTest.cpp
     eLSConfigTest.cpp
     eLSPOAMLearnedInfoTest.cpp
     eLSPOAMMessagesTest.cpp
     eLSPOAMProtocolHandlerTest.cpp
     eLSPOAMServer.cpp
-    eMACAddressTest.cpp
     eMultiMVConfigRange.cpp
     eMultipleInterfaceTableHooksTest.cpp
-    eNSMCodecTest.cpp
     eNSMSendRecvThreadTest.cpp
     eOAMOvOSMessageHandlerTest.cpp
     eOAMProtocolHandlerTest.cpp
@@ -40,20 +35,8 @@ set(PROTOEMU_UNITY_SKIP
     eOSPFRefereeTest.cpp
     eOSPFTeTlv.cpp
     eOSPFTlvTest.cpp
-    eOvOSLinkStateTest.cpp
-    eOvOSMultiNicSendRecvThreadTest.cpp
-    eOvOSSendRecvThreadTest.cpp
-    eProtocolHandlerTest.cpp
-    eProtocolLayersTest.cpp
-    eProtocolServerTest.cpp
-    eProtocolSocketStackTest.cpp
     eRouteDistinguisherTest.cpp
-    eRouteGeneratorTest.cpp
-    eRouteRangeTest.cpp
-    eSmallValuesTest.cpp
-    eStatListTest.cpp
     eStatRegistrationTest.cpp
-    eTlvRecordTest.cpp
     eTPOAMOvOSMessageHandlerTest.cpp
     eTPOAMProtocolHandlerConfig.cpp
     eTPOAMProtocolHandlerTest.cpp
