@@ -7,12 +7,10 @@
 # keeps its entry when it moves to another folder. (C sources are never
 # batched.)
 set(PROTOEMU_UNITY_SKIP
-    daemon_nsm_client_test.cpp
     eConfigComponentTest.cpp
     eConfigOAMTLV.cpp
     eConfigTPOAMServer.cpp
     eConfigTPOAMServerTest.cpp
-    eFakeNSMServerTest.cpp
     eLSConfigTest.cpp
     eLSPOAMLearnedInfoTest.cpp
     eLSPOAMMessagesTest.cpp
@@ -20,7 +18,6 @@ set(PROTOEMU_UNITY_SKIP
     eLSPOAMServer.cpp
     eMultiMVConfigRange.cpp
     eMultipleInterfaceTableHooksTest.cpp
-    eNSMSendRecvThreadTest.cpp
     eOAMOvOSMessageHandlerTest.cpp
     eOAMProtocolHandlerTest.cpp
     eOSPFInterfaceFlooding.cpp
