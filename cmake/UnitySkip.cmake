@@ -22,16 +22,9 @@ set(PROTOEMU_UNITY_SKIP
     eOAMProtocolHandlerTest.cpp
     eOSPFInterfaceFlooding.cpp
     eOSPFLearnedLSARows.cpp
-    eOspfLls.cpp
     eOSPFLocalRanges.cpp
-    eOSPFLSA.cpp
-    eOSPFLSATest.cpp
     eOSPFLSDBFlooding.cpp
-    eOSPFMessageTest.cpp
     eOSPFNeighborStateMachine.cpp
-    eOSPFRefereeTest.cpp
-    eOSPFTeTlv.cpp
-    eOSPFTlvTest.cpp
     eRouteDistinguisherTest.cpp
     eStatRegistrationTest.cpp
     eTPOAMOvOSMessageHandlerTest.cpp
