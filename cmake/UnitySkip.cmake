@@ -20,11 +20,7 @@ set(PROTOEMU_UNITY_SKIP
     eMultipleInterfaceTableHooksTest.cpp
     eOAMOvOSMessageHandlerTest.cpp
     eOAMProtocolHandlerTest.cpp
-    eOSPFInterfaceFlooding.cpp
     eOSPFLearnedLSARows.cpp
-    eOSPFLocalRanges.cpp
-    eOSPFLSDBFlooding.cpp
-    eOSPFNeighborStateMachine.cpp
     eRouteDistinguisherTest.cpp
     eStatRegistrationTest.cpp
     eTPOAMOvOSMessageHandlerTest.cpp
