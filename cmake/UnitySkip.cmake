@@ -20,7 +20,6 @@ set(PROTOEMU_UNITY_SKIP
     eMultipleInterfaceTableHooksTest.cpp
     eOAMOvOSMessageHandlerTest.cpp
     eOAMProtocolHandlerTest.cpp
-    eOSPFLearnedLSARows.cpp
     eRouteDistinguisherTest.cpp
     eStatRegistrationTest.cpp
     eTPOAMOvOSMessageHandlerTest.cpp
