@@ -8,7 +8,6 @@
 # batched.)
 set(PROTOEMU_UNITY_SKIP
     eConfigComponentTest.cpp
-    eConfigOAMTLV.cpp
     eConfigTPOAMServer.cpp
     eConfigTPOAMServerTest.cpp
     eLSConfigTest.cpp
@@ -18,8 +17,6 @@ set(PROTOEMU_UNITY_SKIP
     eLSPOAMServer.cpp
     eMultiMVConfigRange.cpp
     eMultipleInterfaceTableHooksTest.cpp
-    eOAMOvOSMessageHandlerTest.cpp
-    eOAMProtocolHandlerTest.cpp
     eRouteDistinguisherTest.cpp
     eStatRegistrationTest.cpp
     eTPOAMOvOSMessageHandlerTest.cpp
