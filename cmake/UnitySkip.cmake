@@ -8,8 +8,6 @@
 # batched.)
 set(PROTOEMU_UNITY_SKIP
     eConfigComponentTest.cpp
-    eConfigTPOAMServer.cpp
-    eConfigTPOAMServerTest.cpp
     eLSConfigTest.cpp
     eLSPOAMLearnedInfoTest.cpp
     eLSPOAMMessagesTest.cpp
@@ -19,10 +17,6 @@ set(PROTOEMU_UNITY_SKIP
     eMultipleInterfaceTableHooksTest.cpp
     eRouteDistinguisherTest.cpp
     eStatRegistrationTest.cpp
-    eTPOAMOvOSMessageHandlerTest.cpp
-    eTPOAMProtocolHandlerConfig.cpp
-    eTPOAMProtocolHandlerTest.cpp
-    eTPOAMTriggerMessagesTest.cpp
     eUniqueIdGeneratorGenericTest.cpp
     if_test.cpp
     ov_dynamic_label_change_test.cpp
