@@ -9,10 +9,6 @@
 set(PROTOEMU_UNITY_SKIP
     eConfigComponentTest.cpp
     eLSConfigTest.cpp
-    eLSPOAMLearnedInfoTest.cpp
-    eLSPOAMMessagesTest.cpp
-    eLSPOAMProtocolHandlerTest.cpp
-    eLSPOAMServer.cpp
     eMultiMVConfigRange.cpp
     eMultipleInterfaceTableHooksTest.cpp
     eRouteDistinguisherTest.cpp
