@@ -14,10 +14,4 @@ set(PROTOEMU_UNITY_SKIP
     eRouteDistinguisherTest.cpp
     eStatRegistrationTest.cpp
     eUniqueIdGeneratorGenericTest.cpp
-    if_test.cpp
-    ov_dynamic_label_change_test.cpp
-    ov_lib_test.cpp
-    ov_nsm_test.cpp
-    ov_txtimestamp_test.cpp
-    thread_test.cpp
     )
