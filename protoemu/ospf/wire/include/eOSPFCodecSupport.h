@@ -83,7 +83,7 @@ inline EmProto_EIPAddress ReadIPv4(EWireReader& r)
     return EmProto_EIPAddress(b, EmProto_EIPAddress::kFamilyIPv4);
 }
 
-// A TLV's type and length fields (RFC 3630 2.3.2, RFC 5613 2.2, RFC 7684).
+// A TLV's type and length fields (RFC 3630 2.3.2; in an LLS block RFC 5613 2.3).
 constexpr unsigned kTlvHeader = 4;
 
 // TLV values are padded to a multiple of 4 bytes (RFC 3630 2.3.2, RFC 7684).
