@@ -14,7 +14,7 @@
 
 namespace {
 
-using nsmtest::Hex;
+using nsmcodectest::Hex;
 
 uint16_t Host16(const uint8_t* p)
 {

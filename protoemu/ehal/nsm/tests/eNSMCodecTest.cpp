@@ -12,7 +12,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-using nsmtest::Hex;
+using nsmcodectest::Hex;
 
 void Put16(Bytes& b, unsigned v)
 {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace nsmtest {
+namespace nsmcodectest {
 
 // Bytes as upper-case hex pairs, one blank between two bytes.
 inline std::string Hex(const uint8_t* p, std::size_t n)
@@ -20,4 +20,4 @@ inline std::string Hex(const uint8_t* p, std::size_t n)
     return out;
 }
 
-}  // namespace nsmtest
+}  // namespace nsmcodectest
