@@ -7,73 +7,11 @@
 # keeps its entry when it moves to another folder. (C sources are never
 # batched.)
 set(PROTOEMU_UNITY_SKIP
-    daemon_nsm_client_test.cpp
     eConfigComponentTest.cpp
-    eConfigMVPNRoute.cpp
-    eConfigOAMTLV.cpp
-    eConfigTPOAMServer.cpp
-    eConfigTPOAMServerTest.cpp
-    eFakeNSMServerTest.cpp
-    eInteger16ByteTest.cpp
-    eIPMaskedAddressTest.cpp
     eLSConfigTest.cpp
-    eLSPOAMLearnedInfoTest.cpp
-    eLSPOAMMessagesTest.cpp
-    eLSPOAMProtocolHandlerTest.cpp
-    eLSPOAMServer.cpp
-    eMACAddressTest.cpp
     eMultiMVConfigRange.cpp
     eMultipleInterfaceTableHooksTest.cpp
-    eNSMCodecTest.cpp
-    eNSMSendRecvThreadTest.cpp
-    eOAMOvOSMessageHandlerTest.cpp
-    eOAMProtocolHandlerTest.cpp
-    eOSPFInterfaceFlooding.cpp
-    eOSPFLearnedLSARows.cpp
-    eOspfLls.cpp
-    eOSPFLocalRanges.cpp
-    eOSPFLSA.cpp
-    eOSPFLSATest.cpp
-    eOSPFLSDBFlooding.cpp
-    eOSPFMessageTest.cpp
-    eOSPFNeighborStateMachine.cpp
-    eOSPFRefereeTest.cpp
-    eOSPFTeTlv.cpp
-    eOSPFTlvTest.cpp
-    eOvOSLinkStateTest.cpp
-    eOvOSMultiNicSendRecvThreadTest.cpp
-    eOvOSSendRecvThreadTest.cpp
-    eProtocolHandlerTest.cpp
-    eProtocolLayersTest.cpp
-    eProtocolServerTest.cpp
-    eProtocolSocketStackTest.cpp
     eRouteDistinguisherTest.cpp
-    eRouteGeneratorTest.cpp
-    eRouteRangeTest.cpp
-    eSmallValuesTest.cpp
-    eStatListTest.cpp
     eStatRegistrationTest.cpp
-    eTlvRecordTest.cpp
-    eTPOAMOvOSMessageHandlerTest.cpp
-    eTPOAMProtocolHandlerConfig.cpp
-    eTPOAMProtocolHandlerTest.cpp
-    eTPOAMTriggerMessagesTest.cpp
     eUniqueIdGeneratorGenericTest.cpp
-    if_test.cpp
-    MVIdMapLimitTest.cpp
-    MVListTest.cpp
-    MVMeshTest.cpp
-    MVMinMaxFilterTest.cpp
-    MVNestTest.cpp
-    MVRandomNoDupsTest.cpp
-    MVRemapMultipleTest.cpp
-    MVSequenceBuilderTest.cpp
-    MVSubsetTest.cpp
-    ov_dynamic_label_change_test.cpp
-    ov_es_cplusplus_utils.cpp
-    ov_lib_test.cpp
-    ov_nsm_test.cpp
-    ov_txtimestamp_test.cpp
-    pal_memory_test.cpp
-    thread_test.cpp
     )

@@ -2,18 +2,14 @@
 
 #include "MVArray.h"
 #include "MVCounter.h"
+#include "MVTestUtil.h"
 #include "MVValueStorages.h"
 
+using namespace mvtest;
+
 typedef MVValueConstants C;
-typedef MVUtils::CompositeUInt<unsigned long long> U128;
 
 namespace {
-
-template <typename K>
-bool IsKind(const MVValue& v)
-{
-    return dynamic_cast<const K*>(v.GetStorage()) != nullptr;
-}
 
 template <typename T>
 std::vector<T> Native(const MVValueSequence& s)
@@ -22,13 +18,6 @@ std::vector<T> Native(const MVValueSequence& s)
     MVValueSequenceNativeEnumerator<T> n;
     n.Reset(s, 0, s.GetCount());
     while (n.MoveNext()) out.push_back(n.Current());
-    return out;
-}
-
-std::vector<unsigned int> Values(const MVValueSequence& s)
-{
-    std::vector<unsigned int> out;
-    for (MVINDEX p = 0; p < s.GetCount(); ++p) out.push_back(s.GetValue(p).GetAsUint32());
     return out;
 }
 

@@ -8,6 +8,10 @@
 #include "MVXmlReader.h"
 #include "MVXmlWriter.h"
 
+// The table's names stay in this file: in a unity batch a using-directive
+// at file scope would reach the next sources too.
+namespace conformance_test {
+
 using namespace mvconf;
 
 namespace {
@@ -391,3 +395,5 @@ INSTANTIATE_TEST_SUITE_P(Generators, Conformance, ::testing::ValuesIn(Conformanc
                          [](const ::testing::TestParamInfo<Row>& row) { return row.param.name; });
 
 }  // namespace
+
+}  // namespace conformance_test

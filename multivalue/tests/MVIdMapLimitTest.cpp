@@ -6,17 +6,16 @@
 #include "MVLimit.h"
 #include "MVList.h"
 #include "MVMesh.h"
+#include "MVTestUtil.h"
+
+using namespace mvtest;
 
 typedef MVValueConstants C;
 
 namespace {
 
-MVCounter Dec(unsigned int start, unsigned int step, MVINDEX n, const std::string& id = "c")
-{
-    return MVCounter(C::kDecimal, MVValue(start), MVValue(step), n, id, true, 32);
-}
-
-MVValueSequence Ids(std::initializer_list<const char*> ids)
+// A list of one-value arrays, one per id.
+MVValueSequence ArrayIds(std::initializer_list<const char*> ids)
 {
     MVListBuilder b;
     for (const char* id : ids) b.Add(MVArray(C::kDecimal, id, std::vector<MVValue>{MVValue(0u)}, 32));
@@ -25,8 +24,8 @@ MVValueSequence Ids(std::initializer_list<const char*> ids)
 
 TEST(IdMap, ValuesFromOneSequenceIdsFromAnother)
 {
-    MVValueSequence ids = Ids({"x", "y", "z"});
-    MVIdMap m(Dec(1, 1, 3, "a"), ids);
+    MVValueSequence ids = ArrayIds({"x", "y", "z"});
+    MVIdMap m(Up(1, 1, 3, "a"), ids);
     EXPECT_EQ(m.GetValue(2).GetAsUint32(), 3u);
     EXPECT_EQ(m.GetId(1), "y");
     EXPECT_EQ(m.GetUniqueIdCount(), ids.GetUniqueIdCount());
@@ -46,7 +45,7 @@ TEST(IdMap, ValuesFromOneSequenceIdsFromAnother)
 
 TEST(IdMap, RemapsThatLeaveItAlone)
 {
-    MVIdMap m(Dec(1, 1, 3), Ids({"x", "y", "z"}));
+    MVIdMap m(Up(1, 1, 3), ArrayIds({"x", "y", "z"}));
     EXPECT_TRUE(m.RemapId(nullptr, [](void*, const std::string&) { return std::string("new"); }).SameStorage(m));
     EXPECT_TRUE(m.RemapSequences(nullptr, [](void*, const MVValueSequence& s) { return s; }).SameStorage(m));
     MVIdMap changed(m.RemapSequences(nullptr, [](void*, const MVValueSequence& s) { return s.Add(MVValue(10u)); }));
@@ -57,24 +56,24 @@ TEST(IdMap, RemapsThatLeaveItAlone)
 
 TEST(IdMap, EqualsACounterWithTheSameValuesAndIds)
 {
-    MVCounter c = Dec(1, 1, 3, "same");
-    MVIdMap m(Dec(1, 1, 3, "other"), Dec(0, 0, 3, "same"));
+    MVCounter c = Up(1, 1, 3, "same");
+    MVIdMap m(Up(1, 1, 3, "other"), Up(0, 0, 3, "same"));
     EXPECT_TRUE(m.Equals(c));
     EXPECT_TRUE(c.Equals(m));
-    EXPECT_FALSE(MVIdMap(Dec(1, 1, 3), Dec(0, 0, 3, "x")).Equals(c));
+    EXPECT_FALSE(MVIdMap(Up(1, 1, 3), Up(0, 0, 3, "x")).Equals(c));
 }
 
 TEST(IdMap, ShortIdsSequence)
 {
-    MVIdMap m(Dec(1, 1, 3), Dec(0, 0, 10, "i"));
+    MVIdMap m(Up(1, 1, 3), Up(0, 0, 10, "i"));
     EXPECT_EQ(m.GetCountBeforeNextId(1), 2u);
-    MVIdMap shortIds(Dec(1, 1, 3), Ids({"x"}));
+    MVIdMap shortIds(Up(1, 1, 3), ArrayIds({"x"}));
     EXPECT_EQ(shortIds.GetId(2), "");
 }
 
 TEST(Limit, WindowOntoTheInnerSequence)
 {
-    MVCounter inner = Dec(0, 10, 6);
+    MVCounter inner = Up(0, 10, 6);
     MVLimit l(inner, 2, 3);
     EXPECT_EQ(l.GetValue(0).GetAsUint32(), 20u);
     EXPECT_EQ(l.GetValue(2).GetAsUint32(), 40u);
@@ -104,7 +103,7 @@ TEST(Limit, IdRunsAndConstancy)
 
 TEST(Limit, RemapIdKeepsTheHandleWhenTheInnerStays)
 {
-    MVLimit l(Dec(0, 1, 6), 1, 2);
+    MVLimit l(Up(0, 1, 6), 1, 2);
     EXPECT_TRUE(l.RemapId(nullptr, [](void*, const std::string& s) { return s; }).SameStorage(l));
     MVLimit renamed(l.RemapId(nullptr, [](void*, const std::string&) { return std::string("r"); }));
     ASSERT_TRUE(renamed.IsInit());
@@ -119,7 +118,7 @@ TEST(Limit, RemapIdKeepsTheHandleWhenTheInnerStays)
 
 TEST(Limit, WindowsBeyondTheInnerSequenceAreRefused)
 {
-    MVCounter inner = Dec(0, 1, 6);
+    MVCounter inner = Up(0, 1, 6);
     EXPECT_FALSE(MVLimit(inner, 4, 3).IsInit());
     EXPECT_FALSE(MVLimit(inner, ~0ull, 2).IsInit());
     EXPECT_FALSE(MVLimit(MVValueSequence(), 0, 1).IsInit());
@@ -138,7 +137,7 @@ TEST(Limit, WindowsBeyondTheInnerSequenceAreRefused)
 TEST(Limit, ZeroRunsDoNotStepThroughTheWindow)
 {
     const MVINDEX huge = 1ull << 40;
-    MVIdMap shortIds(Dec(0, 1, huge), Ids({"a", "b"}));
+    MVIdMap shortIds(Up(0, 1, huge), ArrayIds({"a", "b"}));
     MVLimit l(shortIds, 0, huge);
     EXPECT_EQ(l.GetUniqueIdCount(), 3);
     MVMesh m(shortIds, 1, 2 * huge - 1);
@@ -147,7 +146,7 @@ TEST(Limit, ZeroRunsDoNotStepThroughTheWindow)
 
 TEST(Limit, NativeEnumerationUsesTheInnerState)
 {
-    MVLimit l(Dec(0, 10, 6), 2, 3);
+    MVLimit l(Up(0, 10, 6), 2, 3);
     MVValueSequenceNativeEnumerator<unsigned int> n;
     n.Reset(l, 1, 2);
     EXPECT_EQ(n.GetStateSize(), 16u);

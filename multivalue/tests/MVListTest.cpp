@@ -5,13 +5,17 @@
 #include "MVLimit.h"
 #include "MVList.h"
 #include "MVMesh.h"
+#include "MVTestUtil.h"
 #include "MVXmlWriter.h"
+
+using namespace mvtest;
 
 typedef MVValueConstants C;
 
 namespace {
 
-MVCounter Dec(unsigned int start, MVINDEX n, const std::string& id = "c")
+// n values counting up by one from start.
+MVCounter Consecutive(unsigned int start, MVINDEX n, const std::string& id = "c")
 {
     return MVCounter(C::kDecimal, MVValue(start), MVValue(1u), n, id, true, 32);
 }
@@ -23,18 +27,11 @@ MVValueSequence ListOf(std::initializer_list<MVValueSequence> members)
     return b.GetAsList();
 }
 
-std::vector<unsigned int> Values(const MVValueSequence& s)
-{
-    std::vector<unsigned int> out;
-    for (MVINDEX p = 0; p < s.GetCount(); ++p) out.push_back(s.GetValue(p).GetAsUint32());
-    return out;
-}
-
 typedef std::vector<unsigned int> V;
 
 TEST(List, Builder)
 {
-    MVCounter c = Dec(1, 3);
+    MVCounter c = Consecutive(1, 3);
     MVListBuilder one;
     one.Add(c);
     EXPECT_TRUE(one.Get().SameStorage(c));
@@ -47,16 +44,16 @@ TEST(List, Builder)
     EXPECT_EQ(none.GetAsList().GetCount(), 0u);
 
     MVListBuilder b;
-    b.Add(std::vector<MVValueSequence>{Dec(1, 1), Dec(2, 1)});
-    b.AddListContents(MVList(ListOf({Dec(3, 1), Dec(4, 1)})));
-    b.SwapLast(Dec(9, 1));
+    b.Add(std::vector<MVValueSequence>{Consecutive(1, 1), Consecutive(2, 1)});
+    b.AddListContents(MVList(ListOf({Consecutive(3, 1), Consecutive(4, 1)})));
+    b.SwapLast(Consecutive(9, 1));
     EXPECT_EQ(Values(b.Get()), (V{1, 2, 3, 9}));
     EXPECT_FALSE(MVList(c).IsInit());
 }
 
 TEST(List, CutsThatKeepOrEmptyTheList)
 {
-    MVValueSequence l = ListOf({Dec(1, 3), Dec(10, 4)});
+    MVValueSequence l = ListOf({Consecutive(1, 3), Consecutive(10, 4)});
     EXPECT_TRUE(l.LimitToTop(7).SameStorage(l));
     EXPECT_TRUE(l.LimitToBottom(0).SameStorage(l));
     EXPECT_TRUE(l.Limit(5, 3).SameStorage(l));
@@ -71,7 +68,7 @@ TEST(List, CutsThatKeepOrEmptyTheList)
 
 TEST(List, CutsShareTheMembers)
 {
-    MVCounter a = Dec(1, 3, "a"), b = Dec(10, 4, "b"), c = Dec(20, 2, "c");
+    MVCounter a = Consecutive(1, 3, "a"), b = Consecutive(10, 4, "b"), c = Consecutive(20, 2, "c");
     MVValueSequence l = ListOf({a, b, c});
     EXPECT_TRUE(l.Limit(3, 4).SameStorage(b));
     MVCounter inside(l.Limit(4, 2));
@@ -96,7 +93,7 @@ TEST(List, CutsShareTheMembers)
 
 TEST(List, FormatAndLengthOfTheFirstNonEmptyMember)
 {
-    MVValueSequence empty = ListOf({MVArray(C::kHex, "a", 16), Dec(1, 0)});
+    MVValueSequence empty = ListOf({MVArray(C::kHex, "a", 16), Consecutive(1, 0)});
     EXPECT_EQ(empty.GetValueFormat(), C::kUnknown);
     EXPECT_EQ(empty.GetValueLength(), -1);
     MVValueSequence l = ListOf({MVArray(C::kHex, "a", 16), MVArray(C::kMac, "m", std::vector<MVValue>{MVValue(1ull)}, 48)});
@@ -106,10 +103,10 @@ TEST(List, FormatAndLengthOfTheFirstNonEmptyMember)
 
 TEST(List, IdRunsAcrossMembers)
 {
-    MVValueSequence l = ListOf({Dec(1, 2, "a"), Dec(5, 2, "a"), Dec(1, 2, "b")});
+    MVValueSequence l = ListOf({Consecutive(1, 2, "a"), Consecutive(5, 2, "a"), Consecutive(1, 2, "b")});
     EXPECT_EQ(l.GetUniqueIdCount(), 2);
     EXPECT_EQ(l.GetCountBeforeNextId(1), 3u);
-    MVValueSequence ranged = ListOf({Dec(1, 2, "a"), Dec(3, 2, "b")});
+    MVValueSequence ranged = ListOf({Consecutive(1, 2, "a"), Consecutive(3, 2, "b")});
     EXPECT_EQ(ranged.GetCountBeforeNextId(0), 2u);
     EXPECT_EQ(ranged.GetCountInValueRange(0, MVValue(1u), MVValue(4u)), 4u);
     EXPECT_EQ(ranged.GetCountInValueRange(0, MVValue(1u), MVValue(3u)), 3u);
@@ -117,18 +114,18 @@ TEST(List, IdRunsAcrossMembers)
 
 TEST(List, EqualityByMembersOrByElements)
 {
-    MVValueSequence a = ListOf({Dec(1, 2, "x"), Dec(3, 2, "x")});
-    EXPECT_TRUE(a.Equals(ListOf({Dec(1, 2, "x"), Dec(3, 2, "x")})));
-    EXPECT_TRUE(a.Equals(ListOf({Dec(1, 3, "x"), Dec(4, 1, "x")})));
-    EXPECT_FALSE(a.Equals(ListOf({Dec(1, 3, "x"), Dec(4, 1, "y")})));
-    EXPECT_TRUE(a.Equals(Dec(1, 4, "x")));
+    MVValueSequence a = ListOf({Consecutive(1, 2, "x"), Consecutive(3, 2, "x")});
+    EXPECT_TRUE(a.Equals(ListOf({Consecutive(1, 2, "x"), Consecutive(3, 2, "x")})));
+    EXPECT_TRUE(a.Equals(ListOf({Consecutive(1, 3, "x"), Consecutive(4, 1, "x")})));
+    EXPECT_FALSE(a.Equals(ListOf({Consecutive(1, 3, "x"), Consecutive(4, 1, "y")})));
+    EXPECT_TRUE(a.Equals(Consecutive(1, 4, "x")));
     MVValueSequence hex = ListOf({MVCounter(C::kHex, MVValue(1u), MVValue(1u), 4, "x", true, 32)});
     EXPECT_FALSE(a.Equals(hex));
 }
 
 TEST(List, NormalizeFlattens)
 {
-    MVCounter a = Dec(1, 2), b = Dec(3, 2), c = Dec(5, 2);
+    MVCounter a = Consecutive(1, 2), b = Consecutive(3, 2), c = Consecutive(5, 2);
     MVList flat(ListOf({ListOf({a, b}), c}).Normalize());
     ASSERT_TRUE(flat.IsInit());
     ASSERT_EQ(flat.GetList()->Members().size(), 3u);
@@ -140,7 +137,7 @@ TEST(List, NormalizeFlattens)
 
 TEST(List, RemapsBuildLists)
 {
-    MVValueSequence one = ListOf({Dec(1, 2, "a")});
+    MVValueSequence one = ListOf({Consecutive(1, 2, "a")});
     MVList renamed(one.RemapId(nullptr, [](void*, const std::string& s) { return s + "!"; }));
     ASSERT_TRUE(renamed.IsInit());
     EXPECT_EQ(renamed.GetId(1), "a!");
@@ -156,7 +153,7 @@ TEST(List, RemapsBuildLists)
 
 TEST(List, NativeEnumerationSkipsEmptyMembers)
 {
-    MVValueSequence l = ListOf({Dec(1, 2), MVArray(C::kDecimal, "e", std::vector<unsigned int>{}, 32), Dec(7, 0),
+    MVValueSequence l = ListOf({Consecutive(1, 2), MVArray(C::kDecimal, "e", std::vector<unsigned int>{}, 32), Consecutive(7, 0),
                                 MVArray(C::kDecimal, "n", std::vector<unsigned int>{9, 8}, 32)});
     MVValueSequenceNativeEnumerator<unsigned long long> n;
     n.Reset(l, 0, 4);

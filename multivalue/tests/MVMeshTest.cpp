@@ -4,57 +4,47 @@
 #include "MVCounter.h"
 #include "MVList.h"
 #include "MVMesh.h"
+#include "MVTestUtil.h"
+
+using namespace mvtest;
 
 typedef MVValueConstants C;
 
 namespace {
 
-MVCounter Dec(unsigned int start, unsigned int step, MVINDEX n, const std::string& id = "c")
-{
-    return MVCounter(C::kDecimal, MVValue(start), MVValue(step), n, id, true, 32);
-}
-
-std::vector<unsigned int> Values(const MVValueSequence& s)
-{
-    std::vector<unsigned int> out;
-    MVValueSequenceEnumerator e = s.GetEnumerator();
-    while (e.MoveNext()) out.push_back(e.Current().GetAsUint32());
-    return out;
-}
-
 typedef std::vector<unsigned int> V;
 
 TEST(Mesh, RepeatsAndSpreadsTheInnerValues)
 {
-    MVMesh m(Dec(1, 1, 3), 2, 7);
-    EXPECT_EQ(Values(m), (V{1, 1, 2, 2, 3, 3, 1}));
+    MVMesh m(Up(1, 1, 3), 2, 7);
+    EXPECT_EQ(EnumeratedValues(m), (V{1, 1, 2, 2, 3, 3, 1}));
     V window;
     MVValueSequenceEnumerator e = m.GetEnumerator(3, 4);
     while (e.MoveNext()) window.push_back(e.Current().GetAsUint32());
     EXPECT_EQ(window, (V{2, 3, 3, 1}));
-    MVValueSequence r = MVMesh::AddRepeat(Dec(1, 1, 3), 2);
+    MVValueSequence r = MVMesh::AddRepeat(Up(1, 1, 3), 2);
     EXPECT_EQ(r.GetCount(), 6u);
-    EXPECT_EQ(Values(r), (V{1, 2, 3, 1, 2, 3}));
+    EXPECT_EQ(EnumeratedValues(r), (V{1, 2, 3, 1, 2, 3}));
 }
 
 TEST(Mesh, StepOfZeroOrEmptyInnerIsTheBadSequence)
 {
-    EXPECT_FALSE(MVMesh(Dec(1, 1, 3), 0, 7).IsInit());
-    EXPECT_FALSE(MVMesh(Dec(1, 1, 0), 2, 7).IsInit());
+    EXPECT_FALSE(MVMesh(Up(1, 1, 3), 0, 7).IsInit());
+    EXPECT_FALSE(MVMesh(Up(1, 1, 0), 2, 7).IsInit());
     EXPECT_FALSE(MVMesh(MVValueSequence(), 1, 1).IsInit());
-    EXPECT_FALSE(MVMesh::AddRepeat(Dec(1, 1, 0), 3).IsInit());
+    EXPECT_FALSE(MVMesh::AddRepeat(Up(1, 1, 0), 3).IsInit());
 }
 
 TEST(Mesh, Constancy)
 {
-    EXPECT_TRUE(MVMesh(Dec(5, 1, 3), 3, 3).IsConst());
-    EXPECT_FALSE(MVMesh(Dec(5, 1, 3), 3, 4).IsConst());
-    EXPECT_TRUE(MVMesh(Dec(5, 0, 3), 1, 9).IsConst());
+    EXPECT_TRUE(MVMesh(Up(5, 1, 3), 3, 3).IsConst());
+    EXPECT_FALSE(MVMesh(Up(5, 1, 3), 3, 4).IsConst());
+    EXPECT_TRUE(MVMesh(Up(5, 0, 3), 1, 9).IsConst());
 }
 
 TEST(Mesh, RunsStopAtTheEndOfAPass)
 {
-    MVMesh m(Dec(1, 1, 3), 2, 20);
+    MVMesh m(Up(1, 1, 3), 2, 20);
     EXPECT_EQ(m.GetCountBeforeNextId(0), 20u);
     EXPECT_EQ(m.GetCountBeforeNextId(1), 19u);
     EXPECT_EQ(m.GetCountBeforeNextId(2), 4u);
@@ -79,37 +69,37 @@ TEST(Mesh, TypeRunsFollowIntoTheNextPass)
 
 TEST(Mesh, LimitToTop)
 {
-    MVMesh m(Dec(1, 1, 5), 2, 30);
+    MVMesh m(Up(1, 1, 5), 2, 30);
     MVMesh top(m.LimitToTop(3));
     ASSERT_TRUE(top.IsInit());
     EXPECT_EQ(top.GetMesh()->GetInner().GetCount(), 2u);
     MVMesh whole(m.LimitToTop(12));
     EXPECT_TRUE(whole.GetMesh()->GetInner().SameStorage(m.GetMesh()->GetInner()));
-    EXPECT_EQ(Values(whole), (V{1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 1, 1}));
+    EXPECT_EQ(EnumeratedValues(whole), (V{1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 1, 1}));
     EXPECT_EQ(m.LimitToTop(0).GetCount(), 0u);
 }
 
 TEST(Mesh, LimitToBottom)
 {
-    MVMesh m(Dec(1, 1, 3), 2, 7);
+    MVMesh m(Up(1, 1, 3), 2, 7);
     MVValueSequence rest = m.LimitToBottom(3);
     MVList pieces(rest);
     ASSERT_TRUE(pieces.IsInit());
     ASSERT_EQ(pieces.GetList()->Members().size(), 3u);
-    EXPECT_EQ(Values(pieces.GetList()->Members()[0]), (V{2}));
-    EXPECT_EQ(Values(pieces.GetList()->Members()[1]), (V{3, 3}));
-    EXPECT_EQ(Values(pieces.GetList()->Members()[2]), (V{1}));
+    EXPECT_EQ(EnumeratedValues(pieces.GetList()->Members()[0]), (V{2}));
+    EXPECT_EQ(EnumeratedValues(pieces.GetList()->Members()[1]), (V{3, 3}));
+    EXPECT_EQ(EnumeratedValues(pieces.GetList()->Members()[2]), (V{1}));
 
     MVMesh passes(m.LimitToBottom(6));
     ASSERT_TRUE(passes.IsInit());
     EXPECT_TRUE(passes.GetMesh()->GetInner().SameStorage(m.GetMesh()->GetInner()));
     EXPECT_EQ(passes.GetCount(), 1u);
 
-    MVMesh long_(Dec(1, 1, 3), 4, 12);
+    MVMesh long_(Up(1, 1, 3), 4, 12);
     MVMesh inStep(long_.LimitToBottom(9));
     ASSERT_TRUE(inStep.IsInit());
     EXPECT_TRUE(MVArray(inStep.GetMesh()->GetInner()).IsInit());
-    EXPECT_EQ(Values(inStep), (V{3, 3, 3}));
+    EXPECT_EQ(EnumeratedValues(inStep), (V{3, 3, 3}));
 
     EXPECT_EQ(m.LimitToBottom(7).GetCount(), 0u);
     EXPECT_FALSE(m.LimitToBottom(8).IsInit());
@@ -117,7 +107,7 @@ TEST(Mesh, LimitToBottom)
 
 TEST(Mesh, NormalizeDropsWhatAddsNothing)
 {
-    MVCounter c = Dec(1, 1, 4);
+    MVCounter c = Up(1, 1, 4);
     EXPECT_TRUE(MVMesh::AddRepeat(c, 1).Normalize().SameStorage(c));
     MVMesh cut(MVMesh(c, 2, 4).Normalize());
     ASSERT_TRUE(cut.IsInit());
@@ -126,28 +116,28 @@ TEST(Mesh, NormalizeDropsWhatAddsNothing)
 
 TEST(Mesh, Equality)
 {
-    MVCounter c = Dec(1, 1, 3);
+    MVCounter c = Up(1, 1, 3);
     EXPECT_FALSE(MVMesh(c, 1, 6).Equals(MVMesh(c, 2, 6)));
-    EXPECT_TRUE(MVMesh(c, 2, 6).Equals(MVMesh(Dec(1, 1, 3), 2, 6)));
+    EXPECT_TRUE(MVMesh(c, 2, 6).Equals(MVMesh(Up(1, 1, 3), 2, 6)));
 }
 
 TEST(Mesh, UniqueIdCount)
 {
     MVListBuilder b;
-    b.Add(Dec(1, 1, 2, "A"));
-    b.Add(Dec(1, 1, 1, "B"));
+    b.Add(Up(1, 1, 2, "A"));
+    b.Add(Up(1, 1, 1, "B"));
     EXPECT_EQ(MVMesh(b.Get(), 1, 7).GetUniqueIdCount(), 5);  // AAB AAB A
     MVListBuilder j;
-    j.Add(Dec(1, 1, 1, "A"));
-    j.Add(Dec(1, 1, 1, "B"));
-    j.Add(Dec(1, 1, 1, "A"));
+    j.Add(Up(1, 1, 1, "A"));
+    j.Add(Up(1, 1, 1, "B"));
+    j.Add(Up(1, 1, 1, "A"));
     EXPECT_EQ(MVMesh(j.Get(), 1, 7).GetUniqueIdCount(), 5);  // ABA ABA A: A B AA B AA
-    EXPECT_EQ(MVMesh(Dec(1, 1, 3, "A"), 2, 100).GetUniqueIdCount(), 1);
+    EXPECT_EQ(MVMesh(Up(1, 1, 3, "A"), 2, 100).GetUniqueIdCount(), 1);
 }
 
 TEST(Mesh, NativeStateNestsTheInnerState)
 {
-    MVMesh m(Dec(1, 1, 3), 2, 7);
+    MVMesh m(Up(1, 1, 3), 2, 7);
     MVValueSequenceNativeEnumerator<unsigned int> n;
     n.Reset(m, 1, 6);
     EXPECT_EQ(n.GetStateSize(), 20u + 16u);
@@ -162,7 +152,7 @@ TEST(Mesh, SplitAndRemapKeepTheShape)
     std::vector<MVValueSequence> parts;
     m.SplitMultiValue(parts, "16:16");
     ASSERT_EQ(parts.size(), 2u);
-    EXPECT_EQ(Values(parts[1]), (V{10, 10, 10, 11, 11}));
+    EXPECT_EQ(EnumeratedValues(parts[1]), (V{10, 10, 10, 11, 11}));
     int calls = 0;
     MVValueSequence r = m.RemapGeneratorSequences(&calls, [](void* n, const MVValueSequence& s) {
         ++*static_cast<int*>(n);

@@ -4,7 +4,10 @@
 #include "MVCounter.h"
 #include "MVList.h"
 #include "MVMinMaxFilter.h"
+#include "MVTestUtil.h"
 #include "MVXmlWriter.h"
+
+using namespace mvtest;
 
 typedef MVValueConstants C;
 
@@ -15,14 +18,6 @@ MVArray Ints(std::vector<unsigned int> v, const std::string& id = "a")
     std::vector<MVValue> values;
     for (unsigned int x : v) values.push_back(MVValue(x));
     return MVArray(C::kDecimal, id, values, 32);
-}
-
-std::vector<unsigned int> Values(const MVValueSequence& s)
-{
-    std::vector<unsigned int> out;
-    MVValueSequenceEnumerator e = s.GetEnumerator();
-    while (e.MoveNext()) out.push_back(e.Current().GetAsUint32());
-    return out;
 }
 
 std::string ThrownText(const std::function<void()>& f)
@@ -38,10 +33,10 @@ std::string ThrownText(const std::function<void()>& f)
 TEST(MinMax, ClampAndRollover)
 {
     MVArray in = Ints({5, 10, 15, 20, 25});
-    EXPECT_EQ(Values(MVMinMaxFilter(in, MVValue(10u), MVValue(20u), false)),
+    EXPECT_EQ(EnumeratedValues(MVMinMaxFilter(in, MVValue(10u), MVValue(20u), false)),
               (std::vector<unsigned int>{10, 10, 15, 20, 20}));
     MVArray around = Ints({11, 12, 25, 0, 1, 10});
-    EXPECT_EQ(Values(MVMinMaxFilter(around, MVValue(1u), MVValue(10u), true)),
+    EXPECT_EQ(EnumeratedValues(MVMinMaxFilter(around, MVValue(1u), MVValue(10u), true)),
               (std::vector<unsigned int>{1, 2, 5, 10, 1, 10}));
 }
 
@@ -81,7 +76,7 @@ TEST(MinMax, AddFiltersFirst)
     MVMinMaxFilter f(Ints({5, 15, 25}), MVValue(10u), MVValue(20u), false);
     MVValueSequence s = f.Add(MVValue(1u));
     EXPECT_FALSE(MVMinMaxFilter(s).IsInit());
-    EXPECT_EQ(Values(s), (std::vector<unsigned int>{11, 16, 21}));
+    EXPECT_EQ(EnumeratedValues(s), (std::vector<unsigned int>{11, 16, 21}));
 }
 
 TEST(MinMax, PlainSequenceKeepsUnchangedRunsAsCuts)
@@ -95,7 +90,7 @@ TEST(MinMax, PlainSequenceKeepsUnchangedRunsAsCuts)
     MVValueSequence mixed = some.GetFilter()->CreateNoMinMaxSequence(1, 9);
     std::vector<unsigned int> expected;
     for (MVINDEX p = 1; p < 10; ++p) expected.push_back(some.GetValue(p).GetAsUint32());
-    EXPECT_EQ(Values(mixed), expected);
+    EXPECT_EQ(EnumeratedValues(mixed), expected);
     for (MVINDEX p = 0; p < 9; ++p) EXPECT_EQ(mixed.GetId(p), "c");
 }
 

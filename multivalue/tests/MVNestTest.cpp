@@ -7,30 +7,21 @@
 #include "MVList.h"
 #include "MVMesh.h"
 #include "MVNest.h"
+#include "MVTestUtil.h"
 #include "MVXmlWriter.h"
+
+using namespace mvtest;
 
 typedef MVValueConstants C;
 
 namespace {
 
-MVCounter Up(unsigned int start, unsigned int step, MVINDEX n, const std::string& id = "c")
-{
-    return MVCounter(C::kDecimal, MVValue(start), MVValue(step), n, id, true, 32);
-}
-
-MVValueSequence Ids(std::vector<std::string> ids)
+// A list of one-value counters, one per id.
+MVValueSequence CounterIds(std::vector<std::string> ids)
 {
     MVListBuilder b;
     for (const std::string& id : ids) b.Add(Up(0, 0, 1, id));
     return b.GetAsList();
-}
-
-std::vector<unsigned int> Values(const MVValueSequence& s)
-{
-    std::vector<unsigned int> out;
-    MVValueSequenceEnumerator e = s.GetEnumerator();
-    while (e.MoveNext()) out.push_back(e.Current().GetAsUint32());
-    return out;
 }
 
 std::vector<std::string> IdsOf(const MVValueSequence& s)
@@ -44,7 +35,7 @@ TEST(Nest, OdometerOfTwoCounters)
 {
     MVNest n({Up(0, 100, 3), Up(0, 1, 2)}, -1);
     EXPECT_EQ(n.GetCount(), 6u);
-    EXPECT_EQ(Values(n), (std::vector<unsigned int>{0, 1, 100, 101, 200, 201}));
+    EXPECT_EQ(EnumeratedValues(n), (std::vector<unsigned int>{0, 1, 100, 101, 200, 201}));
     EXPECT_EQ(n.GetValue(7).GetAsUint32(), n.GetValue(1).GetAsUint32());
     EXPECT_EQ(n.GetId(3), "");
     EXPECT_EQ(n.GetUniqueIdCount(), 1);
@@ -53,7 +44,7 @@ TEST(Nest, OdometerOfTwoCounters)
 
 TEST(Nest, IdsFromAnOuterWheel)
 {
-    MVNest n({Ids({"A", "B", "A"}), Up(0, 1, 2)}, 0);
+    MVNest n({CounterIds({"A", "B", "A"}), Up(0, 1, 2)}, 0);
     EXPECT_EQ(IdsOf(n), (std::vector<std::string>{"A", "A", "B", "B", "A", "A"}));
     EXPECT_EQ(n.GetUniqueIdCount(), 3);
     EXPECT_EQ(n.GetCountBeforeNextId(0), 2u);
@@ -65,7 +56,7 @@ TEST(Nest, SeamsOfTheIdSourceMerge)
 {
     // Outer 2, id source A B A: the last A of a cycle joins the first A of
     // the next.
-    MVNest n({Up(0, 10, 2), Ids({"A", "B", "A"})}, 1);
+    MVNest n({Up(0, 10, 2), CounterIds({"A", "B", "A"})}, 1);
     EXPECT_EQ(IdsOf(n), (std::vector<std::string>{"A", "B", "A", "A", "B", "A"}));
     EXPECT_EQ(n.GetUniqueIdCount(), 5);
     EXPECT_EQ(n.GetCountBeforeNextId(2), 2u);
@@ -132,7 +123,7 @@ TEST(Nest, RangeCountsCrossCycles)
 
 TEST(Nest, WindowsTakeTheSimplestForm)
 {
-    MVNest n({Ids({"A", "B"}), Up(0, 100, 3), Up(0, 1, 4)}, 0);
+    MVNest n({CounterIds({"A", "B"}), Up(0, 100, 3), Up(0, 1, 4)}, 0);
     // The whole nest: an equal new nest.
     MVValueSequence all = n.Limit(0, n.GetCount());
     EXPECT_TRUE(MVNest(all).IsInit());
@@ -146,7 +137,7 @@ TEST(Nest, WindowsTakeTheSimplestForm)
     // Inside one cycle of the fastest wheel: an id map with the id at the start.
     MVValueSequence inner = n.Limit(13, 2);
     ASSERT_TRUE(MVIdMap(inner).IsInit());
-    EXPECT_EQ(Values(inner), (std::vector<unsigned int>{1, 2}));
+    EXPECT_EQ(EnumeratedValues(inner), (std::vector<unsigned int>{1, 2}));
     EXPECT_EQ(IdsOf(inner), (std::vector<std::string>{"B", "B"}));
     // Whole cycles of the inner wheels: a nest without a limit around it.
     MVValueSequence cycles = n.Limit(12, 12);
@@ -204,7 +195,7 @@ TEST(Nest, EqualsComparesValuesOnly)
 
 TEST(Nest, RemapOperations)
 {
-    MVNest n({Ids({"A", "B"}), Up(0, 1, 3)}, 0);
+    MVNest n({CounterIds({"A", "B"}), Up(0, 1, 3)}, 0);
     auto upper = [](void*, const std::string& id) { return id + "!"; };
     MVValueSequence r = n.RemapId(nullptr, upper);
     EXPECT_EQ(r.GetId(3), "B!");
@@ -228,7 +219,7 @@ TEST(Nest, RemapOperations)
 TEST(Nest, AddGoesToTheFirstWheel)
 {
     MVNest n({Up(0, 100, 2), Up(0, 1, 2)}, -1);
-    EXPECT_EQ(Values(n.Add(MVValue(5u))), (std::vector<unsigned int>{5, 6, 105, 106}));
+    EXPECT_EQ(EnumeratedValues(n.Add(MVValue(5u))), (std::vector<unsigned int>{5, 6, 105, 106}));
 }
 
 TEST(Nest, SplitBuildsOneNestPerPart)
@@ -239,7 +230,7 @@ TEST(Nest, SplitBuildsOneNestPerPart)
     std::vector<MVValueSequence> parts;
     n.SplitMultiValue(parts, "12:48");
     ASSERT_EQ(parts.size(), 2u);
-    EXPECT_EQ(Values(parts[0]), (std::vector<unsigned int>{0, 1, 2, 10, 11, 12}));
+    EXPECT_EQ(EnumeratedValues(parts[0]), (std::vector<unsigned int>{0, 1, 2, 10, 11, 12}));
     EXPECT_EQ(parts[1].GetValue(4).GetAsUint64(), 0x101u);
 }
 

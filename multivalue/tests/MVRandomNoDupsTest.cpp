@@ -30,13 +30,6 @@ MVRandomNoDups Grid(unsigned int seed, unsigned int min, unsigned int max, MVIND
     return MVRandomNoDups(MVValue(min), MVValue(max), step, seed, start, count, stride, "", C::kDecimal, 32);
 }
 
-std::vector<unsigned int> Values(const MVValueSequence& s)
-{
-    std::vector<unsigned int> out;
-    for (MVINDEX p = 0; p < s.GetCount(); ++p) out.push_back(s.GetValue(p).GetAsUint32());
-    return out;
-}
-
 TEST(RandomNoDups, ExamplePermutations)
 {
     EXPECT_EQ(Values(Grid(1, 0, 9, 10)), (std::vector<unsigned int>{0, 7, 9, 8, 4, 2, 1, 3, 5, 6}));

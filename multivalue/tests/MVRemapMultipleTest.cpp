@@ -7,15 +7,13 @@
 #include "MVMesh.h"
 #include "MVNest.h"
 #include "MVRemapMultiple.h"
+#include "MVTestUtil.h"
+
+using namespace mvtest;
 
 typedef MVValueConstants C;
 
 namespace {
-
-MVCounter Up(unsigned int start, unsigned int step, MVINDEX n, const std::string& id = "c")
-{
-    return MVCounter(C::kDecimal, MVValue(start), MVValue(step), n, id, true, 32);
-}
 
 // Records every generator it is given and replaces it by n counters whose
 // start is k times 1000 plus the generator's first value.

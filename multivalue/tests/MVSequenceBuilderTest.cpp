@@ -10,6 +10,9 @@
 #include "MVNest.h"
 #include "MVSequenceBuilder.h"
 #include "MVStrFormat.h"
+#include "MVTestUtil.h"
+
+using namespace mvtest;
 
 typedef MVValueConstants C;
 typedef MVSequenceBuilderConsts M;
@@ -21,14 +24,6 @@ MVValueSequence Build(std::vector<unsigned int> values, M::IdModeEnum mode = M::
     MVSequenceBuilder b(C::kDecimal, 32, mode);
     for (unsigned int v : values) b.Add(MVValue(v), "");
     return b.Get();
-}
-
-std::vector<unsigned int> Values(const MVValueSequence& s)
-{
-    std::vector<unsigned int> out;
-    MVValueSequenceEnumerator e = s.GetEnumerator();
-    while (e.MoveNext()) out.push_back(e.Current().GetAsUint32());
-    return out;
 }
 
 // start, step and count of a counter with its increment flag set.
@@ -81,7 +76,7 @@ TEST(SequenceBuilder, NoProgressionIsAnArray)
 {
     MVValueSequence s = Build({1, 2, 4});
     EXPECT_TRUE(MVArray(s).IsInit());
-    EXPECT_EQ(Values(s), (std::vector<unsigned int>{1, 2, 4}));
+    EXPECT_EQ(EnumeratedValues(s), (std::vector<unsigned int>{1, 2, 4}));
 }
 
 TEST(SequenceBuilder, EqualCountersMergeIntoANest)
@@ -98,7 +93,7 @@ TEST(SequenceBuilder, EqualCountersMergeIntoANest)
     MVNest grown(b.Get());
     ASSERT_TRUE(grown.IsInit());
     ExpectCounter(grown.GetNest()->GetSequences()[0], 0, 10, 3);
-    EXPECT_EQ(Values(grown), (std::vector<unsigned int>{0, 1, 2, 10, 11, 12, 20, 21, 22}));
+    EXPECT_EQ(EnumeratedValues(grown), (std::vector<unsigned int>{0, 1, 2, 10, 11, 12, 20, 21, 22}));
 }
 
 TEST(SequenceBuilder, KeepModeJoinsOnlyEqualIds)

@@ -135,15 +135,15 @@ TEST(Sequence, EnumeratorOutlivesTheSequenceHandles)
 
 TEST(Sequence, SplitString)
 {
-    typedef std::vector<std::string> V;
-    EXPECT_EQ(MVUtils::SplitString("a:b:c", ':', 0x7FFFFFFF), (V{"a", "b", "c"}));
-    EXPECT_EQ(MVUtils::SplitString("a::", ':', 0x7FFFFFFF), (V{"a", "", ""}));
-    EXPECT_EQ(MVUtils::SplitString("", ':', 0x7FFFFFFF), (V{""}));
-    EXPECT_EQ(MVUtils::SplitString("abc", ':', 0x7FFFFFFF), (V{"abc"}));
-    EXPECT_EQ(MVUtils::SplitString(":x", ':', -1), (V{"", "x"}));
-    EXPECT_EQ(MVUtils::SplitString("a:b:c", ':', 2), (V{"a", "b"}));
-    EXPECT_EQ(MVUtils::SplitString("a:b:c", ':', 1), (V{"a"}));
-    EXPECT_EQ(MVUtils::SplitString("a:b:c", ':', 0), V{});
+    typedef std::vector<std::string> Parts;
+    EXPECT_EQ(MVUtils::SplitString("a:b:c", ':', 0x7FFFFFFF), (Parts{"a", "b", "c"}));
+    EXPECT_EQ(MVUtils::SplitString("a::", ':', 0x7FFFFFFF), (Parts{"a", "", ""}));
+    EXPECT_EQ(MVUtils::SplitString("", ':', 0x7FFFFFFF), (Parts{""}));
+    EXPECT_EQ(MVUtils::SplitString("abc", ':', 0x7FFFFFFF), (Parts{"abc"}));
+    EXPECT_EQ(MVUtils::SplitString(":x", ':', -1), (Parts{"", "x"}));
+    EXPECT_EQ(MVUtils::SplitString("a:b:c", ':', 2), (Parts{"a", "b"}));
+    EXPECT_EQ(MVUtils::SplitString("a:b:c", ':', 1), (Parts{"a"}));
+    EXPECT_EQ(MVUtils::SplitString("a:b:c", ':', 0), Parts{});
 }
 
 }  // namespace

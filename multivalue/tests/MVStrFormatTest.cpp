@@ -2,16 +2,14 @@
 
 #include "MVCounter.h"
 #include "MVStrFormat.h"
+#include "MVTestUtil.h"
 #include "MVXmlWriter.h"
+
+using namespace mvtest;
 
 typedef MVValueConstants C;
 
 namespace {
-
-MVCounter Up(unsigned int start, unsigned int step, MVINDEX n, C::MultiValueFormat format = C::kDecimal)
-{
-    return MVCounter(format, MVValue(start), MVValue(step), n, "c", true, 32);
-}
 
 MVStrFormat Format(const std::string& pattern, std::vector<MVValueSequence> seqs, std::vector<int> zeros = {},
                    MVValue value = MVValue(7u))
@@ -48,7 +46,7 @@ TEST(StrFormat, PlaceholdersAndLeadingZeros)
     EXPECT_EQ(Texts(Format("R*", {Up(5, 1, 1)}, {1})), (std::vector<std::string>{"R5"}));
     EXPECT_EQ(Texts(Format("R*", {Up(5, 1, 1)}, {0})), (std::vector<std::string>{"R5"}));
     // Not for other formats than decimal.
-    EXPECT_EQ(Texts(Format("h*", {Up(10, 1, 1, C::kHex)}, {4})), (std::vector<std::string>{"ha"}));
+    EXPECT_EQ(Texts(Format("h*", {MVCounter(C::kHex, MVValue(10u), MVValue(1u), 1, "c", true, 32)}, {4})), (std::vector<std::string>{"ha"}));
 }
 
 TEST(StrFormat, InnerSequencesAreReadAtTheSamePosition)

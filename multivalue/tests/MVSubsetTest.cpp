@@ -7,24 +7,14 @@
 #include "MVLimit.h"
 #include "MVList.h"
 #include "MVSubset.h"
+#include "MVTestUtil.h"
 #include "MVXmlWriter.h"
+
+using namespace mvtest;
 
 typedef MVValueConstants C;
 
 namespace {
-
-MVCounter Up(unsigned int start, unsigned int step, MVINDEX n, const std::string& id = "c")
-{
-    return MVCounter(C::kDecimal, MVValue(start), MVValue(step), n, id, true, 32);
-}
-
-std::vector<unsigned int> Values(const MVValueSequence& s)
-{
-    std::vector<unsigned int> out;
-    MVValueSequenceEnumerator e = s.GetEnumerator();
-    while (e.MoveNext()) out.push_back(e.Current().GetAsUint32());
-    return out;
-}
 
 template <typename E>
 std::string ThrownText(const std::function<void()>& f)
@@ -41,8 +31,8 @@ TEST(Subset, BlocksOfTheInnerSequence)
 {
     MVSubset s(Up(0, 1, 10), 1, 4, 2);
     EXPECT_EQ(s.GetCount(), 5u);
-    EXPECT_EQ(Values(s), (std::vector<unsigned int>{1, 2, 5, 6, 9}));
-    for (MVINDEX p = 0; p < 5; ++p) EXPECT_EQ(s.GetValue(p).GetAsUint32(), Values(s)[p]);
+    EXPECT_EQ(EnumeratedValues(s), (std::vector<unsigned int>{1, 2, 5, 6, 9}));
+    for (MVINDEX p = 0; p < 5; ++p) EXPECT_EQ(s.GetValue(p).GetAsUint32(), EnumeratedValues(s)[p]);
     EXPECT_EQ(ThrownText<std::out_of_range>([&] { s.GetValue(5); }), "'index' outbounds of sequence");
     EXPECT_EQ(ThrownText<std::out_of_range>([&] { s.GetId(5); }), "'index' outbounds of sequence");
     std::vector<unsigned int> window;
@@ -60,7 +50,7 @@ TEST(Subset, WholeStepKeepsEverything)
 {
     MVCounter inner = Up(3, 2, 7);
     MVSubset s(inner, 0, 3, 3);
-    EXPECT_EQ(Values(s), Values(inner));
+    EXPECT_EQ(EnumeratedValues(s), EnumeratedValues(inner));
 }
 
 TEST(Subset, ParametersAreChecked)
@@ -82,8 +72,8 @@ TEST(Subset, WindowsAreLimitsOverTheSubset)
     MVSubset s(Up(0, 1, 10), 1, 4, 2);
     MVValueSequence w = s.Limit(1, 2);
     EXPECT_TRUE(MVLimit(w).IsInit());
-    EXPECT_EQ(Values(w), (std::vector<unsigned int>{2, 5}));
-    EXPECT_EQ(Values(s.LimitToBottom(3)), (std::vector<unsigned int>{6, 9}));
+    EXPECT_EQ(EnumeratedValues(w), (std::vector<unsigned int>{2, 5}));
+    EXPECT_EQ(EnumeratedValues(s.LimitToBottom(3)), (std::vector<unsigned int>{6, 9}));
 }
 
 TEST(Subset, IdRunsResumeAfterGaps)

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "MVCounter.h"
 #include "MVValue.h"
+#include "MVValueSequence.h"
 #include "testsupport/sourceTree.h"
 
 namespace mvtest {
@@ -39,6 +41,36 @@ inline std::vector<std::vector<std::string>> ReadCases(const std::string& file)
         if (!w.empty()) out.push_back(w);
     }
     return out;
+}
+
+// The values of a sequence as 32-bit numbers, read position by position.
+inline std::vector<unsigned int> Values(const MVValueSequence& s)
+{
+    std::vector<unsigned int> out;
+    for (MVINDEX p = 0; p < s.GetCount(); ++p) out.push_back(s.GetValue(p).GetAsUint32());
+    return out;
+}
+
+// The same values as the sequence's enumerator gives them.
+inline std::vector<unsigned int> EnumeratedValues(const MVValueSequence& s)
+{
+    std::vector<unsigned int> out;
+    MVValueSequenceEnumerator e = s.GetEnumerator();
+    while (e.MoveNext()) out.push_back(e.Current().GetAsUint32());
+    return out;
+}
+
+// A 32-bit decimal counter counting up.
+inline MVCounter Up(unsigned int start, unsigned int step, MVINDEX n, const std::string& id = "c")
+{
+    return MVCounter(MVValueConstants::kDecimal, MVValue(start), MVValue(step), n, id, true, 32);
+}
+
+// Whether the value is stored as kind K.
+template <typename K>
+bool IsKind(const MVValue& v)
+{
+    return dynamic_cast<const K*>(v.GetStorage()) != nullptr;
 }
 
 inline std::vector<unsigned char> Bytes(std::initializer_list<int> b)

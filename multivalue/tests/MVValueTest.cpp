@@ -12,12 +12,6 @@ typedef MVValueConstants C;
 
 namespace {
 
-template <typename K>
-bool IsKind(const MVValue& v)
-{
-    return dynamic_cast<const K*>(v.GetStorage()) != nullptr;
-}
-
 TEST(MVValue, BadValueIsPermanentAndShared)
 {
     MVValue a;

@@ -8,7 +8,7 @@
 namespace LSPOAM {
 
 namespace {
-constexpr const char* kReader = "LSPOAM::ConfigLSPOAMRouter::SerializeIn";
+constexpr const char* kRouterReader = "LSPOAM::ConfigLSPOAMRouter::SerializeIn";
 }  // namespace
 
 ConfigLSPOAMRouter::ConfigLSPOAMRouter() { AdoptList(); }
@@ -82,7 +82,7 @@ void ConfigLSPOAMRouter::SerializeIn(EmProto_EArchive& ar)
     ConfigComponent::SerializeIn(ar);
     int version = 0;
     ar >> version;
-    if (version != kVersion) EMPROTO_SERIALIZE_ERROR(kReader);
+    if (version != kVersion) EMPROTO_SERIALIZE_ERROR(kRouterReader);
     ar >> m_routerParameter;  // stored as read, an archived 0 included
     m_interfaceList.SerializeIn(ar);
 }

@@ -15,7 +15,7 @@ namespace {
 
 using namespace EmProto_eHal::CommandPath;
 
-constexpr const char* kReader = "LSPOAM::ConfigLSPOAMServer::SerializeIn";
+constexpr const char* kServerReader = "LSPOAM::ConfigLSPOAMServer::SerializeIn";
 constexpr int kOamUdpPortCount = static_cast<int>(std::size(kOamUdpPorts));
 
 
@@ -118,7 +118,7 @@ void ConfigLSPOAMServer::SerializeIn(EmProto_EArchive& ar)
     ConfigComponent::SerializeIn(ar);
     int version = 0;
     ar >> version;
-    if (version != kVersion) EMPROTO_SERIALIZE_ERROR(kReader);
+    if (version != kVersion) EMPROTO_SERIALIZE_ERROR(kServerReader);
     ar >> m_protocolEnabled;
     m_routerList.SerializeIn(ar);
 }

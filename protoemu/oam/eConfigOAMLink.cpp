@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "eArchive.h"
+#include "eOAMArchiveRead.h"
 
 namespace OAM {
 
@@ -10,14 +11,6 @@ namespace {
 
 constexpr const char* kInterfaceReader = "OAM::ConfigOAMInterface::SerializeIn";
 constexpr const char* kLinkReader = "OAM::ConfigOAMLink::SerializeIn";
-
-template <typename T>
-T Read(EmProto_EArchive& ar)
-{
-    T value{};
-    ar >> value;
-    return value;
-}
 
 // PDU rates are 1 to 10 a second.
 uint8_t ClampRate(uint8_t rate) { return std::clamp<uint8_t>(rate, 1, ConfigOAMLink::kMaxPduRate); }

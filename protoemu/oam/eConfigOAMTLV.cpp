@@ -3,18 +3,11 @@
 #include <algorithm>
 
 #include "eArchive.h"
+#include "eOAMArchiveRead.h"
 
 namespace OAM {
 
 namespace {
-
-template <typename T>
-T Read(EmProto_EArchive& ar)
-{
-    T value{};
-    ar >> value;
-    return value;
-}
 
 uint64_t Read64(EmProto_EArchive& ar) { return ar.GetUnsigned64(); }
 

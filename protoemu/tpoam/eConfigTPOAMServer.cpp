@@ -14,7 +14,7 @@ namespace {
 
 using namespace EmProto_eHal::CommandPath;
 
-constexpr const char* kReader = "TPOAM::ConfigTPOAMServer::SerializeIn";
+constexpr const char* kServerReader = "TPOAM::ConfigTPOAMServer::SerializeIn";
 
 
 }  // namespace
@@ -122,7 +122,7 @@ void ConfigTPOAMServer::SerializeIn(EmProto_EArchive& ar)
         ar >> m_highPerformanceMode >> m_protocolEnabled;
         m_routerList.SerializeIn(ar);
         break;
-    default: EMPROTO_SERIALIZE_ERROR(kReader);
+    default: EMPROTO_SERIALIZE_ERROR(kServerReader);
     }
 }
 

@@ -48,17 +48,17 @@ std::vector<uint32_t> PathOf(const EmProto_EMultiComponentId& multi, unsigned in
     return path;
 }
 
-struct Continuation {
-    unsigned done = 0;      // callbacks made so far
-    unsigned index = 0;     // next component within the current multi-component id
-    unsigned finished = 0;  // multi-component ids finished
-    EmProto_EESData request;
-    ov_es_callback callback = nullptr;
-};
-
 }  // namespace
 
 struct ov_es_context {
+    // Where a request that paused its callbacks carries on.
+    struct Continuation {
+        unsigned done = 0;      // callbacks made so far
+        unsigned index = 0;     // next component within the current multi-component id
+        unsigned finished = 0;  // multi-component ids finished
+        EmProto_EESData request;
+        ov_es_callback callback = nullptr;
+    };
     int32_t batch = 0;
     std::mutex mutex;  // guards pending and paused
     std::map<uint32_t, EmProto_EESPendingRequest> pending;
@@ -67,6 +67,8 @@ struct ov_es_context {
 };
 
 namespace {
+
+using Continuation = ov_es_context::Continuation;
 
 // Every callback of a value-pair request gets a freshly decoded pair, so a
 // callback that changes it changes nothing for the next one.

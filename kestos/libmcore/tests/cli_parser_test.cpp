@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "manual_clock.h"
 #include "ov_cli.h"
 #include "ov_command.h"
 #include "ov_vty.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-int32_t g_clock_ms = 0;
-int32_t manual_clock() { return g_clock_ms; }
+using mcore_test::g_now;
+using mcore_test::manual_clock;
 
 std::string drain(struct outbuf* b)
 {
@@ -32,6 +33,7 @@ class Cli : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        g_now = 0;
         ov_time_set_source(manual_clock);
         master = thread_master_create();
         cli_core_init(1);

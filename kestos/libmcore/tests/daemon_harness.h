@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "manual_clock.h"
 #include "ov_lib.h"
 #include "testsupport/temporaryRoot.h"
 
@@ -23,8 +24,8 @@ namespace mcore_test {
 
 using Bytes = std::vector<uint8_t>;
 
-inline int32_t g_now;
-inline int32_t manual_clock() { return g_now; }
+// A worker clear with nothing to clear.
+inline void no_worker_clear(ov_done_fn done) { done(); }
 
 inline Bytes Frame(uint8_t kind, uint8_t port, const Bytes& body)
 {

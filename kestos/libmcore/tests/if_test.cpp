@@ -38,6 +38,11 @@ connected* AddV4(if_db* db, interface* ifp, const char* address)
     return c;
 }
 
+}  // namespace
+
+// A named namespace: gtest derives each test from the fixture.
+namespace if_db_test {
+
 class IfDb : public ::testing::Test {
 protected:
     void SetUp() override
@@ -55,8 +60,6 @@ protected:
     }
     if_db* db = nullptr;
 };
-
-}  // namespace
 
 TEST_F(IfDb, GetFindsOrMakesByIdProtocolAndPort)
 {
@@ -179,3 +182,5 @@ TEST_F(IfDb, ConnectedRecords)
     list_destroy(all);
     if_delete(ifp, nullptr, db);
 }
+
+}  // namespace if_db_test

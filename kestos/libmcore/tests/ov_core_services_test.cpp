@@ -20,8 +20,6 @@ namespace {
 
 using namespace mcore_test;
 
-void no_worker_clear(ov_done_fn done) { done(); }
-
 class CoreServices : public DaemonHarness {
 protected:
     void SetUp() override

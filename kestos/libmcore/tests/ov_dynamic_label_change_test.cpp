@@ -15,9 +15,11 @@
 #include "ov_lib_frame.h"
 #include "pal_memory.h"
 
-using namespace nsmtest;
+// A named namespace: the recorders and fixtures of other sources of a unity
+// batch go by the same names.
+namespace ov_dynamic_label_change_test {
 
-namespace {
+using namespace nsmtest;
 
 // The value-list device: answers the open, ioctl 1 with two ids, takes
 // writes, hands out queued device records on read and poll.
@@ -472,9 +474,9 @@ TEST_F(LabelChange, ToggleCallsTheEnableOrTheDisableFunctions)
     EXPECT_EQ(calls, (std::vector<std::string>{"enable", "enable2", "disable", "disable2"}));
 }
 
-}  // namespace
+}  // namespace ov_dynamic_label_change_test
 
-namespace {
+namespace ov_dynamic_label_change_test {
 
 TEST_F(LabelChange, CommandsArriveAsNsmMessage35AndRecordsLeaveAsMessage36)
 {
@@ -504,4 +506,4 @@ TEST_F(LabelChange, CommandsArriveAsNsmMessage35AndRecordsLeaveAsMessage36)
     ov_nsm_client_free(nc);
 }
 
-}  // namespace
+}  // namespace ov_dynamic_label_change_test

@@ -23,7 +23,9 @@
 #include "ov_lib.h"
 #include "pal_memory.h"
 
-namespace {
+// A named namespace: the recorders and fixtures of other sources of a unity
+// batch go by the same names.
+namespace ov_lib_test {
 
 using namespace mcore_test;
 
@@ -460,9 +462,9 @@ TEST_F(Framework, FramesReachTheirWorkerAndRepliesLeaveThroughTheMainThread)
     EXPECT_EQ(frames[1], Frame(21, 0, {2, 1}));
 }
 
-}  // namespace
+}  // namespace ov_lib_test
 
-namespace {
+namespace ov_lib_test {
 
 TEST_F(Framework, MultiNicPortsRunFromTheBaseOverThePortCount)
 {
@@ -757,9 +759,9 @@ TEST_F(Framework, EventServiceReassemblyIsOneForTheProcess)
     EXPECT_EQ(ov_lib->es_total, 0u);
 }
 
-}  // namespace
+}  // namespace ov_lib_test
 
-namespace {
+namespace ov_lib_test {
 
 std::vector<std::string> g_cli;
 void CliInit() { g_cli.push_back("init"); }
@@ -786,4 +788,4 @@ TEST_F(Framework, TheCommandLineIsBuiltBeforeAndOpenedOnceAfterTheWorkers)
     EXPECT_EQ(g_cli, expected);
 }
 
-}  // namespace
+}  // namespace ov_lib_test

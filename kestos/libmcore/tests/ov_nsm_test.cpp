@@ -15,9 +15,11 @@
 #include "ov_nsm_msg.h"
 #include "pal_sock.h"
 
-using namespace nsmtest;
+// A named namespace: the recorders and fixtures of other sources of a unity
+// batch go by the same names.
+namespace ov_nsm_test {
 
-namespace {
+using namespace nsmtest;
 
 // What the handlers saw.
 struct Seen {
@@ -524,7 +526,7 @@ TEST_F(NsmClient, FullSocketWaitsForRoomAndKeepsTheSocketMode)
     EXPECT_TRUE(ov_nsm_client_connected(nc));
 }
 
-}  // namespace
+}  // namespace ov_nsm_test
 
 TEST(NsmCodec, LspAddAndDeleteRequestsPlaceEveryFieldAtItsOffset)
 {

@@ -15,11 +15,11 @@
 #include "ov_lib_frame.h"
 #include "ov_per_session_stats.h"
 
-namespace {
+// A named namespace: the recorders and fixtures of other sources of a unity
+// batch go by the same names.
+namespace ov_per_session_stats_test {
 
 using namespace mcore_test;
-
-void no_worker_clear(ov_done_fn done) { done(); }
 
 class PerSession : public DaemonHarness {
 protected:
@@ -442,4 +442,4 @@ TEST_F(PerSession, OutsideCpfModeEveryPortEventIsSent)
     EXPECT_EQ(HostWord(frames[0], 12), 0u) << "not in CPF mode";
 }
 
-}  // namespace
+}  // namespace ov_per_session_stats_test

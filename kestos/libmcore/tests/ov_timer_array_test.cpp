@@ -6,14 +6,15 @@
 #include <set>
 #include <vector>
 
+#include "manual_clock.h"
 #include "ov_packet_queue.h"
 #include "ov_timer_array.h"
 #include "thread.h"
 
 namespace {
 
-int32_t g_now;
-int32_t manual_clock() { return g_now; }
+using mcore_test::g_now;
+using mcore_test::manual_clock;
 
 struct Probe {
     uint32_t delay = 0;

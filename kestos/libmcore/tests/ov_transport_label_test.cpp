@@ -6,9 +6,11 @@
 #include "ov_mpls_transport_label_provider_client.h"
 #include "pal_memory.h"
 
-using namespace nsmtest;
+// A named namespace: the recorders and fixtures of other sources of a unity
+// batch go by the same names.
+namespace ov_transport_label_test {
 
-namespace {
+using namespace nsmtest;
 
 std::vector<std::string> g_calls;
 
@@ -256,4 +258,4 @@ TEST_F(TransportLabels, FreeingTheDatabasesFreesTheRequestsUserLists)
     ov_transport_db_set_current(in, out);
 }
 
-}  // namespace
+}  // namespace ov_transport_label_test

@@ -23,7 +23,8 @@
 #include "pal_port.h"
 #include "testsupport/temporaryRoot.h"
 
-namespace {
+// A named namespace: gtest derives each test from the fixture.
+namespace ov_txtimestamp_test {
 
 struct Cmsg {
     int type;
@@ -195,8 +196,6 @@ protected:
     FakePort port;
     ov_cpdp_db* db = nullptr;
 };
-
-}  // namespace
 
 TEST_F(TxTimestamp, ReportCompletesEveryRequestUpToItsId)
 {
@@ -710,3 +709,5 @@ TEST(CpdpUpdate, TheApplication28FrameCarriesTheRecordsFields)
     EXPECT_EQ(ov_cpdp_update_build(plain.data(), plain.size() - 1, 0, frame), -1);
     EXPECT_EQ(ov_cpdp_update_build(plain.data(), 23, 0, frame), -1);
 }
+
+}  // namespace ov_txtimestamp_test

@@ -11,13 +11,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "manual_clock.h"
 #include "pal_memory.h"
 #include "thread.h"
 
 namespace {
 
-int32_t g_now;
-int32_t manual_clock() { return g_now; }
+using mcore_test::g_now;
+using mcore_test::manual_clock;
 
 std::vector<std::string> g_log;
 

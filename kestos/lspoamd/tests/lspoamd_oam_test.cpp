@@ -74,14 +74,6 @@ Bytes IpUdp(const Bytes& echo, uint32_t src, uint32_t dst, uint8_t ttl, uint16_t
     return b;
 }
 
-Bytes Stack(std::vector<std::pair<uint32_t, bool>> entries)
-{
-    Bytes b;
-    for (auto& e : entries)
-        Put32(b, b.size(), (e.first << 12) | (7u << 9) | (e.second ? 0x100u : 0) | 64);
-    return b;
-}
-
 Bytes Concat(std::initializer_list<Bytes> parts)
 {
     Bytes b;
@@ -225,17 +217,17 @@ TEST(LspoamPacketMap, DownstreamMappingTlvs)
 
 // ---- the daemon with tunnels ------------------------------------------------------------
 
-struct Sent {
+struct TunnelSent {
     ov_bfd_iface* iface;
     int kind;
     Bytes bytes;
     uint32_t dest;
     uint16_t port;
 };
-std::vector<Sent> g_sent;
+std::vector<TunnelSent> g_tunnelSent;
 int capture(ov_bfd_iface* i, int kind, const uint8_t* b, uint32_t n, uint32_t dest, uint16_t port)
 {
-    g_sent.push_back({i, kind, Bytes(b, b + n), dest, port});
+    g_tunnelSent.push_back({i, kind, Bytes(b, b + n), dest, port});
     return int(n);
 }
 
@@ -247,7 +239,7 @@ protected:
     void SetUp() override
     {
         Daemon::SetUp();
-        g_sent.clear();
+        g_tunnelSent.clear();
         ov_lspoam_set_echo_tx_hook(capture);
         ov_lspoam_set_tod_source(tod);
         g_tod = {1700000000, 250000};
@@ -352,8 +344,8 @@ TEST_F(LiveOam, TheTriggeredRequestIsByteForByteAndTsharkReadsIt)
     ASSERT_FALSE(ack.empty());
     EXPECT_EQ(ack[0][7], 6);
     EXPECT_EQ(ack[0][8], 0);
-    ASSERT_EQ(g_sent.size(), 1u);
-    const Bytes& req = g_sent[0].bytes;
+    ASSERT_EQ(g_tunnelSent.size(), 1u);
+    const Bytes& req = g_tunnelSent[0].bytes;
     uint32_t sec = 1700000000u + 2208988800u, frac = uint32_t(0.25 * 4294967295.0);
     Bytes echo = Concat({EchoHeader(1, 2, 0, in->ct->unique_tunnel_id, 1, sec, frac), Tlv(1, FecLdp(0x0A0A0A0A)),
                          Tlv(3, {2, 0, 0, 0, 0, 0, 0, 0}), Tlv(5, U32s({4242}))});
@@ -366,7 +358,7 @@ TEST_F(LiveOam, TheTriggeredRequestIsByteForByteAndTsharkReadsIt)
     golden[15] = uint8_t(sum);
     EXPECT_EQ(in_checksum(&req[4], 24), 0);
     EXPECT_EQ(req, golden);
-    EXPECT_EQ(g_sent[0].kind, 0);
+    EXPECT_EQ(g_tunnelSent[0].kind, 0);
 
     // A reply comes back over UDP: tshark reads request and reply.
     Reply(in->ct->unique_tunnel_id, 1, 3, sec, frac);
@@ -407,58 +399,58 @@ TEST_F(Oam, EgressAnswersWithForcedCodesAndPausesAndUnknownFecsGetCodeFour)
     auto request = [&](uint32_t prefix, uint8_t mode, const Bytes& extra) {
         Bytes echo = Concat({EchoHeader(1, mode, 0, 77, 5), Tlv(1, FecLdp(prefix)), extra});
         Bytes pkt = IpUdp(echo, 0x0A000002, 0x7F000001, 1, 3503, 49999);
-        g_sent.clear();
+        g_tunnelSent.clear();
         ov_lspoam_worker_packet_rx(i, pkt.data(), uint32_t(pkt.size()), 2000, 1, 2000, nullptr, 0, 0, 0, 0,
                                    LSPOAM_PI_ECHO_LSP);
     };
     // Return code 3 subcode 1; the Pad TLV asking to be copied comes back, and the vendor TLV.
     request(0x0A0A0A0A, 2, Concat({Tlv(3, {2, 0, 0, 0}), Tlv(5, U32s({9}))}));
-    ASSERT_EQ(g_sent.size(), 1u);
-    EXPECT_EQ(g_sent[0].kind, 2);
-    EXPECT_EQ(g_sent[0].port, 49999);
-    EXPECT_EQ(g_sent[0].dest, 0x0A000002u);
-    EXPECT_EQ(g_sent[0].bytes.size(), 32u + 8 + 8);
-    EXPECT_EQ(g_sent[0].bytes[4], 2);
-    EXPECT_EQ(g_sent[0].bytes[6], 3);
-    EXPECT_EQ(g_sent[0].bytes[7], 1);
+    ASSERT_EQ(g_tunnelSent.size(), 1u);
+    EXPECT_EQ(g_tunnelSent[0].kind, 2);
+    EXPECT_EQ(g_tunnelSent[0].port, 49999);
+    EXPECT_EQ(g_tunnelSent[0].dest, 0x0A000002u);
+    EXPECT_EQ(g_tunnelSent[0].bytes.size(), 32u + 8 + 8);
+    EXPECT_EQ(g_tunnelSent[0].bytes[4], 2);
+    EXPECT_EQ(g_tunnelSent[0].bytes[6], 3);
+    EXPECT_EQ(g_tunnelSent[0].bytes[7], 1);
     // Forced code, then paused replies (still counted), then unknown FEC.
     Send(Trigger(3, {0, 10, 2}, {eg->ct->unique_tunnel_id}));
     Replies(1);
     request(0x0A0A0A0A, 2, {});
-    ASSERT_EQ(g_sent.size(), 1u);
-    EXPECT_EQ(g_sent[0].bytes[6], 10);
-    EXPECT_EQ(g_sent[0].bytes[7], 2);
+    ASSERT_EQ(g_tunnelSent.size(), 1u);
+    EXPECT_EQ(g_tunnelSent[0].bytes[6], 10);
+    EXPECT_EQ(g_tunnelSent[0].bytes[7], 2);
     Send(Trigger(2, U32s({0}), {eg->ct->unique_tunnel_id}));
     Replies(1);
     request(0x0A0A0A0A, 2, {});
-    EXPECT_TRUE(g_sent.empty());
+    EXPECT_TRUE(g_tunnelSent.empty());
     auto* data = static_cast<ov_lspoam_egress_ping_data*>(ov_lspoam_svc_ping_data(eg));
     EXPECT_EQ(data->received, 3u);
     EXPECT_EQ(data->replies_sent, 2u);
     request(0x0B0B0B0B, 2, {});
-    ASSERT_EQ(g_sent.size(), 1u);
-    EXPECT_EQ(g_sent[0].bytes[6], 4);
-    EXPECT_EQ(g_sent[0].bytes[7], 1);
+    ASSERT_EQ(g_tunnelSent.size(), 1u);
+    EXPECT_EQ(g_tunnelSent[0].bytes[6], 4);
+    EXPECT_EQ(g_tunnelSent[0].bytes[7], 1);
     // Reply mode 1 asks for no reply; reply mode 4 goes back labelled.
     request(0x0B0B0B0B, 1, {});
-    EXPECT_TRUE(g_sent.empty());
+    EXPECT_TRUE(g_tunnelSent.empty());
     Send(Trigger(2, U32s({1}), {eg->ct->unique_tunnel_id}));
     Replies(1);
     request(0x0A0A0A0A, 4, {Tlv(10, {0xB8, 0, 0, 0})});
-    ASSERT_EQ(g_sent.size(), 1u);
-    EXPECT_EQ(g_sent[0].kind, 0);
-    EXPECT_EQ(ov_get32(&g_sent[0].bytes[0]) >> 12, 1000u); // the ingress side's label carries it back
-    EXPECT_EQ(g_sent[0].bytes[5], 0xB8);                    // TOS from the Reply TOS Byte TLV
-    EXPECT_EQ(ov_get16(&g_sent[0].bytes[4 + 22]), 49999);
+    ASSERT_EQ(g_tunnelSent.size(), 1u);
+    EXPECT_EQ(g_tunnelSent[0].kind, 0);
+    EXPECT_EQ(ov_get32(&g_tunnelSent[0].bytes[0]) >> 12, 1000u); // the ingress side's label carries it back
+    EXPECT_EQ(g_tunnelSent[0].bytes[5], 0xB8);                    // TOS from the Reply TOS Byte TLV
+    EXPECT_EQ(ov_get16(&g_tunnelSent[0].bytes[4 + 22]), 49999);
     // A request that came over the echo UDP socket is answered to the
     // address and port it came from.
-    g_sent.clear();
+    g_tunnelSent.clear();
     Bytes udp = Concat({EchoHeader(1, 2, 0, 9, 1), Tlv(1, FecLdp(0x0A0A0A0A))});
     ov_lspoam_worker_packet_rx(i, udp.data(), uint32_t(udp.size()), 0, 0, 0, nullptr, 0, LSPOAM_UDP_ECHO, 0x0A000003,
                                40000, 0);
-    ASSERT_EQ(g_sent.size(), 1u);
-    EXPECT_EQ(g_sent[0].dest, 0x0A000003u);
-    EXPECT_EQ(g_sent[0].port, 40000);
+    ASSERT_EQ(g_tunnelSent.size(), 1u);
+    EXPECT_EQ(g_tunnelSent[0].dest, 0x0A000003u);
+    EXPECT_EQ(g_tunnelSent[0].port, 40000);
 }
 
 // BFD over an LSP whose two ends are this interface's: the ingress
@@ -490,12 +482,12 @@ TEST_F(Oam, BfdOverAnLspBootstrapsThroughTheDemultiplexerAndReports)
     ov_bfd_session* ingress = h->session;
     // The bootstrap's first echo request: label 1000, then IP/UDP to 3503
     // with the BFD Discriminator TLV naming the ingress session.
-    for (int ms = 0; ms <= 6000 && g_sent.empty(); ms += 50) {
+    for (int ms = 0; ms <= 6000 && g_tunnelSent.empty(); ms += 50) {
         g_now = ms;
         Pump(1);
     }
-    ASSERT_EQ(g_sent.size(), 1u);
-    Bytes req = g_sent[0].bytes;
+    ASSERT_EQ(g_tunnelSent.size(), 1u);
+    Bytes req = g_tunnelSent[0].bytes;
     ASSERT_EQ(ov_get32(&req[0]) >> 12, 1000u);
     const uint8_t* echo = &req[4 + 24 + 8];
     size_t at = 32;
@@ -507,11 +499,11 @@ TEST_F(Oam, BfdOverAnLspBootstrapsThroughTheDemultiplexerAndReports)
     }
     EXPECT_EQ(announced, ingress->my_disc);
     // Arriving on the egress side (label 2000): a session, and no echo reply.
-    g_sent.clear();
+    g_tunnelSent.clear();
     EXPECT_EQ(ov_lspoam_worker_packet_rx(i, req.data() + 4, uint32_t(req.size() - 4), 2000, 1, 2000, nullptr, 0, 0,
                                          0, 0, LSPOAM_PI_ECHO_LSP),
               0);
-    EXPECT_TRUE(g_sent.empty());
+    EXPECT_TRUE(g_tunnelSent.empty());
     auto* eh = static_cast<ov_bfd_holder*>(eg->ct->service_data[OV_LSPOAM_SERVICE_LSP_BFD]);
     ASSERT_TRUE(eh && eh->session);
     ov_bfd_session* egress = eh->session;
@@ -575,14 +567,14 @@ TEST_F(Oam, PeriodicPingRunsOnTheManualClock)
     // The first request leaves 500 to 5450 ms after the start.
     g_now = 499;
     Pump();
-    EXPECT_TRUE(g_sent.empty());
+    EXPECT_TRUE(g_tunnelSent.empty());
     g_now = 5450;
     Pump();
-    ASSERT_EQ(g_sent.size(), 1u);
+    ASSERT_EQ(g_tunnelSent.size(), 1u);
     EXPECT_EQ(d->sent, 1u);
     EXPECT_EQ(d->outstanding, 1u);
-    uint32_t sent_sec = ov_get32(&g_sent[0].bytes[4 + 32 + 16]);
-    uint32_t sent_frac = ov_get32(&g_sent[0].bytes[4 + 32 + 20]);
+    uint32_t sent_sec = ov_get32(&g_tunnelSent[0].bytes[4 + 32 + 16]);
+    uint32_t sent_frac = ov_get32(&g_tunnelSent[0].bytes[4 + 32 + 20]);
     // A reply 1.5 s later: minimum, maximum, average and last alike.
     g_tod.tv_sec += 1;
     g_tod.tv_usec += 500000;
@@ -597,8 +589,8 @@ TEST_F(Oam, PeriodicPingRunsOnTheManualClock)
     // The next request gets no answer and expires one time-out later.
     g_now += 3000;
     Pump();
-    EXPECT_EQ(g_sent.size(), 2u);
-    EXPECT_EQ(ov_get32(&g_sent[1].bytes[4 + 32 + 12]), 2u);
+    EXPECT_EQ(g_tunnelSent.size(), 2u);
+    EXPECT_EQ(ov_get32(&g_tunnelSent[1].bytes[4 + 32 + 12]), 2u);
     g_now += 3000;
     Pump();
     EXPECT_EQ(d->failures, 1u);
@@ -623,7 +615,7 @@ TEST_F(Oam, SixteenTriggeredPingsReportInFramesOfFifteenAndOne)
     Put32(params, 8, 1000);
     Send(Trigger(1, params, ids));
     Replies(1);
-    ASSERT_EQ(g_sent.size(), 16u);
+    ASSERT_EQ(g_tunnelSent.size(), 16u);
     // The records are counted under their memory types, and a dump names them.
     auto count = [](int type) { return pal_mem_count(pal_mem_ctx_get(), type); };
     EXPECT_EQ(count(MTYPE_LSPOAM_TRIGGERED_LSP_PING_DB_DATA_T), 16u);
@@ -639,8 +631,8 @@ TEST_F(Oam, SixteenTriggeredPingsReportInFramesOfFifteenAndOne)
     // A second trigger of a service whose ping is not reported yet is refused.
     Send(Trigger(1, params, {ids[0]}));
     Replies(1);
-    EXPECT_EQ(g_sent.size(), 16u);
-    for (auto& s : g_sent)
+    EXPECT_EQ(g_tunnelSent.size(), 16u);
+    for (auto& s : g_tunnelSent)
         Reply(ov_get32(&s.bytes[4 + 32 + 8]), ov_get32(&s.bytes[4 + 32 + 12]), 3, ov_get32(&s.bytes[4 + 32 + 16]),
               ov_get32(&s.bytes[4 + 32 + 20]));
     auto report = Reports(4, 2);
@@ -738,8 +730,8 @@ TEST_F(Oam, TracerouteStopRulesAndReportPayloads)
     std::map<uint32_t, uint32_t> stop{{a->ct->unique_tunnel_id, 231}, {b->ct->unique_tunnel_id, 44}};
     size_t next = 0;
     auto run = [&]() {
-        while (next < g_sent.size()) {
-            Bytes req = g_sent[next++].bytes;
+        while (next < g_tunnelSent.size()) {
+            Bytes req = g_tunnelSent[next++].bytes;
             uint32_t handle = ov_get32(&req[4 + 32 + 8]);
             uint8_t rc = ttl_of(req) >= stop[handle] ? 3 : 8;
             Reply(handle, ov_get32(&req[4 + 32 + 12]), rc, 0, 0, 0x0A000000 + ttl_of(req));
@@ -747,7 +739,7 @@ TEST_F(Oam, TracerouteStopRulesAndReportPayloads)
     };
     Send(Trigger(5, params, {a->ct->unique_tunnel_id}, false));
     Replies(1);
-    ASSERT_EQ(g_sent.size(), 1u);
+    ASSERT_EQ(g_tunnelSent.size(), 1u);
     run();
     for (auto& f : Replies(0))
         EXPECT_NE(f[7], 5) << "reported before the last message";
@@ -780,7 +772,7 @@ TEST_F(Oam, TracerouteStopRulesAndReportPayloads)
         {0x00, 9, {8, 8, 0xFF}, 1, 3},
     };
     for (auto& r : rows) {
-        g_sent.clear();
+        g_tunnelSent.clear();
         Bytes p(12, 0);
         p[0] = r.flags;
         p[1] = r.hops;
@@ -788,8 +780,8 @@ TEST_F(Oam, TracerouteStopRulesAndReportPayloads)
         Send(Trigger(5, p, {a->ct->unique_tunnel_id}));
         Replies(1);
         for (uint8_t code : r.codes) {
-            ASSERT_FALSE(g_sent.empty());
-            Bytes req = g_sent.back().bytes;
+            ASSERT_FALSE(g_tunnelSent.empty());
+            Bytes req = g_tunnelSent.back().bytes;
             if (code == 0xFF) {
                 g_now += 2000;
                 break;
@@ -878,8 +870,8 @@ TEST_F(Oam, TheLibrarysReadersReadEveryReport)
     Put32(params, 8, 5000);
     Send(Trigger(1, params, {id}));
     Replies(1);
-    ASSERT_EQ(g_sent.size(), 1u);
-    Bytes req = g_sent[0].bytes;
+    ASSERT_EQ(g_tunnelSent.size(), 1u);
+    Bytes req = g_tunnelSent[0].bytes;
     uint32_t sent_sec = ov_get32(&req[4 + 32 + 16]), sent_frac = ov_get32(&req[4 + 32 + 20]);
     g_tod.tv_sec += 1;
     g_tod.tv_usec += 500000;
@@ -902,15 +894,15 @@ TEST_F(Oam, TheLibrarysReadersReadEveryReport)
     EXPECT_EQ(pr->GetRttWhole(), 1u);
     EXPECT_NEAR(pr->GetRttFraction(), 500000u, 2);
     // A traceroute: a transit hop, then the egress.
-    g_sent.clear();
+    g_tunnelSent.clear();
     Bytes tr(12, 0);
     tr[1] = 9;
     tr[2] = 2;
     Send(Trigger(5, tr, {id}));
     Replies(1);
     for (uint8_t rc : {8, 3}) {
-        ASSERT_FALSE(g_sent.empty());
-        Bytes probe = g_sent.back().bytes;
+        ASSERT_FALSE(g_tunnelSent.empty());
+        Bytes probe = g_tunnelSent.back().bytes;
         Reply(id, ov_get32(&probe[4 + 32 + 12]), rc, 0, 0, 0x0A000000u + probe[3]);
     }
     auto traces = Reports(5, 1);
@@ -1035,10 +1027,10 @@ TEST_F(Oam, CapturedFramesGoToTheOwnerOfTheirLabel)
         {"too short", Bytes{0, 1}, -1, {}},
     };
     for (auto& r : rows) {
-        g_sent.clear();
+        g_tunnelSent.clear();
         EXPECT_EQ(ov_bfd_route_lspoam_packet_to_pe_router_iface(r.f.data(), uint32_t(r.f.size()), c), r.rv) << r.name;
         std::vector<ov_bfd_iface*> got;
-        for (auto& s : g_sent)
+        for (auto& s : g_tunnelSent)
             got.push_back(s.iface);
         EXPECT_EQ(got, r.to) << r.name;
     }
@@ -1087,23 +1079,23 @@ TEST_F(LiveOamReferee, TsharkReadsTheEchoReplyAndTheTracerouteRequestWithItsDown
     // the reply our egress sends, in the IPv4 and UDP headers it goes in.
     Bytes echo = Concat({EchoHeader(1, 2, 0, 77, 5), Tlv(1, FecLdp(0x0A0A0A0A)), Tlv(3, {2, 0xAA, 0xBB, 0xCC})});
     Bytes pkt = IpUdp(echo, 0x0A000002, 0x7F000001, 1, 3503, 49999);
-    g_sent.clear();
+    g_tunnelSent.clear();
     ov_lspoam_worker_packet_rx(i, pkt.data(), uint32_t(pkt.size()), 2000, 1, 2000, nullptr, 0, 0, 0, 0,
                                LSPOAM_PI_ECHO_LSP);
-    ASSERT_EQ(g_sent.size(), 1u);
-    ASSERT_EQ(g_sent[0].kind, 2);
-    const Bytes reply = IpUdp(g_sent[0].bytes, 0x7F000001, 0x0A000002, 255, 49999, 3503);
+    ASSERT_EQ(g_tunnelSent.size(), 1u);
+    ASSERT_EQ(g_tunnelSent[0].kind, 2);
+    const Bytes reply = IpUdp(g_tunnelSent[0].bytes, 0x7F000001, 0x0A000002, 255, 49999, 3503);
     // A traceroute with the Downstream Mapping (flags: DSMAP, I flag).
     Bytes params(12, 0);
     params[0] = 0x01 | 0x02;
     params[1] = 3;
     params[2] = 2;
-    g_sent.clear();
+    g_tunnelSent.clear();
     Send(Trigger(5, params, {in->ct->unique_tunnel_id}));
     Replies(1);
-    ASSERT_EQ(g_sent.size(), 1u);
-    ASSERT_EQ(g_sent[0].kind, 0);
-    const Bytes trace = g_sent[0].bytes;
+    ASSERT_EQ(g_tunnelSent.size(), 1u);
+    ASSERT_EQ(g_tunnelSent[0].kind, 0);
+    const Bytes trace = g_tunnelSent[0].bytes;
 
     const std::string dir = Referee::TempDir();
     const std::string pcap = dir + "/echo.pcap";
@@ -1163,14 +1155,14 @@ protected:
         ov_lspoam_svc* a = Service(0x0A0A0A01, false);
         ASSERT_NE(a, nullptr);
         // A traceroute answered by transit routers and then the egress.
-        g_sent.clear();
+        g_tunnelSent.clear();
         Bytes params(12, 0);
         params[1] = 255;
         params[2] = 2;
         Send(Trigger(5, params, {a->ct->unique_tunnel_id}));
         Replies(1);
-        for (size_t next = 0; next < g_sent.size() && next < 50; next++) {
-            const Bytes req = g_sent[next].bytes;
+        for (size_t next = 0; next < g_tunnelSent.size() && next < 50; next++) {
+            const Bytes req = g_tunnelSent[next].bytes;
             if (ov_get32(&req[4 + 32 + 8]) != a->ct->unique_tunnel_id)
                 continue;
             Reply(a->ct->unique_tunnel_id, ov_get32(&req[4 + 32 + 12]), req[3] >= 3 ? 3 : 8, 0, 0,

@@ -132,16 +132,6 @@ TEST(LspoamLabels, StacksAreWrittenWithTrafficClassSevenAndNoImplicitNull)
     }
 }
 
-uint32_t Entry(uint32_t label, bool s) { return (label << 12) | (7u << 9) | (s ? 0x100u : 0) | 64; }
-
-Bytes Stack(std::vector<std::pair<uint32_t, bool>> entries)
-{
-    Bytes b;
-    for (auto& e : entries)
-        Put32(b, b.size(), Entry(e.first, e.second));
-    return b;
-}
-
 TEST(LspoamLabels, ReceivedStacksClassifyByDepthAndRouterAlert)
 {
     const uint32_t X = 5000;
@@ -184,7 +174,7 @@ TEST(LspoamLabels, ReceivedStacksClassifyByDepthAndRouterAlert)
     Bytes full = Stack({{X, false}, {7, true}, {9, true}});
     EXPECT_EQ(ov_lspoam_copy_label_stack(full.data(), uint32_t(full.size()), &copy), 2);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy[1], Entry(7, true));
+    EXPECT_EQ(copy[1], LabelEntry(7, true));
     free(copy);
 }
 

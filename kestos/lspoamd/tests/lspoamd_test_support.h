@@ -57,6 +57,19 @@ inline void Put32(Bytes& b, size_t at, uint32_t v)
     ov_put32(&b[at], v);
 }
 
+// A label stack entry: traffic class 7, TTL 64, the bottom-of-stack bit
+// as given (RFC 3032 2.1).
+inline uint32_t LabelEntry(uint32_t label, bool bottom) { return (label << 12) | (7u << 9) | (bottom ? 0x100u : 0) | 64; }
+
+// A label stack of such entries, outermost first.
+inline Bytes Stack(std::vector<std::pair<uint32_t, bool>> entries)
+{
+    Bytes b;
+    for (auto& e : entries)
+        Put32(b, b.size(), LabelEntry(e.first, e.second));
+    return b;
+}
+
 inline void PutName(Bytes& b, size_t at, const std::string& s)
 {
     if (b.size() < at + 132)

@@ -10,8 +10,6 @@ using namespace tpoamdtest;
 
 namespace {
 
-constexpr uint8_t kAis = 1, kLck = 2, kLinkDown = 4;
-
 class Alarm : public OamDaemon {
 protected:
     void Make(uint8_t style /* 0 IETF, 1 Y.1731 */, uint32_t count = 1)

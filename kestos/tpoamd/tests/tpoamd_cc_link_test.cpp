@@ -8,17 +8,6 @@ using namespace tpoamdtest;
 
 namespace {
 
-constexpr uint32_t kRxInterval = 120, kTxInterval = 121, kLocalMep = 124, kPeerMep = 127, kSourceNode = 126,
-                   kDestinationNode = 106;
-enum : uint8_t { kCfgY1731 = 1, kCfgBfdCcCv = 3 };
-
-EIEEFloat Ms(float v)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    return EIEEFloat::FromBits(bits);
-}
-
 // Range 1: BFD CC/CV on two LSPs; range 2: Y.1731 on two LSPs; both at
 // 100 ms. `side` 0 sends from 700/900 and receives on 800/1000, side 1
 // the other way round; its node and MEP IDs mirror the other's.
@@ -35,7 +24,7 @@ void Configure(Config& cfg, const std::string& dev, const std::string& peerMac, 
         r.SetCcCvRxInterval(Ms(100));
         r.SetCcCvTxInterval(Ms(100));
         Edit<uint32_t>(r, kSourceNode, side == 0 ? 1 : 2);
-        Edit<uint32_t>(r, kDestinationNode, side == 0 ? 2 : 1);
+        Edit<uint32_t>(r, kDestNode, side == 0 ? 2 : 1);
         Edit<uint16_t>(r, kLocalMep, side == 0 ? 1 : 2);
         Edit<uint16_t>(r, kPeerMep, side == 0 ? 2 : 1);
     }

@@ -18,19 +18,6 @@ using namespace tpoamdtest;
 
 namespace {
 
-// Configuration values of the CC/CV kind and the range fields used here.
-enum : uint8_t { kCfgBfd = 0, kCfgY1731 = 1, kCfgNone = 2, kCfgBfdCcCv = 3 };
-constexpr uint32_t kRxInterval = 120, kTxInterval = 121, kLocalMep = 124, kPeerMep = 127, kSourceNode = 126,
-                   kDestinationNode = 106, kDestinationGlobal = 105, kSourceGlobal = 125, kCcTc = 167,
-                   kDmFamily = 164;
-
-EIEEFloat Ms(float v)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    return EIEEFloat::FromBits(bits);
-}
-
 uint32_t Label(const Bytes& b) { return Get32(b.data()) >> 12; }
 uint16_t Channel(const Bytes& b) { return uint16_t(b[10] << 8 | b[11]); }
 
@@ -649,9 +636,9 @@ TEST_F(Cc, CvMisconnectivityHoldsThreeAndAHalfSecondsAfterTheLastBadCv)
 {
     Start(kCfgBfdCcCv, 1, 1000, false, [](Range& r) {
         Edit<uint32_t>(r, kSourceNode, 5);
-        Edit<uint32_t>(r, kDestinationNode, 6);
+        Edit<uint32_t>(r, kDestNode, 6);
         Edit<uint32_t>(r, kSourceGlobal, 9);
-        Edit<uint32_t>(r, kDestinationGlobal, 9);
+        Edit<uint32_t>(r, kDestGlobal, 9);
     });
     RunTo(600);
     // CC on 0x0022, CV on 0x0023 with the LSP MEP-ID TLV.

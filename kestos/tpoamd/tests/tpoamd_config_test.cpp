@@ -9,7 +9,6 @@ using namespace tpoamdtest;
 namespace {
 
 constexpr uint32_t kIfIndex = 4242;
-constexpr uint32_t kRouterList = 101, kIfaceList = 102, kRangeList = 103;
 enum : uint32_t { kActivateRouter = 3, kActivateIface = 5, kActivateRange = 7, kDeactivateRange = 8 };
 
 EmProto_EComponentId PathOf(const Range& r)

@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint32_t kOuter = 13, kInner = 14;
 constexpr uint32_t kStackBits = 0x1FF;  // TC 0, S, TTL 255 of the flows' entries
-constexpr uint32_t kRevertive = 169, kWtr = 170, kProtocol = 144, kPscTc = 171;
 
 struct Change {
     uint32_t kind, label;

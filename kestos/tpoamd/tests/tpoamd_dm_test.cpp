@@ -8,8 +8,6 @@ using namespace tpoamdtest;
 
 namespace {
 
-constexpr uint32_t kDmTsFormat = 176;  // 0: responses in IEEE PTP, 1: NTP
-
 class Dm : public OamDaemon {
 protected:
     void Make(uint8_t family = 0, uint8_t responseFormat = 0)

@@ -9,8 +9,6 @@ using namespace tpoamdtest;
 
 namespace {
 
-constexpr uint32_t kRevertive = 169, kWtr = 170, kProtocol = 144, kPscTc = 171;
-
 struct Aps {
     uint8_t req, rs, bs;
     bool operator==(const Aps& o) const { return req == o.req && rs == o.rs && bs == o.bs; }

@@ -13,10 +13,6 @@ using namespace tpoamdtest;
 
 namespace {
 
-constexpr uint32_t kLocalMep = 124, kPeerMep = 127;
-enum : uint8_t { kCfgBfd = 0, kCfgY1731 = 1 };
-constexpr uint8_t kAis = 1, kLck = 2, kLinkDown = 4;
-
 // One MPLS-TP frame as the receive path reads it: the LSP label, the GAL,
 // the G-ACh header and the message.
 Bytes Gach(uint32_t label, uint16_t channel, const Bytes& message)

@@ -9,8 +9,6 @@ using namespace tpoamdtest;
 
 namespace {
 
-constexpr uint32_t kProtocol = 144;  // 0 PSC, 1 G.8031
-
 class Learned : public OamDaemon {
 protected:
     void Cccv(uint32_t router = 1)

@@ -15,8 +15,6 @@ using namespace tpoamdtest;
 
 namespace {
 
-constexpr uint32_t kRouterList = 101, kIfaceList = 102, kRangeList = 103;
-
 // One side of a protected pair: router 1, interface 1 on the veth end,
 // protecting PSC range 1 (1:1) sending from label `out` and receiving on
 // `in`, its working range 2.
@@ -180,16 +178,6 @@ TEST_F(LiveTwoDaemons, AForcedSwitchOnOneSideSwitchesBoth)
 // no continuity check) and working range 2 with BFD continuity check at
 // 100 ms. Side a sends from 700/900 and receives on 800/1000, side b the
 // other way round.
-constexpr uint32_t kProtocol = 144;  // 0 PSC, 1 G.8031
-enum : uint8_t { kCcBfd = 0, kCcNone = 2 };
-
-EIEEFloat Ms(float v)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    return EIEEFloat::FromBits(bits);
-}
-
 void ConfigureProtected(Config& cfg, const std::string& dev, const std::string& peerMac, int side, uint8_t protocol)
 {
     cfg.AddInterface(1, dev, peerMac);
@@ -197,12 +185,12 @@ void ConfigureProtected(Config& cfg, const std::string& dev, const std::string& 
     p.SetRangeRole(Range::kRoleProtect);
     p.SetProtectionType(2);
     Edit<uint8_t>(p, kProtocol, protocol);
-    Edit<uint8_t>(p, kCcCvType, kCcNone);
+    Edit<uint8_t>(p, kCcCvType, kCfgNone);
     Edit<uint32_t>(p, kLspOutStart, side == 0 ? 700 : 800);
     Edit<uint32_t>(p, kLspInStart, side == 0 ? 800 : 700);
     Range& w = cfg.AddRange(1, 1);
     w.SetRangeRole(Range::kRoleWorking);
-    Edit<uint8_t>(w, kCcCvType, kCcBfd);
+    Edit<uint8_t>(w, kCcCvType, kCfgBfd);
     Edit<uint32_t>(w, kLspOutStart, side == 0 ? 900 : 1000);
     Edit<uint32_t>(w, kLspInStart, side == 0 ? 1000 : 900);
     w.SetCcCvRxInterval(Ms(100));

@@ -8,8 +8,6 @@ using namespace tpoamdtest;
 
 namespace {
 
-constexpr uint32_t kWideTxStart = 179, kWideTxStep = 180, kWideRxStart = 181, kWideRxStep = 182;
-
 uint64_t Get64(const uint8_t* p) { return uint64_t(Get32(p)) << 32 | Get32(p + 4); }
 
 class Lm : public OamDaemon {

@@ -9,8 +9,6 @@ using namespace tpoamdtest;
 
 namespace {
 
-constexpr uint32_t kProtectionType = 129;
-
 class PortCycles : public Daemon {
 protected:
     void SetUp() override

@@ -19,27 +19,6 @@ inline int ManualWall(struct timeval* tv)
     return 0;
 }
 
-// Range field ids of the configuration tree.
-enum : uint32_t {
-    kSourceTunnel = 116,
-    kSourceLsp = 117,
-    kDestTunnel = 118,
-    kDestLsp = 119,
-    kSourceGlobal = 125,
-    kSourceNode = 126,
-    kDestGlobal = 105,
-    kDestNode = 106,
-    kSourceAc = 104,
-    kDestAc = 107,
-    kAlarmStyle = 163,  // 0 IETF, 1 Y.1731
-    kLmFamily = 165,    // 0 IETF, 1 Y.1731
-    kDmFamily = 164,    // 0 IETF, 1 Y.1731
-    kDmTc = 175,
-    kLmTc = 177,
-    kWide64 = 178,
-    kMegLevel = 187,
-};
-
 inline void Append32(Bytes& b, uint32_t v)
 {
     for (int i = 3; i >= 0; i--) b.push_back(uint8_t(v >> (8 * i)));

@@ -24,8 +24,6 @@ std::ostream& operator<<(std::ostream& os, const Msg& m)
     return os << ov_tpoam_psc_request_name(m.req) << "(" << int(m.fpath) << "," << int(m.path) << ")";
 }
 
-constexpr uint32_t kRevertive = 169, kWtr = 170, kProtectionType = 129, kPscTc = 171;
-
 class Psc : public Daemon {
 protected:
     void SetUp() override

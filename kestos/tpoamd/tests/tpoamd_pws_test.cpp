@@ -8,8 +8,6 @@ using namespace tpoamdtest;
 
 namespace {
 
-constexpr uint32_t kPwsTc = 173, kAckRefresh = 183;
-
 class PwStatus : public Daemon {
 protected:
     void SetUp() override

@@ -28,6 +28,7 @@
 #include "eArchive.h"
 #include "eConfigTPOAMServer.h"
 #include "eESData.h"
+#include "eIEEFloat.h"
 #include "eInterfaceItem.h"
 #include "eInterfaceTable.h"
 #include "eOutgoingMessage.h"
@@ -76,20 +77,72 @@ void Edit(Range& r, uint32_t field, T value)
     r.ProcessEdit(f.begin(), f.end(), ar);
 }
 
-// Field ids of the range's labels.
+// Range field ids of the configuration tree.
 enum : uint32_t {
+    kSourceAc = 104,
+    kDestGlobal = 105,
+    kDestNode = 106,
+    kDestAc = 107,
     kLspOutStart = 112,
     kLspInStart = 113,
     kPwOutStart = 114,
     kPwInStart = 115,
+    kSourceTunnel = 116,
+    kSourceLsp = 117,
+    kDestTunnel = 118,
+    kDestLsp = 119,
+    kRxInterval = 120,
+    kTxInterval = 121,
     kCcCvType = 122,
+    kLocalMep = 124,
+    kSourceGlobal = 125,
+    kSourceNode = 126,
+    kPeerMep = 127,
+    kProtectionType = 129,
+    kProtocol = 144,  // 0 PSC, 1 G.8031
     kLspOutStep = 145,
     kLspInStep = 146,
     kPwOutStep = 147,
     kPwInStep = 148,
     kPwOutLspStep = 149,
     kPwInLspStep = 150,
+    kAlarmStyle = 163,  // 0 IETF, 1 Y.1731
+    kDmFamily = 164,    // 0 IETF, 1 Y.1731
+    kLmFamily = 165,    // 0 IETF, 1 Y.1731
+    kCcTc = 167,
+    kRevertive = 169,
+    kWtr = 170,
+    kPscTc = 171,
+    kPwsTc = 173,
+    kDmTc = 175,
+    kDmTsFormat = 176,  // 0: responses in IEEE PTP, 1: NTP
+    kLmTc = 177,
+    kWide64 = 178,
+    kWideTxStart = 179,
+    kWideTxStep = 180,
+    kWideRxStart = 181,
+    kWideRxStep = 182,
+    kAckRefresh = 183,
+    kMegLevel = 187,
 };
+
+// Values of the CC/CV kind (kCcCvType).
+enum : uint8_t { kCfgBfd = 0, kCfgY1731 = 1, kCfgNone = 2, kCfgBfdCcCv = 3 };
+
+// The lists of the configuration tree by their field ids: a port's
+// routers, a router's interfaces, an interface's ranges.
+constexpr uint32_t kRouterList = 101, kIfaceList = 102, kRangeList = 103;
+
+// Bits of an alarm trigger.
+constexpr uint8_t kAis = 1, kLck = 2, kLinkDown = 4;
+
+// Milliseconds as the configuration's float.
+inline EIEEFloat Ms(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return EIEEFloat::FromBits(bits);
+}
 
 // Routers 1..N of a port; each router's interfaces and ranges as the
 // configuration tree holds them, and the builder that writes their frames.

@@ -1,13 +1,14 @@
 #include "eConfigIPRoutePrefix.h"
 
 #include "eArchive.h"
+#include "eRouteRecordLayout.h"
 #include "eWireBytes.h"
 
 namespace EmProto_eHal {
 
 namespace {
 
-const char* const kSep = ", ";
+using RouteRecord::kSep;
 
 // Field offsets of the route blob. Every form but the VPLS auto-discovery
 // one starts with the 16-bit next-hop length; offsets named "...Base" are

@@ -3,21 +3,21 @@
 #include <algorithm>
 
 #include "ePmsiTunnelLayout.h"
+#include "eRouteRecordLayout.h"
 #include "eWireBytes.h"
 
 namespace EmProto_eHal {
 
 namespace {
 
-const char* const kSep = ", ";
+using RouteRecord::kSep;
 
 // The route record: type and flags, then the fields of its type from byte
-// 8. Address slots are 16 bytes wide whatever the family; a route
-// distinguisher takes 8.
+// 8. A route distinguisher takes 8 bytes.
 constexpr size_t kRecordType = 0;
 constexpr size_t kRecordFlags = 1;
 constexpr size_t kRecordHeaderSize = 8;
-constexpr size_t kAddressSlot = 16;
+using RouteRecord::kAddressSlot;
 // Every type with a route distinguisher carries it first.
 constexpr size_t kRd = kRecordHeaderSize;
 constexpr size_t kAfterRd = kRd + 8;

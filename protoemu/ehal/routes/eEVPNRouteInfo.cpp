@@ -1,6 +1,7 @@
 #include "eEVPNRouteInfo.h"
 
 #include "ePmsiTunnelLayout.h"
+#include "eRouteRecordLayout.h"
 #include "eWireBytes.h"
 
 namespace EmProto_eHal {
@@ -10,8 +11,7 @@ namespace {
 constexpr unsigned short kV4 = EmProto_EIPAddress::kFamilyIPv4;
 constexpr unsigned short kV6 = EmProto_EIPAddress::kFamilyIPv6;
 
-// An address slot: 16 bytes of which 4 or 16 are taken.
-constexpr size_t kAddressSlot = 16;
+using RouteRecord::kAddressSlot;
 // An originator: a family code (or prefix length), its address slot, one
 // spare byte, then the count of the routes that follow.
 constexpr size_t kOriginatorFamily = 0;

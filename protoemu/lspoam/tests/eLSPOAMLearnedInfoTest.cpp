@@ -368,6 +368,11 @@ Bytes CpfRecord(uint16_t type, std::size_t size, std::initializer_list<std::pair
     return r;
 }
 
+}  // namespace
+
+// A named namespace: gtest derives each test from the fixture.
+namespace lspoam_learned_test {
+
 struct CpfFixture : ::testing::Test {
     CpfRecorder cpf;
     EPort port;
@@ -380,8 +385,6 @@ struct CpfFixture : ::testing::Test {
     }
     void TearDown() override { EmProto_SetCPFMessaging(nullptr); }
 };
-
-}  // namespace
 
 TEST_F(CpfFixture, GeneralReplyFillsThreeTables)
 {
@@ -474,3 +477,5 @@ TEST_F(CpfFixture, ResponderRequestCompletesWithTheLastResponder)
     EXPECT_FALSE(info.HandleLspoamCPFLearnedResponseMsg(wrong.data(), wrong.size()));
     EXPECT_EQ(handler->GetPendingResponderReplies(), 2u);
 }
+
+}  // namespace lspoam_learned_test

@@ -20,6 +20,11 @@ namespace {
 
 using MH = LSPOAMOvOSMessageHandler;
 
+}  // namespace
+
+// A named namespace: gtest derives each test from the fixture.
+namespace lspoam_messages_test {
+
 // A port with one enabled router (1, parameter 7) and its interface 1 on a
 // routed item (2, "ROUTED-1") carried by an Ethernet item (1, "eth1") with
 // two VLAN tags; frames go to a recorder instead of lspoamd.
@@ -100,8 +105,6 @@ struct Frames : ::testing::Test {
         return Messages().HandleLSPOAMMsg(frame.data(), frame.size(), 4);
     }
 };
-
-}  // namespace
 
 TEST_F(Frames, RouterAndPortParameterFrames)
 {
@@ -455,3 +458,5 @@ TEST_F(Frames, ResultTexts)
     EXPECT_EQ(MH::TraceReturnCodeText(0), "Unknown Trace Return Code");
     EXPECT_EQ(MH::TraceReturnCodeText(2), "Unknown Trace Return Code");
 }
+
+}  // namespace lspoam_messages_test

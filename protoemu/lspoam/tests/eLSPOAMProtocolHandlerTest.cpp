@@ -56,6 +56,11 @@ EmProto_EArchive PathBody(const std::vector<uint32_t>& path)
     return ar;
 }
 
+}  // namespace
+
+// A named namespace: gtest derives each test from the fixture.
+namespace lspoam_handler_test {
+
 struct Daemon : ::testing::Test {
     TestRoot root;
     FilterCommand filter{root};
@@ -138,8 +143,6 @@ struct Daemon : ::testing::Test {
         return handler.HandleConfigEvent(event);
     }
 };
-
-}  // namespace
 
 using LiveDaemon = Daemon;
 
@@ -439,3 +442,5 @@ TEST_F(LiveDaemon, FailedAisFilterFallsBackToThePattern)
     EXPECT_EQ(filter.Calls(), "--port=1 --set-pattern=0x8847000000000000010010/0x0000FFFFFEFFFFFFFEFF00@12:6\n");
     handler->Stop();
 }
+
+}  // namespace lspoam_handler_test

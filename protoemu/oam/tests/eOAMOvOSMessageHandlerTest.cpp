@@ -11,6 +11,7 @@
 #include "eWireBytes.h"
 #include "oamPortSupport.h"
 #include "oamTestSupport.h"
+#include "testClient.h"
 
 using namespace oamtest;
 using namespace OAM;
@@ -23,13 +24,12 @@ using Wire = Codec::Bytes;
 uint16_t At16(const Wire& b, size_t offset) { return EmProto_Wire::Load16(b.data() + offset); }
 uint32_t At32(const Wire& b, size_t offset) { return EmProto_Wire::Load32(b.data() + offset); }
 
-EmProto_eHal::EmProto_EClientID Client(const std::string& name, int id)
-{
-    EmProto_eHal::EmProto_EClientID client;
-    client.SetName(name);
-    client.SetId(id);
-    return client;
-}
+using testsupport::Client;
+
+}  // namespace
+
+// A named namespace: gtest derives each test from the fixture.
+namespace oam_codec_test {
 
 // A port 3 handler whose adapter has no thread: the builders alone.
 struct CodecFixture : ::testing::Test {
@@ -74,8 +74,6 @@ struct CodecFixture : ::testing::Test {
         return codec.GetLastDecodeResult();
     }
 };
-
-}  // namespace
 
 TEST_F(CodecFixture, InformationMessage)
 {
@@ -471,3 +469,5 @@ TEST(OAMMessageTexts, HexDumpAndCodeTexts)
     };
     for (const auto& [status, text] : statuses) EXPECT_STREQ(Codec::DaemonStatusText(status), text);
 }
+
+}  // namespace oam_codec_test

@@ -24,6 +24,7 @@
 #include "eWireBytes.h"
 #include "oamPortSupport.h"
 #include "oamTestSupport.h"
+#include "testClient.h"
 #include "testsupport/eventually.h"
 #include "testsupport/temporaryRoot.h"
 
@@ -49,13 +50,7 @@ std::vector<int> SubCodes(const std::vector<DaemonFrame>& frames)
     return subs;
 }
 
-EmProto_eHal::EmProto_EClientID Client(const std::string& name, int id)
-{
-    EmProto_eHal::EmProto_EClientID client;
-    client.SetName(name);
-    client.SetId(id);
-    return client;
-}
+using testsupport::Client;
 
 template <typename T>
 void ReadBlob(T& value, const EmProto_EBlob& blob)
@@ -63,6 +58,11 @@ void ReadBlob(T& value, const EmProto_EBlob& blob)
     EmProto_EArchive ar = Reader(blob);
     ar >> value;
 }
+
+}  // namespace
+
+// A named namespace: gtest derives each test from the fixture.
+namespace oam_handler_test {
 
 struct HandlerFixture : ::testing::Test {
     testsupport::TemporaryRoot temporary{testsupport::TemporaryRoot::kNoFolders, "protoemu-oam"};
@@ -175,8 +175,6 @@ ConfigOAMLink& BuildFullLink(ConfigOAMServer& root)
     link.AddOrgSpecTLV(ConfigOrgSpecTLV());
     return link;
 }
-
-}  // namespace
 
 TEST_F(HandlerFixture, StartSendsTheEnableSequenceInOrder)
 {
@@ -593,3 +591,5 @@ TEST_F(HandlerFixture, AClearedStartedFlagKeepsOneRegistration)
     EXPECT_EQ(OAMProtocolHandler::GetSendRecvThreadInstance(), nullptr);
     EXPECT_EQ(RestartLog(), "stop\nstart\n");
 }
+
+}  // namespace oam_handler_test

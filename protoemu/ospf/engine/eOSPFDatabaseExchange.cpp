@@ -8,6 +8,7 @@
 
 #include <sstream>
 
+#include "eOSPFEngineWords.h"
 #include "eOSPFInterfaceStateMachine.h"
 #include "eOSPFLSDBInterface.h"
 #include "eOSPFNeighborStateMachine.h"
@@ -16,19 +17,14 @@
 
 namespace {
 
+using EOSPFEngineWords::HexId;
+
 constexpr int kCounterDbdTx = 24;
 constexpr int kCounterDbdRx = 25;
 constexpr int kCounterRequestTx = 26;
 constexpr int kCounterRequestRx = 27;
 constexpr int kCounterAckRx = 28;
 constexpr int kCounterAcksRx = 30;
-
-std::string HexId(uint32_t wire)
-{
-    EmProto_EBlob b;
-    b.Assign(&wire, 4);
-    return b.ToHexString(true);
-}
 
 std::string HeaderLine(const EOSPFLSAHeader& h, bool withSequence = true)
 {

@@ -3,6 +3,7 @@
 // reports of the LSAs as they leave.
 #include <algorithm>
 
+#include "eOSPFEngineWords.h"
 #include "ePort.h"
 #include "eOSPFInterfaceStateMachine.h"
 #include "eOSPFLSDBInterface.h"
@@ -14,12 +15,7 @@
 
 namespace {
 
-std::string HexId(uint32_t wire)
-{
-    EmProto_EBlob b;
-    b.Assign(&wire, 4);
-    return b.ToHexString(true);
-}
+using EOSPFEngineWords::HexId;
 
 // Engine counters of sent LSAs by LS type.
 int SentCounter(uint8_t lsType)

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "eEventIsValidObject.h"
+#include "eOSPFEngineWords.h"
 #include "eOSPFLSDBInterface.h"
 #include "eOSPFNeighborStateMachineList.h"
 #include "eOSPFRouterId.h"
@@ -12,10 +13,7 @@
 
 namespace {
 
-std::string Dotted(uint32_t wireWord)
-{
-    return EOSPFRouterId(wireWord).ToIPAddress().ToString();
-}
+using EOSPFEngineWords::Dotted;
 
 using ISM = EOSPFInterfaceStateMachine;
 using EOSPFTransitions::Between;

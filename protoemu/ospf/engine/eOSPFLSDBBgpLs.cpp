@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "eOSPFEngineWords.h"
 #include "eOSPFInterfaceStateMachine.h"
 #include "eOSPFLSDBInterface.h"
 #include "eOSPFNeighborStateMachineList.h"
@@ -21,17 +22,8 @@ using Link = EOSPFLSARouterInterfaceDescription;
 
 namespace {
 
-uint32_t WordOf(const EmProto_EIPAddress& a)
-{
-    uint32_t w = 0;
-    std::memcpy(&w, a.GetAddressBytes(), 4);
-    return w;
-}
-
-uint8_t OpaqueTypeOf(const EOSPFLSAHeader& h)
-{
-    return reinterpret_cast<const uint8_t*>(&h.linkStateId)[0];
-}
+using EOSPFEngineWords::OpaqueTypeOf;
+using EOSPFEngineWords::WordOf;
 
 uint32_t PrefixLengthOfMask(uint32_t wireMask)
 {

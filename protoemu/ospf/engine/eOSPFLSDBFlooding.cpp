@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "eOSPFEngineWords.h"
 #include "eOSPFInterfaceStateMachine.h"
 #include "eOSPFLSAOpaque.h"
 #include "eOSPFLSDBInterface.h"
@@ -19,37 +20,17 @@ using Link = EOSPFLSARouterInterfaceDescription;
 
 namespace {
 
-constexpr uint8_t kOptionE = 0x02;
-constexpr uint32_t kAllOnes = 0xFFFFFFFFu;
+using EOSPFEngineWords::AgeOf;
+using EOSPFEngineWords::MakeLink;
+using EOSPFEngineWords::WordOf;
 
-uint32_t WordOf(const EmProto_EIPAddress& a)
-{
-    uint32_t w = 0;
-    std::memcpy(&w, a.GetAddressBytes(), 4);
-    return w;
-}
+constexpr uint32_t kAllOnes = 0xFFFFFFFFu;
 
 uint32_t WordOf(const EmProto_EBlob& b)
 {
     uint32_t w = 0;
     if (b.GetSize() >= 4) std::memcpy(&w, b.GetData(), 4);
     return w;
-}
-
-Link MakeLink(uint8_t type, uint32_t id, uint32_t data, uint32_t metric)
-{
-    Link l;
-    l.linkType = type;
-    l.linkId = id;
-    l.linkData = data;
-    l.metric = static_cast<uint16_t>(metric > 0xFFFF ? 0xFFFF : metric);
-    return l;
-}
-
-uint16_t AgeOf(int32_t seconds)
-{
-    if (seconds < 0) return 0;
-    return static_cast<uint16_t>(seconds > 0xFFFF ? 0xFFFF : seconds);
 }
 
 }  // namespace
@@ -428,7 +409,7 @@ void EOSPFLSDBInterface::BuildRouterLSA()
     h.lsType = kOSPFLSRouter;
     h.linkStateId = routerId;
     h.advertisingRouter = routerId;
-    h.options = static_cast<uint8_t>(GetOptions() & kOptionE);
+    h.options = static_cast<uint8_t>(GetOptions() & EOSPFInterface::kOptionE);
     lsa.SetHeader(h);
     StoreBuiltInLSA(routerLsa, lsa, router->GetGenerateRouterLSA());
     if (guard.owns_lock()) {
@@ -557,7 +538,7 @@ void EOSPFLSDBInterface::BuildTELSAs()
         h.lsType = kOSPFLSOpaqueArea;
         h.linkStateId = MakeTeLinkStateId(opaqueId);
         h.advertisingRouter = routerId;
-        h.options = static_cast<uint8_t>(GetOptions() & kOptionE);
+        h.options = static_cast<uint8_t>(GetOptions() & EOSPFInterface::kOptionE);
         lsa.SetHeader(h);
         StoreBuiltInLSA(entry, lsa, true);
     };
@@ -729,7 +710,7 @@ void EOSPFLSDBInterface::OriginateNetworkLSA()
     h.lsType = kOSPFLSNetwork;
     h.linkStateId = GetInterfaceAddressWord();
     h.advertisingRouter = routerId;
-    h.options = static_cast<uint8_t>(GetOptions() & kOptionE);
+    h.options = static_cast<uint8_t>(GetOptions() & EOSPFInterface::kOptionE);
     lsa.SetHeader(h);
     EmProto_EIPAddress mask;
     mask.Set(interfaceAddress.GetMaskBytes(), EmProto_EIPAddress::kFamilyIPv4);

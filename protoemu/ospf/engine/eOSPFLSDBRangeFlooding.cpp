@@ -1,6 +1,7 @@
 // Flood-list contributions of route ranges, network ranges, mapping-server
 // mappings and BIER sub-domains, and the removal of a withdrawn range's
 // headers from the flood list and the Full neighbours' lists.
+#include "eOSPFEngineWords.h"
 #include "eOSPFLSDBInterface.h"
 #include "eOSPFNeighborStateMachineList.h"
 #include "eOSPFStateMachine.h"
@@ -11,11 +12,7 @@ using EGrid = EOSPFLSDBInterface::ELocalNetworkRange;
 
 namespace {
 
-uint16_t AgeOf(int32_t seconds)
-{
-    if (seconds < 0) return 0;
-    return static_cast<uint16_t>(seconds > 0xFFFF ? 0xFFFF : seconds);
-}
+using EOSPFEngineWords::AgeOf;
 
 EOSPFLSAHeader HeaderOf(const EOSPFLSABase& lsa)
 {

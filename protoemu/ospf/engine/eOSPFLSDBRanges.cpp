@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "eOSPFEngineWords.h"
 #include "eOSPFInterfaceStateMachine.h"
 #include "eOSPFLSDBInterface.h"
 #include "eOSPFNeighborStateMachineList.h"
@@ -21,12 +22,7 @@ using EBier = EOSPFLSDBInterface::ELocalBierSubDomain;
 
 namespace {
 
-uint32_t HostOf(const EmProto_EIPAddress& a)
-{
-    uint32_t w = 0;
-    std::memcpy(&w, a.GetAddressBytes(), 4);
-    return ntohl(w);
-}
+using EOSPFEngineWords::HostOf;
 
 EmProto_EComponentId PathOf(const EOSPFRouteRange& range)
 {

@@ -3,6 +3,7 @@
 // that a neighbour's grace LSA triggers (RFC 3623).
 #include <arpa/inet.h>
 
+#include "eOSPFEngineWords.h"
 #include "eOSPFInterfaceStateMachine.h"
 #include "eOSPFLSAOpaque.h"
 #include "eOSPFLSDBInterface.h"
@@ -14,17 +15,8 @@ using ELocal = EOSPFLSDBInterface::ELocalUserLSA;
 
 namespace {
 
-std::string HexId(uint32_t wire)
-{
-    EmProto_EBlob b;
-    b.Assign(&wire, 4);
-    return b.ToHexString(true);
-}
-
-std::string Dotted(uint32_t wire)
-{
-    return EOSPFRouterId(wire).ToIPAddress().ToString();
-}
+using EOSPFEngineWords::Dotted;
+using EOSPFEngineWords::HexId;
 
 std::string LsaLine(const EOSPFLSAHeader& h)
 {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "eOSPFBierTlv.h"
+#include "eOSPFEngineWords.h"
 #include "eOSPFInterfaceStateMachine.h"
 #include "eOSPFLSDBInterface.h"
 #include "eOSPFNeighborStateMachineList.h"
@@ -18,12 +19,7 @@ using ELocal = EOSPFLSDBInterface::ELocalUserLSA;
 
 namespace {
 
-constexpr uint8_t kOptionE = 0x02;
-
-uint8_t OpaqueTypeOf(const EOSPFLSAHeader& h)
-{
-    return reinterpret_cast<const uint8_t*>(&h.linkStateId)[0];
-}
+using EOSPFEngineWords::OpaqueTypeOf;
 
 bool IsOpaqueType(uint8_t lsType)
 {
@@ -473,7 +469,7 @@ EOSPFLSAOpaqueArea OpaqueLSA(uint8_t opaqueType, uint32_t routerId, uint32_t opt
     h.lsType = kOSPFLSOpaqueArea;
     h.linkStateId = htonl(static_cast<uint32_t>(opaqueType) << 24);
     h.advertisingRouter = routerId;
-    h.options = static_cast<uint8_t>(options & kOptionE);
+    h.options = static_cast<uint8_t>(options & EOSPFInterface::kOptionE);
     lsa.SetHeader(h);
     return lsa;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "eOSPFBierTlv.h"
+#include "eOSPFEngineWords.h"
 #include "eOSPFLSDBInterface.h"
 #include "eOSPFSRTlv.h"
 #include "eOSPFTeTlv.h"
@@ -22,6 +23,10 @@ using Link = EOSPFLSARouterInterfaceDescription;
 
 namespace {
 
+using EOSPFEngineWords::HostOf;
+using EOSPFEngineWords::MakeLink;
+using EOSPFEngineWords::WordOf;
+
 constexpr uint8_t kOpaqueExtendedPrefix = kOSPFOpaqueExtendedPrefix;
 constexpr uint32_t kMaxSidIndex = 0x100000;  // 20-bit SID index space
 constexpr uint32_t kMaxRangeTlvSize = 0xFFFF;  // 16-bit range size of an Extended Prefix Range TLV
@@ -30,30 +35,6 @@ constexpr uint32_t kTERouterOpaqueId = 0x7FFFFF;
 uint32_t MaskOf(uint32_t length)
 {
     return length == 0 ? 0 : (length >= 32 ? 0xFFFFFFFFu : 0xFFFFFFFFu << (32 - length));
-}
-
-uint32_t HostOf(const EmProto_EIPAddress& a)
-{
-    uint32_t w = 0;
-    std::memcpy(&w, a.GetAddressBytes(), 4);
-    return ntohl(w);
-}
-
-uint32_t WireOf(const EmProto_EIPAddress& a)
-{
-    uint32_t w = 0;
-    std::memcpy(&w, a.GetAddressBytes(), 4);
-    return w;
-}
-
-Link MakeLink(uint8_t type, uint32_t id, uint32_t data, uint32_t metric)
-{
-    Link l;
-    l.linkType = type;
-    l.linkId = id;
-    l.linkData = data;
-    l.metric = static_cast<uint16_t>(metric > 0xFFFF ? 0xFFFF : metric);
-    return l;
 }
 
 uint8_t PrefixSidFlags(bool np, bool m, bool e, bool v, bool l)
@@ -217,7 +198,7 @@ EOSPFLSABase* ERange::GetLSAAt(uint32_t index, uint16_t age, const EmProto_EIPAd
     }
     EOSPFLSAHeader& h = current->GetHeader();
     const EmProto_EIPAddress network = route.GetNetworkAddress();
-    h.linkStateId = WireOf(network);
+    h.linkStateId = WordOf(network);
     h.lsSequenceNumber = GetSequence();
     h.lsAge = age;
     h.checksumValid = false;
@@ -534,10 +515,10 @@ bool EGrid::BuildRouterLinks(int32_t routerIndex, EOSPFLSARouter& lsa) const
     for (int32_t index : router->Interfaces) {
         const EOSPFNetworkRange::EInterfaceEntry* own = range.GetInterfaceByIndex(index);
         if (own == nullptr) continue;
-        const uint32_t address = WireOf(own->Address);
+        const uint32_t address = WordOf(own->Address);
         if (range.GetPointToPoint() == 0) {
             if (const auto* dr = range.GetInterfaceByIndex(own->DRInterfaceIndex)) {
-                lsa.links.push_back(MakeLink(Link::kTransit, WireOf(dr->Address), address, metric));
+                lsa.links.push_back(MakeLink(Link::kTransit, WordOf(dr->Address), address, metric));
             }
         } else if (range.GetPointToPoint() == 1) {
             if (const auto* peer = range.GetRouterByIndex(own->PeerRouterIndex)) {
@@ -547,7 +528,7 @@ bool EGrid::BuildRouterLinks(int32_t routerIndex, EOSPFLSARouter& lsa) const
         }
     }
     if (router->RouterID == range.EntryRouterID()) {
-        const uint32_t entry = WireOf(range.GetEntryInterfaceIP());
+        const uint32_t entry = WordOf(range.GetEntryInterfaceIP());
         const uint32_t mask = htonl(MaskOf(entryPrefixLength));
         lsa.links.push_back(MakeLink(Link::kPointToPoint, range.GetEntryNBRouterID(), entry, entryMetric));
         lsa.links.push_back(MakeLink(Link::kStub, entry & mask, mask, entryMetric));
@@ -610,7 +591,7 @@ EOSPFLSABase* EGrid::BuildNetworkLSA(int32_t index, uint16_t age)
     const uint32_t maskWord = htonl(MaskOf(range.FirstSubnetIP().GetPrefixLength()));
     networkLsa->networkMask.Set(reinterpret_cast<const unsigned char*>(&maskWord), EmProto_EIPAddress::kFamilyIPv4);
     AddAttachedRouters(*subnet, *networkLsa);
-    Stamp(*networkLsa, kOSPFLSNetwork, WireOf(*dr), owner->RouterID, age);
+    Stamp(*networkLsa, kOSPFLSNetwork, WordOf(*dr), owner->RouterID, age);
     return networkLsa.get();
 }
 

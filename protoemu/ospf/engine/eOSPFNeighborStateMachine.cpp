@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "eEventIsValidObject.h"
+#include "eOSPFEngineWords.h"
 #include "eOSPFInterfaceStateMachine.h"
 #include "eOSPFLSDBInterface.h"
 #include "eOSPFNeighborStateMachineList.h"
@@ -13,17 +14,14 @@
 
 namespace {
 
+using EOSPFEngineWords::Dotted;
+
 using NSM = EOSPFNeighborStateMachine;
 using EOSPFTransitions::Between;
 using EOSPFTransitions::In;
 using EOSPFTransitions::kUnchanged;
 
-std::string Dotted(uint32_t wireWord)
-{
-    return EOSPFRouterId(wireWord).ToIPAddress().ToString();
-}
-
-constexpr EOSPFTransitions::StateSet kAnyState = Between(NSM::kDown, NSM::kFull);
+constexpr EOSPFTransitions::StateSet kAnyNeighborState = Between(NSM::kDown, NSM::kFull);
 constexpr EOSPFTransitions::StateSet kInitOrGreater = Between(NSM::kInit, NSM::kFull);
 constexpr EOSPFTransitions::StateSet kTwoWayOrGreater = Between(NSM::kTwoWay, NSM::kFull);
 constexpr EOSPFTransitions::StateSet kExStartOrGreater = Between(NSM::kExStart, NSM::kFull);
@@ -31,7 +29,7 @@ constexpr EOSPFTransitions::StateSet kExchangeOrGreater = Between(NSM::kExchange
 
 // RFC 2328 10.3, row by row in its order; a row whose new state "depends
 // upon action routine" is one row per outcome.
-constexpr NSM::Transition kTable[] = {
+constexpr NSM::Transition kNeighborTable[] = {
     // state(s)                  event                    when                 unless               action                     next
     {In(NSM::kDown),             NSM::kStart,             NSM::kNbma,          0,                   NSM::kPollNbma,            NSM::kAttempt},
     {In(NSM::kDown) | In(NSM::kAttempt),
@@ -49,12 +47,12 @@ constexpr NSM::Transition kTable[] = {
     {kExStartOrGreater,          NSM::kAdjacencyOK,       0,                   NSM::kAdjacent,      NSM::kEndResyncAndHelping, NSM::kTwoWay},
     {kExchangeOrGreater,         NSM::kSeqNumberMismatch, 0,                   0,                   NSM::kNoAction,            NSM::kExStart},
     {kExchangeOrGreater,         NSM::kBadLSRequest,      0,                   0,                   NSM::kNoAction,            NSM::kExStart},
-    {kAnyState,                  NSM::kKillNeighbor,      0,                   0,                   NSM::kNoAction,            NSM::kDown},
-    {kAnyState,                  NSM::kLinkDown,          0,                   0,                   NSM::kNoAction,            NSM::kDown},
+    {kAnyNeighborState,          NSM::kKillNeighbor,      0,                   0,                   NSM::kNoAction,            NSM::kDown},
+    {kAnyNeighborState,          NSM::kLinkDown,          0,                   0,                   NSM::kNoAction,            NSM::kDown},
     // A helper keeps the restarting neighbour's adjacency through its
     // silence (RFC 3623 section 3).
-    {kAnyState,                  NSM::kInactivityTimer,   NSM::kHelping,       0,                   NSM::kNoAction,            kUnchanged},
-    {kAnyState,                  NSM::kInactivityTimer,   0,                   NSM::kHelping,       NSM::kNoAction,            NSM::kDown},
+    {kAnyNeighborState,          NSM::kInactivityTimer,   NSM::kHelping,       0,                   NSM::kNoAction,            kUnchanged},
+    {kAnyNeighborState,          NSM::kInactivityTimer,   0,                   NSM::kHelping,       NSM::kNoAction,            NSM::kDown},
     {kTwoWayOrGreater,           NSM::k1WayReceived,      0,                   0,                   NSM::kClearLists,          NSM::kInit},
     {kTwoWayOrGreater,           NSM::k2WayReceived,      0,                   0,                   NSM::kNoAction,            kUnchanged},
     {In(NSM::kInit),             NSM::k1WayReceived,      0,                   0,                   NSM::kNoAction,            kUnchanged},
@@ -63,41 +61,41 @@ constexpr NSM::Transition kTable[] = {
     {In(NSM::kFull),             NSM::kOOBResync,         0,                   0,                   NSM::kNoAction,            NSM::kExStart},
 };
 
-constexpr const char* kStateNames[NSM::kStateCount] = {"Down",     "Attempt",  "Init",    "2-Way",
-                                                       "ExStart",  "Exchange", "Loading", "Full"};
-constexpr const char* kEventNames[NSM::kEventCount] = {
+constexpr const char* kNeighborStateNames[NSM::kStateCount] = {"Down",     "Attempt",  "Init",    "2-Way",
+                                                               "ExStart",  "Exchange", "Loading", "Full"};
+constexpr const char* kNeighborEventNames[NSM::kEventCount] = {
     "HelloReceived",     "Start",          "2-WayReceived",   "NegotiationDone", "ExchangeDone",
     "BadLSReq",          "LoadingDone",    "AdjOK?",          "SeqNumberMismatch", "1-WayReceived",
     "KillNbr",           "InactivityTimer", "LLDown",         "OOBResync"};
-constexpr const char* kActionNames[NSM::kActionCount] = {"none", "restart inactivity", "clear lists",
-                                                         "end resync and helping", "poll NBMA neighbor"};
+constexpr const char* kNeighborActionNames[NSM::kActionCount] = {"none", "restart inactivity", "clear lists",
+                                                                 "end resync and helping", "poll NBMA neighbor"};
 
 }  // namespace
 
 const NSM::Transition* EOSPFNeighborStateMachine::Lookup(int32_t state, uint16_t event,
                                                          EOSPFTransitions::Facts facts)
 {
-    return EOSPFTransitions::Find(kTable, state, event, facts);
+    return EOSPFTransitions::Find(kNeighborTable, state, event, facts);
 }
 
 EOSPFTransitions::Facts EOSPFNeighborStateMachine::WantedFacts(int32_t state, uint16_t event)
 {
-    return EOSPFTransitions::WantedFacts(kTable, state, event);
+    return EOSPFTransitions::WantedFacts(kNeighborTable, state, event);
 }
 
 const char* EOSPFNeighborStateMachine::StateName(int32_t state)
 {
-    return state >= 0 && state < kStateCount ? kStateNames[state] : "Unknown";
+    return state >= 0 && state < kStateCount ? kNeighborStateNames[state] : "Unknown";
 }
 
 const char* EOSPFNeighborStateMachine::EventName(uint16_t event)
 {
-    return event >= kHelloReceived && event < kEventEnd ? kEventNames[event - kHelloReceived] : nullptr;
+    return event >= kHelloReceived && event < kEventEnd ? kNeighborEventNames[event - kHelloReceived] : nullptr;
 }
 
 const char* EOSPFNeighborStateMachine::ActionName(Action action)
 {
-    return action < kActionCount ? kActionNames[action] : "?";
+    return action < kActionCount ? kNeighborActionNames[action] : "?";
 }
 
 EOSPFNeighborStateMachine::EOSPFNeighborStateMachine(EOSPFStateMachine* engine, EOSPFLSDBInterface* database,
@@ -174,7 +172,7 @@ const char* EOSPFNeighborStateMachine::GetStatisticsText(int32_t state)
 {
     // Attempt is never entered and has no text of its own.
     static constexpr const char* kTexts[kStateCount] = {"Down",     "",         "Init",    "2-way",
-                                                        "ExStart",  "Exchange", "Loading", "Full"};
+                                                                "ExStart",  "Exchange", "Loading", "Full"};
     return state >= 0 && state < kStateCount && state != kAttempt ? kTexts[state] : nullptr;
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-class Text {
+class DumpText {
 public:
     void Line(const char* format, ...) __attribute__((format(printf, 2, 3)))
     {
@@ -48,7 +48,7 @@ std::string Dotted(uint32_t wireWord)
     return EOSPFRouterId(wireWord).ToIPAddress().ToString();
 }
 
-void TrafficEngineering(Text& t, const EmProto_ETrafficEngineeringData& te)
+void TrafficEngineering(DumpText& t, const EmProto_ETrafficEngineeringData& te)
 {
     t.ClassName("31EmProto_ETrafficEngineeringData");
     t.Line("AdministrativeGroup = %u\n", te.GetAdminGroup());
@@ -57,7 +57,7 @@ void TrafficEngineering(Text& t, const EmProto_ETrafficEngineeringData& te)
     t.Line("MaxReservableBandwidth = %s\n", te.GetMaxReservableBandwidth().ToString().c_str());
 }
 
-void Interface(Text& t, const std::string& r, const EOSPFInterface& iface)
+void Interface(DumpText& t, const std::string& r, const EOSPFInterface& iface)
 {
     const std::string i = iface.GetIPAddress().ToString();
     t.Line("\nRouter Id :: %s  -> Interface ::\n", r.c_str());
@@ -112,7 +112,7 @@ void Interface(Text& t, const std::string& r, const EOSPFInterface& iface)
     }
 }
 
-void Router(Text& t, const EOSPFRouter& router)
+void Router(DumpText& t, const EOSPFRouter& router)
 {
     const std::string r = Dotted(router.GetRouterId());
     t.Line("\n\nRouter\n");
@@ -212,7 +212,7 @@ std::string EOSPFProtocolHandler::ConfigurationText()
     }
     // The protocol server's thread edits the tree under this lock.
     EmProto_EAutoLock guard(*GetServerLock());
-    Text t;
+    DumpText t;
     t.Line("\nServer::\n");
     t.ClassName(typeid(*server).name());
     t.Flag("GetEnableDRouter", server->GetEnableDRouter());

@@ -45,7 +45,8 @@ std::string Format(const char* format, ...)
     return buffer;
 }
 
-std::string Dotted(uint32_t host)
+// A number, the first octet most significant, as a dotted quad.
+std::string DottedHost(uint32_t host)
 {
     return Format("%u.%u.%u.%u", host >> 24, (host >> 16) & 255, (host >> 8) & 255, host & 255);
 }
@@ -617,7 +618,7 @@ void EOSPFLearnedLSARows::Opaque(const EOSPFLSABase& lsa, ECPFEmLearnedInfoTable
                         for (const auto& encap : b->GetSubTlvs()) {
                             const auto* mpls = dynamic_cast<const EOSPFBIERMPLSEncapSubTlv*>(encap.get());
                             if (mpls == nullptr || mpls->GetType() != bier.mplsEncapsulation) continue;
-                            r.tlvValue = Text(Dotted(p));
+                            r.tlvValue = Text(DottedHost(p));
                             r.subTlvType = 10;
                             r.subTlvLength = Number(b->GetLength());
                             r.subTlvValue = Text(Format("BFR-ID:%u SubDomainId:%u MaxSI:%u Label:%u BSL:%u",
@@ -628,7 +629,8 @@ void EOSPFLearnedLSARows::Opaque(const EOSPFLSABase& lsa, ECPFEmLearnedInfoTable
                     } else if (sr && sub->GetType() == kOSPFSRSubPrefixSID) {
                         const auto* sid = dynamic_cast<const EOSPFSIDSubTlvBase*>(sub.get());
                         if (sid == nullptr) continue;
-                        r.tlvValue = Text(Format(" Prefix/PrefLen - %s/%u", Dotted(p).c_str(), prefix->GetPrefixLength()));
+                        r.tlvValue =
+                            Text(Format(" Prefix/PrefLen - %s/%u", DottedHost(p).c_str(), prefix->GetPrefixLength()));
                         r.subTlvType = 17;
                         r.subTlvLength = Number(sub->GetLength());
                         r.subTlvValue = LabelCell(sid->GetSid(), sid->GetFlags(),
@@ -637,10 +639,11 @@ void EOSPFLearnedLSARows::Opaque(const EOSPFLSABase& lsa, ECPFEmLearnedInfoTable
                     } else if (sr && sub->GetType() == kOSPFSRSubPrefixSourceRouterId) {
                         const auto* source = dynamic_cast<const EOSPFPrefixSrcRtrIdSubTlv*>(sub.get());
                         if (source == nullptr) continue;
-                        r.tlvValue = Text(Format(" Prefix/PrefLen - %s/%u", Dotted(p).c_str(), prefix->GetPrefixLength()));
+                        r.tlvValue =
+                            Text(Format(" Prefix/PrefLen - %s/%u", DottedHost(p).c_str(), prefix->GetPrefixLength()));
                         r.subTlvType = 21;
                         r.subTlvLength = Number(sub->GetLength());
-                        r.subTlvValue = Text("Source Router Id - " + Dotted(source->GetRouterId()));
+                        r.subTlvValue = Text("Source Router Id - " + DottedHost(source->GetRouterId()));
                         rows.Add(r, false);
                     }
                 }
@@ -651,8 +654,9 @@ void EOSPFLearnedLSARows::Opaque(const EOSPFLSABase& lsa, ECPFEmLearnedInfoTable
                     OpaqueRow r;
                     r.tlvType = 4;
                     r.tlvLength = Number(range->GetLength());
-                    r.tlvValue = Text(Format(" Prefix/PrefLen - %s/%u, Range - %u", Dotted(range->GetAddressPrefix()).c_str(),
-                                             range->GetPrefixLength(), range->GetRangeSize()));
+                    r.tlvValue = Text(Format(" Prefix/PrefLen - %s/%u, Range - %u",
+                                             DottedHost(range->GetAddressPrefix()).c_str(), range->GetPrefixLength(),
+                                             range->GetRangeSize()));
                     r.subTlvType = 17;
                     r.subTlvLength = Number(sub->GetLength());
                     r.subTlvValue = LabelCell(sid->GetSid(), sid->GetFlags(),
@@ -718,8 +722,9 @@ void EOSPFLearnedLSARows::Opaque(const EOSPFLSABase& lsa, ECPFEmLearnedInfoTable
                 OpaqueRow r;
                 r.tlvType = 9;
                 r.tlvLength = Number(link->GetLength());
-                r.tlvValue = Text(Format(" Link Id - %s, Link Data - %s, Link Type - %s", Dotted(link->GetLinkId()).c_str(),
-                                         Dotted(link->GetLinkData()).c_str(), LinkTypeName(link->GetLinkType())));
+                r.tlvValue = Text(Format(" Link Id - %s, Link Data - %s, Link Type - %s",
+                                         DottedHost(link->GetLinkId()).c_str(), DottedHost(link->GetLinkData()).c_str(),
+                                         LinkTypeName(link->GetLinkType())));
                 const auto* sid = dynamic_cast<const EOSPFSIDSubTlvBase*>(sub.get());
                 if (sid != nullptr && (sub->GetType() == kOSPFSRSubAdjSID || sub->GetType() == kOSPFSRSubLanAdjSID)) {
                     r.subTlvType = sub->GetType() == kOSPFSRSubAdjSID ? 19 : 20;

@@ -4,17 +4,7 @@
 
 using EOSPFCodec::EWireReader;
 using EOSPFCodec::EWireWriter;
-
-namespace {
-
-EmProto_EIPAddress ReadIPv4(EWireReader& r)
-{
-    unsigned char b[4] = {};
-    r.Bytes(b, 4);
-    return EmProto_EIPAddress(b, EmProto_EIPAddress::kFamilyIPv4);
-}
-
-}  // namespace
+using EOSPFCodec::ReadIPv4;
 
 void EOSPFHello::Reset()
 {

@@ -9,11 +9,12 @@
 
 using EOSPFCodec::EWireReader;
 using EOSPFCodec::EWireWriter;
+using EOSPFCodec::ReadIPv4;
 
 namespace {
 
 constexpr unsigned kHeaderLength = EOSPFLSAHeader::kLength;
-constexpr unsigned kChecksumOffset = offsetof(EOSPFLSAHeaderWire, lsChecksum);
+constexpr unsigned kLsChecksumOffset = offsetof(EOSPFLSAHeaderWire, lsChecksum);
 // The Fletcher sums skip the LS age (RFC 2328 12.1.7).
 constexpr unsigned kChecksumStart = offsetof(EOSPFLSAHeaderWire, options);
 
@@ -46,13 +47,6 @@ std::string IdText(uint32_t wireWord)
 }
 
 std::string AddressText(const EmProto_EIPAddress& a) { return a.ToString(); }
-
-EmProto_EIPAddress ReadIPv4(EWireReader& r)
-{
-    unsigned char b[4] = {};
-    r.Bytes(b, 4);
-    return EmProto_EIPAddress(b, EmProto_EIPAddress::kFamilyIPv4);
-}
 
 void WriteIPv4(EWireWriter& w, const EmProto_EIPAddress& a) { w.Bytes(a.GetAddressBytes(), 4); }
 
@@ -252,14 +246,14 @@ const char* EOSPFLSABase::TypeName(unsigned lsType)
 
 uint16_t EOSPFLSABase::ComputeChecksum(EmProto_EBlob& blob, unsigned offset, unsigned size)
 {
-    EmProto_Wire::Put16(blob, static_cast<int64_t>(offset) + kChecksumOffset, 0);
+    EmProto_Wire::Put16(blob, static_cast<int64_t>(offset) + kLsChecksumOffset, 0);
     if (size >= kHeaderLength && EOSPFCodec::Available(blob, offset) >= size) {
         unsigned char* lsa = blob.GetData() + offset;
         return LspFletcherChecksum(lsa + kChecksumStart, static_cast<int32_t>(size - kChecksumStart),
-                                   lsa + kChecksumOffset);
+                                   lsa + kLsChecksumOffset);
     }
     // Nothing to sum: both octets of the empty sums' checksum are 255.
-    EmProto_Wire::Put16(blob, static_cast<int64_t>(offset) + kChecksumOffset, 0xFFFF);
+    EmProto_Wire::Put16(blob, static_cast<int64_t>(offset) + kLsChecksumOffset, 0xFFFF);
     return 0xFFFF;
 }
 

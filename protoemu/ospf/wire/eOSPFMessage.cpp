@@ -11,7 +11,7 @@ using EOSPFCodec::EWireWriter;
 
 namespace {
 
-constexpr unsigned kChecksumOffset = offsetof(EOSPFHeaderWire, checksum);
+constexpr unsigned kPacketChecksumOffset = offsetof(EOSPFHeaderWire, checksum);
 constexpr unsigned kAuthDataOffset = offsetof(EOSPFHeaderWire, authData);
 constexpr unsigned kAuthDataLength = sizeof(EOSPFHeaderWire::authData);
 
@@ -151,7 +151,7 @@ unsigned EOSPFMessage::Encode(EmProto_EBlob& blob, unsigned offset)
     if (m_authType == kAuthNone || m_authType == kAuthSimple) {
         // RFC 2328 D.4.1: the whole packet without the 8 authentication bytes.
         const int32_t c = ComputeChecksum(blob, offset + kAuthDataOffset, kAuthDataLength, offset, p);
-        EmProto_Wire::Put16(blob, offset + kChecksumOffset, static_cast<uint16_t>(c));
+        EmProto_Wire::Put16(blob, offset + kPacketChecksumOffset, static_cast<uint16_t>(c));
         const unsigned n = EncodeLls(blob, p);
         if (n > 0) {
             EmProto_Wire::Put16(blob, p, 0);

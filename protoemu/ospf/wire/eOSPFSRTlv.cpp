@@ -6,11 +6,11 @@
 
 using EOSPFCodec::EWireReader;
 using EOSPFCodec::EWireWriter;
+using EOSPFCodec::kTlvHeader;
 using EOSPFCodec::Pad4;
 
 namespace {
 
-constexpr unsigned kTlvHeader = 4;
 
 std::string Format(const char* format, unsigned a, unsigned b = 0, unsigned c = 0, unsigned d = 0, unsigned e = 0)
 {

@@ -11,11 +11,11 @@
 
 using EOSPFCodec::EWireReader;
 using EOSPFCodec::EWireWriter;
+using EOSPFCodec::kTlvHeader;
 using EOSPFCodec::Pad4;
 
 namespace {
 
-constexpr unsigned kTlvHeader = 4;
 constexpr uint32_t kOpaqueTypeTE = 1;  // RFC 3630 2.2
 
 template <class T>

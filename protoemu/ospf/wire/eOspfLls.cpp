@@ -9,11 +9,11 @@
 
 using EOSPFCodec::EWireReader;
 using EOSPFCodec::EWireWriter;
+using EOSPFCodec::kTlvHeader;
 
 namespace {
 
 constexpr unsigned kBlockHeader = sizeof(EOspfLlsHeaderWire);
-constexpr unsigned kTlvHeader = 4;
 constexpr unsigned kSequenceLength = 4;
 
 }  // namespace

@@ -20,9 +20,9 @@ ConfigTPOAMRouter NamedRouter(const std::string& name)
 }
 
 // Routers 1..3, router 1 with interface 1, which has range 1.
-struct Tree {
+struct ThreeRouterTree {
     ConfigTPOAMServer server;
-    Tree()
+    ThreeRouterTree()
     {
         for (int i = 1; i <= 3; ++i) server.AddRouter(NamedRouter("r" + std::to_string(i)));
         Router(1).AddInterface(ConfigTPOAMInterface());
@@ -50,7 +50,7 @@ TEST(TPOAMServer, Defaults)
 
 TEST(TPOAMServer, PathsAndLookups)
 {
-    Tree t;
+    ThreeRouterTree t;
     EmProto_EComponentId path;
     t.Interface().GetLspPwRangeList().GetByID(1)->GetIDPath(path);
     EXPECT_EQ(path, Path({101, 1, 102, 1, 103, 1}));
@@ -70,7 +70,7 @@ TEST(TPOAMServer, PathsAndLookups)
 
 TEST(TPOAMServer, AddObjectsAtEachLevel)
 {
-    Tree t;
+    ThreeRouterTree t;
     struct Case {
         std::vector<uint32_t> parent;
         EmProto_EBlob data;
@@ -103,7 +103,7 @@ TEST(TPOAMServer, AddObjectsAtEachLevel)
 
 TEST(TPOAMServer, EnableNamesOnlyTheFirstObject)
 {
-    Tree t;
+    ThreeRouterTree t;
     Event event;
     ASSERT_TRUE(t.server.ApplyConfigEvent(Command(3, {101}, {1, 2, 3}), &event));
     EXPECT_TRUE(t.Router(1).IsEnabled());
@@ -120,7 +120,7 @@ TEST(TPOAMServer, EnableNamesOnlyTheFirstObject)
 
 TEST(TPOAMServer, RemoveSkipsUnknownIds)
 {
-    Tree t;
+    ThreeRouterTree t;
     Event event;
     ASSERT_TRUE(t.server.ApplyConfigEvent(Command(6, {101}, {9, 2}), &event));
     EXPECT_EQ(t.server.GetRouterList().GetByID(2), nullptr);
@@ -133,7 +133,7 @@ TEST(TPOAMServer, RemoveSkipsUnknownIds)
 
 TEST(TPOAMServer, ReplaceKeepsIdAndParent)
 {
-    Tree t;
+    ThreeRouterTree t;
     ConfigTPOAMRouter replacement = NamedRouter("replaced");
     replacement.SetRouterNumber(9);
     Event event;
@@ -147,7 +147,7 @@ TEST(TPOAMServer, ReplaceKeepsIdAndParent)
 
 TEST(TPOAMServer, EditsReportTheirFields)
 {
-    Tree t;
+    ThreeRouterTree t;
     Event event;
     ASSERT_TRUE(t.server.ApplyConfigEvent(Command(7, {101}, {2}, Value(std::string("renamed")), {1}), &event));
     EXPECT_EQ(t.Router(2).GetName(), "renamed");
@@ -169,7 +169,7 @@ TEST(TPOAMServer, EditsReportTheirFields)
 
 TEST(TPOAMServer, ReplaceAddressedToServerReplacesTheTree)
 {
-    Tree t;
+    ThreeRouterTree t;
     ConfigTPOAMServer other;
     other.AddRouter(NamedRouter("only"));
     other.SetHighPerformanceMode(false);
@@ -182,7 +182,7 @@ TEST(TPOAMServer, ReplaceAddressedToServerReplacesTheTree)
 
 TEST(TPOAMServerArchive, RoundTripAndReset)
 {
-    Tree t;
+    ThreeRouterTree t;
     t.server.SetPortValue(5);
     t.Interface().SetInterfaceId(33);
     t.Interface().SetInterfaceOption(true);
@@ -265,7 +265,7 @@ TEST(TPOAMRouterArchive, VersionsAndNumbers)
 
 TEST(TPOAMInterface, PortInterfaceDescription)
 {
-    Tree t;
+    ThreeRouterTree t;
     EmProto_EInterfaceTable table;
     t.server.SetPortInterfaceTable(&table);
     t.Interface().SetInterfaceId(5);

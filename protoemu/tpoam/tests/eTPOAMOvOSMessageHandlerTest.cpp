@@ -9,6 +9,7 @@
 #include "eTPOAMOvOSMessageHandler.h"
 #include "eTPOAMTraceResults.h"
 #include "eWireBytes.h"
+#include "testClient.h"
 #include "tpoamTestSupport.h"
 
 using namespace tpoamtest;
@@ -19,31 +20,17 @@ namespace {
 using Handler = TPOAMOvOSMessageHandler;
 using Bytes = Handler::Bytes;
 
-EmProto_eHal::EmProto_EClientID Client(const std::string& name, int id)
-{
-    EmProto_eHal::EmProto_EClientID client;
-    client.SetName(name);
-    client.SetId(id);
-    return client;
-}
-
-template <typename T>
-T NativeAt(const Bytes& b, size_t offset)
-{
-    T value{};
-    std::memcpy(&value, b.data() + offset, sizeof value);
-    return value;
-}
+using testsupport::Client;
 
 uint32_t BigAt(const Bytes& b, size_t offset) { return EmProto_Wire::Load32(b.data() + offset); }
 
 // Router 2 with interface 1 bound to port interface `id`, holding ranges 1..3.
-struct Tree {
+struct TableTree {
     ConfigTPOAMServer server;
     EmProto_EInterfaceTable table;
     ConfigTPOAMInterface* iface = nullptr;
 
-    explicit Tree(const std::string& description = "")
+    explicit TableTree(const std::string& description = "")
     {
         server.SetPortInterfaceTable(&table);
         EmProto_EInterfaceItem item;
@@ -95,7 +82,7 @@ TEST(TPOAMMessages, PortParameters)
 
 TEST(TPOAMMessages, InterfaceEnableAndDisable)
 {
-    Tree t(std::string(140, 'd'));
+    TableTree t(std::string(140, 'd'));
     EmProto_EMACAddress mac;
     mac.FromString("00:1A:2b:3c:4d:5e");
     t.iface->SetMacAddress(mac);
@@ -166,7 +153,7 @@ TEST(TPOAMMessages, RangeMappings)
         {"MEG level", edit(187, 2), 262, 2},
     };
     for (const Case& c : cases) {
-        Tree t;
+        TableTree t;
         c.set(t.R(1));
         Handler handler(1, nullptr);
         Bytes bytes;
@@ -178,7 +165,7 @@ TEST(TPOAMMessages, RangeMappings)
 
 TEST(TPOAMMessages, RangeEnableFields)
 {
-    Tree t;
+    TableTree t;
     ConfigTPOAMLspPwRange& r = t.R(3);
     r.SetRangeType(ConfigTPOAMLspPwRange::kPwRange);
     r.SetLspCount(4);
@@ -230,7 +217,7 @@ TEST(TPOAMMessages, IntervalConversion)
 
 TEST(TPOAMMessages, RangesOutsideTheirDomainAreRefused)
 {
-    Tree t;
+    TableTree t;
     Handler handler(1, nullptr);
     Bytes bytes;
     t.R(1).SetRangeRole(ConfigTPOAMLspPwRange::kRoleWorking);  // no protect range

@@ -12,6 +12,7 @@
 #include "eTPOAMOvOSSendRecvThread.h"
 #include "eTPOAMTriggerAttributes.h"
 #include "ov_frame.h"
+#include "testClient.h"
 #include "tpoamHandlerFixture.h"
 #include "tpoamTestSupport.h"
 #include "testsupport/eventually.h"
@@ -398,13 +399,7 @@ EmProto_EBlob CommandData(uint32_t router, const Parts&... parts)
     return ar.GetBuffer();
 }
 
-EmProto_eHal::EmProto_EClientID Client(const std::string& name, int id)
-{
-    EmProto_eHal::EmProto_EClientID client;
-    client.SetName(name);
-    client.SetId(id);
-    return client;
-}
+using testsupport::Client;
 
 }  // namespace
 

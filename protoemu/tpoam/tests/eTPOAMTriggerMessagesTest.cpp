@@ -6,6 +6,7 @@
 #include "eTPOAMOvOSMessageHandler.h"
 #include "eTPOAMTriggerAttributes.h"
 #include "eWireBytes.h"
+#include "testClient.h"
 #include "tpoamTestSupport.h"
 
 using namespace tpoamtest;
@@ -16,21 +17,7 @@ namespace {
 using Handler = TPOAMOvOSMessageHandler;
 using Bytes = Handler::Bytes;
 
-EmProto_eHal::EmProto_EClientID Client(const std::string& name, int id)
-{
-    EmProto_eHal::EmProto_EClientID client;
-    client.SetName(name);
-    client.SetId(id);
-    return client;
-}
-
-template <typename T>
-T NativeAt(const Bytes& b, size_t offset)
-{
-    T value{};
-    std::memcpy(&value, b.data() + offset, sizeof value);
-    return value;
-}
+using testsupport::Client;
 
 // `count` targets: LSP 1..count of range 9 on interface 5.
 Handler::Targets Targets(unsigned count)

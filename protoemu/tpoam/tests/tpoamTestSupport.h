@@ -1,7 +1,9 @@
 // Shared fixtures of the MPLS-TP tests: archives and commands.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,15 @@ using configtest::Writer;
 inline std::string Text(const EmProto_EArchive& ar)
 {
     return std::string(reinterpret_cast<const char*>(ar.GetBuffer().GetData()), ar.GetBuffer().GetSize());
+}
+
+// A field of a message in the host's byte order.
+template <typename T>
+T NativeAt(const std::vector<uint8_t>& b, size_t offset)
+{
+    T value{};
+    std::memcpy(&value, b.data() + offset, sizeof value);
+    return value;
 }
 
 }  // namespace tpoamtest

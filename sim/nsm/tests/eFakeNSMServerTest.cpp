@@ -76,6 +76,11 @@ std::vector<uint8_t> Registration(uint8_t port, uint32_t ifIndex, const std::str
     return FakeNSMServer::Frame(port, kNsmInterfaceRegister, std::vector<uint8_t>(p, p + sizeof block));
 }
 
+}  // namespace
+
+// A named namespace: gtest derives each test from the fixture.
+namespace fake_nsm_server_test {
+
 class FakeNSM : public ::testing::Test {
 protected:
     void SetUp() override
@@ -98,8 +103,6 @@ protected:
 private:
     std::string m_dir;
 };
-
-}  // namespace
 
 TEST_F(FakeNSM, ARegistrationOfABoundNameIsAnsweredWithLinkThenAddress)
 {
@@ -301,3 +304,5 @@ TEST_F(FakeNSM, TheExportsOfAClientAreKeptDecoded)
     EXPECT_EQ(exports[1].operation, 2);
     EXPECT_EQ(exports[1].port, 3);
 }
+
+}  // namespace fake_nsm_server_test

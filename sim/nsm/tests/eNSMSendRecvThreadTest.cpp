@@ -161,14 +161,17 @@ bool Send(Client& client, const std::vector<uint8_t>& message)
 const char* const kConnected = "NSM socket, attempt to connect suceeded\n";
 const char* const kConnectFailed = "NSM socket, attempt to connect failed\n";
 
+}  // namespace
+
+// A named namespace: gtest derives each test from the fixture.
+namespace nsm_client_test {
+
 class NSMClient : public ::testing::Test {
 protected:
     testsupport::TemporaryRoot m_temporary{{"/tmp"}, "protoemu-nsm"};
     std::string m_root{m_temporary.Path()};
     std::string m_path{EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath)};
 };
-
-}  // namespace
 
 TEST_F(NSMClient, SendBeforeStartIsRefused)
 {
@@ -531,3 +534,5 @@ TEST_F(NSMClient, UntrustedPeerIsRefused)
     ::waitpid(child, nullptr, 0);
     ASSERT_TRUE(listening) << "the server child did not start";
 }
+
+}  // namespace nsm_client_test

@@ -8,17 +8,6 @@
 
 namespace {
 
-class PalMemory : public ::testing::Test {
-protected:
-    void SetUp() override { ctx = pal_mem_start(); ASSERT_NE(ctx, nullptr); }
-    void TearDown() override
-    {
-        pal_mem_set_system_allocator(nullptr, nullptr);
-        EXPECT_EQ(pal_mem_stop(), 0);
-    }
-    pal_mem_ctx* ctx = nullptr;
-};
-
 int failures_left = 0;
 void* FailingMalloc(size_t size)
 {
@@ -50,6 +39,20 @@ int OomHandler(int slot, int reason, void*, int type, void*, size_t size, size_t
 }
 
 }  // namespace
+
+// A named namespace: gtest derives each test from the fixture.
+namespace pal_memory_test {
+
+class PalMemory : public ::testing::Test {
+protected:
+    void SetUp() override { ctx = pal_mem_start(); ASSERT_NE(ctx, nullptr); }
+    void TearDown() override
+    {
+        pal_mem_set_system_allocator(nullptr, nullptr);
+        EXPECT_EQ(pal_mem_stop(), 0);
+    }
+    pal_mem_ctx* ctx = nullptr;
+};
 
 TEST_F(PalMemory, ContextCountsItselfAndFillsRows)
 {
@@ -170,3 +173,5 @@ TEST(PalPort, OverrideForcesTheKernelAnswer)
     EXPECT_EQ(pal_port_kernel_detected(), 0);
     pal_port_kernel_set_override(-1);
 }
+
+}  // namespace pal_memory_test

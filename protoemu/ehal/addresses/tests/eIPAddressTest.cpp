@@ -11,29 +11,15 @@
 #include "eArchive.h"
 #include "eIPAddress.h"
 #include "eInteger16Byte.h"
+#include "testAddress.h"
 #include "testsupport/sourceTree.h"
 
 using EmProto_eHal::EmProto_Integer16Byte;
 
 namespace {
 
-EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    EXPECT_TRUE(a.FromString(text)) << text;
-    return a;
-}
-
-std::string Hex(const EmProto_EIPAddress& a)
-{
-    std::string s;
-    char b[3];
-    for (unsigned i = 0; i < a.GetLength(); ++i) {
-        std::snprintf(b, sizeof b, "%02X", a.GetAddressBytes()[i]);
-        s += b;
-    }
-    return s;
-}
+using testsupport::Hex;
+using testsupport::Ip;
 
 std::vector<std::vector<std::string>> Golden(const std::string& kind)
 {

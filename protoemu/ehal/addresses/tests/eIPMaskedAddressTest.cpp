@@ -8,33 +8,19 @@
 
 #include "eArchive.h"
 #include "eIPMaskedAddress.h"
+#include "testAddress.h"
 #include "testsupport/sourceTree.h"
 
 namespace {
 
-EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    EXPECT_TRUE(a.FromString(text)) << text;
-    return a;
-}
+using testsupport::Hex;
+using testsupport::Ip;
 
 EmProto_EIPMaskedAddress Net(const char* text, unsigned length)
 {
     EmProto_EIPMaskedAddress m(Ip(text));
     m.SetPrefixLength(length);
     return m;
-}
-
-std::string Hex(const EmProto_EIPAddress& a)
-{
-    std::string s;
-    char b[3];
-    for (unsigned i = 0; i < a.GetLength(); ++i) {
-        std::snprintf(b, sizeof b, "%02X", a.GetAddressBytes()[i]);
-        s += b;
-    }
-    return s;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "eIEEFloat.h"
 #include "eIPAddress.h"
 #include "eInteger16Byte.h"
+#include "testArchiveUtil.h"
 
 using EmProto_eHal::EmProto_Integer16Byte;
 
@@ -18,14 +19,6 @@ std::string Words(const EmProto_Integer16Byte& v)
     char text[40];
     std::snprintf(text, sizeof text, "%08X %08X %08X %08X", v.GetWord(0), v.GetWord(1), v.GetWord(2), v.GetWord(3));
     return text;
-}
-
-EmProto_EArchive Loading(const std::string& text)
-{
-    EmProto_EArchive ar;
-    ar.SetBuffer(static_cast<unsigned>(text.size()), text.data(), false);
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    return ar;
 }
 
 template <typename T>
@@ -158,11 +151,11 @@ TEST(Integer16Byte, Archive)
     const std::string one = Stored(EmProto_Integer16Byte(1));
     EXPECT_EQ(one, "1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 ");
     EXPECT_EQ(Stored(EmProto_Integer16Byte(0xFF000000, 0, 0, 0x102)), "1 255 0 0 0 0 0 0 0 0 0 0 0 0 0 1 2 ");
-    EmProto_EArchive in = Loading("1 255 0 0 0 0 0 0 0 0 0 0 0 0 0 1 2 ");
+    EmProto_EArchive in = TestReader("1 255 0 0 0 0 0 0 0 0 0 0 0 0 0 1 2 ");
     EmProto_Integer16Byte v;
     in >> v;
     EXPECT_EQ(v, EmProto_Integer16Byte(0xFF000000, 0, 0, 0x102));
-    EmProto_EArchive bad = Loading("2 0 ");
+    EmProto_EArchive bad = TestReader("2 0 ");
     try {
         bad >> v;
         FAIL();
@@ -251,11 +244,11 @@ TEST(IEEFloat, Archive)
     EIEEFloat f(1, 130, 0x123456);
     const std::string text = Stored(f);
     EXPECT_EQ(text, "403780625 1 130 1193046 ");
-    EmProto_EArchive in = Loading(text);
+    EmProto_EArchive in = TestReader(text);
     EIEEFloat back;
     in >> back;
     EXPECT_EQ(back, f);
-    EmProto_EArchive bad = Loading("403780624 1 130 0 ");
+    EmProto_EArchive bad = TestReader("403780624 1 130 0 ");
     try {
         bad >> back;
         FAIL();

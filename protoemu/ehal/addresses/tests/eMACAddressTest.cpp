@@ -4,20 +4,13 @@
 
 #include "eArchive.h"
 #include "eMACAddress.h"
+#include "testArchiveUtil.h"
 
 namespace {
 
 EmProto_EMACAddress Mac(const char* text)
 {
     return EmProto_EMACAddress(text);
-}
-
-EmProto_EArchive Loading(const std::string& text)
-{
-    EmProto_EArchive ar;
-    ar.SetBuffer(static_cast<unsigned>(text.size()), text.data(), false);
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    return ar;
 }
 
 std::string Stored(const EmProto_EMACAddressRange& r)
@@ -130,17 +123,17 @@ TEST(MACAddress, Archive)
     out.SetMode(EmProto_EArchive::kModeStoring);
     out << Mac("00:1a:2b:3c:4d:5e");
     EXPECT_EQ(out.ToText(), std::string("386994449 1 6 \x00\x1a\x2b\x3c\x4d\x5e", 20));
-    EmProto_EArchive in = Loading(out.ToText());
+    EmProto_EArchive in = TestReader(out.ToText());
     EmProto_EMACAddress back;
     in >> back;
     EXPECT_EQ(back, Mac("00:1a:2b:3c:4d:5e"));
 
     // The reader keeps the size it is given.
-    EmProto_EArchive four = Loading(std::string("386994449 1 4 \x01\x02\x03\x04", 18));
+    EmProto_EArchive four = TestReader(std::string("386994449 1 4 \x01\x02\x03\x04", 18));
     four >> back;
     EXPECT_EQ(back.GetBlob().GetSize(), 4u);
 
-    EmProto_EArchive bad = Loading("386994448 1 6 abcdef");
+    EmProto_EArchive bad = TestReader("386994448 1 6 abcdef");
     try {
         bad >> back;
         FAIL();
@@ -193,14 +186,14 @@ TEST(MACAddressRange, ArchiveVersions)
     const std::string text = Stored(r);
     EXPECT_EQ(text, std::string("353440018 0 386994449 1 6 \x00\x00\x00\x00\x01\x00", 32) +
                         std::string("386994449 1 6 \x00\x00\x00\x00\x00\x10", 20) + "9 1 ");
-    EmProto_EArchive in = Loading(text);
+    EmProto_EArchive in = TestReader(text);
     EmProto_EMACAddressRange back;
     in >> back;
     EXPECT_EQ(Stored(back), text);
 
     // The older form carries start, count and mode; step and the increment
     // flag keep their values, and a count of 0 keeps the count.
-    EmProto_EArchive old = Loading(std::string("353440017 386994449 1 6 \x00\x00\x00\x00\x00\x07", 30) + "0 -1 ");
+    EmProto_EArchive old = TestReader(std::string("353440017 386994449 1 6 \x00\x00\x00\x00\x00\x07", 30) + "0 -1 ");
     old >> back;
     EXPECT_EQ(back.GetStart().ToString(), "00:00:00:00:00:07");
     EXPECT_EQ(back.GetStep().ToString(), "00:00:00:00:01:00");
@@ -208,7 +201,7 @@ TEST(MACAddressRange, ArchiveVersions)
     EXPECT_EQ(back.GetCount(), 9u);
     EXPECT_EQ(back.GetMode(), -1);
 
-    EmProto_EArchive bad = Loading("353440019 ");
+    EmProto_EArchive bad = TestReader("353440019 ");
     try {
         bad >> back;
         FAIL();

@@ -65,6 +65,11 @@ const Expected kRules[] = {
     {L::kFailed, L::kStop, L::kClose, L::kFailed},
 };
 
+}  // namespace
+
+// A named namespace: gtest derives each test from the fixture.
+namespace link_state_test {
+
 struct LinkStateFixture : ::testing::Test {
     ERecordingTracer tracer;
     EmProto_ETrace* trace = nullptr;
@@ -81,8 +86,6 @@ struct LinkStateFixture : ::testing::Test {
         ASSERT_GT(port, 0);
     }
 };
-
-}  // namespace
 
 TEST(DaemonLinkTable, FollowsTheLinkRules)
 {
@@ -147,3 +150,5 @@ TEST(DaemonLinkTable, OnlyTheApplierSetsTheState)
     }
     EXPECT_EQ(writers, (std::map<std::string, int>{{"OvOSSendRecvThread::StepLocked", 1}}));
 }
+
+}  // namespace link_state_test

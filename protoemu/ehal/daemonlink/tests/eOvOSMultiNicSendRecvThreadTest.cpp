@@ -35,6 +35,11 @@ void PutHost32(std::vector<uint8_t>& v, uint32_t w)
     v.insert(v.end(), p, p + 4);
 }
 
+}  // namespace
+
+// A named namespace: gtest derives each test from the fixture.
+namespace multi_nic_link_test {
+
 struct CpfRecorder : CPFMessaging {
     std::mutex lock;
     std::vector<std::string> calls;
@@ -114,8 +119,6 @@ struct MultiFixture : ::testing::Test {
         ASSERT_TRUE(Eventually([&] { return link->IsConnected(); }));
     }
 };
-
-}  // namespace
 
 TEST_F(MultiFixture, FramesAreRoutedByPortAndDetachIsEchoed)
 {
@@ -323,3 +326,5 @@ TEST_F(MultiFixture, TrackerFramesReachTheLabelChangeContainer)
     EmProto_SetLabelChangeService(nullptr);
     EXPECT_EQ(service.Got(), "10 x 4 3");
 }
+
+}  // namespace multi_nic_link_test

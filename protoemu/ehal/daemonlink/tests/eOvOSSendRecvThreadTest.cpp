@@ -22,7 +22,8 @@
 using EmProto_Sim::DaemonFrame;
 using EmProto_Sim::EFakeDaemon;
 
-namespace {
+// A named namespace: gtest derives each test from the fixture.
+namespace daemon_link_test {
 
 // A single-port link whose protocol frames and statistics are recorded.
 class ETestLink : public EmProto_eHal::OvOSSendRecvThread {
@@ -82,8 +83,6 @@ struct LinkFixture : ::testing::Test {
         ASSERT_TRUE(Eventually([&] { return link.IsConnected(); }));
     }
 };
-
-}  // namespace
 
 TEST(DaemonFrame, HeaderOperations)
 {
@@ -373,3 +372,5 @@ TEST(DaemonLink, UnloadErrorFileLiesUnderThePathRoot)
     EXPECT_EQ(EmProto_Path(EmProto_eHal::OvOSSendRecvThread::kUnloadErrorFile).substr(EmProto_Settings::Root().size()),
               "/shared/port/UnloadQueueSendErr.txt");
 }
+
+}  // namespace daemon_link_test

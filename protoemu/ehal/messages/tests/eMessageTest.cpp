@@ -8,6 +8,7 @@
 #include "eProtocolMessage.h"
 #include "eTableMessage.h"
 #include "testArchiveUtil.h"
+#include "testClient.h"
 
 using namespace EmProto_eHal;
 
@@ -18,13 +19,7 @@ EmProto_EBlob BlobOf(const std::string& s)
     return EmProto_EBlob(s.data(), static_cast<unsigned>(s.size()));
 }
 
-EmProto_EClientID Client(const std::string& name, int id)
-{
-    EmProto_EClientID c;
-    c.SetName(name);
-    c.SetId(id);
-    return c;
-}
+using testsupport::Client;
 
 // Reads `text` into `target` (which keeps whatever the form does not carry).
 template <typename T>

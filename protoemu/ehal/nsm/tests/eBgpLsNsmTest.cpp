@@ -9,21 +9,12 @@
 
 #include "eBgpLsNsm.h"
 #include "eRefereeSupport.h"
+#include "nsmTestSupport.h"
 #include "testsupport/sourceTree.h"
 
 namespace {
 
-std::string Hex(const uint8_t* p, std::size_t n)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i) out += ' ';
-        out += digits[p[i] >> 4];
-        out += digits[p[i] & 15];
-    }
-    return out;
-}
+using nsmcodectest::Hex;
 
 uint16_t Host16(const uint8_t* p)
 {

@@ -6,22 +6,13 @@
 
 #include "eNSMCodec.h"
 #include "eNSMInterface.h"
+#include "nsmTestSupport.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string Hex(const uint8_t* p, std::size_t n)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i) out += ' ';
-        out += digits[p[i] >> 4];
-        out += digits[p[i] & 15];
-    }
-    return out;
-}
+using nsmcodectest::Hex;
 
 void Put16(Bytes& b, unsigned v)
 {

@@ -20,6 +20,7 @@
 #include "eProtocolServer.h"
 #include "eRefereeSupport.h"
 #include "eTrace.h"
+#include "hostTraceRecorder.h"
 #include "testsupport/netlab.h"
 #include "testsupport/temporaryRoot.h"
 
@@ -49,12 +50,8 @@ std::string ReadFile(const fs::path& path)
     return text;
 }
 
-std::vector<std::string>* g_traces = nullptr;
-bool HostTrace(const char* text, void*)
-{
-    if (g_traces != nullptr) g_traces->emplace_back(text);
-    return true;
-}
+using protocolservertest::g_traces;
+using protocolservertest::HostTrace;
 
 class NetworkSettingsTest : public ::testing::Test {
 protected:

@@ -16,6 +16,7 @@
 #include "eRecordingRootProbe.h"
 #include "eStatDefinitions.h"
 #include "eTrace.h"
+#include "hostTraceRecorder.h"
 #include "testsupport/temporaryRoot.h"
 #include "testsupport/sourceTree.h"
 
@@ -72,12 +73,8 @@ const char* const kAllProtocols[] = {"BGP",  "OSPF", "LDP", "AVB", "PCEP", "PIMS
                                      "MPLS-TP", "ELMI", "LISP", "OpenFlow", "ISIS", "OAM", "DOTONEX", "NETCONF",
                                      "BONDEDGRE"};
 
-std::vector<std::string>* g_traces = nullptr;
-bool HostTrace(const char* text, void*)
-{
-    if (g_traces != nullptr) g_traces->emplace_back(text);
-    return true;
-}
+using protocolservertest::g_traces;
+using protocolservertest::HostTrace;
 
 std::vector<EmProto_eHal::EmProto_EOutgoingMessage>* g_events = nullptr;
 bool HostSend(EmProto_eHal::EmProto_EOutgoingMessage& m, void*, uint32_t)

@@ -8,6 +8,7 @@
 #include "eAnyIpRouteRange.h"
 #include "eArchive.h"
 #include "eIpRoutePrefix.h"
+#include "testAddress.h"
 
 using EmProto_eHal::EmProto_ConfigIPv4RouteRange;
 using EmProto_eHal::EmProto_ConfigIPv6RouteRange;
@@ -16,12 +17,7 @@ using EmProto_eHal::FieldPath;
 
 namespace {
 
-EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    EXPECT_TRUE(a.FromString(text)) << text;
-    return a;
-}
+using testsupport::Ip;
 
 EmProto_EIPMaskedAddress Net(const char* text, unsigned length)
 {

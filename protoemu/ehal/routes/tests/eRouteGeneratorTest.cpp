@@ -7,15 +7,11 @@
 #include <vector>
 
 #include "eRouteGenerator.h"
+#include "testAddress.h"
 
 namespace {
 
-EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    EXPECT_TRUE(a.FromString(text)) << text;
-    return a;
-}
+using testsupport::Ip;
 
 uint32_t Number(const EmProto_EIPAddress& a)
 {

@@ -6,16 +6,12 @@
 #include "eBGPRouteRange.h"
 #include "eClock.h"
 #include "eRouteRange.h"
+#include "testAddress.h"
 #include "testArchiveUtil.h"
 
 namespace {
 
-EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    EXPECT_TRUE(a.FromString(text));
-    return a;
-}
+using testsupport::Ip;
 
 std::vector<std::string> Routes(const EmProto_ERouteRange& r)
 {

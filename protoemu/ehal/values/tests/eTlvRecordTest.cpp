@@ -8,17 +8,13 @@
 #include "eIPAddress.h"
 #include "eKeyNames.h"
 #include "eTlvRecord.h"
+#include "testAddress.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using testsupport::Ip;
 
-EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    EXPECT_TRUE(a.FromString(text));
-    return a;
-}
+using Bytes = std::vector<uint8_t>;
 
 TEST(KeyNameRegistry, SameNameKeepsItsFirstIdWhateverThePointer)
 {

@@ -1,5 +1,6 @@
 // What every OSPF codec file shares: cursors over a blob at an offset, the
-// memory-order ID words and the TLV padding rule.
+// memory-order ID words, IPv4 address fields, the TLV header and padding
+// rule.
 //
 // Readers cover the bytes the blob holds from the offset (its size, never
 // its spare capacity); a decoder given a tighter end (the end of a packet,
@@ -12,6 +13,7 @@
 #include <cstring>
 
 #include "eBlob.h"
+#include "eIPAddress.h"
 #include "eWireBytes.h"
 
 namespace EOSPFCodec {
@@ -71,6 +73,18 @@ inline bool U24(EWireWriter& w, uint32_t v)
     const uint8_t b[3] = {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
     return w.Bytes(b, 3);
 }
+
+// An IPv4 address field (a network mask, a designated router, a forwarding
+// address): four bytes in network order.
+inline EmProto_EIPAddress ReadIPv4(EWireReader& r)
+{
+    unsigned char b[4] = {};
+    r.Bytes(b, 4);
+    return EmProto_EIPAddress(b, EmProto_EIPAddress::kFamilyIPv4);
+}
+
+// A TLV's type and length fields (RFC 3630 2.3.2; in an LLS block RFC 5613 2.3).
+constexpr unsigned kTlvHeader = 4;
 
 // TLV values are padded to a multiple of 4 bytes (RFC 3630 2.3.2, RFC 7684).
 inline uint32_t Pad4(uint32_t n) { return (n + 3u) & ~3u; }

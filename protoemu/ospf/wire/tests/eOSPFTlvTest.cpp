@@ -301,7 +301,8 @@ TEST(OSPFSRTlv, ExtendedLinkAndPrefixRangeSubTlvs)
 
 // --- BIER --------------------------------------------------------------------------------
 
-namespace {
+// A named namespace: gtest derives each test from the fixture.
+namespace bier_defaults_test {
 
 class BierDefaults : public testing::Test {
 protected:
@@ -313,8 +314,6 @@ protected:
         EOSPFBierMplsEncapSubTlvType(10, true);
     }
 };
-
-}  // namespace
 
 TEST_F(BierDefaults, SubTlvGolden)
 {
@@ -372,3 +371,5 @@ TEST_F(BierDefaults, BierTypeFourReplacesPrefixSourceRouterId)
     ASSERT_EQ(bier.GetSubTlvs().size(), 1u);
     EXPECT_NE(dynamic_cast<EOSPFBIERSubTlv*>(bier.GetSubTlvs()[0].get()), nullptr);
 }
+
+}  // namespace bier_defaults_test
