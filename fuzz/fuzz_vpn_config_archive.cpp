@@ -1,0 +1,199 @@
+// Feeds arbitrary bytes to the archive readers of the VPN configuration
+// (the L2 interface and VC ranges with their child ranges, the six lists of
+// the L2 tree under an LDP router, the VPN route range) and, as the value
+// of every field ID, to their field edits: no input may crash, hang or read
+// past the archive's data. What was read must keep the tree's invariants
+// (one MAC/VLAN range and at least one IP range per VC range, identifiers
+// within their lengths, every child pointing at its holder) and must read
+// back from its own form, and then again to the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "eLDPRouter.h"
+#include "eVPNConfigL2InterfaceRange.h"
+#include "eVPNConfigRouteRange.h"
+#include "fuzz_support.h"
+
+namespace {
+
+using fuzz_support::TailedReader;
+
+void Require(bool condition)
+{
+    if (!condition) std::abort();
+}
+
+std::string Written(const auto& value)
+{
+    EmProto_EArchive out;
+    out.SetMode(EmProto_EArchive::kModeStoring);
+    out << value;
+    return std::string(reinterpret_cast<const char*>(out.GetBuffer().GetData()), out.GetBuffer().GetSize());
+}
+
+// The value read back from its written form: our own form must read
+// without error and use the archive up.
+template <typename T>
+void LoadWritten(const T& value, T& loaded)
+{
+    const std::string bytes = Written(value);
+    EmProto_EArchive in;
+    in.SetMode(EmProto_EArchive::kModeLoading);
+    in.SetBuffer(static_cast<unsigned>(bytes.size()), bytes.data(), false);
+    try {
+        in >> loaded;
+    } catch (const EmProto_ESerializeError&) {
+        std::abort();
+    }
+    Require(in.AtEnd());
+}
+
+// A value read back from its own form reads back to the same bytes. One
+// pass is needed first: it adds the children a load adds to an edited VC
+// range, and it rebuilds an ID generator with no free ID (whose form reads
+// as a fresh generator) from the IDs held.
+template <typename T>
+void RequireStable(const T& value)
+{
+    T once;
+    LoadWritten(value, once);
+    T twice;
+    LoadWritten(once, twice);
+    Require(Written(twice) == Written(once));
+}
+
+void Check(const EVPN::ConfigL2VCMultiSegment& segment)
+{
+    for (unsigned i = 0; i < EVPN::ConfigL2VCMultiSegment::kTlvCount; ++i) {
+        const auto& tlv = segment.GetTlv(i);
+        Require(tlv.type != 0 && tlv.length != 0 && tlv.value.size() <= 2u * tlv.length);
+    }
+    Require(segment.GetSegmentText().size() <= EVPN::ConfigL2VCMultiSegment::kMaxSegmentText);
+}
+
+template <typename List, typename Owner>
+void CheckChildren(const List& list, const Owner* owner)
+{
+    for (auto it = list.Begin(); it != list.End(); ++it) {
+        Require(list.GetItem(it)->GetId() == it->first);
+        Require(list.GetItem(it)->GetParent() == owner);
+    }
+}
+
+// A VC range that was read in full.
+void Check(const EVPN::ConfigL2VCRange& vc)
+{
+    Require(vc.GetMacVlanRanges().Size() == 1 && vc.GetIpRanges().Size() >= 1);
+    Require((vc.GetFlags() & EVPN::ConfigL2VCRange::kFlagReserved) == 0);
+    Require(vc.GetPerVcValuesOff() ? vc.GetPerVcValues().empty() : vc.GetPerVcValues().size() == vc.GetVcCount());
+    CheckChildren(vc.GetVplsMacRanges(), &vc);
+    CheckChildren(vc.GetMacVlanRanges(), &vc);
+    CheckChildren(vc.GetIpRanges(), &vc);
+    CheckChildren(vc.GetMultiSegments(), &vc);
+    for (auto it = vc.GetMultiSegments().Begin(); it != vc.GetMultiSegments().End(); ++it) {
+        Check(*vc.GetMultiSegments().GetItem(it));
+    }
+}
+
+void Check(const EVPN::ConfigL2InterfaceRange& range)
+{
+    CheckChildren(range.GetVCRanges(), &range);
+    for (auto it = range.GetVCRanges().Begin(); it != range.GetVCRanges().End(); ++it) {
+        Check(*range.GetVCRanges().GetItem(it));
+    }
+}
+
+void Check(const EVPN::ConfigL2VplsMacRange&) {}
+void Check(const EVPN::ConfigL2MacVlanRange&) {}
+void Check(const EVPN::ConfigL2IPRange&) {}
+void Check(const EVPN::ConfigRouteRange&) {}
+
+// One value read from the input; a value read in full is checked and must
+// read back the same.
+template <typename T>
+void ReadOne(const uint8_t* data, size_t size)
+{
+    TailedReader reader(data, size);
+    T value;
+    try {
+        reader.Archive() >> value;
+    } catch (const EmProto_ESerializeError&) {
+        return;
+    }
+    Check(value);
+    RequireStable(value);
+}
+
+// The input as the value of each field ID of the class (and, for the label
+// space, of its first field).
+template <typename T>
+void EditAll(const uint8_t* data, size_t size)
+{
+    for (uint32_t field = 0; field <= 70; ++field) {
+        for (const std::vector<uint32_t>& path : {std::vector<uint32_t>{field}, std::vector<uint32_t>{field, 1}}) {
+            TailedReader reader(data, size);
+            T value;
+            try {
+                value.ProcessEdit(path.begin(), path.end(), reader.Archive());
+            } catch (const EmProto_ESerializeError&) {
+                continue;
+            }
+            RequireStable(value);
+        }
+    }
+}
+
+// The interface-range list of a router read from the input.
+void ReadRouterList(const uint8_t* data, size_t size)
+{
+    TailedReader reader(data, size);
+    ELDPRouter router;
+    try {
+        router.GetInterfaceRanges().SerializeIn(reader.Archive());
+    } catch (const EmProto_ESerializeError&) {
+    }
+    CheckChildren(router.GetInterfaceRanges(), &router);
+    const ELDPRouter copy(router);
+    CheckChildren(copy.GetInterfaceRanges(), &copy);
+    Require(Written(copy.GetInterfaceRanges()) == Written(router.GetInterfaceRanges()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_support::QuietStdout();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0) return 0;
+    const uint8_t selector = data[0] % 12;
+    ++data;
+    --size;
+    switch (selector) {
+    case 0: ReadOne<EVPN::ConfigL2InterfaceRange>(data, size); break;
+    case 1: ReadOne<EVPN::ConfigL2VCRange>(data, size); break;
+    case 2: ReadOne<EVPN::ConfigL2VplsMacRange>(data, size); break;
+    case 3: ReadOne<EVPN::ConfigL2MacVlanRange>(data, size); break;
+    case 4: ReadOne<EVPN::ConfigL2IPRange>(data, size); break;
+    case 5: ReadOne<EVPN::ConfigL2VCMultiSegment>(data, size); break;
+    case 6: ReadOne<EVPN::ConfigRouteRange>(data, size); break;
+    case 7: ReadRouterList(data, size); break;
+    case 8: EditAll<EVPN::ConfigL2VCRange>(data, size); break;
+    case 9: EditAll<EVPN::ConfigL2InterfaceRange>(data, size); break;
+    case 10:
+        EditAll<EVPN::ConfigL2VCMultiSegment>(data, size);
+        EditAll<EVPN::ConfigL2VplsMacRange>(data, size);
+        break;
+    default:
+        EditAll<EVPN::ConfigL2MacVlanRange>(data, size);
+        EditAll<EVPN::ConfigL2IPRange>(data, size);
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,70 @@
+// ELDPRouter: an emulated LDP router of the LDP configuration, as far as
+// its L2 VPN tree: the list of L2 interface ranges it signals pseudowires
+// for, and its place in the configuration tree.
+//
+// Every member is defined here, the destructor included: the class has no
+// out-of-line virtual member, so its type information is emitted wherever
+// it is used. The VPN library tests a parent's type against it without
+// linking this library, which itself links the VPN library.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "eConfigComponent.h"
+#include "eUniqueIDMapComponent.h"
+#include "eVPNConfigL2InterfaceRange.h"
+
+class ELDPRouter : public EmProto_eHal::ConfigComponent2 {
+public:
+    static constexpr uint32_t kListId = 1;  // the router list's ID in the LDP root
+    using InterfaceRangeList = EmProto_eHal::EUniqueIDMapComponent2<EVPN::ConfigL2InterfaceRange>;
+
+    ELDPRouter() { m_interfaceRanges.SetParent(this); }
+    // The local ID and a deep copy of the interface ranges; not the parent.
+    ELDPRouter(const ELDPRouter& other)
+        : ConfigComponent2(other), m_localId(other.m_localId), m_interfaceRanges(other.m_interfaceRanges, nullptr)
+    {
+        m_interfaceRanges.SetParent(this);
+    }
+    ELDPRouter& operator=(const ELDPRouter& other)
+    {
+        if (this != &other) {
+            m_localId = other.m_localId;
+            m_interfaceRanges.Assign(other.m_interfaceRanges);
+        }
+        return *this;
+    }
+    ~ELDPRouter() override {}
+
+    uint32_t GetId() const { return m_localId; }
+    bool SetId(uint32_t id)
+    {
+        m_localId = id;
+        return true;
+    }
+    // The LDP root that holds the router; not owned.
+    const EmProto_eHal::ConfigComponent2* GetParent() const { return m_parent; }
+    // Null keeps the parent.
+    void SetParent(const EmProto_eHal::ConfigComponent2* parent)
+    {
+        if (parent != nullptr) m_parent = parent;
+    }
+
+    // Below the LDP root (ID 0) the router list (1) and the router's ID.
+    void GetIDPath(std::vector<uint32_t>& path) const
+    {
+        path.clear();
+        if (m_parent != nullptr) path.push_back(0);
+        path.push_back(kListId);
+        path.push_back(m_localId);
+    }
+
+    InterfaceRangeList& GetInterfaceRanges() { return m_interfaceRanges; }
+    const InterfaceRangeList& GetInterfaceRanges() const { return m_interfaceRanges; }
+
+private:
+    uint32_t m_localId = 0;
+    const EmProto_eHal::ConfigComponent2* m_parent = nullptr;
+    InterfaceRangeList m_interfaceRanges;
+};
