@@ -250,7 +250,10 @@ TEST_F(TransportLabels, FreeingTheDatabasesFreesTheRequestsUserLists)
         add_get_out_label_request(out2, &a, &b, userA, &e, nullptr);
         add_get_out_label_request(out2, &a, &b, userB, &e, nullptr);
     }
-    EXPECT_GT(pal_mem_count(mem, MTYPE_LINK_NODE), nodes);
+    // Counts are per thread: nodes another thread allocated and this one
+    // freed leave this thread's count below zero, so only the difference
+    // (modulo 2^32) says what these requests hold.
+    EXPECT_EQ(pal_mem_count(mem, MTYPE_LINK_NODE) - nodes, 12u);
     ov_transport_in_db_free(in2);
     ov_transport_out_db_free(out2);
     EXPECT_EQ(pal_mem_count(mem, MTYPE_LINK_NODE), nodes);
