@@ -33,7 +33,6 @@ int EISISNSMMessageHandler::SentToNSM(uint8_t* buffer, int bodyLength, uint8_t t
 int EISISNSMMessageHandler::SendRouterState(uint32_t id, const std::string& name, const char* data, int dataLength,
                                             uint8_t type)
 {
-    if (m_thread.load() == nullptr) return kNoThread;
     // The data travels as one counted string: its length byte, then the
     // bytes.
     const int n = data == nullptr || dataLength < 0 ? 0 : (dataLength > 255 ? 255 : dataLength);

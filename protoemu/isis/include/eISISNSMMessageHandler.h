@@ -34,8 +34,8 @@ public:
     bool WriteHeader(uint8_t* buffer, uint8_t type, int bodyLength) const;
     // `buffer` holds 8 free bytes and the body behind them: the header is
     // written and the message handed to the NSM thread. kSent, kRefused, or
-    // kNoThread.
-    int SentToNSM(uint8_t* buffer, int bodyLength, uint8_t type);
+    // kNoThread. Virtual: tests record the messages.
+    virtual int SentToNSM(uint8_t* buffer, int bodyLength, uint8_t type);
 
     // Types 54 and 55: the interface (index and name) and the text of the
     // router's ID path. The info-block body: marker 1, the id, the name,

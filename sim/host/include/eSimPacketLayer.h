@@ -54,8 +54,8 @@ struct ListenerInfo {
 
 // The interface `name` of the in-memory wire, on `segment`, with `mac`.
 void AddWireInterface(const std::string& name, const std::string& segment, const EmProto_EMACAddress& mac);
-// Takes every wire interface away, and every record of this file; the
-// listeners of devices stay until the port unregisters them.
+// Takes every wire interface away with its listeners, and every record of
+// this file; the listeners of devices stay until the port unregisters them.
 void Reset();
 // Refuses every registration and send while set.
 void SetRefuse(bool refuse);

@@ -198,10 +198,22 @@ void AddWireInterface(const std::string& name, const std::string& segment, const
 
 void Reset()
 {
-    std::lock_guard<std::mutex> guard(g_packetLayerLock);
-    g_wire.clear();
-    g_sent.clear();
-    g_refuse = false;
+    std::vector<ListenerRef> gone;
+    {
+        std::lock_guard<std::mutex> guard(g_packetLayerLock);
+        for (auto it = g_listeners.begin(); it != g_listeners.end();) {
+            if ((*it)->device) {
+                ++it;
+            } else {
+                gone.push_back(*it);
+                it = g_listeners.erase(it);
+            }
+        }
+        g_wire.clear();
+        g_sent.clear();
+        g_refuse = false;
+    }
+    for (const ListenerRef& l : gone) CloseListener(*l);
 }
 
 void SetRefuse(bool refuse)
