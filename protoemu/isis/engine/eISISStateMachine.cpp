@@ -130,6 +130,7 @@ void EISISStateMachine::Construct(bool threeWay, uint32_t extendedCircuitId)
     if (port != nullptr) {
         bool added = false;
         statHandle = port->AddStatHandle(statName, kStatGroupISIS, added);
+        portNode = &IsisPortStatsNode::ForPort(port->GetPortNumber());
     }
 
     helperState = EISISHelperState_Running::Instance();

@@ -189,12 +189,16 @@ void EISISStateMachine::CheckAreaAddresses(const EISISClvAreaAddresses* areas, A
     bool match = false;
     EmProto_EBlob last;
     bool haveLast = false;
+    // The reason names every area; it is written only while level 6 is.
+    const bool tracing = IsTraceOn(EISISTraceLevel::kPdu);
     std::string list;
     for (unsigned i = 0; i < areas->GetCount(); ++i) {
         EmProto_EBlob area;
         if (!areas->GetAreaAddress(i, area)) continue;
-        if (!list.empty()) list += ", ";
-        list += AreaText(area);
+        if (tracing) {
+            if (!list.empty()) list += ", ";
+            list += AreaText(area);
+        }
         last = area;
         haveLast = true;
         if (!match && areaAddresses.Contains(area)) {
@@ -340,16 +344,17 @@ void EISISStateMachine::ReceiveHello(EISISBaseHello& hello)
 {
     Acceptance result;
     CheckHelloAcceptance(hello, result);
-    const std::string from = ") From " + hello.GetSourceId().ToHexString() + "\n";
+    const bool tracing = IsTraceOn(EISISTraceLevel::kPdu);
+    const std::string from = tracing ? ") From " + hello.GetSourceId().ToHexString() + "\n" : std::string();
     if (result.reject) {
-        TraceText(EISISTraceLevel::kPdu, " Rejected Hello(" + HelloKindText(hello) + from);
+        if (tracing) TraceText(EISISTraceLevel::kPdu, " Rejected Hello(" + HelloKindText(hello) + from);
         TraceRejected(hello, result);
         AddToIsisStatList(linkStats, kLinkHellosRejected, 1);
         AddToIsisStatList(linkStats, kLinkHellosReceived, 1);
         return;
     }
     if (result.ignore) return;
-    TraceText(EISISTraceLevel::kPdu, " Accepted Hello(" + HelloKindText(hello) + from);
+    if (tracing) TraceText(EISISTraceLevel::kPdu, " Accepted Hello(" + HelloKindText(hello) + from);
     AddToIsisStatList(linkStats, kLinkHellosProcessed, 1);
     AddToIsisStatList(linkStats, kLinkHellosReceived, 1);
     ProcessAcceptedHello(hello);
@@ -359,17 +364,19 @@ void EISISStateMachine::ReceiveLsp(EISISBaseLinkState& lsp, bool mgroup)
 {
     Acceptance result;
     CheckLspAcceptance(lsp, result);
-    const std::string kind = mgroup ? "MGROUP-PDU(L" : "LSP(L";
-    const std::string from = std::to_string(lsp.GetLevel()) + ") From " + lsp.GetLspId().GetSystemId().ToHexString() + "\n";
+    const char* kind = mgroup ? "MGROUP-PDU(L" : "LSP(L";
+    const bool tracing = IsTraceOn(EISISTraceLevel::kPdu);
+    const std::string from =
+        tracing ? std::to_string(lsp.GetLevel()) + ") From " + lsp.GetLspId().GetSystemId().ToHexString() + "\n" : std::string();
     if (result.reject) {
-        TraceText(EISISTraceLevel::kPdu, " Rejected " + kind + from);
+        if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Rejected ") + kind + from);
         TraceRejected(lsp, result);
         AddToIsisStatList(linkStats, kLinkLspsRejected, 1);
         AddToIsisStatList(linkStats, kLinkLspsReceived, 1);
         return;
     }
     if (result.ignore) return;
-    TraceText(EISISTraceLevel::kPdu, " Accepted " + kind + from);
+    if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Accepted ") + kind + from);
     AddToIsisStatList(linkStats, kLinkLspsProcessed, 1);
     AddToIsisStatList(linkStats, kLinkLspsReceived, 1);
     ProcessAcceptedLsp(lsp, mgroup);
@@ -379,17 +386,19 @@ void EISISStateMachine::ReceiveCsnp(EISISBaseCompleteSequence& csnp, bool mgroup
 {
     Acceptance result;
     CheckCsnpAcceptance(csnp, result);
-    const std::string kind = mgroup ? "MGROUP-CSNP(L" : "CSNP(L";
-    const std::string from = std::to_string(csnp.GetLevel()) + ") From " + SourceIdText(csnp) + "\n";
+    const char* kind = mgroup ? "MGROUP-CSNP(L" : "CSNP(L";
+    const bool tracing = IsTraceOn(EISISTraceLevel::kPdu);
+    const std::string from =
+        tracing ? std::to_string(csnp.GetLevel()) + ") From " + SourceIdText(csnp) + "\n" : std::string();
     if (result.reject) {
-        TraceText(EISISTraceLevel::kPdu, " Rejected " + kind + from);
+        if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Rejected ") + kind + from);
         TraceRejected(csnp, result);
         AddToIsisStatList(linkStats, kLinkCsnpsRejected, 1);
         AddToIsisStatList(linkStats, kLinkCsnpsReceived, 1);
         return;
     }
     if (result.ignore) return;
-    TraceText(EISISTraceLevel::kPdu, " Accepted " + kind + from);
+    if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Accepted ") + kind + from);
     AddToIsisStatList(linkStats, kLinkCsnpsProcessed, 1);
     AddToIsisStatList(linkStats, kLinkCsnpsReceived, 1);
     ProcessAcceptedCsnp(csnp, mgroup);
@@ -399,17 +408,19 @@ void EISISStateMachine::ReceivePsnp(EISISBasePartialSequence& psnp, bool mgroup)
 {
     Acceptance result;
     CheckPsnpAcceptance(psnp, result);
-    const std::string kind = mgroup ? "MGROUP-PSNP(L" : "PSNP(L";
-    const std::string from = std::to_string(psnp.GetLevel()) + ") From " + SourceIdText(psnp) + "\n";
+    const char* kind = mgroup ? "MGROUP-PSNP(L" : "PSNP(L";
+    const bool tracing = IsTraceOn(EISISTraceLevel::kPdu);
+    const std::string from =
+        tracing ? std::to_string(psnp.GetLevel()) + ") From " + SourceIdText(psnp) + "\n" : std::string();
     if (result.reject) {
-        TraceText(EISISTraceLevel::kPdu, " Rejected " + kind + from);
+        if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Rejected ") + kind + from);
         TraceRejected(psnp, result);
         AddToIsisStatList(linkStats, kLinkPsnpsRejected, 1);
         AddToIsisStatList(linkStats, kLinkPsnpsReceived, 1);
         return;
     }
     if (result.ignore) return;
-    TraceText(EISISTraceLevel::kPdu, " Accepted " + kind + from);
+    if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Accepted ") + kind + from);
     AddToIsisStatList(linkStats, kLinkPsnpsProcessed, 1);
     AddToIsisStatList(linkStats, kLinkPsnpsReceived, 1);
     ProcessAcceptedPsnp(psnp, mgroup);

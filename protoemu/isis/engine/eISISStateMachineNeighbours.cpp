@@ -43,7 +43,7 @@ void EISISStateMachine::AddNeighbour(EISISNeighbor* neighbour)
     if (neighbour == nullptr) return;
     const bool first = neighbours.empty();
     auto node = std::make_unique<IsisNeighbourStatsNode>();
-    const bool portStats = port != nullptr && IsisPortStatsNode::ForPort(port->GetPortNumber()).IsEnabled();
+    const bool portStats = portNode != nullptr && portNode->IsEnabled();
     node->SetEnabled(portStats && lsdb != nullptr && lsdb->routerStatsEnabled);
     if (port != nullptr) {
         const std::string own = systemId.ToHexString();
@@ -290,8 +290,8 @@ IsisRouterStatsNode* EISISStateMachine::GetRouterStatsNode() const
 
 void EISISStateMachine::AddPortNodeCount(int index, int64_t delta)
 {
-    if (port == nullptr || delta == 0) return;
-    IsisPortStatsNode::ForPort(port->GetPortNumber()).AddToCounter(index, delta);
+    if (portNode == nullptr || delta == 0) return;
+    portNode->AddToCounter(index, delta);
 }
 
 void EISISStateMachine::AddSessionsUp(int adjacencyLevel, int delta)

@@ -51,6 +51,7 @@ constexpr uint32_t kShortestPdu = 8;
 constexpr uint32_t kLspLifetimeOffset = 10;
 constexpr uint32_t kLspChecksumOffset = 24;
 constexpr unsigned kDigestLength = 16;
+constexpr uint32_t kAuthenticationClvType = 10;
 // The destinations of the multi-instance IS-IS of RFC 8202.
 const EIsisRouterId kInstanceL1(0x01005E90, 0x0002);
 const EIsisRouterId kInstanceL2(0x01005E90, 0x0003);
@@ -80,6 +81,25 @@ EIsisRouterId RouterIdOfMac(const EmProto_EMACAddress& mac)
 }
 
 }  // namespace
+
+std::string EISISStateMachine::DumpForTrace(const EmProto_EBlob& frame, uint32_t headerOffset)
+{
+    // Passwords and digests never reach a trace: the value of every
+    // authentication CLV (behind its type byte) is shown as zeros.
+    EmProto_EBlob shown(frame);
+    unsigned char* bytes = shown.GetData();
+    const uint64_t size = shown.GetSize();
+    if (static_cast<uint64_t>(headerOffset) + 2 > size) return shown.HexDump();
+    uint64_t at = static_cast<uint64_t>(headerOffset) + bytes[headerOffset + 1];
+    while (at + 2 <= size) {
+        const uint32_t type = bytes[at];
+        const uint32_t length = bytes[at + 1];
+        if (at + 2 + length > size) break;
+        if (type == kAuthenticationClvType && length > 1) std::memset(bytes + at + 3, 0, length - 1);
+        at += 2 + length;
+    }
+    return shown.HexDump();
+}
 
 // --- receive entries (the packet layer's thread) --------------------------------------
 
@@ -152,21 +172,21 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
     std::unique_ptr<EISISMessage> pdu = EISISMessage::CreateFromBlob(frame->bytes, offset, frame->sourceMac, nullptr);
     if (pdu == nullptr) {
         TraceText(EISISTraceLevel::kStartStop, "Received corrupt ISIS Packet\n");
-        if (IsTraceOn(EISISTraceLevel::kState)) TraceText(EISISTraceLevel::kState, frame->bytes.HexDump());
+        if (IsTraceOn(EISISTraceLevel::kState)) TraceText(EISISTraceLevel::kState, DumpForTrace(frame->bytes, offset));
         return;
     }
     if (pdu->GetPduLengthField() < kShortestPdu) {
         if (IsTraceOn(EISISTraceLevel::kPdu)) {
-            TraceText(EISISTraceLevel::kPdu, "Received ISIS Packet with corrupted PDU Length:\n" + frame->bytes.HexDump() +
-                                     "\n\t--EndPacket\n");
+            TraceText(EISISTraceLevel::kPdu, "Received ISIS Packet with corrupted PDU Length:\n" +
+                                                 DumpForTrace(frame->bytes, offset) + "\n\t--EndPacket\n");
         }
         return;
     }
     if (IsTraceOn(EISISTraceLevel::kDetail)) {
-        TraceText(EISISTraceLevel::kDetail, "Received ISIS Packet:\n" + frame->bytes.HexDump() + "\n\t--EndPacket\n");
+        TraceText(EISISTraceLevel::kDetail,
+                  "Received ISIS Packet:\n" + DumpForTrace(frame->bytes, offset) + "\n\t--EndPacket\n");
     }
-    EmProto_EBlob copy(frame->bytes);
-    if (!CheckAuthentication(*pdu, copy, offset)) return;
+    if (!CheckAuthentication(*pdu, frame->bytes, offset)) return;
 
     switch (type) {
     case 15: case 16: case 17: ReceiveHello(static_cast<EISISBaseHello&>(*pdu)); break;
@@ -186,7 +206,8 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
     if (it != neighbours.end()) CountReceived(*pdu, **it);
 }
 
-bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, EmProto_EBlob& frame, uint32_t headerOffset)
+bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, const EmProto_EBlob& received,
+                                            uint32_t headerOffset)
 {
     if (skipAuthentication) return true;
     const uint32_t type = pdu.GetPduType();
@@ -202,16 +223,19 @@ bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, EmProto_EBl
     default: break;
     }
     const int32_t digestAt = pdu.GetDigestPosition();
+    if (authType != EISISAuthSettings::kHmacMd5 && digestAt <= 0) return true;
     const std::string typeText = std::to_string(type);
     if (authType != EISISAuthSettings::kHmacMd5) {
-        if (digestAt <= 0) return true;
         TraceText(EISISTraceLevel::kRefused, "Unwanted MD5 Authentication-TLV Found: Packet[Type=" + typeText + "] Rejected.\n");
         return false;
     }
-    if (digestAt <= 0 || static_cast<uint64_t>(digestAt) + kDigestLength > frame.GetSize()) {
+    if (digestAt <= 0 || static_cast<uint64_t>(digestAt) + kDigestLength > received.GetSize()) {
         TraceText(EISISTraceLevel::kRefused, "MD5 Authentication-TLV Not Found: Packet[Type=" + typeText + "] Rejected.\n");
         return false;
     }
+    // The digest is checked on a copy: the fields it is computed without
+    // are zeroed there.
+    EmProto_EBlob frame(received);
     unsigned char* bytes = frame.GetData();
     // RFC 5304 2: an LSP's digest is computed with its remaining lifetime
     // and checksum set to zero, so that it survives ageing and re-filling.
@@ -219,8 +243,8 @@ bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, EmProto_EBl
         std::memset(bytes + headerOffset + kLspLifetimeOffset, 0, 2);
         std::memset(bytes + headerOffset + kLspChecksumOffset, 0, 2);
     }
-    unsigned char received[kDigestLength];
-    std::memcpy(received, bytes + digestAt, kDigestLength);
+    unsigned char carried[kDigestLength];
+    std::memcpy(carried, bytes + digestAt, kDigestLength);
     std::memset(bytes + digestAt, 0, kDigestLength);
     // The digest covers the PDU as its length gives it, not the padding a
     // short frame carries behind it.
@@ -233,7 +257,7 @@ bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, EmProto_EBl
         TraceText(EISISTraceLevel::kDetail, "ISIS-Start Offset:" + std::to_string(headerOffset) +
                                     " MD5-Digest Offset:" + std::to_string(digestAt) + "\n");
     }
-    if (std::memcmp(received, computed, kDigestLength) == 0) {
+    if (std::memcmp(carried, computed, kDigestLength) == 0) {
         TraceText(EISISTraceLevel::kDetail, "MD5-Authentication Passed: Packet[Type=" + typeText + "] Accepted.\n");
         return true;
     }
@@ -391,7 +415,7 @@ bool EISISStateMachine::SendFrame(EISISMessage& pdu, const EIsisRouterId& destin
         text << "Send Info: Socket = " << socket << " HWType= " << hardwareType << " Index = " << ifIndex
              << " MTU = " << mtu << " DestMac = " << to.ToString() << " Length = " << frame.GetSize()
              << " Send Status = " << status << " Packet Hex Dump:\n"
-             << frame.HexDump() << "\n\t----EndPacket\n";
+             << DumpForTrace(frame, 0) << "\n\t----EndPacket\n";
         trace->TraceString(EISISTraceLevel::kDetail, text.str());
     }
     return status;

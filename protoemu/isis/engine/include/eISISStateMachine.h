@@ -61,6 +61,7 @@ class EmProto_ETrace;
 class EEventIsValidObject;
 class IsisNeighbourStatsNode;
 class IsisRouterStatsNode;
+class IsisPortStatsNode;
 class EStatHandleSet;
 
 class EISISStateMachine : public ELSStateMachine, public EISISNeighborEngine {
@@ -183,11 +184,14 @@ public:
     // A received PDU or TRILL data frame, on the dispatcher thread.
     void ReceivePacket(const EEventDataISIS& payload);
     // RFC 5304 over the frame copy from the header offset on; true accepts.
-    bool CheckAuthentication(const EISISMessage& pdu, EmProto_EBlob& frame, uint32_t headerOffset);
+    bool CheckAuthentication(const EISISMessage& pdu, const EmProto_EBlob& frame, uint32_t headerOffset);
     // The PDU to its destination by type and emulation mode; the packet
     // layer's status.
     bool Send(EISISMessage& pdu);
     bool Send(EIsisLSP& lsp);
+    // The hex dump of a frame for the traces, the values of its
+    // authentication CLVs blanked.
+    static std::string DumpForTrace(const EmProto_EBlob& frame, uint32_t headerOffset);
     // The destination of a PDU (all zero for none).
     EIsisRouterId GetDestination(const EISISMessage& pdu) const;
 
@@ -448,6 +452,7 @@ private:
     std::unique_ptr<EmProto_EStatList> ownLinkStats;
     std::array<int32_t, kCounterCount> counters{};
     EStatHandleSet* statHandle = nullptr;  // the port's, named by statName
+    IsisPortStatsNode* portNode = nullptr;  // the port's, kept for the process's life
     std::string statName;
     uint32_t interfaceLocalId = 0;
 };

@@ -456,4 +456,30 @@ TEST_F(PacketBoundary, TwoEnginesOnTheWireExchangeAProbeAndItsAnswer)
     EXPECT_EQ(1u, lab.lsdb->Queued());
 }
 
+TEST_F(PacketBoundary, DumpsBlankPasswordsAndDigests)
+{
+    for (uint32_t type : {EISISAuthSettings::kClearText, EISISAuthSettings::kHmacMd5}) {
+        auto hello = Hello();
+        hello->SetAuthType(type);
+        hello->SetAuthKey("secret-password");
+        std::vector<unsigned char> frame = Frame(*hello, 12);
+        const EmProto_EBlob original(frame.data(), static_cast<unsigned>(frame.size()));
+        // The value behind the authentication CLV's type byte, as zeros.
+        std::vector<unsigned char> blanked = frame;
+        for (size_t i = 3 + hello->GetHeaderLength(); i + 2 <= blanked.size();) {
+            const unsigned length = blanked[i + 1];
+            if (blanked[i] == 10 && length > 1) std::fill(blanked.begin() + static_cast<long>(i) + 3,
+                                            blanked.begin() + static_cast<long>(i) + 2 + length, 0);
+            i += 2 + length;
+        }
+        ASSERT_NE(frame, blanked);
+        EXPECT_EQ(EmProto_EBlob(blanked.data(), static_cast<unsigned>(blanked.size())).HexDump(),
+                  EISISStateMachine::DumpForTrace(original, 3));
+    }
+    // A frame too short for its own header is dumped as it is.
+    const unsigned char tiny[] = {0xFE, 0xFE, 0x03, 0x83};
+    const EmProto_EBlob shortFrame(tiny, sizeof tiny);
+    EXPECT_EQ(shortFrame.HexDump(), EISISStateMachine::DumpForTrace(shortFrame, 3));
+}
+
 }  // namespace

@@ -19,12 +19,14 @@
 #include "eISISHandlerServices.h"
 #include "eISISInterface.h"
 #include "eISISNSMMessageHandler.h"
+#include "eISISNSMSendRecvThread.h"
 #include "eISISProtocolStack.h"
 #include "eISISLinkStateDB.h"
 #include "eISISProtocol.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
+#include "eISISStatistics.h"
 #include "eInterfaceTable.h"
 #include "eSimHost.h"
 #include "eSimPacketLayer.h"
@@ -60,16 +62,73 @@ public:
 
 // The protocol handler of the tests: the handler services of the engines
 // from an interface table of the test's own (system interfaces by item
-// id), a recording NSM message handler and the global settings; its stack
-// is the port's IS-IS stack once SetPort names the port.
-class TestHandler : public ELSProtocolHandler, public EISISHandlerServices {
+// id), an NSM message handler (recording, or on the process's IS-IS NSM
+// thread once ConnectNsm is called) and the global settings; its stack is
+// the port's IS-IS stack once SetPort names the port. AddInterfaceEngines
+// makes the databases and engines of an interface as the IS-IS handler
+// does, on the handler's event generator (Start).
+class TestHandler : public ELSProtocolHandler, public EISISHandlerServices, public EISISNSMHandler {
 public:
-    ~TestHandler() override { ELSProtocolHandler::Stop(); }
+    ~TestHandler() override
+    {
+        ELSProtocolHandler::Stop();
+        if (nsmThread != nullptr) EISISNSMSendRecvThread::Release(this);
+    }
 
     void SetPort(EPort& p)
     {
         stack.SetPort(&p);
         SetSocketStack(&stack);
+        nsmPort = p.GetPortNumber();
+    }
+
+    // The NSM message handler on the process's IS-IS NSM thread.
+    bool ConnectNsm()
+    {
+        bool started = false;
+        nsmThread = EISISNSMSendRecvThread::GetInstance(this, started);
+        if (nsmThread == nullptr) return false;
+        connected = std::make_unique<EISISNSMMessageHandler>(nsmThread, nsmPort);
+        return true;
+    }
+    int GetNsmPortNumber() const override { return static_cast<int>(nsmPort); }
+    uint8_t GetEmulationMode() const override { return 0; }
+    int HandleNsmMessage(unsigned, const uint8_t*, int, int) override { return 0; }
+    void SetNsmThread(EISISNSMSendRecvThread* thread) override
+    {
+        nsmThread = thread;
+        if (connected) connected->SetNSMThread(thread);
+    }
+
+    // For each level interface i of router r runs: a database under the
+    // interface's path followed by 1001 or 1002, the listener of that path,
+    // and its engine, handed over in event 501; the engines of both levels
+    // are twins. The engines, level 1 first.
+    std::vector<boost::shared_ptr<EISISStateMachine>> AddInterfaceEngines(EPort& p, uint32_t r, uint32_t i,
+                                                                          EmProto_EStatList* stats)
+    {
+        std::vector<boost::shared_ptr<EISISStateMachine>> made;
+        EISISServer* server = GetISISServer(p.GetProtocolServer());
+        const EISISInterface* iface =
+            server->FindInterface(EmProto_EComponentId(std::vector<uint32_t>{0, 1, r, 1, i}), 2);
+        const EISISRouter* router = server->FindRouter(EmProto_EComponentId(std::vector<uint32_t>{0, 1, r}), 2);
+        if (iface == nullptr || router == nullptr) return made;
+        for (int level : {1, 2}) {
+            if ((iface->GetLevel() & level) == 0) continue;
+            const std::vector<unsigned> path = {0, 1, r, 1, i, level == 1 ? 1001u : 1002u};
+            const EmProto_EComponentId id(std::vector<uint32_t>(path.begin(), path.end()));
+            auto* lsdb = new EISISLinkStateDB(this, &p, nullptr, stats, stack.GetTrace(), nullptr, path, level);
+            AddStateMachine(id, lsdb);
+            auto engine = boost::shared_ptr<EISISStateMachine>(new EISISStateMachine(
+                &p, lsdb, id, level, iface->IsThreeWayHandshake(), iface->GetExtendedCircuitId(), router->GetHelloPadding()));
+            IsisPortStatsNode::ForPort(p.GetPortNumber())
+                .AddToCounter(level == 1 ? IsisPortStatsNode::kL1SessionsConfigured : IsisPortStatsNode::kL2SessionsConfigured,
+                              1);
+            PostEventWithData(EISISLinkStateDB::kEventEngineAdd, id, new EISISLinkStateDB::EEventDataISISSMAdd(engine));
+            made.push_back(engine);
+        }
+        if (made.size() == 2) EISISStateMachine::LinkTwin(*made[0], *made[1]);
+        return made;
     }
 
     bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
@@ -89,6 +148,7 @@ public:
     bool LookupInterface(uint32_t itemId, const std::string& itemName, EISISStateMachine& engine,
                          EISISSystemInterface& out) override
     {
+        std::lock_guard<std::mutex> guard(servicesLock);
         lookups.push_back(std::to_string(itemId) + " " + itemName + " L" + std::to_string(engine.GetLevel()));
         auto it = systemInterfaces.find(itemId);
         if (it == systemInterfaces.end()) return false;
@@ -97,18 +157,29 @@ public:
     }
     void RemoveInterface(uint32_t itemId, const std::string& itemName, EISISStateMachine& engine) override
     {
+        std::lock_guard<std::mutex> guard(servicesLock);
         removals.push_back(std::to_string(itemId) + " " + itemName + " L" + std::to_string(engine.GetLevel()));
     }
-    EISISNSMMessageHandler* GetNSMMessageHandler() override { return &nsm; }
+    EISISNSMMessageHandler* GetNSMMessageHandler() override
+    {
+        return connected ? static_cast<EISISNSMMessageHandler*>(connected.get()) : &nsm;
+    }
     const EISISGlobalSettings& GetGlobalSettings() const override { return settings; }
     bool TakePromiscuousWarning() override
     {
+        std::lock_guard<std::mutex> guard(servicesLock);
         const bool first = !warned;
         warned = true;
         return first;
     }
 
     EmProto_eHal::Protocol::ISIS stack;
+    uint32_t nsmPort = 0;
+    EISISNSMSendRecvThread* nsmThread = nullptr;
+    std::unique_ptr<EISISNSMMessageHandler> connected;
+    // Guards lookups, removals and warned: the engines ask from the
+    // dispatcher threads. systemInterfaces is filled before they start.
+    std::mutex servicesLock;
     std::map<uint32_t, EISISSystemInterface> systemInterfaces;
     std::vector<std::string> lookups;
     std::vector<std::string> removals;
