@@ -60,16 +60,7 @@ EmProto_EBlob Encoded(EISISLinkStateL2& lsp)
     return bytes;
 }
 
-void BM_Memcpy(benchmark::State& state)
-{
-    std::vector<unsigned char> from(kLspBytes, 0x5A), to(kLspBytes);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(from.data());
-        std::memcpy(to.data(), from.data(), kLspBytes);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+void BM_Memcpy(benchmark::State& state) { protoemu_bench::MemcpyBaseline(state, kLspBytes); }
 
 void BM_LspDecode(benchmark::State& state)
 {
@@ -123,14 +114,7 @@ void BM_HmacMd5(benchmark::State& state)
 // beside a memcpy of the same length.
 void BM_MemcpySized(benchmark::State& state)
 {
-    const auto n = static_cast<size_t>(state.range(0));
-    std::vector<unsigned char> from(n, 0x5A), to(n);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(from.data());
-        std::memcpy(to.data(), from.data(), n);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
+    protoemu_bench::MemcpyBaseline(state, static_cast<size_t>(state.range(0)));
 }
 
 void BM_LspChecksumSized(benchmark::State& state)

@@ -12,6 +12,7 @@
 #include "benchRatio.h"
 #include "eISISClvIsReach.h"
 #include "eISISClvPrefix.h"
+#include "eISISDirectDrive.h"
 #include "eISISHello.h"
 #include "eISISLinkState.h"
 #include "eISISLinkStateDB.h"
@@ -19,7 +20,6 @@
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
-#include "eLSProtocolHandler.h"
 #include "ePort.h"
 #include "eProtocols.h"
 
@@ -33,50 +33,12 @@ struct IsisBenchProtocols {
 const EIsisRouterId kBenchNeighbourMac(0x02000000, 0x0001);
 const EIsisRouterId kBenchNeighbourId(0x19216800, 0x0002);
 
-class BenchHandler : public ELSProtocolHandler {
-public:
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    void Dispatch(const EmProto_EPacket&) override {}
-    EProtocolHandler* Clone() const override { return nullptr; }
-    bool MatchesProtocolName(const std::string& name) const override { return name == "ISIS"; }
-    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
-                              const EmProto_eHal::EmProto_EClientID&) override
-    {
-        return false;
-    }
-    std::string GetProtocolName() const override { return "ISIS"; }
-    void SetFiltersStart() override {}
-    void SetFiltersStop() override {}
-    void StartProtocol(EEventGenerator&, EmProto_eHal::Protocol::Stack&) override {}
-};
-
-// The event of a received frame is delivered at once; no timer runs.
-class BenchDatabase : public EISISLinkStateDB {
-public:
-    BenchDatabase(BenchHandler& owner, EPort& owningPort, const std::vector<unsigned>& path)
-        : EISISLinkStateDB(&owner, &owningPort, nullptr, nullptr, nullptr, nullptr, path, 1)
-    {
-    }
-    ~BenchDatabase() override { ReleaseEngines(); }
-    void StartTimer(EEventIsValidObject*& handle, uint32_t, int, EEventData* data, int32_t) override
-    {
-        delete data;
-        handle = nullptr;
-    }
-    void CancelTimer(EEventIsValidObject*& handle) override { handle = nullptr; }
-    void PostEngineEvent(EStateMachineEvent* event) override
-    {
-        std::unique_ptr<EStateMachineEvent> owned(event);
-        ProcessEvent(*owned);
-    }
-};
-
 // One router with a level-1 engine (with HMAC-MD5 on its interface and
 // its level-1 PDUs, or without), and the neighbour the frames come from.
 struct BenchCircuit {
     EPort port;
-    BenchHandler handler;
-    std::unique_ptr<BenchDatabase> lsdb;
+    EISISQuietHandler handler;
+    std::unique_ptr<EISISDirectDatabase> lsdb;
     boost::shared_ptr<EISISStateMachine> engine;
     unsigned char source[6];
 
@@ -101,7 +63,7 @@ struct BenchCircuit {
         }
         router->AddInterface(iface);
         const std::vector<unsigned> path = {0, 1, r, 1, 1, 1001};
-        lsdb = std::make_unique<BenchDatabase>(handler, port, path);
+        lsdb = std::make_unique<EISISDirectDatabase>(handler, port, path, 1);
         engine.reset(new EISISStateMachine(&port, lsdb.get(),
                                            EmProto_EComponentId(std::vector<uint32_t>(path.begin(), path.end())), 1));
         EStateMachineEvent add(EISISLinkStateDB::kEventEngineAdd, lsdb.get(), lsdb.get(), 0,
@@ -209,25 +171,14 @@ void Decode(benchmark::State& state, const std::vector<unsigned char>& frame)
     state.SetItemsProcessed(state.iterations());
 }
 
-void Copy(benchmark::State& state, size_t n)
-{
-    std::vector<unsigned char> from(n, 0x5A), to(n);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(from.data());
-        std::memcpy(to.data(), from.data(), n);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
 void BM_ReceiveLsp(benchmark::State& state) { Receive(state, true, LspFrame(true)); }
 void BM_ReceiveLspPlain(benchmark::State& state) { Receive(state, false, LspFrame(false)); }
 void BM_DecodeLspPlain(benchmark::State& state) { Decode(state, LspFrame(false)); }
 void BM_ReceiveHello(benchmark::State& state) { Receive(state, true, HelloFrame(true)); }
 void BM_ReceiveHelloPlain(benchmark::State& state) { Receive(state, false, HelloFrame(false)); }
 void BM_DecodeHelloPlain(benchmark::State& state) { Decode(state, HelloFrame(false)); }
-void BM_MemcpyLspFrame(benchmark::State& state) { Copy(state, LspFrame(true).size()); }
-void BM_MemcpyHelloFrame(benchmark::State& state) { Copy(state, HelloFrame(true).size()); }
+void BM_MemcpyLspFrame(benchmark::State& state) { protoemu_bench::MemcpyBaseline(state, LspFrame(true).size()); }
+void BM_MemcpyHelloFrame(benchmark::State& state) { protoemu_bench::MemcpyBaseline(state, HelloFrame(true).size()); }
 
 BENCHMARK(BM_MemcpyLspFrame);
 BENCHMARK(BM_ReceiveLsp);

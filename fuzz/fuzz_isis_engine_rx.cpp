@@ -12,54 +12,15 @@
 #include <memory>
 #include <vector>
 
-#include "eISISLinkStateDB.h"
+#include "eISISDirectDrive.h"
 #include "eISISProtocol.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
-#include "eLSProtocolHandler.h"
 #include "ePort.h"
 #include "fuzz_support.h"
 
 namespace {
-
-class IsisRxHandler : public ELSProtocolHandler {
-public:
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    void Dispatch(const EmProto_EPacket&) override {}
-    EProtocolHandler* Clone() const override { return nullptr; }
-    bool MatchesProtocolName(const std::string& name) const override { return name == "ISIS"; }
-    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
-                              const EmProto_eHal::EmProto_EClientID&) override
-    {
-        return false;
-    }
-    std::string GetProtocolName() const override { return "ISIS"; }
-    void SetFiltersStart() override {}
-    void SetFiltersStop() override {}
-    void StartProtocol(EEventGenerator&, EmProto_eHal::Protocol::Stack&) override {}
-};
-
-// Events at once, timers never.
-class IsisRxDatabase : public EISISLinkStateDB {
-public:
-    IsisRxDatabase(IsisRxHandler& owner, EPort& owningPort, const std::vector<unsigned>& path, int lsdbLevel)
-        : EISISLinkStateDB(&owner, &owningPort, nullptr, nullptr, nullptr, nullptr, path, lsdbLevel)
-    {
-    }
-    ~IsisRxDatabase() override { ReleaseEngines(); }
-    void StartTimer(EEventIsValidObject*& handle, uint32_t, int, EEventData* data, int32_t) override
-    {
-        delete data;
-        handle = nullptr;
-    }
-    void CancelTimer(EEventIsValidObject*& handle) override { handle = nullptr; }
-    void PostEngineEvent(EStateMachineEvent* event) override
-    {
-        std::unique_ptr<EStateMachineEvent> owned(event);
-        ProcessEvent(*owned);
-    }
-};
 
 uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
@@ -103,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const int level = (setup & 0x08) ? 2 : 1;
     const std::vector<unsigned> path = {0, 1, r, 1, 1, level == 1 ? 1001u : 1002u};
-    IsisRxHandler handler;
+    EISISQuietHandler handler;
     {
-        IsisRxDatabase lsdb(handler, port, path, level);
+        EISISDirectDatabase lsdb(handler, port, path, level);
         auto engine = boost::shared_ptr<EISISStateMachine>(
             new EISISStateMachine(&port, &lsdb, EmProto_EComponentId(std::vector<uint32_t>(path.begin(), path.end())), level));
         EStateMachineEvent add(EISISLinkStateDB::kEventEngineAdd, &lsdb, &lsdb, 0,

@@ -321,35 +321,29 @@ const EStatNode::Descriptor* IsisRouterStatsNode::GetTable(int level, int& count
     return TheIsisStatTables().routerL2;
 }
 
-int IsisRouterStatsNode::CreateL1(uint32_t port, const std::string& routerId)
+int IsisRouterStatsNode::Create(int level, uint32_t port, const std::string& routerId)
 {
     Layout layout{nullptr, 0, kIsisTextWord};
-    layout.table = GetTable(1, layout.count);
-    if (EStatNode::Create(layout, IsisNodePath(port, "L1/RouterID-" + routerId)) != 0) return -1;
-    m_level = 1;
+    layout.table = GetTable(level, layout.count);
+    const std::string levelName = level == 1 ? "L1" : "L2";
+    if (EStatNode::Create(layout, IsisNodePath(port, levelName + "/RouterID-" + routerId)) != 0) return -1;
+    m_level = level;
     return 0;
 }
 
-int IsisRouterStatsNode::CreateL2(uint32_t port, const std::string& routerId)
+int IsisRouterStatsNode::CreateL1(uint32_t port, const std::string& routerId) { return Create(1, port, routerId); }
+
+int IsisRouterStatsNode::CreateL2(uint32_t port, const std::string& routerId) { return Create(2, port, routerId); }
+
+int IsisRouterStatsNode::ResetAt(int level)
 {
-    Layout layout{nullptr, 0, kIsisTextWord};
-    layout.table = GetTable(2, layout.count);
-    if (EStatNode::Create(layout, IsisNodePath(port, "L2/RouterID-" + routerId)) != 0) return -1;
-    m_level = 2;
+    if (m_level == level) ResetCounters();
     return 0;
 }
 
-int IsisRouterStatsNode::ResetL1()
-{
-    if (m_level == 1) ResetCounters();
-    return 0;
-}
+int IsisRouterStatsNode::ResetL1() { return ResetAt(1); }
 
-int IsisRouterStatsNode::ResetL2()
-{
-    if (m_level == 2) ResetCounters();
-    return 0;
-}
+int IsisRouterStatsNode::ResetL2() { return ResetAt(2); }
 
 // --- neighbour node ------------------------------------------------------------------------
 
@@ -383,18 +377,14 @@ int IsisNeighbourStatsNode::CreateL2(uint32_t port, const std::string& routerId,
     return Create(2, port, "L2/RouterID-" + routerId + "/NeighborID-" + neighbourId);
 }
 
-int IsisNeighbourStatsNode::ResetL1()
+int IsisNeighbourStatsNode::ResetAt(int level)
 {
-    if (m_level != 1 || !IsEnabled() || !HasNode()) return 0;
+    if (m_level != level || !IsEnabled() || !HasNode()) return 0;
     SetText("Down");
     ResetCounters();
     return 0;
 }
 
-int IsisNeighbourStatsNode::ResetL2()
-{
-    if (m_level != 2 || !IsEnabled() || !HasNode()) return 0;
-    SetText("Down");
-    ResetCounters();
-    return 0;
-}
+int IsisNeighbourStatsNode::ResetL1() { return ResetAt(1); }
+
+int IsisNeighbourStatsNode::ResetL2() { return ResetAt(2); }

@@ -230,6 +230,8 @@ public:
     static const Descriptor* GetTable(int level, int& count);
 
 private:
+    int Create(int level, uint32_t port, const std::string& routerId);
+    int ResetAt(int level);
     int m_level = 1;
 };
 
@@ -280,5 +282,6 @@ public:
 
 private:
     int Create(int level, uint32_t port, const std::string& subPath);
+    int ResetAt(int level);
     int m_level = 1;
 };

@@ -16,6 +16,7 @@
 
 #include "EventTestSupport.h"
 #include "eClock.h"
+#include "eISISDirectDrive.h"
 #include "eISISHandlerServices.h"
 #include "eISISInterface.h"
 #include "eISISNSMMessageHandler.h"
@@ -67,7 +68,7 @@ public:
 // the port's IS-IS stack once SetPort names the port. AddInterfaceEngines
 // makes the databases and engines of an interface as the IS-IS handler
 // does, on the handler's event generator (Start).
-class TestHandler : public ELSProtocolHandler, public EISISHandlerServices, public EISISNSMHandler {
+class TestHandler : public EISISQuietHandler, public EISISHandlerServices, public EISISNSMHandler {
 public:
     ~TestHandler() override
     {
@@ -130,20 +131,6 @@ public:
         if (made.size() == 2) EISISStateMachine::LinkTwin(*made[0], *made[1]);
         return made;
     }
-
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    void Dispatch(const EmProto_EPacket&) override {}
-    EProtocolHandler* Clone() const override { return nullptr; }
-    bool MatchesProtocolName(const std::string& name) const override { return name == "ISIS"; }
-    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
-                              const EmProto_eHal::EmProto_EClientID&) override
-    {
-        return false;
-    }
-    std::string GetProtocolName() const override { return "ISIS"; }
-    void SetFiltersStart() override {}
-    void SetFiltersStop() override {}
-    void StartProtocol(EEventGenerator&, EmProto_eHal::Protocol::Stack&) override {}
 
     bool LookupInterface(uint32_t itemId, const std::string& itemName, EISISStateMachine& engine,
                          EISISSystemInterface& out) override
