@@ -37,6 +37,18 @@ inline int BenchRatio(const char* label, const char* subject, const char* baseli
     return 0;
 }
 
+// The baseline most figures stand beside: one memcpy of n bytes per item.
+inline void MemcpyBaseline(benchmark::State& state, std::size_t n)
+{
+    std::vector<unsigned char> from(n, 0x5A), to(n);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(from.data());
+        std::memcpy(to.data(), from.data(), n);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // Collects the time per item of every run (the median when repeated).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

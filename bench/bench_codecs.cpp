@@ -18,14 +18,7 @@ namespace {
 // A memcpy of n bytes per item, the baseline of every codec figure.
 void BM_Memcpy(benchmark::State& state)
 {
-    const std::size_t n = static_cast<std::size_t>(state.range(0));
-    std::vector<unsigned char> from(n, 0x5A), to(n);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(from.data());
-        std::memcpy(to.data(), from.data(), n);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
+    protoemu_bench::MemcpyBaseline(state, static_cast<std::size_t>(state.range(0)));
 }
 
 // --- packet layers ---------------------------------------------------------

@@ -1,6 +1,8 @@
 // IS-IS codec speed: decode, and encode with its lengths, checksum and
 // padding, of a full 1492-byte LSP, each beside a memcpy of the same bytes;
-// the LSP checksum and HMAC-MD5 over the same bytes beside the same memcpy.
+// the LSP checksum and HMAC-MD5 over the same bytes beside the same memcpy,
+// and the checksum over ranges of 64 to 65535 octets beside memcpys of
+// their lengths.
 #include <cstring>
 #include <vector>
 
@@ -58,16 +60,7 @@ EmProto_EBlob Encoded(EISISLinkStateL2& lsp)
     return bytes;
 }
 
-void BM_Memcpy(benchmark::State& state)
-{
-    std::vector<unsigned char> from(kLspBytes, 0x5A), to(kLspBytes);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(from.data());
-        std::memcpy(to.data(), from.data(), kLspBytes);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+void BM_Memcpy(benchmark::State& state) { protoemu_bench::MemcpyBaseline(state, kLspBytes); }
 
 void BM_LspDecode(benchmark::State& state)
 {
@@ -117,7 +110,27 @@ void BM_HmacMd5(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The checksum over growing ranges, its 4096-octet blocks included,
+// beside a memcpy of the same length.
+void BM_MemcpySized(benchmark::State& state)
+{
+    protoemu_bench::MemcpyBaseline(state, static_cast<size_t>(state.range(0)));
+}
+
+void BM_LspChecksumSized(benchmark::State& state)
+{
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<unsigned char> bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(i * 131 + 7);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LspFletcherChecksum(bytes.data(), static_cast<int32_t>(n), nullptr));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_Memcpy);
+BENCHMARK(BM_MemcpySized)->Arg(64)->Arg(4096)->Arg(65535);
+BENCHMARK(BM_LspChecksumSized)->Arg(64)->Arg(4096)->Arg(65535);
 BENCHMARK(BM_LspDecode);
 BENCHMARK(BM_LspEncode);
 BENCHMARK(BM_LspChecksum);
@@ -126,6 +139,9 @@ BENCHMARK(BM_HmacMd5);
 PROTOEMU_RATIO("decode of a 1492-byte LSP", "BM_LspDecode", "BM_Memcpy", 10);
 PROTOEMU_RATIO("encode of it with lengths and checksum", "BM_LspEncode", "BM_Memcpy", 10);
 PROTOEMU_RATIO("LSP checksum over it", "BM_LspChecksum", "BM_Memcpy");
+PROTOEMU_RATIO("LSP checksum over 64 octets", "BM_LspChecksumSized/64", "BM_MemcpySized/64");
+PROTOEMU_RATIO("LSP checksum over 4096 octets", "BM_LspChecksumSized/4096", "BM_MemcpySized/4096");
+PROTOEMU_RATIO("LSP checksum over 65535 octets", "BM_LspChecksumSized/65535", "BM_MemcpySized/65535");
 PROTOEMU_RATIO("HMAC-MD5 over it", "BM_HmacMd5", "BM_Memcpy");
 
 // LSPs full of type-135 entries with prefix SIDs and of type-22 entries

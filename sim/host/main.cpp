@@ -59,7 +59,7 @@
 #include "eHostOSPFChunk.h"
 #include "eMessage.h"
 #include "eOSPFProtocolHandler.h"
-#include "eOSPFStatNode.h"
+#include "eStatNode.h"
 #include "eOutgoingGlobalMessage.h"
 #include "eOutgoingMessage.h"
 #include "ePort.h"
@@ -71,6 +71,7 @@
 #include "eProtocolServer.h"
 #include "eProtocols.h"
 #include "eSimHost.h"
+#include "eSimPacketLayer.h"
 #include "eStatList.h"
 #include "eTableMessage.h"
 
@@ -82,17 +83,17 @@ void ShowLine(const std::string& text);
 
 // The statistics engine as the library imports it by name: a node record
 // gets a value area laid out from its table (16 bytes of the engine's own,
-// the first word its busy flag, then 8 bytes per counter and 40 for a
-// text); every node is printed when it is created. Areas live as long as
-// the process, as the library expects.
+// the first word its busy flag, then 8 bytes per counter and the text's
+// size and 8 for a text); every node is printed when it is created. Areas
+// live as long as the process, as the library expects.
 extern "C" int StatApi_CreateNode(void* recordBytes, void* tableBytes)
 {
-    auto* record = static_cast<EOSPFStatNode::NodeRecord*>(recordBytes);
-    const auto* table = static_cast<const EOSPFStatNode::Descriptor*>(tableBytes);
+    auto* record = static_cast<EStatNode::NodeRecord*>(recordBytes);
+    const auto* table = static_cast<const EStatNode::Descriptor*>(tableBytes);
     if (record == nullptr || table == nullptr) return -1;
-    std::size_t size = EOSPFStatNode::kValuesOffset;
+    std::size_t size = EStatNode::kValuesOffset;
     for (uint32_t i = 0; i < record->statCount; ++i) {
-        size += table[i].type == EOSPFStatNode::kTypeText ? EOSPFStatNode::kTextSlotSize : EOSPFStatNode::kCounterSize;
+        size += EStatNode::SlotSize(table[i]);
     }
     record->values = new uint64_t[(size + 7) / 8]();
     record->path[sizeof record->path - 1] = '\0';
@@ -632,6 +633,8 @@ public:
         m_port.SetPortType(EPort::kPortTypeEthernet);
         EPortCallbacks callbacks;
         callbacks.sendEvent = &PortCpu::OnEvent;
+        // IS-IS frames go out on the system interfaces it names.
+        EmProto_SimHost::PacketLayer::Fill(callbacks);
         callbacks.userData = this;
         m_port.SetCallbackTable(callbacks);
     }

@@ -154,6 +154,30 @@ bool EPort::SendLayer2Frame(int32_t socket, int32_t hardwareType, int32_t interf
                           const_cast<EmProto_EMACAddress*>(&destination), routerContext, interfaceContext, 0);
 }
 
+bool EPort::SendIsisFrame(int32_t socket, int32_t hardwareType, int32_t interfaceIndex, int32_t mtu,
+                          const EmProto_EBlob& frame, const EmProto_EMACAddress& destination, void* auxiliary,
+                          void* handler)
+{
+    return SendPdu(&socket, &hardwareType, &interfaceIndex, &mtu, const_cast<EmProto_EBlob*>(&frame),
+                   const_cast<EmProto_EMACAddress*>(&destination), auxiliary, handler);
+}
+
+bool EPort::RegisterPacketListener(void* listener, EPortCallbacks::PacketReceiveFn receive, int32_t kind,
+                                   const std::string& name, int32_t interfaceIndex, int32_t mtu, int32_t hardwareType,
+                                   int32_t* socket, void* handler)
+{
+    const EPortCallbacks cb = GetCallbackTable();
+    return cb.registerListener != nullptr &&
+           cb.registerListener(listener, &receive, &kind, const_cast<std::string*>(&name), &interfaceIndex, &mtu,
+                               &hardwareType, socket, handler);
+}
+
+bool EPort::UnregisterPacketListener(int32_t interfaceIndex, void* listener, int32_t kind)
+{
+    const EPortCallbacks cb = GetCallbackTable();
+    return cb.unregisterListener != nullptr && cb.unregisterListener(&interfaceIndex, listener, &kind);
+}
+
 int EPort::SendESReply(const EmProto_eHal::EmProto_EClientID& client, uint32_t instance, int result,
                        const std::string& text)
 {

@@ -149,6 +149,16 @@ bool EPort::SetISISStatValue(EStatHandleSet* set, int index, int32_t value)
     return true;
 }
 
+bool EPort::AddISISStatValue(EStatHandleSet* set, int index, int32_t delta)
+{
+    if (set == nullptr || index < 0 || index > HighestIndex(kStatGroupISIS)) {
+        return false;
+    }
+    EmProto_EAutoLock guard(m_isisStatLock);
+    set->SetValue(index, set->GetValue(index) + delta);
+    return true;
+}
+
 bool EPort::SetRSVPStatValue(const std::string& name, int index, int32_t delta)
 {
     if (index < 0 || index > HighestIndex(kStatGroupRSVP)) {

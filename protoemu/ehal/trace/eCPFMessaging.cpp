@@ -3,6 +3,7 @@
 #include <atomic>
 
 int CPFMessaging::CpfText(std::string, int, int, const char*) { return 0; }
+int CPFMessaging::RegisterStatistic(uint32_t, uint32_t, uint32_t) { return 0; }
 int CPFMessaging::ReportStat(uint8_t, int, const std::vector<uint32_t>&, const CPFSessionRecord&) { return 0; }
 int CPFMessaging::CpdpUpdate(uint8_t, int, const std::vector<uint32_t>&, uint64_t, bool, bool) { return 0; }
 int CPFMessaging::ESReply(uint32_t, bool, const std::string&) { return 0; }

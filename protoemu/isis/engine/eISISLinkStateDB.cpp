@@ -8,6 +8,7 @@
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
+#include "eISISStatistics.h"
 #include "eLSProtocolHandler.h"
 #include "ePort.h"
 #include "eStatList.h"
@@ -90,9 +91,18 @@ void EISISLinkStateDB::Construct()
     ownSystemId.FromBlob(router->GetSystemId());
     BuildTraceName();
     emulationMode = server->GetEmulationMode();
-    // The router's statistics node belongs to the engine's statistics;
-    // without it the counts go to the handler's list and the engines only.
+    // The router's node of the level lives while the port's IS-IS node
+    // does; without it the counts go to the handler's list and the engines
+    // only.
     routerStatsEnabled = false;
+    if (port != nullptr && IsisPortStatsNode::ForPort(port->GetPortNumber()).IsEnabled()) {
+        routerStatsNode = std::make_unique<IsisRouterStatsNode>();
+        routerStatsNode->SetEnabled(true);
+        const std::string id = ownSystemId.ToHexString();
+        const int made = level == 1 ? routerStatsNode->CreateL1(port->GetPortNumber(), id)
+                                    : routerStatsNode->CreateL2(port->GetPortNumber(), id);
+        routerStatsEnabled = made == 0;
+    }
     BuildLayer2State(*router);
     RebuildOwnLsps(router);
     if (emulationMode == 1) {
@@ -281,6 +291,13 @@ EISISLinkStateDB::~EISISLinkStateDB()
     // The ranges' handles went with the fragments that held them.
     for (NetworkRangeRecord* record : networkRangeRecords) delete record;
     networkRangeRecords.clear();
+    ReleaseEngines();
+}
+
+void EISISLinkStateDB::ReleaseEngines()
+{
+    for (auto& engine : stateMachines) engine->ForgetDatabase();
+    stateMachines.clear();
 }
 
 void EISISLinkStateDB::ReleaseProcessedContents()

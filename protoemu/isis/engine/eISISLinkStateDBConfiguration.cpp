@@ -20,4 +20,8 @@ void EISISLinkStateDB::AddBgpSrv6Prefixes(EEventData*) {}
 
 void EISISLinkStateDB::RemoveBgpSrv6Prefixes(EEventData*) {}
 
-void EISISLinkStateDB::OnTimer(EStateMachineEvent&) {}
+void EISISLinkStateDB::OnDatabaseTimer(EStateMachineEvent&) {}
+
+void EISISLinkStateDB::AddInterfaceAddress(EISISStateMachine&, const EmProto_EIPMaskedAddress&) {}
+
+void EISISLinkStateDB::AddAreaToOwnLsp(EISISStateMachine&, const EmProto_EBlob&) {}

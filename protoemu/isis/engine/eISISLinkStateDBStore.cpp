@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <sstream>
 
-#include "eISISLayer2Clv.h"
 #include "eISISLinkStateDB.h"
 #include "eISISStateMachine.h"
+#include "eISISStatistics.h"
 #include "eStatList.h"
 #include "eTrace.h"
 
@@ -20,18 +20,6 @@ constexpr int kEngineStatUnicastMacs = 45;
 constexpr int kEngineStatMacGroups = 33;
 constexpr int kEngineStatIpv4Groups = 34;
 constexpr int kEngineStatIpv6Groups = 35;
-constexpr uint32_t kGroupAddressClv = 142;
-constexpr uint32_t kMacReachabilityClv = 147;
-
-void AddToStatList(EmProto_EStatList* list, int32_t id, int32_t delta)
-{
-    if (list == nullptr || delta == 0) return;
-    if (delta > 0) {
-        list->IncrementStat(id, delta);
-    } else {
-        list->DecrementStat(id, -delta);
-    }
-}
 
 }  // namespace
 
@@ -204,7 +192,7 @@ bool EISISLinkStateDB::IsLspListOrdered(bool isMgroup)
 
 void EISISLinkStateDB::UpdateLspStatistics(int32_t delta)
 {
-    AddToStatList(statList, level == 1 ? kStatL1Lsps : kStatL2Lsps, delta);
+    AddToIsisStatList(statList, level == 1 ? kStatL1Lsps : kStatL2Lsps, delta);
     if (stateMachines.empty()) {
         (level == 1 ? pendingL1LspCount : pendingL2LspCount) += delta;
         return;
@@ -218,33 +206,15 @@ void EISISLinkStateDB::UpdateGroupStatistics(const EISISBaseLinkState& pdu, int 
 {
     // The counts are 8 bits wide: a PDU contributes its counts modulo 256,
     // the same when it is counted and when it is uncounted.
-    uint8_t unicastMacs = 0;
-    uint8_t macGroups = 0;
-    uint8_t ipv4Groups = 0;
-    uint8_t ipv6Groups = 0;
-    for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        const EISISClvField* field = clv.Get();
-        if (field == nullptr) continue;
-        if (field->GetType() == kGroupAddressClv) {
-            if (const auto* groups = dynamic_cast<const EISISGroupAddressClv*>(field)) {
-                for (const auto& sub : groups->macGroups) macGroups += static_cast<uint8_t>(sub.records.size());
-                for (const auto& sub : groups->ipv4Groups) ipv4Groups += static_cast<uint8_t>(sub.records.size());
-                for (const auto& sub : groups->ipv6Groups) ipv6Groups += static_cast<uint8_t>(sub.records.size());
-            }
-        } else if (field->GetType() == kMacReachabilityClv && emulationMode == 3) {
-            if (const auto* macs = dynamic_cast<const EISISMACReachabilityTLV*>(field)) {
-                unicastMacs += static_cast<uint8_t>(macs->macs.size());
-            }
-        }
-    }
+    const EISISGroupRecordCounts counts = CountGroupRecords(pdu, emulationMode == 3);
     const int32_t sign = kind == 1 ? 1 : -1;
-    AddToStatList(statList, kStatMacGroups, sign * macGroups);
-    AddToStatList(statList, kStatIpv4Groups, sign * ipv4Groups);
-    AddToStatList(statList, kStatIpv6Groups, sign * ipv6Groups);
+    AddToIsisStatList(statList, kStatMacGroups, sign * counts.macGroups);
+    AddToIsisStatList(statList, kStatIpv4Groups, sign * counts.ipv4Groups);
+    AddToIsisStatList(statList, kStatIpv6Groups, sign * counts.ipv6Groups);
     for (auto& engine : stateMachines) {
-        engine->AddToStatistic(kEngineStatUnicastMacs, sign * unicastMacs);
-        engine->AddToStatistic(kEngineStatMacGroups, sign * macGroups);
-        engine->AddToStatistic(kEngineStatIpv4Groups, sign * ipv4Groups);
-        engine->AddToStatistic(kEngineStatIpv6Groups, sign * ipv6Groups);
+        engine->AddToStatistic(kEngineStatUnicastMacs, sign * counts.unicastMacs);
+        engine->AddToStatistic(kEngineStatMacGroups, sign * counts.macGroups);
+        engine->AddToStatistic(kEngineStatIpv4Groups, sign * counts.ipv4Groups);
+        engine->AddToStatistic(kEngineStatIpv6Groups, sign * counts.ipv6Groups);
     }
 }

@@ -4,6 +4,7 @@
 // helpers every part of the database writes through.
 #include <sstream>
 
+#include "eEngineEventData.h"
 #include "eISISLinkStateDB.h"
 #include "eISISStateMachine.h"
 #include "eLSProtocolHandler.h"
@@ -42,6 +43,32 @@ void EISISLinkStateDB::CancelTimer(EEventIsValidObject*& handle)
         handler->GetEventGenerator().GetTimerEventsGenerator().CancelTimer(&handle);
     }
     handle = nullptr;
+}
+
+void EISISLinkStateDB::PostEngineEvent(EStateMachineEvent* event)
+{
+    if (handler == nullptr) {
+        delete event;
+        return;
+    }
+    handler->GetEventGenerator().PostEvent(event);
+}
+
+void EISISLinkStateDB::OnTimer(EStateMachineEvent& event)
+{
+    // An engine's timer carries the engine that armed it; one that went
+    // meanwhile has nobody to fire for.
+    if (auto* data = dynamic_cast<EEventDataTimer*>(event.GetData())) {
+        for (std::size_t i = 0; i < stateMachines.size(); ++i) {
+            boost::shared_ptr<EISISStateMachine> engine = stateMachines[i];
+            if (reinterpret_cast<uintptr_t>(engine.get()) == data->GetValue()) {
+                engine->OnTimer(event);
+                return;
+            }
+        }
+        return;
+    }
+    OnDatabaseTimer(event);
 }
 
 void EISISLinkStateDB::CancelAllTimers()

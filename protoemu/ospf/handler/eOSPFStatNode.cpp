@@ -1,18 +1,10 @@
 #include "eOSPFStatNode.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 
 #include "eStatRegistration.h"
-
-// The host's statistics engine, resolved from the loading program.
-extern "C" int StatApi_CreateNode(void* record, void* table) __attribute__((weak));
-extern "C" void StatApi_BusySpin(void* values) __attribute__((weak));
-extern "C" void StatApi_BusyClear(void* values) __attribute__((weak));
 
 namespace {
 
@@ -71,15 +63,6 @@ const char* const kPortNames[EOSPFStatNode::kFirstAggregate] = {
 
 const char* const kNeighborStateName = "OSPF Neighbor State";
 
-EOSPFStatNode::Descriptor Counter(const std::string& name)
-{
-    EOSPFStatNode::Descriptor d{};
-    d.type = EOSPFStatNode::kTypeCounter64;
-    d.counter = 1;
-    std::strncpy(d.name, name.c_str(), sizeof d.name - 1);
-    return d;
-}
-
 struct Tables {
     EOSPFStatNode::Descriptor port[EOSPFStatNode::kPortStatCount];
     EOSPFStatNode::Descriptor router[EOSPFStatNode::kRouterStatCount];
@@ -87,18 +70,16 @@ struct Tables {
 
     Tables()
     {
-        for (int i = 0; i < EOSPFStatNode::kFirstAggregate; ++i) port[i] = Counter(kPortNames[i]);
+        for (int i = 0; i < EOSPFStatNode::kFirstAggregate; ++i) port[i] = EOSPFStatNode::Counter(kPortNames[i]);
         // "OSPF Aggregated " and the session name without its "OSPF ".
         for (int i = 0; i < EOSPFStatNode::kSessionStatCount; ++i) {
-            port[EOSPFStatNode::kFirstAggregate + i] = Counter(std::string("OSPF Aggregated ") + (kSessionNames[i] + 5));
+            port[EOSPFStatNode::kFirstAggregate + i] =
+                EOSPFStatNode::Counter(std::string("OSPF Aggregated ") + (kSessionNames[i] + 5));
         }
-        for (int i = 0; i < EOSPFStatNode::kRouterStatCount; ++i) router[i] = Counter(kSessionNames[i]);
-        neighbor[0] = EOSPFStatNode::Descriptor{};
-        neighbor[0].type = EOSPFStatNode::kTypeText;
-        std::strncpy(neighbor[0].name, kNeighborStateName, sizeof neighbor[0].name - 1);
-        neighbor[0].maxTextLength = EOSPFStatNode::kTextSize;
+        for (int i = 0; i < EOSPFStatNode::kRouterStatCount; ++i) router[i] = EOSPFStatNode::Counter(kSessionNames[i]);
+        neighbor[0] = EOSPFStatNode::Text(kNeighborStateName, EOSPFStatNode::kTextSize);
         for (int i = 1; i < EOSPFStatNode::kNeighborStatCount; ++i) {
-            neighbor[i] = Counter(kSessionNames[EOSPFStatNode::kFirstNeighborSession + i - 1]);
+            neighbor[i] = EOSPFStatNode::Counter(kSessionNames[EOSPFStatNode::kFirstNeighborSession + i - 1]);
         }
     }
 };
@@ -113,23 +94,6 @@ const Tables& TheTables()
 struct LoadTimeRegistration {
     LoadTimeRegistration() { SetStatIndexFinder(kStatGroupOSPF, &EOSPFStatNode::FindSessionStatIndex); }
 } g_loadTimeRegistration;
-
-class Busy {
-public:
-    explicit Busy(unsigned char* values) : m_values(values)
-    {
-        if (StatApi_BusySpin != nullptr) StatApi_BusySpin(m_values);
-    }
-    ~Busy()
-    {
-        if (StatApi_BusyClear != nullptr) StatApi_BusyClear(m_values);
-    }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-
-private:
-    unsigned char* m_values;
-};
 
 }  // namespace
 
@@ -165,13 +129,7 @@ int EOSPFStatNode::FindSessionStatIndex(const std::string& name)
 
 std::string EOSPFStatNode::NodePath(uint32_t port, const std::string& suffix)
 {
-    char base[64];
-    if (port != 0) {
-        std::snprintf(base, sizeof base, "OvRouter/Port%u/OSPF", port);
-    } else {
-        std::snprintf(base, sizeof base, "OvRouter/OSPF");
-    }
-    return std::string(base) + "/" + suffix;
+    return BasePath(port, "OSPF") + "/" + suffix;
 }
 
 EOSPFStatNode& EOSPFStatNode::ForPort(uint32_t port)
@@ -187,25 +145,10 @@ EOSPFStatNode& EOSPFStatNode::ForPort(uint32_t port)
 
 int EOSPFStatNode::Create(Kind kind, uint32_t port, const std::string& suffix)
 {
-    if (!m_enabled) return -1;
-    int count = 0;
-    const Descriptor* table = GetTable(kind, count);
-    auto* record = static_cast<NodeRecord*>(std::calloc(1, sizeof(NodeRecord)));
-    if (record == nullptr) return -1;
-    record->magic = kRecordMagic;
-    record->statCount = static_cast<uint32_t>(count);
-    record->kind = kRecordKind;
-    record->minusOne = -1;
-    std::snprintf(record->path, sizeof record->path, "%s", NodePath(port, suffix).c_str());
-    if (StatApi_CreateNode == nullptr ||
-        StatApi_CreateNode(record, const_cast<Descriptor*>(table)) != 0 || record->values == nullptr) {
-        std::free(record);
-        return -1;
-    }
-    // A node created again (a router that restarts) keeps its earlier
-    // record with the host; the object moves to the new one.
-    m_record = record;
-    m_values = static_cast<unsigned char*>(record->values);
+    // The neighbour's state text is the text of its slot as the host sizes it.
+    Layout layout{nullptr, 0, kTextSize};
+    layout.table = GetTable(kind, layout.count);
+    if (EStatNode::Create(layout, NodePath(port, suffix)) != 0) return -1;
     m_kind = kind;
     return 0;
 }
@@ -229,91 +172,22 @@ int EOSPFStatNode::CreateNeighborNode(uint32_t port, const std::string& routerId
     return 0;
 }
 
-int EOSPFStatNode::Count() const
-{
-    switch (m_kind) {
-    case kRouterNode: return kRouterStatCount;
-    case kNeighborNode: return kNeighborStatCount;
-    case kPortNode:
-    default: return kPortStatCount;
-    }
-}
-
-unsigned EOSPFStatNode::Offset(int index) const
-{
-    // The neighbour's text slot comes first and is wider than a counter.
-    if (m_kind == kNeighborNode) {
-        return kValuesOffset + kTextSlotSize + static_cast<unsigned>(index - 1) * kCounterSize;
-    }
-    return kValuesOffset + static_cast<unsigned>(index) * kCounterSize;
-}
-
-void EOSPFStatNode::AddToCounter(int index, int64_t n)
-{
-    if (!m_enabled || m_values == nullptr || index < 0 || index >= Count()) return;
-    if (m_kind == kNeighborNode && index == 0) return;
-    Busy busy(m_values);
-    int64_t value;
-    std::memcpy(&value, m_values + Offset(index), sizeof value);
-    value += n;
-    std::memcpy(m_values + Offset(index), &value, sizeof value);
-}
-
-void EOSPFStatNode::SetCounter(int index, int64_t value)
-{
-    if (!m_enabled || m_values == nullptr || index < 0 || index >= Count()) return;
-    if (m_kind == kNeighborNode && index == 0) return;
-    Busy busy(m_values);
-    std::memcpy(m_values + Offset(index), &value, sizeof value);
-}
-
-void EOSPFStatNode::SetText(const std::string& text)
-{
-    if (!m_enabled || m_values == nullptr || m_kind != kNeighborNode) return;
-    Busy busy(m_values);
-    unsigned char* slot = m_values + kValuesOffset;
-    const uint32_t size = kTextSize;
-    std::memcpy(slot, &size, sizeof size);
-    char field[kTextSize] = {};
-    std::strncpy(field, text.c_str(), kTextSize - 1);
-    std::memcpy(slot + sizeof size, field, kTextSize);
-}
-
-int64_t EOSPFStatNode::GetCounter(int index) const
-{
-    if (m_values == nullptr || index < 0 || index >= Count() || (m_kind == kNeighborNode && index == 0)) return 0;
-    int64_t value;
-    std::memcpy(&value, m_values + Offset(index), sizeof value);
-    return value;
-}
-
-std::string EOSPFStatNode::GetText() const
-{
-    if (m_values == nullptr || m_kind != kNeighborNode) return std::string();
-    const char* text = reinterpret_cast<const char*>(m_values + kValuesOffset + 4);
-    return std::string(text, strnlen(text, kTextSize));
-}
-
 int EOSPFStatNode::ResetPortCounters()
 {
-    for (int i = 0; i < kPortStatCount && m_enabled && m_values != nullptr && m_kind == kPortNode; ++i) {
-        SetCounter(i, 0);
-    }
+    if (m_kind == kPortNode) ResetCounters();
     return 0;
 }
 
 int EOSPFStatNode::ResetRouterCounters()
 {
-    for (int i = 0; i < kRouterStatCount && m_enabled && m_values != nullptr && m_kind == kRouterNode; ++i) {
-        SetCounter(i, 0);
-    }
+    if (m_kind == kRouterNode) ResetCounters();
     return 0;
 }
 
 int EOSPFStatNode::ResetNeighborNode()
 {
-    if (!m_enabled || m_values == nullptr || m_kind != kNeighborNode) return 0;
+    if (!IsEnabled() || !HasNode() || m_kind != kNeighborNode) return 0;
     SetText("Down");
-    for (int i = 1; i < kNeighborStatCount; ++i) SetCounter(i, 0);
+    ResetCounters();
     return 0;
 }

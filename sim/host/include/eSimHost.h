@@ -62,7 +62,8 @@ struct PortRecord {
 
 // A callback table whose functions record into `record`. The layer-2 slot
 // carries no user data: its frames go to the record of the table made last
-// (while that record lives).
+// (while that record lives). The IS-IS slots (4, 6, 7) are the packet
+// layer's (eSimPacketLayer.h).
 EPortCallbacks RecordingCallbacks(PortRecord& record, uint32_t portHandle = 0);
 std::vector<Layer2Frame> Layer2Frames(PortRecord& record);
 

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "eSimPacketLayer.h"
+
 namespace {
 
 std::mutex g_portsLock;               // guards g_ports
@@ -216,6 +218,7 @@ EPortCallbacks RecordingCallbacks(PortRecord& record, uint32_t portHandle)
     cb.hostData = &HostData;
     cb.sendPacket = &SendPacket;
     cb.sendPduFlagged = &SendLayer2;
+    EmProto_SimHost::PacketLayer::Fill(cb);
     {
         std::lock_guard<std::mutex> layer2(g_layer2Lock);
         g_layer2Record = &record;

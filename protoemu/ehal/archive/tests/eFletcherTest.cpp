@@ -7,11 +7,12 @@
 
 namespace {
 
-// The sums with 64-bit arithmetic reduced once at the end.
+// The sums with 128-bit arithmetic, which no range of these tests comes
+// near overflowing, reduced once at the end.
 uint16_t ReferenceSums(const std::vector<unsigned char>& b)
 {
-    uint64_t c0 = 0;
-    uint64_t c1 = 0;
+    unsigned __int128 c0 = 0;
+    unsigned __int128 c1 = 0;
     for (unsigned char v : b) {
         c0 += v;
         c1 += c0;
@@ -35,7 +36,7 @@ TEST(LspFletcherChecksum, EmptyRangeVerifies)
 
 TEST(LspFletcherChecksum, LongRangesMatchOnePassWithExactSums)
 {
-    for (std::size_t n : {1u, 7u, 8u, 4095u, 4096u, 4097u, 9000u, 20000u}) {
+    for (std::size_t n : {1u, 7u, 8u, 4095u, 4096u, 4097u, 8191u, 8192u, 8193u, 9000u, 20000u, 65535u, 65543u, 1u << 20}) {
         std::vector<unsigned char> b = Pattern(n, static_cast<unsigned>(n));
         EXPECT_EQ(ReferenceSums(b), LspFletcherChecksum(b.data(), static_cast<int32_t>(n), nullptr)) << n;
     }

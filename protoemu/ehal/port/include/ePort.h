@@ -79,6 +79,9 @@ public:
     void SetPortType(uint32_t type) { m_portType = type; }
     bool IsEthernet() const { return m_portType == kPortTypeEthernet; }
     bool IsPOS() const { return m_portType == kPortTypePOS; }
+    // The port kind the host set is 3 (POS): IS-IS runs its circuits
+    // point-to-point there.
+    bool IsPortKind3() const { return m_portType == kPortTypePOS; }
 
     EPort* AsPort() override { return this; }
     bool IsCPFMode() const override { return m_cpfMode.load(std::memory_order_relaxed); }
@@ -142,6 +145,24 @@ public:
     bool SendLayer2Frame(int32_t socket, int32_t hardwareType, int32_t interfaceIndex, int32_t mtu,
                          const EmProto_EBlob& frame, const EmProto_EMACAddress& destination, void* routerContext,
                          void* interfaceContext);
+    // The typed form of slot 4: an IS-IS PDU that the host sends on the
+    // interface behind the 802.3 length and the LLC header of the OSI
+    // network layer, toward `destination`. Arguments go to the slot as
+    // SendLayer2Frame's do. False when the host has no such callback or did
+    // not send the frame.
+    bool SendIsisFrame(int32_t socket, int32_t hardwareType, int32_t interfaceIndex, int32_t mtu,
+                       const EmProto_EBlob& frame, const EmProto_EMACAddress& destination, void* auxiliary,
+                       void* handler);
+    // The typed forms of slots 6 and 7: a listener of the frames of `kind`
+    // on the system interface `name` (index, MTU, hardware type); the host
+    // stores the socket it receives them on in `*socket`. The listener,
+    // `socket` and `handler` go to the slot as they are, every other
+    // argument as a pointer to it (the receive entry too). False when the
+    // host has no such callback or refused.
+    bool RegisterPacketListener(void* listener, EPortCallbacks::PacketReceiveFn receive, int32_t kind,
+                                const std::string& name, int32_t interfaceIndex, int32_t mtu, int32_t hardwareType,
+                                int32_t* socket, void* handler);
+    bool UnregisterPacketListener(int32_t interfaceIndex, void* listener, int32_t kind);
     // Answers an event-service request: in CPF mode through CPFMessaging,
     // else as an event-service reply to the client. Always 1.
     int SendESReply(const EmProto_eHal::EmProto_EClientID& client, uint32_t instance, int result,
@@ -177,6 +198,9 @@ public:
     int ReleaseStatHandles(int kind);
     bool SetOSPFStatValue(EStatHandleSet* set, int index, int32_t value);
     bool SetISISStatValue(EStatHandleSet* set, int index, int32_t value);
+    // Adds to the value (under the IS-IS handles' lock, so that the
+    // engines sharing a handle add up) and writes the sum through.
+    bool AddISISStatValue(EStatHandleSet* set, int index, int32_t delta);
     bool SetRSVPStatValue(const std::string& name, int index, int32_t delta);
     bool ResetRSVPStatValues(const std::string& name, int index);
     EmProto_ELock* GetStatLock(int kind) override;

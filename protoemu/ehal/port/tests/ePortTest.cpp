@@ -465,4 +465,85 @@ TEST_F(PortTest, EventServiceRepliesCarryTheTextOnlyOnFailure)
     }
 }
 
+// What the host's IS-IS slots (4, 6, 7) saw of their last call.
+struct IsisSlotCall {
+    std::vector<int32_t> words;
+    std::string name;
+    EmProto_EBlob frame;
+    EmProto_EMACAddress destination;
+    void* listener = nullptr;
+    void* handler = nullptr;
+    int32_t* socket = nullptr;
+    EPortCallbacks::PacketReceiveFn receive = nullptr;
+};
+IsisSlotCall g_isisSlot;
+
+bool RecordSendPdu(void* s, void* hw, void* index, void* mtu, void* frame, void* to, void*, void* handler)
+{
+    g_isisSlot = IsisSlotCall();
+    for (void* w : {s, hw, index, mtu}) g_isisSlot.words.push_back(*static_cast<int32_t*>(w));
+    g_isisSlot.frame = *static_cast<EmProto_EBlob*>(frame);
+    g_isisSlot.destination = *static_cast<EmProto_EMACAddress*>(to);
+    g_isisSlot.handler = handler;
+    return true;
+}
+
+bool RecordRegister(void* listener, void* receive, void* kind, void* name, void* index, void* mtu, void* hw,
+                    void* socket, void* handler)
+{
+    g_isisSlot = IsisSlotCall();
+    g_isisSlot.listener = listener;
+    g_isisSlot.receive = *static_cast<EPortCallbacks::PacketReceiveFn*>(receive);
+    for (void* w : {kind, index, mtu, hw}) g_isisSlot.words.push_back(*static_cast<int32_t*>(w));
+    g_isisSlot.name = *static_cast<std::string*>(name);
+    g_isisSlot.socket = static_cast<int32_t*>(socket);
+    *g_isisSlot.socket = 77;
+    g_isisSlot.handler = handler;
+    return true;
+}
+
+bool RecordUnregister(void* index, void* listener, void* kind)
+{
+    g_isisSlot = IsisSlotCall();
+    g_isisSlot.words = {*static_cast<int32_t*>(index), *static_cast<int32_t*>(kind)};
+    g_isisSlot.listener = listener;
+    return false;
+}
+
+void NoReceive(void*, const unsigned char*, int32_t, const unsigned char*) {}
+
+TEST_F(PortTest, IsisSlotsTakeEachArgumentAsAPointerToIt)
+{
+    EPortCallbacks cb;
+    cb.sendPdu = &RecordSendPdu;
+    cb.registerListener = &RecordRegister;
+    cb.unregisterListener = &RecordUnregister;
+    port.SetCallbackTable(cb);
+    int owner = 0;
+    int handler = 0;
+    const EmProto_EBlob pdu(reinterpret_cast<const unsigned char*>("\x83\x1b"), 2);
+    EXPECT_TRUE(port.SendIsisFrame(5, 1, 9, 1500, pdu, EmProto_EMACAddress("01:80:c2:00:00:14"), nullptr, &handler));
+    EXPECT_EQ((std::vector<int32_t>{5, 1, 9, 1500}), g_isisSlot.words);
+    EXPECT_EQ(pdu, g_isisSlot.frame);
+    EXPECT_EQ("01:80:c2:00:00:14", g_isisSlot.destination.ToString());
+    EXPECT_EQ(&handler, g_isisSlot.handler);
+
+    int32_t socket = 0;
+    EXPECT_TRUE(port.RegisterPacketListener(&owner, &NoReceive, 2, "veth0", 9, 1500, 1, &socket, &handler));
+    EXPECT_EQ(&owner, g_isisSlot.listener);
+    EXPECT_EQ(&NoReceive, g_isisSlot.receive);
+    EXPECT_EQ((std::vector<int32_t>{2, 9, 1500, 1}), g_isisSlot.words);
+    EXPECT_EQ("veth0", g_isisSlot.name);
+    EXPECT_EQ(77, socket) << "the host fills the caller's socket field";
+
+    EXPECT_FALSE(port.UnregisterPacketListener(9, &owner, 2)) << "the host's answer";
+    EXPECT_EQ((std::vector<int32_t>{9, 2}), g_isisSlot.words);
+    EXPECT_EQ(&owner, g_isisSlot.listener);
+
+    port.SetCallbackTable(EPortCallbacks());
+    EXPECT_FALSE(port.SendIsisFrame(5, 1, 9, 1500, pdu, EmProto_EMACAddress(), nullptr, nullptr));
+    EXPECT_FALSE(port.RegisterPacketListener(&owner, &NoReceive, 2, "veth0", 9, 1500, 1, &socket, nullptr));
+    EXPECT_FALSE(port.UnregisterPacketListener(9, &owner, 2)) << "empty slots answer false";
+}
+
 }  // namespace

@@ -35,7 +35,9 @@ public:
     virtual ~CPFMessaging() = default;
 
     virtual int CpfText(std::string name, int level, int zero, const char* text);  // 1
-    virtual int Reserved2() { return 0; }                                            // 2
+    // 2: an engine announces a statistic index it keeps for a port and
+    // context (IS-IS interface statistics).
+    virtual int RegisterStatistic(uint32_t port, uint32_t context, uint32_t index);
     // 3: statistics reports of the engines and per-session data of daemons.
     virtual int ReportStat(uint8_t port, int protocolId, const std::vector<uint32_t>& ids,
                            const CPFSessionRecord& record);

@@ -21,6 +21,12 @@ struct EPortCallbacks {
     using RegisterListenerFn = bool (*)(void*, void*, void*, void*, void*, void*, void*, void*, void*);
     using UnregisterListenerFn = bool (*)(void*, void*, void*);
     using SendEventFn = bool (*)(EmProto_eHal::EmProto_EOutgoingMessage& message, void* user, uint32_t handle);
+    // The receive entry a packet listener registers through slot 6: the
+    // packet layer calls it on its own thread with each frame for the
+    // listener (from the LLC header or the layer-2 header behind the
+    // outer Ethernet header on) and the frame's 6-byte source address.
+    using PacketReceiveFn = void (*)(void* listener, const unsigned char* frame, int32_t length,
+                                     const unsigned char* sourceMac);
 
     TraceTextFn traceText = nullptr;                    // slot 0
     EventLogFn eventLog = nullptr;                      // slot 1

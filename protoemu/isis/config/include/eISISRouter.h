@@ -233,7 +233,9 @@ public:
     bool IsCustomMultiTopology() const { return m_s.customMultiTopology; }
     const std::vector<TopologyEntry>& GetMultiTopologies() const { return m_s.multiTopologies; }
     bool IsMultiInstance() const { return m_s.multiInstance; }
+    void SetMultiInstance(bool on) { m_s.multiInstance = on; }
     const std::vector<InstanceEntry>& GetInstances() const { return m_s.instances; }
+    void SetInstances(const std::vector<InstanceEntry>& instances) { m_s.instances = instances; }
 
     // ---- layer 2 ----
     const EmProto_EIPAddress& GetLayer2RouterId() const { return m_s.layer2RouterId; }
@@ -329,6 +331,11 @@ public:
     // Filled by the link-state database while the SR information is
     // exported to NSM; engine state, never copied or archived.
     EmProto_eHal::PTree& GetPrefixTree() { return m_prefixTree; }
+    // Whether NSM has been told that the router started (54) and stopped
+    // (55) on its interfaces: once each however many of its interface
+    // engines start and stop. Engine state, never copied or archived.
+    bool nsmStartedMark = false;
+    bool nsmStoppedMark = false;
 
     // ---- item lists ----
     GridList& GetGrids() { return m_lists.grids; }

@@ -50,6 +50,7 @@ class EISISRouter;
 class EISISServer;
 class EISISNetworkTopologyNode;
 class EISISStateMachine;
+class IsisRouterStatsNode;
 class EISISSRv6AdjSID;
 class EISISRouterFlexAlgo;
 class EISISInterfaceFlexAlgoApps;
@@ -155,6 +156,9 @@ public:
     };
     // Result of CompareLsp.
     enum LspAge : int { kFirstNewer = 1, kSame = 2, kSecondNewer = 3 };
+    // What the database knows of the device under test's IPv6
+    // multi-topology support (RFC 5120), learned from its hellos.
+    enum Ipv6MtState : int32_t { kIpv6MtUnknown = 1, kIpv6MtSupported = 2, kIpv6MtNotSupported = 3 };
     // Bits of clientFlags.
     static constexpr uint32_t kPcepRegistered = 0x1;
     static constexpr uint32_t kLsdbClient = 0x2;
@@ -202,8 +206,32 @@ public:
                             int32_t priority);
     virtual void CancelTimer(EEventIsValidObject*& handle);
     void CancelAllTimers();
+    // Lets every engine go: each cancels its timers and forgets the
+    // database (an engine still held elsewhere outlives it safely).
+    void ReleaseEngines();
+    // An event of one of the database's engines (a received frame) for the
+    // handler's event generator; deleted when there is none. Virtual: the
+    // test harness queues events itself.
+    virtual void PostEngineEvent(EStateMachineEvent* event);
     // When started: cancels the timers and clears lsdbStarted.
     void Stop();
+
+    // The restart synchronisation (RFC 5306 3.4) is complete: every LSP
+    // expected has arrived.
+    bool IsRestartSyncDone() const { return lsdbSynchronized; }
+
+    // --- the engines' calls into the router's LSPs ----------------------------------
+    // An address of an engine's interface joins the interface-address
+    // records of the router's LSPs.
+    void AddInterfaceAddress(EISISStateMachine& engine, const EmProto_EIPMaskedAddress& address);
+    // An area the engine adopted from a neighbour (auto-adjust) joins the
+    // own zeroth LSP.
+    void AddAreaToOwnLsp(EISISStateMachine& engine, const EmProto_EBlob& area);
+    // The IS-neighbour entry of a neighbour (or LAN ID) leaves the own
+    // zeroth LSP of the topology index.
+    void DropISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology);
+    // Forgets the extended circuit id of a point-to-point neighbour.
+    void ClearNeighbourCircuitId(const EIsisRouterId& systemId);
 
     // --- LSP store ----------------------------------------------------------------
     std::vector<EIsisLSP>& GetStore(bool isMgroup) { return isMgroup ? mgroupPduList : lspList; }
@@ -396,7 +424,10 @@ public:
 
     // --- calls into the rest of the database -------------------------------------
     void RebuildOwnLsps(EISISRouter* router);
+    // Hands an engine's timer to its engine; the database's own go to
+    // OnDatabaseTimer.
     void OnTimer(EStateMachineEvent& event);
+    void OnDatabaseTimer(EStateMachineEvent& event);
     void ProcessConfigurationAdd(EEventDataCommand& command);
     void ProcessConfigurationRemove(EEventDataCommand& command);
     void ProcessSpbEdit(EEventDataCommand& command);
@@ -562,7 +593,10 @@ public:
     int32_t mgroupRefreshTicks = 0;
     int32_t pendingL1LspCount = 0;
     int32_t pendingL2LspCount = 0;
+    // The router's statistics node of the level, kept while the port's
+    // IS-IS node is; routerStatsEnabled says it exists.
     bool routerStatsEnabled = false;
+    std::unique_ptr<IsisRouterStatsNode> routerStatsNode;
     int32_t nicknameCount = 0;
     int32_t lspCount = 0;
     int32_t mgroupPduCount = 0;

@@ -1,82 +1,458 @@
 // EISISStateMachine: the IS-IS engine of one emulated router on one
-// interface at one level. The link-state database of the level owns it
-// (through a shared pointer) and drives it from its event processing: it
-// lists and starts it, hands it received PDUs and interface notices, and
-// passes its statistics changes to it. This is the side the database relies
-// on; hellos, adjacencies and flooding fill the operations in.
+// interface at one level (ISO 10589 8.4). The link-state database of the
+// level owns it (through a shared pointer) and is the event listener of
+// everything that concerns it: the database lists and starts it, hands it
+// received PDUs, interface notices and its timers, and stops it.
+//
+// This is the circuit: its copies of the router and interface settings,
+// its system interface and packet-layer registration, its timers (1001 to
+// 1011, armed through the database), its neighbour records, the packet
+// boundary (frames in, demultiplexing, HMAC-MD5, frames out by destination
+// and emulation mode), the acceptance checks every received PDU passes,
+// and its 52 statistic values. The receivers of each PDU kind, the hello,
+// flooding, sequence-number and graceful-restart machinery are the
+// operations the other engine files add.
+//
+// Threads: after construction everything runs on the dispatcher thread
+// that serves the database, one event at a time; the engine takes no lock
+// of its own. OnReceivedFrame and OnReceivedTrillData run on the packet
+// layer's thread and read only identity that does not change (the
+// interface's local id, the database) before they post.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "eComponentId.h"
+#include "eISISAreaAddressList.h"
+#include "eISISClv.h"
+#include "eISISHandlerServices.h"
+#include "eISISInterface.h"
+#include "eISISNeighbor.h"
 #include "eIPAddress.h"
 #include "eIPMaskedAddress.h"
-#include "eISISNeighbor.h"
+#include "eInterfaceItem.h"
 #include "eIsisLspId.h"
+#include "eLSProtocolHandler.h"
+#include "eProtocolLayers.h"
 
 class EPort;
 class EISISLinkStateDB;
 class EIsisLSP;
+class EEventData;
 class EEventDataISIS;
+class EISISMessage;
+class EISISBaseHello;
+class EISISBaseLinkState;
+class EISISBaseCompleteSequence;
+class EISISBasePartialSequence;
+class EISISMTUProbe;
+class EISISMTUAck;
+class EISISRouter;
+class EISISServer;
+class EISISTRILLOAMChannel;
+class EmProto_EStatList;
+class EmProto_ETrace;
+class EEventIsValidObject;
+class IsisNeighbourStatsNode;
+class IsisRouterStatsNode;
+class IsisPortStatsNode;
+class EStatHandleSet;
 
-class EISISStateMachine {
+class EISISStateMachine : public ELSStateMachine, public EISISNeighborEngine {
 public:
     static constexpr int kCounterCount = 52;
 
+    // Timer identifiers (the value of the timer event).
+    enum TimerId : uint32_t {
+        kHelloTimer = 1001,
+        kPsnpTimer = 1002,
+        kMgroupPsnpTimer = 1003,
+        kCsnpTimer = 1004,
+        kSpareTimer = 1005,
+        kCsnpOnceTimer = 1006,
+        kSrmTimer = 1007,
+        kSrmMgroupTimer = 1008,
+        kNeighbourCheckTimer = 1009,
+        kT1Timer = 1010,
+        kTrillDataTimer = 1011,
+    };
+    // Listener kinds of the port's packet layer.
+    enum ListenerKind : int32_t {
+        kListenLayer2 = 0,
+        kListenLevel1 = 1,
+        kListenLevel2 = 2,
+        kListenTrillData = 3,
+        kListenLevel1Instance = 4,
+        kListenLevel2Instance = 5,
+    };
+    enum NetworkType : uint32_t { kNetworkPointToPoint = 1, kNetworkBroadcast = 2 };
+    enum HardwareType : int32_t { kHardwareEthernet = 1, kHardwarePpp = 512 };
+    // Event types of ProcessEvent and of the packets posted to the database.
+    enum EventType : uint16_t { kEventReceivedPdu = 15, kEventCannotHappen = 0x3001 };
+
+    // Statistics of the handler's per-link list.
+    enum LinkStat : int32_t {
+        kLinkCircuitType = 0,
+        kLinkState = 1,
+        kLinkHellosSent = 3,
+        kLinkLspsSent = 4,
+        kLinkCsnpsSent = 5,
+        kLinkPsnpsSent = 6,
+        kLinkHellosReceived = 7,
+        kLinkLspsReceived = 8,
+        kLinkCsnpsReceived = 9,
+        kLinkPsnpsReceived = 10,
+        kLinkUnknownReceived = 11,
+        kLinkHellosProcessed = 12,
+        kLinkLspsProcessed = 13,
+        kLinkCsnpsProcessed = 14,
+        kLinkPsnpsProcessed = 15,
+        kLinkHellosRejected = 16,
+        kLinkLspsRejected = 17,
+        kLinkCsnpsRejected = 18,
+        kLinkPsnpsRejected = 19,
+    };
+    // Statistics of the port's IS-IS list (the database's list).
+    enum ProtocolStat : int32_t {
+        kL1SessionsConfigured = 0,
+        kL1SessionUp = 1,
+        kL1Neighbors = 2,
+        kL2SessionsConfigured = 3,
+        kL2SessionUp = 4,
+        kL2Neighbors = 5,
+        kL1SessionFlaps = 6,
+        kL2SessionFlaps = 7,
+    };
+
+    // A received frame as event 15 carries it: the copy, the offset of the
+    // IS-IS header in it and the frame's source address.
+    struct ReceivedFrame;
+    struct ReceivedTrillFrame;
+    // What the acceptance checks answer (ISO 10589 7.3.15, 8.4.2).
+    struct Acceptance {
+        bool reject = false;
+        bool ignore = false;
+        std::vector<std::string> reasons;  // gathered only while level 6 is traced
+    };
+
     // `path` is the interface's ID path followed by 1001 (level 1) or 1002
     // (level 2); level 1 gives a level-1 engine, any other value level 2.
-    EISISStateMachine(EPort* port, EISISLinkStateDB* lsdb, const EmProto_EComponentId& path, int level);
+    EISISStateMachine(EPort* port, EISISLinkStateDB* lsdb, const EmProto_EComponentId& path, int level,
+                      bool threeWay = false, uint32_t extendedCircuitId = 0, bool padding = false);
     EISISStateMachine(const EISISStateMachine&) = delete;
     EISISStateMachine& operator=(const EISISStateMachine&) = delete;
-    ~EISISStateMachine();
+    ~EISISStateMachine() override;
 
-    void Start();
-    void Stop();
+    // --- life cycle ---------------------------------------------------------------
+    bool ProcessEvent(EStateMachineEvent& event) override;
+    void* GetTargetKey(uint32_t) override { return nullptr; }
+    void Start() override;
+    void Stop() override;
     // A link notice (address unset) or an address notice of the interface.
     void OnInterfaceUp(const std::string& name, uint32_t mtu, int32_t ifIndex, int32_t hardwareType,
                        const EmProto_EIPMaskedAddress& address);
     void UnregisterListener();
-    // A PDU received on the engine's interface.
+    // A timer of this engine, handed on by the database.
+    void OnTimer(EStateMachineEvent& event);
+    // Arms a timer through the database; without `data` the event names
+    // this engine.
+    void StartTimer(EEventIsValidObject*& handle, uint32_t id, int ms, EEventData* data, int32_t flag);
+    void CancelTimer(EEventIsValidObject*& handle);
+    void CancelTimers();
+    // The database goes: the timers are cancelled and nothing of the
+    // engine refers to the database afterwards.
+    void ForgetDatabase();
+    void ClearNeighbours();
+    void MarkHelloStale() { helloStale = true; }
+    // Each of two engines of one interface gets the other's ID path.
+    static void LinkTwin(EISISStateMachine& level1, EISISStateMachine& level2);
+    void ReleaseTwinLink();
+    bool HasTwin() const { return twinComponentId != nullptr; }
+
+    // --- packet boundary ------------------------------------------------------------
+    // The packet layer's receive entries (registered by OnInterfaceUp).
+    static void OnReceivedFrame(void* engine, const unsigned char* frame, int32_t length,
+                                const unsigned char* sourceMac);
+    static void OnReceivedTrillData(void* engine, const unsigned char* frame, int32_t length,
+                                    const unsigned char* sourceMac);
+    // A received PDU or TRILL data frame, on the dispatcher thread.
     void ReceivePacket(const EEventDataISIS& payload);
-    // Marks an LSP (or MGROUP PDU) for transmission on this circuit.
-    void SetSRM(EIsisLSP& lsp, bool mgroup);
+    // RFC 5304 over the frame copy from the header offset on; true accepts.
+    bool CheckAuthentication(const EISISMessage& pdu, const EmProto_EBlob& frame, uint32_t headerOffset);
+    // The PDU to its destination by type and emulation mode; the packet
+    // layer's status.
+    bool Send(EISISMessage& pdu);
+    bool Send(EIsisLSP& lsp);
+    // The hex dump of a frame for the traces, the values of its
+    // authentication CLVs blanked.
+    static std::string DumpForTrace(const EmProto_EBlob& frame, uint32_t headerOffset);
+    // The destination of a PDU (all zero for none).
+    EIsisRouterId GetDestination(const EISISMessage& pdu) const;
+
+    // --- receivers of each PDU kind --------------------------------------------------
+    void ReceiveHello(EISISBaseHello& hello);
+    void ReceiveLsp(EISISBaseLinkState& lsp, bool mgroup);
+    void ReceiveCsnp(EISISBaseCompleteSequence& csnp, bool mgroup);
+    void ReceivePsnp(EISISBasePartialSequence& psnp, bool mgroup);
+    bool ReplyToMtuProbe(EISISMTUProbe& probe);
+    void ProcessMtuAck(EISISMTUAck& ack);
+
+    // --- acceptance checks ---------------------------------------------------------
+    void CheckHelloAcceptance(EISISBaseHello& hello, Acceptance& out);
+    void CheckLspAcceptance(EISISBaseLinkState& lsp, Acceptance& out);
+    void CheckCsnpAcceptance(EISISMessage& csnp, Acceptance& out);
+    void CheckPsnpAcceptance(EISISMessage& psnp, Acceptance& out);
+    void CheckAdjacencyExists(EISISMessage& pdu, Acceptance& out);
+    void CheckLevelAndAreaCount(EISISMessage& pdu, Acceptance& out);
+    void CheckClearTextPassword(EISISMessage& pdu, Acceptance& out);
+    void CheckInstanceIdentifier(EISISMessage& pdu, Acceptance& out);
+    void CheckAreaAddresses(const EISISClvAreaAddresses* areas, Acceptance& out);
+    // A hello's Protocols Supported CLV becomes the interface's (auto-adjust).
+    void AdoptProtocolsSupported(const EISISClvProtocolSupported* neighbours);
+    void SetAreaReceivePasswords(const std::vector<std::string>& passwords) { areaReceivePasswords = passwords; }
+    void SetDomainReceivePasswords(const std::vector<std::string>& passwords) { domainReceivePasswords = passwords; }
+
+    // --- neighbours ------------------------------------------------------------------
+    using NeighbourList = std::list<std::unique_ptr<EISISNeighbor>>;
+    NeighbourList::iterator FindNeighbour(const EIsisRouterId& snpa);
+    // Takes the record in (the engine owns it from now on).
+    void AddNeighbour(EISISNeighbor* neighbour);
+    // True when the record was listed; `next` gets the position behind it.
+    bool RemoveNeighbour(EISISNeighbor* neighbour, NeighbourList::iterator* next = nullptr);
+    void InsertNeighbourOrdered(EISISNeighbor* neighbour);
+    bool SetNeighbourIPv4Address(const EIsisRouterId& snpa, const EmProto_EIPAddress& address);
+    bool SetNeighbourIPv6Address(const EIsisRouterId& snpa, const EmProto_EIPAddress& address);
+    bool HasNeighbours() const { return !neighbours.empty(); }
+    EISISNeighbor* GetFirstNeighbour(NeighbourList::const_iterator& at) const;
+    EISISNeighbor* GetNextNeighbour(NeighbourList::const_iterator& at) const;
     // The adjacency whose neighbour has this interface address, or none.
     EISISNeighbor* FindAdjacencyByAddress(const EmProto_EIPAddress& address);
     void AdjacencyDown(EISISNeighbor* adjacency, uint32_t reason);
+    // The dead-neighbour check (timer 1009): schedules it when `expiry`
+    // comes before the one it waits for.
+    void ScheduleNeighbourCheck(int32_t expiry);
+    // Sets the DIS's identity; true when the system id changed.
+    bool UpdateDis(const EIsisRouterId& systemId, const EIsisRouterId& snpa, int32_t priority);
 
-    // counters[index] += delta; the new value.
-    int32_t AddToStatistic(int index, int32_t delta);
+    // --- statistics ------------------------------------------------------------------
+    // counters[index] += delta, published through the router's handle; the
+    // new value.
+    int64_t AddToStatistic(int index, int delta) override;
+    int32_t SetStatistic(int index, int32_t value);
     int32_t GetStatistic(int index) const;
+    void PublishStatistics();
+    void ClearStatistics();
+    IsisRouterStatsNode* GetRouterStatsNode() const;
+    EmProto_EStatList* GetLinkStats() const { return linkStats; }
+
+    // --- traces and settings ----------------------------------------------------------
+    bool IsTraceOn(int traceLevel) const override;
+    void TraceText(int traceLevel, const std::string& text) override;
+    void TraceStream(int traceLevel, const std::ostringstream& text) { TraceText(traceLevel, text.str()); }
+    const std::string& GetTracePrefix() const { return tracePrefix; }
+    EISISServer* GetProtocolServer() const;
+    EISISRouter* FindRouterConfig() const;
+    EISISHandlerServices* GetServices() const { return services; }
 
     // Local id of the interface: the element of the ID path before the
     // level's 1001 or 1002.
     uint32_t GetInterfaceLocalId() const;
     const EmProto_EComponentId& GetComponentId() const { return componentId; }
-    int GetLevel() const { return level; }
+    int GetLevel() const { return static_cast<int>(level); }
     EISISLinkStateDB* GetLsdb() const { return lsdb; }
 
+    // --- flooding and the hello (the engine's other files) ------------------------------
+    // Marks an LSP (or MGROUP PDU) for transmission on this circuit.
+    void SetSRM(EIsisLSP& lsp, bool mgroup);
+    bool SendHello();
+    void SendPsnps(bool mgroup);
+    void SendCsnps(bool mgroup);
+    void TransmitLsps(bool mgroup);
+    void OnT1Expiry();
+    void OnTrillDataTimer();
+    // The graceful-restart machines (RFC 5306) of a router that restarts
+    // (mode 1) or starts (mode 2).
+    void RestartEvent(int event);
+    // The node-prefix labels of the router's simulated topology, announced
+    // to NSM; withdrawn with the list kept for them when `router` is none.
+    void InstallSimulatedLabels(const EISISRouter& router);
+    void WithdrawSimulatedLabels(const EISISRouter* router);
+    // Offers a neighbour for BFD registration (RFC 5880) through NSM.
+    void RequestBfdFor(EISISNeighbor& neighbour);
+    // What the receivers do with a PDU the acceptance checks let through.
+    void ProcessAcceptedHello(EISISBaseHello& hello);
+    void ProcessAcceptedLsp(EISISBaseLinkState& lsp, bool mgroup);
+    void ProcessAcceptedCsnp(EISISBaseCompleteSequence& csnp, bool mgroup);
+    void ProcessAcceptedPsnp(EISISBasePartialSequence& psnp, bool mgroup);
+
+    // --- the neighbour records' view of the engine (EISISNeighborEngine) -------------------
+    int GetCircuitType() const override { return static_cast<int>(networkType); }
+    int GetLevelBits() const override { return static_cast<int>(level); }
+    EIsisRouterId GetOwnMacAddress() const override { return localSnpa; }
+    int GetEmulationMode() const override;
+    int GetNeighborKeyMode() const override { return hardwareType == kHardwareEthernet ? kKeyBySnpa : 0; }
+    bool GetTrillNextHopItemCount(const EIsisRouterId& rbridge, unsigned& count) const override;
+    bool IsGracefulRestartEnabled() const override { return grEnabled; }
+    bool IsGracefulRestartFlagSet() const override { return threeWayInUse; }
+    void ClearGracefulRestartFlag() override { threeWayInUse = false; }
+    bool GetRestartObjectState(uint8_t& state) const override;
+    void StopRestartObject() override;
+    int GetGrMode() const override { return grMode; }
+    int GetGrStateNumber() const override { return restartStateNumber; }
+    void SetGrStateNumber(int number) override { restartStateNumber = number; }
+    void StartEvent(int event) override;
+    void HelperEvent(int event, EISISNeighbor& neighbour) override;
+    void HelperOnRestartRequest(EISISNeighbor& neighbour) override;
+    void HelperOnSaSet(EISISNeighbor& neighbour) override;
+    void HelperOnSaClear(EISISNeighbor& neighbour) override;
+    bool SetPointToPointNeighbourId(const EIsisPseudonodeId& id) override;
+    void AddSessionsUp(int adjacencyLevel, int delta) override;
+    void SetSessionState(EISISNeighbor& neighbour, const char* text) override;
+    void AddNodeCount(const char* name, int delta) override;
+    bool HasStatisticsNode() const override;
+    bool IsBfdEnabled() const override { return interfaceConfig.IsBfdRegistration(); }
+    bool GetNeighbourIPv4Address(const EIsisRouterId& snpa, EmProto_EIPAddress& out) const override;
+    bool GetNeighbourIPv6Address(const EIsisRouterId& snpa, EmProto_EIPAddress& out) const override;
+    void RequestBfd(const EmProto_EIPAddress& address, bool registering) override;
+
+    // --- members ---------------------------------------------------------------------------
     // Set by Start, cleared by Stop; received PDUs are delivered only while
     // it is set.
     bool running = false;
     // Set when the database has taken the engine into its list.
     bool listed = false;
+    // Hellos are neither built nor sent while set.
+    bool suppressHellos = false;
+    bool helloStale = true;
+    bool sendCsnpOnTimer = false;
+
+    EIsisRouterId localSnpa;
+    EIsisRouterId disSnpa;
+    int32_t socket = 0;
+    int32_t ifIndex = 0;
+    int32_t hardwareType = 0;
+    uint32_t mtu = 0;
+    EmProto_EIPMaskedAddress interfaceAddress;
+    std::unique_ptr<EISISTRILLOAMChannel> trillDataChannel;
+
+    EEventIsValidObject* helloTimer = nullptr;
+    EEventIsValidObject* psnpTimer = nullptr;
+    EEventIsValidObject* mgroupPsnpTimer = nullptr;
+    EEventIsValidObject* csnpTimer = nullptr;
+    EEventIsValidObject* spareTimer = nullptr;
+    EEventIsValidObject* csnpOnceTimer = nullptr;
+    EEventIsValidObject* srmTimer = nullptr;
+    EEventIsValidObject* srmMgroupTimer = nullptr;
+    EEventIsValidObject* neighbourCheckTimer = nullptr;
+    EEventIsValidObject* t1Timer = nullptr;
+    EEventIsValidObject* trillDataTimer = nullptr;
+
+    bool teEnabled = false;
+    uint32_t maxAreaAddresses = 0;
+    EISISAreaAddressList areaAddresses;
+    EISISClvProtocolSupported protocolsSupported;
+    EIsisRouterId systemId;
+    bool skipAuthentication = false;
+    uint32_t areaAuthType = 0;
+    uint32_t domainAuthType = 0;
+    std::vector<std::string> areaReceivePasswords;
+    std::vector<std::string> domainReceivePasswords;
+    std::string areaPassword;
+    std::string domainPassword;
+    uint32_t lspsPerBurst = 0;
+    uint32_t burstGap = 0;
+    uint32_t psnpInterval = 0;
+    uint32_t csnpInterval = 0;
+    uint32_t lspRetransmitInterval = 0;
+    uint32_t maxPduSize = 0;
+    std::string interfaceName;
+    uint32_t networkType = kNetworkBroadcast;
+    EISISInterface interfaceConfig;
+    EISISLevelXInfo* levelConfig = nullptr;  // into interfaceConfig
+    EmProto_EInterfaceItem interfaceItem;
+    std::unique_ptr<EmProto_EVLAN> vlan;
+    bool ipv6Enabled = false;
+    uint32_t level = 2;
+    std::string tracePrefix;
 
     // The LAN's designated IS as this circuit knows it (ISO 10589 8.4.5):
     // its LAN ID (system id and pseudonode byte, zero while unknown) and
     // whether this router is it.
     EIsisPseudonodeId lanId;
+    EIsisRouterId disSystemId;
+    int32_t disPriority = 0;
     bool isDis = false;
+    bool disElected = false;
+    // The sender of the point-to-point hellos (zero while unknown).
+    EIsisPseudonodeId p2pNeighbourId;
+
     // The circuit's neighbour records, in list order; owned.
-    std::list<std::unique_ptr<EISISNeighbor>> neighbours;
+    NeighbourList neighbours;
+    std::map<EIsisRouterId, EmProto_EIPAddress> neighbourIPv4Addresses;
+    std::map<EIsisRouterId, EmProto_EIPAddress> neighbourIPv6Addresses;
+    bool neighbourCheckArmed = false;
+    int32_t nextNeighbourExpiry = 0;
+
+    bool grEnabled = false;
+    int32_t grMode = 0;
+    int32_t grDraftVersion = 2;
+    int32_t grHoldingTime = 0;
+    int32_t restartStateNumber = 0;
+    int32_t t1ExpiryCount = 0;
+    EISISHelperState* helperState = nullptr;
+
+    std::unique_ptr<EISISClvP2PThreeWayAdj> threeWayClv;
+    bool threeWayInUse = false;
+    bool twinLinked = false;
+    std::unique_ptr<EmProto_EComponentId> twinComponentId;
+    bool paddingEnabled = false;
+    bool listenerRegistered = false;
+    std::string itemName;
+    uint32_t itemId = 0;
+    bool srLabelsActive = false;
 
 private:
-    EPort* port;
-    EISISLinkStateDB* lsdb;  // not owned
+    void Construct(bool threeWay, uint32_t extendedCircuitId);
+    void CopyInterfaceItem(const EISISInterface& configured);
+    void BuildProtocolsSupported(const EISISRouter& router, uint8_t emulationMode);
+    void BuildTracePrefix();
+    void OnAddressNotice(const EmProto_EIPMaskedAddress& address);
+    // Unregisters the packet-layer listeners (kinds 5 or 2, or 4 or 1, and 3).
+    void UnregisterFromPacketLayer();
+    int32_t ListenerKindOfLevel() const;
+    bool UsesInstanceIdentifiers() const;
+    void ArmHelloTimer(int32_t flag);
+    void CheckDeadNeighbours();
+    void SendRouterState(uint8_t type);
+    void CountReceived(const EISISMessage& pdu, EISISNeighbor& neighbour);
+    void CountGroupRecordsReceived(const EISISBaseLinkState& pdu, bool mgroup, IsisNeighbourStatsNode* node);
+    void PostPacketEvent(uint16_t type, EEventData* data, bool hello);
+    void SetLinkState(bool up);
+    void AddPortNodeCount(int index, int64_t delta);
+    // The session counters of removing an adjacency.
+    void CountAdjacencyLoss(const EISISNeighbor& neighbour);
+    // Writes the reasons of a refused PDU after its "Rejected" line.
+    void TraceRejected(const EISISMessage& pdu, const Acceptance& result);
+    void AddReason(Acceptance& out, const std::string& reason) const;
+    bool SendFrame(EISISMessage& pdu, const EIsisRouterId& destination);
+
     EmProto_EComponentId componentId;
-    int level;
+    EISISLinkStateDB* lsdb;  // not owned
+    EPort* port;             // not owned
+    EmProto_ETrace* trace;   // the database's channel
+    EISISHandlerServices* services = nullptr;
+    EmProto_EStatList* linkStats = nullptr;      // the handler's, else ownLinkStats
+    EmProto_EStatList* protocolStats = nullptr;  // the database's
+    std::unique_ptr<EmProto_EStatList> ownLinkStats;
     std::array<int32_t, kCounterCount> counters{};
+    EStatHandleSet* statHandle = nullptr;  // the port's, named by statName
+    IsisPortStatsNode* portNode = nullptr;  // the port's, kept for the process's life
+    std::string statName;
+    uint32_t interfaceLocalId = 0;
 };

@@ -1,45 +1,178 @@
-// Test stand-ins for the IS-IS link-state database: a protocol handler on
-// ELSProtocolHandler, a port whose IS-IS configuration the tests fill, and a
-// harness database whose timers and NSM replies stay in the test (timers on
-// the manual clock, fired by hand; replies recorded).
+// Test stand-ins for the IS-IS link-state database and its interface
+// engines: a protocol handler on ELSProtocolHandler with the engines'
+// handler services, a port whose IS-IS configuration the tests fill, and a
+// harness database whose timers, posted events and NSM replies stay in the
+// test (timers on the manual clock, fired by hand; events pumped by hand;
+// replies recorded).
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EventTestSupport.h"
 #include "eClock.h"
+#include "eISISDirectDrive.h"
+#include "eISISHandlerServices.h"
 #include "eISISInterface.h"
+#include "eISISNSMMessageHandler.h"
+#include "eISISNSMSendRecvThread.h"
+#include "eISISProtocolStack.h"
 #include "eISISLinkStateDB.h"
 #include "eISISProtocol.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
+#include "eISISStatistics.h"
+#include "eInterfaceTable.h"
+#include "eSimHost.h"
+#include "eSimPacketLayer.h"
+#include "eStatDefinitions.h"
 #include "eLSProtocolHandler.h"
 #include "ePort.h"
 #include "eStatList.h"
 
 namespace isisengine_test {
 
-class TestHandler : public ELSProtocolHandler {
+// The NSM message handler of the tests: every message it would send is
+// kept (type and body).
+class RecordingNsm : public EISISNSMMessageHandler {
 public:
-    ~TestHandler() override { ELSProtocolHandler::Stop(); }
-
-    bool AcceptsPacket(const EmProto_EPacket&) override { return false; }
-    void Dispatch(const EmProto_EPacket&) override {}
-    EProtocolHandler* Clone() const override { return nullptr; }
-    bool MatchesProtocolName(const std::string& name) const override { return name == "ISIS"; }
-    bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
-                              const EmProto_eHal::EmProto_EClientID&) override
+    struct Message {
+        uint8_t type;
+        std::vector<uint8_t> body;
+    };
+    RecordingNsm() : EISISNSMMessageHandler(nullptr, 1) {}
+    int SentToNSM(uint8_t* buffer, int bodyLength, uint8_t type) override
     {
-        return false;
+        messages.push_back({type, std::vector<uint8_t>(buffer + kHeaderSize, buffer + kHeaderSize + bodyLength)});
+        return kSent;
     }
-    std::string GetProtocolName() const override { return "ISIS"; }
-    void SetFiltersStart() override {}
-    void SetFiltersStop() override {}
-    void StartProtocol(EEventGenerator&, EmProto_eHal::Protocol::Stack&) override {}
+    int Count(uint8_t type) const
+    {
+        int n = 0;
+        for (const Message& m : messages) n += m.type == type ? 1 : 0;
+        return n;
+    }
+    std::vector<Message> messages;
+};
+
+// The protocol handler of the tests: the handler services of the engines
+// from an interface table of the test's own (system interfaces by item
+// id), an NSM message handler (recording, or on the process's IS-IS NSM
+// thread once ConnectNsm is called) and the global settings; its stack is
+// the port's IS-IS stack once SetPort names the port. AddInterfaceEngines
+// makes the databases and engines of an interface as the IS-IS handler
+// does, on the handler's event generator (Start).
+class TestHandler : public EISISQuietHandler, public EISISHandlerServices, public EISISNSMHandler {
+public:
+    ~TestHandler() override
+    {
+        ELSProtocolHandler::Stop();
+        if (nsmThread != nullptr) EISISNSMSendRecvThread::Release(this);
+    }
+
+    void SetPort(EPort& p)
+    {
+        stack.SetPort(&p);
+        SetSocketStack(&stack);
+        nsmPort = p.GetPortNumber();
+    }
+
+    // The NSM message handler on the process's IS-IS NSM thread.
+    bool ConnectNsm()
+    {
+        bool started = false;
+        nsmThread = EISISNSMSendRecvThread::GetInstance(this, started);
+        if (nsmThread == nullptr) return false;
+        connected = std::make_unique<EISISNSMMessageHandler>(nsmThread, nsmPort);
+        return true;
+    }
+    int GetNsmPortNumber() const override { return static_cast<int>(nsmPort); }
+    uint8_t GetEmulationMode() const override { return 0; }
+    int HandleNsmMessage(unsigned, const uint8_t*, int, int) override { return 0; }
+    void SetNsmThread(EISISNSMSendRecvThread* thread) override
+    {
+        nsmThread = thread;
+        if (connected) connected->SetNSMThread(thread);
+    }
+
+    // For each level interface i of router r runs: a database under the
+    // interface's path followed by 1001 or 1002, the listener of that path,
+    // and its engine, handed over in event 501; the engines of both levels
+    // are twins. The engines, level 1 first.
+    std::vector<boost::shared_ptr<EISISStateMachine>> AddInterfaceEngines(EPort& p, uint32_t r, uint32_t i,
+                                                                          EmProto_EStatList* stats)
+    {
+        std::vector<boost::shared_ptr<EISISStateMachine>> made;
+        EISISServer* server = GetISISServer(p.GetProtocolServer());
+        const EISISInterface* iface =
+            server->FindInterface(EmProto_EComponentId(std::vector<uint32_t>{0, 1, r, 1, i}), 2);
+        const EISISRouter* router = server->FindRouter(EmProto_EComponentId(std::vector<uint32_t>{0, 1, r}), 2);
+        if (iface == nullptr || router == nullptr) return made;
+        for (int level : {1, 2}) {
+            if ((iface->GetLevel() & level) == 0) continue;
+            const std::vector<unsigned> path = {0, 1, r, 1, i, level == 1 ? 1001u : 1002u};
+            const EmProto_EComponentId id(std::vector<uint32_t>(path.begin(), path.end()));
+            auto* lsdb = new EISISLinkStateDB(this, &p, nullptr, stats, stack.GetTrace(), nullptr, path, level);
+            AddStateMachine(id, lsdb);
+            auto engine = boost::shared_ptr<EISISStateMachine>(new EISISStateMachine(
+                &p, lsdb, id, level, iface->IsThreeWayHandshake(), iface->GetExtendedCircuitId(), router->GetHelloPadding()));
+            IsisPortStatsNode::ForPort(p.GetPortNumber())
+                .AddToCounter(level == 1 ? IsisPortStatsNode::kL1SessionsConfigured : IsisPortStatsNode::kL2SessionsConfigured,
+                              1);
+            PostEventWithData(EISISLinkStateDB::kEventEngineAdd, id, new EISISLinkStateDB::EEventDataISISSMAdd(engine));
+            made.push_back(engine);
+        }
+        if (made.size() == 2) EISISStateMachine::LinkTwin(*made[0], *made[1]);
+        return made;
+    }
+
+    bool LookupInterface(uint32_t itemId, const std::string& itemName, EISISStateMachine& engine,
+                         EISISSystemInterface& out) override
+    {
+        std::lock_guard<std::mutex> guard(servicesLock);
+        lookups.push_back(std::to_string(itemId) + " " + itemName + " L" + std::to_string(engine.GetLevel()));
+        auto it = systemInterfaces.find(itemId);
+        if (it == systemInterfaces.end()) return false;
+        out = it->second;
+        return true;
+    }
+    void RemoveInterface(uint32_t itemId, const std::string& itemName, EISISStateMachine& engine) override
+    {
+        std::lock_guard<std::mutex> guard(servicesLock);
+        removals.push_back(std::to_string(itemId) + " " + itemName + " L" + std::to_string(engine.GetLevel()));
+    }
+    EISISNSMMessageHandler* GetNSMMessageHandler() override
+    {
+        return connected ? static_cast<EISISNSMMessageHandler*>(connected.get()) : &nsm;
+    }
+    const EISISGlobalSettings& GetGlobalSettings() const override { return settings; }
+    bool TakePromiscuousWarning() override
+    {
+        std::lock_guard<std::mutex> guard(servicesLock);
+        const bool first = !warned;
+        warned = true;
+        return first;
+    }
+
+    EmProto_eHal::Protocol::ISIS stack;
+    uint32_t nsmPort = 0;
+    EISISNSMSendRecvThread* nsmThread = nullptr;
+    std::unique_ptr<EISISNSMMessageHandler> connected;
+    // Guards lookups, removals and warned: the engines ask from the
+    // dispatcher threads. systemInterfaces is filled before they start.
+    std::mutex servicesLock;
+    std::map<uint32_t, EISISSystemInterface> systemInterfaces;
+    std::vector<std::string> lookups;
+    std::vector<std::string> removals;
+    RecordingNsm nsm;
+    EISISGlobalSettings settings;
+    bool warned = false;
 };
 
 // A port holding the IS-IS configuration of the tests.
@@ -73,6 +206,37 @@ struct TestPort {
     {
         return {0, 1, r, 1, 1, level == 1 ? 1001u : 1002u};
     }
+    EISISInterface& Interface(uint32_t r, uint32_t i = 1)
+    {
+        return *Server().FindInterface(EmProto_EComponentId(std::vector<uint32_t>{0, 1, r, 1, i}), 2);
+    }
+    // Connects interface i of router r to a new item of the port's
+    // interface table with this MAC address and IPv4 address (none for a
+    // null address); the item's id.
+    uint32_t ConnectItem(uint32_t r, const char* mac, const char* ipv4, const char* description = "eth-item",
+                         uint32_t i = 1)
+    {
+        EmProto_EInterfaceTable* table = port.GetProtocolServer().GetInterfaceTable();
+        Server().SetInterfaceTable(table);
+        EmProto_EInterfaceItem item;
+        item.SetEnabled(true);
+        item.SetDescription(description);
+        item.SetMac(EmProto_EMACAddress(mac));
+        if (ipv4 != nullptr) {
+            EmProto_EIPv4AddressItem v4;
+            EmProto_EIPAddress a;
+            a.FromString(ipv4);
+            v4.SetAddress(a);
+            v4.SetPrefixLength(24);
+            v4.SetEnabled(true);
+            item.SetIPv4Item(v4);
+        }
+        const uint32_t id = table->AddInterface(item);
+        EISISInterface& iface = Interface(r, i);
+        iface.SetConnected(true);
+        iface.GetInterfaceAccessor().SetIds({id});
+        return id;
+    }
     uint32_t lastRouter = 0;
 };
 
@@ -84,6 +248,8 @@ public:
         uint32_t kind;
         int ms;
         EEventIsValidObject* flag;
+        std::shared_ptr<EEventData> data;  // what the timer's event carries
+        int32_t flagWord = 0;              // the flag the timer was armed with
     };
     struct LabelReply {
         int32_t requestId;
@@ -99,14 +265,67 @@ public:
                            lsdbLevel)
     {
     }
+    // The engines cancel their timers here, while the kept timers live.
+    ~Harness() override
+    {
+        for (auto& engine : stateMachines) engine->CancelTimers();
+    }
 
-    void StartTimer(EEventIsValidObject*& handle, uint32_t kind, int ms, EEventData* data, int32_t) override
+    void StartTimer(EEventIsValidObject*& handle, uint32_t kind, int ms, EEventData* data, int32_t flag) override
     {
         CancelTimer(handle);
-        delete data;
         flags.push_back(std::make_unique<EEventIsValidObject>(1));
         handle = flags.back().get();
-        timers.push_back({kind, ms, handle});
+        timers.push_back({kind, ms, handle, std::shared_ptr<EEventData>(data), flag});
+    }
+    // The last timer of this kind that is still armed, or none.
+    const Timer* Armed(uint32_t kind) const
+    {
+        for (auto it = timers.rbegin(); it != timers.rend(); ++it) {
+            if (it->kind == kind && it->flag->IsValid()) return &*it;
+        }
+        return nullptr;
+    }
+    // Delivers the armed timer of the kind as the generator would (its
+    // flag goes first: a fired timer is no longer armed); false when none
+    // is armed.
+    bool Fire(uint32_t kind)
+    {
+        const Timer* armed = Armed(kind);
+        if (armed == nullptr) return false;
+        armed->flag->Set(0);
+        EStateMachineEvent e(kEventTimer, this, this, kind, armed->data ? armed->data->Clone() : nullptr, 1);
+        return ProcessEvent(e);
+    }
+    // Received frames wait here until Pump delivers them.
+    void PostEngineEvent(EStateMachineEvent* event) override
+    {
+        std::lock_guard<std::mutex> guard(queueLock);
+        queued.emplace_back(event);
+    }
+    size_t Queued()
+    {
+        std::lock_guard<std::mutex> guard(queueLock);
+        return queued.size();
+    }
+    // Delivers what was posted, in order; the number delivered.
+    size_t Pump()
+    {
+        std::vector<std::unique_ptr<EStateMachineEvent>> events;
+        {
+            std::lock_guard<std::mutex> guard(queueLock);
+            events.swap(queued);
+        }
+        for (auto& e : events) ProcessEvent(*e);
+        return events.size();
+    }
+    // The priorities and drop policies of what waits, in order.
+    std::vector<std::pair<int32_t, uint16_t>> QueuedKinds()
+    {
+        std::lock_guard<std::mutex> guard(queueLock);
+        std::vector<std::pair<int32_t, uint16_t>> out;
+        for (auto& e : queued) out.emplace_back(e->GetQueuePriority(), e->GetDropPolicy());
+        return out;
     }
     void CancelTimer(EEventIsValidObject*& handle) override
     {
@@ -138,6 +357,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<EEventIsValidObject>> flags;
+    std::mutex queueLock;  // guards queued: the packet layer posts from its threads
+    std::vector<std::unique_ptr<EStateMachineEvent>> queued;
 };
 
 // An LSP of `system`, pseudonode and fragment with a sequence number and a
@@ -152,5 +373,61 @@ inline EIsisLSP Lsp(uint32_t systemHigh, uint8_t pseudonode, uint8_t fragment, u
     pdu->SetRemainingLifetime(lifetime);
     return EIsisLSP(pdu);
 }
+
+// One router's interface engine at a level on a database harness, with the
+// stand-in host's packet layer (the in-memory wire) and a recording trace.
+// Each test makes the router it needs, then Make().
+struct EngineLab {
+    EmProto_SimHost::PortRecord host;
+    TestPort port;
+    TestHandler handler;
+    RecordingTracer trace;
+    EmProto_EStatList protocolStats{false};
+    std::unique_ptr<Harness> lsdb;
+    boost::shared_ptr<EISISStateMachine> engine;
+
+    EngineLab()
+    {
+        port.port.SetPortNumber(2);
+        port.port.SetCallbackTable(EmProto_SimHost::RecordingCallbacks(host));
+        EmProto_SimHost::PacketLayer::Reset();
+        EmProto_FillStatList(protocolStats, EmProto_EStatTables::kIsisGlobalStats,
+                             EmProto_EStatTables::kIsisGlobalStatCount);
+        handler.SetPort(port.port);
+        handler.settings = EISISGlobalSettings::FromServer(port.Server());
+    }
+    ~EngineLab()
+    {
+        if (engine && engine->running) engine->Stop();
+        engine.reset();
+        lsdb.reset();
+        EmProto_SimHost::PacketLayer::Reset();
+    }
+    // The engine of router 1's interface 1 at `level` (its database of the
+    // same level), listed and started by event 501.
+    EISISStateMachine& Make(int level = 1, bool threeWay = false, uint32_t circuitId = 0, bool padding = false,
+                            int engineLevel = -1)
+    {
+        lsdb = std::make_unique<Harness>(handler, port, &trace, 1, level, &protocolStats);
+        engine.reset(new EISISStateMachine(&port.port, lsdb.get(), EmProto_EComponentId(TestPort::LsdbPath(1, level)),
+                                           engineLevel >= 0 ? engineLevel : level, threeWay, circuitId, padding));
+        lsdb->Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(engine));
+        return *engine;
+    }
+    // The system interface comes up on the in-memory wire.
+    void LinkUp(const std::string& name = "wire0", const char* mac = "02:00:00:00:00:01", uint32_t mtu = 1500,
+                int32_t index = 4, const std::string& segment = "lan")
+    {
+        EmProto_SimHost::PacketLayer::AddWireInterface(name, segment, EmProto_EMACAddress(mac));
+        engine->OnInterfaceUp(name, mtu, index, EISISStateMachine::kHardwareEthernet, EmProto_EIPMaskedAddress());
+    }
+    int32_t Link(int32_t id) { return engine->GetLinkStats()->GetStat(id); }
+    std::string LinkText(int32_t id)
+    {
+        std::string text;
+        engine->GetLinkStats()->GetStringStat(id, text);
+        return text;
+    }
+};
 
 }  // namespace isisengine_test

@@ -11,11 +11,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "eIPAddress.h"
 #include "eISISHello.h"
 #include "eIsisLspId.h"
+#include "eStatNode.h"
 
 class EISISNeighbor;
 class EISISHelperState;
@@ -128,6 +130,11 @@ public:
     uint8_t sa = 0;
     // The LAN ID of the adjacency withdrawn while the helper suppresses it.
     EIsisPseudonodeId suppressedLanId;
+    // When the holding time of its last hello runs out (a millisecond tick;
+    // compared by the sign of the difference).
+    int32_t expiry = 0;
+    // The neighbour's statistics node, freed with the record.
+    std::unique_ptr<EStatNode> statsNode;
 
 private:
     void Trace(int level, const std::string& text) const;

@@ -48,8 +48,8 @@ std::vector<CreatedNode> Created()
 }  // namespace
 
 // The host's statistics engine, as this test binary supplies it: the
-// value area laid out from the table (16 bytes, then 8 per counter and 40
-// for the text).
+// value area laid out from the table (16 bytes, then 8 per counter and the
+// text's size and 8 for a text).
 extern "C" int StatApi_CreateNode(void* recordBytes, void* tableBytes)
 {
     auto* record = static_cast<EOSPFStatNode::NodeRecord*>(recordBytes);
@@ -63,7 +63,7 @@ extern "C" int StatApi_CreateNode(void* recordBytes, void* tableBytes)
     size_t size = EOSPFStatNode::kValuesOffset;
     for (uint32_t i = 0; i < record->statCount; ++i) {
         node.table.push_back(table[i]);
-        size += table[i].type == EOSPFStatNode::kTypeText ? EOSPFStatNode::kTextSlotSize : EOSPFStatNode::kCounterSize;
+        size += EStatNode::SlotSize(table[i]);
     }
     g_created.push_back(node);
     g_areas.emplace_back(new unsigned char[size]());

@@ -1,0 +1,201 @@
+// The IS-IS interface engine's receive path: a frame as the packet layer
+// delivers it (LLC header and PDU) to a checked, counted PDU handed to its
+// receiver: the copy and event of the receive entry, the decode, the
+// HMAC-MD5 check, the acceptance checks and the per-neighbour counts. A
+// full 1492-byte LSP and a LAN hello, with and without HMAC-MD5, each
+// beside a memcpy of the same bytes and beside the decode of the frame
+// alone.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "benchRatio.h"
+#include "eISISClvIsReach.h"
+#include "eISISClvPrefix.h"
+#include "eISISDirectDrive.h"
+#include "eISISHello.h"
+#include "eISISLinkState.h"
+#include "eISISLinkStateDB.h"
+#include "eISISProtocol.h"
+#include "eISISRouter.h"
+#include "eISISServer.h"
+#include "eISISStateMachine.h"
+#include "ePort.h"
+#include "eProtocols.h"
+
+namespace {
+
+constexpr int kLspBytes = 1492;
+// The ports below hold the IS-IS configuration root.
+struct IsisBenchProtocols {
+    IsisBenchProtocols() { EmProto_RegisterProtocols(); }
+} g_isisBenchProtocols;
+const EIsisRouterId kBenchNeighbourMac(0x02000000, 0x0001);
+const EIsisRouterId kBenchNeighbourId(0x19216800, 0x0002);
+
+// One router with a level-1 engine (with HMAC-MD5 on its interface and
+// its level-1 PDUs, or without), and the neighbour the frames come from.
+struct BenchCircuit {
+    EPort port;
+    EISISQuietHandler handler;
+    std::unique_ptr<EISISDirectDatabase> lsdb;
+    boost::shared_ptr<EISISStateMachine> engine;
+    unsigned char source[6];
+
+    explicit BenchCircuit(bool md5)
+    {
+        EISISServer* server = GetISISServer(port.GetProtocolServer());
+        ELSRouter plain;
+        plain.SetEnabled(true);
+        const uint32_t r = server->AddRouter(plain);
+        EISISRouter* router = server->FindRouter(EmProto_EComponentId(std::vector<uint32_t>{0, 1, r}), 2);
+        const unsigned char system[6] = {0x19, 0x21, 0x68, 0x00, 0x00, 0x01};
+        router->SetSystemId(EmProto_EBlob(system, 6));
+        const unsigned char area[3] = {0x49, 0x00, 0x01};
+        router->GetAreaAddressList().Add(EmProto_EBlob(area, 3));
+        EISISInterface iface;
+        iface.SetEnabled(true);
+        if (md5) {
+            router->SetLevel1AuthType(2);
+            router->SetLevel1Password("bench-key");
+            iface.SetAuthType(EISISInterface::kAuthMD5);
+            iface.SetAuthKey("bench-key");
+        }
+        router->AddInterface(iface);
+        const std::vector<unsigned> path = {0, 1, r, 1, 1, 1001};
+        lsdb = std::make_unique<EISISDirectDatabase>(handler, port, path, 1);
+        engine.reset(new EISISStateMachine(&port, lsdb.get(),
+                                           EmProto_EComponentId(std::vector<uint32_t>(path.begin(), path.end())), 1));
+        EStateMachineEvent add(EISISLinkStateDB::kEventEngineAdd, lsdb.get(), lsdb.get(), 0,
+                               new EISISLinkStateDB::EEventDataISISSMAdd(engine), 1);
+        lsdb->ProcessEvent(add);
+        auto* neighbour = new EISISNeighbor(engine.get());
+        neighbour->SetNeighbor(kBenchNeighbourId, kBenchNeighbourMac, 30, 64);
+        engine->AddNeighbour(neighbour);
+        kBenchNeighbourMac.ToBytes(source);
+    }
+    ~BenchCircuit()
+    {
+        engine->Stop();
+        engine.reset();
+        lsdb.reset();
+    }
+};
+
+EISISClvPtr BenchAreas()
+{
+    auto clv = std::make_unique<EISISClvAreaAddresses>();
+    const unsigned char a[] = {0x49, 0x00, 0x01};
+    clv->AddAreaAddress(EmProto_EBlob(a, 3));
+    return ShareClv(std::move(clv));
+}
+
+// The frame from the LLC header on.
+std::vector<unsigned char> WithLlc(const EmProto_EBlob& pdu)
+{
+    std::vector<unsigned char> frame(3 + pdu.GetSize());
+    frame[0] = 0xFE;
+    frame[1] = 0xFE;
+    frame[2] = 0x03;
+    if (pdu.GetSize() != 0) std::memcpy(frame.data() + 3, pdu.GetData(), pdu.GetSize());
+    return frame;
+}
+
+// An L1 LSP of the neighbour, reachability CLVs and padding to 1492 bytes,
+// with its HMAC-MD5 digest or without.
+std::vector<unsigned char> LspFrame(bool md5)
+{
+    EISISLinkStateL1 lsp;
+    lsp.SetLspId(EIsisLspId(kBenchNeighbourId, 0, 0));
+    lsp.SetSequenceNumber(7);
+    lsp.SetChecksum(1);
+    lsp.SetRemainingLifetime(1200);
+    if (md5) {
+        lsp.SetAuthType(EISISAuthSettings::kHmacMd5);
+        lsp.SetAuthKey("bench-key");
+    }
+    lsp.AddClv(BenchAreas());
+    for (int c = 0; c < 4; ++c) {
+        auto routes = std::make_unique<EISISClvIpIRI>();
+        for (int i = 0; i < 20; ++i) {
+            EmProto_EIPAddress address;
+            address.FromString("10.0.0.0");
+            address.Increment(static_cast<unsigned>(c * 20 + i), 24);
+            routes->AddAddress(address, 24, 10, 0, 0);
+        }
+        lsp.AddClv(ShareClv(std::move(routes)));
+    }
+    lsp.PadToLength(kLspBytes);
+    EmProto_EBlob bytes;
+    bytes.SetCapacity(lsp.GetPduLength(), false);
+    lsp.Encode(bytes, 0);
+    return WithLlc(bytes);
+}
+
+std::vector<unsigned char> HelloFrame(bool md5)
+{
+    EISISHelloL1 hello;
+    hello.SetSourceId(kBenchNeighbourId);
+    hello.SetHoldingTime(30);
+    hello.SetMaxAreaAddresses(3);
+    if (md5) {
+        hello.SetAuthType(EISISAuthSettings::kHmacMd5);
+        hello.SetAuthKey("bench-key");
+    }
+    hello.AddClv(BenchAreas());
+    EmProto_EBlob bytes;
+    bytes.SetCapacity(hello.GetPduLength(), false);
+    hello.Encode(bytes, 0);
+    return WithLlc(bytes);
+}
+
+void Receive(benchmark::State& state, bool md5, const std::vector<unsigned char>& frame)
+{
+    BenchCircuit circuit(md5);
+    for (auto _ : state) {
+        EISISStateMachine::OnReceivedFrame(circuit.engine.get(), frame.data(), static_cast<int32_t>(frame.size()),
+                                           circuit.source);
+    }
+    benchmark::DoNotOptimize(circuit.engine->GetStatistic(17));
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The codec's share of the path: the decode of the same frame alone.
+void Decode(benchmark::State& state, const std::vector<unsigned char>& frame)
+{
+    const EmProto_EBlob bytes(frame.data(), static_cast<unsigned>(frame.size()));
+    for (auto _ : state) {
+        auto pdu = EISISMessage::CreateFromBlob(bytes, 3, kBenchNeighbourMac, nullptr);
+        benchmark::DoNotOptimize(pdu.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ReceiveLsp(benchmark::State& state) { Receive(state, true, LspFrame(true)); }
+void BM_ReceiveLspPlain(benchmark::State& state) { Receive(state, false, LspFrame(false)); }
+void BM_DecodeLspPlain(benchmark::State& state) { Decode(state, LspFrame(false)); }
+void BM_ReceiveHello(benchmark::State& state) { Receive(state, true, HelloFrame(true)); }
+void BM_ReceiveHelloPlain(benchmark::State& state) { Receive(state, false, HelloFrame(false)); }
+void BM_DecodeHelloPlain(benchmark::State& state) { Decode(state, HelloFrame(false)); }
+void BM_MemcpyLspFrame(benchmark::State& state) { protoemu_bench::MemcpyBaseline(state, LspFrame(true).size()); }
+void BM_MemcpyHelloFrame(benchmark::State& state) { protoemu_bench::MemcpyBaseline(state, HelloFrame(true).size()); }
+
+BENCHMARK(BM_MemcpyLspFrame);
+BENCHMARK(BM_ReceiveLsp);
+BENCHMARK(BM_ReceiveLspPlain);
+BENCHMARK(BM_DecodeLspPlain);
+BENCHMARK(BM_MemcpyHelloFrame);
+BENCHMARK(BM_ReceiveHello);
+BENCHMARK(BM_ReceiveHelloPlain);
+BENCHMARK(BM_DecodeHelloPlain);
+
+PROTOEMU_RATIO("receive path of a 1492-byte LSP (HMAC-MD5)", "BM_ReceiveLsp", "BM_MemcpyLspFrame", 10);
+PROTOEMU_RATIO("receive path of it without authentication", "BM_ReceiveLspPlain", "BM_MemcpyLspFrame", 10);
+PROTOEMU_RATIO("that path beside the LSP's decode alone", "BM_ReceiveLspPlain", "BM_DecodeLspPlain");
+PROTOEMU_RATIO("receive path of a LAN hello (HMAC-MD5)", "BM_ReceiveHello", "BM_MemcpyHelloFrame", 10);
+PROTOEMU_RATIO("receive path of it without authentication", "BM_ReceiveHelloPlain", "BM_MemcpyHelloFrame", 10);
+PROTOEMU_RATIO("that path beside the hello's decode alone", "BM_ReceiveHelloPlain", "BM_DecodeHelloPlain");
+
+}  // namespace
+
+PROTOEMU_BENCH_MAIN()

@@ -1,0 +1,427 @@
+// The acceptance checks every received PDU passes before its receiver acts
+// on it (ISO 10589 7.3.15.1, 7.3.15.2, 8.4.2; RFC 8202 for instances):
+// adjacency, level and maximum area addresses, clear-text password,
+// instance identifier, area addresses and supported protocols, with the
+// auto-adjust of areas and protocols a hello may cause. Then the front of
+// each receiver: the outcome traced and counted.
+#include <sstream>
+
+#include "eISISEngineShared.h"
+#include "eISISHello.h"
+#include "eISISLinkState.h"
+#include "eISISLinkStateDB.h"
+#include "eISISRouter.h"
+#include "eISISSequence.h"
+#include "eISISServer.h"
+#include "eISISStateMachine.h"
+#include "eISISStatistics.h"
+#include "eStatList.h"
+#include "eTrace.h"
+
+namespace {
+
+constexpr uint32_t kAreaAddressesClv = 1;
+constexpr uint32_t kInstanceIdentifierClv = 7;
+constexpr uint32_t kAuthenticationClv = 10;
+constexpr uint32_t kProtocolsSupportedClv = 129;
+// A header that says 0 means 3 (ISO 10589 9.1), either way round.
+constexpr uint32_t kDefaultMaxAreas = 3;
+
+uint32_t NormalisedMaxAreas(uint32_t n) { return n == 0 ? kDefaultMaxAreas : n; }
+
+bool IsHelloPduType(uint32_t type) { return type >= 15 && type <= 17; }
+
+std::string SourceIdText(const EISISMessage& pdu)
+{
+    EIsisRouterId id;
+    pdu.GetSourceId(id);
+    return id.ToHexString();
+}
+
+std::string AreaText(const EmProto_EBlob& area) { return area.ToHexString(true); }
+
+// "L1", "L2" or "PP" and the circuit type (3 written "1+2").
+std::string HelloKindText(const EISISBaseHello& hello)
+{
+    switch (hello.GetPduType()) {
+    case 15: return "L1";
+    case 16: return "L2";
+    default: {
+        const uint8_t c = hello.GetCircuitType();
+        return "PP" + (c == 3 ? std::string("1+2") : std::to_string(c));
+    }
+    }
+}
+
+}  // namespace
+
+void EISISStateMachine::AddReason(Acceptance& out, const std::string& reason) const
+{
+    if (IsTraceOn(EISISTraceLevel::kPdu)) out.reasons.push_back(reason);
+}
+
+// --- single checks --------------------------------------------------------------------
+
+EISISStateMachine::NeighbourList::iterator EISISStateMachine::FindNeighbour(const EIsisRouterId& snpa)
+{
+    for (auto it = neighbours.begin(); it != neighbours.end(); ++it) {
+        if ((*it)->GetSnpa() == snpa) return it;
+    }
+    return neighbours.end();
+}
+
+void EISISStateMachine::CheckAdjacencyExists(EISISMessage& pdu, Acceptance& out)
+{
+    if (FindNeighbour(pdu.GetSourceMACAddress()) != neighbours.end()) return;
+    out.reject = true;
+    std::string reason = "\tNo Adjacency to " + SourceIdText(pdu);
+    if (networkType == kNetworkBroadcast) reason += " via interface " + pdu.GetSourceMACAddress().ToHexString();
+    AddReason(out, reason + "\n");
+}
+
+void EISISStateMachine::CheckLevelAndAreaCount(EISISMessage& pdu, Acceptance& out)
+{
+    const auto received = static_cast<uint32_t>(pdu.GetLevel());
+    if ((received & level) != level) {
+        if (HasTwin()) {
+            out.ignore = true;
+        } else {
+            out.reject = true;
+            AddReason(out, "\tLevel Mismatch: received level " + std::to_string(received) + " instead of " +
+                               std::to_string(level) + "\n");
+        }
+    }
+    if (level != 1) return;
+    const uint32_t areas = pdu.GetMaxAreaAddresses();
+    if (NormalisedMaxAreas(areas) != NormalisedMaxAreas(maxAreaAddresses)) {
+        out.reject = true;
+        AddReason(out, "\tMaximum Areas Mismatch: received " + std::to_string(areas) + " instead of " +
+                           std::to_string(maxAreaAddresses) + "\n");
+    }
+    // RFC 6325 4.2.4.1: TRILL IS-IS runs one area.
+    if (GetEmulationMode() == EISISServer::kModeTrill && !out.reject && areas != 1) {
+        out.reject = true;
+        AddReason(out, "\tMaximum Area Addresses: received " + std::to_string(areas) + " instead of 1\n");
+    }
+}
+
+void EISISStateMachine::CheckClearTextPassword(EISISMessage& pdu, Acceptance& out)
+{
+    const auto* auth = dynamic_cast<const EISISClvAuInformation*>(pdu.FindClv(kAuthenticationClv));
+    const uint32_t type = pdu.GetPduType();
+    uint32_t authType = 0;
+    const std::vector<std::string>* accepted = nullptr;
+    const std::string* password = nullptr;
+    switch (type) {
+    case 15: case 16: case 17:
+        authType = static_cast<uint32_t>(interfaceConfig.GetAuthType());
+        accepted = &interfaceConfig.GetAcceptedPasswords();
+        password = &interfaceConfig.GetAuthKey();
+        break;
+    case 18: case 24: case 26:
+        authType = areaAuthType;
+        accepted = &areaReceivePasswords;
+        password = &areaPassword;
+        break;
+    case 20: case 25: case 27:
+        authType = domainAuthType;
+        accepted = &domainReceivePasswords;
+        password = &domainPassword;
+        break;
+    default: return;
+    }
+    if (authType != EISISAuthSettings::kClearText) return;
+    // A circuit that asks for a password takes no PDU without one.
+    if (auth == nullptr) {
+        out.reject = true;
+        AddReason(out, "\t Password mismatch error in packet received from " + SourceIdText(pdu) + "\n");
+        return;
+    }
+    bool match = false;
+    if (auth->valueType == EISISClvAuInformation::kClearText) {
+        const std::string value(reinterpret_cast<const char*>(auth->value.GetData()), auth->value.GetSize());
+        match = accepted->empty() && password->empty();
+        for (const std::string& p : *accepted) match = match || p == value;
+        match = match || value == *password;
+    }
+    if (!match) {
+        out.reject = true;
+        AddReason(out, "\t Password mismatch error in packet received from " + SourceIdText(pdu) + "\n");
+    }
+}
+
+void EISISStateMachine::CheckInstanceIdentifier(EISISMessage& pdu, Acceptance& out)
+{
+    if (GetEmulationMode() != EISISServer::kModeIsis) return;
+    const auto* clv = dynamic_cast<const EISISClvInstanceIdentifier*>(pdu.FindClv(kInstanceIdentifierClv));
+    if (clv == nullptr) return;
+    std::vector<EISISRouter::InstanceEntry> instances;
+    {
+        IsisConfigReadLock guard(port);
+        const EISISRouter* router = FindRouterConfig();
+        if (router == nullptr || !router->IsMultiInstance()) return;
+        instances = router->GetInstances();
+    }
+    bool pass = false;
+    for (const EISISRouter::InstanceEntry& entry : instances) {
+        if (entry.instanceId != clv->GetIID()) continue;
+        // RFC 8202 2: the standard instance carries no topology ids, and
+        // only in hellos.
+        if (entry.instanceId == 0) {
+            pass = IsHelloPduType(pdu.GetPduType()) && clv->GetITIDCount() == 0;
+            break;
+        }
+        if (!entry.enabled) continue;
+        for (unsigned i = 0; i < clv->GetITIDCount() && !pass; ++i) {
+            for (uint16_t itid : entry.topologyIds) pass = pass || itid == clv->GetITID(i);
+        }
+        if (pass) break;
+    }
+    if (!pass) {
+        out.reject = true;
+        out.ignore = true;
+    }
+}
+
+void EISISStateMachine::CheckAreaAddresses(const EISISClvAreaAddresses* areas, Acceptance& out)
+{
+    if (areas == nullptr) return;
+    bool match = false;
+    EmProto_EBlob last;
+    bool haveLast = false;
+    // The reason names every area; it is written only while level 6 is.
+    const bool tracing = IsTraceOn(EISISTraceLevel::kPdu);
+    std::string list;
+    for (unsigned i = 0; i < areas->GetCount(); ++i) {
+        EmProto_EBlob area;
+        if (!areas->GetAreaAddress(i, area)) continue;
+        if (tracing) {
+            if (!list.empty()) list += ", ";
+            list += AreaText(area);
+        }
+        last = area;
+        haveLast = true;
+        if (!match && areaAddresses.Contains(area)) {
+            match = true;
+            break;
+        }
+    }
+    if (!match) {
+        if (HasTwin()) {
+            out.ignore = true;
+        } else {
+            out.reject = true;
+            AddReason(out, "\tArea Mismatch: none of my areas match any of {" + list + "}\n");
+        }
+    }
+    // RFC 6325 4.2.4.1: the one TRILL area is 00.
+    if (GetEmulationMode() == EISISServer::kModeTrill && !out.reject) {
+        const bool single = haveLast && last.GetSize() == 1 && last.GetData()[0] == 0;
+        if (!single) {
+            out.reject = true;
+            AddReason(out, "\tNot single Area address(00): Received is " + (haveLast ? AreaText(last) : std::string()) +
+                               "\n");
+        }
+    }
+}
+
+void EISISStateMachine::AdoptProtocolsSupported(const EISISClvProtocolSupported* received)
+{
+    EISISClvProtocolSupported adopted;
+    if (received != nullptr) adopted = *received;
+    bool equal = adopted.GetCount() == protocolsSupported.GetCount();
+    for (unsigned i = 0; i < adopted.GetCount() && equal; ++i) {
+        uint8_t a = 0;
+        uint8_t b = 0;
+        adopted.GetProtocol(i, a);
+        protocolsSupported.GetProtocol(i, b);
+        equal = a == b;
+    }
+    if (equal) return;
+    if (IsTraceOn(EISISTraceLevel::kPdu) && interfaceConfig.IsAutoAdjustProtocols()) {
+        std::ostringstream text;
+        text << " Auto-adjust: Set supported protocols to: ";
+        if (adopted.GetCount() == 0) text << "(empty)";
+        for (unsigned i = 0; i < adopted.GetCount(); ++i) {
+            uint8_t nlpid = 0;
+            adopted.GetProtocol(i, nlpid);
+            text << (i != 0 ? ", " : "") << std::hex << static_cast<unsigned>(nlpid) << std::dec;
+        }
+        text << "\n";
+        TraceText(EISISTraceLevel::kPdu, text.str());
+    }
+    protocolsSupported = adopted;
+    helloStale = true;
+}
+
+// --- the checks of each PDU family -------------------------------------------------------
+
+void EISISStateMachine::CheckPsnpAcceptance(EISISMessage& psnp, Acceptance& out)
+{
+    CheckAdjacencyExists(psnp, out);
+    if (out.reject) return;
+    CheckLevelAndAreaCount(psnp, out);
+    CheckClearTextPassword(psnp, out);
+    CheckInstanceIdentifier(psnp, out);
+}
+
+void EISISStateMachine::CheckCsnpAcceptance(EISISMessage& csnp, Acceptance& out) { CheckPsnpAcceptance(csnp, out); }
+
+void EISISStateMachine::CheckLspAcceptance(EISISBaseLinkState& lsp, Acceptance& out)
+{
+    CheckPsnpAcceptance(lsp, out);
+    if (out.reject) return;
+    if (level == 1) CheckAreaAddresses(lsp.FindAreaAddresses(), out);
+}
+
+void EISISStateMachine::CheckHelloAcceptance(EISISBaseHello& hello, Acceptance& out)
+{
+    const bool pointToPointHello = hello.GetPduType() == 17;
+    if (networkType == kNetworkPointToPoint) {
+        if (!pointToPointHello) {
+            out.reject = true;
+            AddReason(out, "\tNon Point to Point Hello PDU received \n");
+        } else if (!neighbours.empty() && FindNeighbour(hello.GetSourceMACAddress()) == neighbours.end()) {
+            // One neighbour per point-to-point circuit.
+            out.ignore = true;
+        }
+    } else if (pointToPointHello) {
+        out.reject = true;
+        AddReason(out, "\t Point to Point Hello PDU received on broadcast network\n");
+    }
+    if (out.reject || out.ignore) return;
+
+    CheckLevelAndAreaCount(hello, out);
+    CheckClearTextPassword(hello, out);
+    CheckInstanceIdentifier(hello, out);
+
+    const EISISClvAreaAddresses* areas = hello.FindAreaAddresses();
+    if (interfaceConfig.IsAutoAdjustArea() && areas != nullptr && areas->GetCount() != 0) {
+        Acceptance dryRun;
+        CheckAreaAddresses(areas, dryRun);
+        if (dryRun.reject || dryRun.ignore) {
+            EmProto_EBlob first;
+            areas->GetAreaAddress(0, first);
+            areaAddresses.Add(first);
+            helloStale = true;
+            if (lsdb != nullptr) lsdb->AddAreaToOwnLsp(*this, first);
+            TraceText(EISISTraceLevel::kPdu, " Auto-adjust: Add area " + AreaText(first) + "\n");
+            if (level == 1) CheckAreaAddresses(areas, out);
+        }
+    } else if (level == 1) {
+        CheckAreaAddresses(areas, out);
+    }
+
+    if (!interfaceConfig.IsAutoAdjustProtocols() && !out.reject && !out.ignore) {
+        const auto* protocols = hello.FindProtocolsSupported();
+        if (protocols == nullptr) return;
+        bool shared = false;
+        for (unsigned i = 0; i < protocols->GetCount() && !shared; ++i) {
+            uint8_t nlpid = 0;
+            protocols->GetProtocol(i, nlpid);
+            for (unsigned j = 0; j < protocolsSupported.GetCount() && !shared; ++j) {
+                uint8_t own = 0;
+                protocolsSupported.GetProtocol(j, own);
+                shared = own == nlpid;
+            }
+        }
+        if (!shared) {
+            out.reject = true;
+            AddReason(out, "\tSupported Protocols(NLPID) did not match and AutoAdjustProtocolsSupported not checked. \n");
+        }
+    }
+}
+
+// --- the receivers' front: acceptance, its trace and its counts ---------------------------------
+
+void EISISStateMachine::TraceRejected(const EISISMessage&, const Acceptance& result)
+{
+    if (!IsTraceOn(EISISTraceLevel::kPdu) || trace == nullptr) return;
+    for (const std::string& reason : result.reasons) trace->TraceString(EISISTraceLevel::kPdu, reason);
+}
+
+void EISISStateMachine::ReceiveHello(EISISBaseHello& hello)
+{
+    Acceptance result;
+    CheckHelloAcceptance(hello, result);
+    const bool tracing = IsTraceOn(EISISTraceLevel::kPdu);
+    const std::string from = tracing ? ") From " + hello.GetSourceId().ToHexString() + "\n" : std::string();
+    if (result.reject) {
+        if (tracing) TraceText(EISISTraceLevel::kPdu, " Rejected Hello(" + HelloKindText(hello) + from);
+        TraceRejected(hello, result);
+        AddToIsisStatList(linkStats, kLinkHellosRejected, 1);
+        AddToIsisStatList(linkStats, kLinkHellosReceived, 1);
+        return;
+    }
+    if (result.ignore) return;
+    if (tracing) TraceText(EISISTraceLevel::kPdu, " Accepted Hello(" + HelloKindText(hello) + from);
+    AddToIsisStatList(linkStats, kLinkHellosProcessed, 1);
+    AddToIsisStatList(linkStats, kLinkHellosReceived, 1);
+    ProcessAcceptedHello(hello);
+}
+
+void EISISStateMachine::ReceiveLsp(EISISBaseLinkState& lsp, bool mgroup)
+{
+    Acceptance result;
+    CheckLspAcceptance(lsp, result);
+    const char* kind = mgroup ? "MGROUP-PDU(L" : "LSP(L";
+    const bool tracing = IsTraceOn(EISISTraceLevel::kPdu);
+    const std::string from =
+        tracing ? std::to_string(lsp.GetLevel()) + ") From " + lsp.GetLspId().GetSystemId().ToHexString() + "\n" : std::string();
+    if (result.reject) {
+        if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Rejected ") + kind + from);
+        TraceRejected(lsp, result);
+        AddToIsisStatList(linkStats, kLinkLspsRejected, 1);
+        AddToIsisStatList(linkStats, kLinkLspsReceived, 1);
+        return;
+    }
+    if (result.ignore) return;
+    if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Accepted ") + kind + from);
+    AddToIsisStatList(linkStats, kLinkLspsProcessed, 1);
+    AddToIsisStatList(linkStats, kLinkLspsReceived, 1);
+    ProcessAcceptedLsp(lsp, mgroup);
+}
+
+void EISISStateMachine::ReceiveCsnp(EISISBaseCompleteSequence& csnp, bool mgroup)
+{
+    Acceptance result;
+    CheckCsnpAcceptance(csnp, result);
+    const char* kind = mgroup ? "MGROUP-CSNP(L" : "CSNP(L";
+    const bool tracing = IsTraceOn(EISISTraceLevel::kPdu);
+    const std::string from =
+        tracing ? std::to_string(csnp.GetLevel()) + ") From " + SourceIdText(csnp) + "\n" : std::string();
+    if (result.reject) {
+        if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Rejected ") + kind + from);
+        TraceRejected(csnp, result);
+        AddToIsisStatList(linkStats, kLinkCsnpsRejected, 1);
+        AddToIsisStatList(linkStats, kLinkCsnpsReceived, 1);
+        return;
+    }
+    if (result.ignore) return;
+    if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Accepted ") + kind + from);
+    AddToIsisStatList(linkStats, kLinkCsnpsProcessed, 1);
+    AddToIsisStatList(linkStats, kLinkCsnpsReceived, 1);
+    ProcessAcceptedCsnp(csnp, mgroup);
+}
+
+void EISISStateMachine::ReceivePsnp(EISISBasePartialSequence& psnp, bool mgroup)
+{
+    Acceptance result;
+    CheckPsnpAcceptance(psnp, result);
+    const char* kind = mgroup ? "MGROUP-PSNP(L" : "PSNP(L";
+    const bool tracing = IsTraceOn(EISISTraceLevel::kPdu);
+    const std::string from =
+        tracing ? std::to_string(psnp.GetLevel()) + ") From " + SourceIdText(psnp) + "\n" : std::string();
+    if (result.reject) {
+        if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Rejected ") + kind + from);
+        TraceRejected(psnp, result);
+        AddToIsisStatList(linkStats, kLinkPsnpsRejected, 1);
+        AddToIsisStatList(linkStats, kLinkPsnpsReceived, 1);
+        return;
+    }
+    if (result.ignore) return;
+    if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Accepted ") + kind + from);
+    AddToIsisStatList(linkStats, kLinkPsnpsProcessed, 1);
+    AddToIsisStatList(linkStats, kLinkPsnpsReceived, 1);
+    ProcessAcceptedPsnp(psnp, mgroup);
+}

@@ -1,0 +1,335 @@
+// The engine's neighbour records: entering one (with its statistics node and
+// the adjacency counters), taking one out again with the IS-neighbour
+// entries the router's LSPs hold for it, the neighbours' interface
+// addresses, and the engine's 52 statistic values and the nodes they are
+// counted in beside them.
+#include "eISISEngineShared.h"
+#include "eISISLinkStateDB.h"
+#include "eISISServer.h"
+#include "eISISStateMachine.h"
+#include "eISISStatistics.h"
+#include "ePort.h"
+#include "eStatList.h"
+#include "eTrace.h"
+
+namespace {
+
+// The order of a LAN's neighbours (ISO 10589 8.4.5): priority, then the
+// election key, both descending.
+bool ElectsBefore(const EISISNeighbor& a, const EISISNeighbor& b)
+{
+    if (a.GetPriority() != b.GetPriority()) return a.GetPriority() > b.GetPriority();
+    return b.GetKey() < a.GetKey();
+}
+
+}  // namespace
+
+// --- neighbours ----------------------------------------------------------------------------
+
+void EISISStateMachine::InsertNeighbourOrdered(EISISNeighbor* neighbour)
+{
+    std::unique_ptr<EISISNeighbor> owned(neighbour);
+    if (networkType != kNetworkBroadcast) {
+        neighbours.push_back(std::move(owned));
+        return;
+    }
+    auto at = neighbours.begin();
+    while (at != neighbours.end() && !ElectsBefore(*neighbour, **at)) ++at;
+    neighbours.insert(at, std::move(owned));
+}
+
+void EISISStateMachine::AddNeighbour(EISISNeighbor* neighbour)
+{
+    if (neighbour == nullptr) return;
+    const bool first = neighbours.empty();
+    auto node = std::make_unique<IsisNeighbourStatsNode>();
+    const bool portStats = portNode != nullptr && portNode->IsEnabled();
+    node->SetEnabled(portStats && lsdb != nullptr && lsdb->routerStatsEnabled);
+    if (port != nullptr) {
+        const std::string own = systemId.ToHexString();
+        const std::string theirs = neighbour->GetSystemId().ToHexString();
+        level == 1 ? node->CreateL1(port->GetPortNumber(), own, theirs)
+                   : node->CreateL2(port->GetPortNumber(), own, theirs);
+    }
+    neighbour->statsNode = std::move(node);
+    if (!threeWayInUse) {
+        AddNodeCount(level == 1 ? "ISIS L1 Init Count" : "ISIS L2 Init Count", 1);
+        AddToStatistic(level == 1 ? EISISInterfaceStat::kL1InitCount : EISISInterfaceStat::kL2InitCount, 1);
+    }
+    helloStale = true;
+    InsertNeighbourOrdered(neighbour);
+    if (!threeWayInUse) {
+        AddToIsisStatList(protocolStats, level == 1 ? kL1Neighbors : kL2Neighbors, 1);
+        if (IsTraceOn(EISISTraceLevel::kPdu)) {
+            TraceText(EISISTraceLevel::kPdu, " L" + std::to_string(level) + " adjacency to " +
+                                                 neighbour->GetSystemId().ToHexString() + " up\n");
+        }
+    }
+    RequestBfdFor(*neighbour);
+    if (first && !threeWayInUse) {
+        SetLinkState(true);
+        AddToIsisStatList(protocolStats, level == 1 ? kL1SessionUp : kL2SessionUp, 1);
+        AddPortNodeCount(level == 1 ? IsisPortStatsNode::kL1SessionsUp : IsisPortStatsNode::kL2SessionsUp, 1);
+    }
+}
+
+void EISISStateMachine::CountAdjacencyLoss(const EISISNeighbor& neighbour)
+{
+    namespace S = EISISInterfaceStat;
+    const bool one = level == 1;
+    const bool cpf = HasStatisticsNode();
+    if (threeWayInUse) {
+        if (threeWayClv == nullptr || threeWayClv->GetState() != EISISClvP2PThreeWayAdj::kUp) return;
+        AddPortNodeCount(one ? IsisPortStatsNode::kFullL1Neighbors : IsisPortStatsNode::kFullL2Neighbors, -1);
+        AddPortNodeCount(one ? IsisPortStatsNode::kL1SessionFlaps : IsisPortStatsNode::kL2SessionFlaps, 1);
+        AddPortNodeCount(one ? IsisPortStatsNode::kL1SessionsUp : IsisPortStatsNode::kL2SessionsUp, -1);
+        if (cpf) {
+            AddToStatistic(one ? S::kFullL1Neighbors : S::kFullL2Neighbors, -1);
+            AddToStatistic(one ? S::kL1SessionsUp : S::kL2SessionsUp, -1);
+            AddToStatistic(one ? S::kL1SessionFlaps : S::kL2SessionFlaps, 1);
+        }
+        SetLinkState(false);
+        AddToIsisStatList(protocolStats, one ? kL1SessionUp : kL2SessionUp, -1);
+        AddToIsisStatList(protocolStats, one ? kL1Neighbors : kL2Neighbors, -1);
+        AddToIsisStatList(protocolStats, one ? kL1SessionFlaps : kL2SessionFlaps, 1);
+        return;
+    }
+    if (neighbour.GetState() == EISISNeighbor::kStateUp) {
+        AddPortNodeCount(one ? IsisPortStatsNode::kFullL1Neighbors : IsisPortStatsNode::kFullL2Neighbors, -1);
+        AddPortNodeCount(one ? IsisPortStatsNode::kL1SessionFlaps : IsisPortStatsNode::kL2SessionFlaps, 1);
+        if (cpf) {
+            AddToStatistic(one ? S::kFullL1Neighbors : S::kFullL2Neighbors, -1);
+            AddToStatistic(one ? S::kL1SessionFlaps : S::kL2SessionFlaps, 1);
+        }
+    }
+    AddToIsisStatList(protocolStats, one ? kL1Neighbors : kL2Neighbors, -1);
+    AddToIsisStatList(protocolStats, one ? kL1SessionFlaps : kL2SessionFlaps, 1);
+}
+
+bool EISISStateMachine::RemoveNeighbour(EISISNeighbor* neighbour, NeighbourList::iterator* next)
+{
+    auto it = neighbours.begin();
+    while (it != neighbours.end() && it->get() != neighbour) ++it;
+    if (it == neighbours.end()) return false;
+    if (auto* node = dynamic_cast<IsisNeighbourStatsNode*>(neighbour->statsNode.get())) {
+        level == 1 ? node->ResetL1() : node->ResetL2();
+    }
+    // The three-way handshake (RFC 5303) moves the session counters itself
+    // while the adjacency is not Up.
+    const bool sessionCounted = threeWayInUse && threeWayClv != nullptr &&
+                                threeWayClv->GetState() == EISISClvP2PThreeWayAdj::kUp;
+    CountAdjacencyLoss(*neighbour);
+    const EIsisRouterId system = neighbour->GetSystemId();
+    if (IsTraceOn(EISISTraceLevel::kPdu)) {
+        TraceText(EISISTraceLevel::kPdu, " L" + std::to_string(level) + " adjacency to " + system.ToHexString() +
+                                             " down\n");
+    }
+    std::unique_ptr<EISISNeighbor> record = std::move(*it);
+    it = neighbours.erase(it);
+    if (next != nullptr) *next = it;
+    helloStale = true;
+    const int mode = GetEmulationMode();
+    if (lsdb != nullptr) {
+        if (networkType == kNetworkPointToPoint) {
+            if (p2pNeighbourId.GetSystemId() == system) {
+                lsdb->ClearNeighbourCircuitId(system);
+                lsdb->DropISNeighbor(*this, p2pNeighbourId, 0);
+                if (mode == EISISServer::kModeIsis && lsdb->dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) {
+                    lsdb->DropISNeighbor(*this, p2pNeighbourId, 1);
+                }
+                p2pNeighbourId = EIsisPseudonodeId();
+            }
+        } else {
+            if (lanId.GetSystemId() == system) {
+                lsdb->DropISNeighbor(*this, lanId, 0);
+                if (mode == EISISServer::kModeIsis && lsdb->dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) {
+                    lsdb->DropISNeighbor(*this, lanId, 1);
+                }
+                lanId = EIsisPseudonodeId();
+            }
+            // The election that follows replaces the record of a DIS that
+            // went (ISO 10589 8.4.5).
+            if (system == disSystemId) disPriority = -1;
+        }
+        lsdb->dutIpv6MtState = EISISLinkStateDB::kIpv6MtUnknown;
+    }
+    // Its destructor takes it out of the Init or Full counters.
+    record.reset();
+    if (neighbours.empty() && !sessionCounted) {
+        SetLinkState(false);
+        AddToIsisStatList(protocolStats, level == 1 ? kL1SessionUp : kL2SessionUp, -1);
+        AddPortNodeCount(level == 1 ? IsisPortStatsNode::kL1SessionsUp : IsisPortStatsNode::kL2SessionsUp, -1);
+    }
+    return true;
+}
+
+bool EISISStateMachine::SetNeighbourIPv4Address(const EIsisRouterId& snpa, const EmProto_EIPAddress& address)
+{
+    EmProto_EIPAddress& stored = neighbourIPv4Addresses[snpa];
+    if (stored == address) return false;
+    stored = address;
+    return true;
+}
+
+bool EISISStateMachine::SetNeighbourIPv6Address(const EIsisRouterId& snpa, const EmProto_EIPAddress& address)
+{
+    EmProto_EIPAddress& stored = neighbourIPv6Addresses[snpa];
+    if (stored == address) return false;
+    stored = address;
+    return true;
+}
+
+bool EISISStateMachine::GetNeighbourIPv4Address(const EIsisRouterId& snpa, EmProto_EIPAddress& out) const
+{
+    auto it = neighbourIPv4Addresses.find(snpa);
+    if (it == neighbourIPv4Addresses.end()) return false;
+    out = it->second;
+    return true;
+}
+
+bool EISISStateMachine::GetNeighbourIPv6Address(const EIsisRouterId& snpa, EmProto_EIPAddress& out) const
+{
+    auto it = neighbourIPv6Addresses.find(snpa);
+    if (it == neighbourIPv6Addresses.end()) return false;
+    out = it->second;
+    return true;
+}
+
+EISISNeighbor* EISISStateMachine::GetFirstNeighbour(NeighbourList::const_iterator& at) const
+{
+    at = neighbours.begin();
+    return at != neighbours.end() ? at->get() : nullptr;
+}
+
+EISISNeighbor* EISISStateMachine::GetNextNeighbour(NeighbourList::const_iterator& at) const
+{
+    if (at == neighbours.end()) return nullptr;
+    ++at;
+    return at != neighbours.end() ? at->get() : nullptr;
+}
+
+EISISNeighbor* EISISStateMachine::FindAdjacencyByAddress(const EmProto_EIPAddress& address)
+{
+    for (const auto& neighbour : neighbours) {
+        EmProto_EIPAddress known;
+        if ((GetNeighbourIPv4Address(neighbour->GetSnpa(), known) && known == address) ||
+            (GetNeighbourIPv6Address(neighbour->GetSnpa(), known) && known == address)) {
+            return neighbour.get();
+        }
+    }
+    return nullptr;
+}
+
+bool EISISStateMachine::SetPointToPointNeighbourId(const EIsisPseudonodeId& id)
+{
+    if (id == p2pNeighbourId) return false;
+    p2pNeighbourId = id;
+    return true;
+}
+
+bool EISISStateMachine::GetRestartObjectState(uint8_t& state) const
+{
+    if (threeWayClv == nullptr) return false;
+    state = threeWayClv->GetState();
+    return true;
+}
+
+void EISISStateMachine::StopRestartObject()
+{
+    if (threeWayClv == nullptr) return;
+    threeWayClv->ClearNeighbor();
+    threeWayClv->SetState(EISISClvP2PThreeWayAdj::kDown);
+}
+
+void EISISStateMachine::SetLinkState(bool up)
+{
+    if (linkStats != nullptr) linkStats->SetStringStat(kLinkState, up ? "Up" : "Down");
+}
+
+// --- statistics --------------------------------------------------------------------------------
+
+// The router's handle holds the sum of its interfaces' values: each
+// engine adds its changes.
+int64_t EISISStateMachine::AddToStatistic(int index, int delta)
+{
+    if (index < 0 || index >= kCounterCount) return 0;
+    int32_t& value = counters[static_cast<std::size_t>(index)];
+    value += delta;
+    if (port != nullptr && statHandle != nullptr) port->AddISISStatValue(statHandle, index, delta);
+    return value;
+}
+
+int32_t EISISStateMachine::SetStatistic(int index, int32_t value)
+{
+    if (index < 0 || index >= kCounterCount) return 0;
+    AddToStatistic(index, value - counters[static_cast<std::size_t>(index)]);
+    return value;
+}
+
+int32_t EISISStateMachine::GetStatistic(int index) const
+{
+    return index < 0 || index >= kCounterCount ? 0 : counters[static_cast<std::size_t>(index)];
+}
+
+void EISISStateMachine::PublishStatistics()
+{
+    if (port == nullptr || statHandle == nullptr) return;
+    for (int i = 0; i < kCounterCount; ++i) port->AddISISStatValue(statHandle, i, 0);
+}
+
+void EISISStateMachine::ClearStatistics()
+{
+    if (port == nullptr || statHandle == nullptr) return;
+    for (int i = 0; i < kCounterCount; ++i) SetStatistic(i, 0);
+}
+
+IsisRouterStatsNode* EISISStateMachine::GetRouterStatsNode() const
+{
+    return lsdb != nullptr ? lsdb->routerStatsNode.get() : nullptr;
+}
+
+void EISISStateMachine::AddPortNodeCount(int index, int64_t delta)
+{
+    if (portNode == nullptr || delta == 0) return;
+    portNode->AddToCounter(index, delta);
+}
+
+void EISISStateMachine::AddSessionsUp(int adjacencyLevel, int delta)
+{
+    AddPortNodeCount(adjacencyLevel == 1 ? IsisPortStatsNode::kFullL1Neighbors : IsisPortStatsNode::kFullL2Neighbors,
+                     delta);
+}
+
+void EISISStateMachine::SetSessionState(EISISNeighbor& neighbour, const char* text)
+{
+    if (auto* node = dynamic_cast<IsisNeighbourStatsNode*>(neighbour.statsNode.get())) node->SetText(text);
+}
+
+void EISISStateMachine::AddNodeCount(const char* name, int delta)
+{
+    // "ISIS L<n> Init Count" and "ISIS L<n> Full Count": the aggregate of
+    // the port node and the router node's own.
+    const std::string text = name != nullptr ? name : "";
+    const bool l1 = text.rfind("ISIS L1 ", 0) == 0;
+    const bool init = text.find("Init Count") != std::string::npos;
+    const bool full = text.find("Full Count") != std::string::npos;
+    if (!init && !full) return;
+    if (l1) {
+        AddPortNodeCount(init ? IsisPortStatsNode::kL1InitCount : IsisPortStatsNode::kL1FullCount, delta);
+    } else {
+        AddPortNodeCount(init ? IsisPortStatsNode::kL2InitCount : IsisPortStatsNode::kL2FullCount, delta);
+    }
+    IsisRouterStatsNode* router = GetRouterStatsNode();
+    if (router == nullptr || lsdb == nullptr || !lsdb->routerStatsEnabled) return;
+    if (router->GetLevel() == 1 && l1) {
+        router->AddToCounter(init ? IsisRouterStatsNode::kL1InitCount : IsisRouterStatsNode::kL1FullCount, delta);
+    } else if (router->GetLevel() == 2 && !l1) {
+        router->AddToCounter(init ? IsisRouterStatsNode::kL2InitCount : IsisRouterStatsNode::kL2FullCount, delta);
+    }
+}
+
+bool EISISStateMachine::HasStatisticsNode() const
+{
+    // Per-interface session statistics are kept in CPF mode.
+    return port != nullptr && port->IsCPFMode();
+}

@@ -1,0 +1,436 @@
+// The engine's packet boundary: frames the port's packet layer delivers
+// become events of the database; back on the dispatcher thread each PDU is
+// decoded, its HMAC-MD5 checked (RFC 5304), handed to the receiver of its
+// kind and counted per neighbour. On the way out a PDU gets its destination
+// by type and emulation mode and goes to the port's IS-IS or layer-2 send.
+// The MTU probe reply lives here too.
+#include <cstring>
+#include <sstream>
+
+#include "eCountedPtr.h"
+#include "eEventDataISIS.h"
+#include "eISISEngineShared.h"
+#include "eISISHello.h"
+#include "eISISLinkState.h"
+#include "eISISLinkStateDB.h"
+#include "eISISPacketJob.h"
+#include "eISISRouter.h"
+#include "eISISSequence.h"
+#include "eISISServer.h"
+#include "eISISStateMachine.h"
+#include "eISISStatistics.h"
+#include "eISISTRILLOAMChannel.h"
+#include "eIsisLSP.h"
+#include "eMD5.h"
+#include "ePort.h"
+#include "ePortable.h"
+#include "eStatList.h"
+#include "eTrace.h"
+
+// A received IS-IS frame: the copy, where its IS-IS header starts and who
+// sent it.
+struct EISISStateMachine::ReceivedFrame : EISISReceivedFrame {
+    uint32_t headerOffset = 0;
+    EIsisRouterId sourceMac;
+};
+
+// A received TRILL data frame, as the data channel reads it.
+struct EISISStateMachine::ReceivedTrillFrame : EISISEventObject {
+    EISISTrillOam::TrillDataFrame frame;
+};
+
+namespace {
+
+constexpr int32_t kHelloPriority = 0;
+constexpr int32_t kPduPriority = 2;
+// A PDU shorter than its common header says nothing.
+constexpr uint32_t kShortestPdu = 8;
+// Offsets behind an LSP's header offset (ISO 10589 9.9): remaining
+// lifetime, and the checksum behind the 8-byte LSP ID and the sequence
+// number.
+constexpr uint32_t kLspLifetimeOffset = 10;
+constexpr uint32_t kLspChecksumOffset = 24;
+constexpr unsigned kDigestLength = 16;
+constexpr uint32_t kAuthenticationClvType = 10;
+// The destinations of the multi-instance IS-IS of RFC 8202.
+const EIsisRouterId kInstanceL1(0x01005E90, 0x0002);
+const EIsisRouterId kInstanceL2(0x01005E90, 0x0003);
+
+// The record the packet job of a received frame rides in.
+struct IsisReceivedJob : EISISEventObject {
+    EISISPacketJob job;
+};
+
+bool IsHelloType(uint32_t type) { return type >= 15 && type <= 17; }
+
+// The PDU types the codec decodes.
+bool IsServedPduType(uint32_t type)
+{
+    switch (type) {
+    case 15: case 16: case 17: case 18: case 19: case 20: case 22: case 23: case 24: case 25: case 26: case 27:
+    case 28: case 29: return true;
+    default: return false;
+    }
+}
+
+EIsisRouterId RouterIdOfMac(const EmProto_EMACAddress& mac)
+{
+    EIsisRouterId id;
+    id.FromBlob(mac.GetBlob());
+    return id;
+}
+
+}  // namespace
+
+std::string EISISStateMachine::DumpForTrace(const EmProto_EBlob& frame, uint32_t headerOffset)
+{
+    // Passwords and digests never reach a trace: the value of every
+    // authentication CLV (behind its type byte) is shown as zeros.
+    EmProto_EBlob shown(frame);
+    unsigned char* bytes = shown.GetData();
+    const uint64_t size = shown.GetSize();
+    if (static_cast<uint64_t>(headerOffset) + 2 > size) return shown.HexDump();
+    uint64_t at = static_cast<uint64_t>(headerOffset) + bytes[headerOffset + 1];
+    while (at + 2 <= size) {
+        const uint32_t type = bytes[at];
+        const uint32_t length = bytes[at + 1];
+        if (at + 2 + length > size) break;
+        if (type == kAuthenticationClvType && length > 1) std::memset(bytes + at + 3, 0, length - 1);
+        at += 2 + length;
+    }
+    return shown.HexDump();
+}
+
+// --- receive entries (the packet layer's thread) --------------------------------------
+
+void EISISStateMachine::OnReceivedFrame(void* engine, const unsigned char* frame, int32_t length,
+                                        const unsigned char* sourceMac)
+{
+    auto* self = static_cast<EISISStateMachine*>(engine);
+    if (self == nullptr || frame == nullptr || length < 0) return;
+    const auto size = static_cast<uint32_t>(length);
+    // The IS-IS header begins with its intradomain routeing protocol
+    // discriminator (ISO 10589 9.1), behind whatever the layer kept.
+    const void* at = std::memchr(frame, EISISMessage::kDiscriminator, size);
+    auto* copy = new ReceivedFrame;
+    copy->bytes.Assign(frame, size);
+    copy->headerOffset = at != nullptr ? static_cast<uint32_t>(static_cast<const unsigned char*>(at) - frame) : size;
+    if (sourceMac != nullptr) copy->sourceMac.FromBytes(sourceMac);
+    const uint32_t type = EISISMessage::PeekPduType(copy->bytes, copy->headerOffset);
+    auto* record = new IsisReceivedJob;
+    record->job.CreateReceive(nullptr, std::string(), EIsisRouterId(), self, nullptr, EISISReceivedFrameRef(copy));
+    self->PostPacketEvent(kEventReceivedPdu,
+                          new EEventDataISIS(EISISEventObjectRef(record), static_cast<int32_t>(self->interfaceLocalId)),
+                          IsHelloType(type));
+}
+
+void EISISStateMachine::OnReceivedTrillData(void* engine, const unsigned char* frame, int32_t length,
+                                            const unsigned char* sourceMac)
+{
+    auto* self = static_cast<EISISStateMachine*>(engine);
+    if (self == nullptr || frame == nullptr || length < 0) return;
+    auto* record = new ReceivedTrillFrame;
+    record->frame.bytes.Assign(frame, static_cast<unsigned>(length));
+    record->frame.arrivalMs = EGetTickCount();
+    if (sourceMac != nullptr) std::memcpy(record->frame.outerSource, sourceMac, sizeof record->frame.outerSource);
+    self->PostPacketEvent(kEventReceivedPdu,
+                          new EEventDataISIS(EISISEventObjectRef(record), static_cast<int32_t>(self->interfaceLocalId)),
+                          false);
+}
+
+void EISISStateMachine::PostPacketEvent(uint16_t type, EEventData* data, bool hello)
+{
+    if (lsdb == nullptr) {
+        delete data;
+        return;
+    }
+    auto* event = new EStateMachineEvent(type, lsdb->GetEventKey(2), lsdb, 0, data, hello ? kHelloPriority : kPduPriority);
+    // Received frames may be dropped when their queue is full.
+    event->SetDropPolicy(EStateMachineEvent::kCanBeDropped);
+    lsdb->PostEngineEvent(event);
+}
+
+// --- demultiplexing (the dispatcher thread) ---------------------------------------------
+
+void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
+{
+    EISISEventObject* object = payload.GetObjectRef().Get();
+    if (auto* trill = dynamic_cast<ReceivedTrillFrame*>(object)) {
+        if (trillDataChannel != nullptr) trillDataChannel->ReceiveFrame(trill->frame);
+        return;
+    }
+    auto* record = dynamic_cast<IsisReceivedJob*>(object);
+    if (record == nullptr || record->job.IsEmpty() || !record->job.Get()->frame) return;
+    const auto* frame = static_cast<const ReceivedFrame*>(record->job.Get()->frame.Get());
+    const uint32_t offset = frame->headerOffset;
+    const uint32_t type = EISISMessage::PeekPduType(frame->bytes, offset);
+    if (offset + 5 <= frame->bytes.GetSize() && !IsServedPduType(type)) {
+        AddToIsisStatList(linkStats, kLinkUnknownReceived, 1);
+        if (IsTraceOn(EISISTraceLevel::kPdu)) TraceText(EISISTraceLevel::kPdu, " Received Unknown PDU Code " + std::to_string(type) + "\n");
+        return;
+    }
+    std::unique_ptr<EISISMessage> pdu = EISISMessage::CreateFromBlob(frame->bytes, offset, frame->sourceMac, nullptr);
+    if (pdu == nullptr) {
+        TraceText(EISISTraceLevel::kStartStop, "Received corrupt ISIS Packet\n");
+        if (IsTraceOn(EISISTraceLevel::kState)) TraceText(EISISTraceLevel::kState, DumpForTrace(frame->bytes, offset));
+        return;
+    }
+    if (pdu->GetPduLengthField() < kShortestPdu) {
+        if (IsTraceOn(EISISTraceLevel::kPdu)) {
+            TraceText(EISISTraceLevel::kPdu, "Received ISIS Packet with corrupted PDU Length:\n" +
+                                                 DumpForTrace(frame->bytes, offset) + "\n\t--EndPacket\n");
+        }
+        return;
+    }
+    if (IsTraceOn(EISISTraceLevel::kDetail)) {
+        TraceText(EISISTraceLevel::kDetail,
+                  "Received ISIS Packet:\n" + DumpForTrace(frame->bytes, offset) + "\n\t--EndPacket\n");
+    }
+    if (!CheckAuthentication(*pdu, frame->bytes, offset)) return;
+
+    switch (type) {
+    case 15: case 16: case 17: ReceiveHello(static_cast<EISISBaseHello&>(*pdu)); break;
+    case 18: case 20: ReceiveLsp(static_cast<EISISBaseLinkState&>(*pdu), false); break;
+    case 19: ReceiveLsp(static_cast<EISISBaseLinkState&>(*pdu), true); break;
+    case 22: ReceiveCsnp(static_cast<EISISBaseCompleteSequence&>(*pdu), true); break;
+    case 23: ReplyToMtuProbe(static_cast<EISISMTUProbe&>(*pdu)); break;
+    case 24: case 25: ReceiveCsnp(static_cast<EISISBaseCompleteSequence&>(*pdu), false); break;
+    case 26: case 27: ReceivePsnp(static_cast<EISISBasePartialSequence&>(*pdu), false); break;
+    case 28: ProcessMtuAck(static_cast<EISISMTUAck&>(*pdu)); break;
+    case 29: ReceivePsnp(static_cast<EISISBasePartialSequence&>(*pdu), true); break;
+    default: break;
+    }
+    // Counted after its receiver ran, so that a hello that made the record
+    // counts too.
+    NeighbourList::iterator it = FindNeighbour(pdu->GetSourceMACAddress());
+    if (it != neighbours.end()) CountReceived(*pdu, **it);
+}
+
+bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, const EmProto_EBlob& received,
+                                            uint32_t headerOffset)
+{
+    if (skipAuthentication) return true;
+    const uint32_t type = pdu.GetPduType();
+    uint32_t authType = 0;
+    std::string key;
+    switch (type) {
+    case 20: case 25: case 27: authType = domainAuthType; key = domainPassword; break;
+    case 18: case 24: case 26: authType = areaAuthType; key = areaPassword; break;
+    case 15: case 16: case 17:
+        authType = static_cast<uint32_t>(interfaceConfig.GetAuthType());
+        key = interfaceConfig.GetAuthKey();
+        break;
+    default: break;
+    }
+    const int32_t digestAt = pdu.GetDigestPosition();
+    if (authType != EISISAuthSettings::kHmacMd5 && digestAt <= 0) return true;
+    const std::string typeText = std::to_string(type);
+    if (authType != EISISAuthSettings::kHmacMd5) {
+        TraceText(EISISTraceLevel::kRefused, "Unwanted MD5 Authentication-TLV Found: Packet[Type=" + typeText + "] Rejected.\n");
+        return false;
+    }
+    if (digestAt <= 0 || static_cast<uint64_t>(digestAt) + kDigestLength > received.GetSize()) {
+        TraceText(EISISTraceLevel::kRefused, "MD5 Authentication-TLV Not Found: Packet[Type=" + typeText + "] Rejected.\n");
+        return false;
+    }
+    // The digest is checked on a copy: the fields it is computed without
+    // are zeroed there.
+    EmProto_EBlob frame(received);
+    unsigned char* bytes = frame.GetData();
+    // RFC 5304 2: an LSP's digest is computed with its remaining lifetime
+    // and checksum set to zero, so that it survives ageing and re-filling.
+    if ((type == 18 || type == 20) && headerOffset + kLspChecksumOffset + 2 <= frame.GetSize()) {
+        std::memset(bytes + headerOffset + kLspLifetimeOffset, 0, 2);
+        std::memset(bytes + headerOffset + kLspChecksumOffset, 0, 2);
+    }
+    unsigned char carried[kDigestLength];
+    std::memcpy(carried, bytes + digestAt, kDigestLength);
+    std::memset(bytes + digestAt, 0, kDigestLength);
+    // The digest covers the PDU as its length gives it, not the padding a
+    // short frame carries behind it.
+    uint32_t length = frame.GetSize() - headerOffset;
+    if (pdu.GetPduLengthField() < length) length = pdu.GetPduLengthField();
+    unsigned char computed[kDigestLength];
+    hmac_md5(bytes + headerOffset, static_cast<int>(length), reinterpret_cast<const unsigned char*>(key.data()),
+             static_cast<int>(key.size()), computed);
+    if (IsTraceOn(EISISTraceLevel::kDetail)) {
+        TraceText(EISISTraceLevel::kDetail, "ISIS-Start Offset:" + std::to_string(headerOffset) +
+                                    " MD5-Digest Offset:" + std::to_string(digestAt) + "\n");
+    }
+    if (std::memcmp(carried, computed, kDigestLength) == 0) {
+        TraceText(EISISTraceLevel::kDetail, "MD5-Authentication Passed: Packet[Type=" + typeText + "] Accepted.\n");
+        return true;
+    }
+    TraceText(EISISTraceLevel::kRefused, "MD5-Authentication Failed: Packet[Type=" + typeText + "] Rejected.\n");
+    return false;
+}
+
+// --- per-neighbour counts ------------------------------------------------------------------
+
+void EISISStateMachine::CountReceived(const EISISMessage& pdu, EISISNeighbor& neighbour)
+{
+    using Port = IsisPortStatsNode;
+    using Nbr = IsisNeighbourStatsNode;
+    namespace S = EISISInterfaceStat;
+    auto* node = dynamic_cast<IsisNeighbourStatsNode*>(neighbour.statsNode.get());
+    int portIndex = -1;
+    int nbrIndex = -1;
+    int ifIndexStat = -1;
+    const uint32_t type = pdu.GetPduType();
+    const bool p2p = networkType == kNetworkPointToPoint;
+    if (level == 1) {
+        switch (type) {
+        case 15:
+        case 17:
+            if (type == 15 && !p2p) {
+                portIndex = Port::kL1HellosRx, nbrIndex = Nbr::kL1HellosRx, ifIndexStat = S::kL1HellosRx;
+            } else {
+                portIndex = Port::kL1PointToPointHellosRx, nbrIndex = Nbr::kL1PointToPointHellosRx;
+                ifIndexStat = S::kL1PointToPointHellosRx;
+            }
+            break;
+        case 18: portIndex = Port::kL1LspRx, nbrIndex = Nbr::kL1LspRx, ifIndexStat = S::kL1LspRx; break;
+        case 19: portIndex = Port::kMgroupLspRx, nbrIndex = Nbr::kMgroupLspRx, ifIndexStat = S::kMgroupPduRx; break;
+        case 22: portIndex = Port::kMgroupCsnpRx, nbrIndex = Nbr::kMgroupCsnpRx, ifIndexStat = S::kMgroupCsnpRx; break;
+        case 24: portIndex = Port::kL1CsnpRx, nbrIndex = Nbr::kL1CsnpRx, ifIndexStat = S::kL1CsnpRx; break;
+        case 26: portIndex = Port::kL1PsnpRx, nbrIndex = Nbr::kL1PsnpRx, ifIndexStat = S::kL1PsnpRx; break;
+        case 29: portIndex = Port::kMgroupPsnpRx, nbrIndex = Nbr::kMgroupPsnpRx, ifIndexStat = S::kMgroupPsnpRx; break;
+        default: return;
+        }
+    } else {
+        switch (type) {
+        case 16:
+        case 17:
+            if (type == 16 && !p2p) {
+                portIndex = Port::kL2HellosRx, nbrIndex = Nbr::kL2HellosRx, ifIndexStat = S::kL2HellosRx;
+            } else {
+                portIndex = Port::kL2PointToPointHellosRx, nbrIndex = Nbr::kL2PointToPointHellosRx;
+                ifIndexStat = S::kL2PointToPointHellosRx;
+            }
+            break;
+        case 20: portIndex = Port::kL2LspRx, nbrIndex = Nbr::kL2LspRx, ifIndexStat = S::kL2LspRx; break;
+        case 25: portIndex = Port::kL2CsnpRx, nbrIndex = Nbr::kL2CsnpRx, ifIndexStat = S::kL2CsnpRx; break;
+        case 27: portIndex = Port::kL2PsnpRx, nbrIndex = Nbr::kL2PsnpRx, ifIndexStat = S::kL2PsnpRx; break;
+        default: return;
+        }
+    }
+    AddPortNodeCount(portIndex, 1);
+    if (node != nullptr) node->AddToCounter(nbrIndex, 1);
+    AddToStatistic(ifIndexStat, 1);
+    if ((type == 18 && GetEmulationMode() == EISISServer::kModeTrill) || type == 19) {
+        CountGroupRecordsReceived(static_cast<const EISISBaseLinkState&>(pdu), type == 19, node);
+    }
+}
+
+void EISISStateMachine::CountGroupRecordsReceived(const EISISBaseLinkState& pdu, bool mgroup,
+                                                  IsisNeighbourStatsNode* node)
+{
+    const EISISGroupRecordCounts counts = CountGroupRecords(pdu, !mgroup);
+    AddPortNodeCount(IsisPortStatsNode::kUnicastMacRecordsRx, counts.unicastMacs);
+    AddPortNodeCount(IsisPortStatsNode::kMacGroupRecordsRx, counts.macGroups);
+    AddPortNodeCount(IsisPortStatsNode::kIpv4GroupRecordsRx, counts.ipv4Groups);
+    AddPortNodeCount(IsisPortStatsNode::kIpv6GroupRecordsRx, counts.ipv6Groups);
+    if (node != nullptr && node->GetLevel() == 1) {
+        node->AddToCounter(IsisNeighbourStatsNode::kUnicastMacRecordsRx, counts.unicastMacs);
+        node->AddToCounter(IsisNeighbourStatsNode::kMacGroupRecordsRx, counts.macGroups);
+        node->AddToCounter(IsisNeighbourStatsNode::kIpv4GroupRecordsRx, counts.ipv4Groups);
+        node->AddToCounter(IsisNeighbourStatsNode::kIpv6GroupRecordsRx, counts.ipv6Groups);
+    }
+    AddToStatistic(EISISInterfaceStat::kUnicastMacRecordsRx, counts.unicastMacs);
+    AddToStatistic(EISISInterfaceStat::kMacGroupRecordsRx, counts.macGroups);
+    AddToStatistic(EISISInterfaceStat::kIpv4GroupRecordsRx, counts.ipv4Groups);
+    AddToStatistic(EISISInterfaceStat::kIpv6GroupRecordsRx, counts.ipv6Groups);
+}
+
+// --- sending ----------------------------------------------------------------------------------
+
+EIsisRouterId EISISStateMachine::GetDestination(const EISISMessage& pdu) const
+{
+    const int mode = GetEmulationMode();
+    const EISISGlobalSettings settings = services != nullptr ? services->GetGlobalSettings() : EISISGlobalSettings();
+    const bool instances = mode == EISISServer::kModeIsis && UsesInstanceIdentifiers();
+    const uint32_t type = pdu.GetPduType();
+    switch (type) {
+    case 16: case 20: case 25: case 27: return instances ? kInstanceL2 : EISISMessage::AllL2IS();
+    case 17: {
+        EIsisRouterId to;
+        if (mode == EISISServer::kModeDce || mode == EISISServer::kModeTrill) {
+            to = RouterIdOfMac(settings.trillMac);
+        } else if (mode == EISISServer::kModeSpb) {
+            to = RouterIdOfMac(settings.spbPointToPointMac);
+        } else if (instances) {
+            to = static_cast<const EISISBaseHello&>(pdu).GetCircuitType() == 1 ? kInstanceL1 : kInstanceL2;
+        } else {
+            to = EISISMessage::AllIS();
+        }
+        if (settings.unicastPointToPointHellos && !neighbours.empty()) to = neighbours.front()->GetSnpa();
+        return to;
+    }
+    case 19: case 22: case 29: return RouterIdOfMac(settings.dceMac);
+    case 15: case 18: case 23: case 24: case 26: case 28:
+        switch (mode) {
+        case EISISServer::kModeDce: return RouterIdOfMac(settings.dceMac);
+        case EISISServer::kModeSpb: return RouterIdOfMac(settings.spbMac);
+        case EISISServer::kModeTrill: return RouterIdOfMac(settings.trillMac);
+        default: return instances ? kInstanceL1 : EISISMessage::AllL1IS();
+        }
+    default: return EIsisRouterId();
+    }
+}
+
+bool EISISStateMachine::Send(EIsisLSP& lsp)
+{
+    EISISBaseLinkState* pdu = lsp.GetPdu();
+    return pdu != nullptr && Send(*pdu);
+}
+
+bool EISISStateMachine::Send(EISISMessage& pdu)
+{
+    if (interfaceName.empty()) {
+        TraceText(EISISTraceLevel::kState, "Interface Down. Packet is not sent\n");
+        return false;
+    }
+    return SendFrame(pdu, GetDestination(pdu));
+}
+
+bool EISISStateMachine::SendFrame(EISISMessage& pdu, const EIsisRouterId& destination)
+{
+    EmProto_EBlob frame;
+    frame.SetCapacity(pdu.GetPduLength(), false);
+    pdu.Encode(frame, 0);
+    const EmProto_EMACAddress to = destination.ToMACAddress();
+    bool status = false;
+    if (port != nullptr) {
+        const int mode = GetEmulationMode();
+        if (mode == EISISServer::kModeDce || mode == EISISServer::kModeTrill) {
+            status = port->SendLayer2Frame(socket, hardwareType, ifIndex, static_cast<int32_t>(mtu), frame, to, nullptr,
+                                           GetProtocolHandler());
+        } else {
+            status = port->SendIsisFrame(socket, hardwareType, ifIndex, static_cast<int32_t>(mtu), frame, to, nullptr,
+                                         GetProtocolHandler());
+        }
+    }
+    if (trace != nullptr && trace->IsLevelEnabled(EISISTraceLevel::kDetail)) {
+        std::ostringstream text;
+        text << "Send Info: Socket = " << socket << " HWType= " << hardwareType << " Index = " << ifIndex
+             << " MTU = " << mtu << " DestMac = " << to.ToString() << " Length = " << frame.GetSize()
+             << " Send Status = " << status << " Packet Hex Dump:\n"
+             << DumpForTrace(frame, 0) << "\n\t----EndPacket\n";
+        trace->TraceString(EISISTraceLevel::kDetail, text.str());
+    }
+    return status;
+}
+
+// --- MTU probes (TRILL, RFC 7177 4) ------------------------------------------------------------
+
+bool EISISStateMachine::ReplyToMtuProbe(EISISMTUProbe& probe)
+{
+    EISISMTUAck ack;
+    ack.probeId = probe.probeId;
+    ack.probeSourceId = probe.probeSourceId;
+    if (lsdb != nullptr) ack.ackSourceId = lsdb->ownSystemId;
+    // The same length as the probe, so the prober learns that frames of
+    // its size pass; a last octet no CLV can fill stays missing.
+    ack.PadToLength(static_cast<int>(probe.GetDecodedLength()));
+    return Send(ack);
+}

@@ -1,0 +1,390 @@
+#include "eISISStatistics.h"
+
+#include <map>
+#include <mutex>
+
+#include "eCPFMessaging.h"
+#include "eISISLayer2Clv.h"
+#include "eISISLinkState.h"
+#include "eStatList.h"
+#include "eStatRegistration.h"
+
+namespace {
+
+const char* const kIsisStatisticNames[32] = {
+    "ISIS L1 Hellos Tx",
+    "ISIS L1 Point-to-Point Hellos Tx",
+    "ISIS L1 LSP Tx",
+    "ISIS L1 CSNP Tx",
+    "ISIS L1 PSNP Tx",
+    "ISIS L1 Database Size",
+    "ISIS L1 Init Count",
+    "ISIS L1 Full Count",
+    "ISIS L2 Hellos Tx",
+    "ISIS L2 Point-to-Point Hellos Tx",
+    "ISIS L2 LSP Tx",
+    "ISIS L2 CSNP Tx",
+    "ISIS L2 PSNP Tx",
+    "ISIS L2 Database Size",
+    "ISIS L2 Init Count",
+    "ISIS L2 Full Count",
+    "ISIS L1 Hellos Rx",
+    "ISIS L1 LSP Rx",
+    "ISIS L1 CSNP Rx",
+    "ISIS L1 PSNP Rx",
+    "ISIS L1 Point-to-Point Hellos Rx",
+    "ISIS L2 Hellos Rx",
+    "ISIS L2 LSP Rx",
+    "ISIS L2 CSNP Rx",
+    "ISIS L2 PSNP Rx",
+    "ISIS L2 Point-to-Point Hellos Rx",
+    "ISIS Number of Full L1 Neighbors",
+    "ISIS Number of Full L2 Neighbors",
+    "ISIS L1 Session Flap Count",
+    "ISIS L2 Session Flap Count",
+    "ISIS L1 Sessions Up",
+    "ISIS L2 Sessions Up",
+};
+
+// The port node: nine port counters, then "ISIS Aggregated " and the rest.
+const char* const kPortStatNames[IsisPortStatsNode::kCount] = {
+    "ISIS L1 Sessions Configured",
+    "ISIS L1 Sessions Up",
+    "ISIS Number of Full L1 Neighbors",
+    "ISIS L2 Sessions Configured",
+    "ISIS L2 Sessions Up",
+    "ISIS Number of Full L2 Neighbors",
+    "ISIS L1 Session Flap Count",
+    "ISIS L2 Session Flap Count",
+    "ISIS Rate Control Blocked Sending LSP/MGROUP",
+    "L1 Hellos Tx",
+    "L1 Point-to-Point Hellos Tx",
+    "L1 LSP Tx",
+    "L1 CSNP Tx",
+    "L1 PSNP Tx",
+    "L1 Database Size",
+    "L1 Init Count",
+    "L1 Full Count",
+    "M-GROUP LSP Tx",
+    "M-GROUP CSNPs Tx",
+    "M-GROUP PSNPs Tx",
+    "L2 Hellos Tx",
+    "L2 Point-to-Point Hellos Tx",
+    "L2 LSP Tx",
+    "L2 CSNP Tx",
+    "L2 PSNP Tx",
+    "L2 Database Size",
+    "L2 Init Count",
+    "L2 Full Count",
+    "L1 Hellos Rx",
+    "L1 LSP Rx",
+    "L1 CSNP Rx",
+    "L1 PSNP Rx",
+    "L1 Point-to-Point Hellos Rx",
+    "M-GROUP LSP Rx",
+    "M-GROUP CSNPs Rx",
+    "M-GROUP PSNPs Rx",
+    "L2 Hellos Rx",
+    "L2 LSP Rx",
+    "L2 CSNP Rx",
+    "L2 PSNP Rx",
+    "L2 Point-to-Point Hellos Rx",
+    "Unicast MAC Group Record Tx",
+    "Multicast MAC Group Record Tx",
+    "Multicast IPv4 Group Record Tx",
+    "Multicast IPv6 Group Record Tx",
+    "RBChannel Frames Tx",
+    "RBChannel Echo Request Tx",
+    "RBChannel Echo Reply Tx",
+    "RBChannel Error Tx",
+    "RBChannel ErrNotif Tx",
+    "Unicast MAC Group Record Rx",
+    "Multicast MAC Group Record Rx",
+    "Multicast IPv4 Group Record Rx",
+    "Multicast IPv6 Group Record Rx",
+    "RBChannel Frames Rx",
+    "RBChannel Echo Request Rx",
+    "RBChannel Echo Reply Rx",
+    "RBChannel Error Rx",
+    "RBChannel ErrNotif Rx",
+    "RBridges Learned",
+    "Unicast MAC Ranges Learned",
+    "MAC Group Records Learned",
+    "IPv4 Group Records Learned",
+    "IPv6 Group Records Learned",
+};
+constexpr int kPortOwnStats = IsisPortStatsNode::kL1HellosTx;
+
+const char* const kRouterL1StatNames[IsisRouterStatsNode::kL1Count] = {
+    "ISIS L1 Hellos Tx",
+    "ISIS L1 Point-to-Point Hellos Tx",
+    "ISIS L1 LSP Tx",
+    "ISIS L1 CSNP Tx",
+    "ISIS L1 PSNP Tx",
+    "ISIS M-GROUP LSP Tx",
+    "ISIS M-GROUP CSNPs Tx",
+    "ISIS M-GROUP PSNPs Tx",
+    "ISIS L1 Database Size",
+    "ISIS L1 Init Count",
+    "ISIS L1 Full Count",
+    "ISIS Unicast MAC Group Record Tx",
+    "ISIS Multicast MAC Group Record Tx",
+    "ISIS Multicast IPv4 Group Record Tx",
+    "ISIS Multicast IPv6 Group Record Tx",
+    "ISIS RBChannel Frames Tx",
+    "ISIS RBChannel Echo Request Tx",
+    "ISIS RBChannel Echo Reply Tx",
+    "ISIS RBChannel Error Tx",
+    "ISIS RBChannel Error Notification Tx",
+    "ISIS RBridges Learned",
+    "ISIS Unicast MAC Ranges Learned",
+    "ISIS MAC Group Records Learned",
+    "ISIS IPv4 Group Records Learned",
+    "ISIS IPv6 Group Records Learned",
+};
+
+const char* const kRouterL2StatNames[IsisRouterStatsNode::kL2Count] = {
+    "ISIS L2 Hellos Tx", "ISIS L2 Point-to-Point Hellos Tx", "ISIS L2 LSP Tx",    "ISIS L2 CSNP Tx",
+    "ISIS L2 PSNP Tx",   "ISIS L2 Database Size",            "ISIS L2 Init Count", "ISIS L2 Full Count",
+};
+
+const char* const kNeighbourL1StatNames[IsisNeighbourStatsNode::kL1Count] = {
+    "ISIS L1 Session State",
+    "ISIS L1 Hellos Rx",
+    "ISIS L1 LSP Rx",
+    "ISIS L1 CSNP Rx",
+    "ISIS L1 PSNP Rx",
+    "ISIS M-GROUP LSP Rx",
+    "ISIS M-GROUP CSNPs Rx",
+    "ISIS M-GROUP PSNPs Rx",
+    "ISIS Unicast MAC Group Record Rx",
+    "ISIS Multicast MAC Group Record Rx",
+    "ISIS Multicast IPv4 Group Record Rx",
+    "ISIS Multicast IPv6 Group Record Rx",
+    "ISIS RBChannel Frames Rx",
+    "ISIS RBChannel Echo Request Rx",
+    "ISIS RBChannel Echo Reply Rx",
+    "ISIS RBChannel Error Rx",
+    "ISIS RBChannel Error Notification Rx",
+    "ISIS L1 Point-to-Point Hellos Rx",
+};
+
+const char* const kNeighbourL2StatNames[IsisNeighbourStatsNode::kL2Count] = {
+    "ISIS L2 Session State", "ISIS L2 Hellos Rx", "ISIS L2 LSP Rx",
+    "ISIS L2 CSNP Rx",       "ISIS L2 PSNP Rx",   "ISIS L2 Point-to-Point Hellos Rx",
+};
+
+// A text is read by the host as at most 15 characters of its 16 bytes.
+constexpr uint32_t kIsisTextWord = IsisNeighbourStatsNode::kStateTextSize - 1;
+constexpr uint32_t kGroupAddressClvType = 142;
+constexpr uint32_t kMacReachabilityClvType = 147;
+
+struct IsisStatTables {
+    EStatNode::Descriptor port[IsisPortStatsNode::kCount];
+    EStatNode::Descriptor routerL1[IsisRouterStatsNode::kL1Count];
+    EStatNode::Descriptor routerL2[IsisRouterStatsNode::kL2Count];
+    EStatNode::Descriptor neighbourL1[IsisNeighbourStatsNode::kL1Count];
+    EStatNode::Descriptor neighbourL2[IsisNeighbourStatsNode::kL2Count];
+
+    IsisStatTables()
+    {
+        for (int i = 0; i < IsisPortStatsNode::kCount; ++i) {
+            port[i] = EStatNode::Counter(i < kPortOwnStats ? std::string(kPortStatNames[i])
+                                                           : std::string("ISIS Aggregated ") + kPortStatNames[i]);
+        }
+        for (int i = 0; i < IsisRouterStatsNode::kL1Count; ++i) routerL1[i] = EStatNode::Counter(kRouterL1StatNames[i]);
+        for (int i = 0; i < IsisRouterStatsNode::kL2Count; ++i) routerL2[i] = EStatNode::Counter(kRouterL2StatNames[i]);
+        neighbourL1[0] = EStatNode::Text(kNeighbourL1StatNames[0], IsisNeighbourStatsNode::kStateTextSize);
+        for (int i = 1; i < IsisNeighbourStatsNode::kL1Count; ++i) {
+            neighbourL1[i] = EStatNode::Counter(kNeighbourL1StatNames[i]);
+        }
+        neighbourL2[0] = EStatNode::Text(kNeighbourL2StatNames[0], IsisNeighbourStatsNode::kStateTextSize);
+        for (int i = 1; i < IsisNeighbourStatsNode::kL2Count; ++i) {
+            neighbourL2[i] = EStatNode::Counter(kNeighbourL2StatNames[i]);
+        }
+    }
+};
+
+const IsisStatTables& TheIsisStatTables()
+{
+    static const IsisStatTables tables;
+    return tables;
+}
+
+std::string IsisNodePath(uint32_t port, const std::string& subPath)
+{
+    return EStatNode::BasePath(port, "ISIS") + "/" + subPath;
+}
+
+// The host's statistics registration asks for IS-IS statistics by name.
+struct IsisStatIndexRegistration {
+    IsisStatIndexRegistration() { SetStatIndexFinder(kStatGroupISIS, &GetIsisStatisticIndex); }
+} g_isisStatIndexRegistration;
+
+}  // namespace
+
+int GetIsisStatisticIndex(const std::string& name)
+{
+    for (int i = 0; i < 32; ++i) {
+        if (name == kIsisStatisticNames[i]) return i;
+    }
+    return -1;
+}
+
+const char* GetIsisStatisticName(int index)
+{
+    return index >= 0 && index < 32 ? kIsisStatisticNames[index] : "Unknown";
+}
+
+int RegisterIsisStatistics(uint32_t port, uint32_t context)
+{
+    CPFMessaging* messaging = EmProto_GetCPFMessaging();
+    for (uint32_t i = 0; i < EISISInterfaceStat::kCount; ++i) {
+        messaging->RegisterStatistic(port, context, i);
+    }
+    return 0;
+}
+
+void AddToIsisStatList(EmProto_EStatList* list, int32_t id, int32_t delta)
+{
+    if (list == nullptr || delta == 0) return;
+    if (delta > 0) {
+        list->IncrementStat(id, delta);
+    } else {
+        list->DecrementStat(id, -delta);
+    }
+}
+
+EISISGroupRecordCounts CountGroupRecords(const EISISBaseLinkState& pdu, bool withMacReachability)
+{
+    // The counts wrap at 256, as the CLV's count fields do.
+    EISISGroupRecordCounts counts;
+    for (const EISISClvPtr& clv : pdu.GetClvs()) {
+        const EISISClvField* field = clv.Get();
+        if (field == nullptr) continue;
+        if (field->GetType() == kGroupAddressClvType) {
+            if (const auto* groups = dynamic_cast<const EISISGroupAddressClv*>(field)) {
+                for (const auto& sub : groups->macGroups) counts.macGroups += static_cast<uint8_t>(sub.records.size());
+                for (const auto& sub : groups->ipv4Groups) counts.ipv4Groups += static_cast<uint8_t>(sub.records.size());
+                for (const auto& sub : groups->ipv6Groups) counts.ipv6Groups += static_cast<uint8_t>(sub.records.size());
+            }
+        } else if (field->GetType() == kMacReachabilityClvType && withMacReachability) {
+            if (const auto* macs = dynamic_cast<const EISISMACReachabilityTLV*>(field)) {
+                counts.unicastMacs += static_cast<uint8_t>(macs->macs.size());
+            }
+        }
+    }
+    return counts;
+}
+
+// --- port node ------------------------------------------------------------------------
+
+const EStatNode::Descriptor* IsisPortStatsNode::GetTable(int& count)
+{
+    count = kCount;
+    return TheIsisStatTables().port;
+}
+
+int IsisPortStatsNode::Create(uint32_t port)
+{
+    Layout layout{nullptr, 0, kIsisTextWord};
+    layout.table = GetTable(layout.count);
+    return EStatNode::Create(layout, IsisNodePath(port, std::string()));
+}
+
+int IsisPortStatsNode::Reset()
+{
+    ResetCounters();
+    return 0;
+}
+
+IsisPortStatsNode& IsisPortStatsNode::ForPort(uint32_t port)
+{
+    static std::mutex lock;
+    // Nodes are never deleted, so neither are the port objects that hold them.
+    static auto* nodes = new std::map<uint32_t, std::unique_ptr<IsisPortStatsNode>>();
+    std::lock_guard<std::mutex> guard(lock);
+    std::unique_ptr<IsisPortStatsNode>& node = (*nodes)[port];
+    if (!node) node = std::make_unique<IsisPortStatsNode>();
+    return *node;
+}
+
+// --- router node -------------------------------------------------------------------------
+
+const EStatNode::Descriptor* IsisRouterStatsNode::GetTable(int level, int& count)
+{
+    if (level == 1) {
+        count = kL1Count;
+        return TheIsisStatTables().routerL1;
+    }
+    count = kL2Count;
+    return TheIsisStatTables().routerL2;
+}
+
+int IsisRouterStatsNode::Create(int level, uint32_t port, const std::string& routerId)
+{
+    Layout layout{nullptr, 0, kIsisTextWord};
+    layout.table = GetTable(level, layout.count);
+    const std::string levelName = level == 1 ? "L1" : "L2";
+    if (EStatNode::Create(layout, IsisNodePath(port, levelName + "/RouterID-" + routerId)) != 0) return -1;
+    m_level = level;
+    return 0;
+}
+
+int IsisRouterStatsNode::CreateL1(uint32_t port, const std::string& routerId) { return Create(1, port, routerId); }
+
+int IsisRouterStatsNode::CreateL2(uint32_t port, const std::string& routerId) { return Create(2, port, routerId); }
+
+int IsisRouterStatsNode::ResetAt(int level)
+{
+    if (m_level == level) ResetCounters();
+    return 0;
+}
+
+int IsisRouterStatsNode::ResetL1() { return ResetAt(1); }
+
+int IsisRouterStatsNode::ResetL2() { return ResetAt(2); }
+
+// --- neighbour node ------------------------------------------------------------------------
+
+const EStatNode::Descriptor* IsisNeighbourStatsNode::GetTable(int level, int& count)
+{
+    if (level == 1) {
+        count = kL1Count;
+        return TheIsisStatTables().neighbourL1;
+    }
+    count = kL2Count;
+    return TheIsisStatTables().neighbourL2;
+}
+
+int IsisNeighbourStatsNode::Create(int level, uint32_t port, const std::string& subPath)
+{
+    Layout layout{nullptr, 0, kIsisTextWord};
+    layout.table = GetTable(level, layout.count);
+    if (EStatNode::Create(layout, IsisNodePath(port, subPath)) != 0) return -1;
+    m_level = level;
+    SetText("Init");
+    return 0;
+}
+
+int IsisNeighbourStatsNode::CreateL1(uint32_t port, const std::string& routerId, const std::string& neighbourId)
+{
+    return Create(1, port, "L1/RouterID-" + routerId + "/NeighborID-" + neighbourId);
+}
+
+int IsisNeighbourStatsNode::CreateL2(uint32_t port, const std::string& routerId, const std::string& neighbourId)
+{
+    return Create(2, port, "L2/RouterID-" + routerId + "/NeighborID-" + neighbourId);
+}
+
+int IsisNeighbourStatsNode::ResetAt(int level)
+{
+    if (m_level != level || !IsEnabled() || !HasNode()) return 0;
+    SetText("Down");
+    ResetCounters();
+    return 0;
+}
+
+int IsisNeighbourStatsNode::ResetL1() { return ResetAt(1); }
+
+int IsisNeighbourStatsNode::ResetL2() { return ResetAt(2); }

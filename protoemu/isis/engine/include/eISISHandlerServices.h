@@ -1,0 +1,67 @@
+// What an IS-IS interface engine asks of the IS-IS protocol handler that
+// owns it: the handler's interface table (which system interface carries
+// an emulated one), its NSM message handler, the IS-IS global settings it
+// keeps, its per-link statistics lists and its one promiscuous-mode
+// warning. The handler implements this next to ELSProtocolHandler; an
+// engine whose handler does not runs without them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "eComponentId.h"
+#include "eIPMaskedAddress.h"
+#include "eMACAddress.h"
+
+class EISISServer;
+class EISISStateMachine;
+class EISISNSMMessageHandler;
+class EmProto_EStatList;
+
+// The IS-IS settings of the port that the handler copies from its server
+// when the protocol starts.
+struct EISISGlobalSettings {
+    // The NLPID the layer-2 emulations advertise (modes 1 to 3).
+    uint8_t layer2Nlpid = 0;
+    // Destinations of the layer-2 emulations' PDUs.
+    EmProto_EMACAddress dceMac;
+    EmProto_EMACAddress trillMac;
+    EmProto_EMACAddress spbMac;
+    EmProto_EMACAddress spbPointToPointMac;
+    // Point-to-point hellos go to the neighbour's own address once it is
+    // known.
+    bool unicastPointToPointHellos = false;
+
+    static EISISGlobalSettings FromServer(const EISISServer& server);
+};
+
+// A system interface as the handler's interface table knows it.
+struct EISISSystemInterface {
+    std::string name;
+    uint32_t mtu = 0;
+    int32_t index = 0;
+    int32_t hardwareType = 0;
+    EmProto_EIPMaskedAddress address;  // unset unless the table holds one
+};
+
+class EISISHandlerServices {
+public:
+    virtual ~EISISHandlerServices() = default;
+
+    // Registers the engine as a user of the interface (its item id and
+    // name; the engine's level tells which). True, with the system
+    // interface, once the operating system reported it up.
+    virtual bool LookupInterface(uint32_t itemId, const std::string& itemName, EISISStateMachine& engine,
+                                 EISISSystemInterface& out) = 0;
+    // Takes the engine out of the table again, and the interface out of
+    // NSM while the handler is connected to it.
+    virtual void RemoveInterface(uint32_t itemId, const std::string& itemName, EISISStateMachine& engine) = 0;
+    // None without a connection to NSM.
+    virtual EISISNSMMessageHandler* GetNSMMessageHandler() = 0;
+    virtual const EISISGlobalSettings& GetGlobalSettings() const = 0;
+    // True the first time it is asked only: the caller gives the warning.
+    virtual bool TakePromiscuousWarning() = 0;
+    // The per-link statistics list of the engine with that ID path; none:
+    // the engine keeps a list of its own.
+    virtual EmProto_EStatList* GetLinkStatList(const EmProto_EComponentId& /*enginePath*/) { return nullptr; }
+};

@@ -1,0 +1,50 @@
+// EISISNSMMessageHandler: what an IS-IS protocol handler sends to NSM for
+// its interface engines, through the process's IS-IS NSM thread: a router
+// starting (54) and stopping (55) on an interface, and the end of the
+// segment-routing updates of an interface (88). Every message is the 8-byte
+// NSM header (port number, type, total length, message id; network order)
+// and a body in this processor's own order.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class EISISNSMSendRecvThread;
+
+class EISISNSMMessageHandler {
+public:
+    static constexpr int kMessageSize = 4096;
+    static constexpr int kHeaderSize = 8;
+    static constexpr int kMaxBody = kMessageSize - kHeaderSize;
+    enum SendResult : int { kSent = 0, kNoThread = 1, kRefused = 7 };
+    enum Type : uint8_t { kRouterStart = 54, kRouterStop = 55, kStopSrUpdate = 88 };
+
+    // `portNumber`: the owner's port, named in every header.
+    EISISNSMMessageHandler(EISISNSMSendRecvThread* thread, uint32_t portNumber);
+    virtual ~EISISNSMMessageHandler() = default;
+    EISISNSMMessageHandler(const EISISNSMMessageHandler&) = delete;
+    EISISNSMMessageHandler& operator=(const EISISNSMMessageHandler&) = delete;
+
+    void SetNSMThread(EISISNSMSendRecvThread* thread) { m_thread.store(thread); }
+    EISISNSMSendRecvThread* GetNSMThread() const { return m_thread.load(); }
+
+    // The header in front of a body of `bodyLength` bytes; false when the
+    // whole does not fit a message.
+    bool WriteHeader(uint8_t* buffer, uint8_t type, int bodyLength) const;
+    // `buffer` holds 8 free bytes and the body behind them: the header is
+    // written and the message handed to the NSM thread. kSent, kRefused, or
+    // kNoThread. Virtual: tests record the messages.
+    virtual int SentToNSM(uint8_t* buffer, int bodyLength, uint8_t type);
+
+    // Types 54 and 55: the interface (index and name) and the text of the
+    // router's ID path. The info-block body: marker 1, the id, the name,
+    // and one counted string of the data.
+    int SendRouterState(uint32_t id, const std::string& name, const char* data, int dataLength, uint8_t type);
+    // Type 88: the 4-byte value the caller gives (an interface index).
+    int StopSRUpdateMsg(uint32_t value, uint8_t type);
+
+private:
+    std::atomic<EISISNSMSendRecvThread*> m_thread;  // not owned
+    uint32_t m_portNumber;
+};
