@@ -4,7 +4,6 @@
 // every other command once it changed the tree.
 #include "eRIPProtocol.h"
 
-#include "eArchive.h"
 #include "eCommandLog.h"
 #include "eConfigEvent.h"
 #include "ePort.h"
@@ -33,16 +32,8 @@ EProtocolDescriptor ERIPProtocolDescriptor()
     d.keepsInterfaceTable = true;
     d.applyTable = [](EProtocolServer& server, EProtocolRoot& root, const EmProto_eHal::EmProto_ETableMessage& message,
                       bool dispatch, const EmProto_EESData&) {
-        ERIPServer* rip = EmProto_RootOf<ERIPServer>(&root);
-        EmProto_ECommandLog log = EmProto_TableApply::ReadCommands(kProtocolType, message);
-        for (auto it = log.BeginConst(); it != log.EndConst(); ++it) {
-            try {
-                rip->ApplyCommand(*it, dispatch ? &server : nullptr, nullptr);
-            } catch (const EmProto_ESerializeError&) {
-                // A command whose data cannot be read is refused (its error
-                // is printed); the tree holds nothing of it.
-            }
-        }
+        EmProto_RootOf<ERIPServer>(&root)->ApplyCommands(EmProto_TableApply::ReadCommands(kProtocolType, message),
+                                                          dispatch ? &server : nullptr);
         return 0;
     };
     d.makeHandler = [](EPort* port, EmProto_EStatList*) -> EProtocolHandler* {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "eConfigCommandPath.h"
 #include "eRIPRouter.h"
 #include "eRouteRange.h"
 
@@ -123,15 +124,7 @@ bool ERIPRouteRange::ApplyFieldEdit(const std::vector<ERIPRouteRange*>& ranges, 
         return EmProto_EAnyIpRouteRange::ApplyFieldEdit(routes, path, ar);
     }
     if (path.size() < 2) return false;
-    auto each = [&](auto store) {
-        bool applied = false;
-        for (ERIPRouteRange* range : ranges) {
-            if (range == nullptr) continue;
-            store(*range);
-            applied = true;
-        }
-        return applied;
-    };
+    auto each = [&](auto store) { return EmProto_eHal::CommandPath::StoreInEach(ranges, store); };
     switch (path[1]) {
     case kFieldFlap: {
         const auto flap = EmProto_ReadFromArchive<EmProto_EFlapInfo>(ar);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "eArchive.h"
+#include "eConfigCommandPath.h"
 #include "eInterfaceTable.h"
 #include "eRIPServer.h"
 
@@ -221,15 +222,7 @@ bool ERIPRouter::ApplyFieldEdit(const std::vector<ERIPRouter*>& routers, const E
                                 EmProto_EArchive& ar)
 {
     if (path.empty() || path[0] < kFieldAddress || path[0] > kFieldSpare) return false;
-    auto each = [&](auto store) {
-        bool applied = false;
-        for (ERIPRouter* router : routers) {
-            if (router == nullptr) continue;
-            store(*router);
-            applied = true;
-        }
-        return applied;
-    };
+    auto each = [&](auto store) { return EmProto_eHal::CommandPath::StoreInEach(routers, store); };
     auto number = [&](void (ERIPRouter::*set)(int)) {
         const int value = EmProto_ReadFromArchive<int>(ar);
         return each([&](ERIPRouter& r) { (r.*set)(value); });

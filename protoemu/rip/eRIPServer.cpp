@@ -257,7 +257,13 @@ bool ERIPServer::ApplyCommands(const EmProto_ECommandLog& log, EProtocolServer* 
 {
     bool any = false;
     for (auto it = log.BeginConst(); it != log.EndConst(); ++it) {
-        if (ApplyCommand(*it, server, nullptr)) any = true;
+        try {
+            if (ApplyCommand(*it, server, nullptr)) any = true;
+        } catch (const EmProto_ESerializeError&) {
+            // A command whose data cannot be read is refused (its error is
+            // printed); the tree holds nothing of it, and the next one
+            // applies as if it had not come.
+        }
     }
     return any;
 }
@@ -319,12 +325,7 @@ bool ERIPServer::ApplyEnable(const ESingleCommand& command, Event& event)
     const EmProto_EMultiComponentId& ids = command.GetMultiComponentId();
     std::vector<ERIPRouteRange*> ranges;
     if (CollectRouteRanges(ids, ranges)) {
-        bool applied = false;
-        for (ERIPRouteRange* range : ranges) {
-            if (range == nullptr) continue;
-            range->SetEnabled(enable);
-            applied = true;
-        }
+        const bool applied = CommandPath::StoreInEach(ranges, [&](ERIPRouteRange& r) { r.SetEnabled(enable); });
         if (applied) event.SetMultiComponentId(ids);
         return applied;
     }

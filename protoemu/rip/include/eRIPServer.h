@@ -82,7 +82,8 @@ public:
     // every other command after it was applied, and only when it was.
     virtual bool ApplyCommand(const ESingleCommand& command, EProtocolServer* server,
                               EmProto_EMultiComponentId* created);
-    // Every command of the log in order; true when one was applied.
+    // Every command of the log in order; true when one was applied. A
+    // command whose data cannot be read is refused, and the others apply.
     virtual bool ApplyCommands(const EmProto_ECommandLog& log, EProtocolServer* server);
     virtual const std::string& GetTableName() const;
 

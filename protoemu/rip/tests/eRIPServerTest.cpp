@@ -306,6 +306,27 @@ TEST(RIPServerCommands, FieldEdits)
     EXPECT_EQ(s.GetRouter(2)->GetUpdateInterval(), 40);
 }
 
+// A log applies command by command; one whose data cannot be read is
+// refused and the next still applies.
+TEST(RIPServerCommands, LogsApplyEachCommand)
+{
+    ERIPServer s;
+    EmProto_ECommandLog log;
+    log.AddCommand(5, Command(kAdd, kRouters, {}, Bytes(Router("10.1.1.1", 24))));
+    log.AddCommand(5, Command(kAdd, kRouters, {}, "88 "));
+    log.AddCommand(5, Command(kEdit, kRouters, {1}, "12 ", {10}));
+    testing::internal::CaptureStdout();
+    const bool any = s.ApplyCommands(log, nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("ERIPRouter::SerializeIn"), std::string::npos)
+        << "the refusal is printed";
+    EXPECT_TRUE(any);
+    EXPECT_EQ(s.GetRouterList().Size(), 1u);
+    EXPECT_EQ(s.GetRouter(1)->GetUpdateInterval(), 12);
+    EmProto_ECommandLog nothing;
+    nothing.AddCommand(5, Command(kDelete, kRouters, {9}));
+    EXPECT_FALSE(s.ApplyCommands(nothing, nullptr));
+}
+
 TEST(RIPServerHooks, AttachDetachEnableAndListener)
 {
     std::vector<std::string> log;

@@ -12,56 +12,28 @@
 #include "eIPMaskedAddress.h"
 #include "eInterfaceTable.h"
 #include "eRIPServer.h"
+#include "testArchiveUtil.h"
 
 namespace riptest {
 
 // The command types of the host's configuration commands.
 constexpr int kReplace = 2, kEnable = 3, kDisable = 4, kAdd = 5, kDelete = 6, kEdit = 7;
 
-inline EmProto_EArchive Writer()
-{
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeStoring);
-    return ar;
-}
-
-inline EmProto_EArchive Reader(const std::string& bytes)
-{
-    EmProto_EArchive ar;
-    ar.SetBuffer(static_cast<unsigned>(bytes.size()), bytes.data(), false);
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    return ar;
-}
+inline EmProto_EArchive Writer() { return TestWriter(); }
+inline EmProto_EArchive Reader(const std::string& bytes) { return TestReader(bytes); }
 
 // The archive bytes of a value.
 template <typename T>
 std::string Bytes(const T& value)
 {
-    EmProto_EArchive ar = Writer();
-    ar << value;
-    return ar.ToText();
+    return ArchiveText(value);
 }
 
 template <typename T>
 void Read(T& value, const std::string& bytes)
 {
-    EmProto_EArchive ar = Reader(bytes);
+    EmProto_EArchive ar = TestReader(bytes);
     ar >> value;
-}
-
-// The function the serialise error of `fn` names; "" when there was none.
-template <typename Fn>
-std::string SerializeErrorOf(Fn fn)
-{
-    testing::internal::CaptureStdout();
-    std::string function;
-    try {
-        fn();
-    } catch (const EmProto_ESerializeError& e) {
-        function = e.Function();
-    }
-    testing::internal::GetCapturedStdout();
-    return function;
 }
 
 inline EmProto_EIPAddress Ip(const char* text)
