@@ -12,6 +12,7 @@
 #include "eIPMaskedAddress.h"
 #include "eInterfaceTable.h"
 #include "eRIPServer.h"
+#include "configCommandTestSupport.h"
 #include "testArchiveUtil.h"
 
 namespace riptest {
@@ -76,12 +77,8 @@ inline EmProto_EInterfaceTable MakeTable()
 inline ESingleCommand Command(int type, const std::vector<uint32_t>& parent, const std::vector<uint32_t>& ids,
                               const std::string& data = "", const std::vector<uint32_t>& path = {})
 {
-    ESingleCommand c;
-    c.SetType(type);
-    c.SetMultiComponentId(EmProto_EMultiComponentId(parent, ids));
-    c.GetDataRef().Assign(data.data(), static_cast<unsigned>(data.size()));
-    c.SetPath(path);
-    return c;
+    return configtest::Command(type, parent, ids, EmProto_EBlob(data.data(), static_cast<unsigned>(data.size())),
+                               path);
 }
 
 // A router of the given address and receive type.
