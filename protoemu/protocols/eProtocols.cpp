@@ -11,6 +11,7 @@
 #include "eOAMProtocol.h"
 #include "eOSPFProtocol.h"
 #include "eProtocolDescriptor.h"
+#include "eRIPProtocol.h"
 #include "eStandInRoots.h"
 #include "eTPOAMProtocol.h"
 
@@ -34,7 +35,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(EOSPFProtocolDescriptor());
         EProtocolRegistry::Register(EISISProtocolDescriptor());
         RegisterStandIn("RSVP");
-        RegisterStandIn("RIP");
+        EProtocolRegistry::Register(ERIPProtocolDescriptor());
         RegisterStandIn("RIPNG");
         RegisterStandIn("IGMP");
         RegisterStandIn("LDP");

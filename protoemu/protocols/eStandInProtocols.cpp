@@ -251,16 +251,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                  true, Apply::kOnChange, true, kAccepted, true, 0});
         },
         [] {
-            Rule rule;
-            rule.startText = "Starting RIP Protocol Handler\n";
-            rule.startedText = "RIP Protocol Handler Started\n";
-            EProtocolDescriptor d = Describe<ERIPServer, ConfigEventRIP, None>(
-                {"RIP", 5, 0, {}, true, rule, true, Apply::kOnChangePath, true, kAccepted, true, 0});
-            // None until the first table message (or start), made anew after a reset.
-            d.lazyRoot = true;
-            return d;
-        },
-        [] {
             return Describe<ERIPngServer, ConfigEventRIPng, EEventDataRIPng>(
                 {"RIPNG", 11, 0, Package("ripngd"), true,
                  Daemon("Starting RIPng Protocol Handler\n",
@@ -462,6 +452,4 @@ ERSVPServer* GetRSVPServer(EProtocolServer& server) { return Find<ERSVPServer>(s
 LACP::ConfigLACPServer* GetLACPServer(EProtocolServer& server) { return Find<LACP::ConfigLACPServer>(server, "LACP"); }
 ELMI::ConfigELMIServer* GetELMIServer(EProtocolServer& server) { return Find<ELMI::ConfigELMIServer>(server, "ELMI"); }
 LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server) { return Find<LISP::ConfigLISPServer>(server, "LISP"); }
-ERIPServer* GetRIPServer(EProtocolServer& server) { return Find<ERIPServer>(server, "RIP"); }
 EOSPF3Server* GetOSPF3Server(EProtocolServer& server) { return Find<EOSPF3Server>(server, "OSPF3"); }
-bool IsRIPCreated(EProtocolServer& server) { return server.IsRootCreated("RIP"); }

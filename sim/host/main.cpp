@@ -1266,7 +1266,7 @@ void Help()
     std::printf("  A CHUNK file is a configuration chunk as the host downloads it: word 0, the\n"
                 "  protocol's name and its zero byte, then the protocol's archive.\n\n"
                 "  --make-chunk writes one, its protocol switched on or off and otherwise at its\n"
-                "  defaults, or, for OSPF, MPLS-TP and LSPOAM, with the objects the options below\n"
+                "  defaults, or, for OSPF, MPLS-TP, LSPOAM and RIP, with the objects the options below\n"
                 "  describe.\n\n"
                 "%s\n"
                 "  --serve downloads the chunks, starts the first chunk's protocol and keeps the\n"

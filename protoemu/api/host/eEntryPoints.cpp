@@ -23,9 +23,11 @@
 #include "ePHCommon.h"
 #include "ePackageVersion.h"
 #include "eProtocols.h"
+#include "eRIPServer.h"
 #include "eScriptGenDataCommonHandler.h"
 #include "eStatDefinitions.h"
 #include "eTlvRecord.h"
+#include "eWireBytes.h"
 
 namespace HostBoundary {
 
@@ -226,13 +228,30 @@ void OnGetIgmpServer(ETlvRecordReader& value, EConfigPort*)
     AppendTlvEmpty(value.Reply(), M::GetIGMPServerReturn);
 }
 
-// The RIP root holds no routers whose addresses the filter values would
-// cover: both values are 0.
-void OnCreateRipIPv4Filter(ETlvRecordReader& value, EConfigPort*)
+// The packet filter of what the port's RIP routers receive: it starts from
+// the first enabled router's network with every mask bit set, the narrowest
+// filter that still matches each address merged into it; with no enabled
+// router both values are 0.
+void OnCreateRipIPv4Filter(ETlvRecordReader& value, EConfigPort* port)
 {
+    uint32_t filter = 0;
+    uint32_t mask = 0;
+    if (const ERIPServer* rip = port->Common().GetRIPRoot()) {
+        const ERIPRouterList& routers = rip->GetRouterList();
+        for (auto it = routers.Begin(); it != routers.End(); ++it) {
+            const ERIPRouter* router = routers.GetItem(it);
+            if (router == nullptr || !router->IsEnabled()) continue;
+            const EmProto_EIPMaskedAddress address = router->GetInterfaceAddress();
+            if (!address.IsIPv4()) continue;
+            filter = EmProto_Wire::Load32(address.GetNetworkAddress().GetAddressBytes());
+            mask = 0xFFFFFFFFu;
+            rip->ComputeIPv4Filter(filter, mask);
+            break;
+        }
+    }
     ETlvRecordWriter record(value.Reply(), M::CreateRIPIPv4FilterReturn);
-    AppendBigEndian32Value(value.Reply(), 0);
-    AppendBigEndian32Value(value.Reply(), 0);
+    AppendBigEndian32Value(value.Reply(), filter);
+    AppendBigEndian32Value(value.Reply(), mask);
 }
 
 // The host's answer to a configuration request: the port file for the

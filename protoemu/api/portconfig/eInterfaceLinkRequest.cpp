@@ -5,6 +5,7 @@
 #include "eConfigPort.h"
 #include "eKeyNames.h"
 #include "eLSServer.h"
+#include "eRIPServer.h"
 
 namespace R = EmProto_ConfigKeys::Requirement;
 
@@ -12,7 +13,6 @@ namespace {
 
 // Field ids of the interface reference of each bound object.
 constexpr uint32_t kFieldLinkStateInterface = 6;
-constexpr uint32_t kFieldRipRouter = 11;
 constexpr uint32_t kFieldIgmpHostParent = 0;
 constexpr uint32_t kFieldIgmpHost = 8;
 constexpr uint32_t kFieldLdpInterface = 8;
@@ -90,7 +90,11 @@ int LogAndApply(Root* root, int protocolType, const ESingleCommand& command, EmP
     auto logged = log.AddCommand(protocolType, command);
     log.SetModified();
     bool applied = false;
-    if constexpr (requires(Root& r) { r.ApplyConfigEvent(*logged, static_cast<EmProto_EMultiComponentId*>(nullptr)); }) {
+    if constexpr (requires(Root& r) { r.ApplyCommand(*logged); }) {
+        applied = root->ApplyCommand(*logged);
+    } else if constexpr (requires(Root& r) {
+                             r.ApplyConfigEvent(*logged, static_cast<EmProto_EMultiComponentId*>(nullptr));
+                         }) {
         applied = root->ApplyConfigEvent(*logged, static_cast<EmProto_EMultiComponentId*>(nullptr));
     } else {
         applied = root->ApplyConfigEvent(*logged, nullptr);
@@ -148,6 +152,12 @@ int BindIsisInterface(ELSServer* root, const EmProto_EComponentId& path, EmProto
     return BindLinkState(root, kTypeIsis, path, log, interfaceId);
 }
 
+int BindRipRouter(ERIPServer* root, const EmProto_EComponentId& path, EmProto_ECommandLog& log, uint32_t interfaceId)
+{
+    if (root == nullptr || root->FindRouterByPath(path, ERIPServer::kMatchExact) == nullptr) return 0;
+    return LogAndApply(root, kTypeRip, MakeFieldCommand(path, {ERIPRouter::kFieldInterfaceId}, interfaceId), log);
+}
+
 CInterfaceRequirementsLink ReadInterfaceLink(ETlvRecordReader& reader)
 {
     CInterfaceRequirementsLink link;
@@ -186,7 +196,7 @@ void PortCommon::ApplyInterfaceLink(const CInterfaceRequirementsLink& link, EmPr
         tableName = "ISIS";
         break;
     case L::kRip:
-        BindRecording(GetRIPRoot(), kTypeRip, path, {kFieldRipRouter}, local, id);
+        BindRipRouter(GetRIPRoot(), path, local, id);
         tableName = "RIP";
         break;
     case L::kIgmp:

@@ -7,6 +7,7 @@
 #include "eLSRouter.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouter.h"
+#include "eRIPServer.h"
 
 namespace {
 
@@ -71,11 +72,30 @@ void CollectIsisInterfaceRequirements(EISISServer* root, CInterfaceRequirementsL
     });
 }
 
+// Every enabled RIP router needs the interface of its address.
+void CollectRipInterfaceRequirements(const ERIPServer* root, CInterfaceRequirementsList& list)
+{
+    if (root == nullptr) return;
+    const ERIPRouterList& routers = root->GetRouterList();
+    for (auto it = routers.Begin(); it != routers.End(); ++it) {
+        const ERIPRouter* router = routers.GetItem(it);
+        if (router == nullptr || !router->IsEnabled()) continue;
+        const EmProto_EIPMaskedAddress address = router->GetIPAddress();
+        CInterfaceRequirements requirement;
+        requirement.SetIPAddress(static_cast<const EmProto_EIPAddress&>(address));
+        requirement.SetMaskLength(static_cast<int32_t>(address.GetPrefixLength()));
+        requirement.SetConnected(true);
+        EmProto_EComponentId path;
+        router->GetComponentId(path);
+        requirement.AddRipLink(path);
+        AddInterfaceRequirement(list, requirement);
+    }
+}
+
 // The roots below are recording stand-ins that hold no protocol objects
 // yet; their protocols' configuration models bring the walks.
 void CollectBgpInterfaceRequirements(const EBGPServer*, CInterfaceRequirementsList&) {}
 void CollectRsvpInterfaceRequirements(const ERSVPServer*, CInterfaceRequirementsList&) {}
-void CollectRipInterfaceRequirements(const ERIPServer*, CInterfaceRequirementsList&) {}
 void CollectLdpInterfaceRequirements(const ELDPServer*, CInterfaceRequirementsList&) {}
 void CollectRipngInterfaceRequirements(const ERIPngServer*, CInterfaceRequirementsList&) {}
 void CollectIgmpInterfaceRequirements(const EIGMPv3Server*, CInterfaceRequirementsList&) {}

@@ -87,11 +87,12 @@ public:
     using Holder = typename EFactory<ELSList<Item>>::Holder;
 
     ELSList<Item>* Create() override { return new List(ItemFactory().CloneFactory()); }
+    // A copy that fails part-way takes its new list with it.
     ELSList<Item>* CreateCopy(const ELSList<Item>& source) override
     {
-        ELSList<Item>* list = Create();
+        std::unique_ptr<ELSList<Item>> list(Create());
         list->AssignList(source);
-        return list;
+        return list.release();
     }
     Holder CloneFactory() const override { return Holder(new ELSListFactory()); }
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -175,4 +176,103 @@ TEST(LSLists, ChildReferenceUnderARouter)
     EmProto_EComponentId path;
     child.GetComponentId(path, 4);
     EXPECT_EQ(path.AsVector(), (std::vector<uint32_t>{0, 1, 2, 4, 6}));
+}
+
+namespace lslists {
+
+// Route ranges that count themselves, and whose copy throws when armed.
+int g_rangesAlive = 0;
+int g_copiesBeforeFailure = -1;
+
+class CountedRange : public ELSRouteRange {
+public:
+    CountedRange() { ++g_rangesAlive; }
+    explicit CountedRange(const ELSRouteRange& other) : ELSRouteRange(other)
+    {
+        if (g_copiesBeforeFailure == 0) throw std::runtime_error("copy failed");
+        if (g_copiesBeforeFailure > 0) --g_copiesBeforeFailure;
+        ++g_rangesAlive;
+    }
+    CountedRange& operator=(const CountedRange& other)
+    {
+        ELSRouteRange::Assign(other);
+        return *this;
+    }
+    ~CountedRange() override { --g_rangesAlive; }
+};
+
+class CountedRangeFactory : public EFactory<ELSRouteRange> {
+public:
+    ELSRouteRange* Create() override { return new CountedRange(); }
+    ELSRouteRange* CreateCopy(const ELSRouteRange& source) override { return new CountedRange(source); }
+    Holder CloneFactory() const override { return Holder(new CountedRangeFactory()); }
+};
+
+}  // namespace lslists
+
+// The plain list factories of a router: every list they make is new and
+// empty, without a parent until its owner gives it one; a copy holds clones
+// under the same IDs and goes on from the source's next ID.
+TEST(LSLists, PlainListFactoriesMakeNewListsAndCopies)
+{
+    ELSPlainInterfaceListFactory interfaces;
+    std::unique_ptr<ELSInterfaceList> one(interfaces.Create()), two(interfaces.Create());
+    ASSERT_TRUE(one && two);
+    EXPECT_NE(one.get(), two.get());
+    EXPECT_EQ(one->GetParent(), nullptr);
+    EXPECT_EQ(one->AddNew()->first, 1u);
+    EXPECT_EQ(two->Size(), 0u);
+    EXPECT_EQ(two->AddNew()->first, 1u);
+    EXPECT_EQ(typeid(*one->GetByID(1)), typeid(ELSInterface));
+
+    ELSRouter router;
+    ELSPlainRouteRangeListFactory ranges;
+    std::unique_ptr<ELSRouteRangeList> source(ranges.Create());
+    source->SetParent(&router);
+    for (int i = 0; i < 7; ++i) source->AddNew();
+    for (uint32_t id : {1u, 3u, 4u, 6u, 7u}) source->EraseByID(id);
+    std::unique_ptr<ELSRouteRangeList> copy(ranges.CreateCopy(*source));
+    EXPECT_EQ(copy->GetParent(), nullptr);
+    ASSERT_EQ(copy->Size(), 2u);
+    EXPECT_NE(copy->GetByID(2), source->GetByID(2));
+    EXPECT_EQ(copy->GetByID(5)->GetLocalId(), 5u);
+    EXPECT_EQ(copy->AddNew()->first, 8u);
+    EXPECT_EQ(source->Size(), 2u);
+    EXPECT_EQ(source->GetByID(2)->GetParent(), &router);
+
+    // A router the plain router factory makes owns both lists as parent.
+    std::unique_ptr<ELSRouter> made(EDefaultFactory<ELSRouter>::New()->Create());
+    EXPECT_EQ(made->GetInterfaceList().GetParent(), made.get());
+    EXPECT_EQ(made->GetRouteRangeList().GetParent(), made.get());
+}
+
+// A list copy whose third clone throws leaves nothing behind: neither the
+// two clones made nor the new list.
+TEST(LSLists, AListCopyThatFailsLeavesNothing)
+{
+    using Factory = ELSListFactory<ELSRouteRange, CountedRangeFactory>;
+    Factory lists;
+    {
+        std::unique_ptr<ELSRouteRangeList> source(lists.Create());
+        for (int i = 0; i < 5; ++i) source->AddNew();
+        EXPECT_EQ(g_rangesAlive, 5);
+        g_copiesBeforeFailure = 2;
+        EXPECT_THROW(std::unique_ptr<ELSRouteRangeList>(lists.CreateCopy(*source)), std::runtime_error);
+        g_copiesBeforeFailure = -1;
+        EXPECT_EQ(g_rangesAlive, 5);
+        EXPECT_EQ(source->Size(), 5u);
+    }
+    EXPECT_EQ(g_rangesAlive, 0);
+}
+
+// Each link-state item type's two maps, under its owner and inside a list,
+// by every constructor form.
+TYPED_TEST(LSListBinding, EveryConstructorFormOfBothMaps)
+{
+    using Owner = typename OwnerOf<TypeParam>::Type;
+    Owner owner;
+    auto parentOf = [](const TypeParam& item) { return ParentOf(item); };
+    ExpectConstructorForms<EmProto_EUniqueIDMap<TypeParam, const Owner*>>(&owner, parentOf, &owner);
+    ExpectConstructorForms<EmProto_EUniqueIDMap<TypeParam, const EmProto_eHal::ConfigComponent2*>>(&owner, parentOf,
+                                                                                                   &owner);
 }

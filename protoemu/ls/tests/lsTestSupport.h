@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "eArchive.h"
@@ -124,6 +126,69 @@ template <typename T>
 std::string ValueData(const T& value)
 {
     return Bytes(value);
+}
+
+// The six constructor forms of one map instance on `parent`: the default
+// and parent forms (with or without a factory) empty, the three copies
+// holding clones of items 2 and 5 of a source that gave out the IDs 1 to 7,
+// going on from its next ID 8; the parent only where one is given, passed
+// on to the items (`parentOf` shows an item's parent as its owner, `owner`).
+template <typename Map, typename ParentOf>
+void ExpectConstructorForms(decltype(std::declval<const Map&>().GetParent()) parent, ParentOf parentOf,
+                            const void* owner)
+{
+    using Item = std::remove_pointer_t<decltype(std::declval<Map&>().GetByID(0))>;
+    Map source(parent);
+    for (int i = 0; i < 7; ++i) source.AddNew();
+    for (uint32_t id : {1u, 3u, 4u, 6u, 7u}) source.EraseByID(id);
+    auto check = [&](Map& map, bool withParent, bool copy, const char* form) {
+        SCOPED_TRACE(form);
+        EXPECT_EQ(map.GetParent(), withParent ? parent : nullptr);
+        if (copy) {
+            ASSERT_EQ(map.Size(), 2u);
+            for (uint32_t id : {2u, 5u}) {
+                ASSERT_NE(map.GetByID(id), nullptr);
+                EXPECT_NE(map.GetByID(id), source.GetByID(id));
+                EXPECT_EQ(map.GetIDAt(map.Find(id)), id);
+            }
+            if (withParent) {
+                EXPECT_EQ(parentOf(*map.GetByID(5)), owner);
+            }
+        } else {
+            EXPECT_EQ(map.Size(), 0u);
+        }
+        auto added = map.AddNew();
+        ASSERT_NE(added, map.End());
+        EXPECT_EQ(added->first, copy ? 8u : 1u);
+        if (withParent) {
+            EXPECT_EQ(parentOf(*map.GetItem(added)), owner);
+        }
+    };
+    {
+        Map map;
+        check(map, false, false, "default");
+    }
+    {
+        Map map(parent);
+        check(map, true, false, "parent");
+    }
+    {
+        Map map(parent, EDefaultFactory<Item>::New());
+        check(map, true, false, "parent and factory");
+    }
+    {
+        Map map(source);
+        check(map, false, true, "copy");
+    }
+    {
+        Map map(source, parent);
+        check(map, true, true, "copy with parent");
+    }
+    {
+        Map map(source, parent, EDefaultFactory<Item>::New());
+        check(map, true, true, "copy with parent and factory");
+    }
+    EXPECT_EQ(source.Size(), 2u);
 }
 
 }  // namespace lstest

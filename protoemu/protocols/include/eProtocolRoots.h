@@ -9,5 +9,6 @@
 #include "eLSPOAMProtocol.h"
 #include "eOAMProtocol.h"
 #include "eOSPFProtocol.h"
+#include "eRIPProtocol.h"
 #include "eStandInRoots.h"
 #include "eTPOAMProtocol.h"

@@ -107,7 +107,6 @@ EMPROTO_RECORDING_ROOT(ENETCONFServer, "NETCONF");
 EMPROTO_RECORDING_ROOT(EBONDEDGREServer, "BONDEDGRE");
 EMPROTO_RECORDING_ROOT(ERIPngServer, "RIPNG");
 EMPROTO_RECORDING_ROOT(ERSVPServer, "RSVP");
-EMPROTO_RECORDING_ROOT(ERIPServer, "RIP");
 EMPROTO_RECORDING_ROOT(EOSPF3Server, "OSPF3");
 namespace ePIMSM { EMPROTO_RECORDING_ROOT(EPIMSMServer, "PIMSM"); }
 namespace STP { EMPROTO_RECORDING_ROOT(ConfigServer, "STP"); }
@@ -128,7 +127,7 @@ struct EProtocolDescriptor;
 bool EmProto_StandInDescriptor(const std::string& name, EProtocolDescriptor& out);
 
 // Typed look-ups of the roots above on a port's protocol server; null when
-// the server holds no such root (none yet, for RIP).
+// the server holds no such root.
 EBGPServer* GetBGPServer(EProtocolServer& server);
 ELDPServer* GetLDPServer(EProtocolServer& server);
 EAVBServer* GetAVBServer(EProtocolServer& server);
@@ -150,7 +149,4 @@ ERSVPServer* GetRSVPServer(EProtocolServer& server);
 LACP::ConfigLACPServer* GetLACPServer(EProtocolServer& server);
 ELMI::ConfigELMIServer* GetELMIServer(EProtocolServer& server);
 LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server);
-ERIPServer* GetRIPServer(EProtocolServer& server);
 EOSPF3Server* GetOSPF3Server(EProtocolServer& server);
-// Whether the RIP root has been made since the server was made or reset.
-bool IsRIPCreated(EProtocolServer& server);

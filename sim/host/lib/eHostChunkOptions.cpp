@@ -15,6 +15,7 @@
 #include "eConfigTPOAMRouter.h"
 #include "eConfigTPOAMServer.h"
 #include "eHostOSPFChunk.h"
+#include "eHostRIPChunk.h"
 #include "eIEEFloat.h"
 #include "eIPAddress.h"
 #include "eLSPOAMInterface.h"
@@ -488,7 +489,15 @@ std::string MakeProtocolChunk(const std::string& protocol, bool on, const std::v
         chunk = RootChunk(protocol, build.server);
         return "";
     }
-    if (!words.empty()) return "options are OSPF's, MPLS-TP's and LSPOAM's only";
+    if (protocol == "RIP") {
+        RIPChunkBuild build;
+        build.server.SetEnabled(on);
+        const std::string refused = ReadPairs(words, build, &RIPChunkOption);
+        if (!refused.empty()) return refused;
+        chunk = RootChunk(protocol, build.server);
+        return "";
+    }
+    if (!words.empty()) return "options are OSPF's, MPLS-TP's, LSPOAM's and RIP's only";
     chunk = SwitchChunk(protocol, on);
     return "";
 }
@@ -523,7 +532,8 @@ std::string ProtocolChunkOptionsHelp()
            "      --bfd-tx MS, --bfd-rx MS, --bfd-multiplier N, --discriminators FIRST-LAST\n"
            "      --echo-interval MS, --echo-timeout MS\n"
            "      --reply-mode none|udp|udp-router-alert|control-channel\n"
-           "      --cc-type 0|1, --cv-type 0|1\n"
+           "      --cc-type 0|1, --cv-type 0|1\n" +
+           RIPChunkOptionsHelp() +
            "\n  Instead of options, --from DESCRIPTION reads them from a file: one option a\n"
            "  line, with or without its \"--\", then its values; \"#\" starts a comment.\n";
 }

@@ -42,6 +42,7 @@ TEST(HostChunkCheck, TakesEveryChunkThePortWrites)
                   "20.1.0.1/24", "--grid", "3x3", "--range", "external2", "10.70.0.0/24", "--count", "10"}},
         {"MPLS-TP", {"--interface-id", "1", "--range", "lsp", "--out-label", "1000", "--cc", "y1731"}},
         {"LSPOAM", {"--interface-id", "1", "--bfd-tx", "300"}},
+        {"RIP", {"--router", "10.60.0.2/24", "--range", "30.0.0.0/24", "--count", "20"}},
     };
     for (const auto& [protocol, words] : made) {
         std::vector<uint8_t> chunk;

@@ -22,6 +22,7 @@
 #include "eOSPFRouteRange.h"
 #include "eOSPFRouter.h"
 #include "eOSPFServer.h"
+#include "eRIPServer.h"
 #include "testsupport/temporaryRoot.h"
 
 using namespace EmProto_SimHost;
@@ -364,4 +365,72 @@ TEST(HostChunkOptions, AnMplsOamInterfaceReadsBackAsDescribed)
     }
     EXPECT_NE(MakeProtocolChunk("BFD", true, {"--router-id", "1.1.1.1"}, refused), "") << "BFD takes no options";
     EXPECT_EQ(MakeProtocolChunk("BFD", false, {}, refused), "");
+}
+
+// RIP routers and their ranges, as the README's example describes them; the
+// chunk reads back into an equal root.
+TEST(HostChunkOptions, RipRoutersAndRangesReadBackAsDescribed)
+{
+    const std::vector<uint8_t> chunk =
+        Make("RIP", {"--router", "10.60.0.2/24", "--send", "v1-broadcast", "--receive", "both", "--interval", "10",
+                     "--jitter", "2", "--range", "30.0.0.0/24", "--count", "20", "--metric", "3", "--range",
+                     "31.0.0.0/16", "--route-tag", "7", "--next-hop", "10.60.0.1", "--range-state", "off",
+                     "--router", "10.61.0.2/24", "--router-state", "off", "--interface-id", "4"});
+    const auto server = ReadBack<ERIPServer>(chunk, "RIP");
+    EXPECT_TRUE(server->IsEnabled());
+    const auto routers = Items(server->GetRouterList());
+    ASSERT_EQ(routers.size(), 2u);
+    const ERIPRouter& first = *routers[0];
+    EXPECT_TRUE(first.IsEnabled());
+    EXPECT_EQ(first.GetAddress().ToString(), "10.60.0.2");
+    EXPECT_EQ(first.GetAddress().GetPrefixLength(), 24u);
+    EXPECT_EQ(first.GetSendType(), ERIPRouter::kSendV1Broadcast);
+    EXPECT_EQ(first.GetReceiveType(), 3);
+    EXPECT_EQ(first.GetUpdateInterval(), 10);
+    EXPECT_EQ(first.GetUpdateJitter(), 2);
+    const auto ranges = Items(routers[0]->GetRouteRangeList());
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_TRUE(ranges[0]->IsEnabled());
+    EXPECT_EQ(ranges[0]->GetAddress().ToString(), "30.0.0.0");
+    EXPECT_EQ(ranges[0]->GetMaskStart(), 24);
+    EXPECT_EQ(ranges[0]->GetCount(), 20u);
+    EXPECT_EQ(ranges[0]->GetMetric(), 3u);
+    EXPECT_FALSE(ranges[1]->IsEnabled());
+    EXPECT_EQ(ranges[1]->GetMaskStart(), 16);
+    EXPECT_EQ(ranges[1]->GetCount(), 1u);
+    EXPECT_EQ(ranges[1]->GetRouteTag(), 7);
+    EXPECT_EQ(ranges[1]->GetNextHop().ToString(), "10.60.0.1");
+    EXPECT_FALSE(routers[1]->IsEnabled());
+    EXPECT_EQ(routers[1]->GetInterfaceId(), 4u);
+    EXPECT_EQ(routers[1]->GetRouteRangeList().Size(), 0u);
+
+    // What the root reads writes the same chunk again.
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    server->SerializeOut(ar);
+    const std::string header = std::string(4, '\0') + "RIP" + std::string(1, '\0');
+    EXPECT_EQ(std::string(chunk.begin(), chunk.end()), header + ar.ToText());
+
+    // Off, without options: a root of no routers.
+    std::vector<uint8_t> off;
+    ASSERT_EQ(MakeProtocolChunk("RIP", false, {}, off), "");
+    EXPECT_FALSE(ReadBack<ERIPServer>(off, "RIP")->IsEnabled());
+
+    std::vector<uint8_t> refused;
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"--range", "30.0.0.0/24"},  // before any router
+             {"--interval", "10"},
+             {"--router", "10.0.0.1"},
+             {"--router", "10.0.0.1/33"},
+             {"--router", "10.0.0.1/24", "--metric", "3"},  // before any range
+             {"--router", "10.0.0.1/24", "--interval", "0"},
+             {"--router", "10.0.0.1/24", "--jitter", "16"},
+             {"--router", "10.0.0.1/24", "--send", "v3"},
+             {"--router", "10.0.0.1/24", "--range", "30.0.0.0/24", "--metric", "17"},
+             {"--router", "10.0.0.1/24", "--range", "30.0.0.0/24", "--route-tag", "65536"},
+             {"--router", "10.0.0.1/24", "--range", "30.0.0.0/24", "--next-hop", "x"},
+             {"--router", "10.0.0.1/24", "--password", "x"},
+         }) {
+        EXPECT_NE(MakeProtocolChunk("RIP", true, words, refused), "") << words[0];
+    }
 }

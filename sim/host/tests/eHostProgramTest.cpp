@@ -99,6 +99,28 @@ TEST(HostProgram, TheDemonstrationFormReturnsWithAnOSPFChunk)
     EXPECT_EQ(Count(o.out, "-> ProtocolsShutdown: 0"), 2u) << o.out;
 }
 
+// A RIP chunk the program writes is taken whole by the port: downloaded,
+// started, stopped and read back as it was written.
+TEST(HostProgram, TheDemonstrationRunsARipChunkItWrote)
+{
+    testsupport::TemporaryRoot root;
+    const std::string chunk = root.Path() + "/rip.chunk";
+    ASSERT_EQ(RunHost(root.Path(), {"--make-chunk", "RIP", "on", chunk, "--router", "10.60.0.2/24", "--range",
+                                   "30.0.0.0/24", "--count", "20", "--router", "10.61.0.2/24", "--router-state", "off"})
+                  .status,
+              0);
+    const std::string bytes = Slurp(chunk);
+    ASSERT_GT(bytes.size(), 4 + sizeof "RIP");
+    EXPECT_EQ(bytes.substr(0, 8), std::string(4, '\0') + "RIP" + std::string(1, '\0'));
+    const Outcome o = RunHost(root.Path(), {chunk});
+    ASSERT_TRUE(o.ended) << "the demonstration did not return:\n" << o.out;
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(Count(o.out, "-> download of 1 chunks: RIP"), 2u) << o.out;
+    EXPECT_EQ(Count(o.out, "-> start RIP: 0"), 2u) << o.out;
+    EXPECT_EQ(Count(o.out, "running state: RIP running"), 2u) << o.out;
+    EXPECT_EQ(Count(o.out, "-> stop RIP: 0"), 2u) << o.out;
+}
+
 namespace {
 
 std::string Chunk(const std::string& name, const std::string& archive, const std::string& version = std::string(4, '\0'))

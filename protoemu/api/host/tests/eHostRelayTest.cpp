@@ -316,6 +316,35 @@ TEST_F(Relay, ChassisQueriesAnswerWithTheirRecords)
     host.Close(port);
 }
 
+// The RIP filter starts from the first enabled router's network with every
+// mask bit, and merges each address the routers receive on: one router on
+// 10.1.1.1/24 taking RIPv1 gives 10.1.1.0 and mask 10.1.1.0.
+TEST_F(Relay, RipFilterCoversWhatTheRoutersReceive)
+{
+    const uint32_t port = host.Open(308);
+    ERIPServer& rip = *PortRegistry::Instance().Find(port)->Common().GetRIPRoot();
+    ERIPRouter idle;
+    EmProto_EIPMaskedAddress address;
+    ASSERT_TRUE(address.FromString("192.168.5.5"));
+    address.SetPrefixLength(24);
+    idle.SetAddress(address);
+    rip.AddRouter(idle);
+    ERIPRouter v1;
+    ASSERT_TRUE(address.FromString("10.1.1.1"));
+    v1.SetAddress(address);
+    v1.SetEnabled(true);
+    v1.SetReceiveType(ERIPRouter::kReceiveV1);
+    rip.AddRouter(v1);
+    Bytes answer;
+    ASSERT_EQ(host.Tlv(port, Record(kRipFilter, {}), &answer), 0);
+    Bytes expected;
+    Put32(expected, static_cast<uint32_t>(K::Message::CreateRIPIPv4FilterReturn));
+    Put32(expected, 8);
+    Append(expected, {10, 1, 1, 0, 10, 1, 1, 0});
+    EXPECT_EQ(answer, expected);
+    host.Close(port);
+}
+
 TEST_F(Relay, GlobalRecordsRegisterStatisticsAndStartTheServersOnce)
 {
     Bytes names;

@@ -22,6 +22,7 @@ namespace ProtocolConfig {
 class PortCommon;
 }
 class ELSServer;
+class ERIPServer;
 
 // Reads the request in the reader's window and applies it to the port.
 // Throws EmProto_EConfigError when a value or record runs past its window;
@@ -41,3 +42,6 @@ ESingleCommand MakeStateCommand(const EmProto_EComponentId& path, int type);
 // root's command result, or 0 when the interface is not found.
 int BindOspfInterface(ELSServer* root, const EmProto_EComponentId& path, EmProto_ECommandLog& log, uint32_t interfaceId);
 int BindIsisInterface(ELSServer* root, const EmProto_EComponentId& path, EmProto_ECommandLog& log, uint32_t interfaceId);
+// The RIP router at `path` takes the interface (its field 11); 0 when there
+// is no such router.
+int BindRipRouter(ERIPServer* root, const EmProto_EComponentId& path, EmProto_ECommandLog& log, uint32_t interfaceId);

@@ -9,7 +9,6 @@
 #include "eKeyNames.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouter.h"
-#include "eRecordingRootProbe.h"
 
 namespace R = EmProto_ConfigKeys::Requirement;
 
@@ -116,14 +115,32 @@ TEST_F(LinkRequests, TruncatedValuesFailTheRequest)
     EXPECT_EQ(0u, log.GetSize());
 }
 
-TEST_F(LinkRequests, RecordingRootsTakeTheFieldCommand)
+// A RIP router takes the interface id as its field 11; a path that names no
+// router makes no command, but the table name is set all the same.
+TEST_F(LinkRequests, RipRoutersTakeTheInterface)
 {
-    Apply(Cat({U32(R::ServerName, 64), ServerId({1, 4}), U32(R::InterfaceID, 3)}));
+    ERIPServer& rip = *port.Common().GetRIPRoot();
+    rip.AddRouter(ERIPRouter());
+    rip.AddRouter(ERIPRouter());
+    Apply(Cat({U32(R::ServerName, 64), ServerId({0, 1, 2}), U32(R::InterfaceID, 3)}));
     EXPECT_EQ("RIP", tableName);
     ASSERT_EQ(1u, log.GetSize());
     EXPECT_EQ(std::vector<uint32_t>{11}, log.BeginConst()->GetPath());
-    EXPECT_EQ(std::vector<int>{7}, EmProto_RecordingRootProbe::Applied(port.Common().GetRIPRoot()));
+    EXPECT_EQ(EmProto_EMultiComponentId(std::vector<uint32_t>{0, 1}, {2}), log.BeginConst()->GetMultiComponentId());
+    EXPECT_EQ(3u, rip.GetRouter(2)->GetInterfaceId());
+    EXPECT_EQ(0u, rip.GetRouter(1)->GetInterfaceId());
 
+    for (const Bytes& path : {ServerId({0, 1, 7}), ServerId({1, 4}), ServerId({0, 1, 2, 1})}) {
+        tableName.clear();
+        Apply(Cat({U32(R::ServerName, 64), path, U32(R::InterfaceID, 5)}));
+        EXPECT_EQ("RIP", tableName);
+        EXPECT_EQ(0u, log.GetSize());
+    }
+    EXPECT_EQ(3u, rip.GetRouter(2)->GetInterfaceId());
+}
+
+TEST_F(LinkRequests, RecordingRootsTakeTheFieldCommand)
+{
     Apply(Cat({U32(R::ServerName, 128), ServerId({1, 2}), U32(R::InterfaceID, 3)}));
     EXPECT_EQ("IGMP", tableName);
     ASSERT_EQ(1u, log.GetSize());

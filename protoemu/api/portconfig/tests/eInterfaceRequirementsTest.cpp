@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PortConfigTestSupport.h"
 #include "RecordingHost.h"
 #include "TlvBytes.h"
@@ -164,6 +166,61 @@ TEST(InterfaceRequirementCollectors, OspfInterfacesThatAreConnectedAndEnabled)
     port.Common().ReportInterfaceRequirements(8);
     ASSERT_EQ(1u, host->tlvs.size());
     EXPECT_EQ(8, host->tlvs[0].hostHandle);
+}
+
+// Every enabled RIP router needs its address: the address of the interface
+// it stands on when it has one.
+TEST(InterfaceRequirementCollectors, RipRoutersThatAreEnabled)
+{
+    EConfigPort port;
+    EmProto_EInterfaceTable table;
+    EmProto_EInterfaceItem item;
+    item.GetIPv4Item().SetEnabled(true);
+    item.GetIPv4Item().SetAddress(Ip("10.9.0.1"));
+    item.GetIPv4Item().SetPrefixLength(16);
+    table.AddInterface(item);
+    ERIPServer& rip = *port.Common().GetRIPRoot();
+    rip.SetInterfaceTable(&table);
+    const struct {
+        const char* address;
+        bool enabled;
+        uint32_t interfaceId;
+    } routers[] = {{"10.0.0.1", true, 0}, {"10.0.0.9", false, 0}, {"192.0.2.3", true, 1}};
+    for (const auto& r : routers) {
+        ERIPRouter router;
+        EmProto_EIPMaskedAddress masked(Ip(r.address));
+        masked.SetPrefixLength(30);
+        router.SetAddress(masked);
+        router.SetEnabled(r.enabled);
+        router.SetInterfaceId(r.interfaceId);
+        rip.AddRouter(router);
+    }
+    CInterfaceRequirementsList list(1);
+    CollectRipInterfaceRequirements(&rip, list);
+    ASSERT_EQ(2u, list.Items().size());
+    const struct {
+        const char* address;
+        int32_t mask;
+        std::vector<uint32_t> path;
+    } expected[] = {{"10.0.0.1", 30, {0, 1, 1}}, {"10.9.0.1", 16, {0, 1, 3}}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.address);
+        const auto found = std::find_if(list.Items().begin(), list.Items().end(), [&](const CInterfaceRequirements& r) {
+            EmProto_EIPAddress a;
+            return r.GetIPAddress(a) && a == Ip(e.address);
+        });
+        ASSERT_NE(found, list.Items().end());
+        int32_t mask = 0;
+        bool connected = false;
+        ASSERT_TRUE(found->GetMaskLength(mask));
+        EXPECT_EQ(e.mask, mask);
+        ASSERT_TRUE(found->GetConnected(connected));
+        EXPECT_TRUE(connected);
+        ASSERT_EQ(1u, found->GetLinks().size());
+        EXPECT_EQ(CInterfaceRequirementsLink::kRip, found->GetLinks()[0]->serverKind);
+        EXPECT_EQ("RIP", found->GetLinks()[0]->protocolName);
+        EXPECT_EQ(e.path, found->GetLinks()[0]->ids.AsVector());
+    }
 }
 
 TEST(InterfaceRequirementCollectors, CommonHandlersPublishTheirProtocolsList)

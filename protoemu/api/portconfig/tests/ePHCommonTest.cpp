@@ -153,7 +153,14 @@ TEST_F(CommonHandlers, SendConfigToHostEndsWithOneEmptyChunk)
         const uint8_t* data = chunk.bytes.data();
         EXPECT_STREQ(names[i], ProtocolHandler::ParseConfigChunkHeader(length, data));
     }
-    EXPECT_EQ(Chunk("RIP", EnabledBody(true)), host->chunks[3].bytes);
+    ERIPServer ripOn;
+    ripOn.SetEnabled(true);
+    EmProto_EArchive ripArchive;
+    ripArchive.SetMode(EmProto_EArchive::kModeStoring);
+    ripOn.SerializeOut(ripArchive);
+    const EmProto_EBlob& ripBody = ripArchive.GetBuffer();
+    EXPECT_EQ(Chunk("RIP", std::vector<uint8_t>(ripBody.GetData(), ripBody.GetData() + ripBody.GetSize())),
+              host->chunks[3].bytes);
     EXPECT_TRUE(host->chunks[4].end);
 }
 

@@ -30,10 +30,21 @@
 //   0 or false and change nothing.
 // - Copies (Assign, operator=, the copying constructors) are deep and made
 //   with the receiving map's own factory; Swap moves items without copying;
-//   parent values, factories and the binding stay with their map.
+//   parent values, factories and the binding stay with their map. A copying
+//   constructor takes the other map's generator state too, so its next new
+//   ID is the one the other map would give; one given no factory copies with
+//   a new EDefaultFactory<T>, whatever factory made the other map's items.
+// - Six constructors: () and (parent) with a plain factory, (parent,
+//   factory), and the copies (other), (other, parent), (other, parent,
+//   factory). The factory holder is taken when the call is made, so the
+//   caller's holder is empty whatever happens and the factory is deleted
+//   once; a copy that fails part-way deletes the clones it made before the
+//   exception leaves the constructor. An empty holder gives a map whose
+//   factory makes nothing.
 // - An archive form that cannot be read is a serialise error
-//   (EmProto_ESerializeError); an item's own exception passes through with
-//   the items read before it left in the map.
+//   (EmProto_ESerializeError), and so is an archived item that the map's
+//   factory cannot make; an item's own exception passes through with the
+//   items read before it left in the map, the half-read item destroyed.
 // - The map takes no lock: its owner serialises every use of it and of its
 //   items.
 #pragma once
@@ -231,10 +242,14 @@ public:
     {
         return item ? m_factory->CreateCopy(*static_cast<const MapItem*>(item)) : nullptr;
     }
+    // The new item is owned here until its read has ended: a read that
+    // throws destroys it as a MapItem (through the class's own destructor
+    // when it has no virtual one).
     void* ReadItem(EmProto_EArchive& ar) const override
     {
         std::unique_ptr<MapItem> item(m_factory->Create());
-        if (item) item->SerializeIn(ar);
+        if (!item) EMPROTO_SERIALIZE_ERROR("EmProto_EUniqueIDMapImpl::ReadItem");
+        item->SerializeIn(ar);
         return item.release();
     }
     void WriteItem(const void* item, EmProto_EArchive& ar) const override
@@ -267,20 +282,21 @@ public:
     using ReverseIterator = std::reverse_iterator<Iterator>;
     using ConstReverseIterator = std::reverse_iterator<ConstIterator>;
 
+    EmProto_EUniqueIDMap() : EmProto_EUniqueIDMap(ParentPType()) {}
     explicit EmProto_EUniqueIDMap(ParentPType parent) : m_impl(parent, EDefaultFactory<MapItem>::New()) {}
     EmProto_EUniqueIDMap(ParentPType parent, FactoryHolder factory) : m_impl(parent, std::move(factory)) {}
+    // The copy has no parent until its owner gives it one.
+    EmProto_EUniqueIDMap(const EmProto_EUniqueIDMap& other) : EmProto_EUniqueIDMap(other, ParentPType()) {}
     EmProto_EUniqueIDMap(const EmProto_EUniqueIDMap& other, ParentPType parent)
         : m_impl(parent, EDefaultFactory<MapItem>::New())
     {
-        m_impl.Assign(other.m_impl);
+        CopyItemsFrom(other);
     }
     EmProto_EUniqueIDMap(const EmProto_EUniqueIDMap& other, ParentPType parent, FactoryHolder factory)
         : m_impl(parent, std::move(factory))
     {
-        m_impl.Assign(other.m_impl);
+        CopyItemsFrom(other);
     }
-    // A copy needs its own parent: use the (other, parent) constructors.
-    EmProto_EUniqueIDMap(const EmProto_EUniqueIDMap&) = delete;
 
     virtual ~EmProto_EUniqueIDMap() { m_impl.Clear(); }
 
@@ -342,6 +358,18 @@ public:
     virtual void SerializeOut(EmProto_EArchive& ar) const { m_impl.SerializeOut(ar); }
 
 private:
+    // The copying constructors' copy step. The map's destructor does not run
+    // for a constructor that throws, so the clones made before the failure
+    // are deleted here; the other map is never touched.
+    void CopyItemsFrom(const EmProto_EUniqueIDMap& other)
+    {
+        try {
+            m_impl.Assign(other.m_impl);
+        } catch (...) {
+            m_impl.Clear();
+            throw;
+        }
+    }
     bool ModifyItem(MapItem* item, const MapItem& source)
     {
         if (!item) return false;

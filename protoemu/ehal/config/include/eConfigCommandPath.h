@@ -140,6 +140,20 @@ bool NameAdded(const EmProto_EComponentId& parent, uint32_t id, Event& event, Em
     return true;
 }
 
+// Hands every object of the list that exists (null entries stand for
+// missing ones) to `store`; whether there was one.
+template <class Objects, class Store>
+bool StoreInEach(const Objects& objects, Store store)
+{
+    bool stored = false;
+    for (auto* object : objects) {
+        if (object == nullptr) continue;
+        store(*object);
+        stored = true;
+    }
+    return stored;
+}
+
 // Erases each id with `erase`; whether any was erased.
 template <class Erase>
 bool EraseEach(const std::vector<uint32_t>& ids, Erase erase)

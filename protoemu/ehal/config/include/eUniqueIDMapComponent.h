@@ -6,6 +6,7 @@
 #pragma once
 
 #include <list>
+#include <utility>
 
 #include "eConfigComponent.h"
 #include "eUniqueIDMap.h"
@@ -75,10 +76,22 @@ public:
     using Map = EmProto_EUniqueIDMap<Item, const ConfigComponent2*>;
 
     explicit EUniqueIDMapComponent2(const ConfigComponent2* owner = nullptr) : Map(owner) {}
+    // Items made by `factory`, which the list takes over.
+    EUniqueIDMapComponent2(const ConfigComponent2* owner, typename Map::FactoryHolder factory)
+        : Map(owner, std::move(factory))
+    {
+    }
     EUniqueIDMapComponent2(const EUniqueIDMapComponent2& other) : ConfigComponent2(other), Map(other, nullptr) {}
     // A copy whose items belong to `owner`.
     EUniqueIDMapComponent2(const EUniqueIDMapComponent2& other, const ConfigComponent2* owner)
         : ConfigComponent2(other), Map(other, owner)
+    {
+    }
+    // A copy whose clones `factory` makes; `other` may be any list of T,
+    // one of a class derived from this included.
+    EUniqueIDMapComponent2(const EUniqueIDMapComponent2& other, const ConfigComponent2* owner,
+                           typename Map::FactoryHolder factory)
+        : ConfigComponent2(other), Map(other, owner, std::move(factory))
     {
     }
     EUniqueIDMapComponent2& operator=(const EUniqueIDMapComponent2& other)

@@ -224,6 +224,20 @@ TYPED_TEST(ISISItemMap, NewParentValues)
     }
 }
 
+// Each IS-IS item type's maps, under its owner and (for those kept in
+// lists) inside a list, by every constructor form.
+TYPED_TEST(ISISItemMap, EveryConstructorFormOfItsMaps)
+{
+    using L = Live<TypeParam>;
+    typename L::Owner owner;
+    auto parentOf = [](const TypeParam& item) { return L::B::ParentOf(item); };
+    ExpectConstructorForms<EmProto_EUniqueIDMap<TypeParam, const typename L::Owner*>>(&owner, parentOf, &owner);
+    if constexpr (L::B::kForm != Form::kPlain) {
+        ExpectConstructorForms<EmProto_EUniqueIDMap<TypeParam, const EmProto_eHal::ConfigComponent2*>>(
+            L::Of(owner), parentOf, &owner);
+    }
+}
+
 // The topology's own ID and router reach its data object too.
 TEST(ISISItemMaps, TopologyPassesIdAndRouterToItsData)
 {

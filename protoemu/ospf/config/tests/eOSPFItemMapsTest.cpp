@@ -118,3 +118,43 @@ TEST(OSPFItemMaps, RouterListHoldsOspfRouters)
     ASSERT_NE(dynamic_cast<const EOSPFRouter*>(read.GetByID(1)), nullptr);
     EXPECT_EQ(Bytes(read), Bytes(list));
 }
+
+// Each OSPF item type's two maps, under its owner and inside a list, by
+// every constructor form.
+TYPED_TEST(OSPFItemMap, EveryConstructorFormOfBothMaps)
+{
+    using Owner = typename Binding<TypeParam>::Owner;
+    Owner owner;
+    auto parentOf = [](const TypeParam& item) { return Binding<TypeParam>::ParentOf(item); };
+    ExpectConstructorForms<EmProto_EUniqueIDMap<TypeParam, const Owner*>>(&owner, parentOf, &owner);
+    ExpectConstructorForms<EmProto_EUniqueIDMap<TypeParam, const EmProto_eHal::ConfigComponent2*>>(
+        AsComponent(owner), parentOf, &owner);
+}
+
+// A copy of the OSPF router list, by its list factory or by assignment,
+// holds OSPF routers; the plain copy form of the map it is built on makes
+// plain link-state routers, as its default factory does.
+TEST(OSPFItemMaps, CopiedRouterListsHoldOspfRouters)
+{
+    EOSPFRouterList list;
+    list.AddNew();
+    list.AddNew();
+    list.EraseByID(1);
+    dynamic_cast<EOSPFRouter*>(list.GetByID(2))->AddUserLSAGroup(EOSPFUserLSAGroup());
+    EOSPFRouterListFactory factory;
+    std::unique_ptr<ELSList<ELSRouter>> copy(factory.CreateCopy(list));
+    ASSERT_NE(dynamic_cast<EOSPFRouterList*>(copy.get()), nullptr);
+    const auto* router = dynamic_cast<const EOSPFRouter*>(copy->GetByID(2));
+    ASSERT_NE(router, nullptr);
+    EXPECT_EQ(router->GetUserLSAGroups().Size(), 1u);
+    EXPECT_EQ(copy->AddNew()->first, 3u);
+    EXPECT_EQ(typeid(*copy->GetByID(3)), typeid(EOSPFRouter));
+
+    EOSPFRouterList assigned;
+    assigned.AssignList(list);
+    EXPECT_EQ(typeid(*assigned.GetByID(2)), typeid(EOSPFRouter));
+
+    using Map = EmProto_EUniqueIDMap<ELSRouter, const EmProto_eHal::ConfigComponent2*>;
+    Map plain(static_cast<const Map&>(list));
+    EXPECT_EQ(typeid(*plain.GetByID(2)), typeid(ELSRouter));
+}
