@@ -1,13 +1,11 @@
 // ELSPOAMServerHooks: how the MPLS OAM configuration tree tells listeners
-// about changes, and MapHolder, the named set of listeners a server keeps.
-// A notification reaches every registered hooks object in name order; an
-// absent holder means nobody is told.
+// about changes; the server keeps them in a MapHolder. An absent holder
+// means nobody is told.
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <string>
+
+#include "eMapHolder.h"
 
 namespace LSPOAM {
 
@@ -29,27 +27,7 @@ public:
     virtual void OnServerEnabled(ConfigLSPOAMServer& /*server*/, bool /*enabled*/) {}
 };
 
-// Listeners by name; a second registration under a name replaces the first.
-// Used on the configuration thread only.
-template <class Hooks>
-class MapHolder {
-public:
-    void Add(const std::string& name, std::shared_ptr<Hooks> hooks) { m_hooks[name] = std::move(hooks); }
-    void Remove(const std::string& name) { m_hooks.erase(name); }
-    std::size_t Size() const { return m_hooks.size(); }
-
-    // Calls `call(hooks)` for every listener, in name order.
-    template <class Call>
-    void Notify(Call call) const
-    {
-        for (const auto& [name, hooks] : m_hooks) {
-            if (hooks) call(*hooks);
-        }
-    }
-
-private:
-    std::map<std::string, std::shared_ptr<Hooks>> m_hooks;
-};
+using ::MapHolder;
 
 using ELSPOAMHooksHolder = MapHolder<ELSPOAMServerHooks>;
 
