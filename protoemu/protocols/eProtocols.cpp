@@ -11,6 +11,7 @@
 #include "eOAMProtocol.h"
 #include "eOSPFProtocol.h"
 #include "eProtocolDescriptor.h"
+#include "eRSVPProtocol.h"
 #include "eStandInRoots.h"
 #include "eTPOAMProtocol.h"
 
@@ -33,7 +34,7 @@ void EmProto_RegisterProtocols()
         RegisterStandIn("BGP");
         EProtocolRegistry::Register(EOSPFProtocolDescriptor());
         EProtocolRegistry::Register(EISISProtocolDescriptor());
-        RegisterStandIn("RSVP");
+        EProtocolRegistry::Register(ERSVPProtocolDescriptor());
         RegisterStandIn("RIP");
         RegisterStandIn("RIPNG");
         RegisterStandIn("IGMP");

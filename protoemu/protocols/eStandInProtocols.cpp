@@ -244,13 +244,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                  false, Apply::kCommon, true, kAccepted, true, 0});
         },
         [] {
-            return Describe<ERSVPServer, ConfigEventRSVP, None>(
-                {"RSVP", 2, 2, {}, true,
-                 Daemon("Starting RSVP Protocol Handler\n", "RSVP Protocol Handler not started because it's not enabled\n",
-                        "RSVP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
-                 true, Apply::kOnChange, true, kAccepted, true, 0});
-        },
-        [] {
             Rule rule;
             rule.startText = "Starting RIP Protocol Handler\n";
             rule.startedText = "RIP Protocol Handler Started\n";
@@ -458,7 +451,6 @@ OpenFlow::ConfigOpenFlowServer* GetOpenFlowServer(EProtocolServer& server)
 }
 BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server) { return Find<BFD::ConfigBFDServer>(server, "BFD"); }
 CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server) { return Find<CFM::ConfigCFMServer>(server, "CFM"); }
-ERSVPServer* GetRSVPServer(EProtocolServer& server) { return Find<ERSVPServer>(server, "RSVP"); }
 LACP::ConfigLACPServer* GetLACPServer(EProtocolServer& server) { return Find<LACP::ConfigLACPServer>(server, "LACP"); }
 ELMI::ConfigELMIServer* GetELMIServer(EProtocolServer& server) { return Find<ELMI::ConfigELMIServer>(server, "ELMI"); }
 LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server) { return Find<LISP::ConfigLISPServer>(server, "LISP"); }

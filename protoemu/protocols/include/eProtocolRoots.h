@@ -9,5 +9,6 @@
 #include "eLSPOAMProtocol.h"
 #include "eOAMProtocol.h"
 #include "eOSPFProtocol.h"
+#include "eRSVPProtocol.h"
 #include "eStandInRoots.h"
 #include "eTPOAMProtocol.h"
