@@ -68,7 +68,6 @@ ERSVPConfigDestinationRange::~ERSVPConfigDestinationRange() = default;
 
 void ERSVPConfigDestinationRange::AssignFields(const ERSVPConfigDestinationRange& o)
 {
-    m_parent = o.m_parent;
     m_localId = o.m_localId;
     m_sessionType = o.m_sessionType;
     m_role = o.m_role;

@@ -71,8 +71,10 @@ public:
 
     // Starts with one default tail traffic end point.
     ERSVPConfigDestinationRange();
-    // Every field, the parent included, except the flap settings: a copy
-    // starts with the defaults, an assignment keeps its own.
+    // Every field but the parent and the flap settings: a copy starts with
+    // no parent and the default flap settings, an assignment keeps its own.
+    // A copy handed to the engine so never points into the live tree, whose
+    // pair a delete command frees.
     ERSVPConfigDestinationRange(const ERSVPConfigDestinationRange& other);
     ERSVPConfigDestinationRange& operator=(const ERSVPConfigDestinationRange& other);
     ~ERSVPConfigDestinationRange() override;

@@ -6,6 +6,7 @@
 
 #include "eRSVPConfigDestinationRange.h"
 #include "eRSVPConfigLists.h"
+#include "eRSVPConfigNeighborPair.h"
 #include "rsvpConfigTestSupport.h"
 
 using namespace rsvptest;
@@ -275,19 +276,34 @@ TEST(RsvpTailRange, RoundTripAndWhatIsNotArchived)
     EXPECT_EQ(back.GetSenderRange(1)->GetParent(), &back);
     EXPECT_EQ(back.GetLeafRanges().GetByID(1)->GetParent(), &back);
 
-    // A copy takes the text and the value but not the flap settings; an
-    // assignment keeps its own flap settings.
-    const Tail copy(range);
+    // A copy takes the text and the value but neither the flap settings nor
+    // the parent; an assignment keeps its own of both.
+    ERSVPConfigNeighborPair pair;
+    const uint32_t id = pair.AddTailRange(range);
+    const Tail* held = pair.GetTailRange(id);
+    ASSERT_EQ(held->GetParent(), &pair);
+    const Tail copy(*held);
     EXPECT_EQ(copy.GetOamText(), "oam");
     EXPECT_FALSE(copy.GetFlapSettings().IsEnabled());
+    EXPECT_EQ(copy.GetParent(), nullptr);
     EXPECT_EQ(copy.GetSenderRange(1)->GetParent(), &copy);
     Tail assigned;
     EmProto_EFlapInfo own;
     own.SetUpCount(7);
     assigned.SetFlapSettings(own);
-    assigned = range;
+    assigned = *held;
     EXPECT_EQ(assigned.GetFlapSettings().GetUpCount(), 7);
     EXPECT_EQ(assigned.GetOamValue(), 5u);
+    EXPECT_EQ(assigned.GetParent(), nullptr);
+    // What the engine takes of a pair's range points at nothing of the tree.
+    Tail taken;
+    ASSERT_TRUE(pair.CopyTailRange(id, taken));
+    EXPECT_EQ(taken.GetParent(), nullptr);
+    EXPECT_EQ(taken.GetLocalId(), id);
+    EXPECT_FALSE(pair.CopyTailRange(id + 1, taken));
+    // Modified in its list, a range keeps the list's pair.
+    ASSERT_TRUE(pair.ModifyTailRange(id, copy));
+    EXPECT_EQ(pair.GetTailRange(id)->GetParent(), &pair);
 }
 
 TEST(RsvpTailRange, OldestWordsCarryOnlyTheirBlocks)
