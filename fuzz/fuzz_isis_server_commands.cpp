@@ -3,9 +3,7 @@
 // paths drawn from the input, the rest of it as the command's archive. No
 // command may crash the process or leave the tree unreadable.
 #include <cstddef>
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "eCommandLog.h"
 #include "eISISServer.h"
@@ -63,27 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EISISServer server;
     BuildTree(server);
     size_t at = 0;
-    // Up to four commands, each: type, path length, IDs, then field path.
-    for (int n = 0; n < 4 && at + 3 <= size; ++n) {
-        ESingleCommand command;
-        command.SetType(2 + data[at++] % 6);
-        const unsigned pathLength = data[at++] % 12;
-        std::vector<uint32_t> parent;
-        for (unsigned i = 0; i < pathLength && at < size; ++i) parent.push_back(i < 2 ? i : PathId(data[at++]));
-        const unsigned idCount = at < size ? data[at++] % 3 : 0;
-        std::vector<uint32_t> ids;
-        for (unsigned i = 0; i < idCount && at < size; ++i) ids.push_back(data[at++] % 4);
-        std::vector<uint32_t> fields;
-        for (unsigned i = 0; i < 2 && at < size; ++i) fields.push_back(data[at++] % 100);
-        size_t chunk = 0;
-        if (at < size) {
-            const size_t wanted = data[at++];
-            chunk = std::min(wanted, size - at);
-        }
-        command.SetMultiComponentId(EmProto_EMultiComponentId(parent, ids));
-        command.SetPath(fields);
-        command.GetDataRef().Assign(reinterpret_cast<const char*>(data + at), static_cast<unsigned>(chunk));
-        at += chunk;
+    // Up to four commands; the first two path elements are 0 and 1.
+    const fuzz_support::CommandShape shape{12, 2, &PathId, 2, 100};
+    ESingleCommand command;
+    for (int n = 0; n < 4 && fuzz_support::NextCommand(data, size, at, shape, command); ++n) {
         EmProto_eHal::ConfigEventLS event;
         EmProto_EMultiComponentId created;
         server.ApplyConfigEvent(command, &event, &created);

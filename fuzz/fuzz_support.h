@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "eArchive.h"
 #include "eBlob.h"
+#include "eCommandLog.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -101,6 +103,45 @@ void ReadOne(const uint8_t* data, size_t size, ReadOptions options = {})
         }
     } catch (const EmProto_ESerializeError&) {
     }
+}
+
+// How a configuration root's fuzz target draws its commands from the input.
+struct CommandShape {
+    unsigned pathModulo;        // parent path length below this
+    unsigned fixedPrefix;       // leading path elements that are their own index (no byte drawn)
+    uint32_t (*pathId)(uint8_t);  // the other path elements, from one byte each
+    unsigned fieldCount;        // elements of the field path
+    unsigned fieldModulo;       // each below this
+};
+
+// The next command at `at`: type (2 to 7), parent path, up to two IDs
+// below 4, field path, and a data archive of the length its byte gives;
+// false when fewer than three bytes are left.
+inline bool NextCommand(const uint8_t* data, size_t size, size_t& at, const CommandShape& shape,
+                        ESingleCommand& command)
+{
+    if (at + 3 > size) return false;
+    command.SetType(2 + data[at++] % 6);
+    const unsigned pathLength = data[at++] % shape.pathModulo;
+    std::vector<uint32_t> parent;
+    for (unsigned i = 0; i < pathLength && at < size; ++i) {
+        parent.push_back(i < shape.fixedPrefix ? i : shape.pathId(data[at++]));
+    }
+    const unsigned idCount = at < size ? data[at++] % 3 : 0;
+    std::vector<uint32_t> ids;
+    for (unsigned i = 0; i < idCount && at < size; ++i) ids.push_back(data[at++] % 4);
+    std::vector<uint32_t> fields;
+    for (unsigned i = 0; i < shape.fieldCount && at < size; ++i) fields.push_back(data[at++] % shape.fieldModulo);
+    size_t chunk = 0;
+    if (at < size) {
+        const size_t wanted = data[at++];
+        chunk = wanted < size - at ? wanted : size - at;
+    }
+    command.SetMultiComponentId(EmProto_EMultiComponentId(parent, ids));
+    command.SetPath(fields);
+    command.GetDataRef().Assign(reinterpret_cast<const char*>(data + at), static_cast<unsigned>(chunk));
+    at += chunk;
+    return true;
 }
 
 // The input at the front of a larger blob, as a reused receive buffer holds

@@ -12,6 +12,7 @@
 #include "eOSPFProtocol.h"
 #include "eProtocolDescriptor.h"
 #include "eRIPProtocol.h"
+#include "eRSVPProtocol.h"
 #include "eStandInRoots.h"
 #include "eTPOAMProtocol.h"
 
@@ -34,7 +35,7 @@ void EmProto_RegisterProtocols()
         RegisterStandIn("BGP");
         EProtocolRegistry::Register(EOSPFProtocolDescriptor());
         EProtocolRegistry::Register(EISISProtocolDescriptor());
-        RegisterStandIn("RSVP");
+        EProtocolRegistry::Register(ERSVPProtocolDescriptor());
         EProtocolRegistry::Register(ERIPProtocolDescriptor());
         RegisterStandIn("RIPNG");
         RegisterStandIn("IGMP");

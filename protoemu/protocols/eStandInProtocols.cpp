@@ -91,8 +91,6 @@ enum class Apply {
     kNone,          // the root takes no commands
     kCommon,        // one event for the message, remove delivered first
     kUndelivered,   // the common form, but there is no handler to deliver to
-    kOnChange,      // a new event per command, delivered on a change
-    kOnChangePath,  // the same, the event carrying the command's id path
 };
 
 // What a row needs beyond the root class and the event classes.
@@ -135,18 +133,6 @@ void Events(const Row& row, EProtocolDescriptor& d)
                                              const EmProto_ETableMessage& message, bool dispatch, const EmProto_EESData&) {
             EmProto_TableApply::Common<Event, EventRoot>(server, message, type, EmProto_RootOf<Root>(&root), name,
                                                          deliver && dispatch);
-            return 0;
-        };
-        break;
-    }
-    case Apply::kOnChange:
-    case Apply::kOnChangePath: {
-        const bool withPath = row.apply == Apply::kOnChangePath;
-        d.applyTable = [name, type, withPath](EProtocolServer& server, EProtocolRoot& root,
-                                              const EmProto_ETableMessage& message, bool dispatch,
-                                              const EmProto_EESData&) {
-            EmProto_TableApply::OnChange<Event, EventRoot>(server, message, type, EmProto_RootOf<Root>(&root), name,
-                                                           dispatch, withPath);
             return 0;
         };
         break;
@@ -242,13 +228,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                         "BGP Protocol Handler could not be started since global stats don't exist\n", kRequired, true,
                         "BGP Protocol Handler Started\n"),
                  false, Apply::kCommon, true, kAccepted, true, 0});
-        },
-        [] {
-            return Describe<ERSVPServer, ConfigEventRSVP, None>(
-                {"RSVP", 2, 2, {}, true,
-                 Daemon("Starting RSVP Protocol Handler\n", "RSVP Protocol Handler not started because it's not enabled\n",
-                        "RSVP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
-                 true, Apply::kOnChange, true, kAccepted, true, 0});
         },
         [] {
             return Describe<ERIPngServer, ConfigEventRIPng, EEventDataRIPng>(
@@ -448,7 +427,6 @@ OpenFlow::ConfigOpenFlowServer* GetOpenFlowServer(EProtocolServer& server)
 }
 BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server) { return Find<BFD::ConfigBFDServer>(server, "BFD"); }
 CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server) { return Find<CFM::ConfigCFMServer>(server, "CFM"); }
-ERSVPServer* GetRSVPServer(EProtocolServer& server) { return Find<ERSVPServer>(server, "RSVP"); }
 LACP::ConfigLACPServer* GetLACPServer(EProtocolServer& server) { return Find<LACP::ConfigLACPServer>(server, "LACP"); }
 ELMI::ConfigELMIServer* GetELMIServer(EProtocolServer& server) { return Find<ELMI::ConfigELMIServer>(server, "ELMI"); }
 LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server) { return Find<LISP::ConfigLISPServer>(server, "LISP"); }

@@ -1,5 +1,7 @@
 #include "eInterfaceLinkRequest.h"
 
+#include <algorithm>
+
 #include "eArchive.h"
 #include "eConfigKeyNames.h"
 #include "eConfigPort.h"
@@ -18,6 +20,8 @@ constexpr uint32_t kFieldIgmpHost = 8;
 constexpr uint32_t kFieldLdpInterface = 8;
 constexpr uint32_t kFieldRipngInterface = 1;
 constexpr uint32_t kFieldRsvpNeighborPair = 13;
+constexpr uint32_t kFieldRsvpTailRangeInterfaces = 31;
+constexpr uint32_t kFieldRsvpHeadRangeInterfaces = 36;
 constexpr int kCommandEdit = 7;
 
 // Protocol type ids the log is told with each command.
@@ -119,6 +123,28 @@ int BindRecording(Root* root, int protocolType, const EmProto_EComponentId& path
     return LogAndApply(root, protocolType, MakeFieldCommand(path, fields, interfaceId), log);
 }
 
+// The RSVP-TE ranges keep the interfaces they need as a list: the command
+// sets the range's list with the named interface added.
+int BindRsvpRange(ERSVPServer* root, const EmProto_EComponentId& path, bool headRange, EmProto_ECommandLog& log,
+                  uint32_t interfaceId)
+{
+    if (root == nullptr) return 0;
+    const ERSVPConfigDestinationRange* tail = headRange ? nullptr : root->GetTailRange(path);
+    const ERSVPConfigSenderRange* head = headRange ? root->GetHeadRange(path) : nullptr;
+    if (tail == nullptr && head == nullptr) return 0;
+    std::vector<uint32_t> ids = tail != nullptr ? tail->GetInterfaceIds() : head->GetInterfaceIds();
+    if (std::find(ids.begin(), ids.end(), interfaceId) == ids.end()) ids.push_back(interfaceId);
+    ESingleCommand command;
+    command.SetType(kCommandEdit);
+    command.SetMultiComponentId(ObjectIds(path));
+    command.SetPath({headRange ? kFieldRsvpHeadRangeInterfaces : kFieldRsvpTailRangeInterfaces});
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    ar << ids;
+    ar.GetBlob(command.GetDataRef());
+    return LogAndApply(root, kTypeRsvp, command, log);
+}
+
 }  // namespace
 
 ESingleCommand MakeFieldCommand(const EmProto_EComponentId& path, const std::vector<uint32_t>& fields, uint32_t value)
@@ -212,11 +238,14 @@ void PortCommon::ApplyInterfaceLink(const CInterfaceRequirementsLink& link, EmPr
         tableName = "RIPNG";
         break;
     case L::kRsvpNeighborPair:
-        BindRecording(GetRSVPRoot(), kTypeRsvp, path, {kFieldRsvpNeighborPair}, local, id);
+        if (GetRSVPRoot() != nullptr && GetRSVPRoot()->GetNeighborPair(path) != nullptr) {
+            LogAndApply(GetRSVPRoot(), kTypeRsvp, MakeFieldCommand(path, {kFieldRsvpNeighborPair}, id), local);
+        }
         tableName = "RSVP";
         break;
     case L::kRsvpDestinationRange:
     case L::kRsvpSenderRange:
+        BindRsvpRange(GetRSVPRoot(), path, link.serverKind == L::kRsvpSenderRange, local, id);
         tableName = "RSVP";
         break;
     default:

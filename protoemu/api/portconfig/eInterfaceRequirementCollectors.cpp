@@ -92,10 +92,40 @@ void CollectRipInterfaceRequirements(const ERIPServer* root, CInterfaceRequireme
     }
 }
 
+// An enabled egress tail range needs an interface with each of its tail
+// addresses: the sessions it terminates are addressed to them.
+void CollectRsvpInterfaceRequirements(const ERSVPServer* root, CInterfaceRequirementsList& list)
+{
+    if (root == nullptr) return;
+    const ERSVPServer::PairList& pairs = root->GetNeighborPairs();
+    for (auto p = pairs.Begin(); p != pairs.End(); ++p) {
+        const ERSVPConfigNeighborPair* pair = pairs.GetItem(p);
+        if (pair == nullptr) continue;
+        const ERSVPConfigNeighborPair::TailRangeList& tails = pair->GetTailRanges();
+        for (auto t = tails.Begin(); t != tails.End(); ++t) {
+            const ERSVPConfigDestinationRange* tail = tails.GetItem(t);
+            if (tail == nullptr || !tail->IsEnabled() || tail->GetRole() != ERSVPConfigDestinationRange::kRoleEgress) {
+                continue;
+            }
+            EmProto_EComponentId path;
+            tail->GetComponentId(path);
+            // An egress range has one LSP per tail address.
+            const int32_t count = tail->GetLSPCount();
+            for (int32_t index = 0; index < count; ++index) {
+                EmProto_EIPAddress address;
+                if (!tail->GetDestinationAddress(index, address)) break;
+                CInterfaceRequirements requirement;
+                requirement.SetIPAddress(address);
+                requirement.AddRsvpDRLink(path, static_cast<uint32_t>(index));
+                AddInterfaceRequirement(list, requirement);
+            }
+        }
+    }
+}
+
 // The roots below are recording stand-ins that hold no protocol objects
 // yet; their protocols' configuration models bring the walks.
 void CollectBgpInterfaceRequirements(const EBGPServer*, CInterfaceRequirementsList&) {}
-void CollectRsvpInterfaceRequirements(const ERSVPServer*, CInterfaceRequirementsList&) {}
 void CollectLdpInterfaceRequirements(const ELDPServer*, CInterfaceRequirementsList&) {}
 void CollectRipngInterfaceRequirements(const ERIPngServer*, CInterfaceRequirementsList&) {}
 void CollectIgmpInterfaceRequirements(const EIGMPv3Server*, CInterfaceRequirementsList&) {}

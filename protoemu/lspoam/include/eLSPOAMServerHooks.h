@@ -1,12 +1,12 @@
 // ELSPOAMServerHooks: how the MPLS OAM configuration tree tells listeners
-// about changes; a server keeps them in a MapHolder (eHooksHolder.h). A
+// about changes; a server keeps them in a MapHolder (eMapHolder.h). A
 // notification reaches every registered hooks object in name order; an
 // absent holder means nobody is told.
 #pragma once
 
 #include <cstdint>
 
-#include "eHooksHolder.h"
+#include "eMapHolder.h"
 
 namespace LSPOAM {
 

@@ -8,6 +8,7 @@
 #include "eInterfaceTable.h"
 #include "eLSPOAMServer.h"
 #include "lspoamTestSupport.h"
+#include "recordingFilterManager.h"
 #include "testArchiveUtil.h"
 
 using namespace lspoamtest;
@@ -63,37 +64,6 @@ bool Edit(I& iface, uint32_t field, const EmProto_EBlob& value)
     const std::vector<uint32_t> fields{field};
     return iface.ProcessEdit(fields.begin(), fields.end(), ar);
 }
-
-struct RecordingFilters : EFilterManagerBase {
-    std::vector<std::string> calls;
-    void Record(const char* what, int count, const uint16_t* ports)
-    {
-        std::string text = what;
-        for (int i = 0; i < count; ++i) text += " " + std::to_string(ports[i]);
-        calls.push_back(text);
-    }
-    void AddUDPPorts(int count, const uint16_t* ports) override { Record("add", count, ports); }
-    void RemoveUDPPorts(int count, const uint16_t* ports) override { Record("remove", count, ports); }
-    void AddTCPPorts(int, const uint16_t*) override {}
-    void AddICMPTypes(int, const uint8_t*) override {}
-    void AddICMPv6Types(int, const uint8_t*) override {}
-    void AddIPProtocols(int, const uint8_t*) override {}
-    void AddMACTypes(int, const uint16_t*) override {}
-    void AddPIMTypes(int, const uint8_t*) override {}
-    void RemovePIMTypes(int, const uint8_t*) override {}
-    void RemoveTCPPorts(int, const uint16_t*) override {}
-    void RemoveICMPTypes(int, const uint8_t*) override {}
-    void RemoveICMPv6Types(int, const uint8_t*) override {}
-    void RemoveIPProtocols(int, const uint8_t*) override {}
-    void RemoveMACTypes(int, const uint16_t*) override {}
-    void EnableISIS(bool) override {}
-    void EnableTrillISIS(bool) override {}
-    void EnableTrillDataISIS(bool) override {}
-    void EnableAVB(bool) override {}
-    void EnableSTP(bool) override {}
-    void EnableEverything(bool) override {}
-    void Reset() override {}
-};
 
 }  // namespace
 
@@ -503,9 +473,9 @@ TEST(LSPOAMServer, PortInterfaceLookups)
 
 TEST(LSPOAMServer, UdpPortsCloseAsTheyOpened)
 {
-    RecordingFilters filters;
+    RecordingFilterManager filters;
     OpenLspOamUdpPorts(&filters);
     CloseLspOamUdpPorts(&filters);
     OpenLspOamUdpPorts(nullptr);
-    EXPECT_EQ(filters.calls, (std::vector<std::string>{"add 3784 4784 3503", "remove 3784 4784 3503"}));
+    EXPECT_EQ(filters.calls, (std::vector<std::string>{"add udp 3784 4784 3503", "remove udp 3784 4784 3503"}));
 }

@@ -10,5 +10,6 @@
 #include "eOAMProtocol.h"
 #include "eOSPFProtocol.h"
 #include "eRIPProtocol.h"
+#include "eRSVPProtocol.h"
 #include "eStandInRoots.h"
 #include "eTPOAMProtocol.h"

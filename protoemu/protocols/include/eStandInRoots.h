@@ -106,7 +106,6 @@ EMPROTO_RECORDING_ROOT(EDOTONEXServer, "DOTONEX");
 EMPROTO_RECORDING_ROOT(ENETCONFServer, "NETCONF");
 EMPROTO_RECORDING_ROOT(EBONDEDGREServer, "BONDEDGRE");
 EMPROTO_RECORDING_ROOT(ERIPngServer, "RIPNG");
-EMPROTO_RECORDING_ROOT(ERSVPServer, "RSVP");
 EMPROTO_RECORDING_ROOT(EOSPF3Server, "OSPF3");
 namespace ePIMSM { EMPROTO_RECORDING_ROOT(EPIMSMServer, "PIMSM"); }
 namespace STP { EMPROTO_RECORDING_ROOT(ConfigServer, "STP"); }
@@ -145,7 +144,6 @@ EIGRP::ConfigEigrpServer* GetEIGRPServer(EProtocolServer& server);
 OpenFlow::ConfigOpenFlowServer* GetOpenFlowServer(EProtocolServer& server);
 BFD::ConfigBFDServer* GetBFDServer(EProtocolServer& server);
 CFM::ConfigCFMServer* GetCFMServer(EProtocolServer& server);
-ERSVPServer* GetRSVPServer(EProtocolServer& server);
 LACP::ConfigLACPServer* GetLACPServer(EProtocolServer& server);
 ELMI::ConfigELMIServer* GetELMIServer(EProtocolServer& server);
 LISP::ConfigLISPServer* GetLISPServer(EProtocolServer& server);

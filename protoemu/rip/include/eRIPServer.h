@@ -20,7 +20,7 @@
 #include "eConfigCommandPath.h"
 #include "eConfigComponent.h"
 #include "eConfigEvent.h"
-#include "eHooksHolder.h"
+#include "eMapHolder.h"
 #include "eProtocolName.h"
 #include "eRIPRouter.h"
 #include "eRIPServerHooks.h"

@@ -104,6 +104,7 @@ Bytes SwitchChunk(const std::string& protocol, bool on)
 {
     if (protocol == "OSPF") return DefaultRootChunk<EOSPFServer>(protocol, on);
     if (protocol == "ISIS") return DefaultRootChunk<EISISServer>(protocol, on);
+    if (protocol == "RSVP") return DefaultRootChunk<ERSVPServer>(protocol, on);
     if (protocol == "OAM") return DefaultRootChunk<OAM::ConfigOAMServer>(protocol, on);
     if (protocol == "MPLS-TP") return DefaultRootChunk<TPOAM::ConfigTPOAMServer>(protocol, on);
     if (protocol == "LSPOAM") return DefaultRootChunk<LSPOAM::ConfigLSPOAMServer>(protocol, on);

@@ -113,6 +113,41 @@ TEST(ProtocolOwner, ResetRunsOnceBetweenLoads)
     EXPECT_FALSE(owner.GetRoot()->IsEnabled());
 }
 
+// The RSVP-TE root keeps the statistics switch itself: the host's port
+// value, the root's edit 1 and its archive are one setting.
+TEST(ProtocolOwner, RsvpRootHoldsTheStatisticsSwitch)
+{
+    EConfigPort port;
+    auto& owner = port.GetOwner<ERSVPServer>();
+    owner.SetStatsEnabled(true);
+    EXPECT_TRUE(owner.GetRoot()->GetStatsEnabled());
+    ESingleCommand off;
+    off.SetType(ERSVPServer::kCommandEdit);
+    off.SetPath({1});
+    EmProto_EArchive value;
+    value.SetMode(EmProto_EArchive::kModeStoring);
+    value << false;
+    value.GetBlob(off.GetDataRef());
+    EXPECT_TRUE(owner.ApplyCommand(off));
+    EXPECT_FALSE(owner.GetStatsEnabled());
+
+    owner.GetRoot()->SetStatsEnabled(true);
+    owner.GetRoot()->AddNeighborPair(ERSVPConfigNeighborPair());
+    EmProto_EArchive out;
+    out.SetMode(EmProto_EArchive::kModeStoring);
+    owner.ClearPending();
+    owner.SerializeOut(out);
+    owner.ResetRoot();
+    EXPECT_FALSE(owner.GetStatsEnabled());
+    EXPECT_EQ(0u, owner.GetRoot()->GetNeighborPairs().GetCount());
+    EmProto_EArchive in;
+    in.SetBuffer(out.GetBuffer(), false);
+    in.SetMode(EmProto_EArchive::kModeLoading);
+    owner.SerializeIn(in);
+    EXPECT_TRUE(owner.GetStatsEnabled());
+    EXPECT_EQ(1u, owner.GetRoot()->GetNeighborPairs().GetCount());
+}
+
 TEST(ProtocolOwner, OwnedPortShowsAndKeepsOnlyDefaults)
 {
     EConfigPort port;

@@ -151,4 +151,43 @@ TEST_F(LinkRequests, RecordingRootsTakeTheFieldCommand)
     EXPECT_EQ(0u, log.GetSize());
 }
 
+// The RSVP-TE objects: a pair takes the interface's handle, a tail or
+// head range adds the interface to its list.
+TEST_F(LinkRequests, RsvpObjectsTakeTheirInterface)
+{
+    ERSVPServer& rsvp = *port.Common().GetRSVPRoot();
+    rsvp.AddNeighborPair(ERSVPConfigNeighborPair());
+    ERSVPConfigNeighborPair& pair = *rsvp.GetNeighborPairs().GetByID(1);
+    ERSVPConfigDestinationRange tail;
+    tail.SetInterfaceIds({4});
+    tail.AddSenderRange(ERSVPConfigSenderRange());
+    pair.AddTailRange(tail);
+
+    Apply(Cat({U32(R::ServerName, 0x10000), ServerId({1}), U32(R::InterfaceID, 6)}));
+    EXPECT_EQ("RSVP", tableName);
+    ASSERT_EQ(1u, log.GetSize());
+    EXPECT_EQ(std::vector<uint32_t>{13}, log.BeginConst()->GetPath());
+    EXPECT_EQ(6u, pair.GetInterfaceHandle());
+
+    Apply(Cat({U32(R::ServerName, 0x20000), ServerId({1, 1}), U32(R::InterfaceID, 7)}));
+    ASSERT_EQ(1u, log.GetSize());
+    EXPECT_EQ(std::vector<uint32_t>{31}, log.BeginConst()->GetPath());
+    EXPECT_EQ((std::vector<uint32_t>{4, 7}), pair.GetTailRange(1)->GetInterfaceIds());
+    // An interface the range has already is not added twice.
+    Apply(Cat({U32(R::ServerName, 0x20000), ServerId({1, 1}), U32(R::InterfaceID, 4)}));
+    EXPECT_EQ((std::vector<uint32_t>{4, 7}), pair.GetTailRange(1)->GetInterfaceIds());
+
+    Apply(Cat({U32(R::ServerName, 0x40000), ServerId({1, 1, 1, 1}), U32(R::InterfaceID, 8)}));
+    ASSERT_EQ(1u, log.GetSize());
+    EXPECT_EQ(std::vector<uint32_t>{36}, log.BeginConst()->GetPath());
+    EXPECT_EQ(std::vector<uint32_t>{8}, pair.GetTailRange(1)->GetSenderRange(1)->GetInterfaceIds());
+
+    // Objects the tree does not hold take nothing.
+    for (uint32_t kind : {0x10000u, 0x20000u, 0x40000u}) {
+        Apply(Cat({U32(R::ServerName, kind), ServerId({9, 9, 9, 9}), U32(R::InterfaceID, 8)}));
+        EXPECT_EQ("RSVP", tableName);
+        EXPECT_EQ(0u, log.GetSize());
+    }
+}
+
 }  // namespace interface_link_request

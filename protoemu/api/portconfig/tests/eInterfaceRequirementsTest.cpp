@@ -223,6 +223,55 @@ TEST(InterfaceRequirementCollectors, RipRoutersThatAreEnabled)
     }
 }
 
+TEST(InterfaceRequirementCollectors, RsvpEgressTailRangesNeedTheirTailAddresses)
+{
+    EConfigPort port;
+    ERSVPServer& rsvp = *port.Common().GetRSVPRoot();
+    rsvp.AddNeighborPair(ERSVPConfigNeighborPair());
+    ERSVPConfigNeighborPair& pair = *rsvp.GetNeighborPairs().GetByID(1);
+    const struct {
+        int32_t role;
+        bool enabled;
+        int32_t sessionType;
+        const char* start;
+    } ranges[] = {{ERSVPConfigDestinationRange::kRoleEgress, true, 1, "10.1.0.1"},
+                  {ERSVPConfigDestinationRange::kRoleIngress, true, 1, "10.2.0.1"},
+                  {ERSVPConfigDestinationRange::kRoleEgress, false, 1, "10.3.0.1"},
+                  {ERSVPConfigDestinationRange::kRoleEgress, true, 2, "10.4.0.1"}};
+    for (const auto& r : ranges) {
+        ERSVPConfigDestinationRange range;
+        range.SetRole(r.role);
+        range.SetEnabled(r.enabled);
+        range.SetSessionType(r.sessionType);
+        EmProto_EIPAddressRange addresses;
+        addresses.SetStart(Ip(r.start));
+        addresses.SetCount(2);
+        range.SetTailAddresses(addresses);
+        pair.AddTailRange(range);
+    }
+    CInterfaceRequirementsList list(1);
+    CollectRsvpInterfaceRequirements(&rsvp, list);
+    // Both addresses of the egress range, the P2MP ID of the egress P2MP one.
+    ASSERT_EQ(3u, list.Items().size());
+    const char* expected[] = {"10.1.0.1", "10.1.0.2", "10.4.0.1"};
+    const uint32_t ranges4th[] = {1, 1, 4};
+    const uint32_t indexes[] = {0, 1, 0};
+    for (size_t i = 0; i < 3; ++i) {
+        EmProto_EIPAddress address;
+        ASSERT_TRUE(list.Items()[i].GetIPAddress(address));
+        EXPECT_EQ(Ip(expected[i]), address);
+        const auto& links = list.Items()[i].GetLinks();
+        ASSERT_EQ(1u, links.size());
+        EXPECT_EQ(CInterfaceRequirementsLink::kRsvpDestinationRange, links[0]->serverKind);
+        EXPECT_EQ("RSVP", links[0]->protocolName);
+        EXPECT_EQ((std::vector<uint32_t>{1, ranges4th[i]}), links[0]->ids.AsVector());
+        EXPECT_TRUE(links[0]->hasIndex);
+        EXPECT_EQ(indexes[i], links[0]->index);
+    }
+    CollectRsvpInterfaceRequirements(nullptr, list);
+    EXPECT_EQ(3u, list.Items().size());
+}
+
 TEST(InterfaceRequirementCollectors, CommonHandlersPublishTheirProtocolsList)
 {
     RegisterConfigurationKeyNames();

@@ -143,7 +143,6 @@ private:
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLS, ELSServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventRIP, ERIPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventRIPng, ERIPngServer);
-EMPROTO_CONFIG_EVENT_CLASS(ConfigEventRSVP, ERSVPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLDP, ELDPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventMCGM, EMCGMServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventPIMSM, ePIMSM::EPIMSMServer);
@@ -159,6 +158,49 @@ EMPROTO_CONFIG_EVENT_CLASS(ConfigEventELMI, ELMI::ConfigELMIServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventLISP, LISP::ConfigLISPServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventOpenFlow, OpenFlow::ConfigOpenFlowServer);
 EMPROTO_CONFIG_EVENT_CLASS(ConfigEventSTP, STP::ConfigServer);
+
+// The RSVP-TE event also says whether a modify or edit of neighbour pairs
+// left every addressed pair as it was in what the running neighbour is built
+// from: the handler then keeps the neighbour and passes it only the hello and
+// refresh-reduction switches.
+class ConfigEventRSVP : public EmProto_ConfigEventFor<ConfigEventRSVP, ERSVPServer> {
+public:
+    using Base = EmProto_ConfigEventFor<ConfigEventRSVP, ERSVPServer>;
+
+    ConfigEventRSVP() { Clear(); }
+    explicit ConfigEventRSVP(const EmProto_ConfigEvent& other)
+    {
+        Clear();
+        Copy(other);
+    }
+    ConfigEventRSVP(const ConfigEventRSVP& other) = default;
+    using Base::operator=;
+    ConfigEventRSVP& operator=(const ConfigEventRSVP& other)
+    {
+        Assign(other);
+        return *this;
+    }
+
+    void Clear() override
+    {
+        m_pairUnchanged = false;
+        Base::Clear();
+    }
+    void Assign(const ConfigEventRSVP& other) override
+    {
+        if (&other == this) {
+            return;
+        }
+        m_pairUnchanged = other.m_pairUnchanged;
+        Base::Assign(other);
+    }
+
+    bool IsPairUnchanged() const { return m_pairUnchanged; }
+    void SetPairUnchanged(bool unchanged) { m_pairUnchanged = unchanged; }
+
+private:
+    bool m_pairUnchanged = false;
+};
 
 using FamilyList = std::list<EmProto_ConfigAddressFamilyId>;
 

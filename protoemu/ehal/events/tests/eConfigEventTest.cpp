@@ -10,6 +10,7 @@ namespace {
 
 ELSServer* FakeLS(uintptr_t n) { return reinterpret_cast<ELSServer*>(n); }
 EBGPServer* FakeBGP(uintptr_t n) { return reinterpret_cast<EBGPServer*>(n); }
+ERSVPServer* FakeRSVP(uintptr_t n) { return reinterpret_cast<ERSVPServer*>(n); }
 
 EmProto_ConfigAddressFamilyId Family(uint16_t afi, uint8_t safi, uint8_t option3 = 0)
 {
@@ -117,6 +118,33 @@ TEST(ConfigEvent, BgpCloneCarriesFamilies)
     assigned.Clear();
     EXPECT_FALSE(assigned.FilterFamiliesChanged());
     EXPECT_TRUE(assigned.GetAddedCapabilitiesFilterFamilies().empty());
+    EXPECT_EQ(assigned.GetServer(), nullptr);
+}
+
+TEST(ConfigEvent, RsvpPairUnchangedTravelsWithTheEvent)
+{
+    ConfigEventRSVP rsvp;
+    EXPECT_FALSE(rsvp.IsPairUnchanged());
+    Fill(rsvp, 7);
+    rsvp.SetServer(FakeRSVP(0x40));
+    rsvp.SetPairUnchanged(true);
+    std::unique_ptr<EmProto_ConfigEvent> clone(rsvp.Clone());
+    auto* r = dynamic_cast<ConfigEventRSVP*>(clone.get());
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->IsPairUnchanged());
+    EXPECT_EQ(r->GetServer(), FakeRSVP(0x40));
+    EXPECT_EQ(r->GetCommandType(), 7);
+
+    ConfigEventRSVP assigned;
+    static_cast<EmProto_ConfigEvent&>(assigned) = rsvp;
+    EXPECT_TRUE(assigned.IsPairUnchanged());
+    EmProto_ConfigEvent plain;
+    Fill(plain, 2);
+    assigned = plain;  // a plain event: only the base part
+    EXPECT_TRUE(assigned.IsPairUnchanged());
+    EXPECT_EQ(assigned.GetCommandType(), 2);
+    assigned.Clear();
+    EXPECT_FALSE(assigned.IsPairUnchanged());
     EXPECT_EQ(assigned.GetServer(), nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "configCommandTestSupport.h"
 #include "eCommandLog.h"
 #include "eConfigEvent.h"
 #include "eEventDataFamily.h"
@@ -107,14 +108,7 @@ EmProto_eHal::EmProto_ETableMessage TableOf(const std::vector<int>& types)
         command.SetType(type);
         log.AddCommand(0, command);
     }
-    std::list<EmProto_eHal::EmProto_EMessage> chunks;
-    log.SendInChunks("NEWPROTO", chunks, ECustomDataInserter::GetDefault());
-    EmProto_eHal::EmProto_ETableMessage message;
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    ar.SetBuffer(chunks.front().GetData(), false);
-    message.SerializeIn(ar);
-    return message;
+    return configtest::TableMessage("NEWPROTO", log);
 }
 
 TEST(ProtocolRegistry, ADescriptorAloneBringsAProtocolToEveryPortMadeAfterIt)

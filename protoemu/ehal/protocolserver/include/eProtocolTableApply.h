@@ -92,26 +92,6 @@ void LinkState(EProtocolServer& server, const EmProto_eHal::EmProto_ETableMessag
     }
 }
 
-// A new event per command, delivered only when the root reports a change;
-// with `withPath` the event also carries the command's id path.
-template <class Event, class Root>
-void OnChange(EProtocolServer& server, const EmProto_eHal::EmProto_ETableMessage& message, int protocolType,
-              Root* root, const std::string& name, bool dispatch, bool withPath)
-{
-    EmProto_ECommandLog log = ReadCommands(protocolType, message);
-    for (auto it = log.BeginConst(); it != log.EndConst(); ++it) {
-        const ESingleCommand& command = *it;
-        Event event;
-        event.SetServer(root);
-        if (withPath) {
-            event.SetComponentId(EmProto_EComponentId(command.GetPath()));
-        }
-        if (root->ApplyConfigEvent(command, &event) && dispatch) {
-            server.DispatchConfigEvent(name, event);
-        }
-    }
-}
-
 // The start-up event: a replace of the root itself, on the root's own path,
 // which makes the handler take the root's whole configuration.
 template <class Event, class Root>

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "configCommandTestSupport.h"
 #include "eArchive.h"
 #include "eCommandLog.h"
 #include "eMessage.h"
@@ -314,18 +315,7 @@ EmProto_ETableMessage TableWith(const std::string& table, const std::vector<int>
         c.SetMultiComponentId(EmProto_EMultiComponentId(std::vector<uint32_t>{1}, {2}));
         log.AddCommand(0, c);
     }
-    std::list<EmProto_eHal::EmProto_EMessage> chunks;
-    log.SendInChunks(table, chunks, ECustomDataInserter::GetDefault());
-    EmProto_ETableMessage message;
-    if (chunks.empty()) {
-        message.SetTableName(table);
-        return message;
-    }
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    ar.SetBuffer(chunks.front().GetData(), false);
-    message.SerializeIn(ar);
-    return message;
+    return configtest::TableMessage(table, log);
 }
 
 TEST_F(ProtocolServerTest, RemoveIsDeliveredBeforeTheRootAppliesIt)
@@ -451,14 +441,7 @@ EmProto_ETableMessage SwitchOn(const std::string& table, const std::vector<uint3
     ar.GetBlob(command.GetDataRef());
     EmProto_ECommandLog log;
     log.AddCommand(0, command);
-    std::list<EmProto_eHal::EmProto_EMessage> chunks;
-    log.SendInChunks(table, chunks, ECustomDataInserter::GetDefault());
-    EmProto_ETableMessage message;
-    EmProto_EArchive in;
-    in.SetMode(EmProto_EArchive::kModeLoading);
-    in.SetBuffer(chunks.front().GetData(), false);
-    message.SerializeIn(in);
-    return message;
+    return configtest::TableMessage(table, log);
 }
 
 TEST_F(ProtocolServerTest, RootsTakeTheirSwitchOnlyOnTheirOwnPath)

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <list>
+#include <string>
 #include <vector>
 
 #include "eArchive.h"
 #include "eCommandLog.h"
 #include "eComponentId.h"
+#include "eMessage.h"
+#include "eTableMessage.h"
 #include "testArchiveUtil.h"
 
 namespace configtest {
@@ -64,6 +68,24 @@ inline ESingleCommand Command(int type, std::vector<uint32_t> parent, std::vecto
     command.GetDataRef() = data;
     command.SetPath(fields);
     return command;
+}
+
+// The table message the host sends for the commands of the log (the first
+// chunk), under the table name.
+inline EmProto_eHal::EmProto_ETableMessage TableMessage(const std::string& table, const EmProto_ECommandLog& log)
+{
+    std::list<EmProto_eHal::EmProto_EMessage> chunks;
+    log.SendInChunks(table, chunks, ECustomDataInserter::GetDefault());
+    EmProto_eHal::EmProto_ETableMessage message;
+    if (chunks.empty()) {
+        message.SetTableName(table);
+        return message;
+    }
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    ar.SetBuffer(chunks.front().GetData(), false);
+    message.SerializeIn(ar);
+    return message;
 }
 
 }  // namespace configtest

@@ -1,0 +1,681 @@
+#include "eRSVPConfigLabelTable.h"
+
+#include <iterator>
+
+#include "eArchive.h"
+
+namespace ERSVP {
+
+namespace {
+
+// The first sub-LSP of an entry, where the entry-level times and the
+// inactive mark are mirrored; null without sub-LSPs.
+ConfigLabelTable::SubLspInfo* FirstSubLsp(ConfigLabelTable::Entry& entry)
+{
+    return entry.subLsps.empty() ? nullptr : &entry.subLsps.begin()->second;
+}
+
+}  // namespace
+
+// --- keys and entries ----------------------------------------------------------------------
+
+bool ConfigLabelTable::SubLspKey::operator<(const SubLspKey& other) const
+{
+    if (m_s2lDestination < other.m_s2lDestination) return true;
+    if (other.m_s2lDestination < m_s2lDestination) return false;
+    if (m_subGroupOriginator < other.m_subGroupOriginator) return true;
+    if (other.m_subGroupOriginator < m_subGroupOriginator) return false;
+    return m_subGroupId < other.m_subGroupId;
+}
+
+bool ConfigLabelTable::SubLspKey::operator==(const SubLspKey& other) const
+{
+    return m_s2lDestination == other.m_s2lDestination && m_subGroupOriginator == other.m_subGroupOriginator &&
+           m_subGroupId == other.m_subGroupId;
+}
+
+ConfigLabelTable::Entry::Entry(const Entry& o)
+    : source(o.source),
+      lspId(o.lspId),
+      destination(o.destination),
+      tunnelId(o.tunnelId),
+      label(o.label),
+      state(o.state),
+      active(o.active),
+      status(o.status),
+      setupTime(o.setupTime),
+      upTimeStamp(o.upTimeStamp),
+      sourceExtraA(o.sourceExtraA),
+      sourceExtraB(o.sourceExtraB),
+      subLsps(o.subLsps)
+{
+}
+
+ConfigLabelTable::Entry& ConfigLabelTable::Entry::operator=(const Entry& o)
+{
+    if (this == &o) return *this;
+    source = o.source;
+    lspId = o.lspId;
+    destination = o.destination;
+    tunnelId = o.tunnelId;
+    label = o.label;
+    state = o.state;
+    active = o.active;
+    status = o.status;
+    setupTime = o.setupTime;
+    upTimeStamp = o.upTimeStamp;
+    sourceExtraA = o.sourceExtraA;
+    sourceExtraB = o.sourceExtraB;
+    subLsps = o.subLsps;
+    return *this;
+}
+
+void ConfigLabelTable::Entry::SetSetupTime(uint32_t ms)
+{
+    setupTime = ms;
+    if (SubLspInfo* first = FirstSubLsp(*this)) first->setupTime = ms;
+}
+
+void ConfigLabelTable::Entry::SetUpTimeStamp(uint32_t tick)
+{
+    upTimeStamp = tick;
+    if (SubLspInfo* first = FirstSubLsp(*this)) first->upTimeStamp = tick;
+}
+
+void ConfigLabelTable::Entry::AddSubLsp(const SubLspKey& key)
+{
+    auto it = subLsps.find(key);
+    if (it != subLsps.end()) {
+        it->second.active = 1;
+        return;
+    }
+    SubLspInfo info;
+    info.active = 1;
+    subLsps.emplace(key, info);
+}
+
+std::string ConfigLabelTable::Entry::GetText() const
+{
+    return "Src: " + source.ToString() + ":" + std::to_string(lspId) + "/Dst: T" + destination.ToString() + ":" +
+           std::to_string(tunnelId);
+}
+
+// --- the table ------------------------------------------------------------------------------
+
+ConfigLabelTable::ConfigLabelTable(const ConfigLabelTable& other)
+{
+    EmProto_EAutoLock guard(other.m_lock);
+    m_componentId = other.m_componentId;
+    m_name = other.m_name;
+    m_nextHandle = other.m_nextHandle;
+    m_entries = other.m_entries;
+}
+
+ConfigLabelTable& ConfigLabelTable::operator=(const ConfigLabelTable& other)
+{
+    if (this == &other) return *this;
+    // Taken under the other's lock, stored under our own: the two locks are
+    // never held together, so copies in both directions cannot deadlock.
+    EmProto_EComponentId componentId;
+    std::string name;
+    int32_t nextHandle = 0;
+    Entries entries;
+    {
+        EmProto_EAutoLock guard(other.m_lock);
+        componentId = other.m_componentId;
+        name = other.m_name;
+        nextHandle = other.m_nextHandle;
+        entries = other.m_entries;
+    }
+    EmProto_EAutoLock guard(m_lock);
+    m_componentId = componentId;
+    m_name = name;
+    m_nextHandle = nextHandle;
+    m_entries.swap(entries);
+    return *this;
+}
+
+ConfigLabelTable::~ConfigLabelTable()
+{
+    EmProto_EAutoLock guard(m_lock);
+    m_entries.clear();
+}
+
+ConfigLabelTable::Entry* ConfigLabelTable::Find(int32_t handle)
+{
+    auto it = m_entries.find(handle);
+    return it != m_entries.end() ? &it->second : nullptr;
+}
+
+const ConfigLabelTable::Entry* ConfigLabelTable::Find(int32_t handle) const
+{
+    auto it = m_entries.find(handle);
+    return it != m_entries.end() ? &it->second : nullptr;
+}
+
+const ConfigLabelTable::Entry* ConfigLabelTable::At(int position) const
+{
+    if (position < 0 || static_cast<size_t>(position) >= m_entries.size()) return nullptr;
+    return &std::next(m_entries.begin(), position)->second;
+}
+
+void ConfigLabelTable::SetComponentId(const EmProto_EComponentId& path)
+{
+    EmProto_EAutoLock guard(m_lock);
+    m_componentId = path;
+}
+
+EmProto_EComponentId ConfigLabelTable::GetComponentId() const
+{
+    EmProto_EAutoLock guard(m_lock);
+    return m_componentId;
+}
+
+void ConfigLabelTable::SetName(const std::string& name)
+{
+    EmProto_EAutoLock guard(m_lock);
+    m_name = name;
+}
+
+std::string ConfigLabelTable::GetName() const
+{
+    EmProto_EAutoLock guard(m_lock);
+    return m_name;
+}
+
+bool ConfigLabelTable::IsRelatedTo(const EmProto_EComponentId& path) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    return m_componentId.CompareHierarchy(path) != 0;
+}
+
+int32_t ConfigLabelTable::AllocateEntry()
+{
+    EmProto_EAutoLock guard(m_lock);
+    const int32_t handle = m_nextHandle++;
+    Entry entry;
+    entry.active = 1;
+    m_entries[handle] = entry;
+    return handle;
+}
+
+bool ConfigLabelTable::FindEntry(int32_t handle, Entry& out) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    const Entry* entry = Find(handle);
+    if (entry == nullptr) return false;
+    out = *entry;
+    out.headRangeText = entry->headRangeText;
+    return true;
+}
+
+void ConfigLabelTable::RemoveEntry(int32_t handle)
+{
+    EmProto_EAutoLock guard(m_lock);
+    m_entries.erase(handle);
+}
+
+void ConfigLabelTable::RemoveEntryAndSubLsps(int32_t handle)
+{
+    EmProto_EAutoLock guard(m_lock);
+    if (Entry* entry = Find(handle)) {
+        entry->subLsps.clear();
+        m_entries.erase(handle);
+    }
+}
+
+void ConfigLabelTable::MarkEntryInUse(int32_t handle)
+{
+    EmProto_EAutoLock guard(m_lock);
+    if (Entry* entry = Find(handle)) entry->active = 1;
+}
+
+void ConfigLabelTable::SetEntryInactive(int32_t handle, uint8_t status)
+{
+    EmProto_EAutoLock guard(m_lock);
+    Entry* entry = Find(handle);
+    if (entry == nullptr) return;
+    entry->active = 0;
+    entry->status = status;
+    if (SubLspInfo* first = FirstSubLsp(*entry)) {
+        first->active = 0;
+        first->status = status;
+    }
+}
+
+void ConfigLabelTable::SetEntryState(int32_t handle, uint32_t state)
+{
+    EmProto_EAutoLock guard(m_lock);
+    if (Entry* entry = Find(handle)) entry->state = state;
+}
+
+uint32_t ConfigLabelTable::GetEntryState(int32_t handle) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    const Entry* entry = Find(handle);
+    return entry != nullptr ? entry->state : kStateNone;
+}
+
+bool ConfigLabelTable::GetEntryAddresses(int32_t handle, EmProto_EIPAddress& source, EmProto_EIPAddress& destination,
+                                         uint32_t& label) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    const Entry* entry = Find(handle);
+    if (entry == nullptr || entry->label == kHiddenLabel) return false;
+    source = entry->source;
+    destination = entry->destination;
+    label = entry->label;
+    return true;
+}
+
+bool ConfigLabelTable::FindLabel(const EmProto_EIPAddress& source, const EmProto_EIPAddress& destination,
+                                 uint32_t& count, uint32_t& label, bool& found) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    bool setHere = false;
+    for (const auto& [handle, entry] : m_entries) {
+        if (entry.source != source || entry.destination != destination || entry.label == kHiddenLabel) continue;
+        ++count;
+        if (!found) {
+            label = entry.label;
+            found = true;
+            setHere = true;
+        }
+    }
+    return setHere;
+}
+
+int ConfigLabelTable::GetEntryCount() const
+{
+    EmProto_EAutoLock guard(m_lock);
+    return static_cast<int>(m_entries.size());
+}
+
+std::vector<int32_t> ConfigLabelTable::GetHandles() const
+{
+    EmProto_EAutoLock guard(m_lock);
+    std::vector<int32_t> handles;
+    for (const auto& [handle, entry] : m_entries) handles.push_back(handle);
+    return handles;
+}
+
+// --- by handle ----------------------------------------------------------------------------------
+
+void ConfigLabelTable::SetSource(int32_t handle, const EmProto_EIPAddress& source, uint32_t lspId)
+{
+    EmProto_EAutoLock guard(m_lock);
+    if (Entry* entry = Find(handle)) {
+        entry->source = source;
+        entry->lspId = lspId;
+    }
+}
+
+void ConfigLabelTable::SetSource(int32_t handle, const EmProto_EIPAddress& source, uint32_t lspId, uint32_t extraA,
+                                 uint32_t extraB)
+{
+    EmProto_EAutoLock guard(m_lock);
+    if (Entry* entry = Find(handle)) {
+        entry->source = source;
+        entry->lspId = lspId;
+        entry->sourceExtraA = extraA;
+        entry->sourceExtraB = extraB;
+    }
+}
+
+void ConfigLabelTable::SetDestination(int32_t handle, const EmProto_EIPAddress& destination, uint32_t tunnelId)
+{
+    EmProto_EAutoLock guard(m_lock);
+    if (Entry* entry = Find(handle)) {
+        entry->destination = destination;
+        entry->tunnelId = tunnelId;
+    }
+}
+
+void ConfigLabelTable::SetLabel(int32_t handle, uint32_t label)
+{
+    EmProto_EAutoLock guard(m_lock);
+    if (Entry* entry = Find(handle)) entry->label = label;
+}
+
+void ConfigLabelTable::SetSetupTime(int32_t handle, uint32_t ms)
+{
+    EmProto_EAutoLock guard(m_lock);
+    if (Entry* entry = Find(handle)) entry->SetSetupTime(ms);
+}
+
+void ConfigLabelTable::SetUpTimeStamp(int32_t handle, uint32_t tick)
+{
+    EmProto_EAutoLock guard(m_lock);
+    if (Entry* entry = Find(handle)) entry->SetUpTimeStamp(tick);
+}
+
+void ConfigLabelTable::SetTimes(int32_t handle, uint32_t setupTime, uint32_t upTimeStamp)
+{
+    EmProto_EAutoLock guard(m_lock);
+    if (Entry* entry = Find(handle)) {
+        entry->SetSetupTime(setupTime);
+        entry->SetUpTimeStamp(upTimeStamp);
+    }
+}
+
+void ConfigLabelTable::SetHeadRangeText(int32_t handle, const std::string& text)
+{
+    EmProto_EAutoLock guard(m_lock);
+    if (Entry* entry = Find(handle)) entry->headRangeText = text;
+}
+
+bool ConfigLabelTable::GetSource(int32_t handle, EmProto_EIPAddress& source, uint32_t& lspId) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    const Entry* entry = Find(handle);
+    if (entry == nullptr) return false;
+    source = entry->source;
+    lspId = entry->lspId;
+    return true;
+}
+
+bool ConfigLabelTable::GetDestination(int32_t handle, EmProto_EIPAddress& destination, uint32_t& tunnelId) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    const Entry* entry = Find(handle);
+    if (entry == nullptr) return false;
+    destination = entry->destination;
+    tunnelId = entry->tunnelId;
+    return true;
+}
+
+int64_t ConfigLabelTable::GetLabel(int32_t handle) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    const Entry* entry = Find(handle);
+    return entry != nullptr ? int64_t(entry->label) : -1;
+}
+
+bool ConfigLabelTable::GetTimes(int32_t handle, uint32_t& setupTime, uint32_t& upTimeStamp) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    const Entry* entry = Find(handle);
+    if (entry == nullptr) return false;
+    setupTime = entry->setupTime;
+    upTimeStamp = entry->upTimeStamp;
+    return true;
+}
+
+// --- sub-LSPs --------------------------------------------------------------------------------------
+
+void ConfigLabelTable::AddSubLsp(int32_t handle, const SubLspKey& key)
+{
+    EmProto_EAutoLock guard(m_lock);
+    if (Entry* entry = Find(handle)) entry->AddSubLsp(key);
+}
+
+void ConfigLabelTable::RemoveSubLsp(int32_t handle, const SubLspKey& key)
+{
+    EmProto_EAutoLock guard(m_lock);
+    Entry* entry = Find(handle);
+    if (entry == nullptr) return;
+    entry->subLsps.erase(key);
+    if (entry->subLsps.empty()) m_entries.erase(handle);
+}
+
+void ConfigLabelTable::SetSubLspInactive(int32_t handle, const SubLspKey& key, uint8_t status, bool alsoEntry)
+{
+    EmProto_EAutoLock guard(m_lock);
+    Entry* entry = Find(handle);
+    if (entry == nullptr) return;
+    if (alsoEntry) {
+        entry->active = 0;
+        entry->status = status;
+    }
+    auto it = entry->subLsps.find(key);
+    if (it != entry->subLsps.end()) {
+        it->second.active = 0;
+        it->second.status = status;
+    }
+}
+
+void ConfigLabelTable::SetSubLspTimes(int32_t handle, const SubLspKey& key, uint32_t setupTime, uint32_t upTimeStamp)
+{
+    EmProto_EAutoLock guard(m_lock);
+    Entry* entry = Find(handle);
+    if (entry == nullptr) return;
+    auto it = entry->subLsps.find(key);
+    if (it == entry->subLsps.end()) return;
+    it->second.setupTime = setupTime;
+    it->second.upTimeStamp = upTimeStamp;
+}
+
+void ConfigLabelTable::SetSubLsps(int32_t handle, const SubLsps& subLsps)
+{
+    EmProto_EAutoLock guard(m_lock);
+    if (Entry* entry = Find(handle)) entry->subLsps = subLsps;
+}
+
+bool ConfigLabelTable::GetSubLsps(int32_t handle, SubLsps& out) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    const Entry* entry = Find(handle);
+    if (entry == nullptr) return false;
+    out = entry->subLsps;
+    return true;
+}
+
+// --- by position ----------------------------------------------------------------------------------
+
+bool ConfigLabelTable::GetSourceAt(int position, EmProto_EIPAddress& source, uint32_t& lspId) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    const Entry* entry = At(position);
+    if (entry == nullptr) return false;
+    source = entry->source;
+    lspId = entry->lspId;
+    return true;
+}
+
+bool ConfigLabelTable::GetDestinationAt(int position, EmProto_EIPAddress& destination, uint32_t& tunnelId) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    const Entry* entry = At(position);
+    if (entry == nullptr) return false;
+    destination = entry->destination;
+    tunnelId = entry->tunnelId;
+    return true;
+}
+
+int64_t ConfigLabelTable::GetLabelAt(int position) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    const Entry* entry = At(position);
+    return entry != nullptr ? int64_t(entry->label) : -1;
+}
+
+uint32_t ConfigLabelTable::GetStateAt(int position) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    const Entry* entry = At(position);
+    return entry != nullptr ? entry->state : kStateNone;
+}
+
+bool ConfigLabelTable::GetTimesAt(int position, uint32_t& setupTime, uint32_t& upTimeStamp) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    const Entry* entry = At(position);
+    if (entry == nullptr) return false;
+    setupTime = entry->setupTime;
+    upTimeStamp = entry->upTimeStamp;
+    return true;
+}
+
+bool ConfigLabelTable::GetSubLspsAt(int position, SubLsps& out) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    const Entry* entry = At(position);
+    if (entry == nullptr) return false;
+    out = entry->subLsps;
+    return true;
+}
+
+// --- counts, copies, text --------------------------------------------------------------------------
+
+int ConfigLabelTable::GetRecordCount() const
+{
+    EmProto_EAutoLock guard(m_lock);
+    int count = 0;
+    for (const auto& [handle, entry] : m_entries) {
+        count += entry.subLsps.empty() ? 1 : static_cast<int>(entry.subLsps.size());
+    }
+    return count;
+}
+
+int ConfigLabelTable::GetActiveCount() const
+{
+    EmProto_EAutoLock guard(m_lock);
+    int count = 0;
+    for (const auto& [handle, entry] : m_entries) {
+        if (entry.subLsps.empty()) {
+            count += entry.active == 1 ? 1 : 0;
+            continue;
+        }
+        for (const auto& [key, info] : entry.subLsps) count += info.active == 1 ? 1 : 0;
+    }
+    return count;
+}
+
+void ConfigLabelTable::Merge(const ConfigLabelTable& other)
+{
+    if (this == &other) return;
+    Entries entries;
+    {
+        EmProto_EAutoLock guard(other.m_lock);
+        entries = other.m_entries;
+    }
+    EmProto_EAutoLock guard(m_lock);
+    for (auto& [handle, entry] : entries) m_entries[handle] = entry;
+}
+
+void ConfigLabelTable::SplitIntoChunks(std::list<ConfigLabelTable>& out, int chunkSize, bool convertTimes) const
+{
+    if (chunkSize <= 0) return;
+    const uint32_t now = static_cast<uint32_t>(EGetTickCount());
+    EmProto_EAutoLock guard(m_lock);
+    ConfigLabelTable* chunk = nullptr;
+    for (const auto& [handle, entry] : m_entries) {
+        if (chunk == nullptr || static_cast<int>(chunk->m_entries.size()) == chunkSize) {
+            out.emplace_back();
+            chunk = &out.back();
+            chunk->m_componentId = m_componentId;
+        }
+        Entry& copy = chunk->m_entries[handle];
+        copy = entry;
+        if (convertTimes) {
+            copy.upTimeStamp = now - copy.upTimeStamp;
+            for (auto& [key, info] : copy.subLsps) info.upTimeStamp = now - info.upTimeStamp;
+        }
+    }
+}
+
+void ConfigLabelTable::CopyEntries(std::list<Entry>& out, int /*groupSize*/) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    for (const auto& [handle, entry] : m_entries) out.push_back(entry);
+}
+
+void ConfigLabelTable::PublishStatistics(
+    const std::function<void(const std::string& name, uint32_t value)>& publish) const
+{
+    std::vector<std::pair<std::string, uint32_t>> statistics;
+    {
+        EmProto_EAutoLock guard(m_lock);
+        for (const auto& [handle, entry] : m_entries) statistics.emplace_back(entry.GetText(), entry.label);
+    }
+    for (const auto& [name, value] : statistics) publish(name, value);
+}
+
+std::string ConfigLabelTable::GetEntryText(int32_t handle) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    const Entry* entry = Find(handle);
+    return entry != nullptr ? entry->GetText() : std::string();
+}
+
+std::string ConfigLabelTable::GetLabelAndEntryText(int32_t handle) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    const Entry* entry = Find(handle);
+    return entry != nullptr ? std::to_string(entry->label) + ":" + entry->GetText() : std::string();
+}
+
+std::string ConfigLabelTable::GetStateText(uint32_t state)
+{
+    switch (state) {
+    case kStateRestarting: return "Restarting";
+    case kStateStale: return "Stale";
+    case kStateRecovered: return "Recovered";
+    default: return "None";
+    }
+}
+
+// --- archive ------------------------------------------------------------------------------------------
+
+void ConfigLabelTable::SerializeOut(EmProto_EArchive& ar) const
+{
+    EmProto_EAutoLock guard(m_lock);
+    ar.PutSigned(kVersion);
+    ar << m_name;
+    m_componentId.SerializeOut(ar);
+    ar.PutUnsigned(static_cast<unsigned>(m_entries.size()));
+    for (const auto& [handle, entry] : m_entries) {
+        ar.PutSigned(handle);
+        entry.source.SerializeOut(ar);
+        ar << entry.lspId;
+        entry.destination.SerializeOut(ar);
+        ar << entry.tunnelId << entry.label << entry.state << entry.active << entry.status << entry.setupTime
+           << entry.upTimeStamp;
+        ar.PutUnsigned(static_cast<unsigned>(entry.subLsps.size()));
+        for (const auto& [key, info] : entry.subLsps) {
+            key.GetS2LDestination().SerializeOut(ar);
+            key.GetSubGroupOriginator().SerializeOut(ar);
+            ar << key.GetSubGroupId() << info.active << info.status << info.setupTime << info.upTimeStamp;
+        }
+    }
+}
+
+void ConfigLabelTable::SerializeIn(EmProto_EArchive& ar)
+{
+    static constexpr const char* kFunction = "ERSVP::ConfigLabelTable::SerializeIn";
+    if (ar.GetUnsigned() != static_cast<unsigned>(kVersion)) EMPROTO_SERIALIZE_ERROR(kFunction);
+    std::string name;
+    EmProto_EComponentId componentId;
+    Entries entries;
+    ar >> name;
+    componentId.SerializeIn(ar);
+    const unsigned count = ar.GetCount(kFunction);
+    for (unsigned i = 0; i < count; ++i) {
+        const int32_t handle = ar.GetSigned();
+        Entry entry;
+        entry.source.SerializeIn(ar);
+        ar >> entry.lspId;
+        entry.destination.SerializeIn(ar);
+        ar >> entry.tunnelId >> entry.label >> entry.state >> entry.active >> entry.status >> entry.setupTime >>
+            entry.upTimeStamp;
+        const unsigned subCount = ar.GetCount(kFunction);
+        for (unsigned s = 0; s < subCount; ++s) {
+            EmProto_EIPAddress destination;
+            EmProto_EIPAddress originator;
+            destination.SerializeIn(ar);
+            originator.SerializeIn(ar);
+            uint16_t subGroupId = 0;
+            SubLspInfo info;
+            ar >> subGroupId >> info.active >> info.status >> info.setupTime >> info.upTimeStamp;
+            entry.subLsps[SubLspKey(destination, originator, subGroupId)] = info;
+        }
+        // A handle that occurs twice keeps the later entry.
+        entries[handle] = entry;
+    }
+    EmProto_EAutoLock guard(m_lock);
+    m_name = name;
+    m_componentId = componentId;
+    m_entries.swap(entries);
+}
+
+}  // namespace ERSVP

@@ -1,0 +1,16 @@
+// ERSVPConfigP2MPEROSEROSubObjectList: one hop between the first and the
+// last hop of the ERO or SERO of a source-to-leaf sub-LSP (RFC 4875,
+// section 4.2), with the layout and archive form of an ERO item.
+#pragma once
+
+#include <vector>
+
+#include "eRSVPConfigEROItem.h"
+
+class ERSVPConfigP2MPEROSEROSubObjectList : public ERSVPConfigHop {
+public:
+    void SerializeOut(EmProto_EArchive& ar) const { Write(ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Read(ar, "ERSVPConfigP2MPEROSEROSubObjectList::SerializeIn"); }
+};
+
+using ERSVPConfigP2MPSubObjects = std::vector<ERSVPConfigP2MPEROSEROSubObjectList>;

@@ -1,0 +1,40 @@
+// ERSVPConfigPLRNodeIDPair: one (PLR ID, Avoid Node ID) pair of a DETOUR
+// object (RFC 4090, section 4.2). A head range keeps an ordered list of them;
+// the two addresses need not share a family.
+#pragma once
+
+#include <list>
+
+#include "eIPAddress.h"
+
+class EmProto_EArchive;
+
+class ERSVPConfigPLRNodeIDPair {
+public:
+    static constexpr int kVersion = 1;
+
+    ERSVPConfigPLRNodeIDPair() = default;
+    ERSVPConfigPLRNodeIDPair(const EmProto_EIPAddress& plrId, const EmProto_EIPAddress& avoidNodeId)
+        : m_plrId(plrId), m_avoidNodeId(avoidNodeId)
+    {
+    }
+
+    bool operator==(const ERSVPConfigPLRNodeIDPair& other) const
+    {
+        return m_plrId == other.m_plrId && m_avoidNodeId == other.m_avoidNodeId;
+    }
+
+    const EmProto_EIPAddress& GetPlrId() const { return m_plrId; }
+    void SetPlrId(const EmProto_EIPAddress& address) { m_plrId = address; }
+    const EmProto_EIPAddress& GetAvoidNodeId() const { return m_avoidNodeId; }
+    void SetAvoidNodeId(const EmProto_EIPAddress& address) { m_avoidNodeId = address; }
+
+    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeIn(EmProto_EArchive& ar);
+
+private:
+    EmProto_EIPAddress m_plrId;        // the point of local repair
+    EmProto_EIPAddress m_avoidNodeId;  // the node the detour avoids
+};
+
+using ERSVPConfigPLRNodeIDPairList = std::list<ERSVPConfigPLRNodeIDPair>;
