@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "eRSVPConfigLists.h"
 #include "eRSVPServer.h"
 #include "rsvpConfigTestSupport.h"
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "eInterfaceTable.h"
 #include "recordingFilterManager.h"
 #include "rsvpTreeTestSupport.h"
 
