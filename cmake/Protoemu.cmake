@@ -152,6 +152,20 @@ function(protoemu_library name)
   protoemu_speed_up(${name})
 endfunction()
 
+# Live tests start before the others. They spend most of their time waiting
+# on a peer's protocol timers, and the longest of them take a minute: started
+# last they would run on alone after the unit tests; started first (CTest
+# runs the tests of a set in descending order of cost until it has timed them
+# once) their waits overlap the unit tests that keep the cores busy.
+set(PROTOEMU_LIVE_TEST_COST 100)
+
+# protoemu_live_test(<test> <label>): a test added with add_test that needs
+# a live peer: labelled `live` beside its component's label, started early.
+function(protoemu_live_test name label)
+  set_tests_properties(${name} PROPERTIES LABELS "${label};live"
+                       COST ${PROTOEMU_LIVE_TEST_COST})
+endfunction()
+
 # protoemu_label_live_tests(<gtest binary> <label>)
 # Call right after gtest_discover_tests of the binary: its cases in suites
 # whose names begin with "Live" (after the instantiation's name in a
@@ -166,7 +180,8 @@ function(protoemu_label_live_tests bin label)
   file(WRITE ${script}
        "foreach(t IN LISTS ${bin}_TESTS)\n"
        "  if(t MATCHES \"^([A-Za-z0-9_]+/)?Live\")\n"
-       "    set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${label};live\")\n"
+       "    set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${label};live\"\n"
+       "                         COST ${PROTOEMU_LIVE_TEST_COST})\n"
        "  endif()\n"
        "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})

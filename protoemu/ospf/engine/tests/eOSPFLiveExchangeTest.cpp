@@ -6,7 +6,8 @@
 // 10.6 and 10.8), so a rare fault shows only over many runs.
 //
 // OSPF_EXCHANGE_RUNS sets the number of runs of each test (by default few
-// enough to keep the suite's time; 50 for the soak).
+// enough to keep the suite's time; 50 for the soak). The runs of the first
+// test are shared out among labs of their own, which run side by side.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,9 +24,21 @@ int Runs(int byDefault)
     return configured != nullptr && std::atoi(configured) > 0 ? std::atoi(configured) : byDefault;
 }
 
+constexpr int kMasterLabs = 5;
+
+// The runs of lab `lab` out of `runs` shared among kMasterLabs labs.
+int RunsOfLab(int runs, int lab)
+{
+    return runs / kMasterLabs + (lab < runs % kMasterLabs ? 1 : 0);
+}
+
 }  // namespace
 
-TEST(LiveOSPFExchange, DROtherAsMasterReachesFullWithFrrEveryRun)
+namespace ospfexchange_test {
+
+class LiveOSPFExchangeMaster : public ::testing::TestWithParam<int> {};
+
+TEST_P(LiveOSPFExchangeMaster, DROtherAsMasterReachesFullWithFrrEveryRun)
 {
     std::string why;
     if (!Prerequisites(why)) GTEST_SKIP() << why;
@@ -36,7 +49,7 @@ TEST(LiveOSPFExchange, DROtherAsMasterReachesFullWithFrrEveryRun)
     FrrSettings frr;
     frr.priority = 1;
     ASSERT_TRUE(lab.StartFrr(frr));
-    const int runs = Runs(10);
+    const int runs = RunsOfLab(Runs(10), GetParam());
     std::string neighbors;
     const auto bothFull = [&] {
         neighbors = lab.Vtysh("show ip ospf neighbor json");
@@ -60,21 +73,25 @@ TEST(LiveOSPFExchange, DROtherAsMasterReachesFullWithFrrEveryRun)
     EXPECT_EQ(full, runs);
 }
 
+INSTANTIATE_TEST_SUITE_P(Labs, LiveOSPFExchangeMaster, ::testing::Range(0, kMasterLabs));
+
 // The same from a fresh LAN each run: the DR 1.1.1.1, FRR as BDR and
-// 3.3.3.3 come up together (FRR first on odd runs), and both exchanges of
-// 3.3.3.3 must end Full.
-TEST(LiveOSPFExchange, FreshLanWithADROtherReachesFullEveryRun)
+// 3.3.3.3 come up together (FRR first in one of the two orders, each run
+// in a lab of its own), and both exchanges of 3.3.3.3 must end Full.
+class LiveOSPFExchangeFreshLan : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LiveOSPFExchangeFreshLan, FreshLanWithADROtherReachesFullEveryRun)
 {
     std::string why;
     if (!Prerequisites(why)) GTEST_SKIP() << why;
-    const int runs = Runs(2);
+    const bool frrFirst = GetParam();
+    const int runs = (Runs(2) + (frrFirst ? 0 : 1)) / 2;
     int full = 0;
     for (int run = 0; run < runs; ++run) {
         Lab lab;
         ASSERT_TRUE(lab.Build(2)) << "cannot create the network namespaces";
         FrrSettings frr;
         frr.priority = 1;
-        const bool frrFirst = run % 2 == 1;
         if (frrFirst) {
             ASSERT_TRUE(lab.StartFrr(frr));
         }
@@ -101,3 +118,10 @@ TEST(LiveOSPFExchange, FreshLanWithADROtherReachesFullEveryRun)
     }
     EXPECT_EQ(full, runs);
 }
+
+INSTANTIATE_TEST_SUITE_P(Orders, LiveOSPFExchangeFreshLan, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& order) {
+                             return order.param ? "FrrFirst" : "EnginesFirst";
+                         });
+
+}  // namespace ospfexchange_test
