@@ -221,6 +221,18 @@ void EPort::ProcessMessage(const EmProto_eHal::EmProto_EMessage& message)
         Trace(kTraceError, "Invalid Message\tReceived Of Type " + std::to_string(kind) + "\n");
         return;
     }
+    // The host's thread calls in here: an archive it sent that cannot be read
+    // is refused with a trace line, never thrown back into the host.
+    try {
+        ProcessMessageOfKind(message, kind);
+    } catch (const std::exception& error) {
+        Trace(kTraceError, "Refused Message Of Type " + std::to_string(kind) + ": " + error.what() + "\n");
+    }
+}
+
+void EPort::ProcessMessageOfKind(const EmProto_eHal::EmProto_EMessage& message, uint32_t kind)
+{
+    using EmProto_eHal::EmProto_EMessage;
     switch (kind) {
     case EmProto_EMessage::kNull:
         Trace(kTraceDebug, "kNull Message Received\n");

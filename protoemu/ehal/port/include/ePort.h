@@ -230,6 +230,8 @@ public:
 
 private:
     void Trace(int level, const std::string& text) const;
+    // ProcessMessage past its checks: the message of a valid kind, which may throw.
+    void ProcessMessageOfKind(const EmProto_eHal::EmProto_EMessage& message, uint32_t kind);
     void SendGlobalAnswer(const EmProto_eHal::EmProto_EMessage& message,
                           const EmProto_eHal::EmProto_EOutgoingGlobalMessage& answer);
     void InstallRecordNames(const EmProto_EBlob& data, bool second);

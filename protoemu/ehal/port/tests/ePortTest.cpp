@@ -130,6 +130,21 @@ TEST_F(PortTest, MessagesAreRoutedByKind)
     EXPECT_TRUE(host.Events().empty());
 }
 
+// A message whose body cannot be read is refused where it arrives: the
+// exception of its archive never reaches the host's thread.
+TEST_F(PortTest, DamagedMessageBodiesAreTracedNotThrown)
+{
+    const unsigned char damaged[] = {'9', '9', '9', ' ', 'x'};
+    for (const uint32_t kind : {EmProto_EMessage::kGlobal, EmProto_EMessage::kProtocol, EmProto_EMessage::kTable}) {
+        host.Clear();
+        EmProto_EMessage message;
+        message.SetType(kind);
+        message.SetData(EmProto_EBlob(damaged, sizeof damaged));
+        EXPECT_NO_THROW(port.ProcessMessage(message)) << kind;
+        EXPECT_TRUE(host.Traced("Refused Message Of Type " + std::to_string(kind))) << kind;
+    }
+}
+
 TEST_F(PortTest, GlobalMessagesWithoutAnAnswerAreTraced)
 {
     struct Case {
@@ -328,7 +343,9 @@ TEST_F(PortTest, RecordNameListsAndConfigurationRecords)
     const unsigned char unknown[] = {0, 0, 0, 9, 0, 0, 0, 1, 0xAA};
     EXPECT_NO_THROW(Send(21, EmProto_EBlob(unknown, sizeof unknown)));
     const unsigned char overrun[] = {0, 0, 0, 1, 0, 0, 0, 9, 0xAA};
-    EXPECT_THROW(Send(21, EmProto_EBlob(overrun, sizeof overrun)), std::exception);
+    host.Clear();
+    EXPECT_NO_THROW(Send(21, EmProto_EBlob(overrun, sizeof overrun)));
+    EXPECT_TRUE(host.Traced("Refused Message Of Type 3"));
 
     Send(22, EmProto_EBlob());
     EXPECT_TRUE(RegisteredStatNames().empty());
