@@ -21,25 +21,16 @@ void ApplyRipngCommands(const uint8_t* data, size_t size)
     static const std::vector<std::vector<uint32_t>> kParents = {
         {}, {0, 1}, {0, 1, 1, 1}, {0, 1, 1, 2}, {0, 1, 2, 1}, {0, 1, 1}, {1, 1},
     };
-    for (const auto& parent : kParents) {
-        for (int type = 2; type <= 7; ++type) {
-            ERIPngServer server;
-            server.AddRouter(ERIPngRouter());
-            server.GetRouter(1)->AddInterface(ERIPngInterface());
-            server.GetRouter(1)->AddRouteRange(ERIPngRouteRange());
-            ESingleCommand command;
-            command.SetType(type);
-            command.SetMultiComponentId(
-                EmProto_EMultiComponentId(parent, std::vector<uint32_t>{parent.empty() ? 0u : 1u}));
-            command.GetDataRef().Assign(data, static_cast<unsigned>(size));
-            command.SetPath(size > 1 ? std::vector<uint32_t>{data[0] % 3u, data[1] % 9u} : std::vector<uint32_t>{3});
-            try {
-                EmProto_EComponentId created;
-                server.ApplyConfigEvent(command, nullptr, &created);
-            } catch (const EmProto_ESerializeError&) {
-            }
-        }
-    }
+    const std::vector<uint32_t> fields =
+        size > 1 ? std::vector<uint32_t>{data[0] % 3u, data[1] % 9u} : std::vector<uint32_t>{3};
+    fuzz_support::ApplyAsEveryCommand(data, size, kParents, fields, [](const ESingleCommand& command) {
+        ERIPngServer server;
+        server.AddRouter(ERIPngRouter());
+        server.GetRouter(1)->AddInterface(ERIPngInterface());
+        server.GetRouter(1)->AddRouteRange(ERIPngRouteRange());
+        EmProto_EComponentId created;
+        server.ApplyConfigEvent(command, nullptr, &created);
+    });
 }
 
 }  // namespace

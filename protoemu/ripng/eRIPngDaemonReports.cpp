@@ -28,13 +28,13 @@ enum class RipngDetail {
     kPrefix,         // head, IPv6 prefix, tail
 };
 
-constexpr int kRipngAnyValue = -1;
+constexpr int kRipngAny = -1;
 
 struct RipngStatusRule {
     uint8_t type;    // the request's message type
     uint8_t reply;   // the reply's subtype
-    int status;      // the status code, or kRipngAnyValue
-    int request;     // the request's subtype, or kRipngAnyValue
+    int status;      // the status code, or kRipngAny
+    int request;     // the request's subtype, or kRipngAny
     RipngDetail detail;
     int level;
     const char* head;
@@ -46,38 +46,38 @@ struct RipngStatusRule {
 const RipngStatusRule kRipngStatusRules[] = {
     {OV_RIPNG_TYPE_CONTROL, 1, 1, OV_RIPNG_CONTROL_RATE, RipngDetail::kRateFlag, 5, "Rate Control Turned On\n",
      "Rate Control Turned Off\n", ""},
-    {OV_RIPNG_TYPE_CONTROL, 1, 1, kRipngAnyValue, RipngDetail::kSilent, 0, "", "", ""},
+    {OV_RIPNG_TYPE_CONTROL, 1, 1, kRipngAny, RipngDetail::kSilent, 0, "", "", ""},
     {OV_RIPNG_TYPE_CONTROL, 2, 1, OV_RIPNG_CONTROL_RATE, RipngDetail::kPeriodMinimum, 4,
      "Rate Control Turned Off, Time Period of ", " is too small. Miniumum allowed ", "\n"},
-    {OV_RIPNG_TYPE_STATISTICS, 1, 1, kRipngAnyValue, RipngDetail::kNone, 7, "Stat request successful\n", "", ""},
-    {OV_RIPNG_TYPE_STATISTICS, 1, kRipngAnyValue, kRipngAnyValue, RipngDetail::kSilent, 0, "", "", ""},
-    {OV_RIPNG_TYPE_STATISTICS, 3, 1, kRipngAnyValue, RipngDetail::kRouter, 2, "Unknow Router ID -> ", "", "\n"},
-    {OV_RIPNG_TYPE_STATISTICS, 3, 2, kRipngAnyValue, RipngDetail::kIndexRouter, 2, "Unknown Route Range Index ",
+    {OV_RIPNG_TYPE_STATISTICS, 1, 1, kRipngAny, RipngDetail::kNone, 7, "Stat request successful\n", "", ""},
+    {OV_RIPNG_TYPE_STATISTICS, 1, kRipngAny, kRipngAny, RipngDetail::kSilent, 0, "", "", ""},
+    {OV_RIPNG_TYPE_STATISTICS, 3, 1, kRipngAny, RipngDetail::kRouter, 2, "Unknow Router ID -> ", "", "\n"},
+    {OV_RIPNG_TYPE_STATISTICS, 3, 2, kRipngAny, RipngDetail::kIndexRouter, 2, "Unknown Route Range Index ",
      " for Router Id ", "\n"},
-    {OV_RIPNG_TYPE_ROUTER, 1, 1, kRipngAnyValue, RipngDetail::kNone, 7, "Router successfully added\n", "", ""},
-    {OV_RIPNG_TYPE_ROUTER, 1, 2, kRipngAnyValue, RipngDetail::kNone, 7, "Router successfully modified\n", "", ""},
-    {OV_RIPNG_TYPE_ROUTER, 1, 3, kRipngAnyValue, RipngDetail::kNone, 7, "Router successfully deleted\n", "", ""},
-    {OV_RIPNG_TYPE_ROUTER, 2, 1, kRipngAnyValue, RipngDetail::kNone, 4, "Router option unknown\n", "", ""},
-    {OV_RIPNG_TYPE_ROUTER, 3, 1, kRipngAnyValue, RipngDetail::kRouter, 2, "Unknow Router ID -> ", "", "\n"},
-    {OV_RIPNG_TYPE_ROUTER, 3, 2, kRipngAnyValue, RipngDetail::kRouter, 2, "Error Creating Router ID -> ", "", "\n"},
-    {OV_RIPNG_TYPE_INTERFACE, 1, 1, kRipngAnyValue, RipngDetail::kNone, 7, "Interface successfully added\n", "", ""},
-    {OV_RIPNG_TYPE_INTERFACE, 1, 2, kRipngAnyValue, RipngDetail::kNone, 7, "Interface successfully modified\n", "", ""},
-    {OV_RIPNG_TYPE_INTERFACE, 1, 3, kRipngAnyValue, RipngDetail::kNone, 7, "Interface successfully deleted\n", "", ""},
-    {OV_RIPNG_TYPE_INTERFACE, 3, 1, kRipngAnyValue, RipngDetail::kRouter, 2, "Unknow Router ID -> ", "", "\n"},
-    {OV_RIPNG_TYPE_INTERFACE, 3, 2, kRipngAnyValue, RipngDetail::kInterfaceText, 2, "Unknown interface ", " for Router ID ",
+    {OV_RIPNG_TYPE_ROUTER, 1, 1, kRipngAny, RipngDetail::kNone, 7, "Router successfully added\n", "", ""},
+    {OV_RIPNG_TYPE_ROUTER, 1, 2, kRipngAny, RipngDetail::kNone, 7, "Router successfully modified\n", "", ""},
+    {OV_RIPNG_TYPE_ROUTER, 1, 3, kRipngAny, RipngDetail::kNone, 7, "Router successfully deleted\n", "", ""},
+    {OV_RIPNG_TYPE_ROUTER, 2, 1, kRipngAny, RipngDetail::kNone, 4, "Router option unknown\n", "", ""},
+    {OV_RIPNG_TYPE_ROUTER, 3, 1, kRipngAny, RipngDetail::kRouter, 2, "Unknow Router ID -> ", "", "\n"},
+    {OV_RIPNG_TYPE_ROUTER, 3, 2, kRipngAny, RipngDetail::kRouter, 2, "Error Creating Router ID -> ", "", "\n"},
+    {OV_RIPNG_TYPE_INTERFACE, 1, 1, kRipngAny, RipngDetail::kNone, 7, "Interface successfully added\n", "", ""},
+    {OV_RIPNG_TYPE_INTERFACE, 1, 2, kRipngAny, RipngDetail::kNone, 7, "Interface successfully modified\n", "", ""},
+    {OV_RIPNG_TYPE_INTERFACE, 1, 3, kRipngAny, RipngDetail::kNone, 7, "Interface successfully deleted\n", "", ""},
+    {OV_RIPNG_TYPE_INTERFACE, 3, 1, kRipngAny, RipngDetail::kRouter, 2, "Unknow Router ID -> ", "", "\n"},
+    {OV_RIPNG_TYPE_INTERFACE, 3, 2, kRipngAny, RipngDetail::kInterfaceText, 2, "Unknown interface ", " for Router ID ",
      "\n"},
-    {OV_RIPNG_TYPE_INTERFACE, 3, 3, kRipngAnyValue, RipngDetail::kInterfaceText, 2, "Interface ",
+    {OV_RIPNG_TYPE_INTERFACE, 3, 3, kRipngAny, RipngDetail::kInterfaceText, 2, "Interface ",
      " has already been assigned to Router ID ", "\n"},
-    {OV_RIPNG_TYPE_INTERFACE, 3, 4, kRipngAnyValue, RipngDetail::kInterfaceText, 2, "Invalid Response Mode over interface ",
+    {OV_RIPNG_TYPE_INTERFACE, 3, 4, kRipngAny, RipngDetail::kInterfaceText, 2, "Invalid Response Mode over interface ",
      " for Router ID ", "\n"},
-    {OV_RIPNG_TYPE_ROUTE_RANGE, 1, 1, kRipngAnyValue, RipngDetail::kNone, 7, "RouteRange successfully added\n", "", ""},
-    {OV_RIPNG_TYPE_ROUTE_RANGE, 1, 2, kRipngAnyValue, RipngDetail::kNone, 7, "RouteRange successfully modified\n", "", ""},
-    {OV_RIPNG_TYPE_ROUTE_RANGE, 1, 3, kRipngAnyValue, RipngDetail::kNone, 7, "RouteRange successfully deleted\n", "", ""},
-    {OV_RIPNG_TYPE_ROUTE_RANGE, 3, 1, kRipngAnyValue, RipngDetail::kRouter, 2, "Unknow Router ID -> ", "", "\n"},
-    {OV_RIPNG_TYPE_ROUTE_RANGE, 3, 2, kRipngAnyValue, RipngDetail::kIndexRouter, 2, "Unknown Route Range Index ",
+    {OV_RIPNG_TYPE_ROUTE_RANGE, 1, 1, kRipngAny, RipngDetail::kNone, 7, "RouteRange successfully added\n", "", ""},
+    {OV_RIPNG_TYPE_ROUTE_RANGE, 1, 2, kRipngAny, RipngDetail::kNone, 7, "RouteRange successfully modified\n", "", ""},
+    {OV_RIPNG_TYPE_ROUTE_RANGE, 1, 3, kRipngAny, RipngDetail::kNone, 7, "RouteRange successfully deleted\n", "", ""},
+    {OV_RIPNG_TYPE_ROUTE_RANGE, 3, 1, kRipngAny, RipngDetail::kRouter, 2, "Unknow Router ID -> ", "", "\n"},
+    {OV_RIPNG_TYPE_ROUTE_RANGE, 3, 2, kRipngAny, RipngDetail::kIndexRouter, 2, "Unknown Route Range Index ",
      " for Router Id ", "\n"},
-    {OV_RIPNG_TYPE_ROUTE_RANGE, 3, 3, kRipngAnyValue, RipngDetail::kPrefixLength, 2, "Invalid Prefix Length ", "", "\n"},
-    {OV_RIPNG_TYPE_ROUTE_RANGE, 3, 4, kRipngAnyValue, RipngDetail::kPrefix, 2, "ERROR!!! Invalid first prefix ", "",
+    {OV_RIPNG_TYPE_ROUTE_RANGE, 3, 3, kRipngAny, RipngDetail::kPrefixLength, 2, "Invalid Prefix Length ", "", "\n"},
+    {OV_RIPNG_TYPE_ROUTE_RANGE, 3, 4, kRipngAny, RipngDetail::kPrefix, 2, "ERROR!!! Invalid first prefix ", "",
      " Route Range being ignored!!!\n"},
 };
 
@@ -87,17 +87,17 @@ struct RipngGenericStatus {
     const char* text;
 };
 const RipngGenericStatus kRipngGenericStatus[] = {
-    {OV_RIPNG_ST_UNKNOWN_TYPE, "Unknown Message Type\n"},      {OV_RIPNG_ST_NO_HANDLER, "Message handler not present\n"},
-    {OV_RIPNG_ST_BAD_LENGTH, "Erroneous message length\n"},    {OV_RIPNG_ST_NO_RESPONSE, "No response recieved\n"},
-    {OV_RIPNG_ST_VERSION, "Version mismatch error\n"},         {OV_RIPNG_ST_UNKNOWN_SUBTYPE, "Unknown message subtype\n"},
+    {OV_RIPNG_ST_UNKNOWN_TYPE, "Unknown Message Type\n"},   {OV_RIPNG_ST_NO_HANDLER, "Message handler not present\n"},
+    {OV_RIPNG_ST_BAD_LENGTH, "Erroneous message length\n"}, {OV_RIPNG_ST_NO_RESPONSE, "No response recieved\n"},
+    {OV_RIPNG_ST_VERSION, "Version mismatch error\n"},      {OV_RIPNG_ST_UNKNOWN_SUBTYPE, "Unknown message subtype\n"},
 };
 
 const RipngStatusRule* RipngFindStatusRule(uint8_t type, uint8_t reply, uint16_t status, uint8_t request)
 {
     for (const RipngStatusRule& rule : kRipngStatusRules) {
         if (rule.type != type || rule.reply != reply) continue;
-        if (rule.status != kRipngAnyValue && rule.status != status) continue;
-        if (rule.request != kRipngAnyValue && rule.request != request) continue;
+        if (rule.status != kRipngAny && rule.status != status) continue;
+        if (rule.request != kRipngAny && rule.request != request) continue;
         return &rule;
     }
     return nullptr;
@@ -205,47 +205,54 @@ constexpr uint8_t kRipngCode = OV_RIPNG_TRACE_CODE;
 // The first rule of the category and subtype whose code range holds the
 // code applies; a category, subtype or code without one fails.
 const RipngTraceRule kRipngTraceRules[] = {
-    {OV_RIPNG_TRACE_CRITICAL, kRipngText, kRipngAnyCode, 0, RipngTA::kFixed, "Newly defined or unhandled Critical Msg!!!\n", 2, true},
+    {OV_RIPNG_TRACE_CRITICAL, kRipngText, kRipngAnyCode, 0, RipngTA::kFixed,
+     "Newly defined or unhandled Critical Msg!!!\n", 2, true},
     {OV_RIPNG_TRACE_CRITICAL, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed,
      "Newly defined or unhandled Critical Trace Code!!!\n", 2, true},
     {OV_RIPNG_TRACE_CRITICAL, kRipngCode, 1, 1, RipngTA::kFixed, "!!! FAILED TO OPEN DATA SOCKET !!!\n", 1, false},
-    {OV_RIPNG_TRACE_CRITICAL, kRipngCode, 2, 2, RipngTA::kFixed, "!!! FAILED TO OPEN CONNECTION WITH KESTOS !!!", 1, false},
-    {OV_RIPNG_TRACE_CRITICAL, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed, "Newly defined or unhandled Critical Trace Code\n", 2,
-     true},
+    {OV_RIPNG_TRACE_CRITICAL, kRipngCode, 2, 2, RipngTA::kFixed, "!!! FAILED TO OPEN CONNECTION WITH KESTOS !!!", 1,
+     false},
+    {OV_RIPNG_TRACE_CRITICAL, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
+     "Newly defined or unhandled Critical Trace Code\n", 2, true},
     {OV_RIPNG_TRACE_ERROR, kRipngText, kRipngAnyCode, 0, RipngTA::kText, "", 2, false},
     {OV_RIPNG_TRACE_ERROR, kRipngCodeText, 1, 11, RipngTA::kText, "", 2, false},
-    {OV_RIPNG_TRACE_ERROR, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed, "Newly defined or unhandled Error Trace Code\n", 2,
-     true},
-    {OV_RIPNG_TRACE_ERROR, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed, "Newly defined or unhandled Error Trace Code!!!\n", 2,
-     true},
-    {OV_RIPNG_TRACE_ALERT, kRipngText, kRipngAnyCode, 0, RipngTA::kFixed, "Newly defined or unhandled Alert Msg!!!\n", 2, true},
-    {OV_RIPNG_TRACE_ALERT, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed, "Newly defined or unhandled Alert Trace Code!!!\n", 2,
-     true},
-    {OV_RIPNG_TRACE_ALERT, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed, "Newly defined or unhandled Alert Trace Code!!!\n", 2,
-     true},
+    {OV_RIPNG_TRACE_ERROR, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed,
+     "Newly defined or unhandled Error Trace Code\n", 2, true},
+    {OV_RIPNG_TRACE_ERROR, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
+     "Newly defined or unhandled Error Trace Code!!!\n", 2, true},
+    {OV_RIPNG_TRACE_ALERT, kRipngText, kRipngAnyCode, 0, RipngTA::kFixed, "Newly defined or unhandled Alert Msg!!!\n",
+     2, true},
+    {OV_RIPNG_TRACE_ALERT, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed,
+     "Newly defined or unhandled Alert Trace Code!!!\n", 2, true},
+    {OV_RIPNG_TRACE_ALERT, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
+     "Newly defined or unhandled Alert Trace Code!!!\n", 2, true},
     {OV_RIPNG_TRACE_WARNING, kRipngText, kRipngAnyCode, 0, RipngTA::kText, "", 4, false},
     {OV_RIPNG_TRACE_WARNING, kRipngCodeText, 1, 3, RipngTA::kText, "", 4, false},
-    {OV_RIPNG_TRACE_WARNING, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed, "Newly defined or unhandled Warning Trace Code\n", 2,
-     true},
-    {OV_RIPNG_TRACE_WARNING, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed, "Newly defined or unhandled Warning Trace Code!!!\n", 2,
-     true},
+    {OV_RIPNG_TRACE_WARNING, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed,
+     "Newly defined or unhandled Warning Trace Code\n", 2, true},
+    {OV_RIPNG_TRACE_WARNING, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
+     "Newly defined or unhandled Warning Trace Code!!!\n", 2, true},
     {OV_RIPNG_TRACE_ANNOUNCE, kRipngText, kRipngAnyCode, 0, RipngTA::kText, "", 5, false},
     {OV_RIPNG_TRACE_ANNOUNCE, kRipngCodeText, 3, 6, RipngTA::kText, "", 5, false},
-    {OV_RIPNG_TRACE_ANNOUNCE, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed, "Unknown Announce Trace Code\n", 2, true},
+    {OV_RIPNG_TRACE_ANNOUNCE, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed, "Unknown Announce Trace Code\n", 2,
+     true},
     {OV_RIPNG_TRACE_ANNOUNCE, kRipngCode, 1, 1, RipngTA::kTimer, "Update Timer Fired\n", 5, false},
     {OV_RIPNG_TRACE_ANNOUNCE, kRipngCode, 2, 2, RipngTA::kFixed, "Update Send Triggered\n", 5, false},
-    {OV_RIPNG_TRACE_ANNOUNCE, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed, "Newly defined or unhandled Announce Trace Code!!!\n",
-     2, true},
+    {OV_RIPNG_TRACE_ANNOUNCE, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
+     "Newly defined or unhandled Announce Trace Code!!!\n", 2, true},
     {OV_RIPNG_TRACE_INFO, kRipngText, kRipngAnyCode, 0, RipngTA::kText, "", 6, false},
     {OV_RIPNG_TRACE_INFO, kRipngCodeText, 1, 1, RipngTA::kText, "Received: ", 6, false},
     {OV_RIPNG_TRACE_INFO, kRipngCodeText, 2, 2, RipngTA::kText, "Sent: ", 6, false},
-    {OV_RIPNG_TRACE_INFO, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed, "Newly defined of unhandled Info Trace Code\n", 2, true},
-    {OV_RIPNG_TRACE_INFO, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed, "Newly defined or unhandled Info Trace Code!!!\n", 2, true},
+    {OV_RIPNG_TRACE_INFO, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed,
+     "Newly defined of unhandled Info Trace Code\n", 2, true},
+    {OV_RIPNG_TRACE_INFO, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
+     "Newly defined or unhandled Info Trace Code!!!\n", 2, true},
     {OV_RIPNG_TRACE_DEBUG, kRipngText, kRipngAnyCode, 0, RipngTA::kText, "", 7, false},
     {OV_RIPNG_TRACE_DEBUG, kRipngCodeText, 1, 6, RipngTA::kText, "", 7, false},
-    {OV_RIPNG_TRACE_DEBUG, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed, "Newly defined or unhandled Debug Trace Code\n", 2,
-     true},
-    {OV_RIPNG_TRACE_DEBUG, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed, "Newly defined or unhandled Debug Trace Code\n", 2, true},
+    {OV_RIPNG_TRACE_DEBUG, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kFixed,
+     "Newly defined or unhandled Debug Trace Code\n", 2, true},
+    {OV_RIPNG_TRACE_DEBUG, kRipngCode, kRipngAnyCode, 0, RipngTA::kFixed,
+     "Newly defined or unhandled Debug Trace Code\n", 2, true},
     {OV_RIPNG_TRACE_QUIET, kRipngText, kRipngAnyCode, 0, RipngTA::kIgnore, "", 0, false},
     {OV_RIPNG_TRACE_QUIET, kRipngCodeText, kRipngAnyCode, 0, RipngTA::kIgnore, "", 0, false},
     {OV_RIPNG_TRACE_QUIET, kRipngCode, kRipngAnyCode, 0, RipngTA::kIgnore, "", 0, false},
@@ -421,8 +428,9 @@ bool ERIPngMessageHandler::HandleStatisticsMessage(uint8_t subtype, EWireReader 
     };
     std::string text;
     if (subtype == OV_RIPNG_STATS_FRAMES) {
-        text = "Frame/Byte Count Statistics\nFrames Received\tBytes Received\tFrames Trasmitted\tBytes Transmitted\n\t" +
-               word(0) + "\t\t\t" + word(4) + "\t\t\t" + word(8) + "\t\t\t" + word(12) + "\n";
+        text =
+            "Frame/Byte Count Statistics\nFrames Received\tBytes Received\tFrames Trasmitted\tBytes Transmitted\n\t" +
+            word(0) + "\t\t\t" + word(4) + "\t\t\t" + word(8) + "\t\t\t" + word(12) + "\n";
     } else if (subtype == OV_RIPNG_STATS_ROUTES) {
         text = "Route Statistics\nRoutes Received\tRoutes Trasmitted\n\t" + word(0) + "\t\t\t" + word(4) + "\n";
     } else {

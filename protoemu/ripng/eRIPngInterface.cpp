@@ -7,14 +7,17 @@
 #include "eRIPngRouter.h"
 #include "eRIPngServer.h"
 
-ERIPngInterface::ERIPngInterface(const ERIPngInterface& other) : EmProto_eHal::ConfigComponent2(other)
+ERIPngInterface::ERIPngInterface(const ERIPngInterface& other)
+    : EmProto_eHal::ConfigComponent2(other), ERIPngChild(other)
 {
     CopyFields(other);
 }
 
 ERIPngInterface& ERIPngInterface::operator=(const ERIPngInterface& other)
 {
-    if (&other != this) CopyFields(other);
+    if (&other == this) return *this;
+    ERIPngChild::operator=(other);
+    CopyFields(other);
     return *this;
 }
 
@@ -22,7 +25,6 @@ ERIPngInterface::~ERIPngInterface() = default;
 
 void ERIPngInterface::CopyFields(const ERIPngInterface& other)
 {
-    m_localId = other.m_localId;
     m_interfaceId = other.m_interfaceId;
     m_metric = other.m_metric;
     m_responseMode = other.m_responseMode;
@@ -32,6 +34,7 @@ void ERIPngInterface::CopyFields(const ERIPngInterface& other)
 
 void ERIPngInterface::Reset()
 {
+    m_localId = 0;
     CopyFields(ERIPngInterface());
 }
 
@@ -75,7 +78,7 @@ bool ERIPngInterface::ProcessEdit(const EmProto_eHal::FieldPath& path, EmProto_E
 template <typename Fn>
 void ERIPngInterface::TellHooks(Fn fn)
 {
-    const ERIPngServer* server = m_router != nullptr ? m_router->GetParent() : nullptr;
+    const ERIPngServer* server = m_owner != nullptr ? m_owner->GetParent() : nullptr;
     if (server == nullptr || !server->GetHooks()) return;
     server->GetHooks()->Notify(fn);
 }
@@ -85,26 +88,6 @@ bool ERIPngInterface::SetLocalId(uint32_t id)
     TellHooks([&](ERIPngServerHooks& h) { h.InterfaceLocalIdChanging(*this, id); });
     m_localId = id;
     return true;
-}
-
-ERIPngInterface* ERIPngInterface::SetParent(const ERIPngRouter* router)
-{
-    m_router = router;
-    return this;
-}
-
-ERIPngInterface* ERIPngInterface::SetParent(const EmProto_eHal::ConfigComponent2* parent)
-{
-    if (parent != nullptr) m_router = dynamic_cast<const ERIPngRouter*>(parent);
-    return this;
-}
-
-void ERIPngInterface::GetIDPath(EmProto_EComponentId& path) const
-{
-    path.Clear();
-    if (m_router != nullptr) m_router->GetIDPath(path);
-    path.Append(ERIPngRouter::kInterfaceList);
-    path.Append(m_localId);
 }
 
 void ERIPngInterface::SetEnabled(bool enabled)
@@ -122,7 +105,7 @@ void ERIPngInterface::SetInterfaceId(int id)
 
 std::string ERIPngInterface::GetDescription() const
 {
-    const ERIPngServer* server = m_router != nullptr ? m_router->GetParent() : nullptr;
+    const ERIPngServer* server = m_owner != nullptr ? m_owner->GetParent() : nullptr;
     const EmProto_EInterfaceItem* item = EmProto_eHal::CommandPath::FindTableInterface(
         server != nullptr ? server->GetInterfaceTable() : nullptr, static_cast<uint32_t>(m_interfaceId));
     return item != nullptr ? item->GetDescription() : std::string();

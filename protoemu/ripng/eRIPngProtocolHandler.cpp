@@ -17,22 +17,15 @@ namespace {
 
 using Messages = ERIPngMessageHandler;
 
-// The process-wide state of RIPng, made at library load.
-struct RipngShared {
-    // From the first registered port to the last.
-    EOvOSSharedLink link{ERIPngProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
-                             // The next port to start meets a fresh daemon.
-                             EProtocolHandler::RestartDaemon(handler, ERIPngProtocolHandler::kDaemonName);
-                         }};
-    EmProto_ELock lock;  // guards the address below
-    std::string host = ERIPngProtocolHandler::kDaemonHost;
-    int port = ERIPngProtocolHandler::kDaemonPort;
-};
-
-RipngShared& RipngProcess()
+// The one link of the process, from the first registered port to the last.
+EOvOSSharedLink& RipngLink()
 {
-    static RipngShared shared;
-    return shared;
+    static EOvOSSharedLink link(ERIPngProtocolHandler::kThreadName, ERIPngProtocolHandler::kDaemonHost,
+                                ERIPngProtocolHandler::kDaemonPort, [](EProtocolHandler* handler) {
+                                    // The next port to start meets a fresh daemon.
+                                    EProtocolHandler::RestartDaemon(handler, ERIPngProtocolHandler::kDaemonName);
+                                });
+    return link;
 }
 
 // The texts of a configuration change whose router is missing, by action.
@@ -98,15 +91,12 @@ void ERIPngProtocolHandler::TraceText(int level, const char* text)
 
 void ERIPngProtocolHandler::SetDaemonAddress(const std::string& host, int port)
 {
-    RipngShared& shared = RipngProcess();
-    EmProto_EAutoLock guard(shared.lock);
-    shared.host = host;
-    shared.port = port;
+    RipngLink().SetAddress(host, port);
 }
 
 EOvOSMultiNicSendRecvThread* ERIPngProtocolHandler::CurrentSendRecvThread()
 {
-    return RipngProcess().link.Current();
+    return RipngLink().Current();
 }
 
 EmProto_eHal::OvOSDaemonLink* ERIPngProtocolHandler::GetSendRecvThread()
@@ -116,22 +106,14 @@ EmProto_eHal::OvOSDaemonLink* ERIPngProtocolHandler::GetSendRecvThread()
 
 EOvOSMultiNicSendRecvThread* ERIPngProtocolHandler::GetSendRecvThreadInstance()
 {
-    RipngShared& shared = RipngProcess();
-    std::string host;
-    int port = 0;
-    {
-        EmProto_EAutoLock guard(shared.lock);
-        host = shared.host;
-        port = shared.port;
-    }
-    return shared.link.Join(this, host, port);
+    return RipngLink().Join(this);
 }
 
 // Only a port that registered leaves: the link counts ports. The last one
 // restarts the daemon (under the link's lock).
 void ERIPngProtocolHandler::DestroySendRecvThreadInstance()
 {
-    RipngProcess().link.Leave(this);
+    RipngLink().Leave(this);
 }
 
 void ERIPngProtocolHandler::ReplaceMessageHandler(std::unique_ptr<ERIPngMessageHandler> messages)
@@ -282,8 +264,9 @@ void ERIPngProtocolHandler::SendInterfaceChange(ERIPngServer& server, const EmPr
 {
     const ERIPngRouter* router = server.FindRouter(path, ERIPngServer::kMatchPrefix);
     if (router == nullptr) {
-        TraceText(kTraceError, RipngMissingRouterText(action, "Failed to update Interface!!!\n",
-                                                      "Failed to delete Interface!!!\n", "Failed to add Interface!!!\n"));
+        TraceText(kTraceError,
+                  RipngMissingRouterText(action, "Failed to update Interface!!!\n", "Failed to delete Interface!!!\n",
+                                         "Failed to add Interface!!!\n"));
         return;
     }
     uint16_t routerId = 0;
@@ -299,13 +282,14 @@ void ERIPngProtocolHandler::SendRouteRangeChange(ERIPngServer& server, const EmP
     const ERIPngRouter* router = server.FindRouter(path, ERIPngServer::kMatchPrefix);
     if (router == nullptr) {
         TraceText(kTraceError,
-                  RipngMissingRouterText(action, "Failed to update Route Range!!!\n", "Failed to delete Route Range!!!\n",
-                                         "Failed to add Route Range!!!\n"));
+                  RipngMissingRouterText(action, "Failed to update Route Range!!!\n",
+                                         "Failed to delete Route Range!!!\n", "Failed to add Route Range!!!\n"));
         return;
     }
     uint16_t routerId = 0;
     // The message carries the range's own switch.
-    if (m_messages->WireRouterId(*router, routerId)) m_messages->RouteRange(routerId, range.GetLocalId(), range, action);
+    if (!m_messages->WireRouterId(*router, routerId)) return;
+    m_messages->RouteRange(routerId, range.GetLocalId(), range, action);
 }
 
 void ERIPngProtocolHandler::ApplyComponentChange(const EmProto_EMultiComponentId& ids, int action)

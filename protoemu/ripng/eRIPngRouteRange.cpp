@@ -1,7 +1,5 @@
 #include "eRIPngRouteRange.h"
 
-#include "eRIPngRouter.h"
-
 namespace {
 
 EmProto_EIPAddress RipngUnspecified()
@@ -17,10 +15,10 @@ ERIPngRouteRange::ERIPngRouteRange()
     Reset();
 }
 
-ERIPngRouteRange::ERIPngRouteRange(const ERIPngRouteRange& other) : EmProto_EAnyIpRouteRange(other)
+ERIPngRouteRange::ERIPngRouteRange(const ERIPngRouteRange& other) : EmProto_EAnyIpRouteRange(other), ERIPngChild(other)
 {
     CopyOwnFields(other);
-    m_router = other.m_router;
+    m_owner = other.m_owner;
 }
 
 ERIPngRouteRange& ERIPngRouteRange::operator=(const ERIPngRouteRange& other)
@@ -28,6 +26,7 @@ ERIPngRouteRange& ERIPngRouteRange::operator=(const ERIPngRouteRange& other)
     if (&other == this) return *this;
     Reset();
     EmProto_EAnyIpRouteRange::Assign(other);
+    ERIPngChild::operator=(other);
     CopyOwnFields(other);
     return *this;
 }
@@ -36,7 +35,6 @@ ERIPngRouteRange::~ERIPngRouteRange() = default;
 
 void ERIPngRouteRange::CopyOwnFields(const ERIPngRouteRange& other)
 {
-    m_localId = other.m_localId;
     m_routeTag = other.m_routeTag;
     m_metric = other.m_metric;
     m_nextHop = other.m_nextHop;
@@ -83,24 +81,4 @@ bool ERIPngRouteRange::ProcessEdit(const EmProto_eHal::FieldPath& path, EmProto_
     case kFieldNextHop: m_nextHop = EmProto_ReadFromArchive<EmProto_EIPAddress>(ar); return true;
     default: return false;
     }
-}
-
-ERIPngRouteRange* ERIPngRouteRange::SetParent(const ERIPngRouter* router)
-{
-    m_router = router;
-    return this;
-}
-
-ERIPngRouteRange* ERIPngRouteRange::SetParent(const EmProto_eHal::ConfigComponent2* parent)
-{
-    if (parent != nullptr) m_router = dynamic_cast<const ERIPngRouter*>(parent);
-    return this;
-}
-
-void ERIPngRouteRange::GetIDPath(EmProto_EComponentId& path) const
-{
-    path.Clear();
-    if (m_router != nullptr) m_router->GetIDPath(path);
-    path.Append(ERIPngRouter::kRouteRangeList);
-    path.Append(m_localId);
 }

@@ -13,7 +13,10 @@ ERIPngRouter::ERIPngRouter()
 }
 
 ERIPngRouter::ERIPngRouter(const ERIPngRouter& other)
-    : EmProto_eHal::ConfigComponent2(other), m_interfaces(other.m_interfaces), m_ranges(other.m_ranges)
+    : EmProto_eHal::ConfigComponent2(other),
+      ERIPngChild(other),
+      m_interfaces(other.m_interfaces),
+      m_ranges(other.m_ranges)
 {
     CopyFields(other);
     m_interfaces.SetParent(this);
@@ -24,6 +27,7 @@ ERIPngRouter& ERIPngRouter::operator=(const ERIPngRouter& other)
 {
     if (&other == this) return *this;
     Reset();
+    ERIPngChild::operator=(other);
     CopyFields(other);
     m_interfaces = other.m_interfaces;
     m_ranges = other.m_ranges;
@@ -34,7 +38,6 @@ ERIPngRouter::~ERIPngRouter() = default;
 
 void ERIPngRouter::CopyFields(const ERIPngRouter& other)
 {
-    m_localId = other.m_localId;
     m_routerId = other.m_routerId;
     m_optionMode = other.m_optionMode;
     m_interval = other.m_interval;
@@ -148,31 +151,11 @@ bool ERIPngRouter::ProcessEdit(const EmProto_eHal::FieldPath& path, EmProto_EArc
     }
 }
 
-ERIPngRouter* ERIPngRouter::SetParent(const ERIPngServer* server)
-{
-    m_server = server;
-    return this;
-}
-
-ERIPngRouter* ERIPngRouter::SetParent(const EmProto_eHal::ConfigComponent2* parent)
-{
-    if (parent != nullptr) m_server = dynamic_cast<const ERIPngServer*>(parent);
-    return this;
-}
-
-void ERIPngRouter::GetIDPath(EmProto_EComponentId& path) const
-{
-    path.Clear();
-    if (m_server != nullptr) m_server->GetIDPath(path);
-    path.Append(ERIPngServer::kRouterList);
-    path.Append(m_localId);
-}
-
 template <typename Fn>
 void ERIPngRouter::TellHooks(Fn fn)
 {
-    if (m_server == nullptr || !m_server->GetHooks()) return;
-    m_server->GetHooks()->Notify(fn);
+    if (m_owner == nullptr || !m_owner->GetHooks()) return;
+    m_owner->GetHooks()->Notify(fn);
 }
 
 void ERIPngRouter::SetEnabled(bool enabled)

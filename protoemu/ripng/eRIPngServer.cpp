@@ -136,15 +136,12 @@ void ERIPngServer::SetEnabled(bool enabled)
 void ERIPngServer::AddHooks(const std::string& name, const std::shared_ptr<ERIPngServerHooks>& hooks)
 {
     if (!m_hooks) m_hooks = std::make_shared<EmProto_eHal::MapHolder<ERIPngServerHooks>>();
-    if (hooks) hooks->OnAttach(*this);
-    m_hooks->Add(name, hooks);
+    m_hooks->Attach(name, hooks, *this);
 }
 
 void ERIPngServer::RemoveHooks(const std::string& name)
 {
-    if (!m_hooks) return;
-    if (std::shared_ptr<ERIPngServerHooks> hooks = m_hooks->Find(name)) hooks->OnDetach(*this);
-    m_hooks->Remove(name);
+    if (m_hooks) m_hooks->Detach(name, *this);
 }
 
 uint32_t ERIPngServer::AddRouter(const ERIPngRouter& router)
@@ -195,7 +192,8 @@ const ERIPngInterface* ERIPngServer::FindInterface(const Path& path, int mode) c
     const ERIPngRouter* router = FindRouter(path, kMatchPrefix);
     if (router == nullptr) return nullptr;
     unsigned cursor = kRipngRouterPathLength;
-    const ERIPngInterface* iface = CommandPath::Step(router->GetInterfaceList(), ERIPngRouter::kInterfaceList, path, cursor);
+    const ERIPngInterface* iface =
+        CommandPath::Step(router->GetInterfaceList(), ERIPngRouter::kInterfaceList, path, cursor);
     return CommandPath::Finish(iface, path, cursor, mode == kMatchExact);
 }
 
@@ -204,7 +202,8 @@ ERIPngRouteRange* ERIPngServer::FindRouteRange(const Path& path, int mode)
     ERIPngRouter* router = FindRouter(path, kMatchPrefix);
     if (router == nullptr) return nullptr;
     unsigned cursor = kRipngRouterPathLength;
-    ERIPngRouteRange* range = CommandPath::Step(router->GetRouteRangeList(), ERIPngRouter::kRouteRangeList, path, cursor);
+    ERIPngRouteRange* range =
+        CommandPath::Step(router->GetRouteRangeList(), ERIPngRouter::kRouteRangeList, path, cursor);
     return CommandPath::Finish(range, path, cursor, mode == kMatchExact);
 }
 

@@ -128,7 +128,8 @@ bool ERIPngServer::ApplyModify(const ESingleCommand& command, Event& event)
         std::unique_ptr<ERIPngInterface> iface = RipngReadObject<ERIPngInterface>(owner->GetInterfaceList(), command);
         applied = owner->GetInterfaceList().ModifyByID(id, *iface);
     } else if (ERIPngRouter* holder = RouterOfList(parent, ERIPngRouter::kRouteRangeList)) {
-        std::unique_ptr<ERIPngRouteRange> range = RipngReadObject<ERIPngRouteRange>(holder->GetRouteRangeList(), command);
+        std::unique_ptr<ERIPngRouteRange> range =
+            RipngReadObject<ERIPngRouteRange>(holder->GetRouteRangeList(), command);
         applied = holder->GetRouteRangeList().ModifyByID(id, *range);
     }
     if (applied) event.SetMultiComponentId(ids);
@@ -172,7 +173,8 @@ bool ERIPngServer::ApplyAdd(const ESingleCommand& command, Event& event, Path* c
         owner->GetIDPath(list);
         list.Append(ERIPngRouter::kInterfaceList);
     } else if (ERIPngRouter* holder = RouterOfList(parent, ERIPngRouter::kRouteRangeList)) {
-        std::unique_ptr<ERIPngRouteRange> range = RipngReadObject<ERIPngRouteRange>(holder->GetRouteRangeList(), command);
+        std::unique_ptr<ERIPngRouteRange> range =
+            RipngReadObject<ERIPngRouteRange>(holder->GetRouteRangeList(), command);
         id = holder->AddRouteRange(*range);
         holder->GetIDPath(list);
         list.Append(ERIPngRouter::kRouteRangeList);

@@ -10,10 +10,12 @@
 #include "eArchive.h"
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eRIPngChild.h"
 
 class ERIPngRouter;
 
-class ERIPngInterface : public EmProto_eHal::ConfigComponent2 {
+class ERIPngInterface : public EmProto_eHal::ConfigComponent2,
+                        public ERIPngChild<ERIPngInterface, ERIPngRouter, kRipngInterfaceList> {
 public:
     static constexpr int kVersion = 3;
     static constexpr uint32_t kVersionNoComponent = 2;  // metric, then the common part
@@ -38,17 +40,8 @@ public:
     // clamped into 1..15.
     bool ProcessEdit(const EmProto_eHal::FieldPath& path, EmProto_EArchive& ar);
 
-    uint32_t GetLocalId() const { return m_localId; }
     // The router's server's hooks are told first.
     bool SetLocalId(uint32_t id);
-    const ERIPngRouter* GetParent() const { return m_router; }
-    ERIPngInterface* SetParent(const ERIPngRouter* router);
-    // Null leaves the router as it is; a component that is no RIPng router
-    // leaves the interface without one.
-    ERIPngInterface* SetParent(const EmProto_eHal::ConfigComponent2* parent);
-    // The router's path, 1, the local ID; without a router 1 and the local ID.
-    void GetIDPath(EmProto_EComponentId& path) const;
-    void GetComponentId(EmProto_EComponentId& path) const { GetIDPath(path); }
 
     bool IsEnabled() const { return m_enabled; }
     // The hooks are told first.
@@ -70,8 +63,6 @@ private:
     void TellHooks(Fn fn);
     void CopyFields(const ERIPngInterface& other);
 
-    const ERIPngRouter* m_router = nullptr;  // not owned; set by the router's list
-    uint32_t m_localId = 0;                  // given by the router's list
     int m_interfaceId = 0;                   // unique ID of an item of the port's interface table
     int m_metric = 0;
     int m_responseMode = 0;                  // 0, 1 or 2

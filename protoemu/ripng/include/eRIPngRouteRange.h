@@ -10,10 +10,12 @@
 #include "eArchive.h"
 #include "eComponentId.h"
 #include "eIPAddress.h"
+#include "eRIPngChild.h"
 
 class ERIPngRouter;
 
-class ERIPngRouteRange : public EmProto_EAnyIpRouteRange {
+class ERIPngRouteRange : public EmProto_EAnyIpRouteRange,
+                         public ERIPngChild<ERIPngRouteRange, ERIPngRouter, kRipngRouteRangeList> {
 public:
     static constexpr int kVersion = 1;
     static constexpr uint16_t kDefaultMetric = 1;
@@ -38,21 +40,6 @@ public:
     // RIPng field F. True when the path named a field.
     bool ProcessEdit(const EmProto_eHal::FieldPath& path, EmProto_EArchive& ar);
 
-    uint32_t GetLocalId() const { return m_localId; }
-    bool SetLocalId(uint32_t id)
-    {
-        m_localId = id;
-        return true;
-    }
-    const ERIPngRouter* GetParent() const { return m_router; }
-    ERIPngRouteRange* SetParent(const ERIPngRouter* router);
-    // Null leaves the router as it is; a component that is no RIPng router
-    // leaves the range without one.
-    ERIPngRouteRange* SetParent(const EmProto_eHal::ConfigComponent2* parent);
-    // The router's path, 2, the local ID; without a router 2 and the local ID.
-    void GetIDPath(EmProto_EComponentId& path) const;
-    void GetComponentId(EmProto_EComponentId& path) const { GetIDPath(path); }
-
     uint16_t GetRouteTag() const { return m_routeTag; }
     void SetRouteTag(uint16_t tag) { m_routeTag = tag; }
     uint16_t GetMetric() const { return m_metric; }
@@ -63,8 +50,6 @@ public:
 private:
     void CopyOwnFields(const ERIPngRouteRange& other);
 
-    const ERIPngRouter* m_router = nullptr;  // not owned; set by the router's list
-    uint32_t m_localId = 0;                  // given by the router's list
     uint16_t m_routeTag = 0;
     uint16_t m_metric = kDefaultMetric;
     EmProto_EIPAddress m_nextHop;            // IPv6 :: after Reset

@@ -9,6 +9,7 @@
 #include "eArchive.h"
 #include "eComponentId.h"
 #include "eConfigComponent.h"
+#include "eRIPngChild.h"
 #include "eRIPngInterface.h"
 #include "eRIPngRouteRange.h"
 #include "eUniqueIDMapComponent.h"
@@ -18,7 +19,8 @@ class ERIPngServer;
 using ERIPngInterfaceList = EmProto_eHal::EUniqueIDMapComponent2<ERIPngInterface>;
 using ERIPngRouteRangeList = EmProto_eHal::EUniqueIDMapComponent2<ERIPngRouteRange>;
 
-class ERIPngRouter : public EmProto_eHal::ConfigComponent2 {
+class ERIPngRouter : public EmProto_eHal::ConfigComponent2,
+                     public ERIPngChild<ERIPngRouter, ERIPngServer, kRipngRouterList> {
 public:
     static constexpr int kVersion = 5;
     // Older forms, by what they hold in front of the local ID.
@@ -27,8 +29,8 @@ public:
     static constexpr uint32_t kVersionEnabledOptionFlag = 2;  // option flag; read as enabled
     static constexpr uint32_t kVersionFirst = 1;        // nothing; read as enabled
     // The list numbers of a router's paths.
-    static constexpr uint32_t kInterfaceList = 1;
-    static constexpr uint32_t kRouteRangeList = 2;
+    static constexpr uint32_t kInterfaceList = kRipngInterfaceList;
+    static constexpr uint32_t kRouteRangeList = kRipngRouteRangeList;
 
     static constexpr int kDefaultInterval = 30;
     static constexpr int kDefaultOffset = 5;
@@ -60,21 +62,6 @@ public:
     // only the one with the highest local ID stays enabled.
     void SerializeIn(EmProto_EArchive& ar);
     bool ProcessEdit(const EmProto_eHal::FieldPath& path, EmProto_EArchive& ar);
-
-    uint32_t GetLocalId() const { return m_localId; }
-    bool SetLocalId(uint32_t id)
-    {
-        m_localId = id;
-        return true;
-    }
-    const ERIPngServer* GetParent() const { return m_server; }
-    ERIPngRouter* SetParent(const ERIPngServer* server);
-    // Null leaves the server as it is; a component that is no RIPng server
-    // leaves the router without one.
-    ERIPngRouter* SetParent(const EmProto_eHal::ConfigComponent2* parent);
-    // The server's path, 1, the local ID; without a server 1 and the local ID.
-    void GetIDPath(EmProto_EComponentId& path) const;
-    void GetComponentId(EmProto_EComponentId& path) const { GetIDPath(path); }
 
     bool IsEnabled() const { return m_enabled; }
     // The server's hooks are told first.
@@ -113,8 +100,6 @@ private:
     void CopyFields(const ERIPngRouter& other);
     void DisableDuplicateInterfaces();
 
-    uint32_t m_localId = 0;                   // given by the server's list
-    const ERIPngServer* m_server = nullptr;   // not owned; set by the server's list
     int m_routerId = 0;
     int m_optionMode = 0;                     // 1 sets option bit 0 of the router message
     int m_interval = kDefaultInterval;

@@ -40,7 +40,7 @@ public:
     static constexpr uint32_t kVersionNoComponent = 2;  // second flag, then the common part
     static constexpr uint32_t kVersionFirst = 1;        // the common part only
     static constexpr uint32_t kRootId = 0;
-    static constexpr uint32_t kRouterList = 1;
+    static constexpr uint32_t kRouterList = kRipngRouterList;
 
     // The field IDs of a field edit.
     enum Field : uint32_t { kFieldRateFirst = 2, kFieldRateSecond = 3, kFieldSecondFlag = 4 };

@@ -249,14 +249,19 @@ TEST(RIPngEdits, BoundsOfEveryField)
         SCOPED_TRACE(c.what);
         ERIPngInterface iface;
         ASSERT_TRUE(Edit(iface, c.path, c.value));
-        const int stored = c.path[0] == 3 ? iface.GetMetric() : c.path[0] == 2 ? iface.GetResponseMode() : iface.GetInterfaceId();
+        const int stored = c.path[0] == 3   ? iface.GetMetric()
+                           : c.path[0] == 2 ? iface.GetResponseMode()
+                                            : iface.GetInterfaceId();
         EXPECT_EQ(stored, c.stored);
     }
     ERIPngInterface iface;
     EXPECT_FALSE(Edit(iface, {4}, 1));
 
     const Case rangeCases[] = {
-        {"metric 0", {0, 2}, 0, 1}, {"metric 16", {0, 2}, 16, 15}, {"metric 9", {0, 2}, 9, 9}, {"tag", {0, 1}, 300, 300},
+        {"metric 0", {0, 2}, 0, 1},
+        {"metric 16", {0, 2}, 16, 15},
+        {"metric 9", {0, 2}, 9, 9},
+        {"tag", {0, 1}, 300, 300},
     };
     for (const Case& c : rangeCases) {
         SCOPED_TRACE(c.what);

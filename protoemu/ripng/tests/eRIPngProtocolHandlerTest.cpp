@@ -88,28 +88,13 @@ struct HandlerFixture : ::testing::Test {
     {
         EEventDataRIPng level(kMarkLevel, EEventDataRIPng::kSetTraceLevelEvent);
         EXPECT_EQ(handler.SetTraceLevel(level), 1);
-        std::size_t markAt = 0;
-        const bool arrived = testsupport::Eventually([&] {
-            const auto frames = daemon.Frames();
-            for (std::size_t i = seen; i < frames.size(); ++i) {
-                if (frames[i].app == OV_APP_CONTROL && frames[i].Code() == kOV_MSG_GLOBAL_SET_TRACE_LEVEL &&
-                    frames[i].Option() == kMarkLevel) {
-                    markAt = i;
-                    return true;
-                }
-            }
-            return false;
-        });
-        EXPECT_TRUE(arrived) << "the mark did not reach the daemon";
-        const auto frames = daemon.Frames();
+        std::vector<DaemonFrame> before;
+        EXPECT_TRUE(daemon.FramesBeforeMark(seen, kMarkLevel, before)) << "the mark did not reach the daemon";
         std::vector<Frame> sent;
-        for (std::size_t i = seen; arrived && i < markAt; ++i) {
+        for (const DaemonFrame& frame : before) {
             Frame f;
-            if (frames[i].app == OV_APP_RIPNG && ParseBody(frames[i].app, frames[i].port, frames[i].body, f)) {
-                sent.push_back(f);
-            }
+            if (frame.app == OV_APP_RIPNG && ParseBody(frame.app, frame.port, frame.body, f)) sent.push_back(f);
         }
-        seen = arrived ? markAt + 1 : frames.size();
         return sent;
     }
 
@@ -276,7 +261,8 @@ TEST_F(HandlerFixture, TraceLevelsReachTheDaemon)
     EXPECT_EQ(first->Take(), (std::vector<std::string>{"Set Trace Message at Level 6 Sent To daemon\n"}));
     ASSERT_TRUE(testsupport::Eventually([&] {
         for (const DaemonFrame& f : daemon.Frames()) {
-            if (f.app == OV_APP_CONTROL && f.Code() == kOV_MSG_GLOBAL_SET_TRACE_LEVEL && f.Option() == 6 && f.port == 5) {
+            if (f.app == OV_APP_CONTROL && f.Code() == kOV_MSG_GLOBAL_SET_TRACE_LEVEL && f.Option() == 6 &&
+                f.port == 5) {
                 return true;
             }
         }

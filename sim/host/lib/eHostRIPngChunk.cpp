@@ -81,10 +81,11 @@ const std::map<std::string, RipngRangeSetter>& RipngRangeOptions()
 {
     static const std::map<std::string, RipngRangeSetter> options = {
         {"--range-state", RipngState<ERIPngRouteRange>()},
-        {"--count", RipngNumber<ERIPngRouteRange>(1, 0xFFFFFFFFu, [](ERIPngRouteRange& r, uint32_t n) { r.SetCount(n); })},
-        {"--route-tag", RipngNumber<ERIPngRouteRange>(0, 0xFFFF, [](ERIPngRouteRange& r, uint32_t n) {
-             r.SetRouteTag(static_cast<uint16_t>(n));
-         })},
+        {"--count",
+         RipngNumber<ERIPngRouteRange>(1, 0xFFFFFFFFu, [](ERIPngRouteRange& r, uint32_t n) { r.SetCount(n); })},
+        {"--route-tag",
+         RipngNumber<ERIPngRouteRange>(
+             0, 0xFFFF, [](ERIPngRouteRange& r, uint32_t n) { r.SetRouteTag(static_cast<uint16_t>(n)); })},
         {"--next-hop",
          [](ERIPngRouteRange& r, const std::string& v) {
              EmProto_EIPAddress hop;
