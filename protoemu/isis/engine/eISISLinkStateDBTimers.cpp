@@ -71,6 +71,9 @@ void EISISLinkStateDB::OnTimer(EStateMachineEvent& event)
     OnDatabaseTimer(event);
 }
 
+// Filled by the restart synchronisation; until then T3 keeps its time.
+void EISISLinkStateDB::UpdateT3(uint32_t) {}
+
 void EISISLinkStateDB::CancelAllTimers()
 {
     CancelTimer(t2Timer);
