@@ -58,7 +58,6 @@ int EISISNSMMessageHandler::StopSRUpdateMsg(uint32_t value, uint8_t type)
 int EISISNSMMessageHandler::SendBfdSession(uint8_t type, uint32_t ifIndex, const std::string& name,
                                            const EmProto_EIPAddress& peer)
 {
-    if (m_thread.load() == nullptr) return kNoThread;
     uint8_t address[16] = {};
     std::memcpy(address, peer.GetAddressBytes(), std::min<std::size_t>(sizeof address, peer.GetLength()));
     const nsm_msg_bfd_session block = ov_nsm_bfd_session_block(
