@@ -794,6 +794,12 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
         break;
     }
 
+    // The pseudonode's handles the assembly could not place are the
+    // database's own to free; placed ones go with their fragments.
+    if (pseudonodeContext != nullptr && !pseudonodeContext->IsFilled()) delete pseudonodeContext;
+    for (EIsisClvHandle* handle : pseudonodeMoreContexts) {
+        if (!handle->IsFilled()) delete handle;
+    }
     const bool storeIsOwn = n == lspList.size();
     if (storeIsOwn) lspList.clear();
     for (EIsisOwnLsp* fragment : ownLsps) {
@@ -808,11 +814,7 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
     configuredClvs.clear();
     // Every handle into the freed fragments is gone; the tables that named
     // them must not be used again (their owners advertise them anew).
-    if (pseudonodeContext != nullptr && !pseudonodeContext->IsFilled()) delete pseudonodeContext;
     pseudonodeContext = nullptr;
-    for (EIsisClvHandle* handle : pseudonodeMoreContexts) {
-        if (!handle->IsFilled()) delete handle;
-    }
     pseudonodeMoreContexts.clear();
     ipv4BindingHandles.clear();
     ipv6BindingHandles.clear();

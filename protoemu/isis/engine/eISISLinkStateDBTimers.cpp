@@ -68,6 +68,15 @@ void EISISLinkStateDB::OnTimer(EStateMachineEvent& event)
         }
         return;
     }
+    // A timer whose event came is gone: its handle must not be cancelled
+    // (or armed over) any more.
+    switch (event.GetValue()) {
+    case kTimerT2: t2Timer = nullptr; break;
+    case kTimerT3: t3Timer = nullptr; break;
+    case kTimerExpectedLsp: expectedLspTimer = nullptr; break;
+    case kTimerLspTick: lspTimerTick = nullptr; break;
+    default: break;
+    }
     OnDatabaseTimer(event);
 }
 
