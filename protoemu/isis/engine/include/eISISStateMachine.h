@@ -155,6 +155,8 @@ public:
     bool ProcessEvent(EStateMachineEvent& event) override;
     void* GetTargetKey(uint32_t) override { return nullptr; }
     void Start() override;
+    // The database has started the engine.
+    void OnStarted() {}
     void Stop() override;
     // A link notice (address unset) or an address notice of the interface.
     void OnInterfaceUp(const std::string& name, uint32_t mtu, int32_t ifIndex, int32_t hardwareType,
@@ -304,6 +306,9 @@ public:
     const EmProto_EComponentId& GetComponentId() const { return componentId; }
     int GetLevel() const { return static_cast<int>(level); }
     EISISLinkStateDB* GetLsdb() const { return lsdb; }
+    // The emulated interface item as NSM knows it.
+    uint32_t GetItemId() const { return itemId; }
+    std::string GetItemName() const { return itemName; }
 
     // --- hellos (ISO 10589 8.4.1, 9.5 to 9.7) ---------------------------------------------
     // Rebuilds the hello when it is stale, then sends it; `restarting` is

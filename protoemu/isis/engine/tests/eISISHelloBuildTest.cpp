@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "eClock.h"
+#include "eEngineEventData.h"
 #include "eISISClvTE.h"
 #include "eISISHello.h"
 #include "eISISStatistics.h"
@@ -408,6 +409,24 @@ TEST_F(Bfd, EachFamilyIsRegisteredOnceAndDeregisteredWithTheNeighbour)
     ASSERT_EQ(2u, deregistered.size());
     EXPECT_EQ(registered[0].body, deregistered[0].body);
     EXPECT_EQ(registered[1].body, deregistered[1].body);
+}
+
+TEST_F(Bfd, ALinkDownFromBfdTakesTheAdjacencyDown)
+{
+    EISISStateMachine& e = Engine(true);
+    e.ReceiveHello(*Hello(true));
+    ASSERT_EQ(1u, e.neighbours.size());
+    // Another peer's session changes nothing.
+    EmProto_EIPAddress other;
+    other.FromString("10.0.0.9");
+    lab.lsdb->Deliver(EISISLinkStateDB::kEventBfdLinkDown,
+                      new EEventDataBFDLinkDown(other, EEventDataBFDLinkDown::kLinkDownNotifyEvent));
+    ASSERT_EQ(1u, e.neighbours.size());
+    lab.lsdb->Deliver(EISISLinkStateDB::kEventBfdLinkDown,
+                      new EEventDataBFDLinkDown(V4(), EEventDataBFDLinkDown::kLinkDownNotifyEvent));
+    EXPECT_TRUE(e.neighbours.empty());
+    EXPECT_EQ("Down", lab.LinkText(EISISStateMachine::kLinkState));
+    EXPECT_EQ(2u, Bodies(18).size()) << "its sessions go with it";
 }
 
 TEST_F(Bfd, WithoutAddressesEveryHelloTracesAndNothingIsAsked)
