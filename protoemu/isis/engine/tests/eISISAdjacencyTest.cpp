@@ -554,6 +554,12 @@ struct Reception : testing::Test {
         hello.Encode(bytes, 0);
         return EISISMessage::CreateFromBlob(bytes, 0, hello.GetSourceMACAddress(), nullptr);
     }
+    static void AddressOf(EISISBaseHello& hello, const EmProto_EIPAddress& address)
+    {
+        auto clv = std::make_unique<EISISClvIpInterfaceAddress>();
+        clv->AddAddress(address);
+        hello.AddClv(ShareClv(std::move(clv)));
+    }
     static void Topologies(EISISBaseHello& hello, std::initializer_list<uint16_t> ids)
     {
         auto clv = std::make_unique<EISISClvMultiTopology>();
@@ -652,10 +658,7 @@ TEST_F(Reception, AutoAdjustTakesThePaddedSizeOfTheDisNeverAboveTheInterface)
     for (const Case& c : {Case{1400, 1400}, Case{1497, 1497}, Case{1600, 1497}}) {
         auto padded = Hello();
         padded->PadToLength(c.padTo);
-        EmProto_EBlob bytes;
-        bytes.SetCapacity(padded->GetPduLength(), false);
-        padded->Encode(bytes, 0);
-        auto decoded = EISISMessage::CreateFromBlob(bytes, 0, EIsisRouterId(0x02000000, 0x0b), nullptr);
+        auto decoded = Wire(*padded);
         ASSERT_TRUE(decoded->IsPaddingSeen());
         e.ReceiveHello(static_cast<EISISBaseHello&>(*decoded));
         EXPECT_EQ(c.expected, e.maxPduSize) << c.padTo;
@@ -670,11 +673,9 @@ TEST_F(Reception, TheFirstHelloOfTheLevelGivesTheDatabaseItsSendersAddresses)
 {
     EISISStateMachine& e = Engine();
     auto hello = Hello();
-    auto v4 = std::make_unique<EISISClvIpInterfaceAddress>();
     EmProto_EIPAddress address;
     address.FromString("10.0.0.2");
-    v4->AddAddress(address);
-    hello->AddClv(ShareClv(std::move(v4)));
+    AddressOf(*hello, address);
     e.ReceiveHello(*hello);
     EXPECT_TRUE(lab.lsdb->firstHelloTaken);
     EXPECT_EQ(address, lab.lsdb->firstNeighbourIpv4Address);
@@ -682,11 +683,9 @@ TEST_F(Reception, TheFirstHelloOfTheLevelGivesTheDatabaseItsSendersAddresses)
     EXPECT_TRUE(e.GetNeighbourIPv4Address(EIsisRouterId(0x02000000, 0x0b), stored));
     EXPECT_EQ(address, stored);
     auto later = Hello(false, 0x0c);
-    auto other = std::make_unique<EISISClvIpInterfaceAddress>();
     EmProto_EIPAddress second;
     second.FromString("10.0.0.3");
-    other->AddAddress(second);
-    later->AddClv(ShareClv(std::move(other)));
+    AddressOf(*later, second);
     e.ReceiveHello(*later);
     EXPECT_EQ(address, lab.lsdb->firstNeighbourIpv4Address) << "once";
 }

@@ -57,6 +57,24 @@ EISISClvExISReachability::NeighborData BuildEntry(EngineLab& lab, EISISStateMach
     return entry;
 }
 
+// The circuit's IPv4 address `own` and its neighbour Peer(1) behind MAC
+// ...:01 with the IPv4 address `far`.
+void CircuitAddresses(EISISStateMachine& e, const char* own, const char* far)
+{
+    EmProto_EIPv4AddressItem v4;
+    EmProto_EIPAddress mine;
+    mine.FromString(own);
+    v4.SetAddress(mine);
+    v4.SetEnabled(true);
+    e.interfaceItem.SetIPv4Item(v4);
+    auto* n = new EISISNeighbor(&e);
+    n->SetNeighbor(Peer(1).GetSystemId(), EIsisRouterId(0x02000000, 1), 30, 0);
+    e.AddNeighbour(n);
+    EmProto_EIPAddress theirs;
+    theirs.FromString(far);
+    e.SetNeighbourIPv4Address(EIsisRouterId(0x02000000, 1), theirs);
+}
+
 struct NeighborClvs : testing::Test {
     EmProto_Clock::ScopedManualClock clock{300000};
     EngineLab lab;
@@ -205,18 +223,11 @@ TEST_F(NeighborClvs, APointToPointAdjacencyHasOneSrlgClvReplacedOnEveryRebuild)
     EISISStateMachine& e = Engine(true, false, true);
     e.interfaceConfig.srlgEnabled = true;
     e.interfaceConfig.srlgValues = {7, 9};
-    EmProto_EIPv4AddressItem v4;
+    CircuitAddresses(e, "10.1.1.1", "10.1.1.2");
     EmProto_EIPAddress own;
     own.FromString("10.1.1.1");
-    v4.SetAddress(own);
-    v4.SetEnabled(true);
-    e.interfaceItem.SetIPv4Item(v4);
-    auto* n = new EISISNeighbor(&e);
-    n->SetNeighbor(Peer(1).GetSystemId(), EIsisRouterId(0x02000000, 1), 30, 0);
-    e.AddNeighbour(n);
     EmProto_EIPAddress far;
     far.FromString("10.1.1.2");
-    e.SetNeighbourIPv4Address(EIsisRouterId(0x02000000, 1), far);
     lab.lsdb->AddISNeighbor(e, Peer(1), 0);
     lab.lsdb->AddISNeighbor(e, Peer(2), 0);
     lab.lsdb->DropISNeighbor(e, Peer(2), 0);
@@ -248,21 +259,7 @@ struct Entries : NeighborClvs {
     {
         return BuildEntry(lab, e, extended, adjacencyValue);
     }
-    void Addresses(EISISStateMachine& e)
-    {
-        EmProto_EIPv4AddressItem v4;
-        EmProto_EIPAddress own;
-        own.FromString("10.2.2.1");
-        v4.SetAddress(own);
-        v4.SetEnabled(true);
-        e.interfaceItem.SetIPv4Item(v4);
-        auto* n = new EISISNeighbor(&e);
-        n->SetNeighbor(Peer(1).GetSystemId(), EIsisRouterId(0x02000000, 1), 30, 0);
-        e.AddNeighbour(n);
-        EmProto_EIPAddress far;
-        far.FromString("10.2.2.2");
-        e.SetNeighbourIPv4Address(EIsisRouterId(0x02000000, 1), far);
-    }
+    static void Addresses(EISISStateMachine& e) { CircuitAddresses(e, "10.2.2.1", "10.2.2.2"); }
 };
 
 TEST_F(Entries, AdjacencySidWidthFollowsTheVFlagAndALanNamesItsNeighbour)
