@@ -572,57 +572,66 @@ int EISISStateMachine::RunThreeWayHandshake(EISISNeighbor& neighbour, int report
     return state;
 }
 
+namespace {
+
+// RFC 5303 3.2, own state x reported state: the next own state, its trace
+// and what moves with it.
+enum ThreeWayAction : uint8_t { kThreeWayNothing, kThreeWayComesUp, kThreeWayFallsBack };
+struct ThreeWayStep {
+    uint8_t next;
+    int traceLevel;
+    const char* trace;
+    int initDelta;  // the Init counters
+    ThreeWayAction action;
+};
+using ThreeWayClvState = EISISClvP2PThreeWayAdj;
+// Rows by own state, columns by the reported one: Up (0), Initializing (1),
+// Down (2).
+constexpr ThreeWayStep kThreeWaySteps[3][3] = {
+    {
+        {ThreeWayClvState::kUp, 8, "3-way state: (Remained up on receipt of up from neighbor)\n", 0, kThreeWayNothing},
+        {ThreeWayClvState::kUp, 6, "3-way state: (Remained up on receipt of init from neighbor)\n", 0, kThreeWayNothing},
+        {ThreeWayClvState::kInitializing, 6, "3-way state: (up -> init on receipt of down from neighbor)\n", 0, kThreeWayFallsBack},
+    },
+    {
+        {ThreeWayClvState::kUp, 6, "3-way state: (init -> up on receipt of up from neighbor)\n", -1, kThreeWayComesUp},
+        {ThreeWayClvState::kUp, 6, "3-way state: (init -> up on receipt of init from neighbor)\n", -1, kThreeWayComesUp},
+        {ThreeWayClvState::kInitializing, 6, "3-way state: (Remained in init state on receipt of down from neighbor)\n", 0,
+         kThreeWayNothing},
+    },
+    {
+        // The neighbour must first hear this router.
+        {ThreeWayClvState::kDown, 7, "3-way state: (Remained down on receipt of up from neighbor)\n", 0, kThreeWayNothing},
+        {ThreeWayClvState::kUp, 6, "3-way state: (down -> up on receipt of init from neighbor)\n", 0, kThreeWayComesUp},
+        {ThreeWayClvState::kInitializing, 6, "3-way state: (down -> init on receipt of down from neighbor)\n", 1, kThreeWayNothing},
+    },
+};
+
+}  // namespace
+
+int EISISStateMachine::ApplyThreeWayStep(EISISNeighbor& neighbour, int own, int reported)
+{
+    const ThreeWayStep& step = kThreeWaySteps[own][reported];
+    TraceText(step.traceLevel, step.trace);
+    if (step.initDelta != 0) AddInitCount(step.initDelta);
+    if (step.action == kThreeWayComesUp) CountThreeWayUp(neighbour);
+    if (step.action == kThreeWayFallsBack) CountThreeWayFallBack(neighbour);
+    return step.next;
+}
+
 int EISISStateMachine::ThreeWayFromDown(EISISNeighbor& neighbour, int reported)
 {
-    switch (reported) {
-    case EISISClvP2PThreeWayAdj::kInitializing:
-        TraceText(EISISTraceLevel::kPdu, "3-way state: (down -> up on receipt of init from neighbor)\n");
-        CountThreeWayUp(neighbour);
-        return EISISClvP2PThreeWayAdj::kUp;
-    case EISISClvP2PThreeWayAdj::kUp:
-        // The neighbour must first hear this router.
-        TraceText(EISISTraceLevel::kState, "3-way state: (Remained down on receipt of up from neighbor)\n");
-        return EISISClvP2PThreeWayAdj::kDown;
-    default:
-        TraceText(EISISTraceLevel::kPdu, "3-way state: (down -> init on receipt of down from neighbor)\n");
-        AddInitCount(1);
-        return EISISClvP2PThreeWayAdj::kInitializing;
-    }
+    return ApplyThreeWayStep(neighbour, EISISClvP2PThreeWayAdj::kDown, reported);
 }
 
 int EISISStateMachine::ThreeWayFromInit(EISISNeighbor& neighbour, int reported)
 {
-    switch (reported) {
-    case EISISClvP2PThreeWayAdj::kInitializing:
-        TraceText(EISISTraceLevel::kPdu, "3-way state: (init -> up on receipt of init from neighbor)\n");
-        AddInitCount(-1);
-        CountThreeWayUp(neighbour);
-        return EISISClvP2PThreeWayAdj::kUp;
-    case EISISClvP2PThreeWayAdj::kUp:
-        TraceText(EISISTraceLevel::kPdu, "3-way state: (init -> up on receipt of up from neighbor)\n");
-        AddInitCount(-1);
-        CountThreeWayUp(neighbour);
-        return EISISClvP2PThreeWayAdj::kUp;
-    default:
-        TraceText(EISISTraceLevel::kPdu, "3-way state: (Remained in init state on receipt of down from neighbor)\n");
-        return EISISClvP2PThreeWayAdj::kInitializing;
-    }
+    return ApplyThreeWayStep(neighbour, EISISClvP2PThreeWayAdj::kInitializing, reported);
 }
 
 int EISISStateMachine::ThreeWayFromUp(EISISNeighbor& neighbour, int reported)
 {
-    switch (reported) {
-    case EISISClvP2PThreeWayAdj::kInitializing:
-        TraceText(EISISTraceLevel::kPdu, "3-way state: (Remained up on receipt of init from neighbor)\n");
-        return EISISClvP2PThreeWayAdj::kUp;
-    case EISISClvP2PThreeWayAdj::kUp:
-        TraceText(EISISTraceLevel::kDetail, "3-way state: (Remained up on receipt of up from neighbor)\n");
-        return EISISClvP2PThreeWayAdj::kUp;
-    default:
-        TraceText(EISISTraceLevel::kPdu, "3-way state: (up -> init on receipt of down from neighbor)\n");
-        CountThreeWayFallBack(neighbour);
-        return EISISClvP2PThreeWayAdj::kInitializing;
-    }
+    return ApplyThreeWayStep(neighbour, EISISClvP2PThreeWayAdj::kUp, reported);
 }
 
 void EISISStateMachine::AddInitCount(int delta)

@@ -241,6 +241,9 @@ public:
     int ThreeWayFromDown(EISISNeighbor& neighbour, int reported);
     int ThreeWayFromInit(EISISNeighbor& neighbour, int reported);
     int ThreeWayFromUp(EISISNeighbor& neighbour, int reported);
+    // One row of the handshake's table: its trace and counters; the next
+    // own state.
+    int ApplyThreeWayStep(EISISNeighbor& neighbour, int own, int reported);
     // One CSNP within 1 to 1000 ms (timer 1006).
     void ScheduleCsnpSoon();
     // The designated IS of the LAN; true when it changes (check-only: would

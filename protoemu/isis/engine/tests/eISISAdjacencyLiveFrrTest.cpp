@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <fstream>
 #include <functional>
@@ -292,6 +293,21 @@ Seen WaitForUp(Lab& lab, int level, std::chrono::seconds limit, const std::vecto
 
 std::string Describe(const Seen& s) { return "FRR: " + s.frr + "\nours: " + s.ours; }
 
+// The hellos our first engine has sent, as its status says.
+int HellosSent(const std::string& status)
+{
+    const auto at = status.find(" sent ");
+    return at == std::string::npos ? -1 : std::atoi(status.c_str() + at + 6);
+}
+
+// Until our first engine has sent `more` hellos beyond what it had sent so
+// far, so that what its status shows has gone out too.
+bool WaitForMoreHellos(Lab& lab, int more)
+{
+    const int sent = HellosSent(lab.Status());
+    return WaitFor([&] { return HellosSent(lab.Status()) >= sent + more; }, std::chrono::seconds(20));
+}
+
 TEST(LiveISISAdjacencyFrr, BroadcastLevel1WithFrrAsDis)
 {
     if (const std::string why = Prerequisites(); !why.empty()) GTEST_SKIP() << why;
@@ -341,6 +357,7 @@ TEST(LiveISISAdjacencyFrr, BroadcastLevel2WithUsAsDis)
         std::chrono::seconds(20)))
         << json;
     EXPECT_NE(std::string::npos, lab.Vtysh("show isis interface detail").find("is not DIS"));
+    EXPECT_TRUE(WaitForMoreHellos(lab, 2));
     EXPECT_EQ(0, lab.StopOurs());
 
     // Our level-2 LAN hellos as tshark reads them.
@@ -378,6 +395,7 @@ TEST(LiveISISAdjacencyFrr, PointToPointWithTheThreeWayHandshake)
     EXPECT_TRUE(s.frrUp) << Describe(s);
     EXPECT_TRUE(s.oursUp) << Describe(s);
     EXPECT_NE(std::string::npos, s.frr.find("\"circuit-type\":\"L1L2\"")) << s.frr;
+    EXPECT_TRUE(WaitForMoreHellos(lab, 2));
     EXPECT_EQ(0, lab.StopOurs());
     // Our point-to-point hellos name FRR in their three-way CLV once Up.
     const std::string pcap = lab.StopCapture();
@@ -432,8 +450,7 @@ TEST(LiveISISAdjacencyFrr, HmacMd5HellosNeedTheSameKey)
     ASSERT_TRUE(WaitFor(
         [&] {
             status = lab.Status();
-            const auto at = status.find(" sent ");
-            return at != std::string::npos && std::stoi(status.substr(at + 6)) >= 5;
+            return HellosSent(status) >= 5;
         },
         std::chrono::seconds(30)))
         << status;

@@ -329,6 +329,7 @@ TEST_F(Entries, LinkProtectionAndTheSpbmLinkMetricCloseTheExtendedEntry)
     const auto& metric = dynamic_cast<const ESubClvUnknown&>(*entry.subClvs[1]);
     const unsigned char expected[] = {0x0A, 0x0B, 0x0C, 0x02, 0x03, 0x04};
     EXPECT_EQ(EmProto_EBlob(expected, 6), metric.value);
+    lab.lsdb->DestroySpbInstance();
     lab.lsdb->emulationMode = 0;
 }
 
@@ -439,8 +440,8 @@ TEST(ISISOwnLspBuilders, IpReachabilityOfInterfaceAddressesByType)
     topology.GetRoute(0, v6);
     EXPECT_EQ(63u, v6.metric) << "the second metric";
     auto first = items.cbegin();
-    const auto& narrow = dynamic_cast<const EISISClvIpIRI&>(*EISISLinkStateDB::BuildIpReachabilityClv(128, first, items.cbegin() + 2));
-    EXPECT_EQ(2u, narrow.GetCount());
+    EISISClvPtr iri = EISISLinkStateDB::BuildIpReachabilityClv(128, first, items.cbegin() + 2);
+    EXPECT_EQ(2u, dynamic_cast<const EISISClvIpIRI&>(*iri).GetCount());
 }
 
 TEST(ISISOwnLspBuilders, SrCapabilitySubClvsByFormat)
