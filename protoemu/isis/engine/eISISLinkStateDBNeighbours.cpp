@@ -372,9 +372,10 @@ void EISISLinkStateDB::CreatePseudonodeLsp(EISISStateMachine& circuit, const EIs
         text << "Creating Pseudo-node LSP " << EIsisLspId(pseudonodeId, 0).ToHexString() << '\n';
         Log(traceLevel, text);
     }
-    // A pseudonode LSP held before was withdrawn by the caller. Every
-    // system on the LAN is listed (ISO 10589 7.2.10): a neighbour list
-    // that one CLV cannot hold goes on in further CLVs.
+    // One pseudonode at a time: one still held goes first. Every system on
+    // the LAN is listed (ISO 10589 7.2.10): a neighbour list that one CLV
+    // cannot hold goes on in further CLVs.
+    if (pseudonodeContext != nullptr) RemovePseudonodeLsp();
     pseudonodeContext = new EIsisClvHandle;
     size_t next = 0;
     AddClvToLsp(pseudonodeId, pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);

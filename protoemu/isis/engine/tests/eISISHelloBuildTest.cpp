@@ -213,6 +213,18 @@ TEST_F(HelloBuild, PaddingFillsToTheLargestPduAndOneByteShortIsRecorded)
     for (const auto* pad : pads) EXPECT_EQ(255u, pad->GetLength());
     // The frame on the wire is as long as the hello.
     EXPECT_EQ(e.maxPduSize - 1, SentFrames().back().bytes.GetSize());
+    // A limit of 1497 and content of 211 bytes: the hello ends at 1496.
+    e.maxPduSize = 1497;
+    const uint32_t fill = 211 - bare - 2;
+    EISISRouterCustomTLVs tlvs;
+    tlvs.enabled = true;
+    tlvs.tlv.tlvType = 250;
+    tlvs.tlv.SetLength(fill);
+    tlvs.tlv.inHellos = true;
+    lab.port.Server().FindRouter(EmProto_EComponentId(std::vector<uint32_t>{0, 1, lab.port.lastRouter}), 2)
+        ->AddCustomTlvs(tlvs);
+    EXPECT_EQ(1496u, Built(e).GetPduLength());
+    EXPECT_EQ(1496u, e.mtu);
 }
 
 TEST_F(HelloBuild, CustomTlvsFollowTheirHelloFlagUntilTheSizeLimit)
