@@ -544,7 +544,7 @@ private:
     // The IS-neighbour entry of the own LSP for the topologies the mode
     // keeps: replaced, or dropped.
     void ReplaceLanNeighbour(const EIsisPseudonodeId& from, const EIsisPseudonodeId& to);
-    // The node-prefix label entry of the router (23.105's check first);
+    // The node-prefix label entry of the router, its prefix checked first;
     // false when its prefix is no host route.
     bool BuildSimulatedLabel(const EISISRouter& router, EISISSRPrefixEntry& out);
     // Writes the reasons of a refused PDU after its "Rejected" line.
