@@ -1,0 +1,103 @@
+// What every RSVP codec file shares: a reader over the bytes of one object
+// body (never past the blob's size, never past the body), whole-field writes
+// into a blob's capacity, addresses in the width of their family, and the
+// number texts of the trace forms.
+//
+// Writers follow the codec's rule for encoders: a field is stored only when
+// all of its bytes fit into the blob's capacity, and the blob's size is
+// raised to cover it; the encoder still counts the field in what it returns.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "eBlob.h"
+#include "eIPAddress.h"
+#include "eWireBytes.h"
+
+namespace ERSVP::Wire {
+
+using EmProto_Wire::EWireReader;
+
+// The bytes of the blob from `pos`, at most `length` of them and never past
+// the blob's size.
+inline EWireReader Body(const EmProto_EBlob& blob, uint64_t pos, uint64_t length = UINT64_MAX)
+{
+    const uint64_t size = blob.GetSize();
+    if (pos >= size) return EWireReader(nullptr, 0);
+    const uint64_t left = size - pos;
+    return EWireReader(blob.GetData() + pos, static_cast<std::size_t>(length < left ? length : left));
+}
+
+// Stores the whole field at `pos` when it fits into the capacity.
+inline void PutField(EmProto_EBlob& blob, uint64_t pos, const void* bytes, uint64_t n)
+{
+    if (n == 0 || pos > blob.GetCapacity() || n > blob.GetCapacity() - pos) return;
+    EmProto_Wire::PutBytes(blob, static_cast<int64_t>(pos), bytes, static_cast<unsigned>(n));
+}
+
+inline void Put8(EmProto_EBlob& blob, uint64_t pos, uint8_t v) { PutField(blob, pos, &v, 1); }
+inline void Put16(EmProto_EBlob& blob, uint64_t pos, uint16_t v)
+{
+    unsigned char b[2];
+    EmProto_Wire::Store16(b, v);
+    PutField(blob, pos, b, 2);
+}
+inline void Put24(EmProto_EBlob& blob, uint64_t pos, uint32_t v)
+{
+    unsigned char b[3];
+    EmProto_Wire::Store24(b, v);
+    PutField(blob, pos, b, 3);
+}
+inline void Put32(EmProto_EBlob& blob, uint64_t pos, uint32_t v)
+{
+    unsigned char b[4];
+    EmProto_Wire::Store32(b, v);
+    PutField(blob, pos, b, 4);
+}
+
+// The address in the width of its own family (4 or 16 bytes); returns the width.
+inline uint32_t PutAddress(EmProto_EBlob& blob, uint64_t pos, const EmProto_EIPAddress& address)
+{
+    PutField(blob, pos, address.GetAddressBytes(), address.GetLength());
+    return address.GetLength();
+}
+
+// An address of `width` bytes (4: IPv4, 16: IPv6) at `offset` of the reader:
+// the family is set, and the bytes are taken only when all of them lie
+// inside the reader. Returns the width.
+inline uint32_t ReadAddress(const EWireReader& r, std::size_t offset, uint32_t width, EmProto_EIPAddress& out)
+{
+    const unsigned short family = width == 4 ? EmProto_EIPAddress::kFamilyIPv4 : EmProto_EIPAddress::kFamilyIPv6;
+    out.SetFamily(family);
+    if (const unsigned char* p = r.At(offset, width)) out.Set(p, family);
+    return width;
+}
+
+// The family of `width`, and as many of the address bytes as the reader
+// holds from its start; the others stay as they were. Returns the width.
+inline uint32_t ReadAddressPrefix(const EWireReader& r, uint32_t width, EmProto_EIPAddress& out)
+{
+    const unsigned short family = width == 4 ? EmProto_EIPAddress::kFamilyIPv4 : EmProto_EIPAddress::kFamilyIPv6;
+    unsigned char bytes[16];
+    std::memcpy(bytes, out.GetAddressBytes(), sizeof bytes);
+    const std::size_t n = r.Size() < width ? r.Size() : width;
+    if (n != 0) std::memcpy(bytes, r.Data(), n);
+    out.SetFamily(family);
+    out.Set(bytes, family);
+    return width;
+}
+
+inline uint32_t AddressWidth(bool ipv6) { return ipv6 ? 16 : 4; }
+
+inline std::string Dec(uint64_t v) { return std::to_string(v); }
+inline std::string Hex(uint64_t v)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+}  // namespace ERSVP::Wire
