@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "eBlob.h"
 #include "eIPAddress.h"
+#include "eRSVPObject.h"
 #include "eWireBytes.h"
 
 namespace ERSVP::Wire {
@@ -91,6 +93,31 @@ inline uint32_t ReadAddressPrefix(const EWireReader& r, uint32_t width, EmProto_
 }
 
 inline uint32_t AddressWidth(bool ipv6) { return ipv6 ? 16 : 4; }
+
+// An object whose body is 32-bit words: the header, then the words.
+inline uint32_t PutObjectWords(const Object& object, EmProto_EBlob& blob, uint32_t pos,
+                               std::initializer_list<uint32_t> words)
+{
+    object.Object::Encode(blob, pos);
+    uint64_t at = uint64_t{pos} + Object::kHeaderLength;
+    for (uint32_t word : words) {
+        Put32(blob, at, word);
+        at += 4;
+    }
+    return static_cast<uint32_t>(at - pos);
+}
+
+// The words of a body from its start, each read when it lies wholly inside
+// (otherwise left as it was); returns the bytes they span.
+inline uint32_t PeekWords(const EWireReader& r, std::initializer_list<uint32_t*> words)
+{
+    uint32_t at = 0;
+    for (uint32_t* word : words) {
+        r.PeekU32(at, *word);
+        at += 4;
+    }
+    return at;
+}
 
 inline std::string Dec(uint64_t v) { return std::to_string(v); }
 inline std::string Hex(uint64_t v)

@@ -106,12 +106,12 @@ void NeighborLabelTables::SetIdPath(const EmProto_EComponentId& path)
 
 void NeighborLabelTables::SplitClientTable(ConfigLabelTableList& out, bool convertTimes) const
 {
-    m_client.SplitIntoChunks(out, kPieceSize, convertTimes);
+    m_client.SplitIntoChunks(out, kChunkSize, convertTimes);
 }
 
 void NeighborLabelTables::SplitServerTable(ConfigLabelTableList& out, bool convertTimes) const
 {
-    m_server.SplitIntoChunks(out, kPieceSize, convertTimes);
+    m_server.SplitIntoChunks(out, kChunkSize, convertTimes);
 }
 
 }  // namespace ERSVP

@@ -19,6 +19,26 @@ constexpr uint32_t kOffsetLength = 6;
 // message walkers stop at it.
 constexpr uint16_t kMinWalkedObjectLength = 5;
 
+// Calls `visit` (offset, length, class, C-Type) for each object header of
+// the message's body while at least `headerRoom` bytes are left at it,
+// until `visit` answers true or a header too short to step over is met.
+template <class Visit>
+void WalkObjectHeaders(const Wire::EWireReader& r, uint32_t headerRoom, Visit visit)
+{
+    uint64_t at = Message::kHeaderLength;
+    while (r.HasAt(at, headerRoom)) {
+        uint16_t length = 0;
+        uint8_t classNum = 0;
+        uint8_t cType = 0;
+        r.PeekU16(at, length);
+        r.PeekU8(at + 2, classNum);
+        r.PeekU8(at + 3, cType);
+        if (length < kMinWalkedObjectLength) return;
+        if (visit(static_cast<uint32_t>(at), length, classNum, cType)) return;
+        at += length;
+    }
+}
+
 }  // namespace
 
 // --- construction ----------------------------------------------------------------------
@@ -382,47 +402,36 @@ uint32_t Message::GetSubMessageStep(uint32_t offset, const EmProto_EBlob& blob, 
 bool Message::PeekMessageId(const unsigned char* message, uint32_t length, uint32_t& firstWord, uint32_t& messageId)
 {
     const Wire::EWireReader r(message, length);
-    uint64_t at = kHeaderLength;
-    while (r.HasAt(at, Object::kHeaderLength)) {
-        uint16_t objectLength = 0;
-        uint8_t classNum = 0;
-        uint8_t cType = 0;
-        r.PeekU16(at, objectLength);
-        r.PeekU8(at + 2, classNum);
-        r.PeekU8(at + 3, cType);
-        if (objectLength < kMinWalkedObjectLength) return false;
-        if (classNum == kClassMessageId && cType == 1) {
-            uint32_t word = 0;
-            uint32_t id = 0;
-            if (!r.PeekU32(at + 4, word) || !r.PeekU32(at + 8, id)) return false;
+    bool ackDesired = false;
+    WalkObjectHeaders(r, Object::kHeaderLength, [&](uint32_t at, uint16_t, uint8_t classNum, uint8_t cType) {
+        if (classNum != kClassMessageId || cType != 1) return false;
+        uint32_t word = 0;
+        uint32_t id = 0;
+        if (r.PeekU32(at + 4, word) && r.PeekU32(at + 8, id)) {
             firstWord = word;
             messageId = id;
-            return ((word >> 24) & ObjMessageId::kFlagAckDesired) != 0;
+            ackDesired = ((word >> 24) & ObjMessageId::kFlagAckDesired) != 0;
         }
-        at += objectLength;
-    }
-    return false;
+        return true;
+    });
+    return ackDesired;
 }
 
 uint32_t Message::FindTunnelSession(const EmProto_EBlob& blob, uint32_t pos, uint32_t length, uint8_t& cType)
 {
     const Wire::EWireReader r = Wire::Body(blob, pos, length);
-    uint64_t at = kHeaderLength;
-    while (at < r.Size() && r.Size() - at > Object::kHeaderLength) {
-        uint16_t objectLength = 0;
-        uint8_t classNum = 0;
-        uint8_t type = 0;
-        r.PeekU16(at, objectLength);
-        r.PeekU8(at + 2, classNum);
-        r.PeekU8(at + 3, type);
-        if (objectLength < kMinWalkedObjectLength) return 0;
-        if (classNum == kClassSession && ObjSession::IsTunnelCType(type) && r.HasAt(at, objectLength)) {
-            cType = type;
-            return static_cast<uint32_t>(pos + at + Object::kHeaderLength);
+    uint32_t found = 0;
+    // "More than 4 bytes left" at each header: a SESSION has a body.
+    WalkObjectHeaders(r, Object::kHeaderLength + 1, [&](uint32_t at, uint16_t objectLength, uint8_t classNum,
+                                                        uint8_t type) {
+        if (classNum != kClassSession || !ObjSession::IsTunnelCType(type) || !r.HasAt(at, objectLength)) {
+            return false;
         }
-        at += objectLength;
-    }
-    return 0;
+        cType = type;
+        found = static_cast<uint32_t>(pos + at + Object::kHeaderLength);
+        return true;
+    });
+    return found;
 }
 
 }  // namespace ERSVP

@@ -6,18 +6,12 @@ namespace ERSVP {
 
 uint32_t ObjHello::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
-    Wire::Put32(blob, uint64_t{pos} + 4, m_srcInstance);
-    Wire::Put32(blob, uint64_t{pos} + 8, m_dstInstance);
-    return 12;
+    return Wire::PutObjectWords(*this, blob, pos, {m_srcInstance, m_dstInstance});
 }
 
 uint32_t ObjHello::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    const Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
-    r.PeekU32(0, m_srcInstance);
-    r.PeekU32(4, m_dstInstance);
-    return 8;
+    return Wire::PeekWords(Wire::Body(blob, pos, GetBodyLength()), {&m_srcInstance, &m_dstInstance});
 }
 
 std::string ObjHello::ToString() const

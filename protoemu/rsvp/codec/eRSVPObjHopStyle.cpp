@@ -50,15 +50,12 @@ void ObjNextHop::AssignCopy(std::unique_ptr<ObjNextHop>& slot, const ObjNextHop*
 
 uint32_t ObjTimeValues::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
-    Wire::Put32(blob, uint64_t{pos} + kHeaderLength, m_refreshPeriod);
-    return 8;
+    return Wire::PutObjectWords(*this, blob, pos, {m_refreshPeriod});
 }
 
 uint32_t ObjTimeValues::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    Wire::Body(blob, pos, GetBodyLength()).PeekU32(0, m_refreshPeriod);
-    return 4;
+    return Wire::PeekWords(Wire::Body(blob, pos, GetBodyLength()), {&m_refreshPeriod});
 }
 
 std::string ObjTimeValues::ToString() const

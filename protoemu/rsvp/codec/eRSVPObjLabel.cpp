@@ -6,15 +6,12 @@ namespace ERSVP {
 
 uint32_t ObjLabel::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
-    Wire::Put32(blob, uint64_t{pos} + 4, m_label);
-    return 8;
+    return Wire::PutObjectWords(*this, blob, pos, {m_label});
 }
 
 uint32_t ObjLabel::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    Wire::Body(blob, pos, GetBodyLength()).PeekU32(0, m_label);
-    return 4;
+    return Wire::PeekWords(Wire::Body(blob, pos, GetBodyLength()), {&m_label});
 }
 
 std::string ObjLabel::ToString() const

@@ -10,21 +10,16 @@ namespace ERSVP {
 
 uint32_t ObjMessageId::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
-    Wire::Put32(blob, uint64_t{pos} + 4, (uint32_t{m_flags} << 24) | (m_epoch & kEpochMask));
-    Wire::Put32(blob, uint64_t{pos} + 8, m_messageId);
-    return 12;
+    return Wire::PutObjectWords(*this, blob, pos, {(uint32_t{m_flags} << 24) | (m_epoch & kEpochMask), m_messageId});
 }
 
 uint32_t ObjMessageId::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    const Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
     uint32_t word = 0;
-    r.PeekU32(0, word);
+    const uint32_t consumed = Wire::PeekWords(Wire::Body(blob, pos, GetBodyLength()), {&word, &m_messageId});
     m_flags = static_cast<uint8_t>(word >> 24);
     m_epoch = word & kEpochMask;
-    r.PeekU32(4, m_messageId);
-    return 8;
+    return consumed;
 }
 
 std::string ObjMessageId::ToString() const

@@ -6,18 +6,12 @@ namespace ERSVP {
 
 uint32_t ObjRestartCapability::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
-    Wire::Put32(blob, uint64_t{pos} + 4, m_restartTime);
-    Wire::Put32(blob, uint64_t{pos} + 8, m_recoveryTime);
-    return 12;
+    return Wire::PutObjectWords(*this, blob, pos, {m_restartTime, m_recoveryTime});
 }
 
 uint32_t ObjRestartCapability::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    const Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
-    r.PeekU32(0, m_restartTime);
-    r.PeekU32(4, m_recoveryTime);
-    return 8;
+    return Wire::PeekWords(Wire::Body(blob, pos, GetBodyLength()), {&m_restartTime, &m_recoveryTime});
 }
 
 std::string ObjRestartCapability::ToString() const

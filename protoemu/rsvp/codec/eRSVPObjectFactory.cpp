@@ -78,10 +78,9 @@ template <class T>
 uint32_t ReadRoute(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
                    std::unique_ptr<Object>& out, EmProto_EStringList* trace)
 {
-    auto route = std::make_unique<T>();
+    std::unique_ptr<T> route;
+    const uint32_t consumed = DecodeRouteObject(blob, pos, bodyLength, route, trace);
     route->SetCType(cType);
-    route->SetBodyLength(bodyLength);
-    const uint32_t consumed = DecodeRoute(blob, pos, bodyLength, *route, trace);
     out = std::move(route);
     return consumed;
 }

@@ -383,20 +383,4 @@ uint32_t DecodeRoute(const EmProto_EBlob& blob, uint32_t pos, uint32_t length, O
     return consumed < available ? consumed : available;
 }
 
-uint32_t DecodeExplicitRoute(const EmProto_EBlob& blob, uint32_t pos, uint32_t length,
-                             std::unique_ptr<ObjExplicitRoute>& out, EmProto_EStringList* trace)
-{
-    out = std::make_unique<ObjExplicitRoute>();
-    out->SetBodyLength(length);
-    return DecodeRoute(blob, pos, length, *out, trace);
-}
-
-uint32_t DecodeRecordRoute(const EmProto_EBlob& blob, uint32_t pos, uint32_t length,
-                           std::unique_ptr<ObjRecordRoute>& out, EmProto_EStringList* trace)
-{
-    out = std::make_unique<ObjRecordRoute>();
-    out->SetBodyLength(length);
-    return DecodeRoute(blob, pos, length, *out, trace);
-}
-
 }  // namespace ERSVP

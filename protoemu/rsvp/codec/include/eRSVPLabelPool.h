@@ -48,8 +48,8 @@ private:
 
 class NeighborLabelTables {
 public:
-    // Pieces of at most this many entries go to clients.
-    static constexpr int kPieceSize = ConfigLabelTable::kChunkSize;
+    // Clients get tables of at most this many entries.
+    static constexpr int kChunkSize = ConfigLabelTable::kChunkSize;
 
     NeighborLabelTables() = default;
     NeighborLabelTables(const NeighborLabelTables& other) = default;

@@ -53,7 +53,10 @@ public:
     void SetSubGroupId(uint16_t id) { m_subGroupId = id; }
 
     bool IsP2MP() const { return IsP2MPCType(GetCType()); }
-    static bool IsP2MPCType(uint8_t cType) { return cType == kCTypeP2MPLspTunnelIPv4 || cType == kCTypeP2MPLspTunnelIPv6; }
+    static bool IsP2MPCType(uint8_t cType)
+    {
+        return cType == kCTypeP2MPLspTunnelIPv4 || cType == kCTypeP2MPLspTunnelIPv6;
+    }
 
     // The left object's C-Type says which fields count: sender address,
     // then the flow label (C-Type 3) or the port or LSP id, then for P2MP

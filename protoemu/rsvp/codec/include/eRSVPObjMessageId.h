@@ -55,7 +55,6 @@ public:
     static constexpr uint8_t kCTypeNack = 2;
 
     ObjMessageIdAck() { SetClass(kClassMessageIdAck); }
-    explicit ObjMessageIdAck(const ObjMessageId& other) : ObjMessageId(other) { SetClass(kClassMessageIdAck); }
 
     std::string GetName() const override { return "Message Id Ack"; }
 

@@ -250,9 +250,34 @@ uint32_t DecodeSubobject(const EmProto_EBlob& blob, uint32_t pos, uint64_t end, 
 // the route; never reads past the body.
 uint32_t DecodeRoute(const EmProto_EBlob& blob, uint32_t pos, uint32_t length, ObjExplicitRoute& route,
                      EmProto_EStringList* trace);
-uint32_t DecodeExplicitRoute(const EmProto_EBlob& blob, uint32_t pos, uint32_t length,
-                             std::unique_ptr<ObjExplicitRoute>& out, EmProto_EStringList* trace);
-uint32_t DecodeRecordRoute(const EmProto_EBlob& blob, uint32_t pos, uint32_t length,
-                           std::unique_ptr<ObjRecordRoute>& out, EmProto_EStringList* trace);
+// A new route object of class T over a body of `length` bytes at `pos`.
+template <class T>
+uint32_t DecodeRouteObject(const EmProto_EBlob& blob, uint32_t pos, uint32_t length, std::unique_ptr<T>& out,
+                           EmProto_EStringList* trace)
+{
+    out = std::make_unique<T>();
+    out->SetBodyLength(length);
+    return DecodeRoute(blob, pos, length, *out, trace);
+}
+inline uint32_t DecodeExplicitRoute(const EmProto_EBlob& blob, uint32_t pos, uint32_t length,
+                                    std::unique_ptr<ObjExplicitRoute>& out, EmProto_EStringList* trace)
+{
+    return DecodeRouteObject(blob, pos, length, out, trace);
+}
+inline uint32_t DecodeRecordRoute(const EmProto_EBlob& blob, uint32_t pos, uint32_t length,
+                                  std::unique_ptr<ObjRecordRoute>& out, EmProto_EStringList* trace)
+{
+    return DecodeRouteObject(blob, pos, length, out, trace);
+}
+inline uint32_t DecodeP2MPSERO(const EmProto_EBlob& blob, uint32_t pos, uint32_t length,
+                               std::unique_ptr<ObjP2MPSERO>& out, EmProto_EStringList* trace)
+{
+    return DecodeRouteObject(blob, pos, length, out, trace);
+}
+inline uint32_t DecodeP2MPSRRO(const EmProto_EBlob& blob, uint32_t pos, uint32_t length,
+                               std::unique_ptr<ObjP2MPSRRO>& out, EmProto_EStringList* trace)
+{
+    return DecodeRouteObject(blob, pos, length, out, trace);
+}
 
 }  // namespace ERSVP

@@ -86,7 +86,7 @@ TEST(RSVPLabelPool, ReleaseAndSetRange)
     EXPECT_EQ(label, 200u);
 }
 
-TEST(RSVPNeighborLabelTables, NamesPathsAndPieces)
+TEST(RSVPNeighborLabelTables, NamesPathsAndChunks)
 {
     NeighborLabelTables tables;
     tables.SetName("N");
@@ -99,11 +99,11 @@ TEST(RSVPNeighborLabelTables, NamesPathsAndPieces)
     EXPECT_EQ(tables.GetServerTable().GetComponentId(), EmProto_EComponentId(std::vector<uint32_t>{4, 2, 2}));
 
     for (int i = 0; i < 3001; ++i) tables.GetServerTable().AllocateEntry();
-    ConfigLabelTableList pieces;
-    tables.SplitServerTable(pieces, false);
-    ASSERT_EQ(pieces.size(), 3u);
-    EXPECT_EQ(pieces.front().GetEntryCount(), 1500);
-    EXPECT_EQ(pieces.back().GetEntryCount(), 1);
+    ConfigLabelTableList chunks;
+    tables.SplitServerTable(chunks, false);
+    ASSERT_EQ(chunks.size(), 3u);
+    EXPECT_EQ(chunks.front().GetEntryCount(), 1500);
+    EXPECT_EQ(chunks.back().GetEntryCount(), 1);
     ConfigLabelTableList none;
     tables.SplitClientTable(none, false);
     EXPECT_LE(none.size(), 1u);

@@ -294,3 +294,23 @@ TEST(RSVPRoute, CopyingBetweenRouteClasses)
     source.ClearSubobjects();
     EXPECT_EQ(copy.GetSubobjectCount(), 1u);
 }
+
+TEST(RSVPRoute, SecondaryRoutesReadTheirWholeBody)
+{
+    // A SERO of two hops, then a LABEL read right behind it.
+    const EmProto_EBlob bytes =
+        Bytes("00 14 C8 02 01 08 0A 00 00 01 20 00 01 08 0A 00 00 02 20 00 00 08 10 01 00 00 00 10");
+    std::unique_ptr<Object> sero;
+    EXPECT_EQ(Object::DecodeObject(bytes, 0, sero, nullptr), 20u);
+    ASSERT_TRUE(dynamic_cast<ObjP2MPSERO*>(sero.get()));
+    EXPECT_EQ(AsRoute(sero).GetSubobjectCount(), 2u);
+    std::unique_ptr<Object> label;
+    EXPECT_EQ(Object::DecodeObject(bytes, 20, label, nullptr), 8u);
+    EXPECT_EQ(label->GetName(), "Label");
+
+    std::unique_ptr<ObjP2MPSRRO> srro;
+    EXPECT_EQ(DecodeP2MPSRRO(bytes, 4, 16, srro, nullptr), 16u);
+    ASSERT_TRUE(srro);
+    EXPECT_EQ(srro->GetSubobjectCount(), 2u);
+    EXPECT_EQ(srro->GetBodyLength(), 16u);
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "eRSVPMessage.h"
 #include "eRSVPObject.h"
 #include "testAddress.h"
+#include "testsupport/sourceTree.h"
 
 namespace rsvptest {
 
@@ -107,6 +109,29 @@ template <class T>
 T* As(const std::unique_ptr<ERSVP::Object>& object)
 {
     return dynamic_cast<T*>(object.get());
+}
+
+// One encoding of the shared corpus (tests/data/rsvp_corpus.txt).
+struct CorpusEntry {
+    std::string kind;  // "object" or "message"
+    std::string name;
+    EmProto_EBlob bytes;
+};
+
+inline std::vector<CorpusEntry> Corpus(const std::string& kind)
+{
+    std::vector<CorpusEntry> out;
+    std::ifstream in(testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/rsvp_corpus.txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t blank = line.find(' ');
+        const size_t colon = line.find(": ");
+        if (blank == std::string::npos || colon == std::string::npos || line.substr(0, blank) != kind) continue;
+        out.push_back({kind, line.substr(blank + 1, colon - blank - 1), Bytes(line.substr(colon + 2))});
+    }
+    EXPECT_FALSE(out.empty()) << "no " << kind << " in the corpus";
+    return out;
 }
 
 }  // namespace rsvptest
