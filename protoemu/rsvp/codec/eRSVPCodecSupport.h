@@ -1,7 +1,8 @@
 // What every RSVP codec file shares: a reader over the bytes of one object
-// body (never past the blob's size, never past the body), whole-field writes
-// into a blob's capacity, addresses in the width of their family, and the
-// number texts of the trace forms.
+// body (never past the blob's size, never past the body), a writer of
+// fields into a blob's capacity, addresses in the width of their family,
+// objects whose body is 32-bit words, and the number texts of the trace
+// forms.
 //
 // Writers follow the codec's rule for encoders: a field is stored only when
 // all of its bytes fit into the blob's capacity, and the blob's size is
@@ -40,32 +41,59 @@ inline void PutField(EmProto_EBlob& blob, uint64_t pos, const void* bytes, uint6
     EmProto_Wire::PutBytes(blob, static_cast<int64_t>(pos), bytes, static_cast<unsigned>(n));
 }
 
-inline void Put8(EmProto_EBlob& blob, uint64_t pos, uint8_t v) { PutField(blob, pos, &v, 1); }
-inline void Put16(EmProto_EBlob& blob, uint64_t pos, uint16_t v)
-{
-    unsigned char b[2];
-    EmProto_Wire::Store16(b, v);
-    PutField(blob, pos, b, 2);
-}
-inline void Put24(EmProto_EBlob& blob, uint64_t pos, uint32_t v)
-{
-    unsigned char b[3];
-    EmProto_Wire::Store24(b, v);
-    PutField(blob, pos, b, 3);
-}
-inline void Put32(EmProto_EBlob& blob, uint64_t pos, uint32_t v)
-{
-    unsigned char b[4];
-    EmProto_Wire::Store32(b, v);
-    PutField(blob, pos, b, 4);
-}
+// Writes fields one after another from `pos`, each whole or not at all,
+// and counts them all.
+class Putter {
+public:
+    Putter(EmProto_EBlob& blob, uint64_t pos) : m_blob(blob), m_start(pos), m_at(pos) {}
 
-// The address in the width of its own family (4 or 16 bytes); returns the width.
-inline uint32_t PutAddress(EmProto_EBlob& blob, uint64_t pos, const EmProto_EIPAddress& address)
-{
-    PutField(blob, pos, address.GetAddressBytes(), address.GetLength());
-    return address.GetLength();
-}
+    Putter& U8(uint8_t v) { return Field(&v, 1); }
+    Putter& U16(uint16_t v)
+    {
+        unsigned char b[2];
+        EmProto_Wire::Store16(b, v);
+        return Field(b, 2);
+    }
+    Putter& U24(uint32_t v)
+    {
+        unsigned char b[3];
+        EmProto_Wire::Store24(b, v);
+        return Field(b, 3);
+    }
+    Putter& U32(uint32_t v)
+    {
+        unsigned char b[4];
+        EmProto_Wire::Store32(b, v);
+        return Field(b, 4);
+    }
+    // A reserved field (RFC text: "must be zero").
+    Putter& Zeros(unsigned n)
+    {
+        static const unsigned char zeros[16] = {};
+        return Field(zeros, n);
+    }
+    // In the width of the address's own family.
+    Putter& Address(const EmProto_EIPAddress& address)
+    {
+        return Field(address.GetAddressBytes(), address.GetLength());
+    }
+    Putter& Bytes(const void* bytes, uint64_t n) { return Field(bytes, n); }
+
+    uint64_t At() const { return m_at; }
+    uint32_t Written() const { return static_cast<uint32_t>(m_at - m_start); }
+
+private:
+    Putter& Field(const void* bytes, uint64_t n)
+    {
+        PutField(m_blob, m_at, bytes, n);
+        m_at += n;
+        return *this;
+    }
+
+    EmProto_EBlob& m_blob;
+    uint64_t m_start;
+    uint64_t m_at;
+};
 
 // An address of `width` bytes (4: IPv4, 16: IPv6) at `offset` of the reader:
 // the family is set, and the bytes are taken only when all of them lie
@@ -76,6 +104,18 @@ inline uint32_t ReadAddress(const EWireReader& r, std::size_t offset, uint32_t w
     out.SetFamily(family);
     if (const unsigned char* p = r.At(offset, width)) out.Set(p, family);
     return width;
+}
+
+// The next `width` bytes of the reader as an address of that width's
+// family; the bytes are taken (and the cursor moved) only when all of them
+// are there. Returns whether they were.
+inline bool Address(EWireReader& r, uint32_t width, EmProto_EIPAddress& out)
+{
+    out.SetFamily(width == 4 ? EmProto_EIPAddress::kFamilyIPv4 : EmProto_EIPAddress::kFamilyIPv6);
+    const unsigned char* p = r.At(r.Position(), width);
+    if (p == nullptr || !r.Skip(width)) return false;
+    out.Set(p, out.GetFamily());
+    return true;
 }
 
 // The family of `width`, and as many of the address bytes as the reader
@@ -99,12 +139,9 @@ inline uint32_t PutObjectWords(const Object& object, EmProto_EBlob& blob, uint32
                                std::initializer_list<uint32_t> words)
 {
     object.Object::Encode(blob, pos);
-    uint64_t at = uint64_t{pos} + Object::kHeaderLength;
-    for (uint32_t word : words) {
-        Put32(blob, at, word);
-        at += 4;
-    }
-    return static_cast<uint32_t>(at - pos);
+    Putter out(blob, uint64_t{pos} + Object::kHeaderLength);
+    for (uint32_t word : words) out.U32(word);
+    return Object::kHeaderLength + out.Written();
 }
 
 // The words of a body from its start, each read when it lies wholly inside

@@ -410,7 +410,10 @@ bool Message::PeekMessageId(const unsigned char* message, uint32_t length, uint3
         if (r.PeekU32(at + 4, word) && r.PeekU32(at + 8, id)) {
             firstWord = word;
             messageId = id;
-            ackDesired = ((word >> 24) & ObjMessageId::kFlagAckDesired) != 0;
+            uint8_t flags = 0;
+            uint32_t epoch = 0;
+            ObjMessageId::UnpackFlagsEpoch(word, flags, epoch);
+            ackDesired = (flags & ObjMessageId::kFlagAckDesired) != 0;
         }
         return true;
     });

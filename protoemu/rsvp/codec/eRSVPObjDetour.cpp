@@ -14,30 +14,23 @@ uint32_t ObjDetour::GetLength() const
 uint32_t ObjDetour::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Object::Encode(blob, pos);
-    uint64_t at = uint64_t{pos} + kHeaderLength;
-    for (const auto& pair : m_pairs) {
-        at += Wire::PutAddress(blob, at, pair.GetPlrId());
-        at += Wire::PutAddress(blob, at, pair.GetAvoidNodeId());
-    }
-    return static_cast<uint32_t>(at - pos);
+    Wire::Putter out(blob, uint64_t{pos} + kHeaderLength);
+    for (const auto& pair : m_pairs) out.Address(pair.GetPlrId()).Address(pair.GetAvoidNodeId());
+    return kHeaderLength + out.Written();
 }
 
 uint32_t ObjDetour::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    const Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
+    Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
     m_pairs.clear();
-    uint32_t consumed = 0;
-    while (r.HasAt(consumed, kPairLength)) {
-        ERSVPConfigPLRNodeIDPair pair;
-        EmProto_EIPAddress address;
-        Wire::ReadAddress(r, consumed, 4, address);
-        pair.SetPlrId(address);
-        Wire::ReadAddress(r, consumed + 4, 4, address);
-        pair.SetAvoidNodeId(address);
-        m_pairs.push_back(pair);
-        consumed += kPairLength;
+    while (r.Left() >= kPairLength) {
+        EmProto_EIPAddress plrId;
+        EmProto_EIPAddress avoidNodeId;
+        Wire::Address(r, 4, plrId);
+        Wire::Address(r, 4, avoidNodeId);
+        m_pairs.emplace_back(plrId, avoidNodeId);
     }
-    return consumed;
+    return static_cast<uint32_t>(r.Position());
 }
 
 std::string ObjDetour::ToString() const

@@ -31,40 +31,33 @@ uint32_t ObjFilterSpec::GetLength() const
 uint32_t ObjFilterSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Object::Encode(blob, pos);
-    uint64_t at = uint64_t{pos} + kHeaderLength;
-    at += Wire::PutAddress(blob, at, m_senderAddress);
+    Wire::Putter out(blob, uint64_t{pos} + kHeaderLength);
+    out.Address(m_senderAddress);
     if (GetCType() == kCTypeIPv6FlowLabel) {
-        Wire::Put32(blob, at, m_flowLabel);
+        out.U32(m_flowLabel);
     } else {
-        Wire::Put16(blob, at, 0);
-        Wire::Put16(blob, at + 2, m_portOrLspId);
+        out.Zeros(2).U16(m_portOrLspId);
     }
-    at += 4;
-    if (IsP2MP()) {
-        at += Wire::PutAddress(blob, at, m_subGroupOriginator);
-        Wire::Put16(blob, at, 0);
-        Wire::Put16(blob, at + 2, m_subGroupId);
-    }
+    if (IsP2MP()) out.Address(m_subGroupOriginator).Zeros(2).U16(m_subGroupId);
     return GetLength();
 }
 
 uint32_t ObjFilterSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    const Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
+    Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
     const uint32_t width = Wire::AddressWidth(!FilterSpecIsIPv4(GetCType()));
-    uint32_t at = Wire::ReadAddress(r, 0, width, m_senderAddress);
+    Wire::Address(r, width, m_senderAddress);
     if (GetCType() == kCTypeIPv6FlowLabel) {
-        r.PeekU32(at, m_flowLabel);
+        r.U32(m_flowLabel);
     } else {
-        r.PeekU16(at + 2, m_portOrLspId);
+        r.Skip(2);
+        r.U16(m_portOrLspId);
     }
-    at += 4;
-    if (IsP2MP()) {
-        at += Wire::ReadAddress(r, at, width, m_subGroupOriginator);
-        r.PeekU16(at + 2, m_subGroupId);
-        at += 4;
-    }
-    return at;
+    if (!IsP2MP()) return width + 4;
+    Wire::Address(r, width, m_subGroupOriginator);
+    r.Skip(2);
+    r.U16(m_subGroupId);
+    return 2 * (width + 4);
 }
 
 bool ObjFilterSpec::IsLengthValid() const

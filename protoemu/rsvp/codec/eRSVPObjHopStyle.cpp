@@ -9,16 +9,16 @@ namespace ERSVP {
 uint32_t ObjNextHop::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Object::Encode(blob, pos);
-    const uint64_t at = uint64_t{pos} + kHeaderLength;
-    Wire::Put32(blob, at + Wire::PutAddress(blob, at, m_hopAddress), m_handle);
+    Wire::Putter(blob, uint64_t{pos} + kHeaderLength).Address(m_hopAddress).U32(m_handle);
     return GetLength();
 }
 
 uint32_t ObjNextHop::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    const Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
-    const uint32_t width = Wire::ReadAddress(r, 0, Wire::AddressWidth(GetCType() != 1), m_hopAddress);
-    r.PeekU32(width, m_handle);
+    Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
+    const uint32_t width = Wire::AddressWidth(GetCType() != 1);
+    Wire::Address(r, width, m_hopAddress);
+    r.U32(m_handle);
     return width + 4;
 }
 
@@ -78,16 +78,15 @@ void ObjTimeValues::AssignCopy(std::unique_ptr<ObjTimeValues>& slot, const ObjTi
 uint32_t ObjStyle::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Object::Encode(blob, pos);
-    Wire::Put8(blob, uint64_t{pos} + 4, m_flags);
-    Wire::Put24(blob, uint64_t{pos} + 5, m_optionVector & kOptionVectorMask);
+    Wire::Putter(blob, uint64_t{pos} + kHeaderLength).U8(m_flags).U24(m_optionVector & kOptionVectorMask);
     return 8;
 }
 
 uint32_t ObjStyle::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    const Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
-    r.PeekU8(0, m_flags);
-    r.PeekU24(1, m_optionVector);
+    Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
+    r.U8(m_flags);
+    r.U24(m_optionVector);
     return 4;
 }
 
@@ -152,24 +151,20 @@ uint32_t ObjScope::GetLength() const
 uint32_t ObjScope::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Object::Encode(blob, pos);
-    uint64_t at = uint64_t{pos} + kHeaderLength;
-    for (const auto& address : m_addresses) at += Wire::PutAddress(blob, at, address);
-    return static_cast<uint32_t>(at - pos);
+    Wire::Putter out(blob, uint64_t{pos} + kHeaderLength);
+    for (const auto& address : m_addresses) out.Address(address);
+    return kHeaderLength + out.Written();
 }
 
 uint32_t ObjScope::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
     m_addresses.clear();
     if (GetCType() != 1 && GetCType() != 2) return 0;
-    const Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
+    Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
     const uint32_t width = Wire::AddressWidth(GetCType() == 2);
-    uint32_t consumed = 0;
-    while (consumed < GetBodyLength() && r.HasAt(consumed, width)) {
-        EmProto_EIPAddress address;
-        consumed += Wire::ReadAddress(r, consumed, width, address);
-        m_addresses.push_back(address);
-    }
-    return consumed;
+    EmProto_EIPAddress address;
+    while (Wire::Address(r, width, address)) m_addresses.push_back(address);
+    return static_cast<uint32_t>(r.Position());
 }
 
 bool ObjScope::IsLengthValid() const

@@ -19,14 +19,15 @@ constexpr unsigned kDliShift = 23;        // DLI above the DLCI in a Frame Relay
 uint32_t ObjLabelRequest::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Object::Encode(blob, pos);
-    Wire::Put16(blob, uint64_t{pos} + 4, 0);  // reserved
-    Wire::Put16(blob, uint64_t{pos} + 6, m_l3pid);
+    Wire::Putter(blob, uint64_t{pos} + kHeaderLength).Zeros(2).U16(m_l3pid);
     return 8;
 }
 
 uint32_t ObjLabelRequest::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    Wire::Body(blob, pos, GetBodyLength()).PeekU16(2, m_l3pid);
+    Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
+    r.Skip(2);  // reserved
+    r.U16(m_l3pid);
     return 4;
 }
 
@@ -44,19 +45,19 @@ bool ObjLabelRequest::CopyFrom(const Object* other)
 
 uint32_t ObjLabelRequest::EncodeRange(EmProto_EBlob& blob, uint32_t pos, uint32_t minimum, uint32_t maximum) const
 {
-    ObjLabelRequest::Encode(blob, pos);
-    Wire::Put32(blob, uint64_t{pos} + 8, minimum);
-    Wire::Put32(blob, uint64_t{pos} + 12, maximum);
-    return 16;
+    const uint32_t n = ObjLabelRequest::Encode(blob, pos);
+    Wire::Putter(blob, uint64_t{pos} + n).U32(minimum).U32(maximum);
+    return n + 8;
 }
 
 void ObjLabelRequest::ReadRange(const EmProto_EBlob& blob, uint32_t pos, uint32_t& minimum, uint32_t& maximum)
 {
-    const Wire::EWireReader r = Wire::Body(blob, pos, 12);
+    // Behind the reserved field and the L3PID.
+    Wire::EWireReader r = Wire::Body(blob, uint64_t{pos} + 4, 8);
     minimum = 0;
     maximum = 0;
-    r.PeekU32(4, minimum);
-    r.PeekU32(8, maximum);
+    r.U32(minimum);
+    r.U32(maximum);
 }
 
 // --- C-Type 2: ATM label range (RFC 3209, section 4.2.2) ----------------------------

@@ -10,15 +10,14 @@ namespace ERSVP {
 
 uint32_t ObjMessageId::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    return Wire::PutObjectWords(*this, blob, pos, {(uint32_t{m_flags} << 24) | (m_epoch & kEpochMask), m_messageId});
+    return Wire::PutObjectWords(*this, blob, pos, {PackFlagsEpoch(m_flags, m_epoch), m_messageId});
 }
 
 uint32_t ObjMessageId::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
     uint32_t word = 0;
     const uint32_t consumed = Wire::PeekWords(Wire::Body(blob, pos, GetBodyLength()), {&word, &m_messageId});
-    m_flags = static_cast<uint8_t>(word >> 24);
-    m_epoch = word & kEpochMask;
+    UnpackFlagsEpoch(word, m_flags, m_epoch);
     return consumed;
 }
 
@@ -45,10 +44,26 @@ bool ObjMessageIdAck::TakeFirst(std::unique_ptr<ObjMessageIdAck>& slot, ObjectLi
 
 // --- MESSAGE_ID_LIST items (RFC 2961, sections 5.1 to 5.3) -----------------------
 
+namespace {
+
+// The address an item carries at `pos`, in the width of the list's family.
+uint32_t PutItemAddress(EmProto_EBlob& blob, uint64_t pos, const EmProto_EIPAddress& address)
+{
+    return Wire::Putter(blob, pos).Address(address).Written();
+}
+uint32_t ReadItemAddress(const EmProto_EBlob& blob, uint64_t pos, unsigned short family, EmProto_EIPAddress& address)
+{
+    const uint32_t width = EmProto_EIPAddress::LengthOf(family);
+    Wire::EWireReader r = Wire::Body(blob, pos, width);
+    Wire::Address(r, width, address);
+    return width;
+}
+
+}  // namespace
+
 uint32_t IdListItem::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Wire::Put32(blob, pos, m_messageId);
-    return 4;
+    return Wire::Putter(blob, pos).U32(m_messageId).Written();
 }
 
 uint32_t IdListItem::Decode(const EmProto_EBlob& blob, uint32_t pos, unsigned short)
@@ -66,14 +81,13 @@ std::string IdListItem::ToString() const
 uint32_t SrcIdListItem::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     const uint32_t n = IdListItem::Encode(blob, pos);
-    return n + Wire::PutAddress(blob, uint64_t{pos} + n, m_source);
+    return n + PutItemAddress(blob, uint64_t{pos} + n, m_source);
 }
 
 uint32_t SrcIdListItem::Decode(const EmProto_EBlob& blob, uint32_t pos, unsigned short family)
 {
     const uint32_t n = IdListItem::Decode(blob, pos, family);
-    const uint32_t width = EmProto_EIPAddress::LengthOf(family);
-    return n + Wire::ReadAddress(Wire::Body(blob, uint64_t{pos} + n, width), 0, width, m_source);
+    return n + ReadItemAddress(blob, uint64_t{pos} + n, family, m_source);
 }
 
 std::string SrcIdListItem::ToString() const
@@ -84,14 +98,13 @@ std::string SrcIdListItem::ToString() const
 uint32_t McastIdListItem::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     const uint32_t n = SrcIdListItem::Encode(blob, pos);
-    return n + Wire::PutAddress(blob, uint64_t{pos} + n, m_destination);
+    return n + PutItemAddress(blob, uint64_t{pos} + n, m_destination);
 }
 
 uint32_t McastIdListItem::Decode(const EmProto_EBlob& blob, uint32_t pos, unsigned short family)
 {
     const uint32_t n = SrcIdListItem::Decode(blob, pos, family);
-    const uint32_t width = EmProto_EIPAddress::LengthOf(family);
-    return n + Wire::ReadAddress(Wire::Body(blob, uint64_t{pos} + n, width), 0, width, m_destination);
+    return n + ReadItemAddress(blob, uint64_t{pos} + n, family, m_destination);
 }
 
 std::string McastIdListItem::ToString() const
@@ -127,9 +140,8 @@ uint32_t ObjMessageIdList::GetLength() const
 
 uint32_t ObjMessageIdList::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Object::Encode(blob, pos);
-    Wire::Put32(blob, uint64_t{pos} + 4, (uint32_t{m_flags} << 24) | (m_epoch & ObjMessageId::kEpochMask));
-    uint64_t at = uint64_t{pos} + 8;
+    const uint32_t header = ObjMessageId::PackFlagsEpoch(m_flags, m_epoch);
+    uint64_t at = uint64_t{pos} + Wire::PutObjectWords(*this, blob, pos, {header});
     for (const auto& item : m_items) at += item->Encode(blob, static_cast<uint32_t>(at));
     return static_cast<uint32_t>(at - pos);
 }
@@ -160,9 +172,8 @@ uint32_t ObjMessageIdList::Decode(const EmProto_EBlob& blob, uint32_t pos)
     const Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
     const EmProto_EBlob body(r.Data(), static_cast<unsigned>(r.Size()));
     uint32_t word = 0;
-    r.PeekU32(0, word);
-    m_flags = static_cast<uint8_t>(word >> 24);
-    m_epoch = word & ObjMessageId::kEpochMask;
+    Wire::PeekWords(r, {&word});
+    ObjMessageId::UnpackFlagsEpoch(word, m_flags, m_epoch);
     m_items.clear();
     uint32_t consumed = 4;
     while (consumed < GetBodyLength()) {

@@ -20,21 +20,22 @@ uint32_t ObjSession::GetLength() const
 uint32_t ObjSession::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Object::Encode(blob, pos);
-    uint64_t at = uint64_t{pos} + kHeaderLength;
-    at += Wire::PutAddress(blob, at, m_destination);
-    Wire::Put8(blob, at, m_protocolId);
-    Wire::Put8(blob, at + 1, m_flags);
-    Wire::Put16(blob, at + 2, m_destPort);
+    Wire::Putter(blob, uint64_t{pos} + kHeaderLength)
+        .Address(m_destination)
+        .U8(m_protocolId)
+        .U8(m_flags)
+        .U16(m_destPort);
     return GetLength();
 }
 
 uint32_t ObjSession::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    const Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
-    const uint32_t width = Wire::ReadAddress(r, 0, Wire::AddressWidth(!SessionIsIPv4(GetCType())), m_destination);
-    r.PeekU8(width, m_protocolId);
-    r.PeekU8(width + 1, m_flags);
-    r.PeekU16(width + 2, m_destPort);
+    Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
+    const uint32_t width = Wire::AddressWidth(!SessionIsIPv4(GetCType()));
+    Wire::Address(r, width, m_destination);
+    r.U8(m_protocolId);
+    r.U8(m_flags);
+    r.U16(m_destPort);
     return width + 4;
 }
 
@@ -106,20 +107,22 @@ uint32_t ObjLSPTunnelSession::GetLength() const
 uint32_t ObjLSPTunnelSession::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     Object::Encode(blob, pos);
-    uint64_t at = uint64_t{pos} + kHeaderLength;
-    at += Wire::PutAddress(blob, at, m_endPoint);
-    Wire::Put16(blob, at, 0);  // must be zero
-    Wire::Put16(blob, at + 2, m_tunnelId);
-    Wire::PutAddress(blob, at + 4, m_extendedTunnelId);
+    Wire::Putter(blob, uint64_t{pos} + kHeaderLength)
+        .Address(m_endPoint)
+        .Zeros(2)
+        .U16(m_tunnelId)
+        .Address(m_extendedTunnelId);
     return GetLength();
 }
 
 uint32_t ObjLSPTunnelSession::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    const Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
-    const uint32_t width = Wire::ReadAddress(r, 0, TunnelEndPointWidth(GetCType()), m_endPoint);
-    r.PeekU16(width + 2, m_tunnelId);
-    return width + 4 + Wire::ReadAddress(r, width + 4, TunnelExtendedIdWidth(GetCType()), m_extendedTunnelId);
+    Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
+    Wire::Address(r, TunnelEndPointWidth(GetCType()), m_endPoint);
+    r.Skip(2);
+    r.U16(m_tunnelId);
+    Wire::Address(r, TunnelExtendedIdWidth(GetCType()), m_extendedTunnelId);
+    return TunnelEndPointWidth(GetCType()) + 4 + TunnelExtendedIdWidth(GetCType());
 }
 
 bool ObjLSPTunnelSession::IsLengthValid() const

@@ -7,6 +7,18 @@
 
 namespace ERSVP {
 
+namespace {
+
+// The body of a sub-object behind its type and length bytes, within the
+// length byte it came with.
+Wire::EWireReader SubobjectBody(const EmProto_EBlob& blob, uint32_t pos, uint32_t length)
+{
+    const uint32_t header = RouteSubobject::kSubobjectHeader;
+    return Wire::Body(blob, uint64_t{pos} + header, length > header ? length - header : 0);
+}
+
+}  // namespace
+
 // --- sub-objects ----------------------------------------------------------------------
 
 RouteSubobject& RouteSubobject::operator=(const RouteSubobject& other)
@@ -27,8 +39,9 @@ void RouteSubobject::AssignBase(const RouteSubobject& other)
 
 uint32_t RouteSubobject::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
-    Wire::Put8(blob, pos, static_cast<uint8_t>((m_type & 0x7F) | (m_loose ? kLooseBit : 0)));
-    Wire::Put8(blob, uint64_t{pos} + 1, static_cast<uint8_t>(GetLength()));
+    Wire::Putter(blob, pos)
+        .U8(static_cast<uint8_t>((m_type & 0x7F) | (m_loose ? kLooseBit : 0)))
+        .U8(static_cast<uint8_t>(GetLength()));
     return kSubobjectHeader;
 }
 
@@ -47,6 +60,12 @@ std::string RouteSubobject::ToString() const
     if (HasFlags(0x04)) out += "Bandwidth Protection, ";
     if (HasFlags(0x08)) out += "Node Protection, ";
     return out;
+}
+
+void RouteSubobject::ReadFlags(Wire::EWireReader& r)
+{
+    uint8_t flags = 0;
+    if (r.U8(flags)) m_flags = flags;
 }
 
 RouteSubobject* RouteSubobject::FromEROItem(const ERSVPConfigHop& item)
@@ -96,24 +115,17 @@ RouteSubobject* RouteSubobject::FromRROItem(const ERSVPConfigRROItem& item)
 uint32_t RouteSubobjectIP::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     RouteSubobject::Encode(blob, pos);
-    const uint64_t at = uint64_t{pos} + kSubobjectHeader;
-    const uint32_t width = Wire::PutAddress(blob, at, m_address);
-    Wire::Put8(blob, at + width, m_prefixLength);
-    Wire::Put8(blob, at + width + 1, GetFlags());
+    Wire::Putter(blob, uint64_t{pos} + kSubobjectHeader).Address(m_address).U8(m_prefixLength).U8(GetFlags());
     return GetLength();
 }
 
 uint32_t RouteSubobjectIP::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    const Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
+    Wire::EWireReader r = SubobjectBody(blob, pos, GetBodyLength());
     const uint32_t width = Wire::AddressWidth(GetType() != kTypeIPv4Prefix);
-    Wire::ReadAddress(r, kSubobjectHeader, width, m_address);
-    r.PeekU8(kSubobjectHeader + width, m_prefixLength);
-    uint8_t flags = 0;
-    if (r.PeekU8(kSubobjectHeader + width + 1, flags)) {
-        ClearFlags(0xFF);
-        SetFlags(flags);
-    }
+    Wire::Address(r, width, m_address);
+    r.U8(m_prefixLength);
+    ReadFlags(r);
     return width + 2;
 }
 
@@ -166,24 +178,18 @@ void RouteSubobjectIP::SetAddress(const EmProto_EIPAddress& address, uint8_t pre
 uint32_t RouteSubobjectLabel::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     RouteSubobject::Encode(blob, pos);
-    Wire::Put8(blob, uint64_t{pos} + 2, GetFlags());
-    Wire::Put8(blob, uint64_t{pos} + 3, GetCType());
-    Wire::Put32(blob, uint64_t{pos} + 4, m_label);
+    Wire::Putter(blob, uint64_t{pos} + kSubobjectHeader).U8(GetFlags()).U8(GetCType()).U32(m_label);
     return 8;
 }
 
 uint32_t RouteSubobjectLabel::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    const Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
-    uint8_t value = 0;
-    if (r.PeekU8(2, value)) {
-        ClearFlags(0xFF);
-        SetFlags(value);
-    }
-    value = 0;
-    r.PeekU8(3, value);
-    SetCType(value);
-    r.PeekU32(4, m_label);
+    Wire::EWireReader r = SubobjectBody(blob, pos, GetBodyLength());
+    ReadFlags(r);
+    uint8_t cType = 0;
+    r.U8(cType);
+    SetCType(cType);
+    r.U32(m_label);
     return 6;
 }
 
@@ -202,13 +208,13 @@ bool RouteSubobjectLabel::AssignFrom(const RouteSubobject* other)
 uint32_t RouteSubobjectAS::Encode(EmProto_EBlob& blob, uint32_t pos) const
 {
     RouteSubobject::Encode(blob, pos);
-    Wire::Put16(blob, uint64_t{pos} + 2, m_asNumber);
+    Wire::Putter(blob, uint64_t{pos} + kSubobjectHeader).U16(m_asNumber);
     return 4;
 }
 
 uint32_t RouteSubobjectAS::Decode(const EmProto_EBlob& blob, uint32_t pos)
 {
-    Wire::Body(blob, pos, GetBodyLength()).PeekU16(2, m_asNumber);
+    SubobjectBody(blob, pos, GetBodyLength()).U16(m_asNumber);
     return 2;
 }
 

@@ -42,6 +42,18 @@ public:
     static bool TakeFirst(std::unique_ptr<ObjMessageId>& slot, ObjectList& list);
     static void AssignCopy(std::unique_ptr<ObjMessageId>& slot, const ObjMessageId* source);
 
+    // The first body word of MESSAGE_ID and MESSAGE_ID_LIST: the flags in
+    // the top byte, the epoch below.
+    static uint32_t PackFlagsEpoch(uint8_t flags, uint32_t epoch)
+    {
+        return (uint32_t{flags} << 24) | (epoch & kEpochMask);
+    }
+    static void UnpackFlagsEpoch(uint32_t word, uint8_t& flags, uint32_t& epoch)
+    {
+        flags = static_cast<uint8_t>(word >> 24);
+        epoch = word & kEpochMask;
+    }
+
 private:
     uint32_t m_epoch = 0;
     uint8_t m_flags = 0;

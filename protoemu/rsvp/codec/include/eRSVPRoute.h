@@ -11,6 +11,7 @@
 
 #include "eIPAddress.h"
 #include "eRSVPObject.h"
+#include "eWireBytes.h"
 
 class ERSVPConfigHop;
 class ERSVPConfigRROItem;
@@ -65,6 +66,8 @@ public:
 
 protected:
     void AssignBase(const RouteSubobject& other);
+    // The flags byte, when the reader has it.
+    void ReadFlags(EmProto_Wire::EWireReader& r);
     // Copies `other` into self when it is of exactly self's class.
     template <class T>
     static bool AssignSameClass(T& self, const RouteSubobject* other)
