@@ -18,6 +18,8 @@ ERIPngRouteRange::ERIPngRouteRange()
 ERIPngRouteRange::ERIPngRouteRange(const ERIPngRouteRange& other) : EmProto_EAnyIpRouteRange(other), ERIPngChild(other)
 {
     CopyOwnFields(other);
+    // Unlike the other RIPng objects a copied range keeps its router until a
+    // list gives it its own; assignment keeps the range's own router.
     m_owner = other.m_owner;
 }
 
