@@ -16,6 +16,7 @@
 #include "ePort.h"
 #include "eRIPngServer.h"
 #include "eTrace.h"
+#include "testAddress.h"
 #include "testArchiveUtil.h"
 
 namespace ripngtest {
@@ -46,12 +47,7 @@ inline EmProto_EBlob Blob(const std::string& text)
     return EmProto_EBlob(text.data(), static_cast<unsigned>(text.size()));
 }
 
-inline EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress address;
-    EXPECT_TRUE(address.FromString(text)) << text;
-    return address;
-}
+using testsupport::Ip;
 
 // One field edit with the value in its archive form.
 template <typename Object, typename V>
