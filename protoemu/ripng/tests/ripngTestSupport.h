@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "configCommandTestSupport.h"
 #include "eIPAddress.h"
 #include "eOvOSSendRecvThread.h"
 #include "ePort.h"
+#include "eRIPngProtocolHandler.h"
 #include "eRIPngServer.h"
 #include "eTrace.h"
 #include "testAddress.h"
@@ -164,14 +166,18 @@ public:
         return m_lines;
     }
     // The lines since the last call, each without the time stamp and the
-    // channel name in front of it.
+    // channel name in front of it. The shared link's own lines (its
+    // connection state) are left out: its thread writes them when it gets
+    // there, not in step with the handler.
     std::vector<std::string> Take()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         std::vector<std::string> out;
+        const std::string link = ERIPngProtocolHandler::kThreadName;
         for (const std::string& line : m_lines) {
             const std::size_t at = line.find("RIPNG ");
-            out.push_back(at == std::string::npos ? line : line.substr(at + 6));
+            std::string text = at == std::string::npos ? line : line.substr(at + 6);
+            if (text.compare(0, link.size(), link) != 0) out.push_back(std::move(text));
         }
         m_lines.clear();
         return out;
