@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "eBlob.h"
+#include "eIEEFloat.h"
 #include "eIPAddress.h"
 #include "eProtocolName.h"
 #include "eRSVPMessage.h"
@@ -21,6 +22,14 @@
 namespace rsvptest {
 
 using testsupport::Ip;
+
+// An IEEE single of an integer value.
+inline EIEEFloat Float(uint32_t value)
+{
+    EIEEFloat f;
+    f.SetFromUnsigned(value);
+    return f;
+}
 
 // Bytes from hex pairs, blanks allowed between them.
 inline EmProto_EBlob Bytes(const std::string& hex)
