@@ -209,7 +209,7 @@ public:
     uint8_t GetObjectClass() const { return static_cast<uint8_t>(GetErrorValue() >> 8); }
 
 protected:
-    ObjErrUnknownObjectClass(uint8_t code, uint16_t value) : ErrorSpecOf(code, value) {}
+    ObjErrUnknownObjectClass(ErrorCode code, uint16_t value) : ErrorSpecOf(code, value) {}
 };
 
 class ObjErrUnknownObjectCType : public ErrorSpecOf<ObjErrUnknownObjectCType, ObjErrUnknownObjectClass> {
