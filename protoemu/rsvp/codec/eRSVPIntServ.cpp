@@ -16,6 +16,19 @@ Wire::EWireReader IntServSpan(const EmProto_EBlob& blob, uint64_t pos, uint64_t 
     return Wire::Body(blob, pos, end > pos ? end - pos : 0);
 }
 
+// The header word shared by the message, a block and a parameter: two
+// bytes, then a length in words.
+struct IntServHeader {
+    uint8_t first = 0;
+    uint8_t second = 0;
+    uint16_t words = 0;
+};
+
+bool ReadIntServHeader(const Wire::EWireReader& r, IntServHeader& h)
+{
+    return r.PeekU8(0, h.first) && r.PeekU8(1, h.second) && r.PeekU16(2, h.words);
+}
+
 std::string IntServSigned(uint32_t value)
 {
     return std::to_string(static_cast<int32_t>(value));
@@ -160,16 +173,14 @@ uint32_t DecodeParameterIn(const EmProto_EBlob& blob, uint32_t pos, std::unique_
 {
     out.reset();
     const Wire::EWireReader r = IntServSpan(blob, pos, end);
-    uint8_t number = 0;
-    uint8_t flags = 0;
-    uint16_t words = 0;
-    if (!r.PeekU8(0, number) || !r.PeekU8(1, flags) || !r.PeekU16(2, words)) return 0;
-    const uint32_t valueBytes = uint32_t{words} * 4;
+    IntServHeader h;
+    if (!ReadIntServHeader(r, h)) return 0;
+    const uint32_t valueBytes = uint32_t{h.words} * 4;
     if (!r.HasAt(kHeaderLength, valueBytes)) return kHeaderLength;
-    std::unique_ptr<Parameter> p = MakeIntServParameter(number);
+    std::unique_ptr<Parameter> p = MakeIntServParameter(h.first);
     if (!p) return kHeaderLength;
-    p->SetFlag(flags);
-    p->SetWords(words);
+    p->SetFlag(h.second);
+    p->SetWords(h.words);
     // A known parameter of a length its class does not have keeps zero
     // values; it is passed over whole when it ends inside its block, since
     // its value words are not parameter headers.
@@ -228,13 +239,11 @@ uint32_t DataBlock::Decode(const EmProto_EBlob& blob, uint32_t pos, std::unique_
 {
     out.reset();
     const Wire::EWireReader r = IntServSpan(blob, pos, end);
-    uint8_t service = 0;
-    uint8_t second = 0;
-    uint16_t words = 0;
-    if (!r.PeekU8(0, service) || !r.PeekU8(1, second) || !r.PeekU16(2, words)) return 0;
-    auto block = std::make_unique<DataBlock>(service);
-    block->SetBreakBit((second & kBreakBit) != 0);
-    const uint32_t length = uint32_t{words} * 4;
+    IntServHeader h;
+    if (!ReadIntServHeader(r, h)) return 0;
+    auto block = std::make_unique<DataBlock>(h.first);
+    block->SetBreakBit((h.second & kBreakBit) != 0);
+    const uint32_t length = uint32_t{h.words} * 4;
     if (!r.HasAt(kHeaderLength, length)) {
         out = std::move(block);
         return kHeaderLength;
@@ -386,11 +395,10 @@ uint32_t DecodeIntServObject(const EmProto_EBlob& blob, uint32_t pos, uint8_t cl
                              std::unique_ptr<ERSVP::Object>& out, EmProto_EStringList* trace)
 {
     out.reset();
-    const Wire::EWireReader r = Wire::Body(blob, pos, bodyLength);
-    uint8_t first = 0;
-    uint16_t words = 0;
-    if (!r.PeekU8(0, first) || !r.PeekU16(2, words)) return 0;
-    if ((first >> 4) != 0) return kHeaderLength;
+    IntServHeader h;
+    if (!ReadIntServHeader(Wire::Body(blob, pos, bodyLength), h)) return 0;
+    if ((h.first >> 4) != 0) return kHeaderLength;
+    const uint16_t words = h.words;
     // The RSVP class and the message length select the object; the blocks'
     // service numbers play no part.
     std::unique_ptr<ERSVP::Object> object;

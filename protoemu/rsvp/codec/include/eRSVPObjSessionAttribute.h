@@ -13,7 +13,26 @@
 
 namespace ERSVP {
 
-class ObjSessionAttributeLSPTunnel : public Object {
+// The setup and holding priorities and the flags byte that both objects
+// carry (RFC 3209 section 4.7.1, RFC 4090 section 4.1).
+class TunnelPriorityFields {
+public:
+    uint8_t GetSetupPriority() const { return m_setupPriority; }
+    void SetSetupPriority(uint8_t priority) { m_setupPriority = priority; }
+    uint8_t GetHoldingPriority() const { return m_holdingPriority; }
+    void SetHoldingPriority(uint8_t priority) { m_holdingPriority = priority; }
+    void SetFlags(uint8_t bits) { m_flags |= bits; }
+    void ClearFlags(uint8_t bits) { m_flags &= static_cast<uint8_t>(~bits); }
+    bool TestFlags(uint8_t bits) const { return (m_flags & bits) != 0; }
+    uint8_t GetFlags() const { return m_flags; }
+
+protected:
+    uint8_t m_setupPriority = 0;
+    uint8_t m_holdingPriority = 0;
+    uint8_t m_flags = 0;
+};
+
+class ObjSessionAttributeLSPTunnel : public Object, public TunnelPriorityFields {
 public:
     enum Flag : uint8_t {
         kFlagLocalProtection = 0x01,
@@ -37,14 +56,6 @@ public:
     bool CopyFrom(const Object* other) override;
     virtual ObjSessionAttributeLSPTunnel* Clone() const { return new ObjSessionAttributeLSPTunnel(*this); }
 
-    uint8_t GetSetupPriority() const { return m_setupPriority; }
-    void SetSetupPriority(uint8_t priority) { m_setupPriority = priority; }
-    uint8_t GetHoldingPriority() const { return m_holdingPriority; }
-    void SetHoldingPriority(uint8_t priority) { m_holdingPriority = priority; }
-    void SetFlags(uint8_t bits) { m_flags |= bits; }
-    void ClearFlags(uint8_t bits) { m_flags &= static_cast<uint8_t>(~bits); }
-    bool TestFlags(uint8_t bits) const { return (m_flags & bits) != 0; }
-    uint8_t GetFlags() const { return m_flags; }
     // Names longer than kMaxNameLength are cut.
     void SetSessionName(const std::string& name) { m_name = name.substr(0, kMaxNameLength); }
     const std::string& GetSessionName() const { return m_name; }
@@ -65,9 +76,6 @@ protected:
     void EncodeTail(EmProto_EBlob& blob, uint64_t pos) const;
 
 private:
-    uint8_t m_setupPriority = 0;
-    uint8_t m_holdingPriority = 0;
-    uint8_t m_flags = 0;
     std::string m_name;
 };
 
@@ -97,7 +105,7 @@ private:
     uint32_t m_includeAll = 0;
 };
 
-class ObjFastReroute : public Object {
+class ObjFastReroute : public Object, public TunnelPriorityFields {
 public:
     enum Flag : uint8_t {
         kFlagOneToOneBackup = 0x01,
@@ -116,16 +124,8 @@ public:
     std::string ToString() const override;
     bool CopyFrom(const Object* other) override;
 
-    uint8_t GetSetupPriority() const { return m_setupPriority; }
-    void SetSetupPriority(uint8_t priority) { m_setupPriority = priority; }
-    uint8_t GetHoldingPriority() const { return m_holdingPriority; }
-    void SetHoldingPriority(uint8_t priority) { m_holdingPriority = priority; }
     uint8_t GetHopLimit() const { return m_hopLimit; }
     void SetHopLimit(uint8_t limit) { m_hopLimit = limit; }
-    void SetFlags(uint8_t bits) { m_flags |= bits; }
-    void ClearFlags(uint8_t bits) { m_flags &= static_cast<uint8_t>(~bits); }
-    bool TestFlags(uint8_t bits) const { return (m_flags & bits) != 0; }
-    uint8_t GetFlags() const { return m_flags; }
     void SetBandwidth(const EIEEFloat& bandwidth) { m_bandwidth = bandwidth; }
     const EIEEFloat& GetBandwidth() const { return m_bandwidth; }
     uint32_t GetExcludeAny() const { return m_excludeAny; }
@@ -139,10 +139,7 @@ public:
     static void AssignCopy(std::unique_ptr<ObjFastReroute>& slot, const ObjFastReroute* source);
 
 private:
-    uint8_t m_setupPriority = 0;
-    uint8_t m_holdingPriority = 0;
     uint8_t m_hopLimit = 0;
-    uint8_t m_flags = 0;
     EIEEFloat m_bandwidth;  // bytes per second
     uint32_t m_excludeAny = 0;
     uint32_t m_includeAny = 0;

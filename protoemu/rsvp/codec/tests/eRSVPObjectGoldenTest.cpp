@@ -326,27 +326,6 @@ std::unique_ptr<Object> GoldenGuaranteedFlowSpec()
     return f;
 }
 
-// The ADSPEC an ingress sends: the general and guaranteed fragments filled.
-std::unique_ptr<Object> GoldenIngressAdSpec()
-{
-    auto a = std::make_unique<ObjAdSpec>();
-    EIntServ::DataBlock general(EIntServ::kServiceGeneral);
-    general.SetBreakBit(true);
-    general.SetNumberOfISHops(3);
-    general.SetAvailablePathBW(Float(1000));
-    general.SetMinimumPathLatency(10);
-    general.SetComposedPathMTU(1500);
-    a->SetGeneralFragment(general);
-    EIntServ::DataBlock guaranteed(EIntServ::kServiceGuaranteed);
-    guaranteed.SetBreakBit(true);
-    guaranteed.SetCtot(1);
-    guaranteed.SetDtot(2);
-    guaranteed.SetCsum(3);
-    guaranteed.SetDsum(4);
-    a->SetGuaranteedFragment(guaranteed);
-    return a;
-}
-
 template <class T>
 std::unique_ptr<Object> GoldenCoS()
 {
@@ -435,7 +414,7 @@ const GoldenObject kGolden[] = {
      "00 14 0D 02 00 00 00 03 01 80 00 00 02 80 00 00 05 80 00 00", "IntServ AdSpec",
      "\nService Type: General, Break bit: 1\nService Type: Guaranteed, Break bit: 1"
      "\nService Type: ControlledLoad, Break bit: 1"},
-    {"ingress ADSPEC", GoldenIngressAdSpec,
+    {"ingress ADSPEC", [] { return IngressAdSpec(); },
      "00 54 0D 02 00 00 00 13 01 80 00 08 04 00 00 01 00 00 00 03 06 00 00 01 44 7A 00 00 08 00 00 01 00 00 00 0A"
      " 0A 00 00 01 00 00 05 DC 02 80 00 08 85 00 00 01 00 00 00 01 86 00 00 01 00 00 00 02 87 00 00 01 00 00 00 03"
      " 88 00 00 01 00 00 00 04 05 80 00 00",
