@@ -32,6 +32,23 @@ protected:
     uint8_t m_flags = 0;
 };
 
+// The three resource-affinity masks (RFC 3209 section 4.7.2, RFC 4090
+// section 4.1).
+class AffinityMaskFields {
+public:
+    uint32_t GetExcludeAny() const { return m_excludeAny; }
+    void SetExcludeAny(uint32_t mask) { m_excludeAny = mask; }
+    uint32_t GetIncludeAny() const { return m_includeAny; }
+    void SetIncludeAny(uint32_t mask) { m_includeAny = mask; }
+    uint32_t GetIncludeAll() const { return m_includeAll; }
+    void SetIncludeAll(uint32_t mask) { m_includeAll = mask; }
+
+protected:
+    uint32_t m_excludeAny = 0;
+    uint32_t m_includeAny = 0;
+    uint32_t m_includeAll = 0;
+};
+
 class ObjSessionAttributeLSPTunnel : public Object, public TunnelPriorityFields {
 public:
     enum Flag : uint8_t {
@@ -79,7 +96,7 @@ private:
     std::string m_name;
 };
 
-class ObjSessionAttributeLSPTunnelRA : public ObjSessionAttributeLSPTunnel {
+class ObjSessionAttributeLSPTunnelRA : public ObjSessionAttributeLSPTunnel, public AffinityMaskFields {
 public:
     ObjSessionAttributeLSPTunnelRA() : ObjSessionAttributeLSPTunnel(1) {}
 
@@ -91,21 +108,9 @@ public:
     std::string ToString() const override;
     bool CopyFrom(const Object* other) override;
     ObjSessionAttributeLSPTunnelRA* Clone() const override { return new ObjSessionAttributeLSPTunnelRA(*this); }
-
-    uint32_t GetExcludeAny() const { return m_excludeAny; }
-    void SetExcludeAny(uint32_t mask) { m_excludeAny = mask; }
-    uint32_t GetIncludeAny() const { return m_includeAny; }
-    void SetIncludeAny(uint32_t mask) { m_includeAny = mask; }
-    uint32_t GetIncludeAll() const { return m_includeAll; }
-    void SetIncludeAll(uint32_t mask) { m_includeAll = mask; }
-
-private:
-    uint32_t m_excludeAny = 0;
-    uint32_t m_includeAny = 0;
-    uint32_t m_includeAll = 0;
 };
 
-class ObjFastReroute : public Object, public TunnelPriorityFields {
+class ObjFastReroute : public Object, public TunnelPriorityFields, public AffinityMaskFields {
 public:
     enum Flag : uint8_t {
         kFlagOneToOneBackup = 0x01,
@@ -128,12 +133,6 @@ public:
     void SetHopLimit(uint8_t limit) { m_hopLimit = limit; }
     void SetBandwidth(const EIEEFloat& bandwidth) { m_bandwidth = bandwidth; }
     const EIEEFloat& GetBandwidth() const { return m_bandwidth; }
-    uint32_t GetExcludeAny() const { return m_excludeAny; }
-    void SetExcludeAny(uint32_t mask) { m_excludeAny = mask; }
-    uint32_t GetIncludeAny() const { return m_includeAny; }
-    void SetIncludeAny(uint32_t mask) { m_includeAny = mask; }
-    uint32_t GetIncludeAll() const { return m_includeAll; }
-    void SetIncludeAll(uint32_t mask) { m_includeAll = mask; }
 
     static bool TakeFirst(std::unique_ptr<ObjFastReroute>& slot, ObjectList& list);
     static void AssignCopy(std::unique_ptr<ObjFastReroute>& slot, const ObjFastReroute* source);
@@ -141,9 +140,6 @@ public:
 private:
     uint8_t m_hopLimit = 0;
     EIEEFloat m_bandwidth;  // bytes per second
-    uint32_t m_excludeAny = 0;
-    uint32_t m_includeAny = 0;
-    uint32_t m_includeAll = 0;
 };
 
 }  // namespace ERSVP
