@@ -167,10 +167,12 @@ protected:
                const std::string& a2 = std::string(), const std::string& a3 = std::string()) const;
 
 private:
-    // With the root lock held: the router, null when it has gone.
+    // The port's RIP server, and the lock it is read under (null without a
+    // root); the engine's router in it, null when it has gone (read with
+    // the lock held).
     ERIPServer* Server() const;
-    const ERIPRouter* FindRouter(ERIPServer* server) const;
     EmProto_ELock* RootLock() const;
+    const ERIPRouter* FindRouter(ERIPServer* server) const;
 
     // A triggered update now, or after the hold-down; `synchronise` first
     // takes the configuration's changes into the route table.

@@ -101,13 +101,9 @@ TEST(LiveRIPFrr, FrrHoldsOurRangesHearsOurWithdrawalAndForgetsUsAfterOurStop)
 
     // FRR's updates reach the router of its subnet, fault-free.
     ProbingHandler::Seen seen;
-    EXPECT_TRUE(testsupport::Eventually(
-        [&] {
-            seen = live.handler->Look(router, lab.PeerAddress().c_str());
-            return seen.peer && seen.counters[Counter::kResponseRx] >= 2 &&
-                   seen.counters[Counter::kRoutesAdvertisedRx] >= 2;
-        },
-        kHold, kPeerStep));
+    EXPECT_TRUE(Heard(*live.handler, router, lab.PeerAddress(), seen, [](ProbingHandler::Seen& s) {
+        return s.peer && s.counters[Counter::kResponseRx] >= 2 && s.counters[Counter::kRoutesAdvertisedRx] >= 2;
+    }));
     EXPECT_EQ(seen.badPackets, 0u);
     EXPECT_EQ(seen.badRoutes, 0u);
     EXPECT_EQ(seen.version, 2);
@@ -148,12 +144,9 @@ TEST(LiveRIPFrr, APasswordMustMatchBothWays)
 
     // With the wrong password neither side takes the other's updates.
     ProbingHandler::Seen seen;
-    EXPECT_TRUE(testsupport::Eventually(
-        [&] {
-            seen = live.handler->Look(router, lab.PeerAddress().c_str());
-            return seen.badPackets >= 2;
-        },
-        kHold, kPeerStep));
+    EXPECT_TRUE(Heard(*live.handler, router, lab.PeerAddress(), seen, [](ProbingHandler::Seen& s) {
+        return s.badPackets >= 2;
+    }));
     EXPECT_EQ(seen.counters[Counter::kResponseRx], 0);
     EXPECT_TRUE(Under(FrrRoutes(lab), "42.0.").empty()) << lab.Vtysh("show ip rip");
 
@@ -164,12 +157,9 @@ TEST(LiveRIPFrr, APasswordMustMatchBothWays)
     }
     EXPECT_TRUE(Holds(lab, false, "42.0.", Expected("42.0.", 0, 4, 2, lab.EmulatedAddress())))
         << lab.Vtysh("show ip rip");
-    EXPECT_TRUE(testsupport::Eventually(
-        [&] {
-            seen = live.handler->Look(router, lab.PeerAddress().c_str());
-            return seen.counters[Counter::kResponseRx] >= 2;
-        },
-        kHold, kPeerStep));
+    EXPECT_TRUE(Heard(*live.handler, router, lab.PeerAddress(), seen, [](ProbingHandler::Seen& s) {
+        return s.counters[Counter::kResponseRx] >= 2;
+    }));
 }
 
 TEST(LiveRIPFrr, RipOneBroadcastsBothWays)
@@ -190,12 +180,9 @@ TEST(LiveRIPFrr, RipOneBroadcastsBothWays)
     EXPECT_TRUE(Holds(lab, false, "200.1.", Expected("200.1.", 1, 3, 5, lab.EmulatedAddress())))
         << lab.Vtysh("show ip rip");
     ProbingHandler::Seen seen;
-    EXPECT_TRUE(testsupport::Eventually(
-        [&] {
-            seen = live.handler->Look(router, lab.PeerAddress().c_str());
-            return seen.counters[Counter::kRoutesAdvertisedRx] >= 1;
-        },
-        kHold, kPeerStep));
+    EXPECT_TRUE(Heard(*live.handler, router, lab.PeerAddress(), seen, [](ProbingHandler::Seen& s) {
+        return s.counters[Counter::kRoutesAdvertisedRx] >= 1;
+    }));
     EXPECT_EQ(seen.version, 1);
     EXPECT_EQ(seen.badPackets, 0u);
     EXPECT_EQ(seen.badRoutes, 0u);
@@ -226,12 +213,9 @@ TEST(LiveRIPBird, BirdHoldsOurRangesAndForgetsUsAfterOurStop)
     EXPECT_TRUE(Holds(lab, true, "44.0.", Expected("44.0.", 0, 2, 2, "10.74.0.9")))
         << lab.Birdc("show route protocol rip1");
     ProbingHandler::Seen seen;
-    EXPECT_TRUE(testsupport::Eventually(
-        [&] {
-            seen = live.handler->Look(router, lab.PeerAddress().c_str());
-            return seen.counters[Counter::kRoutesAdvertisedRx] >= 1;
-        },
-        kHold, kPeerStep));
+    EXPECT_TRUE(Heard(*live.handler, router, lab.PeerAddress(), seen, [](ProbingHandler::Seen& s) {
+        return s.counters[Counter::kRoutesAdvertisedRx] >= 1;
+    }));
     EXPECT_EQ(seen.badPackets, 0u);
     EXPECT_EQ(seen.badRoutes, 0u);
     live.handler->Stop();

@@ -146,6 +146,21 @@ private:
     std::map<EmProto_EComponentId, ProbedEngine*> m_engines;
 };
 
+// Looks at what the router's engine holds of `peer` until `done` holds of
+// it (or the wait's limit has passed); the last look, and whether `done`
+// held.
+template <typename Done>
+bool Heard(ProbingHandler& handler, const EmProto_EComponentId& router, const std::string& peer,
+           ProbingHandler::Seen& seen, Done done)
+{
+    return testsupport::Eventually(
+        [&] {
+            seen = handler.Look(router, peer.c_str());
+            return done(seen);
+        },
+        std::chrono::seconds(30), kPeerStep);
+}
+
 // One route of the peer's table.
 struct PeerRoute {
     std::string prefix;
