@@ -2,12 +2,17 @@
 // the port's packet layer delivers them: any bytes before and after the
 // IS-IS header, any PDU type, authentication and CLVs, from the engine's
 // neighbour or from a stranger. Each is decoded, authenticated, checked and
-// counted on the spot (the database hands the event straight to the engine).
+// counted on the spot (the database hands the event straight to the engine);
+// accepted hellos make and change neighbours, the election, the three-way
+// handshake and the IS neighbours of the own LSP, and every frame is
+// followed by a hello built from what the engine then knows.
 //
 // Input: one byte of set-up (bit 0 HMAC-MD5 on the circuit, bit 1 clear-text
 // passwords on the levels, bit 2 point-to-point, bit 3 level 2, bit 4
-// multi-instance, bit 5 TRILL), then records: source (1 byte; odd: the
-// neighbour), length (2 bytes), then a frame of that length.
+// multi-instance, bit 5 TRILL, bit 6 the three-way handshake, graceful
+// restart and BFD, bit 7 IPv6 multi-topology and wide metrics with TE),
+// then records: source (1 byte; odd: the neighbour, bit 1: a MAC of its
+// own), length (2 bytes), then a frame of that length.
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -53,9 +58,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         router->SetMultiInstance(true);
         router->SetInstances({{true, 0, {}}, {true, 7, {1, 2}}});
     }
+    if (setup & 0x40) {
+        router->SetGracefulRestart(true);
+        router->SetRestartMode(3);
+    }
+    if (setup & 0x80) {
+        router->SetMultiTopologyEnabled(true);
+        router->SetWideMetric(true);
+        router->SetTEEnabled(true);
+    }
     EISISInterface iface;
     iface.SetEnabled(true);
     if (setup & 0x04) iface.SetNetworkType(ELSInterface::kNetworkPointToPoint);
+    if (setup & 0x40) {
+        iface.SetThreeWayHandshake(true);
+        iface.SetExtendedCircuitId(5);
+        iface.SetBfdRegistration(true);
+        iface.SetAutoAdjustMtu(true);
+    }
     if (setup & 0x01) {
         iface.SetAuthType(EISISInterface::kAuthMD5);
         iface.SetAuthKey("key");
@@ -68,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         EISISDirectDatabase lsdb(handler, port, path, level);
         auto engine = boost::shared_ptr<EISISStateMachine>(
-            new EISISStateMachine(&port, &lsdb, EmProto_EComponentId(std::vector<uint32_t>(path.begin(), path.end())), level));
+            new EISISStateMachine(&port, &lsdb, EmProto_EComponentId(std::vector<uint32_t>(path.begin(), path.end())),
+                                  level, (setup & 0x40) != 0, 5, (setup & 0x40) != 0));
         EStateMachineEvent add(EISISLinkStateDB::kEventEngineAdd, &lsdb, &lsdb, 0,
                                new EISISLinkStateDB::EEventDataISISSMAdd(engine), 1);
         lsdb.ProcessEvent(add);
@@ -77,10 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         engine->AddNeighbour(neighbour);
 
         const unsigned char known[6] = {0x02, 0, 0, 0, 0, 0x01};
-        const unsigned char stranger[6] = {0x02, 0, 0, 0, 0, 0x02};
         size_t at = 1;
         while (at + 3 <= size) {
             const bool fromNeighbour = (data[at] & 1) != 0;
+            // Strangers come from one of 64 MACs, so that LANs fill up.
+            const unsigned char stranger[6] = {0x02, 0, 0, 0, 0x01, static_cast<unsigned char>(data[at] >> 2)};
             const size_t length = Read16(data + at + 1);
             at += 3;
             if (length > size - at) break;
@@ -91,6 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             EISISStateMachine::OnReceivedFrame(engine.get(), frame.get(), static_cast<int32_t>(length),
                                                fromNeighbour ? known : stranger);
             at += length;
+            // A hello from what the frame left: the election and every list
+            // the hello carries.
+            engine->MarkHelloStale();
+            engine->SendHello();
         }
         engine->Stop();
     }

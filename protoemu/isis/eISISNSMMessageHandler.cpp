@@ -1,5 +1,6 @@
 #include "eISISNSMMessageHandler.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "eISISNSMSendRecvThread.h"
@@ -52,4 +53,59 @@ int EISISNSMMessageHandler::StopSRUpdateMsg(uint32_t value, uint8_t type)
     uint8_t message[kHeaderSize + sizeof value] = {};
     std::memcpy(message + kHeaderSize, &value, sizeof value);
     return SentToNSM(message, sizeof value, type);
+}
+
+int EISISNSMMessageHandler::SendBfdSession(uint8_t type, uint32_t ifIndex, const std::string& name,
+                                           const EmProto_EIPAddress& peer)
+{
+    uint8_t address[16] = {};
+    std::memcpy(address, peer.GetAddressBytes(), std::min<std::size_t>(sizeof address, peer.GetLength()));
+    const nsm_msg_bfd_session block = ov_nsm_bfd_session_block(
+        ifIndex, name, peer.GetFamily() == EmProto_EIPAddress::kFamilyIPv6, address, kNsmProtocolISIS);
+    uint8_t message[kMessageSize] = {};
+    uint8_t* cursor = message + kHeaderSize;
+    uint16_t room = kMaxBody;
+    const int body = ov_nsm_encode_bfd_session(cursor, room, block);
+    if (body < 0) return kRefused;
+    return SentToNSM(message, body, type);
+}
+
+int EISISNSMMessageHandler::RegisterBFDSession(uint32_t ifIndex, const std::string& name,
+                                               const EmProto_EIPAddress& peer)
+{
+    return SendBfdSession(kBfdRegister, ifIndex, name, peer);
+}
+
+int EISISNSMMessageHandler::DeregisterBFDSession(uint32_t ifIndex, const std::string& name,
+                                                 const EmProto_EIPAddress& peer)
+{
+    return SendBfdSession(kBfdDeregister, ifIndex, name, peer);
+}
+
+int EISISNSMMessageHandler::SendSRPrefixList(uint32_t value, std::list<EISISSRPrefixEntry>& list, uint8_t type)
+{
+    int result = kNoThread;
+    do {
+        uint8_t message[kMessageSize] = {};
+        uint8_t* body = message + kHeaderSize;
+        uint32_t count = 0;
+        uint8_t* entry = body + 8;
+        while (!list.empty() && count < kMaxSrPrefixEntries) {
+            const EISISSRPrefixEntry& e = list.front();
+            // The prefix as a number: its first byte the most significant.
+            const unsigned char* a = e.prefix.GetAddressBytes();
+            const uint32_t prefix = static_cast<uint32_t>(a[0]) << 24 | static_cast<uint32_t>(a[1]) << 16 |
+                                    static_cast<uint32_t>(a[2]) << 8 | a[3];
+            std::memcpy(entry, &prefix, 4);
+            std::memcpy(entry + 4, &e.label, 4);
+            std::memcpy(entry + 8, &e.value, 4);
+            entry += 12;
+            ++count;
+            list.pop_front();
+        }
+        std::memcpy(body, &count, 4);
+        std::memcpy(body + 4, &value, 4);
+        result = SentToNSM(message, static_cast<int>(8 + 12 * count), type);
+    } while (!list.empty());
+    return result;
 }

@@ -135,3 +135,16 @@ void EmProto_ETrafficEngineeringData::SerializeIn(EmProto_EArchive& ar)
     ar >> m_maxReservableBandwidth;
     for (EIEEFloat& value : m_unreserved) ar >> value;
 }
+
+void EmProto_ETrafficEngineeringData::Merge(const EmProto_ETrafficEngineeringData& other)
+{
+    const unsigned int groups = m_adminGroup | other.m_adminGroup;
+    if (groups != m_adminGroup) m_adminGroup = groups;
+    if (other.m_teMetric < m_teMetric) m_teMetric = other.m_teMetric;
+    auto higher = [](EIEEFloat& mine, const EIEEFloat& theirs) {
+        if (theirs.ToFloat() > mine.ToFloat()) mine = theirs;
+    };
+    higher(m_maxBandwidth, other.m_maxBandwidth);
+    higher(m_maxReservableBandwidth, other.m_maxReservableBandwidth);
+    for (unsigned p = 0; p < kPriorities; ++p) higher(m_unreserved[p], other.m_unreserved[p]);
+}

@@ -542,6 +542,19 @@ void ov_nsm_set_interface_name(char (&field)[kNsmInterfaceNameSize], const std::
     std::memcpy(field, name.data(), name.size() < kNsmInterfaceNameSize ? name.size() : kNsmInterfaceNameSize);
 }
 
+nsm_msg_bfd_session ov_nsm_bfd_session_block(uint32_t ifindex, const std::string& name, bool ipv6,
+                                             const uint8_t* address, uint32_t protocol)
+{
+    nsm_msg_bfd_session block{};
+    block.marker = 1;
+    block.ifindex = ifindex;
+    ov_nsm_set_interface_name(block.ifname, name);
+    block.family = ipv6 ? 10 : 2;
+    if (address != nullptr) std::memcpy(block.address, address, sizeof block.address);
+    block.protocol_id = protocol;
+    return block;
+}
+
 namespace {
 std::string HexText(const unsigned char* bytes, const char* separator)
 {

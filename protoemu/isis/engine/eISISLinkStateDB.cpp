@@ -145,17 +145,7 @@ void EISISLinkStateDB::CopyRouterSettings(EISISRouter& router)
     srAlgorithmCount = static_cast<uint32_t>(srAlgorithms.size());
     srAlgorithmBytes.assign(srAlgorithms.begin(), srAlgorithms.end());
     srv6Enabled = router.IsSrv6Enabled();
-    if (srEnabled) {
-        // One SR-capability sub-CLV per SRGB range (RFC 8667 section 3.1),
-        // its first label as a 3-byte SID/label sub-TLV.
-        for (const EISISRouter::LabelRange& range : router.GetSrgbRanges()) {
-            EISISSubClvSRCap cap;
-            cap.sid.valueLength = 3;
-            cap.sid.value = range.firstLabel & 0xFFFFF;
-            cap.range.Set(range.size);
-            routerCapability.srCaps.push_back(cap);
-        }
-    }
+    if (srEnabled) AddSrCapabilitySubClvs(routerCapability, router, 0);
     if (first == nullptr) {
         return;
     }
@@ -169,6 +159,8 @@ void EISISLinkStateDB::CopyRouterSettings(EISISRouter& router)
     adjSidSFlag = first->adjSidSFlag;
     adjSidPFlag = first->adjSidPFlag;
     adjSidWeight = first->adjSidWeight & 0xFF;
+    adjSidFFlagOverride = first->adjSidFFlagEnable;
+    adjSidFFlagValue = first->adjSidFFlag;
     // Without a configured key, clear-text and HMAC-MD5 authentication use
     // the first interface's address as the key of the level.
     const std::string address = first->GetIPAddress().ToString();

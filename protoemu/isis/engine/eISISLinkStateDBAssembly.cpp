@@ -5,6 +5,7 @@
 // replacement in place, the pseudonode LSP, and the cleanup before a
 // rebuild.
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -500,48 +501,6 @@ EISISBaseLinkState* EISISLinkStateDB::PurgeOwnLsp(EIsisLSP& entry, bool isMgroup
     return purge;
 }
 
-void EISISLinkStateDB::RemovePseudonodeLsp()
-{
-    if (pseudonodeContext == nullptr) return;
-    RemoveClv(pseudonodeContext, false, false);
-    delete pseudonodeContext;
-    pseudonodeContext = nullptr;
-}
-
-void EISISLinkStateDB::CreatePseudonodeLsp(EISISStateMachine& circuit, const EIsisPseudonodeId& pseudonodeId)
-{
-    if (IsLogLevelEnabled(traceLevel)) {
-        std::ostringstream text;
-        text << "Creating Pseudo-node LSP " << EIsisLspId(pseudonodeId, 0).ToHexString() << '\n';
-        Log(traceLevel, text);
-    }
-    // A pseudonode LSP held before was withdrawn by the caller.
-    pseudonodeContext = new EIsisClvHandle;
-    AddClvToLsp(pseudonodeId, pseudonodeContext, BuildPseudonodeClv(circuit), false);
-}
-
-EISISClvPtr EISISLinkStateDB::BuildPseudonodeClv(const EISISStateMachine& circuit) const
-{
-    // ISO 10589 7.2.10: the pseudonode lists every system on the LAN, the
-    // DIS itself first, each at metric 0.
-    std::vector<EIsisPseudonodeId> members{EIsisPseudonodeId(ownSystemId, 0)};
-    for (const auto& neighbour : circuit.neighbours) members.emplace_back(neighbour->GetSystemId(), 0);
-    if (wideMetrics) {
-        auto clv = std::make_unique<EISISClvExISReachability>();
-        for (const EIsisPseudonodeId& id : members) {
-            EISISClvExISReachability::NeighborData entry;
-            entry.neighborId = id;
-            if (!clv->AddNeighbor(entry)) break;
-        }
-        return ShareClv(std::move(clv));
-    }
-    auto clv = std::make_unique<EISISClvISNeighborLSP>();
-    for (const EIsisPseudonodeId& id : members) {
-        if (!clv->AddNeighbor(id, 0)) break;
-    }
-    return ShareClv(std::move(clv));
-}
-
 void EISISLinkStateDB::ResignPseudonode(EISISStateMachine& circuit)
 {
     if (circuit.isDis) {
@@ -777,18 +736,18 @@ void EISISLinkStateDB::SplitNeighborRefs(EIsisClvHandle* handle, EIsisClvHandle*
     handle->neighborRefs.erase(handle->neighborRefs.begin(), end);
 }
 
-// The interface address items and route range slices belong to the
-// interface-address and route-range records; until those records exist no
-// first part gets a handle, so such CLVs are not split.
+// The interface address items belong to the interface-address records;
+// until those records exist no first part gets a handle, so such CLVs are
+// not split.
 void EISISLinkStateDB::SplitAddressRefs(EIsisClvHandle*, EIsisClvHandle*& newHandle, uint32_t, const EISISClvField&)
 {
     newHandle = nullptr;
 }
 
-void EISISLinkStateDB::SplitRangeSliceRefs(EIsisClvHandle*, EIsisClvHandle*& newHandle, uint32_t,
-                                           const EISISClvField&)
+void EISISLinkStateDB::SplitRangeSliceRefs(EIsisClvHandle* handle, EIsisClvHandle*& newHandle, uint32_t,
+                                           const EISISClvField& first)
 {
-    newHandle = nullptr;
+    SplitRangeShares(handle, newHandle, first);
 }
 
 void EISISLinkStateDB::DestroySpbInstance()
@@ -801,7 +760,16 @@ void EISISLinkStateDB::DestroySpbInstance()
 
 void EISISLinkStateDB::ReleaseCircuitRecords(std::vector<CircuitNeighborRecord*>& table)
 {
-    for (CircuitNeighborRecord* record : table) delete record;
+    // Placed handles go with their fragments; one the assembly could not
+    // place belongs to the records alone.
+    std::set<EIsisClvHandle*> unplaced;
+    for (CircuitNeighborRecord* record : table) {
+        for (EIsisClvHandle* handle : {record->clvHandle, record->srlgHandle}) {
+            if (handle != nullptr && !handle->IsFilled()) unplaced.insert(handle);
+        }
+        delete record;
+    }
+    for (EIsisClvHandle* handle : unplaced) delete handle;
     table.clear();
 }
 
@@ -826,6 +794,12 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
         break;
     }
 
+    // The pseudonode's handles the assembly could not place are the
+    // database's own to free; placed ones go with their fragments.
+    if (pseudonodeContext != nullptr && !pseudonodeContext->IsFilled()) delete pseudonodeContext;
+    for (EIsisClvHandle* handle : pseudonodeMoreContexts) {
+        if (!handle->IsFilled()) delete handle;
+    }
     const bool storeIsOwn = n == lspList.size();
     if (storeIsOwn) lspList.clear();
     for (EIsisOwnLsp* fragment : ownLsps) {
@@ -841,6 +815,7 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
     // Every handle into the freed fragments is gone; the tables that named
     // them must not be used again (their owners advertise them anew).
     pseudonodeContext = nullptr;
+    pseudonodeMoreContexts.clear();
     ipv4BindingHandles.clear();
     ipv6BindingHandles.clear();
     mtIpv6BindingHandles.clear();

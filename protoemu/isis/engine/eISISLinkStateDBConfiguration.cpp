@@ -25,3 +25,7 @@ void EISISLinkStateDB::OnDatabaseTimer(EStateMachineEvent&) {}
 void EISISLinkStateDB::AddInterfaceAddress(EISISStateMachine&, const EmProto_EIPMaskedAddress&) {}
 
 void EISISLinkStateDB::AddAreaToOwnLsp(EISISStateMachine&, const EmProto_EBlob&) {}
+
+void EISISLinkStateDB::AdvertiseSrv6EndXSidsOnce() {}
+
+void EISISLinkStateDB::AdvertiseFlexAlgoLinksOnce() {}

@@ -331,6 +331,7 @@ void EISISLinkStateDB::OnEngineAdd(const EEventDataISISSMAdd& payload)
         engine->listed = true;
         stateMachines.push_back(engine);
         engine->Start();
+        engine->OnStarted();
         // What was counted while no engine was attached.
         if (level == 1) {
             engine->AddToStatistic(kEngineStatL1Lsps, pendingL1LspCount);

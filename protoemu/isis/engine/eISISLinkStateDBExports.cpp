@@ -14,3 +14,5 @@ void EISISLinkStateDB::WithdrawRouterBgpLs(EISISRouter*) {}
 void EISISLinkStateDB::DeregisterPcep() {}
 
 void EISISLinkStateDB::SendSRLabelResponseMsg(int32_t, const EmProto_EIPMaskedAddress&, uint32_t, bool, uint32_t) {}
+
+void EISISLinkStateDB::AnnounceNeighborLinks(const std::vector<CircuitNeighborRecord*>&) {}

@@ -3,12 +3,14 @@
 // that build their state, and the release of that state. Filled by the
 // layer-2 and topology code; until then the layer-2 modes keep no state.
 #include "eISISLinkStateDB.h"
+#include "eISISSpbInstanceRecord.h"
 
 std::vector<CircuitNeighborRecord*>* EISISLinkStateDB::GetLayer2CircuitTable(unsigned index)
 {
     if (emulationMode == 1 && perVlanRecords != nullptr && index < kVlanCount && perVlanRecords[index] != nullptr) {
         return &perVlanRecords[index]->circuits;
     }
+    if (emulationMode == 2 && spbInstance != nullptr) return &spbInstance->spbCircuits;
     return nullptr;
 }
 

@@ -1,8 +1,449 @@
-// The router's IS neighbours as its LSPs advertise them, as the engines call
-// them. Filled by the adjacencies' side of the own LSPs; until then a
-// neighbour that goes leaves the LSPs as they are.
+// The router's IS neighbours as its LSPs advertise them (ISO 10589 9.8,
+// RFC 5305 3, RFC 5120 7.2): one record per adjacency and circuit, kept in
+// the circuit table of the emulation mode and topology, sorted by
+// neighbour; neighbours share a CLV while it has room, and a CLV is rebuilt
+// from its records and exchanged in place whenever one of them changes.
+// Beside them the SRLG CLVs of point-to-point adjacencies, the extended
+// circuit ids of point-to-point neighbours and the pseudonode's neighbours.
+#include <algorithm>
+#include <sstream>
+#include <utility>
+
+#include "eISISClvTE.h"
+#include "eISISInterface.h"
 #include "eISISLinkStateDB.h"
+#include "eISISOwnLsp.h"
+#include "eISISRouter.h"
+#include "eISISSpbInstanceRecord.h"
+#include "eISISStateMachine.h"
+#include "eTrace.h"
 
-void EISISLinkStateDB::DropISNeighbor(EISISStateMachine&, const EIsisPseudonodeId&, unsigned) {}
+namespace {
 
-void EISISLinkStateDB::ClearNeighbourCircuitId(const EIsisRouterId&) {}
+// The traces of the neighbour entries are written at this level.
+constexpr int kNeighborTraceLevel = 6;
+// A CLV has room for an entry while its total length stays below this.
+constexpr uint32_t kNeighborClvLimit = 258;
+
+bool NeighborIdLess(const CircuitNeighborRecord* record, const EIsisPseudonodeId& id)
+{
+    return record->neighborId < id;
+}
+
+bool RecordLess(const CircuitNeighborRecord* a, const CircuitNeighborRecord* b)
+{
+    return a->neighborId < b->neighborId;
+}
+
+// The record of this neighbour on this circuit, or the end.
+std::vector<CircuitNeighborRecord*>::iterator FindCircuitRecord(std::vector<CircuitNeighborRecord*>& table,
+                                                                const EIsisPseudonodeId& id,
+                                                                const EISISStateMachine* engine)
+{
+    auto it = std::lower_bound(table.begin(), table.end(), id, NeighborIdLess);
+    for (; it != table.end() && (*it)->neighborId == id; ++it) {
+        if ((*it)->stateMachine == engine) return it;
+    }
+    return table.end();
+}
+
+// Puts one record into a sorted list (after those of the same neighbour).
+void InsertSorted(std::vector<CircuitNeighborRecord*>& list, CircuitNeighborRecord* record)
+{
+    list.insert(std::upper_bound(list.begin(), list.end(), record, RecordLess), record);
+}
+
+void EraseRecord(std::vector<CircuitNeighborRecord*>& list, const CircuitNeighborRecord* record)
+{
+    auto it = std::find(list.begin(), list.end(), record);
+    if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+// The circuit table of a topology index with its CLV kind, its topology id
+// and the slot of its owner that remembers the last neighbour CLV.
+struct EISISLinkStateDB::NeighborTable {
+    std::vector<CircuitNeighborRecord*>* records = nullptr;
+    int kind = kNarrowNeighbors;
+    uint16_t topology = 0;
+    EIsisClvHandle** ownerHandle = nullptr;
+};
+
+EISISLinkStateDB::NeighborTable EISISLinkStateDB::SelectNeighborTable(unsigned index, bool adding)
+{
+    NeighborTable t;
+    const int plain = wideMetrics ? kExtendedNeighbors : kNarrowNeighbors;
+    switch (emulationMode) {
+    case 0:
+        if (index == 0) {
+            t.records = &circuits;
+            t.kind = plain;
+        } else if (index == 1) {
+            t.records = &mtCircuits;
+            t.kind = kMtNeighbors;
+            t.topology = 2;
+        }
+        break;
+    case 1:
+        if (perVlanRecords != nullptr && index < kVlanCount && perVlanRecords[index] != nullptr) {
+            t.records = &perVlanRecords[index]->circuits;
+            t.kind = index == 0 ? kExtendedNeighbors : kMtNeighbors;
+            t.topology = static_cast<uint16_t>(index);
+            t.ownerHandle = &perVlanRecords[index]->neighborClvHandle;
+        }
+        break;
+    case 2:
+        if (spbInstance != nullptr) {
+            t.records = &spbInstance->spbCircuits;
+            t.kind = plain;
+            t.ownerHandle = &spbInstance->neighborClvHandle;
+        }
+        break;
+    case 3:
+        t.records = GetLayer2CircuitTable(index);
+        t.kind = adding ? plain : kExtendedNeighbors;
+        break;
+    default:
+        break;
+    }
+    return t;
+}
+
+void EISISLinkStateDB::TraceNeighbor(const std::string& text) const
+{
+    if (logger != nullptr && logger->IsLevelEnabled(kNeighborTraceLevel)) {
+        logger->TraceWithPrefix(kNeighborTraceLevel, traceName.c_str(), text.c_str());
+    }
+}
+
+void EISISLinkStateDB::AddISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology)
+{
+    NeighborTable table = SelectNeighborTable(topology, true);
+    if (table.records == nullptr) return;
+    if (emulationMode == 3) {
+        TraceNeighbor("AddISNeighbor---ClvType=" + std::to_string(wideMetrics ? kNarrowNeighbors : 0) + "\n");
+    }
+    std::vector<CircuitNeighborRecord*>& records = *table.records;
+    if (FindCircuitRecord(records, neighbour, &engine) != records.end()) {
+        TraceNeighbor("Tried to add Neighbor " + neighbour.ToHexString() + " but it was already there.\n");
+        return;
+    }
+    TraceNeighbor("Adding Neighbor " + neighbour.ToHexString() + "\n");
+
+    // The first CLV with room for one more entry, in table order.
+    const bool mtSized = topology == 1 || mtNeighborSizing;
+    const uint32_t entrySize = mtSized ? (teEnabled ? 82 : 13) : wideMetrics ? (teEnabled ? 80 : 11) : 11;
+    ++clvSearchStamp;
+    EIsisClvHandle* roomy = nullptr;
+    for (CircuitNeighborRecord* r : records) {
+        EIsisClvHandle* h = r->clvHandle;
+        if (h == nullptr || h->searchStamp == clvSearchStamp) continue;
+        if (h->IsFilled() && h->Clv().GetTotalLength() + entrySize < kNeighborClvLimit) {
+            roomy = h;
+            break;
+        }
+        h->searchStamp = clvSearchStamp;
+    }
+
+    auto* record = new CircuitNeighborRecord;
+    record->neighborId = neighbour;
+    record->stateMachine = &engine;
+    record->adjacencyValue = engine.adjSidFFlag;
+    InsertSorted(records, record);
+
+    if (emulationMode == 0 && table.records == &circuits && srEnabled && (clientFlags & kLsdbClient) != 0) {
+        GetLIandSendToPCEP(FindRouter(2), 0);
+    }
+
+    const EIsisPseudonodeId own(ownSystemId, 0);
+    if (roomy == nullptr) {
+        auto* handle = new EIsisClvHandle;
+        handle->neighborRefs.push_back(record);
+        record->clvHandle = handle;
+        EISISClvPtr clv = BuildNeighborClv(table.kind, handle->neighborRefs, table.topology);
+        AddClvToLsp(own, handle, clv, false);
+        if (table.ownerHandle != nullptr) *table.ownerHandle = handle;
+    } else {
+        record->clvHandle = roomy;
+        InsertSorted(roomy->neighborRefs, record);
+        ReplaceNeighborClv(*roomy, BuildNeighborClv(table.kind, roomy->neighborRefs, table.topology));
+        if (table.ownerHandle != nullptr) *table.ownerHandle = roomy;
+    }
+    AdvertiseSrv6EndXSidsOnce();
+    AdvertiseFlexAlgoLinksOnce();
+}
+
+void EISISLinkStateDB::ReplaceNeighborClv(EIsisClvHandle& handle, const EISISClvPtr& clv)
+{
+    // A CLV the assembly could not place before gets another try.
+    if (!handle.IsFilled()) {
+        AddClvToLsp(EIsisPseudonodeId(ownSystemId, 0), &handle, clv, false);
+        return;
+    }
+    ReplaceClv(&handle, clv, false);
+}
+
+void EISISLinkStateDB::DropISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology)
+{
+    NeighborTable table = SelectNeighborTable(topology, false);
+    if (table.records == nullptr) return;
+    std::vector<CircuitNeighborRecord*>& records = *table.records;
+    auto it = FindCircuitRecord(records, neighbour, &engine);
+    if (it == records.end()) {
+        TraceNeighbor("Attempted to drop a Neighbor that wasn't there\n");
+        return;
+    }
+    TraceNeighbor("Dropping Neighbor " + neighbour.ToHexString() + "\n");
+    CircuitNeighborRecord* record = *it;
+    records.erase(it);
+    EIsisClvHandle* handle = record->clvHandle;
+    if (handle != nullptr) EraseRecord(handle->neighborRefs, record);
+    ReleaseSrlgClv(*record);
+    delete record;
+    if (handle == nullptr) return;
+    if (handle->neighborRefs.empty()) {
+        if (handle->IsFilled()) RemoveClv(handle, false, false);
+        if (table.ownerHandle != nullptr && *table.ownerHandle == handle) *table.ownerHandle = nullptr;
+        delete handle;
+        return;
+    }
+    EISISClvPtr clv = BuildNeighborClv(table.kind, handle->neighborRefs, table.topology);
+    flexAlgoAppsCursor = pendingFlexAlgoApps.begin();
+    ReplaceNeighborClv(*handle, clv);
+}
+
+void EISISLinkStateDB::ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& from,
+                                         const EIsisPseudonodeId& to, unsigned topology)
+{
+    // The SPB emulation keeps one neighbour per circuit, which the SPB
+    // hellos add and remove; it has nothing to replace.
+    if (emulationMode == 2) return;
+    NeighborTable table = SelectNeighborTable(topology, false);
+    if (table.records == nullptr) return;
+    std::vector<CircuitNeighborRecord*>& records = *table.records;
+    auto it = FindCircuitRecord(records, from, &engine);
+    if (it == records.end()) {
+        AddISNeighbor(engine, to, topology);
+        return;
+    }
+    TraceNeighbor("Replacing Neighbor " + from.ToHexString() + " with " + to.ToHexString() + "\n");
+    CircuitNeighborRecord* record = *it;
+    records.erase(it);
+    record->neighborId = to;
+    InsertSorted(records, record);
+    EIsisClvHandle* handle = record->clvHandle;
+    if (handle != nullptr) {
+        EraseRecord(handle->neighborRefs, record);
+        InsertSorted(handle->neighborRefs, record);
+        EISISClvPtr clv = BuildNeighborClv(table.kind, handle->neighborRefs, table.topology);
+        flexAlgoAppsCursor = pendingFlexAlgoApps.begin();
+        ReplaceNeighborClv(*handle, clv);
+    }
+    if (emulationMode == 0 && table.records == &circuits && srEnabled && (clientFlags & kLsdbClient) != 0) {
+        auto first = std::find_if(circuits.begin(), circuits.end(),
+                                  [](const CircuitNeighborRecord* r) { return r->stateMachine != nullptr; });
+        if (first != circuits.end() && (*first)->stateMachine == &engine && (*first)->neighborId == to) {
+            GetLIandSendToPCEP(FindRouter(2), 0);
+        }
+    }
+}
+
+void EISISLinkStateDB::DropCircuitNeighbors(EISISStateMachine& engine)
+{
+    auto dropAll = [&](unsigned index) {
+        NeighborTable table = SelectNeighborTable(index, false);
+        if (table.records == nullptr) return;
+        std::vector<EIsisPseudonodeId> ids;
+        for (const CircuitNeighborRecord* r : *table.records) {
+            if (r->stateMachine == &engine) ids.push_back(r->neighborId);
+        }
+        for (const EIsisPseudonodeId& id : ids) DropISNeighbor(engine, id, index);
+    };
+    switch (emulationMode) {
+    case 0:
+        dropAll(0);
+        dropAll(1);
+        break;
+    case 1:
+        if (!topologyIds.empty()) dropAll(topologyIds.front());
+        break;
+    default:
+        dropAll(0);
+        break;
+    }
+}
+
+EISISClvPtr EISISLinkStateDB::BuildNeighborClv(int kind, const std::vector<CircuitNeighborRecord*>& records,
+                                               uint16_t topology)
+{
+    const EISISNeighborEntryContext context = NeighborEntryContext();
+    if (!records.empty()) lastNeighborId = records.front()->neighborId;
+    if (bgpLsExportEnabled) AnnounceNeighborLinks(records);
+    AddSrlgClvs(records);
+
+    auto at = records.cbegin();
+    if (context.circuit != nullptr && kind == kMtNeighbors && topology != 0) {
+        return BuildMtExtendedIsReachabilityClv(at, records.cend(), topology);
+    }
+    if (context.circuit != nullptr && kind == kExtendedNeighbors) {
+        return BuildExtendedIsReachabilityClv(at, records.cend());
+    }
+    // Narrow metrics (ISO 10589 9.8): six bits of the circuit's metric.
+    auto clv = std::make_unique<EISISClvISNeighborLSP>();
+    for (const CircuitNeighborRecord* r : records) {
+        uint32_t metric = r->stateMachine != nullptr ? r->stateMachine->GetCircuitMetric() : 10;
+        if (metric > 63) metric = 63;
+        if (!clv->AddNeighbor(r->neighborId, static_cast<uint8_t>(metric))) break;
+    }
+    return ShareClv(std::move(clv));
+}
+
+void EISISLinkStateDB::AddSrlgClvs(const std::vector<CircuitNeighborRecord*>& records)
+{
+    for (CircuitNeighborRecord* record : records) {
+        EISISStateMachine* engine = record->stateMachine;
+        if (engine == nullptr || engine->networkType != EISISStateMachine::kNetworkPointToPoint) continue;
+        const EISISInterface& circuit = engine->interfaceConfig;
+        if (!circuit.srlgEnabled) continue;
+        // RFC 5307 1.3: the link's SRLGs, named by both ends' addresses.
+        EISISNeighbor* neighbour = engine->FindNeighbourBySystemId(record->neighborId.GetSystemId());
+        EmProto_EIPAddress far;
+        if (neighbour == nullptr || !engine->GetNeighbourIPv4Address(neighbour->GetSnpa(), far) || !far.IsIPv4()) {
+            continue;
+        }
+        auto clv = std::make_unique<EISISClvSRLGInformation>();
+        clv->neighborSystemId = record->neighborId.GetSystemId();
+        clv->pseudonode = record->neighborId.GetCircuit();
+        clv->flags = EISISClvSRLGInformation::kNumbered;
+        const EmProto_EIPv4AddressItem& ipv4 = engine->interfaceItem.GetIPv4Item();
+        if (ipv4.IsEnabled()) {
+            clv->interfaceAddress = ipv4.GetAddress();
+        } else {
+            clv->interfaceAddress.FromString("0.0.0.0");
+        }
+        clv->neighborAddress = far;
+        clv->values = circuit.srlgValues;
+        EISISClvPtr shared = ShareClv(std::move(clv));
+        if (record->srlgHandle == nullptr) {
+            record->srlgHandle = new EIsisClvHandle;
+            AddClvToLsp(EIsisPseudonodeId(ownSystemId, 0), record->srlgHandle, shared, false);
+        } else {
+            ReplaceNeighborClv(*record->srlgHandle, shared);
+        }
+    }
+}
+
+void EISISLinkStateDB::ReleaseSrlgClv(CircuitNeighborRecord& record)
+{
+    EIsisClvHandle* handle = std::exchange(record.srlgHandle, nullptr);
+    if (handle == nullptr) return;
+    if (handle->IsFilled()) RemoveClv(handle, false, false);
+    delete handle;
+}
+
+void EISISLinkStateDB::SetNeighbourCircuitId(const EIsisRouterId& systemId, uint32_t circuitId)
+{
+    lsdbLock.Lock();
+    HostNameRecord& record = hostNames[systemId];
+    record.extendedCircuitId = circuitId;
+    record.pointToPoint = true;
+    lsdbLock.Unlock();
+}
+
+void EISISLinkStateDB::ClearNeighbourCircuitId(const EIsisRouterId& systemId)
+{
+    lsdbLock.Lock();
+    auto it = hostNames.find(systemId);
+    if (it != hostNames.end()) {
+        it->second.extendedCircuitId = 0;
+        // A record that only held the circuit id goes with it.
+        if (it->second.hostName.empty()) hostNames.erase(it);
+    }
+    lsdbLock.Unlock();
+}
+
+// --- the pseudonode's neighbours ---------------------------------------------------------
+
+void EISISLinkStateDB::CreatePseudonodeLsp(EISISStateMachine& circuit, const EIsisPseudonodeId& pseudonodeId)
+{
+    if (IsLogLevelEnabled(traceLevel)) {
+        std::ostringstream text;
+        text << "Creating Pseudo-node LSP " << EIsisLspId(pseudonodeId, 0).ToHexString() << '\n';
+        Log(traceLevel, text);
+    }
+    // One pseudonode at a time: one still held goes first. Every system on
+    // the LAN is listed (ISO 10589 7.2.10): a neighbour list that one CLV
+    // cannot hold goes on in further CLVs.
+    if (pseudonodeContext != nullptr) RemovePseudonodeLsp();
+    pseudonodeContext = new EIsisClvHandle;
+    size_t next = 0;
+    AddClvToLsp(pseudonodeId, pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
+    while (next < circuit.neighbours.size() + 1) {
+        auto* handle = new EIsisClvHandle;
+        pseudonodeMoreContexts.push_back(handle);
+        AddClvToLsp(pseudonodeId, handle, BuildPseudonodeNeighborClv(circuit, next), false);
+    }
+}
+
+EISISClvPtr EISISLinkStateDB::BuildPseudonodeClv(const EISISStateMachine& circuit) const
+{
+    size_t next = 0;
+    return BuildPseudonodeNeighborClv(circuit, next);
+}
+
+void EISISLinkStateDB::RemovePseudonodeLsp()
+{
+    for (EIsisClvHandle* handle : pseudonodeMoreContexts) {
+        if (handle->IsFilled()) RemoveClv(handle, false, false);
+        delete handle;
+    }
+    pseudonodeMoreContexts.clear();
+    if (pseudonodeContext == nullptr) return;
+    if (pseudonodeContext->IsFilled()) RemoveClv(pseudonodeContext, false, false);
+    delete pseudonodeContext;
+    pseudonodeContext = nullptr;
+}
+
+void EISISLinkStateDB::RefreshPseudonodeNeighbors(EISISStateMachine& circuit)
+{
+    if (pseudonodeContext == nullptr || !pseudonodeContext->IsFilled()) return;
+    auto entries = [](const EIsisClvHandle* handle) -> size_t {
+        if (handle == nullptr || !handle->IsFilled()) return 0;
+        const EISISClvField& clv = handle->Clv();
+        if (const auto* wide = dynamic_cast<const EISISClvExISReachability*>(&clv)) return wide->GetCount();
+        if (const auto* narrow = dynamic_cast<const EISISClvISNeighborLSP*>(&clv)) return narrow->GetCount();
+        return 0;
+    };
+    size_t listed = entries(pseudonodeContext);
+    for (const EIsisClvHandle* handle : pseudonodeMoreContexts) listed += entries(handle);
+    // The router itself is the first entry; a pseudonode that lists only
+    // it stays as it is.
+    if (listed <= 1 || listed - 1 == circuit.neighbours.size()) return;
+    const EIsisPseudonodeId lan = pseudonodeContext->fragment->GetLspId().GetPseudonodeId();
+    size_t next = 0;
+    ReplaceClv(pseudonodeContext, BuildPseudonodeNeighborClv(circuit, next), false);
+    size_t used = 0;
+    while (next < circuit.neighbours.size() + 1) {
+        EISISClvPtr clv = BuildPseudonodeNeighborClv(circuit, next);
+        if (used < pseudonodeMoreContexts.size()) {
+            EIsisClvHandle* handle = pseudonodeMoreContexts[used];
+            if (handle->IsFilled()) {
+                ReplaceClv(handle, clv, false);
+            } else {
+                AddClvToLsp(lan, handle, clv, false);
+            }
+        } else {
+            auto* handle = new EIsisClvHandle;
+            pseudonodeMoreContexts.push_back(handle);
+            AddClvToLsp(lan, handle, clv, false);
+        }
+        ++used;
+    }
+    while (pseudonodeMoreContexts.size() > used) {
+        EIsisClvHandle* handle = pseudonodeMoreContexts.back();
+        pseudonodeMoreContexts.pop_back();
+        if (handle->IsFilled()) RemoveClv(handle, false, false);
+        delete handle;
+    }
+}

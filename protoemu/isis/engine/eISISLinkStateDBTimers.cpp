@@ -68,8 +68,20 @@ void EISISLinkStateDB::OnTimer(EStateMachineEvent& event)
         }
         return;
     }
+    // A timer whose event came is gone: its handle must not be cancelled
+    // (or armed over) any more.
+    switch (event.GetValue()) {
+    case kTimerT2: t2Timer = nullptr; break;
+    case kTimerT3: t3Timer = nullptr; break;
+    case kTimerExpectedLsp: expectedLspTimer = nullptr; break;
+    case kTimerLspTick: lspTimerTick = nullptr; break;
+    default: break;
+    }
     OnDatabaseTimer(event);
 }
+
+// Filled by the restart synchronisation; until then T3 keeps its time.
+void EISISLinkStateDB::UpdateT3(uint32_t) {}
 
 void EISISLinkStateDB::CancelAllTimers()
 {

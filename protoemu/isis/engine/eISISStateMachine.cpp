@@ -113,6 +113,7 @@ void EISISStateMachine::Construct(bool threeWay, uint32_t extendedCircuitId)
                                                                                             : kNetworkBroadcast;
         }
         maxPduSize = candidate;
+        interfaceMaxPduSize = candidate;
         teEnabled = router->IsTEEnabled();
         if (lsdb != nullptr) componentId = lsdb->componentId;
         skipAuthentication = router->GetIgnoreReceivedDigest();
@@ -415,6 +416,7 @@ void EISISStateMachine::OnInterfaceUp(const std::string& name, uint32_t mtu_, in
     const uint8_t mode = static_cast<uint8_t>(GetEmulationMode());
     maxPduSize = mode == EISISServer::kModeDce || mode == EISISServer::kModeTrill ? mtu_ : mtu_ - kLlcLength;
     if (mtu_ > kEthernetPayload && hardware == kHardwarePpp) maxPduSize = kLayer3PduSize;
+    interfaceMaxPduSize = maxPduSize;
     interfaceName = name;
     ifIndex = index;
     hardwareType = hardware;
@@ -479,7 +481,7 @@ void EISISStateMachine::OnAddressNotice(const EmProto_EIPMaskedAddress& address)
         ipv4.SetPrefixLength(static_cast<unsigned>(address.GetPrefixLength()));
         interfaceItem.SetIPv4Item(ipv4);
         protocolsSupported.AddProtocol(kNlpidIPv4);
-        for (auto& neighbour : neighbours) RequestBfdFor(*neighbour);
+        for (auto& neighbour : neighbours) RegisterNeighbourBfd(*neighbour);
         text << " IPv4Type = " << address.GetFamily() << " IPv4 Address = " << address.ToString()
              << " Prefix = " << address.GetPrefixLength();
         TraceText(EISISTraceLevel::kState, text.str());
@@ -494,7 +496,7 @@ void EISISStateMachine::OnAddressNotice(const EmProto_EIPMaskedAddress& address)
         interfaceItem.AddIPv6Item(ipv6);
         ipv6Enabled = true;
         protocolsSupported.AddProtocol(kNlpidIPv6);
-        for (auto& neighbour : neighbours) RequestBfdFor(*neighbour);
+        for (auto& neighbour : neighbours) RegisterNeighbourBfd(*neighbour);
         text << " IPv6Scope = " << address.GetIPv6Scope() << " IPv6 Address = " << address.ToString()
              << " Prefix = " << address.GetPrefixLength();
         TraceText(EISISTraceLevel::kState, text.str());

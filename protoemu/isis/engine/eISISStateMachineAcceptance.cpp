@@ -40,19 +40,6 @@ std::string SourceIdText(const EISISMessage& pdu)
 
 std::string AreaText(const EmProto_EBlob& area) { return area.ToHexString(true); }
 
-// "L1", "L2" or "PP" and the circuit type (3 written "1+2").
-std::string HelloKindText(const EISISBaseHello& hello)
-{
-    switch (hello.GetPduType()) {
-    case 15: return "L1";
-    case 16: return "L2";
-    default: {
-        const uint8_t c = hello.GetCircuitType();
-        return "PP" + (c == 3 ? std::string("1+2") : std::to_string(c));
-    }
-    }
-}
-
 }  // namespace
 
 void EISISStateMachine::AddReason(Acceptance& out, const std::string& reason) const
@@ -344,20 +331,28 @@ void EISISStateMachine::ReceiveHello(EISISBaseHello& hello)
 {
     Acceptance result;
     CheckHelloAcceptance(hello, result);
+    // The layer-2 emulations look at their hellos first; SPB may end the
+    // processing here or refuse the hello.
+    const int mode = GetEmulationMode();
+    if (mode == EISISServer::kModeTrill && !ProcessTrillHello(hello, result)) return;
+    if (mode == EISISServer::kModeSpb && !ProcessSpbHello(hello, result)) return;
     const bool tracing = IsTraceOn(EISISTraceLevel::kPdu);
     const std::string from = tracing ? ") From " + hello.GetSourceId().ToHexString() + "\n" : std::string();
     if (result.reject) {
-        if (tracing) TraceText(EISISTraceLevel::kPdu, " Rejected Hello(" + HelloKindText(hello) + from);
+        if (tracing) TraceText(EISISTraceLevel::kPdu, " Rejected Hello(" + WriteHelloKind(hello) + from);
         TraceRejected(hello, result);
         AddToIsisStatList(linkStats, kLinkHellosRejected, 1);
         AddToIsisStatList(linkStats, kLinkHellosReceived, 1);
         return;
     }
     if (result.ignore) return;
-    if (tracing) TraceText(EISISTraceLevel::kPdu, " Accepted Hello(" + HelloKindText(hello) + from);
+    // RFC 5303 may still refuse a point-to-point hello.
+    ThreeWayReport threeWay;
+    if (!EvaluateThreeWay(hello, threeWay)) return;
+    if (tracing) TraceText(EISISTraceLevel::kPdu, " Accepted Hello(" + WriteHelloKind(hello) + from);
     AddToIsisStatList(linkStats, kLinkHellosProcessed, 1);
     AddToIsisStatList(linkStats, kLinkHellosReceived, 1);
-    ProcessAcceptedHello(hello);
+    ProcessAcceptedHello(hello, threeWay);
 }
 
 void EISISStateMachine::ReceiveLsp(EISISBaseLinkState& lsp, bool mgroup)

@@ -65,7 +65,7 @@ void EISISStateMachine::AddNeighbour(EISISNeighbor* neighbour)
                                                  neighbour->GetSystemId().ToHexString() + " up\n");
         }
     }
-    RequestBfdFor(*neighbour);
+    RegisterNeighbourBfd(*neighbour);
     if (first && !threeWayInUse) {
         SetLinkState(true);
         AddToIsisStatList(protocolStats, level == 1 ? kL1SessionUp : kL2SessionUp, 1);
@@ -130,21 +130,37 @@ bool EISISStateMachine::RemoveNeighbour(EISISNeighbor* neighbour, NeighbourList:
     helloStale = true;
     const int mode = GetEmulationMode();
     if (lsdb != nullptr) {
+        // The entries the own LSP holds for the neighbour, by the
+        // topologies the emulation mode keeps.
+        auto dropEntries = [&](const EIsisPseudonodeId& id, bool pointToPoint) {
+            switch (mode) {
+            case EISISServer::kModeIsis:
+                lsdb->DropISNeighbor(*this, id, 0);
+                if (lsdb->dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) lsdb->DropISNeighbor(*this, id, 1);
+                break;
+            case EISISServer::kModeDce:
+            case EISISServer::kModeSpb: {
+                const std::vector<uint16_t> common = lsdb->commonTopologies;
+                if (pointToPoint && mode == EISISServer::kModeDce) {
+                    for (uint16_t topology : common) lsdb->DropISNeighbor(*this, id, topology);
+                    break;
+                }
+                lsdb->DropISNeighbor(*this, id, 0);
+                for (size_t i = 1; !pointToPoint && i < common.size(); ++i) lsdb->DropISNeighbor(*this, id, common[i]);
+                break;
+            }
+            default: lsdb->DropISNeighbor(*this, id, 0); break;
+            }
+        };
         if (networkType == kNetworkPointToPoint) {
             if (p2pNeighbourId.GetSystemId() == system) {
                 lsdb->ClearNeighbourCircuitId(system);
-                lsdb->DropISNeighbor(*this, p2pNeighbourId, 0);
-                if (mode == EISISServer::kModeIsis && lsdb->dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) {
-                    lsdb->DropISNeighbor(*this, p2pNeighbourId, 1);
-                }
+                dropEntries(p2pNeighbourId, true);
                 p2pNeighbourId = EIsisPseudonodeId();
             }
         } else {
             if (lanId.GetSystemId() == system) {
-                lsdb->DropISNeighbor(*this, lanId, 0);
-                if (mode == EISISServer::kModeIsis && lsdb->dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) {
-                    lsdb->DropISNeighbor(*this, lanId, 1);
-                }
+                dropEntries(lanId, false);
                 lanId = EIsisPseudonodeId();
             }
             // The election that follows replaces the record of a DIS that
@@ -201,6 +217,14 @@ EISISNeighbor* EISISStateMachine::GetFirstNeighbour(NeighbourList::const_iterato
     return at != neighbours.end() ? at->get() : nullptr;
 }
 
+EISISNeighbor* EISISStateMachine::FindNeighbourBySystemId(const EIsisRouterId& system) const
+{
+    for (const auto& neighbour : neighbours) {
+        if (neighbour->GetSystemId() == system) return neighbour.get();
+    }
+    return nullptr;
+}
+
 EISISNeighbor* EISISStateMachine::GetNextNeighbour(NeighbourList::const_iterator& at) const
 {
     if (at == neighbours.end()) return nullptr;
@@ -218,13 +242,6 @@ EISISNeighbor* EISISStateMachine::FindAdjacencyByAddress(const EmProto_EIPAddres
         }
     }
     return nullptr;
-}
-
-bool EISISStateMachine::SetPointToPointNeighbourId(const EIsisPseudonodeId& id)
-{
-    if (id == p2pNeighbourId) return false;
-    p2pNeighbourId = id;
-    return true;
 }
 
 bool EISISStateMachine::GetRestartObjectState(uint8_t& state) const

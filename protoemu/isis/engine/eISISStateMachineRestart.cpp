@@ -1,8 +1,9 @@
-// The engine's graceful restart (RFC 5306) and TRILL parts as the rest of
-// the engine calls them: the restart, start and helper machines, the T1
-// timer, the TRILL data channel's timer, MTU acknowledgements and the
-// TRILL next hops of the neighbour records. Filled by graceful restart and
-// the TRILL and SPB hellos; until then the machines stay where they are.
+// The engine's graceful restart (RFC 5306) and TRILL and SPB parts as the
+// rest of the engine calls them: the restart, start and helper machines,
+// the T1 timer, the TRILL data channel's timer, MTU acknowledgements, the
+// TRILL and SPB hello handling and the TRILL CLVs of the own hellos.
+// Filled by graceful restart and the TRILL and SPB hellos; until then the
+// machines stay where they are and the layer-2 hellos carry nothing more.
 #include "eISISStateMachine.h"
 
 void EISISStateMachine::RestartEvent(int) {}
@@ -23,4 +24,14 @@ void EISISStateMachine::OnTrillDataTimer() {}
 
 void EISISStateMachine::ProcessMtuAck(EISISMTUAck&) {}
 
-bool EISISStateMachine::GetTrillNextHopItemCount(const EIsisRouterId&, unsigned&) const { return false; }
+bool EISISStateMachine::IsTrillAdjacencyReported(const EIsisRouterId&) const { return false; }
+
+bool EISISStateMachine::ProcessTrillHello(EISISBaseHello&, Acceptance&) { return true; }
+
+bool EISISStateMachine::ProcessSpbHello(EISISBaseHello&, Acceptance&) { return true; }
+
+void EISISStateMachine::UpdateTrillBypass() {}
+
+void EISISStateMachine::AddTrillNeighborClvs(EISISBaseHello&) {}
+
+void EISISStateMachine::AddTrillPortCapability(EISISBaseHello&) {}

@@ -1,16 +1,30 @@
 // EISISNSMMessageHandler: what an IS-IS protocol handler sends to NSM for
-// its interface engines, through the process's IS-IS NSM thread: a router
-// starting (54) and stopping (55) on an interface, and the end of the
-// segment-routing updates of an interface (88). Every message is the 8-byte
-// NSM header (port number, type, total length, message id; network order)
-// and a body in this processor's own order.
+// its interface engines, through the process's IS-IS NSM thread: BFD
+// sessions toward neighbours (17, 18), the labels of simulated routers'
+// node prefixes (39 install, 40 withdraw), a router starting (54) and
+// stopping (55) on an interface, and the end of the segment-routing updates
+// of an interface (88). Every message is the 8-byte NSM header (port
+// number, type, total length, message id; network order) and a body in
+// this processor's own order.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <list>
 #include <string>
 
+#include "eIPAddress.h"
+
 class EISISNSMSendRecvThread;
+
+// One label binding of an SR prefix list: the label, the IPv4 prefix it
+// labels and a second value (the simulated router's local id).
+struct EISISSRPrefixEntry {
+    uint32_t label = 0;
+    EmProto_EIPAddress prefix;
+    uint32_t value = 0;
+    bool operator==(const EISISSRPrefixEntry&) const = default;
+};
 
 class EISISNSMMessageHandler {
 public:
@@ -18,7 +32,18 @@ public:
     static constexpr int kHeaderSize = 8;
     static constexpr int kMaxBody = kMessageSize - kHeaderSize;
     enum SendResult : int { kSent = 0, kNoThread = 1, kRefused = 7 };
-    enum Type : uint8_t { kRouterStart = 54, kRouterStop = 55, kStopSrUpdate = 88 };
+    enum Type : uint8_t {
+        kBfdRegister = 17,
+        kBfdDeregister = 18,
+        kSrPrefixInstall = 39,
+        kSrPrefixWithdraw = 40,
+        kRouterStart = 54,
+        kRouterStop = 55,
+        kStopSrUpdate = 88,
+    };
+    // Entries of one SR prefix list message: 8 + 340 x 12 bytes of body
+    // stay within the 4096 bytes of a message.
+    static constexpr std::size_t kMaxSrPrefixEntries = 340;
 
     // `portNumber`: the owner's port, named in every header.
     EISISNSMMessageHandler(EISISNSMSendRecvThread* thread, uint32_t portNumber);
@@ -43,8 +68,19 @@ public:
     int SendRouterState(uint32_t id, const std::string& name, const char* data, int dataLength, uint8_t type);
     // Type 88: the 4-byte value the caller gives (an interface index).
     int StopSRUpdateMsg(uint32_t value, uint8_t type);
+    // Types 17 and 18: the 192-byte BFD session block for the peer's
+    // address, protocol 9 (IS-IS).
+    int RegisterBFDSession(uint32_t ifIndex, const std::string& name, const EmProto_EIPAddress& peer);
+    int DeregisterBFDSession(uint32_t ifIndex, const std::string& name, const EmProto_EIPAddress& peer);
+    // Types 39 and 40: the list, consumed from its front, in messages of at
+    // most kMaxSrPrefixEntries entries (count, the value, then per entry
+    // the prefix as a number, the label and the entry's value); an empty
+    // list sends one message of count 0. The last message's result.
+    int SendSRPrefixList(uint32_t value, std::list<EISISSRPrefixEntry>& list, uint8_t type);
 
 private:
+    int SendBfdSession(uint8_t type, uint32_t ifIndex, const std::string& name, const EmProto_EIPAddress& peer);
+
     std::atomic<EISISNSMSendRecvThread*> m_thread;  // not owned
     uint32_t m_portNumber;
 };

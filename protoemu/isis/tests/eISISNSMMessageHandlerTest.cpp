@@ -1,11 +1,14 @@
 // What the IS-IS NSM message handler sends for the interface engines,
-// received by the NSM stand-in: the router state messages (54, 55) and the
-// end of segment-routing updates (88), header and body byte for byte.
+// received by the NSM stand-in: BFD sessions (17, 18), SR prefix lists (39,
+// 40), the router state messages (54, 55) and the end of segment-routing
+// updates (88), header and body byte for byte.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <list>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "eFakeNSMServer.h"
@@ -85,6 +88,72 @@ TEST_F(NsmRouterState, RouterStateAndStopSrUpdateBodies)
     EXPECT_EQ(EISISNSMMessageHandler::kNoThread, none.StopSRUpdateMsg(12, 88));
     uint8_t big[8];
     EXPECT_FALSE(nsm.WriteHeader(big, 54, EISISNSMMessageHandler::kMaxBody + 1)) << "a body past a message";
+}
+
+TEST_F(NsmRouterState, BfdSessionBlocksForBothFamilies)
+{
+    EISISNSMMessageHandler nsm(thread, 3);
+    EmProto_EIPAddress v4;
+    v4.FromString("10.0.0.2");
+    EmProto_EIPAddress v6;
+    v6.FromString("2001:db8::2");
+    ASSERT_EQ(EISISNSMMessageHandler::kSent, nsm.RegisterBFDSession(21, "eth2", v4));
+    ASSERT_EQ(EISISNSMMessageHandler::kSent, nsm.DeregisterBFDSession(21, "eth2", v6));
+    for (const auto& [type, address, family] :
+         {std::tuple<uint8_t, EmProto_EIPAddress, uint16_t>{17, v4, 2}, {18, v6, 10}}) {
+        const Bytes body = Body(type);
+        ASSERT_EQ(192u, body.size()) << int(type);
+        // Marker at 0, the index at 4, the name at 8, the family at 140,
+        // the address at 160, IS-IS (9) at 180; zeros elsewhere.
+        Bytes expected(192, 0);
+        expected[0] = 1;
+        const uint32_t index = 21;
+        std::memcpy(expected.data() + 4, &index, 4);
+        std::memcpy(expected.data() + 8, "eth2", 4);
+        std::memcpy(expected.data() + 140, &family, 2);
+        std::memcpy(expected.data() + 160, address.GetAddressBytes(), address.GetLength());
+        const uint32_t protocol = 9;
+        std::memcpy(expected.data() + 180, &protocol, 4);
+        EXPECT_EQ(expected, body) << int(type);
+    }
+    EISISNSMMessageHandler none(nullptr, 3);
+    EXPECT_EQ(EISISNSMMessageHandler::kNoThread, none.RegisterBFDSession(21, "eth2", v4));
+}
+
+TEST_F(NsmRouterState, SrPrefixListsGoInMessagesOf340Entries)
+{
+    EISISNSMMessageHandler nsm(thread, 3);
+    std::list<EISISSRPrefixEntry> list;
+    for (uint32_t i = 0; i < 341; ++i) {
+        EISISSRPrefixEntry e;
+        e.label = 16000 + i;
+        const unsigned char bytes[4] = {10, 1, static_cast<unsigned char>(i >> 8), static_cast<unsigned char>(i)};
+        e.prefix.Set(bytes, EmProto_EIPAddress::kFamilyIPv4);
+        e.value = 7;
+        list.push_back(e);
+    }
+    ASSERT_EQ(EISISNSMMessageHandler::kSent, nsm.SendSRPrefixList(44, list, 39));
+    EXPECT_TRUE(list.empty()) << "consumed";
+    const Bytes first = Body(39, 0);
+    const Bytes second = Body(39, 1);
+    ASSERT_EQ(8u + 340 * 12, first.size());
+    ASSERT_EQ(8u + 12, second.size());
+    auto word = [](const Bytes& b, size_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, b.data() + at, 4);
+        return v;
+    };
+    EXPECT_EQ(340u, word(first, 0));
+    EXPECT_EQ(44u, word(first, 4));
+    EXPECT_EQ(0x0A010000u, word(first, 8)) << "the prefix, its first byte most significant";
+    EXPECT_EQ(16000u, word(first, 12));
+    EXPECT_EQ(7u, word(first, 16));
+    EXPECT_EQ(1u, word(second, 0));
+    EXPECT_EQ(0x0A010154u, word(second, 8));
+    EXPECT_EQ(16340u, word(second, 12));
+    // An empty list: one message of no entries.
+    ASSERT_EQ(EISISNSMMessageHandler::kSent, nsm.SendSRPrefixList(44, list, 40));
+    EXPECT_EQ((Bytes{0, 0, 0, 0, 44, 0, 0, 0}), Body(40));
 }
 
 }  // namespace

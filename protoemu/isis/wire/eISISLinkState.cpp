@@ -27,6 +27,7 @@ void EISISBaseLinkState::Reset()
     m_checksum = 0;
     m_flags = 0;
     m_markers = 0;
+    m_topologyElement = nullptr;
     m_trackingEntries.clear();
     m_ownTracking.Release();
 }
@@ -43,6 +44,7 @@ void EISISBaseLinkState::CopyHeader(const EISISMessage& other)
     m_markers = o.m_markers;
     m_ownTracking = o.m_ownTracking;
     m_trackingEntries = o.m_trackingEntries;
+    m_topologyElement = o.m_topologyElement;
 }
 
 uint16_t EISISBaseLinkState::GetRemainingLifetime() const

@@ -66,13 +66,12 @@ void EISISNeighbor::ProcessPdu(EISISMessage& pdu)
     }
 }
 
-bool EISISNeighbor::IsOwnSystemListed(EISISBaseHello& hello)
+bool EISISNeighbor::ListsOwnSnpa(EISISBaseHello& hello)
 {
     if (m_engine == nullptr) return false;
     if (m_engine->GetCircuitType() == EISISNeighborEngine::kPointToPoint) return true;
     if (m_engine->GetEmulationMode() == EISISNeighborEngine::kEmulationTrill) {
-        unsigned items = 0;
-        return m_engine->GetTrillNextHopItemCount(hello.GetSourceId(), items) && items == 2;
+        return m_engine->IsTrillAdjacencyReported(hello.GetSourceId());
     }
     // ISO 10589 8.4.2.4: the adjacency is up once the neighbour lists our
     // SNPA among the IS neighbours of its LAN hellos.
@@ -102,7 +101,7 @@ bool EISISNeighbor::ProcessHello(EISISBaseHello& hello, bool force)
         }
     }
 
-    const bool listed = IsOwnSystemListed(hello);
+    const bool listed = ListsOwnSnpa(hello);
     bool becameUp = false;
     if (listed && m_state != kStateUp) {
         m_state = kStateUp;

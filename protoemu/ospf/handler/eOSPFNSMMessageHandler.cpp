@@ -1,5 +1,6 @@
 #include "eOSPFNSMMessageHandler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -269,13 +270,11 @@ int EOSPFNSMMessageHandler::SendBfdSession(uint8_t type, uint32_t ifIndex, const
         return kNoThread;
     }
     uint8_t message[kMessageSize] = {};
-    nsm_msg_bfd_session block{};
-    block.marker = kBfdSessionMarker;
-    block.ifindex = ifIndex;
-    ov_nsm_set_interface_name(block.ifname, name);
-    block.family = peer.GetFamily() == EmProto_EIPAddress::kFamilyIPv6 ? kFamilyIPv6 : kFamilyIPv4;
-    std::memcpy(block.address, peer.GetAddressBytes(), sizeof block.address);
-    block.protocol_id = kBfdSessionProtocol;
+    uint8_t address[16] = {};
+    std::memcpy(address, peer.GetAddressBytes(), std::min<std::size_t>(sizeof address, peer.GetLength()));
+    const nsm_msg_bfd_session block =
+        ov_nsm_bfd_session_block(ifIndex, name, peer.GetFamily() == EmProto_EIPAddress::kFamilyIPv6, address,
+                                 kBfdSessionProtocol);
     uint8_t* cursor = message + kHeaderSize;
     uint16_t room = kMaxBody;
     const int body = ov_nsm_encode_bfd_session(cursor, room, block);

@@ -80,6 +80,11 @@ public:
     // The encoded size of one entry inside the sub-TLV block.
     static unsigned int EncodedEntrySize(const Entry& entry);
 
+    // Takes in another link's data (a grid's override ranges): the union
+    // of the administrative groups, the lower TE metric, and the higher of
+    // each bandwidth. A field is written only when it changes.
+    void Merge(const EmProto_ETrafficEngineeringData& other);
+
     bool ApplyFieldEdit(const EmProto_eHal::FieldPath& path, EmProto_EArchive& ar);
 
     void SerializeOut(EmProto_EArchive& ar) const;

@@ -167,6 +167,13 @@ int ov_nsm_encode_info_block(uint8_t* block, uint16_t room, const void* name, ui
 // against what is left.
 int ov_nsm_decode_info_request(const uint8_t*& cursor, uint16_t& size, nsm_info_request& request);
 
+// The BFD session block (17 and 18) of a client's request for a session
+// to `address` (16 bytes as the address holds them; IPv4 in the first 4):
+// marker 1, the interface, family 10 for IPv6 and 2 otherwise, and the
+// client's protocol id.
+nsm_msg_bfd_session ov_nsm_bfd_session_block(uint32_t ifindex, const std::string& name, bool ipv6,
+                                             const uint8_t* address, uint32_t protocol);
+
 // The interface name of a received block: up to its first NUL, at most the
 // 132 bytes of the field.
 std::string ov_nsm_interface_name(const char (&name)[kNsmInterfaceNameSize]);

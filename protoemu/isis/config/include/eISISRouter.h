@@ -231,7 +231,9 @@ public:
     bool IsMultiTopologyEnabled() const { return m_s.ipv6MultiTopology; }
     void SetMultiTopologyEnabled(bool on) { m_s.ipv6MultiTopology = on; }
     bool IsCustomMultiTopology() const { return m_s.customMultiTopology; }
+    void SetCustomMultiTopology(bool on) { m_s.customMultiTopology = on; }
     const std::vector<TopologyEntry>& GetMultiTopologies() const { return m_s.multiTopologies; }
+    void SetMultiTopologies(const std::vector<TopologyEntry>& list) { m_s.multiTopologies = list; }
     bool IsMultiInstance() const { return m_s.multiInstance; }
     void SetMultiInstance(bool on) { m_s.multiInstance = on; }
     const std::vector<InstanceEntry>& GetInstances() const { return m_s.instances; }
@@ -264,6 +266,7 @@ public:
 
     // ---- segment routing (RFC 8667), SRv6 (RFC 9352) and BIER (RFC 8401) ----
     bool IsSrEnabled() const { return m_s.srEnabled; }
+    void SetSrEnabled(bool on) { m_s.srEnabled = on; }
     bool GetSrOption() const { return m_s.srOption; }
     EmProto_EBlob& GetSrRouterId() { return m_s.srRouterId; }
     const EmProto_EBlob& GetSrRouterId() const { return m_s.srRouterId; }
@@ -276,15 +279,18 @@ public:
     const EmProto_EBlob& GetNodePrefix() const { return m_s.nodePrefix; }
     void SetNodePrefix(const EmProto_EBlob& prefix);
     uint32_t GetNodePrefixLength() const { return m_s.nodePrefixLength; }
+    void SetNodePrefixLength(uint32_t length) { m_s.nodePrefixLength = length; }
     uint32_t GetNodePrefixDownFlag() const { return m_s.nodePrefixDownFlag; }
     bool IsNodeSidEnabled() const { return m_s.nodeSidEnabled; }
     uint32_t GetNodeSidValue() const { return m_s.nodeSidValue; }
+    void SetNodeSidValue(uint32_t value) { m_s.nodeSidValue = value; }
     bool GetNodeSidOption() const { return m_s.nodeSidOption; }
     bool GetNodeSidRFlag() const { return m_s.nodeSidRFlag; }
     bool GetNodeSidNFlag() const { return m_s.nodeSidNFlag; }
     bool GetNodeSidPFlag() const { return m_s.nodeSidPFlag; }
     bool GetNodeSidEFlag() const { return m_s.nodeSidEFlag; }
     bool GetNodeSidVFlag() const { return m_s.nodeSidVFlag; }
+    void SetNodeSidVFlag(bool on) { m_s.nodeSidVFlag = on; }
     bool GetNodeSidLFlag() const { return m_s.nodeSidLFlag; }
     const std::vector<LabelRange>& GetSrgbRanges() const { return m_s.srgbRanges; }
     void AddSrgbRange(uint32_t firstLabel, uint32_t size) { m_s.srgbRanges.push_back({firstLabel, size}); }
@@ -321,6 +327,7 @@ public:
     bool GetBierNFlag() const { return m_s.bierNFlag; }
     uint32_t GetBierSpare() const { return m_s.bierSpare; }
     bool IsNetworkTopologyEnabled() const { return m_s.networkTopologyEnabled; }
+    void SetNetworkTopologyEnabled(bool on) { m_s.networkTopologyEnabled = on; }
     // Paths of the items in use; the protocol handler starts them again
     // when it restarts the router.
     const PathList& GetActiveFirstMappingServers() const { return m_s.activeFirstMappingServers; }

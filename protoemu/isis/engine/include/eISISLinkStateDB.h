@@ -34,12 +34,15 @@
 #include "eEventListener.h"
 #include "eIPAddress.h"
 #include "eIPMaskedAddress.h"
+#include "eISISClvIsReach.h"
+#include "eISISClvPrefix.h"
 #include "eISISClvRouterCap.h"
 #include "eISISLinkState.h"
 #include "eIsisLSP.h"
 #include "eIsisLspId.h"
 #include "eLspTimerQueue.h"
 #include "ePortable.h"
+#include "eTrafficEngineeringData.h"
 
 class EPort;
 class ELSProtocolHandler;
@@ -74,6 +77,7 @@ struct EIsisClvHandle;
 // The records by which the database remembers which CLVs carry which
 // configured or learned thing.
 struct InterfaceAddressRecord;
+struct InterfaceAddressItem;
 struct RouteRangeRecord;
 struct NetworkRangeRecord;
 struct L2RangeRecord;
@@ -91,6 +95,22 @@ struct CircuitNeighborRecord {
     EISISStateMachine* stateMachine = nullptr;  // the circuit's engine; not owned
     EIsisClvHandle* clvHandle = nullptr;        // the neighbour CLV carrying the entry
     uint32_t adjacencyValue = 0;                // copied from the engine for the adjacency SID
+    // The SRLG CLV (RFC 5307 1.3) of a point-to-point adjacency; replaced
+    // with every rebuild of the neighbour CLV, withdrawn with the record.
+    EIsisClvHandle* srlgHandle = nullptr;
+};
+
+// What a neighbour entry's builder takes: the router and the circuit's
+// interface (none when the router is gone).
+struct EISISNeighborEntryContext {
+    const EISISRouter* router = nullptr;
+    const class EISISInterface* circuit = nullptr;
+};
+
+// TE data with the CLVs a grid override range shares (released first).
+struct EISISTeHolder {
+    EmProto_ETrafficEngineeringData te;
+    std::vector<EISISClvPtr> sharedClvs;
 };
 
 // The database's record of one VLAN (topology id) of the DCE emulation:
@@ -219,6 +239,9 @@ public:
     // The restart synchronisation (RFC 5306 3.4) is complete: every LSP
     // expected has arrived.
     bool IsRestartSyncDone() const { return lsdbSynchronized; }
+    // A helper's remaining time (RFC 5306 3.3.1): T3 restarts with it when
+    // it ends earlier than T3 does.
+    void UpdateT3(uint32_t seconds);
 
     // --- the engines' calls into the router's LSPs ----------------------------------
     // An address of an engine's interface joins the interface-address
@@ -227,11 +250,87 @@ public:
     // An area the engine adopted from a neighbour (auto-adjust) joins the
     // own zeroth LSP.
     void AddAreaToOwnLsp(EISISStateMachine& engine, const EmProto_EBlob& area);
-    // The IS-neighbour entry of a neighbour (or LAN ID) leaves the own
-    // zeroth LSP of the topology index.
+    // The IS neighbours of the router's LSPs (ISO 10589 9.8; RFC 5305,
+    // 5120): one record per adjacency and circuit, in a table chosen by the
+    // emulation mode and the topology index (mode 0: 0 the base topology,
+    // 1 topology 2; mode 1: the VLAN; modes 2 and 3: their one table);
+    // the records of one CLV rebuild it whenever one of them changes.
+    void AddISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology);
     void DropISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& neighbour, unsigned topology);
-    // Forgets the extended circuit id of a point-to-point neighbour.
+    // Adds `to` when `from` is not there.
+    void ReplaceISNeighbor(EISISStateMachine& engine, const EIsisPseudonodeId& from, const EIsisPseudonodeId& to,
+                           unsigned topology);
+    void DropCircuitNeighbors(EISISStateMachine& engine);
+    // The neighbour CLV (kind 2, 22 or 222) of some records, in their
+    // order, while the entries fit.
+    EISISClvPtr BuildNeighborClv(int kind, const std::vector<CircuitNeighborRecord*>& records, uint16_t topology);
+    // The SRLG CLVs of the records' point-to-point adjacencies.
+    void AddSrlgClvs(const std::vector<CircuitNeighborRecord*>& records);
+    // The extended circuit id of a point-to-point neighbour (RFC 5303), and
+    // forgetting it.
+    void SetNeighbourCircuitId(const EIsisRouterId& systemId, uint32_t circuitId);
     void ClearNeighbourCircuitId(const EIsisRouterId& systemId);
+    // The pseudonode's neighbour CLVs follow the circuit's neighbours when
+    // their number changed.
+    void RefreshPseudonodeNeighbors(EISISStateMachine& circuit);
+
+    // --- neighbour entries and the CLV builders of own LSPs -------------------------
+    enum NeighborClvKind : int { kNarrowNeighbors = 2, kExtendedNeighbors = 22, kMtNeighbors = 222 };
+    // One neighbour entry of an MT IS reachability CLV (the router's TE
+    // switch), and of an extended IS reachability CLV (the circuit's TE
+    // switch, then link protection and the SPBM link metric).
+    void BuildNeighborEntry(const EISISNeighborEntryContext& context, const CircuitNeighborRecord& record,
+                            const EmProto_ETrafficEngineeringData& te, EISISClvExISReachability::NeighborData& out);
+    void BuildExtendedNeighborEntry(const EISISNeighborEntryContext& context, const CircuitNeighborRecord& record,
+                                    const EmProto_ETrafficEngineeringData& te,
+                                    EISISClvExISReachability::NeighborData& out);
+    void AddIPv6AddressSubClvs(const EISISNeighborEntryContext& context, const CircuitNeighborRecord& record,
+                               EISISClvExISReachability::NeighborData& entry);
+    // The five TE sub-CLVs (RFC 5305 3.1 to 3.7); their encoded sizes are
+    // added to `running`.
+    static void AddTeSubClvs(EISISClvExISReachability::NeighborData& entry, const EmProto_ETrafficEngineeringData& te,
+                             uint32_t& running);
+    // The TE sub-CLVs, then the extended ones of the TE data; the last
+    // application-specific entry without its L flag (RFC 8919 3) encloses
+    // them all.
+    static void AddTeAndUserSubClvs(EISISClvExISReachability::NeighborData& entry,
+                                    const EmProto_ETrafficEngineeringData& te);
+    // The interface (and, unless none, neighbour) addresses of a simulated
+    // link: the network's last byte or-ed with each side's host number.
+    static void AddIPv4AddressSubClvs(EISISClvExISReachability::NeighborData& entry, const EmProto_EIPAddress& network,
+                                      uint32_t ownHost, uint32_t farHost, bool noNeighbour);
+    static void DestroyTeHolder(EISISTeHolder* holder);
+    // Marks, for the grid node at (a, b), the links on the path from
+    // (c, e) to (d, f) (0 lower first, 1 higher second, 2 higher first,
+    // 3 lower second coordinate).
+    static void GridLinkDirections(int a, int b, int c, int d, int e, int f, int g, int h, bool secondFirst,
+                                   bool bothWays, uint8_t out[4]);
+    void AttachLspToTopology(EIsisLSP& lsp, EISISTopologyElement* element);
+    // The pseudonode's neighbour CLV from list position `next` on (0 the
+    // router itself, then the circuit's neighbours), while entries fit;
+    // `next` is left at the first one not listed.
+    EISISClvPtr BuildPseudonodeNeighborClv(const EISISStateMachine& circuit, size_t& next) const;
+    EISISClvPtr BuildMtExtendedIsReachabilityClv(std::vector<CircuitNeighborRecord*>::const_iterator& at,
+                                                 std::vector<CircuitNeighborRecord*>::const_iterator end,
+                                                 uint16_t topology);
+    EISISClvPtr BuildExtendedIsReachabilityClv(std::vector<CircuitNeighborRecord*>::const_iterator& at,
+                                               std::vector<CircuitNeighborRecord*>::const_iterator end);
+    // An IP reachability CLV (128, 135, 236, 237) of interface addresses
+    // while they fit; empty for another type.
+    static EISISClvPtr BuildIpReachabilityClv(uint32_t type, std::vector<InterfaceAddressItem*>::const_iterator& at,
+                                              std::vector<InterfaceAddressItem*>::const_iterator end);
+    // The BIER info (RFC 8401) and attribute flags (RFC 7794) sub-CLVs of
+    // a prefix of a BIER route range.
+    static void AddIPv4BierSubClvs(const EISISRouter& router, const class EISISRouteRange& range,
+                                   EISISClvExIPERI::RouteData& entry, uint16_t bfrId);
+    static void AddIPv6BierSubClvs(const EISISRouter& router, const class EISISRouteRange& range,
+                                   EISISClvIPv6Reachability::RouteData& entry, uint16_t bfrId);
+    // One SR capability sub-CLV per SRGB range (RFC 8667 3.1), or one
+    // multi-range one, by the process-wide format.
+    static void AddSrCapabilitySubClvs(EISISClvRouterCapability& capability, const EISISRouter& router, uint8_t flags);
+    // A route range's CLV is divided: the shares of its first `first`
+    // entries go to a new handle.
+    static void SplitRangeShares(EIsisClvHandle* divided, EIsisClvHandle*& newHandle, const EISISClvField& first);
 
     // --- LSP store ----------------------------------------------------------------
     std::vector<EIsisLSP>& GetStore(bool isMgroup) { return isMgroup ? mgroupPduList : lspList; }
@@ -419,6 +518,26 @@ public:
     void PurgeNetworkRangeFragments(NetworkRangeRecord& record, bool isMgroup, int kind);
     bool ShiftLspFragments(size_t first, size_t last, EIsisClvHandle* handle, const EISISClvPtr& clv, bool isMgroup);
     static void ReleaseCircuitRecords(std::vector<CircuitNeighborRecord*>& table);
+    // The IS-neighbour side (eISISLinkStateDBNeighbours.cpp).
+    struct NeighborTable;
+    NeighborTable SelectNeighborTable(unsigned index, bool adding);
+    void TraceNeighbor(const std::string& text) const;
+    // The handle's CLV becomes `clv` (placed anew when it never was).
+    void ReplaceNeighborClv(EIsisClvHandle& handle, const EISISClvPtr& clv);
+    void ReleaseSrlgClv(CircuitNeighborRecord& record);
+    // The records' links as BGP-LS link NLRIs to NSM.
+    void AnnounceNeighborLinks(const std::vector<CircuitNeighborRecord*>& records);
+    // The SRv6 End.X SIDs and flexible-algorithm links waiting for an
+    // adjacency, advertised once one exists.
+    void AdvertiseSrv6EndXSidsOnce();
+    void AdvertiseFlexAlgoLinksOnce();
+    // The entry builders' common steps; `teOn` the switch of the address
+    // and TE sub-CLVs.
+    void FillNeighborEntry(const EISISNeighborEntryContext& context, const CircuitNeighborRecord& record,
+                           const EmProto_ETrafficEngineeringData& te, bool teOn,
+                           EISISClvExISReachability::NeighborData& entry);
+    // The router and its first interface.
+    EISISNeighborEntryContext NeighborEntryContext() const;
     void RemoveNeighborClv(std::vector<CircuitNeighborRecord*>& table, EIsisClvHandle*& handle);
     void RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table, const EmProto_EComponentId& id);
 
@@ -601,6 +720,23 @@ public:
     int32_t lspCount = 0;
     int32_t mgroupPduCount = 0;
     bool mtNeighborSizing = false;
+    // The first accepted hello of the level gave its sender's first
+    // interface addresses (once).
+    bool firstHelloTaken = false;
+    EmProto_EIPAddress firstNeighbourIpv4Address;
+    EmProto_EIPAddress firstNeighbourIpv6Address;
+    // DCE (mode 1): the hellos' sender, the topologies it lists, those it
+    // shares with the router now and before.
+    EIsisRouterId dceNeighbourSystemId;
+    std::vector<uint16_t> receivedTopologies;
+    std::vector<uint16_t> commonTopologies;
+    std::vector<uint16_t> previousCommonTopologies;
+    // The Adj-SID F flag from the first interface: given, or by family.
+    bool adjSidFFlagOverride = false;
+    bool adjSidFFlagValue = false;
+    // The further CLVs of a pseudonode LSP whose neighbours fill more than
+    // one; with pseudonodeContext.
+    std::vector<EIsisClvHandle*> pseudonodeMoreContexts;
     int32_t dutIpv6MtState = 1;
     uint8_t maxAreaAddresses = 0;
     uint8_t emulationMode = 0;

@@ -34,6 +34,7 @@
 #include "eISISHandlerServices.h"
 #include "eISISInterface.h"
 #include "eISISNeighbor.h"
+#include "eISISNSMMessageHandler.h"
 #include "eIPAddress.h"
 #include "eIPMaskedAddress.h"
 #include "eInterfaceItem.h"
@@ -48,6 +49,7 @@ class EEventData;
 class EEventDataISIS;
 class EISISMessage;
 class EISISBaseHello;
+class EISISClvRestart;
 class EISISBaseLinkState;
 class EISISBaseCompleteSequence;
 class EISISBasePartialSequence;
@@ -153,6 +155,8 @@ public:
     bool ProcessEvent(EStateMachineEvent& event) override;
     void* GetTargetKey(uint32_t) override { return nullptr; }
     void Start() override;
+    // The database has started the engine.
+    void OnStarted() {}
     void Stop() override;
     // A link notice (address unset) or an address notice of the interface.
     void OnInterfaceUp(const std::string& name, uint32_t mtu, int32_t ifIndex, int32_t hardwareType,
@@ -196,7 +200,16 @@ public:
     EIsisRouterId GetDestination(const EISISMessage& pdu) const;
 
     // --- receivers of each PDU kind --------------------------------------------------
+    // What the three-way handshake (RFC 5303) made of an accepted
+    // point-to-point hello: whether the neighbour takes part, and the state
+    // it reported (-1 for none).
+    struct ThreeWayReport {
+        bool takesPart = false;
+        int state = -1;
+    };
     void ReceiveHello(EISISBaseHello& hello);
+    // "L1", "L2", or "PP" and the circuit type ("1+2" for both levels).
+    static std::string WriteHelloKind(const EISISBaseHello& hello);
     void ReceiveLsp(EISISBaseLinkState& lsp, bool mgroup);
     void ReceiveCsnp(EISISBaseCompleteSequence& csnp, bool mgroup);
     void ReceivePsnp(EISISBasePartialSequence& psnp, bool mgroup);
@@ -218,6 +231,33 @@ public:
     void SetAreaReceivePasswords(const std::vector<std::string>& passwords) { areaReceivePasswords = passwords; }
     void SetDomainReceivePasswords(const std::vector<std::string>& passwords) { domainReceivePasswords = passwords; }
 
+    // --- adjacencies (ISO 10589 8.4.2, 8.4.5; RFC 5303) ------------------------------------
+    // The three-way CLV of an accepted point-to-point hello; false when the
+    // hello is refused (traced and counted here).
+    bool EvaluateThreeWay(EISISBaseHello& hello, ThreeWayReport& out);
+    // The own three-way state after a hello reporting `reported`; -1 for a
+    // report that is no state.
+    int RunThreeWayHandshake(EISISNeighbor& neighbour, int reported);
+    int ThreeWayFromDown(EISISNeighbor& neighbour, int reported);
+    int ThreeWayFromInit(EISISNeighbor& neighbour, int reported);
+    int ThreeWayFromUp(EISISNeighbor& neighbour, int reported);
+    // One row of the handshake's table: its trace and counters; the next
+    // own state.
+    int ApplyThreeWayStep(EISISNeighbor& neighbour, int own, int reported);
+    // One CSNP within 1 to 1000 ms (timer 1006).
+    void ScheduleCsnpSoon();
+    // The designated IS of the LAN; true when it changes (check-only: would
+    // change).
+    bool RunDisElection(bool checkOnly);
+    int32_t BecomeDis();
+    void ResignDis();
+    int32_t ResetDisToSelf();
+    EIsisRouterId GetOwnElectionKey() const { return localSnpa; }
+    int32_t GetOwnPriority() const { return levelConfig->GetPriority(); }
+    // The LAN ID the own LSP lists as its IS neighbour; true when it changed.
+    bool SetLanId(const EIsisPseudonodeId& id);
+    void RefreshPseudonode();
+
     // --- neighbours ------------------------------------------------------------------
     using NeighbourList = std::list<std::unique_ptr<EISISNeighbor>>;
     NeighbourList::iterator FindNeighbour(const EIsisRouterId& snpa);
@@ -230,6 +270,9 @@ public:
     bool SetNeighbourIPv6Address(const EIsisRouterId& snpa, const EmProto_EIPAddress& address);
     bool HasNeighbours() const { return !neighbours.empty(); }
     EISISNeighbor* GetFirstNeighbour(NeighbourList::const_iterator& at) const;
+    EISISNeighbor* FindNeighbourBySystemId(const EIsisRouterId& systemId) const;
+    // The metric the level's settings give the circuit.
+    uint32_t GetCircuitMetric() const { return levelConfig->GetMetric(); }
     EISISNeighbor* GetNextNeighbour(NeighbourList::const_iterator& at) const;
     // The adjacency whose neighbour has this interface address, or none.
     EISISNeighbor* FindAdjacencyByAddress(const EmProto_EIPAddress& address);
@@ -266,11 +309,26 @@ public:
     const EmProto_EComponentId& GetComponentId() const { return componentId; }
     int GetLevel() const { return static_cast<int>(level); }
     EISISLinkStateDB* GetLsdb() const { return lsdb; }
+    // The emulated interface item as NSM knows it.
+    uint32_t GetItemId() const { return itemId; }
+    std::string GetItemName() const { return itemName; }
 
-    // --- flooding and the hello (the engine's other files) ------------------------------
+    // --- hellos (ISO 10589 8.4.1, 9.5 to 9.7) ---------------------------------------------
+    // Rebuilds the hello when it is stale, then sends it; `restarting` is
+    // the neighbour whose restart request (RFC 5306) it acknowledges.
+    bool SendHello(EISISNeighbor* restarting = nullptr);
+    // The empty hello of the circuit's kind with its source and
+    // authentication; none on a LAN of neither level.
+    std::unique_ptr<EISISBaseHello> CreateHelloPdu() const;
+    void ResumeHello();
+    void CancelHelloTimer();
+    // The circuit type the hellos carry: both levels with a twin.
+    int GetHelloCircuitType() const { return twinComponentId != nullptr ? 3 : static_cast<int>(level); }
+    const EISISBaseHello* GetCachedHello() const { return cachedHello.get(); }
+
+    // --- flooding (the engine's other files) ---------------------------------------------
     // Marks an LSP (or MGROUP PDU) for transmission on this circuit.
     void SetSRM(EIsisLSP& lsp, bool mgroup);
-    bool SendHello();
     void SendPsnps(bool mgroup);
     void SendCsnps(bool mgroup);
     void TransmitLsps(bool mgroup);
@@ -283,10 +341,18 @@ public:
     // to NSM; withdrawn with the list kept for them when `router` is none.
     void InstallSimulatedLabels(const EISISRouter& router);
     void WithdrawSimulatedLabels(const EISISRouter* router);
-    // Offers a neighbour for BFD registration (RFC 5880) through NSM.
-    void RequestBfdFor(EISISNeighbor& neighbour);
+    // Registers a neighbour's addresses for BFD (RFC 5880) at NSM, once
+    // per family.
+    void RegisterNeighbourBfd(EISISNeighbor& neighbour);
+    // The seams of the layer-2 emulations' hellos (TRILL, SPB): false ends
+    // the hello's processing silently.
+    bool ProcessTrillHello(EISISBaseHello& hello, Acceptance& result);
+    bool ProcessSpbHello(EISISBaseHello& hello, Acceptance& result);
+    void UpdateTrillBypass();
+    void AddTrillNeighborClvs(EISISBaseHello& hello);
+    void AddTrillPortCapability(EISISBaseHello& hello);
     // What the receivers do with a PDU the acceptance checks let through.
-    void ProcessAcceptedHello(EISISBaseHello& hello);
+    void ProcessAcceptedHello(EISISBaseHello& hello, const ThreeWayReport& threeWay);
     void ProcessAcceptedLsp(EISISBaseLinkState& lsp, bool mgroup);
     void ProcessAcceptedCsnp(EISISBaseCompleteSequence& csnp, bool mgroup);
     void ProcessAcceptedPsnp(EISISBasePartialSequence& psnp, bool mgroup);
@@ -297,7 +363,7 @@ public:
     EIsisRouterId GetOwnMacAddress() const override { return localSnpa; }
     int GetEmulationMode() const override;
     int GetNeighborKeyMode() const override { return hardwareType == kHardwareEthernet ? kKeyBySnpa : 0; }
-    bool GetTrillNextHopItemCount(const EIsisRouterId& rbridge, unsigned& count) const override;
+    bool IsTrillAdjacencyReported(const EIsisRouterId& rbridge) const override;
     bool IsGracefulRestartEnabled() const override { return grEnabled; }
     bool IsGracefulRestartFlagSet() const override { return threeWayInUse; }
     void ClearGracefulRestartFlag() override { threeWayInUse = false; }
@@ -319,7 +385,7 @@ public:
     bool IsBfdEnabled() const override { return interfaceConfig.IsBfdRegistration(); }
     bool GetNeighbourIPv4Address(const EIsisRouterId& snpa, EmProto_EIPAddress& out) const override;
     bool GetNeighbourIPv6Address(const EIsisRouterId& snpa, EmProto_EIPAddress& out) const override;
-    void RequestBfd(const EmProto_EIPAddress& address, bool registering) override;
+    bool RequestBfd(const EmProto_EIPAddress& address, bool registering) override;
 
     // --- members ---------------------------------------------------------------------------
     // Set by Start, cleared by Stop; received PDUs are delivered only while
@@ -371,6 +437,8 @@ public:
     uint32_t csnpInterval = 0;
     uint32_t lspRetransmitInterval = 0;
     uint32_t maxPduSize = 0;
+    // The largest PDU the interface itself takes; auto-adjust stays below.
+    uint32_t interfaceMaxPduSize = 0;
     std::string interfaceName;
     uint32_t networkType = kNetworkBroadcast;
     EISISInterface interfaceConfig;
@@ -409,6 +477,19 @@ public:
 
     std::unique_ptr<EISISClvP2PThreeWayAdj> threeWayClv;
     bool threeWayInUse = false;
+    // The point-to-point neighbour's extended circuit id as first learned.
+    uint32_t neighbourExtendedCircuitId = 0;
+    // The last hello built; resent as it is while helloStale is clear.
+    std::unique_ptr<EISISBaseHello> cachedHello;
+    // The restart signalling of the own hellos (RFC 5306): the restart
+    // machines set what the next hello asks for.
+    bool sendRR = false;
+    bool sendSA = false;
+    bool rrSent = false;
+    bool restartAckSeen = false;
+    // The F flag (RFC 8667 2.2.1) of the Adj-SID of the last adjacency:
+    // the adjacency runs over IPv6.
+    uint32_t adjSidFFlag = 0;
     bool twinLinked = false;
     std::unique_ptr<EmProto_EComponentId> twinComponentId;
     bool paddingEnabled = false;
@@ -416,6 +497,8 @@ public:
     std::string itemName;
     uint32_t itemId = 0;
     bool srLabelsActive = false;
+    // The node-prefix label entries last installed at NSM.
+    std::vector<EISISSRPrefixEntry> srLabelList;
 
 private:
     void Construct(bool threeWay, uint32_t extendedCircuitId);
@@ -437,6 +520,33 @@ private:
     void AddPortNodeCount(int index, int64_t delta);
     // The session counters of removing an adjacency.
     void CountAdjacencyLoss(const EISISNeighbor& neighbour);
+    // The counters of the three-way handshake's moves (RFC 5303).
+    void CountThreeWayUp(EISISNeighbor& neighbour);
+    void CountThreeWayFallBack(EISISNeighbor& neighbour);
+    void AddInitCount(int delta);
+    // The steps of building a hello.
+    std::unique_ptr<EISISBaseHello> BuildHello(EISISNeighbor* restarting, EISISClvRestart*& acknowledgement);
+    void AddTopologyClvs(EISISBaseHello& hello);
+    void AddSpbClvs(EISISBaseHello& hello);
+    void AddNeighbourClvs(EISISBaseHello& hello);
+    void AddRestartClv(EISISBaseHello& hello, EISISNeighbor* restarting, EISISClvRestart*& acknowledgement);
+    void AddCustomTlvs(EISISBaseHello& hello);
+    void CountHelloSent();
+    // The steps of processing an accepted hello.
+    void DetectIpv6MultiTopology(EISISBaseHello& hello);
+    void UpdateDceTopologies(EISISBaseHello& hello);
+    void RecordNeighbourAddresses(EISISBaseHello& hello, const EIsisRouterId& snpa);
+    bool UpdateKnownNeighbour(EISISNeighbor& neighbour, EISISBaseHello& hello, const EIsisPseudonodeId& helloLanId,
+                              uint32_t helloPriority);
+    void GiveRestartEvents(EISISBaseHello& hello, bool& ackToRestart);
+    bool RefreshHelperMarks(EISISNeighbor& neighbour);
+    void RefreshHoldTimer(EISISNeighbor& neighbour, bool scheduleAtOnce);
+    // The IS-neighbour entry of the own LSP for the topologies the mode
+    // keeps: replaced, or dropped.
+    void ReplaceLanNeighbour(const EIsisPseudonodeId& from, const EIsisPseudonodeId& to);
+    // The node-prefix label entry of the router, its prefix checked first;
+    // false when its prefix is no host route.
+    bool BuildSimulatedLabel(const EISISRouter& router, EISISSRPrefixEntry& out);
     // Writes the reasons of a refused PDU after its "Rejected" line.
     void TraceRejected(const EISISMessage& pdu, const Acceptance& result);
     void AddReason(Acceptance& out, const std::string& reason) const;

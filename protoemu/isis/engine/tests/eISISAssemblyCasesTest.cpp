@@ -487,7 +487,28 @@ struct PseudonodeCase {
     uint32_t clvType;
     unsigned entries;      // the router first, then the neighbours that fit
     uint32_t totalLength;  // of the CLV
+    unsigned further;      // the neighbours of a second CLV
 };
+
+// The systems a neighbour CLV of the pseudonode lists, metric 0 each.
+std::vector<EIsisPseudonodeId> ListedPseudonodeMembers(const EISISClvField& clv)
+{
+    std::vector<EIsisPseudonodeId> listed;
+    if (const auto* wide = dynamic_cast<const EISISClvExISReachability*>(&clv)) {
+        EISISClvExISReachability::NeighborData entry;
+        for (unsigned i = 0; wide->GetNeighbor(i, entry); ++i) {
+            listed.push_back(entry.neighborId);
+            EXPECT_EQ(0u, entry.metric);
+        }
+    } else {
+        EISISClvISNeighborLSP::Entry entry;
+        for (unsigned i = 0; dynamic_cast<const EISISClvISNeighborLSP&>(clv).GetEntry(i, entry); ++i) {
+            listed.push_back(entry.neighbor);
+            EXPECT_EQ(0u, entry.metric);
+        }
+    }
+    return listed;
+}
 
 class ISISAssemblyPseudonodeClv : public ISISAssemblyPseudonode,
                                   public ::testing::WithParamInterface<PseudonodeCase> {};
@@ -504,7 +525,8 @@ TEST_P(ISISAssemblyPseudonodeClv, DisOriginatesFragmentZeroListingItselfFirst)
                   TraceLine("Adding Clv Type " + std::to_string(c.clvType) + " to Lsp " + id) +
                   TraceLine("Canceling LSP purge timer for " + id) +
                   TraceLine("Canceling purged LSP removal timer for " + id) +
-                  TraceLine("Scheduling LSP " + id + " for refresh in Nms"),
+                  TraceLine("Scheduling LSP " + id + " for refresh in Nms") +
+                  (c.further != 0 ? TraceLine("Adding Clv Type " + std::to_string(c.clvType) + " to Lsp " + id) : ""),
               TakeTrace());
     ASSERT_NE(nullptr, db.pseudonodeContext);
     ASSERT_EQ(1u, db.ownLsps.size());
@@ -513,23 +535,19 @@ TEST_P(ISISAssemblyPseudonodeClv, DisOriginatesFragmentZeroListingItselfFirst)
     const EISISClvField& clv = db.pseudonodeContext->Clv();
     EXPECT_EQ(c.clvType, clv.GetType());
     EXPECT_EQ(c.totalLength, clv.GetTotalLength());
-    std::vector<EIsisPseudonodeId> listed;
-    if (const auto* wide = dynamic_cast<const EISISClvExISReachability*>(&clv)) {
-        EISISClvExISReachability::NeighborData entry;
-        for (unsigned i = 0; wide->GetNeighbor(i, entry); ++i) {
-            listed.push_back(entry.neighborId);
-            EXPECT_EQ(0u, entry.metric);
-        }
-    } else {
-        EISISClvISNeighborLSP::Entry entry;
-        for (unsigned i = 0; dynamic_cast<const EISISClvISNeighborLSP&>(clv).GetEntry(i, entry); ++i) {
-            listed.push_back(entry.neighbor);
-            EXPECT_EQ(0u, entry.metric);
-        }
-    }
+    std::vector<EIsisPseudonodeId> listed = ListedPseudonodeMembers(clv);
     ASSERT_EQ(c.entries, listed.size());
+    // Every system of the LAN is listed, in further CLVs when the first
+    // is full.
+    ASSERT_EQ(c.further != 0 ? 1u : 0u, db.pseudonodeMoreContexts.size());
+    if (c.further != 0) {
+        const std::vector<EIsisPseudonodeId> more = ListedPseudonodeMembers(db.pseudonodeMoreContexts[0]->Clv());
+        EXPECT_EQ(c.further, more.size());
+        listed.insert(listed.end(), more.begin(), more.end());
+    }
+    ASSERT_EQ(c.neighbours + 1u, listed.size());
     EXPECT_EQ(EIsisPseudonodeId(kOwnSystem, 0), listed[0]);
-    for (unsigned i = 1; i < c.entries; ++i) {
+    for (unsigned i = 1; i < listed.size(); ++i) {
         EXPECT_EQ(EIsisPseudonodeId(EIsisRouterId(0x0B000000, static_cast<uint16_t>(i)), 0), listed[i]);
     }
 
@@ -537,16 +555,18 @@ TEST_P(ISISAssemblyPseudonodeClv, DisOriginatesFragmentZeroListingItselfFirst)
     circuit.isDis = true;
     db.ResignPseudonode(circuit);
     EXPECT_EQ(nullptr, db.pseudonodeContext);
+    EXPECT_TRUE(db.pseudonodeMoreContexts.empty());
     EXPECT_TRUE(db.ownLsps.empty());
     ASSERT_EQ(1u, db.lspList.size());
     EXPECT_EQ(0, db.lspList[0].GetPdu()->GetRemainingLifetime());
 }
 
-// 2 + 11 and 2 + 11 per entry for narrow and wide entries alike; 23 fit.
+// 2 + 11 and 2 + 11 per entry for narrow and wide entries alike; 23 fit,
+// the other 8 of 31 go into a second CLV.
 INSTANTIATE_TEST_SUITE_P(Metrics, ISISAssemblyPseudonodeClv,
-                         ::testing::Values(PseudonodeCase{false, 2, 2, 3, 36}, PseudonodeCase{true, 2, 22, 3, 35},
-                                           PseudonodeCase{false, 30, 2, 23, 256},
-                                           PseudonodeCase{true, 30, 22, 23, 255}));
+                         ::testing::Values(PseudonodeCase{false, 2, 2, 3, 36, 0}, PseudonodeCase{true, 2, 22, 3, 35, 0},
+                                           PseudonodeCase{false, 30, 2, 23, 256, 8},
+                                           PseudonodeCase{true, 30, 22, 23, 255, 8}));
 
 TEST_F(ISISAssemblyPseudonode, ResigningWhenNotDisPurgesTheLansStoredLsps)
 {

@@ -71,7 +71,8 @@ int RunEngineOnVeth(const std::string& results)
     out << "heard " << heard << "\n";
     for (int32_t id : {EISISStateMachine::kLinkHellosReceived, EISISStateMachine::kLinkHellosProcessed,
                        EISISStateMachine::kLinkHellosRejected, EISISStateMachine::kLinkPsnpsReceived,
-                       EISISStateMachine::kLinkPsnpsRejected, EISISStateMachine::kLinkLspsReceived,
+                       EISISStateMachine::kLinkPsnpsProcessed, EISISStateMachine::kLinkPsnpsRejected,
+                       EISISStateMachine::kLinkLspsReceived, EISISStateMachine::kLinkLspsProcessed,
                        EISISStateMachine::kLinkLspsRejected, EISISStateMachine::kLinkUnknownReceived}) {
         out << "link" << id << " " << lab.Link(id) << "\n";
     }
@@ -141,14 +142,16 @@ TEST(LiveISISEngineVeth, NeighbourFramesAreCheckedAndTsharkReadsOurs)
     EXPECT_EQ(4, values.at("link7"));
     EXPECT_EQ(1, values.at("link12"));
     EXPECT_EQ(3, values.at("link16"));
-    // The PSNP with a good digest (in a padded frame) passes HMAC-MD5 and
-    // is refused for want of an adjacency; the one without a digest is
-    // dropped before it is counted.
+    // The accepted hello made the neighbour an adjacency: the PSNP with a
+    // good digest (in a padded frame) passes HMAC-MD5 and is processed;
+    // the one without a digest is dropped before it is counted.
     EXPECT_EQ(1, values.at("link10"));
-    EXPECT_EQ(1, values.at("link19"));
+    EXPECT_EQ(1, values.at("link15"));
+    EXPECT_EQ(0, values.at("link19"));
     // The same for the LSPs: the one with the wrong key is dropped.
     EXPECT_EQ(1, values.at("link8"));
-    EXPECT_EQ(1, values.at("link17"));
+    EXPECT_EQ(1, values.at("link13"));
+    EXPECT_EQ(0, values.at("link17"));
     EXPECT_EQ(1, values.at("link11")) << "the PDU of type 21";
     EXPECT_EQ(1, values.at("mtuAcks")) << "the probe was answered";
     EXPECT_EQ(1, values.at("sent"));

@@ -68,6 +68,28 @@ TEST_F(LsdbEvents, StartArmsTheTickAndStopCancelsItOnce)
     EXPECT_EQ(trace.Count("Stoping...ISIS Link State DB\n"), 1) << "a second stop does nothing";
 }
 
+TEST_F(LsdbEvents, AFiredTimerLeavesNoHandleBehind)
+{
+    // A timer is gone once its event came: stopping afterwards must not
+    // cancel it through its old handle.
+    Harness lsdb(handler, port, &trace);
+    lsdb.Deliver(EISISLinkStateDB::kEventStart);
+    for (uint32_t kind : {EISISLinkStateDB::kTimerT2, EISISLinkStateDB::kTimerT3, EISISLinkStateDB::kTimerExpectedLsp}) {
+        EEventIsValidObject*& handle = kind == EISISLinkStateDB::kTimerT2   ? lsdb.t2Timer
+                                       : kind == EISISLinkStateDB::kTimerT3 ? lsdb.t3Timer
+                                                                            : lsdb.expectedLspTimer;
+        lsdb.StartTimer(handle, kind, 10, nullptr, 1);
+    }
+    for (uint32_t kind : {EISISLinkStateDB::kTimerLspTick, EISISLinkStateDB::kTimerT2, EISISLinkStateDB::kTimerT3,
+                          EISISLinkStateDB::kTimerExpectedLsp}) {
+        ASSERT_TRUE(lsdb.Fire(kind)) << kind;
+    }
+    EXPECT_EQ(nullptr, lsdb.lspTimerTick);
+    EXPECT_EQ(nullptr, lsdb.t2Timer);
+    EXPECT_EQ(nullptr, lsdb.t3Timer);
+    EXPECT_EQ(nullptr, lsdb.expectedLspTimer);
+}
+
 TEST_F(LsdbEvents, StopWithoutAnEngineKeepsThePcepRegistration)
 {
     Harness lsdb(handler, port, &trace);

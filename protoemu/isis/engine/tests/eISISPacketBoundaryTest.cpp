@@ -386,13 +386,15 @@ TEST_F(PacketBoundary, ReceivedPdusAreCountedForTheirNeighbour)
         for (int s = S::kL1HellosRx; s <= S::kL2PointToPointHellosRx; ++s) {
             EXPECT_EQ(s == c.statistic ? 1 : 0, e.GetStatistic(s)) << "statistic " << s << " for " << c.statistic;
         }
-        // From a source that is no neighbour: handed to its receiver, not
-        // counted per neighbour.
+        // From a source that is no neighbour: handed to its receiver, and
+        // counted only when that made it one (a LAN hello; a second
+        // point-to-point neighbour is ignored).
         unsigned char stranger[6] = {0x02, 0, 0, 0, 0, 0x77};
         EISISStateMachine::OnReceivedFrame(&e, frame.data(), static_cast<int32_t>(frame.size()), stranger);
         fresh.lsdb->Pump();
         if (c.statistic >= 0) {
-            EXPECT_EQ(1, e.GetStatistic(c.statistic));
+            const bool lanHello = c.statistic == S::kL1HellosRx || c.statistic == S::kL2HellosRx;
+            EXPECT_EQ(lanHello ? 2 : 1, e.GetStatistic(c.statistic));
         }
     }
 }

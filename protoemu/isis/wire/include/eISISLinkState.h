@@ -19,6 +19,12 @@ struct EISISLspSummary {
     uint16_t checksum = 0;
 };
 
+// A simulated topology element (a grid node or link) and the number of
+// LSPs that record it.
+struct EISISTopologyElement {
+    uint32_t useCount = 0;
+};
+
 class EISISBaseLinkState : public EISISMessage {
 public:
     static constexpr uint8_t kPartitionRepair = 0x80;
@@ -81,6 +87,11 @@ public:
     const EISISClvField* FindRouterCapability() { return FindClv(242); }
     const EISISClvField* FindGroupAddress() { return FindClv(142); }
 
+    // The simulated topology element the LSP describes (not owned; a
+    // copy of the LSP records it too).
+    EISISTopologyElement* GetTopologyElement() const { return m_topologyElement; }
+    void SetTopologyElement(EISISTopologyElement* element) { m_topologyElement = element; }
+
     void ToLspSummary(EISISLspSummary& out) const;
     void FromLspSummary(const EISISLspSummary& in);
 
@@ -102,6 +113,7 @@ protected:
     void SetFlag(uint8_t bit, bool on) { m_flags = on ? (m_flags | bit) : (m_flags & ~bit); }
 
     std::list<EISISRangeTrackingEntry*> m_trackingEntries;  // not owned
+    EISISTopologyElement* m_topologyElement = nullptr;      // not owned
     ECountedPtr<EISISLspTrackingInfo> m_ownTracking;
     int32_t m_expiry = -1;
     EIsisLspId m_lspId;

@@ -38,9 +38,8 @@ public:
     virtual EIsisRouterId GetOwnMacAddress() const = 0;
     virtual int GetEmulationMode() const = 0;
     virtual int GetNeighborKeyMode() const = 0;
-    // TRILL: the items of the next-hop entry of an RBridge; false when the
-    // RBridge has none.
-    virtual bool GetTrillNextHopItemCount(const EIsisRouterId& rbridge, unsigned& count) const = 0;
+    // TRILL: the RBridge's TRILL adjacency (RFC 7177) has reached Report.
+    virtual bool IsTrillAdjacencyReported(const EIsisRouterId& rbridge) const = 0;
 
     // Graceful restart of the router itself.
     virtual bool IsGracefulRestartEnabled() const = 0;
@@ -77,7 +76,8 @@ public:
     virtual bool IsBfdEnabled() const = 0;
     virtual bool GetNeighbourIPv4Address(const EIsisRouterId& snpa, EmProto_EIPAddress& out) const = 0;
     virtual bool GetNeighbourIPv6Address(const EIsisRouterId& snpa, EmProto_EIPAddress& out) const = 0;
-    virtual void RequestBfd(const EmProto_EIPAddress& address, bool registering) = 0;
+    // True when the request went out to NSM.
+    virtual bool RequestBfd(const EmProto_EIPAddress& address, bool registering) = 0;
 
     virtual bool IsTraceOn(int level) const = 0;
     virtual void TraceText(int level, const std::string& text) = 0;
@@ -111,9 +111,14 @@ public:
     // The Init -> Up transition and the restart signalling of one hello;
     // true when the caller must act on an adjacency that is (now) Up.
     bool ProcessHello(EISISBaseHello& hello, bool force);
-    bool IsOwnSystemListed(EISISBaseHello& hello);
+    // The hello shows that the neighbour hears us (ISO 10589 8.4.2.4):
+    // always on a point-to-point circuit; in TRILL once its adjacency is
+    // reported; else when an IS Neighbors CLV lists our MAC address.
+    bool ListsOwnSnpa(EISISBaseHello& hello);
     bool IsTraceEnabled(int level) const { return m_engine != nullptr && m_engine->IsTraceOn(level); }
 
+    // Another system behind the same SNPA takes the record over.
+    void SetSystemId(const EIsisRouterId& systemId) { m_systemId = systemId; }
     uint32_t GetHoldingTime() const { return m_holdingTime; }
     void SetHoldingTime(uint32_t t) { m_holdingTime = t; }
 
@@ -130,6 +135,9 @@ public:
     uint8_t sa = 0;
     // The LAN ID of the adjacency withdrawn while the helper suppresses it.
     EIsisPseudonodeId suppressedLanId;
+    // When the restart this router helps with must have ended (a
+    // millisecond tick; RFC 5306 3.2.1).
+    int32_t restartDeadline = 0;
     // When the holding time of its last hello runs out (a millisecond tick;
     // compared by the sign of the difference).
     int32_t expiry = 0;

@@ -22,11 +22,7 @@ public:
     EIsisRouterId GetOwnMacAddress() const override { return kOwnMac; }
     int GetEmulationMode() const override { return emulationMode; }
     int GetNeighborKeyMode() const override { return keyMode; }
-    bool GetTrillNextHopItemCount(const EIsisRouterId&, unsigned& count) const override
-    {
-        count = trillItems;
-        return trillItems >= 0;
-    }
+    bool IsTrillAdjacencyReported(const EIsisRouterId&) const override { return trillReported; }
     bool IsGracefulRestartEnabled() const override { return graceful; }
     bool IsGracefulRestartFlagSet() const override { return restartFlag; }
     void ClearGracefulRestartFlag() override { calls.push_back("ClearGracefulRestartFlag"); }
@@ -73,9 +69,10 @@ public:
         return out.FromString("10.0.0.2");
     }
     bool GetNeighbourIPv6Address(const EIsisRouterId&, EmProto_EIPAddress&) const override { return false; }
-    void RequestBfd(const EmProto_EIPAddress& a, bool reg) override
+    bool RequestBfd(const EmProto_EIPAddress& a, bool reg) override
     {
         calls.push_back("RequestBfd " + a.ToString() + (reg ? " on" : " off"));
+        return true;
     }
     bool IsTraceOn(int) const override { return true; }
     void TraceText(int level, const std::string& text) override { traces.push_back(std::to_string(level) + " " + text); }
@@ -86,7 +83,7 @@ public:
     int levelBits = 1;
     int emulationMode = 0;
     int keyMode = 0;
-    int trillItems = -1;
+    bool trillReported = false;
     bool graceful = false;
     bool restartFlag = false;
     uint8_t restartObjectState = 0;
@@ -179,17 +176,22 @@ TEST(ISISNeighbor, PointToPointAndLevelTwoCounters)
     EXPECT_FALSE(n.ProcessHello(pp, false));
 }
 
-TEST(ISISNeighbor, TrillAdjacencyFollowsTheNextHopTable)
+TEST(ISISNeighbor, OwnSnpaByCircuitAndEmulation)
 {
     TestEngine engine;
-    engine.emulationMode = EISISNeighborEngine::kEmulationTrill;
     EISISNeighbor n(&engine);
-    auto hello = LanHello(true);
-    EXPECT_FALSE(n.IsOwnSystemListed(*hello));
-    engine.trillItems = 1;
-    EXPECT_FALSE(n.IsOwnSystemListed(*hello));
-    engine.trillItems = 2;
-    EXPECT_TRUE(n.IsOwnSystemListed(*LanHello(false)));
+    // A LAN: the IS Neighbors CLV decides.
+    EXPECT_TRUE(n.ListsOwnSnpa(*LanHello(true)));
+    EXPECT_FALSE(n.ListsOwnSnpa(*LanHello(false)));
+    // Point-to-point: always.
+    engine.circuitType = EISISNeighborEngine::kPointToPoint;
+    EXPECT_TRUE(n.ListsOwnSnpa(*LanHello(false)));
+    // TRILL: the RBridge's adjacency, whatever the CLV says.
+    engine.circuitType = 2;
+    engine.emulationMode = EISISNeighborEngine::kEmulationTrill;
+    EXPECT_FALSE(n.ListsOwnSnpa(*LanHello(true)));
+    engine.trillReported = true;
+    EXPECT_TRUE(n.ListsOwnSnpa(*LanHello(false)));
 }
 
 TEST(ISISNeighbor, RestartFlagsDriveTheHelperStates)
