@@ -65,18 +65,7 @@ void EventHandler::SynchroniseRouteTable()
             // enabled again.
             if (!range->IsEnabled() || m_deactivated.count(id) != 0) continue;
             enabled.insert(id);
-            auto entry = m_routes.find(id);
-            if (entry == m_routes.end()) {
-                RouterTableEntry fresh;
-                fresh.Update(range, false);
-                m_routes.emplace(id, fresh);
-                continue;
-            }
-            if (entry->second.GetState() == kStateWithdrawing) {
-                entry->second.ArmTimer(0);
-            }
-            entry->second.Update(range, true);
-            entry->second.SetState(kStateActive);
+            TakeOverRange(*range).SetState(kStateActive);
         }
     }
     for (auto it = m_deactivated.begin(); it != m_deactivated.end();) {
@@ -87,10 +76,7 @@ void EventHandler::SynchroniseRouteTable()
         // A range that is no longer configured, or no longer enabled, is
         // withdrawn rather than advertised on.
         if (entry.GetState() != kStateWithdrawing && enabled.count(it->first) == 0) {
-            entry.SetState(kStateWithdrawing);
-            entry.SetMetric(kInfinity);
-            entry.ArmTimer(kWithdrawSeconds);
-            entry.SetPending(true);
+            StartWithdrawal(entry);
         }
         it = entry.GetState() == kStateWithdrawing && entry.IsExpired() ? m_routes.erase(it) : std::next(it);
     }
@@ -103,12 +89,35 @@ void EventHandler::WithdrawRange(const EmProto_EComponentId& rangePath)
     if (it == m_routes.end() || it->second.GetState() == kStateWithdrawing) {
         return;
     }
+    StartWithdrawal(it->second);
+}
+
+void EventHandler::StartWithdrawal(RouterTableEntry& entry)
+{
     // RFC 2453 section 3.8: advertised with metric 16 until the garbage
     // collection time has passed.
-    it->second.SetState(kStateWithdrawing);
-    it->second.SetMetric(kInfinity);
-    it->second.ArmTimer(kWithdrawSeconds);
-    it->second.SetPending(true);
+    entry.SetState(kStateWithdrawing);
+    entry.SetMetric(kInfinity);
+    entry.ArmTimer(kWithdrawSeconds);
+    entry.SetPending(true);
+}
+
+RouterTableEntry& EventHandler::TakeOverRange(const ERIPRouteRange& range)
+{
+    const uint32_t id = range.GetLocalId();
+    auto it = m_routes.find(id);
+    if (it == m_routes.end()) {
+        RouterTableEntry fresh;
+        fresh.Update(&range, false);
+        return m_routes.emplace(id, fresh).first->second;
+    }
+    // A withdrawal under way ends; the entry is marked pending only when
+    // the range differs from what it holds.
+    if (it->second.GetState() == kStateWithdrawing) {
+        it->second.ArmTimer(0);
+    }
+    it->second.Update(&range, true);
+    return it->second;
 }
 
 void EventHandler::ActivateRange(const EmProto_EComponentId& rangePath)
@@ -123,19 +132,8 @@ void EventHandler::ActivateRange(const EmProto_EComponentId& rangePath)
     if (range == nullptr || !range->IsEnabled()) {
         return;
     }
-    const uint32_t id = range->GetLocalId();
-    m_deactivated.erase(id);
-    auto it = m_routes.find(id);
-    if (it == m_routes.end()) {
-        RouterTableEntry fresh;
-        fresh.Update(range, false);
-        m_routes.emplace(id, fresh);
-        return;
-    }
-    if (it->second.GetState() == kStateWithdrawing) {
-        it->second.ArmTimer(0);
-    }
-    it->second.Update(range, true);
+    m_deactivated.erase(range->GetLocalId());
+    TakeOverRange(*range);
 }
 
 // --- building and sending -----------------------------------------------------------

@@ -1,9 +1,5 @@
 #include "eRIPStatistics.h"
 
-#include <map>
-#include <memory>
-#include <mutex>
-
 namespace {
 
 const char* const kRipPortNames[RIPStatistics::kPortCounterCount] = {
@@ -81,11 +77,5 @@ int RIPStatistics::CreateRouterNode(uint32_t port, const std::string& router)
 
 RIPStatistics& RIPStatistics::ForPort(uint32_t port)
 {
-    static std::mutex lock;
-    // Nodes are never deleted, so neither are the objects that hold them.
-    static auto* nodes = new std::map<uint32_t, std::unique_ptr<RIPStatistics>>();
-    std::lock_guard<std::mutex> guard(lock);
-    std::unique_ptr<RIPStatistics>& node = (*nodes)[port];
-    if (!node) node = std::make_unique<RIPStatistics>();
-    return *node;
+    return ForPortOf<RIPStatistics>(port);
 }

@@ -43,6 +43,7 @@ class EmProto_EESData;
 class EmProto_ETrace;
 class EmProto_ELock;
 class ERIPRouter;
+class ERIPRouteRange;
 class ERIPServer;
 
 namespace EmProto_eHal::RIP {
@@ -187,6 +188,10 @@ private:
     PeerEntry* FindOrAddPeer(const EmProto_EIPAddress& source, bool& known);
 
     void SynchroniseRouteTable();
+    // The table's entry of a range, made or brought up to date from it
+    // (its state is left as it was).
+    RouterTableEntry& TakeOverRange(const ERIPRouteRange& range);
+    static void StartWithdrawal(RouterTableEntry& entry);
     void WithdrawRange(const EmProto_EComponentId& rangePath);
     void ActivateRange(const EmProto_EComponentId& rangePath);
     // Where a message goes: by the send mode, or (an answer to a query
