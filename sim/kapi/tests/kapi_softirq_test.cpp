@@ -96,6 +96,11 @@ TEST(KapiSoftirq, OneThreadBoundToEachOfUpToFourCpusRunsWhatIsDue)
 
     kapi_softirq_thread_stop();
     EXPECT_EQ(kapi_softirq_thread_count(), 0);
+    // A joined thread's entry under /proc/self/task can outlive the join
+    // for a moment: the kernel wakes the joiner before it reaps the task.
+    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Threads("ksoftirqd/").empty() && std::chrono::steady_clock::now() < gone)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(Threads("ksoftirqd/").empty());
     kapi_jiffies_follow_real_clock(0);
 }
