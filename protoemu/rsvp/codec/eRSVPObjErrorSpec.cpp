@@ -63,13 +63,13 @@ uint32_t ObjErrorSpec::DecodeErrorSpec(const EmProto_EBlob& blob, uint32_t pos, 
     r.PeekU8(width, flags);
     r.PeekU8(width + 1, code);
     r.PeekU16(width + 2, value);
-    std::unique_ptr<ObjErrorSpec> spec = MakeErrorSpec(code);
-    spec->SetCType(cType);
-    spec->SetBodyLength(bodyLength);
-    spec->SetErrorNode(node);
-    spec->SetFlags(flags);
-    spec->SetErrorValue(value);
-    out = std::move(spec);
+    std::unique_ptr<ObjErrorSpec> error = MakeErrorSpec(code);
+    error->SetCType(cType);
+    error->SetBodyLength(bodyLength);
+    error->SetErrorNode(node);
+    error->SetFlags(flags);
+    error->SetErrorValue(value);
+    out = std::move(error);
     return bodyLength;
 }
 
@@ -78,9 +78,9 @@ bool ObjErrorSpec::TakeFirst(std::unique_ptr<ObjErrorSpec>& slot, ObjectList& li
     return TakeFirstOf(slot, list);
 }
 
-void ObjErrorSpec::AssignCopy(std::unique_ptr<ObjErrorSpec>& slot, const ObjErrorSpec* spec)
+void ObjErrorSpec::AssignCopy(std::unique_ptr<ObjErrorSpec>& slot, const ObjErrorSpec* error)
 {
-    ReplaceWithClone(slot, spec);
+    ReplaceWithClone(slot, error);
 }
 
 // --- the value forms of the codes (RFC 2205 appendix B, RFC 3209 section 7) -----------

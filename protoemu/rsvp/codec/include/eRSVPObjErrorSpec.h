@@ -68,7 +68,7 @@ public:
                                     std::unique_ptr<Object>& out, EmProto_EStringList* trace);
     // The slot takes the first ERROR_SPEC of the list, of any code class.
     static bool TakeFirst(std::unique_ptr<ObjErrorSpec>& slot, ObjectList& list);
-    static void AssignCopy(std::unique_ptr<ObjErrorSpec>& slot, const ObjErrorSpec* spec);
+    static void AssignCopy(std::unique_ptr<ObjErrorSpec>& slot, const ObjErrorSpec* error);
 
 protected:
     explicit ObjErrorSpec(uint8_t code, uint16_t value = 0)

@@ -74,18 +74,18 @@ TEST(RSVPErrorSpec, EveryCodeDecodesToItsClass)
         SCOPED_TRACE(ErrorSpecBytes(c.code, c.value));
         const EmProto_EBlob bytes = Bytes(ErrorSpecBytes(c.code, c.value));
         for (const std::unique_ptr<Object>& object : {DecodeOne(bytes).object, DecodeIndexedOne(bytes)}) {
-            auto* spec = dynamic_cast<ObjErrorSpec*>(object.get());
-            ASSERT_TRUE(spec);
-            EXPECT_EQ(spec->GetName(), "Error Spec");
-            EXPECT_EQ(spec->GetErrorName(), c.errorName);
-            EXPECT_EQ(spec->ToString(), c.text);
-            EXPECT_EQ(spec->GetErrorCode(), c.code);
-            EXPECT_EQ(spec->GetErrorValue(), c.value);
-            EXPECT_TRUE(spec->HasFlags(0x01));
-            EXPECT_EQ(spec->GetErrorNode().ToString(), "192.0.2.1");
-            EXPECT_EQ(Hex(Encoded(*spec)), Hex(bytes));
-            std::unique_ptr<ObjErrorSpec> clone(spec->Clone());
-            EXPECT_EQ(typeid(*clone), typeid(*spec));
+            auto* error = dynamic_cast<ObjErrorSpec*>(object.get());
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->GetName(), "Error Spec");
+            EXPECT_EQ(error->GetErrorName(), c.errorName);
+            EXPECT_EQ(error->ToString(), c.text);
+            EXPECT_EQ(error->GetErrorCode(), c.code);
+            EXPECT_EQ(error->GetErrorValue(), c.value);
+            EXPECT_TRUE(error->HasFlags(0x01));
+            EXPECT_EQ(error->GetErrorNode().ToString(), "192.0.2.1");
+            EXPECT_EQ(Hex(Encoded(*error)), Hex(bytes));
+            std::unique_ptr<ObjErrorSpec> clone(error->Clone());
+            EXPECT_EQ(typeid(*clone), typeid(*error));
             EXPECT_EQ(clone->ToString(), c.text);
         }
     }
@@ -113,23 +113,23 @@ TEST(RSVPErrorSpec, ValuesTheCodesCompose)
 
 TEST(RSVPErrorSpec, IPv6NodeAndFlags)
 {
-    ObjErrRoutingProblem spec(2);
-    spec.SetErrorNode(Ip("2001:DB8::9"));
-    EXPECT_EQ(spec.GetCType(), 2);
-    EXPECT_EQ(spec.GetLength(), 24u);
-    spec.SetFlags(0x05);
-    spec.ClearFlags(0x01);
-    EXPECT_FALSE(spec.HasFlags(0x01));
-    EXPECT_TRUE(spec.HasFlags(0x04));
-    const EmProto_EBlob bytes = Encoded(spec);
+    ObjErrRoutingProblem error(2);
+    error.SetErrorNode(Ip("2001:DB8::9"));
+    EXPECT_EQ(error.GetCType(), 2);
+    EXPECT_EQ(error.GetLength(), 24u);
+    error.SetFlags(0x05);
+    error.ClearFlags(0x01);
+    EXPECT_FALSE(error.HasFlags(0x01));
+    EXPECT_TRUE(error.HasFlags(0x04));
+    const EmProto_EBlob bytes = Encoded(error);
     Decoded d = DecodeOne(bytes);
     auto* back = As<ObjErrRoutingProblem>(d.object);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->GetCType(), 2);
     EXPECT_EQ(back->GetErrorNode(), Ip("2001:DB8::9"));
     EXPECT_EQ(back->GetFlags(), 0x04);
-    spec.SetErrorNode(Ip("10.0.0.1"));
-    EXPECT_EQ(spec.GetCType(), 1);
+    error.SetErrorNode(Ip("10.0.0.1"));
+    EXPECT_EQ(error.GetCType(), 1);
 }
 
 TEST(RSVPErrorSpec, WhichClassesCopyFromWhich)
@@ -196,13 +196,13 @@ TEST(RSVPErrorSpec, FieldsBeyondTheBodyReadAsZero)
     // flags, code and value.
     const EmProto_EBlob bytes = Bytes("00 08 06 01 C0 00 02 01 00 08 05 01 00 00 75 30");
     Decoded d = DecodeOne(bytes);
-    auto* spec = As<ObjErrorSpec>(d.object);
-    ASSERT_TRUE(spec);
+    auto* error = As<ObjErrorSpec>(d.object);
+    ASSERT_TRUE(error);
     EXPECT_EQ(d.consumed, 8u);
-    EXPECT_EQ(spec->GetErrorCode(), 0);
-    EXPECT_EQ(spec->GetFlags(), 0);
-    EXPECT_EQ(spec->GetErrorValue(), 0);
-    EXPECT_EQ(spec->GetErrorNode().ToString(), "192.0.2.1");
+    EXPECT_EQ(error->GetErrorCode(), 0);
+    EXPECT_EQ(error->GetFlags(), 0);
+    EXPECT_EQ(error->GetErrorValue(), 0);
+    EXPECT_EQ(error->GetErrorNode().ToString(), "192.0.2.1");
 
     Decoded cut = DecodeOne(Bytes("00 0C 06 02 20 01"));
     auto* v6 = As<ObjErrorSpec>(cut.object);
