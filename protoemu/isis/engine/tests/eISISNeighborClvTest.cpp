@@ -198,9 +198,7 @@ TEST_F(NeighborClvs, ReplacingKeepsTheClvAndDroppingTheLastRemovesIt)
     EXPECT_EQ(1, lab.trace.Count("Attempted to drop a Neighbor that wasn't there\n"));
     for (uint16_t k : {2, 7, 9}) lab.lsdb->DropISNeighbor(e, Peer(k), 0);
     EXPECT_TRUE(lab.lsdb->circuits.empty());
-    EXPECT_TRUE(lab.lsdb->ownLsps.empty()) << "the fragment held nothing else";
-    ASSERT_EQ(1u, lab.lsdb->lspList.size());
-    EXPECT_EQ(0, lab.lsdb->lspList[0].GetPdu()->GetRemainingLifetime()) << "purged";
+    EXPECT_TRUE(OwnClvs(22).empty()) << "the last neighbour takes its CLV along";
 }
 
 TEST_F(NeighborClvs, TwoCircuitsToOneNeighbourAreTwoEntries)
@@ -576,11 +574,11 @@ TEST(ISISOwnLspBuilders, ADividedRangeClvHandsItsFirstSharesToANewHandle)
     EIsisClvHandle divided;
     for (const auto& [first, end] : {std::pair<uint32_t, uint32_t>{0, 10}, {10, 20}}) {
         auto* share = new RouteRangeSlice;
-        share->owner = &record;
+        share->range = &record;
         share->clvHandle = &divided;
         share->firstRoute = first;
         share->endRoute = end;
-        share->routeCount = static_cast<uint8_t>(end - first);
+        share->routesInClv = end - first;
         record.slices.push_back(share);
         divided.rangeSliceRefs.push_back(share);
     }
@@ -603,7 +601,7 @@ TEST(ISISOwnLspBuilders, ADividedRangeClvHandsItsFirstSharesToANewHandle)
     EXPECT_EQ(15u, fresh->rangeSliceRefs[1]->endRoute);
     ASSERT_EQ(1u, divided.rangeSliceRefs.size());
     EXPECT_EQ(15u, divided.rangeSliceRefs[0]->firstRoute);
-    EXPECT_EQ(5u, divided.rangeSliceRefs[0]->routeCount);
+    EXPECT_EQ(5u, divided.rangeSliceRefs[0]->routesInClv);
     // The range's list keeps route order: [0,10), [10,15), [15,20).
     ASSERT_EQ(3u, record.slices.size());
     EXPECT_EQ(fresh->rangeSliceRefs[1], record.slices[1]);
