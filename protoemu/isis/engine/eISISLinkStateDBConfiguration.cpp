@@ -7,6 +7,7 @@
 #include "eArchive.h"
 #include "eEngineEventData.h"
 #include "eISISBierSubDomain.h"
+#include "eISISFlexAlgo.h"
 #include "eISISClvBier.h"
 #include "eISISClvSid.h"
 #include "eISISClvTE.h"
@@ -339,6 +340,11 @@ void EISISLinkStateDB::RebuildOwnLsps(EISISRouter* router)
     AddAreaAddressClvs(*router);
     if (emulationMode == 0) AddLayer3Contents(*router);
     AddMappingServerAndBierClvs(*router);
+    AddConfiguredSrv6Locators();
+    // The End.X SID and flexible-algorithm link entries went with the
+    // cleanup; the first adjacency put back brings them again.
+    srv6EndXSidsAdvertised = false;
+    flexAlgoLinksAdvertised = false;
 
     EISISServer* server = GetServer();
     for (const HeldAddress& held : engineAddresses) {
@@ -378,6 +384,12 @@ EISISClvRouterCapability* EISISLinkStateDB::BuildRouterCapabilityClv(const EISIS
     if (router.IsSrmsPreferenceEnabled()) {
         capability->srmsPreference.present = true;
         capability->srmsPreference.preference = router.GetSrmsPreference();
+    }
+    // RFC 9350 5: the definitions once every configured one has arrived.
+    if (router.GetFlexAlgoCount() != 0 && router.GetFlexAlgoCount() == router.GetFlexAlgorithms().Size()) {
+        for (const EISISRouterFlexAlgo* algorithm : pendingFlexAlgos) {
+            capability->flexAlgos.push_back(static_cast<const EISISFlexAlgoDefinition&>(*algorithm));
+        }
     }
     return capability;
 }
@@ -664,6 +676,13 @@ void EISISLinkStateDB::AddConfiguredObject(EISISServer* server, const EmProto_EC
         if (router != nullptr) AddBierSubDomain(*router, *subDomain, path);
         return;
     }
+    case kKindSrv6AdjSid:
+    case kKindInterfaceFlexAlgoApps:
+    case kKindSrv6Locator:
+    case kKindSrv6EndSid:
+    case kKindFlexAlgorithm:
+        if (server != nullptr) AddSrv6OrFlexAlgoItem(*server, path, ClassifyConfigurationPath(path));
+        return;
     case kKindNone:
         if (IsLogLevelEnabled(6)) {
             std::ostringstream text;
@@ -704,12 +723,11 @@ void EISISLinkStateDB::RemoveConfiguredObject(const EmProto_EComponentId& path)
     case kKindNetworkRange:
     case kKindL2NetworkRange:
     case kKindSpbmNetworkRange: RemoveNetworkRange(path, false, 0); return;
-    case kKindNone:
     case kKindSrv6Locator:
     case kKindSrv6EndSid:
     case kKindSrv6AdjSid:
-    case kKindFlexAlgorithm:
-    case kKindInterfaceFlexAlgoApps:
+    case kKindFlexAlgorithm: DropSrv6OrFlexAlgoItem(path); return;
+    case kKindNone:
         if (IsLogLevelEnabled(6)) {
             std::ostringstream text;
             text << "Internal Error: Remove request with invalid Component Id " << path.ToString() << "\n";
@@ -813,7 +831,3 @@ void EISISLinkStateDB::AddBgpSrv6Prefixes(EEventData*) {}
 void EISISLinkStateDB::RemoveBgpSrv6Prefixes(EEventData*) {}
 
 void EISISLinkStateDB::OnDatabaseTimer(EStateMachineEvent&) {}
-
-void EISISLinkStateDB::AdvertiseSrv6EndXSidsOnce() {}
-
-void EISISLinkStateDB::AdvertiseFlexAlgoLinksOnce() {}

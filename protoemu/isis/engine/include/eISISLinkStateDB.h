@@ -732,6 +732,18 @@ public:
                             const CircuitNeighborRecord& record);
     void AddFlexAlgoLinkClvs(const EISISRouter& router, const EISISInterface& first,
                              const CircuitNeighborRecord& record);
+    // The locators advertised before a rebuild again: their prefixes, and
+    // the locator TLVs of those whose End SIDs had all arrived.
+    void AddConfiguredSrv6Locators();
+    const EISISInterface* FirstRouterInterface(const EISISRouter& router) const;
+    // The first circuit record with an engine.
+    const CircuitNeighborRecord* FirstCircuitRecord() const;
+    // SRv6 adjacency SIDs, interface flex-algo applications, locators, End
+    // SIDs and flexible algorithms join the lists they wait in (or the LSPs).
+    void AddSrv6OrFlexAlgoItem(EISISServer& server, const EmProto_EComponentId& path, ConfigurationKind kind);
+    // The removed item (and what lies below it) leaves those lists, and the
+    // LSPs are rebuilt without it.
+    void DropSrv6OrFlexAlgoItem(const EmProto_EComponentId& path);
 
     // --- calls into the rest of the database -------------------------------------
     // Hands an engine's timer to its engine; the database's own go to
@@ -950,6 +962,11 @@ public:
     bool flexAlgoLinksAdvertised = false;
     bool srv6EndXSidsAdvertised = false;
     std::list<EISISSRv6LocatorEntry*> completeSrv6Locators;
+    // The locators whose prefixes were advertised on their addition.
+    std::list<const EISISSRv6LocatorEntry*> advertisedSrv6Locators;
+    // The path each item of the lists above was added under: a removed
+    // item is dropped by its path, its object being gone.
+    std::map<const void*, EmProto_EComponentId> pendingItemPaths;
     // The percentage of the last partial withdrawal of each route range,
     // which decides how the range is readvertised (100: in full).
     std::map<EmProto_EComponentId, int32_t> withdrawPercents;

@@ -15,12 +15,14 @@
 #include "eClock.h"
 #include "eISISBierSubDomain.h"
 #include "eISISClvBier.h"
+#include "eISISClvSRv6.h"
 #include "eISISClvSid.h"
 #include "eISISClvTE.h"
 #include "eISISInterfaceAddressRecord.h"
 #include "eISISOwnLsp.h"
 #include "eISISRouteRange.h"
 #include "eISISRouteRangeRecord.h"
+#include "eISISSRv6.h"
 #include "eISISSRMappingServer.h"
 #include "eRefereeSupport.h"
 #include "isisEngineTestSupport.h"
@@ -490,6 +492,163 @@ TEST_F(OwnContents, TheBfrPrefixLengthFollowsItsTrailingZeros)
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(7u, info->bfrId);
     }
+}
+
+
+// --- SRv6 locators, End SIDs and End.X SIDs ---
+
+struct OwnSrv6 : OwnContents {
+    // A locator of the router: /64 at fc00:0:1::, End SIDs expected as
+    // given, `endSids` of them configured (with the SID structure when
+    // `structured`).
+    EISISSRv6LocatorEntry& Locator(EISISRouter& r, unsigned endSids, bool structured, uint32_t expected = 0)
+    {
+        EISISSRv6LocatorEntry locator;
+        locator.locator = Ip("fc00:0:1::");
+        locator.locatorLength = 64;
+        locator.advertisePrefix = true;
+        locator.prefixLength = 64;
+        locator.endSidCount = expected != 0 ? expected : endSids;
+        for (unsigned i = 0; i < endSids; ++i) {
+            EISISSRv6EndSID sid;
+            sid.sid = Ip(("fc00:0:1::" + std::to_string(i + 1)).c_str());
+            sid.sidStructureEnabled = structured;
+            locator.AddEndSidCopy(sid);
+        }
+        auto at = r.GetSRv6Locators().AddCopy(locator);
+        return *r.GetSRv6Locators().GetItem(at);
+    }
+    static std::vector<size_t> EndSidsPerTlv(const std::vector<const EISISClvField*>& tlvs)
+    {
+        std::vector<size_t> counts;
+        for (const EISISClvField* clv : tlvs) {
+            counts.push_back(dynamic_cast<const EISISClvSRv6LocatorTlv&>(*clv).locators.at(0).endSids.size());
+        }
+        return counts;
+    }
+    uint32_t LocatorType() const { return EISISClvSRv6LocatorTlv().GetType(); }
+};
+
+TEST_F(OwnSrv6, ElevenEndSidsOfTwentyTwoBytesNeedTwoLocatorTlvs)
+{
+    EISISRouter& r = Router();
+    r.SetMultiTopologies({{true, 0}});
+    EISISSRv6LocatorEntry& plain = Locator(r, 11, false);
+    Harness& db = Database();
+    for (auto it = plain.GetEndSids().Begin(); it != plain.GetEndSids().End(); ++it) {
+        plain.AttachEndSid(plain.GetEndSids().GetItem(it));
+    }
+    db.AddSrv6LocatorEndSids(plain);
+    // 245 - 8 locator bytes = 237: ten of 22 bytes.
+    EXPECT_EQ((std::vector<size_t>{10, 1}), EndSidsPerTlv(OwnClvs(LocatorType())));
+}
+
+TEST_F(OwnSrv6, WithTheSidStructureEightFitATlv)
+{
+    EISISRouter& r = Router();
+    r.SetMultiTopologies({{true, 0}, {true, 2}});
+    EISISSRv6LocatorEntry& structured = Locator(r, 9, true);
+    structured.locatorLength = 60;
+    Harness& db = Database();
+    for (auto it = structured.GetEndSids().Begin(); it != structured.GetEndSids().End(); ++it) {
+        structured.AttachEndSid(structured.GetEndSids().GetItem(it));
+    }
+    db.AddSrv6LocatorEndSids(structured);
+    const auto tlvs = OwnClvs(LocatorType());
+    EXPECT_EQ((std::vector<size_t>{8, 1, 8, 1}), EndSidsPerTlv(tlvs)) << "per topology 0 and 2";
+    const auto& entry = dynamic_cast<const EISISClvSRv6LocatorTlv&>(*tlvs[0]).locators[0];
+    EXPECT_EQ(60, entry.locatorSize);
+    ASSERT_EQ(8u, entry.locator.size());
+    EXPECT_EQ(0x00, entry.locator[7]) << "only the upper 4 bits of the last byte are the locator's";
+    // The prefix: in 236 for topology 0, in 237 for topology 2.
+    db.AddSrv6Locator(r, structured);
+    EXPECT_EQ(1u, OwnClvs(236).size());
+    EXPECT_EQ(2u, dynamic_cast<const EISISClvMTIPv6Reachability&>(Only<EISISClvMTIPv6Reachability>(237)).GetTopologyId());
+}
+
+TEST_F(OwnSrv6, AnEndSidLargerThanAnEmptyTlvIsRefused)
+{
+    EISISRouter& r = Router();
+    r.SetMultiTopologies({{true, 0}});
+    EISISSRv6LocatorEntry& locator = Locator(r, 2, false);
+    Harness& db = Database();
+    auto it = locator.GetEndSids().Begin();
+    EISISSRv6EndSID* huge = locator.GetEndSids().GetItem(it);
+    huge->SetCustomSubTlvBytes(std::vector<uint8_t>(230, 1));
+    huge->customSubTlvsEnabled = true;
+    locator.AttachEndSid(huge);
+    locator.AttachEndSid(locator.GetEndSids().GetItem(++it));
+    db.AddSrv6LocatorEndSids(locator);
+    EXPECT_EQ((std::vector<size_t>{1}), EndSidsPerTlv(OwnClvs(LocatorType()))) << "the other one goes";
+    EXPECT_EQ(1, lab.trace.Count("Failed to add Clv type "));
+}
+
+TEST_F(OwnSrv6, ARouterWithoutTopologiesHasAPrefixAndNoLocatorTlv)
+{
+    EISISRouter& r = Router();
+    EISISSRv6LocatorEntry& locator = Locator(r, 1, false);
+    Harness& db = Database();
+    locator.AttachEndSid(locator.GetEndSids().GetItem(locator.GetEndSids().Begin()));
+    db.AddSrv6Locator(r, locator);
+    db.AddSrv6LocatorEndSids(locator);
+    EXPECT_EQ(1u, OwnClvs(236).size());
+    EXPECT_TRUE(OwnClvs(LocatorType()).empty());
+}
+
+TEST_F(OwnSrv6, TheLocatorIsAdvertisedWhenItsLastEndSidArrives)
+{
+    EISISRouter& r = Router();
+    r.SetMultiTopologies({{true, 0}});
+    EISISSRv6LocatorEntry& locator = Locator(r, 2, false);
+    EmProto_EComponentId path;
+    locator.GetPath(path);
+    Harness& db = Database();
+    ASSERT_TRUE(OwnClvs(LocatorType()).empty());
+    auto endSid = [&](uint32_t id) {
+        EmProto_EComponentId sid = path;
+        sid.Append(EISISSRv6EndSID::kListIndex);
+        sid.Append(id);
+        db.Deliver(EISISLinkStateDB::kEventAdd, new EEventDataCommand(sid, 0, nullptr));
+    };
+    endSid(1);
+    EXPECT_TRUE(OwnClvs(LocatorType()).empty());
+    EXPECT_TRUE(db.completeSrv6Locators.empty());
+    endSid(2);
+    EXPECT_EQ(1u, OwnClvs(LocatorType()).size());
+    EXPECT_EQ(1u, db.completeSrv6Locators.size());
+    // Removing the locator: no invalid-path trace, and the rebuild leaves
+    // it out.
+    r.GetSRv6Locators().EraseByID(locator.GetLocalId());
+    db.Deliver(EISISLinkStateDB::kEventRemove, new EEventDataCommand(path, 0, nullptr));
+    EXPECT_TRUE(db.completeSrv6Locators.empty());
+    EXPECT_TRUE(OwnClvs(LocatorType()).empty());
+    EXPECT_EQ(0, lab.trace.Count("Internal Error: Remove request with invalid Component Id "));
+}
+
+TEST_F(OwnSrv6, ElevenEndXSidsMakeThreeNeighbourEntries)
+{
+    EISISRouter& r = Router();
+    r.SetWideMetric(true);
+    std::vector<EISISSRv6AdjSID> sids(11);
+    Harness& db = Database();
+    for (EISISSRv6AdjSID& sid : sids) db.pendingSrv6AdjSids.push_back(&sid);
+    EISISStateMachine engine(&lab.port.port, &db, EmProto_EComponentId(TestPort::LsdbPath(1, 1)), 1);
+    engine.networkType = EISISStateMachine::kNetworkPointToPoint;
+    CircuitNeighborRecord record;
+    record.neighborId = EIsisPseudonodeId(EIsisRouterId(0x0C000000, 1), 0);
+    record.stateMachine = &engine;
+    const size_t before = OwnClvs(22).size();
+    db.AddSrv6EndXSidClvs(r, lab.port.Interface(1), record);
+    const auto clvs = OwnClvs(22);
+    ASSERT_EQ(before + 3, clvs.size());
+    std::vector<size_t> subClvs;
+    for (size_t i = before; i < clvs.size(); ++i) {
+        EISISClvExISReachability::NeighborData entry;
+        dynamic_cast<const EISISClvExISReachability&>(*clvs[i]).GetNeighbor(0, entry);
+        subClvs.push_back(entry.subClvs.size());
+    }
+    EXPECT_EQ((std::vector<size_t>{5, 5, 1}), subClvs);
+    db.pendingSrv6AdjSids.clear();
 }
 
 TEST(OwnContentsPaths, TheKindOfAPathIsItsLengthAndListIndex)
