@@ -4,6 +4,7 @@
 // slice per CLV; the removal of a range, the withdrawal of its first routes
 // and their readvertisement.
 #include <algorithm>
+#include <cstdint>
 
 #include "eISISClvSid.h"
 #include "eISISLinkStateDB.h"
@@ -127,10 +128,17 @@ int EISISLinkStateDB::AddRouteRange(const EIsisRouterId& systemId, const EISISRo
     current = EmProto_EIPMaskedAddress();
     range.GetRoute(0, current);
     uint32_t index = 0;
+    // Once a CLV found no room, one as large finds none either: it is
+    // dropped as the placement would drop it, without the walk.
+    uint32_t refusedSize = UINT32_MAX;
     while (index < record->totalRoutes) {
         const uint32_t first = index;
         EISISClvPtr clv = BuildRouteRangeClv(range, index, record->totalRoutes, family, current, multiTopology);
         if (!clv || index == first) break;  // nothing more the range can give
+        if (clv->GetTotalLength() >= refusedSize) {
+            TraceAddFailure(*clv);
+            continue;
+        }
         auto* slice = new RouteRangeSlice;
         slice->range = record;
         slice->firstRoute = first;
@@ -142,6 +150,7 @@ int EISISLinkStateDB::AddRouteRange(const EIsisRouterId& systemId, const EISISRo
         if (AddClvToLsp(originator, handle, clv, false)) {
             record->slices.push_back(slice);
         } else {
+            refusedSize = std::min<uint32_t>(refusedSize, clv->GetTotalLength());
             delete slice;
             delete handle;
         }
@@ -265,28 +274,30 @@ int EISISLinkStateDB::RemoveRouteRange(const EmProto_EComponentId& path, uint32_
     }
     RouteRangeRecord* record = *at;
     LogText(6, "Removing Route Range " + path.ToString() + "\n");
-    while (!record->slices.empty()) {
-        RouteRangeSlice* slice = record->slices.front();
+    size_t done = 0;
+    for (; done < record->slices.size(); ++done) {
+        RouteRangeSlice* slice = record->slices[done];
         EIsisClvHandle* handle = slice->clvHandle;
         if (handle != nullptr) {
-            // A CLV that also holds routes of another range stays.
-            for (RouteRangeSlice* other : handle->rangeSliceRefs) {
-                if (other->range != record) return kInternalError;
-            }
-        }
-        record->slices.erase(record->slices.begin());
-        if (handle != nullptr) {
-            // Every slice of this record in the CLV goes with it.
+            // A CLV that also holds routes of another range stays, and so
+            // does the rest of this one.
+            bool shared = false;
+            for (const RouteRangeSlice* other : handle->rangeSliceRefs) shared = shared || other->range != record;
+            if (shared) break;
+            // Every slice of this record in the CLV goes with it: the others
+            // are later ones of the record, freed in their turn.
             for (RouteRangeSlice* sibling : handle->rangeSliceRefs) {
-                if (sibling == slice) continue;
-                record->slices.erase(std::remove(record->slices.begin(), record->slices.end(), sibling),
-                                     record->slices.end());
-                delete sibling;
+                if (sibling != slice) sibling->clvHandle = nullptr;
             }
             handle->rangeSliceRefs.assign(1, slice);
         }
         ReleaseRouteRangeSlice(slice);
     }
+    if (done != record->slices.size()) {
+        record->slices.erase(record->slices.begin(), record->slices.begin() + static_cast<std::ptrdiff_t>(done));
+        return kInternalError;
+    }
+    record->slices.clear();
     routeRangeTable.erase(at);
     delete record;
     return kSuccess;

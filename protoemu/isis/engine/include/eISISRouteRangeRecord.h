@@ -1,9 +1,7 @@
 // What the database remembers of a route range its router's LSPs
 // advertise: which reachability CLVs hold which of its routes. A record is
 // the range's tracking record of the LSP encoder and its slices are the
-// encoder's tracking entries: a CLV built from the range names its slice,
-// and an LSP that gained or lost the range's routes lists the slices whose
-// transmission it reports.
+// encoder's tracking entries: a CLV built from the range names its slice.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +9,6 @@
 
 #include "eComponentId.h"
 #include "eISISLspTracking.h"
-#include "eIsisLspId.h"
 
 struct EIsisClvHandle;
 struct RouteRangeSlice;
@@ -24,13 +21,10 @@ struct RouteRangeSlice;
 // the state flags below. Its `entries` stay empty: the slices are here.
 struct RouteRangeRecord : EISISRangeTrackingInfo {
     // State flags.
-    static constexpr uint8_t kTracked = 0x01;            // time-stamp the first and last added CLV
-    static constexpr uint8_t kRemovedTracked = 0x04;     // kept after removal until it is reported
     static constexpr uint8_t kWithdrawing = 0x08;        // partial withdrawal, no report asked
     static constexpr uint8_t kWithdrawReport = 0x10;     // partial withdrawal, report asked
     static constexpr uint8_t kReadvertiseReport = 0x20;  // partial readvertisement, report asked
     static constexpr uint8_t kAddReport = 0x40;          // addition or full readvertisement, report asked
-    static constexpr uint8_t kRemoveReport = 0x80;       // removal, report asked
 
     RouteRangeRecord() = default;
     ~RouteRangeRecord() override;
@@ -40,20 +34,13 @@ struct RouteRangeRecord : EISISRangeTrackingInfo {
 };
 
 // The routes [firstRoute, endRoute) of a range that one CLV holds. Of the
-// tracking entry: `range` the record, `routesInClv` the route count, `flags`
-// the slice flags below.
+// tracking entry: `range` the record, `routesInClv` the route count.
 struct RouteRangeSlice : EISISRangeTrackingEntry {
-    // Slice flags.
-    static constexpr uint8_t kReported = kPending;  // listed in an LSP's report list (reportLsp)
-    static constexpr uint8_t kWithdrawn = kRetire;  // its routes withdrawn, its CLV removed
-
     RouteRangeRecord* Owner() const { return static_cast<RouteRangeRecord*>(range); }
 
     EIsisClvHandle* clvHandle = nullptr;
     uint32_t firstRoute = 0;
     uint32_t endRoute = 0;
-    // The LSP whose report list names the slice while kReported is set.
-    EIsisLspId reportLsp;
 };
 
 inline RouteRangeRecord::~RouteRangeRecord()

@@ -327,6 +327,23 @@ TEST_F(OwnContents, WithoutSegmentRoutingThirtyOneRoutesFillACLV)
     EXPECT_EQ(33u, Slices().size());
 }
 
+TEST_F(OwnContents, ARangeBeyondTheLastFragmentKeepsWhatWasPlaced)
+{
+    EISISRouter& r = Router();
+    r.SetWideMetric(true);
+    AddRange(r, "20.0.0.0", 24, 100000);
+    Database();
+    const auto slices = Slices();
+    EXPECT_EQ(256u, lab.lsdb->ownLsps.size());
+    // 3226 CLVs of 31 routes (the last of 25): those without room are
+    // dropped, each with the placement's failure trace.
+    const size_t clvs = (100000 + 30) / 31;
+    ASSERT_LT(slices.size(), clvs);
+    EXPECT_GE(lab.trace.Count("Failed to add Clv type 135 "), static_cast<int>(clvs - slices.size()));
+    for (size_t i = 1; i < slices.size(); ++i) EXPECT_EQ(slices[i - 1].second, slices[i].first);
+    EXPECT_EQ(100000u, lab.lsdb->routeRangeTable[0]->totalRoutes) << "the record counts them all";
+}
+
 TEST_F(OwnContents, ALabelSidKeepsTwentyBits)
 {
     EISISRouter& r = Router();
