@@ -51,23 +51,14 @@ void ApplyCommands(const uint8_t* data, size_t size)
     static const std::vector<std::vector<uint32_t>> kParents = {
         {}, {101}, {101, 1}, {101, 1, 114}, {101, 1, 130}, {101, 1, 131}, {101, 1, 143},
     };
-    for (const auto& parent : kParents) {
-        for (int type = 2; type <= 7; ++type) {
-            OAM::ConfigOAMServer server = SmallTree();
-            ESingleCommand command;
-            command.SetType(type);
-            command.SetMultiComponentId(
-                EmProto_EMultiComponentId(parent, std::vector<uint32_t>{parent.empty() ? 0u : 1u}));
-            command.GetDataRef().Assign(data, static_cast<unsigned>(size));
-            command.SetPath(size > 1 ? std::vector<uint32_t>{100u + data[0] % 60u} : std::vector<uint32_t>{1});
-            try {
-                EmProto_eHal::ConfigEventOAM event;
-                EmProto_EComponentId created;
-                server.ApplyConfigEvent(command, &event, &created);
-            } catch (const EmProto_ESerializeError&) {
-            }
-        }
-    }
+    const std::vector<uint32_t> fields =
+        size > 1 ? std::vector<uint32_t>{100u + data[0] % 60u} : std::vector<uint32_t>{1};
+    fuzz_support::ApplyAsEveryCommand(data, size, kParents, fields, [](const ESingleCommand& command) {
+        OAM::ConfigOAMServer server = SmallTree();
+        EmProto_eHal::ConfigEventOAM event;
+        EmProto_EComponentId created;
+        server.ApplyConfigEvent(command, &event, &created);
+    });
 }
 
 // The input as a whole frame from the daemon (header included), in a

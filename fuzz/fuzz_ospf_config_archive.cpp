@@ -23,28 +23,20 @@ void ApplyCommands(const uint8_t* data, size_t size)
     static const std::vector<std::vector<uint32_t>> kParents = {
         {}, {0, 1}, {0, 1, 1, 1}, {0, 1, 1, 2}, {0, 1, 1, 3}, {0, 1, 1, 3, 1, 1}, {0, 1, 1, 26}, {0, 1, 1, 1, 1, 21},
     };
-    for (const auto& parent : kParents) {
-        for (int type = 2; type <= 7; ++type) {
-            EOSPFServer server;
-            server.AddRouter(EOSPFRouter());
-            EOSPFRouter& router = *dynamic_cast<EOSPFRouter*>(server.GetRouterList().GetByID(1));
-            router.AddInterface(EOSPFInterface());
-            router.AddRouteRange(EOSPFRouteRange());
-            EOSPFUserLSAGroup group;
-            group.AddUserLSA(EOSPFUserLSA());
-            router.AddUserLSAGroup(group);
-            ESingleCommand command;
-            command.SetType(type);
-            command.SetMultiComponentId(EmProto_EMultiComponentId(parent, std::vector<uint32_t>{parent.empty() ? 0u : 1u}));
-            command.GetDataRef().Assign(data, static_cast<unsigned>(size));
-            command.SetPath(size > 1 ? std::vector<uint32_t>{0, data[0] % 26u} : std::vector<uint32_t>{3});
-            try {
-                EmProto_EMultiComponentId created;
-                server.ApplyConfigEvent(command, nullptr, &created);
-            } catch (const EmProto_ESerializeError&) {
-            }
-        }
-    }
+    const std::vector<uint32_t> fields =
+        size > 1 ? std::vector<uint32_t>{0, data[0] % 26u} : std::vector<uint32_t>{3};
+    fuzz_support::ApplyAsEveryCommand(data, size, kParents, fields, [](const ESingleCommand& command) {
+        EOSPFServer server;
+        server.AddRouter(EOSPFRouter());
+        EOSPFRouter& router = *dynamic_cast<EOSPFRouter*>(server.GetRouterList().GetByID(1));
+        router.AddInterface(EOSPFInterface());
+        router.AddRouteRange(EOSPFRouteRange());
+        EOSPFUserLSAGroup group;
+        group.AddUserLSA(EOSPFUserLSA());
+        router.AddUserLSAGroup(group);
+        EmProto_EMultiComponentId created;
+        server.ApplyConfigEvent(command, nullptr, &created);
+    });
 }
 
 }  // namespace

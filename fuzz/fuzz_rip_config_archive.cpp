@@ -21,24 +21,15 @@ void ApplyRipCommands(const uint8_t* data, size_t size)
     static const std::vector<std::vector<uint32_t>> kParents = {
         {}, {0, 1}, {0, 1, 1, 1}, {0, 1, 2, 1}, {0, 1, 1}, {1, 1},
     };
-    for (const auto& parent : kParents) {
-        for (int type = 2; type <= 7; ++type) {
-            ERIPServer server;
-            server.AddRouter(ERIPRouter());
-            server.GetRouter(1)->AddRouteRange(ERIPRouteRange());
-            ESingleCommand command;
-            command.SetType(type);
-            command.SetMultiComponentId(
-                EmProto_EMultiComponentId(parent, std::vector<uint32_t>{parent.empty() ? 0u : 1u}));
-            command.GetDataRef().Assign(data, static_cast<unsigned>(size));
-            command.SetPath(size > 1 ? std::vector<uint32_t>{data[0] % 3u, data[1] % 14u} : std::vector<uint32_t>{7});
-            try {
-                EmProto_EMultiComponentId created;
-                server.ApplyCommand(command, &created);
-            } catch (const EmProto_ESerializeError&) {
-            }
-        }
-    }
+    const std::vector<uint32_t> fields =
+        size > 1 ? std::vector<uint32_t>{data[0] % 3u, data[1] % 14u} : std::vector<uint32_t>{7};
+    fuzz_support::ApplyAsEveryCommand(data, size, kParents, fields, [](const ESingleCommand& command) {
+        ERIPServer server;
+        server.AddRouter(ERIPRouter());
+        server.GetRouter(1)->AddRouteRange(ERIPRouteRange());
+        EmProto_EMultiComponentId created;
+        server.ApplyCommand(command, &created);
+    });
 }
 
 }  // namespace

@@ -105,6 +105,30 @@ void ReadOne(const uint8_t* data, size_t size, ReadOptions options = {})
     }
 }
 
+// The input as the data of each command type (2 to 7) on the first object
+// below each parent (ID 0 of the root itself, else ID 1), with `fields` as
+// its field path: `apply` applies one command to a tree it builds anew, and
+// a serialise error is a clean refusal.
+template <class Apply>
+void ApplyAsEveryCommand(const uint8_t* data, size_t size, const std::vector<std::vector<uint32_t>>& parents,
+                         const std::vector<uint32_t>& fields, Apply apply)
+{
+    for (const auto& parent : parents) {
+        for (int type = 2; type <= 7; ++type) {
+            ESingleCommand command;
+            command.SetType(type);
+            command.SetMultiComponentId(
+                EmProto_EMultiComponentId(parent, std::vector<uint32_t>{parent.empty() ? 0u : 1u}));
+            command.GetDataRef().Assign(data, static_cast<unsigned>(size));
+            command.SetPath(fields);
+            try {
+                apply(command);
+            } catch (const EmProto_ESerializeError&) {
+            }
+        }
+    }
+}
+
 // How a configuration root's fuzz target draws its commands from the input.
 struct CommandShape {
     unsigned pathModulo;        // parent path length below this

@@ -28,13 +28,11 @@ using Result = OAMOvOSMessageHandler::Result;
 // The process-wide state of link OAM, made at library load.
 struct Shared {
     // From the first registered port to the last.
-    EOvOSSharedLink link{OAMProtocolHandler::kThreadName, [](EProtocolHandler* handler) {
+    EOvOSSharedLink link{OAMProtocolHandler::kThreadName, OAMProtocolHandler::kDaemonHost,
+                         OAMProtocolHandler::kDaemonPort, [](EProtocolHandler* handler) {
                              // The next port to start meets a fresh daemon.
                              EProtocolHandler::RestartDaemon(handler, OAMProtocolHandler::kDaemonName);
                          }};
-    EmProto_ELock lock;  // guards the address below
-    std::string host = OAMProtocolHandler::kDaemonHost;
-    int port = OAMProtocolHandler::kDaemonPort;
 };
 
 Shared& Process()
@@ -384,10 +382,7 @@ void OAMProtocolHandler::TraceObjectResult(int level, const std::string& name, c
 
 void OAMProtocolHandler::SetDaemonAddress(const std::string& host, int port)
 {
-    Shared& shared = Process();
-    EmProto_EAutoLock guard(shared.lock);
-    shared.host = host;
-    shared.port = port;
+    Process().link.SetAddress(host, port);
 }
 
 EOvOSMultiNicSendRecvThread* OAMProtocolHandler::GetSendRecvThreadInstance() { return Process().link.Current(); }
@@ -396,15 +391,7 @@ EmProto_eHal::OvOSDaemonLink* OAMProtocolHandler::GetSendRecvThread() { return G
 
 EOvOSMultiNicSendRecvThread* OAMProtocolHandler::RegisterWithThread()
 {
-    Shared& shared = Process();
-    std::string host;
-    int port = 0;
-    {
-        EmProto_EAutoLock guard(shared.lock);
-        host = shared.host;
-        port = shared.port;
-    }
-    return shared.link.Join(this, host, port);
+    return Process().link.Join(this);
 }
 
 // Only a port that registered leaves: the link counts ports.

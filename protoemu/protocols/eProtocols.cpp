@@ -12,6 +12,7 @@
 #include "eOSPFProtocol.h"
 #include "eProtocolDescriptor.h"
 #include "eRIPProtocol.h"
+#include "eRIPngProtocol.h"
 #include "eRSVPProtocol.h"
 #include "eStandInRoots.h"
 #include "eTPOAMProtocol.h"
@@ -37,7 +38,7 @@ void EmProto_RegisterProtocols()
         EProtocolRegistry::Register(EISISProtocolDescriptor());
         EProtocolRegistry::Register(ERSVPProtocolDescriptor());
         EProtocolRegistry::Register(ERIPProtocolDescriptor());
-        RegisterStandIn("RIPNG");
+        EProtocolRegistry::Register(ERIPngProtocolDescriptor());
         RegisterStandIn("IGMP");
         RegisterStandIn("LDP");
         RegisterStandIn("PIMSM");

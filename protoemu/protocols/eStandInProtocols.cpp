@@ -212,7 +212,6 @@ EProtocolPackages Package(const char* name) { return Packages(name, name, name, 
 
 constexpr Rule::Stats kRequired = Rule::Stats::kRequired;
 constexpr Rule::Stats kOptional = Rule::Stats::kOptional;
-constexpr Rule::Stats kNoStats = Rule::Stats::kNone;
 constexpr StartStop kAccepted = StartStop::kAccepted;
 constexpr StartStop kUnknown = StartStop::kUnknown;
 
@@ -227,13 +226,6 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                  Daemon("Starting BGP Protocol Handler\n", "BGP Protocol Handler not started because it's not enabled\n",
                         "BGP Protocol Handler could not be started since global stats don't exist\n", kRequired, true,
                         "BGP Protocol Handler Started\n"),
-                 false, Apply::kCommon, true, kAccepted, true, 0});
-        },
-        [] {
-            return Describe<ERIPngServer, ConfigEventRIPng, EEventDataRIPng>(
-                {"RIPNG", 11, 0, Package("ripngd"), true,
-                 Daemon("Starting RIPng Protocol Handler\n",
-                        "RIPng Protocol Handler not started because it's not enabled\n", nullptr, kNoStats, false),
                  false, Apply::kCommon, true, kAccepted, true, 0});
         },
         [] {
@@ -412,7 +404,6 @@ EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server) { return Find<EDOTONEX
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server) { return Find<ENETCONFServer>(server, "NETCONF"); }
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server) { return Find<EBONDEDGREServer>(server, "BONDEDGRE"); }
 ePIMSM::EPIMSMServer* GetPIMSMServer(EProtocolServer& server) { return Find<ePIMSM::EPIMSMServer>(server, "PIMSM"); }
-ERIPngServer* GetRIPngServer(EProtocolServer& server) { return Find<ERIPngServer>(server, "RIPNG"); }
 EIGMPv3Server* GetIGMPServer(EProtocolServer& server) { return Find<EIGMPv3Server>(server, "IGMP"); }
 EMLDServer* GetMLDServer(EProtocolServer& server) { return Find<EMLDServer>(server, "MLD"); }
 STP::ConfigServer* GetSTPServer(EProtocolServer& server) { return Find<STP::ConfigServer>(server, "STP"); }

@@ -118,15 +118,12 @@ void ERIPServer::SetEnabled(bool enabled)
 void ERIPServer::AddHooks(const std::string& name, const std::shared_ptr<ERIPServerHooks>& hooks)
 {
     if (!m_hooks) m_hooks = std::make_shared<EmProto_eHal::MapHolder<ERIPServerHooks>>();
-    if (hooks) hooks->OnAttach(*this);
-    m_hooks->Add(name, hooks);
+    m_hooks->Attach(name, hooks, *this);
 }
 
 void ERIPServer::RemoveHooks(const std::string& name)
 {
-    if (!m_hooks) return;
-    if (std::shared_ptr<ERIPServerHooks> hooks = m_hooks->Find(name)) hooks->OnDetach(*this);
-    m_hooks->Remove(name);
+    if (m_hooks) m_hooks->Detach(name, *this);
 }
 
 uint32_t ERIPServer::AddRouter(const ERIPRouter& router)

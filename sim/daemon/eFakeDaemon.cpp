@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 
@@ -126,6 +128,28 @@ bool EFakeDaemon::WaitForConnections(int n, std::chrono::milliseconds limit)
 {
     std::unique_lock<std::mutex> guard(m_lock);
     return m_changed.wait_for(guard, limit, [&] { return m_connections >= n; });
+}
+
+bool EFakeDaemon::FramesBeforeMark(std::size_t& seen, uint8_t level, std::vector<DaemonFrame>& before,
+                                   std::chrono::milliseconds limit)
+{
+    constexpr uint8_t kSetTraceLevel = 4;
+    std::unique_lock<std::mutex> guard(m_lock);
+    std::size_t mark = 0;
+    const bool arrived = m_changed.wait_for(guard, limit, [&] {
+        for (std::size_t i = seen; i < m_frames.size(); ++i) {
+            if (m_frames[i].app == 1 && m_frames[i].Code() == kSetTraceLevel && m_frames[i].Option() == level) {
+                mark = i;
+                return true;
+            }
+        }
+        return false;
+    });
+    const std::size_t end = arrived ? mark : m_frames.size();
+    before.assign(m_frames.begin() + static_cast<std::ptrdiff_t>(std::min(seen, end)),
+                  m_frames.begin() + static_cast<std::ptrdiff_t>(end));
+    seen = arrived ? mark + 1 : m_frames.size();
+    return arrived;
 }
 
 std::vector<uint8_t> EFakeDaemon::Frame(uint8_t app, uint8_t port, const std::vector<uint8_t>& body)

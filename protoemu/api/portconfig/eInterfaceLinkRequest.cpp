@@ -8,6 +8,7 @@
 #include "eKeyNames.h"
 #include "eLSServer.h"
 #include "eRIPServer.h"
+#include "eRIPngServer.h"
 
 namespace R = EmProto_ConfigKeys::Requirement;
 
@@ -18,7 +19,6 @@ constexpr uint32_t kFieldLinkStateInterface = 6;
 constexpr uint32_t kFieldIgmpHostParent = 0;
 constexpr uint32_t kFieldIgmpHost = 8;
 constexpr uint32_t kFieldLdpInterface = 8;
-constexpr uint32_t kFieldRipngInterface = 1;
 constexpr uint32_t kFieldRsvpNeighborPair = 13;
 constexpr uint32_t kFieldRsvpTailRangeInterfaces = 31;
 constexpr uint32_t kFieldRsvpHeadRangeInterfaces = 36;
@@ -184,6 +184,21 @@ int BindRipRouter(ERIPServer* root, const EmProto_EComponentId& path, EmProto_EC
     return LogAndApply(root, kTypeRip, MakeFieldCommand(path, {ERIPRouter::kFieldInterfaceId}, interfaceId), log);
 }
 
+// Two enabled interfaces of one router cannot run on one item of the
+// interface table: an interface whose new item another one holds (or that
+// is not found) is disabled.
+int BindRipngInterface(ERIPngServer* root, const EmProto_EComponentId& path, EmProto_ECommandLog& log,
+                       uint32_t interfaceId)
+{
+    if (root == nullptr || root->FindInterfaceByPath(path, ERIPngServer::kMatchExact) == nullptr) return 0;
+    const int result =
+        LogAndApply(root, kTypeRipng, MakeFieldCommand(path, {ERIPngInterface::kFieldInterfaceId}, interfaceId), log);
+    if (root->HasInterfaceConflict(path) != 0) {
+        LogAndApply(root, kTypeRipng, MakeStateCommand(path, ERIPngServer::kCommandDisable), log);
+    }
+    return result;
+}
+
 CInterfaceRequirementsLink ReadInterfaceLink(ETlvRecordReader& reader)
 {
     CInterfaceRequirementsLink link;
@@ -234,7 +249,7 @@ void PortCommon::ApplyInterfaceLink(const CInterfaceRequirementsLink& link, EmPr
         tableName = "LDP";
         break;
     case L::kRipng:
-        BindRecording(GetRIPngRoot(), kTypeRipng, path, {kFieldRipngInterface}, local, id);
+        BindRipngInterface(GetRIPngRoot(), path, local, id);
         tableName = "RIPNG";
         break;
     case L::kRsvpNeighborPair:

@@ -8,6 +8,7 @@
 #include "eOSPFInterface.h"
 #include "eOSPFRouter.h"
 #include "eRIPServer.h"
+#include "eRIPngServer.h"
 
 namespace {
 
@@ -92,6 +93,29 @@ void CollectRipInterfaceRequirements(const ERIPServer* root, CInterfaceRequireme
     }
 }
 
+// Every enabled RIPng interface needs an interface of the port; ripngd
+// runs on its link-local address, so the requirement names none.
+void CollectRipngInterfaceRequirements(const ERIPngServer* root, CInterfaceRequirementsList& list)
+{
+    if (root == nullptr) return;
+    const ERIPngRouterList& routers = root->GetRouterList();
+    for (auto r = routers.Begin(); r != routers.End(); ++r) {
+        const ERIPngRouter* router = routers.GetItem(r);
+        if (router == nullptr) continue;
+        const ERIPngInterfaceList& interfaces = router->GetInterfaceList();
+        for (auto i = interfaces.Begin(); i != interfaces.End(); ++i) {
+            const ERIPngInterface* iface = interfaces.GetItem(i);
+            if (iface == nullptr || !iface->IsEnabled()) continue;
+            CInterfaceRequirements requirement;
+            requirement.SetConnected(true);
+            EmProto_EComponentId path;
+            iface->GetComponentId(path);
+            requirement.AddRipngLink(path);
+            AddInterfaceRequirement(list, requirement);
+        }
+    }
+}
+
 // An enabled egress tail range needs an interface with each of its tail
 // addresses: the sessions it terminates are addressed to them.
 void CollectRsvpInterfaceRequirements(const ERSVPServer* root, CInterfaceRequirementsList& list)
@@ -127,7 +151,6 @@ void CollectRsvpInterfaceRequirements(const ERSVPServer* root, CInterfaceRequire
 // yet; their protocols' configuration models bring the walks.
 void CollectBgpInterfaceRequirements(const EBGPServer*, CInterfaceRequirementsList&) {}
 void CollectLdpInterfaceRequirements(const ELDPServer*, CInterfaceRequirementsList&) {}
-void CollectRipngInterfaceRequirements(const ERIPngServer*, CInterfaceRequirementsList&) {}
 void CollectIgmpInterfaceRequirements(const EIGMPv3Server*, CInterfaceRequirementsList&) {}
 
 namespace ProtocolConfig {

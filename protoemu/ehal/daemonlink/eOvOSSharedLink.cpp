@@ -9,11 +9,36 @@ EOvOSSharedLink::EOvOSSharedLink(std::string threadName, LastLeave lastLeave)
 {
 }
 
+EOvOSSharedLink::EOvOSSharedLink(std::string threadName, std::string host, int port, LastLeave lastLeave)
+    : m_threadName(std::move(threadName)), m_lastLeave(std::move(lastLeave)), m_host(std::move(host)), m_port(port)
+{
+}
+
+void EOvOSSharedLink::SetAddress(const std::string& host, int port)
+{
+    EmProto_EAutoLock guard(m_lock);
+    m_host = host;
+    m_port = port;
+}
+
+EOvOSMultiNicSendRecvThread* EOvOSSharedLink::Join(EProtocolHandler* handler, const BeforeRegister& beforeRegister)
+{
+    if (handler == nullptr) return nullptr;
+    EmProto_EAutoLock guard(m_lock);
+    return JoinLocked(handler, m_host, m_port, beforeRegister);
+}
+
 EOvOSMultiNicSendRecvThread* EOvOSSharedLink::Join(EProtocolHandler* handler, const std::string& host, int port,
                                                    const BeforeRegister& beforeRegister)
 {
     if (handler == nullptr) return nullptr;
     EmProto_EAutoLock guard(m_lock);
+    return JoinLocked(handler, host, port, beforeRegister);
+}
+
+EOvOSMultiNicSendRecvThread* EOvOSSharedLink::JoinLocked(EProtocolHandler* handler, const std::string& host, int port,
+                                                         const BeforeRegister& beforeRegister)
+{
     if (m_link == nullptr) {
         m_link = new EOvOSMultiNicSendRecvThread();
         m_link->SetTrace(handler->GetTrace(), m_threadName);

@@ -14,6 +14,7 @@
 #include "eCommandLog.h"
 #include "eInterfaceTable.h"
 #include "eLSServer.h"
+#include "testAddress.h"
 
 namespace lstest {
 
@@ -63,12 +64,7 @@ std::string SerializeErrorOf(Fn fn)
     return function;
 }
 
-inline EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    EXPECT_TRUE(a.FromString(text)) << text;
-    return a;
-}
+using testsupport::Ip;
 
 inline EmProto_EIPMaskedAddress Net(const char* text, unsigned length)
 {

@@ -108,25 +108,12 @@ struct HandlerFixture : ::testing::Test {
     {
         EEventDataOAM level(kMarkLevel, EEventDataOAM::kSetTraceLevelEvent);
         EXPECT_EQ(handler.SetTraceLevel(level), 1);
-        std::size_t markAt = 0;
-        const bool arrived = testsupport::Eventually([&] {
-            const auto frames = daemon.Frames();
-            for (std::size_t i = seen; i < frames.size(); ++i) {
-                if (frames[i].app == OV_APP_CONTROL && frames[i].Code() == kOV_MSG_GLOBAL_SET_TRACE_LEVEL &&
-                    frames[i].Option() == kMarkLevel) {
-                    markAt = i;
-                    return true;
-                }
-            }
-            return false;
-        });
-        EXPECT_TRUE(arrived) << "the mark did not reach the daemon";
-        const auto frames = daemon.Frames();
+        std::vector<DaemonFrame> before;
+        EXPECT_TRUE(daemon.FramesBeforeMark(seen, kMarkLevel, before)) << "the mark did not reach the daemon";
         std::vector<DaemonFrame> sent;
-        for (std::size_t i = seen; arrived && i < markAt; ++i) {
-            if (frames[i].app == kApp) sent.push_back(frames[i]);
+        for (const DaemonFrame& frame : before) {
+            if (frame.app == kApp) sent.push_back(frame);
         }
-        seen = arrived ? markAt + 1 : frames.size();
         return sent;
     }
 

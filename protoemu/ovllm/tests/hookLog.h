@@ -17,13 +17,9 @@
 #include "eIgnoreInterfaceTableHooks.h"
 #include "eMACAddress.h"
 #include "eUID.h"
+#include "testAddress.h"
 
-inline EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    EXPECT_TRUE(a.FromString(text)) << text;
-    return a;
-}
+using testsupport::Ip;
 
 inline EmProto_EMACAddress Mac(const char* text)
 {

@@ -10,6 +10,7 @@
 #include "eOAMProtocol.h"
 #include "eOSPFProtocol.h"
 #include "eRIPProtocol.h"
+#include "eRIPngProtocol.h"
 #include "eRSVPProtocol.h"
 #include "eStandInRoots.h"
 #include "eTPOAMProtocol.h"

@@ -105,7 +105,6 @@ EMPROTO_RECORDING_ROOT(EPCEPServer, "PCEP");
 EMPROTO_RECORDING_ROOT(EDOTONEXServer, "DOTONEX");
 EMPROTO_RECORDING_ROOT(ENETCONFServer, "NETCONF");
 EMPROTO_RECORDING_ROOT(EBONDEDGREServer, "BONDEDGRE");
-EMPROTO_RECORDING_ROOT(ERIPngServer, "RIPNG");
 EMPROTO_RECORDING_ROOT(EOSPF3Server, "OSPF3");
 namespace ePIMSM { EMPROTO_RECORDING_ROOT(EPIMSMServer, "PIMSM"); }
 namespace STP { EMPROTO_RECORDING_ROOT(ConfigServer, "STP"); }
@@ -135,7 +134,6 @@ EDOTONEXServer* GetDOTONEXServer(EProtocolServer& server);
 ENETCONFServer* GetNETCONFServer(EProtocolServer& server);
 EBONDEDGREServer* GetBONDEDGREServer(EProtocolServer& server);
 ePIMSM::EPIMSMServer* GetPIMSMServer(EProtocolServer& server);
-ERIPngServer* GetRIPngServer(EProtocolServer& server);
 EIGMPv3Server* GetIGMPServer(EProtocolServer& server);
 EMLDServer* GetMLDServer(EProtocolServer& server);
 STP::ConfigServer* GetSTPServer(EProtocolServer& server);

@@ -116,9 +116,9 @@ TEST(VPNL2VCRange, PwTypeForcesTheEnableBits)
         ConfigL2VCRange& vc = AddTo(range);
         for (size_t b = 0; b < std::size(kEnableBits); ++b) {
             for (bool requested : {false, true}) {
-                (vc.*kEnableBits[b].set)(requested);
+                std::invoke(kEnableBits[b].set, vc, requested);
                 const bool expected = c.bits[b] == '-' ? requested : c.bits[b] == '1';
-                EXPECT_EQ((vc.*kEnableBits[b].get)(), expected)
+                EXPECT_EQ(std::invoke(kEnableBits[b].get, vc), expected)
                     << "type " << c.type << ", " << kEnableBits[b].name << " asked " << requested;
             }
         }
@@ -126,8 +126,8 @@ TEST(VPNL2VCRange, PwTypeForcesTheEnableBits)
     ConfigL2VCRange alone;
     for (const EnableBit& bit : kEnableBits) {
         for (bool requested : {true, false}) {
-            (alone.*bit.set)(requested);
-            EXPECT_EQ((alone.*bit.get)(), requested) << bit.name << " without a parent";
+            std::invoke(bit.set, alone, requested);
+            EXPECT_EQ(std::invoke(bit.get, alone), requested) << bit.name << " without a parent";
         }
     }
 }
@@ -149,13 +149,13 @@ TEST(VPNL2VCRange, PwTypeRulesRederiveTheBits)
     for (const auto& c : cases) {
         for (bool start : {false, true}) {
             ConfigL2VCRange source;
-            for (const EnableBit& bit : kEnableBits) (source.*bit.set)(start);
+            for (const EnableBit& bit : kEnableBits) std::invoke(bit.set, source, start);
             ConfigL2InterfaceRange range = RangeOfType(c.type);
             ConfigL2VCRange& vc = AddTo(range, source);
             vc.ApplyPwTypeRules();
             for (size_t b = 0; b < std::size(kEnableBits); ++b) {
                 const bool expected = c.bits[b] == 'u' ? start : c.bits[b] == '1';
-                EXPECT_EQ((vc.*kEnableBits[b].get)(), expected)
+                EXPECT_EQ(std::invoke(kEnableBits[b].get, vc), expected)
                     << "type " << c.type << " from " << start << ": " << kEnableBits[b].name;
             }
             EXPECT_EQ(vc.GetTdmBitRateEnabled(), c.bitRate) << "type " << c.type;

@@ -12,6 +12,7 @@
 #include "eConfigComponent.h"
 #include "eIPAddress.h"
 #include "testArchiveUtil.h"
+#include "testAddress.h"
 
 namespace vpntest {
 
@@ -41,12 +42,7 @@ bool Edit(T& object, const std::vector<uint32_t>& path, const V& value)
     return object.ProcessEdit(path.begin(), path.end(), ar);
 }
 
-inline EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    EXPECT_TRUE(a.FromString(text)) << text;
-    return a;
-}
+using testsupport::Ip;
 
 // The archive tokens of a string: its length, then its bytes.
 inline std::string Text(const std::string& s)

@@ -62,6 +62,12 @@ public:
     // Blocks (bounded, real time) until at least n frames / connections.
     bool WaitForFrames(std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10));
     bool WaitForConnections(int n, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // A test's mark: the frames received from `seen` on up to the first
+    // control frame that sets the trace level to `level`, which `seen` then
+    // passes. Waits (bounded, real time) for the mark; without it, false,
+    // every frame from `seen` on, and `seen` at the end.
+    bool FramesBeforeMark(std::size_t& seen, uint8_t level, std::vector<DaemonFrame>& before,
+                          std::chrono::milliseconds limit = std::chrono::seconds(20));
 
     // A control frame as the library builds it.
     static std::vector<uint8_t> ControlFrame(uint8_t code, uint8_t option, uint8_t port,

@@ -16,6 +16,7 @@
 #include "eConfigTPOAMServer.h"
 #include "eHostOSPFChunk.h"
 #include "eHostRIPChunk.h"
+#include "eHostRIPngChunk.h"
 #include "eIEEFloat.h"
 #include "eIPAddress.h"
 #include "eLSPOAMInterface.h"
@@ -498,7 +499,15 @@ std::string MakeProtocolChunk(const std::string& protocol, bool on, const std::v
         chunk = RootChunk(protocol, build.server);
         return "";
     }
-    if (!words.empty()) return "options are OSPF's, MPLS-TP's, LSPOAM's and RIP's only";
+    if (protocol == "RIPNG") {
+        RIPngChunkBuild build;
+        build.server.SetEnabled(on);
+        const std::string refused = ReadPairs(words, build, &RIPngChunkOption);
+        if (!refused.empty()) return refused;
+        chunk = RootChunk(protocol, build.server);
+        return "";
+    }
+    if (!words.empty()) return "options are OSPF's, MPLS-TP's, LSPOAM's, RIP's and RIPNG's only";
     chunk = SwitchChunk(protocol, on);
     return "";
 }
@@ -534,7 +543,7 @@ std::string ProtocolChunkOptionsHelp()
            "      --echo-interval MS, --echo-timeout MS\n"
            "      --reply-mode none|udp|udp-router-alert|control-channel\n"
            "      --cc-type 0|1, --cv-type 0|1\n" +
-           RIPChunkOptionsHelp() +
+           RIPChunkOptionsHelp() + RIPngChunkOptionsHelp() +
            "\n  Instead of options, --from DESCRIPTION reads them from a file: one option a\n"
            "  line, with or without its \"--\", then its values; \"#\" starts a comment.\n";
 }

@@ -23,6 +23,7 @@
 #include "eOSPFRouter.h"
 #include "eOSPFServer.h"
 #include "eRIPServer.h"
+#include "eRIPngServer.h"
 #include "testsupport/temporaryRoot.h"
 
 using namespace EmProto_SimHost;
@@ -432,5 +433,70 @@ TEST(HostChunkOptions, RipRoutersAndRangesReadBackAsDescribed)
              {"--router", "10.0.0.1/24", "--password", "x"},
          }) {
         EXPECT_NE(MakeProtocolChunk("RIP", true, words, refused), "") << words[0];
+    }
+}
+
+// RIPng routers with their interfaces and ranges; --metric goes to the
+// interface or the range started last.
+TEST(HostChunkOptions, RipngRoutersInterfacesAndRangesReadBackAsDescribed)
+{
+    const std::vector<uint8_t> chunk =
+        Make("RIPNG", {"--router", "7", "--interval", "10", "--offset", "2", "--interface-id", "1", "--metric", "4",
+                       "--response-mode", "2", "--range", "2001:db8:10::/48", "--count", "20", "--metric", "3",
+                       "--route-tag", "9", "--next-hop", "fe80::1", "--interface-id", "2", "--interface-state", "off",
+                       "--router", "8", "--router-state", "off"});
+    const auto server = ReadBack<ERIPngServer>(chunk, "RIPNG");
+    EXPECT_TRUE(server->IsEnabled());
+    const auto routers = Items(server->GetRouterList());
+    ASSERT_EQ(routers.size(), 2u);
+    const ERIPngRouter& first = *routers[0];
+    EXPECT_TRUE(first.IsEnabled());
+    EXPECT_EQ(first.GetRouterId(), 7);
+    EXPECT_EQ(first.GetUpdateInterval(), 10);
+    EXPECT_EQ(first.GetUpdateIntervalOffset(), 2);
+    const auto interfaces = Items(routers[0]->GetInterfaceList());
+    ASSERT_EQ(interfaces.size(), 2u);
+    EXPECT_TRUE(interfaces[0]->IsEnabled());
+    EXPECT_EQ(interfaces[0]->GetInterfaceId(), 1);
+    EXPECT_EQ(interfaces[0]->GetMetric(), 4);
+    EXPECT_EQ(interfaces[0]->GetResponseMode(), 2);
+    EXPECT_FALSE(interfaces[1]->IsEnabled());
+    EXPECT_EQ(interfaces[1]->GetMetric(), 1);
+    const auto ranges = Items(routers[0]->GetRouteRangeList());
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_TRUE(ranges[0]->IsEnabled());
+    EXPECT_EQ(ranges[0]->GetAddress().ToString(), "2001:DB8:10:0:0:0:0:0");
+    EXPECT_EQ(ranges[0]->GetMaskStart(), 48);
+    EXPECT_EQ(ranges[0]->GetCount(), 20u);
+    EXPECT_EQ(ranges[0]->GetMetric(), 3u);
+    EXPECT_EQ(ranges[0]->GetRouteTag(), 9u);
+    EXPECT_EQ(ranges[0]->GetNextHop().ToString(), "FE80:0:0:0:0:0:0:1");
+    EXPECT_FALSE(routers[1]->IsEnabled());
+    EXPECT_EQ(routers[1]->GetRouterId(), 8);
+
+    std::vector<uint8_t> off;
+    ASSERT_EQ(MakeProtocolChunk("RIPNG", false, {}, off), "");
+    EXPECT_FALSE(ReadBack<ERIPngServer>(off, "RIPNG")->IsEnabled());
+
+    std::vector<uint8_t> refused;
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"--interface-id", "1"},  // before any router
+             {"--router", "0"},
+             {"--router", "65536"},
+             {"--router", "1", "--metric", "3"},  // before any interface or range
+             {"--router", "1", "--response-mode", "1"},
+             {"--router", "1", "--count", "3"},
+             {"--router", "1", "--offset", "16"},
+             {"--router", "1", "--interval", "0"},
+             {"--router", "1", "--interface-id", "1", "--response-mode", "3"},
+             {"--router", "1", "--interface-id", "1", "--metric", "17"},
+             {"--router", "1", "--range", "10.0.0.0/24"},
+             {"--router", "1", "--range", "2001:db8::"},
+             {"--router", "1", "--range", "2001:db8::/129"},
+             {"--router", "1", "--range", "2001:db8::/64", "--next-hop", "10.0.0.1"},
+             {"--router", "1", "--range", "2001:db8::/64", "--route-tag", "65536"},
+             {"--router", "1", "--password", "x"},
+         }) {
+        EXPECT_NE(MakeProtocolChunk("RIPNG", true, words, refused), "") << words.back();
     }
 }

@@ -121,6 +121,32 @@ TEST(HostProgram, TheDemonstrationRunsARipChunkItWrote)
     EXPECT_EQ(Count(o.out, "-> stop RIP: 0"), 2u) << o.out;
 }
 
+// A RIPng chunk the program writes starts the RIPng handler, which
+// configures ripngd (not there: its frames wait for it) and, the last port
+// gone, restarts it through its scripts.
+TEST(HostProgram, TheDemonstrationRunsARipngChunkItWrote)
+{
+    testsupport::TemporaryRoot root;
+    for (const char* script : {"stop", "start"}) {
+        ASSERT_TRUE(root.Write(std::string("/opt/ripngd/") + script + ".sh",
+                               std::string("echo ") + script + " >> \"$(dirname \"$0\")/restart.log\"\n"));
+    }
+    const std::string chunk = root.Path() + "/ripng.chunk";
+    ASSERT_EQ(RunHost(root.Path(), {"--make-chunk", "RIPNG", "on", chunk, "--router", "1", "--interface-id", "1",
+                                   "--range", "2001:db8:10::/48", "--count", "20"})
+                  .status,
+              0);
+    EXPECT_EQ(Slurp(chunk).substr(0, 10), std::string(4, '\0') + "RIPNG" + std::string(1, '\0'));
+    const Outcome o = RunHost(root.Path(), {chunk});
+    ASSERT_TRUE(o.ended) << "the demonstration did not return:\n" << o.out;
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(Count(o.out, "-> download of 1 chunks: RIPNG"), 2u) << o.out;
+    EXPECT_EQ(Count(o.out, "-> start RIPNG: 0"), 2u) << o.out;
+    EXPECT_EQ(Count(o.out, "running state: RIPNG running"), 2u) << o.out;
+    EXPECT_EQ(Count(o.out, "-> stop RIPNG: 0"), 2u) << o.out;
+    EXPECT_EQ(root.Read("/opt/ripngd/restart.log"), "stop\nstart\nstop\nstart\n");
+}
+
 namespace {
 
 std::string Chunk(const std::string& name, const std::string& archive, const std::string& version = std::string(4, '\0'))

@@ -23,6 +23,7 @@ class PortCommon;
 }
 class ELSServer;
 class ERIPServer;
+class ERIPngServer;
 
 // Reads the request in the reader's window and applies it to the port.
 // Throws EmProto_EConfigError when a value or record runs past its window;
@@ -45,3 +46,8 @@ int BindIsisInterface(ELSServer* root, const EmProto_EComponentId& path, EmProto
 // The RIP router at `path` takes the interface (its field 11); 0 when there
 // is no such router.
 int BindRipRouter(ERIPServer* root, const EmProto_EComponentId& path, EmProto_ECommandLog& log, uint32_t interfaceId);
+// The RIPng interface at `path` takes the interface (its field 1) and is
+// disabled when another enabled interface of its router holds that item;
+// 0 when there is no such interface.
+int BindRipngInterface(ERIPngServer* root, const EmProto_EComponentId& path, EmProto_ECommandLog& log,
+                       uint32_t interfaceId);

@@ -6,14 +6,10 @@
 
 #include "../ePortConfigArchive.h"
 #include "eIPAddress.h"
+#include "testAddress.h"
 
 using PortConfigArchive::BlobOf;
 using PortConfigArchive::Loading;
 using PortConfigArchive::Storing;
 
-inline EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress address;
-    EXPECT_TRUE(address.FromString(text)) << text;
-    return address;
-}
+using testsupport::Ip;

@@ -139,6 +139,37 @@ TEST_F(LinkRequests, RipRoutersTakeTheInterface)
     EXPECT_EQ(3u, rip.GetRouter(2)->GetInterfaceId());
 }
 
+// A RIPng interface takes the interface id as its field 1; when another
+// enabled interface of its router runs on that item it is disabled too.
+TEST_F(LinkRequests, RipngInterfacesTakeTheInterface)
+{
+    ERIPngServer& ripng = *port.Common().GetRIPngRoot();
+    ripng.AddRouter(ERIPngRouter());
+    ERIPngInterface iface;
+    iface.SetEnabled(true);
+    ripng.GetRouter(1)->AddInterface(iface);
+    ripng.GetRouter(1)->AddInterface(iface);
+    Apply(Cat({U32(R::ServerName, 2048), ServerId({0, 1, 1, 1, 1}), U32(R::InterfaceID, 3)}));
+    EXPECT_EQ("RIPNG", tableName);
+    ASSERT_EQ(1u, log.GetSize());
+    EXPECT_EQ(std::vector<uint32_t>{1}, log.BeginConst()->GetPath());
+    EXPECT_EQ(3, ripng.GetRouter(1)->GetInterface(1)->GetInterfaceId());
+
+    Apply(Cat({U32(R::ServerName, 2048), ServerId({0, 1, 1, 1, 2}), U32(R::InterfaceID, 3)}));
+    ASSERT_EQ(2u, log.GetSize());
+    EXPECT_EQ(4, std::next(log.BeginConst())->GetType());
+    EXPECT_EQ(3, ripng.GetRouter(1)->GetInterface(2)->GetInterfaceId());
+    EXPECT_FALSE(ripng.GetRouter(1)->GetInterface(2)->IsEnabled());
+    EXPECT_TRUE(ripng.GetRouter(1)->GetInterface(1)->IsEnabled());
+
+    for (const Bytes& path : {ServerId({0, 1, 1, 1, 7}), ServerId({0, 1, 2, 1, 1}), ServerId({0, 1, 1})}) {
+        tableName.clear();
+        Apply(Cat({U32(R::ServerName, 2048), path, U32(R::InterfaceID, 5)}));
+        EXPECT_EQ("RIPNG", tableName);
+        EXPECT_EQ(0u, log.GetSize());
+    }
+}
+
 TEST_F(LinkRequests, RecordingRootsTakeTheFieldCommand)
 {
     Apply(Cat({U32(R::ServerName, 128), ServerId({1, 2}), U32(R::InterfaceID, 3)}));

@@ -223,6 +223,43 @@ TEST(InterfaceRequirementCollectors, RipRoutersThatAreEnabled)
     }
 }
 
+// Every enabled RIPng interface needs an interface of the port, with no
+// address of its own: they merge into one requirement with a link each.
+TEST(InterfaceRequirementCollectors, RipngInterfacesThatAreEnabled)
+{
+    EConfigPort port;
+    ERIPngServer& ripng = *port.Common().GetRIPngRoot();
+    ripng.AddRouter(ERIPngRouter());
+    ripng.AddRouter(ERIPngRouter());
+    for (bool enabled : {true, false, true}) {
+        ERIPngInterface iface;
+        iface.SetEnabled(enabled);
+        ripng.GetRouter(1)->AddInterface(iface);
+    }
+    ERIPngInterface other;
+    other.SetEnabled(true);
+    ripng.GetRouter(2)->AddInterface(other);
+    CInterfaceRequirementsList list(1);
+    CollectRipngInterfaceRequirements(&ripng, list);
+    ASSERT_EQ(1u, list.Items().size());
+    CInterfaceRequirements merged = list.Items()[0];
+    EmProto_EIPAddress address;
+    EXPECT_FALSE(merged.GetIPAddress(address));
+    bool connected = false;
+    ASSERT_TRUE(merged.GetConnected(connected));
+    EXPECT_TRUE(connected);
+    std::vector<std::vector<uint32_t>> paths;
+    for (const auto& link : merged.GetLinks()) {
+        EXPECT_EQ(CInterfaceRequirementsLink::kRipng, link->serverKind);
+        EXPECT_EQ("RIPNG", link->protocolName);
+        paths.push_back(link->ids.AsVector());
+    }
+    EXPECT_EQ(paths, (std::vector<std::vector<uint32_t>>{{0, 1, 1, 1, 1}, {0, 1, 1, 1, 3}, {0, 1, 2, 1, 1}}));
+    CInterfaceRequirementsList none(1);
+    CollectRipngInterfaceRequirements(nullptr, none);
+    EXPECT_TRUE(none.Items().empty());
+}
+
 TEST(InterfaceRequirementCollectors, RsvpEgressTailRangesNeedTheirTailAddresses)
 {
     EConfigPort port;

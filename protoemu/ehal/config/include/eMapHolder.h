@@ -25,6 +25,22 @@ public:
         return it == m_hooks.end() ? nullptr : it->second;
     }
 
+    // Registers `hooks` under `name`; an observer is told first that it is
+    // attached to `owner`.
+    template <class Owner>
+    void Attach(const std::string& name, const std::shared_ptr<Hooks>& hooks, Owner& owner)
+    {
+        if (hooks) hooks->OnAttach(owner);
+        Add(name, hooks);
+    }
+    // Removes the name; the observer it held is told it leaves `owner`.
+    template <class Owner>
+    void Detach(const std::string& name, Owner& owner)
+    {
+        if (std::shared_ptr<Hooks> hooks = Find(name)) hooks->OnDetach(owner);
+        Remove(name);
+    }
+
     // Calls `call(hooks)` for every observer, in name order.
     template <class Call>
     void Notify(Call call) const

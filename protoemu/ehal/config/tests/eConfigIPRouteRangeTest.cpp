@@ -5,18 +5,14 @@
 
 #include "eArchive.h"
 #include "eConfigIPRouteRange.h"
+#include "testAddress.h"
 
 using namespace EmProto_eHal;
 using Int128 = EmProto_Integer16Byte;
 
 namespace {
 
-EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    EXPECT_TRUE(a.FromString(text)) << text;
-    return a;
-}
+using testsupport::Ip;
 
 std::string V4(uint64_t net, int length)
 {

@@ -7,6 +7,7 @@
 #include "eVPLSId.h"
 #include "eVPNConfigRouteDistinguisher.h"
 #include "testArchiveUtil.h"
+#include "testAddress.h"
 
 using EVPN::ConfigRouteDistinguisher;
 using EmProto_eHal::ConfigLabelSpace;
@@ -15,12 +16,7 @@ using EmProto_eHal::EVPLSId;
 
 namespace {
 
-EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    EXPECT_TRUE(a.FromString(text));
-    return a;
-}
+using testsupport::Ip;
 
 ConfigRouteDistinguisher Rd(uint16_t type, uint32_t admin, uint32_t assigned)
 {

@@ -28,6 +28,8 @@ public:
     using BeforeRegister = std::function<void(EOvOSMultiNicSendRecvThread* link)>;
 
     EOvOSSharedLink(std::string threadName, LastLeave lastLeave);
+    // A link whose daemon listens on host:port unless SetAddress moves it.
+    EOvOSSharedLink(std::string threadName, std::string host, int port, LastLeave lastLeave);
     // The link is left to the process's end as the handlers left it.
     ~EOvOSSharedLink() = default;
     EOvOSSharedLink(const EOvOSSharedLink&) = delete;
@@ -39,6 +41,10 @@ public:
     // the link could not start: the handler has left again by then.
     EOvOSMultiNicSendRecvThread* Join(EProtocolHandler* handler, const std::string& host, int port,
                                       const BeforeRegister& beforeRegister = {});
+    // The same towards the link's own address.
+    EOvOSMultiNicSendRecvThread* Join(EProtocolHandler* handler, const BeforeRegister& beforeRegister = {});
+    // Where the next link made connects (tests move it to their fake daemon).
+    void SetAddress(const std::string& host, int port);
     // Unregisters the handler; true when it was the last one (the link is
     // gone and the last-leave action has run). Unregistered handler: false.
     bool Leave(EProtocolHandler* handler);
@@ -49,11 +55,15 @@ public:
     EProtocolHandler* TraceOwner();
 
 private:
+    EOvOSMultiNicSendRecvThread* JoinLocked(EProtocolHandler* handler, const std::string& host, int port,
+                                            const BeforeRegister& beforeRegister);
     bool LeaveLocked(EProtocolHandler* handler);
 
     const std::string m_threadName;
     const LastLeave m_lastLeave;
     EmProto_ELock m_lock;                                // guards every field below
+    std::string m_host;                                  // the daemon's address, for Join without one
+    int m_port = 0;
     EOvOSMultiNicSendRecvThread* m_link = nullptr;       // owned
     std::set<EProtocolHandler*, std::less<>> m_registered;  // not owned
     EProtocolHandler* m_traceOwner = nullptr;            // not owned; one of m_registered

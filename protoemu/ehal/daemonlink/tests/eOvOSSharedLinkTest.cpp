@@ -109,3 +109,21 @@ TEST_F(SharedLinkFixture, TheLinkMovesToAnotherPortsChannelWhenItsTraceOwnerLeav
 }
 
 }  // namespace
+
+// A link made with its daemon's address joins there; SetAddress moves it
+// for the links made afterwards.
+TEST(SharedLinkAddress, JoinUsesTheLinksOwnAddress)
+{
+    EFakeDaemon daemon;
+    const int tcp = daemon.Listen(0);
+    ASSERT_GT(tcp, 0);
+    LinkPort port{3};
+    EOvOSSharedLink link{kThreadName, "127.0.0.1", 1, [](EProtocolHandler*) {}};
+    link.SetAddress("127.0.0.1", tcp);
+    EOvOSMultiNicSendRecvThread* joined = link.Join(&port.handler);
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(joined->GetTcpPort(), tcp);
+    EXPECT_TRUE(daemon.WaitForConnections(1));
+    EXPECT_TRUE(link.Leave(&port.handler));
+    EXPECT_EQ(link.Join(nullptr), nullptr);
+}

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +13,7 @@
 #include "eBGPAttributeList.h"
 #include "eBGPRouteConfig.h"
 #include "eProtocolName.h"
+#include "eRefereeSupport.h"
 #include "testArchiveUtil.h"
 #include "testsupport/sourceTree.h"
 
@@ -54,30 +54,9 @@ std::vector<std::string> Text(const EBGPAttribute& a)
     return std::vector<std::string>(list.Begin(), list.End());
 }
 
-std::string Hex(const std::vector<unsigned char>& bytes)
-{
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-    return out;
-}
+using Referee::Hex;
 
-std::string RunCommand(const std::string& command, int& status)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        status = -1;
-        return out;
-    }
-    std::array<char, 512> buffer;
-    while (fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-    status = pclose(pipe);
-    return out;
-}
+using Referee::RunCommand;
 
 }  // namespace
 

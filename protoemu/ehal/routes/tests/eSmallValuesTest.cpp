@@ -6,6 +6,7 @@
 #include "eFlapInfo.h"
 #include "eMD5.h"
 #include "eProtocolName.h"
+#include "eRefereeSupport.h"
 #include "testArchiveUtil.h"
 
 using namespace EmProto_eHal;
@@ -146,16 +147,7 @@ TEST(StringList, ArchiveForms)
 
 namespace {
 
-std::string Hex(const unsigned char* d, size_t n)
-{
-    static const char k[] = "0123456789abcdef";
-    std::string s;
-    for (size_t i = 0; i < n; ++i) {
-        s.push_back(k[d[i] >> 4]);
-        s.push_back(k[d[i] & 15]);
-    }
-    return s;
-}
+using Referee::Hex;
 
 std::string Md5(const std::string& m)
 {

@@ -69,6 +69,8 @@ inline std::string Hex(const unsigned char* bytes, size_t n)
     return out;
 }
 
+inline std::string Hex(const std::vector<unsigned char>& bytes) { return Hex(bytes.data(), bytes.size()); }
+
 inline std::vector<unsigned char> FromHex(const std::string& text)
 {
     std::vector<unsigned char> out;

@@ -12,6 +12,7 @@
 #include "eOSPFSRTlv.h"
 #include "eOSPFTeTlv.h"
 #include "ospfHandlerTestSupport.h"
+#include "testAddress.h"
 
 using namespace ospfhandlertest;
 
@@ -24,12 +25,7 @@ uint32_t Wire(const char* dotted)
     return a.s_addr;
 }
 
-EmProto_EIPAddress Ip(const char* dotted)
-{
-    EmProto_EIPAddress a;
-    a.FromString(dotted);
-    return a;
-}
+using testsupport::Ip;
 
 uint32_t Host(const char* dotted)
 {

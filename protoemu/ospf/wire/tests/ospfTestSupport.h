@@ -12,6 +12,7 @@
 #include "eOSPFMessage.h"
 #include "eOSPFSRTlv.h"
 #include "eOSPFTeTlv.h"
+#include "testAddress.h"
 
 namespace OspfTest {
 
@@ -23,12 +24,7 @@ inline uint32_t Id(const char* dotted)
     return a.s_addr;
 }
 
-inline EmProto_EIPAddress Ip(const char* dotted)
-{
-    EmProto_EIPAddress a;
-    a.FromString(dotted);
-    return a;
-}
+using testsupport::Ip;
 
 inline EmProto_EBlob Hex(const std::string& text)
 {

@@ -10,6 +10,7 @@
 
 #include "configCommandTestSupport.h"
 #include "eIPAddress.h"
+#include "testAddress.h"
 #include "testArchiveUtil.h"
 
 namespace rsvptest {
@@ -56,12 +57,7 @@ T RoundTrip(const T& object)
 
 inline std::string Num(int64_t value) { return std::to_string(value) + " "; }
 
-inline EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress address;
-    address.FromString(text);
-    return address;
-}
+using testsupport::Ip;
 
 inline EmProto_EIPAddressRange Range(const char* start, unsigned count)
 {

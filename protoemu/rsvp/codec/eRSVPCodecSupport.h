@@ -1,0 +1,167 @@
+// What every RSVP codec file shares: a reader over the bytes of one object
+// body (never past the blob's size, never past the body), a writer of
+// fields into a blob's capacity, addresses in the width of their family,
+// objects whose body is 32-bit words, and the number texts of the trace
+// forms.
+//
+// Writers follow the codec's rule for encoders: a field is stored only when
+// all of its bytes fit into the blob's capacity, and the blob's size is
+// raised to cover it; the encoder still counts the field in what it returns.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "eBlob.h"
+#include "eIPAddress.h"
+#include "eRSVPObject.h"
+#include "eWireBytes.h"
+
+namespace ERSVP::Wire {
+
+using EmProto_Wire::EWireReader;
+
+// The bytes of the blob from `pos`, at most `length` of them and never past
+// the blob's size.
+inline EWireReader Body(const EmProto_EBlob& blob, uint64_t pos, uint64_t length = UINT64_MAX)
+{
+    const uint64_t size = blob.GetSize();
+    if (pos >= size) return EWireReader(nullptr, 0);
+    const uint64_t left = size - pos;
+    return EWireReader(blob.GetData() + pos, static_cast<std::size_t>(length < left ? length : left));
+}
+
+// Stores the whole field at `pos` when it fits into the capacity.
+inline void PutField(EmProto_EBlob& blob, uint64_t pos, const void* bytes, uint64_t n)
+{
+    if (n == 0 || pos > blob.GetCapacity() || n > blob.GetCapacity() - pos) return;
+    EmProto_Wire::PutBytes(blob, static_cast<int64_t>(pos), bytes, static_cast<unsigned>(n));
+}
+
+// Writes fields one after another from `pos`, each whole or not at all,
+// and counts them all.
+class Putter {
+public:
+    Putter(EmProto_EBlob& blob, uint64_t pos) : m_blob(blob), m_start(pos), m_at(pos) {}
+
+    Putter& U8(uint8_t v) { return Field(&v, 1); }
+    Putter& U16(uint16_t v)
+    {
+        unsigned char b[2];
+        EmProto_Wire::Store16(b, v);
+        return Field(b, 2);
+    }
+    Putter& U24(uint32_t v)
+    {
+        unsigned char b[3];
+        EmProto_Wire::Store24(b, v);
+        return Field(b, 3);
+    }
+    Putter& U32(uint32_t v)
+    {
+        unsigned char b[4];
+        EmProto_Wire::Store32(b, v);
+        return Field(b, 4);
+    }
+    // A reserved field (RFC text: "must be zero").
+    Putter& Zeros(unsigned n)
+    {
+        static const unsigned char zeros[16] = {};
+        return Field(zeros, n);
+    }
+    // In the width of the address's own family.
+    Putter& Address(const EmProto_EIPAddress& address)
+    {
+        return Field(address.GetAddressBytes(), address.GetLength());
+    }
+    Putter& Bytes(const void* bytes, uint64_t n) { return Field(bytes, n); }
+
+    uint64_t At() const { return m_at; }
+    uint32_t Written() const { return static_cast<uint32_t>(m_at - m_start); }
+
+private:
+    Putter& Field(const void* bytes, uint64_t n)
+    {
+        PutField(m_blob, m_at, bytes, n);
+        m_at += n;
+        return *this;
+    }
+
+    EmProto_EBlob& m_blob;
+    uint64_t m_start;
+    uint64_t m_at;
+};
+
+// An address of `width` bytes (4: IPv4, 16: IPv6) at `offset` of the reader:
+// the family is set, and the bytes are taken only when all of them lie
+// inside the reader. Returns the width.
+inline uint32_t ReadAddress(const EWireReader& r, std::size_t offset, uint32_t width, EmProto_EIPAddress& out)
+{
+    const unsigned short family = width == 4 ? EmProto_EIPAddress::kFamilyIPv4 : EmProto_EIPAddress::kFamilyIPv6;
+    out.SetFamily(family);
+    if (const unsigned char* p = r.At(offset, width)) out.Set(p, family);
+    return width;
+}
+
+// The next `width` bytes of the reader as an address of that width's
+// family; the bytes are taken (and the cursor moved) only when all of them
+// are there. Returns whether they were.
+inline bool Address(EWireReader& r, uint32_t width, EmProto_EIPAddress& out)
+{
+    out.SetFamily(width == 4 ? EmProto_EIPAddress::kFamilyIPv4 : EmProto_EIPAddress::kFamilyIPv6);
+    const unsigned char* p = r.At(r.Position(), width);
+    if (p == nullptr || !r.Skip(width)) return false;
+    out.Set(p, out.GetFamily());
+    return true;
+}
+
+// The family of `width`, and as many of the address bytes as the reader
+// holds from its start; the others stay as they were. Returns the width.
+inline uint32_t ReadAddressPrefix(const EWireReader& r, uint32_t width, EmProto_EIPAddress& out)
+{
+    const unsigned short family = width == 4 ? EmProto_EIPAddress::kFamilyIPv4 : EmProto_EIPAddress::kFamilyIPv6;
+    unsigned char bytes[16];
+    std::memcpy(bytes, out.GetAddressBytes(), sizeof bytes);
+    const std::size_t n = r.Size() < width ? r.Size() : width;
+    if (n != 0) std::memcpy(bytes, r.Data(), n);
+    out.SetFamily(family);
+    out.Set(bytes, family);
+    return width;
+}
+
+inline uint32_t AddressWidth(bool ipv6) { return ipv6 ? 16 : 4; }
+
+// An object whose body is 32-bit words: the header, then the words.
+inline uint32_t PutObjectWords(const Object& object, EmProto_EBlob& blob, uint32_t pos,
+                               std::initializer_list<uint32_t> words)
+{
+    object.Object::Encode(blob, pos);
+    Putter out(blob, uint64_t{pos} + Object::kHeaderLength);
+    for (uint32_t word : words) out.U32(word);
+    return Object::kHeaderLength + out.Written();
+}
+
+// The words of a body from its start, each read when it lies wholly inside
+// (otherwise left as it was); returns the bytes they span.
+inline uint32_t PeekWords(const EWireReader& r, std::initializer_list<uint32_t*> words)
+{
+    uint32_t at = 0;
+    for (uint32_t* word : words) {
+        r.PeekU32(at, *word);
+        at += 4;
+    }
+    return at;
+}
+
+inline std::string Dec(uint64_t v) { return std::to_string(v); }
+inline std::string Hex(uint64_t v)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+}  // namespace ERSVP::Wire

@@ -1,0 +1,97 @@
+#include "eRSVPHelloMessage.h"
+
+namespace ERSVP {
+
+namespace {
+
+// The first object of a class of a received message, held in the slot when
+// it decodes as a T.
+template <class T>
+void HoldFromIndex(const Message& message, uint8_t classNum, std::unique_ptr<T>& slot)
+{
+    if (slot) return;
+    std::unique_ptr<Object> object = message.FindObject(classNum);
+    if (auto* held = dynamic_cast<T*>(object.get())) {
+        object.release();
+        slot.reset(held);
+    }
+}
+
+}  // namespace
+
+Hello::Hello(const Hello& other) : Message(other)
+{
+    ReplaceWithClone(m_hello, other.m_hello.get());
+    ReplaceWithClone(m_restartCap, other.m_restartCap.get());
+}
+
+Hello& Hello::operator=(const Hello& other)
+{
+    if (this != &other) {
+        Message::operator=(other);
+        ReplaceWithClone(m_hello, other.m_hello.get());
+        ReplaceWithClone(m_restartCap, other.m_restartCap.get());
+    }
+    return *this;
+}
+
+bool Hello::GetObjects(ObjectList& list)
+{
+    const bool base = Message::GetObjects(list);
+    const bool hello = Object::AppendIfIncluded(list, m_hello.get());
+    Object::AppendIfIncluded(list, m_restartCap.get());
+    return base && hello;
+}
+
+bool Hello::SetObjects(ObjectList& list)
+{
+    m_hello.reset();
+    m_restartCap.reset();
+    const bool base = Message::SetObjects(list);
+    const bool hello = TakeFirstOf(m_hello, list);
+    const bool restartCap = ObjRestartCapability::TakeFirst(m_restartCap, list);
+    return base && hello && restartCap;
+}
+
+void Hello::SetHelloObject(const ObjHello& hello)
+{
+    m_hello.reset(hello.Clone());
+}
+
+const ObjHello* Hello::HeldHello()
+{
+    HoldFromIndex(*this, kClassHello, m_hello);
+    return m_hello.get();
+}
+
+bool Hello::GetHelloRequest(ObjHello& out)
+{
+    const ObjHello* held = HeldHello();
+    return held != nullptr && out.CopyFrom(held);
+}
+
+bool Hello::GetHelloAck(ObjHelloAck& out)
+{
+    const ObjHello* held = HeldHello();
+    return held != nullptr && out.CopyFrom(held);
+}
+
+void Hello::SetRestartCapability(const ObjRestartCapability& capability)
+{
+    m_restartCap.reset(capability.Clone());
+}
+
+bool Hello::GetRestartCapability(ObjRestartCapability& out)
+{
+    HoldFromIndex(*this, kClassRestartCap, m_restartCap);
+    return m_restartCap && out.CopyFrom(m_restartCap.get());
+}
+
+void Hello::Clear()
+{
+    ReleaseObjects();
+    m_hello.reset();
+    m_restartCap.reset();
+}
+
+}  // namespace ERSVP

@@ -1,0 +1,440 @@
+#include "eRSVPMessage.h"
+
+#include "eProtocolName.h"
+#include "eRSVPCodecSupport.h"
+#include "eRSVPObjSession.h"
+
+namespace ERSVP {
+
+namespace {
+
+// Common header fields (RFC 2205, section 3.1.1).
+constexpr uint32_t kOffsetVersionFlags = 0;
+constexpr uint32_t kOffsetType = 1;
+constexpr uint32_t kOffsetChecksum = 2;
+constexpr uint32_t kOffsetTTL = 4;
+constexpr uint32_t kOffsetLength = 6;
+
+// An object header whose length is below this has no body word: the
+// message walkers stop at it.
+constexpr uint16_t kMinWalkedObjectLength = 5;
+
+// Calls `visit` (offset, length, class, C-Type) for each object header of
+// the message's body while at least `headerRoom` bytes are left at it,
+// until `visit` answers true or a header too short to step over is met.
+template <class Visit>
+void WalkObjectHeaders(const Wire::EWireReader& r, uint32_t headerRoom, Visit visit)
+{
+    uint64_t at = Message::kHeaderLength;
+    while (r.HasAt(at, headerRoom)) {
+        uint16_t length = 0;
+        uint8_t classNum = 0;
+        uint8_t cType = 0;
+        r.PeekU16(at, length);
+        r.PeekU8(at + 2, classNum);
+        r.PeekU8(at + 3, cType);
+        if (length < kMinWalkedObjectLength) return;
+        if (visit(static_cast<uint32_t>(at), length, classNum, cType)) return;
+        at += length;
+    }
+}
+
+}  // namespace
+
+// --- construction ----------------------------------------------------------------------
+
+Message::Message(const Message& other) : m_type(other.m_type)
+{
+    *this = other;
+}
+
+Message& Message::operator=(const Message& other)
+{
+    if (this == &other) return *this;
+    m_version = other.m_version;
+    m_flags = other.m_flags;
+    m_type = other.m_type;
+    m_ttl = other.m_ttl;
+    m_bodyLength = other.m_bodyLength;
+    m_rawBody = other.m_rawBody;
+    m_index = other.m_index;
+    m_valid = other.m_valid;
+    ObjMessageId::AssignCopy(m_messageId, other.m_messageId.get());
+    CopyCustomObjects(other.m_customObjects);
+    m_unknownClass = other.m_unknownClass;
+    m_unknownCType = other.m_unknownCType;
+    m_unknownClassNum = other.m_unknownClassNum;
+    m_unknownCTypeValue = other.m_unknownCTypeValue;
+    return *this;
+}
+
+void Message::SetUnknownObject(bool unknownClass, bool unknownCType, uint8_t classNum, uint8_t cType)
+{
+    m_unknownClass = unknownClass;
+    m_unknownCType = unknownCType;
+    m_unknownClassNum = classNum;
+    m_unknownCTypeValue = cType;
+}
+
+// --- encoding --------------------------------------------------------------------------
+
+uint32_t Message::Encode(EmProto_EBlob& blob, uint32_t pos)
+{
+    ObjectList objects;
+    if (!GetObjects(objects)) return 0;
+    uint64_t total = kHeaderLength;
+    for (const Object* object : objects) total += object->GetLength();
+    if (total > kMaxLength || uint64_t{pos} + total > UINT32_MAX) return 0;
+    const uint64_t end = uint64_t{pos} + total;
+    if (end != blob.GetSize()) blob.SetCapacity(static_cast<unsigned>(end), true);
+
+    const unsigned char header[kHeaderLength] = {static_cast<unsigned char>((kVersion << 4) | (m_flags & 0x0F)),
+                                                 m_type, 0, 0, m_ttl, 0, 0, 0};
+    for (uint32_t i = 0; i < kHeaderLength; ++i) EmProto_Wire::Put8(blob, int64_t{pos} + i, header[i]);
+    uint64_t at = uint64_t{pos} + kHeaderLength;
+    for (const Object* object : objects) at += object->Encode(blob, static_cast<uint32_t>(at));
+    const uint32_t length = static_cast<uint32_t>(at - pos);
+    EmProto_Wire::Put16(blob, int64_t{pos} + kOffsetLength, static_cast<uint16_t>(length));
+    EmProto_Wire::Put16(blob, int64_t{pos} + kOffsetChecksum, Checksum(blob, pos, length));
+    return length;
+}
+
+uint16_t Message::Checksum(const EmProto_EBlob& blob, uint32_t pos, uint32_t length)
+{
+    const Wire::EWireReader r = Wire::Body(blob, pos, length);
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < length; i += 2) {
+        if (i == kOffsetChecksum) continue;
+        // Bytes the blob does not hold count as zero, and so does the pad
+        // byte of an odd length (RFC 1071, section 4.1).
+        uint8_t high = 0;
+        uint8_t low = 0;
+        r.PeekU8(i, high);
+        if (i + 1 < length) r.PeekU8(i + 1, low);
+        sum += (uint32_t{high} << 8) | low;
+        if (sum >= 0x10000) sum = (sum & 0xFFFF) + 1;
+    }
+    return static_cast<uint16_t>(~sum);
+}
+
+// --- decoding --------------------------------------------------------------------------
+
+uint32_t Message::Decode(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStringList* trace)
+{
+    if (Wire::Body(blob, pos, m_bodyLength).Size() < m_bodyLength) {
+        if (trace != nullptr) trace->Add("Invalid data size");
+        return 0;
+    }
+    ObjectList objects;
+    uint64_t at = pos;
+    while (at < blob.GetSize()) {
+        std::unique_ptr<Object> object;
+        at += Object::DecodeObject(blob, static_cast<uint32_t>(at), object, trace);
+        if (!object) break;
+        if (trace != nullptr) trace->Add(object->ToString());
+        objects.push_back(object.release());
+    }
+    if (trace != nullptr) trace->Add(ToString());
+    if (!SetObjects(objects) && trace != nullptr) trace->Add("Object missing or object order invalid.");
+    Object::ClearList(objects);
+    return static_cast<uint32_t>(at - pos);
+}
+
+uint32_t Message::IndexBody(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStringList* trace)
+{
+    m_index.clear();
+    m_rawBody.SetCapacity(m_bodyLength, false);
+    const Wire::EWireReader body = Wire::Body(blob, pos, m_bodyLength);
+    if (body.Size() == m_bodyLength) {
+        m_rawBody.Assign(body.Data(), m_bodyLength);
+    } else {
+        m_rawBody.Assign(nullptr, 0);
+    }
+    if (m_rawBody.GetSize() < m_bodyLength) {
+        if (trace != nullptr) trace->Add("Invalid data size");
+        m_valid = Validate();
+        return 0;
+    }
+    const Wire::EWireReader r(m_rawBody);
+    uint32_t offset = 0;
+    while (offset < m_bodyLength && r.HasAt(offset, Object::kHeaderLength)) {
+        uint16_t length = 0;
+        r.PeekU16(offset, length);
+        if (length < Object::kHeaderLength) {
+            offset += 2;  // no record; resynchronise a word further on
+            continue;
+        }
+        IndexRecord record;
+        r.PeekU8(offset + 2, record.classNum);
+        r.PeekU8(offset + 3, record.cType);
+        record.offset = offset + Object::kHeaderLength;
+        record.length = length - Object::kHeaderLength;
+        m_index.push_back(record);
+        offset += length;
+    }
+    m_valid = Validate();
+    return offset;
+}
+
+uint32_t Message::DecodeMessage(const EmProto_EBlob& blob, uint32_t pos, std::unique_ptr<Message>& out,
+                                EmProto_EStringList* trace)
+{
+    out.reset();
+    std::string text;
+    if (trace != nullptr) text = "RSVP Message:";
+    const Wire::EWireReader r = Wire::Body(blob, pos);
+    if (r.Size() < kHeaderLength) {
+        if (trace != nullptr) trace->Add(text + " - not enough data\n");
+        return 0;
+    }
+    uint8_t versionFlags = 0;
+    uint8_t type = 0;
+    uint16_t checksum = 0;
+    uint8_t ttl = 0;
+    uint16_t length = 0;
+    r.PeekU8(kOffsetVersionFlags, versionFlags);
+    r.PeekU8(kOffsetType, type);
+    r.PeekU16(kOffsetChecksum, checksum);
+    r.PeekU8(kOffsetTTL, ttl);
+    r.PeekU16(kOffsetLength, length);
+    const uint8_t version = versionFlags >> 4;
+    const uint8_t flags = versionFlags & 0x0F;
+    if (trace != nullptr) {
+        text += "Version: " + Wire::Dec(version) + "Flags: " + Wire::Dec(flags) + "Type: " + Wire::Dec(type) +
+                "Checksum: " + Wire::Dec(checksum) + "TTL: " + Wire::Dec(ttl) + "Length: " + Wire::Dec(length);
+    }
+    auto refuse = [&](const char* why) {
+        if (trace != nullptr) trace->Add(text + why);
+        return kHeaderLength;
+    };
+    if (version != kVersion) return refuse(" - unsupported version\n");
+    // A length below the header's own would leave a negative body.
+    if (length < kHeaderLength || r.Size() < length) return refuse(" - too small\n");
+    if (checksum != 0 && checksum != Checksum(blob, pos, length)) return refuse(" - checksum invalid\n");
+    std::unique_ptr<Message> message = CreateMessage(type);
+    if (!message) return refuse(" - unknown object\n");
+
+    message->m_version = kVersion;
+    message->m_builtLocally = false;
+    message->m_flags |= flags;
+    message->m_ttl = ttl;
+    message->m_bodyLength = length - kHeaderLength;
+    uint32_t consumed = kHeaderLength;
+    // A Bundle's sub-messages are split and decoded by the receive path.
+    if (type != kTypeBundle) consumed += message->IndexBody(blob, pos + kHeaderLength, trace);
+    out = std::move(message);
+    if (trace != nullptr) trace->Add(text);
+    return consumed;
+}
+
+// --- objects of a received message --------------------------------------------------
+
+std::unique_ptr<Object> Message::FindObject(uint8_t classNum, unsigned n) const
+{
+    for (const IndexRecord& record : m_index) {
+        if (record.classNum != classNum) continue;
+        if (n-- == 0) return Object::DecodeIndexed(m_rawBody, record);
+    }
+    return nullptr;
+}
+
+bool Message::IndexHasClass(uint8_t classNum, const ObjectIndex& index)
+{
+    for (const IndexRecord& record : index) {
+        if (record.classNum == classNum) return true;
+    }
+    return false;
+}
+
+void Message::DecodeAllObjects(ObjectList& list) const
+{
+    for (const IndexRecord& record : m_index) {
+        if (std::unique_ptr<Object> object = Object::DecodeIndexed(m_rawBody, record)) list.push_back(object.release());
+    }
+}
+
+ObjMessageId* Message::GetMessageId()
+{
+    if (!m_messageId) {
+        std::unique_ptr<Object> object = FindObject(kClassMessageId);
+        if (auto* id = dynamic_cast<ObjMessageId*>(object.get())) {
+            object.release();
+            m_messageId.reset(id);
+        }
+    }
+    return m_messageId.get();
+}
+
+void Message::SetMessageId(const ObjMessageId& id)
+{
+    if (m_messageId) {
+        *m_messageId = id;
+    } else {
+        m_messageId = std::make_unique<ObjMessageId>(id);
+    }
+}
+
+ObjMessageIdAck* Message::GetMessageIdAck(unsigned n)
+{
+    if (m_messageIdAcks.empty()) {
+        for (const IndexRecord& record : m_index) {
+            if (record.classNum != kClassMessageIdAck) continue;
+            // C-Types other than ACK and NACK decode as custom objects.
+            std::unique_ptr<Object> object = Object::DecodeIndexed(m_rawBody, record);
+            if (const auto* ack = dynamic_cast<const ObjMessageIdAck*>(object.get())) {
+                m_messageIdAcks.push_back(std::make_unique<ObjMessageIdAck>(*ack));
+            }
+        }
+    }
+    return n < m_messageIdAcks.size() ? m_messageIdAcks[n].get() : nullptr;
+}
+
+uint32_t Message::GetRefreshPeriod() const
+{
+    for (const IndexRecord& record : m_index) {
+        if (record.classNum != kClassTimeValues) continue;
+        uint32_t period = 0;
+        Wire::Body(m_rawBody, record.offset, record.length).PeekU32(0, period);
+        return period;
+    }
+    return 0;
+}
+
+// --- the base's part of every message ---------------------------------------------------
+
+bool Message::GetObjects(ObjectList& list)
+{
+    Object::AppendIfIncluded(list, m_messageId.get());
+    for (const auto& custom : m_customObjects) list.push_back(custom.get());
+    return true;
+}
+
+bool Message::SetObjects(ObjectList& list)
+{
+    ObjMessageId::TakeFirst(m_messageId, list);
+    for (auto it = list.begin(); it != list.end();) {
+        if (auto* custom = dynamic_cast<ObjCustomTLV*>(*it)) {
+            m_customObjects.emplace_back(custom);
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return true;
+}
+
+bool Message::Validate()
+{
+    return true;
+}
+
+std::string Message::GetName()
+{
+    return "Unknown Message, " + ToString();
+}
+
+std::string Message::ToString()
+{
+    ObjectList objects;
+    if (m_builtLocally) {
+        GetObjects(objects);
+    } else {
+        DecodeAllObjects(objects);
+    }
+    std::string out;
+    for (const Object* object : objects) out += object->GetName() + ": " + object->ToString() + "\n";
+    if (!m_builtLocally) Object::ClearList(objects);
+    return out;
+}
+
+void Message::SetCustomObjects(const ConfigCustomTLVList& tlvs)
+{
+    m_customObjects.clear();
+    for (const ConfigCustomTLV& tlv : tlvs) {
+        auto custom = std::make_unique<ObjCustomTLV>(tlv.GetClassNum(), tlv.GetCType());
+        custom->SetData(tlv.GetValue());
+        m_customObjects.push_back(std::move(custom));
+    }
+}
+
+void Message::CopyCustomObjects(const CustomObjectList& objects)
+{
+    if (&objects == &m_customObjects) return;
+    m_customObjects.clear();
+    for (const auto& custom : objects) m_customObjects.push_back(std::make_unique<ObjCustomTLV>(*custom));
+}
+
+void Message::ReleaseObjects()
+{
+    m_messageId.reset();
+    m_customObjects.clear();
+}
+
+// --- raw-packet readers -----------------------------------------------------------------
+
+uint8_t Message::PeekMessageType(const EmProto_EBlob& blob, uint32_t pos)
+{
+    uint8_t type = 0;
+    if (blob.GetSize() > 7) Wire::Body(blob, pos).PeekU8(kOffsetType, type);
+    return type;
+}
+
+uint32_t Message::PeekRefreshReductionCapable(const EmProto_EBlob& blob, uint32_t pos, uint32_t length,
+                                              bool& capable)
+{
+    capable = false;
+    if (length < kHeaderLength) return 0;
+    uint8_t first = 0;
+    if (Wire::Body(blob, pos).PeekU8(kOffsetVersionFlags, first)) capable = (first & kFlagRefreshReductionCapable) != 0;
+    return kHeaderLength;
+}
+
+uint32_t Message::GetSubMessageStep(uint32_t offset, const EmProto_EBlob& blob, uint32_t base, uint32_t end)
+{
+    if (offset > end || end - offset < kHeaderLength) return 0;
+    uint16_t length = 0;
+    Wire::Body(blob, uint64_t{base} + offset).PeekU16(kOffsetLength, length);
+    const uint64_t next = uint64_t{offset} + length;
+    if (next < end && uint64_t{base} + next < blob.GetSize()) return length;
+    return 0;
+}
+
+bool Message::PeekMessageId(const unsigned char* message, uint32_t length, uint32_t& firstWord, uint32_t& messageId)
+{
+    const Wire::EWireReader r(message, length);
+    bool ackDesired = false;
+    WalkObjectHeaders(r, Object::kHeaderLength, [&](uint32_t at, uint16_t, uint8_t classNum, uint8_t cType) {
+        if (classNum != kClassMessageId || cType != 1) return false;
+        uint32_t word = 0;
+        uint32_t id = 0;
+        if (r.PeekU32(at + 4, word) && r.PeekU32(at + 8, id)) {
+            firstWord = word;
+            messageId = id;
+            uint8_t flags = 0;
+            uint32_t epoch = 0;
+            ObjMessageId::UnpackFlagsEpoch(word, flags, epoch);
+            ackDesired = (flags & ObjMessageId::kFlagAckDesired) != 0;
+        }
+        return true;
+    });
+    return ackDesired;
+}
+
+uint32_t Message::FindTunnelSession(const EmProto_EBlob& blob, uint32_t pos, uint32_t length, uint8_t& cType)
+{
+    const Wire::EWireReader r = Wire::Body(blob, pos, length);
+    uint32_t found = 0;
+    // "More than 4 bytes left" at each header: a SESSION has a body.
+    WalkObjectHeaders(r, Object::kHeaderLength + 1, [&](uint32_t at, uint16_t objectLength, uint8_t classNum,
+                                                        uint8_t type) {
+        if (classNum != kClassSession || !ObjSession::IsTunnelCType(type) || !r.HasAt(at, objectLength)) {
+            return false;
+        }
+        cType = type;
+        found = static_cast<uint32_t>(pos + at + Object::kHeaderLength);
+        return true;
+    });
+    return found;
+}
+
+}  // namespace ERSVP

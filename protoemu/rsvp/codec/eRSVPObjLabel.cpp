@@ -1,0 +1,32 @@
+#include "eRSVPObjLabel.h"
+
+#include "eRSVPCodecSupport.h"
+
+namespace ERSVP {
+
+uint32_t ObjLabel::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    return Wire::PutObjectWords(*this, blob, pos, {m_label});
+}
+
+uint32_t ObjLabel::Decode(const EmProto_EBlob& blob, uint32_t pos)
+{
+    return Wire::PeekWords(Wire::Body(blob, pos, GetBodyLength()), {&m_label});
+}
+
+std::string ObjLabel::ToString() const
+{
+    return "Label: " + Wire::Dec(m_label);
+}
+
+bool ObjLabel::CopyFrom(const Object* other)
+{
+    return CopyFromKind(*this, other);
+}
+
+void ObjLabel::AssignCopy(std::unique_ptr<ObjLabel>& slot, const ObjLabel* source)
+{
+    AssignCopyOf(slot, source);
+}
+
+}  // namespace ERSVP

@@ -1,0 +1,87 @@
+#include "eRSVPObject.h"
+
+#include "eProtocolName.h"
+#include "eRSVPCodecSupport.h"
+
+namespace ERSVP {
+
+uint32_t Object::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    // Header bytes go in one by one: a header cut short by a small blob
+    // keeps its leading bytes.
+    const uint32_t length = GetLength();
+    EmProto_Wire::Put8(blob, pos, static_cast<uint8_t>(length >> 8));
+    EmProto_Wire::Put8(blob, int64_t{pos} + 1, static_cast<uint8_t>(length));
+    EmProto_Wire::Put8(blob, int64_t{pos} + 2, m_classNum);
+    EmProto_Wire::Put8(blob, int64_t{pos} + 3, m_cType);
+    return kHeaderLength;
+}
+
+std::string Object::GetName() const
+{
+    return "Class: " + Wire::Dec(m_classNum) + ", C-type: " + Wire::Dec(m_cType);
+}
+
+bool Object::CopyFrom(const Object*)
+{
+    return false;
+}
+
+uint32_t Object::DecodeChecked(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStringList* trace, uint64_t limit)
+{
+    const uint64_t end = limit < blob.GetSize() ? limit : blob.GetSize();
+    if (pos <= end && m_bodyLength <= end - pos && IsLengthValid()) {
+        m_included = true;
+        const uint32_t consumed = Decode(blob, pos);
+        if (trace != nullptr) trace->Add(ToString());
+        return consumed;
+    }
+    if (trace != nullptr) trace->Add("Invalid data size");
+    return 0;
+}
+
+bool Object::TakeMatching(ObjectList& list)
+{
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (*it != nullptr && CopyFrom(*it)) {
+            delete *it;
+            list.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Object::AppendIfIncluded(ObjectList& list, Object* object)
+{
+    if (object == nullptr || !object->IsIncluded()) return false;
+    list.push_back(object);
+    return true;
+}
+
+void Object::ClearList(ObjectList& list)
+{
+    for (Object* object : list) delete object;
+    list.clear();
+}
+
+uint32_t Object::ReadIPv4Address(EmProto_EIPAddress& out, const EmProto_EBlob& blob, uint32_t pos)
+{
+    return Wire::ReadAddressPrefix(Wire::Body(blob, pos, 4), 4, out);
+}
+
+uint32_t Object::ReadIPv6Address(EmProto_EIPAddress& out, const EmProto_EBlob& blob, uint32_t pos)
+{
+    return Wire::ReadAddressPrefix(Wire::Body(blob, pos, 16), 16, out);
+}
+
+std::string Object::BitString(uint32_t value)
+{
+    std::string out(32, '0');
+    for (int bit = 0; bit < 32; ++bit) {
+        if ((value >> (31 - bit)) & 1u) out[bit] = '1';
+    }
+    return out;
+}
+
+}  // namespace ERSVP

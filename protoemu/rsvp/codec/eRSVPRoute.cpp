@@ -1,0 +1,392 @@
+#include "eRSVPRoute.h"
+
+#include "eProtocolName.h"
+#include "eRSVPCodecSupport.h"
+#include "eRSVPConfigEROItem.h"
+#include "eRSVPConfigRROItem.h"
+
+namespace ERSVP {
+
+namespace {
+
+// The body of a sub-object behind its type and length bytes, within the
+// length byte it came with.
+Wire::EWireReader SubobjectBody(const EmProto_EBlob& blob, uint32_t pos, uint32_t length)
+{
+    const uint32_t header = RouteSubobject::kSubobjectHeader;
+    return Wire::Body(blob, uint64_t{pos} + header, length > header ? length - header : 0);
+}
+
+}  // namespace
+
+// --- sub-objects ----------------------------------------------------------------------
+
+RouteSubobject& RouteSubobject::operator=(const RouteSubobject& other)
+{
+    if (this != &other) {
+        SetCType(other.GetCType());
+        AssignBase(other);
+    }
+    return *this;
+}
+
+void RouteSubobject::AssignBase(const RouteSubobject& other)
+{
+    m_flags = other.m_flags;
+    m_loose = other.m_loose;
+    m_type = other.m_type;
+}
+
+uint32_t RouteSubobject::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    Wire::Putter(blob, pos)
+        .U8(static_cast<uint8_t>((m_type & 0x7F) | (m_loose ? kLooseBit : 0)))
+        .U8(static_cast<uint8_t>(GetLength()));
+    return kSubobjectHeader;
+}
+
+std::string RouteSubobject::ToString() const
+{
+    std::string out = std::string("Loose Hop: ") + (m_loose ? "true" : "false") + " Type: ";
+    switch (m_type) {
+    case kTypeIPv4Prefix: out += "IPv4 prefix"; break;
+    case kTypeIPv6Prefix: out += "IPv6 prefix"; break;
+    case kTypeLabel: out += "Label"; break;
+    case kTypeAS: out += "AS"; break;
+    default: out += Wire::Dec(m_type); break;
+    }
+    if (HasFlags(0x01)) out += "Local Protection Desired, ";
+    if (HasFlags(0x02)) out += "Local Protection In Use, ";
+    if (HasFlags(0x04)) out += "Bandwidth Protection, ";
+    if (HasFlags(0x08)) out += "Node Protection, ";
+    return out;
+}
+
+void RouteSubobject::ReadFlags(Wire::EWireReader& r)
+{
+    uint8_t flags = 0;
+    if (r.U8(flags)) m_flags = flags;
+}
+
+RouteSubobject* RouteSubobject::FromEROItem(const ERSVPConfigHop& item)
+{
+    RouteSubobject* sub = nullptr;
+    if (item.GetHopType() == ERSVPConfigHop::kHopPrefix) {
+        auto* ip = new RouteSubobjectIP();
+        ip->SetAddress(item.GetAddress(), static_cast<uint8_t>(item.GetPrefixLength()));
+        sub = ip;
+    } else if (item.GetHopType() == ERSVPConfigHop::kHopAs) {
+        auto* as = new RouteSubobjectAS();
+        as->SetASNumber(item.GetAsNumber());
+        sub = as;
+    } else {
+        return nullptr;
+    }
+    sub->SetLoose(item.IsLoose());
+    return sub;
+}
+
+RouteSubobject* RouteSubobject::FromRROItem(const ERSVPConfigRROItem& item)
+{
+    if (item.GetEntryType() == ERSVPConfigRROItem::kEntryAddress) {
+        auto* ip = new RouteSubobjectIP();
+        const EmProto_EIPAddress& address = item.GetAddress();
+        ip->SetAddress(address, address.IsIPv6() ? 128 : 32);
+        if (item.GetLocalProtectionAvailable()) ip->SetFlags(kFlagLocalProtectionAvailable);
+        if (item.GetLocalProtectionInUse()) ip->SetFlags(kFlagLocalProtectionInUse);
+        if (item.GetBandwidthProtection()) ip->SetFlags(kFlagBandwidthProtection);
+        if (item.GetNodeProtection()) ip->SetFlags(kFlagNodeProtection);
+        return ip;
+    }
+    if (item.GetEntryType() == ERSVPConfigRROItem::kEntryLabel) {
+        auto* label = new RouteSubobjectLabel();
+        uint32_t value = 0;
+        uint8_t cType = 0;
+        item.GetLabel(value, cType);
+        label->SetLabel(value, cType);
+        if (item.GetGlobalLabel()) label->SetFlags(RouteSubobjectLabel::kFlagGlobalLabel);
+        return label;
+    }
+    return nullptr;
+}
+
+// IPv4 and IPv6 prefixes (RFC 3209, sections 4.3.3.1, 4.3.3.2, 4.4.1).
+
+uint32_t RouteSubobjectIP::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    RouteSubobject::Encode(blob, pos);
+    Wire::Putter(blob, uint64_t{pos} + kSubobjectHeader).Address(m_address).U8(m_prefixLength).U8(GetFlags());
+    return GetLength();
+}
+
+uint32_t RouteSubobjectIP::Decode(const EmProto_EBlob& blob, uint32_t pos)
+{
+    Wire::EWireReader r = SubobjectBody(blob, pos, GetBodyLength());
+    const uint32_t width = Wire::AddressWidth(GetType() != kTypeIPv4Prefix);
+    Wire::Address(r, width, m_address);
+    r.U8(m_prefixLength);
+    ReadFlags(r);
+    return width + 2;
+}
+
+bool RouteSubobjectIP::IsLengthValid() const
+{
+    switch (GetType()) {
+    case kTypeIPv4Prefix: return GetBodyLength() == 8;
+    case kTypeIPv6Prefix: return GetBodyLength() == 20;
+    default: return false;
+    }
+}
+
+std::string RouteSubobjectIP::GetName() const
+{
+    return std::string("Route Subobject IPv") + (GetType() == kTypeIPv4Prefix ? "4" : "6") + " Prefix";
+}
+
+std::string RouteSubobjectIP::ToString() const
+{
+    std::string out = RouteSubobject::ToString() + " IP: " + m_address.ToString() + " Prefix: " +
+                      Wire::Dec(m_prefixLength);
+    if (HasFlags(kFlagLocalProtectionAvailable | kFlagLocalProtectionInUse)) {
+        out += " Flags: ";
+        if (HasFlags(kFlagLocalProtectionAvailable)) out += "Local Protection Available ";
+        if (HasFlags(kFlagLocalProtectionInUse)) out += "Local Protection In Use";
+    }
+    return out;
+}
+
+bool RouteSubobjectIP::AssignFrom(const RouteSubobject* other)
+{
+    return AssignSameClass(*this, other);
+}
+
+void RouteSubobjectIP::SetAddress(const EmProto_EIPAddress& address, uint8_t prefixLength)
+{
+    m_address = address;
+    m_prefixLength = prefixLength;
+    if (address.IsIPv4()) {
+        SetType(kTypeIPv4Prefix);
+        if (prefixLength == 0) m_prefixLength = 32;
+    } else if (address.IsIPv6()) {
+        SetType(kTypeIPv6Prefix);
+        if (prefixLength == 0) m_prefixLength = 128;
+    }
+}
+
+// Labels (RFC 3209, section 4.4.1.3).
+
+uint32_t RouteSubobjectLabel::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    RouteSubobject::Encode(blob, pos);
+    Wire::Putter(blob, uint64_t{pos} + kSubobjectHeader).U8(GetFlags()).U8(GetCType()).U32(m_label);
+    return 8;
+}
+
+uint32_t RouteSubobjectLabel::Decode(const EmProto_EBlob& blob, uint32_t pos)
+{
+    Wire::EWireReader r = SubobjectBody(blob, pos, GetBodyLength());
+    ReadFlags(r);
+    uint8_t cType = 0;
+    r.U8(cType);
+    SetCType(cType);
+    r.U32(m_label);
+    return 6;
+}
+
+std::string RouteSubobjectLabel::ToString() const
+{
+    return RouteSubobject::ToString() + ": " + Wire::Dec(m_label) + " CType: " + Wire::Dec(GetCType());
+}
+
+bool RouteSubobjectLabel::AssignFrom(const RouteSubobject* other)
+{
+    return AssignSameClass(*this, other);
+}
+
+// Autonomous system numbers (RFC 3209, section 4.3.3.4).
+
+uint32_t RouteSubobjectAS::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    RouteSubobject::Encode(blob, pos);
+    Wire::Putter(blob, uint64_t{pos} + kSubobjectHeader).U16(m_asNumber);
+    return 4;
+}
+
+uint32_t RouteSubobjectAS::Decode(const EmProto_EBlob& blob, uint32_t pos)
+{
+    SubobjectBody(blob, pos, GetBodyLength()).U16(m_asNumber);
+    return 2;
+}
+
+std::string RouteSubobjectAS::ToString() const
+{
+    return RouteSubobject::ToString() + " AS: " + Wire::Dec(m_asNumber);
+}
+
+bool RouteSubobjectAS::AssignFrom(const RouteSubobject* other)
+{
+    return AssignSameClass(*this, other);
+}
+
+// --- routes ----------------------------------------------------------------------------
+
+ObjExplicitRoute::ObjExplicitRoute(const ObjExplicitRoute& other) : Object(other)
+{
+    Assign(other);
+}
+
+ObjExplicitRoute& ObjExplicitRoute::operator=(const ObjExplicitRoute& other)
+{
+    Assign(other);
+    return *this;
+}
+
+void ObjExplicitRoute::Assign(const ObjExplicitRoute& other)
+{
+    if (&other == this) return;
+    Object::operator=(other);
+    std::vector<std::unique_ptr<RouteSubobject>> copies;
+    for (const auto& sub : other.m_subobjects) copies.emplace_back(sub->Clone());
+    m_subobjects = std::move(copies);
+}
+
+uint32_t ObjExplicitRoute::GetLength() const
+{
+    uint32_t length = kHeaderLength;
+    for (const auto& sub : m_subobjects) length += sub->GetLength();
+    return length;
+}
+
+uint32_t ObjExplicitRoute::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    Object::Encode(blob, pos);
+    uint64_t at = uint64_t{pos} + kHeaderLength;
+    for (const auto& sub : m_subobjects) at += sub->Encode(blob, static_cast<uint32_t>(at));
+    return static_cast<uint32_t>(at - pos);
+}
+
+std::string ObjExplicitRoute::ToString() const
+{
+    std::string out = "Subobjects: ";
+    for (const auto& sub : m_subobjects) out += sub->ToString() + ", ";
+    return out;
+}
+
+bool ObjExplicitRoute::CopyFrom(const Object* other)
+{
+    return CopyFromSameClass(*this, other);
+}
+
+uint8_t ObjExplicitRoute::GetSubobjectType(unsigned index) const
+{
+    return index < m_subobjects.size() ? m_subobjects[index]->GetType() : 0;
+}
+
+const RouteSubobject* ObjExplicitRoute::GetSubobjectAt(unsigned index) const
+{
+    return index < m_subobjects.size() ? m_subobjects[index].get() : nullptr;
+}
+
+bool ObjExplicitRoute::GetSubobject(unsigned index, RouteSubobject* into) const
+{
+    if (into == nullptr || index >= m_subobjects.size()) return false;
+    if (m_subobjects[index]->GetType() != into->GetType()) return false;
+    return into->AssignFrom(m_subobjects[index].get());
+}
+
+bool ObjExplicitRoute::SetSubobjectValues(bool first, const RouteSubobject& sub)
+{
+    unsigned seen = 0;
+    for (auto& mine : m_subobjects) {
+        if (mine->GetType() != sub.GetType()) continue;
+        if (seen++ == (first ? 0u : 1u)) return mine->AssignFrom(&sub);
+    }
+    return false;
+}
+
+void ObjExplicitRoute::AddSubobject(const RouteSubobject& sub)
+{
+    m_subobjects.emplace_back(sub.Clone());
+}
+
+void ObjExplicitRoute::AdoptSubobject(RouteSubobject* sub)
+{
+    if (sub != nullptr) m_subobjects.emplace_back(sub);
+}
+
+void ObjExplicitRoute::AssignCopy(std::unique_ptr<ObjExplicitRoute>& slot, const ObjExplicitRoute* route)
+{
+    AssignCopyOf(slot, route);
+}
+
+bool ObjRecordRoute::CopyFrom(const Object* other)
+{
+    return CopyFromKind(*this, other);
+}
+
+void ObjRecordRoute::AssignCopy(std::unique_ptr<ObjRecordRoute>& slot, const ObjExplicitRoute* route)
+{
+    AssignCopyOf(slot, route);
+}
+
+bool ObjP2MPSERO::CopyFrom(const Object* other)
+{
+    return CopyFromSameClass(*this, other);
+}
+
+void ObjP2MPSERO::AssignCopy(std::unique_ptr<ObjP2MPSERO>& slot, const ObjP2MPSERO* route)
+{
+    AssignCopyOf(slot, route);
+}
+
+bool ObjP2MPSRRO::CopyFrom(const Object* other)
+{
+    return CopyFromKind(*this, other);
+}
+
+// --- decoding -----------------------------------------------------------------------
+
+uint32_t DecodeSubobject(const EmProto_EBlob& blob, uint32_t pos, uint64_t end, std::unique_ptr<RouteSubobject>& out,
+                         EmProto_EStringList* trace)
+{
+    const Wire::EWireReader r = Wire::Body(blob, pos, end > pos ? end - pos : 0);
+    uint8_t first = 0;
+    uint8_t length = 0;
+    r.PeekU8(0, first);
+    r.PeekU8(1, length);
+    const uint8_t type = first & 0x7F;
+    switch (type) {
+    case RouteSubobject::kTypeIPv4Prefix:
+    case RouteSubobject::kTypeIPv6Prefix: out = std::make_unique<RouteSubobjectIP>(type); break;
+    case RouteSubobject::kTypeLabel: out = std::make_unique<RouteSubobjectLabel>(); break;
+    case RouteSubobject::kTypeAS: out = std::make_unique<RouteSubobjectAS>(); break;
+    default: out.reset(); return RouteSubobject::kSubobjectHeader;
+    }
+    out->SetBodyLength(length);
+    out->SetLoose((first & RouteSubobject::kLooseBit) != 0);
+    return RouteSubobject::kSubobjectHeader + out->DecodeChecked(blob, pos, trace, end);
+}
+
+uint32_t DecodeRoute(const EmProto_EBlob& blob, uint32_t pos, uint32_t length, ObjExplicitRoute& route,
+                     EmProto_EStringList* trace)
+{
+    std::string text;
+    if (trace != nullptr) text = route.GetName();
+    // The route's body, cut where the data ends: no sub-object reads past it.
+    const uint32_t available = static_cast<uint32_t>(Wire::Body(blob, pos, length).Size());
+    const uint64_t end = uint64_t{pos} + available;
+    uint32_t consumed = 0;
+    while (consumed < available) {
+        std::unique_ptr<RouteSubobject> sub;
+        consumed += DecodeSubobject(blob, pos + consumed, end, sub, trace);
+        if (sub) {
+            route.AdoptSubobject(sub.release());
+        } else if (trace != nullptr) {
+            text += " error\n";
+        }
+    }
+    if (trace != nullptr) trace->Add(text);
+    return consumed < available ? consumed : available;
+}
+
+}  // namespace ERSVP

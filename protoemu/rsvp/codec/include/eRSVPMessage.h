@@ -1,0 +1,181 @@
+// ERSVP::Message: the base of every RSVP message (RFC 2205 section 3.1.1,
+// with the refresh-reduction flag of RFC 2961 section 2). It writes the
+// common header, the objects in transmit order, the length and the
+// checksum; its decoder checks a received header (version, length,
+// checksum), makes the message class of the type and only indexes the
+// body, whose objects are decoded when they are read. Every message may
+// carry a MESSAGE_ID, received MESSAGE_ID_ACK/NACK objects and custom
+// objects (classes the codec does not know, or configured custom TLVs).
+//
+// The raw-packet readers take single fields straight from received bytes,
+// before any message object exists; none of them reads outside the message.
+//
+// A message belongs to the thread that built or decoded it: even reading a
+// received message changes it (lazy decoding).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "eBlob.h"
+#include "eRSVPConfigCustomTLV.h"
+#include "eRSVPObjCustom.h"
+#include "eRSVPObjMessageId.h"
+#include "eRSVPObject.h"
+
+class EmProto_EStringList;
+
+namespace ERSVP {
+
+class Message {
+public:
+    enum Type : uint8_t {
+        kTypePath = 1,
+        kTypeResv = 2,
+        kTypePathErr = 3,
+        kTypeResvErr = 4,
+        kTypePathTear = 5,
+        kTypeResvTear = 6,
+        kTypeResvConf = 7,
+        kTypeBundle = 12,
+        kTypeAck = 13,
+        kTypeSRefresh = 15,
+        kTypeHello = 20,
+    };
+    static constexpr uint8_t kVersion = 1;
+    static constexpr uint8_t kFlagRefreshReductionCapable = 0x01;
+    static constexpr uint8_t kDefaultTTL = 64;
+    static constexpr uint32_t kHeaderLength = 8;
+    // The length field is 16 bits: a longer message cannot be sent.
+    static constexpr uint32_t kMaxLength = 0xFFFF;
+
+    using CustomObjectList = std::vector<std::unique_ptr<ObjCustomTLV>>;
+
+    explicit Message(uint8_t type) : m_type(type) {}
+    // A copy of a received message keeps its raw body and its index, so the
+    // objects it has not read yet can still be read from the copy.
+    Message(const Message& other);
+    Message& operator=(const Message& other);
+    virtual ~Message() = default;
+
+    // Writes the whole message at `pos`; its length, or 0 (nothing written)
+    // when a mandatory object is missing or the message would be longer
+    // than kMaxLength.
+    virtual uint32_t Encode(EmProto_EBlob& blob, uint32_t pos);
+    // Eager decode of a body through the object factory; the bytes consumed.
+    virtual uint32_t Decode(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStringList* trace);
+    virtual std::string GetName();
+    // One line per object, in transmit order: name, ": ", text.
+    virtual std::string ToString();
+    // The C-Type of the message's SESSION object; 0 for messages without one.
+    virtual uint8_t GetSessionType() = 0;
+    // Appends the message's objects in transmit order (still owned by the
+    // message); false when a mandatory one is missing.
+    virtual bool GetObjects(ObjectList& list);
+    // Takes the objects it knows out of a decoded list (the message then
+    // owns them); false when a mandatory one is missing.
+    virtual bool SetObjects(ObjectList& list);
+    // Checks the mandatory objects in the index.
+    virtual bool Validate();
+
+    uint8_t GetVersion() const { return m_version; }
+    void SetVersion(uint8_t version) { m_version = version; }
+    uint8_t GetType() const { return m_type; }
+    void SetType(uint8_t type) { m_type = type; }
+    uint8_t GetTTL() const { return m_ttl; }
+    void SetTTL(uint8_t ttl) { m_ttl = ttl; }
+    uint32_t GetBodyLength() const { return m_bodyLength; }
+    void SetBodyLength(uint32_t length) { m_bodyLength = length; }
+    uint8_t GetFlags() const { return m_flags; }
+    void SetFlag(uint8_t bits) { m_flags |= bits; }
+    void ClearFlag(uint8_t bits) { m_flags &= static_cast<uint8_t>(~bits); }
+    bool TestFlag(uint8_t bits) const { return (m_flags & bits) != 0; }
+    bool IsValid() const { return m_valid; }
+    bool IsBuiltLocally() const { return m_builtLocally; }
+
+    // What a message kind's validity check found, for the ERROR_SPEC that
+    // reports an unknown object class or C-Type (RFC 2205, section 3.10).
+    bool HasUnknownClass() const { return m_unknownClass; }
+    bool HasUnknownCType() const { return m_unknownCType; }
+    uint8_t GetUnknownClassNum() const { return m_unknownClassNum; }
+    uint8_t GetUnknownCType() const { return m_unknownCTypeValue; }
+    void SetUnknownObject(bool unknownClass, bool unknownCType, uint8_t classNum, uint8_t cType);
+
+    // The message class of a type (RFC 2205 3.1.1, RFC 2961 sections 3 to 5,
+    // RFC 3209 section 5); null for a type the codec refuses.
+    static std::unique_ptr<Message> CreateMessage(uint8_t type);
+    // The decoder by message type: `out` receives a new message, or null.
+    // Returns the bytes consumed: 0 when no header is there, 8 for a header
+    // refused (version, length, checksum, type).
+    static uint32_t DecodeMessage(const EmProto_EBlob& blob, uint32_t pos, std::unique_ptr<Message>& out,
+                                  EmProto_EStringList* trace);
+    // Copies the body at `pos` (body length bytes) and indexes its objects;
+    // the bytes indexed.
+    uint32_t IndexBody(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStringList* trace);
+
+    // The n-th indexed object of a class, decoded; null when there are fewer.
+    std::unique_ptr<Object> FindObject(uint8_t classNum, unsigned n = 0) const;
+    bool HasObject(uint8_t classNum) const { return IndexHasClass(classNum, m_index); }
+    static bool IndexHasClass(uint8_t classNum, const ObjectIndex& index);
+    // Every indexed object that decodes, in index order; the caller owns them.
+    void DecodeAllObjects(ObjectList& list) const;
+    const ObjectIndex& GetIndex() const { return m_index; }
+    const EmProto_EBlob& GetRawBody() const { return m_rawBody; }
+
+    // The MESSAGE_ID; taken from the index on first use when none is held.
+    ObjMessageId* GetMessageId();
+    void SetMessageId(const ObjMessageId& id);
+    // The n-th received MESSAGE_ID_ACK or NACK (from 0), null past the end;
+    // the list is filled from the index on first use. Owned by the message.
+    ObjMessageIdAck* GetMessageIdAck(unsigned n);
+    // The refresh period of the TIME_VALUES object, 0 without one.
+    uint32_t GetRefreshPeriod() const;
+
+    // Custom objects, sent behind the MESSAGE_ID and before the message's own.
+    void SetCustomObjects(const ConfigCustomTLVList& tlvs);
+    void CopyCustomObjects(const CustomObjectList& objects);
+    void ClearCustomObjects() { m_customObjects.clear(); }
+    const CustomObjectList& GetCustomObjects() const { return m_customObjects; }
+    void ReleaseObjects();
+
+    // The Internet checksum (RFC 1071) of [pos, pos + length) with the
+    // checksum field counted as zero.
+    static uint16_t Checksum(const EmProto_EBlob& blob, uint32_t pos, uint32_t length);
+
+    // --- raw-packet readers -----------------------------------------------------------
+    static uint8_t PeekMessageType(const EmProto_EBlob& blob, uint32_t pos);
+    static uint32_t PeekRefreshReductionCapable(const EmProto_EBlob& blob, uint32_t pos, uint32_t length,
+                                                bool& capable);
+    // The step from the sub-message at base + offset of a Bundle whose body
+    // ends at base + end to the next one; 0 when none can follow.
+    static uint32_t GetSubMessageStep(uint32_t offset, const EmProto_EBlob& blob, uint32_t base, uint32_t end);
+    // The first MESSAGE_ID of the message's objects: its first body word and
+    // id; the result is its ACK_Desired flag (false when there is none).
+    static bool PeekMessageId(const unsigned char* message, uint32_t length, uint32_t& firstWord,
+                              uint32_t& messageId);
+    // The blob offset of the body of the first LSP_TUNNEL SESSION (C-Types
+    // 7, 8, 13, 14) lying within the message; 0 when there is none.
+    static uint32_t FindTunnelSession(const EmProto_EBlob& blob, uint32_t pos, uint32_t length, uint8_t& cType);
+
+private:
+    bool m_unknownClass = false;
+    bool m_unknownCType = false;
+    uint8_t m_unknownClassNum = 0;
+    uint8_t m_unknownCTypeValue = 0;
+    std::unique_ptr<ObjMessageId> m_messageId;
+    std::vector<std::unique_ptr<ObjMessageIdAck>> m_messageIdAcks;  // received ones
+    uint8_t m_version = kVersion;
+    uint8_t m_flags = 0;
+    uint8_t m_type;
+    uint8_t m_ttl = kDefaultTTL;
+    uint32_t m_bodyLength = 0;  // of a received message: its length minus the header
+    EmProto_EBlob m_rawBody;    // of a received message: everything behind the header
+    ObjectIndex m_index;
+    bool m_valid = false;  // of a received message: Validate right after indexing
+    CustomObjectList m_customObjects;
+    bool m_builtLocally = true;  // ToString reads the members, not the index
+};
+
+}  // namespace ERSVP

@@ -1,0 +1,213 @@
+// ERSVP::Object: the base of every RSVP object (RFC 2205, section 3.1.2):
+// the 4-byte object header (length, class number, C-Type), the body length
+// a received object arrived with, the included flag, the one checked entry
+// to a subclass's body decoder, and the two object factories over one table
+// of object kinds (eager: an object at a position of a blob, with trace
+// texts; indexed: an object of a received message from its index record).
+// Classes and C-Types that no kind of the table takes become
+// ERSVP::ObjCustomTLV objects that keep their bytes and are sent unchanged.
+//
+// Lengths and positions are 32-bit: an object's length field is 16 bits on
+// the wire, but sums over objects and positions in large blobs are not.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "eBlob.h"
+#include "eIPAddress.h"
+
+class EmProto_EStringList;
+
+namespace ERSVP {
+
+class Object;
+
+// A list of objects. Who owns them is each operation's: a message's
+// GetObjects lends its own; decoders and SetObjects move ownership.
+using ObjectList = std::list<Object*>;
+
+// Class numbers (RFC 2205, 2961, 3209, 3473, 4090, 4875).
+enum ClassNum : uint8_t {
+    kClassNull = 0,
+    kClassSession = 1,
+    kClassRsvpHop = 3,
+    kClassTimeValues = 5,
+    kClassErrorSpec = 6,
+    kClassScope = 7,
+    kClassStyle = 8,
+    kClassFlowSpec = 9,
+    kClassFilterSpec = 10,
+    kClassSenderTemplate = 11,
+    kClassSenderTSpec = 12,
+    kClassAdSpec = 13,
+    kClassPolicyData = 14,
+    kClassResvConfirm = 15,
+    kClassLabel = 16,
+    kClassLabelRequest = 19,
+    kClassExplicitRoute = 20,
+    kClassRecordRoute = 21,
+    kClassHello = 22,
+    kClassMessageId = 23,
+    kClassMessageIdAck = 24,
+    kClassMessageIdList = 25,
+    kClassRecoveryLabel = 34,
+    kClassS2LSubLsp = 50,
+    kClassDetour = 63,
+    kClassRestartCap = 131,
+    kClassP2MPSecondaryExplicitRoute = 200,
+    kClassP2MPSecondaryRecordRoute = 201,
+    kClassFastReroute = 205,
+    kClassSessionAttribute = 207,
+};
+
+// One object of a received message's body, in wire order.
+struct IndexRecord {
+    uint8_t classNum = 0;
+    uint8_t cType = 0;
+    uint32_t offset = 0;  // first body byte, from the start of the raw body
+    uint32_t length = 0;  // body length: the object's length minus the header
+};
+using ObjectIndex = std::vector<IndexRecord>;
+
+class Object {
+public:
+    static constexpr uint32_t kHeaderLength = 4;
+    static constexpr uint64_t kNoLimit = UINT64_MAX;
+
+    Object(uint8_t classNum, uint8_t cType) : m_classNum(classNum), m_cType(cType) {}
+    Object(const Object& other) = default;
+    Object& operator=(const Object& other) = default;
+    virtual ~Object() = default;
+
+    // The whole object's length when encoded, header included.
+    virtual uint32_t GetLength() const { return kHeaderLength; }
+    // Writes the object at `pos`; returns the bytes it counts (all of them,
+    // also those the blob's capacity could not take). The base writes the
+    // header; subclasses write their body behind it.
+    virtual uint32_t Encode(EmProto_EBlob& blob, uint32_t pos) const;
+    // Reads the body that starts at `pos`, within the stored body length;
+    // returns the body bytes consumed.
+    virtual uint32_t Decode(const EmProto_EBlob& blob, uint32_t pos) = 0;
+    // True when the stored body length suits the class and C-Type.
+    virtual bool IsLengthValid() const = 0;
+    virtual std::string GetName() const;
+    virtual std::string ToString() const { return {}; }
+    // Copies `other` into this object when it is of a kind this one takes.
+    virtual bool CopyFrom(const Object* other);
+
+    uint8_t GetClass() const { return m_classNum; }
+    void SetClass(uint8_t classNum) { m_classNum = classNum; }
+    uint8_t GetCType() const { return m_cType; }
+    void SetCType(uint8_t cType) { m_cType = cType; }
+    uint32_t GetBodyLength() const { return m_bodyLength; }
+    void SetBodyLength(uint32_t length) { m_bodyLength = length; }
+    bool IsIncluded() const { return m_included; }
+    void SetIncluded(bool included) { m_included = included; }
+
+    // Decodes the body at `pos` when the stored body length lies within the
+    // data (the blob's size, or `limit` when that is nearer) and suits the
+    // object; with a trace, the object's text or "Invalid data size".
+    uint32_t DecodeChecked(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStringList* trace,
+                           uint64_t limit = kNoLimit);
+    // Copies the first object of the list this one accepts, then deletes it
+    // and removes its node.
+    bool TakeMatching(ObjectList& list);
+
+    static bool AppendIfIncluded(ObjectList& list, Object* object);
+    static void ClearList(ObjectList& list);
+    static uint32_t ReadIPv4Address(EmProto_EIPAddress& out, const EmProto_EBlob& blob, uint32_t pos);
+    static uint32_t ReadIPv6Address(EmProto_EIPAddress& out, const EmProto_EBlob& blob, uint32_t pos);
+    // 32 characters '1' or '0', most significant bit first.
+    static std::string BitString(uint32_t value);
+
+    // The eager factory: the object at `pos` of the blob; returns the bytes
+    // consumed (0 or 2 without an object).
+    static uint32_t DecodeObject(const EmProto_EBlob& blob, uint32_t pos, std::unique_ptr<Object>& out,
+                                 EmProto_EStringList* trace);
+    // The index factory: the object a record of a message's raw body names.
+    static std::unique_ptr<Object> DecodeIndexed(const EmProto_EBlob& rawBody, const IndexRecord& record);
+
+protected:
+    // True when `other` is of exactly this object's class.
+    bool IsSameClass(const Object* other) const { return other != nullptr && typeid(*other) == typeid(*this); }
+
+private:
+    uint32_t m_bodyLength = 0;  // of a received object: its length minus the header
+    uint8_t m_classNum;
+    uint8_t m_cType;
+    bool m_included = true;  // left out of a message's transmit list when clear
+};
+
+// Moves the first object of the list that is a T (or derived from one) and
+// passes `accept` into the slot, whose old object is deleted; false, with
+// the slot empty, when there is none. Null entries are skipped.
+template <class T, class Accept>
+bool TakeFirstOf(std::unique_ptr<T>& slot, ObjectList& list, Accept accept)
+{
+    slot.reset();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        T* object = dynamic_cast<T*>(*it);
+        if (object != nullptr && accept(*object)) {
+            slot.reset(object);
+            list.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+template <class T>
+bool TakeFirstOf(std::unique_ptr<T>& slot, ObjectList& list)
+{
+    return TakeFirstOf(slot, list, [](const T&) { return true; });
+}
+
+// Replaces the slot's object by a copy of `source` made as a T (none for a
+// null source).
+template <class T, class Source>
+void AssignCopyOf(std::unique_ptr<T>& slot, const Source* source)
+{
+    slot.reset(source != nullptr ? new T(*source) : nullptr);
+}
+
+// Replaces the slot's object by the source's Clone, or by a copy of the
+// slot's class for objects without one (none for a null source).
+template <class T>
+void ReplaceWithClone(std::unique_ptr<T>& holder, const T* object)
+{
+    if (object == nullptr) {
+        holder.reset();
+    } else if constexpr (requires { object->Clone(); }) {
+        holder.reset(object->Clone());
+    } else {
+        holder.reset(new T(*object));
+    }
+}
+
+// Copies `other` into `self` when it is a T or derived from one.
+template <class T>
+bool CopyFromKind(T& self, const Object* other)
+{
+    const auto* source = dynamic_cast<const T*>(other);
+    if (source == nullptr) return false;
+    if (source != &self) self = *source;
+    return true;
+}
+
+// Copies `other` into `self` when it is of exactly self's class.
+template <class T>
+bool CopyFromSameClass(T& self, const Object* other)
+{
+    if (other == nullptr || typeid(*other) != typeid(self)) return false;
+    if (other != &self) self = static_cast<const T&>(*other);
+    return true;
+}
+
+// The C-Type of an object, 0 for none.
+inline uint8_t GetObjectCType(const Object* object) { return object != nullptr ? object->GetCType() : 0; }
+
+}  // namespace ERSVP

@@ -1,0 +1,107 @@
+// Decode, dump, encode, decode again over the corpus of real encodings: the
+// second decoding gives the same text and the encoding the same bytes, for
+// every object alone and inside a message, and for every message.
+#include <gtest/gtest.h>
+
+#include "eRSVPHelloMessage.h"
+#include "eRSVPRefreshMessages.h"
+#include "rsvpCodecTestSupport.h"
+
+using namespace ERSVP;
+using namespace rsvptest;
+
+namespace {
+
+// The text of each indexed object, and their bytes encoded again.
+std::string ObjectsOf(Message& message, EmProto_EBlob& reencoded)
+{
+    ObjectList objects;
+    message.DecodeAllObjects(objects);
+    std::string text;
+    uint32_t at = 0;
+    reencoded.SetCapacity(message.GetRawBody().GetSize() + 64, false);
+    for (const Object* object : objects) {
+        text += object->GetName() + ": " + object->ToString() + "\n";
+        at += object->Encode(reencoded, at);
+    }
+    Object::ClearList(objects);
+    return text;
+}
+
+}  // namespace
+
+TEST(RSVPRoundTrip, EveryObjectOfTheCorpus)
+{
+    for (const CorpusEntry& e : Corpus("object")) {
+        SCOPED_TRACE(e.name);
+        Decoded first = DecodeOne(e.bytes);
+        ASSERT_TRUE(first.object);
+        EXPECT_EQ(first.consumed, e.bytes.GetSize());
+        EXPECT_EQ(first.TraceText().find("Invalid data size"), std::string::npos);
+        const EmProto_EBlob again = Encoded(*first.object);
+        EXPECT_EQ(Hex(again), Hex(e.bytes));
+        Decoded second = DecodeOne(again);
+        ASSERT_TRUE(second.object);
+        EXPECT_EQ(second.object->GetName(), first.object->GetName());
+        EXPECT_EQ(second.object->ToString(), first.object->ToString());
+    }
+}
+
+TEST(RSVPRoundTrip, EveryMessageOfTheCorpus)
+{
+    for (const CorpusEntry& e : Corpus("message")) {
+        SCOPED_TRACE(e.name);
+        uint32_t consumed = 0;
+        std::unique_ptr<Message> m = DecodeMessage(e.bytes, &consumed);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(consumed, e.bytes.GetSize());
+        EXPECT_TRUE(m->IsValid());
+        const std::string text = m->ToString();
+
+        // Its objects one by one give back the body.
+        EmProto_EBlob body;
+        EXPECT_EQ(ObjectsOf(*m, body), text);
+        EXPECT_EQ(Hex(body), Hex(m->GetRawBody()));
+
+        // Taken into a message of its kind through the eager decoder, it
+        // encodes to the same bytes.
+        std::unique_ptr<Message> eager = Message::CreateMessage(m->GetType());
+        ASSERT_TRUE(eager);
+        eager->SetBodyLength(m->GetBodyLength());
+        eager->SetTTL(m->GetTTL());
+        eager->SetFlag(m->GetFlags());
+        eager->Decode(e.bytes, Message::kHeaderLength, nullptr);
+        if (auto* s = dynamic_cast<SRefresh*>(eager.get())) {
+            // A Srefresh takes nothing from a decoded list: its id and its
+            // lists are read from a received message.
+            s->SetMessageIdLists(dynamic_cast<SRefresh&>(*m).GetMessageIdLists());
+            if (const ObjMessageId* id = m->GetMessageId()) s->SetMessageId(*id);
+        }
+        EmProto_EBlob out = EncodedMessage(*eager);
+        EXPECT_EQ(Hex(out), Hex(e.bytes));
+        std::unique_ptr<Message> back = DecodeMessage(out);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->ToString(), text);
+    }
+}
+
+TEST(RSVPRoundTrip, EveryObjectOfTheCorpusInsideOneMessage)
+{
+    Hello hello;
+    hello.SetHelloObject(ObjHello());
+    ConfigCustomTLVList tlvs;
+    std::string expected;
+    for (const CorpusEntry& e : Corpus("object")) {
+        tlvs.emplace_back(e.bytes[2], e.bytes[3], EmProto_EBlob(e.bytes.GetData() + 4, e.bytes.GetSize() - 4));
+        expected += DecodeOne(e.bytes).object->GetName() + "\n";
+    }
+    hello.SetCustomObjects(tlvs);
+    std::unique_ptr<Message> m = DecodeMessage(EncodedMessage(hello));
+    ASSERT_TRUE(m);
+    ObjectList objects;
+    m->DecodeAllObjects(objects);
+    std::string names;
+    for (const Object* o : objects) names += o->GetName() + "\n";
+    Object::ClearList(objects);
+    EXPECT_EQ(names, expected + "Hello\n");
+}

@@ -1,0 +1,137 @@
+// What the RSVP codec tests share: bytes from and to hex text, objects and
+// messages encoded into a blob of their own, the factories' results, and
+// addresses from their text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "eBlob.h"
+#include "eIPAddress.h"
+#include "eProtocolName.h"
+#include "eRSVPMessage.h"
+#include "eRSVPObject.h"
+#include "testAddress.h"
+#include "testsupport/sourceTree.h"
+
+namespace rsvptest {
+
+using testsupport::Ip;
+
+// Bytes from hex pairs, blanks allowed between them.
+inline EmProto_EBlob Bytes(const std::string& hex)
+{
+    std::string digits;
+    for (char c : hex) {
+        if (c != ' ' && c != '\n') digits.push_back(c);
+    }
+    EmProto_EBlob blob;
+    blob.SetCapacity(static_cast<unsigned>(digits.size() / 2), false);
+    std::vector<unsigned char> out;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2) {
+        out.push_back(static_cast<unsigned char>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    }
+    blob.Assign(out.data(), static_cast<unsigned>(out.size()));
+    return blob;
+}
+
+// Upper-case hex pairs separated by blanks.
+inline std::string Hex(const EmProto_EBlob& blob)
+{
+    return blob.ToHexString(false);
+}
+
+// The object written at the start of a blob of its own length.
+inline EmProto_EBlob Encoded(const ERSVP::Object& object)
+{
+    EmProto_EBlob blob;
+    blob.SetCapacity(object.GetLength(), false);
+    const uint32_t n = object.Encode(blob, 0);
+    EXPECT_EQ(n, object.GetLength()) << object.GetName();
+    EXPECT_EQ(blob.GetSize(), object.GetLength()) << object.GetName();
+    return blob;
+}
+
+inline EmProto_EBlob EncodedMessage(ERSVP::Message& message)
+{
+    EmProto_EBlob blob;
+    message.Encode(blob, 0);
+    return blob;
+}
+
+struct Decoded {
+    std::unique_ptr<ERSVP::Object> object;
+    uint32_t consumed = 0;
+    EmProto_EStringList trace;
+
+    std::string TraceText() const { return trace.ToString(); }
+    std::vector<std::string> TraceLines() const
+    {
+        return std::vector<std::string>(trace.Begin(), trace.End());
+    }
+};
+
+// The eager factory over the bytes, with a trace.
+inline Decoded DecodeOne(const EmProto_EBlob& bytes)
+{
+    Decoded d;
+    d.consumed = ERSVP::Object::DecodeObject(bytes, 0, d.object, &d.trace);
+    return d;
+}
+
+// The index factory on a record over the whole object at the start of the
+// bytes (class, C-Type and length from its header).
+inline std::unique_ptr<ERSVP::Object> DecodeIndexedOne(const EmProto_EBlob& bytes)
+{
+    ERSVP::IndexRecord record;
+    record.classNum = bytes[2];
+    record.cType = bytes[3];
+    record.offset = 4;
+    record.length = ((unsigned{bytes[0]} << 8) | bytes[1]) - 4;
+    return ERSVP::Object::DecodeIndexed(bytes, record);
+}
+
+// The message decoder over the bytes.
+inline std::unique_ptr<ERSVP::Message> DecodeMessage(const EmProto_EBlob& bytes, uint32_t* consumed = nullptr,
+                                                     EmProto_EStringList* trace = nullptr)
+{
+    std::unique_ptr<ERSVP::Message> out;
+    const uint32_t n = ERSVP::Message::DecodeMessage(bytes, 0, out, trace);
+    if (consumed != nullptr) *consumed = n;
+    return out;
+}
+
+template <class T>
+T* As(const std::unique_ptr<ERSVP::Object>& object)
+{
+    return dynamic_cast<T*>(object.get());
+}
+
+// One encoding of the shared corpus (tests/data/rsvp_corpus.txt).
+struct CorpusEntry {
+    std::string kind;  // "object" or "message"
+    std::string name;
+    EmProto_EBlob bytes;
+};
+
+inline std::vector<CorpusEntry> Corpus(const std::string& kind)
+{
+    std::vector<CorpusEntry> out;
+    std::ifstream in(testsupport::SourcePath(PROTOEMU_TEST_DATA_DIR "/rsvp_corpus.txt"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t blank = line.find(' ');
+        const size_t colon = line.find(": ");
+        if (blank == std::string::npos || colon == std::string::npos || line.substr(0, blank) != kind) continue;
+        out.push_back({kind, line.substr(blank + 1, colon - blank - 1), Bytes(line.substr(colon + 2))});
+    }
+    EXPECT_FALSE(out.empty()) << "no " << kind << " in the corpus";
+    return out;
+}
+
+}  // namespace rsvptest
