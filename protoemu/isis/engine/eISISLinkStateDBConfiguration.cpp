@@ -7,6 +7,7 @@
 #include "eArchive.h"
 #include "eEngineEventData.h"
 #include "eISISBierSubDomain.h"
+#include "eISISEngineShared.h"
 #include "eISISFlexAlgo.h"
 #include "eISISClvBier.h"
 #include "eISISClvSid.h"
@@ -152,8 +153,13 @@ EISISLinkStateDB::ConfigurationKind EISISLinkStateDB::ClassifyConfigurationPath(
 
 void EISISLinkStateDB::PlaceOwnClv(const EISISClvPtr& clv)
 {
+    PlaceClvOf(ownSystemId, clv);
+}
+
+void EISISLinkStateDB::PlaceClvOf(const EIsisRouterId& systemId, const EISISClvPtr& clv)
+{
     auto* handle = new EIsisClvHandle;
-    if (!AddClvToLsp(EIsisPseudonodeId(ownSystemId, 0), handle, clv, false)) delete handle;
+    if (!AddClvToLsp(EIsisPseudonodeId(systemId, 0), handle, clv, false)) delete handle;
 }
 
 void EISISLinkStateDB::AddAreaAddressClvs(const EISISRouter& router)
@@ -236,20 +242,7 @@ void EISISLinkStateDB::AddSegmentRoutingClvs(const EISISRouter& router)
     auto flags = std::make_unique<EISISSubClvIPv6ExtendedReachabilityAttrFlags>();
     flags->flags = 0x20;
     route.AddSubClv(std::move(flags));
-    bool any = false;
-    for (const EISISRouter::TopologyEntry& entry : router.GetMultiTopologies()) {
-        if (!entry.enabled) continue;
-        any = true;
-        auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
-        clv->SetTopologyId(entry.mtId);
-        clv->AddRoute(route);
-        PlaceOwnClv(ShareClv(std::move(clv)));
-    }
-    if (!any) {
-        auto clv = std::make_unique<EISISClvIPv6Reachability>();
-        clv->AddRoute(route);
-        PlaceOwnClv(ShareClv(std::move(clv)));
-    }
+    PlaceIpv6Prefix(router, route, ownSystemId, true);
 }
 
 void EISISLinkStateDB::AddLayer3Contents(EISISRouter& router)
@@ -606,17 +599,16 @@ void EISISLinkStateDB::ProcessConfigurationAdd(EEventDataCommand* command)
     countLspsInStatistics = false;
     const int32_t lspsBefore = lspCount;
     const int32_t mgroupBefore = mgroupPduCount;
-    EmProto_ELock* lock = GetServerLock();
-    if (lock != nullptr) lock->Lock();
-    EISISServer* server = GetServer();
-    if (command == nullptr) {
-        LogText(6, "Internal Error: Add request without a Component Id\n");
-    } else {
-        EmProto_EComponentId path;
-        command->GetTarget(path);
-        AddConfiguredObject(server, path);
+    {
+        IsisConfigReadLock held(port);
+        if (command == nullptr) {
+            LogText(6, "Internal Error: Add request without a Component Id\n");
+        } else {
+            EmProto_EComponentId path;
+            command->GetTarget(path);
+            AddConfiguredObject(GetServer(), path);
+        }
     }
-    if (lock != nullptr) lock->Unlock();
     PublishLspCountChange(lspsBefore, mgroupBefore);
 }
 
@@ -652,7 +644,8 @@ void EISISLinkStateDB::AddConfiguredObject(EISISServer* server, const EmProto_EC
             ELSProtocolHandler::RequestCounters().AddCount(requested, path, 1);
         }
         const int result = AddRouteRange(SystemIdOfRouter(router), *range, requested, false);
-        if (result != kSuccess) AcknowledgeRequest(path, requested, 0, ResultText(result), false);
+        // A request that failed is answered as failed, with its reason.
+        if (result != kSuccess) AcknowledgeRequest(path, requested, -1, ResultText(result), false);
         return;
     }
     case kKindIpv4MappingServer:
@@ -699,16 +692,16 @@ void EISISLinkStateDB::ProcessConfigurationRemove(EEventDataCommand* command)
     countLspsInStatistics = false;
     const int32_t lspsBefore = lspCount;
     const int32_t mgroupBefore = mgroupPduCount;
-    EmProto_ELock* lock = GetServerLock();
-    if (lock != nullptr) lock->Lock();
-    if (command == nullptr) {
-        LogText(6, "Internal Error: Remove request without a Component Id\n");
-    } else {
-        EmProto_EComponentId path;
-        command->GetTarget(path);
-        RemoveConfiguredObject(path);
+    {
+        IsisConfigReadLock held(port);
+        if (command == nullptr) {
+            LogText(6, "Internal Error: Remove request without a Component Id\n");
+        } else {
+            EmProto_EComponentId path;
+            command->GetTarget(path);
+            RemoveConfiguredObject(path);
+        }
     }
-    if (lock != nullptr) lock->Unlock();
     PublishLspCountChange(lspsBefore, mgroupBefore);
 }
 
@@ -758,10 +751,8 @@ void EISISLinkStateDB::ProcessESOperation(EEventDataEventScheduler& request)
     int result = kSuccess;
     switch (request.request.event) {
     case kESReadvertise: {
-        EmProto_ELock* lock = GetServerLock();
-        if (lock != nullptr) lock->Lock();
-        EISISServer* server = GetServer();
-        const EISISRouteRange* range = server != nullptr ? server->FindRouteRange(target, 2) : nullptr;
+        IsisConfigReadLock held(port);
+        const EISISRouteRange* range = FindConfiguredRouteRange(target);
         if (range == nullptr) {
             result = kRouteRangeNotFound;
         } else if (range->GetAddress().IsIPv4() || range->GetAddress().IsIPv6()) {
@@ -771,14 +762,11 @@ void EISISLinkStateDB::ProcessESOperation(EEventDataEventScheduler& request)
             const bool whole = last == withdrawPercents.end() || last->second == 100;
             result = whole ? ReadvertiseRouteRange(*range) : PartialReadvertiseRouteRange(*range, sequence);
         }
-        if (lock != nullptr) lock->Unlock();
         break;
     }
     case kESPartialWithdraw: {
-        EmProto_ELock* lock = GetServerLock();
-        if (lock != nullptr) lock->Lock();
-        EISISServer* server = GetServer();
-        const EISISRouteRange* range = server != nullptr ? server->FindRouteRange(target, 2) : nullptr;
+        IsisConfigReadLock held(port);
+        const EISISRouteRange* range = FindConfiguredRouteRange(target);
         if (range == nullptr) {
             result = kRouteRangeNotFound;
         } else {
@@ -801,15 +789,24 @@ void EISISLinkStateDB::ProcessESOperation(EEventDataEventScheduler& request)
                                                    range->GetExternalBit(), sequence);
             }
         }
-        if (lock != nullptr) lock->Unlock();
         break;
     }
-    case kESRemoveInterface: result = RemoveInterface(target); break;
+    case kESRemoveInterface:
+        // Answered by the removal itself, whatever its outcome.
+        RemoveInterface(target);
+        return;
     case kESRemoveRouteRange: result = RemoveRouteRange(target, sequence); break;
     case kESRemoveNetworkRange: result = RemoveNetworkRange(target, esReplyPending, sequence); break;
     default: return;
     }
-    if (result != kSuccess) AcknowledgeRequest(componentId, sequence, 0, ResultText(result), false);
+    // A failed operation is answered as failed, with its reason.
+    if (result != kSuccess) AcknowledgeRequest(componentId, sequence, -1, ResultText(result), false);
+}
+
+const EISISRouteRange* EISISLinkStateDB::FindConfiguredRouteRange(const EmProto_EComponentId& path) const
+{
+    const EISISServer* server = GetServer();
+    return server != nullptr ? server->FindRouteRange(path, 2) : nullptr;
 }
 
 void EISISLinkStateDB::AcknowledgeRequest(const EmProto_EComponentId& path, uint32_t sequence, int status,

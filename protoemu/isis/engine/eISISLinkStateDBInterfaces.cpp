@@ -178,30 +178,7 @@ void EISISLinkStateDB::AddInterfaceIp(const EIsisRouterId& systemId, InterfaceAd
         EISISClvIPv6Reachability::RouteData route;
         route.SetPrefix(address, prefixLength);
         route.metric = record.metric;
-        auto placeUntracked = [&](EISISClvPtr clv) {
-            auto* handle = new EIsisClvHandle;
-            if (!AddClvToLsp(originator, handle, clv, false)) delete handle;
-        };
-        bool any = false;
-        for (const EISISRouter::TopologyEntry& entry : router->GetMultiTopologies()) {
-            if (!entry.enabled) continue;
-            any = true;
-            if (entry.mtId != 0) {
-                auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
-                clv->SetTopologyId(entry.mtId);
-                clv->AddRoute(route);
-                placeUntracked(ShareClv(std::move(clv)));
-            } else {
-                auto clv = std::make_unique<EISISClvIPv6Reachability>();
-                clv->AddRoute(route);
-                placeUntracked(ShareClv(std::move(clv)));
-            }
-        }
-        if (!any) {
-            auto clv = std::make_unique<EISISClvIPv6Reachability>();
-            clv->AddRoute(route);
-            placeUntracked(ShareClv(std::move(clv)));
-        }
+        PlaceIpv6Prefix(*router, route, systemId, false);
         return;
     }
     if (withRoom != nullptr) {
@@ -300,6 +277,9 @@ int EISISLinkStateDB::RemoveInterface(const EmProto_EComponentId& path)
     auto at = FindInterfaceRecord(path);
     if (at == interfaceAddressEntries.end()) {
         LogText(6, "Attempted to remove an Interface that wasn't there\n");
+        // The request is answered: left waiting it would never end.
+        AcknowledgeRequest(path, static_cast<uint32_t>(currentEventSequence), -1, ResultText(kInterfaceNotFound),
+                           counted);
         return kInterfaceNotFound;
     }
     InterfaceAddressRecord* record = *at;

@@ -139,20 +139,10 @@ int EISISLinkStateDB::AddRouteRange(const EIsisRouterId& systemId, const EISISRo
             TraceAddFailure(*clv);
             continue;
         }
-        auto* slice = new RouteRangeSlice;
-        slice->range = record;
-        slice->firstRoute = first;
-        slice->endRoute = index;
-        slice->routesInClv = index - first;
-        auto* handle = new EIsisClvHandle;
-        handle->rangeSliceRefs.push_back(slice);
-        slice->clvHandle = handle;
-        if (AddClvToLsp(originator, handle, clv, false)) {
+        if (RouteRangeSlice* slice = PlaceRouteRangeSlice(*record, first, index, originator, clv)) {
             record->slices.push_back(slice);
         } else {
             refusedSize = std::min<uint32_t>(refusedSize, clv->GetTotalLength());
-            delete slice;
-            delete handle;
         }
     }
     return kSuccess;
@@ -247,6 +237,24 @@ EISISClvPtr EISISLinkStateDB::BuildRouteRangeClv(const EISISRouteRange& range, u
         ++index;
     }
     return ShareClv(std::move(clv));
+}
+
+RouteRangeSlice* EISISLinkStateDB::PlaceRouteRangeSlice(RouteRangeRecord& record, uint32_t first, uint32_t end,
+                                                        const EIsisPseudonodeId& originator, const EISISClvPtr& clv)
+{
+    auto* slice = new RouteRangeSlice;
+    slice->range = &record;
+    slice->firstRoute = first;
+    slice->endRoute = end;
+    slice->routesInClv = end - first;
+    auto* handle = new EIsisClvHandle;
+    handle->rangeSliceRefs.push_back(slice);
+    slice->clvHandle = handle;
+    if (AddClvToLsp(originator, handle, clv, false)) return slice;
+    // The routes of a CLV without room stay unadvertised.
+    delete slice;
+    delete handle;
+    return nullptr;
 }
 
 // --- removal, partial withdrawal and readvertisement ----------------------------------------------
@@ -457,19 +465,8 @@ void EISISLinkStateDB::RestoreWithdrawnRoutes(const EISISRouteRange& range, Rout
                                              multiTopology);
         if (!clv || index == first) break;
         if (firstRemaining == nullptr || firstRemaining->firstRoute >= index) {
-            auto* slice = new RouteRangeSlice;
-            slice->range = &record;
-            slice->firstRoute = built;
-            slice->endRoute = index;
-            slice->routesInClv = index - built;
-            auto* handle = new EIsisClvHandle;
-            handle->rangeSliceRefs.push_back(slice);
-            slice->clvHandle = handle;
-            if (AddClvToLsp(originator, handle, clv, false)) {
+            if (RouteRangeSlice* slice = PlaceRouteRangeSlice(record, built, index, originator, clv)) {
                 rebuilt.push_back(slice);
-            } else {
-                delete slice;
-                delete handle;
             }
         } else {
             // The CLV reaches into the first slice still advertised: that

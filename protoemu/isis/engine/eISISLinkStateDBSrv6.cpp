@@ -64,25 +64,33 @@ void EISISLinkStateDB::AddSrv6Locator(const EISISRouter& router, const EISISSRv6
     route.upDown = locator.prefixUpDown != 0;
     route.external = locator.prefixExternal != 0;
     route.SetPrefix(locator.locator, static_cast<uint8_t>(std::min<uint32_t>(locator.prefixLength, 128)));
+    PlaceIpv6Prefix(router, route, ownSystemId, false);
+}
+
+void EISISLinkStateDB::PlaceIpv6Prefix(const EISISRouter& router, const EISISClvIPv6Reachability::RouteData& route,
+                                       const EIsisRouterId& systemId, bool zeroTopologyAsMt)
+{
+    // RFC 5120: the prefix once per enabled topology; the base topology's
+    // form without topologies.
     bool any = false;
     for (const EISISRouter::TopologyEntry& entry : router.GetMultiTopologies()) {
         if (!entry.enabled) continue;
         any = true;
-        if (entry.mtId != 0) {
+        if (entry.mtId != 0 || zeroTopologyAsMt) {
             auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
             clv->SetTopologyId(entry.mtId);
             clv->AddRoute(route);
-            PlaceOwnClv(ShareClv(std::move(clv)));
+            PlaceClvOf(systemId, ShareClv(std::move(clv)));
         } else {
             auto clv = std::make_unique<EISISClvIPv6Reachability>();
             clv->AddRoute(route);
-            PlaceOwnClv(ShareClv(std::move(clv)));
+            PlaceClvOf(systemId, ShareClv(std::move(clv)));
         }
     }
     if (!any) {
         auto clv = std::make_unique<EISISClvIPv6Reachability>();
         clv->AddRoute(route);
-        PlaceOwnClv(ShareClv(std::move(clv)));
+        PlaceClvOf(systemId, ShareClv(std::move(clv)));
     }
 }
 

@@ -644,8 +644,16 @@ public:
     EISISClvRouterCapability* BuildRouterCapabilityClv(const EISISRouter& router);
     void AddSrv6CapabilitySubClv(EISISClvRouterCapability& capability, const EISISRouter& router);
     void AddNodeMsdSubClv(EISISClvRouterCapability& capability, const EISISRouter& router);
-    // A CLV of the router's own non-pseudonode LSP with a handle of its own.
+    // A CLV of the router's own non-pseudonode LSP (or the system's) with
+    // a handle of its own.
     void PlaceOwnClv(const EISISClvPtr& clv);
+    void PlaceClvOf(const EIsisRouterId& systemId, const EISISClvPtr& clv);
+    // An IPv6 prefix in each enabled topology of the router (MT IPv6
+    // reachability, or for topology 0 the plain form unless
+    // `zeroTopologyAsMt`), in the plain form without topologies.
+    void PlaceIpv6Prefix(const EISISRouter& router, const EISISClvIPv6Reachability::RouteData& route,
+                         const EIsisRouterId& systemId, bool zeroTopologyAsMt);
+    const EISISRouteRange* FindConfiguredRouteRange(const EmProto_EComponentId& path) const;
     // The steps of the rebuild.
     void AddAreaAddressClvs(const EISISRouter& router);
     void AddMultiTopologyClvs(const EISISRouter& router);
@@ -666,8 +674,8 @@ public:
     void AddInterfaceIp(const EIsisRouterId& systemId, InterfaceAddressRecord& record,
                         const EmProto_EIPAddress& address, uint8_t prefixLength, const ELSInterface& iface);
     // The interface's engine of this level stops and its addresses leave
-    // the LSPs (acknowledged, kSuccess); kInterfaceNotFound, unanswered,
-    // when it advertised none.
+    // the LSPs: kSuccess; kInterfaceNotFound when it advertised none. The
+    // request is answered either way.
     int RemoveInterface(const EmProto_EComponentId& path);
     std::vector<InterfaceAddressRecord*>::iterator FindInterfaceRecord(const EmProto_EComponentId& key);
     // The interface's record, made (and `made` set) when it has none.
@@ -709,6 +717,10 @@ public:
     // The withdrawn front routes are built again; the CLV that reaches into
     // the first slice still advertised replaces that slice's CLV.
     void RestoreWithdrawnRoutes(const EISISRouteRange& range, RouteRangeRecord& record);
+    // A slice of the routes [first, end) in its own CLV of the router's
+    // LSPs; null (nothing kept) when the CLV found no room.
+    RouteRangeSlice* PlaceRouteRangeSlice(RouteRangeRecord& record, uint32_t first, uint32_t end,
+                                          const EIsisPseudonodeId& originator, const EISISClvPtr& clv);
     // The slice leaves its CLV (withdrawn with its last slice) and is freed.
     void ReleaseRouteRangeSlice(RouteRangeSlice* slice);
     void ReleaseRouteRangeRecords();

@@ -94,16 +94,7 @@ struct NeighborClvs : testing::Test {
         if (const auto* wide = dynamic_cast<const EISISClvExISReachability*>(&handle->Clv())) return wide->GetCount();
         return dynamic_cast<const EISISClvISNeighborLSP&>(handle->Clv()).GetCount();
     }
-    std::vector<const EISISClvField*> OwnClvs(uint32_t type) const
-    {
-        std::vector<const EISISClvField*> found;
-        for (const EIsisOwnLsp* f : lab.lsdb->ownLsps) {
-            for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
-                if (clv->GetType() == type) found.push_back(clv.Get());
-            }
-        }
-        return found;
-    }
+    std::vector<const EISISClvField*> OwnClvs(uint32_t type) const { return OwnClvsOf(*lab.lsdb, type); }
 };
 
 TEST_F(NeighborClvs, ElevenByteEntriesShareACLvTwentyThreeAtATime)

@@ -12,7 +12,10 @@
 #include <cstdio>
 
 #include "../../wire/tests/isisTestSupport.h"
+#include "eArchive.h"
 #include "eClock.h"
+#include "eEngineEventData.h"
+#include "eValuePair.h"
 #include "eISISBierSubDomain.h"
 #include "eISISClvBier.h"
 #include "eISISClvSRv6.h"
@@ -54,16 +57,7 @@ struct OwnContents : testing::Test {
         lab.lsdb = std::make_unique<Harness>(lab.handler, lab.port, &lab.trace, 1, level, &lab.protocolStats);
         return *lab.lsdb;
     }
-    std::vector<const EISISClvField*> OwnClvs(uint32_t type) const
-    {
-        std::vector<const EISISClvField*> found;
-        for (const EIsisOwnLsp* f : lab.lsdb->ownLsps) {
-            for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
-                if (clv->GetType() == type) found.push_back(clv.Get());
-            }
-        }
-        return found;
-    }
+    std::vector<const EISISClvField*> OwnClvs(uint32_t type) const { return OwnClvsOf(*lab.lsdb, type); }
     template <class T>
     const T& Only(uint32_t type) const
     {
@@ -431,6 +425,74 @@ TEST_F(OwnContents, WithdrawingHalfThreeTimesEndsWithNothingToWithdraw)
     // A range withdrawn whole comes back with a full readvertisement.
     EXPECT_EQ(EISISLinkStateDB::kSuccess, db.ReadvertiseRouteRange(*lab.port.Server().FindRouteRange(RangePath(), 2)));
     EXPECT_EQ(4u, Slices().size());
+}
+
+// An event-service request of the router's database (event 21).
+EEventDataEventScheduler* EsRequest(uint32_t operation, uint32_t instance, const EmProto_EComponentId& target,
+                                    const EValuePair* pair = nullptr)
+{
+    EmProto_EESData data;
+    data.event = operation;
+    data.instance = instance;
+    data.flag = EmProto_EESData::kFlagBlocking;  // a reply is wanted
+    if (pair != nullptr) {
+        EmProto_EArchive ar;
+        ar.SetMode(EmProto_EArchive::kModeStoring);
+        pair->SerializeOut(ar);
+        ar.GetBlob(data.data);
+        data.type = EmProto_EESData::kDataValuePair;
+    }
+    return new EEventDataEventScheduler(target, data);
+}
+
+TEST_F(OwnContents, EventServiceWithdrawalsAndReadvertisementsAreAnswered)
+{
+    EISISRouter& r = Router();
+    r.SetWideMetric(true);
+    AddRange(r, "20.0.0.0", 24, 100);
+    Harness& db = Database();
+    AddFloodTarget();
+    auto pending = [&](uint32_t instance) {
+        EmProto_EESData data;
+        data.instance = instance;
+        lab.handler.AddClientRequest(data);
+    };
+    EValuePair percent;
+    percent.SetValueInt32(EISISLinkStateDB::kWithdrawPercentName, 40);
+    pending(5);
+    db.Deliver(EISISLinkStateDB::kEventScheduler, EsRequest(EISISLinkStateDB::kESPartialWithdraw, 5, RangePath(), &percent));
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{40, 62}, {62, 93}, {93, 100}}), Slices());
+    EXPECT_EQ(1u, lab.handler.GetPendingCount()) << "answered once its LSPs are out";
+    // 40 %: the readvertisement is partial.
+    db.Deliver(EISISLinkStateDB::kEventScheduler, EsRequest(EISISLinkStateDB::kESReadvertise, 6, RangePath()));
+    EXPECT_EQ(4u, Slices().size());
+    EXPECT_EQ(100u, db.routeRangeTable[0]->totalRoutes);
+
+    // A range that is not there: answered at once, as failed.
+    EmProto_EESData first;
+    first.instance = 5;
+    lab.handler.RemoveClientRequests(first);
+    ASSERT_EQ(0u, lab.handler.GetPendingCount());
+    pending(7);
+    db.Deliver(EISISLinkStateDB::kEventScheduler,
+               EsRequest(EISISLinkStateDB::kESPartialWithdraw, 7, RangePath(9), &percent));
+    EXPECT_EQ(0u, lab.handler.GetPendingCount());
+    EXPECT_EQ(1, lab.trace.Count("Route Range Not Found\n"));
+    // Another value pair asks for nothing; operation 5 is not answered.
+    EValuePair other;
+    other.SetValueUInt32(EISISLinkStateDB::kWithdrawPercentName, 40);
+    pending(8);
+    db.Deliver(EISISLinkStateDB::kEventScheduler, EsRequest(EISISLinkStateDB::kESPartialWithdraw, 8, RangePath(), &other));
+    db.Deliver(EISISLinkStateDB::kEventScheduler, EsRequest(5, 8, RangePath()));
+    EXPECT_EQ(1u, lab.handler.GetPendingCount());
+    EXPECT_EQ(4u, Slices().size());
+    // An interface without addresses: answered with result 3.
+    pending(9);
+    db.Deliver(EISISLinkStateDB::kEventScheduler,
+               EsRequest(EISISLinkStateDB::kESRemoveInterface, 9,
+                         EmProto_EComponentId(std::vector<uint32_t>{0, 1, 1, 1, 7})));
+    EXPECT_EQ(1u, lab.handler.GetPendingCount()) << "request 9 answered, 8 still waits";
+    EXPECT_EQ(1, lab.trace.Count("Interface Not Found\n"));
 }
 
 TEST_F(OwnContents, RemovingARangeWithdrawsItsCLVsAndRecord)
