@@ -116,6 +116,76 @@ TEST_F(NeighborClvs, ElevenByteEntriesShareACLvTwentyThreeAtATime)
     }
 }
 
+TEST_F(NeighborClvs, TheRebuildPutsBackTheAdjacenciesNeighbours)
+{
+    EISISStateMachine& e = Engine(true);
+    for (uint16_t k = 1; k <= 3; ++k) lab.lsdb->AddISNeighbor(e, Peer(k), 0);
+    EISISRouter* router = lab.port.Server().FindRouter(EmProto_EComponentId(std::vector<uint32_t>{0, 1, 1}), 2);
+    lab.lsdb->RebuildOwnLsps(router);
+    ASSERT_EQ(3u, lab.lsdb->circuits.size());
+    EXPECT_EQ(1u, OwnClvs(22).size());
+    EXPECT_EQ(3u, dynamic_cast<const EISISClvExISReachability&>(*OwnClvs(22)[0]).GetCount());
+}
+
+TEST_F(NeighborClvs, AnAutoAdjustedAreaReachesEveryOwnSystem)
+{
+    EISISStateMachine& e = Engine(true);
+    const size_t before = OwnClvs(1).size();
+    // A second system's fragment, as a network range's node has.
+    auto clv = std::make_unique<EISISClvDynamicHostName>();
+    clv->SetHostName("node");
+    auto* handle = new EIsisClvHandle;
+    ASSERT_TRUE(lab.lsdb->AddClvToLsp(EIsisPseudonodeId(EIsisRouterId(0x0D000000, 1), 0), handle,
+                                      ShareClv(std::move(clv)), false));
+    const unsigned char area[] = {0x49, 0x00, 0x02};
+    lab.lsdb->AddAutoAdjustedArea(e, EmProto_EBlob(area, 3));
+    EXPECT_EQ(before + 2, OwnClvs(1).size()) << "the router and the other system";
+    EXPECT_EQ(before + 1, lab.lsdb->configuredClvs.size());
+}
+
+TEST_F(NeighborClvs, TheSnapshotEncodesStaleOwnLspsOnly)
+{
+    Engine(true);
+    EIsisLSP learned = Lsp(0x0E000000, 0, 0, 7);
+    learned.encoded = false;
+    lab.lsdb->InsertLsp(learned, false);
+    ASSERT_FALSE(lab.lsdb->ownLsps.empty());
+    const uint32_t ownBefore = lab.lsdb->ownLsps[0]->GetPdu()->GetSequenceNumber();
+    const std::vector<EIsisLSP> snapshot = lab.lsdb->SnapshotLspStore(false);
+    EXPECT_EQ(lab.lsdb->lspList.size(), snapshot.size());
+    auto own = lab.lsdb->FindLsp(lab.lsdb->ownLsps[0]->GetLspId(), false);
+    EXPECT_TRUE(own->encoded);
+    EXPECT_EQ(ownBefore + 1, own->GetPdu()->GetSequenceNumber()) << "the stale own LSP advanced";
+    EXPECT_EQ(7u, lab.lsdb->FindLsp(learned.GetLspId(), false)->GetPdu()->GetSequenceNumber())
+        << "a learned copy goes as received";
+}
+
+TEST_F(NeighborClvs, ConnectedInterfacesAndPointToPointHostEntries)
+{
+    Engine(true);
+    EISISLinkStateDB& db = *lab.lsdb;
+    EISISInterface& iface = lab.port.Interface(1);
+    const size_t before = db.interfaceAddressEntries.size();
+    iface.SetEnabled(false);
+    db.AddConnectedInterface(db.ownSystemId, &iface);
+    EXPECT_EQ(before, db.interfaceAddressEntries.size()) << "a disabled interface adds nothing";
+    iface.SetEnabled(true);
+    iface.SetConnected(true);  // connected, but to no item of the table
+    db.AddConnectedInterface(db.ownSystemId, &iface);
+    EXPECT_EQ(1, lab.trace.Count("Warning: Connected interface wasn't associated with a Protocol Interface.\n"));
+
+    const EIsisRouterId peer = Peer(3).GetSystemId();
+    db.hostNames[peer].hostName = "learned";
+    db.AddPointToPointNeighbor(peer, 17);
+    EXPECT_EQ("", db.hostNames.at(peer).hostName) << "until its next LSP names it";
+    EXPECT_EQ(17u, db.hostNames.at(peer).extendedCircuitId);
+    EXPECT_TRUE(db.hostNames.at(peer).pointToPoint);
+    db.RemovePointToPointNeighbor(peer);
+    EXPECT_EQ(0u, db.hostNames.count(peer));
+    db.RemovePointToPointNeighbor(peer);
+    EXPECT_EQ(0u, db.hostNames.count(peer));
+}
+
 TEST_F(NeighborClvs, WithTrafficEngineeringThreeShareACLv)
 {
     EISISStateMachine& e = Engine(true, true);
