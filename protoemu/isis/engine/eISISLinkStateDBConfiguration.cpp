@@ -707,7 +707,12 @@ void EISISLinkStateDB::ProcessConfigurationRemove(EEventDataCommand* command)
 
 void EISISLinkStateDB::RemoveConfiguredObject(const EmProto_EComponentId& path)
 {
-    switch (ClassifyConfigurationPath(path)) {
+    const ConfigurationKind kind = ClassifyConfigurationPath(path);
+    // What waits in the lists below a removed object is gone with it.
+    if (kind != kKindSrv6Locator && kind != kKindSrv6EndSid && kind != kKindSrv6AdjSid && kind != kKindFlexAlgorithm) {
+        DropPendingItemsUnder(path);
+    }
+    switch (kind) {
     case kKindInterface: RemoveInterface(path); return;
     case kKindRouteRange: RemoveRouteRange(path, 0); return;
     case kKindIpv4MappingServer: RemoveIPv4MappingServerBinding(path); return;

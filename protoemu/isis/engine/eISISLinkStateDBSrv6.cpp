@@ -333,14 +333,13 @@ void EISISLinkStateDB::AddSrv6OrFlexAlgoItem(EISISServer& server, const EmProto_
     }
 }
 
-void EISISLinkStateDB::DropSrv6OrFlexAlgoItem(const EmProto_EComponentId& path)
+bool EISISLinkStateDB::DropPendingItemsUnder(const EmProto_EComponentId& path)
 {
     // The configuration has freed the objects already: they are known by
     // the paths they were added under, never looked at.
     std::set<const void*> gone;
     for (auto it = pendingItemPaths.begin(); it != pendingItemPaths.end();) {
-        // The removed object itself, or one below it (2: the same path,
-        // 3: a longer one under it).
+        // The removed object itself (2), or one below it (3).
         const int relation = it->second.CompareHierarchy(path);
         if (relation == 2 || relation == 3) {
             gone.insert(it->first);
@@ -349,6 +348,7 @@ void EISISLinkStateDB::DropSrv6OrFlexAlgoItem(const EmProto_EComponentId& path)
             ++it;
         }
     }
+    if (gone.empty()) return false;
     auto dropFrom = [&gone](auto& list) {
         list.remove_if([&gone](const auto* item) { return gone.count(item) != 0; });
     };
@@ -358,5 +358,11 @@ void EISISLinkStateDB::DropSrv6OrFlexAlgoItem(const EmProto_EComponentId& path)
     dropFrom(completeSrv6Locators);
     dropFrom(advertisedSrv6Locators);
     flexAlgoAppsCursor = pendingFlexAlgoApps.begin();
+    return true;
+}
+
+void EISISLinkStateDB::DropSrv6OrFlexAlgoItem(const EmProto_EComponentId& path)
+{
+    DropPendingItemsUnder(path);
     if (EISISRouter* router = FindRouter(2)) RebuildOwnLsps(router);
 }

@@ -756,6 +756,9 @@ public:
     // The removed item (and what lies below it) leaves those lists, and the
     // LSPs are rebuilt without it.
     void DropSrv6OrFlexAlgoItem(const EmProto_EComponentId& path);
+    // The listed items at or below `path` leave the lists (an interface
+    // removed takes its adjacency SIDs along); true when there were any.
+    bool DropPendingItemsUnder(const EmProto_EComponentId& path);
 
     // --- calls into the rest of the database -------------------------------------
     // Hands an engine's timer to its engine; the database's own go to

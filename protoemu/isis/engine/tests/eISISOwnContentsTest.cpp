@@ -704,6 +704,24 @@ TEST_F(OwnSrv6, TheLocatorIsAdvertisedWhenItsLastEndSidArrives)
     EXPECT_EQ(0, lab.trace.Count("Internal Error: Remove request with invalid Component Id "));
 }
 
+TEST_F(OwnSrv6, AnInterfaceRemovedTakesItsWaitingAdjacencySidsAlong)
+{
+    Router();
+    EISISInterface& iface = lab.port.Interface(1);
+    auto at = iface.GetSRv6AdjSids().AddCopy(EISISSRv6AdjSID());
+    const uint32_t id = iface.GetSRv6AdjSids().GetItem(at)->GetLocalId();
+    Harness& db = Database();
+    const EmProto_EComponentId interfacePath(std::vector<uint32_t>{0, 1, 1, 1, 1});
+    EmProto_EComponentId sidPath = interfacePath;
+    sidPath.Append(EISISSRv6AdjSID::kListIndex);
+    sidPath.Append(id);
+    db.Deliver(EISISLinkStateDB::kEventAdd, new EEventDataCommand(sidPath, 0, nullptr));
+    ASSERT_EQ(1u, db.pendingSrv6AdjSids.size());
+    db.Deliver(EISISLinkStateDB::kEventRemove, new EEventDataCommand(interfacePath, 0, nullptr));
+    EXPECT_TRUE(db.pendingSrv6AdjSids.empty());
+    EXPECT_TRUE(db.pendingItemPaths.empty());
+}
+
 TEST_F(OwnSrv6, ElevenEndXSidsMakeThreeNeighbourEntries)
 {
     EISISRouter& r = Router();
