@@ -495,6 +495,42 @@ TEST_F(OwnContents, EventServiceWithdrawalsAndReadvertisementsAreAnswered)
     EXPECT_EQ(1, lab.trace.Count("Interface Not Found\n"));
 }
 
+TEST_F(OwnContents, ConfigurationEventsAddAndRemoveByPath)
+{
+    EISISRouter& r = Router();
+    r.SetWideMetric(true);
+    Harness& db = Database();
+    const int32_t lsps = db.lspCount;
+    // A range configured after the database: event 5 advertises it, in
+    // new fragments counted once for the event.
+    AddRange(r, "20.0.0.0", 24, 2000);
+    db.Deliver(EISISLinkStateDB::kEventAdd, new EEventDataCommand(RangePath(), 0, nullptr));
+    EXPECT_EQ(65u, Slices().size());
+    EXPECT_GT(db.lspCount, lsps);
+    EXPECT_EQ(db.lspCount, lab.protocolStats.GetStat(EISISLinkStateDB::kStatL1Lsps));
+    db.Deliver(EISISLinkStateDB::kEventRemove, new EEventDataCommand(RangePath(), 0, nullptr));
+    EXPECT_TRUE(Slices().empty());
+    EXPECT_EQ(1u, db.ownLsps.size()) << "the emptied fragments are purged";
+    EXPECT_EQ(db.lspCount, lab.protocolStats.GetStat(EISISLinkStateDB::kStatL1Lsps));
+    // A range not configured: the not-found trace, the request failed.
+    EmProto_EESData request;
+    request.instance = 31;
+    EmProto_EMultiComponentId objects;
+    objects.AddComponentId(RangePath(5));
+    request.components.push_back(objects);
+    request.event = EISISLinkStateDB::kRequestRouteRange;
+    lab.handler.AddClientRequest(request);
+    db.Deliver(EISISLinkStateDB::kEventAdd, new EEventDataCommand(RangePath(5), 0, nullptr));
+    EXPECT_EQ(1, lab.trace.Count("Internal Error: Tried to add RouteRange 0.1.1.2.5 but couldn't find the data\n"));
+    EXPECT_EQ(0u, lab.handler.GetPendingCount());
+    // Paths of no known shape, and events without a command.
+    db.Deliver(EISISLinkStateDB::kEventAdd,
+               new EEventDataCommand(EmProto_EComponentId(std::vector<uint32_t>{0, 1, 1, 2, 3, 4}), 0, nullptr));
+    EXPECT_EQ(1, lab.trace.Count("Internal Error: Add request with invalid Component Id 0.1.1.2.3.4\n"));
+    db.Deliver(EISISLinkStateDB::kEventRemove);
+    EXPECT_EQ(1, lab.trace.Count("Internal Error: Remove request without a Component Id\n"));
+}
+
 TEST_F(OwnContents, RemovingARangeWithdrawsItsCLVsAndRecord)
 {
     EISISRouter& r = Router();
