@@ -111,6 +111,18 @@ struct OwnContents : testing::Test {
         for (const RouteRangeSlice* s : (*at)->slices) out.emplace_back(s->firstRoute, s->endRoute);
         return out;
     }
+    // Route i of the first CLV of the first range, and its prefix SID.
+    EISISClvExIPERI::RouteData FirstClvRoute(unsigned i) const
+    {
+        EISISClvExIPERI::RouteData route;
+        const auto& clv = dynamic_cast<const EISISClvExIPERI&>(lab.lsdb->routeRangeTable.at(0)->slices.at(0)->clvHandle->Clv());
+        EXPECT_TRUE(clv.GetRoute(i, route));
+        return route;
+    }
+    static const EISISSubClvPrefixIPv4Sid* PrefixSid(const EISISClvExIPERI::RouteData& route)
+    {
+        return dynamic_cast<const EISISSubClvPrefixIPv4Sid*>(route.GetSubClv(0));
+    }
     // A point-to-point adjacency, so that own LSPs have somewhere to go.
     void AddFloodTarget()
     {
@@ -295,11 +307,9 @@ TEST_F(OwnContents, ARangeOfAThousandRoutesFillsThirtyThreeCLVs)
     EXPECT_EQ(1000u, slices.back().second);
     for (size_t i = 1; i < slices.size(); ++i) EXPECT_EQ(slices[i - 1].second, slices[i].first);
     // Route 5 of the first CLV carries index 100 + 5.
-    const auto& first = dynamic_cast<const EISISClvExIPERI&>(lab.lsdb->routeRangeTable[0]->slices[0]->clvHandle->Clv());
-    EISISClvExIPERI::RouteData route;
-    ASSERT_TRUE(first.GetRoute(5, route));
+    const EISISClvExIPERI::RouteData route = FirstClvRoute(5);
     EXPECT_EQ("20.0.5.0", route.prefix.ToString());
-    const auto* sid = dynamic_cast<const EISISSubClvPrefixIPv4Sid*>(route.GetSubClv(0));
+    const auto* sid = PrefixSid(route);
     ASSERT_NE(sid, nullptr);
     EXPECT_EQ(105u, sid->value.sid);
     EXPECT_EQ(4u, sid->value.SidBytes());
@@ -348,10 +358,7 @@ TEST_F(OwnContents, ALabelSidKeepsTwentyBits)
     range.prefixSidFlagV = true;
     range.sidStart = 0x100010;
     Database();
-    const auto& clv = dynamic_cast<const EISISClvExIPERI&>(lab.lsdb->routeRangeTable[0]->slices[0]->clvHandle->Clv());
-    EISISClvExIPERI::RouteData route;
-    ASSERT_TRUE(clv.GetRoute(0, route));
-    const auto* sid = dynamic_cast<const EISISSubClvPrefixIPv4Sid*>(route.GetSubClv(0));
+    const auto* sid = PrefixSid(FirstClvRoute(0));
     ASSERT_NE(sid, nullptr);
     EXPECT_EQ(0x00010u, sid->value.sid);
     EXPECT_EQ(3u, sid->value.SidBytes());
@@ -370,10 +377,7 @@ TEST_F(OwnContents, ADisabledRangeIsNotAdvertisedAndLevelTwoDropsTheUpDownBit)
     EXPECT_EQ(1u, lab.lsdb->routeRangeTable.size()) << "no record for the disabled range";
     ASSERT_EQ(2u, Slices(2).size());
     EXPECT_EQ(2, lab.trace.Count("Redistribution(Up/Down) bit Not Set for L2 LSP \n")) << "once per CLV";
-    const auto& clv = dynamic_cast<const EISISClvExIPERI&>(lab.lsdb->routeRangeTable[0]->slices[0]->clvHandle->Clv());
-    EISISClvExIPERI::RouteData route;
-    clv.GetRoute(0, route);
-    EXPECT_FALSE(route.upDown);
+    EXPECT_FALSE(FirstClvRoute(0).upDown);
 }
 
 TEST_F(OwnContents, FortyPercentWithdrawnAndReadvertised)
