@@ -328,6 +328,11 @@ void EISISLinkStateDB::RebuildOwnLsps(EISISRouter* router)
             if (engine->isDis) pseudonodeCircuits.push_back(engine.get());
         }
     }
+    // The SRv6 prefixes BGP handed over are no configuration either.
+    std::vector<std::pair<EmProto_EIPMaskedAddress, EISISClvPtr>> bgpPrefixes;
+    for (const auto& [prefix, handle] : bgpSrv6PrefixHandles) {
+        if (handle != nullptr && handle->IsFilled()) bgpPrefixes.emplace_back(prefix, handle->ClvRef());
+    }
     CleanupConfiguredLsps();
 
     AddAreaAddressClvs(*router);
@@ -340,6 +345,14 @@ void EISISLinkStateDB::RebuildOwnLsps(EISISRouter* router)
     flexAlgoLinksAdvertised = false;
 
     EISISServer* server = GetServer();
+    for (const auto& [prefix, clv] : bgpPrefixes) {
+        auto* handle = new EIsisClvHandle;
+        if (AddClvToLsp(EIsisPseudonodeId(ownSystemId, 0), handle, clv, false)) {
+            bgpSrv6PrefixHandles[prefix] = handle;
+        } else {
+            delete handle;
+        }
+    }
     for (const HeldAddress& held : engineAddresses) {
         const EISISInterface* iface = server != nullptr ? server->FindInterface(held.key, 2) : nullptr;
         if (iface != nullptr) AddInterfaceAddress(ownSystemId, *iface, held.address, held.prefixLength);
@@ -431,6 +444,9 @@ void EISISLinkStateDB::PlaceTableClv(std::map<EmProto_EComponentId, EIsisClvHand
                                      const EmProto_EComponentId& id, const EIsisRouterId& systemId,
                                      const EISISClvPtr& clv)
 {
+    // An item added again takes the place of its earlier CLV, which would
+    // otherwise stay advertised with nothing left to withdraw it.
+    RemoveTableClv(table, id);
     auto* handle = new EIsisClvHandle;
     if (!AddClvToLsp(EIsisPseudonodeId(systemId, 0), handle, clv, false)) {
         delete handle;

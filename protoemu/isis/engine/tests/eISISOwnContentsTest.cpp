@@ -565,6 +565,9 @@ TEST_F(OwnContents, BindingsAndBfrPrefixes)
     EXPECT_EQ(15u, binding.GetLength()) << "9 + 3 prefix bytes + a 3-byte label";
     EXPECT_EQ(0, binding.flags & EISISClvSIDLabelBinding::kF);
     EXPECT_EQ(0x23456u, binding.prefixSid.value.sid);
+    // Added again, it takes its earlier CLV's place.
+    db.AddIPv4MappingServerBinding(r, entry, id);
+    EXPECT_EQ(1u, OwnClvs(149).size());
     db.RemoveIPv4MappingServerBinding(id);
     EXPECT_TRUE(OwnClvs(149).empty());
 
@@ -576,6 +579,27 @@ TEST_F(OwnContents, BindingsAndBfrPrefixes)
     const auto& mt = Only<EISISClvMTSIDLabelBinding>(150);
     EXPECT_EQ(23u, mt.GetLength()) << "11 + 8 prefix bytes + a 4-byte index";
     EXPECT_NE(0, mt.flags & EISISClvSIDLabelBinding::kF);
+}
+
+TEST_F(OwnContents, TheRebuildKeepsTheSrv6PrefixesOfBgp)
+{
+    EISISRouter& r = Router();
+    Harness& db = Database();
+    EISISClvIPv6Reachability::RouteData route;
+    route.SetPrefix(Ip("2001:db8:1::"), 48);
+    auto clv = std::make_unique<EISISClvIPv6Reachability>();
+    clv->AddRoute(route);
+    auto* handle = new EIsisClvHandle;
+    ASSERT_TRUE(db.AddClvToLsp(EIsisPseudonodeId(db.ownSystemId, 0), handle, ShareClv(std::move(clv)), false));
+    EmProto_EIPMaskedAddress key;
+    static_cast<EmProto_EIPAddress&>(key) = Ip("2001:db8:1::");
+    key.SetPrefixLength(48);
+    db.bgpSrv6PrefixHandles[key] = handle;
+    const size_t before = OwnClvs(236).size();
+    db.RebuildOwnLsps(&r);
+    EXPECT_EQ(before, OwnClvs(236).size());
+    ASSERT_EQ(1u, db.bgpSrv6PrefixHandles.size());
+    EXPECT_TRUE(db.bgpSrv6PrefixHandles.begin()->second->IsFilled());
 }
 
 TEST_F(OwnContents, TheBfrPrefixLengthFollowsItsTrailingZeros)
