@@ -643,6 +643,13 @@ std::string NetLab::Birdc(const std::string& name, const std::string& command) c
     return Output(In(name) + "birdc -s " + DaemonDir(name) + "/bird.ctl " + command);
 }
 
+bool PeerLab::Build(const std::string& peerLoopback)
+{
+    return m_lab.AddNamespace("F") && m_lab.AddNamespace("E") &&
+           (peerLoopback.empty() || m_lab.Address("F", "lo", peerLoopback)) && m_lab.Veth("E", "vE", "F", "vF") &&
+           m_lab.Address("E", "vE", EmulatedAddress() + "/24") && m_lab.Address("F", "vF", PeerAddress() + "/24");
+}
+
 // --- captures -----------------------------------------------------------------
 
 bool NetLab::StartCapture(const std::string& name, const std::string& ifname, const std::string& filter,

@@ -242,7 +242,15 @@ bool ERIPServer::ApplyCommand(const ESingleCommand& command, EProtocolServer* se
         event.SetComponentId(fields);
         server->DispatchConfigEvent(name, event);
     }
-    const bool applied = ApplyConfigEvent(command, event, created);
+    bool applied = false;
+    if (m_applyLock != nullptr) {
+        // The engines read the tree from their own threads, under this lock;
+        // they hear of the change after it is made.
+        EmProto_EAutoLock guard(*m_applyLock);
+        applied = ApplyConfigEvent(command, event, created);
+    } else {
+        applied = ApplyConfigEvent(command, event, created);
+    }
     if (command.GetType() != kCommandRemove && applied && server != nullptr) {
         event.SetComponentId(fields);
         server->DispatchConfigEvent(name, event);

@@ -62,6 +62,9 @@
 #include "eStatNode.h"
 #include "eOutgoingGlobalMessage.h"
 #include "eOutgoingMessage.h"
+#include "eValuePair.h"
+#include "eOutgoingProtocolMessage.h"
+#include "eESData.h"
 #include "ePort.h"
 #include "ePortRecords.h"
 #include "eProtocolHandler.h"
@@ -301,6 +304,33 @@ EmProto_EBlob ActivationRequest(const EmProto_EComponentId& path, bool enable)
     return BlobOfArchive(ar);
 }
 
+// An event-service request (protocol message 56): event EVENT on the object
+// at `path`, answered when carried out; with a value pair when `name` is
+// not 0 (a signed 32-bit VALUE, as the withdrawals of RIP carry it).
+EmProto_EBlob EventServiceRequest(uint32_t event, uint32_t instance, const EmProto_EComponentId& path, uint32_t name,
+                                  int32_t value)
+{
+    EmProto_EESData request;
+    request.event = event;
+    request.instance = instance;
+    request.flag = EmProto_EESData::kFlagBlocking;
+    EmProto_EMultiComponentId objects;
+    objects.AddComponentId(path);
+    request.components.push_back(objects);
+    if (name != 0) {
+        EValuePair pair;
+        pair.SetValueInt32(name, value);
+        EmProto_EArchive ar;
+        ar.SetMode(EmProto_EArchive::kModeStoring);
+        ar << pair;
+        request.type = EmProto_EESData::kDataValuePair;
+        ar.GetBlob(request.data);
+    }
+    EmProto_EBlob blob;
+    request.ToBlob(blob);
+    return blob;
+}
+
 // --- output --------------------------------------------------------------------------------
 
 // The few texts the library and the port's runtime print on standard output
@@ -537,6 +567,17 @@ std::string DescribeFromCpu(const Bytes& bytes, std::string& item)
 {
     EmProto_eHal::EmProto_EOutgoingMessage message;
     EmProto_eHal::EmProto_EOutgoingGlobalMessage global;
+    EmProto_eHal::EmProto_EOutgoingProtocolMessage answer;
+    EmProto_EESReply reply;
+    if (ReadArchived(message, bytes.data(), bytes.size()) &&
+        message.GetType() == EmProto_eHal::EmProto_EOutgoingMessage::kProtocol &&
+        ReadArchived(answer, message.GetData().GetData(), message.GetData().GetSize()) &&
+        answer.GetType() == EmProto_eHal::EmProto_EOutgoingProtocolMessage::kTypeESReply &&
+        ReadArchived(reply, answer.GetData().GetData(), answer.GetData().GetSize())) {
+        item = "instance " + std::to_string(reply.sequence) + ", result " + std::to_string(reply.result) +
+               (reply.text.empty() ? "" : ": " + reply.text);
+        return "  <- port CPU: event-service reply";
+    }
     if (!ReadArchived(message, bytes.data(), bytes.size()) ||
         message.GetType() != EmProto_eHal::EmProto_EOutgoingMessage::kGlobal ||
         !ReadArchived(global, message.GetData().GetData(), message.GetData().GetSize())) {
@@ -972,6 +1013,7 @@ private:
         words >> verb >> argument >> extra;
         if (verb.empty()) return true;
         if (verb == "quit") return false;
+        if (verb == "es") return EventService(line);
         bool known = extra.empty();
         if (known && (verb == "start" || verb == "stop")) {
             if (!argument.empty()) m_protocol = argument;
@@ -1001,6 +1043,30 @@ private:
         }
         Pump();
         g_out.Line("-> done: " + verb + (argument.empty() ? "" : " " + argument));
+        return true;
+    }
+
+    // "es EVENT PATH [NAME VALUE]": an event-service request to the current
+    // protocol; its reply comes back later, as the engine carries it out.
+    bool EventService(const std::string& line)
+    {
+        std::istringstream words(line);
+        std::string verb, path, rest;
+        uint32_t event = 0, name = 0;
+        int32_t value = 0;
+        words >> verb >> event >> path;
+        const bool paired = static_cast<bool>(words >> name >> value);
+        const bool taken = !path.empty() && (paired || name == 0) && !(words >> rest);
+        const EmProto_EComponentId object(path.c_str());
+        if (!taken || object.ToString() != path) {
+            g_out.Line("-> es: needs EVENT PATH [NAME VALUE]: " + line);
+            return true;
+        }
+        const uint32_t instance = ++m_instance;
+        ClientMessage(ProtocolMessage(EmProto_eHal::EmProto_EProtocolMessage::kTypeESData, 0, m_protocol,
+                                      EventServiceRequest(event, instance, object, name, value)),
+                      "es " + std::to_string(event) + " " + path + " (instance " + std::to_string(instance) + ")");
+        g_out.Line("-> done: es");
         return true;
     }
 
@@ -1252,6 +1318,7 @@ private:
     HostWord m_port = 0;
     HostWord m_client = 0;
     std::string m_protocol;  // the protocol start and stop commands name
+    uint32_t m_instance = 0;  // of the last event-service request
     PortCpu m_cpu;
 };
 
@@ -1276,6 +1343,11 @@ void Help()
                 "    lsa-headers PATH    OSPF's LSA headers of an interface's engine (message 102/1)\n"
                 "    learned PATH        OSPF's learned-LSA tables of an interface (message 101/1)\n"
                 "    disable PATH, enable PATH   stop or run an OSPF router or interface (57/4)\n"
+                "    es EVENT PATH [NAME VALUE]  an event-service request of the protocol (56), a\n"
+                "                        value pair NAME = VALUE with it; its reply follows as\n"
+                "                        \"<- port CPU: event-service reply\" (for RIP: es 9 PATH\n"
+                "                        1001 PERCENT withdraws routes of a range, es 10 PATH\n"
+                "                        advertises them again)\n"
                 "    quit\n"
                 "  PATH is a component path: the first router is 0.1.1, its first interface\n"
                 "  0.1.1.1.1. Each command ends with a line \"-> done: COMMAND\"; learned\n"

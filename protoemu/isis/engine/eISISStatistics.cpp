@@ -1,8 +1,5 @@
 #include "eISISStatistics.h"
 
-#include <map>
-#include <mutex>
-
 #include "eCPFMessaging.h"
 #include "eISISLayer2Clv.h"
 #include "eISISLinkState.h"
@@ -300,13 +297,7 @@ int IsisPortStatsNode::Reset()
 
 IsisPortStatsNode& IsisPortStatsNode::ForPort(uint32_t port)
 {
-    static std::mutex lock;
-    // Nodes are never deleted, so neither are the port objects that hold them.
-    static auto* nodes = new std::map<uint32_t, std::unique_ptr<IsisPortStatsNode>>();
-    std::lock_guard<std::mutex> guard(lock);
-    std::unique_ptr<IsisPortStatsNode>& node = (*nodes)[port];
-    if (!node) node = std::make_unique<IsisPortStatsNode>();
-    return *node;
+    return ForPortOf<IsisPortStatsNode>(port);
 }
 
 // --- router node -------------------------------------------------------------------------

@@ -1,9 +1,5 @@
 #include "eOSPFStatNode.h"
 
-#include <map>
-#include <memory>
-#include <mutex>
-
 #include "eStatRegistration.h"
 
 namespace {
@@ -134,13 +130,7 @@ std::string EOSPFStatNode::NodePath(uint32_t port, const std::string& suffix)
 
 EOSPFStatNode& EOSPFStatNode::ForPort(uint32_t port)
 {
-    static std::mutex lock;
-    // Nodes are never deleted, so neither are the port objects that hold them.
-    static auto* nodes = new std::map<uint32_t, std::unique_ptr<EOSPFStatNode>>();
-    std::lock_guard<std::mutex> guard(lock);
-    std::unique_ptr<EOSPFStatNode>& node = (*nodes)[port];
-    if (!node) node = std::make_unique<EOSPFStatNode>();
-    return *node;
+    return ForPortOf<EOSPFStatNode>(port);
 }
 
 int EOSPFStatNode::Create(Kind kind, uint32_t port, const std::string& suffix)

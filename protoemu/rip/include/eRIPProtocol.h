@@ -22,3 +22,11 @@ inline bool IsRIPCreated(EProtocolServer& server)
 {
     return server.IsRootCreated("RIP");
 }
+
+// The lock under which the RIP engines read the root and the table applier
+// changes it; null while there is no root.
+inline EmProto_ELock* GetRIPLock(EProtocolServer& server)
+{
+    EProtocolRoot* root = server.FindRoot("RIP");
+    return root != nullptr ? &root->GetLock() : nullptr;
+}

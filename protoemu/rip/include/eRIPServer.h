@@ -7,8 +7,9 @@
 // Paths: the server is [0]; router R is [0, 1, R]; range G of router R is
 // [0, 1, R, 1, G]. A path that does not begin with 0 names nothing.
 //
-// The tree has no lock of its own: it is changed on the host's
-// configuration thread and read by the RIP handler and its engines.
+// The tree is changed on the host's configuration thread, under the apply
+// lock (the root's lock) when one is set, and read there by the RIP handler
+// and, under that lock, by the engines.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "eConfigComponent.h"
 #include "eConfigEvent.h"
 #include "eMapHolder.h"
+#include "ePortable.h"
 #include "eProtocolName.h"
 #include "eRIPRouter.h"
 #include "eRIPServerHooks.h"
@@ -98,6 +100,10 @@ public:
     const EmProto_EInterfaceTable* GetInterfaceTable() const { return m_interfaceTable; }
     void SetInterfaceTable(const EmProto_EInterfaceTable* table) { m_interfaceTable = table; }
     void SetEnableListener(std::shared_ptr<ERIPEnableListener> listener) { m_enableListener = std::move(listener); }
+    // The lock under which the engines read the tree (the root's, given by
+    // the protocol's table applier): held around every change a command
+    // makes, never while a handler hears of it. Null: changes take none.
+    void SetApplyLock(EmProto_ELock* lock) { m_applyLock = lock; }
     // The hooks by name; null until the first AddHooks.
     const std::shared_ptr<EmProto_eHal::MapHolder<ERIPServerHooks>>& GetHooks() const { return m_hooks; }
     void AddHooks(const std::string& name, const std::shared_ptr<ERIPServerHooks>& hooks);
@@ -149,6 +155,7 @@ private:
     const EmProto_EInterfaceTable* m_interfaceTable = nullptr;  // the port's; not owned
     std::shared_ptr<ERIPEnableListener> m_enableListener;
     std::shared_ptr<EmProto_eHal::MapHolder<ERIPServerHooks>> m_hooks;
+    EmProto_ELock* m_applyLock = nullptr;  // not owned
     bool m_enabled = false;
     bool m_secondFlag = false;  // archived and editable (field 2); read nowhere
 };

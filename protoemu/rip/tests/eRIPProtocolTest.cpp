@@ -1,10 +1,12 @@
 // RIP on a port's protocol server: the root made by the first table
-// message, and what the running handler hears of each command (a delete
-// before its objects go, every other command after it changed the tree).
+// message, the handler the descriptor makes, and what the running handler
+// hears of each command (a delete before its objects go, every other
+// command after it changed the tree).
 #include <gtest/gtest.h>
 
 #include <list>
 #include <memory>
+#include <mutex>
 
 #include "eCommandLog.h"
 #include "eGlobalMessage.h"
@@ -12,7 +14,7 @@
 #include "ePort.h"
 #include "eProtocolServer.h"
 #include "eRIPProtocol.h"
-#include "eRIPRecordingHandler.h"
+#include "eRIPProtocolHandler.h"
 #include "eTableMessage.h"
 #include "ripTestSupport.h"
 
@@ -21,7 +23,60 @@ using namespace riptest;
 namespace {
 
 using Ids = std::vector<uint32_t>;
-using Handler = EmProto_eHal::RIP::RecordingHandler;
+
+// The RIP handler, keeping every configuration event it is handed with
+// which of the objects it names were still in the tree, and its starts.
+// Its clones share one journal.
+class Handler : public EmProto_eHal::RIP::ProtocolHandler {
+public:
+    struct Event {
+        int commandType = 0;
+        EmProto_EMultiComponentId objects;
+        EmProto_EComponentId fields;
+        std::vector<bool> present;
+    };
+    struct Journal {
+        std::mutex lock;  // guards everything below
+        std::vector<Event> events;
+        int starts = 0;
+    };
+
+    explicit Handler(EPortServices* port) : ProtocolHandler(port), m_journal(std::make_shared<Journal>()) {}
+    Handler(const Handler& other) = default;
+    EProtocolHandler* Clone() const override { return new Handler(*this); }
+    void Start() override
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_journal->lock);
+            ++m_journal->starts;
+        }
+        ProtocolHandler::Start();
+    }
+    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override
+    {
+        Event seen;
+        seen.commandType = event.GetCommandType();
+        seen.objects = event.GetMultiComponentId();
+        seen.fields = event.GetComponentId();
+        auto* rip = dynamic_cast<EmProto_eHal::ConfigEventRIP*>(&event);
+        ERIPServer* tree = rip != nullptr ? rip->GetServer() : nullptr;
+        for (unsigned i = 0; i < seen.objects.GetCount(); ++i) {
+            EmProto_EComponentId path;
+            seen.objects.GetComponentId(i, path);
+            seen.present.push_back(tree != nullptr && (tree->FindRouter(path, ERIPServer::kMatchExact) != nullptr ||
+                                                       tree->FindRouteRange(path, ERIPServer::kMatchExact) != nullptr));
+        }
+        {
+            std::lock_guard<std::mutex> guard(m_journal->lock);
+            m_journal->events.push_back(std::move(seen));
+        }
+        return ProtocolHandler::HandleConfigEvent(event);
+    }
+    const std::shared_ptr<Journal>& GetJournal() const { return m_journal; }
+
+private:
+    std::shared_ptr<Journal> m_journal;
+};
 
 EmProto_eHal::EmProto_ETableMessage Table(const std::vector<ESingleCommand>& commands)
 {
@@ -44,7 +99,13 @@ namespace ripprotocol {
 
 class RIPOnAPort : public testing::Test {
 protected:
-    static void SetUpTestSuite() { EProtocolRegistry::Register(ERIPProtocolDescriptor()); }
+    static void SetUpTestSuite()
+    {
+        EProtocolDescriptor d = ERIPProtocolDescriptor();
+        d.makeHandler = [](EPort* port, EmProto_EStatList*) -> EProtocolHandler* { return new Handler(port); };
+        EProtocolRegistry::Register(d);
+    }
+    static void TearDownTestSuite() { EProtocolRegistry::Register(ERIPProtocolDescriptor()); }
     void SetUp() override
     {
         port.SetPortNumber(1);

@@ -13,6 +13,7 @@
 #include "eInterfaceTable.h"
 #include "eRIPServer.h"
 #include "configCommandTestSupport.h"
+#include "testAddress.h"
 #include "testArchiveUtil.h"
 
 namespace riptest {
@@ -37,12 +38,7 @@ void Read(T& value, const std::string& bytes)
     ar >> value;
 }
 
-inline EmProto_EIPAddress Ip(const char* text)
-{
-    EmProto_EIPAddress a;
-    EXPECT_TRUE(a.FromString(text)) << text;
-    return a;
-}
+using testsupport::Ip;
 
 inline EmProto_EIPMaskedAddress Net(const char* text, unsigned length)
 {

@@ -1,5 +1,7 @@
 #include "eRSVPMessage.h"
 
+#include <algorithm>
+
 #include "eProtocolName.h"
 #include "eRSVPCodecSupport.h"
 #include "eRSVPObjSession.h"
@@ -127,17 +129,24 @@ uint32_t Message::Decode(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStrin
     }
     ObjectList objects;
     uint64_t at = pos;
-    while (at < blob.GetSize()) {
+    const uint64_t end = uint64_t{pos} + m_bodyLength;  // what follows is another message's
+    while (at < end) {
         std::unique_ptr<Object> object;
-        at += Object::DecodeObject(blob, static_cast<uint32_t>(at), object, trace);
+        const uint32_t consumed = Object::DecodeObject(blob, static_cast<uint32_t>(at), object, trace);
         if (!object) break;
+        // The next object starts where this one's length says, whatever its
+        // reader took: a body refused for its length, or fixed fields with
+        // more behind them, must not be read again as objects.
+        uint16_t length = 0;
+        Wire::Body(blob, static_cast<uint32_t>(at)).PeekU16(0, length);
+        at += std::max<uint32_t>(consumed, length);
         if (trace != nullptr) trace->Add(object->ToString());
         objects.push_back(object.release());
     }
     if (trace != nullptr) trace->Add(ToString());
     if (!SetObjects(objects) && trace != nullptr) trace->Add("Object missing or object order invalid.");
     Object::ClearList(objects);
-    return static_cast<uint32_t>(at - pos);
+    return static_cast<uint32_t>(std::min(at, end) - pos);
 }
 
 uint32_t Message::IndexBody(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStringList* trace)

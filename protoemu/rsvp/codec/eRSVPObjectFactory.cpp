@@ -7,8 +7,12 @@
 
 #include "eProtocolName.h"
 #include "eRSVPCodecSupport.h"
+#include "eRSVPIntServ.h"
+#include "eRSVPObjAdSpec.h"
 #include "eRSVPObjCustom.h"
 #include "eRSVPObjDetour.h"
+#include "eRSVPObjErrorSpec.h"
+#include "eRSVPObjFlowSpec.h"
 #include "eRSVPObjFilterSpec.h"
 #include "eRSVPObjHello.h"
 #include "eRSVPObjHopStyle.h"
@@ -16,7 +20,9 @@
 #include "eRSVPObjLabelRequest.h"
 #include "eRSVPObjMessageId.h"
 #include "eRSVPObjRestartCap.h"
+#include "eRSVPObjS2LSubLsp.h"
 #include "eRSVPObjSession.h"
+#include "eRSVPObjSessionAttribute.h"
 #include "eRSVPObject.h"
 #include "eRSVPRoute.h"
 
@@ -85,9 +91,16 @@ uint32_t ReadRoute(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint3
     return consumed;
 }
 
+// The IntServ SENDER_TSPEC (RFC 2210, section 3.1).
+uint32_t ReadIntServSenderTSpec(const EmProto_EBlob& blob, uint32_t pos, uint8_t, uint32_t bodyLength,
+                                std::unique_ptr<Object>& out, EmProto_EStringList* trace)
+{
+    return EIntServ::DecodeIntServObject(blob, pos, kClassSenderTSpec, bodyLength, out, trace);
+}
+
 constexpr CTypeSet kSenderCTypes = CTypes({1, 2, 3, 7, 8, 12, 13});
 
-// RFC 2205 appendix A, RFC 2961, RFC 3209 section 4, RFC 3473 section 9,
+// RFC 2205 appendix A, RFC 2210 section 3, RFC 2961, RFC 3209 section 4, RFC 3473 section 9,
 // RFC 4090 section 4, RFC 4875 section 19.
 const ObjectKind kObjectKinds[] = {
     {kClassNull, CTypes({1}), &ReadChecked<ObjNull>},
@@ -95,10 +108,15 @@ const ObjectKind kObjectKinds[] = {
     {kClassSession, CTypes({7, 8, 13, 14}), &ReadChecked<ObjLSPTunnelSession>},
     {kClassRsvpHop, CTypes({1, 2}), &ReadChecked<ObjNextHop>},
     {kClassTimeValues, CTypes({1}), &ReadChecked<ObjTimeValues>},
+    {kClassErrorSpec, CTypes({1, 2}), &ObjErrorSpec::DecodeErrorSpec},
     {kClassScope, CTypes({1, 2}), &ReadChecked<ObjScope>},
     {kClassStyle, CTypes({1}), &ReadChecked<ObjStyle>},
+    {kClassFlowSpec, CTypes({2, 3}), &ObjFlowSpec::Read},
     {kClassFilterSpec, kSenderCTypes, &ReadChecked<ObjFilterSpec>},
     {kClassSenderTemplate, kSenderCTypes, &ReadChecked<ObjSenderTemplate>},
+    {kClassSenderTSpec, CTypes({2}), &ReadIntServSenderTSpec},
+    {kClassSenderTSpec, CTypes({3}), &ReadChecked<ObjCoSSenderTSpec>},
+    {kClassAdSpec, CTypes({2}), &ObjAdSpec::Read},
     {kClassLabel, CTypes({1}), &ReadChecked<ObjLabel>},
     {kClassLabelRequest, CTypes({1}), &ReadChecked<ObjLabelRequest>},
     {kClassLabelRequest, CTypes({2}), &ReadChecked<ObjATMLabelRequest>},
@@ -111,10 +129,14 @@ const ObjectKind kObjectKinds[] = {
     {kClassMessageIdAck, CTypes({1, 2}), &ReadChecked<ObjMessageIdAck>},
     {kClassMessageIdList, CTypes({1, 2, 3, 4, 5}), &ReadChecked<ObjMessageIdList>},
     {kClassRecoveryLabel, kAnyCType, &ReadRecoveryLabel},
+    {kClassS2LSubLsp, CTypes({1, 2}), &ReadChecked<ObjS2LSubLsp>},
     {kClassDetour, CTypes({7}), &ReadChecked<ObjDetour>},
     {kClassRestartCap, CTypes({1}), &ReadChecked<ObjRestartCapability>},
     {kClassP2MPSecondaryExplicitRoute, CTypes({2}), &ReadRoute<ObjP2MPSERO>},
     {kClassP2MPSecondaryRecordRoute, CTypes({2}), &ReadRoute<ObjP2MPSRRO>},
+    {kClassFastReroute, CTypes({1}), &ReadChecked<ObjFastReroute>},
+    {kClassSessionAttribute, CTypes({1}), &ReadChecked<ObjSessionAttributeLSPTunnelRA>},
+    {kClassSessionAttribute, CTypes({7}), &ReadChecked<ObjSessionAttributeLSPTunnel>},
 };
 
 // The object of one body by the table, or a custom object of the class

@@ -4,6 +4,8 @@
 
 #include <kapi/kapi.h>
 
+#include "testsupport/eventually.h"
+
 #include <dirent.h>
 #include <sched.h>
 
@@ -88,15 +90,15 @@ TEST(KapiSoftirq, OneThreadBoundToEachOfUpToFourCpusRunsWhatIsDue)
     tasklet_struct tl;
     tasklet_init(&tl, CountTasklet, 0);
     tasklet_schedule(&tl);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (fired < 2 && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(testsupport::Eventually([] { return fired >= 2; }, std::chrono::seconds(10)));
     EXPECT_EQ(fired, 2);
     EXPECT_FALSE(timer_pending(&t));
 
     kapi_softirq_thread_stop();
     EXPECT_EQ(kapi_softirq_thread_count(), 0);
-    EXPECT_TRUE(Threads("ksoftirqd/").empty());
+    // A joined thread's task leaves /proc/self/task a moment after the join
+    // returns (the kernel wakes the joiner before it releases the task).
+    EXPECT_TRUE(testsupport::Eventually([] { return Threads("ksoftirqd/").empty(); }));
     kapi_jiffies_follow_real_clock(0);
 }
 

@@ -21,6 +21,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -147,6 +148,34 @@ private:
     std::vector<std::pair<pid_t, int>> m_children;  // with the signal that stops each
     std::vector<pid_t> m_daemons;                   // FRR's (not our children)
     pid_t m_capture = -1;
+};
+
+// The lab of one emulated router and one live peer: two namespaces joined
+// by a veth pair, the emulated router's "E" (its end "vE", SUBNET.2/24) and
+// the peer's "F" (its end "vF", SUBNET.1/24), where FRR or BIRD runs.
+class PeerLab {
+public:
+    // `tag` names the lab's namespaces and folder; `subnet` is the first
+    // three bytes of the link's /24 ("10.50.0").
+    PeerLab(const std::string& tag, std::string subnet) : m_lab(tag), m_subnet(std::move(subnet)) {}
+
+    NetLab& Net() { return m_lab; }
+    // The machine-wide names of the two namespaces.
+    std::string Peer() const { return m_lab.Namespace("F"); }
+    std::string Emulated() const { return m_lab.Namespace("E"); }
+    std::string PeerAddress() const { return m_subnet + ".1"; }
+    std::string EmulatedAddress() const { return m_subnet + ".2"; }
+
+    // The namespaces and the veth pair; the peer's loopback gets
+    // `peerLoopback` when it is not empty.
+    bool Build(const std::string& peerLoopback = "");
+
+    std::string Vtysh(const std::string& command) const { return m_lab.Vtysh("F", command); }
+    std::string Birdc(const std::string& command) const { return m_lab.Birdc("F", command); }
+
+private:
+    NetLab m_lab;
+    std::string m_subnet;
 };
 
 // Runs the calling thread in the namespace `fullName` (NetLab::Namespace)

@@ -77,6 +77,8 @@ public:
     // Whether a prefix of MaskStart's length lies among this range's routes
     // of that length.
     bool ContainsPrefix(const EmProto_EIPMaskedAddress& prefix) const;
+    // The same question as the RIP engine asks it of a route it hears.
+    bool ContainsRoute(const EmProto_EIPMaskedAddress& route) const { return ContainsPrefix(route); }
     bool HasRoutes() const { return Range().HasRoutes(); }
     void CollectRouteBlocks(std::list<ConfigRange::RouteBlock>& blocks) const { Range().CollectRouteBlocks(blocks); }
 

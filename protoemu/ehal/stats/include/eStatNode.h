@@ -15,6 +15,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,20 @@ public:
     }
     // "OvRouter/Port<n>/<protocol>", without the port element for port 0.
     static std::string BasePath(uint32_t port, const char* protocol);
+
+    // The one node of kind `Node` of a port, made at its first use. Nodes
+    // are never deleted (the host keeps their records), so neither are the
+    // objects that hold them.
+    template <typename Node>
+    static Node& ForPortOf(uint32_t port)
+    {
+        static std::mutex lock;
+        static auto* nodes = new std::map<uint32_t, std::unique_ptr<Node>>();
+        std::lock_guard<std::mutex> guard(lock);
+        std::unique_ptr<Node>& node = (*nodes)[port];
+        if (!node) node = std::make_unique<Node>();
+        return *node;
+    }
 
     EStatNode() = default;
     EStatNode(const EStatNode&) = delete;

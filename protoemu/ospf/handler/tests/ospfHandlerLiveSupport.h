@@ -44,42 +44,23 @@ inline std::string LiveFrrMissing()
     return lab.empty() ? testsupport::FrrMissing({"zebra", "ospfd"}) : lab;
 }
 
-// Two network namespaces of the shared lab joined by a veth pair, "vE"
-// (SUBNET.2/24) in the emulated router's and "vF" (SUBNET.1/24) in FRR's,
-// and FRR's zebra and ospfd (router id 9.9.9.9) in FRR's.
-class FrrLab {
+// The shared lab's pair of namespaces, with FRR's zebra and ospfd (router
+// id 9.9.9.9) in the peer's.
+class FrrLab : public testsupport::PeerLab {
 public:
     // `tag` names the lab's namespaces and folder.
-    FrrLab(const std::string& tag, std::string subnet) : m_lab(tag), m_subnet(std::move(subnet)) {}
+    FrrLab(const std::string& tag, std::string subnet) : PeerLab(tag, std::move(subnet)) {}
 
-    testsupport::NetLab& Net() { return m_lab; }
-    // The machine-wide names of the two namespaces.
-    std::string Frr() const { return m_lab.Namespace("F"); }
-    std::string Emulated() const { return m_lab.Namespace("E"); }
-
-    // The namespaces and the veth pair; FRR's loopback gets `frrLoopback`
-    // when it is not empty.
-    bool Build(const std::string& frrLoopback = "")
-    {
-        return m_lab.AddNamespace("F") && m_lab.AddNamespace("E") &&
-               (frrLoopback.empty() || m_lab.Address("F", "lo", frrLoopback)) && m_lab.Veth("E", "vE", "F", "vF") &&
-               m_lab.Address("E", "vE", m_subnet + ".2/24") && m_lab.Address("F", "vF", m_subnet + ".1/24");
-    }
+    std::string Frr() const { return Peer(); }
 
     // zebra, then ospfd with the configuration `ospfdConf`.
     bool StartFrr(const std::string& ospfdConf)
     {
         // zebra's router id is ospfd's from the start, so that ospfd never
         // begins with another one.
-        return m_lab.StartFrr("F", "zebra", "hostname frr\nip router-id 9.9.9.9\n") &&
-               m_lab.StartFrr("F", "ospfd", ospfdConf);
+        return Net().StartFrr("F", "zebra", "hostname frr\nip router-id 9.9.9.9\n") &&
+               Net().StartFrr("F", "ospfd", ospfdConf);
     }
-
-    std::string Vtysh(const std::string& command) const { return m_lab.Vtysh("F", command); }
-
-private:
-    testsupport::NetLab m_lab;
-    std::string m_subnet;
 };
 
 // Answers every interface registration of port 3 with the link and the

@@ -295,6 +295,33 @@ TEST(RSVPMessageCopy, EagerDecodeOfABody)
     EXPECT_EQ(trace.ToString(), "Invalid data size");
 }
 
+// Each object starts where the one before it ends by its length: a body
+// refused for its length (TIME_VALUES of 8 bytes) or cut short is not read
+// again as objects, and the walk stops at the message's own end.
+TEST(RSVPMessageCopy, EagerDecodeStepsByEachObjectsLength)
+{
+    ObjRestartCapability cap;
+    cap.SetRestartTime(1);
+    const std::string objects =
+        std::string("00 0C 05 01 00 00 75 30 00 00 00 00 ") + kHelloObject + " " + Hex(Encoded(cap));
+    const EmProto_EBlob body = Bytes(objects);
+    Hello hello;
+    hello.SetBodyLength(body.GetSize());
+    EmProto_EStringList trace;
+    EXPECT_EQ(hello.Decode(body, 0, &trace), body.GetSize());
+    ObjRestartCapability out;
+    EXPECT_TRUE(hello.GetRestartCapability(out));
+    EXPECT_EQ(out.GetRestartTime(), 1u);
+    EXPECT_EQ(trace.ToString().find("too small"), std::string::npos) << trace.ToString();
+
+    // A second message behind this one in the same buffer is not this one's.
+    const EmProto_EBlob twice = Bytes(objects + " " + objects);
+    Hello first;
+    first.SetBodyLength(body.GetSize());
+    EXPECT_EQ(first.Decode(twice, 0, nullptr), body.GetSize());
+    EXPECT_TRUE(first.GetRestartCapability(out));
+}
+
 TEST(RSVPMessageEncode, MessagesLongerThanTheLengthFieldAreRefused)
 {
     Ack ack;

@@ -4,16 +4,21 @@
 
 #include <typeinfo>
 
+#include "eRSVPObjAdSpec.h"
 #include "eRSVPObjCustom.h"
 #include "eRSVPObjDetour.h"
+#include "eRSVPObjErrorSpec.h"
 #include "eRSVPObjFilterSpec.h"
+#include "eRSVPObjFlowSpec.h"
 #include "eRSVPObjHello.h"
 #include "eRSVPObjHopStyle.h"
 #include "eRSVPObjLabel.h"
 #include "eRSVPObjLabelRequest.h"
 #include "eRSVPObjMessageId.h"
 #include "eRSVPObjRestartCap.h"
+#include "eRSVPObjS2LSubLsp.h"
 #include "eRSVPObjSession.h"
+#include "eRSVPObjSessionAttribute.h"
 #include "eRSVPRoute.h"
 #include "rsvpCodecTestSupport.h"
 
@@ -73,18 +78,33 @@ const Made kMade[] = {
     {"00 04 C8 01", typeid(ObjCustomTLV), 200, 1},
     {"00 04 C9 02", typeid(ObjP2MPSRRO), 201, 2},
     {"00 08 63 01 01 02 03 04", typeid(ObjCustomTLV), 99, 1},
+    // ERROR_SPEC: the class of the error code.
+    {"00 0C 06 01 0A 00 00 01 00 03 00 00", typeid(ObjErrNoPathInformation), 6, 1},
+    {"00 18 06 02 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 1A 00 00", typeid(ObjErrUnknownPathErrorCode), 6,
+     2},
+    {"00 0C 06 03 0A 00 00 01 00 03 00 00", typeid(ObjCustomTLV), 6, 3},
+    // IntServ objects: the RSVP class and the IntServ length choose.
+    {"00 08 09 02 00 00 00 07", typeid(ObjControlledLoadFlowSpec), 9, 2},
+    {"00 08 09 02 00 00 00 0A", typeid(ObjGuaranteedServiceFlowSpec), 9, 2},
+    {"00 08 09 03 00 05 05 DC", typeid(ObjCoSFlowSpec), 9, 3},
+    {"00 04 09 04", typeid(ObjCustomTLV), 9, 4},
+    {"00 08 0C 02 00 00 00 07", typeid(ObjIntServSenderTSpec), 12, 2},
+    {"00 08 0C 03 00 05 05 DC", typeid(ObjCoSSenderTSpec), 12, 3},
+    {"00 04 0C 01", typeid(ObjCustomTLV), 12, 1},
+    {"00 08 0D 02 00 00 00 00", typeid(ObjAdSpec), 13, 2},
+    {"00 04 0D 01", typeid(ObjCustomTLV), 13, 1},
+    {"00 08 32 01 0A 00 00 01", typeid(ObjS2LSubLsp), 50, 1},
+    {"00 14 32 02", typeid(ObjS2LSubLsp), 50, 2},
+    {"00 08 32 03 0A 00 00 01", typeid(ObjCustomTLV), 50, 3},
+    {"00 18 CD 01", typeid(ObjFastReroute), 205, 1},
+    {"00 18 CD 02", typeid(ObjCustomTLV), 205, 2},
+    {"00 08 CF 07 07 00 00 00", typeid(ObjSessionAttributeLSPTunnel), 207, 7},
+    {"00 14 CF 01", typeid(ObjSessionAttributeLSPTunnelRA), 207, 1},
+    {"00 08 CF 02 07 00 00 00", typeid(ObjCustomTLV), 207, 2},
     // Rows of objects still to come give custom objects until their classes
-    // join the table: ERROR_SPEC, FLOWSPEC, SENDER_TSPEC, ADSPEC,
-    // POLICY_DATA, RESV_CONFIRM, S2L_SUB_LSP, FAST_REROUTE, SESSION_ATTRIBUTE.
-    {"00 0C 06 01 0A 00 00 01 00 03 00 00", typeid(ObjCustomTLV), 6, 1},
-    {"00 08 09 02 00 00 00 00", typeid(ObjCustomTLV), 9, 2},
-    {"00 08 0C 02 00 00 00 00", typeid(ObjCustomTLV), 12, 2},
-    {"00 08 0D 02 00 00 00 00", typeid(ObjCustomTLV), 13, 2},
+    // join the table: POLICY_DATA, RESV_CONFIRM.
     {"00 04 0E 01", typeid(ObjCustomTLV), 14, 1},
     {"00 08 0F 01 0A 00 00 01", typeid(ObjCustomTLV), 15, 1},
-    {"00 08 32 01 0A 00 00 01", typeid(ObjCustomTLV), 50, 1},
-    {"00 08 CD 01 00 00 00 00", typeid(ObjCustomTLV), 205, 1},
-    {"00 08 CF 07 07 00 00 00", typeid(ObjCustomTLV), 207, 7},
 };
 
 }  // namespace
@@ -106,7 +126,7 @@ TEST(RSVPObjectFactory, EveryKindOfTheTable)
 TEST(RSVPObjectFactory, CustomObjectsEncodeBackToTheirBytes)
 {
     for (const char* hex : {"00 08 63 01 01 02 03 04", "00 0C 18 03 00 00 00 00 00 00 00 00", "00 06 FA 03 01 02",
-                            "00 0C 06 01 0A 00 00 01 00 03 00 00"}) {
+                            "00 0C 06 03 0A 00 00 01 00 03 00 00"}) {
         const EmProto_EBlob bytes = Bytes(hex);
         Decoded d = DecodeOne(bytes);
         ASSERT_TRUE(As<ObjCustomTLV>(d.object)) << hex;

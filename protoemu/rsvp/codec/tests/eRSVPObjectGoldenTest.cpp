@@ -6,16 +6,21 @@
 #include <functional>
 #include <typeinfo>
 
+#include "eRSVPObjAdSpec.h"
 #include "eRSVPObjCustom.h"
 #include "eRSVPObjDetour.h"
+#include "eRSVPObjErrorSpec.h"
 #include "eRSVPObjFilterSpec.h"
+#include "eRSVPObjFlowSpec.h"
 #include "eRSVPObjHello.h"
 #include "eRSVPObjHopStyle.h"
 #include "eRSVPObjLabel.h"
 #include "eRSVPObjLabelRequest.h"
 #include "eRSVPObjMessageId.h"
 #include "eRSVPObjRestartCap.h"
+#include "eRSVPObjS2LSubLsp.h"
 #include "eRSVPObjSession.h"
+#include "eRSVPObjSessionAttribute.h"
 #include "eRSVPRoute.h"
 #include "rsvpCodecTestSupport.h"
 
@@ -301,7 +306,150 @@ std::unique_ptr<Object> GoldenCustom()
     return c;
 }
 
+// r 1000, b 2000, p 3000, m 20, M 1500.
+template <class T>
+std::unique_ptr<T> WithTokenBucket(std::unique_ptr<T> t)
+{
+    t->SetTokenBucketRate(Float(1000));
+    t->SetTokenBucketSize(Float(2000));
+    t->SetPeakDataRate(Float(3000));
+    t->SetMinPolicedUnit(20);
+    t->SetMaxPacketSize(1500);
+    return t;
+}
+
+std::unique_ptr<Object> GoldenGuaranteedFlowSpec()
+{
+    auto f = WithTokenBucket(std::make_unique<ObjGuaranteedServiceFlowSpec>());
+    f->SetRate(Float(500));
+    f->SetSlackTerm(10);
+    return f;
+}
+
+template <class T>
+std::unique_ptr<Object> GoldenCoS()
+{
+    auto c = std::make_unique<T>();
+    c->SetCoS(5);
+    c->SetMaximumPacketSize(1500);
+    return c;
+}
+
+std::unique_ptr<Object> GoldenRoutingProblem()
+{
+    auto e = std::make_unique<ObjErrRoutingProblem>(5);
+    e->SetErrorNode(Ip("192.0.2.1"));
+    return e;
+}
+
+std::unique_ptr<Object> GoldenAdmissionFailureIPv6()
+{
+    auto e = std::make_unique<ObjErrAdmissionControlFailure>(0, false, 2);
+    e->SetErrorNode(Ip("2001:DB8::1"));
+    e->SetFlags(0x02);
+    return e;
+}
+
+std::unique_ptr<Object> GoldenS2L(const char* address)
+{
+    auto s = std::make_unique<ObjS2LSubLsp>();
+    s->SetDestination(Ip(address));
+    return s;
+}
+
+std::unique_ptr<Object> GoldenSessionAttributeT1()
+{
+    auto a = std::make_unique<ObjSessionAttributeLSPTunnel>();
+    a->SetSetupPriority(7);
+    a->SetHoldingPriority(0);
+    a->SetFlags(ObjSessionAttributeLSPTunnel::kFlagSEStyle);
+    a->SetSessionName("T1");
+    return a;
+}
+
+std::unique_ptr<Object> GoldenSessionAttributeRA()
+{
+    auto a = std::make_unique<ObjSessionAttributeLSPTunnelRA>();
+    a->SetExcludeAny(0x1);
+    a->SetIncludeAny(0x2);
+    a->SetIncludeAll(0x80000000);
+    a->SetSetupPriority(3);
+    a->SetHoldingPriority(2);
+    a->SetFlags(ObjSessionAttributeLSPTunnel::kFlagLocalProtection | ObjSessionAttributeLSPTunnel::kFlagLabelRecording);
+    a->SetSessionName("tunnel1");
+    return a;
+}
+
+std::unique_ptr<Object> GoldenFastReroute()
+{
+    auto f = std::make_unique<ObjFastReroute>();
+    f->SetSetupPriority(7);
+    f->SetHoldingPriority(0);
+    f->SetHopLimit(16);
+    f->SetFlags(ObjFastReroute::kFlagFacilityBackup);
+    f->SetBandwidth(Float(1000));
+    f->SetExcludeAny(0x4);
+    f->SetIncludeAny(0x2);
+    f->SetIncludeAll(0x1);
+    return f;
+}
+
+#define TOKEN_BUCKET_TEXT                                                                                          \
+    "Token Bucket TSpec: TokenBucketRate: 1000, TokenBucketSize: 2000, PeakDataRate: 3000, MinimumPolicedUnit: 20, " \
+    "MaximumPacketSize: 1500"
+#define TOKEN_BUCKET_BYTES "7F 00 00 05 44 7A 00 00 44 FA 00 00 45 3B 80 00 00 00 00 14 00 00 05 DC"
+
 const GoldenObject kGolden[] = {
+    {"controlled-load FLOWSPEC", [] { return WithTokenBucket(std::make_unique<ObjControlledLoadFlowSpec>()); },
+     "00 24 09 02 00 00 00 07 05 00 00 06 " TOKEN_BUCKET_BYTES, "Controlled Load Flow Spec",
+     "Service Type: ControlledLoad, Break bit: 0\n" TOKEN_BUCKET_TEXT},
+    {"guaranteed-service FLOWSPEC", GoldenGuaranteedFlowSpec,
+     "00 30 09 02 00 00 00 0A 02 00 00 09 " TOKEN_BUCKET_BYTES " 82 00 00 02 43 FA 00 00 00 00 00 0A",
+     "Guaranteed Service Flow Spec",
+     "Service Type: Guaranteed, Break bit: 0\n" TOKEN_BUCKET_TEXT "\nGuaranteed Service RSpec: Rate: 500, Slack Term: 10"},
+    {"IntServ SENDER_TSPEC", [] { return WithTokenBucket(std::make_unique<ObjIntServSenderTSpec>()); },
+     "00 24 0C 02 00 00 00 07 01 00 00 06 " TOKEN_BUCKET_BYTES, "IntServ Sender TSpec",
+     "Service Type: General, Break bit: 0\n" TOKEN_BUCKET_TEXT},
+    {"new ADSPEC", [] { return std::make_unique<ObjAdSpec>(); },
+     "00 14 0D 02 00 00 00 03 01 80 00 00 02 80 00 00 05 80 00 00", "IntServ AdSpec",
+     "\nService Type: General, Break bit: 1\nService Type: Guaranteed, Break bit: 1"
+     "\nService Type: ControlledLoad, Break bit: 1"},
+    {"ingress ADSPEC", [] { return IngressAdSpec(); },
+     "00 54 0D 02 00 00 00 13 01 80 00 08 04 00 00 01 00 00 00 03 06 00 00 01 44 7A 00 00 08 00 00 01 00 00 00 0A"
+     " 0A 00 00 01 00 00 05 DC 02 80 00 08 85 00 00 01 00 00 00 01 86 00 00 01 00 00 00 02 87 00 00 01 00 00 00 03"
+     " 88 00 00 01 00 00 00 04 05 80 00 00",
+     "IntServ AdSpec",
+     "\nService Type: General, Break bit: 1\nNumber Of IS Hops: Hops: 3\nAvailable Path Bandwith: bandwith: 1000"
+     "\nMinimum Path Latency: Latency: 10\nComposed Path MTU: MTU: 1500"
+     "\nService Type: Guaranteed, Break bit: 1\nComposed Ctot: Ctot: 1\nComposed Dtot: Dtot: 2"
+     "\nComposed Csum: Csum: 3\nComposed Dsum: Dsum: 4\nService Type: ControlledLoad, Break bit: 1"},
+    {"CoS FLOWSPEC", GoldenCoS<ObjCoSFlowSpec>, "00 08 09 03 00 05 05 DC", "CoS FlowSpec",
+     "CoS: 5 Maximum Packet Size: 1500"},
+    {"CoS SENDER_TSPEC", GoldenCoS<ObjCoSSenderTSpec>, "00 08 0C 03 00 05 05 DC", "CoS SenderTSpec",
+     "CoS: 5 Maximum Packet Size: 1500"},
+    {"IPv4 ERROR_SPEC", GoldenRoutingProblem, "00 0C 06 01 C0 00 02 01 00 18 00 05", "Error Spec",
+     "Value: No Route Available"},
+    {"IPv6 ERROR_SPEC", GoldenAdmissionFailureIPv6,
+     "00 18 06 02 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01 02 01 00 02", "Error Spec",
+     "SS = Global Update local state: false Subcode: Requested Bandwidth Unavailable"},
+    {"IPv4 S2L_SUB_LSP", [] { return GoldenS2L("10.0.0.5"); }, "00 08 32 01 0A 00 00 05",
+     "S2L Sub-Lsp:  S2L Sub-Lsp destination address: ", "10.0.0.5"},
+    {"IPv6 S2L_SUB_LSP", [] { return GoldenS2L("2001:DB8::5"); },
+     "00 14 32 02 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 05", "S2L Sub-Lsp:  S2L Sub-Lsp destination address: ",
+     "2001:DB8:0:0:0:0:0:5"},
+    {"SESSION_ATTRIBUTE T1", GoldenSessionAttributeT1, "00 0C CF 07 07 00 04 02 54 31 00 00",
+     "Session Attribute LSP Tunnel", "Setup Priority: 7 Holding Priority: 0 Flags: SE Style Desired, Session Name: T1"},
+    {"SESSION_ATTRIBUTE with resource affinities", GoldenSessionAttributeRA,
+     "00 1C CF 01 00 00 00 01 00 00 00 02 80 00 00 00 03 02 03 07 74 75 6E 6E 65 6C 31 00",
+     "Session Attribute LSP Tunnel RA",
+     "Exclude-Any: 00000000000000000000000000000001 Include-Any: 00000000000000000000000000000010 "
+     "Include-All: 10000000000000000000000000000000 Setup Priority: 3 Holding Priority: 2 Flags: Local Protection "
+     "Desired, Label Recording Desired, Session Name: tunnel1"},
+    {"FAST_REROUTE", GoldenFastReroute, "00 18 CD 01 07 00 10 02 44 7A 00 00 00 00 00 02 00 00 00 04 00 00 00 01",
+     "Fast Reroute",
+     "Setup Priority: 7, Holding Priority: 0, Hop Limit: 16, Flags: Facility Backup Desired, Bandwidth: 1000, "
+     "Exclude-Any: 00000000000000000000000000000100 , Include-Any: 00000000000000000000000000000010 , "
+     "Include-All: 00000000000000000000000000000001 "},
     {"IPv4 SESSION", GoldenSession, "00 0C 01 01 0A 00 00 01 11 00 00 00", "Session IPv4",
      "IP: 10.0.0.1 Protocol: 17, Flags: 0 Dest Port: 0"},
     {"LSP_TUNNEL_IPv4 SESSION", GoldenTunnelSession, "00 10 01 07 02 02 02 02 00 00 00 05 01 01 01 01",

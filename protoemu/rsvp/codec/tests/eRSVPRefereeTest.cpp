@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "eRSVPHelloMessage.h"
+#include "eRSVPObjAdSpec.h"
+#include "eRSVPObjErrorSpec.h"
+#include "eRSVPObjFlowSpec.h"
+#include "eRSVPObjS2LSubLsp.h"
+#include "eRSVPObjSessionAttribute.h"
 #include "eRSVPRefreshMessages.h"
 #include "eRSVPReferee.h"
 #include "rsvpCodecTestSupport.h"
@@ -166,4 +171,116 @@ TEST(LiveRSVPReferee, TheRefereeSeesAWrongChecksumAndAMalformedObject)
     malformed[2] = malformed[3] = 0;  // no checksum
     v = RsvpReferee::Judge({PacketOf(malformed)});
     EXPECT_NE(v.problems, "");
+}
+
+namespace {
+
+// A Hello carrying the objects, each as our class encodes it.
+EmProto_EBlob HelloCarrying(const std::vector<const Object*>& objects)
+{
+    Hello hello;
+    hello.SetHelloObject(ObjHello());
+    ConfigCustomTLVList tlvs;
+    for (const Object* o : objects) {
+        const EmProto_EBlob bytes = Encoded(*o);
+        tlvs.emplace_back(o->GetClass(), o->GetCType(), EmProto_EBlob(bytes.GetData() + 4, bytes.GetSize() - 4));
+    }
+    hello.SetCustomObjects(tlvs);
+    return EncodedMessage(hello);
+}
+
+using Texts = std::vector<std::string>;
+
+}  // namespace
+
+TEST(LiveRSVPReferee, TunnelAttributesErrorsAndSubLsps)
+{
+    if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
+    ObjSessionAttributeLSPTunnel attribute;
+    attribute.SetSetupPriority(7);
+    attribute.SetHoldingPriority(1);
+    attribute.SetFlags(ObjSessionAttributeLSPTunnel::kFlagSEStyle);
+    attribute.SetSessionName("T1");
+    ObjSessionAttributeLSPTunnelRA ra;
+    ra.SetExcludeAny(0x11);
+    ra.SetIncludeAny(0x22);
+    ra.SetIncludeAll(0x44);
+    ra.SetSetupPriority(4);
+    ra.SetHoldingPriority(3);
+    ra.SetSessionName("tunnel-ra");
+    ObjFastReroute frr;
+    frr.SetSetupPriority(6);
+    frr.SetHoldingPriority(5);
+    frr.SetHopLimit(16);
+    frr.SetFlags(ObjFastReroute::kFlagFacilityBackup);
+    frr.SetBandwidth(Float(1000));
+    frr.SetExcludeAny(0x4);
+    frr.SetIncludeAny(0x2);
+    frr.SetIncludeAll(0x1);
+    ObjErrRoutingProblem routing(5);
+    routing.SetErrorNode(Ip("192.0.2.1"));
+    ObjErrAdmissionControlFailure admission(0, false, 2);
+    admission.SetErrorNode(Ip("2001:DB8::1"));
+    ObjS2LSubLsp leaf4;
+    leaf4.SetDestination(Ip("10.0.0.5"));
+    ObjS2LSubLsp leaf6;
+    leaf6.SetDestination(Ip("2001:DB8::5"));
+
+    const EmProto_EBlob bytes = HelloCarrying({&attribute, &ra, &frr, &routing, &admission, &leaf4, &leaf6});
+    const RsvpReferee::Verdict v = RsvpReferee::Judge({PacketOf(bytes)});
+    EXPECT_TRUE(v.Clean()) << v.problems;
+    EXPECT_EQ(v.Values("rsvp.session_attribute.setup_priority"), (Texts{"7", "4"}));
+    EXPECT_EQ(v.Values("rsvp.session_attribute.hold_priority"), (Texts{"1", "3"}));
+    EXPECT_EQ(v.Values("rsvp.session_attribute.name_length"), (Texts{"2", "9"}));
+    EXPECT_EQ(v.Values("rsvp.session_attribute.name"), (Texts{"T1", "tunnel-ra"}));
+    EXPECT_EQ(v.Values("rsvp.session_attribute.exclude_any"), (Texts{"0x00000011"}));
+    EXPECT_EQ(v.Values("rsvp.session_attribute.include_any"), (Texts{"0x00000022"}));
+    EXPECT_EQ(v.Values("rsvp.session_attribute.include_all"), (Texts{"0x00000044"}));
+    EXPECT_EQ(v.Values("rsvp.fast_reroute.setup_priority"), (Texts{"6"}));
+    EXPECT_EQ(v.Values("rsvp.fast_reroute.hold_priority"), (Texts{"5"}));
+    EXPECT_EQ(v.Values("rsvp.fast_reroute.hop_limit"), (Texts{"16"}));
+    EXPECT_EQ(v.Values("rsvp.fast_reroute.bandwidth"), (Texts{"1000"}));
+    EXPECT_EQ(v.Values("rsvp.fast_reroute.include_any"), (Texts{"0x00000002"}));
+    EXPECT_EQ(v.Values("rsvp.fast_reroute.exclude_any"), (Texts{"0x00000004"}));
+    EXPECT_EQ(v.Values("rsvp.fast_reroute.include_all"), (Texts{"0x00000001"}));
+    EXPECT_EQ(v.Values("rsvp.error.error_code"), (Texts{"24", "1"}));
+    EXPECT_EQ(v.Values("rsvp.error.error_node_ipv4"), (Texts{"192.0.2.1"}));
+    EXPECT_EQ(v.Values("rsvp.error.error_node_ipv6"), (Texts{"2001:db8::1"}));
+    EXPECT_EQ(v.Values("rsvp.s2l_sub_lsp.destination_ipv4_address"), (Texts{"10.0.0.5"}));
+    EXPECT_EQ(v.Values("rsvp.s2l_sub_lsp.destination_ipv6_address"), (Texts{"2001:db8::5"}));
+}
+
+TEST(LiveRSVPReferee, IntServObjects)
+{
+    if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
+    ObjIntServSenderTSpec tspec;
+    tspec.SetTokenBucketRate(Float(125000));
+    tspec.SetTokenBucketSize(Float(1000));
+    tspec.SetPeakDataRate(Float(250000));
+    tspec.SetMinPolicedUnit(64);
+    tspec.SetMaxPacketSize(1500);
+    ObjControlledLoadFlowSpec controlled;
+    controlled.SetTokenBucketRate(Float(125000));
+    ObjGuaranteedServiceFlowSpec guaranteed;
+    guaranteed.SetTokenBucketRate(Float(2000));
+    guaranteed.SetRate(Float(3000));
+    guaranteed.SetSlackTerm(10);
+    const std::unique_ptr<ObjAdSpec> adspec = IngressAdSpec();
+    ObjAdSpec fresh;
+
+    const EmProto_EBlob bytes = HelloCarrying({&tspec, &controlled, &guaranteed, adspec.get(), &fresh});
+    const RsvpReferee::Verdict v = RsvpReferee::Judge({PacketOf(bytes)});
+    EXPECT_TRUE(v.Clean()) << v.problems;
+    EXPECT_EQ(v.Values("rsvp.tspec.token_bucket_rate"), (Texts{"125000"}));
+    EXPECT_EQ(v.Values("rsvp.tspec.token_bucket_size"), (Texts{"1000"}));
+    EXPECT_EQ(v.Values("rsvp.tspec.peak_data_rate"), (Texts{"250000"}));
+    EXPECT_EQ(v.Values("rsvp.flowspec.token_bucket_rate"), (Texts{"125000", "2000"}));
+    EXPECT_EQ(v.Values("rsvp.flowspec.rate"), (Texts{"3000"}));
+    EXPECT_EQ(v.Values("rsvp.flowspec.slack_term"), (Texts{"10"}));
+    // The ADSPEC's fragments and parameters in RFC 2210's order, then the
+    // three empty fragments of a new ADSPEC.
+    EXPECT_EQ(v.Values("rsvp.adspec.type"), (Texts{"4", "6", "8", "10", "133", "134", "135", "136"}));
+    EXPECT_EQ(v.Values("rsvp.adspec.uint"), (Texts{"3", "10", "1500", "1", "2", "3", "4"}));
+    EXPECT_EQ(v.Values("rsvp.adspec.float"), (Texts{"1000"}));
+    EXPECT_EQ(v.Values("rsvp.adspec.break_bit").size(), 6u);
 }

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "eBlob.h"
+#include "eIEEFloat.h"
 #include "eIPAddress.h"
 #include "eProtocolName.h"
 #include "eRSVPMessage.h"
+#include "eRSVPObjAdSpec.h"
 #include "eRSVPObject.h"
 #include "testAddress.h"
 #include "testsupport/sourceTree.h"
@@ -21,6 +23,37 @@
 namespace rsvptest {
 
 using testsupport::Ip;
+
+// An IEEE single of an integer value.
+inline EIEEFloat Float(uint32_t value)
+{
+    EIEEFloat f;
+    f.SetFromUnsigned(value);
+    return f;
+}
+
+// The ADSPEC an ingress sends: the general fragment with 3 hops, 1000
+// bytes/s, latency 10 and MTU 1500, the guaranteed fragment with Ctot 1,
+// Dtot 2, Csum 3 and Dsum 4, the controlled-load fragment empty.
+inline std::unique_ptr<ERSVP::ObjAdSpec> IngressAdSpec()
+{
+    auto a = std::make_unique<ERSVP::ObjAdSpec>();
+    EIntServ::DataBlock general(EIntServ::kServiceGeneral);
+    general.SetBreakBit(true);
+    general.SetNumberOfISHops(3);
+    general.SetAvailablePathBW(Float(1000));
+    general.SetMinimumPathLatency(10);
+    general.SetComposedPathMTU(1500);
+    a->SetGeneralFragment(general);
+    EIntServ::DataBlock guaranteed(EIntServ::kServiceGuaranteed);
+    guaranteed.SetBreakBit(true);
+    guaranteed.SetCtot(1);
+    guaranteed.SetDtot(2);
+    guaranteed.SetCsum(3);
+    guaranteed.SetDsum(4);
+    a->SetGuaranteedFragment(guaranteed);
+    return a;
+}
 
 // Bytes from hex pairs, blanks allowed between them.
 inline EmProto_EBlob Bytes(const std::string& hex)

@@ -1,0 +1,223 @@
+// The RIP handler of a port against live peers, FRR's ripd and BIRD, over a
+// veth pair of the shared lab. The peer must hold the port's ranges (every
+// route, the next hop given or the emulated router, the metric plus one),
+// the port must hear the peer's updates without finding fault in them,
+// answer its request, and empty the peer's table by a withdrawal (metric
+// 16) and by its stop (the peer's time-out); passwords and RIP-1
+// broadcasts must work as RFC 2453 has them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ripLiveSupport.h"
+
+using namespace riplive;
+using Counter = RIPStatistics::Counter;
+
+namespace {
+
+constexpr auto kHold = std::chrono::seconds(30);
+// FRR's and BIRD's time-out is 15 s here; a stopped port is forgotten by then.
+constexpr auto kForget = std::chrono::seconds(45);
+
+struct FrrRip {
+    std::string authentication;  // the interface's password, or none
+    int version = 2;
+};
+
+std::string RipdConfig(const FrrRip& f)
+{
+    std::ostringstream c;
+    c << "hostname frr\n";
+    if (!f.authentication.empty()) {
+        c << "interface vF\n ip rip authentication mode text\n ip rip authentication string " << f.authentication
+          << "\n";
+    }
+    c << "router rip\n version " << f.version << "\n network vF\n redistribute connected\n timers basic 5 15 10\n";
+    return c.str();
+}
+
+bool StartFrr(testsupport::PeerLab& lab, const FrrRip& f)
+{
+    return lab.Net().StartFrr("F", "zebra", "hostname frr\n") && lab.Net().StartFrr("F", "ripd", RipdConfig(f));
+}
+
+std::vector<PeerRoute> FrrRoutes(testsupport::PeerLab& lab)
+{
+    return FrrRipRoutes(lab.Vtysh("show ip route rip json"));
+}
+
+bool Holds(testsupport::PeerLab& lab, bool bird, const std::string& head, const std::set<std::string>& expected)
+{
+    return testsupport::Eventually(
+        [&] {
+            const auto routes = bird ? BirdRipRoutes(lab.Birdc("show route protocol rip1")) : FrrRoutes(lab);
+            return Under(routes, head) == expected;
+        },
+        kHold, kPeerStep);
+}
+
+bool Forgets(testsupport::PeerLab& lab, bool bird, const std::string& head)
+{
+    return testsupport::Eventually(
+        [&] {
+            const auto routes = bird ? BirdRipRoutes(lab.Birdc("show route protocol rip1")) : FrrRoutes(lab);
+            return Under(routes, head).empty();
+        },
+        kForget, kPeerStep);
+}
+
+std::set<std::string> Expected(const std::string& head, int first, int count, int metric, const std::string& via)
+{
+    std::set<std::string> out;
+    for (int i = first; i < first + count; ++i) {
+        out.insert(head + std::to_string(i) + ".0/24 " + std::to_string(metric) + " " + via);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(LiveRIPFrr, FrrHoldsOurRangesHearsOurWithdrawalAndForgetsUsAfterOurStop)
+{
+    if (const std::string missing = LiveRipMissing(false); !missing.empty()) GTEST_SKIP() << missing;
+    testsupport::PeerLab lab("ripfrr", "10.70.0");
+    ASSERT_TRUE(lab.Build("198.51.100.1/24")) << "cannot create the network namespaces";
+    // A second subnet on the emulated side: its router hears nothing of FRR.
+    ASSERT_TRUE(lab.Net().Address("E", "vE", "10.71.0.2/24"));
+    LiveRipPort live(lab.Emulated());
+    ASSERT_TRUE(live.inside.Entered());
+    const EmProto_EComponentId router = live.AddRouter(LiveRouter(lab.EmulatedAddress()));
+    const EmProto_EComponentId plain = live.AddRange(router, LiveRange("40.0.0.0", 10, 2));
+    live.AddRange(router, LiveRange("41.0.0.0", 3, 5, "10.70.0.9"));
+    const EmProto_EComponentId aside = live.AddRouter(LiveRouter("10.71.0.2"));
+    // The port runs before FRR does: FRR's request at its start is answered.
+    live.Start();
+    ASSERT_TRUE(StartFrr(lab, FrrRip())) << "FRR did not start";
+
+    EXPECT_TRUE(Holds(lab, false, "40.0.", Expected("40.0.", 0, 10, 3, lab.EmulatedAddress())))
+        << lab.Vtysh("show ip rip");
+    EXPECT_TRUE(Holds(lab, false, "41.0.", Expected("41.0.", 0, 3, 6, "10.70.0.9"))) << lab.Vtysh("show ip rip");
+
+    // FRR's updates reach the router of its subnet, fault-free.
+    ProbingHandler::Seen seen;
+    EXPECT_TRUE(Heard(*live.handler, router, lab.PeerAddress(), seen, [](ProbingHandler::Seen& s) {
+        return s.peer && s.counters[Counter::kResponseRx] >= 2 && s.counters[Counter::kRoutesAdvertisedRx] >= 2;
+    }));
+    EXPECT_EQ(seen.badPackets, 0u);
+    EXPECT_EQ(seen.badRoutes, 0u);
+    EXPECT_EQ(seen.version, 2);
+    EXPECT_GE(seen.counters[Counter::kRequestRx], 1) << "FRR asks for our table when it starts";
+    EXPECT_GE(seen.counters[Counter::kResponseTx], 1);
+    const ProbingHandler::Seen other = live.handler->Look(aside, lab.PeerAddress().c_str());
+    EXPECT_TRUE(other.engine);
+    EXPECT_EQ(other.peers, 0u) << "a router of another subnet does not hear FRR";
+
+    // All of the first range withdrawn: FRR lets it go; the second stays.
+    live.handler->ProcessESEvent(riptest::WithdrawRequest(41, plain, 100));
+    EXPECT_TRUE(testsupport::Eventually([&] { return live.Replies() == std::vector<std::string>{"41:0:"}; },
+                                        kHold, kPeerStep));
+    EXPECT_TRUE(Forgets(lab, false, "40.0.")) << lab.Vtysh("show ip rip");
+    EXPECT_EQ(Under(FrrRoutes(lab), "41.0.").size(), 3u);
+
+    // Stopped, the port says nothing more, and FRR times the rest out.
+    live.handler->Stop();
+    EXPECT_TRUE(Forgets(lab, false, "41.0.")) << lab.Vtysh("show ip rip");
+}
+
+TEST(LiveRIPFrr, APasswordMustMatchBothWays)
+{
+    if (const std::string missing = LiveRipMissing(false); !missing.empty()) GTEST_SKIP() << missing;
+    testsupport::PeerLab lab("rippw", "10.72.0");
+    ASSERT_TRUE(lab.Build("198.51.100.1/24")) << "cannot create the network namespaces";
+    FrrRip frr;
+    frr.authentication = "secret";
+    ASSERT_TRUE(StartFrr(lab, frr)) << "FRR did not start";
+    LiveRipPort live(lab.Emulated());
+    ASSERT_TRUE(live.inside.Entered());
+    ERIPRouter r = LiveRouter(lab.EmulatedAddress());
+    r.SetAuthenticationEnabled(true);
+    r.SetAuthenticationKey(EmProto_EBlob("wrong", 5));
+    const EmProto_EComponentId router = live.AddRouter(r);
+    live.AddRange(router, LiveRange("42.0.0.0", 4, 1));
+    live.Start();
+
+    // With the wrong password neither side takes the other's updates.
+    ProbingHandler::Seen seen;
+    EXPECT_TRUE(Heard(*live.handler, router, lab.PeerAddress(), seen, [](ProbingHandler::Seen& s) {
+        return s.badPackets >= 2;
+    }));
+    EXPECT_EQ(seen.counters[Counter::kResponseRx], 0);
+    EXPECT_TRUE(Under(FrrRoutes(lab), "42.0.").empty()) << lab.Vtysh("show ip rip");
+
+    // The right one: FRR holds the range, and its updates are taken.
+    {
+        EmProto_EAutoLock guard(live.root->GetLock());
+        live.server->GetRouter(router.GetId(2))->SetAuthenticationKey(EmProto_EBlob("secret", 6));
+    }
+    EXPECT_TRUE(Holds(lab, false, "42.0.", Expected("42.0.", 0, 4, 2, lab.EmulatedAddress())))
+        << lab.Vtysh("show ip rip");
+    EXPECT_TRUE(Heard(*live.handler, router, lab.PeerAddress(), seen, [](ProbingHandler::Seen& s) {
+        return s.counters[Counter::kResponseRx] >= 2;
+    }));
+}
+
+TEST(LiveRIPFrr, RipOneBroadcastsBothWays)
+{
+    if (const std::string missing = LiveRipMissing(false); !missing.empty()) GTEST_SKIP() << missing;
+    testsupport::PeerLab lab("ripv1", "10.73.0");
+    ASSERT_TRUE(lab.Build("198.51.100.1/24")) << "cannot create the network namespaces";
+    FrrRip frr;
+    frr.version = 1;
+    ASSERT_TRUE(StartFrr(lab, frr)) << "FRR did not start";
+    LiveRipPort live(lab.Emulated());
+    ASSERT_TRUE(live.inside.Entered());
+    const EmProto_EComponentId router =
+        live.AddRouter(LiveRouter(lab.EmulatedAddress(), ERIPRouter::kSendV1Broadcast, ERIPRouter::kReceiveV1));
+    // Class C networks: RIP-1 carries no masks.
+    live.AddRange(router, LiveRange("200.1.1.0", 3, 4));
+    live.Start();
+    EXPECT_TRUE(Holds(lab, false, "200.1.", Expected("200.1.", 1, 3, 5, lab.EmulatedAddress())))
+        << lab.Vtysh("show ip rip");
+    ProbingHandler::Seen seen;
+    EXPECT_TRUE(Heard(*live.handler, router, lab.PeerAddress(), seen, [](ProbingHandler::Seen& s) {
+        return s.counters[Counter::kRoutesAdvertisedRx] >= 1;
+    }));
+    EXPECT_EQ(seen.version, 1);
+    EXPECT_EQ(seen.badPackets, 0u);
+    EXPECT_EQ(seen.badRoutes, 0u);
+}
+
+TEST(LiveRIPBird, BirdHoldsOurRangesAndForgetsUsAfterOurStop)
+{
+    if (const std::string missing = LiveRipMissing(true); !missing.empty()) GTEST_SKIP() << missing;
+    testsupport::PeerLab lab("ripbird", "10.74.0");
+    ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
+    ASSERT_TRUE(lab.Net().StartBird("F",
+                                    "router id 4.4.4.4;\n"
+                                    "protocol device { scan time 1; }\n"
+                                    "protocol static { ipv4; route 198.51.100.0/24 blackhole; }\n"
+                                    "protocol rip rip1 {\n"
+                                    "  ipv4 { import all; export all; };\n"
+                                    "  interface \"vF\" { version 2; update time 5; timeout time 15; };\n"
+                                    "}\n"))
+        << "BIRD did not start";
+    LiveRipPort live(lab.Emulated());
+    ASSERT_TRUE(live.inside.Entered());
+    const EmProto_EComponentId router = live.AddRouter(LiveRouter(lab.EmulatedAddress()));
+    live.AddRange(router, LiveRange("43.0.0.0", 5, 3));
+    live.AddRange(router, LiveRange("44.0.0.0", 2, 1, "10.74.0.9"));
+    live.Start();
+    EXPECT_TRUE(Holds(lab, true, "43.0.", Expected("43.0.", 0, 5, 4, lab.EmulatedAddress())))
+        << lab.Birdc("show route protocol rip1");
+    EXPECT_TRUE(Holds(lab, true, "44.0.", Expected("44.0.", 0, 2, 2, "10.74.0.9")))
+        << lab.Birdc("show route protocol rip1");
+    ProbingHandler::Seen seen;
+    EXPECT_TRUE(Heard(*live.handler, router, lab.PeerAddress(), seen, [](ProbingHandler::Seen& s) {
+        return s.counters[Counter::kRoutesAdvertisedRx] >= 1;
+    }));
+    EXPECT_EQ(seen.badPackets, 0u);
+    EXPECT_EQ(seen.badRoutes, 0u);
+    live.handler->Stop();
+    EXPECT_TRUE(Forgets(lab, true, "43.0.")) << lab.Birdc("show route protocol rip1");
+}

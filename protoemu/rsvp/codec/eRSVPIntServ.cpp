@@ -1,0 +1,422 @@
+#include "eRSVPIntServ.h"
+
+#include "eRSVPCodecSupport.h"
+#include "eRSVPObjAdSpec.h"
+#include "eRSVPObjFlowSpec.h"
+
+namespace EIntServ {
+
+namespace Wire = ERSVP::Wire;
+
+namespace {
+
+// The bytes from `pos` up to `end`, never past the blob's size.
+Wire::EWireReader IntServSpan(const EmProto_EBlob& blob, uint64_t pos, uint64_t end)
+{
+    return Wire::Body(blob, pos, end > pos ? end - pos : 0);
+}
+
+// The header word shared by the message, a block and a parameter: two
+// bytes, then a length in words.
+struct IntServHeader {
+    uint8_t first = 0;
+    uint8_t second = 0;
+    uint16_t words = 0;
+};
+
+bool ReadIntServHeader(const Wire::EWireReader& r, IntServHeader& h)
+{
+    return r.PeekU8(0, h.first) && r.PeekU8(1, h.second) && r.PeekU16(2, h.words);
+}
+
+std::string IntServSigned(uint32_t value)
+{
+    return std::to_string(static_cast<int32_t>(value));
+}
+
+// The value words of a parameter body, each read when it is there.
+uint32_t ReadParameterWords(const EmProto_EBlob& blob, uint32_t pos, uint32_t words,
+                        std::initializer_list<uint32_t*> values)
+{
+    for (uint32_t* v : values) *v = 0;
+    Wire::PeekWords(Wire::Body(blob, pos, uint64_t{words} * 4), values);
+    return static_cast<uint32_t>(values.size() * 4);
+}
+
+// The parameter class of a number; null for numbers we do not know.
+std::unique_ptr<Parameter> MakeIntServParameter(uint8_t number)
+{
+    switch (number) {
+    case kParamNumberOfISHops: return std::make_unique<NumberOfISHops>();
+    case kParamAvailablePathBW: return std::make_unique<AvailablePathBW>();
+    case kParamMinimumPathLatency: return std::make_unique<MinimumPathLatency>();
+    case kParamComposedPathMTU: return std::make_unique<ComposedPathMTU>();
+    case kParamTokenBucketTSpec: return std::make_unique<TokenBucketTSpec>();
+    case kParamGuaranteedServiceRSpec: return std::make_unique<GuaranteedServiceRSpec>();
+    case kParamComposedCtot: return std::make_unique<ComposedCtot>();
+    case kParamComposedDtot: return std::make_unique<ComposedDtot>();
+    case kParamComposedCsum: return std::make_unique<ComposedCsum>();
+    case kParamComposedDsum: return std::make_unique<ComposedDsum>();
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+// --- parameters (RFC 2210, section 3.3) -----------------------------------------------
+
+uint32_t Parameter::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    Wire::Putter(blob, pos).U8(m_number).U8(m_flags).U16(static_cast<uint16_t>(GetLength() / 4 - 1));
+    return kHeaderLength;
+}
+
+uint32_t WordParameter::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    Parameter::Encode(blob, pos);
+    Wire::Putter(blob, uint64_t{pos} + kHeaderLength).U32(m_word);
+    return GetLength();
+}
+
+uint32_t WordParameter::Decode(const EmProto_EBlob& blob, uint32_t pos)
+{
+    uint32_t word = 0;
+    const uint32_t n = ReadParameterWords(blob, pos, GetWords(), {&word});
+    SetWord(word);
+    return n;
+}
+
+std::string NumberOfISHops::ToString() const { return "Hops: " + Wire::Dec(GetHops()); }
+bool NumberOfISHops::CopyFrom(const ERSVP::Object* other) { return ERSVP::CopyFromSameClass(*this, other); }
+std::string AvailablePathBW::ToString() const { return "bandwith: " + GetBandwidth().ToString(); }
+bool AvailablePathBW::CopyFrom(const ERSVP::Object* other) { return ERSVP::CopyFromSameClass(*this, other); }
+std::string MinimumPathLatency::ToString() const { return "Latency: " + IntServSigned(GetLatency()); }
+bool MinimumPathLatency::CopyFrom(const ERSVP::Object* other) { return ERSVP::CopyFromSameClass(*this, other); }
+std::string ComposedPathMTU::ToString() const { return "MTU: " + Wire::Dec(GetMTU()); }
+bool ComposedPathMTU::CopyFrom(const ERSVP::Object* other) { return ERSVP::CopyFromSameClass(*this, other); }
+std::string ComposedCtot::ToString() const { return "Ctot: " + Wire::Dec(GetValue()); }
+bool ComposedCtot::CopyFrom(const ERSVP::Object* other) { return ERSVP::CopyFromSameClass(*this, other); }
+std::string ComposedDtot::ToString() const { return "Dtot: " + Wire::Dec(GetValue()); }
+bool ComposedDtot::CopyFrom(const ERSVP::Object* other) { return ERSVP::CopyFromSameClass(*this, other); }
+std::string ComposedCsum::ToString() const { return "Csum: " + Wire::Dec(GetValue()); }
+bool ComposedCsum::CopyFrom(const ERSVP::Object* other) { return ERSVP::CopyFromSameClass(*this, other); }
+std::string ComposedDsum::ToString() const { return "Dsum: " + Wire::Dec(GetValue()); }
+bool ComposedDsum::CopyFrom(const ERSVP::Object* other) { return ERSVP::CopyFromSameClass(*this, other); }
+
+uint32_t TokenBucketTSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    Parameter::Encode(blob, pos);
+    Wire::Putter(blob, uint64_t{pos} + kHeaderLength)
+        .U32(m_rate.ToBits())
+        .U32(m_size.ToBits())
+        .U32(m_peak.ToBits())
+        .U32(m_minPolicedUnit)
+        .U32(m_maxPacketSize);
+    return GetLength();
+}
+
+uint32_t TokenBucketTSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)
+{
+    uint32_t r = 0;
+    uint32_t b = 0;
+    uint32_t p = 0;
+    const uint32_t n = ReadParameterWords(blob, pos, GetWords(), {&r, &b, &p, &m_minPolicedUnit, &m_maxPacketSize});
+    m_rate = EIEEFloat::FromBits(r);
+    m_size = EIEEFloat::FromBits(b);
+    m_peak = EIEEFloat::FromBits(p);
+    return n;
+}
+
+std::string TokenBucketTSpec::ToString() const
+{
+    return "TokenBucketRate: " + m_rate.ToString() + ", TokenBucketSize: " + m_size.ToString() +
+           ", PeakDataRate: " + m_peak.ToString() + ", MinimumPolicedUnit: " + IntServSigned(m_minPolicedUnit) +
+           ", MaximumPacketSize: " + IntServSigned(m_maxPacketSize);
+}
+
+bool TokenBucketTSpec::CopyFrom(const ERSVP::Object* other)
+{
+    return ERSVP::CopyFromSameClass(*this, other);
+}
+
+uint32_t GuaranteedServiceRSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    Parameter::Encode(blob, pos);
+    Wire::Putter(blob, uint64_t{pos} + kHeaderLength).U32(m_rate.ToBits()).U32(m_slackTerm);
+    return GetLength();
+}
+
+uint32_t GuaranteedServiceRSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)
+{
+    uint32_t rate = 0;
+    const uint32_t n = ReadParameterWords(blob, pos, GetWords(), {&rate, &m_slackTerm});
+    m_rate = EIEEFloat::FromBits(rate);
+    return n;
+}
+
+std::string GuaranteedServiceRSpec::ToString() const
+{
+    return "Rate: " + m_rate.ToString() + ", Slack Term: " + IntServSigned(m_slackTerm);
+}
+
+bool GuaranteedServiceRSpec::CopyFrom(const ERSVP::Object* other)
+{
+    return ERSVP::CopyFromSameClass(*this, other);
+}
+
+namespace {
+
+// A parameter whose value may run up to `end`; one of a length its class
+// does not have is passed over whole only up to `blockEnd`.
+uint32_t DecodeParameterIn(const EmProto_EBlob& blob, uint32_t pos, std::unique_ptr<Parameter>& out, uint64_t end,
+                           uint64_t blockEnd)
+{
+    out.reset();
+    const Wire::EWireReader r = IntServSpan(blob, pos, end);
+    IntServHeader h;
+    if (!ReadIntServHeader(r, h)) return 0;
+    const uint32_t valueBytes = uint32_t{h.words} * 4;
+    if (!r.HasAt(kHeaderLength, valueBytes)) return kHeaderLength;
+    std::unique_ptr<Parameter> p = MakeIntServParameter(h.first);
+    if (!p) return kHeaderLength;
+    p->SetFlag(h.second);
+    p->SetWords(h.words);
+    // A known parameter of a length its class does not have keeps zero
+    // values; it is passed over whole when it ends inside its block, since
+    // its value words are not parameter headers.
+    uint32_t consumed = kHeaderLength;
+    if (p->IsLengthValid()) {
+        consumed += p->Decode(blob, pos + kHeaderLength);
+    } else if (uint64_t{pos} + kHeaderLength + valueBytes <= blockEnd) {
+        consumed += valueBytes;
+    }
+    out = std::move(p);
+    return consumed;
+}
+
+}  // namespace
+
+uint32_t DecodeParameter(const EmProto_EBlob& blob, uint32_t pos, std::unique_ptr<Parameter>& out, uint64_t end)
+{
+    return DecodeParameterIn(blob, pos, out, end, end);
+}
+
+// --- data blocks (RFC 2210, section 3.2) ----------------------------------------------
+
+DataBlock::DataBlock(const DataBlock& other) : m_serviceNumber(other.m_serviceNumber), m_breakBit(other.m_breakBit)
+{
+    for (const auto& p : other.m_parameters) m_parameters.emplace_back(p->Clone());
+}
+
+DataBlock& DataBlock::operator=(const DataBlock& other)
+{
+    if (this != &other) {
+        DataBlock copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+uint32_t DataBlock::GetLength() const
+{
+    uint32_t length = kHeaderLength;
+    for (const auto& p : m_parameters) length += p->GetLength();
+    return length;
+}
+
+uint32_t DataBlock::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    Wire::Putter(blob, pos)
+        .U8(m_serviceNumber)
+        .U8(m_breakBit ? kBreakBit : 0)
+        .U16(static_cast<uint16_t>(GetLength() / 4 - 1));
+    uint64_t at = uint64_t{pos} + kHeaderLength;
+    for (const auto& p : m_parameters) at += p->Encode(blob, static_cast<uint32_t>(at));
+    return static_cast<uint32_t>(at - pos);
+}
+
+uint32_t DataBlock::Decode(const EmProto_EBlob& blob, uint32_t pos, std::unique_ptr<DataBlock>& out, uint64_t end)
+{
+    out.reset();
+    const Wire::EWireReader r = IntServSpan(blob, pos, end);
+    IntServHeader h;
+    if (!ReadIntServHeader(r, h)) return 0;
+    auto block = std::make_unique<DataBlock>(h.first);
+    block->SetBreakBit((h.second & kBreakBit) != 0);
+    const uint32_t length = uint32_t{h.words} * 4;
+    if (!r.HasAt(kHeaderLength, length)) {
+        out = std::move(block);
+        return kHeaderLength;
+    }
+    const uint64_t limit = uint64_t{pos} + r.Size();
+    const uint64_t blockEnd = uint64_t{pos} + kHeaderLength + length;
+    uint64_t consumed = 0;
+    while (consumed < length) {
+        std::unique_ptr<Parameter> p;
+        consumed +=
+            DecodeParameterIn(blob, static_cast<uint32_t>(pos + kHeaderLength + consumed), p, limit, blockEnd);
+        if (!p) break;
+        block->AddParameter(std::move(p));
+    }
+    out = std::move(block);
+    return static_cast<uint32_t>(kHeaderLength + consumed);
+}
+
+void DataBlock::SetParameter(const Parameter& p)
+{
+    bool copied = false;
+    for (auto& held : m_parameters) {
+        if (held->GetParameterNumber() != p.GetParameterNumber()) continue;
+        if (!held->CopyFrom(&p)) break;
+        copied = true;
+    }
+    if (!copied) m_parameters.emplace_back(p.Clone());
+}
+
+bool DataBlock::GetParameter(Parameter& p) const
+{
+    bool copied = false;
+    for (const auto& held : m_parameters) {
+        if (held->GetParameterNumber() != p.GetParameterNumber()) continue;
+        if (!p.CopyFrom(held.get())) break;
+        copied = true;
+    }
+    return copied;
+}
+
+void DataBlock::RemoveParameter(uint8_t number)
+{
+    if (number == 0) {
+        m_parameters.clear();
+        return;
+    }
+    for (auto it = m_parameters.begin(); it != m_parameters.end(); ++it) {
+        if ((*it)->GetParameterNumber() == number) {
+            m_parameters.erase(it);
+            return;
+        }
+    }
+}
+
+std::string DataBlock::ToString() const
+{
+    std::string out = "Service Type: ";
+    switch (m_serviceNumber) {
+    case kServiceGeneral: out += "General"; break;
+    case kServiceGuaranteed: out += "Guaranteed"; break;
+    case kServiceControlledLoad: out += "ControlledLoad"; break;
+    default: out += Wire::Dec(m_serviceNumber); break;
+    }
+    out += std::string(", Break bit: ") + (m_breakBit ? "1" : "0");
+    for (const auto& p : m_parameters) out += "\n" + p->GetName() + ": " + p->ToString();
+    return out;
+}
+
+namespace {
+
+template <class P, class V, class Set>
+void SetBlockParameter(DataBlock& block, V value, Set set)
+{
+    P p;
+    (p.*set)(value);
+    block.SetParameter(p);
+}
+
+template <class P, class Get>
+auto GetBlockParameter(const DataBlock& block, Get get)
+{
+    P p;
+    block.GetParameter(p);
+    return (p.*get)();
+}
+
+}  // namespace
+
+void DataBlock::SetNumberOfISHops(uint16_t v) { SetBlockParameter<NumberOfISHops>(*this, v, &NumberOfISHops::SetHops); }
+uint16_t DataBlock::GetNumberOfISHops() const { return GetBlockParameter<NumberOfISHops>(*this, &NumberOfISHops::GetHops); }
+void DataBlock::SetAvailablePathBW(const EIEEFloat& v)
+{
+    SetBlockParameter<AvailablePathBW, const EIEEFloat&>(*this, v, &AvailablePathBW::SetBandwidth);
+}
+void DataBlock::GetAvailablePathBW(EIEEFloat& out) const
+{
+    out = GetBlockParameter<AvailablePathBW>(*this, &AvailablePathBW::GetBandwidth);
+}
+void DataBlock::SetMinimumPathLatency(uint32_t v)
+{
+    SetBlockParameter<MinimumPathLatency>(*this, v, &MinimumPathLatency::SetLatency);
+}
+uint32_t DataBlock::GetMinimumPathLatency() const
+{
+    return GetBlockParameter<MinimumPathLatency>(*this, &MinimumPathLatency::GetLatency);
+}
+void DataBlock::SetComposedPathMTU(uint16_t v) { SetBlockParameter<ComposedPathMTU>(*this, v, &ComposedPathMTU::SetMTU); }
+uint16_t DataBlock::GetComposedPathMTU() const { return GetBlockParameter<ComposedPathMTU>(*this, &ComposedPathMTU::GetMTU); }
+void DataBlock::SetCtot(uint32_t v) { SetBlockParameter<ComposedCtot>(*this, v, &ComposedCtot::SetValue); }
+uint32_t DataBlock::GetCtot() const { return GetBlockParameter<ComposedCtot>(*this, &ComposedCtot::GetValue); }
+void DataBlock::SetDtot(uint32_t v) { SetBlockParameter<ComposedDtot>(*this, v, &ComposedDtot::SetValue); }
+uint32_t DataBlock::GetDtot() const { return GetBlockParameter<ComposedDtot>(*this, &ComposedDtot::GetValue); }
+void DataBlock::SetCsum(uint32_t v) { SetBlockParameter<ComposedCsum>(*this, v, &ComposedCsum::SetValue); }
+uint32_t DataBlock::GetCsum() const { return GetBlockParameter<ComposedCsum>(*this, &ComposedCsum::GetValue); }
+void DataBlock::SetDsum(uint32_t v) { SetBlockParameter<ComposedDsum>(*this, v, &ComposedDsum::SetValue); }
+uint32_t DataBlock::GetDsum() const { return GetBlockParameter<ComposedDsum>(*this, &ComposedDsum::GetValue); }
+
+// --- the message (RFC 2210, section 3.1) ----------------------------------------------
+
+namespace {
+
+uint32_t EncodeIntServBlocks(EmProto_EBlob& blob, uint32_t pos, const DataBlock* const* blocks, size_t n)
+{
+    uint64_t at = uint64_t{pos} + kHeaderLength;
+    for (size_t i = 0; i < n; ++i) at += blocks[i]->Encode(blob, static_cast<uint32_t>(at));
+    const uint64_t bytes = at - pos - kHeaderLength;
+    // Version 0 in the top nibble, reserved bits 0, then the words that follow.
+    Wire::Putter(blob, pos).U16(0).U16(static_cast<uint16_t>(bytes / 4));
+    return static_cast<uint32_t>(kHeaderLength + bytes);
+}
+
+}  // namespace
+
+uint32_t EncodeMessage(EmProto_EBlob& blob, uint32_t pos, const DataBlock& block)
+{
+    const DataBlock* one = &block;
+    return EncodeIntServBlocks(blob, pos, &one, 1);
+}
+
+uint32_t EncodeMessage(EmProto_EBlob& blob, uint32_t pos, const DataBlockList& blocks)
+{
+    std::vector<const DataBlock*> list;
+    list.reserve(blocks.size());
+    for (const DataBlock& b : blocks) list.push_back(&b);
+    return EncodeIntServBlocks(blob, pos, list.data(), list.size());
+}
+
+uint32_t DecodeIntServObject(const EmProto_EBlob& blob, uint32_t pos, uint8_t classNum, uint32_t bodyLength,
+                             std::unique_ptr<ERSVP::Object>& out, EmProto_EStringList* trace)
+{
+    out.reset();
+    IntServHeader h;
+    if (!ReadIntServHeader(Wire::Body(blob, pos, bodyLength), h)) return 0;
+    if ((h.first >> 4) != 0) return kHeaderLength;
+    const uint16_t words = h.words;
+    // The RSVP class and the message length select the object; the blocks'
+    // service numbers play no part.
+    std::unique_ptr<ERSVP::Object> object;
+    if (classNum == ERSVP::kClassSenderTSpec && words == 7) {
+        object = std::make_unique<ERSVP::ObjIntServSenderTSpec>();
+    } else if (classNum == ERSVP::kClassAdSpec) {
+        object = std::make_unique<ERSVP::ObjAdSpec>();
+    } else if (classNum == ERSVP::kClassFlowSpec && words == 7) {
+        object = std::make_unique<ERSVP::ObjControlledLoadFlowSpec>();
+    } else if (classNum == ERSVP::kClassFlowSpec && words == 10) {
+        object = std::make_unique<ERSVP::ObjGuaranteedServiceFlowSpec>();
+    } else {
+        return kHeaderLength;
+    }
+    object->SetBodyLength(bodyLength - kHeaderLength);
+    const uint32_t consumed = object->DecodeChecked(blob, pos + kHeaderLength, trace);
+    out = std::move(object);
+    return kHeaderLength + consumed;
+}
+
+}  // namespace EIntServ

@@ -1,0 +1,231 @@
+#include "eRSVPObjFlowSpec.h"
+
+#include "eRSVPCodecSupport.h"
+
+namespace ERSVP {
+
+// --- FLOWSPEC and SENDER_TSPEC slots ---------------------------------------------------
+
+bool ObjFlowSpec::CopyFrom(const Object*)
+{
+    return false;
+}
+
+uint32_t ObjFlowSpec::Read(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
+                           std::unique_ptr<Object>& out, EmProto_EStringList* trace)
+{
+    out.reset();
+    switch (cType) {
+    case 2: return EIntServ::DecodeIntServObject(blob, pos, kClassFlowSpec, bodyLength, out, trace);
+    case 3: {
+        auto cos = std::make_unique<ObjCoSFlowSpec>();
+        cos->SetBodyLength(bodyLength);
+        const uint32_t consumed = cos->DecodeChecked(blob, pos, trace);
+        out = std::move(cos);
+        return consumed;
+    }
+    default: return 0;
+    }
+}
+
+bool ObjFlowSpec::TakeFirst(std::unique_ptr<ObjFlowSpec>& slot, ObjectList& list)
+{
+    return TakeFirstOf(slot, list, [](const ObjFlowSpec& f) {
+        return dynamic_cast<const ObjControlledLoadFlowSpec*>(&f) != nullptr ||
+               dynamic_cast<const ObjCoSFlowSpec*>(&f) != nullptr;
+    });
+}
+
+void ObjFlowSpec::AssignClone(std::unique_ptr<ObjFlowSpec>& slot, const ObjFlowSpec* source)
+{
+    ReplaceWithClone(slot, source);
+}
+
+std::unique_ptr<ObjFlowSpec> ObjFlowSpec::FromSenderTSpec(const Object* object)
+{
+    std::unique_ptr<ObjFlowSpec> out;
+    if (const auto* intServ = dynamic_cast<const ObjControlledLoadFlowSpec*>(object)) {
+        auto flowSpec = std::make_unique<ObjControlledLoadFlowSpec>(*intServ);
+        flowSpec->GetServiceBlock().SetServiceNumber(EIntServ::kServiceControlledLoad);
+        out = std::move(flowSpec);
+    } else if (const auto* cos = dynamic_cast<const ObjCoSFlowSpec*>(object)) {
+        out = std::make_unique<ObjCoSFlowSpec>(*cos);
+    } else {
+        return out;
+    }
+    out->SetClass(kClassFlowSpec);
+    return out;
+}
+
+// --- IntServ controlled load and guaranteed service (RFC 2210, 2211, 2212) ------------
+
+ObjControlledLoadFlowSpec::ObjControlledLoadFlowSpec() : ObjFlowSpec(2)
+{
+    ResetBody();
+}
+
+void ObjControlledLoadFlowSpec::ResetBody()
+{
+    m_block.ClearParameters();
+    m_block.AddParameter(std::make_unique<EIntServ::TokenBucketTSpec>());
+    m_block.SetServiceNumber(EIntServ::kServiceControlledLoad);
+}
+
+uint32_t ObjControlledLoadFlowSpec::GetLength() const
+{
+    return kHeaderLength + EIntServ::kHeaderLength + m_block.GetLength();
+}
+
+uint32_t ObjControlledLoadFlowSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    Object::Encode(blob, pos);
+    return kHeaderLength + EIntServ::EncodeMessage(blob, pos + kHeaderLength, m_block);
+}
+
+uint32_t ObjControlledLoadFlowSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)
+{
+    std::unique_ptr<EIntServ::DataBlock> block;
+    const uint32_t consumed = EIntServ::DataBlock::Decode(blob, pos, block, uint64_t{pos} + GetBodyLength());
+    if (block) m_block = std::move(*block);
+    return consumed;
+}
+
+bool ObjControlledLoadFlowSpec::CopyFrom(const Object* other)
+{
+    return CopyFromSameClass(*this, other);
+}
+
+ObjControlledLoadFlowSpec* ObjControlledLoadFlowSpec::Clone() const
+{
+    auto* copy = new ObjControlledLoadFlowSpec(*this);
+    copy->m_block.SetServiceNumber(EIntServ::kServiceControlledLoad);
+    return copy;
+}
+
+EIntServ::TokenBucketTSpec* ObjControlledLoadFlowSpec::TokenBucket() const
+{
+    return m_block.Find<EIntServ::TokenBucketTSpec>(EIntServ::kParamTokenBucketTSpec);
+}
+
+void ObjControlledLoadFlowSpec::SetTokenBucketRate(const EIEEFloat& r)
+{
+    if (auto* t = TokenBucket()) t->SetTokenBucketRate(r);
+}
+void ObjControlledLoadFlowSpec::GetTokenBucketRate(EIEEFloat& out) const
+{
+    if (const auto* t = TokenBucket()) out = t->GetTokenBucketRate();
+}
+void ObjControlledLoadFlowSpec::SetTokenBucketSize(const EIEEFloat& b)
+{
+    if (auto* t = TokenBucket()) t->SetTokenBucketSize(b);
+}
+void ObjControlledLoadFlowSpec::GetTokenBucketSize(EIEEFloat& out) const
+{
+    if (const auto* t = TokenBucket()) out = t->GetTokenBucketSize();
+}
+void ObjControlledLoadFlowSpec::SetPeakDataRate(const EIEEFloat& p)
+{
+    if (auto* t = TokenBucket()) t->SetPeakDataRate(p);
+}
+void ObjControlledLoadFlowSpec::GetPeakDataRate(EIEEFloat& out) const
+{
+    if (const auto* t = TokenBucket()) out = t->GetPeakDataRate();
+}
+void ObjControlledLoadFlowSpec::SetMinPolicedUnit(uint32_t m)
+{
+    if (auto* t = TokenBucket()) t->SetMinPolicedUnit(m);
+}
+uint32_t ObjControlledLoadFlowSpec::GetMinPolicedUnit() const
+{
+    const auto* t = TokenBucket();
+    return t != nullptr ? t->GetMinPolicedUnit() : 0;
+}
+void ObjControlledLoadFlowSpec::SetMaxPacketSize(uint32_t mtu)
+{
+    if (auto* t = TokenBucket()) t->SetMaxPacketSize(mtu);
+}
+uint32_t ObjControlledLoadFlowSpec::GetMaxPacketSize() const
+{
+    const auto* t = TokenBucket();
+    return t != nullptr ? t->GetMaxPacketSize() : 0;
+}
+
+ObjGuaranteedServiceFlowSpec::ObjGuaranteedServiceFlowSpec()
+{
+    m_block.AddParameter(std::make_unique<EIntServ::GuaranteedServiceRSpec>());
+    m_block.SetServiceNumber(EIntServ::kServiceGuaranteed);
+}
+
+bool ObjGuaranteedServiceFlowSpec::CopyFrom(const Object* other)
+{
+    return CopyFromKind(*this, other);
+}
+
+void ObjGuaranteedServiceFlowSpec::SetRate(const EIEEFloat& rate)
+{
+    if (auto* r = m_block.Find<EIntServ::GuaranteedServiceRSpec>(EIntServ::kParamGuaranteedServiceRSpec)) {
+        r->SetRate(rate);
+    }
+}
+void ObjGuaranteedServiceFlowSpec::GetRate(EIEEFloat& out) const
+{
+    if (const auto* r = m_block.Find<EIntServ::GuaranteedServiceRSpec>(EIntServ::kParamGuaranteedServiceRSpec)) {
+        out = r->GetRate();
+    }
+}
+void ObjGuaranteedServiceFlowSpec::SetSlackTerm(uint32_t slack)
+{
+    if (auto* r = m_block.Find<EIntServ::GuaranteedServiceRSpec>(EIntServ::kParamGuaranteedServiceRSpec)) {
+        r->SetSlackTerm(slack);
+    }
+}
+uint32_t ObjGuaranteedServiceFlowSpec::GetSlackTerm() const
+{
+    const auto* r = m_block.Find<EIntServ::GuaranteedServiceRSpec>(EIntServ::kParamGuaranteedServiceRSpec);
+    return r != nullptr ? r->GetSlackTerm() : 0;
+}
+
+ObjIntServSenderTSpec::ObjIntServSenderTSpec()
+{
+    SetClass(kClassSenderTSpec);
+    m_block.SetServiceNumber(EIntServ::kServiceGeneral);
+}
+
+bool ObjIntServSenderTSpec::CopyFrom(const Object* other)
+{
+    return CopyFromKind(*this, other);
+}
+
+// --- class of service ------------------------------------------------------------------
+
+uint32_t ObjCoSFlowSpec::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    Object::Encode(blob, pos);
+    Wire::Putter(blob, uint64_t{pos} + kHeaderLength).Zeros(1).U8(m_cos).U16(m_maxPacketSize);
+    return 8;
+}
+
+uint32_t ObjCoSFlowSpec::Decode(const EmProto_EBlob& blob, uint32_t pos)
+{
+    const Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
+    r.PeekU8(1, m_cos);
+    r.PeekU16(2, m_maxPacketSize);
+    return 4;
+}
+
+std::string ObjCoSFlowSpec::ToString() const
+{
+    return "CoS: " + Wire::Dec(m_cos) + " Maximum Packet Size: " + Wire::Dec(m_maxPacketSize);
+}
+
+bool ObjCoSFlowSpec::CopyFrom(const Object* other)
+{
+    return CopyFromSameClass(*this, other);
+}
+
+bool ObjCoSSenderTSpec::CopyFrom(const Object* other)
+{
+    return CopyFromKind(*this, other);
+}
+
+}  // namespace ERSVP

@@ -1,0 +1,163 @@
+#include "eRSVPObjSessionAttribute.h"
+
+#include "eRSVPCodecSupport.h"
+
+namespace ERSVP {
+
+// --- SESSION_ATTRIBUTE (RFC 3209, section 4.7) -----------------------------------------
+
+void ObjSessionAttributeLSPTunnel::EncodeTail(EmProto_EBlob& blob, uint64_t pos) const
+{
+    std::string padded = m_name;
+    padded.resize(PaddedNameLength(), '\0');
+    Wire::Putter(blob, pos)
+        .U8(m_setupPriority)
+        .U8(m_holdingPriority)
+        .U8(m_flags)
+        .U8(static_cast<uint8_t>(m_name.size()))
+        .Bytes(padded.data(), padded.size());
+}
+
+void ObjSessionAttributeLSPTunnel::DecodeTail(const EmProto_EBlob& blob, uint32_t pos, uint32_t offset)
+{
+    const Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
+    uint8_t nameLength = 0;
+    r.PeekU8(offset, m_setupPriority);
+    r.PeekU8(offset + 1, m_holdingPriority);
+    r.PeekU8(offset + 2, m_flags);
+    r.PeekU8(offset + 3, nameLength);
+    m_name.clear();
+    const size_t start = size_t{offset} + 4;
+    const size_t room = r.Size() > start ? r.Size() - start : 0;
+    const size_t n = nameLength < room ? nameLength : room;
+    for (size_t i = 0; i < n && r.Data()[start + i] != 0; ++i) m_name.push_back(static_cast<char>(r.Data()[start + i]));
+}
+
+uint32_t ObjSessionAttributeLSPTunnel::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    Object::Encode(blob, pos);
+    EncodeTail(blob, uint64_t{pos} + kHeaderLength);
+    return GetLength();
+}
+
+uint32_t ObjSessionAttributeLSPTunnel::Decode(const EmProto_EBlob& blob, uint32_t pos)
+{
+    DecodeTail(blob, pos, 0);
+    return GetBodyLength();
+}
+
+std::string ObjSessionAttributeLSPTunnel::ToString() const
+{
+    static const char* const kFlagTexts[] = {"Local Protection Desired, ", "Label Recording Desired, ",
+                                             "SE Style Desired, ", "Bandwidth Protection Desired, ",
+                                             "Node Protoection Desired, "};
+    std::string out = "Setup Priority: " + Wire::Dec(m_setupPriority) +
+                      " Holding Priority: " + Wire::Dec(m_holdingPriority) + " Flags: ";
+    for (unsigned bit = 0; bit < 5; ++bit) {
+        if (m_flags & (1u << bit)) out += kFlagTexts[bit];
+    }
+    return out + "Session Name: " + m_name;
+}
+
+bool ObjSessionAttributeLSPTunnel::CopyFrom(const Object* other)
+{
+    return CopyFromSameClass(*this, other);
+}
+
+bool ObjSessionAttributeLSPTunnel::TakeFirst(std::unique_ptr<ObjSessionAttributeLSPTunnel>& slot, ObjectList& list)
+{
+    return TakeFirstOf(slot, list);
+}
+
+void ObjSessionAttributeLSPTunnel::AssignClone(std::unique_ptr<ObjSessionAttributeLSPTunnel>& slot,
+                                               const ObjSessionAttributeLSPTunnel* source)
+{
+    ReplaceWithClone(slot, source);
+}
+
+uint32_t ObjSessionAttributeLSPTunnelRA::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    Object::Encode(blob, pos);
+    Wire::Putter(blob, uint64_t{pos} + kHeaderLength).U32(m_excludeAny).U32(m_includeAny).U32(m_includeAll);
+    EncodeTail(blob, uint64_t{pos} + kHeaderLength + 12);
+    return GetLength();
+}
+
+uint32_t ObjSessionAttributeLSPTunnelRA::Decode(const EmProto_EBlob& blob, uint32_t pos)
+{
+    Wire::PeekWords(Wire::Body(blob, pos, GetBodyLength()), {&m_excludeAny, &m_includeAny, &m_includeAll});
+    DecodeTail(blob, pos, 12);
+    return GetBodyLength();
+}
+
+std::string ObjSessionAttributeLSPTunnelRA::ToString() const
+{
+    return "Exclude-Any: " + BitString(m_excludeAny) + " Include-Any: " + BitString(m_includeAny) +
+           " Include-All: " + BitString(m_includeAll) + " " + ObjSessionAttributeLSPTunnel::ToString();
+}
+
+bool ObjSessionAttributeLSPTunnelRA::CopyFrom(const Object* other)
+{
+    return CopyFromKind(*this, other);
+}
+
+// --- FAST_REROUTE (RFC 4090, section 4.1) ----------------------------------------------
+
+uint32_t ObjFastReroute::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    Object::Encode(blob, pos);
+    Wire::Putter(blob, uint64_t{pos} + kHeaderLength)
+        .U8(m_setupPriority)
+        .U8(m_holdingPriority)
+        .U8(m_hopLimit)
+        .U8(m_flags)
+        .U32(m_bandwidth.ToBits())
+        .U32(m_includeAny)
+        .U32(m_excludeAny)
+        .U32(m_includeAll);
+    return 24;
+}
+
+uint32_t ObjFastReroute::Decode(const EmProto_EBlob& blob, uint32_t pos)
+{
+    const Wire::EWireReader r = Wire::Body(blob, pos, GetBodyLength());
+    r.PeekU8(0, m_setupPriority);
+    r.PeekU8(1, m_holdingPriority);
+    r.PeekU8(2, m_hopLimit);
+    r.PeekU8(3, m_flags);
+    uint32_t bandwidth = 0;
+    r.PeekU32(4, bandwidth);
+    m_bandwidth = EIEEFloat::FromBits(bandwidth);
+    r.PeekU32(8, m_includeAny);
+    r.PeekU32(12, m_excludeAny);
+    r.PeekU32(16, m_includeAll);
+    return 20;
+}
+
+std::string ObjFastReroute::ToString() const
+{
+    std::string out = "Setup Priority: " + Wire::Dec(m_setupPriority) +
+                      ", Holding Priority: " + Wire::Dec(m_holdingPriority) + ", Hop Limit: " + Wire::Dec(m_hopLimit) +
+                      ", Flags:";
+    if (TestFlags(kFlagOneToOneBackup)) out += " One To One Backup Desired";
+    if (TestFlags(kFlagFacilityBackup)) out += " Facility Backup Desired";
+    return out + ", Bandwidth: " + m_bandwidth.ToString() + ", Exclude-Any: " + BitString(m_excludeAny) + " " +
+           ", Include-Any: " + BitString(m_includeAny) + " " + ", Include-All: " + BitString(m_includeAll) + " ";
+}
+
+bool ObjFastReroute::CopyFrom(const Object* other)
+{
+    return CopyFromKind(*this, other);
+}
+
+bool ObjFastReroute::TakeFirst(std::unique_ptr<ObjFastReroute>& slot, ObjectList& list)
+{
+    return TakeFirstOf(slot, list);
+}
+
+void ObjFastReroute::AssignCopy(std::unique_ptr<ObjFastReroute>& slot, const ObjFastReroute* source)
+{
+    AssignCopyOf(slot, source);
+}
+
+}  // namespace ERSVP

@@ -1,0 +1,397 @@
+// IntServ data (RFC 2210): what the parameter and data-block decoders make
+// of each kind of input and how many bytes they take, the block's
+// parameter operations and text, and the FLOWSPEC, SENDER_TSPEC and ADSPEC
+// objects that carry the blocks: which object a received body gives, and
+// what their copies, slots and accessors do.
+#include <gtest/gtest.h>
+
+#include "eRSVPIntServ.h"
+#include "eRSVPObjAdSpec.h"
+#include "eRSVPObjFlowSpec.h"
+#include "eRSVPObjHopStyle.h"
+#include "rsvpCodecTestSupport.h"
+
+using namespace ERSVP;
+using namespace EIntServ;
+using namespace rsvptest;
+
+namespace {
+
+struct ParameterCase {
+    const char* what;
+    const char* bytes;
+    int number;  // of the parameter made, -1 for none
+    uint32_t consumed;
+    const char* text;
+};
+
+const ParameterCase kParameterCases[] = {
+    {"fewer than 4 bytes for the header", "7F 00 00", -1, 0, ""},
+    {"length beyond the bytes left", "04 00 00 02 00 00 00 01", -1, 4, ""},
+    {"number not in the table", "63 00 00 01 00 00 00 01", -1, 4, ""},
+    {"known number, wrong length: zero values, passed over whole", "7F 00 00 01 00 00 00 05", 127, 8,
+     "TokenBucketRate: 0, TokenBucketSize: 0, PeakDataRate: 0, MinimumPolicedUnit: 0, MaximumPacketSize: 0"},
+    {"hop count: the high half ignored", "04 00 00 01 00 07 00 03", 4, 8, "Hops: 3"},
+    {"path MTU", "0A 00 00 01 FF FF 05 DC", 10, 8, "MTU: 1500"},
+    {"bandwidth, a fraction shown whole", "06 00 00 01 40 20 00 00", 6, 8, "bandwith: 2"},
+    {"latency, signed", "08 00 00 01 FF FF FF FF", 8, 8, "Latency: -1"},
+    {"Ctot", "85 00 00 01 00 00 00 0B", 133, 8, "Ctot: 11"},
+    {"Dtot", "86 00 00 01 00 00 00 0C", 134, 8, "Dtot: 12"},
+    {"Csum", "87 00 00 01 00 00 00 0D", 135, 8, "Csum: 13"},
+    {"Dsum", "88 00 00 01 00 00 00 0E", 136, 8, "Dsum: 14"},
+    {"RSpec", "82 00 00 02 43 FA 00 00 FF FF FF F6", 130, 12, "Rate: 500, Slack Term: -10"},
+    {"token bucket", "7F 00 00 05 44 7A 00 00 44 FA 00 00 45 3B 80 00 00 00 00 14 00 00 05 DC", 127, 24,
+     "TokenBucketRate: 1000, TokenBucketSize: 2000, PeakDataRate: 3000, MinimumPolicedUnit: 20, "
+     "MaximumPacketSize: 1500"},
+};
+
+struct BlockCase {
+    const char* what;
+    const char* bytes;
+    bool made;
+    std::vector<int> numbers;  // of the parameters, in order
+    uint32_t consumed;
+};
+
+const BlockCase kBlockCases[] = {
+    {"fewer than 4 bytes for the header", "05 00 00", false, {}, 0},
+    {"length beyond the bytes left", "05 80 00 02 04 00 00 01", true, {}, 4},
+    {"well-formed", "01 00 00 04 04 00 00 01 00 00 00 03 0A 00 00 01 00 00 05 DC", true, {4, 10}, 20},
+    {"a parameter refused: the ones before it, up to its header", "01 00 00 04 04 00 00 01 00 00 00 03 63 00 00 01 00 00 00 00",
+     true, {4}, 16},
+    {"a parameter of the wrong length inside the block is passed over",
+     "05 00 00 04 7F 00 00 01 00 00 00 00 04 00 00 01 00 00 00 09", true, {127, 4}, 20},
+    {"one of the wrong length reaching past the block: its header only", "05 00 00 01 7F 00 00 02 00 00 00 00 00 00 00 00",
+     true, {127}, 8},
+    {"the last parameter runs past the block's length", "01 00 00 01 04 00 00 01 00 00 00 03", true, {4}, 12},
+    {"no parameters", "02 00 00 00", true, {}, 4},
+};
+
+std::vector<int> NumbersOf(const DataBlock& block)
+{
+    std::vector<int> out;
+    for (const auto& p : block.GetParameters()) out.push_back(p->GetParameterNumber());
+    return out;
+}
+
+EmProto_EBlob EncodedBlock(const DataBlock& block)
+{
+    EmProto_EBlob blob;
+    blob.SetCapacity(block.GetLength(), false);
+    EXPECT_EQ(block.Encode(blob, 0), block.GetLength());
+    return blob;
+}
+
+}  // namespace
+
+TEST(RSVPIntServ, ParameterDecodingOutcomes)
+{
+    for (const ParameterCase& c : kParameterCases) {
+        SCOPED_TRACE(c.what);
+        const EmProto_EBlob bytes = Bytes(c.bytes);
+        std::unique_ptr<Parameter> p;
+        EXPECT_EQ(DecodeParameter(bytes, 0, p), c.consumed);
+        if (c.number < 0) {
+            EXPECT_FALSE(p);
+            continue;
+        }
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->GetParameterNumber(), c.number);
+        EXPECT_EQ(p->ToString(), c.text);
+    }
+}
+
+TEST(RSVPIntServ, ParametersKeepTheirFlagsAndEncodeBack)
+{
+    const EmProto_EBlob bytes = Bytes("82 5A 00 02 43 FA 00 00 00 00 00 0A");
+    std::unique_ptr<Parameter> p;
+    ASSERT_EQ(DecodeParameter(bytes, 0, p), 12u);
+    EXPECT_TRUE(p->IsFlagSet(0x02));
+    EXPECT_FALSE(p->IsFlagSet(0x01));
+    EXPECT_EQ(p->GetName(), "Guaranteed Service RSpec");
+    EXPECT_EQ(Hex(Encoded(*p)), Hex(bytes));
+    p->ClearFlag(0x5A);
+    p->SetFlag(0x01);
+    EXPECT_EQ(Hex(Encoded(*p)), "82 01 00 02 43 FA 00 00 00 00 00 0A");
+}
+
+TEST(RSVPIntServ, BlockDecodingOutcomes)
+{
+    for (const BlockCase& c : kBlockCases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<DataBlock> block;
+        EXPECT_EQ(DataBlock::Decode(Bytes(c.bytes), 0, block), c.consumed);
+        ASSERT_EQ(static_cast<bool>(block), c.made);
+        if (block) {
+            EXPECT_EQ(NumbersOf(*block), c.numbers);
+        }
+    }
+}
+
+TEST(RSVPIntServ, BlockHeaderAndBreakBit)
+{
+    DataBlock block(kServiceControlledLoad);
+    EXPECT_EQ(Hex(EncodedBlock(block)), "05 00 00 00");
+    block.SetBreakBit(true);
+    const EmProto_EBlob bytes = EncodedBlock(block);
+    EXPECT_EQ(Hex(bytes), "05 80 00 00");
+    std::unique_ptr<DataBlock> back;
+    ASSERT_EQ(DataBlock::Decode(bytes, 0, back), 4u);
+    EXPECT_TRUE(back->GetBreakBit());
+    EXPECT_EQ(back->GetServiceNumber(), kServiceControlledLoad);
+    EXPECT_EQ(back->ToString(), "Service Type: ControlledLoad, Break bit: 1");
+    EXPECT_EQ(DataBlock(3).ToString(), "Service Type: 3, Break bit: 0");
+}
+
+TEST(RSVPIntServ, SettersKeepOneParameterPerNumberInFirstSetOrder)
+{
+    DataBlock block(kServiceGeneral);
+    block.SetNumberOfISHops(2);
+    block.SetComposedPathMTU(1500);
+    block.SetNumberOfISHops(5);
+    EXPECT_EQ(NumbersOf(block), (std::vector<int>{4, 10}));
+    EXPECT_EQ(block.GetNumberOfISHops(), 5);
+    EXPECT_EQ(block.GetComposedPathMTU(), 1500);
+    EXPECT_EQ(block.GetCtot(), 0u);
+    EIEEFloat bandwidth = Float(7);
+    block.GetAvailablePathBW(bandwidth);
+    EXPECT_EQ(bandwidth, EIEEFloat());
+
+    block.SetAvailablePathBW(Float(10));
+    block.SetAvailablePathBW(Float(20));
+    block.AddParameter(std::make_unique<AvailablePathBW>());
+    block.RemoveParameter(kParamAvailablePathBW);
+    EXPECT_EQ(NumbersOf(block), (std::vector<int>{4, 10, 6}));
+    block.RemoveParameter(0);
+    EXPECT_TRUE(block.GetParameters().empty());
+}
+
+TEST(RSVPIntServ, ABlockCopyClonesItsParameters)
+{
+    DataBlock first(kServiceGuaranteed);
+    first.SetCtot(1);
+    DataBlock copy = first;
+    copy.SetCtot(2);
+    EXPECT_EQ(first.GetCtot(), 1u);
+    EXPECT_EQ(copy.GetCtot(), 2u);
+    copy = copy;
+    EXPECT_EQ(copy.GetCtot(), 2u);
+}
+
+TEST(RSVPIntServ, ParametersCopyOnlyFromTheirOwnClass)
+{
+    NumberOfISHops hops;
+    hops.SetHops(4);
+    ComposedPathMTU mtu;
+    mtu.SetMTU(9000);
+    EXPECT_FALSE(mtu.CopyFrom(&hops));
+    EXPECT_FALSE(mtu.CopyFrom(nullptr));
+    EXPECT_EQ(mtu.GetMTU(), 9000);
+    NumberOfISHops other;
+    EXPECT_TRUE(other.CopyFrom(&hops));
+    EXPECT_EQ(other.GetHops(), 4);
+}
+
+TEST(RSVPIntServ, MessageOfSeveralBlocks)
+{
+    DataBlockList blocks{DataBlock(kServiceGeneral), DataBlock(kServiceControlledLoad)};
+    blocks[0].SetNumberOfISHops(1);
+    EmProto_EBlob blob;
+    blob.SetCapacity(20, false);
+    EXPECT_EQ(EncodeMessage(blob, 0, blocks), 20u);
+    EXPECT_EQ(Hex(blob), "00 00 00 04 01 00 00 02 04 00 00 01 00 00 00 01 05 00 00 00");
+}
+
+namespace {
+
+struct IntServObjectCase {
+    const char* what;
+    uint8_t classNum;
+    const char* body;       // behind the RSVP object header
+    uint32_t bodyLength;    // as the object header says
+    const char* made;       // GetName, "" for none
+    uint32_t consumed;
+};
+
+const IntServObjectCase kIntServObjectCases[] = {
+    {"fewer than 4 bytes for the message header", kClassSenderTSpec, "00 00 00", 3, "", 0},
+    {"version not 0", kClassFlowSpec, "10 00 00 07", 4, "", 4},
+    {"SENDER_TSPEC of length 8", kClassSenderTSpec, "00 00 00 08", 4, "", 4},
+    {"FLOWSPEC of length 8", kClassFlowSpec, "00 00 00 08", 4, "", 4},
+    {"FLOWSPEC of length 7", kClassFlowSpec, "00 00 00 07 05 00 00 00", 8, "Controlled Load Flow Spec", 8},
+    {"FLOWSPEC of length 10", kClassFlowSpec, "00 00 00 0A 02 00 00 00", 8, "Guaranteed Service Flow Spec", 8},
+    {"the object's length reaches past the data", kClassAdSpec, "00 00 00 03 01 80 00 00", 16, "IntServ AdSpec", 4},
+    {"well-formed SENDER_TSPEC", kClassSenderTSpec,
+     "00 00 00 07 01 00 00 06 7F 00 00 05 44 7A 00 00 44 FA 00 00 45 3B 80 00 00 00 00 14 00 00 05 DC", 32,
+     "IntServ Sender TSpec", 32},
+};
+
+}  // namespace
+
+TEST(RSVPIntServ, IntServObjectOutcomes)
+{
+    for (const IntServObjectCase& c : kIntServObjectCases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Object> out;
+        EXPECT_EQ(DecodeIntServObject(Bytes(c.body), 0, c.classNum, c.bodyLength, out), c.consumed);
+        EXPECT_EQ(out ? out->GetName() : "", c.made);
+    }
+}
+
+TEST(RSVPIntServ, TheBlocksOfAnAdSpecAsReceived)
+{
+    Decoded two = DecodeOne(Bytes("00 18 0D 02 00 00 00 04 01 00 00 00 05 00 00 02 04 00 00 01 00 00 00 02"));
+    auto* adspec = As<ObjAdSpec>(two.object);
+    ASSERT_TRUE(adspec);
+    ASSERT_EQ(adspec->GetBlocks().size(), 2u);
+    EXPECT_EQ(adspec->GetBlocks()[0].GetServiceNumber(), kServiceGeneral);
+    EXPECT_EQ(adspec->GetBlocks()[1].GetNumberOfISHops(), 2);
+    DataBlock fragment;
+    EXPECT_FALSE(adspec->GetGuaranteedFragment(fragment));
+    EXPECT_TRUE(adspec->GetGeneralFragment(fragment));
+    // No service-2 block to replace: nothing changes.
+    DataBlock guaranteed(kServiceGuaranteed);
+    guaranteed.SetCtot(9);
+    adspec->SetGuaranteedFragment(guaranteed);
+    EXPECT_EQ(adspec->GetBlocks().size(), 2u);
+    EXPECT_FALSE(adspec->GetGuaranteedFragment(fragment));
+
+    Decoded none = DecodeOne(Bytes("00 08 0D 02 00 00 00 00"));
+    ASSERT_TRUE(As<ObjAdSpec>(none.object));
+    EXPECT_TRUE(As<ObjAdSpec>(none.object)->GetBlocks().empty());
+}
+
+TEST(RSVPIntServ, AnObjectReadsNoBlockPastItsOwnLength)
+{
+    // A FLOWSPEC of 16 bytes whose block claims 24 bytes of parameters, and
+    // an object of 20 bytes behind it: the block is read without them.
+    const EmProto_EBlob bytes = Bytes("00 10 09 02 00 00 00 07 05 00 00 06 7F 00 00 05"
+                                      " 00 14 FA 01 00 00 00 01 00 00 00 02 00 00 00 03 00 00 00 04");
+    Decoded d = DecodeOne(bytes);
+    auto* flowSpec = As<ObjControlledLoadFlowSpec>(d.object);
+    ASSERT_TRUE(flowSpec);
+    EXPECT_TRUE(flowSpec->GetServiceBlock().GetParameters().empty());
+    const std::unique_ptr<Object> indexed = DecodeIndexedOne(bytes);
+    ASSERT_TRUE(dynamic_cast<ObjControlledLoadFlowSpec*>(indexed.get()));
+    EXPECT_TRUE(dynamic_cast<ObjControlledLoadFlowSpec&>(*indexed).GetServiceBlock().GetParameters().empty());
+}
+
+TEST(RSVPIntServ, ASenderTSpecKeepsTheServiceItCameWith)
+{
+    const EmProto_EBlob bytes = Bytes("00 24 0C 02 00 00 00 07 05 00 00 06 7F 00 00 05 44 7A 00 00 44 FA 00 00"
+                                      " 45 3B 80 00 00 00 00 14 00 00 05 DC");
+    Decoded d = DecodeOne(bytes);
+    auto* tspec = As<ObjIntServSenderTSpec>(d.object);
+    ASSERT_TRUE(tspec);
+    EXPECT_EQ(Hex(Encoded(*tspec)), Hex(bytes));
+    std::unique_ptr<ObjIntServSenderTSpec> clone(tspec->Clone());
+    EXPECT_EQ(clone->GetServiceBlock().GetServiceNumber(), kServiceControlledLoad);
+    EXPECT_EQ(clone->GetMaxPacketSize(), 1500u);
+}
+
+TEST(RSVPIntServ, ACoSObjectOfAnotherLengthHasZeroValues)
+{
+    Decoded d = DecodeOne(Bytes("00 0C 09 03 00 05 05 DC 00 00 00 00"));
+    auto* cos = As<ObjCoSFlowSpec>(d.object);
+    ASSERT_TRUE(cos);
+    EXPECT_EQ(cos->GetCoS(), 0);
+    EXPECT_EQ(cos->GetMaximumPacketSize(), 0);
+    EXPECT_EQ(d.consumed, 4u);
+}
+
+TEST(RSVPIntServ, FlowSpecsFromSenderTSpecs)
+{
+    ObjGuaranteedServiceFlowSpec guaranteed;
+    guaranteed.SetTokenBucketRate(Float(1000));
+    std::unique_ptr<ObjFlowSpec> fromGuaranteed = ObjFlowSpec::FromSenderTSpec(&guaranteed);
+    auto* controlled = dynamic_cast<ObjControlledLoadFlowSpec*>(fromGuaranteed.get());
+    ASSERT_TRUE(controlled);
+    EXPECT_EQ(typeid(*controlled), typeid(ObjControlledLoadFlowSpec));
+    EXPECT_EQ(controlled->GetServiceBlock().GetServiceNumber(), kServiceControlledLoad);
+    EXPECT_EQ(NumbersOf(controlled->GetServiceBlock()), (std::vector<int>{127, 130}));
+
+    ObjIntServSenderTSpec tspec;
+    tspec.SetMaxPacketSize(9000);
+    std::unique_ptr<ObjFlowSpec> fromTSpec = ObjFlowSpec::FromSenderTSpec(&tspec);
+    ASSERT_TRUE(fromTSpec);
+    EXPECT_EQ(fromTSpec->GetClass(), kClassFlowSpec);
+    EXPECT_EQ(Hex(Encoded(*fromTSpec)).substr(0, 35), "00 24 09 02 00 00 00 07 05 00 00 06");
+    EXPECT_EQ(dynamic_cast<ObjControlledLoadFlowSpec&>(*fromTSpec).GetMaxPacketSize(), 9000u);
+
+    ObjCoSSenderTSpec cosTSpec;
+    cosTSpec.SetCoS(3);
+    std::unique_ptr<ObjFlowSpec> fromCoS = ObjFlowSpec::FromSenderTSpec(&cosTSpec);
+    ASSERT_TRUE(fromCoS);
+    EXPECT_EQ(typeid(*fromCoS), typeid(ObjCoSFlowSpec));
+    EXPECT_EQ(Hex(Encoded(*fromCoS)), "00 08 09 03 00 03 00 00");
+
+    ObjStyle style;
+    EXPECT_FALSE(ObjFlowSpec::FromSenderTSpec(&style));
+    EXPECT_FALSE(ObjFlowSpec::FromSenderTSpec(nullptr));
+}
+
+TEST(RSVPIntServ, TokenBucketAccessorsWithoutATokenBucket)
+{
+    ObjControlledLoadFlowSpec flowSpec;
+    flowSpec.SetMinPolicedUnit(64);
+    EXPECT_EQ(flowSpec.GetMinPolicedUnit(), 64u);
+    flowSpec.GetServiceBlock().ClearParameters();
+    flowSpec.SetPeakDataRate(Float(5));
+    EXPECT_TRUE(flowSpec.GetServiceBlock().GetParameters().empty());
+    EXPECT_EQ(flowSpec.GetMinPolicedUnit(), 0u);
+    EIEEFloat peak = Float(9);
+    flowSpec.GetPeakDataRate(peak);
+    EXPECT_EQ(peak, Float(9));
+    flowSpec.ResetBody();
+    EXPECT_EQ(flowSpec.GetLength(), 36u);
+}
+
+TEST(RSVPIntServ, CopiesBetweenFlowSpecKinds)
+{
+    ObjControlledLoadFlowSpec controlled;
+    ObjGuaranteedServiceFlowSpec guaranteed;
+    EXPECT_FALSE(controlled.CopyFrom(&guaranteed));
+    EXPECT_FALSE(guaranteed.CopyFrom(&controlled));
+    EXPECT_TRUE(guaranteed.CopyFrom(&guaranteed));
+    ObjGuaranteedServiceFlowSpec other;
+    other.SetSlackTerm(77);
+    EXPECT_TRUE(guaranteed.CopyFrom(&other));
+    EXPECT_EQ(guaranteed.GetSlackTerm(), 77u);
+
+    ObjCoSFlowSpec cos;
+    ObjCoSSenderTSpec cosTSpec;
+    EXPECT_FALSE(cos.CopyFrom(&cosTSpec));
+    EXPECT_FALSE(cosTSpec.CopyFrom(&cos));
+
+    ObjAdSpec adspec;
+    ObjAdSpec filled;
+    filled.GetBlocks().pop_back();
+    EXPECT_TRUE(adspec.CopyFrom(&filled));
+    EXPECT_EQ(adspec.GetBlocks().size(), 2u);
+    EXPECT_FALSE(adspec.CopyFrom(&cos));
+    std::unique_ptr<ObjAdSpec> slot;
+    ObjAdSpec::Replace(slot, &filled);
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->GetBlocks().size(), 2u);
+    ObjAdSpec::Replace(slot, nullptr);
+    EXPECT_FALSE(slot);
+}
+
+TEST(RSVPIntServ, FlowSpecSlots)
+{
+    ObjectList list{new ObjStyle(), new ObjCoSFlowSpec(), new ObjGuaranteedServiceFlowSpec()};
+    std::unique_ptr<ObjFlowSpec> slot;
+    EXPECT_TRUE(ObjFlowSpec::TakeFirst(slot, list));
+    EXPECT_EQ(ObjFlowSpec::GetCType(slot.get()), 3);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_TRUE(ObjFlowSpec::TakeFirst(slot, list));
+    EXPECT_EQ(typeid(*slot), typeid(ObjGuaranteedServiceFlowSpec));
+    EXPECT_FALSE(ObjFlowSpec::TakeFirst(slot, list));
+    EXPECT_FALSE(slot);
+    EXPECT_EQ(ObjFlowSpec::GetCType(nullptr), 0);
+    ObjControlledLoadFlowSpec source;
+    ObjFlowSpec::AssignClone(slot, &source);
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(typeid(*slot), typeid(ObjControlledLoadFlowSpec));
+    Object::ClearList(list);
+}
