@@ -51,6 +51,30 @@ int ELSProtocolHandler::GetCoreCount() const
     return n == 0 ? 1 : static_cast<int>(n);
 }
 
+ERequestCounterMap& ELSProtocolHandler::RequestCounters()
+{
+    static ERequestCounterMap counters;
+    return counters;
+}
+
+int ELSProtocolHandler::CompleteCountedRequest(const EmProto_EComponentId& path, uint32_t sequence, int status,
+                                               const char* text)
+{
+    const std::string message = text != nullptr ? text : "";
+    if (status == -1) {
+        // A failure answers at once, unless the request is gone already.
+        return RequestCounters().RemoveKey(sequence) ? SendESReply(sequence, status, message) : 0;
+    }
+    switch (RequestCounters().ReleaseCount(sequence, path)) {
+    case ERequestCounterMap::kPathRemoved:
+    case ERequestCounterMap::kKeyRemoved:
+    case ERequestCounterMap::kNoPath:
+        return SendESReply(sequence, status, message);
+    default:
+        return 0;
+    }
+}
+
 void ELSProtocolHandler::Start()
 {
     if (m_socketStack == nullptr) {

@@ -812,6 +812,8 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
         delete fragment;
     }
     configuredClvs.clear();
+    ReleaseInterfaceRecords();
+    ReleaseRouteRangeRecords();
     // Every handle into the freed fragments is gone; the tables that named
     // them must not be used again (their owners advertise them anew).
     pseudonodeContext = nullptr;

@@ -1,31 +1,851 @@
 // Configuration changes and event-service requests applied to the router's
-// own LSPs: the rebuild, additions, removals and edits by component path,
-// and the acknowledgement of requests. Filled by the configuration side of
-// the database; until then a change leaves the LSPs as they are.
+// own LSPs: the rebuild from the router's configuration, additions and
+// removals by component path, the event-service operations and the
+// acknowledgement of requests.
+#include <algorithm>
+
+#include "eArchive.h"
+#include "eEngineEventData.h"
+#include "eISISBierSubDomain.h"
+#include "eISISEngineShared.h"
+#include "eISISFlexAlgo.h"
+#include "eISISClvBier.h"
+#include "eISISClvSid.h"
+#include "eISISClvTE.h"
+#include "eISISInterface.h"
+#include "eISISInterfaceAddressRecord.h"
 #include "eISISLinkStateDB.h"
+#include "eISISOwnLsp.h"
+#include "eISISRouteRange.h"
+#include "eISISRouter.h"
+#include "eISISSRMappingServer.h"
+#include "eISISServer.h"
+#include "eISISStateMachine.h"
+#include "eLSProtocolHandler.h"
+#include "ePort.h"
+#include "eValuePair.h"
 
-void EISISLinkStateDB::RebuildOwnLsps(EISISRouter*) {}
+namespace {
 
-void EISISLinkStateDB::ProcessConfigurationAdd(EEventDataCommand&) {}
+// The NLPIDs of the protocols a layer-3 router routes (ISO 9577): IPv4,
+// CLNP... as RFC 1195 5.1 lists them for an integrated router, and IPv6
+// (RFC 5308 3).
+constexpr uint8_t kNlpidIpv4 = 0xCC;
+constexpr uint8_t kNlpidClnp = 0x81;
+constexpr uint8_t kNlpidIpv6 = 0x8E;
+// RFC 5120 7.1: a multi-topology CLV lists at most 127 topologies.
+constexpr unsigned kTopologiesPerClv = 127;
 
-void EISISLinkStateDB::ProcessConfigurationRemove(EEventDataCommand&) {}
+const char* const kResultTexts[] = {
+    "Success",
+    "Router Not Found\n",
+    "Interface Not Found\n",
+    "Route Range Not Found\n",
+    "Network Range Not Found\n",
+    "No Route to Withdraw\n",
+    "No Route to Readvertise\n",
+    "Hello already paused\n",
+    "Hello already running\n",
+    "Overload bit set to desired\n",
+    "Internal Error!\n",
+    "Route Range Not Enabled\n",
+    "IPv6 route not included for MT\n",
+    "Network Range Not Enabled\n",
+    "Graceful Restart Not Enabled\n",
+};
+
+uint32_t Ipv4OfBlob(const EmProto_EBlob& blob)
+{
+    uint32_t value = 0;
+    if (blob.GetSize() < 4) return 0;
+    for (unsigned i = 0; i < 4; ++i) value = value << 8 | blob.GetData()[i];
+    return value;
+}
+
+EmProto_EIPAddress AddressOfIpv4(uint32_t value)
+{
+    const uint8_t bytes[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                              static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    return EmProto_EIPAddress(bytes, EmProto_EIPAddress::kFamilyIPv4);
+}
+
+EIsisRouterId SystemIdOfRouter(const EISISRouter* router)
+{
+    EIsisRouterId id;
+    if (router != nullptr) id.FromBlob(router->GetSystemId());
+    return id;
+}
+
+template <class Item>
+const EISISRouter* OwnerRouterOf(const Item& item)
+{
+    return dynamic_cast<const EISISRouter*>(item.GetParent());
+}
+
+// The path of an item of a router's list: the router's path, the list
+// index, the item's local id.
+template <class Item>
+EmProto_EComponentId RouterItemPath(const Item& item, uint32_t listIndex)
+{
+    EmProto_EComponentId path;
+    item.GetRouterPath(path);
+    path.Append(listIndex);
+    path.Append(item.GetLocalId());
+    return path;
+}
+
+}  // namespace
+
+const char* EISISLinkStateDB::ResultText(int result)
+{
+    if (result < 1 || result > static_cast<int>(std::size(kResultTexts))) return nullptr;
+    return kResultTexts[result - 1];
+}
+
+// --- the classification of configuration paths ---------------------------------------------------
+
+EISISLinkStateDB::ConfigurationKind EISISLinkStateDB::ClassifyConfigurationPath(const EmProto_EComponentId& path)
+{
+    const unsigned length = path.GetLength();
+    if (length < 2) return kKindNone;
+    const uint32_t list = path.GetId(static_cast<int>(length - 2));
+    if (length == 5) {
+        switch (list) {
+        case 1: return kKindInterface;
+        case 2: return kKindRouteRange;
+        case 10: return kKindNetworkRange;
+        case 11: return kKindMulticastMacRange;
+        case 12: return kKindUnicastMacRange;
+        case 33: return kKindIpv4GroupRange;
+        case 34: return kKindIpv6GroupRange;
+        case 43: return kKindL2NetworkRange;
+        case 44: return kKindNetworkTopology;
+        case 61: return kKindL2TopologyRange;
+        case 66: return kKindSpbmNetworkRange;
+        case 68: return kKindCustomTlv;
+        case 74: return kKindIpv4MappingServer;
+        case 75: return kKindIpv6MappingServer;
+        case 76: return kKindBierSubDomain;
+        case 77: return kKindSrv6Locator;
+        case 78: return kKindFlexAlgorithm;
+        default: return kKindNone;
+        }
+    }
+    if (length == 7) {
+        switch (list) {
+        case 1: return kKindTopologyNode;
+        case 2: return kKindRouterLink;
+        case 4: return kKindInterestedVlanRange;
+        case 14: return kKindSrv6EndSid;
+        case 19: return kKindSrv6AdjSid;
+        case 20: return kKindInterfaceFlexAlgoApps;
+        default: return kKindNone;
+        }
+    }
+    if (length == 9) {
+        if (list == 6) return kKindSpbIsidRange;
+        if (path.GetId(5) == 1 && path.GetId(7) == 9) return kKindNodeLink;
+    }
+    return kKindNone;
+}
+
+// --- the rebuild ----------------------------------------------------------------------------------
+
+void EISISLinkStateDB::PlaceOwnClv(const EISISClvPtr& clv)
+{
+    PlaceClvOf(ownSystemId, clv);
+}
+
+void EISISLinkStateDB::PlaceClvOf(const EIsisRouterId& systemId, const EISISClvPtr& clv)
+{
+    auto* handle = new EIsisClvHandle;
+    if (!AddClvToLsp(EIsisPseudonodeId(systemId, 0), handle, clv, false)) delete handle;
+}
+
+void EISISLinkStateDB::AddAreaAddressClvs(const EISISRouter& router)
+{
+    const EISISAreaAddressList& list = router.GetAreaAddressList();
+    std::unique_ptr<EISISClvAreaAddresses> clv;
+    auto place = [&] {
+        configuredClvs.push_back(ShareClv(std::move(clv)));
+        PlaceOwnClv(configuredClvs.back());
+    };
+    for (auto it = list.Begin(); it != list.End(); ++it) {
+        if (!clv) clv = std::make_unique<EISISClvAreaAddresses>();
+        if (clv->AddAreaAddress(*it)) continue;
+        place();
+        clv = std::make_unique<EISISClvAreaAddresses>();
+        clv->AddAreaAddress(*it);
+    }
+    if (clv) place();
+}
+
+void EISISLinkStateDB::AddMultiTopologyClvs(const EISISRouter& router)
+{
+    if (router.IsMultiTopologyEnabled()) {
+        std::unique_ptr<EISISClvMultiTopology> clv;
+        for (const EISISRouter::TopologyEntry& entry : router.GetMultiTopologies()) {
+            if (!entry.enabled) continue;
+            if (!clv) clv = std::make_unique<EISISClvMultiTopology>();
+            clv->AddTopologyId(entry.mtId);
+            if (clv->GetCount() == kTopologiesPerClv) PlaceOwnClv(ShareClv(std::move(clv)));
+        }
+        if (clv && clv->GetCount() != 0) PlaceOwnClv(ShareClv(std::move(clv)));
+        return;
+    }
+    if (!multiTopologyEnabled) return;
+    auto clv = std::make_unique<EISISClvMultiTopology>();
+    clv->AddTopologyId(0);
+    clv->AddTopologyId(2);
+    PlaceOwnClv(ShareClv(std::move(clv)));
+}
+
+void EISISLinkStateDB::AddSegmentRoutingClvs(const EISISRouter& router)
+{
+    if (srEnabled) {
+        PlaceOwnClv(EISISClvPtr(BuildRouterCapabilityClv(router)));
+        if (!router.GetSrMplsIpv4() && !router.GetSrMplsIpv6()) return;
+        // The node prefix with its node SID (RFC 8667 2.1).
+        EISISClvExIPERI::RouteData route;
+        route.metric = 10;
+        route.upDown = router.GetNodePrefixDownFlag() != 0;
+        route.SetPrefix(AddressOfIpv4(Ipv4OfBlob(router.GetNodePrefix())),
+                        static_cast<uint8_t>(std::min<uint32_t>(router.GetNodePrefixLength(), 32)));
+        if (router.IsNodeSidEnabled()) {
+            auto sid = std::make_unique<EISISSubClvPrefixIPv4Sid>();
+            EISISPrefixSidValue& value = sid->value;
+            value.flags = static_cast<uint8_t>(
+                (router.GetNodeSidRFlag() ? EISISPrefixSidValue::kR : 0) |
+                (router.GetNodeSidNFlag() ? EISISPrefixSidValue::kN : 0) |
+                (router.GetNodeSidPFlag() ? EISISPrefixSidValue::kP : 0) |
+                (router.GetNodeSidEFlag() ? EISISPrefixSidValue::kE : 0) |
+                (router.GetNodeSidVFlag() ? EISISPrefixSidValue::kV : 0) |
+                (router.GetNodeSidLFlag() ? EISISPrefixSidValue::kL : 0));
+            value.algorithm = static_cast<uint8_t>(srAlgorithms.empty() ? 0 : srAlgorithms.front());
+            const bool label = router.GetNodeSidVFlag();
+            value.sid = label ? router.GetNodeSidValue() & 0xFFFFF : router.GetNodeSidValue();
+            value.valueLength = label ? 3 : 4;
+            route.AddSubClv(std::move(sid));
+        }
+        auto clv = std::make_unique<EISISClvExIPERI>();
+        clv->AddRoute(route);
+        PlaceOwnClv(ShareClv(std::move(clv)));
+        return;
+    }
+    if (!srv6Enabled) return;
+    PlaceOwnClv(EISISClvPtr(BuildRouterCapabilityClv(router)));
+    // The SRv6 node prefix, with the N flag of RFC 7794 2.1.
+    EISISClvIPv6Reachability::RouteData route;
+    route.metric = 10;
+    route.SetPrefix(router.GetSrv6NodePrefix(),
+                    static_cast<uint8_t>(std::min<uint32_t>(router.GetSrv6NodePrefixLength(), 128)));
+    auto flags = std::make_unique<EISISSubClvIPv6ExtendedReachabilityAttrFlags>();
+    flags->flags = 0x20;
+    route.AddSubClv(std::move(flags));
+    PlaceIpv6Prefix(router, route, ownSystemId, true);
+}
+
+void EISISLinkStateDB::AddLayer3Contents(EISISRouter& router)
+{
+    const EIsisRouterId systemId = SystemIdOfRouter(&router);
+    auto protocols = std::make_unique<EISISClvProtocolSupported>();
+    protocols->AddProtocol(kNlpidIpv4);
+    protocols->AddProtocol(kNlpidClnp);
+    protocols->AddProtocol(kNlpidIpv6);
+    PlaceOwnClv(ShareClv(std::move(protocols)));
+    AddMultiTopologyClvs(router);
+    if (teEnabled) {
+        const uint32_t teId = Ipv4OfBlob(router.GetTeRouterId());
+        PlaceOwnClv(ShareClv(std::make_unique<EISISClvTERouterId>(teId)));
+        if (teRouterIdRoute) {
+            // The TE router id is reachable (RFC 5305 4.3): a /32 prefix.
+            auto clv = std::make_unique<EISISClvExIPERI>();
+            EISISClvExIPERI::RouteData route;
+            route.SetPrefix(AddressOfIpv4(teId), 32);
+            clv->AddRoute(route);
+            PlaceOwnClv(ShareClv(std::move(clv)));
+        }
+    }
+    if (router.IsIpv6TeRouterIdEnabled()) {
+        PlaceOwnClv(ShareClv(std::make_unique<EISISClvIPv6TERouterId>(router.GetIpv6TeRouterId())));
+    }
+    AddSegmentRoutingClvs(router);
+    if (router.IsHostNameEnabled() && !router.GetHostName().empty()) {
+        auto name = std::make_unique<EISISClvDynamicHostName>();
+        name->SetHostName(router.GetHostName());
+        PlaceOwnClv(ShareClv(std::move(name)));
+        LogText(6, "Adding host name " + router.GetHostName() + " in LSP\n");
+    }
+    if (port == nullptr || !port->IsCPFMode()) {
+        const ELSInterfaceList& interfaces = router.GetInterfaceList();
+        for (auto it = interfaces.Begin(); it != interfaces.End(); ++it) {
+            AddConnectedInterface(systemId, interfaces.GetItem(it));
+        }
+    }
+    const ELSRouteRangeList& ranges = router.GetRouteRangeList();
+    for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
+        if (const auto* range = dynamic_cast<const EISISRouteRange*>(ranges.GetItem(it))) {
+            AddRouteRange(systemId, *range, 0, false);
+        }
+    }
+}
+
+void EISISLinkStateDB::RebuildOwnLsps(EISISRouter* router)
+{
+    if (router == nullptr) return;
+    // What the running adjacencies and the engines put in the LSPs is not
+    // configuration: it is taken before the cleanup and put back after.
+    struct HeldNeighbour {
+        EISISStateMachine* engine;
+        EIsisPseudonodeId neighbour;
+        unsigned topology;
+    };
+    std::vector<HeldNeighbour> neighbours;
+    if (emulationMode == 0) {
+        for (unsigned index : {0u, 1u}) {
+            for (const CircuitNeighborRecord* record : index == 0 ? circuits : mtCircuits) {
+                if (record->stateMachine != nullptr) neighbours.push_back({record->stateMachine, record->neighborId, index});
+            }
+        }
+    }
+    struct HeldAddress {
+        EmProto_EComponentId key;
+        EmProto_EIPAddress address;
+        uint8_t prefixLength;
+    };
+    std::vector<HeldAddress> engineAddresses;
+    const bool cpf = port != nullptr && port->IsCPFMode();
+    if (cpf) {
+        for (const InterfaceAddressRecord* record : interfaceAddressEntries) {
+            for (const InterfaceAddressItem* item : record->items) {
+                engineAddresses.push_back({record->key, item->address, item->prefixLength});
+            }
+        }
+    }
+    std::vector<EISISStateMachine*> pseudonodeCircuits;
+    if (pseudonodeContext != nullptr) {
+        for (auto& engine : stateMachines) {
+            if (engine->isDis) pseudonodeCircuits.push_back(engine.get());
+        }
+    }
+    // The SRv6 prefixes BGP handed over are no configuration either.
+    std::vector<std::pair<EmProto_EIPMaskedAddress, EISISClvPtr>> bgpPrefixes;
+    for (const auto& [prefix, handle] : bgpSrv6PrefixHandles) {
+        if (handle != nullptr && handle->IsFilled()) bgpPrefixes.emplace_back(prefix, handle->ClvRef());
+    }
+    CleanupConfiguredLsps();
+
+    AddAreaAddressClvs(*router);
+    if (emulationMode == 0) AddLayer3Contents(*router);
+    AddMappingServerAndBierClvs(*router);
+    AddConfiguredSrv6Locators();
+    // The End.X SID and flexible-algorithm link entries went with the
+    // cleanup; the first adjacency put back brings them again.
+    srv6EndXSidsAdvertised = false;
+    flexAlgoLinksAdvertised = false;
+
+    EISISServer* server = GetServer();
+    for (const auto& [prefix, clv] : bgpPrefixes) {
+        auto* handle = new EIsisClvHandle;
+        if (AddClvToLsp(EIsisPseudonodeId(ownSystemId, 0), handle, clv, false)) {
+            bgpSrv6PrefixHandles[prefix] = handle;
+        } else {
+            delete handle;
+        }
+    }
+    for (const HeldAddress& held : engineAddresses) {
+        const EISISInterface* iface = server != nullptr ? server->FindInterface(held.key, 2) : nullptr;
+        if (iface != nullptr) AddInterfaceAddress(ownSystemId, *iface, held.address, held.prefixLength);
+    }
+    for (EISISStateMachine* circuit : pseudonodeCircuits) {
+        CreatePseudonodeLsp(*circuit, circuit->lanId);
+    }
+    for (const HeldNeighbour& held : neighbours) AddISNeighbor(*held.engine, held.neighbour, held.topology);
+    TraceOwnLsps(false);
+}
+
+EISISClvRouterCapability* EISISLinkStateDB::BuildRouterCapabilityClv(const EISISRouter& configured)
+{
+    // The builder reads a copy: the configuration may change meanwhile.
+    const EISISRouter router(configured);
+    EISISClvRouterCapability* capability = NewRouterCapabilityClv(router);
+    if (router.IsSrv6Enabled()) {
+        AddSrv6CapabilitySubClv(*capability, router);
+        if (router.IsNodeMsdEnabled()) AddNodeMsdSubClv(*capability, router);
+    } else if (router.GetSrMplsIpv4() || router.GetSrMplsIpv6()) {
+        // RFC 8667 3.1: I for MPLS IPv4, V for MPLS IPv6.
+        const uint8_t flags = static_cast<uint8_t>((router.GetSrMplsIpv4() ? 0x80 : 0) |
+                                                   (router.GetSrMplsIpv6() ? 0x40 : 0));
+        AddSrCapabilitySubClvs(*capability, router, flags);
+    }
+    EISISSubClvSRAlgo algorithms;
+    for (uint32_t algorithm : srAlgorithms) algorithms.algorithms.push_back(static_cast<uint8_t>(algorithm));
+    capability->srAlgos.push_back(algorithms);
+    if (router.IsSrlbEnabled()) {
+        EISISSubClvSRLB srlb;
+        srlb.flags = router.GetSrlbFlags();
+        for (const EISISRouter::LabelRange& range : router.GetSrlbRanges()) srlb.AddRange(range.firstLabel, range.size, 3);
+        capability->srlbs.push_back(srlb);
+    }
+    if (router.IsSrmsPreferenceEnabled()) {
+        capability->srmsPreference.present = true;
+        capability->srmsPreference.preference = router.GetSrmsPreference();
+    }
+    // RFC 9350 5: the definitions once every configured one has arrived.
+    if (router.GetFlexAlgoCount() != 0 && router.GetFlexAlgoCount() == router.GetFlexAlgorithms().Size()) {
+        for (const EISISRouterFlexAlgo* algorithm : pendingFlexAlgos) {
+            capability->flexAlgos.push_back(static_cast<const EISISFlexAlgoDefinition&>(*algorithm));
+        }
+    }
+    return capability;
+}
+
+void EISISLinkStateDB::AddSrv6CapabilitySubClv(EISISClvRouterCapability& capability, const EISISRouter& router)
+{
+    // RFC 9352 2: the O flag is bit 1 of the flags word.
+    capability.srv6Cap.flags = static_cast<uint16_t>(router.GetSrv6Flags() | (router.GetSrv6OFlag() ? 0x4000 : 0));
+    capability.srv6Cap.present = true;
+}
+
+void EISISLinkStateDB::AddNodeMsdSubClv(EISISClvRouterCapability& capability, const EISISRouter& router)
+{
+    const auto& entries = router.GetNodeMsd();
+    bool any = false;
+    for (unsigned i = 0; i < EISISRouter::kNodeMsdCount; ++i) {
+        capability.nodeMsd.hasValue[i] = entries[i].enabled;
+        capability.nodeMsd.values[i] = entries[i].value;
+        any = any || entries[i].enabled;
+    }
+    if (any) capability.nodeMsd.present = true;
+}
+
+// --- mapping-server bindings and BIER prefixes ----------------------------------------------------
+
+void EISISLinkStateDB::AddMappingServerAndBierClvs(const EISISRouter& router)
+{
+    for (auto it = router.GetFirstMappingServers().Begin(); it != router.GetFirstMappingServers().End(); ++it) {
+        if (const EISISSRMappingServer* entry = router.GetFirstMappingServers().GetItem(it)) {
+            AddIPv4MappingServerBinding(router, *entry, RouterItemPath(*entry, EISISSRMappingServer::kIpv4ListIndex));
+        }
+    }
+    for (auto it = router.GetSecondMappingServers().Begin(); it != router.GetSecondMappingServers().End(); ++it) {
+        if (const EISISSRMappingServer* entry = router.GetSecondMappingServers().GetItem(it)) {
+            AddIPv6MappingServerBinding(router, *entry, RouterItemPath(*entry, EISISSRMappingServer::kIpv6ListIndex));
+        }
+    }
+    for (auto it = router.GetBierSubDomains().Begin(); it != router.GetBierSubDomains().End(); ++it) {
+        if (const EISISBierSubDomain* subDomain = router.GetBierSubDomains().GetItem(it)) {
+            AddBierSubDomain(router, *subDomain, RouterItemPath(*subDomain, EISISBierSubDomain::kListIndex));
+        }
+    }
+}
+
+void EISISLinkStateDB::PlaceTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table,
+                                     const EmProto_EComponentId& id, const EIsisRouterId& systemId,
+                                     const EISISClvPtr& clv)
+{
+    // An item added again takes the place of its earlier CLV, which would
+    // otherwise stay advertised with nothing left to withdraw it.
+    RemoveTableClv(table, id);
+    auto* handle = new EIsisClvHandle;
+    if (!AddClvToLsp(EIsisPseudonodeId(systemId, 0), handle, clv, false)) {
+        delete handle;
+        return;
+    }
+    table[id] = handle;
+}
+
+namespace {
+
+void FillBinding(EISISClvSIDLabelBinding& clv, const EISISSRMappingServer& entry, bool ipv6)
+{
+    clv.flags = entry.GetBindingFlags(ipv6);
+    if (ipv6) clv.flags |= EISISClvSIDLabelBinding::kF;
+    else clv.flags &= static_cast<uint8_t>(~EISISClvSIDLabelBinding::kF);
+    clv.weight = static_cast<uint8_t>(entry.weight);
+    clv.range = static_cast<uint16_t>(entry.range);
+    clv.prefixLength = static_cast<uint8_t>(entry.prefixLength);
+    const EmProto_EBlob bytes = entry.prefix.GetBytes();
+    const unsigned count = std::min(entry.GetPrefixOctetCount(), bytes.GetSize());
+    clv.prefix.assign(bytes.GetData(), bytes.GetData() + count);
+    clv.prefixSid.value.flags = entry.GetPrefixSidFlags();
+    clv.prefixSid.value.algorithm = static_cast<uint8_t>(entry.algorithm);
+    clv.prefixSid.value.sid = entry.flagV ? entry.sidValue & 0xFFFFF : entry.sidValue;
+    clv.prefixSid.value.valueLength = entry.GetSidLength();
+}
+
+// The number of trailing zero bits of a big-endian address; the whole
+// width for an all-zero one.
+unsigned TrailingZeroBits(const EmProto_EBlob& bytes)
+{
+    unsigned zeros = 0;
+    for (unsigned i = bytes.GetSize(); i-- > 0;) {
+        const uint8_t b = bytes.GetData()[i];
+        if (b == 0) {
+            zeros += 8;
+            continue;
+        }
+        for (uint8_t bit = 1; (b & bit) == 0; bit = static_cast<uint8_t>(bit << 1)) ++zeros;
+        break;
+    }
+    return zeros;
+}
+
+template <class Info, class Flags, class Route>
+void AddBierPrefixSubClvs(const EISISRouter& router, const EISISBierSubDomain& subDomain, Route& route)
+{
+    auto info = std::make_unique<Info>();
+    info->bar = subDomain.bar;
+    info->ipa = subDomain.ipa;
+    info->subDomainId = subDomain.subDomainId;
+    info->bfrId = subDomain.bfrId;
+    for (const EISISBierMplsEncapsulation& encapsulation : subDomain.GetEncapsulations()) {
+        EISISSubClvBierMPLSEncap sub;
+        sub.maxSetIdentifier = encapsulation.maxSi;
+        sub.bslAndLabel.Set(encapsulation.GetLabelWord());
+        info->encapsulations.push_back(sub);
+    }
+    route.AddSubClv(std::move(info));
+    if (!router.GetBierAttributeFlags()) return;
+    auto flags = std::make_unique<Flags>();
+    if (router.GetBierRFlag()) flags->flags |= 0x40;
+    if (router.GetBierNFlag()) flags->flags |= 0x20;
+    route.AddSubClv(std::move(flags));
+}
+
+}  // namespace
+
+void EISISLinkStateDB::AddIPv4MappingServerBinding(const EISISRouter& router, const EISISSRMappingServer& entry,
+                                                   const EmProto_EComponentId& id)
+{
+    auto clv = std::make_unique<EISISClvSIDLabelBinding>();
+    FillBinding(*clv, entry, false);
+    PlaceTableClv(ipv4BindingHandles, id, SystemIdOfRouter(&router), ShareClv(std::move(clv)));
+}
+
+void EISISLinkStateDB::AddIPv6MappingServerBinding(const EISISRouter& router, const EISISSRMappingServer& entry,
+                                                   const EmProto_EComponentId& id)
+{
+    if (multiTopologyEnabled) {
+        auto clv = std::make_unique<EISISClvMTSIDLabelBinding>();
+        FillBinding(*clv, entry, true);
+        clv->topology = 2;
+        PlaceTableClv(mtIpv6BindingHandles, id, SystemIdOfRouter(&router), ShareClv(std::move(clv)));
+        return;
+    }
+    auto clv = std::make_unique<EISISClvSIDLabelBinding>();
+    FillBinding(*clv, entry, true);
+    PlaceTableClv(ipv6BindingHandles, id, SystemIdOfRouter(&router), ShareClv(std::move(clv)));
+}
+
+void EISISLinkStateDB::AddBierSubDomain(const EISISRouter& router, const EISISBierSubDomain& subDomain,
+                                        const EmProto_EComponentId& id)
+{
+    const uint8_t families = router.GetBierPrefixFamily();
+    if (!router.IsBierEnabled() || families > 2) return;
+    const EIsisRouterId systemId = SystemIdOfRouter(&router);
+    if ((families == 0 || families == 2) && wideMetrics) {
+        const EmProto_EBlob& blob = router.GetBierIpv4Prefix();
+        const uint32_t value = Ipv4OfBlob(blob);
+        // An all-zero BFR prefix would be the default route: not advertised.
+        if (value != 0) {
+            EmProto_EBlob bytes;
+            const uint8_t raw[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                                    static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+            bytes.Assign(raw, 4);
+            EISISClvExIPERI::RouteData route;
+            route.metric = 10;
+            route.upDown = router.GetBierPrefixDownFlag() != 0;
+            route.SetPrefix(AddressOfIpv4(value), static_cast<uint8_t>(32 - TrailingZeroBits(bytes)));
+            AddBierPrefixSubClvs<EISISSubClvIPv4BierInfo, EISISSubClvIPv4ExtendedReachabilityAttrFlags>(router, subDomain,
+                                                                                                       route);
+            auto clv = std::make_unique<EISISClvExIPERI>();
+            clv->AddRoute(route);
+            PlaceTableClv(bierIpv4PrefixHandles, id, systemId, ShareClv(std::move(clv)));
+        }
+    }
+    if (families == 1 || families == 2) {
+        const EmProto_EIPAddress& prefix = router.GetBierIpv6Prefix();
+        const EmProto_EBlob bytes = prefix.GetBytes();
+        const unsigned zeros = TrailingZeroBits(bytes);
+        if (prefix.IsIPv6() && zeros < 128) {
+            EISISClvIPv6Reachability::RouteData route;
+            route.metric = 10;
+            route.upDown = router.GetBierPrefixDownFlag() != 0;
+            route.SetPrefix(prefix, static_cast<uint8_t>(128 - zeros));
+            AddBierPrefixSubClvs<EISISSubClvIPv6BierInfo, EISISSubClvIPv6ExtendedReachabilityAttrFlags>(router, subDomain,
+                                                                                                       route);
+            if (multiTopologyEnabled) {
+                auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
+                clv->SetTopologyId(2);
+                clv->AddRoute(route);
+                PlaceTableClv(bierMtIpv6PrefixHandles, id, systemId, ShareClv(std::move(clv)));
+            } else {
+                auto clv = std::make_unique<EISISClvIPv6Reachability>();
+                clv->AddRoute(route);
+                PlaceTableClv(bierIpv6PrefixHandles, id, systemId, ShareClv(std::move(clv)));
+            }
+        }
+    }
+}
+
+// --- configuration additions and removals ---------------------------------------------------------
+
+void EISISLinkStateDB::TraceNotFound(const char* what, const EmProto_EComponentId& path)
+{
+    if (!IsLogLevelEnabled(6)) return;
+    std::ostringstream text;
+    text << what << path.ToString() << " but couldn't find the data\n";
+    Log(6, text);
+}
+
+namespace {
+constexpr int kExactPathMatch = 2;
+}  // namespace
+
+void EISISLinkStateDB::FindPendingRequest(const EmProto_EComponentId& path, uint32_t kind)
+{
+    uint32_t sequence = 0;
+    esReplyPending = handler != nullptr && handler->FindClientByObject(path, kind, sequence, kExactPathMatch);
+    currentEventSequence = static_cast<int32_t>(sequence);
+}
+
+void EISISLinkStateDB::ProcessConfigurationAdd(EEventDataCommand* command)
+{
+    countLspsInStatistics = false;
+    const int32_t lspsBefore = lspCount;
+    const int32_t mgroupBefore = mgroupPduCount;
+    {
+        IsisConfigReadLock held(port);
+        if (command == nullptr) {
+            LogText(6, "Internal Error: Add request without a Component Id\n");
+        } else {
+            EmProto_EComponentId path;
+            command->GetTarget(path);
+            AddConfiguredObject(GetServer(), path);
+        }
+    }
+    PublishLspCountChange(lspsBefore, mgroupBefore);
+}
+
+void EISISLinkStateDB::AddConfiguredObject(EISISServer* server, const EmProto_EComponentId& path)
+{
+    switch (ClassifyConfigurationPath(path)) {
+    case kKindInterface: {
+        FindPendingRequest(path, kRequestInterface);
+        const EISISInterface* iface = server != nullptr ? server->FindInterface(path, 2) : nullptr;
+        if (iface == nullptr) {
+            TraceNotFound("Internal Error: Tried to add Interface ", path);
+            AcknowledgeRequest(path, static_cast<uint32_t>(currentEventSequence), -1, ResultText(kInterfaceNotFound),
+                               false);
+            return;
+        }
+        if (emulationMode == 0) AddConnectedInterface(SystemIdOfRouter(OwnerRouterOf(*iface)), iface);
+        AcknowledgeRequest(path, static_cast<uint32_t>(currentEventSequence), 0, nullptr, false);
+        return;
+    }
+    case kKindRouteRange: {
+        FindPendingRequest(path, kRequestRouteRange);
+        const EISISRouteRange* range = server != nullptr ? server->FindRouteRange(path, 2) : nullptr;
+        const uint32_t requested = static_cast<uint32_t>(currentEventSequence);
+        if (range == nullptr) {
+            TraceNotFound("Internal Error: Tried to add RouteRange ", path);
+            AcknowledgeRequest(path, requested, -1, ResultText(kRouteRangeNotFound), false);
+            return;
+        }
+        const EISISRouter* router = range->GetRouter();
+        if (esReplyPending && router != nullptr && router->HasLevel12Interface()) {
+            // Both levels' databases complete the request: its reply waits
+            // for the second.
+            ELSProtocolHandler::RequestCounters().AddCount(requested, path, 1);
+        }
+        const int result = AddRouteRange(SystemIdOfRouter(router), *range, requested, false);
+        // A request that failed is answered as failed, with its reason.
+        if (result != kSuccess) AcknowledgeRequest(path, requested, -1, ResultText(result), false);
+        return;
+    }
+    case kKindIpv4MappingServer:
+    case kKindIpv6MappingServer: {
+        const bool ipv4 = ClassifyConfigurationPath(path) == kKindIpv4MappingServer;
+        const EISISSRMappingServer* entry = server == nullptr ? nullptr
+                                            : ipv4            ? server->FindFirstSRMappingServer(path, 2)
+                                                              : server->FindSecondSRMappingServer(path, 2);
+        const EISISRouter* router = entry != nullptr ? entry->GetRouter() : nullptr;
+        if (router == nullptr) return;
+        if (ipv4) {
+            AddIPv4MappingServerBinding(*router, *entry, path);
+        } else {
+            AddIPv6MappingServerBinding(*router, *entry, path);
+        }
+        return;
+    }
+    case kKindBierSubDomain: {
+        const EISISBierSubDomain* subDomain = server != nullptr ? server->FindBierSubDomain(path, 2) : nullptr;
+        const EISISRouter* router = subDomain != nullptr ? subDomain->GetRouter() : nullptr;
+        if (router != nullptr) AddBierSubDomain(*router, *subDomain, path);
+        return;
+    }
+    case kKindSrv6AdjSid:
+    case kKindInterfaceFlexAlgoApps:
+    case kKindSrv6Locator:
+    case kKindSrv6EndSid:
+    case kKindFlexAlgorithm:
+        if (server != nullptr) AddSrv6OrFlexAlgoItem(*server, path, ClassifyConfigurationPath(path));
+        return;
+    case kKindNone:
+        if (IsLogLevelEnabled(6)) {
+            std::ostringstream text;
+            text << "Internal Error: Add request with invalid Component Id " << path.ToString() << "\n";
+            Log(6, text);
+        }
+        return;
+    default: return;
+    }
+}
+
+void EISISLinkStateDB::ProcessConfigurationRemove(EEventDataCommand* command)
+{
+    countLspsInStatistics = false;
+    const int32_t lspsBefore = lspCount;
+    const int32_t mgroupBefore = mgroupPduCount;
+    {
+        IsisConfigReadLock held(port);
+        if (command == nullptr) {
+            LogText(6, "Internal Error: Remove request without a Component Id\n");
+        } else {
+            EmProto_EComponentId path;
+            command->GetTarget(path);
+            RemoveConfiguredObject(path);
+        }
+    }
+    PublishLspCountChange(lspsBefore, mgroupBefore);
+}
+
+void EISISLinkStateDB::RemoveConfiguredObject(const EmProto_EComponentId& path)
+{
+    const ConfigurationKind kind = ClassifyConfigurationPath(path);
+    // What waits in the lists below a removed object is gone with it.
+    if (kind != kKindSrv6Locator && kind != kKindSrv6EndSid && kind != kKindSrv6AdjSid && kind != kKindFlexAlgorithm) {
+        DropPendingItemsUnder(path);
+    }
+    switch (kind) {
+    case kKindInterface: RemoveInterface(path); return;
+    case kKindRouteRange: RemoveRouteRange(path, 0); return;
+    case kKindIpv4MappingServer: RemoveIPv4MappingServerBinding(path); return;
+    case kKindIpv6MappingServer: RemoveIPv6MappingServerBinding(path); return;
+    case kKindBierSubDomain: RemoveBierSubDomain(path); return;
+    case kKindNetworkRange:
+    case kKindL2NetworkRange:
+    case kKindSpbmNetworkRange: RemoveNetworkRange(path, false, 0); return;
+    case kKindSrv6Locator:
+    case kKindSrv6EndSid:
+    case kKindSrv6AdjSid:
+    case kKindFlexAlgorithm: DropSrv6OrFlexAlgoItem(path); return;
+    case kKindNone:
+        if (IsLogLevelEnabled(6)) {
+            std::ostringstream text;
+            text << "Internal Error: Remove request with invalid Component Id " << path.ToString() << "\n";
+            Log(6, text);
+        }
+        return;
+    default: return;
+    }
+}
+
+void EISISLinkStateDB::PublishLspCountChange(int32_t lspsBefore, int32_t mgroupBefore)
+{
+    countLspsInStatistics = true;
+    if (lspCount != lspsBefore) UpdateLspStatistics(lspCount - lspsBefore);
+    if (mgroupPduCount != mgroupBefore) UpdateLspStatistics(mgroupPduCount - mgroupBefore);
+}
 
 void EISISLinkStateDB::ProcessSpbEdit(EEventDataCommand&) {}
 
-void EISISLinkStateDB::ProcessESOperation(EEventDataEventScheduler&) {}
+// --- event-service operations ---------------------------------------------------------------------
 
-void EISISLinkStateDB::AcknowledgeRequest(const EmProto_EComponentId&, uint32_t, int, const char*, bool) {}
+void EISISLinkStateDB::ProcessESOperation(EEventDataEventScheduler& request)
+{
+    currentEventSequence = static_cast<int32_t>(request.request.instance);
+    esReplyPending = ((request.request.flag >> 1) & 1) != 0;
+    const uint32_t sequence = request.request.instance;
+    const EmProto_EComponentId& target = request.target;
+    int result = kSuccess;
+    switch (request.request.event) {
+    case kESReadvertise: {
+        IsisConfigReadLock held(port);
+        const EISISRouteRange* range = FindConfiguredRouteRange(target);
+        if (range == nullptr) {
+            result = kRouteRangeNotFound;
+        } else if (range->GetAddress().IsIPv4() || range->GetAddress().IsIPv6()) {
+            EmProto_EComponentId key;
+            range->GetComponentId(key);
+            auto last = withdrawPercents.find(key);
+            const bool whole = last == withdrawPercents.end() || last->second == 100;
+            result = whole ? ReadvertiseRouteRange(*range) : PartialReadvertiseRouteRange(*range, sequence);
+        }
+        break;
+    }
+    case kESPartialWithdraw: {
+        IsisConfigReadLock held(port);
+        const EISISRouteRange* range = FindConfiguredRouteRange(target);
+        if (range == nullptr) {
+            result = kRouteRangeNotFound;
+        } else {
+            EmProto_EArchive archive;
+            request.request.OpenDataArchive(archive);
+            EValuePair pair;
+            bool read = true;
+            try {
+                pair.SerializeIn(archive);
+            } catch (...) {
+                // A data blob that holds no value pair asks for nothing.
+                read = false;
+            }
+            if (read && pair.GetName() == kWithdrawPercentName && pair.GetType() == EValuePair::kValuePairInt32) {
+                const int32_t percent = pair.GetValueInt32();
+                EmProto_EComponentId key;
+                range->GetComponentId(key);
+                withdrawPercents[key] = percent;
+                result = PartialWithdrawRouteRange(target, range->GetCount(), percent, range->GetAddress().GetFamily(),
+                                                   range->GetExternalBit(), sequence);
+            }
+        }
+        break;
+    }
+    case kESRemoveInterface:
+        // Answered by the removal itself, whatever its outcome.
+        RemoveInterface(target);
+        return;
+    case kESRemoveRouteRange: result = RemoveRouteRange(target, sequence); break;
+    case kESRemoveNetworkRange: result = RemoveNetworkRange(target, esReplyPending, sequence); break;
+    default: return;
+    }
+    // A failed operation is answered as failed, with its reason.
+    if (result != kSuccess) AcknowledgeRequest(componentId, sequence, -1, ResultText(result), false);
+}
+
+const EISISRouteRange* EISISLinkStateDB::FindConfiguredRouteRange(const EmProto_EComponentId& path) const
+{
+    const EISISServer* server = GetServer();
+    return server != nullptr ? server->FindRouteRange(path, 2) : nullptr;
+}
+
+void EISISLinkStateDB::AcknowledgeRequest(const EmProto_EComponentId& path, uint32_t sequence, int status,
+                                          const char* text, bool counted)
+{
+    if (status == -1 && text != nullptr && IsLogLevelEnabled(4)) LogText(4, text);
+    if (!esReplyPending || handler == nullptr) return;
+    // Circuits that serve both levels: the request is the two databases'.
+    for (auto& engine : stateMachines) counted = engine->HasTwin();
+    if (counted) {
+        handler->CompleteCountedRequest(path, sequence, status, text);
+    } else {
+        handler->SendESReply(sequence, status, text != nullptr ? text : "");
+    }
+}
 
 void EISISLinkStateDB::AddBgpSrv6Prefixes(EEventData*) {}
 
 void EISISLinkStateDB::RemoveBgpSrv6Prefixes(EEventData*) {}
 
 void EISISLinkStateDB::OnDatabaseTimer(EStateMachineEvent&) {}
-
-void EISISLinkStateDB::AddInterfaceAddress(EISISStateMachine&, const EmProto_EIPMaskedAddress&) {}
-
-void EISISLinkStateDB::AddAreaToOwnLsp(EISISStateMachine&, const EmProto_EBlob&) {}
-
-void EISISLinkStateDB::AdvertiseSrv6EndXSidsOnce() {}
-
-void EISISLinkStateDB::AdvertiseFlexAlgoLinksOnce() {}

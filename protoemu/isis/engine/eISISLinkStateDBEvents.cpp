@@ -55,10 +55,10 @@ bool EISISLinkStateDB::ProcessEvent(EStateMachineEvent& event)
             Stop();
             break;
         case kEventAdd:
-            if (command != nullptr) ProcessConfigurationAdd(*command);
+            ProcessConfigurationAdd(command);
             break;
         case kEventRemove:
-            if (command != nullptr) ProcessConfigurationRemove(*command);
+            ProcessConfigurationRemove(command);
             break;
         case kEventDestroy:
             return OnDestroy();

@@ -524,18 +524,18 @@ void EISISLinkStateDB::SplitRangeShares(EIsisClvHandle* divided, EIsisClvHandle*
         // part, placed before it in its range's list.
         const uint32_t front = kept - counted;
         auto* part = new RouteRangeSlice;
-        part->owner = share->owner;
+        part->range = share->range;
         part->clvHandle = newHandle;
         part->firstRoute = share->firstRoute;
         part->endRoute = share->firstRoute + front;
-        part->routeCount = static_cast<uint8_t>(front);
-        if (share->owner != nullptr) {
-            std::vector<RouteRangeSlice*>& list = share->owner->slices;
+        part->routesInClv = front;
+        if (RouteRangeRecord* owner = share->Owner()) {
+            std::vector<RouteRangeSlice*>& list = owner->slices;
             list.insert(std::find(list.begin(), list.end(), share), part);
         }
         newHandle->rangeSliceRefs.push_back(part);
         share->firstRoute += front;
-        share->routeCount = static_cast<uint8_t>(share->endRoute - share->firstRoute);
+        share->routesInClv = share->endRoute - share->firstRoute;
         counted = kept;
         break;
     }

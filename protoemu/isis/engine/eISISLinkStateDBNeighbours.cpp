@@ -342,24 +342,22 @@ void EISISLinkStateDB::ReleaseSrlgClv(CircuitNeighborRecord& record)
     delete handle;
 }
 
-void EISISLinkStateDB::SetNeighbourCircuitId(const EIsisRouterId& systemId, uint32_t circuitId)
+void EISISLinkStateDB::AddPointToPointNeighbor(const EIsisRouterId& systemId, uint32_t circuitId)
 {
     lsdbLock.Lock();
+    // The entry is the adjacency's now: a name learned before waits for
+    // the neighbour's next LSP that carries one.
     HostNameRecord& record = hostNames[systemId];
+    record.hostName.clear();
     record.extendedCircuitId = circuitId;
     record.pointToPoint = true;
     lsdbLock.Unlock();
 }
 
-void EISISLinkStateDB::ClearNeighbourCircuitId(const EIsisRouterId& systemId)
+void EISISLinkStateDB::RemovePointToPointNeighbor(const EIsisRouterId& systemId)
 {
     lsdbLock.Lock();
-    auto it = hostNames.find(systemId);
-    if (it != hostNames.end()) {
-        it->second.extendedCircuitId = 0;
-        // A record that only held the circuit id goes with it.
-        if (it->second.hostName.empty()) hostNames.erase(it);
-    }
+    hostNames.erase(systemId);
     lsdbLock.Unlock();
 }
 

@@ -75,11 +75,9 @@ bool EISISLinkStateDB::RemoveLsp(const EIsisLspId& id, bool isMgroup)
 void EISISLinkStateDB::CountStoreChange(bool isMgroup, int32_t delta)
 {
     int32_t& count = isMgroup ? mgroupPduCount : lspCount;
-    if (!countLspsInStatistics) {
-        return;
-    }
+    // Counted always; a configuration event publishes its net change once.
     count += delta;
-    UpdateLspStatistics(delta);
+    if (countLspsInStatistics) UpdateLspStatistics(delta);
 }
 
 int EISISLinkStateDB::CompareLsp(const EIsisLSP& a, const EIsisLSP& b)

@@ -506,7 +506,18 @@ void EISISStateMachine::OnAddressNotice(const EmProto_EIPMaskedAddress& address)
         TraceText(EISISTraceLevel::kState, text.str());
         if (lsdb != nullptr) lsdb->linkIpv6AddressC = address;
     }
-    if (lsdb != nullptr) lsdb->AddInterfaceAddress(*this, address);
+    if (lsdb == nullptr) return;
+    // The router's LSPs advertise the address for the configured interface.
+    IsisConfigReadLock guard(port);
+    const EISISServer* server = GetProtocolServer();
+    EmProto_EComponentId interfacePath;
+    for (unsigned i = 0; i + 1 < componentId.GetLength(); ++i) {
+        interfacePath.Append(componentId.GetId(static_cast<int>(i)));
+    }
+    const EISISInterface* configured = server != nullptr ? server->FindInterface(interfacePath, 2) : nullptr;
+    if (configured != nullptr) {
+        lsdb->AddInterfaceAddress(systemId, *configured, address, static_cast<uint8_t>(address.GetPrefixLength()));
+    }
 }
 
 void EISISStateMachine::UnregisterFromPacketLayer()

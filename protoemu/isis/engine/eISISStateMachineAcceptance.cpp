@@ -291,7 +291,7 @@ void EISISStateMachine::CheckHelloAcceptance(EISISBaseHello& hello, Acceptance& 
             areas->GetAreaAddress(0, first);
             areaAddresses.Add(first);
             helloStale = true;
-            if (lsdb != nullptr) lsdb->AddAreaToOwnLsp(*this, first);
+            if (lsdb != nullptr) lsdb->AddAutoAdjustedArea(*this, first);
             TraceText(EISISTraceLevel::kPdu, " Auto-adjust: Add area " + AreaText(first) + "\n");
             if (level == 1) CheckAreaAddresses(areas, out);
         }

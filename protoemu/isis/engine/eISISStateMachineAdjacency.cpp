@@ -523,7 +523,7 @@ bool EISISStateMachine::EvaluateThreeWay(EISISBaseHello& hello, ThreeWayReport& 
             threeWayClv->SetNeighborCircuitId(received->GetLocalCircuitId());
             threeWayClv->SetNeighborPresent(true);
             neighbourExtendedCircuitId = received->GetLocalCircuitId();
-            if (lsdb != nullptr) lsdb->SetNeighbourCircuitId(hello.GetSourceId(), neighbourExtendedCircuitId);
+            if (lsdb != nullptr) lsdb->AddPointToPointNeighbor(hello.GetSourceId(), neighbourExtendedCircuitId);
         } else if (received->GetLocalCircuitId() != neighbourExtendedCircuitId) {
             refusal = " for neighbor extended circuit Id is not matching in received PPP 3-way handshake CLV\n";
         }

@@ -154,7 +154,7 @@ bool EISISStateMachine::RemoveNeighbour(EISISNeighbor* neighbour, NeighbourList:
         };
         if (networkType == kNetworkPointToPoint) {
             if (p2pNeighbourId.GetSystemId() == system) {
-                lsdb->ClearNeighbourCircuitId(system);
+                lsdb->RemovePointToPointNeighbor(system);
                 dropEntries(p2pNeighbourId, true);
                 p2pNeighbourId = EIsisPseudonodeId();
             }

@@ -19,6 +19,7 @@
 #include "eEventListener.h"
 #include "eProtocolHandler.h"
 #include "eProtocolSocketStack.h"
+#include "eRequestCounterMap.h"
 
 class EPort;
 class EmProto_ETrace;
@@ -64,6 +65,16 @@ public:
 
     // Cores of the port the dispatcher pool may use.
     virtual int GetCoreCount() const;
+
+    // The requests that more than one engine completes (both level
+    // databases of an IS-IS router): one count per outstanding completion,
+    // shared by every handler of the process.
+    static ERequestCounterMap& RequestCounters();
+    // One engine's completion of a counted request: the reply goes out
+    // once the path's count reaches zero (or the path was never counted);
+    // a failure ends the request at once, when it is still waiting.
+    // Returns what SendESReply returned, 0 when nothing was sent.
+    int CompleteCountedRequest(const EmProto_EComponentId& path, uint32_t sequence, int status, const char* text);
 
 protected:
     void Post(uint16_t kind, EEventListener* listener, EEventData* data, int32_t priority);

@@ -275,6 +275,7 @@ public:
     bool GetSrCapabilitySFlag() const { return m_s.srCapabilitySFlag; }
     bool GetSrMplsIpv4() const { return m_s.srMplsIpv4; }
     bool GetSrMplsIpv6() const { return m_s.srMplsIpv6; }
+    void SetSrMplsIpv4(bool on) { m_s.srMplsIpv4 = on; }
     EmProto_EBlob& GetNodePrefix() { return m_s.nodePrefix; }
     const EmProto_EBlob& GetNodePrefix() const { return m_s.nodePrefix; }
     void SetNodePrefix(const EmProto_EBlob& prefix);
@@ -282,6 +283,7 @@ public:
     void SetNodePrefixLength(uint32_t length) { m_s.nodePrefixLength = length; }
     uint32_t GetNodePrefixDownFlag() const { return m_s.nodePrefixDownFlag; }
     bool IsNodeSidEnabled() const { return m_s.nodeSidEnabled; }
+    void SetNodeSidEnabled(bool on) { m_s.nodeSidEnabled = on; }
     uint32_t GetNodeSidValue() const { return m_s.nodeSidValue; }
     void SetNodeSidValue(uint32_t value) { m_s.nodeSidValue = value; }
     bool GetNodeSidOption() const { return m_s.nodeSidOption; }
@@ -318,6 +320,9 @@ public:
     const std::array<MsdEntry, kNodeMsdCount>& GetNodeMsd() const { return m_s.nodeMsd; }
     uint8_t GetFlexAlgoCount() const { return m_s.flexAlgoCount; }
     bool IsBierEnabled() const { return m_s.bierEnabled; }
+    void SetBierEnabled(bool on) { m_s.bierEnabled = on; }
+    void SetBierIpv4Prefix(const EmProto_EBlob& prefix) { m_s.bierIpv4Prefix = prefix; }
+    void SetBierPrefixFamily(uint8_t families) { m_s.bierPrefixFamily = families; }
     const EmProto_EBlob& GetBierIpv4Prefix() const { return m_s.bierIpv4Prefix; }
     const EmProto_EIPAddress& GetBierIpv6Prefix() const { return m_s.bierIpv6Prefix; }
     uint8_t GetBierPrefixFamily() const { return m_s.bierPrefixFamily; }

@@ -69,6 +69,11 @@ class EEventSRLabelRequest;
 class EGenericTlvField;
 class EISISL2TopologyRanges;
 class EISISSPBTopologyRanges;
+class ELSInterface;
+class EISISInterface;
+class EISISRouteRange;
+class EISISSRMappingServer;
+class EISISBierSubDomain;
 
 // Own fragments and the tickets by which callers own their CLVs
 // (eISISOwnLsp.h).
@@ -79,6 +84,7 @@ struct EIsisClvHandle;
 struct InterfaceAddressRecord;
 struct InterfaceAddressItem;
 struct RouteRangeRecord;
+struct RouteRangeSlice;
 struct NetworkRangeRecord;
 struct L2RangeRecord;
 struct SpbInstanceRecord;
@@ -244,12 +250,16 @@ public:
     void UpdateT3(uint32_t seconds);
 
     // --- the engines' calls into the router's LSPs ----------------------------------
-    // An address of an engine's interface joins the interface-address
-    // records of the router's LSPs.
-    void AddInterfaceAddress(EISISStateMachine& engine, const EmProto_EIPMaskedAddress& address);
-    // An area the engine adopted from a neighbour (auto-adjust) joins the
-    // own zeroth LSP.
-    void AddAreaToOwnLsp(EISISStateMachine& engine, const EmProto_EBlob& area);
+    // An address an engine learned for its interface (the configured
+    // interface; the caller holds the configuration lock) joins the
+    // interface-address records of the router's LSPs.
+    void AddInterfaceAddress(const EIsisRouterId& systemId, const ELSInterface& iface,
+                             const EmProto_EIPAddress& address, uint8_t prefixLength);
+    // An area the circuit adopted from a neighbour (auto-adjust) goes into
+    // the LSP of every system the router originates.
+    void AddAutoAdjustedArea(EISISStateMachine& circuit, const EmProto_EBlob& area);
+    // The store for a CSNP, every own entry's encoding brought up to date.
+    std::vector<EIsisLSP> SnapshotLspStore(bool isMgroup);
     // The IS neighbours of the router's LSPs (ISO 10589 9.8; RFC 5305,
     // 5120): one record per adjacency and circuit, in a table chosen by the
     // emulation mode and the topology index (mode 0: 0 the base topology,
@@ -266,10 +276,11 @@ public:
     EISISClvPtr BuildNeighborClv(int kind, const std::vector<CircuitNeighborRecord*>& records, uint16_t topology);
     // The SRLG CLVs of the records' point-to-point adjacencies.
     void AddSrlgClvs(const std::vector<CircuitNeighborRecord*>& records);
-    // The extended circuit id of a point-to-point neighbour (RFC 5303), and
-    // forgetting it.
-    void SetNeighbourCircuitId(const EIsisRouterId& systemId, uint32_t circuitId);
-    void ClearNeighbourCircuitId(const EIsisRouterId& systemId);
+    // The host entry of a point-to-point neighbour with its extended
+    // circuit id (RFC 5303), made when its adjacency takes the neighbour's
+    // identity; erased when the adjacency goes down.
+    void AddPointToPointNeighbor(const EIsisRouterId& systemId, uint32_t circuitId);
+    void RemovePointToPointNeighbor(const EIsisRouterId& systemId);
     // The pseudonode's neighbour CLVs follow the circuit's neighbours when
     // their number changed.
     void RefreshPseudonodeNeighbors(EISISStateMachine& circuit);
@@ -491,6 +502,8 @@ public:
     static EISISClvRouterCapability* NewNodeRouterCapabilityClv(const EISISNetworkTopologyNode& node);
     // An interface address CLV (132 or 232) holding the addresses from `at`
     // on until it is full; `at` advances past them. Empty for other types.
+    static EISISClvPtr BuildInterfaceAddressClv(uint32_t type, std::vector<InterfaceAddressItem*>::const_iterator& at,
+                                                std::vector<InterfaceAddressItem*>::const_iterator end);
     static EISISClvPtr BuildInterfaceAddressClv(uint32_t type, std::vector<EmProto_EIPAddress>::const_iterator& at,
                                                 std::vector<EmProto_EIPAddress>::const_iterator end);
     // The (type, value) MSD pairs of the enabled kinds; their byte count.
@@ -541,17 +554,226 @@ public:
     void RemoveNeighborClv(std::vector<CircuitNeighborRecord*>& table, EIsisClvHandle*& handle);
     void RemoveTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table, const EmProto_EComponentId& id);
 
-    // --- calls into the rest of the database -------------------------------------
+    // --- the router's own LSPs from its configuration ----------------------------------
+    // Results of the operations that configuration changes and
+    // event-service requests run; every one but kSuccess has a text.
+    enum Result : int {
+        kSuccess = 1,
+        kRouterNotFound = 2,
+        kInterfaceNotFound = 3,
+        kRouteRangeNotFound = 4,
+        kNetworkRangeNotFound = 5,
+        kNoRouteToWithdraw = 6,
+        kNoRouteToReadvertise = 7,
+        kHelloAlreadyPaused = 8,
+        kHelloAlreadyRunning = 9,
+        kOverloadAsDesired = 10,
+        kInternalError = 11,
+        kRouteRangeNotEnabled = 12,
+        kIpv6NotForMt = 13,
+        kNetworkRangeNotEnabled = 14,
+        kGracefulRestartNotEnabled = 15,
+    };
+    // The text of a result; "Success" for 1, null outside the table.
+    static const char* ResultText(int result);
+    // Event-service operation codes.
+    enum ESOperation : uint32_t {
+        kESOverloadClear = 3,
+        kESReadvertise = 4,
+        kESRestartOnTheFly = 6,
+        kESResumeHello = 7,
+        kESOverloadSet = 8,
+        kESStopHello = 9,
+        kESPartialWithdraw = 10,
+        kESRemoveInterface = 15,
+        kESRemoveRouteRange = 17,
+        kESRemoveNetworkRange = 19,
+    };
+    // The value pair of a partial withdrawal: its number and type.
+    static constexpr uint32_t kWithdrawPercentName = 1001;
+    static constexpr uint32_t kRequestRouteRange = 16;
+    static constexpr uint32_t kRequestNetworkRange = 18;
+
+    // What a configuration path names, told by its length and the list
+    // index before its last id.
+    enum ConfigurationKind : int {
+        kKindNone,
+        kKindInterface,
+        kKindRouteRange,
+        kKindNetworkRange,
+        kKindMulticastMacRange,
+        kKindUnicastMacRange,
+        kKindIpv4GroupRange,
+        kKindIpv6GroupRange,
+        kKindL2NetworkRange,
+        kKindNetworkTopology,
+        kKindL2TopologyRange,
+        kKindSpbmNetworkRange,
+        kKindCustomTlv,
+        kKindIpv4MappingServer,
+        kKindIpv6MappingServer,
+        kKindBierSubDomain,
+        kKindSrv6Locator,
+        kKindFlexAlgorithm,
+        kKindTopologyNode,
+        kKindRouterLink,
+        kKindInterestedVlanRange,
+        kKindSrv6EndSid,
+        kKindSrv6AdjSid,
+        kKindInterfaceFlexAlgoApps,
+        kKindSpbIsidRange,
+        kKindNodeLink,
+    };
+    static ConfigurationKind ClassifyConfigurationPath(const EmProto_EComponentId& path);
+    void AddConfiguredObject(EISISServer* server, const EmProto_EComponentId& path);
+    void RemoveConfiguredObject(const EmProto_EComponentId& path);
+    // "<what><path> but couldn't find the data" at level 6.
+    void TraceNotFound(const char* what, const EmProto_EComponentId& path);
+    // The client request waiting for the object of `path` sets
+    // esReplyPending and currentEventSequence.
+    void FindPendingRequest(const EmProto_EComponentId& path, uint32_t kind);
+    // The net change of the LSP counts of one configuration event.
+    void PublishLspCountChange(int32_t lspsBefore, int32_t mgroupBefore);
+
+    // Everything that came from configuration goes and is built again in
+    // a fixed order (area addresses, the layer-2 or layer-3 contents, the
+    // simulated topologies, custom TLVs); what the router's running
+    // adjacencies and event handovers added is put back.
     void RebuildOwnLsps(EISISRouter* router);
+    // The router capability CLV (RFC 7981) of the router; the caller owns it.
+    EISISClvRouterCapability* BuildRouterCapabilityClv(const EISISRouter& router);
+    void AddSrv6CapabilitySubClv(EISISClvRouterCapability& capability, const EISISRouter& router);
+    void AddNodeMsdSubClv(EISISClvRouterCapability& capability, const EISISRouter& router);
+    // A CLV of the router's own non-pseudonode LSP (or the system's) with
+    // a handle of its own.
+    void PlaceOwnClv(const EISISClvPtr& clv);
+    void PlaceClvOf(const EIsisRouterId& systemId, const EISISClvPtr& clv);
+    // An IPv6 prefix in each enabled topology of the router (MT IPv6
+    // reachability, or for topology 0 the plain form unless
+    // `zeroTopologyAsMt`), in the plain form without topologies.
+    void PlaceIpv6Prefix(const EISISRouter& router, const EISISClvIPv6Reachability::RouteData& route,
+                         const EIsisRouterId& systemId, bool zeroTopologyAsMt);
+    const EISISRouteRange* FindConfiguredRouteRange(const EmProto_EComponentId& path) const;
+    // The steps of the rebuild.
+    void AddAreaAddressClvs(const EISISRouter& router);
+    void AddMultiTopologyClvs(const EISISRouter& router);
+    void AddSegmentRoutingClvs(const EISISRouter& router);
+    void AddLayer3Contents(EISISRouter& router);
+    void AddMappingServerAndBierClvs(const EISISRouter& router);
+    // Places a CLV of the system's LSP and keeps its handle in the table
+    // under `id` (nothing is kept when it could not be placed).
+    void PlaceTableClv(std::map<EmProto_EComponentId, EIsisClvHandle*>& table, const EmProto_EComponentId& id,
+                       const EIsisRouterId& systemId, const EISISClvPtr& clv);
+
+    // The addresses of one IS-IS interface into the router's LSP (its
+    // interface-table item's, else its own).
+    void AddConnectedInterface(const EIsisRouterId& systemId, const ELSInterface* iface);
+    // One address of a record: into an interface-address CLV (132, 232) and
+    // its prefix into a reachability CLV (128, 135, 236, 237), each one with
+    // room or a new one.
+    void AddInterfaceIp(const EIsisRouterId& systemId, InterfaceAddressRecord& record,
+                        const EmProto_EIPAddress& address, uint8_t prefixLength, const ELSInterface& iface);
+    // The interface's engine of this level stops and its addresses leave
+    // the LSPs: kSuccess; kInterfaceNotFound when it advertised none. The
+    // request is answered either way.
+    int RemoveInterface(const EmProto_EComponentId& path);
+    std::vector<InterfaceAddressRecord*>::iterator FindInterfaceRecord(const EmProto_EComponentId& key);
+    // The interface's record, made (and `made` set) when it has none.
+    InterfaceAddressRecord* NewInterfaceRecord(const ELSInterface& iface, bool& made);
+    // The first interface CLV of the type that takes one more entry of
+    // this size (address CLVs, or reachability CLVs); each handle is looked
+    // at once per search.
+    EIsisClvHandle* FindInterfaceClvWithRoom(uint32_t type, uint32_t entrySize, bool reachability);
+    // The item leaves the handle's CLV (rebuilt, or withdrawn with the
+    // handle when it was the last).
+    void ReleaseInterfaceClvRef(EIsisClvHandle*& handle, InterfaceAddressItem* item, bool reachability);
+    // Frees the records (their handles go with the fragments).
+    void ReleaseInterfaceRecords();
+
+    // Route ranges: their routes in reachability CLVs (RFC 5305 4,
+    // RFC 5308, RFC 5120), with prefix SIDs (RFC 8667 2.1) and BIER info
+    // (RFC 8401), one slice per CLV.
+    int AddRouteRange(const EIsisRouterId& systemId, const EISISRouteRange& range, uint32_t sequence,
+                      bool readvertise);
+    // A CLV of the routes from `index` on while they fit; `index` and
+    // `current` (the route at `index`) advance past them. Empty for a
+    // family other than IPv4 and IPv6.
+    EISISClvPtr BuildRouteRangeClv(const EISISRouteRange& range, uint32_t& index, uint32_t end, uint16_t family,
+                                   EmProto_EIPMaskedAddress& current, bool multiTopology);
+    std::vector<RouteRangeRecord*>::iterator FindRouteRangeRecord(const EmProto_EComponentId& key);
+    // The whole range leaves the LSPs: kSuccess, kRouteRangeNotFound, or
+    // kInternalError when a CLV of it also holds another range's routes.
+    int RemoveRouteRange(const EmProto_EComponentId& path, uint32_t sequence);
+    // The range's routes from route 0 on again.
+    int ReadvertiseRouteRange(const EISISRouteRange& range);
+    // Withdraws the first `percent` of the configured `count` routes
+    // (counting the routes withdrawn before); the routes of the front
+    // CLVs go with them, the CLV that keeps some is trimmed.
+    int PartialWithdrawRouteRange(const EmProto_EComponentId& path, uint32_t count, int32_t percent, uint16_t family,
+                                  bool external, uint32_t sequence);
+    int PartialReadvertiseRouteRange(const EISISRouteRange& range, uint32_t sequence);
+    // The slice's CLV keeps its last `keep` entries.
+    void TrimRouteRangeClv(RouteRangeSlice& slice, uint16_t family, bool external, uint32_t keep);
+    // The withdrawn front routes are built again; the CLV that reaches into
+    // the first slice still advertised replaces that slice's CLV.
+    void RestoreWithdrawnRoutes(const EISISRouteRange& range, RouteRangeRecord& record);
+    // A slice of the routes [first, end) in its own CLV of the router's
+    // LSPs; null (nothing kept) when the CLV found no room.
+    RouteRangeSlice* PlaceRouteRangeSlice(RouteRangeRecord& record, uint32_t first, uint32_t end,
+                                          const EIsisPseudonodeId& originator, const EISISClvPtr& clv);
+    // The slice leaves its CLV (withdrawn with its last slice) and is freed.
+    void ReleaseRouteRangeSlice(RouteRangeSlice* slice);
+    void ReleaseRouteRangeRecords();
+    // The circuits the emulation mode floods own LSPs on; 0: nowhere.
+    uint32_t CountFloodTargets();
+    // Segment routing (RFC 8667 2.4), BIER (RFC 8401) and SRv6 (RFC 9352)
+    // items of the router's configuration, each a CLV of its own.
+    void AddIPv4MappingServerBinding(const EISISRouter& router, const EISISSRMappingServer& entry,
+                                     const EmProto_EComponentId& id);
+    void AddIPv6MappingServerBinding(const EISISRouter& router, const EISISSRMappingServer& entry,
+                                     const EmProto_EComponentId& id);
+    void AddBierSubDomain(const EISISRouter& router, const EISISBierSubDomain& subDomain,
+                          const EmProto_EComponentId& id);
+    // The locator's prefix as IPv6 reachability, and its locator CLVs once
+    // its End SIDs are all there.
+    void AddSrv6Locator(const EISISRouter& router, const EISISSRv6LocatorEntry& locator);
+    void AddSrv6LocatorEndSids(const EISISSRv6LocatorEntry& locator);
+    // The End.X SIDs and the flexible-algorithm link attributes of the
+    // router as entries for the neighbour of a circuit record.
+    void AddSrv6EndXSidClvs(const EISISRouter& router, const EISISInterface& first,
+                            const CircuitNeighborRecord& record);
+    void AddFlexAlgoLinkClvs(const EISISRouter& router, const EISISInterface& first,
+                             const CircuitNeighborRecord& record);
+    // The locators advertised before a rebuild again: their prefixes, and
+    // the locator TLVs of those whose End SIDs had all arrived.
+    void AddConfiguredSrv6Locators();
+    const EISISInterface* FirstRouterInterface(const EISISRouter& router) const;
+    // The first circuit record with an engine.
+    const CircuitNeighborRecord* FirstCircuitRecord() const;
+    // SRv6 adjacency SIDs, interface flex-algo applications, locators, End
+    // SIDs and flexible algorithms join the lists they wait in (or the LSPs).
+    void AddSrv6OrFlexAlgoItem(EISISServer& server, const EmProto_EComponentId& path, ConfigurationKind kind);
+    // The removed item (and what lies below it) leaves those lists, and the
+    // LSPs are rebuilt without it.
+    void DropSrv6OrFlexAlgoItem(const EmProto_EComponentId& path);
+    // The listed items at or below `path` leave the lists (an interface
+    // removed takes its adjacency SIDs along); true when there were any.
+    bool DropPendingItemsUnder(const EmProto_EComponentId& path);
+
+    // --- calls into the rest of the database -------------------------------------
     // Hands an engine's timer to its engine; the database's own go to
     // OnDatabaseTimer.
     void OnTimer(EStateMachineEvent& event);
     void OnDatabaseTimer(EStateMachineEvent& event);
-    void ProcessConfigurationAdd(EEventDataCommand& command);
-    void ProcessConfigurationRemove(EEventDataCommand& command);
+    // Events 5 and 6: the object the path names joins or leaves the LSPs
+    // (a missing or foreign payload is traced).
+    void ProcessConfigurationAdd(EEventDataCommand* command);
+    void ProcessConfigurationRemove(EEventDataCommand* command);
     void ProcessSpbEdit(EEventDataCommand& command);
     void ProcessESOperation(EEventDataEventScheduler& request);
-    void AcknowledgeRequest(const EmProto_EComponentId& path, uint32_t sequence, int result, const char* text,
+    // Answers the request being handled (status 0 done, -1 failed): once
+    // per level when the circuits serve both levels.
+    void AcknowledgeRequest(const EmProto_EComponentId& path, uint32_t sequence, int status, const char* text,
                             bool counted);
     void ExportBgpLsOnRequest(EEventDataSendResponseToNSM& request);
     void SendConfiguredTopologyInfoToPCEP(EISISRouter* router, uint32_t threadIndex);
@@ -657,7 +879,7 @@ public:
     std::vector<EIsisLSP> mgroupPduList;  // ordered by LSP id, one entry per id
     std::map<EIsisLspId, ProcessedLspContent> processedLspContents;  // guarded by lsdbLock
     EmProto_ELock lsdbLock;
-    std::vector<ECountedPtr<EGenericTlvField>> configuredClvs;
+    std::vector<EISISClvPtr> configuredClvs;
     EIsisClvHandle* pseudonodeContext = nullptr;
     int32_t maxLspSize = 1492;
     EPort* port;
@@ -755,6 +977,18 @@ public:
     bool flexAlgoLinksAdvertised = false;
     bool srv6EndXSidsAdvertised = false;
     std::list<EISISSRv6LocatorEntry*> completeSrv6Locators;
+    // The locators whose prefixes were advertised on their addition.
+    std::list<const EISISSRv6LocatorEntry*> advertisedSrv6Locators;
+    // The path each item of the lists above was added under: a removed
+    // item is dropped by its path, its object being gone.
+    std::map<const void*, EmProto_EComponentId> pendingItemPaths;
+    // The percentage of the last partial withdrawal of each route range,
+    // which decides how the range is readvertised (100: in full).
+    std::map<EmProto_EComponentId, int32_t> withdrawPercents;
+    // The BFR-id of the next route of the BIER route range being built,
+    // and the step between its routes (RFC 8401 6.1).
+    uint16_t bierBfrIdCounter = 0;
+    uint16_t bierBfrIdStep = 0;
 
 protected:
     // The port's IS-IS configuration root and its lock; null without one.

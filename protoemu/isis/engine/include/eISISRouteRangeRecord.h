@@ -1,39 +1,46 @@
 // What the database remembers of a route range its router's LSPs
-// advertise: which reachability CLVs hold which of its routes.
+// advertise: which reachability CLVs hold which of its routes. A record is
+// the range's tracking record of the LSP encoder and its slices are the
+// encoder's tracking entries: a CLV built from the range names its slice.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "eComponentId.h"
+#include "eISISLspTracking.h"
 
 struct EIsisClvHandle;
 struct RouteRangeSlice;
 
-// One route range; owns its slices.
-struct RouteRangeRecord {
-    RouteRangeRecord() = default;
-    RouteRangeRecord(const RouteRangeRecord&) = delete;
-    RouteRangeRecord& operator=(const RouteRangeRecord&) = delete;
-    ~RouteRangeRecord();
+// One route range; owns its slices. Of the tracking record it is:
+// `name` the dotted component id, `totalRoutes` the number of the range's
+// routes advertised now, `countedRoutes` the routes seen in transmitted
+// LSPs, `countdown` the routes of a partial withdrawal or readvertisement
+// still to be reported, `tag` the request sequence to report and `options`
+// the state flags below. Its `entries` stay empty: the slices are here.
+struct RouteRangeRecord : EISISRangeTrackingInfo {
+    // State flags.
+    static constexpr uint8_t kWithdrawing = 0x08;        // partial withdrawal, no report asked
+    static constexpr uint8_t kWithdrawReport = 0x10;     // partial withdrawal, report asked
+    static constexpr uint8_t kReadvertiseReport = 0x20;  // partial readvertisement, report asked
+    static constexpr uint8_t kAddReport = 0x40;          // addition or full readvertisement, report asked
 
-    EmProto_EComponentId key;  // the range's component id
-    uint32_t routeCount = 0;
-    uint32_t routesSent = 0;
-    uint32_t pendingCount = 0;
+    RouteRangeRecord() = default;
+    ~RouteRangeRecord() override;
+
+    EmProto_EComponentId key;              // the range's component id
     std::vector<RouteRangeSlice*> slices;  // one per CLV, in route order
-    uint32_t requestSequence = 0;
-    uint16_t stateFlags = 0;
 };
 
-// The routes [firstRoute, endRoute) of a range that one CLV holds.
-struct RouteRangeSlice {
+// The routes [firstRoute, endRoute) of a range that one CLV holds. Of the
+// tracking entry: `range` the record, `routesInClv` the route count.
+struct RouteRangeSlice : EISISRangeTrackingEntry {
+    RouteRangeRecord* Owner() const { return static_cast<RouteRangeRecord*>(range); }
+
     EIsisClvHandle* clvHandle = nullptr;
-    RouteRangeRecord* owner = nullptr;
     uint32_t firstRoute = 0;
     uint32_t endRoute = 0;
-    uint8_t routeCount = 0;
-    uint8_t sliceFlags = 0;
 };
 
 inline RouteRangeRecord::~RouteRangeRecord()

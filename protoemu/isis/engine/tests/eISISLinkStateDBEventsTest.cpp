@@ -182,7 +182,7 @@ TEST_F(LsdbEvents, AnOverloadEditTakesTheRoutersNewSettingOnly)
     EXPECT_FALSE(lsdb.overloadBit);
     lsdb.Deliver(EISISLinkStateDB::kEventEdit, new EEventDataCommand(overloadEdit, 0, nullptr));
     EXPECT_TRUE(lsdb.overloadBit);
-    EXPECT_EQ(trace.Count("Setting Overload on LSP "), 0) << "no own LSP to rewrite yet";
+    EXPECT_EQ(trace.Count("Setting Overload on LSP "), 1) << "the zeroth LSP, once the setting changed";
 }
 
 TEST_F(LsdbEvents, ClientRegistrationFollowsEvents48And49)
@@ -235,6 +235,7 @@ TEST_F(LsdbEvents, ALabelRequestLooksUpTheHostPrefix)
 TEST_F(LsdbEvents, TheQueueOperationsTraceWhatTheyDo)
 {
     Harness lsdb(handler, port, &trace);
+    const size_t ownRefreshes = lsdb.lspRefreshQueue.byLspId.size();
     EIsisLSP lsp = Lsp(0x01020304, 0, 2);
     const uint32_t now = static_cast<uint32_t>(EGetTickCount());
     lsdb.ScheduleLspRefresh(now + 5000, lsp);
@@ -247,7 +248,7 @@ TEST_F(LsdbEvents, TheQueueOperationsTraceWhatTheyDo)
     EXPECT_EQ(trace.Count(prefix + "Scheduling MGROUP-PDU 01 02 03 04 00 00 00 02  for purging in 250ms\n"), 1);
     EXPECT_EQ(trace.Count(prefix + "Canceling LSP purge timer for 01 02 03 04 00 00 00 02 \n"), 1);
     EXPECT_EQ(trace.Count(prefix + "Canceling purged MGROUP-PDU removal timer for 01 02 03 04 00 00 00 02 \n"), 1);
-    EXPECT_EQ(lsdb.lspRefreshQueue.byLspId.size(), 1u);
+    EXPECT_EQ(lsdb.lspRefreshQueue.byLspId.size(), ownRefreshes + 1);
     EXPECT_EQ(lsdb.mgroupAgingQueue.byLspId.size(), 1u);
     EXPECT_TRUE(lsdb.lspAgingQueue.byLspId.empty());
 }

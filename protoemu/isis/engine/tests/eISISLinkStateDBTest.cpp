@@ -94,6 +94,8 @@ TEST_F(Lsdb, TheStoreKeepsOneEntryPerIdInIdOrderAndCountsIt)
     port.AddRouter(kRouterSystemId);
     {
         Harness lsdb(handler, port, &trace, 1, 2, &stats);
+        // The router's own LSPs are in the store from the start.
+        const size_t own = lsdb.lspList.size();
         std::vector<EIsisLSP> lsps;
         std::mt19937 random(57);
         for (uint32_t i = 0; i < 200; ++i) {
@@ -105,7 +107,7 @@ TEST_F(Lsdb, TheStoreKeepsOneEntryPerIdInIdOrderAndCountsIt)
             lsdb.InsertLsp(l, false);
             ids.insert(l.GetLspId());
         }
-        ASSERT_EQ(lsdb.lspList.size(), ids.size());
+        ASSERT_EQ(lsdb.lspList.size(), ids.size() + own);
         EXPECT_TRUE(std::is_sorted(lsdb.lspList.begin(), lsdb.lspList.end(),
                                    [](const EIsisLSP& a, const EIsisLSP& b) { return a.GetLspId() < b.GetLspId(); }));
         EXPECT_TRUE(std::adjacent_find(lsdb.lspList.begin(), lsdb.lspList.end(), [](const EIsisLSP& a, const EIsisLSP& b) {
@@ -115,7 +117,7 @@ TEST_F(Lsdb, TheStoreKeepsOneEntryPerIdInIdOrderAndCountsIt)
         for (const EIsisLSP& l : lsps) {
             EXPECT_EQ(lsdb.FindLsp(l.GetLspId(), false)->GetPdu()->GetLspId(), l.GetLspId());
         }
-        const int32_t n = static_cast<int32_t>(ids.size());
+        const int32_t n = static_cast<int32_t>(ids.size() + own);
         EXPECT_EQ(lsdb.lspCount, n);
         EXPECT_EQ(stats.GetStat(EISISLinkStateDB::kStatL2Lsps), n);
         EXPECT_EQ(lsdb.pendingL2LspCount, n) << "no engine attached";
@@ -142,17 +144,18 @@ TEST_F(Lsdb, CountsGoToTheEnginesOnceOneIsAttached)
 {
     port.AddRouter(kRouterSystemId);
     Harness lsdb(handler, port, nullptr, 1, 1, &stats);
+    const int32_t own = lsdb.lspCount;
     for (uint32_t i = 1; i <= 3; ++i) lsdb.InsertLsp(Lsp(i, 0, 0), false);
     auto engine = boost::shared_ptr<EISISStateMachine>(
         new EISISStateMachine(&port.port, &lsdb, EmProto_EComponentId(TestPort::LsdbPath(1, 1)), 1));
     lsdb.Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(engine));
     EXPECT_TRUE(engine->listed);
     EXPECT_TRUE(engine->running);
-    EXPECT_EQ(engine->GetStatistic(EISISLinkStateDB::kEngineStatL1Lsps), 3) << "the count kept while alone";
+    EXPECT_EQ(engine->GetStatistic(EISISLinkStateDB::kEngineStatL1Lsps), own + 3) << "the count kept while alone";
     lsdb.InsertLsp(Lsp(9, 0, 0), false);
-    EXPECT_EQ(engine->GetStatistic(EISISLinkStateDB::kEngineStatL1Lsps), 4);
-    EXPECT_EQ(lsdb.pendingL1LspCount, 3);
-    EXPECT_EQ(stats.GetStat(EISISLinkStateDB::kStatL1Lsps), 4);
+    EXPECT_EQ(engine->GetStatistic(EISISLinkStateDB::kEngineStatL1Lsps), own + 4);
+    EXPECT_EQ(lsdb.pendingL1LspCount, own + 3);
+    EXPECT_EQ(stats.GetStat(EISISLinkStateDB::kStatL1Lsps), own + 4);
 }
 
 TEST(LsdbCompare, TheHigherSequenceNumberThenThePurgedCopyIsNewer)

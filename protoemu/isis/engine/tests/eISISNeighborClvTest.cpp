@@ -94,16 +94,7 @@ struct NeighborClvs : testing::Test {
         if (const auto* wide = dynamic_cast<const EISISClvExISReachability*>(&handle->Clv())) return wide->GetCount();
         return dynamic_cast<const EISISClvISNeighborLSP&>(handle->Clv()).GetCount();
     }
-    std::vector<const EISISClvField*> OwnClvs(uint32_t type) const
-    {
-        std::vector<const EISISClvField*> found;
-        for (const EIsisOwnLsp* f : lab.lsdb->ownLsps) {
-            for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
-                if (clv->GetType() == type) found.push_back(clv.Get());
-            }
-        }
-        return found;
-    }
+    std::vector<const EISISClvField*> OwnClvs(uint32_t type) const { return OwnClvsOf(*lab.lsdb, type); }
 };
 
 TEST_F(NeighborClvs, ElevenByteEntriesShareACLvTwentyThreeAtATime)
@@ -123,6 +114,76 @@ TEST_F(NeighborClvs, ElevenByteEntriesShareACLvTwentyThreeAtATime)
     for (size_t i = 1; i < lab.lsdb->circuits.size(); ++i) {
         EXPECT_TRUE(lab.lsdb->circuits[i - 1]->neighborId < lab.lsdb->circuits[i]->neighborId);
     }
+}
+
+TEST_F(NeighborClvs, TheRebuildPutsBackTheAdjacenciesNeighbours)
+{
+    EISISStateMachine& e = Engine(true);
+    for (uint16_t k = 1; k <= 3; ++k) lab.lsdb->AddISNeighbor(e, Peer(k), 0);
+    EISISRouter* router = lab.port.Server().FindRouter(EmProto_EComponentId(std::vector<uint32_t>{0, 1, 1}), 2);
+    lab.lsdb->RebuildOwnLsps(router);
+    ASSERT_EQ(3u, lab.lsdb->circuits.size());
+    EXPECT_EQ(1u, OwnClvs(22).size());
+    EXPECT_EQ(3u, dynamic_cast<const EISISClvExISReachability&>(*OwnClvs(22)[0]).GetCount());
+}
+
+TEST_F(NeighborClvs, AnAutoAdjustedAreaReachesEveryOwnSystem)
+{
+    EISISStateMachine& e = Engine(true);
+    const size_t before = OwnClvs(1).size();
+    // A second system's fragment, as a network range's node has.
+    auto clv = std::make_unique<EISISClvDynamicHostName>();
+    clv->SetHostName("node");
+    auto* handle = new EIsisClvHandle;
+    ASSERT_TRUE(lab.lsdb->AddClvToLsp(EIsisPseudonodeId(EIsisRouterId(0x0D000000, 1), 0), handle,
+                                      ShareClv(std::move(clv)), false));
+    const unsigned char area[] = {0x49, 0x00, 0x02};
+    lab.lsdb->AddAutoAdjustedArea(e, EmProto_EBlob(area, 3));
+    EXPECT_EQ(before + 2, OwnClvs(1).size()) << "the router and the other system";
+    EXPECT_EQ(before + 1, lab.lsdb->configuredClvs.size());
+}
+
+TEST_F(NeighborClvs, TheSnapshotEncodesStaleOwnLspsOnly)
+{
+    Engine(true);
+    EIsisLSP learned = Lsp(0x0E000000, 0, 0, 7);
+    learned.encoded = false;
+    lab.lsdb->InsertLsp(learned, false);
+    ASSERT_FALSE(lab.lsdb->ownLsps.empty());
+    const uint32_t ownBefore = lab.lsdb->ownLsps[0]->GetPdu()->GetSequenceNumber();
+    const std::vector<EIsisLSP> snapshot = lab.lsdb->SnapshotLspStore(false);
+    EXPECT_EQ(lab.lsdb->lspList.size(), snapshot.size());
+    auto own = lab.lsdb->FindLsp(lab.lsdb->ownLsps[0]->GetLspId(), false);
+    EXPECT_TRUE(own->encoded);
+    EXPECT_EQ(ownBefore + 1, own->GetPdu()->GetSequenceNumber()) << "the stale own LSP advanced";
+    EXPECT_EQ(7u, lab.lsdb->FindLsp(learned.GetLspId(), false)->GetPdu()->GetSequenceNumber())
+        << "a learned copy goes as received";
+}
+
+TEST_F(NeighborClvs, ConnectedInterfacesAndPointToPointHostEntries)
+{
+    Engine(true);
+    EISISLinkStateDB& db = *lab.lsdb;
+    EISISInterface& iface = lab.port.Interface(1);
+    const size_t before = db.interfaceAddressEntries.size();
+    iface.SetEnabled(false);
+    db.AddConnectedInterface(db.ownSystemId, &iface);
+    EXPECT_EQ(before, db.interfaceAddressEntries.size()) << "a disabled interface adds nothing";
+    iface.SetEnabled(true);
+    iface.SetConnected(true);  // connected, but to no item of the table
+    db.AddConnectedInterface(db.ownSystemId, &iface);
+    EXPECT_EQ(1, lab.trace.Count("Warning: Connected interface wasn't associated with a Protocol Interface.\n"));
+
+    const EIsisRouterId peer = Peer(3).GetSystemId();
+    db.hostNames[peer].hostName = "learned";
+    db.AddPointToPointNeighbor(peer, 17);
+    EXPECT_EQ("", db.hostNames.at(peer).hostName) << "until its next LSP names it";
+    EXPECT_EQ(17u, db.hostNames.at(peer).extendedCircuitId);
+    EXPECT_TRUE(db.hostNames.at(peer).pointToPoint);
+    db.RemovePointToPointNeighbor(peer);
+    EXPECT_EQ(0u, db.hostNames.count(peer));
+    db.RemovePointToPointNeighbor(peer);
+    EXPECT_EQ(0u, db.hostNames.count(peer));
 }
 
 TEST_F(NeighborClvs, WithTrafficEngineeringThreeShareACLv)
@@ -198,9 +259,7 @@ TEST_F(NeighborClvs, ReplacingKeepsTheClvAndDroppingTheLastRemovesIt)
     EXPECT_EQ(1, lab.trace.Count("Attempted to drop a Neighbor that wasn't there\n"));
     for (uint16_t k : {2, 7, 9}) lab.lsdb->DropISNeighbor(e, Peer(k), 0);
     EXPECT_TRUE(lab.lsdb->circuits.empty());
-    EXPECT_TRUE(lab.lsdb->ownLsps.empty()) << "the fragment held nothing else";
-    ASSERT_EQ(1u, lab.lsdb->lspList.size());
-    EXPECT_EQ(0, lab.lsdb->lspList[0].GetPdu()->GetRemainingLifetime()) << "purged";
+    EXPECT_TRUE(OwnClvs(22).empty()) << "the last neighbour takes its CLV along";
 }
 
 TEST_F(NeighborClvs, TwoCircuitsToOneNeighbourAreTwoEntries)
@@ -576,11 +635,11 @@ TEST(ISISOwnLspBuilders, ADividedRangeClvHandsItsFirstSharesToANewHandle)
     EIsisClvHandle divided;
     for (const auto& [first, end] : {std::pair<uint32_t, uint32_t>{0, 10}, {10, 20}}) {
         auto* share = new RouteRangeSlice;
-        share->owner = &record;
+        share->range = &record;
         share->clvHandle = &divided;
         share->firstRoute = first;
         share->endRoute = end;
-        share->routeCount = static_cast<uint8_t>(end - first);
+        share->routesInClv = end - first;
         record.slices.push_back(share);
         divided.rangeSliceRefs.push_back(share);
     }
@@ -603,7 +662,7 @@ TEST(ISISOwnLspBuilders, ADividedRangeClvHandsItsFirstSharesToANewHandle)
     EXPECT_EQ(15u, fresh->rangeSliceRefs[1]->endRoute);
     ASSERT_EQ(1u, divided.rangeSliceRefs.size());
     EXPECT_EQ(15u, divided.rangeSliceRefs[0]->firstRoute);
-    EXPECT_EQ(5u, divided.rangeSliceRefs[0]->routeCount);
+    EXPECT_EQ(5u, divided.rangeSliceRefs[0]->routesInClv);
     // The range's list keeps route order: [0,10), [10,15), [15,20).
     ASSERT_EQ(3u, record.slices.size());
     EXPECT_EQ(fresh->rangeSliceRefs[1], record.slices[1]);

@@ -23,6 +23,7 @@
 #include "eISISNSMSendRecvThread.h"
 #include "eISISProtocolStack.h"
 #include "eISISLinkStateDB.h"
+#include "eISISOwnLsp.h"
 #include "eISISProtocol.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
@@ -372,6 +373,18 @@ inline EIsisLSP Lsp(uint32_t systemHigh, uint8_t pseudonode, uint8_t fragment, u
     pdu->SetChecksum(lifetime == 0 ? 0 : 0x1234);
     pdu->SetRemainingLifetime(lifetime);
     return EIsisLSP(pdu);
+}
+
+// The CLVs of this type in the database's own fragments, in fragment order.
+inline std::vector<const EISISClvField*> OwnClvsOf(const EISISLinkStateDB& lsdb, uint32_t type)
+{
+    std::vector<const EISISClvField*> found;
+    for (const EIsisOwnLsp* f : lsdb.ownLsps) {
+        for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
+            if (clv->GetType() == type) found.push_back(clv.Get());
+        }
+    }
+    return found;
 }
 
 // One router's interface engine at a level on a database harness, with the

@@ -21,7 +21,11 @@ struct EISISRangeTrackingInfo {
     static constexpr uint8_t kCompleteOnAdvertise = 0x40;
     static constexpr uint8_t kCompleteOnWithdraw = 0x80;
 
-    ~EISISRangeTrackingInfo();
+    EISISRangeTrackingInfo() = default;
+    EISISRangeTrackingInfo(const EISISRangeTrackingInfo&) = delete;
+    EISISRangeTrackingInfo& operator=(const EISISRangeTrackingInfo&) = delete;
+    // The link-state database's route-range records extend it.
+    virtual ~EISISRangeTrackingInfo();
 
     std::string name;
     uint32_t totalRoutes = 0;
@@ -36,6 +40,9 @@ struct EISISRangeTrackingInfo {
 struct EISISRangeTrackingEntry {
     static constexpr uint8_t kPending = 0x02;
     static constexpr uint8_t kRetire = 0x08;
+
+    // The link-state database's route-range slices extend it.
+    virtual ~EISISRangeTrackingEntry() = default;
 
     EISISRangeTrackingInfo* range = nullptr;
     uint32_t previousRoutes = 0;  // of this CLV, counted by an earlier send

@@ -1,0 +1,485 @@
+// Route ranges in the router's own LSPs: the routes of each range packed
+// into IP reachability CLVs (RFC 1195 5.1, RFC 5305 4, RFC 5308 2, RFC 5120
+// 7) with their prefix SIDs (RFC 8667 2.1) and BIER info (RFC 8401), one
+// slice per CLV; the removal of a range, the withdrawal of its first routes
+// and their readvertisement.
+#include <algorithm>
+#include <cstdint>
+
+#include "eISISClvSid.h"
+#include "eISISLinkStateDB.h"
+#include "eISISOwnLsp.h"
+#include "eISISRouteRange.h"
+#include "eISISRouteRangeRecord.h"
+#include "eISISRouter.h"
+#include "eISISServer.h"
+#include "eISISSpbInstanceRecord.h"
+
+namespace {
+
+bool RouteRecordBefore(const RouteRangeRecord* record, const EmProto_EComponentId& key)
+{
+    return record->key < key;
+}
+
+// The range's IPv6 step: up to 16 bytes, most significant first.
+EmProto_eHal::EmProto_Integer16Byte Ipv6StepOf(const EISISRouteRange& range)
+{
+    uint8_t bytes[16] = {};
+    const unsigned n = std::min(range.ipv6Step.GetSize(), 16u);
+    for (unsigned i = 0; i < n; ++i) bytes[16 - n + i] = range.ipv6Step.GetData()[range.ipv6Step.GetSize() - n + i];
+    EmProto_eHal::EmProto_Integer16Byte step;
+    for (unsigned w = 0; w < 4; ++w) {
+        step.SetWord(w, static_cast<uint32_t>(bytes[4 * w]) << 24 | static_cast<uint32_t>(bytes[4 * w + 1]) << 16 |
+                            static_cast<uint32_t>(bytes[4 * w + 2]) << 8 | bytes[4 * w + 3]);
+    }
+    return step;
+}
+
+template <class Sid>
+std::unique_ptr<Sid> RoutePrefixSid(const EISISRouteRange& range, uint32_t sid)
+{
+    auto sub = std::make_unique<Sid>();
+    EISISPrefixSidValue& value = sub->value;
+    value.flags = static_cast<uint8_t>(
+        (range.prefixSidFlagR ? EISISPrefixSidValue::kR : 0) | (range.prefixSidFlagN ? EISISPrefixSidValue::kN : 0) |
+        (range.prefixSidFlagP ? EISISPrefixSidValue::kP : 0) | (range.prefixSidFlagE ? EISISPrefixSidValue::kE : 0) |
+        (range.prefixSidFlagV ? EISISPrefixSidValue::kV : 0) | (range.prefixSidFlagL ? EISISPrefixSidValue::kL : 0));
+    value.algorithm = static_cast<uint8_t>(range.sidAlgorithm);
+    // With V set the SID is a 20-bit label in 3 bytes, else a 4-byte index.
+    value.sid = range.prefixSidFlagV ? sid & 0xFFFFF : sid;
+    value.valueLength = range.prefixSidFlagV ? 3 : 4;
+    return sub;
+}
+
+}  // namespace
+
+std::vector<RouteRangeRecord*>::iterator EISISLinkStateDB::FindRouteRangeRecord(const EmProto_EComponentId& key)
+{
+    auto at = std::lower_bound(routeRangeTable.begin(), routeRangeTable.end(), key, RouteRecordBefore);
+    if (at != routeRangeTable.end() && (*at)->key == key) return at;
+    return routeRangeTable.end();
+}
+
+void EISISLinkStateDB::ReleaseRouteRangeRecords()
+{
+    for (RouteRangeRecord* record : routeRangeTable) delete record;
+    routeRangeTable.clear();
+}
+
+uint32_t EISISLinkStateDB::CountFloodTargets()
+{
+    const unsigned index = dutIpv6MtState == kIpv6MtSupported ? 1 : 0;
+    switch (emulationMode) {
+    case 0: return static_cast<uint32_t>((index == 1 ? mtCircuits : circuits).size());
+    case 1:
+    case 2:
+    case 3: {
+        const std::vector<CircuitNeighborRecord*>* table = GetLayer2CircuitTable(emulationMode == 1 ? index : 0);
+        return table != nullptr ? static_cast<uint32_t>(table->size()) : 0;
+    }
+    default: return 0;
+    }
+}
+
+int EISISLinkStateDB::AddRouteRange(const EIsisRouterId& systemId, const EISISRouteRange& range, uint32_t sequence,
+                                    bool readvertise)
+{
+    EmProto_EComponentId key;
+    range.GetComponentId(key);
+    EmProto_EIPMaskedAddress current;
+    if (!readvertise && routeRangeFirstRoutes.count(key) == 0 && range.GetRoute(0, current)) {
+        // Kept for the BGP-LS withdrawal after the range has left the
+        // configuration.
+        routeRangeFirstRoutes[key] = current;
+        routeRangeCounts[key] = range.GetCount();
+        if (range.GetAddress().IsIPv4()) {
+            routeRangeIPv4Steps[key] = range.ipv4Step;
+        } else if (range.GetAddress().IsIPv6()) {
+            routeRangeIPv6Steps[key] = range.ipv6Step;
+        }
+    }
+    if (!range.IsEnabled()) return kRouteRangeNotEnabled;
+    const uint16_t family = range.GetAddress().GetFamily();
+    const bool multiTopology = multiTopologyEnabled && range.GetAddress().IsIPv6();
+    const std::string name = key.ToString();
+    LogText(6, (readvertise ? "Readvertising RouteRange " : "Adding RouteRange ") + name + "\n");
+
+    auto at = std::lower_bound(routeRangeTable.begin(), routeRangeTable.end(), key, RouteRecordBefore);
+    RouteRangeRecord* record = nullptr;
+    if (at != routeRangeTable.end() && (*at)->key == key) {
+        record = *at;
+        if (!record->slices.empty()) return kInternalError;
+    } else {
+        record = new RouteRangeRecord;
+        record->key = key;
+        record->name = name;
+        routeRangeTable.insert(at, record);
+    }
+    record->totalRoutes = range.GetCount();
+    record->countedRoutes = 0;
+    if (esReplyPending) {
+        record->options |= RouteRangeRecord::kAddReport;
+        record->tag = sequence;
+    }
+
+    const EIsisPseudonodeId originator(systemId, 0);
+    prefixSidBase = range.sidStart;
+    current = EmProto_EIPMaskedAddress();
+    range.GetRoute(0, current);
+    uint32_t index = 0;
+    // Once a CLV found no room, one as large finds none either: it is
+    // dropped as the placement would drop it, without the walk.
+    uint32_t refusedSize = UINT32_MAX;
+    while (index < record->totalRoutes) {
+        const uint32_t first = index;
+        EISISClvPtr clv = BuildRouteRangeClv(range, index, record->totalRoutes, family, current, multiTopology);
+        if (!clv || index == first) break;  // nothing more the range can give
+        if (clv->GetTotalLength() >= refusedSize) {
+            TraceAddFailure(*clv);
+            continue;
+        }
+        if (RouteRangeSlice* slice = PlaceRouteRangeSlice(*record, first, index, originator, clv)) {
+            record->slices.push_back(slice);
+        } else {
+            refusedSize = std::min<uint32_t>(refusedSize, clv->GetTotalLength());
+        }
+    }
+    return kSuccess;
+}
+
+EISISClvPtr EISISLinkStateDB::BuildRouteRangeClv(const EISISRouteRange& range, uint32_t& index, uint32_t end,
+                                                 uint16_t family, EmProto_EIPMaskedAddress& current, bool multiTopology)
+{
+    bool upDown = range.GetUpDownBit();
+    if (level == 2 && upDown) {
+        // RFC 5302 4.1: routes leaked down carry the bit; level 2 never.
+        LogText(7, "Redistribution(Up/Down) bit Not Set for L2 LSP \n");
+        upDown = false;
+    }
+    const EISISRouter* router = FindRouter(2);
+    const bool bier = router != nullptr && router->IsBierEnabled() && range.bierEnabled;
+    if (index == 0) {
+        bierBfrIdCounter = range.bfrIdStart;
+        bierBfrIdStep = range.bfrIdStep;
+    }
+    const bool prefixSid = srEnabled && range.prefixSidEnabled;
+    const uint32_t metric = range.GetMetric();
+    const int prefixLength = range.GetMaskStart();
+
+    if (family == EmProto_EIPAddress::kFamilyIPv6) {
+        std::unique_ptr<EISISClvIPv6Reachability> clv;
+        if (multiTopology) {
+            auto mt = std::make_unique<EISISClvMTIPv6Reachability>();
+            mt->SetTopologyId(2);
+            clv = std::move(mt);
+        } else {
+            clv = std::make_unique<EISISClvIPv6Reachability>();
+        }
+        const EmProto_eHal::EmProto_Integer16Byte step = Ipv6StepOf(range);
+        while (index < end) {
+            EmProto_EIPMaskedAddress route = current;
+            if (!range.ipv6StepEnabled && !range.GetRoute(index, route)) {
+                ++index;  // a route the range cannot compute is skipped
+                continue;
+            }
+            EISISClvIPv6Reachability::RouteData entry;
+            entry.metric = metric;
+            entry.upDown = upDown;
+            entry.external = range.GetExternalBit();
+            entry.SetPrefix(route, static_cast<uint8_t>(prefixLength));
+            if (range.ipv6StepEnabled) {
+                if (prefixSid) entry.AddSubClv(RoutePrefixSid<EISISSubClvPrefixIPv6Sid>(range, prefixSidBase + index));
+                if (bier) AddIPv6BierSubClvs(*router, range, entry, bierBfrIdCounter);
+            }
+            if (!clv->AddRoute(entry)) break;
+            if (range.ipv6StepEnabled) {
+                if (bier) bierBfrIdCounter = static_cast<uint16_t>(bierBfrIdCounter + bierBfrIdStep);
+                current.Increment(step, prefixLength);
+            }
+            ++index;
+        }
+        return ShareClv(std::move(clv));
+    }
+    if (family != EmProto_EIPAddress::kFamilyIPv4) {
+        index = end;
+        return EISISClvPtr();
+    }
+    if (wideMetrics) {
+        auto clv = std::make_unique<EISISClvExIPERI>();
+        while (index < end) {
+            EISISClvExIPERI::RouteData entry;
+            entry.metric = metric;
+            entry.upDown = upDown;
+            entry.SetPrefix(current, static_cast<uint8_t>(prefixLength));
+            if (prefixSid) entry.AddSubClv(RoutePrefixSid<EISISSubClvPrefixIPv4Sid>(range, prefixSidBase + index));
+            if (bier) AddIPv4BierSubClvs(*router, range, entry, bierBfrIdCounter);
+            if (!clv->AddRoute(entry)) break;
+            if (bier) bierBfrIdCounter = static_cast<uint16_t>(bierBfrIdCounter + bierBfrIdStep);
+            current.Increment(range.ipv4Step, prefixLength);
+            ++index;
+        }
+        return ShareClv(std::move(clv));
+    }
+    const bool external = range.GetExternalBit();
+    std::unique_ptr<EISISClvIpReachability> clv;
+    if (external) {
+        clv = std::make_unique<EISISClvIpERI>();
+    } else {
+        clv = std::make_unique<EISISClvIpIRI>();
+    }
+    while (index < end) {
+        if (!clv->AddAddress(current, static_cast<uint8_t>(current.GetPrefixLength()), static_cast<uint8_t>(metric),
+                             upDown ? 1 : 0, external ? 1 : 0)) {
+            break;
+        }
+        current.Increment(range.ipv4Step, static_cast<int>(current.GetPrefixLength()));
+        ++index;
+    }
+    return ShareClv(std::move(clv));
+}
+
+RouteRangeSlice* EISISLinkStateDB::PlaceRouteRangeSlice(RouteRangeRecord& record, uint32_t first, uint32_t end,
+                                                        const EIsisPseudonodeId& originator, const EISISClvPtr& clv)
+{
+    auto* slice = new RouteRangeSlice;
+    slice->range = &record;
+    slice->firstRoute = first;
+    slice->endRoute = end;
+    slice->routesInClv = end - first;
+    auto* handle = new EIsisClvHandle;
+    handle->rangeSliceRefs.push_back(slice);
+    slice->clvHandle = handle;
+    if (AddClvToLsp(originator, handle, clv, false)) return slice;
+    // The routes of a CLV without room stay unadvertised.
+    delete slice;
+    delete handle;
+    return nullptr;
+}
+
+// --- removal, partial withdrawal and readvertisement ----------------------------------------------
+
+void EISISLinkStateDB::ReleaseRouteRangeSlice(RouteRangeSlice* slice)
+{
+    EIsisClvHandle* handle = slice->clvHandle;
+    if (handle != nullptr) {
+        std::vector<RouteRangeSlice*>& refs = handle->rangeSliceRefs;
+        refs.erase(std::remove(refs.begin(), refs.end(), slice), refs.end());
+        if (refs.empty()) {
+            if (handle->IsFilled()) RemoveClv(handle, false, false);
+            delete handle;
+        }
+    }
+    delete slice;
+}
+
+int EISISLinkStateDB::RemoveRouteRange(const EmProto_EComponentId& path, uint32_t)
+{
+    auto at = FindRouteRangeRecord(path);
+    if (at == routeRangeTable.end()) {
+        LogText(6, "Attempted to remove a Route Range that wasn't there\n");
+        return kRouteRangeNotFound;
+    }
+    RouteRangeRecord* record = *at;
+    LogText(6, "Removing Route Range " + path.ToString() + "\n");
+    size_t done = 0;
+    for (; done < record->slices.size(); ++done) {
+        RouteRangeSlice* slice = record->slices[done];
+        EIsisClvHandle* handle = slice->clvHandle;
+        if (handle != nullptr) {
+            // A CLV that also holds routes of another range stays, and so
+            // does the rest of this one.
+            bool shared = false;
+            for (const RouteRangeSlice* other : handle->rangeSliceRefs) shared = shared || other->range != record;
+            if (shared) break;
+            // Every slice of this record in the CLV goes with it: the others
+            // are later ones of the record, freed in their turn.
+            for (RouteRangeSlice* sibling : handle->rangeSliceRefs) {
+                if (sibling != slice) sibling->clvHandle = nullptr;
+            }
+            handle->rangeSliceRefs.assign(1, slice);
+        }
+        ReleaseRouteRangeSlice(slice);
+    }
+    if (done != record->slices.size()) {
+        record->slices.erase(record->slices.begin(), record->slices.begin() + static_cast<std::ptrdiff_t>(done));
+        return kInternalError;
+    }
+    record->slices.clear();
+    routeRangeTable.erase(at);
+    delete record;
+    return kSuccess;
+}
+
+int EISISLinkStateDB::ReadvertiseRouteRange(const EISISRouteRange& range)
+{
+    const EISISRouter* router = range.GetRouter();
+    EIsisRouterId systemId;
+    if (router != nullptr) systemId.FromBlob(router->GetSystemId());
+    return AddRouteRange(systemId, range, static_cast<uint32_t>(currentEventSequence), true);
+}
+
+int EISISLinkStateDB::PartialWithdrawRouteRange(const EmProto_EComponentId& path, uint32_t count, int32_t percent,
+                                                uint16_t family, bool external, uint32_t sequence)
+{
+    // Counted in 64 bits: a large range at 100 % does not wrap.
+    uint64_t withdraw = percent > 0 ? static_cast<uint64_t>(count) * static_cast<uint64_t>(percent) / 100 : 0;
+    if (CountFloodTargets() == 0) return kNoRouteToWithdraw;
+    auto at = FindRouteRangeRecord(path);
+    if (at == routeRangeTable.end()) {
+        LogText(6, "Attempted to partially withdraw a Route Range that wasn't there\n");
+        return kRouteRangeNotFound;
+    }
+    RouteRangeRecord* record = *at;
+    const std::string name = path.ToString();
+    if (withdraw > record->totalRoutes) {
+        if (IsLogLevelEnabled(4)) {
+            std::ostringstream text;
+            text << withdraw << " routes are not present to withdraw, hence withdrawing all remaining routes "
+                 << "from Route Range " << name << "\n";
+            Log(4, text);
+        }
+        withdraw = record->totalRoutes;
+    }
+    if (withdraw == 0) return kNoRouteToWithdraw;
+    const uint32_t d = static_cast<uint32_t>(withdraw);
+    if (IsLogLevelEnabled(7)) {
+        std::ostringstream text;
+        text << "Withdrawing " << d << " routes from Route Range " << name << "\n";
+        Log(7, text);
+    }
+    if (esReplyPending) {
+        record->options = static_cast<uint8_t>((record->options & ~RouteRangeRecord::kWithdrawing) |
+                                               RouteRangeRecord::kWithdrawReport);
+    } else {
+        record->options = static_cast<uint8_t>((record->options & ~RouteRangeRecord::kWithdrawReport) |
+                                               RouteRangeRecord::kWithdrawing);
+    }
+    record->tag = sequence;
+    const int64_t already = static_cast<int64_t>(count) - record->totalRoutes;
+    record->countdown += d;
+    while (!record->slices.empty()) {
+        RouteRangeSlice* slice = record->slices.front();
+        const int64_t remain = static_cast<int64_t>(slice->endRoute) - d - already;
+        if (remain > 0) {
+            slice->firstRoute = static_cast<uint32_t>(slice->endRoute - remain);
+            TrimRouteRangeClv(*slice, family, external, static_cast<uint32_t>(remain));
+            break;
+        }
+        // Every route of the slice goes, and with the last its CLV.
+        record->slices.erase(record->slices.begin());
+        ReleaseRouteRangeSlice(slice);
+        if (remain == 0) break;
+    }
+    record->totalRoutes -= d;
+    return kSuccess;
+}
+
+void EISISLinkStateDB::TrimRouteRangeClv(RouteRangeSlice& slice, uint16_t family, bool, uint32_t keep)
+{
+    EIsisClvHandle* handle = slice.clvHandle;
+    if (handle == nullptr || !handle->IsFilled()) return;
+    if (family != EmProto_EIPAddress::kFamilyIPv4 && family != EmProto_EIPAddress::kFamilyIPv6) return;
+    const EISISClvField& clv = handle->Clv();
+    // The copy keeps the CLV's own kind, so a trimmed CLV is what was sent.
+    auto keepLast = [keep](const auto& from, auto to) {
+        using Route = typename std::remove_reference_t<decltype(from)>::RouteData;
+        const unsigned n = from.GetCount();
+        for (unsigned i = n > keep ? n - keep : 0; i < n; ++i) {
+            Route route;
+            if (from.GetRoute(i, route)) to->AddRoute(route);
+        }
+        return ShareClv(std::move(to));
+    };
+    EISISClvPtr trimmed;
+    if (const auto* mt = dynamic_cast<const EISISClvMTIPv6Reachability*>(&clv)) {
+        auto to = std::make_unique<EISISClvMTIPv6Reachability>();
+        to->SetTopologyId(mt->GetTopologyId());
+        trimmed = keepLast(*mt, std::move(to));
+    } else if (const auto* six = dynamic_cast<const EISISClvIPv6Reachability*>(&clv)) {
+        trimmed = keepLast(*six, std::make_unique<EISISClvIPv6Reachability>());
+    } else if (const auto* wide = dynamic_cast<const EISISClvExIPERI*>(&clv)) {
+        trimmed = keepLast(*wide, std::make_unique<EISISClvExIPERI>());
+    } else if (const auto* narrow = dynamic_cast<const EISISClvIpReachability*>(&clv)) {
+        std::unique_ptr<EISISClvIpReachability> to;
+        if (narrow->GetType() == 130) {
+            to = std::make_unique<EISISClvIpERI>();
+        } else {
+            to = std::make_unique<EISISClvIpIRI>();
+        }
+        const unsigned n = narrow->GetCount();
+        for (unsigned i = n > keep ? n - keep : 0; i < n; ++i) {
+            EmProto_EIPAddress address;
+            uint8_t prefixLength = 0, metric = 0, upDown = 0, external = 0;
+            if (narrow->GetAddress(i, address, prefixLength, metric, upDown, external)) {
+                to->AddAddress(address, prefixLength, metric, upDown, external);
+            }
+        }
+        trimmed = ShareClv(std::move(to));
+    }
+    if (trimmed) ReplaceClv(handle, trimmed, false);
+}
+
+int EISISLinkStateDB::PartialReadvertiseRouteRange(const EISISRouteRange& range, uint32_t sequence)
+{
+    if (!range.IsEnabled()) return kRouteRangeNotEnabled;
+    if (CountFloodTargets() == 0) return kNoRouteToReadvertise;
+    EmProto_EComponentId key;
+    range.GetComponentId(key);
+    auto at = FindRouteRangeRecord(key);
+    if (at == routeRangeTable.end()) return kRouteRangeNotFound;
+    RouteRangeRecord* record = *at;
+    const uint32_t withdrawn = range.GetCount() > record->totalRoutes ? range.GetCount() - record->totalRoutes : 0;
+    if (IsLogLevelEnabled(6)) {
+        std::ostringstream text;
+        text << "Readvertising " << withdrawn << " route(s) from Route Range " << key.ToString() << "\n";
+        Log(6, text);
+    }
+    if (withdrawn == 0) return kNoRouteToReadvertise;
+    if (esReplyPending) {
+        record->options |= RouteRangeRecord::kReadvertiseReport;
+        record->tag = sequence;
+    }
+    record->countdown = withdrawn;
+    RestoreWithdrawnRoutes(range, *record);
+    return kSuccess;
+}
+
+void EISISLinkStateDB::RestoreWithdrawnRoutes(const EISISRouteRange& range, RouteRangeRecord& record)
+{
+    record.options = static_cast<uint8_t>(record.options &
+                                          ~(RouteRangeRecord::kWithdrawing | RouteRangeRecord::kWithdrawReport));
+    const bool multiTopology = multiTopologyEnabled && range.GetAddress().IsIPv6();
+    RouteRangeSlice* firstRemaining = record.slices.empty() ? nullptr : record.slices.front();
+    record.totalRoutes = range.GetCount();
+    prefixSidBase = range.sidStart;
+    const EIsisPseudonodeId originator(ownSystemId, 0);
+    std::vector<RouteRangeSlice*> rebuilt;
+    uint32_t built = 0;
+    uint32_t index = 0;
+    while (built < record.countdown && index < record.totalRoutes) {
+        EmProto_EIPMaskedAddress current;
+        range.GetRoute(index, current);
+        const uint32_t first = index;
+        EISISClvPtr clv = BuildRouteRangeClv(range, index, record.totalRoutes, range.GetAddress().GetFamily(), current,
+                                             multiTopology);
+        if (!clv || index == first) break;
+        if (firstRemaining == nullptr || firstRemaining->firstRoute >= index) {
+            if (RouteRangeSlice* slice = PlaceRouteRangeSlice(record, built, index, originator, clv)) {
+                rebuilt.push_back(slice);
+            }
+        } else {
+            // The CLV reaches into the first slice still advertised: that
+            // slice takes its routes from `built` on.
+            firstRemaining->firstRoute = built;
+            firstRemaining->endRoute = index;
+            firstRemaining->routesInClv = index - built;
+            ReplaceClv(firstRemaining->clvHandle, clv, false);
+            firstRemaining = nullptr;
+            built = index;
+            break;
+        }
+        built = index;
+    }
+    record.slices.insert(record.slices.begin(), rebuilt.begin(), rebuilt.end());
+}
