@@ -844,8 +844,85 @@ void EISISLinkStateDB::AcknowledgeRequest(const EmProto_EComponentId& path, uint
     }
 }
 
-void EISISLinkStateDB::AddBgpSrv6Prefixes(EEventData*) {}
+namespace {
 
-void EISISLinkStateDB::RemoveBgpSrv6Prefixes(EEventData*) {}
+// The prefix of an SRv6 SID run as the prefix table keys it: masked to
+// the run's length, so that an add and a withdraw of the same run meet.
+EmProto_EIPMaskedAddress BgpSrv6Key(const EmProto_EIPAddress& prefix, unsigned length)
+{
+    EmProto_EIPMaskedAddress key;
+    static_cast<EmProto_EIPAddress&>(key) = prefix;
+    key.SetPrefixLength(std::min(length, 128u));
+    EmProto_EIPAddress network = key.GetNetworkAddress();
+    static_cast<EmProto_EIPAddress&>(key) = network;
+    return key;
+}
+
+}  // namespace
+
+void EISISLinkStateDB::AddBgpSrv6Prefixes(EEventData* data)
+{
+    const auto* sids = dynamic_cast<const EEventDataBgpToIgpSRv6SIDMsg*>(data);
+    const EISISRouter* router = FindRouter(2);
+    if (sids == nullptr || router == nullptr || !sids->firstPrefix.IsIPv6()) return;
+    const bool multiTopology = router->IsSrv6Enabled() && multiTopologyEnabled;
+    const unsigned length = static_cast<unsigned>(std::clamp(sids->prefixLength, 0, 128));
+    EmProto_EIPAddress current = sids->firstPrefix;
+    for (int i = 0; i < sids->count; ++i) {
+        EISISClvIPv6Reachability::RouteData route;
+        route.metric = sids->metric;
+        route.upDown = sids->upDown;
+        route.external = sids->external;
+        const EmProto_EIPMaskedAddress key = BgpSrv6Key(current, length);
+        route.SetPrefix(key, static_cast<uint8_t>(length));
+        EISISClvPtr clv;
+        if (multiTopology) {
+            auto mt = std::make_unique<EISISClvMTIPv6Reachability>();
+            mt->SetTopologyId(2);
+            mt->AddRoute(route);
+            clv = ShareClv(std::move(mt));
+        } else {
+            auto plain = std::make_unique<EISISClvIPv6Reachability>();
+            plain->AddRoute(route);
+            clv = ShareClv(std::move(plain));
+        }
+        // A prefix handed over again replaces its CLV, which would otherwise
+        // stay advertised with nothing left to withdraw it.
+        auto held = bgpSrv6PrefixHandles.find(key);
+        if (held != bgpSrv6PrefixHandles.end()) {
+            EIsisClvHandle* old = held->second;
+            bgpSrv6PrefixHandles.erase(held);
+            if (old != nullptr && old->IsFilled()) RemoveClv(old, false, false);
+            delete old;
+        }
+        auto* handle = new EIsisClvHandle;
+        if (!AddClvToLsp(EIsisPseudonodeId(ownSystemId, 0), handle, clv, false)) {
+            // Every CLV of the run is as large as this one: none fits.
+            delete handle;
+            return;
+        }
+        bgpSrv6PrefixHandles[key] = handle;
+        current.Add(sids->step);
+    }
+}
+
+void EISISLinkStateDB::RemoveBgpSrv6Prefixes(EEventData* data)
+{
+    const auto* sids = dynamic_cast<const EEventDataBgpToIgpSRv6SIDMsg*>(data);
+    if (sids == nullptr || !sids->firstPrefix.IsIPv6()) return;
+    const unsigned length = static_cast<unsigned>(std::clamp(sids->prefixLength, 0, 128));
+    EmProto_EIPAddress current = sids->firstPrefix;
+    // Nothing is left to find once the table is empty, however long the run.
+    for (int i = 0; i < sids->count && !bgpSrv6PrefixHandles.empty(); ++i) {
+        auto held = bgpSrv6PrefixHandles.find(BgpSrv6Key(current, length));
+        if (held != bgpSrv6PrefixHandles.end()) {
+            EIsisClvHandle* handle = held->second;
+            bgpSrv6PrefixHandles.erase(held);
+            if (handle != nullptr && handle->IsFilled()) RemoveClv(handle, false, false);
+            delete handle;
+        }
+        current.Add(sids->step);
+    }
+}
 
 void EISISLinkStateDB::OnDatabaseTimer(EStateMachineEvent&) {}

@@ -1,7 +1,7 @@
 // Payloads of the events that reach the in-process engines (OSPFv2, IS-IS,
 // RIP, RSVP-TE): a command for a configuration object, a BFD link-down
-// notice, a host event-scheduler request, a request to answer NSM and a
-// timer expiry.
+// notice, SRv6 SIDs from BGP, a host event-scheduler request, a request to
+// answer NSM and a timer expiry.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +64,28 @@ public:
 private:
     int m_kind = kUnknownEvent;
     EmProto_EIPAddress m_peer;  // the BFD peer whose session went down
+};
+
+// SRv6 SIDs the BGP side of the port hands to IS-IS (events 50, add, and
+// 51, withdraw): `count` prefixes of one length, from `firstPrefix` in steps
+// of `step` (added as 128-bit numbers), each advertised with the metric and
+// the up/down and external flags.
+class EEventDataBgpToIgpSRv6SIDMsg : public EEventData {
+public:
+    EEventDataBgpToIgpSRv6SIDMsg() = default;
+    EEventDataBgpToIgpSRv6SIDMsg(const EEventDataBgpToIgpSRv6SIDMsg& other) = default;
+    EEventDataBgpToIgpSRv6SIDMsg& operator=(const EEventDataBgpToIgpSRv6SIDMsg& other) = default;
+    ~EEventDataBgpToIgpSRv6SIDMsg() override = default;
+
+    EEventData* Clone() const override { return new EEventDataBgpToIgpSRv6SIDMsg(*this); }
+
+    int prefixLength = 0;
+    uint32_t metric = 0;
+    int count = 0;
+    EmProto_EIPAddress firstPrefix;
+    bool upDown = false;
+    bool external = false;
+    EmProto_EIPAddress step;
 };
 
 class EEventDataEventScheduler : public EEventData {

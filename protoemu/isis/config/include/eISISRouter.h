@@ -308,6 +308,7 @@ public:
     uint32_t GetMappingServerValue2() const { return m_s.mappingServerValue2; }
     bool IsNsmSrExport() const { return m_s.nsmSrExport; }
     bool IsSrv6Enabled() const { return m_s.srv6Enabled; }
+    void SetSrv6Enabled(bool on) { m_s.srv6Enabled = on; }
     bool GetSrv6OFlag() const { return m_s.srv6OFlag; }
     uint16_t GetSrv6Flags() const { return m_s.srv6Flags; }
     const EmProto_EBlob& GetSrv6RouterId() const { return m_s.srv6RouterId; }

@@ -9,7 +9,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "../../wire/tests/isisTestSupport.h"
 #include "eArchive.h"
@@ -600,6 +603,73 @@ TEST_F(OwnContents, TheRebuildKeepsTheSrv6PrefixesOfBgp)
     EXPECT_EQ(before, OwnClvs(236).size());
     ASSERT_EQ(1u, db.bgpSrv6PrefixHandles.size());
     EXPECT_TRUE(db.bgpSrv6PrefixHandles.begin()->second->IsFilled());
+}
+
+// SRv6 SIDs from BGP (events 50 and 51): a CLV 236 a prefix, or 237 in
+// topology 2 for an SRv6 router with multi-topology; a run handed over
+// again replaces its CLVs; a withdrawal with host bits set or a longer run
+// than was added takes out exactly what was added.
+TEST_F(OwnContents, Srv6PrefixesFromBgpComeAndGoByEvent)
+{
+    EISISRouter& r = Router();
+    r.SetWideMetric(true);
+    Harness& db = Database();
+    auto send = [&](uint16_t type, const char* first, int length, int count, const char* step, bool upDown) {
+        auto* sids = new EEventDataBgpToIgpSRv6SIDMsg;
+        sids->prefixLength = length;
+        sids->metric = 20;
+        sids->count = count;
+        sids->firstPrefix = Ip(first);
+        sids->upDown = upDown;
+        sids->external = true;
+        sids->step = Ip(step);
+        EStateMachineEvent event(type, &db, &db, 0, sids, 1);
+        db.ProcessEvent(event);
+    };
+    auto prefixes = [&](uint32_t type) {
+        std::vector<std::string> out;
+        for (const EISISClvField* field : OwnClvs(type)) {
+            const auto& clv = dynamic_cast<const EISISClvIPv6Reachability&>(*field);
+            for (unsigned i = 0; i < clv.GetCount(); ++i) {
+                EISISClvIPv6Reachability::RouteData route;
+                clv.GetRoute(i, route);
+                EXPECT_EQ(20u, route.metric);
+                EXPECT_TRUE(route.external);
+                out.push_back(route.prefix.ToString() + "/" + std::to_string(route.prefixLength) +
+                              (route.upDown ? " down" : ""));
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+
+    send(EISISLinkStateDB::kEventBgpSrv6Add, "2001:db8:0:1::", 64, 3, "0:0:0:1::", false);
+    using V = std::vector<std::string>;
+    EXPECT_EQ(V({"2001:DB8:0:1:0:0:0:0/64", "2001:DB8:0:2:0:0:0:0/64", "2001:DB8:0:3:0:0:0:0/64"}), prefixes(236));
+    EXPECT_EQ(3u, OwnClvs(236).size()) << "a CLV each";
+    EXPECT_EQ(3u, db.bgpSrv6PrefixHandles.size());
+
+    // The same run again, now with the up/down bit: replaced, not doubled.
+    send(EISISLinkStateDB::kEventBgpSrv6Add, "2001:db8:0:1::", 64, 3, "0:0:0:1::", true);
+    EXPECT_EQ(V({"2001:DB8:0:1:0:0:0:0/64 down", "2001:DB8:0:2:0:0:0:0/64 down", "2001:DB8:0:3:0:0:0:0/64 down"}), prefixes(236));
+
+    // Withdrawn from a first prefix with host bits and for a longer run.
+    send(EISISLinkStateDB::kEventBgpSrv6Remove, "2001:db8:0:2::5", 64, 1000000, "0:0:0:1::", false);
+    EXPECT_EQ(V({"2001:DB8:0:1:0:0:0:0/64 down"}), prefixes(236));
+    EXPECT_EQ(1u, db.bgpSrv6PrefixHandles.size());
+
+    // An SRv6 router with multi-topology advertises them in topology 2.
+    r.SetSrv6Enabled(true);
+    db.multiTopologyEnabled = true;
+    send(EISISLinkStateDB::kEventBgpSrv6Add, "2001:db8:9::", 48, 1, "::", false);
+    ASSERT_EQ(1u, OwnClvs(237).size());
+    EXPECT_EQ(2u, dynamic_cast<const EISISClvMTIPv6Reachability&>(*OwnClvs(237).at(0)).GetTopologyId());
+    EXPECT_EQ(V({"2001:DB8:9:0:0:0:0:0/48"}), prefixes(237));
+
+    // No IPv6 prefix, or no payload of this kind: nothing.
+    const size_t held = db.bgpSrv6PrefixHandles.size();
+    send(EISISLinkStateDB::kEventBgpSrv6Add, "10.0.0.0", 8, 5, "0.1.0.0", false);
+    EXPECT_EQ(held, db.bgpSrv6PrefixHandles.size());
 }
 
 TEST_F(OwnContents, TheBfrPrefixLengthFollowsItsTrailingZeros)
