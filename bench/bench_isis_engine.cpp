@@ -45,12 +45,9 @@ struct BenchCircuit {
     explicit BenchCircuit(bool md5)
     {
         EISISServer* server = GetISISServer(port.GetProtocolServer());
-        ELSRouter plain;
-        plain.SetEnabled(true);
-        const uint32_t r = server->AddRouter(plain);
-        EISISRouter* router = server->FindRouter(EmProto_EComponentId(std::vector<uint32_t>{0, 1, r}), 2);
         const unsigned char system[6] = {0x19, 0x21, 0x68, 0x00, 0x00, 0x01};
-        router->SetSystemId(EmProto_EBlob(system, 6));
+        EISISRouter* router = AddDirectRouter(*server, EmProto_EBlob(system, 6));
+        const uint32_t r = router->GetLocalId();
         const unsigned char area[3] = {0x49, 0x00, 0x01};
         router->GetAreaAddressList().Add(EmProto_EBlob(area, 3));
         EISISInterface iface;

@@ -39,13 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     EISISServer* server = GetISISServer(port.GetProtocolServer());
     if (server == nullptr) return 0;
     if (setup & 0x20) server->SetEmulationMode(EISISServer::kModeTrill);
-    ELSRouter plain;
-    plain.SetEnabled(true);
-    const uint32_t r = server->AddRouter(plain);
-    EISISRouter* router = server->FindRouter(EmProto_EComponentId(std::vector<uint32_t>{0, 1, r}), 2);
-    if (router == nullptr) return 0;
     const unsigned char system[6] = {0x19, 0x21, 0x68, 0x00, 0x00, 0x01};
-    router->SetSystemId(EmProto_EBlob(system, 6));
+    EISISRouter* router = AddDirectRouter(*server, EmProto_EBlob(system, 6));
+    if (router == nullptr) return 0;
+    const uint32_t r = router->GetLocalId();
     const unsigned char area[3] = {0x49, 0x00, 0x01};
     router->GetAreaAddressList().Add(EmProto_EBlob(area, 3));
     if (setup & 0x02) {

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "eComponentId.h"
 #include "eISISLinkStateDB.h"
+#include "eISISRouter.h"
+#include "eISISServer.h"
 #include "eLSProtocolHandler.h"
 
 // The protocol handler named "ISIS" that does nothing of its own.
@@ -53,5 +56,17 @@ public:
         ProcessEvent(*owned);
     }
 };
+
+// Adds an enabled router with this system id to the server; its ID path is
+// {0, 1, router id}. None when the server refused it.
+inline EISISRouter* AddDirectRouter(EISISServer& server, const EmProto_EBlob& systemId)
+{
+    ELSRouter plain;
+    plain.SetEnabled(true);
+    const uint32_t r = server.AddRouter(plain);
+    EISISRouter* router = server.FindRouter(EmProto_EComponentId(std::vector<uint32_t>{0, 1, r}), 2);
+    if (router != nullptr) router->SetSystemId(systemId);
+    return router;
+}
 
 #endif

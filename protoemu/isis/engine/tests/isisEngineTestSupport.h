@@ -185,13 +185,9 @@ struct TestPort {
     // this address; returns the router.
     EISISRouter& AddRouter(const std::vector<unsigned char>& systemId, const char* address = "10.0.0.1")
     {
-        ELSRouter plain;
-        plain.SetEnabled(true);
-        const uint32_t r = Server().AddRouter(plain);
-        EISISRouter* router = Server().FindRouter(EmProto_EComponentId(std::vector<uint32_t>{0, 1, r}), 2);
         EmProto_EBlob id;
         id.Assign(systemId.data(), static_cast<int>(systemId.size()));
-        router->SetSystemId(id);
+        EISISRouter* router = AddDirectRouter(Server(), id);
         EISISInterface iface;
         iface.SetEnabled(true);
         EmProto_EIPMaskedAddress masked;
@@ -199,7 +195,7 @@ struct TestPort {
         masked.SetPrefixLength(24);
         iface.SetIPAddressOnly(masked);
         router->AddInterface(iface);
-        lastRouter = r;
+        lastRouter = router->GetLocalId();
         return *router;
     }
     // The database id of router r's interface 1 at a level.
