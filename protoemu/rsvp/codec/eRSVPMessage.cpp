@@ -238,11 +238,12 @@ uint32_t Message::DecodeMessage(const EmProto_EBlob& blob, uint32_t pos, std::un
 
 // --- objects of a received message --------------------------------------------------
 
-std::unique_ptr<Object> Message::FindObject(uint8_t classNum, unsigned n) const
+std::unique_ptr<Object> Message::FindInIndex(const ObjectIndex& index, const EmProto_EBlob& rawBody,
+                                             uint8_t classNum, unsigned n)
 {
-    for (const IndexRecord& record : m_index) {
+    for (const IndexRecord& record : index) {
         if (record.classNum != classNum) continue;
-        if (n-- == 0) return Object::DecodeIndexed(m_rawBody, record);
+        if (n-- == 0) return Object::DecodeIndexed(rawBody, record);
     }
     return nullptr;
 }

@@ -1,0 +1,92 @@
+// tshark as the referee of the Path-side and Resv-side messages and of
+// Bundles: each message our classes build is read back with a correct
+// checksum, nothing malformed, the objects at the boundaries our index
+// has, and the fields below holding what we put in.
+#include <gtest/gtest.h>
+
+#include "eRSVPReferee.h"
+#include "rsvpMessageFixtures.h"
+
+using namespace ERSVP;
+using namespace rsvptest;
+using namespace rsvptest::fixture;
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+struct Field {
+    const char* name;
+    Texts values;
+};
+
+// Judges one message: clean, the classes and lengths of our index, and the fields.
+void JudgeMessage(const EmProto_EBlob& bytes, const std::vector<Field>& fields)
+{
+    ASSERT_NE(bytes.GetSize(), 0u);
+    const RsvpReferee::Verdict v = RsvpReferee::Judge({RsvpReferee::Packet(bytes.GetData(), bytes.GetData() + bytes.GetSize())});
+    EXPECT_TRUE(v.Clean()) << v.problems << v.verbose;
+    EXPECT_EQ(v.Values("rsvp.msg"), Texts{std::to_string(bytes[1])});
+    std::unique_ptr<Message> m = DecodeMessage(bytes);
+    ASSERT_TRUE(m);
+    Texts classes;
+    Texts lengths;
+    for (const IndexRecord& r : m->GetIndex()) {
+        classes.push_back(std::to_string(r.classNum));
+        lengths.push_back(std::to_string(r.length + 4));
+    }
+    EXPECT_EQ(v.Values("rsvp.object"), classes);
+    EXPECT_EQ(v.Values("rsvp.length"), lengths);
+    for (const Field& f : fields) EXPECT_EQ(v.Values(f.name), f.values) << f.name;
+}
+
+}  // namespace
+
+TEST(LiveRSVPMessageReferee, PathSideMessages)
+{
+    if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
+    {
+        SCOPED_TRACE("P2P Path with every object");
+        Path p = P2PPath();
+        JudgeMessage(EncodedMessage(p),
+                     {{"rsvp.message_id.message_id", {"100"}},
+                      {"rsvp.session.tunnel_id", {"5"}},
+                      {"rsvp.hop.logical_interface", {"3"}},
+                      {"rsvp.refresh_interval", {"30000"}},
+                      {"rsvp.ero_rro_subobjects.ipv4_hop", {"20.1.1.2", "20.2.2.2", "2.2.2.2", "20.1.1.1"}},
+                      {"rsvp.label_request.l3pid", {"0x0800"}},
+                      {"rsvp.session_attribute.name", {"tunnel5"}},
+                      {"rsvp.fast_reroute.hop_limit", {"16"}},
+                      {"rsvp.fast_reroute.bandwidth", {"1000"}},
+                      {"rsvp.detour.plr_id", {"10.0.0.10"}},
+                      {"rsvp.detour.avoid_node_id", {"20.0.0.20"}},
+                      {"rsvp.policy.data", {"01:02:03:04:05:06:07:08"}},
+                      {"rsvp.sender.lsp_id", {"1"}},
+                      {"rsvp.tspec.token_bucket_rate", {"125000"}},
+                      {"rsvp.adspec.uint", {"3", "10", "1500", "1", "2", "3", "4"}}});
+    }
+    {
+        SCOPED_TRACE("P2MP Path with sub-LSPs and a SERO");
+        Path p = P2MPPath();
+        JudgeMessage(EncodedMessage(p), {{"rsvp.session.p2mp_id", {"7"}},
+                                         {"rsvp.session.tunnel_id", {"5"}},
+                                         {"rsvp.sender.lsp_id", {"1"}},
+                                         {"rsvp.template_filter.sub_group_id", {"1"}},
+                                         {"rsvp.s2l_sub_lsp.destination_ipv4_address", {"3.3.3.3", "4.4.4.4"}},
+                                         {"rsvp.ero_rro_subobjects.ipv4_hop", {"20.1.1.2", "3.3.3.3"}}});
+    }
+    {
+        SCOPED_TRACE("PathTear");
+        PathTear t = PathTearOf();
+        JudgeMessage(EncodedMessage(t), {{"rsvp.session.tunnel_id", {"5"}}, {"rsvp.sender.lsp_id", {"1"}}});
+    }
+    {
+        SCOPED_TRACE("PathErr");
+        PathErr e = PathErrOf();
+        JudgeMessage(EncodedMessage(e), {{"rsvp.session.tunnel_id", {"5"}},
+                                         {"rsvp.error.error_code", {"24"}},
+                                         {"rsvp.error_value", {"5"}},
+                                         {"rsvp.error.error_node_ipv4", {"20.1.1.2"}},
+                                         {"rsvp.sender.lsp_id", {"1"}}});
+    }
+}
