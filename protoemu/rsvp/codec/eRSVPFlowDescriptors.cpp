@@ -463,7 +463,7 @@ bool FFFlowDescriptor::GetObjects(ObjectList& list)
 {
     WFFlowDescriptor::GetObjects(list);
     bool ok = m_first.GetObjects(list);
-    for (const SenderEntry& entry : m_entries) ok = entry.GetObjects(list) && ok;
+    for (size_t i = m_entriesReceived ? 1 : 0; i < m_entries.size(); ++i) ok = m_entries[i].GetObjects(list) && ok;
     return ok;
 }
 
@@ -472,6 +472,7 @@ bool FFFlowDescriptor::SetObjects(ObjectList& list)
     m_flowSpec.reset();
     m_first.Reset();
     m_entries.clear();
+    m_entriesReceived = false;
     bool found = false;
     {
         ListSource source(list);
@@ -536,6 +537,7 @@ void FFFlowDescriptor::BuildEntries()
     if (m_first.GetFilterSpec() == nullptr) FillEntry(m_first, groups[0], false, source);
     if (!m_entries.empty()) return;
     for (const FlowGroup& group : groups) FillEntry(m_entries.emplace_back(), group, true, source);
+    m_entriesReceived = true;
 }
 
 }  // namespace ERSVP

@@ -282,6 +282,7 @@ private:
     FilterSpecDescriptor m_first;
     std::vector<SenderEntry> m_entries;
     bool m_firstBuilt = false;
+    bool m_entriesReceived = false;  // the first entry is the descriptor's own sender
 };
 
 }  // namespace ERSVP

@@ -90,3 +90,47 @@ TEST(LiveRSVPMessageReferee, PathSideMessages)
                                          {"rsvp.sender.lsp_id", {"1"}}});
     }
 }
+
+TEST(LiveRSVPMessageReferee, ResvSideMessages)
+{
+    if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
+    {
+        SCOPED_TRACE("FF Resv");
+        Resv r = FFResv();
+        JudgeMessage(EncodedMessage(r), {{"rsvp.session.tunnel_id", {"5"}},
+                                         {"rsvp.style.style", {"0x00000a"}},
+                                         {"rsvp.flowspec.token_bucket_rate", {"125000"}},
+                                         {"rsvp.sender.lsp_id", {"1"}},
+                                         {"rsvp.label.label", {"1000"}},
+                                         {"rsvp.ero_rro_subobjects.ipv4_hop", {"20.1.1.2"}}});
+    }
+    {
+        SCOPED_TRACE("SE Resv of two senders");
+        Resv r = SEResv();
+        JudgeMessage(EncodedMessage(r), {{"rsvp.style.style", {"0x000012"}},
+                                         {"rsvp.sender.lsp_id", {"1", "2"}},
+                                         {"rsvp.label.label", {"1000", "1001"}},
+                                         {"rsvp.ero_rro_subobjects.ipv4_hop", {"20.1.1.2", "20.1.1.2"}}});
+    }
+    {
+        SCOPED_TRACE("ResvTear");
+        ResvTear t = ResvTearOf();
+        JudgeMessage(EncodedMessage(t), {{"rsvp.style.style", {"0x000012"}}, {"rsvp.sender.lsp_id", {"1", "2"}}});
+    }
+    {
+        SCOPED_TRACE("ResvErr");
+        ResvErr e = ResvErrOf();
+        JudgeMessage(EncodedMessage(e), {{"rsvp.error.error_code", {"1"}},
+                                         {"rsvp.error_value", {"2"}},
+                                         {"rsvp.style.style", {"0x00000a"}},
+                                         {"rsvp.sender.lsp_id", {"1"}}});
+    }
+    {
+        SCOPED_TRACE("ResvConf");
+        ResvConf c = ResvConfOf();
+        JudgeMessage(EncodedMessage(c), {{"rsvp.error.error_code", {"0"}},
+                                         {"rsvp.confirm.receiver_address_ipv4", {"2.2.2.2"}},
+                                         {"rsvp.style.style", {"0x000012"}},
+                                         {"rsvp.label.label", {"1000", "1001"}}});
+    }
+}
