@@ -134,3 +134,30 @@ TEST(LiveRSVPMessageReferee, ResvSideMessages)
                                          {"rsvp.label.label", {"1000", "1001"}}});
     }
 }
+
+TEST(LiveRSVPMessageReferee, ABundleOfAPathAndAResv)
+{
+    if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
+    Path path = P2PPath();
+    Resv resv = SEResv();
+    Bundle bundle;
+    bundle.SetPackets({EncodedMessage(path), EncodedMessage(resv)});
+    EmProto_EBlob bytes;
+    ASSERT_NE(bundle.EncodeBundle(bytes, 0, false), 0u);
+    const RsvpReferee::Verdict v =
+        RsvpReferee::Judge({RsvpReferee::Packet(bytes.GetData(), bytes.GetData() + bytes.GetSize())});
+    // tshark verifies the sub-messages' checksums, not the Bundle's (the
+    // codec tests check that one).
+    EXPECT_EQ(v.problems, "");
+    EXPECT_EQ(v.checksums, 3u);
+    EXPECT_EQ(v.correctChecksums, 2u);
+    EXPECT_EQ(v.verbose.find("[incorrect"), std::string::npos);
+    EXPECT_EQ(Message::Checksum(bytes, 0, bytes.GetSize()), (bytes[2] << 8) | bytes[3]);
+    EXPECT_EQ(v.Values("rsvp.msg"), (Texts{"12", "1", "2"}));
+    EXPECT_EQ(v.Values("rsvp.session.tunnel_id"), (Texts{"5", "5"}));
+    EXPECT_EQ(v.Values("rsvp.sender.lsp_id"), (Texts{"1", "1", "2"}));
+    EXPECT_EQ(v.Values("rsvp.label.label"), (Texts{"1000", "1001"}));
+    EXPECT_EQ(v.Values("rsvp.ero_rro_subobjects.ipv4_hop"),
+              (Texts{"20.1.1.2", "20.2.2.2", "2.2.2.2", "20.1.1.1", "20.1.1.2", "20.1.1.2"}));
+    EXPECT_EQ(v.Values("rsvp.flags"), (Texts{"0x01", "0x00", "0x00"}));
+}
