@@ -3,6 +3,11 @@
 // checksum, nothing malformed, the objects at the boundaries our index
 // has, and the fields below holding what we put in.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 #include "eRSVPReferee.h"
 #include "rsvpMessageFixtures.h"
@@ -160,4 +165,63 @@ TEST(LiveRSVPMessageReferee, ABundleOfAPathAndAResv)
     EXPECT_EQ(v.Values("rsvp.ero_rro_subobjects.ipv4_hop"),
               (Texts{"20.1.1.2", "20.2.2.2", "2.2.2.2", "20.1.1.1", "20.1.1.2", "20.1.1.2"}));
     EXPECT_EQ(v.Values("rsvp.flags"), (Texts{"0x01", "0x00", "0x00"}));
+}
+
+namespace {
+
+// tcpdump -vvv over the messages, each in an IPv4 packet of protocol 46.
+std::string Tcpdump(const std::vector<RsvpReferee::Packet>& packets)
+{
+    const std::string dir = Referee::TempDir();
+    const std::string input = dir + "/rsvp.hex";
+    const std::string pcap = dir + "/rsvp.pcap";
+    std::ofstream(input) << RsvpReferee::HexDump(packets);
+    int status = 0;
+    const std::string out = Referee::RunCommand(
+        "text2pcap -q -i 46 " + input + " " + pcap + " 2>/dev/null && tcpdump -vvv -n -r " + pcap + " 2>/dev/null",
+        status);
+    std::remove(input.c_str());
+    std::remove(pcap.c_str());
+    ::rmdir(dir.c_str());
+    return out;
+}
+
+}  // namespace
+
+TEST(LiveRSVPMessageReferee, TcpdumpReadsEveryKind)
+{
+    if (!RsvpReferee::Available() || std::system("command -v tcpdump >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "tcpdump, tshark or text2pcap is not installed";
+    }
+    std::vector<EmProto_EBlob> messages = {
+        EncodedMessage(*std::make_unique<Path>(P2PPath())),         EncodedMessage(*std::make_unique<Path>(P2MPPath())),
+        EncodedMessage(*std::make_unique<PathTear>(PathTearOf())),  EncodedMessage(*std::make_unique<PathErr>(PathErrOf())),
+        EncodedMessage(*std::make_unique<Resv>(FFResv())),          EncodedMessage(*std::make_unique<Resv>(SEResv())),
+        EncodedMessage(*std::make_unique<ResvTear>(ResvTearOf())),  EncodedMessage(*std::make_unique<ResvErr>(ResvErrOf())),
+        EncodedMessage(*std::make_unique<ResvConf>(ResvConfOf())),
+    };
+    Bundle bundle;
+    bundle.SetPackets({messages[0], messages[5]});
+    EmProto_EBlob bundled;
+    bundle.EncodeBundle(bundled, 0, false);
+    messages.push_back(bundled);
+    std::vector<RsvpReferee::Packet> packets;
+    for (const EmProto_EBlob& m : messages) packets.emplace_back(m.GetData(), m.GetData() + m.GetSize());
+    const std::string out = Tcpdump(packets);
+    for (const char* kind : {"Path Message (1)", "PathTear Message (5)", "PathErr Message (3)", "Resv Message (2)",
+                             "ResvTear Message (6)", "ResvErr Message (4)", "ResvConf Message (7)",
+                             "Bundle Message (12), Flags: [Refresh reduction capable], length: 460"}) {
+        EXPECT_NE(out.find(std::string("RSVPv1 ") + kind), std::string::npos) << kind;
+    }
+    // Two Paths, one in the Bundle; nothing cut short.
+    size_t paths = 0;
+    for (size_t at = out.find("RSVPv1 Path Message"); at != std::string::npos; at = out.find("RSVPv1 Path Message", at + 1)) {
+        ++paths;
+    }
+    EXPECT_EQ(paths, 3u);
+    EXPECT_EQ(out.find("[|rsvp]"), std::string::npos) << out;
+    for (const char* text : {"PLR-ID: 10.0.0.10, Avoid-Node-ID: 20.0.0.20", "Session Name: tunnel5",
+                             "IPv4 Tunnel EndPoint: 2.2.2.2, Tunnel ID: 0x0005", "Sub-LSP to LSP Object (50)"}) {
+        EXPECT_NE(out.find(text), std::string::npos) << text;
+    }
 }
