@@ -13,13 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const EmProto_EBlob& blob = input.Blob();
     const uint32_t length = static_cast<uint32_t>(size);
 
-    bool capable = false;
-    uint32_t offset = ERSVP::Message::PeekRefreshReductionCapable(blob, 0, length, capable);
-    for (unsigned steps = 0; offset != 0 && steps < 4096; ++steps) {
-        const uint32_t step = ERSVP::Message::GetSubMessageStep(offset, blob, 0, length);
-        if (step == 0) break;
-        offset += step;
-    }
+    fuzz_rsvp::WalkBundle(blob, length);
 
     for (bool traced : {false, true}) {
         EmProto_EStringList trace;

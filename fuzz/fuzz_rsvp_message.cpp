@@ -18,13 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The receive path's readers, over the message and over a Bundle of it.
     (void)ERSVP::Message::PeekMessageType(blob, 0);
-    bool capable = false;
-    uint32_t offset = ERSVP::Message::PeekRefreshReductionCapable(blob, 0, length, capable);
-    for (unsigned steps = 0; offset != 0 && steps < 4096; ++steps) {
-        const uint32_t step = ERSVP::Message::GetSubMessageStep(offset, blob, 0, length);
-        if (step == 0) break;
-        offset += step;
-    }
+    fuzz_rsvp::WalkBundle(blob, length);
     uint32_t word = 0;
     uint32_t id = 0;
     ERSVP::Message::PeekMessageId(blob.GetData(), length, word, id);

@@ -12,6 +12,18 @@
 
 namespace fuzz_rsvp {
 
+// The receive path's walk over the sub-messages of a Bundle of `length` bytes.
+inline void WalkBundle(const EmProto_EBlob& blob, uint32_t length)
+{
+    bool capable = false;
+    uint32_t offset = ERSVP::Message::PeekRefreshReductionCapable(blob, 0, length, capable);
+    for (unsigned steps = 0; offset != 0 && steps < 4096; ++steps) {
+        const uint32_t step = ERSVP::Message::GetSubMessageStep(offset, blob, 0, length);
+        if (step == 0) break;
+        offset += step;
+    }
+}
+
 inline void ReadSender(ERSVP::SenderDescriptor& sender)
 {
     (void)sender.GetSenderTemplate();
