@@ -185,7 +185,10 @@ bool FindRefusedObject(const ObjectIndex& index, const AcceptedObject (&table)[N
     for (const IndexRecord& record : index) {
         const AcceptedObject* row = nullptr;
         for (const AcceptedObject& a : table) {
-            if (a.classNum == record.classNum) row = &a;
+            if (a.classNum == record.classNum) {
+                row = &a;
+                break;
+            }
         }
         if (row == nullptr ? record.classNum < 128 : !row->cTypes.Has(record.cType)) {
             refused = &record;
