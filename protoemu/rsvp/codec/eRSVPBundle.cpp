@@ -7,7 +7,8 @@ namespace ERSVP {
 uint32_t Bundle::Decode(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStringList* trace)
 {
     m_subMessages.clear();
-    const uint64_t end = uint64_t{pos} + GetBodyLength();
+    // A fresh Bundle (no header read) walks to the end of the bytes.
+    const uint64_t end = GetBodyLength() != 0 ? uint64_t{pos} + GetBodyLength() : blob.GetSize();
     if (pos >= blob.GetSize() || end > blob.GetSize()) return 0;
     uint64_t at = pos;
     while (end - at >= kHeaderLength) {

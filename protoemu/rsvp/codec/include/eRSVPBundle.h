@@ -23,9 +23,9 @@ public:
     Bundle& operator=(const Bundle&) = delete;
 
     // The sub-messages from `pos`, the first byte behind the Bundle header,
-    // up to the end of the Bundle (its body length); the bytes walked, 0
-    // when the body is not all there. A sub-message running past the Bundle
-    // ends the walk.
+    // up to the end of the Bundle (its body length; the end of the bytes
+    // for a fresh Bundle); the bytes walked, 0 when the body is not all
+    // there. A sub-message running past the Bundle ends the walk.
     uint32_t Decode(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStringList* trace) override;
     // "RSVP Bundle Message: ", then per sub-message its name and its text,
     // each followed by a line feed.

@@ -100,6 +100,10 @@ TEST(RSVPBundle, DecodesItsSubMessages)
     // Decoding again replaces the sub-messages.
     EXPECT_EQ(bundle.Decode(bytes, 8, nullptr), 104u);
     EXPECT_EQ(bundle.GetSubMessages().size(), 2u);
+    // A fresh Bundle, as the transmit trace makes one, walks to the end.
+    Bundle fresh;
+    EXPECT_EQ(fresh.Decode(bytes, 8, nullptr), 104u);
+    EXPECT_EQ(fresh.GetSubMessages().size(), 2u);
 }
 
 TEST(RSVPBundle, TruncatedAndOverlongSubMessages)
