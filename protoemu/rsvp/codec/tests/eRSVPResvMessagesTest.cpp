@@ -468,3 +468,38 @@ TEST(RSVPResvConfirm, AddressesAndLengths)
     const ObjLabel label = Label(1);
     EXPECT_FALSE(copy.CopyFrom(&label));
 }
+
+TEST(RSVPFlowDescriptors, SubLspsOfAnEgressFromItsPath)
+{
+    Path path = P2MPPath();
+    FFFlowDescriptor ff;
+    ff.SetFilterSpec(Filter("1.1.1.1", 1, 12));
+    ff.SetLabel(Label(1000));
+    // The egress recorded a route toward the second leaf only.
+    ff.AddS2LEntriesFromPath(path.GetS2LSubLspDescriptorList(), [](const EmProto_EIPAddress& leaf) {
+        std::unique_ptr<ObjP2MPSRRO> srro;
+        if (leaf.ToString() == "4.4.4.4") srro = std::make_unique<ObjP2MPSRRO>();
+        return srro;
+    });
+    const S2LSubLspFlowDescriptor* d = nullptr;
+    ASSERT_EQ(ff.GetS2LEntry(0, d), 0u);
+    EXPECT_EQ(d->GetS2LSubLsp()->GetDestination().ToString(), "3.3.3.3");
+    EXPECT_EQ(d->GetSecondaryRecordRoute(), nullptr);
+    ASSERT_EQ(ff.GetS2LEntry(1, d), 0u);
+    EXPECT_NE(d->GetSecondaryRecordRoute(), nullptr);
+    // Without a source no SRRO is kept.
+    FilterSpecDescriptor entry;
+    entry.AddS2LEntriesFromPath(path.GetS2LSubLspDescriptorList());
+    ASSERT_NE(entry.GetS2LSubLspFlowDescriptor(1), nullptr);
+    EXPECT_EQ(entry.GetS2LSubLspFlowDescriptor(1)->GetSecondaryRecordRoute(), nullptr);
+    EXPECT_EQ(entry.GetS2LSubLspFlowDescriptor(2), nullptr);
+
+    // An S2L sub-LSP flow descriptor takes the first of each from a list.
+    ObjectList list = {new ObjP2MPSRRO(), Leaf("5.5.5.5").Clone(), Leaf("6.6.6.6").Clone()};
+    S2LSubLspFlowDescriptor taken;
+    EXPECT_TRUE(taken.SetObjects(list));
+    EXPECT_EQ(taken.GetS2LSubLsp()->GetDestination().ToString(), "5.5.5.5");
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_FALSE(taken.SetObjects(list));  // no SRRO left
+    Object::ClearList(list);
+}
