@@ -282,14 +282,6 @@ void Path::CopySlots(const Path& other)
     AssignCopyOf(m_detour, other.m_detour.get());
 }
 
-Path& Path::operator=(const Path& other)
-{
-    if (this != &other) {
-        SenderMessage::operator=(other);
-        CopySlots(other);
-    }
-    return *this;
-}
 
 void Path::Reset()
 {
@@ -370,13 +362,10 @@ bool Path::Validate()
 
 // --- PathTear -------------------------------------------------------------------------------
 
-PathTear& PathTear::operator=(const PathTear& other)
+
+void PathTear::CopySlots(const PathTear& other)
 {
-    if (this != &other) {
-        SenderMessage::operator=(other);
-        ObjNextHop::AssignCopy(m_hop, other.m_hop.get());
-    }
-    return *this;
+    ObjNextHop::AssignCopy(m_hop, other.m_hop.get());
 }
 
 void PathTear::Reset()
@@ -414,14 +403,6 @@ void PathErr::CopySlots(const PathErr& other)
     CopyPolicyData(m_policyData, other.m_policyData);
 }
 
-PathErr& PathErr::operator=(const PathErr& other)
-{
-    if (this != &other) {
-        SenderMessage::operator=(other);
-        CopySlots(other);
-    }
-    return *this;
-}
 
 void PathErr::Reset()
 {

@@ -66,6 +66,7 @@ void ObjResvConfirm::SetAddress(const EmProto_EIPAddress& address)
 
 // --- what the four share ---------------------------------------------------------------------------
 
+
 ReservationMessage& ReservationMessage::operator=(const ReservationMessage& other)
 {
     if (this != &other) {
@@ -128,14 +129,6 @@ void Resv::CopySlots(const Resv& other)
     ObjLabel::AssignCopy(m_labelView, other.m_labelView.get());
 }
 
-Resv& Resv::operator=(const Resv& other)
-{
-    if (this != &other) {
-        ReservationMessage::operator=(other);
-        CopySlots(other);
-    }
-    return *this;
-}
 
 void Resv::Reset()
 {
@@ -199,14 +192,6 @@ void ResvTear::CopySlots(const ResvTear& other)
     ObjScope::AssignCopy(m_scope, other.m_scope.get());
 }
 
-ResvTear& ResvTear::operator=(const ResvTear& other)
-{
-    if (this != &other) {
-        ReservationMessage::operator=(other);
-        CopySlots(other);
-    }
-    return *this;
-}
 
 void ResvTear::Reset()
 {
@@ -245,14 +230,6 @@ void ResvErr::CopySlots(const ResvErr& other)
     CopyPolicyData(m_policyData, other.m_policyData);
 }
 
-ResvErr& ResvErr::operator=(const ResvErr& other)
-{
-    if (this != &other) {
-        ReservationMessage::operator=(other);
-        CopySlots(other);
-    }
-    return *this;
-}
 
 void ResvErr::Reset()
 {
@@ -295,14 +272,6 @@ void ResvConf::CopySlots(const ResvConf& other)
     AssignCopyOf(m_resvConfirm, other.m_resvConfirm.get());
 }
 
-ResvConf& ResvConf::operator=(const ResvConf& other)
-{
-    if (this != &other) {
-        ReservationMessage::operator=(other);
-        CopySlots(other);
-    }
-    return *this;
-}
 
 void ResvConf::Reset()
 {

@@ -183,6 +183,18 @@ private:
     bool m_builtLocally = true;  // ToString reads the members, not the index
 };
 
+// The assignment of a message kind: the part of its base class, then its
+// own slots (its CopySlots); nothing on self-assignment.
+template <class Base, class M>
+M& AssignMessage(M& self, const M& other)
+{
+    if (&self != &other) {
+        self.Base::operator=(other);
+        self.CopySlots(other);
+    }
+    return self;
+}
+
 // The first indexed object of a class, kept in an empty slot when it
 // decodes as a T; the slot's object (null without one).
 template <class T>

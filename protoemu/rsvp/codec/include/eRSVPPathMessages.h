@@ -121,11 +121,12 @@ public:
     void SetS2LSubLspDescriptorList(const S2LSubLspDescriptorList& list);
     // Built from the received message's objects first.
     S2LSubLspDescriptorList& GetS2LSubLspDescriptorList();
+    // The shared part; the message kinds assign the rest.
+    SenderMessage& operator=(const SenderMessage& other);
 
 protected:
     explicit SenderMessage(uint8_t type);
     SenderMessage(const SenderMessage& other);
-    SenderMessage& operator=(const SenderMessage& other);
     void ResetSenderMessage();
 
     std::unique_ptr<ObjSession> m_session;
@@ -137,7 +138,7 @@ class Path : public SenderMessage {
 public:
     Path() : SenderMessage(kTypePath) {}
     Path(const Path& other) : SenderMessage(other) { CopySlots(other); }
-    Path& operator=(const Path& other);
+    Path& operator=(const Path& other) { return AssignMessage<SenderMessage>(*this, other); }
     ~Path() override { Reset(); }
 
     std::string GetName() override { return "Path"; }
@@ -149,6 +150,8 @@ public:
     // Path accepts.
     bool Validate() override;
     void Reset();
+    // Copies of the other's own slots (its base part is not copied).
+    void CopySlots(const Path& other);
 
     ObjSession* GetSession() { return HoldFromIndex(*this, kClassSession, m_session); }
     // A clone the caller owns; null without a session.
@@ -188,8 +191,6 @@ public:
     ObjPolicyData* GetPolicyData(unsigned n);
 
 private:
-    void CopySlots(const Path& other);
-
     std::unique_ptr<ObjNextHop> m_hop;
     std::unique_ptr<ObjTimeValues> m_timeValues;
     std::unique_ptr<ObjExplicitRoute> m_explicitRoute;
@@ -203,8 +204,8 @@ private:
 class PathTear : public SenderMessage {
 public:
     PathTear() : SenderMessage(kTypePathTear) {}
-    PathTear(const PathTear& other) : SenderMessage(other) { ObjNextHop::AssignCopy(m_hop, other.m_hop.get()); }
-    PathTear& operator=(const PathTear& other);
+    PathTear(const PathTear& other) : SenderMessage(other) { CopySlots(other); }
+    PathTear& operator=(const PathTear& other) { return AssignMessage<SenderMessage>(*this, other); }
     ~PathTear() override { Reset(); }
 
     std::string GetName() override { return "PathTear"; }
@@ -212,6 +213,8 @@ public:
     bool GetObjects(ObjectList& list) override;
     bool SetObjects(ObjectList& list) override;
     void Reset();
+    // Copies of the other's own slots (its base part is not copied).
+    void CopySlots(const PathTear& other);
 
     ObjSession* GetSession() const { return m_session.get(); }
     void SetRsvpHop(const ObjNextHop& hop) { ObjNextHop::AssignCopy(m_hop, &hop); }
@@ -225,7 +228,7 @@ class PathErr : public SenderMessage {
 public:
     PathErr() : SenderMessage(kTypePathErr) {}
     PathErr(const PathErr& other) : SenderMessage(other) { CopySlots(other); }
-    PathErr& operator=(const PathErr& other);
+    PathErr& operator=(const PathErr& other) { return AssignMessage<SenderMessage>(*this, other); }
     ~PathErr() override { Reset(); }
 
     std::string GetName() override { return "PathErr"; }
@@ -233,6 +236,8 @@ public:
     bool GetObjects(ObjectList& list) override;
     bool SetObjects(ObjectList& list) override;
     void Reset();
+    // Copies of the other's own slots (its base part is not copied).
+    void CopySlots(const PathErr& other);
 
     ObjSession* GetSession() const { return m_session.get(); }
     void SetErrorSpec(const ObjErrorSpec& error) { ObjErrorSpec::AssignCopy(m_errorSpec, &error); }
@@ -249,8 +254,6 @@ public:
     ObjPolicyData* GetPolicyData(unsigned n) const { return n < m_policyData.size() ? m_policyData[n].get() : nullptr; }
 
 private:
-    void CopySlots(const PathErr& other);
-
     std::unique_ptr<ObjErrorSpec> m_errorSpec;
     PolicyDataList m_policyData;
 };

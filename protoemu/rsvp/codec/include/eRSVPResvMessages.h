@@ -55,11 +55,12 @@ public:
     virtual WFFlowDescriptor* GetFlowDescriptor() { return MakeFlowDescriptor(); }
     SEFlowDescriptor* GetSEFlowDescriptor() { return dynamic_cast<SEFlowDescriptor*>(GetFlowDescriptor()); }
     FFFlowDescriptor* GetFFFlowDescriptor() { return dynamic_cast<FFFlowDescriptor*>(GetFlowDescriptor()); }
+    // The shared part; the message kinds assign the rest.
+    ReservationMessage& operator=(const ReservationMessage& other);
 
 protected:
     explicit ReservationMessage(uint8_t type) : Message(type) {}
     ReservationMessage(const ReservationMessage& other) : Message(other) { CopyShared(other); }
-    ReservationMessage& operator=(const ReservationMessage& other);
     void ResetShared();
     // Without a descriptor: the lazily decoded STYLE's, attached (none when
     // the style gives none).
@@ -83,7 +84,7 @@ class Resv : public ReservationMessage {
 public:
     Resv() : ReservationMessage(kTypeResv) {}
     Resv(const Resv& other) : ReservationMessage(other) { CopySlots(other); }
-    Resv& operator=(const Resv& other);
+    Resv& operator=(const Resv& other) { return AssignMessage<ReservationMessage>(*this, other); }
     ~Resv() override { Reset(); }
 
     std::string GetName() override { return "Resv"; }
@@ -94,6 +95,8 @@ public:
     // and C-Types a Resv accepts.
     bool Validate() override;
     void Reset();
+    // Copies of the other's own slots (its base part is not copied).
+    void CopySlots(const Resv& other);
 
     ObjSession* GetSession() { return HoldFromIndex(*this, kClassSession, m_session); }
     void SetRsvpHop(const ObjNextHop& hop) { ObjNextHop::AssignCopy(m_hop, &hop); }
@@ -113,8 +116,6 @@ public:
     ObjLabel* GetLabel() { return HoldFromIndex(*this, kClassLabel, m_labelView); }
 
 private:
-    void CopySlots(const Resv& other);
-
     std::unique_ptr<ObjNextHop> m_hop;
     std::unique_ptr<ObjTimeValues> m_timeValues;
     std::unique_ptr<ObjResvConfirm> m_resvConfirm;
@@ -128,7 +129,7 @@ class ResvTear : public ReservationMessage {
 public:
     ResvTear() : ReservationMessage(kTypeResvTear) {}
     ResvTear(const ResvTear& other) : ReservationMessage(other) { CopySlots(other); }
-    ResvTear& operator=(const ResvTear& other);
+    ResvTear& operator=(const ResvTear& other) { return AssignMessage<ReservationMessage>(*this, other); }
     ~ResvTear() override { Reset(); }
 
     std::string GetName() override { return "ResvTear"; }
@@ -136,6 +137,8 @@ public:
     bool GetObjects(ObjectList& list) override;
     bool SetObjects(ObjectList& list) override;
     void Reset();
+    // Copies of the other's own slots (its base part is not copied).
+    void CopySlots(const ResvTear& other);
 
     ObjSession* GetSession() const { return m_session.get(); }
     void SetRsvpHop(const ObjNextHop& hop) { ObjNextHop::AssignCopy(m_hop, &hop); }
@@ -145,8 +148,6 @@ public:
     ObjStyle* GetStyle() const { return m_style.get(); }
 
 private:
-    void CopySlots(const ResvTear& other);
-
     std::unique_ptr<ObjNextHop> m_hop;
     std::unique_ptr<ObjScope> m_scope;
 };
@@ -155,7 +156,7 @@ class ResvErr : public ReservationMessage {
 public:
     ResvErr() : ReservationMessage(kTypeResvErr) {}
     ResvErr(const ResvErr& other) : ReservationMessage(other) { CopySlots(other); }
-    ResvErr& operator=(const ResvErr& other);
+    ResvErr& operator=(const ResvErr& other) { return AssignMessage<ReservationMessage>(*this, other); }
     ~ResvErr() override { Reset(); }
 
     std::string GetName() override { return "ResvErr"; }
@@ -163,6 +164,8 @@ public:
     bool GetObjects(ObjectList& list) override;
     bool SetObjects(ObjectList& list) override;
     void Reset();
+    // Copies of the other's own slots (its base part is not copied).
+    void CopySlots(const ResvErr& other);
     // The held descriptor, nothing made.
     WFFlowDescriptor* GetFlowDescriptor() override { return m_flow.get(); }
 
@@ -183,8 +186,6 @@ public:
     ObjPolicyData* GetPolicyData(unsigned n) const { return n < m_policyData.size() ? m_policyData[n].get() : nullptr; }
 
 private:
-    void CopySlots(const ResvErr& other);
-
     std::unique_ptr<ObjNextHop> m_hop;
     std::unique_ptr<ObjErrorSpec> m_errorSpec;
     std::unique_ptr<ObjScope> m_scope;
@@ -195,7 +196,7 @@ class ResvConf : public ReservationMessage {
 public:
     ResvConf() : ReservationMessage(kTypeResvConf) {}
     ResvConf(const ResvConf& other) : ReservationMessage(other) { CopySlots(other); }
-    ResvConf& operator=(const ResvConf& other);
+    ResvConf& operator=(const ResvConf& other) { return AssignMessage<ReservationMessage>(*this, other); }
     ~ResvConf() override { Reset(); }
 
     std::string GetName() override { return "ResvConf"; }
@@ -205,6 +206,8 @@ public:
     // SESSION, ERROR_SPEC and STYLE, then the flow descriptor's check.
     bool Validate() override;
     void Reset();
+    // Copies of the other's own slots (its base part is not copied).
+    void CopySlots(const ResvConf& other);
 
     ObjSession* GetSession() { return HoldFromIndex(*this, kClassSession, m_session); }
     // Null leaves none.
@@ -220,8 +223,6 @@ public:
     ObjStyle* GetStyle() { return HoldFromIndex(*this, kClassStyle, m_style); }
 
 private:
-    void CopySlots(const ResvConf& other);
-
     std::unique_ptr<ObjErrorSpec> m_errorSpec;
     std::unique_ptr<ObjResvConfirm> m_resvConfirm;
 };

@@ -196,3 +196,35 @@ TEST(RSVPEventData, FieldsCopiesAndText)
     // The text is the IP packet's; the RSVP fields do not show.
     EXPECT_EQ(resv.ToString(), EEventDataIP(resv).ToString());
 }
+
+namespace {
+
+template <class M>
+void ExpectAssignmentCopies(M built)
+{
+    const std::string bytes = Hex(EncodedMessage(built));
+    ASSERT_NE(bytes, "");
+    M assigned;
+    assigned = built;
+    const M& self = assigned;
+    assigned = self;
+    EXPECT_EQ(Hex(EncodedMessage(assigned)), bytes) << built.GetName();
+    M copied(assigned);
+    EXPECT_EQ(Hex(EncodedMessage(copied)), bytes) << built.GetName();
+}
+
+}  // namespace
+
+TEST(RSVPMessageCopy, AssignmentAndCopyOfEveryKind)
+{
+    using namespace rsvptest::fixture;
+    ExpectAssignmentCopies(P2PPath());
+    ExpectAssignmentCopies(P2MPPath());
+    ExpectAssignmentCopies(PathTearOf());
+    ExpectAssignmentCopies(PathErrOf());
+    ExpectAssignmentCopies(FFResv());
+    ExpectAssignmentCopies(SEResv());
+    ExpectAssignmentCopies(ResvTearOf());
+    ExpectAssignmentCopies(ResvErrOf());
+    ExpectAssignmentCopies(ResvConfOf());
+}
