@@ -1,7 +1,7 @@
 // Path, PathTear and PathErr: the transmit order and its mandatory objects,
 // the validation of a received Path by its table of classes and C-Types,
-// lazy reading of a received Path and of copies of it, the eager decode
-// of its body, and POLICY_DATA.
+// lazy reading of a received Path and of copies of it, and POLICY_DATA
+// (the eager decode of the bodies is the round-trip corpus's).
 #include <gtest/gtest.h>
 
 #include "rsvpMessageFixtures.h"
@@ -260,30 +260,6 @@ TEST(RSVPPathReceive, ACopyReadsItsOwnIndex)
     Path assigned;
     assigned = copy;
     EXPECT_EQ(Hex(EncodedMessage(assigned)), Hex(bytes));
-}
-
-TEST(RSVPPathReceive, EagerDecodeOfTheBodies)
-{
-    struct Case {
-        const char* what;
-        EmProto_EBlob bytes;
-    };
-    const Case cases[] = {
-        {"P2P Path", EncodedMessage(*std::make_unique<Path>(P2PPath()))},
-        {"P2MP Path", EncodedMessage(*std::make_unique<Path>(P2MPPath()))},
-        {"PathTear", EncodedMessage(*std::make_unique<PathTear>(PathTearOf()))},
-        {"PathErr", EncodedMessage(*std::make_unique<PathErr>(PathErrOf()))},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::unique_ptr<Message> m = Message::CreateMessage(c.bytes[1]);
-        ASSERT_TRUE(m);
-        m->SetBodyLength(c.bytes.GetSize() - 8);
-        EmProto_EStringList trace;
-        EXPECT_EQ(m->Decode(c.bytes, 8, &trace), c.bytes.GetSize() - 8);
-        EXPECT_EQ(trace.ToString().find("Object missing"), std::string::npos);
-        EXPECT_EQ(Hex(EncodedMessage(*m)), Hex(c.bytes));
-    }
 }
 
 TEST(RSVPPathTearAndErr, MandatoryObjectsAndErrorValues)

@@ -364,7 +364,7 @@ TEST(RSVPResvEncode, TransmitOrderAndMandatoryObjects)
     EXPECT_EQ(EncodedMessage(unconfirmed).GetSize(), 0u);
 }
 
-TEST(RSVPResvReceive, EagerDecodeOfEveryBody)
+TEST(RSVPResvReceive, EagerAndLazyReadingsMakeTheSameDescriptor)
 {
     struct Case {
         const char* what;
@@ -382,10 +382,7 @@ TEST(RSVPResvReceive, EagerDecodeOfEveryBody)
         std::unique_ptr<Message> m = Message::CreateMessage(c.bytes[1]);
         ASSERT_TRUE(m);
         m->SetBodyLength(c.bytes.GetSize() - 8);
-        EmProto_EStringList trace;
-        EXPECT_EQ(m->Decode(c.bytes, 8, &trace), c.bytes.GetSize() - 8);
-        EXPECT_EQ(trace.ToString().find("Object missing"), std::string::npos);
-        EXPECT_EQ(Hex(EncodedMessage(*m)), Hex(c.bytes));
+        EXPECT_EQ(m->Decode(c.bytes, 8, nullptr), c.bytes.GetSize() - 8);
         // A received one is valid and reads the same descriptor kind (a
         // ResvErr's only through its eager decode).
         std::unique_ptr<Message> received = DecodeMessage(c.bytes);
