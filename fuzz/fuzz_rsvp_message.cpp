@@ -3,50 +3,11 @@
 // trace; an accepted message has every getter, its text, its objects and a
 // copy read, and is encoded again; the same body goes through the eager
 // decoder of its message class.
-#include "eRSVPHelloMessage.h"
-#include "eRSVPMessage.h"
 #include "eRSVPObjFilterSpec.h"
 #include "eRSVPObjSession.h"
-#include "eRSVPRefreshMessages.h"
 #include "eProtocolName.h"
+#include "fuzz_rsvp_read.h"
 #include "fuzz_support.h"
-
-namespace {
-
-void ReadEverything(ERSVP::Message& m)
-{
-    (void)m.GetName();
-    (void)m.ToString();
-    (void)m.GetSessionType();
-    (void)m.GetRefreshPeriod();
-    (void)m.GetMessageId();
-    for (unsigned n = 0; m.GetMessageIdAck(n) != nullptr; ++n) {
-    }
-    for (const ERSVP::IndexRecord& record : m.GetIndex()) {
-        if (std::unique_ptr<ERSVP::Object> object = m.FindObject(record.classNum)) {
-            (void)object->ToString();
-        }
-    }
-    if (auto* hello = dynamic_cast<ERSVP::Hello*>(&m)) {
-        ERSVP::ObjHello request;
-        ERSVP::ObjHelloAck ack;
-        ERSVP::ObjRestartCapability cap;
-        hello->GetHelloRequest(request);
-        hello->GetHelloAck(ack);
-        hello->GetRestartCapability(cap);
-    }
-    if (auto* refresh = dynamic_cast<ERSVP::SRefresh*>(&m)) {
-        for (const auto& list : refresh->GetMessageIdLists()) (void)list->ToString();
-    }
-    if (auto* ack = dynamic_cast<ERSVP::Ack*>(&m)) {
-        for (const auto& one : ack->GetMessageIdAcks()) (void)one->ToString();
-    }
-    ERSVP::ObjectList objects;
-    m.DecodeAllObjects(objects);
-    ERSVP::Object::ClearList(objects);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -57,13 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The receive path's readers, over the message and over a Bundle of it.
     (void)ERSVP::Message::PeekMessageType(blob, 0);
-    bool capable = false;
-    uint32_t offset = ERSVP::Message::PeekRefreshReductionCapable(blob, 0, length, capable);
-    for (unsigned steps = 0; offset != 0 && steps < 4096; ++steps) {
-        const uint32_t step = ERSVP::Message::GetSubMessageStep(offset, blob, 0, length);
-        if (step == 0) break;
-        offset += step;
-    }
+    fuzz_rsvp::WalkBundle(blob, length);
     uint32_t word = 0;
     uint32_t id = 0;
     ERSVP::Message::PeekMessageId(blob.GetData(), length, word, id);
@@ -82,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::unique_ptr<ERSVP::Message> m;
         ERSVP::Message::DecodeMessage(blob, 0, m, traced ? &trace : nullptr);
         if (!m) continue;
-        ReadEverything(*m);
+        fuzz_rsvp::ReadEverything(*m);
         std::unique_ptr<ERSVP::Message> copy = ERSVP::Message::CreateMessage(m->GetType());
         if (auto* hello = dynamic_cast<ERSVP::Hello*>(m.get())) {
             ERSVP::Hello again(*hello);
-            ReadEverything(again);
+            fuzz_rsvp::ReadEverything(again);
         }
         EmProto_EBlob out;
         m->Encode(out, 0);

@@ -156,6 +156,62 @@ inline uint32_t PeekWords(const EWireReader& r, std::initializer_list<uint32_t*>
     return at;
 }
 
+// A set of C-Types (0 to 63), or every C-Type.
+struct CTypeSet {
+    uint64_t bits = 0;
+    bool any = false;
+    constexpr bool Has(uint8_t cType) const { return any || (cType < 64 && ((bits >> cType) & 1u) != 0); }
+};
+constexpr CTypeSet CTypes(std::initializer_list<uint8_t> cTypes)
+{
+    CTypeSet set;
+    for (uint8_t t : cTypes) set.bits |= uint64_t{1} << t;
+    return set;
+}
+constexpr CTypeSet kAnyCType{0, true};
+
+// The classes a message kind accepts, each with its C-Types (RFC 2205
+// section 3.10: an unknown class below 128 is refused, 128 to 255 passed
+// over; a known class with an unknown C-Type is refused).
+struct AcceptedObject {
+    uint8_t classNum;
+    CTypeSet cTypes;
+};
+// The first record of the index the table refuses; false when none is.
+template <std::size_t N>
+bool FindRefusedObject(const ObjectIndex& index, const AcceptedObject (&table)[N], const IndexRecord*& refused,
+                       bool& unknownClass)
+{
+    for (const IndexRecord& record : index) {
+        const AcceptedObject* row = nullptr;
+        for (const AcceptedObject& a : table) {
+            if (a.classNum == record.classNum) {
+                row = &a;
+                break;
+            }
+        }
+        if (row == nullptr ? record.classNum < 128 : !row->cTypes.Has(record.cType)) {
+            refused = &record;
+            unknownClass = row == nullptr;
+            return true;
+        }
+    }
+    return false;
+}
+
+// True when the table accepts every object of the message's index;
+// otherwise the first refused one goes to the message's unknown-object
+// fields.
+template <class M, std::size_t N>
+bool AcceptsEveryObject(M& message, const AcceptedObject (&table)[N])
+{
+    const IndexRecord* refused = nullptr;
+    bool unknownClass = false;
+    if (!FindRefusedObject(message.GetIndex(), table, refused, unknownClass)) return true;
+    message.SetUnknownObject(unknownClass, !unknownClass, refused->classNum, refused->cType);
+    return false;
+}
+
 inline std::string Dec(uint64_t v) { return std::to_string(v); }
 inline std::string Hex(uint64_t v)
 {

@@ -2,23 +2,6 @@
 
 namespace ERSVP {
 
-namespace {
-
-// The first object of a class of a received message, held in the slot when
-// it decodes as a T.
-template <class T>
-void HoldFromIndex(const Message& message, uint8_t classNum, std::unique_ptr<T>& slot)
-{
-    if (slot) return;
-    std::unique_ptr<Object> object = message.FindObject(classNum);
-    if (auto* held = dynamic_cast<T*>(object.get())) {
-        object.release();
-        slot.reset(held);
-    }
-}
-
-}  // namespace
-
 Hello::Hello(const Hello& other) : Message(other)
 {
     ReplaceWithClone(m_hello, other.m_hello.get());

@@ -103,19 +103,21 @@ uint32_t Message::Encode(EmProto_EBlob& blob, uint32_t pos)
 
 uint16_t Message::Checksum(const EmProto_EBlob& blob, uint32_t pos, uint32_t length)
 {
+    // Bytes the blob does not hold count as zero, and so does the pad byte
+    // of an odd length (RFC 1071, section 4.1). The sum is folded once at
+    // the end, which gives the same one's complement sum as folding every
+    // carry on the way.
     const Wire::EWireReader r = Wire::Body(blob, pos, length);
-    uint32_t sum = 0;
-    for (uint32_t i = 0; i < length; i += 2) {
-        if (i == kOffsetChecksum) continue;
-        // Bytes the blob does not hold count as zero, and so does the pad
-        // byte of an odd length (RFC 1071, section 4.1).
-        uint8_t high = 0;
-        uint8_t low = 0;
-        r.PeekU8(i, high);
-        if (i + 1 < length) r.PeekU8(i + 1, low);
-        sum += (uint32_t{high} << 8) | low;
-        if (sum >= 0x10000) sum = (sum & 0xFFFF) + 1;
-    }
+    const unsigned char* p = r.Data();
+    const std::size_t n = r.Size();
+    uint64_t sum = 0;
+    std::size_t i = 0;
+    for (; i + 1 < n; i += 2) sum += (uint32_t{p[i]} << 8) | p[i + 1];
+    if (i < n) sum += uint32_t{p[i]} << 8;
+    // The checksum field counts as zero.
+    if (n > kOffsetChecksum) sum -= uint32_t{p[kOffsetChecksum]} << 8;
+    if (n > kOffsetChecksum + 1) sum -= p[kOffsetChecksum + 1];
+    while ((sum >> 16) != 0) sum = (sum & 0xFFFF) + (sum >> 16);
     return static_cast<uint16_t>(~sum);
 }
 
@@ -238,11 +240,12 @@ uint32_t Message::DecodeMessage(const EmProto_EBlob& blob, uint32_t pos, std::un
 
 // --- objects of a received message --------------------------------------------------
 
-std::unique_ptr<Object> Message::FindObject(uint8_t classNum, unsigned n) const
+std::unique_ptr<Object> Message::FindInIndex(const ObjectIndex& index, const EmProto_EBlob& rawBody,
+                                             uint8_t classNum, unsigned n)
 {
-    for (const IndexRecord& record : m_index) {
+    for (const IndexRecord& record : index) {
         if (record.classNum != classNum) continue;
-        if (n-- == 0) return Object::DecodeIndexed(m_rawBody, record);
+        if (n-- == 0) return Object::DecodeIndexed(rawBody, record);
     }
     return nullptr;
 }

@@ -1,7 +1,10 @@
 // The message classes by message type, the one table the decoder reads.
+#include "eRSVPBundle.h"
 #include "eRSVPHelloMessage.h"
 #include "eRSVPMessage.h"
+#include "eRSVPPathMessages.h"
 #include "eRSVPRefreshMessages.h"
+#include "eRSVPResvMessages.h"
 
 namespace ERSVP {
 
@@ -18,7 +21,16 @@ struct MessageKind {
     std::unique_ptr<Message> (*make)();
 };
 
+// RFC 2205 section 3.1.1, RFC 2961 sections 3 to 5, RFC 3209 section 5.
 const MessageKind kMessageKinds[] = {
+    {Message::kTypePath, &MakeMessage<Path>},
+    {Message::kTypeResv, &MakeMessage<Resv>},
+    {Message::kTypePathErr, &MakeMessage<PathErr>},
+    {Message::kTypeResvErr, &MakeMessage<ResvErr>},
+    {Message::kTypePathTear, &MakeMessage<PathTear>},
+    {Message::kTypeResvTear, &MakeMessage<ResvTear>},
+    {Message::kTypeResvConf, &MakeMessage<ResvConf>},
+    {Message::kTypeBundle, &MakeMessage<Bundle>},
     {Message::kTypeAck, &MakeMessage<Ack>},
     {Message::kTypeSRefresh, &MakeMessage<SRefresh>},
     {Message::kTypeHello, &MakeMessage<Hello>},

@@ -24,6 +24,8 @@
 #include "eRSVPObjSession.h"
 #include "eRSVPObjSessionAttribute.h"
 #include "eRSVPObject.h"
+#include "eRSVPPathMessages.h"
+#include "eRSVPResvMessages.h"
 #include "eRSVPRoute.h"
 
 namespace ERSVP {
@@ -36,19 +38,9 @@ namespace {
 using ObjectReader = uint32_t (*)(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint32_t bodyLength,
                                   std::unique_ptr<Object>& out, EmProto_EStringList* trace);
 
-// The C-Types a row takes.
-struct CTypeSet {
-    uint64_t bits = 0;  // C-Types 0 to 63
-    bool any = false;
-    constexpr bool Has(uint8_t cType) const { return any || (cType < 64 && ((bits >> cType) & 1u) != 0); }
-};
-constexpr CTypeSet CTypes(std::initializer_list<uint8_t> cTypes)
-{
-    CTypeSet set;
-    for (uint8_t t : cTypes) set.bits |= uint64_t{1} << t;
-    return set;
-}
-constexpr CTypeSet kAnyCType{0, true};
+using Wire::CTypes;
+using Wire::CTypeSet;
+using Wire::kAnyCType;
 
 struct ObjectKind {
     uint8_t classNum;
@@ -91,13 +83,6 @@ uint32_t ReadRoute(const EmProto_EBlob& blob, uint32_t pos, uint8_t cType, uint3
     return consumed;
 }
 
-// The IntServ SENDER_TSPEC (RFC 2210, section 3.1).
-uint32_t ReadIntServSenderTSpec(const EmProto_EBlob& blob, uint32_t pos, uint8_t, uint32_t bodyLength,
-                                std::unique_ptr<Object>& out, EmProto_EStringList* trace)
-{
-    return EIntServ::DecodeIntServObject(blob, pos, kClassSenderTSpec, bodyLength, out, trace);
-}
-
 constexpr CTypeSet kSenderCTypes = CTypes({1, 2, 3, 7, 8, 12, 13});
 
 // RFC 2205 appendix A, RFC 2210 section 3, RFC 2961, RFC 3209 section 4, RFC 3473 section 9,
@@ -114,9 +99,10 @@ const ObjectKind kObjectKinds[] = {
     {kClassFlowSpec, CTypes({2, 3}), &ObjFlowSpec::Read},
     {kClassFilterSpec, kSenderCTypes, &ReadChecked<ObjFilterSpec>},
     {kClassSenderTemplate, kSenderCTypes, &ReadChecked<ObjSenderTemplate>},
-    {kClassSenderTSpec, CTypes({2}), &ReadIntServSenderTSpec},
-    {kClassSenderTSpec, CTypes({3}), &ReadChecked<ObjCoSSenderTSpec>},
+    {kClassSenderTSpec, CTypes({2, 3}), &SenderDescriptor::ReadSenderTSpec},
     {kClassAdSpec, CTypes({2}), &ObjAdSpec::Read},
+    {kClassPolicyData, CTypes({1}), &ReadChecked<ObjPolicyData>},
+    {kClassResvConfirm, CTypes({1, 2}), &ReadChecked<ObjResvConfirm>},
     {kClassLabel, CTypes({1}), &ReadChecked<ObjLabel>},
     {kClassLabelRequest, CTypes({1}), &ReadChecked<ObjLabelRequest>},
     {kClassLabelRequest, CTypes({2}), &ReadChecked<ObjATMLabelRequest>},

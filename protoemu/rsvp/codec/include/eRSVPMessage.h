@@ -116,7 +116,12 @@ public:
     uint32_t IndexBody(const EmProto_EBlob& blob, uint32_t pos, EmProto_EStringList* trace);
 
     // The n-th indexed object of a class, decoded; null when there are fewer.
-    std::unique_ptr<Object> FindObject(uint8_t classNum, unsigned n = 0) const;
+    std::unique_ptr<Object> FindObject(uint8_t classNum, unsigned n = 0) const
+    {
+        return FindInIndex(m_index, m_rawBody, classNum, n);
+    }
+    static std::unique_ptr<Object> FindInIndex(const ObjectIndex& index, const EmProto_EBlob& rawBody,
+                                               uint8_t classNum, unsigned n = 0);
     bool HasObject(uint8_t classNum) const { return IndexHasClass(classNum, m_index); }
     static bool IndexHasClass(uint8_t classNum, const ObjectIndex& index);
     // Every indexed object that decodes, in index order; the caller owns them.
@@ -177,5 +182,36 @@ private:
     CustomObjectList m_customObjects;
     bool m_builtLocally = true;  // ToString reads the members, not the index
 };
+
+// The assignment of a message kind: the part of its base class, then its
+// own slots (its CopySlots); nothing on self-assignment.
+template <class Base, class M>
+M& AssignMessage(M& self, const M& other)
+{
+    if (&self != &other) {
+        self.Base::operator=(other);
+        self.CopySlots(other);
+    }
+    return self;
+}
+
+// The first indexed object of a class, kept in an empty slot when it
+// decodes as a T; the slot's object (null without one).
+template <class T>
+T* HoldFromIndex(const ObjectIndex* index, const EmProto_EBlob* rawBody, uint8_t classNum, std::unique_ptr<T>& slot)
+{
+    if (slot || index == nullptr || rawBody == nullptr) return slot.get();
+    std::unique_ptr<Object> object = Message::FindInIndex(*index, *rawBody, classNum);
+    if (auto* held = dynamic_cast<T*>(object.get())) {
+        object.release();
+        slot.reset(held);
+    }
+    return slot.get();
+}
+template <class T>
+T* HoldFromIndex(const Message& message, uint8_t classNum, std::unique_ptr<T>& slot)
+{
+    return HoldFromIndex(&message.GetIndex(), &message.GetRawBody(), classNum, slot);
+}
 
 }  // namespace ERSVP

@@ -19,6 +19,7 @@
 #include "eRSVPObjS2LSubLsp.h"
 #include "eRSVPObjSession.h"
 #include "eRSVPObjSessionAttribute.h"
+#include "eRSVPResvMessages.h"
 #include "eRSVPRoute.h"
 #include "rsvpCodecTestSupport.h"
 
@@ -101,10 +102,11 @@ const Made kMade[] = {
     {"00 08 CF 07 07 00 00 00", typeid(ObjSessionAttributeLSPTunnel), 207, 7},
     {"00 14 CF 01", typeid(ObjSessionAttributeLSPTunnelRA), 207, 1},
     {"00 08 CF 02 07 00 00 00", typeid(ObjCustomTLV), 207, 2},
-    // Rows of objects still to come give custom objects until their classes
-    // join the table: POLICY_DATA, RESV_CONFIRM.
-    {"00 04 0E 01", typeid(ObjCustomTLV), 14, 1},
-    {"00 08 0F 01 0A 00 00 01", typeid(ObjCustomTLV), 15, 1},
+    {"00 04 0E 01", typeid(ObjPolicyData), 14, 1},
+    {"00 04 0E 02", typeid(ObjCustomTLV), 14, 2},
+    {"00 08 0F 01 0A 00 00 01", typeid(ObjResvConfirm), 15, 1},
+    {"00 14 0F 02", typeid(ObjResvConfirm), 15, 2},
+    {"00 08 0F 03 0A 00 00 01", typeid(ObjCustomTLV), 15, 3},
 };
 
 }  // namespace

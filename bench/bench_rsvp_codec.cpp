@@ -1,0 +1,230 @@
+// RSVP-TE codec speed: encode of a point-to-point Path with every object an
+// ingress sends and of a shared-explicit Resv of two senders, and decode of
+// each with every object read as the engine reads it, each beside a memcpy
+// of the same bytes.
+#include "benchRatio.h"
+#include "eIEEFloat.h"
+#include "eRSVPPathMessages.h"
+#include "eRSVPResvMessages.h"
+
+namespace {
+
+EmProto_EIPAddress Ip(const char* text)
+{
+    EmProto_EIPAddress a;
+    a.FromString(text);
+    return a;
+}
+
+EIEEFloat Float(uint32_t v)
+{
+    EIEEFloat f;
+    f.SetFromUnsigned(v);
+    return f;
+}
+
+ERSVP::ObjLSPTunnelSession Session()
+{
+    ERSVP::ObjLSPTunnelSession s;
+    s.SetEndPoint(Ip("2.2.2.2"));
+    s.SetTunnelId(5);
+    s.SetExtendedTunnelId(Ip("1.1.1.1"));
+    return s;
+}
+
+ERSVP::ObjNextHop Hop()
+{
+    ERSVP::ObjNextHop h;
+    h.SetHopAddress(Ip("20.1.1.1"));
+    return h;
+}
+
+ERSVP::ObjTimeValues Time()
+{
+    ERSVP::ObjTimeValues t;
+    t.SetRefreshPeriod(30000);
+    return t;
+}
+
+template <class Route>
+Route RouteOf(std::initializer_list<const char*> hops)
+{
+    Route route;
+    for (const char* hop : hops) {
+        ERSVP::RouteSubobjectIP ip;
+        ip.SetAddress(Ip(hop), 32);
+        route.AddSubobject(ip);
+    }
+    return route;
+}
+
+// A token bucket of 1 Mbit/s, bursts of 1000 bytes, 2 Mbit/s peak.
+template <class T>
+T Bucket(T f)
+{
+    f.SetTokenBucketRate(Float(125000));
+    f.SetTokenBucketSize(Float(1000));
+    f.SetPeakDataRate(Float(250000));
+    f.SetMinPolicedUnit(64);
+    f.SetMaxPacketSize(1500);
+    return f;
+}
+
+ERSVP::Path FullPath()
+{
+    ERSVP::Path p;
+    ERSVP::ObjMessageId id;
+    id.SetMessageId(100);
+    p.SetMessageId(id);
+    p.SetSession(Session());
+    p.SetRsvpHop(Hop());
+    p.SetTimeValues(Time());
+    p.SetExplicitRoute(RouteOf<ERSVP::ObjExplicitRoute>({"20.1.1.2", "20.2.2.2", "20.3.3.3", "2.2.2.2"}));
+    ERSVP::ObjLabelRequest request;
+    request.SetL3PID(ERSVP::ObjLabelRequest::kL3PIDIPv4);
+    p.SetLabelRequest(request);
+    ERSVP::ObjSessionAttributeLSPTunnel attribute;
+    attribute.SetSetupPriority(7);
+    attribute.SetSessionName("tunnel5");
+    p.SetSessionAttribute(attribute);
+    ERSVP::ObjFastReroute frr;
+    frr.SetHopLimit(16);
+    p.SetFastReroute(&frr);
+    ERSVP::SenderDescriptor sender;
+    ERSVP::ObjSenderTemplate senderTemplate(7);
+    senderTemplate.SetSenderAddress(Ip("1.1.1.1"));
+    senderTemplate.SetLspId(1);
+    sender.SetSenderTemplate(senderTemplate);
+    sender.SetSenderTSpec(Bucket(ERSVP::ObjIntServSenderTSpec()));
+    sender.SetAdSpec(ERSVP::ObjAdSpec());
+    sender.SetRecordRoute(RouteOf<ERSVP::ObjRecordRoute>({"20.1.1.1"}));
+    p.SetSenderDescriptor(sender);
+    return p;
+}
+
+ERSVP::Resv SEResv()
+{
+    ERSVP::Resv r;
+    const ERSVP::ObjLSPTunnelSession session = Session();
+    r.SetSession(&session);
+    r.SetRsvpHop(Hop());
+    r.SetTimeValues(Time());
+    ERSVP::ObjStyle style;
+    style.SetStyle(ERSVP::ObjStyle::kStyleSE);
+    r.SetStyle(style);
+    ERSVP::SEFlowDescriptor se;
+    const ERSVP::ObjControlledLoadFlowSpec flow = Bucket(ERSVP::ObjControlledLoadFlowSpec());
+    se.SetFlowSpec(&flow);
+    for (uint16_t lsp : {1, 2}) {
+        ERSVP::FilterSpecDescriptor entry;
+        ERSVP::ObjFilterSpec filter(7);
+        filter.SetSenderAddress(Ip("1.1.1.1"));
+        filter.SetLspId(lsp);
+        entry.SetFilterSpec(filter);
+        ERSVP::ObjLabel label;
+        label.SetLabel(999 + lsp);
+        entry.SetLabel(label);
+        entry.SetRecordRoute(RouteOf<ERSVP::ObjRecordRoute>({"20.1.1.2", "2.2.2.2"}));
+        se.AddEntry(entry);
+    }
+    r.SetFlowDescriptor(se);
+    return r;
+}
+
+EmProto_EBlob Encoded(ERSVP::Message& m)
+{
+    EmProto_EBlob out;
+    m.Encode(out, 0);
+    return out;
+}
+
+const EmProto_EBlob& PathBytes()
+{
+    static const EmProto_EBlob bytes = [] {
+        ERSVP::Path p = FullPath();
+        return Encoded(p);
+    }();
+    return bytes;
+}
+
+const EmProto_EBlob& ResvBytes()
+{
+    static const EmProto_EBlob bytes = [] {
+        ERSVP::Resv r = SEResv();
+        return Encoded(r);
+    }();
+    return bytes;
+}
+
+template <class M, M (*Make)()>
+void BM_Encode(benchmark::State& state)
+{
+    M message = Make();
+    EmProto_EBlob out;
+    for (auto _ : state) {
+        out.SetSize(0);
+        benchmark::DoNotOptimize(message.Encode(out, 0));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PathDecodeAndRead(benchmark::State& state)
+{
+    const EmProto_EBlob& bytes = PathBytes();
+    for (auto _ : state) {
+        std::unique_ptr<ERSVP::Message> m;
+        ERSVP::Message::DecodeMessage(bytes, 0, m, nullptr);
+        auto& p = static_cast<ERSVP::Path&>(*m);
+        benchmark::DoNotOptimize(p.GetSession());
+        benchmark::DoNotOptimize(p.GetRsvpHop());
+        benchmark::DoNotOptimize(p.GetTimeValues());
+        benchmark::DoNotOptimize(p.GetExplicitRoute());
+        benchmark::DoNotOptimize(p.GetLabelRequest());
+        benchmark::DoNotOptimize(p.GetSessionAttribute());
+        benchmark::DoNotOptimize(p.GetMessageId());
+        ERSVP::ObjFastReroute frr;
+        benchmark::DoNotOptimize(p.GetFastReroute(frr));
+        ERSVP::SenderDescriptor& sender = p.GetSenderDescriptor();
+        benchmark::DoNotOptimize(sender.GetSenderTemplate());
+        benchmark::DoNotOptimize(sender.GetSenderTSpec());
+        benchmark::DoNotOptimize(sender.GetAdSpec());
+        benchmark::DoNotOptimize(sender.GetRecordRoute());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ResvDecodeAndRead(benchmark::State& state)
+{
+    const EmProto_EBlob& bytes = ResvBytes();
+    for (auto _ : state) {
+        std::unique_ptr<ERSVP::Message> m;
+        ERSVP::Message::DecodeMessage(bytes, 0, m, nullptr);
+        auto& r = static_cast<ERSVP::Resv&>(*m);
+        benchmark::DoNotOptimize(r.GetSession());
+        benchmark::DoNotOptimize(r.GetRsvpHop());
+        benchmark::DoNotOptimize(r.GetTimeValues());
+        ERSVP::SEFlowDescriptor* se = r.GetSEFlowDescriptor();
+        benchmark::DoNotOptimize(se->GetFlowSpec());
+        for (unsigned n = 0; n < se->GetEntryCount(); ++n) benchmark::DoNotOptimize(se->GetEntry(n)->GetLabel());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_MemcpyPath(benchmark::State& state) { protoemu_bench::MemcpyBaseline(state, PathBytes().GetSize()); }
+void BM_MemcpyResv(benchmark::State& state) { protoemu_bench::MemcpyBaseline(state, ResvBytes().GetSize()); }
+
+}  // namespace
+
+BENCHMARK(BM_MemcpyPath);
+BENCHMARK(BM_MemcpyResv);
+BENCHMARK_TEMPLATE(BM_Encode, ERSVP::Path, FullPath)->Name("BM_PathEncode");
+BENCHMARK_TEMPLATE(BM_Encode, ERSVP::Resv, SEResv)->Name("BM_ResvEncode");
+BENCHMARK(BM_PathDecodeAndRead);
+BENCHMARK(BM_ResvDecodeAndRead);
+
+PROTOEMU_RATIO("encode of a full Path", "BM_PathEncode", "BM_MemcpyPath", 10);
+PROTOEMU_RATIO("encode of an SE Resv of two senders", "BM_ResvEncode", "BM_MemcpyResv", 10);
+PROTOEMU_RATIO("decode of the Path, every object read", "BM_PathDecodeAndRead", "BM_MemcpyPath", 10);
+PROTOEMU_RATIO("decode of the Resv, every object read", "BM_ResvDecodeAndRead", "BM_MemcpyResv", 10);
+
+PROTOEMU_BENCH_MAIN()

@@ -1,0 +1,543 @@
+#include "eRSVPFlowDescriptors.h"
+
+#include <utility>
+
+#include "eRSVPMessage.h"
+
+namespace ERSVP {
+
+namespace {
+
+// The objects of one sender, by their positions in a sequence of objects
+// (-1: none).
+struct FlowGroup {
+    int flowSpec = -1;
+    int filterSpec = -1;
+    int label = -1;
+    int recordRoute = -1;
+    std::vector<std::pair<int, int>> subLsps;  // S2L_SUB_LSP, SRRO
+};
+
+struct FlowItem {
+    uint8_t classNum;  // 0 for an object no flow descriptor holds
+    uint8_t cType;
+};
+
+// Pairs by wire order: a FILTER_SPEC opens a sender and takes the FLOWSPEC
+// before it and the LABEL, RECORD_ROUTE and S2L sub-LSPs behind it.
+std::vector<FlowGroup> GroupFlowItems(const std::vector<FlowItem>& items)
+{
+    std::vector<FlowGroup> groups;
+    int pendingFlowSpec = -1;
+    bool p2mp = false;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        FlowGroup* current = groups.empty() ? nullptr : &groups.back();
+        switch (items[i].classNum) {
+        case kClassFlowSpec:
+            if (pendingFlowSpec < 0) pendingFlowSpec = i;
+            break;
+        case kClassFilterSpec:
+            groups.emplace_back();
+            groups.back().filterSpec = i;
+            groups.back().flowSpec = pendingFlowSpec;
+            pendingFlowSpec = -1;
+            p2mp = ObjFilterSpec::IsP2MPCType(items[i].cType);
+            break;
+        case kClassLabel:
+            if (current != nullptr && current->label < 0) current->label = i;
+            break;
+        case kClassRecordRoute:
+            if (current != nullptr && current->recordRoute < 0) current->recordRoute = i;
+            break;
+        case kClassS2LSubLsp:
+            if (current != nullptr && p2mp) current->subLsps.emplace_back(i, -1);
+            break;
+        case kClassP2MPSecondaryRecordRoute:
+            if (current != nullptr && !current->subLsps.empty() && current->subLsps.back().second < 0) {
+                current->subLsps.back().second = i;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return groups;
+}
+
+// The class a flow descriptor takes the object as, 0 for none.
+uint8_t FlowObjectClass(const Object* object)
+{
+    const uint8_t classNum = object->GetClass();
+    switch (classNum) {
+    case kClassFlowSpec:
+        return dynamic_cast<const ObjFlowSpec*>(object) != nullptr ? classNum : 0;
+    case kClassFilterSpec:
+        return dynamic_cast<const ObjFilterSpec*>(object) != nullptr ? classNum : 0;
+    case kClassLabel:
+        return dynamic_cast<const ObjLabel*>(object) != nullptr ? classNum : 0;
+    case kClassRecordRoute:
+        return dynamic_cast<const ObjRecordRoute*>(object) != nullptr ? classNum : 0;
+    case kClassS2LSubLsp:
+        return dynamic_cast<const ObjS2LSubLsp*>(object) != nullptr ? classNum : 0;
+    case kClassP2MPSecondaryRecordRoute:
+        return dynamic_cast<const ObjP2MPSRRO*>(object) != nullptr ? classNum : 0;
+    default:
+        return 0;
+    }
+}
+
+template <class T>
+std::unique_ptr<T> As(std::unique_ptr<Object> object)
+{
+    auto* typed = dynamic_cast<T*>(object.get());
+    if (typed == nullptr) return nullptr;
+    object.release();
+    return std::unique_ptr<T>(typed);
+}
+
+// Fills an entry with the group's objects, each fetched by its position.
+template <class Fetch>
+void FillEntry(FilterSpecDescriptor& entry, const FlowGroup& group, bool withFlowSpec, Fetch&& fetch)
+{
+    if (withFlowSpec && group.flowSpec >= 0) entry.AdoptFlowSpec(As<ObjFlowSpec>(fetch(group.flowSpec)));
+    entry.Adopt(As<ObjFilterSpec>(fetch(group.filterSpec)), As<ObjLabel>(fetch(group.label)),
+                As<ObjRecordRoute>(fetch(group.recordRoute)));
+    for (const auto& [s2l, srro] : group.subLsps) {
+        S2LSubLspFlowDescriptor d;
+        d.Adopt(As<ObjS2LSubLsp>(fetch(s2l)), As<ObjP2MPSRRO>(fetch(srro)));
+        if (d.GetS2LSubLsp() != nullptr) entry.AddS2LSubLspFlowDescriptor(d);
+    }
+}
+
+// The senders of a received message's index, decoded.
+struct IndexSource {
+    const ObjectIndex& index;
+    const EmProto_EBlob& rawBody;
+
+    std::vector<FlowGroup> Groups() const
+    {
+        std::vector<FlowItem> items;
+        for (const IndexRecord& r : index) items.push_back({r.classNum, r.cType});
+        return GroupFlowItems(items);
+    }
+    std::unique_ptr<Object> operator()(int pos) const
+    {
+        return pos < 0 ? nullptr : Object::DecodeIndexed(rawBody, index[static_cast<size_t>(pos)]);
+    }
+};
+
+// The senders of a decoded object list; what is fetched leaves the list.
+class ListSource {
+public:
+    explicit ListSource(ObjectList& list) : m_list(list)
+    {
+        for (auto it = list.begin(); it != list.end(); ++it) m_items.push_back(it);
+    }
+    ~ListSource()
+    {
+        for (auto it : m_items) {
+            if (*it == nullptr) m_list.erase(it);
+        }
+    }
+    ListSource(const ListSource&) = delete;
+    ListSource& operator=(const ListSource&) = delete;
+
+    std::vector<FlowGroup> Groups() const
+    {
+        std::vector<FlowItem> items;
+        for (auto it : m_items) items.push_back({FlowObjectClass(*it), (*it)->GetCType()});
+        return GroupFlowItems(items);
+    }
+    std::unique_ptr<Object> operator()(int pos)
+    {
+        if (pos < 0) return nullptr;
+        Object*& slot = *m_items[static_cast<size_t>(pos)];
+        return std::unique_ptr<Object>(std::exchange(slot, nullptr));
+    }
+
+private:
+    ObjectList& m_list;
+    std::vector<ObjectList::iterator> m_items;
+};
+
+}  // namespace
+
+// --- S2L sub-LSP flow descriptors --------------------------------------------------------------
+
+S2LSubLspFlowDescriptor& S2LSubLspFlowDescriptor::operator=(const S2LSubLspFlowDescriptor& other)
+{
+    if (this != &other) {
+        ObjS2LSubLsp::AssignCopy(m_s2l, other.m_s2l.get());
+        SetSecondaryRecordRoute(other.m_srro.get());
+    }
+    return *this;
+}
+
+void S2LSubLspFlowDescriptor::SetSecondaryRecordRoute(const ObjExplicitRoute* route)
+{
+    m_srro.reset(route != nullptr ? new ObjP2MPSRRO(*route) : nullptr);
+}
+
+void S2LSubLspFlowDescriptor::Adopt(std::unique_ptr<ObjS2LSubLsp> s2l, std::unique_ptr<ObjP2MPSRRO> srro)
+{
+    m_s2l = std::move(s2l);
+    m_srro = std::move(srro);
+}
+
+bool S2LSubLspFlowDescriptor::GetObjects(ObjectList& list) const
+{
+    bool ok = Object::AppendIfIncluded(list, m_s2l.get());
+    if (m_srro) ok = Object::AppendIfIncluded(list, m_srro.get()) && ok;
+    return ok;
+}
+
+bool S2LSubLspFlowDescriptor::SetObjects(ObjectList& list)
+{
+    const bool s2l = TakeFirstOf(m_s2l, list);
+    const bool srro = TakeFirstOf(m_srro, list);
+    return s2l && srro;
+}
+
+void S2LSubLspFlowDescriptor::Clear()
+{
+    m_s2l.reset();
+    m_srro.reset();
+}
+
+void S2LSubLspFlowDescriptorList::Attach(const ObjectIndex* index, const EmProto_EBlob* rawBody)
+{
+    m_index = index;
+    m_rawBody = rawBody;
+}
+
+unsigned S2LSubLspFlowDescriptorList::GetEntry(unsigned n, const S2LSubLspFlowDescriptor*& out) const
+{
+    out = n < m_entries.size() ? &m_entries[n] : nullptr;
+    return out != nullptr ? 0 : n + 1 - Size();
+}
+
+bool S2LSubLspFlowDescriptorList::GetObjects(ObjectList& list) const
+{
+    bool ok = true;
+    for (const auto& d : m_entries) ok = d.GetObjects(list) && ok;
+    return ok;
+}
+
+bool S2LSubLspFlowDescriptorList::SetObjects(ObjectList& list)
+{
+    m_entries.clear();
+    for (auto it = list.begin(); it != list.end();) {
+        auto* s2l = dynamic_cast<ObjS2LSubLsp*>(*it);
+        if (s2l == nullptr) {
+            ++it;
+            continue;
+        }
+        it = list.erase(it);
+        std::unique_ptr<ObjP2MPSRRO> srro;
+        if (it != list.end() && dynamic_cast<ObjP2MPSRRO*>(*it) != nullptr) {
+            srro.reset(static_cast<ObjP2MPSRRO*>(*it));
+            it = list.erase(it);
+        }
+        S2LSubLspFlowDescriptor d;
+        d.Adopt(std::unique_ptr<ObjS2LSubLsp>(s2l), std::move(srro));
+        m_entries.push_back(std::move(d));
+    }
+    return true;
+}
+
+void S2LSubLspFlowDescriptorList::AssignCopy(std::unique_ptr<S2LSubLspFlowDescriptorList>& slot,
+                                             const S2LSubLspFlowDescriptorList* list)
+{
+    AssignCopyOf(slot, list);
+}
+
+// --- one sender ------------------------------------------------------------------------------------
+
+FilterSpecDescriptor& FilterSpecDescriptor::operator=(const FilterSpecDescriptor& other)
+{
+    if (this != &other) {
+        ObjFilterSpec::AssignCopy(m_filterSpec, other.m_filterSpec.get());
+        ObjLabel::AssignCopy(m_label, other.m_label.get());
+        ObjRecordRoute::AssignCopy(m_recordRoute, other.m_recordRoute.get());
+        m_subLsps = other.m_subLsps;
+    }
+    return *this;
+}
+
+void FilterSpecDescriptor::SetFilterSpec(const ObjFilterSpec& object)
+{
+    ObjFilterSpec::AssignCopy(m_filterSpec, &object);
+}
+
+const S2LSubLspFlowDescriptor* FilterSpecDescriptor::GetS2LSubLspFlowDescriptor(unsigned n) const
+{
+    const S2LSubLspFlowDescriptor* out = nullptr;
+    m_subLsps.GetEntry(n, out);
+    return out;
+}
+
+void FilterSpecDescriptor::AddS2LEntriesFromPath(const S2LSubLspDescriptorList& path,
+                                                 const SubLspRecordRouteSource& source)
+{
+    for (const S2LSubLspDescriptor& descriptor : path.GetDescriptors()) {
+        const ObjS2LSubLsp* s2l = descriptor.GetS2LSubLsp();
+        if (s2l == nullptr) continue;
+        S2LSubLspFlowDescriptor d;
+        d.SetS2LSubLsp(*s2l);
+        if (source) {
+            if (std::unique_ptr<ObjP2MPSRRO> srro = source(s2l->GetDestination())) d.SetSecondaryRecordRoute(srro.get());
+        }
+        m_subLsps.Append(std::move(d));
+    }
+}
+
+bool FilterSpecDescriptor::GetObjects(ObjectList& list) const
+{
+    bool ok = Object::AppendIfIncluded(list, m_filterSpec.get());
+    Object::AppendIfIncluded(list, m_label.get());
+    Object::AppendIfIncluded(list, m_recordRoute.get());
+    return m_subLsps.GetObjects(list) && ok;
+}
+
+void FilterSpecDescriptor::Reset()
+{
+    m_filterSpec.reset();
+    m_label.reset();
+    m_recordRoute.reset();
+    m_subLsps.Clear();
+}
+
+void FilterSpecDescriptor::Adopt(std::unique_ptr<ObjFilterSpec> filter, std::unique_ptr<ObjLabel> label,
+                                 std::unique_ptr<ObjRecordRoute> route)
+{
+    m_filterSpec = std::move(filter);
+    m_label = std::move(label);
+    m_recordRoute = std::move(route);
+}
+
+// --- WF ------------------------------------------------------------------------------------------
+
+WFFlowDescriptor& WFFlowDescriptor::operator=(const WFFlowDescriptor& other)
+{
+    if (this != &other) AssignBase(other);
+    return *this;
+}
+
+void WFFlowDescriptor::AssignBase(const WFFlowDescriptor& other)
+{
+    ObjFlowSpec::AssignClone(m_flowSpec, other.m_flowSpec.get());
+    m_index = other.m_index;
+    m_rawBody = other.m_rawBody;
+    m_lazy = other.m_lazy;
+}
+
+bool WFFlowDescriptor::GetObjects(ObjectList& list)
+{
+    return Object::AppendIfIncluded(list, m_flowSpec.get());
+}
+
+bool WFFlowDescriptor::SetObjects(ObjectList& list)
+{
+    return ObjFlowSpec::TakeFirst(m_flowSpec, list);
+}
+
+bool WFFlowDescriptor::CopyFrom(const WFFlowDescriptor* other)
+{
+    return CopyFromSame(*this, other);
+}
+
+bool WFFlowDescriptor::Validate()
+{
+    return m_lazy && m_index != nullptr && Message::IndexHasClass(kClassFlowSpec, *m_index);
+}
+
+void WFFlowDescriptor::SetSource(const ObjectIndex* index, const EmProto_EBlob* rawBody)
+{
+    m_index = index;
+    m_rawBody = rawBody;
+    m_lazy = true;
+}
+
+ObjFlowSpec* WFFlowDescriptor::GetFlowSpec()
+{
+    if (!m_lazy) return m_flowSpec.get();
+    return HoldFromIndex(m_index, m_rawBody, kClassFlowSpec, m_flowSpec);
+}
+
+ObjControlledLoadFlowSpec* WFFlowDescriptor::GetControlledLoadFlowSpec()
+{
+    return dynamic_cast<ObjControlledLoadFlowSpec*>(GetFlowSpec());
+}
+
+ObjGuaranteedServiceFlowSpec* WFFlowDescriptor::GetGuaranteedServiceFlowSpec()
+{
+    return dynamic_cast<ObjGuaranteedServiceFlowSpec*>(GetFlowSpec());
+}
+
+ObjCoSFlowSpec* WFFlowDescriptor::GetCoSFlowSpec()
+{
+    return dynamic_cast<ObjCoSFlowSpec*>(GetFlowSpec());
+}
+
+std::unique_ptr<WFFlowDescriptor> WFFlowDescriptor::ForStyle(const ObjStyle* style)
+{
+    switch (style != nullptr ? style->GetStyle() : 0) {
+    case ObjStyle::kStyleWF:
+        return std::make_unique<WFFlowDescriptor>();
+    case ObjStyle::kStyleSE:
+        return std::make_unique<SEFlowDescriptor>();
+    case ObjStyle::kStyleFF:
+        return std::make_unique<FFFlowDescriptor>();
+    default:
+        return nullptr;
+    }
+}
+
+// --- SE ------------------------------------------------------------------------------------------
+
+bool SEFlowDescriptor::GetObjects(ObjectList& list)
+{
+    WFFlowDescriptor::GetObjects(list);
+    bool ok = true;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const bool entry = m_entries[i].GetObjects(list);
+        if (i == 0) ok = entry;
+    }
+    return ok;
+}
+
+bool SEFlowDescriptor::SetObjects(ObjectList& list)
+{
+    m_entries.clear();
+    WFFlowDescriptor::SetObjects(list);
+    ListSource source(list);
+    for (const FlowGroup& group : source.Groups()) FillEntry(m_entries.emplace_back(), group, false, source);
+    return true;
+}
+
+FilterSpecDescriptor* SEFlowDescriptor::GetEntry(unsigned n)
+{
+    if (m_entries.empty() && m_lazy && m_index != nullptr && m_rawBody != nullptr) {
+        const IndexSource source{*m_index, *m_rawBody};
+        for (const FlowGroup& group : source.Groups()) FillEntry(m_entries.emplace_back(), group, false, source);
+    }
+    return n < m_entries.size() ? &m_entries[n] : nullptr;
+}
+
+unsigned SEFlowDescriptor::GetEntryCount()
+{
+    GetEntry(0);
+    return static_cast<unsigned>(m_entries.size());
+}
+
+// --- FF ------------------------------------------------------------------------------------------
+
+FFFlowDescriptor::SenderEntry& FFFlowDescriptor::SenderEntry::operator=(const SenderEntry& other)
+{
+    if (this != &other) {
+        FilterSpecDescriptor::operator=(other);
+        SetFlowSpec(other.m_flowSpec.get());
+    }
+    return *this;
+}
+
+bool FFFlowDescriptor::SenderEntry::AdoptFlowSpec(std::unique_ptr<ObjFlowSpec> flowSpec)
+{
+    m_flowSpec = std::move(flowSpec);
+    return true;
+}
+
+bool FFFlowDescriptor::SenderEntry::GetObjects(ObjectList& list) const
+{
+    Object::AppendIfIncluded(list, m_flowSpec.get());
+    return FilterSpecDescriptor::GetObjects(list);
+}
+
+void FFFlowDescriptor::SenderEntry::Clear()
+{
+    Reset();
+    m_flowSpec.reset();
+}
+
+bool FFFlowDescriptor::GetObjects(ObjectList& list)
+{
+    WFFlowDescriptor::GetObjects(list);
+    bool ok = m_first.GetObjects(list);
+    for (size_t i = m_entriesReceived ? 1 : 0; i < m_entries.size(); ++i) ok = m_entries[i].GetObjects(list) && ok;
+    return ok;
+}
+
+bool FFFlowDescriptor::SetObjects(ObjectList& list)
+{
+    m_flowSpec.reset();
+    m_first.Reset();
+    m_entries.clear();
+    m_entriesReceived = false;
+    bool found = false;
+    {
+        ListSource source(list);
+        const std::vector<FlowGroup> groups = source.Groups();
+        for (size_t i = 0; i < groups.size(); ++i) {
+            if (i == 0) {
+                m_flowSpec = As<ObjFlowSpec>(source(groups[0].flowSpec));
+                FillEntry(m_first, groups[0], false, source);
+                found = true;
+            } else {
+                FillEntry(m_entries.emplace_back(), groups[i], true, source);
+            }
+        }
+    }
+    if (!m_flowSpec) WFFlowDescriptor::SetObjects(list);
+    return found;
+}
+
+bool FFFlowDescriptor::Validate()
+{
+    return m_lazy && m_index != nullptr && Message::IndexHasClass(kClassFilterSpec, *m_index);
+}
+
+ObjFilterSpec* FFFlowDescriptor::GetFilterSpec()
+{
+    BuildEntries();
+    return m_first.GetFilterSpec();
+}
+
+ObjLabel* FFFlowDescriptor::GetLabel()
+{
+    BuildEntries();
+    return m_first.GetLabel();
+}
+
+ObjRecordRoute* FFFlowDescriptor::GetRecordRoute()
+{
+    BuildEntries();
+    return m_first.GetRecordRoute();
+}
+
+unsigned FFFlowDescriptor::GetS2LEntry(unsigned n, const S2LSubLspFlowDescriptor*& out)
+{
+    BuildEntries();
+    return m_first.GetS2LSubLspFlowDescriptors().GetEntry(n, out);
+}
+
+unsigned FFFlowDescriptor::GetEntry(unsigned n, const SenderEntry*& out)
+{
+    BuildEntries();
+    out = n < m_entries.size() ? &m_entries[n] : nullptr;
+    return out != nullptr ? 0 : n + 1 - static_cast<unsigned>(m_entries.size());
+}
+
+void FFFlowDescriptor::BuildEntries()
+{
+    if (m_firstBuilt || !m_lazy || m_index == nullptr || m_rawBody == nullptr) return;
+    m_firstBuilt = true;
+    const IndexSource source{*m_index, *m_rawBody};
+    const std::vector<FlowGroup> groups = source.Groups();
+    if (groups.empty()) return;
+    if (m_first.GetFilterSpec() == nullptr) FillEntry(m_first, groups[0], false, source);
+    if (!m_entries.empty()) return;
+    for (const FlowGroup& group : groups) FillEntry(m_entries.emplace_back(), group, true, source);
+    m_entriesReceived = true;
+}
+
+}  // namespace ERSVP

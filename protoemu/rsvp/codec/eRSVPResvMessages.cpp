@@ -1,0 +1,309 @@
+#include "eRSVPResvMessages.h"
+
+#include "eRSVPCodecSupport.h"
+
+namespace ERSVP {
+
+namespace {
+
+using Wire::CTypes;
+
+// The classes and C-Types a Resv may carry (RFC 2205, 2961, 3209, 4875).
+const Wire::AcceptedObject kResvObjects[] = {
+    {kClassSession, CTypes({1, 2, 7, 8, 13, 14})},
+    {kClassRsvpHop, CTypes({1, 2})},
+    {kClassTimeValues, CTypes({1})},
+    {kClassScope, CTypes({1, 2})},
+    {kClassStyle, CTypes({1})},
+    {kClassFlowSpec, CTypes({2, 3})},
+    {kClassFilterSpec, CTypes({1, 2, 3, 7, 8, 12, 13})},
+    {kClassPolicyData, CTypes({1})},
+    {kClassResvConfirm, CTypes({1, 2})},
+    {kClassLabel, CTypes({1})},
+    {kClassRecordRoute, CTypes({1})},
+    {kClassMessageId, CTypes({1})},
+    {kClassMessageIdAck, CTypes({1, 2})},
+    {kClassS2LSubLsp, CTypes({1, 2})},
+    {kClassP2MPSecondaryRecordRoute, CTypes({2})},
+};
+
+}  // namespace
+
+// --- RESV_CONFIRM ---------------------------------------------------------------------------------
+
+uint32_t ObjResvConfirm::Encode(EmProto_EBlob& blob, uint32_t pos) const
+{
+    Object::Encode(blob, pos);
+    Wire::Putter(blob, uint64_t{pos} + kHeaderLength).Address(m_address);
+    return GetLength();
+}
+
+uint32_t ObjResvConfirm::Decode(const EmProto_EBlob& blob, uint32_t pos)
+{
+    if (GetCType() != 1 && GetCType() != 2) return 0;
+    const uint32_t width = Wire::AddressWidth(GetCType() == 2);
+    return Wire::ReadAddress(Wire::Body(blob, pos, width), 0, width, m_address);
+}
+
+std::string ObjResvConfirm::GetName() const
+{
+    switch (GetCType()) {
+    case 1:
+        return "Resv Conf IPv4: ";
+    case 2:
+        return "Resv Conf IPv6: ";
+    default:
+        return {};
+    }
+}
+
+void ObjResvConfirm::SetAddress(const EmProto_EIPAddress& address)
+{
+    m_address = address;
+    if (address.GetFamily() == EmProto_EIPAddress::kFamilyIPv4) SetCType(1);
+    if (address.GetFamily() == EmProto_EIPAddress::kFamilyIPv6) SetCType(2);
+}
+
+// --- what the four share ---------------------------------------------------------------------------
+
+
+ReservationMessage& ReservationMessage::operator=(const ReservationMessage& other)
+{
+    if (this != &other) {
+        Message::operator=(other);
+        CopyShared(other);
+    }
+    return *this;
+}
+
+void ReservationMessage::CopyShared(const ReservationMessage& other)
+{
+    ObjSession::AssignClone(m_session, other.m_session.get());
+    ObjStyle::AssignCopy(m_style, other.m_style.get());
+    m_flow.reset(other.m_flow ? other.m_flow->Clone() : nullptr);
+    // A copy reads its own index, never the source's.
+    if (m_flow && m_flow->IsAttached()) m_flow->SetSource(&GetIndex(), &GetRawBody());
+}
+
+void ReservationMessage::ResetShared()
+{
+    ReleaseObjects();
+    m_session.reset();
+    m_style.reset();
+    m_flow.reset();
+}
+
+WFFlowDescriptor* ReservationMessage::MakeFlowDescriptor()
+{
+    if (!m_flow) {
+        m_flow = WFFlowDescriptor::ForStyle(HoldFromIndex(*this, kClassStyle, m_style));
+        if (m_flow) m_flow->SetSource(&GetIndex(), &GetRawBody());
+    }
+    return m_flow.get();
+}
+
+bool ReservationMessage::TakeFlowDescriptor(ObjectList& list)
+{
+    if (std::unique_ptr<WFFlowDescriptor> made = WFFlowDescriptor::ForStyle(m_style.get())) m_flow = std::move(made);
+    return m_flow && m_flow->SetObjects(list);
+}
+
+bool ReservationMessage::ValidateFlowDescriptor()
+{
+    WFFlowDescriptor* flow = MakeFlowDescriptor();
+    if (flow == nullptr) return false;
+    flow->SetSource(&GetIndex(), &GetRawBody());
+    return flow->Validate();
+}
+
+// --- Resv --------------------------------------------------------------------------------------------
+
+void Resv::CopySlots(const Resv& other)
+{
+    ObjNextHop::AssignCopy(m_hop, other.m_hop.get());
+    ObjTimeValues::AssignCopy(m_timeValues, other.m_timeValues.get());
+    AssignCopyOf(m_resvConfirm, other.m_resvConfirm.get());
+    ObjScope::AssignCopy(m_scope, other.m_scope.get());
+    CopyPolicyData(m_policyData, other.m_policyData);
+    ObjS2LSubLsp::AssignCopy(m_s2lView, other.m_s2lView.get());
+    ObjLabel::AssignCopy(m_labelView, other.m_labelView.get());
+}
+
+
+void Resv::Reset()
+{
+    ResetShared();
+    m_hop.reset();
+    m_timeValues.reset();
+    m_resvConfirm.reset();
+    m_scope.reset();
+    m_policyData.clear();
+    m_s2lView.reset();
+    m_labelView.reset();
+}
+
+ObjPolicyData* Resv::GetPolicyData(unsigned n)
+{
+    HoldPolicyData(*this, m_policyData);
+    return n < m_policyData.size() ? m_policyData[n].get() : nullptr;
+}
+
+bool Resv::GetObjects(ObjectList& list)
+{
+    bool ok = Message::GetObjects(list);
+    ok = Object::AppendIfIncluded(list, m_session.get()) && ok;
+    ok = Object::AppendIfIncluded(list, m_hop.get()) && ok;
+    ok = Object::AppendIfIncluded(list, m_timeValues.get()) && ok;
+    Object::AppendIfIncluded(list, m_resvConfirm.get());
+    Object::AppendIfIncluded(list, m_scope.get());
+    AppendPolicyData(list, m_policyData);
+    ok = Object::AppendIfIncluded(list, m_style.get()) && ok;
+    return AppendFlowDescriptor(list) && ok;
+}
+
+bool Resv::SetObjects(ObjectList& list)
+{
+    Reset();
+    bool ok = Message::SetObjects(list);
+    ok = ObjSession::TakeFirst(m_session, list) && ok;
+    ok = TakeFirstOf(m_hop, list) && ok;
+    ok = TakeFirstOf(m_timeValues, list) && ok;
+    TakeFirstOf(m_resvConfirm, list);
+    TakeFirstOf(m_scope, list);
+    TakePolicyData(m_policyData, list);
+    ok = TakeFirstOf(m_style, list) && ok;
+    return TakeFlowDescriptor(list) && ok;
+}
+
+bool Resv::Validate()
+{
+    if (!HasObject(kClassSession) || !HasObject(kClassRsvpHop) || !HasObject(kClassTimeValues) ||
+        !HasObject(kClassStyle)) {
+        return false;
+    }
+    return ValidateFlowDescriptor() && Wire::AcceptsEveryObject(*this, kResvObjects);
+}
+
+// --- ResvTear ----------------------------------------------------------------------------------------
+
+void ResvTear::CopySlots(const ResvTear& other)
+{
+    ObjNextHop::AssignCopy(m_hop, other.m_hop.get());
+    ObjScope::AssignCopy(m_scope, other.m_scope.get());
+}
+
+
+void ResvTear::Reset()
+{
+    ResetShared();
+    m_hop.reset();
+    m_scope.reset();
+}
+
+bool ResvTear::GetObjects(ObjectList& list)
+{
+    bool ok = Message::GetObjects(list);
+    ok = Object::AppendIfIncluded(list, m_session.get()) && ok;
+    ok = Object::AppendIfIncluded(list, m_hop.get()) && ok;
+    Object::AppendIfIncluded(list, m_scope.get());
+    ok = Object::AppendIfIncluded(list, m_style.get()) && ok;
+    return AppendFlowDescriptor(list) && ok;
+}
+
+bool ResvTear::SetObjects(ObjectList& list)
+{
+    bool ok = Message::SetObjects(list);
+    ok = ObjSession::TakeFirst(m_session, list) && ok;
+    ok = TakeFirstOf(m_hop, list) && ok;
+    TakeFirstOf(m_scope, list);
+    ok = TakeFirstOf(m_style, list) && ok;
+    return TakeFlowDescriptor(list) && ok;
+}
+
+// --- ResvErr -----------------------------------------------------------------------------------------
+
+void ResvErr::CopySlots(const ResvErr& other)
+{
+    ObjNextHop::AssignCopy(m_hop, other.m_hop.get());
+    ObjErrorSpec::AssignCopy(m_errorSpec, other.m_errorSpec.get());
+    ObjScope::AssignCopy(m_scope, other.m_scope.get());
+    CopyPolicyData(m_policyData, other.m_policyData);
+}
+
+
+void ResvErr::Reset()
+{
+    ResetShared();
+    m_hop.reset();
+    m_errorSpec.reset();
+    m_scope.reset();
+    m_policyData.clear();
+}
+
+bool ResvErr::GetObjects(ObjectList& list)
+{
+    bool ok = Message::GetObjects(list);
+    ok = Object::AppendIfIncluded(list, m_session.get()) && ok;
+    ok = Object::AppendIfIncluded(list, m_hop.get()) && ok;
+    ok = Object::AppendIfIncluded(list, m_errorSpec.get()) && ok;
+    Object::AppendIfIncluded(list, m_scope.get());
+    AppendPolicyData(list, m_policyData);
+    ok = Object::AppendIfIncluded(list, m_style.get()) && ok;
+    return AppendFlowDescriptor(list) && ok;
+}
+
+bool ResvErr::SetObjects(ObjectList& list)
+{
+    bool ok = Message::SetObjects(list);
+    ok = ObjSession::TakeFirst(m_session, list) && ok;
+    ok = TakeFirstOf(m_hop, list) && ok;
+    ok = ObjErrorSpec::TakeFirst(m_errorSpec, list) && ok;
+    TakeFirstOf(m_scope, list);
+    TakePolicyData(m_policyData, list);
+    ok = TakeFirstOf(m_style, list) && ok;
+    return TakeFlowDescriptor(list) && ok;
+}
+
+// --- ResvConf ----------------------------------------------------------------------------------------
+
+void ResvConf::CopySlots(const ResvConf& other)
+{
+    ObjErrorSpec::AssignCopy(m_errorSpec, other.m_errorSpec.get());
+    AssignCopyOf(m_resvConfirm, other.m_resvConfirm.get());
+}
+
+
+void ResvConf::Reset()
+{
+    ResetShared();
+    m_errorSpec.reset();
+    m_resvConfirm.reset();
+}
+
+bool ResvConf::GetObjects(ObjectList& list)
+{
+    bool ok = Message::GetObjects(list);
+    ok = Object::AppendIfIncluded(list, m_session.get()) && ok;
+    ok = Object::AppendIfIncluded(list, m_errorSpec.get()) && ok;
+    Object::AppendIfIncluded(list, m_resvConfirm.get());
+    ok = Object::AppendIfIncluded(list, m_style.get()) && ok;
+    return AppendFlowDescriptor(list) && ok;
+}
+
+bool ResvConf::SetObjects(ObjectList& list)
+{
+    bool ok = Message::SetObjects(list);
+    ok = ObjSession::TakeFirst(m_session, list) && ok;
+    ok = ObjErrorSpec::TakeFirst(m_errorSpec, list) && ok;
+    TakeFirstOf(m_resvConfirm, list);
+    ok = TakeFirstOf(m_style, list) && ok;
+    return TakeFlowDescriptor(list) && ok;
+}
+
+bool ResvConf::Validate()
+{
+    if (!HasObject(kClassSession) || !HasObject(kClassErrorSpec) || !HasObject(kClassStyle)) return false;
+    return ValidateFlowDescriptor();
+}
+
+}  // namespace ERSVP
