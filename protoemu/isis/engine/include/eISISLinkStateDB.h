@@ -40,6 +40,7 @@
 #include "eISISLinkState.h"
 #include "eIsisLSP.h"
 #include "eIsisLspId.h"
+#include "eIsisSnpEntry.h"
 #include "eLspTimerQueue.h"
 #include "ePortable.h"
 #include "eTrafficEngineeringData.h"
@@ -248,6 +249,23 @@ public:
     // A helper's remaining time (RFC 5306 3.3.1): T3 restarts with it when
     // it ends earlier than T3 does.
     void UpdateT3(uint32_t seconds);
+
+    // --- what the engines hand over (ISO 10589 7.3.15) --------------------------------
+    // An LSP (or MGROUP PDU) an engine accepted; `received` refers to the
+    // received PDU, encoded and no placeholder. Virtual: the engine's tests
+    // record what reaches the database.
+    virtual void ReceiveLSP(EISISStateMachine& engine, EIsisLSP& received, bool mgroupPdu);
+    // The entries of an accepted CSNP with its range, and of a PSNP; in PDU
+    // order, strictly ascending by LSP identifier.
+    virtual void ProcessCsnpEntries(EISISStateMachine& engine, const EIsisLspId& start, const EIsisLspId& end,
+                                    const std::vector<SnpEntry>& entries, bool isMgroup);
+    virtual void ProcessPsnpEntries(EISISStateMachine& engine, const std::vector<SnpEntry>& entries, bool isMgroup);
+    // The layer-2 emulations' tests of a received LSP with lifetime left:
+    // true when it may be stored (DCE, SPB).
+    bool AcceptMode1Lsp(const EISISBaseLinkState& pdu);
+    bool AcceptMode2Lsp(const EISISBaseLinkState& pdu);
+    // The SPB data learned of a system go (its LSP was purged).
+    void ForgetSpbNeighbour(const EIsisRouterId& systemId);
 
     // --- the engines' calls into the router's LSPs ----------------------------------
     // An address an engine learned for its interface (the configured
@@ -907,6 +925,12 @@ public:
     int32_t level;
     int32_t routerIsType = 0;
     bool storeHeadersOnly = true;
+    // Only LSPs of systems this database originates are flooded (on by
+    // default; learned LSPs are not passed on).
+    bool floodOwnLspsOnly = true;
+    // Kept here for the engines' hello handling; during a restart it lets
+    // own LSPs other than the zeroth one be flooded.
+    uint8_t sharedFlag = 0;
     bool attachedBit = true;
     bool partitionRepairBit = false;
     bool overloadBit = false;
