@@ -329,6 +329,10 @@ public:
     // --- flooding (the engine's other files) ---------------------------------------------
     // Marks an LSP (or MGROUP PDU) for transmission on this circuit.
     void SetSRM(EIsisLSP& lsp, bool mgroup);
+    void ClearSRM(EIsisLSP& lsp, bool mgroup);
+    void SetSSN(EIsisLSP& lsp, bool mgroup);
+    void ClearSSN(EIsisLSP& lsp, bool mgroup);
+    bool IsPointToPoint() const { return networkType == kNetworkPointToPoint; }
     void SendPsnps(bool mgroup);
     void SendCsnps(bool mgroup);
     void TransmitLsps(bool mgroup);
