@@ -385,6 +385,78 @@ TEST_F(LsdbReception, AnOwnSystemLspNoLongerOriginatedIsPurgedOrCollectedDuringA
     EXPECT_EQ(0u, db->expectedLsps.count(stale));
 }
 
+// Own-system ids the router no longer originates, stored or not, by
+// lifetime, synchronisation and circuit kind.
+TEST_F(LsdbReception, NotOriginatedOwnSystemLspTable)
+{
+    const EIsisLspId stale(kOwnSystem, 0, 9);
+    struct Case {
+        const char* name;
+        bool stored;
+        uint16_t life;
+        bool synchronised;
+        bool p2p;
+        Flags flags;
+        bool purgeStored;  // a purge of the id is in the store afterwards
+        uint32_t seqAfter;
+        bool collected;
+    };
+    const Case cases[] = {
+        {"no copy, purge, p2p", false, 0, true, true, {"R+SSN"}, false, 0, false},
+        {"no copy, purge, LAN", false, 0, true, false, {}, false, 0, false},
+        {"no copy, synchronised", false, 800, true, false, {"R+SRM", "O+SRM"}, true, 12, false},
+        {"no copy, restarting", false, 800, false, false, {}, false, 0, true},
+        {"stored, purge, p2p", true, 0, true, true, {"R+SSN"}, false, 3, false},
+        {"stored older, synchronised", true, 800, true, true, {"R+SRM", "O+SRM"}, true, 12, false},
+        {"stored, restarting", true, 800, false, false, {}, false, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Make(c.p2p);
+        if (!c.synchronised) {
+            db->gracefulRestart = true;
+            db->restartMode = 2;
+            db->lsdbSynchronized = false;
+        }
+        if (c.stored) {
+            EIsisLSP old = Learned(0, 3, 500);
+            old.GetPdu()->SetLspId(stale);
+            db->InsertLsp(old, false);
+        }
+        EIsisLSP copy = Lsp(0, 0, 0, 12, c.life);
+        copy.GetPdu()->SetLspId(stale);
+        db->flags.clear();
+        Receive(copy);
+        EXPECT_EQ(c.flags, db->flags);
+        EIsisLSP* stored = Stored(stale);
+        if (c.purgeStored) {
+            ASSERT_NE(nullptr, stored);
+            EXPECT_EQ(0, stored->GetPdu()->GetRemainingLifetime());
+        }
+        if (c.seqAfter == 0) {
+            EXPECT_EQ(nullptr, stored);
+        } else {
+            ASSERT_NE(nullptr, stored);
+            EXPECT_EQ(c.seqAfter, stored->GetSequenceNumber());
+        }
+        EXPECT_EQ(c.collected, db->staleOwnLsps.count(stale) == 1);
+    }
+}
+
+TEST_F(LsdbReception, AnExpectedLspThatArrivesDuringARestartIsNoLongerExpected)
+{
+    Make(false);
+    db->gracefulRestart = true;
+    db->restartMode = 1;
+    db->lsdbSynchronized = false;
+    db->expectedLsps[kPeerLsp] = EIsisLSP();
+    db->expectedLsps[EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0)] = EIsisLSP();
+    Receive(Lsp(kPeer, 0, 0, 5, 600));
+    EXPECT_EQ(0u, db->expectedLsps.count(kPeerLsp));
+    EXPECT_EQ(1u, db->expectedLsps.size());
+}
+
 TEST_F(LsdbReception, AHeaderOnlyCopyIsMarkedAndTeachesNothing)
 {
     Make(false, true);
