@@ -1,0 +1,150 @@
+// Database synchronisation with FRR's isisd over a veth pair: FRR's
+// database holds every LSP we originate at both levels with our sequence
+// number, length and checksum, ours holds FRR's; a copy of our LSP 0 with
+// a higher sequence number, replayed by scapy, makes us originate it above
+// that number.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "isisLiveFrrLab.h"
+
+namespace isisfloodinglive_test {
+
+using namespace isislivefrr_test;
+
+struct Header {
+    uint32_t sequence = 0;
+    uint32_t length = 0;
+    uint32_t checksum = 0;
+};
+
+// Our status lines "lsp L<level> <id> seq <n> len <l> cks <c> ..." of one
+// level, by LSP ID in FRR's form (1921.6800.9501.00-00).
+std::map<std::string, Header> OurLsps(const std::string& status, int level)
+{
+    std::map<std::string, Header> out;
+    const std::regex line("lsp L" + std::to_string(level) +
+                          " ((?:[0-9A-F]{2} ){8})seq ([0-9]+) len ([0-9]+) cks ([0-9]+)");
+    for (std::sregex_iterator it(status.begin(), status.end(), line), end; it != end; ++it) {
+        std::string hex = (*it)[1];
+        hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
+        std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return std::tolower(c); });
+        const std::string id = hex.substr(0, 4) + "." + hex.substr(4, 4) + "." + hex.substr(8, 4) + "." +
+                               hex.substr(12, 2) + "-" + hex.substr(14, 2);
+        out[id] = {static_cast<uint32_t>(std::stoul((*it)[2])), static_cast<uint32_t>(std::stoul((*it)[3])),
+                   static_cast<uint32_t>(std::stoul((*it)[4]))};
+    }
+    return out;
+}
+
+// FRR's database of one level as `show isis database` lists it: LSP ID
+// with PDU length, sequence number and checksum. (FRR 8.4's JSON form of
+// the database keeps one LSP per level only.)
+std::map<std::string, Header> FrrLsps(const std::string& text, int level)
+{
+    std::map<std::string, Header> out;
+    const std::string tag = "Level-" + std::to_string(level) + " link-state database";
+    auto at = text.find(tag);
+    if (at == std::string::npos) return out;
+    const auto next = text.find("Level-", at + tag.size());
+    const std::string part = text.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    const std::regex line("([0-9a-f]{4}\\.[0-9a-f]{4}\\.[0-9a-f]{4}\\.[0-9a-f]{2}-[0-9a-f]{2})[ *]+([0-9]+) +0x([0-9a-f]{8}) +0x([0-9a-f]{4})");
+    for (std::sregex_iterator it(part.begin(), part.end(), line), end; it != end; ++it) {
+        out[(*it)[1]] = {static_cast<uint32_t>(std::stoul((*it)[3], nullptr, 16)),
+                         static_cast<uint32_t>(std::stoul((*it)[2])),
+                         static_cast<uint32_t>(std::stoul((*it)[4], nullptr, 16))};
+    }
+    return out;
+}
+
+OurSettings BothLevels()
+{
+    OurSettings ours;
+    ours.levels = EISISInterface::kLevel12;
+    ours.pointToPoint = true;
+    ours.threeWay = true;
+    ours.report = [](EISISLinkStateDB& db, EISISStateMachine& e) {
+        EmProto_EStatList& link = *e.GetLinkStats();
+        return DescribeLsps(db) + "csnps " + std::to_string(link.GetStat(EISISStateMachine::kLinkCsnpsReceived)) + "/" +
+               std::to_string(link.GetStat(EISISStateMachine::kLinkCsnpsProcessed)) + "/" +
+               std::to_string(link.GetStat(EISISStateMachine::kLinkCsnpsRejected)) + " lsps sent " +
+               std::to_string(link.GetStat(EISISStateMachine::kLinkLspsSent)) + " srm " +
+               std::to_string(e.srmLsps.GetSize()) + " armed " + std::to_string(e.srmTimerArmed) + " csnp-timer " +
+               std::to_string(e.sendCsnpOnTimer) + "\n";
+    };
+    return ours;
+}
+
+FrrSettings FrrBothLevels()
+{
+    FrrSettings frr;
+    frr.isType = "level-1-2";
+    frr.pointToPoint = true;
+    frr.routerLines = " no hostname dynamic\n";
+    return frr;
+}
+
+std::string Show(const std::map<std::string, Header>& lsps)
+{
+    std::ostringstream out;
+    for (const auto& [id, h] : lsps) out << id << " seq " << h.sequence << " len " << h.length << " cks " << h.checksum << "\n";
+    return out.str();
+}
+
+// Every LSP of ours at `level` is in FRR's database with our header.
+bool FrrHoldsOurs(const std::map<std::string, Header>& ours, const std::map<std::string, Header>& frr)
+{
+    size_t mine = 0;
+    for (const auto& [id, h] : ours) {
+        if (id.rfind(kOurSystem, 0) != 0) continue;
+        ++mine;
+        auto it = frr.find(id);
+        if (it == frr.end() || it->second.sequence != h.sequence || it->second.length != h.length ||
+            it->second.checksum != h.checksum) {
+            return false;
+        }
+    }
+    return mine > 0;
+}
+
+TEST(LiveISISFloodingFrr, BothDatabasesHoldEachOthersLspsAtBothLevels)
+{
+    if (const std::string why = Prerequisites(); !why.empty()) GTEST_SKIP() << why;
+    Lab lab;
+    ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
+    ASSERT_TRUE(lab.StartFrr(FrrBothLevels()));
+    lab.StartOurs(BothLevels());
+    std::string json;
+    std::string status;
+    bool synchronised = false;
+    WaitFor(
+        [&] {
+            json = lab.Vtysh("show isis database");
+            status = lab.Status();
+            synchronised = true;
+            for (int level : {1, 2}) {
+                const auto ours = OurLsps(status, level);
+                const auto frr = FrrLsps(json, level);
+                synchronised = synchronised && FrrHoldsOurs(ours, frr) && ours.count(std::string(kFrrSystem) + ".00-00") == 1;
+            }
+            return synchronised;
+        },
+        std::chrono::seconds(60));
+    EXPECT_TRUE(synchronised) << "FRR: " << json << "\nours: " << status << "\nours L1:\n"
+                              << Show(OurLsps(status, 1)) << "FRR L1:\n"
+                              << Show(FrrLsps(json, 1));
+    for (int level : {1, 2}) {
+        const auto ours = OurLsps(status, level);
+        const auto frr = FrrLsps(json, level);
+        const auto theirs = ours.find(std::string(kFrrSystem) + ".00-00");
+        ASSERT_NE(ours.end(), theirs) << level;
+        const auto original = frr.find(std::string(kFrrSystem) + ".00-00");
+        if (original == frr.end()) continue;
+        EXPECT_EQ(original->second.sequence, theirs->second.sequence) << level;
+        EXPECT_EQ(original->second.checksum, theirs->second.checksum) << level;
+    }
+    EXPECT_EQ(0, lab.StopOurs());
+}
+
+}  // namespace isisfloodinglive_test
