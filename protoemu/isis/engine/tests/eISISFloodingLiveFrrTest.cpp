@@ -147,4 +147,60 @@ TEST(LiveISISFloodingFrr, BothDatabasesHoldEachOthersLspsAtBothLevels)
     EXPECT_EQ(0, lab.StopOurs());
 }
 
+// Until FRR and we hold each other's zeroth LSPs at both levels.
+bool WaitForSynchronised(Lab& lab, std::string& frr, std::string& ours)
+{
+    return WaitFor(
+        [&] {
+            frr = lab.Vtysh("show isis database");
+            ours = lab.Status();
+            for (int level : {1, 2}) {
+                const auto our = OurLsps(ours, level);
+                if (!FrrHoldsOurs(our, FrrLsps(frr, level)) || our.count(std::string(kFrrSystem) + ".00-00") == 0) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        std::chrono::seconds(60));
+}
+
+TEST(LiveISISFloodingFrr, AReplayedCopyOfOurLspWithAHigherNumberIsOvertaken)
+{
+    if (const std::string why = Prerequisites(); !why.empty()) GTEST_SKIP() << why;
+    if (testsupport::Shell("/usr/bin/python3 -c 'import scapy.contrib.isis'") != 0) {
+        GTEST_SKIP() << "scapy's IS-IS layers are not available";
+    }
+    Lab lab;
+    ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
+    ASSERT_TRUE(lab.StartFrr(FrrBothLevels()));
+    lab.StartOurs(BothLevels());
+    std::string frr;
+    std::string ours;
+    ASSERT_TRUE(WaitForSynchronised(lab, frr, ours)) << "FRR: " << frr << "\nours: " << ours;
+    const std::string zeroth = std::string(kOurSystem) + ".00-00";
+    // ISO 10589 7.3.16.1: a newer copy of an own LSP makes the originator
+    // take the number over and send its LSP with a higher one.
+    const std::string script = testsupport::SourcePath("protoemu/isis/engine/tests/data/replay_lsp.py");
+    ASSERT_EQ(0, lab.Net().RunInChild("F", [&] {
+        return testsupport::Shell("/usr/bin/python3 " + script + " vF " + kOurSystem + " 1 1000");
+    }));
+    bool overtaken = false;
+    WaitFor(
+        [&] {
+            frr = lab.Vtysh("show isis database");
+            ours = lab.Status();
+            const auto our = OurLsps(ours, 1);
+            const auto their = FrrLsps(frr, 1);
+            const auto mine = our.find(zeroth);
+            overtaken = mine != our.end() && mine->second.sequence > 1000 && FrrHoldsOurs(our, their);
+            return overtaken;
+        },
+        std::chrono::seconds(30));
+    EXPECT_TRUE(overtaken) << "FRR: " << frr << "\nours: " << ours;
+    EXPECT_EQ(1001u, OurLsps(ours, 1)[zeroth].sequence);
+    EXPECT_GT(1000u, OurLsps(ours, 2)[zeroth].sequence) << "the other level is left alone";
+    EXPECT_EQ(0, lab.StopOurs());
+}
+
 }  // namespace isisfloodinglive_test

@@ -20,6 +20,7 @@
 #include "isisEngineTestSupport.h"
 #include "testsupport/eventually.h"
 #include "testsupport/netlab.h"
+#include "testsupport/sourceTree.h"
 
 namespace isislivefrr_test {
 
