@@ -7,6 +7,7 @@
 
 #include <regex>
 
+#include "eISISEngineShared.h"
 #include "isisLiveFrrLab.h"
 
 namespace isisfloodinglive_test {
@@ -200,6 +201,61 @@ TEST(LiveISISFloodingFrr, AReplayedCopyOfOurLspWithAHigherNumberIsOvertaken)
     EXPECT_TRUE(overtaken) << "FRR: " << frr << "\nours: " << ours;
     EXPECT_EQ(1001u, OurLsps(ours, 1)[zeroth].sequence);
     EXPECT_GT(1000u, OurLsps(ours, 2)[zeroth].sequence) << "the other level is left alone";
+    EXPECT_EQ(0, lab.StopOurs());
+}
+
+TEST(LiveISISFloodingFrr, FrrsPrefixSidIndexOverItsBlockGivesUsItsLabel)
+{
+    if (const std::string why = Prerequisites(); !why.empty()) GTEST_SKIP() << why;
+    Lab lab;
+    ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
+    lab.zebraConfig = "hostname frr\ninterface lo\n ip address 10.95.9.9/32\n";
+    FrrSettings frr = FrrBothLevels();
+    frr.isType = "level-1";
+    frr.interfaceLines = "interface lo\n ip router isis LIVE\n isis passive\n";
+    frr.routerLines += " metric-style wide\n segment-routing on\n segment-routing global-block 16000 23999\n"
+                       " segment-routing prefix 10.95.9.9/32 index 10\n";
+    ASSERT_TRUE(lab.StartFrr(frr));
+    OurSettings ours = BothLevels();
+    ours.levels = EISISInterface::kLevel1;
+    // The contents of received LSPs are kept and their labels learned.
+    ours.configure = [](EISISRouter& router) {
+        router.SetReceivedLspOption(false);
+        router.SetNsmSrExport(true);
+    };
+    ours.report = [](EISISLinkStateDB& db, EISISStateMachine& e) {
+        std::string text = DescribeLsps(db);
+        EmProto_EIPMaskedAddress prefix;
+        prefix.FromString("10.95.9.9");
+        prefix.SetPrefixLength(32);
+        IsisConfigReadLock guard(db.port);
+        if (EISISRouter* router = e.FindRouterConfig()) {
+            if (const auto* node = router->GetPrefixTree().FindExact(prefix)) {
+                text += "label 10.95.9.9/32 " + std::to_string(node->GetData()) + "\n";
+            }
+        }
+        return text;
+    };
+    lab.StartOurs(ours);
+    // FRR may advertise its LSP without the prefix SID for a while after it
+    // started: the label counts once FRR's own LSP shows it.
+    std::string detail;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            detail = lab.Vtysh("show isis database detail " + std::string(kFrrSystem) + ".00-00");
+            return detail.find("10.95.9.9/32") != std::string::npos &&
+                   detail.find("Prefix-SID Index: 10,") != std::string::npos;
+        },
+        std::chrono::seconds(60)))
+        << detail;
+    std::string status;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            status = lab.Status();
+            return status.find("label 10.95.9.9/32 16010\n") != std::string::npos;
+        },
+        std::chrono::seconds(40)))
+        << "FRR: " << detail << "\nours: " << status;
     EXPECT_EQ(0, lab.StopOurs());
 }
 
