@@ -7,7 +7,9 @@
 
 #include <regex>
 
+#include "eEngineEventData.h"
 #include "eISISEngineShared.h"
+#include "eISISRouteRange.h"
 #include "isisLiveFrrLab.h"
 
 namespace isisfloodinglive_test {
@@ -256,6 +258,80 @@ TEST(LiveISISFloodingFrr, FrrsPrefixSidIndexOverItsBlockGivesUsItsLabel)
         },
         std::chrono::seconds(40)))
         << "FRR: " << detail << "\nours: " << status;
+    EXPECT_EQ(0, lab.StopOurs());
+}
+
+// FRR's holding times of one level by LSP ID; a purge shows 0 or, while it
+// waits for its removal, the zero-age time in brackets.
+std::map<std::string, std::string> FrrHoldtimes(const std::string& text, int level)
+{
+    std::map<std::string, std::string> out;
+    const std::string tag = "Level-" + std::to_string(level) + " link-state database";
+    auto at = text.find(tag);
+    if (at == std::string::npos) return out;
+    const auto next = text.find("Level-", at + tag.size());
+    const std::string part = text.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    const std::regex line("([0-9a-f.]{14}\\.[0-9a-f]{2}-[0-9a-f]{2})[ *]+[0-9]+ +0x[0-9a-f]{8} +0x[0-9a-f]{4} +(\\S+)");
+    for (std::sregex_iterator it(part.begin(), part.end(), line), end; it != end; ++it) out[(*it)[1]] = (*it)[2];
+    return out;
+}
+
+TEST(LiveISISFloodingFrr, ARemovedRouteRangePurgesItsFragments)
+{
+    if (const std::string why = Prerequisites(); !why.empty()) GTEST_SKIP() << why;
+    Lab lab;
+    ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
+    ASSERT_TRUE(lab.StartFrr(FrrBothLevels()));
+    OurSettings ours = BothLevels();
+    // 300 routes fill fragment 0 and spill into further fragments.
+    ours.configure = [](EISISRouter& router) {
+        router.SetWideMetric(true);
+        EISISRouteRange range;
+        range.SetEnabled(true);
+        EmProto_EIPAddress first;
+        first.FromString("20.0.0.0");
+        range.SetAddress(first);
+        range.SetMaskStart(24);
+        range.SetCount(300);
+        router.AddRouteRange(range);
+    };
+    ours.onTrigger = [](EISISLinkStateDB& db) {
+        const EmProto_EComponentId path(std::vector<uint32_t>{0, 1, db.componentId.GetId(2), 2, 1});
+        EStateMachineEvent remove(EISISLinkStateDB::kEventRemove, &db, &db, 0, new EEventDataCommand(path, 0, nullptr),
+                                  1);
+        db.ProcessEvent(remove);
+    };
+    lab.StartOurs(ours);
+    std::string frr;
+    std::string status;
+    ASSERT_TRUE(WaitForSynchronised(lab, frr, status)) << "FRR: " << frr << "\nours: " << status;
+    std::vector<std::string> fragments;
+    for (const auto& [id, h] : OurLsps(status, 1)) {
+        if (id.rfind(kOurSystem, 0) == 0 && id != std::string(kOurSystem) + ".00-00") fragments.push_back(id);
+    }
+    ASSERT_FALSE(fragments.empty()) << status;
+
+    lab.Trigger();
+    bool purged = false;
+    WaitFor(
+        [&] {
+            frr = lab.Vtysh("show isis database");
+            purged = true;
+            for (int level : {1, 2}) {
+                const auto held = FrrHoldtimes(frr, level);
+                for (const std::string& id : fragments) {
+                    const auto it = held.find(id);
+                    purged = purged && (it == held.end() || it->second == "0" || it->second[0] == '(');
+                }
+            }
+            return purged;
+        },
+        std::chrono::seconds(30));
+    EXPECT_TRUE(purged) << "fragments: " << fragments.size() << "\nFRR: " << frr << "\nours: " << lab.Status();
+    // Fragment 0 stays.
+    const auto held = FrrHoldtimes(frr, 1);
+    ASSERT_EQ(1u, held.count(std::string(kOurSystem) + ".00-00"));
+    EXPECT_NE("0", held.at(std::string(kOurSystem) + ".00-00"));
     EXPECT_EQ(0, lab.StopOurs());
 }
 

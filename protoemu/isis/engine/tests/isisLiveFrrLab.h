@@ -78,6 +78,9 @@ struct OurSettings {
     // Runs on the level's dispatcher with every status written; what it
     // returns is added to the status.
     std::function<std::string(EISISLinkStateDB&, EISISStateMachine&)> report;
+    // Runs once on each level's dispatcher when the test has created the
+    // lab's trigger file.
+    std::function<void(EISISLinkStateDB&)> onTrigger;
 };
 
 // One line per stored LSP of a database: level, LSP ID, sequence number,
@@ -117,7 +120,8 @@ inline std::string Describe(EISISStateMachine& e)
 
 // Our router on "vE" in the child's namespace until `stopFile` appears;
 // what its engines know goes to `statusFile` five times a second.
-inline int RunOurs(const OurSettings& s, const std::string& statusFile, const std::string& stopFile)
+inline int RunOurs(const OurSettings& s, const std::string& statusFile, const std::string& stopFile,
+            const std::string& triggerFile = std::string())
 {
     EmProto_SimHost::PortRecord host;
     TestPort port;
@@ -169,7 +173,12 @@ inline int RunOurs(const OurSettings& s, const std::string& statusFile, const st
     }
     if (engines.size() == 2) EISISStateMachine::LinkTwin(*engines[0], *engines[1]);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    bool triggered = false;
     while (access(stopFile.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < limit) {
+        if (!triggered && s.onTrigger && !triggerFile.empty() && access(triggerFile.c_str(), F_OK) == 0) {
+            triggered = true;
+            for (LiveDatabase* db : databases) db->RunOnDispatcher([db, &s] { s.onTrigger(*db); });
+        }
         std::string text;
         for (size_t i = 0; i < databases.size(); ++i) {
             EISISStateMachine* e = engines[i].get();
@@ -239,10 +248,14 @@ public:
     {
         m_status = m_net.Dir() + "/ours.status";
         m_stop = m_net.Dir() + "/ours.stop";
+        m_trigger = m_net.Dir() + "/ours.trigger";
         const std::string status = m_status;
         const std::string stop = m_stop;
-        m_ours = m_net.Fork("E", [s, status, stop] { return RunOurs(s, status, stop); });
+        const std::string trigger = m_trigger;
+        m_ours = m_net.Fork("E", [s, status, stop, trigger] { return RunOurs(s, status, stop, trigger); });
     }
+    // Our side runs its onTrigger (once).
+    void Trigger() { std::ofstream(m_trigger) << "go\n"; }
     int StopOurs()
     {
         if (m_ours <= 0) return 0;
@@ -267,6 +280,7 @@ private:
     pid_t m_ours = -1;
     std::string m_status;
     std::string m_stop;
+    std::string m_trigger;
     std::string m_pcap;
 };
 
