@@ -238,14 +238,20 @@ void EISISStateMachine::OnSrmTimer(bool mgroup)
     for (EIsisLSP& lsp : reflag) SetSRM(lsp, mgroup);
 }
 
+void EISISStateMachine::CountSent(int portCounter, int routerCounter, int statistic, int count)
+{
+    AddPortNodeCount(portCounter, count);
+    if (lsdb != nullptr && lsdb->routerStatsEnabled) {
+        if (IsisRouterStatsNode* router = GetRouterStatsNode()) router->AddToCounter(routerCounter, count);
+    }
+    AddToStatistic(statistic, count);
+}
+
 void EISISStateMachine::CountLspSent(const EISISBaseLinkState& pdu, bool mgroup)
 {
     namespace S = EISISInterfaceStat;
-    IsisRouterStatsNode* router = lsdb != nullptr && lsdb->routerStatsEnabled ? GetRouterStatsNode() : nullptr;
     if (mgroup) {
-        AddPortNodeCount(IsisPortStatsNode::kMgroupLspTx, 1);
-        if (router != nullptr) router->AddToCounter(IsisRouterStatsNode::kMgroupLspTx, 1);
-        AddToStatistic(S::kMgroupPduTx, 1);
+        CountSent(IsisPortStatsNode::kMgroupLspTx, IsisRouterStatsNode::kMgroupLspTx, S::kMgroupPduTx);
         const EISISGroupRecordCounts counts = CountGroupRecords(pdu, false);
         AddToStatistic(S::kMacGroupRecordsTx, counts.macGroups);
         AddToStatistic(S::kIpv4GroupRecordsTx, counts.ipv4Groups);
@@ -253,37 +259,21 @@ void EISISStateMachine::CountLspSent(const EISISBaseLinkState& pdu, bool mgroup)
         return;
     }
     if (pdu.GetLevel() != 1) {
-        AddPortNodeCount(IsisPortStatsNode::kL2LspTx, 1);
-        if (router != nullptr) router->AddToCounter(IsisRouterStatsNode::kL2LspTx, 1);
-        AddToStatistic(S::kL2LspTx, 1);
+        CountSent(IsisPortStatsNode::kL2LspTx, IsisRouterStatsNode::kL2LspTx, S::kL2LspTx);
         return;
     }
-    AddPortNodeCount(IsisPortStatsNode::kL1LspTx, 1);
-    if (router != nullptr) router->AddToCounter(IsisRouterStatsNode::kL1LspTx, 1);
-    AddToStatistic(S::kL1LspTx, 1);
+    CountSent(IsisPortStatsNode::kL1LspTx, IsisRouterStatsNode::kL1LspTx, S::kL1LspTx);
     if (GetEmulationMode() != EISISServer::kModeTrill) return;
     // TRILL (RFC 7176 2.3): the MAC reachability and group records sent.
     const EISISGroupRecordCounts counts = CountGroupRecords(pdu, true);
-    const struct {
-        int port;
-        int router;
-        int statistic;
-        uint8_t count;
-    } rows[] = {
-        {IsisPortStatsNode::kUnicastMacRecordsTx, IsisRouterStatsNode::kUnicastMacRecordsTx, S::kUnicastMacRecordsTx,
-         counts.unicastMacs},
-        {IsisPortStatsNode::kMacGroupRecordsTx, IsisRouterStatsNode::kMacGroupRecordsTx, S::kMacGroupRecordsTx,
-         counts.macGroups},
-        {IsisPortStatsNode::kIpv4GroupRecordsTx, IsisRouterStatsNode::kIpv4GroupRecordsTx, S::kIpv4GroupRecordsTx,
-         counts.ipv4Groups},
-        {IsisPortStatsNode::kIpv6GroupRecordsTx, IsisRouterStatsNode::kIpv6GroupRecordsTx, S::kIpv6GroupRecordsTx,
-         counts.ipv6Groups},
-    };
-    for (const auto& row : rows) {
-        AddPortNodeCount(row.port, row.count);
-        if (router != nullptr) router->AddToCounter(row.router, row.count);
-        AddToStatistic(row.statistic, row.count);
-    }
+    CountSent(IsisPortStatsNode::kUnicastMacRecordsTx, IsisRouterStatsNode::kUnicastMacRecordsTx,
+              S::kUnicastMacRecordsTx, counts.unicastMacs);
+    CountSent(IsisPortStatsNode::kMacGroupRecordsTx, IsisRouterStatsNode::kMacGroupRecordsTx, S::kMacGroupRecordsTx,
+              counts.macGroups);
+    CountSent(IsisPortStatsNode::kIpv4GroupRecordsTx, IsisRouterStatsNode::kIpv4GroupRecordsTx, S::kIpv4GroupRecordsTx,
+              counts.ipv4Groups);
+    CountSent(IsisPortStatsNode::kIpv6GroupRecordsTx, IsisRouterStatsNode::kIpv6GroupRecordsTx, S::kIpv6GroupRecordsTx,
+              counts.ipv6Groups);
 }
 
 // --- sequence-number PDUs ---------------------------------------------------------------------
@@ -421,19 +411,12 @@ bool EISISStateMachine::SendCsnp(EISISBaseCompleteSequence& csnp)
     AddToIsisStatList(linkStats, kLinkCsnpsSent, 1);
     if (!Send(csnp)) return false;
     namespace S = EISISInterfaceStat;
-    IsisRouterStatsNode* router = lsdb != nullptr && lsdb->routerStatsEnabled ? GetRouterStatsNode() : nullptr;
     if (isMgroup) {
-        AddPortNodeCount(IsisPortStatsNode::kMgroupCsnpTx, 1);
-        if (router != nullptr) router->AddToCounter(IsisRouterStatsNode::kMgroupCsnpTx, 1);
-        AddToStatistic(S::kMgroupCsnpTx, 1);
+        CountSent(IsisPortStatsNode::kMgroupCsnpTx, IsisRouterStatsNode::kMgroupCsnpTx, S::kMgroupCsnpTx);
     } else if (pduLevel == 1) {
-        AddPortNodeCount(IsisPortStatsNode::kL1CsnpTx, 1);
-        if (router != nullptr) router->AddToCounter(IsisRouterStatsNode::kL1CsnpTx, 1);
-        AddToStatistic(S::kL1CsnpTx, 1);
+        CountSent(IsisPortStatsNode::kL1CsnpTx, IsisRouterStatsNode::kL1CsnpTx, S::kL1CsnpTx);
     } else {
-        AddPortNodeCount(IsisPortStatsNode::kL2CsnpTx, 1);
-        if (router != nullptr) router->AddToCounter(IsisRouterStatsNode::kL2CsnpTx, 1);
-        AddToStatistic(S::kL2CsnpTx, 1);
+        CountSent(IsisPortStatsNode::kL2CsnpTx, IsisRouterStatsNode::kL2CsnpTx, S::kL2CsnpTx);
     }
     return true;
 }
@@ -505,19 +488,25 @@ void EISISStateMachine::OnPsnpTimer(bool mgroup)
     }
     if (!Send(*psnp)) return;
     namespace S = EISISInterfaceStat;
-    IsisRouterStatsNode* router = lsdb != nullptr && lsdb->routerStatsEnabled ? GetRouterStatsNode() : nullptr;
     if (mgroup) {
-        AddPortNodeCount(IsisPortStatsNode::kMgroupPsnpTx, 1);
-        if (router != nullptr) router->AddToCounter(IsisRouterStatsNode::kMgroupPsnpTx, 1);
-        AddToStatistic(S::kMgroupPsnpTx, 1);
+        CountSent(IsisPortStatsNode::kMgroupPsnpTx, IsisRouterStatsNode::kMgroupPsnpTx, S::kMgroupPsnpTx);
     } else if (pduLevel == 1) {
-        AddPortNodeCount(IsisPortStatsNode::kL1PsnpTx, 1);
-        if (router != nullptr) router->AddToCounter(IsisRouterStatsNode::kL1PsnpTx, 1);
-        AddToStatistic(S::kL1PsnpTx, 1);
+        CountSent(IsisPortStatsNode::kL1PsnpTx, IsisRouterStatsNode::kL1PsnpTx, S::kL1PsnpTx);
     } else {
-        AddPortNodeCount(IsisPortStatsNode::kL2PsnpTx, 1);
-        if (router != nullptr) router->AddToCounter(IsisRouterStatsNode::kL2PsnpTx, 1);
-        AddToStatistic(S::kL2PsnpTx, 1);
+        CountSent(IsisPortStatsNode::kL2PsnpTx, IsisRouterStatsNode::kL2PsnpTx, S::kL2PsnpTx);
+    }
+}
+
+void EISISStateMachine::ForEachLspEntry(const EISISMessage& pdu,
+                                        const std::function<void(const EISISClvLSPEntry::LSPEntry&)>& fn)
+{
+    for (const EISISClvPtr& clv : pdu.GetClvs()) {
+        const auto* entries = clv->GetType() == kLspEntriesClv ? dynamic_cast<const EISISClvLSPEntry*>(clv.Get()) : nullptr;
+        if (entries == nullptr) continue;
+        EISISClvLSPEntry::LSPEntry e;
+        for (unsigned i = 0; entries->GetLSPEntry(i, e.lspId, e.remainingLifetime, e.sequenceNumber, e.checksum); ++i) {
+            fn(e);
+        }
     }
 }
 
@@ -525,17 +514,9 @@ void EISISStateMachine::DumpSnpEntries(const EISISMessage& pdu)
 {
     if (!IsTraceOn(EISISTraceLevel::kState)) return;
     TraceText(EISISTraceLevel::kState, kSnpHeader);
-    for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        const auto* entries = dynamic_cast<const EISISClvLSPEntry*>(clv.Get());
-        if (entries == nullptr) continue;
-        EIsisLspId id;
-        uint16_t lifetime = 0;
-        uint32_t sequence = 0;
-        uint16_t checksum = 0;
-        for (unsigned i = 0; entries->GetLSPEntry(i, id, lifetime, sequence, checksum); ++i) {
-            TraceText(EISISTraceLevel::kState, LspLine(id, lifetime, sequence, checksum));
-        }
-    }
+    ForEachLspEntry(pdu, [this](const EISISClvLSPEntry::LSPEntry& e) {
+        TraceText(EISISTraceLevel::kState, LspLine(e.lspId, e.remainingLifetime, e.sequenceNumber, e.checksum));
+    });
 }
 
 // --- received CSNPs and PSNPs -----------------------------------------------------------------
@@ -559,27 +540,18 @@ bool CollectSnpEntries(EISISStateMachine& engine, EISISNeighbor& neighbour, cons
 {
     const bool tracing = engine.IsTraceOn(EISISTraceLevel::kState);
     if (headerFirst && tracing) engine.TraceText(EISISTraceLevel::kState, kSnpHeader);
-    bool found = false;
-    for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        if (clv->GetType() != kLspEntriesClv) continue;
-        const auto* entries = dynamic_cast<const EISISClvLSPEntry*>(clv.Get());
-        if (entries == nullptr) continue;
-        if (!found && !headerFirst && tracing) engine.TraceText(EISISTraceLevel::kState, kSnpHeader);
-        found = true;
-        SnpEntry entry;
-        entry.neighbour = &neighbour;
-        entry.sender = sender;
-        for (unsigned i = 0;
-             entries->GetLSPEntry(i, entry.lspId, entry.remainingLifetime, entry.sequenceNumber, entry.checksum);
-             ++i) {
-            if (tracing) {
-                engine.TraceText(EISISTraceLevel::kState,
-                                 LspLine(entry.lspId, entry.remainingLifetime, entry.sequenceNumber, entry.checksum));
-            }
-            out.push_back(entry);
+    const bool found = std::any_of(pdu.GetClvs().begin(), pdu.GetClvs().end(), [](const EISISClvPtr& clv) {
+        return clv->GetType() == kLspEntriesClv && dynamic_cast<const EISISClvLSPEntry*>(clv.Get()) != nullptr;
+    });
+    if (!found) return false;
+    if (!headerFirst && tracing) engine.TraceText(EISISTraceLevel::kState, kSnpHeader);
+    EISISStateMachine::ForEachLspEntry(pdu, [&](const EISISClvLSPEntry::LSPEntry& e) {
+        if (tracing) {
+            engine.TraceText(EISISTraceLevel::kState, LspLine(e.lspId, e.remainingLifetime, e.sequenceNumber, e.checksum));
         }
-    }
-    return found;
+        out.push_back({&neighbour, sender, e.lspId, e.remainingLifetime, e.sequenceNumber, e.checksum});
+    });
+    return true;
 }
 
 // ISO 10589 7.3.15.2 takes the entries as sorted; strictly ascending.

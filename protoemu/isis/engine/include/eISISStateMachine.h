@@ -374,6 +374,9 @@ public:
     // Timers 1002 and 1003.
     void OnPsnpTimer(bool mgroup);
     void DumpSnpEntries(const EISISMessage& pdu);
+    // Every entry of the PDU's LSP entries CLVs, in PDU order.
+    static void ForEachLspEntry(const EISISMessage& pdu,
+                                const std::function<void(const EISISClvLSPEntry::LSPEntry&)>& fn);
     // The sender's record while its adjacency is up.
     EISISNeighbor* FindUpNeighbour(const EIsisRouterId& snpa);
     void ProcessCsnp(EISISNeighbor& neighbour, EISISBaseCompleteSequence& csnp, bool mgroup);
@@ -611,6 +614,9 @@ private:
     bool SendFrame(EISISMessage& pdu, const EIsisRouterId& destination);
     // The counters of a transmitted LSP or MGROUP PDU.
     void CountLspSent(const EISISBaseLinkState& pdu, bool mgroup);
+    // One sent PDU (or `count` records) into the port's, the router's and
+    // the interface's counter of its kind.
+    void CountSent(int portCounter, int routerCounter, int statistic, int count = 1);
     // The Instance Identifier CLV (RFC 8202) every CSNP of a run carries;
     // none without multi-instance.
     EISISClvPtr CsnpInstanceIdentifierClv() const;

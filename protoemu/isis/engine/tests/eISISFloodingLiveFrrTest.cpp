@@ -41,17 +41,23 @@ std::map<std::string, Header> OurLsps(const std::string& status, int level)
     return out;
 }
 
+// The part of `show isis database` of one level.
+std::string FrrLevelSection(const std::string& text, int level)
+{
+    const std::string tag = "Level-" + std::to_string(level) + " link-state database";
+    const auto at = text.find(tag);
+    if (at == std::string::npos) return std::string();
+    const auto next = text.find("Level-", at + tag.size());
+    return text.substr(at, next == std::string::npos ? std::string::npos : next - at);
+}
+
 // FRR's database of one level as `show isis database` lists it: LSP ID
 // with PDU length, sequence number and checksum. (FRR 8.4's JSON form of
 // the database keeps one LSP per level only.)
 std::map<std::string, Header> FrrLsps(const std::string& text, int level)
 {
     std::map<std::string, Header> out;
-    const std::string tag = "Level-" + std::to_string(level) + " link-state database";
-    auto at = text.find(tag);
-    if (at == std::string::npos) return out;
-    const auto next = text.find("Level-", at + tag.size());
-    const std::string part = text.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    const std::string part = FrrLevelSection(text, level);
     const std::regex line("([0-9a-f]{4}\\.[0-9a-f]{4}\\.[0-9a-f]{4}\\.[0-9a-f]{2}-[0-9a-f]{2})[ *]+([0-9]+) +0x([0-9a-f]{8}) +0x([0-9a-f]{4})");
     for (std::sregex_iterator it(part.begin(), part.end(), line), end; it != end; ++it) {
         out[(*it)[1]] = {static_cast<uint32_t>(std::stoul((*it)[3], nullptr, 16)),
@@ -266,11 +272,7 @@ TEST(LiveISISFloodingFrr, FrrsPrefixSidIndexOverItsBlockGivesUsItsLabel)
 std::map<std::string, std::string> FrrHoldtimes(const std::string& text, int level)
 {
     std::map<std::string, std::string> out;
-    const std::string tag = "Level-" + std::to_string(level) + " link-state database";
-    auto at = text.find(tag);
-    if (at == std::string::npos) return out;
-    const auto next = text.find("Level-", at + tag.size());
-    const std::string part = text.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    const std::string part = FrrLevelSection(text, level);
     const std::regex line("([0-9a-f.]{14}\\.[0-9a-f]{2}-[0-9a-f]{2})[ *]+[0-9]+ +0x[0-9a-f]{8} +0x[0-9a-f]{4} +(\\S+)");
     for (std::sregex_iterator it(part.begin(), part.end(), line), end; it != end; ++it) out[(*it)[1]] = (*it)[2];
     return out;

@@ -361,18 +361,9 @@ std::vector<CsnpShape> Split(EISISStateMachine& e, const std::vector<EIsisLSP>& 
     std::vector<CsnpShape> out;
     e.BuildCsnps(store, false, [&](EISISBaseCompleteSequence& csnp) {
         CsnpShape shape{csnp.GetStartLspId(), csnp.GetEndLspId(), {}, csnp.GetPduLength(), {}};
-        for (const EISISClvPtr& clv : csnp.GetClvs()) {
-            shape.clvTypes.push_back(clv->GetType());
-            const auto* entries = dynamic_cast<const EISISClvLSPEntry*>(clv.Get());
-            if (entries == nullptr) continue;
-            EIsisLspId id;
-            uint16_t lifetime = 0;
-            uint32_t sequence = 0;
-            uint16_t checksum = 0;
-            for (unsigned i = 0; entries->GetLSPEntry(i, id, lifetime, sequence, checksum); ++i) {
-                shape.entries.push_back(id);
-            }
-        }
+        for (const EISISClvPtr& clv : csnp.GetClvs()) shape.clvTypes.push_back(clv->GetType());
+        EISISStateMachine::ForEachLspEntry(
+            csnp, [&](const EISISClvLSPEntry::LSPEntry& entry) { shape.entries.push_back(entry.lspId); });
         out.push_back(shape);
     });
     return out;
@@ -491,18 +482,9 @@ TEST_F(Flooding, APsnpAt1492TakesTheOldest75SsnEntriesSorted)
     ASSERT_NE(nullptr, psnp);
     EXPECT_EQ(26u, psnp->GetPduType());
     std::vector<EIsisLspId> listed;
-    int clvs = 0;
-    for (const EISISClvPtr& clv : psnp->GetClvs()) {
-        const auto* entries = dynamic_cast<const EISISClvLSPEntry*>(clv.Get());
-        ASSERT_NE(nullptr, entries);
-        ++clvs;
-        EIsisLspId id;
-        uint16_t lifetime = 0;
-        uint32_t sequence = 0;
-        uint16_t checksum = 0;
-        for (unsigned i = 0; entries->GetLSPEntry(i, id, lifetime, sequence, checksum); ++i) listed.push_back(id);
-    }
-    EXPECT_EQ(5, clvs);
+    EISISStateMachine::ForEachLspEntry(*psnp,
+                                       [&](const EISISClvLSPEntry::LSPEntry& entry) { listed.push_back(entry.lspId); });
+    EXPECT_EQ(5u, psnp->GetClvs().size());
     ASSERT_EQ(75u, listed.size());
     EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
     EXPECT_EQ(Id(126), listed.front()) << "the oldest 75: 200 down to 126";
