@@ -580,6 +580,7 @@ TEST_F(LsdbReception, CsnpEntriesMergeWithTheStore)
         for (uint32_t s : {2u, 6u}) {
             EIsisLSP* placeholder = Stored(EIsisLspId(EIsisRouterId(kPeer + s, 0), 0, 0));
             EXPECT_TRUE(placeholder->placeholder);
+            EXPECT_TRUE(placeholder->headersOnly);
             EXPECT_TRUE(placeholder->encoded);
             EXPECT_EQ(0u, placeholder->GetSequenceNumber());
             EXPECT_EQ(900, placeholder->GetPdu()->GetRemainingLifetime());
@@ -611,11 +612,14 @@ TEST_F(LsdbReception, PsnpEntriesRequestWhatIsLackingWithoutThePlaceholderMark)
     EIsisLSP* requested = Stored(EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0));
     ASSERT_NE(nullptr, requested);
     EXPECT_FALSE(requested->placeholder);
+    EXPECT_TRUE(requested->headersOnly) << "never transmitted";
     EXPECT_EQ(0u, requested->GetSequenceNumber());
     EXPECT_EQ(nullptr, Stored(EIsisLspId(EIsisRouterId(kPeer + 4, 0), 0, 0)));
     // A received copy takes the entry's place.
+    db->storeHeadersOnly = false;
     Receive(Lsp(kPeer + 1, 0, 0, 4, 600));
     EXPECT_EQ(4u, Stored(EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0))->GetSequenceNumber());
+    EXPECT_FALSE(Stored(EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0))->headersOnly);
 }
 
 TEST_F(LsdbReception, ACsnpChecksumConflictForgetsContentsButChecksumZeroDoesNot)
@@ -746,6 +750,51 @@ TEST_F(LsdbLearnedLabels, WithoutACapabilityTheIndexIsStoredAndANewerSidReplaces
     newer.GetPdu()->AddClv(Prefixes({{"10.0.0.9", 110}}));
     Receive(newer);
     EXPECT_EQ(20010, Label("10.0.0.9"));
+}
+
+TEST_F(LsdbLearnedLabels, AnIpv6PrefixSidCountsOnlyAsTheFirstSubClv)
+{
+    auto route = [](const char* address, bool sidFirst) {
+        EISISClvIPv6Reachability::RouteData entry;
+        EmProto_EIPAddress a;
+        a.FromString(address);
+        entry.SetPrefix(a, 128);
+        auto sid = std::make_unique<EISISSubClvPrefixIPv6Sid>();
+        sid->value.sid = 3;
+        auto flags = std::make_unique<EISISSubClvIPv6ExtendedReachabilityAttrFlags>();
+        if (sidFirst) {
+            entry.AddSubClv(std::move(sid));
+            entry.AddSubClv(std::move(flags));
+        } else {
+            entry.AddSubClv(std::move(flags));
+            entry.AddSubClv(std::move(sid));
+        }
+        return entry;
+    };
+    auto learnedFrom = [&](bool multiTopology) {
+        Reset();
+        MakeWithLabels();
+        db->multiTopologyEnabled = multiTopology;
+        auto clv = std::make_unique<EISISClvIPv6Reachability>();
+        clv->AddRoute(route("2001:db8::1", true));
+        clv->AddRoute(route("2001:db8::2", false));
+        EIsisLSP lsp = Lsp(kPeer, 0, 0, 5, 600);
+        lsp.GetPdu()->AddClv(ShareClv(std::move(clv)));
+        Receive(lsp);
+    };
+    auto label = [&](const char* address) -> int64_t {
+        EmProto_EIPMaskedAddress prefix;
+        prefix.FromString(address);
+        prefix.SetPrefixLength(128);
+        const EmProto_eHal::PTreeNode* node = router->GetPrefixTree().FindExact(prefix);
+        return node == nullptr ? -1 : node->GetData();
+    };
+    learnedFrom(false);
+    EXPECT_EQ(3, label("2001:db8::1"));
+    EXPECT_EQ(-1, label("2001:db8::2"));
+    // With multi-topology the plain IPv6 CLV is not looked at.
+    learnedFrom(true);
+    EXPECT_EQ(0, router->GetPrefixTree().GetCount());
 }
 
 TEST_F(LsdbLearnedLabels, NothingIsLearnedWithoutTheRoutersSetting)
