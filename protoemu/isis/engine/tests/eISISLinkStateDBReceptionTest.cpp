@@ -4,6 +4,7 @@
 // flag changes are recorded by the database itself.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -711,6 +712,9 @@ TEST_F(LsdbLearnedLabels, IndexesAreTranslatedOverTheOriginatorsRanges)
 {
     MakeWithLabels();
     db->stateMachines.push_back(receiving);
+    receiving->itemId = 41;
+    receiving->ifIndex = 7;
+    receiving->itemName = "veth-sr";
     EIsisLSP lsp = Lsp(kPeer, 0, 0, 5, 600);
     lsp.GetPdu()->AddClv(Capability());
     lsp.GetPdu()->AddClv(Prefixes({{"10.0.0.1", 120}, {"10.0.0.2", 160}, {"10.0.0.3", 5}}));
@@ -719,6 +723,18 @@ TEST_F(LsdbLearnedLabels, IndexesAreTranslatedOverTheOriginatorsRanges)
     EXPECT_EQ(0, Label("10.0.0.2")) << "beyond every range";
     EXPECT_EQ(16005, Label("10.0.0.3"));
     EXPECT_EQ(1, H().nsm.Count(EISISNSMMessageHandler::kSrUpdate)) << "once, for the first label";
+    // The first engine's item id, interface index and name.
+    for (const auto& m : H().nsm.messages) {
+        if (m.type != EISISNSMMessageHandler::kSrUpdate) continue;
+        ASSERT_EQ(8u + EISISNSMMessageHandler::kSrUpdateNameSize, m.body.size());
+        uint32_t item = 0;
+        uint32_t index = 0;
+        std::memcpy(&item, m.body.data(), 4);
+        std::memcpy(&index, m.body.data() + 4, 4);
+        EXPECT_EQ(41u, item);
+        EXPECT_EQ(7u, index);
+        EXPECT_EQ("veth-sr", std::string(reinterpret_cast<const char*>(m.body.data() + 8)));
+    }
     // Fragment 1 without a capability uses the cached one; a label with
     // the V flag is taken as it is.
     EIsisLSP fragment = Lsp(kPeer, 0, 1, 5, 600);
