@@ -286,6 +286,49 @@ TEST_F(LsdbReception, TheTickRestartsWithOneToTwoSecondsAndPrunesEvery1200th)
     EXPECT_EQ(0, db->mgroupRefreshTicks) << "the MGROUP queues belong to the DCE emulation only";
 }
 
+TEST_F(LsdbReception, TheMgroupQueuesAreWorkedInTheDceEmulationOnly)
+{
+    for (uint8_t mode : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Reset();
+        Make(false, false, false);
+        db->emulationMode = mode;
+        db->Deliver(EISISLinkStateDB::kEventStart);
+        auto mgroupPdu = [](const EIsisLspId& id, uint16_t checksum, uint16_t lifetime) {
+            auto* pdu = new EISISMGroupPduL1();
+            pdu->SetLspId(id);
+            pdu->SetSequenceNumber(3);
+            pdu->SetChecksum(checksum);
+            pdu->SetRemainingLifetime(lifetime);
+            EIsisLSP entry(pdu);
+            entry.encoded = true;
+            return entry;
+        };
+        const EIsisLspId aged(EIsisRouterId(kPeer + 1, 0), 0, 0);
+        db->InsertLsp(mgroupPdu(kPeerLsp, 0, 0), true);
+        db->InsertLsp(mgroupPdu(aged, 0x1111, 10), true);
+        db->mgroupRemovalQueue.Schedule(Now(), kPeerLsp);
+        db->mgroupAgingQueue.Schedule(Now(), aged);
+        const int32_t count = db->mgroupPduCount;
+        db->Fire(EISISLinkStateDB::kTimerLspTick);
+        auto stored = [&](const EIsisLspId& id) { return db->FindLsp(id, true) != db->mgroupPduList.end(); };
+        if (mode == 1) {
+            EXPECT_FALSE(stored(kPeerLsp));
+            EXPECT_EQ(count - 1, db->mgroupPduCount);
+            EXPECT_TRUE(Traced("Removed MGROUP-PDU " + kPeerLsp.ToHexString() + " from the LSDB\n"));
+            EXPECT_TRUE(Traced("Aging out MGROUP-PDU " + aged.ToHexString() + "\n"));
+            EXPECT_EQ(0, db->FindLsp(aged, true)->GetPdu()->GetRemainingLifetime());
+            EXPECT_EQ(1, db->mgroupRefreshTicks);
+        } else {
+            EXPECT_TRUE(stored(kPeerLsp));
+            EXPECT_EQ(count, db->mgroupPduCount);
+            EXPECT_EQ(1u, db->mgroupRemovalQueue.byLspId.count(kPeerLsp));
+            EXPECT_EQ(1u, db->mgroupAgingQueue.byLspId.count(aged));
+            EXPECT_EQ(0, db->mgroupRefreshTicks);
+        }
+    }
+}
+
 TEST_F(LsdbReception, AnOwnFragmentIsRefreshedWithJitterAndFlooded)
 {
     Make(false);
