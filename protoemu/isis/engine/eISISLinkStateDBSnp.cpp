@@ -50,6 +50,9 @@ bool EISISLinkStateDB::AddSnpPlaceholder(const SnpEntry& entry, std::vector<EIsi
     pdu->SetSequenceNumber(0);
     EIsisLSP placeholder(pdu);
     placeholder.encoded = true;
+    // Until a copy arrives the entry is a header with a made-up number and
+    // nothing behind its checksum: it must never go out.
+    placeholder.headersOnly = true;
     added.push_back(placeholder);
     return true;
 }

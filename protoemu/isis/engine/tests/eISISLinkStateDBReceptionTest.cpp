@@ -4,6 +4,7 @@
 // flag changes are recorded by the database itself.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,49 @@ TEST_F(LsdbReception, TheTickRestartsWithOneToTwoSecondsAndPrunesEvery1200th)
     EXPECT_EQ(std::vector<bool>{false}, db->prunes);
     EXPECT_EQ(0, db->lspRefreshTicks);
     EXPECT_EQ(0, db->mgroupRefreshTicks) << "the MGROUP queues belong to the DCE emulation only";
+}
+
+TEST_F(LsdbReception, TheMgroupQueuesAreWorkedInTheDceEmulationOnly)
+{
+    for (uint8_t mode : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Reset();
+        Make(false, false, false);
+        db->emulationMode = mode;
+        db->Deliver(EISISLinkStateDB::kEventStart);
+        auto mgroupPdu = [](const EIsisLspId& id, uint16_t checksum, uint16_t lifetime) {
+            auto* pdu = new EISISMGroupPduL1();
+            pdu->SetLspId(id);
+            pdu->SetSequenceNumber(3);
+            pdu->SetChecksum(checksum);
+            pdu->SetRemainingLifetime(lifetime);
+            EIsisLSP entry(pdu);
+            entry.encoded = true;
+            return entry;
+        };
+        const EIsisLspId aged(EIsisRouterId(kPeer + 1, 0), 0, 0);
+        db->InsertLsp(mgroupPdu(kPeerLsp, 0, 0), true);
+        db->InsertLsp(mgroupPdu(aged, 0x1111, 10), true);
+        db->mgroupRemovalQueue.Schedule(Now(), kPeerLsp);
+        db->mgroupAgingQueue.Schedule(Now(), aged);
+        const int32_t count = db->mgroupPduCount;
+        db->Fire(EISISLinkStateDB::kTimerLspTick);
+        auto stored = [&](const EIsisLspId& id) { return db->FindLsp(id, true) != db->mgroupPduList.end(); };
+        if (mode == 1) {
+            EXPECT_FALSE(stored(kPeerLsp));
+            EXPECT_EQ(count - 1, db->mgroupPduCount);
+            EXPECT_TRUE(Traced("Removed MGROUP-PDU " + kPeerLsp.ToHexString() + " from the LSDB\n"));
+            EXPECT_TRUE(Traced("Aging out MGROUP-PDU " + aged.ToHexString() + "\n"));
+            EXPECT_EQ(0, db->FindLsp(aged, true)->GetPdu()->GetRemainingLifetime());
+            EXPECT_EQ(1, db->mgroupRefreshTicks);
+        } else {
+            EXPECT_TRUE(stored(kPeerLsp));
+            EXPECT_EQ(count, db->mgroupPduCount);
+            EXPECT_EQ(1u, db->mgroupRemovalQueue.byLspId.count(kPeerLsp));
+            EXPECT_EQ(1u, db->mgroupAgingQueue.byLspId.count(aged));
+            EXPECT_EQ(0, db->mgroupRefreshTicks);
+        }
+    }
 }
 
 TEST_F(LsdbReception, AnOwnFragmentIsRefreshedWithJitterAndFlooded)
@@ -580,6 +624,7 @@ TEST_F(LsdbReception, CsnpEntriesMergeWithTheStore)
         for (uint32_t s : {2u, 6u}) {
             EIsisLSP* placeholder = Stored(EIsisLspId(EIsisRouterId(kPeer + s, 0), 0, 0));
             EXPECT_TRUE(placeholder->placeholder);
+            EXPECT_TRUE(placeholder->headersOnly);
             EXPECT_TRUE(placeholder->encoded);
             EXPECT_EQ(0u, placeholder->GetSequenceNumber());
             EXPECT_EQ(900, placeholder->GetPdu()->GetRemainingLifetime());
@@ -611,11 +656,14 @@ TEST_F(LsdbReception, PsnpEntriesRequestWhatIsLackingWithoutThePlaceholderMark)
     EIsisLSP* requested = Stored(EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0));
     ASSERT_NE(nullptr, requested);
     EXPECT_FALSE(requested->placeholder);
+    EXPECT_TRUE(requested->headersOnly) << "never transmitted";
     EXPECT_EQ(0u, requested->GetSequenceNumber());
     EXPECT_EQ(nullptr, Stored(EIsisLspId(EIsisRouterId(kPeer + 4, 0), 0, 0)));
     // A received copy takes the entry's place.
+    db->storeHeadersOnly = false;
     Receive(Lsp(kPeer + 1, 0, 0, 4, 600));
     EXPECT_EQ(4u, Stored(EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0))->GetSequenceNumber());
+    EXPECT_FALSE(Stored(EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0))->headersOnly);
 }
 
 TEST_F(LsdbReception, ACsnpChecksumConflictForgetsContentsButChecksumZeroDoesNot)
@@ -707,6 +755,9 @@ TEST_F(LsdbLearnedLabels, IndexesAreTranslatedOverTheOriginatorsRanges)
 {
     MakeWithLabels();
     db->stateMachines.push_back(receiving);
+    receiving->itemId = 41;
+    receiving->ifIndex = 7;
+    receiving->itemName = "veth-sr";
     EIsisLSP lsp = Lsp(kPeer, 0, 0, 5, 600);
     lsp.GetPdu()->AddClv(Capability());
     lsp.GetPdu()->AddClv(Prefixes({{"10.0.0.1", 120}, {"10.0.0.2", 160}, {"10.0.0.3", 5}}));
@@ -715,6 +766,18 @@ TEST_F(LsdbLearnedLabels, IndexesAreTranslatedOverTheOriginatorsRanges)
     EXPECT_EQ(0, Label("10.0.0.2")) << "beyond every range";
     EXPECT_EQ(16005, Label("10.0.0.3"));
     EXPECT_EQ(1, H().nsm.Count(EISISNSMMessageHandler::kSrUpdate)) << "once, for the first label";
+    // The first engine's item id, interface index and name.
+    for (const auto& m : H().nsm.messages) {
+        if (m.type != EISISNSMMessageHandler::kSrUpdate) continue;
+        ASSERT_EQ(8u + EISISNSMMessageHandler::kSrUpdateNameSize, m.body.size());
+        uint32_t item = 0;
+        uint32_t index = 0;
+        std::memcpy(&item, m.body.data(), 4);
+        std::memcpy(&index, m.body.data() + 4, 4);
+        EXPECT_EQ(41u, item);
+        EXPECT_EQ(7u, index);
+        EXPECT_EQ("veth-sr", std::string(reinterpret_cast<const char*>(m.body.data() + 8)));
+    }
     // Fragment 1 without a capability uses the cached one; a label with
     // the V flag is taken as it is.
     EIsisLSP fragment = Lsp(kPeer, 0, 1, 5, 600);
@@ -746,6 +809,51 @@ TEST_F(LsdbLearnedLabels, WithoutACapabilityTheIndexIsStoredAndANewerSidReplaces
     newer.GetPdu()->AddClv(Prefixes({{"10.0.0.9", 110}}));
     Receive(newer);
     EXPECT_EQ(20010, Label("10.0.0.9"));
+}
+
+TEST_F(LsdbLearnedLabels, AnIpv6PrefixSidCountsOnlyAsTheFirstSubClv)
+{
+    auto route = [](const char* address, bool sidFirst) {
+        EISISClvIPv6Reachability::RouteData entry;
+        EmProto_EIPAddress a;
+        a.FromString(address);
+        entry.SetPrefix(a, 128);
+        auto sid = std::make_unique<EISISSubClvPrefixIPv6Sid>();
+        sid->value.sid = 3;
+        auto flags = std::make_unique<EISISSubClvIPv6ExtendedReachabilityAttrFlags>();
+        if (sidFirst) {
+            entry.AddSubClv(std::move(sid));
+            entry.AddSubClv(std::move(flags));
+        } else {
+            entry.AddSubClv(std::move(flags));
+            entry.AddSubClv(std::move(sid));
+        }
+        return entry;
+    };
+    auto learnedFrom = [&](bool multiTopology) {
+        Reset();
+        MakeWithLabels();
+        db->multiTopologyEnabled = multiTopology;
+        auto clv = std::make_unique<EISISClvIPv6Reachability>();
+        clv->AddRoute(route("2001:db8::1", true));
+        clv->AddRoute(route("2001:db8::2", false));
+        EIsisLSP lsp = Lsp(kPeer, 0, 0, 5, 600);
+        lsp.GetPdu()->AddClv(ShareClv(std::move(clv)));
+        Receive(lsp);
+    };
+    auto label = [&](const char* address) -> int64_t {
+        EmProto_EIPMaskedAddress prefix;
+        prefix.FromString(address);
+        prefix.SetPrefixLength(128);
+        const EmProto_eHal::PTreeNode* node = router->GetPrefixTree().FindExact(prefix);
+        return node == nullptr ? -1 : node->GetData();
+    };
+    learnedFrom(false);
+    EXPECT_EQ(3, label("2001:db8::1"));
+    EXPECT_EQ(-1, label("2001:db8::2"));
+    // With multi-topology the plain IPv6 CLV is not looked at.
+    learnedFrom(true);
+    EXPECT_EQ(0, router->GetPrefixTree().GetCount());
 }
 
 TEST_F(LsdbLearnedLabels, NothingIsLearnedWithoutTheRoutersSetting)
