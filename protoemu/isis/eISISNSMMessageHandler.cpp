@@ -55,6 +55,16 @@ int EISISNSMMessageHandler::StopSRUpdateMsg(uint32_t value, uint8_t type)
     return SentToNSM(message, sizeof value, type);
 }
 
+int EISISNSMMessageHandler::SendSRUpdateMsg(uint32_t valueA, uint32_t valueB, const std::string& name, uint8_t type)
+{
+    uint8_t message[kHeaderSize + 2 * sizeof(uint32_t) + kSrUpdateNameSize] = {};
+    uint8_t* body = message + kHeaderSize;
+    std::memcpy(body, &valueA, sizeof valueA);
+    std::memcpy(body + sizeof valueA, &valueB, sizeof valueB);
+    std::memcpy(body + 2 * sizeof(uint32_t), name.data(), std::min(name.size(), kSrUpdateNameSize));
+    return SentToNSM(message, static_cast<int>(sizeof message - kHeaderSize), type);
+}
+
 int EISISNSMMessageHandler::SendBfdSession(uint8_t type, uint32_t ifIndex, const std::string& name,
                                            const EmProto_EIPAddress& peer)
 {

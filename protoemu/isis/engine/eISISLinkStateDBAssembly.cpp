@@ -483,6 +483,8 @@ EISISBaseLinkState* EISISLinkStateDB::PurgeOwnLsp(EIsisLSP& entry, bool isMgroup
         at->pdu = EmProto_ECountedRef<EISISBaseLinkState>(purge);
         at->encoded = false;
         at->placeholder = false;
+        // A purge is transmitted as the header it is.
+        at->headersOnly = false;
     } else {
         purge->CopyHeader(*entry.GetPdu());
         at = InsertLsp(EIsisLSP(purge), isMgroup);

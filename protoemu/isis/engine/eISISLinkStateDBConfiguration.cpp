@@ -925,4 +925,3 @@ void EISISLinkStateDB::RemoveBgpSrv6Prefixes(EEventData* data)
     }
 }
 
-void EISISLinkStateDB::OnDatabaseTimer(EStateMachineEvent&) {}

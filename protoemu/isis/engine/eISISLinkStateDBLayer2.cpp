@@ -31,3 +31,9 @@ void EISISLinkStateDB::ClearSimulatedTopologies() {}
 void EISISLinkStateDB::ClearDCETopologies() {}
 
 void EISISLinkStateDB::DestroyTRILLState() {}
+
+bool EISISLinkStateDB::AcceptMode1Lsp(const EISISBaseLinkState&) { return true; }
+
+bool EISISLinkStateDB::AcceptMode2Lsp(const EISISBaseLinkState&) { return true; }
+
+void EISISLinkStateDB::ForgetSpbNeighbour(const EIsisRouterId&) {}

@@ -160,7 +160,7 @@ void EISISLinkStateDB::FloodLsp(EIsisLSP& lsp, bool isMgroup)
     }
     for (CircuitNeighborRecord* record : *table) {
         if (record != nullptr && record->stateMachine != nullptr) {
-            record->stateMachine->SetSRM(lsp, isMgroup);
+            ChangeFlag(*record->stateMachine, kSetSrm, lsp, isMgroup);
         }
     }
 }

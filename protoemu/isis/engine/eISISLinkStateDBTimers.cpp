@@ -2,10 +2,12 @@
 // timer, the tick that works the LSP timer queues), the six queues that bind
 // LSP identifiers to due ticks, the stop that cancels them, and the trace
 // helpers every part of the database writes through.
+#include <algorithm>
 #include <sstream>
 
 #include "eEngineEventData.h"
 #include "eISISLinkStateDB.h"
+#include "eISISOwnLsp.h"
 #include "eISISStateMachine.h"
 #include "eLSProtocolHandler.h"
 #include "eTimerEventsGenerator.h"
@@ -15,6 +17,7 @@
 namespace {
 
 constexpr int kTraceStop = 5;
+constexpr int kTraceTick = 7;
 // A router whose router-level lookups match the path exactly.
 constexpr int kRouterExact = 2;
 
@@ -78,6 +81,116 @@ void EISISLinkStateDB::OnTimer(EStateMachineEvent& event)
     default: break;
     }
     OnDatabaseTimer(event);
+}
+
+void EISISLinkStateDB::OnDatabaseTimer(EStateMachineEvent& event)
+{
+    if (event.GetValue() == kTimerLspTick) RunTick();
+}
+
+void EISISLinkStateDB::PruneLspReferences(bool) {}
+
+void EISISLinkStateDB::RunTick()
+{
+    const uint32_t now = static_cast<uint32_t>(EGetTickCount());
+    RemoveDueLsps(lspRemovalQueue, now, false);
+    if (emulationMode == 1) RemoveDueLsps(mgroupRemovalQueue, now, true);
+    AgeDueLsps(lspAgingQueue, now, false);
+    if (emulationMode == 1) AgeDueLsps(mgroupAgingQueue, now, true);
+    RefreshDueLsps(lspRefreshQueue, now, false);
+    if (++lspRefreshTicks % kPruneTicks == 0) {
+        lspRefreshTicks = 0;
+        PruneLspReferences(false);
+    }
+    if (emulationMode == 1) {
+        RefreshDueLsps(mgroupRefreshQueue, now, true);
+        if (++mgroupRefreshTicks % kPruneTicks == 0) {
+            mgroupRefreshTicks = 0;
+            PruneLspReferences(true);
+        }
+    }
+    // The next tick in 1000 to 2000 ms.
+    StartTimer(lspTimerTick, kTimerLspTick, static_cast<int>((4000u + ERandomRange(4000, 0)) / 4u), nullptr, 1);
+}
+
+void EISISLinkStateDB::RemoveDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgroup)
+{
+    std::vector<EIsisLspId> due;
+    queue.PopDue(now, due);
+    if (due.empty()) return;
+    std::sort(due.begin(), due.end());
+    std::vector<EIsisLSP>& store = GetStore(isMgroup);
+    const bool forget = !storeHeadersOnly && (isMgroup || emulationMode != 1);
+    // One pass over the part of the store up to the last due id: kept
+    // entries close up behind the removed ones, the store shrinks once.
+    size_t read = static_cast<size_t>(LowerBoundByLspId(store.begin(), store.end(), due.front()) - store.begin());
+    size_t write = read;
+    size_t removed = 0;
+    for (const EIsisLspId& id : due) {
+        while (read < store.size() && store[read].IsBeforeLspId(id)) {
+            if (write != read) store[write] = std::move(store[read]);
+            ++write;
+            ++read;
+        }
+        if (read == store.size() || !store[read].EqualsLspId(id)) continue;
+        if (forget) ForgetLspContents(store[read]);
+        if (IsLogLevelEnabled(kTraceTick)) {
+            std::ostringstream line;
+            line << (isMgroup ? "Removed MGROUP-PDU " : "Removed LSP ") << id.ToHexString() << " from the LSDB\n";
+            Log(kTraceTick, line);
+        }
+        ++read;
+        ++removed;
+    }
+    if (removed == 0) return;
+    while (read < store.size()) store[write++] = std::move(store[read++]);
+    store.resize(write);
+    CountStoreChange(isMgroup, -static_cast<int32_t>(removed));
+}
+
+void EISISLinkStateDB::AgeDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgroup)
+{
+    std::vector<EIsisLspId> due;
+    queue.PopDue(now, due);
+    for (const EIsisLspId& id : due) {
+        auto at = FindLsp(id, isMgroup);
+        if (at == GetStore(isMgroup).end()) continue;
+        if (IsLogLevelEnabled(kTraceTick)) {
+            std::ostringstream line;
+            line << (isMgroup ? "Aging out MGROUP-PDU " : "Aging out LSP ") << id.ToHexString() << "\n";
+            Log(kTraceTick, line);
+        }
+        // An LSP's contents are forgotten at its removal.
+        if (isMgroup && !storeHeadersOnly) ForgetLspContents(*at);
+        PurgeOwnLsp(*at, isMgroup, 1);
+    }
+}
+
+void EISISLinkStateDB::RefreshDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgroup)
+{
+    std::vector<EIsisLspId> due;
+    queue.PopDue(now, due);
+    for (const EIsisLspId& id : due) {
+        if (FindLsp(id, isMgroup) == GetStore(isMgroup).end()) continue;
+        if (IsLogLevelEnabled(kTraceTick)) {
+            std::ostringstream line;
+            line << (isMgroup ? "Refreshing MGROUP-PDU " : "Refreshing LSP ") << id.ToHexString() << "\n";
+            Log(kTraceTick, line);
+        }
+        std::vector<EIsisOwnLsp*>::iterator own;
+        if (!FindLspInfo(id, own, isMgroup)) continue;
+        EIsisOwnLsp* fragment = *own;
+        ReplaceLspPdu(fragment, isMgroup);
+        InstallOwnLsp(fragment, static_cast<uint16_t>(lspLifetime), isMgroup);
+        // ISO 10589 7.3.16.3 jitter: 0.75 to 1.0 of the refresh interval.
+        const uint32_t r = static_cast<uint32_t>(lspRefreshInterval);
+        const uint32_t delay = (3000u * r + ERandomScaled(1000u * r)) >> 2;
+        if (isMgroup) {
+            ScheduleMgroupPduRefresh(now + delay, *fragment);
+        } else {
+            ScheduleLspRefresh(now + delay, *fragment);
+        }
+    }
 }
 
 // Filled by the restart synchronisation; until then T3 keeps its time.

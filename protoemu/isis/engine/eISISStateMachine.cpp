@@ -624,8 +624,8 @@ void EISISStateMachine::OnTimer(EStateMachineEvent& event)
         ArmHelloTimer(0);
         return;
     }
-    case kPsnpTimer: psnpTimer = nullptr; SendPsnps(false); return;
-    case kMgroupPsnpTimer: mgroupPsnpTimer = nullptr; SendPsnps(true); return;
+    case kPsnpTimer: psnpTimer = nullptr; OnPsnpTimer(false); return;
+    case kMgroupPsnpTimer: mgroupPsnpTimer = nullptr; OnPsnpTimer(true); return;
     case kCsnpTimer: {
         SendCsnps(false);
         const uint32_t c = csnpInterval;
@@ -640,8 +640,8 @@ void EISISStateMachine::OnTimer(EStateMachineEvent& event)
             if (GetEmulationMode() == EISISServer::kModeDce) SendCsnps(true);
         }
         return;
-    case kSrmTimer: srmTimer = nullptr; TransmitLsps(false); return;
-    case kSrmMgroupTimer: srmMgroupTimer = nullptr; TransmitLsps(true); return;
+    case kSrmTimer: srmTimer = nullptr; OnSrmTimer(false); return;
+    case kSrmMgroupTimer: srmMgroupTimer = nullptr; OnSrmTimer(true); return;
     case kNeighbourCheckTimer: neighbourCheckTimer = nullptr; CheckDeadNeighbours(); return;
     case kT1Timer: t1Timer = nullptr; OnT1Expiry(); return;
     case kTrillDataTimer: trillDataTimer = nullptr; OnTrillDataTimer(); return;

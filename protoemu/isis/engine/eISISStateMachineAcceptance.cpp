@@ -355,32 +355,98 @@ void EISISStateMachine::ReceiveHello(EISISBaseHello& hello)
     ProcessAcceptedHello(hello, threeWay);
 }
 
-void EISISStateMachine::ReceiveLsp(EISISBaseLinkState& lsp, bool mgroup)
+void EISISStateMachine::ReceiveLsp(const EmProto_ECountedRef<EISISBaseLinkState>& holder, bool mgroup)
 {
+    EISISBaseLinkState* received = holder.Get();
+    if (received == nullptr) return;
+    EISISBaseLinkState& lsp = *received;
     Acceptance result;
     CheckLspAcceptance(lsp, result);
     const char* kind = mgroup ? "MGROUP-PDU(L" : "LSP(L";
-    const bool tracing = IsTraceOn(EISISTraceLevel::kPdu);
-    const std::string from =
-        tracing ? std::to_string(lsp.GetLevel()) + ") From " + lsp.GetLspId().GetSystemId().ToHexString() + "\n" : std::string();
+    const std::string systemText =
+        trace != nullptr ? lsp.GetLspId().GetSystemId().ToHexString() : std::string();
+    const std::string from = std::to_string(lsp.GetLevel()) + ") From " + systemText + "\n";
     if (result.reject) {
-        if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Rejected ") + kind + from);
+        if (IsTraceOn(EISISTraceLevel::kPdu)) TraceText(EISISTraceLevel::kPdu, std::string(" Rejected ") + kind + from);
         TraceRejected(lsp, result);
         AddToIsisStatList(linkStats, kLinkLspsRejected, 1);
         AddToIsisStatList(linkStats, kLinkLspsReceived, 1);
         return;
     }
     if (result.ignore) return;
-    if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Accepted ") + kind + from);
-    AddToIsisStatList(linkStats, kLinkLspsProcessed, 1);
+
+    // A corrupt LSP is still taken in (ISO 10589 7.3.14.2 leaves it to the
+    // update process); its lines go one level up.
+    int summaryLevel = EISISTraceLevel::kPdu;
+    int detailLevel = EISISTraceLevel::kState;
+    if (lsp.HasChecksumError()) {
+        TraceText(EISISTraceLevel::kStartStop, "Received LSP with a bad checksum\n");
+        summaryLevel = EISISTraceLevel::kStartStop;
+        detailLevel = EISISTraceLevel::kPdu;
+    }
+    // RFC 5120: IPv6 reachability of the other topology kind is not used.
+    const uint32_t topologyMarks = lsp.GetDecodedClvFlags();
+    const bool multiTopology = lsdb != nullptr && lsdb->multiTopologyEnabled;
+    if (IsTraceOn(EISISTraceLevel::kPdu)) {
+        if (multiTopology && (topologyMarks & 1) != 0) {
+            TraceText(EISISTraceLevel::kPdu,
+                      "LSP " + systemText + ": I am MT capable for IPv6 but this router is not, rejecting IPv6 routes\n");
+        } else if (!multiTopology && (topologyMarks & 2) != 0) {
+            TraceText(EISISTraceLevel::kPdu, "LSP " + systemText +
+                                                 ": I am not MT capable for IPv6 but this router is MT capable,"
+                                                 " rejecting IPv6 routes\n");
+        }
+    }
+    const uint16_t lifetime = lsp.GetRemainingLifetime();
+    if (IsTraceOn(summaryLevel)) {
+        std::string text = std::string(" Accepted ") + kind + from;
+        if (IsTraceOn(detailLevel)) {
+            text += "\t" + lsp.GetLspId().ToHexString() + ", RemainingTime: " + std::to_string(lifetime) +
+                    ", SeqNo: " + std::to_string(lsp.GetSequenceNumber()) +
+                    ", Checksum: " + std::to_string(lsp.GetChecksum()) + "\n";
+        }
+        TraceText(summaryLevel, text);
+    }
     AddToIsisStatList(linkStats, kLinkLspsReceived, 1);
-    ProcessAcceptedLsp(lsp, mgroup);
+
+    bool accepted = true;
+    if (!mgroup && lsdb != nullptr) {
+        const int mode = GetEmulationMode();
+        if (mode == EISISServer::kModeDce && lifetime != 0) {
+            accepted = lsdb->AcceptMode1Lsp(lsp);
+        } else if (mode == EISISServer::kModeSpb) {
+            if (lifetime != 0) {
+                accepted = lsdb->AcceptMode2Lsp(lsp);
+            } else {
+                lsdb->ForgetSpbNeighbour(lsp.GetLspId().GetSystemId());
+            }
+        }
+    }
+    if (!accepted) {
+        AddToIsisStatList(linkStats, kLinkLspsRejected, 1);
+        TraceText(EISISTraceLevel::kProtocol,
+                  "Got an LSP from system without recieving an LSP with Root Priority --- rejecting the LSP\n");
+        return;
+    }
+    AddToIsisStatList(linkStats, kLinkLspsProcessed, 1);
+    if (lsdb == nullptr) return;
+    EIsisLSP handle;
+    handle.pdu = holder;
+    handle.encoded = true;
+    lsdb->ReceiveLSP(*this, handle, mgroup);
 }
 
 void EISISStateMachine::ReceiveCsnp(EISISBaseCompleteSequence& csnp, bool mgroup)
 {
     Acceptance result;
     CheckCsnpAcceptance(csnp, result);
+    EISISNeighbor* neighbour = FindUpNeighbour(csnp.GetSourceMACAddress());
+    if (neighbour == nullptr) {
+        // A CSNP of a neighbour whose adjacency is not up is refused even
+        // when the checks would only have ignored it.
+        result.reject = true;
+        AddReason(result, "\tNeighbor Not in Full State\n");
+    }
     const char* kind = mgroup ? "MGROUP-CSNP(L" : "CSNP(L";
     const bool tracing = IsTraceOn(EISISTraceLevel::kPdu);
     const std::string from =
@@ -396,13 +462,23 @@ void EISISStateMachine::ReceiveCsnp(EISISBaseCompleteSequence& csnp, bool mgroup
     if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Accepted ") + kind + from);
     AddToIsisStatList(linkStats, kLinkCsnpsProcessed, 1);
     AddToIsisStatList(linkStats, kLinkCsnpsReceived, 1);
-    ProcessAcceptedCsnp(csnp, mgroup);
+    // ISO 10589 7.3.15.2: on a LAN only the designated IS's CSNPs count;
+    // a restarting router (RFC 5306 3.2) takes every CSNP until it runs.
+    const bool restarting = grEnabled && (grMode == 1 || grMode == 2) && restartStateNumber <= 3;
+    if (restarting || networkType == kNetworkPointToPoint || neighbour->GetSystemId() == disSystemId) {
+        ProcessCsnp(*neighbour, csnp, mgroup);
+    }
 }
 
 void EISISStateMachine::ReceivePsnp(EISISBasePartialSequence& psnp, bool mgroup)
 {
     Acceptance result;
     CheckPsnpAcceptance(psnp, result);
+    EISISNeighbor* neighbour = FindUpNeighbour(psnp.GetSourceMACAddress());
+    if (neighbour == nullptr) {
+        result.reject = true;
+        AddReason(result, "\tNeighbor Not in Full State\n");
+    }
     const char* kind = mgroup ? "MGROUP-PSNP(L" : "PSNP(L";
     const bool tracing = IsTraceOn(EISISTraceLevel::kPdu);
     const std::string from =
@@ -418,5 +494,5 @@ void EISISStateMachine::ReceivePsnp(EISISBasePartialSequence& psnp, bool mgroup)
     if (tracing) TraceText(EISISTraceLevel::kPdu, std::string(" Accepted ") + kind + from);
     AddToIsisStatList(linkStats, kLinkPsnpsProcessed, 1);
     AddToIsisStatList(linkStats, kLinkPsnpsReceived, 1);
-    ProcessAcceptedPsnp(psnp, mgroup);
+    ProcessPsnp(*neighbour, psnp, mgroup);
 }

@@ -188,10 +188,16 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
     }
     if (!CheckAuthentication(*pdu, frame->bytes, offset)) return;
 
+    // An LSP is shared with the database, which may store it.
+    EmProto_ECountedRef<EISISBaseLinkState> lsp;
+    if (type >= 18 && type <= 20) {
+        lsp = EmProto_ECountedRef<EISISBaseLinkState>(static_cast<EISISBaseLinkState*>(pdu.release()));
+    }
+    const EISISMessage& received = lsp.Get() != nullptr ? static_cast<const EISISMessage&>(*lsp.Get()) : *pdu;
     switch (type) {
     case 15: case 16: case 17: ReceiveHello(static_cast<EISISBaseHello&>(*pdu)); break;
-    case 18: case 20: ReceiveLsp(static_cast<EISISBaseLinkState&>(*pdu), false); break;
-    case 19: ReceiveLsp(static_cast<EISISBaseLinkState&>(*pdu), true); break;
+    case 18: case 20: ReceiveLsp(lsp, false); break;
+    case 19: ReceiveLsp(lsp, true); break;
     case 22: ReceiveCsnp(static_cast<EISISBaseCompleteSequence&>(*pdu), true); break;
     case 23: ReplyToMtuProbe(static_cast<EISISMTUProbe&>(*pdu)); break;
     case 24: case 25: ReceiveCsnp(static_cast<EISISBaseCompleteSequence&>(*pdu), false); break;
@@ -202,8 +208,8 @@ void EISISStateMachine::ReceivePacket(const EEventDataISIS& payload)
     }
     // Counted after its receiver ran, so that a hello that made the record
     // counts too.
-    NeighbourList::iterator it = FindNeighbour(pdu->GetSourceMACAddress());
-    if (it != neighbours.end()) CountReceived(*pdu, **it);
+    NeighbourList::iterator it = FindNeighbour(received.GetSourceMACAddress());
+    if (it != neighbours.end()) CountReceived(received, **it);
 }
 
 bool EISISStateMachine::CheckAuthentication(const EISISMessage& pdu, const EmProto_EBlob& received,

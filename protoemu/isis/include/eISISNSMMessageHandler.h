@@ -39,6 +39,7 @@ public:
         kSrPrefixWithdraw = 40,
         kRouterStart = 54,
         kRouterStop = 55,
+        kSrUpdate = 87,
         kStopSrUpdate = 88,
     };
     // Entries of one SR prefix list message: 8 + 340 x 12 bytes of body
@@ -68,6 +69,11 @@ public:
     int SendRouterState(uint32_t id, const std::string& name, const char* data, int dataLength, uint8_t type);
     // Type 88: the 4-byte value the caller gives (an interface index).
     int StopSRUpdateMsg(uint32_t value, uint8_t type);
+    // Type 87 from the link-state database: labels have been learned. Two
+    // 4-byte values (the circuit's item id and interface index), then the
+    // interface name in a zero-filled field of kSrUpdateNameSize bytes.
+    static constexpr std::size_t kSrUpdateNameSize = 132;
+    int SendSRUpdateMsg(uint32_t valueA, uint32_t valueB, const std::string& name, uint8_t type);
     // Types 17 and 18: the 192-byte BFD session block for the peer's
     // address, protocol 9 (IS-IS).
     int RegisterBFDSession(uint32_t ifIndex, const std::string& name, const EmProto_EIPAddress& peer);

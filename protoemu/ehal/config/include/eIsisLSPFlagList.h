@@ -77,6 +77,8 @@ public:
         m_index.insert(m_index.end(), pos);
         return true;
     }
+    // True when an entry of the same LSP is listed.
+    bool Contains(const Entry& entry) const { return m_index.find(entry) != m_index.end(); }
     bool Erase(const Entry& entry)
     {
         auto found = m_index.find(entry);

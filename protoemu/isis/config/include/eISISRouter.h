@@ -307,6 +307,7 @@ public:
     uint32_t GetMappingServerValue1() const { return m_s.mappingServerValue1; }
     uint32_t GetMappingServerValue2() const { return m_s.mappingServerValue2; }
     bool IsNsmSrExport() const { return m_s.nsmSrExport; }
+    void SetNsmSrExport(bool on) { m_s.nsmSrExport = on; }
     bool IsSrv6Enabled() const { return m_s.srv6Enabled; }
     void SetSrv6Enabled(bool on) { m_s.srv6Enabled = on; }
     bool GetSrv6OFlag() const { return m_s.srv6OFlag; }

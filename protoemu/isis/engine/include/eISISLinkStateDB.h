@@ -40,6 +40,7 @@
 #include "eISISLinkState.h"
 #include "eIsisLSP.h"
 #include "eIsisLspId.h"
+#include "eIsisSnpEntry.h"
 #include "eLspTimerQueue.h"
 #include "ePortable.h"
 #include "eTrafficEngineeringData.h"
@@ -248,6 +249,36 @@ public:
     // A helper's remaining time (RFC 5306 3.3.1): T3 restarts with it when
     // it ends earlier than T3 does.
     void UpdateT3(uint32_t seconds);
+
+    // --- what the engines hand over (ISO 10589 7.3.15) --------------------------------
+    // An LSP (or MGROUP PDU) an engine accepted; `received` refers to the
+    // received PDU, encoded and no placeholder. Virtual: the engine's tests
+    // record what reaches the database.
+    virtual void ReceiveLSP(EISISStateMachine& engine, EIsisLSP& received, bool mgroupPdu);
+    // The entries of an accepted CSNP with its range, and of a PSNP; in PDU
+    // order, strictly ascending by LSP identifier.
+    virtual void ProcessCsnpEntries(EISISStateMachine& engine, const EIsisLspId& start, const EIsisLspId& end,
+                                    const std::vector<SnpEntry>& entries, bool isMgroup);
+    virtual void ProcessPsnpEntries(EISISStateMachine& engine, const std::vector<SnpEntry>& entries, bool isMgroup);
+    // The layer-2 emulations' tests of a received LSP with lifetime left:
+    // true when it may be stored (DCE, SPB).
+    bool AcceptMode1Lsp(const EISISBaseLinkState& pdu);
+    bool AcceptMode2Lsp(const EISISBaseLinkState& pdu);
+    // The SPB data learned of a system go (its LSP was purged).
+    void ForgetSpbNeighbour(const EIsisRouterId& systemId);
+
+    // The flags the database sets and clears on a circuit (ISO 10589
+    // 7.3.15). Every flag change of the database goes through ChangeFlag;
+    // virtual: the tests record them.
+    enum FloodFlag : int { kSetSrm, kClearSrm, kSetSsn, kClearSsn };
+    virtual void ChangeFlag(EISISStateMachine& engine, FloodFlag flag, EIsisLSP& lsp, bool isMgroup);
+    // What was learned from the LSP of the entry's id is withdrawn (the LSP
+    // left the database, or a CSNP showed its copy to be corrupt).
+    void ForgetLspContents(const EIsisLSP& entry);
+    // Every `kPruneTicks`th tick: the handler may drop what it still holds
+    // of LSPs that are gone. Virtual: the tests count the calls.
+    static constexpr int32_t kPruneTicks = 1200;
+    virtual void PruneLspReferences(bool isMgroup);
 
     // --- the engines' calls into the router's LSPs ----------------------------------
     // An address an engine learned for its interface (the configured
@@ -907,6 +938,12 @@ public:
     int32_t level;
     int32_t routerIsType = 0;
     bool storeHeadersOnly = true;
+    // Only LSPs of systems this database originates are flooded (on by
+    // default; learned LSPs are not passed on).
+    bool floodOwnLspsOnly = true;
+    // Kept here for the engines' hello handling; during a restart it lets
+    // own LSPs other than the zeroth one be flooded.
+    uint8_t sharedFlag = 0;
     bool attachedBit = true;
     bool partitionRepairBit = false;
     bool overloadBit = false;
@@ -928,7 +965,9 @@ public:
     std::map<EIsisLspId, EIsisLSP> expectedLsps;  // guarded by expectedLspLock
     ELspTimerQueue expectedLspQueue;              // guarded by expectedLspLock
     EmProto_ELock expectedLspLock;
-    std::set<EISISBaseLinkState*> staleOwnLsps;  // guarded by staleOwnLspLock
+    // Copies of own-system LSPs no longer originated, received during an
+    // unsynchronised restart; purged when it completes.
+    std::map<EIsisLspId, EIsisLSP> staleOwnLsps;  // guarded by staleOwnLspLock
     EmProto_ELock staleOwnLspLock;
     int32_t lspRefreshTicks = 0;
     int32_t mgroupRefreshTicks = 0;
@@ -1025,4 +1064,44 @@ private:
     void CancelIn(ELspTimerQueue& queue, EIsisLSP& lsp, const char* text);
     void CountStoreChange(bool isMgroup, int32_t delta);
     EIsisLSP TransmitLookup(const EIsisLspId& id, bool isMgroup);
+
+    // LSP reception (eISISLinkStateDBReception.cpp).
+    // Synchronised: no restart or start (RFC 5306) is waiting for its LSPs.
+    bool IsSynchronized() const;
+    bool IsPointToPoint(const EISISStateMachine& engine) const;
+    void ReceiveOwnSystemLsp(EISISStateMachine& engine, EIsisLSP& received, bool mgroupPdu);
+    void ReceiveOtherLsp(EISISStateMachine& engine, EIsisLSP& received, bool mgroupPdu);
+    // The newer received copy goes into the store entry at `target`.
+    void InstallReceivedLsp(EISISStateMachine& engine, EIsisLSP& received, size_t target, bool mgroupPdu);
+    // A received copy of an own fragment with a higher sequence number (or
+    // another checksum) is taken over above it (ISO 10589 7.3.16.1).
+    void TakeOverOwnLsp(EIsisOwnLsp* fragment, EIsisLSP& stored, uint32_t sequence, bool mgroupPdu);
+    void HandleSelfOriginatedLSPs(EISISStateMachine& engine, EIsisLSP& received);
+    void DeleteExpectedLsp(const EIsisLspId& id);
+    // Learning from a received LSP (ISO 10589 9.8 dynamic host names,
+    // RFC 8667 prefix SIDs, group records); called before the store takes it.
+    void ProcessReceivedLspContents(EIsisLSP& received);
+    // The withdrawal of what the indexed copy of an LSP id contributed;
+    // the caller holds lsdbLock.
+    void WithdrawIndexedContents(const EIsisLspId& id);
+    // The prefix SIDs of CLVs 135, 236 and 237 as labels of the router's
+    // learned-label table; true when the table got its first prefix.
+    bool LearnPrefixLabels(EISISRouter& router, EISISBaseLinkState& pdu);
+    bool LearnLabel(EISISRouter& router, EISISBaseLinkState& pdu, const EmProto_EIPMaskedAddress& prefix,
+                    uint32_t sid, uint8_t flags);
+    void SendSrUpdate();
+
+    // Sequence-number PDUs (eISISLinkStateDBSnp.cpp).
+    void CompareSnpEntry(EISISStateMachine& engine, const SnpEntry& entry, EIsisLSP& stored, bool isMgroup);
+    bool AddSnpPlaceholder(const SnpEntry& entry, std::vector<EIsisLSP>& added, bool isMgroup);
+    // The placeholders join the store after the compared range
+    // [first, last) and are requested on the receiving circuit.
+    void MergeSnpPlaceholders(EISISStateMachine& engine, size_t first, size_t last, std::vector<EIsisLSP>& added,
+                              bool isMgroup);
+
+    // The tick (eISISLinkStateDBTimers.cpp).
+    void RunTick();
+    void RemoveDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgroup);
+    void AgeDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgroup);
+    void RefreshDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgroup);
 };

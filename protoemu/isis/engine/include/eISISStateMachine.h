@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -38,13 +39,14 @@
 #include "eIPAddress.h"
 #include "eIPMaskedAddress.h"
 #include "eInterfaceItem.h"
+#include "eIsisLSP.h"
+#include "eIsisLSPFlagList.h"
 #include "eIsisLspId.h"
 #include "eLSProtocolHandler.h"
 #include "eProtocolLayers.h"
 
 class EPort;
 class EISISLinkStateDB;
-class EIsisLSP;
 class EEventData;
 class EEventDataISIS;
 class EISISMessage;
@@ -65,6 +67,13 @@ class IsisNeighbourStatsNode;
 class IsisRouterStatsNode;
 class IsisPortStatsNode;
 class EStatHandleSet;
+
+// The flagged LSPs of a circuit: insertion-ordered, one entry per LSP
+// identifier.
+struct EIsisLSPByLspId {
+    bool operator()(const EIsisLSP& a, const EIsisLSP& b) const { return a.GetLspId() < b.GetLspId(); }
+};
+using LspFlagSet = EIsisLSPFlagListT<EIsisLSP, EIsisLSPByLspId>;
 
 class EISISStateMachine : public ELSStateMachine, public EISISNeighborEngine {
 public:
@@ -210,7 +219,8 @@ public:
     void ReceiveHello(EISISBaseHello& hello);
     // "L1", "L2", or "PP" and the circuit type ("1+2" for both levels).
     static std::string WriteHelloKind(const EISISBaseHello& hello);
-    void ReceiveLsp(EISISBaseLinkState& lsp, bool mgroup);
+    // The received PDU is shared with the database, which may keep it.
+    void ReceiveLsp(const EmProto_ECountedRef<EISISBaseLinkState>& holder, bool mgroup);
     void ReceiveCsnp(EISISBaseCompleteSequence& csnp, bool mgroup);
     void ReceivePsnp(EISISBasePartialSequence& psnp, bool mgroup);
     bool ReplyToMtuProbe(EISISMTUProbe& probe);
@@ -326,12 +336,51 @@ public:
     int GetHelloCircuitType() const { return twinComponentId != nullptr ? 3 : static_cast<int>(level); }
     const EISISBaseHello* GetCachedHello() const { return cachedHello.get(); }
 
-    // --- flooding (the engine's other files) ---------------------------------------------
-    // Marks an LSP (or MGROUP PDU) for transmission on this circuit.
+    // --- flooding (ISO 10589 7.3.15, 7.3.17) -----------------------------------------------
+    // The SRM and SSN flags of this circuit; `mgroup` selects the MGROUP
+    // PDUs' sets, timers and wording. SetSRM flags an LSP for transmission
+    // unless it is one this circuit does not flood.
     void SetSRM(EIsisLSP& lsp, bool mgroup);
-    void SendPsnps(bool mgroup);
+    void ClearSRM(EIsisLSP& lsp, bool mgroup);
+    void SetSSN(EIsisLSP& lsp, bool mgroup);
+    void ClearSSN(EIsisLSP& lsp, bool mgroup);
+    bool IsPointToPoint() const { return networkType == kNetworkPointToPoint; }
+    // Timers 1007, 1008, 1002 and 1003 with a delay from 1 to the LSP
+    // retransmit interval (the first two) or the PSNP interval.
+    void StartSrmTimer();
+    void StartMgroupSrmTimer();
+    void StartPsnpTimer();
+    void StartMgroupPsnpTimer();
+    // Timers 1007 and 1008: a burst of flagged LSPs, paced by the port's
+    // rate limiter.
+    void OnSrmTimer(bool mgroup);
+    // --- sequence-number PDUs (ISO 10589 7.3.17, 9.10 to 9.13) ---------------------------
+    // Empty SNPs of the circuit's kind with their authentication; none for
+    // a PSNP at a level other than 1 or 2.
+    std::unique_ptr<EISISBaseCompleteSequence> NewCsnp(bool mgroup) const;
+    std::unique_ptr<EISISBasePartialSequence> NewPsnp(bool mgroup) const;
+    // The CSNPs that cover the level's whole database, sent.
     void SendCsnps(bool mgroup);
-    void TransmitLsps(bool mgroup);
+    // The CSNPs of a sorted store, handed to `send` one by one.
+    void BuildCsnps(const std::vector<EIsisLSP>& store, bool mgroup,
+                    const std::function<void(EISISBaseCompleteSequence&)>& send);
+    // Traces, counts and sends one CSNP; the packet layer's status.
+    bool SendCsnp(EISISBaseCompleteSequence& csnp);
+    // The level's multi-topology identifiers changed: the hello is rebuilt
+    // and the neighbours get the database again.
+    void OnMtIdChanged();
+    // Takes the oldest SSN entries off the set; none when it is empty.
+    std::unique_ptr<EISISBasePartialSequence> BuildPsnp(bool mgroup);
+    // Timers 1002 and 1003.
+    void OnPsnpTimer(bool mgroup);
+    void DumpSnpEntries(const EISISMessage& pdu);
+    // Every entry of the PDU's LSP entries CLVs, in PDU order.
+    static void ForEachLspEntry(const EISISMessage& pdu,
+                                const std::function<void(const EISISClvLSPEntry::LSPEntry&)>& fn);
+    // The sender's record while its adjacency is up.
+    EISISNeighbor* FindUpNeighbour(const EIsisRouterId& snpa);
+    void ProcessCsnp(EISISNeighbor& neighbour, EISISBaseCompleteSequence& csnp, bool mgroup);
+    void ProcessPsnp(EISISNeighbor& neighbour, EISISBasePartialSequence& psnp, bool mgroup);
     void OnT1Expiry();
     void OnTrillDataTimer();
     // The graceful-restart machines (RFC 5306) of a router that restarts
@@ -353,9 +402,6 @@ public:
     void AddTrillPortCapability(EISISBaseHello& hello);
     // What the receivers do with a PDU the acceptance checks let through.
     void ProcessAcceptedHello(EISISBaseHello& hello, const ThreeWayReport& threeWay);
-    void ProcessAcceptedLsp(EISISBaseLinkState& lsp, bool mgroup);
-    void ProcessAcceptedCsnp(EISISBaseCompleteSequence& csnp, bool mgroup);
-    void ProcessAcceptedPsnp(EISISBasePartialSequence& psnp, bool mgroup);
 
     // --- the neighbour records' view of the engine (EISISNeighborEngine) -------------------
     int GetCircuitType() const override { return static_cast<int>(networkType); }
@@ -460,6 +506,21 @@ public:
     // The sender of the point-to-point hellos (zero while unknown).
     EIsisPseudonodeId p2pNeighbourId;
 
+    // The flooding flags (ISO 10589 7.3.15): one set per flag and PDU kind,
+    // by LSP identifier in the order first flagged.
+    LspFlagSet srmLsps;
+    LspFlagSet srmMgroupPdus;
+    LspFlagSet ssnLsps;
+    LspFlagSet ssnMgroupPdus;
+    bool srmTimerArmed = false;
+    bool srmMgroupTimerArmed = false;
+    bool psnpTimerArmed = false;
+    bool psnpMgroupTimerArmed = false;
+    // When each LSP (MGROUP PDU) last went out on this circuit, on the
+    // millisecond tick.
+    std::map<EIsisLspId, uint32_t> lspLastSent;
+    std::map<EIsisLspId, uint32_t> mgroupLastSent;
+
     // The circuit's neighbour records, in list order; owned.
     NeighbourList neighbours;
     std::map<EIsisRouterId, EmProto_EIPAddress> neighbourIPv4Addresses;
@@ -551,6 +612,14 @@ private:
     void TraceRejected(const EISISMessage& pdu, const Acceptance& result);
     void AddReason(Acceptance& out, const std::string& reason) const;
     bool SendFrame(EISISMessage& pdu, const EIsisRouterId& destination);
+    // The counters of a transmitted LSP or MGROUP PDU.
+    void CountLspSent(const EISISBaseLinkState& pdu, bool mgroup);
+    // One sent PDU (or `count` records) into the port's, the router's and
+    // the interface's counter of its kind.
+    void CountSent(int portCounter, int routerCounter, int statistic, int count = 1);
+    // The Instance Identifier CLV (RFC 8202) every CSNP of a run carries;
+    // none without multi-instance.
+    EISISClvPtr CsnpInstanceIdentifierClv() const;
 
     EmProto_EComponentId componentId;
     EISISLinkStateDB* lsdb;  // not owned

@@ -24,12 +24,14 @@ public:
     uint16_t GetChecksum() const { return pdu->GetChecksum(); }
 
     // This entry shares the other's PDU; a copy is neither encoded nor a
-    // placeholder until its new owner says so.
+    // placeholder until its new owner says so. The PDU stays what it is: a
+    // header-only copy remains one.
     void CopyHandle(const EIsisLSP& other)
     {
         pdu = other.pdu;
         encoded = false;
         placeholder = false;
+        headersOnly = other.headersOnly;
     }
 
     // Order and equality by LSP identifier, for the binary searches of the
@@ -49,4 +51,8 @@ public:
     // Made from a CSNP entry (sequence number 0) before the LSP arrived;
     // never flooded.
     bool placeholder = false;
+    // A learned copy kept as its header only: never transmitted, since the
+    // checksum its encoding would compute over the empty body differs from
+    // the originator's and would make the peer purge the LSP.
+    bool headersOnly = false;
 };

@@ -66,6 +66,13 @@ std::unique_ptr<Pdu> Received(uint8_t maxAreas = 3)
     return pdu;
 }
 
+// A neighbour whose adjacency is up: sequence-number PDUs reach their
+// receivers only from such a neighbour.
+struct UpNeighbour : EISISNeighbor {
+    using EISISNeighbor::EISISNeighbor;
+    uint32_t GetState() const override { return kStateUp; }
+};
+
 struct Acceptance : testing::Test {
     EmProto_Clock::ScopedManualClock clock{900000};
     EngineLab lab;
@@ -79,7 +86,7 @@ struct Acceptance : testing::Test {
     }
     void AddPeer(EISISStateMachine& e)
     {
-        auto* n = new EISISNeighbor(&e);
+        auto* n = new UpNeighbour(&e);
         n->SetNeighbor(kPeerSystem, kPeerMac, 30, 64);
         e.AddNeighbour(n);
     }
@@ -429,11 +436,11 @@ TEST_F(Acceptance, LspsCheckAreasAtLevel1Only)
     AddPeer(e);
     auto lsp = Received<EISISLinkStateL1>();
     lsp->AddClv(AreasClv({Area({0x49, 0x00, 0x07})}));
-    e.ReceiveLsp(*lsp, false);
+    e.ReceiveLsp(EmProto_ECountedRef<EISISBaseLinkState>(lsp.release()), false);
     EXPECT_EQ(1, lab.Link(EISISStateMachine::kLinkLspsRejected));
     EXPECT_EQ(1, lab.trace.Count(" Rejected LSP(L1) From 19 21 68 00 20 99 \n"));
     auto bare = Received<EISISLinkStateL1>();
-    e.ReceiveLsp(*bare, false);
+    e.ReceiveLsp(EmProto_ECountedRef<EISISBaseLinkState>(bare.release()), false);
     EXPECT_EQ(1, lab.Link(EISISStateMachine::kLinkLspsProcessed)) << "an LSP without areas passes";
     EXPECT_EQ(2, lab.Link(EISISStateMachine::kLinkLspsReceived));
 }

@@ -143,11 +143,13 @@ TEST(LiveISISEngineVeth, NeighbourFramesAreCheckedAndTsharkReadsOurs)
     EXPECT_EQ(1, values.at("link12"));
     EXPECT_EQ(3, values.at("link16"));
     // The accepted hello made the neighbour an adjacency: the PSNP with a
-    // good digest (in a padded frame) passes HMAC-MD5 and is processed;
-    // the one without a digest is dropped before it is counted.
+    // good digest (in a padded frame) passes HMAC-MD5 and reaches its
+    // receiver, which refuses it while the adjacency is not up yet (the
+    // hello does not list us); the one without a digest is dropped before
+    // it is counted.
     EXPECT_EQ(1, values.at("link10"));
-    EXPECT_EQ(1, values.at("link15"));
-    EXPECT_EQ(0, values.at("link19"));
+    EXPECT_EQ(0, values.at("link15"));
+    EXPECT_EQ(1, values.at("link19"));
     // The same for the LSPs: the one with the wrong key is dropped.
     EXPECT_EQ(1, values.at("link8"));
     EXPECT_EQ(1, values.at("link13"));

@@ -80,11 +80,15 @@ TEST_F(LsdbEvents, AFiredTimerLeavesNoHandleBehind)
                                                                             : lsdb.expectedLspTimer;
         lsdb.StartTimer(handle, kind, 10, nullptr, 1);
     }
+    const EEventIsValidObject* firstTick = lsdb.lspTimerTick;
     for (uint32_t kind : {EISISLinkStateDB::kTimerLspTick, EISISLinkStateDB::kTimerT2, EISISLinkStateDB::kTimerT3,
                           EISISLinkStateDB::kTimerExpectedLsp}) {
         ASSERT_TRUE(lsdb.Fire(kind)) << kind;
     }
-    EXPECT_EQ(nullptr, lsdb.lspTimerTick);
+    // The tick restarts itself: its handle names the next tick.
+    ASSERT_NE(nullptr, lsdb.lspTimerTick);
+    EXPECT_NE(firstTick, lsdb.lspTimerTick);
+    EXPECT_TRUE(lsdb.lspTimerTick->IsValid());
     EXPECT_EQ(nullptr, lsdb.t2Timer);
     EXPECT_EQ(nullptr, lsdb.t3Timer);
     EXPECT_EQ(nullptr, lsdb.expectedLspTimer);

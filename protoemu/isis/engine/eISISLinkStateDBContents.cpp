@@ -1,0 +1,183 @@
+// What the database learns from the LSPs it stores with their contents:
+// the dynamic host names of the other systems (RFC 5301), the segment-
+// routing labels of their prefix SIDs (RFC 8667 2.1) for the router's
+// learned-label table, and the group records of the layer-2 emulations;
+// and the withdrawal of what a copy contributed once a newer one replaces
+// it or the LSP leaves the database.
+#include <memory>
+
+#include "eISISClvSid.h"
+#include "eISISHandlerServices.h"
+#include "eISISLinkStateDB.h"
+#include "eISISNSMMessageHandler.h"
+#include "eISISRouter.h"
+#include "eISISStateMachine.h"
+#include "eISISSubClvCodePoints.h"
+
+namespace {
+
+// A router found by the first three ids of the database's path.
+constexpr int kRouterContaining = 1;
+
+}  // namespace
+
+void EISISLinkStateDB::WithdrawIndexedContents(const EIsisLspId& id)
+{
+    auto it = processedLspContents.find(id);
+    if (it == processedLspContents.end()) return;
+    const EISISBaseLinkState* older = it->second.pdu.Get();
+    if (older != nullptr && (emulationMode == 1 || emulationMode == 3)) {
+        UpdateGroupStatistics(*older, 2);
+    }
+    processedLspContents.erase(it);
+}
+
+void EISISLinkStateDB::ForgetLspContents(const EIsisLSP& entry)
+{
+    if (entry.GetPdu() == nullptr) return;
+    lsdbLock.Lock();
+    WithdrawIndexedContents(entry.GetLspId());
+    lsdbLock.Unlock();
+}
+
+void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
+{
+    EISISBaseLinkState& pdu = *received.GetPdu();
+    const EIsisLspId id = pdu.GetLspId();
+    lsdbLock.Lock();
+    // What the older copy contributed goes first, so that a copy learned
+    // again does not count twice.
+    WithdrawIndexedContents(id);
+    // A purge (or a copy already aged out) teaches nothing.
+    if (pdu.GetRemainingLifetime() == 0) {
+        lsdbLock.Unlock();
+        return;
+    }
+    auto learnHostName = [&]() {
+        const auto* name = dynamic_cast<const EISISClvDynamicHostName*>(pdu.FindClv(137));
+        if (name == nullptr) return;
+        // A record the adjacency made keeps its circuit id and kind.
+        hostNames[id.GetSystemId()].hostName = name->GetHostName();
+    };
+    switch (emulationMode) {
+    case 0: {
+        EISISRouter* router = FindRouter(kRouterContaining);
+        if (router == nullptr) {
+            lsdbLock.Unlock();
+            return;
+        }
+        if (router->IsNsmSrExport() && LearnPrefixLabels(*router, pdu)) SendSrUpdate();
+        learnHostName();
+        break;
+    }
+    case 1: UpdateGroupStatistics(pdu, 1); break;
+    case 2: learnHostName(); break;
+    case 3:
+        learnHostName();
+        UpdateGroupStatistics(pdu, 1);
+        break;
+    default: break;
+    }
+    ProcessedLspContent& indexed = processedLspContents[id];
+    indexed.sequenceNumber = pdu.GetSequenceNumber();
+    indexed.checksum = pdu.GetChecksum();
+    indexed.pdu = received.pdu;
+    lsdbLock.Unlock();
+}
+
+bool EISISLinkStateDB::LearnPrefixLabels(EISISRouter& router, EISISBaseLinkState& pdu)
+{
+    bool updateDue = false;
+    auto learnIpv6 = [&](const EISISClvIPv6Reachability& clv) {
+        for (unsigned i = 0; i < clv.GetCount(); ++i) {
+            EISISClvIPv6Reachability::RouteData route;
+            clv.GetRoute(i, route);
+            // Only a prefix SID in the entry's first sub-CLV is seen.
+            const auto* sid = dynamic_cast<const EISISSubClvPrefixIPv6Sid*>(route.GetSubClv(0));
+            if (sid == nullptr) continue;
+            EmProto_EIPMaskedAddress prefix(route.prefix);
+            prefix.SetPrefixLength(route.prefixLength);
+            updateDue |= LearnLabel(router, pdu, prefix, sid->value.sid, sid->value.flags);
+        }
+    };
+    for (const EISISClvPtr& clv : pdu.GetClvs()) {
+        if (clv->GetType() != 135) continue;
+        const auto* reach = dynamic_cast<const EISISClvExIPERI*>(clv.Get());
+        if (reach == nullptr) continue;
+        for (unsigned i = 0; i < reach->GetCount(); ++i) {
+            EISISClvExIPERI::RouteData route;
+            reach->GetRoute(i, route);
+            const EISISSubClvPrefixIPv4Sid* sid = nullptr;
+            for (const auto& sub : route.subClvs) {
+                if (sub->GetType() == 3) {
+                    sid = dynamic_cast<const EISISSubClvPrefixIPv4Sid*>(sub.get());
+                    break;
+                }
+            }
+            if (sid == nullptr) continue;
+            EmProto_EIPMaskedAddress prefix(route.prefix);
+            prefix.SetPrefixLength(route.prefixLength);
+            updateDue |= LearnLabel(router, pdu, prefix, sid->value.sid, sid->value.flags);
+        }
+    }
+    if (!multiTopologyEnabled) {
+        for (const EISISClvPtr& clv : pdu.GetClvs()) {
+            if (clv->GetType() != 236) continue;
+            if (const auto* reach = dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get())) learnIpv6(*reach);
+        }
+    }
+    if (dutIpv6MtState == kIpv6MtSupported) {
+        for (const EISISClvPtr& clv : pdu.GetClvs()) {
+            if (clv->GetType() != 237) continue;
+            if (const auto* reach = dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get())) learnIpv6(*reach);
+        }
+    }
+    return updateDue;
+}
+
+bool EISISLinkStateDB::LearnLabel(EISISRouter& router, EISISBaseLinkState& pdu, const EmProto_EIPMaskedAddress& prefix,
+                                  uint32_t sid, uint8_t flags)
+{
+    const EIsisRouterId system = pdu.GetLspId().GetSystemId();
+    const auto* own = dynamic_cast<const EISISClvRouterCapability*>(pdu.FindRouterCapability());
+    uint32_t label = sid;
+    if ((flags & EISISPrefixSidValue::kV) == 0) {
+        // An index into the originator's SR ranges: those of this LSP, else
+        // those its fragment 0 brought before; without any the index itself.
+        const EISISClvRouterCapability* capability = own;
+        if (capability == nullptr) {
+            auto cached = routerCapabilityCache.find(system);
+            if (cached != routerCapabilityCache.end()) capability = cached->second.get();
+        }
+        if (capability != nullptr) {
+            bool found = false;
+            switch (EISISSubClvCodePoints::Current().srCapabilityForm) {
+            case 0: label = capability->GetSRGBLabel(sid, found); break;
+            case 1: label = capability->GetSRCapNewLabel(sid, found); break;
+            default: break;
+            }
+        }
+    }
+    if (own != nullptr && routerCapabilityCache.find(system) == routerCapabilityCache.end()) {
+        routerCapabilityCache.emplace(system, std::make_unique<EISISClvRouterCapability>(*own));
+    }
+    EmProto_eHal::PTree& table = router.GetPrefixTree();
+    bool present = false;
+    EmProto_eHal::PTreeNode* node = table.Insert(prefix, static_cast<int32_t>(label), present);
+    if (node == nullptr) return false;
+    // The label of the latest copy holds: a prefix SID changed by its
+    // originator must not leave the old label in the table.
+    if (present) node->SetData(static_cast<int32_t>(label));
+    return table.GetCount() == 1;
+}
+
+void EISISLinkStateDB::SendSrUpdate()
+{
+    if (stateMachines.empty()) return;
+    EISISStateMachine& engine = *stateMachines.front();
+    EISISHandlerServices* services = engine.GetServices();
+    EISISNSMMessageHandler* nsm = services != nullptr ? services->GetNSMMessageHandler() : nullptr;
+    if (nsm == nullptr) return;
+    nsm->SendSRUpdateMsg(engine.GetItemId(), static_cast<uint32_t>(engine.ifIndex), engine.GetItemName(),
+                         EISISNSMMessageHandler::kSrUpdate);
+}

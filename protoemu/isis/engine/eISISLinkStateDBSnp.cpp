@@ -1,0 +1,145 @@
+// The database side of received CSNPs and PSNPs (ISO 10589 7.3.15.2): each
+// entry against the stored copy of its id, which marks the receiving
+// circuit's flags; the LSPs a CSNP's range omits go to the neighbour, and
+// those the store lacks are requested through placeholder entries merged
+// into the store in one step.
+#include <algorithm>
+
+#include "eISISLinkStateDB.h"
+#include "eISISOwnLsp.h"
+#include "eISISStateMachine.h"
+
+void EISISLinkStateDB::CompareSnpEntry(EISISStateMachine& engine, const SnpEntry& entry, EIsisLSP& stored,
+                                       bool isMgroup)
+{
+    const uint32_t s = stored.GetSequenceNumber();
+    if (entry.sequenceNumber < s) {
+        ChangeFlag(engine, kClearSsn, stored, isMgroup);
+        ChangeFlag(engine, kSetSrm, stored, isMgroup);
+        return;
+    }
+    if (entry.sequenceNumber > s) {
+        ChangeFlag(engine, kSetSsn, stored, isMgroup);
+        if (IsPointToPoint(engine)) ChangeFlag(engine, kClearSrm, stored, isMgroup);
+        return;
+    }
+    if (entry.checksum != 0 && entry.checksum != stored.GetChecksum()) {
+        // Same number, other contents: an own LSP goes out again above it,
+        // any other is purged network-wide.
+        std::vector<EIsisOwnLsp*>::iterator own;
+        if (FindLspInfo(stored.GetLspId(), own, isMgroup)) {
+            InstallOwnLsp(*own, static_cast<uint16_t>(lspLifetime), isMgroup);
+        } else {
+            PurgeOwnLsp(stored, isMgroup, 1);
+        }
+        return;
+    }
+    // The entry acknowledges the stored copy.
+    if (IsPointToPoint(engine)) ChangeFlag(engine, kClearSrm, stored, isMgroup);
+}
+
+bool EISISLinkStateDB::AddSnpPlaceholder(const SnpEntry& entry, std::vector<EIsisLSP>& added, bool isMgroup)
+{
+    if (entry.remainingLifetime == 0 || entry.sequenceNumber == 0) return false;
+    EISISBaseLinkState* pdu = NewLspPdu(isMgroup);
+    pdu->SetMaxAreaAddresses(maxAreaAddresses);
+    pdu->SetLspId(entry.lspId);
+    pdu->SetRemainingLifetime(entry.remainingLifetime);
+    pdu->SetChecksum(entry.checksum);
+    // Sequence number 0: any real copy of the LSP is newer.
+    pdu->SetSequenceNumber(0);
+    EIsisLSP placeholder(pdu);
+    placeholder.encoded = true;
+    // Until a copy arrives the entry is a header with a made-up number and
+    // nothing behind its checksum: it must never go out.
+    placeholder.headersOnly = true;
+    added.push_back(placeholder);
+    return true;
+}
+
+void EISISLinkStateDB::ProcessCsnpEntries(EISISStateMachine& engine, const EIsisLspId& start, const EIsisLspId& end,
+                                          const std::vector<SnpEntry>& entries, bool isMgroup)
+{
+    std::vector<EIsisLSP>& store = GetStore(isMgroup);
+    auto firstIt = LowerBoundByLspId(store.begin(), store.end(), start);
+    auto lastIt = UpperBoundByLspId(firstIt, store.end(), end);
+    const size_t first = static_cast<size_t>(firstIt - store.begin());
+    const size_t last = static_cast<size_t>(lastIt - store.begin());
+    std::vector<EIsisLSP> added;
+    size_t p = first;
+    auto q = entries.begin();
+    while (p < last || q != entries.end()) {
+        if (q == entries.end() || (p < last && store[p].IsBeforeLspId(q->lspId))) {
+            // Within the range but not listed: the neighbour lacks it.
+            ChangeFlag(engine, kSetSrm, store[p], isMgroup);
+            ++p;
+            continue;
+        }
+        if (p == last || store[p].IsKeyBefore(q->lspId)) {
+            if (AddSnpPlaceholder(*q, added, isMgroup)) added.back().placeholder = true;
+            ++q;
+            continue;
+        }
+        EIsisLSP& stored = store[p];
+        // A listed copy of the same number with another checksum shows the
+        // stored contents to be corrupt. An entry with checksum 0 says
+        // nothing about them.
+        if (!storeHeadersOnly && q->sequenceNumber == stored.GetSequenceNumber() && q->checksum != 0 &&
+            q->checksum != stored.GetChecksum()) {
+            ForgetLspContents(stored);
+        }
+        if (!stored.encoded) RegenerateLsp(stored, scratchBlob, isMgroup);
+        CompareSnpEntry(engine, *q, stored, isMgroup);
+        ++p;
+        ++q;
+    }
+    MergeSnpPlaceholders(engine, first, last, added, isMgroup);
+}
+
+void EISISLinkStateDB::ProcessPsnpEntries(EISISStateMachine& engine, const std::vector<SnpEntry>& entries,
+                                          bool isMgroup)
+{
+    if (entries.empty()) return;
+    std::vector<EIsisLSP>& store = GetStore(isMgroup);
+    auto firstIt = LowerBoundByLspId(store.begin(), store.end(), entries.front().lspId);
+    auto lastIt = UpperBoundByLspId(firstIt, store.end(), entries.back().lspId);
+    const size_t first = static_cast<size_t>(firstIt - store.begin());
+    const size_t last = static_cast<size_t>(lastIt - store.begin());
+    std::vector<EIsisLSP> added;
+    size_t p = first;
+    for (const SnpEntry& q : entries) {
+        p = static_cast<size_t>(
+            LowerBoundByLspId(store.begin() + static_cast<std::ptrdiff_t>(p),
+                              store.begin() + static_cast<std::ptrdiff_t>(last), q.lspId) -
+            store.begin());
+        if (p < last && store[p].EqualsLspId(q.lspId)) {
+            if (!store[p].encoded) RegenerateLsp(store[p], scratchBlob, isMgroup);
+            CompareSnpEntry(engine, q, store[p], isMgroup);
+        } else {
+            AddSnpPlaceholder(q, added, isMgroup);
+        }
+    }
+    MergeSnpPlaceholders(engine, first, last, added, isMgroup);
+}
+
+void EISISLinkStateDB::MergeSnpPlaceholders(EISISStateMachine& engine, size_t first, size_t last,
+                                            std::vector<EIsisLSP>& added, bool isMgroup)
+{
+    const size_t n = added.size();
+    if (n == 0) return;
+    CountStoreChange(isMgroup, static_cast<int32_t>(n));
+    std::vector<EIsisLSP>& store = GetStore(isMgroup);
+    const auto at = store.begin() + static_cast<std::ptrdiff_t>(last);
+    store.insert(at, added.begin(), added.end());
+    // Both runs are ordered and share no id.
+    std::inplace_merge(store.begin() + static_cast<std::ptrdiff_t>(first),
+                       store.begin() + static_cast<std::ptrdiff_t>(last),
+                       store.begin() + static_cast<std::ptrdiff_t>(last + n),
+                       [](const EIsisLSP& a, const EIsisLSP& b) { return a.GetLspId() < b.GetLspId(); });
+    for (EIsisLSP& placeholder : added) {
+        // The store's entry of the id is the one requested.
+        auto stored = FindLsp(placeholder.GetLspId(), isMgroup);
+        ChangeFlag(engine, kSetSsn, stored != store.end() ? *stored : placeholder, isMgroup);
+    }
+    added.clear();
+}

@@ -1,0 +1,340 @@
+// Database synchronisation with FRR's isisd over a veth pair: FRR's
+// database holds every LSP we originate at both levels with our sequence
+// number, length and checksum, ours holds FRR's; a copy of our LSP 0 with
+// a higher sequence number, replayed by scapy, makes us originate it above
+// that number.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "eEngineEventData.h"
+#include "eISISEngineShared.h"
+#include "eISISRouteRange.h"
+#include "isisLiveFrrLab.h"
+
+namespace isisfloodinglive_test {
+
+using namespace isislivefrr_test;
+
+struct Header {
+    uint32_t sequence = 0;
+    uint32_t length = 0;
+    uint32_t checksum = 0;
+};
+
+// Our status lines "lsp L<level> <id> seq <n> len <l> cks <c> ..." of one
+// level, by LSP ID in FRR's form (1921.6800.9501.00-00).
+std::map<std::string, Header> OurLsps(const std::string& status, int level)
+{
+    std::map<std::string, Header> out;
+    const std::regex line("lsp L" + std::to_string(level) +
+                          " ((?:[0-9A-F]{2} ){8})seq ([0-9]+) len ([0-9]+) cks ([0-9]+)");
+    for (std::sregex_iterator it(status.begin(), status.end(), line), end; it != end; ++it) {
+        std::string hex = (*it)[1];
+        hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
+        std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return std::tolower(c); });
+        const std::string id = hex.substr(0, 4) + "." + hex.substr(4, 4) + "." + hex.substr(8, 4) + "." +
+                               hex.substr(12, 2) + "-" + hex.substr(14, 2);
+        out[id] = {static_cast<uint32_t>(std::stoul((*it)[2])), static_cast<uint32_t>(std::stoul((*it)[3])),
+                   static_cast<uint32_t>(std::stoul((*it)[4]))};
+    }
+    return out;
+}
+
+// The part of `show isis database` of one level.
+std::string FrrLevelSection(const std::string& text, int level)
+{
+    const std::string tag = "Level-" + std::to_string(level) + " link-state database";
+    const auto at = text.find(tag);
+    if (at == std::string::npos) return std::string();
+    const auto next = text.find("Level-", at + tag.size());
+    return text.substr(at, next == std::string::npos ? std::string::npos : next - at);
+}
+
+// FRR's database of one level as `show isis database` lists it: LSP ID
+// with PDU length, sequence number and checksum. (FRR 8.4's JSON form of
+// the database keeps one LSP per level only.)
+std::map<std::string, Header> FrrLsps(const std::string& text, int level)
+{
+    std::map<std::string, Header> out;
+    const std::string part = FrrLevelSection(text, level);
+    const std::regex line("([0-9a-f]{4}\\.[0-9a-f]{4}\\.[0-9a-f]{4}\\.[0-9a-f]{2}-[0-9a-f]{2})[ *]+([0-9]+) +0x([0-9a-f]{8}) +0x([0-9a-f]{4})");
+    for (std::sregex_iterator it(part.begin(), part.end(), line), end; it != end; ++it) {
+        out[(*it)[1]] = {static_cast<uint32_t>(std::stoul((*it)[3], nullptr, 16)),
+                         static_cast<uint32_t>(std::stoul((*it)[2])),
+                         static_cast<uint32_t>(std::stoul((*it)[4], nullptr, 16))};
+    }
+    return out;
+}
+
+OurSettings BothLevels()
+{
+    OurSettings ours;
+    ours.levels = EISISInterface::kLevel12;
+    ours.pointToPoint = true;
+    ours.threeWay = true;
+    ours.report = [](EISISLinkStateDB& db, EISISStateMachine& e) {
+        EmProto_EStatList& link = *e.GetLinkStats();
+        return DescribeLsps(db) + "csnps " + std::to_string(link.GetStat(EISISStateMachine::kLinkCsnpsReceived)) + "/" +
+               std::to_string(link.GetStat(EISISStateMachine::kLinkCsnpsProcessed)) + "/" +
+               std::to_string(link.GetStat(EISISStateMachine::kLinkCsnpsRejected)) + " lsps sent " +
+               std::to_string(link.GetStat(EISISStateMachine::kLinkLspsSent)) + " srm " +
+               std::to_string(e.srmLsps.GetSize()) + " armed " + std::to_string(e.srmTimerArmed) + " csnp-timer " +
+               std::to_string(e.sendCsnpOnTimer) + "\n";
+    };
+    return ours;
+}
+
+FrrSettings FrrBothLevels()
+{
+    FrrSettings frr;
+    frr.isType = "level-1-2";
+    frr.pointToPoint = true;
+    frr.routerLines = " no hostname dynamic\n";
+    return frr;
+}
+
+std::string Show(const std::map<std::string, Header>& lsps)
+{
+    std::ostringstream out;
+    for (const auto& [id, h] : lsps) out << id << " seq " << h.sequence << " len " << h.length << " cks " << h.checksum << "\n";
+    return out.str();
+}
+
+// Every LSP of ours at `level` is in FRR's database with our header.
+bool FrrHoldsOurs(const std::map<std::string, Header>& ours, const std::map<std::string, Header>& frr)
+{
+    size_t mine = 0;
+    for (const auto& [id, h] : ours) {
+        if (id.rfind(kOurSystem, 0) != 0) continue;
+        ++mine;
+        auto it = frr.find(id);
+        if (it == frr.end() || it->second.sequence != h.sequence || it->second.length != h.length ||
+            it->second.checksum != h.checksum) {
+            return false;
+        }
+    }
+    return mine > 0;
+}
+
+TEST(LiveISISFloodingFrr, BothDatabasesHoldEachOthersLspsAtBothLevels)
+{
+    if (const std::string why = Prerequisites(); !why.empty()) GTEST_SKIP() << why;
+    Lab lab;
+    ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
+    ASSERT_TRUE(lab.StartFrr(FrrBothLevels()));
+    lab.StartOurs(BothLevels());
+    std::string json;
+    std::string status;
+    bool synchronised = false;
+    WaitFor(
+        [&] {
+            json = lab.Vtysh("show isis database");
+            status = lab.Status();
+            synchronised = true;
+            for (int level : {1, 2}) {
+                const auto ours = OurLsps(status, level);
+                const auto frr = FrrLsps(json, level);
+                synchronised = synchronised && FrrHoldsOurs(ours, frr) && ours.count(std::string(kFrrSystem) + ".00-00") == 1;
+            }
+            return synchronised;
+        },
+        std::chrono::seconds(60));
+    EXPECT_TRUE(synchronised) << "FRR: " << json << "\nours: " << status << "\nours L1:\n"
+                              << Show(OurLsps(status, 1)) << "FRR L1:\n"
+                              << Show(FrrLsps(json, 1));
+    for (int level : {1, 2}) {
+        const auto ours = OurLsps(status, level);
+        const auto frr = FrrLsps(json, level);
+        const auto theirs = ours.find(std::string(kFrrSystem) + ".00-00");
+        ASSERT_NE(ours.end(), theirs) << level;
+        const auto original = frr.find(std::string(kFrrSystem) + ".00-00");
+        if (original == frr.end()) continue;
+        EXPECT_EQ(original->second.sequence, theirs->second.sequence) << level;
+        EXPECT_EQ(original->second.checksum, theirs->second.checksum) << level;
+    }
+    EXPECT_EQ(0, lab.StopOurs());
+}
+
+// Until FRR and we hold each other's zeroth LSPs at both levels.
+bool WaitForSynchronised(Lab& lab, std::string& frr, std::string& ours)
+{
+    return WaitFor(
+        [&] {
+            frr = lab.Vtysh("show isis database");
+            ours = lab.Status();
+            for (int level : {1, 2}) {
+                const auto our = OurLsps(ours, level);
+                if (!FrrHoldsOurs(our, FrrLsps(frr, level)) || our.count(std::string(kFrrSystem) + ".00-00") == 0) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        std::chrono::seconds(60));
+}
+
+TEST(LiveISISFloodingFrr, AReplayedCopyOfOurLspWithAHigherNumberIsOvertaken)
+{
+    if (const std::string why = Prerequisites(); !why.empty()) GTEST_SKIP() << why;
+    if (testsupport::Shell("/usr/bin/python3 -c 'import scapy.contrib.isis'") != 0) {
+        GTEST_SKIP() << "scapy's IS-IS layers are not available";
+    }
+    Lab lab;
+    ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
+    ASSERT_TRUE(lab.StartFrr(FrrBothLevels()));
+    lab.StartOurs(BothLevels());
+    std::string frr;
+    std::string ours;
+    ASSERT_TRUE(WaitForSynchronised(lab, frr, ours)) << "FRR: " << frr << "\nours: " << ours;
+    const std::string zeroth = std::string(kOurSystem) + ".00-00";
+    // ISO 10589 7.3.16.1: a newer copy of an own LSP makes the originator
+    // take the number over and send its LSP with a higher one.
+    const std::string script = testsupport::SourcePath("protoemu/isis/engine/tests/data/replay_lsp.py");
+    ASSERT_EQ(0, lab.Net().RunInChild("F", [&] {
+        return testsupport::Shell("/usr/bin/python3 " + script + " vF " + kOurSystem + " 1 1000");
+    }));
+    bool overtaken = false;
+    WaitFor(
+        [&] {
+            frr = lab.Vtysh("show isis database");
+            ours = lab.Status();
+            const auto our = OurLsps(ours, 1);
+            const auto their = FrrLsps(frr, 1);
+            const auto mine = our.find(zeroth);
+            overtaken = mine != our.end() && mine->second.sequence > 1000 && FrrHoldsOurs(our, their);
+            return overtaken;
+        },
+        std::chrono::seconds(30));
+    EXPECT_TRUE(overtaken) << "FRR: " << frr << "\nours: " << ours;
+    EXPECT_EQ(1001u, OurLsps(ours, 1)[zeroth].sequence);
+    EXPECT_GT(1000u, OurLsps(ours, 2)[zeroth].sequence) << "the other level is left alone";
+    EXPECT_EQ(0, lab.StopOurs());
+}
+
+TEST(LiveISISFloodingFrr, FrrsPrefixSidIndexOverItsBlockGivesUsItsLabel)
+{
+    if (const std::string why = Prerequisites(); !why.empty()) GTEST_SKIP() << why;
+    Lab lab;
+    ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
+    lab.zebraConfig = "hostname frr\ninterface lo\n ip address 10.95.9.9/32\n";
+    FrrSettings frr = FrrBothLevels();
+    frr.isType = "level-1";
+    frr.interfaceLines = "interface lo\n ip router isis LIVE\n isis passive\n";
+    frr.routerLines += " metric-style wide\n segment-routing on\n segment-routing global-block 16000 23999\n"
+                       " segment-routing prefix 10.95.9.9/32 index 10\n";
+    ASSERT_TRUE(lab.StartFrr(frr));
+    OurSettings ours = BothLevels();
+    ours.levels = EISISInterface::kLevel1;
+    // The contents of received LSPs are kept and their labels learned.
+    ours.configure = [](EISISRouter& router) {
+        router.SetReceivedLspOption(false);
+        router.SetNsmSrExport(true);
+    };
+    ours.report = [](EISISLinkStateDB& db, EISISStateMachine& e) {
+        std::string text = DescribeLsps(db);
+        EmProto_EIPMaskedAddress prefix;
+        prefix.FromString("10.95.9.9");
+        prefix.SetPrefixLength(32);
+        IsisConfigReadLock guard(db.port);
+        if (EISISRouter* router = e.FindRouterConfig()) {
+            if (const auto* node = router->GetPrefixTree().FindExact(prefix)) {
+                text += "label 10.95.9.9/32 " + std::to_string(node->GetData()) + "\n";
+            }
+        }
+        return text;
+    };
+    lab.StartOurs(ours);
+    // FRR may advertise its LSP without the prefix SID for a while after it
+    // started: the label counts once FRR's own LSP shows it.
+    std::string detail;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            detail = lab.Vtysh("show isis database detail " + std::string(kFrrSystem) + ".00-00");
+            return detail.find("10.95.9.9/32") != std::string::npos &&
+                   detail.find("Prefix-SID Index: 10,") != std::string::npos;
+        },
+        std::chrono::seconds(60)))
+        << detail;
+    std::string status;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            status = lab.Status();
+            return status.find("label 10.95.9.9/32 16010\n") != std::string::npos;
+        },
+        std::chrono::seconds(40)))
+        << "FRR: " << detail << "\nours: " << status;
+    EXPECT_EQ(0, lab.StopOurs());
+}
+
+// FRR's holding times of one level by LSP ID; a purge shows 0 or, while it
+// waits for its removal, the zero-age time in brackets.
+std::map<std::string, std::string> FrrHoldtimes(const std::string& text, int level)
+{
+    std::map<std::string, std::string> out;
+    const std::string part = FrrLevelSection(text, level);
+    const std::regex line("([0-9a-f.]{14}\\.[0-9a-f]{2}-[0-9a-f]{2})[ *]+[0-9]+ +0x[0-9a-f]{8} +0x[0-9a-f]{4} +(\\S+)");
+    for (std::sregex_iterator it(part.begin(), part.end(), line), end; it != end; ++it) out[(*it)[1]] = (*it)[2];
+    return out;
+}
+
+TEST(LiveISISFloodingFrr, ARemovedRouteRangePurgesItsFragments)
+{
+    if (const std::string why = Prerequisites(); !why.empty()) GTEST_SKIP() << why;
+    Lab lab;
+    ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
+    ASSERT_TRUE(lab.StartFrr(FrrBothLevels()));
+    OurSettings ours = BothLevels();
+    // 300 routes fill fragment 0 and spill into further fragments.
+    ours.configure = [](EISISRouter& router) {
+        router.SetWideMetric(true);
+        EISISRouteRange range;
+        range.SetEnabled(true);
+        EmProto_EIPAddress first;
+        first.FromString("20.0.0.0");
+        range.SetAddress(first);
+        range.SetMaskStart(24);
+        range.SetCount(300);
+        router.AddRouteRange(range);
+    };
+    ours.onTrigger = [](EISISLinkStateDB& db) {
+        const EmProto_EComponentId path(std::vector<uint32_t>{0, 1, db.componentId.GetId(2), 2, 1});
+        EStateMachineEvent remove(EISISLinkStateDB::kEventRemove, &db, &db, 0, new EEventDataCommand(path, 0, nullptr),
+                                  1);
+        db.ProcessEvent(remove);
+    };
+    lab.StartOurs(ours);
+    std::string frr;
+    std::string status;
+    ASSERT_TRUE(WaitForSynchronised(lab, frr, status)) << "FRR: " << frr << "\nours: " << status;
+    std::vector<std::string> fragments;
+    for (const auto& [id, h] : OurLsps(status, 1)) {
+        if (id.rfind(kOurSystem, 0) == 0 && id != std::string(kOurSystem) + ".00-00") fragments.push_back(id);
+    }
+    ASSERT_FALSE(fragments.empty()) << status;
+
+    lab.Trigger();
+    bool purged = false;
+    WaitFor(
+        [&] {
+            frr = lab.Vtysh("show isis database");
+            purged = true;
+            for (int level : {1, 2}) {
+                const auto held = FrrHoldtimes(frr, level);
+                for (const std::string& id : fragments) {
+                    const auto it = held.find(id);
+                    purged = purged && (it == held.end() || it->second == "0" || it->second[0] == '(');
+                }
+            }
+            return purged;
+        },
+        std::chrono::seconds(30));
+    EXPECT_TRUE(purged) << "fragments: " << fragments.size() << "\nFRR: " << frr << "\nours: " << lab.Status();
+    // Fragment 0 stays.
+    const auto held = FrrHoldtimes(frr, 1);
+    ASSERT_EQ(1u, held.count(std::string(kOurSystem) + ".00-00"));
+    EXPECT_NE("0", held.at(std::string(kOurSystem) + ".00-00"));
+    EXPECT_EQ(0, lab.StopOurs());
+}
+
+}  // namespace isisfloodinglive_test

@@ -1,0 +1,871 @@
+// The database's update process: received LSPs against the stored copy,
+// CSNP and PSNP entries against the store, the tick that ages out, removes
+// and refreshes, and what is learned from received contents. The circuits'
+// flag changes are recorded by the database itself.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "eISISClvSid.h"
+#include "eISISLayer2Clv.h"
+#include "isisEngineTestSupport.h"
+
+namespace isis_reception_test {
+
+using isisengine_test::Harness;
+using isisengine_test::Lsp;
+using isisengine_test::TestHandler;
+using isisengine_test::TestPort;
+
+const std::vector<unsigned char> kRouterSystemId = {0x11, 0x22, 0x33, 0x44, 0x55, 0xAB};
+const EIsisRouterId kOwnSystem(0x11223344, 0x55AB);
+constexpr uint32_t kPeer = 0x0A0B0C0D;
+
+// The database with its flag changes and prunes recorded: "R" the
+// receiving circuit, "O" the other one; "+SRM", "-SSN" and so on.
+class RecordingDb : public Harness {
+public:
+    using Harness::Harness;
+    void ChangeFlag(EISISStateMachine& engine, FloodFlag flag, EIsisLSP& lsp, bool isMgroup) override
+    {
+        static const char* const kNames[] = {"+SRM", "-SRM", "+SSN", "-SSN"};
+        std::string who = &engine == receiving ? "R" : &engine == other ? "O" : "?";
+        flags.push_back(who + kNames[flag] + (isMgroup ? "m" : ""));
+        flaggedIds.push_back(lsp.GetLspId());
+    }
+    void PruneLspReferences(bool isMgroup) override { prunes.push_back(isMgroup); }
+
+    const EISISStateMachine* receiving = nullptr;
+    const EISISStateMachine* other = nullptr;
+    std::vector<std::string> flags;
+    std::vector<EIsisLspId> flaggedIds;
+    std::vector<bool> prunes;
+};
+
+using Flags = std::vector<std::string>;
+
+struct LsdbReception : testing::Test {
+    EmProto_Clock::ScopedManualClock clock{100000};
+    std::unique_ptr<TestHandler> handlerOwner;
+    std::unique_ptr<TestPort> portOwner;
+    std::unique_ptr<RecordingTracer> traceOwner;
+    std::unique_ptr<RecordingDb> db;
+    boost::shared_ptr<EISISStateMachine> receiving;
+    boost::shared_ptr<EISISStateMachine> other;
+    std::vector<CircuitNeighborRecord*> records;
+
+    LsdbReception() { Reset(); }
+    ~LsdbReception() override { Release(); }
+    TestHandler& H() { return *handlerOwner; }
+    TestPort& P() { return *portOwner; }
+    RecordingTracer& T() { return *traceOwner; }
+
+    void Release()
+    {
+        if (db) {
+            db->circuits.clear();
+            db->stateMachines.clear();
+        }
+        for (CircuitNeighborRecord* r : records) delete r;
+        records.clear();
+        receiving.reset();
+        other.reset();
+        db.reset();
+        traceOwner.reset();
+        portOwner.reset();
+        handlerOwner.reset();
+    }
+    // A fresh world for the next case of a table.
+    void Reset()
+    {
+        Release();
+        handlerOwner = std::make_unique<TestHandler>();
+        portOwner = std::make_unique<TestPort>();
+        traceOwner = std::make_unique<RecordingTracer>();
+        H().SetPort(P().port);
+        T().SetLevel(7, true);
+    }
+    bool Traced(const std::string& text) { return T().Count(text) > 0; }
+
+    // A level-1 database of the router (own LSPs of kOwnSystem) with two
+    // circuits, the receiving one point-to-point or not.
+    RecordingDb& Make(bool pointToPoint, bool headersOnly = true, bool withRouter = true)
+    {
+        if (withRouter) P().AddRouter(kRouterSystemId);
+        db = std::make_unique<RecordingDb>(H(), P(), traceOwner.get(), 1, 1);
+        db->storeHeadersOnly = headersOnly;
+        const EmProto_EComponentId path(TestPort::LsdbPath(1, 1));
+        receiving.reset(new EISISStateMachine(&P().port, db.get(), path, 1));
+        other.reset(new EISISStateMachine(&P().port, db.get(), path, 1));
+        receiving->networkType =
+            pointToPoint ? EISISStateMachine::kNetworkPointToPoint : EISISStateMachine::kNetworkBroadcast;
+        for (EISISStateMachine* e : {receiving.get(), other.get()}) {
+            auto* record = new CircuitNeighborRecord;
+            record->stateMachine = e;
+            records.push_back(record);
+            db->circuits.push_back(record);
+        }
+        db->receiving = receiving.get();
+        db->other = other.get();
+        return *db;
+    }
+    void Receive(EIsisLSP received)
+    {
+        received.encoded = true;
+        db->ReceiveLSP(*receiving, received, false);
+    }
+    EIsisLSP* Stored(const EIsisLspId& id)
+    {
+        auto it = db->FindLsp(id, false);
+        return it == db->lspList.end() ? nullptr : &*it;
+    }
+    uint32_t Now() const { return static_cast<uint32_t>(EGetTickCount()); }
+    // The due tick of an id in a queue, or 0.
+    static uint32_t DueIn(const ELspTimerQueue& queue, const EIsisLspId& id)
+    {
+        auto it = queue.byLspId.find(id);
+        return it == queue.byLspId.end() ? 0 : it->second;
+    }
+};
+
+// A learned copy as the store holds it: its number covers its contents.
+EIsisLSP Learned(uint32_t system, uint32_t sequence, uint16_t lifetime)
+{
+    EIsisLSP lsp = Lsp(system, 0, 0, sequence, lifetime);
+    lsp.encoded = true;
+    return lsp;
+}
+
+EIsisLSP WithChecksum(EIsisLSP lsp, uint16_t checksum)
+{
+    lsp.GetPdu()->SetChecksum(checksum);
+    return lsp;
+}
+
+const EIsisLspId kPeerLsp(EIsisRouterId(kPeer, 0), 0, 0);
+
+// Other systems' LSPs: what the stored copy (if any) and the received copy
+// make the circuits' flags do and the store keep.
+TEST_F(LsdbReception, OtherLspDecisionTable)
+{
+    struct Case {
+        const char* name;
+        bool stored;
+        uint32_t storedSeq;
+        uint16_t storedLife;
+        uint32_t seq;
+        uint16_t life;
+        uint16_t checksum;  // of the received copy; the stored one has 0x1234
+        bool p2p;
+        Flags flags;
+        uint32_t seqAfter;    // stored sequence afterwards, 0: nothing stored
+        uint16_t lifeAfter;   // stored remaining lifetime afterwards
+        bool purgedByUs;      // the database purged the LSP: flooded on every circuit
+    };
+    const Case cases[] = {
+        {"new, LAN", false, 0, 0, 5, 600, 0x1234, false, {"O+SRM", "O-SSN", "R-SRM"}, 5, 600, false},
+        {"new, p2p", false, 0, 0, 5, 600, 0x1234, true, {"O+SRM", "O-SSN", "R-SRM", "R+SSN"}, 5, 600, false},
+        {"purge of unknown, LAN", false, 0, 0, 5, 0, 0, false, {}, 0, 0, false},
+        {"purge of unknown, p2p", false, 0, 0, 5, 0, 0, true, {"R+SSN"}, 0, 0, false},
+        {"older, p2p", true, 7, 600, 5, 600, 0x1234, true, {"R+SRM", "R-SSN"}, 7, 600, false},
+        {"same, LAN", true, 7, 600, 7, 500, 0x1234, false, {"R-SRM"}, 7, 600, false},
+        {"same, p2p", true, 7, 600, 7, 500, 0x1234, true, {"R-SRM", "R+SSN"}, 7, 600, false},
+        {"same number, other checksum", true, 7, 600, 7, 500, 0x9999, true, {"R+SRM", "O+SRM"}, 7, 0, true},
+        {"same number, purge wins", true, 7, 600, 7, 0, 0, false, {"O+SRM", "O-SSN", "R-SRM"}, 7, 0, false},
+        {"same number, stored purged", true, 7, 0, 7, 600, 0x1234, true, {"R+SRM", "R-SSN"}, 7, 0, false},
+        {"newer, p2p", true, 7, 600, 9, 300, 0x4321, true, {"O+SRM", "O-SSN", "R-SRM", "R+SSN"}, 9, 300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Make(c.p2p);
+        if (c.stored) db->InsertLsp(Learned(kPeer, c.storedSeq, c.storedLife), false);
+        const int32_t countBefore = db->lspCount;
+        db->flags.clear();
+        Receive(WithChecksum(Lsp(kPeer, 0, 0, c.seq, c.life), c.checksum));
+        EXPECT_EQ(c.flags, db->flags);
+        EIsisLSP* stored = Stored(kPeerLsp);
+        if (c.seqAfter == 0) {
+            EXPECT_EQ(nullptr, stored);
+            EXPECT_EQ(countBefore, db->lspCount);
+            continue;
+        }
+        ASSERT_NE(nullptr, stored);
+        EXPECT_EQ(c.seqAfter, stored->GetSequenceNumber());
+        EXPECT_EQ(c.lifeAfter, stored->GetPdu()->GetRemainingLifetime());
+        EXPECT_EQ(countBefore + (c.stored ? 0 : 1), db->lspCount);
+        EXPECT_FALSE(stored->placeholder);
+    }
+}
+
+TEST_F(LsdbReception, ANewLspIsAgedOutAfterItsLifetimeAndRemovedAfterTheZeroAgeLifetime)
+{
+    Make(true);
+    db->Deliver(EISISLinkStateDB::kEventStart);
+    const uint32_t received = Now();
+    Receive(Lsp(kPeer, 0, 0, 5, 600));
+    EXPECT_EQ(received + 600000u, DueIn(db->lspAgingQueue, kPeerLsp));
+    clock->Advance(599999);
+    db->Fire(EISISLinkStateDB::kTimerLspTick);
+    ASSERT_NE(nullptr, Stored(kPeerLsp));
+    EXPECT_GT(Stored(kPeerLsp)->GetPdu()->GetChecksum(), 0);
+    clock->Advance(1);
+    db->flags.clear();
+    db->Fire(EISISLinkStateDB::kTimerLspTick);
+    ASSERT_NE(nullptr, Stored(kPeerLsp));
+    EXPECT_EQ(0, Stored(kPeerLsp)->GetPdu()->GetRemainingLifetime());
+    EXPECT_EQ((Flags{"R+SRM", "O+SRM"}), db->flags) << "the purge is flooded";
+    EXPECT_TRUE(Traced("Aging out LSP " + kPeerLsp.ToHexString() + "\n"));
+    EXPECT_EQ(received + 660000u, DueIn(db->lspRemovalQueue, kPeerLsp));
+    const int32_t count = db->lspCount;
+    clock->Advance(59999);
+    db->Fire(EISISLinkStateDB::kTimerLspTick);
+    EXPECT_NE(nullptr, Stored(kPeerLsp));
+    clock->Advance(1);
+    db->Fire(EISISLinkStateDB::kTimerLspTick);
+    EXPECT_EQ(nullptr, Stored(kPeerLsp));
+    EXPECT_EQ(count - 1, db->lspCount);
+    EXPECT_TRUE(Traced("Removed LSP " + kPeerLsp.ToHexString() + " from the LSDB\n"));
+}
+
+TEST_F(LsdbReception, AReceivedPurgeIsRemovedAfterTheZeroAgeLifetimeAndKeepsItsAgingEntry)
+{
+    Make(false);
+    Receive(Lsp(kPeer, 0, 0, 5, 600));
+    const uint32_t aging = DueIn(db->lspAgingQueue, kPeerLsp);
+    clock->Advance(1000);
+    Receive(Lsp(kPeer, 0, 0, 5, 0));
+    EXPECT_EQ(aging, DueIn(db->lspAgingQueue, kPeerLsp));
+    EXPECT_EQ(Now() + 60000u, DueIn(db->lspRemovalQueue, kPeerLsp));
+    // A live copy after the purge cancels the removal.
+    Receive(Lsp(kPeer, 0, 0, 6, 900));
+    EXPECT_EQ(0u, DueIn(db->lspRemovalQueue, kPeerLsp));
+    EXPECT_EQ(Now() + 900000u, DueIn(db->lspAgingQueue, kPeerLsp));
+}
+
+TEST_F(LsdbReception, TwoRemovalsOfOneTickGoInIdOrder)
+{
+    Make(false);
+    db->Deliver(EISISLinkStateDB::kEventStart);
+    for (uint32_t system : {kPeer + 2, kPeer + 1, kPeer + 3}) Receive(Lsp(system, 0, 0, 5, 0x10));
+    // Two of them purged in the same second, the third kept alive.
+    for (uint32_t system : {kPeer + 2, kPeer + 1}) Receive(Lsp(system, 0, 0, 6, 0));
+    const int32_t count = db->lspCount;
+    clock->Advance(60000);
+    db->Fire(EISISLinkStateDB::kTimerLspTick);
+    EXPECT_EQ(count - 2, db->lspCount);
+    ASSERT_EQ(1u + db->ownLsps.size(), db->lspList.size());
+    EXPECT_NE(nullptr, Stored(EIsisLspId(EIsisRouterId(kPeer + 3, 0), 0, 0)));
+    for (uint32_t system : {kPeer + 1, kPeer + 2}) {
+        EXPECT_TRUE(Traced("Removed LSP " + EIsisLspId(EIsisRouterId(system, 0), 0, 0).ToHexString())) << system;
+    }
+    // A removal entry whose LSP went meanwhile changes nothing.
+    db->lspRemovalQueue.Schedule(Now(), EIsisLspId(EIsisRouterId(kPeer + 9, 0), 0, 0));
+    db->Fire(EISISLinkStateDB::kTimerLspTick);
+    EXPECT_EQ(count - 2, db->lspCount);
+}
+
+TEST_F(LsdbReception, TheTickRestartsWithOneToTwoSecondsAndPrunesEvery1200th)
+{
+    Make(false);
+    db->Deliver(EISISLinkStateDB::kEventStart);
+    for (int i = 1; i < 1200; ++i) {
+        ASSERT_TRUE(db->Fire(EISISLinkStateDB::kTimerLspTick));
+        const Harness::Timer* next = db->Armed(EISISLinkStateDB::kTimerLspTick);
+        ASSERT_NE(nullptr, next);
+        ASSERT_GE(next->ms, 1000);
+        ASSERT_LE(next->ms, 2000);
+    }
+    EXPECT_TRUE(db->prunes.empty());
+    EXPECT_EQ(1199, db->lspRefreshTicks);
+    db->Fire(EISISLinkStateDB::kTimerLspTick);
+    EXPECT_EQ(std::vector<bool>{false}, db->prunes);
+    EXPECT_EQ(0, db->lspRefreshTicks);
+    EXPECT_EQ(0, db->mgroupRefreshTicks) << "the MGROUP queues belong to the DCE emulation only";
+}
+
+TEST_F(LsdbReception, TheMgroupQueuesAreWorkedInTheDceEmulationOnly)
+{
+    for (uint8_t mode : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Reset();
+        Make(false, false, false);
+        db->emulationMode = mode;
+        db->Deliver(EISISLinkStateDB::kEventStart);
+        auto mgroupPdu = [](const EIsisLspId& id, uint16_t checksum, uint16_t lifetime) {
+            auto* pdu = new EISISMGroupPduL1();
+            pdu->SetLspId(id);
+            pdu->SetSequenceNumber(3);
+            pdu->SetChecksum(checksum);
+            pdu->SetRemainingLifetime(lifetime);
+            EIsisLSP entry(pdu);
+            entry.encoded = true;
+            return entry;
+        };
+        const EIsisLspId aged(EIsisRouterId(kPeer + 1, 0), 0, 0);
+        db->InsertLsp(mgroupPdu(kPeerLsp, 0, 0), true);
+        db->InsertLsp(mgroupPdu(aged, 0x1111, 10), true);
+        db->mgroupRemovalQueue.Schedule(Now(), kPeerLsp);
+        db->mgroupAgingQueue.Schedule(Now(), aged);
+        const int32_t count = db->mgroupPduCount;
+        db->Fire(EISISLinkStateDB::kTimerLspTick);
+        auto stored = [&](const EIsisLspId& id) { return db->FindLsp(id, true) != db->mgroupPduList.end(); };
+        if (mode == 1) {
+            EXPECT_FALSE(stored(kPeerLsp));
+            EXPECT_EQ(count - 1, db->mgroupPduCount);
+            EXPECT_TRUE(Traced("Removed MGROUP-PDU " + kPeerLsp.ToHexString() + " from the LSDB\n"));
+            EXPECT_TRUE(Traced("Aging out MGROUP-PDU " + aged.ToHexString() + "\n"));
+            EXPECT_EQ(0, db->FindLsp(aged, true)->GetPdu()->GetRemainingLifetime());
+            EXPECT_EQ(1, db->mgroupRefreshTicks);
+        } else {
+            EXPECT_TRUE(stored(kPeerLsp));
+            EXPECT_EQ(count, db->mgroupPduCount);
+            EXPECT_EQ(1u, db->mgroupRemovalQueue.byLspId.count(kPeerLsp));
+            EXPECT_EQ(1u, db->mgroupAgingQueue.byLspId.count(aged));
+            EXPECT_EQ(0, db->mgroupRefreshTicks);
+        }
+    }
+}
+
+TEST_F(LsdbReception, AnOwnFragmentIsRefreshedWithJitterAndFlooded)
+{
+    Make(false);
+    db->Deliver(EISISLinkStateDB::kEventStart);
+    ASSERT_FALSE(db->ownLsps.empty());
+    const EIsisLspId id = db->ownLsps.front()->GetLspId();
+    db->lspRefreshInterval = 900;
+    const uint32_t due = DueIn(db->lspRefreshQueue, id);
+    ASSERT_NE(0u, due);
+    clock->Advance(due - Now());
+    const EISISBaseLinkState* before = db->ownLsps.front()->GetPdu();
+    db->flags.clear();
+    db->Fire(EISISLinkStateDB::kTimerLspTick);
+    EXPECT_TRUE(Traced("Refreshing LSP " + id.ToHexString() + "\n"));
+    EXPECT_NE(before, db->ownLsps.front()->GetPdu()) << "a private copy";
+    EXPECT_EQ(db->ownLsps.front()->GetPdu(), Stored(id)->GetPdu());
+    EXPECT_FALSE(Stored(id)->encoded);
+    EXPECT_EQ(static_cast<int32_t>(Now() + 1200000u), Stored(id)->GetPdu()->GetExpiryInstant());
+    EXPECT_EQ((Flags{"R+SRM", "O+SRM"}), db->flags);
+    const uint32_t next = DueIn(db->lspRefreshQueue, id) - Now();
+    EXPECT_GE(next, 675000u);
+    EXPECT_LE(next, 900000u);
+}
+
+// Copies of the router's own LSPs.
+TEST_F(LsdbReception, AnOwnLspReceivedWithAHigherNumberIsReoriginatedAboveIt)
+{
+    Make(true);
+    const EIsisLspId id = db->ownLsps.front()->GetLspId();
+    db->GetLspForTransmit(id);
+    db->flags.clear();
+    EIsisLSP back = WithChecksum(Lsp(0, 0, 0, 0x500, 1000), 0x7777);
+    back.GetPdu()->SetLspId(id);
+    Receive(back);
+    EIsisLSP* stored = Stored(id);
+    ASSERT_NE(nullptr, stored);
+    EXPECT_EQ(0x500u, stored->GetSequenceNumber());
+    EXPECT_FALSE(stored->encoded);
+    EXPECT_EQ(db->ownLsps.front()->GetPdu(), stored->GetPdu());
+    EXPECT_EQ((Flags{"R+SRM", "O+SRM"}), db->flags);
+    db->GetLspForTransmit(id);
+    EXPECT_EQ(0x501u, Stored(id)->GetSequenceNumber());
+}
+
+TEST_F(LsdbReception, OwnLspDecisionTable)
+{
+    struct Case {
+        const char* name;
+        int seqDelta;  // received against the stored number
+        bool sameChecksum;
+        Flags flags;
+    };
+    const Case cases[] = {
+        {"older", -1, true, {"R+SRM", "R-SSN"}},
+        {"same", 0, true, {"R-SRM", "R+SSN"}},
+        {"same number, other checksum", 0, false, {"R+SRM", "O+SRM"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Make(true);
+        const EIsisLspId id = db->ownLsps.front()->GetLspId();
+        db->GetLspForTransmit(id);
+        EIsisLSP* stored = Stored(id);
+        EIsisLSP back = WithChecksum(Lsp(0, 0, 0, stored->GetSequenceNumber() + c.seqDelta, 1000),
+                                     c.sameChecksum ? stored->GetChecksum() : 0x0F0F);
+        back.GetPdu()->SetLspId(id);
+        db->flags.clear();
+        Receive(back);
+        EXPECT_EQ(c.flags, db->flags);
+    }
+}
+
+TEST_F(LsdbReception, AnOwnSystemLspNoLongerOriginatedIsPurgedOrCollectedDuringARestart)
+{
+    const EIsisLspId stale(kOwnSystem, 0, 9);
+    auto staleCopy = [&]() {
+        EIsisLSP lsp = Lsp(0, 0, 0, 4, 800);
+        lsp.GetPdu()->SetLspId(stale);
+        return lsp;
+    };
+    Make(false);
+    Receive(staleCopy());
+    ASSERT_NE(nullptr, Stored(stale));
+    EXPECT_EQ(0, Stored(stale)->GetPdu()->GetRemainingLifetime());
+    EXPECT_EQ(4u, Stored(stale)->GetSequenceNumber());
+    EXPECT_TRUE(db->staleOwnLsps.empty());
+
+    Reset();
+    Make(false);
+    db->gracefulRestart = true;
+    db->restartMode = 1;
+    db->lsdbSynchronized = false;
+    db->expectedLsps[stale] = EIsisLSP();
+    Receive(staleCopy());
+    EXPECT_EQ(nullptr, Stored(stale));
+    EXPECT_EQ(1u, db->staleOwnLsps.count(stale));
+    EXPECT_EQ(0u, db->expectedLsps.count(stale));
+}
+
+// Own-system ids the router no longer originates, stored or not, by
+// lifetime, synchronisation and circuit kind.
+TEST_F(LsdbReception, NotOriginatedOwnSystemLspTable)
+{
+    const EIsisLspId stale(kOwnSystem, 0, 9);
+    struct Case {
+        const char* name;
+        bool stored;
+        uint16_t life;
+        bool synchronised;
+        bool p2p;
+        Flags flags;
+        bool purgeStored;  // a purge of the id is in the store afterwards
+        uint32_t seqAfter;
+        bool collected;
+    };
+    const Case cases[] = {
+        {"no copy, purge, p2p", false, 0, true, true, {"R+SSN"}, false, 0, false},
+        {"no copy, purge, LAN", false, 0, true, false, {}, false, 0, false},
+        {"no copy, synchronised", false, 800, true, false, {"R+SRM", "O+SRM"}, true, 12, false},
+        {"no copy, restarting", false, 800, false, false, {}, false, 0, true},
+        {"stored, purge, p2p", true, 0, true, true, {"R+SSN"}, false, 3, false},
+        {"stored older, synchronised", true, 800, true, true, {"R+SRM", "O+SRM"}, true, 12, false},
+        {"stored, restarting", true, 800, false, false, {}, false, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Make(c.p2p);
+        if (!c.synchronised) {
+            db->gracefulRestart = true;
+            db->restartMode = 2;
+            db->lsdbSynchronized = false;
+        }
+        if (c.stored) {
+            EIsisLSP old = Learned(0, 3, 500);
+            old.GetPdu()->SetLspId(stale);
+            db->InsertLsp(old, false);
+        }
+        EIsisLSP copy = Lsp(0, 0, 0, 12, c.life);
+        copy.GetPdu()->SetLspId(stale);
+        db->flags.clear();
+        Receive(copy);
+        EXPECT_EQ(c.flags, db->flags);
+        EIsisLSP* stored = Stored(stale);
+        if (c.purgeStored) {
+            ASSERT_NE(nullptr, stored);
+            EXPECT_EQ(0, stored->GetPdu()->GetRemainingLifetime());
+        }
+        if (c.seqAfter == 0) {
+            EXPECT_EQ(nullptr, stored);
+        } else {
+            ASSERT_NE(nullptr, stored);
+            EXPECT_EQ(c.seqAfter, stored->GetSequenceNumber());
+        }
+        EXPECT_EQ(c.collected, db->staleOwnLsps.count(stale) == 1);
+    }
+}
+
+TEST_F(LsdbReception, AnExpectedLspThatArrivesDuringARestartIsNoLongerExpected)
+{
+    Make(false);
+    db->gracefulRestart = true;
+    db->restartMode = 1;
+    db->lsdbSynchronized = false;
+    db->expectedLsps[kPeerLsp] = EIsisLSP();
+    db->expectedLsps[EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0)] = EIsisLSP();
+    Receive(Lsp(kPeer, 0, 0, 5, 600));
+    EXPECT_EQ(0u, db->expectedLsps.count(kPeerLsp));
+    EXPECT_EQ(1u, db->expectedLsps.size());
+}
+
+TEST_F(LsdbReception, AHeaderOnlyCopyIsMarkedAndTeachesNothing)
+{
+    Make(false, true);
+    EIsisLSP lsp = Lsp(kPeer, 0, 0, 5, 600);
+    auto name = std::make_unique<EISISClvDynamicHostName>();
+    name->SetHostName("peer-a");
+    lsp.GetPdu()->AddClv(ShareClv(std::move(name)));
+    Receive(lsp);
+    EIsisLSP* stored = Stored(kPeerLsp);
+    ASSERT_NE(nullptr, stored);
+    EXPECT_TRUE(stored->headersOnly);
+    EXPECT_TRUE(stored->GetPdu()->GetClvs().empty());
+    EXPECT_EQ(5u, stored->GetSequenceNumber());
+    EXPECT_EQ(0x1234, stored->GetChecksum());
+    EXPECT_TRUE(db->hostNames.empty());
+    EXPECT_TRUE(db->processedLspContents.empty());
+    // Our purge of it is sent as the header it is.
+    db->PurgeOwnLsp(*stored, false, 1);
+    EXPECT_FALSE(Stored(kPeerLsp)->headersOnly);
+}
+
+// Learned contents.
+TEST_F(LsdbReception, HostNamesAreLearnedAndANewerCopyReplacesOnlyTheName)
+{
+    Make(false, false);
+    db->hostNames[EIsisRouterId(kPeer + 1, 0)] = HostNameRecord{"", 77, true};
+    for (uint32_t system : {kPeer, kPeer + 1}) {
+        EIsisLSP lsp = Lsp(system, 0, 0, 5, 600);
+        auto name = std::make_unique<EISISClvDynamicHostName>();
+        name->SetHostName("first");
+        lsp.GetPdu()->AddClv(ShareClv(std::move(name)));
+        Receive(lsp);
+    }
+    EIsisLSP newer = Lsp(kPeer + 1, 0, 0, 6, 600);
+    auto name = std::make_unique<EISISClvDynamicHostName>();
+    name->SetHostName("second");
+    newer.GetPdu()->AddClv(ShareClv(std::move(name)));
+    Receive(newer);
+    const HostNameRecord& a = db->hostNames.at(EIsisRouterId(kPeer, 0));
+    EXPECT_EQ("first", a.hostName);
+    EXPECT_EQ(0u, a.extendedCircuitId);
+    EXPECT_FALSE(a.pointToPoint);
+    const HostNameRecord& b = db->hostNames.at(EIsisRouterId(kPeer + 1, 0));
+    EXPECT_EQ("second", b.hostName);
+    EXPECT_EQ(77u, b.extendedCircuitId);
+    EXPECT_TRUE(b.pointToPoint);
+    ASSERT_EQ(1u, db->processedLspContents.count(EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0)));
+    EXPECT_EQ(6u, db->processedLspContents.at(EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0)).sequenceNumber);
+    // A purge erases the index entry and adds nothing.
+    Receive(Lsp(kPeer + 1, 0, 0, 7, 0));
+    EXPECT_EQ(0u, db->processedLspContents.count(EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0)));
+}
+
+TEST_F(LsdbReception, GroupStatisticsOfACopyAreWithdrawnBeforeTheNextIsCounted)
+{
+    Make(false, false);
+    db->emulationMode = 3;
+    db->stateMachines.push_back(receiving);
+    auto withGroups = [](uint32_t seq) {
+        EIsisLSP lsp = Lsp(kPeer, 0, 0, seq, 600);
+        auto groups = std::make_unique<EISISGroupAddressClv>();
+        EISISMACGroupSubClv mac;
+        mac.records.resize(2);
+        groups->macGroups.push_back(mac);
+        lsp.GetPdu()->AddClv(ShareClv(std::move(groups)));
+        return lsp;
+    };
+    constexpr int kMacGroups = 33;
+    Receive(withGroups(5));
+    EXPECT_EQ(2, receiving->GetStatistic(kMacGroups));
+    Receive(withGroups(6));
+    EXPECT_EQ(2, receiving->GetStatistic(kMacGroups)) << "withdrawn, then counted again";
+    // Its purge withdraws what it contributed.
+    Receive(Lsp(kPeer, 0, 0, 7, 0));
+    EXPECT_EQ(0, receiving->GetStatistic(kMacGroups));
+    // And a forgotten copy withdraws it too.
+    Receive(withGroups(8));
+    EXPECT_EQ(2, receiving->GetStatistic(kMacGroups));
+    db->ForgetLspContents(*Stored(kPeerLsp));
+    EXPECT_EQ(0, receiving->GetStatistic(kMacGroups));
+}
+
+// CSNP and PSNP entries.
+SnpEntry Entry(uint32_t system, uint32_t seq, uint16_t life = 900, uint16_t checksum = 0x1234)
+{
+    SnpEntry e;
+    e.lspId = EIsisLspId(EIsisRouterId(system, 0), 0, 0);
+    e.sequenceNumber = seq;
+    e.remainingLifetime = life;
+    e.checksum = checksum;
+    return e;
+}
+
+TEST_F(LsdbReception, CsnpEntriesMergeWithTheStore)
+{
+    for (bool p2p : {false, true}) {
+        SCOPED_TRACE(p2p ? "p2p" : "LAN");
+        Reset();
+        Make(p2p, true, false);
+        for (uint32_t s : {1u, 3u, 5u, 7u}) db->InsertLsp(Learned(kPeer + s, 5, 600), false);
+        const int32_t count = db->lspCount;
+        db->flags.clear();
+        // 1 not listed; 2 lacking; 3 newer there; 4 lacking but purged;
+        // 5 the same; 6 lacking; 7 older there.
+        db->ProcessCsnpEntries(*receiving, EIsisLspId(), EIsisLspId(EIsisRouterId(0xFFFFFFFF, 0xFFFF), 0xFF, 0xFF),
+                               {Entry(kPeer + 2, 3), Entry(kPeer + 3, 9), Entry(kPeer + 4, 3, 0), Entry(kPeer + 5, 5),
+                                Entry(kPeer + 6, 1), Entry(kPeer + 7, 2)},
+                               false);
+        Flags expected = {"R+SRM", "R+SSN"};
+        if (p2p) expected.push_back("R-SRM");
+        if (p2p) expected.push_back("R-SRM");
+        expected.push_back("R-SSN");
+        expected.push_back("R+SRM");
+        expected.push_back("R+SSN");
+        expected.push_back("R+SSN");
+        EXPECT_EQ(expected, db->flags);
+        EXPECT_EQ(count + 2, db->lspCount);
+        std::vector<uint32_t> systems;
+        for (const EIsisLSP& e : db->lspList) systems.push_back(e.GetLspId().GetSystemId().GetHigh() - kPeer);
+        EXPECT_EQ((std::vector<uint32_t>{1, 2, 3, 5, 6, 7}), systems);
+        for (uint32_t s : {2u, 6u}) {
+            EIsisLSP* placeholder = Stored(EIsisLspId(EIsisRouterId(kPeer + s, 0), 0, 0));
+            EXPECT_TRUE(placeholder->placeholder);
+            EXPECT_TRUE(placeholder->headersOnly);
+            EXPECT_TRUE(placeholder->encoded);
+            EXPECT_EQ(0u, placeholder->GetSequenceNumber());
+            EXPECT_EQ(900, placeholder->GetPdu()->GetRemainingLifetime());
+        }
+        // The placeholders were requested, in order.
+        EXPECT_EQ(EIsisLspId(EIsisRouterId(kPeer + 2, 0), 0, 0), db->flaggedIds[db->flaggedIds.size() - 2]);
+        EXPECT_EQ(EIsisLspId(EIsisRouterId(kPeer + 6, 0), 0, 0), db->flaggedIds.back());
+    }
+}
+
+TEST_F(LsdbReception, ACsnpRangeBoundsWhatItSaysIsMissing)
+{
+    Make(false, true, false);
+    for (uint32_t s : {1u, 3u, 5u}) db->InsertLsp(Learned(kPeer + s, 5, 600), false);
+    db->flags.clear();
+    db->ProcessCsnpEntries(*receiving, EIsisLspId(EIsisRouterId(kPeer + 2, 0), 0, 0),
+                           EIsisLspId(EIsisRouterId(kPeer + 4, 0), 0, 0), {}, false);
+    ASSERT_EQ((Flags{"R+SRM"}), db->flags);
+    EXPECT_EQ(EIsisLspId(EIsisRouterId(kPeer + 3, 0), 0, 0), db->flaggedIds.back());
+}
+
+TEST_F(LsdbReception, PsnpEntriesRequestWhatIsLackingWithoutThePlaceholderMark)
+{
+    Make(true, true, false);
+    db->InsertLsp(Learned(kPeer + 3, 5, 600), false);
+    db->flags.clear();
+    db->ProcessPsnpEntries(*receiving, {Entry(kPeer + 1, 4), Entry(kPeer + 3, 5), Entry(kPeer + 4, 0)}, false);
+    EXPECT_EQ((Flags{"R-SRM", "R+SSN"}), db->flags);
+    EIsisLSP* requested = Stored(EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0));
+    ASSERT_NE(nullptr, requested);
+    EXPECT_FALSE(requested->placeholder);
+    EXPECT_TRUE(requested->headersOnly) << "never transmitted";
+    EXPECT_EQ(0u, requested->GetSequenceNumber());
+    EXPECT_EQ(nullptr, Stored(EIsisLspId(EIsisRouterId(kPeer + 4, 0), 0, 0)));
+    // A received copy takes the entry's place.
+    db->storeHeadersOnly = false;
+    Receive(Lsp(kPeer + 1, 0, 0, 4, 600));
+    EXPECT_EQ(4u, Stored(EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0))->GetSequenceNumber());
+    EXPECT_FALSE(Stored(EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0))->headersOnly);
+}
+
+TEST_F(LsdbReception, ACsnpChecksumConflictForgetsContentsButChecksumZeroDoesNot)
+{
+    struct Case {
+        uint16_t checksum;
+        bool forgotten;
+        bool purged;
+    };
+    for (const Case c : {Case{0, false, false}, Case{0x1234, false, false}, Case{0x5555, true, true}}) {
+        SCOPED_TRACE(c.checksum);
+        Reset();
+        Make(true, false);
+        Receive(Lsp(kPeer, 0, 0, 5, 600));
+        ASSERT_EQ(1u, db->processedLspContents.count(kPeerLsp));
+        db->ProcessCsnpEntries(*receiving, kPeerLsp, kPeerLsp, {Entry(kPeer, 5, 600, c.checksum)}, false);
+        EXPECT_EQ(c.forgotten, db->processedLspContents.count(kPeerLsp) == 0);
+        EXPECT_EQ(c.purged, Stored(kPeerLsp)->GetPdu()->GetRemainingLifetime() == 0);
+    }
+}
+
+TEST_F(LsdbReception, AnSnpChecksumConflictOnAnOwnLspReinstallsIt)
+{
+    Make(true);
+    const EIsisLspId id = db->ownLsps.front()->GetLspId();
+    db->GetLspForTransmit(id);
+    const uint32_t seq = Stored(id)->GetSequenceNumber();
+    db->flags.clear();
+    SnpEntry entry;
+    entry.lspId = id;
+    entry.sequenceNumber = seq;
+    entry.remainingLifetime = 100;
+    entry.checksum = static_cast<uint16_t>(Stored(id)->GetChecksum() ^ 0xFF);
+    db->ProcessPsnpEntries(*receiving, {entry}, false);
+    EXPECT_FALSE(Stored(id)->encoded);
+    EXPECT_GT(Stored(id)->GetPdu()->GetRemainingLifetime(), 1000);
+    EXPECT_EQ((Flags{"R+SRM", "O+SRM"}), db->flags);
+}
+
+// Labels from prefix SIDs.
+struct LsdbLearnedLabels : LsdbReception {
+    EISISRouter* router = nullptr;
+    RecordingDb& MakeWithLabels()
+    {
+        router = &P().AddRouter(kRouterSystemId);
+        router->SetNsmSrExport(true);
+        Make(false, false, false);
+        return *db;
+    }
+    static EISISClvPtr Capability()
+    {
+        auto capability = std::make_unique<EISISClvRouterCapability>();
+        for (auto [base, size] : {std::pair<uint32_t, uint32_t>{16000, 100}, {20000, 50}}) {
+            EISISSubClvSRCap range;
+            range.sid.valueLength = 3;
+            range.sid.value = base;
+            range.range.Set(size);
+            capability->srCaps.push_back(range);
+        }
+        return ShareClv(std::move(capability));
+    }
+    static EISISClvPtr Prefixes(const std::vector<std::pair<const char*, uint32_t>>& entries, uint8_t flags = 0)
+    {
+        auto clv = std::make_unique<EISISClvExIPERI>();
+        for (const auto& [address, sid] : entries) {
+            EISISClvExIPERI::RouteData route;
+            EmProto_EIPAddress a;
+            a.FromString(address);
+            route.SetPrefix(a, 32);
+            auto prefixSid = std::make_unique<EISISSubClvPrefixIPv4Sid>();
+            prefixSid->value.sid = sid;
+            prefixSid->value.flags = flags;
+            route.AddSubClv(std::move(prefixSid));
+            clv->AddRoute(route);
+        }
+        return ShareClv(std::move(clv));
+    }
+    int64_t Label(const char* address)
+    {
+        EmProto_EIPMaskedAddress prefix;
+        prefix.FromString(address);
+        prefix.SetPrefixLength(32);
+        const EmProto_eHal::PTreeNode* node = router->GetPrefixTree().FindExact(prefix);
+        return node == nullptr ? -1 : node->GetData();
+    }
+};
+
+TEST_F(LsdbLearnedLabels, IndexesAreTranslatedOverTheOriginatorsRanges)
+{
+    MakeWithLabels();
+    db->stateMachines.push_back(receiving);
+    receiving->itemId = 41;
+    receiving->ifIndex = 7;
+    receiving->itemName = "veth-sr";
+    EIsisLSP lsp = Lsp(kPeer, 0, 0, 5, 600);
+    lsp.GetPdu()->AddClv(Capability());
+    lsp.GetPdu()->AddClv(Prefixes({{"10.0.0.1", 120}, {"10.0.0.2", 160}, {"10.0.0.3", 5}}));
+    Receive(lsp);
+    EXPECT_EQ(20020, Label("10.0.0.1"));
+    EXPECT_EQ(0, Label("10.0.0.2")) << "beyond every range";
+    EXPECT_EQ(16005, Label("10.0.0.3"));
+    EXPECT_EQ(1, H().nsm.Count(EISISNSMMessageHandler::kSrUpdate)) << "once, for the first label";
+    // The first engine's item id, interface index and name.
+    for (const auto& m : H().nsm.messages) {
+        if (m.type != EISISNSMMessageHandler::kSrUpdate) continue;
+        ASSERT_EQ(8u + EISISNSMMessageHandler::kSrUpdateNameSize, m.body.size());
+        uint32_t item = 0;
+        uint32_t index = 0;
+        std::memcpy(&item, m.body.data(), 4);
+        std::memcpy(&index, m.body.data() + 4, 4);
+        EXPECT_EQ(41u, item);
+        EXPECT_EQ(7u, index);
+        EXPECT_EQ("veth-sr", std::string(reinterpret_cast<const char*>(m.body.data() + 8)));
+    }
+    // Fragment 1 without a capability uses the cached one; a label with
+    // the V flag is taken as it is.
+    EIsisLSP fragment = Lsp(kPeer, 0, 1, 5, 600);
+    fragment.GetPdu()->AddClv(Prefixes({{"10.0.0.4", 7}}));
+    Receive(fragment);
+    EIsisLSP labelled = Lsp(kPeer + 1, 0, 0, 5, 600);
+    labelled.GetPdu()->AddClv(Prefixes({{"10.0.0.5", 3003}}, EISISPrefixSidValue::kV));
+    Receive(labelled);
+    EXPECT_EQ(16007, Label("10.0.0.4"));
+    EXPECT_EQ(3003, Label("10.0.0.5"));
+    EXPECT_EQ(1, H().nsm.Count(EISISNSMMessageHandler::kSrUpdate));
+}
+
+TEST_F(LsdbLearnedLabels, WithoutACapabilityTheIndexIsStoredAndANewerSidReplacesIt)
+{
+    MakeWithLabels();
+    EIsisLSP first = Lsp(kPeer, 0, 1, 5, 600);
+    first.GetPdu()->AddClv(Prefixes({{"10.0.0.9", 12}}));
+    Receive(first);
+    EXPECT_EQ(12, Label("10.0.0.9"));
+    EXPECT_EQ(0, H().nsm.Count(EISISNSMMessageHandler::kSrUpdate)) << "no engine attached";
+    EIsisLSP zeroth = Lsp(kPeer, 0, 0, 5, 600);
+    zeroth.GetPdu()->AddClv(Capability());
+    zeroth.GetPdu()->AddClv(Prefixes({{"10.0.0.8", 1}}));
+    Receive(zeroth);
+    EXPECT_EQ(16001, Label("10.0.0.8"));
+    EXPECT_EQ(12, Label("10.0.0.9")) << "learned before fragment 0 came";
+    EIsisLSP newer = Lsp(kPeer, 0, 1, 6, 600);
+    newer.GetPdu()->AddClv(Prefixes({{"10.0.0.9", 110}}));
+    Receive(newer);
+    EXPECT_EQ(20010, Label("10.0.0.9"));
+}
+
+TEST_F(LsdbLearnedLabels, AnIpv6PrefixSidCountsOnlyAsTheFirstSubClv)
+{
+    auto route = [](const char* address, bool sidFirst) {
+        EISISClvIPv6Reachability::RouteData entry;
+        EmProto_EIPAddress a;
+        a.FromString(address);
+        entry.SetPrefix(a, 128);
+        auto sid = std::make_unique<EISISSubClvPrefixIPv6Sid>();
+        sid->value.sid = 3;
+        auto flags = std::make_unique<EISISSubClvIPv6ExtendedReachabilityAttrFlags>();
+        if (sidFirst) {
+            entry.AddSubClv(std::move(sid));
+            entry.AddSubClv(std::move(flags));
+        } else {
+            entry.AddSubClv(std::move(flags));
+            entry.AddSubClv(std::move(sid));
+        }
+        return entry;
+    };
+    auto learnedFrom = [&](bool multiTopology) {
+        Reset();
+        MakeWithLabels();
+        db->multiTopologyEnabled = multiTopology;
+        auto clv = std::make_unique<EISISClvIPv6Reachability>();
+        clv->AddRoute(route("2001:db8::1", true));
+        clv->AddRoute(route("2001:db8::2", false));
+        EIsisLSP lsp = Lsp(kPeer, 0, 0, 5, 600);
+        lsp.GetPdu()->AddClv(ShareClv(std::move(clv)));
+        Receive(lsp);
+    };
+    auto label = [&](const char* address) -> int64_t {
+        EmProto_EIPMaskedAddress prefix;
+        prefix.FromString(address);
+        prefix.SetPrefixLength(128);
+        const EmProto_eHal::PTreeNode* node = router->GetPrefixTree().FindExact(prefix);
+        return node == nullptr ? -1 : node->GetData();
+    };
+    learnedFrom(false);
+    EXPECT_EQ(3, label("2001:db8::1"));
+    EXPECT_EQ(-1, label("2001:db8::2"));
+    // With multi-topology the plain IPv6 CLV is not looked at.
+    learnedFrom(true);
+    EXPECT_EQ(0, router->GetPrefixTree().GetCount());
+}
+
+TEST_F(LsdbLearnedLabels, NothingIsLearnedWithoutTheRoutersSetting)
+{
+    router = &P().AddRouter(kRouterSystemId);
+    Make(false, false, false);
+    EIsisLSP lsp = Lsp(kPeer, 0, 0, 5, 600);
+    lsp.GetPdu()->AddClv(Capability());
+    lsp.GetPdu()->AddClv(Prefixes({{"10.0.0.1", 120}}));
+    Receive(lsp);
+    EXPECT_EQ(-1, Label("10.0.0.1"));
+    EXPECT_EQ(0, router->GetPrefixTree().GetCount());
+}
+
+}  // namespace isis_reception_test
