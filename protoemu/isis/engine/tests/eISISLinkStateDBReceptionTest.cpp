@@ -422,7 +422,8 @@ TEST_F(LsdbReception, AnOwnSystemLspNoLongerOriginatedIsPurgedOrCollectedDuringA
     db->gracefulRestart = true;
     db->restartMode = 1;
     db->lsdbSynchronized = false;
-    db->expectedLsps[stale] = EIsisLSP();
+    db->expectedLsps[stale] = 1;
+    db->expectedLsps[kPeerLsp] = 1;
     Receive(staleCopy());
     EXPECT_EQ(nullptr, Stored(stale));
     EXPECT_EQ(1u, db->staleOwnLsps.count(stale));
@@ -462,6 +463,8 @@ TEST_F(LsdbReception, NotOriginatedOwnSystemLspTable)
             db->gracefulRestart = true;
             db->restartMode = 2;
             db->lsdbSynchronized = false;
+            // Another LSP still expected keeps the start from completing.
+            db->expectedLsps[kPeerLsp] = 1;
         }
         if (c.stored) {
             EIsisLSP old = Learned(0, 3, 500);
@@ -494,8 +497,8 @@ TEST_F(LsdbReception, AnExpectedLspThatArrivesDuringARestartIsNoLongerExpected)
     db->gracefulRestart = true;
     db->restartMode = 1;
     db->lsdbSynchronized = false;
-    db->expectedLsps[kPeerLsp] = EIsisLSP();
-    db->expectedLsps[EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0)] = EIsisLSP();
+    db->expectedLsps[kPeerLsp] = 1;
+    db->expectedLsps[EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0)] = 1;
     Receive(Lsp(kPeer, 0, 0, 5, 600));
     EXPECT_EQ(0u, db->expectedLsps.count(kPeerLsp));
     EXPECT_EQ(1u, db->expectedLsps.size());
