@@ -422,6 +422,24 @@ TEST_F(LsdbRestart, CompletionAfterOverloadRequestLeavesTheOwnFragmentsBit)
     EXPECT_TRUE(Own(kZeroth)->GetPdu()->IsOverload());
 }
 
+TEST_F(LsdbRestart, TheNextChangeOfLspZeroGoesOutAboveTheRefloodedCopy)
+{
+    Make(1, 1);
+    db->overloadInZerothLsp = true;
+    db->FloodZerothLsp();
+    // Sent twice: the store copy's number advances past the fragment's.
+    for (int i = 0; i < 2; ++i) {
+        db->GetLspForTransmit(kZeroth);
+        Stored(kZeroth)->encoded = false;
+    }
+    // Above every number sent so far.
+    const uint32_t next = Stored(kZeroth)->GetSequenceNumber();
+    ASSERT_GT(next, Own(kZeroth)->GetSequenceNumber());
+    ASSERT_EQ(EISISLinkStateDB::kSuccess, db->SetOverloadBit(true));
+    EXPECT_EQ(Own(kZeroth)->GetPdu(), Stored(kZeroth)->GetPdu());
+    EXPECT_GE(Stored(kZeroth)->GetSequenceNumber(), next);
+}
+
 TEST_F(LsdbRestart, RestartOnTheFlyWithoutGracefulRestartChangesNothing)
 {
     Make(0, 2);
@@ -508,6 +526,52 @@ TEST_F(LsdbRestart, TheSuccessReplyAnswersThePendingRequest)
     ASSERT_EQ(1u, handler.GetPendingCount());
     EXPECT_EQ(EISISLinkStateDB::kSuccess, db->StopHello());
     EXPECT_EQ(0u, handler.GetPendingCount());
+}
+
+// The event service's requests reach the operations and are answered once
+// each, successes by the operation, failures with their text.
+TEST_F(LsdbRestart, EventServiceRequestsReachTheOperations)
+{
+    Make(0, 2);
+    struct Case {
+        uint32_t operation;
+        const char* failure;  // null: success
+    };
+    const Case cases[] = {
+        {EISISLinkStateDB::kESOverloadSet, nullptr},
+        {EISISLinkStateDB::kESOverloadSet, "Overload bit set to desired\n"},
+        {EISISLinkStateDB::kESOverloadClear, nullptr},
+        {EISISLinkStateDB::kESStopHello, nullptr},
+        {EISISLinkStateDB::kESStopHello, "Hello already paused\n"},
+        {EISISLinkStateDB::kESResumeHello, nullptr},
+        {EISISLinkStateDB::kESResumeHello, "Hello already running\n"},
+        {EISISLinkStateDB::kESRestartOnTheFly, "Graceful Restart Not Enabled\n"},
+    };
+    uint32_t instance = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        EmProto_EESData pending;
+        pending.instance = ++instance;
+        handler.AddClientRequest(pending);
+        EmProto_EESData data;
+        data.event = c.operation;
+        data.instance = instance;
+        data.flag = EmProto_EESData::kFlagBlocking;
+        const int failures = c.failure != nullptr ? Traced(c.failure) : 0;
+        db->Deliver(EISISLinkStateDB::kEventScheduler,
+                    new EEventDataEventScheduler(EmProto_EComponentId(TestPort::LsdbPath(1, 1)), data));
+        EXPECT_EQ(0u, handler.GetPendingCount());
+        if (c.failure != nullptr) {
+            EXPECT_EQ(failures + 1, Traced(c.failure));
+        }
+        switch (c.operation) {
+        case EISISLinkStateDB::kESOverloadSet: EXPECT_TRUE(db->overloadBit); break;
+        case EISISLinkStateDB::kESOverloadClear: EXPECT_FALSE(db->overloadBit); break;
+        case EISISLinkStateDB::kESStopHello: EXPECT_TRUE(engines.front()->suppressHellos); break;
+        case EISISLinkStateDB::kESResumeHello: EXPECT_FALSE(engines.front()->suppressHellos); break;
+        default: break;
+        }
+    }
 }
 
 }  // namespace isis_restart_test
