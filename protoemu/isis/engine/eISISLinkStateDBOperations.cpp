@@ -63,39 +63,29 @@ int EISISLinkStateDB::RestartOnTheFly()
     return kSuccess;
 }
 
-int EISISLinkStateDB::StopHello()
-{
-    if (stateMachines.empty()) return kSuccess;
-    if (stateMachines.front()->suppressHellos) return kHelloAlreadyPaused;
-    // One answer for the request: an engine whose hellos are already
-    // stopped is left as it is.
-    for (auto& engine : std::vector<boost::shared_ptr<EISISStateMachine>>(stateMachines)) {
-        if (engine->suppressHellos) continue;
-        if (IsLogLevelEnabled(kTraceOperation)) {
-            std::ostringstream text;
-            text << "Stopping hello for router " << ownSystemId.ToHexString() << "\n";
-            Log(kTraceOperation, text);
-        }
-        engine->suppressHellos = true;
-        engine->CancelHelloTimer();
-    }
-    ReplyRequestDone();
-    return kSuccess;
-}
+int EISISLinkStateDB::StopHello() { return ChangeHellos(true); }
 
-int EISISLinkStateDB::ResumeHello()
+int EISISLinkStateDB::ResumeHello() { return ChangeHellos(false); }
+
+int EISISLinkStateDB::ChangeHellos(bool stop)
 {
     if (stateMachines.empty()) return kSuccess;
-    if (!stateMachines.front()->suppressHellos) return kHelloAlreadyRunning;
+    if (stateMachines.front()->suppressHellos == stop) return stop ? kHelloAlreadyPaused : kHelloAlreadyRunning;
+    // One answer for the request: an engine already as asked is left as
+    // it is.
     for (auto& engine : std::vector<boost::shared_ptr<EISISStateMachine>>(stateMachines)) {
-        if (!engine->suppressHellos) continue;
+        if (engine->suppressHellos == stop) continue;
         if (IsLogLevelEnabled(kTraceOperation)) {
             std::ostringstream text;
-            text << "Resuming hello for router " << ownSystemId.ToHexString() << "\n";
+            text << (stop ? "Stopping" : "Resuming") << " hello for router " << ownSystemId.ToHexString() << "\n";
             Log(kTraceOperation, text);
         }
-        engine->suppressHellos = false;
-        engine->ResumeHello();
+        engine->suppressHellos = stop;
+        if (stop) {
+            engine->CancelHelloTimer();
+        } else {
+            engine->ResumeHello();
+        }
     }
     ReplyRequestDone();
     return kSuccess;

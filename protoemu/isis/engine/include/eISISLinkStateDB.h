@@ -1112,6 +1112,9 @@ private:
     // LSP 0's store copy is replaced by a copy with the overload bit set
     // or cleared as asked (or left) and flooded with a fresh lifetime.
     void RefloodZerothLspCopy(EIsisLSP& stored, bool setOverload, bool clearOverload);
+    // StopHello and ResumeHello: every engine's hellos stopped or resumed
+    // (the resumed ones send one at once).
+    int ChangeHellos(bool stop);
     // The success reply of an operation on request.
     void ReplyRequestDone();
     // Learning from a received LSP (ISO 10589 9.8 dynamic host names,

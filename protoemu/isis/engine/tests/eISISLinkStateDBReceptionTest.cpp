@@ -19,9 +19,9 @@ using isisengine_test::Lsp;
 using isisengine_test::TestHandler;
 using isisengine_test::TestPort;
 
-const std::vector<unsigned char> kRouterSystemId = {0x11, 0x22, 0x33, 0x44, 0x55, 0xAB};
-const EIsisRouterId kOwnSystem(0x11223344, 0x55AB);
-constexpr uint32_t kPeer = 0x0A0B0C0D;
+const std::vector<unsigned char>& kRouterSystemId = isisengine_test::kReceivingRouterSystemId;
+const EIsisRouterId& kOwnSystem = isisengine_test::kReceivingRouterSystem;
+constexpr uint32_t kPeer = isisengine_test::kReceivingPeer;
 
 // The database with its flag changes and prunes recorded: "R" the
 // receiving circuit, "O" the other one; "+SRM", "-SSN" and so on.
@@ -64,12 +64,7 @@ struct LsdbReception : testing::Test {
 
     void Release()
     {
-        if (db) {
-            db->circuits.clear();
-            db->stateMachines.clear();
-        }
-        for (CircuitNeighborRecord* r : records) delete r;
-        records.clear();
+        isisengine_test::ReleaseCircuits(db.get(), records);
         receiving.reset();
         other.reset();
         db.reset();

@@ -12,16 +12,10 @@
 
 namespace isis_restart_test {
 
-using isisengine_test::Harness;
-using isisengine_test::Lsp;
-using isisengine_test::TestHandler;
-using isisengine_test::TestPort;
+using namespace isisengine_test;
 
-const std::vector<unsigned char> kRouterSystemId = {0x11, 0x22, 0x33, 0x44, 0x55, 0xAB};
-const EIsisRouterId kOwnSystem(0x11223344, 0x55AB);
-const EIsisLspId kZeroth(kOwnSystem, 0, 0);
-constexpr uint32_t kPeer = 0x0A0B0C0D;
-const EIsisLspId kPeerLsp(EIsisRouterId(kPeer, 0), 0, 0);
+const EIsisLspId kZeroth(kReceivingRouterSystem, 0, 0);
+const EIsisLspId kPeerLsp(EIsisRouterId(kReceivingPeer, 0), 0, 0);
 
 // The database with the circuits' SRM flags recorded (by LSP id) and the
 // restart handshakes held open on request.
@@ -59,11 +53,7 @@ struct LsdbRestart : testing::Test {
     }
     ~LsdbRestart() override
     {
-        if (db) {
-            db->circuits.clear();
-            db->stateMachines.clear();
-        }
-        for (CircuitNeighborRecord* r : records) delete r;
+        ReleaseCircuits(db.get(), records);
         engines.clear();
         db.reset();
     }
@@ -72,7 +62,7 @@ struct LsdbRestart : testing::Test {
     RestartDb& Make(int mode, size_t circuitCount = 2, bool withRouter = true)
     {
         if (withRouter) {
-            if (router == nullptr) router = &port.AddRouter(kRouterSystemId);
+            if (router == nullptr) router = &port.AddRouter(kReceivingRouterSystemId);
             router->SetGracefulRestart(mode != 0);
             router->SetRestartMode(mode);
         }
@@ -312,17 +302,17 @@ TEST_F(LsdbRestart, TheLastExpectedLspCompletesTheRestart)
 {
     Make(1, 2);
     db->AddExpectedLsp(kPeerLsp, 5, 600);
-    db->AddExpectedLsp(EIsisLspId(EIsisRouterId(kPeer, 0), 0, 1), 5, 600);
-    Receive(Lsp(kPeer, 0, 0, 5, 600));
+    db->AddExpectedLsp(EIsisLspId(EIsisRouterId(kReceivingPeer, 0), 0, 1), 5, 600);
+    Receive(Lsp(kReceivingPeer, 0, 0, 5, 600));
     EXPECT_FALSE(db->lsdbSynchronized) << "one still expected";
     // The handshakes not yet done hold the completion up.
     db->handshakesOpen = true;
-    Receive(Lsp(kPeer, 0, 1, 5, 600));
+    Receive(Lsp(kReceivingPeer, 0, 1, 5, 600));
     EXPECT_FALSE(db->lsdbSynchronized);
     EXPECT_TRUE(db->expectedLsps.empty());
     db->handshakesOpen = false;
     db->flooded.clear();
-    Receive(Lsp(kPeer, 0, 1, 6, 600));
+    Receive(Lsp(kReceivingPeer, 0, 1, 6, 600));
     EXPECT_TRUE(db->lsdbSynchronized);
     EXPECT_EQ(2, Traced(" Generating LSDBSync event from ReceiveLSP : non self originated : "));
     EXPECT_EQ(nullptr, db->t2Timer);
@@ -332,7 +322,7 @@ TEST_F(LsdbRestart, TheLastExpectedLspCompletesTheRestart)
     EXPECT_EQ(1, Traced(" In FloodNonOverloadedSelfOriginatedLSPs "));
     EXPECT_EQ(2u, db->FloodCount(kZeroth));
     // Synchronised: later LSPs no longer look at the table.
-    Receive(Lsp(kPeer, 0, 1, 7, 600));
+    Receive(Lsp(kReceivingPeer, 0, 1, 7, 600));
     EXPECT_EQ(2, Traced(" Generating LSDBSync event"));
 }
 
@@ -341,7 +331,7 @@ TEST_F(LsdbRestart, NoCircuitsNoCompletion)
     // The receiving engine is on no circuit of the database.
     Make(2, 1);
     db->circuits.clear();
-    Receive(Lsp(kPeer, 0, 0, 5, 600));
+    Receive(Lsp(kReceivingPeer, 0, 0, 5, 600));
     EXPECT_FALSE(db->lsdbSynchronized);
 }
 
@@ -350,7 +340,7 @@ TEST_F(LsdbRestart, FinishStartPurgesTheStaleOwnLsps)
     Make(2, 1);
     db->handshakesOpen = true;
     // Fragment 5 of the router's own system: no longer originated.
-    const EIsisLspId stale(kOwnSystem, 0, 5);
+    const EIsisLspId stale(kReceivingRouterSystem, 0, 5);
     auto* pdu = new EISISLinkStateL1();
     pdu->SetLspId(stale);
     pdu->SetSequenceNumber(40);
@@ -477,8 +467,7 @@ TEST_F(LsdbRestart, RestartOnTheFlyStartsTheTimersAsConstructionDoes)
         // T2 now ends the wait again.
         ASSERT_TRUE(db->Fire(EISISLinkStateDB::kTimerT2));
         EXPECT_TRUE(db->lsdbSynchronized);
-        db->circuits.clear();
-        db->stateMachines.clear();
+        ReleaseCircuits(db.get(), records);
         engines.clear();
         db.reset();
     }
