@@ -309,6 +309,14 @@ void EISISLinkStateDB::InstallLspEntry(EIsisLSP& entry, uint16_t lifetime, bool 
     // The store shares the PDU and takes the flags (a store entry installed
     // itself stays as it is).
     auto at = FindLsp(entry.GetLspId(), isMgroup);
+    // A store copy of its own (LSP 0 reflooded with or without the overload
+    // bit) advanced its number as it went out; the fragment goes on above
+    // it, or neighbours holding that number would take the change for the
+    // copy they have (ISO 10589 7.3.16.1).
+    if (at != GetStore(isMgroup).end() && &*at != &entry && at->GetPdu() != entry.GetPdu() &&
+        at->GetSequenceNumber() > entry.GetSequenceNumber()) {
+        entry.GetPdu()->SetSequenceNumber(at->GetSequenceNumber());
+    }
     if (at == GetStore(isMgroup).end() || &*at != &entry) {
         EIsisLSP copy;
         copy.pdu = entry.pdu;

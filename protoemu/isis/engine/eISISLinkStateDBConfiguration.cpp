@@ -812,6 +812,11 @@ void EISISLinkStateDB::ProcessESOperation(EEventDataEventScheduler& request)
         }
         break;
     }
+    case kESOverloadClear: result = SetOverloadBit(false); break;
+    case kESOverloadSet: result = SetOverloadBit(true); break;
+    case kESRestartOnTheFly: result = RestartOnTheFly(); break;
+    case kESResumeHello: result = ResumeHello(); break;
+    case kESStopHello: result = StopHello(); break;
     case kESRemoveInterface:
         // Answered by the removal itself, whatever its outcome.
         RemoveInterface(target);

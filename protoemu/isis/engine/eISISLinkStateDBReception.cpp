@@ -149,6 +149,13 @@ void EISISLinkStateDB::ReceiveOtherLsp(EISISStateMachine& engine, EIsisLSP& rece
 
     if (gracefulRestart && (restartMode == 1 || restartMode == 2) && !lsdbSynchronized) {
         DeleteExpectedLsp(id);
+        // The layer-2 modes synchronise on the circuits of their base VLAN.
+        static const std::vector<CircuitNeighborRecord*> kNoCircuits;
+        const std::vector<CircuitNeighborRecord*>* engines = &circuits;
+        if (emulationMode != 0) {
+            engines = perVlanRecords && perVlanRecords[0] != nullptr ? &perVlanRecords[0]->circuits : &kNoCircuits;
+        }
+        CompleteSynchronization(*engines, " Generating LSDBSync event from ReceiveLSP : non self originated : \n");
     }
 }
 
@@ -235,12 +242,5 @@ void EISISLinkStateDB::HandleSelfOriginatedLSPs(EISISStateMachine&, EIsisLSP& re
         staleOwnLspLock.Unlock();
     }
     DeleteExpectedLsp(id);
-}
-
-void EISISLinkStateDB::DeleteExpectedLsp(const EIsisLspId& id)
-{
-    expectedLspLock.Lock();
-    expectedLsps.erase(id);
-    expectedLspQueue.Cancel(id);
-    expectedLspLock.Unlock();
+    CompleteSynchronization(circuits, " Generating LSDBSync event from HandleSelfOriginatedLSPs: \n");
 }

@@ -85,7 +85,13 @@ void EISISLinkStateDB::OnTimer(EStateMachineEvent& event)
 
 void EISISLinkStateDB::OnDatabaseTimer(EStateMachineEvent& event)
 {
-    if (event.GetValue() == kTimerLspTick) RunTick();
+    switch (event.GetValue()) {
+    case kTimerT2: T2Expiry(); break;
+    case kTimerT3: T3Expiry(); break;
+    case kTimerExpectedLsp: ExpectedLspTimerExpiry(); break;
+    case kTimerLspTick: RunTick(); break;
+    default: break;
+    }
 }
 
 void EISISLinkStateDB::PruneLspReferences(bool) {}
@@ -192,9 +198,6 @@ void EISISLinkStateDB::RefreshDueLsps(ELspTimerQueue& queue, uint32_t now, bool 
         }
     }
 }
-
-// Filled by the restart synchronisation; until then T3 keeps its time.
-void EISISLinkStateDB::UpdateT3(uint32_t) {}
 
 void EISISLinkStateDB::CancelAllTimers()
 {

@@ -248,7 +248,44 @@ public:
     bool IsRestartSyncDone() const { return lsdbSynchronized; }
     // A helper's remaining time (RFC 5306 3.3.1): T3 restarts with it when
     // it ends earlier than T3 does.
-    void UpdateT3(uint32_t seconds);
+    void UpdateT3(uint16_t seconds);
+
+    // --- restart and start synchronisation (RFC 5306 3.3, 3.4) --------------------------
+    // T2 ends the wait for the database, synchronised or not.
+    void T2Expiry();
+    // T3 (restart only): no adjacency came back in time, LSP 0 goes out
+    // with the overload bit.
+    void T3Expiry();
+    // The synchronisation completed: the restart timers stop and the own
+    // LSPs go out without the overload bit.
+    void FinishRestart();
+    void FinishStart();
+    // LSP 0's store copy refloods, with the overload bit while
+    // overloadInZerothLsp is set; the own fragment keeps its PDU.
+    void FloodZerothLsp();
+    // Every own LSP refloods, LSP 0 without the overload bit; the stale
+    // copies of LSPs no longer originated are purged.
+    void FloodNonOverloadedSelfOriginatedLSPs();
+    // Every circuit's restart handshake is over; false without circuits.
+    // Virtual: the tests hold the handshakes open.
+    virtual bool AllRestartHandshakesDone();
+    bool GetOverloadInZerothLsp() const { return overloadInZerothLsp; }
+    void SetOverloadInZerothLsp(bool on) { overloadInZerothLsp = on; }
+
+    // --- the expected-LSP table (RFC 5306 3.4) ----------------------------------------
+    // An LSP a neighbour's CSNP announced while the router restarts or
+    // starts; expected until it arrives or its announced lifetime ends.
+    void AddExpectedLsp(const EIsisLspId& id, uint32_t sequenceNumber, uint16_t remainingLifetime);
+    void DeleteExpectedLsp(const EIsisLspId& id);
+    void ExpectedLspTimerExpiry();
+    void ClearExpectedLsps();
+
+    // --- operations on request ----------------------------------------------------------
+    // Results as in Result: kSuccess (replied here), or the reason.
+    int SetOverloadBit(bool on);
+    int RestartOnTheFly();
+    int StopHello();
+    int ResumeHello();
 
     // --- what the engines hand over (ISO 10589 7.3.15) --------------------------------
     // An LSP (or MGROUP PDU) an engine accepted; `received` refers to the
@@ -962,7 +999,8 @@ public:
     uint32_t t3Deadline = 0;
     EmProto_ELock t3Lock;  // taken before floodLock
     bool t3Running = false;
-    std::map<EIsisLspId, EIsisLSP> expectedLsps;  // guarded by expectedLspLock
+    // Each expected id with the sequence number its CSNP announced.
+    std::map<EIsisLspId, uint32_t> expectedLsps;  // guarded by expectedLspLock
     ELspTimerQueue expectedLspQueue;              // guarded by expectedLspLock
     EmProto_ELock expectedLspLock;
     // Copies of own-system LSPs no longer originated, received during an
@@ -1077,7 +1115,20 @@ private:
     // another checksum) is taken over above it (ISO 10589 7.3.16.1).
     void TakeOverOwnLsp(EIsisOwnLsp* fragment, EIsisLSP& stored, uint32_t sequence, bool mgroupPdu);
     void HandleSelfOriginatedLSPs(EISISStateMachine& engine, EIsisLSP& received);
-    void DeleteExpectedLsp(const EIsisLspId& id);
+    // With nothing expected any more and every handshake done, the engines
+    // get "LSDB Sync" and the restart or start finishes; true when it did.
+    bool CompleteSynchronization(const std::vector<CircuitNeighborRecord*>& engines, const char* text);
+    // The restart machine's event in restart mode 1, the start machine's
+    // otherwise.
+    void SendRestartEvent(EISISStateMachine& engine, int restartEvent, int startEvent);
+    // LSP 0's store copy is replaced by a copy with the overload bit set
+    // or cleared as asked (or left) and flooded with a fresh lifetime.
+    void RefloodZerothLspCopy(EIsisLSP& stored, bool setOverload, bool clearOverload);
+    // StopHello and ResumeHello: every engine's hellos stopped or resumed
+    // (the resumed ones send one at once).
+    int ChangeHellos(bool stop);
+    // The success reply of an operation on request.
+    void ReplyRequestDone();
     // Learning from a received LSP (ISO 10589 9.8 dynamic host names,
     // RFC 8667 prefix SIDs, group records); called before the store takes it.
     void ProcessReceivedLspContents(EIsisLSP& received);

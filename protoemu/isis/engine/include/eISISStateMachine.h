@@ -386,6 +386,14 @@ public:
     // The graceful-restart machines (RFC 5306) of a router that restarts
     // (mode 1) or starts (mode 2).
     void RestartEvent(int event);
+    // The router restarts on the fly: the restart (or start) machine begins
+    // again with "Router Restarts".
+    void RestartRouter();
+    // The restart handshake on this circuit is over (T1 stopped).
+    bool IsT1Stopped() const;
+    // The CSNP ranges received while restarting cover every LSP ID from
+    // all zeros to all ones (RFC 5306 3.2.3).
+    bool IsCsnpSetComplete() const;
     // The node-prefix labels of the router's simulated topology, announced
     // to NSM; withdrawn with the list kept for them when `router` is none.
     void InstallSimulatedLabels(const EISISRouter& router);
@@ -534,6 +542,9 @@ public:
     int32_t grHoldingTime = 0;
     int32_t restartStateNumber = 0;
     int32_t t1ExpiryCount = 0;
+    // The ranges (start to end LSP ID) of the CSNPs received while
+    // restarting, by start.
+    std::map<EIsisLspId, EIsisLspId> csnpRanges;
     EISISHelperState* helperState = nullptr;
 
     std::unique_ptr<EISISClvP2PThreeWayAdj> threeWayClv;

@@ -81,8 +81,9 @@ TEST_F(LsdbEvents, AFiredTimerLeavesNoHandleBehind)
         lsdb.StartTimer(handle, kind, 10, nullptr, 1);
     }
     const EEventIsValidObject* firstTick = lsdb.lspTimerTick;
-    for (uint32_t kind : {EISISLinkStateDB::kTimerLspTick, EISISLinkStateDB::kTimerT2, EISISLinkStateDB::kTimerT3,
-                          EISISLinkStateDB::kTimerExpectedLsp}) {
+    // T2 last: it ends T3 and the expected-LSP timer, which rearms itself.
+    for (uint32_t kind : {EISISLinkStateDB::kTimerLspTick, EISISLinkStateDB::kTimerT3,
+                          EISISLinkStateDB::kTimerExpectedLsp, EISISLinkStateDB::kTimerT2}) {
         ASSERT_TRUE(lsdb.Fire(kind)) << kind;
     }
     // The tick restarts itself: its handle names the next tick.

@@ -19,9 +19,9 @@ using isisengine_test::Lsp;
 using isisengine_test::TestHandler;
 using isisengine_test::TestPort;
 
-const std::vector<unsigned char> kRouterSystemId = {0x11, 0x22, 0x33, 0x44, 0x55, 0xAB};
-const EIsisRouterId kOwnSystem(0x11223344, 0x55AB);
-constexpr uint32_t kPeer = 0x0A0B0C0D;
+const std::vector<unsigned char>& kRouterSystemId = isisengine_test::kReceivingRouterSystemId;
+const EIsisRouterId& kOwnSystem = isisengine_test::kReceivingRouterSystem;
+constexpr uint32_t kPeer = isisengine_test::kReceivingPeer;
 
 // The database with its flag changes and prunes recorded: "R" the
 // receiving circuit, "O" the other one; "+SRM", "-SSN" and so on.
@@ -64,12 +64,7 @@ struct LsdbReception : testing::Test {
 
     void Release()
     {
-        if (db) {
-            db->circuits.clear();
-            db->stateMachines.clear();
-        }
-        for (CircuitNeighborRecord* r : records) delete r;
-        records.clear();
+        isisengine_test::ReleaseCircuits(db.get(), records);
         receiving.reset();
         other.reset();
         db.reset();
@@ -422,7 +417,8 @@ TEST_F(LsdbReception, AnOwnSystemLspNoLongerOriginatedIsPurgedOrCollectedDuringA
     db->gracefulRestart = true;
     db->restartMode = 1;
     db->lsdbSynchronized = false;
-    db->expectedLsps[stale] = EIsisLSP();
+    db->expectedLsps[stale] = 1;
+    db->expectedLsps[kPeerLsp] = 1;
     Receive(staleCopy());
     EXPECT_EQ(nullptr, Stored(stale));
     EXPECT_EQ(1u, db->staleOwnLsps.count(stale));
@@ -462,6 +458,8 @@ TEST_F(LsdbReception, NotOriginatedOwnSystemLspTable)
             db->gracefulRestart = true;
             db->restartMode = 2;
             db->lsdbSynchronized = false;
+            // Another LSP still expected keeps the start from completing.
+            db->expectedLsps[kPeerLsp] = 1;
         }
         if (c.stored) {
             EIsisLSP old = Learned(0, 3, 500);
@@ -494,8 +492,8 @@ TEST_F(LsdbReception, AnExpectedLspThatArrivesDuringARestartIsNoLongerExpected)
     db->gracefulRestart = true;
     db->restartMode = 1;
     db->lsdbSynchronized = false;
-    db->expectedLsps[kPeerLsp] = EIsisLSP();
-    db->expectedLsps[EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0)] = EIsisLSP();
+    db->expectedLsps[kPeerLsp] = 1;
+    db->expectedLsps[EIsisLspId(EIsisRouterId(kPeer + 1, 0), 0, 0)] = 1;
     Receive(Lsp(kPeer, 0, 0, 5, 600));
     EXPECT_EQ(0u, db->expectedLsps.count(kPeerLsp));
     EXPECT_EQ(1u, db->expectedLsps.size());

@@ -358,6 +358,25 @@ private:
     std::vector<std::unique_ptr<EStateMachineEvent>> queued;
 };
 
+// The database lets go of its circuits and engines before the test's
+// circuit records are freed.
+inline void ReleaseCircuits(EISISLinkStateDB* lsdb, std::vector<CircuitNeighborRecord*>& records)
+{
+    if (lsdb != nullptr) {
+        lsdb->circuits.clear();
+        lsdb->stateMachines.clear();
+    }
+    for (CircuitNeighborRecord* r : records) delete r;
+    records.clear();
+}
+
+// The router of the database tests that receive LSPs: its system id as
+// configured and as the database keeps it, and a peer's system id (high
+// four bytes, the low two zero).
+const std::vector<unsigned char> kReceivingRouterSystemId = {0x11, 0x22, 0x33, 0x44, 0x55, 0xAB};
+const EIsisRouterId kReceivingRouterSystem(0x11223344, 0x55AB);
+constexpr uint32_t kReceivingPeer = 0x0A0B0C0D;
+
 // An LSP of `system`, pseudonode and fragment with a sequence number and a
 // remaining lifetime (0: a purged copy, its checksum zeroed).
 inline EIsisLSP Lsp(uint32_t systemHigh, uint8_t pseudonode, uint8_t fragment, uint32_t sequence = 1,

@@ -1,0 +1,188 @@
+// The database's side of a graceful restart or start (RFC 5306 3.3, 3.4):
+// the T2 and T3 timers, the completion of the synchronisation, and the two
+// floods that put the router's own LSPs back on the wire, LSP 0 with the
+// overload bit while the restart asks for it (3.3.1) and every own LSP
+// without it once the database is synchronised.
+#include <vector>
+
+#include "eISISLinkStateDB.h"
+#include "eISISOwnLsp.h"
+#include "eISISStateMachine.h"
+
+namespace {
+
+constexpr int kTraceRestart = 7;
+constexpr int32_t kRestartModeRestarting = 1;
+// Events of the engines' restart (mode 1) and start (mode 2) machines.
+constexpr int kRestartT2Expiry = 6;
+constexpr int kRestartT3Expiry = 7;
+constexpr int kStartT2Expiry = 7;
+constexpr int kLsdbSync = 8;
+
+bool IsZerothLsp(const EIsisLspId& id, const EIsisRouterId& ownSystemId)
+{
+    return id.GetSystemId() == ownSystemId && id.GetCircuit() == 0 && id.GetFragment() == 0;
+}
+
+}  // namespace
+
+void EISISLinkStateDB::SendRestartEvent(EISISStateMachine& engine, int restartEvent, int startEvent)
+{
+    if (restartMode == kRestartModeRestarting) {
+        engine.RestartEvent(restartEvent);
+    } else {
+        engine.StartEvent(startEvent);
+    }
+}
+
+void EISISLinkStateDB::T2Expiry()
+{
+    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(circuits)) {
+        if (record == nullptr || record->stateMachine == nullptr) continue;
+        LogText(kTraceRestart, " Generating T2 timer expiry event : \n");
+        SendRestartEvent(*record->stateMachine, kRestartT2Expiry, kStartT2Expiry);
+    }
+    {
+        EmProto_EAutoLock held(t3Lock);
+        CancelTimer(t3Timer);
+        t3Running = false;
+    }
+    lsdbSynchronized = true;
+    ClearExpectedLsps();
+    CancelTimer(expectedLspTimer);
+    // The engines learn of the synchronisation through T2 itself.
+    LogText(kTraceRestart, " Generating LSDBSync event from T2Expiry: \n");
+    FloodNonOverloadedSelfOriginatedLSPs();
+}
+
+void EISISLinkStateDB::T3Expiry()
+{
+    EmProto_EAutoLock held(t3Lock);
+    t3Running = false;
+    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(circuits)) {
+        if (record == nullptr || record->stateMachine == nullptr) continue;
+        LogText(kTraceRestart, " Generating T3 timer expiry event : \n");
+        record->stateMachine->RestartEvent(kRestartT3Expiry);
+    }
+    overloadInZerothLsp = true;
+    FloodZerothLsp();
+}
+
+void EISISLinkStateDB::UpdateT3(uint16_t seconds)
+{
+    EmProto_EAutoLock held(t3Lock);
+    if (!t3Running) return;
+    const uint32_t ms = static_cast<uint32_t>(seconds) * 1000u;
+    const uint32_t due = static_cast<uint32_t>(EGetTickCount()) + ms;
+    // T3 only ever moves earlier; the signed difference keeps that true
+    // across the wrap of the tick counter.
+    if (static_cast<int32_t>(due - t3Deadline) < 0) {
+        StartTimer(t3Timer, kTimerT3, static_cast<int>(ms), nullptr, 1);
+        t3Deadline = due;
+    }
+}
+
+void EISISLinkStateDB::FinishStart()
+{
+    lsdbSynchronized = true;
+    overloadInZerothLsp = false;
+    CancelTimer(t2Timer);
+    CancelTimer(expectedLspTimer);
+    FloodNonOverloadedSelfOriginatedLSPs();
+}
+
+void EISISLinkStateDB::FinishRestart()
+{
+    lsdbSynchronized = true;
+    overloadInZerothLsp = false;
+    CancelTimer(t2Timer);
+    {
+        EmProto_EAutoLock held(t3Lock);
+        CancelTimer(t3Timer);
+        t3Running = false;
+    }
+    CancelTimer(expectedLspTimer);
+    FloodNonOverloadedSelfOriginatedLSPs();
+}
+
+bool EISISLinkStateDB::AllRestartHandshakesDone()
+{
+    if (circuits.empty()) return false;
+    for (CircuitNeighborRecord* record : circuits) {
+        if (record != nullptr && record->stateMachine != nullptr && !record->stateMachine->IsT1Stopped()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EISISLinkStateDB::CompleteSynchronization(const std::vector<CircuitNeighborRecord*>& engines, const char* text)
+{
+    {
+        EmProto_EAutoLock held(expectedLspLock);
+        if (!expectedLsps.empty()) return false;
+    }
+    if (!AllRestartHandshakesDone()) return false;
+    for (CircuitNeighborRecord* record : std::vector<CircuitNeighborRecord*>(engines)) {
+        if (record == nullptr || record->stateMachine == nullptr) continue;
+        LogText(kTraceRestart, text);
+        SendRestartEvent(*record->stateMachine, kLsdbSync, kLsdbSync);
+    }
+    if (restartMode == kRestartModeRestarting) {
+        FinishRestart();
+    } else {
+        FinishStart();
+    }
+    return true;
+}
+
+void EISISLinkStateDB::FloodZerothLsp()
+{
+    if (ownLsps.empty()) return;
+    LogText(kTraceRestart, " In FloodZerothLsp \n");
+    std::vector<EIsisOwnLsp*>::iterator own;
+    const EIsisLspId zeroth(ownSystemId, 0, 0);
+    if (!FindLspInfo(zeroth, own, false)) return;
+    auto stored = FindLsp(zeroth, false);
+    if (stored == lspList.end()) return;
+    RefloodZerothLspCopy(*stored, overloadInZerothLsp, false);
+}
+
+void EISISLinkStateDB::RefloodZerothLspCopy(EIsisLSP& stored, bool setOverload, bool clearOverload)
+{
+    {
+        EmProto_EAutoLock held(floodLock);
+        // Only the store copy changes; the own fragment keeps its PDU, so
+        // the next change of LSP 0 goes out as configured.
+        EISISBaseLinkState* copy = ClonePdu(stored.GetPdu());
+        if (copy == nullptr) return;
+        if (setOverload) copy->SetOverload(true);
+        if (clearOverload) copy->SetOverload(false);
+        stored.pdu = EmProto_ECountedRef<EISISBaseLinkState>(copy);
+        stored.encoded = false;
+        stored.placeholder = false;
+    }
+    InstallLspEntry(stored, static_cast<uint16_t>(lspLifetime), false);
+}
+
+void EISISLinkStateDB::FloodNonOverloadedSelfOriginatedLSPs()
+{
+    LogText(kTraceRestart, " In FloodNonOverloadedSelfOriginatedLSPs \n");
+    for (EIsisOwnLsp* fragment : std::vector<EIsisOwnLsp*>(ownLsps)) {
+        const EIsisLspId id = fragment->GetLspId();
+        if (!IsZerothLsp(id, ownSystemId)) {
+            FloodLsp(*fragment, false);
+            continue;
+        }
+        auto stored = FindLsp(id, false);
+        if (stored != lspList.end()) RefloodZerothLspCopy(*stored, false, true);
+    }
+    // The copies of own-system LSPs no longer originated that arrived while
+    // the database waited are purged now (RFC 5306 3.4).
+    std::map<EIsisLspId, EIsisLSP> stale;
+    {
+        EmProto_EAutoLock held(staleOwnLspLock);
+        stale.swap(staleOwnLsps);
+    }
+    for (auto& [id, entry] : stale) PurgeOwnLsp(entry, false, 1);
+}
