@@ -59,6 +59,11 @@ void EISISLinkStateDB::RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& buffer, bool 
     if (at != GetStore(mgroup).end()) at->encoded = true;
     EISISBaseLinkState* pdu = lsp.GetPdu();
     const unsigned length = pdu->GetPduLength();
+    // A changed LSP goes out with the next number (ISO 10589 7.3.16.1), and
+    // the checksum is computed over that number: the entry is what every
+    // CSNP lists, and a neighbour flooding the LSP back must find it the
+    // same, not a conflict to be re-originated above.
+    pdu->SetSequenceNumber(pdu->GetSequenceNumber() + 1);
     // A PDU that was never encoded has no checksum yet and would report no
     // lifetime left, going out as a purge; its first image only sets the
     // checksum.
@@ -67,9 +72,6 @@ void EISISLinkStateDB::RegenerateLsp(EIsisLSP& lsp, EmProto_EBlob& buffer, bool 
         buffer.SetSize(0);
         pdu->Encode(buffer, 0);
     }
-    // The image just made carries the number before the increase; the next
-    // change goes out with the higher one (ISO 10589 7.3.16.1).
-    pdu->SetSequenceNumber(pdu->GetSequenceNumber() + 1);
 }
 
 void EISISLinkStateDB::RegenerateLspIfStale(EIsisLSP& lsp, EmProto_EBlob& buffer, bool mgroup)

@@ -368,6 +368,38 @@ TEST_F(LsdbReception, AnOwnLspReceivedWithAHigherNumberIsReoriginatedAboveIt)
     EXPECT_EQ(0x501u, Stored(id)->GetSequenceNumber());
 }
 
+TEST_F(LsdbReception, AnOwnLspEchoedAsSentIsTheSameLsp)
+{
+    Make(true);
+    const EIsisLspId id = db->ownLsps.front()->GetLspId();
+    db->GetLspForTransmit(id);
+    EIsisLSP* stored = Stored(id);
+    ASSERT_NE(nullptr, stored);
+    // The bytes that go out, and the number and checksum the entry (and so
+    // every CSNP) gives for them, agree.
+    const uint16_t listedChecksum = stored->GetChecksum();
+    // Encoded from a copy: an encode also sets the checksum it computed.
+    std::unique_ptr<EISISBaseLinkState> pdu(EISISLinkStateDB::ClonePdu(stored->GetPdu()));
+    EmProto_EBlob image;
+    image.SetCapacity(pdu->GetPduLength(), false);
+    image.SetSize(0);
+    pdu->Encode(image, 0);
+    ASSERT_GE(image.GetSize(), 26u);
+    const unsigned char* b = image.GetData();
+    const uint32_t sentSequence = uint32_t{b[20]} << 24 | uint32_t{b[21]} << 16 | uint32_t{b[22]} << 8 | b[23];
+    const uint16_t sentChecksum = static_cast<uint16_t>(b[24] << 8 | b[25]);
+    EXPECT_EQ(stored->GetSequenceNumber(), sentSequence);
+    EXPECT_EQ(listedChecksum, sentChecksum);
+    // A neighbour flooding that very LSP back is acknowledged, not taken as
+    // a conflict that would raise the number again.
+    EIsisLSP back = WithChecksum(Lsp(0, 0, 0, sentSequence, 1000), sentChecksum);
+    back.GetPdu()->SetLspId(id);
+    db->flags.clear();
+    Receive(back);
+    EXPECT_EQ((Flags{"R-SRM", "R+SSN"}), db->flags);
+    EXPECT_EQ(sentSequence, Stored(id)->GetSequenceNumber());
+}
+
 TEST_F(LsdbReception, OwnLspDecisionTable)
 {
     struct Case {
