@@ -2,7 +2,10 @@
 
 #include <arpa/inet.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include "eWireBytes.h"
@@ -105,6 +108,14 @@ RipngBytes Detail16(uint16_t v)
     return detail;
 }
 
+// A word the shell takes as it is, whatever it holds.
+std::string Quoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 }  // namespace
 
 uint16_t ReadRipngFrame(const uint8_t* frame, std::size_t size, RipngRequest& out)
@@ -152,6 +163,8 @@ std::vector<RipngBytes> ERIPngDaemonSim::Handle(const DaemonFrame& frame)
     } else if (frame.Code() == kOV_MSG_GLOBAL_SET_TRACE_LEVEL) {
         m_ports[frame.port].traceLevel = frame.Option();
         Note(port + " trace level " + std::to_string(frame.Option()));
+    } else if (frame.Code() == OV_MSG_ATTACH) {
+        Note("link attach, option " + std::to_string(frame.Option()));
     } else if (frame.Code() == kOV_MSG_GLOBAL_CLEAR_FINAL) {
         // The port left the link: it keeps nothing here (the link echoes it).
         m_ports.erase(frame.port);
@@ -326,7 +339,7 @@ RipngBytes ERIPngDaemonSim::RouterRequest(Port& p, const RipngRequest& r, std::s
     }
     std::ostringstream s;
     s << " set: interval " << router.interval << " offset " << router.offset << " options 0x" << std::hex
-      << int{router.options} << std::dec << " enabled " << enabled;
+      << int{router.options} << std::dec << " enabled " << int{enabled};
     note += s.str();
     if (id == 0) {
         note += " -> 3/2";
@@ -555,6 +568,27 @@ void ERIPngDaemonSim::Serve(EFakeDaemon& link)
 {
     link.SetFrameScript([this](const DaemonFrame& frame) { return Handle(frame); });
     link.SetDropScript([this] { Dropped(); });
+}
+
+bool InstallRipngdScripts(const std::string& root, const std::string& binary, int port, int updateMs)
+{
+    const std::string dir = root + "/opt/ripngd";
+    ::mkdir((root + "/opt").c_str(), 0755);
+    ::mkdir(dir.c_str(), 0755);
+    const std::string here = "d=\"$(dirname \"$0\")\"\n";
+    std::ofstream start(dir + "/start.sh");
+    start << "#!/bin/sh\n" << here << "echo start >> \"$d/restart.log\"\n"
+          << Quoted(binary) << " --port " << port << " --update-every " << updateMs
+          << " --record \"$d/record.log\" --state \"$d/state.txt\" --pid-file \"$d/ripngd.pid\""
+          << " < /dev/null >> \"$d/ripngd.out\" 2>&1 &\n"
+          // Up once it has written its process id: it listens by then.
+          << "for i in $(seq 100); do [ -s \"$d/ripngd.pid\" ] && exit 0; sleep 0.05; done\nexit 1\n";
+    std::ofstream stop(dir + "/stop.sh");
+    stop << "#!/bin/sh\n" << here << "echo stop >> \"$d/restart.log\"\n"
+         << "[ -s \"$d/ripngd.pid\" ] || exit 0\npid=$(cat \"$d/ripngd.pid\")\nkill \"$pid\" 2>/dev/null\n"
+         << "for i in $(seq 100); do kill -0 \"$pid\" 2>/dev/null || exit 0; sleep 0.05; done\n"
+         << "kill -9 \"$pid\" 2>/dev/null; rm -f \"$d/ripngd.pid\"\n";
+    return static_cast<bool>(start) && static_cast<bool>(stop);
 }
 
 }  // namespace EmProto_Sim

@@ -91,9 +91,11 @@ int main(int argc, char** argv)
 
     std::ofstream log;
     if (!record.empty()) log.open(record, std::ios::app);
+    if (!state.empty()) WriteState(state, daemon.State());
     const auto start = std::chrono::steady_clock::now();
     auto next = start + std::chrono::milliseconds(every);
-    while (!g_stop) {
+    for (bool last = false; !last;) {
+        last = g_stop != 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const auto now = std::chrono::steady_clock::now();
         if (every > 0 && now >= next) {
@@ -110,6 +112,9 @@ int main(int argc, char** argv)
         if (!state.empty()) WriteState(state, daemon.State());
     }
     link.Close();
+    // What the link told it last is in the record too.
+    for (const std::string& line : daemon.TakeRecord()) log << line << "\n";
+    log.flush();
     if (!pidFile.empty()) std::remove(pidFile.c_str());
     return 0;
 }

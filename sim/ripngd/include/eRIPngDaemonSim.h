@@ -127,4 +127,12 @@ private:
     std::vector<std::string> m_record;
 };
 
+// Writes "<root>/opt/ripngd/start.sh" and "stop.sh" as the library's
+// daemon restart runs them: start runs `binary` in the background on
+// 127.0.0.1:`port`, its record in "record.log", its state in "state.txt"
+// and its process id in "ripngd.pid" beside the scripts, the update timer
+// every `updateMs`; stop ends it and waits (bounded) until it is gone. Each
+// also appends its name to "restart.log".
+bool InstallRipngdScripts(const std::string& root, const std::string& binary, int port, int updateMs);
+
 }  // namespace EmProto_Sim
