@@ -2,17 +2,20 @@
 // against a memcpy of its bytes; and a range of 100,000 routes emulated
 // toward FRR, from the start of RIP on the host stand-in's port until FRR's
 // routing table holds them all, beside a second FRR learning the same
-// 100,000 prefixes as static routes of a first one that starts to
-// redistribute them (ratio: ours over FRR's). The live part needs root, FRR
+// 100,000 prefixes from a first one that starts to redistribute them
+// (ratio: ours over FRR's). The live part needs root, FRR
 // and network namespaces; without them it reports an error and the rest
 // runs.
 #include <benchmark/benchmark.h>
 
-#include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -31,6 +34,7 @@ using EmProto_eHal::RIP::Message;
 constexpr unsigned kResponseBytes = 4 + 25 * Entry::kLength;
 constexpr int64_t kRoutes = 100000;
 constexpr auto kLiveLimit = std::chrono::seconds(600);
+constexpr auto kRelayLimit = std::chrono::seconds(240);
 
 Message FullResponse()
 {
@@ -91,52 +95,56 @@ int64_t FrrRoutes(testsupport::NetLab& net, const std::string& name, const std::
 }
 
 double g_frrSeconds = 0;
+int64_t g_frrHeld = 0;  // the routes the second FRR held at the end
 bool g_frrMeasured = false;
 
-// A first FRR with the 100,000 prefixes as static routes (on a dummy
-// link's neighbour) starts to redistribute them into RIP; a second one
-// learns them.
+// A first FRR with the 100,000 prefixes in its routing table (kernel
+// routes via a neighbour on a link of its own, taken in at once: staticd
+// did not load as many static routes in minutes here) starts to
+// redistribute them into RIP; a second one learns them.
 bool FrrRelay(testsupport::NetLab& net, std::string& why)
 {
     if (!net.AddNamespace("S") || !net.AddNamespace("G") || !net.Veth("S", "vG0", "G", "vG") ||
         !net.Address("S", "vG0", "10.93.0.1/24") || !net.Address("G", "vG", "10.93.0.2/24") ||
-        net.Ip("S", "link add d0 type dummy") != 0 || net.Ip("S", "link set d0 up") != 0 ||
-        !net.Address("S", "d0", "10.95.0.1/24")) {
+        net.Ip("S", "link add d0 type veth peer name d1") != 0 || net.Ip("S", "link set d0 up") != 0 ||
+        net.Ip("S", "link set d1 up") != 0 || !net.Address("S", "d0", "10.95.0.1/24")) {
         why = "cannot link the two FRRs";
         return false;
     }
-    std::string statics = "hostname frr1\n";
-    for (int64_t i = 0; i < kRoutes; ++i) {
-        // One /24 after another, as the emulated range: the third octet runs first.
-        char line[64];
-        std::snprintf(line, sizeof line, "ip route %d.%d.%d.0/24 10.95.0.2\n", 30 + static_cast<int>(i >> 16),
-                      static_cast<int>((i >> 8) & 0xFF), static_cast<int>(i & 0xFF));
-        statics += line;
+    const std::string batch = net.Dir() + "/routes.batch";
+    {
+        std::ofstream out(batch);
+        for (int64_t i = 0; i < kRoutes; ++i) {
+            // One /24 after another, as the emulated range: the third octet runs first.
+            out << "route add " << 30 + (i >> 16) << "." << ((i >> 8) & 0xFF) << "." << (i & 0xFF)
+                << ".0/24 via 10.95.0.2\n";
+        }
     }
     const std::string rip = " version 2\n timers basic 30 180 120\n";
-    if (!net.StartFrr("S", "zebra", "hostname frr1\n") || !net.StartFrr("S", "staticd", statics) ||
+    if (net.Ip("S", "-batch " + batch) != 0 || !net.StartFrr("S", "zebra", "hostname frr1\n") ||
         !net.StartFrr("S", "ripd", "hostname frr1\nrouter rip\n network vG0\n" + rip) ||
         !net.StartFrr("G", "zebra", "hostname frr2\n") ||
         !net.StartFrr("G", "ripd", "hostname frr2\nrouter rip\n network vG\n" + rip)) {
         why = "the two FRRs did not start";
         return false;
     }
-    if (!testsupport::Eventually([&] { return FrrRoutes(net, "S", "static") >= kRoutes; }, kLiveLimit,
+    if (!testsupport::Eventually([&] { return FrrRoutes(net, "S", "kernel") >= kRoutes; }, kLiveLimit,
                                  std::chrono::milliseconds(500))) {
-        why = "the first FRR did not take its static routes";
+        why = "the first FRR did not take the routes";
         return false;
     }
     const auto start = Clock::now();
     if (testsupport::Shell(net.In("S") + " vtysh --vty_socket " + net.DaemonDir("S") +
-                           " -c 'configure terminal' -c 'router rip' -c 'redistribute static'") != 0) {
-        why = "the first FRR refused redistribute static";
+                           " -c 'configure terminal' -c 'router rip' -c 'redistribute kernel'") != 0) {
+        why = "the first FRR refused to redistribute";
         return false;
     }
-    if (!testsupport::Eventually([&] { return FrrRoutes(net, "G", "rip") >= kRoutes; }, kLiveLimit,
-                                 std::chrono::milliseconds(100))) {
-        why = "the second FRR did not learn the routes in time";
-        return false;
-    }
+    // FRR's ripd relays a burst this long slowly, each regular update
+    // adding a few thousand routes: past the limit, the limit stands for
+    // its time (a bound from below; the routes it got are reported).
+    g_frrHeld = 0;
+    testsupport::Eventually([&] { return (g_frrHeld = FrrRoutes(net, "G", "rip")) >= kRoutes; }, kRelayLimit,
+                            std::chrono::milliseconds(100));
     g_frrSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     return true;
 }
@@ -144,7 +152,7 @@ bool FrrRelay(testsupport::NetLab& net, std::string& why)
 void BM_RangeToFrr(benchmark::State& state)
 {
     std::string why = testsupport::NetLabUnavailable();
-    if (why.empty()) why = testsupport::FrrMissing({"zebra", "ripd", "staticd"});
+    if (why.empty()) why = testsupport::FrrMissing({"zebra", "ripd"});
     if (!why.empty()) {
         state.SkipWithError(why.c_str());
         return;
@@ -171,16 +179,25 @@ void BM_RangeToFrr(benchmark::State& state)
         }
         const std::string root = net.Dir() + "/root";
         testsupport::Shell("mkdir -p " + root + "/tmp " + root + "/shared/port");
+        // Its commands come from a fifo that this end holds open for reading
+        // and writing: the open does not wait, and "quit" ends it.
+        const std::string fifo = net.Dir() + "/host.in";
+        const int commands = ::mkfifo(fifo.c_str(), 0600) == 0 ? ::open(fifo.c_str(), O_RDWR | O_CLOEXEC) : -1;
+        if (commands < 0) {
+            state.SkipWithError("cannot make the host stand-in's command fifo");
+            return;
+        }
         const auto start = Clock::now();
-        // Its input stays open until the lab stops it.
-        const pid_t host = net.Spawn("E", {"sh", "-c", "sleep 3600 | PROTOEMU_ROOT=" + root + " exec " +
-                                                           PROTOEMU_HOST_BINARY + " --serve " + chunk},
+        const pid_t host = net.Spawn("E", {"sh", "-c", "PROTOEMU_ROOT=" + root + " exec " + PROTOEMU_HOST_BINARY +
+                                                           " --serve " + chunk + " < " + fifo},
                                      net.Dir() + "/host.out");
         int64_t held = 0;
         const bool learned = testsupport::Eventually([&] { return (held = FrrRoutes(net, "F", "rip")) >= kRoutes; },
                                                      kLiveLimit, std::chrono::milliseconds(100));
         const double ours = std::chrono::duration<double>(Clock::now() - start).count();
-        net.Stop(host, SIGTERM);
+        [[maybe_unused]] const ssize_t quit = ::write(commands, "quit\n", 5);
+        net.Wait(host, std::chrono::seconds(30));
+        ::close(commands);
         net.StopFrr("F", "ripd");
         net.StopFrr("F", "zebra");
         state.counters["routes_held"] = static_cast<double>(held);
@@ -189,13 +206,14 @@ void BM_RangeToFrr(benchmark::State& state)
             return;
         }
         state.SetIterationTime(ours);
+        state.counters["emulated_s"] = ours;
         g_frrMeasured = FrrRelay(net, why);
         if (!g_frrMeasured) {
             state.SkipWithError(why.c_str());
             return;
         }
-        state.counters["emulated_s"] = ours;
         state.counters["frr_to_frr_s"] = g_frrSeconds;
+        state.counters["frr_routes_held"] = static_cast<double>(g_frrHeld);
     }
     state.SetItemsProcessed(state.iterations() * kRoutes);
 }

@@ -32,6 +32,13 @@ EmProto_EIPAddress Ipv4Of(const unsigned char* bytes)
     return EmProto_EIPAddress(bytes, EmProto_EIPAddress::kFamilyIPv4);
 }
 
+// The same as assigning Ipv4Of(bytes), without the temporary.
+void ReadIpv4(EmProto_EIPAddress& address, const unsigned char* bytes)
+{
+    address.Reset();
+    address.Set(bytes, EmProto_EIPAddress::kFamilyIPv4);
+}
+
 }  // namespace
 
 std::string IntToString(int value)
@@ -117,9 +124,9 @@ unsigned Entry::Decode(const EmProto_EBlob& blob, unsigned position)
     // Every field is read: nothing of what the entry held before is left.
     m_family = EmProto_Wire::Load16(bytes + kFamilyAt);
     m_tag = EmProto_Wire::Load16(bytes + kTagAt);
-    m_network = Ipv4Of(bytes + kNetworkAt);
-    m_mask = Ipv4Of(bytes + kMaskAt);
-    m_nextHop = Ipv4Of(bytes + kNextHopAt);
+    ReadIpv4(m_network, bytes + kNetworkAt);
+    ReadIpv4(m_mask, bytes + kMaskAt);
+    ReadIpv4(m_nextHop, bytes + kNextHopAt);
     m_metric = EmProto_Wire::Load32(bytes + kMetricAt);
     return kLength;
 }
