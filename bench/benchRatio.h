@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -47,6 +48,20 @@ inline void MemcpyBaseline(benchmark::State& state, std::size_t n)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+// A run whose time another run of the same binary measured (a live peer's
+// half of a lab run): that time as its manual time, or the reason it has
+// none.
+inline void MeasuredElsewhere(benchmark::State& state, bool measured, double seconds, int64_t items,
+                              const char* missing)
+{
+    if (!measured) {
+        state.SkipWithError(missing);
+        return;
+    }
+    for (auto _ : state) state.SetIterationTime(seconds);
+    state.SetItemsProcessed(state.iterations() * items);
 }
 
 // Collects the time per item of every run (the median when repeated).

@@ -140,12 +140,8 @@ void BM_GridToFrr(benchmark::State& state)
 // The second FRR's time of the same lab run, reported as a run of its own.
 void BM_FrrToFrr(benchmark::State& state)
 {
-    if (!g_frrRelayMeasured) {
-        state.SkipWithError("no FRR-to-FRR time: the grid run did not complete");
-        return;
-    }
-    for (auto _ : state) state.SetIterationTime(g_frrRelaySeconds);
-    state.SetItemsProcessed(state.iterations() * kGridLSAs);
+    protoemu_bench::MeasuredElsewhere(state, g_frrRelayMeasured, g_frrRelaySeconds, kGridLSAs,
+                                      "no FRR-to-FRR time: the grid run did not complete");
 }
 
 // Making one LSA of the grid (built on demand and encoded), against a

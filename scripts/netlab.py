@@ -1,5 +1,5 @@
-"""The network lab of the scripts (scripts/ospf-frr-demo, the tpoamd
-walk-through): the counterpart of the C++ tests' lab (testsupport/netlab.h),
+"""The network lab of the scripts (scripts/ospf-frr-demo, scripts/rip-frr-demo,
+the tpoamd walk-through): the counterpart of the C++ tests' lab (testsupport/netlab.h),
 with the same names on the machine, so that either one removes what the
 other left behind.
 
@@ -32,7 +32,9 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
+import threading
 import time
 
 FRR = "/usr/lib/frr"
@@ -282,3 +284,169 @@ class NetLab:
         for name in self.namespaces:
             _quiet("ip", "netns", "del", self.namespace(name))
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+# --- the walk-throughs (scripts/*-frr-demo) ---------------------------------------
+def say(text=""):
+    print(text, flush=True)
+
+
+def run(*args, check=True, quiet=True):
+    result = subprocess.run(list(args), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if check and result.returncode != 0:
+        raise Failed("%s: %s" % (" ".join(args), result.stdout.strip()))
+    if not quiet and result.stdout.strip():
+        say(result.stdout.rstrip())
+    return result
+
+
+class Process:
+    """A program of ours in a namespace: its input kept open, its output
+    gathered line by line (and echoed with --verbose)."""
+
+    def __init__(self, name, start, argv, log, verbose):
+        self.name = name
+        self.lines = []
+        self.changed = threading.Condition()
+        self.log = open(log, "w")
+        self.verbose = verbose
+        self.proc = start(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True, bufsize=1)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            line = line.rstrip("\n")
+            self.log.write(line + "\n")
+            self.log.flush()
+            if self.verbose:
+                say("   [%s] %s" % (self.name, line))
+            with self.changed:
+                self.lines.append(line)
+                self.changed.notify_all()
+        with self.changed:
+            self.changed.notify_all()
+
+    def send(self, command):
+        self.proc.stdin.write(command + "\n")
+        self.proc.stdin.flush()
+
+    def wait_line(self, predicate, seconds, start=0):
+        """The index of the first line from `start` on that satisfies the
+        predicate, or None when none came in time or the program ended."""
+        end = time.monotonic() + seconds
+        with self.changed:
+            while True:
+                for i in range(start, len(self.lines)):
+                    if predicate(self.lines[i]):
+                        return i
+                start = len(self.lines)
+                left = end - time.monotonic()
+                if left <= 0 or (self.proc.poll() is not None and not self.reader.is_alive()):
+                    return None
+                self.changed.wait(min(left, 0.5))
+
+    def stop(self, command=None, seconds=15):
+        if self.proc.poll() is None:
+            try:
+                if command:
+                    self.send(command)
+                self.proc.stdin.close()
+            except (BrokenPipeError, ValueError):
+                pass
+            try:
+                self.proc.wait(seconds)
+            except subprocess.TimeoutExpired:
+                self.proc.terminate()
+                try:
+                    self.proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    self.proc.kill()
+                    self.proc.wait()
+        self.reader.join(5)
+        self.log.close()
+
+
+class WalkLab:
+    """A walk-through's two namespaces, F for FRR and E for the emulated
+    side, joined by a veth pair (vF, vE), in a network lab, with the path
+    root of our programs in its folder and the programs of ours it runs."""
+
+    def __init__(self, tag, verbose, frr_address, emulated_address):
+        self.verbose = verbose
+        self.frr_address = frr_address
+        self.emulated_address = emulated_address
+        self.net = NetLab(tag)
+        self.frr_ns = self.net.namespace("F")
+        self.emu_ns = self.net.namespace("E")
+        self.dir = self.net.dir
+        self.root = os.path.join(self.dir, "root")
+        for sub in ("tmp", "shared/port"):
+            os.makedirs(os.path.join(self.root, sub))
+        self.processes = []
+
+    def build_network(self):
+        self.net.add_namespace("F")
+        self.net.add_namespace("E")
+        self.net.veth("E", "vE", "F", "vF")
+        self.net.address("E", "vE", self.emulated_address)
+        self.net.address("F", "vF", self.frr_address)
+
+    def vtysh(self, command):
+        return self.net.vtysh("F", command)
+
+    def vtysh_json(self, command):
+        return self.net.vtysh_json("F", command)
+
+    def ours(self, name, *argv):
+        """A program of ours in E, with the lab's path root."""
+        env = ["env", "PROTOEMU_ROOT=" + self.root]
+        process = Process(name, lambda args, **popen: self.net.spawn("E", args, **popen), env + list(argv),
+                          os.path.join(self.dir, name + ".log"), self.verbose)
+        self.processes.append(process)
+        return process
+
+    def cleanup(self):
+        for process in reversed(self.processes):
+            process.stop("quit" if process.name == "host" else None)
+        self.net.cleanup()
+
+
+def walkthrough(name, daemons, make_lab, demo, verbose):
+    """Runs demo(lab) in a new lab and takes it all down again, also on
+    Ctrl-C and SIGTERM. The exit status: 0 when every step held, 1 when one
+    did not, 77 when it cannot run here (not root, FRR's daemons missing)."""
+    if unavailable():
+        say("%s: %s (and a live FRR): sudo %s" % (name, unavailable(), " ".join(sys.argv)))
+        return 77
+    if frr_missing(*daemons):
+        say("%s: %s" % (name, frr_missing(*daemons)))
+        return 77
+
+    # Ctrl-C and a stop request take the same way out, through the cleanup.
+    def interrupted(signum, _frame):
+        raise KeyboardInterrupt(signal.Signals(signum).name)
+
+    signal.signal(signal.SIGTERM, interrupted)
+    lab = make_lab()
+    try:
+        demo(lab)
+        say("%s: all steps held" % name)
+        return 0
+    except Failed as error:
+        say("%s: FAILED: %s" % (name, error))
+        say("  (the output of our programs was in %s)" % lab.dir)
+        if not verbose:
+            for process in lab.processes:
+                say("  --- last lines of %s:" % process.name)
+                for line in process.lines[-15:]:
+                    say("     " + line)
+        return 1
+    except KeyboardInterrupt:
+        say("\n%s: interrupted, cleaning up" % name)
+        return 130
+    finally:
+        signal.signal(signal.SIGINT, signal.SIG_IGN)
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+        lab.cleanup()

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "eArchive.h"
+#include "eClock.h"
 #include "eEngineEventData.h"
 #include "eESData.h"
 #include "ePortable.h"
@@ -211,6 +212,20 @@ bool EventHandler::SendMessage(const Message& message, const RouterSettings& rou
     return sent;
 }
 
+bool EventHandler::SendUpdateMessage(const Message& message, const RouterSettings& router, const Destination& to)
+{
+    if (m_updateMessages != 0 && m_updateMessages % kPaceMessages == 0) {
+        Pause(kPaceMs);
+    }
+    ++m_updateMessages;
+    return SendMessage(message, router, to);
+}
+
+void EventHandler::Pause(uint32_t milliseconds)
+{
+    EmProto_Clock::SleepMs(milliseconds);
+}
+
 uint32_t EventHandler::AddRoutes(Message& working, const Message& templ, const RouterTableEntry& entry,
                                  const RouterSettings& router, uint32_t first, uint32_t end, uint32_t metric,
                                  int packetCounter, const Destination& to)
@@ -222,7 +237,7 @@ uint32_t EventHandler::AddRoutes(Message& working, const Message& templ, const R
         }
         ++added;
         if (working.IsFull()) {
-            if (SendMessage(working, router, to)) {
+            if (SendUpdateMessage(working, router, to)) {
                 Count(packetCounter);
             }
             working = templ;
@@ -244,6 +259,7 @@ void EventHandler::SendUpdate(int kind, const Destination& to)
     }
     Trace(kTraceInfo, "\nRouter %1 sending %2\n", m_name, UpdateKindText(kind));
     uint32_t sent = 0;
+    m_updateMessages = 0;
     if (router.present) {
         const Message templ = MakeTemplate(router);
         Message working(templ);
@@ -258,7 +274,7 @@ void EventHandler::SendUpdate(int kind, const Destination& to)
             sent += added;
             entry.SetPending(false);
         }
-        if (working.HasRouteEntries() && SendMessage(working, router, to)) {
+        if (working.HasRouteEntries() && SendUpdateMessage(working, router, to)) {
             Count(packetCounter);
         }
         if (sent != 0 && kind == kTriggeredUpdateKind) {
@@ -290,13 +306,14 @@ void EventHandler::SendRoutes(uint32_t rangeId, uint32_t first, uint32_t end, bo
     const Message templ = MakeTemplate(router);
     Message working(templ);
     uint32_t sent = 0;
+    m_updateMessages = 0;
     auto it = m_routes.find(rangeId);
     if (router.present && it != m_routes.end() && first < end) {
         const uint32_t metric = withdraw ? kInfinity : it->second.GetMetric();
         sent = AddRoutes(working, templ, it->second, router, first, end, metric, RIPStatistics::kTriggeredUpdateTx,
                          Destination());
         CountRoutes(metric, sent);
-        if (working.HasRouteEntries() && SendMessage(working, router, Destination())) {
+        if (working.HasRouteEntries() && SendUpdateMessage(working, router, Destination())) {
             Count(RIPStatistics::kTriggeredUpdateTx);
         }
     }

@@ -32,6 +32,13 @@ EmProto_EIPAddress Ipv4Of(const unsigned char* bytes)
     return EmProto_EIPAddress(bytes, EmProto_EIPAddress::kFamilyIPv4);
 }
 
+// The same as assigning Ipv4Of(bytes), without the temporary.
+void ReadIpv4(EmProto_EIPAddress& address, const unsigned char* bytes)
+{
+    address.Reset();
+    address.Set(bytes, EmProto_EIPAddress::kFamilyIPv4);
+}
+
 }  // namespace
 
 std::string IntToString(int value)
@@ -91,28 +98,36 @@ std::string Entry::ToString() const
 unsigned Entry::Encode(EmProto_EBlob& blob, unsigned position) const
 {
     EnsureCapacity(blob, position + kLength);
-    EmProto_Wire::Put16(blob, position + kFamilyAt, m_family);
-    EmProto_Wire::Put16(blob, position + kTagAt, m_tag);
-    m_network.WriteToBlobAt(blob, position + kNetworkAt);
-    m_mask.WriteToBlobAt(blob, position + kMaskAt);
-    m_nextHop.WriteToBlobAt(blob, position + kNextHopAt);
-    EmProto_Wire::Put32(blob, position + kMetricAt, m_metric);
+    // The whole entry in place: its three addresses are IPv4 fields of 4
+    // bytes (RFC 2453 section 4).
+    unsigned char* out = blob.GetData() + position;
+    EmProto_Wire::Store16(out + kFamilyAt, m_family);
+    EmProto_Wire::Store16(out + kTagAt, m_tag);
+    std::memcpy(out + kNetworkAt, m_network.GetAddressBytes(), 4);
+    std::memcpy(out + kMaskAt, m_mask.GetAddressBytes(), 4);
+    std::memcpy(out + kNextHopAt, m_nextHop.GetAddressBytes(), 4);
+    EmProto_Wire::Store32(out + kMetricAt, m_metric);
+    if (position + kLength > blob.GetSize()) {
+        blob.SetUsedSize(position + kLength);
+    }
     return kLength;
 }
 
 unsigned Entry::Decode(const EmProto_EBlob& blob, unsigned position)
 {
-    Reset();
     EmProto_Wire::EWireReader in(blob);
     const unsigned char* bytes = in.At(position, kLength);
-    if (bytes != nullptr) {
-        m_family = EmProto_Wire::Load16(bytes + kFamilyAt);
-        m_tag = EmProto_Wire::Load16(bytes + kTagAt);
-        m_network = Ipv4Of(bytes + kNetworkAt);
-        m_mask = Ipv4Of(bytes + kMaskAt);
-        m_nextHop = Ipv4Of(bytes + kNextHopAt);
-        m_metric = EmProto_Wire::Load32(bytes + kMetricAt);
+    if (bytes == nullptr) {
+        Reset();
+        return kLength;
     }
+    // Every field is read: nothing of what the entry held before is left.
+    m_family = EmProto_Wire::Load16(bytes + kFamilyAt);
+    m_tag = EmProto_Wire::Load16(bytes + kTagAt);
+    ReadIpv4(m_network, bytes + kNetworkAt);
+    ReadIpv4(m_mask, bytes + kMaskAt);
+    ReadIpv4(m_nextHop, bytes + kNextHopAt);
+    m_metric = EmProto_Wire::Load32(bytes + kMetricAt);
     return kLength;
 }
 
@@ -236,16 +251,31 @@ unsigned EntryTable::Encode(EmProto_EBlob& blob, unsigned position) const
 
 unsigned EntryTable::Decode(const EmProto_EBlob& blob, unsigned position)
 {
-    Reset();
     unsigned at = position;
-    if (Entry::IsAuthenticationAt(blob, at)) {
+    // The plain entries of a table without authentication entry are reused,
+    // as a receiver decodes datagram after datagram into one message; an
+    // authentication entry on either side starts from an empty table.
+    const bool authentication = Entry::IsAuthenticationAt(blob, at);
+    if (authentication || m_authentication) {
+        Reset();
+    }
+    if (authentication) {
         at += AddAuthenticationEntry()->Decode(blob, at);
+    }
+    auto reused = begin();
+    if (authentication) {
+        ++reused;
     }
     // A tail shorter than an entry is no entry: RFC 2453 section 4 leaves no
     // room for one, and it is not read.
     const unsigned size = blob.GetSize();
     while (at <= size && size - at >= Entry::kLength) {
-        at += AddNewEntry()->Decode(blob, at);
+        Entry* entry = reused != end() ? *reused++ : AddNewEntry();
+        at += entry->Decode(blob, at);
+    }
+    while (reused != end()) {
+        delete *reused;
+        reused = erase(reused);
     }
     return at - position;
 }
@@ -356,7 +386,6 @@ unsigned Message::Encode(EmProto_EBlob& blob, unsigned position) const
 unsigned Message::Decode(const EmProto_EBlob& blob, unsigned position)
 {
     m_header.Reset();
-    m_entries.Reset();
     const unsigned header = m_header.Decode(blob, position);
     return header + m_entries.Decode(blob, position + header);
 }

@@ -93,6 +93,12 @@ void EFakeDaemon::SetFrameScript(FrameScript script)
     m_frameScript = std::move(script);
 }
 
+void EFakeDaemon::SetDropScript(DropScript script)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_dropScript = std::move(script);
+}
+
 bool EFakeDaemon::SendRaw(const std::vector<uint8_t>& bytes)
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -189,7 +195,10 @@ void EFakeDaemon::Loop()
             const int fd = ::accept4(fds[1].fd, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd >= 0) {
                 std::lock_guard<std::mutex> guard(m_lock);
-                if (m_connFd >= 0) ::close(m_connFd);  // one link at a time, as a daemon has
+                if (m_connFd >= 0) {
+                    ::close(m_connFd);  // one link at a time, as a daemon has
+                    if (m_dropScript) m_dropScript();
+                }
                 m_connFd = fd;
                 m_pending.clear();
                 m_partial.clear();
@@ -205,6 +214,7 @@ void EFakeDaemon::Loop()
                 if (m_connFd == fds[2].fd) {
                     ::close(m_connFd);
                     m_connFd = -1;
+                    if (m_dropScript) m_dropScript();
                 }
                 continue;
             }

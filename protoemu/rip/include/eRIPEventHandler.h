@@ -91,6 +91,13 @@ public:
     // return with the next regular update.
     static constexpr uint32_t kMaxReadvertised = 100;
     static constexpr int kDefaultInterval = 30;
+    // A long update goes out in runs of kPaceMessages messages, kPaceMs
+    // apart: a burst of thousands of datagrams overflows a peer's receive
+    // buffer. FRR's ripd took a 100,000-route update whole at this pace
+    // (2,500 datagrams a second) and lost datagrams of it at twice the pace
+    // or sent at once. An update of one run is never slowed.
+    static constexpr uint32_t kPaceMessages = 25;
+    static constexpr uint32_t kPaceMs = 10;
     // Silent peers are forgotten after the route timeout of RFC 2453
     // section 3.8; the table holds at most this many.
     static constexpr int32_t kPeerTimeoutMs = 180000;
@@ -156,6 +163,8 @@ protected:
     virtual void ScheduleTimer(uint32_t kind, uint32_t milliseconds);
     virtual void CancelTimer(uint32_t kind);
     virtual void PostToSelf(uint16_t type);
+    // The pause between two runs of a long update, on the clock.
+    virtual void Pause(uint32_t milliseconds);
 
     RouterSettings ReadRouter();
     // Closes the socket the engine holds, if any.
@@ -213,6 +222,8 @@ private:
                   const RouterSettings& router) const;
     Message MakeTemplate(const RouterSettings& router) const;
     bool SendMessage(const Message& message, const RouterSettings& router, const Destination& to);
+    // SendMessage for a message of the update under way, paced.
+    bool SendUpdateMessage(const Message& message, const RouterSettings& router, const Destination& to);
     void SendRoutes(uint32_t rangeId, uint32_t first, uint32_t end, bool withdraw);
 
     void Reply(const EmProto_EESData& request, int result, const std::string& text);
@@ -243,6 +254,7 @@ private:
     bool m_updatesScheduled = true;   // false while regular updates are paused
     int m_socket = -1;
     int m_sendType = 0;
+    uint32_t m_updateMessages = 0;  // messages of the update under way so far
     EmProto_EIPMaskedAddress m_interfaceAddress;
     std::map<uint32_t, RouterTableEntry> m_routes;  // by range ID
     std::map<EmProto_EIPAddress, PeerEntry> m_peers;

@@ -172,7 +172,8 @@ public:
     virtual std::string ToString() const;
     virtual unsigned Encode(EmProto_EBlob& blob, unsigned position) const;
     // An authentication entry first when one begins at the position, then
-    // one entry per whole 20 bytes left; a shorter tail is left unread.
+    // one entry per whole 20 bytes left; a shorter tail is left unread. The
+    // plain entries of a table without authentication entry are reused.
     virtual unsigned Decode(const EmProto_EBlob& blob, unsigned position);
 
     // A copy of the entry part; false (nothing added) at 25 elements.

@@ -140,6 +140,36 @@ TEST_F(RIPEngine, SixtyRoutesGoOutAsTwentyFiveTwentyFiveAndTen)
     EXPECT_EQ(SizesOf(engine->TakeSent()), (std::vector<unsigned>{25, 25, 10}));
 }
 
+// An update of one run of messages goes out at once.
+TEST_F(RIPEngine, AShortUpdateIsNotPaced)
+{
+    StartWith(QuietRouter(), "30.0.0.0", EventHandler::kPaceMessages * 25);
+    const std::vector<Sent> sent = engine->TakeSent();
+    ASSERT_EQ(sent.size(), EventHandler::kPaceMessages);
+    EXPECT_TRUE(engine->pauses.empty());
+    EXPECT_EQ(sent.front().at, sent.back().at);
+}
+
+// Two runs and one message more: the engine pauses twice, on the clock.
+TEST_F(RIPEngine, ALongUpdateIsPacedInRuns)
+{
+    const unsigned run = EventHandler::kPaceMessages;
+    const uint64_t start = clock->NowMs();
+    StartWith(QuietRouter(), "30.0.0.0", (2 * run + 1) * 25);
+    const std::vector<Sent> sent = engine->TakeSent();
+    ASSERT_EQ(sent.size(), 2 * run + 1);
+    EXPECT_EQ(engine->pauses, (std::vector<std::size_t>{run, 2 * run}));
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].at, start + EventHandler::kPaceMs * (i / run)) << i;
+    }
+    EXPECT_EQ(RoutesOf(sent).size(), (2 * run + 1) * 25);
+    // The next update starts its runs afresh.
+    engine->pauses.clear();
+    engine->Advance(*clock, 30000);
+    EXPECT_EQ(engine->TakeSent().size(), 2 * run + 1);
+    EXPECT_EQ(engine->pauses, (std::vector<std::size_t>{run, 2 * run}));
+}
+
 TEST_F(RIPEngine, WithAPasswordEveryMessageCarriesItAndTwentyFourRoutes)
 {
     ERIPRouter router = QuietRouter();

@@ -209,6 +209,31 @@ TEST(RIPMessage, RoundTripsThroughTheWire)
     }
 }
 
+// One message decoding datagram after datagram: longer, shorter, with and
+// without a password, each time exactly the datagram it last read.
+TEST(RIPMessage, DecodingIntoAUsedMessageLeavesNothingOfTheLastOne)
+{
+    Message full = Response(2, {});
+    for (int i = 0; i < 25; ++i) ASSERT_TRUE(full.AddEntry(Route("30.0.0.0", 24, 1 + i % 16, 7)));
+    Message secret = Response(2, {Route("10.1.0.0", 16, 1, 7, "10.9.0.1")});
+    secret.SetAuthentication(true, "secret");
+    const std::vector<Message> datagrams = {
+        full, Response(2, {Route("10.0.0.0", 8, 3)}), secret, Response(1, {Route("11.0.0.0", 8, 16), Route("12.0.0.0", 8, 2)}),
+        full, GeneralRequest(2), Response(2, {})};
+    Message used;
+    for (std::size_t i = 0; i < datagrams.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Octets bytes = Encoded(datagrams[i]);
+        Message fresh;
+        fresh.Decode(BlobOf(bytes), 0);
+        EXPECT_EQ(used.Decode(BlobOf(bytes), 0), bytes.size());
+        EXPECT_EQ(Encoded(used), bytes);
+        EXPECT_EQ(used.GetEntryCount(), fresh.GetEntryCount());
+        EXPECT_EQ(used.HasAuthentication(), fresh.HasAuthentication());
+        EXPECT_EQ(used.ToString(), fresh.ToString());
+    }
+}
+
 TEST(RIPMessage, DumpsAsTheEngineTracesIt)
 {
     const Message m = Response(2, {Route("10.1.0.0", 16, 1)});

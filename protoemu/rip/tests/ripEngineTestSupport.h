@@ -121,6 +121,7 @@ public:
 
     std::vector<Sent> sent;
     std::vector<uint16_t> posted;
+    std::vector<std::size_t> pauses;  // the datagrams sent before each pause
     int opens = 0;
     int closes = 0;
     bool socketsFail = false;
@@ -152,6 +153,17 @@ protected:
     {
         posted.push_back(type);
         m_queue.push_back(type);
+    }
+    // A pause of the engine moves the test's manual clock on at once.
+    void Pause(uint32_t milliseconds) override
+    {
+        pauses.push_back(sent.size());
+        auto* manual = dynamic_cast<EmProto_Clock::ManualClock*>(&EmProto_Clock::Current());
+        if (manual != nullptr) {
+            manual->Advance(milliseconds);
+        } else {
+            EventHandler::Pause(milliseconds);
+        }
     }
 
 private:

@@ -37,6 +37,9 @@ public:
     // information, notifications). It runs on the daemon's thread with the
     // daemon's lock held and must not call back into the daemon.
     using FrameScript = std::function<std::vector<std::vector<uint8_t>>(const DaemonFrame& frame)>;
+    // Told when the current connection ends (closed by the peer, dropped,
+    // or replaced by a new one); runs like a FrameScript.
+    using DropScript = std::function<void()>;
 
     EFakeDaemon();
     ~EFakeDaemon();
@@ -53,6 +56,7 @@ public:
     void SetEchoDetach(bool echo);
     void SetESScript(ESScript script);
     void SetFrameScript(FrameScript script);
+    void SetDropScript(DropScript script);
     // Sends bytes on the current connection; false when there is none.
     bool SendRaw(const std::vector<uint8_t>& bytes);
 
@@ -92,6 +96,7 @@ private:
     bool m_echoDetach = true;
     ESScript m_script;
     FrameScript m_frameScript;
+    DropScript m_dropScript;
     std::vector<uint8_t> m_pending;  // received bytes not yet framed
     std::vector<DaemonFrame> m_frames;
     std::map<uint8_t, std::vector<uint8_t>> m_partial;  // event-service fragments per port
