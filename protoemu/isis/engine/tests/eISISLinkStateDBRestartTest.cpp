@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "eEngineEventData.h"
 #include "eISISOwnLsp.h"
 #include "isisEngineTestSupport.h"
 
