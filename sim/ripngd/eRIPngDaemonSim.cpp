@@ -56,22 +56,6 @@ bool KnownType(uint8_t type)
            type == OV_RIPNG_TYPE_INTERFACE || type == OV_RIPNG_TYPE_ROUTE_RANGE;
 }
 
-RipngBytes RipngFrame(uint8_t port, uint16_t msgId, uint8_t type, uint8_t subtype, const RipngBytes& payload)
-{
-    RipngBytes frame;
-    EWireWriter out(frame);
-    out.U8(OV_APP_RIPNG);
-    out.U8(port);
-    out.U16(static_cast<uint16_t>(OV_RIPNG_HDR_LEN + payload.size()));
-    out.U8(OV_RIPNG_VERSION);
-    out.U8(0);
-    out.U16(msgId);
-    out.U8(type);
-    out.U8(subtype);
-    out.U16(static_cast<uint16_t>(payload.size()));
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    return frame;
-}
 
 std::string Address(const uint8_t* bytes)
 {
@@ -117,6 +101,23 @@ std::string Quoted(const std::string& text)
 }
 
 }  // namespace
+
+RipngBytes RipngFrame(uint8_t port, uint16_t msgId, uint8_t type, uint8_t subtype, const RipngBytes& payload)
+{
+    RipngBytes frame;
+    EWireWriter out(frame);
+    out.U8(OV_APP_RIPNG);
+    out.U8(port);
+    out.U16(static_cast<uint16_t>(OV_RIPNG_HDR_LEN + payload.size()));
+    out.U8(OV_RIPNG_VERSION);
+    out.U8(0);
+    out.U16(msgId);
+    out.U8(type);
+    out.U8(subtype);
+    out.U16(static_cast<uint16_t>(payload.size()));
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    return frame;
+}
 
 uint16_t ReadRipngFrame(const uint8_t* frame, std::size_t size, RipngRequest& out)
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "eRIPngDaemonSim.h"
 #include "eWireBytes.h"
 #include "ov_wire_ripng.h"
 
@@ -50,19 +51,7 @@ inline bool ParseBody(uint8_t app, uint8_t port, const Bytes& body, Frame& out)
 // A frame of the daemon for port `port`: both headers, then the payload.
 inline Bytes ReplyFrame(uint8_t type, uint8_t subtype, const Bytes& payload, uint8_t port = 1, uint16_t msgId = 0)
 {
-    Bytes frame(OV_RIPNG_HEAD_LEN);
-    EmProto_Wire::EWireWriter out(frame.data(), frame.size());
-    out.U8(OV_APP_RIPNG);
-    out.U8(port);
-    out.U16(static_cast<uint16_t>(OV_RIPNG_HDR_LEN + payload.size()));
-    out.U8(OV_RIPNG_VERSION);
-    out.U8(0);
-    out.U16(msgId);
-    out.U8(type);
-    out.U8(subtype);
-    out.U16(static_cast<uint16_t>(payload.size()));
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    return frame;
+    return EmProto_Sim::RipngFrame(port, msgId, type, subtype, payload);
 }
 
 // Big-endian fields for payloads built in tests.

@@ -39,6 +39,9 @@ struct RipngRequest {
 // `out` holds whatever could be read, the message id at least when present.
 uint16_t ReadRipngFrame(const uint8_t* frame, std::size_t size, RipngRequest& out);
 
+// A frame of the daemon for `port`: both headers, then the payload.
+RipngBytes RipngFrame(uint8_t port, uint16_t msgId, uint8_t type, uint8_t subtype, const RipngBytes& payload);
+
 // A status reply to the request `msgId` of `port`: the verdict (1 success,
 // 2 warning, 3 error), the status code and its detail.
 RipngBytes RipngStatusFrame(uint8_t port, uint16_t msgId, uint8_t verdict, uint16_t code,
