@@ -35,8 +35,7 @@ EmProto_EIPAddress Ipv4Of(const unsigned char* bytes)
 // The same as assigning Ipv4Of(bytes), without the temporary.
 void ReadIpv4(EmProto_EIPAddress& address, const unsigned char* bytes)
 {
-    address.Reset();
-    address.Set(bytes, EmProto_EIPAddress::kFamilyIPv4);
+    address.SetIPv4Bytes(bytes);
 }
 
 }  // namespace

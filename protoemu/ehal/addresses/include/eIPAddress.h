@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "eBlob.h"
@@ -66,6 +67,14 @@ public:
     // Copies 4 or 16 bytes; nothing for a null pointer. Kind and the other
     // bytes are kept.
     void Set(const void* bytes, unsigned short family);
+    // What Reset() and Set(bytes, IPv4) make, in place: an IPv4 address of
+    // kind 0 from 4 bytes in network order, for decoders of many entries.
+    void SetIPv4Bytes(const unsigned char* bytes)
+    {
+        m_family = kFamilyIPv4;
+        std::memcpy(m_bytes, bytes, 4);
+        std::memset(m_bytes + 4, 0, sizeof m_bytes - 4);
+    }
     // Clears all 16 bytes, then copies `length` bytes (at most 16).
     void Set(const void* bytes, unsigned int length, unsigned short family);
     // Copies the smaller of the blob's size and the address length.

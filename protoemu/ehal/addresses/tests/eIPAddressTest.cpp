@@ -548,3 +548,21 @@ TEST(IPAddressRange, Archive)
         EXPECT_EQ(e.Function(), "EmProto_EIPAddressRange::SerializeIn");
     }
 }
+
+TEST(IPAddress, IPv4BytesInPlaceAreResetAndSet)
+{
+    // Whatever the address held before (another family, a kind, bytes past
+    // the fourth), the in-place form leaves what Reset and Set leave.
+    EmProto_EIPAddress before;
+    ASSERT_TRUE(before.FromString("2001:db8::1"));
+    before.SetKind(EmProto_EIPAddress::kKindGroup);
+    const unsigned char bytes[4] = {10, 60, 0, 2};
+    EmProto_EIPAddress expected = before;
+    expected.Reset();
+    expected.Set(bytes, EmProto_EIPAddress::kFamilyIPv4);
+    EmProto_EIPAddress inPlace = before;
+    inPlace.SetIPv4Bytes(bytes);
+    EXPECT_EQ(expected.GetFamilyWord(), inPlace.GetFamilyWord());
+    EXPECT_EQ(0, std::memcmp(expected.GetAddressBytes(), inPlace.GetAddressBytes(), 16));
+    EXPECT_EQ("10.60.0.2", inPlace.ToString());
+}
