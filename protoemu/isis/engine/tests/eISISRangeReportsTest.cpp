@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "eArchive.h"
 #include "eClock.h"
-#include "eEngineEventData.h"
 #include "eISISOwnLsp.h"
 #include "eISISRouteRange.h"
 #include "eISISRouteRangeRecord.h"
-#include "eValuePair.h"
 #include "isisEngineTestSupport.h"
 #include "testAddress.h"
 
@@ -30,55 +27,13 @@ const char* kMac = "02:00:00:00:00:07";
 const EIsisRouterId kPeerSystem(0x10000000, 0x0099);
 const EIsisRouterId kPeerMac(0x02000000, 0x0099);
 
-// The handler's component-tracking table and the time-stamp requests it
-// was handed (their codes, in order).
-class TrackingHandler : public TestHandler {
-public:
-    bool IsComponentTracked(const std::string& dottedId) override { return tracked.count(dottedId) != 0; }
-    void RequestTransmitTimestamps(EISISStateMachine&, const std::vector<EmProto_EBlob>& requests) override
-    {
-        for (const EmProto_EBlob& r : requests) {
-            codes.push_back(r.GetData()[0]);
-            names.emplace_back(reinterpret_cast<const char*>(r.GetData() + 8));
-        }
-    }
-    std::set<std::string> tracked;
-    std::vector<uint8_t> codes;
-    std::vector<std::string> names;
-};
-
-struct UpNeighbour : EISISNeighbor {
-    using EISISNeighbor::EISISNeighbor;
-    uint32_t GetState() const override { return kStateUp; }
-};
-
 struct RangeReports : testing::Test {
     EmProto_Clock::ScopedManualClock clock{500000};
-    EmProto_SimHost::PortRecord host;
-    TestPort port;
-    TrackingHandler handler;
-    RecordingTracer trace;
-    EmProto_EStatList protocolStats{false};
-    std::unique_ptr<Harness> db;
-    boost::shared_ptr<EISISStateMachine> engine;
-
-    RangeReports()
-    {
-        port.port.SetPortNumber(2);
-        port.port.SetCallbackTable(EmProto_SimHost::RecordingCallbacks(host));
-        EmProto_SimHost::PacketLayer::Reset();
-        EmProto_FillStatList(protocolStats, EmProto_EStatTables::kIsisGlobalStats,
-                             EmProto_EStatTables::kIsisGlobalStatCount);
-        handler.SetPort(port.port);
-        handler.settings = EISISGlobalSettings::FromServer(port.Server());
-    }
-    ~RangeReports() override
-    {
-        if (engine && engine->running) engine->Stop();
-        engine.reset();
-        db.reset();
-        EmProto_SimHost::PacketLayer::Reset();
-    }
+    EngineLab lab;
+    TestHandler& handler = lab.handler;
+    RecordingTracer& trace = lab.trace;
+    Harness* db = nullptr;
+    EISISStateMachine* engine = nullptr;
 
     static EmProto_EComponentId RangePath() { return EmProto_EComponentId(std::vector<uint32_t>{0, 1, 1, 2, 1}); }
 
@@ -86,21 +41,19 @@ struct RangeReports : testing::Test {
     // level-1 database and engine, up on the wire with an Up neighbour.
     void Make(unsigned count, bool rangeFirst = true)
     {
-        EISISRouter& r = port.AddRouter(kSystemId);
+        EISISRouter& r = lab.port.AddRouter(kSystemId);
         const unsigned char area[] = {0x49, 0x00, 0x01};
         r.GetAreaAddressList().Add(EmProto_EBlob(area, 3));
         r.SetWideMetric(true);
-        port.ConnectItem(1, kMac, "10.0.0.1", "item");
+        lab.port.ConnectItem(1, kMac, "10.0.0.1", "item");
         if (rangeFirst) AddRange(count);
-        db = std::make_unique<Harness>(handler, port, &trace, 1, 1, &protocolStats);
-        engine.reset(new EISISStateMachine(&port.port, db.get(), EmProto_EComponentId(TestPort::LsdbPath(1, 1)), 1));
-        db->Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(engine));
-        EmProto_SimHost::PacketLayer::AddWireInterface("wire0", "lan", EmProto_EMACAddress(kMac));
-        engine->OnInterfaceUp("wire0", 1500, 4, EISISStateMachine::kHardwareEthernet, EmProto_EIPMaskedAddress());
+        engine = &lab.Make(1);
+        db = lab.lsdb.get();
+        lab.LinkUp("wire0", kMac);
         engine->lspsPerBurst = 1;
         engine->burstGap = 33;
         engine->lspRetransmitInterval = 5000;
-        auto* n = new UpNeighbour(engine.get());
+        auto* n = new UpNeighbour(engine);
         n->SetNeighbor(kPeerSystem, kPeerMac, 30, 64);
         engine->AddNeighbour(n);
         engine->sendCsnpOnTimer = true;
@@ -117,9 +70,13 @@ struct RangeReports : testing::Test {
         range.SetAddress(Ip("20.0.0.0"));
         range.SetMaskStart(24);
         range.SetCount(count);
-        port.Server().FindRouter(EmProto_EComponentId(std::vector<uint32_t>{0, 1, 1}), 2)->AddRouteRange(range);
+        lab.port.Server().FindRouter(EmProto_EComponentId(std::vector<uint32_t>{0, 1, 1}), 2)->AddRouteRange(range);
     }
-    void TearDown() override { ReleaseCircuits(db.get(), circuitRecords); }
+    void TearDown() override
+    {
+        if (db != nullptr) db->circuits.clear();
+        for (CircuitNeighborRecord* record : circuitRecords) delete record;
+    }
 
     RouteRangeRecord* Record()
     {
@@ -140,18 +97,7 @@ struct RangeReports : testing::Test {
     // An event-service operation on the range, with a reply wanted.
     void Operate(uint32_t operation, uint32_t instance, const EValuePair* pair = nullptr)
     {
-        EmProto_EESData data;
-        data.event = operation;
-        data.instance = instance;
-        data.flag = EmProto_EESData::kFlagBlocking;
-        if (pair != nullptr) {
-            EmProto_EArchive ar;
-            ar.SetMode(EmProto_EArchive::kModeStoring);
-            pair->SerializeOut(ar);
-            ar.GetBlob(data.data);
-            data.type = EmProto_EESData::kDataValuePair;
-        }
-        db->Deliver(EISISLinkStateDB::kEventScheduler, new EEventDataEventScheduler(RangePath(), data));
+        db->Deliver(EISISLinkStateDB::kEventScheduler, EsRequest(operation, instance, RangePath(), pair));
     }
     void Withdraw(uint32_t instance, int32_t percent)
     {
@@ -210,7 +156,7 @@ TEST_F(RangeReports, AnAdditionOverTwoFragmentsIsAnsweredOnceAfterBoth)
     clock->Advance(6000);
     SendAll();
     EXPECT_EQ(1u, handler.GetPendingCount());
-    EXPECT_TRUE(handler.codes.empty()) << "an untracked range is not time-stamped";
+    EXPECT_TRUE(handler.timestampCodes.empty()) << "an untracked range is not time-stamped";
 }
 
 TEST_F(RangeReports, AnAdditionWithoutReplyAndARangeWithoutRoutes)
@@ -234,10 +180,10 @@ TEST_F(RangeReports, ATrackedRangeIsTimeStampedFirstAndLast)
     EXPECT_EQ(RouteRangeRecord::kTracked | RouteRangeRecord::kAddReport, Record()->options);
     FlagAll();
     SendOne();
-    EXPECT_EQ((std::vector<uint8_t>{1}), handler.codes);
+    EXPECT_EQ((std::vector<uint8_t>{1}), handler.timestampCodes);
     SendOne();
-    EXPECT_EQ((std::vector<uint8_t>{1, 2}), handler.codes);
-    EXPECT_EQ((std::vector<std::string>{"0.1.1.2.1", "0.1.1.2.1"}), handler.names);
+    EXPECT_EQ((std::vector<uint8_t>{1, 2}), handler.timestampCodes);
+    EXPECT_EQ((std::vector<std::string>{"0.1.1.2.1", "0.1.1.2.1"}), handler.timestampNames);
     EXPECT_EQ(0u, handler.GetPendingCount());
 
     // Removed with a reply: the record stays for the report (0x84), each
@@ -254,10 +200,10 @@ TEST_F(RangeReports, ATrackedRangeIsTimeStampedFirstAndLast)
     }
     EXPECT_EQ(200u, record->countdown);
     EXPECT_EQ(1u, handler.GetPendingCount());
-    handler.codes.clear();
+    handler.timestampCodes.clear();
     clock->Advance(6000);
     SendAll();
-    EXPECT_EQ((std::vector<uint8_t>{3, 4}), handler.codes);
+    EXPECT_EQ((std::vector<uint8_t>{3, 4}), handler.timestampCodes);
     EXPECT_EQ(0u, handler.GetPendingCount());
     ASSERT_EQ(record, Record()) << "a tracked range keeps its record";
     EXPECT_EQ(RouteRangeRecord::kRemovedTracked, record->options);
@@ -357,7 +303,7 @@ TEST_F(RangeReports, ARemovalIsAnsweredOnceItsLspsAreOut)
     SendAll();
     EXPECT_EQ(0u, handler.GetPendingCount());
     EXPECT_EQ(nullptr, Record()) << "the untracked record goes once reported";
-    EXPECT_TRUE(handler.codes.empty());
+    EXPECT_TRUE(handler.timestampCodes.empty());
 
     // Without a reply the record goes at once, as before.
     AddRange(10);

@@ -16,27 +16,49 @@ std::vector<uint8_t> Codes(const EISISTrackingReport& report)
     return codes;
 }
 
+// A range counting its routes as they go out, answered with `tag`.
+void Counting(EISISRangeTrackingInfo& range, const char* name, uint32_t total, uint32_t tag)
+{
+    range.name = name;
+    range.totalRoutes = total;
+    range.tag = tag;
+    range.options = EISISRangeTrackingInfo::kTrackAdvertise | EISISRangeTrackingInfo::kCompleteOnAdvertise;
+}
+
+// An LSP whose one narrow reachability CLV carries `routes` routes of the
+// range.
+std::unique_ptr<EISISLinkStateL1> LspWithRoutes(EISISRangeTrackingEntry& entry, unsigned routes)
+{
+    auto lsp = std::make_unique<EISISLinkStateL1>();
+    auto iri = std::make_unique<EISISClvIpIRI>();
+    EmProto_EIPAddress a;
+    a.FromString("10.0.0.0");
+    for (unsigned i = 0; i < routes; ++i) iri->AddAddress(a, static_cast<uint8_t>(8 + i), 1, 0, 0);
+    iri->trackingEntry = &entry;
+    entry.routesInClv = routes;
+    lsp->AddClv(ShareClv(std::move(iri)));
+    return lsp;
+}
+
+std::vector<uint8_t> Send(EISISBaseLinkState& lsp, EISISTrackingReport& report, EISISPendingRanges* pending = nullptr)
+{
+    EISISPendingRanges none;
+    lsp.ReportTracking(pending != nullptr ? *pending : none, report);
+    EmProto_EBlob out = Room(lsp.GetPduLength());
+    lsp.EncodeWithTracking(out, 0, &report);
+    return Codes(report);
+}
+
 }  // namespace
 
 TEST(ISISLspTracking, FirstAndLastRoutesOfARangeGoOut)
 {
     EISISRangeTrackingInfo range;
-    range.name = "r1";
-    range.totalRoutes = 2;
-    range.tag = 7;
-    range.options = EISISRangeTrackingInfo::kTrackAdvertise | EISISRangeTrackingInfo::kCompleteOnAdvertise;
+    Counting(range, "r1", 2, 7);
     EISISRangeTrackingEntry entry;
     entry.range = &range;
-    entry.routesInClv = 2;
-
-    EISISLinkStateL1 lsp;
-    auto iri = std::make_unique<EISISClvIpIRI>();
-    EmProto_EIPAddress a;
-    a.FromString("10.0.0.0");
-    iri->AddAddress(a, 8, 1, 0, 0);
-    iri->AddAddress(a, 16, 1, 0, 0);
-    iri->trackingEntry = &entry;
-    lsp.AddClv(ShareClv(std::move(iri)));
+    auto made = LspWithRoutes(entry, 2);
+    EISISLinkStateL1& lsp = *made;
 
     EmProto_EBlob out = Room(lsp.GetPduLength());
     lsp.EncodeWithTracking(out, 0, nullptr);
@@ -107,41 +129,10 @@ TEST(ISISLspTracking, WithdrawalSettlesAndRetiresTheRange)
     delete other;
 }
 
-namespace {
-
-// An LSP whose one narrow reachability CLV carries `routes` routes of the
-// range.
-std::unique_ptr<EISISLinkStateL1> LspWithRoutes(EISISRangeTrackingEntry& entry, unsigned routes)
-{
-    auto lsp = std::make_unique<EISISLinkStateL1>();
-    auto iri = std::make_unique<EISISClvIpIRI>();
-    EmProto_EIPAddress a;
-    a.FromString("10.0.0.0");
-    for (unsigned i = 0; i < routes; ++i) iri->AddAddress(a, static_cast<uint8_t>(8 + i), 1, 0, 0);
-    iri->trackingEntry = &entry;
-    entry.routesInClv = routes;
-    lsp->AddClv(ShareClv(std::move(iri)));
-    return lsp;
-}
-
-std::vector<uint8_t> Send(EISISBaseLinkState& lsp, EISISTrackingReport& report, EISISPendingRanges* pending = nullptr)
-{
-    EISISPendingRanges none;
-    lsp.ReportTracking(pending != nullptr ? *pending : none, report);
-    EmProto_EBlob out = Room(lsp.GetPduLength());
-    lsp.EncodeWithTracking(out, 0, &report);
-    return Codes(report);
-}
-
-}  // namespace
-
 TEST(ISISLspTracking, ARangeOverTwoLspsCompletesAfterBothAndOnce)
 {
     EISISRangeTrackingInfo range;
-    range.name = "r2";
-    range.totalRoutes = 5;
-    range.tag = 9;
-    range.options = EISISRangeTrackingInfo::kTrackAdvertise | EISISRangeTrackingInfo::kCompleteOnAdvertise;
+    Counting(range, "r2", 5, 9);
     EISISRangeTrackingEntry first, second;
     first.range = second.range = &range;
     auto a = LspWithRoutes(first, 3);
