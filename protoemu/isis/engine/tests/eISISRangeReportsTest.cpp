@@ -325,4 +325,36 @@ TEST_F(RangeReports, ARemovalOfARangeWithNothingAdvertisedIsAnsweredAtOnce)
     EXPECT_EQ(nullptr, Record());
 }
 
+// A router whose interface serves both levels: the request of an added
+// range is the two level databases', answered once, after the second
+// level's LSPs are out.
+TEST_F(RangeReports, ARangeOfBothLevelsIsAnsweredAfterTheSecondLevel)
+{
+    Make(0, false);
+    lab.port.Interface(1).SetLevel(3);
+    Harness level2(lab.handler, lab.port, &lab.trace, 1, 2, &lab.protocolStats);
+    boost::shared_ptr<EISISStateMachine> engine2(
+        new EISISStateMachine(&lab.port.port, &level2, EmProto_EComponentId(TestPort::LsdbPath(1, 2)), 2));
+    level2.Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(engine2));
+    engine2->OnInterfaceUp("wire0", 1500, 4, EISISStateMachine::kHardwareEthernet, EmProto_EIPMaskedAddress());
+    EISISStateMachine::LinkTwin(*engine, *engine2);
+    auto* n = new UpNeighbour(engine2.get());
+    n->SetNeighbor(kPeerSystem, kPeerMac, 30, 64);
+    engine2->AddNeighbour(n);
+    engine2->sendCsnpOnTimer = true;
+
+    AddRange(100);
+    Pending(91, EISISLinkStateDB::kRequestRouteRange);
+    db->Deliver(EISISLinkStateDB::kEventAdd, new EEventDataCommand(RangePath(), 0, nullptr));
+    level2.Deliver(EISISLinkStateDB::kEventAdd, new EEventDataCommand(RangePath(), 0, nullptr));
+    SendAll();
+    EXPECT_EQ(1u, handler.GetPendingCount()) << "level 1 is done, level 2 not";
+    for (EIsisLSP& lsp : level2.lspList) engine2->SetSRM(lsp, false);
+    for (int runs = 0; runs < 16 && !engine2->srmLsps.IsEmpty(); ++runs) {
+        ASSERT_TRUE(level2.Fire(EISISStateMachine::kSrmTimer));
+    }
+    EXPECT_EQ(0u, handler.GetPendingCount());
+    if (engine2->running) engine2->Stop();
+}
+
 }  // namespace isisrangereports_test
