@@ -392,8 +392,9 @@ int EISISLinkStateDB::PartialWithdrawRouteRange(const EmProto_EComponentId& path
     // Counted in 64 bits: a large range at 100 % does not wrap.
     uint64_t withdraw = percent > 0 ? static_cast<uint64_t>(count) * static_cast<uint64_t>(percent) / 100 : 0;
     if (CountFloodTargets() == 0) return kNoRouteToWithdraw;
+    // A removed range's record only waits for its report.
     auto at = FindRouteRangeRecord(path);
-    if (at == routeRangeTable.end()) {
+    if (at == routeRangeTable.end() || (*at)->removed) {
         LogText(6, "Attempted to partially withdraw a Route Range that wasn't there\n");
         return kRouteRangeNotFound;
     }
@@ -512,7 +513,7 @@ int EISISLinkStateDB::PartialReadvertiseRouteRange(const EISISRouteRange& range,
     EmProto_EComponentId key;
     range.GetComponentId(key);
     auto at = FindRouteRangeRecord(key);
-    if (at == routeRangeTable.end()) return kRouteRangeNotFound;
+    if (at == routeRangeTable.end() || (*at)->removed) return kRouteRangeNotFound;
     RouteRangeRecord* record = *at;
     const uint32_t withdrawn = range.GetCount() > record->totalRoutes ? range.GetCount() - record->totalRoutes : 0;
     if (IsLogLevelEnabled(6)) {

@@ -210,6 +210,11 @@ TEST_F(RangeReports, ATrackedRangeIsTimeStampedFirstAndLast)
     EXPECT_TRUE(record->retiring.empty()) << "the slices went with their LSPs";
     EXPECT_EQ(EISISLinkStateDB::kRouteRangeNotFound, db->RemoveRouteRange(RangePath(), 0));
     EXPECT_EQ(1, trace.Count("Attempted to remove a Route Range that wasn't there\n"));
+    // Nor can a removed range be withdrawn from or readvertised in part.
+    EXPECT_EQ(EISISLinkStateDB::kRouteRangeNotFound, db->PartialWithdrawRouteRange(RangePath(), 200, 50, 17, false, 0));
+    EXPECT_EQ(EISISLinkStateDB::kRouteRangeNotFound,
+              db->PartialReadvertiseRouteRange(*lab.port.Server().FindRouteRange(RangePath(), 2), 0));
+    EXPECT_TRUE(record->slices.empty());
 
     // Added again: advertised and time-stamped anew.
     db->Deliver(EISISLinkStateDB::kEventAdd, new EEventDataCommand(RangePath(), 0, nullptr));
