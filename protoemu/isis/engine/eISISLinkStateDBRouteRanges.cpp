@@ -63,8 +63,21 @@ std::vector<RouteRangeRecord*>::iterator EISISLinkStateDB::FindRouteRangeRecord(
 
 void EISISLinkStateDB::ReleaseRouteRangeRecords()
 {
-    for (RouteRangeRecord* record : routeRangeTable) delete record;
+    // The fragments are gone by now; a purge copy in the store may still
+    // list slices in its report list.
+    auto unlink = [this](RouteRangeSlice* slice) {
+        if ((slice->flags & RouteRangeSlice::kPending) == 0) return;
+        auto stored = FindLsp(slice->reportLsp, false);
+        if (stored != lspList.end() && stored->GetPdu() != nullptr) stored->GetPdu()->RemoveTrackingEntry(slice);
+    };
+    for (RouteRangeRecord* record : routeRangeTable) {
+        std::for_each(record->slices.begin(), record->slices.end(), unlink);
+        std::for_each(record->retiring.begin(), record->retiring.end(), unlink);
+        delete record;
+    }
     routeRangeTable.clear();
+    for (EISISRangeTrackingInfo* pending : pendingTrackingRanges) delete pending;
+    pendingTrackingRanges.clear();
 }
 
 uint32_t EISISLinkStateDB::CountFloodTargets()
@@ -103,19 +116,32 @@ int EISISLinkStateDB::AddRouteRange(const EIsisRouterId& systemId, const EISISRo
     const uint16_t family = range.GetAddress().GetFamily();
     const bool multiTopology = multiTopologyEnabled && range.GetAddress().IsIPv6();
     const std::string name = key.ToString();
+    const bool tracked = IsRangeTracked(name);
+    if (tracked) LogText(7, "Tracking RouteRange " + name + " for timestamp\n");
     LogText(6, (readvertise ? "Readvertising RouteRange " : "Adding RouteRange ") + name + "\n");
 
     auto at = std::lower_bound(routeRangeTable.begin(), routeRangeTable.end(), key, RouteRecordBefore);
     RouteRangeRecord* record = nullptr;
     if (at != routeRangeTable.end() && (*at)->key == key) {
         record = *at;
-        if (!record->slices.empty()) return kInternalError;
+        if (record->removed) {
+            // Added again before its removal was reported: what the
+            // removal left waits no more.
+            SettleRangeReport(*record);
+            record->removed = false;
+            record->options = 0;
+        } else if (!record->slices.empty()) {
+            return kInternalError;
+        }
     } else {
         record = new RouteRangeRecord;
         record->key = key;
         record->name = name;
         routeRangeTable.insert(at, record);
     }
+    // Every addition of a tracked range is time-stamped, a second one
+    // after a removal too.
+    if (tracked) record->options |= RouteRangeRecord::kTracked;
     record->totalRoutes = range.GetCount();
     record->countedRoutes = 0;
     if (esReplyPending) {
@@ -141,8 +167,18 @@ int EISISLinkStateDB::AddRouteRange(const EIsisRouterId& systemId, const EISISRo
         }
         if (RouteRangeSlice* slice = PlaceRouteRangeSlice(*record, first, index, originator, clv)) {
             record->slices.push_back(slice);
+            // The CLV's sends count the slice's routes for the range.
+            clv->trackingEntry = slice;
         } else {
             refusedSize = std::min<uint32_t>(refusedSize, clv->GetTotalLength());
+        }
+    }
+    if (record->slices.empty()) {
+        // No LSP carries the range: nothing to wait for.
+        record->options &= static_cast<uint8_t>(~RouteRangeRecord::kTracked);
+        if (record->options & RouteRangeRecord::kAddReport) {
+            record->options &= static_cast<uint8_t>(~RouteRangeRecord::kAddReport);
+            AcknowledgeTransmitted(key, sequence);
         }
     }
     return kSuccess;
@@ -261,6 +297,7 @@ RouteRangeSlice* EISISLinkStateDB::PlaceRouteRangeSlice(RouteRangeRecord& record
 
 void EISISLinkStateDB::ReleaseRouteRangeSlice(RouteRangeSlice* slice)
 {
+    UnlinkSliceReport(*slice);
     EIsisClvHandle* handle = slice->clvHandle;
     if (handle != nullptr) {
         std::vector<RouteRangeSlice*>& refs = handle->rangeSliceRefs;
@@ -273,15 +310,27 @@ void EISISLinkStateDB::ReleaseRouteRangeSlice(RouteRangeSlice* slice)
     delete slice;
 }
 
-int EISISLinkStateDB::RemoveRouteRange(const EmProto_EComponentId& path, uint32_t)
+int EISISLinkStateDB::RemoveRouteRange(const EmProto_EComponentId& path, uint32_t sequence)
 {
+    const std::string name = path.ToString();
+    const bool tracked = IsRangeTracked(name);
     auto at = FindRouteRangeRecord(path);
-    if (at == routeRangeTable.end()) {
+    if (at == routeRangeTable.end() || (*at)->removed) {
         LogText(6, "Attempted to remove a Route Range that wasn't there\n");
         return kRouteRangeNotFound;
     }
     RouteRangeRecord* record = *at;
-    LogText(6, "Removing Route Range " + path.ToString() + "\n");
+    SettleRangeReport(*record);
+    record->options = 0;
+    LogText(6, "Removing Route Range " + name + "\n");
+    // A tracked range, or one whose removal is to be answered, keeps its
+    // record until the LSPs without its routes have gone out.
+    const bool report = esReplyPending;
+    const bool keep = tracked || report;
+    if (tracked) record->options = RouteRangeRecord::kRemovedTracked;
+    if (report) record->options |= RouteRangeRecord::kRemoveReport;
+    record->countedRoutes = 0;
+    record->tag = sequence;
     size_t done = 0;
     for (; done < record->slices.size(); ++done) {
         RouteRangeSlice* slice = record->slices[done];
@@ -294,10 +343,19 @@ int EISISLinkStateDB::RemoveRouteRange(const EmProto_EComponentId& path, uint32_
             if (shared) break;
             // Every slice of this record in the CLV goes with it: the others
             // are later ones of the record, freed in their turn.
+            int32_t routes = 0;
             for (RouteRangeSlice* sibling : handle->rangeSliceRefs) {
+                routes += static_cast<int32_t>(sibling->routesInClv);
                 if (sibling != slice) sibling->clvHandle = nullptr;
             }
             handle->rangeSliceRefs.assign(1, slice);
+            if (keep && handle->IsFilled()) {
+                LinkSliceReport(*slice, RemoveClv(handle, false, false), routes);
+                slice->flags |= RouteRangeSlice::kRetire;
+                record->countdown += static_cast<uint32_t>(routes);
+                record->retiring.push_back(slice);
+                continue;
+            }
         }
         ReleaseRouteRangeSlice(slice);
     }
@@ -306,8 +364,17 @@ int EISISLinkStateDB::RemoveRouteRange(const EmProto_EComponentId& path, uint32_
         return kInternalError;
     }
     record->slices.clear();
-    routeRangeTable.erase(at);
-    delete record;
+    if (keep && record->retiring.empty() && report) {
+        // No LSP lost a route of it: nothing to wait for.
+        record->options &= static_cast<uint8_t>(~RouteRangeRecord::kRemoveReport);
+        AcknowledgeTransmitted(path, sequence);
+    }
+    if (!keep || (!tracked && record->retiring.empty())) {
+        routeRangeTable.erase(at);
+        delete record;
+        return kSuccess;
+    }
+    record->removed = true;
     return kSuccess;
 }
 
@@ -325,8 +392,9 @@ int EISISLinkStateDB::PartialWithdrawRouteRange(const EmProto_EComponentId& path
     // Counted in 64 bits: a large range at 100 % does not wrap.
     uint64_t withdraw = percent > 0 ? static_cast<uint64_t>(count) * static_cast<uint64_t>(percent) / 100 : 0;
     if (CountFloodTargets() == 0) return kNoRouteToWithdraw;
+    // A removed range's record only waits for its report.
     auto at = FindRouteRangeRecord(path);
-    if (at == routeRangeTable.end()) {
+    if (at == routeRangeTable.end() || (*at)->removed) {
         LogText(6, "Attempted to partially withdraw a Route Range that wasn't there\n");
         return kRouteRangeNotFound;
     }
@@ -348,30 +416,48 @@ int EISISLinkStateDB::PartialWithdrawRouteRange(const EmProto_EComponentId& path
         text << "Withdrawing " << d << " routes from Route Range " << name << "\n";
         Log(7, text);
     }
-    if (esReplyPending) {
-        record->options = static_cast<uint8_t>((record->options & ~RouteRangeRecord::kWithdrawing) |
-                                               RouteRangeRecord::kWithdrawReport);
-    } else {
-        record->options = static_cast<uint8_t>((record->options & ~RouteRangeRecord::kWithdrawReport) |
-                                               RouteRangeRecord::kWithdrawing);
-    }
+    SettleRangeReport(*record);
+    // Without a reply there is nothing to report: the withdrawn slices go
+    // at once. With one, they stay in the report lists of the LSPs that
+    // lost their routes until those have gone out.
+    const bool report = esReplyPending;
+    record->options |= report ? RouteRangeRecord::kWithdrawReport : RouteRangeRecord::kWithdrawing;
     record->tag = sequence;
     const int64_t already = static_cast<int64_t>(count) - record->totalRoutes;
-    record->countdown += d;
+    uint32_t linked = 0;
     while (!record->slices.empty()) {
         RouteRangeSlice* slice = record->slices.front();
         const int64_t remain = static_cast<int64_t>(slice->endRoute) - d - already;
         if (remain > 0) {
+            const uint32_t taken = slice->endRoute - slice->firstRoute - static_cast<uint32_t>(remain);
             slice->firstRoute = static_cast<uint32_t>(slice->endRoute - remain);
+            slice->routesInClv = static_cast<uint32_t>(remain);
             TrimRouteRangeClv(*slice, family, external, static_cast<uint32_t>(remain));
+            if (report && slice->clvHandle != nullptr && slice->clvHandle->IsFilled()) {
+                LinkSliceReport(*slice, slice->clvHandle->fragment->GetPdu(), static_cast<int32_t>(taken));
+                linked += taken;
+            }
             break;
         }
         // Every route of the slice goes, and with the last its CLV.
         record->slices.erase(record->slices.begin());
-        ReleaseRouteRangeSlice(slice);
+        EIsisClvHandle* handle = slice->clvHandle;
+        if (report && handle != nullptr && handle->rangeSliceRefs.size() == 1 && handle->IsFilled()) {
+            LinkSliceReport(*slice, RemoveClv(handle, false, false), static_cast<int32_t>(slice->routesInClv));
+            slice->flags |= RouteRangeSlice::kRetire;
+            linked += slice->routesInClv;
+            record->retiring.push_back(slice);
+        } else {
+            ReleaseRouteRangeSlice(slice);
+        }
         if (remain == 0) break;
     }
     record->totalRoutes -= d;
+    record->countdown = linked;
+    if (report && linked == 0) {
+        record->options &= static_cast<uint8_t>(~RouteRangeRecord::kWithdrawReport);
+        AcknowledgeTransmitted(path, sequence);
+    }
     return kSuccess;
 }
 
@@ -427,7 +513,7 @@ int EISISLinkStateDB::PartialReadvertiseRouteRange(const EISISRouteRange& range,
     EmProto_EComponentId key;
     range.GetComponentId(key);
     auto at = FindRouteRangeRecord(key);
-    if (at == routeRangeTable.end()) return kRouteRangeNotFound;
+    if (at == routeRangeTable.end() || (*at)->removed) return kRouteRangeNotFound;
     RouteRangeRecord* record = *at;
     const uint32_t withdrawn = range.GetCount() > record->totalRoutes ? range.GetCount() - record->totalRoutes : 0;
     if (IsLogLevelEnabled(6)) {
@@ -436,12 +522,18 @@ int EISISLinkStateDB::PartialReadvertiseRouteRange(const EISISRouteRange& range,
         Log(6, text);
     }
     if (withdrawn == 0) return kNoRouteToReadvertise;
+    SettleRangeReport(*record);
     if (esReplyPending) {
         record->options |= RouteRangeRecord::kReadvertiseReport;
         record->tag = sequence;
     }
     record->countdown = withdrawn;
     RestoreWithdrawnRoutes(range, *record);
+    if ((record->options & RouteRangeRecord::kReadvertiseReport) && record->countdown == 0) {
+        // No LSP took a route back: nothing to wait for.
+        record->options &= static_cast<uint8_t>(~RouteRangeRecord::kReadvertiseReport);
+        AcknowledgeTransmitted(key, sequence);
+    }
     return kSuccess;
 }
 
@@ -457,6 +549,15 @@ void EISISLinkStateDB::RestoreWithdrawnRoutes(const EISISRouteRange& range, Rout
     std::vector<RouteRangeSlice*> rebuilt;
     uint32_t built = 0;
     uint32_t index = 0;
+    // With a reply asked, each LSP that takes routes back reports them;
+    // the pending count becomes what was placed.
+    const bool report = (record.options & RouteRangeRecord::kReadvertiseReport) != 0;
+    uint32_t linked = 0;
+    auto link = [&](RouteRangeSlice& slice, uint32_t routes) {
+        if (!report || slice.clvHandle == nullptr || !slice.clvHandle->IsFilled()) return;
+        LinkSliceReport(slice, slice.clvHandle->fragment->GetPdu(), static_cast<int32_t>(routes));
+        linked += routes;
+    };
     while (built < record.countdown && index < record.totalRoutes) {
         EmProto_EIPMaskedAddress current;
         range.GetRoute(index, current);
@@ -467,14 +568,17 @@ void EISISLinkStateDB::RestoreWithdrawnRoutes(const EISISRouteRange& range, Rout
         if (firstRemaining == nullptr || firstRemaining->firstRoute >= index) {
             if (RouteRangeSlice* slice = PlaceRouteRangeSlice(record, built, index, originator, clv)) {
                 rebuilt.push_back(slice);
+                link(*slice, slice->routesInClv);
             }
         } else {
             // The CLV reaches into the first slice still advertised: that
             // slice takes its routes from `built` on.
+            const uint32_t kept = firstRemaining->routesInClv;
             firstRemaining->firstRoute = built;
             firstRemaining->endRoute = index;
             firstRemaining->routesInClv = index - built;
             ReplaceClv(firstRemaining->clvHandle, clv, false);
+            link(*firstRemaining, index - built > kept ? index - built - kept : 0);
             firstRemaining = nullptr;
             built = index;
             break;
@@ -482,4 +586,5 @@ void EISISLinkStateDB::RestoreWithdrawnRoutes(const EISISRouteRange& range, Rout
         built = index;
     }
     record.slices.insert(record.slices.begin(), rebuilt.begin(), rebuilt.end());
+    record.countdown = report ? linked : 0;
 }

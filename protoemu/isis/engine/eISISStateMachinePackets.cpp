@@ -403,7 +403,16 @@ bool EISISStateMachine::SendFrame(EISISMessage& pdu, const EIsisRouterId& destin
 {
     EmProto_EBlob frame;
     frame.SetCapacity(pdu.GetPduLength(), false);
-    pdu.Encode(frame, 0);
+    // An LSP's send settles what its report list waits for and counts the
+    // routes of tracked ranges it carries.
+    auto* lsp = lsdb != nullptr ? dynamic_cast<EISISBaseLinkState*>(&pdu) : nullptr;
+    EISISTrackingReport report;
+    if (lsp != nullptr) {
+        lsp->ReportTracking(lsdb->pendingTrackingRanges, report);
+        lsp->EncodeWithTracking(frame, 0, &report);
+    } else {
+        pdu.Encode(frame, 0);
+    }
     const EmProto_EMACAddress to = destination.ToMACAddress();
     bool status = false;
     if (port != nullptr) {
@@ -424,6 +433,7 @@ bool EISISStateMachine::SendFrame(EISISMessage& pdu, const EIsisRouterId& destin
              << DumpForTrace(frame, 0) << "\n\t----EndPacket\n";
         trace->TraceString(EISISTraceLevel::kDetail, text.str());
     }
+    if (report.changed) lsdb->ProcessTrackingReport(*this, report);
     return status;
 }
 

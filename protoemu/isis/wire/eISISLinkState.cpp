@@ -177,6 +177,7 @@ bool IsTrackedType(uint32_t type) { return type == 128 || type == 130 || type ==
 
 uint32_t EISISBaseLinkState::EncodeWithTracking(EmProto_EBlob& blob, uint32_t position, EISISTrackingReport* report)
 {
+    constexpr uint8_t kCounting = EISISRangeTrackingInfo::kTrackAdvertise | EISISRangeTrackingInfo::kCompleteOnAdvertise;
     uint32_t n = EncodeHeader(blob, position);
     n += EncodeBody(blob, position + n);
     n += EncodeAuthClv(blob, position + n);
@@ -185,26 +186,23 @@ uint32_t EISISBaseLinkState::EncodeWithTracking(EmProto_EBlob& blob, uint32_t po
         EISISRangeTrackingEntry* entry = clv->trackingEntry;
         if (report == nullptr || entry == nullptr || entry->range == nullptr || !IsTrackedType(clv->GetType())) continue;
         EISISRangeTrackingInfo& range = *entry->range;
+        if ((range.options & kCounting) == 0) continue;
+        // A CLV sent again, on another circuit or as a retransmission,
+        // counts once.
+        const uint32_t fresh = entry->routesInClv > entry->previousRoutes ? entry->routesInClv - entry->previousRoutes : 0;
+        entry->previousRoutes = entry->routesInClv;
         const uint32_t before = range.countedRoutes;
-        uint32_t c = before + entry->routesInClv - entry->previousRoutes;
-        bool allOut = false;
-        if (range.options & EISISRangeTrackingInfo::kTrackAdvertise) {
-            if (before == 0) report->AddMessage(1, range.name);
-            if (c == range.totalRoutes) {
-                report->AddMessage(2, range.name);
-                allOut = true;
-                c = 0;
-                range.options &= static_cast<uint8_t>(~EISISRangeTrackingInfo::kTrackAdvertise);
-                if (range.options & EISISRangeTrackingInfo::kCompleteOnAdvertise) {
-                    report->AddCompletion(range.name, range.tag);
-                    range.options &= static_cast<uint8_t>(~EISISRangeTrackingInfo::kCompleteOnAdvertise);
-                }
-            }
+        uint32_t c = before + fresh;
+        if ((range.options & EISISRangeTrackingInfo::kTrackAdvertise) && before == 0 && fresh != 0) {
+            report->AddMessage(1, range.name);
         }
-        if (!allOut && (range.options & EISISRangeTrackingInfo::kCompleteOnAdvertise) &&
-            (c == 0 || c == range.totalRoutes)) {
-            report->AddCompletion(range.name, range.tag);
-            range.options &= static_cast<uint8_t>(~EISISRangeTrackingInfo::kCompleteOnAdvertise);
+        if (c >= range.totalRoutes) {
+            if (range.options & EISISRangeTrackingInfo::kTrackAdvertise) report->AddMessage(2, range.name);
+            if (range.options & EISISRangeTrackingInfo::kCompleteOnAdvertise) {
+                report->AddCompletion(range.name, range.tag, &range);
+            }
+            range.options &= static_cast<uint8_t>(~kCounting);
+            c = 0;
         }
         range.countedRoutes = c;
     }
@@ -228,58 +226,61 @@ uint32_t EISISBaseLinkState::EncodeWithTracking(EmProto_EBlob& blob, uint32_t po
 
 void EISISBaseLinkState::ReportTracking(EISISPendingRanges& pending, EISISTrackingReport& report)
 {
-    bool countdownTaken = false;
-    for (EISISRangeTrackingEntry* entry : m_trackingEntries) {
+    constexpr uint8_t kRemoval = EISISRangeTrackingInfo::kTrackWithdraw | EISISRangeTrackingInfo::kCompleteOnWithdraw;
+    // The list is taken first: retiring an entry frees it, and a range
+    // may be freed with its last entry.
+    std::list<EISISRangeTrackingEntry*> walked;
+    walked.swap(m_trackingEntries);
+    for (EISISRangeTrackingEntry* entry : walked) {
         EISISRangeTrackingInfo* range = entry->range;
         if (range == nullptr) continue;
         entry->flags &= static_cast<uint8_t>(~EISISRangeTrackingEntry::kPending);
-        const uint32_t stored = range->countedRoutes;
-        uint32_t count = stored + static_cast<uint32_t>(entry->entryCount);
-        entry->entryCount = static_cast<int32_t>(entry->routesInClv) - static_cast<int32_t>(entry->previousRoutes);
-        if (range->options & EISISRangeTrackingInfo::kTrackWithdraw) {
-            if (stored == 0) report.AddMessage(3, range->name);
-            if (count == range->totalRoutes) {
-                report.AddMessage(4, range->name);
-                count = 0;
+        const uint32_t routes = entry->entryCount > 0 ? static_cast<uint32_t>(entry->entryCount) : 0;
+        entry->entryCount = 0;
+        bool countdownTaken = false;
+        if (range->options & kRemoval) {
+            // A removal: the first and the last LSP that lost the range's
+            // routes are time-stamped when the range is tracked.
+            const bool tracked = (range->options & EISISRangeTrackingInfo::kTrackWithdraw) != 0;
+            if (tracked && range->countedRoutes == 0) report.AddMessage(3, range->name);
+            range->countedRoutes += routes;
+            if (routes >= range->countdown) {
+                if (tracked) report.AddMessage(4, range->name);
                 if (range->options & EISISRangeTrackingInfo::kCompleteOnWithdraw) {
-                    report.AddCompletion(range->name, range->tag);
+                    report.AddCompletion(range->name, range->tag, range);
                     range->options &= static_cast<uint8_t>(~EISISRangeTrackingInfo::kCompleteOnWithdraw);
                 }
+                range->countdown = 0;
+                range->countedRoutes = 0;
+            } else {
+                range->countdown -= routes;
             }
         } else if (range->options & EISISRangeTrackingInfo::kCountdownMask) {
-            if (count >= range->countdown) {
-                if (!(range->options & EISISRangeTrackingInfo::kCountdownQuiet)) {
-                    report.AddCompletion(range->name, range->tag);
+            if (routes >= range->countdown) {
+                if (range->options & EISISRangeTrackingInfo::kCountdownReported) {
+                    report.AddCompletion(range->name, range->tag, range);
                 }
                 range->countdown = 0;
-                range->options = 0;
-                count = 0;
+                range->options &= static_cast<uint8_t>(~EISISRangeTrackingInfo::kCountdownMask);
                 countdownTaken = true;
             } else {
-                range->countdown -= count;
-            }
-        } else if (range->options & EISISRangeTrackingInfo::kCompleteOnWithdraw) {
-            if (count == 0 || count == range->totalRoutes) {
-                report.AddCompletion(range->name, range->tag);
-                range->options &= static_cast<uint8_t>(~EISISRangeTrackingInfo::kCompleteOnWithdraw);
-                count = 0;
+                range->countdown -= routes;
             }
         }
-        range->countedRoutes = count;
-        if (entry->flags & EISISRangeTrackingEntry::kRetire) {
-            range->entries.remove(entry);
-            delete entry;
-        }
-        if (range->entries.empty() && !countdownTaken) {
+        const bool retired = (entry->flags & EISISRangeTrackingEntry::kRetire) != 0;
+        if (retired) range->RetireEntry(entry);
+        if (retired && range->entries.empty() && !countdownTaken) {
             auto at = std::lower_bound(pending.begin(), pending.end(), range,
                                        [](const EISISRangeTrackingInfo* a, const EISISRangeTrackingInfo* b) {
                                            return a->name < b->name;
                                        });
             if (at != pending.end() && *at == range) {
                 pending.erase(at);
+                for (EISISTrackingReport::Completion& c : report.completions) {
+                    if (c.range == range) c.range = nullptr;
+                }
                 delete range;
             }
         }
     }
-    m_trackingEntries.clear();
 }

@@ -7,6 +7,12 @@ EISISRangeTrackingInfo::~EISISRangeTrackingInfo()
     for (EISISRangeTrackingEntry* entry : entries) delete entry;
 }
 
+void EISISRangeTrackingInfo::RetireEntry(EISISRangeTrackingEntry* entry)
+{
+    entries.remove(entry);
+    delete entry;
+}
+
 void EISISTrackingReport::AddMessage(uint8_t code, const std::string& rangeName)
 {
     const unsigned nameLength = static_cast<unsigned>(rangeName.size()) + 1;
@@ -18,8 +24,8 @@ void EISISTrackingReport::AddMessage(uint8_t code, const std::string& rangeName)
     changed = true;
 }
 
-void EISISTrackingReport::AddCompletion(const std::string& rangeName, uint32_t tag)
+void EISISTrackingReport::AddCompletion(const std::string& rangeName, uint32_t tag, EISISRangeTrackingInfo* range)
 {
-    completions.push_back({rangeName, tag});
+    completions.push_back({rangeName, tag, range});
     changed = true;
 }

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "eBlob.h"
 #include "eComponentId.h"
 #include "eIPMaskedAddress.h"
 #include "eMACAddress.h"
@@ -64,4 +66,17 @@ public:
     // The per-link statistics list of the engine with that ID path; none:
     // the engine keeps a list of its own.
     virtual EmProto_EStatList* GetLinkStatList(const EmProto_EComponentId& /*enginePath*/) { return nullptr; }
+
+    // --- route-range time stamps: the handler's component-tracking table ---
+    // True when the dotted component id is in the table (read under the
+    // handler's lock).
+    virtual bool IsComponentTracked(const std::string& /*dottedId*/) { return false; }
+    // The time-stamp requests of an LSP the engine has just sent: each
+    // {code 1 to 4, 3 zero bytes, 16-bit name length with its zero, 2 zero
+    // bytes, the name}; 1 and 2 the first and the last LSP with a tracked
+    // range's routes, 3 and 4 the first and the last without them.
+    virtual void RequestTransmitTimestamps(EISISStateMachine& /*engine*/,
+                                           const std::vector<EmProto_EBlob>& /*requests*/)
+    {
+    }
 };

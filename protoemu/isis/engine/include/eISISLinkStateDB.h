@@ -794,6 +794,25 @@ public:
     void ReleaseRouteRangeRecords();
     // The circuits the emulation mode floods own LSPs on; 0: nowhere.
     uint32_t CountFloodTargets();
+
+    // --- route-range transmission reports (eISISLinkStateDBRangeReports.cpp) ---
+    // The slice goes into the report list of `pdu` (it stays in one list
+    // only), its next send counting `routes` more routes for the range.
+    void LinkSliceReport(RouteRangeSlice& slice, EISISBaseLinkState* pdu, int32_t routes);
+    // The slice leaves the report list of the LSP that holds it.
+    void UnlinkSliceReport(RouteRangeSlice& slice);
+    // Every slice of the record leaves its report list; the retiring ones
+    // are freed, and a reported operation still waiting is answered now.
+    void SettleRangeReport(RouteRangeRecord& record);
+    // What an engine's send of an LSP reported: time-stamp requests to the
+    // handler, and the answers of requests whose LSPs have all gone out.
+    void ProcessTrackingReport(EISISStateMachine& engine, EISISTrackingReport& report);
+    // Answers, as done, a request whose reply waited for its LSPs.
+    void AcknowledgeTransmitted(const EmProto_EComponentId& path, uint32_t sequence);
+    // The range's dotted id is in the handler's component-tracking table.
+    bool IsRangeTracked(const std::string& dottedId);
+    // Pending tracking records of the LSP encoder; owned.
+    EISISPendingRanges pendingTrackingRanges;
     // Segment routing (RFC 8667 2.4), BIER (RFC 8401) and SRv6 (RFC 9352)
     // items of the router's configuration, each a CLV of its own.
     void AddIPv4MappingServerBinding(const EISISRouter& router, const EISISSRMappingServer& entry,

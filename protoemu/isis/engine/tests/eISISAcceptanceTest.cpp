@@ -66,13 +66,6 @@ std::unique_ptr<Pdu> Received(uint8_t maxAreas = 3)
     return pdu;
 }
 
-// A neighbour whose adjacency is up: sequence-number PDUs reach their
-// receivers only from such a neighbour.
-struct UpNeighbour : EISISNeighbor {
-    using EISISNeighbor::EISISNeighbor;
-    uint32_t GetState() const override { return kStateUp; }
-};
-
 struct Acceptance : testing::Test {
     EmProto_Clock::ScopedManualClock clock{900000};
     EngineLab lab;

@@ -26,12 +26,6 @@ const EIsisRouterId kPeerSystem(0x19216800, 0x6199);
 const EIsisRouterId kPeerMac(0x02000000, 0x6199);
 const char* kFloodMac = "02:00:00:00:61:01";
 
-// A neighbour whose adjacency is up.
-struct UpNeighbour : EISISNeighbor {
-    using EISISNeighbor::EISISNeighbor;
-    uint32_t GetState() const override { return kStateUp; }
-};
-
 // A database that records what its engine hands over.
 class RecordingDb : public Harness {
 public:

@@ -434,24 +434,6 @@ TEST_F(OwnContents, WithdrawingHalfThreeTimesEndsWithNothingToWithdraw)
     EXPECT_EQ(4u, Slices().size());
 }
 
-// An event-service request of the router's database (event 21).
-EEventDataEventScheduler* EsRequest(uint32_t operation, uint32_t instance, const EmProto_EComponentId& target,
-                                    const EValuePair* pair = nullptr)
-{
-    EmProto_EESData data;
-    data.event = operation;
-    data.instance = instance;
-    data.flag = EmProto_EESData::kFlagBlocking;  // a reply is wanted
-    if (pair != nullptr) {
-        EmProto_EArchive ar;
-        ar.SetMode(EmProto_EArchive::kModeStoring);
-        pair->SerializeOut(ar);
-        ar.GetBlob(data.data);
-        data.type = EmProto_EESData::kDataValuePair;
-    }
-    return new EEventDataEventScheduler(target, data);
-}
-
 TEST_F(OwnContents, EventServiceWithdrawalsAndReadvertisementsAreAnswered)
 {
     EISISRouter& r = Router();

@@ -10,12 +10,15 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "EventTestSupport.h"
+#include "eArchive.h"
 #include "eClock.h"
+#include "eEngineEventData.h"
 #include "eISISDirectDrive.h"
 #include "eISISHandlerServices.h"
 #include "eISISInterface.h"
@@ -23,6 +26,7 @@
 #include "eISISNSMSendRecvThread.h"
 #include "eISISProtocolStack.h"
 #include "eISISLinkStateDB.h"
+#include "eISISNeighbor.h"
 #include "eISISOwnLsp.h"
 #include "eISISProtocol.h"
 #include "eISISRouter.h"
@@ -36,6 +40,7 @@
 #include "eLSProtocolHandler.h"
 #include "ePort.h"
 #include "eStatList.h"
+#include "eValuePair.h"
 
 namespace isisengine_test {
 
@@ -153,6 +158,16 @@ public:
         return connected ? static_cast<EISISNSMMessageHandler*>(connected.get()) : &nsm;
     }
     const EISISGlobalSettings& GetGlobalSettings() const override { return settings; }
+    // The component-tracking table is what the test puts in `tracked`;
+    // the time-stamp requests handed over are kept (code and name).
+    bool IsComponentTracked(const std::string& dottedId) override { return tracked.count(dottedId) != 0; }
+    void RequestTransmitTimestamps(EISISStateMachine&, const std::vector<EmProto_EBlob>& requests) override
+    {
+        for (const EmProto_EBlob& r : requests) {
+            timestampCodes.push_back(r.GetData()[0]);
+            timestampNames.emplace_back(reinterpret_cast<const char*>(r.GetData() + 8));
+        }
+    }
     bool TakePromiscuousWarning() override
     {
         std::lock_guard<std::mutex> guard(servicesLock);
@@ -174,6 +189,9 @@ public:
     RecordingNsm nsm;
     EISISGlobalSettings settings;
     bool warned = false;
+    std::set<std::string> tracked;
+    std::vector<uint8_t> timestampCodes;
+    std::vector<std::string> timestampNames;
 };
 
 // A port holding the IS-IS configuration of the tests.
@@ -388,6 +406,32 @@ inline EIsisLSP Lsp(uint32_t systemHigh, uint8_t pseudonode, uint8_t fragment, u
     pdu->SetChecksum(lifetime == 0 ? 0 : 0x1234);
     pdu->SetRemainingLifetime(lifetime);
     return EIsisLSP(pdu);
+}
+
+// A neighbour whose adjacency is up: sequence-number PDUs reach their
+// receivers only from such a neighbour, and LSPs go out to it.
+struct UpNeighbour : EISISNeighbor {
+    using EISISNeighbor::EISISNeighbor;
+    uint32_t GetState() const override { return kStateUp; }
+};
+
+// An event-service request of a database (event 21) on `target`, with a
+// reply wanted; `pair` the value pair its data carries.
+inline EEventDataEventScheduler* EsRequest(uint32_t operation, uint32_t instance, const EmProto_EComponentId& target,
+                                           const EValuePair* pair = nullptr)
+{
+    EmProto_EESData data;
+    data.event = operation;
+    data.instance = instance;
+    data.flag = EmProto_EESData::kFlagBlocking;
+    if (pair != nullptr) {
+        EmProto_EArchive ar;
+        ar.SetMode(EmProto_EArchive::kModeStoring);
+        pair->SerializeOut(ar);
+        ar.GetBlob(data.data);
+        data.type = EmProto_EESData::kDataValuePair;
+    }
+    return new EEventDataEventScheduler(target, data);
 }
 
 // The CLVs of this type in the database's own fragments, in fragment order.

@@ -47,7 +47,8 @@ public:
 
     // The route-range tracking entry of a reachability CLV built from a
     // tracked range (not owned); only the LSP tracking encode reads it.
-    EISISRangeTrackingEntry* trackingEntry = nullptr;
+    // Not part of the CLV's contents: set on a shared CLV once it is placed.
+    mutable EISISRangeTrackingEntry* trackingEntry = nullptr;
 };
 
 class EISISClvField : public EGenericTlvField {

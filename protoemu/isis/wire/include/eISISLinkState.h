@@ -103,6 +103,7 @@ public:
     // again; ranges left without entries leave `pending` (and are freed).
     void ReportTracking(EISISPendingRanges& pending, EISISTrackingReport& report);
     void AddTrackingEntry(EISISRangeTrackingEntry* entry) { m_trackingEntries.push_back(entry); }
+    void RemoveTrackingEntry(EISISRangeTrackingEntry* entry) { m_trackingEntries.remove(entry); }
     const std::list<EISISRangeTrackingEntry*>& GetTrackingEntries() const { return m_trackingEntries; }
     // The whole-LSP record is shared by the copies of the LSP and freed by
     // its last holder.

@@ -17,6 +17,7 @@ struct EISISRangeTrackingInfo {
     static constexpr uint8_t kTrackAdvertise = 0x01;
     static constexpr uint8_t kTrackWithdraw = 0x04;
     static constexpr uint8_t kCountdownQuiet = 0x08;
+    static constexpr uint8_t kCountdownReported = 0x30;
     static constexpr uint8_t kCountdownMask = 0x38;
     static constexpr uint8_t kCompleteOnAdvertise = 0x40;
     static constexpr uint8_t kCompleteOnWithdraw = 0x80;
@@ -26,10 +27,14 @@ struct EISISRangeTrackingInfo {
     EISISRangeTrackingInfo& operator=(const EISISRangeTrackingInfo&) = delete;
     // The link-state database's route-range records extend it.
     virtual ~EISISRangeTrackingInfo();
+    // An entry whose CLV left the LSPs is done once its LSP went out: it
+    // leaves `entries` and is freed.
+    virtual void RetireEntry(EISISRangeTrackingEntry* entry);
 
     std::string name;
     uint32_t totalRoutes = 0;
-    uint32_t countedRoutes = 0;  // routes counted as advertised so far
+    uint32_t countedRoutes = 0;  // routes counted as sent so far
+    // Routes of a removal, withdrawal or readvertisement still to go out.
     uint32_t countdown = 0;
     std::list<EISISRangeTrackingEntry*> entries;  // owned
     uint32_t tag = 0;
@@ -47,6 +52,8 @@ struct EISISRangeTrackingEntry {
     EISISRangeTrackingInfo* range = nullptr;
     uint32_t previousRoutes = 0;  // of this CLV, counted by an earlier send
     uint32_t routesInClv = 0;
+    // Routes the change that linked the entry into an LSP's report list
+    // took out or brought back; counted by that LSP's next send.
     int32_t entryCount = 0;
     uint8_t flags = 0;
 };
@@ -67,11 +74,12 @@ struct EISISTrackingReport {
     struct Completion {
         std::string name;
         uint32_t tag = 0;
+        EISISRangeTrackingInfo* range = nullptr;  // none for a whole-LSP record
     };
     // {code, 3 zero bytes, 16-bit length of the name with its terminating
     // zero, 2 zero bytes, the name and its zero}
     void AddMessage(uint8_t code, const std::string& rangeName);
-    void AddCompletion(const std::string& rangeName, uint32_t tag);
+    void AddCompletion(const std::string& rangeName, uint32_t tag, EISISRangeTrackingInfo* range = nullptr);
 
     std::vector<EmProto_EBlob> messages;
     std::vector<Completion> completions;

@@ -16,27 +16,49 @@ std::vector<uint8_t> Codes(const EISISTrackingReport& report)
     return codes;
 }
 
+// A range counting its routes as they go out, answered with `tag`.
+void Counting(EISISRangeTrackingInfo& range, const char* name, uint32_t total, uint32_t tag)
+{
+    range.name = name;
+    range.totalRoutes = total;
+    range.tag = tag;
+    range.options = EISISRangeTrackingInfo::kTrackAdvertise | EISISRangeTrackingInfo::kCompleteOnAdvertise;
+}
+
+// An LSP whose one narrow reachability CLV carries `routes` routes of the
+// range.
+std::unique_ptr<EISISLinkStateL1> LspWithRoutes(EISISRangeTrackingEntry& entry, unsigned routes)
+{
+    auto lsp = std::make_unique<EISISLinkStateL1>();
+    auto iri = std::make_unique<EISISClvIpIRI>();
+    EmProto_EIPAddress a;
+    a.FromString("10.0.0.0");
+    for (unsigned i = 0; i < routes; ++i) iri->AddAddress(a, static_cast<uint8_t>(8 + i), 1, 0, 0);
+    iri->trackingEntry = &entry;
+    entry.routesInClv = routes;
+    lsp->AddClv(ShareClv(std::move(iri)));
+    return lsp;
+}
+
+std::vector<uint8_t> Send(EISISBaseLinkState& lsp, EISISTrackingReport& report, EISISPendingRanges* pending = nullptr)
+{
+    EISISPendingRanges none;
+    lsp.ReportTracking(pending != nullptr ? *pending : none, report);
+    EmProto_EBlob out = Room(lsp.GetPduLength());
+    lsp.EncodeWithTracking(out, 0, &report);
+    return Codes(report);
+}
+
 }  // namespace
 
 TEST(ISISLspTracking, FirstAndLastRoutesOfARangeGoOut)
 {
     EISISRangeTrackingInfo range;
-    range.name = "r1";
-    range.totalRoutes = 2;
-    range.tag = 7;
-    range.options = EISISRangeTrackingInfo::kTrackAdvertise | EISISRangeTrackingInfo::kCompleteOnAdvertise;
+    Counting(range, "r1", 2, 7);
     EISISRangeTrackingEntry entry;
     entry.range = &range;
-    entry.routesInClv = 2;
-
-    EISISLinkStateL1 lsp;
-    auto iri = std::make_unique<EISISClvIpIRI>();
-    EmProto_EIPAddress a;
-    a.FromString("10.0.0.0");
-    iri->AddAddress(a, 8, 1, 0, 0);
-    iri->AddAddress(a, 16, 1, 0, 0);
-    iri->trackingEntry = &entry;
-    lsp.AddClv(ShareClv(std::move(iri)));
+    auto made = LspWithRoutes(entry, 2);
+    EISISLinkStateL1& lsp = *made;
 
     EmProto_EBlob out = Room(lsp.GetPduLength());
     lsp.EncodeWithTracking(out, 0, nullptr);
@@ -84,6 +106,7 @@ TEST(ISISLspTracking, WithdrawalSettlesAndRetiresTheRange)
     auto* range = new EISISRangeTrackingInfo;
     range->name = "w";
     range->totalRoutes = 5;
+    range->countdown = 5;
     range->options = EISISRangeTrackingInfo::kTrackWithdraw | EISISRangeTrackingInfo::kCompleteOnWithdraw;
     auto* entry = new EISISRangeTrackingEntry;
     entry->range = range;
@@ -104,4 +127,116 @@ TEST(ISISLspTracking, WithdrawalSettlesAndRetiresTheRange)
     EXPECT_EQ(other, pending[0]);
     EXPECT_TRUE(lsp.GetTrackingEntries().empty());
     delete other;
+}
+
+TEST(ISISLspTracking, ARangeOverTwoLspsCompletesAfterBothAndOnce)
+{
+    EISISRangeTrackingInfo range;
+    Counting(range, "r2", 5, 9);
+    EISISRangeTrackingEntry first, second;
+    first.range = second.range = &range;
+    auto a = LspWithRoutes(first, 3);
+    auto b = LspWithRoutes(second, 2);
+
+    EISISTrackingReport one;
+    EXPECT_EQ((std::vector<uint8_t>{1}), Send(*a, one));
+    EXPECT_TRUE(one.completions.empty());
+    // The first LSP again (another circuit, a retransmission) adds nothing.
+    EISISTrackingReport again;
+    EXPECT_TRUE(Send(*a, again).empty());
+    EXPECT_TRUE(again.completions.empty());
+    EXPECT_EQ(3u, range.countedRoutes);
+    EISISTrackingReport two;
+    EXPECT_EQ((std::vector<uint8_t>{2}), Send(*b, two));
+    ASSERT_EQ(1u, two.completions.size());
+    EXPECT_EQ(9u, two.completions[0].tag);
+    EXPECT_EQ(&range, two.completions[0].range);
+    EXPECT_EQ(0, range.options);
+    EISISTrackingReport later;
+    Send(*b, later);
+    Send(*a, later);
+    EXPECT_TRUE(later.completions.empty()) << "answered once";
+    EXPECT_FALSE(later.changed);
+}
+
+TEST(ISISLspTracking, ReportListsCountTheirRoutesDown)
+{
+    struct Case {
+        const char* name;
+        uint8_t options;
+        std::vector<uint8_t> firstCodes, lastCodes;
+        bool completes;
+    } cases[] = {
+        {"tracked removal, reported", 0x84, {3}, {4}, true},
+        {"tracked removal", 0x04, {3}, {4}, false},
+        {"untracked removal, reported", 0x80, {}, {}, true},
+        {"withdrawal, reported", 0x10, {}, {}, true},
+        {"readvertisement, reported", 0x20, {}, {}, true},
+        {"withdrawal, quiet", 0x08, {}, {}, false},
+        {"quiet withdrawal then reported readvertisement", 0x28, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        EISISRangeTrackingInfo range;
+        range.name = "d";
+        range.tag = 4;
+        range.options = c.options;
+        range.countdown = 7;
+        EISISRangeTrackingEntry first, second;
+        first.range = second.range = &range;
+        first.entryCount = 4;
+        second.entryCount = 3;
+        first.flags = second.flags = EISISRangeTrackingEntry::kPending;
+        EISISLinkStateL1 a, b;
+        a.AddTrackingEntry(&first);
+        b.AddTrackingEntry(&second);
+        EISISTrackingReport one;
+        EXPECT_EQ(c.firstCodes, Send(a, one)) << c.name;
+        EXPECT_TRUE(one.completions.empty()) << c.name;
+        EXPECT_EQ(3u, range.countdown) << c.name;
+        EXPECT_EQ(0, first.flags) << c.name;
+        EXPECT_TRUE(a.GetTrackingEntries().empty()) << c.name;
+        EISISTrackingReport two;
+        EXPECT_EQ(c.lastCodes, Send(b, two)) << c.name;
+        EXPECT_EQ(c.completes ? 1u : 0u, two.completions.size()) << c.name;
+        EXPECT_EQ(0u, range.countdown) << c.name;
+        EXPECT_EQ(0, range.options & 0xB8) << c.name << ": the count's bits are cleared";
+        EISISTrackingReport three;
+        Send(b, three);
+        EXPECT_TRUE(three.completions.empty()) << c.name;
+    }
+}
+
+namespace {
+
+// A range that counts its retired entries.
+struct CountingRange : EISISRangeTrackingInfo {
+    void RetireEntry(EISISRangeTrackingEntry* entry) override
+    {
+        ++retired;
+        delete entry;
+    }
+    int retired = 0;
+};
+
+}  // namespace
+
+TEST(ISISLspTracking, RetiredEntriesAreHandedToTheirRange)
+{
+    CountingRange range;
+    range.options = EISISRangeTrackingInfo::kCountdownQuiet;
+    range.countdown = 2;
+    auto* gone = new EISISRangeTrackingEntry;
+    gone->range = &range;
+    gone->entryCount = 2;
+    gone->flags = EISISRangeTrackingEntry::kPending | EISISRangeTrackingEntry::kRetire;
+    EISISRangeTrackingEntry stays;
+    stays.range = &range;
+    EISISLinkStateL2 lsp;
+    lsp.AddTrackingEntry(gone);
+    lsp.AddTrackingEntry(&stays);
+    EISISTrackingReport report;
+    EISISPendingRanges pending;
+    lsp.ReportTracking(pending, report);
+    EXPECT_EQ(1, range.retired);
+    EXPECT_TRUE(report.completions.empty());
 }
