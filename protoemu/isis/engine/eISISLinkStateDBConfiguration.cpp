@@ -708,6 +708,10 @@ void EISISLinkStateDB::ProcessConfigurationRemove(EEventDataCommand* command)
     countLspsInStatistics = false;
     const int32_t lspsBefore = lspCount;
     const int32_t mgroupBefore = mgroupPduCount;
+    // No client waits on a configuration removal: what the last
+    // event-service request left in the reply state is not this one's.
+    esReplyPending = false;
+    currentEventSequence = 0;
     {
         IsisConfigReadLock held(port);
         if (command == nullptr) {

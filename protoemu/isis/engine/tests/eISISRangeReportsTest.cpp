@@ -330,6 +330,23 @@ TEST_F(RangeReports, ARemovalOfARangeWithNothingAdvertisedIsAnsweredAtOnce)
     EXPECT_EQ(nullptr, Record());
 }
 
+// A configuration removal after a request that wanted a reply: nobody
+// waits on the removal, so the range's record goes at once and nothing is
+// answered for it.
+TEST_F(RangeReports, AConfigurationRemovalWaitsForNoRequestOfBefore)
+{
+    Make(100);
+    SendAll();
+    Pending(91);
+    Withdraw(91, 10);
+    clock->Advance(6000);
+    SendAll();
+    ASSERT_EQ(0u, handler.GetPendingCount());
+
+    db->Deliver(EISISLinkStateDB::kEventRemove, new EEventDataCommand(RangePath(), 0, nullptr));
+    EXPECT_EQ(nullptr, Record()) << "kept for a reply nobody asked for";
+}
+
 // A router whose interface serves both levels: the request of an added
 // range is the two level databases', answered once, after the second
 // level's LSPs are out.
