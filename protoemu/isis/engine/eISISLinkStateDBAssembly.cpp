@@ -12,6 +12,7 @@
 #include "eISISLinkStateDB.h"
 #include "eISISOwnLsp.h"
 #include "eISISNetworkRangeRecord.h"
+#include "eISISRouteRangeRecord.h"
 #include "eISISClvIsReach.h"
 #include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
@@ -244,6 +245,10 @@ bool EISISLinkStateDB::SplitIntoRun(EIsisOwnLspRun& run, size_t first, size_t la
         SplitRangeSliceRefs(handle, firstHandle, limit, *firstPart);
     }
     if (firstHandle == nullptr) return false;
+    // A route range's CLV holds one slice: each part names the slice it
+    // now carries, so that its sends count for the range.
+    if (firstHandle->rangeSliceRefs.size() == 1) firstPart->trackingEntry = firstHandle->rangeSliceRefs.front();
+    if (handle->rangeSliceRefs.size() == 1) rest->trackingEntry = handle->rangeSliceRefs.front();
     EIsisOwnLsp* fragment = run.At(best);
     ReplaceLspPdu(fragment, isMgroup);
     LinkClv(fragment, fragment->clvHandles.end(), fragment->GetPdu()->ClvEnd(), firstHandle,

@@ -157,6 +157,7 @@ int EISISLinkStateDB::AddRouteRange(const EIsisRouterId& systemId, const EISISRo
     // Once a CLV found no room, one as large finds none either: it is
     // dropped as the placement would drop it, without the walk.
     uint32_t refusedSize = UINT32_MAX;
+    uint32_t placed = 0;
     while (index < record->totalRoutes) {
         const uint32_t first = index;
         EISISClvPtr clv = BuildRouteRangeClv(range, index, record->totalRoutes, family, current, multiTopology);
@@ -169,10 +170,14 @@ int EISISLinkStateDB::AddRouteRange(const EIsisRouterId& systemId, const EISISRo
             record->slices.push_back(slice);
             // The CLV's sends count the slice's routes for the range.
             clv->trackingEntry = slice;
+            placed += index - first;
         } else {
             refusedSize = std::min<uint32_t>(refusedSize, clv->GetTotalLength());
         }
     }
+    // The sends are counted up to what found room, or a reply waiting for
+    // them would wait for ever.
+    record->unplacedRoutes = record->totalRoutes - std::min(placed, record->totalRoutes);
     if (record->slices.empty()) {
         // No LSP carries the range: nothing to wait for.
         record->options &= static_cast<uint8_t>(~RouteRangeRecord::kTracked);
@@ -544,6 +549,7 @@ void EISISLinkStateDB::RestoreWithdrawnRoutes(const EISISRouteRange& range, Rout
     const bool multiTopology = multiTopologyEnabled && range.GetAddress().IsIPv6();
     RouteRangeSlice* firstRemaining = record.slices.empty() ? nullptr : record.slices.front();
     record.totalRoutes = range.GetCount();
+    record.unplacedRoutes = 0;
     prefixSidBase = range.sidStart;
     const EIsisPseudonodeId originator(ownSystemId, 0);
     std::vector<RouteRangeSlice*> rebuilt;

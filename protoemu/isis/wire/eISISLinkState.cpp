@@ -196,7 +196,7 @@ uint32_t EISISBaseLinkState::EncodeWithTracking(EmProto_EBlob& blob, uint32_t po
         if ((range.options & EISISRangeTrackingInfo::kTrackAdvertise) && before == 0 && fresh != 0) {
             report->AddMessage(1, range.name);
         }
-        if (c >= range.totalRoutes) {
+        if (static_cast<uint64_t>(c) + range.unplacedRoutes >= range.totalRoutes) {
             if (range.options & EISISRangeTrackingInfo::kTrackAdvertise) report->AddMessage(2, range.name);
             if (range.options & EISISRangeTrackingInfo::kCompleteOnAdvertise) {
                 report->AddCompletion(range.name, range.tag, &range);

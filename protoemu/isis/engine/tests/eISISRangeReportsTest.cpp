@@ -159,6 +159,29 @@ TEST_F(RangeReports, AnAdditionOverTwoFragmentsIsAnsweredOnceAfterBoth)
     EXPECT_TRUE(handler.timestampCodes.empty()) << "an untracked range is not time-stamped";
 }
 
+// A range larger than the 256 fragments can hold: what found room is
+// advertised, and the request is answered once that has gone out.
+TEST_F(RangeReports, AnAdditionThatDidNotAllFitIsAnsweredOnceWhatFitIsOut)
+{
+    Make(0, false);
+    db->maxLspSize = 300;  // one CLV of 31 routes per fragment
+    AddRange(9000);
+    Pending(43, EISISLinkStateDB::kRequestRouteRange);
+    db->Deliver(EISISLinkStateDB::kEventAdd, new EEventDataCommand(RangePath(), 0, nullptr));
+    ASSERT_NE(nullptr, Record());
+    ASSERT_FALSE(Record()->slices.empty());
+    EXPECT_EQ(9000u, Record()->totalRoutes);
+    EXPECT_EQ(9000u - 7936u, Record()->unplacedRoutes) << "256 fragments of one 31-route CLV";
+    // A CLV split at the last fragment names the slice each part carries.
+    for (RouteRangeSlice* s : Record()->slices) {
+        EXPECT_EQ(s, s->clvHandle->Clv().trackingEntry) << "routes " << s->firstRoute << "-" << s->endRoute;
+    }
+    FlagAll();
+    for (int runs = 0; runs < 600 && !engine->srmLsps.IsEmpty(); ++runs) SendOne();
+    ASSERT_TRUE(engine->srmLsps.IsEmpty());
+    EXPECT_EQ(0u, handler.GetPendingCount());
+}
+
 TEST_F(RangeReports, AnAdditionWithoutReplyAndARangeWithoutRoutes)
 {
     Make(0, false);

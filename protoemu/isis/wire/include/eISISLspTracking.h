@@ -34,6 +34,9 @@ struct EISISRangeTrackingInfo {
     std::string name;
     uint32_t totalRoutes = 0;
     uint32_t countedRoutes = 0;  // routes counted as sent so far
+    // Routes of the range that found no room in the LSPs: never sent, so
+    // the count of an addition stops short of them.
+    uint32_t unplacedRoutes = 0;
     // Routes of a removal, withdrawal or readvertisement still to go out.
     uint32_t countdown = 0;
     std::list<EISISRangeTrackingEntry*> entries;  // owned
