@@ -288,6 +288,7 @@ void EISISLinkStateDB::AddLayer3Contents(EISISRouter& router)
             AddRouteRange(systemId, *range, 0, false);
         }
     }
+    AddRouterNetworkRanges(router);
 }
 
 void EISISLinkStateDB::RebuildOwnLsps(EISISRouter* router)
@@ -644,6 +645,7 @@ void EISISLinkStateDB::AddConfiguredObject(EISISServer* server, const EmProto_EC
         AcknowledgeRequest(path, static_cast<uint32_t>(currentEventSequence), 0, nullptr, false);
         return;
     }
+    case kKindNetworkRange: AddConfiguredNetworkRange(server, path); return;
     case kKindRouteRange: {
         FindPendingRequest(path, kRequestRouteRange);
         const EISISRouteRange* range = server != nullptr ? server->FindRouteRange(path, 2) : nullptr;
