@@ -739,6 +739,10 @@ void EISISLinkStateDB::RemoveConfiguredObject(const EmProto_EComponentId& path)
     case kKindNetworkRange:
     case kKindL2NetworkRange:
     case kKindSpbmNetworkRange: RemoveNetworkRange(path, false, 0); return;
+    case kKindUnicastMacRange: RemoveUnicastMacRange(path.AsVector()); return;
+    case kKindMulticastMacRange: RemoveMulticastMacRange(path.AsVector()); return;
+    case kKindIpv4GroupRange: RemoveMulticastIpv4Range(path.AsVector()); return;
+    case kKindIpv6GroupRange: RemoveMulticastIpv6Range(path.AsVector()); return;
     case kKindSrv6Locator:
     case kKindSrv6EndSid:
     case kKindSrv6AdjSid:
@@ -761,7 +765,6 @@ void EISISLinkStateDB::PublishLspCountChange(int32_t lspsBefore, int32_t mgroupB
     if (mgroupPduCount != mgroupBefore) UpdateLspStatistics(mgroupPduCount - mgroupBefore);
 }
 
-void EISISLinkStateDB::ProcessSpbEdit(EEventDataCommand&) {}
 
 // --- event-service operations ---------------------------------------------------------------------
 

@@ -10,37 +10,24 @@
 #include "eComponentId.h"
 
 struct EIsisClvHandle;
+
+// The CLVs built for one configured MAC or group range, one item per CLV.
 struct L2RangeRecord;
-
-// One run of consecutive addresses of a range held by one CLV. A multicast
-// range counts its addresses by two indices (group, then source).
 struct L2RangeItem {
-    EIsisClvHandle* handle = nullptr;  // null once detached
-    L2RangeRecord* owner = nullptr;
-    uint32_t firstIndex = 0;
-    uint32_t firstInnerIndex = 0;
-    uint32_t lastIndex = 0;
-    uint32_t lastInnerIndex = 0;
-    uint32_t count = 0;
-    uint32_t flags = 0;
+    EIsisClvHandle* placement = nullptr;  // null once detached
+    L2RangeRecord* record = nullptr;
+    uint32_t firstIndex = 0;   // of the range's first object the CLV carries (group ranges: group)
+    uint32_t endIndex = 0;     // after its last one
+    uint32_t firstSource = 0;  // group ranges: the source index at both ends
+    uint32_t endSource = 0;
 };
 
-// One configured range; its items (owned) in the order of its addresses.
 struct L2RangeRecord {
+    L2RangeRecord() = default;
+    L2RangeRecord(const L2RangeRecord&) = delete;
+    L2RangeRecord& operator=(const L2RangeRecord&) = delete;
+    ~L2RangeRecord();
     EmProto_EComponentId componentId;
-    uint32_t addressCount = 0;  // unicast MAC ranges: the addresses advertised
-    std::vector<L2RangeItem*> items;
+    uint32_t count = 0;
+    std::vector<L2RangeItem*> items;  // owned
 };
-
-// The back-reference lists of a handle (EIsisClvHandle::unicastMacRefs and
-// the three multicast ones) are kept in this order: owner component id,
-// then first index, then first inner index.
-inline bool L2RangeItemLess(const L2RangeItem* a, const L2RangeItem* b)
-{
-    if (a->owner != b->owner) {
-        if (a->owner->componentId < b->owner->componentId) return true;
-        if (b->owner->componentId < a->owner->componentId) return false;
-    }
-    if (a->firstIndex != b->firstIndex) return a->firstIndex < b->firstIndex;
-    return a->firstInnerIndex < b->firstInnerIndex;
-}

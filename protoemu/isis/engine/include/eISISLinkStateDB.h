@@ -856,6 +856,13 @@ public:
                            GridNeighborAccumulator& accumulator, uint16_t topologyId);
     void AddL2GridNodeAdjacencies(const EISISL2Grid& grid, const EIsisRouterId& routerSystemId, uint32_t rowIndex,
                                   uint32_t columnIndex, uint16_t topologyId);
+    // The SPB link-metric sub-CLV (RFC 6329 13.2) of an IS reachability entry.
+    static std::unique_ptr<ESubClvExISReachability> MakeSpbLinkMetricSubClv(uint32_t metric, uint32_t numberOfPorts,
+                                                                           uint32_t portId);
+    // The router's SPB instance CLVs withdrawn and built again (the SPB
+    // instance code's; least bodies in eISISLinkStateDBSpbCalls.cpp).
+    void RemoveSPBInstanceClvs();
+    void AddSPBInstanceClvs(const EISISRouter& router);
     // The SPB edits of event 28 (emulation mode 2).
     void ApplySpbEdit(const EmProto_EComponentId& path);
     void RebuildSpbBaseVids(const EISISSPBBaseVIDRange& range);
