@@ -14,6 +14,7 @@
 #include "eISISSpbInstanceRecord.h"
 #include "eRefereeSupport.h"
 #include "isisEngineTestSupport.h"
+#include "isisLayer2GridTestSupport.h"
 
 namespace isislayer2tshark_test {
 
@@ -42,31 +43,7 @@ TEST(LiveISISLayer2GridTshark, SpbmSubTlvsOfEveryNodeDecode)
     Harness db(lab.handler, lab.port, &lab.trace, 1, 2, &lab.protocolStats);
     db.emulationMode = 2;
     db.spbEctAlgorithms[1] = 0x0080C202;
-    EISISSPBMNetworkRange range;
-    range.SetEnabled(true);
-    range.SetRows(1);
-    range.SetColumns(2);
-    range.SetConnectedRow(1);
-    range.SetConnectedColumn(1);
-    range.SetStartSystemId(EIsisRouterId(0x30000000, 0));
-    auto* added = router.GetSPBMNetworkRanges().GetByID(router.AddSPBMNetworkRange(range));
-    EISISSPBMNodeTopologyRange topology;
-    topology.SetEnabled(true);
-    topology.SetLinkMetricStart(100);
-    topology.SetLinkMetricStep(5);
-    topology.SetSpSourceIdStart(0x100);
-    topology.SetSpSourceIdStep(2);
-    auto* t = added->GetNodeTopologyRanges().GetByID(added->AddNodeTopologyRange(topology));
-    EISISSPBMNodeBaseVIDRange base;
-    base.SetEnabled(true);
-    base.SetBaseVid(10);
-    base.SetEctAlgorithmIndex(1);
-    auto* b = t->GetNodeBaseVidRanges().GetByID(t->AddNodeBaseVidRange(base));
-    EISISSPBNodeISIDRange isid;
-    isid.SetEnabled(true);
-    isid.SetIsid(5000);
-    isid.SetIsidStep(1000);
-    b->AddNodeIsidRange(isid);
+    EISISSPBMNetworkRange* added = &isislayer2grid_test::AddSpbmRange(router, 1, 2, 1, 1);
     for (uint32_t c = 0; c < 2; ++c) {
         const EIsisRouterId node = added->GetNodeSystemId(1, c + 1);
         db.AddSpbmGridNodeAdjacencies(*added, db.ownSystemId, 0, c);
