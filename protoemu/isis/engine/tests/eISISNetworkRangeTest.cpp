@@ -316,6 +316,27 @@ TEST_F(NetworkRange, NodeFragmentsCountForTheRangeAndASecondAddIsRefused)
     EXPECT_EQ(14, db.AddNetworkRange(Router(), disabled, false, 0));
 }
 
+TEST_F(NetworkRange, AConfigurationAddBuildsTheGridItNamesAndTracesOneItCannotFind)
+{
+    Harness& db = Database(Grid(1, 1, 1, 1));
+    EIsisGrid second = Grid(2, 2, 1, 1);
+    second.SetStartSystemId(EIsisRouterId(0x40000000, 0));
+    const uint32_t id = Router().AddGrid(second);
+    const EmProto_EComponentId path(std::vector<uint32_t>{0, 1, Router().GetLocalId(), 10, id});
+    db.AddConfiguredObject(&lab.port.Server(), path);
+    ASSERT_EQ(2u, db.networkRangeRecords.size());
+    EXPECT_EQ(path, db.networkRangeRecords[1]->componentId);
+    EXPECT_EQ(1u + 1u + 4u, db.ownLsps.size()) << "the router, the first grid's node, the second's four";
+    const EmProto_EComponentId missing(std::vector<uint32_t>{0, 1, Router().GetLocalId(), 10, id + 7});
+    db.AddConfiguredObject(&lab.port.Server(), missing);
+    EXPECT_EQ(1, lab.trace.Count("Internal Error: Tried to add Grid " + missing.ToString() + " but couldn't find the data\n"));
+    EXPECT_EQ(2u, db.networkRangeRecords.size());
+    // The path's removal takes the second grid out again.
+    db.RemoveConfiguredObject(path);
+    EXPECT_EQ(1u, db.networkRangeRecords.size());
+    EXPECT_EQ(2u, db.ownLsps.size());
+}
+
 TEST_F(NetworkRange, AnAddressAccumulatorFlushesItsAddressThenItsPrefix)
 {
     Harness& db = Database(Grid(1, 1, 1, 1));
