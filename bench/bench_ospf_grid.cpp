@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "../protoemu/ospf/engine/tests/ospfLiveLab.h"
+#include "benchFrrRelay.h"
 #include "benchRatio.h"
 
 using namespace ospfengine_test;
@@ -115,24 +116,16 @@ void BM_GridToFrr(benchmark::State& state)
         }
         state.SetIterationTime(ours);
 
-        const auto relayStart = Clock::now();
-        if (!StartSecondFrr(net)) {
-            state.SkipWithError("the second FRR did not start");
+        if (!protoemu_bench::TimeSecondFrr(
+                state, ours, [&] { return StartSecondFrr(net); },
+                [&](const char* name) { return FrrLsaCount(net, name); },
+                [&] {
+                    net.StopFrr("G", "ospfd");
+                    net.StopFrr("G", "zebra");
+                },
+                g_frrRelaySeconds, g_frrRelayMeasured)) {
             return;
         }
-        const bool relayed = WaitFor(
-            [&] {
-                const int64_t first = FrrLsaCount(net, "F");
-                return first > 0 && FrrLsaCount(net, "G") >= first;
-            },
-            std::chrono::seconds(300));
-        g_frrRelaySeconds = std::chrono::duration<double>(Clock::now() - relayStart).count();
-        g_frrRelayMeasured = relayed;
-        net.StopFrr("G", "ospfd");
-        net.StopFrr("G", "zebra");
-        state.counters["frr_to_frr_s"] = g_frrRelaySeconds;
-        state.counters["emulated_s"] = ours;
-        state.counters["x_frr"] = g_frrRelaySeconds > 0 ? ours / g_frrRelaySeconds : 0;
     }
     state.SetItemsProcessed(state.iterations() * kGridLSAs);
 }

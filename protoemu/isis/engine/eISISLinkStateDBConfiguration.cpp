@@ -288,6 +288,7 @@ void EISISLinkStateDB::AddLayer3Contents(EISISRouter& router)
             AddRouteRange(systemId, *range, 0, false);
         }
     }
+    AddRouterNetworkRanges(router);
 }
 
 void EISISLinkStateDB::RebuildOwnLsps(EISISRouter* router)
@@ -644,6 +645,7 @@ void EISISLinkStateDB::AddConfiguredObject(EISISServer* server, const EmProto_EC
         AcknowledgeRequest(path, static_cast<uint32_t>(currentEventSequence), 0, nullptr, false);
         return;
     }
+    case kKindNetworkRange: AddConfiguredNetworkRange(server, path); return;
     case kKindRouteRange: {
         FindPendingRequest(path, kRequestRouteRange);
         const EISISRouteRange* range = server != nullptr ? server->FindRouteRange(path, 2) : nullptr;
@@ -741,6 +743,10 @@ void EISISLinkStateDB::RemoveConfiguredObject(const EmProto_EComponentId& path)
     case kKindNetworkRange:
     case kKindL2NetworkRange:
     case kKindSpbmNetworkRange: RemoveNetworkRange(path, false, 0); return;
+    case kKindUnicastMacRange: RemoveUnicastMacRange(path.AsVector()); return;
+    case kKindMulticastMacRange: RemoveMulticastMacRange(path.AsVector()); return;
+    case kKindIpv4GroupRange: RemoveMulticastIpv4Range(path.AsVector()); return;
+    case kKindIpv6GroupRange: RemoveMulticastIpv6Range(path.AsVector()); return;
     case kKindSrv6Locator:
     case kKindSrv6EndSid:
     case kKindSrv6AdjSid:
@@ -763,7 +769,6 @@ void EISISLinkStateDB::PublishLspCountChange(int32_t lspsBefore, int32_t mgroupB
     if (mgroupPduCount != mgroupBefore) UpdateLspStatistics(mgroupPduCount - mgroupBefore);
 }
 
-void EISISLinkStateDB::ProcessSpbEdit(EEventDataCommand&) {}
 
 // --- event-service operations ---------------------------------------------------------------------
 

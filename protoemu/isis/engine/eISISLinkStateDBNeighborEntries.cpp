@@ -27,7 +27,6 @@
 namespace {
 
 constexpr uint32_t kIpv6InterfaceAddressClv = 232;
-constexpr uint32_t kSpbmLinkMetricSubClv = 29;
 
 template <class Sub>
 void AppendSubClv(EISISClvExISReachability::NeighborData& entry, std::unique_ptr<Sub> sub)
@@ -166,17 +165,7 @@ void EISISLinkStateDB::BuildExtendedNeighborEntry(const EISISNeighborEntryContex
     }
     if (emulationMode == 2 && spbInstance != nullptr) {
         // RFC 6329 13.2: the SPB link metric, the port count and the port.
-        EISISSPBMLinkMetric metric;
-        metric.spbLinkMetric = spbInstance->linkMetric & 0xFFFFFF;
-        metric.numberOfPorts = static_cast<uint8_t>(spbInstance->numberOfPorts);
-        metric.portIdentifier = spbInstance->portId;
-        EmProto_EBlob bytes;
-        bytes.SetCapacity(metric.GetTotalLength(), false);
-        bytes.SetSize(metric.GetTotalLength());
-        metric.Encode(bytes, 0);
-        auto sub = std::make_unique<ESubClvUnknown>();
-        sub->typeCode = kSpbmLinkMetricSubClv;
-        sub->value.Assign(bytes.GetData() + 2, bytes.GetSize() - 2);
+        auto sub = MakeSpbLinkMetricSubClv(spbInstance->linkMetric, spbInstance->numberOfPorts, spbInstance->portId);
         AppendSubClv(out, std::move(sub));
     }
 }

@@ -88,7 +88,15 @@ struct RouteRangeRecord;
 struct RouteRangeSlice;
 struct NetworkRangeRecord;
 struct L2RangeRecord;
+struct L2RangeItem;
 struct SpbInstanceRecord;
+struct GridNeighborAccumulator;
+struct GridAddressAccumulator;
+class EIsisGrid;
+class EISISL2Grid;
+class EISISSPBMNetworkRange;
+class EISISSPBMNodeTopologyRange;
+class EISISSPBBaseVIDRange;
 // Layer-2 and simulated-topology state.
 struct DCETopologyState;
 struct TRILLState;
@@ -813,6 +821,84 @@ public:
     bool IsRangeTracked(const std::string& dottedId);
     // Pending tracking records of the LSP encoder; owned.
     EISISPendingRanges pendingTrackingRanges;
+
+    // --- network ranges, grids and SPBM ranges, SPB edits, layer-2 range removal ---------------
+    // A grid of simulated routers below the router: 1 added, kInternalError
+    // (11) when its component id is there already, kNetworkRangeNotEnabled.
+    int AddNetworkRange(const EISISRouter& router, const EIsisGrid& grid, bool tracked, uint32_t reportValue);
+    void AddNetworkRangeNodes(const EISISRouter& router, const EIsisGrid& grid, NetworkRangeRecord& record);
+    // Indexes 0-based.
+    void AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIsisRouterId& routerSystemId, uint32_t rowIndex,
+                                  uint32_t columnIndex, NetworkRangeRecord* record);
+    void AddNetworkRangeNodeRoutes(const EIsisGrid& grid, uint32_t rowIndex, uint32_t columnIndex,
+                                   NetworkRangeRecord* record);
+    // The accumulators of eISISGridAccumulators.h; a handle list, when
+    // given, takes the handle of every CLV the call adds.
+    void AddGridNeighbor(const EIsisGrid& grid, const EIsisRouterId& owner, EISISClvExISReachability::NeighborData& entry,
+                         const EIsisPseudonodeId& neighbour, const EmProto_ETrafficEngineeringData& te,
+                         GridNeighborAccumulator& accumulator, NetworkRangeRecord* record);
+    void FlushGridNeighborClvs(GridNeighborAccumulator& accumulator, const EIsisRouterId& owner,
+                               NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles);
+    void AddGridPseudonodeLsp(const EIsisGrid& grid, const EIsisPseudonodeId& pseudonode, const EIsisRouterId& other);
+    void AddLinkAddress(const EIsisGrid& grid, GridAddressAccumulator& accumulator, uint32_t metric,
+                        const EIsisRouterId& owner, const EmProto_EIPMaskedAddress& subnet, uint32_t host,
+                        NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles);
+    void AddNodeAddress(bool wide, GridAddressAccumulator& accumulator, uint32_t metric, const EIsisRouterId& owner,
+                        const EmProto_EIPAddress& address, uint8_t prefixLength, std::vector<EIsisClvHandle*>* handles,
+                        uint32_t mtMetric, NetworkRangeRecord* record);
+    void FlushNodeAddressClvs(GridAddressAccumulator& accumulator, const EIsisRouterId& owner,
+                              NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles);
+    void AddNodeRouteRange(const EIsisGrid& grid, const EIsisRouterId& node, const EISISRouteRange& range,
+                           NetworkRangeRecord* record);
+    // The handle's fragment counts for the range (its PDU reports the
+    // range's sends); not the router's own fragments, nor one linked already.
+    void LinkFragmentToNetworkRange(EIsisClvHandle* handle, NetworkRangeRecord* record);
+    // A CLV in a fresh handle of the owner's LSP, linked to the record when
+    // asked, its handle appended to the list; the handle, null when unplaced.
+    EIsisClvHandle* AddGridClv(const EIsisPseudonodeId& owner, const EISISClvPtr& clv, bool link,
+                               NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles);
+    // Event 5 for a grid's path; the rebuild's step for the router's grids.
+    void AddConfiguredNetworkRange(EISISServer* server, const EmProto_EComponentId& path);
+    void AddRouterNetworkRanges(const EISISRouter& router);
+    // The records go with the cleanup (their handles with the fragments).
+    void ReleaseNetworkRangeRecords();
+    // SPBM ranges and L2 grids: one node's adjacencies (RFC 6329 13.2 link
+    // metric per entry) and MT-aware capability CLVs (RFC 6329 13.1, 13.3).
+    void AddSpbmGridNeighbor(const EISISSPBMNetworkRange& range, const EIsisRouterId& owner,
+                             EISISClvExISReachability::NeighborData& entry, const EIsisPseudonodeId& neighbour,
+                             GridNeighborAccumulator& accumulator, int row, int column, bool ownLink);
+    void AddSpbmGridNodeAdjacencies(const EISISSPBMNetworkRange& range, const EIsisRouterId& routerSystemId,
+                                    uint32_t rowIndex, uint32_t columnIndex);
+    void AddSpbmGridNodeCapabilities(const EISISSPBMNetworkRange& range, const EIsisLspId& nodeLsp, uint32_t rowIndex,
+                                     uint32_t columnIndex);
+    void AddL2GridNeighbor(const EISISL2Grid& grid, const EIsisRouterId& node,
+                           EISISClvExISReachability::NeighborData& entry, const EIsisPseudonodeId& neighbour,
+                           GridNeighborAccumulator& accumulator, uint16_t topologyId);
+    void AddL2GridNodeAdjacencies(const EISISL2Grid& grid, const EIsisRouterId& routerSystemId, uint32_t rowIndex,
+                                  uint32_t columnIndex, uint16_t topologyId);
+    // The SPB link-metric sub-CLV (RFC 6329 13.2) of an IS reachability entry.
+    static std::unique_ptr<ESubClvExISReachability> MakeSpbLinkMetricSubClv(uint32_t metric, uint32_t numberOfPorts,
+                                                                           uint32_t portId);
+    // The router's SPB instance CLVs withdrawn and built again (the SPB
+    // instance code's; least bodies in eISISLinkStateDBSpbCalls.cpp).
+    void RemoveSPBInstanceClvs();
+    void AddSPBInstanceClvs(const EISISRouter& router);
+    // The SPB edits of event 28 (emulation mode 2).
+    void ApplySpbEdit(const EmProto_EComponentId& path);
+    void RebuildSpbBaseVids(const EISISSPBBaseVIDRange& range);
+    void RebuildSpbEct(const EISISSPBBaseVIDRange& range);
+    void ApplySpbBridgePriority(const EISISSPBTopologyRanges& range);
+    void ApplySpbLinkMetric(const EISISSPBTopologyRanges& range);
+    void RebuildSpbmNodes(const EISISSPBMNodeTopologyRange& range, bool adjacencies);
+    // Layer-2 ranges leave the own LSPs (unicast MAC) or, but in the TRILL
+    // emulation, the own MGROUP PDUs (the multicast ones).
+    void RemoveUnicastMacRange(const std::vector<uint32_t>& id);
+    void RemoveMulticastMacRange(const std::vector<uint32_t>& id);
+    void RemoveMulticastIpv4Range(const std::vector<uint32_t>& id);
+    void RemoveMulticastIpv6Range(const std::vector<uint32_t>& id);
+    void RemoveL2Range(std::vector<L2RangeRecord*>& table, std::vector<L2RangeItem*> EIsisClvHandle::*refs,
+                       const std::vector<uint32_t>& id, bool isMgroup, const char* removing, const char* absent);
+
     // Segment routing (RFC 8667 2.4), BIER (RFC 8401) and SRv6 (RFC 9352)
     // items of the router's configuration, each a CLV of its own.
     void AddIPv4MappingServerBinding(const EISISRouter& router, const EISISSRMappingServer& entry,

@@ -1,0 +1,228 @@
+// A simulated grid of 1,000 IS-IS routers (25 x 40) emulated toward FRR's
+// isisd: the time from the start of our router until FRR's database holds
+// every LSP of the grid, beside the time a second, empty FRR takes to learn
+// the same database from the first one (ratio: ours over FRR's; aim: at
+// most 2). Beside them, the making of the grid's node LSPs (built and
+// encoded, per node) against a memcpy of one node's bytes, and the heap a
+// simulated router keeps. The live part needs root, FRR and network
+// namespaces; without them it reports an error and the rest runs.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <cstring>
+#include <regex>
+
+#include "../protoemu/isis/engine/tests/isisLiveFrrLab.h"
+#include "benchFrrRelay.h"
+#include "benchRatio.h"
+#include "eISISDirectDrive.h"
+#include "eISISNetworkRangeRecord.h"
+#include "eISISOwnLsp.h"
+#include "eIsisGrid.h"
+#include "eProtocols.h"
+
+using namespace isislivefrr_test;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kRows = 25;
+constexpr uint32_t kCols = 40;
+constexpr int64_t kGridLsps = kRows * kCols;
+
+struct GridBenchProtocols {
+    GridBenchProtocols() { EmProto_RegisterProtocols(); }
+} g_gridBenchProtocols;
+
+EIsisGrid Grid()
+{
+    EIsisGrid grid;
+    grid.SetEnabled(true);
+    grid.SetRows(kRows);
+    grid.SetColumns(kCols);
+    grid.SetConnectedRow(1);
+    grid.SetConnectedColumn(1);
+    grid.SetStartSystemId(EIsisRouterId(0x19216802, 0x0001));
+    EIsisGridNodeRoutes routes;
+    routes.SetEnabled(true);
+    EmProto_EIPAddress first;
+    first.FromString("100.0.0.0");
+    routes.SetAddress(first);
+    routes.SetMaskStart(32);
+    routes.SetCount(2);
+    routes.SetRoutesPerNode(2);
+    grid.AddNodeRoutes(routes);
+    return grid;
+}
+
+void ConfigureGrid(EISISRouter& router)
+{
+    router.SetWideMetric(true);
+    router.AddGrid(Grid());
+}
+
+// The LSPs of FRR's level-1 database, as `show isis database` counts them.
+int64_t FrrLspCount(testsupport::NetLab& net, const std::string& name)
+{
+    const std::string text = net.Vtysh(name, "show isis database");
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex(R"(\n\s*([0-9]+) LSPs)"))) return -1;
+    return std::strtoll(m[1].str().c_str(), nullptr, 10);
+}
+
+// A second FRR in the lab's namespace "G", linked to the first one's.
+bool StartSecondFrr(testsupport::NetLab& net)
+{
+    return net.StartFrr("G", "zebra", "hostname frr2\n") &&
+           net.StartFrr("G", "isisd",
+                        "hostname frr2\ninterface vG\n ip router isis LIVE\n isis hello-interval 1\n"
+                        " isis circuit-type level-1\n isis network point-to-point\n"
+                        "router isis LIVE\n net 49.0001.1921.6800.9503.00\n is-type level-1\n metric-style wide\n");
+}
+
+double g_frrRelaySeconds = 0;
+bool g_frrRelayMeasured = false;
+
+void BM_GridToFrr(benchmark::State& state)
+{
+    if (const std::string why = Prerequisites(); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        Lab lab;
+        if (!lab.Build()) {
+            state.SkipWithError("cannot create the network namespaces");
+            return;
+        }
+        testsupport::NetLab& net = lab.Net();
+        if (!net.AddNamespace("G") || !net.Veth("F", "vG0", "G", "vG") || !net.Address("F", "vG0", "10.96.0.1/24") ||
+            !net.Address("G", "vG", "10.96.0.2/24")) {
+            state.SkipWithError("cannot link the second FRR");
+            return;
+        }
+        FrrSettings frr;
+        frr.pointToPoint = true;
+        // vF's lines, then the second FRR's link as an interface of its own.
+        frr.interfaceLines = "interface vG0\n ip router isis LIVE\n isis hello-interval 1\n"
+                             " isis circuit-type level-1\n isis network point-to-point\n";
+        frr.routerLines = " metric-style wide\n";
+        if (!lab.StartFrr(frr)) {
+            state.SkipWithError("FRR did not start");
+            return;
+        }
+        // FRR's own LSP, ours and the grid's.
+        const int64_t expected = kGridLsps + 2;
+        OurSettings ours;
+        ours.pointToPoint = true;
+        ours.threeWay = true;
+        ours.configure = ConfigureGrid;
+        const auto start = Clock::now();
+        lab.StartOurs(ours);
+        const bool synced = WaitFor([&] { return FrrLspCount(net, "F") >= expected; }, std::chrono::seconds(95));
+        const double emulated = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!synced) {
+            state.SkipWithError("FRR did not learn the grid in time");
+            return;
+        }
+        state.SetIterationTime(emulated);
+
+        if (!protoemu_bench::TimeSecondFrr(
+                state, emulated, [&] { return StartSecondFrr(net); },
+                [&](const char* name) { return FrrLspCount(net, name); },
+                [&] {
+                    lab.StopOurs();
+                    net.StopFrr("G", "isisd");
+                    net.StopFrr("G", "zebra");
+                },
+                g_frrRelaySeconds, g_frrRelayMeasured)) {
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kGridLsps);
+}
+
+// The second FRR's time of the same lab run, reported as a run of its own.
+void BM_FrrToFrr(benchmark::State& state)
+{
+    protoemu_bench::MeasuredElsewhere(state, g_frrRelayMeasured, g_frrRelaySeconds, kGridLsps,
+                                      "no FRR-to-FRR time: the grid run did not complete");
+}
+
+// Our router with the grid, driven directly (no timers, no engines).
+struct GridRouter {
+    TestPort port;
+    EISISQuietHandler handler;
+    std::unique_ptr<EISISDirectDatabase> lsdb;
+    EISISRouter* router = nullptr;
+
+    GridRouter()
+    {
+        router = &port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x95, 0x01}, "10.95.0.1");
+        ConfigureGrid(*router);
+        lsdb = std::make_unique<EISISDirectDatabase>(handler, port.port,
+                                                     TestPort::LsdbPath(router->GetLocalId(), 1), 1);
+    }
+    const EIsisGrid& ConfiguredGrid() const { return *router->GetGridAt(0); }
+};
+
+// Every node's LSP built (the range withdrawn and added again) and
+// encoded; per node.
+void BM_GridNodeLspMake(benchmark::State& state)
+{
+    GridRouter g;
+    EmProto_EBlob image;
+    for (auto _ : state) {
+        g.lsdb->RemoveNetworkRange(g.lsdb->networkRangeRecords.at(0)->componentId, false, 0);
+        g.lsdb->AddNetworkRange(*g.router, g.ConfiguredGrid(), false, 0);
+        for (EIsisOwnLsp* fragment : g.lsdb->ownLsps) {
+            g.lsdb->RegenerateLsp(*fragment, image, false);
+            benchmark::DoNotOptimize(image.GetData());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kGridLsps);
+}
+
+// A memcpy of one node's encoded LSP, per node.
+void BM_GridNodeLspMemcpy(benchmark::State& state)
+{
+    GridRouter g;
+    EmProto_EBlob image;
+    for (EIsisOwnLsp* fragment : g.lsdb->ownLsps) {
+        if (fragment->GetLspId().GetSystemId() == g.lsdb->ownSystemId) continue;
+        g.lsdb->RegenerateLsp(*fragment, image, false);
+        break;
+    }
+    protoemu_bench::MemcpyBaseline(state, image.GetSize());
+}
+
+// The heap a simulated router keeps: its fragment, PDU and CLVs.
+void BM_GridHeapPerRouter(benchmark::State& state)
+{
+    size_t perRouter = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        GridRouter g;
+        const size_t built = mallinfo2().uordblks;
+        perRouter = (built - before) / static_cast<size_t>(kGridLsps);
+        benchmark::DoNotOptimize(g.lsdb.get());
+    }
+    state.counters["heap_bytes_per_router"] = static_cast<double>(perRouter);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GridToFrr)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_FrrToFrr)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_GridNodeLspMake)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridNodeLspMemcpy);
+BENCHMARK(BM_GridHeapPerRouter)->Iterations(1);
+
+PROTOEMU_RATIO("grid of 1000 routers into FRR, ours / FRR's relay", "BM_GridToFrr/iterations:1/repeats:1/manual_time",
+               "BM_FrrToFrr/iterations:1/repeats:1/manual_time", 2);
+PROTOEMU_RATIO("one grid node's LSP built and encoded / memcpy", "BM_GridNodeLspMake", "BM_GridNodeLspMemcpy");
+
+PROTOEMU_BENCH_MAIN()

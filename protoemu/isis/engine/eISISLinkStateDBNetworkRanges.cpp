@@ -1,0 +1,616 @@
+// Network ranges: grids of simulated IS-IS routers below the emulated
+// router. Every node's LSPs are originated here (ISO 10589 7.3.7 as the
+// nodes would build them): its protocols, areas and topologies, host name,
+// links to its left, right, upper and lower neighbours and, for the entry
+// node, to the router, pseudonode LSPs of broadcast links, link subnets,
+// TE data (RFC 5305), outside links and route ranges; the router's side of
+// the entry link goes into its own LSP. CLVs are filled one entry at a time
+// in the accumulators of eISISGridAccumulators.h.
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+#include "eISISClv.h"
+#include "eISISClvTE.h"
+#include "eISISGridAccumulators.h"
+#include "eISISLinkStateDB.h"
+#include "eISISNetworkRangeRecord.h"
+#include "eISISOwnLsp.h"
+#include "eISISRouteRange.h"
+#include "eISISRouter.h"
+#include "eISISServer.h"
+#include "eLSProtocolHandler.h"
+#include "eIsisGrid.h"
+
+namespace {
+
+// ISO 9577 NLPIDs of IPv4, CLNP and IPv6, as a node lists them (RFC 1195
+// 5.1, RFC 5308 3).
+constexpr uint8_t kGridNlpids[] = {0xCC, 0x81, 0x8E};
+// Pseudonode numbers of a broadcast grid link: the link to the left node
+// (held by the right node), the link to the upper node (held by the lower
+// one), and the entry link (held by the entry node).
+constexpr uint8_t kHorizontalPseudonode = 2;
+constexpr uint8_t kVerticalPseudonode = 1;
+constexpr uint8_t kEntryPseudonode = 5;
+constexpr uint8_t kGridNarrowMetricMax = 63;
+// Tracking state of a range whose LSP sends are reported.
+constexpr uint32_t kGridTrackedRange = 256;
+
+EmProto_EIPAddress GridHostOnSubnet(const EmProto_EIPAddress& network, uint32_t host)
+{
+    unsigned char bytes[16] = {};
+    const unsigned length = network.GetLength();
+    std::copy(network.GetAddressBytes(), network.GetAddressBytes() + length, bytes);
+    bytes[length - 1] = static_cast<unsigned char>(bytes[length - 1] | host);
+    EmProto_EIPAddress address;
+    address.Set(bytes, network.GetFamily());
+    return address;
+}
+
+EmProto_EIPAddress GridIpv4Of(uint32_t value)
+{
+    const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+                                    static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+    return EmProto_EIPAddress(bytes, EmProto_EIPAddress::kFamilyIPv4);
+}
+
+EIsisRouterId GridRouterSystemId(const EISISRouter& router)
+{
+    EIsisRouterId id;
+    id.FromBlob(router.GetSystemId());
+    return id;
+}
+
+uint32_t GridLinkCount(uint32_t rows, uint32_t columns)
+{
+    return rows * (columns - 1) + (rows - 1) * columns + 1;
+}
+
+// Fills a CLV of the accumulator, made when absent; a full one is handed to
+// `full` and a new one takes the item.
+template <class Clv, class AddFn, class FullFn>
+void FillGridClv(std::unique_ptr<Clv>& slot, AddFn add, FullFn full)
+{
+    if (!slot) slot = std::make_unique<Clv>();
+    if (add(*slot)) return;
+    full(ShareClv(std::move(slot)));
+    slot = std::make_unique<Clv>();
+    add(*slot);
+}
+
+}  // namespace
+
+// --- the records -------------------------------------------------------------------------------
+
+void EISISLinkStateDB::LinkFragmentToNetworkRange(EIsisClvHandle* handle, NetworkRangeRecord* record)
+{
+    if (record == nullptr || handle == nullptr || !handle->IsFilled() || !record->tracking) return;
+    EIsisOwnLsp* fragment = handle->fragment;
+    if (fragment->GetLspId().GetSystemId() == ownSystemId) return;
+    EISISBaseLinkState* pdu = fragment->GetPdu();
+    if (pdu == nullptr || pdu->GetOwnTracking()) return;
+    pdu->SetOwnTracking(record->tracking);
+    ++record->tracking->targetCount;
+}
+
+EIsisClvHandle* EISISLinkStateDB::AddGridClv(const EIsisPseudonodeId& owner, const EISISClvPtr& clv, bool link,
+                                             NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles)
+{
+    auto* handle = new EIsisClvHandle;
+    if (!AddClvToLsp(owner, handle, clv, false)) {
+        delete handle;
+        return nullptr;
+    }
+    if (link) LinkFragmentToNetworkRange(handle, record);
+    if (handles != nullptr) handles->push_back(handle);
+    return handle;
+}
+
+void EISISLinkStateDB::ReleaseNetworkRangeRecords()
+{
+    // The handles the records list went with the fragments that held them.
+    if (emulationMode == 0) {
+        for (NetworkRangeRecord* record : networkRangeRecords) delete record;
+        networkRangeRecords.clear();
+        return;
+    }
+    for (NetworkRangeRecord* record : networkRangeRecords) record->clvHandles.clear();
+}
+
+// --- adding a range ------------------------------------------------------------------------------
+
+int EISISLinkStateDB::AddNetworkRange(const EISISRouter& router, const EIsisGrid& configured, bool tracked,
+                                      uint32_t reportValue)
+{
+    if (!configured.IsEnabled()) return kNetworkRangeNotEnabled;
+    EmProto_EComponentId id;
+    configured.GetComponentId(id);
+    auto at = std::lower_bound(networkRangeRecords.begin(), networkRangeRecords.end(), id,
+                               [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) {
+                                   return r->componentId < key;
+                               });
+    if (at != networkRangeRecords.end() && (*at)->componentId == id) return kInternalError;
+    if (IsLogLevelEnabled(7)) {
+        std::ostringstream text;
+        text << "Adding Network Range: " << id.ToString() << "\n";
+        Log(7, text);
+    }
+    const uint32_t rows = configured.GetRows();
+    const uint32_t columns = configured.GetColumns();
+    const uint32_t links = GridLinkCount(rows, columns);
+    // Every link takes one subnet of each link range: a range with fewer
+    // routes than links is read as a copy that has enough.
+    std::unique_ptr<EIsisGrid> copy;
+    const auto& linkRanges = configured.GetLinkAddressRanges();
+    if (std::any_of(linkRanges.begin(), linkRanges.end(),
+                    [links](const EmProto_EAnyIpRouteRange& r) { return r.GetCount() < links; })) {
+        copy = std::make_unique<EIsisGrid>(configured);
+        std::vector<EmProto_EAnyIpRouteRange> raised = linkRanges;
+        for (EmProto_EAnyIpRouteRange& r : raised) r.SetCount(links);
+        copy->SetLinkAddressRanges(raised);
+    }
+    const EIsisGrid& grid = copy ? *copy : configured;
+    const EIsisRouterId routerId = GridRouterSystemId(router);
+
+    auto* record = new NetworkRangeRecord;
+    record->componentId = id;
+    record->firstSystemId = grid.GetStartSystemId();
+    record->systemIdStep = grid.GetSystemIdStep();
+    record->rows = rows;
+    record->columns = columns;
+    record->nodeCount = rows * columns;
+    record->tracking = ECountedPtr<EISISLspTrackingInfo>(new EISISLspTrackingInfo);
+    record->tracking->name = id.ToString();
+    record->tracking->tag = reportValue;
+    record->tracking->state = tracked ? kGridTrackedRange : 0;
+
+    // The router's side of the entry link.
+    const bool broadcast = grid.GetLinkType() == EIsisGrid::kBroadcast;
+    const EIsisPseudonodeId entryNode(grid.GetNodeSystemId(grid.GetConnectedRow(), grid.GetConnectedColumn()),
+                                      broadcast ? kEntryPseudonode : 0);
+    GridNeighborAccumulator neighbours;
+    GridAddressAccumulator addresses;
+    EISISClvExISReachability::NeighborData entry;
+    for (const EmProto_EAnyIpRouteRange& range : grid.GetLinkAddressRanges()) {
+        EmProto_EIPMaskedAddress subnet;
+        if (!range.GetRoute(0, subnet)) continue;
+        AddLinkAddress(grid, addresses, grid.GetMetric(), routerId, subnet, 1, record, &record->clvHandles);
+        if (grid.IsTeEnabled()) AddIPv4AddressSubClvs(entry, subnet.GetNetworkAddress(), 1, 2, broadcast);
+    }
+    AddGridNeighbor(grid, routerId, entry, entryNode,
+                    grid.UsesConnectionTeData() ? grid.GetConnectionTeData() : grid.GetLinkTeData(), neighbours,
+                    record);
+    FlushNodeAddressClvs(addresses, routerId, record, &record->clvHandles);
+    FlushGridNeighborClvs(neighbours, routerId, record, &record->clvHandles);
+
+    networkRangeRecords.insert(at, record);
+    AddNetworkRangeNodes(router, grid, *record);
+    return kSuccess;
+}
+
+void EISISLinkStateDB::AddNetworkRangeNodes(const EISISRouter& router, const EIsisGrid& grid,
+                                            NetworkRangeRecord& record)
+{
+    const EIsisRouterId routerId = GridRouterSystemId(router);
+    // The nodes share the CLVs that are the same for all of them.
+    auto protocols = std::make_unique<EISISClvProtocolSupported>();
+    for (uint8_t nlpid : kGridNlpids) protocols->AddProtocol(nlpid);
+    const EISISClvPtr sharedProtocols = ShareClv(std::move(protocols));
+    EISISClvPtr sharedTopologies;
+    if (multiTopologyEnabled) {
+        auto topologies = std::make_unique<EISISClvMultiTopology>();
+        topologies->AddTopologyId(0);
+        topologies->AddTopologyId(2);
+        sharedTopologies = ShareClv(std::move(topologies));
+    }
+    const std::string& prefix = grid.GetHostNamePrefix();
+    const uint32_t rows = grid.GetRows();
+    const uint32_t columns = grid.GetColumns();
+    for (uint32_t r = 1; r <= rows; ++r) {
+        for (uint32_t c = 1; c <= columns; ++c) {
+            const EIsisPseudonodeId node(grid.GetNodeSystemId(r, c), 0);
+            AddGridClv(node, sharedProtocols, true, &record, nullptr);
+            for (const EISISClvPtr& clv : configuredClvs) AddGridClv(node, clv, true, &record, nullptr);
+            if (sharedTopologies) AddGridClv(node, sharedTopologies, true, &record, nullptr);
+            if (grid.IsHostNameEnabled() && !prefix.empty()) {
+                const std::string suffix = "." + std::to_string(r) + "." + std::to_string(c);
+                // RFC 5301: a host name of at most 255 octets.
+                const size_t keep = std::min(prefix.size(), EIsisGrid::kMaxHostName - std::min(suffix.size(), EIsisGrid::kMaxHostName));
+                auto name = std::make_unique<EISISClvDynamicHostName>();
+                name->SetHostName(prefix.substr(0, keep) + suffix);
+                AddGridClv(node, ShareClv(std::move(name)), true, &record, nullptr);
+            }
+            AddNetworkRangeNodeLinks(grid, routerId, r - 1, c - 1, &record);
+            AddNetworkRangeNodeRoutes(grid, r - 1, c - 1, &record);
+        }
+    }
+}
+
+void EISISLinkStateDB::AddNetworkRangeNodeLinks(const EIsisGrid& grid, const EIsisRouterId& routerSystemId,
+                                                uint32_t rowIndex, uint32_t columnIndex, NetworkRangeRecord* record)
+{
+    const uint32_t rows = grid.GetRows();
+    const uint32_t columns = grid.GetColumns();
+    const uint32_t r = rowIndex + 1;
+    const uint32_t c = columnIndex + 1;
+    const EIsisRouterId node = grid.GetNodeSystemId(r, c);
+    const bool broadcast = grid.GetLinkType() == EIsisGrid::kBroadcast;
+    const uint32_t horizontal = rows * (columns - 1);
+
+    // The directions in the order left, right, up, down, entry; the host
+    // numbers on a link subnet: the left and the lower end 2, the right
+    // and the upper end 1, the entry node 2 and the router 1.
+    struct Direction {
+        bool exists = false;
+        EIsisPseudonodeId neighbour;
+        uint32_t link = 0;
+        uint32_t ownHost = 0;
+        uint32_t farHost = 0;
+        EmProto_ETrafficEngineeringData te;
+        EISISClvExISReachability::NeighborData entry;
+    };
+    enum : int { kLeft, kRight, kUp, kDown, kEntry, kDirections };
+    Direction directions[kDirections];
+    auto set = [&](int d, bool exists, const EIsisPseudonodeId& neighbour, uint32_t link, uint32_t own, uint32_t far) {
+        Direction& direction = directions[d];
+        direction.exists = exists;
+        if (!exists) return;
+        direction.neighbour = neighbour;
+        direction.link = link;
+        direction.ownHost = own;
+        direction.farHost = far;
+        direction.te = grid.GetLinkTeData();
+    };
+    auto neighbourAt = [&](uint32_t row, uint32_t column, uint8_t pseudonode, bool ownPseudonode) {
+        if (!broadcast) return EIsisPseudonodeId(grid.GetNodeSystemId(row, column), 0);
+        return EIsisPseudonodeId(ownPseudonode ? node : grid.GetNodeSystemId(row, column), pseudonode);
+    };
+    set(kLeft, c > 1, neighbourAt(r, c - 1, kHorizontalPseudonode, true), (r - 1) * (columns - 1) + (c - 1), 1, 2);
+    set(kRight, c < columns, neighbourAt(r, c + 1, kHorizontalPseudonode, false), (r - 1) * (columns - 1) + c, 2, 1);
+    set(kUp, r > 1, neighbourAt(r - 1, c, kVerticalPseudonode, true), horizontal + (r - 2) * columns + c, 2, 1);
+    set(kDown, r < rows, neighbourAt(r + 1, c, kVerticalPseudonode, false), horizontal + (r - 1) * columns + c, 1,
+        2);
+    const bool isEntry = r == grid.GetConnectedRow() && c == grid.GetConnectedColumn();
+    set(kEntry, isEntry,
+        broadcast ? EIsisPseudonodeId(node, kEntryPseudonode) : EIsisPseudonodeId(routerSystemId, 0), 0, 2, 1);
+    if (isEntry && grid.UsesConnectionTeData()) directions[kEntry].te = grid.GetConnectionTeData();
+
+    // TE paths: their data merges into the links they run along.
+    for (const EIsisGridTEPath& path : grid.GetTePaths()) {
+        uint8_t marks[4];
+        GridLinkDirections(static_cast<int>(rowIndex), static_cast<int>(columnIndex),
+                           static_cast<int>(path.GetStartRow()) - 1, static_cast<int>(path.GetEndRow()) - 1,
+                           static_cast<int>(path.GetStartColumn()) - 1, static_cast<int>(path.GetEndColumn()) - 1,
+                           static_cast<int>(path.GetRowStep()), static_cast<int>(path.GetColumnStep()), true,
+                           path.GetPathFlag(), marks);
+        const int marked[4] = {kUp, kRight, kDown, kLeft};
+        for (int k = 0; k < 4; ++k) {
+            if (marks[k] != 0 && directions[marked[k]].exists) directions[marked[k]].te.Merge(path);
+        }
+    }
+
+    if (broadcast) {
+        if (directions[kRight].exists) AddGridPseudonodeLsp(grid, directions[kRight].neighbour, node);
+        if (directions[kDown].exists) AddGridPseudonodeLsp(grid, directions[kDown].neighbour, node);
+        if (isEntry) AddGridPseudonodeLsp(grid, directions[kEntry].neighbour, routerSystemId);
+    }
+
+    GridAddressAccumulator addresses;
+    const uint32_t metric = grid.GetMetric();
+    const uint32_t needed = 2 * rows * columns;
+    for (const EmProto_EAnyIpRouteRange& configured : grid.GetLinkAddressRanges()) {
+        EmProto_EAnyIpRouteRange range(configured);
+        if (range.GetCount() < needed) range.SetCount(needed);
+        for (Direction& direction : directions) {
+            if (!direction.exists) continue;
+            EmProto_EIPMaskedAddress subnet;
+            if (!range.GetRoute(direction.link, subnet)) continue;
+            AddLinkAddress(grid, addresses, metric, node, subnet, direction.ownHost, record, nullptr);
+            if (grid.IsTeEnabled()) {
+                AddIPv4AddressSubClvs(direction.entry, subnet.GetNetworkAddress(), direction.ownHost,
+                                      direction.farHost, broadcast);
+            }
+        }
+    }
+    GridNeighborAccumulator neighbours;
+    for (Direction& direction : directions) {
+        if (direction.exists) {
+            AddGridNeighbor(grid, node, direction.entry, direction.neighbour, direction.te, neighbours, record);
+        }
+    }
+
+    if (grid.IsTeEnabled()) {
+        const uint32_t nodeTeRouterId =
+            grid.GetTeRouterIdStart() + (rowIndex * columns + columnIndex) * grid.GetTeRouterIdStep();
+        AddGridClv(EIsisPseudonodeId(node, 0), ShareClv(std::make_unique<EISISClvTERouterId>(nodeTeRouterId)), true,
+                   record, nullptr);
+        // RFC 5305 4.3: the TE router id is reachable as a /32.
+        if (teRouterIdRoute) AddNodeAddress(true, addresses, 0, node, GridIpv4Of(nodeTeRouterId), 32, nullptr, 0, record);
+    }
+
+    for (const EIsisGridOutsideLink& link : grid.GetOutsideLinks()) {
+        if (link.GetRow() != r || link.GetColumn() != c) continue;
+        // The lower system id is host 2 on the link's subnets.
+        const bool farIsLarger = node < link.GetNeighborSystemId();
+        const uint32_t own = farIsLarger ? 1 : 2;
+        const uint32_t far = farIsLarger ? 2 : 1;
+        EISISClvExISReachability::NeighborData entry;
+        for (const EmProto_EIPMaskedAddress& subnet : link.GetLinkAddresses()) {
+            AddLinkAddress(grid, addresses, metric, node, subnet, own, record, nullptr);
+            if (grid.IsTeEnabled()) AddIPv4AddressSubClvs(entry, subnet.GetNetworkAddress(), own, far, false);
+        }
+        AddGridNeighbor(grid, node, entry, EIsisPseudonodeId(link.GetNeighborSystemId(), 0), link, neighbours,
+                        record);
+    }
+
+    FlushNodeAddressClvs(addresses, node, record, nullptr);
+    FlushGridNeighborClvs(neighbours, node, record, nullptr);
+}
+
+void EISISLinkStateDB::AddNetworkRangeNodeRoutes(const EIsisGrid& grid, uint32_t rowIndex, uint32_t columnIndex,
+                                                 NetworkRangeRecord* record)
+{
+    const uint32_t index = rowIndex * grid.GetColumns() + columnIndex;
+    const EIsisRouterId node = grid.GetNodeSystemId(rowIndex + 1, columnIndex + 1);
+    for (const EIsisGridNodeRoutes& routes : grid.GetNodeRoutes()) {
+        if (!routes.IsEnabled()) continue;
+        // Node k advertises the range moved by k times the per-node step.
+        EISISRouteRange derived;
+        derived.EISISRouteRange::Assign(routes);
+        derived.SetCount(index + 1);
+        derived.SetStep(routes.GetRoutesPerNode());
+        EmProto_EIPMaskedAddress first;
+        if (!derived.GetRoute(index, first)) continue;
+        derived.SetCount(routes.GetCount());
+        derived.SetStep(routes.GetStep());
+        derived.SetAddress(first);
+        derived.SetMetric(routes.GetMetric());
+        AddNodeRouteRange(grid, node, derived, record);
+    }
+}
+
+// --- the accumulators --------------------------------------------------------------------------
+
+void EISISLinkStateDB::AddGridNeighbor(const EIsisGrid& grid, const EIsisRouterId& owner,
+                                       EISISClvExISReachability::NeighborData& entry,
+                                       const EIsisPseudonodeId& neighbour, const EmProto_ETrafficEngineeringData& te,
+                                       GridNeighborAccumulator& accumulator, NetworkRangeRecord* record)
+{
+    const EIsisPseudonodeId lsp(owner, 0);
+    const uint32_t metric = grid.GetMetric();
+    // Each entry is a copy of the caller's, with one set of TE sub-CLVs.
+    auto filled = [&]() {
+        EISISClvExISReachability::NeighborData out = entry;
+        out.neighborId = neighbour;
+        out.metric = metric;
+        if (grid.IsTeEnabled()) {
+            uint32_t running = 0;
+            AddTeSubClvs(out, te, running);
+        }
+        return out;
+    };
+    if (multiTopologyEnabled) {
+        const EISISClvExISReachability::NeighborData mt = filled();
+        FillGridClv(
+            accumulator.mtNeighbors, [&](EISISClvMTExISReachability& clv) { return clv.AddNeighbor(mt); },
+            [&](const EISISClvPtr& full) { AddGridClv(lsp, full, false, record, nullptr); });
+    }
+    if (!grid.UsesWideMetrics()) {
+        const uint8_t narrow = static_cast<uint8_t>(std::min<uint32_t>(metric, kGridNarrowMetricMax));
+        FillGridClv(
+            accumulator.narrowNeighbors,
+            [&](EISISClvISNeighborLSP& clv) { return clv.AddNeighbor(neighbour, narrow); },
+            [&](const EISISClvPtr& full) { AddGridClv(lsp, full, true, record, nullptr); });
+        return;
+    }
+    const EISISClvExISReachability::NeighborData wide = filled();
+    FillGridClv(
+        accumulator.neighbors, [&](EISISClvExISReachability& clv) { return clv.AddNeighbor(wide); },
+        [&](const EISISClvPtr& full) { AddGridClv(lsp, full, true, record, nullptr); });
+}
+
+void EISISLinkStateDB::FlushGridNeighborClvs(GridNeighborAccumulator& accumulator, const EIsisRouterId& owner,
+                                             NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles)
+{
+    const EIsisPseudonodeId lsp(owner, 0);
+    if (accumulator.mtNeighbors) AddGridClv(lsp, ShareClv(std::move(accumulator.mtNeighbors)), false, record, handles);
+    if (accumulator.neighbors) AddGridClv(lsp, ShareClv(std::move(accumulator.neighbors)), true, record, handles);
+    if (accumulator.narrowNeighbors) {
+        AddGridClv(lsp, ShareClv(std::move(accumulator.narrowNeighbors)), true, record, handles);
+    }
+}
+
+void EISISLinkStateDB::AddGridPseudonodeLsp(const EIsisGrid& grid, const EIsisPseudonodeId& pseudonode,
+                                            const EIsisRouterId& other)
+{
+    // ISO 10589 7.3.8: a pseudonode lists the routers on its LAN at metric 0.
+    const EIsisPseudonodeId first(pseudonode.GetSystemId(), 0);
+    const EIsisPseudonodeId second(other, 0);
+    EISISClvPtr clv;
+    if (grid.UsesWideMetrics()) {
+        auto wide = std::make_unique<EISISClvExISReachability>();
+        for (const EIsisPseudonodeId& id : {first, second}) {
+            EISISClvExISReachability::NeighborData entry;
+            entry.neighborId = id;
+            wide->AddNeighbor(entry);
+        }
+        clv = ShareClv(std::move(wide));
+    } else {
+        auto narrow = std::make_unique<EISISClvISNeighborLSP>();
+        narrow->AddNeighbor(first, 0);
+        narrow->AddNeighbor(second, 0);
+        clv = ShareClv(std::move(narrow));
+    }
+    AddGridClv(pseudonode, clv, false, nullptr, nullptr);
+}
+
+void EISISLinkStateDB::AddLinkAddress(const EIsisGrid& grid, GridAddressAccumulator& accumulator, uint32_t metric,
+                                      const EIsisRouterId& owner, const EmProto_EIPMaskedAddress& subnet,
+                                      uint32_t host, NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles)
+{
+    if (!subnet.IsIPv4() && !subnet.IsIPv6()) return;
+    const EmProto_EIPAddress address = GridHostOnSubnet(subnet.GetNetworkAddress(), host);
+    AddNodeAddress(grid.UsesWideMetrics(), accumulator, metric, owner, address,
+                   static_cast<uint8_t>(subnet.GetPrefixLength()), handles, grid.GetMtMetric(), record);
+}
+
+void EISISLinkStateDB::AddNodeAddress(bool wide, GridAddressAccumulator& accumulator, uint32_t metric,
+                                      const EIsisRouterId& owner, const EmProto_EIPAddress& address,
+                                      uint8_t prefixLength, std::vector<EIsisClvHandle*>* handles, uint32_t mtMetric,
+                                      NetworkRangeRecord* record)
+{
+    const EIsisPseudonodeId lsp(owner, 0);
+    auto linked = [&](const EISISClvPtr& full) { AddGridClv(lsp, full, true, record, handles); };
+    if (address.IsIPv6()) {
+        auto unlinked = [&](const EISISClvPtr& full) { AddGridClv(lsp, full, false, record, handles); };
+        FillGridClv(
+            accumulator.ipv6Addresses, [&](EISISClvIpv6InterfaceAddress& clv) { return clv.AddAddress(address); },
+            linked);
+        EISISClvIPv6Reachability::RouteData route;
+        route.SetPrefix(address, prefixLength);
+        if (multiTopologyEnabled) {
+            route.metric = mtMetric;
+            FillGridClv(
+                accumulator.mtIpv6Prefixes, [&](EISISClvMTIPv6Reachability& clv) { return clv.AddRoute(route); },
+                unlinked);
+        } else {
+            route.metric = metric;
+            FillGridClv(
+                accumulator.ipv6Prefixes, [&](EISISClvIPv6Reachability& clv) { return clv.AddRoute(route); },
+                unlinked);
+        }
+        return;
+    }
+    if (!address.IsIPv4()) return;
+    FillGridClv(
+        accumulator.ipv4Addresses, [&](EISISClvIpInterfaceAddress& clv) { return clv.AddAddress(address); }, linked);
+    if (!wide) {
+        const uint8_t narrow = static_cast<uint8_t>(std::min<uint32_t>(metric, kGridNarrowMetricMax));
+        FillGridClv(
+            accumulator.narrowPrefixes,
+            [&](EISISClvIpIRI& clv) { return clv.AddAddress(address, prefixLength, narrow, 0, 0); }, linked);
+        return;
+    }
+    EISISClvExIPERI::RouteData route;
+    route.metric = metric;
+    route.SetPrefix(address, prefixLength);
+    FillGridClv(
+        accumulator.prefixes, [&](EISISClvExIPERI& clv) { return clv.AddRoute(route); }, linked);
+}
+
+void EISISLinkStateDB::FlushNodeAddressClvs(GridAddressAccumulator& accumulator, const EIsisRouterId& owner,
+                                            NetworkRangeRecord* record, std::vector<EIsisClvHandle*>* handles)
+{
+    const EIsisPseudonodeId lsp(owner, 0);
+    auto flush = [&](auto& slot) {
+        if (slot) AddGridClv(lsp, ShareClv(std::move(slot)), true, record, handles);
+    };
+    flush(accumulator.ipv6Addresses);
+    flush(accumulator.ipv4Addresses);
+    flush(accumulator.narrowPrefixes);
+    flush(accumulator.prefixes);
+    flush(accumulator.ipv6Prefixes);
+    flush(accumulator.mtIpv6Prefixes);
+}
+
+void EISISLinkStateDB::AddNodeRouteRange(const EIsisGrid& grid, const EIsisRouterId& node,
+                                         const EISISRouteRange& range, NetworkRangeRecord* record)
+{
+    const EIsisPseudonodeId lsp(node, 0);
+    const uint32_t count = range.GetCount();
+    const uint8_t length = static_cast<uint8_t>(range.GetMaskStart());
+    const EmProto_EIPAddress& first = range.GetAddress();
+    if (first.IsIPv6()) {
+        // RFC 5120 7.4 in topology 2 with multi-topology, else RFC 5308.
+        auto make = [this]() -> std::unique_ptr<EISISClvIPv6Reachability> {
+            if (multiTopologyEnabled) return std::make_unique<EISISClvMTIPv6Reachability>();
+            return std::make_unique<EISISClvIPv6Reachability>();
+        };
+        std::unique_ptr<EISISClvIPv6Reachability> clv = make();
+        for (uint32_t i = 0; i < count; ++i) {
+            EmProto_EIPMaskedAddress route;
+            if (!range.GetRoute(i, route)) continue;
+            EISISClvIPv6Reachability::RouteData entry;
+            entry.metric = range.GetMetric();
+            entry.external = range.GetExternalBit();
+            entry.upDown = range.GetUpDownBit();
+            entry.SetPrefix(route, length);
+            if (clv->AddRoute(entry)) continue;
+            AddGridClv(lsp, ShareClv(std::move(clv)), false, record, nullptr);
+            clv = make();
+            clv->AddRoute(entry);
+        }
+        AddGridClv(lsp, ShareClv(std::move(clv)), false, record, nullptr);
+        return;
+    }
+    if (!first.IsIPv4()) return;
+    if (grid.UsesWideMetrics()) {
+        auto clv = std::make_unique<EISISClvExIPERI>();
+        for (uint32_t i = 0; i < count; ++i) {
+            EmProto_EIPMaskedAddress route;
+            if (!range.GetRoute(i, route)) continue;
+            EISISClvExIPERI::RouteData entry;
+            entry.metric = range.GetMetric();
+            entry.upDown = range.GetUpDownBit();
+            entry.SetPrefix(route, length);
+            if (clv->AddRoute(entry)) continue;
+            AddGridClv(lsp, ShareClv(std::move(clv)), true, record, nullptr);
+            clv = std::make_unique<EISISClvExIPERI>();
+            clv->AddRoute(entry);
+        }
+        AddGridClv(lsp, ShareClv(std::move(clv)), true, record, nullptr);
+        return;
+    }
+    // RFC 1195 5.3: internal (128) or external (130) reachability.
+    const bool external = range.GetExternalBit();
+    auto make = [external]() -> std::unique_ptr<EISISClvIpReachability> {
+        if (external) return std::make_unique<EISISClvIpERI>();
+        return std::make_unique<EISISClvIpIRI>();
+    };
+    std::unique_ptr<EISISClvIpReachability> clv = make();
+    const uint8_t metric = static_cast<uint8_t>(std::min<uint32_t>(range.GetMetric(), kGridNarrowMetricMax));
+    for (uint32_t i = 0; i < count; ++i) {
+        EmProto_EIPMaskedAddress route;
+        if (!range.GetRoute(i, route)) continue;
+        const EmProto_EIPAddress& address = route;
+        if (clv->AddAddress(address, static_cast<uint8_t>(route.GetPrefixLength()), metric, range.GetUpDownBit(),
+                            external)) {
+            continue;
+        }
+        AddGridClv(lsp, ShareClv(std::move(clv)), true, record, nullptr);
+        clv = make();
+        clv->AddAddress(address, static_cast<uint8_t>(route.GetPrefixLength()), metric, range.GetUpDownBit(), external);
+    }
+    AddGridClv(lsp, ShareClv(std::move(clv)), true, record, nullptr);
+}
+
+// --- configuration -----------------------------------------------------------------------------
+
+void EISISLinkStateDB::AddConfiguredNetworkRange(EISISServer* server, const EmProto_EComponentId& path)
+{
+    FindPendingRequest(path, kRequestNetworkRange);
+    const uint32_t requested = static_cast<uint32_t>(currentEventSequence);
+    const EIsisGrid* grid = server != nullptr ? server->FindGrid(path, 2) : nullptr;
+    if (grid == nullptr) {
+        TraceNotFound("Internal Error: Tried to add Grid ", path);
+        AcknowledgeRequest(path, requested, -1, "Network range not found\n", false);
+        return;
+    }
+    const EISISRouter* router = grid->GetRouter();
+    if (router == nullptr) return;
+    if (esReplyPending && router->HasLevel12Interface()) {
+        // Both levels' databases complete the request.
+        ELSProtocolHandler::RequestCounters().AddCount(requested, path, 1);
+    }
+    const int result = AddNetworkRange(*router, *grid, esReplyPending, requested);
+    if (result != kSuccess) AcknowledgeRequest(path, requested, -1, ResultText(result), false);
+}
+
+void EISISLinkStateDB::AddRouterNetworkRanges(const EISISRouter& router)
+{
+    const EISISRouter::GridList& grids = router.GetGrids();
+    for (auto it = grids.Begin(); it != grids.End(); ++it) {
+        if (const EIsisGrid* grid = grids.GetItem(it)) AddNetworkRange(router, *grid, false, 0);
+    }
+}

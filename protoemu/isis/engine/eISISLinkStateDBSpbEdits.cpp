@@ -1,0 +1,230 @@
+// Edits of SPB settings (event 28 in the SPB emulation, IEEE 802.1aq and
+// RFC 6329): the edited object is found by the edit path (the object
+// containing it), and the field decides what the database builds again:
+// the router's SPB instance CLVs, its ECT algorithms (through the hellos),
+// its bridge priority or link metric, or the CLVs of an SPBM range's nodes.
+#include "eConfigCommandPath.h"
+#include "eEngineEventData.h"
+#include "eISISGridAccumulators.h"
+#include "eISISLinkStateDB.h"
+#include "eISISNetworkRangeRecord.h"
+#include "eISISOwnLsp.h"
+#include "eISISRouter.h"
+#include "eISISSPBISidRanges.h"
+#include "eISISSPBMNetworkRange.h"
+#include "eISISSPBTopologyRanges.h"
+#include "eISISServer.h"
+#include "eISISSpbInstanceRecord.h"
+#include "eISISStateMachine.h"
+
+namespace {
+
+constexpr int kContaining = EmProto_eHal::CommandPath::RootCommands::kMatchPrefix;
+constexpr int kExact = EmProto_eHal::CommandPath::RootCommands::kMatchExact;
+
+// Field numbers of the edited objects.
+constexpr uint32_t kIsidRangeIsid = 4;
+constexpr uint32_t kIsidRangeStep = 5;
+constexpr uint32_t kBaseVidBaseVid = 1;
+constexpr uint32_t kBaseVidEctIndex = 2;
+constexpr uint32_t kBaseVidIsidRanges = 5;
+constexpr uint32_t kSpbNodeBaseVidUFlag = 4;
+constexpr uint32_t kTopologyBridgePriority = 8;
+constexpr uint32_t kTopologyLinkMetric = 10;
+constexpr uint32_t kNodeTopologyLinkMetricStart = 4;
+constexpr uint32_t kNodeTopologyBridgePriority = 9;
+
+bool OneOf(uint32_t field, std::initializer_list<uint32_t> fields)
+{
+    for (uint32_t f : fields) {
+        if (f == field) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void EISISLinkStateDB::ProcessSpbEdit(EEventDataCommand& command)
+{
+    EmProto_EComponentId path;
+    command.GetTarget(path);
+    ApplySpbEdit(path);
+}
+
+void EISISLinkStateDB::ApplySpbEdit(const EmProto_EComponentId& path)
+{
+    EISISServer* server = GetServer();
+    if (server == nullptr || path.GetLength() < 2) return;
+    const uint32_t field = path.GetLastId();
+    // The first object found in this order that is enabled decides; a
+    // field it does not list changes nothing.
+    if (const EISISSPBISidRanges* isid = server->FindSPBISidRanges(path, kContaining); isid != nullptr && isid->IsEnabled()) {
+        if (OneOf(field, {kIsidRangeIsid, kIsidRangeStep}) && isid->GetParent() != nullptr) {
+            RebuildSpbBaseVids(*isid->GetParent());
+        }
+        return;
+    }
+    if (const EISISSPBBaseVIDRange* base = server->FindSPBBaseVIDRange(path, kContaining);
+        base != nullptr && base->GetEnabled()) {
+        if (OneOf(field, {kBaseVidBaseVid, kBaseVidEctIndex})) {
+            RebuildSpbEct(*base);
+        } else if (field == kBaseVidIsidRanges) {
+            RebuildSpbBaseVids(*base);
+        }
+        return;
+    }
+    if (const EISISSPBTopologyRanges* topology = server->FindSPBTopologyRanges(path, kContaining);
+        topology != nullptr && topology->GetEnabled()) {
+        if (field == kTopologyBridgePriority) {
+            ApplySpbBridgePriority(*topology);
+        } else if (field == kTopologyLinkMetric) {
+            ApplySpbLinkMetric(*topology);
+        }
+        return;
+    }
+    // The SPBM ranges: an I-SID range of a node base-VID range, the
+    // base-VID range, the node topology range.
+    if (const EISISSPBNodeISIDRange* isid = server->FindSPBNodeISIDRange(path, kContaining);
+        isid != nullptr && isid->IsEnabled()) {
+        const EISISSPBMNodeBaseVIDRange* base = isid->GetParent();
+        if (OneOf(field, {kIsidRangeIsid, kIsidRangeStep}) && base != nullptr && base->GetEnabled() &&
+            base->GetParent() != nullptr) {
+            RebuildSpbmNodes(*base->GetParent(), false);
+        }
+        return;
+    }
+    if (const EISISSPBMNodeBaseVIDRange* base = server->FindSPBMNodeBaseVIDRange(path, kContaining);
+        base != nullptr && base->GetEnabled()) {
+        if (OneOf(field, {kBaseVidBaseVid, kBaseVidEctIndex, kSpbNodeBaseVidUFlag}) && base->GetParent() != nullptr) {
+            RebuildSpbmNodes(*base->GetParent(), false);
+        }
+        return;
+    }
+    if (const EISISSPBMNodeTopologyRange* topology = server->FindSPBMNodeTopologyRange(path, kContaining);
+        topology != nullptr && topology->GetEnabled()) {
+        if (field == kNodeTopologyLinkMetricStart) {
+            RebuildSpbmNodes(*topology, true);
+        } else if (field == kNodeTopologyBridgePriority) {
+            RebuildSpbmNodes(*topology, false);
+        }
+    }
+}
+
+void EISISLinkStateDB::RebuildSpbBaseVids(const EISISSPBBaseVIDRange& range)
+{
+    const EISISSPBTopologyRanges* topology = range.GetParent();
+    if (!range.GetEnabled() || topology == nullptr || !topology->GetEnabled()) return;
+    const EISISRouter* router = topology->GetRouter();
+    if (router == nullptr || spbInstance == nullptr) return;
+    spbInstance->baseVidRanges.Clear();
+    const auto& ranges = topology->GetBaseVidRanges();
+    for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
+        if (const EISISSPBBaseVIDRange* base = ranges.GetItem(it)) spbInstance->baseVidRanges.AddCopy(*base);
+    }
+    RemoveSPBInstanceClvs();
+    AddSPBInstanceClvs(*router);
+    TraceOwnLsps(false);
+}
+
+void EISISLinkStateDB::RebuildSpbEct(const EISISSPBBaseVIDRange& range)
+{
+    const EISISSPBTopologyRanges* topology = range.GetParent();
+    if (topology == nullptr || !topology->GetEnabled() || topology->GetRouter() == nullptr) return;
+    if (spbInstance == nullptr) return;
+    spbInstance->baseVidRanges.Clear();
+    spbInstance->ectByBaseVid.clear();
+    const auto& ranges = topology->GetBaseVidRanges();
+    for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
+        const EISISSPBBaseVIDRange* base = ranges.GetItem(it);
+        if (base == nullptr) continue;
+        spbInstance->baseVidRanges.AddCopy(*base);
+        const auto index = static_cast<uint32_t>(base->GetEctAlgorithmIndex());
+        spbInstance->ectByBaseVid[static_cast<uint16_t>(base->GetBaseVid())] =
+            index < spbEctAlgorithms.size() ? spbEctAlgorithms[index] : 0;
+    }
+    // The ECT algorithms reach the network through the hellos.
+    for (auto& engine : stateMachines) engine->MarkHelloStale();
+}
+
+void EISISLinkStateDB::ApplySpbBridgePriority(const EISISSPBTopologyRanges& range)
+{
+    if (spbInstance == nullptr) return;
+    const auto priority = static_cast<uint16_t>(range.GetBridgePriority());
+    if (priority == spbInstance->bridgePriority) return;
+    spbInstance->bridgePriority = priority;
+    const EISISRouter* router = range.GetRouter();
+    if (router == nullptr) return;
+    RemoveSPBInstanceClvs();
+    AddSPBInstanceClvs(*router);
+    TraceOwnLsps(false);
+}
+
+void EISISLinkStateDB::ApplySpbLinkMetric(const EISISSPBTopologyRanges& range)
+{
+    if (spbInstance == nullptr || range.GetLinkMetric() == spbInstance->linkMetric) return;
+    spbInstance->linkMetric = range.GetLinkMetric();
+    // The router's SPB adjacencies, when it has any, with the new metric.
+    if (!spbInstance->spbCircuits.empty() && spbInstance->spbCircuits.front()->clvHandle != nullptr) {
+        EIsisClvHandle* handle = spbInstance->spbCircuits.front()->clvHandle;
+        if (handle->IsFilled()) {
+            const EISISClvPtr clv =
+                BuildNeighborClv(wideMetrics ? kExtendedNeighbors : kNarrowNeighbors, handle->neighborRefs, 0);
+            if (clv) ReplaceClv(handle, clv, false);
+        }
+        flexAlgoAppsCursor = pendingFlexAlgoApps.begin();
+    }
+    // The router's own link to each SPBM range's entry node.
+    EISISServer* server = GetServer();
+    for (NetworkRangeRecord* record : networkRangeRecords) {
+        const EISISSPBMNetworkRange* network =
+            server != nullptr ? server->FindSPBMNetworkRange(record->componentId, kExact) : nullptr;
+        if (network == nullptr) continue;
+        EIsisRouterId routerId;
+        if (const EISISRouter* owner = network->GetRouter()) routerId.FromBlob(owner->GetSystemId());
+        for (EIsisClvHandle* handle : record->clvHandles) {
+            if (handle->IsFilled()) RemoveClv(handle, false, false);
+            delete handle;
+        }
+        record->clvHandles.clear();
+        const uint32_t row = network->GetConnectedRow();
+        const uint32_t column = network->GetConnectedColumn();
+        const EIsisPseudonodeId entryNode(network->GetNodeSystemId(row, column), 0);
+        GridNeighborAccumulator accumulator;
+        EISISClvExISReachability::NeighborData entry;
+        AddSpbmGridNeighbor(*network, routerId, entry, entryNode, accumulator, static_cast<int>(row),
+                            static_cast<int>(column), true);
+        if (accumulator.neighbors) {
+            AddGridClv(EIsisPseudonodeId(routerId, 0), ShareClv(std::move(accumulator.neighbors)), false, nullptr,
+                       &record->clvHandles);
+        }
+    }
+    TraceOwnLsps(false);
+}
+
+void EISISLinkStateDB::RebuildSpbmNodes(const EISISSPBMNodeTopologyRange& topology, bool adjacencies)
+{
+    const EISISSPBMNetworkRange* network = topology.GetParent();
+    if (!topology.GetEnabled() || network == nullptr || !network->GetEnabled() || network->GetRouter() == nullptr ||
+        network->GetRows() < 1 || spbInstance == nullptr) {
+        return;
+    }
+    EIsisRouterId routerId;
+    routerId.FromBlob(network->GetRouter()->GetSystemId());
+    for (uint32_t r = 1; r <= network->GetRows(); ++r) {
+        for (uint32_t c = 1; c <= network->GetColumns(); ++c) {
+            const EIsisRouterId node = network->GetNodeSystemId(r, c);
+            auto& lists = spbInstance->nodeClvHandles[node];
+            std::list<EIsisClvHandle*>& handles = adjacencies ? lists.first : lists.second;
+            for (EIsisClvHandle* handle : handles) {
+                if (handle->IsFilled()) RemoveClv(handle, false, false);
+                delete handle;
+            }
+            handles.clear();
+            if (adjacencies) {
+                AddSpbmGridNodeAdjacencies(*network, routerId, r - 1, c - 1);
+            } else {
+                AddSpbmGridNodeCapabilities(*network, EIsisLspId(node, 0, 0), r - 1, c - 1);
+            }
+        }
+    }
+}
