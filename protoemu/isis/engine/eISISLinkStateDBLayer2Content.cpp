@@ -44,6 +44,18 @@ std::vector<uint16_t> RangeTopologyIds(const EISISL2TopologyRanges& range)
     return ids;
 }
 
+void CopyInterestedVlanRanges(const EISISL2TopologyRanges& range, EISISL2InterestedVLANRangesMap& copies,
+                              std::map<const EISISL2InterestedVLANRanges*, EmProto_EComponentId>& ids)
+{
+    const auto& ranges = range.GetInterestedVlanRanges();
+    for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
+        const EISISL2InterestedVLANRanges* vlans = ranges.GetItem(it);
+        if (vlans == nullptr) continue;
+        const EISISL2InterestedVLANRanges* copy = copies.GetItem(copies.AddCopy(*vlans));
+        if (copy != nullptr) vlans->GetIDPath(ids[copy]);
+    }
+}
+
 }  // namespace
 
 bool L2NicknameHigher(const L2NicknameEntry& a, const L2NicknameEntry& b)
@@ -331,10 +343,7 @@ void EISISLinkStateDB::AddTRILLTopology(const EIsisRouterId& systemId, const EIS
                                        [&](const RBridgeEntry& e) { return e.nickname == entry.nickname; });
         if (!taken) state.rbridges.insert(entry);
     }
-    const auto& ranges = range.GetInterestedVlanRanges();
-    for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-        if (const EISISL2InterestedVLANRanges* vlans = ranges.GetItem(it)) state.interestedVlanRanges.AddCopy(*vlans);
-    }
+    CopyInterestedVlanRanges(range, state.interestedVlanRanges, state.interestedVlanRangeIds);
     state.treeCount = static_cast<uint16_t>(range.GetTreeCount());
     state.configured = true;
 }
@@ -625,7 +634,6 @@ void EISISLinkStateDB::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const E
         e.nickname = NonZero(configured.GetNickname());
         return e;
     };
-    const auto& vlanRanges = range.GetInterestedVlanRanges();
     for (uint16_t t : RangeTopologyIds(range)) {
         DCETopologyState*& record = perVlanRecords[t];
         if (record != nullptr && record->active) {
@@ -645,11 +653,7 @@ void EISISLinkStateDB::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const E
             // the range's list as it is.
             if (!made || !taken) record->ownNicknames.push_back(e);
         }
-        for (auto it = vlanRanges.Begin(); it != vlanRanges.End(); ++it) {
-            if (const EISISL2InterestedVLANRanges* vlans = vlanRanges.GetItem(it)) {
-                record->interestedVlanRanges.AddCopy(*vlans);
-            }
-        }
+        CopyInterestedVlanRanges(range, record->interestedVlanRanges, record->interestedVlanRangeIds);
         record->treeCount = static_cast<uint16_t>(range.GetTreeCount());
         record->ftagBase = range.GetStartFtag();
         record->ftagEnabled = range.IsFtagEnabled();

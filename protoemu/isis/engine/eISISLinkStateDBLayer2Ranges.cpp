@@ -409,8 +409,14 @@ void EISISLinkStateDB::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, cons
     } else if (emulationMode != 3 || l2TopologyRanges == nullptr) {
         return;
     }
+    // A copy kept by the topology record names the configured range.
+    const auto& ids = dce ? dceRecord->interestedVlanRangeIds : l2TopologyRanges->interestedVlanRangeIds;
     EmProto_EComponentId id;
-    range.GetIDPath(id);
+    if (auto known = ids.find(&range); known != ids.end()) {
+        id = known->second;
+    } else {
+        range.GetIDPath(id);
+    }
     const EISISL2InterestedVLANRangesBase& vlans = range.GetVlanRange();
     const uint32_t length = 10 + 6 * vlans.GetRootBridgeCount();
     if (length > kMaxInterestedVlanLength) {

@@ -120,6 +120,9 @@ struct DCETopologyState {
     EISISCapabilityPlacements mgroupMtCapabilityPlacements;
     std::vector<InterestedVlanRangeRecord*> interestedVlanRecords;  // owned, by component id
     EISISL2InterestedVLANRangesMap interestedVlanRanges;              // copies of the range's
+    // The configured range's component id of each copy (the copies have
+    // no owner).
+    std::map<const EISISL2InterestedVLANRanges*, EmProto_EComponentId> interestedVlanRangeIds;
 
     // What the LSP being received brings for the topology.
     uint16_t receivedPriority = 0;
@@ -172,6 +175,7 @@ struct TRILLState {
     // The router-capability CLVs of the nicknames and interested VLANs.
     EISISCapabilityPlacements capabilityPlacements;
     std::vector<InterestedVlanRangeRecord*> interestedVlanRecords;  // owned, by component id
+    std::map<const EISISL2InterestedVLANRanges*, EmProto_EComponentId> interestedVlanRangeIds;
 };
 
 // The CLVs built for one configured MAC or group range, one item per CLV.

@@ -20,7 +20,7 @@
 using namespace isisengine_test;
 using IsisTest::EncodeHex;
 
-namespace {
+namespace isislayer2ownlsp {
 
 const std::vector<unsigned char> kOwnId = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
 const EIsisRouterId kOwn(0x11223344, 0x5566);
@@ -401,6 +401,25 @@ TEST(Layer2OwnLsp, AnActivatedTopologyTakesEveryConfiguredNickname)
     EXPECT_TRUE(r.lspMtCapabilityPlacements.empty());
 }
 
+TEST(Layer2OwnLsp, AnnouncedTopologyTakesTheHelloSenderWhenTheHelloListedIt)
+{
+    EngineLab lab;
+    lab.port.Server().SetEmulationMode(EISISServer::kModeDce);
+    lab.port.AddRouter(kOwnId);
+    lab.Make(1);
+    Harness& db = *lab.lsdb;
+    db.receivedTopologies = {8};
+    db.dceNeighbourSystemId = kRemote;
+    db.AddDCETopologyRange(EIsisPseudonodeId(kOwn, 0), DceRange(8, 2, 1, {EISISNicknameList(3, 200, 1)}), true);
+    for (uint16_t t : {8, 9}) {
+        ASSERT_NE(nullptr, db.perVlanRecords[t]);
+        EXPECT_EQ(1u, db.perVlanRecords[t]->lspMtCapabilityPlacements.size()) << t;
+    }
+    ASSERT_EQ(1u, db.perVlanRecords[8]->circuits.size());
+    EXPECT_EQ(EIsisPseudonodeId(kRemote, 0), db.perVlanRecords[8]->circuits.front()->neighborId);
+    EXPECT_TRUE(db.perVlanRecords[9]->circuits.empty()) << "the hello did not list 9";
+}
+
 // --- nickname CLVs and the zeroth LSP ------------------------------------------------------------
 
 TEST(Layer2OwnLsp, DceNicknameClvsSplitAtTheirLimit)
@@ -684,4 +703,4 @@ TEST(Layer2OwnLsp, MsdPairsOfTheAdvertisedEntries)
     EISISSubClvCodePoints::Publish(saved);
 }
 
-}  // namespace
+}  // namespace isislayer2ownlsp
