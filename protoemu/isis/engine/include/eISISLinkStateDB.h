@@ -895,6 +895,9 @@ public:
     // lsdbLock); what a removed or purged LSP announced goes.
     void LearnTRILLRBridges(const EISISBaseLinkState& pdu);
     void ForgetTRILLLsp(const EIsisLspId& id);
+    // The learned-RBridge counters: the port's and the router's nodes,
+    // statistic 10, the engines' statistic 32 and nicknameCount.
+    void CountLearnedRBridges(int32_t delta);
     // Multi-topology CLVs (229) of topologyIds; the topologies of a DCE
     // range with every CLV the router originated for them.
     void UpdateMultiTopologyClv(const EIsisPseudonodeId& lsp, bool removeFirst);
