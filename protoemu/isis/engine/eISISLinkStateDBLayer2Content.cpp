@@ -506,14 +506,27 @@ void EISISLinkStateDB::AddSPBZerothLspClvs(const EISISRouter& router)
 {
     if (spbInstance == nullptr) return;
     const EIsisPseudonodeId lsp(ownSystemId, 0);
-    auto protocols = std::make_unique<EISISClvProtocolSupported>();
-    protocols->AddProtocol(Layer2Nlpid());
-    PlaceNewClv(lsp, ShareClv(std::move(protocols)), false);
+    PlaceLayer2Protocols(lsp);
     auto topologies = std::make_unique<EISISClvMultiTopology>();
     topologies->AddTopologyId(spbInstance->mtId);
     PlaceNewClv(lsp, ShareClv(std::move(topologies)), false);
     PlaceHostName(lsp, router);
     AddSPBInstanceClvs(router);
+}
+
+void EISISLinkStateDB::PlaceLayer2Protocols(const EIsisPseudonodeId& lsp)
+{
+    auto protocols = std::make_unique<EISISClvProtocolSupported>();
+    protocols->AddProtocol(Layer2Nlpid());
+    PlaceNewClv(lsp, ShareClv(std::move(protocols)), false);
+}
+
+void EISISLinkStateDB::PlaceLspBufferSize(const EIsisPseudonodeId& lsp)
+{
+    if (!advertiseLspBufferSize) return;
+    auto size = std::make_unique<EISISLSPBufferSize>();
+    size->bufferSize = lspBufferSize;
+    PlaceNewClv(lsp, ShareClv(std::move(size)), false);
 }
 
 void EISISLinkStateDB::PlaceHostName(const EIsisPseudonodeId& lsp, const EISISRouter& router)
@@ -795,9 +808,7 @@ void EISISLinkStateDB::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
 void EISISLinkStateDB::AddDCEZerothLspClvs(const EISISRouter& router)
 {
     const EIsisPseudonodeId lsp(ownSystemId, 0);
-    auto protocols = std::make_unique<EISISClvProtocolSupported>();
-    protocols->AddProtocol(Layer2Nlpid());
-    PlaceNewClv(lsp, ShareClv(std::move(protocols)), false);
+    PlaceLayer2Protocols(lsp);
     UpdateMultiTopologyClv(lsp, false);
     PlaceHostName(lsp, router);
     const std::vector<uint16_t> ids = topologyIds;
@@ -807,15 +818,9 @@ void EISISLinkStateDB::AddDCEZerothLspClvs(const EISISRouter& router)
 void EISISLinkStateDB::AddTRILLZerothLspClvs(const EISISRouter& router)
 {
     const EIsisPseudonodeId lsp(ownSystemId, 0);
-    auto protocols = std::make_unique<EISISClvProtocolSupported>();
-    protocols->AddProtocol(Layer2Nlpid());
-    PlaceNewClv(lsp, ShareClv(std::move(protocols)), false);
+    PlaceLayer2Protocols(lsp);
     PlaceHostName(lsp, router);
-    if (advertiseLspBufferSize) {
-        auto size = std::make_unique<EISISLSPBufferSize>();
-        size->bufferSize = lspBufferSize;
-        PlaceNewClv(lsp, ShareClv(std::move(size)), false);
-    }
+    PlaceLspBufferSize(lsp);
     AddTRILLNicknameClvs(lsp);
 }
 

@@ -178,13 +178,9 @@ GroupCursor<Family> StartCursor(const typename Family::Range& range)
     return c;
 }
 
-EmProto_EComponentId IdOf(const EISISUnicastMacRange& range)
-{
-    EmProto_EComponentId id;
-    range.GetComponentId(id);
-    return id;
-}
-EmProto_EComponentId IdOf(const EISISMulticastMacRange& range)
+// The MAC ranges name their path GetComponentId, the group ranges GetIDPath.
+template <class MacRange>
+EmProto_EComponentId IdOf(const MacRange& range)
 {
     EmProto_EComponentId id;
     range.GetComponentId(id);
@@ -614,11 +610,7 @@ void EISISLinkStateDB::AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t nlp
         LogText(kLevelChanges, Text("Adding host name ", name, " in Lsp\n"));
         PlaceNewClv(lsp, ShareClv(std::move(clv)), false);
     }
-    if (advertiseLspBufferSize) {
-        auto size = std::make_unique<EISISLSPBufferSize>();
-        size->bufferSize = lspBufferSize;
-        PlaceNewClv(lsp, ShareClv(std::move(size)), false);
-    }
+    PlaceLspBufferSize(lsp);
 }
 
 void EISISLinkStateDB::AddTrillVersionSubClv(EISISClvRouterCapability& capability) const

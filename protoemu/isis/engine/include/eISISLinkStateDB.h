@@ -961,8 +961,12 @@ public:
     void WithdrawPlacement(EIsisClvHandle*& placement, bool isMgroup);
     // The handles of the layer-2 records went with the own fragments.
     void ForgetLayer2Placements();
-    // The dynamic host name CLV (RFC 5301) of the router, when it has one.
+    // The dynamic host name CLV (RFC 5301) of the router, when it has one;
+    // the protocols supported of the layer-2 NLPID; the LSP buffer size
+    // when it is advertised.
     void PlaceHostName(const EIsisPseudonodeId& lsp, const EISISRouter& router);
+    void PlaceLayer2Protocols(const EIsisPseudonodeId& lsp);
+    void PlaceLspBufferSize(const EIsisPseudonodeId& lsp);
     // The layer-2 content of the own LSPs in modes 1 to 3.
     void AddLayer2Contents(EISISRouter& router);
     void SetLayer2RouterSettings(const EISISRouter& router);

@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "../../wire/tests/isisTestSupport.h"
 #include "eISISClvTE.h"
 #include "eISISL3NetworkTopology.h"
 #include "eISISNetworkTopology.h"
 #include "eISISSPBISidRanges.h"
 #include "eISISSPBTopologyRanges.h"
 #include "eISISSpbInstanceRecord.h"
-#include "isisEngineTestSupport.h"
+#include "isisLayer2TestSupport.h"
 
 using namespace isisengine_test;
 using IsisTest::EncodeHex;
@@ -25,51 +24,6 @@ namespace isislayer2ownlsp {
 const std::vector<unsigned char> kOwnId = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
 const EIsisRouterId kOwn(0x11223344, 0x5566);
 const EIsisRouterId kRemote(0x0A0B0C0D, 0x0E0F);
-
-EmProto_EBlob Blob(std::initializer_list<unsigned char> bytes)
-{
-    EmProto_EBlob b;
-    const std::vector<unsigned char> v(bytes);
-    b.Assign(v.data(), static_cast<int>(v.size()));
-    return b;
-}
-
-// A router of one emulation mode with TE router id 10.1.2.3, and its
-// level-1 database made on demand.
-struct Layer2Lab {
-    TestPort port;
-    TestHandler handler;
-    RecordingTracer trace;
-    EISISRouter* router = nullptr;
-    std::unique_ptr<Harness> lsdb;
-
-    explicit Layer2Lab(uint8_t mode)
-    {
-        port.Server().SetEmulationMode(mode);
-        handler.SetPort(port.port);
-        handler.settings = EISISGlobalSettings::FromServer(port.Server());
-        handler.settings.layer2Nlpid = 0xC0;
-        router = &port.AddRouter(kOwnId);
-        router->SetTeRouterId(Blob({10, 1, 2, 3}));
-    }
-    Harness& Make()
-    {
-        lsdb = std::make_unique<Harness>(handler, port, &trace);
-        return *lsdb;
-    }
-    std::vector<std::string> Own(uint32_t type) const
-    {
-        std::vector<std::string> out;
-        for (const EISISClvField* clv : OwnClvsOf(*lsdb, type)) out.push_back(EncodeHex(*clv));
-        return out;
-    }
-    std::vector<uint32_t> OwnLengths(uint32_t type) const
-    {
-        std::vector<uint32_t> out;
-        for (const EISISClvField* clv : OwnClvsOf(*lsdb, type)) out.push_back(clv->GetLength());
-        return out;
-    }
-};
 
 L2NicknameEntry Nick(const EIsisRouterId& system, uint16_t treeRootPriority, uint16_t nickname,
                      uint8_t priority = 64)
@@ -517,7 +471,7 @@ EISISSPBTopologyRanges SpbRange(uint32_t topology)
 {
     EISISSPBTopologyRanges range;
     range.SetTopologyId(topology);
-    range.SetCistRootId(Blob({1, 2, 3, 4, 5, 6, 7, 8}));
+    range.SetCistRootId(Layer2Blob({1, 2, 3, 4, 5, 6, 7, 8}));
     range.SetCistExternalRootPathCost(0x01020304);
     range.SetBridgePriority(0x1000);
     range.SetSpSourceId(0xABCDE);
@@ -610,7 +564,7 @@ TEST(Layer2OwnLsp, BasicNodeClvsWithHostNameSuffixes)
     };
     const Case cases[] = {{3, 0, "H.3"}, {0, 7, "H.7"}, {12, 5, "H.12.5"}, {0, 0, "H"}};
     Layer2Lab lab(EISISServer::kModeIsis);
-    lab.router->GetAreaAddressList().Add(Blob({0x49, 0x00, 0x01}));
+    lab.router->GetAreaAddressList().Add(Layer2Blob({0x49, 0x00, 0x01}));
     Harness& db = lab.Make();
     uint32_t system = 0x70000000;
     for (const Case& c : cases) {

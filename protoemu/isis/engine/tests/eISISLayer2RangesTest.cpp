@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "../../wire/tests/isisTestSupport.h"
 #include "eISISGroupRange.h"
 #include "eISISL2TopologyRanges.h"
 #include "eISISMacRange.h"
-#include "isisEngineTestSupport.h"
+#include "isisLayer2TestSupport.h"
 
 using namespace isisengine_test;
 using IsisTest::EncodeHex;
@@ -28,51 +27,6 @@ EmProto_EIPAddress Ip(const char* text)
     a.FromString(text);
     return a;
 }
-
-struct RangesLab {
-    TestPort port;
-    TestHandler handler;
-    RecordingTracer trace;
-    EISISRouter* router = nullptr;
-    std::unique_ptr<Harness> lsdb;
-
-    explicit RangesLab(uint8_t mode)
-    {
-        port.Server().SetEmulationMode(mode);
-        handler.SetPort(port.port);
-        handler.settings = EISISGlobalSettings::FromServer(port.Server());
-        router = &port.AddRouter(kOwnId);
-        EmProto_EBlob te;
-        const unsigned char id[] = {10, 1, 2, 3};
-        te.Assign(id, 4);
-        router->SetTeRouterId(te);
-    }
-    Harness& Make()
-    {
-        lsdb = std::make_unique<Harness>(handler, port, &trace);
-        return *lsdb;
-    }
-    std::vector<std::string> Own(uint32_t type, bool mgroup = false) const
-    {
-        std::vector<std::string> out;
-        for (const EIsisOwnLsp* f : mgroup ? lsdb->ownMgroupPdus : lsdb->ownLsps) {
-            for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
-                if (clv->GetType() == type) out.push_back(EncodeHex(*clv));
-            }
-        }
-        return out;
-    }
-    std::vector<uint32_t> OwnLengths(uint32_t type, bool mgroup = false) const
-    {
-        std::vector<uint32_t> out;
-        for (const EIsisOwnLsp* f : mgroup ? lsdb->ownMgroupPdus : lsdb->ownLsps) {
-            for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
-                if (clv->GetType() == type) out.push_back(clv->GetLength());
-            }
-        }
-        return out;
-    }
-};
 
 EISISUnicastMacRange MacRange(uint32_t count, const char* start, const char* step, uint32_t vlan)
 {
@@ -94,7 +48,7 @@ TEST(Layer2Ranges, MacReachabilityClvsHold41Macs)
         std::vector<uint32_t> lengths;
     };
     for (const Case& c : {Case{41, {251}}, Case{42, {251, 11}}, Case{83, {251, 251, 11}}}) {
-        RangesLab lab(EISISServer::kModeTrill);
+        Layer2Lab lab(EISISServer::kModeTrill);
         lab.router->AddUnicastMacRange(MacRange(c.count, "00:10:00:00:00:01", "00:00:00:00:00:01", 7));
         Harness& db = lab.Make();
         EXPECT_EQ(c.lengths, lab.OwnLengths(147)) << c.count;
@@ -113,7 +67,7 @@ TEST(Layer2Ranges, MacReachabilityClvsHold41Macs)
 
 TEST(Layer2Ranges, MacStepsCarryOver48Bits)
 {
-    RangesLab lab(EISISServer::kModeTrill);
+    Layer2Lab lab(EISISServer::kModeTrill);
     lab.router->AddUnicastMacRange(MacRange(2, "00:00:00:00:00:FF", "00:00:00:00:00:01", 5));
     Harness& db = lab.Make();
     // First field 0, confidence 255, VLAN 5, the MACs.
@@ -134,7 +88,7 @@ TEST(Layer2Ranges, MacStepsCarryOver48Bits)
 
 TEST(Layer2Ranges, ADisabledMacRangeAddsNothing)
 {
-    RangesLab lab(EISISServer::kModeTrill);
+    Layer2Lab lab(EISISServer::kModeTrill);
     EISISUnicastMacRange off = MacRange(3, "00:00:00:00:00:01", "00:00:00:00:00:01", 1);
     off.SetEnabled(false);
     lab.router->AddUnicastMacRange(off);
@@ -164,7 +118,7 @@ EISISMulticastMacRange MacGroups(uint32_t groups, uint32_t sources)
 
 TEST(Layer2Ranges, OneMacGroupWithoutSources)
 {
-    RangesLab lab(EISISServer::kModeTrill);
+    Layer2Lab lab(EISISServer::kModeTrill);
     lab.router->AddMulticastMacRange(MacGroups(1, 0));
     lab.Make();
     // Sub-CLV 1: topology 0, VLAN 10, one record of no source.
@@ -174,7 +128,7 @@ TEST(Layer2Ranges, OneMacGroupWithoutSources)
 
 TEST(Layer2Ranges, FortySourcesSplitTheGroupKeepingItsAddress)
 {
-    RangesLab lab(EISISServer::kModeTrill);
+    Layer2Lab lab(EISISServer::kModeTrill);
     lab.router->AddMulticastMacRange(MacGroups(2, 40));
     Harness& db = lab.Make();
     const std::vector<std::string> clvs = lab.Own(142);
@@ -203,7 +157,7 @@ TEST(Layer2Ranges, FortySourcesSplitTheGroupKeepingItsAddress)
 
 TEST(Layer2Ranges, IpGroupsWithTheirSources)
 {
-    RangesLab lab(EISISServer::kModeTrill);
+    Layer2Lab lab(EISISServer::kModeTrill);
     EISISGroupRange v4(false);
     v4.SetEnabled(true);
     v4.SetVlanId(3);
@@ -238,7 +192,7 @@ TEST(Layer2Ranges, IpGroupsWithTheirSources)
 TEST(Layer2Ranges, SimulatedNodesGroupsGoToMgroupPdusOutsideTrill)
 {
     for (uint8_t mode : {EISISServer::kModeDce, EISISServer::kModeTrill}) {
-        RangesLab lab(mode);
+        Layer2Lab lab(mode);
         Harness& db = lab.Make();
         const EIsisPseudonodeId node(EIsisRouterId(0x70000000, 0), 0);
         db.AddMacGroupAddressClvs(node, MacGroups(1, 1));
@@ -277,7 +231,7 @@ constexpr const char* kNicknameClv = "F2 17 0A 01 02 03 00 0D 01 00 06 05 C8 01 
 
 TEST(Layer2Ranges, ContiguousVlansStopAt4095InTheNicknameClv)
 {
-    RangesLab lab(EISISServer::kModeTrill);
+    Layer2Lab lab(EISISServer::kModeTrill);
     lab.router->AddL2TopologyRange(TrillTopology({Vlans(4000, 200, 1)}));
     Harness& db = lab.Make();
     // One sub-CLV for 4000 to 4095 with M4, in the nickname CLV.
@@ -290,7 +244,7 @@ TEST(Layer2Ranges, ContiguousVlansStopAt4095InTheNicknameClv)
 
 TEST(Layer2Ranges, SteppedVlansStopAtTheFirstBeyond4095)
 {
-    RangesLab lab(EISISServer::kModeTrill);
+    Layer2Lab lab(EISISServer::kModeTrill);
     lab.router->AddL2TopologyRange(TrillTopology({Vlans(4080, 5, 10)}));
     Harness& db = lab.Make();
     const auto& clv = dynamic_cast<const EISISClvRouterCapability&>(db.l2TopologyRanges->capabilityPlacements.front()->Clv());
@@ -306,7 +260,7 @@ TEST(Layer2Ranges, SteppedVlansStopAtTheFirstBeyond4095)
 
 TEST(Layer2Ranges, LargeVlanRangesTakeACapabilityClvEachAndLeaveWithIt)
 {
-    RangesLab lab(EISISServer::kModeTrill);
+    Layer2Lab lab(EISISServer::kModeTrill);
     // Five ranges of 39 root bridges (a sub-CLV of 244 + 2): one CLV each;
     // a small one joins the nickname CLV; 40 bridges fit no CLV.
     EISISL2TopologyRanges topology = TrillTopology({Vlans(1, 1, 1, 39), Vlans(2, 1, 1, 39), Vlans(3, 1, 1, 39),
@@ -351,7 +305,7 @@ TEST(Layer2Ranges, LargeVlanRangesTakeACapabilityClvEachAndLeaveWithIt)
 
 TEST(Layer2Ranges, DceVlansGoToTheLspAndTheMgroupPduAsAsked)
 {
-    RangesLab lab(EISISServer::kModeDce);
+    Layer2Lab lab(EISISServer::kModeDce);
     EISISL2TopologyRanges topology(4);
     topology.SetEnabled(true);
     topology.SetNicknamesFromList({EISISNicknameList(9, 200, 10)});

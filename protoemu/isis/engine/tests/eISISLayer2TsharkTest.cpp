@@ -10,52 +10,28 @@
 #include <string>
 #include <vector>
 
-#include "../../wire/tests/isisTestSupport.h"
 #include "eISISMacRange.h"
 #include "eISISSPBISidRanges.h"
 #include "eISISSPBTopologyRanges.h"
 #include "eRefereeSupport.h"
-#include "isisEngineTestSupport.h"
+#include "isisLayer2TestSupport.h"
 
 using namespace isisengine_test;
 
 namespace isislayer2tshark {
 
-EmProto_EBlob Blob(std::initializer_list<unsigned char> bytes)
+// Every own fragment of the lab's router as an LLC frame.
+void Frames(Layer2Lab& lab, std::vector<std::vector<unsigned char>>& out)
 {
-    EmProto_EBlob b;
-    const std::vector<unsigned char> v(bytes);
-    b.Assign(v.data(), static_cast<int>(v.size()));
-    return b;
+    lab.router->SetHostNameEnabled(true);
+    lab.router->SetHostName("bridge");
+    Harness& db = lab.Make();
+    for (EIsisOwnLsp* fragment : db.ownLsps) {
+        EmProto_EBlob image;
+        db.RegenerateLsp(*fragment, image, false);
+        out.push_back(IsisTest::LlcFrame(image, fragment->GetLspId().GetSystemId(), EISISMessage::AllL1IS()));
+    }
 }
-
-struct Router {
-    TestPort port;
-    TestHandler handler;
-    EISISRouter* router = nullptr;
-    std::unique_ptr<Harness> lsdb;
-
-    Router(uint8_t mode, std::vector<unsigned char> systemId)
-    {
-        port.Server().SetEmulationMode(mode);
-        handler.SetPort(port.port);
-        handler.settings.layer2Nlpid = 0xC0;
-        router = &port.AddRouter(systemId);
-        router->SetTeRouterId(Blob({10, 1, 2, 3}));
-        router->SetHostNameEnabled(true);
-        router->SetHostName("bridge");
-    }
-    // Every own fragment as an LLC frame.
-    void Frames(std::vector<std::vector<unsigned char>>& out)
-    {
-        lsdb = std::make_unique<Harness>(handler, port, nullptr);
-        for (EIsisOwnLsp* fragment : lsdb->ownLsps) {
-            EmProto_EBlob image;
-            lsdb->RegenerateLsp(*fragment, image, false);
-            out.push_back(IsisTest::LlcFrame(image, fragment->GetLspId().GetSystemId(), EISISMessage::AllL1IS()));
-        }
-    }
-};
 
 std::string Field(const std::string& base, const std::string& field)
 {
@@ -73,7 +49,7 @@ TEST(LiveISISLayer2OwnLspTshark, TsharkReadsTheOwnLspsOfTrillSpbAndDce)
     if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
     std::vector<std::vector<unsigned char>> frames;
 
-    Router trill(EISISServer::kModeTrill, {0x02, 0x00, 0x00, 0x00, 0x00, 0x01});
+    Layer2Lab trill(EISISServer::kModeTrill, {0x02, 0x00, 0x00, 0x00, 0x00, 0x01});
     EISISL2TopologyRanges topology(0);
     topology.SetNicknamesFromList({EISISNicknameList(0x0102, 200, 300), EISISNicknameList(0x0304, 200, 100)});
     topology.SetTreeCount(2);
@@ -99,12 +75,12 @@ TEST(LiveISISLayer2OwnLspTshark, TsharkReadsTheOwnLspsOfTrillSpbAndDce)
     groups.SetSourceCount(0);
     groups.SetGroupStart(EmProto_EMACAddress("01:00:5e:00:00:01"));
     trill.router->AddMulticastMacRange(groups);
-    trill.Frames(frames);
+    Frames(trill, frames);
 
-    Router spb(EISISServer::kModeSpb, {0x02, 0x00, 0x00, 0x00, 0x00, 0x02});
+    Layer2Lab spb(EISISServer::kModeSpb, {0x02, 0x00, 0x00, 0x00, 0x00, 0x02});
     EISISSPBTopologyRanges spbRange;
     spbRange.SetTopologyId(0);
-    spbRange.SetCistRootId(Blob({0x80, 0, 2, 0, 0, 0, 0, 1}));
+    spbRange.SetCistRootId(Layer2Blob({0x80, 0, 2, 0, 0, 0, 0, 1}));
     spbRange.SetBridgePriority(0x8000);
     spbRange.SetSpSourceId(0x12345);
     spbRange.SetVFlag(true);
@@ -119,14 +95,14 @@ TEST(LiveISISLayer2OwnLspTshark, TsharkReadsTheOwnLspsOfTrillSpbAndDce)
     vid.AddISidRange(isid);
     spbRange.AddBaseVidRange(vid);
     spb.router->AddSPBTopologyRange(spbRange);
-    spb.Frames(frames);
+    Frames(spb, frames);
 
-    Router dce(EISISServer::kModeDce, {0x02, 0x00, 0x00, 0x00, 0x00, 0x03});
+    Layer2Lab dce(EISISServer::kModeDce, {0x02, 0x00, 0x00, 0x00, 0x00, 0x03});
     EISISL2TopologyRanges base(0);
     base.SetNicknamesFromList({EISISNicknameList(0x0506, 200, 64)});
     base.SetTreeCount(4);
     dce.router->AddL2TopologyRange(base);
-    dce.Frames(frames);
+    Frames(dce, frames);
     ASSERT_GE(frames.size(), 3u);
 
     const std::string path = Referee::TempDir() + "/layer2-own.pcap";
