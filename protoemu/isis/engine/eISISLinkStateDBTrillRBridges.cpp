@@ -83,7 +83,7 @@ void EISISLinkStateDB::LearnTRILLRBridges(const EISISBaseLinkState& pdu)
             }
         }
     }
-    UpdateTRILLTreeRootClv();
+    trillTreeRootsDue = true;
 }
 
 void EISISLinkStateDB::ForgetTRILLLsp(const EIsisLspId& id)
@@ -93,8 +93,15 @@ void EISISLinkStateDB::ForgetTRILLLsp(const EIsisLspId& id)
     for (auto it = state.rbridges.begin(); it != state.rbridges.end();) {
         it = it->lspId == id && it->originSystemId != EIsisRouterId() ? state.rbridges.erase(it) : std::next(it);
     }
-    UpdateTRILLTreeRootClv();
+    trillTreeRootsDue = true;
     if (id.GetFragment() != 0) return;
     hostNames.erase(id.GetSystemId());
     if (state.knownRBridges.erase(id.GetSystemId()) != 0) CountLearnedRBridges(-1);
+}
+
+void EISISLinkStateDB::ApplyDeferredTRILLTreeRoots()
+{
+    if (!trillTreeRootsDue) return;
+    trillTreeRootsDue = false;
+    UpdateTRILLTreeRootClv();
 }

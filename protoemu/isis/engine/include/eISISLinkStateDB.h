@@ -893,8 +893,13 @@ public:
     void UpdateTRILLTreeRootClv();
     // The RBridges and nicknames a received LSP announces (the caller holds
     // lsdbLock); what a removed or purged LSP announced goes.
+    // Both run while the store is being changed (the received copy not yet
+    // in place, a removal pass half done): the tree-root CLV they change is
+    // rebuilt once the change is over, by ApplyDeferredTRILLTreeRoots.
     void LearnTRILLRBridges(const EISISBaseLinkState& pdu);
     void ForgetTRILLLsp(const EIsisLspId& id);
+    void ApplyDeferredTRILLTreeRoots();
+    bool trillTreeRootsDue = false;
     // The learned-RBridge counters: the port's and the router's nodes,
     // statistic 10, the engines' statistic 32 and nicknameCount.
     void CountLearnedRBridges(int32_t delta);

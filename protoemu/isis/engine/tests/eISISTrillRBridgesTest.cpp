@@ -37,6 +37,8 @@ struct RBridgeLab : testing::Test {
         range.SetTreeCount(3);
         router.AddL2TopologyRange(range);
         lsdb = std::make_unique<Harness>(handler, port, &trace, 1, 1, &stats);
+        // Contents are read only from LSPs the store keeps whole.
+        lsdb->storeHeadersOnly = false;
         engine.reset(new EISISStateMachine(&port.port, lsdb.get(), EmProto_EComponentId(TestPort::LsdbPath(1, 1)), 1));
         lsdb->Deliver(EISISLinkStateDB::kEventEngineAdd, new EISISLinkStateDB::EEventDataISISSMAdd(engine));
     }
@@ -46,6 +48,22 @@ struct RBridgeLab : testing::Test {
         lsdb.reset();
     }
     TRILLState& State() { return *lsdb->l2TopologyRanges; }
+    void Receive(std::unique_ptr<EISISLinkStateL1> pdu)
+    {
+        EIsisLSP lsp(pdu.release());
+        lsp.encoded = true;
+        lsdb->ReceiveLSP(*engine, lsp, false);
+    }
+    // A purge of the LSP, above the copy of that number.
+    void Purge(const EIsisRouterId& system, uint8_t fragment, uint32_t sequence)
+    {
+        auto pdu = std::make_unique<EISISLinkStateL1>();
+        pdu->SetLspId(EIsisLspId(system, 0, fragment));
+        pdu->SetSequenceNumber(sequence);
+        pdu->SetRemainingLifetime(0);
+        pdu->SetChecksum(0);
+        Receive(std::move(pdu));
+    }
     // An LSP of `system` whose router capability announces the nicknames
     // (nickname, tree-root priority).
     static std::unique_ptr<EISISLinkStateL1> Announcing(const EIsisRouterId& system, uint8_t fragment,
@@ -56,6 +74,7 @@ struct RBridgeLab : testing::Test {
         pdu->SetLspId(EIsisLspId(system, 0, fragment));
         pdu->SetSequenceNumber(sequence);
         pdu->SetRemainingLifetime(1200);
+        pdu->SetChecksum(0x1234);
         auto capability = std::make_unique<EISISClvRouterCapability>();
         for (const auto& [nickname, priority] : nicknames) {
             EISISNickNameRecord r;
@@ -85,10 +104,10 @@ struct RBridgeLab : testing::Test {
 
 TEST_F(RBridgeLab, ANewCopyReplacesWhatItsLspAnnouncedWithoutConflict)
 {
-    lsdb->LearnTRILLRBridges(*Announcing(kPeer, 0, 1, {{0x200, 100}, {0x201, 100}}));
+    Receive(Announcing(kPeer, 0, 1, {{0x200, 100}, {0x201, 100}}));
     EXPECT_EQ((std::vector<uint16_t>{0x200, 0x201}), NicknamesOf(kPeer));
     clock->Advance(5000);
-    lsdb->LearnTRILLRBridges(*Announcing(kPeer, 0, 0x12345678, {{0x200, 100}}));
+    Receive(Announcing(kPeer, 0, 0x12345678, {{0x200, 100}}));
     EXPECT_EQ(std::vector<uint16_t>{0x200}, NicknamesOf(kPeer));
     EXPECT_EQ(0, trace.Count("Conflicting NickName"));
     const RBridgeEntry& entry = *std::find_if(State().rbridges.begin(), State().rbridges.end(),
@@ -103,10 +122,10 @@ TEST_F(RBridgeLab, NicknamesAlreadyHeldAreRefusedAndTraced)
 {
     // The same RBridge in two fragments: the second conflicts with the
     // first; a nickname of the router's own always conflicts.
-    lsdb->LearnTRILLRBridges(*Announcing(kPeer, 0, 1, {{0x300, 100}}));
-    lsdb->LearnTRILLRBridges(*Announcing(kPeer, 1, 1, {{0x300, 100}, {0x301, 100}}));
+    Receive(Announcing(kPeer, 0, 1, {{0x300, 100}}));
+    Receive(Announcing(kPeer, 1, 1, {{0x300, 100}, {0x301, 100}}));
     EXPECT_EQ(1, trace.Count(Conflict(kPeer, kPeer, 0x300)));
-    lsdb->LearnTRILLRBridges(*Announcing(kOther, 0, 1, {{0x0100, 900}}));
+    Receive(Announcing(kOther, 0, 1, {{0x0100, 900}}));
     EXPECT_EQ(1, trace.Count(Conflict(EIsisRouterId(0x11223344, 0x5566), kOther, 0x0100)));
     EXPECT_TRUE(NicknamesOf(kOther).empty());
     EXPECT_EQ((std::vector<uint16_t>{0x300, 0x301}), NicknamesOf(kPeer));
@@ -117,21 +136,21 @@ TEST_F(RBridgeLab, NicknamesAlreadyHeldAreRefusedAndTraced)
 TEST_F(RBridgeLab, EachRBridgeIsCountedOnceUntilItsFragmentZeroGoes)
 {
     auto learned = [&] { return stats.GetStat(10); };
-    lsdb->LearnTRILLRBridges(*Announcing(kPeer, 0, 1, {{0x400, 100}}));
-    lsdb->LearnTRILLRBridges(*Announcing(kPeer, 1, 1, {{0x401, 100}}));
-    lsdb->LearnTRILLRBridges(*Announcing(kPeer, 0, 2, {}));
+    Receive(Announcing(kPeer, 0, 1, {{0x400, 100}}));
+    Receive(Announcing(kPeer, 1, 1, {{0x401, 100}}));
+    Receive(Announcing(kPeer, 0, 2, {}));
     EXPECT_EQ(1, learned());
     EXPECT_EQ(1, engine->GetStatistic(32));
     EXPECT_EQ(1, lsdb->nicknameCount);
     // Fragment 1 gone: its nickname only.
-    lsdb->ForgetTRILLLsp(EIsisLspId(kPeer, 0, 1));
+    Purge(kPeer, 1, 2);
     EXPECT_TRUE(NicknamesOf(kPeer).empty());
     EXPECT_EQ(1, learned());
     // Fragment 0 purged: the RBridge is forgotten and counted again later.
-    lsdb->ForgetLspContents(EIsisLSP(Announcing(kPeer, 0, 2, {}).release()));
+    Purge(kPeer, 0, 3);
     EXPECT_EQ(0, learned());
     EXPECT_EQ(0, lsdb->nicknameCount);
-    lsdb->LearnTRILLRBridges(*Announcing(kPeer, 0, 3, {{0x400, 100}}));
+    Receive(Announcing(kPeer, 0, 4, {{0x400, 100}}));
     EXPECT_EQ(1, learned());
     EXPECT_EQ(1, engine->GetStatistic(32));
 }
@@ -140,14 +159,14 @@ TEST_F(RBridgeLab, TheTreeRootClvFollowsTheLearnedTable)
 {
     // Own nickname 0x100 at priority 300 roots tree 1; the learned ones
     // below it fill trees 2 and 3 in descending order.
-    lsdb->LearnTRILLRBridges(*Announcing(kPeer, 0, 1, {{0x500, 100}, {0x501, 250}, {0x502, 50}}));
+    Receive(Announcing(kPeer, 0, 1, {{0x500, 100}, {0x501, 250}, {0x502, 50}}));
     ASSERT_NE(nullptr, State().treeRootPlacement);
     EXPECT_EQ("F2 0D 00 00 00 00 00 08 06 00 01 05 01 05 00", IsisTest::EncodeHex(State().treeRootPlacement->Clv()));
     // One above it takes the root: the CLV goes, and comes back with the
     // purge of that RBridge's LSP.
-    lsdb->LearnTRILLRBridges(*Announcing(kOther, 0, 1, {{0x600, 400}}));
+    Receive(Announcing(kOther, 0, 1, {{0x600, 400}}));
     EXPECT_EQ(nullptr, State().treeRootPlacement);
-    lsdb->ForgetTRILLLsp(EIsisLspId(kOther, 0, 0));
+    Purge(kOther, 0, 2);
     ASSERT_NE(nullptr, State().treeRootPlacement);
     EXPECT_EQ("F2 0D 00 00 00 00 00 08 06 00 01 05 01 05 00", IsisTest::EncodeHex(State().treeRootPlacement->Clv()));
 }
