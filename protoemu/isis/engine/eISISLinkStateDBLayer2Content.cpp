@@ -19,8 +19,6 @@
 #include "eISISServer.h"
 #include "eISISSpbInstanceRecord.h"
 
-using namespace IsisLayer2;
-
 namespace {
 
 // Fixed parts of the capability CLVs: Router ID and flags; topology id.
@@ -38,7 +36,7 @@ std::vector<uint16_t> RangeTopologyIds(const EISISL2TopologyRanges& range)
     std::vector<uint16_t> ids;
     uint32_t id = range.GetTopologyId();
     for (uint32_t i = 0; i < range.GetTopologyCount(); ++i, id += range.GetTopologyStep()) {
-        if (id > kHighestTopologyId) break;
+        if (id > IsisLayer2::kHighestTopologyId) break;
         ids.push_back(static_cast<uint16_t>(id));
     }
     return ids;
@@ -211,7 +209,7 @@ EISISClvField* EISISLinkStateDB::BuildBroadcastRootClv(uint16_t topologyId)
     auto fits = [&](uint32_t trees) {
         uint32_t length = fixed + 4 + 2 * trees;
         if (r.ftagEnabled) length += 2 + kFtagEntryLength * trees;
-        return length <= kMaxValue;
+        return length <= IsisLayer2::kMaxValue;
     };
     EISISSubClvRootIdentifier roots;
     EISISSubClvFTAG ftags;
@@ -232,11 +230,11 @@ EISISClvField* EISISLinkStateDB::BuildBroadcastRootClv(uint16_t topologyId)
     if (!root.nicknames.empty()) take(root.nicknames.front());
     for (size_t i = 1; i < root.nicknames.size() && roots.nicknames.size() < n; ++i) {
         if (!fits(static_cast<uint32_t>(roots.nicknames.size()) + 1)) {
-            if (IsLogLevelEnabled(kLevelLimits)) {
+            if (IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
                 std::ostringstream text;
                 text << "Topology " << topologyId << ": " << roots.nicknames.size()
                      << " trees fill the root CLV, the others are not announced\n";
-                Log(kLevelLimits, text);
+                Log(IsisLayer2::kLevelLimits, text);
             }
             break;
         }
@@ -271,7 +269,9 @@ void EISISLinkStateDB::AssumeBroadcastRoot(uint16_t topologyId)
 
 void EISISLinkStateDB::RefreshBroadcastRootClv(uint16_t topologyId)
 {
-    if (perVlanRecords == nullptr || topologyId > kHighestTopologyId || perVlanRecords[topologyId] == nullptr) return;
+    if (perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
+        perVlanRecords[topologyId] == nullptr)
+        return;
     DCETopologyState& r = *perVlanRecords[topologyId];
     if (!r.broadcastRoot.selfIsRoot) return;
     EIsisClvHandle* placement = topologyId == 0 ? r.rootClvPlacement : r.mtRootClvPlacement;
@@ -323,10 +323,10 @@ void EISISLinkStateDB::AddTRILLTopology(const EIsisRouterId& systemId, const EIS
 {
     const uint16_t t = static_cast<uint16_t>(range.GetTopologyId());
     if (l2TopologyRanges != nullptr && l2TopologyRanges->configured) {
-        if (IsLogLevelEnabled(kLevelLimits)) {
+        if (IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
             std::ostringstream text;
             text << "The Topology Id:" << t << " already present\n";
-            Log(kLevelLimits, text);
+            Log(IsisLayer2::kLevelLimits, text);
         }
         return;
     }
@@ -366,16 +366,17 @@ void EISISLinkStateDB::UpdateTRILLTreeRootClv()
     }
     // RFC 7176 2.3.4: tree roots from tree 1 on; the highest entry roots
     // the first tree and is not listed. The CLV holds 5 + 4 + 2 a nickname.
-    constexpr size_t kMaxRoots = (kMaxValue - kRouterCapabilityFixed - 4) / 2;
+    constexpr size_t kMaxRoots = (IsisLayer2::kMaxValue - kRouterCapabilityFixed - 4) / 2;
     EISISSubClvRootIdentifier roots;
     roots.startingTreeNumber = 1;
     const size_t wanted = state.treeCount > 0 ? state.treeCount - 1u : 0u;
     for (auto it = std::next(state.rbridges.rbegin()); it != state.rbridges.rend(); ++it) {
         if (roots.nicknames.size() >= wanted) break;
         if (roots.nicknames.size() == kMaxRoots) {
-            if (IsLogLevelEnabled(kLevelLimits)) {
-                LogText(kLevelLimits, Text(kMaxRoots
-                                                      , " tree roots fill the tree-root CLV, the others are not announced\n"));
+            if (IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+                LogText(
+                    IsisLayer2::kLevelLimits,
+                    IsisLayer2::Text(kMaxRoots, " tree roots fill the tree-root CLV, the others are not announced\n"));
             }
             break;
         }
@@ -419,7 +420,9 @@ void EISISLinkStateDB::UpdateMultiTopologyClv(const EIsisPseudonodeId& lsp, bool
 
 void EISISLinkStateDB::RemoveNicknameCapabilityClv(uint16_t topologyId)
 {
-    if (perVlanRecords == nullptr || topologyId > kHighestTopologyId || perVlanRecords[topologyId] == nullptr) return;
+    if (perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
+        perVlanRecords[topologyId] == nullptr)
+        return;
     WithdrawPlacement(perVlanRecords[topologyId]->nicknameClvPlacement, false);
 }
 
@@ -429,8 +432,8 @@ void EISISLinkStateDB::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, cons
     for (uint16_t t : RangeTopologyIds(range)) {
         DCETopologyState* record = perVlanRecords[t];
         if (record == nullptr) {
-            if (IsLogLevelEnabled(kLevelLimits)) {
-                LogText(kLevelLimits, Text("The Topology Id:", t, " Not at all present\n"));
+            if (IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+                LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("The Topology Id:", t, " Not at all present\n"));
             }
             continue;
         }
@@ -473,9 +476,9 @@ void EISISLinkStateDB::AddSPBTopologyRange(const EIsisRouterId&, const EISISSPBT
         spbInstance->rangeApplied = true;
         return;
     }
-    spbInstance = new SpbInstanceRecord(static_cast<uint16_t>(range.GetTopologyId()), range.GetMcidName(),
-                                        range.GetMcidDigest(), range.GetAuxMcidName(), range.GetAuxMcidDigest(),
-                                        range.GetBaseVidRanges());
+    spbInstance =
+        new SpbInstanceRecord(static_cast<uint16_t>(range.GetTopologyId()), range.GetMcidName(), range.GetMcidDigest(),
+                              range.GetAuxMcidName(), range.GetAuxMcidDigest(), range.GetBaseVidRanges());
     SpbInstanceRecord& spb = *spbInstance;
     spb.cistRootId = range.GetCistRootId();
     spb.cistExternalRootPathCost = range.GetCistExternalRootPathCost();
@@ -492,9 +495,10 @@ void EISISLinkStateDB::AddSPBTopologyRange(const EIsisRouterId&, const EISISSPBT
         if (index < 0 || static_cast<size_t>(index) >= spbEctAlgorithms.size()) {
             // The 16 ECT algorithms of IEEE 802.1aq 28.12.3; another index
             // names none and the base VID keeps no ECT entry.
-            if (IsLogLevelEnabled(kLevelLimits)) {
-                LogText(kLevelLimits, Text("Base VID ", vid->GetBaseVid(), ": ECT algorithm index "
-                                                      , index, " names no ECT algorithm\n"));
+            if (IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+                LogText(IsisLayer2::kLevelLimits,
+                        IsisLayer2::Text("Base VID ", vid->GetBaseVid(), ": ECT algorithm index ", index,
+                                         " names no ECT algorithm\n"));
             }
             continue;
         }
@@ -534,8 +538,8 @@ void EISISLinkStateDB::PlaceHostName(const EIsisPseudonodeId& lsp, const EISISRo
     if (!router.IsHostNameEnabled() || router.GetHostName().empty()) return;
     auto clv = std::make_unique<EISISClvDynamicHostName>();
     clv->SetHostName(router.GetHostName());
-    if (IsLogLevelEnabled(kLevelChanges)) {
-        LogText(kLevelChanges, Text("Adding host name ", router.GetHostName(), " in Lsp\n"));
+    if (IsLogLevelEnabled(IsisLayer2::kLevelChanges)) {
+        LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding host name ", router.GetHostName(), " in Lsp\n"));
     }
     PlaceNewClv(lsp, ShareClv(std::move(clv)), false);
 }
@@ -572,7 +576,7 @@ void EISISLinkStateDB::AddSPBInstanceClvs(const EISISRouter&)
     for (auto it = spb.baseVidRanges.Begin(); it != spb.baseVidRanges.End(); ++it) {
         const EISISSPBBaseVIDRange* vid = spb.baseVidRanges.GetItem(it);
         if (vid == nullptr) continue;
-        if (c0->GetLength() + 2 + current.GetLength() + 8 > kMaxValue) {
+        if (c0->GetLength() + 2 + current.GetLength() + 8 > IsisLayer2::kMaxValue) {
             if (!current.vlanTuples.empty()) c0->spbmInstances.push_back(current);
             place(std::move(c0));
             c0.reset(NewMTCapabilityClv(spb.mtId));
@@ -607,11 +611,11 @@ void EISISLinkStateDB::AddSPBInstanceClvs(const EISISRouter&)
         service.baseVid = static_cast<uint16_t>(vid->GetBaseVid() & 0xFFF);
         const EISISSPBMServiceIdentifier empty = service;
         const auto& isids = vid->GetISidRanges();
-        if (isids.Size() == 0 && target().GetLength() + 2 + service.GetLength() > kMaxValue) next();
+        if (isids.Size() == 0 && target().GetLength() + 2 + service.GetLength() > IsisLayer2::kMaxValue) next();
         for (auto jt = isids.Begin(); jt != isids.End(); ++jt) {
             const EISISSPBISidRanges* isid = isids.GetItem(jt);
             if (isid == nullptr) continue;
-            if (target().GetLength() + 2 + service.GetLength() + 4 > kMaxValue) {
+            if (target().GetLength() + 2 + service.GetLength() + 4 > IsisLayer2::kMaxValue) {
                 if (!service.iSidEntries.empty()) target().serviceIdentifiers.push_back(service);
                 next();
                 service = empty;
@@ -635,9 +639,11 @@ void EISISLinkStateDB::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const E
 {
     if (perVlanRecords == nullptr) return;
     const uint32_t last = range.GetTopologyId() + (range.GetTopologyCount() - 1) * range.GetTopologyStep();
-    if (range.GetTopologyCount() != 0 && last > kHighestTopologyId && IsLogLevelEnabled(kLevelLimits)) {
-        LogText(kLevelLimits, Text("The Topology Ids of the range run past ", kHighestTopologyId
-                                              , ": those beyond are not added\n"));
+    if (range.GetTopologyCount() != 0 && last > IsisLayer2::kHighestTopologyId &&
+        IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+        LogText(IsisLayer2::kLevelLimits,
+                IsisLayer2::Text("The Topology Ids of the range run past ", IsisLayer2::kHighestTopologyId,
+                                 ": those beyond are not added\n"));
     }
     auto ownEntry = [&](const EISISNicknameList& configured) {
         L2NicknameEntry e;
@@ -650,8 +656,8 @@ void EISISLinkStateDB::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const E
     for (uint16_t t : RangeTopologyIds(range)) {
         DCETopologyState*& record = perVlanRecords[t];
         if (record != nullptr && record->active) {
-            if (IsLogLevelEnabled(kLevelLimits)) {
-                LogText(kLevelLimits, Text("The Topology Id:", t, " already present\n"));
+            if (IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+                LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("The Topology Id:", t, " already present\n"));
             }
             continue;
         }
@@ -692,8 +698,8 @@ namespace {
 // sub-CLV (8 bytes with its header).
 template <class Clv, class Sub, class TreeSub>
 void PackNicknames(const std::vector<EISISNickNameRecord>& entries, uint16_t treeCount,
-                   const std::function<Clv*()>& make, const std::function<void(Clv*)>& place,
-                   Sub Clv::*nickSub, TreeSub Clv::*treeSub)
+                   const std::function<Clv*()>& make, const std::function<void(Clv*)>& place, Sub Clv::*nickSub,
+                   TreeSub Clv::*treeSub)
 {
     Clv* clv = make();
     std::vector<EISISNickNameRecord> list;
@@ -704,7 +710,7 @@ void PackNicknames(const std::vector<EISISNickNameRecord>& entries, uint16_t tre
         list.clear();
     };
     for (const EISISNickNameRecord& e : entries) {
-        if (kMaxValue < clv->GetLength() + 5 * list.size() + 9) {
+        if (IsisLayer2::kMaxValue < clv->GetLength() + 5 * list.size() + 9) {
             attach();
             place(clv);
             clv = make();
@@ -712,7 +718,7 @@ void PackNicknames(const std::vector<EISISNickNameRecord>& entries, uint16_t tre
         list.push_back(e);
     }
     attach();
-    if (clv->GetLength() + 8 > kMaxValue) {
+    if (clv->GetLength() + 8 > IsisLayer2::kMaxValue) {
         place(clv);
         clv = make();
     }
@@ -723,7 +729,7 @@ void PackNicknames(const std::vector<EISISNickNameRecord>& entries, uint16_t tre
     place(clv);
 }
 
-EISISNickNameRecord Record(uint16_t nickname, uint8_t nicknamePriority, uint16_t treeRootPriority)
+EISISNickNameRecord NicknameRecord(uint16_t nickname, uint8_t nicknamePriority, uint16_t treeRootPriority)
 {
     EISISNickNameRecord r;
     r.nickname = nickname == 0 ? 1 : nickname;
@@ -734,24 +740,27 @@ EISISNickNameRecord Record(uint16_t nickname, uint8_t nicknamePriority, uint16_t
 
 // Without a nickname of its own a switch announces nickname 1 at tree-root
 // priority 255.
-const EISISNickNameRecord kDefaultNickname = Record(1, 1, 255);
+const EISISNickNameRecord kDefaultNickname = NicknameRecord(1, 1, 255);
 
 }  // namespace
 
 void EISISLinkStateDB::AddDCENicknameClvs(const EIsisPseudonodeId& lsp, uint16_t topologyId)
 {
-    if (perVlanRecords == nullptr || topologyId > kHighestTopologyId || perVlanRecords[topologyId] == nullptr) return;
+    if (perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
+        perVlanRecords[topologyId] == nullptr)
+        return;
     DCETopologyState& r = *perVlanRecords[topologyId];
     std::vector<EISISNickNameRecord> entries;
     for (const L2NicknameEntry& e : r.ownNicknames) {
-        entries.push_back(Record(e.nickname, e.nicknamePriority, e.treeRootPriority));
+        entries.push_back(NicknameRecord(e.nickname, e.nicknamePriority, e.treeRootPriority));
     }
     if (entries.empty()) entries.push_back(kDefaultNickname);
     if (topologyId == 0) {
         PackNicknames<EISISClvRouterCapability>(
             entries, r.treeCount, [this] { return NewRouterCapabilityClv(); },
             [&](EISISClvRouterCapability* clv) {
-                EIsisClvHandle* placement = PlaceNewClv(lsp, ShareClv(std::unique_ptr<EISISClvRouterCapability>(clv)), false);
+                EIsisClvHandle* placement =
+                    PlaceNewClv(lsp, ShareClv(std::unique_ptr<EISISClvRouterCapability>(clv)), false);
                 if (placement != nullptr) r.lspCapabilityPlacements.push_back(placement);
             },
             &EISISClvRouterCapability::nickName, &EISISClvRouterCapability::tree);
@@ -778,7 +787,7 @@ void EISISLinkStateDB::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
     TRILLState& state = *l2TopologyRanges;
     std::vector<EISISNickNameRecord> entries;
     for (const RBridgeEntry& e : state.rbridges) {
-        entries.push_back(Record(e.nickname, e.nicknamePriority, e.treeRootPriority));
+        entries.push_back(NicknameRecord(e.nickname, e.nicknamePriority, e.treeRootPriority));
     }
     if (entries.empty()) entries.push_back(kDefaultNickname);
     bool first = true;
@@ -788,13 +797,14 @@ void EISISLinkStateDB::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
             EISISClvRouterCapability* clv = NewRouterCapabilityClv();
             if (first) {
                 first = false;
-                LogText(kLevelChanges, "Adding Trill Version 0\n");
+                LogText(IsisLayer2::kLevelChanges, "Adding Trill Version 0\n");
                 AddTrillVersionSubClv(*clv);
             }
             return clv;
         },
         [&](EISISClvRouterCapability* clv) {
-            EIsisClvHandle* placement = PlaceNewClv(lsp, ShareClv(std::unique_ptr<EISISClvRouterCapability>(clv)), false);
+            EIsisClvHandle* placement =
+                PlaceNewClv(lsp, ShareClv(std::unique_ptr<EISISClvRouterCapability>(clv)), false);
             if (placement != nullptr) state.capabilityPlacements.push_back(placement);
         },
         &EISISClvRouterCapability::nickName, &EISISClvRouterCapability::tree);
@@ -827,20 +837,20 @@ void EISISLinkStateDB::AddTRILLZerothLspClvs(const EISISRouter& router)
 void EISISLinkStateDB::AddLayer2Contents(EISISRouter& router)
 {
     switch (emulationMode) {
-    case 1: AddDCEZerothLspClvs(router); break;
-    case 2: AddSPBZerothLspClvs(router); break;
-    case 3: {
-        AddTRILLZerothLspClvs(router);
-        const EIsisPseudonodeId lsp(ownSystemId, 0);
-        const auto& macs = router.GetUnicastMacRanges();
-        for (auto it = macs.Begin(); it != macs.End(); ++it) {
-            if (const EISISUnicastMacRange* range = macs.GetItem(it)) AddUnicastMacRange(lsp, *range);
+        case 1: AddDCEZerothLspClvs(router); break;
+        case 2: AddSPBZerothLspClvs(router); break;
+        case 3: {
+            AddTRILLZerothLspClvs(router);
+            const EIsisPseudonodeId lsp(ownSystemId, 0);
+            const auto& macs = router.GetUnicastMacRanges();
+            for (auto it = macs.Begin(); it != macs.End(); ++it) {
+                if (const EISISUnicastMacRange* range = macs.GetItem(it)) AddUnicastMacRange(lsp, *range);
+            }
+            AddGroupRanges(router, lsp, false);
+            UpdateTRILLTreeRootClv();
+            break;
         }
-        AddGroupRanges(router, lsp, false);
-        UpdateTRILLTreeRootClv();
-        break;
-    }
-    default: break;
+        default: break;
     }
 }
 

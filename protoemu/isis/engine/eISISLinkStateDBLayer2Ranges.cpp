@@ -19,8 +19,6 @@
 #include "eISISOwnLsp.h"
 #include "eISISRouter.h"
 
-using namespace IsisLayer2;
-
 namespace {
 
 constexpr uint16_t kHighestVlan = 4095;
@@ -130,7 +128,7 @@ std::unique_ptr<EISISGroupAddressClv> BuildGroupClv(const typename Family::Range
     sub.topologyId = static_cast<uint16_t>(range.GetTopologyId());
     sub.vlan = static_cast<uint16_t>(range.GetVlanId() & 0xFFF);
     uint32_t used = 0;
-    auto fits = [&](uint32_t extra) { return 7 + used + extra + 2 <= kMaxValue; };
+    auto fits = [&](uint32_t extra) { return 7 + used + extra + 2 <= IsisLayer2::kMaxValue; };
     bool firstGroup = true;
     while (c.groupIndex < groups) {
         if (!firstGroup) {
@@ -197,8 +195,9 @@ EmProto_EComponentId IdOf(const EISISGroupRange& range)
 // `made` set) when absent.
 L2RangeRecord* FindOrMakeRecord(std::vector<L2RangeRecord*>& records, const EmProto_EComponentId& id, bool& made)
 {
-    auto at = std::lower_bound(records.begin(), records.end(), id,
-                               [](const L2RangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
+    auto at =
+        std::lower_bound(records.begin(), records.end(), id,
+                         [](const L2RangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
     made = at == records.end() || id < (*at)->componentId;
     if (!made) return *at;
     auto* record = new L2RangeRecord;
@@ -221,7 +220,7 @@ EISISMACReachabilityTLV* EISISLinkStateDB::BuildMacReachabilityClv(const EISISUn
     clv->rangeValue = static_cast<uint16_t>(range.GetTopologyId());
     // Full when one more MAC would leave less than the CLV's margin: 41
     // MACs, a value of 251 bytes.
-    while (index < count && clv->GetLength() + 8 <= kMaxValue) {
+    while (index < count && clv->GetLength() + 8 <= IsisLayer2::kMaxValue) {
         clv->macs.push_back(mac);
         mac = AddMacs(mac, range.GetStep());
         ++index;
@@ -233,7 +232,7 @@ void EISISLinkStateDB::AddUnicastMacRange(const EIsisPseudonodeId& lsp, const EI
 {
     if (!range.IsEnabled()) return;
     const EmProto_EComponentId id = IdOf(range);
-    LogText(kLevelChanges, Text("Adding Unicast MAC Range ", id.ToString(), "\n"));
+    LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding Unicast MAC Range ", id.ToString(), "\n"));
     bool made = false;
     L2RangeRecord* record = FindOrMakeRecord(unicastMacRanges, id, made);
     if (!made) return;
@@ -244,8 +243,8 @@ void EISISLinkStateDB::AddUnicastMacRange(const EIsisPseudonodeId& lsp, const EI
         auto* item = new L2RangeItem;
         item->record = record;
         item->firstIndex = index;
-        const EISISClvPtr clv = ShareClv(std::unique_ptr<EISISMACReachabilityTLV>(
-            BuildMacReachabilityClv(range, mac, index, record->count)));
+        const EISISClvPtr clv = ShareClv(
+            std::unique_ptr<EISISMACReachabilityTLV>(BuildMacReachabilityClv(range, mac, index, record->count)));
         item->endIndex = index;
         auto* handle = new EIsisClvHandle;
         handle->unicastMacRefs.push_back(item);
@@ -286,7 +285,7 @@ struct GroupAdder {
     {
         if (!range.IsEnabled()) return;
         const EmProto_EComponentId id = IdOf(range);
-        db.LogText(kLevelChanges, Text(Family::kText, id.ToString(), "\n"));
+        db.LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text(Family::kText, id.ToString(), "\n"));
         bool made = false;
         L2RangeRecord* record = FindOrMakeRecord(records, id, made);
         if (!made) return;
@@ -416,17 +415,16 @@ void EISISLinkStateDB::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, cons
     const EISISL2InterestedVLANRangesBase& vlans = range.GetVlanRange();
     const uint32_t length = 10 + 6 * vlans.GetRootBridgeCount();
     if (length > kMaxInterestedVlanLength) {
-        LogText(kLevelLimits,
-                Text("Cannot add interested VLAN Range ", id.ToString(), " because it will not fit in any CLV\n"));
+        LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("Cannot add interested VLAN Range ", id.ToString(),
+                                                           " because it will not fit in any CLV\n"));
         return;
     }
-    LogText(kLevelChanges, Text("Adding Interested VLAN Range ", id.ToString(), "\n"));
+    LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding Interested VLAN Range ", id.ToString(), "\n"));
     std::vector<InterestedVlanRangeRecord*>& records =
         dce ? dceRecord->interestedVlanRecords : l2TopologyRanges->interestedVlanRecords;
-    auto at = std::lower_bound(records.begin(), records.end(), id,
-                               [](const InterestedVlanRangeRecord* r, const EmProto_EComponentId& key) {
-                                   return r->componentId < key;
-                               });
+    auto at = std::lower_bound(
+        records.begin(), records.end(), id,
+        [](const InterestedVlanRangeRecord* r, const EmProto_EComponentId& key) { return r->componentId < key; });
     if (at != records.end() && !(id < (*at)->componentId)) return;
     auto* record = new InterestedVlanRangeRecord;
     record->componentId = id;
@@ -436,9 +434,9 @@ void EISISLinkStateDB::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, cons
     auto addPiece = [&](uint16_t first, uint16_t last, uint32_t vlanIndex, bool isMgroup) {
         EISISCapabilityPlacements& list =
             !dce ? l2TopologyRanges->capabilityPlacements
-                 : (topologyId == 0 ? (isMgroup ? dceRecord->mgroupCapabilityPlacements : dceRecord->lspCapabilityPlacements)
-                                    : (isMgroup ? dceRecord->mgroupMtCapabilityPlacements
-                                                : dceRecord->lspMtCapabilityPlacements));
+                 : (topologyId == 0
+                        ? (isMgroup ? dceRecord->mgroupCapabilityPlacements : dceRecord->lspCapabilityPlacements)
+                        : (isMgroup ? dceRecord->mgroupMtCapabilityPlacements : dceRecord->lspMtCapabilityPlacements));
         EISISSubClvInterestedVlan sub;
         sub.SetNickname(static_cast<uint16_t>(range.GetNickname()))
             .SetM4(range.GetBooleanParamsBit(EISISL2InterestedVLANRanges::kBitM4))
@@ -457,7 +455,7 @@ void EISISLinkStateDB::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, cons
         piece->length = length;
         EIsisClvHandle* room = nullptr;
         for (EIsisClvHandle* placement : list) {
-            if (placement->IsFilled() && placement->Clv().GetLength() + 2 + length <= kMaxValue) {
+            if (placement->IsFilled() && placement->Clv().GetLength() + 2 + length <= IsisLayer2::kMaxValue) {
                 room = placement;
                 break;
             }
@@ -502,7 +500,8 @@ void EISISLinkStateDB::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, cons
     for (uint32_t j = 0; j < count; ++j) {
         const uint32_t v = start + j * vlans.GetVlanStep();
         if (v > kHighestVlan) {
-            LogText(kLevelRefused, "Can not add more interested vlans as the vlan would be greater than 4095\n");
+            LogText(IsisLayer2::kLevelRefused,
+                    "Can not add more interested vlans as the vlan would be greater than 4095\n");
             return;
         }
         addVlans(static_cast<uint16_t>(v), static_cast<uint16_t>(v), j);
@@ -551,11 +550,12 @@ void EISISLinkStateDB::RemoveInterestedVlanRange(const EmProto_EComponentId& id,
         auto at = std::find_if(records.begin(), records.end(),
                                [&](const InterestedVlanRangeRecord* r) { return r->componentId == id; });
         if (at == records.end()) {
-            LogText(kLevelChanges,
-                    Text("Attempted to remove an Interested VLAN Range that wasn't there", id.ToString(), "\n"));
+            LogText(IsisLayer2::kLevelChanges,
+                    IsisLayer2::Text("Attempted to remove an Interested VLAN Range that wasn't there", id.ToString(),
+                                     "\n"));
             return;
         }
-        LogText(kLevelChanges, Text("Removing Interested VLAN Range ", id.ToString(), "\n"));
+        LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Removing Interested VLAN Range ", id.ToString(), "\n"));
         InterestedVlanRangeRecord* record = *at;
         if (!record->lspPieces.empty()) RemoveInterestedVlanPieces(record->lspPieces, lspPlacements, false);
         if (mgroupList != nullptr && !record->mgroupPieces.empty()) {
@@ -603,11 +603,11 @@ void EISISLinkStateDB::AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t nlp
         if (firstSuffix != 0) suffix += "." + std::to_string(firstSuffix);
         if (secondSuffix != 0) suffix += "." + std::to_string(secondSuffix);
         std::string name = hostName;
-        if (name.size() + suffix.size() > kMaxValue) name.resize(kMaxValue - suffix.size());
+        if (name.size() + suffix.size() > IsisLayer2::kMaxValue) name.resize(IsisLayer2::kMaxValue - suffix.size());
         name += suffix;
         auto clv = std::make_unique<EISISClvDynamicHostName>();
         clv->SetHostName(name);
-        LogText(kLevelChanges, Text("Adding host name ", name, " in Lsp\n"));
+        LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding host name ", name, " in Lsp\n"));
         PlaceNewClv(lsp, ShareClv(std::move(clv)), false);
     }
     PlaceLspBufferSize(lsp);
@@ -704,8 +704,7 @@ int EISISLinkStateDB::EncodeLinkMsdPairs(const EISISL3NetworkTopologyLinkNodeDat
     return static_cast<int>(values.GetMsdPairs(out));
 }
 
-EISISSubClvLinkMSD* EISISLinkStateDB::NewLinkMsdSubClv(const EISISL3NetworkTopologyLinkNodeData& link,
-                                                       bool& advertised)
+EISISSubClvLinkMSD* EISISLinkStateDB::NewLinkMsdSubClv(const EISISL3NetworkTopologyLinkNodeData& link, bool& advertised)
 {
     auto* msd = new EISISSubClvLinkMSD;
     FillMsd(*msd, LinkMsd(link));

@@ -25,8 +25,7 @@ const std::vector<unsigned char> kOwnId = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
 const EIsisRouterId kOwn(0x11223344, 0x5566);
 const EIsisRouterId kRemote(0x0A0B0C0D, 0x0E0F);
 
-L2NicknameEntry Nick(const EIsisRouterId& system, uint16_t treeRootPriority, uint16_t nickname,
-                     uint8_t priority = 64)
+L2NicknameEntry Nick(const EIsisRouterId& system, uint16_t treeRootPriority, uint16_t nickname, uint8_t priority = 64)
 {
     L2NicknameEntry e;
     e.systemId = system;
@@ -84,10 +83,11 @@ TEST(Layer2OwnLsp, BroadcastRootClvOfTopologyZeroHasTreeRootsAndFtags)
 
     // Tree 1: the own nickname, tree 2: the remote's highest; FTAG entries
     // of 14 bytes: tree number, own system id, root nickname, FTAG << 16.
-    EXPECT_EQ("F2 2B 0A 01 02 03 00 08 06 00 01 00 10 00 20 B5 1C "
-              "00 01 11 22 33 44 55 66 00 10 00 64 00 00 "
-              "00 02 11 22 33 44 55 66 00 20 00 65 00 00",
-              Encoded(db.BuildBroadcastRootClv(0)));
+    EXPECT_EQ(
+        "F2 2B 0A 01 02 03 00 08 06 00 01 00 10 00 20 B5 1C "
+        "00 01 11 22 33 44 55 66 00 10 00 64 00 00 "
+        "00 02 11 22 33 44 55 66 00 20 00 65 00 00",
+        Encoded(db.BuildBroadcastRootClv(0)));
     EXPECT_EQ(3, r.nextTreeNumber);
     ASSERT_EQ(2u, r.ftagTable.size());
     EXPECT_EQ(0x00650000u, r.ftagTable[0x20].value);
@@ -196,9 +196,8 @@ EISISL2TopologyRanges TrillRange(const EISISNicknames& nicknames, uint32_t trees
 TEST(Layer2OwnLsp, TrillStateFromTheFirstTopologyRangeOnly)
 {
     Layer2Lab lab(EISISServer::kModeTrill);
-    lab.router->AddL2TopologyRange(TrillRange({EISISNicknameList(10, 200, 300), EISISNicknameList(10, 1, 1),
-                                               EISISNicknameList(11, 200, 100)},
-                                              3));
+    lab.router->AddL2TopologyRange(
+        TrillRange({EISISNicknameList(10, 200, 300), EISISNicknameList(10, 1, 1), EISISNicknameList(11, 200, 100)}, 3));
     Harness& db = lab.Make();
     ASSERT_NE(nullptr, db.l2TopologyRanges);
     const TRILLState& state = *db.l2TopologyRanges;
@@ -387,11 +386,7 @@ TEST(Layer2OwnLsp, DceNicknameClvsSplitAtTheirLimit)
     // the trees in a second CLV; the 50th starts one. Other topologies: 49
     // entries an MT-capability CLV.
     const Case cases[] = {
-        {0, 48, {255}},
-        {0, 49, {252, 13}},
-        {0, 50, {252, 20}},
-        {9, 49, {249, 10}},
-        {9, 50, {249, 17}},
+        {0, 48, {255}}, {0, 49, {252, 13}}, {0, 50, {252, 20}}, {9, 49, {249, 10}}, {9, 50, {249, 17}},
     };
     for (const Case& c : cases) {
         Layer2Lab lab(EISISServer::kModeDce);
@@ -585,9 +580,9 @@ TEST(Layer2OwnLsp, BasicNodeClvsWithHostNameSuffixes)
             if (clv->GetType() == 1) areas.push_back(EncodeHex(*clv));
         }
     }
-    EXPECT_EQ((std::vector<std::string>{"81 03 CC 81 8E", "81 03 CC 81 8E", "81 03 CC 81 8E", "81 03 CC 81 8E",
-                                        "81 01 C0"}),
-              protocols);
+    EXPECT_EQ(
+        (std::vector<std::string>{"81 03 CC 81 8E", "81 03 CC 81 8E", "81 03 CC 81 8E", "81 03 CC 81 8E", "81 01 C0"}),
+        protocols);
     EXPECT_EQ(std::vector<std::string>(5, "01 04 03 49 00 01"), areas);
 }
 

@@ -137,11 +137,13 @@ TEST(Layer2Ranges, FortySourcesSplitTheGroupKeepingItsAddress)
     // the second group's first source is the start + the per-group step,
     // 37 of its sources beside them.
     ASSERT_EQ(3u, clvs.size());
-    EXPECT_EQ("8E F8 01 F6 00 00 00 0A 01 27 01 00 5E 00 00 01 00 AA 00 00 00 01",
-              clvs[0].substr(0, std::string("8E F8 01 F6 00 00 00 0A 01 27 01 00 5E 00 00 01 00 AA 00 00 00 01").size()));
+    EXPECT_EQ(
+        "8E F8 01 F6 00 00 00 0A 01 27 01 00 5E 00 00 01 00 AA 00 00 00 01",
+        clvs[0].substr(0, std::string("8E F8 01 F6 00 00 00 0A 01 27 01 00 5E 00 00 01 00 AA 00 00 00 01").size()));
     EXPECT_EQ("00 AA 00 00 00 27", clvs[0].substr(clvs[0].size() - 17));
-    const std::string second = "8E F9 01 F7 00 00 00 0A 02 01 01 00 5E 00 00 01 00 AA 00 00 00 28 25 01 00 5E 00 00 03 "
-                               "00 AA 00 00 01 01";
+    const std::string second =
+        "8E F9 01 F7 00 00 00 0A 02 01 01 00 5E 00 00 01 00 AA 00 00 00 28 25 01 00 5E 00 00 03 "
+        "00 AA 00 00 01 01";
     EXPECT_EQ(second, clvs[1].substr(0, second.size()));
     EXPECT_EQ("8E 20 01 1E 00 00 00 0A 01 03 01 00 5E 00 00 03 00 AA 00 00 01 26 00 AA 00 00 01 27 00 AA 00 00 01 28",
               clvs[2]);
@@ -182,9 +184,10 @@ TEST(Layer2Ranges, IpGroupsWithTheirSources)
     ASSERT_EQ(2u, clvs.size());
     EXPECT_EQ("8E 19 02 17 00 00 00 03 02 01 E1 00 00 01 0A 00 00 01 01 E1 00 00 03 0A 00 01 01", clvs[0]);
     // IPv6: a record of 17 + 16 a source.
-    EXPECT_EQ("8E 38 03 36 00 00 00 01 01 02 FF 0E 00 00 00 00 00 00 00 00 00 00 00 00 00 01 "
-              "20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 02",
-              clvs[1]);
+    EXPECT_EQ(
+        "8E 38 03 36 00 00 00 01 01 02 FF 0E 00 00 00 00 00 00 00 00 00 00 00 00 00 01 "
+        "20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 01 20 01 0D B8 00 00 00 00 00 00 00 00 00 00 00 02",
+        clvs[1]);
     EXPECT_EQ(1, lab.trace.Count("Adding IPv4 Group Range "));
     EXPECT_EQ(1, lab.trace.Count("Adding IPv6 Group Range "));
 }
@@ -247,7 +250,8 @@ TEST(Layer2Ranges, SteppedVlansStopAtTheFirstBeyond4095)
     Layer2Lab lab(EISISServer::kModeTrill);
     lab.router->AddL2TopologyRange(TrillTopology({Vlans(4080, 5, 10)}));
     Harness& db = lab.Make();
-    const auto& clv = dynamic_cast<const EISISClvRouterCapability&>(db.l2TopologyRanges->capabilityPlacements.front()->Clv());
+    const auto& clv =
+        dynamic_cast<const EISISClvRouterCapability&>(db.l2TopologyRanges->capabilityPlacements.front()->Clv());
     ASSERT_EQ(2u, clv.interestedVlans.size());
     EXPECT_EQ(4080, clv.interestedVlans[0].GetVlanStart());
     EXPECT_EQ(4090, clv.interestedVlans[1].GetVlanEnd());
@@ -263,9 +267,9 @@ TEST(Layer2Ranges, LargeVlanRangesTakeACapabilityClvEachAndLeaveWithIt)
     Layer2Lab lab(EISISServer::kModeTrill);
     // Five ranges of 39 root bridges (a sub-CLV of 244 + 2): one CLV each;
     // a small one joins the nickname CLV; 40 bridges fit no CLV.
-    EISISL2TopologyRanges topology = TrillTopology({Vlans(1, 1, 1, 39), Vlans(2, 1, 1, 39), Vlans(3, 1, 1, 39),
-                                                    Vlans(4, 1, 1, 39), Vlans(5, 1, 1, 39), Vlans(6, 1, 1, 0),
-                                                    Vlans(7, 1, 1, 40)});
+    EISISL2TopologyRanges topology =
+        TrillTopology({Vlans(1, 1, 1, 39), Vlans(2, 1, 1, 39), Vlans(3, 1, 1, 39), Vlans(4, 1, 1, 39),
+                       Vlans(5, 1, 1, 39), Vlans(6, 1, 1, 0), Vlans(7, 1, 1, 40)});
     lab.router->AddL2TopologyRange(topology);
     Harness& db = lab.Make();
     TRILLState& state = *db.l2TopologyRanges;
@@ -276,7 +280,8 @@ TEST(Layer2Ranges, LargeVlanRangesTakeACapabilityClvEachAndLeaveWithIt)
     EXPECT_EQ(1, lab.trace.Count("because it will not fit in any CLV\n"));
     EXPECT_EQ(6u, state.interestedVlanRecords.size());
     // The bridges count up from the first: 00:00:00:00:00:FF, then 01:00.
-    const auto& big = dynamic_cast<const EISISClvRouterCapability&>((*std::next(state.capabilityPlacements.begin()))->Clv());
+    const auto& big =
+        dynamic_cast<const EISISClvRouterCapability&>((*std::next(state.capabilityPlacements.begin()))->Clv());
     EXPECT_EQ(EmProto_EMACAddress("00:00:00:00:01:00"), big.interestedVlans[0].GetRootBridges()[1]);
 
     // Removing a large one withdraws its CLV; the small one rewrites the
@@ -322,9 +327,10 @@ TEST(Layer2Ranges, DceVlansGoToTheLspAndTheMgroupPduAsAsked)
     ASSERT_EQ(1u, r.mgroupMtCapabilityPlacements.size());
     // VLANs 100, 102, 104 each alone, in an MT-capability CLV of topology 4
     // in the MGROUP PDU.
-    EXPECT_EQ("90 26 00 04 0A 0A 00 01 80 64 00 64 00 00 00 00 0A 0A 00 01 80 66 00 66 00 00 00 00 0A 0A 00 01 80 68 "
-              "00 68 00 00 00 00",
-              EncodeHex(r.mgroupMtCapabilityPlacements.front()->Clv()));
+    EXPECT_EQ(
+        "90 26 00 04 0A 0A 00 01 80 64 00 64 00 00 00 00 0A 0A 00 01 80 66 00 66 00 00 00 00 0A 0A 00 01 80 68 "
+        "00 68 00 00 00 00",
+        EncodeHex(r.mgroupMtCapabilityPlacements.front()->Clv()));
     EXPECT_EQ(1u, lab.Own(144, true).size());
     // Removed: the MGROUP CLV goes, the LSP's nickname CLV stays.
     EmProto_EComponentId id;

@@ -29,8 +29,7 @@ struct Layer2Lab {
     EISISRouter* router = nullptr;
     std::unique_ptr<Harness> lsdb;
 
-    explicit Layer2Lab(uint8_t mode,
-                       const std::vector<unsigned char>& systemId = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66})
+    explicit Layer2Lab(uint8_t mode, const std::vector<unsigned char>& systemId = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66})
     {
         port.Server().SetEmulationMode(mode);
         handler.SetPort(port.port);
