@@ -586,9 +586,13 @@ void EISISLinkStateDB::AddSPBInstanceClvs(const EISISRouter&)
         EISISSPBMVlanTuple tuple;
         tuple.uFlag = vid->GetUFlag();
         const int32_t index = vid->GetEctAlgorithmIndex();
-        tuple.ectAlgorithm = index >= 0 && static_cast<size_t>(index) < spbEctAlgorithms.size()
-                                 ? spbEctAlgorithms[static_cast<size_t>(index)]
-                                 : 0;
+        if (index < 0 || static_cast<size_t>(index) >= spbEctAlgorithms.size()) {
+            // No ECT algorithm to announce the base VID with: no tuple.
+            LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("Base VID ", vid->GetBaseVid(), ": ECT algorithm index ",
+                                                               index, " names no ECT algorithm\n"));
+            continue;
+        }
+        tuple.ectAlgorithm = spbEctAlgorithms[static_cast<size_t>(index)];
         tuple.baseVid = static_cast<uint16_t>(vid->GetBaseVid() & 0xFFF);
         current.vlanTuples.push_back(tuple);
     }

@@ -399,7 +399,11 @@ void EISISLinkStateDB::AddInterestedVlanRange(const EIsisPseudonodeId& lsp, cons
     const bool dce = emulationMode == 1;
     DCETopologyState* dceRecord = nullptr;
     if (dce) {
-        if (perVlanRecords == nullptr || topologyId > kHighestVlan || perVlanRecords[topologyId] == nullptr) return;
+        if (topologyId > IsisLayer2::kHighestTopologyId) {
+            LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("The Topology Id:", topologyId, " is not a 12-bit id\n"));
+            return;
+        }
+        if (perVlanRecords == nullptr || perVlanRecords[topologyId] == nullptr) return;
         dceRecord = perVlanRecords[topologyId];
     } else if (emulationMode != 3 || l2TopologyRanges == nullptr) {
         return;
@@ -566,7 +570,10 @@ void EISISLinkStateDB::RemoveInterestedVlanRange(const EmProto_EComponentId& id,
     };
     uint32_t t = range.GetTopologyId();
     for (uint32_t i = 0; i < range.GetTopologyCount(); ++i, t += range.GetTopologyStep()) {
-        if (t > kHighestVlan) break;
+        if (t > IsisLayer2::kHighestTopologyId) {
+            LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("The Topology Id:", t, " is not a 12-bit id\n"));
+            break;
+        }
         if (emulationMode == 1) {
             if (perVlanRecords == nullptr || perVlanRecords[t] == nullptr) continue;
             DCETopologyState& r = *perVlanRecords[t];

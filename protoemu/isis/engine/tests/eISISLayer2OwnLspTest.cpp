@@ -480,6 +480,8 @@ TEST(Layer2OwnLsp, SpbStateFromTheFirstSpbTopologyRange)
     EISISSPBTopologyRanges first = SpbRange(7);
     first.AddBaseVidRange(BaseVid(100, 0));
     first.AddBaseVidRange(BaseVid(200, 15));
+    // 16 ECT algorithms: index 16 names none.
+    first.AddBaseVidRange(BaseVid(400, 16));
     lab.router->AddSPBTopologyRange(first);
     EISISSPBTopologyRanges second = SpbRange(9);
     second.AddBaseVidRange(BaseVid(300, 1));
@@ -489,7 +491,26 @@ TEST(Layer2OwnLsp, SpbStateFromTheFirstSpbTopologyRange)
     EXPECT_EQ(7, db.spbInstance->mtId);
     EXPECT_EQ((std::vector<uint16_t>{0, 0}), db.topologyIds) << "every range appends topology 0";
     EXPECT_EQ((std::map<uint16_t, uint32_t>{{100, 0x0080C201u}, {200, 0x0080C210u}}), db.spbInstance->ectByBaseVid);
-    EXPECT_EQ(2u, db.spbInstance->baseVidRanges.Size());
+    EXPECT_EQ(3u, db.spbInstance->baseVidRanges.Size());
+    // Refused in the state and in the instance's tuples, traced each time.
+    EXPECT_EQ(2, lab.trace.Count("Base VID 400: ECT algorithm index 16 names no ECT algorithm\n"));
+    const auto* capability = dynamic_cast<const EISISClvMTAwareCapability*>(lab.OwnOf(144).front());
+    ASSERT_NE(nullptr, capability);
+    ASSERT_EQ(1u, capability->spbmInstances.size());
+    EXPECT_EQ(2u, capability->spbmInstances[0].vlanTuples.size());
+}
+
+TEST(Layer2OwnLsp, TopologyIdsPast4095AreRefused)
+{
+    Layer2Lab lab(EISISServer::kModeDce);
+    Harness& db = lab.Make();
+    db.AddDCETopologyRange(EIsisPseudonodeId(kOwn, 0), DceRange(4094, 3, 1, {}), false);
+    EXPECT_EQ((std::vector<uint16_t>{4094, 4095}), db.topologyIds);
+    EXPECT_EQ(1, lab.trace.Count("The Topology Ids of the range run past 4095: those beyond are not added\n"));
+    EISISL2InterestedVLANRanges vlans;
+    vlans.SetEnabled(true);
+    db.AddInterestedVlanRange(EIsisPseudonodeId(kOwn, 0), vlans, 5000);
+    EXPECT_EQ(1, lab.trace.Count("The Topology Id:5000 is not a 12-bit id\n"));
 }
 
 TEST(Layer2OwnLsp, SpbZerothLspAndItsInstance)
