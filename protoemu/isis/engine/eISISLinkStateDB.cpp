@@ -145,6 +145,7 @@ void EISISLinkStateDB::CopyRouterSettings(EISISRouter& router)
     srAlgorithmCount = static_cast<uint32_t>(srAlgorithms.size());
     srAlgorithmBytes.assign(srAlgorithms.begin(), srAlgorithms.end());
     srv6Enabled = router.IsSrv6Enabled();
+    SetLayer2RouterSettings(router);
     if (srEnabled) AddSrCapabilitySubClvs(routerCapability, router, 0);
     if (first == nullptr) {
         return;
@@ -213,7 +214,7 @@ void EISISLinkStateDB::AddConfiguredTopologyRanges(EISISRouter& router, const EI
         auto& ranges = router.GetSPBTopologyRanges();
         for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
             EISISSPBTopologyRanges* range = ranges.GetItem(it);
-            if (range != nullptr && range->GetEnabled()) AddSpbTopologyRange(systemId, range, 0);
+            if (range != nullptr && range->GetEnabled()) AddSPBTopologyRange(systemId, *range);
         }
         return;
     }
@@ -225,9 +226,9 @@ void EISISLinkStateDB::AddConfiguredTopologyRanges(EISISRouter& router, const EI
         EISISL2TopologyRanges* range = ranges.GetItem(it);
         if (range == nullptr || !range->IsEnabled()) continue;
         if (emulationMode == 1) {
-            AddL2TopologyRange(systemId, range, 0);
+            AddDCETopologyRange(EIsisPseudonodeId(systemId, 0), *range, false);
         } else {
-            AddTrillTopologyRange(systemId, range, 0);
+            AddTRILLTopology(systemId, *range);
         }
     }
 }

@@ -830,6 +830,7 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
     ReleaseInterfaceRecords();
     ReleaseRouteRangeRecords();
     ReleaseNetworkRangeRecords();
+    ForgetLayer2Placements();
     // Every handle into the freed fragments is gone; the tables that named
     // them must not be used again (their owners advertise them anew).
     pseudonodeContext = nullptr;

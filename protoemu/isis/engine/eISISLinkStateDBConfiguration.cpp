@@ -338,6 +338,7 @@ void EISISLinkStateDB::RebuildOwnLsps(EISISRouter* router)
 
     AddAreaAddressClvs(*router);
     if (emulationMode == 0) AddLayer3Contents(*router);
+    if (emulationMode != 0) AddLayer2Contents(*router);
     AddMappingServerAndBierClvs(*router);
     AddConfiguredSrv6Locators();
     // The End.X SID and flexible-algorithm link entries went with the

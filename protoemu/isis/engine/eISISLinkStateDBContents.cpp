@@ -37,6 +37,7 @@ void EISISLinkStateDB::ForgetLspContents(const EIsisLSP& entry)
     if (entry.GetPdu() == nullptr) return;
     lsdbLock.Lock();
     WithdrawIndexedContents(entry.GetLspId());
+    if (emulationMode == 3) ForgetTRILLLsp(entry.GetLspId());
     lsdbLock.Unlock();
 }
 
@@ -50,6 +51,7 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
     WithdrawIndexedContents(id);
     // A purge (or a copy already aged out) teaches nothing.
     if (pdu.GetRemainingLifetime() == 0) {
+        if (emulationMode == 3) ForgetTRILLLsp(id);
         lsdbLock.Unlock();
         return;
     }
@@ -75,6 +77,7 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
     case 3:
         learnHostName();
         UpdateGroupStatistics(pdu, 1);
+        LearnTRILLRBridges(pdu);
         break;
     default: break;
     }

@@ -111,6 +111,7 @@ bool EISISLinkStateDB::ProcessEvent(EStateMachineEvent& event)
         default:
             break;
     }
+    ApplyDeferredTRILLTreeRoots();
     return true;
 }
 

@@ -16,24 +16,31 @@ std::vector<CircuitNeighborRecord*>* EISISLinkStateDB::GetLayer2CircuitTable(uns
 
 void EISISLinkStateDB::CleanupConfiguredMgroupPdus() {}
 
-void EISISLinkStateDB::AddL2TopologyRange(const EIsisRouterId&, EISISL2TopologyRanges*, int) {}
-
-void EISISLinkStateDB::AddSpbTopologyRange(const EIsisRouterId&, EISISSPBTopologyRanges*, int) {}
-
-void EISISLinkStateDB::AddTrillTopologyRange(const EIsisRouterId&, EISISL2TopologyRanges*, int) {}
-
 void EISISLinkStateDB::AddProtocolsSupportedClv(EISISRouter*) {}
 
 void EISISLinkStateDB::BuildOwnMgroupPdus(EISISRouter*) {}
 
 void EISISLinkStateDB::ClearSimulatedTopologies() {}
 
-void EISISLinkStateDB::ClearDCETopologies() {}
+void EISISLinkStateDB::ClearDCETopologies()
+{
+    if (perVlanRecords == nullptr) return;
+    for (unsigned t = 0; t < kVlanCount; ++t) {
+        if (perVlanRecords[t] == nullptr) continue;
+        ReleaseCircuitRecords(perVlanRecords[t]->circuits);
+        delete perVlanRecords[t];
+        perVlanRecords[t] = nullptr;
+    }
+}
 
-void EISISLinkStateDB::DestroyTRILLState() {}
+void EISISLinkStateDB::DestroyTRILLState()
+{
+    delete l2TopologyRanges;
+    l2TopologyRanges = nullptr;
+}
 
-bool EISISLinkStateDB::AcceptMode1Lsp(const EISISBaseLinkState&) { return true; }
+bool EISISLinkStateDB::ProcessDCELsp(const EISISBaseLinkState&) { return true; }
 
-bool EISISLinkStateDB::AcceptMode2Lsp(const EISISBaseLinkState&) { return true; }
+bool EISISLinkStateDB::ProcessSPBLsp(const EISISBaseLinkState&) { return true; }
 
 void EISISLinkStateDB::ForgetSpbNeighbour(const EIsisRouterId&) {}

@@ -39,6 +39,7 @@ void EISISLinkStateDB::ReceiveLSP(EISISStateMachine& engine, EIsisLSP& received,
     } else {
         ReceiveOtherLsp(engine, received, mgroupPdu);
     }
+    ApplyDeferredTRILLTreeRoots();
 }
 
 void EISISLinkStateDB::ReceiveOwnSystemLsp(EISISStateMachine& engine, EIsisLSP& received, bool mgroupPdu)

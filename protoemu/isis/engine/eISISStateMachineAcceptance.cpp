@@ -413,10 +413,10 @@ void EISISStateMachine::ReceiveLsp(const EmProto_ECountedRef<EISISBaseLinkState>
     if (!mgroup && lsdb != nullptr) {
         const int mode = GetEmulationMode();
         if (mode == EISISServer::kModeDce && lifetime != 0) {
-            accepted = lsdb->AcceptMode1Lsp(lsp);
+            accepted = lsdb->ProcessDCELsp(lsp);
         } else if (mode == EISISServer::kModeSpb) {
             if (lifetime != 0) {
-                accepted = lsdb->AcceptMode2Lsp(lsp);
+                accepted = lsdb->ProcessSPBLsp(lsp);
             } else {
                 lsdb->ForgetSpbNeighbour(lsp.GetLspId().GetSystemId());
             }

@@ -270,8 +270,56 @@ uint32_t EISISClvRouterCapability::EncodeValue(EmProto_EBlob& blob, uint32_t pos
     for (const auto& s : srAlgos) put(s);
     if (!srlbs.empty()) put(srlbs.front());
     for (const auto& f : flexAlgos) n += f.Encode(blob, position + n);
+    if (trillVersion.present) put(trillVersion);
+    if (nickName.present) put(nickName);
+    if (tree.present) put(tree);
+    for (const auto& s : rootIdentifiers) put(s);
+    for (const auto& s : ftags) put(s);
+    for (const auto& s : interestedVlans) put(s);
+    for (const auto& s : rbChannels) put(s);
     for (const auto& u : unknowns) put(u);
     return n;
+}
+
+// RFC 7176 2.3: the TRILL sub-CLVs of the router capability. A sub-CLV
+// whose value its decoder refuses is kept raw.
+bool EISISClvRouterCapability::DecodeTrillSubClv(uint32_t type, const EmProto_EBlob& blob, uint32_t position)
+{
+    auto add = [&](auto sub, auto& list) {
+        if (sub.Decode(blob, position, nullptr) == 0) return false;
+        list.push_back(sub);
+        return true;
+    };
+    switch (type) {
+    case 6: {
+        // Further nickname sub-CLVs add their records to the first.
+        EISISSubClvNickName s;
+        if (s.Decode(blob, position, nullptr) == 0) return false;
+        for (const EISISNickNameRecord& r : s.records) nickName.records.push_back(r);
+        nickName.present = true;
+        return true;
+    }
+    case 7: {
+        EISISSubClvTree s;
+        if (s.Decode(blob, position, nullptr) == 0) return false;
+        s.present = true;
+        tree = s;
+        return true;
+    }
+    case 8: return add(EISISSubClvRootIdentifier(), rootIdentifiers);
+    case 10: return add(EISISSubClvInterestedVlan(), interestedVlans);
+    case 13: {
+        EISISSubClvTrillVersion s;
+        if (s.Decode(blob, position, nullptr) == 0) return false;
+        s.present = true;
+        s.flagsPartLength = blob.GetData()[position + 1] >= 5 ? 4 : 0;
+        trillVersion = s;
+        return true;
+    }
+    case 16: return add(EISISSubClvRBCHANNELS(), rbChannels);
+    case 181: return add(EISISSubClvFTAG(), ftags);
+    default: return false;
+    }
 }
 
 uint32_t EISISClvRouterCapability::GetLength() const
@@ -300,6 +348,13 @@ uint32_t EISISClvRouterCapability::Decode(const EmProto_EBlob& blob, uint32_t po
     srCapNews.clear();
     srlbs.clear();
     flexAlgos.clear();
+    nickName = EISISSubClvNickName();
+    tree = EISISSubClvTree();
+    rootIdentifiers.clear();
+    ftags.clear();
+    interestedVlans.clear();
+    trillVersion = EISISSubClvTrillVersion();
+    rbChannels.clear();
     unknowns.clear();
     const EISISSubClvCodePoints& c = codePoints;
     const uint32_t end = position + 2 + static_cast<uint32_t>(v.Size());
@@ -362,6 +417,8 @@ uint32_t EISISClvRouterCapability::Decode(const EmProto_EBlob& blob, uint32_t po
             s.type = t;
             kept = true;
             if (srlbs.empty() && s.Decode(blob, q, nullptr) != 0) srlbs.push_back(s);
+        } else {
+            kept = DecodeTrillSubClv(t, blob, q);
         }
         if (!kept) {
             EISISClvUnknown u;

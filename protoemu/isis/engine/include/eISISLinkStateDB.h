@@ -38,6 +38,7 @@
 #include "eISISClvPrefix.h"
 #include "eISISClvRouterCap.h"
 #include "eISISLinkState.h"
+#include "eISISLayer2State.h"
 #include "eIsisLSP.h"
 #include "eIsisLspId.h"
 #include "eIsisSnpEntry.h"
@@ -53,6 +54,11 @@ class OvOSSendRecvThread;
 class EISISRouter;
 class EISISServer;
 class EISISNetworkTopologyNode;
+class EISISL3NetworkTopologyLinkNodeData;
+class EISISUnicastMacRange;
+class EISISMulticastMacRange;
+class EISISGroupRange;
+class EISISL2InterestedVLANRanges;
 class EISISStateMachine;
 class IsisRouterStatsNode;
 class EISISSRv6AdjSID;
@@ -128,12 +134,6 @@ struct EISISTeHolder {
     std::vector<EISISClvPtr> sharedClvs;
 };
 
-// The database's record of one VLAN (topology id) of the DCE emulation:
-// the adjacencies advertised for it and the neighbour CLV carrying them.
-struct DCETopologyState {
-    std::vector<CircuitNeighborRecord*> circuits;  // owned, sorted by neighbour id
-    EIsisClvHandle* neighborClvHandle = nullptr;   // owned
-};
 
 // A system's entry of hostNames.
 struct HostNameRecord {
@@ -305,10 +305,10 @@ public:
     virtual void ProcessCsnpEntries(EISISStateMachine& engine, const EIsisLspId& start, const EIsisLspId& end,
                                     const std::vector<SnpEntry>& entries, bool isMgroup);
     virtual void ProcessPsnpEntries(EISISStateMachine& engine, const std::vector<SnpEntry>& entries, bool isMgroup);
-    // The layer-2 emulations' tests of a received LSP with lifetime left:
+    // The layer-2 emulations' reading of a received LSP with lifetime left:
     // true when it may be stored (DCE, SPB).
-    bool AcceptMode1Lsp(const EISISBaseLinkState& pdu);
-    bool AcceptMode2Lsp(const EISISBaseLinkState& pdu);
+    bool ProcessDCELsp(const EISISBaseLinkState& pdu);
+    bool ProcessSPBLsp(const EISISBaseLinkState& pdu);
     // The SPB data learned of a system go (its LSP was purged).
     void ForgetSpbNeighbour(const EIsisRouterId& systemId);
 
@@ -879,10 +879,6 @@ public:
     // The SPB link-metric sub-CLV (RFC 6329 13.2) of an IS reachability entry.
     static std::unique_ptr<ESubClvExISReachability> MakeSpbLinkMetricSubClv(uint32_t metric, uint32_t numberOfPorts,
                                                                            uint32_t portId);
-    // The router's SPB instance CLVs withdrawn and built again (the SPB
-    // instance code's; least bodies in eISISLinkStateDBSpbCalls.cpp).
-    void RemoveSPBInstanceClvs();
-    void AddSPBInstanceClvs(const EISISRouter& router);
     // The SPB edits of event 28 (emulation mode 2).
     void ApplySpbEdit(const EmProto_EComponentId& path);
     void RebuildSpbBaseVids(const EISISSPBBaseVIDRange& range);
@@ -966,15 +962,125 @@ public:
     // l2TopologyRanges; null while the record does not exist.
     std::vector<CircuitNeighborRecord*>* GetLayer2CircuitTable(unsigned index);
     void CleanupConfiguredMgroupPdus();
-    void AddL2TopologyRange(const EIsisRouterId& systemId, EISISL2TopologyRanges* range, int flag);
-    void AddSpbTopologyRange(const EIsisRouterId& systemId, EISISSPBTopologyRanges* range, int flag);
-    void AddTrillTopologyRange(const EIsisRouterId& systemId, EISISL2TopologyRanges* range, int flag);
     void AddProtocolsSupportedClv(EISISRouter* router);
     void BuildOwnMgroupPdus(EISISRouter* router);
     void ClearSimulatedTopologies();
     void ClearDCETopologies();
     void DestroyTRILLState();
     void ReleaseProcessedContents();
+
+    // --- layer-2 own LSP content: DCE, SPB and TRILL (eISISLinkStateDBLayer2*.cpp) ---------
+    // New capability CLVs of the router: router capability with the Router
+    // ID of routerCapabilityId and flags 0 (RFC 7981), MT-aware capability
+    // of a topology (RFC 7176 2.3); the caller owns them.
+    EISISClvRouterCapability* NewRouterCapabilityClv();
+    static EISISClvMTAwareCapability* NewMTCapabilityClv(uint16_t topologyId);
+    // The SPB instance CLVs of spbInstance leave the LSPs.
+    void RemoveSPBInstanceClvs();
+    // DCE broadcast root of a topology: the root CLV with the tree roots
+    // and FTAGs, placed, rewritten and withdrawn; the switches' nicknames
+    // the tree roots are chosen from.
+    EISISClvField* BuildBroadcastRootClv(uint16_t topologyId);
+    void AssumeBroadcastRoot(uint16_t topologyId);
+    void RefreshBroadcastRootClv(uint16_t topologyId);
+    void ResignBroadcastRoot(uint16_t topologyId);
+    void RecordSwitchNicknames(std::vector<L2NicknameEntry>& entries, const EIsisRouterId& systemId,
+                               uint16_t topologyId);
+    void ForgetSwitchNicknames(const EIsisRouterId& systemId, uint16_t topologyId);
+    // TRILL: the topology range's state, the RBridge table and the
+    // tree-root identifiers CLV (RFC 7176 2.3.4) of the broadcast root.
+    void AddTRILLTopology(const EIsisRouterId& systemId, const EISISL2TopologyRanges& range);
+    void AddRBridge(const RBridgeEntry& entry);
+    void UpdateTRILLTreeRootClv();
+    // The RBridges and nicknames a received LSP announces (the caller holds
+    // lsdbLock); what a removed or purged LSP announced goes.
+    // Both run while the store is being changed (the received copy not yet
+    // in place, a removal pass half done): the tree-root CLV they change is
+    // rebuilt once the change is over, by ApplyDeferredTRILLTreeRoots.
+    void LearnTRILLRBridges(const EISISBaseLinkState& pdu);
+    void ForgetTRILLLsp(const EIsisLspId& id);
+    void ApplyDeferredTRILLTreeRoots();
+    bool trillTreeRootsDue = false;
+    // The learned-RBridge counters: the port's and the router's nodes,
+    // statistic 10, the engines' statistic 32 and nicknameCount.
+    void CountLearnedRBridges(int32_t delta);
+    // Multi-topology CLVs (229) of topologyIds; the topologies of a DCE
+    // range with every CLV the router originated for them.
+    void UpdateMultiTopologyClv(const EIsisPseudonodeId& lsp, bool removeFirst);
+    void RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range);
+    void RemoveNicknameCapabilityClv(uint16_t topologyId);
+    // SPB (RFC 6329): the state of the first SPB topology range and the
+    // zeroth LSP's CLVs with the SPB instance.
+    void AddSPBTopologyRange(const EIsisRouterId& systemId, const EISISSPBTopologyRanges& range);
+    void AddSPBZerothLspClvs(const EISISRouter& router);
+    void AddSPBInstanceClvs(const EISISRouter& router);
+    // DCE topologies of a layer-2 topology range, announced at once or not.
+    void AddDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range, bool announce);
+    // Nickname and tree sub-CLVs of the own capability CLVs and the
+    // layer-2 CLVs of the zeroth LSP.
+    void AddDCENicknameClvs(const EIsisPseudonodeId& lsp, uint16_t topologyId);
+    void AddDCEZerothLspClvs(const EISISRouter& router);
+    void AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp);
+    void AddTRILLZerothLspClvs(const EISISRouter& router);
+    // Interested-VLAN sub-CLVs (RFC 7176 2.3.6) of a range in the own
+    // capability CLVs, and their removal.
+    void AddInterestedVlanRange(const EIsisPseudonodeId& lsp, const EISISL2InterestedVLANRanges& range,
+                                uint16_t topologyId);
+    void RemoveInterestedVlanRange(const EmProto_EComponentId& id, const EISISL2TopologyRanges& range);
+    // A record's pieces leave their CLVs, which are replaced (or withdrawn
+    // with their last sub-CLV).
+    void RemoveInterestedVlanPieces(std::vector<InterestedVlanPiece*>& pieces, EISISCapabilityPlacements& list,
+                                    bool isMgroup);
+    // MAC reachability CLVs (147, RFC 6165) of unicast MAC ranges.
+    void AddUnicastMacRange(const EIsisPseudonodeId& lsp, const EISISUnicastMacRange& range);
+    EISISMACReachabilityTLV* BuildMacReachabilityClv(const EISISUnicastMacRange& range, EmProto_EMACAddress& mac,
+                                                     uint32_t& index, uint32_t count);
+    void AddMacReachabilityClvs(const EIsisPseudonodeId& lsp, const EISISUnicastMacRange& range);
+    // Group address CLVs (142, RFC 7176 2.1) of MAC, IPv4 and IPv6 group
+    // ranges: the router's own with their records, simulated nodes' without.
+    void AddGroupRanges(const EISISRouter& router, const EIsisPseudonodeId& lsp, bool isMgroup);
+    void AddMacGroupRange(const EIsisPseudonodeId& lsp, const EISISMulticastMacRange& range, bool isMgroup);
+    void AddIPv4GroupRange(const EIsisPseudonodeId& lsp, const EISISGroupRange& range, bool isMgroup);
+    void AddIPv6GroupRange(const EIsisPseudonodeId& lsp, const EISISGroupRange& range, bool isMgroup);
+    void AddMacGroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISMulticastMacRange& range);
+    void AddIPv4GroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISGroupRange& range);
+    void AddIPv6GroupAddressClvs(const EIsisPseudonodeId& lsp, const EISISGroupRange& range);
+    // The first CLVs of every simulated node's LSP: protocols, area, host
+    // name with its node suffixes, LSP buffer size.
+    void AddBasicLspClvs(const EIsisPseudonodeId& lsp, uint8_t nlpid, bool hostNameEnabled,
+                         const std::string& hostName, int firstSuffix, int secondSuffix);
+    // The TRILL version sub-CLV (RFC 7176 2.3.1), with the RBridge channel
+    // sub-CLV under the TRILL option.
+    void AddTrillVersionSubClv(EISISClvRouterCapability& capability) const;
+    static bool HasTopologyId(const EISISNetworkTopologyNode& node, uint16_t topologyId);
+    static void SetSRv6CapabilitySubClv(EISISClvRouterCapability& capability, const EISISNetworkTopologyNode& node);
+    static void SetNodeMsdSubClv(EISISClvRouterCapability& capability, const EISISNetworkTopologyNode& node);
+    static int EncodeNodeMsdPairs(const EISISNetworkTopologyNode& node, uint8_t* out);
+    static int EncodeLinkMsdPairs(const EISISL3NetworkTopologyLinkNodeData& link, uint8_t* out);
+    static EISISSubClvLinkMSD* NewLinkMsdSubClv(const EISISL3NetworkTopologyLinkNodeData& link, bool& advertised);
+    // The NLPID the layer-2 emulations advertise (the handler's copy of the
+    // port setting, else the server's).
+    uint8_t Layer2Nlpid() const;
+    // A new zero-filled handle for a CLV of the own LSPs; freed again when
+    // the CLV could not be placed (null then).
+    EIsisClvHandle* PlaceNewClv(const EIsisPseudonodeId& lsp, const EISISClvPtr& clv, bool isMgroup);
+    void WithdrawPlacement(EIsisClvHandle*& placement, bool isMgroup);
+    // The handles of the layer-2 records went with the own fragments.
+    void ForgetLayer2Placements();
+    // The dynamic host name CLV (RFC 5301) of the router, when it has one;
+    // the protocols supported of the layer-2 NLPID; the LSP buffer size
+    // when it is advertised.
+    void PlaceHostName(const EIsisPseudonodeId& lsp, const EISISRouter& router);
+    void PlaceLayer2Protocols(const EIsisPseudonodeId& lsp);
+    void PlaceLspBufferSize(const EIsisPseudonodeId& lsp);
+    // The layer-2 content of the own LSPs in modes 1 to 3.
+    void AddLayer2Contents(EISISRouter& router);
+    void SetLayer2RouterSettings(const EISISRouter& router);
+    // The Router ID of the router's capability CLVs (its TE router id).
+    uint32_t routerCapabilityId = 0;
+    // The router's TRILL option: option flags and an RBridge channel
+    // sub-CLV with the TRILL version.
+    bool trillOptionFlag = false;
 
     // --- members -------------------------------------------------------------------
     bool srEnabled = false;

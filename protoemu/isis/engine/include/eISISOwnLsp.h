@@ -24,6 +24,7 @@ struct CircuitNeighborRecord;
 struct InterfaceAddressItem;
 struct RouteRangeSlice;
 struct L2RangeItem;
+struct InterestedVlanPiece;
 
 using EIsisClvHandleList = std::list<EIsisClvHandle*>;
 
@@ -52,6 +53,8 @@ struct EIsisClvHandle {
     std::vector<L2RangeItem*> multicastMacRefs;
     std::vector<L2RangeItem*> multicastIpv4Refs;
     std::vector<L2RangeItem*> multicastIpv6Refs;
+    // The interested-VLAN sub-CLVs of a capability CLV, in its order.
+    std::vector<InterestedVlanPiece*> interestedVlanRefs;
     uint32_t searchStamp = 0;
 
     bool IsFilled() const { return fragment != nullptr; }

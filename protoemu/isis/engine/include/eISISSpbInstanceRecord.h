@@ -12,6 +12,7 @@
 
 #include "eBlob.h"
 #include "eConfigComponent.h"
+#include "eISISLayer2State.h"
 #include "eISISSPBTopologyRanges.h"
 #include "eIsisLspId.h"
 #include "eUniqueIDMap.h"
@@ -62,4 +63,7 @@ struct SpbInstanceRecord {
     bool rangeApplied = true;
     BaseVidRanges baseVidRanges;
     std::map<uint16_t, uint32_t> ectByBaseVid;
+    // The bridges received LSPs taught; capabilityClvHandles are the SPB
+    // instance CLVs of the own LSP.
+    std::map<EIsisRouterId, SpbRemoteBridge> remoteBridges;
 };

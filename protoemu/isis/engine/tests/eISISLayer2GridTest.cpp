@@ -13,7 +13,7 @@
 #include "eConfigCommandPath.h"
 #include "eISISGridAccumulators.h"
 #include "eISISL2Grid.h"
-#include "eISISL2RangeRecord.h"
+#include "eISISLayer2State.h"
 #include "eISISLayer2Clv.h"
 #include "eISISNetworkRangeRecord.h"
 #include "eISISOwnLsp.h"

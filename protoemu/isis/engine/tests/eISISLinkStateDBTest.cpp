@@ -257,9 +257,12 @@ TEST_F(Lsdb, DestructionWithdrawsWhatWasLearned)
         lsdb.nicknameCount = 2;
         stats.IncrementStat(10, 2);
         engine->AddToStatistic(32, 2);
+        // The router's own zeroth LSP (its protocols supported) is counted too.
+        const int32_t own = static_cast<int32_t>(lsdb.ownLsps.size());
+        EXPECT_EQ(own, 1);
         for (uint32_t i = 1; i <= 3; ++i) lsdb.InsertLsp(Lsp(i, 0, 0), false);
         EXPECT_EQ(stats.GetStat(11), 2);
-        EXPECT_EQ(engine->GetStatistic(EISISLinkStateDB::kEngineStatL1Lsps), 3);
+        EXPECT_EQ(engine->GetStatistic(EISISLinkStateDB::kEngineStatL1Lsps), 3 + own);
     }
     EXPECT_EQ(stats.GetStat(11), 0);
     EXPECT_EQ(engine->GetStatistic(33), 0);

@@ -18,6 +18,7 @@
 #include "eISISClv.h"
 #include "eISISClvIsReach.h"
 #include "eISISFlexAlgoDefinition.h"
+#include "eISISLayer2Clv.h"
 #include "eISISSubClvCodePoints.h"
 
 // SID/label (RFC 8667 section 2.3): a 3-byte label or a 4-byte index.
@@ -186,8 +187,19 @@ public:
     EISISSubClvSRv6Cap srv6Cap;
     EISISSubClvNodeMSD nodeMsd;
     std::vector<EISISFlexAlgoDefinition> flexAlgos;
+    // TRILL (RFC 7176 2.3): nicknames, trees, tree roots, FTAGs,
+    // interested VLANs, version and RBridge channels; each sent when
+    // present or listed.
+    EISISSubClvNickName nickName;
+    EISISSubClvTree tree;
+    std::vector<EISISSubClvRootIdentifier> rootIdentifiers;
+    std::vector<EISISSubClvFTAG> ftags;
+    std::vector<EISISSubClvInterestedVlan> interestedVlans;
+    EISISSubClvTrillVersion trillVersion;
+    std::vector<EISISSubClvRBCHANNELS> rbChannels;
     std::vector<EISISClvUnknown> unknowns;
 
 private:
     uint32_t EncodeValue(EmProto_EBlob& blob, uint32_t position) const;
+    bool DecodeTrillSubClv(uint32_t type, const EmProto_EBlob& blob, uint32_t position);
 };

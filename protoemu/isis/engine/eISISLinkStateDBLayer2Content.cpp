@@ -1,0 +1,867 @@
+// What an emulated DCE, SPB or TRILL router says of itself in its own LSPs:
+// capability CLVs (router capability 242, MT-aware capability 144) with
+// nicknames, trees, tree roots and FTAGs (RFC 7176 2.3), the
+// multi-topology CLVs (229), the SPB instance with its service identifiers
+// (RFC 6329 16), and the state of the topology ranges they come from.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "eISISClvTE.h"
+#include "eISISHandlerServices.h"
+#include "eISISLayer2Limits.h"
+#include "eISISL2TopologyRanges.h"
+#include "eISISLinkStateDB.h"
+#include "eISISOwnLsp.h"
+#include "eISISRouter.h"
+#include "eISISSPBTopologyRanges.h"
+#include "eISISServer.h"
+#include "eISISSpbInstanceRecord.h"
+
+namespace {
+
+// Fixed parts of the capability CLVs: Router ID and flags; topology id.
+constexpr uint32_t kRouterCapabilityFixed = 5;
+constexpr uint32_t kMtCapabilityFixed = 2;
+constexpr uint32_t kMtIdsPerClv = 126;
+constexpr uint32_t kFtagEntryLength = 14;
+
+uint16_t NonZero(uint16_t nickname) { return nickname == 0 ? 1 : nickname; }
+
+// The topology ids of a layer-2 range: first + i x step, i below count.
+// Ids past the 12-bit space index no topology slot: the walk stops there.
+std::vector<uint16_t> RangeTopologyIds(const EISISL2TopologyRanges& range)
+{
+    std::vector<uint16_t> ids;
+    uint32_t id = range.GetTopologyId();
+    for (uint32_t i = 0; i < range.GetTopologyCount(); ++i, id += range.GetTopologyStep()) {
+        if (id > IsisLayer2::kHighestTopologyId) break;
+        ids.push_back(static_cast<uint16_t>(id));
+    }
+    return ids;
+}
+
+void CopyInterestedVlanRanges(const EISISL2TopologyRanges& range, EISISL2InterestedVLANRangesMap& copies,
+                              std::map<const EISISL2InterestedVLANRanges*, EmProto_EComponentId>& ids)
+{
+    const auto& ranges = range.GetInterestedVlanRanges();
+    for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
+        const EISISL2InterestedVLANRanges* vlans = ranges.GetItem(it);
+        if (vlans == nullptr) continue;
+        const EISISL2InterestedVLANRanges* copy = copies.GetItem(copies.AddCopy(*vlans));
+        if (copy != nullptr) vlans->GetIDPath(ids[copy]);
+    }
+}
+
+}  // namespace
+
+bool L2NicknameHigher(const L2NicknameEntry& a, const L2NicknameEntry& b)
+{
+    if (a.treeRootPriority != b.treeRootPriority) return a.treeRootPriority > b.treeRootPriority;
+    if (a.systemId != b.systemId) return b.systemId < a.systemId;
+    return a.nickname > b.nickname;
+}
+
+bool RBridgeOrder::operator()(const RBridgeEntry& a, const RBridgeEntry& b) const
+{
+    if (a.treeRootPriority != b.treeRootPriority) return a.treeRootPriority < b.treeRootPriority;
+    if (a.systemId != b.systemId) return a.systemId < b.systemId;
+    return a.nickname < b.nickname;
+}
+
+DCETopologyState::~DCETopologyState()
+{
+    for (InterestedVlanRangeRecord* record : interestedVlanRecords) {
+        for (InterestedVlanPiece* piece : record->lspPieces) delete piece;
+        for (InterestedVlanPiece* piece : record->mgroupPieces) delete piece;
+        delete record;
+    }
+}
+
+TRILLState::~TRILLState()
+{
+    for (InterestedVlanRangeRecord* record : interestedVlanRecords) {
+        for (InterestedVlanPiece* piece : record->lspPieces) delete piece;
+        delete record;
+    }
+}
+
+L2RangeRecord::~L2RangeRecord()
+{
+    for (L2RangeItem* item : items) delete item;
+}
+
+// --- placement helpers ----------------------------------------------------------------------
+
+EIsisClvHandle* EISISLinkStateDB::PlaceNewClv(const EIsisPseudonodeId& lsp, const EISISClvPtr& clv, bool isMgroup)
+{
+    auto* handle = new EIsisClvHandle;
+    if (AddClvToLsp(lsp, handle, clv, isMgroup)) return handle;
+    delete handle;
+    return nullptr;
+}
+
+void EISISLinkStateDB::WithdrawPlacement(EIsisClvHandle*& placement, bool isMgroup)
+{
+    if (placement == nullptr) return;
+    if (placement->IsFilled()) RemoveClv(placement, isMgroup, false);
+    delete placement;
+    placement = nullptr;
+}
+
+uint8_t EISISLinkStateDB::Layer2Nlpid() const
+{
+    if (const auto* services = dynamic_cast<const EISISHandlerServices*>(handler)) {
+        return services->GetGlobalSettings().layer2Nlpid;
+    }
+    const EISISServer* server = GetServer();
+    return server != nullptr ? server->GetLayer2Nlpid() : 0;
+}
+
+void EISISLinkStateDB::ForgetLayer2Placements()
+{
+    // The handles went with the fragments: the records naming them start
+    // afresh, and a root CLV is placed again by the next election.
+    auto forgetVlanRecords = [](std::vector<InterestedVlanRangeRecord*>& records) {
+        for (InterestedVlanRangeRecord* record : records) {
+            for (InterestedVlanPiece* piece : record->lspPieces) delete piece;
+            for (InterestedVlanPiece* piece : record->mgroupPieces) delete piece;
+            delete record;
+        }
+        records.clear();
+    };
+    if (perVlanRecords != nullptr) {
+        for (unsigned t = 0; t < kVlanCount; ++t) {
+            DCETopologyState* record = perVlanRecords[t];
+            if (record == nullptr) continue;
+            record->rootClvPlacement = nullptr;
+            record->mtRootClvPlacement = nullptr;
+            record->nicknameClvPlacement = nullptr;
+            record->broadcastRoot.selfIsRoot = false;
+            record->lspCapabilityPlacements.clear();
+            record->lspMtCapabilityPlacements.clear();
+            record->mgroupCapabilityPlacements.clear();
+            record->mgroupMtCapabilityPlacements.clear();
+            forgetVlanRecords(record->interestedVlanRecords);
+        }
+    }
+    if (l2TopologyRanges != nullptr) {
+        l2TopologyRanges->treeRootPlacement = nullptr;
+        l2TopologyRanges->capabilityPlacements.clear();
+        forgetVlanRecords(l2TopologyRanges->interestedVlanRecords);
+    }
+    if (spbInstance != nullptr) spbInstance->capabilityClvHandles.clear();
+    mtClvHandles.clear();
+    for (std::vector<L2RangeRecord*>* records :
+         {&unicastMacRanges, &multicastMacRanges, &multicastIpv4Ranges, &multicastIpv6Ranges}) {
+        for (L2RangeRecord* record : *records) delete record;
+        records->clear();
+    }
+}
+
+// --- new capability CLVs (RFC 7981, RFC 7176 2.3) ------------------------------------------------
+
+EISISClvRouterCapability* EISISLinkStateDB::NewRouterCapabilityClv()
+{
+    auto* clv = new EISISClvRouterCapability;
+    clv->routerId = routerCapabilityId;
+    clv->flags = 0;
+    return clv;
+}
+
+EISISClvMTAwareCapability* EISISLinkStateDB::NewMTCapabilityClv(uint16_t topologyId)
+{
+    auto* clv = new EISISClvMTAwareCapability;
+    clv->topologyId = topologyId & 0xFFF;
+    return clv;
+}
+
+void EISISLinkStateDB::RemoveSPBInstanceClvs()
+{
+    if (spbInstance == nullptr) return;
+    for (EIsisClvHandle*& placement : spbInstance->capabilityClvHandles) WithdrawPlacement(placement, false);
+    spbInstance->capabilityClvHandles.clear();
+}
+
+// --- DCE broadcast root -----------------------------------------------------------------------
+
+EISISClvField* EISISLinkStateDB::BuildBroadcastRootClv(uint16_t topologyId)
+{
+    DCETopologyState& r = *perVlanRecords[topologyId];
+    DCEBroadcastRoot& root = r.broadcastRoot;
+    const uint32_t n = r.treeCount;
+    r.ftagTable.clear();
+    r.nextTreeNumber = 1;
+    // The trees are those of this build only.
+    root.trees.clear();
+    root.nicknames = r.ownNicknames;
+    for (const auto& [system, list] : r.switchNicknames) {
+        root.nicknames.insert(root.nicknames.end(), list.begin(), list.end());
+    }
+    std::stable_sort(root.nicknames.begin(), root.nicknames.end(), L2NicknameHigher);
+
+    const bool mt = topologyId != 0;
+    const uint32_t fixed = mt ? kMtCapabilityFixed : kRouterCapabilityFixed;
+    // The root CLV holds its fixed part, the root identifiers (4 + 2 a tree)
+    // and the FTAG entries (2 + 14 a tree): trees past what fits are not
+    // announced.
+    auto fits = [&](uint32_t trees) {
+        uint32_t length = fixed + 4 + 2 * trees;
+        if (r.ftagEnabled) length += 2 + kFtagEntryLength * trees;
+        return length <= IsisLayer2::kMaxValue;
+    };
+    EISISSubClvRootIdentifier roots;
+    EISISSubClvFTAG ftags;
+    roots.startingTreeNumber = 1;
+    uint32_t ftagNumber = r.ftagBase;
+    auto take = [&](const L2NicknameEntry& c) {
+        if (r.ftagEnabled) {
+            EISISFTAGRecord entry;
+            entry.ftagNumber = r.nextTreeNumber++;
+            entry.systemId = ownSystemId;
+            entry.nickname = c.nickname;
+            entry.value = (ftagNumber++ & 0xFFFF) << 16;
+            r.ftagTable[c.nickname] = entry;
+            ftags.AddRecord(entry);
+        }
+        roots.nicknames.push_back(c.nickname);
+    };
+    if (!root.nicknames.empty()) take(root.nicknames.front());
+    for (size_t i = 1; i < root.nicknames.size() && roots.nicknames.size() < n; ++i) {
+        if (!fits(static_cast<uint32_t>(roots.nicknames.size()) + 1)) {
+            if (IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+                std::ostringstream text;
+                text << "Topology " << topologyId << ": " << roots.nicknames.size()
+                     << " trees fill the root CLV, the others are not announced\n";
+                Log(IsisLayer2::kLevelLimits, text);
+            }
+            break;
+        }
+        take(root.nicknames[i]);
+        root.trees.push_back(root.nicknames[i].nickname);
+    }
+    if (mt) {
+        auto* clv = NewMTCapabilityClv(topologyId);
+        clv->AddRootIdentifierMT(roots);
+        if (r.ftagEnabled) {
+            EISISSubClvFTAGMT mtFtags;
+            mtFtags.records = ftags.records;
+            clv->ftags.push_back(mtFtags);
+        }
+        return clv;
+    }
+    EISISClvRouterCapability* clv = NewRouterCapabilityClv();
+    clv->rootIdentifiers.push_back(roots);
+    if (r.ftagEnabled) clv->ftags.push_back(ftags);
+    return clv;
+}
+
+void EISISLinkStateDB::AssumeBroadcastRoot(uint16_t topologyId)
+{
+    DCETopologyState& r = *perVlanRecords[topologyId];
+    const EISISClvPtr clv = ShareClv(std::unique_ptr<EISISClvField>(BuildBroadcastRootClv(topologyId)));
+    EIsisClvHandle*& placement = topologyId == 0 ? r.rootClvPlacement : r.mtRootClvPlacement;
+    WithdrawPlacement(placement, false);
+    placement = PlaceNewClv(EIsisPseudonodeId(ownSystemId, 0), clv, false);
+    r.broadcastRoot.selfIsRoot = true;
+}
+
+void EISISLinkStateDB::RefreshBroadcastRootClv(uint16_t topologyId)
+{
+    if (perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
+        perVlanRecords[topologyId] == nullptr)
+        return;
+    DCETopologyState& r = *perVlanRecords[topologyId];
+    if (!r.broadcastRoot.selfIsRoot) return;
+    EIsisClvHandle* placement = topologyId == 0 ? r.rootClvPlacement : r.mtRootClvPlacement;
+    const EISISClvPtr clv = ShareClv(std::unique_ptr<EISISClvField>(BuildBroadcastRootClv(topologyId)));
+    if (placement != nullptr && placement->IsFilled()) ReplaceClv(placement, clv, false);
+}
+
+void EISISLinkStateDB::ResignBroadcastRoot(uint16_t topologyId)
+{
+    DCETopologyState& r = *perVlanRecords[topologyId];
+    if (!r.broadcastRoot.selfIsRoot) return;
+    r.nextTreeNumber = 1;
+    r.ftagTable.clear();
+    WithdrawPlacement(topologyId == 0 ? r.rootClvPlacement : r.mtRootClvPlacement, false);
+    r.broadcastRoot.selfIsRoot = false;
+}
+
+void EISISLinkStateDB::RecordSwitchNicknames(std::vector<L2NicknameEntry>& entries, const EIsisRouterId& systemId,
+                                             uint16_t topologyId)
+{
+    DCETopologyState& r = *perVlanRecords[topologyId];
+    for (auto it = r.nicknameOwners.begin(); it != r.nicknameOwners.end();) {
+        it = it->second.systemId == systemId ? r.nicknameOwners.erase(it) : std::next(it);
+    }
+    for (L2NicknameEntry& e : entries) {
+        NicknameOwner& owner = r.nicknameOwners[e.nickname];
+        owner.systemId = systemId;
+        owner.treeRootPriority = e.treeRootPriority;
+        e.systemId = systemId;
+    }
+    r.switchNicknames[systemId] = entries;
+}
+
+void EISISLinkStateDB::ForgetSwitchNicknames(const EIsisRouterId& systemId, uint16_t topologyId)
+{
+    DCETopologyState& r = *perVlanRecords[topologyId];
+    auto& candidates = r.broadcastRoot.nicknames;
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                    [&](const L2NicknameEntry& e) { return e.systemId == systemId; }),
+                     candidates.end());
+    for (auto it = r.nicknameOwners.begin(); it != r.nicknameOwners.end();) {
+        it = it->second.systemId == systemId ? r.nicknameOwners.erase(it) : std::next(it);
+    }
+}
+
+// --- TRILL topology and tree roots --------------------------------------------------------------
+
+void EISISLinkStateDB::AddTRILLTopology(const EIsisRouterId& systemId, const EISISL2TopologyRanges& range)
+{
+    const uint16_t t = static_cast<uint16_t>(range.GetTopologyId());
+    if (l2TopologyRanges != nullptr && l2TopologyRanges->configured) {
+        if (IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+            std::ostringstream text;
+            text << "The Topology Id:" << t << " already present\n";
+            Log(IsisLayer2::kLevelLimits, text);
+        }
+        return;
+    }
+    if (l2TopologyRanges == nullptr) l2TopologyRanges = new TRILLState;
+    TRILLState& state = *l2TopologyRanges;
+    state.topologyId = t;
+    for (const EISISNicknameList& configured : range.GetNicknames()) {
+        RBridgeEntry entry;
+        entry.systemId = systemId;
+        entry.nickname = NonZero(configured.GetNickname());
+        entry.nicknamePriority = static_cast<uint8_t>(configured.GetPriority());
+        entry.treeRootPriority = configured.GetTreeRootPriority();
+        const bool taken = std::any_of(state.rbridges.begin(), state.rbridges.end(),
+                                       [&](const RBridgeEntry& e) { return e.nickname == entry.nickname; });
+        if (!taken) state.rbridges.insert(entry);
+    }
+    CopyInterestedVlanRanges(range, state.interestedVlanRanges, state.interestedVlanRangeIds);
+    state.treeCount = static_cast<uint16_t>(range.GetTreeCount());
+    state.configured = true;
+}
+
+void EISISLinkStateDB::AddRBridge(const RBridgeEntry& entry)
+{
+    if (emulationMode != 3 || l2TopologyRanges == nullptr) return;
+    l2TopologyRanges->rbridges.insert(entry);
+}
+
+void EISISLinkStateDB::UpdateTRILLTreeRootClv()
+{
+    if (l2TopologyRanges == nullptr || l2TopologyRanges->rbridges.empty()) return;
+    TRILLState& state = *l2TopologyRanges;
+    const RBridgeEntry& highest = *state.rbridges.rbegin();
+    if (highest.originSystemId != EIsisRouterId()) {
+        // Another RBridge is the broadcast root.
+        WithdrawPlacement(state.treeRootPlacement, false);
+        return;
+    }
+    // RFC 7176 2.3.4: tree roots from tree 1 on; the highest entry roots
+    // the first tree and is not listed. The CLV holds 5 + 4 + 2 a nickname.
+    constexpr size_t kMaxRoots = (IsisLayer2::kMaxValue - kRouterCapabilityFixed - 4) / 2;
+    EISISSubClvRootIdentifier roots;
+    roots.startingTreeNumber = 1;
+    const size_t wanted = state.treeCount > 0 ? state.treeCount - 1u : 0u;
+    for (auto it = std::next(state.rbridges.rbegin()); it != state.rbridges.rend(); ++it) {
+        if (roots.nicknames.size() >= wanted) break;
+        if (roots.nicknames.size() == kMaxRoots) {
+            if (IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+                LogText(
+                    IsisLayer2::kLevelLimits,
+                    IsisLayer2::Text(kMaxRoots, " tree roots fill the tree-root CLV, the others are not announced\n"));
+            }
+            break;
+        }
+        roots.nicknames.push_back(it->nickname);
+    }
+    EISISClvRouterCapability* capability = NewRouterCapabilityClv();
+    capability->rootIdentifiers.push_back(roots);
+    const EISISClvPtr clv = ShareClv(std::unique_ptr<EISISClvRouterCapability>(capability));
+    if (state.treeRootPlacement != nullptr && state.treeRootPlacement->IsFilled() &&
+        state.treeRootSystemId == highest.systemId) {
+        ReplaceClv(state.treeRootPlacement, clv, false);
+        return;
+    }
+    WithdrawPlacement(state.treeRootPlacement, false);
+    state.treeRootPlacement = PlaceNewClv(EIsisPseudonodeId(highest.systemId, 0), clv, false);
+    state.treeRootSystemId = highest.systemId;
+}
+
+// --- multi-topology CLVs and removal of DCE topologies ---------------------------------------
+
+void EISISLinkStateDB::UpdateMultiTopologyClv(const EIsisPseudonodeId& lsp, bool removeFirst)
+{
+    if (!multiTopologyEnabled && emulationMode != 2) return;
+    if (removeFirst) {
+        for (EIsisClvHandle*& placement : mtClvHandles) WithdrawPlacement(placement, false);
+        mtClvHandles.clear();
+    }
+    std::unique_ptr<EISISClvMultiTopology> clv;
+    auto place = [&] {
+        if (EIsisClvHandle* placement = PlaceNewClv(lsp, ShareClv(std::move(clv)), false)) {
+            mtClvHandles.push_back(placement);
+        }
+    };
+    for (uint16_t id : topologyIds) {
+        if (clv && clv->GetCount() == kMtIdsPerClv) place();
+        if (!clv) clv = std::make_unique<EISISClvMultiTopology>();
+        clv->AddTopologyId(id);
+    }
+    if (clv) place();
+}
+
+void EISISLinkStateDB::RemoveNicknameCapabilityClv(uint16_t topologyId)
+{
+    if (perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
+        perVlanRecords[topologyId] == nullptr)
+        return;
+    WithdrawPlacement(perVlanRecords[topologyId]->nicknameClvPlacement, false);
+}
+
+void EISISLinkStateDB::RemoveDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range)
+{
+    if (perVlanRecords == nullptr) return;
+    for (uint16_t t : RangeTopologyIds(range)) {
+        DCETopologyState* record = perVlanRecords[t];
+        if (record == nullptr) {
+            if (IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+                LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("The Topology Id:", t, " Not at all present\n"));
+            }
+            continue;
+        }
+        auto drop = [t](std::vector<uint16_t>& ids) { ids.erase(std::remove(ids.begin(), ids.end(), t), ids.end()); };
+        drop(topologyIds);
+        drop(previousCommonTopologies);
+        UpdateMultiTopologyClv(lsp, true);
+        if (std::find(receivedTopologies.begin(), receivedTopologies.end(), t) != receivedTopologies.end()) {
+            RemoveNicknameCapabilityClv(t);
+        }
+        auto withdrawAll = [this](EISISCapabilityPlacements& list, bool isMgroup) {
+            for (EIsisClvHandle*& placement : list) WithdrawPlacement(placement, isMgroup);
+            list.clear();
+        };
+        withdrawAll(t == 0 ? record->lspCapabilityPlacements : record->lspMtCapabilityPlacements, false);
+        withdrawAll(t == 0 ? record->mgroupCapabilityPlacements : record->mgroupMtCapabilityPlacements, true);
+        if (record->broadcastRoot.selfIsRoot) {
+            WithdrawPlacement(t == 0 ? record->rootClvPlacement : record->mtRootClvPlacement, false);
+        }
+        RemoveVlanNeighborClv(t);
+        ReleaseCircuitRecords(record->circuits);
+        delete record;
+        perVlanRecords[t] = nullptr;
+    }
+}
+
+// --- SPB (RFC 6329) --------------------------------------------------------------------------------
+
+void EISISLinkStateDB::AddSPBTopologyRange(const EIsisRouterId&, const EISISSPBTopologyRanges& range)
+{
+    topologyIds.push_back(0);
+    if (spbInstance != nullptr && spbInstance->rangeApplied) return;
+    if (spbInstance != nullptr) {
+        const auto& ranges = range.GetBaseVidRanges();
+        for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
+            if (const EISISSPBBaseVIDRange* vid = ranges.GetItem(it)) spbInstance->baseVidRanges.AddCopy(*vid);
+        }
+        spbInstance->mcidValues = {range.GetMcidName(), range.GetMcidDigest(), range.GetAuxMcidName(),
+                                   range.GetAuxMcidDigest()};
+        spbInstance->rangeApplied = true;
+        return;
+    }
+    spbInstance =
+        new SpbInstanceRecord(static_cast<uint16_t>(range.GetTopologyId()), range.GetMcidName(), range.GetMcidDigest(),
+                              range.GetAuxMcidName(), range.GetAuxMcidDigest(), range.GetBaseVidRanges());
+    SpbInstanceRecord& spb = *spbInstance;
+    spb.cistRootId = range.GetCistRootId();
+    spb.cistExternalRootPathCost = range.GetCistExternalRootPathCost();
+    spb.bridgePriority = static_cast<uint16_t>(range.GetBridgePriority());
+    spb.spSourceId = range.GetSpSourceId() & 0xFFFFF;
+    spb.linkMetric = range.GetLinkMetric();
+    spb.numberOfPorts = static_cast<uint16_t>(range.GetNumberOfPorts());
+    spb.portId = static_cast<uint16_t>(range.GetPortIdentifier());
+    spb.vFlag = range.GetVFlag();
+    for (auto it = spb.baseVidRanges.Begin(); it != spb.baseVidRanges.End(); ++it) {
+        const EISISSPBBaseVIDRange* vid = spb.baseVidRanges.GetItem(it);
+        if (vid == nullptr) continue;
+        const int32_t index = vid->GetEctAlgorithmIndex();
+        if (index < 0 || static_cast<size_t>(index) >= spbEctAlgorithms.size()) {
+            // The 16 ECT algorithms of IEEE 802.1aq 28.12.3; another index
+            // names none and the base VID keeps no ECT entry.
+            if (IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+                LogText(IsisLayer2::kLevelLimits,
+                        IsisLayer2::Text("Base VID ", vid->GetBaseVid(), ": ECT algorithm index ", index,
+                                         " names no ECT algorithm\n"));
+            }
+            continue;
+        }
+        spb.ectByBaseVid[static_cast<uint16_t>(vid->GetBaseVid())] = spbEctAlgorithms[static_cast<size_t>(index)];
+    }
+}
+
+void EISISLinkStateDB::AddSPBZerothLspClvs(const EISISRouter& router)
+{
+    if (spbInstance == nullptr) return;
+    const EIsisPseudonodeId lsp(ownSystemId, 0);
+    PlaceLayer2Protocols(lsp);
+    auto topologies = std::make_unique<EISISClvMultiTopology>();
+    topologies->AddTopologyId(spbInstance->mtId);
+    PlaceNewClv(lsp, ShareClv(std::move(topologies)), false);
+    PlaceHostName(lsp, router);
+    AddSPBInstanceClvs(router);
+}
+
+void EISISLinkStateDB::PlaceLayer2Protocols(const EIsisPseudonodeId& lsp)
+{
+    auto protocols = std::make_unique<EISISClvProtocolSupported>();
+    protocols->AddProtocol(Layer2Nlpid());
+    PlaceNewClv(lsp, ShareClv(std::move(protocols)), false);
+}
+
+void EISISLinkStateDB::PlaceLspBufferSize(const EIsisPseudonodeId& lsp)
+{
+    if (!advertiseLspBufferSize) return;
+    auto size = std::make_unique<EISISLSPBufferSize>();
+    size->bufferSize = lspBufferSize;
+    PlaceNewClv(lsp, ShareClv(std::move(size)), false);
+}
+
+void EISISLinkStateDB::PlaceHostName(const EIsisPseudonodeId& lsp, const EISISRouter& router)
+{
+    if (!router.IsHostNameEnabled() || router.GetHostName().empty()) return;
+    auto clv = std::make_unique<EISISClvDynamicHostName>();
+    clv->SetHostName(router.GetHostName());
+    if (IsLogLevelEnabled(IsisLayer2::kLevelChanges)) {
+        LogText(IsisLayer2::kLevelChanges, IsisLayer2::Text("Adding host name ", router.GetHostName(), " in Lsp\n"));
+    }
+    PlaceNewClv(lsp, ShareClv(std::move(clv)), false);
+}
+
+void EISISLinkStateDB::AddSPBInstanceClvs(const EISISRouter&)
+{
+    if (spbInstance == nullptr) return;
+    SpbInstanceRecord& spb = *spbInstance;
+    const EIsisPseudonodeId lsp(ownSystemId, 0);
+    using MtCapability = std::unique_ptr<EISISClvMTAwareCapability>;
+    auto place = [&](MtCapability clv) {
+        if (EIsisClvHandle* placement = PlaceNewClv(lsp, ShareClv(std::move(clv)), false)) {
+            spb.capabilityClvHandles.push_back(placement);
+        }
+    };
+    auto instance = [&] {
+        EISISSPBMInstanceSubClv i;
+        i.cistRootIdentifier = spb.cistRootId;
+        i.cistExternalRootPathCost = spb.cistExternalRootPathCost;
+        i.bridgePriority = spb.bridgePriority;
+        i.vFlag = spb.vFlag;
+        i.spSourceId = spb.spSourceId;
+        i.numberOfTrees = static_cast<uint8_t>(spb.numberOfTrees);
+        return i;
+    };
+    MtCapability c0(NewMTCapabilityClv(spb.mtId));
+    if (spb.baseVidRanges.Size() == 0) {
+        place(std::move(c0));
+        return;
+    }
+    // VLAN tuples (8 bytes) in the instance sub-CLV (19 + its header) while
+    // the CLV stays within 255 bytes; then a new CLV with a new instance.
+    EISISSPBMInstanceSubClv current = instance();
+    for (auto it = spb.baseVidRanges.Begin(); it != spb.baseVidRanges.End(); ++it) {
+        const EISISSPBBaseVIDRange* vid = spb.baseVidRanges.GetItem(it);
+        if (vid == nullptr) continue;
+        if (c0->GetLength() + 2 + current.GetLength() + 8 > IsisLayer2::kMaxValue) {
+            if (!current.vlanTuples.empty()) c0->spbmInstances.push_back(current);
+            place(std::move(c0));
+            c0.reset(NewMTCapabilityClv(spb.mtId));
+            current = instance();
+        }
+        if (!vid->GetEnabled()) continue;
+        EISISSPBMVlanTuple tuple;
+        tuple.uFlag = vid->GetUFlag();
+        const int32_t index = vid->GetEctAlgorithmIndex();
+        if (index < 0 || static_cast<size_t>(index) >= spbEctAlgorithms.size()) {
+            // No ECT algorithm to announce the base VID with: no tuple.
+            LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("Base VID ", vid->GetBaseVid(), ": ECT algorithm index ",
+                                                               index, " names no ECT algorithm\n"));
+            continue;
+        }
+        tuple.ectAlgorithm = spbEctAlgorithms[static_cast<size_t>(index)];
+        tuple.baseVid = static_cast<uint16_t>(vid->GetBaseVid() & 0xFFF);
+        current.vlanTuples.push_back(tuple);
+    }
+    if (!current.vlanTuples.empty()) c0->spbmInstances.push_back(current);
+
+    // Service identifiers (8 + 4 an I-SID with their header) in C0 while it
+    // has room, then in CLVs that hold only service identifiers; a split
+    // one goes on with its B-MAC and base VID in the next.
+    MtCapability p;
+    auto target = [&]() -> EISISClvMTAwareCapability& { return p ? *p : *c0; };
+    auto next = [&] {
+        place(p ? std::move(p) : std::move(c0));
+        p.reset(NewMTCapabilityClv(spb.mtId));
+    };
+    for (auto it = spb.baseVidRanges.Begin(); it != spb.baseVidRanges.End(); ++it) {
+        const EISISSPBBaseVIDRange* vid = spb.baseVidRanges.GetItem(it);
+        if (vid == nullptr) continue;
+        EISISSPBMServiceIdentifier service;
+        service.bMac = vid->GetBMac();
+        service.baseVid = static_cast<uint16_t>(vid->GetBaseVid() & 0xFFF);
+        const EISISSPBMServiceIdentifier empty = service;
+        const auto& isids = vid->GetISidRanges();
+        if (isids.Size() == 0 && target().GetLength() + 2 + service.GetLength() > IsisLayer2::kMaxValue) next();
+        for (auto jt = isids.Begin(); jt != isids.End(); ++jt) {
+            const EISISSPBISidRanges* isid = isids.GetItem(jt);
+            if (isid == nullptr) continue;
+            if (target().GetLength() + 2 + service.GetLength() + 4 > IsisLayer2::kMaxValue) {
+                if (!service.iSidEntries.empty()) target().serviceIdentifiers.push_back(service);
+                next();
+                service = empty;
+            }
+            if (!vid->GetEnabled() || !isid->IsEnabled()) continue;
+            EISISSPBMISidEntry entry;
+            entry.tFlag = isid->GetTBit();
+            entry.rFlag = isid->GetRBit();
+            entry.iSid = isid->GetIsid() & 0xFFFFFF;
+            service.iSidEntries.push_back(entry);
+        }
+        target().serviceIdentifiers.push_back(service);
+    }
+    place(p ? std::move(p) : std::move(c0));
+}
+
+// --- DCE topologies of a layer-2 topology range ---------------------------------------------
+
+void EISISLinkStateDB::AddDCETopologyRange(const EIsisPseudonodeId& lsp, const EISISL2TopologyRanges& range,
+                                           bool announce)
+{
+    if (perVlanRecords == nullptr) return;
+    const uint32_t last = range.GetTopologyId() + (range.GetTopologyCount() - 1) * range.GetTopologyStep();
+    if (range.GetTopologyCount() != 0 && last > IsisLayer2::kHighestTopologyId &&
+        IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+        LogText(IsisLayer2::kLevelLimits,
+                IsisLayer2::Text("The Topology Ids of the range run past ", IsisLayer2::kHighestTopologyId,
+                                 ": those beyond are not added\n"));
+    }
+    auto ownEntry = [&](const EISISNicknameList& configured) {
+        L2NicknameEntry e;
+        e.systemId = ownSystemId;
+        e.treeRootPriority = configured.GetTreeRootPriority();
+        e.nicknamePriority = static_cast<uint8_t>(configured.GetPriority());
+        e.nickname = NonZero(configured.GetNickname());
+        return e;
+    };
+    for (uint16_t t : RangeTopologyIds(range)) {
+        DCETopologyState*& record = perVlanRecords[t];
+        if (record != nullptr && record->active) {
+            if (IsLogLevelEnabled(IsisLayer2::kLevelLimits)) {
+                LogText(IsisLayer2::kLevelLimits, IsisLayer2::Text("The Topology Id:", t, " already present\n"));
+            }
+            continue;
+        }
+        const bool made = record == nullptr;
+        if (made) record = new DCETopologyState;
+        record->topologyId = t;
+        for (const EISISNicknameList& configured : range.GetNicknames()) {
+            const L2NicknameEntry e = ownEntry(configured);
+            const bool taken = std::any_of(record->ownNicknames.begin(), record->ownNicknames.end(),
+                                           [&](const L2NicknameEntry& o) { return o.nickname == e.nickname; });
+            // A new record takes each nickname once; an activated one takes
+            // the range's list as it is.
+            if (!made || !taken) record->ownNicknames.push_back(e);
+        }
+        CopyInterestedVlanRanges(range, record->interestedVlanRanges, record->interestedVlanRangeIds);
+        record->treeCount = static_cast<uint16_t>(range.GetTreeCount());
+        record->ftagBase = range.GetStartFtag();
+        record->ftagEnabled = range.IsFtagEnabled();
+        record->active = true;
+        record->broadcastRoot = DCEBroadcastRoot();
+        topologyIds.push_back(t);
+        if (!announce) continue;
+        if (std::find(receivedTopologies.begin(), receivedTopologies.end(), t) != receivedTopologies.end()) {
+            for (auto& engine : stateMachines) {
+                AddISNeighbor(*engine, EIsisPseudonodeId(dceNeighbourSystemId, 0), t);
+            }
+        }
+        AddDCENicknameClvs(lsp, t);
+    }
+}
+
+// --- nickname CLVs and the zeroth LSP of DCE and TRILL ------------------------------------------
+
+namespace {
+
+// Nickname entries (5 bytes each) go into capability CLVs of one kind while
+// the CLV with its nickname sub-CLV stays within 255 bytes, then the tree
+// sub-CLV (8 bytes with its header).
+template <class Clv, class Sub, class TreeSub>
+void PackNicknames(const std::vector<EISISNickNameRecord>& entries, uint16_t treeCount,
+                   const std::function<Clv*()>& make, const std::function<void(Clv*)>& place, Sub Clv::*nickSub,
+                   TreeSub Clv::*treeSub)
+{
+    Clv* clv = make();
+    std::vector<EISISNickNameRecord> list;
+    auto attach = [&] {
+        if (list.empty()) return;
+        (clv->*nickSub).records = list;
+        (clv->*nickSub).present = true;
+        list.clear();
+    };
+    for (const EISISNickNameRecord& e : entries) {
+        if (IsisLayer2::kMaxValue < clv->GetLength() + 5 * list.size() + 9) {
+            attach();
+            place(clv);
+            clv = make();
+        }
+        list.push_back(e);
+    }
+    attach();
+    if (clv->GetLength() + 8 > IsisLayer2::kMaxValue) {
+        place(clv);
+        clv = make();
+    }
+    (clv->*treeSub).treesToCompute = treeCount;
+    (clv->*treeSub).maxTreesAbleToCompute = treeCount;
+    (clv->*treeSub).treesToUse = treeCount;
+    (clv->*treeSub).present = true;
+    place(clv);
+}
+
+EISISNickNameRecord NicknameRecord(uint16_t nickname, uint8_t nicknamePriority, uint16_t treeRootPriority)
+{
+    EISISNickNameRecord r;
+    r.nickname = nickname == 0 ? 1 : nickname;
+    r.nicknamePriority = nicknamePriority;
+    r.treeRootPriority = treeRootPriority;
+    return r;
+}
+
+// Without a nickname of its own a switch announces nickname 1 at tree-root
+// priority 255.
+const EISISNickNameRecord kDefaultNickname = NicknameRecord(1, 1, 255);
+
+}  // namespace
+
+void EISISLinkStateDB::AddDCENicknameClvs(const EIsisPseudonodeId& lsp, uint16_t topologyId)
+{
+    if (perVlanRecords == nullptr || topologyId > IsisLayer2::kHighestTopologyId ||
+        perVlanRecords[topologyId] == nullptr)
+        return;
+    DCETopologyState& r = *perVlanRecords[topologyId];
+    std::vector<EISISNickNameRecord> entries;
+    for (const L2NicknameEntry& e : r.ownNicknames) {
+        entries.push_back(NicknameRecord(e.nickname, e.nicknamePriority, e.treeRootPriority));
+    }
+    if (entries.empty()) entries.push_back(kDefaultNickname);
+    if (topologyId == 0) {
+        PackNicknames<EISISClvRouterCapability>(
+            entries, r.treeCount, [this] { return NewRouterCapabilityClv(); },
+            [&](EISISClvRouterCapability* clv) {
+                EIsisClvHandle* placement =
+                    PlaceNewClv(lsp, ShareClv(std::unique_ptr<EISISClvRouterCapability>(clv)), false);
+                if (placement != nullptr) r.lspCapabilityPlacements.push_back(placement);
+            },
+            &EISISClvRouterCapability::nickName, &EISISClvRouterCapability::tree);
+    } else {
+        PackNicknames<EISISClvMTAwareCapability>(
+            entries, r.treeCount, [topologyId] { return NewMTCapabilityClv(topologyId); },
+            [&](EISISClvMTAwareCapability* clv) {
+                EIsisClvHandle* placement =
+                    PlaceNewClv(lsp, ShareClv(std::unique_ptr<EISISClvMTAwareCapability>(clv)), false);
+                if (placement != nullptr) r.lspMtCapabilityPlacements.push_back(placement);
+            },
+            &EISISClvMTAwareCapability::nickName, &EISISClvMTAwareCapability::tree);
+    }
+    for (auto it = r.interestedVlanRanges.Begin(); it != r.interestedVlanRanges.End(); ++it) {
+        if (const EISISL2InterestedVLANRanges* vlans = r.interestedVlanRanges.GetItem(it)) {
+            AddInterestedVlanRange(lsp, *vlans, topologyId);
+        }
+    }
+}
+
+void EISISLinkStateDB::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
+{
+    if (l2TopologyRanges == nullptr) return;
+    TRILLState& state = *l2TopologyRanges;
+    std::vector<EISISNickNameRecord> entries;
+    for (const RBridgeEntry& e : state.rbridges) {
+        entries.push_back(NicknameRecord(e.nickname, e.nicknamePriority, e.treeRootPriority));
+    }
+    if (entries.empty()) entries.push_back(kDefaultNickname);
+    bool first = true;
+    PackNicknames<EISISClvRouterCapability>(
+        entries, state.treeCount,
+        [&] {
+            EISISClvRouterCapability* clv = NewRouterCapabilityClv();
+            if (first) {
+                first = false;
+                LogText(IsisLayer2::kLevelChanges, "Adding Trill Version 0\n");
+                AddTrillVersionSubClv(*clv);
+            }
+            return clv;
+        },
+        [&](EISISClvRouterCapability* clv) {
+            EIsisClvHandle* placement =
+                PlaceNewClv(lsp, ShareClv(std::unique_ptr<EISISClvRouterCapability>(clv)), false);
+            if (placement != nullptr) state.capabilityPlacements.push_back(placement);
+        },
+        &EISISClvRouterCapability::nickName, &EISISClvRouterCapability::tree);
+    for (auto it = state.interestedVlanRanges.Begin(); it != state.interestedVlanRanges.End(); ++it) {
+        if (const EISISL2InterestedVLANRanges* vlans = state.interestedVlanRanges.GetItem(it)) {
+            AddInterestedVlanRange(lsp, *vlans, 0);
+        }
+    }
+}
+
+void EISISLinkStateDB::AddDCEZerothLspClvs(const EISISRouter& router)
+{
+    const EIsisPseudonodeId lsp(ownSystemId, 0);
+    PlaceLayer2Protocols(lsp);
+    UpdateMultiTopologyClv(lsp, false);
+    PlaceHostName(lsp, router);
+    const std::vector<uint16_t> ids = topologyIds;
+    for (uint16_t id : ids) AddDCENicknameClvs(lsp, id);
+}
+
+void EISISLinkStateDB::AddTRILLZerothLspClvs(const EISISRouter& router)
+{
+    const EIsisPseudonodeId lsp(ownSystemId, 0);
+    PlaceLayer2Protocols(lsp);
+    PlaceHostName(lsp, router);
+    PlaceLspBufferSize(lsp);
+    AddTRILLNicknameClvs(lsp);
+}
+
+void EISISLinkStateDB::AddLayer2Contents(EISISRouter& router)
+{
+    switch (emulationMode) {
+        case 1: AddDCEZerothLspClvs(router); break;
+        case 2: AddSPBZerothLspClvs(router); break;
+        case 3: {
+            AddTRILLZerothLspClvs(router);
+            const EIsisPseudonodeId lsp(ownSystemId, 0);
+            const auto& macs = router.GetUnicastMacRanges();
+            for (auto it = macs.Begin(); it != macs.End(); ++it) {
+                if (const EISISUnicastMacRange* range = macs.GetItem(it)) AddUnicastMacRange(lsp, *range);
+            }
+            AddGroupRanges(router, lsp, false);
+            UpdateTRILLTreeRootClv();
+            break;
+        }
+        default: break;
+    }
+}
+
+void EISISLinkStateDB::SetLayer2RouterSettings(const EISISRouter& router)
+{
+    const EmProto_EBlob& id = router.GetTeRouterId();
+    uint32_t value = 0;
+    for (unsigned i = 0; i < 4 && i < id.GetSize(); ++i) value = value << 8 | id.GetData()[i];
+    routerCapabilityId = value;
+}
