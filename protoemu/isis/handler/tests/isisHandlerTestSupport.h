@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -214,6 +215,10 @@ public:
         waitedMs += ms;
         if (onWait) onWait(waits);
     }
+
+    // Hardware transmit time stamps, as the port kernel would report them.
+    bool TimestampsSupported(ov_cpdp_db*) override { return timestamps; }
+    bool timestamps = false;
 
     Lines Take()
     {
