@@ -412,7 +412,7 @@ void EISISProtocolHandler::BuildRouterLevels(const EmProto_EComponentId& router,
         }
         const EmProto_EComponentId id = path + (level == 1 ? kLevel1Suffix : kLevel2Suffix);
         const std::vector<unsigned> ids(id.AsVector().begin(), id.AsVector().end());
-        auto* lsdb = new EISISLinkStateDB(this, port, nullptr, m_statList, GetTrace(), nullptr, ids, level);
+        EISISLinkStateDB* lsdb = CreateDatabase(ids, level);
         AddStateMachine(id, lsdb);
         PortStatNode(port).AddToCounter(level == 1 ? IsisPortStatsNode::kL1SessionsConfigured
                                      : IsisPortStatsNode::kL2SessionsConfigured,
@@ -427,6 +427,11 @@ void EISISProtocolHandler::BuildRouterLevels(const EmProto_EComponentId& router,
         EISISStateMachine::LinkTwin(*engines[0], *engines[1]);
     }
     SetStartFlags(router, flags);
+}
+
+EISISLinkStateDB* EISISProtocolHandler::CreateDatabase(const std::vector<unsigned>& path, int level)
+{
+    return new EISISLinkStateDB(this, GetPort(), nullptr, m_statList, GetTrace(), nullptr, path, level);
 }
 
 void EISISProtocolHandler::RemoveRouterLevels(const EmProto_EComponentId& router, const EmProto_EComponentId& iface,

@@ -48,6 +48,7 @@
 class EPort;
 class EISISServer;
 class IsisPortStatsNode;
+class EISISLinkStateDB;
 class EISISRouter;
 class EISISInterface;
 class EFilterManagerBase;
@@ -236,6 +237,9 @@ public:
     static EmProto_EComponentId GetRouterComponentId(const EmProto_EComponentId& path);
 
 protected:
+    // A new link-state database of a router's level (tests put their own
+    // in its place).
+    virtual EISISLinkStateDB* CreateDatabase(const std::vector<unsigned>& path, int level);
     // The port's CPF-mode interface start sleeps here between its looks at
     // the NSM table (tests count the waits).
     virtual void WaitForNSMEntry(uint64_t ms);

@@ -34,7 +34,7 @@ protected:
     }
 
     testsupport::TemporaryRoot root;
-    TestPort port;
+    PortLab port;
     RecordingHandler handler{&port.port, &port.stats};
 };
 

@@ -25,7 +25,7 @@ protected:
     }
     int Process(const EmProto_EESData& record) { return handler.ProcessESEvent(record); }
 
-    TestPort port;
+    PortLab port;
     RecordingHandler handler{&port.port, &port.stats};
     uint32_t second = 0;
 };

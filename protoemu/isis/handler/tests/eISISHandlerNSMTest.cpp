@@ -127,7 +127,7 @@ protected:
     }
 
     testsupport::TemporaryRoot root;
-    TestPort port;
+    PortLab port;
     RecordingHandler handler{&port.port, &port.stats};
     EISISNSMSendRecvThread thread;
 };
@@ -389,7 +389,7 @@ protected:
     void TearDown() override { server.Stop(); }
     testsupport::TemporaryRoot root;
     SimNSM::FakeNSMServer server{EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath)};
-    TestPort port;
+    PortLab port;
 };
 
 TEST_F(ISISHandlerDeferredStart, WaitsForTheAcknowledgement)

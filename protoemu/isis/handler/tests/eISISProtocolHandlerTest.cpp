@@ -17,7 +17,7 @@ namespace {
 
 TEST(ISISHandlerName, IsTheCaseSensitiveISIS)
 {
-    TestPort port;
+    PortLab port;
     RecordingHandler h(&port.port, &port.stats);
     EXPECT_TRUE(h.MatchesProtocolName("ISIS"));
     EXPECT_FALSE(h.MatchesProtocolName("isis"));
@@ -27,7 +27,7 @@ TEST(ISISHandlerName, IsTheCaseSensitiveISIS)
 
 TEST(ISISHandlerName, ACopyKeepsPortTraceAndStatistics)
 {
-    TestPort port;
+    PortLab port;
     EISISProtocolHandler h(&port.port, &port.stats);
     std::unique_ptr<EProtocolHandler> copy(h.Clone());
     auto* isis = dynamic_cast<EISISProtocolHandler*>(copy.get());
@@ -45,7 +45,7 @@ TEST(ISISHandlerRegistry, TheRegisteredISISMakesThisHandler)
     const EProtocolDescriptor* d = EProtocolRegistry::Find("ISIS");
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(d->makeHandler);
-    TestPort port;
+    PortLab port;
     std::unique_ptr<EProtocolHandler> made(d->makeHandler(&port.port, &port.stats));
     EXPECT_NE(dynamic_cast<EISISProtocolHandler*>(made.get()), nullptr);
 }
@@ -83,7 +83,7 @@ TEST(ISISHandlerFilters, FollowTheEmulationMode)
 
 class ISISHandlerStart : public ::testing::Test {
 protected:
-    TestPort port;
+    PortLab port;
     std::unique_ptr<RecordingHandler> handler = std::make_unique<RecordingHandler>(&port.port, &port.stats);
         void StartProtocol()
     {
@@ -107,7 +107,7 @@ TEST_F(ISISHandlerStart, BuildsOneDatabaseAndEnginePerLevel)
          3},
     };
     for (const Case& c : cases) {
-        TestPort p;
+        PortLab p;
         RecordingHandler h(&p.port, &p.stats);
         p.AddRouter(true);
         p.AddInterface(1, true, c.level, true);
@@ -141,7 +141,7 @@ TEST_F(ISISHandlerStart, ARouterRunsOnItsFirstUsableInterfaceOnly)
 TEST_F(ISISHandlerStart, DceRoutersNeedALayer2TopologyRange)
 {
     for (uint8_t mode : {0, 1, 2, 3}) {
-        TestPort p;
+        PortLab p;
         RecordingHandler h(&p.port, &p.stats);
         p.Server().SetEmulationMode(mode);
         p.AddRouter(true);

@@ -55,12 +55,12 @@ void ReadBlob(T& value, const EmProto_EBlob& blob)
 }
 
 // One port with its host record and the port's IS-IS statistics list.
-struct TestPort {
+struct PortLab {
     EmProto_SimHost::PortRecord host;
     EPort port;
     EmProto_EStatList stats{EmProto_EStatId("EHAL", "ISIS")};
 
-    explicit TestPort(uint32_t number = 3)
+    explicit PortLab(uint32_t number = 3)
     {
         port.SetPortNumber(number);
         port.SetCallbackTable(EmProto_SimHost::RecordingCallbacks(host));
@@ -117,7 +117,7 @@ struct TestPort {
 };
 
 // What a post carried, as text.
-inline std::string Describe(const EEventData* data)
+inline std::string DescribeData(const EEventData* data)
 {
     if (data == nullptr) return "";
     if (auto* c = dynamic_cast<const EEventDataCommand*>(data)) {
@@ -205,7 +205,7 @@ public:
     void PostEvent(uint16_t kind, const Path& path) override { Record(std::to_string(kind) + " " + path.ToString()); }
     void PostEventWithData(uint16_t kind, const Path& path, EEventData* data) override
     {
-        Record(std::to_string(kind) + " " + path.ToString() + Describe(data));
+        Record(std::to_string(kind) + " " + path.ToString() + DescribeData(data));
         std::lock_guard<std::mutex> guard(m_lock);
         m_data.emplace_back(data);
     }
