@@ -180,7 +180,7 @@ void EISISProtocolHandler::Start()
         std::lock_guard<std::mutex> guard(m_startLock);
         m_startWait = timestamps ? kWaiting : kNotWaiting;
     }
-    // Registration calls SetNsmThread, which the registry's lock covers;
+    // Registration calls SetNSMThread, which the registry's lock covers;
     // not under the global lock, which the NSM thread's dispatch may wait on.
     EISISNSMSendRecvThread* thread = EISISNSMSendRecvThread::GetInstance(this, firstStart);
     {

@@ -197,7 +197,7 @@ public:
     int SendTxTimestampToNSM(int kind, const uint8_t* record, std::size_t length, const char* text);
     // One NSM message for this port (the NSM thread): the body of `length`
     // bytes at `offset`. 0 handled, 2 a type without an entry.
-    int HandleNSMMessage(unsigned type, const uint8_t* buffer, int offset, int length);
+    int HandleNSMMessage(unsigned type, const uint8_t* buffer, int offset, int length) override;
     // NSM's INFO requests stop (0x20) and resume (0x40) the BGP-LS export.
     bool IsLinkStateExportStopped() const { return m_linkStateExportStopped.load(); }
     bool IsStarted() const { return m_started.load(); }
@@ -222,11 +222,7 @@ public:
     // --- the process's IS-IS NSM client ----------------------------------------------------
     int GetNsmPortNumber() const override;
     uint8_t GetEmulationMode() const override;
-    int HandleNsmMessage(unsigned type, const uint8_t* buffer, int offset, int length) override
-    {
-        return HandleNSMMessage(type, buffer, offset, length);
-    }
-    void SetNsmThread(EISISNSMSendRecvThread* thread) override { m_nsmHandler.SetNSMThread(thread); }
+    void SetNSMThread(EISISNSMSendRecvThread* thread) override { m_nsmHandler.SetNSMThread(thread); }
 
     EISISServer* GetServer() const;
     EmProto_EStatList* GetPortStatList() const { return m_statList; }

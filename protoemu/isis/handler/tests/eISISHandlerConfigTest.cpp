@@ -188,7 +188,7 @@ protected:
     {
         ISISHandlerConfig::SetUp();
         port.port.SetCPFMode();
-        handler.SetNsmThread(&thread);
+        handler.SetNSMThread(&thread);
         Apply(EISISProtocolHandler::kConfigDisable, {P("0.1.1.1.1")});
         handler.Take();
         EISISInterface& iface = port.Interface(1, 1);
@@ -197,7 +197,7 @@ protected:
                                 P("0.1.1.1.1.1001"), 1, entry);
         ASSERT_EQ(handler.GetNSMInterfaces().size(), 1u);
     }
-    void TearDown() override { handler.SetNsmThread(nullptr); }
+    void TearDown() override { handler.SetNSMThread(nullptr); }
     EISISNSMSendRecvThread thread;  // never started: what it is asked to send is refused
 };
 

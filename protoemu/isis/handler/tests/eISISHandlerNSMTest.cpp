@@ -92,10 +92,10 @@ protected:
         port.AddRouter(true);
         port.AddInterface(2, true, 3, true);
         handler.StartProtocol(handler.GetEventGenerator(), handler.GetStack());
-        handler.SetNsmThread(&thread);
+        handler.SetNSMThread(&thread);
         handler.Take();
     }
-    void TearDown() override { handler.SetNsmThread(nullptr); }
+    void TearDown() override { handler.SetNSMThread(nullptr); }
     void Use(const char* engine, int level, int32_t ifIndex = 7, const std::string& name = "eth1")
     {
         ENSMInterface entry;
@@ -147,7 +147,7 @@ TEST_F(ISISHandlerNSM, AnInterfaceHasOneEntryWithEachRouterAndLevelOnce)
     EXPECT_EQ(table[0].GetFirstFlag(), 1);
     EXPECT_EQ(table[0].GetSecondFlag(), 1);
     // Without NSM nothing is stored.
-    handler.SetNsmThread(nullptr);
+    handler.SetNSMThread(nullptr);
     Use("0.1.1.1.1.1001", 1, 8, "eth2");
     EXPECT_EQ(handler.GetNSMInterfaces().size(), 1u);
 }
@@ -375,7 +375,7 @@ TEST_F(ISISHandlerNSM, AnSrv6RouterStartingInCpfModeOpensTheForwarderUntilTheSto
     EXPECT_EQ(address.zero1, 0);
     EXPECT_EQ(address.zero2, 0u);
     EXPECT_EQ(address.zero3, 0);
-    handler.SetNsmThread(nullptr);
+    handler.SetNSMThread(nullptr);
     handler.Start();
     handler.Stop();
     EXPECT_FALSE(handler.IsForwarderOpen());
