@@ -51,6 +51,8 @@ EISISProtocolHandler::EISISProtocolHandler(EPort* port, EmProto_EStatList* statL
     ResetHandler();
     SetPort(port);
     m_statList = statList;
+    // No BGP-LS export until NSM's INFO request asks for it.
+    m_nsmHandler.SetBgpLsHold(true);
     SetSocketStack(m_isisStack.get());
     m_isisStack->SetPort(port);
 }
@@ -550,7 +552,7 @@ void EISISProtocolHandler::PostEventWithDataToRouter(int kind, const EmProto_ECo
 {
     std::unique_ptr<EEventData> owned(data);
     EmProto_EComponentId iface;
-    if (!FindRouterInterface(router, iface)) {
+    if (owned == nullptr || !FindRouterInterface(router, iface)) {
         return;
     }
     const bool first = (levelMask & kLevel1Running) != 0;

@@ -392,6 +392,48 @@ int EISISProtocolHandler::SendTxTimestampToNSM(int kind, const uint8_t* record, 
     return m_nsmHandler.SendComponentEvent(static_cast<uint8_t>(kind), text != nullptr ? text : "", record, first, 0);
 }
 
+bool EISISProtocolHandler::IsComponentTracked(const std::string& dottedId)
+{
+    EmProto_EAutoLock guard(m_cpdpLock);
+    if (m_cpdpTracker == nullptr) {
+        return false;
+    }
+    const std::string text = dottedId + std::string(1, '\0');
+    return ov_cpdp_component_is_tracked(m_cpdpTracker, static_cast<uint16_t>(text.size()), text.data());
+}
+
+void EISISProtocolHandler::RequestTransmitTimestamps(EISISStateMachine&, const std::vector<EmProto_EBlob>& requests)
+{
+    constexpr std::size_t kHead = 8;
+    ov_cpdp_db* tracker = nullptr;
+    {
+        EmProto_EAutoLock guard(m_cpdpLock);
+        tracker = m_cpdpTracker;
+    }
+    if (tracker == nullptr) {
+        return;
+    }
+    struct list* items = nullptr;
+    for (const EmProto_EBlob& request : requests) {
+        const uint8_t* bytes = request.GetData();
+        const std::size_t size = request.GetSize();
+        if (bytes == nullptr || size < kHead) continue;
+        const uint8_t code = bytes[0];
+        uint16_t length = 0;
+        std::memcpy(&length, bytes + 4, 2);
+        if (code < 1 || code > 4 || length > size - kHead || length > OV_COMP_ID_MAX) continue;
+        ov_comp_id_key key{};
+        key.first_len = length;
+        std::memcpy(key.bytes, bytes + kHead, length);
+        if (items == nullptr) items = ov_txtimestamp_comp_list_create();
+        if (items != nullptr) ov_txtimestamp_comp_list_add_key(items, &key, code);
+    }
+    // Not under the context lock: the report reaches OnTxTimestamp, which
+    // takes the NSM lock (taken before the context lock at start). The
+    // context lives until the engines have stopped.
+    if (items != nullptr) ov_txtimestamp_report_hw_state(tracker, items);
+}
+
 // --- messages from NSM ----------------------------------------------------------------------
 
 void EISISProtocolHandler::ApplyComponentTrack(int type, const uint8_t* body, std::size_t length)
@@ -432,7 +474,7 @@ void EISISProtocolHandler::OnInfoRequest(const uint8_t* body, std::size_t length
         return;
     }
     if ((flags & kInfoStopExport) != 0) {
-        m_linkStateExportStopped = true;
+        m_nsmHandler.SetBgpLsHold(true);
         return;
     }
     if ((flags & kInfoResumeExport) == 0) {
@@ -452,7 +494,7 @@ void EISISProtocolHandler::OnInfoRequest(const uint8_t* body, std::size_t length
         ids.emplace_back(std::string(reinterpret_cast<const char*>(at + used + 1), n));
         used += 1 + n;
     }
-    m_linkStateExportStopped = false;
+    m_nsmHandler.SetBgpLsHold(false);
     SendResponseToNSM(flags, static_cast<int32_t>(id), name, dataLength, data, ids);
 }
 

@@ -99,6 +99,11 @@ public:
     int SendComponentEvent(uint8_t kind, const std::string& value, const uint8_t* bytes, uint16_t firstLength,
                            uint16_t secondLength);
 
+    // The BGP-LS suspend switch NSM's INFO requests work (held from
+    // construction): while set the databases send no unsolicited BGP-LS.
+    void SetBgpLsHold(bool hold);
+    bool IsBgpLsHold() const;
+
 private:
     int SendInterfaceRequest(uint8_t type, uint32_t ifIndex, const std::string& name);
     int SendBfdSession(uint8_t type, uint32_t ifIndex, const std::string& name, const EmProto_EIPAddress& peer);

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "eBlob.h"
 #include "eComponentId.h"
 #include "eIPMaskedAddress.h"
 #include "eMACAddress.h"
@@ -64,4 +66,9 @@ public:
     // The per-link statistics list of the engine with that ID path; none:
     // the engine keeps a list of its own.
     virtual EmProto_EStatList* GetLinkStatList(const EmProto_EComponentId& /*enginePath*/) { return nullptr; }
+
+    // Component tracking and transmit time stamps (declared as the
+    // route-range replies use them).
+    virtual bool IsComponentTracked(const std::string& /*dottedId*/) { return false; }
+    virtual void RequestTransmitTimestamps(EISISStateMachine& /*engine*/, const std::vector<EmProto_EBlob>& /*requests*/) {}
 };

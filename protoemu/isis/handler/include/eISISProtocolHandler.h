@@ -199,7 +199,7 @@ public:
     // bytes at `offset`. 0 handled, 2 a type without an entry.
     int HandleNSMMessage(unsigned type, const uint8_t* buffer, int offset, int length) override;
     // NSM's INFO requests stop (0x20) and resume (0x40) the BGP-LS export.
-    bool IsLinkStateExportStopped() const { return m_linkStateExportStopped.load(); }
+    bool IsLinkStateExportStopped() const { return m_nsmHandler.IsBgpLsHold(); }
     bool IsStarted() const { return m_started.load(); }
 
     // --- BGP-to-IS-IS SIDs ------------------------------------------------------------------
@@ -218,6 +218,12 @@ public:
     const EISISGlobalSettings& GetGlobalSettings() const override { return m_settings; }
     bool TakePromiscuousWarning() override { return !m_promiscuousWarned.exchange(true); }
     EmProto_EStatList* GetLinkStatList(const EmProto_EComponentId& enginePath) override;
+    // Whether NSM asked the CPDP tracker to follow the component.
+    bool IsComponentTracked(const std::string& dottedId) override;
+    // The time-stamp requests of an LSP just sent ({code 1 to 4, 3 zero
+    // bytes, 16-bit name length with its zero, 2 zero bytes, the name}):
+    // the components are reported the hardware's time of the send.
+    void RequestTransmitTimestamps(EISISStateMachine& engine, const std::vector<EmProto_EBlob>& requests) override;
 
     // --- the process's IS-IS NSM client ----------------------------------------------------
     int GetNsmPortNumber() const override;
@@ -268,7 +274,6 @@ private:
     ov_cpdp_db* m_cpdpTracker = nullptr;  // owned; made by Start, freed by Stop
     EmProto_ELock m_cpdpLock;
     std::atomic<bool> m_promiscuousWarned{false};
-    std::atomic<bool> m_linkStateExportStopped{true};
     EISISGlobalSettings m_settings;
     EmProto_EStatList* m_statList = nullptr;  // the port's IS-IS list; not owned
     std::atomic<bool> m_started{false};

@@ -16,11 +16,17 @@
 #include "eSimMessageQueue.h"
 #include "isisHandlerTestSupport.h"
 #include "ovmqForwarder.h"
+#include "testsupport/eventually.h"
 #include "testsupport/temporaryRoot.h"
 
 using namespace isishandlertest;
 
 namespace {
+
+bool Within(const std::function<bool()>& condition, std::chrono::seconds limit)
+{
+    return testsupport::Eventually(condition, limit, std::chrono::milliseconds(20));
+}
 
 using Bytes = std::vector<uint8_t>;
 
@@ -438,6 +444,28 @@ TEST_F(ISISHandlerDeferredStart, GoesOnWithoutItAfter20Seconds)
     });
     while (!stopped) clock->Advance(100);
     stopper.join();
+}
+
+TEST_F(ISISHandlerDeferredStart, NSMChoosesTheTrackedComponents)
+{
+    RecordingHandler h(&port.port, &port.stats);
+    EXPECT_FALSE(h.IsComponentTracked("0.1.1"));
+    h.Start();
+    ASSERT_TRUE(server.WaitForMessagesOfType(kNsmServiceRequest, 1));
+    const Bytes track = {6, 0, 0, 0, '0', '.', '1', '.', '1', 0};
+    ASSERT_TRUE(server.SendMessage(3, 27, track));
+    EXPECT_TRUE(Within([&] { return h.IsComponentTracked("0.1.1"); }, std::chrono::seconds(10)));
+    EXPECT_FALSE(h.IsComponentTracked("0.1.2"));
+    // The requests of an LSP sent are read within their bytes (a stock
+    // kernel has no hardware time to report them).
+    Bytes request = {2, 0, 0, 0, 6, 0, 0, 0, '0', '.', '1', '.', '1', 0};
+    Bytes bad = {9, 0, 0, 0, 60, 0, 0, 0, '0', '.', '1', '.', '1', 0};
+    EISISStateMachine engine(&port.port, nullptr, P("0.1.1.1.1.1001"), 1, false, 0, false);
+    h.RequestTransmitTimestamps(engine, {EmProto_EBlob(request.data(), static_cast<int>(request.size())),
+                                         EmProto_EBlob(bad.data(), 3), EmProto_EBlob(bad.data(), static_cast<int>(bad.size()))});
+    ASSERT_TRUE(server.SendMessage(3, 28, track));
+    EXPECT_TRUE(Within([&] { return !h.IsComponentTracked("0.1.1"); }, std::chrono::seconds(10)));
+    h.Stop();
 }
 
 }  // namespace

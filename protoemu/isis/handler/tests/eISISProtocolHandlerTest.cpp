@@ -170,6 +170,7 @@ TEST_F(ISISHandlerStart, PostsReachTheLevelsOfTheMask)
     // and leak checks would say otherwise).
     handler->PostEventWithDataToRouter(52, P("0.1.9"), new EEventSRLabelRequest(), 3);
     handler->PostEventToRouter(20, P("0.1.9"), 3);
+    handler->PostEventWithDataToRouter(52, router, nullptr, 3);
     EXPECT_EQ(handler->Take(), (Lines{"20 0.1.1.1.1.1001", "20 0.1.1.1.1.1002", "20 0.1.1.1.1.1002",
                                       "5 0.1.1.1.1.1001 0.1.1.2.4", "52 0.1.1.1.1.1001 sr 0.0.0.0/32 9",
                                       "52 0.1.1.1.1.1002 sr 0.0.0.0/32 9", "49 0.1.1.1.1.1001",
