@@ -201,6 +201,10 @@ void EISISProtocolHandler::Start()
         while (m_startWait == kWaiting && EmProto_Clock::NowMs() < deadline) {
             EmProto_Clock::Current().WaitUntil(m_startSignal, guard, deadline);
         }
+        if (m_startWait == kCancelled) {
+            m_startWait = kNotWaiting;
+            return;
+        }
         if (m_startWait != kAcknowledged) {
             TraceText(2, "No CPDP registration acknowledgement from NSM, starting without it\n");
         }
@@ -234,6 +238,15 @@ void EISISProtocolHandler::OnRegisterAck()
 
 void EISISProtocolHandler::Stop()
 {
+    {
+        // A start still waiting for NSM gives up; this stop undoes what it
+        // did so far.
+        std::lock_guard<std::mutex> guard(m_startLock);
+        if (m_startWait == kWaiting) {
+            m_startWait = kCancelled;
+            m_startSignal.notify_all();
+        }
+    }
     bool begun = m_started;
     {
         EmProto_EAutoLock guard(m_cpdpLock);

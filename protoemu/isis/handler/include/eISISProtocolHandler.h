@@ -291,7 +291,8 @@ private:
     EmProto_ELock m_routerLock;
 
     // Start's wait for the CPDP registration acknowledgement.
-    enum StartWait { kNotWaiting, kWaiting, kAcknowledged };
+    // A stop during the wait cancels the start.
+    enum StartWait { kNotWaiting, kWaiting, kAcknowledged, kCancelled };
     std::mutex m_startLock;  // guards m_startWait
     std::condition_variable_any m_startSignal;
     StartWait m_startWait = kNotWaiting;

@@ -446,6 +446,22 @@ TEST_F(ISISHandlerDeferredStart, GoesOnWithoutItAfter20Seconds)
     stopper.join();
 }
 
+TEST_F(ISISHandlerDeferredStart, AStopDuringTheWaitUndoesTheStart)
+{
+    EmProto_Clock::ScopedManualClock clock;
+    RecordingHandler h(&port.port, &port.stats);
+    h.timestamps = true;
+    std::thread starter([&] { h.Start(); });
+    ASSERT_TRUE(server.WaitForMessagesOfType(kNsmServiceRequest, 1));
+    EXPECT_EQ(EISISNSMSendRecvThread::GetRegistrationCount(), 1);
+    h.Stop();
+    starter.join();
+    EXPECT_FALSE(h.IsStarted());
+    EXPECT_FALSE(h.GetEventGenerator().IsRunning());
+    // The last user gone, the NSM thread is too.
+    EXPECT_EQ(EISISNSMSendRecvThread::GetRegistrationCount(), 0);
+}
+
 TEST_F(ISISHandlerDeferredStart, NSMChoosesTheTrackedComponents)
 {
     RecordingHandler h(&port.port, &port.stats);
