@@ -15,7 +15,7 @@ bool EISISNSMMessageHandler::WriteHeader(uint8_t* buffer, uint8_t type, int body
 {
     if (buffer == nullptr || bodyLength < 0 || bodyLength > kMaxBody) return false;
     nsm_msg_hdr header{};
-    header.port = static_cast<uint8_t>(m_portNumber);
+    header.port = static_cast<uint8_t>(m_portNumber.load());
     header.type = type;
     header.length = static_cast<uint16_t>(bodyLength + kHeaderSize);
     uint8_t* cursor = buffer;
@@ -118,4 +118,42 @@ int EISISNSMMessageHandler::SendSRPrefixList(uint32_t value, std::list<EISISSRPr
         result = SentToNSM(message, static_cast<int>(8 + 12 * count), type);
     } while (!list.empty());
     return result;
+}
+
+int EISISNSMMessageHandler::SendInterfaceRequest(uint8_t type, uint32_t ifIndex, const std::string& name)
+{
+    nsm_msg_interface_request block{};
+    block.ifindex = ifIndex;
+    std::memcpy(block.ifname, name.data(), std::min(name.size(), sizeof block.ifname));
+    uint8_t message[kHeaderSize + sizeof block] = {};
+    std::memcpy(message + kHeaderSize, &block, sizeof block);
+    return SentToNSM(message, static_cast<int>(sizeof block), type);
+}
+
+int EISISNSMMessageHandler::RegisterInterface(uint32_t ifIndex, const std::string& name)
+{
+    return SendInterfaceRequest(kInterfaceRegister, ifIndex, name);
+}
+
+int EISISNSMMessageHandler::DeregisterInterface(uint32_t ifIndex, const std::string& name)
+{
+    return SendInterfaceRequest(kInterfaceDeregister, ifIndex, name);
+}
+
+int EISISNSMMessageHandler::SendComponentEvent(uint8_t kind, const std::string& value, const uint8_t* bytes,
+                                               uint16_t firstLength, uint16_t secondLength)
+{
+    const std::size_t carried = static_cast<std::size_t>(firstLength) + secondLength;
+    if (kComponentEventHeadSize + carried > static_cast<std::size_t>(kMaxBody) || (carried != 0 && bytes == nullptr)) {
+        return kRefused;
+    }
+    uint8_t message[kMessageSize] = {};
+    uint8_t* body = message + kHeaderSize;
+    body[0] = kind;
+    // At most 15 characters, so that the field keeps its terminating zero.
+    std::memcpy(body + 4, value.data(), std::min<std::size_t>(value.size(), 15));
+    std::memcpy(body + 20, &firstLength, 2);
+    std::memcpy(body + 22, &secondLength, 2);
+    if (carried != 0) std::memcpy(body + kComponentEventHeadSize, bytes, carried);
+    return SentToNSM(message, static_cast<int>(kComponentEventHeadSize + carried), kComponentEvent);
 }

@@ -37,7 +37,7 @@ EISISNSMSendRecvThread* EISISNSMSendRecvThread::GetInstance(EISISNSMHandler* han
             thread.Start(kServerPath, 0);
             thread.SendServiceRequest(mode);
         },
-        [](EISISNSMHandler& h, EISISNSMSendRecvThread* thread) { h.SetNsmThread(thread); });
+        [](EISISNSMHandler& h, EISISNSMSendRecvThread* thread) { h.SetNSMThread(thread); });
 }
 
 void EISISNSMSendRecvThread::Release(EISISNSMHandler* handler)
@@ -99,7 +99,7 @@ int EISISNSMSendRecvThread::HandleMessage(int bodyOffset)
     }
     int result = kNoHandler;
     Registry().Dispatch(m_header->port, [&](EISISNSMHandler& handler) {
-        result = handler.HandleNsmMessage(type, buffer, bodyOffset, length);
+        result = handler.HandleNSMMessage(type, buffer, bodyOffset, length);
     });
     return result;
 }

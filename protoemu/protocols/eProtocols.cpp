@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-#include "eISISProtocol.h"
+#include "eISISProtocolHandler.h"
 #include "eLSPOAMProtocol.h"
 #include "eOAMProtocol.h"
 #include "eOSPFProtocol.h"
@@ -35,7 +35,7 @@ void EmProto_RegisterProtocols()
     std::call_once(once, [] {
         RegisterStandIn("BGP");
         EProtocolRegistry::Register(EOSPFProtocolDescriptor());
-        EProtocolRegistry::Register(EISISProtocolDescriptor());
+        EProtocolRegistry::Register(EISISHandlerProtocolDescriptor());
         EProtocolRegistry::Register(ERSVPProtocolDescriptor());
         EProtocolRegistry::Register(ERIPProtocolDescriptor());
         EProtocolRegistry::Register(ERIPngProtocolDescriptor());

@@ -84,9 +84,30 @@ public:
     // list sends one message of count 0. The last message's result.
     int SendSRPrefixList(uint32_t value, std::list<EISISSRPrefixEntry>& list, uint8_t type);
 
+    // The protocol handler's side: its port, interface registration with NSM
+    // (8, 9: the index and the name in a 132-byte field) and the component
+    // event of a transmit time stamp (26: the kind, the stamp's text in 16
+    // bytes, the record's two lengths and bytes).
+    void SetPortNumber(uint32_t portNumber) { m_portNumber.store(portNumber); }
+    uint32_t GetPortNumber() const { return m_portNumber.load(); }
+    static constexpr uint8_t kInterfaceRegister = 8;
+    static constexpr uint8_t kInterfaceDeregister = 9;
+    static constexpr uint8_t kComponentEvent = 26;
+    static constexpr std::size_t kComponentEventHeadSize = 24;
+    int RegisterInterface(uint32_t ifIndex, const std::string& name);
+    int DeregisterInterface(uint32_t ifIndex, const std::string& name);
+    int SendComponentEvent(uint8_t kind, const std::string& value, const uint8_t* bytes, uint16_t firstLength,
+                           uint16_t secondLength);
+
+    // The BGP-LS suspend switch NSM's INFO requests work (held from
+    // construction): while set the databases send no unsolicited BGP-LS.
+    void SetBgpLsHold(bool hold);
+    bool IsBgpLsHold() const;
+
 private:
+    int SendInterfaceRequest(uint8_t type, uint32_t ifIndex, const std::string& name);
     int SendBfdSession(uint8_t type, uint32_t ifIndex, const std::string& name, const EmProto_EIPAddress& peer);
 
     std::atomic<EISISNSMSendRecvThread*> m_thread;  // not owned
-    uint32_t m_portNumber;
+    std::atomic<uint32_t> m_portNumber;
 };

@@ -22,8 +22,8 @@ public:
     virtual uint8_t GetEmulationMode() const = 0;
     // One received message for the handler's port; the body of `length`
     // bytes starts at `offset` of the buffer. The handler's status.
-    virtual int HandleNsmMessage(unsigned type, const uint8_t* buffer, int offset, int length) = 0;
-    virtual void SetNsmThread(EISISNSMSendRecvThread* thread) = 0;
+    virtual int HandleNSMMessage(unsigned type, const uint8_t* buffer, int offset, int length) = 0;
+    virtual void SetNSMThread(EISISNSMSendRecvThread* thread) = 0;
 };
 
 class EISISNSMSendRecvThread : public EmProto_eHal::NSMSendRecvThread {

@@ -40,8 +40,8 @@ protected:
     }
     int GetNsmPortNumber() const override { return 3; }
     uint8_t GetEmulationMode() const override { return 0; }
-    int HandleNsmMessage(unsigned, const uint8_t*, int, int) override { return 0; }
-    void SetNsmThread(EISISNSMSendRecvThread*) override {}
+    int HandleNSMMessage(unsigned, const uint8_t*, int, int) override { return 0; }
+    void SetNSMThread(EISISNSMSendRecvThread*) override {}
 
     Bytes Body(uint8_t type, size_t index = 0)
     {

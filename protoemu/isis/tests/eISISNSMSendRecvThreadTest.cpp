@@ -61,13 +61,13 @@ public:
     ISISHandler(int port, uint8_t mode) : m_port(port), m_mode(mode) {}
     int GetNsmPortNumber() const override { return m_port; }
     uint8_t GetEmulationMode() const override { return m_mode; }
-    int HandleNsmMessage(unsigned type, const uint8_t*, int, int length) override
+    int HandleNSMMessage(unsigned type, const uint8_t*, int, int length) override
     {
         std::lock_guard<std::mutex> guard(lock);
         seen.push_back(std::to_string(type) + "/" + std::to_string(length));
         return 42;
     }
-    void SetNsmThread(EISISNSMSendRecvThread* t) override { thread = t; }
+    void SetNSMThread(EISISNSMSendRecvThread* t) override { thread = t; }
     std::vector<std::string> Seen()
     {
         std::lock_guard<std::mutex> guard(lock);

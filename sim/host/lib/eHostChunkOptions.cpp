@@ -14,6 +14,7 @@
 #include "eConfigTPOAMLspPwRange.h"
 #include "eConfigTPOAMRouter.h"
 #include "eConfigTPOAMServer.h"
+#include "eHostISISChunk.h"
 #include "eHostOSPFChunk.h"
 #include "eHostRIPChunk.h"
 #include "eHostRIPngChunk.h"
@@ -507,7 +508,15 @@ std::string MakeProtocolChunk(const std::string& protocol, bool on, const std::v
         chunk = RootChunk(protocol, build.server);
         return "";
     }
-    if (!words.empty()) return "options are OSPF's, MPLS-TP's, LSPOAM's, RIP's and RIPNG's only";
+    if (protocol == "ISIS" && !words.empty()) {
+        ISISChunkBuild build;
+        build.server.SetEnabled(on);
+        const std::string refused = ReadPairs(words, build, &ISISChunkOption);
+        if (!refused.empty()) return refused;
+        chunk = RootChunk(protocol, build.server);
+        return "";
+    }
+    if (!words.empty()) return "options are OSPF's, ISIS's, MPLS-TP's, LSPOAM's, RIP's and RIPNG's only";
     chunk = SwitchChunk(protocol, on);
     return "";
 }
@@ -543,7 +552,7 @@ std::string ProtocolChunkOptionsHelp()
            "      --echo-interval MS, --echo-timeout MS\n"
            "      --reply-mode none|udp|udp-router-alert|control-channel\n"
            "      --cc-type 0|1, --cv-type 0|1\n" +
-           RIPChunkOptionsHelp() + RIPngChunkOptionsHelp() +
+           RIPChunkOptionsHelp() + RIPngChunkOptionsHelp() + ISISChunkOptionsHelp() +
            "\n  Instead of options, --from DESCRIPTION reads them from a file: one option a\n"
            "  line, with or without its \"--\", then its values; \"#\" starts a comment.\n";
 }

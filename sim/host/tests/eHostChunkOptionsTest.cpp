@@ -17,6 +17,9 @@
 #include "eConfigTPOAMServer.h"
 #include "eHostChunkOptions.h"
 #include "eHostOSPFChunk.h"
+#include "eISISInterface.h"
+#include "eISISRouter.h"
+#include "eISISServer.h"
 #include "eLSPOAMServer.h"
 #include "eOSPFInterface.h"
 #include "eOSPFRouteRange.h"
@@ -500,3 +503,45 @@ TEST(HostChunkOptions, RipngRoutersInterfacesAndRangesReadBackAsDescribed)
         EXPECT_NE(MakeProtocolChunk("RIPNG", true, words, refused), "") << words.back();
     }
 }
+
+namespace {
+
+// An IS-IS router with its area and an interface bound by NSM, read back
+// from the chunk; the options refuse what they cannot take.
+TEST(ISISChunk, RoutersAndInterfacesReadBackAsDescribed)
+{
+    const std::vector<uint8_t> chunk =
+        Make("ISIS", {"--router", "1921.6800.0001", "--area", "49.0001", "--interface", "10.60.0.2/24", "--level", "2",
+                      "--network", "point-to-point", "--hello", "3", "--hold", "9", "--system-interface", "vE"});
+    const auto server = ReadBack<EISISServer>(chunk, "ISIS");
+    EXPECT_TRUE(server->IsEnabled());
+    const EISISRouter* router = server->FindRouter(EmProto_EComponentId("0.1.1"), 2);
+    ASSERT_NE(router, nullptr);
+    const unsigned char system[] = {0x19, 0x21, 0x68, 0x00, 0x00, 0x01};
+    EXPECT_EQ(router->GetSystemId(), EmProto_EBlob(system, 6));
+    const unsigned char area[] = {0x49, 0x00, 0x01};
+    EXPECT_EQ(router->GetAreaAddressList().Count(), 1u);
+    EXPECT_TRUE(router->GetAreaAddressList().Contains(EmProto_EBlob(area, 3)));
+    const EISISInterface* iface = server->FindInterface(EmProto_EComponentId("0.1.1.1.1"), 2);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->GetLevel(), EISISInterface::kLevel2);
+    EXPECT_EQ(iface->GetNetworkType(), ELSInterface::kNetworkPointToPoint);
+    EXPECT_TRUE(iface->IsThreeWayHandshake());
+    EXPECT_EQ(iface->GetLevel2Info().GetHelloInterval(), 3);
+    EXPECT_EQ(iface->GetLevel1Info().GetHoldingTime(), 9);
+    EXPECT_TRUE(iface->IsConnected());
+    EXPECT_EQ(iface->GetInterfaceItemName(), "vE");
+    EXPECT_EQ(iface->GetIPAddress().EmProto_EIPAddress::ToString(), "10.60.0.2");
+    EXPECT_EQ(iface->GetIPAddress().GetPrefixLength(), 24u);
+
+    std::vector<uint8_t> refused;
+    EXPECT_NE(MakeProtocolChunk("ISIS", true, {"--area", "49.0001"}, refused), "");
+    EXPECT_NE(MakeProtocolChunk("ISIS", true, {"--router", "1921.68"}, refused), "");
+    EXPECT_NE(MakeProtocolChunk("ISIS", true, {"--router", "1921.6800.0001", "--level", "2"}, refused), "");
+    EXPECT_NE(MakeProtocolChunk("ISIS", true, {"--router", "1921.6800.0001", "--interface", "10.0.0.1"}, refused), "");
+    EXPECT_NE(MakeProtocolChunk("ISIS", true,
+                                {"--router", "1921.6800.0001", "--interface", "10.0.0.1/24", "--level", "3"}, refused),
+              "");
+}
+
+}  // namespace

@@ -100,8 +100,8 @@ public:
     }
     int GetNsmPortNumber() const override { return static_cast<int>(nsmPort); }
     uint8_t GetEmulationMode() const override { return 0; }
-    int HandleNsmMessage(unsigned, const uint8_t*, int, int) override { return 0; }
-    void SetNsmThread(EISISNSMSendRecvThread* thread) override
+    int HandleNSMMessage(unsigned, const uint8_t*, int, int) override { return 0; }
+    void SetNSMThread(EISISNSMSendRecvThread* thread) override
     {
         nsmThread = thread;
         if (connected) connected->SetNSMThread(thread);

@@ -1,0 +1,203 @@
+// The IS-IS protocol handler against FRR's isisd over a veth pair: our
+// router is configured on a port, the handler starts it and learns its
+// interface from the NSM stand-in, its adjacency comes Up at both levels,
+// FRR's database holds every LSP we originate with our sequence number,
+// length and checksum, and an event-service stop (event 13) takes the
+// router down.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "eFakeNSMServer.h"
+#include "eISISProtocolHandler.h"
+#include "eSettings.h"
+#include "isisLiveFrrLab.h"
+
+namespace isishandlerlive_test {
+
+using namespace isislivefrr_test;
+
+// The handler whose databases also run the test's readers.
+class LiveHandler : public EISISProtocolHandler {
+public:
+    using EISISProtocolHandler::EISISProtocolHandler;
+    EISISLinkStateDB* CreateDatabase(const std::vector<unsigned>& path, int level) override
+    {
+        return new LiveDatabase(this, GetPort(), nullptr, GetPortStatList(), GetTrace(), nullptr, path, level);
+    }
+};
+
+// Our router on "vE", run by the handler, until `stop` appears; `trigger`
+// makes it ask for event 13 on the router. What the databases hold goes to
+// `status` five times a second.
+int RunHandler(const std::string& status, const std::string& stop, const std::string& trigger)
+{
+    SimNSM::FakeNSMServer nsm(EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath));
+    if (!nsm.Start()) return 3;
+    EmProto_SimHost::PortRecord host;
+    isisengine_test::TestPort port;
+    port.port.SetPortNumber(9);
+    port.port.SetCallbackTable(EmProto_SimHost::RecordingCallbacks(host));
+    EmProto_SimHost::PacketLayer::Reset();
+    EmProto_EStatList stats(true);
+    EmProto_FillStatList(stats, EmProto_EStatTables::kIsisGlobalStats, EmProto_EStatTables::kIsisGlobalStatCount);
+    port.Server().SetEnabled(true);
+    EISISRouter& router = port.AddRouter(kOurSystemId, "10.95.0.1");
+    const unsigned char area[] = {0x49, 0x00, 0x01};
+    router.GetAreaAddressList().Add(EmProto_EBlob(area, 3));
+    router.SetMaxAreaAddresses(3);
+    port.ConnectItem(1, kOurMac, "10.95.0.1", "vE-item");
+    EISISInterface& iface = port.Interface(1);
+    iface.SetLevel(EISISInterface::kLevel12);
+    iface.SetNetworkType(ELSInterface::kNetworkPointToPoint);
+    iface.SetThreeWayHandshake(true);
+    for (EISISLevelXInfo* info : {&iface.GetLevel1Info(), &iface.GetLevel2Info()}) {
+        info->SetHelloInterval(1);
+        info->SetHoldingTime(10);
+    }
+    SimNSM::SystemInterface system;
+    if (!SimNSM::FakeNSMServer::ReadSystemInterface("vE", system)) return 4;
+    nsm.BindInterface(iface.GetInterfaceItemName(), system);
+    EmProto_EComponentId routerPath;
+    router.GetComponentId(routerPath);
+    EmProto_EComponentId ifacePath;
+    iface.GetComponentId(ifacePath);
+
+    LiveHandler handler(&port.port, &stats);
+    handler.Start();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    bool triggered = false;
+    while (access(stop.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < limit) {
+        if (!triggered && access(trigger.c_str(), F_OK) == 0) {
+            triggered = true;
+            EmProto_EESData request;
+            request.event = EISISProtocolHandler::kESStopRouter;
+            EmProto_EMultiComponentId objects;
+            objects.AddComponentId(routerPath);
+            request.components.push_back(objects);
+            handler.ProcessESEvent(request);
+        }
+        std::string text = "flags " + std::to_string(handler.GetStartFlags(routerPath)) + "\n";
+        for (uint32_t suffix : {EISISProtocolHandler::kLevel1Suffix, EISISProtocolHandler::kLevel2Suffix}) {
+            auto* db = dynamic_cast<LiveDatabase*>(handler.FindStateMachine(ifacePath + suffix));
+            if (db == nullptr) continue;
+            db->RunOnDispatcher([&text, db] {
+                for (const auto& engine : db->stateMachines) text += isislivefrr_test::Describe(*engine);
+                text += DescribeLsps(*db);
+            });
+        }
+        std::ofstream(status + ".tmp") << text;
+        ::rename((status + ".tmp").c_str(), status.c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    handler.Stop();
+    nsm.Stop();
+    return 0;
+}
+
+// Every LSP of our system in our status is in FRR's `show isis database`
+// of its level, with our PDU length, sequence number and checksum; and
+// there is at least one at each level.
+bool FrrHoldsOurLsps(const std::string& status, const std::string& frr, std::string& missing)
+{
+    missing.clear();
+    int found[3] = {0, 0, 0};
+    const std::regex ours("lsp L([12]) ((?:[0-9A-F]{2} ){8})seq ([0-9]+) len ([0-9]+) cks ([0-9]+)");
+    for (std::sregex_iterator it(status.begin(), status.end(), ours), end; it != end; ++it) {
+        std::string hex = (*it)[2];
+        hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
+        std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return std::tolower(c); });
+        const std::string id = hex.substr(0, 4) + "." + hex.substr(4, 4) + "." + hex.substr(8, 4) + "." +
+                               hex.substr(12, 2) + "-" + hex.substr(14, 2);
+        if (id.rfind(kOurSystem, 0) != 0) continue;
+        const int level = std::stoi((*it)[1]);
+        char sequence[16];
+        char checksum[8];
+        std::snprintf(sequence, sizeof sequence, "0x%08lx", std::stoul((*it)[3]));
+        std::snprintf(checksum, sizeof checksum, "0x%04lx", std::stoul((*it)[5]));
+        const std::string tag = "Level-" + std::to_string(level) + " link-state database";
+        const auto at = frr.find(tag);
+        const auto next = at == std::string::npos ? at : frr.find("Level-", at + tag.size());
+        const std::string part = at == std::string::npos ? "" : frr.substr(at, next == std::string::npos ? next : next - at);
+        const std::regex row(std::regex_replace(id, std::regex("\\."), "\\.") + "[ *]+" + std::string((*it)[4]) +
+                             " +" + sequence + " +" + checksum);
+        if (!std::regex_search(part, row)) {
+            missing += id + " L" + std::to_string(level) + " ";
+            continue;
+        }
+        ++found[level];
+    }
+    return missing.empty() && found[1] > 0 && found[2] > 0;
+}
+
+TEST(LiveISISHandlerFrr, OurRouterComesUpAtBothLevelsAndEvent13TakesItDown)
+{
+    if (const std::string why = Prerequisites(); !why.empty()) GTEST_SKIP() << why;
+    testsupport::TemporaryRoot root;
+    Lab lab;
+    ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
+    FrrSettings frr;
+    frr.isType = "level-1-2";
+    frr.pointToPoint = true;
+    frr.routerLines = " no hostname dynamic\n";
+    ASSERT_TRUE(lab.StartFrr(frr));
+    const std::string status = lab.Net().Dir() + "/handler.status";
+    const std::string stop = lab.Net().Dir() + "/handler.stop";
+    const std::string trigger = lab.Net().Dir() + "/handler.trigger";
+    const pid_t ours = lab.Net().Fork("E", [status, stop, trigger] { return RunHandler(status, stop, trigger); });
+    ASSERT_GT(ours, 0);
+    struct Stopper {
+        testsupport::NetLab& net;
+        pid_t pid;
+        std::string file;
+        ~Stopper()
+        {
+            std::ofstream(file) << "stop\n";
+            net.Wait(pid, std::chrono::seconds(30));
+        }
+    } stopper{lab.Net(), ours, stop};
+    auto read = [&status] {
+        std::ifstream f(status);
+        std::stringstream text;
+        text << f.rdbuf();
+        return text.str();
+    };
+
+    std::string neighbours;
+    std::string ourStatus;
+    const bool up = WaitFor(
+        [&] {
+            neighbours = lab.Vtysh("show isis neighbor detail json");
+            ourStatus = read();
+            return FrrSeesUsUp(neighbours, 1) && FrrSeesUsUp(neighbours, 2) &&
+                   ourStatus.find("L1 neighbours 1 state Up") != std::string::npos &&
+                   ourStatus.find("L2 neighbours 1 state Up") != std::string::npos;
+        },
+        std::chrono::seconds(60));
+    ASSERT_TRUE(up) << "FRR: " << neighbours << "\nours: " << ourStatus;
+    EXPECT_NE(ourStatus.find("flags 3"), std::string::npos) << ourStatus;
+
+    std::string database;
+    std::string missing;
+    const bool held = WaitFor(
+        [&] {
+            database = lab.Vtysh("show isis database");
+            ourStatus = read();
+            return FrrHoldsOurLsps(ourStatus, database, missing);
+        },
+        std::chrono::seconds(60));
+    EXPECT_TRUE(held) << "missing " << missing << "\nFRR: " << database << "\nours: " << ourStatus;
+
+    std::ofstream(trigger) << "go\n";
+    const bool down = WaitFor(
+        [&] {
+            neighbours = lab.Vtysh("show isis neighbor detail json");
+            ourStatus = read();
+            return !FrrSeesUsUp(neighbours, 1) && !FrrSeesUsUp(neighbours, 2) &&
+                   ourStatus.find("flags 0") != std::string::npos;
+        },
+        std::chrono::seconds(40));
+    EXPECT_TRUE(down) << "FRR: " << neighbours << "\nours: " << ourStatus;
+}
+
+}  // namespace isishandlerlive_test

@@ -1,0 +1,162 @@
+#include "eHostISISChunk.h"
+
+#include <cctype>
+#include <vector>
+
+#include "eArchive.h"
+#include "eHostChunkOptions.h"
+#include "eHostOSPFChunk.h"
+#include "eIPMaskedAddress.h"
+#include "eISISInterface.h"
+#include "eISISRouter.h"
+
+namespace EmProto_SimHost {
+
+namespace isischunk {
+
+using namespace ChunkValue;
+
+constexpr int kExact = 2;
+
+// Hexadecimal digits with dots anywhere between pairs ("1921.6800.0001",
+// "49.0001") as bytes; false for an odd count or another character.
+bool HexBytes(const std::string& text, std::vector<unsigned char>& out)
+{
+    std::string digits;
+    for (char c : text) {
+        if (c == '.') continue;
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        digits += c;
+    }
+    if (digits.empty() || digits.size() % 2 != 0) return false;
+    out.clear();
+    for (size_t i = 0; i < digits.size(); i += 2) {
+        out.push_back(static_cast<unsigned char>(std::stoul(digits.substr(i, 2), nullptr, 16)));
+    }
+    return true;
+}
+
+void EditAccessor(EISISInterface& iface, uint32_t field, const std::string& value)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    ar << value;
+    EmProto_EBlob blob;
+    ar.GetBlob(blob);
+    EmProto_EArchive in;
+    in.SetBuffer(blob, false);
+    in.SetMode(EmProto_EArchive::kModeLoading);
+    const std::vector<uint32_t> path{field};
+    iface.GetInterfaceAccessor().ProcessEdit(path.begin(), path.end(), in);
+}
+
+EISISRouter* Router(ISISChunkBuild& b)
+{
+    return b.router == 0 ? nullptr
+                         : b.server.FindRouter(EmProto_EComponentId(std::vector<uint32_t>{0, 1, b.router}), kExact);
+}
+
+EISISInterface* Interface(ISISChunkBuild& b)
+{
+    return b.iface == 0 ? nullptr
+                        : b.server.FindInterface(
+                              EmProto_EComponentId(std::vector<uint32_t>{0, 1, b.router, 1, b.iface}), kExact);
+}
+
+}  // namespace isischunk
+
+std::string ISISChunkOption(ISISChunkBuild& b, const std::string& option, const std::string& value)
+{
+    using namespace isischunk;
+    std::vector<unsigned char> bytes;
+    uint32_t n = 0;
+    if (option == "--router") {
+        if (!HexBytes(value, bytes) || bytes.size() != 6) return "bad value for --router: " + value + " (a system id)";
+        ELSRouter plain;
+        plain.SetEnabled(true);
+        b.router = b.server.AddRouter(plain);
+        b.iface = 0;
+        EISISRouter* router = Router(b);
+        if (router == nullptr) return "the server took no router";
+        router->SetSystemId(EmProto_EBlob(bytes.data(), static_cast<int>(bytes.size())));
+        router->SetMaxAreaAddresses(3);
+        return "";
+    }
+    EISISRouter* router = Router(b);
+    if (router == nullptr) return option + " applies to a router: give --router first";
+    if (option == "--area") {
+        if (!HexBytes(value, bytes) || bytes.size() > 13) return "bad value for --area: " + value;
+        router->GetAreaAddressList().Add(EmProto_EBlob(bytes.data(), static_cast<int>(bytes.size())));
+        return "";
+    }
+    if (option == "--interface") {
+        const size_t slash = value.find('/');
+        EmProto_EIPMaskedAddress address;
+        if (slash == std::string::npos || !address.FromString(value.substr(0, slash)) || !address.IsIPv4() ||
+            !Number(value.substr(slash + 1), 1, 32, n) || !address.SetPrefixLength(n)) {
+            return "bad value for --interface: " + value + " (A.B.C.D/N)";
+        }
+        EISISInterface iface;
+        iface.SetEnabled(true);
+        iface.SetIPAddressOnly(address);
+        b.iface = router->AddInterface(iface);
+        return b.iface == 0 ? "the router took no interface" : "";
+    }
+    EISISInterface* iface = Interface(b);
+    if (iface == nullptr) return option + " applies to an interface: give --interface first";
+    if (option == "--level") {
+        if (value == "1") iface->SetLevel(EISISInterface::kLevel1);
+        else if (value == "2") iface->SetLevel(EISISInterface::kLevel2);
+        else if (value == "1-2") iface->SetLevel(EISISInterface::kLevel12);
+        else return "bad value for --level: " + value + " (1, 2 or 1-2)";
+        return "";
+    }
+    if (option == "--network") {
+        if (value == "point-to-point") {
+            iface->SetNetworkType(ELSInterface::kNetworkPointToPoint);
+            iface->SetThreeWayHandshake(true);
+        } else if (value != "broadcast") {
+            return "bad value for --network: " + value + " (point-to-point or broadcast)";
+        }
+        return "";
+    }
+    if (option == "--hello" || option == "--hold") {
+        if (!Number(value, 1, 65535, n)) return "bad value for " + option + ": " + value;
+        for (EISISLevelXInfo* info : {&iface->GetLevel1Info(), &iface->GetLevel2Info()}) {
+            if (option == "--hello") {
+                info->SetHelloInterval(static_cast<int32_t>(n));
+            } else {
+                info->SetHoldingTime(static_cast<int32_t>(n));
+            }
+        }
+        return "";
+    }
+    if (option == "--system-interface") {
+        // A Linux interface name: what NSM binds the interface to.
+        if (value.empty() || value.size() >= 16 || value.find_first_of("/ \t") != std::string::npos) {
+            return "bad value for --system-interface: " + value;
+        }
+        EditAccessor(*iface, EInterfaceAccessor::kFieldKind, kSystemInterfaceKind);
+        EditAccessor(*iface, EInterfaceAccessor::kFieldReference, value);
+        EditAccessor(*iface, EInterfaceAccessor::kFieldDescription, "bound by NSM");
+        // The interface's own id stands for its index toward NSM.
+        iface->GetInterfaceAccessor().SetIds({b.iface});
+        iface->SetConnected(true);
+        return "";
+    }
+    return "unknown option " + option;
+}
+
+const char* ISISChunkOptionsHelp()
+{
+    return "\n  ISIS (--make-chunk ISIS on|off FILE [OPTION VALUE]...):\n"
+           "    --router SYSTEMID          starts an emulated router (1921.6800.0001)\n"
+           "    --area AREA                an area address of the router (49.0001)\n"
+           "    --interface A.B.C.D/N      starts an interface of the router\n"
+           "      --level 1|2|1-2            the levels it runs (1-2)\n"
+           "      --network point-to-point|broadcast   (point-to-point takes the three-way handshake)\n"
+           "      --hello S, --hold S        hello interval and holding time of both levels\n"
+           "      --system-interface NAME    the Linux interface NSM binds it to\n";
+}
+
+}  // namespace EmProto_SimHost
