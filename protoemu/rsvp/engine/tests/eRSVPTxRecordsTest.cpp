@@ -8,6 +8,7 @@
 
 #include "eRSVPNeighborTxContext.h"
 #include "eRSVPOutgoingPacket.h"
+#include "testAddress.h"
 
 // Two heap blocks this test binary watches being freed.
 static std::atomic<void*> g_watched[2] = {nullptr, nullptr};
@@ -40,12 +41,7 @@ void operator delete(void* p, std::size_t) noexcept
 
 namespace {
 
-EmProto_EIPAddress Address(const char* text)
-{
-    EmProto_EIPAddress address;
-    EXPECT_TRUE(address.FromString(text)) << text;
-    return address;
-}
+using testsupport::Ip;
 
 TEST(RSVPNeighborTxContext, NewContextIsIdleWithDefaultMtu)
 {
@@ -119,14 +115,14 @@ TEST(RSVPOutgoingPacket, NewPacketIsEmpty)
 TEST(RSVPOutgoingPacket, AddressesAndBytesAreCopies)
 {
     ERSVP::OutgoingPacket packet;
-    EmProto_EIPAddress destination = Address("2001:db8::7");
-    EmProto_EIPAddress source = Address("10.0.0.1");
+    EmProto_EIPAddress destination = Ip("2001:db8::7");
+    EmProto_EIPAddress source = Ip("10.0.0.1");
     packet.SetDestination(destination);
     packet.SetSource(source);
-    destination = Address("192.0.2.9");
-    EXPECT_EQ(packet.GetDestination(), Address("2001:db8::7"));
+    destination = Ip("192.0.2.9");
+    EXPECT_EQ(packet.GetDestination(), Ip("2001:db8::7"));
     EXPECT_TRUE(packet.GetDestination().IsIPv6());
-    EXPECT_EQ(packet.GetSource(), Address("10.0.0.1"));
+    EXPECT_EQ(packet.GetSource(), Ip("10.0.0.1"));
 
     unsigned char bytes[] = {0x10, 0x01, 0x00, 0x00, 0x40, 0x00, 0x00, 0x08};
     packet.SetBytes(bytes, sizeof bytes);
