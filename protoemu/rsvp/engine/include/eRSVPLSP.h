@@ -35,7 +35,25 @@ class RSVPDescriptor;
 namespace ERSVP {
 
 class EgressReservationTable;
+class FFFlowDescriptor;
 class HandlerServices;
+class ObjAdSpec;
+class ObjDetour;
+class ObjExplicitRoute;
+class ObjFastReroute;
+class ObjFilterSpec;
+class ObjIntServSenderTSpec;
+class ObjNextHop;
+class ObjP2MPSERO;
+class ObjRecordRoute;
+class ObjResvConfirm;
+class ObjS2LSubLsp;
+class ObjSenderTemplate;
+class ObjSession;
+class ObjSessionAttributeLSPTunnel;
+class ObjStyle;
+class S2LSubLspFlowDescriptorList;
+class WFFlowDescriptor;
 class IngressSenderTable;
 class LabelPool;
 class Message;
@@ -173,6 +191,33 @@ public:
     void ReleaseSharedEgressLabel(const EmProto_EIPAddress& sender, const EmProto_EIPAddress& tail,
                                   uint16_t lspId, uint16_t tunnelId);
 
+    // The objects of this LSP's messages, from its tail range copy: each a
+    // new object, or null when the configuration calls for none or a
+    // lookup by index fails.
+    std::unique_ptr<ObjSession> BuildSession() const;
+    std::unique_ptr<ObjSession> BuildSessionForSender(const ERSVPConfigSenderRange& range, int senderIndex) const;
+    std::unique_ptr<ObjSenderTemplate> BuildSenderTemplate(const ERSVPConfigSenderRange& range, int senderIndex,
+                                                           bool alternateLspId, uint16_t subGroupId);
+    std::unique_ptr<ObjIntServSenderTSpec> BuildSenderTSpec(const ERSVPConfigSenderRange& range) const;
+    std::unique_ptr<ObjAdSpec> BuildAdSpec(const ERSVPConfigSenderRange& range) const;
+    std::unique_ptr<ObjSessionAttributeLSPTunnel> BuildSessionAttribute(const ERSVPConfigSenderRange& range,
+                                                                        int senderIndex, bool reEvaluation,
+                                                                        const EmProto_EIPAddress& leaf) const;
+    std::unique_ptr<ObjNextHop> BuildNextHop() const;
+    std::unique_ptr<ObjRecordRoute> BuildPathRecordRoute(const ERSVPConfigSenderRange& range, int senderIndex) const;
+    std::unique_ptr<ObjExplicitRoute> BuildExplicitRoute() const;
+    std::unique_ptr<ObjExplicitRoute> BuildSubLspExplicitRoute(const ERSVPConfigSourceToLeaf& entry,
+                                                               const EmProto_EIPAddress& leaf) const;
+    std::unique_ptr<ObjP2MPSERO> BuildSecondaryExplicitRoute(const ERSVPConfigSourceToLeaf& entry,
+                                                             const EmProto_EIPAddress& leaf) const;
+    std::unique_ptr<ObjS2LSubLsp> BuildS2LSubLsp(const EmProto_EIPAddress& leaf) const;
+    std::unique_ptr<ObjFastReroute> BuildFastReroute(const ERSVPConfigSenderRange& range) const;
+    std::unique_ptr<ObjDetour> BuildDetour(const ERSVPConfigSenderRange& range) const;
+    std::unique_ptr<ObjStyle> BuildStyle(bool seStyleDesired) const;
+    std::unique_ptr<ObjResvConfirm> BuildResvConfirm() const;
+    std::unique_ptr<WFFlowDescriptor> BuildTearFlowDescriptor(const ObjFilterSpec& filter,
+                                                              const S2LSubLspFlowDescriptorList* subLsps) const;
+
     std::string DescribeDestination() const;
     std::string DescribeSource(const ERSVPConfigSenderRange& range, int senderIndex, bool alternateLspId) const;
 
@@ -199,6 +244,9 @@ protected:
 
 private:
     bool RemoveSelf();
+    // The sub-LSP route steps shared by the ERO and the SERO of an entry.
+    void FillSubLspRoute(ObjExplicitRoute& route, const ERSVPConfigSourceToLeaf& entry,
+                         const EmProto_EIPAddress& leaf) const;
 
     EPort* m_port;
     bool m_statisticsFlag;
