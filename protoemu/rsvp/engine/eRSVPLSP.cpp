@@ -354,7 +354,7 @@ bool LSP::IsRefreshReductionActive()
            m_neighborFlags->IsPeerCapable();
 }
 
-void LSP::BindSocket(const EmProto_eHal::Protocol::RSVPDescriptor& descriptor)
+void LSP::BindSocket(const SendDescriptor& descriptor)
 {
     if (m_services != nullptr) {
         m_services->RegisterSocket(this, descriptor);
@@ -368,7 +368,7 @@ void LSP::UnbindSocket()
     }
 }
 
-void LSP::SendBlob(const EmProto_EBlob& packet, const EmProto_eHal::Protocol::RSVPDescriptor* descriptor,
+void LSP::SendBlob(const EmProto_EBlob& packet, const SendDescriptor* descriptor,
                    NeighborTxContext* context, PendingReplyRecord* record)
 {
     if (m_services == nullptr || m_services->IsSignallingDisabled()) {
@@ -378,7 +378,7 @@ void LSP::SendBlob(const EmProto_EBlob& packet, const EmProto_eHal::Protocol::RS
     m_services->QueueMessage(packet, this, context, descriptor, record);
 }
 
-void LSP::SendMessage(Message& message, const EmProto_eHal::Protocol::RSVPDescriptor* descriptor,
+void LSP::SendMessage(Message& message, const SendDescriptor* descriptor,
                       NeighborTxContext* context, PendingReplyRecord* record)
 {
     if (m_services == nullptr || m_services->IsSignallingDisabled()) {
@@ -386,12 +386,16 @@ void LSP::SendMessage(Message& message, const EmProto_eHal::Protocol::RSVPDescri
         return;
     }
     EmProto_EBlob bytes;
-    message.Encode(bytes, 0);
+    if (message.Encode(bytes, 0) == 0) {
+        // A mandatory object is missing: nothing that could be sent.
+        delete record;
+        return;
+    }
     TraceMessage(m_trace, message, bytes, false);
     SendBlob(bytes, descriptor, context, record);
 }
 
-void LSP::SendMessageWithReply(Message& message, const EmProto_eHal::Protocol::RSVPDescriptor* descriptor,
+void LSP::SendMessageWithReply(Message& message, const SendDescriptor* descriptor,
                                NeighborTxContext* context, const EmProto_EComponentId& path, uint32_t instance,
                                bool withRecord)
 {

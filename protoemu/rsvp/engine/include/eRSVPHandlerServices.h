@@ -13,10 +13,7 @@
 #include "eComponentId.h"
 #include "eIPAddress.h"
 #include "ePortable.h"
-
-namespace EmProto_eHal::Protocol {
-class RSVPDescriptor;
-}
+#include "eRSVPSendDescriptor.h"
 
 namespace ERSVP {
 
@@ -60,9 +57,9 @@ public:
     // descriptor or, without one, the descriptor registered under the key.
     // Takes the record (which may be null) in every case.
     virtual void QueueMessage(const EmProto_EBlob& packet, LSP* key, NeighborTxContext* context,
-                              const EmProto_eHal::Protocol::RSVPDescriptor* descriptor,
+                              const SendDescriptor* descriptor,
                               PendingReplyRecord* record) = 0;
-    virtual void RegisterSocket(LSP* key, const EmProto_eHal::Protocol::RSVPDescriptor& descriptor) = 0;
+    virtual void RegisterSocket(LSP* key, const SendDescriptor& descriptor) = 0;
     virtual void UnregisterSocket(LSP* key) = 0;
 
     // Nothing is transmitted in this mode: Paths are answered locally.
@@ -82,6 +79,17 @@ public:
     virtual void AddAggregateStatistic(int counter, int64_t delta) = 0;
 
     virtual SharedEgressLabels& GetSharedEgressLabels() = 0;
+
+    // The handler's statistic list (entries by id); nothing by default.
+    virtual void AddStatListEntry(int /*id*/, int32_t /*delta*/) {}
+    // The port's rate limiter of LSP set-up: whether it is armed, and
+    // whether one more set-up may start now (else the wait in ms).
+    virtual bool IsLspSetupRateLimited() { return false; }
+    virtual bool CheckLspSetupRate(uint32_t& /*waitMs*/) { return true; }
+    // The handler's per-LSP statistics switch.
+    virtual bool IsPerLspStatisticsOn() const { return false; }
+    // While signalling is disabled, a Path is answered by the handler.
+    virtual void AnswerPathLocally(const EmProto_EBlob& /*path*/, LSP* /*lsp*/) {}
 };
 
 }  // namespace ERSVP

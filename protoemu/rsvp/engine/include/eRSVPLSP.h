@@ -21,16 +21,13 @@
 #include "eRSVPConfigNeighborPair.h"
 #include "eRSVPEngineEvents.h"
 #include "eRSVPPendingReply.h"
+#include "eRSVPSendDescriptor.h"
 
 class EEventGenerator;
 class EEventDataRSVP;
 class EEventIsValidObject;
 class EmProto_ETrace;
 class EEventDataEventScheduler;
-
-namespace EmProto_eHal::Protocol {
-class RSVPDescriptor;
-}
 
 namespace ERSVP {
 
@@ -84,6 +81,7 @@ enum NeighborStatistic : int {
     kStatIngressSubLspsUp = 19,
     kStatEgressTunnelsUp = 20,
     kStatEgressSubLspsUp = 21,
+    kStatAcksTx = 24,
     kStatAcksRx = 25,
     kStatNacksRx = 27,
     kStatPathErrsTx = 32,
@@ -94,8 +92,27 @@ enum NeighborStatistic : int {
 };
 
 // Counters of the port's aggregated RSVP-TE node.
-constexpr int kAggregateAcksRx = 31;
-constexpr int kAggregateNacksRx = 33;
+enum AggregateStatistic : int {
+    kAggregateIngressLspsConfigured = 0,
+    kAggregateRateControlBlocked = 4,
+    kAggregatePathsTx = 16,
+    kAggregateResvsRx = 18,
+    kAggregateResvErrsTx = 20,
+    kAggregateResvConfsTx = 22,
+    kAggregatePathsWithRecoveryLabelTx = 24,
+    kAggregatePathErrsRx = 25,
+    kAggregateAcksTx = 30,
+    kAggregateAcksRx = 31,
+    kAggregateNacksRx = 33,
+    kAggregateDownState = 40,
+    kAggregatePathSentState = 41,
+    kAggregateUpState = 42,
+    kAggregateIngressSubLspsConfigured = 43,
+};
+
+// Entries of the handler's statistic list.
+constexpr int kStatListIngressLspsConfigured = 24;
+constexpr int kStatListIngressSubLspsConfigured = 28;
 
 // What a constructor is wired with; the handler owns all of it.
 struct LSPWiring {
@@ -162,13 +179,13 @@ public:
 
     // Sending; all of it is silent without the services or while the
     // handler has signalling disabled.
-    void BindSocket(const EmProto_eHal::Protocol::RSVPDescriptor& descriptor);
+    void BindSocket(const SendDescriptor& descriptor);
     void UnbindSocket();
-    void SendBlob(const EmProto_EBlob& packet, const EmProto_eHal::Protocol::RSVPDescriptor* descriptor,
+    void SendBlob(const EmProto_EBlob& packet, const SendDescriptor* descriptor,
                   NeighborTxContext* context, PendingReplyRecord* record);
-    void SendMessage(Message& message, const EmProto_eHal::Protocol::RSVPDescriptor* descriptor,
+    void SendMessage(Message& message, const SendDescriptor* descriptor,
                      NeighborTxContext* context, PendingReplyRecord* record);
-    void SendMessageWithReply(Message& message, const EmProto_eHal::Protocol::RSVPDescriptor* descriptor,
+    void SendMessageWithReply(Message& message, const SendDescriptor* descriptor,
                               NeighborTxContext* context, const EmProto_EComponentId& path, uint32_t instance,
                               bool withRecord);
 

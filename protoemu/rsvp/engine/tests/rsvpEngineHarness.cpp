@@ -11,9 +11,10 @@ EmProto_EIPAddressRange Range(const char* first, unsigned count)
 }
 
 void RecordingServices::QueueMessage(const EmProto_EBlob& packet, ERSVP::LSP* key, ERSVP::NeighborTxContext* context,
-                                     const EmProto_eHal::Protocol::RSVPDescriptor* descriptor,
+                                     const ERSVP::SendDescriptor* descriptor,
                                      ERSVP::PendingReplyRecord* record)
 {
+    std::unique_lock<std::mutex> hold(lock);
     QueuedPacket queued;
     queued.bytes = packet;
     queued.key = key;
@@ -21,8 +22,10 @@ void RecordingServices::QueueMessage(const EmProto_EBlob& packet, ERSVP::LSP* ke
     queued.withDescriptor = descriptor != nullptr;
     queued.record.reset(record);
     sent.push_back(std::move(queued));
+    const QueuedPacket& last = sent.back();
+    hold.unlock();
     if (carry) {
-        carry(sent.back());
+        carry(last);
     }
 }
 

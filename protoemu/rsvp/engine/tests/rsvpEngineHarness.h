@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <memory>
 #include <string>
@@ -57,13 +58,19 @@ struct Completion {
 class RecordingServices : public ERSVP::HandlerServices {
 public:
     void QueueMessage(const EmProto_EBlob& packet, ERSVP::LSP* key, ERSVP::NeighborTxContext* context,
-                      const EmProto_eHal::Protocol::RSVPDescriptor* descriptor,
+                      const ERSVP::SendDescriptor* descriptor,
                       ERSVP::PendingReplyRecord* record) override;
-    void RegisterSocket(ERSVP::LSP* key, const EmProto_eHal::Protocol::RSVPDescriptor&) override
+    void RegisterSocket(ERSVP::LSP* key, const ERSVP::SendDescriptor& descriptor) override
     {
+        std::lock_guard<std::mutex> hold(lock);
         sockets[key] += 1;
+        registered[key] = descriptor;
     }
-    void UnregisterSocket(ERSVP::LSP* key) override { sockets[key] -= 1; }
+    void UnregisterSocket(ERSVP::LSP* key) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        sockets[key] -= 1;
+    }
     bool IsSignallingDisabled() const override { return signallingDisabled; }
     void DeleteTailRangeListener(uint32_t pair, uint32_t tail, uint32_t index) override
     {
@@ -72,24 +79,63 @@ public:
     int CompleteScheduledRequest(const EmProto_EComponentId& path, uint32_t instance, int result, const char* text,
                                  bool abort) override
     {
+        std::lock_guard<std::mutex> hold(lock);
         completions.push_back({path, instance, result, text ? text : "", abort});
         return 0;
     }
     bool AddNeighborStatistic(const std::string& name, int index, int32_t delta) override
     {
+        std::lock_guard<std::mutex> hold(lock);
         if (!statisticsNodePresent) return false;
         neighborStats[{name, index}] += delta;
         return true;
     }
-    void AddAggregateStatistic(int counter, int64_t delta) override { aggregateStats[counter] += delta; }
+    void AddAggregateStatistic(int counter, int64_t delta) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        aggregateStats[counter] += delta;
+    }
+    void AddStatListEntry(int id, int32_t delta) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        statList[id] += delta;
+    }
+    bool IsLspSetupRateLimited() override { return rateLimited; }
+    bool CheckLspSetupRate(uint32_t& waitMs) override
+    {
+        if (setupsAllowed == 0) {
+            waitMs = refusalWaitMs;
+            return false;
+        }
+        if (setupsAllowed > 0) --setupsAllowed;
+        return true;
+    }
+    void AnswerPathLocally(const EmProto_EBlob& path, ERSVP::LSP*) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        answeredLocally.push_back(path);
+    }
     ERSVP::SharedEgressLabels& GetSharedEgressLabels() override { return sharedLabels; }
 
+    size_t SentCount() const
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return sent.size();
+    }
+    int64_t Aggregate(int counter) const
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        auto it = aggregateStats.find(counter);
+        return it == aggregateStats.end() ? 0 : it->second;
+    }
     int64_t Stat(const std::string& name, int index) const
     {
+        std::lock_guard<std::mutex> hold(lock);
         auto it = neighborStats.find({name, index});
         return it == neighborStats.end() ? 0 : it->second;
     }
 
+    mutable std::mutex lock;  // guards what the dispatcher threads record
     // When set, every queued message is handed on (after being recorded).
     std::function<void(const QueuedPacket&)> carry;
     std::vector<QueuedPacket> sent;
@@ -98,6 +144,12 @@ public:
     std::vector<Completion> completions;
     std::map<std::pair<std::string, int>, int64_t> neighborStats;
     std::map<int, int64_t> aggregateStats;
+    std::map<int, int64_t> statList;
+    std::map<ERSVP::LSP*, ERSVP::SendDescriptor> registered;
+    std::vector<EmProto_EBlob> answeredLocally;
+    bool rateLimited = false;
+    int setupsAllowed = -1;  // -1: no limit
+    uint32_t refusalWaitMs = 5;
     ERSVP::SharedEgressLabels sharedLabels;
     bool signallingDisabled = false;
     bool statisticsNodePresent = true;
