@@ -326,6 +326,17 @@ void LSPClient::Remove(bool, const EmProto_EComponentId*, uint32_t)
     if (GetTailRange().GetSessionType() != Tail::kSessionP2MP) {
         subLsps = 0;
     }
+    WithdrawConfigured(lsps, subLsps);
+    DropPending([](const SenderState&) { return true; });
+    if (IngressSenderTable* table = GetIngressTable()) {
+        table->TearDownSenders(*this, [](const SenderState&) { return true; });
+    }
+    UnbindSocket();
+    LSP::Stop(false, nullptr, 0);
+}
+
+void LSPClient::WithdrawConfigured(int64_t lsps, int64_t subLsps)
+{
     if (HandlerServices* services = GetServices()) {
         services->AddStatListEntry(kStatListIngressLspsConfigured, static_cast<int32_t>(-lsps));
         services->AddStatListEntry(kStatListIngressSubLspsConfigured, static_cast<int32_t>(-subLsps));
@@ -334,12 +345,6 @@ void LSPClient::Remove(bool, const EmProto_EComponentId*, uint32_t)
     }
     AddStatistic(kStatIngressLspsConfigured, static_cast<int>(-lsps));
     AddStatistic(kStatIngressSubLspsConfigured, static_cast<int>(-subLsps));
-    DropPending([](const SenderState&) { return true; });
-    if (IngressSenderTable* table = GetIngressTable()) {
-        table->TearDownSenders(*this, [](const SenderState&) { return true; });
-    }
-    UnbindSocket();
-    LSP::Stop(false, nullptr, 0);
 }
 
 void LSPClient::AddHeadRange(const ERSVPConfigSenderRange& range, uint32_t instance, bool reply)
@@ -367,14 +372,7 @@ void LSPClient::RemoveHeadRange(uint32_t headRangeId, bool, uint32_t)
             }
         }
     }
-    if (HandlerServices* services = GetServices()) {
-        services->AddStatListEntry(kStatListIngressLspsConfigured, static_cast<int32_t>(-lsps));
-        services->AddStatListEntry(kStatListIngressSubLspsConfigured, static_cast<int32_t>(-subLsps));
-        services->AddAggregateStatistic(kAggregateIngressLspsConfigured, -lsps);
-        services->AddAggregateStatistic(kAggregateIngressSubLspsConfigured, -subLsps);
-    }
-    AddStatistic(kStatIngressLspsConfigured, static_cast<int>(-lsps));
-    AddStatistic(kStatIngressSubLspsConfigured, static_cast<int>(-subLsps));
+    WithdrawConfigured(lsps, subLsps);
     DropPending([range](const SenderState& s) { return s.headRange == range; });
     if (IngressSenderTable* table = GetIngressTable()) {
         table->TearDownSenders(*this, [range](const SenderState& s) { return s.headRange == range; });

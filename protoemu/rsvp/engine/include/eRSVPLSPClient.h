@@ -123,6 +123,8 @@ private:
                    uint32_t leafIndex);
     unsigned DropPending(const std::function<bool(const SenderState&)>& which);
     void BeginPass();
+    // Counts of configured LSPs and sub-LSPs given back on removal.
+    void WithdrawConfigured(int64_t lsps, int64_t subLsps);
     bool SenderKey(const ERSVPConfigSenderRange& range, int senderIndex, bool alternateLspId,
                    LSPSenderUniqueIdKey& key) const;
     void AnswerUnknownObject(Resv& resv, uint8_t code, uint8_t classNum, uint8_t cType);

@@ -585,3 +585,20 @@ TEST(RSVPIngressMessages, MessageIdsAreAcknowledgedOnlyWhileRefreshReductionIsAc
     EXPECT_EQ(world.pair.services.Aggregate(ERSVP::kAggregateAcksTx), 1);
     EXPECT_NE(world.pair.tracer.Take().find("Acking MessageId 3/77\n"), std::string::npos);
 }
+
+TEST(RSVPIngressStart, RemovalWithdrawsTheConfiguredCountsAndTearsDown)
+{
+    Ingress world(P2PTail("10.9.0.1", 1, 7), 3, 2);
+    auto lsp = world.Make();
+    lsp->Start(4);
+    ASSERT_EQ(world.pair.services.sent.size(), 6u);
+    EXPECT_EQ(world.pair.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatIngressLspsConfigured), 6);
+    lsp->Remove(false, nullptr, 0);
+    EXPECT_EQ(world.pair.services.sent.size(), 12u);  // a PathTear each
+    EXPECT_EQ(world.pair.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatIngressLspsConfigured), 0);
+    EXPECT_EQ(world.pair.services.Aggregate(ERSVP::kAggregateIngressLspsConfigured), 0);
+    EXPECT_EQ(world.pair.services.statList[ERSVP::kStatListIngressLspsConfigured], 0);
+    EXPECT_EQ(world.pair.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatPathTearsTx), 6);
+    EXPECT_FALSE(lsp->IsStarted());
+    EXPECT_EQ(world.table.CountSenders(lsp.get()), 0u);
+}
