@@ -355,6 +355,77 @@ void LSPClient::AddHeadRange(const ERSVPConfigSenderRange& range, uint32_t insta
     }
 }
 
+int LSPClient::ExpandLeafRange(const ERSVPConfigTunnelLeafRange& leaves, uint32_t instance, bool replyWanted)
+{
+    int total = 0;
+    const auto& ranges = GetTailRange().GetSenderRanges();
+    const unsigned count = leaves.GetLeafAddresses().GetCount();
+    // Every head range, enabled or not: the new leaves join every sender.
+    for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
+        const ERSVPConfigSenderRange* range = ranges.GetItem(it);
+        if (range == nullptr) continue;
+        const int n = range->GetLSPCount();
+        total += n;
+        for (int j = 0; j < n; ++j) {
+            for (unsigned k = 0; k < count; ++k) {
+                EmProto_EIPAddress leaf;
+                leaves.GetLeafAddress(k, leaf);
+                TracePrefixed(7, "Expanding P2MP Tunnel Leaf Range: " + leaf.ToString() + "\n");
+                const uint16_t subGroup = AllocateSubGroupId(*range, j, false);
+                std::unique_ptr<ObjSenderTemplate> sender = BuildSenderTemplate(*range, j, false, subGroup);
+                TracePrefixed(5, "Sender " + DescribeSource(*range, j, false) + " created with sub group id = " +
+                                     std::to_string(subGroup) + "\n");
+                if (sender) {
+                    NewSender(*range, j, *sender, leaf, &leaves, k);
+                }
+            }
+        }
+    }
+    if (replyWanted && !m_pending.empty()) {
+        EmProto_EComponentId path;
+        leaves.GetComponentId(path);
+        m_pending.back().pendingReply.reset(new PendingReplyRecord{path, instance, PendingReplyRecord::kReplyOwed});
+    }
+    return total;
+}
+
+void LSPClient::AddLeafRange(const ERSVPConfigTunnelLeafRange& range, uint32_t instance, bool reply)
+{
+    const int senders = ExpandLeafRange(range, instance, reply);
+    const int64_t added = range.IsEnabled() ? int64_t{senders} * range.GetLeafAddresses().GetCount() : 0;
+    WithdrawConfigured(0, -added);
+    if (IsStarted()) {
+        BeginPass();
+    }
+}
+
+void LSPClient::RemoveLeafRange(uint32_t leafRangeId, bool, uint32_t)
+{
+    EmProto_EAutoLock hold(m_lock);
+    const ERSVPConfigTunnelLeafRange* leaves = GetTailRange().GetLeafRanges().GetByID(leafRangeId);
+    int64_t senders = 0;
+    const auto& ranges = GetTailRange().GetSenderRanges();
+    for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
+        if (const ERSVPConfigSenderRange* range = ranges.GetItem(it)) senders += range->GetLSPCount();
+    }
+    const int64_t removed =
+        leaves != nullptr && leaves->IsEnabled() ? senders * leaves->GetLeafAddresses().GetCount() : 0;
+    WithdrawConfigured(0, removed);
+    if (leaves == nullptr) {
+        return;
+    }
+    for (const SenderState& s : m_pending) {
+        if (s.leafRange == leaves && s.headRange != nullptr) {
+            ReleaseSubGroupId(*s.headRange, static_cast<int>(s.senderIndex), s.senderTemplate.GetSubGroupId(),
+                              s.alternateLspId);
+        }
+    }
+    DropPending([leaves](const SenderState& s) { return s.leafRange == leaves; });
+    if (IngressSenderTable* table = GetIngressTable()) {
+        table->TearDownSenders(*this, [leaves](const SenderState& s) { return s.leafRange == leaves; });
+    }
+}
+
 void LSPClient::RemoveHeadRange(uint32_t headRangeId, bool, uint32_t)
 {
     EmProto_EAutoLock hold(m_lock);

@@ -469,6 +469,16 @@ void LSPClient::AckMessageId(const EEventDataMessageId& data)
     SendMessage(ack, &m_session, GetTxContext(), nullptr);
 }
 
+void LSPClient::ProcessResvBlob(const EmProto_EBlob& blob)
+{
+    std::unique_ptr<Message> message;
+    Message::DecodeMessage(blob, 0, message, nullptr);
+    if (message && message->GetType() == Message::kTypeResv) {
+        EEventDataRSVP everyDescriptor;
+        ProcessResv(everyDescriptor, static_cast<Resv&>(*message));
+    }
+}
+
 void LSPClient::ProcessMessageIdNacks(Message& message)
 {
     for (unsigned n = 0;; ++n) {

@@ -81,6 +81,11 @@ public:
     void AckMessageId(const EEventDataMessageId& data) override;
     void AddHeadRange(const ERSVPConfigSenderRange& range, uint32_t instance, bool reply) override;
     void RemoveHeadRange(uint32_t headRangeId, bool reply, uint32_t instance) override;
+    void AddLeafRange(const ERSVPConfigTunnelLeafRange& range, uint32_t instance, bool reply) override;
+    void RemoveLeafRange(uint32_t leafRangeId, bool reply, uint32_t instance) override;
+    // An encoded Resv played in by the event scheduler, for all its flow
+    // descriptors; anything else is dropped.
+    void ProcessResvBlob(const EmProto_EBlob& blob);
 
     // Messages of a sender.
     std::unique_ptr<Path> BuildPath(const ERSVPConfigSenderRange& range, int senderIndex, uint32_t refreshPeriod,
@@ -117,6 +122,7 @@ private:
     // Expands a head range into pending senders.
     void ExpandHeadRange(const ERSVPConfigSenderRange& range, uint32_t instance, bool replyWanted,
                          bool tailLevelReply, bool lspLevelReply, bool lastRange, bool counting);
+    int ExpandLeafRange(const ERSVPConfigTunnelLeafRange& leaves, uint32_t instance, bool replyWanted);
     void ExpandAll(bool replyWanted, uint32_t instance, bool counting, bool tailLevelReply, bool lspLevelReply);
     void NewSender(const ERSVPConfigSenderRange& range, int senderIndex, const ObjSenderTemplate& senderTemplate,
                    const EmProto_EIPAddress& destination, const ERSVPConfigTunnelLeafRange* leafRange,

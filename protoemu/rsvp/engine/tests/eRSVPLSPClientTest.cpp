@@ -602,3 +602,49 @@ TEST(RSVPIngressStart, RemovalWithdrawsTheConfiguredCountsAndTearsDown)
     EXPECT_FALSE(lsp->IsStarted());
     EXPECT_EQ(world.table.CountSenders(lsp.get()), 0u);
 }
+
+TEST(RSVPIngressExpansion, LeafRangesJoinAndLeaveEverySender)
+{
+    Ingress world(ExampleP2MP(), 2, 1);
+    auto lsp = world.Make();
+    lsp->Start(4);
+    ASSERT_EQ(world.pair.services.sent.size(), 4u);  // 2 senders x 2 leaves
+    ERSVPConfigTunnelLeafRange more;
+    more.SetEnabled(true);
+    more.SetLocalId(9);
+    more.SetLeafAddresses(Range("10.7.2.1", 1));
+    auto* added = new ERSVP::EEventDataTunnelLeafRange;
+    added->leafRangeId = 9;
+    added->leafRange = more;
+    EStateMachineEvent add(ERSVP::kEventLeafRangeAdded, lsp.get(), lsp.get(), 0, added, 0);
+    lsp->HandleEvent(add);
+    ASSERT_EQ(world.pair.services.sent.size(), 6u);
+    // Each sender's third sub-LSP takes its next sub-group id.
+    std::unique_ptr<ERSVP::Message> third = rsvptest::DecodeMessage(world.pair.services.sent[4].bytes);
+    auto* path = static_cast<ERSVP::Path*>(third.get());
+    ASSERT_NE(path->GetSenderDescriptor().GetSenderTemplate(), nullptr);
+    EXPECT_EQ(path->GetSenderDescriptor().GetSenderTemplate()->GetSubGroupId(), 3);
+    EXPECT_EQ(world.pair.services.statList[ERSVP::kStatListIngressSubLspsConfigured], 6);
+
+    auto* removed = new ERSVP::EEventDataTunnelLeafRange;
+    removed->leafRangeId = 9;
+    EStateMachineEvent remove(ERSVP::kEventLeafRangeRemoved, lsp.get(), lsp.get(), 0, removed, 0);
+    lsp->HandleEvent(remove);
+    EXPECT_EQ(world.pair.services.sent.size(), 8u);  // a PathTear for each sub-LSP of the range
+    EXPECT_EQ(world.pair.services.sent[7].bytes[1], ERSVP::Message::kTypePathTear);
+    EXPECT_EQ(world.table.CountSenders(lsp.get()), 4u);
+    EXPECT_EQ(world.pair.services.statList[ERSVP::kStatListIngressSubLspsConfigured], 4);
+}
+
+TEST(RSVPIngressMessages, AnEncodedResvIsProcessedAndAnythingElseDropped)
+{
+    Ingress world(P2PTail("10.9.0.1", 1, 7));
+    auto lsp = world.Make();
+    ERSVP::Resv resv = rsvptest::fixture::FFResv();
+    lsp->ProcessResvBlob(rsvptest::EncodedMessage(resv));
+    EXPECT_EQ(world.pair.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatResvsRx), 1);
+    ERSVP::PathTear tear = rsvptest::fixture::PathTearOf();
+    lsp->ProcessResvBlob(rsvptest::EncodedMessage(tear));
+    lsp->ProcessResvBlob(rsvptest::Bytes("10 02"));
+    EXPECT_EQ(world.pair.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatResvsRx), 1);
+}
