@@ -211,6 +211,73 @@ void IngressSenderTable::RemoveLsp(LSPClient* lsp)
     m_lsps.erase(it);
 }
 
+unsigned IngressSenderTable::CountUpSendersOfRange(LSPClient* lsp, uint32_t headRangeId)
+{
+    unsigned n = 0;
+    auto it = m_lsps.find(lsp);
+    if (it != m_lsps.end()) {
+        for (auto& [key, sender] : it->second) {
+            n += sender.headRange != nullptr && sender.headRange->GetLocalId() == headRangeId &&
+                         sender.state == kSenderUp
+                     ? 1
+                     : 0;
+        }
+    }
+    return n;
+}
+
+void IngressSenderTable::SendReEvaluationRequests(LSPClient& lsp, uint32_t headRangeId, bool withCompletion,
+                                                  uint32_t instance)
+{
+    HandlerServices* services = m_services != nullptr ? m_services : lsp.GetServices();
+    unsigned sentRequests = 0;
+    bool attached = false;
+    const ERSVPConfigSenderRange* range = lsp.GetTailRange().GetSenderRange(headRangeId);
+    {
+        EmProto_EAutoLock hold(m_lock);
+        auto it = m_lsps.find(&lsp);
+        if (it != m_lsps.end() && range != nullptr) {
+            unsigned up = withCompletion ? CountUpSendersOfRange(&lsp, headRangeId) : 0;
+            const unsigned count = static_cast<unsigned>(range->GetLSPCount());
+            unsigned i = 0;
+            for (auto& [key, sender] : it->second) {
+                if (sender.headRange == nullptr || sender.headRange->GetLocalId() != headRangeId) continue;
+                ++i;
+                if (sender.state == kSenderUp) {
+                    Trace(6, "ReEvaluation request for " +
+                                 lsp.DescribeSource(*range, static_cast<int>(sender.senderIndex),
+                                                    sender.alternateLspId) +
+                                 " is sent.\n");
+                    if (withCompletion && up != 0 && (--up == 0 || i == count)) {
+                        EmProto_EComponentId path;
+                        range->GetComponentId(path);
+                        sender.pendingReply.reset(
+                            new PendingReplyRecord{path, instance, PendingReplyRecord::kReplyOwed});
+                        attached = true;
+                    }
+                    Apply(lsp, sender, kSenderEventReEvaluate);
+                    ++sentRequests;
+                    if (!(services != nullptr && services->IsSignallingDisabled())) {
+                        sender.ArmReEvaluationTimer();
+                    }
+                }
+                if (i == count) break;
+            }
+        }
+    }
+    if (withCompletion && !attached && services != nullptr) {
+        const EmProto_EComponentId& lspPath = lsp.GetComponentId();
+        EmProto_EComponentId path(std::vector<uint32_t>{lspPath.GetId(0), lspPath.GetId(1), 1, headRangeId});
+        services->CompleteScheduledRequest(path, instance, 0, nullptr, false);
+    }
+    if (sentRequests != 0) {
+        if (services != nullptr) {
+            services->AddAggregateStatistic(kAggregatePathReEvaluationRequestsTx, sentRequests);
+        }
+        lsp.AddStatistic(kStatReEvaluationRequestsTx, static_cast<int>(sentRequests));
+    }
+}
+
 unsigned IngressSenderTable::RefreshDuePaths()
 {
     unsigned refreshed = 0;

@@ -347,6 +347,13 @@ void LSPClient::WithdrawConfigured(int64_t lsps, int64_t subLsps)
     AddStatistic(kStatIngressSubLspsConfigured, static_cast<int>(-subLsps));
 }
 
+void LSPClient::ReEvaluatePath(uint32_t headRangeId, bool reply, uint32_t instance)
+{
+    if (IngressSenderTable* table = GetIngressTable()) {
+        table->SendReEvaluationRequests(*this, headRangeId, reply, instance);
+    }
+}
+
 void LSPClient::AddHeadRange(const ERSVPConfigSenderRange& range, uint32_t instance, bool reply)
 {
     ExpandHeadRange(range, instance, reply, false, false, false, true);

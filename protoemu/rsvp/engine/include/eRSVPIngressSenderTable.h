@@ -51,6 +51,11 @@ public:
     unsigned StartPendingSenders(LSPClient& lsp, std::list<SenderState>& queue, unsigned n, uint32_t& waitMs);
     SenderState& InsertSender(LSPClient& lsp, const ObjSenderTemplate& senderTemplate, const SenderState& record);
     void RemoveLsp(LSPClient* lsp);
+    // Path re-evaluation requests (RFC 4736) for every up sender of one
+    // head range; with a completion, the range's last up sender carries
+    // it, or it is answered at once when none is up. Locks.
+    void SendReEvaluationRequests(LSPClient& lsp, uint32_t headRangeId, bool withCompletion, uint32_t instance);
+    unsigned CountUpSendersOfRange(LSPClient* lsp, uint32_t headRangeId);
     // The refresh step of the handler's periodic pass: every sender whose
     // refresh timer expired sends its Path again.
     unsigned RefreshDuePaths();

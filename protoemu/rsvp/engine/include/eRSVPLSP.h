@@ -88,6 +88,7 @@ enum NeighborStatistic : int {
     kStatPathErrsRx = 33,
     kStatPathsWithRecoveryLabelTx = 34,
     kStatPathsWithRecoveryLabelRx = 35,
+    kStatReEvaluationRequestsTx = 40,
     kStatLast = 48,
 };
 
@@ -108,6 +109,7 @@ enum AggregateStatistic : int {
     kAggregatePathSentState = 41,
     kAggregateUpState = 42,
     kAggregateIngressSubLspsConfigured = 43,
+    kAggregatePathReEvaluationRequestsTx = 47,
 };
 
 // Entries of the handler's statistic list.

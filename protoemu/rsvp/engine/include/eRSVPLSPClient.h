@@ -81,6 +81,7 @@ public:
     void AckMessageId(const EEventDataMessageId& data) override;
     void AddHeadRange(const ERSVPConfigSenderRange& range, uint32_t instance, bool reply) override;
     void RemoveHeadRange(uint32_t headRangeId, bool reply, uint32_t instance) override;
+    void ReEvaluatePath(uint32_t headRangeId, bool reply, uint32_t instance) override;
     void AddLeafRange(const ERSVPConfigTunnelLeafRange& range, uint32_t instance, bool reply) override;
     void RemoveLeafRange(uint32_t leafRangeId, bool reply, uint32_t instance) override;
     // An encoded Resv played in by the event scheduler, for all its flow

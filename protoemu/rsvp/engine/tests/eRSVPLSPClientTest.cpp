@@ -648,3 +648,55 @@ TEST(RSVPIngressMessages, AnEncodedResvIsProcessedAndAnythingElseDropped)
     lsp->ProcessResvBlob(rsvptest::Bytes("10 02"));
     EXPECT_EQ(world.pair.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatResvsRx), 1);
 }
+
+TEST(RSVPIngressSendPath, ReEvaluationRequestsGoToTheUpSendersOfTheRange)
+{
+    Ingress world(P2PTail("10.9.0.1", 1, 7), 3, 1, [](ERSVPConfigSenderRange& head) {
+        head.SetLocalProtectionDesired(false);
+        head.SetSeStyleDesired(false);
+        head.SetLabelRecordingDesired(false);
+    });
+    auto lsp = world.Make();
+    lsp->Start(4);
+    ERSVPConfigSenderRange head;
+    ASSERT_TRUE(lsp->GetTailRange().CopySenderRangeAt(0, head));
+    const uint32_t headId = head.GetLocalId();
+
+    // None up: the request is answered at once under the head range's path.
+    lsp->ReEvaluatePath(headId, true, 21);
+    ASSERT_EQ(world.pair.services.completions.size(), 1u);
+    EXPECT_EQ(world.pair.services.completions[0].path, EmProto_EComponentId(std::vector<uint32_t>{3, 1, 1, headId}));
+    EXPECT_EQ(world.pair.services.sent.size(), 3u);
+
+    world.table.Lock();
+    int n = 0;
+    world.table.ForEachSender([&](ERSVP::LSPClient&, ERSVP::SenderState& sender) {
+        if (n++ != 1) sender.state = ERSVP::kSenderUp;
+    });
+    world.table.Unlock();
+    lsp->ReEvaluatePath(headId, true, 22);
+    ASSERT_EQ(world.pair.services.sent.size(), 5u);
+    for (size_t i = 3; i < 5; ++i) {
+        std::unique_ptr<ERSVP::Message> m = rsvptest::DecodeMessage(world.pair.services.sent[i].bytes);
+        auto* path = static_cast<ERSVP::Path*>(m.get());
+        ASSERT_NE(path->GetSessionAttribute(), nullptr);
+        EXPECT_EQ(path->GetSessionAttribute()->GetFlags(), 0x20);
+    }
+    EXPECT_FALSE(world.pair.services.sent[3].record);
+    ASSERT_TRUE(world.pair.services.sent[4].record);  // the last up sender carries the completion
+    EXPECT_EQ(world.pair.services.sent[4].record->instance, 22u);
+    EXPECT_EQ(world.pair.services.completions.size(), 1u);
+    EXPECT_EQ(world.pair.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatReEvaluationRequestsTx), 2);
+    EXPECT_EQ(world.pair.services.Aggregate(ERSVP::kAggregatePathReEvaluationRequestsTx), 2);
+
+    // Without Message-IDs the next refresh is rebuilt without the flag.
+    world.table.Lock();
+    world.table.ForEachSender([&](ERSVP::LSPClient& owner, ERSVP::SenderState& sender) {
+        if (sender.state == ERSVP::kSenderUp) {
+            world.table.SendPath(owner, sender, &sender.senderTemplate, false, false);
+        }
+    });
+    world.table.Unlock();
+    std::unique_ptr<ERSVP::Message> refresh = rsvptest::DecodeMessage(world.pair.services.sent.back().bytes);
+    EXPECT_EQ(static_cast<ERSVP::Path*>(refresh.get())->GetSessionAttribute()->GetFlags(), 0x00);
+}
