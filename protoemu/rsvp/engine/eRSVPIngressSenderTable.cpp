@@ -160,9 +160,9 @@ unsigned IngressSenderTable::StartPendingSenders(LSPClient& lsp, std::list<Sende
             queue.pop_front();
             if (limited) {
                 if (!record.pendingReply) {
-                    record.pendingReply = std::make_unique<PendingReplyRecord>();
+                    record.pendingReply = std::make_unique<SendRequest>();
                 }
-                record.pendingReply->flags |= PendingReplyRecord::kRateControlled;
+                record.pendingReply->flags |= SendRequest::kRateLimited;
             }
             SenderState& inserted = InsertSender(lsp, record.senderTemplate, record);
             if (StartSender(lsp, inserted)) {
@@ -251,8 +251,7 @@ void IngressSenderTable::SendReEvaluationRequests(LSPClient& lsp, uint32_t headR
                     if (withCompletion && up != 0 && (--up == 0 || i == count)) {
                         EmProto_EComponentId path;
                         range->GetComponentId(path);
-                        sender.pendingReply.reset(
-                            new PendingReplyRecord{path, instance, PendingReplyRecord::kReplyOwed});
+                        sender.pendingReply = MakeSendRequest(path, instance, SendRequest::kReport);
                         attached = true;
                     }
                     Apply(lsp, sender, kSenderEventReEvaluate);
@@ -268,7 +267,7 @@ void IngressSenderTable::SendReEvaluationRequests(LSPClient& lsp, uint32_t headR
     if (withCompletion && !attached && services != nullptr) {
         const EmProto_EComponentId& lspPath = lsp.GetComponentId();
         EmProto_EComponentId path(std::vector<uint32_t>{lspPath.GetId(0), lspPath.GetId(1), 1, headRangeId});
-        services->CompleteScheduledRequest(path, instance, 0, nullptr, false);
+        services->CompleteScheduledRequest(MakeSendRequest(path, instance, 0)->path, instance, 0, "", false);
     }
     if (sentRequests != 0) {
         if (services != nullptr) {

@@ -369,7 +369,7 @@ void LSP::UnbindSocket()
 }
 
 void LSP::SendBlob(const EmProto_EBlob& packet, const SendDescriptor* descriptor,
-                   NeighborTxContext* context, PendingReplyRecord* record)
+                   NeighborTxContext* context, SendRequest* record)
 {
     if (m_services == nullptr || m_services->IsSignallingDisabled()) {
         delete record;
@@ -379,7 +379,7 @@ void LSP::SendBlob(const EmProto_EBlob& packet, const SendDescriptor* descriptor
 }
 
 void LSP::SendMessage(Message& message, const SendDescriptor* descriptor,
-                      NeighborTxContext* context, PendingReplyRecord* record)
+                      NeighborTxContext* context, SendRequest* record)
 {
     if (m_services == nullptr || m_services->IsSignallingDisabled()) {
         delete record;
@@ -399,9 +399,9 @@ void LSP::SendMessageWithReply(Message& message, const SendDescriptor* descripto
                                NeighborTxContext* context, const EmProto_EComponentId& path, uint32_t instance,
                                bool withRecord)
 {
-    PendingReplyRecord* record = nullptr;
+    SendRequest* record = nullptr;
     if (withRecord) {
-        record = new PendingReplyRecord{path, instance, PendingReplyRecord::kReplyOwed};
+        record = MakeSendRequest(path, instance, SendRequest::kReport).release();
     }
     SendMessage(message, descriptor, context, record);
 }

@@ -38,7 +38,7 @@ LSPClient::LSPClient(const ERSVPConfigNeighborPair& pair, uint32_t tailRangeId, 
     m_prefix = DescribeDestination();
     if (options.replyWanted && options.lspLevelReply) {
         EmProto_EComponentId pairPath(std::vector<uint32_t>{pair.GetId()});
-        m_pendingReply.reset(new PendingReplyRecord{pairPath, options.requestInstance, PendingReplyRecord::kReplyOwed});
+        m_pendingReply = MakeSendRequest(pairPath, options.requestInstance, SendRequest::kReport);
     }
     const int32_t i = static_cast<int32_t>(index);
     m_lookup.kindMask = SendDescriptor::kIngressKinds;
@@ -207,7 +207,7 @@ void LSPClient::ExpandHeadRange(const ERSVPConfigSenderRange& range, uint32_t in
     } else {
         range.GetComponentId(path);
     }
-    m_pending.back().pendingReply.reset(new PendingReplyRecord{path, instance, PendingReplyRecord::kReplyOwed});
+    m_pending.back().pendingReply = MakeSendRequest(path, instance, SendRequest::kReport);
 }
 
 unsigned LSPClient::DropPending(const std::function<bool(const SenderState&)>& which)
@@ -268,7 +268,7 @@ void LSPClient::Start(int systemInterfaceIndex)
 {
     if (IsStarted()) {
         if (m_pendingReply && GetServices() != nullptr) {
-            GetServices()->CompleteScheduledRequest(m_pendingReply->componentId, m_pendingReply->instance, 0,
+            GetServices()->CompleteScheduledRequest(m_pendingReply->path, m_pendingReply->instance, 0,
                                                     "State Machine Already Running", false);
         }
         m_pendingReply.reset();
@@ -279,8 +279,7 @@ void LSPClient::Start(int systemInterfaceIndex)
     BindSocket(m_lookup);
     if (m_pendingReply) {
         if (GetServices() != nullptr) {
-            GetServices()->CompleteScheduledRequest(m_pendingReply->componentId, m_pendingReply->instance, 0,
-                                                    nullptr, false);
+            GetServices()->CompleteScheduledRequest(m_pendingReply->path, m_pendingReply->instance, 0, "", false);
         }
         m_pendingReply.reset();
     }
@@ -391,7 +390,7 @@ int LSPClient::ExpandLeafRange(const ERSVPConfigTunnelLeafRange& leaves, uint32_
     if (replyWanted && !m_pending.empty()) {
         EmProto_EComponentId path;
         leaves.GetComponentId(path);
-        m_pending.back().pendingReply.reset(new PendingReplyRecord{path, instance, PendingReplyRecord::kReplyOwed});
+        m_pending.back().pendingReply = MakeSendRequest(path, instance, SendRequest::kReport);
     }
     return total;
 }

@@ -453,14 +453,17 @@ void LSPClient::AckMessageId(const EEventDataMessageId& data)
     if (!IsRefreshReductionActive()) {
         return;
     }
-    TracePrefixed(5, "Acking MessageId " + std::to_string(data.epoch) + "/" + std::to_string(data.messageId) + "\n");
+    uint8_t flags = 0;
+    uint32_t epoch = 0;
+    ObjMessageId::UnpackFlagsEpoch(data.GetFirstWord(), flags, epoch);
+    TracePrefixed(5, "Acking MessageId " + std::to_string(epoch) + "/" + std::to_string(data.GetMessageId()) + "\n");
     Ack ack;
     ack.SetFlag(Message::kFlagRefreshReductionCapable);
     ObjMessageIdAck object;
     object.SetCType(ObjMessageIdAck::kCTypeAck);
     object.SetFlags(0);
-    object.SetEpoch(data.epoch);
-    object.SetMessageId(data.messageId);
+    object.SetEpoch(epoch);
+    object.SetMessageId(data.GetMessageId());
     ack.AddMessageIdAck(object);
     AddStatistic(kStatAcksTx, 1);
     if (GetServices() != nullptr) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "eEventData.h"
+#include "eEventDataMessageId.h"
 #include "eRSVPConfigP2MPSourceToLeaf.h"
 #include "eRSVPConfigSenderRange.h"
 #include "eRSVPConfigTunnelLeafRange.h"
@@ -72,15 +73,6 @@ public:
     uint32_t headRangeId = 0;
     uint32_t requestInstance = 0;
     bool replyWanted = false;
-};
-
-// A received MESSAGE_ID that asks for an acknowledgement (RFC 2961, 4.3).
-class EEventDataMessageId : public EEventData {
-public:
-    EEventData* Clone() const override { return new EEventDataMessageId(*this); }
-
-    uint32_t epoch = 0;
-    uint32_t messageId = 0;
 };
 
 // A PCEP delegation; the LSPs of this system take no action on it.

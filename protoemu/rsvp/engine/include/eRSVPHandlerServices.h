@@ -13,13 +13,14 @@
 #include "eComponentId.h"
 #include "eIPAddress.h"
 #include "ePortable.h"
+#include "eRSVPEngineSendRequest.h"
 #include "eRSVPSendDescriptor.h"
 
 namespace ERSVP {
 
 class LSP;
 class NeighborTxContext;
-struct PendingReplyRecord;
+
 
 // Identity of a shared point-to-multipoint egress label: sender address,
 // tail address, LSP ID, tunnel id, ordered field by field.
@@ -58,7 +59,7 @@ public:
     // Takes the record (which may be null) in every case.
     virtual void QueueMessage(const EmProto_EBlob& packet, LSP* key, NeighborTxContext* context,
                               const SendDescriptor* descriptor,
-                              PendingReplyRecord* record) = 0;
+                              SendRequest* record) = 0;
     virtual void RegisterSocket(LSP* key, const SendDescriptor& descriptor) = 0;
     virtual void UnregisterSocket(LSP* key) = 0;
 
@@ -67,9 +68,12 @@ public:
 
     virtual void DeleteTailRangeListener(uint32_t pairId, uint32_t tailRangeId, uint32_t index) = 0;
 
-    // Answers (one outstanding count of) an event-scheduler request.
-    virtual int CompleteScheduledRequest(const EmProto_EComponentId& path, uint32_t instance, int result,
-                                         const char* text, bool abort) = 0;
+    // Answers (one outstanding count of) an event-scheduler request; an
+    // empty text sends none.
+    virtual void CompleteScheduledRequest(const EmProto_EMultiComponentId& path, uint32_t instance, int result,
+                                          const std::string& text, bool abort) = 0;
+    // The port runs under CPF control.
+    virtual bool IsCPFMode() { return false; }
 
     // Adds to a per-neighbour-pair counter (indexes 0 to 48) of the pair
     // named `name`; false when the port has no such node or index.

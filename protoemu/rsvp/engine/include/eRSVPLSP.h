@@ -20,7 +20,7 @@
 #include "eRSVPConfigDestinationRange.h"
 #include "eRSVPConfigNeighborPair.h"
 #include "eRSVPEngineEvents.h"
-#include "eRSVPPendingReply.h"
+#include "eRSVPEngineSendRequest.h"
 #include "eRSVPSendDescriptor.h"
 
 class EEventGenerator;
@@ -184,9 +184,9 @@ public:
     void BindSocket(const SendDescriptor& descriptor);
     void UnbindSocket();
     void SendBlob(const EmProto_EBlob& packet, const SendDescriptor* descriptor,
-                  NeighborTxContext* context, PendingReplyRecord* record);
+                  NeighborTxContext* context, SendRequest* record);
     void SendMessage(Message& message, const SendDescriptor* descriptor,
-                     NeighborTxContext* context, PendingReplyRecord* record);
+                     NeighborTxContext* context, SendRequest* record);
     void SendMessageWithReply(Message& message, const SendDescriptor* descriptor,
                               NeighborTxContext* context, const EmProto_EComponentId& path, uint32_t instance,
                               bool withRecord);
@@ -259,7 +259,7 @@ protected:
     void Trace(int level, const std::string& text) const;
     bool IsTraceEnabled(int level) const;
 
-    std::unique_ptr<PendingReplyRecord> m_pendingReply;  // egress: waits for the start
+    std::unique_ptr<SendRequest> m_pendingReply;  // egress: waits for the start
 
 private:
     bool RemoveSelf();

@@ -9,7 +9,7 @@
 
 #include "eBlob.h"
 #include "eRSVPObjFilterSpec.h"
-#include "eRSVPPendingReply.h"
+#include "eRSVPEngineSendRequest.h"
 #include "eRSVPSendDescriptor.h"
 #include "eTimer.h"
 
@@ -105,7 +105,7 @@ public:
     uint32_t lastSubLsp = 0;
     bool recoveryLabel = false;
     bool rebuild = false;
-    std::unique_ptr<PendingReplyRecord> pendingReply;
+    std::unique_ptr<SendRequest> pendingReply;
     EmProto_EBlob encodedPath;
     std::string pathText;
     bool built = false;

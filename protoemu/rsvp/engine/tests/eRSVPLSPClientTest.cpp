@@ -333,7 +333,7 @@ TEST(RSVPIngressStart, ARefusingRateLimiterBlocksTheSetupAndCountsIt)
     lsp->Start(4);
     ASSERT_EQ(world.pair.services.sent.size(), 1u);
     ASSERT_TRUE(world.pair.services.sent[0].record);
-    EXPECT_EQ(world.pair.services.sent[0].record->flags, ERSVP::PendingReplyRecord::kRateControlled);
+    EXPECT_EQ(world.pair.services.sent[0].record->flags, EmProto_eHal::Protocol::RSVPSendRequest::kRateLimited);
     EXPECT_EQ(world.pair.services.Aggregate(ERSVP::kAggregateRateControlBlocked), 1);
     EXPECT_EQ(lsp->GetPendingSenders().size(), 2u);
     EXPECT_TRUE(lsp->IsStartInProgress());
@@ -569,9 +569,7 @@ TEST(RSVPIngressMessages, MessageIdsAreAcknowledgedOnlyWhileRefreshReductionIsAc
 {
     Ingress world(P2PTail("10.9.0.1", 1, 7));
     auto lsp = world.Make();
-    ERSVP::EEventDataMessageId id;
-    id.epoch = 3;
-    id.messageId = 77;
+    const EEventDataMessageId id(0x01000003, 77);  // ACK_Desired, epoch 3
     lsp->AckMessageId(id);
     EXPECT_TRUE(world.pair.services.sent.empty());
     world.pair.flags.SetRefreshReductionEnabled(true);

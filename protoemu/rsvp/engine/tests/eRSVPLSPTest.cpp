@@ -45,9 +45,9 @@ public:
         calls.push_back("Message " + std::to_string(message.GetType()) + " " + tail.ToString() + " " +
                         std::to_string(tunnelId) + " " + source.ToString() + (invalid ? " invalid" : ""));
     }
-    void AckMessageId(const ERSVP::EEventDataMessageId& data) override
+    void AckMessageId(const EEventDataMessageId& data) override
     {
-        calls.push_back("Ack " + std::to_string(data.messageId));
+        calls.push_back("Ack " + std::to_string(data.GetMessageId()));
     }
     void AddHeadRange(const ERSVPConfigSenderRange& range, uint32_t instance, bool reply) override
     {
@@ -182,9 +182,7 @@ TEST(RSVPLSPEvents, TypeTable)
         {"packet while stopped", p2p, false, 9, [] { return new EEventDataRSVP; }, 0, true, {}, nullptr},
         {"message id to acknowledge", p2p, true, 29,
          [] {
-             auto* d = new ERSVP::EEventDataMessageId;
-             d->messageId = 77;
-             return d;
+             return new EEventDataMessageId(0x01000003, 77);
          },
          0, true, {"Ack 77"}, nullptr},
         {"head range added", p2p, true, 32, [] { return HeadEvent(4, 9, true); }, 0, true, {"AddHead 4 9 reply"},
@@ -559,9 +557,9 @@ TEST(RSVPLSPSending, NothingLeavesWhileSignallingIsDisabledAndRecordsTravelWithT
     EXPECT_EQ(queued.key, world.lsp.get());
     EXPECT_EQ(queued.context, &world.pair.context);
     ASSERT_TRUE(queued.record);
-    EXPECT_EQ(queued.record->componentId, request);
+    EXPECT_EQ(ERSVP::RequestPath(*queued.record), request);
     EXPECT_EQ(queued.record->instance, 12u);
-    EXPECT_EQ(queued.record->flags, ERSVP::PendingReplyRecord::kReplyOwed);
+    EXPECT_EQ(queued.record->flags, EmProto_eHal::Protocol::RSVPSendRequest::kReport);
     EXPECT_EQ(queued.bytes, rsvptest::EncodedMessage(path));
     EXPECT_NE(world.pair.tracer.Take().find("Sending Path"), std::string::npos);
 

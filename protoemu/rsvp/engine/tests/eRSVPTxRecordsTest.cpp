@@ -144,10 +144,10 @@ TEST(RSVPOutgoingPacket, DeletingThePacketFreesEveryAttachment)
 {
     auto* packet = new ERSVP::OutgoingPacket;
     for (uint32_t i = 0; i < 2; ++i) {
-        auto* record = new ERSVP::PendingReplyRecord;
-        record->componentId = EmProto_EComponentId(std::vector<uint32_t>{1, i});
+        auto* record = new EmProto_eHal::Protocol::RSVPSendRequest;
+        record->path.AddComponentId(EmProto_EComponentId(std::vector<uint32_t>{1, i}));
         record->instance = 7 + i;
-        record->flags = ERSVP::PendingReplyRecord::kReplyOwed;
+        record->flags = EmProto_eHal::Protocol::RSVPSendRequest::kReport;
         g_watched[i] = record;
         packet->Attach(record);
     }

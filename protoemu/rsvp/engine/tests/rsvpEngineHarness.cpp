@@ -12,7 +12,7 @@ EmProto_EIPAddressRange Range(const char* first, unsigned count)
 
 void RecordingServices::QueueMessage(const EmProto_EBlob& packet, ERSVP::LSP* key, ERSVP::NeighborTxContext* context,
                                      const ERSVP::SendDescriptor* descriptor,
-                                     ERSVP::PendingReplyRecord* record)
+                                     ERSVP::SendRequest* record)
 {
     std::unique_lock<std::mutex> hold(lock);
     QueuedPacket queued;

@@ -28,7 +28,7 @@
 #include "eRSVPLabelPool.h"
 #include "eRSVPNeighborSharedFlags.h"
 #include "eRSVPNeighborTxContext.h"
-#include "eRSVPPendingReply.h"
+#include "eRSVPEngineSendRequest.h"
 #include "eTrace.h"
 #include "recordingTracer.h"
 #include "testAddress.h"
@@ -44,7 +44,7 @@ struct QueuedPacket {
     ERSVP::LSP* key = nullptr;
     ERSVP::NeighborTxContext* context = nullptr;
     bool withDescriptor = false;
-    std::unique_ptr<ERSVP::PendingReplyRecord> record;
+    std::unique_ptr<ERSVP::SendRequest> record;
 };
 
 struct Completion {
@@ -59,7 +59,7 @@ class RecordingServices : public ERSVP::HandlerServices {
 public:
     void QueueMessage(const EmProto_EBlob& packet, ERSVP::LSP* key, ERSVP::NeighborTxContext* context,
                       const ERSVP::SendDescriptor* descriptor,
-                      ERSVP::PendingReplyRecord* record) override;
+                      ERSVP::SendRequest* record) override;
     void RegisterSocket(ERSVP::LSP* key, const ERSVP::SendDescriptor& descriptor) override
     {
         std::lock_guard<std::mutex> hold(lock);
@@ -76,12 +76,13 @@ public:
     {
         deletedListeners.push_back({pair, tail, index});
     }
-    int CompleteScheduledRequest(const EmProto_EComponentId& path, uint32_t instance, int result, const char* text,
-                                 bool abort) override
+    void CompleteScheduledRequest(const EmProto_EMultiComponentId& path, uint32_t instance, int result,
+                                  const std::string& text, bool abort) override
     {
         std::lock_guard<std::mutex> hold(lock);
-        completions.push_back({path, instance, result, text ? text : "", abort});
-        return 0;
+        EmProto_EComponentId one;
+        path.GetComponentId(0, one);
+        completions.push_back({one, instance, result, text, abort});
     }
     bool AddNeighborStatistic(const std::string& name, int index, int32_t delta) override
     {

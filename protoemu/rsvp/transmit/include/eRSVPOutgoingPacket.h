@@ -8,7 +8,7 @@
 
 #include "eBlob.h"
 #include "eIPAddress.h"
-#include "eRSVPPendingReply.h"
+#include "eRSVPSendRequest.h"
 
 namespace ERSVP {
 
@@ -20,9 +20,9 @@ public:
     ~OutgoingPacket();
 
     // The packet owns its attachments and frees them with itself.
-    void Attach(PendingReplyRecord* record);
-    std::list<PendingReplyRecord*>& GetAttachments() { return m_attachments; }
-    const std::list<PendingReplyRecord*>& GetAttachments() const { return m_attachments; }
+    void Attach(EmProto_eHal::Protocol::RSVPSendRequest* record);
+    std::list<EmProto_eHal::Protocol::RSVPSendRequest*>& GetAttachments() { return m_attachments; }
+    const std::list<EmProto_eHal::Protocol::RSVPSendRequest*>& GetAttachments() const { return m_attachments; }
 
     void SetDestination(const EmProto_EIPAddress& address);
     const EmProto_EIPAddress& GetDestination() const { return m_destination; }
@@ -41,7 +41,7 @@ public:
     uint8_t m_socketSelector = 0;
 
 private:
-    std::list<PendingReplyRecord*> m_attachments;
+    std::list<EmProto_eHal::Protocol::RSVPSendRequest*> m_attachments;
     EmProto_EIPAddress m_destination;
     EmProto_EIPAddress m_source;
     EmProto_EBlob m_bytes;

@@ -4,12 +4,12 @@ namespace ERSVP {
 
 OutgoingPacket::~OutgoingPacket()
 {
-    for (PendingReplyRecord* record : m_attachments) {
+    for (EmProto_eHal::Protocol::RSVPSendRequest* record : m_attachments) {
         delete record;
     }
 }
 
-void OutgoingPacket::Attach(PendingReplyRecord* record)
+void OutgoingPacket::Attach(EmProto_eHal::Protocol::RSVPSendRequest* record)
 {
     if (record) {
         m_attachments.push_back(record);
