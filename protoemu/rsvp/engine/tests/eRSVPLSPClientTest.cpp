@@ -480,11 +480,11 @@ TEST(RSVPIngressMessages, AResvWithAnUnknownClassIsAnsweredWithResvErr13)
     ASSERT_TRUE(answer);
     ASSERT_EQ(answer->GetType(), ERSVP::Message::kTypeResvErr);
     std::unique_ptr<ERSVP::Object> error = answer->FindObject(ERSVP::kClassErrorSpec);
-    auto* spec = dynamic_cast<ERSVP::ObjErrorSpec*>(error.get());
-    ASSERT_NE(spec, nullptr);
-    EXPECT_EQ(spec->GetErrorCode(), 13);
-    EXPECT_EQ(spec->GetErrorValue(), 0x6301);
-    EXPECT_EQ(spec->GetErrorNode(), Ip("10.1.0.1"));
+    auto* errorSpec = dynamic_cast<ERSVP::ObjErrorSpec*>(error.get());
+    ASSERT_NE(errorSpec, nullptr);
+    EXPECT_EQ(errorSpec->GetErrorCode(), 13);
+    EXPECT_EQ(errorSpec->GetErrorValue(), 0x6301);
+    EXPECT_EQ(errorSpec->GetErrorNode(), Ip("10.1.0.1"));
 }
 
 TEST(RSVPIngressMessages, AResvWithMessageIdWithoutRefreshReductionIsAnsweredWithResvErr13NamingClass23)
@@ -504,10 +504,10 @@ TEST(RSVPIngressMessages, AResvWithMessageIdWithoutRefreshReductionIsAnsweredWit
     ASSERT_EQ(world.pair.services.sent.size(), 1u);
     std::unique_ptr<ERSVP::Message> answer = rsvptest::DecodeMessage(world.pair.services.sent[0].bytes);
     std::unique_ptr<ERSVP::Object> error = answer->FindObject(ERSVP::kClassErrorSpec);
-    auto* spec = dynamic_cast<ERSVP::ObjErrorSpec*>(error.get());
-    ASSERT_NE(spec, nullptr);
-    EXPECT_EQ(spec->GetErrorCode(), 13);
-    EXPECT_EQ(spec->GetErrorValue() >> 8, 23);
+    auto* errorSpec = dynamic_cast<ERSVP::ObjErrorSpec*>(error.get());
+    ASSERT_NE(errorSpec, nullptr);
+    EXPECT_EQ(errorSpec->GetErrorCode(), 13);
+    EXPECT_EQ(errorSpec->GetErrorValue() >> 8, 23);
     EXPECT_EQ(world.pair.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatResvsRx), 0);
 }
 
@@ -528,14 +528,14 @@ TEST(RSVPIngressMessages, PathErrCodesAndAWildcardResvIsOnlyCounted)
     };
     for (const Case& c : cases) {
         ERSVP::PathErr error = rsvptest::fixture::PathErrOf();
-        std::unique_ptr<ERSVP::ObjErrorSpec> spec;
+        std::unique_ptr<ERSVP::ObjErrorSpec> errorSpec;
         if (c.code == 25) {
-            spec = std::make_unique<ERSVP::ObjErrNotify>(0, c.value);
+            errorSpec = std::make_unique<ERSVP::ObjErrNotify>(0, c.value);
         } else {
-            spec = std::make_unique<ERSVP::ObjErrRoutingProblem>(c.value);
+            errorSpec = std::make_unique<ERSVP::ObjErrRoutingProblem>(c.value);
         }
-        spec->SetErrorNode(Ip("10.1.0.2"));
-        error.SetErrorSpec(*spec);
+        errorSpec->SetErrorNode(Ip("10.1.0.2"));
+        error.SetErrorSpec(*errorSpec);
         auto* data = new EEventDataRSVP;
         data->SetData(rsvptest::EncodedMessage(error));
         world.pair.tracer.Take();
