@@ -296,13 +296,6 @@ const std::vector<std::string> kPathObjects = {
     "00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 44 7A 00 00 44 FA 00 00 45 3B 80 00 00 00 00 14 00 00 05 DC",
 };
 
-std::string ObjectHex(uint8_t classNum, uint8_t cType)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "00 08 %02X %02X 00 00 00 00", classNum, cType);
-    return text;
-}
-
 EEventDataRSVP* Received(const EmProto_EBlob& bytes, bool refreshReduction = false)
 {
     auto* data = new EEventDataRSVP;
@@ -349,11 +342,11 @@ TEST(RSVPLSPPackets, UnknownObjectsAreReportedAndOnlyPathsAndResvsPassedOn)
         const char* passedOn;
     };
     const Case cases[] = {
-        {"Path with class 99", WithObject(rsvptest::MessageOf(1, kPathObjects), ObjectHex(99, 1)), "Path",
+        {"Path with class 99", WithObject(rsvptest::MessageOf(1, kPathObjects), rsvptest::ObjectHex(99, 1)), "Path",
          "Class 99 Unknown.\n", "Message 1 10.9.0.1 7 10.1.0.2 invalid"},
-        {"Path with C-Type 9 of FAST_REROUTE", WithObject(rsvptest::MessageOf(1, kPathObjects), ObjectHex(205, 9)),
+        {"Path with C-Type 9 of FAST_REROUTE", WithObject(rsvptest::MessageOf(1, kPathObjects), rsvptest::ObjectHex(205, 9)),
          "Path", "C-Type 9 Unknown for Class 205.\n", "Message 1 10.9.0.1 7 10.1.0.2 invalid"},
-        {"Resv with class 99", WithObject(resvBytes, ObjectHex(99, 1)), "Resv", "Class 99 Unknown.\n",
+        {"Resv with class 99", WithObject(resvBytes, rsvptest::ObjectHex(99, 1)), "Resv", "Class 99 Unknown.\n",
          "Message 2 10.9.0.1 7 10.1.0.2 invalid"},
         {"Path without its SENDER_TSPEC", rsvptest::MessageOf(1, withoutTSpec), "Path", nullptr, nullptr},
     };
