@@ -22,13 +22,6 @@ const std::vector<std::string> kPathMandatory = {
     "00 24 0C 02 00 00 00 07 01 00 00 06 7F 00 00 05 44 7A 00 00 44 FA 00 00 45 3B 80 00 00 00 00 14 00 00 05 DC",
 };
 
-std::string ObjectHex(uint8_t classNum, uint8_t cType)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "00 08 %02X %02X 00 00 00 00", classNum, cType);
-    return text;
-}
-
 struct AcceptedRow {
     uint8_t classNum;
     uint8_t accepted;  // a C-Type the table takes

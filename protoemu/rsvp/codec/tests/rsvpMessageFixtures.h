@@ -4,6 +4,7 @@
 // objects for the validation tables.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,14 @@ inline EmProto_EBlob MessageOf(uint8_t type, const std::vector<std::string>& obj
     out[2] = static_cast<unsigned char>(sum >> 8);
     out[3] = static_cast<unsigned char>(sum);
     return out;
+}
+
+// An object of a class and C-Type with a 4-byte body of zeros, as hex.
+inline std::string ObjectHex(uint8_t classNum, uint8_t cType)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "00 08 %02X %02X 00 00 00 00", classNum, cType);
+    return text;
 }
 
 // The class numbers of a message's objects in wire order.
