@@ -68,6 +68,7 @@ bool IsUnacknowledged(uint8_t type)
 RSVP::RSVP() : IPRaw(kProtocolNumber), m_buckets(new Bucket[kBuckets])
 {
     SetFirstMatchOnly(true);
+    m_transmit.Start();
 }
 
 RSVP::~RSVP()
@@ -85,6 +86,7 @@ RSVP::~RSVP()
         EmProto_EAutoLock guard(m_neighborLock);
         m_neighbors.clear();
     }
+    m_transmit.Stop();
 }
 
 // --- lookup tables ---------------------------------------------------------------------
@@ -464,6 +466,29 @@ RSVPReceiveTally RSVP::GetReceiveTally() const
     RSVPReceiveTally t;
     for (int i = 0; i < RSVPReceiveTally::kReasons; ++i) t.counts[i] = m_tally[i].load(std::memory_order_relaxed);
     return t;
+}
+
+// --- send side -------------------------------------------------------------------------
+
+bool RSVP::QueueMessage(uint32_t key, const EmProto_EBlob& message, ERSVP::NeighborTxContext* queue,
+                        const RSVPDescriptor* descriptor, RSVPSendRequest* request)
+{
+    std::unique_ptr<SocketDescriptor> bound;
+    if (descriptor == nullptr) {
+        bound.reset(GetDescriptor(key));
+        descriptor = dynamic_cast<const RSVPDescriptor*>(bound.get());
+    }
+    if (descriptor == nullptr || queue == nullptr) {
+        delete request;
+        if (m_trace != nullptr && m_trace->IsLevelEnabled(kTraceWarning)) {
+            m_trace->TraceString(kTraceWarning,
+                                 "Packet was not sent since listener is probably not started ( probably due to "
+                                 "protocol interface being in disabled or down state).\n");
+        }
+        return false;
+    }
+    return m_transmit.Enqueue(descriptor->GetSource(), descriptor->GetDestination(), descriptor->GetTTL(),
+                              message.GetData(), message.GetSize(), descriptor->GetTransmitSocket(), queue, request);
 }
 
 // --- stack -----------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "eIPProtocolStack.h"
 #include "eRSVPDescriptor.h"
 #include "eRSVPPacketServices.h"
+#include "eRSVPXmitThread.h"
 
 class EEventData;
 class EEventListener;
@@ -63,9 +64,20 @@ public:
     RSVP();
     ~RSVP() override;
 
-    void SetHandler(RSVPPacketServices* handler) { m_handler = handler; }
+    void SetHandler(RSVPPacketServices* handler)
+    {
+        m_handler = handler;
+        m_transmit.SetHandler(handler);
+    }
     RSVPPacketServices* GetHandler() const { return m_handler; }
-    void SetTrace(EmProto_ETrace* trace) { m_trace = trace; }
+    void SetTrace(EmProto_ETrace* trace)
+    {
+        m_trace = trace;
+        m_transmit.SetTrace(trace);
+    }
+    void SetRouterAlertSocket(RSVPTransmitSocket* socket) { m_transmit.SetRouterAlertSocket(socket); }
+    void SetPlainSocket(RSVPTransmitSocket* socket) { m_transmit.SetPlainSocket(socket); }
+    void EnableBroadcast() { m_transmit.EnableBroadcast(); }
 
     // --- receive side ------------------------------------------------------------------
     // Called by the receive thread for every datagram.
@@ -93,6 +105,17 @@ public:
     bool EraseEgress(const RSVPEgressKey& key);
     bool InsertNeighbor(const RSVPNeighborKey& key, EEventListener* listener);
     bool EraseNeighbor(const RSVPNeighborKey& key);
+
+    // --- send side -----------------------------------------------------------------------
+    // Queues an encoded message on the neighbour's transmit context with the
+    // given send descriptor, or else the one bound under `key`; takes the
+    // request. False when there is neither (traced at WARNING) or the
+    // context is full.
+    bool QueueMessage(uint32_t key, const EmProto_EBlob& message, ERSVP::NeighborTxContext* queue,
+                      const RSVPDescriptor* descriptor, RSVPSendRequest* request);
+    ERSVP::NeighborTxContext* CreateTransmitQueue() { return m_transmit.CreateQueue(); }
+    void ReleaseTransmitQueue(ERSVP::NeighborTxContext* queue) { m_transmit.ReleaseQueue(queue); }
+    RSVPXmitThread& GetTransmitThread() { return m_transmit; }
 
     // --- stack ---------------------------------------------------------------------------
     // The descriptor's TTL and the Router Alert option, then IPRaw's fields;
@@ -131,6 +154,7 @@ private:
     std::map<RSVPEgressKey, EEventListener*> m_egress;       // guarded by m_egressLock
     std::map<RSVPNeighborKey, EEventListener*> m_neighbors;  // guarded by m_neighborLock
     EmProto_ETrace* m_trace = nullptr;                       // not owned
+    RSVPXmitThread m_transmit;                               // runs for the object's whole life
     EmProto_ELock m_ingressLock;
     EmProto_ELock m_egressLock;
     EmProto_ELock m_neighborLock;

@@ -1,0 +1,29 @@
+#include "eRSVPOutgoingPacket.h"
+
+namespace ERSVP {
+
+OutgoingPacket::~OutgoingPacket()
+{
+    for (EmProto_eHal::Protocol::RSVPSendRequest* record : m_attachments) {
+        delete record;
+    }
+}
+
+void OutgoingPacket::Attach(EmProto_eHal::Protocol::RSVPSendRequest* record)
+{
+    if (record) {
+        m_attachments.push_back(record);
+    }
+}
+
+void OutgoingPacket::SetDestination(const EmProto_EIPAddress& address)
+{
+    m_destination.Set(address.GetAddressBytes(), 16u, address.GetFamily());
+}
+
+void OutgoingPacket::SetSource(const EmProto_EIPAddress& address)
+{
+    m_source.Set(address.GetAddressBytes(), 16u, address.GetFamily());
+}
+
+}  // namespace ERSVP

@@ -1,0 +1,67 @@
+// ERSVP::NeighborTxContext: what the transmit path keeps per neighbour pair,
+// shared by the neighbour state machine, the LSPs that send toward it and
+// the transmit thread. The transmit thread's pool creates and deletes it.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+#include "eIPAddress.h"
+#include "ePortable.h"
+#include "eRSVPOutgoingPacket.h"
+
+class EPort;
+
+namespace ERSVP {
+
+class NeighborTxContext {
+public:
+    using Queue = std::list<OutgoingPacket*>;
+
+    NeighborTxContext() = default;
+    NeighborTxContext(const NeighborTxContext&) = delete;
+    NeighborTxContext& operator=(const NeighborTxContext&) = delete;
+    // Frees the queue's nodes only: the transmit thread deletes the packets
+    // still queued before it deletes the context.
+    ~NeighborTxContext() = default;
+
+    // Both with the queue lock held.
+    void Enqueue(OutgoingPacket* packet) { m_queue.push_back(packet); }
+    Queue::iterator EraseQueued(Queue::iterator position) { return m_queue.erase(position); }
+
+    // A neighbour takes its hold at construction; returns the new count.
+    int32_t AddReference();
+    // Drops one hold; the pool deletes the context once this returned 0 and
+    // the queue is empty.
+    int32_t Release();
+    int32_t GetReferenceCount();
+
+    // Written by the neighbour at construction and start; read by the
+    // transmit thread without a lock.
+    EmProto_EIPAddress m_localAddress;
+    EmProto_EIPAddress m_neighborAddress;
+    uint32_t m_bundleTtl = 0;
+
+    EmProto_ELock m_queueLock;  // guards m_queue and m_active
+    EmProto_ELock m_refLock;    // guards m_refCount
+
+    EPort* m_port = nullptr;
+    int32_t m_refCount = 0;
+    // The last holder released the context while packets were still queued:
+    // the transmit thread deletes it once the queue is drained.
+    bool m_orphaned = false;
+    Queue m_queue;
+    void* m_statisticsNode = nullptr;
+    // Our address text, "-", the neighbour's: the statistics row the
+    // transmit thread counts its bundles under.
+    std::string m_name;
+    // The transmit thread bundles this queue only while the peer is known
+    // to be refresh-reduction capable (RFC 2961, section 3.3).
+    bool m_peerRefreshReductionCapable = false;
+    std::string m_interfaceName;
+    uint32_t m_mtu = 1500;
+    bool m_active = false;
+};
+
+}  // namespace ERSVP
