@@ -110,18 +110,14 @@ inline EmProto_EBlob Hello()
     return MessageOf(20, {HelloRequest()});
 }
 
-// A Bundle of the messages (RFC 2961 section 3.1), refresh-reduction capable.
+// A Bundle of the messages (RFC 2961 section 3.1), refresh-reduction
+// capable, as the codec encodes it.
 inline EmProto_EBlob Bundle(const std::vector<EmProto_EBlob>& messages)
 {
-    EmProto_EBlob body;
-    for (const EmProto_EBlob& m : messages) body.Append(m);
-    const unsigned length = body.GetSize() + 8;
-    const unsigned char header[8] = {0x11, 12, 0, 0, 1, 0, static_cast<unsigned char>(length >> 8),
-                                     static_cast<unsigned char>(length)};
-    EmProto_EBlob out(header, 8, body.GetData(), body.GetSize());
-    const uint16_t sum = ERSVP::Message::Checksum(out, 0, length);
-    out[2] = static_cast<unsigned char>(sum >> 8);
-    out[3] = static_cast<unsigned char>(sum);
+    ERSVP::Bundle bundle;
+    bundle.SetPackets(messages);
+    EmProto_EBlob out;
+    bundle.EncodeBundle(out, 0, false);
     return out;
 }
 
