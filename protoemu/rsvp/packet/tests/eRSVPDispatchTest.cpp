@@ -175,7 +175,7 @@ TEST(RSVPDispatch, CraftedPacketsReachTheirStateMachines)
             ASSERT_TRUE(listeners.count(name)) << name;
             EXPECT_EQ(DispatchLab::Await(listeners[name], expected.size()), expected) << name;
         }
-        const std::string traced = lab.tracer.lines;
+        const std::string traced = lab.tracer.Lines();
         for (const std::string& t : c.traces) EXPECT_NE(traced.find(t), std::string::npos) << traced;
         EXPECT_GE(lab.Tally(c.tallied), 1u);
     }
@@ -260,7 +260,7 @@ TEST(RSVPDispatch, DropsWhatCannotBeReadAndCountsWhy)
         lab.Dispatch(Datagram(d.payload), 4);
         EXPECT_EQ(lab.Tally(d.reason), 1u) << d.reason;
         EXPECT_EQ(lab.Tally(RSVPReceiveTally::kDelivered), 0u) << d.reason;
-        EXPECT_NE(lab.tracer.lines.find("Packet dropped as no matching"), std::string::npos) << d.reason;
+        EXPECT_NE(lab.tracer.Lines().find("Packet dropped as no matching"), std::string::npos) << d.reason;
         // A zero checksum is "none sent" (RFC 2205 section 3.1.1) and is read.
         if (d.reason == RSVPReceiveTally::kBadChecksum) {
             EmProto_EBlob none = Resv();

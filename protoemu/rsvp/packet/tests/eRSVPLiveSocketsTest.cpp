@@ -51,9 +51,11 @@ TEST(LiveRSVPSockets, TwoNamespacesOverAVeth)
     receiver.rsvp.InsertNeighbor(RSVPNeighborKey{Ip(us.c_str()), Ip(peer.c_str()), 1, i}, neighbour);
     receiver.rsvp.InsertEgress(RSVPEgressKey{Ip("2.2.2.2"), i}, egress);
 
-    // Our side: both sockets made in "E".
-    DispatchLab sender;
+    // Our side: both sockets made in "E"; they and the port outlive the
+    // protocol object, whose destructor stops the transmit thread.
     RSVPTransmitSocket plain, alert;
+    EPort port;
+    DispatchLab sender;
     {
         testsupport::InNamespace inside(net.Emulated());
         ASSERT_TRUE(inside.Entered());
@@ -62,7 +64,6 @@ TEST(LiveRSVPSockets, TwoNamespacesOverAVeth)
     }
     sender.rsvp.SetPlainSocket(&plain);
     sender.rsvp.SetRouterAlertSocket(&alert);
-    EPort port;
     ERSVP::NeighborTxContext* queue = sender.rsvp.CreateTransmitQueue();
     queue->AddReference();
     queue->m_localAddress = Ip(us.c_str());
@@ -85,8 +86,8 @@ TEST(LiveRSVPSockets, TwoNamespacesOverAVeth)
         EmProto_EAutoLock guard(queue->m_queueLock);
         queue->m_active = true;
     }
-    ASSERT_EQ(DispatchLab::Await(neighbour, 1).size(), 1u) << receiver.tracer.lines;
-    ASSERT_EQ(DispatchLab::Await(egress, 1).size(), 1u) << receiver.tracer.lines;
+    ASSERT_EQ(DispatchLab::Await(neighbour, 1).size(), 1u) << receiver.tracer.Lines();
+    ASSERT_EQ(DispatchLab::Await(egress, 1).size(), 1u) << receiver.tracer.Lines();
     // Then a Bundle of two Paths on socket 0.
     {
         EmProto_EAutoLock guard(queue->m_queueLock);
@@ -103,7 +104,7 @@ TEST(LiveRSVPSockets, TwoNamespacesOverAVeth)
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1], "30");
     EXPECT_EQ(DispatchLab::Await(egress, 3).size(), 3u);
-    EXPECT_NE(receiver.tracer.lines.find("RSVP Packet received on interface index " + std::to_string(index) + " for " +
+    EXPECT_NE(receiver.tracer.Lines().find("RSVP Packet received on interface index " + std::to_string(index) + " for " +
                                          peer + "\n"),
               std::string::npos);
     thread.Stop();

@@ -25,7 +25,7 @@ struct RecvLab {
     int Count(const std::string& text)
     {
         int n = 0;
-        const std::string lines = lab.tracer.lines;
+        const std::string lines = lab.tracer.Lines();
         for (std::size_t at = lines.find(text); at != std::string::npos; at = lines.find(text, at + 1)) ++n;
         return n;
     }
@@ -119,7 +119,7 @@ TEST(RSVPRecvThread, ASocketThatFailsIsNeverPolled)
         EXPECT_FALSE(r.thread.IsRunning());
         EXPECT_EQ(r.thread.GetRegisteredDescriptor(), -1);
         EXPECT_EQ(r.us.OpenSockets(), 0);
-        EXPECT_EQ(r.Count(row.text), 1) << r.lab.tracer.lines;
+        EXPECT_EQ(r.Count(row.text), 1) << r.lab.tracer.Lines();
     }
 }
 

@@ -69,12 +69,14 @@ struct XmitLab {
     }
     int32_t Bundles() { return port.GetStatHandleSets(3).begin()->second->GetValue(RSVPXmitThread::kBundleStatistic); }
 
-    DispatchLab lab;
+    // The sockets and the port outlive the protocol object, whose
+    // destructor stops the transmit thread.
     RSVPMemoryWire wire;
     RSVPMemoryWire::Stack& us;
     RSVPMemoryWire::Stack& peer;
     RSVPTransmitSocket plain, alert;
     EPort port;
+    DispatchLab lab;
     ERSVP::NeighborTxContext* queue = nullptr;
 };
 
@@ -150,7 +152,7 @@ TEST(RSVPXmitThread, AFrameOverTheMtuIsSentWithAWarning)
     x.Activate(true, 500);
     ASSERT_EQ(x.AwaitSent(1).size(), 1u);
     EXPECT_EQ(x.wire.Sent()[0].payload.GetSize(), 600u);
-    EXPECT_NE(x.lab.tracer.lines.find("Packet size more than MTU!!!!\n"), std::string::npos);
+    EXPECT_NE(x.lab.tracer.Lines().find("Packet size more than MTU!!!!\n"), std::string::npos);
 }
 
 TEST(RSVPXmitThread, AFullQueueDropsFramesWithoutARequest)
@@ -163,9 +165,9 @@ TEST(RSVPXmitThread, AFullQueueDropsFramesWithoutARequest)
     EXPECT_TRUE(x.Queue(m, 0, Request(1, 0)));
     EXPECT_EQ(x.lab.rsvp.GetTransmitThread().GetDroppedCount(), 2u);
     const std::string warned = "RSVP transmit queue 10.0.0.2-10.0.0.1 is full: messages are dropped\n";
-    std::size_t at = x.lab.tracer.lines.find(warned);
+    std::size_t at = x.lab.tracer.Lines().find(warned);
     EXPECT_NE(at, std::string::npos);
-    EXPECT_EQ(x.lab.tracer.lines.find(warned, at + 1), std::string::npos);  // once per burst
+    EXPECT_EQ(x.lab.tracer.Lines().find(warned, at + 1), std::string::npos);  // once per burst
     x.Activate(false, 1500);
     EXPECT_EQ(x.AwaitSent(RSVPXmitThread::kQueueLimit + 1).size(), RSVPXmitThread::kQueueLimit + 1);
 }
@@ -180,9 +182,9 @@ TEST(RSVPXmitThread, RequestsHearHowTheirSendWent)
     x.Activate(false, 1500);
     EXPECT_TRUE(testsupport::Eventually([&] { return x.lab.services.Reports().size() == 2; }));
     EXPECT_EQ(x.lab.services.Reports(), (std::vector<std::string>{"7 -1 Packet Send Failed abort", "9 0  go on"}));
-    EXPECT_NE(x.lab.tracer.lines.find("Packet send with error code: " + std::to_string(ENETUNREACH) + "\n"),
+    EXPECT_NE(x.lab.tracer.Lines().find("Packet send with error code: " + std::to_string(ENETUNREACH) + "\n"),
               std::string::npos);
-    EXPECT_NE(x.lab.tracer.lines.find("Error while sending packet: exiting from Event Scheduler\n"),
+    EXPECT_NE(x.lab.tracer.Lines().find("Error while sending packet: exiting from Event Scheduler\n"),
               std::string::npos);
     EXPECT_EQ(x.wire.Sent().size(), 2u);
 }
@@ -202,7 +204,7 @@ TEST(RSVPXmitThread, AReleasedQueueIsFreedOnceDrained)
         q->m_active = true;
     }
     EXPECT_TRUE(testsupport::Eventually([&] { return thread.GetQueueCount() == 0; }));
-    EXPECT_EQ(x.wire.Sent().size(), 2u);
+    EXPECT_EQ(x.AwaitSent(2).size(), 2u);
     // An empty queue goes at once.
     ERSVP::NeighborTxContext* empty = x.lab.rsvp.CreateTransmitQueue();
     empty->AddReference();
@@ -254,20 +256,20 @@ TEST(RSVPTransmitSocket, PortCardOptionOnlyOnAPortCard)
     EXPECT_EQ(us.OpenSockets(), 0);
 
     wire.FailOption(IPPROTO_IP, IP_TOS, EPERM);
-    testsupport::RecordingTracer tracer;
+    LockedTracer tracer;
     EmProto_ETrace trace("RSVP", &tracer);
     trace.SetLevel(kTraceError, false);
     RSVPTransmitSocket failing(us);
     EXPECT_FALSE(failing.Open(false, true, &trace));
     EXPECT_EQ(failing.GetDescriptor(), -1);
-    EXPECT_NE(tracer.lines.find("RSVP transmit socket: IP_TOS failed: Operation not permitted\n"), std::string::npos);
+    EXPECT_NE(tracer.Lines().find("RSVP transmit socket: IP_TOS failed: Operation not permitted\n"), std::string::npos);
 }
 
 TEST(RSVPProtocol, QueueMessageWithoutADescriptorNeedsOneBound)
 {
     XmitLab x;
     EXPECT_FALSE(x.lab.rsvp.QueueMessage(5, Hello(), x.queue, nullptr, Request(1, RSVPSendRequest::kReport)));
-    EXPECT_NE(x.lab.tracer.lines.find("Packet was not sent since listener is probably not started ( probably due "
+    EXPECT_NE(x.lab.tracer.Lines().find("Packet was not sent since listener is probably not started ( probably due "
                                       "to protocol interface being in disabled or down state).\n"),
               std::string::npos);
     RSVPDescriptor d;

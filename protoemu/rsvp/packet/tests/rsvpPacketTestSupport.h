@@ -18,7 +18,6 @@
 #include "eProtocolLayers.h"
 #include "eProtocolRSVP.h"
 #include "eRSVPEventDataMessageId.h"
-#include "recordingTracer.h"
 #include "testsupport/eventually.h"
 
 namespace rsvppackettest {
@@ -215,6 +214,32 @@ struct Services : EmProto_eHal::Protocol::RSVPPacketServices {
     std::vector<std::string> reports;
 };
 
+// Trace lines written from any thread, read by the test.
+class LockedTracer : public EmProto_ETracer {
+public:
+    void Text(const char* text) override
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_lines += text;
+    }
+    void CpfText(const std::string&, int, const char* text) override { Text(text); }
+    void EventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*) override {}
+    void CpfEventLog(uint32_t, int, int, int, int, const char*, const char*, const char*, const char*,
+                     const char*) override
+    {
+    }
+    void NamedOutput(const std::string&) override {}
+    std::string Lines()
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_lines;
+    }
+
+private:
+    std::mutex m_lock;
+    std::string m_lines;
+};
+
 // The protocol object as a handler wires it, with a trace channel at
 // `level` and an event generator whose listeners the lab owns.
 class DispatchLab {
@@ -258,7 +283,7 @@ public:
         return rsvp.GetReceiveTally().counts[r];
     }
 
-    testsupport::RecordingTracer tracer;
+    LockedTracer tracer;
     EmProto_ETrace trace;
     Services services;
     EEventGenerator generator;
