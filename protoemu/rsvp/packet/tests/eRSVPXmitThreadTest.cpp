@@ -285,3 +285,56 @@ TEST(RSVPProtocol, QueueMessageWithoutADescriptorNeedsOneBound)
 }
 
 }  // namespace
+
+namespace {
+
+// Rate limiter 6 paces messages sent for rate-limited requests, alone and
+// in Bundles; the thread waits, on the manual clock, for the time it asks.
+// The transmit thread is the clock's only sleeper here.
+TEST(RSVPXmitThread, RateLimitedRequestsWaitForTheLimiter)
+{
+    for (bool bundling : {false, true}) {
+        SCOPED_TRACE(bundling ? "bundled" : "alone");
+        EmProto_Clock::ScopedManualClock clock;
+        RSVPMemoryWire wire;
+        RSVPMemoryWire::Stack& us = wire.AddStack("10.0.0.2", 4);
+        RSVPTransmitSocket plain(us);
+        ASSERT_TRUE(plain.Open(false, true));
+        EPort port;
+        port.SetStatsReportPeriod(0);  // the port's reporter would sleep on the clock too
+        ASSERT_TRUE(port.RateLimitArm(RSVPXmitThread::kRateLimiter, 1000, 1));
+        RSVP rsvp;
+        rsvp.SetPlainSocket(&plain);
+        ERSVP::NeighborTxContext* queue = rsvp.CreateTransmitQueue();
+        queue->AddReference();
+        queue->m_port = &port;
+        RSVPDescriptor d;
+        d.SetSource(Ip("10.0.0.2"));
+        d.SetDestination(Ip("10.0.0.1"));
+        for (uint32_t i = 1; i <= 2; ++i) {
+            ASSERT_TRUE(rsvp.QueueMessage(0, Path(), queue, &d, Request(i, RSVPSendRequest::kRateLimited)));
+        }
+        // The thread passes over the inactive queue and waits between passes.
+        ASSERT_TRUE(clock->WaitForSleepers(1));
+        {
+            EmProto_EAutoLock guard(queue->m_queueLock);
+            queue->m_peerRefreshReductionCapable = bundling;
+            queue->m_active = true;
+        }
+        clock->Advance(RSVPXmitThread::kIdlePassMs);
+        ASSERT_TRUE(testsupport::Eventually([&] { return wire.Sent().size() == 1; }));
+        // The second waits out the limiter's window.
+        ASSERT_TRUE(clock->WaitForSleepers(1));
+        EXPECT_EQ(wire.Sent().size(), 1u);
+        clock->Advance(1000);
+        ASSERT_TRUE(testsupport::Eventually([&] { return wire.Sent().size() == 2; }));
+        // A Bundle takes only what the limiter lets through: a Bundle of
+        // the first, then the second alone, the last one queued.
+        const auto sent = wire.Sent();
+        EXPECT_EQ(sent[0].payload[1], bundling ? 12 : 1);
+        EXPECT_EQ(sent[1].payload[1], 1);
+        rsvp.ReleaseTransmitQueue(queue);
+    }
+}
+
+}  // namespace
