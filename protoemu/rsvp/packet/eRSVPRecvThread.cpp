@@ -97,10 +97,14 @@ bool RSVPRecvThread::OpenSocket()
 
 void RSVPRecvThread::EnableBroadcast()
 {
-    if (m_broadcast) return;
-    const int one = 1;
-    m_sockets.SetOption(m_fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
-    m_broadcast = true;
+    // Under the lock: the thread closes the socket when it ends.
+    LockObject();
+    if (!m_broadcast) {
+        const int one = 1;
+        m_sockets.SetOption(m_fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+        m_broadcast = true;
+    }
+    UnlockObject();
 }
 
 int RSVPRecvThread::GetRegisteredDescriptor()

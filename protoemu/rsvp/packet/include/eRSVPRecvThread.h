@@ -4,9 +4,9 @@
 // it, on this thread, to the dispatch of the handler's RSVP object. Nothing
 // else of RSVP-TE runs here.
 //
-// Lock: the thread object's lock guards m_registered, m_message and
-// m_protocol while they are set up or torn down; it is never held while
-// receiving or dispatching.
+// Lock: the thread object's lock guards m_registered, m_message,
+// m_protocol, m_broadcast and the writes of m_fd while they are set up or
+// torn down; it is never held while receiving or dispatching.
 #pragma once
 
 #include <netinet/in.h>
