@@ -211,7 +211,9 @@ bool RSVP::Parse(DescriptorList& list, const EmProto_EPacket& packet, bool& bund
             text += Flag::Name(Peek8(payload, uint64_t{sub} + 1));
             result = AddMessageDescriptors(list, payload, sub, from, to);
             const uint32_t step = ERSVP::Message::GetSubMessageStep(sub, payload, 0, size);
-            if (step == 0) break;
+            // A length below the common header is no message: stepping by
+            // it would walk the Bundle byte by byte.
+            if (step < kHeader) break;
             sub += step;
         }
     }

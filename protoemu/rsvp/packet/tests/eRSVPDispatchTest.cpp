@@ -271,6 +271,24 @@ TEST(RSVPDispatch, DropsWhatCannotBeReadAndCountsWhy)
     }
 }
 
+// A sub-message whose length is below its own header ends the Bundle's
+// walk: it is dropped, and nothing behind it is read as a message.
+TEST(RSVPDispatch, ABundleWalkEndsAtASubMessageShorterThanItsHeader)
+{
+    DispatchLab lab;
+    Listeners l;
+    lab.rsvp.InsertNeighbor(Neighbor(4), Add(lab, l, "neighbour"));
+    lab.rsvp.InsertEgress(Egress(4), Add(lab, l, "egress"));
+    EmProto_EBlob stub = Path();
+    stub[6] = 0;
+    stub[7] = 4;
+    lab.Dispatch(Datagram(Bundle({stub, Path()}), kPeer, kUs, 1), 4);
+    EXPECT_EQ(DispatchLab::Await(l["neighbour"], 1), Lines{"30"});
+    EXPECT_EQ(lab.Tally(RSVPReceiveTally::kCutShort), 1u);
+    EXPECT_EQ(lab.Tally(RSVPReceiveTally::kDelivered), 1u);
+    EXPECT_TRUE(l["egress"]->Lines().empty());
+}
+
 // A Bundle whose sub-message carries ACK_Desired only in the message after
 // it: the scan of the first stops at its own end.
 TEST(RSVPDispatch, ScansStopAtTheirMessagesEnd)
