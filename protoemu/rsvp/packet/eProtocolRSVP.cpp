@@ -344,6 +344,14 @@ void RSVP::DispatchPacket(const EmProto_EPacket& packet, int interfaceIndex)
             continue;
         }
         const uint16_t flags = d->GetMessageFlags();
+        // One table's lock is held from the look-up until the event is posted.
+        auto deliverFrom = [&](EmProto_ELock& lock, auto& table, const auto& key, bool neighbor) {
+            EmProto_EAutoLock guard(lock);
+            auto it = table.find(key);
+            if (it == table.end() || it->second == nullptr) return false;
+            Deliver(flags, payload, it->second, *d, bundleFlag, neighbor);
+            return true;
+        };
         bool delivered = false;
         if ((flags & Flag::kIngressMask) != 0) {
             if (cpf) {
@@ -356,40 +364,24 @@ void RSVP::DispatchPacket(const EmProto_EPacket& packet, int interfaceIndex)
                 key.destination = d->GetDestinationAddress();
                 key.tunnelEndPoint = d->GetTunnelEndPoint();
                 key.interfaceIndex = interfaceIndex;
-                const uint32_t bucket = LockBucket(key);
-                if (EEventListener* l = FindIngressLsp(bucket, key)) {
-                    Deliver(flags, payload, l, *d, bundleFlag, false);
-                    delivered = true;
-                }
-                UnlockBucket(bucket);
+                const uint32_t bucket = HashLspKey(key);
+                delivered = deliverFrom(m_buckets[bucket].lock, m_buckets[bucket].lsps, key, false);
             } else {
-                const RSVPIngressKey key{d->GetTunnelId(), d->GetSourceAddress(), d->GetDestinationAddress(),
-                                         d->GetTunnelEndPoint(), interfaceIndex};
-                EmProto_EAutoLock guard(m_ingressLock);
-                auto it = m_ingress.find(key);
-                if (it != m_ingress.end()) {
-                    Deliver(flags, payload, it->second, *d, bundleFlag, false);
-                    delivered = true;
-                }
+                delivered = deliverFrom(m_ingressLock, m_ingress,
+                                        RSVPIngressKey{d->GetTunnelId(), d->GetSourceAddress(),
+                                                       d->GetDestinationAddress(), d->GetTunnelEndPoint(),
+                                                       interfaceIndex},
+                                        false);
             }
         }
         if (!delivered && (flags & Flag::kEgressMask) != 0) {
-            const RSVPEgressKey key{d->GetTunnelEndPoint(), interfaceIndex};
-            EmProto_EAutoLock guard(m_egressLock);
-            auto it = m_egress.find(key);
-            if (it != m_egress.end()) {
-                Deliver(flags, payload, it->second, *d, bundleFlag, false);
-                delivered = true;
-            }
+            delivered = deliverFrom(m_egressLock, m_egress, RSVPEgressKey{d->GetTunnelEndPoint(), interfaceIndex}, false);
         }
         if (!delivered && (flags & Flag::kNeighborMask) != 0) {
-            const RSVPNeighborKey key{d->GetSourceAddress(), d->GetDestinationAddress(), d->GetTTL(), interfaceIndex};
-            EmProto_EAutoLock guard(m_neighborLock);
-            auto it = m_neighbors.find(key);
-            if (it != m_neighbors.end()) {
-                Deliver(flags, payload, it->second, *d, bundleFlag, true);
-                delivered = true;
-            }
+            delivered = deliverFrom(m_neighborLock, m_neighbors,
+                                    RSVPNeighborKey{d->GetSourceAddress(), d->GetDestinationAddress(), d->GetTTL(),
+                                                    interfaceIndex},
+                                    true);
         }
         if (delivered) {
             m_tally[RSVPReceiveTally::kDelivered].fetch_add(1, std::memory_order_relaxed);
