@@ -2,10 +2,10 @@
 
 #include <cassert>
 
+#include "eEventDataMessageId.h"
 #include "eEventDataRSVP.h"
 #include "eEventListener.h"
 #include "ePacket.h"
-#include "eRSVPEventDataMessageId.h"
 #include "eRSVPMessage.h"
 #include "eRSVPObjFilterSpec.h"
 #include "eRSVPObjSession.h"

@@ -12,12 +12,12 @@
 
 #include "../../codec/tests/rsvpMessageFixtures.h"
 #include "EventTestSupport.h"
+#include "eEventDataMessageId.h"
 #include "eEventDataRSVP.h"
 #include "eEventGenerator.h"
 #include "ePacket.h"
 #include "eProtocolLayers.h"
 #include "eProtocolRSVP.h"
-#include "eRSVPEventDataMessageId.h"
 #include "testsupport/eventually.h"
 
 namespace rsvppackettest {

@@ -1,0 +1,461 @@
+#include "eRSVPIngressSenderTable.h"
+
+#include <memory>
+
+#include "eRSVPConfigSenderRange.h"
+#include "eRSVPHandlerServices.h"
+#include "eRSVPLSPClient.h"
+#include "eRSVPMessageIdCounter.h"
+#include "eRSVPObjLabel.h"
+#include "eRSVPPathMessages.h"
+#include "eTrace.h"
+
+namespace ERSVP {
+
+void IngressSenderTable::SetTrace(EmProto_ETrace* trace, const std::string& prefix)
+{
+    EmProto_EAutoLock hold(m_lock);
+    m_trace = trace;
+    m_prefix = prefix;
+}
+
+void IngressSenderTable::Trace(int level, const std::string& text) const
+{
+    if (m_trace != nullptr && m_trace->IsLevelEnabled(level)) {
+        m_trace->TraceString(level, m_prefix.empty() ? text : m_prefix + " " + text);
+    }
+}
+
+bool IngressSenderTable::Apply(LSPClient& lsp, SenderState& sender, SenderEvent event)
+{
+    const SenderTransition& t = LookUpSenderTransition(sender.state, event);
+    if (!t.allowed) {
+        Trace(6, std::string("Sender: unexpected event ") + SenderEventName(event) + " in state " +
+                     SenderStateName(sender.state) + "\n");
+        return false;
+    }
+    switch (t.action) {
+    case kSenderActionFirstPath:
+        SendPath(lsp, sender, nullptr, false, true);
+        if (sender.headRange != nullptr && sender.headRange->GetReoptimisation() &&
+            sender.headRange->GetPeriodicReoptimisation() &&
+            !(m_services != nullptr && m_services->IsSignallingDisabled())) {
+            sender.ArmReEvaluationTimer();
+        }
+        sender.lsp = &lsp;
+        break;
+    case kSenderActionRefreshPath:
+        SendPath(lsp, sender, &sender.senderTemplate, false, false);
+        break;
+    case kSenderActionCountedPath:
+        SendPath(lsp, sender, &sender.senderTemplate, false, true);
+        break;
+    case kSenderActionReEvaluation:
+        sender.built = false;
+        SendPath(lsp, sender, &sender.senderTemplate, true, true);
+        if (!lsp.IsRefreshReductionActive()) {
+            sender.built = false;  // the next refresh drops the re-evaluation flag
+        }
+        break;
+    default:
+        break;
+    }
+    sender.state = t.next;
+    return true;
+}
+
+void IngressSenderTable::SendPath(LSPClient& lsp, SenderState& sender, const ObjSenderTemplate* senderTemplate,
+                                  bool reEvaluation, bool countAsSent)
+{
+    if (sender.headRange == nullptr) {
+        return;
+    }
+    const bool m = lsp.IsRefreshReductionActive();
+    const bool c = lsp.IsRefreshReductionOn();
+    if (!sender.built || sender.rebuild || m != sender.builtWithMessageId ||
+        c != sender.builtWithRefreshReductionFlag) {
+        sender.built = true;
+        const ERSVPConfigSenderRange& range = *sender.headRange;
+        const int index = static_cast<int>(sender.senderIndex);
+        const bool withRecovery = sender.recoveryLabel && sender.state == kSenderUp;
+        std::unique_ptr<Path> path;
+        if (lsp.GetTailRange().GetSessionType() == ERSVPConfigDestinationRange::kSessionP2MP) {
+            path = lsp.BuildPath(range, index, sender.refreshPeriod, sender.alternateLspId,
+                                 sender.senderTemplate.GetSubGroupId(), sender.leafRange, sender.firstSubLsp,
+                                 senderTemplate, reEvaluation, &sender);
+            if (path && withRecovery) {
+                ObjLabel recovery;
+                recovery.SetClass(kClassRecoveryLabel);
+                recovery.SetLabel(sender.label);
+                path->GetSenderDescriptor().SetRecoveryLabel(recovery);
+                Trace(7, "Created P2MP Path with Recovery-Label\n" + path->ToString());
+                sender.rebuild = false;
+            }
+        } else if (withRecovery) {
+            path = lsp.BuildPathWithRecoveryLabel(range, index, sender.refreshPeriod, sender.alternateLspId,
+                                                  sender.label, senderTemplate, reEvaluation, &sender);
+            if (path) {
+                Trace(7, "Created Path with Recovery-Label\n" + path->ToString());
+            }
+            sender.rebuild = false;
+        } else {
+            path = lsp.BuildPath(range, index, sender.refreshPeriod, sender.alternateLspId, 0, nullptr, 0,
+                                 senderTemplate, reEvaluation, &sender);
+        }
+        sender.builtWithMessageId = m;
+        sender.builtWithRefreshReductionFlag = c;
+        sender.encodedPath.SetSize(0);
+        if (path) {
+            path->Encode(sender.encodedPath, 0);
+            sender.pathText = path->ToString();
+        }
+    }
+    lsp.SendBlob(sender.encodedPath, &sender.descriptor, lsp.GetTxContext(), sender.pendingReply.release());
+    Trace(7, "Sending Path\n" + sender.pathText);
+    HandlerServices* services = m_services != nullptr ? m_services : lsp.GetServices();
+    if (countAsSent) {
+        lsp.AddStatistic(kStatPathsTx, 1);
+        if (services != nullptr) {
+            services->AddAggregateStatistic(kAggregatePathsTx, 1);
+        }
+    }
+    if (sender.recoveryLabel && services != nullptr) {
+        services->AddAggregateStatistic(kAggregatePathsWithRecoveryLabelTx, 1);
+    }
+    if (services != nullptr && services->IsSignallingDisabled()) {
+        services->AnswerPathLocally(sender.encodedPath, &lsp);
+    } else {
+        sender.ArmRefreshTimer();
+    }
+}
+
+bool IngressSenderTable::StartSender(LSPClient& lsp, SenderState& sender)
+{
+    if (!Apply(lsp, sender, kSenderEventStart)) {
+        return false;
+    }
+    if (sender.headRange != nullptr) {
+        Trace(6, "Starting sender: " +
+                     lsp.DescribeSource(*sender.headRange, static_cast<int>(sender.senderIndex),
+                                        sender.alternateLspId) +
+                     "\n");
+    }
+    return true;
+}
+
+unsigned IngressSenderTable::StartPendingSenders(LSPClient& lsp, std::list<SenderState>& queue, unsigned n,
+                                                 uint32_t& waitMs)
+{
+    HandlerServices* services = m_services != nullptr ? m_services : lsp.GetServices();
+    const bool limited = services != nullptr && services->IsLspSetupRateLimited();
+    unsigned started = 0;
+    {
+        EmProto_EAutoLock hold(m_lock);
+        while (!queue.empty()) {
+            if (limited && !services->CheckLspSetupRate(waitMs)) {
+                services->AddAggregateStatistic(kAggregateRateControlBlocked, 1);
+                break;
+            }
+            SenderState record = queue.front();
+            queue.pop_front();
+            if (limited) {
+                if (!record.pendingReply) {
+                    record.pendingReply = std::make_unique<SendRequest>();
+                }
+                record.pendingReply->flags |= SendRequest::kRateLimited;
+            }
+            SenderState& inserted = InsertSender(lsp, record.senderTemplate, record);
+            if (StartSender(lsp, inserted)) {
+                ++started;
+            }
+            if (n != 0 && --n == 0) {
+                break;
+            }
+        }
+    }
+    if (services != nullptr && started != 0) {
+        services->AddAggregateStatistic(kAggregatePathSentState, started);
+        services->AddAggregateStatistic(kAggregateDownState, -static_cast<int64_t>(started));
+    }
+    return started;
+}
+
+SenderState& IngressSenderTable::InsertSender(LSPClient& lsp, const ObjSenderTemplate& senderTemplate,
+                                              const SenderState& record)
+{
+    SenderMap& senders = m_lsps[&lsp];
+    auto existing = senders.find(senderTemplate);
+    if (existing != senders.end()) {
+        m_outgoingIds.erase(existing->second.outgoingMessageId);
+        senders.erase(existing);
+    }
+    SenderState& inserted = senders[senderTemplate];
+    inserted = record;
+    inserted.senderTemplate = senderTemplate;
+    return inserted;
+}
+
+void IngressSenderTable::RemoveLsp(LSPClient* lsp)
+{
+    EmProto_EAutoLock hold(m_lock);
+    auto it = m_lsps.find(lsp);
+    if (it == m_lsps.end()) {
+        return;
+    }
+    for (auto& [key, sender] : it->second) {
+        auto id = m_outgoingIds.find(sender.outgoingMessageId);
+        if (id != m_outgoingIds.end() && id->second == &sender) {
+            m_outgoingIds.erase(id);
+        }
+    }
+    m_lsps.erase(it);
+}
+
+unsigned IngressSenderTable::CountUpSendersOfRange(LSPClient* lsp, uint32_t headRangeId)
+{
+    unsigned n = 0;
+    auto it = m_lsps.find(lsp);
+    if (it != m_lsps.end()) {
+        for (auto& [key, sender] : it->second) {
+            n += sender.headRange != nullptr && sender.headRange->GetLocalId() == headRangeId &&
+                         sender.state == kSenderUp
+                     ? 1
+                     : 0;
+        }
+    }
+    return n;
+}
+
+void IngressSenderTable::SendReEvaluationRequests(LSPClient& lsp, uint32_t headRangeId, bool withCompletion,
+                                                  uint32_t instance)
+{
+    HandlerServices* services = m_services != nullptr ? m_services : lsp.GetServices();
+    unsigned sentRequests = 0;
+    bool attached = false;
+    const ERSVPConfigSenderRange* range = lsp.GetTailRange().GetSenderRange(headRangeId);
+    {
+        EmProto_EAutoLock hold(m_lock);
+        auto it = m_lsps.find(&lsp);
+        if (it != m_lsps.end() && range != nullptr) {
+            unsigned up = withCompletion ? CountUpSendersOfRange(&lsp, headRangeId) : 0;
+            const unsigned count = static_cast<unsigned>(range->GetLSPCount());
+            unsigned i = 0;
+            for (auto& [key, sender] : it->second) {
+                if (sender.headRange == nullptr || sender.headRange->GetLocalId() != headRangeId) continue;
+                ++i;
+                if (sender.state == kSenderUp) {
+                    Trace(6, "ReEvaluation request for " +
+                                 lsp.DescribeSource(*range, static_cast<int>(sender.senderIndex),
+                                                    sender.alternateLspId) +
+                                 " is sent.\n");
+                    if (withCompletion && up != 0 && (--up == 0 || i == count)) {
+                        EmProto_EComponentId path;
+                        range->GetComponentId(path);
+                        sender.pendingReply = MakeSendRequest(path, instance, SendRequest::kReport);
+                        attached = true;
+                    }
+                    Apply(lsp, sender, kSenderEventReEvaluate);
+                    ++sentRequests;
+                    if (!(services != nullptr && services->IsSignallingDisabled())) {
+                        sender.ArmReEvaluationTimer();
+                    }
+                }
+                if (i == count) break;
+            }
+        }
+    }
+    if (withCompletion && !attached && services != nullptr) {
+        const EmProto_EComponentId& lspPath = lsp.GetComponentId();
+        EmProto_EComponentId path(std::vector<uint32_t>{lspPath.GetId(0), lspPath.GetId(1), 1, headRangeId});
+        services->CompleteScheduledRequest(MakeSendRequest(path, instance, 0)->path, instance, 0, "", false);
+    }
+    if (sentRequests != 0) {
+        if (services != nullptr) {
+            services->AddAggregateStatistic(kAggregatePathReEvaluationRequestsTx, sentRequests);
+        }
+        lsp.AddStatistic(kStatReEvaluationRequestsTx, static_cast<int>(sentRequests));
+    }
+}
+
+unsigned IngressSenderTable::RefreshDuePaths()
+{
+    unsigned refreshed = 0;
+    for (auto& [lsp, senders] : m_lsps) {
+        for (auto& [key, sender] : senders) {
+            if (sender.state != kSenderIdle && sender.IsRefreshDue() &&
+                Apply(*lsp, sender, kSenderEventRefreshDue)) {
+                ++refreshed;
+            }
+        }
+    }
+    return refreshed;
+}
+
+uint32_t IngressSenderTable::AssignOutgoingMessageId(SenderState& sender)
+{
+    auto old = m_outgoingIds.find(sender.outgoingMessageId);
+    if (old != m_outgoingIds.end() && old->second == &sender) {
+        m_outgoingIds.erase(old);
+    }
+    sender.outgoingMessageId = m_messageIds != nullptr ? m_messageIds->Next() : 0;
+    m_outgoingIds[sender.outgoingMessageId] = &sender;
+    return sender.outgoingMessageId;
+}
+
+bool IngressSenderTable::HandleNack(uint32_t messageId)
+{
+    EmProto_EAutoLock hold(m_lock);
+    auto it = m_outgoingIds.find(messageId);
+    if (it == m_outgoingIds.end() || it->second->lsp == nullptr) {
+        return false;
+    }
+    SenderState& sender = *it->second;
+    // RFC 2961, 4.5: a NACKed id names state the peer lost; the full Path
+    // goes again.
+    return Apply(*sender.lsp, sender, kSenderEventNack);
+}
+
+void IngressSenderTable::StopRefreshReduction()
+{
+    EmProto_EAutoLock hold(m_lock);
+    m_outgoingIds.clear();
+    const bool disabled = m_services != nullptr && m_services->IsSignallingDisabled();
+    for (auto& [lsp, senders] : m_lsps) {
+        for (auto& [key, sender] : senders) {
+            if (!disabled) {
+                sender.ArmRefreshTimerRandom();
+            }
+            sender.refreshInterval = LSP::JitteredRefreshInterval(sender.refreshPeriod);
+        }
+    }
+}
+
+std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient&, const ObjFilterSpec&,
+                                                                     const ObjRecordRoute*, const ObjLabel*,
+                                                                     const ObjMessageId*, uint32_t, bool)
+{
+    return nullptr;
+}
+
+void IngressSenderTable::TearDownSenders(LSPClient& lsp, const std::function<bool(const SenderState&)>& which)
+{
+    EmProto_EAutoLock hold(m_lock);
+    auto it = m_lsps.find(&lsp);
+    if (it == m_lsps.end()) {
+        return;
+    }
+    for (auto sender = it->second.begin(); sender != it->second.end();) {
+        SenderState& s = sender->second;
+        if (!which(s)) {
+            ++sender;
+            continue;
+        }
+        if (s.state != kSenderIdle && s.headRange != nullptr) {
+            std::unique_ptr<PathTear> tear =
+                lsp.BuildPathTear(*s.headRange, static_cast<int>(s.senderIndex), s.alternateLspId,
+                                  s.senderTemplate.GetSubGroupId(), s.leafRange, s.firstSubLsp);
+            lsp.SendMessage(*tear, &s.descriptor, lsp.GetTxContext(), nullptr);
+            lsp.AddStatistic(kStatPathTearsTx, 1);
+        }
+        auto id = m_outgoingIds.find(s.outgoingMessageId);
+        if (id != m_outgoingIds.end() && id->second == &s) {
+            m_outgoingIds.erase(id);
+        }
+        sender = it->second.erase(sender);
+    }
+    if (it->second.empty()) {
+        m_lsps.erase(it);
+    }
+}
+
+void IngressSenderTable::SetEpoch(uint32_t epoch)
+{
+    EmProto_EAutoLock hold(m_lock);
+    m_epoch = epoch;
+}
+
+uint32_t IngressSenderTable::GetEpoch()
+{
+    EmProto_EAutoLock hold(m_lock);
+    return m_epoch;
+}
+
+namespace {
+
+void CountOnFirstSender(std::map<LSPClient*, IngressSenderTable::SenderMap>& lsps, LSPClient& lsp, int index,
+                        int aggregate)
+{
+    auto it = lsps.find(&lsp);
+    if (it == lsps.end() || it->second.empty()) {
+        return;
+    }
+    lsp.AddStatistic(index, 1);
+    if (HandlerServices* services = lsp.GetServices()) {
+        services->AddAggregateStatistic(aggregate, 1);
+    }
+}
+
+}  // namespace
+
+void IngressSenderTable::CountPathErrReceived(LSPClient& lsp)
+{
+    EmProto_EAutoLock hold(m_lock);
+    CountOnFirstSender(m_lsps, lsp, kStatPathErrsRx, kAggregatePathErrsRx);
+}
+
+void IngressSenderTable::CountResvErrSent(LSPClient& lsp)
+{
+    EmProto_EAutoLock hold(m_lock);
+    CountOnFirstSender(m_lsps, lsp, kStatResvErrsTx, kAggregateResvErrsTx);
+}
+
+void IngressSenderTable::CountResvConfSent(LSPClient& lsp)
+{
+    EmProto_EAutoLock hold(m_lock);
+    CountOnFirstSender(m_lsps, lsp, kStatResvConfsTx, kAggregateResvConfsTx);
+}
+
+bool IngressSenderTable::CopySenderState(LSPClient* lsp, const ObjSenderTemplate& senderTemplate, SenderState& out)
+{
+    EmProto_EAutoLock hold(m_lock);
+    auto it = m_lsps.find(lsp);
+    if (it == m_lsps.end()) {
+        return false;
+    }
+    auto sender = it->second.find(senderTemplate);
+    if (sender == it->second.end()) {
+        return false;
+    }
+    out = sender->second;
+    return true;
+}
+
+unsigned IngressSenderTable::CountSenders(LSPClient* lsp)
+{
+    EmProto_EAutoLock hold(m_lock);
+    auto it = m_lsps.find(lsp);
+    return it == m_lsps.end() ? 0 : static_cast<unsigned>(it->second.size());
+}
+
+void IngressSenderTable::ForEachSender(const std::function<void(LSPClient&, SenderState&)>& visit)
+{
+    for (auto& [lsp, senders] : m_lsps) {
+        for (auto& [key, sender] : senders) {
+            visit(*lsp, sender);
+        }
+    }
+}
+
+unsigned IngressSenderTable::CountSendersInState(uint32_t state)
+{
+    EmProto_EAutoLock hold(m_lock);
+    unsigned n = 0;
+    for (auto& [lsp, senders] : m_lsps) {
+        for (auto& [key, sender] : senders) {
+            n += sender.state == state ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+}  // namespace ERSVP

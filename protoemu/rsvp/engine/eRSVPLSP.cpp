@@ -1,0 +1,591 @@
+#include "eRSVPLSP.h"
+
+#include <cstdlib>
+
+#include "eEventDataRSVP.h"
+#include "eEventDataRSVPInterface.h"
+#include "eEventGenerator.h"
+#include "eRSVPConfigLists.h"
+#include "eRSVPEgressReservationTable.h"
+#include "eRSVPHandlerServices.h"
+#include "eRSVPIngressSenderTable.h"
+#include "eRSVPLabelPool.h"
+#include "eRSVPMessage.h"
+#include "eRSVPNeighborTxContext.h"
+#include "eRSVPNeighborSharedFlags.h"
+#include "eRSVPObjMessageId.h"
+#include "eTimerListEntry.h"
+#include "eTrace.h"
+
+namespace ERSVP {
+
+LSP::LSP(const ERSVPConfigNeighborPair& pair, uint32_t tailRangeId, uint32_t index, const LSPWiring& wiring)
+    : m_port(pair.GetPort()),
+      m_statisticsFlag(pair.statisticsOn),
+      m_services(wiring.services),
+      m_trace(wiring.trace),
+      m_index(index),
+      m_labelPool(wiring.labelPool),
+      m_txContext(wiring.txContext),
+      m_copyPeerCapability(pair.GetLearnPeerRRCapable()),
+      m_ingressTable(wiring.ingressTable),
+      m_egressTable(wiring.egressTable)
+{
+    pair.CopyTailRange(tailRangeId, m_tailRange);
+    pair.GetOurAddress(m_ourAddress);
+    pair.GetNeighborAddress(m_neighborAddress);
+    m_componentId = EmProto_EComponentId(std::vector<uint32_t>{pair.GetId(), tailRangeId, index});
+    m_statisticsName = m_ourAddress.ToString() + "-" + m_neighborAddress.ToString();
+}
+
+LSP::~LSP() = default;
+
+bool LSP::IsTraceEnabled(int level) const
+{
+    return m_trace != nullptr && m_trace->IsLevelEnabled(level);
+}
+
+void LSP::Trace(int level, const std::string& text) const
+{
+    if (IsTraceEnabled(level)) {
+        m_trace->TraceString(level, text);
+    }
+}
+
+bool LSP::HandleEvent(EStateMachineEvent& event)
+{
+    if (!m_restarting && IsTraceEnabled(8)) {
+        Trace(8, "LSP processing event: " + event.ToString() + "\n");
+    }
+    EEventData* data = event.GetData();
+    const uint16_t type = event.GetType();
+    switch (type) {
+    case kEventStart:
+    case kEventStop:
+    case kEventAdd:
+    case kEventDelete:
+    case kEventRemove:
+    case kEventHeadRangeAdded:
+    case kEventHeadRangeRemoved:
+    case kEventLeafRangeAdded:
+    case kEventLeafRangeRemoved:
+    case kEventLeafRangeChanged:
+    case kEventSourceToLeafAdded:
+    case kEventSourceToLeafRemoved:
+    case kEventReEvaluatePath:
+    case kEventMakeBeforeBreak:
+        return HandleConfigEvent(type, data);
+    case kEventTimer:
+        if (m_started && event.GetValue() != kTimerKindIgnored) {
+            ProcessTimer(event);
+        }
+        return true;
+    case kEventPacket:
+        if (!m_restarting && m_started) {
+            if (auto* rsvp = dynamic_cast<EEventDataRSVP*>(data)) {
+                ProcessPacket(*rsvp);
+            }
+        }
+        return true;
+    case kEventAckMessageId:
+        if (auto* id = dynamic_cast<EEventDataMessageId*>(data)) {
+            AckMessageId(*id);
+        }
+        return true;
+    case kEventInterfaceAnnounced:
+        if (auto* announced = dynamic_cast<EEventDataRSVPInterface*>(data)) {
+            Trace(7, announced->ToString());
+            ENSMInterface interface;
+            announced->GetInterface(interface);
+            Start(interface.GetSystemIndex());
+        }
+        return true;
+    case kEventScheduler:
+        return ProcessESEvent(event);
+    case kEventPcepDelegate:
+        ProcessPcepDelegate(dynamic_cast<ERSVPPcepDelegateEventData*>(data));
+        return true;
+    case kEventIgnored43:
+    case kEventIgnored45:
+    case kEventIgnored46:
+        return true;
+    default:
+        if (IsTraceEnabled(6)) {
+            Trace(6, "LSP dropped event " + std::to_string(type) + " \n");
+        }
+        return true;
+    }
+}
+
+bool LSP::HandleConfigEvent(uint16_t type, EEventData* data)
+{
+    const bool p2mp = m_tailRange.GetSessionType() == ERSVPConfigDestinationRange::kSessionP2MP;
+    switch (type) {
+    case kEventStart:
+        if (auto* announced = dynamic_cast<EEventDataRSVPInterface*>(data)) {
+            ENSMInterface interface;
+            announced->GetInterface(interface);
+            if (interface.GetSystemIndex() != -1) {
+                Start(interface.GetSystemIndex());
+            }
+        }
+        return true;
+    case kEventStop:
+        Stop(false, nullptr, 0);
+        return true;
+    case kEventRemove:
+        return RemoveSelf();
+    case kEventHeadRangeAdded:
+        if (auto* e = dynamic_cast<EEventDataSenderRange*>(data)) {
+            m_tailRange.ReplaceOrAddSenderRange(e->headRangeId, e->headRange);
+            if (const ERSVPConfigSenderRange* stored = m_tailRange.GetSenderRange(e->headRangeId)) {
+                AddHeadRange(*stored, e->requestInstance, e->replyWanted);
+            }
+        }
+        return true;
+    case kEventHeadRangeRemoved:
+        if (auto* e = dynamic_cast<EEventDataSenderRange*>(data)) {
+            RemoveHeadRange(e->headRangeId, false, 0);
+            m_tailRange.EraseSenderRange(e->headRangeId);
+        }
+        return true;
+    case kEventLeafRangeAdded:
+        if (auto* e = dynamic_cast<EEventDataTunnelLeafRange*>(data); e && p2mp) {
+            ERSVPConfigLists::ReplaceOrAdd(m_tailRange.GetLeafRanges(), e->leafRangeId, e->leafRange);
+            if (const ERSVPConfigTunnelLeafRange* stored = m_tailRange.GetLeafRanges().GetByID(e->leafRangeId)) {
+                AddLeafRange(*stored, e->requestInstance, e->replyWanted);
+                UpdateLeafRange(e->leafRangeId, stored->GetLeafFlag(), false, 0);
+            }
+        }
+        return true;
+    case kEventLeafRangeRemoved:
+        if (auto* e = dynamic_cast<EEventDataTunnelLeafRange*>(data); e && p2mp) {
+            RemoveLeafRange(e->leafRangeId, false, 0);
+            UpdateLeafRange(e->leafRangeId, false, false, 0);
+            m_tailRange.GetLeafRanges().EraseByID(e->leafRangeId);
+        }
+        return true;
+    case kEventLeafRangeChanged:
+        if (auto* e = dynamic_cast<EEventDataTunnelLeafRange*>(data)) {
+            if (e->hasConfiguration && m_tailRange.GetLeafRanges().GetByID(e->leafRangeId) != nullptr) {
+                UpdateLeafRange(e->leafRangeId, e->leafRange.GetLeafFlag(), false, 0);
+            }
+        }
+        return true;
+    case kEventSourceToLeafAdded:
+        if (auto* e = dynamic_cast<EEventDataS2LInfo*>(data); e && p2mp) {
+            if (ERSVPConfigSenderRange* head = m_tailRange.GetSenderRange(e->headRangeId)) {
+                ERSVPConfigLists::ReplaceOrAdd(head->GetSourceToLeafs(), e->entryId, e->entry);
+                UpdateSourceToLeaf(*head, e->entry.GetLeafAddresses(), e->replyWanted, e->requestInstance,
+                                   head->GetSourceToLeafs().GetByID(e->entryId));
+            }
+        }
+        return true;
+    case kEventSourceToLeafRemoved:
+        if (auto* e = dynamic_cast<EEventDataS2LInfo*>(data); e && p2mp) {
+            ERSVPConfigSenderRange* head = m_tailRange.GetSenderRange(e->headRangeId);
+            const ERSVPConfigSourceToLeaf* entry = head ? head->GetSourceToLeafs().GetByID(e->entryId) : nullptr;
+            if (entry != nullptr) {
+                const EmProto_EIPAddressRange leaves = entry->GetLeafAddresses();
+                head->GetSourceToLeafs().EraseByID(e->entryId);
+                UpdateSourceToLeaf(*head, leaves, false, 0, nullptr);
+            }
+        }
+        return true;
+    case kEventReEvaluatePath:
+        if (auto* e = dynamic_cast<EEventDataSenderRange*>(data)) {
+            Trace(6, "LSP Received ReEvaluateRSVPPath request\n");
+            ReEvaluatePath(e->headRangeId, false, 0);
+        }
+        return true;
+    case kEventMakeBeforeBreak:
+        if (auto* e = dynamic_cast<EEventDataSenderRange*>(data)) {
+            Trace(6, "LSP Received Make-before-break request\n");
+            MakeBeforeBreak(e->headRangeId, 0, 0, 0, false, 0, false);
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool LSP::RemoveSelf()
+{
+    Remove(false, nullptr, 0);
+    if (m_services != nullptr) {
+        m_services->DeleteTailRangeListener(m_componentId.GetId(0), m_componentId.GetId(1),
+                                            m_componentId.GetId(2));
+    }
+    UnbindSocket();
+    if (EListenerToken* token = GetToken()) {
+        token->Invalidate();
+    }
+    return false;
+}
+
+void LSP::ProcessPacket(EEventDataRSVP& data)
+{
+    const EmProto_EBlob& bytes = data.GetData();
+    std::unique_ptr<Message> message;
+    Message::DecodeMessage(bytes, 0, message, nullptr);
+    if (!message) {
+        return;
+    }
+    const uint8_t type = message->GetType();
+    const bool sessionMessage = type >= Message::kTypePath && type <= Message::kTypeResvConf;
+    if (message->IsValid()) {
+        TraceMessage(m_trace, *message, bytes, true);
+        const bool headerCapable = message->TestFlag(Message::kFlagRefreshReductionCapable);
+        if (m_neighborFlags != nullptr) {
+            const bool capable = headerCapable || data.GetRefreshReductionFlag() != 0;
+            // RFC 2961, 2: a peer that stops setting the flag can no longer
+            // take summary refreshes; the whole pair goes back to full ones.
+            if (m_neighborFlags->SetPeerCapable(capable)) {
+                if (m_ingressTable != nullptr) {
+                    m_ingressTable->StopRefreshReduction();
+                }
+                if (m_egressTable != nullptr) {
+                    m_egressTable->RestartRefresh();
+                }
+            }
+        }
+        if (m_copyPeerCapability && m_txContext != nullptr) {
+            m_txContext->m_peerRefreshReductionCapable = headerCapable;
+        }
+        if (sessionMessage) {
+            ProcessMessageIdAcks(*message);
+            ProcessMessage(data, *message, data.GetTailAddress(), data.GetTunnelId(), data.GetSource(), false);
+        }
+        return;
+    }
+    TraceMessage(m_trace, *message, bytes, true);
+    if (IsTraceEnabled(5)) {
+        Trace(5, message->GetName() + " - Message Dropped. All Objects are not Valid.\n");
+    }
+    std::string text;
+    if (message->HasUnknownClass()) {
+        text = "Class " + std::to_string(message->GetUnknownClassNum()) + " Unknown.\n";
+    } else if (message->HasUnknownCType()) {
+        text = "C-Type " + std::to_string(message->GetUnknownCType()) + " Unknown for Class " +
+               std::to_string(message->GetUnknownClassNum()) + ".\n";
+    } else {
+        return;
+    }
+    Trace(5, text);
+    // RFC 2205, 3.10: the ingress or egress answers an unknown object of a
+    // Path or Resv with a PathErr or ResvErr.
+    if (type == Message::kTypePath || type == Message::kTypeResv) {
+        ProcessMessage(data, *message, data.GetTailAddress(), data.GetTunnelId(), data.GetSource(), true);
+    }
+}
+
+void LSP::ProcessMessageIdAcks(Message& message)
+{
+    int acks = 0;
+    int nacks = 0;
+    for (unsigned n = 0;; ++n) {
+        ObjMessageIdAck* ack = message.GetMessageIdAck(n);
+        if (ack == nullptr) {
+            break;
+        }
+        if (ack->GetCType() == ObjMessageIdAck::kCTypeAck) {
+            ++acks;
+        } else if (ack->GetCType() == ObjMessageIdAck::kCTypeNack) {
+            ++nacks;
+            const bool known = m_ingressTable != nullptr && m_ingressTable->HandleNack(ack->GetMessageId());
+            if (!known && m_egressTable != nullptr) {
+                m_egressTable->ResendResvForMessageId(ack->GetMessageId());
+            }
+        }
+    }
+    if (acks != 0) {
+        AddStatistic(kStatAcksRx, acks);
+        if (m_services != nullptr) {
+            m_services->AddAggregateStatistic(kAggregateAcksRx, acks);
+        }
+    }
+    if (nacks != 0) {
+        AddStatistic(kStatNacksRx, nacks);
+        if (m_services != nullptr) {
+            m_services->AddAggregateStatistic(kAggregateNacksRx, nacks);
+        }
+    }
+}
+
+void LSP::Start(int systemInterfaceIndex)
+{
+    m_started = true;
+    m_systemInterfaceIndex = systemInterfaceIndex;
+}
+
+void LSP::Stop(bool, const EmProto_EComponentId*, uint32_t)
+{
+    m_started = false;
+}
+
+void LSP::ProcessTimer(EStateMachineEvent&) {}
+void LSP::ProcessMessageIdNacks(Message&) {}
+void LSP::AckMessageId(const EEventDataMessageId&) {}
+void LSP::AddHeadRange(const ERSVPConfigSenderRange&, uint32_t, bool) {}
+void LSP::RemoveHeadRange(uint32_t, bool, uint32_t) {}
+void LSP::AddLeafRange(const ERSVPConfigTunnelLeafRange&, uint32_t, bool) {}
+void LSP::RemoveLeafRange(uint32_t, bool, uint32_t) {}
+void LSP::UpdateSourceToLeaf(const ERSVPConfigSenderRange&, const EmProto_EIPAddressRange&, bool, uint32_t,
+                             const ERSVPConfigSourceToLeaf*)
+{
+}
+void LSP::UpdateLeafRange(uint32_t, bool, bool, uint32_t) {}
+void LSP::ReEvaluatePath(uint32_t, bool, uint32_t) {}
+void LSP::MakeBeforeBreak(uint32_t, uint32_t, uint32_t, uint32_t, bool, uint32_t, bool) {}
+void LSP::ProcessPcepDelegate(const ERSVPPcepDelegateEventData*) {}
+bool LSP::ProcessESEvent(EStateMachineEvent&)
+{
+    return true;
+}
+
+bool LSP::IsRefreshReductionOn()
+{
+    return m_neighborFlags != nullptr && m_neighborFlags->IsRefreshReductionEnabled();
+}
+
+bool LSP::IsRefreshReductionActive()
+{
+    return m_neighborFlags != nullptr && m_neighborFlags->IsRefreshReductionEnabled() &&
+           m_neighborFlags->IsPeerCapable();
+}
+
+void LSP::BindSocket(const SendDescriptor& descriptor)
+{
+    if (m_services != nullptr) {
+        m_services->RegisterSocket(this, descriptor);
+    }
+}
+
+void LSP::UnbindSocket()
+{
+    if (m_services != nullptr) {
+        m_services->UnregisterSocket(this);
+    }
+}
+
+void LSP::SendBlob(const EmProto_EBlob& packet, const SendDescriptor* descriptor,
+                   NeighborTxContext* context, SendRequest* record)
+{
+    if (m_services == nullptr || m_services->IsSignallingDisabled()) {
+        delete record;
+        return;
+    }
+    m_services->QueueMessage(packet, this, context, descriptor, record);
+}
+
+void LSP::SendMessage(Message& message, const SendDescriptor* descriptor,
+                      NeighborTxContext* context, SendRequest* record)
+{
+    if (m_services == nullptr || m_services->IsSignallingDisabled()) {
+        delete record;
+        return;
+    }
+    EmProto_EBlob bytes;
+    if (message.Encode(bytes, 0) == 0) {
+        // A mandatory object is missing: nothing that could be sent.
+        delete record;
+        return;
+    }
+    TraceMessage(m_trace, message, bytes, false);
+    SendBlob(bytes, descriptor, context, record);
+}
+
+void LSP::SendMessageWithReply(Message& message, const SendDescriptor* descriptor,
+                               NeighborTxContext* context, const EmProto_EComponentId& path, uint32_t instance,
+                               bool withRecord)
+{
+    SendRequest* record = nullptr;
+    if (withRecord) {
+        record = MakeSendRequest(path, instance, SendRequest::kReport).release();
+    }
+    SendMessage(message, descriptor, context, record);
+}
+
+void LSP::StartTimer(EEventListener* listener, EEventIsValidObject** handle, int kind, uint32_t ms,
+                     EEventData* data, int priority)
+{
+    if (m_eventGenerator == nullptr || listener == nullptr) {
+        delete data;
+        return;
+    }
+    auto* entry = new EmProto_ETimerListEntry(listener->GetEventKey(2), listener, static_cast<uint32_t>(kind),
+                                              static_cast<int>(ms), data, priority);
+    if (m_eventGenerator->GetTimerEventsGenerator().ScheduleTimer(handle, entry) != 0) {
+        entry->DestroyPayload();
+        delete entry;
+    }
+}
+
+void LSP::CancelTimer(EEventIsValidObject** handle)
+{
+    if (m_eventGenerator != nullptr) {
+        m_eventGenerator->GetTimerEventsGenerator().CancelTimer(handle);
+    }
+}
+
+uint32_t LSP::JitteredRefreshInterval(uint32_t periodMs)
+{
+    // Below 1000 ms the cap R/4 + R - 1000 falls to 0..248 ms (0 a timer
+    // that never fires): such periods refresh as a period of 1000 ms does.
+    if (periodMs >= 800 && periodMs < 1000) {
+        periodMs = 1000;
+    }
+    const uint32_t m = periodMs > 1000 ? periodMs : 1000;
+    const uint32_t x = static_cast<uint32_t>(std::rand()) % m + m / 2;
+    const uint32_t cap = periodMs / 4 + periodMs - 1000;
+    return x < cap ? x : cap;
+}
+
+int LSP::AddStatistic(int index, int delta)
+{
+    if (m_services == nullptr || index < 0 || index > kStatLast) {
+        return 0;
+    }
+    return m_services->AddNeighborStatistic(m_statisticsName, index, delta) ? delta : 0;
+}
+
+bool LSP::AllocateLabel(uint32_t& label)
+{
+    if (m_tailRange.GetUseFixedLabel()) {
+        label = m_tailRange.GetFixedLabel();
+        return true;
+    }
+    return m_labelPool != nullptr && m_labelPool->Allocate(label);
+}
+
+void LSP::ReleaseLabel(uint32_t label)
+{
+    if (!m_tailRange.GetUseFixedLabel() && m_labelPool != nullptr) {
+        m_labelPool->Release(label);
+    }
+}
+
+bool LSP::AllocateSharedEgressLabel(const EmProto_EIPAddress& sender, const EmProto_EIPAddress& tail,
+                                    uint16_t lspId, uint16_t tunnelId, uint32_t& label)
+{
+    if (m_tailRange.GetUseFixedLabel()) {
+        label = m_tailRange.GetFixedLabel();
+        return true;
+    }
+    if (m_services == nullptr || m_labelPool == nullptr) {
+        return false;
+    }
+    SharedEgressLabels& shared = m_services->GetSharedEgressLabels();
+    EmProto_EAutoLock hold(shared.lock);
+    const EgressLSPUniqueLabelKey key{sender, tail, lspId, tunnelId};
+    auto it = shared.entries.find(key);
+    if (it != shared.entries.end()) {
+        ++it->second.references;
+        label = it->second.label;
+        return true;
+    }
+    if (!m_labelPool->Allocate(label)) {
+        return false;
+    }
+    shared.entries.emplace(key, SharedEgressLabels::Entry{label, 1});
+    return true;
+}
+
+void LSP::ReleaseSharedEgressLabel(const EmProto_EIPAddress& sender, const EmProto_EIPAddress& tail,
+                                   uint16_t lspId, uint16_t tunnelId)
+{
+    if (m_tailRange.GetUseFixedLabel() || m_services == nullptr || m_labelPool == nullptr) {
+        return;
+    }
+    SharedEgressLabels& shared = m_services->GetSharedEgressLabels();
+    EmProto_EAutoLock hold(shared.lock);
+    auto it = shared.entries.find(EgressLSPUniqueLabelKey{sender, tail, lspId, tunnelId});
+    if (it == shared.entries.end()) {
+        return;
+    }
+    if (it->second.references <= 1) {
+        m_labelPool->Release(it->second.label);
+        shared.entries.erase(it);
+    } else {
+        --it->second.references;
+    }
+}
+
+std::string LSP::DescribeDestination() const
+{
+    std::string text = "Dst: ";
+    const int32_t index = static_cast<int32_t>(m_index);
+    EmProto_EIPAddress address;
+    switch (m_tailRange.GetSessionType()) {
+    case ERSVPConfigDestinationRange::kSessionIPv4: {
+        uint16_t port = 0;
+        uint8_t protocol = 0;
+        if (m_tailRange.GetDestinationAddress(index, address) && m_tailRange.GetDestinationPort(index, port) &&
+            m_tailRange.GetProtocolId(index, protocol)) {
+            text += "L " + address.ToString() + ":" + std::to_string(port) + ":" + std::to_string(protocol);
+        }
+        break;
+    }
+    case ERSVPConfigDestinationRange::kSessionP2P:
+    case ERSVPConfigDestinationRange::kSessionP2MP: {
+        uint16_t tunnelId = 0;
+        if (m_tailRange.GetDestinationAddress(index, address) && m_tailRange.GetTunnelId(index, tunnelId)) {
+            text += m_tailRange.GetSessionType() == ERSVPConfigDestinationRange::kSessionP2P ? "T" : "P2MP ID:";
+            text += address.ToString() + ":" + (tunnelId == 0 ? std::string("*") : std::to_string(tunnelId));
+        }
+        break;
+    }
+    default:
+        text += "invalid";
+        break;
+    }
+    return text;
+}
+
+std::string LSP::DescribeSource(const ERSVPConfigSenderRange& range, int senderIndex, bool alternateLspId) const
+{
+    std::string text = "Src: ";
+    const int32_t type = m_tailRange.GetSessionType();
+    if (type < ERSVPConfigDestinationRange::kSessionIPv4 || type > ERSVPConfigDestinationRange::kSessionP2MP) {
+        return text;
+    }
+    EmProto_EIPAddress source;
+    uint16_t lspId = 0;
+    if (!range.GetSourceAddress(senderIndex, source) || !range.GetLspId(senderIndex, lspId, alternateLspId)) {
+        return text + "invalid";
+    }
+    // The head range numbers the senders of a plain session with the same
+    // field: there it is their source port.
+    if (type == ERSVPConfigDestinationRange::kSessionP2MP) {
+        text += "P2MP:";
+    }
+    return text + source.ToString() + ":" + std::to_string(lspId);
+}
+
+void TraceMessage(EmProto_ETrace* trace, Message& message, const EmProto_EBlob& bytes, bool receiving)
+{
+    if (trace == nullptr) {
+        return;
+    }
+    const char* verb = receiving ? "Receiving " : "Sending ";
+    if (message.GetType() == Message::kTypeHello) {
+        if (trace->IsLevelEnabled(8)) {
+            trace->TraceString(8, std::string(verb) + "Hello:\n" + message.ToString() + "Raw Data: " +
+                                      bytes.ToHexString() + "\n\n");
+        }
+        return;
+    }
+    if (!trace->IsLevelEnabled(6)) {
+        return;
+    }
+    std::string text = verb + message.GetName();
+    if (trace->IsLevelEnabled(7)) {
+        text += ":\n" + message.ToString();
+    }
+    if (trace->IsLevelEnabled(8)) {
+        text += "Raw Data: " + bytes.ToHexString() + "\n";
+    }
+    trace->TraceString(6, text + "\n");
+}
+
+}  // namespace ERSVP

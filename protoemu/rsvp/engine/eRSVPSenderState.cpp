@@ -1,0 +1,115 @@
+#include "eRSVPSenderState.h"
+
+#include "ePortable.h"
+#include "eRSVPConfigSenderRange.h"
+
+namespace ERSVP {
+
+namespace {
+
+constexpr SenderTransition kRefused{false, kSenderActionNone, 0};
+
+// Rows: idle, Path sent, up. Columns: the SenderEvent order.
+const SenderTransition kTransitions[kSenderStateCount][kSenderEventCount] = {
+    // idle
+    {{true, kSenderActionFirstPath, kSenderPathSent}, kRefused, kRefused, kRefused, kRefused, kRefused,
+     {true, kSenderActionNone, kSenderIdle}},
+    // Path sent
+    {kRefused, {true, kSenderActionRefreshPath, kSenderPathSent}, {true, kSenderActionCountedPath, kSenderPathSent},
+     {true, kSenderActionReEvaluation, kSenderPathSent}, {true, kSenderActionUp, kSenderUp}, kRefused,
+     {true, kSenderActionTearDown, kSenderIdle}},
+    // up
+    {kRefused, {true, kSenderActionRefreshPath, kSenderUp}, {true, kSenderActionCountedPath, kSenderUp},
+     {true, kSenderActionReEvaluation, kSenderUp}, {true, kSenderActionNone, kSenderUp},
+     {true, kSenderActionDown, kSenderPathSent}, {true, kSenderActionTearDown, kSenderIdle}},
+};
+
+const char* const kStateNames[kSenderStateCount] = {"Idle", "Path Sent", "Up"};
+const char* const kEventNames[kSenderEventCount] = {"Start",        "Refresh Due", "NACK", "Re-Evaluate",
+                                                    "Resv Accepted", "Resv Lost",  "Tear"};
+
+}  // namespace
+
+const SenderTransition& LookUpSenderTransition(uint32_t state, SenderEvent event)
+{
+    if (state >= kSenderStateCount || event < 0 || event >= kSenderEventCount) {
+        return kRefused;
+    }
+    return kTransitions[state][event];
+}
+
+const char* SenderStateName(uint32_t state)
+{
+    return state < kSenderStateCount ? kStateNames[state] : "Invalid";
+}
+
+const char* SenderEventName(SenderEvent event)
+{
+    return event >= 0 && event < kSenderEventCount ? kEventNames[event] : "Invalid";
+}
+
+SenderState::SenderState(const SenderState& other)
+{
+    *this = other;
+    // A copy starts its own re-evaluation period.
+    reEvaluationTimer = EmProto_ETimer();
+}
+
+SenderState& SenderState::operator=(const SenderState& other)
+{
+    if (this == &other) {
+        return *this;
+    }
+    statisticsOn = other.statisticsOn;
+    refreshTimer = other.refreshTimer;
+    stateTimer = other.stateTimer;
+    headRange = other.headRange;
+    senderIndex = other.senderIndex;
+    state = other.state;
+    descriptor = other.descriptor;
+    label = other.label;
+    labelRecordId = other.labelRecordId;
+    previousLabelRecordId = other.previousLabelRecordId;
+    refreshInterval = other.refreshInterval;
+    refreshPeriod = other.refreshPeriod;
+    stateLifetime = other.stateLifetime;
+    outgoingMessageId = other.outgoingMessageId;
+    incomingMessageId = other.incomingMessageId;
+    lsp = other.lsp;
+    senderTemplate = other.senderTemplate;
+    leafRange = other.leafRange;
+    firstSubLsp = other.firstSubLsp;
+    lastSubLsp = other.lastSubLsp;
+    recoveryLabel = other.recoveryLabel;
+    rebuild = other.rebuild;
+    pendingReply = other.pendingReply ? std::make_unique<SendRequest>(*other.pendingReply) : nullptr;
+    encodedPath = other.encodedPath;
+    pathText = other.pathText;
+    built = other.built;
+    builtWithMessageId = other.builtWithMessageId;
+    incomingIdListed = other.incomingIdListed;
+    builtWithRefreshReductionFlag = other.builtWithRefreshReductionFlag;
+    alternateLspId = other.alternateLspId;
+    return *this;
+}
+
+void SenderState::ArmRefreshTimerRandom()
+{
+    refreshTimer.Arm(static_cast<int>(ERandomRange(refreshPeriod, 0)), false);
+}
+
+void SenderState::ArmReEvaluationTimer()
+{
+    if (headRange != nullptr) {
+        reEvaluationTimer.Arm(static_cast<int>(headRange->GetReoptPeriod()), false);
+    }
+}
+
+std::string SenderState::ToString() const
+{
+    return "Label: " + std::to_string(label) + ", StatId: " + std::to_string(labelRecordId) +
+           ", Incomming Id: " + std::to_string(incomingMessageId) + ", Outgoing Id: " +
+           std::to_string(outgoingMessageId);
+}
+
+}  // namespace ERSVP

@@ -1,0 +1,108 @@
+// ERSVP::IngressSenderTable: per neighbour pair, the Path state of every
+// sender of the pair's ingress LSPs. One lock guards all of it; operations
+// that do not lock expect the caller to hold it (Lock/Unlock).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <list>
+#include <map>
+#include <string>
+
+#include "eBlob.h"
+#include "ePortable.h"
+#include "eRSVPSenderState.h"
+
+class EmProto_ETrace;
+
+namespace ERSVP {
+
+class HandlerServices;
+class LSPClient;
+class MessageIdCounter;
+class ObjErrorSpec;
+class ObjLabel;
+class ObjMessageId;
+class ObjRecordRoute;
+
+class IngressSenderTable {
+public:
+    using SenderMap = std::map<ObjSenderTemplate, SenderState>;
+
+    explicit IngressSenderTable(HandlerServices* services = nullptr) : m_services(services) {}
+    IngressSenderTable(const IngressSenderTable&) = delete;
+    IngressSenderTable& operator=(const IngressSenderTable&) = delete;
+    virtual ~IngressSenderTable() = default;
+
+    void SetMessageIdCounter(MessageIdCounter* counter) { m_messageIds = counter; }
+    void SetTrace(EmProto_ETrace* trace, const std::string& prefix);
+    void Lock() { m_lock.Lock(); }
+    void Unlock() { m_lock.Unlock(); }
+
+    // The one routine every ingress Path leaves through: rebuilt when not
+    // built, asked to, or when the refresh-reduction situation changed since
+    // it was built; otherwise the stored bytes are sent again.
+    void SendPath(LSPClient& lsp, SenderState& sender, const ObjSenderTemplate* senderTemplate, bool reEvaluation,
+                  bool countAsSent);
+    bool StartSender(LSPClient& lsp, SenderState& sender);
+    // Starts up to n (0: all) queued senders; stops when the LSP set-up
+    // rate limiter refuses and gives its wait.
+    unsigned StartPendingSenders(LSPClient& lsp, std::list<SenderState>& queue, unsigned n, uint32_t& waitMs);
+    SenderState& InsertSender(LSPClient& lsp, const ObjSenderTemplate& senderTemplate, const SenderState& record);
+    void RemoveLsp(LSPClient* lsp);
+    // Path re-evaluation requests (RFC 4736) for every up sender of one
+    // head range; with a completion, the range's last up sender carries
+    // it, or it is answered at once when none is up. Locks.
+    void SendReEvaluationRequests(LSPClient& lsp, uint32_t headRangeId, bool withCompletion, uint32_t instance);
+    unsigned CountUpSendersOfRange(LSPClient* lsp, uint32_t headRangeId);
+    // The refresh step of the handler's periodic pass: every sender whose
+    // refresh timer expired sends its Path again.
+    unsigned RefreshDuePaths();
+
+    // Message-IDs (RFC 2961, 4).
+    uint32_t AssignOutgoingMessageId(SenderState& sender);
+    virtual bool HandleNack(uint32_t messageId);
+    virtual void StopRefreshReduction();
+    void SetEpoch(uint32_t epoch);
+    uint32_t GetEpoch();
+    uint32_t GetEpochLocked() const { return m_epoch; }
+
+    // One reservation of a Resv (or ResvTear) for a sender of the LSP; an
+    // ERROR_SPEC (owned by the caller) when it is refused.
+    virtual std::unique_ptr<ObjErrorSpec> ProcessReservation(LSPClient& lsp, const ObjFilterSpec& filter,
+                                                             const ObjRecordRoute* route, const ObjLabel* label,
+                                                             const ObjMessageId* messageId, uint32_t refreshPeriod,
+                                                             bool isResv);
+    // PathTear for every sender of the LSP the predicate names that has
+    // sent a Path, then the senders leave the table.
+    void TearDownSenders(LSPClient& lsp, const std::function<bool(const SenderState&)>& which);
+
+    void CountPathErrReceived(LSPClient& lsp);
+    void CountResvErrSent(LSPClient& lsp);
+    void CountResvConfSent(LSPClient& lsp);
+
+    // Copies of what the table holds, for the LSPs and their tests.
+    bool CopySenderState(LSPClient* lsp, const ObjSenderTemplate& senderTemplate, SenderState& out);
+    unsigned CountSenders(LSPClient* lsp);
+    unsigned CountSendersInState(uint32_t state);
+    // Every sender in LSP and template order; the caller holds the lock.
+    void ForEachSender(const std::function<void(LSPClient&, SenderState&)>& visit);
+
+protected:
+    EmProto_ELock m_lock;
+
+private:
+    bool Apply(LSPClient& lsp, SenderState& sender, SenderEvent event);
+    void Trace(int level, const std::string& text) const;
+
+    HandlerServices* m_services;
+    std::map<uint32_t, SenderState*> m_outgoingIds;  // our Message-ID -> its sender
+    std::map<LSPClient*, SenderMap> m_lsps;
+    EmProto_ETrace* m_trace = nullptr;
+    std::string m_prefix;
+    MessageIdCounter* m_messageIds = nullptr;
+    uint32_t m_epoch = 0;
+};
+
+}  // namespace ERSVP

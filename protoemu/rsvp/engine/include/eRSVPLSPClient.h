@@ -1,0 +1,156 @@
+// ERSVP::LSPClient: the ingress (head-end) LSP of one destination of an
+// ingress tail range. It expands its head ranges (and for P2MP its leaf
+// ranges) into senders, starts them in paced passes through the ingress
+// sender table, builds their Path and PathTear messages and handles what
+// comes back for its session: PathErr, Resv and ResvTear, answered with
+// ResvErr and ResvConf, and Message-IDs to acknowledge.
+//
+// Lock order: the LSP's lock, then the ingress sender table's.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "eRSVPLSP.h"
+#include "eRSVPSendDescriptor.h"
+#include "eRSVPSenderState.h"
+
+namespace ERSVP {
+
+class ObjErrorSpec;
+class ObjNextHop;
+class Path;
+class PathErr;
+class PathTear;
+class Resv;
+class ReservationMessage;
+
+// Identity of a sender: address, then LSP ID.
+struct LSPSenderUniqueIdKey {
+    EmProto_EIPAddress sender;
+    uint16_t lspId = 0;
+    bool operator<(const LSPSenderUniqueIdKey& other) const
+    {
+        if (sender != other.sender) return sender < other.sender;
+        return lspId < other.lspId;
+    }
+};
+
+// The sub-group ids of a sender's S2L sub-LSPs (RFC 4875, 4.2): the
+// smallest free id above the last one handed out, from 1; after 0xFFFF the
+// smallest free from 1; 0 when all are in use.
+class SubGroupIdGenerator {
+public:
+    uint16_t Allocate();
+    void Release(uint16_t id);
+
+private:
+    std::map<uint16_t, bool> m_used;
+    uint16_t m_last = 0;
+};
+
+struct LSPClientOptions {
+    bool replyWanted = false;
+    uint32_t requestInstance = 0;
+    bool tailLevelReply = false;
+    bool lspLevelReply = false;
+};
+
+class LSPClient : public LSP {
+public:
+    // Senders started per pass, and the pause after a pass that started one.
+    static constexpr unsigned kSendersPerPass = 40;
+    static constexpr uint32_t kPassIntervalMs = 20;
+    static constexpr int kTimerPendingStart = 0;
+
+    LSPClient(const ERSVPConfigNeighborPair& pair, uint32_t tailRangeId, uint32_t index, const LSPWiring& wiring,
+              const LSPClientOptions& options = LSPClientOptions());
+    ~LSPClient() override;
+
+    void Start(int systemInterfaceIndex) override;
+    void Stop(bool reply, const EmProto_EComponentId* path, uint32_t instance) override;
+    void Remove(bool reply, const EmProto_EComponentId* path, uint32_t instance) override;
+    void ProcessTimer(EStateMachineEvent& event) override;
+    void ProcessMessage(EEventDataRSVP& data, Message& message, const EmProto_EIPAddress& tailAddress,
+                        uint16_t tunnelId, const EmProto_EIPAddress& sourceAddress, bool objectsInvalid) override;
+    void ProcessMessageIdNacks(Message& message) override;
+    void AckMessageId(const EEventDataMessageId& data) override;
+    void AddHeadRange(const ERSVPConfigSenderRange& range, uint32_t instance, bool reply) override;
+    void RemoveHeadRange(uint32_t headRangeId, bool reply, uint32_t instance) override;
+    void ReEvaluatePath(uint32_t headRangeId, bool reply, uint32_t instance) override;
+    void AddLeafRange(const ERSVPConfigTunnelLeafRange& range, uint32_t instance, bool reply) override;
+    void RemoveLeafRange(uint32_t leafRangeId, bool reply, uint32_t instance) override;
+    // An encoded Resv played in by the event scheduler, for all its flow
+    // descriptors; anything else is dropped.
+    void ProcessResvBlob(const EmProto_EBlob& blob);
+
+    // Messages of a sender.
+    std::unique_ptr<Path> BuildPath(const ERSVPConfigSenderRange& range, int senderIndex, uint32_t refreshPeriod,
+                                    bool alternateLspId, uint16_t subGroupId,
+                                    const ERSVPConfigTunnelLeafRange* leafRange, uint32_t leafIndex,
+                                    const ObjSenderTemplate* senderTemplate, bool reEvaluation,
+                                    SenderState* sender = nullptr);
+    std::unique_ptr<Path> BuildPathWithRecoveryLabel(const ERSVPConfigSenderRange& range, int senderIndex,
+                                                     uint32_t refreshPeriod, bool alternateLspId, uint32_t label,
+                                                     const ObjSenderTemplate* senderTemplate, bool reEvaluation,
+                                                     SenderState* sender = nullptr);
+    std::unique_ptr<PathTear> BuildPathTear(const ERSVPConfigSenderRange& range, int senderIndex,
+                                            bool alternateLspId, uint16_t subGroupId,
+                                            const ERSVPConfigTunnelLeafRange* leafRange, uint32_t leafIndex);
+
+    void ProcessResv(EEventDataRSVP& data, Resv& resv);
+    void ProcessResvTear(EEventDataRSVP& data, ReservationMessage& tear);
+    void ReOptimizeOnPathErr(PathErr& error);
+    void SendResvErr(const ObjStyle* style, const ObjNextHop* previousHop, const ObjErrorSpec& error,
+                     const WFFlowDescriptor* flow, const ObjSession* session);
+    void SendResvConf(const std::list<EmProto_EIPAddress>& addresses, Resv& resv);
+
+    uint16_t AllocateSubGroupId(const ERSVPConfigSenderRange& range, int senderIndex, bool alternateLspId);
+    void ReleaseSubGroupId(const ERSVPConfigSenderRange& range, int senderIndex, uint16_t id, bool alternateLspId);
+
+    void StartPendingSenders();
+    const std::list<SenderState>& GetPendingSenders() const { return m_pending; }
+    bool IsStartInProgress() const { return m_startInProgress; }
+    const SendDescriptor& GetLookupDescriptor() const { return m_lookup; }
+    const std::string& GetTracePrefix() const { return m_prefix; }
+    void TracePrefixed(int level, const std::string& text) const;
+
+private:
+    // Expands a head range into pending senders.
+    void ExpandHeadRange(const ERSVPConfigSenderRange& range, uint32_t instance, bool replyWanted,
+                         bool tailLevelReply, bool lspLevelReply, bool lastRange, bool counting);
+    int ExpandLeafRange(const ERSVPConfigTunnelLeafRange& leaves, uint32_t instance, bool replyWanted);
+    void ExpandAll(bool replyWanted, uint32_t instance, bool counting, bool tailLevelReply, bool lspLevelReply);
+    void NewSender(const ERSVPConfigSenderRange& range, int senderIndex, const ObjSenderTemplate& senderTemplate,
+                   const EmProto_EIPAddress& destination, const ERSVPConfigTunnelLeafRange* leafRange,
+                   uint32_t leafIndex);
+    unsigned DropPending(const std::function<bool(const SenderState&)>& which);
+    void BeginPass();
+    // Counts of configured LSPs and sub-LSPs given back on removal.
+    void WithdrawConfigured(int64_t lsps, int64_t subLsps);
+    bool SenderKey(const ERSVPConfigSenderRange& range, int senderIndex, bool alternateLspId,
+                   LSPSenderUniqueIdKey& key) const;
+    void AnswerUnknownObject(Resv& resv, uint8_t code, uint8_t classNum, uint8_t cType);
+    bool ProcessReservationEntries(EEventDataRSVP& data, ReservationMessage& message, bool isResv,
+                                   std::list<EmProto_EIPAddress>* confirmations);
+
+    EEventIsValidObject* m_pendingTimer = nullptr;
+    std::string m_prefix;
+    SendDescriptor m_session;  // our address to the neighbour
+    SendDescriptor m_lookup;   // what the packet stack matches received messages by
+    struct SenderIdEntry {
+        SubGroupIdGenerator subGroupIds;
+        int32_t upSubLsps = 0;
+        int32_t pendingReplacements = 0;
+    };
+    std::map<LSPSenderUniqueIdKey, SenderIdEntry> m_senderIds;
+    std::list<SenderState> m_pending;
+    bool m_startInProgress = false;
+    EmProto_ELock m_lock;
+};
+
+}  // namespace ERSVP

@@ -1,0 +1,119 @@
+// ERSVP::SenderState: the Path state of one ingress sender (one LSP, or
+// one P2MP sub-LSP toward one leaf), and the transition table its states
+// follow: 0 idle (no Path sent), 1 Path sent, 2 up (a Resv holds).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "eBlob.h"
+#include "eRSVPObjFilterSpec.h"
+#include "eRSVPEngineSendRequest.h"
+#include "eRSVPSendDescriptor.h"
+#include "eTimer.h"
+
+class ERSVPConfigSenderRange;
+class ERSVPConfigTunnelLeafRange;
+
+namespace ERSVP {
+
+class LSPClient;
+
+enum SenderStateValue : uint32_t {
+    kSenderIdle = 0,
+    kSenderPathSent = 1,
+    kSenderUp = 2,
+    kSenderStateCount = 3,
+};
+
+enum SenderEvent : int {
+    kSenderEventStart,          // first Path of the sender
+    kSenderEventRefreshDue,     // the handler's pass found the refresh timer expired
+    kSenderEventNack,           // the peer NACKed the Path's Message-ID
+    kSenderEventReEvaluate,     // a path re-evaluation request
+    kSenderEventResvAccepted,   // a Resv brought the sender up
+    kSenderEventResvLost,       // the reservation went down
+    kSenderEventTear,           // PathTear
+    kSenderEventCount,
+};
+
+enum SenderAction : int {
+    kSenderActionNone,
+    kSenderActionFirstPath,     // a counted Path, the re-evaluation timer, the LSP set
+    kSenderActionRefreshPath,   // the Path again, counted by the handler's pass
+    kSenderActionCountedPath,   // the Path again, counted as sent
+    kSenderActionReEvaluation,  // the Path rebuilt with the re-evaluation flag
+    kSenderActionUp,
+    kSenderActionDown,
+    kSenderActionTearDown,
+};
+
+struct SenderTransition {
+    bool allowed;
+    SenderAction action;
+    uint32_t next;
+};
+
+// The one table of the sender's states; anything outside it is traced as
+// an unexpected event in that state.
+const SenderTransition& LookUpSenderTransition(uint32_t state, SenderEvent event);
+const char* SenderStateName(uint32_t state);
+const char* SenderEventName(SenderEvent event);
+
+class SenderState {
+public:
+    SenderState() = default;
+    SenderState(const SenderState& other);
+    SenderState& operator=(const SenderState& other);
+    ~SenderState() = default;
+
+    void ArmRefreshTimer() { refreshTimer.Arm(static_cast<int>(refreshInterval), false); }
+    void ArmRefreshTimerSoon() { refreshTimer.Arm(1, false); }
+    void ArmRefreshTimerRandom();
+    void DisarmRefreshTimer() { refreshTimer.Arm(0, false); }
+    bool IsRefreshDue() const { return refreshTimer.IsExpired(); }
+    void ArmStateTimer() { stateTimer.Arm(static_cast<int>(stateLifetime), false); }
+    void DisarmStateTimer() { stateTimer.Arm(0, false); }
+    bool IsStateExpired() const { return stateTimer.IsExpired(); }
+    void ArmReEvaluationTimer();
+    void DisarmReEvaluationTimer() { reEvaluationTimer.Arm(0, false); }
+    bool IsReEvaluationDue() const { return reEvaluationTimer.IsExpired(); }
+
+    // "Label: ..., StatId: ..., Incomming Id: ..., Outgoing Id: ...".
+    std::string ToString() const;
+
+    bool statisticsOn = false;
+    EmProto_ETimer refreshTimer;
+    EmProto_ETimer stateTimer;
+    const ERSVPConfigSenderRange* headRange = nullptr;  // the LSP's copy
+    uint32_t senderIndex = 0;
+    uint32_t state = kSenderIdle;
+    SendDescriptor descriptor;
+    uint32_t label = 0;
+    int32_t labelRecordId = 0;
+    int32_t previousLabelRecordId = -1;
+    uint32_t refreshInterval = 0;  // 0: no periodic Path refresh
+    uint32_t refreshPeriod = 0;    // R, the TIME_VALUES of the Path
+    uint32_t stateLifetime = 0;
+    uint32_t outgoingMessageId = 0;
+    uint32_t incomingMessageId = 0;
+    LSPClient* lsp = nullptr;
+    ObjSenderTemplate senderTemplate;
+    const ERSVPConfigTunnelLeafRange* leafRange = nullptr;
+    uint32_t firstSubLsp = 0;
+    uint32_t lastSubLsp = 0;
+    bool recoveryLabel = false;
+    bool rebuild = false;
+    std::unique_ptr<SendRequest> pendingReply;
+    EmProto_EBlob encodedPath;
+    std::string pathText;
+    bool built = false;
+    bool builtWithMessageId = false;
+    bool incomingIdListed = false;
+    bool builtWithRefreshReductionFlag = false;
+    bool alternateLspId = false;
+    EmProto_ETimer reEvaluationTimer;
+};
+
+}  // namespace ERSVP
