@@ -1,0 +1,434 @@
+#include "eRSVPXmitThread.h"
+
+#include <net/if.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "ePort.h"
+#include "eRSVPBundle.h"
+#include "eRSVPPacketServices.h"
+#include "eSettings.h"
+#include "eTrace.h"
+
+namespace EmProto_eHal {
+namespace Protocol {
+
+namespace {
+
+std::string Format(const char* format, unsigned a, unsigned b = 0)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+sockaddr_in SocketAddress(const EmProto_EIPAddress& a)
+{
+    sockaddr_in s{};
+    s.sin_family = AF_INET;
+    std::memcpy(&s.sin_addr, a.GetAddressBytes(), 4);
+    return s;
+}
+
+bool WantsRateLimit(const ERSVP::OutgoingPacket& frame)
+{
+    for (const RSVPSendRequest* r : frame.GetAttachments()) {
+        if ((r->flags & RSVPSendRequest::kRateLimited) != 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// --- sockets ---------------------------------------------------------------------------
+
+RSVPTransmitSocket::RSVPTransmitSocket(RSVPRawIP& sockets) : m_sockets(sockets) {}
+
+RSVPTransmitSocket::~RSVPTransmitSocket()
+{
+    if (m_fd >= 0) m_sockets.Close(m_fd);
+}
+
+bool RSVPTransmitSocket::Open(bool routerAlert, bool smallReceiveBuffer, EmProto_ETrace* trace)
+{
+    if (m_fd >= 0) m_sockets.Close(m_fd);
+    m_fd = m_sockets.Open();
+    // RFC 2113: option type 148, length 4, value 0.
+    static const unsigned char kRouterAlert[4] = {0x94, 0x04, 0x00, 0x00};
+    const int tos = kTos;
+    const int buffer = smallReceiveBuffer ? 0 : kReceiveBufferSize;
+    const char* failed = nullptr;
+    if (m_fd < 0) {
+        failed = "socket";
+    } else if (m_sockets.SetNonBlocking(m_fd) != 0) {
+        failed = "non-blocking mode";
+    } else if (routerAlert && m_sockets.SetOption(m_fd, IPPROTO_IP, IP_OPTIONS, kRouterAlert, sizeof kRouterAlert) != 0) {
+        failed = "IP_OPTIONS";
+    } else if (m_sockets.SetOption(m_fd, IPPROTO_IP, IP_TOS, &tos, sizeof tos) != 0) {
+        failed = "IP_TOS";
+    } else if (m_sockets.SetOption(m_fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer) != 0) {
+        failed = "SO_RCVBUF";
+    }
+    if (failed == nullptr) {
+        // Only the port card's kernel knows this option; a stock kernel
+        // would read it as SO_TXTIME.
+        if (EmProto_Settings::HostSideEffectsEnabled()) {
+            const int one = 1;
+            m_sockets.SetOption(m_fd, SOL_SOCKET, kPortCardOption, &one, sizeof one);
+        }
+        return true;
+    }
+    const int error = errno;
+    if (trace != nullptr) {
+        trace->TraceString(kTraceError, std::string("RSVP transmit socket: ") + failed +
+                                            " failed: " + std::strerror(error) + "\n");
+    }
+    if (m_fd >= 0) m_sockets.Close(m_fd);
+    m_fd = -1;
+    return false;
+}
+
+// --- queues ----------------------------------------------------------------------------
+
+RSVPXmitThread::RSVPXmitThread() : EmProto_EThreadObject("RSVPXmitThread") {}
+
+RSVPXmitThread::~RSVPXmitThread()
+{
+    Stop();
+}
+
+void RSVPXmitThread::Trace(int level, const std::string& text)
+{
+    if (m_trace != nullptr) m_trace->TraceString(level, text);
+}
+
+void RSVPXmitThread::EnableBroadcast()
+{
+    if (m_broadcast) return;
+    const int one = 1;
+    for (RSVPTransmitSocket* s : m_sockets) {
+        if (s != nullptr) s->Sockets().SetOption(s->GetDescriptor(), SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+    }
+    m_broadcast = true;
+}
+
+ERSVP::NeighborTxContext* RSVPXmitThread::CreateQueue()
+{
+    auto* queue = new ERSVP::NeighborTxContext();
+    LockObject();
+    m_queues.push_back(queue);
+    UnlockObject();
+    return queue;
+}
+
+std::size_t RSVPXmitThread::GetQueueCount()
+{
+    LockObject();
+    const std::size_t n = m_queues.size();
+    UnlockObject();
+    return n;
+}
+
+void RSVPXmitThread::ReleaseQueue(ERSVP::NeighborTxContext* queue)
+{
+    if (queue->Release() != 0) return;
+    bool free = false;
+    LockObject();
+    queue->m_queueLock.Lock();
+    if (queue->m_queue.empty()) {
+        for (auto it = m_queues.begin(); it != m_queues.end(); ++it) {
+            if (*it == queue) {
+                m_queues.erase(it);
+                free = true;
+                break;
+            }
+        }
+    } else {
+        queue->m_orphaned = true;
+    }
+    queue->m_queueLock.Unlock();
+    UnlockObject();
+    if (free) {
+        EndDropBurst(queue);
+        delete queue;
+    }
+}
+
+bool RSVPXmitThread::Enqueue(const EmProto_EIPAddress& source, const EmProto_EIPAddress& destination, uint8_t ttl,
+                             const unsigned char* bytes, unsigned length, uint8_t socket,
+                             ERSVP::NeighborTxContext* queue, RSVPSendRequest* request)
+{
+    auto* frame = new ERSVP::OutgoingPacket();
+    frame->SetBytes(bytes, length);
+    frame->SetDestination(destination);
+    frame->SetSource(source);
+    frame->SetTtl(ttl);
+    frame->m_socketSelector = socket;
+    if (request != nullptr) frame->Attach(request);
+    queue->m_queueLock.Lock();
+    // Messages tied to a client's request are never dropped by the cap.
+    const bool queued = queue->m_queue.size() < kQueueLimit || request != nullptr;
+    if (queued) queue->Enqueue(frame);
+    queue->m_queueLock.Unlock();
+    if (!queued) {
+        delete frame;
+        NoteDrop(queue);
+        return false;
+    }
+    if (m_anyBurst.load()) EndDropBurst(queue);
+    Signal();
+    return true;
+}
+
+void RSVPXmitThread::NoteDrop(ERSVP::NeighborTxContext* queue)
+{
+    ++m_dropped;
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> guard(m_dropLock);
+        first = m_dropBursts.emplace(queue, true).second;
+        m_anyBurst = true;
+    }
+    if (first) {
+        Trace(kTraceWarning, "RSVP transmit queue " + queue->m_name + " is full: messages are dropped\n");
+    }
+}
+
+void RSVPXmitThread::EndDropBurst(ERSVP::NeighborTxContext* queue)
+{
+    std::lock_guard<std::mutex> guard(m_dropLock);
+    m_dropBursts.erase(queue);
+    m_anyBurst = !m_dropBursts.empty();
+}
+
+// --- the pass --------------------------------------------------------------------------
+
+bool RSVPXmitThread::PickFrom(std::size_t index, Pick& pick, bool& freed)
+{
+    ERSVP::NeighborTxContext* queue = m_queues[index];
+    freed = false;
+    queue->m_queueLock.Lock();
+    if (queue->m_active && !queue->m_queue.empty()) Take(*queue, pick);
+    // A released context goes as soon as it is drained.
+    const bool drained = queue->m_queue.empty() && queue->m_orphaned;
+    queue->m_queueLock.Unlock();
+    if (drained) {
+        m_queues.erase(m_queues.begin() + static_cast<std::ptrdiff_t>(index));
+        EndDropBurst(queue);
+        delete queue;
+        freed = true;
+    }
+    return !pick.frames.empty() || pick.waitMs != 0;
+}
+
+void RSVPXmitThread::Take(ERSVP::NeighborTxContext& queue, Pick& pick)
+{
+    pick.target.port = queue.m_port;
+    pick.target.mtu = queue.m_mtu;
+    pick.target.interfaceName = queue.m_interfaceName;
+    const uint32_t mtu = queue.m_mtu;
+    ERSVP::OutgoingPacket* first = queue.m_queue.front();
+    pick.bundle = queue.m_peerRefreshReductionCapable && queue.m_queue.size() >= 2 &&
+                  first->GetBytes().GetSize() + kBundleOverhead <= mtu;
+    if (!pick.bundle) {
+        pick.frames.push_back(first);
+        queue.m_queue.pop_front();
+        return;
+    }
+    pick.source = queue.m_localAddress;
+    pick.destination = queue.m_neighborAddress;
+    pick.ttl = queue.m_bundleTtl;
+    pick.name = queue.m_name;
+    uint32_t counted = kBundleOverhead;
+    for (auto it = queue.m_queue.begin(); it != queue.m_queue.end();) {
+        ERSVP::OutgoingPacket* frame = *it;
+        const uint32_t size = frame->GetBytes().GetSize();
+        if (!pick.frames.empty() && mtu - counted < size) break;
+        uint32_t waitMs = 0;
+        if (WantsRateLimit(*frame) && pick.target.port != nullptr &&
+            !pick.target.port->RateLimitCheck(kRateLimiter, waitMs)) {
+            pick.waitMs = waitMs == 0 ? 1 : waitMs;
+            break;
+        }
+        pick.frames.push_back(frame);
+        counted += size;
+        it = queue.EraseQueued(it);
+    }
+}
+
+void RSVPXmitThread::Run()
+{
+    bool tookAny = false;
+    bool waiting = false;  // frames wait in contexts that are not served now
+    std::size_t index = 0;
+    for (;;) {
+        Pick pick;
+        bool freed = false;
+        LockObject();
+        const bool more = index < m_queues.size();
+        if (more) {
+            PickFrom(index, pick, freed);
+            if (!freed && pick.frames.empty()) {
+                ERSVP::NeighborTxContext* q = m_queues[index];
+                q->m_queueLock.Lock();
+                waiting = waiting || !q->m_queue.empty();
+                q->m_queueLock.Unlock();
+            }
+        }
+        UnlockObject();
+        if (!more) break;
+        if (!freed) ++index;
+        // Each frame after the pass's first stands for a signal of its own.
+        for (std::size_t i = 0; i < pick.frames.size(); ++i) {
+            if (tookAny || i != 0) WaitForSignal();
+        }
+        if (!pick.frames.empty()) tookAny = true;
+        if (pick.bundle) {
+            SendBundle(pick);
+        } else if (!pick.frames.empty()) {
+            Send(pick.frames.front(), pick.target, false);
+        }
+        if (pick.waitMs != 0) EmProto_Clock::SleepMs(pick.waitMs);
+    }
+    if (!tookAny) {
+        // The signal that started this pass stands for a frame still queued
+        // (or for the stop): give it back for the next pass.
+        if (waiting && !IsStopping()) EmProto_Clock::SleepMs(kIdlePassMs);
+        Signal();
+    }
+}
+
+void RSVPXmitThread::SendBundle(Pick& pick)
+{
+    if (pick.frames.empty()) return;
+    ERSVP::Bundle bundle;
+    ERSVP::Bundle::Packets packets;
+    auto* frame = new ERSVP::OutgoingPacket();
+    for (ERSVP::OutgoingPacket* f : pick.frames) {
+        packets.push_back(f->GetBytes());
+        // The Bundle carries the requests of every message it holds.
+        for (RSVPSendRequest* r : f->GetAttachments()) frame->Attach(r);
+        f->GetAttachments().clear();
+        delete f;
+    }
+    bundle.SetTTL(static_cast<uint8_t>(pick.ttl));
+    bundle.SetPackets(std::move(packets));
+    EmProto_EBlob encoded;
+    bundle.EncodeBundle(encoded, 0, false);
+    if (m_trace != nullptr && m_trace->IsLevelEnabled(kTraceDebug)) {
+        std::unique_ptr<ERSVP::Message> decoded;
+        ERSVP::Message::DecodeMessage(encoded, 0, decoded, nullptr);
+        if (auto* b = dynamic_cast<ERSVP::Bundle*>(decoded.get())) {
+            b->Decode(encoded, ERSVP::Message::kHeaderLength, nullptr);
+            m_trace->TraceString(kTraceDebug, b->ToString());
+        }
+    }
+    if (m_trace != nullptr && m_trace->IsLevelEnabled(kTraceLowDebug)) {
+        m_trace->TraceString(kTraceLowDebug, "RSVP Bundle Packet Hex Dump:: \n");
+        m_trace->TraceString(kTraceLowDebug, encoded.HexDump());
+        m_trace->TraceString(kTraceLowDebug, "\n");
+    }
+    frame->CopyBytes(encoded);
+    frame->SetSource(pick.source);
+    frame->SetDestination(pick.destination);
+    frame->SetTtl(static_cast<uint8_t>(pick.ttl));
+    frame->m_socketSelector = 0;
+    if (pick.target.port != nullptr) pick.target.port->SetRSVPStatValue(pick.name, kBundleStatistic, 1);
+    Send(frame, pick.target, true);
+}
+
+void RSVPXmitThread::Send(ERSVP::OutgoingPacket* frame, const Target& target, bool bundle)
+{
+    if (frame->GetBytes().GetSize() > target.mtu && m_trace != nullptr && m_trace->IsLevelEnabled(kTraceWarning)) {
+        m_trace->TraceString(kTraceWarning, "Packet size more than MTU!!!!\n");
+    }
+    RSVPTransmitSocket* socket = m_sockets[frame->m_socketSelector != 0 ? 1 : 0];
+    bool sent = false;
+    if (socket != nullptr) {
+        EmProto_EAutoLock guard(socket->GetLock());
+        sent = SendOn(*socket, *frame, target, bundle);
+    }
+    Report(*frame, sent);
+    delete frame;
+}
+
+bool RSVPXmitThread::SendOn(RSVPTransmitSocket& socket, ERSVP::OutgoingPacket& frame, const Target& target,
+                            bool bundle)
+{
+    RSVPRawIP& io = socket.Sockets();
+    const int fd = socket.GetDescriptor();
+    // Port number with a zero low byte: not a port card's port.
+    if (target.port != nullptr && (target.port->GetPortNumber() & 0xFF) != 0) {
+        char name[IFNAMSIZ] = {};
+        std::strncpy(name, target.interfaceName.c_str(), IFNAMSIZ - 1);
+        if (io.SetOption(fd, SOL_SOCKET, SO_BINDTODEVICE, name, sizeof name) != 0) {
+            const int error = errno;
+            char text[96];
+            std::snprintf(text, sizeof text, "bind to interface %s failed: %u\n", name, static_cast<unsigned>(error));
+            Trace(kTraceInfo, text);
+        }
+    }
+    const int one = 1;
+    io.SetOption(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (io.Bind(fd, SocketAddress(frame.GetSource())) != 0) {
+        Trace(kTraceInfo, Format("bind with error code: %u\n", static_cast<unsigned>(errno)));
+    }
+    const int ttl = frame.GetTtl();
+    if (io.SetOption(fd, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl) != 0) {
+        Trace(kTraceInfo, Format("set TTL %u with error code: %u\n", static_cast<unsigned>(ttl),
+                                 static_cast<unsigned>(errno)));
+    }
+    if (!bundle && WantsRateLimit(frame) && target.port != nullptr) {
+        uint32_t waitMs = 0;
+        while (!target.port->RateLimitCheck(kRateLimiter, waitMs) && !IsStopping()) {
+            EmProto_Clock::SleepMs(waitMs == 0 ? 1 : waitMs);
+        }
+    }
+    const sockaddr_in to = SocketAddress(frame.GetDestination());
+    const EmProto_EBlob& bytes = frame.GetBytes();
+    std::size_t done = 0;
+    while (done < bytes.GetSize()) {
+        const ssize_t n = io.SendTo(fd, bytes.GetData() + done, bytes.GetSize() - done, MSG_CONFIRM, to);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        const int error = n < 0 ? errno : EIO;
+        const bool again = error == EAGAIN || error == EINTR || error == EALREADY || error == EINPROGRESS;
+        if (again && io.WaitWritable(fd, kSendWaitSeconds)) continue;
+        Trace(kTraceInfo, Format("Packet send with error code: %u\n", static_cast<unsigned>(error)));
+        return false;
+    }
+    return true;
+}
+
+void RSVPXmitThread::Report(ERSVP::OutgoingPacket& frame, bool sent)
+{
+    for (RSVPSendRequest* r : frame.GetAttachments()) {
+        if ((r->flags & RSVPSendRequest::kReport) == 0 || m_handler == nullptr) continue;
+        if (sent) {
+            m_handler->CompleteScheduledRequest(r->path, r->instance, 0, std::string(), false);
+        } else {
+            Trace(kTraceError, "Error while sending packet: exiting from Event Scheduler\n");
+            m_handler->CompleteScheduledRequest(r->path, r->instance, -1, "Packet Send Failed", true);
+        }
+    }
+}
+
+void RSVPXmitThread::OnExit()
+{
+    LockObject();
+    for (ERSVP::NeighborTxContext* queue : m_queues) {
+        queue->m_queueLock.Lock();
+        for (ERSVP::OutgoingPacket* frame : queue->m_queue) delete frame;
+        queue->m_queue.clear();
+        queue->m_queueLock.Unlock();
+    }
+    UnlockObject();
+}
+
+}  // namespace Protocol
+}  // namespace EmProto_eHal

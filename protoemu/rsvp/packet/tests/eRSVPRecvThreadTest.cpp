@@ -1,0 +1,126 @@
+// The receive thread on the in-memory wire: what it reads reaches the
+// dispatch with its arrival interface, its socket's life across starts and
+// stops, and its answers to failing sockets.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "eRSVPMemoryWire.h"
+#include "eRSVPRecvThread.h"
+#include "rsvpPacketTestSupport.h"
+
+using namespace rsvppackettest;
+using EmProto_eHal::Protocol::RSVPMemoryWire;
+using EmProto_eHal::Protocol::RSVPNeighborKey;
+using EmProto_eHal::Protocol::RSVPRecvThread;
+
+namespace {
+
+struct RecvLab {
+    explicit RecvLab(int interfaceIndex) : us(wire.AddStack("10.0.0.2", interfaceIndex)), thread(us)
+    {
+        thread.SetProtocol(&lab.rsvp);
+        thread.SetTrace(&lab.trace);
+    }
+    int Count(const std::string& text)
+    {
+        int n = 0;
+        const std::string lines = lab.tracer.Lines();
+        for (std::size_t at = lines.find(text); at != std::string::npos; at = lines.find(text, at + 1)) ++n;
+        return n;
+    }
+    DispatchLab lab;
+    RSVPMemoryWire wire;
+    RSVPMemoryWire::Stack& us;
+    RSVPRecvThread thread;
+};
+
+TEST(RSVPRecvThread, DispatchesWithTheArrivalInterface)
+{
+    for (int index : {4, -1}) {
+        SCOPED_TRACE(index);
+        RecvLab r(index);
+        LineListener* neighbour = r.lab.Listener();
+        r.lab.rsvp.InsertNeighbor(RSVPNeighborKey{Ip("10.0.0.1"), Ip("10.0.0.2"), 1, index}, neighbour);
+        ASSERT_TRUE(r.thread.OpenSocket());
+        r.wire.Inject(r.us, Datagram(Hello(), "10.0.0.1", "10.0.0.2", 1));
+        EXPECT_EQ(DispatchLab::Await(neighbour, 1).size(), 1u);
+        r.thread.Stop();
+        // Without IP_PKTINFO data the packet still goes on, with index -1,
+        // and no line names an interface.
+        EXPECT_EQ(r.Count("RSVP Packet received on interface index 4 for 10.0.0.2\n"), index == 4 ? 1 : 0);
+        EXPECT_EQ(r.Count("RSVP Packet received on interface index "), index == 4 ? 1 : 0);
+    }
+}
+
+TEST(RSVPRecvThread, OneSocketAcrossStartsAndStops)
+{
+    RecvLab r(4);
+    EXPECT_EQ(r.us.OptionCount(IPPROTO_IP, IP_PKTINFO), 0);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(r.thread.OpenSocket());
+        EXPECT_FALSE(r.thread.OpenSocket());  // running: nothing changes
+        EXPECT_EQ(r.us.OpenSockets(), 1);
+        const int polled = r.thread.GetRegisteredDescriptor();
+        r.thread.Stop();
+        EXPECT_FALSE(r.thread.IsRunning());
+        EXPECT_EQ(r.us.OpenSockets(), 0);
+        // The registration stays until the next start replaces it.
+        EXPECT_EQ(r.thread.GetRegisteredDescriptor(), polled);
+    }
+    EXPECT_EQ(r.us.OptionCount(IPPROTO_IP, IP_PKTINFO), 2);
+    EXPECT_EQ(r.us.OptionCount(SOL_SOCKET, SO_RCVBUF), 2);
+    ASSERT_TRUE(r.thread.OpenSocket());
+    r.thread.EnableBroadcast();
+    r.thread.EnableBroadcast();
+    EXPECT_EQ(r.us.OptionCount(SOL_SOCKET, SO_BROADCAST), 1);
+}
+
+TEST(RSVPRecvThread, ReceiveErrorsAreTracedAndTheThreadGoesOn)
+{
+    const struct {
+        int error;
+        const char* text;
+    } table[] = {{EAGAIN, "Wouldblock on rcv socket\n"},
+                 {EINTR, "Error on rcv socket\n"},
+                 {EINPROGRESS, "Error on rcv socket\n"},
+                 {ECONNREFUSED, "Default error on rcv socket\n"}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.text);
+        RecvLab r(4);
+        LineListener* neighbour = r.lab.Listener();
+        r.lab.rsvp.InsertNeighbor(RSVPNeighborKey{Ip("10.0.0.1"), Ip("10.0.0.2"), 1, 4}, neighbour);
+        r.wire.FailReceives(3, row.error);
+        ASSERT_TRUE(r.thread.OpenSocket());
+        EXPECT_TRUE(testsupport::Eventually([&] { return r.Count(row.text) == 3; }));
+        r.wire.Inject(r.us, Datagram(Hello(), "10.0.0.1", "10.0.0.2", 1));
+        EXPECT_EQ(DispatchLab::Await(neighbour, 1).size(), 1u);
+        EXPECT_EQ(r.us.OpenSockets(), 1);
+    }
+}
+
+TEST(RSVPRecvThread, ASocketThatFailsIsNeverPolled)
+{
+    const struct {
+        int level, name;  // -1: the socket itself
+        const char* text;
+    } table[] = {{-1, 0, "RSVP receive socket: socket failed: Permission denied\n"},
+                 {SOL_SOCKET, SO_RCVBUF, "RSVP receive socket: SO_RCVBUF failed: Permission denied\n"},
+                 {IPPROTO_IP, IP_PKTINFO, "RSVP receive socket: IP_PKTINFO failed: Permission denied\n"}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.text);
+        RecvLab r(4);
+        if (row.level == -1) {
+            r.wire.FailOpen(EACCES);
+        } else {
+            r.wire.FailOption(row.level, row.name, EACCES);
+        }
+        EXPECT_FALSE(r.thread.OpenSocket());
+        EXPECT_FALSE(r.thread.IsRunning());
+        EXPECT_EQ(r.thread.GetRegisteredDescriptor(), -1);
+        EXPECT_EQ(r.us.OpenSockets(), 0);
+        EXPECT_EQ(r.Count(row.text), 1) << r.lab.tracer.Lines();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+// The transmit thread on the in-memory wire: bundling by MTU, the cap on a
+// neighbour's queue, request reports, queues released while full, and what
+// the two sockets put in the IP header.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "ePort.h"
+#include "eRSVPMemoryWire.h"
+#include "eRSVPXmitThread.h"
+#include "eSettings.h"
+#include "rsvpPacketTestSupport.h"
+
+using namespace rsvppackettest;
+using EmProto_eHal::Protocol::RSVPMemoryWire;
+using EmProto_eHal::Protocol::RSVPSendRequest;
+using EmProto_eHal::Protocol::RSVPTransmitSocket;
+using EmProto_eHal::Protocol::RSVPXmitThread;
+
+namespace {
+
+const char* const kName = "10.0.0.2-10.0.0.1";
+
+// Our stack with both sockets, the peer's stack, and one neighbour's
+// context on the thread of a protocol object.
+struct XmitLab {
+    XmitLab()
+        : us(wire.AddStack("10.0.0.2", 4)), peer(wire.AddStack("10.0.0.1", 7)), plain(us), alert(us)
+    {
+        EXPECT_TRUE(plain.Open(false, true, &lab.trace));
+        EXPECT_TRUE(alert.Open(true, true, &lab.trace));
+        lab.rsvp.SetPlainSocket(&plain);
+        lab.rsvp.SetRouterAlertSocket(&alert);
+        bool added = false;
+        port.AddStatHandle(kName, 3, added);
+        queue = lab.rsvp.CreateTransmitQueue();
+        queue->AddReference();
+        queue->m_localAddress = Ip("10.0.0.2");
+        queue->m_neighborAddress = Ip("10.0.0.1");
+        queue->m_bundleTtl = 1;
+        queue->m_port = &port;
+        queue->m_name = kName;
+        queue->m_interfaceName = "veth-rsvp-emulated0";
+    }
+    ~XmitLab()
+    {
+        if (queue != nullptr) lab.rsvp.ReleaseTransmitQueue(queue);
+    }
+    void Activate(bool bundling, uint32_t mtu)
+    {
+        EmProto_EAutoLock guard(queue->m_queueLock);
+        queue->m_peerRefreshReductionCapable = bundling;
+        queue->m_mtu = mtu;
+        queue->m_active = true;
+    }
+    bool Queue(const EmProto_EBlob& bytes, uint8_t socket = 0, RSVPSendRequest* request = nullptr, uint8_t ttl = 64)
+    {
+        RSVPDescriptor d;
+        d.SetSource(Ip("10.0.0.2"));
+        d.SetDestination(Ip("10.0.0.1"));
+        d.SetTTL(ttl);
+        d.SetTransmitSocket(socket);
+        return lab.rsvp.QueueMessage(0, bytes, queue, &d, request);
+    }
+    std::vector<RSVPMemoryWire::Frame> AwaitSent(std::size_t n)
+    {
+        testsupport::Eventually([&] { return wire.Sent().size() >= n; });
+        return wire.Sent();
+    }
+    int32_t Bundles() { return port.GetStatHandleSets(3).begin()->second->GetValue(RSVPXmitThread::kBundleStatistic); }
+
+    // The sockets and the port outlive the protocol object, whose
+    // destructor stops the transmit thread.
+    RSVPMemoryWire wire;
+    RSVPMemoryWire::Stack& us;
+    RSVPMemoryWire::Stack& peer;
+    RSVPTransmitSocket plain, alert;
+    EPort port;
+    DispatchLab lab;
+    ERSVP::NeighborTxContext* queue = nullptr;
+};
+
+// A message of `size` bytes: a Path padded with a custom object.
+EmProto_EBlob Sized(unsigned size)
+{
+    const unsigned pad = size - Path().GetSize();
+    std::string hex = Hex2(pad) + " c8 01";
+    for (unsigned i = 4; i < pad; ++i) hex += " 00";
+    return MessageOf(1, {Session("2.2.2.2", 5), Hop("10.0.0.2"), TimeValues(), SenderTemplate("1.1.1.1", 3), hex});
+}
+
+RSVPSendRequest* Request(uint32_t instance, uint8_t flags)
+{
+    auto* r = new RSVPSendRequest();
+    r->path = EmProto_EMultiComponentId(std::vector<uint32_t>{1, 2});
+    r->instance = instance;
+    r->flags = flags;
+    return r;
+}
+
+TEST(RSVPXmitThread, BundlesWhatFitsTheMtu)
+{
+    const struct {
+        const char* name;
+        std::vector<unsigned> sizes;
+        bool bundling;
+        uint32_t mtu;
+        std::vector<std::string> sent;  // "B<n>" a Bundle of n messages, else the message's size
+        int bundles;
+    } table[] = {
+        {"five of 300 at MTU 1500: four, then one", {300, 300, 300, 300, 300}, true, 1500, {"B4", "300"}, 1},
+        {"one frame alone", {300}, true, 1500, {"300"}, 0},
+        {"a first frame over MTU - 40 alone", {1464, 100, 100}, true, 1500, {"1464", "B2"}, 1},
+        {"no bundling", {300, 300}, false, 1500, {"300", "300"}, 0},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        XmitLab x;
+        for (unsigned s : row.sizes) ASSERT_TRUE(x.Queue(Sized(s)));
+        x.Activate(row.bundling, row.mtu);
+        const auto sent = x.AwaitSent(row.sent.size());
+        ASSERT_EQ(sent.size(), row.sent.size());
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            const EmProto_EBlob& p = sent[i].payload;
+            if (row.sent[i][0] == 'B') {
+                EXPECT_EQ(p[1], 12);
+                EXPECT_EQ(p[0], 0x11);  // version 1, refresh-reduction capable
+                EXPECT_EQ(p[4], 1);     // send TTL: the queue's
+                EXPECT_EQ(sent[i].ttl, 1);
+                EXPECT_FALSE(sent[i].routerAlert);
+                EXPECT_EQ(ERSVP::Message::Checksum(p, 0, p.GetSize()), (p[2] << 8 | p[3]));
+                const unsigned n = std::stoul(row.sent[i].substr(1));
+                unsigned walked = 0;
+                for (unsigned at = 8; at + 8 <= p.GetSize(); at += p[at + 6] << 8 | p[at + 7]) ++walked;
+                EXPECT_EQ(walked, n);
+            } else {
+                EXPECT_EQ(std::to_string(p.GetSize()), row.sent[i]);
+                EXPECT_EQ(p[1], 1);
+                EXPECT_EQ(sent[i].ttl, 64);
+            }
+            EXPECT_EQ(sent[i].source.ToString(), "10.0.0.2");
+            EXPECT_EQ(sent[i].destination.ToString(), "10.0.0.1");
+        }
+        EXPECT_EQ(x.Bundles(), row.bundles);
+    }
+}
+
+TEST(RSVPXmitThread, AFrameOverTheMtuIsSentWithAWarning)
+{
+    XmitLab x;
+    ASSERT_TRUE(x.Queue(Sized(600)));
+    x.Activate(true, 500);
+    ASSERT_EQ(x.AwaitSent(1).size(), 1u);
+    EXPECT_EQ(x.wire.Sent()[0].payload.GetSize(), 600u);
+    EXPECT_NE(x.lab.tracer.Lines().find("Packet size more than MTU!!!!\n"), std::string::npos);
+}
+
+TEST(RSVPXmitThread, AFullQueueDropsFramesWithoutARequest)
+{
+    XmitLab x;
+    const EmProto_EBlob m = Hello();
+    for (std::size_t i = 0; i < RSVPXmitThread::kQueueLimit; ++i) ASSERT_TRUE(x.Queue(m));
+    EXPECT_FALSE(x.Queue(m));
+    EXPECT_FALSE(x.Queue(m));
+    EXPECT_TRUE(x.Queue(m, 0, Request(1, 0)));
+    EXPECT_EQ(x.lab.rsvp.GetTransmitThread().GetDroppedCount(), 2u);
+    const std::string warned = "RSVP transmit queue 10.0.0.2-10.0.0.1 is full: messages are dropped\n";
+    std::size_t at = x.lab.tracer.Lines().find(warned);
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_EQ(x.lab.tracer.Lines().find(warned, at + 1), std::string::npos);  // once per burst
+    x.Activate(false, 1500);
+    EXPECT_EQ(x.AwaitSent(RSVPXmitThread::kQueueLimit + 1).size(), RSVPXmitThread::kQueueLimit + 1);
+}
+
+TEST(RSVPXmitThread, RequestsHearHowTheirSendWent)
+{
+    XmitLab x;
+    x.wire.FailSends(1, ENETUNREACH);
+    ASSERT_TRUE(x.Queue(Hello(), 0, Request(7, RSVPSendRequest::kReport)));
+    ASSERT_TRUE(x.Queue(Hello(), 0, Request(8, 0)));  // sent, no report wanted
+    ASSERT_TRUE(x.Queue(Hello(), 1, Request(9, RSVPSendRequest::kReport | RSVPSendRequest::kRateLimited)));
+    x.Activate(false, 1500);
+    EXPECT_TRUE(testsupport::Eventually([&] { return x.lab.services.Reports().size() == 2; }));
+    EXPECT_EQ(x.lab.services.Reports(), (std::vector<std::string>{"7 -1 Packet Send Failed abort", "9 0  go on"}));
+    EXPECT_NE(x.lab.tracer.Lines().find("Packet send with error code: " + std::to_string(ENETUNREACH) + "\n"),
+              std::string::npos);
+    EXPECT_NE(x.lab.tracer.Lines().find("Error while sending packet: exiting from Event Scheduler\n"),
+              std::string::npos);
+    EXPECT_EQ(x.wire.Sent().size(), 2u);
+}
+
+TEST(RSVPXmitThread, AReleasedQueueIsFreedOnceDrained)
+{
+    XmitLab x;
+    RSVPXmitThread& thread = x.lab.rsvp.GetTransmitThread();
+    ASSERT_TRUE(x.Queue(Hello()));
+    ASSERT_TRUE(x.Queue(Hello()));
+    ERSVP::NeighborTxContext* q = x.queue;
+    x.queue = nullptr;
+    x.lab.rsvp.ReleaseTransmitQueue(q);
+    EXPECT_EQ(thread.GetQueueCount(), 1u);  // frames still queued
+    {
+        EmProto_EAutoLock guard(q->m_queueLock);
+        q->m_active = true;
+    }
+    EXPECT_TRUE(testsupport::Eventually([&] { return thread.GetQueueCount() == 0; }));
+    EXPECT_EQ(x.AwaitSent(2).size(), 2u);
+    // An empty queue goes at once.
+    ERSVP::NeighborTxContext* empty = x.lab.rsvp.CreateTransmitQueue();
+    empty->AddReference();
+    EXPECT_EQ(thread.GetQueueCount(), 1u);
+    x.lab.rsvp.ReleaseTransmitQueue(empty);
+    EXPECT_EQ(thread.GetQueueCount(), 0u);
+}
+
+TEST(RSVPXmitThread, SocketsAndTheHeadersTheySendWith)
+{
+    for (uint32_t portNumber : {0x0100u, 0x0101u}) {
+        SCOPED_TRACE(portNumber);
+        XmitLab x;
+        x.port.SetPortNumber(portNumber);
+        ASSERT_TRUE(x.Queue(Hello(), 1, nullptr, 1));
+        ASSERT_TRUE(x.Queue(Path(), 0));
+        x.Activate(false, 1500);
+        const auto sent = x.AwaitSent(2);
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_TRUE(sent[0].routerAlert);
+        EXPECT_EQ(sent[0].ttl, 1);
+        EXPECT_FALSE(sent[1].routerAlert);
+        EXPECT_EQ(sent[1].ttl, 64);
+        for (const auto& f : sent) {
+            EXPECT_EQ(f.tos, 0xC0);
+            EXPECT_EQ(f.flags, MSG_CONFIRM);
+            // Not a port card's port (low byte 0): no interface binding;
+            // else the name cut to 15 characters.
+            EXPECT_EQ(f.device, portNumber == 0x0100u ? "" : "veth-rsvp-emula");
+        }
+        // The peer's raw socket reads what was sent.
+        EXPECT_EQ(x.peer.OpenSockets(), 0);
+    }
+}
+
+TEST(RSVPTransmitSocket, PortCardOptionOnlyOnAPortCard)
+{
+    RSVPMemoryWire wire;
+    RSVPMemoryWire::Stack& us = wire.AddStack("10.0.0.2", 4);
+    for (bool card : {false, true}) {
+        EmProto_Settings::SetHostSideEffectsEnabled(card);
+        RSVPTransmitSocket s(us);
+        ASSERT_TRUE(s.Open(true, true));
+    }
+    EmProto_Settings::SetHostSideEffectsEnabled(false);
+    EXPECT_EQ(us.OptionCount(SOL_SOCKET, RSVPTransmitSocket::kPortCardOption), 1);
+    EXPECT_EQ(us.OptionCount(IPPROTO_IP, IP_OPTIONS), 2);
+    EXPECT_EQ(us.OptionCount(IPPROTO_IP, IP_TOS), 2);
+    EXPECT_EQ(us.OpenSockets(), 0);
+
+    wire.FailOption(IPPROTO_IP, IP_TOS, EPERM);
+    LockedTracer tracer;
+    EmProto_ETrace trace("RSVP", &tracer);
+    trace.SetLevel(kTraceError, false);
+    RSVPTransmitSocket failing(us);
+    EXPECT_FALSE(failing.Open(false, true, &trace));
+    EXPECT_EQ(failing.GetDescriptor(), -1);
+    EXPECT_NE(tracer.Lines().find("RSVP transmit socket: IP_TOS failed: Operation not permitted\n"), std::string::npos);
+}
+
+TEST(RSVPProtocol, QueueMessageWithoutADescriptorNeedsOneBound)
+{
+    XmitLab x;
+    EXPECT_FALSE(x.lab.rsvp.QueueMessage(5, Hello(), x.queue, nullptr, Request(1, RSVPSendRequest::kReport)));
+    EXPECT_NE(x.lab.tracer.Lines().find("Packet was not sent since listener is probably not started ( probably due "
+                                      "to protocol interface being in disabled or down state).\n"),
+              std::string::npos);
+    RSVPDescriptor d;
+    d.SetSource(Ip("10.0.0.2"));
+    d.SetDestination(Ip("10.0.0.1"));
+    d.SetTTL(9);
+    ASSERT_TRUE(x.lab.rsvp.BindDescriptor(5, &d));
+    EXPECT_TRUE(x.lab.rsvp.QueueMessage(5, Hello(), x.queue, nullptr, nullptr));
+    x.Activate(false, 1500);
+    const auto sent = x.AwaitSent(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].ttl, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// Rate limiter 6 paces messages sent for rate-limited requests, alone and
+// in Bundles; the thread waits, on the manual clock, for the time it asks.
+// The transmit thread is the clock's only sleeper here.
+TEST(RSVPXmitThread, RateLimitedRequestsWaitForTheLimiter)
+{
+    for (bool bundling : {false, true}) {
+        SCOPED_TRACE(bundling ? "bundled" : "alone");
+        EmProto_Clock::ScopedManualClock clock;
+        RSVPMemoryWire wire;
+        RSVPMemoryWire::Stack& us = wire.AddStack("10.0.0.2", 4);
+        RSVPTransmitSocket plain(us);
+        ASSERT_TRUE(plain.Open(false, true));
+        EPort port;
+        port.SetStatsReportPeriod(0);  // the port's reporter would sleep on the clock too
+        ASSERT_TRUE(port.RateLimitArm(RSVPXmitThread::kRateLimiter, 1000, 1));
+        RSVP rsvp;
+        rsvp.SetPlainSocket(&plain);
+        ERSVP::NeighborTxContext* queue = rsvp.CreateTransmitQueue();
+        queue->AddReference();
+        queue->m_port = &port;
+        RSVPDescriptor d;
+        d.SetSource(Ip("10.0.0.2"));
+        d.SetDestination(Ip("10.0.0.1"));
+        for (uint32_t i = 1; i <= 2; ++i) {
+            ASSERT_TRUE(rsvp.QueueMessage(0, Path(), queue, &d, Request(i, RSVPSendRequest::kRateLimited)));
+        }
+        // The thread passes over the inactive queue and waits between passes.
+        ASSERT_TRUE(clock->WaitForSleepers(1));
+        {
+            EmProto_EAutoLock guard(queue->m_queueLock);
+            queue->m_peerRefreshReductionCapable = bundling;
+            queue->m_active = true;
+        }
+        clock->Advance(RSVPXmitThread::kIdlePassMs);
+        ASSERT_TRUE(testsupport::Eventually([&] { return wire.Sent().size() == 1; }));
+        // The second waits out the limiter's window.
+        ASSERT_TRUE(clock->WaitForSleepers(1));
+        EXPECT_EQ(wire.Sent().size(), 1u);
+        clock->Advance(1000);
+        ASSERT_TRUE(testsupport::Eventually([&] { return wire.Sent().size() == 2; }));
+        // A Bundle takes only what the limiter lets through: a Bundle of
+        // the first, then the second alone, the last one queued.
+        const auto sent = wire.Sent();
+        EXPECT_EQ(sent[0].payload[1], bundling ? 12 : 1);
+        EXPECT_EQ(sent[1].payload[1], 1);
+        rsvp.ReleaseTransmitQueue(queue);
+    }
+}
+
+}  // namespace
