@@ -5,6 +5,8 @@
 // learned LSPs. One NLRI per message; every NLRI carries the database's
 // level as its protocol id and identifier 0, and its node descriptors in
 // ascending type order (RFC 7752 3.1).
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -343,7 +345,12 @@ void EISISLinkStateDB::ExportLink(const BgpLsLink& link)
         if (!reversed && v4 && !link.srlgs.empty()) c.Attribute(1096, {link.srlgs.size(), link.srlgs.data()});
         if (link.adjSidPresent && !link.suppressAdjSid) {
             const uint32_t sid = link.adjSidValue;
-            c.Attribute(1099, {link.adjSidFlags, link.adjSidWeight, (link.adjSidFlags & 0x20) != 0 ? 3 : 4, &sid});
+            const int sidLength = (link.adjSidFlags & 0x20) != 0 ? 3 : 4;
+            if (link.adjSidLan) {
+                c.Attribute(1100, {link.adjSidFlags, link.adjSidWeight, link.adjSidNeighbor, 6, sidLength, &sid});
+            } else {
+                c.Attribute(1099, {link.adjSidFlags, link.adjSidWeight, sidLength, &sid});
+            }
         }
         if (link.endX.present) {
             const uint8_t flags = link.endX.flags & 0xE0;
@@ -525,44 +532,8 @@ void EISISLinkStateDB::SendRouterNodeNlri(const EISISRouter& router, int mode,
 void EISISLinkStateDB::ExportRouterNode(const EISISRouter& router)
 {
     SendRouterNodeNlri(router, kBgpLsUnsolicited, nullptr);
-    uint8_t systemId[6];
-    SystemIdBytes(router.GetSystemId(), systemId);
-    const uint8_t igpFlags = router.GetNodePrefixDownFlag() != 0 ? 0x80 : 0;
-    if (router.IsSrv6Enabled()) {
-        ExportSrv6Locators(router);
-        const EmProto_EIPAddress& prefix = router.GetSrv6NodePrefix();
-        const auto prefixLength = static_cast<uint8_t>(std::min<uint32_t>(router.GetSrv6NodePrefixLength(), 128));
-        auto one = [&](const uint16_t* topology) {
-            LsContext c;
-            c.Head(kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(level));
-            c.Node(kBgpLsLocalNode, systemId, 6);
-            if (topology != nullptr) c.Descriptor(kBgpLsPrefixDescriptor, {263, *topology});
-            c.Prefix(prefixLength, prefix.GetAddressBytes());
-            c.Attribute(1152, {igpFlags});
-            SendBgpLs(c.context, kBgpLsUnsolicited, nullptr, kBgpLsAdvertise);
-        };
-        const auto& topologies = router.GetMultiTopologies();
-        if (topologies.empty()) one(nullptr);
-        for (const EISISRouter::TopologyEntry& t : topologies) {
-            if (t.enabled) one(&t.mtId);
-        }
-        return;
-    }
-    if (!router.IsSrEnabled()) return;
-    const EmProto_EBlob& node = router.GetNodePrefix();
-    uint8_t prefix[4] = {};
-    std::memcpy(prefix, node.GetData(), std::min(node.GetSize(), 4u));
-    LsContext c;
-    c.Head(kBgpLsIPv4PrefixNlri, static_cast<uint8_t>(level));
-    c.Node(kBgpLsLocalNode, systemId, 6);
-    c.Prefix(static_cast<uint8_t>(std::min<uint32_t>(router.GetNodePrefixLength(), 32)), prefix);
-    if (router.IsNodeSidEnabled()) {
-        c.PrefixSid(PrefixSidFlags(router.GetNodeSidRFlag(), router.GetNodeSidNFlag(), router.GetNodeSidPFlag(),
-                                   router.GetNodeSidEFlag(), router.GetNodeSidVFlag(), router.GetNodeSidLFlag()),
-                    srAlgorithmBytes.empty() ? 0 : srAlgorithmBytes.front(), router.GetNodeSidValue());
-    }
-    c.Attribute(1152, {igpFlags});
-    SendBgpLs(c.context, kBgpLsUnsolicited, nullptr, kBgpLsAdvertise);
+    if (router.IsSrv6Enabled()) ExportSrv6Locators(router);
+    SendRouterNodePrefixes(router, kBgpLsUnsolicited, nullptr);
 }
 
 void EISISLinkStateDB::WithdrawRouterBgpLs(EISISRouter* router)

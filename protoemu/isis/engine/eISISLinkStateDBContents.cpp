@@ -67,6 +67,7 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
             return;
         }
         if (router->IsNsmSrExport() && LearnPrefixLabels(*router, pdu)) SendSrUpdate();
+        if (IsBgpLsExportOn()) ExportLspContents(pdu, kBgpLsUnsolicited, nullptr, true);
         learnHostName();
         break;
     }

@@ -3,8 +3,6 @@
 // message handler; until then nothing is sent.
 #include "eISISLinkStateDB.h"
 
-void EISISLinkStateDB::ExportBgpLsOnRequest(EEventDataSendResponseToNSM&) {}
-
 void EISISLinkStateDB::SendConfiguredTopologyInfoToPCEP(EISISRouter*, uint32_t) {}
 
 void EISISLinkStateDB::GetLIandSendToPCEP(EISISRouter*, uint32_t) {}

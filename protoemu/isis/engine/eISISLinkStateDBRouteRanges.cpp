@@ -98,6 +98,7 @@ int EISISLinkStateDB::AddRouteRange(const EIsisRouterId& systemId, const EISISRo
         } else if (range.GetAddress().IsIPv6()) {
             routeRangeIPv6Steps[key] = range.ipv6Step;
         }
+        if (range.GetRouter() != nullptr) AnnounceRouteRange(*range.GetRouter(), range);
     }
     if (!range.IsEnabled()) return kRouteRangeNotEnabled;
     const uint16_t family = range.GetAddress().GetFamily();
@@ -275,6 +276,7 @@ void EISISLinkStateDB::ReleaseRouteRangeSlice(RouteRangeSlice* slice)
 
 int EISISLinkStateDB::RemoveRouteRange(const EmProto_EComponentId& path, uint32_t)
 {
+    if (FindConfiguredRouteRange(path) == nullptr) WithdrawRemovedRouteRange(path);
     auto at = FindRouteRangeRecord(path);
     if (at == routeRangeTable.end()) {
         LogText(6, "Attempted to remove a Route Range that wasn't there\n");

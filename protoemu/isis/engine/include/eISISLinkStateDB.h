@@ -77,6 +77,7 @@ class EISISSRMappingServer;
 class EISISBierSubDomain;
 class EISISNSMMessageHandler;
 class EISISNetworkTopology;
+class EISISNetworkTopologyLinkNode;
 struct ov_bgp_ls_info_context;
 
 // Own fragments and the tickets by which callers own their CLVs
@@ -894,6 +895,8 @@ public:
         uint8_t protectionType = 0;
         bool adjSidPresent = false;
         bool suppressAdjSid = false;
+        bool adjSidLan = false;            // the LAN form, with adjSidNeighbor
+        uint8_t adjSidNeighbor[6] = {};
         uint8_t adjSidFlags = 0;
         uint8_t adjSidWeight = 0;
         uint32_t adjSidValue = 0;
@@ -949,6 +952,13 @@ public:
     void WithdrawRemovedRouteRange(const EmProto_EComponentId& path);
     // The router's own node NLRI with its attributes, in a mode.
     void SendRouterNodeNlri(const EISISRouter& router, int mode, const EEventDataSendResponseToNSM* request);
+    // Its node prefix: the SRv6 one per enabled topology, else the SR-MPLS one.
+    void SendRouterNodePrefixes(const EISISRouter& router, int mode, const EEventDataSendResponseToNSM* request);
+    // A simulated topology's link, and a node with its prefixes and links.
+    void SendTopologyLink(const EISISNetworkTopologyLinkNode& item, const void* side, int mode,
+                          const EEventDataSendResponseToNSM* request);
+    void SendSimulatedNode(const EISISRouter& router, const EISISNetworkTopologyNode& node,
+                           const EEventDataSendResponseToNSM& request);
     void SendTopologyRouterLinksToBGPLS(const EISISNetworkTopology& topology, const EISISRouter& router,
                                         const EEventDataSendResponseToNSM* request, int mode);
     void SendTopologyNodeLinksToBGPLS(const EISISNetworkTopologyNode& node, const EISISRouter& router,
