@@ -976,11 +976,21 @@ public:
     // Sends what the report holds (more than its header); false when the
     // handler refused it (one line in the PCEP debug file, named `who`).
     bool SendPcepReport(PcepReport& report, const char* who, int line);
-    // Makes room for a record of `size` bytes: sends and restarts a full
-    // report; false when even an empty report cannot take it.
+    // Makes room for a record group of `size` bytes: sends and restarts a
+    // report it would take past 4095 bytes; false when even an empty
+    // report cannot take it.
     bool SendMsgToPCEPOnBufferFull(PcepReport& report, uint32_t size);
-    void WritePrefixSidRecord(PcepReport& report, uint32_t sid, uint32_t label, const EmProto_EIPAddress& prefix);
-    void WriteAdjSidRecord(PcepReport& report, uint32_t sid, const uint8_t* local, const uint8_t* neighbor);
+    // Appends the group, room made first; false when it was dropped.
+    bool AppendPcepRecords(PcepReport& report, const std::vector<uint8_t>& group);
+    // A Prefix-SID record (16 bytes, 28 with an IPv6 prefix) and an
+    // Adjacency-SID record (7, 12 or 16 bytes), integers in host order.
+    static void WritePrefixSidRecord(std::vector<uint8_t>& group, uint32_t sid, uint32_t label,
+                                     const EmProto_EIPAddress& prefix);
+    static void WriteAdjSidRecord(std::vector<uint8_t>& group, uint32_t sid, const uint8_t* local,
+                                  const uint8_t* neighbor);
+    // The label of a learned SID: itself with V, else its index in the
+    // capability's ranges (0 beyond them, or without a capability).
+    static uint32_t LearnedSidLabel(uint32_t sid, bool vFlag, const EISISClvRouterCapability* capability);
     void SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu, const EISISClvRouterCapability* capability,
                                    PcepReport* into, bool withdraw, uint32_t threadIndex);
     void SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu);
@@ -990,7 +1000,7 @@ public:
                                                bool withdraw, PcepReport* into, uint32_t threadIndex);
     const EISISClvRouterCapability* FindNeighborRouterCapability(const EIsisRouterId* systemId) const;
     // The label of a configured SID: itself with V, else its index in the
-    // SRGB ranges in order (itself beyond them).
+    // SRGB ranges ({first label, size}, in order; itself beyond them).
     static uint32_t ConfiguredSidLabel(uint32_t sid, bool vFlag, const std::vector<std::pair<uint32_t, uint32_t>>& srgb);
     static constexpr const char* kPcepDebugFile = "/var/log/cpf_logs/pcep_isis.debug";
 
