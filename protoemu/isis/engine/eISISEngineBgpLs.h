@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "eBgpLsNsm.h"
+#include "eInteger16Byte.h"
 
 class EmProto_EBlob;
 
@@ -44,6 +45,8 @@ struct LsContext {
 
 // The 6 bytes of a system id held in a blob.
 void SystemIdBytes(const EmProto_EBlob& blob, uint8_t out[6]);
+// A 128-bit step held as up to 16 bytes, most significant first.
+EmProto_eHal::EmProto_Integer16Byte Ipv6Step(const EmProto_EBlob& blob);
 // The Prefix-SID flag byte (RFC 8667 2.1.1.1).
 uint8_t PrefixSidFlags(bool r, bool n, bool p, bool e, bool v, bool l);
 

@@ -117,6 +117,19 @@ void LsContext::Algorithms(const std::vector<uint8_t>& algorithms)
     Attribute(1035, {algorithms.empty() ? &kNone : algorithms.data(), algorithms.size()});
 }
 
+EmProto_eHal::EmProto_Integer16Byte Ipv6Step(const EmProto_EBlob& blob)
+{
+    uint8_t bytes[16] = {};
+    const unsigned n = std::min(blob.GetSize(), 16u);
+    std::memcpy(bytes + 16 - n, blob.GetData() + blob.GetSize() - n, n);
+    EmProto_eHal::EmProto_Integer16Byte value;
+    for (unsigned w = 0; w < 4; ++w) {
+        value.SetWord(w, static_cast<uint32_t>(bytes[4 * w]) << 24 | static_cast<uint32_t>(bytes[4 * w + 1]) << 16 |
+                             static_cast<uint32_t>(bytes[4 * w + 2]) << 8 | bytes[4 * w + 3]);
+    }
+    return value;
+}
+
 uint8_t PrefixSidFlags(bool r, bool n, bool p, bool e, bool v, bool l)
 {
     return static_cast<uint8_t>((r ? 0x80 : 0) | (n ? 0x40 : 0) | (p ? 0x20 : 0) | (e ? 0x10 : 0) | (v ? 0x08 : 0) |
@@ -129,20 +142,6 @@ namespace {
 
 using isisbgpls::PrefixSidFlags;
 using isisbgpls::SystemIdBytes;
-
-// The range's IPv6 step: up to 16 bytes, most significant first.
-EmProto_eHal::EmProto_Integer16Byte RangeIpv6Step(const EISISRouteRange& range)
-{
-    uint8_t bytes[16] = {};
-    const unsigned n = std::min(range.ipv6Step.GetSize(), 16u);
-    std::memcpy(bytes + 16 - n, range.ipv6Step.GetData() + range.ipv6Step.GetSize() - n, n);
-    EmProto_eHal::EmProto_Integer16Byte value;
-    for (unsigned w = 0; w < 4; ++w) {
-        value.SetWord(w, static_cast<uint32_t>(bytes[4 * w]) << 24 | static_cast<uint32_t>(bytes[4 * w + 1]) << 16 |
-                             static_cast<uint32_t>(bytes[4 * w + 2]) << 8 | bytes[4 * w + 3]);
-    }
-    return value;
-}
 
 std::vector<std::pair<uint32_t, uint32_t>> SrgbOf(const EISISRouter& router)
 {
@@ -227,7 +226,7 @@ void EISISLinkStateDB::ExportRangePrefixes(const EISISRouteRange& range, uint32_
     EmProto_EIPMaskedAddress current;
     range.GetRoute(0, current);
     const int prefixLength = range.GetMaskStart();
-    const EmProto_eHal::EmProto_Integer16Byte step6 = RangeIpv6Step(range);
+    const EmProto_eHal::EmProto_Integer16Byte step6 = isisbgpls::Ipv6Step(range.ipv6Step);
     for (uint32_t i = 0; i < n; ++i) {
         LsContext c;
         c.Head(ipv4 ? kBgpLsIPv4PrefixNlri : kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(level));
@@ -265,7 +264,7 @@ void EISISLinkStateDB::AnswerPrefixRequest(const EISISRouter& router, const EEve
         EmProto_EIPMaskedAddress current;
         range->GetRoute(0, current);
         const int prefixLength = range->GetMaskStart();
-        const EmProto_eHal::EmProto_Integer16Byte step6 = RangeIpv6Step(*range);
+        const EmProto_eHal::EmProto_Integer16Byte step6 = isisbgpls::Ipv6Step(range->ipv6Step);
         for (uint32_t i = 0; i < range->GetCount(); ++i) {
             LsContext c;
             c.Head(ipv4 ? kBgpLsIPv4PrefixNlri : kBgpLsIPv6PrefixNlri, static_cast<uint8_t>(level));

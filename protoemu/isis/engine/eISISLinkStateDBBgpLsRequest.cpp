@@ -136,15 +136,7 @@ void EISISLinkStateDB::WithdrawRemovedRouteRange(const EmProto_EComponentId& pat
         routeRangeIPv4Steps.erase(v4);
     }
     if (auto v6 = routeRangeIPv6Steps.find(path); v6 != routeRangeIPv6Steps.end()) {
-        uint8_t bytes[16] = {};
-        const unsigned size = std::min(v6->second.GetSize(), 16u);
-        std::memcpy(bytes + 16 - size, v6->second.GetData() + v6->second.GetSize() - size, size);
-        EmProto_eHal::EmProto_Integer16Byte step;
-        for (unsigned w = 0; w < 4; ++w) {
-            uint32_t word = 0;
-            std::memcpy(&word, bytes + 4 * w, 4);
-            step.SetWord(w, ntohl(word));
-        }
+        const EmProto_eHal::EmProto_Integer16Byte step = isisbgpls::Ipv6Step(v6->second);
         withdraw(kBgpLsIPv6PrefixNlri, step);
         routeRangeIPv6Steps.erase(v6);
     }

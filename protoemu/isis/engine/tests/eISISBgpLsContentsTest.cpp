@@ -9,17 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "bgpLsMessage.h"
 #include "bgpLsPcap.h"
 #include "eEngineEventData.h"
 #include "eISISClv.h"
 #include "eISISClvSid.h"
 #include "eISISClvTE.h"
-#include "isisEngineTestSupport.h"
+#include "isisBgpLsTestSupport.h"
 
 namespace isis_bgpls_contents_test {
 
-using namespace bgplstest;
+using namespace isisbgpls_test;
 using isisengine_test::Harness;
 using isisengine_test::TestHandler;
 using isisengine_test::TestPort;
@@ -28,14 +27,9 @@ const Bytes kOwn = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
 const Bytes kPeer = {0x0A, 0x0B, 0x0C, 0x0D, 0, 0};
 const Bytes kThird = {0x0E, 0x0E, 0x0E, 0x0E, 0, 0};
 
-Bytes Node(uint16_t container, const Bytes& routerId)
-{
-    return Tlv(container, Cat({Tlv(512, {0, 0, 0, 0}), Tlv(513, {0, 0, 0, 0}), Tlv(515, routerId)}));
-}
-
 Bytes Nlri(uint16_t type, const Bytes& descriptors)
 {
-    return Tlv(type, Cat({{1, 0, 0, 0, 0, 0, 0, 0, 0}, descriptors}));
+    return isisbgpls_test::Nlri(type, 1, descriptors);
 }
 
 EmProto_EIPAddress Ip(const char* text)
@@ -43,12 +37,6 @@ EmProto_EIPAddress Ip(const char* text)
     EmProto_EIPAddress a;
     a.FromString(text);
     return a;
-}
-
-Bytes V4(const char* text)
-{
-    const EmProto_EIPAddress a = Ip(text);
-    return Bytes(a.GetAddressBytes(), a.GetAddressBytes() + 4);
 }
 
 // An LSP of a system (high 32 bits, low 16 zero).
@@ -129,21 +117,7 @@ struct BgpLsContents : testing::Test {
         db->bgpLsExportEnabled = true;
         db->bgpLsUpdateKind = 0x80;
     }
-    std::vector<LsMessage> Sent()
-    {
-        std::vector<LsMessage> out;
-        for (const auto& m : handler.nsm.messages) {
-            if (m.type != EISISNSMMessageHandler::kBgpLsData) continue;
-            const auto total = static_cast<uint16_t>(m.body.size() + 8);
-            LsMessage parsed;
-            EXPECT_TRUE(parsed.Parse(Cat({{1, m.type, static_cast<uint8_t>(total >> 8), static_cast<uint8_t>(total),
-                                           0, 0, 0, 0},
-                                          m.body})));
-            out.push_back(parsed);
-        }
-        handler.nsm.messages.clear();
-        return out;
-    }
+    std::vector<LsMessage> Sent() { return TakeBgpLs(handler.nsm); }
     static std::vector<int> Types(const std::vector<LsMessage>& m)
     {
         std::vector<int> out;

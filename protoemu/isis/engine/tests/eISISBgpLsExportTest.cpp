@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "bgpLsMessage.h"
 #include "bgpLsPcap.h"
 #include "eBgpLsNsm.h"
 #include "eEngineEventData.h"
@@ -18,44 +17,17 @@
 #include "eISISClvTE.h"
 #include "eISISL3NetworkTopology.h"
 #include "eISISSubClvCodePoints.h"
-#include "isisEngineTestSupport.h"
+#include "isisBgpLsTestSupport.h"
 
 namespace isis_bgpls_test {
 
-using namespace bgplstest;
+using namespace isisbgpls_test;
 using isisengine_test::Harness;
 using isisengine_test::TestHandler;
 using isisengine_test::TestPort;
 
 const Bytes kSystem = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
 const Bytes kPeerSystem = {0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6};
-
-// Local (256) or remote (257) node descriptors: AS 0, BGP-LS Identifier 0,
-// the IGP Router-ID.
-Bytes Node(uint16_t container, const Bytes& routerId)
-{
-    return Tlv(container, Cat({Tlv(512, {0, 0, 0, 0}), Tlv(513, {0, 0, 0, 0}), Tlv(515, routerId)}));
-}
-
-// An NLRI of IS-IS level `level` (protocol id 1 or 2), identifier 0.
-Bytes Nlri(uint16_t type, uint8_t level, const Bytes& descriptors)
-{
-    return Tlv(type, Cat({{level, 0, 0, 0, 0, 0, 0, 0, 0}, descriptors}));
-}
-
-Bytes V4(const char* dotted)
-{
-    uint8_t b[4];
-    ::inet_pton(AF_INET, dotted, b);
-    return Bytes(b, b + 4);
-}
-
-Bytes V6(const char* text)
-{
-    uint8_t b[16];
-    ::inet_pton(AF_INET6, text, b);
-    return Bytes(b, b + 16);
-}
 
 // The process-wide SR capability format of one test.
 struct ScopedCapabilityForm {
@@ -97,20 +69,7 @@ struct BgpLsExport : testing::Test {
         return *db;
     }
     // The type-58 messages sent so far, taken apart.
-    std::vector<LsMessage> Sent() const
-    {
-        std::vector<LsMessage> out;
-        for (const auto& m : handler.nsm.messages) {
-            if (m.type != EISISNSMMessageHandler::kBgpLsData) continue;
-            const auto total = static_cast<uint16_t>(m.body.size() + 8);
-            Bytes whole = Cat({{1, m.type, static_cast<uint8_t>(total >> 8), static_cast<uint8_t>(total), 0, 0, 0, 0},
-                               m.body});
-            LsMessage parsed;
-            EXPECT_TRUE(parsed.Parse(whole)) << "message " << out.size();
-            out.push_back(parsed);
-        }
-        return out;
-    }
+    std::vector<LsMessage> Sent() { return TakeBgpLs(handler.nsm); }
     EISISRouteRange& AddRange(EISISRouter& r, const char* first, unsigned length, unsigned count)
     {
         EISISRouteRange range;
@@ -191,8 +150,7 @@ TEST_F(BgpLsExport, ARangeIsAdvertisedWithItsIndexesAndWithdrawnWithoutThem)
         EXPECT_EQ(m[i].attributes, Cat({Tlv(1158, {0x40, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(100 + i)}),
                                         Tlv(1152, {0x80}), Tlv(1155, {0, 0, 0, 10})}));
     }
-    handler.nsm.messages.clear();
-    db->ExportRangePrefixes(range, 2, EISISLinkStateDB::kBgpLsWithdraw);
+        db->ExportRangePrefixes(range, 2, EISISLinkStateDB::kBgpLsWithdraw);
     m = Sent();
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(m[1].operation, 2);
@@ -213,8 +171,7 @@ TEST_F(BgpLsExport, AnIpv6PrefixGoesOutOncePerEnabledTopology)
     const Bytes reach = Tlv(265, Cat({{64}, Bytes(prefix.begin(), prefix.begin() + 8)}));
     EXPECT_EQ(m[0].nlris, Nlri(4, 2, Cat({Node(256, kSystem), Tlv(263, {0, 0}), reach})));
     EXPECT_EQ(m[1].nlris, Nlri(4, 2, Cat({Node(256, kSystem), Tlv(263, {0, 2}), reach})));
-    handler.nsm.messages.clear();
-    db->ExportPrefix(64, 2, prefix.data(), kSystem.data(), EISISLinkStateDB::kBgpLsAdvertise,
+        db->ExportPrefix(64, 2, prefix.data(), kSystem.data(), EISISLinkStateDB::kBgpLsAdvertise,
                      EISISLinkStateDB::kBgpLsUnsolicited, nullptr, nullptr);
     db->ExportPrefix(64, 3, prefix.data(), kSystem.data(), EISISLinkStateDB::kBgpLsAdvertise,
                      EISISLinkStateDB::kBgpLsUnsolicited, nullptr, nullptr);
@@ -330,8 +287,7 @@ TEST_F(BgpLsExport, LinkMetricsDirectionsAndPseudonodes)
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        handler.nsm.messages.clear();
-        db->ExportLink(c.link);
+                db->ExportLink(c.link);
         const std::vector<LsMessage> m = Sent();
         ASSERT_EQ(m.size(), c.nlris.size());
         for (std::size_t i = 0; i < m.size(); ++i) {
@@ -402,8 +358,7 @@ TEST_F(BgpLsExport, TheRouterNodeUnderSrMpls)
     EXPECT_EQ(m[1].attributes, Cat({Tlv(1158, {0, 0, 0, 0, 0, 0, 0, 5}), Tlv(1152, {0})}));
 
     ScopedCapabilityForm single(1);
-    handler.nsm.messages.clear();
-    db->ExportRouterNode(r);
+        db->ExportRouterNode(r);
     m = Sent();
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(m[0].attributes, Cat({Tlv(263, {0, 0, 0, 2}), Tlv(1026, {'r', '1'}), Tlv(1027, {0, 0, 0x49, 0x01}),
@@ -466,8 +421,7 @@ TEST_F(BgpLsExport, ASimulatedNodeAnswersWithItsRouteBlocks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        handler.nsm.messages.clear();
-        EISISNetworkTopologyNode node = SimulatedNode(c.sidStart);
+                EISISNetworkTopologyNode node = SimulatedNode(c.sidStart);
         node.SetSrv6Enabled(c.srv6);
         db->AnswerNodePrefixRequest(node, request);
         const std::vector<LsMessage> m = Sent();

@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "bgpLsMessage.h"
 #include "eEngineEventData.h"
 #include "eISISL3NetworkTopology.h"
 #include "eISISSubClvCodePoints.h"
-#include "isisEngineTestSupport.h"
+#include "isisBgpLsTestSupport.h"
 
 namespace isis_bgpls_request_test {
 
-using namespace bgplstest;
+using namespace isisbgpls_test;
 using isisengine_test::Harness;
 using isisengine_test::TestHandler;
 using isisengine_test::TestPort;
@@ -24,14 +23,9 @@ const Bytes kSystem = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
 const Bytes kNodeSystem = {0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6};
 const Bytes kFarSystem = {0xB1, 0xB2, 0xB3, 0xB4, 0xB5, 0xB6};
 
-Bytes Node(uint16_t container, const Bytes& routerId)
-{
-    return Tlv(container, Cat({Tlv(512, {0, 0, 0, 0}), Tlv(513, {0, 0, 0, 0}), Tlv(515, routerId)}));
-}
-
 Bytes Nlri(uint16_t type, const Bytes& descriptors)
 {
-    return Tlv(type, Cat({{2, 0, 0, 0, 0, 0, 0, 0, 0}, descriptors}));
+    return isisbgpls_test::Nlri(type, 2, descriptors);
 }
 
 EmProto_EIPMaskedAddress Masked(const char* text, uint32_t length)
@@ -40,12 +34,6 @@ EmProto_EIPMaskedAddress Masked(const char* text, uint32_t length)
     a.FromString(text);
     a.SetPrefixLength(length);
     return a;
-}
-
-Bytes V4(const char* text)
-{
-    const EmProto_EIPMaskedAddress a = Masked(text, 32);
-    return Bytes(a.GetAddressBytes(), a.GetAddressBytes() + 4);
 }
 
 struct BgpLsRequest : testing::Test {
@@ -65,21 +53,7 @@ struct BgpLsRequest : testing::Test {
         db = std::make_unique<Harness>(handler, port, &trace, 1, 2);
         return *db;
     }
-    std::vector<LsMessage> Sent()
-    {
-        std::vector<LsMessage> out;
-        for (const auto& m : handler.nsm.messages) {
-            if (m.type != EISISNSMMessageHandler::kBgpLsData) continue;
-            const auto total = static_cast<uint16_t>(m.body.size() + 8);
-            LsMessage parsed;
-            EXPECT_TRUE(parsed.Parse(Cat({{1, m.type, static_cast<uint8_t>(total >> 8), static_cast<uint8_t>(total),
-                                           0, 0, 0, 0},
-                                          m.body})));
-            out.push_back(parsed);
-        }
-        handler.nsm.messages.clear();
-        return out;
-    }
+    std::vector<LsMessage> Sent() { return TakeBgpLs(handler.nsm); }
     static std::vector<std::string> Kinds(const std::vector<LsMessage>& m)
     {
         std::vector<std::string> out;
