@@ -2,14 +2,10 @@
 // the walk of a database on request, one NLRI per message.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "bgpLsPcap.h"
 #include "eEngineEventData.h"
 #include "eISISClv.h"
 #include "eISISClvSid.h"
@@ -325,22 +321,7 @@ TEST_F(BgpLsContents, TsharkReadsALearnedLsp)
     OnReceipt(lsp);
     const std::vector<LsMessage> m = Sent();
     ASSERT_EQ(m.size(), 4u);
-    std::vector<BgpLsUpdate> updates;
-    for (const LsMessage& one : m) updates.push_back({true, one.nlris, one.attributes});
-    const std::string dir = Referee::TempDir();
-    const std::string pcap = dir + "/isis-learned.pcap";
-    std::string made;
-    ASSERT_EQ(WriteBgpLsPcap(updates, pcap, made), 0) << made;
-    int status = 0;
-    const std::string out = Referee::RunCommand(
-        "tshark -n -r " + pcap + " -Y '_ws.malformed || _ws.expert.severity >= warning' 2>/dev/null", status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(out, "");
-    const std::string sids = Referee::RunCommand(
-        "tshark -n -r " + pcap + " -T fields -e bgp.ls.sr.tlv.prefix.sid.index 2>/dev/null | grep -c 7", status);
-    EXPECT_EQ(sids, "2\n");
-    std::remove(pcap.c_str());
-    ::rmdir(dir.c_str());
+    EXPECT_EQ(TsharkProblems(m), "");
 }
 
 TEST_F(BgpLsContents, AReceivedLspIsExportedBeforeItsHostNameIsLearned)

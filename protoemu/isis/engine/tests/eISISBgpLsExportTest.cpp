@@ -3,14 +3,10 @@
 // apart and compared TLV by TLV, and wrapped in BGP UPDATEs for tshark.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "bgpLsPcap.h"
 #include "eBgpLsNsm.h"
 #include "eEngineEventData.h"
 #include "eISISClvSRv6.h"
@@ -83,27 +79,6 @@ struct BgpLsExport : testing::Test {
         const uint32_t id = r.AddRouteRange(range);
         return const_cast<EISISRouteRange&>(dynamic_cast<const EISISRouteRange&>(*r.GetRouteRangeById(id)));
     }
-    // Every message in a pcap, read back by tshark: "" when none is
-    // malformed and no BGP-LS field drew an expert warning or error.
-    std::string TsharkProblems(const std::vector<LsMessage>& messages)
-    {
-        std::vector<BgpLsUpdate> updates;
-        for (const LsMessage& m : messages) updates.push_back({m.operation == 1, m.nlris, m.attributes});
-        const std::string dir = Referee::TempDir();
-        const std::string pcap = dir + "/isis-bgpls.pcap";
-        std::string made;
-        if (WriteBgpLsPcap(updates, pcap, made) != 0) return "python3 with scapy is needed: " + made;
-        int status = 0;
-        const std::string tshark = "tshark -n -r " + pcap;
-        std::string out =
-            Referee::RunCommand(tshark + " -Y '_ws.malformed || _ws.expert.severity >= warning' 2>/dev/null", status);
-        if (status != 0) out += " (tshark status " + std::to_string(status) + ")";
-        const std::string count = Referee::RunCommand(tshark + " -Y 'bgp.type == 2' 2>/dev/null | wc -l", status);
-        if (std::stoul(count) != messages.size()) out += " frames " + count;
-        std::remove(pcap.c_str());
-        ::rmdir(dir.c_str());
-        return out;
-    }
 };
 
 TEST_F(BgpLsExport, NothingGoesOutWhileExportIsOffOrHeld)
@@ -123,6 +98,14 @@ TEST_F(BgpLsExport, NothingGoesOutWhileExportIsOffOrHeld)
     handler.nsm.SetBgpLsHold(false);
     db->WithdrawRouterBgpLs(&r);
     EXPECT_EQ(Sent().size(), 1u);
+    // The stop of a started database withdraws the node, once.
+    db->lsdbStarted = true;
+    db->Stop();
+    db->Stop();
+    const std::vector<LsMessage> m = Sent();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].operation, 2);
+    EXPECT_EQ(m[0].NlriType(), 1);
 }
 
 TEST_F(BgpLsExport, ARangeIsAdvertisedWithItsIndexesAndWithdrawnWithoutThem)

@@ -135,6 +135,7 @@ TEST_F(BgpLsRequest, ARequestWithoutACircuitHasNoLinkAndOneNamingNoRouterNothing
     EEventDataSendResponseToNSM none = Request(false);
     db->ExportBgpLsOnRequest(none);
     EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(trace.Count("BGP-LS request names no router\n"), 1);
     EXPECT_TRUE(db->bgpLsExportEnabled) << "the request is remembered all the same";
     EEventDataSendResponseToNSM request = Request();
     db->ExportBgpLsOnRequest(request);
@@ -248,6 +249,28 @@ TEST_F(BgpLsRequest, SimulatedLinksOfTheRouterAndOfANode)
     EXPECT_EQ(m[0].nlris, Nlri(2, Cat({Node(256, kNodeSystem), Node(257, kFarSystem), descriptors})));
     EXPECT_EQ(m[0].attributes, Cat({Tlv(1093, {4, 0}), Tlv(1095, {0, 1, 44}), Tlv(1096, {}),
                                     Tlv(1099, {0, 2, 0, 0, 0x00, 0x01, 0x11, 0x70})}));
+}
+
+TEST_F(BgpLsRequest, TsharkReadsAWholeAnswer)
+{
+    router->SetSrEnabled(true);
+    router->AddSrgbRange(16000, 100);
+    router->AddSrAlgorithm(0);
+    AddRange("10.5.0.0", 2, 1).prefixSidEnabled = true;
+    port.Interface(1).adjSidEnabled = true;
+    Make();
+    CircuitNeighborRecord record;
+    db->circuits.push_back(&record);
+    db->lastNeighborId = EIsisPseudonodeId(EIsisRouterId(0xB1B2B3B4, 0xB5B6), 0);
+    db->linkIpv4AddressA = Masked("10.1.0.2", 32);
+    db->linkIpv4AddressB = Masked("10.1.0.1", 32);
+    db->linkIpv4PrefixLength = 24;
+    EEventDataSendResponseToNSM request = Request();
+    db->ExportBgpLsOnRequest(request);
+    const std::vector<LsMessage> m = Sent();
+    EXPECT_EQ(Kinds(m), std::vector<std::string>({"1R", "2R", "3", "3R", "3", "3"}));
+    EXPECT_EQ(TsharkProblems(m), "");
+    db->circuits.clear();
 }
 
 }  // namespace isis_bgpls_request_test

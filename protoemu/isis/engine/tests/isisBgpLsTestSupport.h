@@ -5,10 +5,16 @@
 
 #include <arpa/inet.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "bgpLsMessage.h"
+#include "bgpLsPcap.h"
+#include "eRefereeSupport.h"
 #include "isisEngineTestSupport.h"
 
 namespace isisbgpls_test {
@@ -61,6 +67,29 @@ inline std::vector<LsMessage> TakeBgpLs(isisengine_test::RecordingNsm& nsm)
         out.push_back(parsed);
     }
     nsm.messages.swap(rest);
+    return out;
+}
+
+// The messages as BGP UPDATEs in a pcap, read back by tshark: "" when
+// every one is there and none is malformed or drew an expert warning or
+// error.
+inline std::string TsharkProblems(const std::vector<LsMessage>& messages)
+{
+    std::vector<BgpLsUpdate> updates;
+    for (const LsMessage& m : messages) updates.push_back({m.operation == 1, m.nlris, m.attributes});
+    const std::string dir = Referee::TempDir();
+    const std::string pcap = dir + "/isis-bgpls.pcap";
+    std::string made;
+    if (WriteBgpLsPcap(updates, pcap, made) != 0) return "python3 with scapy is needed: " + made;
+    int status = 0;
+    const std::string tshark = "tshark -n -r " + pcap;
+    std::string out =
+        Referee::RunCommand(tshark + " -Y '_ws.malformed || _ws.expert.severity >= warning' 2>/dev/null", status);
+    if (status != 0) out += " (tshark status " + std::to_string(status) + ")";
+    const std::string count = Referee::RunCommand(tshark + " -Y 'bgp.type == 2' 2>/dev/null | wc -l", status);
+    if (std::stoul(count) != messages.size()) out += " frames " + count;
+    std::remove(pcap.c_str());
+    ::rmdir(dir.c_str());
     return out;
 }
 
