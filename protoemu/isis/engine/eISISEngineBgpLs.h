@@ -47,6 +47,9 @@ struct LsContext {
 void SystemIdBytes(const EmProto_EBlob& blob, uint8_t out[6]);
 // A 128-bit step held as up to 16 bytes, most significant first.
 EmProto_eHal::EmProto_Integer16Byte Ipv6Step(const EmProto_EBlob& blob);
+// A Prefix-SID's value: a label (V) is 20 bits, an index all 32
+// (RFC 8667 2.1.1.1).
+uint32_t PrefixSidValue(uint32_t sid, bool vFlag);
 // The Prefix-SID flag byte (RFC 8667 2.1.1.1).
 uint8_t PrefixSidFlags(bool r, bool n, bool p, bool e, bool v, bool l);
 

@@ -130,6 +130,11 @@ EmProto_eHal::EmProto_Integer16Byte Ipv6Step(const EmProto_EBlob& blob)
     return value;
 }
 
+uint32_t PrefixSidValue(uint32_t sid, bool vFlag)
+{
+    return vFlag ? sid & 0xFFFFF : sid;
+}
+
 uint8_t PrefixSidFlags(bool r, bool n, bool p, bool e, bool v, bool l)
 {
     return static_cast<uint8_t>((r ? 0x80 : 0) | (n ? 0x40 : 0) | (p ? 0x20 : 0) | (e ? 0x10 : 0) | (v ? 0x08 : 0) |
@@ -236,7 +241,8 @@ void EISISLinkStateDB::ExportRangePrefixes(const EISISRouteRange& range, uint32_
             if (withSids && range.prefixSidEnabled) {
                 c.PrefixSid(PrefixSidFlags(range.prefixSidFlagR, range.prefixSidFlagN, range.prefixSidFlagP,
                                            range.prefixSidFlagE, range.prefixSidFlagV, range.prefixSidFlagL),
-                            static_cast<uint8_t>(range.sidAlgorithm), (range.sidStart + i) & 0xFFFFF);
+                            static_cast<uint8_t>(range.sidAlgorithm),
+                            isisbgpls::PrefixSidValue(range.sidStart + i, range.prefixSidFlagV));
             }
             c.Attribute(1152, {range.GetUpDownBit() ? 0x80 : 0});
             c.Attribute(1155, {range.GetMetric()});
@@ -273,7 +279,8 @@ void EISISLinkStateDB::AnswerPrefixRequest(const EISISRouter& router, const EEve
             if (withSids && range->prefixSidEnabled) {
                 c.PrefixSid(PrefixSidFlags(range->prefixSidFlagR, range->prefixSidFlagN, range->prefixSidFlagP,
                                            range->prefixSidFlagE, range->prefixSidFlagV, range->prefixSidFlagL),
-                            static_cast<uint8_t>(range->sidAlgorithm), (range->sidStart + i) & 0xFFFFF);
+                            static_cast<uint8_t>(range->sidAlgorithm),
+                            isisbgpls::PrefixSidValue(range->sidStart + i, range->prefixSidFlagV));
             }
             c.Attribute(1152, {range->GetUpDownBit() ? 0x80 : 0});
             c.Attribute(1155, {range->GetMetric()});
@@ -568,7 +575,8 @@ void EISISLinkStateDB::AnswerNodePrefixRequest(const EISISNetworkTopologyNode& n
             c.Prefix(static_cast<uint8_t>(prefixLength), current.GetAddressBytes());
             if (sr && b.prefixSidEnabled) {
                 c.PrefixSid(PrefixSidFlags(b.rFlag, b.nFlag, b.pFlag, b.eFlag, b.vFlag, b.lFlag),
-                            static_cast<uint8_t>(b.algorithm), (b.sidIndexStart + i) & 0xFFFFF);
+                            static_cast<uint8_t>(b.algorithm),
+                            isisbgpls::PrefixSidValue(b.sidIndexStart + i, b.vFlag));
             }
             c.Attribute(1152, {b.downBit != 0 ? 0x80 : 0});
             c.Attribute(1155, {b.metric});

@@ -73,7 +73,8 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
         c.Node(kBgpLsLocalNode, system, pseudonode ? 7 : 6);
         if (!pseudonode) {
             for (const EISISClvPtr& clv : pdu.GetClvs()) {
-                const auto* mt = clv->GetType() == 229 ? dynamic_cast<const EISISClvMultiTopology*>(clv.Get()) : nullptr;
+                const auto* mt =
+                    clv->GetType() == 229 ? dynamic_cast<const EISISClvMultiTopology*>(clv.Get()) : nullptr;
                 if (mt != nullptr) c.Attribute(263, {2, mt->GetTopologyId(0), mt->GetTopologyId(1)});
             }
             auto name = hostNames.find(id.GetSystemId());
@@ -81,7 +82,8 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
                 c.Attribute(1026, {name->second.hostName.size(), name->second.hostName.data()});
             }
             for (const EISISClvPtr& clv : pdu.GetClvs()) {
-                const auto* areas = clv->GetType() == 1 ? dynamic_cast<const EISISClvAreaAddresses*>(clv.Get()) : nullptr;
+                const auto* areas =
+                    clv->GetType() == 1 ? dynamic_cast<const EISISClvAreaAddresses*>(clv.Get()) : nullptr;
                 for (unsigned i = 0; areas != nullptr && i < areas->GetCount(); ++i) {
                     EmProto_EBlob area;
                     areas->GetAreaAddress(i, area);
@@ -92,7 +94,8 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
                 }
             }
             for (const EISISClvPtr& clv : pdu.GetClvs()) {
-                if (const auto* te = clv->GetType() == 134 ? dynamic_cast<const EISISClvTERouterId*>(clv.Get()) : nullptr) {
+                if (const auto* te =
+                        clv->GetType() == 134 ? dynamic_cast<const EISISClvTERouterId*>(clv.Get()) : nullptr) {
                     c.Attribute(1028, {te->GetRouterId()});
                 }
             }
@@ -233,14 +236,17 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
                     std::memcpy(link.ipv4Neighbor, link.ipv4Interface, 4);
                     std::memcpy(link.ipv6Neighbor, link.ipv6Interface, 16);
                 } else if (link.neighbor.GetSystemId() == ownSystemId) {
-                    if (linkIpv4AddressB.IsIPv4()) std::memcpy(link.ipv4Neighbor, linkIpv4AddressB.GetAddressBytes(), 4);
+                    if (linkIpv4AddressB.IsIPv4()) {
+                        std::memcpy(link.ipv4Neighbor, linkIpv4AddressB.GetAddressBytes(), 4);
+                    }
                     if (IsLinkLocal(link.ipv6Interface) && linkIpv6AddressB.IsIPv6()) {
                         std::memcpy(link.ipv6Neighbor, linkIpv6AddressB.GetAddressBytes(), 16);
                     }
                 } else {
                     // The neighbour's own LSP names this system back.
                     auto far = processedLspContents.find(EIsisLspId(link.neighbor, 0));
-                    const EISISBaseLinkState* other = far != processedLspContents.end() ? far->second.pdu.Get() : nullptr;
+                    const EISISBaseLinkState* other =
+                        far != processedLspContents.end() ? far->second.pdu.Get() : nullptr;
                     unsigned n = 0;
                     for (const EISISClvPtr& back : other != nullptr ? other->GetClvs() : EISISMessage::ClvList()) {
                         if (back->GetType() != type) continue;
@@ -281,8 +287,12 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
         link.neighbor = EIsisPseudonodeId(srlg->neighborSystemId, srlg->pseudonode);
         link.neighborKind = srlg->pseudonode != 0 ? 1 : 0;
         link.metricWidth = -1;
-        if (srlg->interfaceAddress.IsIPv4()) std::memcpy(link.ipv4Interface, srlg->interfaceAddress.GetAddressBytes(), 4);
-        if (srlg->neighborAddress.IsIPv4()) std::memcpy(link.ipv4Neighbor, srlg->neighborAddress.GetAddressBytes(), 4);
+        if (srlg->interfaceAddress.IsIPv4()) {
+            std::memcpy(link.ipv4Interface, srlg->interfaceAddress.GetAddressBytes(), 4);
+        }
+        if (srlg->neighborAddress.IsIPv4()) {
+            std::memcpy(link.ipv4Neighbor, srlg->neighborAddress.GetAddressBytes(), 4);
+        }
         // The values are held as their wire bytes read least significant
         // first.
         for (uint32_t v : srlg->values) link.srlgs.push_back(__builtin_bswap32(v));
@@ -304,7 +314,8 @@ void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode
     };
     for (uint32_t type : {128u, 130u}) {
         for (const EISISClvPtr& clv : pdu.GetClvs()) {
-            const auto* reach = clv->GetType() == type ? dynamic_cast<const EISISClvIpReachability*>(clv.Get()) : nullptr;
+            const auto* reach =
+                clv->GetType() == type ? dynamic_cast<const EISISClvIpReachability*>(clv.Get()) : nullptr;
             for (unsigned i = 0; reach != nullptr && i < reach->GetCount(); ++i) {
                 EmProto_EIPAddress address;
                 uint8_t length = 0, metric = 0, upDown = 0, external = 0;

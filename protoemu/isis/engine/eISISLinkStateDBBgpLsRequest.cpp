@@ -300,7 +300,8 @@ void EISISLinkStateDB::SendSimulatedNode(const EISISRouter& router, const EISISN
         if (sr) {
             const uint8_t flags =
                 static_cast<uint8_t>((node.GetSrCapIPv4() ? 0x80 : 0) | (node.GetSrCapIPv6() ? 0x40 : 0));
-            c.SrCapabilities(flags, LabelRanges(node.GetSrgbRanges()), EISISSubClvCodePoints::Current().srCapabilityForm);
+            c.SrCapabilities(flags, LabelRanges(node.GetSrgbRanges()),
+                             EISISSubClvCodePoints::Current().srCapabilityForm);
             if (node.GetSrlbEnabled()) c.Ranges(1036, node.GetSrlbFlags(), LabelRanges(node.GetSrlbRanges()));
         } else if (srv6) {
             c.Attribute(1038, {0x4000});
@@ -359,7 +360,8 @@ void EISISLinkStateDB::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& request
     bgpLsExportEnabled = true;
     EISISServer* server = GetServer();
     const std::list<EmProto_EComponentId> ids = request.GetComponentIds();
-    EISISRouter* router = server != nullptr && !ids.empty() ? server->FindRouter(ids.front(), kRequestRouterMatch) : nullptr;
+    EISISRouter* router =
+        server != nullptr && !ids.empty() ? server->FindRouter(ids.front(), kRequestRouterMatch) : nullptr;
     if (router == nullptr) {
         // Nothing to answer for: a request naming no router.
         LogText(kRequestTraceLevel, "BGP-LS request names no router\n");
@@ -412,7 +414,8 @@ void EISISLinkStateDB::ExportBgpLsOnRequest(EEventDataSendResponseToNSM& request
         c.Metric(router->IsWideMetricInUse() ? metric & 0xFFFFFF : metric & 0xFF, router->IsWideMetricInUse() ? 1 : 0);
         if (v4 && first != nullptr && first->srlgEnabled) {
             static const uint32_t kNone = 0;
-            c.Attribute(1096, {first->srlgValues.size(), first->srlgValues.empty() ? &kNone : first->srlgValues.data()});
+            c.Attribute(1096,
+                        {first->srlgValues.size(), first->srlgValues.empty() ? &kNone : first->srlgValues.data()});
         }
         if (first != nullptr && router->IsSrEnabled() && first->adjSidEnabled && !router->IsSrv6Enabled()) {
             const uint8_t flags = static_cast<uint8_t>(

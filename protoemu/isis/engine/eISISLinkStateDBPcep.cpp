@@ -188,7 +188,8 @@ void EISISLinkStateDB::SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu,
     std::vector<uint8_t> group;
     if (pdu.GetFragmentNumber() == 0) {
         for (const EISISClvPtr& clv : pdu.GetClvs()) {
-            const auto* reach = clv->GetType() == 22 ? dynamic_cast<const EISISClvExISReachability*>(clv.Get()) : nullptr;
+            const auto* reach =
+                clv->GetType() == 22 ? dynamic_cast<const EISISClvExISReachability*>(clv.Get()) : nullptr;
             EISISClvExISReachability::NeighborData entry;
             if (reach == nullptr || !reach->GetNeighbor(0, entry)) continue;
             uint32_t sid = 0;
@@ -228,7 +229,8 @@ void EISISLinkStateDB::SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu,
     }
     if (!multiTopologyEnabled) {
         for (const EISISClvPtr& clv : pdu.GetClvs()) {
-            const auto* reach = clv->GetType() == 236 ? dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get()) : nullptr;
+            const auto* reach =
+                clv->GetType() == 236 ? dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get()) : nullptr;
             for (unsigned i = 0; reach != nullptr && i < reach->GetCount(); ++i) {
                 EISISClvIPv6Reachability::RouteData route;
                 reach->GetRoute(i, route);
@@ -330,8 +332,9 @@ void EISISLinkStateDB::SendISISNetworkTopologyNodeInfoToPCEP(const EISISNetworkT
         const auto& links = node.GetLinks();
         for (auto it = links.Begin(); it != links.End(); ++it) {
             const EISISNetworkTopologyLinkNode* link = links.GetItem(it);
-            const auto* linkData =
-                link != nullptr ? dynamic_cast<const EISISL3NetworkTopologyLinkNodeData*>(link->GetData().get()) : nullptr;
+            const auto* linkData = link != nullptr
+                                       ? dynamic_cast<const EISISL3NetworkTopologyLinkNodeData*>(link->GetData().get())
+                                       : nullptr;
             if (linkData == nullptr || !linkData->GetAdjSidEnabled()) continue;
             const auto& locals = linkData->GetInterfaceAddresses();
             const auto& remotes = linkData->GetNeighborAddresses();

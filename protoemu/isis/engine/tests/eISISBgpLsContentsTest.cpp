@@ -124,7 +124,10 @@ struct BgpLsContents : testing::Test {
     {
         db->processedLspContents[lsp.GetLspId()].pdu = lsp.pdu;
     }
-    void OnReceipt(EIsisLSP& lsp) { db->ExportLspContents(*lsp.GetPdu(), EISISLinkStateDB::kBgpLsUnsolicited, nullptr, true); }
+    void OnReceipt(EIsisLSP& lsp)
+    {
+        db->ExportLspContents(*lsp.GetPdu(), EISISLinkStateDB::kBgpLsUnsolicited, nullptr, true);
+    }
 };
 
 TEST_F(BgpLsContents, AFragmentOtherThanZeroGivesItsSrlgsAndPrefixesOnly)
@@ -259,7 +262,8 @@ TEST_F(BgpLsContents, PrefixesByClvAndTheirGates)
         SCOPED_TRACE(c.what);
         db->multiTopologyEnabled = c.multiTopology;
         db->dutIpv6MtState = c.dutMt;
-        db->ExportLspContents(*lsp.GetPdu(), c.onReceipt ? EISISLinkStateDB::kBgpLsUnsolicited : EISISLinkStateDB::kBgpLsAnswer,
+        db->ExportLspContents(*lsp.GetPdu(),
+                              c.onReceipt ? EISISLinkStateDB::kBgpLsUnsolicited : EISISLinkStateDB::kBgpLsAnswer,
                               nullptr, c.onReceipt);
         const std::vector<LsMessage> m = c.onReceipt ? Sent() : std::vector<LsMessage>();
         if (!c.onReceipt) {
@@ -293,7 +297,8 @@ TEST_F(BgpLsContents, TheDatabaseWalkAnswersForEveryProcessedLsp)
     db->dutIpv6MtState = EISISLinkStateDB::kIpv6MtSupported;
     const uint8_t data[] = {4, 2};
     EEventDataSendResponseToNSM request(0x40, 9, "asker", 2, data, {});
-    db->SendLSDBToBGPLS(*db, request, *port.Server().FindRouter(EmProto_EComponentId(std::vector<uint32_t>{0, 1, 1}), 2));
+    db->SendLSDBToBGPLS(*db, request,
+                        *port.Server().FindRouter(EmProto_EComponentId(std::vector<uint32_t>{0, 1, 1}), 2));
     const std::vector<LsMessage> m = Sent();
     ASSERT_EQ(Types(m), std::vector<int>({1, 3, 1, 4}));
     for (const LsMessage& one : m) {

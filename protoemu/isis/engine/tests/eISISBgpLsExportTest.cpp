@@ -139,6 +139,13 @@ TEST_F(BgpLsExport, ARangeIsAdvertisedWithItsIndexesAndWithdrawnWithoutThem)
     EXPECT_EQ(m[1].operation, 2);
     EXPECT_EQ(m[1].nlris, Nlri(3, 1, Cat({Node(256, kSystem), Tlv(265, {24, 10, 0, 1})})));
     EXPECT_TRUE(m[1].attributes.empty());
+    // A label (V) goes in 3 bytes, cut to 20 bits.
+    range.prefixSidFlagV = true;
+    range.sidStart = 0x1FFFFF;
+    db->ExportRangePrefixes(range, 3, EISISLinkStateDB::kBgpLsAdvertise);
+    m = Sent();
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(Bytes(m[1].attributes.begin(), m[1].attributes.begin() + 11), Tlv(1158, {0x48, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(BgpLsExport, AnIpv6PrefixGoesOutOncePerEnabledTopology)
@@ -392,19 +399,24 @@ TEST_F(BgpLsExport, ASimulatedNodeAnswersWithItsRouteBlocks)
     struct Case {
         const char* what;
         uint32_t sidStart;
+        bool vFlag;
         bool srv6;
         std::vector<Bytes> sids;  // the IPv4 prefixes' Prefix-SID attributes
     };
     const Case cases[] = {
-        {"indexes from 2000", 2000, false,
+        {"indexes from 2000", 2000, false, false,
          {Tlv(1158, {0, 0, 0, 0, 0, 0, 0x07, 0xD0}), Tlv(1158, {0, 0, 0, 0, 0, 0, 0x07, 0xD1})}},
-        {"an index above 20 bits is masked", 0x1FFFFF, false,
-         {Tlv(1158, {0, 0, 0, 0, 0, 0x0F, 0xFF, 0xFF}), Tlv(1158, {0, 0, 0, 0, 0, 0, 0, 0})}},
-        {"SRv6 sends no Prefix-SID", 2000, true, {{}, {}}},
+        {"an index above 20 bits stays whole", 0x1FFFFF, false, false,
+         {Tlv(1158, {0, 0, 0, 0, 0, 0x1F, 0xFF, 0xFF}), Tlv(1158, {0, 0, 0, 0, 0, 0x20, 0, 0})}},
+        {"a label is cut to 20 bits", 0x1FFFFF, true, false,
+         {Tlv(1158, {0x08, 0, 0, 0, 0x0F, 0xFF, 0xFF}), Tlv(1158, {0x08, 0, 0, 0, 0, 0, 0})}},
+        {"SRv6 sends no Prefix-SID", 2000, false, true, {{}, {}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-                EISISNetworkTopologyNode node = SimulatedNode(c.sidStart);
+        handler.nsm.messages.clear();
+        EISISNetworkTopologyNode node = SimulatedNode(c.sidStart);
+        std::static_pointer_cast<EISISL3NetworkTopologyNodeData>(node.GetData())->GetIpv4Routes().vFlag = c.vFlag;
         node.SetSrv6Enabled(c.srv6);
         db->AnswerNodePrefixRequest(node, request);
         const std::vector<LsMessage> m = Sent();

@@ -101,10 +101,10 @@ TEST_F(BgpLsRequest, ARangeIsAnnouncedAfterTheNodeAndWithdrawnWhenGone)
     EXPECT_EQ(m[2].nlris, Nlri(3, Cat({Node(256, kSystem), Tlv(265, {24, 10, 0, 0})})));
     EXPECT_EQ(m[3].nlris, Nlri(3, Cat({Node(256, kSystem), Tlv(265, {24, 10, 0, 2})})));
     EXPECT_EQ(m[4].nlris, Nlri(3, Cat({Node(256, kSystem), Tlv(265, {24, 10, 0, 4})})));
-    // The index is cut to 20 bits: 0x1FFFFF, then 0x200000.
+    // An index is 32 bits (RFC 8667 2.1.1.1): 0x1FFFFF, then 0x200000.
     EXPECT_EQ(Bytes(m[2].attributes.begin(), m[2].attributes.begin() + 12),
-              Tlv(1158, {0, 0, 0, 0, 0, 0x0F, 0xFF, 0xFF}));
-    EXPECT_EQ(Bytes(m[3].attributes.begin(), m[3].attributes.begin() + 12), Tlv(1158, {0, 0, 0, 0, 0, 0, 0, 0}));
+              Tlv(1158, {0, 0, 0, 0, 0, 0x1F, 0xFF, 0xFF}));
+    EXPECT_EQ(Bytes(m[3].attributes.begin(), m[3].attributes.begin() + 12), Tlv(1158, {0, 0, 0, 0, 0, 0x20, 0, 0}));
 
     db->AddRouteRange(db->ownSystemId, range, 0, true);
     EXPECT_TRUE(Sent().empty()) << "a readvertised range announces nothing here";
