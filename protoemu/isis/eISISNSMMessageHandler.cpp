@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "eBgpLsNsm.h"
 #include "eISISNSMSendRecvThread.h"
 #include "eNSMCodec.h"
 
@@ -156,4 +157,20 @@ int EISISNSMMessageHandler::SendComponentEvent(uint8_t kind, const std::string& 
     std::memcpy(body + 22, &secondLength, 2);
     if (carried != 0) std::memcpy(body + kComponentEventHeadSize, bytes, carried);
     return SentToNSM(message, static_cast<int>(kComponentEventHeadSize + carried), kComponentEvent);
+}
+
+int EISISNSMMessageHandler::SendBgpLsData(ov_bgp_ls_info_context& context, uint32_t id, const std::string& name,
+                                          const uint8_t* data, uint16_t dataLength, uint8_t kind,
+                                          uint8_t protocolId, uint8_t action)
+{
+    uint8_t message[kMessageSize];
+    const int total = ov_bgp_ls_data_mesg_build(message, static_cast<uint8_t>(m_portNumber), &context, id,
+                                                name.c_str(), data, dataLength, kind, protocolId, action);
+    if (total < 0) {
+        // Too big for one message: nothing of it goes out.
+        context.attributes.clear();
+        context.nlris.clear();
+        return kRefused;
+    }
+    return SentToNSM(message, total - kHeaderSize, kBgpLsData);
 }

@@ -26,6 +26,7 @@ void EISISLinkStateDB::WithdrawIndexedContents(const EIsisLspId& id)
     auto it = processedLspContents.find(id);
     if (it == processedLspContents.end()) return;
     const EISISBaseLinkState* older = it->second.pdu.Get();
+    if (older != nullptr) SendWithdrawnLSPInfoToPCEP(*older);
     if (older != nullptr && (emulationMode == 1 || emulationMode == 3)) {
         UpdateGroupStatistics(*older, 2);
     }
@@ -69,6 +70,10 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
             return;
         }
         if (router->IsNsmSrExport() && LearnPrefixLabels(*router, pdu)) SendSrUpdate();
+        if (IsBgpLsExportOn()) ExportLspContents(pdu, kBgpLsUnsolicited, nullptr, true);
+        if (const auto* dut = (clientFlags & kLsdbClient) != 0 ? FindNeighborRouterCapability(nullptr) : nullptr) {
+            SendReceivedLSPInfoToPCEP(pdu, dut, nullptr, false, 0);
+        }
         learnHostName();
         break;
     }

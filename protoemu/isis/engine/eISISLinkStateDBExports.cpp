@@ -3,14 +3,6 @@
 // message handler; until then nothing is sent.
 #include "eISISLinkStateDB.h"
 
-void EISISLinkStateDB::ExportBgpLsOnRequest(EEventDataSendResponseToNSM&) {}
-
-void EISISLinkStateDB::SendConfiguredTopologyInfoToPCEP(EISISRouter*, uint32_t) {}
-
-void EISISLinkStateDB::GetLIandSendToPCEP(EISISRouter*, uint32_t) {}
-
-void EISISLinkStateDB::WithdrawRouterBgpLs(EISISRouter*) {}
-
 void EISISLinkStateDB::DeregisterPcep() {}
 
 void EISISLinkStateDB::SendSRLabelResponseMsg(int32_t, const EmProto_EIPMaskedAddress&, uint32_t, bool, uint32_t) {}

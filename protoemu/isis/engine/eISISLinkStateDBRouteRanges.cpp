@@ -111,6 +111,7 @@ int EISISLinkStateDB::AddRouteRange(const EIsisRouterId& systemId, const EISISRo
         } else if (range.GetAddress().IsIPv6()) {
             routeRangeIPv6Steps[key] = range.ipv6Step;
         }
+        if (range.GetRouter() != nullptr) AnnounceRouteRange(*range.GetRouter(), range);
     }
     if (!range.IsEnabled()) return kRouteRangeNotEnabled;
     const uint16_t family = range.GetAddress().GetFamily();
@@ -317,6 +318,7 @@ void EISISLinkStateDB::ReleaseRouteRangeSlice(RouteRangeSlice* slice)
 
 int EISISLinkStateDB::RemoveRouteRange(const EmProto_EComponentId& path, uint32_t sequence)
 {
+    if (FindConfiguredRouteRange(path) == nullptr) WithdrawRemovedRouteRange(path);
     const std::string name = path.ToString();
     const bool tracked = IsRangeTracked(name);
     auto at = FindRouteRangeRecord(path);

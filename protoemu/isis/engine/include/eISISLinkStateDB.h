@@ -81,6 +81,10 @@ class EISISInterface;
 class EISISRouteRange;
 class EISISSRMappingServer;
 class EISISBierSubDomain;
+class EISISNSMMessageHandler;
+class EISISNetworkTopology;
+class EISISNetworkTopologyLinkNode;
+struct ov_bgp_ls_info_context;
 
 // Own fragments and the tickets by which callers own their CLVs
 // (eISISOwnLsp.h).
@@ -1081,6 +1085,135 @@ public:
     // The router's TRILL option: option flags and an RBridge channel
     // sub-CLV with the TRILL version.
     bool trillOptionFlag = false;
+
+    // --- BGP-LS export to NSM (RFC 7752, RFC 9085, RFC 9514) and PCEP reports -------
+    // How a message goes: answering a request (its kind, id, name and data)
+    // or unsolicited (bgpLsRequestId, bgpLsRequestName, bgpLsUpdateKind).
+    enum BgpLsMode : int { kBgpLsAnswer = 1, kBgpLsUnsolicited = 2 };
+    enum BgpLsAction : uint8_t { kBgpLsAdvertise = 1, kBgpLsWithdraw = 2 };
+    // A link as ExportLink exports it; addresses zero when absent.
+    struct BgpLsLink {
+        EIsisPseudonodeId originator;      // the LSP's system id and pseudonode number
+        EIsisPseudonodeId neighbor;
+        int neighborKind = 0;              // 0 a system, 1 a pseudonode, else none
+        uint32_t metric = 0;
+        int metricWidth = 0;               // 0 narrow (1 byte), 1 wide (3 bytes), else none
+        bool reverse = false;              // also the other direction
+        uint8_t ipv4Interface[4] = {};
+        uint8_t ipv4Neighbor[4] = {};
+        uint8_t ipv6Interface[16] = {};
+        uint8_t ipv6Neighbor[16] = {};
+        uint8_t protectionType = 0;
+        bool adjSidPresent = false;
+        bool suppressAdjSid = false;
+        bool adjSidLan = false;            // the LAN form, with adjSidNeighbor
+        uint8_t adjSidNeighbor[6] = {};
+        uint8_t adjSidFlags = 0;
+        uint8_t adjSidWeight = 0;
+        uint32_t adjSidValue = 0;
+        std::vector<uint32_t> srlgs;
+        // An End.X or LAN End.X SID record (RFC 9352 8.1, 8.2); its flag
+        // byte as carried (the low five bits go out as the reserved byte).
+        struct EndXSid {
+            bool present = false;
+            bool lan = false;
+            uint16_t behavior = 0;  // host order
+            uint8_t flags = 0;
+            uint8_t algorithm = 0;
+            uint8_t weight = 0;
+            uint8_t neighbor[6] = {};  // the LAN form's neighbour
+            uint8_t sid[16] = {};
+        } endX;
+        std::vector<uint8_t> linkMsd;      // (type, value) pairs
+        bool hasLinkMsd = false;
+        std::vector<uint16_t> topologies;  // of the LSP's multi-topology CLVs
+    };
+    // Unsolicited exports go out only while this holds.
+    bool IsBgpLsExportOn() const;
+    EISISNSMMessageHandler* GetNsmMessageHandler() const;
+    // Sends the context (emptying it) in the given mode.
+    void SendBgpLs(ov_bgp_ls_info_context& context, int mode, const EEventDataSendResponseToNSM* request,
+                   uint8_t action);
+    void ExportPrefix(uint8_t prefixLength, int family, const uint8_t* prefix, const uint8_t systemId[6],
+                      uint8_t action, int mode, const EEventDataSendResponseToNSM* request, const EISISRouter* router);
+    void ExportRangePrefixes(const EISISRouteRange& range, uint32_t count, uint8_t action);
+    void AnswerPrefixRequest(const EISISRouter& router, const EEventDataSendResponseToNSM& request);
+    void ExportLink(const BgpLsLink& link);
+    void ExportSrv6EndXSids(const EISISRouter& router, const EISISInterface& circuit, bool broadcast,
+                            const uint8_t neighbor[6], ov_bgp_ls_info_context& context);
+    void ExportSrv6Locators(const EISISRouter& router);
+    static void ExportTeAttributes(const EmProto_ETrafficEngineeringData& te, ov_bgp_ls_info_context& context);
+    void ExportRouterNode(const EISISRouter& router);
+    void AnswerNodePrefixRequest(const EISISNetworkTopologyNode& node, const EEventDataSendResponseToNSM& request);
+    // The SRv6 locator CLV (27) of a learned LSP; nothing without its
+    // multi-topology CLV (229).
+    void ExportLearnedSrv6Locators(const EISISClvField& locators, const uint8_t systemId[6],
+                                   const EISISClvField* multiTopology);
+    // The NLRIs of a processed received LSP, one message each: in the mode
+    // and for the request given (unsolicited and none on receipt). The
+    // gates and lookups are this database's.
+    void ExportLspContents(const EISISBaseLinkState& pdu, int mode, const EEventDataSendResponseToNSM* request,
+                           bool onReceipt);
+    // Every processed LSP of `walked`, under its lock, in answer to the request.
+    void SendLSDBToBGPLS(EISISLinkStateDB& walked, const EEventDataSendResponseToNSM& request,
+                         const EISISRouter& router);
+    // The node message, node prefix and routes of a range just added.
+    void AnnounceRouteRange(const EISISRouter& router, const EISISRouteRange& range);
+    // The remembered routes of a range gone from the configuration.
+    void WithdrawRemovedRouteRange(const EmProto_EComponentId& path);
+    // The router's own node NLRI with its attributes, in a mode.
+    void SendRouterNodeNlri(const EISISRouter& router, int mode, const EEventDataSendResponseToNSM* request);
+    // Its node prefix: the SRv6 one per enabled topology, else the SR-MPLS one.
+    void SendRouterNodePrefixes(const EISISRouter& router, int mode, const EEventDataSendResponseToNSM* request);
+    // A simulated topology's link, and a node with its prefixes and links.
+    void SendTopologyLink(const EISISNetworkTopologyLinkNode& item, const void* side, int mode,
+                          const EEventDataSendResponseToNSM* request);
+    void SendSimulatedNode(const EISISRouter& router, const EISISNetworkTopologyNode& node,
+                           const EEventDataSendResponseToNSM& request);
+    void SendTopologyRouterLinksToBGPLS(const EISISNetworkTopology& topology, const EISISRouter& router,
+                                        const EEventDataSendResponseToNSM* request, int mode);
+    void SendTopologyNodeLinksToBGPLS(const EISISNetworkTopologyNode& node, const EISISRouter& router,
+                                      const EEventDataSendResponseToNSM& request);
+    // PCEP reports (NSM type 81): a 4096-byte buffer whose first 8 bytes
+    // the handler fills, a 19-byte body header, then records.
+    struct PcepReport {
+        uint8_t buffer[4096] = {};
+        uint32_t length = 0;
+        bool configured = false;
+        bool withdraw = false;
+        uint32_t threadIndex = 0;
+    };
+    void StartPcepReport(PcepReport& report) const;
+    // Sends what the report holds (more than its header); false when the
+    // handler refused it (one line in the PCEP debug file, named `who`).
+    bool SendPcepReport(PcepReport& report, const char* who, int line);
+    // Makes room for a record group of `size` bytes: sends and restarts a
+    // report it would take past 4095 bytes; false when even an empty
+    // report cannot take it.
+    bool SendMsgToPCEPOnBufferFull(PcepReport& report, uint32_t size);
+    // Appends the group, room made first; false when it was dropped.
+    bool AppendPcepRecords(PcepReport& report, const std::vector<uint8_t>& group);
+    // A Prefix-SID record (16 bytes, 28 with an IPv6 prefix) and an
+    // Adjacency-SID record (7, 12 or 16 bytes), integers in host order.
+    static void WritePrefixSidRecord(std::vector<uint8_t>& group, uint32_t sid, uint32_t label,
+                                     const EmProto_EIPAddress& prefix);
+    static void WriteAdjSidRecord(std::vector<uint8_t>& group, uint32_t sid, const uint8_t* local,
+                                  const uint8_t* neighbor);
+    // The label of a learned SID: itself with V, else its index in the
+    // capability's ranges (0 beyond them, or without a capability).
+    static uint32_t LearnedSidLabel(uint32_t sid, bool vFlag, const EISISClvRouterCapability* capability);
+    void SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu, const EISISClvRouterCapability* capability,
+                                   PcepReport* into, bool withdraw, uint32_t threadIndex);
+    void SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu);
+    void SendISISNetworkTopologyInfoToPCEP(const EISISNetworkTopology& topology, const EISISRouter& router,
+                                           bool withdraw, PcepReport* into, uint32_t threadIndex);
+    void SendISISNetworkTopologyNodeInfoToPCEP(const EISISNetworkTopologyNode& node, const EISISRouter& router,
+                                               bool withdraw, PcepReport* into, uint32_t threadIndex);
+    const EISISClvRouterCapability* FindNeighborRouterCapability(const EIsisRouterId* systemId) const;
+    // The label of a configured SID: itself with V, else its index in the
+    // SRGB ranges ({first label, size}, in order; itself beyond them).
+    static uint32_t ConfiguredSidLabel(uint32_t sid, bool vFlag, const std::vector<std::pair<uint32_t, uint32_t>>& srgb);
+    static constexpr const char* kPcepDebugFile = "/var/log/cpf_logs/pcep_isis.debug";
 
     // --- members -------------------------------------------------------------------
     bool srEnabled = false;

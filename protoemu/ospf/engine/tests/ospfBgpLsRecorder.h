@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "bgpLsPcap.h"
 #include "eBgpLsNsm.h"
 #include "eOSPFBgpLsExport.h"
-#include "eRefereeSupport.h"
-#include "testsupport/sourceTree.h"
 
 namespace ospfengine_test {
 
@@ -58,21 +57,9 @@ public:
     // Writes the records as BGP UPDATEs; the status of the script.
     int WritePcap(const std::string& pcap, std::string& output) const
     {
-        const std::string list = pcap + ".entries";
-        FILE* f = std::fopen(list.c_str(), "w");
-        if (f == nullptr) return -1;
-        for (const Record& r : records) {
-            std::fprintf(f, "%s %s %s\n", r.advertise ? "A" : "W", Referee::Hex(r.nlri.data(), r.nlri.size()).c_str(),
-                         r.advertise ? Referee::Hex(r.attributes.data(), r.attributes.size()).c_str() : "");
-        }
-        std::fclose(f);
-        int status = 0;
-        output = Referee::RunCommand("/usr/bin/python3 " +
-                                         testsupport::SourcePath("protoemu/ospf/engine/tests/data/bgp_ls_updates.py") + " " +
-                                         pcap + " " + list + " 2>&1",
-                                     status);
-        std::remove(list.c_str());
-        return status;
+        std::vector<bgplstest::BgpLsUpdate> updates;
+        for (const Record& r : records) updates.push_back({r.advertise, r.nlri, r.attributes});
+        return bgplstest::WriteBgpLsPcap(updates, pcap, output);
     }
 
     std::vector<Record> records;

@@ -1,0 +1,371 @@
+// BGP-LS export of what received LSPs describe (RFC 7752 3.2 and 3.3,
+// RFC 9085, RFC 9514): each processed LSP's node, links, SRLGs, prefixes
+// and SRv6 locators, one NLRI per message, as each LSP arrives and, on
+// request, for every LSP a database holds.
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "eBgpLsNsm.h"
+#include "eEngineEventData.h"
+#include "eISISClv.h"
+#include "eISISClvSRv6.h"
+#include "eISISClvSid.h"
+#include "eISISClvTE.h"
+#include "eISISEngineBgpLs.h"
+#include "eISISLinkStateDB.h"
+#include "eISISSubClvCodePoints.h"
+
+using isisbgpls::LsContext;
+
+namespace {
+
+// The i-th CLV of a type in the PDU, or none.
+template <class Clv>
+const Clv* NthClv(const EISISBaseLinkState& pdu, uint32_t type, unsigned n)
+{
+    unsigned seen = 0;
+    for (const EISISClvPtr& clv : pdu.GetClvs()) {
+        if (clv->GetType() != type) continue;
+        if (seen++ == n) return dynamic_cast<const Clv*>(clv.Get());
+    }
+    return nullptr;
+}
+
+template <class Clv>
+void FirstAddress(const Clv* clv, uint8_t* out, unsigned length)
+{
+    EmProto_EIPAddress a;
+    if (clv != nullptr && clv->GetAddress(0, a)) std::memcpy(out, a.GetAddressBytes(), length);
+}
+
+bool IsLinkLocal(const uint8_t address[16])
+{
+    static const uint8_t kPrefix[8] = {0xfe, 0x80, 0, 0, 0, 0, 0, 0};
+    return std::memcmp(address, kPrefix, 8) == 0;
+}
+
+}  // namespace
+
+void EISISLinkStateDB::ExportLspContents(const EISISBaseLinkState& pdu, int mode,
+                                         const EEventDataSendResponseToNSM* request, bool onReceipt)
+{
+    const EIsisLspId id = pdu.GetLspId();
+    uint8_t system[7];
+    id.GetSystemId().ToBytes(system);
+    system[6] = pdu.GetPseudonodeId();
+    const bool zeroth = pdu.GetFragmentNumber() == 0;
+    const bool pseudonode = pdu.GetPseudonodeId() != 0;
+    const auto protocol = static_cast<uint8_t>(level);
+    std::vector<uint16_t> topologies;
+    for (const EISISClvPtr& clv : pdu.GetClvs()) {
+        if (const auto* mt = clv->GetType() == 229 ? dynamic_cast<const EISISClvMultiTopology*>(clv.Get()) : nullptr) {
+            for (unsigned i = 0; i < mt->GetCount(); ++i) topologies.push_back(mt->GetTopologyId(i) & 0x0FFF);
+        }
+    }
+
+    // The node (RFC 7752 3.2.1.4: a pseudonode's IGP Router-ID ends in its
+    // own pseudonode byte; it carries no node attributes).
+    if (zeroth) {
+        LsContext c;
+        c.Head(kBgpLsNodeNlri, protocol);
+        c.Node(kBgpLsLocalNode, system, pseudonode ? 7 : 6);
+        if (!pseudonode) {
+            for (const EISISClvPtr& clv : pdu.GetClvs()) {
+                const auto* mt =
+                    clv->GetType() == 229 ? dynamic_cast<const EISISClvMultiTopology*>(clv.Get()) : nullptr;
+                if (mt != nullptr) c.Attribute(263, {2, mt->GetTopologyId(0), mt->GetTopologyId(1)});
+            }
+            auto name = hostNames.find(id.GetSystemId());
+            if (name != hostNames.end() && !name->second.hostName.empty()) {
+                c.Attribute(1026, {name->second.hostName.size(), name->second.hostName.data()});
+            }
+            for (const EISISClvPtr& clv : pdu.GetClvs()) {
+                const auto* areas =
+                    clv->GetType() == 1 ? dynamic_cast<const EISISClvAreaAddresses*>(clv.Get()) : nullptr;
+                for (unsigned i = 0; areas != nullptr && i < areas->GetCount(); ++i) {
+                    EmProto_EBlob area;
+                    areas->GetAreaAddress(i, area);
+                    uint8_t bytes[4] = {};
+                    const unsigned n = std::min(area.GetSize(), 4u);
+                    std::memcpy(bytes + 4 - n, area.GetData() + area.GetSize() - n, n);
+                    c.Attribute(1027, {4, static_cast<const void*>(bytes)});
+                }
+            }
+            for (const EISISClvPtr& clv : pdu.GetClvs()) {
+                if (const auto* te =
+                        clv->GetType() == 134 ? dynamic_cast<const EISISClvTERouterId*>(clv.Get()) : nullptr) {
+                    c.Attribute(1028, {te->GetRouterId()});
+                }
+            }
+            const auto* capability = dynamic_cast<const EISISClvRouterCapability*>(
+                const_cast<EISISBaseLinkState&>(pdu).FindClv(242));
+            if (capability != nullptr && (srEnabled || srv6Enabled)) {
+                if (srEnabled) {
+                    const uint32_t form = EISISSubClvCodePoints::Current().srCapabilityForm;
+                    if (form == 0) {
+                        for (const EISISSubClvSRCap& cap : capability->srCaps) {
+                            const uint32_t label = cap.sid.value;
+                            c.Attribute(1034, {cap.flags, cap.range.Get(), 3, &label});
+                        }
+                    } else if (form == 1 && !capability->srCapNews.empty() &&
+                               !capability->srCapNews.front().sids.empty() &&
+                               !capability->srCapNews.front().ranges.empty()) {
+                        const EISISSubClvSRCapNew& cap = capability->srCapNews.front();
+                        const uint32_t label = cap.sids.front().value;
+                        c.Attribute(1034, {cap.flags, cap.ranges.front().Get(), 3, &label});
+                    }
+                    for (const EISISSubClvSRLB& srlb : capability->srlbs) {
+                        std::vector<std::pair<uint32_t, uint32_t>> ranges;
+                        for (std::size_t i = 0; i < std::min(srlb.sids.size(), srlb.ranges.size()); ++i) {
+                            ranges.emplace_back(srlb.ranges[i].Get(), srlb.sids[i].value);
+                        }
+                        c.Ranges(1036, srlb.flags, ranges);
+                    }
+                } else {
+                    if (capability->srv6Cap.present) c.Attribute(1038, {capability->srv6Cap.flags});
+                    if (capability->nodeMsd.present) {
+                        uint8_t pairs[10];
+                        const unsigned n = capability->nodeMsd.GetMsdPairs(pairs);
+                        c.Attribute(266, {n, pairs});
+                    }
+                }
+                for (const EISISSubClvSRAlgo& algorithms : capability->srAlgos) {
+                    if (!algorithms.algorithms.empty()) c.Algorithms(algorithms.algorithms);
+                    break;
+                }
+            }
+        }
+        SendBgpLs(c.context, mode, request, kBgpLsAdvertise);
+    }
+
+    // SRv6 locators, per multi-topology CLV and locator CLV (RFC 9352 7.1).
+    if (zeroth && !pseudonode) {
+        const uint32_t locatorType = EISISSubClvCodePoints::Current().srv6LocatorType;
+        for (const EISISClvPtr& mt : pdu.GetClvs()) {
+            if (mt->GetType() != 229) continue;
+            for (const EISISClvPtr& clv : pdu.GetClvs()) {
+                if (clv->GetType() == locatorType) ExportLearnedSrv6Locators(*clv, system, mt.Get());
+            }
+        }
+    }
+
+    // Links: every neighbour of the IS neighbours (2) and extended IS
+    // reachability (22) CLVs, each CLV paired with the CLVs 132 and 232 of
+    // its position for the local addresses.
+    auto links = [&](uint32_t type) {
+        unsigned index = 0;
+        for (const EISISClvPtr& clv : pdu.GetClvs()) {
+            if (clv->GetType() != type) continue;
+            const unsigned position = index++;
+            std::vector<BgpLsLink> found;
+            if (const auto* narrow = dynamic_cast<const EISISClvISNeighborLSP*>(clv.Get())) {
+                for (unsigned i = 0; i < narrow->GetCount(); ++i) {
+                    EISISClvISNeighborLSP::Entry entry;
+                    if (!narrow->GetEntry(i, entry)) continue;
+                    BgpLsLink link;
+                    link.neighbor = entry.neighbor;
+                    link.metric = entry.metric;
+                    link.metricWidth = 0;
+                    found.push_back(link);
+                }
+            } else if (const auto* wide = dynamic_cast<const EISISClvExISReachability*>(clv.Get())) {
+                for (unsigned i = 0; i < wide->GetCount(); ++i) {
+                    EISISClvExISReachability::NeighborData entry;
+                    if (!wide->GetNeighbor(i, entry)) continue;
+                    BgpLsLink link;
+                    link.neighbor = entry.neighborId;
+                    link.metric = entry.metric & 0xFFFFFF;
+                    link.metricWidth = 1;
+                    const EISISSubClvCodePoints codes = EISISSubClvCodePoints::Current();
+                    for (const auto& sub : entry.subClvs) {
+                        const uint32_t t = sub->GetType();
+                        if (const auto* adj = t == 31 || t == 32 ? dynamic_cast<const EISISSubSClvAdjSid*>(sub.get())
+                                                                 : nullptr) {
+                            if (adj->sids.empty()) continue;
+                            link.adjSidPresent = true;
+                            link.adjSidFlags = adj->flags;
+                            link.adjSidWeight = adj->weight;
+                            link.adjSidValue = adj->sids.front();
+                            link.adjSidLan = t == 32;
+                            if (const auto* lan = dynamic_cast<const EISISSubClvAdjLanSid*>(adj)) {
+                                lan->neighborSystemId.ToBytes(link.adjSidNeighbor);
+                            }
+                        } else if (const auto* protection = dynamic_cast<const EISISSubClvLinkProtection*>(sub.get())) {
+                            link.protectionType = protection->capabilities;
+                        } else if (const auto* msd = t == codes.linkMsdType
+                                                         ? dynamic_cast<const EISISSubClvLinkMSD*>(sub.get())
+                                                         : nullptr) {
+                            uint8_t pairs[10];
+                            link.linkMsd.assign(pairs, pairs + msd->GetMsdPairs(pairs));
+                            link.hasLinkMsd = true;
+                        } else if (const auto* endX = dynamic_cast<const EISISSubClvSRv6EndXSID*>(sub.get())) {
+                            link.endX.present = true;
+                            link.endX.behavior = ntohs(endX->endpointBehavior);
+                            link.endX.flags = endX->flags;
+                            link.endX.algorithm = endX->algorithm;
+                            link.endX.weight = endX->weight;
+                            std::memcpy(link.endX.sid, endX->sid, 16);
+                            if (const auto* lan = dynamic_cast<const EISISSubClvSRv6LanEndXSID*>(endX)) {
+                                link.endX.lan = true;
+                                lan->neighborSystemId.ToBytes(link.endX.neighbor);
+                            }
+                        }
+                    }
+                    found.push_back(link);
+                }
+            }
+            for (BgpLsLink& link : found) {
+                link.originator = id.GetPseudonodeId();
+                link.neighborKind = link.neighbor.GetCircuit() != 0 ? 1 : 0;
+                link.topologies = topologies;
+                link.srlgs.clear();
+                for (const EmProto_EBlob& v : bgpLsList) {
+                    if (v.GetSize() >= 4) {
+                        const uint8_t* b = v.GetData();
+                        link.srlgs.push_back(static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+                                             static_cast<uint32_t>(b[2]) << 8 | b[3]);
+                    }
+                }
+                FirstAddress(NthClv<EISISClvIpInterfaceAddress>(pdu, 132, position), link.ipv4Interface, 4);
+                FirstAddress(NthClv<EISISClvIpv6InterfaceAddress>(pdu, 232, position), link.ipv6Interface, 16);
+                if (link.neighbor.GetSystemId() == id.GetSystemId() && link.neighbor.GetCircuit() == 1 &&
+                    pdu.GetPseudonodeId() == 0) {
+                    // A link to the LSP's own pseudonode 1.
+                    std::memcpy(link.ipv4Neighbor, link.ipv4Interface, 4);
+                    std::memcpy(link.ipv6Neighbor, link.ipv6Interface, 16);
+                } else if (link.neighbor.GetSystemId() == ownSystemId) {
+                    if (linkIpv4AddressB.IsIPv4()) {
+                        std::memcpy(link.ipv4Neighbor, linkIpv4AddressB.GetAddressBytes(), 4);
+                    }
+                    if (IsLinkLocal(link.ipv6Interface) && linkIpv6AddressB.IsIPv6()) {
+                        std::memcpy(link.ipv6Neighbor, linkIpv6AddressB.GetAddressBytes(), 16);
+                    }
+                } else {
+                    // The neighbour's own LSP names this system back.
+                    auto far = processedLspContents.find(EIsisLspId(link.neighbor, 0));
+                    const EISISBaseLinkState* other =
+                        far != processedLspContents.end() ? far->second.pdu.Get() : nullptr;
+                    unsigned n = 0;
+                    for (const EISISClvPtr& back : other != nullptr ? other->GetClvs() : EISISMessage::ClvList()) {
+                        if (back->GetType() != type) continue;
+                        const unsigned backPosition = n++;
+                        EIsisPseudonodeId first;
+                        if (const auto* bn = dynamic_cast<const EISISClvISNeighborLSP*>(back.Get())) {
+                            EISISClvISNeighborLSP::Entry e;
+                            if (!bn->GetEntry(0, e)) continue;
+                            first = e.neighbor;
+                        } else if (const auto* bw = dynamic_cast<const EISISClvExISReachability*>(back.Get())) {
+                            EISISClvExISReachability::NeighborData e;
+                            if (!bw->GetNeighbor(0, e)) continue;
+                            first = e.neighborId;
+                        }
+                        if (!(first == id.GetPseudonodeId())) continue;
+                        FirstAddress(NthClv<EISISClvIpInterfaceAddress>(*other, 132, backPosition), link.ipv4Neighbor,
+                                     4);
+                        FirstAddress(NthClv<EISISClvIpv6InterfaceAddress>(*other, 232, backPosition),
+                                     link.ipv6Neighbor, 16);
+                        break;
+                    }
+                }
+                ExportLink(link);
+            }
+        }
+    };
+    if (zeroth) {
+        links(2);
+        links(22);
+    }
+
+    // SRLGs (RFC 5307 1.3), every fragment.
+    for (const EISISClvPtr& clv : pdu.GetClvs()) {
+        const auto* srlg = clv->GetType() == 138 ? dynamic_cast<const EISISClvSRLGInformation*>(clv.Get()) : nullptr;
+        if (srlg == nullptr) continue;
+        BgpLsLink link;
+        link.originator = id.GetPseudonodeId();
+        link.neighbor = EIsisPseudonodeId(srlg->neighborSystemId, srlg->pseudonode);
+        link.neighborKind = srlg->pseudonode != 0 ? 1 : 0;
+        link.metricWidth = -1;
+        if (srlg->interfaceAddress.IsIPv4()) {
+            std::memcpy(link.ipv4Interface, srlg->interfaceAddress.GetAddressBytes(), 4);
+        }
+        if (srlg->neighborAddress.IsIPv4()) {
+            std::memcpy(link.ipv4Neighbor, srlg->neighborAddress.GetAddressBytes(), 4);
+        }
+        // The values are held as their wire bytes read least significant
+        // first.
+        for (uint32_t v : srlg->values) link.srlgs.push_back(__builtin_bswap32(v));
+        ExportLink(link);
+    }
+
+    // Prefixes, every fragment.
+    auto prefix = [&](int kind, const EmProto_EIPAddress& address, uint8_t prefixLength, bool upDown, uint32_t metric,
+                      const EISISPrefixSidValue* sid, const uint16_t* topology) {
+        LsContext c;
+        c.Head(kind, protocol);
+        c.Node(kBgpLsLocalNode, system, 6);
+        if (topology != nullptr) c.Descriptor(kBgpLsPrefixDescriptor, {263, *topology & 0x0FFF});
+        c.Prefix(prefixLength, address.GetAddressBytes());
+        if (sid != nullptr) c.PrefixSid(sid->flags, sid->algorithm, sid->sid);
+        c.Attribute(1152, {upDown ? 0x80 : 0});
+        c.Attribute(1155, {metric});
+        SendBgpLs(c.context, mode, request, kBgpLsAdvertise);
+    };
+    for (uint32_t type : {128u, 130u}) {
+        for (const EISISClvPtr& clv : pdu.GetClvs()) {
+            const auto* reach =
+                clv->GetType() == type ? dynamic_cast<const EISISClvIpReachability*>(clv.Get()) : nullptr;
+            for (unsigned i = 0; reach != nullptr && i < reach->GetCount(); ++i) {
+                EmProto_EIPAddress address;
+                uint8_t length = 0, metric = 0, upDown = 0, external = 0;
+                if (!reach->GetAddress(i, address, length, metric, upDown, external)) continue;
+                prefix(kBgpLsIPv4PrefixNlri, address, length, upDown != 0, metric, nullptr, nullptr);
+            }
+        }
+    }
+    for (const EISISClvPtr& clv : pdu.GetClvs()) {
+        const auto* reach = clv->GetType() == 135 ? dynamic_cast<const EISISClvExIPERI*>(clv.Get()) : nullptr;
+        for (unsigned i = 0; reach != nullptr && i < reach->GetCount(); ++i) {
+            EISISClvExIPERI::RouteData route;
+            reach->GetRoute(i, route);
+            const EISISPrefixSidValue* sid = nullptr;
+            for (const auto& sub : route.subClvs) {
+                if (sub->GetType() != 3) continue;
+                if (const auto* s = dynamic_cast<const EISISSubClvPrefixIPv4Sid*>(sub.get())) sid = &s->value;
+                break;
+            }
+            prefix(kBgpLsIPv4PrefixNlri, route.prefix, route.prefixLength, route.upDown, route.metric, sid, nullptr);
+        }
+    }
+    for (const EISISClvPtr& clv : pdu.GetClvs()) {
+        const uint32_t type = clv->GetType();
+        if (!(type == 236 && !multiTopologyEnabled) && !(type == 237 && dutIpv6MtState == kIpv6MtSupported)) continue;
+        const auto* reach = dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get());
+        const auto* mt = type == 237 ? dynamic_cast<const EISISClvMTIPv6Reachability*>(clv.Get()) : nullptr;
+        // On receipt an MT prefix keeps its topology; the walk of the
+        // database leaves it out.
+        const uint16_t topology = mt != nullptr ? mt->GetTopologyId() : 0;
+        for (unsigned i = 0; reach != nullptr && i < reach->GetCount(); ++i) {
+            EISISClvIPv6Reachability::RouteData route;
+            reach->GetRoute(i, route);
+            const auto* s = dynamic_cast<const EISISSubClvPrefixIPv6Sid*>(route.GetSubClv(0));
+            prefix(kBgpLsIPv6PrefixNlri, route.prefix, route.prefixLength, route.upDown, route.metric,
+                   s != nullptr ? &s->value : nullptr, mt != nullptr && onReceipt ? &topology : nullptr);
+        }
+    }
+}
+
+void EISISLinkStateDB::SendLSDBToBGPLS(EISISLinkStateDB& walked, const EEventDataSendResponseToNSM& request,
+                                       const EISISRouter&)
+{
+    // The walked database answers from its own contents, gates and
+    // neighbour lookups, all under its own lock.
+    walked.lsdbLock.Lock();
+    for (const auto& [id, content] : walked.processedLspContents) {
+        if (const EISISBaseLinkState* pdu = content.pdu.Get()) {
+            walked.ExportLspContents(*pdu, kBgpLsAnswer, &request, false);
+        }
+    }
+    walked.lsdbLock.Unlock();
+}

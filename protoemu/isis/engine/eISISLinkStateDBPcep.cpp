@@ -1,0 +1,416 @@
+// PCEP reports of the link-state database (NSM type 81): the Prefix-SIDs
+// and Adjacency-SIDs (RFC 8667) the router and its simulated topologies
+// are configured with, and those learned from the device under test, for
+// the path computation client registered with the database. A report is a
+// 4096-byte buffer: the NSM header the handler writes, a 19-byte body
+// header, then records, never split across messages.
+#include <cstdio>
+#include <cstring>
+
+#include "eISISClv.h"
+#include "eISISClvSid.h"
+#include "eISISL3NetworkTopology.h"
+#include "eISISLinkStateDB.h"
+#include "eISISNSMMessageHandler.h"
+#include "eISISNeighbor.h"
+#include "eISISNetworkTopology.h"
+#include "eISISRouter.h"
+#include "eISISStateMachine.h"
+#include "eISISSubClvCodePoints.h"
+#include "ov_port_path.h"
+
+namespace {
+
+constexpr uint32_t kPcepHeader = 19;
+constexpr uint32_t kPcepMaxMessage = 4095;
+constexpr uint8_t kPcepConfigured = 0x01;
+constexpr uint8_t kPcepAnnounce = 0x02;
+constexpr int kPcepTraceLevel = 7;
+constexpr int kPcepRouterMatch = 1;
+
+void Put16(uint8_t* at, uint16_t v) { std::memcpy(at, &v, 2); }
+void Put32(uint8_t* at, uint32_t v) { std::memcpy(at, &v, 4); }
+
+void Append32(std::vector<uint8_t>& out, uint32_t v)
+{
+    const auto* b = reinterpret_cast<const uint8_t*>(&v);
+    out.insert(out.end(), b, b + 4);
+}
+
+using Srgb = std::vector<std::pair<uint32_t, uint32_t>>;  // {first label, size}
+
+Srgb RouterSrgb(const EISISRouter& router)
+{
+    Srgb out;
+    for (const EISISRouter::LabelRange& r : router.GetSrgbRanges()) out.emplace_back(r.firstLabel, r.size);
+    return out;
+}
+
+}  // namespace
+
+// --- the report buffer ------------------------------------------------------------------
+
+void EISISLinkStateDB::StartPcepReport(PcepReport& report) const
+{
+    std::memset(report.buffer, 0, sizeof report.buffer);
+    report.buffer[8] = static_cast<uint8_t>((report.configured ? kPcepConfigured : 0) |
+                                            (report.withdraw ? 0 : kPcepAnnounce));
+    const uint32_t ifIndex = stateMachines.empty() ? 0 : static_cast<uint32_t>(stateMachines.front()->ifIndex);
+    Put32(report.buffer + 11, ifIndex);
+    Put32(report.buffer + 15, report.threadIndex);
+    report.length = kPcepHeader;
+}
+
+bool EISISLinkStateDB::SendPcepReport(PcepReport& report, const char* who, int line)
+{
+    if (report.length <= kPcepHeader) return true;
+    const int body = static_cast<int>(report.length - 8);
+    Put16(report.buffer + 9, static_cast<uint16_t>(body));
+    EISISNSMMessageHandler* nsm = GetNsmMessageHandler();
+    const int result = nsm != nullptr ? nsm->SentToNSM(report.buffer, body, EISISNSMMessageHandler::kPcepReport)
+                                      : static_cast<int>(EISISNSMMessageHandler::kNoThread);
+    if (result == EISISNSMMessageHandler::kSent) return true;
+    char path[512];
+    if (ov_port_path(path, sizeof path, kPcepDebugFile) == 0) {
+        if (FILE* f = std::fopen(path, "a")) {
+            std::fprintf(f, "[%s:%d] SentToNSM Returned Error on writing %d bytes\n", who, line, body);
+            std::fclose(f);
+        }
+    }
+    return false;
+}
+
+bool EISISLinkStateDB::SendMsgToPCEPOnBufferFull(PcepReport& report, uint32_t size)
+{
+    if (report.length + size <= kPcepMaxMessage) return true;
+    SendPcepReport(report, "SendMsgToPCEPOnBufferFull", __LINE__);
+    StartPcepReport(report);
+    if (report.length + size <= kPcepMaxMessage) return true;
+    // Records are never split across messages; a group no message can
+    // hold is left out.
+    LogText(kPcepTraceLevel, "PCEP record group of " + std::to_string(size) + " bytes fits no message: dropped\n");
+    return false;
+}
+
+bool EISISLinkStateDB::AppendPcepRecords(PcepReport& report, const std::vector<uint8_t>& group)
+{
+    if (group.empty()) return true;
+    const auto size = static_cast<uint32_t>(group.size());
+    if (!SendMsgToPCEPOnBufferFull(report, size)) return false;
+    std::memcpy(report.buffer + report.length, group.data(), size);
+    report.length += size;
+    return true;
+}
+
+void EISISLinkStateDB::WritePrefixSidRecord(std::vector<uint8_t>& group, uint32_t sid, uint32_t label,
+                                            const EmProto_EIPAddress& prefix)
+{
+    const bool v6 = prefix.IsIPv6();
+    const uint16_t length = v6 ? 28 : 16;
+    group.push_back(1);
+    const auto* l = reinterpret_cast<const uint8_t*>(&length);
+    group.insert(group.end(), l, l + 2);
+    Append32(group, sid);
+    Append32(group, label);
+    group.push_back(v6 ? 0x02 : 0x01);
+    group.insert(group.end(), prefix.GetAddressBytes(), prefix.GetAddressBytes() + (v6 ? 16 : 4));
+}
+
+void EISISLinkStateDB::WriteAdjSidRecord(std::vector<uint8_t>& group, uint32_t sid, const uint8_t* local,
+                                         const uint8_t* neighbor)
+{
+    const uint8_t flags = static_cast<uint8_t>((local != nullptr ? 0x01 : 0) | (neighbor != nullptr ? 0x02 : 0));
+    const uint16_t length =
+        static_cast<uint16_t>(7 + (flags != 0 ? 1 : 0) + (local != nullptr ? 4 : 0) + (neighbor != nullptr ? 4 : 0));
+    group.push_back(2);
+    const auto* l = reinterpret_cast<const uint8_t*>(&length);
+    group.insert(group.end(), l, l + 2);
+    Append32(group, sid);
+    if (flags == 0) return;
+    group.push_back(flags);
+    if (local != nullptr) group.insert(group.end(), local, local + 4);
+    if (neighbor != nullptr) group.insert(group.end(), neighbor, neighbor + 4);
+}
+
+// --- labels -----------------------------------------------------------------------------
+
+uint32_t EISISLinkStateDB::ConfiguredSidLabel(uint32_t sid, bool vFlag, const Srgb& srgb)
+{
+    if (vFlag) return sid;
+    uint32_t index = sid;
+    for (const auto& [first, size] : srgb) {
+        if (index < size) return first + index;
+        index -= size;
+    }
+    return sid;
+}
+
+uint32_t EISISLinkStateDB::LearnedSidLabel(uint32_t sid, bool vFlag, const EISISClvRouterCapability* capability)
+{
+    if (vFlag) return sid;
+    return capability != nullptr ? SidIndexToLabel(*capability, sid) : 0;
+}
+
+// --- learned LSPs -----------------------------------------------------------------------
+
+const EISISClvRouterCapability* EISISLinkStateDB::FindNeighborRouterCapability(const EIsisRouterId* systemId) const
+{
+    EIsisRouterId wanted = systemId != nullptr ? *systemId : EIsisRouterId::Zero();
+    if (emulationMode == 0 && !circuits.empty()) {
+        const CircuitNeighborRecord* record = nullptr;
+        for (const CircuitNeighborRecord* r : circuits) {
+            if (r != nullptr && r->stateMachine != nullptr) {
+                record = r;
+                break;
+            }
+        }
+        EISISStateMachine::NeighbourList::const_iterator at;
+        const EISISNeighbor* neighbour = record != nullptr ? record->stateMachine->GetFirstNeighbour(at) : nullptr;
+        // No adjacency: no device under test to name.
+        if (neighbour == nullptr) return nullptr;
+        wanted = neighbour->GetSystemId();
+    }
+    if (!srEnabled || srv6Enabled) return nullptr;
+    for (const auto& [id, content] : processedLspContents) {
+        const EISISBaseLinkState* pdu = content.pdu.Get();
+        if (pdu == nullptr || id.GetFragment() != 0) continue;
+        if (id.GetSystemId() == wanted && id.GetCircuit() == 0) {
+            return dynamic_cast<const EISISClvRouterCapability*>(const_cast<EISISBaseLinkState*>(pdu)->FindClv(242));
+        }
+    }
+    return nullptr;
+}
+
+void EISISLinkStateDB::SendReceivedLSPInfoToPCEP(const EISISBaseLinkState& pdu,
+                                                 const EISISClvRouterCapability* capability, PcepReport* into,
+                                                 bool withdraw, uint32_t threadIndex)
+{
+    std::vector<uint8_t> group;
+    if (pdu.GetFragmentNumber() == 0) {
+        for (const EISISClvPtr& clv : pdu.GetClvs()) {
+            const auto* reach =
+                clv->GetType() == 22 ? dynamic_cast<const EISISClvExISReachability*>(clv.Get()) : nullptr;
+            EISISClvExISReachability::NeighborData entry;
+            if (reach == nullptr || !reach->GetNeighbor(0, entry)) continue;
+            uint32_t sid = 0;
+            uint8_t local[4], neighbor[4];
+            bool hasLocal = false, hasNeighbor = false;
+            for (const auto& sub : entry.subClvs) {
+                const uint32_t type = sub->GetType();
+                if (const auto* adj = type == 31 || type == 32 ? dynamic_cast<const EISISSubSClvAdjSid*>(sub.get())
+                                                               : nullptr) {
+                    // A label (V) that is not a 16-byte SRv6 SID.
+                    if ((adj->flags & EISISSubSClvAdjSid::kV) != 0 && adj->valueLength != 16 && !adj->sids.empty()) {
+                        sid = adj->sids.front();
+                    }
+                } else if (const auto* a = type == 6 ? dynamic_cast<const ESubClvIPv4InterfaceAddress*>(sub.get())
+                                                     : nullptr) {
+                    std::memcpy(local, a->address.GetAddressBytes(), 4);
+                    hasLocal = true;
+                } else if (const auto* n = type == 8 ? dynamic_cast<const ESubClvIPv4NeighborAddress*>(sub.get())
+                                                     : nullptr) {
+                    std::memcpy(neighbor, n->address.GetAddressBytes(), 4);
+                    hasNeighbor = true;
+                }
+            }
+            if (sid != 0) WriteAdjSidRecord(group, sid, hasLocal ? local : nullptr, hasNeighbor ? neighbor : nullptr);
+        }
+    }
+    for (const EISISClvPtr& clv : pdu.GetClvs()) {
+        const auto* reach = clv->GetType() == 135 ? dynamic_cast<const EISISClvExIPERI*>(clv.Get()) : nullptr;
+        for (unsigned i = 0; reach != nullptr && i < reach->GetCount(); ++i) {
+            EISISClvExIPERI::RouteData route;
+            reach->GetRoute(i, route);
+            const auto* sid = dynamic_cast<const EISISSubClvPrefixIPv4Sid*>(route.GetSubClv(0));
+            if (sid == nullptr || (sid->value.flags & EISISPrefixSidValue::kN) == 0) continue;
+            const bool v = (sid->value.flags & EISISPrefixSidValue::kV) != 0;
+            WritePrefixSidRecord(group, sid->value.sid, LearnedSidLabel(sid->value.sid, v, capability), route.prefix);
+        }
+    }
+    if (!multiTopologyEnabled) {
+        for (const EISISClvPtr& clv : pdu.GetClvs()) {
+            const auto* reach =
+                clv->GetType() == 236 ? dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get()) : nullptr;
+            for (unsigned i = 0; reach != nullptr && i < reach->GetCount(); ++i) {
+                EISISClvIPv6Reachability::RouteData route;
+                reach->GetRoute(i, route);
+                const auto* sid = dynamic_cast<const EISISSubClvPrefixIPv6Sid*>(route.GetSubClv(0));
+                if (sid == nullptr) continue;
+                const bool v = (sid->value.flags & EISISPrefixSidValue::kV) != 0;
+                WritePrefixSidRecord(group, sid->value.sid, LearnedSidLabel(sid->value.sid, v, capability),
+                                     route.prefix);
+            }
+        }
+    }
+    if (into != nullptr) {
+        AppendPcepRecords(*into, group);
+        return;
+    }
+    PcepReport own;
+    own.withdraw = withdraw;
+    own.threadIndex = threadIndex;
+    StartPcepReport(own);
+    AppendPcepRecords(own, group);
+    SendPcepReport(own, "SendReceivedLSPInfoToPCEP", __LINE__);
+}
+
+void EISISLinkStateDB::SendWithdrawnLSPInfoToPCEP(const EISISBaseLinkState& pdu)
+{
+    if (emulationMode != 0 || (clientFlags & kLsdbClient) == 0 || FindRouter(kPcepRouterMatch) == nullptr) return;
+    if (const EISISClvRouterCapability* capability = FindNeighborRouterCapability(nullptr)) {
+        SendReceivedLSPInfoToPCEP(pdu, capability, nullptr, true, 0);
+    }
+}
+
+void EISISLinkStateDB::GetLIandSendToPCEP(EISISRouter*, uint32_t threadIndex)
+{
+    lsdbLock.Lock();
+    const EISISClvRouterCapability* capability = FindNeighborRouterCapability(nullptr);
+    if (capability != nullptr && !stateMachines.empty()) {
+        PcepReport report;
+        report.threadIndex = threadIndex;
+        StartPcepReport(report);
+        for (const auto& [id, content] : processedLspContents) {
+            if (const EISISBaseLinkState* pdu = content.pdu.Get()) {
+                SendReceivedLSPInfoToPCEP(*pdu, capability, &report, false, threadIndex);
+            }
+        }
+        SendPcepReport(report, "GetLIandSendToPCEP", __LINE__);
+    }
+    lsdbLock.Unlock();
+}
+
+// --- configured identifiers -------------------------------------------------------------
+
+void EISISLinkStateDB::SendISISNetworkTopologyNodeInfoToPCEP(const EISISNetworkTopologyNode& node,
+                                                             const EISISRouter& router, bool withdraw,
+                                                             PcepReport* into, uint32_t threadIndex)
+{
+    if (emulationMode != 0 || (clientFlags & kLsdbClient) == 0 || stateMachines.empty() || !node.GetSrEnabled()) {
+        return;
+    }
+    // A node that advertises an SRGB of its own resolves its indexes
+    // through it.
+    Srgb srgb;
+    for (const auto& r : node.GetSrgbRanges()) srgb.emplace_back(r.firstLabel, r.rangeSize);
+    if (srgb.empty()) srgb = RouterSrgb(router);
+    PcepReport own;
+    PcepReport& report = into != nullptr ? *into : own;
+    if (into == nullptr) {
+        own.configured = true;
+        own.withdraw = withdraw;
+        own.threadIndex = threadIndex;
+        StartPcepReport(own);
+    }
+    auto add = [&](const std::vector<uint8_t>& group) { AppendPcepRecords(report, group); };
+    if (!node.GetSrv6Enabled() && node.GetNodeSidEnabled() && node.GetSidFlagN()) {
+        std::vector<uint8_t> group;
+        EmProto_EIPAddress prefix;
+        prefix.Set(node.GetNodePrefix(), EmProto_EIPAddress::kFamilyIPv4);
+        WritePrefixSidRecord(group, node.GetNodeSidValue(),
+                             ConfiguredSidLabel(node.GetNodeSidValue(), node.GetSidFlagV(), srgb), prefix);
+        add(group);
+    }
+    const auto* data = dynamic_cast<const EISISL3NetworkTopologyNodeData*>(node.GetData().get());
+    if (data != nullptr) {
+        auto block = [&](const EISISL3NetworkTopologyNodeData::RouteBlock& b) {
+            if (!b.routesEnabled || !b.prefixSidEnabled) return;
+            EmProto_EIPMaskedAddress current(b.prefix);
+            const int prefixLength = static_cast<int>(b.prefix.GetPrefixLength());
+            for (uint32_t i = 0; i < b.routeCount; ++i) {
+                std::vector<uint8_t> group;
+                const uint32_t sid = b.sidIndexStart + i;
+                WritePrefixSidRecord(group, sid, ConfiguredSidLabel(sid, b.vFlag, srgb), current);
+                add(group);
+                current.Increment(1u, prefixLength);
+            }
+        };
+        block(data->GetIpv4Routes());
+        block(data->GetIpv6Routes());
+    }
+    if (!node.GetSrv6Enabled() && node.GetSrCapIPv6()) {
+        const auto& links = node.GetLinks();
+        for (auto it = links.Begin(); it != links.End(); ++it) {
+            const EISISNetworkTopologyLinkNode* link = links.GetItem(it);
+            const auto* linkData = link != nullptr
+                                       ? dynamic_cast<const EISISL3NetworkTopologyLinkNodeData*>(link->GetData().get())
+                                       : nullptr;
+            if (linkData == nullptr || !linkData->GetAdjSidEnabled()) continue;
+            const auto& locals = linkData->GetInterfaceAddresses();
+            const auto& remotes = linkData->GetNeighborAddresses();
+            for (std::size_t i = 0; i < locals.size() && i < remotes.size(); ++i) {
+                if (!locals[i].IsIPv4()) continue;
+                std::vector<uint8_t> group;
+                WriteAdjSidRecord(group, linkData->GetAdjSidValue(), locals[i].GetAddressBytes(),
+                                  remotes[i].GetAddressBytes());
+                add(group);
+                break;
+            }
+        }
+    }
+    if (into == nullptr) SendPcepReport(own, "SendISISNetworkTopologyNodeInfoToPCEP", __LINE__);
+}
+
+void EISISLinkStateDB::SendISISNetworkTopologyInfoToPCEP(const EISISNetworkTopology& topology,
+                                                         const EISISRouter& router, bool withdraw, PcepReport* into,
+                                                         uint32_t threadIndex)
+{
+    if (emulationMode != 0 || (clientFlags & kLsdbClient) == 0 || stateMachines.empty()) return;
+    PcepReport own;
+    PcepReport* report = into;
+    if (report == nullptr) {
+        own.configured = true;
+        own.withdraw = withdraw;
+        own.threadIndex = threadIndex;
+        StartPcepReport(own);
+        report = &own;
+    }
+    const auto& nodes = topology.GetNodes();
+    for (auto it = nodes.Begin(); it != nodes.End(); ++it) {
+        const EISISNetworkTopologyNode* node = nodes.GetItem(it);
+        if (node != nullptr && node->IsEnabled()) {
+            SendISISNetworkTopologyNodeInfoToPCEP(*node, router, withdraw, report, threadIndex);
+        }
+    }
+    if (into == nullptr) SendPcepReport(own, "SendISISNetworkTopologyInfoToPCEP", __LINE__);
+}
+
+void EISISLinkStateDB::SendConfiguredTopologyInfoToPCEP(EISISRouter* router, uint32_t threadIndex)
+{
+    if (router == nullptr || !router->IsSrEnabled() || emulationMode != 0 || stateMachines.empty()) return;
+    PcepReport report;
+    report.configured = true;
+    report.threadIndex = threadIndex;
+    StartPcepReport(report);
+    const Srgb srgb = RouterSrgb(*router);
+    if (router->IsNodeSidEnabled() && router->GetNodeSidNFlag() && !router->IsSrv6Enabled()) {
+        std::vector<uint8_t> group;
+        EmProto_EIPAddress prefix;
+        prefix.Set(router->GetNodePrefix(), EmProto_EIPAddress::kFamilyIPv4);
+        WritePrefixSidRecord(group, router->GetNodeSidValue(),
+                             ConfiguredSidLabel(router->GetNodeSidValue(), router->GetNodeSidVFlag(), srgb), prefix);
+        AppendPcepRecords(report, group);
+    }
+    const ELSInterfaceList& interfaces = router->GetInterfaceList();
+    const auto* first = interfaces.Begin() != interfaces.End()
+                            ? dynamic_cast<const EISISInterface*>(interfaces.GetItem(interfaces.Begin()))
+                            : nullptr;
+    auto set = [](const EmProto_EIPAddress& a) {
+        const unsigned char* b = a.GetAddressBytes();
+        return a.IsIPv4() && (b[0] | b[1] | b[2] | b[3]) != 0;
+    };
+    if (first != nullptr && first->adjSidEnabled && !router->IsSrv6Enabled() && first->adjSidVFlag &&
+        set(linkIpv4AddressB)) {
+        std::vector<uint8_t> group;
+        WriteAdjSidRecord(group, first->adjSid, linkIpv4AddressB.GetAddressBytes(),
+                          set(linkIpv4AddressA) ? linkIpv4AddressA.GetAddressBytes() : nullptr);
+        AppendPcepRecords(report, group);
+    }
+    const auto& topologies = router->GetNetworkTopologies();
+    for (auto it = topologies.Begin(); it != topologies.End(); ++it) {
+        if (const EISISNetworkTopology* topology = topologies.GetItem(it)) {
+            SendISISNetworkTopologyInfoToPCEP(*topology, *router, false, &report, threadIndex);
+        }
+    }
+    SendPcepReport(report, "SendConfiguredTopologyInfoToPCEP", __LINE__);
+}
