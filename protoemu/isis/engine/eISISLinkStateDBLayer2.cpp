@@ -35,5 +35,3 @@ void EISISLinkStateDB::DestroyTRILLState() {}
 bool EISISLinkStateDB::AcceptMode1Lsp(const EISISBaseLinkState&) { return true; }
 
 bool EISISLinkStateDB::AcceptMode2Lsp(const EISISBaseLinkState&) { return true; }
-
-void EISISLinkStateDB::ForgetSpbNeighbour(const EIsisRouterId&) {}

@@ -8,18 +8,17 @@
 #include <vector>
 
 #include "eComponentId.h"
+#include "eISISEngineShared.h"
 #include "eISISLinkStateDB.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
 
-namespace {
+namespace isis_graceful_restart {
 
 using Engine = EISISStateMachine;
 using StateSet = uint32_t;
 
 constexpr int kUnchanged = -1;
-constexpr int kTraceState = 7;
-constexpr int kTracePdu = 6;
 
 constexpr StateSet In(int state) { return 1u << state; }
 
@@ -124,15 +123,17 @@ std::string TransitionLine(const char* prefix, const char* event, const char* fr
     return line + to + " \n";
 }
 
-}  // namespace
+}  // namespace isis_graceful_restart
+
+using namespace isis_graceful_restart;
 
 // --- dispatch -----------------------------------------------------------------------------
 
 void EISISStateMachine::RestartEvent(int event)
 {
     if (!HasRestartMachine()) return;
-    if (IsTraceOn(kTraceState)) {
-        TraceText(kTraceState, "Event For Router ID : " + systemId.ToHexString() +
+    if (IsTraceOn(EISISTraceLevel::kState)) {
+        TraceText(EISISTraceLevel::kState, "Event For Router ID : " + systemId.ToHexString() +
                                    "   StateMachine Id : " + componentId.ToString() + " \n");
     }
     const int old = restartStateNumber;
@@ -141,8 +142,8 @@ void EISISStateMachine::RestartEvent(int event)
         (this->*row->action)();
         if (row->next != kUnchanged) restartStateNumber = row->next;
     }
-    if (IsTraceOn(kTraceState) && old <= 5 && restartStateNumber <= 5) {
-        TraceText(kTraceState, TransitionLine("Event :  ", kRestartEventNames[event], NameOf(kRestartStateNames, old),
+    if (IsTraceOn(EISISTraceLevel::kState) && old <= 5 && restartStateNumber <= 5) {
+        TraceText(EISISTraceLevel::kState, TransitionLine("Event :  ", kRestartEventNames[event], NameOf(kRestartStateNames, old),
                                               NameOf(kRestartStateNames, restartStateNumber)));
     }
 }
@@ -150,8 +151,8 @@ void EISISStateMachine::RestartEvent(int event)
 void EISISStateMachine::StartEvent(int event)
 {
     if (!HasStartMachine()) return;
-    if (IsTraceOn(kTraceState)) {
-        TraceText(kTraceState, "Event For Router ID : " + systemId.ToHexString() +
+    if (IsTraceOn(EISISTraceLevel::kState)) {
+        TraceText(EISISTraceLevel::kState, "Event For Router ID : " + systemId.ToHexString() +
                                    "   StateMachine Id : " + componentId.ToString() + " \n");
     }
     const int old = restartStateNumber;
@@ -160,8 +161,8 @@ void EISISStateMachine::StartEvent(int event)
         (this->*row->action)();
         if (row->next != kUnchanged) restartStateNumber = row->next;
     }
-    if (IsTraceOn(kTraceState) && old <= 5 && restartStateNumber <= 5) {
-        TraceText(kTraceState, TransitionLine("Event :  ", kStartEventNames[event], NameOf(kStartStateNames, old),
+    if (IsTraceOn(EISISTraceLevel::kState) && old <= 5 && restartStateNumber <= 5) {
+        TraceText(EISISTraceLevel::kState, TransitionLine("Event :  ", kStartEventNames[event], NameOf(kStartStateNames, old),
                                               NameOf(kStartStateNames, restartStateNumber)));
     }
 }
@@ -169,15 +170,15 @@ void EISISStateMachine::StartEvent(int event)
 void EISISStateMachine::HelperEvent(int event, EISISNeighbor& neighbour)
 {
     if (helperState == nullptr) return;
-    if (IsTraceOn(kTraceState)) {
-        TraceText(kTraceState, "Event For Router ID : " + systemId.ToHexString() +
+    if (IsTraceOn(EISISTraceLevel::kState)) {
+        TraceText(EISISTraceLevel::kState, "Event For Router ID : " + systemId.ToHexString() +
                                    "   StateMachine Id : " + componentId.ToString() + " \n");
     }
     if (event < 0 || event > 3) {
-        TraceText(kTracePdu, "Warning: Event not handled in the helper statemachine \n");
+        TraceText(EISISTraceLevel::kPdu, "Warning: Event not handled in the helper statemachine \n");
         return;
     }
-    TraceText(kTracePdu, kHelperEventTraces[event]);
+    TraceText(EISISTraceLevel::kPdu, kHelperEventTraces[event]);
     const int old = helperStateNumber;
     if (const HelperRow* row = Find(kHelperTable, old, event)) {
         if (row->action != nullptr) (this->*row->action)(neighbour);
@@ -186,8 +187,8 @@ void EISISStateMachine::HelperEvent(int event, EISISNeighbor& neighbour)
     helperState = helperStateNumber == kGrAdjSuppressed
                       ? static_cast<EISISHelperState*>(EISISHelperState_AdjSuppressed::Instance())
                       : static_cast<EISISHelperState*>(EISISHelperState_Running::Instance());
-    if (IsTraceOn(kTraceState)) {
-        TraceText(kTraceState, TransitionLine("Helper event :  ", kHelperEventNames[event],
+    if (IsTraceOn(EISISTraceLevel::kState)) {
+        TraceText(EISISTraceLevel::kState, TransitionLine("Helper event :  ", kHelperEventNames[event],
                                               NameOf(kHelperStateNames, old),
                                               NameOf(kHelperStateNames, helperStateNumber)));
     }
@@ -392,7 +393,7 @@ void EISISStateMachine::CheckCsnpSet(const EIsisLspId& start, const EIsisLspId& 
     if (!IsCsnpSetComplete()) return;
     csnpSetSeen = true;
     csnpRanges.clear();
-    TraceText(kTraceState, " Generating RxCSNPSet event for restarting SM: \n");
+    TraceText(EISISTraceLevel::kState, " Generating RxCSNPSet event for restarting SM: \n");
     if (grMode == 1) {
         RestartEvent(kRestartRxCsnpSet);
     } else {
@@ -452,7 +453,7 @@ void EISISStateMachine::HelperOnRestartRequest(EISISNeighbor& neighbour)
     if (networkType != kNetworkPointToPoint) {
         // On a LAN only a restarting DIS needs the database from us.
         if (!IsRestartingDis(neighbour)) return;
-        TraceText(kTraceState, " DR is restarting and we are acting as a temp DR \n");
+        TraceText(EISISTraceLevel::kState, " DR is restarting and we are acting as a temp DR \n");
     }
     SendCsnps(false);
     if (lsdb != nullptr) lsdb->FloodAllLsps();
