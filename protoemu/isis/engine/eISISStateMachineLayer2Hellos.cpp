@@ -10,6 +10,7 @@
 #include "eISISLayer2Clv.h"
 #include "eISISLinkStateDB.h"
 #include "eISISStateMachine.h"
+#include "ePortable.h"
 
 namespace isis_layer2_hellos {
 
@@ -22,17 +23,232 @@ std::vector<const EISISClvPortCapability*> PortCapabilities(const EISISBaseHello
     return found;
 }
 
+template <class Clv>
+std::vector<const Clv*> ClvsOf(const EISISBaseHello& hello)
+{
+    std::vector<const Clv*> found;
+    for (const EISISClvPtr& clv : hello.GetClvs()) {
+        if (const auto* c = dynamic_cast<const Clv*>(clv.Get())) found.push_back(c);
+    }
+    return found;
+}
+
+EIsisRouterId MacId(const EmProto_EMACAddress& mac)
+{
+    EIsisRouterId id;
+    id.FromBlob(mac.GetBlob());
+    return id;
+}
+
+EmProto_EMACAddress MacOf(const EIsisRouterId& id)
+{
+    unsigned char bytes[6];
+    id.ToBytes(bytes);
+    EmProto_EMACAddress mac;
+    mac = EmProto_EBlob(bytes, 6);
+    return mac;
+}
+
+void AddOnce(std::vector<uint16_t>& vlans, uint16_t vlan)
+{
+    if (std::find(vlans.begin(), vlans.end(), vlan) == vlans.end()) vlans.push_back(vlan);
+}
+
+// Runs of consecutive VLAN ids, each one appointment of `nickname`.
+void AppendRanges(std::vector<AppointedForwarder>& out, uint16_t nickname, const std::vector<uint16_t>& vlans)
+{
+    for (size_t i = 0; i < vlans.size();) {
+        size_t j = i;
+        while (j + 1 < vlans.size() && vlans[j + 1] == vlans[j] + 1) ++j;
+        out.push_back({nickname, vlans[i], vlans[j]});
+        i = j + 1;
+    }
+}
+
+// RFC 6325 4.2.4.2: each enabled VLAN goes to the first neighbour (in
+// system-id order) that is no access port, announces the VLAN and, with a
+// limit, has not reached it; otherwise the DRB forwards it itself unless it
+// is a trunk or access port.
+void Appoint(EISISTRILLPortData& trill, bool limited)
+{
+    for (uint16_t v : trill.enabledVlans) {
+        bool taken = false;
+        for (auto& [id, n] : trill.trillNeighbours) {
+            if (limited && n.appointedVlans.size() >= trill.forwarderVlanLimit) continue;
+            if (n.ac != 0) continue;
+            if (std::find(n.enabledVlans.begin(), n.enabledVlans.end(), v) == n.enabledVlans.end()) continue;
+            n.appointedVlans.push_back(v);
+            taken = true;
+            break;
+        }
+        if (!taken && !trill.trunkPort && !trill.accessPort) AddOnce(trill.selfForwardedVlans, v);
+    }
+}
+
 }  // namespace isis_layer2_hellos
 
 using namespace isis_layer2_hellos;
 
+// --- TRILL hello reception (RFC 7177) -------------------------------------------------------
+
+uint16_t EISISStateMachine::TrillPortVlan() const
+{
+    return vlan != nullptr ? static_cast<uint16_t>(vlan->GetVlanId() & 0xFFF) : 1;
+}
+
+bool EISISStateMachine::IsTrillAdjacencyReported(const EIsisRouterId& rbridge) const
+{
+    if (lsdb == nullptr) return false;
+    const auto& known = lsdb->trillPortData.trillNeighbours;
+    auto found = known.find(rbridge);
+    return found != known.end() && found->second.state == TrillNeighbour::kReport;
+}
+
+bool EISISStateMachine::ProcessTrillHello(EISISBaseHello& hello, Acceptance& result)
+{
+    if (lsdb == nullptr) return true;
+    EISISTRILLPortData& trill = lsdb->trillPortData;
+    const EIsisRouterId sender = hello.GetSourceId();
+    const EIsisRouterId sourceMac = hello.GetSourceMACAddress();
+    TrillNeighbour& record = trill.FindOrAddNeighbour(sender);
+    if (record.mac == EIsisRouterId()) record.mac = sourceMac;
+    if (networkType == kNetworkPointToPoint) return true;
+    // RFC 6325 4.4.3: a port that hears a better port of its own router on
+    // the link stops until that port goes.
+    const bool ownMac = sourceMac == localSnpa;
+    if (trill.portInhibited && !ownMac) {
+        result.ignore = true;
+        return true;
+    }
+    if (ownMac) {
+        const uint32_t priority = hello.GetPriority();
+        const uint32_t own = static_cast<uint32_t>(GetOwnPriority());
+        if (priority > own || (priority == own && systemId < sender)) {
+            if (!trill.portInhibited) {
+                trill.portInhibited = true;
+                if (isDis) ResignDis();
+                trill.trillNeighbours.clear();
+                while (!neighbours.empty()) RemoveNeighbour(neighbours.front().get());
+            }
+            const uint32_t h = hello.GetHoldingTime() * 1000u;
+            StartTimer(helloTimer, kHelloTimer, static_cast<int>((ERandomRange(h, 0) + 3 * h) / 4), nullptr, 1);
+            result.ignore = true;
+            return true;
+        }
+    }
+    // RFC 7177 3: Detect until the neighbour lists this port.
+    bool hearsUs = false;
+    for (const EISISTRILLNeighborTLV* clv : ClvsOf<EISISTRILLNeighborTLV>(hello)) {
+        for (const EISISTRILLNeighborRecord& r : clv->records) {
+            if (MacId(r.mac) == localSnpa) hearsUs = true;
+        }
+        if (hearsUs) break;
+    }
+    if (!hearsUs) {
+        record.state = TrillNeighbour::kDetect;
+    } else if (record.state == TrillNeighbour::kDetect) {
+        record.state = TrillNeighbour::kTwoWay;
+    }
+    for (const EISISClvPortCapability* capability : ClvsOf<EISISClvPortCapability>(hello)) {
+        const EISISTRILLVLANFlagsSubTLV& flags = capability->vlanFlags;
+        if (flags.present) {
+            record.portId = flags.portId;
+            record.senderNickname = flags.senderNickname;
+            record.outerVlan = flags.outerVlan;
+            record.designatedVlan = flags.designatedVlan;
+            record.af = flags.af ? 1 : 0;
+            record.tr = flags.tr ? 1 : 0;
+            record.ac = flags.ac ? 1 : 0;
+            record.vm = flags.vm ? 1 : 0;
+            record.by = flags.by ? 1 : 0;
+        }
+        if (capability->enabledVlans.present) {
+            record.enabledVlans.clear();
+            const EISISTRILLEnabledVLANsSubTLV& enabled = capability->enabledVlans;
+            for (size_t k = 0; k < enabled.bitmap.size(); ++k) {
+                for (int i = 0; i < 8; ++i) {
+                    if ((enabled.bitmap[k] & (0x80u >> i)) != 0) {
+                        record.enabledVlans.push_back(static_cast<uint16_t>(enabled.startVlan + 8 * k + i));
+                    }
+                }
+            }
+        }
+        if (!isDis) {
+            if (capability->appointedForwarders.present) {
+                for (const EISISAppointedForwarderRecord& a : capability->appointedForwarders.records) {
+                    if (!trill.IsOwnNickname(a.appointeeNickname)) continue;
+                    for (uint32_t v = a.startVlan; v <= a.endVlan; ++v) AddOnce(trill.selfForwardedVlans, static_cast<uint16_t>(v));
+                }
+            }
+            trill.designatedVlanMismatch = TrillPortVlan() != record.designatedVlan;
+            // RFC 7177 2.2 (BY): the DRB reports its one neighbour directly.
+            const bool by = record.by != 0;
+            if (sender == disSystemId && by != trill.bypassPseudonode) {
+                trill.bypassPseudonode = by;
+                if (by) {
+                    if (!neighbours.empty() && neighbours.front() != nullptr) {
+                        const EIsisPseudonodeId id(neighbours.front()->GetSystemId(), 0);
+                        lsdb->ReplaceISNeighbor(*this, lanId, id, 0);
+                        trill.bypassedNeighbour = id;
+                    }
+                } else {
+                    lsdb->ReplaceISNeighbor(*this, trill.bypassedNeighbour, lanId, 0);
+                }
+            }
+        } else if (record.vm != 0) {
+            helloStale = true;
+        }
+    }
+    if (record.state == TrillNeighbour::kTwoWay) {
+        if (trill.mtuProbing) {
+            SendMtuProbe(sender);
+            return true;
+        }
+        record.state = TrillNeighbour::kReport;
+        helloStale = true;
+    }
+    return true;
+}
+
+int EISISStateMachine::SendMtuProbe(const EIsisRouterId& rbridge)
+{
+    if (lsdb == nullptr) return 0;
+    EISISTRILLPortData& trill = lsdb->trillPortData;
+    TrillNeighbour& record = trill.FindOrAddNeighbour(rbridge);
+    if (record.mtuProbesSent < trill.mtuProbeLimit) {
+        ++record.mtuProbesSent;
+        EISISMTUProbe probe;
+        probe.probeId = systemId;
+        probe.probeSourceId = systemId;
+        probe.PadToLength(static_cast<int>(trill.mtuProbeSize));
+        return Send(probe) ? 1 : 0;
+    }
+    // RFC 7177 4: no acknowledgement to any probe; the link fails the test.
+    record.mtu = 0;
+    record.mtuFailedFlags = 1;
+    helloStale = true;
+    return 0;
+}
+
+void EISISStateMachine::ProcessMtuAck(EISISMTUAck& ack)
+{
+    if (lsdb == nullptr || ack.probeSourceId != systemId) return;
+    TrillNeighbour& record = lsdb->trillPortData.FindOrAddNeighbour(ack.ackSourceId);
+    record.mtuFailedFlags = 0;
+    record.mtuProbesSent = 0;
+    record.mtu = static_cast<uint16_t>(ack.GetDecodedLength());
+    record.state = TrillNeighbour::kReport;
+    helloStale = true;
+}
+
+void EISISStateMachine::ArmTrillDataTimer(int ms)
+{
+    CancelTimer(trillDataTimer);
+    StartTimer(trillDataTimer, kTrillDataTimer, ms, nullptr, 1);
+}
+
+// The TRILL data channel's pings pace themselves by their replies.
 void EISISStateMachine::OnTrillDataTimer() {}
-
-void EISISStateMachine::ProcessMtuAck(EISISMTUAck&) {}
-
-bool EISISStateMachine::IsTrillAdjacencyReported(const EIsisRouterId&) const { return false; }
-
-bool EISISStateMachine::ProcessTrillHello(EISISBaseHello&, Acceptance&) { return true; }
 
 // --- SPB (IEEE 802.1aq 28.12) --------------------------------------------------------------
 
@@ -109,8 +325,134 @@ bool EISISStateMachine::ProcessSpbHello(EISISBaseHello& hello, Acceptance& resul
     return true;
 }
 
-void EISISStateMachine::UpdateTrillBypass() {}
+// --- TRILL hello contents (RFC 7176 4.4, RFC 6325 4.2.4) --------------------------------------------
 
-void EISISStateMachine::AddTrillNeighborClvs(EISISBaseHello&) {}
+void EISISStateMachine::UpdateTrillBypass()
+{
+    if (lsdb == nullptr) return;
+    EISISTRILLPortData& trill = lsdb->trillPortData;
+    const auto reported = std::count_if(trill.trillNeighbours.begin(), trill.trillNeighbours.end(),
+                                        [](const auto& n) { return n.second.state == TrillNeighbour::kReport; });
+    if (reported >= 2) {
+        if (!trill.bypassPseudonode) return;
+        trill.bypassPseudonode = false;
+        lsdb->CreatePseudonodeLsp(*this, lanId);
+        lsdb->ReplaceISNeighbor(*this, trill.bypassedNeighbour, lanId, 0);
+        trill.bypassedNeighbour = EIsisPseudonodeId();
+        return;
+    }
+    if (!trill.bypassPseudonode) {
+        trill.bypassPseudonode = true;
+        lsdb->RemovePseudonodeLsp();
+    }
+    // The one neighbour is reported in the pseudonode's place, also when it
+    // came after the bypass began.
+    if (neighbours.empty() || neighbours.front() == nullptr) return;
+    const EIsisPseudonodeId id(neighbours.front()->GetSystemId(), 0);
+    if (trill.bypassedNeighbour == id) return;
+    const EIsisPseudonodeId from = trill.bypassedNeighbour == EIsisPseudonodeId() ? lanId : trill.bypassedNeighbour;
+    lsdb->ReplaceISNeighbor(*this, from, id, 0);
+    trill.bypassedNeighbour = id;
+}
 
-void EISISStateMachine::AddTrillPortCapability(EISISBaseHello&) {}
+void EISISStateMachine::AddTrillNeighborClvs(EISISBaseHello& hello)
+{
+    if (lsdb == nullptr || networkType == kNetworkPointToPoint) return;
+    const auto& known = lsdb->trillPortData.trillNeighbours;
+    if (known.empty()) return;
+    // RFC 7176 2.5: S marks the CLV of the smallest MAC, L that of the
+    // largest.
+    auto clv = std::make_unique<EISISTRILLNeighborTLV>();
+    clv->sFlag = true;
+    for (const auto& [id, n] : known) {
+        if (clv->GetLength() + 11 > 255) {
+            hello.AddClv(ShareClv(std::move(clv)));
+            clv = std::make_unique<EISISTRILLNeighborTLV>();
+        }
+        EISISTRILLNeighborRecord r;
+        r.failed = n.mtuFailedFlags != 0;
+        r.mtu = n.mtu;
+        r.mac = MacOf(n.mac);
+        clv->records.push_back(r);
+    }
+    clv->lFlag = true;
+    hello.AddClv(ShareClv(std::move(clv)));
+}
+
+void EISISStateMachine::AppointForwardersRule1()
+{
+    EISISTRILLPortData& trill = lsdb->trillPortData;
+    if (trill.trunkPort && trill.accessPort) return;
+    for (uint16_t v : trill.enabledVlans) AddOnce(trill.selfForwardedVlans, v);
+}
+
+void EISISStateMachine::AppointForwardersRule3() { Appoint(lsdb->trillPortData, true); }
+
+void EISISStateMachine::AppointForwardersRule4() { Appoint(lsdb->trillPortData, false); }
+
+void EISISStateMachine::BuildAppointedForwarderRanges()
+{
+    EISISTRILLPortData& trill = lsdb->trillPortData;
+    for (auto& [id, n] : trill.trillNeighbours) {
+        if (n.appointedVlans.empty()) continue;
+        AppendRanges(trill.appointedForwarders, n.senderNickname, n.appointedVlans);
+        n.appointedVlans.clear();
+    }
+    AppendRanges(trill.appointedForwarders, trill.OwnNickname(systemId), trill.selfForwardedVlans);
+    trill.selfForwardedVlans.clear();
+}
+
+void EISISStateMachine::AddTrillPortCapability(EISISBaseHello& hello)
+{
+    if (lsdb == nullptr || networkType == kNetworkPointToPoint) return;
+    EISISTRILLPortData& trill = lsdb->trillPortData;
+    if (isDis) {
+        trill.selfForwardedVlans.clear();
+        switch (trill.forwarderRule) {
+        case 1: AppointForwardersRule1(); break;
+        case 3: AppointForwardersRule3(); break;
+        case 4: AppointForwardersRule4(); break;
+        default: break;
+        }
+        BuildAppointedForwarderRanges();
+    }
+    auto clv = std::make_unique<EISISClvPortCapability>();
+    clv->topologyId = trill.mtId;
+    EISISTRILLVLANFlagsSubTLV& flags = clv->vlanFlags;
+    flags.present = true;
+    flags.portId = 1;
+    flags.senderNickname = trill.OwnNickname(systemId);
+    flags.af = !isDis && !trill.selfForwardedVlans.empty();
+    flags.ac = trill.accessPort;
+    flags.vm = !isDis && trill.vlanMapping;
+    flags.by = isDis && trill.bypassPseudonode;
+    flags.outerVlan = TrillPortVlan();
+    flags.designatedVlan = TrillPortVlan();
+    flags.tr = trill.trunkPort;
+    if (!flags.tr && !trill.enabledVlans.empty()) {
+        // One bit per VLAN from the first enabled one to the last, most
+        // significant first; the last byte may be partial.
+        EISISTRILLEnabledVLANsSubTLV& enabled = clv->enabledVlans;
+        enabled.present = true;
+        enabled.startVlan = trill.enabledVlans.front();
+        const uint16_t span = static_cast<uint16_t>(trill.enabledVlans.back() - enabled.startVlan + 1);
+        enabled.bitmap.assign((span + 7) / 8, 0);
+        for (uint16_t v : trill.enabledVlans) {
+            const uint16_t bit = static_cast<uint16_t>(v - enabled.startVlan);
+            if (bit < span) enabled.bitmap[bit / 8] |= static_cast<uint8_t>(0x80u >> (bit % 8));
+        }
+    }
+    if (isDis && !trill.appointedForwarders.empty()) {
+        clv->appointedForwarders.present = true;
+        for (const AppointedForwarder& a : trill.appointedForwarders) {
+            clv->appointedForwarders.records.push_back({a.nickname, a.startVlan, a.endVlan});
+        }
+        trill.appointedForwarders.clear();
+    }
+    if (trillDataChannel != nullptr) {
+        clv->portTrillVersion.present = true;
+        clv->portTrillVersion.maxVersion = 0;
+        clv->portTrillVersion.flags = 0x81000000u;
+    }
+    hello.AddClv(ShareClv(std::move(clv)));
+}

@@ -476,6 +476,21 @@ public:
     // helping a neighbour never opens the own machine's gates.
     int32_t helperStateNumber = kGrRunning;
 
+    // --- TRILL hellos (RFC 6325 4.4, RFC 7176 4.4, RFC 7177) -----------------------------
+    // An MTU probe of the database's probe size to the RBridge; the send
+    // result, 0 when its probes are used up (the test then failed).
+    int SendMtuProbe(const EIsisRouterId& systemId);
+    // Cancels and re-arms timer 1011 for the TRILL data channel.
+    void ArmTrillDataTimer(int ms);
+    // The appointed-forwarder rules of a DRB, and their appointments as
+    // VLAN ranges.
+    void AppointForwardersRule1();
+    void AppointForwardersRule3();
+    void AppointForwardersRule4();
+    void BuildAppointedForwarderRanges();
+    // The port's VLAN, 1 without one.
+    uint16_t TrillPortVlan() const;
+
     // --- the neighbour records' view of the engine (EISISNeighborEngine) -------------------
     int GetCircuitType() const override { return static_cast<int>(networkType); }
     int GetLevelBits() const override { return static_cast<int>(level); }
