@@ -14,25 +14,6 @@
 
 namespace isis_layer2_hellos {
 
-std::vector<const EISISClvPortCapability*> PortCapabilities(const EISISBaseHello& hello)
-{
-    std::vector<const EISISClvPortCapability*> found;
-    for (const EISISClvPtr& clv : hello.GetClvs()) {
-        if (const auto* c = dynamic_cast<const EISISClvPortCapability*>(clv.Get())) found.push_back(c);
-    }
-    return found;
-}
-
-template <class Clv>
-std::vector<const Clv*> ClvsOf(const EISISBaseHello& hello)
-{
-    std::vector<const Clv*> found;
-    for (const EISISClvPtr& clv : hello.GetClvs()) {
-        if (const auto* c = dynamic_cast<const Clv*>(clv.Get())) found.push_back(c);
-    }
-    return found;
-}
-
 EIsisRouterId MacId(const EmProto_EMACAddress& mac)
 {
     EIsisRouterId id;
@@ -261,7 +242,7 @@ bool EISISStateMachine::ProcessSpbHello(EISISBaseHello& hello, Acceptance& resul
     SpbPortData& spb = lsdb->spbPortData;
     const EIsisRouterId sender = hello.GetSourceId();
     spb.neighbourSystemId = sender;
-    const std::vector<const EISISClvPortCapability*> capabilities = PortCapabilities(hello);
+    const std::vector<const EISISClvPortCapability*> capabilities = ClvsOf<EISISClvPortCapability>(hello);
     bool refused = false;
     if (!capabilities.empty()) {
         std::vector<EISISSPBMBVidTuple> tuples;

@@ -26,12 +26,7 @@ constexpr StateSet In(int state) { return 1u << state; }
 // under way.
 constexpr StateSet kUnderWay = In(Engine::kGrRestarting) | In(Engine::kGrSeenRestartAck) | In(Engine::kGrSeenCsnpSet);
 
-struct OwnRow {
-    StateSet states;
-    int event;
-    void (Engine::*action)();
-    int next;
-};
+using OwnRow = Engine::OwnRow;
 
 // RFC 5306 3.3 for a restarting router; Running ignores every event.
 constexpr OwnRow kRestartTable[] = {
@@ -129,42 +124,36 @@ using namespace isis_graceful_restart;
 
 // --- dispatch -----------------------------------------------------------------------------
 
-void EISISStateMachine::RestartEvent(int event)
+// Both own machines: the row of the current state and the event acts and
+// names the next state; the trace shows the move (RFC 5306 3.3, 3.4).
+template <std::size_t N, std::size_t E, std::size_t S>
+void EISISStateMachine::RunOwnMachine(const OwnRow (&table)[N], int event, const char* const (&events)[E],
+                                      const char* const (&states)[S])
 {
-    if (!HasRestartMachine()) return;
     if (IsTraceOn(EISISTraceLevel::kState)) {
         TraceText(EISISTraceLevel::kState, "Event For Router ID : " + systemId.ToHexString() +
-                                   "   StateMachine Id : " + componentId.ToString() + " \n");
+                                               "   StateMachine Id : " + componentId.ToString() + " \n");
     }
     const int old = restartStateNumber;
-    if (event < 0 || event > kRestartLsdbSync) return;
-    if (const OwnRow* row = Find(kRestartTable, old, event)) {
+    if (event < 0 || static_cast<std::size_t>(event) >= E) return;
+    if (const OwnRow* row = Find(table, old, event)) {
         (this->*row->action)();
         if (row->next != kUnchanged) restartStateNumber = row->next;
     }
     if (IsTraceOn(EISISTraceLevel::kState) && old <= 5 && restartStateNumber <= 5) {
-        TraceText(EISISTraceLevel::kState, TransitionLine("Event :  ", kRestartEventNames[event], NameOf(kRestartStateNames, old),
-                                              NameOf(kRestartStateNames, restartStateNumber)));
+        TraceText(EISISTraceLevel::kState, TransitionLine("Event :  ", events[event], NameOf(states, old),
+                                                          NameOf(states, restartStateNumber)));
     }
+}
+
+void EISISStateMachine::RestartEvent(int event)
+{
+    if (HasRestartMachine()) RunOwnMachine(kRestartTable, event, kRestartEventNames, kRestartStateNames);
 }
 
 void EISISStateMachine::StartEvent(int event)
 {
-    if (!HasStartMachine()) return;
-    if (IsTraceOn(EISISTraceLevel::kState)) {
-        TraceText(EISISTraceLevel::kState, "Event For Router ID : " + systemId.ToHexString() +
-                                   "   StateMachine Id : " + componentId.ToString() + " \n");
-    }
-    const int old = restartStateNumber;
-    if (event < 0 || event > kStartLsdbSync) return;
-    if (const OwnRow* row = Find(kStartTable, old, event)) {
-        (this->*row->action)();
-        if (row->next != kUnchanged) restartStateNumber = row->next;
-    }
-    if (IsTraceOn(EISISTraceLevel::kState) && old <= 5 && restartStateNumber <= 5) {
-        TraceText(EISISTraceLevel::kState, TransitionLine("Event :  ", kStartEventNames[event], NameOf(kStartStateNames, old),
-                                              NameOf(kStartStateNames, restartStateNumber)));
-    }
+    if (HasStartMachine()) RunOwnMachine(kStartTable, event, kStartEventNames, kStartStateNames);
 }
 
 void EISISStateMachine::HelperEvent(int event, EISISNeighbor& neighbour)

@@ -444,6 +444,16 @@ public:
     // Whether the interface has a restart (mode 1) or start (mode 2) machine.
     bool HasRestartMachine() const { return grEnabled && grMode == 1; }
     bool HasStartMachine() const { return grEnabled && grMode == 2; }
+    // One row of the restart or start machine's table.
+    struct OwnRow {
+        uint32_t states;  // a bit per state number
+        int event;
+        void (EISISStateMachine::*action)();
+        int next;  // a state number, or -1 for unchanged
+    };
+    template <std::size_t N, std::size_t E, std::size_t S>
+    void RunOwnMachine(const OwnRow (&table)[N], int event, const char* const (&events)[E],
+                       const char* const (&states)[S]);
     // The actions the machines' tables name.
     void RestartOnRouterRestarts();
     void RestartOnRxRestartAck();

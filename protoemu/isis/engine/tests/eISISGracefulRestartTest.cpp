@@ -16,6 +16,7 @@
 #include "eISISHello.h"
 #include "eISISSequence.h"
 #include "eRefereeSupport.h"
+#include "eISISEngineShared.h"
 #include "isisEngineTestSupport.h"
 
 namespace isisgracefulrestart_test {
@@ -41,10 +42,8 @@ const EIsisLspId kHighest = Id(0xFFFFFFFF, 0xFFFF, 0xFF, 0xFF);
 // The restart CLV of a hello, or none.
 const EISISClvRestart* RestartClv(const EISISMessage& pdu)
 {
-    for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        if (const auto* r = dynamic_cast<const EISISClvRestart*>(clv.Get())) return r;
-    }
-    return nullptr;
+    const auto found = ClvsOf<EISISClvRestart>(pdu);
+    return found.empty() ? nullptr : found.front();
 }
 
 struct GracefulRestart : testing::Test {

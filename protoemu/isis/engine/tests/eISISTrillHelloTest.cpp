@@ -17,6 +17,7 @@
 #include "eISISHello.h"
 #include "eISISLayer2Clv.h"
 #include "eRefereeSupport.h"
+#include "eISISEngineShared.h"
 #include "isisEngineTestSupport.h"
 
 namespace isistrillhello_test {
@@ -40,16 +41,6 @@ EmProto_EMACAddress Mac(const EIsisRouterId& id)
     EmProto_EMACAddress m;
     m = EmProto_EBlob(b, 6);
     return m;
-}
-
-template <class Clv>
-std::vector<const Clv*> ClvsOf(const EISISMessage& pdu)
-{
-    std::vector<const Clv*> found;
-    for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        if (const auto* c = dynamic_cast<const Clv*>(clv.Get())) found.push_back(c);
-    }
-    return found;
 }
 
 struct TrillHello : testing::Test {
