@@ -1,6 +1,8 @@
 // The database's side of the layer-2 hellos' port data: the TRILL
 // nicknames the hellos name, the own SPB base VIDs they are checked
 // against, and a neighbour bridge forgotten with its learned counts.
+#include <algorithm>
+
 #include "eISISLinkStateDB.h"
 #include "ePort.h"
 #include "eISISSpbInstanceRecord.h"
@@ -28,6 +30,12 @@ bool EISISTRILLPortData::IsOwnNickname(uint16_t nickname) const
         if (entry.owner == 0 && entry.nickname == nickname) return true;
     }
     return false;
+}
+
+void EISISTRILLPortData::EnableVlan(uint16_t vlan)
+{
+    auto at = std::lower_bound(enabledVlans.begin(), enabledVlans.end(), vlan);
+    if (at == enabledVlans.end() || *at != vlan) enabledVlans.insert(at, vlan);
 }
 
 void EISISLinkStateDB::RefreshOwnSpbBaseVids()

@@ -60,6 +60,9 @@ struct EISISTRILLPortData {
     // known.
     uint16_t OwnNickname(const EIsisRouterId& systemId) const;
     bool IsOwnNickname(uint16_t nickname) const;
+    // Enables a VLAN on the port, keeping the list ascending and each VLAN
+    // once.
+    void EnableVlan(uint16_t vlan);
 
     std::map<EIsisRouterId, TrillNeighbour> trillNeighbours;
     std::vector<TrillNicknameEntry> nicknames;

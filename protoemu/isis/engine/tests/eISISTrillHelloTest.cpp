@@ -303,6 +303,20 @@ TEST_F(TrillHello, TheDrbsCapabilityAppointsThisRBridgeAndSwitchesTheBypass)
 
 // --- our hellos -----------------------------------------------------------------------------------------
 
+TEST_F(TrillHello, EachTrillInterfaceEnablesItsVlanOnThePortOnce)
+{
+    lab.port.Server().StoreEmulationMode(EISISServer::kModeTrill);
+    Engine& e = Make();
+    EXPECT_EQ((std::vector<uint16_t>{1}), Trill().enabledVlans) << "no VLAN: 1";
+    // Another engine of the port: its VLAN once, the list in order.
+    Trill().EnableVlan(30);
+    EISISStateMachine other(&lab.port.port, lab.lsdb.get(), EmProto_EComponentId(TestPort::LsdbPath(1, 1)), 1);
+    EXPECT_EQ((std::vector<uint16_t>{1, 30}), Trill().enabledVlans);
+    Trill().EnableVlan(7);
+    EXPECT_EQ((std::vector<uint16_t>{1, 7, 30}), Trill().enabledVlans);
+    EXPECT_EQ(1, e.TrillPortVlan());
+}
+
 TEST_F(TrillHello, EnabledVlansBecomeABitmapFromTheFirstVlan)
 {
     struct Case {
