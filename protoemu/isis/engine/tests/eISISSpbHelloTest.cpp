@@ -4,7 +4,13 @@
 // bridge on the interface not heard.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "eClock.h"
+#include "eISISEngineShared.h"
+#include "eISISSpbInstanceRecord.h"
+#include "eRefereeSupport.h"
+#include "../../wire/tests/isisTestSupport.h"
 #include "eISISHello.h"
 #include "eISISLayer2Clv.h"
 #include "isisEngineTestSupport.h"
@@ -170,6 +176,69 @@ TEST_F(SpbHello, ForgettingACountedBridgeLowersTheLearnedCounts)
     EXPECT_TRUE(spb.neighbours.empty());
     lab.lsdb->ForgetSpbNeighbour(kBridge);
     EXPECT_EQ(1, e.GetStatistic(EISISInterfaceStat::kRBridgesLearned)) << "once only";
+}
+
+// The router's SPB instance: topology 5, the MCIDs, base VIDs 100 (ECT A)
+// and 200 (ECT B).
+void AddSpbInstance(EISISLinkStateDB& lsdb)
+{
+    SpbInstanceRecord::BaseVidRanges ranges;
+    for (const auto& [vid, index] : {std::pair<uint32_t, int32_t>{100, 0}, {200, 1}}) {
+        EISISSPBBaseVIDRange range;
+        range.SetEnabled(true);
+        range.SetBaseVid(vid);
+        range.SetEctAlgorithmIndex(index);
+        ranges.AddCopy(range);
+    }
+    lsdb.spbEctAlgorithms[0] = kEctA;
+    lsdb.spbEctAlgorithms[1] = kEctB;
+    const unsigned char name[32] = {'s', 'p', 'b'};
+    const unsigned char digest[16] = {0xD1, 0x6E, 0x57};
+    lsdb.spbInstance = new SpbInstanceRecord(5, EmProto_EBlob(name, 32), EmProto_EBlob(digest, 16),
+                                             EmProto_EBlob(name, 32), EmProto_EBlob(digest, 16), ranges);
+}
+
+TEST_F(SpbHello, TheAgreementTakesTheConfiguredBaseVids)
+{
+    Engine& e = Make();
+    lab.lsdb->spbPortData.ownBaseVids.clear();
+    AddSpbInstance(*lab.lsdb);
+    e.ReceiveHello(*Hello(kBridge, {{{100, kEctA}, {200, kEctB}}}));
+    EXPECT_EQ(1u, e.neighbours.size());
+    EXPECT_EQ((std::map<uint16_t, uint32_t>{{100, kEctA}, {200, kEctB}}), lab.lsdb->spbPortData.ownBaseVids);
+}
+
+struct LiveISISSpbTshark : SpbHello {};
+
+TEST_F(LiveISISSpbTshark, ReadsTheMcidAndBaseVidsOfOurHello)
+{
+    if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
+    Engine& e = Make();
+    AddSpbInstance(*lab.lsdb);
+    e.MarkHelloStale();
+    ASSERT_TRUE(e.SendHello());
+    const EISISBaseHello& hello = *e.GetCachedHello();
+    ASSERT_FALSE(ClvsOf<EISISClvPortCapability>(hello).empty());
+    EISISBaseHello& sent = const_cast<EISISBaseHello&>(hello);
+    const std::vector<std::vector<unsigned char>> frames = {
+        IsisTest::LlcFrame(sent, EIsisRouterId(0x02000000, 0x6401), EISISMessage::AllL1IS())};
+    const std::string path = Referee::TempDir() + "/spb.pcap";
+    ASSERT_TRUE(Referee::WritePcap(path, frames));
+    const std::string base = "tshark -r " + path + " -T fields -e ";
+    const auto bvid = Referee::RunLines(base + "isis.hello.bvid");
+    const auto ect = Referee::RunLines(base + "isis.hello.ect");
+    const auto details = Referee::RunLines("tshark -r " + path + " -V");
+    const auto malformed = Referee::RunLines("tshark -r " + path + " -Y '_ws.malformed || _ws.expert.severity >= 6291456'");
+    unlink(path.c_str());
+    rmdir(path.substr(0, path.rfind('/')).c_str());
+    EXPECT_EQ((std::vector<std::string>{"0x0064,0x00c8"}), bvid);
+    EXPECT_EQ((std::vector<std::string>{"00-80-c2-01,00-80-c2-02"}), ect);
+    // The MCID and the auxiliary MCID: format selector 0, then our
+    // configuration name.
+    EXPECT_EQ(2, std::count_if(details.begin(), details.end(), [](const std::string& line) {
+                  return line.find("MCID: 00737062000000") != std::string::npos;
+              }));
+    EXPECT_TRUE(malformed.empty()) << malformed.front();
 }
 
 }  // namespace isisspbhello_test
