@@ -21,15 +21,6 @@ EIsisRouterId MacId(const EmProto_EMACAddress& mac)
     return id;
 }
 
-EmProto_EMACAddress MacOf(const EIsisRouterId& id)
-{
-    unsigned char bytes[6];
-    id.ToBytes(bytes);
-    EmProto_EMACAddress mac;
-    mac = EmProto_EBlob(bytes, 6);
-    return mac;
-}
-
 void AddOnce(std::vector<uint16_t>& vlans, uint16_t vlan)
 {
     if (std::find(vlans.begin(), vlans.end(), vlan) == vlans.end()) vlans.push_back(vlan);
@@ -353,7 +344,7 @@ void EISISStateMachine::AddTrillNeighborClvs(EISISBaseHello& hello)
         EISISTRILLNeighborRecord r;
         r.failed = n.mtuFailedFlags != 0;
         r.mtu = n.mtu;
-        r.mac = MacOf(n.mac);
+        r.mac = n.mac.ToMACAddress();
         clv->records.push_back(r);
     }
     clv->lFlag = true;

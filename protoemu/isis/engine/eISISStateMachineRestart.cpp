@@ -220,6 +220,24 @@ void EISISStateMachine::SendFreshHello()
     SendHello();
 }
 
+void EISISStateMachine::ResumeNormalHellos()
+{
+    sendRR = false;
+    sendSA = false;
+    SendFreshHello();
+    ArmHelloTimer(1);
+}
+
+void EISISStateMachine::EndStartHandshake()
+{
+    StopT1();
+    t1ExpiryCount = 0;
+    sendRR = false;
+    sendSA = true;
+    SendFreshHello();
+    ArmHelloTimer(1);
+}
+
 // --- the restart machine's actions ----------------------------------------------------------
 
 void EISISStateMachine::RestartOnRouterRestarts()
@@ -245,10 +263,7 @@ void EISISStateMachine::RestartOnRxCsnpSet()
 void EISISStateMachine::RestartOnRxWithoutRestartTlv()
 {
     StopT1();
-    sendRR = false;
-    sendSA = false;
-    SendFreshHello();
-    ArmHelloTimer(1);
+    ResumeNormalHellos();
 }
 
 void EISISStateMachine::RestartOnT1Expiry()
@@ -261,28 +276,16 @@ void EISISStateMachine::RestartOnNthT1Expiry()
 {
     t1ExpiryCount = 0;
     StopT1();
-    sendRR = false;
-    sendSA = false;
-    SendFreshHello();
-    ArmHelloTimer(1);
+    ResumeNormalHellos();
 }
 
 void EISISStateMachine::RestartOnT2Expiry()
 {
-    sendRR = false;
-    sendSA = false;
-    SendFreshHello();
+    ResumeNormalHellos();
     rrSent = false;
-    ArmHelloTimer(1);
 }
 
-void EISISStateMachine::RestartOnT3Expiry()
-{
-    sendRR = false;
-    sendSA = false;
-    SendFreshHello();
-    ArmHelloTimer(1);
-}
+void EISISStateMachine::RestartOnT3Expiry() { ResumeNormalHellos(); }
 
 void EISISStateMachine::RestartOnLsdbSync() { RestartOnT2Expiry(); }
 
@@ -297,24 +300,12 @@ void EISISStateMachine::StartOnRouterStarts()
 
 void EISISStateMachine::StartOnRxRestartAck()
 {
-    if (!csnpSetSeen) return;
-    StopT1();
-    t1ExpiryCount = 0;
-    sendRR = false;
-    sendSA = true;
-    SendFreshHello();
-    ArmHelloTimer(1);
+    if (csnpSetSeen) EndStartHandshake();
 }
 
 void EISISStateMachine::StartOnRxCsnpSet()
 {
-    if (!restartAckSeen) return;
-    StopT1();
-    t1ExpiryCount = 0;
-    sendRR = false;
-    sendSA = true;
-    SendFreshHello();
-    ArmHelloTimer(1);
+    if (restartAckSeen) EndStartHandshake();
 }
 
 void EISISStateMachine::StartOnRxWithoutRestartTlv() { RestartOnRxWithoutRestartTlv(); }
@@ -360,11 +351,7 @@ void EISISStateMachine::StartOnNthT1Expiry()
         ArmHelloTimer(1);
         return;
     }
-    t1Stopped = true;
-    sendRR = false;
-    sendSA = true;
-    SendFreshHello();
-    ArmHelloTimer(1);
+    EndStartHandshake();
 }
 
 void EISISStateMachine::StartOnT2Expiry() { RestartOnT2Expiry(); }

@@ -477,6 +477,11 @@ public:
     // T1 is over: cancelled and marked stopped.
     void StopT1();
     void SendFreshHello();
+    // RR and SA clear, a fresh hello and the hello timer: hellos as without
+    // a restart.
+    void ResumeNormalHellos();
+    // A starting router's handshake is over: T1 stops, hellos keep SA.
+    void EndStartHandshake();
     // T1 stopped because the restart was acknowledged with a complete CSNP
     // set (or given up at the Nth expiry).
     bool t1Stopped = false;

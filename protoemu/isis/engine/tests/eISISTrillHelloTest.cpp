@@ -34,14 +34,7 @@ constexpr uint16_t kOwnNickname = 0x1234;
 EIsisRouterId Peer(uint16_t n) { return EIsisRouterId(0x19216800, static_cast<uint16_t>(0x6600 + n)); }
 EIsisRouterId PeerMac(uint16_t n) { return EIsisRouterId(0x02000000, static_cast<uint16_t>(0x6600 + n)); }
 
-EmProto_EMACAddress Mac(const EIsisRouterId& id)
-{
-    unsigned char b[6];
-    id.ToBytes(b);
-    EmProto_EMACAddress m;
-    m = EmProto_EBlob(b, 6);
-    return m;
-}
+EmProto_EMACAddress Mac(const EIsisRouterId& id) { return id.ToMACAddress(); }
 
 struct TrillHello : testing::Test {
     EmProto_Clock::ScopedManualClock clock{900000};
