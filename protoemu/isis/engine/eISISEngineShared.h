@@ -1,12 +1,13 @@
 // What the interface engine's files share: the trace levels of the engine,
-// the router's ID path of an engine's path, and the read lock of the IS-IS
-// configuration.
+// the router's ID path of an engine's path, the read lock of the IS-IS
+// configuration, and the CLVs of one class in a PDU.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "eComponentId.h"
+#include "eISISMessage.h"
 #include "eISISProtocol.h"
 #include "ePort.h"
 
@@ -50,3 +51,14 @@ public:
 private:
     EmProto_ELock* m_lock;
 };
+
+// The CLVs of one class in a PDU, in PDU order.
+template <class Clv>
+std::vector<const Clv*> ClvsOf(const EISISMessage& pdu)
+{
+    std::vector<const Clv*> found;
+    for (const EISISClvPtr& clv : pdu.GetClvs()) {
+        if (const auto* c = dynamic_cast<const Clv*>(clv.Get())) found.push_back(c);
+    }
+    return found;
+}

@@ -42,5 +42,3 @@ void EISISLinkStateDB::DestroyTRILLState()
 bool EISISLinkStateDB::ProcessDCELsp(const EISISBaseLinkState&) { return true; }
 
 bool EISISLinkStateDB::ProcessSPBLsp(const EISISBaseLinkState&) { return true; }
-
-void EISISLinkStateDB::ForgetSpbNeighbour(const EIsisRouterId&) {}

@@ -578,6 +578,7 @@ void EISISStateMachine::ProcessCsnp(EISISNeighbor& neighbour, EISISBaseCompleteS
     }
     if (lsdb == nullptr) return;
     lsdb->ProcessCsnpEntries(*this, csnp.GetStartLspId(), csnp.GetEndLspId(), entries, mgroup);
+    if (grEnabled && (grMode == 1 || grMode == 2)) CheckCsnpSet(csnp.GetStartLspId(), csnp.GetEndLspId(), entries);
 }
 
 void EISISStateMachine::ProcessPsnp(EISISNeighbor& neighbour, EISISBasePartialSequence& psnp, bool mgroup)

@@ -129,6 +129,7 @@ bool EISISStateMachine::RemoveNeighbour(EISISNeighbor* neighbour, NeighbourList:
     if (next != nullptr) *next = it;
     helloStale = true;
     const int mode = GetEmulationMode();
+    if (lsdb != nullptr && mode == EISISServer::kModeTrill) lsdb->trillPortData.trillNeighbours.erase(system);
     if (lsdb != nullptr) {
         // The entries the own LSP holds for the neighbour, by the
         // topologies the emulation mode keeps.

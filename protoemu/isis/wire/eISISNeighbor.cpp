@@ -128,7 +128,7 @@ bool EISISNeighbor::ProcessHello(EISISBaseHello& hello, bool force)
 
     if (graceful && restartClvSeen) {
         // RFC 5306 3.2: the helper's answers to the neighbour's flags.
-        const int h = m_engine->GetGrStateNumber();
+        const int h = m_engine->GetHelperStateNumber();
         const bool helping = h == EISISNeighborEngine::kHelperRunning || h == EISISNeighborEngine::kHelperAdjSuppressed;
         if (neighborRestarting && !rr && !ra && !sa && helping) {
             restartFinished = 1;
@@ -229,7 +229,7 @@ EISISHelperState* EISISHelperState_Running::SaSet(EISISNeighborEngine* engine, E
 {
     if (engine == nullptr) return this;
     engine->HelperOnSaSet(neighbor);
-    engine->SetGrStateNumber(EISISNeighborEngine::kHelperAdjSuppressed);
+    engine->SetHelperStateNumber(EISISNeighborEngine::kHelperAdjSuppressed);
     return EISISHelperState_AdjSuppressed::Instance();
 }
 
@@ -257,6 +257,6 @@ EISISHelperState* EISISHelperState_AdjSuppressed::SaClear(EISISNeighborEngine* e
 {
     if (engine == nullptr) return this;
     engine->HelperOnSaClear(neighbor);
-    engine->SetGrStateNumber(EISISNeighborEngine::kHelperRunning);
+    engine->SetHelperStateNumber(EISISNeighborEngine::kHelperRunning);
     return EISISHelperState_Running::Instance();
 }

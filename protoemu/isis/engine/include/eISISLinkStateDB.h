@@ -26,6 +26,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "eISISLayer2PortData.h"
 #include "eBlob.h"
 #include "eComponentId.h"
 #include "eCountedPtr.h"
@@ -313,8 +314,12 @@ public:
     // true when it may be stored (DCE, SPB).
     bool ProcessDCELsp(const EISISBaseLinkState& pdu);
     bool ProcessSPBLsp(const EISISBaseLinkState& pdu);
-    // The SPB data learned of a system go (its LSP was purged).
+    // The SPB data learned of a system go (its LSP was purged, or its
+    // hello refused), with its place among the learned bridges.
     void ForgetSpbNeighbour(const EIsisRouterId& systemId);
+    // The own base VIDs of the SPB hellos' agreement, from the SPB
+    // instance when there is one.
+    void RefreshOwnSpbBaseVids();
 
     // The flags the database sets and clears on a circuit (ISO 10589
     // 7.3.15). Every flag change of the database goes through ChangeFlag;
@@ -1277,6 +1282,9 @@ public:
     SpbInstanceRecord* spbInstance = nullptr;             // mode 2; owned
     std::array<uint32_t, 16> spbEctAlgorithms{};
     TRILLState* l2TopologyRanges = nullptr;  // mode 3; owned
+    // --- what the TRILL (mode 3) and SPB (mode 2) hellos keep of the port ---
+    EISISTRILLPortData trillPortData;
+    SpbPortData spbPortData;
     std::vector<CustomTlvRecord*> customTlvRecords;
     std::vector<TopologyRecord*> topologyNodeRecords;
     std::map<EmProto_EComponentId, TopologyRecord*> topologyNodeIndex;

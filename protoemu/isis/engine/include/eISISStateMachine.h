@@ -42,6 +42,7 @@
 #include "eIsisLSP.h"
 #include "eIsisLSPFlagList.h"
 #include "eIsisLspId.h"
+#include "eIsisSnpEntry.h"
 #include "eLSProtocolHandler.h"
 #include "eProtocolLayers.h"
 
@@ -410,6 +411,100 @@ public:
     void AddTrillPortCapability(EISISBaseHello& hello);
     // What the receivers do with a PDU the acceptance checks let through.
     void ProcessAcceptedHello(EISISBaseHello& hello, const ThreeWayReport& threeWay);
+
+    // --- graceful restart (RFC 5306): the restart, start and helper machines ---------------
+    // Event numbers of the restart (mode 1) and start (mode 2) machines.
+    enum RestartMachineEvent : int {
+        kRouterRestarts = 0, kRestartRxRestartAck = 1, kRestartRxCsnpSet = 2, kRestartRxWithoutRestartTlv = 3,
+        kRestartT1Expiry = 4, kRestartNthT1Expiry = 5, kRestartT2Expiry = 6, kRestartT3Expiry = 7,
+        kRestartLsdbSync = 8,
+    };
+    enum StartMachineEvent : int {
+        kRouterStarts = 0, kStartRxRestartAck = 1, kStartRxCsnpSet = 2, kStartRxWithoutRestartTlv = 3,
+        kStartAdjacencyUp = 4, kStartT1Expiry = 5, kStartNthT1Expiry = 6, kStartT2Expiry = 7, kStartLsdbSync = 8,
+    };
+    // State numbers: 0 Init, 1 Restarting (Starting), 2 SeenRestartAck,
+    // 3 SeenCSNPSet, 4 Running; the helper's are 4 Running and 5
+    // AdjSuppressed.
+    enum RestartStateNumber : int {
+        kGrInit = 0, kGrRestarting = 1, kGrSeenRestartAck = 2, kGrSeenCsnpSet = 3, kGrRunning = 4,
+        kGrAdjSuppressed = 5,
+    };
+    static constexpr int kT1Ms = 6000;
+    // A received CSNP's range and entries while the router restarts or
+    // starts; a complete set is the machine's "Rx CSNP Set".
+    void CheckCsnpSet(const EIsisLspId& start, const EIsisLspId& end, const std::vector<SnpEntry>& entries);
+    void AddExpectedLsps(const std::vector<SnpEntry>& entries);
+    // The neighbour is the LAN's DIS and every other neighbour that sends a
+    // restart CLV asks for a restart or is being helped.
+    bool IsRestartingDis(const EISISNeighbor& neighbour) const;
+    // The helper's state number while the own machine, if any, is Running.
+    int GetHelperStateNumber() const override;
+    void SetHelperStateNumber(int number) override { helperStateNumber = number; }
+    // Whether the interface has a restart (mode 1) or start (mode 2) machine.
+    bool HasRestartMachine() const { return grEnabled && grMode == 1; }
+    bool HasStartMachine() const { return grEnabled && grMode == 2; }
+    // One row of the restart or start machine's table.
+    struct OwnRow {
+        uint32_t states;  // a bit per state number
+        int event;
+        void (EISISStateMachine::*action)();
+        int next;  // a state number, or -1 for unchanged
+    };
+    template <std::size_t N, std::size_t E, std::size_t S>
+    void RunOwnMachine(const OwnRow (&table)[N], int event, const char* const (&events)[E],
+                       const char* const (&states)[S]);
+    // The actions the machines' tables name.
+    void RestartOnRouterRestarts();
+    void RestartOnRxRestartAck();
+    void RestartOnRxCsnpSet();
+    void RestartOnRxWithoutRestartTlv();
+    void RestartOnT1Expiry();
+    void RestartOnNthT1Expiry();
+    void RestartOnT2Expiry();
+    void RestartOnT3Expiry();
+    void RestartOnLsdbSync();
+    void StartOnRouterStarts();
+    void StartOnRxRestartAck();
+    void StartOnRxCsnpSet();
+    void StartOnRxWithoutRestartTlv();
+    void StartOnAdjacencyUp();
+    void StartOnT1Expiry();
+    void StartOnNthT1Expiry();
+    void StartOnT2Expiry();
+    void StartOnLsdbSync();
+    void ArmT1();
+    // T1 is over: cancelled and marked stopped.
+    void StopT1();
+    void SendFreshHello();
+    // RR and SA clear, a fresh hello and the hello timer: hellos as without
+    // a restart.
+    void ResumeNormalHellos();
+    // A starting router's handshake is over: T1 stops, hellos keep SA.
+    void EndStartHandshake();
+    // T1 stopped because the restart was acknowledged with a complete CSNP
+    // set (or given up at the Nth expiry).
+    bool t1Stopped = false;
+    bool csnpSetSeen = false;
+    bool adjacencyUpSeen = false;
+    // The helper's own state number, apart from the own restart's, so that
+    // helping a neighbour never opens the own machine's gates.
+    int32_t helperStateNumber = kGrRunning;
+
+    // --- TRILL hellos (RFC 6325 4.4, RFC 7176 4.4, RFC 7177) -----------------------------
+    // An MTU probe of the database's probe size to the RBridge; the send
+    // result, 0 when its probes are used up (the test then failed).
+    int SendMtuProbe(const EIsisRouterId& systemId);
+    // Cancels and re-arms timer 1011 for the TRILL data channel.
+    void ArmTrillDataTimer(int ms);
+    // The appointed-forwarder rules of a DRB, and their appointments as
+    // VLAN ranges.
+    void AppointForwardersRule1();
+    void AppointForwardersRule3();
+    void AppointForwardersRule4();
+    void BuildAppointedForwarderRanges();
+    // The port's VLAN, 1 without one.
+    uint16_t TrillPortVlan() const;
 
     // --- the neighbour records' view of the engine (EISISNeighborEngine) -------------------
     int GetCircuitType() const override { return static_cast<int>(networkType); }

@@ -11,6 +11,7 @@
 #include "eISISClvTE.h"
 #include "eISISHello.h"
 #include "eISISStatistics.h"
+#include "eISISEngineShared.h"
 #include "isisEngineTestSupport.h"
 
 namespace isishellobuild_test {
@@ -30,16 +31,6 @@ std::vector<uint32_t> ClvTypes(const EISISMessage& pdu)
         types.push_back(custom != nullptr ? custom->typeByte : clv->GetType());
     }
     return types;
-}
-
-template <class Clv>
-std::vector<const Clv*> ClvsOf(const EISISMessage& pdu)
-{
-    std::vector<const Clv*> found;
-    for (const EISISClvPtr& clv : pdu.GetClvs()) {
-        if (const auto* c = dynamic_cast<const Clv*>(clv.Get())) found.push_back(c);
-    }
-    return found;
 }
 
 struct HelloBuild : testing::Test {

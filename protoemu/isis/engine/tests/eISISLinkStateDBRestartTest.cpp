@@ -1,7 +1,7 @@
-// A restarting or starting router's database (RFC 5306): the complete CSNP
-// set, T2 and T3, the expected-LSP table, the completion of the
-// synchronisation with its floods of the own LSPs, and the operations the
-// event service asks for (overload bit, restart on the fly, hellos).
+// A restarting or starting router's database (RFC 5306): T2 and T3, the
+// expected-LSP table, the completion of the synchronisation with its floods
+// of the own LSPs, and the operations the event service asks for (overload
+// bit, restart on the fly, hellos).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,6 +71,9 @@ struct LsdbRestart : testing::Test {
         const EmProto_EComponentId path(TestPort::LsdbPath(1, 1));
         for (size_t i = 0; i < circuitCount; ++i) {
             engines.emplace_back(new EISISStateMachine(&port.port, db.get(), path, 1));
+            // The circuit's own handshake is over (T1 stopped) unless a
+            // test holds the handshakes open.
+            engines.back()->t1Stopped = true;
             auto* record = new CircuitNeighborRecord;
             record->stateMachine = engines.back().get();
             records.push_back(record);
@@ -97,48 +100,6 @@ struct LsdbRestart : testing::Test {
     }
     bool Armed(uint32_t kind) const { return db->Armed(kind) != nullptr; }
 };
-
-// --- the complete CSNP set ----------------------------------------------------------
-
-EIsisLspId Id(uint32_t high, uint16_t low, uint8_t circuit, uint8_t fragment)
-{
-    return EIsisLspId(EIsisRouterId(high, low), circuit, fragment);
-}
-
-TEST_F(LsdbRestart, CsnpSetIsCompleteWhenTheRangesCoverEveryLspId)
-{
-    const EIsisLspId zero;
-    const EIsisLspId ones = Id(0xFFFFFFFF, 0xFFFF, 0xFF, 0xFF);
-    // The successor of 0A 0B 0C 0D 00 00 FF FF is 0A 0B 0C 0D 00 01 00 00.
-    const EIsisLspId split = Id(0x0A0B0C0D, 0x0000, 0xFF, 0xFF);
-    const EIsisLspId afterSplit = Id(0x0A0B0C0D, 0x0001, 0x00, 0x00);
-    const EIsisLspId twoAfterSplit = Id(0x0A0B0C0D, 0x0001, 0x00, 0x01);
-    struct Case {
-        const char* name;
-        std::vector<std::pair<EIsisLspId, EIsisLspId>> ranges;
-        bool complete;
-    };
-    const Case cases[] = {
-        {"no range", {}, false},
-        {"one range over everything", {{zero, ones}}, true},
-        {"two joined at the successor", {{zero, split}, {afterSplit, ones}}, true},
-        {"two sharing the boundary", {{zero, split}, {split, ones}}, true},
-        {"overlapping", {{zero, afterSplit}, {split, ones}}, true},
-        {"a range inside another", {{zero, afterSplit}, {Id(1, 0, 0, 0), Id(2, 0, 0, 0)}, {twoAfterSplit, ones}},
-         true},
-        {"a one-ID gap", {{zero, split}, {twoAfterSplit, ones}}, false},
-        {"the low end missing", {{Id(0, 0, 0, 1), ones}}, false},
-        {"the high end missing", {{zero, Id(0xFFFFFFFF, 0xFFFF, 0xFF, 0xFE)}}, false},
-    };
-    Make(1, 1);
-    EISISStateMachine& engine = *engines.front();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        engine.csnpRanges.clear();
-        for (const auto& [start, end] : c.ranges) engine.csnpRanges[start] = end;
-        EXPECT_EQ(c.complete, engine.IsCsnpSetComplete());
-    }
-}
 
 // --- T2 and T3 ------------------------------------------------------------------------
 

@@ -52,6 +52,11 @@ public:
     virtual int GetGrMode() const = 0;
     virtual int GetGrStateNumber() const = 0;
     virtual void SetGrStateNumber(int number) = 0;
+    // The helper machine's state number (4 Running, 5 AdjSuppressed; the
+    // own restart's while it runs), kept apart from the own restart's by
+    // engines that run both.
+    virtual int GetHelperStateNumber() const { return GetGrStateNumber(); }
+    virtual void SetHelperStateNumber(int number) { SetGrStateNumber(number); }
     virtual void StartEvent(int event) = 0;
     // Hands the event (0 restart request, 1 restart request cleared, 2 SA
     // set, 3 SA clear) to the current helper state, whose answer becomes

@@ -1,0 +1,73 @@
+// The database's side of the layer-2 hellos' port data: the TRILL
+// nicknames the hellos name, the own SPB base VIDs they are checked
+// against, and a neighbour bridge forgotten with its learned counts.
+#include <algorithm>
+
+#include "eISISLinkStateDB.h"
+#include "ePort.h"
+#include "eISISSpbInstanceRecord.h"
+#include "eISISStatistics.h"
+#include "eISISStateMachine.h"
+
+namespace {
+
+// "ISIS RBridges Learned" of the port's IS-IS list.
+constexpr int32_t kProtocolRBridgesLearned = 10;
+
+}  // namespace
+
+uint16_t EISISTRILLPortData::OwnNickname(const EIsisRouterId& systemId) const
+{
+    for (const TrillNicknameEntry& entry : nicknames) {
+        if (entry.owner == 0 && entry.systemId == systemId) return entry.nickname;
+    }
+    return 0;
+}
+
+bool EISISTRILLPortData::IsOwnNickname(uint16_t nickname) const
+{
+    for (const TrillNicknameEntry& entry : nicknames) {
+        if (entry.owner == 0 && entry.nickname == nickname) return true;
+    }
+    return false;
+}
+
+void EISISTRILLPortData::EnableVlan(uint16_t vlan)
+{
+    auto at = std::lower_bound(enabledVlans.begin(), enabledVlans.end(), vlan);
+    if (at == enabledVlans.end() || *at != vlan) enabledVlans.insert(at, vlan);
+}
+
+void EISISLinkStateDB::RefreshOwnSpbBaseVids()
+{
+    if (spbInstance == nullptr) return;
+    spbPortData.ownBaseVids.clear();
+    for (auto it = spbInstance->baseVidRanges.Begin(); it != spbInstance->baseVidRanges.End(); ++it) {
+        const EISISSPBBaseVIDRange* range = spbInstance->baseVidRanges.GetItem(it);
+        if (range == nullptr || !range->GetEnabled()) continue;
+        const int32_t index = range->GetEctAlgorithmIndex();
+        const uint32_t ect =
+            index >= 0 && static_cast<size_t>(index) < spbEctAlgorithms.size() ? spbEctAlgorithms[static_cast<size_t>(index)] : 0;
+        spbPortData.ownBaseVids[static_cast<uint16_t>(range->GetBaseVid() & 0xFFF)] = ect;
+    }
+}
+
+void EISISLinkStateDB::ForgetSpbNeighbour(const EIsisRouterId& systemId)
+{
+    auto found = spbPortData.neighbours.find(systemId);
+    if (found == spbPortData.neighbours.end()) return;
+    const bool counted = found->second.counted;
+    spbPortData.neighbours.erase(found);
+    // Only a bridge that was counted as learned lowers the counts.
+    if (!counted) return;
+    if (port != nullptr) {
+        IsisPortStatsNode::ForPort(port->GetPortNumber()).AddToCounter(IsisPortStatsNode::kRBridgesLearned, -1);
+    }
+    if (routerStatsEnabled && routerStatsNode != nullptr && level == 1) {
+        routerStatsNode->AddToCounter(IsisRouterStatsNode::kRBridgesLearned, -1);
+    }
+    AddToIsisStatList(statList, kProtocolRBridgesLearned, -1);
+    for (auto& engine : stateMachines) {
+        if (engine) engine->AddToStatistic(EISISInterfaceStat::kRBridgesLearned, -1);
+    }
+}
