@@ -13,28 +13,11 @@
 #include "eISISOwnLsp.h"
 #include "eISISRouter.h"
 #include "eISISSRv6.h"
+#include "eISISSrv6Wire.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
 
 namespace {
-
-// The locator TLV's fields that the codec writes as they lie in memory.
-uint16_t Srv6Wire16(uint16_t value)
-{
-    const uint8_t bytes[2] = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-    uint16_t wire = 0;
-    std::memcpy(&wire, bytes, 2);
-    return wire;
-}
-
-uint32_t Srv6Wire32(uint32_t value)
-{
-    const uint8_t bytes[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-                              static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-    uint32_t wire = 0;
-    std::memcpy(&wire, bytes, 4);
-    return wire;
-}
 
 template <class Sid>
 void FillSrv6SidTail(EISISSRv6SidCommon& out, const Sid& sid, uint16_t behavior)

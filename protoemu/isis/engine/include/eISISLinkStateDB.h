@@ -75,6 +75,13 @@ class EISISInterface;
 class EISISRouteRange;
 class EISISSRMappingServer;
 class EISISBierSubDomain;
+class EISISNetworkTopologyLinkNode;
+class EISISNetworkTopologyRtrLink;
+class EISISL3NetworkTopologyLinkNodeData;
+struct LinkIsReachClvs;
+struct LinkAddressClvs;
+struct SimulatedLinkSide;
+struct SimulatedLinkOwner;
 
 // Own fragments and the tickets by which callers own their CLVs
 // (eISISOwnLsp.h).
@@ -889,6 +896,40 @@ public:
     void ClearDCETopologies();
     void DestroyTRILLState();
     void ReleaseProcessedContents();
+
+    // --- simulated topology links, node segment routing, SRv6 and BGP-LS form ---
+    // The CLVs placed for each directed link of a simulated topology (near
+    // end, far end), in the order placed; the handles of a node's LSPs go
+    // with its fragments, so the table is emptied whenever they do.
+    using LinkClvList = std::list<EIsisClvHandle*>;
+    std::map<EIsisRouterId, std::map<EIsisRouterId, LinkClvList>> linkClvs;
+    void AddLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EIsisClvHandle* placement);
+    // Takes the link's CLVs out of the LSPs; 0.
+    int DeleteLink(const EIsisRouterId& from, const EIsisRouterId& to);
+    void CommitLinkIsReachClvs(LinkIsReachClvs& clvs, const EIsisRouterId& from, const EIsisRouterId& to);
+    void CommitLinkAddressClvs(LinkAddressClvs& clvs, const EIsisRouterId& from, const EIsisRouterId& to);
+    // One interface address of a link and its connected prefix.
+    void AddLinkAddressClvs(bool wideMetric, LinkAddressClvs& clvs, uint32_t metric, const EIsisRouterId& from,
+                            const EmProto_EIPAddress& address, uint8_t prefixLength, uint32_t mtIpv6Metric,
+                            bool mtIpv6, const EIsisRouterId& to, bool linkMtList,
+                            const EISISL3NetworkTopologyLinkNodeData& data, bool routerMt);
+    // The neighbour entry of a link with its TE, adjacency-SID, link-MSD
+    // and protection sub-CLVs (RFC 5305, 8667, 8491); `entry` keeps what
+    // it holds and what is added.
+    void AddLinkIsReach(const EIsisRouterId& from, const EIsisPseudonodeId& to, uint32_t metric,
+                        EISISClvExISReachability::NeighborData& entry, LinkIsReachClvs& clvs,
+                        const SimulatedLinkSide& side, bool multiTopology, bool te, bool wideMetric,
+                        const EmProto_ETrafficEngineeringData& teData);
+    // The link's End.X SIDs (RFC 9352 8), five to a neighbour entry.
+    void AddLinkSRv6EndXSids(const EIsisRouterId& from, bool nodeSrv6, bool extendedIs, const SimulatedLinkSide& side);
+    // A link of a simulated node, and one from the emulated router into a
+    // topology, advertised once by the emulation mode.
+    void AddTopologyLinkClvs(const EIsisRouterId& from, const EISISNetworkTopologyLinkNode& link);
+    void AddRouterLinkClvs(const EIsisRouterId& from, const EISISNetworkTopologyRtrLink& link);
+    void AddLayer3LinkClvs(const EIsisRouterId& from, const EISISNetworkTopologyLinkNode& link,
+                           const SimulatedLinkOwner& owner);
+    // Places the CLV in the near end's LSPs and records it for the link.
+    void PlaceLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EISISClvPtr clv);
 
     // --- members -------------------------------------------------------------------
     bool srEnabled = false;
