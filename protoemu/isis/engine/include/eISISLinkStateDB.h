@@ -78,6 +78,7 @@ class EISISBierSubDomain;
 class EISISNetworkTopologyLinkNode;
 class EISISNetworkTopologyRtrLink;
 class EISISL3NetworkTopologyLinkNodeData;
+class EISISL3NetworkTopologyNodeData;
 struct LinkIsReachClvs;
 struct LinkAddressClvs;
 struct SimulatedLinkSide;
@@ -930,6 +931,25 @@ public:
                            const SimulatedLinkOwner& owner);
     // Places the CLV in the near end's LSPs and records it for the link.
     void PlaceLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EISISClvPtr clv);
+    // The router capability CLV of a simulated node (RFC 7981) with its SR
+    // (RFC 8667 3) or SRv6 (RFC 9352 2) sub-CLVs; the caller owns it.
+    EISISClvRouterCapability* BuildNodeRouterCapability(const EISISNetworkTopologyNode& node);
+    void AddNodeSRCapability(EISISClvRouterCapability& capability, const EISISNetworkTopologyNode& node,
+                             uint8_t flags);
+    void SetSRv6CapabilitySubClv(EISISClvRouterCapability& capability, const EISISNetworkTopologyNode& node);
+    void SetNodeMsdSubClv(EISISClvRouterCapability& capability, const EISISNetworkTopologyNode& node);
+    // The label of the node's node SID: 0 when disabled, the SID's low 20
+    // bits with the V flag, else the SID index through the capability's
+    // SRGB ranges.
+    static uint32_t NodeSidLabel(const EISISNetworkTopologyNode& node, const EISISClvRouterCapability& capability);
+    // The node labels reported to NSM for the topology's enabled SR nodes
+    // are withdrawn (message 40).
+    void WithdrawTopologySRLabels(const EmProto_EComponentId& path);
+    // A simulated node's SRv6 locators (RFC 9352 7) with their prefixes and
+    // BGP-LS reports, and one route range's reachability CLVs.
+    void AddNodeSRv6Locators(const EISISNetworkTopologyNode& node);
+    void AddRouteRangeReachability(const EIsisRouterId& systemId, const EISISRouteRange& range,
+                                   const EISISL3NetworkTopologyNodeData& nodeData);
 
     // --- members -------------------------------------------------------------------
     bool srEnabled = false;
