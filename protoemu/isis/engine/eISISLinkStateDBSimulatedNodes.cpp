@@ -245,6 +245,8 @@ void EISISLinkStateDB::AddNodeSRv6Locators(const Node& node)
             if (!data.endSids.empty()) place();
         }
     }
+    // The same locators as BGP-LS prefixes and SIDs.
+    ExportNodeSRv6Locators(node);
 }
 
 void EISISLinkStateDB::AddRouteRangeReachability(const EIsisRouterId& systemId, const EISISRouteRange& range,

@@ -15,6 +15,8 @@
 
 #include "eIPAddress.h"
 
+struct ov_bgp_ls_info_context;
+
 class EISISNSMSendRecvThread;
 
 // One label binding of an SR prefix list: the label, the IPv4 prefix it
@@ -41,6 +43,8 @@ public:
         kRouterStop = 55,
         kSrUpdate = 87,
         kStopSrUpdate = 88,
+        kBgpLsData = 58,
+        kPcepReport = 81,
     };
     // Entries of one SR prefix list message: 8 + 340 x 12 bytes of body
     // stay within the 4096 bytes of a message.
@@ -84,9 +88,22 @@ public:
     // list sends one message of count 0. The last message's result.
     int SendSRPrefixList(uint32_t value, std::list<EISISSRPrefixEntry>& list, uint8_t type);
 
+    // --- BGP-LS export (type 58) --------------------------------------------------
+    // While held, the link-state databases send no unsolicited BGP-LS data.
+    void SetBgpLsHold(bool on) { m_bgpLsHold.store(on); }
+    bool IsBgpLsHold() const { return m_bgpLsHold.load(); }
+    // The context as one type-58 message: the info block (id, name, the
+    // kind byte and data), the LS head (action 1 advertise, 2 withdraw, the
+    // protocol id) and the attribute and NLRI sections. The context is
+    // emptied whatever the outcome; kRefused when it does not fit one
+    // message.
+    int SendBgpLsData(ov_bgp_ls_info_context& context, uint32_t id, const std::string& name, const uint8_t* data,
+                      uint16_t dataLength, uint8_t kind, uint8_t protocolId, uint8_t action);
+
 private:
     int SendBfdSession(uint8_t type, uint32_t ifIndex, const std::string& name, const EmProto_EIPAddress& peer);
 
     std::atomic<EISISNSMSendRecvThread*> m_thread;  // not owned
     uint32_t m_portNumber;
+    std::atomic<bool> m_bgpLsHold{false};
 };

@@ -83,6 +83,7 @@ struct LinkIsReachClvs;
 struct LinkAddressClvs;
 struct SimulatedLinkSide;
 struct SimulatedLinkOwner;
+struct ov_bgp_ls_info_context;
 
 // Own fragments and the tickets by which callers own their CLVs
 // (eISISOwnLsp.h).
@@ -950,6 +951,16 @@ public:
     void AddNodeSRv6Locators(const EISISNetworkTopologyNode& node);
     void AddRouteRangeReachability(const EIsisRouterId& systemId, const EISISRouteRange& range,
                                    const EISISL3NetworkTopologyNodeData& nodeData);
+    // BGP-LS reports of simulated topologies (RFC 7752, RFC 9514): a node's
+    // SRv6 locators with their End SIDs, and the withdrawal of a link
+    // between nodes or from the router (its CLVs go in every case).
+    void ExportNodeSRv6Locators(const EISISNetworkTopologyNode& node);
+    int WithdrawTopologyLink(const EISISNetworkTopologyLinkNode& link);
+    void WithdrawRouterLink(const EISISNetworkTopologyRtrLink& link);
+    // Simulated-topology reports go out only while NSM does not hold them
+    // and the database has its BGP-LS parameters.
+    bool IsSimulatedBgpLsOpen() const;
+    void SendSimulatedBgpLs(ov_bgp_ls_info_context& context, uint8_t action);
 
     // --- members -------------------------------------------------------------------
     bool srEnabled = false;
