@@ -5,12 +5,16 @@
 // SRLG CLV as it is first made.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../../wire/tests/isisTestSupport.h"
 #include "eClock.h"
+#include "eRefereeSupport.h"
 #include "eISISClvRouterCap.h"
 #include "eISISClvSRv6.h"
 #include "eISISClvSid.h"
@@ -377,6 +381,70 @@ TEST_F(Layer3Links, SixEndXSidsGoFiveToAnExtendedISReachabilityCLV)
     }
     EXPECT_EQ((std::vector<size_t>{5, 1}), endXCounts);
     EXPECT_EQ(1u, db.linkClvs[kNodeA][kNodeB].size()) << "End.X CLVs are not the link's";
+}
+
+
+// A second decoder: tshark's isis dissector reads the node's LSP with the
+// link's SRLG, its End.X SIDs and a node's SR capability, nothing malformed.
+struct LiveISISSimulatedLinkTshark : Layer3Links {};
+
+TEST_F(LiveISISSimulatedLinkTshark, LinkClvsDecodeWhole)
+{
+    if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
+    EISISSubClvCodePoints codes = EISISSubClvCodePoints::Current();
+    const EISISSubClvCodePoints saved = codes;
+    codes.srv6EndXSidType = 43;  // RFC 9352 10.2
+    codes.srCapabilityForm = 0;
+    EISISSubClvCodePoints::Publish(codes);
+    Harness& db = Db(0);
+    node->SetWideMetrics(true);
+    link->AddInterfaceAddress(Masked("10.1.1.1", 24));
+    link->AddNeighborAddress(Masked("10.1.1.2", 24));
+    link->SetSrlgEnabled(true);
+    link->SetSrlgs({7, 0x01020304});
+    link->SetSrv6Enabled(true);
+    std::vector<EISISL3NetworkTopologyLinkNodeData::SRv6AdjSid> sids(6);
+    for (unsigned i = 0; i < sids.size(); ++i) {
+        sids[i].sid = Ip(("2001:db8::" + std::to_string(i + 1)).c_str());
+        sids[i].endpointBehavior = 5;
+        sids[i].backupFlag = i == 0;
+    }
+    link->SetSRv6AdjSids(sids);
+    const auto& l = NodeLink(topology, node, link, 0);
+    const_cast<EISISNetworkTopologyNode*>(l.GetNode())->SetSrv6Enabled(true);
+    db.AddTopologyLinkClvs(kNodeA, l);
+    EISISNetworkTopologyNode srNode;
+    srNode.SetSrEnabled(true);
+    srNode.AddSrgbRange(16000, 8000);
+    srNode.AddSrAlgorithm(0);
+    db.PlaceClvOf(kNodeA, ShareClv(std::unique_ptr<EISISClvRouterCapability>(db.BuildNodeRouterCapability(srNode))));
+    EISISSubClvCodePoints::Publish(saved);
+
+    std::vector<std::vector<unsigned char>> frames;
+    for (EIsisOwnLsp* fragment : db.ownLsps) {
+        if (fragment->GetLspId().GetSystemId() != kNodeA) continue;
+        EmProto_EBlob image;
+        db.RegenerateLsp(*fragment, image, false);
+        frames.push_back(IsisTest::LlcFrame(image, kNodeA, EISISMessage::AllL1IS()));
+    }
+    ASSERT_FALSE(frames.empty());
+    const std::string path = Referee::TempDir() + "/simulated-link.pcap";
+    ASSERT_TRUE(Referee::WritePcap(path, frames));
+    const std::string base = "tshark -r " + path;
+    const auto srlgs = Referee::RunLines(base + " -T fields -e isis.lsp.srlg.value -e isis.lsp.srlg.ipv4_remote");
+    const auto endX = Referee::RunLines(base + " -T fields -E occurrence=a -e isis.lsp.srv6_endx_sid.sid");
+    const auto labels = Referee::RunLines(base + " -T fields -e isis.lsp.sr_cap.label");
+    const auto malformed = Referee::RunLines(base + " -Y '_ws.malformed || _ws.expert.severity >= 6291456'");
+    unlink(path.c_str());
+    rmdir(path.substr(0, path.rfind('/')).c_str());
+
+    ASSERT_EQ(1u, srlgs.size());
+    EXPECT_EQ("7,16909060\t10.1.1.2", srlgs[0]);
+    size_t sidCount = 0;
+    for (const std::string& line : endX) sidCount += line.empty() ? 0 : std::count(line.begin(), line.end(), ',') + 1;
+    EXPECT_EQ(6u, sidCount);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "16000"), labels.end());
+    EXPECT_TRUE(malformed.empty()) << malformed.front();
 }
 
 // --- the SRLG CLV -----------------------------------------------------------------------------------
