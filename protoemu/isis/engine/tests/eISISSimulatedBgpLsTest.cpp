@@ -5,6 +5,9 @@
 // the SID descriptors directly in the NLRI (RFC 9514 6).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,6 +21,8 @@
 #include "eISISOwnLsp.h"
 #include "eISISSimulatedLinks.h"
 #include "eNSMCodec.h"
+#include "eRefereeSupport.h"
+#include "testsupport/sourceTree.h"
 #include "isisEngineTestSupport.h"
 
 namespace isissimulatedbgpls_test {
@@ -53,6 +58,8 @@ std::vector<Tlv> Tlvs(const uint8_t* p, size_t size)
 // identifier.
 struct Nlri {
     uint8_t operation = 0;
+    std::vector<uint8_t> nlriBytes;  // the NLRI TLV whole
+    std::vector<uint8_t> attributeBytes;
     uint16_t type = 0;
     uint8_t protocol = 0;
     std::vector<Tlv> descriptors;
@@ -107,6 +114,8 @@ struct SimulatedBgpLs : testing::Test {
             if (nlris.empty() || nlris[0].value.size() < 9) continue;
             Nlri n;
             n.operation = decoded.operation;
+            n.nlriBytes = decoded.nlri;
+            n.attributeBytes = decoded.attributes;
             n.type = nlris[0].type;
             n.protocol = nlris[0].value[0];
             n.descriptors = Tlvs(nlris[0].value.data() + 9, nlris[0].value.size() - 9);
@@ -264,6 +273,65 @@ TEST_F(SimulatedBgpLs, ALocatorWithoutPrefixNorTopologiesSendsNothing)
     node.SetLocators({locator});
     db.ExportNodeSRv6Locators(node);
     EXPECT_TRUE(Exports().empty());
+}
+
+
+// The messages' NLRIs and attributes in BGP UPDATEs (AFI 16388, SAFI 71)
+// as a BGP-LS speaker would pass them on: tshark's bgp dissector reads them
+// whole. (tshark 4.0 has no SRv6 SID NLRI; those are held to golden bytes
+// above.)
+struct LiveISISSimulatedBgpLsTshark : SimulatedBgpLs {};
+
+TEST_F(LiveISISSimulatedBgpLsTshark, LinkWithdrawalAndLocatorPrefixDecodeWhole)
+{
+    if (access("/usr/bin/tshark", X_OK) != 0) GTEST_SKIP() << "tshark is not installed";
+    EISISLinkStateDB& db = Db(2);
+    const EISISNetworkTopologyLinkNode& link = Link(true);
+    db.AddTopologyLinkClvs(kNodeA, link);
+    db.WithdrawTopologyLink(link);
+    EISISNetworkTopologyNode node;
+    auto data = std::make_shared<EISISL3NetworkTopologyNodeData>();
+    data->SetSystemId(kNodeA);
+    node.SetData(data);
+    EISISNetworkTopologyNode::LocatorEntry locator;
+    locator.prefixLength = 64;
+    locator.locator = Ip("2001:db8:2::");
+    locator.advertisePrefix = true;
+    locator.prefixMetric = 20;
+    node.SetLocators({locator});
+    db.ExportNodeSRv6Locators(node);
+    const std::vector<Nlri> sent = Exports();
+    ASSERT_EQ(4u, sent.size());
+
+    const std::string dir = Referee::TempDir();
+    const std::string pcap = dir + "/simulated-bgp-ls.pcap";
+    const std::string list = pcap + ".entries";
+    FILE* f = std::fopen(list.c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    for (const Nlri& n : sent) {
+        const bool advertise = n.operation == 1;
+        std::fprintf(f, "%s %s %s\n", advertise ? "A" : "W", Referee::Hex(n.nlriBytes.data(), n.nlriBytes.size()).c_str(),
+                     advertise ? Referee::Hex(n.attributeBytes.data(), n.attributeBytes.size()).c_str() : "");
+    }
+    std::fclose(f);
+    int status = 0;
+    const std::string output = Referee::RunCommand(
+        "/usr/bin/python3 " + testsupport::SourcePath("protoemu/ospf/engine/tests/data/bgp_ls_updates.py") + " " +
+            pcap + " " + list + " 2>&1",
+        status);
+    ASSERT_EQ(0, status) << output;
+    const std::string base = "tshark -n -r " + pcap;
+    const auto malformed = Referee::RunLines(base + " -Y '_ws.malformed || _ws.expert.severity >= 6291456'");
+    const auto withdrawn = Referee::RunLines(base + " -Y bgp.update.path_attribute.mp_unreach_nlri.afi -T fields -e "
+                                                    "bgp.update.path_attribute.mp_unreach_nlri.safi");
+    const auto advertised = Referee::RunLines(base + " -Y bgp.update.path_attribute.mp_reach_nlri.afi -T fields -e "
+                                                     "bgp.update.path_attribute.mp_reach_nlri.afi");
+    std::remove(list.c_str());
+    unlink(pcap.c_str());
+    rmdir(dir.c_str());
+    EXPECT_TRUE(malformed.empty()) << malformed.front();
+    EXPECT_EQ(std::vector<std::string>(3, "71"), withdrawn);
+    EXPECT_EQ(std::vector<std::string>(1, "16388"), advertised);
 }
 
 }  // namespace isissimulatedbgpls_test
