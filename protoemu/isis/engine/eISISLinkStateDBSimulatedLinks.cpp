@@ -196,23 +196,10 @@ void EISISLinkStateDB::AddLinkAddressClvs(bool wideMetric, LinkAddressClvs& clvs
             const bool perTopology = linkMtList && !data.GetMtEntries().empty();
             if (perTopology) {
                 for (const LinkData::MtEntry& entry : data.GetMtEntries()) {
-                    if (!entry.enabled) continue;
-                    if (entry.mtId != 0) {
-                        auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
-                        clv->SetTopologyId(entry.mtId);
-                        clv->AddRoute(route);
-                        PlaceClvOf(from, ShareClv(std::move(clv)));
-                    } else {
-                        auto clv = std::make_unique<EISISClvIPv6Reachability>();
-                        clv->AddRoute(route);
-                        PlaceClvOf(from, ShareClv(std::move(clv)));
-                    }
+                    if (entry.enabled) PlaceIpv6PrefixInTopology(from, route, entry.mtId, false);
                 }
-            }
-            if (!perTopology) {
-                auto clv = std::make_unique<EISISClvIPv6Reachability>();
-                clv->AddRoute(route);
-                PlaceClvOf(from, ShareClv(std::move(clv)));
+            } else {
+                PlaceIpv6PrefixInTopology(from, route, 0, false);
             }
         } else if (mtIpv6) {
             route.metric = mtIpv6Metric;

@@ -195,22 +195,9 @@ void EISISLinkStateDB::AddNodeSRv6Locators(const Node& node)
             for (const Node::MtId& mt : node.GetMtIds()) {
                 if (!mt.advertised) continue;
                 any = true;
-                if (mt.topologyId != 0) {
-                    auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
-                    clv->SetTopologyId(mt.topologyId);
-                    clv->AddRoute(route);
-                    PlaceClvOf(system, ShareClv(std::move(clv)));
-                } else {
-                    auto clv = std::make_unique<EISISClvIPv6Reachability>();
-                    clv->AddRoute(route);
-                    PlaceClvOf(system, ShareClv(std::move(clv)));
-                }
+                PlaceIpv6PrefixInTopology(system, route, mt.topologyId, false);
             }
-            if (!any) {
-                auto clv = std::make_unique<EISISClvIPv6Reachability>();
-                clv->AddRoute(route);
-                PlaceClvOf(system, ShareClv(std::move(clv)));
-            }
+            if (!any) PlaceIpv6PrefixInTopology(system, route, 0, false);
         }
         if (node.GetMtCount() == 0) continue;
 

@@ -59,22 +59,25 @@ void EISISLinkStateDB::PlaceIpv6Prefix(const EISISRouter& router, const EISISClv
     for (const EISISRouter::TopologyEntry& entry : router.GetMultiTopologies()) {
         if (!entry.enabled) continue;
         any = true;
-        if (entry.mtId != 0 || zeroTopologyAsMt) {
-            auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
-            clv->SetTopologyId(entry.mtId);
-            clv->AddRoute(route);
-            PlaceClvOf(systemId, ShareClv(std::move(clv)));
-        } else {
-            auto clv = std::make_unique<EISISClvIPv6Reachability>();
-            clv->AddRoute(route);
-            PlaceClvOf(systemId, ShareClv(std::move(clv)));
-        }
+        PlaceIpv6PrefixInTopology(systemId, route, entry.mtId, zeroTopologyAsMt);
     }
-    if (!any) {
-        auto clv = std::make_unique<EISISClvIPv6Reachability>();
+    if (!any) PlaceIpv6PrefixInTopology(systemId, route, 0, false);
+}
+
+void EISISLinkStateDB::PlaceIpv6PrefixInTopology(const EIsisRouterId& systemId,
+                                                 const EISISClvIPv6Reachability::RouteData& route,
+                                                 uint16_t topologyId, bool zeroAsMt)
+{
+    if (topologyId != 0 || zeroAsMt) {
+        auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
+        clv->SetTopologyId(topologyId);
         clv->AddRoute(route);
         PlaceClvOf(systemId, ShareClv(std::move(clv)));
+        return;
     }
+    auto clv = std::make_unique<EISISClvIPv6Reachability>();
+    clv->AddRoute(route);
+    PlaceClvOf(systemId, ShareClv(std::move(clv)));
 }
 
 void EISISLinkStateDB::AddSrv6LocatorEndSids(const EISISSRv6LocatorEntry& locator)

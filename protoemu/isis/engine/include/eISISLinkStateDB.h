@@ -930,6 +930,10 @@ public:
     void AddRouterLinkClvs(const EIsisRouterId& from, const EISISNetworkTopologyRtrLink& link);
     void AddLayer3LinkClvs(const EIsisRouterId& from, const EISISNetworkTopologyLinkNode& link,
                            const SimulatedLinkOwner& owner);
+    // The prefix in one topology (RFC 5120): MT IPv6 reachability for a
+    // non-zero id, or any id with `zeroAsMt`; else IPv6 reachability.
+    void PlaceIpv6PrefixInTopology(const EIsisRouterId& systemId, const EISISClvIPv6Reachability::RouteData& route,
+                                   uint16_t topologyId, bool zeroAsMt);
     // Places the CLV in the near end's LSPs and records it for the link.
     void PlaceLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EISISClvPtr clv);
     // The router capability CLV of a simulated node (RFC 7981) with its SR

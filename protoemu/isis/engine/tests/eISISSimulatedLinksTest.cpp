@@ -384,6 +384,26 @@ TEST_F(Layer3Links, SixEndXSidsGoFiveToAnExtendedISReachabilityCLV)
 }
 
 
+TEST_F(Layer3Links, UnderAMultiTopologyRouterAnIpv6PrefixGoesOncePerLinkTopologyAndStays)
+{
+    Harness& db = Db(0);
+    router->SetMultiTopologyEnabled(true);
+    topology.SetParent(router);
+    node->SetWideMetrics(true);
+    link->AddInterfaceAddress(Masked("2001:db8:5::1", 64));
+    link->SetMultiTopologyEnabled(true);
+    link->SetMtEntries({{true, 0}, {true, 2}, {false, 3}});
+    db.AddTopologyLinkClvs(kNodeA, NodeLink(topology, node, link, 0));
+    ASSERT_EQ(1u, ClvsOf(db, kNodeA, 236).size());
+    const auto mt = ClvsOf(db, kNodeA, 237);
+    ASSERT_EQ(1u, mt.size());
+    EXPECT_EQ(2, dynamic_cast<const EISISClvMTIPv6Reachability*>(mt[0])->GetTopologyId());
+    db.DeleteLink(kNodeA, kNodeB);
+    EXPECT_EQ(1u, ClvsOf(db, kNodeA, 236).size()) << "placed at once, not the link's";
+    EXPECT_EQ(1u, ClvsOf(db, kNodeA, 237).size());
+    EXPECT_TRUE(ClvsOf(db, kNodeA, 232).empty());
+}
+
 // A second decoder: tshark's isis dissector reads the node's LSP with the
 // link's SRLG, its End.X SIDs and a node's SR capability, nothing malformed.
 struct LiveISISSimulatedLinkTshark : Layer3Links {};
