@@ -815,6 +815,8 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
     for (EIsisClvHandle* handle : pseudonodeMoreContexts) {
         if (!handle->IsFilled()) delete handle;
     }
+    // The simulated links' handles go with the fragments below.
+    linkClvs.clear();
     const bool storeIsOwn = n == lspList.size();
     if (storeIsOwn) lspList.clear();
     for (EIsisOwnLsp* fragment : ownLsps) {

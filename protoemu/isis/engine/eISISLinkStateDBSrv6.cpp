@@ -13,28 +13,11 @@
 #include "eISISOwnLsp.h"
 #include "eISISRouter.h"
 #include "eISISSRv6.h"
+#include "eISISSrv6Wire.h"
 #include "eISISServer.h"
 #include "eISISStateMachine.h"
 
 namespace {
-
-// The locator TLV's fields that the codec writes as they lie in memory.
-uint16_t Srv6Wire16(uint16_t value)
-{
-    const uint8_t bytes[2] = {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-    uint16_t wire = 0;
-    std::memcpy(&wire, bytes, 2);
-    return wire;
-}
-
-uint32_t Srv6Wire32(uint32_t value)
-{
-    const uint8_t bytes[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-                              static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-    uint32_t wire = 0;
-    std::memcpy(&wire, bytes, 4);
-    return wire;
-}
 
 template <class Sid>
 void FillSrv6SidTail(EISISSRv6SidCommon& out, const Sid& sid, uint16_t behavior)
@@ -76,22 +59,25 @@ void EISISLinkStateDB::PlaceIpv6Prefix(const EISISRouter& router, const EISISClv
     for (const EISISRouter::TopologyEntry& entry : router.GetMultiTopologies()) {
         if (!entry.enabled) continue;
         any = true;
-        if (entry.mtId != 0 || zeroTopologyAsMt) {
-            auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
-            clv->SetTopologyId(entry.mtId);
-            clv->AddRoute(route);
-            PlaceClvOf(systemId, ShareClv(std::move(clv)));
-        } else {
-            auto clv = std::make_unique<EISISClvIPv6Reachability>();
-            clv->AddRoute(route);
-            PlaceClvOf(systemId, ShareClv(std::move(clv)));
-        }
+        PlaceIpv6PrefixInTopology(systemId, route, entry.mtId, zeroTopologyAsMt);
     }
-    if (!any) {
-        auto clv = std::make_unique<EISISClvIPv6Reachability>();
+    if (!any) PlaceIpv6PrefixInTopology(systemId, route, 0, false);
+}
+
+void EISISLinkStateDB::PlaceIpv6PrefixInTopology(const EIsisRouterId& systemId,
+                                                 const EISISClvIPv6Reachability::RouteData& route,
+                                                 uint16_t topologyId, bool zeroAsMt)
+{
+    if (topologyId != 0 || zeroAsMt) {
+        auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
+        clv->SetTopologyId(topologyId);
         clv->AddRoute(route);
         PlaceClvOf(systemId, ShareClv(std::move(clv)));
+        return;
     }
+    auto clv = std::make_unique<EISISClvIPv6Reachability>();
+    clv->AddRoute(route);
+    PlaceClvOf(systemId, ShareClv(std::move(clv)));
 }
 
 void EISISLinkStateDB::AddSrv6LocatorEndSids(const EISISSRv6LocatorEntry& locator)

@@ -85,6 +85,13 @@ class EISISBierSubDomain;
 class EISISNSMMessageHandler;
 class EISISNetworkTopology;
 class EISISNetworkTopologyLinkNode;
+class EISISNetworkTopologyRtrLink;
+class EISISL3NetworkTopologyLinkNodeData;
+class EISISL3NetworkTopologyNodeData;
+struct LinkIsReachClvs;
+struct LinkAddressClvs;
+struct SimulatedLinkSide;
+struct SimulatedLinkOwner;
 struct ov_bgp_ls_info_context;
 
 // Own fragments and the tickets by which callers own their CLVs
@@ -1219,6 +1226,71 @@ public:
     // SRGB ranges ({first label, size}, in order; itself beyond them).
     static uint32_t ConfiguredSidLabel(uint32_t sid, bool vFlag, const std::vector<std::pair<uint32_t, uint32_t>>& srgb);
     static constexpr const char* kPcepDebugFile = "/var/log/cpf_logs/pcep_isis.debug";
+
+    // --- simulated topology links, node segment routing, SRv6 and BGP-LS form ---
+    // The CLVs placed for each directed link of a simulated topology (near
+    // end, far end), in the order placed; the handles of a node's LSPs go
+    // with its fragments, so the table is emptied whenever they do.
+    using LinkClvList = std::list<EIsisClvHandle*>;
+    std::map<EIsisRouterId, std::map<EIsisRouterId, LinkClvList>> linkClvs;
+    void AddLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EIsisClvHandle* placement);
+    // Takes the link's CLVs out of the LSPs; 0.
+    int DeleteLink(const EIsisRouterId& from, const EIsisRouterId& to);
+    void CommitLinkIsReachClvs(LinkIsReachClvs& clvs, const EIsisRouterId& from, const EIsisRouterId& to);
+    void CommitLinkAddressClvs(LinkAddressClvs& clvs, const EIsisRouterId& from, const EIsisRouterId& to);
+    // One interface address of a link and its connected prefix.
+    void AddLinkAddressClvs(bool wideMetric, LinkAddressClvs& clvs, uint32_t metric, const EIsisRouterId& from,
+                            const EmProto_EIPAddress& address, uint8_t prefixLength, uint32_t mtIpv6Metric,
+                            bool mtIpv6, const EIsisRouterId& to, bool linkMtList,
+                            const EISISL3NetworkTopologyLinkNodeData& data, bool routerMt);
+    // The neighbour entry of a link with its TE, adjacency-SID, link-MSD
+    // and protection sub-CLVs (RFC 5305, 8667, 8491); `entry` keeps what
+    // it holds and what is added.
+    void AddLinkIsReach(const EIsisRouterId& from, const EIsisPseudonodeId& to, uint32_t metric,
+                        EISISClvExISReachability::NeighborData& entry, LinkIsReachClvs& clvs,
+                        const SimulatedLinkSide& side, bool multiTopology, bool te, bool wideMetric,
+                        const EmProto_ETrafficEngineeringData& teData);
+    // The link's End.X SIDs (RFC 9352 8), five to a neighbour entry.
+    void AddLinkSRv6EndXSids(const EIsisRouterId& from, bool nodeSrv6, bool extendedIs, const SimulatedLinkSide& side);
+    // A link of a simulated node, and one from the emulated router into a
+    // topology, advertised once by the emulation mode.
+    void AddTopologyLinkClvs(const EIsisRouterId& from, const EISISNetworkTopologyLinkNode& link);
+    void AddRouterLinkClvs(const EIsisRouterId& from, const EISISNetworkTopologyRtrLink& link);
+    void AddLayer3LinkClvs(const EIsisRouterId& from, const EISISNetworkTopologyLinkNode& link,
+                           const SimulatedLinkOwner& owner);
+    // The prefix in one topology (RFC 5120): MT IPv6 reachability for a
+    // non-zero id, or any id with `zeroAsMt`; else IPv6 reachability.
+    void PlaceIpv6PrefixInTopology(const EIsisRouterId& systemId, const EISISClvIPv6Reachability::RouteData& route,
+                                   uint16_t topologyId, bool zeroAsMt);
+    // Places the CLV in the near end's LSPs and records it for the link.
+    void PlaceLinkClv(const EIsisRouterId& from, const EIsisRouterId& to, EISISClvPtr clv);
+    // The router capability CLV of a simulated node (RFC 7981) with its SR
+    // (RFC 8667 3) or SRv6 (RFC 9352 2) sub-CLVs; the caller owns it.
+    EISISClvRouterCapability* BuildNodeRouterCapability(const EISISNetworkTopologyNode& node);
+    void AddNodeSRCapability(EISISClvRouterCapability& capability, const EISISNetworkTopologyNode& node,
+                             uint8_t flags);
+    // The label of the node's node SID: 0 when disabled, the SID's low 20
+    // bits with the V flag, else the SID index through the capability's
+    // SRGB ranges.
+    static uint32_t NodeSidLabel(const EISISNetworkTopologyNode& node, const EISISClvRouterCapability& capability);
+    // The node labels reported to NSM for the topology's enabled SR nodes
+    // are withdrawn (message 40).
+    void WithdrawTopologySRLabels(const EmProto_EComponentId& path);
+    // A simulated node's SRv6 locators (RFC 9352 7) with their prefixes and
+    // BGP-LS reports, and one route range's reachability CLVs.
+    void AddNodeSRv6Locators(const EISISNetworkTopologyNode& node);
+    void AddRouteRangeReachability(const EIsisRouterId& systemId, const EISISRouteRange& range,
+                                   const EISISL3NetworkTopologyNodeData& nodeData);
+    // BGP-LS reports of simulated topologies (RFC 7752, RFC 9514): a node's
+    // SRv6 locators with their End SIDs, and the withdrawal of a link
+    // between nodes or from the router (its CLVs go in every case).
+    void ExportNodeSRv6Locators(const EISISNetworkTopologyNode& node);
+    int WithdrawTopologyLink(const EISISNetworkTopologyLinkNode& link);
+    void WithdrawRouterLink(const EISISNetworkTopologyRtrLink& link);
+    // Simulated-topology reports go out only while NSM does not hold them
+    // and the database has its BGP-LS parameters.
+    bool IsSimulatedBgpLsOpen() const;
+    void SendSimulatedBgpLs(ov_bgp_ls_info_context& context, uint8_t action);
 
     // --- members -------------------------------------------------------------------
     bool srEnabled = false;
