@@ -449,8 +449,11 @@ uint32_t EISISSubClvTrillVersion::Decode(const EmProto_EBlob& blob, uint32_t pos
     if (!Value(blob, position, v)) return 0;
     v.U8(maxVersion);
     present = true;
+    flagsPartLength = 0;
     if (v.Size() < 2) return 3;
     v.U32(flags);
+    // Read back with its flags word, the sub-CLV is written back with it.
+    flagsPartLength = 4;
     return 7;
 }
 

@@ -125,8 +125,10 @@ TEST(ISISLayer2Clv, TrillSubClvDecoders)
     auto version = DecodeHex<EISISSubClvTrillVersion>("0D 05 00 81 00 00 00", n);
     EXPECT_EQ(7u, n);
     EXPECT_EQ(0x81000000u, version.flags);
-    DecodeHex<EISISSubClvTrillVersion>("0D 01 02", n);
+    EXPECT_EQ("0D 05 00 81 00 00 00", EncodeHex(version)) << "written back with its flags";
+    auto bareVersion = DecodeHex<EISISSubClvTrillVersion>("0D 01 02", n);
     EXPECT_EQ(3u, n);
+    EXPECT_EQ("0D 01 02", EncodeHex(bareVersion));
 
     auto channels = DecodeHex<EISISSubClvRBCHANNELS>("10 03 02 00 4A", n);
     EXPECT_EQ(5u, n);
