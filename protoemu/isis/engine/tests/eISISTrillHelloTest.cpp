@@ -469,8 +469,6 @@ TEST_F(TrillHello, TheTrillDataTimerIsArmedAgainOnRequest)
     EXPECT_EQ(1, std::count_if(lab.lsdb->timers.begin(), lab.lsdb->timers.end(), [](const Harness::Timer& x) {
                   return x.kind == Engine::kTrillDataTimer && x.flag->IsValid();
               }));
-    // The harness's handles go before the database, which would cancel it.
-    e.CancelTimer(e.trillDataTimer);
 }
 
 // --- a second decoder -------------------------------------------------------------------------------------

@@ -283,7 +283,11 @@ public:
     // The engines cancel their timers here, while the kept timers live.
     ~Harness() override
     {
-        for (auto& engine : stateMachines) engine->CancelTimers();
+        for (auto& engine : stateMachines) {
+            engine->CancelTimers();
+            // The TRILL data channel's timer is its own, not the engine's.
+            engine->CancelTimer(engine->trillDataTimer);
+        }
     }
 
     void StartTimer(EEventIsValidObject*& handle, uint32_t kind, int ms, EEventData* data, int32_t flag) override
