@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hostReplies.h"
 #include "eArchive.h"
 #include "eClock.h"
 #include "eEngineEventData.h"
@@ -207,17 +208,8 @@ public:
     // "instance:result:text".
     std::vector<std::string> Replies()
     {
-        std::vector<std::string> out;
         const auto events = host.Events();
-        for (std::size_t i = m_eventsSeen; i < events.size(); ++i) {
-            const EmProto_eHal::EmProto_EOutgoingMessage& m = events[i];
-            EmProto_eHal::EmProto_EOutgoingProtocolMessage pm;
-            ReadBlobOf(pm, m.GetData());
-            if (pm.GetType() != EmProto_eHal::EmProto_EOutgoingProtocolMessage::kTypeESReply) continue;
-            EmProto_EESReply reply;
-            ReadBlobOf(reply, pm.GetData());
-            out.push_back(std::to_string(reply.sequence) + ":" + std::to_string(reply.result) + ":" + reply.text);
-        }
+        std::vector<std::string> out = testsupport::EventServiceReplies(events, m_eventsSeen);
         m_eventsSeen = events.size();
         return out;
     }
@@ -231,14 +223,6 @@ public:
         return out;
     }
 
-    template <typename T>
-    static void ReadBlobOf(T& value, const EmProto_EBlob& blob)
-    {
-        EmProto_EArchive ar;
-        ar.SetMode(EmProto_EArchive::kModeLoading);
-        ar.SetBuffer(blob, false);
-        ar >> value;
-    }
 
     EmProto_SimHost::PortRecord host;
     EPort port;

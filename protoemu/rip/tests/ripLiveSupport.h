@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "hostReplies.h"
 #include "ripEngineTestSupport.h"
 #include "testsupport/eventually.h"
 #include "testsupport/netlab.h"
@@ -277,16 +278,7 @@ struct LiveRipPort {
     // The event-service replies the host got, "instance:result:text".
     std::vector<std::string> Replies()
     {
-        std::vector<std::string> out;
-        for (const EmProto_eHal::EmProto_EOutgoingMessage& m : host.Events()) {
-            EmProto_eHal::EmProto_EOutgoingProtocolMessage pm;
-            riptest::EngineWorld::ReadBlobOf(pm, m.GetData());
-            if (pm.GetType() != EmProto_eHal::EmProto_EOutgoingProtocolMessage::kTypeESReply) continue;
-            EmProto_EESReply reply;
-            riptest::EngineWorld::ReadBlobOf(reply, pm.GetData());
-            out.push_back(std::to_string(reply.sequence) + ":" + std::to_string(reply.result) + ":" + reply.text);
-        }
-        return out;
+        return testsupport::EventServiceReplies(host.Events());
     }
 
     // The protocol is known before the port is made.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hostReplies.h"
 #include "eArchive.h"
 #include "eConfigEvent.h"
 #include "eESData.h"
@@ -48,10 +49,7 @@ inline Path P(const char* dotted)
 template <typename T>
 void ReadBlob(T& value, const EmProto_EBlob& blob)
 {
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    ar.SetBuffer(blob, false);
-    ar >> value;
+    testsupport::ReadArchived(value, blob);
 }
 
 // One port with its host record and the port's IS-IS statistics list.
@@ -103,16 +101,7 @@ struct PortLab {
     // The event-service replies the host got, as "instance:result:text".
     Lines Replies()
     {
-        Lines out;
-        for (const EmProto_eHal::EmProto_EOutgoingMessage& m : host.Events()) {
-            EmProto_eHal::EmProto_EOutgoingProtocolMessage pm;
-            ReadBlob(pm, m.GetData());
-            if (pm.GetType() != EmProto_eHal::EmProto_EOutgoingProtocolMessage::kTypeESReply) continue;
-            EmProto_EESReply reply;
-            ReadBlob(reply, pm.GetData());
-            out.push_back(std::to_string(reply.sequence) + ":" + std::to_string(reply.result) + ":" + reply.text);
-        }
-        return out;
+        return testsupport::EventServiceReplies(host.Events());
     }
 };
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "hostReplies.h"
 #include "ECPFEmLearnedInfoDB.h"
 #include "eArchive.h"
 #include "eESData.h"
@@ -53,10 +54,7 @@ inline Path P(const char* dotted)
 template <typename T>
 void ReadBlob(T& value, const EmProto_EBlob& blob)
 {
-    EmProto_EArchive ar;
-    ar.SetMode(EmProto_EArchive::kModeLoading);
-    ar.SetBuffer(blob, false);
-    ar >> value;
+    testsupport::ReadArchived(value, blob);
 }
 
 // The body of a request naming an object: a blob whose own archive holds
@@ -135,16 +133,7 @@ struct TestPort {
     // The event-service replies the host got, as "instance:result:text".
     std::vector<std::string> Replies()
     {
-        std::vector<std::string> out;
-        for (const EmProto_eHal::EmProto_EOutgoingMessage& m : host.Events()) {
-            EmProto_eHal::EmProto_EOutgoingProtocolMessage pm;
-            ReadBlob(pm, m.GetData());
-            if (pm.GetType() != EmProto_eHal::EmProto_EOutgoingProtocolMessage::kTypeESReply) continue;
-            EmProto_EESReply reply;
-            ReadBlob(reply, pm.GetData());
-            out.push_back(std::to_string(reply.sequence) + ":" + std::to_string(reply.result) + ":" + reply.text);
-        }
-        return out;
+        return testsupport::EventServiceReplies(host.Events());
     }
 };
 
