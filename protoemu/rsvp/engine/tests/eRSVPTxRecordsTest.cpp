@@ -38,6 +38,17 @@ void operator delete(void* p, std::size_t) noexcept
     NoteFree(p);
     std::free(p);
 }
+// The nothrow forms too, so that every plain allocation of the binary
+// (the framework's locks take theirs with nothrow) pairs with a free here.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    NoteFree(p);
+    std::free(p);
+}
 
 namespace {
 
