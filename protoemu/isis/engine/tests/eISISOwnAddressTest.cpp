@@ -5,11 +5,11 @@
 // NSM reports one.
 #include <gtest/gtest.h>
 
-#include "eArchive.h"
 #include "eClock.h"
 #include "eISISEngineShared.h"
 #include "eISISHello.h"
 #include "isisEngineTestSupport.h"
+#include "testArchiveUtil.h"
 
 namespace isisownaddress_test {
 
@@ -21,14 +21,8 @@ constexpr uint8_t kNlpidIPv4 = 0xCC;
 
 void EditAccessor(EISISInterface& iface, uint32_t field, const std::string& value)
 {
-    EmProto_EArchive out;
-    out.SetMode(EmProto_EArchive::kModeStoring);
-    out << value;
-    EmProto_EBlob blob;
-    out.GetBlob(blob);
-    EmProto_EArchive in;
-    in.SetBuffer(blob, false);
-    in.SetMode(EmProto_EArchive::kModeLoading);
+    const std::string bytes = ArchiveText(value);
+    EmProto_EArchive in = TestReader(bytes);
     const std::vector<uint32_t> path{field};
     ASSERT_TRUE(iface.GetInterfaceAccessor().ProcessEdit(path.begin(), path.end(), in));
 }
