@@ -193,6 +193,7 @@ void EISISStateMachine::CopyInterfaceItem(const EISISInterface& configured)
         identifier.Set(uid, 8);
         interfaceItem.SetUid(identifier);
     }
+    if (item == nullptr && !cpf) TakeOwnAddress(configured);
     if (cpf) {
         itemId = configured.GetInterfaceItemId();
         itemName = configured.GetInterfaceItemName();

@@ -673,6 +673,8 @@ private:
     void BuildProtocolsSupported(const EISISRouter& router, uint8_t emulationMode);
     void BuildTracePrefix();
     void OnAddressNotice(const EmProto_EIPMaskedAddress& address);
+    // An interface outside the port's interface table, bound to a system interface
+    void TakeOwnAddress(const EISISInterface& configured);
     // Unregisters the packet-layer listeners (kinds 5 or 2, or 4 or 1, and 3).
     void UnregisterFromPacketLayer();
     int32_t ListenerKindOfLevel() const;
