@@ -203,7 +203,9 @@ void EISISLinkStateDB::AddConnectedInterface(const EIsisRouterId& systemId, cons
 {
     if (iface == nullptr || !iface->IsEnabled()) return;
     const EmProto_EInterfaceItem* item = iface->GetInterfaceItem();
-    if (item == nullptr && iface->IsConnected() && !iface->GetInterfaceAccessor().IsCpfKind()) {
+    // An interface NSM binds to a system interface has no table item: its
+    // configured address is the one it advertises, as its hellos do.
+    if (item == nullptr && iface->IsConnected() && iface->GetInterfaceAccessor().IsDefaultKind()) {
         LogText(6, "Warning: Connected interface wasn't associated with a Protocol Interface.\n");
         return;
     }

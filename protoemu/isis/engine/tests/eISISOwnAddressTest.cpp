@@ -91,6 +91,15 @@ TEST_P(OwnAddress, TheHelloAnnouncesTheAddressOfItsBinding)
     ASSERT_TRUE(addresses[0]->GetAddress(0, announced));
     EXPECT_EQ(announced.ToString(), GetParam().announced);
     EXPECT_TRUE(listsIPv4);
+
+    // The router's LSP carries the same address (CLV 132) and its subnet.
+    ASSERT_FALSE(lab.lsdb->ownLsps.empty());
+    const EISISBaseLinkState& lsp = *lab.lsdb->ownLsps.front()->GetPdu();
+    const auto inLsp = ClvsOf<EISISClvIpInterfaceAddress>(lsp);
+    ASSERT_EQ(inLsp.size(), 1u) << "the LSP names no interface address";
+    EmProto_EIPAddress advertised;
+    ASSERT_TRUE(inLsp[0]->GetAddress(0, advertised));
+    EXPECT_EQ(advertised.ToString(), GetParam().announced);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bindings, OwnAddress,
