@@ -39,6 +39,4 @@ void EISISLinkStateDB::DestroyTRILLState()
     l2TopologyRanges = nullptr;
 }
 
-bool EISISLinkStateDB::ProcessDCELsp(const EISISBaseLinkState&) { return true; }
-
 bool EISISLinkStateDB::ProcessSPBLsp(const EISISBaseLinkState&) { return true; }

@@ -1017,6 +1017,20 @@ public:
     void ForgetTRILLLsp(const EIsisLspId& id);
     void ApplyDeferredTRILLTreeRoots();
     bool trillTreeRootsDue = false;
+    // DCE broadcast-root election on received LSPs, expiry of DCE switches and SPB bridges.
+    void ExpireDCESwitch(const EIsisRouterId& systemId);
+    void ExpireSPBBridge(const EIsisRouterId& systemId);
+    void ExpireLayer2Systems(const std::vector<EIsisRouterId>& systems);
+    void MarkDCERootClvDue(uint16_t topologyId);
+    void ApplyDeferredDCERootClvs();
+    void TakeDCERootRole(uint16_t topologyId);
+    void LeaveDCERootRole(uint16_t topologyId);
+    void LogElection(const std::string& text) const;
+    void TakeBackLearnedSwitch();
+    std::set<uint16_t> dceRootClvsDue;
+    std::set<EIsisRouterId> dceLearnedSwitches;   // counted as learned, until they expire
+    std::vector<uint16_t> helloTopologyIds;        // of the last received hello
+    std::vector<uint16_t> lastMtTopologyIds;       // of the last received multi-topology CLV
     // The learned-RBridge counters: the port's and the router's nodes,
     // statistic 10, the engines' statistic 32 and nicknameCount.
     void CountLearnedRBridges(int32_t delta);
