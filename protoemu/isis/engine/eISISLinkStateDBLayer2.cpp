@@ -38,5 +38,3 @@ void EISISLinkStateDB::DestroyTRILLState()
     delete l2TopologyRanges;
     l2TopologyRanges = nullptr;
 }
-
-bool EISISLinkStateDB::ProcessSPBLsp(const EISISBaseLinkState&) { return true; }
