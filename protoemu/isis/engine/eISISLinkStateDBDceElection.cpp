@@ -149,6 +149,17 @@ bool EISISLinkStateDB::ProcessDCELsp(const EISISBaseLinkState& pdu)
         }
     };
 
+    // Root identifiers and FTAGs of a capability CLV (242 or 144).
+    auto takeTreesAndFtags = [](DCETopologyState& r, const auto& capability, auto& ftagList) {
+        for (const auto& roots : capability.rootIdentifiers) {
+            r.receivedTrees.insert(r.receivedTrees.end(), roots.nicknames.begin(), roots.nicknames.end());
+            r.treesReceived = r.lspChanged = true;
+        }
+        for (const auto& ftags : capability.ftags) {
+            ftagList.push_back(ftags);
+            r.ftagsReceived = r.lspChanged = true;
+        }
+    };
     for (const EISISClvPtr& clv : pdu.GetClvs()) {
         switch (clv->GetType()) {
         case 137:
@@ -163,14 +174,7 @@ bool EISISLinkStateDB::ProcessDCELsp(const EISISBaseLinkState& pdu)
             if (const auto* capability = dynamic_cast<const EISISClvRouterCapability*>(clv.Get())) {
                 DCETopologyState& r = record(0);
                 if (!capability->nickName.records.empty()) takeNicknames(r, capability->nickName);
-                for (const EISISSubClvRootIdentifier& roots : capability->rootIdentifiers) {
-                    r.receivedTrees.insert(r.receivedTrees.end(), roots.nicknames.begin(), roots.nicknames.end());
-                    r.treesReceived = r.lspChanged = true;
-                }
-                for (const EISISSubClvFTAG& ftags : capability->ftags) {
-                    r.receivedFtags.push_back(ftags);
-                    r.ftagsReceived = r.lspChanged = true;
-                }
+                takeTreesAndFtags(r, *capability, r.receivedFtags);
             }
             break;
         case 144:
@@ -188,14 +192,7 @@ bool EISISLinkStateDB::ProcessDCELsp(const EISISBaseLinkState& pdu)
                     r.receivedNicknames.clear();
                     takeNicknames(r, capability->nickName);
                 }
-                for (const EISISSubClvRootIdentifierMT& roots : capability->rootIdentifiers) {
-                    r.receivedTrees.insert(r.receivedTrees.end(), roots.nicknames.begin(), roots.nicknames.end());
-                    r.treesReceived = r.lspChanged = true;
-                }
-                for (const EISISSubClvFTAGMT& ftags : capability->ftags) {
-                    r.receivedFtagsMT.push_back(ftags);
-                    r.ftagsReceived = r.lspChanged = true;
-                }
+                takeTreesAndFtags(r, *capability, r.receivedFtagsMT);
             }
             break;
         default:
