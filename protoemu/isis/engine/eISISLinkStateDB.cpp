@@ -236,6 +236,7 @@ void EISISLinkStateDB::AddConfiguredTopologyRanges(EISISRouter& router, const EI
 EISISLinkStateDB::~EISISLinkStateDB()
 {
     ClearSimulatedTopologies();
+    ForgetCustomTlvs();
     const bool withdrawNodes = emulationMode == 1 || emulationMode == 3;
     if (emulationMode != 0) {
         ReleaseProcessedContents();

@@ -833,6 +833,7 @@ void EISISLinkStateDB::CleanupConfiguredLsps()
     ReleaseRouteRangeRecords();
     ReleaseNetworkRangeRecords();
     ForgetLayer2Placements();
+    ForgetCustomTlvs();
     // Every handle into the freed fragments is gone; the tables that named
     // them must not be used again (their owners advertise them anew).
     pseudonodeContext = nullptr;

@@ -340,6 +340,7 @@ void EISISLinkStateDB::RebuildOwnLsps(EISISRouter* router)
     if (emulationMode == 0) AddLayer3Contents(*router);
     if (emulationMode != 0) AddLayer2Contents(*router);
     AddMappingServerAndBierClvs(*router);
+    AddCustomTlvs(*router, ownSystemId);
     AddConfiguredSrv6Locators();
     // The End.X SID and flexible-algorithm link entries went with the
     // cleanup; the first adjacency put back brings them again.
@@ -647,6 +648,7 @@ void EISISLinkStateDB::AddConfiguredObject(EISISServer* server, const EmProto_EC
         return;
     }
     case kKindNetworkRange: AddConfiguredNetworkRange(server, path); return;
+    case kKindCustomTlv: AddConfiguredCustomTlv(server, path); return;
     case kKindRouteRange: {
         FindPendingRequest(path, kRequestRouteRange);
         const EISISRouteRange* range = server != nullptr ? server->FindRouteRange(path, 2) : nullptr;
@@ -741,6 +743,7 @@ void EISISLinkStateDB::RemoveConfiguredObject(const EmProto_EComponentId& path)
     case kKindIpv4MappingServer: RemoveIPv4MappingServerBinding(path); return;
     case kKindIpv6MappingServer: RemoveIPv6MappingServerBinding(path); return;
     case kKindBierSubDomain: RemoveBierSubDomain(path); return;
+    case kKindCustomTlv: RemoveCustomTlv(path); return;
     case kKindNetworkRange:
     case kKindL2NetworkRange:
     case kKindSpbmNetworkRange: RemoveNetworkRange(path, false, 0); return;

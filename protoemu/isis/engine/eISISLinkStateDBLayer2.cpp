@@ -38,7 +38,3 @@ void EISISLinkStateDB::DestroyTRILLState()
     delete l2TopologyRanges;
     l2TopologyRanges = nullptr;
 }
-
-bool EISISLinkStateDB::ProcessDCELsp(const EISISBaseLinkState&) { return true; }
-
-bool EISISLinkStateDB::ProcessSPBLsp(const EISISBaseLinkState&) { return true; }

@@ -132,6 +132,7 @@ void EISISLinkStateDB::RemoveDueLsps(ELspTimerQueue& queue, uint32_t now, bool i
     size_t read = static_cast<size_t>(LowerBoundByLspId(store.begin(), store.end(), due.front()) - store.begin());
     size_t write = read;
     size_t removed = 0;
+    std::vector<EIsisRouterId> expired;
     for (const EIsisLspId& id : due) {
         while (read < store.size() && store[read].IsBeforeLspId(id)) {
             if (write != read) store[write] = std::move(store[read]);
@@ -145,6 +146,7 @@ void EISISLinkStateDB::RemoveDueLsps(ELspTimerQueue& queue, uint32_t now, bool i
             line << (isMgroup ? "Removed MGROUP-PDU " : "Removed LSP ") << id.ToHexString() << " from the LSDB\n";
             Log(kTraceTick, line);
         }
+        if (!isMgroup) expired.push_back(id.GetSystemId());
         ++read;
         ++removed;
     }
@@ -152,6 +154,7 @@ void EISISLinkStateDB::RemoveDueLsps(ELspTimerQueue& queue, uint32_t now, bool i
     while (read < store.size()) store[write++] = std::move(store[read++]);
     store.resize(write);
     CountStoreChange(isMgroup, -static_cast<int32_t>(removed));
+    ExpireLayer2Systems(expired);
 }
 
 void EISISLinkStateDB::AgeDueLsps(ELspTimerQueue& queue, uint32_t now, bool isMgroup)

@@ -419,6 +419,7 @@ void EISISStateMachine::ReceiveLsp(const EmProto_ECountedRef<EISISBaseLinkState>
                 accepted = lsdb->ProcessSPBLsp(lsp);
             } else {
                 lsdb->ForgetSpbNeighbour(lsp.GetLspId().GetSystemId());
+                lsdb->ExpireSPBBridge(lsp.GetLspId().GetSystemId());
             }
         }
     }

@@ -293,6 +293,7 @@ bool EISISStateMachine::ProcessSpbHello(EISISBaseHello& hello, Acceptance& resul
     if (result.reject && known) {
         RemoveNeighbour(neighbours.front().get());
         lsdb->ForgetSpbNeighbour(sender);
+        lsdb->ExpireSPBBridge(sender);
     }
     return true;
 }

@@ -53,6 +53,7 @@ class EmProto_EStatList;
 class EmProto_ETrace;
 class OvOSSendRecvThread;
 class EISISRouter;
+class EISISRouterCustomTLVs;
 class EISISServer;
 class EISISNetworkTopologyNode;
 class EISISL3NetworkTopologyLinkNodeData;
@@ -118,7 +119,24 @@ class EISISSPBBaseVIDRange;
 // Layer-2 and simulated-topology state.
 struct DCETopologyState;
 struct TRILLState;
-struct CustomTlvRecord;
+// A custom TLV of the router, with every copy placed (one entry per copy).
+struct CustomTlvRecord {
+    EmProto_EComponentId componentId;
+    uint16_t type = 0;
+    uint16_t length = 0;
+    EmProto_EBlob value;
+    bool inHello = false;
+    bool inOwnLsp = false;
+    bool inGridLsps = false;
+    std::vector<std::pair<EIsisRouterId, EIsisClvHandle*>> placements;
+};
+// The node ids of a grid that takes custom TLVs: start + step x (row x columns + column).
+struct CustomTlvGrid {
+    EIsisRouterId startSystemId;
+    EIsisRouterId systemIdStep;
+    uint32_t rows = 0;
+    uint32_t columns = 0;
+};
 struct TopologyRecord;
 
 // One adjacency as the router's LSPs advertise it; owned by the circuit
@@ -1017,6 +1035,31 @@ public:
     void ForgetTRILLLsp(const EIsisLspId& id);
     void ApplyDeferredTRILLTreeRoots();
     bool trillTreeRootsDue = false;
+    // Custom TLVs of the router in the own LSP and the grid nodes' LSPs.
+    void AddCustomTlv(const EIsisRouterId& owner, const EISISRouterCustomTLVs& object);
+    void AddCustomTlvToLsp(const EIsisRouterId& systemId, CustomTlvRecord& record);
+    void AddCustomTlvToGrids(CustomTlvRecord& record);
+    void RemoveCustomTlv(const EmProto_EComponentId& path);
+    void ForgetCustomTlvCopies(const EIsisRouterId& systemId);
+    void ForgetCustomTlvs();
+    void AddCustomTlvs(const EISISRouter& router, const EIsisRouterId& owner);
+    void AddConfiguredCustomTlv(EISISServer* server, const EmProto_EComponentId& path);
+    void MarkHellosStale();
+    std::vector<CustomTlvGrid> customTlvGrids;
+    // DCE broadcast-root election on received LSPs, expiry of DCE switches and SPB bridges.
+    void ExpireDCESwitch(const EIsisRouterId& systemId);
+    void ExpireSPBBridge(const EIsisRouterId& systemId);
+    void ExpireLayer2Systems(const std::vector<EIsisRouterId>& systems);
+    void MarkDCERootClvDue(uint16_t topologyId);
+    void ApplyDeferredDCERootClvs();
+    void TakeDCERootRole(uint16_t topologyId);
+    void LeaveDCERootRole(uint16_t topologyId);
+    void LogElection(const std::string& text) const;
+    void TakeBackLearnedSwitch();
+    std::set<uint16_t> dceRootClvsDue;
+    std::set<EIsisRouterId> dceLearnedSwitches;   // counted as learned, until they expire
+    std::vector<uint16_t> helloTopologyIds;        // of the last received hello
+    std::vector<uint16_t> lastMtTopologyIds;       // of the last received multi-topology CLV
     // The learned-RBridge counters: the port's and the router's nodes,
     // statistic 10, the engines' statistic 32 and nicknameCount.
     void CountLearnedRBridges(int32_t delta);
