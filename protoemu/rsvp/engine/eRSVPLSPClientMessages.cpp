@@ -288,13 +288,7 @@ void LSPClient::ReOptimizeOnPathErr(PathErr& error)
 
 void LSPClient::AnswerUnknownObject(Resv& resv, uint8_t code, uint8_t classNum, uint8_t cType)
 {
-    std::unique_ptr<ObjErrorSpec> error;
-    if (code == ObjErrorSpec::kCodeUnknownObjectCType) {
-        error = std::make_unique<ObjErrUnknownObjectCType>(classNum, cType);
-    } else {
-        error = std::make_unique<ObjErrUnknownObjectClass>(classNum, cType);
-    }
-    error->SetErrorNode(GetOurAddress());
+    std::unique_ptr<ObjErrorSpec> error = BuildUnknownObjectError(code, classNum, cType);
     std::unique_ptr<WFFlowDescriptor> flow = CopyOfReceivedFlow(resv);
     SendResvErr(resv.GetStyle(), resv.GetRsvpHop(), *error, flow.get(), resv.GetSession());
 }

@@ -36,6 +36,7 @@ class FFFlowDescriptor;
 class HandlerServices;
 class ObjAdSpec;
 class ObjDetour;
+class ObjErrorSpec;
 class ObjExplicitRoute;
 class ObjFastReroute;
 class ObjFilterSpec;
@@ -258,6 +259,18 @@ protected:
     void ProcessMessageIdAcks(Message& message);
     void Trace(int level, const std::string& text) const;
     bool IsTraceEnabled(int level) const;
+
+    // A Start of a started LSP only answers the pending request; true then.
+    bool AnswerRepeatedStart();
+    // The pending request of the first Start is answered with success.
+    void CompletePendingStart();
+    // The LSP holds one reference of the pair's transmit context for its
+    // lifetime; both trace under the prefix.
+    void HoldTxContext(const std::string& prefix);
+    void ReleaseTxContext(const std::string& prefix);
+    // RFC 2205, appendix B: error codes 13 and 14 carry the offending class
+    // number and C-Type; the error node is our address.
+    std::unique_ptr<ObjErrorSpec> BuildUnknownObjectError(uint8_t code, uint8_t classNum, uint8_t cType) const;
 
     std::unique_ptr<SendRequest> m_pendingReply;  // egress: waits for the start
 
