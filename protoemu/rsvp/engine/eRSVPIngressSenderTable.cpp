@@ -6,7 +6,9 @@
 #include "eRSVPHandlerServices.h"
 #include "eRSVPLSPClient.h"
 #include "eRSVPMessageIdCounter.h"
+#include "eRSVPObjErrorSpec.h"
 #include "eRSVPObjLabel.h"
+#include "eRSVPObjMessageId.h"
 #include "eRSVPPathMessages.h"
 #include "eTrace.h"
 
@@ -186,7 +188,7 @@ SenderState& IngressSenderTable::InsertSender(LSPClient& lsp, const ObjSenderTem
     SenderMap& senders = m_lsps[&lsp];
     auto existing = senders.find(senderTemplate);
     if (existing != senders.end()) {
-        m_outgoingIds.erase(existing->second.outgoingMessageId);
+        ForgetMessageIds(existing->second);
         senders.erase(existing);
     }
     SenderState& inserted = senders[senderTemplate];
@@ -203,12 +205,19 @@ void IngressSenderTable::RemoveLsp(LSPClient* lsp)
         return;
     }
     for (auto& [key, sender] : it->second) {
-        auto id = m_outgoingIds.find(sender.outgoingMessageId);
-        if (id != m_outgoingIds.end() && id->second == &sender) {
-            m_outgoingIds.erase(id);
-        }
+        ForgetMessageIds(sender);
     }
     m_lsps.erase(it);
+    m_upSubLsps.erase(lsp);
+}
+
+void IngressSenderTable::ForgetMessageIds(SenderState& sender)
+{
+    auto id = m_outgoingIds.find(sender.outgoingMessageId);
+    if (id != m_outgoingIds.end() && id->second == &sender) {
+        m_outgoingIds.erase(id);
+    }
+    RemoveIncomingMessageId(sender);
 }
 
 unsigned IngressSenderTable::CountUpSendersOfRange(LSPClient* lsp, uint32_t headRangeId)
@@ -330,10 +339,156 @@ void IngressSenderTable::StopRefreshReduction()
     }
 }
 
-std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient&, const ObjFilterSpec&,
-                                                                     const ObjRecordRoute*, const ObjLabel*,
-                                                                     const ObjMessageId*, uint32_t, bool)
+namespace {
+
+constexpr int kAggregateIngressLspsUp = 1;
+constexpr int kAggregateSessionFlaps = 3;
+constexpr int kAggregateResvTearsRx = 19;
+constexpr int kAggregateIngressSubLspsUp = 44;
+constexpr int kStatListIngressLspsUp = 25;
+constexpr int kStatListSessionFlaps = 27;
+constexpr int kStatListIngressSubLspsUp = 29;
+
+// RFC 2205, 3.7: state lives (K + 0.5) * 1.5 * R without a refresh.
+uint32_t ResvStateLifetime(uint16_t keepMultiplier, uint32_t refreshPeriod)
 {
+    const long double lifetime = (keepMultiplier + 0.5L) * 1.5L * refreshPeriod;
+    return static_cast<uint32_t>(lifetime);
+}
+
+}  // namespace
+
+void IngressSenderTable::AddIncomingMessageId(SenderState& sender, uint32_t messageId)
+{
+    RemoveIncomingMessageId(sender);
+    sender.incomingMessageId = messageId;
+    sender.incomingIdListed = true;
+    m_incomingIds[messageId] = &sender;
+}
+
+void IngressSenderTable::RemoveIncomingMessageId(SenderState& sender)
+{
+    if (!sender.incomingIdListed) {
+        return;
+    }
+    auto it = m_incomingIds.find(sender.incomingMessageId);
+    if (it != m_incomingIds.end() && it->second == &sender) {
+        m_incomingIds.erase(it);
+    }
+    sender.incomingIdListed = false;
+}
+
+std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& lsp, const ObjFilterSpec& filter,
+                                                                     const ObjRecordRoute*, const ObjLabel* label,
+                                                                     const ObjMessageId* messageId,
+                                                                     uint32_t refreshPeriod, bool isResv)
+{
+    ObjSenderTemplate key(filter.GetCType());
+    static_cast<ObjFilterSpec&>(key) = filter;
+    key.SetClass(kClassSenderTemplate);
+    EmProto_EAutoLock hold(m_lock);
+    auto owner = m_lsps.find(&lsp);
+    if (owner == m_lsps.end()) {
+        return nullptr;
+    }
+    auto found = owner->second.find(key);
+    if (found == owner->second.end()) {
+        Trace(6, "ERROR :: No matching sender found.\n");
+        return nullptr;
+    }
+    SenderState& sender = found->second;
+    const bool p2mp = lsp.GetTailRange().GetSessionType() == ERSVPConfigDestinationRange::kSessionP2MP;
+    const uint32_t state = sender.state;
+    if (state == kSenderIdle) {
+        if (!isResv) {
+            return nullptr;
+        }
+        Trace(4, "No Sender Information\n");
+        return std::make_unique<ObjErrNoSenderInformation>();
+    }
+    int tunnelsUp = 0;
+    int subLspsUp = 0;
+    int pathSent = 0;
+    int upState = 0;
+    unsigned& upSubLsps = m_upSubLsps[&lsp];
+    const std::string name =
+        sender.headRange != nullptr
+            ? lsp.DescribeSource(*sender.headRange, static_cast<int>(sender.senderIndex), sender.alternateLspId)
+            : std::string();
+    HandlerServices* services = m_services;
+    if (isResv) {
+        const uint32_t newLabel = label != nullptr ? label->GetLabel() : sender.label;
+        if (state == kSenderPathSent) {
+            if (sender.builtWithMessageId) {
+                // Summary refresh keeps the Path from here on (RFC 2961, 5).
+                sender.refreshInterval = 0;
+                sender.ArmRefreshTimer();
+            }
+            Trace(6, "Reservation for " + name + " up. Label: " + std::to_string(newLabel) + "\n");
+            tunnelsUp = !p2mp || upSubLsps == 0 ? 1 : 0;
+            if (filter.GetCType() == 12) {
+                ++upSubLsps;
+                subLspsUp = 1;
+            }
+            if (messageId != nullptr) {
+                AddIncomingMessageId(sender, messageId->GetMessageId());
+            }
+            pathSent = -1;
+            upState = 1;
+        } else if (messageId == nullptr) {
+            RemoveIncomingMessageId(sender);
+        } else if (!sender.incomingIdListed || sender.incomingMessageId != messageId->GetMessageId()) {
+            AddIncomingMessageId(sender, messageId->GetMessageId());
+        }
+        if (services != nullptr) {
+            services->AddAggregateStatistic(kAggregateResvsRx, 1);
+        }
+        sender.label = newLabel;
+        if (services == nullptr || !services->IsSignallingDisabled()) {
+            const uint16_t keep = sender.headRange != nullptr ? sender.headRange->GetTimeoutMultiplier() : 0;
+            sender.stateLifetime = ResvStateLifetime(keep, refreshPeriod);
+            sender.ArmStateTimer();
+        }
+        Apply(lsp, sender, kSenderEventResvAccepted);
+    } else {
+        if (services != nullptr) {
+            services->AddAggregateStatistic(kAggregateResvTearsRx, 1);
+        }
+        if (state == kSenderUp) {
+            if (filter.GetCType() == 12) {
+                subLspsUp = -1;
+                if (upSubLsps > 0) --upSubLsps;
+            }
+            upState = -1;
+            tunnelsUp = !p2mp || upSubLsps == 0 ? -1 : 0;
+            RemoveIncomingMessageId(sender);
+            Trace(6, "Reservation for " + name + " down.\n");
+            pathSent = 1;
+            Apply(lsp, sender, kSenderEventResvLost);
+            if (sender.refreshInterval == 0 && !(services != nullptr && services->IsSignallingDisabled())) {
+                sender.ArmRefreshTimerSoon();
+                sender.refreshInterval = LSP::JitteredRefreshInterval(sender.refreshPeriod);
+            }
+        }
+    }
+    const int flaps = subLspsUp == -1 || (subLspsUp == 0 && tunnelsUp == -1) ? 1 : 0;
+    if (tunnelsUp != 0) lsp.AddStatistic(kStatIngressTunnelsUp, tunnelsUp);
+    if (subLspsUp != 0) lsp.AddStatistic(kStatIngressSubLspsUp, subLspsUp);
+    if (services != nullptr) {
+        const std::pair<int, int> aggregate[] = {{kAggregatePathSentState, pathSent},
+                                                 {kAggregateUpState, upState},
+                                                 {kAggregateIngressLspsUp, tunnelsUp},
+                                                 {kAggregateIngressSubLspsUp, subLspsUp},
+                                                 {kAggregateSessionFlaps, flaps}};
+        for (const auto& [counter, delta] : aggregate) {
+            if (delta != 0) services->AddAggregateStatistic(counter, delta);
+        }
+        const std::pair<int, int> list[] = {
+            {kStatListIngressLspsUp, tunnelsUp}, {kStatListIngressSubLspsUp, subLspsUp}, {kStatListSessionFlaps, flaps}};
+        for (const auto& [entry, delta] : list) {
+            if (delta != 0) services->AddStatListEntry(entry, delta);
+        }
+    }
     return nullptr;
 }
 
@@ -357,10 +512,7 @@ void IngressSenderTable::TearDownSenders(LSPClient& lsp, const std::function<boo
             lsp.SendMessage(*tear, &s.descriptor, lsp.GetTxContext(), nullptr);
             lsp.AddStatistic(kStatPathTearsTx, 1);
         }
-        auto id = m_outgoingIds.find(s.outgoingMessageId);
-        if (id != m_outgoingIds.end() && id->second == &s) {
-            m_outgoingIds.erase(id);
-        }
+        ForgetMessageIds(s);
         sender = it->second.erase(sender);
     }
     if (it->second.empty()) {

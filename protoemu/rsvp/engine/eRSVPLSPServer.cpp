@@ -32,6 +32,15 @@ enum EgressAggregate : int {
 
 using Tail = ERSVPConfigDestinationRange;
 
+// RFC 2205, 3.1.4: the Resv side names the sender by a FILTER_SPEC with the
+// body of the Path's SENDER_TEMPLATE.
+ObjFilterSpec FilterOf(const ReservationState& reservation)
+{
+    ObjFilterSpec filter = reservation.filterSpec;
+    filter.SetClass(kClassFilterSpec);
+    return filter;
+}
+
 }  // namespace
 
 LSPServer::LSPServer(const ERSVPConfigNeighborPair& pair, uint32_t tailRangeId, uint32_t index,
@@ -173,6 +182,7 @@ std::unique_ptr<Resv> LSPServer::BuildResv(ReservationState& reservation, const 
     if (std::unique_ptr<ObjStyle> style = BuildStyle(reservation.seStyle)) resv->SetStyle(*style);
 
     std::unique_ptr<ObjFlowSpec> flow = ObjFlowSpec::FromSenderTSpec(flowSpec);
+    const ObjFilterSpec filter = FilterOf(reservation);
     ObjLabel label;
     label.SetLabel(reservation.label);
     switch (GetTailRange().GetReservationStyle()) {
@@ -180,7 +190,7 @@ std::unique_ptr<Resv> LSPServer::BuildResv(ReservationState& reservation, const 
         SEFlowDescriptor se;
         se.SetFlowSpec(flow.get());
         FilterSpecDescriptor entry;
-        entry.SetFilterSpec(reservation.filterSpec);
+        entry.SetFilterSpec(filter);
         entry.SetLabel(label);
         se.AddEntry(entry);
         resv->SetFlowDescriptor(se);
@@ -189,7 +199,7 @@ std::unique_ptr<Resv> LSPServer::BuildResv(ReservationState& reservation, const 
     case Tail::kStyleFixedFilter: {
         FFFlowDescriptor ff;
         ff.SetFlowSpec(flow.get());
-        ff.SetFilterSpec(reservation.filterSpec);
+        ff.SetFilterSpec(filter);
         ff.SetLabel(label);
         resv->SetFlowDescriptor(ff);
         break;
@@ -216,7 +226,7 @@ std::unique_ptr<ResvTear> LSPServer::BuildResvTear(const ReservationState& reser
     hop->SetLogicalInterfaceHandle(reservation.hop.GetLogicalInterfaceHandle());
     tear->SetRsvpHop(*hop);
     if (std::unique_ptr<ObjStyle> style = BuildStyle(reservation.seStyle)) tear->SetStyle(*style);
-    if (std::unique_ptr<WFFlowDescriptor> flow = BuildTearFlowDescriptor(reservation.filterSpec, nullptr)) {
+    if (std::unique_ptr<WFFlowDescriptor> flow = BuildTearFlowDescriptor(FilterOf(reservation), nullptr)) {
         tear->SetFlowDescriptor(*flow);
     }
     tear->SetCustomObjects(GetTailRange().GetResvTearObjects());

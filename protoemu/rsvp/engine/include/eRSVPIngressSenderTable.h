@@ -94,10 +94,17 @@ protected:
 
 private:
     bool Apply(LSPClient& lsp, SenderState& sender, SenderEvent event);
+    // RFC 2961, 4.2: the Message-ID that last refreshed a sender's Resv state.
+    void AddIncomingMessageId(SenderState& sender, uint32_t messageId);
+    void RemoveIncomingMessageId(SenderState& sender);
+    // Both Message-ID maps let go of a sender about to leave the table.
+    void ForgetMessageIds(SenderState& sender);
     void Trace(int level, const std::string& text) const;
 
     HandlerServices* m_services;
     std::map<uint32_t, SenderState*> m_outgoingIds;  // our Message-ID -> its sender
+    std::map<uint32_t, SenderState*> m_incomingIds;  // the peer's Resv Message-ID -> its sender
+    std::map<LSPClient*, unsigned> m_upSubLsps;      // P2MP: up sub-LSPs of each LSP
     std::map<LSPClient*, SenderMap> m_lsps;
     EmProto_ETrace* m_trace = nullptr;
     std::string m_prefix;
