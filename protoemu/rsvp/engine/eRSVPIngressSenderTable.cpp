@@ -188,7 +188,7 @@ SenderState& IngressSenderTable::InsertSender(LSPClient& lsp, const ObjSenderTem
     SenderMap& senders = m_lsps[&lsp];
     auto existing = senders.find(senderTemplate);
     if (existing != senders.end()) {
-        ForgetMessageIds(existing->second);
+        RemoveMessageIds(existing->second);
         senders.erase(existing);
     }
     SenderState& inserted = senders[senderTemplate];
@@ -205,13 +205,13 @@ void IngressSenderTable::RemoveLsp(LSPClient* lsp)
         return;
     }
     for (auto& [key, sender] : it->second) {
-        ForgetMessageIds(sender);
+        RemoveMessageIds(sender);
     }
     m_lsps.erase(it);
     m_upSubLsps.erase(lsp);
 }
 
-void IngressSenderTable::ForgetMessageIds(SenderState& sender)
+void IngressSenderTable::RemoveMessageIds(SenderState& sender)
 {
     auto id = m_outgoingIds.find(sender.outgoingMessageId);
     if (id != m_outgoingIds.end() && id->second == &sender) {
@@ -328,6 +328,7 @@ void IngressSenderTable::StopRefreshReduction()
 {
     EmProto_EAutoLock hold(m_lock);
     m_outgoingIds.clear();
+    m_incomingIds.Clear();
     const bool disabled = m_services != nullptr && m_services->IsSignallingDisabled();
     for (auto& [lsp, senders] : m_lsps) {
         for (auto& [key, sender] : senders) {
@@ -358,24 +359,71 @@ uint32_t ResvStateLifetime(uint16_t keepMultiplier, uint32_t refreshPeriod)
 
 }  // namespace
 
-void IngressSenderTable::AddIncomingMessageId(SenderState& sender, uint32_t messageId)
+void IngressSenderTable::TraceMessageIds(const std::string& text) const
 {
-    RemoveIncomingMessageId(sender);
-    sender.incomingMessageId = messageId;
-    sender.incomingIdListed = true;
-    m_incomingIds[messageId] = &sender;
+    Trace(7, text);
+}
+
+void IngressSenderTable::AddIncomingMessageId(const ObjMessageId* messageId, SenderState& sender)
+{
+    m_incomingIds.Add(messageId, sender, [this](const std::string& text) { TraceMessageIds(text); });
+}
+
+void IngressSenderTable::UpdateIncomingMessageId(const ObjMessageId* messageId, SenderState& sender)
+{
+    m_incomingIds.Update(messageId, sender, [this](const std::string& text) { TraceMessageIds(text); });
 }
 
 void IngressSenderTable::RemoveIncomingMessageId(SenderState& sender)
 {
-    if (!sender.incomingIdListed) {
-        return;
+    m_incomingIds.Remove(sender, [this](const std::string& text) { TraceMessageIds(text); });
+}
+
+void IngressSenderTable::CollectRefreshIds(std::list<IdListItem>& out)
+{
+    EmProto_EAutoLock hold(m_lock);
+    const bool disabled = m_services != nullptr && m_services->IsSignallingDisabled();
+    for (auto& [id, sender] : m_outgoingIds) {
+        if (sender->state != kSenderUp || !sender->builtWithMessageId) {
+            continue;
+        }
+        Trace(7, "RefreshId resetting refresh timeout\n");
+        IdListItem item;
+        item.SetMessageId(id);
+        out.push_back(item);
+        if (!disabled) {
+            sender->ArmRefreshTimer();
+        }
     }
-    auto it = m_incomingIds.find(sender.incomingMessageId);
-    if (it != m_incomingIds.end() && it->second == &sender) {
-        m_incomingIds.erase(it);
+}
+
+bool IngressSenderTable::RefreshByMessageId(uint32_t messageId)
+{
+    EmProto_EAutoLock hold(m_lock);
+    std::list<SenderState*>* senders = m_incomingIds.Find(messageId);
+    if (senders == nullptr || senders->empty() || (m_services != nullptr && m_services->IsSignallingDisabled())) {
+        return false;
     }
-    sender.incomingIdListed = false;
+    for (SenderState* sender : *senders) {
+        Trace(7, "RefreshId resetting state timeout\n" + sender->ToString() + "\n");
+        sender->ArmStateTimer();
+    }
+    return true;
+}
+
+void IngressSenderTable::ForgetMessageIds()
+{
+    EmProto_EAutoLock hold(m_lock);
+    m_outgoingIds.clear();
+    m_incomingIds.Clear();
+}
+
+void IngressSenderTable::ClearMessageIdMarks()
+{
+    EmProto_EAutoLock hold(m_lock);
+    for (auto& [lsp, senders] : m_lsps) {
+        for (auto& [key, sender] : senders) sender.builtWithMessageId = false;
+    }
 }
 
 std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& lsp, const ObjFilterSpec& filter,
@@ -430,15 +478,11 @@ std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& 
                 ++upSubLsps;
                 subLspsUp = 1;
             }
-            if (messageId != nullptr) {
-                AddIncomingMessageId(sender, messageId->GetMessageId());
-            }
+            AddIncomingMessageId(messageId, sender);
             pathSent = -1;
             upState = 1;
-        } else if (messageId == nullptr) {
-            RemoveIncomingMessageId(sender);
-        } else if (!sender.incomingIdListed || sender.incomingMessageId != messageId->GetMessageId()) {
-            AddIncomingMessageId(sender, messageId->GetMessageId());
+        } else {
+            UpdateIncomingMessageId(messageId, sender);
         }
         if (services != nullptr) {
             services->AddAggregateStatistic(kAggregateResvsRx, 1);
@@ -512,7 +556,7 @@ void IngressSenderTable::TearDownSenders(LSPClient& lsp, const std::function<boo
             lsp.SendMessage(*tear, &s.descriptor, lsp.GetTxContext(), nullptr);
             lsp.AddStatistic(kStatPathTearsTx, 1);
         }
-        ForgetMessageIds(s);
+        RemoveMessageIds(s);
         sender = it->second.erase(sender);
     }
     if (it->second.empty()) {

@@ -85,6 +85,11 @@ void ReservationState::SetSenderTSpec(const ObjFlowSpec* object)
     }
 }
 
+void ReservationState::ArmRandomRefresh()
+{
+    refreshTimer.Arm(static_cast<int>(ERandomRange(refreshPeriod, 0)), false);
+}
+
 std::string ReservationState::ToString() const
 {
     return "Label: " + std::to_string(label) + ", StatId: " + std::to_string(statId) +
@@ -282,11 +287,7 @@ void EgressReservationTable::CreateReservation(LSPServer& lsp, TunnelReservation
     stored = record;
     stored.ArmLifetime();
     stored.ArmRefresh();
-    if (ObjMessageId* id = path.GetMessageId()) {
-        stored.incomingMessageId = id->GetMessageId();
-        m_incomingIds[stored.incomingMessageId].push_back(&stored);
-        stored.listedUnderIncomingId = true;
-    }
+    m_incomingIds.Add(path.GetMessageId(), stored, [this](const std::string& text) { TraceMessageIds(text); });
     Trace(6, "Reservation for " + stored.filterSpec.ToString() + " created, " + "label: " +
                  std::to_string(stored.label) + "\n");
     SendResv(lsp, stored, DestinationOf(lsp, stored), true);
@@ -306,6 +307,8 @@ void EgressReservationTable::RefreshReservation(LSPServer& lsp, ReservationState
             reservation.built = false;
         }
     }
+    m_incomingIds.Update(path.GetMessageId(), reservation,
+                         [this](const std::string& text) { TraceMessageIds(text); });
     Trace(6, "Reservation for " + reservation.filterSpec.ToString() + " refreshed.\n");
     if (m_restartMode == 1) {
         reservation.ArmRefresh();
@@ -385,16 +388,71 @@ bool EgressReservationTable::ResendResvForMessageId(uint32_t messageId)
     return true;
 }
 
-void EgressReservationTable::RestartRefresh() {}
+void EgressReservationTable::TraceMessageIds(const std::string& text) const
+{
+    Trace(7, text);
+}
 
-void EgressReservationTable::ForgetMessageIds(ReservationState& reservation)
+void EgressReservationTable::RemoveMessageIds(ReservationState& reservation)
 {
     auto out = m_outgoingIds.find(reservation.outgoingMessageId);
     if (out != m_outgoingIds.end() && out->second == &reservation) m_outgoingIds.erase(out);
-    auto in = m_incomingIds.find(reservation.incomingMessageId);
-    if (in != m_incomingIds.end()) {
-        in->second.remove(&reservation);
-        if (in->second.empty()) m_incomingIds.erase(in);
+    m_incomingIds.Remove(reservation, [this](const std::string& text) { TraceMessageIds(text); });
+}
+
+void EgressReservationTable::CollectRefreshIds(std::list<IdListItem>& out)
+{
+    EmProto_EAutoLock hold(m_lock);
+    for (auto& [id, reservation] : m_outgoingIds) {
+        Trace(7, "RefreshId resetting refresh timeout\n");
+        IdListItem item;
+        item.SetMessageId(id);
+        out.push_back(item);
+        reservation->ArmRefresh();
+    }
+}
+
+bool EgressReservationTable::RefreshByMessageId(uint32_t messageId)
+{
+    EmProto_EAutoLock hold(m_lock);
+    std::list<ReservationState*>* reservations = m_incomingIds.Find(messageId);
+    if (reservations == nullptr || reservations->empty()) return false;
+    for (ReservationState* reservation : *reservations) {
+        Trace(7, "RefreshId resetting state timeout\n" + reservation->ToString() + "\n");
+        reservation->ArmLifetime();
+    }
+    return true;
+}
+
+void EgressReservationTable::ClearMessageIdMaps()
+{
+    EmProto_EAutoLock hold(m_lock);
+    m_outgoingIds.clear();
+    m_incomingIds.Clear();
+}
+
+void EgressReservationTable::ForgetMessageIds()
+{
+    EmProto_EAutoLock hold(m_lock);
+    for (auto& [lsp, tunnels] : m_lsps) {
+        for (auto& [tunnelId, tunnel] : tunnels) {
+            for (auto& [filter, reservation] : tunnel.reservations) reservation.builtWithMessageId = false;
+        }
+    }
+}
+
+void EgressReservationTable::RestartRefresh()
+{
+    EmProto_EAutoLock hold(m_lock);
+    m_outgoingIds.clear();
+    m_incomingIds.Clear();
+    for (auto& [lsp, tunnels] : m_lsps) {
+        for (auto& [tunnelId, tunnel] : tunnels) {
+            for (auto& [filter, reservation] : tunnel.reservations) {
+                reservation.ArmRandomRefresh();
+                reservation.refreshInterval = LSP::JitteredRefreshInterval(reservation.refreshPeriod);
+            }
+        }
     }
 }
 
@@ -402,7 +460,7 @@ void EgressReservationTable::ReleaseReservation(LSPServer& lsp, TunnelReservatio
                                                 TunnelReservations::Map::iterator it)
 {
     ReservationState& reservation = it->second;
-    ForgetMessageIds(reservation);
+    RemoveMessageIds(reservation);
     const bool p2mp = reservation.filterSpec.IsP2MP();
     if (p2mp) {
         const EmProto_EIPAddress& address = reservation.filterSpec.GetSenderAddress();
@@ -451,7 +509,7 @@ void EgressReservationTable::DropLsp(LSPServer* lsp)
     auto owner = m_lsps.find(lsp);
     if (owner == m_lsps.end()) return;
     for (auto& [tunnelId, tunnel] : owner->second) {
-        for (auto& [filter, reservation] : tunnel.reservations) ForgetMessageIds(reservation);
+        for (auto& [filter, reservation] : tunnel.reservations) RemoveMessageIds(reservation);
     }
     m_lsps.erase(owner);
 }

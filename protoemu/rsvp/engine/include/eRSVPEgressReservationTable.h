@@ -12,6 +12,7 @@
 #include <string>
 
 #include "eBlob.h"
+#include "eRSVPIncomingIdMap.h"
 #include "ePortable.h"
 #include "eRSVPObjFilterSpec.h"
 #include "eRSVPObjFlowSpec.h"
@@ -25,6 +26,7 @@ class EmProto_ETrace;
 namespace ERSVP {
 
 class ConfigLabelTable;
+class IdListItem;
 class LSPServer;
 class MessageIdCounter;
 class Path;
@@ -40,6 +42,7 @@ struct ReservationState {
     void StopLifetime() { lifetimeTimer.Arm(0, false); }
     bool LifetimeExpired() const { return lifetimeTimer.IsExpired(); }
     void ArmRefresh() { refreshTimer.Arm(static_cast<int>(refreshInterval), false); }
+    void ArmRandomRefresh();
     void StopRefresh() { refreshTimer.Arm(0, false); }
     bool RefreshExpired() const { return refreshTimer.IsExpired(); }
     void SetSession(const ObjSession* object);
@@ -104,6 +107,13 @@ struct TunnelReservations {
     bool HasSharedLabel(const EmProto_EIPAddress& address, uint16_t lspId) const;
 };
 
+struct ReservationIdTraits {
+    static bool& Listed(ReservationState& reservation) { return reservation.listedUnderIncomingId; }
+    static const ObjFilterSpec& Key(const ReservationState& reservation) { return reservation.filterSpec; }
+    static std::string Text(const ReservationState& reservation) { return reservation.ToString(); }
+    static constexpr const char* kWhat = "Reservation";
+};
+
 class EgressReservationTable {
 public:
     using TunnelMap = std::map<uint16_t, TunnelReservations>;
@@ -131,8 +141,18 @@ public:
     // A NACK of a Resv's Message-ID: that Resv is sent again in full. False
     // when no reservation holds the id.
     virtual bool ResendResvForMessageId(uint32_t messageId);
-    // The peer stopped being refresh-reduction capable.
+    // The peer stopped being refresh-reduction capable: both maps emptied,
+    // every reservation back to periodic Resv refreshes.
     virtual void RestartRefresh();
+    // Every reservation's outgoing id, ascending, for the neighbour's
+    // Srefresh; their refresh timers are re-armed.
+    void CollectRefreshIds(std::list<IdListItem>& out);
+    // An id of a received Srefresh: the lifetimes of its reservations are
+    // re-armed; false for an unknown id.
+    bool RefreshByMessageId(uint32_t messageId);
+    void ClearMessageIdMaps();
+    // Every reservation's next Resv is built with a new id.
+    void ForgetMessageIds();
     // Every reservation of the LSP torn down with a ResvTear.
     void RemoveLspReservations(LSPServer& lsp);
     // The LSP's reservations erased without sending anything.
@@ -153,12 +173,13 @@ private:
     void RefreshReservation(LSPServer& lsp, ReservationState& reservation, Path& path, uint32_t refreshPeriod);
     void ReleaseReservation(LSPServer& lsp, TunnelReservations& tunnel, uint16_t tunnelId,
                             TunnelReservations::Map::iterator it);
-    void ForgetMessageIds(ReservationState& reservation);
+    void RemoveMessageIds(ReservationState& reservation);
+    void TraceMessageIds(const std::string& text) const;
     SendDescriptor DestinationOf(LSPServer& lsp, const ReservationState& reservation) const;
     void Trace(int level, const std::string& text) const;
     bool IsTraceEnabled(int level) const;
 
-    std::map<uint32_t, std::list<ReservationState*>> m_incomingIds;
+    IncomingIdMap<ReservationState, ReservationIdTraits> m_incomingIds;
     std::map<uint32_t, ReservationState*> m_outgoingIds;
     std::map<LSPServer*, TunnelMap> m_lsps;
     EmProto_ETrace* m_trace = nullptr;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <list>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "eClock.h"
@@ -10,6 +12,7 @@
 #include "eRSVPMessageIdCounter.h"
 #include "eRSVPObjErrorSpec.h"
 #include "eRSVPObjLabel.h"
+#include "eRSVPObjMessageId.h"
 #include "rsvpEngineHarness.h"
 #include "rsvpMessageFixtures.h"
 
@@ -53,6 +56,7 @@ struct Egress {
         ERSVP::LSPWiring wiring = world.Wiring();
         wiring.egressTable = &table;
         auto lsp = std::make_unique<ERSVP::LSPServer>(world.pair, 1, 0, wiring);
+        lsp->SetNeighborState(&world.flags);
         lsp->Start(4);
         return lsp;
     }
@@ -195,6 +199,88 @@ TEST(RSVPEgressReservations, TwoSubLspsOfOneP2MPSenderShareOneLabelAndCountOneLs
     EXPECT_EQ(egress.world.services.statList[30], 2);
 }
 
+// A Path of a refresh-reduction-capable peer carrying Message-ID `id`, or
+// none when `id` is negative.
+ERSVP::Path PathWithId(uint16_t lspId, int64_t id)
+{
+    ERSVP::Path path = PlainPath(lspId);
+    path.SetFlag(ERSVP::Message::kFlagRefreshReductionCapable);
+    if (id >= 0) {
+        ERSVP::ObjMessageId object;
+        object.SetEpoch(7);
+        object.SetMessageId(static_cast<uint32_t>(id));
+        path.SetMessageId(object);
+    }
+    return path;
+}
+
+TEST(RSVPEgressMessageIds, ResvsTakeIdsFromZeroAndPathIdsRefreshTheirReservations)
+{
+    Egress egress;
+    egress.world.flags.SetRefreshReductionEnabled(true);
+    egress.world.flags.SetPeerCapable(true);
+    egress.table.SetEpoch(9);
+    auto lsp = egress.Make();
+    ERSVP::Path first = PathWithId(1, 100);
+    ERSVP::Path second = PathWithId(2, 200);
+    egress.Deliver(*lsp, first);
+    egress.Deliver(*lsp, second);
+    ASSERT_EQ(egress.world.services.sent.size(), 2u);
+    for (uint32_t n : {0u, 1u}) {
+        std::unique_ptr<ERSVP::Message> resv = egress.Sent(n);
+        ASSERT_NE(resv->GetMessageId(), nullptr);
+        EXPECT_EQ(resv->GetMessageId()->GetMessageId(), n);
+        EXPECT_EQ(resv->GetMessageId()->GetEpoch(), 9u);
+        EXPECT_EQ(resv->GetMessageId()->GetFlags(), ERSVP::ObjMessageId::kFlagAckDesired);
+        EXPECT_TRUE(resv->TestFlag(ERSVP::Message::kFlagRefreshReductionCapable));
+    }
+    ERSVP::ReservationState state;
+    ASSERT_TRUE(egress.table.CopyReservation(lsp.get(), 5, fixture::Sender(1), state));
+    EXPECT_EQ(state.refreshInterval, 0u);  // summary refresh keeps it
+    std::list<ERSVP::IdListItem> ids;
+    egress.table.CollectRefreshIds(ids);
+    EXPECT_EQ(MessageIdsOf(ids), (std::vector<uint32_t>{0, 1}));
+
+    EXPECT_TRUE(egress.table.RefreshByMessageId(100));
+    EXPECT_FALSE(egress.table.RefreshByMessageId(555));
+    struct Step {
+        int64_t pathId;
+        uint32_t known;
+        uint32_t gone;
+    };
+    // The same id changes nothing, a new one moves the reservation, none
+    // takes it out of the map.
+    const Step steps[] = {{100, 100, 555}, {101, 101, 100}, {-1, 555, 101}};
+    for (const Step& step : steps) {
+        ERSVP::Path refresh = PathWithId(1, step.pathId);
+        egress.Deliver(*lsp, refresh);
+        EXPECT_EQ(egress.table.RefreshByMessageId(step.known), step.known != 555) << step.pathId;
+        EXPECT_FALSE(egress.table.RefreshByMessageId(step.gone)) << step.pathId;
+    }
+    EXPECT_TRUE(egress.table.RefreshByMessageId(200));
+
+    // A NACK of Resv id 1 sends that Resv again, counted; an unknown id
+    // sends nothing.
+    const size_t before = egress.world.services.sent.size();
+    EXPECT_TRUE(egress.table.ResendResvForMessageId(1));
+    ASSERT_EQ(egress.world.services.sent.size(), before + 1);
+    EXPECT_EQ(egress.world.services.sent.back().bytes, egress.world.services.sent[1].bytes);
+    EXPECT_FALSE(egress.table.ResendResvForMessageId(77));
+    EXPECT_EQ(egress.world.services.sent.size(), before + 1);
+    EXPECT_EQ(egress.world.services.Stat(kPairName, ERSVP::kStatResvsTx), 3);
+
+    // Back to full refreshes: no id is known any more, and the next Resv is
+    // rebuilt without MESSAGE_ID.
+    egress.world.flags.SetPeerCapable(false);
+    egress.table.RestartRefresh();
+    EXPECT_FALSE(egress.table.RefreshByMessageId(200));
+    ids.clear();
+    egress.table.CollectRefreshIds(ids);
+    EXPECT_TRUE(ids.empty());
+    ASSERT_TRUE(egress.table.CopyReservation(lsp.get(), 5, fixture::Sender(1), state));
+    EXPECT_GE(state.refreshInterval, 15000u);
+}
+
 struct PathErrCase {
     const char* name;
     const char* extraObject;  // appended behind the Path's objects, or null
@@ -202,6 +288,11 @@ struct PathErrCase {
     uint8_t code;
     uint16_t value;
 };
+
+void PrintTo(const PathErrCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class RSVPEgressPathErr : public ::testing::TestWithParam<PathErrCase> {};
 

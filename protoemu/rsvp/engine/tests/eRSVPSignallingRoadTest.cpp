@@ -2,6 +2,7 @@
 // egress, the egress's Resvs come back, and the LSPs come up.
 #include <gtest/gtest.h>
 
+#include <list>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "eRSVPLSPServer.h"
 #include "eRSVPMessageIdCounter.h"
 #include "eRSVPObjLabel.h"
+#include "eRSVPObjMessageId.h"
 #include "eRSVPReferee.h"
 #include "rsvpEngineHarness.h"
 #include "rsvpMessageFixtures.h"
@@ -26,8 +28,12 @@ using Tail = ERSVPConfigDestinationRange;
 
 // Two neighbour pairs facing each other over one link.
 struct Road {
-    Road(const Tail& tail, unsigned senders) : ingressTable(&ingress.services)
+    Road(const Tail& tail, unsigned senders, bool refreshReduction = false) : ingressTable(&ingress.services)
     {
+        for (PairWorld* side : {&ingress, &egress}) {
+            side->flags.SetRefreshReductionEnabled(refreshReduction);
+            side->flags.SetPeerCapable(refreshReduction);
+        }
         Tail head = tail;
         ERSVPConfigSenderRange range;
         range.SetHeadAddresses(Range("10.1.0.1", senders));
@@ -52,6 +58,8 @@ struct Road {
         ERSVP::LSPWiring out = egress.Wiring();
         out.egressTable = &egressTable;
         tail_ = std::make_unique<ERSVP::LSPServer>(egress.pair, 1, 0, out);
+        head_->SetNeighborState(&ingress.flags);
+        tail_->SetNeighborState(&egress.flags);
         tail_->Start(5);
         head_->Start(4);
     }
@@ -154,6 +162,40 @@ TEST(RSVPSignallingRoad, AResvForASenderThatSentNoPathIsAnsweredWithNoSenderInfo
     // RFC 2205, appendix B: 4, no sender information for this Resv message.
     EXPECT_EQ(errorSpec->GetErrorCode(), 4);
     EXPECT_EQ(road.ingress.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatIngressTunnelsUp), 1);
+}
+
+TEST(RSVPSignallingRoad, WithRefreshReductionOnlyUpSendersAreSummaryRefreshedAndResvIdsRefreshTheirState)
+{
+    Road road(P2PTail("10.9.0.1", 1, 7), 3, true);
+    // The Paths are out (ids 0, 1, 2 of the ingress pair), no Resv back yet.
+    std::list<ERSVP::IdListItem> ids;
+    road.ingressTable.CollectRefreshIds(ids);
+    EXPECT_TRUE(ids.empty());
+    road.Pump();
+    ASSERT_EQ(road.ingressTable.CountSendersInState(ERSVP::kSenderUp), 3u);
+    road.ingressTable.CollectRefreshIds(ids);
+    EXPECT_EQ(MessageIdsOf(ids), (std::vector<uint32_t>{0, 1, 2}));
+    road.ingressTable.Lock();
+    road.ingressTable.ForEachSender([&](ERSVP::LSPClient&, ERSVP::SenderState& sender) {
+        EXPECT_EQ(sender.refreshInterval, 0u);
+        EXPECT_TRUE(sender.incomingIdListed);
+    });
+    road.ingressTable.Unlock();
+    // The egress pair numbers its Resvs from 0 too.
+    EXPECT_TRUE(road.ingressTable.RefreshByMessageId(0));
+    EXPECT_TRUE(road.ingressTable.RefreshByMessageId(2));
+    EXPECT_FALSE(road.ingressTable.RefreshByMessageId(3));
+    road.ingress.services.signallingDisabled = true;
+    EXPECT_FALSE(road.ingressTable.RefreshByMessageId(0));
+    road.ingress.services.signallingDisabled = false;
+
+    // A ResvTear takes the sender out of the incoming map.
+    road.tail_->Stop(false, nullptr, 0);
+    road.Pump();
+    EXPECT_FALSE(road.ingressTable.RefreshByMessageId(0));
+    ids.clear();
+    road.ingressTable.CollectRefreshIds(ids);
+    EXPECT_TRUE(ids.empty());
 }
 
 TEST(LiveRSVPSignallingRoad, EveryMessageOfTheRoadIsReadByTheReferee)
