@@ -342,20 +342,8 @@ void IngressSenderTable::StopRefreshReduction()
 
 namespace {
 
-constexpr int kAggregateIngressLspsUp = 1;
-constexpr int kAggregateSessionFlaps = 3;
 constexpr int kAggregateResvTearsRx = 19;
 constexpr int kAggregateIngressSubLspsUp = 44;
-constexpr int kStatListIngressLspsUp = 25;
-constexpr int kStatListSessionFlaps = 27;
-constexpr int kStatListIngressSubLspsUp = 29;
-
-// RFC 2205, 3.7: state lives (K + 0.5) * 1.5 * R without a refresh.
-uint32_t ResvStateLifetime(uint16_t keepMultiplier, uint32_t refreshPeriod)
-{
-    const long double lifetime = (keepMultiplier + 0.5L) * 1.5L * refreshPeriod;
-    return static_cast<uint32_t>(lifetime);
-}
 
 }  // namespace
 
@@ -490,7 +478,7 @@ std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& 
         sender.label = newLabel;
         if (services == nullptr || !services->IsSignallingDisabled()) {
             const uint16_t keep = sender.headRange != nullptr ? sender.headRange->GetTimeoutMultiplier() : 0;
-            sender.stateLifetime = ResvStateLifetime(keep, refreshPeriod);
+            sender.stateLifetime = LSP::StateLifetime(keep, refreshPeriod);
             sender.ArmStateTimer();
         }
         Apply(lsp, sender, kSenderEventResvAccepted);

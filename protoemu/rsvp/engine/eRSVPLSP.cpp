@@ -319,6 +319,12 @@ void LSP::Start(int systemInterfaceIndex)
     m_systemInterfaceIndex = systemInterfaceIndex;
 }
 
+uint32_t LSP::StateLifetime(uint16_t keepMultiplier, uint32_t refreshPeriodMs)
+{
+    const long double lifetime = (keepMultiplier + 0.5L) * 1.5L * refreshPeriodMs;
+    return static_cast<uint32_t>(lifetime);
+}
+
 bool LSP::AnswerRepeatedStart()
 {
     if (!m_started) {

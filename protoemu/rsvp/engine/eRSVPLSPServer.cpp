@@ -55,6 +55,7 @@ LSPServer::LSPServer(const ERSVPConfigNeighborPair& pair, uint32_t tailRangeId, 
     m_name = DescribeDestination();
     if (EgressReservationTable* table = GetEgressTable()) {
         table->SetTrace(GetTrace(), m_name + " ");
+        table->SetKeepLearnedEntries(pair.GetKeepLabelHistory());
     }
     HoldTxContext(m_name + " ");
 }

@@ -15,12 +15,15 @@ namespace ERSVP {
 
 namespace {
 
-constexpr int kAggregateEgressLspsUp = 2;
+// Label-table restart states (RFC 3473, 9.5.2).
+constexpr uint32_t kRestartNone = 0;
+constexpr uint32_t kRestartRestarting = 1;
+constexpr uint32_t kRestartStale = 2;
+constexpr uint32_t kRestartRecovered = 3;
+
 constexpr int kAggregateResvsTx = 7;
 constexpr int kAggregatePathsWithRecoveryLabelRx = 13;
 constexpr int kAggregateEgressSubLspsUp = 45;
-constexpr int kStatListEgressLspsUp = 26;
-constexpr int kStatListEgressSubLspsUp = 30;
 
 bool IsP2MPSession(const ObjSession* session)
 {
@@ -28,12 +31,6 @@ bool IsP2MPSession(const ObjSession* session)
                                   session->GetCType() == ObjSession::kCTypeP2MPLspTunnelIPv6);
 }
 
-// RFC 2205, 3.7: state lives (K + 0.5) * 1.5 * R without a refresh.
-uint32_t StateLifetime(uint16_t keepMultiplier, uint32_t refreshPeriod)
-{
-    const long double lifetime = (keepMultiplier + 0.5L) * 1.5L * refreshPeriod;
-    return static_cast<uint32_t>(lifetime);
-}
 
 }  // namespace
 
@@ -268,7 +265,7 @@ void EgressReservationTable::CreateReservation(LSPServer& lsp, TunnelReservation
     if (ObjNextHop* hop = path.GetRsvpHop()) record.hop = *hop;
     record.refreshPeriod = lsp.GetTailRange().GetRefreshInterval();
     record.refreshInterval = LSP::JitteredRefreshInterval(record.refreshPeriod);
-    record.lifetime = StateLifetime(lsp.GetTailRange().GetTimeoutMultiplier(), refreshPeriod);
+    record.lifetime = LSP::StateLifetime(lsp.GetTailRange().GetTimeoutMultiplier(), refreshPeriod);
     record.recordRoute = path.GetSenderDescriptor().GetRecordRoute() != nullptr;
     record.filterSpec = sender;
     record.lsp = &lsp;
@@ -307,6 +304,41 @@ void EgressReservationTable::RefreshReservation(LSPServer& lsp, ReservationState
             reservation.built = false;
         }
     }
+    if (reservation.awaitingRecoveryLabel) {
+        // RFC 3473, 9.5.2: the Path of a stale reservation names the label
+        // the neighbour still forwards with.
+        const ObjLabel* recovery = path.GetSenderDescriptor().GetRecoveryLabel();
+        if (recovery != nullptr && recovery->GetLabel() == reservation.label) {
+            if (m_labelTable != nullptr) m_labelTable->SetEntryState(reservation.statId, kRestartRecovered);
+            Trace(7, "Recovery-Label " + std::to_string(recovery->GetLabel()) + " Matches with reserved-label " +
+                         std::to_string(reservation.label) + ". State Recovered.\n");
+        } else {
+            if (IsTraceEnabled(4)) {
+                Trace(2, recovery != nullptr ? "Recovery-Label " + std::to_string(recovery->GetLabel()) +
+                                                   " does not match with reserved-label " +
+                                                   std::to_string(reservation.label) + "\n"
+                                             : std::string("Recovery-Label Not found in Path-Message\n"));
+            }
+            // The old label is given back only once a new one is taken, so
+            // that no two reservations ever advertise the same label.
+            uint32_t fresh = 0;
+            if (lsp.AllocateLabel(fresh)) {
+                lsp.ReleaseLabel(reservation.label);
+                reservation.label = fresh;
+                reservation.built = false;
+                if (m_labelTable != nullptr) m_labelTable->SetLabel(reservation.statId, fresh);
+                if (IsTraceEnabled(4)) Trace(2, "Assigning a New Label " + std::to_string(fresh) + "\n");
+            }
+            if (m_labelTable != nullptr) m_labelTable->SetEntryState(reservation.statId, kRestartNone);
+        }
+        reservation.awaitingRecoveryLabel = false;
+        m_incomingIds.Update(path.GetMessageId(), reservation,
+                             [this](const std::string& text) { TraceMessageIds(text); });
+        SendResv(lsp, reservation, DestinationOf(lsp, reservation), true);
+        reservation.ArmLifetime();
+        reservation.ArmRefresh();
+        return;
+    }
     m_incomingIds.Update(path.GetMessageId(), reservation,
                          [this](const std::string& text) { TraceMessageIds(text); });
     Trace(6, "Reservation for " + reservation.filterSpec.ToString() + " refreshed.\n");
@@ -314,7 +346,7 @@ void EgressReservationTable::RefreshReservation(LSPServer& lsp, ReservationState
         reservation.ArmRefresh();
         SendResv(lsp, reservation, DestinationOf(lsp, reservation), true);
     } else if (m_restartMode == 2) {
-        reservation.lifetime = StateLifetime(lsp.GetTailRange().GetTimeoutMultiplier(), refreshPeriod);
+        reservation.lifetime = LSP::StateLifetime(lsp.GetTailRange().GetTimeoutMultiplier(), refreshPeriod);
         reservation.refreshedDuringRecovery = true;
         SendResv(lsp, reservation, DestinationOf(lsp, reservation), true);
     }
@@ -456,22 +488,105 @@ void EgressReservationTable::RestartRefresh()
     }
 }
 
-void EgressReservationTable::ReleaseReservation(LSPServer& lsp, TunnelReservations& tunnel, uint16_t,
-                                                TunnelReservations::Map::iterator it)
+namespace {
+
+constexpr int kAggregateResvLifetimeExpirations = 10;
+constexpr int kAggregateUnrecoveredResvsDeleted = 14;
+constexpr int kStatUnrecoveredResvsDeleted = 36;
+
+// What each cause of removal does: ResvTear, whether the pair's
+// keep-learned-entries option keeps the label-table entry (marked down with
+// the reason) and a retained copy, and the trace of the removal.
+struct RemovalVariant {
+    bool resvTear;
+    bool honoursKeep;
+    uint8_t downReason;
+    const char* traceText;
+    bool traceWhileShared;
+};
+
+const RemovalVariant kRemovalVariants[] = {
+    /* PathTear */ {false, true, 2, " removed, label: ", true},
+    /* LSP teardown */ {true, false, 0, " removed, label: ", false},
+    /* recovery time-out */ {false, false, 0, " removed due to Recovery-timeout, label: ", false},
+    /* lifetime expiry */ {true, true, 3, " removed, label: ", false},
+};
+
+}  // namespace
+
+void EgressReservationTable::SetKeepLearnedEntries(bool on)
 {
+    EmProto_EAutoLock hold(m_lock);
+    m_keepLearnedEntries = on;
+}
+
+void EgressReservationTable::RemoveReservation(LSPServer& lsp, TunnelReservations& tunnel, uint16_t tunnelId,
+                                               TunnelReservations::Map::iterator it, RemovalCause cause,
+                                               RemovalCounts& counts)
+{
+    const RemovalVariant& variant = kRemovalVariants[cause];
     ReservationState& reservation = it->second;
-    RemoveMessageIds(reservation);
-    const bool p2mp = reservation.filterSpec.IsP2MP();
-    if (p2mp) {
-        const EmProto_EIPAddress& address = reservation.filterSpec.GetSenderAddress();
-        const uint16_t lspId = reservation.filterSpec.GetLspId();
-        tunnel.ReleaseSharedLabel(address, lspId);
-        if (!tunnel.HasSharedLabel(address, lspId)) lsp.ReleaseLabel(reservation.label);
-    } else {
-        lsp.ReleaseLabel(reservation.label);
+    if (variant.resvTear) {
+        lsp.SendResvTear(reservation);
     }
-    if (m_labelTable != nullptr) m_labelTable->RemoveEntryAndSubLsps(reservation.statId);
+    const bool p2mp = reservation.filterSpec.IsP2MP();
+    const EmProto_EIPAddress& address = reservation.filterSpec.GetSenderAddress();
+    const uint16_t lspId = reservation.filterSpec.GetLspId();
+    bool stillInUse = false;
+    if (p2mp) {
+        tunnel.ReleaseSharedLabel(address, lspId);
+        stillInUse = tunnel.HasSharedLabel(address, lspId);
+    }
+    const bool keep = variant.honoursKeep && m_keepLearnedEntries;
+    if (!stillInUse) {
+        const bool cpf = lsp.GetServices() != nullptr && lsp.GetServices()->IsCPFMode();
+        if (p2mp && cpf) {
+            lsp.ReleaseSharedEgressLabel(address, lsp.GetTailAddress(), lspId, tunnelId);
+        } else {
+            lsp.ReleaseLabel(reservation.label);
+        }
+        if (m_labelTable != nullptr) {
+            if (keep) {
+                m_labelTable->SetEntryInactive(reservation.statId, variant.downReason);
+            } else {
+                m_labelTable->RemoveEntryAndSubLsps(reservation.statId);
+            }
+        }
+        counts.givenBack += 1;
+        counts.lspsDown += 1;
+    }
+    if (!stillInUse || variant.traceWhileShared) {
+        Trace(6, "Reservation for " + reservation.filterSpec.ToString() + variant.traceText +
+                     std::to_string(reservation.label) + "\n");
+    }
+    if (p2mp) counts.subLsps += 1;
+    reservation.SetSenderTSpec(nullptr);
+    reservation.SetSession(nullptr);
+    RemoveMessageIds(reservation);
+    if (keep) {
+        tunnel.retained[it->first] = reservation;
+    }
     tunnel.reservations.erase(it);
+}
+
+void EgressReservationTable::ApplyRemovalCounts(LSPServer& lsp, const RemovalCounts& counts)
+{
+    HandlerServices* services = lsp.GetServices();
+    if (services == nullptr) return;
+    if (!services->IsCPFMode() && counts.givenBack != 0) lsp.AddStatistic(kStatEgressTunnelsUp, -counts.givenBack);
+    if (counts.subLsps != 0) lsp.AddStatistic(kStatEgressSubLspsUp, -counts.subLsps);
+    const int flaps = counts.subLsps != 0 ? counts.subLsps : counts.lspsDown;
+    const std::pair<int, int> aggregate[] = {{kAggregateEgressLspsUp, -counts.lspsDown},
+                                             {kAggregateEgressSubLspsUp, -counts.subLsps},
+                                             {kAggregateSessionFlaps, flaps}};
+    for (const auto& [counter, delta] : aggregate) {
+        if (delta != 0) services->AddAggregateStatistic(counter, delta);
+    }
+    const std::pair<int, int> list[] = {
+        {kStatListEgressLspsUp, -counts.lspsDown}, {kStatListEgressSubLspsUp, -counts.subLsps}, {kStatListSessionFlaps, flaps}};
+    for (const auto& [entry, delta] : list) {
+        if (delta != 0) services->AddStatListEntry(entry, delta);
+    }
 }
 
 void EgressReservationTable::ProcessPathTear(LSPServer& lsp, PathTear& tear, const EmProto_EIPAddress&,
@@ -485,22 +600,167 @@ void EgressReservationTable::ProcessPathTear(LSPServer& lsp, PathTear& tear, con
     if (tunnel == owner->second.end()) return;
     auto found = tunnel->second.reservations.find(*sender);
     if (found == tunnel->second.reservations.end()) return;
-    Trace(6, "Reservation for " + found->second.filterSpec.ToString() + " deleted.\n");
-    ReleaseReservation(lsp, tunnel->second, tunnelId, found);
+    RemovalCounts counts;
+    RemoveReservation(lsp, tunnel->second, tunnelId, found, kRemovalPathTear, counts);
+    if (tunnel->second.reservations.empty() && tunnel->second.retained.empty()) owner->second.erase(tunnel);
+    ApplyRemovalCounts(lsp, counts);
+}
+
+void EgressReservationTable::RemoveLspLocked(LSPServer& lsp)
+{
+    auto owner = m_lsps.find(&lsp);
+    if (owner == m_lsps.end()) return;
+    RemovalCounts counts;
+    for (auto tunnel = owner->second.begin(); tunnel != owner->second.end();) {
+        for (auto& [filter, retained] : tunnel->second.retained) {
+            if (m_labelTable != nullptr) m_labelTable->RemoveEntryAndSubLsps(retained.statId);
+        }
+        tunnel->second.retained.clear();
+        while (!tunnel->second.reservations.empty()) {
+            RemoveReservation(lsp, tunnel->second, tunnel->first, tunnel->second.reservations.begin(),
+                              kRemovalLspTeardown, counts);
+        }
+        tunnel = owner->second.erase(tunnel);
+    }
+    ApplyRemovalCounts(lsp, counts);
 }
 
 void EgressReservationTable::RemoveLspReservations(LSPServer& lsp)
 {
     EmProto_EAutoLock hold(m_lock);
+    RemoveLspLocked(lsp);
+}
+
+void EgressReservationTable::RemoveAllReservations()
+{
+    EmProto_EAutoLock hold(m_lock);
+    for (auto& [lsp, tunnels] : m_lsps) RemoveLspLocked(*lsp);
+}
+
+void EgressReservationTable::RemoveUnrecoveredReservations(bool)
+{
+    EmProto_EAutoLock hold(m_lock);
+    for (auto& [lsp, tunnels] : m_lsps) {
+        RemovalCounts counts;
+        for (auto tunnel = tunnels.begin(); tunnel != tunnels.end();) {
+            tunnel->second.retained.clear();
+            for (auto it = tunnel->second.reservations.begin(); it != tunnel->second.reservations.end();) {
+                auto next = std::next(it);
+                if (m_labelTable != nullptr && m_labelTable->GetEntryState(it->second.statId) == kRestartStale) {
+                    lsp->AddStatistic(kStatUnrecoveredResvsDeleted, 1);
+                    if (lsp->GetServices() != nullptr) {
+                        lsp->GetServices()->AddAggregateStatistic(kAggregateUnrecoveredResvsDeleted, 1);
+                    }
+                    RemoveReservation(*lsp, tunnel->second, tunnel->first, it, kRemovalRecoveryTimeout, counts);
+                }
+                it = next;
+            }
+            tunnel = tunnel->second.reservations.empty() ? tunnels.erase(tunnel) : std::next(tunnel);
+        }
+        ApplyRemovalCounts(*lsp, counts);
+    }
+}
+
+void EgressReservationTable::ExpireReservations(LSPServer& lsp)
+{
     auto owner = m_lsps.find(&lsp);
     if (owner == m_lsps.end()) return;
-    for (auto& [tunnelId, tunnel] : owner->second) {
-        while (!tunnel.reservations.empty()) {
-            lsp.SendResvTear(tunnel.reservations.begin()->second);
-            ReleaseReservation(lsp, tunnel, tunnelId, tunnel.reservations.begin());
+    RemovalCounts counts;
+    int expired = 0;
+    for (auto tunnel = owner->second.begin(); tunnel != owner->second.end();) {
+        for (auto it = tunnel->second.reservations.begin(); it != tunnel->second.reservations.end();) {
+            auto next = std::next(it);
+            if (it->second.LifetimeExpired()) {
+                ++expired;
+                RemoveReservation(lsp, tunnel->second, tunnel->first, it, kRemovalLifetime, counts);
+            } else if (it->second.RefreshExpired()) {
+                SendResv(lsp, it->second, DestinationOf(lsp, it->second), true);
+            }
+            it = next;
+        }
+        const bool empty = tunnel->second.reservations.empty() && tunnel->second.retained.empty();
+        tunnel = empty ? owner->second.erase(tunnel) : std::next(tunnel);
+    }
+    // RFC 2205, 3.7: each expiry is a Resv whose Path state timed out.
+    if (expired != 0) {
+        lsp.AddStatistic(kStatResvLifetimeExpirations, expired);
+        if (lsp.GetServices() != nullptr) {
+            lsp.GetServices()->AddAggregateStatistic(kAggregateResvLifetimeExpirations, expired);
         }
     }
-    m_lsps.erase(owner);
+    ApplyRemovalCounts(lsp, counts);
+}
+
+void EgressReservationTable::ForEachReservation(const std::function<void(LSPServer&, ReservationState&)>& visit)
+{
+    for (auto& [lsp, tunnels] : m_lsps) {
+        for (auto& [tunnelId, tunnel] : tunnels) {
+            for (auto& [filter, reservation] : tunnel.reservations) visit(*lsp, reservation);
+        }
+    }
+}
+
+void EgressReservationTable::StopTimers()
+{
+    EmProto_EAutoLock hold(m_lock);
+    ForEachReservation([](LSPServer&, ReservationState& r) {
+        r.StopLifetime();
+        r.StopRefresh();
+    });
+}
+
+void EgressReservationTable::StartRecoveryLifetimes(uint32_t recoveryMs)
+{
+    EmProto_EAutoLock hold(m_lock);
+    ForEachReservation([recoveryMs](LSPServer&, ReservationState& r) {
+        r.lifetime = recoveryMs;
+        r.ArmLifetime();
+        r.refreshedDuringRecovery = false;
+    });
+}
+
+void EgressReservationTable::RestartTimers()
+{
+    EmProto_EAutoLock hold(m_lock);
+    ForEachReservation([](LSPServer&, ReservationState& r) {
+        r.ArmLifetime();
+        r.ArmRefresh();
+    });
+}
+
+void EgressReservationTable::ApplyUnrecoveredLifetimes()
+{
+    EmProto_EAutoLock hold(m_lock);
+    ForEachReservation([](LSPServer& lsp, ReservationState& r) {
+        if (r.refreshedDuringRecovery) return;
+        r.lifetime = static_cast<uint32_t>(lsp.GetTailRange().GetTimeoutMultiplier()) *
+                     lsp.GetTailRange().GetRefreshInterval();
+        r.ArmLifetime();
+    });
+}
+
+void EgressReservationTable::MarkRestarting()
+{
+    EmProto_EAutoLock hold(m_lock);
+    for (auto& [lsp, tunnels] : m_lsps) lsp->SetRestarting(true);
+    ForEachReservation([this](LSPServer&, ReservationState& r) {
+        if (m_labelTable != nullptr) m_labelTable->SetEntryState(r.statId, kRestartRestarting);
+    });
+}
+
+void EgressReservationTable::ClearLspRestartMarks()
+{
+    EmProto_EAutoLock hold(m_lock);
+    for (auto& [lsp, tunnels] : m_lsps) lsp->SetRestarting(false);
+}
+
+void EgressReservationTable::MarkStale()
+{
+    EmProto_EAutoLock hold(m_lock);
+    ForEachReservation([this](LSPServer&, ReservationState& r) {
+        if (m_labelTable != nullptr) m_labelTable->SetEntryState(r.statId, kRestartStale);
+        r.awaitingRecoveryLabel = true;
+    });
 }
 
 void EgressReservationTable::DropLsp(LSPServer* lsp)

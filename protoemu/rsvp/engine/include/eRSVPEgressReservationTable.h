@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -128,6 +129,9 @@ public:
     void SetLabelTable(ConfigLabelTable* table);
     void SetEpoch(uint32_t epoch);
     void SetRestartMode(uint8_t mode);
+    // The pair's keep-learned-entries option: removed reservations leave
+    // their label-table entry marked down and a retained copy.
+    void SetKeepLearnedEntries(bool on);
     void Lock() { m_lock.Lock(); }
     void Unlock() { m_lock.Unlock(); }
 
@@ -159,6 +163,25 @@ public:
     void DropLsp(LSPServer* lsp);
     // The refresh step of the handler's time-out scan; the lock is held.
     unsigned RefreshDueResvs();
+    // The time-out sweep of one LSP, the lock held: expired reservations
+    // go with a ResvTear, due Resvs are sent again.
+    void ExpireReservations(LSPServer& lsp);
+    // Every reservation of every LSP, with ResvTears.
+    void RemoveAllReservations();
+    // The neighbour's recovery time ended: reservations still Stale go.
+    void RemoveUnrecoveredReservations(bool sendTear);
+
+    // Neighbour restart hooks (RFC 3473, 9.5.2).
+    void StopTimers();
+    void StartRecoveryLifetimes(uint32_t recoveryMs);
+    void RestartTimers();
+    void ApplyUnrecoveredLifetimes();
+    void MarkRestarting();
+    void ClearLspRestartMarks();
+    void MarkStale();
+
+    // Removal causes; each names one row of the removal table.
+    enum RemovalCause : int { kRemovalPathTear, kRemovalLspTeardown, kRemovalRecoveryTimeout, kRemovalLifetime };
 
     // Copies of what the table holds, for the LSPs and their tests.
     bool CopyReservation(LSPServer* lsp, uint16_t tunnelId, const ObjFilterSpec& filter, ReservationState& out);
@@ -171,8 +194,16 @@ private:
     void CreateReservation(LSPServer& lsp, TunnelReservations& tunnel, Path& path, const EmProto_EIPAddress& tail,
                            uint16_t tunnelId, uint32_t refreshPeriod, int& tunnelUp, int& egressUp, int& subLspUp);
     void RefreshReservation(LSPServer& lsp, ReservationState& reservation, Path& path, uint32_t refreshPeriod);
-    void ReleaseReservation(LSPServer& lsp, TunnelReservations& tunnel, uint16_t tunnelId,
-                            TunnelReservations::Map::iterator it);
+    struct RemovalCounts {
+        int givenBack = 0;
+        int subLsps = 0;
+        int lspsDown = 0;
+    };
+    void RemoveReservation(LSPServer& lsp, TunnelReservations& tunnel, uint16_t tunnelId,
+                           TunnelReservations::Map::iterator it, RemovalCause cause, RemovalCounts& counts);
+    void ApplyRemovalCounts(LSPServer& lsp, const RemovalCounts& counts);
+    void ForEachReservation(const std::function<void(LSPServer&, ReservationState&)>& visit);
+    void RemoveLspLocked(LSPServer& lsp);
     void RemoveMessageIds(ReservationState& reservation);
     void TraceMessageIds(const std::string& text) const;
     SendDescriptor DestinationOf(LSPServer& lsp, const ReservationState& reservation) const;
@@ -188,6 +219,7 @@ private:
     MessageIdCounter* m_messageIds = nullptr;
     uint32_t m_epoch = 0;
     uint8_t m_restartMode = 0;
+    bool m_keepLearnedEntries = false;
 };
 
 }  // namespace ERSVP

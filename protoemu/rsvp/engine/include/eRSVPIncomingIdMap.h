@@ -5,7 +5,7 @@
 // listed by the Paths). The owning table's lock guards it.
 //
 // Traits name the record's fields: Listed(record) (bool&), Key(record) (the
-// sender template or filter spec), Text(record), and kWhat ("Sender" or
+// SENDER_TEMPLATE or FILTER_SPEC), Text(record), and kWhat ("Sender" or
 // "Reservation").
 #pragma once
 

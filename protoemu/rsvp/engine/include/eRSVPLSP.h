@@ -96,6 +96,9 @@ enum NeighborStatistic : int {
 // Counters of the port's aggregated RSVP-TE node.
 enum AggregateStatistic : int {
     kAggregateIngressLspsConfigured = 0,
+    kAggregateIngressLspsUp = 1,
+    kAggregateEgressLspsUp = 2,
+    kAggregateSessionFlaps = 3,
     kAggregateRateControlBlocked = 4,
     kAggregatePathsTx = 16,
     kAggregateResvsRx = 18,
@@ -116,6 +119,11 @@ enum AggregateStatistic : int {
 // Entries of the handler's statistic list.
 constexpr int kStatListIngressLspsConfigured = 24;
 constexpr int kStatListIngressSubLspsConfigured = 28;
+constexpr int kStatListIngressLspsUp = 25;
+constexpr int kStatListEgressLspsUp = 26;
+constexpr int kStatListSessionFlaps = 27;
+constexpr int kStatListIngressSubLspsUp = 29;
+constexpr int kStatListEgressSubLspsUp = 30;
 
 // What a constructor is wired with; the handler owns all of it.
 struct LSPWiring {
@@ -201,6 +209,9 @@ public:
     // Refresh interval drawn around a refresh period (RFC 2205, 3.7: the
     // interval is chosen at random from [0.5R, 1.5R]).
     static uint32_t JitteredRefreshInterval(uint32_t periodMs);
+    // RFC 2205, 3.7: state lives (K + 0.5) x 1.5 x R without a refresh,
+    // truncated to whole milliseconds.
+    static uint32_t StateLifetime(uint16_t keepMultiplier, uint32_t refreshPeriodMs);
 
     int AddStatistic(int index, int delta);
 
