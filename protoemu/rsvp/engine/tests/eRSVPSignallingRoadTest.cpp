@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eEventDataRSVP.h"
+#include "eRSVPConfigLists.h"
 #include "eRSVPConfigSenderRange.h"
 #include "eRSVPEgressReservationTable.h"
 #include "eRSVPIngressSenderTable.h"
@@ -139,6 +140,35 @@ TEST(RSVPSignallingRoad, FiftyPointToPointLspsComeUpWithOneLabelEach)
     road.Pump();
     EXPECT_EQ(road.ingressTable.CountSendersInState(ERSVP::kSenderPathSent), 50u);
     EXPECT_EQ(road.ingress.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatIngressTunnelsUp), 0);
+}
+
+TEST(RSVPSignallingRoad, APointToMultipointRangeOfTwoLeavesComesUpOnOneSharedLabel)
+{
+    Tail tail;
+    tail.SetSessionType(Tail::kSessionP2MP);
+    tail.SetTailAddresses(Range("0.0.0.7", 1));
+    tail.SetFirstTunnelId(3);
+    tail.SetLastTunnelId(3);
+    ERSVPConfigTunnelLeafRange leaves;
+    leaves.SetEnabled(true);
+    leaves.SetLeafAddresses(Range("10.7.0.1", 2));
+    ERSVPConfigLists::AddCopy(tail.GetLeafRanges(), leaves);
+    Road road(tail, 1);
+    road.Pump();
+    EXPECT_EQ(road.egressTable.CountReservations(road.tail_.get()), 2u);
+    EXPECT_EQ(road.ingressTable.CountSendersInState(ERSVP::kSenderUp), 2u);
+    std::set<uint32_t> labels;
+    road.ingressTable.Lock();
+    road.ingressTable.ForEachSender([&](ERSVP::LSPClient&, ERSVP::SenderState& sender) {
+        labels.insert(sender.label);
+    });
+    road.ingressTable.Unlock();
+    EXPECT_EQ(labels, (std::set<uint32_t>{1000}));
+    // One P2MP LSP up at each end, two sub-LSPs.
+    EXPECT_EQ(road.ingress.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatIngressTunnelsUp), 1);
+    EXPECT_EQ(road.ingress.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatIngressSubLspsUp), 2);
+    EXPECT_EQ(road.egress.services.Stat("10.1.0.2-10.1.0.1", ERSVP::kStatEgressTunnelsUp), 1);
+    EXPECT_EQ(road.egress.services.Stat("10.1.0.2-10.1.0.1", ERSVP::kStatEgressSubLspsUp), 2);
 }
 
 TEST(RSVPSignallingRoad, AResvForASenderThatSentNoPathIsAnsweredWithNoSenderInformation)
