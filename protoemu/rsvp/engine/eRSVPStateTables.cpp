@@ -97,7 +97,7 @@ std::string ReservationState::ToString() const
 void TunnelReservations::AddSharedLabel(const EmProto_EIPAddress& address, uint16_t lspId, uint32_t label,
                                         int32_t statId)
 {
-    auto [it, inserted] = sharedLabels.try_emplace(SenderLspKey{address, lspId});
+    auto [it, inserted] = sharedLabels.try_emplace(LSPSenderUniqueIdKey{address, lspId});
     if (inserted) {
         it->second.label = label;
         it->second.statId = statId;
@@ -108,7 +108,7 @@ void TunnelReservations::AddSharedLabel(const EmProto_EIPAddress& address, uint1
 bool TunnelReservations::TakeSharedLabel(const EmProto_EIPAddress& address, uint16_t lspId, uint32_t& label,
                                          int32_t& statId)
 {
-    auto it = sharedLabels.find(SenderLspKey{address, lspId});
+    auto it = sharedLabels.find(LSPSenderUniqueIdKey{address, lspId});
     if (it == sharedLabels.end()) return false;
     label = it->second.label;
     statId = it->second.statId;
@@ -118,7 +118,7 @@ bool TunnelReservations::TakeSharedLabel(const EmProto_EIPAddress& address, uint
 
 void TunnelReservations::ReleaseSharedLabel(const EmProto_EIPAddress& address, uint16_t lspId)
 {
-    auto it = sharedLabels.find(SenderLspKey{address, lspId});
+    auto it = sharedLabels.find(LSPSenderUniqueIdKey{address, lspId});
     if (it == sharedLabels.end()) return;
     if (it->second.useCount <= 1) {
         sharedLabels.erase(it);
@@ -129,7 +129,7 @@ void TunnelReservations::ReleaseSharedLabel(const EmProto_EIPAddress& address, u
 
 bool TunnelReservations::HasSharedLabel(const EmProto_EIPAddress& address, uint16_t lspId) const
 {
-    return sharedLabels.count(SenderLspKey{address, lspId}) != 0;
+    return sharedLabels.count(LSPSenderUniqueIdKey{address, lspId}) != 0;
 }
 
 void EgressReservationTable::SetTrace(EmProto_ETrace* trace, const std::string& prefix)

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "eBlob.h"
+#include "eRSVPHandlerServices.h"
 #include "eRSVPIncomingIdMap.h"
 #include "ePortable.h"
 #include "eRSVPObjFilterSpec.h"
@@ -83,24 +84,13 @@ struct SharedLabel {
     int32_t statId = 0;
 };
 
-// Sender address, then LSP id.
-struct SenderLspKey {
-    EmProto_EIPAddress address;
-    uint16_t lspId = 0;
-    bool operator<(const SenderLspKey& other) const
-    {
-        if (address != other.address) return address < other.address;
-        return lspId < other.lspId;
-    }
-};
-
 struct TunnelReservations {
     using Map = std::map<ObjFilterSpec, ReservationState>;
     Map reservations;
     // Removed while the pair keeps learned entries: the label-table entry
     // stays and is reused when the sender comes back.
     Map retained;
-    std::map<SenderLspKey, SharedLabel> sharedLabels;
+    std::map<LSPSenderUniqueIdKey, SharedLabel> sharedLabels;
 
     void AddSharedLabel(const EmProto_EIPAddress& address, uint16_t lspId, uint32_t label, int32_t statId);
     bool TakeSharedLabel(const EmProto_EIPAddress& address, uint16_t lspId, uint32_t& label, int32_t& statId);
