@@ -15,6 +15,7 @@
 #include "eRSVPNeighborSharedFlags.h"
 #include "eRSVPObjErrorSpec.h"
 #include "eRSVPObjMessageId.h"
+#include "eRSVPRefreshMessages.h"
 #include "eTimerListEntry.h"
 #include "eTrace.h"
 
@@ -317,6 +318,30 @@ void LSP::Start(int systemInterfaceIndex)
 {
     m_started = true;
     m_systemInterfaceIndex = systemInterfaceIndex;
+}
+
+void LSP::SendMessageIdAck(const EEventDataMessageId& data, const SendDescriptor& to, const std::string& prefix)
+{
+    if (!IsRefreshReductionActive()) {
+        return;
+    }
+    uint8_t flags = 0;
+    uint32_t epoch = 0;
+    ObjMessageId::UnpackFlagsEpoch(data.GetFirstWord(), flags, epoch);
+    Trace(5, prefix + "Acking MessageId " + std::to_string(epoch) + "/" + std::to_string(data.GetMessageId()) + "\n");
+    Ack ack;
+    ack.SetFlag(Message::kFlagRefreshReductionCapable);
+    ObjMessageIdAck object;
+    object.SetCType(ObjMessageIdAck::kCTypeAck);
+    object.SetFlags(0);
+    object.SetEpoch(epoch);
+    object.SetMessageId(data.GetMessageId());
+    ack.AddMessageIdAck(object);
+    AddStatistic(kStatAcksTx, 1);
+    if (GetServices() != nullptr) {
+        GetServices()->AddAggregateStatistic(kAggregateAcksTx, 1);
+    }
+    SendMessage(ack, &to, GetTxContext(), nullptr);
 }
 
 uint32_t LSP::StateLifetime(uint16_t keepMultiplier, uint32_t refreshPeriodMs)

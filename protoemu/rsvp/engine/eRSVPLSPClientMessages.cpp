@@ -444,26 +444,7 @@ void LSPClient::SendResvConf(const std::list<EmProto_EIPAddress>& addresses, Res
 
 void LSPClient::AckMessageId(const EEventDataMessageId& data)
 {
-    if (!IsRefreshReductionActive()) {
-        return;
-    }
-    uint8_t flags = 0;
-    uint32_t epoch = 0;
-    ObjMessageId::UnpackFlagsEpoch(data.GetFirstWord(), flags, epoch);
-    TracePrefixed(5, "Acking MessageId " + std::to_string(epoch) + "/" + std::to_string(data.GetMessageId()) + "\n");
-    Ack ack;
-    ack.SetFlag(Message::kFlagRefreshReductionCapable);
-    ObjMessageIdAck object;
-    object.SetCType(ObjMessageIdAck::kCTypeAck);
-    object.SetFlags(0);
-    object.SetEpoch(epoch);
-    object.SetMessageId(data.GetMessageId());
-    ack.AddMessageIdAck(object);
-    AddStatistic(kStatAcksTx, 1);
-    if (GetServices() != nullptr) {
-        GetServices()->AddAggregateStatistic(kAggregateAcksTx, 1);
-    }
-    SendMessage(ack, &m_session, GetTxContext(), nullptr);
+    SendMessageIdAck(data, m_session, m_prefix + " ");
 }
 
 void LSPClient::ProcessResvBlob(const EmProto_EBlob& blob)

@@ -149,6 +149,11 @@ void LSPServer::ProcessMessage(EEventDataRSVP&, Message& message, const EmProto_
     }
 }
 
+void LSPServer::AckMessageId(const EEventDataMessageId& data)
+{
+    SendMessageIdAck(data, m_descriptor, m_name + " ");
+}
+
 void LSPServer::SendPathErr(Path& path, uint8_t code, uint8_t classNum, uint8_t cType, bool withCustomTlvs)
 {
     std::unique_ptr<ObjErrorSpec> error = BuildUnknownObjectError(code, classNum, cType);

@@ -271,6 +271,9 @@ protected:
     void Trace(int level, const std::string& text) const;
     bool IsTraceEnabled(int level) const;
 
+    // RFC 2961, 4.4: an Ack of a MESSAGE_ID that asked for one, only while
+    // refresh reduction is active with the neighbour.
+    void SendMessageIdAck(const EEventDataMessageId& data, const SendDescriptor& to, const std::string& prefix);
     // A Start of a started LSP only answers the pending request; true then.
     bool AnswerRepeatedStart();
     // The pending request of the first Start is answered with success.

@@ -30,6 +30,7 @@ public:
     void Remove(bool reply, const EmProto_EComponentId* path, uint32_t instance) override;
     void ProcessMessage(EEventDataRSVP& data, Message& message, const EmProto_EIPAddress& tailAddress,
                         uint16_t tunnelId, const EmProto_EIPAddress& sourceAddress, bool objectsInvalid) override;
+    void AckMessageId(const EEventDataMessageId& data) override;
 
     // The Resv of a reservation; with refresh reduction active it carries
     // the MESSAGE_ID and the reservation's own refresh stops.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "eClock.h"
+#include "eEventDataMessageId.h"
 #include "eEventDataRSVP.h"
 #include "eRSVPEgressReservationTable.h"
 #include "eRSVPLSPServer.h"
@@ -268,6 +269,15 @@ TEST(RSVPEgressMessageIds, ResvsTakeIdsFromZeroAndPathIdsRefreshTheirReservation
     EXPECT_FALSE(egress.table.ResendResvForMessageId(77));
     EXPECT_EQ(egress.world.services.sent.size(), before + 1);
     EXPECT_EQ(egress.world.services.Stat(kPairName, ERSVP::kStatResvsTx), 3);
+
+    // A Path's MESSAGE_ID that asks for an Ack is acknowledged by the egress.
+    auto* ackData = new EEventDataMessageId(ERSVP::ObjMessageId::PackFlagsEpoch(1, 7), 100);
+    EStateMachineEvent ackEvent(ERSVP::kEventAckMessageId, lsp.get(), lsp.get(), 0, ackData, 0);
+    lsp->HandleEvent(ackEvent);
+    std::unique_ptr<ERSVP::Message> ack = egress.Sent(egress.world.services.sent.size() - 1);
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->GetType(), ERSVP::Message::kTypeAck);
+    EXPECT_EQ(egress.world.services.Stat(kPairName, ERSVP::kStatAcksTx), 1);
 
     // Back to full refreshes: no id is known any more, and the next Resv is
     // rebuilt without MESSAGE_ID.
