@@ -6,7 +6,9 @@
 #include "eRSVPHandlerServices.h"
 #include "eRSVPLSPClient.h"
 #include "eRSVPMessageIdCounter.h"
+#include "eRSVPObjErrorSpec.h"
 #include "eRSVPObjLabel.h"
+#include "eRSVPObjMessageId.h"
 #include "eRSVPPathMessages.h"
 #include "eTrace.h"
 
@@ -186,7 +188,7 @@ SenderState& IngressSenderTable::InsertSender(LSPClient& lsp, const ObjSenderTem
     SenderMap& senders = m_lsps[&lsp];
     auto existing = senders.find(senderTemplate);
     if (existing != senders.end()) {
-        m_outgoingIds.erase(existing->second.outgoingMessageId);
+        RemoveMessageIds(existing->second);
         senders.erase(existing);
     }
     SenderState& inserted = senders[senderTemplate];
@@ -203,12 +205,19 @@ void IngressSenderTable::RemoveLsp(LSPClient* lsp)
         return;
     }
     for (auto& [key, sender] : it->second) {
-        auto id = m_outgoingIds.find(sender.outgoingMessageId);
-        if (id != m_outgoingIds.end() && id->second == &sender) {
-            m_outgoingIds.erase(id);
-        }
+        RemoveMessageIds(sender);
     }
     m_lsps.erase(it);
+    m_upSubLsps.erase(lsp);
+}
+
+void IngressSenderTable::RemoveMessageIds(SenderState& sender)
+{
+    auto id = m_outgoingIds.find(sender.outgoingMessageId);
+    if (id != m_outgoingIds.end() && id->second == &sender) {
+        m_outgoingIds.erase(id);
+    }
+    RemoveIncomingMessageId(sender);
 }
 
 unsigned IngressSenderTable::CountUpSendersOfRange(LSPClient* lsp, uint32_t headRangeId)
@@ -319,6 +328,7 @@ void IngressSenderTable::StopRefreshReduction()
 {
     EmProto_EAutoLock hold(m_lock);
     m_outgoingIds.clear();
+    m_incomingIds.Clear();
     const bool disabled = m_services != nullptr && m_services->IsSignallingDisabled();
     for (auto& [lsp, senders] : m_lsps) {
         for (auto& [key, sender] : senders) {
@@ -330,10 +340,187 @@ void IngressSenderTable::StopRefreshReduction()
     }
 }
 
-std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient&, const ObjFilterSpec&,
-                                                                     const ObjRecordRoute*, const ObjLabel*,
-                                                                     const ObjMessageId*, uint32_t, bool)
+namespace {
+
+constexpr int kAggregateResvTearsRx = 19;
+constexpr int kAggregateIngressSubLspsUp = 44;
+
+}  // namespace
+
+void IngressSenderTable::TraceMessageIds(const std::string& text) const
 {
+    Trace(7, text);
+}
+
+void IngressSenderTable::AddIncomingMessageId(const ObjMessageId* messageId, SenderState& sender)
+{
+    m_incomingIds.Add(messageId, sender, [this](const std::string& text) { TraceMessageIds(text); });
+}
+
+void IngressSenderTable::UpdateIncomingMessageId(const ObjMessageId* messageId, SenderState& sender)
+{
+    m_incomingIds.Update(messageId, sender, [this](const std::string& text) { TraceMessageIds(text); });
+}
+
+void IngressSenderTable::RemoveIncomingMessageId(SenderState& sender)
+{
+    m_incomingIds.Remove(sender, [this](const std::string& text) { TraceMessageIds(text); });
+}
+
+void IngressSenderTable::CollectRefreshIds(std::list<IdListItem>& out)
+{
+    EmProto_EAutoLock hold(m_lock);
+    const bool disabled = m_services != nullptr && m_services->IsSignallingDisabled();
+    for (auto& [id, sender] : m_outgoingIds) {
+        if (sender->state != kSenderUp || !sender->builtWithMessageId) {
+            continue;
+        }
+        Trace(7, "RefreshId resetting refresh timeout\n");
+        IdListItem item;
+        item.SetMessageId(id);
+        out.push_back(item);
+        if (!disabled) {
+            sender->ArmRefreshTimer();
+        }
+    }
+}
+
+bool IngressSenderTable::RefreshByMessageId(uint32_t messageId)
+{
+    EmProto_EAutoLock hold(m_lock);
+    std::list<SenderState*>* senders = m_incomingIds.Find(messageId);
+    if (senders == nullptr || senders->empty() || (m_services != nullptr && m_services->IsSignallingDisabled())) {
+        return false;
+    }
+    for (SenderState* sender : *senders) {
+        Trace(7, "RefreshId resetting state timeout\n" + sender->ToString() + "\n");
+        sender->ArmStateTimer();
+    }
+    return true;
+}
+
+void IngressSenderTable::ForgetMessageIds()
+{
+    EmProto_EAutoLock hold(m_lock);
+    m_outgoingIds.clear();
+    m_incomingIds.Clear();
+}
+
+void IngressSenderTable::ClearMessageIdMarks()
+{
+    EmProto_EAutoLock hold(m_lock);
+    for (auto& [lsp, senders] : m_lsps) {
+        for (auto& [key, sender] : senders) sender.builtWithMessageId = false;
+    }
+}
+
+std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& lsp, const ObjFilterSpec& filter,
+                                                                     const ObjRecordRoute*, const ObjLabel* label,
+                                                                     const ObjMessageId* messageId,
+                                                                     uint32_t refreshPeriod, bool isResv)
+{
+    ObjSenderTemplate key(filter.GetCType());
+    static_cast<ObjFilterSpec&>(key) = filter;
+    key.SetClass(kClassSenderTemplate);
+    EmProto_EAutoLock hold(m_lock);
+    auto owner = m_lsps.find(&lsp);
+    if (owner == m_lsps.end()) {
+        return nullptr;
+    }
+    auto found = owner->second.find(key);
+    if (found == owner->second.end()) {
+        Trace(6, "ERROR :: No matching sender found.\n");
+        return nullptr;
+    }
+    SenderState& sender = found->second;
+    const bool p2mp = lsp.GetTailRange().GetSessionType() == ERSVPConfigDestinationRange::kSessionP2MP;
+    const uint32_t state = sender.state;
+    if (state == kSenderIdle) {
+        if (!isResv) {
+            return nullptr;
+        }
+        Trace(4, "No Sender Information\n");
+        return std::make_unique<ObjErrNoSenderInformation>();
+    }
+    int tunnelsUp = 0;
+    int subLspsUp = 0;
+    int pathSent = 0;
+    int upState = 0;
+    unsigned& upSubLsps = m_upSubLsps[&lsp];
+    const std::string name =
+        sender.headRange != nullptr
+            ? lsp.DescribeSource(*sender.headRange, static_cast<int>(sender.senderIndex), sender.alternateLspId)
+            : std::string();
+    HandlerServices* services = m_services;
+    if (isResv) {
+        const uint32_t newLabel = label != nullptr ? label->GetLabel() : sender.label;
+        if (state == kSenderPathSent) {
+            if (sender.builtWithMessageId) {
+                // Summary refresh keeps the Path from here on (RFC 2961, 5).
+                sender.refreshInterval = 0;
+                sender.ArmRefreshTimer();
+            }
+            Trace(6, "Reservation for " + name + " up. Label: " + std::to_string(newLabel) + "\n");
+            tunnelsUp = !p2mp || upSubLsps == 0 ? 1 : 0;
+            if (filter.GetCType() == 12) {
+                ++upSubLsps;
+                subLspsUp = 1;
+            }
+            AddIncomingMessageId(messageId, sender);
+            pathSent = -1;
+            upState = 1;
+        } else {
+            UpdateIncomingMessageId(messageId, sender);
+        }
+        if (services != nullptr) {
+            services->AddAggregateStatistic(kAggregateResvsRx, 1);
+        }
+        sender.label = newLabel;
+        if (services == nullptr || !services->IsSignallingDisabled()) {
+            const uint16_t keep = sender.headRange != nullptr ? sender.headRange->GetTimeoutMultiplier() : 0;
+            sender.stateLifetime = LSP::StateLifetime(keep, refreshPeriod);
+            sender.ArmStateTimer();
+        }
+        Apply(lsp, sender, kSenderEventResvAccepted);
+    } else {
+        if (services != nullptr) {
+            services->AddAggregateStatistic(kAggregateResvTearsRx, 1);
+        }
+        if (state == kSenderUp) {
+            if (filter.GetCType() == 12) {
+                subLspsUp = -1;
+                if (upSubLsps > 0) --upSubLsps;
+            }
+            upState = -1;
+            tunnelsUp = !p2mp || upSubLsps == 0 ? -1 : 0;
+            RemoveIncomingMessageId(sender);
+            Trace(6, "Reservation for " + name + " down.\n");
+            pathSent = 1;
+            Apply(lsp, sender, kSenderEventResvLost);
+            if (sender.refreshInterval == 0 && !(services != nullptr && services->IsSignallingDisabled())) {
+                sender.ArmRefreshTimerSoon();
+                sender.refreshInterval = LSP::JitteredRefreshInterval(sender.refreshPeriod);
+            }
+        }
+    }
+    const int flaps = subLspsUp == -1 || (subLspsUp == 0 && tunnelsUp == -1) ? 1 : 0;
+    if (tunnelsUp != 0) lsp.AddStatistic(kStatIngressTunnelsUp, tunnelsUp);
+    if (subLspsUp != 0) lsp.AddStatistic(kStatIngressSubLspsUp, subLspsUp);
+    if (services != nullptr) {
+        const std::pair<int, int> aggregate[] = {{kAggregatePathSentState, pathSent},
+                                                 {kAggregateUpState, upState},
+                                                 {kAggregateIngressLspsUp, tunnelsUp},
+                                                 {kAggregateIngressSubLspsUp, subLspsUp},
+                                                 {kAggregateSessionFlaps, flaps}};
+        for (const auto& [counter, delta] : aggregate) {
+            if (delta != 0) services->AddAggregateStatistic(counter, delta);
+        }
+        const std::pair<int, int> list[] = {
+            {kStatListIngressLspsUp, tunnelsUp}, {kStatListIngressSubLspsUp, subLspsUp}, {kStatListSessionFlaps, flaps}};
+        for (const auto& [entry, delta] : list) {
+            if (delta != 0) services->AddStatListEntry(entry, delta);
+        }
+    }
     return nullptr;
 }
 
@@ -357,10 +544,7 @@ void IngressSenderTable::TearDownSenders(LSPClient& lsp, const std::function<boo
             lsp.SendMessage(*tear, &s.descriptor, lsp.GetTxContext(), nullptr);
             lsp.AddStatistic(kStatPathTearsTx, 1);
         }
-        auto id = m_outgoingIds.find(s.outgoingMessageId);
-        if (id != m_outgoingIds.end() && id->second == &s) {
-            m_outgoingIds.erase(id);
-        }
+        RemoveMessageIds(s);
         sender = it->second.erase(sender);
     }
     if (it->second.empty()) {

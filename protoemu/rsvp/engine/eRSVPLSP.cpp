@@ -13,7 +13,9 @@
 #include "eRSVPMessage.h"
 #include "eRSVPNeighborTxContext.h"
 #include "eRSVPNeighborSharedFlags.h"
+#include "eRSVPObjErrorSpec.h"
 #include "eRSVPObjMessageId.h"
+#include "eRSVPRefreshMessages.h"
 #include "eTimerListEntry.h"
 #include "eTrace.h"
 
@@ -316,6 +318,85 @@ void LSP::Start(int systemInterfaceIndex)
 {
     m_started = true;
     m_systemInterfaceIndex = systemInterfaceIndex;
+}
+
+void LSP::SendMessageIdAck(const EEventDataMessageId& data, const SendDescriptor& to, const std::string& prefix)
+{
+    if (!IsRefreshReductionActive()) {
+        return;
+    }
+    uint8_t flags = 0;
+    uint32_t epoch = 0;
+    ObjMessageId::UnpackFlagsEpoch(data.GetFirstWord(), flags, epoch);
+    Trace(5, prefix + "Acking MessageId " + std::to_string(epoch) + "/" + std::to_string(data.GetMessageId()) + "\n");
+    Ack ack;
+    ack.SetFlag(Message::kFlagRefreshReductionCapable);
+    ObjMessageIdAck object;
+    object.SetCType(ObjMessageIdAck::kCTypeAck);
+    object.SetFlags(0);
+    object.SetEpoch(epoch);
+    object.SetMessageId(data.GetMessageId());
+    ack.AddMessageIdAck(object);
+    AddStatistic(kStatAcksTx, 1);
+    if (GetServices() != nullptr) {
+        GetServices()->AddAggregateStatistic(kAggregateAcksTx, 1);
+    }
+    SendMessage(ack, &to, GetTxContext(), nullptr);
+}
+
+uint32_t LSP::StateLifetime(uint16_t keepMultiplier, uint32_t refreshPeriodMs)
+{
+    const long double lifetime = (keepMultiplier + 0.5L) * 1.5L * refreshPeriodMs;
+    return static_cast<uint32_t>(lifetime);
+}
+
+bool LSP::AnswerRepeatedStart()
+{
+    if (!m_started) {
+        return false;
+    }
+    if (m_pendingReply && m_services != nullptr) {
+        m_services->CompleteScheduledRequest(m_pendingReply->path, m_pendingReply->instance, 0,
+                                             "State Machine Already Running", false);
+    }
+    m_pendingReply.reset();
+    return true;
+}
+
+void LSP::CompletePendingStart()
+{
+    if (m_pendingReply && m_services != nullptr) {
+        m_services->CompleteScheduledRequest(m_pendingReply->path, m_pendingReply->instance, 0, "", false);
+    }
+    m_pendingReply.reset();
+}
+
+void LSP::HoldTxContext(const std::string& prefix)
+{
+    if (m_txContext != nullptr) {
+        m_txContext->AddReference();
+    }
+    Trace(5, prefix + "Destination machine created\n");
+}
+
+void LSP::ReleaseTxContext(const std::string& prefix)
+{
+    if (m_txContext != nullptr) {
+        m_txContext->Release();
+    }
+    Trace(5, prefix + "Destination machine destroyed\n");
+}
+
+std::unique_ptr<ObjErrorSpec> LSP::BuildUnknownObjectError(uint8_t code, uint8_t classNum, uint8_t cType) const
+{
+    std::unique_ptr<ObjErrorSpec> error;
+    if (code == ObjErrorSpec::kCodeUnknownObjectCType) {
+        error = std::make_unique<ObjErrUnknownObjectCType>(classNum, cType);
+    } else {
+        error = std::make_unique<ObjErrUnknownObjectClass>(classNum, cType);
+    }
+    error->SetErrorNode(m_ourAddress);
+    return error;
 }
 
 void LSP::Stop(bool, const EmProto_EComponentId*, uint32_t)

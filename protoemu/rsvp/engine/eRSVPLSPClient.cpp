@@ -54,18 +54,12 @@ LSPClient::LSPClient(const ERSVPConfigNeighborPair& pair, uint32_t tailRangeId, 
     if (IngressSenderTable* table = GetIngressTable()) {
         table->SetTrace(GetTrace(), m_prefix);
     }
-    if (NeighborTxContext* context = GetTxContext()) {
-        context->AddReference();
-    }
-    TracePrefixed(5, "Destination machine created\n");
+    HoldTxContext(m_prefix + " ");
 }
 
 LSPClient::~LSPClient()
 {
-    if (NeighborTxContext* context = GetTxContext()) {
-        context->Release();
-    }
-    TracePrefixed(5, "Destination machine destroyed\n");
+    ReleaseTxContext(m_prefix + " ");
     if (IngressSenderTable* table = GetIngressTable()) {
         table->RemoveLsp(this);
     }
@@ -266,23 +260,13 @@ void LSPClient::ProcessTimer(EStateMachineEvent& event)
 
 void LSPClient::Start(int systemInterfaceIndex)
 {
-    if (IsStarted()) {
-        if (m_pendingReply && GetServices() != nullptr) {
-            GetServices()->CompleteScheduledRequest(m_pendingReply->path, m_pendingReply->instance, 0,
-                                                    "State Machine Already Running", false);
-        }
-        m_pendingReply.reset();
+    if (AnswerRepeatedStart()) {
         return;
     }
     EmProto_EAutoLock hold(m_lock);
     LSP::Start(systemInterfaceIndex);
     BindSocket(m_lookup);
-    if (m_pendingReply) {
-        if (GetServices() != nullptr) {
-            GetServices()->CompleteScheduledRequest(m_pendingReply->path, m_pendingReply->instance, 0, "", false);
-        }
-        m_pendingReply.reset();
-    }
+    CompletePendingStart();
     BeginPass();
 }
 

@@ -288,13 +288,7 @@ void LSPClient::ReOptimizeOnPathErr(PathErr& error)
 
 void LSPClient::AnswerUnknownObject(Resv& resv, uint8_t code, uint8_t classNum, uint8_t cType)
 {
-    std::unique_ptr<ObjErrorSpec> error;
-    if (code == ObjErrorSpec::kCodeUnknownObjectCType) {
-        error = std::make_unique<ObjErrUnknownObjectCType>(classNum, cType);
-    } else {
-        error = std::make_unique<ObjErrUnknownObjectClass>(classNum, cType);
-    }
-    error->SetErrorNode(GetOurAddress());
+    std::unique_ptr<ObjErrorSpec> error = BuildUnknownObjectError(code, classNum, cType);
     std::unique_ptr<WFFlowDescriptor> flow = CopyOfReceivedFlow(resv);
     SendResvErr(resv.GetStyle(), resv.GetRsvpHop(), *error, flow.get(), resv.GetSession());
 }
@@ -450,26 +444,7 @@ void LSPClient::SendResvConf(const std::list<EmProto_EIPAddress>& addresses, Res
 
 void LSPClient::AckMessageId(const EEventDataMessageId& data)
 {
-    if (!IsRefreshReductionActive()) {
-        return;
-    }
-    uint8_t flags = 0;
-    uint32_t epoch = 0;
-    ObjMessageId::UnpackFlagsEpoch(data.GetFirstWord(), flags, epoch);
-    TracePrefixed(5, "Acking MessageId " + std::to_string(epoch) + "/" + std::to_string(data.GetMessageId()) + "\n");
-    Ack ack;
-    ack.SetFlag(Message::kFlagRefreshReductionCapable);
-    ObjMessageIdAck object;
-    object.SetCType(ObjMessageIdAck::kCTypeAck);
-    object.SetFlags(0);
-    object.SetEpoch(epoch);
-    object.SetMessageId(data.GetMessageId());
-    ack.AddMessageIdAck(object);
-    AddStatistic(kStatAcksTx, 1);
-    if (GetServices() != nullptr) {
-        GetServices()->AddAggregateStatistic(kAggregateAcksTx, 1);
-    }
-    SendMessage(ack, &m_session, GetTxContext(), nullptr);
+    SendMessageIdAck(data, m_session, m_prefix + " ");
 }
 
 void LSPClient::ProcessResvBlob(const EmProto_EBlob& blob)

@@ -1,12 +1,817 @@
 #include "eRSVPEgressReservationTable.h"
 
+#include "eRSVPConfigLabelTable.h"
+#include "eRSVPHandlerServices.h"
+#include "eRSVPLSPServer.h"
+#include "eRSVPMessageIdCounter.h"
+#include "eRSVPObjLabel.h"
+#include "eRSVPObjMessageId.h"
+#include "eRSVPObjSessionAttribute.h"
+#include "eRSVPPathMessages.h"
+#include "eRSVPResvMessages.h"
+#include "eTrace.h"
+
 namespace ERSVP {
 
-bool EgressReservationTable::ResendResvForMessageId(uint32_t)
+namespace {
+
+// Label-table restart states (RFC 3473, 9.5.2).
+constexpr uint32_t kRestartNone = 0;
+constexpr uint32_t kRestartRestarting = 1;
+constexpr uint32_t kRestartStale = 2;
+constexpr uint32_t kRestartRecovered = 3;
+
+constexpr int kAggregateResvsTx = 7;
+constexpr int kAggregatePathsWithRecoveryLabelRx = 13;
+constexpr int kAggregateEgressSubLspsUp = 45;
+
+bool IsP2MPSession(const ObjSession* session)
 {
-    return false;
+    return session != nullptr && (session->GetCType() == ObjSession::kCTypeP2MPLspTunnelIPv4 ||
+                                  session->GetCType() == ObjSession::kCTypeP2MPLspTunnelIPv6);
 }
 
-void EgressReservationTable::RestartRefresh() {}
+
+}  // namespace
+
+ReservationState& ReservationState::operator=(const ReservationState& other)
+{
+    if (this == &other) return *this;
+    encodedResv = other.encodedResv;
+    resvText = other.resvText;
+    built = other.built;
+    builtWithMessageId = other.builtWithMessageId;
+    builtRefreshReductionCapable = other.builtRefreshReductionCapable;
+    listedUnderIncomingId = other.listedUnderIncomingId;
+    label = other.label;
+    hop = other.hop;
+    lifetimeTimer = other.lifetimeTimer;
+    refreshTimer = other.refreshTimer;
+    statId = other.statId;
+    refreshInterval = other.refreshInterval;
+    refreshPeriod = other.refreshPeriod;
+    lifetime = other.lifetime;
+    SetSession(other.session.get());
+    SetSenderTSpec(other.senderTSpec.get());
+    outgoingMessageId = other.outgoingMessageId;
+    incomingMessageId = other.incomingMessageId;
+    lsp = other.lsp;
+    filterSpec = other.filterSpec;
+    refreshedDuringRecovery = other.refreshedDuringRecovery;
+    awaitingRecoveryLabel = other.awaitingRecoveryLabel;
+    seStyle = other.seStyle;
+    recordRoute = other.recordRoute;
+    return *this;
+}
+
+void ReservationState::SetSession(const ObjSession* object)
+{
+    if (object == nullptr) {
+        session.reset();
+    } else {
+        ObjSession::AssignClone(session, object);
+    }
+}
+
+void ReservationState::SetSenderTSpec(const ObjFlowSpec* object)
+{
+    if (object == nullptr) {
+        senderTSpec.reset();
+    } else {
+        ObjFlowSpec::AssignClone(senderTSpec, object);
+    }
+}
+
+void ReservationState::ArmRandomRefresh()
+{
+    refreshTimer.Arm(static_cast<int>(ERandomRange(refreshPeriod, 0)), false);
+}
+
+std::string ReservationState::ToString() const
+{
+    return "Label: " + std::to_string(label) + ", StatId: " + std::to_string(statId) +
+           ", Incomming Id: " + std::to_string(incomingMessageId) +
+           ", Outgoing Id: " + std::to_string(outgoingMessageId);
+}
+
+void TunnelReservations::AddSharedLabel(const EmProto_EIPAddress& address, uint16_t lspId, uint32_t label,
+                                        int32_t statId)
+{
+    auto [it, inserted] = sharedLabels.try_emplace(LSPSenderUniqueIdKey{address, lspId});
+    if (inserted) {
+        it->second.label = label;
+        it->second.statId = statId;
+    }
+    it->second.useCount += 1;
+}
+
+bool TunnelReservations::TakeSharedLabel(const EmProto_EIPAddress& address, uint16_t lspId, uint32_t& label,
+                                         int32_t& statId)
+{
+    auto it = sharedLabels.find(LSPSenderUniqueIdKey{address, lspId});
+    if (it == sharedLabels.end()) return false;
+    label = it->second.label;
+    statId = it->second.statId;
+    it->second.useCount += 1;
+    return true;
+}
+
+void TunnelReservations::ReleaseSharedLabel(const EmProto_EIPAddress& address, uint16_t lspId)
+{
+    auto it = sharedLabels.find(LSPSenderUniqueIdKey{address, lspId});
+    if (it == sharedLabels.end()) return;
+    if (it->second.useCount <= 1) {
+        sharedLabels.erase(it);
+    } else {
+        it->second.useCount -= 1;
+    }
+}
+
+bool TunnelReservations::HasSharedLabel(const EmProto_EIPAddress& address, uint16_t lspId) const
+{
+    return sharedLabels.count(LSPSenderUniqueIdKey{address, lspId}) != 0;
+}
+
+void EgressReservationTable::SetTrace(EmProto_ETrace* trace, const std::string& prefix)
+{
+    EmProto_EAutoLock hold(m_lock);
+    m_trace = trace;
+    m_prefix = prefix;
+}
+
+void EgressReservationTable::SetLabelTable(ConfigLabelTable* table)
+{
+    EmProto_EAutoLock hold(m_lock);
+    m_labelTable = table;
+}
+
+void EgressReservationTable::SetEpoch(uint32_t epoch)
+{
+    EmProto_EAutoLock hold(m_lock);
+    m_epoch = epoch;
+}
+
+void EgressReservationTable::SetRestartMode(uint8_t mode)
+{
+    EmProto_EAutoLock hold(m_lock);
+    m_restartMode = mode;
+}
+
+bool EgressReservationTable::IsTraceEnabled(int level) const
+{
+    return m_trace != nullptr && m_trace->IsLevelEnabled(level);
+}
+
+void EgressReservationTable::Trace(int level, const std::string& text) const
+{
+    if (IsTraceEnabled(level)) {
+        m_trace->TraceString(level, m_prefix + text);
+    }
+}
+
+void EgressReservationTable::ProcessPath(LSPServer& lsp, Path& path, const EmProto_EIPAddress& tailAddress,
+                                         uint16_t tunnelId)
+{
+    EmProto_EAutoLock hold(m_lock);
+    TunnelReservations& tunnel = m_lsps[&lsp][tunnelId];
+    ObjSenderTemplate* sender = path.GetSenderDescriptor().GetSenderTemplate();
+    if (sender == nullptr) {
+        return;
+    }
+    const uint32_t refreshPeriod = path.GetTimeValues() != nullptr ? path.GetTimeValues()->GetRefreshPeriod() : 0;
+    HandlerServices* services = lsp.GetServices();
+    if (path.GetSenderDescriptor().GetRecoveryLabel() != nullptr && services != nullptr) {
+        services->AddAggregateStatistic(kAggregatePathsWithRecoveryLabelRx, 1);
+    }
+    int tunnelUp = 0;
+    int egressUp = 0;
+    int subLspUp = 0;
+    auto found = tunnel.reservations.find(*sender);
+    if (found == tunnel.reservations.end()) {
+        CreateReservation(lsp, tunnel, path, tailAddress, tunnelId, refreshPeriod, tunnelUp, egressUp, subLspUp);
+    } else {
+        RefreshReservation(lsp, found->second, path, refreshPeriod);
+    }
+    if (services == nullptr) {
+        return;
+    }
+    if (!services->IsCPFMode()) {
+        if (tunnelUp != 0) lsp.AddStatistic(kStatEgressTunnelsUp, tunnelUp);
+        if (subLspUp != 0) lsp.AddStatistic(kStatEgressSubLspsUp, subLspUp);
+    }
+    if (egressUp != 0) {
+        services->AddAggregateStatistic(kAggregateEgressLspsUp, egressUp);
+        services->AddStatListEntry(kStatListEgressLspsUp, egressUp);
+    }
+    if (subLspUp != 0) {
+        services->AddAggregateStatistic(kAggregateEgressSubLspsUp, subLspUp);
+        services->AddStatListEntry(kStatListEgressSubLspsUp, subLspUp);
+    }
+}
+
+void EgressReservationTable::CreateReservation(LSPServer& lsp, TunnelReservations& tunnel, Path& path,
+                                               const EmProto_EIPAddress& tail, uint16_t tunnelId,
+                                               uint32_t refreshPeriod, int& tunnelUp, int& egressUp,
+                                               int& subLspUp)
+{
+    const ObjSenderTemplate& sender = *path.GetSenderDescriptor().GetSenderTemplate();
+    const bool p2mp = IsP2MPSession(path.GetSession());
+    const EmProto_EIPAddress& senderAddress = sender.GetSenderAddress();
+    const uint16_t lspId = sender.GetLspId();
+    ReservationState record;
+    bool shared = false;
+    if (p2mp && tunnel.TakeSharedLabel(senderAddress, lspId, record.label, record.statId)) {
+        shared = true;
+    } else {
+        const bool cpf = lsp.GetServices() != nullptr && lsp.GetServices()->IsCPFMode();
+        const bool got = p2mp && cpf ? lsp.AllocateSharedEgressLabel(senderAddress, tail, lspId, tunnelId, record.label)
+                                     : lsp.AllocateLabel(record.label);
+        if (!got) {
+            Trace(2, "No more labels to assign.\n");
+            return;
+        }
+        if (!p2mp) {
+            tunnelUp = 1;
+            egressUp = 1;
+        } else if (!tunnel.HasSharedLabel(senderAddress, lspId)) {
+            tunnelUp = 1;
+            egressUp = 1;
+        }
+    }
+    if (!shared) {
+        auto retained = tunnel.retained.find(sender);
+        if (retained != tunnel.retained.end()) {
+            record.statId = retained->second.statId;
+            tunnel.retained.erase(retained);
+            if (m_labelTable != nullptr) m_labelTable->MarkEntryInUse(record.statId);
+        } else if (m_labelTable != nullptr) {
+            record.statId = m_labelTable->AllocateEntry();
+        }
+        if (p2mp) tunnel.AddSharedLabel(senderAddress, lspId, record.label, record.statId);
+    }
+    if (p2mp) subLspUp = 1;
+
+    if (m_labelTable != nullptr) {
+        m_labelTable->SetSource(record.statId, senderAddress, lspId);
+        m_labelTable->SetLabel(record.statId, record.label);
+        EmProto_EIPAddress destination;
+        uint16_t configuredTunnel = 0;
+        const int32_t index = static_cast<int32_t>(lsp.GetIndex());
+        if (lsp.GetTailRange().GetDestinationAddress(index, destination) &&
+            lsp.GetTailRange().GetTunnelId(index, configuredTunnel)) {
+            m_labelTable->SetDestination(record.statId, destination, tunnelId);
+        }
+    }
+    if (ObjNextHop* hop = path.GetRsvpHop()) record.hop = *hop;
+    record.refreshPeriod = lsp.GetTailRange().GetRefreshInterval();
+    record.refreshInterval = LSP::JitteredRefreshInterval(record.refreshPeriod);
+    record.lifetime = LSP::StateLifetime(lsp.GetTailRange().GetTimeoutMultiplier(), refreshPeriod);
+    record.recordRoute = path.GetSenderDescriptor().GetRecordRoute() != nullptr;
+    record.filterSpec = sender;
+    record.lsp = &lsp;
+    if (ObjSessionAttributeLSPTunnel* attribute = path.GetSessionAttribute()) {
+        record.seStyle = (attribute->GetFlags() & ObjSessionAttributeLSPTunnel::kFlagSEStyle) != 0;
+        // RFC 3209, 4.7.1 and RFC 4090: label recording and local
+        // protection both want the route recorded.
+        if ((attribute->GetFlags() & 0x11) != 0) record.recordRoute = true;
+    }
+    ObjFastReroute fastReroute;
+    if (path.GetFastReroute(fastReroute)) record.recordRoute = true;
+    record.SetSession(path.GetSession());
+    record.SetSenderTSpec(path.GetSenderDescriptor().GetSenderTSpec());
+
+    ReservationState& stored = tunnel.reservations[sender];
+    stored = record;
+    stored.ArmLifetime();
+    stored.ArmRefresh();
+    m_incomingIds.Add(path.GetMessageId(), stored, [this](const std::string& text) { TraceMessageIds(text); });
+    Trace(6, "Reservation for " + stored.filterSpec.ToString() + " created, " + "label: " +
+                 std::to_string(stored.label) + "\n");
+    SendResv(lsp, stored, DestinationOf(lsp, stored), true);
+    if (m_restartMode == 2) stored.refreshedDuringRecovery = true;
+}
+
+void EgressReservationTable::RefreshReservation(LSPServer& lsp, ReservationState& reservation, Path& path,
+                                                uint32_t refreshPeriod)
+{
+    if (ObjNextHop* hop = path.GetRsvpHop()) {
+        const uint32_t lih = hop->GetLogicalInterfaceHandle();
+        if (lih != reservation.hop.GetLogicalInterfaceHandle()) {
+            Trace(6, "LIH in incoming Path for " + reservation.filterSpec.ToString() + " changed from " +
+                         std::to_string(reservation.hop.GetLogicalInterfaceHandle()) + " to " +
+                         std::to_string(lih) + "\n.");
+            reservation.hop = *hop;
+            reservation.built = false;
+        }
+    }
+    if (reservation.awaitingRecoveryLabel) {
+        // RFC 3473, 9.5.2: the Path of a stale reservation names the label
+        // the neighbour still forwards with.
+        const ObjLabel* recovery = path.GetSenderDescriptor().GetRecoveryLabel();
+        if (recovery != nullptr && recovery->GetLabel() == reservation.label) {
+            if (m_labelTable != nullptr) m_labelTable->SetEntryState(reservation.statId, kRestartRecovered);
+            Trace(7, "Recovery-Label " + std::to_string(recovery->GetLabel()) + " Matches with reserved-label " +
+                         std::to_string(reservation.label) + ". State Recovered.\n");
+        } else {
+            if (IsTraceEnabled(4)) {
+                Trace(2, recovery != nullptr ? "Recovery-Label " + std::to_string(recovery->GetLabel()) +
+                                                   " does not match with reserved-label " +
+                                                   std::to_string(reservation.label) + "\n"
+                                             : std::string("Recovery-Label Not found in Path-Message\n"));
+            }
+            // The old label is given back only once a new one is taken, so
+            // that no two reservations ever advertise the same label.
+            uint32_t fresh = 0;
+            if (lsp.AllocateLabel(fresh)) {
+                lsp.ReleaseLabel(reservation.label);
+                reservation.label = fresh;
+                reservation.built = false;
+                if (m_labelTable != nullptr) m_labelTable->SetLabel(reservation.statId, fresh);
+                if (IsTraceEnabled(4)) Trace(2, "Assigning a New Label " + std::to_string(fresh) + "\n");
+            }
+            if (m_labelTable != nullptr) m_labelTable->SetEntryState(reservation.statId, kRestartNone);
+        }
+        reservation.awaitingRecoveryLabel = false;
+        m_incomingIds.Update(path.GetMessageId(), reservation,
+                             [this](const std::string& text) { TraceMessageIds(text); });
+        SendResv(lsp, reservation, DestinationOf(lsp, reservation), true);
+        reservation.ArmLifetime();
+        reservation.ArmRefresh();
+        return;
+    }
+    m_incomingIds.Update(path.GetMessageId(), reservation,
+                         [this](const std::string& text) { TraceMessageIds(text); });
+    Trace(6, "Reservation for " + reservation.filterSpec.ToString() + " refreshed.\n");
+    if (m_restartMode == 1) {
+        reservation.ArmRefresh();
+        SendResv(lsp, reservation, DestinationOf(lsp, reservation), true);
+    } else if (m_restartMode == 2) {
+        reservation.lifetime = LSP::StateLifetime(lsp.GetTailRange().GetTimeoutMultiplier(), refreshPeriod);
+        reservation.refreshedDuringRecovery = true;
+        SendResv(lsp, reservation, DestinationOf(lsp, reservation), true);
+    }
+    reservation.ArmLifetime();
+    reservation.SetSenderTSpec(path.GetSenderDescriptor().GetSenderTSpec());
+}
+
+SendDescriptor EgressReservationTable::DestinationOf(LSPServer& lsp, const ReservationState& reservation) const
+{
+    SendDescriptor destination = lsp.GetSocketDescriptor();
+    destination.destination = reservation.hop.GetHopAddress();
+    return destination;
+}
+
+void EgressReservationTable::SendResv(LSPServer& lsp, ReservationState& reservation,
+                                      const SendDescriptor& destination, bool countAsSent)
+{
+    const bool messageIds = lsp.IsRefreshReductionActive();
+    const bool rrCapable = lsp.IsRefreshReductionOn();
+    if (!reservation.built || messageIds != reservation.builtWithMessageId ||
+        rrCapable != reservation.builtRefreshReductionCapable) {
+        ObjMessageId messageId;
+        if (messageIds) {
+            if (reservation.builtWithMessageId) {
+                auto old = m_outgoingIds.find(reservation.outgoingMessageId);
+                if (old != m_outgoingIds.end() && old->second == &reservation) m_outgoingIds.erase(old);
+            }
+            const uint32_t id = m_messageIds != nullptr ? m_messageIds->Next() : 0;
+            reservation.outgoingMessageId = id;
+            m_outgoingIds[id] = &reservation;
+            messageId.SetMessageId(id);
+            messageId.SetEpoch(m_epoch);
+            messageId.SetFlags(ObjMessageId::kFlagAckDesired);
+        }
+        std::unique_ptr<Resv> resv = lsp.BuildResv(reservation, reservation.session.get(),
+                                                   reservation.senderTSpec.get(), reservation.refreshPeriod,
+                                                   messageIds ? &messageId : nullptr);
+        reservation.builtWithMessageId = messageIds;
+        reservation.builtRefreshReductionCapable = rrCapable;
+        reservation.built = true;
+        reservation.encodedResv.SetSize(0);
+        resv->Encode(reservation.encodedResv, 0);
+        reservation.resvText = resv->ToString();
+    }
+    if (IsTraceEnabled(7)) {
+        Trace(7, "Sending Resv\n");
+        m_trace->TraceString(7, reservation.resvText);
+    }
+    if (countAsSent) {
+        lsp.AddStatistic(kStatResvsTx, 1);
+        if (lsp.GetServices() != nullptr) lsp.GetServices()->AddAggregateStatistic(kAggregateResvsTx, 1);
+    }
+    lsp.SendBlob(reservation.encodedResv, &destination, lsp.GetTxContext(), nullptr);
+    reservation.ArmRefresh();
+}
+
+bool EgressReservationTable::ResendResvForMessageId(uint32_t messageId)
+{
+    EmProto_EAutoLock hold(m_lock);
+    auto id = m_outgoingIds.find(messageId);
+    if (id == m_outgoingIds.end()) return false;
+    ReservationState* reservation = id->second;
+    auto lsp = m_lsps.find(reservation->lsp);
+    auto* session = dynamic_cast<const ObjLSPTunnelSession*>(reservation->session.get());
+    if (lsp == m_lsps.end() || session == nullptr) return false;
+    auto tunnel = lsp->second.find(session->GetTunnelId());
+    if (tunnel == lsp->second.end()) return false;
+    auto found = tunnel->second.reservations.find(reservation->filterSpec);
+    if (found == tunnel->second.reservations.end()) return false;
+    SendResv(*reservation->lsp, found->second, DestinationOf(*reservation->lsp, found->second), true);
+    return true;
+}
+
+void EgressReservationTable::TraceMessageIds(const std::string& text) const
+{
+    Trace(7, text);
+}
+
+void EgressReservationTable::RemoveMessageIds(ReservationState& reservation)
+{
+    auto out = m_outgoingIds.find(reservation.outgoingMessageId);
+    if (out != m_outgoingIds.end() && out->second == &reservation) m_outgoingIds.erase(out);
+    m_incomingIds.Remove(reservation, [this](const std::string& text) { TraceMessageIds(text); });
+}
+
+void EgressReservationTable::CollectRefreshIds(std::list<IdListItem>& out)
+{
+    EmProto_EAutoLock hold(m_lock);
+    for (auto& [id, reservation] : m_outgoingIds) {
+        Trace(7, "RefreshId resetting refresh timeout\n");
+        IdListItem item;
+        item.SetMessageId(id);
+        out.push_back(item);
+        reservation->ArmRefresh();
+    }
+}
+
+bool EgressReservationTable::RefreshByMessageId(uint32_t messageId)
+{
+    EmProto_EAutoLock hold(m_lock);
+    std::list<ReservationState*>* reservations = m_incomingIds.Find(messageId);
+    if (reservations == nullptr || reservations->empty()) return false;
+    for (ReservationState* reservation : *reservations) {
+        Trace(7, "RefreshId resetting state timeout\n" + reservation->ToString() + "\n");
+        reservation->ArmLifetime();
+    }
+    return true;
+}
+
+void EgressReservationTable::ClearMessageIdMaps()
+{
+    EmProto_EAutoLock hold(m_lock);
+    m_outgoingIds.clear();
+    m_incomingIds.Clear();
+}
+
+void EgressReservationTable::ForgetMessageIds()
+{
+    EmProto_EAutoLock hold(m_lock);
+    for (auto& [lsp, tunnels] : m_lsps) {
+        for (auto& [tunnelId, tunnel] : tunnels) {
+            for (auto& [filter, reservation] : tunnel.reservations) reservation.builtWithMessageId = false;
+        }
+    }
+}
+
+void EgressReservationTable::RestartRefresh()
+{
+    EmProto_EAutoLock hold(m_lock);
+    m_outgoingIds.clear();
+    m_incomingIds.Clear();
+    for (auto& [lsp, tunnels] : m_lsps) {
+        for (auto& [tunnelId, tunnel] : tunnels) {
+            for (auto& [filter, reservation] : tunnel.reservations) {
+                reservation.ArmRandomRefresh();
+                reservation.refreshInterval = LSP::JitteredRefreshInterval(reservation.refreshPeriod);
+            }
+        }
+    }
+}
+
+namespace {
+
+constexpr int kAggregateResvLifetimeExpirations = 10;
+constexpr int kAggregateUnrecoveredResvsDeleted = 14;
+constexpr int kStatUnrecoveredResvsDeleted = 36;
+
+// What each cause of removal does: ResvTear, whether the pair's
+// keep-learned-entries option keeps the label-table entry (marked down with
+// the reason) and a retained copy, and the trace of the removal.
+struct RemovalVariant {
+    bool resvTear;
+    bool honoursKeep;
+    uint8_t downReason;
+    const char* traceText;
+    bool traceWhileShared;
+};
+
+const RemovalVariant kRemovalVariants[] = {
+    /* PathTear */ {false, true, 2, " removed, label: ", true},
+    /* LSP teardown */ {true, false, 0, " removed, label: ", false},
+    /* recovery time-out */ {false, false, 0, " removed due to Recovery-timeout, label: ", false},
+    /* lifetime expiry */ {true, true, 3, " removed, label: ", false},
+};
+
+}  // namespace
+
+void EgressReservationTable::SetKeepLearnedEntries(bool on)
+{
+    EmProto_EAutoLock hold(m_lock);
+    m_keepLearnedEntries = on;
+}
+
+void EgressReservationTable::RemoveReservation(LSPServer& lsp, TunnelReservations& tunnel, uint16_t tunnelId,
+                                               TunnelReservations::Map::iterator it, RemovalCause cause,
+                                               RemovalCounts& counts)
+{
+    const RemovalVariant& variant = kRemovalVariants[cause];
+    ReservationState& reservation = it->second;
+    if (variant.resvTear) {
+        lsp.SendResvTear(reservation);
+    }
+    const bool p2mp = reservation.filterSpec.IsP2MP();
+    const EmProto_EIPAddress& address = reservation.filterSpec.GetSenderAddress();
+    const uint16_t lspId = reservation.filterSpec.GetLspId();
+    bool stillInUse = false;
+    if (p2mp) {
+        tunnel.ReleaseSharedLabel(address, lspId);
+        stillInUse = tunnel.HasSharedLabel(address, lspId);
+    }
+    const bool keep = variant.honoursKeep && m_keepLearnedEntries;
+    if (!stillInUse) {
+        const bool cpf = lsp.GetServices() != nullptr && lsp.GetServices()->IsCPFMode();
+        if (p2mp && cpf) {
+            lsp.ReleaseSharedEgressLabel(address, lsp.GetTailAddress(), lspId, tunnelId);
+        } else {
+            lsp.ReleaseLabel(reservation.label);
+        }
+        if (m_labelTable != nullptr) {
+            if (keep) {
+                m_labelTable->SetEntryInactive(reservation.statId, variant.downReason);
+            } else {
+                m_labelTable->RemoveEntryAndSubLsps(reservation.statId);
+            }
+        }
+        counts.givenBack += 1;
+        counts.lspsDown += 1;
+    }
+    if (!stillInUse || variant.traceWhileShared) {
+        Trace(6, "Reservation for " + reservation.filterSpec.ToString() + variant.traceText +
+                     std::to_string(reservation.label) + "\n");
+    }
+    if (p2mp) counts.subLsps += 1;
+    reservation.SetSenderTSpec(nullptr);
+    reservation.SetSession(nullptr);
+    RemoveMessageIds(reservation);
+    if (keep) {
+        tunnel.retained[it->first] = reservation;
+    }
+    tunnel.reservations.erase(it);
+}
+
+void EgressReservationTable::ApplyRemovalCounts(LSPServer& lsp, const RemovalCounts& counts)
+{
+    HandlerServices* services = lsp.GetServices();
+    if (services == nullptr) return;
+    if (!services->IsCPFMode() && counts.givenBack != 0) lsp.AddStatistic(kStatEgressTunnelsUp, -counts.givenBack);
+    if (counts.subLsps != 0) lsp.AddStatistic(kStatEgressSubLspsUp, -counts.subLsps);
+    const int flaps = counts.subLsps != 0 ? counts.subLsps : counts.lspsDown;
+    const std::pair<int, int> aggregate[] = {{kAggregateEgressLspsUp, -counts.lspsDown},
+                                             {kAggregateEgressSubLspsUp, -counts.subLsps},
+                                             {kAggregateSessionFlaps, flaps}};
+    for (const auto& [counter, delta] : aggregate) {
+        if (delta != 0) services->AddAggregateStatistic(counter, delta);
+    }
+    const std::pair<int, int> list[] = {
+        {kStatListEgressLspsUp, -counts.lspsDown}, {kStatListEgressSubLspsUp, -counts.subLsps}, {kStatListSessionFlaps, flaps}};
+    for (const auto& [entry, delta] : list) {
+        if (delta != 0) services->AddStatListEntry(entry, delta);
+    }
+}
+
+void EgressReservationTable::ProcessPathTear(LSPServer& lsp, PathTear& tear, const EmProto_EIPAddress&,
+                                             uint16_t tunnelId)
+{
+    EmProto_EAutoLock hold(m_lock);
+    ObjSenderTemplate* sender = tear.GetSenderDescriptor().GetSenderTemplate();
+    auto owner = m_lsps.find(&lsp);
+    if (sender == nullptr || owner == m_lsps.end()) return;
+    auto tunnel = owner->second.find(tunnelId);
+    if (tunnel == owner->second.end()) return;
+    auto found = tunnel->second.reservations.find(*sender);
+    if (found == tunnel->second.reservations.end()) return;
+    RemovalCounts counts;
+    RemoveReservation(lsp, tunnel->second, tunnelId, found, kRemovalPathTear, counts);
+    if (tunnel->second.reservations.empty() && tunnel->second.retained.empty()) owner->second.erase(tunnel);
+    ApplyRemovalCounts(lsp, counts);
+}
+
+void EgressReservationTable::RemoveLspLocked(LSPServer& lsp)
+{
+    auto owner = m_lsps.find(&lsp);
+    if (owner == m_lsps.end()) return;
+    RemovalCounts counts;
+    for (auto tunnel = owner->second.begin(); tunnel != owner->second.end();) {
+        for (auto& [filter, retained] : tunnel->second.retained) {
+            if (m_labelTable != nullptr) m_labelTable->RemoveEntryAndSubLsps(retained.statId);
+        }
+        tunnel->second.retained.clear();
+        while (!tunnel->second.reservations.empty()) {
+            RemoveReservation(lsp, tunnel->second, tunnel->first, tunnel->second.reservations.begin(),
+                              kRemovalLspTeardown, counts);
+        }
+        tunnel = owner->second.erase(tunnel);
+    }
+    ApplyRemovalCounts(lsp, counts);
+}
+
+void EgressReservationTable::RemoveLspReservations(LSPServer& lsp)
+{
+    EmProto_EAutoLock hold(m_lock);
+    RemoveLspLocked(lsp);
+}
+
+void EgressReservationTable::RemoveAllReservations()
+{
+    EmProto_EAutoLock hold(m_lock);
+    for (auto& [lsp, tunnels] : m_lsps) RemoveLspLocked(*lsp);
+}
+
+void EgressReservationTable::RemoveUnrecoveredReservations(bool)
+{
+    EmProto_EAutoLock hold(m_lock);
+    for (auto& [lsp, tunnels] : m_lsps) {
+        RemovalCounts counts;
+        for (auto tunnel = tunnels.begin(); tunnel != tunnels.end();) {
+            tunnel->second.retained.clear();
+            for (auto it = tunnel->second.reservations.begin(); it != tunnel->second.reservations.end();) {
+                auto next = std::next(it);
+                if (m_labelTable != nullptr && m_labelTable->GetEntryState(it->second.statId) == kRestartStale) {
+                    lsp->AddStatistic(kStatUnrecoveredResvsDeleted, 1);
+                    if (lsp->GetServices() != nullptr) {
+                        lsp->GetServices()->AddAggregateStatistic(kAggregateUnrecoveredResvsDeleted, 1);
+                    }
+                    RemoveReservation(*lsp, tunnel->second, tunnel->first, it, kRemovalRecoveryTimeout, counts);
+                }
+                it = next;
+            }
+            tunnel = tunnel->second.reservations.empty() ? tunnels.erase(tunnel) : std::next(tunnel);
+        }
+        ApplyRemovalCounts(*lsp, counts);
+    }
+}
+
+void EgressReservationTable::ExpireReservations(LSPServer& lsp)
+{
+    auto owner = m_lsps.find(&lsp);
+    if (owner == m_lsps.end()) return;
+    RemovalCounts counts;
+    int expired = 0;
+    for (auto tunnel = owner->second.begin(); tunnel != owner->second.end();) {
+        for (auto it = tunnel->second.reservations.begin(); it != tunnel->second.reservations.end();) {
+            auto next = std::next(it);
+            if (it->second.LifetimeExpired()) {
+                ++expired;
+                RemoveReservation(lsp, tunnel->second, tunnel->first, it, kRemovalLifetime, counts);
+            } else if (it->second.RefreshExpired()) {
+                SendResv(lsp, it->second, DestinationOf(lsp, it->second), true);
+            }
+            it = next;
+        }
+        const bool empty = tunnel->second.reservations.empty() && tunnel->second.retained.empty();
+        tunnel = empty ? owner->second.erase(tunnel) : std::next(tunnel);
+    }
+    // RFC 2205, 3.7: each expiry is a Resv whose Path state timed out.
+    if (expired != 0) {
+        lsp.AddStatistic(kStatResvLifetimeExpirations, expired);
+        if (lsp.GetServices() != nullptr) {
+            lsp.GetServices()->AddAggregateStatistic(kAggregateResvLifetimeExpirations, expired);
+        }
+    }
+    ApplyRemovalCounts(lsp, counts);
+}
+
+void EgressReservationTable::ForEachReservation(const std::function<void(LSPServer&, ReservationState&)>& visit)
+{
+    for (auto& [lsp, tunnels] : m_lsps) {
+        for (auto& [tunnelId, tunnel] : tunnels) {
+            for (auto& [filter, reservation] : tunnel.reservations) visit(*lsp, reservation);
+        }
+    }
+}
+
+void EgressReservationTable::StopTimers()
+{
+    EmProto_EAutoLock hold(m_lock);
+    ForEachReservation([](LSPServer&, ReservationState& r) {
+        r.StopLifetime();
+        r.StopRefresh();
+    });
+}
+
+void EgressReservationTable::StartRecoveryLifetimes(uint32_t recoveryMs)
+{
+    EmProto_EAutoLock hold(m_lock);
+    ForEachReservation([recoveryMs](LSPServer&, ReservationState& r) {
+        r.lifetime = recoveryMs;
+        r.ArmLifetime();
+        r.refreshedDuringRecovery = false;
+    });
+}
+
+void EgressReservationTable::RestartTimers()
+{
+    EmProto_EAutoLock hold(m_lock);
+    ForEachReservation([](LSPServer&, ReservationState& r) {
+        r.ArmLifetime();
+        r.ArmRefresh();
+    });
+}
+
+void EgressReservationTable::ApplyUnrecoveredLifetimes()
+{
+    EmProto_EAutoLock hold(m_lock);
+    ForEachReservation([](LSPServer& lsp, ReservationState& r) {
+        if (r.refreshedDuringRecovery) return;
+        r.lifetime = static_cast<uint32_t>(lsp.GetTailRange().GetTimeoutMultiplier()) *
+                     lsp.GetTailRange().GetRefreshInterval();
+        r.ArmLifetime();
+    });
+}
+
+void EgressReservationTable::MarkRestarting()
+{
+    EmProto_EAutoLock hold(m_lock);
+    for (auto& [lsp, tunnels] : m_lsps) lsp->SetRestarting(true);
+    ForEachReservation([this](LSPServer&, ReservationState& r) {
+        if (m_labelTable != nullptr) m_labelTable->SetEntryState(r.statId, kRestartRestarting);
+    });
+}
+
+void EgressReservationTable::ClearLspRestartMarks()
+{
+    EmProto_EAutoLock hold(m_lock);
+    for (auto& [lsp, tunnels] : m_lsps) lsp->SetRestarting(false);
+}
+
+void EgressReservationTable::MarkStale()
+{
+    EmProto_EAutoLock hold(m_lock);
+    ForEachReservation([this](LSPServer&, ReservationState& r) {
+        if (m_labelTable != nullptr) m_labelTable->SetEntryState(r.statId, kRestartStale);
+        r.awaitingRecoveryLabel = true;
+    });
+}
+
+void EgressReservationTable::DropLsp(LSPServer* lsp)
+{
+    EmProto_EAutoLock hold(m_lock);
+    auto owner = m_lsps.find(lsp);
+    if (owner == m_lsps.end()) return;
+    for (auto& [tunnelId, tunnel] : owner->second) {
+        for (auto& [filter, reservation] : tunnel.reservations) RemoveMessageIds(reservation);
+    }
+    m_lsps.erase(owner);
+}
+
+unsigned EgressReservationTable::RefreshDueResvs()
+{
+    unsigned sent = 0;
+    for (auto& [lsp, tunnels] : m_lsps) {
+        for (auto& [tunnelId, tunnel] : tunnels) {
+            for (auto& [filter, reservation] : tunnel.reservations) {
+                if (reservation.RefreshExpired()) {
+                    SendResv(*lsp, reservation, DestinationOf(*lsp, reservation), true);
+                    ++sent;
+                }
+            }
+        }
+    }
+    return sent;
+}
+
+bool EgressReservationTable::CopyReservation(LSPServer* lsp, uint16_t tunnelId, const ObjFilterSpec& filter,
+                                             ReservationState& out)
+{
+    EmProto_EAutoLock hold(m_lock);
+    auto owner = m_lsps.find(lsp);
+    if (owner == m_lsps.end()) return false;
+    auto tunnel = owner->second.find(tunnelId);
+    if (tunnel == owner->second.end()) return false;
+    auto found = tunnel->second.reservations.find(filter);
+    if (found == tunnel->second.reservations.end()) return false;
+    out = found->second;
+    return true;
+}
+
+unsigned EgressReservationTable::CountReservations(LSPServer* lsp)
+{
+    EmProto_EAutoLock hold(m_lock);
+    unsigned count = 0;
+    auto owner = m_lsps.find(lsp);
+    if (owner == m_lsps.end()) return 0;
+    for (auto& [tunnelId, tunnel] : owner->second) count += static_cast<unsigned>(tunnel.reservations.size());
+    return count;
+}
 
 }  // namespace ERSVP

@@ -1,28 +1,215 @@
 // ERSVP::EgressReservationTable: per neighbour pair, the Resv state of
-// every reservation of the pair's egress LSPs.
+// every reservation of the pair's egress LSPs, keyed by egress LSP, tunnel
+// id and the Path's SENDER_TEMPLATE (the reservation's FILTER_SPEC). Every
+// operation holds the table's lock from start to end, transmission
+// included; SendResv expects the caller to hold it.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
 
+#include "eBlob.h"
+#include "eRSVPHandlerServices.h"
+#include "eRSVPIncomingIdMap.h"
 #include "ePortable.h"
+#include "eRSVPObjFilterSpec.h"
+#include "eRSVPObjFlowSpec.h"
+#include "eRSVPObjHopStyle.h"
+#include "eRSVPObjSession.h"
+#include "eRSVPSendDescriptor.h"
+#include "eTimer.h"
+
+class EmProto_ETrace;
 
 namespace ERSVP {
 
+class ConfigLabelTable;
+class IdListItem;
+class LSPServer;
+class MessageIdCounter;
+class Path;
+class PathTear;
+
+// One reservation: what the egress answered one sender's Path with.
+struct ReservationState {
+    ReservationState() = default;
+    ReservationState(const ReservationState& other) { *this = other; }
+    ReservationState& operator=(const ReservationState& other);
+
+    void ArmLifetime() { lifetimeTimer.Arm(static_cast<int>(lifetime), false); }
+    void StopLifetime() { lifetimeTimer.Arm(0, false); }
+    bool LifetimeExpired() const { return lifetimeTimer.IsExpired(); }
+    void ArmRefresh() { refreshTimer.Arm(static_cast<int>(refreshInterval), false); }
+    void ArmRandomRefresh();
+    void StopRefresh() { refreshTimer.Arm(0, false); }
+    bool RefreshExpired() const { return refreshTimer.IsExpired(); }
+    void SetSession(const ObjSession* object);
+    void SetSenderTSpec(const ObjFlowSpec* object);
+    std::string ToString() const;
+
+    EmProto_EBlob encodedResv;
+    std::string resvText;
+    bool built = false;
+    bool builtWithMessageId = false;
+    bool builtRefreshReductionCapable = false;
+    bool listedUnderIncomingId = false;
+    uint32_t label = 0;
+    ObjNextHop hop;
+    EmProto_ETimer lifetimeTimer;
+    EmProto_ETimer refreshTimer;
+    int32_t statId = 0;
+    uint32_t refreshInterval = 0;
+    uint32_t refreshPeriod = 0;
+    uint32_t lifetime = 0;
+    std::unique_ptr<ObjSession> session;
+    std::unique_ptr<ObjFlowSpec> senderTSpec;
+    uint32_t outgoingMessageId = 0;
+    uint32_t incomingMessageId = 0;
+    LSPServer* lsp = nullptr;
+    ObjSenderTemplate filterSpec;
+    bool refreshedDuringRecovery = false;
+    bool awaitingRecoveryLabel = false;
+    bool seStyle = false;
+    bool recordRoute = false;
+};
+
+// The label and statistics id all sub-LSPs of one P2MP sender share.
+struct SharedLabel {
+    uint32_t useCount = 0;
+    uint32_t label = 0;
+    int32_t statId = 0;
+};
+
+struct TunnelReservations {
+    using Map = std::map<ObjFilterSpec, ReservationState>;
+    Map reservations;
+    // Removed while the pair keeps learned entries: the label-table entry
+    // stays and is reused when the sender comes back.
+    Map retained;
+    std::map<LSPSenderUniqueIdKey, SharedLabel> sharedLabels;
+
+    void AddSharedLabel(const EmProto_EIPAddress& address, uint16_t lspId, uint32_t label, int32_t statId);
+    bool TakeSharedLabel(const EmProto_EIPAddress& address, uint16_t lspId, uint32_t& label, int32_t& statId);
+    void ReleaseSharedLabel(const EmProto_EIPAddress& address, uint16_t lspId);
+    bool HasSharedLabel(const EmProto_EIPAddress& address, uint16_t lspId) const;
+};
+
+struct ReservationIdTraits {
+    static bool& Listed(ReservationState& reservation) { return reservation.listedUnderIncomingId; }
+    static const ObjFilterSpec& Key(const ReservationState& reservation) { return reservation.filterSpec; }
+    static std::string Text(const ReservationState& reservation) { return reservation.ToString(); }
+    static constexpr const char* kWhat = "Reservation";
+};
+
 class EgressReservationTable {
 public:
+    using TunnelMap = std::map<uint16_t, TunnelReservations>;
+
     EgressReservationTable() = default;
     EgressReservationTable(const EgressReservationTable&) = delete;
     EgressReservationTable& operator=(const EgressReservationTable&) = delete;
     virtual ~EgressReservationTable() = default;
 
+    void SetMessageIdCounter(MessageIdCounter* counter) { m_messageIds = counter; }
+    void SetTrace(EmProto_ETrace* trace, const std::string& prefix);
+    void SetLabelTable(ConfigLabelTable* table);
+    void SetEpoch(uint32_t epoch);
+    void SetRestartMode(uint8_t mode);
+    // The pair's keep-learned-entries option: removed reservations leave
+    // their label-table entry marked down and a retained copy.
+    void SetKeepLearnedEntries(bool on);
+    void Lock() { m_lock.Lock(); }
+    void Unlock() { m_lock.Unlock(); }
+
+    // Creates or refreshes the reservation of the Path's sender.
+    void ProcessPath(LSPServer& lsp, Path& path, const EmProto_EIPAddress& tailAddress, uint16_t tunnelId);
+    // The reservation of the PathTear's sender goes, without a ResvTear.
+    void ProcessPathTear(LSPServer& lsp, PathTear& tear, const EmProto_EIPAddress& tailAddress, uint16_t tunnelId);
+    // Builds the Resv when needed and transmits it; the lock is held.
+    void SendResv(LSPServer& lsp, ReservationState& reservation, const SendDescriptor& destination,
+                  bool countAsSent);
     // A NACK of a Resv's Message-ID: that Resv is sent again in full. False
     // when no reservation holds the id.
     virtual bool ResendResvForMessageId(uint32_t messageId);
-    // The peer stopped being refresh-reduction capable.
+    // The peer stopped being refresh-reduction capable: both maps emptied,
+    // every reservation back to periodic Resv refreshes.
     virtual void RestartRefresh();
+    // Every reservation's outgoing id, ascending, for the neighbour's
+    // Srefresh; their refresh timers are re-armed.
+    void CollectRefreshIds(std::list<IdListItem>& out);
+    // An id of a received Srefresh: the lifetimes of its reservations are
+    // re-armed; false for an unknown id.
+    bool RefreshByMessageId(uint32_t messageId);
+    void ClearMessageIdMaps();
+    // Every reservation's next Resv is built with a new id.
+    void ForgetMessageIds();
+    // Every reservation of the LSP torn down with a ResvTear.
+    void RemoveLspReservations(LSPServer& lsp);
+    // The LSP's reservations erased without sending anything.
+    void DropLsp(LSPServer* lsp);
+    // The refresh step of the handler's time-out scan; the lock is held.
+    unsigned RefreshDueResvs();
+    // The time-out sweep of one LSP, the lock held: expired reservations
+    // go with a ResvTear, due Resvs are sent again.
+    void ExpireReservations(LSPServer& lsp);
+    // Every reservation of every LSP, with ResvTears.
+    void RemoveAllReservations();
+    // The neighbour's recovery time ended: reservations still Stale go.
+    void RemoveUnrecoveredReservations(bool sendTear);
+
+    // Neighbour restart hooks (RFC 3473, 9.5.2).
+    void StopTimers();
+    void StartRecoveryLifetimes(uint32_t recoveryMs);
+    void RestartTimers();
+    void ApplyUnrecoveredLifetimes();
+    void MarkRestarting();
+    void ClearLspRestartMarks();
+    void MarkStale();
+
+    // Removal causes; each names one row of the removal table.
+    enum RemovalCause : int { kRemovalPathTear, kRemovalLspTeardown, kRemovalRecoveryTimeout, kRemovalLifetime };
+
+    // Copies of what the table holds, for the LSPs and their tests.
+    bool CopyReservation(LSPServer* lsp, uint16_t tunnelId, const ObjFilterSpec& filter, ReservationState& out);
+    unsigned CountReservations(LSPServer* lsp);
 
 protected:
     EmProto_ELock m_lock;
+
+private:
+    void CreateReservation(LSPServer& lsp, TunnelReservations& tunnel, Path& path, const EmProto_EIPAddress& tail,
+                           uint16_t tunnelId, uint32_t refreshPeriod, int& tunnelUp, int& egressUp, int& subLspUp);
+    void RefreshReservation(LSPServer& lsp, ReservationState& reservation, Path& path, uint32_t refreshPeriod);
+    struct RemovalCounts {
+        int givenBack = 0;
+        int subLsps = 0;
+        int lspsDown = 0;
+    };
+    void RemoveReservation(LSPServer& lsp, TunnelReservations& tunnel, uint16_t tunnelId,
+                           TunnelReservations::Map::iterator it, RemovalCause cause, RemovalCounts& counts);
+    void ApplyRemovalCounts(LSPServer& lsp, const RemovalCounts& counts);
+    void ForEachReservation(const std::function<void(LSPServer&, ReservationState&)>& visit);
+    void RemoveLspLocked(LSPServer& lsp);
+    void RemoveMessageIds(ReservationState& reservation);
+    void TraceMessageIds(const std::string& text) const;
+    SendDescriptor DestinationOf(LSPServer& lsp, const ReservationState& reservation) const;
+    void Trace(int level, const std::string& text) const;
+    bool IsTraceEnabled(int level) const;
+
+    IncomingIdMap<ReservationState, ReservationIdTraits> m_incomingIds;
+    std::map<uint32_t, ReservationState*> m_outgoingIds;
+    std::map<LSPServer*, TunnelMap> m_lsps;
+    EmProto_ETrace* m_trace = nullptr;
+    std::string m_prefix;
+    ConfigLabelTable* m_labelTable = nullptr;
+    MessageIdCounter* m_messageIds = nullptr;
+    uint32_t m_epoch = 0;
+    uint8_t m_restartMode = 0;
+    bool m_keepLearnedEntries = false;
 };
 
 }  // namespace ERSVP

@@ -22,6 +22,17 @@ class LSP;
 class NeighborTxContext;
 
 
+// Identity of a sender: address, then LSP ID.
+struct LSPSenderUniqueIdKey {
+    EmProto_EIPAddress sender;
+    uint16_t lspId = 0;
+    bool operator<(const LSPSenderUniqueIdKey& other) const
+    {
+        if (sender != other.sender) return sender < other.sender;
+        return lspId < other.lspId;
+    }
+};
+
 // Identity of a shared point-to-multipoint egress label: sender address,
 // tail address, LSP ID, tunnel id, ordered field by field.
 struct EgressLSPUniqueLabelKey {

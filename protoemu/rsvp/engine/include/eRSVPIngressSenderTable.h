@@ -12,6 +12,7 @@
 
 #include "eBlob.h"
 #include "ePortable.h"
+#include "eRSVPIncomingIdMap.h"
 #include "eRSVPSenderState.h"
 
 class EmProto_ETrace;
@@ -23,8 +24,16 @@ class LSPClient;
 class MessageIdCounter;
 class ObjErrorSpec;
 class ObjLabel;
+class IdListItem;
 class ObjMessageId;
 class ObjRecordRoute;
+
+struct SenderIdTraits {
+    static bool& Listed(SenderState& sender) { return sender.incomingIdListed; }
+    static const ObjFilterSpec& Key(const SenderState& sender) { return sender.senderTemplate; }
+    static std::string Text(const SenderState& sender) { return sender.ToString(); }
+    static constexpr const char* kWhat = "Sender";
+};
 
 class IngressSenderTable {
 public:
@@ -64,6 +73,19 @@ public:
     uint32_t AssignOutgoingMessageId(SenderState& sender);
     virtual bool HandleNack(uint32_t messageId);
     virtual void StopRefreshReduction();
+    // The ids of up senders whose Paths an Srefresh refreshes, ascending;
+    // their refresh timers are re-armed with their (usually 0) interval.
+    void CollectRefreshIds(std::list<IdListItem>& out);
+    // An id of a received Srefresh: the state timers of its senders are
+    // re-armed; false for an unknown id or while signalling is disabled.
+    bool RefreshByMessageId(uint32_t messageId);
+    // The Message-ID of a Resv; the caller holds the lock.
+    void AddIncomingMessageId(const ObjMessageId* messageId, SenderState& sender);
+    void UpdateIncomingMessageId(const ObjMessageId* messageId, SenderState& sender);
+    void RemoveIncomingMessageId(SenderState& sender);
+    // Resets: both maps emptied; every sender's next build takes a new id.
+    void ForgetMessageIds();
+    void ClearMessageIdMarks();
     void SetEpoch(uint32_t epoch);
     uint32_t GetEpoch();
     uint32_t GetEpochLocked() const { return m_epoch; }
@@ -94,10 +116,15 @@ protected:
 
 private:
     bool Apply(LSPClient& lsp, SenderState& sender, SenderEvent event);
+    // Both Message-ID maps let go of a sender about to leave the table.
+    void RemoveMessageIds(SenderState& sender);
+    void TraceMessageIds(const std::string& text) const;
     void Trace(int level, const std::string& text) const;
 
     HandlerServices* m_services;
     std::map<uint32_t, SenderState*> m_outgoingIds;  // our Message-ID -> its sender
+    IncomingIdMap<SenderState, SenderIdTraits> m_incomingIds;  // the peer's Resv Message-IDs
+    std::map<LSPClient*, unsigned> m_upSubLsps;      // P2MP: up sub-LSPs of each LSP
     std::map<LSPClient*, SenderMap> m_lsps;
     EmProto_ETrace* m_trace = nullptr;
     std::string m_prefix;

@@ -36,6 +36,7 @@ class FFFlowDescriptor;
 class HandlerServices;
 class ObjAdSpec;
 class ObjDetour;
+class ObjErrorSpec;
 class ObjExplicitRoute;
 class ObjFastReroute;
 class ObjFilterSpec;
@@ -95,6 +96,9 @@ enum NeighborStatistic : int {
 // Counters of the port's aggregated RSVP-TE node.
 enum AggregateStatistic : int {
     kAggregateIngressLspsConfigured = 0,
+    kAggregateIngressLspsUp = 1,
+    kAggregateEgressLspsUp = 2,
+    kAggregateSessionFlaps = 3,
     kAggregateRateControlBlocked = 4,
     kAggregatePathsTx = 16,
     kAggregateResvsRx = 18,
@@ -115,6 +119,11 @@ enum AggregateStatistic : int {
 // Entries of the handler's statistic list.
 constexpr int kStatListIngressLspsConfigured = 24;
 constexpr int kStatListIngressSubLspsConfigured = 28;
+constexpr int kStatListIngressLspsUp = 25;
+constexpr int kStatListEgressLspsUp = 26;
+constexpr int kStatListSessionFlaps = 27;
+constexpr int kStatListIngressSubLspsUp = 29;
+constexpr int kStatListEgressSubLspsUp = 30;
 
 // What a constructor is wired with; the handler owns all of it.
 struct LSPWiring {
@@ -200,6 +209,9 @@ public:
     // Refresh interval drawn around a refresh period (RFC 2205, 3.7: the
     // interval is chosen at random from [0.5R, 1.5R]).
     static uint32_t JitteredRefreshInterval(uint32_t periodMs);
+    // RFC 2205, 3.7: state lives (K + 0.5) x 1.5 x R without a refresh,
+    // truncated to whole milliseconds.
+    static uint32_t StateLifetime(uint16_t keepMultiplier, uint32_t refreshPeriodMs);
 
     int AddStatistic(int index, int delta);
 
@@ -258,6 +270,21 @@ protected:
     void ProcessMessageIdAcks(Message& message);
     void Trace(int level, const std::string& text) const;
     bool IsTraceEnabled(int level) const;
+
+    // RFC 2961, 4.4: an Ack of a MESSAGE_ID that asked for one, only while
+    // refresh reduction is active with the neighbour.
+    void SendMessageIdAck(const EEventDataMessageId& data, const SendDescriptor& to, const std::string& prefix);
+    // A Start of a started LSP only answers the pending request; true then.
+    bool AnswerRepeatedStart();
+    // The pending request of the first Start is answered with success.
+    void CompletePendingStart();
+    // The LSP holds one reference of the pair's transmit context for its
+    // lifetime; both trace under the prefix.
+    void HoldTxContext(const std::string& prefix);
+    void ReleaseTxContext(const std::string& prefix);
+    // RFC 2205, appendix B: error codes 13 and 14 carry the offending class
+    // number and C-Type; the error node is our address.
+    std::unique_ptr<ObjErrorSpec> BuildUnknownObjectError(uint8_t code, uint8_t classNum, uint8_t cType) const;
 
     std::unique_ptr<SendRequest> m_pendingReply;  // egress: waits for the start
 

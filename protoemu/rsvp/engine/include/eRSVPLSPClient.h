@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "eRSVPHandlerServices.h"
 #include "eRSVPLSP.h"
 #include "eRSVPSendDescriptor.h"
 #include "eRSVPSenderState.h"
@@ -28,17 +29,6 @@ class PathErr;
 class PathTear;
 class Resv;
 class ReservationMessage;
-
-// Identity of a sender: address, then LSP ID.
-struct LSPSenderUniqueIdKey {
-    EmProto_EIPAddress sender;
-    uint16_t lspId = 0;
-    bool operator<(const LSPSenderUniqueIdKey& other) const
-    {
-        if (sender != other.sender) return sender < other.sender;
-        return lspId < other.lspId;
-    }
-};
 
 // The sub-group ids of a sender's S2L sub-LSPs (RFC 4875, 4.2): the
 // smallest free id above the last one handed out, from 1; after 0xFFFF the

@@ -10,6 +10,13 @@ EmProto_EIPAddressRange Range(const char* first, unsigned count)
     return range;
 }
 
+std::vector<uint32_t> MessageIdsOf(const std::list<ERSVP::IdListItem>& items)
+{
+    std::vector<uint32_t> ids;
+    for (const ERSVP::IdListItem& item : items) ids.push_back(item.GetMessageId());
+    return ids;
+}
+
 void RecordingServices::QueueMessage(const EmProto_EBlob& packet, ERSVP::LSP* key, ERSVP::NeighborTxContext* context,
                                      const ERSVP::SendDescriptor* descriptor,
                                      ERSVP::SendRequest* record)

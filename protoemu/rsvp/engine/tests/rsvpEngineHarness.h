@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <list>
 #include <map>
 #include <mutex>
 #include <set>
@@ -28,6 +29,7 @@
 #include "eRSVPLabelPool.h"
 #include "eRSVPNeighborSharedFlags.h"
 #include "eRSVPNeighborTxContext.h"
+#include "eRSVPObjMessageId.h"
 #include "eRSVPEngineSendRequest.h"
 #include "eTrace.h"
 #include "recordingTracer.h"
@@ -38,6 +40,9 @@ namespace rsvpengine {
 using testsupport::Ip;
 
 EmProto_EIPAddressRange Range(const char* first, unsigned count);
+
+// The Message-IDs of an Srefresh list, in list order.
+std::vector<uint32_t> MessageIdsOf(const std::list<ERSVP::IdListItem>& items);
 
 struct QueuedPacket {
     EmProto_EBlob bytes;
