@@ -11,6 +11,7 @@
 #include "eISISClvRouterCap.h"
 #include "eISISClvSid.h"
 #include "eISISClvTE.h"
+#include "eISISEngineBgpLs.h"
 #include "eISISHandlerServices.h"
 #include "eISISL3NetworkTopology.h"
 #include "eISISLinkStateDB.h"
@@ -46,13 +47,6 @@ EmProto_EIPAddress Ipv4Of(uint32_t value)
     const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
                                     static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
     return EmProto_EIPAddress(bytes, EmProto_EIPAddress::kFamilyIPv4);
-}
-
-uint8_t PrefixSidFlags(bool r, bool n, bool p, bool e, bool v, bool l)
-{
-    return static_cast<uint8_t>((r ? EISISPrefixSidValue::kR : 0) | (n ? EISISPrefixSidValue::kN : 0) |
-                                (p ? EISISPrefixSidValue::kP : 0) | (e ? EISISPrefixSidValue::kE : 0) |
-                                (v ? EISISPrefixSidValue::kV : 0) | (l ? EISISPrefixSidValue::kL : 0));
 }
 
 // RFC 8667 2.1: with V the SID is a 3-byte label (its low 20 bits),
@@ -100,6 +94,8 @@ void EISISLinkStateDB::GenerateL3NodeLsps(const EISISRouter& router, Node& node,
         clv->AddRoute(route);
         PlaceClvOf(system, ShareClv(std::move(clv)));
     }
+    if (data->IsEnabled()) AddNodeRouteRanges(system, topology, node.GetID() - 1, *data);
+    ExportL3NodeToBgpLs(node, *data);
     AddL3NodePrefix(router, node, srLabels);
     AddL3NodeRouteBlock(node, *data, false);
     AddL3NodeRouteBlock(node, *data, true);
@@ -156,7 +152,7 @@ void EISISLinkStateDB::AddL3NodePrefix(const EISISRouter& router, Node& node, Sr
                         static_cast<uint8_t>(std::min<uint32_t>(node.GetNodePrefixLength(), 32)));
         if (node.GetNodeSidEnabled()) {
             const std::list<uint32_t> algorithms = node.GetSrAlgorithms();
-            const uint8_t flags = PrefixSidFlags(node.GetSidFlagR(), node.GetSidFlagN(), node.GetSidFlagP(),
+            const uint8_t flags = isisbgpls::PrefixSidFlags(node.GetSidFlagR(), node.GetSidFlagN(), node.GetSidFlagP(),
                                                  node.GetSidFlagE(), node.GetSidFlagV(), node.GetSidFlagL());
             route.AddSubClv(PrefixSid<EISISSubClvPrefixIPv4Sid>(
                 flags, node.GetNodeSidValue(), static_cast<uint8_t>(algorithms.empty() ? 0 : algorithms.front())));
@@ -214,7 +210,7 @@ void EISISLinkStateDB::AddL3NodeRouteBlock(const Node& node, const L3NodeData& d
     const EIsisRouterId system = node.GetData()->GetSystemId();
     const auto length = static_cast<uint8_t>(std::min(block.prefix.GetPrefixLength(), ipv6 ? 128u : 32u));
     const bool withSid = node.GetSrEnabled() && block.prefixSidEnabled;
-    const uint8_t flags = PrefixSidFlags(block.rFlag, block.nFlag, block.pFlag, block.eFlag, block.vFlag, block.lFlag);
+    const uint8_t flags = isisbgpls::PrefixSidFlags(block.rFlag, block.nFlag, block.pFlag, block.eFlag, block.vFlag, block.lFlag);
     const auto algorithm = static_cast<uint8_t>(block.algorithm);
     // One CLV is filled while entries fit (255 bytes); the entry that does
     // not fit begins the next, with the same SID.
@@ -408,6 +404,10 @@ void EISISLinkStateDB::EnableTopologyNode(Node& node)
 void EISISLinkStateDB::ProcessTopologyLinkAdd(Node& node, const EISISNetworkTopologyLinkNode& link)
 {
     if (node.GetData() == nullptr) return;
+    const auto* data = dynamic_cast<const L3NodeData*>(node.GetData().get());
+    if (data != nullptr && link.IsEnabled() && IsSimulatedBgpLsOpen() && emulationMode == 0) {
+        ExportL3NodeLink(data->GetSystemId(), link, data->UsesWideMetrics());
+    }
     AddTopologyLinkClvs(node.GetData()->GetSystemId(), link);
 }
 

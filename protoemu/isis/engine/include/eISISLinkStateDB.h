@@ -1320,6 +1320,14 @@ public:
     void RemoveNetworkTopology(const EmProto_EComponentId& path);
     void RemoveTopologyNode(const EmProto_EComponentId& path);
     void RemoveSimulatedTopologyObject(const EmProto_EComponentId& path, int kind);
+    // BGP-LS reports of a layer-3 node (RFC 7752 3.2, RFC 9085, RFC 9514)
+    // and the topology's route ranges shifted to node n.
+    void ExportL3NodeToBgpLs(const EISISNetworkTopologyNode& node, const EISISL3NetworkTopologyNodeData& data);
+    void ExportL3RouteBlock(const EISISNetworkTopologyNode& node, const EISISL3NetworkTopologyNodeData& data,
+                            bool ipv6);
+    void ExportL3NodeLink(const EIsisRouterId& system, const EISISNetworkTopologyLinkNode& link, bool wideMetric);
+    void AddNodeRouteRanges(const EIsisRouterId& system, const EISISL3NetworkTopologyData& topology, uint32_t n,
+                            const EISISL3NetworkTopologyNodeData& data);
 
     // --- members -------------------------------------------------------------------
     bool srEnabled = false;

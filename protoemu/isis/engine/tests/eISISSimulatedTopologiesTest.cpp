@@ -15,6 +15,7 @@
 #include "eISISNetworkTopology.h"
 #include "eISISOwnLsp.h"
 #include "eISISTopologyRecord.h"
+#include "isisBgpLsTestSupport.h"
 #include "isisEngineTestSupport.h"
 
 namespace isissimulatedtopologies_test {
@@ -382,6 +383,129 @@ TEST_F(SimulatedTopologies, ANodeLabelIsReportedOnceAndWithdrawnWithTheNode)
     Db().RemoveTopologyNode(NodePath(0));
     EXPECT_EQ(1u, count(EISISNSMMessageHandler::kSrPrefixWithdraw));
     EXPECT_FALSE(NodeAt(0).GetSidAnnounced());
+}
+
+// --- BGP-LS reports of a node ------------------------------------------------------------------------
+
+struct SimulatedNodeBgpLs : SimulatedTopologies {
+    // One node with a block of `count` IPv4 /24 routes from 20.0.0.0.
+    void AddNode(bool sr, uint32_t count)
+    {
+        EISISNetworkTopology made(std::make_shared<EISISL3NetworkTopologyData>());
+        made.GetData().SetEnabled(true);
+        EISISNetworkTopologyNode node = Node(1, true);
+        node.SetSrEnabled(sr);
+        node.SetNodePrefixLength(32);
+        EmProto_EBlob prefix;
+        const unsigned char bytes[4] = {1, 1, 1, 1};
+        prefix.Assign(bytes, 4);
+        node.SetNodePrefix(prefix);
+        auto data = std::dynamic_pointer_cast<EISISL3NetworkTopologyNodeData>(node.GetData());
+        EISISL3NetworkTopologyNodeData::RouteBlock& block = data->GetIpv4Routes();
+        block.routesEnabled = true;
+        block.prefix = EmProto_EIPMaskedAddress(Ip("20.0.0.0"));
+        block.prefix.SetPrefixLength(24);
+        block.routeCount = count;
+        block.metric = 7;
+        block.prefixSidEnabled = true;
+        block.sidIndexStart = 100;
+        nodeIds.push_back(made.AddNode(node));
+        topology = router->GetNetworkTopologies().GetByID(router->AddNetworkTopology(made));
+        lab->Make(2);
+        Db().bgpLsExportEnabled = true;
+        lab->handler.nsm.messages.clear();
+        Db().AddCustomTopology(*router, *topology);
+    }
+    static bgplstest::Bytes Route(unsigned third)
+    {
+        return bgplstest::Tlv(265, {24, 20, 0, static_cast<uint8_t>(third)});
+    }
+};
+
+const bgplstest::Bytes kNodeOne = {0x0A, 0x00, 0x00, 0x00, 0x00, 0x01};
+
+TEST_F(SimulatedNodeBgpLs, HundredSrPrefixesGoInHundredMessagesWithTheirSids)
+{
+    using namespace isisbgpls_test;
+    AddNode(true, 100);
+    const std::vector<LsMessage> sent = TakeBgpLs(lab->handler.nsm);
+    std::vector<LsMessage> routes;
+    for (const LsMessage& m : sent) {
+        if (m.nlris.size() > 4 && m.nlris[1] == 3 && m.nlris[m.nlris.size() - 4] == 24) routes.push_back(m);
+    }
+    ASSERT_EQ(100u, routes.size());
+    for (unsigned i = 0; i < 100; ++i) {
+        EXPECT_EQ(Nlri(3, 2, Cat({isisbgpls_test::Node(256, kNodeOne), Route(i)})), routes[i].nlris) << i;
+        // Prefix-SID index 100 + i, IGP flags clear, the block's metric.
+        const uint32_t sid = 100 + i;
+        EXPECT_EQ(Cat({Tlv(1158, {0, 0, 0, 0, static_cast<uint8_t>(sid >> 24), static_cast<uint8_t>(sid >> 16),
+                                  static_cast<uint8_t>(sid >> 8), static_cast<uint8_t>(sid)}),
+                       Tlv(1152, {0}), Tlv(1155, {0, 0, 0, 7})}),
+                  routes[i].attributes)
+            << i;
+    }
+}
+
+TEST_F(SimulatedNodeBgpLs, WithoutSrTheBlockIsOneNlriCutToOneMessage)
+{
+    using namespace isisbgpls_test;
+    const struct {
+        uint32_t count;
+        bool whole;
+    } cases[] = {{100, true}, {1000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        lab = std::make_unique<EngineLab>();
+        router = &lab->port.AddRouter(kOwnSystemId, "10.0.0.1");
+        nodeIds.clear();
+        AddNode(false, c.count);
+        const std::vector<LsMessage> sent = TakeBgpLs(lab->handler.nsm);
+        // The node NLRI and the block: no node prefix without SR.
+        ASSERT_EQ(2u, sent.size());
+        const LsMessage& block = sent[1];
+        EXPECT_EQ(Cat({Tlv(1152, {0}), Tlv(1155, {0, 0, 0, 7})}), block.attributes);
+        if (c.whole) {
+            bgplstest::Bytes descriptors = isisbgpls_test::Node(256, kNodeOne);
+            for (unsigned i = 0; i < 100; ++i) descriptors = Cat({descriptors, Route(i)});
+            EXPECT_EQ(Nlri(3, 2, descriptors), block.nlris);
+        } else {
+            EXPECT_LE(block.data.size(), 4096u);
+            EXPECT_GT(block.nlris.size(), 3000u);
+        }
+    }
+}
+
+TEST_F(SimulatedTopologies, TopologyRouteRangesShiftByTheNodeNumber)
+{
+    EISISNetworkTopology made(std::make_shared<EISISL3NetworkTopologyData>());
+    made.GetData().SetEnabled(true);
+    auto* data = dynamic_cast<EISISL3NetworkTopologyData*>(&made.GetData());
+    EIsisNetworkTopologyNodeRoutes routes;
+    routes.SetEnabled(true);
+    routes.SetAddress(Ip("30.0.0.0"));
+    routes.SetMasks(24);
+    routes.SetCount(2);
+    routes.SetNodeStep(4);
+    data->AddNodeRoutes(routes);
+    for (uint16_t n = 1; n <= 2; ++n) {
+        EISISNetworkTopologyNode node = Node(n, true);
+        node.GetData()->SetEnabled(true);
+        nodeIds.push_back(made.AddNode(node));
+    }
+    topology = router->GetNetworkTopologies().GetByID(router->AddNetworkTopology(made));
+    lab->Make(1);
+    Db().AddCustomTopology(*router, *topology);
+    const auto firstOf = [&](uint16_t n) {
+        EISISClvExIPERI::RouteData route;
+        for (const EISISClvField* clv : ClvsOf(Db(), NodeId(n), 135)) {
+            const auto* reach = dynamic_cast<const EISISClvExIPERI*>(clv);
+            if (reach->GetRoute(0, route) && route.prefixLength == 24) return route.prefix;
+        }
+        return EmProto_EIPAddress();
+    };
+    // Node 1 (n = 0) unshifted; node 2 four /24s on.
+    EXPECT_EQ(Ip("30.0.0.0"), firstOf(1));
+    EXPECT_EQ(Ip("30.0.4.0"), firstOf(2));
 }
 
 }  // namespace isissimulatedtopologies_test
