@@ -289,6 +289,7 @@ void EISISLinkStateDB::AddLayer3Contents(EISISRouter& router)
         }
     }
     AddRouterNetworkRanges(router);
+    AddRouterCustomTopologies(router);
 }
 
 void EISISLinkStateDB::RebuildOwnLsps(EISISRouter* router)

@@ -344,6 +344,16 @@ void EISISLinkStateDB::AddCustomTopology(const EISISRouter& router, EISISNetwork
     SendISISNetworkTopologyInfoToPCEP(topology, router, false, nullptr, 0);
 }
 
+void EISISLinkStateDB::AddRouterCustomTopologies(EISISRouter& router)
+{
+    // The LSPs the records named went with the old fragments.
+    ClearSimulatedTopologies();
+    EISISRouter::NetworkTopologyList& topologies = router.GetNetworkTopologies();
+    for (auto it = topologies.Begin(); it != topologies.End(); ++it) {
+        if (EISISNetworkTopology* topology = topologies.GetItem(it)) AddCustomTopology(router, *topology);
+    }
+}
+
 void EISISLinkStateDB::EnableTopologyNode(Node& node)
 {
     const EISISNetworkTopology* topology = node.GetTopology();

@@ -1306,6 +1306,8 @@ public:
                                SrLabelList* srLabels);
     void AddCustomTopology(const EISISRouter& router, EISISNetworkTopology& topology);
     void EnableTopologyNode(EISISNetworkTopologyNode& node);
+    // The router's topologies as its own LSPs are built anew.
+    void AddRouterCustomTopologies(EISISRouter& router);
     TopologyRecord* FindTopologyRecord(const EmProto_EComponentId& id) const;
     TopologyRecord& MakeTopologyRecord(const EmProto_EComponentId& id);
     void SendSimulatedSrLabels(SrLabelList& labels, uint8_t type);

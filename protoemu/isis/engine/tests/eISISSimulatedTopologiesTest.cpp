@@ -184,6 +184,18 @@ TEST_F(SimulatedTopologies, LifecycleOfATopologyAndItsNodes)
     }
 }
 
+TEST_F(SimulatedTopologies, AConfiguredTopologyIsOriginatedWithTheOwnLspsAndOnceAfterARebuild)
+{
+    Make({true, true});
+    EXPECT_NE(0u, FragmentsOf(Db(), NodeId(1)));
+    EXPECT_NE(0u, FragmentsOf(Db(), NodeId(2)));
+    Db().RebuildOwnLsps(router);
+    EXPECT_EQ(1u, ClvsOf(Db(), NodeId(1), 129).size());
+    EXPECT_EQ((std::vector<EIsisRouterId>{NodeId(1)}), NeighboursOf(Db(), NodeId(2)));
+    const std::vector<EIsisRouterId> own = NeighboursOf(Db(), kOwn);
+    EXPECT_EQ(1, std::count(own.begin(), own.end(), NodeId(1)));
+}
+
 TEST_F(SimulatedTopologies, ANodeDisabledAtAddIsEnabledLaterWithTheLinksTowardIt)
 {
     Make({true, false});
@@ -367,9 +379,9 @@ TEST_F(SimulatedTopologies, ANodeLabelIsReportedOnceAndWithdrawnWithTheNode)
     prefix.Assign(bytes, 4);
     node.SetNodePrefix(prefix);
     nodeIds.push_back(made.AddNode(node));
+    lab->Make(1);
     topology = router->GetNetworkTopologies().GetByID(router->AddNetworkTopology(made));
     topology->GetComponentId(path);
-    lab->Make(1);
     lab->handler.nsm.messages.clear();
     Db().AddCustomTopology(*router, *topology);
     Db().AddCustomTopology(*router, *topology);
@@ -410,8 +422,9 @@ struct SimulatedNodeBgpLs : SimulatedTopologies {
         block.prefixSidEnabled = true;
         block.sidIndexStart = 100;
         nodeIds.push_back(made.AddNode(node));
-        topology = router->GetNetworkTopologies().GetByID(router->AddNetworkTopology(made));
+        // Added while the database runs, as the configuration's add event.
         lab->Make(2);
+        topology = router->GetNetworkTopologies().GetByID(router->AddNetworkTopology(made));
         Db().bgpLsExportEnabled = true;
         lab->handler.nsm.messages.clear();
         Db().AddCustomTopology(*router, *topology);
