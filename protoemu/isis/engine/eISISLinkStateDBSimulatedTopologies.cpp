@@ -354,17 +354,23 @@ void EISISLinkStateDB::AddRouterCustomTopologies(EISISRouter& router)
     }
 }
 
-void EISISLinkStateDB::EnableTopologyNode(Node& node)
+bool EISISLinkStateDB::IsNodeTopologyUsable(const EISISNetworkTopology* topology) const
 {
-    const EISISNetworkTopology* topology = node.GetTopology();
     if (topology == nullptr) {
         LogText(7, "Network Topology Is NULL\n");
-        return;
+        return false;
     }
     if (!topology->GetData().IsEnabled()) {
         LogText(7, "Network Topology Data Is Not Enabled\n");
-        return;
+        return false;
     }
+    return true;
+}
+
+void EISISLinkStateDB::EnableTopologyNode(Node& node)
+{
+    const EISISNetworkTopology* topology = node.GetTopology();
+    if (!IsNodeTopologyUsable(topology)) return;
     if (node.GetData() == nullptr) return;
     const EIsisRouterId system = node.GetData()->GetSystemId();
     EmProto_EComponentId id;
@@ -477,14 +483,7 @@ void EISISLinkStateDB::RemoveTopologyNode(const EmProto_EComponentId& path)
     Node* node = server != nullptr ? server->FindNetworkTopologyNode(path, 2) : nullptr;
     if (node == nullptr) return;
     const EISISNetworkTopology* topology = node->GetTopology();
-    if (topology == nullptr) {
-        LogText(7, "Network Topology Is NULL\n");
-        return;
-    }
-    if (!topology->GetData().IsEnabled()) {
-        LogText(7, "Network Topology Data Is Not Enabled\n");
-        return;
-    }
+    if (!IsNodeTopologyUsable(topology)) return;
     EmProto_EComponentId id;
     topology->GetComponentId(id);
     TopologyRecord* record = FindTopologyRecord(id);

@@ -1306,6 +1306,8 @@ public:
                                SrLabelList* srLabels);
     void AddCustomTopology(const EISISRouter& router, EISISNetworkTopology& topology);
     void EnableTopologyNode(EISISNetworkTopologyNode& node);
+    // A node's topology that exists and whose data is enabled; else traced.
+    bool IsNodeTopologyUsable(const EISISNetworkTopology* topology) const;
     // The router's topologies as its own LSPs are built anew.
     void AddRouterCustomTopologies(EISISRouter& router);
     TopologyRecord* FindTopologyRecord(const EmProto_EComponentId& id) const;

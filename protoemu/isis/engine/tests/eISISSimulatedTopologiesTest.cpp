@@ -30,14 +30,7 @@ EIsisRouterId NodeId(uint16_t n) { return EIsisRouterId(0x0A000000, n); }
 
 std::vector<const EISISClvField*> ClvsOf(const EISISLinkStateDB& db, const EIsisRouterId& system, uint32_t type)
 {
-    std::vector<const EISISClvField*> found;
-    for (const EIsisOwnLsp* f : db.ownLsps) {
-        if (f->GetLspId().GetSystemId() != system) continue;
-        for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
-            if (clv->GetType() == type) found.push_back(clv.Get());
-        }
-    }
-    return found;
+    return OwnClvsOfSystem(db, system, type);
 }
 
 size_t FragmentsOf(const EISISLinkStateDB& db, const EIsisRouterId& system)
@@ -85,6 +78,21 @@ struct SimulatedTopologies : testing::Test {
         data->SetSystemId(NodeId(n));
         data->SetWideMetrics(true);
         node.SetData(data);
+        return node;
+    }
+    // An SR node with node prefix 1.1.1.1/32 and the label `sid` (V).
+    static EISISNetworkTopologyNode SrNode(uint16_t n, uint32_t sid)
+    {
+        EISISNetworkTopologyNode node = Node(n, true);
+        node.SetSrEnabled(true);
+        node.SetSidFlagV(true);
+        node.SetNodeSidEnabled(true);
+        node.SetNodeSidValue(sid);
+        node.SetNodePrefixLength(32);
+        EmProto_EBlob prefix;
+        const unsigned char bytes[4] = {1, 1, 1, 1};
+        prefix.Assign(bytes, 4);
+        node.SetNodePrefix(prefix);
         return node;
     }
     static void Link(EISISNetworkTopologyNode& node, const EIsisRouterId& to)
@@ -309,16 +317,7 @@ TEST_F(SimulatedTopologies, RouteBlockSidsRunOnAcrossClvs)
 {
     EISISNetworkTopology made(std::make_shared<EISISL3NetworkTopologyData>());
     made.GetData().SetEnabled(true);
-    EISISNetworkTopologyNode node = Node(1, true);
-    node.SetSrEnabled(true);
-    node.SetSidFlagV(true);
-    node.SetNodeSidEnabled(true);
-    node.SetNodeSidValue(1048577);
-    node.SetNodePrefixLength(32);
-    EmProto_EBlob prefix;
-    const unsigned char bytes[4] = {1, 1, 1, 1};
-    prefix.Assign(bytes, 4);
-    node.SetNodePrefix(prefix);
+    EISISNetworkTopologyNode node = SrNode(1, 1048577);
     auto data = std::dynamic_pointer_cast<EISISL3NetworkTopologyNodeData>(node.GetData());
     EISISL3NetworkTopologyNodeData::RouteBlock& block = data->GetIpv4Routes();
     block.routesEnabled = true;
@@ -368,16 +367,7 @@ TEST_F(SimulatedTopologies, ANodeLabelIsReportedOnceAndWithdrawnWithTheNode)
     router->SetNetworkTopologyEnabled(true);
     EISISNetworkTopology made(std::make_shared<EISISL3NetworkTopologyData>());
     made.GetData().SetEnabled(true);
-    EISISNetworkTopologyNode node = Node(1, true);
-    node.SetSrEnabled(true);
-    node.SetSidFlagV(true);
-    node.SetNodeSidEnabled(true);
-    node.SetNodeSidValue(16001);
-    node.SetNodePrefixLength(32);
-    EmProto_EBlob prefix;
-    const unsigned char bytes[4] = {1, 1, 1, 1};
-    prefix.Assign(bytes, 4);
-    node.SetNodePrefix(prefix);
+    EISISNetworkTopologyNode node = SrNode(1, 16001);
     nodeIds.push_back(made.AddNode(node));
     lab->Make(1);
     topology = router->GetNetworkTopologies().GetByID(router->AddNetworkTopology(made));
@@ -405,13 +395,10 @@ struct SimulatedNodeBgpLs : SimulatedTopologies {
     {
         EISISNetworkTopology made(std::make_shared<EISISL3NetworkTopologyData>());
         made.GetData().SetEnabled(true);
-        EISISNetworkTopologyNode node = Node(1, true);
+        EISISNetworkTopologyNode node = SrNode(1, 0);
         node.SetSrEnabled(sr);
-        node.SetNodePrefixLength(32);
-        EmProto_EBlob prefix;
-        const unsigned char bytes[4] = {1, 1, 1, 1};
-        prefix.Assign(bytes, 4);
-        node.SetNodePrefix(prefix);
+        node.SetSidFlagV(false);
+        node.SetNodeSidEnabled(false);
         auto data = std::dynamic_pointer_cast<EISISL3NetworkTopologyNodeData>(node.GetData());
         EISISL3NetworkTopologyNodeData::RouteBlock& block = data->GetIpv4Routes();
         block.routesEnabled = true;
