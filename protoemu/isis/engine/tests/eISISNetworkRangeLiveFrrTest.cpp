@@ -54,12 +54,7 @@ std::map<std::string, int> NodeMetrics(const std::string& text)
 // FRR's metric to each node prefix, from `show isis route` (text only in 8.4).
 std::map<std::string, int> RouteMetrics(const std::string& text)
 {
-    std::map<std::string, int> out;
-    const std::regex line(R"((100\.[0-9]\.0\.0/24)\s+([0-9]+))");
-    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) {
-        out[(*it)[1]] = std::stoi((*it)[2]);
-    }
-    return out;
+    return FrrRouteMetrics(text);
 }
 
 TEST(LiveISISNetworkRangeFrr, FrrsSpfReachesEveryNodeOfTheGrid)

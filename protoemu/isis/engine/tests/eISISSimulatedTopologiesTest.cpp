@@ -17,6 +17,7 @@
 #include "eISISTopologyRecord.h"
 #include "isisBgpLsTestSupport.h"
 #include "isisEngineTestSupport.h"
+#include "isisSimulatedTopologyTestSupport.h"
 
 namespace isissimulatedtopologies_test {
 
@@ -97,12 +98,7 @@ struct SimulatedTopologies : testing::Test {
     }
     static void Link(EISISNetworkTopologyNode& node, const EIsisRouterId& to)
     {
-        EISISNetworkTopologyLinkNode link;
-        link.SetEnabled(true);
-        link.SetNeighborSystemId(to);
-        link.SetMetric(10);
-        link.SetData(std::make_shared<EISISL3NetworkTopologyLinkNodeData>());
-        node.AddLink(link);
+        node.AddLink(isissimulatedtopology_test::L3Link<EISISNetworkTopologyLinkNode>(to));
     }
     // Nodes 1..count (enabled as given), each with a link to the next, and
     // a router link to node 1.
@@ -117,12 +113,7 @@ struct SimulatedTopologies : testing::Test {
             nodeIds.push_back(made.AddNode(node));
         }
         if (routerLink) {
-            EISISNetworkTopologyRtrLink link;
-            link.SetEnabled(true);
-            link.SetNeighborSystemId(NodeId(1));
-            link.SetMetric(10);
-            link.SetData(std::make_shared<EISISL3NetworkTopologyLinkNodeData>());
-            made.AddRouterLink(link);
+            made.AddRouterLink(isissimulatedtopology_test::L3Link<EISISNetworkTopologyRtrLink>(NodeId(1)));
         }
         topology = router->GetNetworkTopologies().GetByID(router->AddNetworkTopology(made));
         topology->GetComponentId(path);

@@ -5,16 +5,17 @@
 
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "eISISL3NetworkTopology.h"
 #include "eISISNetworkTopology.h"
 #include "isisLiveFrrLab.h"
+#include "isisSimulatedTopologyTestSupport.h"
 
 namespace isissimulatedtopologylive_test {
 
 using namespace isislivefrr_test;
+using isissimulatedtopology_test::L3Link;
 
 EIsisRouterId NodeId(uint16_t n) { return EIsisRouterId(0x19216802, n); }
 
@@ -25,16 +26,6 @@ EIsisRouterId OurId()
     blob.Assign(kOurSystemId.data(), static_cast<uint32_t>(kOurSystemId.size()));
     id.FromBlob(blob);
     return id;
-}
-
-void Link(EISISNetworkTopologyNode& node, const EIsisRouterId& to)
-{
-    EISISNetworkTopologyLinkNode link;
-    link.SetEnabled(true);
-    link.SetNeighborSystemId(to);
-    link.SetMetric(10);
-    link.SetData(std::make_shared<EISISL3NetworkTopologyLinkNodeData>());
-    node.AddLink(link);
 }
 
 // A chain our router - node 1 - node 2 - node 3 (node 3 disabled), each
@@ -69,28 +60,12 @@ void AddTopology(EISISRouter& router)
         const unsigned char bytes[4] = {10, 255, 0, static_cast<unsigned char>(n)};
         prefix.Assign(bytes, 4);
         node.SetNodePrefix(prefix);
-        Link(node, n == 1 ? OurId() : NodeId(static_cast<uint16_t>(n - 1)));
-        if (n < 3) Link(node, NodeId(static_cast<uint16_t>(n + 1)));
+        node.AddLink(L3Link<EISISNetworkTopologyLinkNode>(n == 1 ? OurId() : NodeId(static_cast<uint16_t>(n - 1))));
+        if (n < 3) node.AddLink(L3Link<EISISNetworkTopologyLinkNode>(NodeId(static_cast<uint16_t>(n + 1))));
         made.AddNode(node);
     }
-    EISISNetworkTopologyRtrLink link;
-    link.SetEnabled(true);
-    link.SetNeighborSystemId(NodeId(1));
-    link.SetMetric(10);
-    link.SetData(std::make_shared<EISISL3NetworkTopologyLinkNodeData>());
-    made.AddRouterLink(link);
+    made.AddRouterLink(L3Link<EISISNetworkTopologyRtrLink>(NodeId(1)));
     router.AddNetworkTopology(made);
-}
-
-// FRR's metric to each route block, from `show isis route`.
-std::map<std::string, int> RouteMetrics(const std::string& text)
-{
-    std::map<std::string, int> out;
-    const std::regex line(R"((100\.[0-9]\.0\.0/24)\s+([0-9]+))");
-    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) {
-        out[(*it)[1]] = std::stoi((*it)[2]);
-    }
-    return out;
 }
 
 TEST(LiveISISSimulatedTopologyFrr, FrrsSpfReachesEveryEnabledNode)
@@ -114,11 +89,11 @@ TEST(LiveISISSimulatedTopologyFrr, FrrsSpfReachesEveryEnabledNode)
     const bool reached = WaitFor(
         [&] {
             routes = lab.Vtysh("show isis route");
-            return RouteMetrics(routes) == expected;
+            return FrrRouteMetrics(routes) == expected;
         },
         std::chrono::seconds(60));
     EXPECT_TRUE(reached) << "routes:\n" << routes << "\nours:\n" << lab.Status();
-    EXPECT_EQ(expected, RouteMetrics(routes));
+    EXPECT_EQ(expected, FrrRouteMetrics(routes));
     EXPECT_EQ(0, lab.StopOurs());
 }
 
