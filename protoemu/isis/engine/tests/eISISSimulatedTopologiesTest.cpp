@@ -195,6 +195,23 @@ TEST_F(SimulatedTopologies, AConfiguredTopologyIsOriginatedWithTheOwnLspsAndOnce
     EXPECT_EQ(1, std::count(own.begin(), own.end(), NodeId(1)));
 }
 
+// The configuration's events by path: a topology's, then a node's removal.
+TEST_F(SimulatedTopologies, ConfigurationEventsReachTheTopologyAndItsNodes)
+{
+    Make({true, true});
+    Db().RemoveNetworkTopology(path);
+    ASSERT_EQ(0u, FragmentsOf(Db(), NodeId(1)));
+    lab->lsdb->Deliver(EISISLinkStateDB::kEventAdd, new EEventDataCommand(path, 0, nullptr));
+    EXPECT_NE(0u, FragmentsOf(Db(), NodeId(1)));
+    EXPECT_NE(0u, FragmentsOf(Db(), NodeId(2)));
+    lab->lsdb->Deliver(EISISLinkStateDB::kEventRemove, new EEventDataCommand(NodePath(1), 0, nullptr));
+    EXPECT_EQ(0u, FragmentsOf(Db(), NodeId(2)));
+    EXPECT_NE(0u, FragmentsOf(Db(), NodeId(1)));
+    lab->lsdb->Deliver(EISISLinkStateDB::kEventRemove, new EEventDataCommand(path, 0, nullptr));
+    EXPECT_EQ(0u, FragmentsOf(Db(), NodeId(1)));
+    EXPECT_EQ(nullptr, Db().FindTopologyRecord(path));
+}
+
 TEST_F(SimulatedTopologies, ANodeDisabledAtAddIsEnabledLaterWithTheLinksTowardIt)
 {
     Make({true, false});
