@@ -62,15 +62,7 @@ TEST(LiveISISNetworkRangeFrr, FrrsSpfReachesEveryNodeOfTheGrid)
     if (const std::string why = Prerequisites(); !why.empty()) GTEST_SKIP() << why;
     Lab lab;
     ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
-    FrrSettings frr;
-    frr.pointToPoint = true;
-    frr.routerLines = " metric-style wide\n";
-    ASSERT_TRUE(lab.StartFrr(frr));
-    OurSettings ours;
-    ours.pointToPoint = true;
-    ours.threeWay = true;
-    ours.configure = AddGrid;
-    lab.StartOurs(ours);
+    ASSERT_TRUE(StartWidePointToPoint(lab, AddGrid));
     // Our link to FRR is 10 (both ways), the entry link and every grid
     // link 10: the centre is 20 away, its neighbours 30, the corners 40.
     std::map<std::string, int> expected;

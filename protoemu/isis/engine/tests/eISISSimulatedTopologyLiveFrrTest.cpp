@@ -73,15 +73,7 @@ TEST(LiveISISSimulatedTopologyFrr, FrrsSpfReachesEveryEnabledNode)
     if (const std::string why = Prerequisites(); !why.empty()) GTEST_SKIP() << why;
     Lab lab;
     ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
-    FrrSettings frr;
-    frr.pointToPoint = true;
-    frr.routerLines = " metric-style wide\n";
-    ASSERT_TRUE(lab.StartFrr(frr));
-    OurSettings ours;
-    ours.pointToPoint = true;
-    ours.threeWay = true;
-    ours.configure = AddTopology;
-    lab.StartOurs(ours);
+    ASSERT_TRUE(StartWidePointToPoint(lab, AddTopology));
     // FRR to us 10, to node 1 20, to node 2 30; the route one more. The
     // disabled node 3 is nowhere.
     const std::map<std::string, int> expected = {{"100.1.0.0/24", 21}, {"100.2.0.0/24", 31}};
