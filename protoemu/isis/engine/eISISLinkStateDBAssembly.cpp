@@ -631,26 +631,28 @@ void EISISLinkStateDB::PurgeNetworkRangeMgroupPdus(NetworkRangeRecord& record)
 
 void EISISLinkStateDB::PurgeNetworkRangeFragments(NetworkRangeRecord& record, bool isMgroup, int kind)
 {
+    for (uint32_t k = 0; k < record.nodeCount; ++k) PurgeSystemFragments(record.NodeSystemId(k), isMgroup, kind);
+}
+
+void EISISLinkStateDB::PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind)
+{
     std::vector<EIsisOwnLsp*>& list = GetOwnList(isMgroup);
     ELspTimerQueue& refresh = isMgroup ? mgroupRefreshQueue : lspRefreshQueue;
-    for (uint32_t k = 0; k < record.nodeCount; ++k) {
-        const EIsisRouterId systemId = record.NodeSystemId(k);
-        const size_t first = LowerBoundOwn(list, EIsisLspId(systemId, 0, 0));
-        size_t last = first;
-        while (last < list.size() && list[last]->GetLspId().GetSystemId() == systemId) ++last;
-        for (size_t i = first; i < last; ++i) {
-            EIsisOwnLsp* fragment = list[i];
-            if (kind == 2) fragment->GetPdu()->SetOwnTracking({});
-            PurgeOwnLsp(*fragment, isMgroup, kind);
-            refresh.Cancel(fragment->GetLspId());
-        }
-        // The handles of a range router's fragments belong to them.
-        for (size_t i = first; i < last; ++i) {
-            for (EIsisClvHandle* handle : list[i]->clvHandles) delete handle;
-            delete list[i];
-        }
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(first), list.begin() + static_cast<std::ptrdiff_t>(last));
+    const size_t first = LowerBoundOwn(list, EIsisLspId(systemId, 0, 0));
+    size_t last = first;
+    while (last < list.size() && list[last]->GetLspId().GetSystemId() == systemId) ++last;
+    for (size_t i = first; i < last; ++i) {
+        EIsisOwnLsp* fragment = list[i];
+        if (kind == 2) fragment->GetPdu()->SetOwnTracking({});
+        PurgeOwnLsp(*fragment, isMgroup, kind);
+        refresh.Cancel(fragment->GetLspId());
     }
+    // The handles of a simulated router's fragments belong to them.
+    for (size_t i = first; i < last; ++i) {
+        for (EIsisClvHandle* handle : list[i]->clvHandles) delete handle;
+        delete list[i];
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(first), list.begin() + static_cast<std::ptrdiff_t>(last));
 }
 
 // --- replacement -------------------------------------------------------------------------------

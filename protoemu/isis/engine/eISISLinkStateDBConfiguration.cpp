@@ -289,6 +289,7 @@ void EISISLinkStateDB::AddLayer3Contents(EISISRouter& router)
         }
     }
     AddRouterNetworkRanges(router);
+    AddRouterCustomTopologies(router);
 }
 
 void EISISLinkStateDB::RebuildOwnLsps(EISISRouter* router)
@@ -649,6 +650,12 @@ void EISISLinkStateDB::AddConfiguredObject(EISISServer* server, const EmProto_EC
     }
     case kKindNetworkRange: AddConfiguredNetworkRange(server, path); return;
     case kKindCustomTlv: AddConfiguredCustomTlv(server, path); return;
+    case kKindNetworkTopology:
+    case kKindTopologyNode:
+    case kKindRouterLink:
+    case kKindNodeLink:
+        if (server != nullptr) AddSimulatedTopologyObject(*server, path, ClassifyConfigurationPath(path));
+        return;
     case kKindRouteRange: {
         FindPendingRequest(path, kRequestRouteRange);
         const EISISRouteRange* range = server != nullptr ? server->FindRouteRange(path, 2) : nullptr;
@@ -740,6 +747,8 @@ void EISISLinkStateDB::RemoveConfiguredObject(const EmProto_EComponentId& path)
     switch (kind) {
     case kKindInterface: RemoveInterface(path); return;
     case kKindRouteRange: RemoveRouteRange(path, 0); return;
+    case kKindNetworkTopology:
+    case kKindTopologyNode: RemoveSimulatedTopologyObject(path, kind); return;
     case kKindIpv4MappingServer: RemoveIPv4MappingServerBinding(path); return;
     case kKindIpv6MappingServer: RemoveIPv6MappingServerBinding(path); return;
     case kKindBierSubDomain: RemoveBierSubDomain(path); return;

@@ -20,7 +20,6 @@ void EISISLinkStateDB::AddProtocolsSupportedClv(EISISRouter*) {}
 
 void EISISLinkStateDB::BuildOwnMgroupPdus(EISISRouter*) {}
 
-void EISISLinkStateDB::ClearSimulatedTopologies() {}
 
 void EISISLinkStateDB::ClearDCETopologies()
 {

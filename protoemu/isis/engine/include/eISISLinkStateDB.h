@@ -89,6 +89,9 @@ class EISISNetworkTopologyLinkNode;
 class EISISNetworkTopologyRtrLink;
 class EISISL3NetworkTopologyLinkNodeData;
 class EISISL3NetworkTopologyNodeData;
+// Simulated topologies: the topology data of layer 3 and the SR labels reported to NSM.
+class EISISL3NetworkTopologyData;
+struct EISISSRPrefixEntry;
 struct LinkIsReachClvs;
 struct LinkAddressClvs;
 struct SimulatedLinkSide;
@@ -1334,6 +1337,44 @@ public:
     // and the database has its BGP-LS parameters.
     bool IsSimulatedBgpLsOpen() const;
     void SendSimulatedBgpLs(ov_bgp_ls_info_context& context, uint8_t action);
+    // --- simulated topologies: node LSPs, topology add, node enable, link add, removal ---
+    using SrLabelList = std::list<EISISSRPrefixEntry>;
+    void GenerateL3NodeLsps(const EISISRouter& router, EISISNetworkTopologyNode& node,
+                            const EISISL3NetworkTopologyData& topology, SrLabelList* srLabels);
+    void AddL3NodeMultiTopologyClvs(EISISNetworkTopologyNode& node);
+    void AddL3NodePrefix(const EISISRouter& router, EISISNetworkTopologyNode& node, SrLabelList* srLabels);
+    void AddL3NodeRouteBlock(const EISISNetworkTopologyNode& node, const EISISL3NetworkTopologyNodeData& data,
+                             bool ipv6);
+    void ProcessL2CTNodeEnable(const EISISNetworkTopology& topology, EISISNetworkTopologyNode& node,
+                               SrLabelList* srLabels);
+    void AddCustomTopology(const EISISRouter& router, EISISNetworkTopology& topology);
+    void EnableTopologyNode(EISISNetworkTopologyNode& node);
+    // A node's topology that exists and whose data is enabled; else traced.
+    bool IsNodeTopologyUsable(const EISISNetworkTopology* topology) const;
+    // The router's topologies as its own LSPs are built anew.
+    void AddRouterCustomTopologies(EISISRouter& router);
+    TopologyRecord* FindTopologyRecord(const EmProto_EComponentId& id) const;
+    TopologyRecord& MakeTopologyRecord(const EmProto_EComponentId& id);
+    void SendSimulatedSrLabels(SrLabelList& labels, uint8_t type);
+    void AddSimulatedTopologyObject(EISISServer& server, const EmProto_EComponentId& path, int kind);
+    // Purges (lifetime 0, flooded) and frees every own fragment of a
+    // simulated router; the topology's record is its owner's to update.
+    void PurgeSystemFragments(const EIsisRouterId& systemId, bool isMgroup, int kind);
+    void RemoveSimulatedNodeLsps(const EIsisRouterId& systemId);
+    void RemoveNodeMgroupPdus(const EIsisRouterId& systemId);
+    void ProcessTopologyLinkAdd(EISISNetworkTopologyNode& node, const EISISNetworkTopologyLinkNode& link);
+    void ProcessRouterLinkAdd(EISISNetworkTopologyRtrLink& link);
+    void RemoveNetworkTopology(const EmProto_EComponentId& path);
+    void RemoveTopologyNode(const EmProto_EComponentId& path);
+    void RemoveSimulatedTopologyObject(const EmProto_EComponentId& path, int kind);
+    // BGP-LS reports of a layer-3 node (RFC 7752 3.2, RFC 9085, RFC 9514)
+    // and the topology's route ranges shifted to node n.
+    void ExportL3NodeToBgpLs(const EISISNetworkTopologyNode& node, const EISISL3NetworkTopologyNodeData& data);
+    void ExportL3RouteBlock(const EISISNetworkTopologyNode& node, const EISISL3NetworkTopologyNodeData& data,
+                            bool ipv6);
+    void ExportL3NodeLink(const EIsisRouterId& system, const EISISNetworkTopologyLinkNode& link, bool wideMetric);
+    void AddNodeRouteRanges(const EIsisRouterId& system, const EISISL3NetworkTopologyData& topology, uint32_t n,
+                            const EISISL3NetworkTopologyNodeData& data);
 
     // --- members -------------------------------------------------------------------
     bool srEnabled = false;

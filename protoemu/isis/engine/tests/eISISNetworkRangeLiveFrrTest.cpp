@@ -54,12 +54,7 @@ std::map<std::string, int> NodeMetrics(const std::string& text)
 // FRR's metric to each node prefix, from `show isis route` (text only in 8.4).
 std::map<std::string, int> RouteMetrics(const std::string& text)
 {
-    std::map<std::string, int> out;
-    const std::regex line(R"((100\.[0-9]\.0\.0/24)\s+([0-9]+))");
-    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) {
-        out[(*it)[1]] = std::stoi((*it)[2]);
-    }
-    return out;
+    return FrrRouteMetrics(text);
 }
 
 TEST(LiveISISNetworkRangeFrr, FrrsSpfReachesEveryNodeOfTheGrid)
@@ -67,15 +62,7 @@ TEST(LiveISISNetworkRangeFrr, FrrsSpfReachesEveryNodeOfTheGrid)
     if (const std::string why = Prerequisites(); !why.empty()) GTEST_SKIP() << why;
     Lab lab;
     ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
-    FrrSettings frr;
-    frr.pointToPoint = true;
-    frr.routerLines = " metric-style wide\n";
-    ASSERT_TRUE(lab.StartFrr(frr));
-    OurSettings ours;
-    ours.pointToPoint = true;
-    ours.threeWay = true;
-    ours.configure = AddGrid;
-    lab.StartOurs(ours);
+    ASSERT_TRUE(StartWidePointToPoint(lab, AddGrid));
     // Our link to FRR is 10 (both ways), the entry link and every grid
     // link 10: the centre is 20 away, its neighbours 30, the corners 40.
     std::map<std::string, int> expected;

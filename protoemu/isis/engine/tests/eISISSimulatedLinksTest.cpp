@@ -43,14 +43,7 @@ const EIsisRouterId kNodeB(0x0B000000, 0x0001);
 // The CLVs of this type in the fragments of one system, in fragment order.
 std::vector<const EISISClvField*> ClvsOf(const EISISLinkStateDB& db, const EIsisRouterId& system, uint32_t type)
 {
-    std::vector<const EISISClvField*> found;
-    for (const EIsisOwnLsp* f : db.ownLsps) {
-        if (f->GetLspId().GetSystemId() != system) continue;
-        for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
-            if (clv->GetType() == type) found.push_back(clv.Get());
-        }
-    }
-    return found;
+    return OwnClvsOfSystem(db, system, type);
 }
 
 EISISClvExISReachability::NeighborData NeighborOf(const EISISClvField* clv, unsigned index = 0)

@@ -28,14 +28,7 @@ const EIsisRouterId kNode(0x0A000000, 0x0001);
 
 std::vector<const EISISClvField*> ClvsOf(const EISISLinkStateDB& db, const EIsisRouterId& system, uint32_t type)
 {
-    std::vector<const EISISClvField*> found;
-    for (const EIsisOwnLsp* f : db.ownLsps) {
-        if (f->GetLspId().GetSystemId() != system) continue;
-        for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
-            if (clv->GetType() == type) found.push_back(clv.Get());
-        }
-    }
-    return found;
+    return OwnClvsOfSystem(db, system, type);
 }
 
 // Publishes codes for one test and puts the earlier ones back.

@@ -506,4 +506,18 @@ struct EngineLab {
     }
 };
 
+// The CLVs of one type in the own LSPs of a system (router or simulated node).
+inline std::vector<const EISISClvField*> OwnClvsOfSystem(const EISISLinkStateDB& db, const EIsisRouterId& system,
+                                                        uint32_t type)
+{
+    std::vector<const EISISClvField*> found;
+    for (const EIsisOwnLsp* f : db.ownLsps) {
+        if (f->GetLspId().GetSystemId() != system) continue;
+        for (const EISISClvPtr& clv : f->GetPdu()->GetClvs()) {
+            if (clv->GetType() == type) found.push_back(clv.Get());
+        }
+    }
+    return found;
+}
+
 }  // namespace isisengine_test

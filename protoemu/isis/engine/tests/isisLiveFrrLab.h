@@ -12,7 +12,9 @@
 #include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -351,6 +353,34 @@ inline bool WaitForMoreHellos(Lab& lab, int more)
 {
     const int sent = HellosSent(lab.Status());
     return WaitFor([&] { return HellosSent(lab.Status()) >= sent + more; }, std::chrono::seconds(20));
+}
+
+// FRR and our router peered point to point (three-way) with wide metrics,
+// ours configured by `configure`; false when FRR did not start.
+inline bool StartWidePointToPoint(Lab& lab, const std::function<void(EISISRouter&)>& configure)
+{
+    FrrSettings frr;
+    frr.pointToPoint = true;
+    frr.routerLines = " metric-style wide\n";
+    if (!lab.StartFrr(frr)) return false;
+    OurSettings ours;
+    ours.pointToPoint = true;
+    ours.threeWay = true;
+    ours.configure = configure;
+    lab.StartOurs(ours);
+    return true;
+}
+
+// FRR's metric to each 100.<n>.0.0/24 route, from `show isis route` (text
+// only in 8.4).
+inline std::map<std::string, int> FrrRouteMetrics(const std::string& text)
+{
+    std::map<std::string, int> out;
+    const std::regex line(R"((100\.[0-9]\.0\.0/24)\s+([0-9]+))");
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) {
+        out[(*it)[1]] = std::stoi((*it)[2]);
+    }
+    return out;
 }
 
 }  // namespace isislivefrr_test

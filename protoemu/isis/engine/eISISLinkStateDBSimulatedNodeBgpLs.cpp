@@ -1,0 +1,235 @@
+// BGP-LS reports of a simulated layer-3 node as its LSPs are made (RFC 7752
+// 3.2, RFC 9085 SR attributes, RFC 9514 SRv6): the node NLRI, its node
+// prefix, its route blocks and its links with their interface subnets, each
+// one NLRI in one type-58 message; and the topology-wide route ranges a
+// node advertises shifted by its number.
+#include <algorithm>
+#include <cstring>
+#include <list>
+
+#include "eBgpLsNsm.h"
+#include "eISISEngineBgpLs.h"
+#include "eISISL3NetworkTopology.h"
+#include "eISISLinkStateDB.h"
+#include "eISISNSMMessageHandler.h"
+#include "eISISNetworkTopology.h"
+#include "eISISSubClvCodePoints.h"
+
+namespace {
+
+using isisbgpls::LsContext;
+using Node = EISISNetworkTopologyNode;
+using L3NodeData = EISISL3NetworkTopologyNodeData;
+
+constexpr int kNodeLsMultiTopologyId = 263;
+constexpr int kNodeLsIPv4Interface = 259;
+constexpr int kNodeLsIPv4Neighbor = 260;
+constexpr int kNodeLsIPv6Interface = 261;
+constexpr int kNodeLsIPv6Neighbor = 262;
+constexpr int kNodeLsNodeMsd = 266;
+constexpr int kNodeLsIPv4RouterId = 1028;
+constexpr int kNodeLsSrLocalBlock = 1036;
+constexpr int kNodeLsSrv6Capabilities = 1038;
+constexpr int kNodeLsIgpFlags = 1152;
+constexpr int kNodeLsPrefixMetric = 1155;
+constexpr uint8_t kNodeLsIgpFlagsDown = 0x80;
+constexpr uint8_t kNodeLsSrCapabilityI = 0x80;
+constexpr uint8_t kNodeLsSrCapabilityV = 0x40;
+// RFC 9352 2: the O flag of the SRv6 capabilities.
+constexpr uint16_t kNodeLsSrv6CapabilityO = 0x4000;
+// One NSM message holds 4,096 bytes; the header, the request name and the
+// attributes of a route block take at most 256 of them.
+constexpr int kNodeLsBgpLsMessageRoom = EISISNSMMessageHandler::kMessageSize - 256;
+
+void NodeLsHead(LsContext& ls, int kind, int level, const EIsisRouterId& system)
+{
+    uint8_t id[6];
+    system.ToBytes(id);
+    ls.Head(kind, static_cast<uint8_t>(level));
+    ls.Node(kBgpLsLocalNode, id, 6);
+}
+
+void NodeLsAddressPrefix(LsContext& ls, const EmProto_EIPAddress& address, uint32_t length)
+{
+    EmProto_EIPMaskedAddress masked(address);
+    masked.SetPrefixLength(std::min<uint32_t>(length, address.IsIPv6() ? 128 : 32));
+    const EmProto_EIPAddress network = masked.GetNetworkAddress();
+    ls.Prefix(static_cast<uint8_t>(masked.GetPrefixLength()), network.GetAddressBytes());
+}
+
+EmProto_EIPAddress NodeLsIpv4Of(const EmProto_EBlob& blob)
+{
+    unsigned char bytes[4] = {};
+    std::memcpy(bytes, blob.GetData(), std::min(blob.GetSize(), 4u));
+    return EmProto_EIPAddress(bytes, EmProto_EIPAddress::kFamilyIPv4);
+}
+
+}  // namespace
+
+void EISISLinkStateDB::ExportL3NodeToBgpLs(const Node& node, const L3NodeData& data)
+{
+    if (!IsSimulatedBgpLsOpen() || emulationMode != 0) return;
+    const EIsisRouterId system = data.GetSystemId();
+    const bool sr = node.GetSrEnabled();
+    const bool srv6 = !sr && node.GetSrv6Enabled();
+    std::vector<uint8_t> algorithms;
+    for (uint32_t a : node.GetSrAlgorithms()) algorithms.push_back(static_cast<uint8_t>(a));
+    {
+        LsContext ls;
+        NodeLsHead(ls, kBgpLsNodeNlri, level, system);
+        if (data.GetIpv6MultiTopology()) ls.Attribute(kNodeLsMultiTopologyId, {2});
+        if (data.GetTrafficEngineering()) {
+            const uint32_t te = data.GetTeRouterId();
+            const uint8_t bytes[4] = {static_cast<uint8_t>(te >> 24), static_cast<uint8_t>(te >> 16),
+                                      static_cast<uint8_t>(te >> 8), static_cast<uint8_t>(te)};
+            ls.Attribute(kNodeLsIPv4RouterId, {static_cast<const void*>(bytes)});
+        }
+        if (sr) {
+            std::vector<std::pair<uint32_t, uint32_t>> ranges;
+            for (const Node::LabelRange& r : node.GetSrgbRanges()) ranges.emplace_back(r.rangeSize, r.firstLabel);
+            const auto flags = static_cast<uint8_t>((node.GetSrCapIPv4() ? kNodeLsSrCapabilityI : 0) |
+                                                    (node.GetSrCapIPv6() ? kNodeLsSrCapabilityV : 0));
+            ls.SrCapabilities(flags, ranges, EISISSubClvCodePoints::Current().srCapabilityForm);
+            if (node.GetSrlbEnabled()) {
+                std::vector<std::pair<uint32_t, uint32_t>> local;
+                for (const Node::LabelRange& r : node.GetSrlbRanges()) local.emplace_back(r.rangeSize, r.firstLabel);
+                ls.Ranges(kNodeLsSrLocalBlock, node.GetSrlbFlags(), local);
+            }
+        } else if (srv6) {
+            ls.Attribute(kNodeLsSrv6Capabilities, {kNodeLsSrv6CapabilityO});
+            if (node.GetNodeMsdEnabled()) {
+                uint8_t pairs[64] = {};
+                const int n = EncodeNodeMsdPairs(node, pairs);
+                if (n > 0) ls.Attribute(kNodeLsNodeMsd, {static_cast<const void*>(pairs), static_cast<size_t>(n)});
+            }
+        }
+        if (sr || srv6) ls.Algorithms(algorithms);
+        SendSimulatedBgpLs(ls.context, 1);
+    }
+    if (sr) {
+        LsContext ls;
+        NodeLsHead(ls, kBgpLsIPv4PrefixNlri, level, system);
+        NodeLsAddressPrefix(ls, NodeLsIpv4Of(node.GetNodePrefix()), node.GetNodePrefixLength());
+        // RFC 8667 2.1.1.1: a label (V) is its low 20 bits.
+        if (node.GetNodeSidEnabled() && !algorithms.empty()) {
+            ls.PrefixSid(isisbgpls::PrefixSidFlags(node.GetSidFlagR(), node.GetSidFlagN(), node.GetSidFlagP(),
+                                                   node.GetSidFlagE(), node.GetSidFlagV(), node.GetSidFlagL()),
+                         algorithms.front(), isisbgpls::PrefixSidValue(node.GetNodeSidValue(), node.GetSidFlagV()));
+        }
+        ls.Attribute(kNodeLsIgpFlags, {static_cast<uint8_t>(node.GetPrefixDownFlag() ? kNodeLsIgpFlagsDown : 0)});
+        SendSimulatedBgpLs(ls.context, 1);
+    } else if (srv6) {
+        LsContext ls;
+        NodeLsHead(ls, kBgpLsIPv6PrefixNlri, level, system);
+        NodeLsAddressPrefix(ls, node.GetSrv6Prefix(), node.GetSrv6PrefixLength());
+        for (const Node::MtId& mt : node.GetMtIds()) {
+            if (mt.advertised) ls.Descriptor(kBgpLsPrefixDescriptor, {kNodeLsMultiTopologyId, mt.topologyId});
+        }
+        SendSimulatedBgpLs(ls.context, 1);
+    }
+    ExportL3RouteBlock(node, data, false);
+    ExportL3RouteBlock(node, data, true);
+    const Node::LinkList& links = node.GetLinks();
+    for (auto it = links.Begin(); it != links.End(); ++it) {
+        const EISISNetworkTopologyLinkNode* link = links.GetItem(it);
+        if (link != nullptr && link->IsEnabled()) ExportL3NodeLink(system, *link, data.UsesWideMetrics());
+    }
+}
+
+void EISISLinkStateDB::ExportL3RouteBlock(const Node& node, const L3NodeData& data, bool ipv6)
+{
+    const L3NodeData::RouteBlock& block = ipv6 ? data.GetIpv6Routes() : data.GetIpv4Routes();
+    if (!block.routesEnabled || block.routeCount == 0) return;
+    const EIsisRouterId system = data.GetSystemId();
+    const int kind = ipv6 ? kBgpLsIPv6PrefixNlri : kBgpLsIPv4PrefixNlri;
+    const auto length = static_cast<uint8_t>(std::min(block.prefix.GetPrefixLength(), ipv6 ? 128u : 32u));
+    const uint8_t downFlags = block.downBit != 0 ? kNodeLsIgpFlagsDown : 0;
+    EmProto_EIPAddress prefix = block.prefix.GetNetworkAddress();
+    if (node.GetSrEnabled() && !node.GetSrv6Enabled()) {
+        const uint8_t flags =
+            isisbgpls::PrefixSidFlags(block.rFlag, block.nFlag, block.pFlag, block.eFlag, block.vFlag, block.lFlag);
+        for (uint32_t i = 0; i < block.routeCount; ++i) {
+            LsContext ls;
+            NodeLsHead(ls, kind, level, system);
+            ls.Prefix(length, prefix.GetAddressBytes());
+            if (block.prefixSidEnabled) {
+                ls.PrefixSid(flags, static_cast<uint8_t>(block.algorithm),
+                             isisbgpls::PrefixSidValue(block.sidIndexStart + i, block.vFlag));
+            }
+            ls.Attribute(kNodeLsIgpFlags, {downFlags});
+            ls.Attribute(kNodeLsPrefixMetric, {block.metric});
+            SendSimulatedBgpLs(ls.context, 1);
+            prefix.Increment(1, length);
+        }
+        return;
+    }
+    // One NLRI with a 265 per prefix, as many as one message holds.
+    LsContext ls;
+    NodeLsHead(ls, kind, level, system);
+    const int entry = 5 + (length + 7) / 8;
+    for (uint32_t i = 0; i < block.routeCount; ++i) {
+        if (ov_nsm_bgp_ls_data_size(&ls.context) + entry > kNodeLsBgpLsMessageRoom) break;
+        ls.Prefix(length, prefix.GetAddressBytes());
+        prefix.Increment(1, length);
+    }
+    ls.Attribute(kNodeLsIgpFlags, {downFlags});
+    ls.Attribute(kNodeLsPrefixMetric, {block.metric});
+    SendSimulatedBgpLs(ls.context, 1);
+}
+
+void EISISLinkStateDB::ExportL3NodeLink(const EIsisRouterId& system, const EISISNetworkTopologyLinkNode& link,
+                                        bool wideMetric)
+{
+    const auto* data = dynamic_cast<const EISISL3NetworkTopologyLinkNodeData*>(link.GetData().get());
+    const EmProto_EIPMaskedAddress* ipv4Local = nullptr;
+    const EmProto_EIPMaskedAddress* ipv6Local = nullptr;
+    const EmProto_EIPMaskedAddress* ipv4Remote = nullptr;
+    const EmProto_EIPMaskedAddress* ipv6Remote = nullptr;
+    if (data != nullptr) {
+        for (const EmProto_EIPMaskedAddress& a : data->GetInterfaceAddresses()) (a.IsIPv6() ? ipv6Local : ipv4Local) = &a;
+        for (const EmProto_EIPMaskedAddress& a : data->GetNeighborAddresses()) {
+            (a.IsIPv6() ? ipv6Remote : ipv4Remote) = &a;
+        }
+    }
+    LsContext ls;
+    NodeLsHead(ls, kBgpLsLinkNlri, level, system);
+    uint8_t far[6];
+    link.GetNeighborSystemId().ToBytes(far);
+    ls.Node(kBgpLsRemoteNode, far, 6);
+    const auto add = [&](int code, const EmProto_EIPMaskedAddress* address) {
+        if (address != nullptr) ls.Descriptor(kBgpLsLinkDescriptor, {code, static_cast<const void*>(address->GetAddressBytes())});
+    };
+    add(kNodeLsIPv4Interface, ipv4Local);
+    add(kNodeLsIPv4Neighbor, ipv4Remote);
+    add(kNodeLsIPv6Interface, ipv6Local);
+    add(kNodeLsIPv6Neighbor, ipv6Remote);
+    ls.Metric(link.GetMetric(), wideMetric ? 1 : 0);
+    if (data != nullptr) {
+        for (const EISISL3NetworkTopologyLinkNodeData::MtEntry& mt : data->GetMtEntries()) {
+            if (mt.enabled) ls.Descriptor(kBgpLsLinkDescriptor, {kNodeLsMultiTopologyId, mt.mtId});
+        }
+    }
+    SendSimulatedBgpLs(ls.context, 1);
+    for (const EmProto_EIPMaskedAddress* local : {ipv4Local, ipv6Local}) {
+        if (local == nullptr) continue;
+        LsContext subnet;
+        NodeLsHead(subnet, local->IsIPv6() ? kBgpLsIPv6PrefixNlri : kBgpLsIPv4PrefixNlri, level, system);
+        NodeLsAddressPrefix(subnet, *local, local->GetPrefixLength());
+        SendSimulatedBgpLs(subnet.context, 1);
+    }
+}
+
+// --- topology route ranges of a node -----------------------------------------------------------------
+
+void EISISLinkStateDB::AddNodeRouteRanges(const EIsisRouterId& system, const EISISL3NetworkTopologyData& topology,
+                                          uint32_t n, const L3NodeData& data)
+{
+    const EISISL3NetworkTopologyData::NodeRoutesList& ranges = topology.GetNodeRoutes();
+    for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
+        const EIsisNetworkTopologyNodeRoutes* range = ranges.GetItem(it);
+        if (range == nullptr || !range->IsEnabled()) continue;
+        EISISRouteRange shifted;
+        range->RouteRangeForNode(n, shifted);
+        AddRouteRangeReachability(system, shifted, data);
+    }
+}

@@ -1,0 +1,555 @@
+// Simulated topologies behind the emulated router: the LSPs of a layer-3
+// node (multi-topology, TE, SR node prefix, route blocks), the addition of a
+// topology and the enabling of one node with the records that removal reads,
+// the addition of node and router links, and the removal of nodes and
+// topologies with the purge of their LSPs (ISO 10589 7.3.16.4).
+#include <algorithm>
+#include <cstring>
+#include <list>
+#include <memory>
+
+#include "eISISClvRouterCap.h"
+#include "eISISClvSid.h"
+#include "eISISClvTE.h"
+#include "eISISEngineBgpLs.h"
+#include "eISISHandlerServices.h"
+#include "eISISL3NetworkTopology.h"
+#include "eISISLinkStateDB.h"
+#include "eISISNSMMessageHandler.h"
+#include "eISISNetworkTopology.h"
+#include "eISISRouter.h"
+#include "eISISServer.h"
+#include "eISISStateMachine.h"
+#include "eISISTopologyRecord.h"
+
+namespace {
+
+using Node = EISISNetworkTopologyNode;
+using L3NodeData = EISISL3NetworkTopologyNodeData;
+
+// RFC 5120 7.2: a CLV 229 holds at most 127 two-byte topology ids.
+constexpr unsigned kTopologyIdsPerClv = 127;
+// The node prefix of a simulated router goes with the default metric.
+constexpr uint32_t kNodePrefixMetric = 10;
+constexpr uint8_t kAttrFlagN = 0x20;  // RFC 7794 2.1
+constexpr const char* kPrefixMaskError =
+    "Error in Configuartion, Node Prefix Mask should always be 32 in Simulated Router for this scenario";
+
+EmProto_EIPAddress Ipv4Of(const EmProto_EBlob& blob)
+{
+    unsigned char bytes[4] = {};
+    std::memcpy(bytes, blob.GetData(), std::min(blob.GetSize(), 4u));
+    return EmProto_EIPAddress(bytes, EmProto_EIPAddress::kFamilyIPv4);
+}
+
+EmProto_EIPAddress Ipv4Of(uint32_t value)
+{
+    const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+                                    static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+    return EmProto_EIPAddress(bytes, EmProto_EIPAddress::kFamilyIPv4);
+}
+
+// RFC 8667 2.1: with V the SID is a 3-byte label (its low 20 bits),
+// otherwise a 4-byte index.
+template <class Sub>
+std::unique_ptr<Sub> PrefixSid(uint8_t flags, uint32_t sid, uint8_t algorithm)
+{
+    auto sub = std::make_unique<Sub>();
+    const bool label = (flags & EISISPrefixSidValue::kV) != 0;
+    sub->value.flags = flags;
+    sub->value.algorithm = algorithm;
+    sub->value.sid = label ? sid & 0xFFFFF : sid;
+    sub->value.valueLength = label ? 3 : 4;
+    return sub;
+}
+
+EIsisRouterId SystemIdOf(const EISISRouter& router)
+{
+    EIsisRouterId id;
+    id.FromBlob(router.GetSystemId());
+    return id;
+}
+
+}  // namespace
+
+// --- the LSPs of a layer-3 node ---------------------------------------------------------------------
+
+void EISISLinkStateDB::GenerateL3NodeLsps(const EISISRouter& router, Node& node,
+                                          const EISISL3NetworkTopologyData& topology, SrLabelList* srLabels)
+{
+    if (!node.IsEnabled() || node.GetData() == nullptr) return;
+    const EIsisRouterId system = node.GetData()->GetSystemId();
+    const bool hostName = topology.GetHostNameEnabled() && !topology.GetHostName().empty();
+    AddBasicLspClvs(EIsisPseudonodeId(system, 0), 0, hostName, topology.GetHostName(),
+                    static_cast<int>(node.GetID()) - 1, 0);
+    const auto* data = dynamic_cast<const L3NodeData*>(node.GetData().get());
+    if (data == nullptr) return;
+    AddL3NodeMultiTopologyClvs(node);
+    if (data->GetTrafficEngineering()) {
+        PlaceClvOf(system, ShareClv(std::make_unique<EISISClvTERouterId>(data->GetTeRouterId())));
+        EISISClvExIPERI::RouteData route;
+        route.metric = 0;
+        route.SetPrefix(Ipv4Of(data->GetTeRouterId()), 32);
+        auto clv = std::make_unique<EISISClvExIPERI>();
+        clv->AddRoute(route);
+        PlaceClvOf(system, ShareClv(std::move(clv)));
+    }
+    if (data->IsEnabled()) AddNodeRouteRanges(system, topology, node.GetID() - 1, *data);
+    ExportL3NodeToBgpLs(node, *data);
+    AddL3NodePrefix(router, node, srLabels);
+    AddL3NodeRouteBlock(node, *data, false);
+    AddL3NodeRouteBlock(node, *data, true);
+    AddNodeSRv6Locators(node);
+}
+
+void EISISLinkStateDB::AddL3NodeMultiTopologyClvs(Node& node)
+{
+    if (node.GetSrv6Enabled()) {
+        std::vector<uint16_t> extra = node.GetWorkIds();
+        const Node::LinkList& links = node.GetLinks();
+        for (auto it = links.Begin(); it != links.End(); ++it) {
+            const EISISNetworkTopologyLinkNode* link = links.GetItem(it);
+            if (link == nullptr || !link->IsEnabled()) continue;
+            const auto* linkData = dynamic_cast<const EISISL3NetworkTopologyLinkNodeData*>(link->GetData().get());
+            if (linkData == nullptr) continue;
+            for (const EISISL3NetworkTopologyLinkNodeData::MtEntry& mt : linkData->GetMtEntries()) {
+                if (!mt.enabled || HasTopologyId(node, mt.mtId)) continue;
+                extra.push_back(mt.mtId);
+                node.SetWorkIds(extra);
+            }
+        }
+    }
+    if (node.GetMtCount() == 0) return;
+    const EIsisRouterId system = node.GetData()->GetSystemId();
+    const auto place = [&](const std::vector<uint16_t>& ids) {
+        std::unique_ptr<EISISClvMultiTopology> clv;
+        for (uint16_t id : ids) {
+            if (clv == nullptr) clv = std::make_unique<EISISClvMultiTopology>();
+            clv->AddTopologyId(id);
+            if (clv->GetCount() == kTopologyIdsPerClv) PlaceClvOf(system, ShareClv(std::move(clv)));
+        }
+        if (clv != nullptr) PlaceClvOf(system, ShareClv(std::move(clv)));
+    };
+    std::vector<uint16_t> own;
+    for (const Node::MtId& mt : node.GetMtIds()) {
+        if (mt.advertised) own.push_back(mt.topologyId);
+    }
+    place(own);
+    place(node.GetWorkIds());
+}
+
+void EISISLinkStateDB::AddL3NodePrefix(const EISISRouter& router, Node& node, SrLabelList* srLabels)
+{
+    const EIsisRouterId system = node.GetData()->GetSystemId();
+    if (node.GetSrEnabled()) {
+        std::unique_ptr<EISISClvRouterCapability> capability(BuildNodeRouterCapability(node));
+        const uint32_t label = NodeSidLabel(node, *capability);
+        PlaceClvOf(system, EISISClvPtr(capability.release()));
+        EISISClvExIPERI::RouteData route;
+        route.metric = kNodePrefixMetric;
+        route.upDown = node.GetPrefixDownFlag();
+        route.SetPrefix(Ipv4Of(node.GetNodePrefix()),
+                        static_cast<uint8_t>(std::min<uint32_t>(node.GetNodePrefixLength(), 32)));
+        if (node.GetNodeSidEnabled()) {
+            const std::list<uint32_t> algorithms = node.GetSrAlgorithms();
+            const uint8_t flags = isisbgpls::PrefixSidFlags(node.GetSidFlagR(), node.GetSidFlagN(), node.GetSidFlagP(),
+                                                 node.GetSidFlagE(), node.GetSidFlagV(), node.GetSidFlagL());
+            route.AddSubClv(PrefixSid<EISISSubClvPrefixIPv4Sid>(
+                flags, node.GetNodeSidValue(), static_cast<uint8_t>(algorithms.empty() ? 0 : algorithms.front())));
+        }
+        auto attributes = std::make_unique<EISISSubClvIPv4ExtendedReachabilityAttrFlags>();
+        attributes->flags = node.GetSidFlagN() ? kAttrFlagN : 0;
+        route.AddSubClv(std::move(attributes));
+        auto clv = std::make_unique<EISISClvExIPERI>();
+        clv->AddRoute(route);
+        PlaceClvOf(system, ShareClv(std::move(clv)));
+        if (srLabels == nullptr || !router.IsNetworkTopologyEnabled() || emulationMode != 0 ||
+            node.GetSidAnnounced()) {
+            return;
+        }
+        if (node.GetNodePrefixLength() != 32) {
+            LogText(1, kPrefixMaskError);
+            return;
+        }
+        EISISSRPrefixEntry entry;
+        entry.label = label;
+        entry.prefix = Ipv4Of(node.GetNodePrefix());
+        entry.value = node.GetID();
+        srLabels->push_back(entry);
+        node.SetSidAnnounced(true);
+        return;
+    }
+    if (!node.GetSrv6Enabled()) return;
+    PlaceClvOf(system, EISISClvPtr(BuildNodeRouterCapability(node)));
+    EISISClvIPv6Reachability::RouteData route;
+    route.metric = kNodePrefixMetric;
+    route.SetPrefix(node.GetSrv6Prefix(), static_cast<uint8_t>(std::min<uint32_t>(node.GetSrv6PrefixLength(), 128)));
+    auto attributes = std::make_unique<EISISSubClvIPv6ExtendedReachabilityAttrFlags>();
+    attributes->flags = kAttrFlagN;
+    route.AddSubClv(std::move(attributes));
+    bool any = false;
+    for (const Node::MtId& mt : node.GetMtIds()) {
+        if (!mt.advertised) continue;
+        any = true;
+        auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
+        clv->SetTopologyId(mt.topologyId);
+        clv->AddRoute(route);
+        PlaceClvOf(system, ShareClv(std::move(clv)));
+    }
+    if (!any) {
+        auto clv = std::make_unique<EISISClvIPv6Reachability>();
+        clv->AddRoute(route);
+        PlaceClvOf(system, ShareClv(std::move(clv)));
+    }
+}
+
+void EISISLinkStateDB::AddL3NodeRouteBlock(const Node& node, const L3NodeData& data, bool ipv6)
+{
+    const L3NodeData::RouteBlock& block = ipv6 ? data.GetIpv6Routes() : data.GetIpv4Routes();
+    if (!block.routesEnabled || block.routeCount == 0) return;
+    const EIsisRouterId system = node.GetData()->GetSystemId();
+    const auto length = static_cast<uint8_t>(std::min(block.prefix.GetPrefixLength(), ipv6 ? 128u : 32u));
+    const bool withSid = node.GetSrEnabled() && block.prefixSidEnabled;
+    const uint8_t flags = isisbgpls::PrefixSidFlags(block.rFlag, block.nFlag, block.pFlag, block.eFlag, block.vFlag, block.lFlag);
+    const auto algorithm = static_cast<uint8_t>(block.algorithm);
+    // One CLV is filled while entries fit (255 bytes); the entry that does
+    // not fit begins the next, with the same SID.
+    const auto fill = [&](auto clv, auto add) {
+        EmProto_EIPAddress prefix = block.prefix.GetNetworkAddress();
+        for (uint32_t i = 0; i < block.routeCount; ++i) {
+            if (!add(*clv, prefix, i)) {
+                PlaceClvOf(system, ShareClv(std::move(clv)));
+                clv = std::make_unique<typename decltype(clv)::element_type>();
+                add(*clv, prefix, i);
+            }
+            prefix.Increment(1, length);
+        }
+        PlaceClvOf(system, ShareClv(std::move(clv)));
+    };
+    if (ipv6) {
+        const auto add = [&](EISISClvIPv6Reachability& clv, const EmProto_EIPAddress& prefix, uint32_t i) {
+            EISISClvIPv6Reachability::RouteData route;
+            route.metric = block.metric;
+            route.upDown = block.downBit != 0;
+            route.external = block.origin != 0;
+            route.SetPrefix(prefix, length);
+            if (withSid) route.AddSubClv(PrefixSid<EISISSubClvPrefixIPv6Sid>(flags, block.sidIndexStart + i, algorithm));
+            return clv.AddRoute(route);
+        };
+        if (data.GetIpv6MultiTopology()) {
+            auto clv = std::make_unique<EISISClvMTIPv6Reachability>();
+            clv->SetTopologyId(2);
+            // A CLV begun after a full one keeps topology 2.
+            fill(std::move(clv), [&](EISISClvMTIPv6Reachability& c, const EmProto_EIPAddress& p, uint32_t i) {
+                c.SetTopologyId(2);
+                return add(c, p, i);
+            });
+        } else {
+            fill(std::make_unique<EISISClvIPv6Reachability>(), add);
+        }
+        return;
+    }
+    if (data.UsesWideMetrics()) {
+        fill(std::make_unique<EISISClvExIPERI>(),
+             [&](EISISClvExIPERI& clv, const EmProto_EIPAddress& prefix, uint32_t i) {
+                 EISISClvExIPERI::RouteData route;
+                 route.metric = block.metric;
+                 route.upDown = block.downBit != 0;
+                 route.SetPrefix(prefix, length);
+                 if (withSid) {
+                     route.AddSubClv(PrefixSid<EISISSubClvPrefixIPv4Sid>(flags, block.sidIndexStart + i, algorithm));
+                 }
+                 return clv.AddRoute(route);
+             });
+        return;
+    }
+    // ISO 10589 9.11: the default metric is six bits.
+    const auto metric = static_cast<uint8_t>(std::min<uint32_t>(block.metric, L3NodeData::kNarrowMetricMax));
+    fill(std::make_unique<EISISClvIpIRI>(), [&](EISISClvIpIRI& clv, const EmProto_EIPAddress& prefix, uint32_t) {
+        return clv.AddAddress(prefix, length, metric, block.downBit != 0 ? 1 : 0, 0);
+    });
+}
+
+// --- enabling nodes and adding topologies ------------------------------------------------------------
+
+void EISISLinkStateDB::ProcessL2CTNodeEnable(const EISISNetworkTopology& topology, Node& node, SrLabelList* srLabels)
+{
+    // A disabled node is no router: neither its LSPs nor its links.
+    if (!node.IsEnabled() || node.GetData() == nullptr) return;
+    const EIsisRouterId system = node.GetData()->GetSystemId();
+    if (emulationMode == 0) {
+        const auto* data = dynamic_cast<const EISISL3NetworkTopologyData*>(&topology.GetData());
+        if (data == nullptr || topology.GetRouter() == nullptr) return;
+        GenerateL3NodeLsps(*topology.GetRouter(), node, *data, srLabels);
+    }
+    const Node::LinkList& links = node.GetLinks();
+    for (auto it = links.Begin(); it != links.End(); ++it) {
+        const EISISNetworkTopologyLinkNode* link = links.GetItem(it);
+        if (link != nullptr && link->IsEnabled()) AddTopologyLinkClvs(system, *link);
+    }
+}
+
+TopologyRecord* EISISLinkStateDB::FindTopologyRecord(const EmProto_EComponentId& id) const
+{
+    const auto at = topologyNodeIndex.find(id);
+    return at == topologyNodeIndex.end() ? nullptr : at->second;
+}
+
+TopologyRecord& EISISLinkStateDB::MakeTopologyRecord(const EmProto_EComponentId& id)
+{
+    TopologyRecord*& slot = topologyNodeIndex[id];
+    if (slot == nullptr) {
+        slot = new TopologyRecord;
+        slot->componentId = id;
+    }
+    return *slot;
+}
+
+void EISISLinkStateDB::SendSimulatedSrLabels(SrLabelList& labels, uint8_t type)
+{
+    if (labels.empty() || stateMachines.empty()) return;
+    EISISStateMachine& first = *stateMachines.front();
+    EISISHandlerServices* services = first.GetServices();
+    EISISNSMMessageHandler* nsm = services != nullptr ? services->GetNSMMessageHandler() : nullptr;
+    if (nsm != nullptr) nsm->SendSRPrefixList(static_cast<uint32_t>(first.ifIndex), labels, type);
+}
+
+void EISISLinkStateDB::AddCustomTopology(const EISISRouter& router, EISISNetworkTopology& topology)
+{
+    EmProto_EComponentId id;
+    topology.GetComponentId(id);
+    if (IsLogLevelEnabled(6)) LogText(6, "Adding Custom Top " + id.ToString() + "\n");
+    if (!topology.GetData().IsEnabled() || FindTopologyRecord(id) != nullptr) return;
+    TopologyRecord& record = MakeTopologyRecord(id);
+    SrLabelList labels;
+    EISISNetworkTopology::NodeList& nodes = topology.GetNodes();
+    for (auto it = nodes.Begin(); it != nodes.End(); ++it) {
+        Node* node = nodes.GetItem(it);
+        if (node == nullptr) continue;
+        ProcessL2CTNodeEnable(topology, *node, &labels);
+        // Only an enabled node counts as originated, so that it can be
+        // enabled later.
+        if (node->IsEnabled() && node->GetData() != nullptr) record.nodeSystemIds.insert(node->GetData()->GetSystemId());
+    }
+    SendSimulatedSrLabels(labels, EISISNSMMessageHandler::kSrPrefixInstall);
+    const EIsisRouterId routerId = SystemIdOf(router);
+    const EISISNetworkTopology::RouterLinkList& links = topology.GetRouterLinks();
+    for (auto it = links.Begin(); it != links.End(); ++it) {
+        const EISISNetworkTopologyRtrLink* link = links.GetItem(it);
+        if (link == nullptr) continue;
+        AddRouterLinkClvs(routerId, *link);
+        record.routerLinkNeighbors.insert(link->GetNeighborSystemId());
+    }
+    if (emulationMode == 3) UpdateTRILLTreeRootClv();
+    SendISISNetworkTopologyInfoToPCEP(topology, router, false, nullptr, 0);
+}
+
+void EISISLinkStateDB::AddRouterCustomTopologies(EISISRouter& router)
+{
+    // The LSPs the records named went with the old fragments.
+    ClearSimulatedTopologies();
+    EISISRouter::NetworkTopologyList& topologies = router.GetNetworkTopologies();
+    for (auto it = topologies.Begin(); it != topologies.End(); ++it) {
+        if (EISISNetworkTopology* topology = topologies.GetItem(it)) AddCustomTopology(router, *topology);
+    }
+}
+
+bool EISISLinkStateDB::IsNodeTopologyUsable(const EISISNetworkTopology* topology) const
+{
+    if (topology == nullptr) {
+        LogText(7, "Network Topology Is NULL\n");
+        return false;
+    }
+    if (!topology->GetData().IsEnabled()) {
+        LogText(7, "Network Topology Data Is Not Enabled\n");
+        return false;
+    }
+    return true;
+}
+
+void EISISLinkStateDB::EnableTopologyNode(Node& node)
+{
+    const EISISNetworkTopology* topology = node.GetTopology();
+    if (!IsNodeTopologyUsable(topology)) return;
+    if (node.GetData() == nullptr) return;
+    const EIsisRouterId system = node.GetData()->GetSystemId();
+    EmProto_EComponentId id;
+    topology->GetComponentId(id);
+    const TopologyRecord* found = FindTopologyRecord(id);
+    if (found != nullptr && found->nodeSystemIds.count(system) != 0) {
+        LogText(7, "Trying to Enable Node That is already Enabled\n");
+        return;
+    }
+    SrLabelList labels;
+    ProcessL2CTNodeEnable(*topology, node, &labels);
+    SendSimulatedSrLabels(labels, EISISNSMMessageHandler::kSrPrefixInstall);
+    if (!node.IsEnabled()) return;
+    // The topology's data may have been enabled after the topology came:
+    // its record begins here.
+    TopologyRecord& record = MakeTopologyRecord(id);
+    record.nodeSystemIds.insert(system);
+    if (topology->GetRouter() != nullptr) {
+        SendISISNetworkTopologyNodeInfoToPCEP(node, *topology->GetRouter(), false, nullptr, 0);
+    }
+    if (emulationMode == 3) UpdateTRILLTreeRootClv();
+    const EISISNetworkTopology::NodeList& nodes = topology->GetNodes();
+    for (auto it = nodes.Begin(); it != nodes.End(); ++it) {
+        const Node* other = nodes.GetItem(it);
+        if (other == nullptr || !other->IsEnabled() || other->GetData() == nullptr) continue;
+        const EIsisRouterId& from = other->GetData()->GetSystemId();
+        if (from == ownSystemId) continue;
+        const Node::LinkList& links = other->GetLinks();
+        for (auto l = links.Begin(); l != links.End(); ++l) {
+            const EISISNetworkTopologyLinkNode* link = links.GetItem(l);
+            if (link != nullptr && link->IsEnabled() && link->GetNeighborSystemId() == system) {
+                AddTopologyLinkClvs(from, *link);
+            }
+        }
+    }
+    const EISISNetworkTopology::RouterLinkList& routerLinks = topology->GetRouterLinks();
+    for (auto it = routerLinks.Begin(); it != routerLinks.End(); ++it) {
+        const EISISNetworkTopologyRtrLink* link = routerLinks.GetItem(it);
+        if (link == nullptr || link->GetNeighborSystemId() != system) continue;
+        AddRouterLinkClvs(ownSystemId, *link);
+        record.routerLinkNeighbors.insert(system);
+    }
+}
+
+// --- links added later -------------------------------------------------------------------------------
+
+void EISISLinkStateDB::ProcessTopologyLinkAdd(Node& node, const EISISNetworkTopologyLinkNode& link)
+{
+    if (node.GetData() == nullptr) return;
+    const auto* data = dynamic_cast<const L3NodeData*>(node.GetData().get());
+    if (data != nullptr && link.IsEnabled() && IsSimulatedBgpLsOpen() && emulationMode == 0) {
+        ExportL3NodeLink(data->GetSystemId(), link, data->UsesWideMetrics());
+    }
+    AddTopologyLinkClvs(node.GetData()->GetSystemId(), link);
+}
+
+void EISISLinkStateDB::ProcessRouterLinkAdd(EISISNetworkTopologyRtrLink& link)
+{
+    AddRouterLinkClvs(ownSystemId, link);
+    const EISISNetworkTopology* topology = link.GetTopology();
+    if (topology == nullptr || !link.IsEnabled()) return;
+    EmProto_EComponentId id;
+    topology->GetComponentId(id);
+    if (TopologyRecord* record = FindTopologyRecord(id)) record->routerLinkNeighbors.insert(link.GetNeighborSystemId());
+}
+
+// --- removal -----------------------------------------------------------------------------------------
+
+void EISISLinkStateDB::RemoveSimulatedNodeLsps(const EIsisRouterId& systemId)
+{
+    if (emulationMode == 3 && l2TopologyRanges != nullptr) {
+        auto& rbridges = l2TopologyRanges->rbridges;
+        for (auto it = rbridges.begin(); it != rbridges.end();) {
+            it = it->systemId == systemId ? rbridges.erase(it) : std::next(it);
+        }
+    }
+    PurgeSystemFragments(systemId, false, 1);
+    linkClvs.erase(systemId);
+    RemoveNodeMgroupPdus(systemId);
+}
+
+void EISISLinkStateDB::RemoveNodeMgroupPdus(const EIsisRouterId& systemId)
+{
+    PurgeSystemFragments(systemId, true, 1);
+}
+
+void EISISLinkStateDB::ClearSimulatedTopologies()
+{
+    for (auto& entry : topologyNodeIndex) delete entry.second;
+    topologyNodeIndex.clear();
+    topologyNodeRecords.clear();
+    linkClvs.clear();
+}
+
+void EISISLinkStateDB::RemoveNetworkTopology(const EmProto_EComponentId& path)
+{
+    TopologyRecord* record = FindTopologyRecord(path);
+    if (record == nullptr) return;
+    for (const EIsisRouterId& id : record->nodeSystemIds) RemoveSimulatedNodeLsps(id);
+    WithdrawTopologySRLabels(path);
+    for (const EIsisRouterId& id : record->routerLinkNeighbors) DeleteLink(ownSystemId, id);
+    topologyNodeIndex.erase(path);
+    delete record;
+    if (emulationMode == 3) UpdateTRILLTreeRootClv();
+}
+
+void EISISLinkStateDB::RemoveTopologyNode(const EmProto_EComponentId& path)
+{
+    EISISServer* server = GetServer();
+    Node* node = server != nullptr ? server->FindNetworkTopologyNode(path, 2) : nullptr;
+    if (node == nullptr) return;
+    const EISISNetworkTopology* topology = node->GetTopology();
+    if (!IsNodeTopologyUsable(topology)) return;
+    EmProto_EComponentId id;
+    topology->GetComponentId(id);
+    TopologyRecord* record = FindTopologyRecord(id);
+    if (record == nullptr || node->GetData() == nullptr) return;
+    const EISISRouter* router = topology->GetRouter();
+    if (router != nullptr) SendISISNetworkTopologyNodeInfoToPCEP(*node, *router, true, nullptr, 0);
+    const EIsisRouterId system = node->GetData()->GetSystemId();
+    if (record->nodeSystemIds.count(system) != 0) {
+        RemoveSimulatedNodeLsps(system);
+        const Node::LinkList& links = node->GetLinks();
+        for (auto it = links.Begin(); it != links.End(); ++it) {
+            const EISISNetworkTopologyLinkNode* link = links.GetItem(it);
+            if (link != nullptr && link->IsEnabled()) DeleteLink(link->GetNeighborSystemId(), system);
+        }
+        // The router's own links toward the node go with it.
+        if (record->routerLinkNeighbors.erase(system) != 0) DeleteLink(ownSystemId, system);
+        if (emulationMode == 3) UpdateTRILLTreeRootClv();
+        record->nodeSystemIds.erase(system);
+    }
+    if (router == nullptr || !router->IsNetworkTopologyEnabled() || !node->GetSrEnabled() ||
+        !node->GetSidAnnounced()) {
+        return;
+    }
+    if (node->GetNodePrefixLength() != 32) {
+        LogText(1, kPrefixMaskError);
+        return;
+    }
+    const std::unique_ptr<EISISClvRouterCapability> capability(BuildNodeRouterCapability(*node));
+    EISISSRPrefixEntry entry;
+    entry.label = NodeSidLabel(*node, *capability);
+    entry.prefix = Ipv4Of(node->GetNodePrefix());
+    entry.value = node->GetID();
+    SrLabelList labels{entry};
+    if (stateMachines.empty()) return;
+    SendSimulatedSrLabels(labels, EISISNSMMessageHandler::kSrPrefixWithdraw);
+    node->SetSidAnnounced(false);
+}
+
+// --- configuration events ----------------------------------------------------------------------------
+
+void EISISLinkStateDB::AddSimulatedTopologyObject(EISISServer& server, const EmProto_EComponentId& path, int kind)
+{
+    switch (kind) {
+    case kKindNetworkTopology: {
+        EISISNetworkTopology* topology = server.FindNetworkTopologyObject(path, 2);
+        if (topology != nullptr && topology->GetRouter() != nullptr) AddCustomTopology(*topology->GetRouter(), *topology);
+        return;
+    }
+    case kKindTopologyNode:
+        if (Node* node = server.FindNetworkTopologyNode(path, 2)) EnableTopologyNode(*node);
+        return;
+    case kKindRouterLink:
+        if (EISISNetworkTopologyRtrLink* link = server.FindNetworkTopologyRtrLink(path, 2)) ProcessRouterLinkAdd(*link);
+        return;
+    case kKindNodeLink: {
+        const EISISNetworkTopologyLinkNode* link = server.FindNetworkTopologyLinkNode(path, 2);
+        Node* node = link != nullptr ? const_cast<Node*>(link->GetNode()) : nullptr;
+        if (node != nullptr) ProcessTopologyLinkAdd(*node, *link);
+        return;
+    }
+    default: return;
+    }
+}
+
+void EISISLinkStateDB::RemoveSimulatedTopologyObject(const EmProto_EComponentId& path, int kind)
+{
+    if (kind == kKindNetworkTopology) RemoveNetworkTopology(path);
+    if (kind == kKindTopologyNode) RemoveTopologyNode(path);
+}
