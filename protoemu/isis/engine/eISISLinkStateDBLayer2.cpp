@@ -2,7 +2,10 @@
 // the database core sees them: their circuit tables, the topology ranges
 // that build their state, and the release of that state. Filled by the
 // layer-2 and topology code; until then the layer-2 modes keep no state.
+#include <sstream>
+
 #include "eISISLinkStateDB.h"
+#include "eISISOwnLsp.h"
 #include "eISISSpbInstanceRecord.h"
 
 std::vector<CircuitNeighborRecord*>* EISISLinkStateDB::GetLayer2CircuitTable(unsigned index)
@@ -14,7 +17,28 @@ std::vector<CircuitNeighborRecord*>* EISISLinkStateDB::GetLayer2CircuitTable(uns
     return nullptr;
 }
 
-void EISISLinkStateDB::CleanupConfiguredMgroupPdus() {}
+void EISISLinkStateDB::CleanupConfiguredMgroupPdus()
+{
+    // The own MGROUP PDUs go with their CLVs and handles, and their store
+    // entries with them; the layer-2 records that named the handles start
+    // afresh with the LSPs' cleanup.
+    const size_t n = ownMgroupPdus.size();
+    if (logger != nullptr && IsLogLevelEnabled(4)) {
+        std::ostringstream text;
+        text << "Cleaning up configured MGROUP-PDUs (maybe as part of rebuild): L2DB Size will be reduced from "
+             << mgroupPduCount << " by " << n << "\n";
+        Log(4, text);
+    }
+    for (EIsisOwnLsp* fragment : ownMgroupPdus) {
+        for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
+        fragment->clvHandles.clear();
+        auto at = FindLsp(fragment->GetLspId(), true);
+        if (at != mgroupPduList.end()) mgroupPduList.erase(at);
+        delete fragment;
+    }
+    ownMgroupPdus.clear();
+    mgroupPduCount -= static_cast<int32_t>(n);
+}
 
 void EISISLinkStateDB::AddProtocolsSupportedClv(EISISRouter*) {}
 
