@@ -14,11 +14,13 @@
 #include "eIPAddress.h"
 #include "ePortable.h"
 #include "eRSVPEngineSendRequest.h"
+#include "eRSVPNeighborDescriptor.h"
 #include "eRSVPSendDescriptor.h"
 
 namespace ERSVP {
 
 class LSP;
+class Neighbor;
 class NeighborTxContext;
 
 
@@ -105,6 +107,28 @@ public:
     virtual bool IsPerLspStatisticsOn() const { return false; }
     // While signalling is disabled, a Path is answered by the handler.
     virtual void AnswerPathLocally(const EmProto_EBlob& /*path*/, LSP* /*lsp*/) {}
+    // The neighbour state machines' side. Hellos, Srefresh and Ack
+    // messages leave through the neighbour's own descriptor.
+    virtual void QueueNeighborMessage(const EmProto_EBlob& /*packet*/, Neighbor* /*key*/,
+                                      NeighborTxContext* /*context*/) {}
+    virtual void RegisterNeighborSocket(Neighbor* /*key*/, const NeighborDescriptor& /*descriptor*/) {}
+    virtual void UnregisterNeighborSocket(Neighbor* /*key*/) {}
+    // The stack's neighbour map, changed under the stack's map lock.
+    virtual void BindNeighbor(const NeighborKey& /*key*/, Neighbor* /*neighbor*/) {}
+    virtual void UnbindNeighbor(const NeighborKey& /*key*/) {}
+    // BFD sessions go to NSM through the handler.
+    virtual void RegisterBfdSession(uint32_t /*interfaceHandle*/, const std::string& /*name*/,
+                                    const EmProto_EIPAddress& /*peer*/) {}
+    virtual void DeregisterBfdSession(const std::string& /*name*/, uint32_t /*interfaceHandle*/,
+                                      const EmProto_EIPAddress& /*peer*/) {}
+    // The reply of an event-scheduler request by its instance alone.
+    virtual void SendESReply(uint32_t /*instance*/, int /*result*/, const std::string& /*text*/) {}
+    // The handler forgets a removed neighbour (its pair id).
+    virtual void DeleteNeighbor(uint32_t /*pairId*/) {}
+    // The handler's per-neighbour statistics switch.
+    virtual bool IsPerNeighborStatisticsOn() const { return false; }
+    // The port's and (when on) the neighbour's host counters.
+    virtual void AddNeighborCounter(const std::string& /*name*/, NeighborCounter /*counter*/, int64_t /*delta*/) {}
 };
 
 }  // namespace ERSVP
