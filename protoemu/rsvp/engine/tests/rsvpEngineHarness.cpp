@@ -172,9 +172,11 @@ std::vector<EmProto_EBlob> NeighborWorld::TakeSent()
     return out;
 }
 
-EmProto_EBlob NeighborWorld::HelloFrom(uint32_t src, uint32_t dst, bool request, int64_t restart, int64_t recovery)
+EmProto_EBlob NeighborWorld::HelloFrom(uint32_t src, uint32_t dst, bool request, int64_t restart, int64_t recovery,
+                                       bool refreshReductionCapable)
 {
     ERSVP::Hello hello;
+    if (refreshReductionCapable) hello.SetFlag(ERSVP::Message::kFlagRefreshReductionCapable);
     if (request) {
         ERSVP::ObjHello object;
         object.SetSrcInstance(src);

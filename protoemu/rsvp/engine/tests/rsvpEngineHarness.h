@@ -383,7 +383,7 @@ struct NeighborWorld {
     // A Hello from the neighbour (request or ack) with its instances and,
     // when restart > 0 or recovery > 0, a RESTART_CAP.
     static EmProto_EBlob HelloFrom(uint32_t src, uint32_t dst, bool request = true, int64_t restart = -1,
-                                   int64_t recovery = -1);
+                                   int64_t recovery = -1, bool refreshReductionCapable = false);
 
     EmProto_Clock::ManualClock& clock;
     ERSVPConfigNeighborPair pair;
