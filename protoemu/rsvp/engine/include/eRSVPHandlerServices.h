@@ -23,6 +23,18 @@ class LSP;
 class Neighbor;
 class NeighborTxContext;
 
+// An LSP that MPLS OAM is told has gone: ingress 1, egress 0.
+struct OamLspDeletion {
+    bool ingress = true;
+    EmProto_EIPAddress source;
+    EmProto_EIPAddress endPoint;
+    uint16_t tunnelId = 0;
+    uint16_t lspId = 0;
+    int32_t interfaceIndex = 0;
+    std::string name;
+    uint32_t value = 0;
+};
+
 
 // Identity of a sender: address, then LSP ID.
 struct LSPSenderUniqueIdKey {
@@ -129,6 +141,20 @@ public:
     virtual bool IsPerNeighborStatisticsOn() const { return false; }
     // The port's and (when on) the neighbour's host counters.
     virtual void AddNeighborCounter(const std::string& /*name*/, NeighborCounter /*counter*/, int64_t /*delta*/) {}
+
+    // MPLS OAM hears of a deleted LSP only while the NSM link is up.
+    virtual void NotifyLSPOAMDelete(const OamLspDeletion& /*deletion*/) {}
+    // The dynamic label registry; a change is marked under its lock.
+    virtual bool IsDynamicLabelRegistryEmpty() { return true; }
+    virtual void LockDynamicLabels() {}
+    virtual void UnlockDynamicLabels() {}
+    virtual void MarkDynamicLabelChange(const EmProto_EIPAddress& /*source*/,
+                                        const EmProto_EIPAddress& /*destination*/, uint32_t /*label*/)
+    {
+    }
+    // A sender's own statistics node (its ten counters), by node name.
+    virtual void AddSenderStatistic(const std::string& /*node*/, int /*counter*/, int64_t /*delta*/) {}
+    virtual void DeleteSenderStatistics(const std::string& /*node*/) {}
 };
 
 }  // namespace ERSVP

@@ -125,6 +125,31 @@ public:
         answeredLocally.push_back(path);
     }
     ERSVP::SharedEgressLabels& GetSharedEgressLabels() override { return sharedLabels; }
+    void NotifyLSPOAMDelete(const ERSVP::OamLspDeletion& deletion) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        oamDeletes.push_back(deletion);
+    }
+    bool IsDynamicLabelRegistryEmpty() override { return dynamicLabelRegistryEmpty; }
+    void LockDynamicLabels() override { ++dynamicLabelLocks; }
+    void UnlockDynamicLabels() override { --dynamicLabelLocks; }
+    void MarkDynamicLabelChange(const EmProto_EIPAddress& source, const EmProto_EIPAddress& destination,
+                                uint32_t label) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        EXPECT_EQ(dynamicLabelLocks, 1) << "a dynamic label change is marked under the registry's lock";
+        labelChanges.push_back({source.ToString() + ">" + destination.ToString(), label});
+    }
+    void AddSenderStatistic(const std::string& node, int counter, int64_t delta) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        senderStats[{node, counter}] += delta;
+    }
+    void DeleteSenderStatistics(const std::string& node) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        deletedSenderNodes.push_back(node);
+    }
 
     // The neighbour side.
     struct BfdCall {
@@ -218,6 +243,12 @@ public:
     std::vector<ESReply> esReplies;
     std::vector<uint32_t> deletedNeighbors;
     std::map<int, int64_t> neighborCounters;
+    std::vector<ERSVP::OamLspDeletion> oamDeletes;
+    bool dynamicLabelRegistryEmpty = true;
+    int dynamicLabelLocks = 0;
+    std::vector<std::pair<std::string, uint32_t>> labelChanges;  // "source>destination", label
+    std::map<std::pair<std::string, int>, int64_t> senderStats;  // (node, counter)
+    std::vector<std::string> deletedSenderNodes;
 };
 
 class RecordingIngressTable : public ERSVP::IngressSenderTable {
