@@ -19,6 +19,7 @@ void NeighborTableLink::SetPeerRestartState(uint8_t state)
 
 void NeighborTableLink::SuspendAll()
 {
+    if (m_ingress != nullptr) m_ingress->SuspendRefresh();
     if (m_egress != nullptr) m_egress->StopTimers();
 }
 
@@ -30,11 +31,13 @@ void NeighborTableLink::ResumeAll()
 
 void NeighborTableLink::SetRecoveryTime(uint32_t ms)
 {
+    if (m_ingress != nullptr) m_ingress->SetRecoveryTime(ms);
     if (m_egress != nullptr) m_egress->StartRecoveryLifetimes(ms);
 }
 
 void NeighborTableLink::EndRecovery()
 {
+    if (m_ingress != nullptr) m_ingress->EndRecovery();
     if (m_egress != nullptr) m_egress->ApplyUnrecoveredLifetimes();
 }
 
@@ -44,13 +47,25 @@ void NeighborTableLink::DropAll()
     RemoveEgressReservations();
 }
 
-void NeighborTableLink::StartIngressRecovery(uint32_t) {}
+void NeighborTableLink::StartIngressRecovery(uint32_t recoveryMs)
+{
+    if (m_ingress != nullptr) m_ingress->StartRecovery(recoveryMs);
+}
 
-void NeighborTableLink::ResendIngress() {}
+void NeighborTableLink::ResendIngress()
+{
+    if (m_ingress != nullptr) m_ingress->ResendAll();
+}
 
-void NeighborTableLink::ResumeIngress() {}
+void NeighborTableLink::ResumeIngress()
+{
+    if (m_ingress != nullptr) m_ingress->ResumeRefresh();
+}
 
-void NeighborTableLink::TearDownIngress() {}
+void NeighborTableLink::TearDownIngress()
+{
+    if (m_ingress != nullptr) m_ingress->TearDownAll();
+}
 
 void NeighborTableLink::RestartEgressTimers()
 {
@@ -76,11 +91,13 @@ void NeighborTableLink::ClearMessageIdMarks()
 
 void NeighborTableLink::SetOwnRestart()
 {
+    if (m_ingress != nullptr) m_ingress->SetOwnRestart();
     if (m_egress != nullptr) m_egress->MarkRestarting();
 }
 
 void NeighborTableLink::ClearOwnRestart()
 {
+    if (m_ingress != nullptr) m_ingress->ClearOwnRestart();
     if (m_egress != nullptr) m_egress->ClearLspRestartMarks();
 }
 
