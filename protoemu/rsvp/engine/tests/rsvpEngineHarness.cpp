@@ -1,5 +1,7 @@
 #include "rsvpEngineHarness.h"
 
+#include <algorithm>
+
 #include "eEventDataRSVP.h"
 #include "eRSVPHelloMessage.h"
 
@@ -198,6 +200,64 @@ EmProto_EBlob NeighborWorld::HelloFrom(uint32_t src, uint32_t dst, bool request,
     EmProto_EBlob bytes;
     hello.Encode(bytes, 0);
     return bytes;
+}
+
+NeighborRoad::NeighborRoad(EmProto_Clock::ManualClock& manual)
+    : clock(manual), a(manual, "10.1.0.1", "10.1.0.2"), b(manual, "10.1.0.2", "10.1.0.1")
+{
+    a.services.carryNeighbor = [this](const EmProto_EBlob& bytes, ERSVP::Neighbor*) {
+        all.push_back(bytes);
+        inFlight.emplace_back(b.neighbor.get(), bytes);
+    };
+    b.services.carryNeighbor = [this](const EmProto_EBlob& bytes, ERSVP::Neighbor*) {
+        all.push_back(bytes);
+        inFlight.emplace_back(a.neighbor.get(), bytes);
+    };
+}
+
+void NeighborRoad::Start(bool withRecorders)
+{
+    a.Make(withRecorders);
+    b.Make(withRecorders);
+    a.neighbor->Start(4, "veth-a", 1500);
+    b.neighbor->Start(5, "veth-b", 1500);
+    Pump();
+}
+
+void NeighborRoad::Pump()
+{
+    while (!inFlight.empty()) {
+        auto next = inFlight.front();
+        inFlight.erase(inFlight.begin());
+        if (next.first != nullptr) next.first->Receive(next.second);
+    }
+}
+
+void NeighborRoad::RunFor(uint64_t ms, uint64_t stepMs)
+{
+    const uint64_t end = clock.NowMs() + ms;
+    while (clock.NowMs() < end) {
+        const uint64_t stepEnd = std::min(end, clock.NowMs() + stepMs);
+        for (;;) {
+            int idA = 0, idB = 0;
+            uint64_t dueA = 0, dueB = 0;
+            const bool hasA = a.neighbor->Next(idA, dueA) && dueA <= stepEnd;
+            const bool hasB = b.neighbor->Next(idB, dueB) && dueB <= stepEnd;
+            if (!hasA && !hasB) break;
+            const bool pickA = hasA && (!hasB || dueA <= dueB);
+            const uint64_t due = pickA ? dueA : dueB;
+            if (due > clock.NowMs()) clock.Advance(due - clock.NowMs());
+            if (pickA) {
+                a.neighbor->Fire(idA);
+            } else {
+                b.neighbor->Fire(idB);
+            }
+            Pump();
+        }
+        if (stepEnd > clock.NowMs()) clock.Advance(stepEnd - clock.NowMs());
+        if (onStep) onStep();
+        Pump();
+    }
 }
 
 }  // namespace rsvpengine

@@ -428,4 +428,29 @@ struct NeighborWorld {
     size_t taken = 0;
 };
 
+// Two neighbours facing each other over one link: what one sends reaches
+// the other, their timers run on one manual clock.
+struct NeighborRoad {
+    explicit NeighborRoad(EmProto_Clock::ManualClock& manual);
+    // Builds and starts both neighbours from their pairs as they stand.
+    void Start(bool withRecorders = true);
+    // Delivers every message in flight, in the order sent, until both are
+    // quiet.
+    void Pump();
+    // Runs both neighbours' timers for `ms` in steps of at most `stepMs`,
+    // pumping after each timer and calling onStep after each step.
+    void RunFor(uint64_t ms, uint64_t stepMs = 100);
+    // Every message both sent, in the order sent.
+    std::vector<EmProto_EBlob> AllSent() const { return all; }
+
+    EmProto_Clock::ManualClock& clock;
+    NeighborWorld a;
+    NeighborWorld b;
+    std::function<void()> onStep;
+
+private:
+    std::vector<std::pair<ClockedNeighbor*, EmProto_EBlob>> inFlight;
+    std::vector<EmProto_EBlob> all;
+};
+
 }  // namespace rsvpengine
