@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "eEventDataRSVP.h"
+#include "eRSVPConfigSenderRange.h"
+#include "eRSVPLSPClient.h"
+#include "eRSVPLSPServer.h"
+#include "eRSVPMessageIdCounter.h"
 #include "eRSVPReferee.h"
 #include "rsvpCodecTestSupport.h"
 #include "rsvpEngineHarness.h"
@@ -110,6 +115,143 @@ TEST_F(TwoNeighbors, LiveEveryHelloSrefreshAndAckOfTheRoadIsReadByTheReferee)
     const RsvpReferee::Verdict v = RsvpReferee::Judge(packets);
     EXPECT_TRUE(v.Clean()) << v.problems << v.verbose;
     EXPECT_EQ(v.checksums, packets.size());
+}
+
+// The LSPs of both ends beside their neighbours: a's ingress LSP with its
+// senders toward b's egress LSP, their messages carried by the road's
+// services, the handler's periodic refresh pass run at every step.
+struct LspRoad {
+    LspRoad(NeighborRoad& r, unsigned senders) : road(r), ingressTable(&r.a.services), egressSideIngress(&r.b.services)
+    {
+        ERSVPConfigDestinationRange head = P2PTail("10.9.0.1", 1, 7);
+        ERSVPConfigSenderRange range;
+        range.SetHeadAddresses(Range("10.1.0.1", senders));
+        range.SetFirstLspId(1);
+        range.SetLspIdCount(1);
+        range.SetEnabled(true);
+        range.SetRefreshInterval(30000);
+        head.AddSenderRange(range);
+        head.SetLocalId(1);
+        road.a.pair.ClearTailRanges();
+        road.a.pair.GetTailRanges().AddCopyWithID(1, head);
+        ERSVPConfigDestinationRange tail = P2PTail("10.9.0.1", 1, 7);
+        tail.SetRefreshInterval(30000);
+        tail.SetLocalId(1);
+        road.b.pair.ClearTailRanges();
+        road.b.pair.GetTailRanges().AddCopyWithID(1, tail);
+        ingressTable.SetMessageIdCounter(&ingressIds);
+        egressTable.SetMessageIdCounter(&egressIds);
+        road.a.services.carry = [this](const QueuedPacket& p) { inFlight.emplace_back(true, p.bytes); };
+        road.b.services.carry = [this](const QueuedPacket& p) { inFlight.emplace_back(false, p.bytes); };
+    }
+    // After the road's Start: the LSPs, and the neighbours on the real tables.
+    void Start()
+    {
+        ERSVP::LSPWiring in;
+        in.trace = &road.a.trace;
+        in.labelPool = &poolA;
+        in.ingressTable = &ingressTable;
+        in.egressTable = &ingressSideEgress;
+        in.txContext = &road.a.context;
+        in.services = &road.a.services;
+        ERSVP::LSPWiring out = in;
+        out.trace = &road.b.trace;
+        out.labelPool = &poolB;
+        out.ingressTable = &egressSideIngress;
+        out.egressTable = &egressTable;
+        out.txContext = &road.b.context;
+        out.services = &road.b.services;
+        headLsp = std::make_unique<ERSVP::LSPClient>(road.a.pair, 1, 0, in, ERSVP::LSPClientOptions{});
+        tailLsp = std::make_unique<ERSVP::LSPServer>(road.b.pair, 1, 0, out);
+        headLsp->SetNeighborState(&road.a.flags);
+        tailLsp->SetNeighborState(&road.b.flags);
+        road.a.neighbor->SetTables(nullptr);
+        road.a.neighbor->AttachIngressTable(&ingressTable);
+        road.a.neighbor->AttachEgressTable(&ingressSideEgress);
+        road.b.neighbor->SetTables(nullptr);
+        road.b.neighbor->AttachIngressTable(&egressSideIngress);
+        road.b.neighbor->AttachEgressTable(&egressTable);
+        tailLsp->Start(5);
+        headLsp->Start(4);
+        road.onStep = [this] { Step(); };
+        for (int pass = 0; pass < 5; ++pass) {
+            Pump();
+            headLsp->StartPendingSenders();
+        }
+        Pump();
+    }
+    void Step()
+    {
+        ingressTable.RefreshDuePaths();
+        egressTable.Lock();
+        egressTable.RefreshDueResvs();
+        egressTable.ExpireReservations(*tailLsp);
+        egressTable.Unlock();
+        Pump();
+    }
+    void Pump()
+    {
+        while (!inFlight.empty()) {
+            auto next = inFlight.front();
+            inFlight.erase(inFlight.begin());
+            ERSVP::LSP& to = next.first ? static_cast<ERSVP::LSP&>(*tailLsp) : *headLsp;
+            auto* data = new EEventDataRSVP;
+            data->SetData(next.second);
+            EmProto_EIPAddress tailAddress;
+            uint16_t tunnelId = 0;
+            to.GetTailRange().GetDestinationAddress(0, tailAddress);
+            to.GetTailRange().GetTunnelId(0, tunnelId);
+            data->SetTailAddress(tailAddress);
+            data->SetTunnelId(tunnelId);
+            EStateMachineEvent event(ERSVP::kEventPacket, &to, &to, 0, data, 0);
+            to.HandleEvent(event);
+        }
+    }
+
+    NeighborRoad& road;
+    ERSVP::LabelPool poolA{1000, 1999};
+    ERSVP::LabelPool poolB{1000, 1999};
+    ERSVP::MessageIdCounter ingressIds;
+    ERSVP::MessageIdCounter egressIds;
+    ERSVP::IngressSenderTable ingressTable;
+    ERSVP::EgressReservationTable egressTable;
+    ERSVP::IngressSenderTable egressSideIngress;
+    ERSVP::EgressReservationTable ingressSideEgress;
+    std::unique_ptr<ERSVP::LSPClient> headLsp;
+    std::unique_ptr<ERSVP::LSPServer> tailLsp;
+    std::vector<std::pair<bool, EmProto_EBlob>> inFlight;  // true: toward the egress
+};
+
+TEST_F(TwoNeighbors, AHundredLspsStayUpThroughTheEgressSidesRestartWithTheHelperOn)
+{
+    road.a.pair.SetHelperMode(true);
+    road.b.pair.SetRestartingMode(true);
+    road.b.pair.SetRestartCycleCount(1);
+    road.b.pair.SetRestartStartDelay(3000);
+    road.b.pair.SetRestartDuration(6000);
+    road.b.pair.SetRestartTime(10000);
+    road.b.pair.SetRecoveryTime(20000);
+    LspRoad lsps(road, 100);
+    road.Start(false);
+    lsps.Start();
+    ASSERT_EQ(lsps.ingressTable.CountSendersInState(ERSVP::kSenderUp), 100u);
+    ASSERT_EQ(lsps.egressTable.CountReservations(lsps.tailLsp.get()), 100u);
+
+    road.RunFor(3000);
+    ASSERT_EQ(road.b.neighbor->GetOwnRestartState(), N::kOwnRestarting);
+    road.RunFor(6000);
+    EXPECT_EQ(road.b.neighbor->GetOwnRestartState(), N::kOwnRecovering);
+    EXPECT_EQ(road.a.neighbor->GetState(), N::kRecovering);
+    road.RunFor(25000);
+    EXPECT_EQ(road.a.neighbor->GetState(), N::kUp);
+    EXPECT_NE(road.b.tracer.Take().find("Graceful-Restart: Process Stopped with Neighbor. 10.1.0.1\n\n"),
+              std::string::npos);
+    EXPECT_EQ(lsps.ingressTable.CountSendersInState(ERSVP::kSenderUp), 100u);
+    EXPECT_EQ(lsps.egressTable.CountReservations(lsps.tailLsp.get()), 100u);
+    EXPECT_EQ(road.a.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatIngressTunnelsUp), 100);
+    // Every sender's Path of the recovery carried its label (RFC 3473,
+    // 9.5.2); a sender whose refresh fell due within the recovery sent two.
+    EXPECT_GE(road.a.services.Aggregate(ERSVP::kAggregatePathsWithRecoveryLabelTx), 100);
 }
 
 }  // namespace
