@@ -79,9 +79,18 @@ void Neighbor::SendSrefresh()
     AddCounter(kCounterSrefreshTx, sent);
 }
 
+namespace {
+
+// One Ack message holds at most this many 12-byte MESSAGE_ID_NACKs and still
+// fits the 16-bit message length.
+constexpr unsigned kNacksPerAck = (Message::kMaxLength - Message::kHeaderLength) / 12;
+
+}  // namespace
+
 void Neighbor::ProcessSrefresh(SRefresh& message)
 {
     std::unique_ptr<Ack> ack;
+    unsigned inAck = 0;
     int nacks = 0;
     for (const std::unique_ptr<ObjMessageIdList>& list : message.GetMessageIdLists()) {
         // Only plain ids are refreshed; source and multicast lists are not.
@@ -97,7 +106,14 @@ void Neighbor::ProcessSrefresh(SRefresh& message)
             }
             // RFC 2961, 5.4: an unknown id is NACKed in the sender's epoch,
             // every NACK of one Srefresh in one Ack.
+            // A Srefresh can list more unknown ids than one Ack can NACK:
+            // the rest go in further Acks rather than none at all.
+            if (ack && inAck == kNacksPerAck) {
+                SendMessage(*ack);
+                ack.reset();
+            }
             if (!ack) {
+                inAck = 0;
                 ack = std::make_unique<Ack>();
                 if (RefreshReductionEnabled()) {
                     ack->SetFlag(Message::kFlagRefreshReductionCapable);
@@ -109,6 +125,7 @@ void Neighbor::ProcessSrefresh(SRefresh& message)
             nack.SetEpoch(list->GetEpoch());
             nack.SetFlags(0);
             ack->AddMessageIdAck(nack);
+            ++inAck;
             ++nacks;
             if (IsTraceEnabled(7)) {
                 Trace(7, "Id: " + std::to_string(id) + " going to be NACKed\n");

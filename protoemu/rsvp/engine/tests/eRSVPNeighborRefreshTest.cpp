@@ -153,6 +153,24 @@ TEST_F(RefreshTest, AnUnknownIdOfAReceivedSrefreshIsNackedInOneAckWithTheListsEp
     EXPECT_TRUE(Sent().empty());
 }
 
+TEST_F(RefreshTest, MoreUnknownIdsThanOneAckCanHoldAreNackedInSeveralAcks)
+{
+    ClockedNeighbor& n = Started();
+    std::vector<uint32_t> ids;
+    for (uint32_t id = 1; id <= 6000; ++id) ids.push_back(id);
+    n.Receive(SrefreshOf(ids, 5));
+    auto sent = Sent();
+    ASSERT_EQ(sent.size(), 2u);
+    size_t total = 0;
+    for (auto& m : sent) {
+        ASSERT_TRUE(m);
+        total += static_cast<ERSVP::Ack&>(*m).GetMessageIdAcks().size();
+    }
+    EXPECT_EQ(static_cast<ERSVP::Ack&>(*sent[0]).GetMessageIdAcks().size(), 5460u);
+    EXPECT_EQ(total, 6000u);
+    EXPECT_EQ(world.services.Stat(kName, N::kStatNacksTx), 6000);
+}
+
 TEST_F(RefreshTest, AnAckOfTwoAcksAndOneNackCountsTwoAndOneAndAsksForTheNackedState)
 {
     ClockedNeighbor& n = Started();
