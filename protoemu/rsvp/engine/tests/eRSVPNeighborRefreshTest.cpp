@@ -116,6 +116,17 @@ TEST_F(RefreshTest, WithNothingToRefreshOrAPeerNotCapableNothingIsSentAndTheTime
     }
 }
 
+TEST_F(RefreshTest, WithASummaryRefreshIntervalOfZeroTheTimerNeverRuns)
+{
+    world.pair.SetRefreshReductionEnabled(true);
+    world.pair.SetSummaryRefreshInterval(0);
+    ClockedNeighbor& n = world.Make();
+    n.Start(4, "eth1", 1500);
+    n.RunFor(60000);
+    EXPECT_FALSE(n.IsArmed(N::kTimerSrefresh));
+    EXPECT_EQ(world.services.Stat(kName, N::kStatSrefreshTx), 0);
+}
+
 TEST_F(RefreshTest, RefreshReductionTurnedOffLetsTheTimerLapseAndHousekeepingBringsItBack)
 {
     ClockedNeighbor& n = Started();

@@ -120,6 +120,22 @@ TEST_F(OwnRestartTest, TwoCyclesOfFifteenSecondsSilenceAndThirtySecondsRecoveryT
     EXPECT_EQ(n.GetState(), N::kUp);
 }
 
+TEST_F(OwnRestartTest, DuringTheSilenceABfdLinkDownDoesNotLoseTheNeighbourAndPacketsAreDropped)
+{
+    ClockedNeighbor& n = Restarter(1);
+    Live(n, 30);
+    ASSERT_TRUE(n.IsOwnRestartInProgress());
+    ASSERT_EQ(n.GetState(), N::kUp);
+    const int64_t received = world.services.Stat("10.1.0.1-10.1.0.2", N::kStatHellosRx);
+    n.Receive(NeighborWorld::HelloFrom(41, 0));
+    EXPECT_EQ(world.services.Stat("10.1.0.1-10.1.0.2", N::kStatHellosRx), received);
+    world.tables.Take();
+    n.Deliver(N::kEventBfdLinkDown,
+              new EEventDataBFDLinkDown(Ip("10.1.0.2"), EEventDataBFDLinkDown::kLinkDownNotifyEvent));
+    EXPECT_EQ(n.GetState(), N::kUp);
+    EXPECT_TRUE(world.tables.Take().empty());
+}
+
 TEST_F(OwnRestartTest, ARestartTimeOf100SkipsTheSilenceAndARecoveryTimeOf0EndsTheCycleAtOnce)
 {
     ClockedNeighbor& n = Restarter(1, 100, 0);
