@@ -743,12 +743,8 @@ void Neighbor::HandleHelloTimeout()
         }
     }
     if (IsTraceEnabled(4)) {
-        uint8_t next = m_state;
-        for (const LivenessRow& row : kLivenessTable) {
-            if (row.event == event && (row.states & Bit(m_state)) != 0) {
-                next = row.next == kStay ? m_state : row.next;
-            }
-        }
+        const LivenessRow* row = transitions::FindRow(kLivenessTable, event, m_state);
+        const uint8_t next = row == nullptr || row->next == kStay ? m_state : row->next;
         Trace(4, "Hello TimeOut detected. Neighbor " + Address() + " transitions from " + GetStateName() + " to " +
                      StateName(next) + "\n\n");
     }
@@ -797,13 +793,7 @@ void Neighbor::CountPeerRestart()
 
 void Neighbor::ApplyLiveness(LivenessEvent event)
 {
-    const LivenessRow* found = nullptr;
-    for (const LivenessRow& row : kLivenessTable) {
-        if (row.event == event && (row.states & Bit(m_state)) != 0) {
-            found = &row;
-            break;
-        }
-    }
+    const LivenessRow* found = transitions::FindRow(kLivenessTable, event, m_state);
     if (found == nullptr) {
         if (IsTraceEnabled(7)) {
             Trace(7, "Neighbor " + Address() + ": unexpected event " + kLivenessEventNames[event] + " in state " +

@@ -62,13 +62,7 @@ const Neighbor::OwnRow Neighbor::kOwnTable[] = {
 
 void Neighbor::ApplyOwn(OwnEvent event)
 {
-    const OwnRow* found = nullptr;
-    for (const OwnRow& row : kOwnTable) {
-        if (row.event == event && (row.states & Bit(m_ownState)) != 0) {
-            found = &row;
-            break;
-        }
-    }
+    const OwnRow* found = transitions::FindRow(kOwnTable, event, m_ownState);
     if (found == nullptr) {
         if (IsTraceEnabled(7)) {
             Trace(7, "Neighbor " + Address() + ": unexpected event " + kOwnEventNames[event] +

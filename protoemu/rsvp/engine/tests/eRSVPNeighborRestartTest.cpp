@@ -44,15 +44,6 @@ struct OwnRestartTest : testing::Test {
             n.RunFor(1000);
         }
     }
-    std::vector<std::unique_ptr<ERSVP::Hello>> SentHellos()
-    {
-        std::vector<std::unique_ptr<ERSVP::Hello>> out;
-        for (const EmProto_EBlob& bytes : world.TakeSent()) {
-            std::unique_ptr<ERSVP::Message> m = rsvptest::DecodeMessage(bytes);
-            if (m && m->GetType() == ERSVP::Message::kTypeHello) out.emplace_back(static_cast<ERSVP::Hello*>(m.release()));
-        }
-        return out;
-    }
 };
 
 TEST_F(OwnRestartTest, TwoCyclesOfFifteenSecondsSilenceAndThirtySecondsRecoveryThirtySecondsApart)
@@ -81,7 +72,7 @@ TEST_F(OwnRestartTest, TwoCyclesOfFifteenSecondsSilenceAndThirtySecondsRecoveryT
     EXPECT_EQ(n.GetOwnRestartState(), N::kOwnRecovering);
     EXPECT_FALSE(n.IsOwnRestartInProgress());
     EXPECT_EQ(n.GetOwnInstance(), instance + 1);
-    auto hellos = SentHellos();
+    auto hellos = world.TakeSentHellos();
     ASSERT_EQ(hellos.size(), 1u);
     ERSVP::ObjRestartCapability capability;
     ASSERT_TRUE(hellos[0]->GetRestartCapability(capability));
@@ -95,7 +86,7 @@ TEST_F(OwnRestartTest, TwoCyclesOfFifteenSecondsSilenceAndThirtySecondsRecoveryT
 
     // Hellos advertise what is left of the recovery.
     Live(n, 10);
-    hellos = SentHellos();
+    hellos = world.TakeSentHellos();
     ASSERT_FALSE(hellos.empty());
     ASSERT_TRUE(hellos.back()->GetRestartCapability(capability));
     EXPECT_EQ(capability.GetRecoveryTime(), 20000u);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "eEventDataRSVP.h"
 #include "eRSVPConfigSenderRange.h"
 #include "eRSVPLSPClient.h"
 #include "eRSVPLSPServer.h"
@@ -20,6 +19,18 @@ namespace {
 
 using namespace rsvpengine;
 using N = ERSVP::Neighbor;
+
+// One own restart 3 s after the first hello: 6 s silent, advertising a
+// restart time of 10 s and the given recovery time.
+void RestartOnce(ERSVPConfigNeighborPair& pair, uint32_t recoveryMs)
+{
+    pair.SetRestartingMode(true);
+    pair.SetRestartCycleCount(1);
+    pair.SetRestartStartDelay(3000);
+    pair.SetRestartDuration(6000);
+    pair.SetRestartTime(10000);
+    pair.SetRecoveryTime(recoveryMs);
+}
 
 struct TwoNeighbors : testing::Test {
     EmProto_Clock::ScopedManualClock clock{100000};
@@ -76,12 +87,7 @@ TEST_F(TwoNeighbors, HellosBringBothUpAndSummaryRefreshesAreAnsweredWithNacksFor
 TEST_F(TwoNeighbors, ASilentNeighbourIsHelpedThroughItsRestartAndRecovery)
 {
     Configure();
-    road.b.pair.SetRestartingMode(true);
-    road.b.pair.SetRestartCycleCount(1);
-    road.b.pair.SetRestartStartDelay(3000);
-    road.b.pair.SetRestartDuration(6000);
-    road.b.pair.SetRestartTime(10000);
-    road.b.pair.SetRecoveryTime(8000);
+    RestartOnce(road.b.pair, 8000);
     road.Start();
     road.RunFor(3000);
     ASSERT_EQ(road.b.neighbor->GetOwnRestartState(), N::kOwnRestarting);
@@ -194,17 +200,7 @@ struct LspRoad {
         while (!inFlight.empty()) {
             auto next = inFlight.front();
             inFlight.erase(inFlight.begin());
-            ERSVP::LSP& to = next.first ? static_cast<ERSVP::LSP&>(*tailLsp) : *headLsp;
-            auto* data = new EEventDataRSVP;
-            data->SetData(next.second);
-            EmProto_EIPAddress tailAddress;
-            uint16_t tunnelId = 0;
-            to.GetTailRange().GetDestinationAddress(0, tailAddress);
-            to.GetTailRange().GetTunnelId(0, tunnelId);
-            data->SetTailAddress(tailAddress);
-            data->SetTunnelId(tunnelId);
-            EStateMachineEvent event(ERSVP::kEventPacket, &to, &to, 0, data, 0);
-            to.HandleEvent(event);
+            DeliverToLsp(next.first ? static_cast<ERSVP::LSP&>(*tailLsp) : *headLsp, next.second);
         }
     }
 
@@ -225,12 +221,7 @@ struct LspRoad {
 TEST_F(TwoNeighbors, AHundredLspsStayUpThroughTheEgressSidesRestartWithTheHelperOn)
 {
     road.a.pair.SetHelperMode(true);
-    road.b.pair.SetRestartingMode(true);
-    road.b.pair.SetRestartCycleCount(1);
-    road.b.pair.SetRestartStartDelay(3000);
-    road.b.pair.SetRestartDuration(6000);
-    road.b.pair.SetRestartTime(10000);
-    road.b.pair.SetRecoveryTime(20000);
+    RestartOnce(road.b.pair, 20000);
     LspRoad lsps(road, 100);
     road.Start(false);
     lsps.Start();

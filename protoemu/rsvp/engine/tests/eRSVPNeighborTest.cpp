@@ -29,18 +29,6 @@ struct NeighborTest : testing::Test {
         n.Start(4, "eth1", 1500);
         return n;
     }
-    // The hellos we sent since the last call, decoded.
-    std::vector<std::unique_ptr<ERSVP::Hello>> SentHellos()
-    {
-        std::vector<std::unique_ptr<ERSVP::Hello>> out;
-        for (const EmProto_EBlob& bytes : world.TakeSent()) {
-            std::unique_ptr<ERSVP::Message> m = rsvptest::DecodeMessage(bytes);
-            if (m && m->GetType() == ERSVP::Message::kTypeHello) {
-                out.emplace_back(static_cast<ERSVP::Hello*>(m.release()));
-            }
-        }
-        return out;
-    }
 };
 
 TEST_F(NeighborTest, AStartSendsAHelloRequestWithTtlOneAndArmsHelloAndHousekeeping)
@@ -54,7 +42,7 @@ TEST_F(NeighborTest, AStartSendsAHelloRequestWithTtlOneAndArmsHelloAndHousekeepi
     EXPECT_EQ(world.services.neighborDescriptor.ttl, 1);
     EXPECT_EQ(world.services.neighborDescriptor.stackValue, 16129);
     EXPECT_EQ(world.services.neighborMap.size(), 1u);
-    auto hellos = SentHellos();
+    auto hellos = world.TakeSentHellos();
     ASSERT_EQ(hellos.size(), 1u);
     EXPECT_EQ(hellos[0]->GetTTL(), 1);
     ERSVP::ObjHello request;
@@ -80,7 +68,7 @@ TEST_F(NeighborTest, AHelloRequestIsAnsweredWithAnAckEchoingItsInstanceAndTheNei
     EXPECT_EQ(n.GetState(), N::kUp);
     EXPECT_EQ(n.GetNeighborInstance(), 77u);
     EXPECT_EQ(n.GetHelloCountdown(), 3);
-    auto hellos = SentHellos();
+    auto hellos = world.TakeSentHellos();
     ASSERT_EQ(hellos.size(), 1u);
     ERSVP::ObjHelloAck ack;
     ASSERT_TRUE(hellos[0]->GetHelloAck(ack));
@@ -112,7 +100,7 @@ TEST_F(NeighborTest, TheNeighbourIsLostAtTheThirdHelloExpiryAfterItsLastHello)
     // Hellos go on after the loss.
     world.TakeSent();
     n.RunFor(1000);
-    EXPECT_EQ(SentHellos().size(), 1u);
+    EXPECT_EQ(world.TakeSentHellos().size(), 1u);
 }
 
 // What a hello loss does, by helper mode and the neighbour's advertised
@@ -192,9 +180,9 @@ TEST_F(HelperTest, WhileTheNeighbourRestartsEveryHelloWeSendCarriesDestinationIn
     world.pair.SetHelperMode(true);
     ClockedNeighbor& n = StartedNeighbor();
     n.Receive(NeighborWorld::HelloFrom(9, 1, true, 5000, 30000));
-    SentHellos();
+    world.TakeSentHellos();
     n.RunFor(1000);
-    auto hellos = SentHellos();
+    auto hellos = world.TakeSentHellos();
     ASSERT_EQ(hellos.size(), 1u);
     ERSVP::ObjHello request;
     ASSERT_TRUE(hellos[0]->GetHelloRequest(request));
@@ -203,11 +191,11 @@ TEST_F(HelperTest, WhileTheNeighbourRestartsEveryHelloWeSendCarriesDestinationIn
     ERSVP::ObjRestartCapability capability;
     EXPECT_TRUE(hellos[0]->GetRestartCapability(capability));
     n.RunFor(1000);
-    SentHellos();
+    world.TakeSentHellos();
     n.RunFor(1000);
     ASSERT_EQ(n.GetState(), N::kRestarting);
     n.RunFor(2000);
-    hellos = SentHellos();
+    hellos = world.TakeSentHellos();
     ASSERT_FALSE(hellos.empty());
     for (auto& hello : hellos) {
         ASSERT_TRUE(hello->GetHelloRequest(request));
@@ -315,7 +303,7 @@ TEST_F(HelperTest, DisablingHellosHaltsGracefulRestartAtTheNextHelloExpiry)
     world.TakeSent();
     n.RunFor(5000);
     EXPECT_TRUE(n.IsArmed(N::kTimerHello));
-    EXPECT_FALSE(SentHellos().empty());
+    EXPECT_FALSE(world.TakeSentHellos().empty());
     EXPECT_NE(world.tracer.Take().find("Graceful-Restart Activated with Neighbor 10.1.0.2\n\n"), std::string::npos);
 }
 

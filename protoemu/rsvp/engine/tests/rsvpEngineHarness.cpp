@@ -174,6 +174,33 @@ std::vector<EmProto_EBlob> NeighborWorld::TakeSent()
     return out;
 }
 
+std::vector<std::unique_ptr<ERSVP::Hello>> NeighborWorld::TakeSentHellos()
+{
+    std::vector<std::unique_ptr<ERSVP::Hello>> out;
+    for (const EmProto_EBlob& bytes : TakeSent()) {
+        std::unique_ptr<ERSVP::Message> m;
+        ERSVP::Message::DecodeMessage(bytes, 0, m, nullptr);
+        if (m && m->GetType() == ERSVP::Message::kTypeHello) {
+            out.emplace_back(static_cast<ERSVP::Hello*>(m.release()));
+        }
+    }
+    return out;
+}
+
+void DeliverToLsp(ERSVP::LSP& lsp, const EmProto_EBlob& bytes)
+{
+    auto* data = new EEventDataRSVP;
+    data->SetData(bytes);
+    EmProto_EIPAddress tailAddress;
+    uint16_t tunnelId = 0;
+    lsp.GetTailRange().GetDestinationAddress(0, tailAddress);
+    lsp.GetTailRange().GetTunnelId(0, tunnelId);
+    data->SetTailAddress(tailAddress);
+    data->SetTunnelId(tunnelId);
+    EStateMachineEvent event(ERSVP::kEventPacket, &lsp, &lsp, 0, data, 0);
+    lsp.HandleEvent(event);
+}
+
 EmProto_EBlob NeighborWorld::HelloFrom(uint32_t src, uint32_t dst, bool request, int64_t restart, int64_t recovery,
                                        bool refreshReductionCapable)
 {

@@ -26,6 +26,7 @@
 #include "eRSVPHandlerServices.h"
 #include "eRSVPIngressSenderTable.h"
 #include "eRSVPLSP.h"
+#include "eRSVPHelloMessage.h"
 #include "eRSVPLabelPool.h"
 #include "eRSVPNeighbor.h"
 #include "eRSVPNeighborTables.h"
@@ -403,6 +404,10 @@ private:
     uint64_t m_order = 0;
 };
 
+// A received packet handed to an LSP as the packet stack would, keyed by
+// the LSP's first tail address and tunnel id.
+void DeliverToLsp(ERSVP::LSP& lsp, const EmProto_EBlob& bytes);
+
 // One neighbour pair's neighbour with its recorders; hellos every 1000 ms.
 struct NeighborWorld {
     explicit NeighborWorld(EmProto_Clock::ManualClock& manual, const char* our = "10.1.0.1",
@@ -411,6 +416,8 @@ struct NeighborWorld {
     ClockedNeighbor& Make(bool withRecorder = true);
     // The neighbour's messages since the last Take.
     std::vector<EmProto_EBlob> TakeSent();
+    // Of them, the hellos, decoded.
+    std::vector<std::unique_ptr<ERSVP::Hello>> TakeSentHellos();
     // A Hello from the neighbour (request or ack) with its instances and,
     // when restart > 0 or recovery > 0, a RESTART_CAP.
     static EmProto_EBlob HelloFrom(uint32_t src, uint32_t dst, bool request = true, int64_t restart = -1,
