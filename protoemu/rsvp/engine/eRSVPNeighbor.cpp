@@ -1,5 +1,6 @@
 #include "eRSVPNeighbor.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "eEngineEventData.h"
@@ -14,6 +15,7 @@
 #include "eRSVPNeighborTransitions.h"
 #include "eRSVPNeighborTxContext.h"
 #include "eRSVPRefreshMessages.h"
+#include "eTimerList.h"
 #include "eTimerListEntry.h"
 #include "eTrace.h"
 
@@ -255,8 +257,12 @@ void Neighbor::StartTimer(int id, uint32_t ms)
     }
     // A timer started again replaces its pending run: one entry per id.
     StopTimer(id);
-    auto* entry = new EmProto_ETimerListEntry(GetEventKey(2), this, static_cast<uint32_t>(id), static_cast<int>(ms),
-                                              nullptr, 0);
+    // A neighbour may advertise restart and recovery times up to 2^32 - 2
+    // ms, past what the timer wheel takes: those run as the longest delay
+    // it has, rather than being refused and never firing.
+    const int64_t longest = EmProto_ETimerList::kMaxDelayTicks - 1;
+    const int delay = static_cast<int>(ms > longest ? longest : static_cast<int64_t>(ms));
+    auto* entry = new EmProto_ETimerListEntry(GetEventKey(2), this, static_cast<uint32_t>(id), delay, nullptr, 0);
     if (m_eventGenerator->GetTimerEventsGenerator().ScheduleTimer(&m_timers[id], entry) != 0) {
         entry->DestroyPayload();
         delete entry;

@@ -9,6 +9,7 @@
 
 #include "eEngineEventData.h"
 #include "eEventDataRSVPInterface.h"
+#include "eEventGenerator.h"
 #include "eRSVPHelloMessage.h"
 #include "rsvpCodecTestSupport.h"
 #include "rsvpEngineHarness.h"
@@ -365,6 +366,48 @@ TEST_F(NeighborTest, PacketsAndTimersBeforeAStartAreIgnoredAndRemovalDropsTheLis
     EXPECT_FALSE(n.IsStarted());
     EXPECT_EQ(world.services.deletedNeighbors, std::vector<uint32_t>({3}));
     EXPECT_EQ(world.services.neighborSockets[&n], 0);
+}
+
+TEST(NeighborTimers, AnAdvertisedRestartTimeBeyondTheTimerWheelStillArmsATimer)
+{
+    EEventGenerator generator;  // not started: its wheel only files timers
+    ERSVPConfigNeighborPair pair;
+    pair.SetId(3);
+    pair.SetOurAddress(Ip("10.1.0.1"));
+    pair.SetNeighborAddress(Ip("10.1.0.2"));
+    pair.SetHelperMode(true);
+    ERSVP::NeighborWiring wiring;
+    wiring.eventGenerator = &generator;
+    RecordingNeighborTables tables;
+    ERSVP::NeighborSharedFlags flags;
+    {
+        N n(pair, wiring);
+        n.SetTables(&tables);
+        n.SetSharedFlags(&flags);
+        n.Start(4, "eth1", 1500);
+        ETimerEventsGenerator& wheel = generator.GetTimerEventsGenerator();
+        const std::size_t armed = wheel.GetPendingTimerCount();
+        EXPECT_EQ(armed, 1u);  // housekeeping
+        ERSVP::Hello hello;
+        ERSVP::ObjHello request;
+        request.SetSrcInstance(4);
+        hello.SetHelloObject(request);
+        ERSVP::ObjRestartCapability capability;
+        capability.SetRestartTime(4000000000u);
+        capability.SetRecoveryTime(1000);
+        hello.SetRestartCapability(capability);
+        EmProto_EBlob bytes;
+        hello.Encode(bytes, 0);
+        std::unique_ptr<ERSVP::Message> received = rsvptest::DecodeMessage(bytes);
+        auto* decoded = dynamic_cast<ERSVP::Hello*>(received.get());
+        ASSERT_NE(decoded, nullptr);
+        flags.SetHelloEnabled(true);
+        n.ReceiveHello(*decoded);
+        n.HandleHelloTimeout();
+        EXPECT_EQ(n.GetState(), N::kRestarting);
+        EXPECT_EQ(wheel.GetPendingTimerCount(), armed + 1);
+        n.Stop();
+    }
 }
 
 TEST(NeighborNames, StateNamesPairTextAndRandomRange)
