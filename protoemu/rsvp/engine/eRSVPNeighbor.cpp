@@ -7,6 +7,7 @@
 #include "eEventDataRSVP.h"
 #include "eEventDataRSVPInterface.h"
 #include "eEventGenerator.h"
+#include "ePort.h"
 #include "eRSVPHandlerServices.h"
 #include "eRSVPHelloMessage.h"
 #include "eRSVPLSP.h"
@@ -103,6 +104,13 @@ Neighbor::Neighbor(const ERSVPConfigNeighborPair& pair, const NeighborWiring& wi
     m_pair.GetOurAddress(m_ourAddress);
     m_pair.GetNeighborAddress(m_neighborAddress);
     m_pair.GetComponentId(m_componentId);
+    m_perNeighborStatistics = m_pair.statisticsOn && m_services != nullptr && m_services->IsPerNeighborStatisticsOn();
+    if (m_services != nullptr) {
+        EPort* port = m_pair.GetPort();
+        m_statisticsNode = m_services->CreateNeighborStatisticsNode(port != nullptr ? port->GetPortNumber() : 0,
+                                                                    m_ourAddress.ToString(),
+                                                                    m_neighborAddress.ToString());
+    }
     SetName(m_ourAddress, m_neighborAddress);
     if (IsTraceEnabled(5)) {
         Trace(5, "Neighbor Pair: " + PairText(m_pair) + " created\n");
@@ -117,6 +125,7 @@ Neighbor::Neighbor(const ERSVPConfigNeighborPair& pair, const NeighborWiring& wi
         m_txContext->m_bundleTtl = Message::kDefaultTTL;
         m_txContext->m_name = m_name;
         m_txContext->m_port = m_pair.GetPort();
+        m_txContext->m_statisticsNode = m_statisticsNode;
     }
 }
 
@@ -129,6 +138,9 @@ Neighbor::~Neighbor()
     }
     if (m_txContext != nullptr) {
         m_txContext->Release();
+    }
+    if (m_services != nullptr && m_statisticsNode != nullptr) {
+        m_services->ReleaseNeighborStatisticsNode(m_statisticsNode);
     }
 }
 
@@ -244,7 +256,7 @@ int Neighbor::ReportStatistic(int index, int value)
 void Neighbor::AddCounter(NeighborCounter counter, int64_t delta)
 {
     if (m_services != nullptr) {
-        m_services->AddNeighborCounter(m_name, counter, delta);
+        m_services->AddNeighborCounter(m_name, counter, delta, m_perNeighborStatistics);
     }
 }
 

@@ -139,8 +139,18 @@ public:
     virtual void DeleteNeighbor(uint32_t /*pairId*/) {}
     // The handler's per-neighbour statistics switch.
     virtual bool IsPerNeighborStatisticsOn() const { return false; }
-    // The port's and (when on) the neighbour's host counters.
-    virtual void AddNeighborCounter(const std::string& /*name*/, NeighborCounter /*counter*/, int64_t /*delta*/) {}
+    // A neighbour's statistics node (port number, both addresses as text),
+    // and its release; null when the port keeps none.
+    virtual void* CreateNeighborStatisticsNode(uint32_t /*port*/, const std::string& /*our*/,
+                                               const std::string& /*neighbor*/)
+    {
+        return nullptr;
+    }
+    virtual void ReleaseNeighborStatisticsNode(void* /*node*/) {}
+    // The port's counters and, when `perNeighbor`, the neighbour's host
+    // record's.
+    virtual void AddNeighborCounter(const std::string& /*name*/, NeighborCounter /*counter*/, int64_t /*delta*/,
+                                    bool /*perNeighbor*/) {}
 
     // MPLS OAM hears of a deleted LSP only while the NSM link is up.
     virtual void NotifyLSPOAMDelete(const OamLspDeletion& /*deletion*/) {}

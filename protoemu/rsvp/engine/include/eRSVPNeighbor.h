@@ -292,6 +292,8 @@ private:
     bool m_copyPeerCapability;
     bool m_bfdRegistered = false;
     int32_t m_interfaceIndex = 0;
+    void* m_statisticsNode = nullptr;
+    bool m_perNeighborStatistics = false;  // the pair's flag and the handler's switch
 };
 
 }  // namespace ERSVP

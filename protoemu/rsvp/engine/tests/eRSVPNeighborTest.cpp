@@ -366,6 +366,13 @@ TEST_F(NeighborTest, PacketsAndTimersBeforeAStartAreIgnoredAndRemovalDropsTheLis
     EXPECT_FALSE(n.IsStarted());
     EXPECT_EQ(world.services.deletedNeighbors, std::vector<uint32_t>({3}));
     EXPECT_EQ(world.services.neighborSockets[&n], 0);
+    EXPECT_EQ(world.services.statisticsNodes, std::vector<std::string>({"10.1.0.1-10.1.0.2"}));
+    EXPECT_EQ(world.context.m_statisticsNode, &world.services.statisticsNodes);
+    EXPECT_EQ(world.context.m_name, "10.1.0.1-10.1.0.2");
+    EXPECT_EQ(world.context.GetReferenceCount(), 1);
+    world.neighbor.reset();
+    EXPECT_EQ(world.services.releasedStatisticsNodes, 1);
+    EXPECT_EQ(world.context.GetReferenceCount(), 0);
 }
 
 TEST(NeighborTimers, AnAdvertisedRestartTimeBeyondTheTimerWheelStillArmsATimer)

@@ -194,9 +194,18 @@ public:
         esReplies.push_back({instance, result, text});
     }
     void DeleteNeighbor(uint32_t pairId) override { deletedNeighbors.push_back(pairId); }
-    void AddNeighborCounter(const std::string&, ERSVP::NeighborCounter counter, int64_t delta) override
+    void AddNeighborCounter(const std::string&, ERSVP::NeighborCounter counter, int64_t delta, bool) override
     {
         neighborCounters[counter] += delta;
+    }
+    void* CreateNeighborStatisticsNode(uint32_t, const std::string& our, const std::string& theirs) override
+    {
+        statisticsNodes.push_back(our + "-" + theirs);
+        return &statisticsNodes;
+    }
+    void ReleaseNeighborStatisticsNode(void* node) override
+    {
+        if (node == &statisticsNodes) ++releasedStatisticsNodes;
     }
 
     size_t SentCount() const
@@ -244,6 +253,8 @@ public:
     std::vector<ESReply> esReplies;
     std::vector<uint32_t> deletedNeighbors;
     std::map<int, int64_t> neighborCounters;
+    std::vector<std::string> statisticsNodes;
+    int releasedStatisticsNodes = 0;
     std::vector<ERSVP::OamLspDeletion> oamDeletes;
     bool dynamicLabelRegistryEmpty = true;
     int dynamicLabelLocks = 0;
