@@ -105,7 +105,10 @@ TEST_F(TwoNeighbors, ASilentNeighbourIsHelpedThroughItsRestartAndRecovery)
     EXPECT_EQ(road.b.neighbor->GetState(), N::kUp);
 }
 
-TEST_F(TwoNeighbors, LiveEveryHelloSrefreshAndAckOfTheRoadIsReadByTheReferee)
+// tshark reads them: a live referee.
+using LiveTwoNeighbors = TwoNeighbors;
+
+TEST_F(LiveTwoNeighbors, EveryHelloSrefreshAndAckOfTheRoadIsReadByTheReferee)
 {
     if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
     Configure();
