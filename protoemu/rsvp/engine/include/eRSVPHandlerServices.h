@@ -14,12 +14,26 @@
 #include "eIPAddress.h"
 #include "ePortable.h"
 #include "eRSVPEngineSendRequest.h"
+#include "eRSVPNeighborDescriptor.h"
 #include "eRSVPSendDescriptor.h"
 
 namespace ERSVP {
 
 class LSP;
+class Neighbor;
 class NeighborTxContext;
+
+// An LSP that MPLS OAM is told has gone: ingress 1, egress 0.
+struct OamLspDeletion {
+    bool ingress = true;
+    EmProto_EIPAddress source;
+    EmProto_EIPAddress endPoint;
+    uint16_t tunnelId = 0;
+    uint16_t lspId = 0;
+    int32_t interfaceIndex = 0;
+    std::string name;
+    uint32_t value = 0;
+};
 
 
 // Identity of a sender: address, then LSP ID.
@@ -105,6 +119,52 @@ public:
     virtual bool IsPerLspStatisticsOn() const { return false; }
     // While signalling is disabled, a Path is answered by the handler.
     virtual void AnswerPathLocally(const EmProto_EBlob& /*path*/, LSP* /*lsp*/) {}
+    // The neighbour state machines' side. Hellos, Srefresh and Ack
+    // messages leave through the neighbour's own descriptor.
+    virtual void QueueNeighborMessage(const EmProto_EBlob& /*packet*/, Neighbor* /*key*/,
+                                      NeighborTxContext* /*context*/) {}
+    virtual void RegisterNeighborSocket(Neighbor* /*key*/, const NeighborDescriptor& /*descriptor*/) {}
+    virtual void UnregisterNeighborSocket(Neighbor* /*key*/) {}
+    // The stack's neighbour map, changed under the stack's map lock.
+    virtual void BindNeighbor(const NeighborKey& /*key*/, Neighbor* /*neighbor*/) {}
+    virtual void UnbindNeighbor(const NeighborKey& /*key*/) {}
+    // BFD sessions go to NSM through the handler.
+    virtual void RegisterBfdSession(uint32_t /*interfaceHandle*/, const std::string& /*name*/,
+                                    const EmProto_EIPAddress& /*peer*/) {}
+    virtual void DeregisterBfdSession(const std::string& /*name*/, uint32_t /*interfaceHandle*/,
+                                      const EmProto_EIPAddress& /*peer*/) {}
+    // The reply of an event-scheduler request by its instance alone.
+    virtual void SendESReply(uint32_t /*instance*/, int /*result*/, const std::string& /*text*/) {}
+    // The handler forgets a removed neighbour (its pair id).
+    virtual void DeleteNeighbor(uint32_t /*pairId*/) {}
+    // The handler's per-neighbour statistics switch.
+    virtual bool IsPerNeighborStatisticsOn() const { return false; }
+    // A neighbour's statistics node (port number, both addresses as text),
+    // and its release; null when the port keeps none.
+    virtual void* CreateNeighborStatisticsNode(uint32_t /*port*/, const std::string& /*our*/,
+                                               const std::string& /*neighbor*/)
+    {
+        return nullptr;
+    }
+    virtual void ReleaseNeighborStatisticsNode(void* /*node*/) {}
+    // The port's counters and, when `perNeighbor`, the neighbour's host
+    // record's.
+    virtual void AddNeighborCounter(const std::string& /*name*/, NeighborCounter /*counter*/, int64_t /*delta*/,
+                                    bool /*perNeighbor*/) {}
+
+    // MPLS OAM hears of a deleted LSP only while the NSM link is up.
+    virtual void NotifyLSPOAMDelete(const OamLspDeletion& /*deletion*/) {}
+    // The dynamic label registry; a change is marked under its lock.
+    virtual bool IsDynamicLabelRegistryEmpty() { return true; }
+    virtual void LockDynamicLabels() {}
+    virtual void UnlockDynamicLabels() {}
+    virtual void MarkDynamicLabelChange(const EmProto_EIPAddress& /*source*/,
+                                        const EmProto_EIPAddress& /*destination*/, uint32_t /*label*/)
+    {
+    }
+    // A sender's own statistics node (its ten counters), by node name.
+    virtual void AddSenderStatistic(const std::string& /*node*/, int /*counter*/, int64_t /*delta*/) {}
+    virtual void DeleteSenderStatistics(const std::string& /*node*/) {}
 };
 
 }  // namespace ERSVP

@@ -19,6 +19,7 @@ class EmProto_ETrace;
 
 namespace ERSVP {
 
+class ConfigLabelTable;
 class HandlerServices;
 class LSPClient;
 class MessageIdCounter;
@@ -46,6 +47,8 @@ public:
 
     void SetMessageIdCounter(MessageIdCounter* counter) { m_messageIds = counter; }
     void SetTrace(EmProto_ETrace* trace, const std::string& prefix);
+    // The port's label records of the pair's senders.
+    void SetLabelTable(ConfigLabelTable* table);
     void Lock() { m_lock.Lock(); }
     void Unlock() { m_lock.Unlock(); }
 
@@ -84,8 +87,33 @@ public:
     void UpdateIncomingMessageId(const ObjMessageId* messageId, SenderState& sender);
     void RemoveIncomingMessageId(SenderState& sender);
     // Resets: both maps emptied; every sender's next build takes a new id.
-    void ForgetMessageIds();
-    void ClearMessageIdMarks();
+    virtual void ForgetMessageIds();
+    virtual void ClearMessageIdMarks();
+
+    // What the neighbour does to every sender of every LSP at once; each
+    // takes the lock.
+    // The neighbour is gone: every up sender sends its PathTear and falls
+    // back to Path sent, its label and Message-IDs forgotten.
+    virtual void TearDownAll();
+    // Both timers of every sender disarmed.
+    virtual void SuspendRefresh();
+    // Both timers armed again (not while signalling is disabled).
+    virtual void ResumeRefresh();
+    // Every sender's state lifetime becomes `ms`; nothing is armed.
+    virtual void SetRecoveryTime(uint32_t ms);
+    // The senders of started LSPs rebuild their Paths with the Recovery
+    // Label and send them within a random half of the neighbour's
+    // recovery time.
+    virtual void StartRecovery(uint32_t neighborRecoveryMs);
+    // The senders that carried the Recovery Label go back to the head
+    // range's refresh period times its lifetime multiplier.
+    virtual void EndRecovery();
+    // Every sender's Path now, both timers armed.
+    virtual void ResendAll();
+    // Our own restart: the LSPs that have senders drop received packets
+    // until it is cleared.
+    virtual void SetOwnRestart();
+    virtual void ClearOwnRestart();
     void SetEpoch(uint32_t epoch);
     uint32_t GetEpoch();
     uint32_t GetEpochLocked() const { return m_epoch; }
@@ -115,6 +143,28 @@ protected:
     EmProto_ELock m_lock;
 
 private:
+    // The trace name of a sender, empty without its head range.
+    static std::string NameOf(const LSPClient& lsp, const SenderState& sender);
+    // "OurAddress-.../TunnelId-..." of the sender's own statistics node.
+    static std::string StatisticsNodeOf(const LSPClient& lsp, const SenderState& sender);
+    void AddSenderStatistic(LSPClient& lsp, const SenderState& sender, int counter, int64_t delta);
+    HandlerServices* ServicesOf(const LSPClient& lsp) const;
+    bool SignallingDisabled(const LSPClient& lsp) const;
+    // The sender's label told to the dynamic label registry, when its
+    // record holds one.
+    void ReportLabelChange(HandlerServices* services, const SenderState& sender);
+    // Its label record and the previous one leave the label table.
+    void RemoveLabelRecords(SenderState& sender);
+    void AnnounceOamDelete(LSPClient& lsp, const SenderState& sender);
+    // The statistics of LSPs, sub-LSPs and senders that went down.
+    struct DownCounts {
+        int lsps = 0;
+        int subLsps = 0;
+        int pathSent = 0;  // signed change of "Path Sent State"
+        int up = 0;        // senders that left up
+    };
+    void ApplyDownCounts(LSPClient& lsp, const DownCounts& counts);
+
     bool Apply(LSPClient& lsp, SenderState& sender, SenderEvent event);
     // Both Message-ID maps let go of a sender about to leave the table.
     void RemoveMessageIds(SenderState& sender);
@@ -122,6 +172,7 @@ private:
     void Trace(int level, const std::string& text) const;
 
     HandlerServices* m_services;
+    ConfigLabelTable* m_labelTable = nullptr;
     std::map<uint32_t, SenderState*> m_outgoingIds;  // our Message-ID -> its sender
     IncomingIdMap<SenderState, SenderIdTraits> m_incomingIds;  // the peer's Resv Message-IDs
     std::map<LSPClient*, unsigned> m_upSubLsps;      // P2MP: up sub-LSPs of each LSP

@@ -49,6 +49,20 @@ enum SenderAction : int {
     kSenderActionTearDown,
 };
 
+// The counters of a sender's own statistics node, in node order.
+enum SenderStatistic : int {
+    kSenderStatPathsTx = 0,
+    kSenderStatPathTearsTx = 1,
+    kSenderStatResvsRx = 2,
+    kSenderStatResvTearsRx = 3,
+    kSenderStatResvErrsTx = 4,
+    kSenderStatPathLifetimeExpirations = 5,
+    kSenderStatResvConfsTx = 6,
+    kSenderStatOutOfOrderRx = 7,
+    kSenderStatPathsWithRecoveryLabelTx = 8,
+    kSenderStatPathErrsRx = 9,
+};
+
 struct SenderTransition {
     bool allowed;
     SenderAction action;

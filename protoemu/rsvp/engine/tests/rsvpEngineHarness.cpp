@@ -1,5 +1,10 @@
 #include "rsvpEngineHarness.h"
 
+#include <algorithm>
+
+#include "eEventDataRSVP.h"
+#include "eRSVPHelloMessage.h"
+
 namespace rsvpengine {
 
 EmProto_EIPAddressRange Range(const char* first, unsigned count)
@@ -72,6 +77,214 @@ ERSVPConfigDestinationRange P2PTail(const char* first, unsigned count, uint16_t 
     tail.SetFirstTunnelId(tunnelId);
     tail.SetLastTunnelId(tunnelId);
     return tail;
+}
+
+bool ClockedNeighbor::IsArmed(int id) const
+{
+    return DueIn(id) >= 0;
+}
+
+int64_t ClockedNeighbor::DueIn(int id) const
+{
+    for (const Armed& a : armed) {
+        if (a.id == id) return static_cast<int64_t>(a.due - m_clock.NowMs());
+    }
+    return -1;
+}
+
+bool ClockedNeighbor::Next(int& id, uint64_t& due) const
+{
+    const Armed* best = nullptr;
+    for (const Armed& a : armed) {
+        if (best == nullptr || a.due < best->due || (a.due == best->due && a.order < best->order)) best = &a;
+    }
+    if (best == nullptr) return false;
+    id = best->id;
+    due = best->due;
+    return true;
+}
+
+void ClockedNeighbor::RunFor(uint64_t ms)
+{
+    const uint64_t end = m_clock.NowMs() + ms;
+    int id = 0;
+    uint64_t due = 0;
+    while (Next(id, due) && due <= end) {
+        if (due > m_clock.NowMs()) m_clock.Advance(due - m_clock.NowMs());
+        Fire(id);
+    }
+    if (end > m_clock.NowMs()) m_clock.Advance(end - m_clock.NowMs());
+}
+
+void ClockedNeighbor::Fire(int id)
+{
+    // The generator's entry is gone once its event is posted.
+    for (auto it = armed.begin(); it != armed.end(); ++it) {
+        if (it->id == id) {
+            armed.erase(it);
+            break;
+        }
+    }
+    Deliver(ERSVP::Neighbor::kEventTimer, nullptr, static_cast<uint32_t>(id));
+}
+
+void ClockedNeighbor::Deliver(uint16_t type, EEventData* data, uint32_t value)
+{
+    EStateMachineEvent event(type, this, this, value, data, 0);
+    HandleEvent(event);
+}
+
+void ClockedNeighbor::Receive(const EmProto_EBlob& bytes)
+{
+    auto* data = new EEventDataRSVP;
+    data->SetData(bytes);
+    Deliver(ERSVP::Neighbor::kEventPacket, data);
+}
+
+NeighborWorld::NeighborWorld(EmProto_Clock::ManualClock& manual, const char* our, const char* theirs)
+    : clock(manual), trace("RSVP-TE neighbour test", &tracer)
+{
+    pair.SetId(3);
+    pair.SetOurAddress(Ip(our));
+    pair.SetNeighborAddress(Ip(theirs));
+    pair.SetHelloEnabled(true);
+    pair.SetHelloInterval(1000);
+    trace.SetLevel(8, false);
+}
+
+ClockedNeighbor& NeighborWorld::Make(bool withRecorder)
+{
+    flags.SetHelloEnabled(pair.GetHelloEnabled());
+    flags.SetRefreshReductionEnabled(pair.GetRefreshReductionEnabled());
+    ERSVP::NeighborWiring wiring;
+    wiring.trace = &trace;
+    wiring.services = &services;
+    wiring.txContext = &context;
+    neighbor = std::make_unique<ClockedNeighbor>(pair, wiring, clock);
+    neighbor->SetSharedFlags(&flags);
+    if (withRecorder) neighbor->SetTables(&tables);
+    return *neighbor;
+}
+
+std::vector<EmProto_EBlob> NeighborWorld::TakeSent()
+{
+    std::vector<EmProto_EBlob> out(services.neighborSent.begin() + static_cast<std::ptrdiff_t>(taken),
+                                   services.neighborSent.end());
+    taken = services.neighborSent.size();
+    return out;
+}
+
+std::vector<std::unique_ptr<ERSVP::Hello>> NeighborWorld::TakeSentHellos()
+{
+    std::vector<std::unique_ptr<ERSVP::Hello>> out;
+    for (const EmProto_EBlob& bytes : TakeSent()) {
+        std::unique_ptr<ERSVP::Message> m;
+        ERSVP::Message::DecodeMessage(bytes, 0, m, nullptr);
+        if (m && m->GetType() == ERSVP::Message::kTypeHello) {
+            out.emplace_back(static_cast<ERSVP::Hello*>(m.release()));
+        }
+    }
+    return out;
+}
+
+void DeliverToLsp(ERSVP::LSP& lsp, const EmProto_EBlob& bytes)
+{
+    auto* data = new EEventDataRSVP;
+    data->SetData(bytes);
+    EmProto_EIPAddress tailAddress;
+    uint16_t tunnelId = 0;
+    lsp.GetTailRange().GetDestinationAddress(0, tailAddress);
+    lsp.GetTailRange().GetTunnelId(0, tunnelId);
+    data->SetTailAddress(tailAddress);
+    data->SetTunnelId(tunnelId);
+    EStateMachineEvent event(ERSVP::kEventPacket, &lsp, &lsp, 0, data, 0);
+    lsp.HandleEvent(event);
+}
+
+EmProto_EBlob NeighborWorld::HelloFrom(uint32_t src, uint32_t dst, bool request, int64_t restart, int64_t recovery,
+                                       bool refreshReductionCapable)
+{
+    ERSVP::Hello hello;
+    if (refreshReductionCapable) hello.SetFlag(ERSVP::Message::kFlagRefreshReductionCapable);
+    if (request) {
+        ERSVP::ObjHello object;
+        object.SetSrcInstance(src);
+        object.SetDstInstance(dst);
+        hello.SetHelloObject(object);
+    } else {
+        ERSVP::ObjHelloAck object;
+        object.SetSrcInstance(src);
+        object.SetDstInstance(dst);
+        hello.SetHelloObject(object);
+    }
+    if (restart >= 0 || recovery >= 0) {
+        ERSVP::ObjRestartCapability capability;
+        capability.SetRestartTime(static_cast<uint32_t>(restart < 0 ? 0 : restart));
+        capability.SetRecoveryTime(static_cast<uint32_t>(recovery < 0 ? 0 : recovery));
+        hello.SetRestartCapability(capability);
+    }
+    hello.SetTTL(1);
+    EmProto_EBlob bytes;
+    hello.Encode(bytes, 0);
+    return bytes;
+}
+
+NeighborRoad::NeighborRoad(EmProto_Clock::ManualClock& manual)
+    : clock(manual), a(manual, "10.1.0.1", "10.1.0.2"), b(manual, "10.1.0.2", "10.1.0.1")
+{
+    a.services.carryNeighbor = [this](const EmProto_EBlob& bytes, ERSVP::Neighbor*) {
+        all.push_back(bytes);
+        inFlight.emplace_back(b.neighbor.get(), bytes);
+    };
+    b.services.carryNeighbor = [this](const EmProto_EBlob& bytes, ERSVP::Neighbor*) {
+        all.push_back(bytes);
+        inFlight.emplace_back(a.neighbor.get(), bytes);
+    };
+}
+
+void NeighborRoad::Start(bool withRecorders)
+{
+    a.Make(withRecorders);
+    b.Make(withRecorders);
+    a.neighbor->Start(4, "veth-a", 1500);
+    b.neighbor->Start(5, "veth-b", 1500);
+    Pump();
+}
+
+void NeighborRoad::Pump()
+{
+    while (!inFlight.empty()) {
+        auto next = inFlight.front();
+        inFlight.erase(inFlight.begin());
+        if (next.first != nullptr) next.first->Receive(next.second);
+    }
+}
+
+void NeighborRoad::RunFor(uint64_t ms, uint64_t stepMs)
+{
+    const uint64_t end = clock.NowMs() + ms;
+    while (clock.NowMs() < end) {
+        const uint64_t stepEnd = std::min(end, clock.NowMs() + stepMs);
+        for (;;) {
+            int idA = 0, idB = 0;
+            uint64_t dueA = 0, dueB = 0;
+            const bool hasA = a.neighbor->Next(idA, dueA) && dueA <= stepEnd;
+            const bool hasB = b.neighbor->Next(idB, dueB) && dueB <= stepEnd;
+            if (!hasA && !hasB) break;
+            const bool pickA = hasA && (!hasB || dueA <= dueB);
+            const uint64_t due = pickA ? dueA : dueB;
+            if (due > clock.NowMs()) clock.Advance(due - clock.NowMs());
+            if (pickA) {
+                a.neighbor->Fire(idA);
+            } else {
+                b.neighbor->Fire(idB);
+            }
+            Pump();
+        }
+        if (stepEnd > clock.NowMs()) clock.Advance(stepEnd - clock.NowMs());
+        if (onStep) onStep();
+        Pump();
+    }
 }
 
 }  // namespace rsvpengine

@@ -26,11 +26,15 @@
 #include "eRSVPHandlerServices.h"
 #include "eRSVPIngressSenderTable.h"
 #include "eRSVPLSP.h"
+#include "eRSVPHelloMessage.h"
 #include "eRSVPLabelPool.h"
+#include "eRSVPNeighbor.h"
+#include "eRSVPNeighborTables.h"
 #include "eRSVPNeighborSharedFlags.h"
 #include "eRSVPNeighborTxContext.h"
 #include "eRSVPObjMessageId.h"
 #include "eRSVPEngineSendRequest.h"
+#include "eClock.h"
 #include "eTrace.h"
 #include "recordingTracer.h"
 #include "testAddress.h"
@@ -122,6 +126,87 @@ public:
         answeredLocally.push_back(path);
     }
     ERSVP::SharedEgressLabels& GetSharedEgressLabels() override { return sharedLabels; }
+    void NotifyLSPOAMDelete(const ERSVP::OamLspDeletion& deletion) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        oamDeletes.push_back(deletion);
+    }
+    bool IsDynamicLabelRegistryEmpty() override { return dynamicLabelRegistryEmpty; }
+    void LockDynamicLabels() override { ++dynamicLabelLocks; }
+    void UnlockDynamicLabels() override { --dynamicLabelLocks; }
+    void MarkDynamicLabelChange(const EmProto_EIPAddress& source, const EmProto_EIPAddress& destination,
+                                uint32_t label) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        EXPECT_EQ(dynamicLabelLocks, 1) << "a dynamic label change is marked under the registry's lock";
+        labelChanges.push_back({source.ToString() + ">" + destination.ToString(), label});
+    }
+    void AddSenderStatistic(const std::string& node, int counter, int64_t delta) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        senderStats[{node, counter}] += delta;
+    }
+    void DeleteSenderStatistics(const std::string& node) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        deletedSenderNodes.push_back(node);
+    }
+
+    // The neighbour side.
+    struct BfdCall {
+        bool registering = false;
+        uint32_t interfaceHandle = 0;
+        std::string name;
+        EmProto_EIPAddress peer;
+    };
+    struct ESReply {
+        uint32_t instance = 0;
+        int result = 0;
+        std::string text;
+    };
+    void QueueNeighborMessage(const EmProto_EBlob& packet, ERSVP::Neighbor* key,
+                              ERSVP::NeighborTxContext*) override
+    {
+        neighborSent.push_back(packet);
+        if (carryNeighbor) carryNeighbor(packet, key);
+    }
+    void RegisterNeighborSocket(ERSVP::Neighbor* key, const ERSVP::NeighborDescriptor& descriptor) override
+    {
+        neighborSockets[key] += 1;
+        neighborDescriptor = descriptor;
+    }
+    void UnregisterNeighborSocket(ERSVP::Neighbor* key) override { neighborSockets[key] -= 1; }
+    void BindNeighbor(const ERSVP::NeighborKey& key, ERSVP::Neighbor* neighbor) override
+    {
+        neighborMap[key] = neighbor;
+    }
+    void UnbindNeighbor(const ERSVP::NeighborKey& key) override { neighborMap.erase(key); }
+    void RegisterBfdSession(uint32_t handle, const std::string& name, const EmProto_EIPAddress& peer) override
+    {
+        bfdCalls.push_back({true, handle, name, peer});
+    }
+    void DeregisterBfdSession(const std::string& name, uint32_t handle, const EmProto_EIPAddress& peer) override
+    {
+        bfdCalls.push_back({false, handle, name, peer});
+    }
+    void SendESReply(uint32_t instance, int result, const std::string& text) override
+    {
+        esReplies.push_back({instance, result, text});
+    }
+    void DeleteNeighbor(uint32_t pairId) override { deletedNeighbors.push_back(pairId); }
+    void AddNeighborCounter(const std::string&, ERSVP::NeighborCounter counter, int64_t delta, bool) override
+    {
+        neighborCounters[counter] += delta;
+    }
+    void* CreateNeighborStatisticsNode(uint32_t, const std::string& our, const std::string& theirs) override
+    {
+        statisticsNodes.push_back(our + "-" + theirs);
+        return &statisticsNodes;
+    }
+    void ReleaseNeighborStatisticsNode(void* node) override
+    {
+        if (node == &statisticsNodes) ++releasedStatisticsNodes;
+    }
 
     size_t SentCount() const
     {
@@ -159,6 +244,23 @@ public:
     ERSVP::SharedEgressLabels sharedLabels;
     bool signallingDisabled = false;
     bool statisticsNodePresent = true;
+    std::vector<EmProto_EBlob> neighborSent;
+    std::function<void(const EmProto_EBlob&, ERSVP::Neighbor*)> carryNeighbor;
+    std::map<ERSVP::Neighbor*, int> neighborSockets;
+    ERSVP::NeighborDescriptor neighborDescriptor;
+    std::map<ERSVP::NeighborKey, ERSVP::Neighbor*> neighborMap;
+    std::vector<BfdCall> bfdCalls;
+    std::vector<ESReply> esReplies;
+    std::vector<uint32_t> deletedNeighbors;
+    std::map<int, int64_t> neighborCounters;
+    std::vector<std::string> statisticsNodes;
+    int releasedStatisticsNodes = 0;
+    std::vector<ERSVP::OamLspDeletion> oamDeletes;
+    bool dynamicLabelRegistryEmpty = true;
+    int dynamicLabelLocks = 0;
+    std::vector<std::pair<std::string, uint32_t>> labelChanges;  // "source>destination", label
+    std::map<std::pair<std::string, int>, int64_t> senderStats;  // (node, counter)
+    std::vector<std::string> deletedSenderNodes;
 };
 
 class RecordingIngressTable : public ERSVP::IngressSenderTable {
@@ -207,5 +309,166 @@ struct PairWorld {
 
 // A P2P ingress tail range of `count` tail addresses from `first`.
 ERSVPConfigDestinationRange P2PTail(const char* first, unsigned count, uint16_t tunnelId = 1);
+
+// The neighbour's table roles as the names of the calls, in order; ids
+// listed here are known to RefreshByMessageId and HandleNack.
+class RecordingNeighborTables : public ERSVP::NeighborTables {
+public:
+    void SetEpoch(uint32_t epoch) override { epochs.push_back(epoch); }
+    void SetPeerRestartState(uint8_t state) override { Note("PeerRestart" + std::to_string(state)); }
+    void SuspendAll() override { Note("SuspendAll"); }
+    void ResumeAll() override { Note("ResumeAll"); }
+    void SetRecoveryTime(uint32_t ms) override { Note("SetRecoveryTime" + std::to_string(ms)); }
+    void EndRecovery() override { Note("EndRecovery"); }
+    void DropAll() override { Note("DropAll"); }
+    void StartIngressRecovery(uint32_t ms) override { Note("StartIngressRecovery" + std::to_string(ms)); }
+    void ResendIngress() override { Note("ResendIngress"); }
+    void ResumeIngress() override { Note("ResumeIngress"); }
+    void TearDownIngress() override { Note("TearDownIngress"); }
+    void RestartEgressTimers() override { Note("RestartEgressTimers"); }
+    void RemoveEgressReservations() override { Note("RemoveEgressReservations"); }
+    void ForgetMessageIdMaps() override { Note("ForgetMessageIdMaps"); }
+    void ClearMessageIdMarks() override { Note("ClearMessageIdMarks"); }
+    void SetOwnRestart() override { Note("SetOwnRestart"); }
+    void ClearOwnRestart() override { Note("ClearOwnRestart"); }
+    void MarkStale() override { Note("MarkStale"); }
+    void RemoveUnrecovered(bool sendTear) override { Note(sendTear ? "RemoveUnrecoveredTear" : "RemoveUnrecovered"); }
+    void StopRefreshReduction() override { Note("StopRefreshReduction"); }
+    bool RefreshByMessageId(uint32_t id) override
+    {
+        refreshed.push_back(id);
+        return known.count(id) != 0;
+    }
+    bool HandleNack(uint32_t id) override
+    {
+        nacked.push_back(id);
+        return known.count(id) != 0;
+    }
+    void CollectRefreshIds(std::list<ERSVP::IdListItem>& out) override
+    {
+        for (uint32_t id : refreshIds) {
+            ERSVP::IdListItem item;
+            item.SetMessageId(id);
+            out.push_back(item);
+        }
+    }
+    // The calls since the last Take.
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> out;
+        out.swap(calls);
+        return out;
+    }
+
+    std::vector<std::string> calls;
+    std::vector<uint32_t> epochs;
+    std::vector<uint32_t> refreshed;
+    std::vector<uint32_t> nacked;
+    std::set<uint32_t> known;
+    std::vector<uint32_t> refreshIds;
+
+private:
+    void Note(const std::string& call) { calls.push_back(call); }
+};
+
+// A neighbour whose timers are kept here and run on the manual clock.
+class ClockedNeighbor : public ERSVP::Neighbor {
+public:
+    ClockedNeighbor(const ERSVPConfigNeighborPair& pair, const ERSVP::NeighborWiring& wiring,
+                    EmProto_Clock::ManualClock& clock)
+        : Neighbor(pair, wiring), m_clock(clock)
+    {
+    }
+    void StartTimer(int id, uint32_t ms) override
+    {
+        StopTimer(id);
+        armed.push_back({id, m_clock.NowMs() + ms, m_order++});
+    }
+    void StopTimer(int id) override
+    {
+        for (auto it = armed.begin(); it != armed.end();) {
+            it = it->id == id ? armed.erase(it) : std::next(it);
+        }
+    }
+    bool IsArmed(int id) const;
+    // Milliseconds until the timer is due; -1 when it is not armed.
+    int64_t DueIn(int id) const;
+    // Moves the clock on by `ms`, delivering every timer that comes due on
+    // the way, in time order.
+    void RunFor(uint64_t ms);
+    // The earliest armed timer's id and due time; false for none.
+    bool Next(int& id, uint64_t& due) const;
+    void Fire(int id);
+    void Deliver(uint16_t type, EEventData* data, uint32_t value = 0);
+    // A received packet as the packet stack hands it over.
+    void Receive(const EmProto_EBlob& bytes);
+
+    struct Armed {
+        int id;
+        uint64_t due;
+        uint64_t order;
+    };
+    std::vector<Armed> armed;
+
+private:
+    EmProto_Clock::ManualClock& m_clock;
+    uint64_t m_order = 0;
+};
+
+// A received packet handed to an LSP as the packet stack would, keyed by
+// the LSP's first tail address and tunnel id.
+void DeliverToLsp(ERSVP::LSP& lsp, const EmProto_EBlob& bytes);
+
+// One neighbour pair's neighbour with its recorders; hellos every 1000 ms.
+struct NeighborWorld {
+    explicit NeighborWorld(EmProto_Clock::ManualClock& manual, const char* our = "10.1.0.1",
+                           const char* theirs = "10.1.0.2");
+    // Builds the neighbour from the pair as it stands now.
+    ClockedNeighbor& Make(bool withRecorder = true);
+    // The neighbour's messages since the last Take.
+    std::vector<EmProto_EBlob> TakeSent();
+    // Of them, the hellos, decoded.
+    std::vector<std::unique_ptr<ERSVP::Hello>> TakeSentHellos();
+    // A Hello from the neighbour (request or ack) with its instances and,
+    // when restart > 0 or recovery > 0, a RESTART_CAP.
+    static EmProto_EBlob HelloFrom(uint32_t src, uint32_t dst, bool request = true, int64_t restart = -1,
+                                   int64_t recovery = -1, bool refreshReductionCapable = false);
+
+    EmProto_Clock::ManualClock& clock;
+    ERSVPConfigNeighborPair pair;
+    testsupport::RecordingTracer tracer;
+    EmProto_ETrace trace;
+    ERSVP::NeighborTxContext context;
+    ERSVP::NeighborSharedFlags flags;
+    RecordingServices services;
+    RecordingNeighborTables tables;
+    std::unique_ptr<ClockedNeighbor> neighbor;
+    size_t taken = 0;
+};
+
+// Two neighbours facing each other over one link: what one sends reaches
+// the other, their timers run on one manual clock.
+struct NeighborRoad {
+    explicit NeighborRoad(EmProto_Clock::ManualClock& manual);
+    // Builds and starts both neighbours from their pairs as they stand.
+    void Start(bool withRecorders = true);
+    // Delivers every message in flight, in the order sent, until both are
+    // quiet.
+    void Pump();
+    // Runs both neighbours' timers for `ms` in steps of at most `stepMs`,
+    // pumping after each timer and calling onStep after each step.
+    void RunFor(uint64_t ms, uint64_t stepMs = 100);
+    // Every message both sent, in the order sent.
+    std::vector<EmProto_EBlob> AllSent() const { return all; }
+
+    EmProto_Clock::ManualClock& clock;
+    NeighborWorld a;
+    NeighborWorld b;
+    std::function<void()> onStep;
+
+private:
+    std::vector<std::pair<ClockedNeighbor*, EmProto_EBlob>> inFlight;
+    std::vector<EmProto_EBlob> all;
+};
 
 }  // namespace rsvpengine

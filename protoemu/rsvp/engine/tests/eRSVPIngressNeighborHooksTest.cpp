@@ -1,0 +1,239 @@
+// What the neighbour does to every sender of the ingress sender table at
+// once: teardown when it is lost, the timer and recovery steps of its
+// graceful restart, resending everything, and our own restart.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "eClock.h"
+#include "eRSVPConfigLabelTable.h"
+#include "eRSVPIngressSenderTable.h"
+#include "eRSVPLSPClient.h"
+#include "eRSVPMessageIdCounter.h"
+#include "eRSVPObjLabel.h"
+#include "eRSVPReferee.h"
+#include "rsvpEngineHarness.h"
+
+using namespace rsvpengine;
+
+namespace {
+
+// One started P2P ingress LSP of `senders` senders toward 10.9.0.1.
+struct StartedIngress {
+    explicit StartedIngress(unsigned senders, bool oam = false) : table(&world.services)
+    {
+        ERSVPConfigDestinationRange tail = P2PTail("10.9.0.1", 1, 7);
+        ERSVPConfigSenderRange head;
+        head.SetEnabled(true);
+        head.SetHeadAddresses(Range("10.1.0.1", senders));
+        head.SetFirstLspId(1);
+        head.SetLspIdCount(1);
+        head.SetRefreshInterval(30000);
+        head.SetTimeoutMultiplier(3);
+        head.SetOamOptionA(oam);
+        head.SetOamText("oam-name");
+        head.SetOamValue(77);
+        tail.AddSenderRange(head);
+        world.SetTailRange(tail);
+        table.SetMessageIdCounter(&counter);
+        table.SetLabelTable(&labels);
+        ERSVP::LSPWiring wiring = world.Wiring();
+        wiring.ingressTable = &table;
+        lsp = std::make_unique<ERSVP::LSPClient>(world.pair, 1, 0, wiring);
+        lsp->SetNeighborState(&world.flags);
+        lsp->Start(4);
+    }
+    std::vector<ERSVP::ObjSenderTemplate> Keys()
+    {
+        std::vector<ERSVP::ObjSenderTemplate> keys;
+        table.Lock();
+        table.ForEachSender([&](ERSVP::LSPClient&, ERSVP::SenderState& s) { keys.push_back(s.senderTemplate); });
+        table.Unlock();
+        return keys;
+    }
+    // A Resv with a label for the sender, and a label record with it.
+    void BringUp(const ERSVP::ObjSenderTemplate& key, uint32_t label)
+    {
+        ERSVP::ObjLabel object;
+        object.SetLabel(label);
+        table.ProcessReservation(*lsp, key, nullptr, &object, nullptr, 30000, true);
+        const int32_t record = labels.AllocateEntry();
+        labels.SetSource(record, key.GetSenderAddress(), key.GetLspId());
+        labels.SetDestination(record, Ip("10.9.0.1"), 7);
+        labels.SetLabel(record, label);
+        table.Lock();
+        table.ForEachSender([&](ERSVP::LSPClient&, ERSVP::SenderState& s) {
+            if (s.senderTemplate == key) s.labelRecordId = record;
+        });
+        table.Unlock();
+    }
+    template <typename F>
+    void Each(F visit)
+    {
+        table.Lock();
+        table.ForEachSender([&](ERSVP::LSPClient&, ERSVP::SenderState& s) { visit(s); });
+        table.Unlock();
+    }
+
+    EmProto_Clock::ScopedManualClock clock{1000};
+    PairWorld world;
+    ERSVP::MessageIdCounter counter;
+    ERSVP::IngressSenderTable table;
+    ERSVP::ConfigLabelTable labels;
+    std::unique_ptr<ERSVP::LSPClient> lsp;
+};
+
+std::vector<std::string> MessageNames(const std::vector<QueuedPacket>& sent, size_t from)
+{
+    std::vector<RsvpReferee::Packet> packets;
+    for (size_t i = from; i < sent.size(); ++i) {
+        packets.emplace_back(sent[i].bytes.GetData(), sent[i].bytes.GetData() + sent[i].bytes.GetSize());
+    }
+    const RsvpReferee::Verdict v = RsvpReferee::Judge(packets);
+    EXPECT_TRUE(v.Clean()) << v.problems << v.verbose;
+    return v.Values("rsvp.msg");
+}
+
+}  // namespace
+
+TEST(RSVPIngressNeighborHooks, TearDownAllTearsEveryUpSenderAndCountsItDown)
+{
+    StartedIngress ingress(3, true);
+    std::vector<ERSVP::ObjSenderTemplate> keys = ingress.Keys();
+    ASSERT_EQ(keys.size(), 3u);
+    ingress.BringUp(keys[0], 1001);
+    ingress.BringUp(keys[1], 1002);  // keys[2] stays in Path sent
+    ingress.world.services.dynamicLabelRegistryEmpty = false;
+    ingress.world.services.aggregateStats.clear();
+    ingress.world.services.statList.clear();
+    const size_t before = ingress.world.services.SentCount();
+
+    ingress.table.TearDownAll();
+
+    // Two PathTears (type 5), none for the sender still in Path sent.
+    EXPECT_EQ(MessageNames(ingress.world.services.sent, before), (std::vector<std::string>{"5", "5"}));
+    EXPECT_EQ(ingress.table.CountSendersInState(ERSVP::kSenderPathSent), 3u);
+    EXPECT_EQ(ingress.table.CountSenders(ingress.lsp.get()), 3u);
+    RecordingServices& s = ingress.world.services;
+    EXPECT_EQ(s.Aggregate(17), 2);  // "RSVP-TE Aggregated Path Tears Tx"
+    EXPECT_EQ(s.Aggregate(ERSVP::kAggregateIngressLspsUp), -2);
+    EXPECT_EQ(s.Aggregate(ERSVP::kAggregateUpState), -2);
+    EXPECT_EQ(s.Aggregate(ERSVP::kAggregatePathSentState), 2);
+    EXPECT_EQ(s.Aggregate(ERSVP::kAggregateSessionFlaps), 2);
+    EXPECT_EQ(s.statList[ERSVP::kStatListIngressLspsUp], -2);
+    EXPECT_EQ(s.statList[ERSVP::kStatListSessionFlaps], 2);
+    EXPECT_EQ(s.Stat(ingress.lsp->GetName(), ERSVP::kStatPathTearsTx), 2);
+    ASSERT_EQ(s.oamDeletes.size(), 2u);
+    EXPECT_EQ(s.oamDeletes[0].source, keys[0].GetSenderAddress());
+    EXPECT_EQ(s.oamDeletes[0].endPoint, Ip("10.9.0.1"));
+    EXPECT_EQ(s.oamDeletes[0].tunnelId, 7);
+    EXPECT_EQ(s.oamDeletes[0].interfaceIndex, 4);
+    EXPECT_EQ(s.oamDeletes[0].name, "oam-name");
+    EXPECT_EQ(s.oamDeletes[0].value, 77u);
+    ASSERT_EQ(s.labelChanges.size(), 2u);
+    EXPECT_EQ(s.labelChanges[1], std::make_pair(keys[1].GetSenderAddress().ToString() + ">10.9.0.1", 1002u));
+    EXPECT_EQ(s.dynamicLabelLocks, 0);
+    EXPECT_EQ(ingress.labels.GetEntryCount(), 0);
+    EXPECT_NE(ingress.world.tracer.lines.find("Reservation for "), std::string::npos);
+
+    // A second loss finds nobody up.
+    const size_t after = s.SentCount();
+    ingress.table.TearDownAll();
+    EXPECT_EQ(s.SentCount(), after);
+}
+
+TEST(RSVPIngressNeighborHooks, SuspendAndResumeRefresh)
+{
+    StartedIngress ingress(2);
+    ingress.Each([](ERSVP::SenderState& s) { s.refreshInterval = 100; s.stateLifetime = 200; });
+    ingress.table.SuspendRefresh();
+    ingress.clock->Advance(100000);
+    ingress.Each([](ERSVP::SenderState& s) {
+        EXPECT_FALSE(s.IsRefreshDue());
+        EXPECT_FALSE(s.IsStateExpired());
+    });
+    ingress.table.ResumeRefresh();
+    ingress.clock->Advance(150);
+    ingress.Each([](ERSVP::SenderState& s) {
+        EXPECT_TRUE(s.IsRefreshDue());
+        EXPECT_FALSE(s.IsStateExpired());
+    });
+    ingress.clock->Advance(50);
+    ingress.Each([](ERSVP::SenderState& s) { EXPECT_TRUE(s.IsStateExpired()); });
+
+    // Signalling disabled: nothing is armed again.
+    ingress.table.SuspendRefresh();
+    ingress.world.services.signallingDisabled = true;
+    ingress.table.ResumeRefresh();
+    ingress.clock->Advance(100000);
+    ingress.Each([](ERSVP::SenderState& s) { EXPECT_FALSE(s.IsRefreshDue() || s.IsStateExpired()); });
+}
+
+TEST(RSVPIngressNeighborHooks, RecoveryTimesAndRecoveryLabel)
+{
+    struct Case {
+        uint32_t recoveryMs;
+        bool mayArm;
+    };
+    for (const Case c : {Case{0, false}, Case{3, false}, Case{4000, true}}) {
+        SCOPED_TRACE(c.recoveryMs);
+        StartedIngress ingress(3);
+        ingress.table.SuspendRefresh();
+        ingress.table.SetRecoveryTime(5000);
+        ingress.table.StartRecovery(c.recoveryMs);
+        unsigned armed = 0;
+        ingress.Each([&](ERSVP::SenderState& s) {
+            EXPECT_EQ(s.stateLifetime, 5000u);
+            EXPECT_TRUE(s.recoveryLabel);
+            EXPECT_TRUE(s.rebuild);
+            EXPECT_GE(s.refreshInterval, 15000u);  // the interval is restored
+        });
+        ingress.clock->Advance(c.recoveryMs / 2);
+        ingress.Each([&](ERSVP::SenderState& s) {
+            armed += s.IsRefreshDue() ? 1 : 0;
+            EXPECT_FALSE(s.IsStateExpired());
+        });
+        if (!c.mayArm) {
+            EXPECT_EQ(armed, 0u);
+        }
+        ingress.clock->Advance(5000);
+        ingress.Each([](ERSVP::SenderState& s) { EXPECT_TRUE(s.IsStateExpired()); });
+
+        ingress.table.EndRecovery();
+        ingress.Each([](ERSVP::SenderState& s) {
+            EXPECT_EQ(s.stateLifetime, 90000u);  // refresh period 30000 x multiplier 3
+            EXPECT_FALSE(s.recoveryLabel);
+            EXPECT_TRUE(s.rebuild);
+            EXPECT_FALSE(s.IsStateExpired());
+        });
+    }
+
+    // An LSP that was never started keeps its senders as they are.
+    StartedIngress stopped(1);
+    stopped.lsp->Stop(false, nullptr, 0);
+    stopped.table.StartRecovery(4000);
+    stopped.Each([](ERSVP::SenderState& s) { EXPECT_FALSE(s.recoveryLabel); });
+}
+
+TEST(RSVPIngressNeighborHooks, ResendAllSendsEveryPathAndArmsBothTimers)
+{
+    StartedIngress ingress(3);
+    ingress.table.SuspendRefresh();
+    ingress.Each([](ERSVP::SenderState& s) { s.stateLifetime = 90000; });
+    const size_t before = ingress.world.services.SentCount();
+    ingress.table.ResendAll();
+    EXPECT_EQ(MessageNames(ingress.world.services.sent, before), (std::vector<std::string>{"1", "1", "1"}));
+    ingress.clock->Advance(200000);
+    ingress.Each([](ERSVP::SenderState& s) { EXPECT_TRUE(s.IsStateExpired() && s.IsRefreshDue()); });
+}
+
+TEST(RSVPIngressNeighborHooks, OwnRestartMarksTheLspsThatHaveSenders)
+{
+    StartedIngress ingress(1);
+    ingress.table.SetOwnRestart();
+    EXPECT_TRUE(ingress.lsp->IsRestarting());
+    ingress.table.ClearOwnRestart();
+    EXPECT_FALSE(ingress.lsp->IsRestarting());
+}
