@@ -61,6 +61,49 @@ struct SharedEgressLabels {
     std::map<EgressLSPUniqueLabelKey, Entry> entries;
 };
 
+// Identity of a point-to-multipoint LSP that is up at an egress: sender
+// address, tail address, P2MP ID, LSP ID and tunnel id, ordered by sender
+// address, LSP ID, tail address, tunnel id, P2MP ID.
+struct EgressLSPUniqueIdKey {
+    EmProto_EIPAddress sender;
+    EmProto_EIPAddress tail;
+    EmProto_EIPAddress p2mpId;
+    uint16_t lspId = 0;
+    uint16_t tunnelId = 0;
+
+    bool operator<(const EgressLSPUniqueIdKey& other) const
+    {
+        if (sender != other.sender) return sender < other.sender;
+        if (lspId != other.lspId) return lspId < other.lspId;
+        if (tail != other.tail) return tail < other.tail;
+        if (tunnelId != other.tunnelId) return tunnelId < other.tunnelId;
+        return p2mpId < other.p2mpId;
+    }
+};
+
+// The handler's reference counts of the P2MP LSPs up at its egresses: an
+// LSP counts once however many sub-LSPs it has.
+struct EgressLspUpCounts {
+    EmProto_ELock lock;  // guards counts
+    std::map<EgressLSPUniqueIdKey, uint32_t> counts;
+};
+
+// The eleven counters of an egress LSP's own statistics node.
+enum EgressLspCounter : int {
+    kLspPathsRx = 0,
+    kLspPathTearsRx = 1,
+    kLspResvsTx = 2,
+    kLspResvTearsTx = 3,
+    kLspResvErrsRx = 4,
+    kLspResvLifetimeExpirations = 5,
+    kLspResvConfsRx = 6,
+    kLspEgressOutOfOrderRx = 7,
+    kLspPathsWithRecoveryLabelRx = 8,
+    kLspUnrecoveredResvsDeleted = 9,
+    kLspPathErrsTx = 10,
+    kLspCounterCount = 11,
+};
+
 class HandlerServices {
 public:
     virtual ~HandlerServices() = default;
@@ -105,6 +148,15 @@ public:
     virtual bool IsPerLspStatisticsOn() const { return false; }
     // While signalling is disabled, a Path is answered by the handler.
     virtual void AnswerPathLocally(const EmProto_EBlob& /*path*/, LSP* /*lsp*/) {}
+
+    // The map of P2MP LSPs up at the egresses; none by default.
+    virtual EgressLspUpCounts* GetEgressLspUpCounts() { return nullptr; }
+    // An egress LSP's own statistics node under `path`, with the eleven
+    // counters of EgressLspCounter; null when the host refuses it. Adding
+    // and zeroing happen between the node's busy-spin and busy-clear.
+    virtual void* RegisterEgressLspStatistics(const std::string& /*path*/) { return nullptr; }
+    virtual void AddEgressLspStatistic(void* /*node*/, int /*counter*/, int64_t /*delta*/) {}
+    virtual void ZeroEgressLspStatistics(void* /*node*/) {}
 };
 
 }  // namespace ERSVP

@@ -136,6 +136,9 @@ TEST_P(RSVPEgressRemoval, GivesTheLabelBackAndTreatsTheLabelTableEntryAsItsRowSa
         tail.Expire();
         EXPECT_EQ(tail.world.services.Stat(kPair, ERSVP::kStatResvLifetimeExpirations), 1);
         break;
+    case ERSVP::EgressReservationTable::kRemovalLeafPrune:
+        // Point-to-multipoint only: RSVPEgressLeafPrune.
+        GTEST_SKIP();
     }
     EXPECT_EQ(tail.table.CountReservations(tail.lsp.get()), 0u);
     EXPECT_EQ(tail.SentOfType(ERSVP::Message::kTypeResvTear), c.resvTear ? 1u : 0u);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <list>
 #include <map>
@@ -122,6 +123,23 @@ public:
         answeredLocally.push_back(path);
     }
     ERSVP::SharedEgressLabels& GetSharedEgressLabels() override { return sharedLabels; }
+    ERSVP::EgressLspUpCounts* GetEgressLspUpCounts() override { return &egressUp; }
+    bool IsPerLspStatisticsOn() const override { return perLspStatistics; }
+    void* RegisterEgressLspStatistics(const std::string& path) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return &egressLspNodes[path];
+    }
+    void AddEgressLspStatistic(void* node, int counter, int64_t delta) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        static_cast<EgressLspNode*>(node)->at(static_cast<size_t>(counter)) += delta;
+    }
+    void ZeroEgressLspStatistics(void* node) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        static_cast<EgressLspNode*>(node)->fill(0);
+    }
 
     size_t SentCount() const
     {
@@ -157,6 +175,10 @@ public:
     int setupsAllowed = -1;  // -1: no limit
     uint32_t refusalWaitMs = 5;
     ERSVP::SharedEgressLabels sharedLabels;
+    ERSVP::EgressLspUpCounts egressUp;
+    using EgressLspNode = std::array<int64_t, ERSVP::kLspCounterCount>;
+    std::map<std::string, EgressLspNode> egressLspNodes;  // by node path
+    bool perLspStatistics = false;
     bool signallingDisabled = false;
     bool statisticsNodePresent = true;
 };
