@@ -430,6 +430,37 @@ std::unique_ptr<ObjP2MPSRRO> LSPServer::BuildSecondaryRecordRoute(const EmProto_
     return route;
 }
 
+void LSPServer::ReportEgressLsp(const ObjFilterSpec& filter, uint16_t tunnelId, uint32_t label, bool added)
+{
+    HandlerServices* services = GetServices();
+    if (services == nullptr) return;
+    if (services->IsLabelBindingReportingOn()) {
+        EmProto_EIPAddress destination;
+        GetTailRange().GetDestinationAddress(static_cast<int32_t>(GetIndex()), destination);
+        if (added) {
+            services->ReportLabelBindingAdd(destination, label, GetOurAddress());
+        } else {
+            services->ReportLabelBindingDelete(destination, label, GetOurAddress());
+        }
+    }
+    if (!GetTailRange().GetAnnounceToOam()) return;
+    OamLspAnnouncement entry;
+    entry.ingress = false;
+    entry.source = filter.GetSenderAddress();
+    entry.endPoint = GetTailAddress();
+    entry.tunnelId = tunnelId;
+    entry.lspId = filter.GetLspId();
+    entry.interfaceIndex = GetSystemInterfaceIndex();
+    entry.name = GetTailRange().GetOamText();
+    entry.value = GetTailRange().GetOamValue();
+    if (added) {
+        entry.label = label;
+        services->NotifyLSPOAMAdd(entry);
+    } else {
+        services->NotifyLSPOAMDelete(entry);
+    }
+}
+
 void LSPServer::MarkEgressLspUp(const EgressLSPUniqueIdKey& key)
 {
     EgressLspUpCounts* up = GetServices() != nullptr ? GetServices()->GetEgressLspUpCounts() : nullptr;

@@ -46,6 +46,12 @@ ConfigLabelTable::SubLspKey FirstLeafKey(const ReservationState& reservation)
                                        reservation.filterSpec.GetSubGroupId());
 }
 
+uint16_t TunnelIdOf(const ReservationState& reservation)
+{
+    const auto* tunnel = dynamic_cast<const ObjLSPTunnelSession*>(reservation.session.get());
+    return tunnel != nullptr ? tunnel->GetTunnelId() : 0;
+}
+
 bool IsP2MPSession(const ObjSession* session)
 {
     return session != nullptr && (session->GetCType() == ObjSession::kCTypeP2MPLspTunnelIPv4 ||
@@ -274,6 +280,7 @@ void EgressReservationTable::CreateReservation(LSPServer& lsp, TunnelReservation
             return;
         }
         if (!p2mp) {
+            lsp.ReportEgressLsp(sender, tunnelId, record.label, true);
             tunnelUp = 1;
             egressUp = 1;
         } else if (!tunnel.HasSharedLabel(senderAddress, lspId)) {
@@ -384,6 +391,11 @@ void EgressReservationTable::RefreshReservation(LSPServer& lsp, ReservationState
             // that no two reservations ever advertise the same label.
             uint32_t fresh = 0;
             if (lsp.AllocateLabel(fresh)) {
+                if (!reservation.filterSpec.IsP2MP()) {
+                    const uint16_t tunnelId = TunnelIdOf(reservation);
+                    lsp.ReportEgressLsp(reservation.filterSpec, tunnelId, reservation.label, false);
+                    lsp.ReportEgressLsp(reservation.filterSpec, tunnelId, fresh, true);
+                }
                 lsp.ReleaseLabel(reservation.label);
                 reservation.label = fresh;
                 reservation.built = false;
@@ -626,6 +638,7 @@ void EgressReservationTable::RemoveReservation(LSPServer& lsp, TunnelReservation
         } else {
             lsp.ReleaseLabel(reservation.label);
         }
+        if (!p2mp) lsp.ReportEgressLsp(reservation.filterSpec, tunnelId, reservation.label, false);
         if (m_labelTable != nullptr && !variant.leavesOnly) {
             if (keep) {
                 m_labelTable->SetEntryInactive(reservation.statId, variant.downReason);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "eBlob.h"
 #include "eComponentId.h"
@@ -18,8 +19,28 @@
 
 namespace ERSVP {
 
+class IngressSenderTable;
 class LSP;
 class NeighborTxContext;
+
+// An LSP that MPLS OAM is told has gone: ingress 1, egress 0.
+struct OamLspDeletion {
+    bool ingress = true;
+    EmProto_EIPAddress source;
+    EmProto_EIPAddress endPoint;
+    uint16_t tunnelId = 0;
+    uint16_t lspId = 0;
+    int32_t interfaceIndex = 0;
+    std::string name;
+    uint32_t value = 0;
+};
+
+// An LSP announced to MPLS OAM: the deletion's fields, its label and the
+// flags of the head range's two OAM options (4 the first, 1 the second).
+struct OamLspAnnouncement : OamLspDeletion {
+    uint32_t label = 0;
+    uint32_t flags = 0;
+};
 
 
 // Identity of a sender: address, then LSP ID.
@@ -157,6 +178,47 @@ public:
     virtual void* RegisterEgressLspStatistics(const std::string& /*path*/) { return nullptr; }
     virtual void AddEgressLspStatistic(void* /*node*/, int /*counter*/, int64_t /*delta*/) {}
     virtual void ZeroEgressLspStatistics(void* /*node*/) {}
+
+    // MPLS OAM hears of LSPs only while the NSM link is up.
+    virtual void NotifyLSPOAMAdd(const OamLspAnnouncement& /*announcement*/) {}
+    virtual void NotifyLSPOAMDelete(const OamLspDeletion& /*deletion*/) {}
+    // Label bindings of egress LSPs reported to NSM (from the server's
+    // configuration at start).
+    virtual bool IsLabelBindingReportingOn() const { return false; }
+    virtual void ReportLabelBindingAdd(const EmProto_EIPAddress& /*destination*/, uint32_t /*label*/,
+                                       const EmProto_EIPAddress& /*local*/)
+    {
+    }
+    virtual void ReportLabelBindingDelete(const EmProto_EIPAddress& /*destination*/, uint32_t /*label*/,
+                                          const EmProto_EIPAddress& /*local*/)
+    {
+    }
+    // The handler's LSP-timing (set-up time) feature.
+    virtual bool IsSetupTimeFeatureOn() const { return false; }
+
+    // The label tracker: the pairs (source, destination) whose traffic
+    // follows an LSP's label. OnTrackedLspUp gives a pair its (new) label;
+    // MarkTrackedPairDown marks a pair whose label is `label` changed and
+    // says whether it did. Both take the tracker's lock.
+    virtual bool IsLabelTrackerEmpty() { return true; }
+    virtual void OnTrackedLspUp(const EmProto_EIPAddress& /*source*/, const EmProto_EIPAddress& /*destination*/,
+                                uint32_t /*label*/, IngressSenderTable* /*table*/)
+    {
+    }
+    virtual bool MarkTrackedPairDown(const EmProto_EIPAddress& /*source*/,
+                                     const EmProto_EIPAddress& /*destination*/, uint32_t /*label*/)
+    {
+        return false;
+    }
+    // The dynamic label change container: whether a kind is registered, and
+    // a label change of the traffic keyed by `key` (`bits` long); negative
+    // when the change was not applied.
+    virtual bool IsLabelChangeKindRegistered(int /*kind*/) { return false; }
+    virtual int ChangeLabel(int /*kind*/, const std::vector<uint32_t>& /*key*/, uint32_t /*bits*/,
+                            uint32_t /*label*/)
+    {
+        return -16;
+    }
 };
 
 }  // namespace ERSVP

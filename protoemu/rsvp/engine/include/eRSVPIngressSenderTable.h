@@ -19,6 +19,7 @@ class EmProto_ETrace;
 
 namespace ERSVP {
 
+class ConfigLabelTable;
 class HandlerServices;
 class LSPClient;
 class MessageIdCounter;
@@ -46,6 +47,8 @@ public:
 
     void SetMessageIdCounter(MessageIdCounter* counter) { m_messageIds = counter; }
     void SetTrace(EmProto_ETrace* trace, const std::string& prefix);
+    // The port's label records of the pair's senders.
+    void SetLabelTable(ConfigLabelTable* table);
     void Lock() { m_lock.Lock(); }
     void Unlock() { m_lock.Unlock(); }
 
@@ -111,10 +114,26 @@ public:
     // Every sender in LSP and template order; the caller holds the lock.
     void ForEachSender(const std::function<void(LSPClient&, SenderState&)>& visit);
 
+    // Reservation reception: the pair's keep-learned-entries option keeps
+    // the label record of a torn reservation (marked down) for its return.
+    void SetKeepLearnedEntries(bool on);
+
 protected:
     EmProto_ELock m_lock;
 
 private:
+    // Reservation reception helpers; the lock is held.
+    // A sender's first Resv: its label record, taken anew or back.
+    void OpenLabelRecord(LSPClient& lsp, SenderState& sender, const ObjFilterSpec& filter);
+    // The label changed: the traffic that uses it follows (kinds 10, 11, 15).
+    void ChangeTrafficLabel(LSPClient& lsp, const SenderState& sender, int64_t oldLabel, uint32_t newLabel);
+    // MPLS OAM hears of the LSP (point-to-point, an OAM flag of the head
+    // range set); a re-announcement first withdraws it.
+    void AnnounceToOam(LSPClient& lsp, const SenderState& sender, const ObjFilterSpec& filter, uint32_t label,
+                       bool withdrawFirst);
+    void WithdrawFromOam(LSPClient& lsp, const SenderState& sender, const ObjFilterSpec& filter);
+    bool m_keepLearnedEntries = false;
+
     bool Apply(LSPClient& lsp, SenderState& sender, SenderEvent event);
     // Both Message-ID maps let go of a sender about to leave the table.
     void RemoveMessageIds(SenderState& sender);
@@ -122,6 +141,7 @@ private:
     void Trace(int level, const std::string& text) const;
 
     HandlerServices* m_services;
+    ConfigLabelTable* m_labelTable = nullptr;
     std::map<uint32_t, SenderState*> m_outgoingIds;  // our Message-ID -> its sender
     IncomingIdMap<SenderState, SenderIdTraits> m_incomingIds;  // the peer's Resv Message-IDs
     std::map<LSPClient*, unsigned> m_upSubLsps;      // P2MP: up sub-LSPs of each LSP

@@ -76,6 +76,10 @@ public:
     // not decode.
     bool BuildDummyResvFromPath(const EmProto_EBlob& path, EmProto_EBlob& out, const LSP& ingress);
 
+    // A point-to-point reservation's label binding and MPLS OAM entry, as
+    // the handler's and the tail range's options ask: added or deleted.
+    void ReportEgressLsp(const ObjFilterSpec& filter, uint16_t tunnelId, uint32_t label, bool added);
+
     // This LSP's own statistics node (counters of EgressLspCounter).
     void AddLspStatistic(int counter, int64_t delta);
     bool IsLspStatisticsOn() const { return m_statisticsNode != nullptr; }

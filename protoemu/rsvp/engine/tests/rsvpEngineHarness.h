@@ -140,6 +140,55 @@ public:
         std::lock_guard<std::mutex> hold(lock);
         static_cast<EgressLspNode*>(node)->fill(0);
     }
+    void NotifyLSPOAMAdd(const ERSVP::OamLspAnnouncement& announcement) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        oam.push_back({true, announcement});
+    }
+    void NotifyLSPOAMDelete(const ERSVP::OamLspDeletion& deletion) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        ERSVP::OamLspAnnouncement entry;
+        static_cast<ERSVP::OamLspDeletion&>(entry) = deletion;
+        oam.push_back({false, entry});
+    }
+    bool IsLabelBindingReportingOn() const override { return labelBindingReporting; }
+    void ReportLabelBindingAdd(const EmProto_EIPAddress& destination, uint32_t label,
+                               const EmProto_EIPAddress& local) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        labelBindings.push_back({true, destination, label, local});
+    }
+    void ReportLabelBindingDelete(const EmProto_EIPAddress& destination, uint32_t label,
+                                  const EmProto_EIPAddress& local) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        labelBindings.push_back({false, destination, label, local});
+    }
+    bool IsLabelTrackerEmpty() override { return trackedPairs.empty(); }
+    void OnTrackedLspUp(const EmProto_EIPAddress& source, const EmProto_EIPAddress& destination, uint32_t label,
+                        ERSVP::IngressSenderTable*) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        trackedPairs[{source, destination}] = label;
+        trackerCalls.push_back("up " + source.ToString() + " " + destination.ToString() + " " + std::to_string(label));
+    }
+    bool MarkTrackedPairDown(const EmProto_EIPAddress& source, const EmProto_EIPAddress& destination,
+                             uint32_t label) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        trackerCalls.push_back("down " + source.ToString() + " " + destination.ToString() + " " +
+                               std::to_string(label));
+        auto it = trackedPairs.find({source, destination});
+        return it != trackedPairs.end() && it->second == label;
+    }
+    bool IsLabelChangeKindRegistered(int kind) override { return labelChangeKinds.count(kind) != 0; }
+    int ChangeLabel(int kind, const std::vector<uint32_t>& key, uint32_t bits, uint32_t label) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        labelChanges.push_back({kind, key, bits, label});
+        return labelChangeResult;
+    }
 
     size_t SentCount() const
     {
@@ -179,6 +228,31 @@ public:
     using EgressLspNode = std::array<int64_t, ERSVP::kLspCounterCount>;
     std::map<std::string, EgressLspNode> egressLspNodes;  // by node path
     bool perLspStatistics = false;
+    struct OamCall {
+        bool add = false;
+        ERSVP::OamLspAnnouncement entry;
+    };
+    std::vector<OamCall> oam;
+    struct LabelBinding {
+        bool add = false;
+        EmProto_EIPAddress destination;
+        uint32_t label = 0;
+        EmProto_EIPAddress local;
+    };
+    std::vector<LabelBinding> labelBindings;
+    bool labelBindingReporting = false;
+    // The label tracker: (source, destination) -> label.
+    std::map<std::pair<EmProto_EIPAddress, EmProto_EIPAddress>, uint32_t> trackedPairs;
+    std::vector<std::string> trackerCalls;
+    struct LabelChange {
+        int kind = 0;
+        std::vector<uint32_t> key;
+        uint32_t bits = 0;
+        uint32_t label = 0;
+    };
+    std::set<int> labelChangeKinds;
+    std::vector<LabelChange> labelChanges;
+    int labelChangeResult = -16;  // the stub service's answer
     bool signallingDisabled = false;
     bool statisticsNodePresent = true;
 };
