@@ -898,68 +898,90 @@ void EgressReservationTable::ForEachReservation(const std::function<void(LSPServ
     }
 }
 
-void EgressReservationTable::StopTimers()
+namespace {
+
+// A reservation's course through a restart, one row per hook: what happens
+// to its lifetime and refresh timers, to the label-table entry's restart
+// state and to the flags the next Path looks at.
+enum class Lifetime : uint8_t { kKeep, kStop, kArm, kRecoveryTime, kUnrecovered };
+enum class Refresh : uint8_t { kKeep, kStop, kArm };
+
+struct RestartRow {
+    bool onlyUnrefreshed;  // reservations a Path did not refresh during recovery
+    Lifetime lifetime;
+    Refresh refresh;
+    bool clearRefreshed;   // refreshedDuringRecovery cleared
+    bool setsEntryState;
+    uint32_t entryState;
+    bool awaitRecoveryLabel;
+    int8_t lspRestartMark;  // -1 unchanged, else the mark of every egress LSP
+};
+
+constexpr RestartRow kRestartRows[] = {
+    /* StopTimers */
+    {false, Lifetime::kStop, Refresh::kStop, false, false, 0, false, -1},
+    /* StartRecoveryLifetimes */
+    {false, Lifetime::kRecoveryTime, Refresh::kKeep, true, false, 0, false, -1},
+    /* RestartTimers */
+    {false, Lifetime::kArm, Refresh::kArm, false, false, 0, false, -1},
+    /* ApplyUnrecoveredLifetimes */
+    {true, Lifetime::kUnrecovered, Refresh::kKeep, false, false, 0, false, -1},
+    /* MarkRestarting */
+    {false, Lifetime::kKeep, Refresh::kKeep, false, true, kRestartRestarting, false, 1},
+    /* ClearLspRestartMarks */
+    {false, Lifetime::kKeep, Refresh::kKeep, false, false, 0, false, 0},
+    /* MarkStale */
+    {false, Lifetime::kKeep, Refresh::kKeep, false, true, kRestartStale, true, -1},
+};
+
+}  // namespace
+
+void EgressReservationTable::ApplyRestartHook(RestartHook hook, uint32_t recoveryMs)
 {
     EmProto_EAutoLock hold(m_lock);
-    ForEachReservation([](LSPServer&, ReservationState& r) {
-        r.StopLifetime();
-        r.StopRefresh();
+    const RestartRow& row = kRestartRows[hook];
+    if (row.lspRestartMark >= 0) {
+        for (auto& [lsp, tunnels] : m_lsps) lsp->SetRestarting(row.lspRestartMark == 1);
+    }
+    ForEachReservation([&](LSPServer& lsp, ReservationState& r) {
+        if (row.onlyUnrefreshed && r.refreshedDuringRecovery) return;
+        switch (row.lifetime) {
+        case Lifetime::kKeep:
+            break;
+        case Lifetime::kStop:
+            r.StopLifetime();
+            break;
+        case Lifetime::kArm:
+            r.ArmLifetime();
+            break;
+        case Lifetime::kRecoveryTime:
+            r.lifetime = recoveryMs;
+            r.ArmLifetime();
+            break;
+        case Lifetime::kUnrecovered:
+            r.lifetime = static_cast<uint32_t>(lsp.GetTailRange().GetTimeoutMultiplier()) *
+                         lsp.GetTailRange().GetRefreshInterval();
+            r.ArmLifetime();
+            break;
+        }
+        if (row.refresh == Refresh::kStop) r.StopRefresh();
+        if (row.refresh == Refresh::kArm) r.ArmRefresh();
+        if (row.clearRefreshed) r.refreshedDuringRecovery = false;
+        if (row.setsEntryState && m_labelTable != nullptr) m_labelTable->SetEntryState(r.statId, row.entryState);
+        if (row.awaitRecoveryLabel) r.awaitingRecoveryLabel = true;
     });
 }
 
+void EgressReservationTable::StopTimers() { ApplyRestartHook(kHookStopTimers, 0); }
 void EgressReservationTable::StartRecoveryLifetimes(uint32_t recoveryMs)
 {
-    EmProto_EAutoLock hold(m_lock);
-    ForEachReservation([recoveryMs](LSPServer&, ReservationState& r) {
-        r.lifetime = recoveryMs;
-        r.ArmLifetime();
-        r.refreshedDuringRecovery = false;
-    });
+    ApplyRestartHook(kHookStartRecoveryLifetimes, recoveryMs);
 }
-
-void EgressReservationTable::RestartTimers()
-{
-    EmProto_EAutoLock hold(m_lock);
-    ForEachReservation([](LSPServer&, ReservationState& r) {
-        r.ArmLifetime();
-        r.ArmRefresh();
-    });
-}
-
-void EgressReservationTable::ApplyUnrecoveredLifetimes()
-{
-    EmProto_EAutoLock hold(m_lock);
-    ForEachReservation([](LSPServer& lsp, ReservationState& r) {
-        if (r.refreshedDuringRecovery) return;
-        r.lifetime = static_cast<uint32_t>(lsp.GetTailRange().GetTimeoutMultiplier()) *
-                     lsp.GetTailRange().GetRefreshInterval();
-        r.ArmLifetime();
-    });
-}
-
-void EgressReservationTable::MarkRestarting()
-{
-    EmProto_EAutoLock hold(m_lock);
-    for (auto& [lsp, tunnels] : m_lsps) lsp->SetRestarting(true);
-    ForEachReservation([this](LSPServer&, ReservationState& r) {
-        if (m_labelTable != nullptr) m_labelTable->SetEntryState(r.statId, kRestartRestarting);
-    });
-}
-
-void EgressReservationTable::ClearLspRestartMarks()
-{
-    EmProto_EAutoLock hold(m_lock);
-    for (auto& [lsp, tunnels] : m_lsps) lsp->SetRestarting(false);
-}
-
-void EgressReservationTable::MarkStale()
-{
-    EmProto_EAutoLock hold(m_lock);
-    ForEachReservation([this](LSPServer&, ReservationState& r) {
-        if (m_labelTable != nullptr) m_labelTable->SetEntryState(r.statId, kRestartStale);
-        r.awaitingRecoveryLabel = true;
-    });
-}
+void EgressReservationTable::RestartTimers() { ApplyRestartHook(kHookRestartTimers, 0); }
+void EgressReservationTable::ApplyUnrecoveredLifetimes() { ApplyRestartHook(kHookApplyUnrecoveredLifetimes, 0); }
+void EgressReservationTable::MarkRestarting() { ApplyRestartHook(kHookMarkRestarting, 0); }
+void EgressReservationTable::ClearLspRestartMarks() { ApplyRestartHook(kHookClearLspRestartMarks, 0); }
+void EgressReservationTable::MarkStale() { ApplyRestartHook(kHookMarkStale, 0); }
 
 void EgressReservationTable::DropLsp(LSPServer* lsp)
 {

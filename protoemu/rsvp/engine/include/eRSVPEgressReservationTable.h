@@ -177,7 +177,18 @@ public:
     // The neighbour's recovery time ended: reservations still Stale go.
     void RemoveUnrecoveredReservations(bool sendTear);
 
-    // Neighbour restart hooks (RFC 3473, 9.5.2).
+    // Neighbour restart hooks (RFC 3473, 9.5.2): each a row of one table of
+    // what a restart does to every reservation.
+    enum RestartHook : int {
+        kHookStopTimers,
+        kHookStartRecoveryLifetimes,
+        kHookRestartTimers,
+        kHookApplyUnrecoveredLifetimes,
+        kHookMarkRestarting,
+        kHookClearLspRestartMarks,
+        kHookMarkStale,
+    };
+    void ApplyRestartHook(RestartHook hook, uint32_t recoveryMs);
     void StopTimers();
     void StartRecoveryLifetimes(uint32_t recoveryMs);
     void RestartTimers();
