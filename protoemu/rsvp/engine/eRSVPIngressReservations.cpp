@@ -134,22 +134,37 @@ void IngressSenderTable::ChangeTrafficLabel(LSPClient& lsp, const SenderState& s
     Trace(2, head + "This was NOT updated in traffic stream due to" + detail + "\n");
 }
 
+namespace {
+
+// What MPLS OAM is told of an ingress LSP, label and flags aside.
+void FillOamEntry(const LSPClient& lsp, const ERSVPConfigSenderRange& range, const ObjFilterSpec& filter,
+                  OamLspDeletion& entry)
+{
+    entry.ingress = true;
+    entry.source = filter.GetSenderAddress();
+    uint16_t tunnelId = 0;
+    lsp.GetTailRange().GetDestinationAddress(static_cast<int32_t>(lsp.GetIndex()), entry.endPoint);
+    lsp.GetTailRange().GetTunnelId(static_cast<int32_t>(lsp.GetIndex()), tunnelId);
+    entry.tunnelId = tunnelId;
+    entry.lspId = filter.GetLspId();
+    entry.interfaceIndex = lsp.GetSystemInterfaceIndex();
+    entry.name = range.GetOamText();
+    entry.value = range.GetOamValue();
+}
+
+bool AnnouncedToOam(const ERSVPConfigSenderRange* range)
+{
+    return range != nullptr && (range->GetOamOptionA() || range->GetOamOptionB());
+}
+
+}  // namespace
+
 void IngressSenderTable::WithdrawFromOam(LSPClient& lsp, const SenderState& sender, const ObjFilterSpec& filter)
 {
     HandlerServices* services = m_services != nullptr ? m_services : lsp.GetServices();
-    const ERSVPConfigSenderRange* range = sender.headRange;
-    if (services == nullptr || range == nullptr || !(range->GetOamOptionA() || range->GetOamOptionB())) return;
+    if (services == nullptr || !AnnouncedToOam(sender.headRange)) return;
     OamLspDeletion deletion;
-    deletion.ingress = true;
-    deletion.source = filter.GetSenderAddress();
-    uint16_t tunnelId = 0;
-    lsp.GetTailRange().GetDestinationAddress(static_cast<int32_t>(lsp.GetIndex()), deletion.endPoint);
-    lsp.GetTailRange().GetTunnelId(static_cast<int32_t>(lsp.GetIndex()), tunnelId);
-    deletion.tunnelId = tunnelId;
-    deletion.lspId = filter.GetLspId();
-    deletion.interfaceIndex = lsp.GetSystemInterfaceIndex();
-    deletion.name = range->GetOamText();
-    deletion.value = range->GetOamValue();
+    FillOamEntry(lsp, *sender.headRange, filter, deletion);
     services->NotifyLSPOAMDelete(deletion);
 }
 
@@ -157,25 +172,13 @@ void IngressSenderTable::AnnounceToOam(LSPClient& lsp, const SenderState& sender
                                        uint32_t label, bool withdrawFirst)
 {
     HandlerServices* services = m_services != nullptr ? m_services : lsp.GetServices();
-    const ERSVPConfigSenderRange* range = sender.headRange;
-    if (services == nullptr || range == nullptr || filter.IsP2MP() ||
-        !(range->GetOamOptionA() || range->GetOamOptionB())) {
-        return;
-    }
+    if (services == nullptr || filter.IsP2MP() || !AnnouncedToOam(sender.headRange)) return;
     if (withdrawFirst) WithdrawFromOam(lsp, sender, filter);
+    const ERSVPConfigSenderRange& range = *sender.headRange;
     OamLspAnnouncement add;
-    add.ingress = true;
-    add.source = filter.GetSenderAddress();
-    uint16_t tunnelId = 0;
-    lsp.GetTailRange().GetDestinationAddress(static_cast<int32_t>(lsp.GetIndex()), add.endPoint);
-    lsp.GetTailRange().GetTunnelId(static_cast<int32_t>(lsp.GetIndex()), tunnelId);
-    add.tunnelId = tunnelId;
-    add.lspId = filter.GetLspId();
-    add.interfaceIndex = lsp.GetSystemInterfaceIndex();
+    FillOamEntry(lsp, range, filter, add);
     add.label = label;
-    add.flags = (range->GetOamOptionA() ? 4u : 0u) | (range->GetOamOptionB() ? 1u : 0u);
-    add.name = range->GetOamText();
-    add.value = range->GetOamValue();
+    add.flags = (range.GetOamOptionA() ? 4u : 0u) | (range.GetOamOptionB() ? 1u : 0u);
     services->NotifyLSPOAMAdd(add);
 }
 

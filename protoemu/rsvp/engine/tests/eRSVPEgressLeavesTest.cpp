@@ -65,36 +65,15 @@ struct LeafEgress {
         world.SetTailRange(tail);
         table.SetMessageIdCounter(&ids);
     }
-    std::unique_ptr<ERSVP::LSPServer> Make()
-    {
-        ERSVP::LSPWiring wiring = world.Wiring();
-        wiring.egressTable = &table;
-        auto lsp = std::make_unique<ERSVP::LSPServer>(world.pair, 1, 0, wiring);
-        lsp->SetNeighborState(&world.flags);
-        lsp->Start(4);
-        return lsp;
-    }
+    std::unique_ptr<ERSVP::LSPServer> Make() { return StartedEgressLsp(world, table); }
     void Deliver(ERSVP::LSPServer& lsp, ERSVP::Message& message)
     {
-        auto* data = new EEventDataRSVP;
-        data->SetData(rsvptest::EncodedMessage(message));
         EmProto_EIPAddress tailAddress;
         lsp.GetTailRange().GetDestinationAddress(0, tailAddress);
-        data->SetTailAddress(tailAddress);
-        data->SetTunnelId(5);
-        EStateMachineEvent event(ERSVP::kEventPacket, &lsp, &lsp, 0, data, 0);
-        lsp.HandleEvent(event);
+        DeliverPacket(lsp, rsvptest::EncodedMessage(message), tailAddress, 5);
     }
     std::unique_ptr<ERSVP::Message> Sent(size_t n) { return rsvptest::DecodeMessage(world.services.sent.at(n).bytes); }
-    unsigned SentOfType(uint8_t type)
-    {
-        unsigned n = 0;
-        for (const QueuedPacket& p : world.services.sent) {
-            std::unique_ptr<ERSVP::Message> m = rsvptest::DecodeMessage(p.bytes);
-            if (m && m->GetType() == type) ++n;
-        }
-        return n;
-    }
+    unsigned SentOfType(uint8_t type) { return rsvpengine::SentOfType(world.services, type); }
 
     PairWorld world;
     ERSVP::MessageIdCounter ids;
@@ -103,18 +82,10 @@ struct LeafEgress {
 
 Tail P2MPTail()
 {
-    Tail tail;
-    tail.SetSessionType(Tail::kSessionP2MP);
-    tail.SetTailAddresses(Range("0.0.0.7", 1));
-    tail.SetFirstTunnelId(5);
-    tail.SetLastTunnelId(5);
+    Tail tail = P2MPTailWithLeaves("0.0.0.7", 5, "3.3.3.3", 2);
     tail.SetReservationStyle(Tail::kStyleSharedExplicit);
     tail.SetRefreshInterval(30000);
     tail.SetTimeoutMultiplier(3);
-    ERSVPConfigTunnelLeafRange leaves;
-    leaves.SetEnabled(true);
-    leaves.SetLeafAddresses(Range("3.3.3.3", 2));
-    ERSVPConfigLists::AddCopy(tail.GetLeafRanges(), leaves);
     return tail;
 }
 

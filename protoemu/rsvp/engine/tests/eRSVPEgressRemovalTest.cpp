@@ -37,15 +37,7 @@ struct EgressSide {
         lsp = std::make_unique<ERSVP::LSPServer>(world.pair, 1, 0, wiring);
         lsp->Start(4);
     }
-    void Deliver(ERSVP::Message& message)
-    {
-        auto* data = new EEventDataRSVP;
-        data->SetData(rsvptest::EncodedMessage(message));
-        data->SetTailAddress(Ip("10.9.0.1"));
-        data->SetTunnelId(5);
-        EStateMachineEvent event(ERSVP::kEventPacket, lsp.get(), lsp.get(), 0, data, 0);
-        lsp->HandleEvent(event);
-    }
+    void Deliver(ERSVP::Message& message) { DeliverPacket(*lsp, rsvptest::EncodedMessage(message), Ip("10.9.0.1"), 5); }
     void SendPath(const ERSVP::ObjLabel* recovery = nullptr)
     {
         ERSVP::Path path = fixture::P2MPPath();
@@ -70,15 +62,7 @@ struct EgressSide {
         table.CopyReservation(lsp.get(), 5, fixture::Sender(1), state);
         return state;
     }
-    unsigned SentOfType(uint8_t type)
-    {
-        unsigned n = 0;
-        for (const QueuedPacket& p : world.services.sent) {
-            std::unique_ptr<ERSVP::Message> m = rsvptest::DecodeMessage(p.bytes);
-            if (m && m->GetType() == type) ++n;
-        }
-        return n;
-    }
+    unsigned SentOfType(uint8_t type) { return rsvpengine::SentOfType(world.services, type); }
 
     PairWorld world;
     ERSVP::MessageIdCounter ids;

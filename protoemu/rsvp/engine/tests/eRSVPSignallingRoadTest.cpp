@@ -157,16 +157,7 @@ TEST(RSVPSignallingRoad, FiftyPointToPointLspsComeUpWithOneLabelEach)
 
 TEST(RSVPSignallingRoad, APointToMultipointRangeOfTwoLeavesComesUpOnOneSharedLabel)
 {
-    Tail tail;
-    tail.SetSessionType(Tail::kSessionP2MP);
-    tail.SetTailAddresses(Range("0.0.0.7", 1));
-    tail.SetFirstTunnelId(3);
-    tail.SetLastTunnelId(3);
-    ERSVPConfigTunnelLeafRange leaves;
-    leaves.SetEnabled(true);
-    leaves.SetLeafAddresses(Range("10.7.0.1", 2));
-    ERSVPConfigLists::AddCopy(tail.GetLeafRanges(), leaves);
-    Road road(tail, 1);
+    Road road(P2MPTailWithLeaves("0.0.0.7", 3, "10.7.0.1", 2), 1);
     road.Pump();
     EXPECT_EQ(road.egressTable.CountReservations(road.tail_.get()), 2u);
     EXPECT_EQ(road.ingressTable.CountSendersInState(ERSVP::kSenderUp), 2u);

@@ -1,5 +1,10 @@
 #include "rsvpEngineHarness.h"
 
+#include "eEventDataRSVP.h"
+#include "eRSVPConfigLists.h"
+#include "eRSVPEngineEvents.h"
+#include "rsvpCodecTestSupport.h"
+
 namespace rsvpengine {
 
 EmProto_EIPAddressRange Range(const char* first, unsigned count)
@@ -72,6 +77,53 @@ ERSVPConfigDestinationRange P2PTail(const char* first, unsigned count, uint16_t 
     tail.SetFirstTunnelId(tunnelId);
     tail.SetLastTunnelId(tunnelId);
     return tail;
+}
+
+ERSVPConfigDestinationRange P2MPTailWithLeaves(const char* p2mpId, uint16_t tunnelId, const char* firstLeaf,
+                                                unsigned leafCount)
+{
+    ERSVPConfigDestinationRange tail;
+    tail.SetSessionType(ERSVPConfigDestinationRange::kSessionP2MP);
+    tail.SetTailAddresses(Range(p2mpId, 1));
+    tail.SetFirstTunnelId(tunnelId);
+    tail.SetLastTunnelId(tunnelId);
+    ERSVPConfigTunnelLeafRange leaves;
+    leaves.SetEnabled(true);
+    leaves.SetLeafAddresses(Range(firstLeaf, leafCount));
+    ERSVPConfigLists::AddCopy(tail.GetLeafRanges(), leaves);
+    return tail;
+}
+
+void DeliverPacket(ERSVP::LSP& lsp, const EmProto_EBlob& bytes, const EmProto_EIPAddress& tailAddress,
+                   uint16_t tunnelId)
+{
+    auto* data = new EEventDataRSVP;
+    data->SetData(bytes);
+    data->SetTailAddress(tailAddress);
+    data->SetTunnelId(tunnelId);
+    EStateMachineEvent event(ERSVP::kEventPacket, &lsp, &lsp, 0, data, 0);
+    lsp.HandleEvent(event);
+}
+
+std::unique_ptr<ERSVP::LSPServer> StartedEgressLsp(PairWorld& world, ERSVP::EgressReservationTable& table)
+{
+    ERSVP::LSPWiring wiring = world.Wiring();
+    wiring.egressTable = &table;
+    auto lsp = std::make_unique<ERSVP::LSPServer>(world.pair, 1, 0, wiring);
+    lsp->SetNeighborState(&world.flags);
+    lsp->Start(4);
+    return lsp;
+}
+
+unsigned SentOfType(const RecordingServices& services, uint8_t type)
+{
+    std::lock_guard<std::mutex> hold(services.lock);
+    unsigned n = 0;
+    for (const QueuedPacket& p : services.sent) {
+        std::unique_ptr<ERSVP::Message> m = rsvptest::DecodeMessage(p.bytes);
+        if (m && m->GetType() == type) ++n;
+    }
+    return n;
 }
 
 }  // namespace rsvpengine

@@ -27,6 +27,7 @@
 #include "eRSVPHandlerServices.h"
 #include "eRSVPIngressSenderTable.h"
 #include "eRSVPLSP.h"
+#include "eRSVPLSPServer.h"
 #include "eRSVPLabelPool.h"
 #include "eRSVPNeighborSharedFlags.h"
 #include "eRSVPNeighborTxContext.h"
@@ -303,5 +304,18 @@ struct PairWorld {
 
 // A P2P ingress tail range of `count` tail addresses from `first`.
 ERSVPConfigDestinationRange P2PTail(const char* first, unsigned count, uint16_t tunnelId = 1);
+// A P2MP tail range of one P2MP ID and one enabled leaf range (id 1 once
+// the range is in a pair) of `leafCount` leaves from `firstLeaf`.
+ERSVPConfigDestinationRange P2MPTailWithLeaves(const char* p2mpId, uint16_t tunnelId, const char* firstLeaf,
+                                                unsigned leafCount);
+
+// The LSP receives the bytes as a packet toward the tail address and tunnel.
+void DeliverPacket(ERSVP::LSP& lsp, const EmProto_EBlob& bytes, const EmProto_EIPAddress& tailAddress,
+                   uint16_t tunnelId);
+// The pair's egress LSP of tail range 1, destination 0, on the given table,
+// with the pair's neighbour flags, started on interface 4.
+std::unique_ptr<ERSVP::LSPServer> StartedEgressLsp(PairWorld& world, ERSVP::EgressReservationTable& table);
+// How many of the recorded messages decode as the message type.
+unsigned SentOfType(const RecordingServices& services, uint8_t type);
 
 }  // namespace rsvpengine
