@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eEventDataRSVP.h"
+#include "eRSVPConfigLabelTable.h"
 #include "eRSVPConfigLists.h"
 #include "eRSVPEgressReservationTable.h"
 #include "eRSVPLSPServer.h"
@@ -195,6 +196,60 @@ TEST(RSVPEgressLeafPrune, PrunedLeavesLoseTheirReservationsAndTheirPathsAreIgnor
     lsp->UpdateLeafRange(1, false, false, 0);
     egress.Deliver(*lsp, toFirst);
     EXPECT_EQ(egress.table.CountReservations(lsp.get()), 1u);
+}
+
+// The PathTear of one sub-LSP.
+ERSVP::PathTear SubLspTear(uint16_t subGroup)
+{
+    ERSVP::PathTear tear = fixture::PathTearOf();
+    tear.SetSession(fixture::Session(13));
+    ERSVP::ObjSenderTemplate sender = fixture::Sender(1, 12);
+    sender.SetSubGroupId(subGroup);
+    ERSVP::SenderDescriptor descriptor = tear.GetSenderDescriptor();
+    descriptor.SetSenderTemplate(sender);
+    tear.SetSenderDescriptor(descriptor);
+    return tear;
+}
+
+TEST(RSVPEgressP2MPRemoval, ASubLspThatLeavesItsLabelInUseTakesOnlyItsLeafAndTheLastTakesTheLsp)
+{
+    LeafEgress egress(P2MPTail());
+    ERSVP::ConfigLabelTable labels;
+    egress.table.SetLabelTable(&labels);
+    auto lsp = egress.Make();
+    ERSVP::Path toFirst = SubLspPath("3.3.3.3", 1);
+    ERSVP::Path toSecond = SubLspPath("3.3.3.4", 2);
+    egress.Deliver(*lsp, toFirst);
+    egress.Deliver(*lsp, toSecond);
+    ASSERT_EQ(labels.GetHandles().size(), 1u);
+    const int32_t entry = labels.GetHandles().front();
+    ERSVP::ConfigLabelTable::SubLsps leaves;
+    ASSERT_TRUE(labels.GetSubLsps(entry, leaves));
+    EXPECT_EQ(leaves.size(), 2u);
+    EXPECT_EQ(egress.world.services.egressUp.counts.size(), 1u);
+    egress.world.tracer.Take();
+
+    ERSVP::PathTear first = SubLspTear(1);
+    egress.Deliver(*lsp, first);
+    EXPECT_NE(egress.world.tracer.Take().find(" removed, label: 1000\n"), std::string::npos);
+    ASSERT_TRUE(labels.GetSubLsps(entry, leaves));
+    EXPECT_EQ(leaves.size(), 1u);
+    EXPECT_EQ(egress.world.services.statList[26], 1);  // the LSP is still up
+    EXPECT_EQ(egress.world.services.statList[30], 1);
+    EXPECT_EQ(egress.world.services.statList[27], 1);
+    uint32_t free = 0;
+    ASSERT_TRUE(egress.world.pool.Allocate(free));
+    EXPECT_EQ(free, 1001u);  // 1000 is still the second sub-LSP's
+    egress.world.pool.Release(free);
+
+    ERSVP::PathTear second = SubLspTear(2);
+    egress.Deliver(*lsp, second);
+    EXPECT_TRUE(labels.GetHandles().empty());
+    EXPECT_TRUE(egress.world.services.egressUp.counts.empty());
+    EXPECT_EQ(egress.world.services.statList[26], 0);
+    EXPECT_EQ(egress.world.services.statList[30], 0);
+    EXPECT_EQ(egress.world.services.statList[27], 2);
+    EXPECT_EQ(egress.world.services.Stat(kLeavesPair, ERSVP::kStatEgressTunnelsUp), 0);
 }
 
 TEST(RSVPEgressLeafPrune, ALeafRangeMarkedPrunedInTheConfigurationIsPrunedFromTheStart)
