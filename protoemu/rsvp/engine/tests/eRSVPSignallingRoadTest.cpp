@@ -394,6 +394,30 @@ TEST(RSVPSignallingDisabled, IngressLspsComeUpOnDummyResvsWithNothingOnTheWire)
     EXPECT_TRUE(road.ingress.services.sent.empty());
 }
 
+TEST(LiveRSVPSignallingRoad, PointToMultipointResvsWithTheirSubLspsAndSecondaryRoutesAreReadByTheReferee)
+{
+    if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
+    Tail tail = P2MPTailWithLeaves("0.0.0.7", 3, "10.7.0.1", 2);
+    tail.SetResvRroFromPath(false);
+    for (unsigned bit : {Tail::kP2mpLeafInResvRro, Tail::kP2mpOwnAddressFirst, Tail::kP2mpResvRro,
+                         Tail::kP2mpResvSrro}) {
+        tail.SetP2mpRouteOption(bit, true);
+    }
+    Road road(tail, 1);
+    road.Pump();
+    ASSERT_EQ(road.ingressTable.CountSendersInState(ERSVP::kSenderUp), 2u);
+    road.tail_->Stop(false, nullptr, 0);
+    road.Pump();
+    std::vector<RsvpReferee::Packet> packets;
+    for (const EmProto_EBlob& bytes : road.Messages()) {
+        packets.emplace_back(bytes.GetData(), bytes.GetData() + bytes.GetSize());
+    }
+    ASSERT_EQ(packets.size(), 2u + 2u + 2u);  // Paths, Resvs, ResvTears of two sub-LSPs
+    const RsvpReferee::Verdict v = RsvpReferee::Judge(packets);
+    EXPECT_TRUE(v.Clean()) << v.problems << v.verbose;
+    EXPECT_EQ(v.Values("rsvp.label.label"), (std::vector<std::string>{"1000", "1000"}));
+}
+
 TEST(LiveRSVPSignallingRoad, EveryMessageOfTheRoadIsReadByTheReferee)
 {
     if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
