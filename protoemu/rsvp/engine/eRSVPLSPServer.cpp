@@ -119,6 +119,11 @@ void LSPServer::Start(int systemInterfaceIndex)
     }
     LSP::Start(systemInterfaceIndex);
     BindSocket(m_descriptor);
+    if (EgressListeners* listeners = GetServices() != nullptr ? GetServices()->GetEgressListeners() : nullptr) {
+        // A later LSP of the same end point and interface takes the entry over.
+        EmProto_EAutoLock hold(listeners->lock);
+        listeners->entries[{m_descriptor.tunnelEndpoint, GetSystemInterfaceIndex()}] = this;
+    }
     CompletePendingStart();
 }
 
@@ -128,6 +133,11 @@ void LSPServer::Stop(bool reply, const EmProto_EComponentId* path, uint32_t inst
         table->RemoveLspReservations(*this, reply, path, instance);
     } else if (reply && path != nullptr && GetServices() != nullptr) {
         GetServices()->CompleteScheduledRequest(EmProto_EMultiComponentId(*path), instance, 0, "", false);
+    }
+    if (EgressListeners* listeners = GetServices() != nullptr ? GetServices()->GetEgressListeners() : nullptr) {
+        EmProto_EAutoLock hold(listeners->lock);
+        auto it = listeners->entries.find({m_descriptor.tunnelEndpoint, GetSystemInterfaceIndex()});
+        if (it != listeners->entries.end() && it->second == this) listeners->entries.erase(it);
     }
     UnbindSocket();
     LSP::Stop(reply, path, instance);

@@ -317,6 +317,9 @@ void EgressReservationTable::CreateReservation(LSPServer& lsp, TunnelReservation
             lsp.GetTailRange().GetTunnelId(index, configuredTunnel)) {
             m_labelTable->SetDestination(record.statId, destination, tunnelId);
         }
+        if (lsp.GetServices() != nullptr && lsp.GetServices()->IsLspTimesOptionOn()) {
+            m_labelTable->SetUpTimeStamp(record.statId, static_cast<uint32_t>(EGetTickCount()));
+        }
     }
     if (ObjNextHop* hop = path.GetRsvpHop()) record.hop = *hop;
     record.refreshPeriod = lsp.GetTailRange().GetRefreshInterval();
@@ -833,7 +836,7 @@ void EgressReservationTable::RemoveAllReservations()
     for (auto& [lsp, tunnels] : m_lsps) RemoveLspLocked(*lsp, nullptr, 0);
 }
 
-void EgressReservationTable::RemoveUnrecoveredReservations(bool)
+void EgressReservationTable::RemoveUnrecoveredReservations(bool sendTear)
 {
     EmProto_EAutoLock hold(m_lock);
     for (auto& [lsp, tunnels] : m_lsps) {
@@ -843,6 +846,7 @@ void EgressReservationTable::RemoveUnrecoveredReservations(bool)
             for (auto it = tunnel->second.reservations.begin(); it != tunnel->second.reservations.end();) {
                 auto next = std::next(it);
                 if (m_labelTable != nullptr && m_labelTable->GetEntryState(it->second.statId) == kRestartStale) {
+                    if (sendTear) lsp->SendResvTear(it->second);
                     lsp->AddStatistic(kStatUnrecoveredResvsDeleted, 1);
                     lsp->AddLspStatistic(kLspUnrecoveredResvsDeleted, 1);
                     if (lsp->GetServices() != nullptr) {

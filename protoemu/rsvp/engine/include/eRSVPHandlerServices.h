@@ -109,6 +109,13 @@ struct EgressLspUpCounts {
     std::map<EgressLSPUniqueIdKey, uint32_t> counts;
 };
 
+// The packet stack's egress listeners: the egress LSP that takes the
+// packets toward a tunnel end point on a system interface.
+struct EgressListeners {
+    EmProto_ELock lock;  // guards entries
+    std::map<std::pair<EmProto_EIPAddress, int>, LSP*> entries;
+};
+
 // The eleven counters of an egress LSP's own statistics node.
 enum EgressLspCounter : int {
     kLspPathsRx = 0,
@@ -193,8 +200,11 @@ public:
                                           const EmProto_EIPAddress& /*local*/)
     {
     }
-    // The handler's LSP-timing (set-up time) feature.
-    virtual bool IsSetupTimeFeatureOn() const { return false; }
+    // The server configuration's LSP-times option: label-table entries of
+    // egress reservations carry the tick they came up at.
+    virtual bool IsLspTimesOptionOn() const { return false; }
+    // The stack's egress listener map; none by default.
+    virtual EgressListeners* GetEgressListeners() { return nullptr; }
 
     // The label tracker: the pairs (source, destination) whose traffic
     // follows an LSP's label. OnTrackedLspUp gives a pair its (new) label;

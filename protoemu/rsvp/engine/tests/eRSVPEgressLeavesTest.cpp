@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "eClock.h"
 #include "eEventDataRSVP.h"
 #include "eRSVPConfigLabelTable.h"
 #include "eRSVPConfigLists.h"
@@ -368,6 +369,39 @@ TEST(RSVPEgressTeardown, AStopWithAReplyAnswersAfterTheLastResvTearOrAtOnce)
     ASSERT_NE(egress.world.services.sent[before + 1].record, nullptr);
     EXPECT_EQ(egress.world.services.sent[before + 1].record->instance, 5u);
     EXPECT_EQ(egress.world.services.completions.size(), 1u);
+}
+
+TEST(RSVPEgressListeners, ALaterLspOfTheSameEndPointTakesTheEntryAndTheFirstLeavesItAlone)
+{
+    LeafEgress egress(P2PTail("10.9.0.1", 1, 5));
+    auto first = egress.Make();
+    auto second = egress.Make();
+    auto& entries = egress.world.services.egressListeners.entries;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.begin()->first, std::make_pair(Ip("10.9.0.1"), 4));
+    EXPECT_EQ(entries.begin()->second, second.get());
+    first->Stop(false, nullptr, 0);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.begin()->second, second.get());
+    second->Stop(false, nullptr, 0);
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST(RSVPEgressLabelRecords, WithTheLspTimesOptionAReservationsEntryCarriesTheTickItCameUpAt)
+{
+    EmProto_Clock::ScopedManualClock clock(4242);
+    LeafEgress egress(P2PTail("10.9.0.1", 1, 5));
+    egress.world.services.lspTimesOption = true;
+    ERSVP::ConfigLabelTable labels;
+    egress.table.SetLabelTable(&labels);
+    auto lsp = egress.Make();
+    ERSVP::Path path = OneSenderPath();
+    egress.Deliver(*lsp, path);
+    ASSERT_EQ(labels.GetHandles().size(), 1u);
+    uint32_t setup = 0;
+    uint32_t up = 0;
+    ASSERT_TRUE(labels.GetTimes(labels.GetHandles().front(), setup, up));
+    EXPECT_EQ(up, 4242u);
 }
 
 TEST(RSVPEgressNacks, EveryNackOfAMessageAsksTheTableForThatResvAgain)

@@ -110,7 +110,7 @@ TEST_P(RSVPEgressRemoval, GivesTheLabelBackAndTreatsTheLabelTableEntryAsItsRowSa
         break;
     case ERSVP::EgressReservationTable::kRemovalRecoveryTimeout:
         tail.table.MarkStale();
-        tail.table.RemoveUnrecoveredReservations(false);
+        tail.table.RemoveUnrecoveredReservations(c.resvTear);
         break;
     case ERSVP::EgressReservationTable::kRemovalLifetime:
         clock->Advance(157499);
@@ -155,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                     " removed, label: 1000\n"},
         RemovalCase{"RecoveryTimeout", ERSVP::EgressReservationTable::kRemovalRecoveryTimeout, true, false, false,
                     0, " removed due to Recovery-timeout, label: 1000\n"},
+        RemovalCase{"RecoveryTimeoutWithResvTear", ERSVP::EgressReservationTable::kRemovalRecoveryTimeout, false,
+                    true, false, 0, " removed due to Recovery-timeout, label: 1000\n"},
         RemovalCase{"LifetimeKeepingLearnedEntries", ERSVP::EgressReservationTable::kRemovalLifetime, true, true,
                     true, 3, " removed, label: 1000\n"}),
     [](const ::testing::TestParamInfo<RemovalCase>& caseInfo) { return std::string(caseInfo.param.name); });

@@ -125,6 +125,8 @@ public:
     }
     ERSVP::SharedEgressLabels& GetSharedEgressLabels() override { return sharedLabels; }
     ERSVP::EgressLspUpCounts* GetEgressLspUpCounts() override { return &egressUp; }
+    ERSVP::EgressListeners* GetEgressListeners() override { return &egressListeners; }
+    bool IsLspTimesOptionOn() const override { return lspTimesOption; }
     bool IsPerLspStatisticsOn() const override { return perLspStatistics; }
     void* RegisterEgressLspStatistics(const std::string& path) override
     {
@@ -226,6 +228,8 @@ public:
     uint32_t refusalWaitMs = 5;
     ERSVP::SharedEgressLabels sharedLabels;
     ERSVP::EgressLspUpCounts egressUp;
+    ERSVP::EgressListeners egressListeners;
+    bool lspTimesOption = false;
     using EgressLspNode = std::array<int64_t, ERSVP::kLspCounterCount>;
     std::map<std::string, EgressLspNode> egressLspNodes;  // by node path
     bool perLspStatistics = false;
