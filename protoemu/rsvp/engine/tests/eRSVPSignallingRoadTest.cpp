@@ -125,9 +125,24 @@ struct Road {
     size_t toIngress = 0;
 };
 
+// The labels of a label table's entries.
+std::set<uint32_t> LabelsOf(const ERSVP::ConfigLabelTable& labels)
+{
+    std::set<uint32_t> out;
+    for (int32_t handle : labels.GetHandles()) out.insert(static_cast<uint32_t>(labels.GetLabel(handle)));
+    return out;
+}
+
 TEST(RSVPSignallingRoad, FiftyPointToPointLspsComeUpWithOneLabelEach)
 {
-    Road road(P2PTail("10.9.0.1", 1, 7), 50);
+    ERSVP::ConfigLabelTable ingressLabels;
+    ERSVP::ConfigLabelTable egressLabels;
+    RoadOptions options;
+    options.prepare = [&](Road& r) {
+        r.ingressTable.SetLabelTable(&ingressLabels);
+        r.egressTable.SetLabelTable(&egressLabels);
+    };
+    Road road(P2PTail("10.9.0.1", 1, 7), 50, false, options);
     road.Pump();
     // The first pass starts 40 senders; the next starts the rest.
     road.head_->StartPendingSenders();
@@ -146,6 +161,9 @@ TEST(RSVPSignallingRoad, FiftyPointToPointLspsComeUpWithOneLabelEach)
     ASSERT_EQ(labels.size(), 50u);
     EXPECT_EQ(*labels.begin(), 1000u);
     EXPECT_EQ(*labels.rbegin(), 1049u);
+    // Both ends keep a label record of every LSP, with the same labels.
+    EXPECT_EQ(LabelsOf(ingressLabels), labels);
+    EXPECT_EQ(LabelsOf(egressLabels), labels);
 
     // The egress's Stop tears its reservations down, each with a ResvTear
     // that brings its sender back to Path sent.
@@ -153,6 +171,8 @@ TEST(RSVPSignallingRoad, FiftyPointToPointLspsComeUpWithOneLabelEach)
     road.Pump();
     EXPECT_EQ(road.ingressTable.CountSendersInState(ERSVP::kSenderPathSent), 50u);
     EXPECT_EQ(road.ingress.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatIngressTunnelsUp), 0);
+    EXPECT_TRUE(ingressLabels.GetHandles().empty());
+    EXPECT_TRUE(egressLabels.GetHandles().empty());
 }
 
 TEST(RSVPSignallingRoad, APointToMultipointRangeOfTwoLeavesComesUpOnOneSharedLabel)
