@@ -64,9 +64,17 @@ void IngressSenderTable::OpenLabelRecord(LSPClient& lsp, SenderState& sender, co
     const int index = static_cast<int>(sender.senderIndex);
     EmProto_EIPAddress source;
     uint16_t lspId = 0;
-    if (sender.headRange != nullptr && sender.headRange->GetSourceAddress(index, source) &&
-        sender.headRange->GetLspId(index, lspId, sender.alternateLspId)) {
-        m_labelTable->SetSource(sender.labelRecordId, source, lspId);
+    uint16_t primaryLspId = 0;
+    HandlerServices* services = m_services != nullptr ? m_services : lsp.GetServices();
+    const ERSVPConfigSenderRange* range = sender.headRange;
+    if (range != nullptr && range->GetSourceAddress(index, source) &&
+        range->GetLspId(index, lspId, sender.alternateLspId)) {
+        if (services != nullptr && services->IsCPFMode() && range->GetLspId(index, primaryLspId, false)) {
+            // Under CPF control the record also names the primary LSP and the tail range.
+            m_labelTable->SetSource(sender.labelRecordId, source, lspId, primaryLspId, lsp.GetComponentId().GetId(1));
+        } else {
+            m_labelTable->SetSource(sender.labelRecordId, source, lspId);
+        }
     }
     EmProto_EIPAddress destination;
     uint16_t tunnelId = 0;

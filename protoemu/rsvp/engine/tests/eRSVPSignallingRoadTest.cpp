@@ -299,6 +299,22 @@ TEST(RSVPIngressReservations, AnLspThatComesUpGetsALabelRecordThatATearRemovesOr
     EXPECT_TRUE(labels.GetHandles().empty());
 }
 
+TEST(RSVPIngressReservations, UnderCpfControlTheLabelRecordNamesThePrimaryLspAndTheTailRange)
+{
+    ERSVP::ConfigLabelTable labels;
+    RoadOptions options;
+    options.prepare = [&labels](Road& road) {
+        road.ingressTable.SetLabelTable(&labels);
+        road.ingress.services.cpfMode = true;
+    };
+    Road road(P2PTail("10.9.0.1", 1, 7), 1, false, options);
+    road.Pump();
+    const ERSVP::ConfigLabelTable::Entry record = OnlyRecord(labels);
+    EXPECT_EQ(record.lspId, 1u);
+    EXPECT_EQ(record.sourceExtraA, 1u);  // the primary LSP ID
+    EXPECT_EQ(record.sourceExtraB, 1u);  // the tail range
+}
+
 TEST(RSVPIngressReservations, TheHeadRangeOamFlagsGiveTheFlagsOfTheAnnouncement)
 {
     const struct {

@@ -127,6 +127,7 @@ public:
     ERSVP::EgressLspUpCounts* GetEgressLspUpCounts() override { return &egressUp; }
     ERSVP::EgressListeners* GetEgressListeners() override { return &egressListeners; }
     bool IsLspTimesOptionOn() const override { return lspTimesOption; }
+    bool IsCPFMode() override { return cpfMode; }
     bool IsPerLspStatisticsOn() const override { return perLspStatistics; }
     void* RegisterEgressLspStatistics(const std::string& path) override
     {
@@ -230,6 +231,7 @@ public:
     ERSVP::EgressLspUpCounts egressUp;
     ERSVP::EgressListeners egressListeners;
     bool lspTimesOption = false;
+    bool cpfMode = false;
     using EgressLspNode = std::array<int64_t, ERSVP::kLspCounterCount>;
     std::map<std::string, EgressLspNode> egressLspNodes;  // by node path
     bool perLspStatistics = false;
