@@ -21,12 +21,6 @@ constexpr int kPortIngressSubLspsUp = 44;
 
 }  // namespace
 
-void IngressSenderTable::SetLabelTable(ConfigLabelTable* table)
-{
-    EmProto_EAutoLock hold(m_lock);
-    m_labelTable = table;
-}
-
 HandlerServices* IngressSenderTable::ServicesOf(const LSPClient& lsp) const
 {
     return m_services != nullptr ? m_services : lsp.GetServices();
@@ -76,9 +70,7 @@ void IngressSenderTable::ReportLabelChange(HandlerServices* services, const Send
         !m_labelTable->GetEntryAddresses(sender.labelRecordId, source, destination, label)) {
         return;
     }
-    services->LockDynamicLabels();
-    services->MarkDynamicLabelChange(source, destination, label);
-    services->UnlockDynamicLabels();
+    services->MarkTrackedPairDown(source, destination, label);
 }
 
 void IngressSenderTable::RemoveLabelRecords(SenderState& sender)
@@ -141,7 +133,7 @@ void IngressSenderTable::TearDownAll()
     EmProto_EAutoLock hold(m_lock);
     for (auto& [lsp, senders] : m_lsps) {
         HandlerServices* services = ServicesOf(*lsp);
-        const bool registryEmpty = services == nullptr || services->IsDynamicLabelRegistryEmpty();
+        const bool registryEmpty = services == nullptr || services->IsLabelTrackerEmpty();
         const bool p2mp = lsp->GetTailRange().GetSessionType() == ERSVPConfigDestinationRange::kSessionP2MP;
         unsigned& upSubLsps = m_upSubLsps[lsp];
         DownCounts counts;

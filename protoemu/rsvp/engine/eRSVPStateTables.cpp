@@ -25,6 +25,33 @@ constexpr int kAggregateResvsTx = 7;
 constexpr int kAggregatePathsWithRecoveryLabelRx = 13;
 constexpr int kAggregateEgressSubLspsUp = 45;
 
+// The P2MP LSP a reservation belongs to, as the egress-up counts key it.
+EgressLSPUniqueIdKey TrackerKey(const ObjFilterSpec& filter, const ObjSession* session,
+                                const EmProto_EIPAddress& tail, uint16_t tunnelId)
+{
+    EgressLSPUniqueIdKey key;
+    key.sender = filter.GetSenderAddress();
+    key.tail = tail;
+    if (const auto* tunnel = dynamic_cast<const ObjLSPTunnelSession*>(session)) key.p2mpId = tunnel->GetEndPoint();
+    key.lspId = filter.GetLspId();
+    key.tunnelId = tunnelId;
+    return key;
+}
+
+ConfigLabelTable::SubLspKey FirstLeafKey(const ReservationState& reservation)
+{
+    EmProto_EIPAddress leaf;
+    reservation.GetFirstLeaf(leaf);
+    return ConfigLabelTable::SubLspKey(leaf, reservation.filterSpec.GetSubGroupOriginator(),
+                                       reservation.filterSpec.GetSubGroupId());
+}
+
+uint16_t TunnelIdOf(const ReservationState& reservation)
+{
+    const auto* tunnel = dynamic_cast<const ObjLSPTunnelSession*>(reservation.session.get());
+    return tunnel != nullptr ? tunnel->GetTunnelId() : 0;
+}
+
 bool IsP2MPSession(const ObjSession* session)
 {
     return session != nullptr && (session->GetCType() == ObjSession::kCTypeP2MPLspTunnelIPv4 ||
@@ -57,6 +84,7 @@ ReservationState& ReservationState::operator=(const ReservationState& other)
     incomingMessageId = other.incomingMessageId;
     lsp = other.lsp;
     filterSpec = other.filterSpec;
+    SetS2LList(other.s2lList.get());
     refreshedDuringRecovery = other.refreshedDuringRecovery;
     awaitingRecoveryLabel = other.awaitingRecoveryLabel;
     seStyle = other.seStyle;
@@ -82,6 +110,20 @@ void ReservationState::SetSenderTSpec(const ObjFlowSpec* object)
     }
 }
 
+void ReservationState::SetS2LList(const S2LSubLspDescriptorList* list)
+{
+    S2LSubLspDescriptorList::AssignCopy(s2lList, list);
+}
+
+bool ReservationState::GetFirstLeaf(EmProto_EIPAddress& out) const
+{
+    if (s2lList == nullptr || s2lList->GetDescriptors().empty()) return false;
+    const ObjS2LSubLsp* first = s2lList->GetDescriptors().front().GetS2LSubLsp();
+    if (first == nullptr) return false;
+    out = first->GetDestination();
+    return true;
+}
+
 void ReservationState::ArmRandomRefresh()
 {
     refreshTimer.Arm(static_cast<int>(ERandomRange(refreshPeriod, 0)), false);
@@ -91,7 +133,8 @@ std::string ReservationState::ToString() const
 {
     return "Label: " + std::to_string(label) + ", StatId: " + std::to_string(statId) +
            ", Incomming Id: " + std::to_string(incomingMessageId) +
-           ", Outgoing Id: " + std::to_string(outgoingMessageId);
+           ", Outgoing Id: " + std::to_string(outgoingMessageId) +
+           (s2lList != nullptr ? ", S2L SubLsp List present" : "");
 }
 
 void TunnelReservations::AddSharedLabel(const EmProto_EIPAddress& address, uint16_t lspId, uint32_t label,
@@ -180,8 +223,14 @@ void EgressReservationTable::ProcessPath(LSPServer& lsp, Path& path, const EmPro
     }
     const uint32_t refreshPeriod = path.GetTimeValues() != nullptr ? path.GetTimeValues()->GetRefreshPeriod() : 0;
     HandlerServices* services = lsp.GetServices();
-    if (path.GetSenderDescriptor().GetRecoveryLabel() != nullptr && services != nullptr) {
-        services->AddAggregateStatistic(kAggregatePathsWithRecoveryLabelRx, 1);
+    if (path.GetSenderDescriptor().GetRecoveryLabel() != nullptr) {
+        if (services != nullptr) services->AddAggregateStatistic(kAggregatePathsWithRecoveryLabelRx, 1);
+        lsp.AddLspStatistic(kLspPathsWithRecoveryLabelRx, 1);
+    }
+    if (IsP2MPSession(path.GetSession())) {
+        for (const S2LSubLspDescriptor& d : path.GetS2LSubLspDescriptorList().GetDescriptors()) {
+            if (d.GetS2LSubLsp() != nullptr && lsp.IsLeafPruned(d.GetS2LSubLsp()->GetDestination())) return;
+        }
     }
     int tunnelUp = 0;
     int egressUp = 0;
@@ -231,11 +280,18 @@ void EgressReservationTable::CreateReservation(LSPServer& lsp, TunnelReservation
             return;
         }
         if (!p2mp) {
+            lsp.ReportEgressLsp(sender, tunnelId, record.label, true);
             tunnelUp = 1;
             egressUp = 1;
         } else if (!tunnel.HasSharedLabel(senderAddress, lspId)) {
+            const EgressLSPUniqueIdKey key = TrackerKey(sender, path.GetSession(), tail, tunnelId);
+            if (lsp.IsEgressLspUp(key)) {
+                lsp.AddEgressLspUpRef(key);
+            } else {
+                lsp.MarkEgressLspUp(key);
+                egressUp = 1;
+            }
             tunnelUp = 1;
-            egressUp = 1;
         }
     }
     if (!shared) {
@@ -261,6 +317,9 @@ void EgressReservationTable::CreateReservation(LSPServer& lsp, TunnelReservation
             lsp.GetTailRange().GetTunnelId(index, configuredTunnel)) {
             m_labelTable->SetDestination(record.statId, destination, tunnelId);
         }
+        if (lsp.GetServices() != nullptr && lsp.GetServices()->IsLspTimesOptionOn()) {
+            m_labelTable->SetUpTimeStamp(record.statId, static_cast<uint32_t>(EGetTickCount()));
+        }
     }
     if (ObjNextHop* hop = path.GetRsvpHop()) record.hop = *hop;
     record.refreshPeriod = lsp.GetTailRange().GetRefreshInterval();
@@ -279,6 +338,18 @@ void EgressReservationTable::CreateReservation(LSPServer& lsp, TunnelReservation
     if (path.GetFastReroute(fastReroute)) record.recordRoute = true;
     record.SetSession(path.GetSession());
     record.SetSenderTSpec(path.GetSenderDescriptor().GetSenderTSpec());
+    if (p2mp) {
+        record.SetS2LList(&path.GetS2LSubLspDescriptorList());
+        if (m_labelTable != nullptr) {
+            for (const S2LSubLspDescriptor& d : record.s2lList->GetDescriptors()) {
+                if (d.GetS2LSubLsp() == nullptr) continue;
+                m_labelTable->AddSubLsp(record.statId,
+                                        ConfigLabelTable::SubLspKey(d.GetS2LSubLsp()->GetDestination(),
+                                                                    sender.GetSubGroupOriginator(),
+                                                                    sender.GetSubGroupId()));
+            }
+        }
+    }
 
     ReservationState& stored = tunnel.reservations[sender];
     stored = record;
@@ -323,6 +394,11 @@ void EgressReservationTable::RefreshReservation(LSPServer& lsp, ReservationState
             // that no two reservations ever advertise the same label.
             uint32_t fresh = 0;
             if (lsp.AllocateLabel(fresh)) {
+                if (!reservation.filterSpec.IsP2MP()) {
+                    const uint16_t tunnelId = TunnelIdOf(reservation);
+                    lsp.ReportEgressLsp(reservation.filterSpec, tunnelId, reservation.label, false);
+                    lsp.ReportEgressLsp(reservation.filterSpec, tunnelId, fresh, true);
+                }
                 lsp.ReleaseLabel(reservation.label);
                 reservation.label = fresh;
                 reservation.built = false;
@@ -398,6 +474,7 @@ void EgressReservationTable::SendResv(LSPServer& lsp, ReservationState& reservat
     if (countAsSent) {
         lsp.AddStatistic(kStatResvsTx, 1);
         if (lsp.GetServices() != nullptr) lsp.GetServices()->AddAggregateStatistic(kAggregateResvsTx, 1);
+        lsp.AddLspStatistic(kLspResvsTx, 1);
     }
     lsp.SendBlob(reservation.encodedResv, &destination, lsp.GetTxContext(), nullptr);
     reservation.ArmRefresh();
@@ -494,22 +571,40 @@ constexpr int kAggregateResvLifetimeExpirations = 10;
 constexpr int kAggregateUnrecoveredResvsDeleted = 14;
 constexpr int kStatUnrecoveredResvsDeleted = 36;
 
-// What each cause of removal does: ResvTear, whether the pair's
+// What each cause of removal does: the ResvTear, whether the pair's
 // keep-learned-entries option keeps the label-table entry (marked down with
-// the reason) and a retained copy, and the trace of the removal.
+// the reason) and a retained copy, what else happens to the entry, whether
+// the Egress Tunnels Up count follows, and the texts of the removal and of a
+// P2MP LSP the egress-up counts do not know.
 struct RemovalVariant {
     bool resvTear;
     bool honoursKeep;
     uint8_t downReason;
-    const char* traceText;
+    bool leavesOnly;        // only the leaf leaves the label table (done before)
+    bool countsTunnels;     // pair statistic 20 follows the labels given back
+    const char* traceText;  // after "Reservation for " and the filter spec
     bool traceWhileShared;
+    bool traceRecordText;   // the reservation's text instead of the label
+    bool p2mpTraceAtLevel2; // P2MP at level 2 while level 4 is on
+    const char* trackerText;
+    bool trackerWithP2mpId;
 };
 
+constexpr const char* kTrackerMissing = "is not present in LSP tracker map while trying to decrement. ";
+constexpr const char* kTrackerMissingBlank = " is not present in LSP tracker map while trying to decrement. ";
+
 const RemovalVariant kRemovalVariants[] = {
-    /* PathTear */ {false, true, 2, " removed, label: ", true},
-    /* LSP teardown */ {true, false, 0, " removed, label: ", false},
-    /* recovery time-out */ {false, false, 0, " removed due to Recovery-timeout, label: ", false},
-    /* lifetime expiry */ {true, true, 3, " removed, label: ", false},
+    /* PathTear */
+    {false, true, 2, false, true, " removed, label: ", true, false, false, kTrackerMissing, false},
+    /* LSP teardown */
+    {true, false, 0, false, true, " removed, label: ", false, false, false, kTrackerMissingBlank, true},
+    /* recovery time-out */
+    {false, false, 0, false, true, " removed due to Recovery-timeout, label: ", false, false, true, kTrackerMissing,
+     true},
+    /* lifetime expiry */
+    {true, true, 3, false, true, " removed, label: ", false, false, false, kTrackerMissingBlank, true},
+    /* leaf prune */
+    {true, false, 0, true, false, " removed, ", false, true, false, kTrackerMissingBlank, true},
 };
 
 }  // namespace
@@ -522,12 +617,13 @@ void EgressReservationTable::SetKeepLearnedEntries(bool on)
 
 void EgressReservationTable::RemoveReservation(LSPServer& lsp, TunnelReservations& tunnel, uint16_t tunnelId,
                                                TunnelReservations::Map::iterator it, RemovalCause cause,
-                                               RemovalCounts& counts)
+                                               RemovalCounts& counts, const EmProto_EComponentId* replyPath,
+                                               uint32_t instance)
 {
     const RemovalVariant& variant = kRemovalVariants[cause];
     ReservationState& reservation = it->second;
     if (variant.resvTear) {
-        lsp.SendResvTear(reservation);
+        lsp.SendResvTear(reservation, replyPath, instance);
     }
     const bool p2mp = reservation.filterSpec.IsP2MP();
     const EmProto_EIPAddress& address = reservation.filterSpec.GetSenderAddress();
@@ -545,19 +641,53 @@ void EgressReservationTable::RemoveReservation(LSPServer& lsp, TunnelReservation
         } else {
             lsp.ReleaseLabel(reservation.label);
         }
-        if (m_labelTable != nullptr) {
+        if (!p2mp) lsp.ReportEgressLsp(reservation.filterSpec, tunnelId, reservation.label, false);
+        if (m_labelTable != nullptr && !variant.leavesOnly) {
             if (keep) {
                 m_labelTable->SetEntryInactive(reservation.statId, variant.downReason);
+                if (p2mp) {
+                    m_labelTable->SetSubLspInactive(reservation.statId, FirstLeafKey(reservation),
+                                                    variant.downReason, false);
+                }
             } else {
                 m_labelTable->RemoveEntryAndSubLsps(reservation.statId);
             }
         }
-        counts.givenBack += 1;
-        counts.lspsDown += 1;
-    }
-    if (!stillInUse || variant.traceWhileShared) {
-        Trace(6, "Reservation for " + reservation.filterSpec.ToString() + variant.traceText +
-                     std::to_string(reservation.label) + "\n");
+        if (variant.countsTunnels) counts.givenBack += 1;
+        const bool level2 = p2mp && variant.p2mpTraceAtLevel2;
+        if (!level2 || IsTraceEnabled(4)) {
+            Trace(level2 ? 2 : 6, "Reservation for " + reservation.filterSpec.ToString() + variant.traceText +
+                                      (variant.traceRecordText ? reservation.ToString()
+                                                               : std::to_string(reservation.label)) +
+                                      "\n");
+        }
+        if (!p2mp) {
+            counts.lspsDown += 1;
+        } else {
+            const EgressLSPUniqueIdKey key =
+                TrackerKey(reservation.filterSpec, reservation.session.get(), lsp.GetTailAddress(), tunnelId);
+            if (!lsp.IsEgressLspUp(key)) {
+                std::string text = "ERROR::Entry for " + reservation.filterSpec.ToString();
+                if (variant.trackerWithP2mpId) text += "p2mp id" + key.p2mpId.ToString();
+                Trace(2, text + variant.trackerText);
+            } else {
+                lsp.ReleaseEgressLspUpRef(key);
+                if (!lsp.IsEgressLspUp(key)) counts.lspsDown += 1;
+            }
+        }
+    } else {
+        if (m_labelTable != nullptr && !variant.leavesOnly) {
+            if (keep) {
+                m_labelTable->SetSubLspInactive(reservation.statId, FirstLeafKey(reservation), variant.downReason,
+                                                false);
+            } else {
+                m_labelTable->RemoveSubLsp(reservation.statId, FirstLeafKey(reservation));
+            }
+        }
+        if (variant.traceWhileShared) {
+            Trace(6, "Reservation for " + reservation.filterSpec.ToString() + variant.traceText +
+                         std::to_string(reservation.label) + "\n");
+        }
     }
     if (p2mp) counts.subLsps += 1;
     reservation.SetSenderTSpec(nullptr);
@@ -606,38 +736,107 @@ void EgressReservationTable::ProcessPathTear(LSPServer& lsp, PathTear& tear, con
     ApplyRemovalCounts(lsp, counts);
 }
 
-void EgressReservationTable::RemoveLspLocked(LSPServer& lsp)
+bool EgressReservationTable::RemoveLspLocked(LSPServer& lsp, const EmProto_EComponentId* replyPath,
+                                             uint32_t instance)
 {
     auto owner = m_lsps.find(&lsp);
-    if (owner == m_lsps.end()) return;
+    if (owner == m_lsps.end()) return false;
     RemovalCounts counts;
+    bool replied = false;
     for (auto tunnel = owner->second.begin(); tunnel != owner->second.end();) {
         for (auto& [filter, retained] : tunnel->second.retained) {
             if (m_labelTable != nullptr) m_labelTable->RemoveEntryAndSubLsps(retained.statId);
         }
         tunnel->second.retained.clear();
         while (!tunnel->second.reservations.empty()) {
+            // The request goes with the tunnel's last ResvTear.
+            const bool last = tunnel->second.reservations.size() == 1;
             RemoveReservation(lsp, tunnel->second, tunnel->first, tunnel->second.reservations.begin(),
-                              kRemovalLspTeardown, counts);
+                              kRemovalLspTeardown, counts, last ? replyPath : nullptr, instance);
+            replied = replied || (last && replyPath != nullptr);
         }
         tunnel = owner->second.erase(tunnel);
     }
     ApplyRemovalCounts(lsp, counts);
+    return replied;
 }
 
-void EgressReservationTable::RemoveLspReservations(LSPServer& lsp)
+void EgressReservationTable::RemoveLspReservations(LSPServer& lsp, bool reply, const EmProto_EComponentId* path,
+                                                   uint32_t instance)
 {
     EmProto_EAutoLock hold(m_lock);
-    RemoveLspLocked(lsp);
+    const bool replied = RemoveLspLocked(lsp, reply ? path : nullptr, instance);
+    if (reply && path != nullptr && !replied && lsp.GetServices() != nullptr) {
+        lsp.GetServices()->CompleteScheduledRequest(EmProto_EMultiComponentId(*path), instance, 0, "", false);
+    }
+}
+
+unsigned EgressReservationTable::CountReservationsToLeaf(LSPServer* lsp, const EmProto_EIPAddress& leaf)
+{
+    EmProto_EAutoLock hold(m_lock);
+    return CountToLeafLocked(lsp, leaf);
+}
+
+unsigned EgressReservationTable::CountToLeafLocked(LSPServer* lsp, const EmProto_EIPAddress& leaf) const
+{
+    auto owner = m_lsps.find(lsp);
+    if (owner == m_lsps.end()) return 0;
+    unsigned count = 0;
+    for (const auto& [tunnelId, tunnel] : owner->second) {
+        for (const auto& [filter, reservation] : tunnel.reservations) {
+            EmProto_EIPAddress first;
+            if (reservation.GetFirstLeaf(first) && first == leaf) ++count;
+        }
+    }
+    return count;
+}
+
+void EgressReservationTable::PruneLeaf(LSPServer& lsp, const EmProto_EIPAddress& leaf, bool reply,
+                                       const EmProto_EComponentId* path, uint32_t instance)
+{
+    EmProto_EAutoLock hold(m_lock);
+    unsigned left = CountToLeafLocked(&lsp, leaf);
+    if (left == 0) {
+        if (reply && path != nullptr && lsp.GetServices() != nullptr) {
+            lsp.GetServices()->CompleteScheduledRequest(EmProto_EMultiComponentId(*path), instance, 0, "", false);
+        }
+        return;
+    }
+    auto matches = [&leaf](const ReservationState& reservation) {
+        EmProto_EIPAddress first;
+        return reservation.GetFirstLeaf(first) && first == leaf;
+    };
+    TunnelMap& tunnels = m_lsps[&lsp];
+    // The leaf leaves every entry first; an entry goes with its last leaf.
+    if (m_labelTable != nullptr) {
+        for (auto& [tunnelId, tunnel] : tunnels) {
+            for (auto& [filter, reservation] : tunnel.reservations) {
+                if (matches(reservation)) m_labelTable->RemoveSubLsp(reservation.statId, FirstLeafKey(reservation));
+            }
+        }
+    }
+    RemovalCounts counts;
+    for (auto& [tunnelId, tunnel] : tunnels) {
+        for (auto it = tunnel.reservations.begin(); it != tunnel.reservations.end();) {
+            auto next = std::next(it);
+            if (matches(it->second)) {
+                const bool last = --left == 0;
+                RemoveReservation(lsp, tunnel, tunnelId, it, kRemovalLeafPrune, counts,
+                                  last && reply ? path : nullptr, instance);
+            }
+            it = next;
+        }
+    }
+    ApplyRemovalCounts(lsp, counts);
 }
 
 void EgressReservationTable::RemoveAllReservations()
 {
     EmProto_EAutoLock hold(m_lock);
-    for (auto& [lsp, tunnels] : m_lsps) RemoveLspLocked(*lsp);
+    for (auto& [lsp, tunnels] : m_lsps) RemoveLspLocked(*lsp, nullptr, 0);
 }
 
-void EgressReservationTable::RemoveUnrecoveredReservations(bool)
+void EgressReservationTable::RemoveUnrecoveredReservations(bool sendTear)
 {
     EmProto_EAutoLock hold(m_lock);
     for (auto& [lsp, tunnels] : m_lsps) {
@@ -647,7 +846,9 @@ void EgressReservationTable::RemoveUnrecoveredReservations(bool)
             for (auto it = tunnel->second.reservations.begin(); it != tunnel->second.reservations.end();) {
                 auto next = std::next(it);
                 if (m_labelTable != nullptr && m_labelTable->GetEntryState(it->second.statId) == kRestartStale) {
+                    if (sendTear) lsp->SendResvTear(it->second);
                     lsp->AddStatistic(kStatUnrecoveredResvsDeleted, 1);
+                    lsp->AddLspStatistic(kLspUnrecoveredResvsDeleted, 1);
                     if (lsp->GetServices() != nullptr) {
                         lsp->GetServices()->AddAggregateStatistic(kAggregateUnrecoveredResvsDeleted, 1);
                     }
@@ -684,6 +885,7 @@ void EgressReservationTable::ExpireReservations(LSPServer& lsp)
     // RFC 2205, 3.7: each expiry is a Resv whose Path state timed out.
     if (expired != 0) {
         lsp.AddStatistic(kStatResvLifetimeExpirations, expired);
+        lsp.AddLspStatistic(kLspResvLifetimeExpirations, expired);
         if (lsp.GetServices() != nullptr) {
             lsp.GetServices()->AddAggregateStatistic(kAggregateResvLifetimeExpirations, expired);
         }
@@ -700,68 +902,90 @@ void EgressReservationTable::ForEachReservation(const std::function<void(LSPServ
     }
 }
 
-void EgressReservationTable::StopTimers()
+namespace {
+
+// A reservation's course through a restart, one row per hook: what happens
+// to its lifetime and refresh timers, to the label-table entry's restart
+// state and to the flags the next Path looks at.
+enum class Lifetime : uint8_t { kKeep, kStop, kArm, kRecoveryTime, kUnrecovered };
+enum class Refresh : uint8_t { kKeep, kStop, kArm };
+
+struct RestartRow {
+    bool onlyUnrefreshed;  // reservations a Path did not refresh during recovery
+    Lifetime lifetime;
+    Refresh refresh;
+    bool clearRefreshed;   // refreshedDuringRecovery cleared
+    bool setsEntryState;
+    uint32_t entryState;
+    bool awaitRecoveryLabel;
+    int8_t lspRestartMark;  // -1 unchanged, else the mark of every egress LSP
+};
+
+constexpr RestartRow kRestartRows[] = {
+    /* StopTimers */
+    {false, Lifetime::kStop, Refresh::kStop, false, false, 0, false, -1},
+    /* StartRecoveryLifetimes */
+    {false, Lifetime::kRecoveryTime, Refresh::kKeep, true, false, 0, false, -1},
+    /* RestartTimers */
+    {false, Lifetime::kArm, Refresh::kArm, false, false, 0, false, -1},
+    /* ApplyUnrecoveredLifetimes */
+    {true, Lifetime::kUnrecovered, Refresh::kKeep, false, false, 0, false, -1},
+    /* MarkRestarting */
+    {false, Lifetime::kKeep, Refresh::kKeep, false, true, kRestartRestarting, false, 1},
+    /* ClearLspRestartMarks */
+    {false, Lifetime::kKeep, Refresh::kKeep, false, false, 0, false, 0},
+    /* MarkStale */
+    {false, Lifetime::kKeep, Refresh::kKeep, false, true, kRestartStale, true, -1},
+};
+
+}  // namespace
+
+void EgressReservationTable::ApplyRestartHook(RestartHook hook, uint32_t recoveryMs)
 {
     EmProto_EAutoLock hold(m_lock);
-    ForEachReservation([](LSPServer&, ReservationState& r) {
-        r.StopLifetime();
-        r.StopRefresh();
+    const RestartRow& row = kRestartRows[hook];
+    if (row.lspRestartMark >= 0) {
+        for (auto& [lsp, tunnels] : m_lsps) lsp->SetRestarting(row.lspRestartMark == 1);
+    }
+    ForEachReservation([&](LSPServer& lsp, ReservationState& r) {
+        if (row.onlyUnrefreshed && r.refreshedDuringRecovery) return;
+        switch (row.lifetime) {
+        case Lifetime::kKeep:
+            break;
+        case Lifetime::kStop:
+            r.StopLifetime();
+            break;
+        case Lifetime::kArm:
+            r.ArmLifetime();
+            break;
+        case Lifetime::kRecoveryTime:
+            r.lifetime = recoveryMs;
+            r.ArmLifetime();
+            break;
+        case Lifetime::kUnrecovered:
+            r.lifetime = static_cast<uint32_t>(lsp.GetTailRange().GetTimeoutMultiplier()) *
+                         lsp.GetTailRange().GetRefreshInterval();
+            r.ArmLifetime();
+            break;
+        }
+        if (row.refresh == Refresh::kStop) r.StopRefresh();
+        if (row.refresh == Refresh::kArm) r.ArmRefresh();
+        if (row.clearRefreshed) r.refreshedDuringRecovery = false;
+        if (row.setsEntryState && m_labelTable != nullptr) m_labelTable->SetEntryState(r.statId, row.entryState);
+        if (row.awaitRecoveryLabel) r.awaitingRecoveryLabel = true;
     });
 }
 
+void EgressReservationTable::StopTimers() { ApplyRestartHook(kHookStopTimers, 0); }
 void EgressReservationTable::StartRecoveryLifetimes(uint32_t recoveryMs)
 {
-    EmProto_EAutoLock hold(m_lock);
-    ForEachReservation([recoveryMs](LSPServer&, ReservationState& r) {
-        r.lifetime = recoveryMs;
-        r.ArmLifetime();
-        r.refreshedDuringRecovery = false;
-    });
+    ApplyRestartHook(kHookStartRecoveryLifetimes, recoveryMs);
 }
-
-void EgressReservationTable::RestartTimers()
-{
-    EmProto_EAutoLock hold(m_lock);
-    ForEachReservation([](LSPServer&, ReservationState& r) {
-        r.ArmLifetime();
-        r.ArmRefresh();
-    });
-}
-
-void EgressReservationTable::ApplyUnrecoveredLifetimes()
-{
-    EmProto_EAutoLock hold(m_lock);
-    ForEachReservation([](LSPServer& lsp, ReservationState& r) {
-        if (r.refreshedDuringRecovery) return;
-        r.lifetime = static_cast<uint32_t>(lsp.GetTailRange().GetTimeoutMultiplier()) *
-                     lsp.GetTailRange().GetRefreshInterval();
-        r.ArmLifetime();
-    });
-}
-
-void EgressReservationTable::MarkRestarting()
-{
-    EmProto_EAutoLock hold(m_lock);
-    for (auto& [lsp, tunnels] : m_lsps) lsp->SetRestarting(true);
-    ForEachReservation([this](LSPServer&, ReservationState& r) {
-        if (m_labelTable != nullptr) m_labelTable->SetEntryState(r.statId, kRestartRestarting);
-    });
-}
-
-void EgressReservationTable::ClearLspRestartMarks()
-{
-    EmProto_EAutoLock hold(m_lock);
-    for (auto& [lsp, tunnels] : m_lsps) lsp->SetRestarting(false);
-}
-
-void EgressReservationTable::MarkStale()
-{
-    EmProto_EAutoLock hold(m_lock);
-    ForEachReservation([this](LSPServer&, ReservationState& r) {
-        if (m_labelTable != nullptr) m_labelTable->SetEntryState(r.statId, kRestartStale);
-        r.awaitingRecoveryLabel = true;
-    });
-}
+void EgressReservationTable::RestartTimers() { ApplyRestartHook(kHookRestartTimers, 0); }
+void EgressReservationTable::ApplyUnrecoveredLifetimes() { ApplyRestartHook(kHookApplyUnrecoveredLifetimes, 0); }
+void EgressReservationTable::MarkRestarting() { ApplyRestartHook(kHookMarkRestarting, 0); }
+void EgressReservationTable::ClearLspRestartMarks() { ApplyRestartHook(kHookClearLspRestartMarks, 0); }
+void EgressReservationTable::MarkStale() { ApplyRestartHook(kHookMarkStale, 0); }
 
 void EgressReservationTable::DropLsp(LSPServer* lsp)
 {

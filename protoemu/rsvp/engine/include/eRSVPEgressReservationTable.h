@@ -13,12 +13,14 @@
 #include <string>
 
 #include "eBlob.h"
+#include "eComponentId.h"
 #include "eRSVPHandlerServices.h"
 #include "eRSVPIncomingIdMap.h"
 #include "ePortable.h"
 #include "eRSVPObjFilterSpec.h"
 #include "eRSVPObjFlowSpec.h"
 #include "eRSVPObjHopStyle.h"
+#include "eRSVPObjS2LSubLsp.h"
 #include "eRSVPObjSession.h"
 #include "eRSVPSendDescriptor.h"
 #include "eTimer.h"
@@ -49,6 +51,10 @@ struct ReservationState {
     bool RefreshExpired() const { return refreshTimer.IsExpired(); }
     void SetSession(const ObjSession* object);
     void SetSenderTSpec(const ObjFlowSpec* object);
+    // Stores a copy of the list; null clears it.
+    void SetS2LList(const S2LSubLspDescriptorList* list);
+    // The destination of the first S2L sub-LSP; false without one.
+    bool GetFirstLeaf(EmProto_EIPAddress& out) const;
     std::string ToString() const;
 
     EmProto_EBlob encodedResv;
@@ -71,6 +77,7 @@ struct ReservationState {
     uint32_t incomingMessageId = 0;
     LSPServer* lsp = nullptr;
     ObjSenderTemplate filterSpec;
+    std::unique_ptr<S2LSubLspDescriptorList> s2lList;  // P2MP: the Path's S2L sub-LSPs
     bool refreshedDuringRecovery = false;
     bool awaitingRecoveryLabel = false;
     bool seStyle = false;
@@ -147,8 +154,17 @@ public:
     void ClearMessageIdMaps();
     // Every reservation's next Resv is built with a new id.
     void ForgetMessageIds();
-    // Every reservation of the LSP torn down with a ResvTear.
-    void RemoveLspReservations(LSPServer& lsp);
+    // Every reservation of the LSP torn down with a ResvTear; with a reply
+    // the request goes with the last ResvTear of each tunnel, or is
+    // answered at once when none is sent.
+    void RemoveLspReservations(LSPServer& lsp, bool reply = false, const EmProto_EComponentId* path = nullptr,
+                               uint32_t instance = 0);
+    // The P2MP reservations whose first S2L destination is the leaf go with
+    // a ResvTear; the last carries the request (answered at once when none).
+    void PruneLeaf(LSPServer& lsp, const EmProto_EIPAddress& leaf, bool reply, const EmProto_EComponentId* path,
+                   uint32_t instance);
+    // Current reservations of the LSP whose first S2L destination is the leaf.
+    unsigned CountReservationsToLeaf(LSPServer* lsp, const EmProto_EIPAddress& leaf);
     // The LSP's reservations erased without sending anything.
     void DropLsp(LSPServer* lsp);
     // The refresh step of the handler's time-out scan; the lock is held.
@@ -161,7 +177,18 @@ public:
     // The neighbour's recovery time ended: reservations still Stale go.
     void RemoveUnrecoveredReservations(bool sendTear);
 
-    // Neighbour restart hooks (RFC 3473, 9.5.2).
+    // Neighbour restart hooks (RFC 3473, 9.5.2): each a row of one table of
+    // what a restart does to every reservation.
+    enum RestartHook : int {
+        kHookStopTimers,
+        kHookStartRecoveryLifetimes,
+        kHookRestartTimers,
+        kHookApplyUnrecoveredLifetimes,
+        kHookMarkRestarting,
+        kHookClearLspRestartMarks,
+        kHookMarkStale,
+    };
+    void ApplyRestartHook(RestartHook hook, uint32_t recoveryMs);
     void StopTimers();
     void StartRecoveryLifetimes(uint32_t recoveryMs);
     void RestartTimers();
@@ -171,7 +198,13 @@ public:
     void MarkStale();
 
     // Removal causes; each names one row of the removal table.
-    enum RemovalCause : int { kRemovalPathTear, kRemovalLspTeardown, kRemovalRecoveryTimeout, kRemovalLifetime };
+    enum RemovalCause : int {
+        kRemovalPathTear,
+        kRemovalLspTeardown,
+        kRemovalRecoveryTimeout,
+        kRemovalLifetime,
+        kRemovalLeafPrune,
+    };
 
     // Copies of what the table holds, for the LSPs and their tests.
     bool CopyReservation(LSPServer* lsp, uint16_t tunnelId, const ObjFilterSpec& filter, ReservationState& out);
@@ -190,10 +223,13 @@ private:
         int lspsDown = 0;
     };
     void RemoveReservation(LSPServer& lsp, TunnelReservations& tunnel, uint16_t tunnelId,
-                           TunnelReservations::Map::iterator it, RemovalCause cause, RemovalCounts& counts);
+                           TunnelReservations::Map::iterator it, RemovalCause cause, RemovalCounts& counts,
+                           const EmProto_EComponentId* replyPath = nullptr, uint32_t instance = 0);
     void ApplyRemovalCounts(LSPServer& lsp, const RemovalCounts& counts);
     void ForEachReservation(const std::function<void(LSPServer&, ReservationState&)>& visit);
-    void RemoveLspLocked(LSPServer& lsp);
+    // True when a ResvTear carried the request.
+    bool RemoveLspLocked(LSPServer& lsp, const EmProto_EComponentId* replyPath, uint32_t instance);
+    unsigned CountToLeafLocked(LSPServer* lsp, const EmProto_EIPAddress& leaf) const;
     void RemoveMessageIds(ReservationState& reservation);
     void TraceMessageIds(const std::string& text) const;
     SendDescriptor DestinationOf(LSPServer& lsp, const ReservationState& reservation) const;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "eBlob.h"
 #include "eComponentId.h"
@@ -19,6 +20,7 @@
 
 namespace ERSVP {
 
+class IngressSenderTable;
 class LSP;
 class Neighbor;
 class NeighborTxContext;
@@ -33,6 +35,13 @@ struct OamLspDeletion {
     int32_t interfaceIndex = 0;
     std::string name;
     uint32_t value = 0;
+};
+
+// An LSP announced to MPLS OAM: the deletion's fields, its label and the
+// flags of the head range's two OAM options (4 the first, 1 the second).
+struct OamLspAnnouncement : OamLspDeletion {
+    uint32_t label = 0;
+    uint32_t flags = 0;
 };
 
 
@@ -73,6 +82,56 @@ struct SharedEgressLabels {
     };
     EmProto_ELock lock;  // guards entries
     std::map<EgressLSPUniqueLabelKey, Entry> entries;
+};
+
+// Identity of a point-to-multipoint LSP that is up at an egress: sender
+// address, tail address, P2MP ID, LSP ID and tunnel id, ordered by sender
+// address, LSP ID, tail address, tunnel id, P2MP ID.
+struct EgressLSPUniqueIdKey {
+    EmProto_EIPAddress sender;
+    EmProto_EIPAddress tail;
+    EmProto_EIPAddress p2mpId;
+    uint16_t lspId = 0;
+    uint16_t tunnelId = 0;
+
+    bool operator<(const EgressLSPUniqueIdKey& other) const
+    {
+        if (sender != other.sender) return sender < other.sender;
+        if (lspId != other.lspId) return lspId < other.lspId;
+        if (tail != other.tail) return tail < other.tail;
+        if (tunnelId != other.tunnelId) return tunnelId < other.tunnelId;
+        return p2mpId < other.p2mpId;
+    }
+};
+
+// The handler's reference counts of the P2MP LSPs up at its egresses: an
+// LSP counts once however many sub-LSPs it has.
+struct EgressLspUpCounts {
+    EmProto_ELock lock;  // guards counts
+    std::map<EgressLSPUniqueIdKey, uint32_t> counts;
+};
+
+// The packet stack's egress listeners: the egress LSP that takes the
+// packets toward a tunnel end point on a system interface.
+struct EgressListeners {
+    EmProto_ELock lock;  // guards entries
+    std::map<std::pair<EmProto_EIPAddress, int>, LSP*> entries;
+};
+
+// The eleven counters of an egress LSP's own statistics node.
+enum EgressLspCounter : int {
+    kLspPathsRx = 0,
+    kLspPathTearsRx = 1,
+    kLspResvsTx = 2,
+    kLspResvTearsTx = 3,
+    kLspResvErrsRx = 4,
+    kLspResvLifetimeExpirations = 5,
+    kLspResvConfsRx = 6,
+    kLspEgressOutOfOrderRx = 7,
+    kLspPathsWithRecoveryLabelRx = 8,
+    kLspUnrecoveredResvsDeleted = 9,
+    kLspPathErrsTx = 10,
+    kLspCounterCount = 11,
 };
 
 class HandlerServices {
@@ -152,19 +211,62 @@ public:
     virtual void AddNeighborCounter(const std::string& /*name*/, NeighborCounter /*counter*/, int64_t /*delta*/,
                                     bool /*perNeighbor*/) {}
 
-    // MPLS OAM hears of a deleted LSP only while the NSM link is up.
-    virtual void NotifyLSPOAMDelete(const OamLspDeletion& /*deletion*/) {}
-    // The dynamic label registry; a change is marked under its lock.
-    virtual bool IsDynamicLabelRegistryEmpty() { return true; }
-    virtual void LockDynamicLabels() {}
-    virtual void UnlockDynamicLabels() {}
-    virtual void MarkDynamicLabelChange(const EmProto_EIPAddress& /*source*/,
-                                        const EmProto_EIPAddress& /*destination*/, uint32_t /*label*/)
-    {
-    }
     // A sender's own statistics node (its ten counters), by node name.
     virtual void AddSenderStatistic(const std::string& /*node*/, int /*counter*/, int64_t /*delta*/) {}
     virtual void DeleteSenderStatistics(const std::string& /*node*/) {}
+
+    // The map of P2MP LSPs up at the egresses; none by default.
+    virtual EgressLspUpCounts* GetEgressLspUpCounts() { return nullptr; }
+    // An egress LSP's own statistics node under `path`, with the eleven
+    // counters of EgressLspCounter; null when the host refuses it. Adding
+    // and zeroing happen between the node's busy-spin and busy-clear.
+    virtual void* RegisterEgressLspStatistics(const std::string& /*path*/) { return nullptr; }
+    virtual void AddEgressLspStatistic(void* /*node*/, int /*counter*/, int64_t /*delta*/) {}
+    virtual void ZeroEgressLspStatistics(void* /*node*/) {}
+
+    // MPLS OAM hears of LSPs only while the NSM link is up.
+    virtual void NotifyLSPOAMAdd(const OamLspAnnouncement& /*announcement*/) {}
+    virtual void NotifyLSPOAMDelete(const OamLspDeletion& /*deletion*/) {}
+    // Label bindings of egress LSPs reported to NSM (from the server's
+    // configuration at start).
+    virtual bool IsLabelBindingReportingOn() const { return false; }
+    virtual void ReportLabelBindingAdd(const EmProto_EIPAddress& /*destination*/, uint32_t /*label*/,
+                                       const EmProto_EIPAddress& /*local*/)
+    {
+    }
+    virtual void ReportLabelBindingDelete(const EmProto_EIPAddress& /*destination*/, uint32_t /*label*/,
+                                          const EmProto_EIPAddress& /*local*/)
+    {
+    }
+    // The server configuration's LSP-times option: label-table entries of
+    // egress reservations carry the tick they came up at.
+    virtual bool IsLspTimesOptionOn() const { return false; }
+    // The stack's egress listener map; none by default.
+    virtual EgressListeners* GetEgressListeners() { return nullptr; }
+
+    // The label tracker: the pairs (source, destination) whose traffic
+    // follows an LSP's label. OnTrackedLspUp gives a pair its (new) label;
+    // MarkTrackedPairDown marks a pair whose label is `label` changed and
+    // says whether it did. Both take the tracker's lock.
+    virtual bool IsLabelTrackerEmpty() { return true; }
+    virtual void OnTrackedLspUp(const EmProto_EIPAddress& /*source*/, const EmProto_EIPAddress& /*destination*/,
+                                uint32_t /*label*/, IngressSenderTable* /*table*/)
+    {
+    }
+    virtual bool MarkTrackedPairDown(const EmProto_EIPAddress& /*source*/,
+                                     const EmProto_EIPAddress& /*destination*/, uint32_t /*label*/)
+    {
+        return false;
+    }
+    // The dynamic label change container: whether a kind is registered, and
+    // a label change of the traffic keyed by `key` (`bits` long); negative
+    // when the change was not applied.
+    virtual bool IsLabelChangeKindRegistered(int /*kind*/) { return false; }
+    virtual int ChangeLabel(int /*kind*/, const std::vector<uint32_t>& /*key*/, uint32_t /*bits*/,
+                            uint32_t /*label*/)
+    {
+        return -16;
+    }
 };
 
 }  // namespace ERSVP

@@ -139,6 +139,10 @@ public:
     // Every sender in LSP and template order; the caller holds the lock.
     void ForEachSender(const std::function<void(LSPClient&, SenderState&)>& visit);
 
+    // Reservation reception: the pair's keep-learned-entries option keeps
+    // the label record of a torn reservation (marked down) for its return.
+    void SetKeepLearnedEntries(bool on);
+
 protected:
     EmProto_ELock m_lock;
 
@@ -164,6 +168,17 @@ private:
         int up = 0;        // senders that left up
     };
     void ApplyDownCounts(LSPClient& lsp, const DownCounts& counts);
+    // Reservation reception helpers; the lock is held.
+    // A sender's first Resv: its label record, taken anew or back.
+    void OpenLabelRecord(LSPClient& lsp, SenderState& sender, const ObjFilterSpec& filter);
+    // The label changed: the traffic that uses it follows (kinds 10, 11, 15).
+    void ChangeTrafficLabel(LSPClient& lsp, const SenderState& sender, int64_t oldLabel, uint32_t newLabel);
+    // MPLS OAM hears of the LSP (point-to-point, an OAM flag of the head
+    // range set); a re-announcement first withdraws it.
+    void AnnounceToOam(LSPClient& lsp, const SenderState& sender, const ObjFilterSpec& filter, uint32_t label,
+                       bool withdrawFirst);
+    void WithdrawFromOam(LSPClient& lsp, const SenderState& sender, const ObjFilterSpec& filter);
+    bool m_keepLearnedEntries = false;
 
     bool Apply(LSPClient& lsp, SenderState& sender, SenderEvent event);
     // Both Message-ID maps let go of a sender about to leave the table.

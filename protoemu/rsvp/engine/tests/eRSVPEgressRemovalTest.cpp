@@ -37,15 +37,7 @@ struct EgressSide {
         lsp = std::make_unique<ERSVP::LSPServer>(world.pair, 1, 0, wiring);
         lsp->Start(4);
     }
-    void Deliver(ERSVP::Message& message)
-    {
-        auto* data = new EEventDataRSVP;
-        data->SetData(rsvptest::EncodedMessage(message));
-        data->SetTailAddress(Ip("10.9.0.1"));
-        data->SetTunnelId(5);
-        EStateMachineEvent event(ERSVP::kEventPacket, lsp.get(), lsp.get(), 0, data, 0);
-        lsp->HandleEvent(event);
-    }
+    void Deliver(ERSVP::Message& message) { DeliverPacket(*lsp, rsvptest::EncodedMessage(message), Ip("10.9.0.1"), 5); }
     void SendPath(const ERSVP::ObjLabel* recovery = nullptr)
     {
         ERSVP::Path path = fixture::P2MPPath();
@@ -70,15 +62,7 @@ struct EgressSide {
         table.CopyReservation(lsp.get(), 5, fixture::Sender(1), state);
         return state;
     }
-    unsigned SentOfType(uint8_t type)
-    {
-        unsigned n = 0;
-        for (const QueuedPacket& p : world.services.sent) {
-            std::unique_ptr<ERSVP::Message> m = rsvptest::DecodeMessage(p.bytes);
-            if (m && m->GetType() == type) ++n;
-        }
-        return n;
-    }
+    unsigned SentOfType(uint8_t type) { return rsvpengine::SentOfType(world.services, type); }
 
     PairWorld world;
     ERSVP::MessageIdCounter ids;
@@ -126,7 +110,7 @@ TEST_P(RSVPEgressRemoval, GivesTheLabelBackAndTreatsTheLabelTableEntryAsItsRowSa
         break;
     case ERSVP::EgressReservationTable::kRemovalRecoveryTimeout:
         tail.table.MarkStale();
-        tail.table.RemoveUnrecoveredReservations(false);
+        tail.table.RemoveUnrecoveredReservations(c.resvTear);
         break;
     case ERSVP::EgressReservationTable::kRemovalLifetime:
         clock->Advance(157499);
@@ -136,6 +120,10 @@ TEST_P(RSVPEgressRemoval, GivesTheLabelBackAndTreatsTheLabelTableEntryAsItsRowSa
         tail.Expire();
         EXPECT_EQ(tail.world.services.Stat(kPair, ERSVP::kStatResvLifetimeExpirations), 1);
         break;
+    case ERSVP::EgressReservationTable::kRemovalLeafPrune:
+        // Point-to-multipoint only (RSVPEgressLeafPrune): not a row here.
+        ADD_FAILURE() << "a point-to-point reservation has no leaf to prune";
+        return;
     }
     EXPECT_EQ(tail.table.CountReservations(tail.lsp.get()), 0u);
     EXPECT_EQ(tail.SentOfType(ERSVP::Message::kTypeResvTear), c.resvTear ? 1u : 0u);
@@ -167,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                     " removed, label: 1000\n"},
         RemovalCase{"RecoveryTimeout", ERSVP::EgressReservationTable::kRemovalRecoveryTimeout, true, false, false,
                     0, " removed due to Recovery-timeout, label: 1000\n"},
+        RemovalCase{"RecoveryTimeoutWithResvTear", ERSVP::EgressReservationTable::kRemovalRecoveryTimeout, false,
+                    true, false, 0, " removed due to Recovery-timeout, label: 1000\n"},
         RemovalCase{"LifetimeKeepingLearnedEntries", ERSVP::EgressReservationTable::kRemovalLifetime, true, true,
                     true, 3, " removed, label: 1000\n"}),
     [](const ::testing::TestParamInfo<RemovalCase>& caseInfo) { return std::string(caseInfo.param.name); });
@@ -227,6 +217,65 @@ TEST(RSVPEgressRestart, AMismatchWithAnEmptyPoolKeepsTheOldLabel)
     EXPECT_EQ(tail.Reservation().label, 1000u);
     uint32_t next = 0;
     EXPECT_FALSE(tail.world.pool.Allocate(next));  // still held by the reservation
+}
+
+TEST(RSVPEgressRestart, TheEndOfRecoveryGivesUnrefreshedReservationsKTimesRAndTheMarksFollowTheHooks)
+{
+    EmProto_Clock::ScopedManualClock clock(1000);
+    EgressSide tail;
+    tail.SendPath();
+    const int32_t statId = tail.Reservation().statId;
+
+    tail.table.MarkRestarting();
+    EXPECT_TRUE(tail.lsp->IsRestarting());
+    EXPECT_EQ(tail.labels.GetEntryState(statId), 1u);  // Restarting
+    tail.table.ClearLspRestartMarks();
+    EXPECT_FALSE(tail.lsp->IsRestarting());
+
+    // Recovering: a Path refreshes the reservation, which then keeps the
+    // lifetime that Path gave it; without one it gets K x R = 90000 ms.
+    tail.table.StartRecoveryLifetimes(5000);
+    tail.table.SetRestartMode(2);
+    tail.SendPath();
+    EXPECT_TRUE(tail.Reservation().refreshedDuringRecovery);
+    tail.table.ApplyUnrecoveredLifetimes();
+    EXPECT_EQ(tail.Reservation().lifetime, 157500u);
+    tail.table.StartRecoveryLifetimes(5000);
+    EXPECT_FALSE(tail.Reservation().refreshedDuringRecovery);
+    tail.table.ApplyUnrecoveredLifetimes();
+    EXPECT_EQ(tail.Reservation().lifetime, 90000u);
+    clock->Advance(89999);
+    tail.Expire();
+    EXPECT_EQ(tail.table.CountReservations(tail.lsp.get()), 1u);
+    clock->Advance(2);
+    tail.Expire();
+    EXPECT_EQ(tail.table.CountReservations(tail.lsp.get()), 0u);
+}
+
+TEST(RSVPEgressReports, APointToPointReservationReportsItsBindingAndOamEntryAndWithdrawsThem)
+{
+    EgressSide tail;
+    tail.world.services.labelBindingReporting = true;
+    tail.lsp->EditTailRange().SetAnnounceToOam(true);
+    tail.lsp->EditTailRange().SetOamText("egress-oam");
+    tail.SendPath();
+    tail.table.RemoveLspReservations(*tail.lsp);
+    const auto& bindings = tail.world.services.labelBindings;
+    ASSERT_EQ(bindings.size(), 2u);
+    EXPECT_TRUE(bindings[0].add);
+    EXPECT_FALSE(bindings[1].add);
+    EXPECT_EQ(bindings[0].destination, Ip("10.9.0.1"));
+    EXPECT_EQ(bindings[0].label, 1000u);
+    EXPECT_EQ(bindings[0].local, Ip("10.1.0.1"));
+    const auto& oam = tail.world.services.oam;
+    ASSERT_EQ(oam.size(), 2u);
+    EXPECT_TRUE(oam[0].add);
+    EXPECT_FALSE(oam[0].entry.ingress);
+    EXPECT_EQ(oam[0].entry.label, 1000u);
+    EXPECT_EQ(oam[0].entry.endPoint, Ip("10.9.0.1"));
+    EXPECT_EQ(oam[0].entry.tunnelId, 5u);
+    EXPECT_EQ(oam[0].entry.name, "egress-oam");
+    EXPECT_FALSE(oam[1].add);
 }
 
 }  // namespace

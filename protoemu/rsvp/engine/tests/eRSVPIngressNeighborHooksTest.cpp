@@ -53,21 +53,12 @@ struct StartedIngress {
         table.Unlock();
         return keys;
     }
-    // A Resv with a label for the sender, and a label record with it.
+    // A Resv with a label for the sender; its reception opens the label record.
     void BringUp(const ERSVP::ObjSenderTemplate& key, uint32_t label)
     {
         ERSVP::ObjLabel object;
         object.SetLabel(label);
         table.ProcessReservation(*lsp, key, nullptr, &object, nullptr, 30000, true);
-        const int32_t record = labels.AllocateEntry();
-        labels.SetSource(record, key.GetSenderAddress(), key.GetLspId());
-        labels.SetDestination(record, Ip("10.9.0.1"), 7);
-        labels.SetLabel(record, label);
-        table.Lock();
-        table.ForEachSender([&](ERSVP::LSPClient&, ERSVP::SenderState& s) {
-            if (s.senderTemplate == key) s.labelRecordId = record;
-        });
-        table.Unlock();
     }
     template <typename F>
     void Each(F visit)
@@ -105,7 +96,7 @@ TEST(RSVPIngressNeighborHooks, TearDownAllTearsEveryUpSenderAndCountsItDown)
     ASSERT_EQ(keys.size(), 3u);
     ingress.BringUp(keys[0], 1001);
     ingress.BringUp(keys[1], 1002);  // keys[2] stays in Path sent
-    ingress.world.services.dynamicLabelRegistryEmpty = false;
+    ingress.world.services.trackedPairs[{Ip("10.9.9.9"), Ip("10.9.0.1")}] = 5;  // the tracker follows a pair
     ingress.world.services.aggregateStats.clear();
     ingress.world.services.statList.clear();
     const size_t before = ingress.world.services.SentCount();
@@ -132,9 +123,8 @@ TEST(RSVPIngressNeighborHooks, TearDownAllTearsEveryUpSenderAndCountsItDown)
     EXPECT_EQ(s.oamDeletes[0].interfaceIndex, 4);
     EXPECT_EQ(s.oamDeletes[0].name, "oam-name");
     EXPECT_EQ(s.oamDeletes[0].value, 77u);
-    ASSERT_EQ(s.labelChanges.size(), 2u);
-    EXPECT_EQ(s.labelChanges[1], std::make_pair(keys[1].GetSenderAddress().ToString() + ">10.9.0.1", 1002u));
-    EXPECT_EQ(s.dynamicLabelLocks, 0);
+    ASSERT_EQ(s.trackerCalls.size(), 2u);
+    EXPECT_EQ(s.trackerCalls[1], "down " + keys[1].GetSenderAddress().ToString() + " 10.9.0.1 1002");
     EXPECT_EQ(ingress.labels.GetEntryCount(), 0);
     EXPECT_NE(ingress.world.tracer.lines.find("Reservation for "), std::string::npos);
 

@@ -52,24 +52,8 @@ struct Egress {
         world.SetTailRange(tail);
         table.SetMessageIdCounter(&ids);
     }
-    std::unique_ptr<ERSVP::LSPServer> Make()
-    {
-        ERSVP::LSPWiring wiring = world.Wiring();
-        wiring.egressTable = &table;
-        auto lsp = std::make_unique<ERSVP::LSPServer>(world.pair, 1, 0, wiring);
-        lsp->SetNeighborState(&world.flags);
-        lsp->Start(4);
-        return lsp;
-    }
-    void Deliver(ERSVP::LSPServer& lsp, const EmProto_EBlob& bytes)
-    {
-        auto* data = new EEventDataRSVP;
-        data->SetData(bytes);
-        data->SetTailAddress(Ip("10.9.0.1"));
-        data->SetTunnelId(5);
-        EStateMachineEvent event(ERSVP::kEventPacket, &lsp, &lsp, 0, data, 0);
-        lsp.HandleEvent(event);
-    }
+    std::unique_ptr<ERSVP::LSPServer> Make() { return StartedEgressLsp(world, table); }
+    void Deliver(ERSVP::LSPServer& lsp, const EmProto_EBlob& bytes) { DeliverPacket(lsp, bytes, Ip("10.9.0.1"), 5); }
     void Deliver(ERSVP::LSPServer& lsp, ERSVP::Message& message) { Deliver(lsp, rsvptest::EncodedMessage(message)); }
     std::unique_ptr<ERSVP::Message> Sent(size_t n) { return rsvptest::DecodeMessage(world.services.sent.at(n).bytes); }
 

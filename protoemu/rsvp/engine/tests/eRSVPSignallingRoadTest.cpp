@@ -2,6 +2,7 @@
 // egress, the egress's Resvs come back, and the LSPs come up.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <set>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "eEventDataRSVP.h"
+#include "eRSVPConfigLabelTable.h"
 #include "eRSVPConfigLists.h"
 #include "eRSVPConfigSenderRange.h"
 #include "eRSVPEgressReservationTable.h"
@@ -27,9 +29,18 @@ namespace {
 using namespace rsvpengine;
 using Tail = ERSVPConfigDestinationRange;
 
+struct Road;
+
+// What a road changes before it starts: the head range, the two sides.
+struct RoadOptions {
+    std::function<void(ERSVPConfigSenderRange&)> shapeHeadRange;
+    std::function<void(Road&)> prepare;
+};
+
 // Two neighbour pairs facing each other over one link.
 struct Road {
-    Road(const Tail& tail, unsigned senders, bool refreshReduction = false) : ingressTable(&ingress.services)
+    Road(const Tail& tail, unsigned senders, bool refreshReduction = false, const RoadOptions& options = {})
+        : ingressTable(&ingress.services)
     {
         for (PairWorld* side : {&ingress, &egress}) {
             side->flags.SetRefreshReductionEnabled(refreshReduction);
@@ -42,6 +53,7 @@ struct Road {
         range.SetLspIdCount(1);
         range.SetEnabled(true);
         range.SetRefreshInterval(30000);
+        if (options.shapeHeadRange) options.shapeHeadRange(range);
         head.AddSenderRange(range);
         ingress.SetTailRange(head);
         ingressTable.SetMessageIdCounter(&ingressIds);
@@ -61,6 +73,7 @@ struct Road {
         tail_ = std::make_unique<ERSVP::LSPServer>(egress.pair, 1, 0, out);
         head_->SetNeighborState(&ingress.flags);
         tail_->SetNeighborState(&egress.flags);
+        if (options.prepare) options.prepare(*this);
         tail_->Start(5);
         head_->Start(4);
     }
@@ -112,9 +125,24 @@ struct Road {
     size_t toIngress = 0;
 };
 
+// The labels of a label table's entries.
+std::set<uint32_t> LabelsOf(const ERSVP::ConfigLabelTable& labels)
+{
+    std::set<uint32_t> out;
+    for (int32_t handle : labels.GetHandles()) out.insert(static_cast<uint32_t>(labels.GetLabel(handle)));
+    return out;
+}
+
 TEST(RSVPSignallingRoad, FiftyPointToPointLspsComeUpWithOneLabelEach)
 {
-    Road road(P2PTail("10.9.0.1", 1, 7), 50);
+    ERSVP::ConfigLabelTable ingressLabels;
+    ERSVP::ConfigLabelTable egressLabels;
+    RoadOptions options;
+    options.prepare = [&](Road& r) {
+        r.ingressTable.SetLabelTable(&ingressLabels);
+        r.egressTable.SetLabelTable(&egressLabels);
+    };
+    Road road(P2PTail("10.9.0.1", 1, 7), 50, false, options);
     road.Pump();
     // The first pass starts 40 senders; the next starts the rest.
     road.head_->StartPendingSenders();
@@ -133,6 +161,9 @@ TEST(RSVPSignallingRoad, FiftyPointToPointLspsComeUpWithOneLabelEach)
     ASSERT_EQ(labels.size(), 50u);
     EXPECT_EQ(*labels.begin(), 1000u);
     EXPECT_EQ(*labels.rbegin(), 1049u);
+    // Both ends keep a label record of every LSP, with the same labels.
+    EXPECT_EQ(LabelsOf(ingressLabels), labels);
+    EXPECT_EQ(LabelsOf(egressLabels), labels);
 
     // The egress's Stop tears its reservations down, each with a ResvTear
     // that brings its sender back to Path sent.
@@ -140,20 +171,13 @@ TEST(RSVPSignallingRoad, FiftyPointToPointLspsComeUpWithOneLabelEach)
     road.Pump();
     EXPECT_EQ(road.ingressTable.CountSendersInState(ERSVP::kSenderPathSent), 50u);
     EXPECT_EQ(road.ingress.services.Stat("10.1.0.1-10.1.0.2", ERSVP::kStatIngressTunnelsUp), 0);
+    EXPECT_TRUE(ingressLabels.GetHandles().empty());
+    EXPECT_TRUE(egressLabels.GetHandles().empty());
 }
 
 TEST(RSVPSignallingRoad, APointToMultipointRangeOfTwoLeavesComesUpOnOneSharedLabel)
 {
-    Tail tail;
-    tail.SetSessionType(Tail::kSessionP2MP);
-    tail.SetTailAddresses(Range("0.0.0.7", 1));
-    tail.SetFirstTunnelId(3);
-    tail.SetLastTunnelId(3);
-    ERSVPConfigTunnelLeafRange leaves;
-    leaves.SetEnabled(true);
-    leaves.SetLeafAddresses(Range("10.7.0.1", 2));
-    ERSVPConfigLists::AddCopy(tail.GetLeafRanges(), leaves);
-    Road road(tail, 1);
+    Road road(P2MPTailWithLeaves("0.0.0.7", 3, "10.7.0.1", 2), 1);
     road.Pump();
     EXPECT_EQ(road.egressTable.CountReservations(road.tail_.get()), 2u);
     EXPECT_EQ(road.ingressTable.CountSendersInState(ERSVP::kSenderUp), 2u);
@@ -226,6 +250,208 @@ TEST(RSVPSignallingRoad, WithRefreshReductionOnlyUpSendersAreSummaryRefreshedAnd
     ids.clear();
     road.ingressTable.CollectRefreshIds(ids);
     EXPECT_TRUE(ids.empty());
+}
+
+// The ingress's label record of its one sender.
+ERSVP::ConfigLabelTable::Entry OnlyRecord(const ERSVP::ConfigLabelTable& labels)
+{
+    ERSVP::ConfigLabelTable::Entry entry;
+    const std::vector<int32_t> handles = labels.GetHandles();
+    EXPECT_EQ(handles.size(), 1u);
+    if (!handles.empty()) labels.FindEntry(handles.front(), entry);
+    return entry;
+}
+
+TEST(RSVPIngressReservations, AnLspThatComesUpGetsALabelRecordThatATearRemovesOrKeepsForItsReturn)
+{
+    ERSVP::ConfigLabelTable labels;
+    RoadOptions options;
+    options.prepare = [&labels](Road& road) { road.ingressTable.SetLabelTable(&labels); };
+    Road road(P2PTail("10.9.0.1", 1, 7), 1, false, options);
+    road.Pump();
+    ERSVP::ConfigLabelTable::Entry record = OnlyRecord(labels);
+    EXPECT_EQ(record.source, Ip("10.1.0.1"));
+    EXPECT_EQ(record.lspId, 1u);
+    EXPECT_EQ(record.destination, Ip("10.9.0.1"));
+    EXPECT_EQ(record.tunnelId, 7u);
+    EXPECT_EQ(record.label, 1000u);
+    EXPECT_EQ(record.active, 1);
+
+    // Kept: marked down by the ResvTear (reason 1), taken back by the next Resv.
+    road.ingressTable.SetKeepLearnedEntries(true);
+    const int32_t handle = labels.GetHandles().front();
+    road.tail_->Stop(false, nullptr, 0);
+    road.Pump();
+    record = OnlyRecord(labels);
+    EXPECT_EQ(record.active, 0);
+    EXPECT_EQ(record.status, 1);
+    road.tail_->Start(5);
+    road.Deliver(*road.tail_, road.ingress.services.sent.back().bytes);
+    road.Pump();
+    ASSERT_EQ(road.ingressTable.CountSendersInState(ERSVP::kSenderUp), 1u);
+    EXPECT_EQ(labels.GetHandles(), (std::vector<int32_t>{handle}));
+    EXPECT_EQ(OnlyRecord(labels).active, 1);
+
+    // Not kept: the tear takes the record away.
+    road.ingressTable.SetKeepLearnedEntries(false);
+    road.tail_->Stop(false, nullptr, 0);
+    road.Pump();
+    EXPECT_TRUE(labels.GetHandles().empty());
+}
+
+TEST(RSVPIngressReservations, UnderCpfControlTheLabelRecordNamesThePrimaryLspAndTheTailRange)
+{
+    ERSVP::ConfigLabelTable labels;
+    RoadOptions options;
+    options.prepare = [&labels](Road& road) {
+        road.ingressTable.SetLabelTable(&labels);
+        road.ingress.services.cpfMode = true;
+    };
+    Road road(P2PTail("10.9.0.1", 1, 7), 1, false, options);
+    road.Pump();
+    const ERSVP::ConfigLabelTable::Entry record = OnlyRecord(labels);
+    EXPECT_EQ(record.lspId, 1u);
+    EXPECT_EQ(record.sourceExtraA, 1u);  // the primary LSP ID
+    EXPECT_EQ(record.sourceExtraB, 1u);  // the tail range
+}
+
+TEST(RSVPIngressReservations, TheHeadRangeOamFlagsGiveTheFlagsOfTheAnnouncement)
+{
+    const struct {
+        bool first;
+        bool second;
+        size_t announcements;
+        uint32_t flags;
+    } cases[] = {{true, true, 1, 5}, {false, true, 1, 1}, {true, false, 1, 4}, {false, false, 0, 0}};
+    for (const auto& c : cases) {
+        ERSVP::ConfigLabelTable labels;
+        RoadOptions options;
+        options.prepare = [&labels](Road& road) { road.ingressTable.SetLabelTable(&labels); };
+        options.shapeHeadRange = [&c](ERSVPConfigSenderRange& range) {
+            range.SetOamOptionA(c.first);
+            range.SetOamOptionB(c.second);
+            range.SetOamText("oam-name");
+            range.SetOamValue(9);
+        };
+        Road road(P2PTail("10.9.0.1", 1, 7), 1, false, options);
+        road.Pump();
+        const auto& oam = road.ingress.services.oam;
+        ASSERT_EQ(oam.size(), c.announcements) << c.first << c.second;
+        if (oam.empty()) continue;
+        EXPECT_TRUE(oam[0].add);
+        EXPECT_TRUE(oam[0].entry.ingress);
+        EXPECT_EQ(oam[0].entry.flags, c.flags);
+        EXPECT_EQ(oam[0].entry.source, Ip("10.1.0.1"));
+        EXPECT_EQ(oam[0].entry.endPoint, Ip("10.9.0.1"));
+        EXPECT_EQ(oam[0].entry.tunnelId, 7u);
+        EXPECT_EQ(oam[0].entry.lspId, 1u);
+        EXPECT_EQ(oam[0].entry.label, 1000u);
+        EXPECT_EQ(oam[0].entry.name, "oam-name");
+        EXPECT_EQ(oam[0].entry.value, 9u);
+        // A refresh with the same label announces nothing more.
+        road.Deliver(*road.head_, road.egress.services.sent.back().bytes);
+        EXPECT_EQ(oam.size(), 1u);
+    }
+}
+
+TEST(RSVPIngressReservations, ALabelChangeOnAnUpLspMovesTheTrafficTheTrackerAndTheOamEntry)
+{
+    ERSVP::ConfigLabelTable labels;
+    RoadOptions options;
+    options.shapeHeadRange = [](ERSVPConfigSenderRange& range) {
+        range.SetOamOptionA(true);
+        range.SetOamOptionB(true);
+    };
+    options.prepare = [&labels](Road& road) {
+        road.ingressTable.SetLabelTable(&labels);
+        road.ingress.services.labelChangeKinds = {10};
+        // Traffic of some other pair is tracked: the tracker is not empty.
+        road.ingress.services.trackedPairs[{Ip("10.5.0.1"), Ip("10.5.0.2")}] = 77;
+    };
+    Road road(P2PTail("10.9.0.1", 1, 7), 1, false, options);
+    road.ingress.tracer.Take();
+    road.Pump();
+    RecordingServices& services = road.ingress.services;
+    ASSERT_EQ(services.labelChanges.size(), 1u);
+    EXPECT_EQ(services.labelChanges[0].label, 1000u);
+    EXPECT_NE(road.ingress.tracer.Take().find(
+                  " to 1000.This was due to new label recieved from DUT in Down state.This was NOT updated in "
+                  "traffic stream due to internal error :-16 .\n"),
+              std::string::npos);
+    EXPECT_EQ(services.trackerCalls, (std::vector<std::string>{"up 10.1.0.1 10.9.0.1 1000"}));
+
+    // The egress loses the reservation's label: the next Path gets a new one.
+    road.egressTable.MarkStale();
+    services.labelChangeResult = 0;
+    road.Deliver(*road.tail_, services.sent.back().bytes);
+    road.Pump();
+    ASSERT_EQ(services.labelChanges.size(), 2u);
+    const RecordingServices::LabelChange& change = services.labelChanges[1];
+    EXPECT_EQ(change.kind, 10);
+    EXPECT_EQ(change.label, 1001u);
+    EXPECT_EQ(change.bits, 224u);
+    ASSERT_EQ(change.key.size(), 7u);
+    EXPECT_EQ(change.key[0], 3u);           // the pair
+    EXPECT_EQ(change.key[1], 1u);           // the tail range
+    EXPECT_EQ(change.key[2], 0x0A090001u);  // 10.9.0.1
+    EXPECT_EQ(change.key[3], 7u);
+    EXPECT_EQ(change.key[5], 0x0A010001u);  // 10.1.0.1
+    EXPECT_EQ(change.key[6], 0u);
+    EXPECT_NE(road.ingress.tracer.Take().find(
+                  " to 1001.Label changed from 1000 by DUT in Up state.This was updated in traffic stream "
+                  "successfully.\n"),
+              std::string::npos);
+    EXPECT_EQ(services.trackerCalls,
+              (std::vector<std::string>{"up 10.1.0.1 10.9.0.1 1000", "down 10.1.0.1 10.9.0.1 1000",
+                                        "up 10.1.0.1 10.9.0.1 1001"}));
+    EXPECT_EQ(OnlyRecord(labels).label, 1001u);
+    ASSERT_EQ(services.oam.size(), 3u);
+    EXPECT_FALSE(services.oam[1].add);
+    EXPECT_TRUE(services.oam[2].add);
+    EXPECT_EQ(services.oam[2].entry.label, 1001u);
+    EXPECT_EQ(services.oam[2].entry.flags, 5u);
+}
+
+TEST(RSVPSignallingDisabled, IngressLspsComeUpOnDummyResvsWithNothingOnTheWire)
+{
+    RoadOptions options;
+    options.prepare = [](Road& road) { road.ingress.services.signallingDisabled = true; };
+    Road road(P2PTail("10.9.0.1", 1, 7), 3, false, options);
+    ASSERT_EQ(road.ingress.services.answeredLocally.size(), 3u);
+    // The handler's extra egress LSP of the pair turns each Path into a Resv.
+    ERSVP::LSPServer extra(road.ingress.pair, 1, 0, road.ingress.Wiring());
+    extra.EditTailRange().SetResvRroFromPath(false);
+    for (const EmProto_EBlob& path : road.ingress.services.answeredLocally) {
+        EmProto_EBlob resv;
+        ASSERT_TRUE(extra.BuildDummyResvFromPath(path, resv, *road.head_));
+        road.head_->ProcessResvBlob(resv);
+    }
+    EXPECT_EQ(road.ingressTable.CountSendersInState(ERSVP::kSenderUp), 3u);
+    EXPECT_TRUE(road.ingress.services.sent.empty());
+}
+
+TEST(LiveRSVPSignallingRoad, PointToMultipointResvsWithTheirSubLspsAndSecondaryRoutesAreReadByTheReferee)
+{
+    if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
+    Tail tail = P2MPTailWithLeaves("0.0.0.7", 3, "10.7.0.1", 2);
+    tail.SetResvRroFromPath(false);
+    for (unsigned bit : {Tail::kP2mpLeafInResvRro, Tail::kP2mpOwnAddressFirst, Tail::kP2mpResvRro,
+                         Tail::kP2mpResvSrro}) {
+        tail.SetP2mpRouteOption(bit, true);
+    }
+    Road road(tail, 1);
+    road.Pump();
+    ASSERT_EQ(road.ingressTable.CountSendersInState(ERSVP::kSenderUp), 2u);
+    road.tail_->Stop(false, nullptr, 0);
+    road.Pump();
+    std::vector<RsvpReferee::Packet> packets;
+    for (const EmProto_EBlob& bytes : road.Messages()) {
+        packets.emplace_back(bytes.GetData(), bytes.GetData() + bytes.GetSize());
+    }
+    ASSERT_EQ(packets.size(), 2u + 2u + 2u);  // Paths, Resvs, ResvTears of two sub-LSPs
+    const RsvpReferee::Verdict v = RsvpReferee::Judge(packets);
+    EXPECT_TRUE(v.Clean()) << v.problems << v.verbose;
+    EXPECT_EQ(v.Values("rsvp.label.label"), (std::vector<std::string>{"1000", "1000"}));
 }
 
 TEST(LiveRSVPSignallingRoad, EveryMessageOfTheRoadIsReadByTheReferee)

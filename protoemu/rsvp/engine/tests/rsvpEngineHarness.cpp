@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "eEventDataRSVP.h"
+#include "eRSVPConfigLists.h"
+#include "eRSVPEngineEvents.h"
 #include "eRSVPHelloMessage.h"
+#include "rsvpCodecTestSupport.h"
 
 namespace rsvpengine {
 
@@ -187,18 +190,39 @@ std::vector<std::unique_ptr<ERSVP::Hello>> NeighborWorld::TakeSentHellos()
     return out;
 }
 
-void DeliverToLsp(ERSVP::LSP& lsp, const EmProto_EBlob& bytes)
+ERSVPConfigDestinationRange P2MPTailWithLeaves(const char* p2mpId, uint16_t tunnelId, const char* firstLeaf,
+                                                unsigned leafCount)
+{
+    ERSVPConfigDestinationRange tail;
+    tail.SetSessionType(ERSVPConfigDestinationRange::kSessionP2MP);
+    tail.SetTailAddresses(Range(p2mpId, 1));
+    tail.SetFirstTunnelId(tunnelId);
+    tail.SetLastTunnelId(tunnelId);
+    ERSVPConfigTunnelLeafRange leaves;
+    leaves.SetEnabled(true);
+    leaves.SetLeafAddresses(Range(firstLeaf, leafCount));
+    ERSVPConfigLists::AddCopy(tail.GetLeafRanges(), leaves);
+    return tail;
+}
+
+void DeliverPacket(ERSVP::LSP& lsp, const EmProto_EBlob& bytes, const EmProto_EIPAddress& tailAddress,
+                   uint16_t tunnelId)
 {
     auto* data = new EEventDataRSVP;
     data->SetData(bytes);
-    EmProto_EIPAddress tailAddress;
-    uint16_t tunnelId = 0;
-    lsp.GetTailRange().GetDestinationAddress(0, tailAddress);
-    lsp.GetTailRange().GetTunnelId(0, tunnelId);
     data->SetTailAddress(tailAddress);
     data->SetTunnelId(tunnelId);
     EStateMachineEvent event(ERSVP::kEventPacket, &lsp, &lsp, 0, data, 0);
     lsp.HandleEvent(event);
+}
+
+void DeliverToLsp(ERSVP::LSP& lsp, const EmProto_EBlob& bytes)
+{
+    EmProto_EIPAddress tailAddress;
+    uint16_t tunnelId = 0;
+    lsp.GetTailRange().GetDestinationAddress(0, tailAddress);
+    lsp.GetTailRange().GetTunnelId(0, tunnelId);
+    DeliverPacket(lsp, bytes, tailAddress, tunnelId);
 }
 
 EmProto_EBlob NeighborWorld::HelloFrom(uint32_t src, uint32_t dst, bool request, int64_t restart, int64_t recovery,
@@ -285,6 +309,27 @@ void NeighborRoad::RunFor(uint64_t ms, uint64_t stepMs)
         if (onStep) onStep();
         Pump();
     }
+}
+
+std::unique_ptr<ERSVP::LSPServer> StartedEgressLsp(PairWorld& world, ERSVP::EgressReservationTable& table)
+{
+    ERSVP::LSPWiring wiring = world.Wiring();
+    wiring.egressTable = &table;
+    auto lsp = std::make_unique<ERSVP::LSPServer>(world.pair, 1, 0, wiring);
+    lsp->SetNeighborState(&world.flags);
+    lsp->Start(4);
+    return lsp;
+}
+
+unsigned SentOfType(const RecordingServices& services, uint8_t type)
+{
+    std::lock_guard<std::mutex> hold(services.lock);
+    unsigned n = 0;
+    for (const QueuedPacket& p : services.sent) {
+        std::unique_ptr<ERSVP::Message> m = rsvptest::DecodeMessage(p.bytes);
+        if (m && m->GetType() == type) ++n;
+    }
+    return n;
 }
 
 }  // namespace rsvpengine

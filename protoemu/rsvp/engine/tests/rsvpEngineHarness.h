@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <list>
 #include <map>
@@ -27,6 +28,7 @@
 #include "eRSVPIngressSenderTable.h"
 #include "eRSVPLSP.h"
 #include "eRSVPHelloMessage.h"
+#include "eRSVPLSPServer.h"
 #include "eRSVPLabelPool.h"
 #include "eRSVPNeighbor.h"
 #include "eRSVPNeighborTables.h"
@@ -126,21 +128,6 @@ public:
         answeredLocally.push_back(path);
     }
     ERSVP::SharedEgressLabels& GetSharedEgressLabels() override { return sharedLabels; }
-    void NotifyLSPOAMDelete(const ERSVP::OamLspDeletion& deletion) override
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        oamDeletes.push_back(deletion);
-    }
-    bool IsDynamicLabelRegistryEmpty() override { return dynamicLabelRegistryEmpty; }
-    void LockDynamicLabels() override { ++dynamicLabelLocks; }
-    void UnlockDynamicLabels() override { --dynamicLabelLocks; }
-    void MarkDynamicLabelChange(const EmProto_EIPAddress& source, const EmProto_EIPAddress& destination,
-                                uint32_t label) override
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        EXPECT_EQ(dynamicLabelLocks, 1) << "a dynamic label change is marked under the registry's lock";
-        labelChanges.push_back({source.ToString() + ">" + destination.ToString(), label});
-    }
     void AddSenderStatistic(const std::string& node, int counter, int64_t delta) override
     {
         std::lock_guard<std::mutex> hold(lock);
@@ -207,6 +194,76 @@ public:
     {
         if (node == &statisticsNodes) ++releasedStatisticsNodes;
     }
+    ERSVP::EgressLspUpCounts* GetEgressLspUpCounts() override { return &egressUp; }
+    ERSVP::EgressListeners* GetEgressListeners() override { return &egressListeners; }
+    bool IsLspTimesOptionOn() const override { return lspTimesOption; }
+    bool IsCPFMode() override { return cpfMode; }
+    bool IsPerLspStatisticsOn() const override { return perLspStatistics; }
+    void* RegisterEgressLspStatistics(const std::string& path) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return &egressLspNodes[path];
+    }
+    void AddEgressLspStatistic(void* node, int counter, int64_t delta) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        static_cast<EgressLspNode*>(node)->at(static_cast<size_t>(counter)) += delta;
+    }
+    void ZeroEgressLspStatistics(void* node) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        static_cast<EgressLspNode*>(node)->fill(0);
+    }
+    void NotifyLSPOAMAdd(const ERSVP::OamLspAnnouncement& announcement) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        oam.push_back({true, announcement});
+    }
+    void NotifyLSPOAMDelete(const ERSVP::OamLspDeletion& deletion) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        ERSVP::OamLspAnnouncement entry;
+        static_cast<ERSVP::OamLspDeletion&>(entry) = deletion;
+        oam.push_back({false, entry});
+        oamDeletes.push_back(deletion);
+    }
+    bool IsLabelBindingReportingOn() const override { return labelBindingReporting; }
+    void ReportLabelBindingAdd(const EmProto_EIPAddress& destination, uint32_t label,
+                               const EmProto_EIPAddress& local) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        labelBindings.push_back({true, destination, label, local});
+    }
+    void ReportLabelBindingDelete(const EmProto_EIPAddress& destination, uint32_t label,
+                                  const EmProto_EIPAddress& local) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        labelBindings.push_back({false, destination, label, local});
+    }
+    bool IsLabelTrackerEmpty() override { return trackedPairs.empty(); }
+    void OnTrackedLspUp(const EmProto_EIPAddress& source, const EmProto_EIPAddress& destination, uint32_t label,
+                        ERSVP::IngressSenderTable*) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        trackedPairs[{source, destination}] = label;
+        trackerCalls.push_back("up " + source.ToString() + " " + destination.ToString() + " " + std::to_string(label));
+    }
+    bool MarkTrackedPairDown(const EmProto_EIPAddress& source, const EmProto_EIPAddress& destination,
+                             uint32_t label) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        trackerCalls.push_back("down " + source.ToString() + " " + destination.ToString() + " " +
+                               std::to_string(label));
+        auto it = trackedPairs.find({source, destination});
+        return it != trackedPairs.end() && it->second == label;
+    }
+    bool IsLabelChangeKindRegistered(int kind) override { return labelChangeKinds.count(kind) != 0; }
+    int ChangeLabel(int kind, const std::vector<uint32_t>& key, uint32_t bits, uint32_t label) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        labelChanges.push_back({kind, key, bits, label});
+        return labelChangeResult;
+    }
 
     size_t SentCount() const
     {
@@ -242,6 +299,38 @@ public:
     int setupsAllowed = -1;  // -1: no limit
     uint32_t refusalWaitMs = 5;
     ERSVP::SharedEgressLabels sharedLabels;
+    ERSVP::EgressLspUpCounts egressUp;
+    ERSVP::EgressListeners egressListeners;
+    bool lspTimesOption = false;
+    bool cpfMode = false;
+    using EgressLspNode = std::array<int64_t, ERSVP::kLspCounterCount>;
+    std::map<std::string, EgressLspNode> egressLspNodes;  // by node path
+    bool perLspStatistics = false;
+    struct OamCall {
+        bool add = false;
+        ERSVP::OamLspAnnouncement entry;
+    };
+    std::vector<OamCall> oam;
+    struct LabelBinding {
+        bool add = false;
+        EmProto_EIPAddress destination;
+        uint32_t label = 0;
+        EmProto_EIPAddress local;
+    };
+    std::vector<LabelBinding> labelBindings;
+    bool labelBindingReporting = false;
+    // The label tracker: (source, destination) -> label.
+    std::map<std::pair<EmProto_EIPAddress, EmProto_EIPAddress>, uint32_t> trackedPairs;
+    std::vector<std::string> trackerCalls;
+    struct LabelChange {
+        int kind = 0;
+        std::vector<uint32_t> key;
+        uint32_t bits = 0;
+        uint32_t label = 0;
+    };
+    std::set<int> labelChangeKinds;
+    std::vector<LabelChange> labelChanges;
+    int labelChangeResult = -16;  // the stub service's answer
     bool signallingDisabled = false;
     bool statisticsNodePresent = true;
     std::vector<EmProto_EBlob> neighborSent;
@@ -256,9 +345,6 @@ public:
     std::vector<std::string> statisticsNodes;
     int releasedStatisticsNodes = 0;
     std::vector<ERSVP::OamLspDeletion> oamDeletes;
-    bool dynamicLabelRegistryEmpty = true;
-    int dynamicLabelLocks = 0;
-    std::vector<std::pair<std::string, uint32_t>> labelChanges;  // "source>destination", label
     std::map<std::pair<std::string, int>, int64_t> senderStats;  // (node, counter)
     std::vector<std::string> deletedSenderNodes;
 };
@@ -309,6 +395,19 @@ struct PairWorld {
 
 // A P2P ingress tail range of `count` tail addresses from `first`.
 ERSVPConfigDestinationRange P2PTail(const char* first, unsigned count, uint16_t tunnelId = 1);
+// A P2MP tail range of one P2MP ID and one enabled leaf range (id 1 once
+// the range is in a pair) of `leafCount` leaves from `firstLeaf`.
+ERSVPConfigDestinationRange P2MPTailWithLeaves(const char* p2mpId, uint16_t tunnelId, const char* firstLeaf,
+                                                unsigned leafCount);
+
+// The LSP receives the bytes as a packet toward the tail address and tunnel.
+void DeliverPacket(ERSVP::LSP& lsp, const EmProto_EBlob& bytes, const EmProto_EIPAddress& tailAddress,
+                   uint16_t tunnelId);
+// The pair's egress LSP of tail range 1, destination 0, on the given table,
+// with the pair's neighbour flags, started on interface 4.
+std::unique_ptr<ERSVP::LSPServer> StartedEgressLsp(PairWorld& world, ERSVP::EgressReservationTable& table);
+// How many of the recorded messages decode as the message type.
+unsigned SentOfType(const RecordingServices& services, uint8_t type);
 
 // The neighbour's table roles as the names of the calls, in order; ids
 // listed here are known to RefreshByMessageId and HandleNack.
