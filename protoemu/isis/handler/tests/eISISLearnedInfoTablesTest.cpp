@@ -30,8 +30,6 @@ std::string Join(const std::vector<std::string>& items)
 // 16 hex8WithColons.
 TEST(ISISLearnedTables, EachModeHandsOverItsTablesWithTheirColumns)
 {
-    const std::string lsp = "age 2 32, hostname 11 128, lspIndex 2 8, pseudonodeIndex 2 8, seqNum 2 32, "
-                            "systemId 15 48";
     struct Case {
         uint8_t mode;
         std::map<std::string, std::string> tables;  // columns in name order
@@ -100,7 +98,6 @@ TEST(ISISLearnedTables, EachModeHandsOverItsTablesWithTheirColumns)
             EXPECT_EQ(columns, Join(t.columns.at(name))) << name;
             EXPECT_EQ(0u, t.Rows(name)) << name;
         }
-        (void)lsp;
     }
 }
 
