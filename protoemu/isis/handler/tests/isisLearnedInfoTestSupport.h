@@ -143,6 +143,62 @@ inline EmProto_EIPAddress Ip(const char* text)
     return address;
 }
 
+// The archive replies (protocol message 5, sub-type 5) the host got: the
+// router path of each and its records, read back.
+inline std::vector<std::pair<Path, EISISLearnedInfo>> ReadLearnedReplies(EmProto_SimHost::PortRecord& host)
+{
+    std::vector<std::pair<Path, EISISLearnedInfo>> out;
+    for (const EmProto_eHal::EmProto_EOutgoingMessage& m : host.Events()) {
+        EmProto_eHal::EmProto_EOutgoingProtocolMessage pm;
+        isishandlertest::ReadBlob(pm, m.GetData());
+        EXPECT_EQ(5u, pm.GetType());
+        EXPECT_EQ(5u, pm.GetSubType());
+        EXPECT_EQ("ISIS", pm.GetProtocolName());
+        EmProto_EArchive ar;
+        ar.SetMode(EmProto_EArchive::kModeLoading);
+        ar.SetBuffer(pm.GetData(), false);
+        out.emplace_back();
+        out.back().first.SerializeIn(ar);
+        out.back().second.SerializeIn(ar);
+    }
+    host.Clear();
+    return out;
+}
+
+// The message of a request 101 for the databases of an interface.
+inline EmProto_eHal::EmProto_EProtocolMessage TablesRequest(const Path& iface)
+{
+    EmProto_EArchive inner;
+    inner.SetMode(EmProto_EArchive::kModeStoring);
+    iface.SerializeOut(inner);
+    inner.PutUnsigned(0);
+    EmProto_EBlob innerBlob;
+    inner.GetBlob(innerBlob);
+    EmProto_EArchive outer;
+    outer.SetMode(EmProto_EArchive::kModeStoring);
+    outer << innerBlob;
+    EmProto_EBlob data;
+    outer.GetBlob(data);
+    EmProto_eHal::EmProto_EProtocolMessage m;
+    m.Set(101, data);
+    return m;
+}
+
+// The message of a request 54 of a router.
+inline EmProto_eHal::EmProto_EProtocolMessage RecordsRequest(const Path& router, uint8_t flags)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    router.SerializeOut(ar);
+    ar << flags;
+    EmProto_EBlob data;
+    ar.GetBlob(data);
+    EmProto_eHal::EmProto_EProtocolMessage m;
+    m.Set(54, data);
+    m.SetSubType(4);
+    return m;
+}
+
 // Router 1 with interface 1 at both levels, in one emulation mode.
 struct LearnedLab {
     isishandlertest::PortLab lab;
@@ -205,52 +261,20 @@ struct LearnedLab {
     // Request 101 for the interface; the tables handed over.
     Tables Request101(RecorderScope& scope)
     {
-        EmProto_EArchive inner;
-        inner.SetMode(EmProto_EArchive::kModeStoring);
-        iface.SerializeOut(inner);
-        inner.PutUnsigned(0);
-        EmProto_EBlob innerBlob;
-        inner.GetBlob(innerBlob);
-        EmProto_EArchive outer;
-        outer.SetMode(EmProto_EArchive::kModeStoring);
-        outer << innerBlob;
-        EmProto_EBlob data;
-        outer.GetBlob(data);
         const size_t before = scope.recorder.answers.size();
-        EXPECT_TRUE(handler->ProcessClientMessage(Message(101, 0, data), client));
+        EXPECT_TRUE(handler->ProcessClientMessage(TablesRequest(iface), client));
         EXPECT_EQ(before + 1, scope.recorder.answers.size());
         return scope.recorder.answers.back();
     }
-    EmProto_EBlob Body54(uint8_t flags) const
-    {
-        EmProto_EArchive ar;
-        ar.SetMode(EmProto_EArchive::kModeStoring);
-        router.SerializeOut(ar);
-        ar << flags;
-        EmProto_EBlob data;
-        ar.GetBlob(data);
-        return data;
-    }
+    EmProto_EBlob Body54(uint8_t flags) const { return RecordsRequest(router, flags).GetData(); }
     // The archive replies the host got, read back.
     std::vector<EISISLearnedInfo> Replies()
     {
         std::vector<EISISLearnedInfo> out;
-        for (const EmProto_eHal::EmProto_EOutgoingMessage& m : lab.host.Events()) {
-            EmProto_eHal::EmProto_EOutgoingProtocolMessage pm;
-            isishandlertest::ReadBlob(pm, m.GetData());
-            EXPECT_EQ(5u, pm.GetType());
-            EXPECT_EQ(5u, pm.GetSubType());
-            EXPECT_EQ("ISIS", pm.GetProtocolName());
-            EmProto_EArchive ar;
-            ar.SetMode(EmProto_EArchive::kModeLoading);
-            ar.SetBuffer(pm.GetData(), false);
-            Path path;
-            path.SerializeIn(ar);
+        for (auto& [path, set] : ReadLearnedReplies(lab.host)) {
             EXPECT_EQ(router, path);
-            out.emplace_back();
-            out.back().SerializeIn(ar);
+            out.push_back(set);
         }
-        lab.host.Clear();
         return out;
     }
 };
