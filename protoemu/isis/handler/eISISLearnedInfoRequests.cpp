@@ -77,6 +77,64 @@ struct LearnedBatch {
     }
 };
 
+void SetGroupAddress(EISISLearnedIPGroup& group, const EISISIPGroupRecord& record)
+{
+    group.group = record.group;
+}
+
+void SetGroupAddress(EISISLearnedMACGroup& group, const EISISMACGroupRecord& record)
+{
+    group.groupMac = record.group;
+}
+
+// One entry per group of the sub-CLVs of one kind, each source counted (a
+// group without sources counts one); a group cut by a send goes on in a
+// further entry. What is left when the kind is done joins the reply,
+// unless the last count sent it.
+template <class Entry, class Subs, class Append>
+void CollectGroupKind(const Subs& subs, const Entry& head, LearnedBatch& batch, Append append)
+{
+    std::vector<Entry> pending;
+    bool sent = false;
+    auto flush = [&]() {
+        append(pending);
+        pending.clear();
+    };
+    for (const auto& sub : subs) {
+        for (const auto& record : sub.records) {
+            auto start = [&]() {
+                Entry entry = head;
+                entry.groups.emplace_back();
+                entry.groups.back().topology = sub.vlan;
+                SetGroupAddress(entry.groups.back(), record);
+                pending.push_back(entry);
+            };
+            start();
+            if (record.sources.empty()) {
+                sent = batch.Count(flush);
+                continue;
+            }
+            for (const auto& source : record.sources) {
+                if (pending.empty()) start();
+                pending.back().groups.back().sources.push_back(source);
+                sent = batch.Count(flush);
+            }
+        }
+    }
+    if (!sent) flush();
+}
+
+template <class Entry>
+Entry GroupHead(const EIsisLspId& id, uint32_t age, uint32_t sequence, const std::string& host)
+{
+    Entry head;
+    head.lspId = id;
+    head.ageSeconds = age;
+    head.lspValue = sequence;
+    head.hostName = host;
+    return head;
+}
+
 void CollectGroups(EISISLinkStateDB& db, LearnedBatch& batch, uint8_t flags)
 {
     const uint32_t now = LearnedNow();
@@ -85,86 +143,23 @@ void CollectGroups(EISISLinkStateDB& db, LearnedBatch& batch, uint8_t flags)
         if (pdu == nullptr) continue;
         const std::string host = LearnedHostName(db, id.GetSystemId());
         const uint32_t age = (now - content.receivedTime) / 1000u;
+        const uint32_t sequence = content.sequenceNumber;
         for (const EISISClvPtr& clv : pdu->GetClvs()) {
             const auto* groups = clv->GetType() == 142 ? dynamic_cast<const EISISGroupAddressClv*>(clv.Get()) : nullptr;
             if (groups == nullptr) continue;
+            EISISLearnedInfo& reply = batch.reply;
             if ((flags & EISISLearnedInfo::kMACGroups) != 0) {
-                std::vector<EISISLearnedMACGroupLsp> pending;
-                bool sent = false;
-                for (const EISISMACGroupSubClv& sub : groups->macGroups) {
-                    for (const EISISMACGroupRecord& record : sub.records) {
-                        auto start = [&]() {
-                            EISISLearnedMACGroupLsp entry;
-                            entry.lspId = id;
-                            entry.ageSeconds = age;
-                            entry.lspValue = content.sequenceNumber;
-                            entry.hostName = host;
-                            EISISLearnedMACGroup group;
-                            group.topology = sub.vlan;
-                            group.groupMac = record.group;
-                            entry.groups.push_back(group);
-                            pending.push_back(entry);
-                        };
-                        auto flush = [&]() {
-                            batch.reply.SetMACGroups(pending);
-                            pending.clear();
-                        };
-                        start();
-                        if (record.sources.empty()) {
-                            sent = batch.Count(flush);
-                            continue;
-                        }
-                        for (std::size_t i = 0; i < record.sources.size(); ++i) {
-                            if (pending.empty()) start();  // the group's further sources
-                            pending.back().groups.back().sources.push_back(record.sources[i]);
-                            sent = batch.Count(flush);
-                        }
-                    }
-                }
-                if (!sent) batch.reply.SetMACGroups(pending);
+                CollectGroupKind(groups->macGroups, GroupHead<EISISLearnedMACGroupLsp>(id, age, sequence, host), batch,
+                                 [&](const std::vector<EISISLearnedMACGroupLsp>& list) { reply.SetMACGroups(list); });
             }
-            auto ipGroups = [&](const auto& subs, uint32_t kind) {
-                if ((flags & kind) == 0) return;
-                std::vector<EISISLearnedIPGroupLsp> pending;
-                bool sent = false;
-                auto flush = [&]() {
-                    if (kind == EISISLearnedInfo::kIPv4Groups) {
-                        batch.reply.SetIPv4Groups(pending);
-                    } else {
-                        batch.reply.SetIPv6Groups(pending);
-                    }
-                    pending.clear();
-                };
-                for (const auto& sub : subs) {
-                    for (const EISISIPGroupRecord& record : sub.records) {
-                        auto start = [&]() {
-                            EISISLearnedIPGroupLsp entry;
-                            entry.lspId = id;
-                            entry.ageSeconds = age;
-                            entry.lspValue = content.sequenceNumber;
-                            entry.hostName = host;
-                            EISISLearnedIPGroup group;
-                            group.topology = sub.vlan;
-                            group.group = record.group;
-                            entry.groups.push_back(group);
-                            pending.push_back(entry);
-                        };
-                        start();
-                        if (record.sources.empty()) {
-                            sent = batch.Count(flush);
-                            continue;
-                        }
-                        for (std::size_t i = 0; i < record.sources.size(); ++i) {
-                            if (pending.empty()) start();
-                            pending.back().groups.back().sources.push_back(record.sources[i]);
-                            sent = batch.Count(flush);
-                        }
-                    }
-                }
-                if (!sent) flush();
-            };
-            ipGroups(groups->ipv4Groups, EISISLearnedInfo::kIPv4Groups);
-            ipGroups(groups->ipv6Groups, EISISLearnedInfo::kIPv6Groups);
+            if ((flags & EISISLearnedInfo::kIPv4Groups) != 0) {
+                CollectGroupKind(groups->ipv4Groups, GroupHead<EISISLearnedIPGroupLsp>(id, age, sequence, host), batch,
+                                 [&](const std::vector<EISISLearnedIPGroupLsp>& list) { reply.SetIPv4Groups(list); });
+            }
+            if ((flags & EISISLearnedInfo::kIPv6Groups) != 0) {
+                CollectGroupKind(groups->ipv6Groups, GroupHead<EISISLearnedIPGroupLsp>(id, age, sequence, host), batch,
+                                 [&](const std::vector<EISISLearnedIPGroupLsp>& list) { reply.SetIPv6Groups(list); });
+            }
         }
     }
 }

@@ -109,6 +109,41 @@ int RunHandler(const std::string& status, const std::string& stop, const std::st
     return 0;
 }
 
+// RunHandler in namespace "E" of the lab, stopped when the run ends; Read
+// gives its last status.
+struct HandlerRun {
+    testsupport::NetLab& net;
+    std::string status;
+    std::string stop;
+    std::string trigger;
+    pid_t pid = -1;
+
+    explicit HandlerRun(testsupport::NetLab& lab)
+        : net(lab), status(lab.Dir() + "/handler.status"), stop(lab.Dir() + "/handler.stop"),
+          trigger(lab.Dir() + "/handler.trigger")
+    {
+    }
+    ~HandlerRun()
+    {
+        if (pid <= 0) return;
+        std::ofstream(stop) << "stop\n";
+        net.Wait(pid, std::chrono::seconds(30));
+    }
+    bool Start(const RunHooks& hooks = RunHooks())
+    {
+        const std::string s = status, e = stop, t = trigger;
+        pid = net.Fork("E", [s, e, t, hooks] { return RunHandler(s, e, t, hooks); });
+        return pid > 0;
+    }
+    std::string Read() const
+    {
+        std::ifstream f(status);
+        std::stringstream text;
+        text << f.rdbuf();
+        return text.str();
+    }
+};
+
 // Every LSP of our system in our status is in FRR's `show isis database`
 // of its level, with our PDU length, sequence number and checksum; and
 // there is at least one at each level.
@@ -155,27 +190,10 @@ TEST(LiveISISHandlerFrr, OurRouterComesUpAtBothLevelsAndEvent13TakesItDown)
     frr.pointToPoint = true;
     frr.routerLines = " no hostname dynamic\n";
     ASSERT_TRUE(lab.StartFrr(frr));
-    const std::string status = lab.Net().Dir() + "/handler.status";
-    const std::string stop = lab.Net().Dir() + "/handler.stop";
-    const std::string trigger = lab.Net().Dir() + "/handler.trigger";
-    const pid_t ours = lab.Net().Fork("E", [status, stop, trigger] { return RunHandler(status, stop, trigger); });
-    ASSERT_GT(ours, 0);
-    struct Stopper {
-        testsupport::NetLab& net;
-        pid_t pid;
-        std::string file;
-        ~Stopper()
-        {
-            std::ofstream(file) << "stop\n";
-            net.Wait(pid, std::chrono::seconds(30));
-        }
-    } stopper{lab.Net(), ours, stop};
-    auto read = [&status] {
-        std::ifstream f(status);
-        std::stringstream text;
-        text << f.rdbuf();
-        return text.str();
-    };
+    HandlerRun run(lab.Net());
+    ASSERT_TRUE(run.Start());
+    const std::string trigger = run.trigger;
+    auto read = [&run] { return run.Read(); };
 
     std::string neighbours;
     std::string ourStatus;
@@ -283,9 +301,6 @@ TEST(LiveISISHandlerFrr, LearnedPrefixesAndAdjacencySidsAreFrrsAsItsDatabaseShow
                       " segment-routing global-block 16000 23999\n"
                       " segment-routing prefix 10.95.9.9/32 index 10\n";
     ASSERT_TRUE(lab.StartFrr(frr));
-    const std::string status = lab.Net().Dir() + "/handler.status";
-    const std::string stop = lab.Net().Dir() + "/handler.stop";
-    const std::string trigger = lab.Net().Dir() + "/handler.trigger";
     RunHooks hooks;
     hooks.configure = [](EISISRouter& router) {
         router.SetReceivedLspOption(false);  // keep what received LSPs carry
@@ -293,25 +308,9 @@ TEST(LiveISISHandlerFrr, LearnedPrefixesAndAdjacencySidsAreFrrsAsItsDatabaseShow
         router.SetSrEnabled(true);
     };
     hooks.report = LearnedOfFrr;
-    const pid_t ours =
-        lab.Net().Fork("E", [status, stop, trigger, hooks] { return RunHandler(status, stop, trigger, hooks); });
-    ASSERT_GT(ours, 0);
-    struct Stopper {
-        testsupport::NetLab& net;
-        pid_t pid;
-        std::string file;
-        ~Stopper()
-        {
-            std::ofstream(file) << "stop\n";
-            net.Wait(pid, std::chrono::seconds(30));
-        }
-    } stopper{lab.Net(), ours, stop};
-    auto read = [&status] {
-        std::ifstream f(status);
-        std::stringstream text;
-        text << f.rdbuf();
-        return text.str();
-    };
+    HandlerRun run(lab.Net());
+    ASSERT_TRUE(run.Start(hooks));
+    auto read = [&run] { return run.Read(); };
 
     // FRR's own LSP first shows its prefix SID (and its adjacency SID
     // toward us once we are its neighbour).
