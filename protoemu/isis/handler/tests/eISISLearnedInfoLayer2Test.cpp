@@ -98,6 +98,29 @@ TEST(ISISLearnedLayer2, TrillRbridgeRolesFollowTheTreeCount)
     }
 }
 
+TEST(ISISLearnedLayer2, TrillNeighbourMacsShowTheAdjacenciesOfEveryInterface)
+{
+    RecorderScope scope;
+    LearnedLab lab(3);
+    EISISLinkStateDB& db = lab.Db(1);
+    db.trillPortData.trillNeighbours[Sys(kA)].state = TrillNeighbour::kReport;
+    lab.Engine(1, {Sys(kA), Sys(kB)}, 12500);
+    lab.Engine(1, {Sys(0xD1)}, -5500);  // its holding time ran out
+    const Tables t = lab.Request101(scope);
+    const std::string table = "learnedTrillNeighbourMac";
+    ASSERT_EQ(3u, t.Rows(table));
+    // Each engine's adjacencies in its own order (the higher system first).
+    EXPECT_EQ((std::vector<std::string>{"00 00 00 00 00 C2", "00 00 00 00 00 C1", "00 00 00 00 00 D1"}),
+              t.Column(table, "systemId"));
+    EXPECT_EQ((std::vector<std::string>{"00:00:00:00:01:C2", "00:00:00:00:01:C1", "00:00:00:00:01:D1"}),
+              t.Column(table, "learnedneighbourmac"));
+    EXPECT_EQ((std::vector<std::string>{"0", "2", "0"}), t.Column(table, "state"));
+    EXPECT_EQ(std::vector<std::string>(3, "64"), t.Column(table, "lanpriority"));
+    EXPECT_EQ((std::vector<std::string>{"12", "12", "-5"}), t.Column(table, "remainingtime"));
+    // Reading adds no record for the neighbours without one.
+    EXPECT_EQ(1u, db.trillPortData.trillNeighbours.size());
+}
+
 TEST(ISISLearnedLayer2, TrillMacsAndGroupsComeFromTheLsps)
 {
     RecorderScope scope;

@@ -293,6 +293,38 @@ TEST(ISISLearnedTables, IndexesNeedTheSelectedSrgb)
     EXPECT_EQ((std::vector<std::string>{"16005", "3000"}), t.Column("learnedIPv4Prefixes", "sid_label"));
 }
 
+TEST(ISISLearnedTables, TheNeighbourSrgbIsThatOfTheLastInterfacesFirstAdjacency)
+{
+    RecorderScope scope;
+    LearnedLab lab(0);
+    lab.Router().SetSrEnabled(true);
+    EISISLinkStateDB& db = lab.Db(1);
+    const auto first = lab.Engine(1, {Sys(kOther)}, 10000);
+    const auto second = lab.Engine(1, {Sys(0x01), Sys(kPeer)}, 10000);  // the peer first
+    CircuitNeighborRecord a;
+    a.neighborId = EIsisPseudonodeId(Sys(kOther), 0);
+    a.stateMachine = first.get();
+    CircuitNeighborRecord b;
+    b.neighborId = EIsisPseudonodeId(Sys(0xF0), 0);
+    b.stateMachine = second.get();
+    CircuitNeighborRecord none;  // no engine: passed over
+    none.neighborId = EIsisPseudonodeId(Sys(0xF1), 0);
+    db.circuits = {&a, &b, &none};
+    for (uint64_t system : {kPeer, kOther}) {
+        EISISBaseLinkState& zero = lab.Learn(1, EIsisLspId(Sys(system), 0, 0), 1);
+        LearnedLab::Add(zero, Srgb(system == kPeer ? 16000 : 30000, 1000));
+        auto ext = std::make_unique<EISISClvExIPERI>();
+        EISISClvExIPERI::RouteData indexed = Route(system == kPeer ? "10.1.0.0" : "10.2.0.0", 24, 20);
+        indexed.AddSubClv(PrefixSid(5, 0));
+        ext->AddRoute(indexed);
+        LearnedLab::Add(zero, std::move(ext));
+    }
+    // The second interface's first adjacency is the peer: its SRGB for all.
+    const Tables t = lab.Request101(scope);
+    db.circuits.clear();
+    EXPECT_EQ((std::vector<std::string>{"16005", "16005"}), t.Column("learnedIPv4Prefixes", "sid_label"));
+}
+
 TEST(ISISLearnedTables, Ipv6PrefixRowsFollowTheMultiTopologyState)
 {
     RecorderScope scope;

@@ -18,7 +18,9 @@
 #include "eCPFMessaging.h"
 #include "eISISClvSRv6.h"
 #include "eISISLearnedRoutes.h"
+#include "eISISStateMachine.h"
 #include "eISISSubClvCodePoints.h"
+#include "eISISNeighbor.h"
 #include "isisHandlerTestSupport.h"
 
 namespace isislearnedtest {
@@ -244,6 +246,25 @@ struct LearnedLab {
         content.pdu = EmProto_ECountedRef<EISISBaseLinkState>(pdu);
         content.receivedTime = static_cast<uint32_t>(EGetTickCount()) - age * 1000u;
         return *pdu;
+    }
+    // An interface engine of the level's database with adjacencies to
+    // these systems (SNPA = system id + 0x100, priority 64), each holding
+    // `holdingMs` more.
+    boost::shared_ptr<EISISStateMachine> Engine(int level, const std::vector<EIsisRouterId>& neighbours,
+                                                int32_t holdingMs)
+    {
+        EISISLinkStateDB& db = Db(level);
+        auto engine = boost::shared_ptr<EISISStateMachine>(new EISISStateMachine(&lab.port, &db, db.componentId, level));
+        for (const EIsisRouterId& system : neighbours) {
+            auto* n = new EISISNeighbor(engine.get());
+            EIsisRouterId snpa = system;
+            snpa.Add(EIsisRouterId(0, 0x100));
+            n->SetNeighbor(system, snpa, 30, 64);
+            n->expiry = static_cast<int32_t>(EGetTickCount()) + holdingMs;
+            engine->AddNeighbour(n);
+        }
+        db.stateMachines.push_back(engine);
+        return engine;
     }
     template <class T>
     static void Add(EISISBaseLinkState& pdu, std::unique_ptr<T> clv)
