@@ -638,6 +638,38 @@ bool EISISProtocolHandler::ProcessCPFGetISISLearnedInfo(const EmProto_eHal::EmPr
     return result;
 }
 
+void EISISProtocolHandler::ProcessLearnedInfoForObjects(const EmProto_EMultiComponentId& objects, int kind,
+                                                        const EmProto_eHal::EmProto_EClientID&)
+{
+    if (kind < 1 || kind > 3) {
+        TraceText(4, "ISIS Protocol Handler: Received Unknown message of Type\n");
+        return;
+    }
+    EPort* port = GetPort();
+    for (unsigned i = 0; i < objects.GetCount(); ++i) {
+        EmProto_EComponentId id;
+        if (!objects.GetComponentId(i, id)) continue;
+        EISISLinkStateDB* l1 = FindLevelDatabase(id, 1);
+        EISISLinkStateDB* l2 = FindLevelDatabase(id, 2);
+        EISISLinkStateDB* chosen = nullptr;
+        uint32_t level = 1;
+        if (l1 != nullptr && (l2 == nullptr || !l1->storeHeadersOnly)) {
+            chosen = l1;
+        } else if (l2 != nullptr && (l1 == nullptr || !l2->storeHeadersOnly)) {
+            chosen = l2;
+            level = 2;
+        }
+        if (chosen == nullptr) continue;
+        ECPFEmLearnedInfoDB db(0, static_cast<int32_t>(kMsgCpfLearnedInfo));
+        CreateLearnedTables(db, 0);
+        BuildLearnedLSPRows(*chosen, level, db);
+        if (CPFMessaging* messaging = EPort::GetCPFMessaging()) {
+            const uint32_t number = port != nullptr ? static_cast<uint32_t>(port->GetPortNumber()) : 0;
+            messaging->SendLearnedInfo(number, kCpfProtocolCode, id.AsVector(), db, 1);
+        }
+    }
+}
+
 // --- type 55 and the ping results ---------------------------------------------------------------
 
 int EISISProtocolHandler::ProcessGetISISTRILLOAMInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,

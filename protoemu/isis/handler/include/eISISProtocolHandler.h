@@ -261,6 +261,10 @@ public:
     int ProcessGetISISTRILLOAMInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
                                    const EmProto_eHal::EmProto_EClientID& client);
     bool ProcessCPFGetISISLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message);
+    // The layer-3 tables of each object (kinds 1 to 3), from the level
+    // whose database keeps LSP contents (level 1 first), each handed over.
+    void ProcessLearnedInfoForObjects(const EmProto_EMultiComponentId& objects, int kind,
+                                      const EmProto_eHal::EmProto_EClientID& client);
     // The results of the pings a type-55 request started; always 1.
     int SendTRILLPingResults(const EmProto_EComponentId& router, const EmProto_eHal::EmProto_EClientID& client,
                              const std::map<uint32_t, EISISTrillOam::TrillPingRecord>& results);

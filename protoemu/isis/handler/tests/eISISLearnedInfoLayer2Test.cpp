@@ -292,6 +292,7 @@ TEST(ISISLearnedArchive, NoFlagsOrNoRouterGiveEmptyReplies)
     EXPECT_EQ(1u, lab.Replies().size());
     // An unknown request and one that does not read are not answered.
     EXPECT_TRUE(lab.handler->ProcessClientMessage(lab.Message(57, 4, lab.Body54(0x10)), lab.client));
+    EXPECT_TRUE(lab.lab.host.Traced("ISIS ProtocolHandler: Received Unknown message of Type (57)\n"));
     EXPECT_TRUE(lab.handler->ProcessClientMessage(lab.Message(54, 4, EmProto_EBlob()), lab.client));
     EXPECT_TRUE(lab.Replies().empty());
 }

@@ -528,3 +528,27 @@ TEST(ISISLearnedTables, Srv6RowsListEndXSidsAndLocators)
     EXPECT_EQ((std::vector<std::string>{"40", "NA", "NA", "NA"}), t.Column(sids, "locatorBlockLength"));
     EXPECT_EQ(std::vector<std::string>(4, "2"), t.Column(sids, "mtId"));
 }
+
+TEST(ISISLearnedTables, PerObjectRequestsTakeTheLevelThatKeepsContents)
+{
+    RecorderScope scope;
+    LearnedLab lab(0);
+    auto prefix = [&](int level, const char* address) {
+        EISISBaseLinkState& zero = lab.Learn(level, EIsisLspId(Sys(kPeer), 0, 0), 1);
+        auto ext = std::make_unique<EISISClvExIPERI>();
+        ext->AddRoute(Route(address, 24, 1));
+        LearnedLab::Add(zero, std::move(ext));
+    };
+    prefix(1, "10.1.0.0");
+    prefix(2, "10.2.0.0");
+    EmProto_EMultiComponentId objects;
+    objects.AddComponentId(lab.iface);
+    lab.handler->ProcessLearnedInfoForObjects(objects, 1, lab.client);
+    lab.Db(1).storeHeadersOnly = true;
+    lab.handler->ProcessLearnedInfoForObjects(objects, 2, lab.client);
+    lab.handler->ProcessLearnedInfoForObjects(objects, 4, lab.client);  // no such kind
+    ASSERT_EQ(2u, scope.recorder.answers.size());
+    EXPECT_EQ((std::vector<std::string>{"10.1.0.0"}), scope.recorder.answers[0].Column("learnedIPv4Prefixes", "ipPrefix"));
+    EXPECT_EQ((std::vector<std::string>{"10.2.0.0"}), scope.recorder.answers[1].Column("learnedIPv4Prefixes", "ipPrefix"));
+    EXPECT_EQ(lab.iface.ToString(), scope.recorder.answers[1].ids);
+}
