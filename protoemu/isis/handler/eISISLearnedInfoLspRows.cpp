@@ -334,16 +334,17 @@ void BuildMplsAdjacencyRows(ECPFEmLearnedInfoDB& info, ECPFEmLearnedInfoRow& row
 
 bool EISISProtocolHandler::BuildLearnedLSPRows(EISISLinkStateDB& db, uint32_t level, ECPFEmLearnedInfoDB& info)
 {
-    EISISLearnedLock hold(db);
     const EISISSubClvCodePoints codes = EISISSubClvCodePoints::Current();
     bool srEnabled = db.srEnabled;
     bool srv6Enabled = db.srv6Enabled;
     if (EISISServer* server = GetServer()) {
+        EmProto_EAutoLock configuration(GetISISLock(GetPort()->GetProtocolServer()));
         if (const EISISRouter* router = server->FindRouter(GetRouterComponentId(db.componentId), kExact)) {
             srEnabled = router->IsSrEnabled();
             srv6Enabled = router->IsSrv6Enabled();
         }
     }
+    EISISLearnedLock hold(db);
     LabelMaker labels(codes.srCapabilityForm);
 
     // The SRGB: the neighbour's, or each originator's.

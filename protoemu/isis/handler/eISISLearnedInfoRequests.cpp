@@ -686,11 +686,17 @@ int EISISProtocolHandler::ProcessGetISISTRILLOAMInfo(const EmProto_eHal::EmProto
     EmProto_EComponentId iface;
     if (!FindRouterInterface(routerId, iface)) return 1;
     EISISLinkStateDB* db = FindLevelDatabase(iface, 1);
-    EISISRouter* router = server->FindRouter(routerId, kExact);
-    if (db == nullptr || router == nullptr) return 1;
+    if (db == nullptr) return 1;
+    EISISTRILLOAMPing ping;
+    {
+        EmProto_EAutoLock configuration(GetISISLock(GetPort()->GetProtocolServer()));
+        EISISRouter* router = server->FindRouter(routerId, kExact);
+        if (router == nullptr) return 1;
+        ping = router->GetTrillOamPing();
+    }
     for (const auto& engine : db->stateMachines) {
         if (engine == nullptr || engine->systemId != db->ownSystemId || engine->trillDataChannel == nullptr) continue;
-        engine->trillDataChannel->StartPing(router->GetTrillOamPing(), routerId, client);
+        engine->trillDataChannel->StartPing(ping, routerId, client);
         break;
     }
     return 1;

@@ -274,6 +274,26 @@ TEST(ISISLearnedLayer2, SpbBridgesAsRowsAndAsRecords)
     EXPECT_EQ(0u, replies[2].Count());
 }
 
+TEST(ISISLearnedLayer2, SpbRecordsGoOutIn1500s)
+{
+    LearnedLab lab(2);
+    EISISLinkStateDB& db = lab.Db(1);
+    AddBridges(db);
+    std::vector<EISISSPBMISidEntry>& isids = db.spbInstance->remoteBridges[Sys(kA)].baseVids[100].isids;
+    isids.clear();
+    for (uint32_t i = 0; i < 3001; ++i) isids.push_back({false, false, i});
+    EXPECT_TRUE(lab.handler->BuildLearnedSpbBridgeRecords(db, lab.client, lab.router));
+    const std::vector<EISISLearnedInfo> replies = lab.Replies();
+    ASSERT_EQ(3u, replies.size());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(i < 2 ? 1500u : 1u, replies[i].CountOfKind(EISISLearnedInfo::kSPBNodes)) << i;
+    }
+    // Without bridges the one reply is empty.
+    db.spbInstance->remoteBridges.clear();
+    EXPECT_TRUE(lab.handler->BuildLearnedSpbBridgeRecords(db, lab.client, lab.router));
+    EXPECT_EQ(1u, lab.Replies().size());
+}
+
 // --- archive replies --------------------------------------------------------------------------------
 
 TEST(ISISLearnedArchive, NoFlagsOrNoRouterGiveEmptyReplies)
