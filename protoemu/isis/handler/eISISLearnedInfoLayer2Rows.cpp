@@ -115,17 +115,15 @@ bool EISISProtocolHandler::BuildLearnedTRILLRows(EISISLinkStateDB& db, uint32_t 
     for (const auto& [id, content] : db.processedLspContents) {
         const EISISBaseLinkState* pdu = content.pdu.Get();
         if (pdu == nullptr) continue;
-        for (const EISISClvPtr& clv : pdu->GetClvs()) {
-            const auto* macs = clv->GetType() == 147 ? dynamic_cast<const EISISMACReachabilityTLV*>(clv.Get()) : nullptr;
-            if (macs == nullptr) continue;
-            for (const EmProto_EMACAddress& mac : macs->macs) {
+        EISISEachClv<EISISMACReachabilityTLV>(*pdu, 147, [&](const EISISMACReachabilityTLV& macs) {
+            for (const EmProto_EMACAddress& mac : macs.macs) {
                 ECPFEmLearnedInfoRow row;
                 SetLspColumns(row, db, id, content, now);
-                row.SetValue("vlanid", Number(macs->vlan));
+                row.SetValue("vlanid", Number(macs.vlan));
                 row.SetValue("unicastMACAddress", Mac(mac));
                 info.AddRow(kTrillMacUnicast, row);
             }
-        }
+        });
     }
 
     for (const auto& engine : db.stateMachines) {
@@ -162,9 +160,8 @@ void EISISProtocolHandler::BuildLearnedMulticastGroupRows(EISISLinkStateDB& db, 
             if (pdu == nullptr) continue;
             ECPFEmLearnedInfoRow row;
             SetLspColumns(row, db, id, content, now);
-            for (const EISISClvPtr& clv : pdu->GetClvs()) {
-                const auto* groups = clv->GetType() == 142 ? dynamic_cast<const EISISGroupAddressClv*>(clv.Get()) : nullptr;
-                if (groups == nullptr) continue;
+            EISISEachClv<EISISGroupAddressClv>(*pdu, 142, [&](const EISISGroupAddressClv& clv) {
+                const EISISGroupAddressClv* groups = &clv;
                 auto ipRows = [&](const auto& subs, const char* table, const char* groupColumn,
                                   const char* sourceColumn) {
                     for (const auto& sub : subs) {
@@ -196,7 +193,7 @@ void EISISProtocolHandler::BuildLearnedMulticastGroupRows(EISISLinkStateDB& db, 
                         }
                     }
                 }
-            }
+            });
         }
     }
 }

@@ -144,9 +144,8 @@ void CollectGroups(EISISLinkStateDB& db, LearnedBatch& batch, uint8_t flags)
         const std::string host = LearnedHostName(db, id.GetSystemId());
         const uint32_t age = (now - content.receivedTime) / 1000u;
         const uint32_t sequence = content.sequenceNumber;
-        for (const EISISClvPtr& clv : pdu->GetClvs()) {
-            const auto* groups = clv->GetType() == 142 ? dynamic_cast<const EISISGroupAddressClv*>(clv.Get()) : nullptr;
-            if (groups == nullptr) continue;
+        EISISEachClv<EISISGroupAddressClv>(*pdu, 142, [&](const EISISGroupAddressClv& clv) {
+            const EISISGroupAddressClv* groups = &clv;
             EISISLearnedInfo& reply = batch.reply;
             if ((flags & EISISLearnedInfo::kMACGroups) != 0) {
                 CollectGroupKind(groups->macGroups, GroupHead<EISISLearnedMACGroupLsp>(id, age, sequence, host), batch,
@@ -160,7 +159,7 @@ void CollectGroups(EISISLinkStateDB& db, LearnedBatch& batch, uint8_t flags)
                 CollectGroupKind(groups->ipv6Groups, GroupHead<EISISLearnedIPGroupLsp>(id, age, sequence, host), batch,
                                  [&](const std::vector<EISISLearnedIPGroupLsp>& list) { reply.SetIPv6Groups(list); });
             }
-        }
+        });
     }
 }
 
@@ -170,9 +169,8 @@ void CollectMacReachability(EISISLinkStateDB& db, LearnedBatch& batch)
     for (const auto& [id, content] : db.processedLspContents) {
         const EISISBaseLinkState* pdu = content.pdu.Get();
         if (pdu == nullptr) continue;
-        for (const EISISClvPtr& clv : pdu->GetClvs()) {
-            const auto* macs = clv->GetType() == 147 ? dynamic_cast<const EISISMACReachabilityTLV*>(clv.Get()) : nullptr;
-            if (macs == nullptr) continue;
+        EISISEachClv<EISISMACReachabilityTLV>(*pdu, 147, [&](const EISISMACReachabilityTLV& clv) {
+            const EISISMACReachabilityTLV* macs = &clv;
             std::vector<EISISLearnedMACReachability> pending;
             auto flush = [&]() {
                 batch.reply.SetMACReachability(pending);
@@ -191,7 +189,7 @@ void CollectMacReachability(EISISLinkStateDB& db, LearnedBatch& batch)
                 sent = batch.Count(flush);
             }
             if (!sent) flush();
-        }
+        });
     }
 }
 

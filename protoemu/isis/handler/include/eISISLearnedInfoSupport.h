@@ -30,3 +30,13 @@ uint32_t EISISLinkMetricTo(const EISISLinkMetrics& metrics, const EIsisRouterId&
 // The text of an MCID pair: both byte strings as hex pairs, "::" between;
 // empty for two empty strings.
 std::string EISISMcidText(const EmProto_EBlob& first, const EmProto_EBlob& second);
+
+// Every CLV of `type` in the PDU, in PDU order, that is a T.
+template <class T, class Fn>
+void EISISEachClv(const EISISBaseLinkState& pdu, uint32_t type, Fn fn)
+{
+    for (const EISISClvPtr& clv : pdu.GetClvs()) {
+        const auto* typed = clv->GetType() == type ? dynamic_cast<const T*>(clv.Get()) : nullptr;
+        if (typed != nullptr) fn(*typed);
+    }
+}

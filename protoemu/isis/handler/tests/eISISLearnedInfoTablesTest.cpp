@@ -202,8 +202,7 @@ TEST(ISISLearnedTables, PrefixRowsCarryLabelsOfTheOriginatorsSrgb)
 {
     RecorderScope scope;
     LearnedLab lab(0);
-    lab.Router().SetSrEnabled(true);
-    EISISLinkStateDB& db = lab.Db(1);
+    EISISLinkStateDB& db = lab.SrDb(1);
     db.useNeighborSrgb = false;
     db.hostNames[Sys(kPeer)].hostName = "peer";
 
@@ -297,8 +296,7 @@ TEST(ISISLearnedTables, TheNeighbourSrgbIsThatOfTheLastInterfacesFirstAdjacency)
 {
     RecorderScope scope;
     LearnedLab lab(0);
-    lab.Router().SetSrEnabled(true);
-    EISISLinkStateDB& db = lab.Db(1);
+    EISISLinkStateDB& db = lab.SrDb(1);
     const auto first = lab.Engine(1, {Sys(kOther)}, 10000);
     const auto second = lab.Engine(1, {Sys(0x01), Sys(kPeer)}, 10000);  // the peer first
     CircuitNeighborRecord a;
@@ -329,8 +327,7 @@ TEST(ISISLearnedTables, Ipv6PrefixRowsFollowTheMultiTopologyState)
 {
     RecorderScope scope;
     LearnedLab lab(0);
-    lab.Router().SetSrEnabled(true);
-    EISISLinkStateDB& db = lab.Db(1);
+    EISISLinkStateDB& db = lab.SrDb(1);
     db.useNeighborSrgb = false;
     EISISBaseLinkState& zero = lab.Learn(1, EIsisLspId(Sys(kPeer), 0, 0), 1);
     LearnedLab::Add(zero, Srgb(20000, 100));
@@ -380,8 +377,7 @@ TEST(ISISLearnedTables, MplsAdjacencyRowsListEveryAdjacencySid)
 {
     RecorderScope scope;
     LearnedLab lab(0);
-    lab.Router().SetSrEnabled(true);
-    lab.Db(1);
+    lab.SrDb(1);
     EISISBaseLinkState& zero = lab.Learn(1, EIsisLspId(Sys(kPeer), 0, 3), 1);
     auto reach = std::make_unique<EISISClvExISReachability>();
     EISISClvExISReachability::NeighborData two = Neighbour(0xC1, 0);

@@ -222,6 +222,12 @@ struct LearnedLab {
         handler->SetRouterInterface(router, iface);
     }
     EISISRouter& Router() { return lab.Router(1); }
+    // The level's database of a router with segment routing on.
+    EISISLinkStateDB& SrDb(int level)
+    {
+        Router().SetSrEnabled(true);
+        return Db(level);
+    }
     EISISLinkStateDB& Db(int level)
     {
         EISISLinkStateDB*& db = dbs[level - 1];
