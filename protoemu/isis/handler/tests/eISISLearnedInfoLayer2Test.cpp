@@ -421,6 +421,94 @@ TEST(ISISLearnedArchive, DceSwitchesAndTrillRbridgesInBatches)
     }
 }
 
+namespace {
+
+// The RBridge records of the replies the host got, in order (each reply's
+// other lists are empty).
+std::vector<EISISLearnedRBridge> RBridgeRecords(EmProto_SimHost::PortRecord& host)
+{
+    std::vector<EISISLearnedRBridge> out;
+    for (const EmProto_eHal::EmProto_EOutgoingMessage& m : host.Events()) {
+        EmProto_eHal::EmProto_EOutgoingProtocolMessage pm;
+        isishandlertest::ReadBlob(pm, m.GetData());
+        EmProto_EArchive ar;
+        ar.SetMode(EmProto_EArchive::kModeLoading);
+        ar.SetBuffer(pm.GetData(), false);
+        Path router;
+        router.SerializeIn(ar);
+        Path path;
+        path.SerializeIn(ar);
+        uint8_t b1 = 0, b2 = 0;
+        ar >> b1 >> b2;
+        for (int list = 0; list < 5; ++list) EXPECT_EQ(0, ar.GetSigned());
+        const int n = ar.GetSigned();
+        for (int i = 0; i < n; ++i) {
+            out.emplace_back();
+            out.back().SerializeIn(ar);
+        }
+    }
+    host.Clear();
+    return out;
+}
+
+}  // namespace
+
+TEST(ISISLearnedArchive, RbridgeRecordsCarryTheirRoles)
+{
+    {
+        // TRILL: the highest learned RBridge is the broadcast root even
+        // without trees; the router's own nickname takes a number too.
+        LearnedLab lab(3);
+        EISISLinkStateDB& db = lab.Db(1);
+        const uint32_t now = static_cast<uint32_t>(EGetTickCount());
+        Trill(db).treeCount = 0;
+        Trill(db).rbridges.insert(Nickname(kA, 10, 100, now));
+        Trill(db).rbridges.insert(Nickname(kB, 20, 200, now));
+        db.hostNames[Sys(kB)] = HostNameRecord{"rb2", 9, true};
+        lab.handler->CollectLearnedRBridges(db, lab.client, lab.router);
+        const std::vector<EISISLearnedRBridge> records = RBridgeRecords(lab.lab.host);
+        ASSERT_EQ(2u, records.size());
+        EXPECT_EQ(EISISLearnedRBridge::kBroadcastRoot, records[0].role);
+        EXPECT_EQ(EISISLearnedRBridge::kRBridge, records[1].role);
+        EXPECT_EQ(200u, records[0].values[0]);
+        EXPECT_EQ(20u, records[0].values[2]);
+        EXPECT_EQ("rb2", records[0].hostName);
+        EXPECT_EQ(9u, records[0].hostNameValue);
+        EXPECT_TRUE(records[0].hostNameValuePresent);
+        EXPECT_TRUE(records[0].tableFlag);
+        EXPECT_EQ(240u, records[0].lspValue);
+    }
+    {
+        // DCE: root 1, tree 2, others 4; the FTAG entry's values.
+        LearnedLab lab(1);
+        EISISLinkStateDB& db = lab.Db(1);
+        db.perVlanRecords[2] = new DCETopologyState;
+        DCETopologyState& topology = *db.perVlanRecords[2];
+        topology.active = true;
+        for (uint16_t n : {10, 11, 12}) topology.nicknameOwners[n] = NicknameOwner{Sys(kA), 5};
+        topology.remoteSwitches[Sys(kA)].sequenceNumber = 8;
+        topology.broadcastRoot.systemId = Sys(kA);
+        topology.broadcastRoot.nickname = 10;
+        topology.broadcastRoot.trees = {11};
+        EISISFTAGRecord ftag;
+        ftag.ftagNumber = 7;
+        ftag.value = (3u << 16) | 258u;
+        topology.ftagTable[11] = ftag;
+        lab.handler->BuildLearnedDceSwitchRecords(db, lab.client, lab.router, 2);
+        const std::vector<EISISLearnedRBridge> records = RBridgeRecords(lab.lab.host);
+        ASSERT_EQ(3u, records.size());
+        EXPECT_EQ(EISISLearnedRBridge::kBroadcastRoot, records[0].role);
+        EXPECT_EQ(EISISLearnedRBridge::kMulticastRoot, records[1].role);
+        EXPECT_EQ(EISISLearnedRBridge::kRBridge, records[2].role);
+        EXPECT_TRUE(records[1].valuesPresent);
+        EXPECT_EQ(7u, records[1].values[1]);
+        EXPECT_EQ(3u, records[1].values[3]);
+        EXPECT_EQ(2u, records[1].values[4]);
+        EXPECT_EQ(2u, records[1].vlan);
+        EXPECT_FALSE(records[0].valuesPresent);
+    }
+}
+
 TEST(ISISLearnedArchive, PingResultsGoOutIn1500sAndEndWithAnEmptyReply)
 {
     LearnedLab lab(3);
