@@ -57,8 +57,8 @@ ERequestCounterMap& ELSProtocolHandler::RequestCounters()
     return counters;
 }
 
-int ELSProtocolHandler::CompleteCountedRequest(const EmProto_EComponentId& path, uint32_t sequence, int status,
-                                               const char* text)
+int ELSProtocolHandler::CompleteESRequest(const EmProto_EComponentId& path, uint32_t sequence, int status,
+                                          const char* text)
 {
     const std::string message = text != nullptr ? text : "";
     if (status == -1) {
@@ -69,6 +69,9 @@ int ELSProtocolHandler::CompleteCountedRequest(const EmProto_EComponentId& path,
     case ERequestCounterMap::kPathRemoved:
     case ERequestCounterMap::kKeyRemoved:
     case ERequestCounterMap::kNoPath:
+    // A request nobody counted (a router running one level) is this
+    // completion's alone.
+    case ERequestCounterMap::kNoKey:
         return SendESReply(sequence, status, message);
     default:
         return 0;

@@ -865,7 +865,7 @@ void EISISLinkStateDB::AcknowledgeRequest(const EmProto_EComponentId& path, uint
     // Circuits that serve both levels: the request is the two databases'.
     for (auto& engine : stateMachines) counted = engine->HasTwin();
     if (counted) {
-        handler->CompleteCountedRequest(path, sequence, status, text);
+        handler->CompleteESRequest(path, sequence, status, text);
     } else {
         handler->SendESReply(sequence, status, text != nullptr ? text : "");
     }

@@ -90,6 +90,7 @@ void EISISLinkStateDB::ProcessReceivedLspContents(EIsisLSP& received)
     indexed.sequenceNumber = pdu.GetSequenceNumber();
     indexed.checksum = pdu.GetChecksum();
     indexed.pdu = received.pdu;
+    indexed.receivedTime = static_cast<uint32_t>(EGetTickCount());
     lsdbLock.Unlock();
 }
 

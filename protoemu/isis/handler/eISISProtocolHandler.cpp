@@ -138,12 +138,6 @@ void EISISProtocolHandler::TraceText(int level, const std::string& text)
     }
 }
 
-bool EISISProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
-                                                const EmProto_eHal::EmProto_EClientID&)
-{
-    return true;
-}
-
 // --- start and stop -------------------------------------------------------------------
 
 bool EISISProtocolHandler::TimestampsSupported(ov_cpdp_db* context)

@@ -70,11 +70,12 @@ public:
     // databases of an IS-IS router): one count per outstanding completion,
     // shared by every handler of the process.
     static ERequestCounterMap& RequestCounters();
-    // One engine's completion of a counted request: the reply goes out
-    // once the path's count reaches zero (or the path was never counted);
-    // a failure ends the request at once, when it is still waiting.
-    // Returns what SendESReply returned, 0 when nothing was sent.
-    int CompleteCountedRequest(const EmProto_EComponentId& path, uint32_t sequence, int status, const char* text);
+    // One engine's completion of an event-service request: the reply goes
+    // out once the path's count reaches zero (or the path or the request
+    // was never counted); a failure ends a counted request at once, when
+    // it is still waiting. Returns what SendESReply returned, 0 when
+    // nothing was sent.
+    int CompleteESRequest(const EmProto_EComponentId& path, uint32_t sequence, int status, const char* text);
 
 protected:
     void Post(uint16_t kind, EEventListener* listener, EEventData* data, int32_t priority);

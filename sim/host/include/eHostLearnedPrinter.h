@@ -22,7 +22,7 @@ public:
     int SendLearnedRecords(uint32_t port, int protocol, const std::vector<uint32_t>& ids, uint32_t clientId, int one,
                            int last, uint32_t count, const void* records, const void* extra, int zero) override;
 
-    // The name of a protocol code of the learned replies ("OSPF" for 2).
+    // The name of a protocol code of the learned replies ("OSPF" for 2, "ISIS" for 3).
     static std::string ProtocolName(int protocol);
 
 private:

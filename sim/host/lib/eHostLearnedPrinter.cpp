@@ -13,6 +13,7 @@ namespace EmProto_SimHost {
 namespace {
 
 constexpr int kProtocolOSPF = 2;
+constexpr int kProtocolISIS = 3;
 constexpr int kProtocolMPLSOAM = 20;
 
 std::string Dotted(const std::vector<uint32_t>& ids)
@@ -42,6 +43,7 @@ std::string LearnedInfoPrinter::ProtocolName(int protocol)
 {
     switch (protocol) {
     case kProtocolOSPF: return "OSPF";
+    case kProtocolISIS: return "ISIS";
     case kProtocolMPLSOAM: return "LSPOAM";
     default: return "protocol " + std::to_string(protocol);
     }

@@ -189,6 +189,7 @@ struct ProcessedLspContent {
     uint32_t sequenceNumber = 0;
     uint16_t checksum = 0;
     EmProto_ECountedRef<EISISBaseLinkState> pdu;
+    uint32_t receivedTime = 0;  // tick of the copy's reception
 };
 
 class EISISLinkStateDB : public EEventListener {
@@ -1545,6 +1546,9 @@ public:
     // one; with pseudonodeContext.
     std::vector<EIsisClvHandle*> pseudonodeMoreContexts;
     int32_t dutIpv6MtState = 1;
+    // Learned-information labels of SR indexes come from the SRGB of the
+    // neighbour (set) or of each LSP's originator.
+    bool useNeighborSrgb = true;
     uint8_t maxAreaAddresses = 0;
     uint8_t emulationMode = 0;
     bool multiTopologyEnabled = false;

@@ -913,33 +913,34 @@ TEST(OwnContentsReplies, ACountedRequestIsAnsweredOnce)
     // Both levels counted the path: the second completion answers (3).
     pending(71);
     counters.AddCount(71, a, 2);
-    handler.CompleteCountedRequest(a, 71, 0, nullptr);
+    handler.CompleteESRequest(a, 71, 0, nullptr);
     EXPECT_EQ(1u, handler.GetPendingCount()) << "still counting";
-    handler.CompleteCountedRequest(a, 71, 0, nullptr);
+    handler.CompleteESRequest(a, 71, 0, nullptr);
     EXPECT_EQ(0u, handler.GetPendingCount());
     // One of two paths done (2).
     pending(72);
     counters.AddCount(72, a, 1);
     counters.AddCount(72, b, 1);
-    handler.CompleteCountedRequest(a, 72, 0, nullptr);
+    handler.CompleteESRequest(a, 72, 0, nullptr);
     EXPECT_EQ(0u, handler.GetPendingCount());
     counters.RemoveKey(72);
-    // A path never counted (5) answers at once; a request never counted (4)
-    // is not answered.
+    // A path never counted (5) answers at once, and so does a request
+    // never counted (4): a router running one level counts nothing.
     pending(73);
     counters.AddCount(73, a, 1);
-    handler.CompleteCountedRequest(b, 73, 0, nullptr);
+    handler.CompleteESRequest(b, 73, 0, nullptr);
     EXPECT_EQ(0u, handler.GetPendingCount());
     counters.RemoveKey(73);
     pending(74);
-    handler.CompleteCountedRequest(a, 74, 0, nullptr);
-    EXPECT_EQ(1u, handler.GetPendingCount());
+    handler.CompleteESRequest(a, 74, 0, nullptr);
+    EXPECT_EQ(0u, handler.GetPendingCount());
     // A failure ends a counted request; one not counted is dropped.
+    pending(74);
     counters.AddCount(74, a, 2);
-    handler.CompleteCountedRequest(a, 74, -1, "Route Range Not Found\n");
+    handler.CompleteESRequest(a, 74, -1, "Route Range Not Found\n");
     EXPECT_EQ(0u, handler.GetPendingCount());
     pending(75);
-    handler.CompleteCountedRequest(a, 75, -1, "x");
+    handler.CompleteESRequest(a, 75, -1, "x");
     EXPECT_EQ(1u, handler.GetPendingCount());
 }
 

@@ -33,6 +33,8 @@
 
 #include "eComponentId.h"
 #include "eISISHandlerServices.h"
+#include "eISISLearnedRoutes.h"
+#include "eISISTRILLOAMChannel.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISNSMSendRecvThread.h"
 #include "eISISProtocolStack.h"
@@ -53,6 +55,9 @@ class EISISRouter;
 class EISISInterface;
 class EFilterManagerBase;
 class EmProto_EStatList;
+namespace EmProto_eHal {
+class ECPFEmLearnedInfoDB;
+}
 struct ov_cpdp_db;
 struct ov_txtimestamp_comp_info;
 struct nsm_msg_address;
@@ -229,6 +234,67 @@ public:
     int GetNsmPortNumber() const override;
     uint8_t GetEmulationMode() const override;
     void SetNSMThread(EISISNSMSendRecvThread* thread) override { m_nsmHandler.SetNSMThread(thread); }
+
+    // --- learned information (eISISLearnedInfo*.cpp) ---------------------------------------
+    // Client requests: 54 records in archive form, 55 TRILL OAM pings, 101
+    // tables of named columns.
+    static constexpr uint32_t kMsgLearnedInfo = 54;
+    static constexpr uint32_t kMsgTrillOam = 55;
+    static constexpr uint32_t kMsgCpfLearnedInfo = 101;
+    static constexpr uint32_t kRequestSubType = 4;
+    // The replies: protocol message 5, sub-type 5.
+    static constexpr uint32_t kLearnedReplyType = 5;
+    static constexpr uint32_t kLearnedReplySubType = 5;
+    // The protocol code of the learned-information tables.
+    static constexpr int kCpfProtocolCode = 3;
+    // No reply carries more records than this.
+    static constexpr unsigned kLearnedBatch = 1500;
+
+    // The tables of an emulation mode, created empty in `db`; false (none
+    // created) for a mode other than 0 to 3.
+    static bool CreateLearnedTables(EmProto_eHal::ECPFEmLearnedInfoDB& db, uint8_t mode);
+    // "1 (End (no PSP, no USP))": the code, then its name.
+    static std::string FormatSRv6EndpointBehavior(uint16_t code);
+
+    bool ProcessGetISISLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                   const EmProto_eHal::EmProto_EClientID& client);
+    int ProcessGetISISTRILLOAMInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                   const EmProto_eHal::EmProto_EClientID& client);
+    bool ProcessCPFGetISISLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message);
+    // The layer-3 tables of each object (kinds 1 to 3), from the level
+    // whose database keeps LSP contents (level 1 first), each handed over.
+    void ProcessLearnedInfoForObjects(const EmProto_EMultiComponentId& objects, int kind,
+                                      const EmProto_eHal::EmProto_EClientID& client);
+    // The results of the pings a type-55 request started; always 1.
+    int SendTRILLPingResults(const EmProto_EComponentId& router, const EmProto_eHal::EmProto_EClientID& client,
+                             const std::map<uint32_t, EISISTrillOam::TrillPingRecord>& results);
+
+    // The database of an interface's level (1 or 2); null when none runs.
+    EISISLinkStateDB* FindLevelDatabase(const EmProto_EComponentId& iface, int level);
+    // Table form: the rows of one level's database.
+    bool BuildLearnedLSPRows(EISISLinkStateDB& db, uint32_t level, EmProto_eHal::ECPFEmLearnedInfoDB& info);
+    bool BuildLearnedTRILLRows(EISISLinkStateDB& db, uint32_t level, EmProto_eHal::ECPFEmLearnedInfoDB& info);
+    bool BuildLearnedDceRbridgeRows(EISISLinkStateDB& db, uint32_t level, EmProto_eHal::ECPFEmLearnedInfoDB& info);
+    bool BuildLearnedSpbBridgeRows(EISISLinkStateDB& db, uint32_t level, EmProto_eHal::ECPFEmLearnedInfoDB& info);
+    // Under the caller's hold of the database lock.
+    void BuildLearnedMulticastGroupRows(EISISLinkStateDB& db, uint32_t level, EmProto_eHal::ECPFEmLearnedInfoDB& info);
+
+    // Archive form: each reply is the router path and the records.
+    void SendLearnedInfoReply(const EmProto_EComponentId& router, const EISISLearnedInfo& set,
+                              const EmProto_eHal::EmProto_EClientID& client);
+    // `carried`: the prefixes the set holds already, and those it holds
+    // when the walk ends; they count toward the limit of the next reply.
+    bool CollectLearnedRoutes(EISISLinkStateDB& db, const EmProto_eHal::EmProto_EClientID& client,
+                              const EmProto_EComponentId& router, EISISLearnedInfo& set, uint8_t flags, uint32_t level,
+                              unsigned* carried = nullptr);
+    // Under the caller's hold of the database lock.
+    bool CollectLearnedRBridges(EISISLinkStateDB& db, const EmProto_eHal::EmProto_EClientID& client,
+                                const EmProto_EComponentId& router);
+    bool BuildLearnedSpbBridgeRecords(EISISLinkStateDB& db, const EmProto_eHal::EmProto_EClientID& client,
+                                      const EmProto_EComponentId& router);
+    // Under the caller's hold of the database lock.
+    bool BuildLearnedDceSwitchRecords(EISISLinkStateDB& db, const EmProto_eHal::EmProto_EClientID& client,
+                                      const EmProto_EComponentId& router, unsigned topology);
 
     EISISServer* GetServer() const;
     EmProto_EStatList* GetPortStatList() const { return m_statList; }

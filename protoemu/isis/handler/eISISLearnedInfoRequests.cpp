@@ -1,0 +1,729 @@
+// The clients' requests of the IS-IS handler: learned information as
+// records in archive form (54) or as tables (101), and TRILL OAM pings (55)
+// with the report of their results. Archive replies carry at most 1500
+// records each and every request ends with an empty closing reply.
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <iterator>
+#include <memory>
+
+#include "ECPFEmLearnedInfoDB.h"
+#include "eArchive.h"
+#include "eCPFMessaging.h"
+#include "eISISClv.h"
+#include "eISISClvPrefix.h"
+#include "eISISLayer2Clv.h"
+#include "eISISLearnedInfoSupport.h"
+#include "eISISLinkStateDB.h"
+#include "eISISProtocolHandler.h"
+#include "eISISRouter.h"
+#include "eISISServer.h"
+#include "eISISSpbInstanceRecord.h"
+#include "eISISStateMachine.h"
+#include "eOutgoingMessage.h"
+#include "eOutgoingProtocolMessage.h"
+#include "ePort.h"
+#include "eProtocolMessage.h"
+#include "eTrace.h"
+
+using EmProto_eHal::ECPFEmLearnedInfoDB;
+
+namespace {
+
+EmProto_EArchive LearnedRequestArchive(const EmProto_EBlob& data)
+{
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeLoading);
+    ar.SetBuffer(data, false);
+    return ar;
+}
+
+uint32_t LearnedNow()
+{
+    return static_cast<uint32_t>(EGetTickCount());
+}
+
+std::string LearnedHostName(const EISISLinkStateDB& db, const EIsisRouterId& id, uint32_t* circuitId = nullptr,
+                            bool* hasCircuitId = nullptr)
+{
+    const auto found = db.hostNames.find(id);
+    if (found == db.hostNames.end()) return std::string();
+    if (circuitId != nullptr) *circuitId = found->second.extendedCircuitId;
+    if (hasCircuitId != nullptr) *hasCircuitId = found->second.pointToPoint;
+    return found->second.hostName;
+}
+
+// The archive reply of a type-54 request being built: the entries counted
+// since the last send, across every kind.
+struct LearnedBatch {
+    EISISProtocolHandler& handler;
+    const EmProto_EComponentId& router;
+    const EmProto_eHal::EmProto_EClientID& client;
+    EISISLearnedInfo& reply;
+    unsigned count = 0;
+
+    // One more entry; true when it filled the reply, which `flush` then
+    // completes with the list being collected before it goes.
+    template <class Flush>
+    bool Count(Flush flush)
+    {
+        if (++count < EISISProtocolHandler::kLearnedBatch) return false;
+        flush();
+        handler.SendLearnedInfoReply(router, reply, client);
+        reply.Clear();
+        count = 0;
+        return true;
+    }
+};
+
+void SetGroupAddress(EISISLearnedIPGroup& group, const EISISIPGroupRecord& record)
+{
+    group.group = record.group;
+}
+
+void SetGroupAddress(EISISLearnedMACGroup& group, const EISISMACGroupRecord& record)
+{
+    group.groupMac = record.group;
+}
+
+// One entry per group of the sub-CLVs of one kind, each source counted (a
+// group without sources counts one); a group cut by a send goes on in a
+// further entry. What is left when the kind is done joins the reply,
+// unless the last count sent it.
+template <class Entry, class Subs, class Append>
+void CollectGroupKind(const Subs& subs, const Entry& head, LearnedBatch& batch, Append append)
+{
+    std::vector<Entry> pending;
+    bool sent = false;
+    auto flush = [&]() {
+        append(pending);
+        pending.clear();
+    };
+    for (const auto& sub : subs) {
+        for (const auto& record : sub.records) {
+            auto start = [&]() {
+                Entry entry = head;
+                entry.groups.emplace_back();
+                entry.groups.back().topology = sub.vlan;
+                SetGroupAddress(entry.groups.back(), record);
+                pending.push_back(entry);
+            };
+            start();
+            if (record.sources.empty()) {
+                sent = batch.Count(flush);
+                continue;
+            }
+            for (const auto& source : record.sources) {
+                if (pending.empty()) start();
+                pending.back().groups.back().sources.push_back(source);
+                sent = batch.Count(flush);
+            }
+        }
+    }
+    if (!sent) flush();
+}
+
+template <class Entry>
+Entry GroupHead(const EIsisLspId& id, uint32_t age, uint32_t sequence, const std::string& host)
+{
+    Entry head;
+    head.lspId = id;
+    head.ageSeconds = age;
+    head.lspValue = sequence;
+    head.hostName = host;
+    return head;
+}
+
+void CollectGroups(EISISLinkStateDB& db, LearnedBatch& batch, uint8_t flags)
+{
+    const uint32_t now = LearnedNow();
+    for (const auto& [id, content] : db.processedLspContents) {
+        const EISISBaseLinkState* pdu = content.pdu.Get();
+        if (pdu == nullptr) continue;
+        const std::string host = LearnedHostName(db, id.GetSystemId());
+        const uint32_t age = (now - content.receivedTime) / 1000u;
+        const uint32_t sequence = content.sequenceNumber;
+        EISISEachClv<EISISGroupAddressClv>(*pdu, 142, [&](const EISISGroupAddressClv& clv) {
+            const EISISGroupAddressClv* groups = &clv;
+            EISISLearnedInfo& reply = batch.reply;
+            if ((flags & EISISLearnedInfo::kMACGroups) != 0) {
+                CollectGroupKind(groups->macGroups, GroupHead<EISISLearnedMACGroupLsp>(id, age, sequence, host), batch,
+                                 [&](const std::vector<EISISLearnedMACGroupLsp>& list) { reply.SetMACGroups(list); });
+            }
+            if ((flags & EISISLearnedInfo::kIPv4Groups) != 0) {
+                CollectGroupKind(groups->ipv4Groups, GroupHead<EISISLearnedIPGroupLsp>(id, age, sequence, host), batch,
+                                 [&](const std::vector<EISISLearnedIPGroupLsp>& list) { reply.SetIPv4Groups(list); });
+            }
+            if ((flags & EISISLearnedInfo::kIPv6Groups) != 0) {
+                CollectGroupKind(groups->ipv6Groups, GroupHead<EISISLearnedIPGroupLsp>(id, age, sequence, host), batch,
+                                 [&](const std::vector<EISISLearnedIPGroupLsp>& list) { reply.SetIPv6Groups(list); });
+            }
+        });
+    }
+}
+
+void CollectMacReachability(EISISLinkStateDB& db, LearnedBatch& batch)
+{
+    const uint32_t now = LearnedNow();
+    for (const auto& [id, content] : db.processedLspContents) {
+        const EISISBaseLinkState* pdu = content.pdu.Get();
+        if (pdu == nullptr) continue;
+        EISISEachClv<EISISMACReachabilityTLV>(*pdu, 147, [&](const EISISMACReachabilityTLV& clv) {
+            const EISISMACReachabilityTLV* macs = &clv;
+            std::vector<EISISLearnedMACReachability> pending;
+            auto flush = [&]() {
+                batch.reply.SetMACReachability(pending);
+                pending.clear();
+            };
+            bool sent = false;
+            for (const EmProto_EMACAddress& mac : macs->macs) {
+                EISISLearnedMACReachability entry;
+                entry.lspId = id;
+                entry.ageSeconds = (now - content.receivedTime) / 1000u;
+                entry.hostName = LearnedHostName(db, id.GetSystemId());
+                entry.topology = macs->vlan;
+                entry.mac = mac;
+                entry.lspValue = content.sequenceNumber;
+                pending.push_back(entry);
+                sent = batch.Count(flush);
+            }
+            if (!sent) flush();
+        });
+    }
+}
+
+}  // namespace
+
+EISISLinkStateDB* EISISProtocolHandler::FindLevelDatabase(const EmProto_EComponentId& iface, int level)
+{
+    return dynamic_cast<EISISLinkStateDB*>(FindStateMachine(iface + (level == 1 ? kLevel1Suffix : kLevel2Suffix)));
+}
+
+bool EISISProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                                const EmProto_eHal::EmProto_EClientID& client)
+{
+    try {
+        switch (message.GetType()) {
+        case kMsgTrillOam:
+            TraceText(7, "ISIS ProtocolHandler: Received GetISISTRILLOAMInfo Message\n");
+            ProcessGetISISTRILLOAMInfo(message, client);
+            break;
+        case kMsgCpfLearnedInfo:
+            TraceText(7, "CPF ISIS ProtocolHandler: Received GetISISLearnedInfo Message\n");
+            ProcessCPFGetISISLearnedInfo(message);
+            break;
+        case kMsgLearnedInfo:
+            TraceText(7, "ISIS ProtocolHandler: Received GetISISLearnedInfo Message\n");
+            ProcessGetISISLearnedInfo(message, client);
+            break;
+        default:
+            TraceText(4, "ISIS ProtocolHandler: Received Unknown message of Type (" +
+                             std::to_string(message.GetType()) + ")\n");
+            break;
+        }
+    } catch (const std::exception& error) {
+        // A request that does not read is not answered.
+        TraceText(2, std::string("ISIS client request does not read, not answered: ") + error.what() + "\n");
+    }
+    return true;
+}
+
+void EISISProtocolHandler::SendLearnedInfoReply(const EmProto_EComponentId& router, const EISISLearnedInfo& set,
+                                                const EmProto_eHal::EmProto_EClientID& client)
+{
+    EPort* port = GetPort();
+    if (port == nullptr) return;
+    EmProto_EArchive data;
+    data.SetMode(EmProto_EArchive::kModeStoring);
+    router.SerializeOut(data);
+    set.SerializeOut(data);
+    EmProto_EBlob bytes;
+    data.GetBlob(bytes);
+    EmProto_eHal::EmProto_EOutgoingProtocolMessage reply;
+    reply.Set(kLearnedReplyType, bytes);
+    reply.SetSubType(kLearnedReplySubType);
+    reply.SetProtocolName(EmProto_eHal::EProtocolName(kProtocolName));
+    EmProto_EArchive envelope;
+    envelope.SetMode(EmProto_EArchive::kModeStoring);
+    reply.SerializeOut(envelope);
+    EmProto_EBlob body;
+    envelope.GetBlob(body);
+    EmProto_eHal::EmProto_EOutgoingMessage outgoing;
+    outgoing.Set(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol, body);
+    outgoing.SetClientId(client);
+    port->SendEventToHost(outgoing);
+}
+
+// --- type 54 ----------------------------------------------------------------------------------
+
+bool EISISProtocolHandler::ProcessGetISISLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                                     const EmProto_eHal::EmProto_EClientID& client)
+{
+    if (message.GetSubType() != kRequestSubType) return false;
+    EmProto_EArchive ar = LearnedRequestArchive(message.GetData());
+    EmProto_EComponentId router;
+    router.SerializeIn(ar);
+    uint8_t flags = 0;
+    ar >> flags;
+
+    EISISLearnedInfo reply;
+    if (flags == 0) {
+        SendLearnedInfoReply(router, reply, client);
+        return true;
+    }
+    EmProto_EComponentId iface;
+    if (FindRouterInterface(router, iface)) {
+        EISISLinkStateDB* l1 = FindLevelDatabase(iface, 1);
+        EISISLinkStateDB* l2 = FindLevelDatabase(iface, 2);
+        const uint8_t mode = l1 != nullptr ? l1->emulationMode : (l2 != nullptr ? l2->emulationMode : 0);
+        LearnedBatch batch{*this, router, client, reply};
+        if (l1 != nullptr && (mode == 1 || mode == 3)) {
+            if ((flags & EISISLearnedInfo::kRBridges) != 0) {
+                if (l1->storeHeadersOnly) {
+                    SendLearnedInfoReply(router, reply, client);
+                    return false;
+                }
+                EISISLearnedLock hold(*l1);
+                if (mode == 1) {
+                    for (unsigned vlan = 0; l1->perVlanRecords && vlan < EISISLinkStateDB::kVlanCount; ++vlan) {
+                        if (l1->perVlanRecords[vlan] != nullptr) BuildLearnedDceSwitchRecords(*l1, client, router, vlan);
+                    }
+                } else {
+                    CollectLearnedRBridges(*l1, client, router);
+                }
+            }
+            if ((flags & (EISISLearnedInfo::kIPv4Groups | EISISLearnedInfo::kIPv6Groups |
+                          EISISLearnedInfo::kMACGroups)) != 0) {
+                EISISLearnedLock hold(*l1);
+                CollectGroups(*l1, batch, flags);
+            }
+            if (mode == 3 && (flags & EISISLearnedInfo::kMACReachability) != 0) {
+                EISISLearnedLock hold(*l1);
+                CollectMacReachability(*l1, batch);
+            }
+        }
+        if (l1 != nullptr && mode == 2) {
+            if (l1->storeHeadersOnly) {
+                SendLearnedInfoReply(router, reply, client);
+                return false;
+            }
+            BuildLearnedSpbBridgeRecords(*l1, client, router);
+        }
+        if (mode == 0) {
+            unsigned carried = 0;
+            if (l1 != nullptr) CollectLearnedRoutes(*l1, client, router, reply, flags, 1, &carried);
+            if (l2 != nullptr && l2->emulationMode == 0) {
+                CollectLearnedRoutes(*l2, client, router, reply, flags, 2, &carried);
+            }
+        }
+        if (l1 != nullptr && mode == 3) {
+            std::vector<EmProto_EMACAddress> macs;
+            {
+                EISISLearnedLock hold(*l1);
+                for (const TrillNicknameEntry& node : l1->trillPortData.nicknames) {
+                    macs.push_back(node.systemId.ToMACAddress());
+                    TraceText(7, macs.back().ToString() + "\n");
+                }
+            }
+            reply.SetMACAddresses(macs);
+            SendLearnedInfoReply(router, reply, client);
+            reply.Clear();
+        } else if (l1 != nullptr && mode == 2) {
+            EmProto_EMACAddress mac;
+            {
+                EISISLearnedLock hold(*l1);
+                if (l1->spbInstance != nullptr) mac = l1->ownSystemId.ToMACAddress();
+            }
+            reply.SetMACAddresses({mac});
+            SendLearnedInfoReply(router, reply, client);
+            reply.Clear();
+        }
+    }
+    if (reply.Count() > 0) SendLearnedInfoReply(router, reply, client);
+    reply.Clear();
+    SendLearnedInfoReply(router, reply, client);
+    return true;
+}
+
+bool EISISProtocolHandler::CollectLearnedRoutes(EISISLinkStateDB& db, const EmProto_eHal::EmProto_EClientID& client,
+                                                const EmProto_EComponentId& router, EISISLearnedInfo& set,
+                                                uint8_t flags, uint32_t level, unsigned* carried)
+{
+    if ((flags & (EISISLearnedInfo::kIPv4Routes | EISISLearnedInfo::kIPv6Routes)) == 0) return true;
+    EISISLearnedLock hold(db);
+    // What the set holds already counts: no reply passes the limit.
+    unsigned n = carried != nullptr ? *carried : 0;
+    const uint32_t now = LearnedNow();
+    std::vector<uint32_t> types;
+    if ((flags & EISISLearnedInfo::kIPv4Routes) != 0) types.insert(types.end(), {128, 130, 135});
+    if ((flags & EISISLearnedInfo::kIPv6Routes) != 0) {
+        if (!db.multiTopologyEnabled) types.push_back(236);
+        if (db.dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) types.push_back(237);
+    }
+    for (const auto& [id, content] : db.processedLspContents) {
+        const EISISBaseLinkState* pdu = content.pdu.Get();
+        if (pdu == nullptr) continue;
+        for (uint32_t type : types) {
+            const bool ipv6 = type == 236 || type == 237;
+            auto addQueue = [&](std::vector<EISISLearnedRouteLsp>& queue) {
+                if (ipv6) {
+                    set.SetIPv6Routes(queue);
+                } else {
+                    set.SetIPv4Routes(queue);
+                }
+                queue.clear();
+            };
+            EISISLearnedRouteLsp record;
+            record.lspId = id;
+            record.ageSeconds = (now - content.receivedTime) / 1000u;
+            record.lspValue = content.sequenceNumber;
+            record.level = level;
+            record.hostName = LearnedHostName(db, id.GetSystemId());
+            std::vector<EISISLearnedRouteLsp> queue;
+            bool any = false;
+            auto add = [&](const EmProto_EIPAddress& address, uint8_t length, uint32_t metric) {
+                EISISLearnedRoute route;
+                route.prefix = EmProto_EIPMaskedAddress(address);
+                route.prefix.SetPrefixLength(length);
+                route.metric = metric;
+                record.routes.push_back(route);
+                if (++n < kLearnedBatch) return;
+                queue.push_back(record);
+                addQueue(queue);
+                SendLearnedInfoReply(router, set, client);
+                record.routes.clear();
+                set.Clear();
+                n = 0;
+            };
+            for (const EISISClvPtr& clv : pdu->GetClvs()) {
+                if (clv->GetType() != type) continue;
+                any = true;
+                if (type == 128 || type == 130) {
+                    const auto* reach = dynamic_cast<const EISISClvIpReachability*>(clv.Get());
+                    for (unsigned i = 0; reach != nullptr && i < reach->GetCount(); ++i) {
+                        EmProto_EIPAddress address;
+                        uint8_t length = 0, metric = 0, upDown = 0, external = 0;
+                        reach->GetAddress(i, address, length, metric, upDown, external);
+                        add(address, length, metric);
+                    }
+                } else if (type == 135) {
+                    const auto* reach = dynamic_cast<const EISISClvExIPERI*>(clv.Get());
+                    for (unsigned i = 0; reach != nullptr && i < reach->GetCount(); ++i) {
+                        EISISClvExIPERI::RouteData route;
+                        reach->GetRoute(i, route);
+                        add(route.prefix, route.prefixLength, route.metric);
+                    }
+                } else {
+                    const auto* reach = dynamic_cast<const EISISClvIPv6Reachability*>(clv.Get());
+                    for (unsigned i = 0; reach != nullptr && i < reach->GetCount(); ++i) {
+                        EISISClvIPv6Reachability::RouteData route;
+                        reach->GetRoute(i, route);
+                        add(route.prefix, route.prefixLength, route.metric);
+                    }
+                }
+                queue.push_back(record);
+                record.routes.clear();
+            }
+            if (any) addQueue(queue);
+        }
+    }
+    if (carried != nullptr) *carried = n;
+    return true;
+}
+
+bool EISISProtocolHandler::CollectLearnedRBridges(EISISLinkStateDB& db, const EmProto_eHal::EmProto_EClientID& client,
+                                                  const EmProto_EComponentId& router)
+{
+    EISISLearnedInfo set;
+    const TRILLState* trill = db.l2TopologyRanges;
+    if (trill == nullptr) return true;
+    const EISISLinkMetrics metrics = EISISLearnedLinkMetrics(db);
+    const uint32_t now = LearnedNow();
+    std::vector<EISISLearnedRBridge> queue;
+    unsigned k = 0;
+    for (auto it = trill->rbridges.rbegin(); it != trill->rbridges.rend(); ++it) {
+        ++k;
+        const RBridgeEntry& entry = *it;
+        if (entry.receivedTime != 0) {
+            EISISLearnedRBridge record;
+            record.ageSeconds = (now - entry.receivedTime) / 1000u;
+            record.systemId = entry.systemId.ToMACAddress();
+            record.lspValue = entry.sequenceNumber;
+            record.values[0] = entry.nickname;
+            record.values[2] = entry.treeRootPriority;
+            record.vlan = 0;
+            record.tableFlag = true;
+            record.hostName =
+                LearnedHostName(db, entry.systemId, &record.hostNameValue, &record.hostNameValuePresent);
+            if (!record.hostNameValuePresent) record.hostNameValue = 0;
+            record.furtherValue = EISISLinkMetricTo(metrics, entry.systemId, db.ownSystemId);
+            record.role = k == 1 ? EISISLearnedRBridge::kBroadcastRoot
+                                 : (k > trill->treeCount ? EISISLearnedRBridge::kRBridge
+                                                         : EISISLearnedRBridge::kMulticastRoot);
+            queue.push_back(record);
+        }
+        if (queue.size() >= kLearnedBatch) {
+            set.SetRBridges(queue);
+            SendLearnedInfoReply(router, set, client);
+            queue.clear();
+            set.Clear();
+        }
+    }
+    set.SetRBridges(queue);
+    if (set.Count() > 0) SendLearnedInfoReply(router, set, client);
+    return true;
+}
+
+bool EISISProtocolHandler::BuildLearnedSpbBridgeRecords(EISISLinkStateDB& db,
+                                                        const EmProto_eHal::EmProto_EClientID& client,
+                                                        const EmProto_EComponentId& router)
+{
+    EISISLearnedLock hold(db);
+    EISISLearnedInfo set;
+    std::vector<EISISLearnedSPBNode> list;
+    auto append = [&](const EISISLearnedSPBNode& record) {
+        if (list.size() >= kLearnedBatch) {
+            set.SetSPBNodes(list);
+            SendLearnedInfoReply(router, set, client);
+            list.clear();
+            set.Clear();
+        }
+        list.push_back(record);
+    };
+    bool appended = false;
+    const uint32_t now = LearnedNow();
+    if (db.spbInstance != nullptr) {
+        for (const auto& [systemId, bridge] : db.spbInstance->remoteBridges) {
+            EISISLearnedSPBNode record;
+            record.ageSeconds = (now - bridge.lastReceived) / 1000u;
+            record.systemId = systemId.ToMACAddress();
+            record.typeValue = bridge.sequenceNumber;
+            record.firstHex = EISISMcidText(EmProto_EBlob(), EmProto_EBlob());
+            record.secondHex = EISISMcidText(EmProto_EBlob(), EmProto_EBlob());
+            record.values[0] = bridge.spbMetric;
+            record.values[2] = bridge.bridgePriority;
+            record.flags[2] = true;  // M bit
+            record.hostName = LearnedHostName(db, systemId, &record.hostNameValue, &record.flags[4]);
+            if (!record.flags[4]) record.hostNameValue = 0;
+            if (bridge.baseVids.empty()) {
+                if (!appended) append(record);
+                appended = true;
+                continue;
+            }
+            for (const auto& [baseVid, entry] : bridge.baseVids) {
+                record.values[3] = baseVid;
+                record.values[1] = entry.ectAlgorithm;
+                record.flags[1] = entry.tupleFlags != 0;
+                record.secondMac = entry.bmac;
+                if (entry.isids.empty()) {
+                    record.values[4] = 0;
+                    record.flags[0] = false;
+                    record.flags[3] = false;
+                    append(record);
+                }
+                for (const EISISSPBMISidEntry& isid : entry.isids) {
+                    record.values[4] = isid.iSid;
+                    record.flags[0] = isid.tFlag;
+                    record.flags[3] = isid.rFlag;
+                    append(record);
+                }
+                appended = true;
+            }
+        }
+    }
+    set.SetSPBNodes(list);
+    SendLearnedInfoReply(router, set, client);
+    return true;
+}
+
+bool EISISProtocolHandler::BuildLearnedDceSwitchRecords(EISISLinkStateDB& db,
+                                                        const EmProto_eHal::EmProto_EClientID& client,
+                                                        const EmProto_EComponentId& router, unsigned topologyIndex)
+{
+    if (!db.perVlanRecords || topologyIndex >= EISISLinkStateDB::kVlanCount) return true;
+    const DCETopologyState* topology = db.perVlanRecords[topologyIndex];
+    if (topology == nullptr) return true;
+    EISISLearnedInfo set;
+    std::vector<EISISLearnedRBridge> list;
+    const uint32_t now = LearnedNow();
+    for (auto it = topology->nicknameOwners.begin(); it != topology->nicknameOwners.end(); ++it) {
+        const uint16_t nickname = it->first;
+        const NicknameOwner& owner = it->second;
+        const auto found = topology->remoteSwitches.find(owner.systemId);
+        if (found == topology->remoteSwitches.end()) continue;
+        EISISLearnedRBridge record;
+        record.ageSeconds = (now - found->second.lastReceived) / 1000u;
+        record.systemId = owner.systemId.ToMACAddress();
+        record.lspValue = found->second.sequenceNumber;
+        record.values[0] = nickname;
+        record.values[2] = owner.treeRootPriority;
+        record.vlan = static_cast<uint16_t>(topologyIndex);
+        record.tableFlag = topology->active;
+        record.hostName = LearnedHostName(db, owner.systemId, &record.hostNameValue, &record.hostNameValuePresent);
+        if (!record.hostNameValuePresent) record.hostNameValue = 0;
+        record.furtherValue = 0;
+        const auto ftag = topology->ftagTable.find(nickname);
+        if (ftag != topology->ftagTable.end()) {
+            record.values[1] = ftag->second.ftagNumber;
+            record.values[3] = static_cast<uint16_t>(ftag->second.value >> 16);
+            record.values[4] = static_cast<uint16_t>(ftag->second.value & 0xFF);
+            record.valuesPresent = true;
+        }
+        record.role = EISISLearnedRBridge::kRBridge;
+        if (topology->active) {
+            const DCEBroadcastRoot& root = topology->broadcastRoot;
+            if (owner.systemId == root.systemId && nickname == root.nickname) {
+                record.role = EISISLearnedRBridge::kBroadcastRoot;
+            } else if (std::find(root.trees.begin(), root.trees.end(), nickname) != root.trees.end()) {
+                record.role = EISISLearnedRBridge::kMulticastRoot;
+            }
+        }
+        list.push_back(record);
+        if (std::next(it) != topology->nicknameOwners.end() && list.size() >= kLearnedBatch) {
+            set.SetRBridges(list);
+            SendLearnedInfoReply(router, set, client);
+            list.clear();
+            set.Clear();
+        }
+    }
+    set.SetRBridges(list);
+    if (set.Count() > 0) SendLearnedInfoReply(router, set, client);
+    return true;
+}
+
+// --- type 101 ---------------------------------------------------------------------------------
+
+bool EISISProtocolHandler::ProcessCPFGetISISLearnedInfo(const EmProto_eHal::EmProto_EProtocolMessage& message)
+{
+    EmProto_EArchive outer = LearnedRequestArchive(message.GetData());
+    EmProto_EBlob inner;
+    outer >> inner;
+    EmProto_EArchive ar = LearnedRequestArchive(inner);
+    EmProto_EComponentId iface;
+    iface.SerializeIn(ar);
+    ar.GetUnsigned();  // read and not used
+
+    auto db = std::make_shared<ECPFEmLearnedInfoDB>(0, static_cast<int32_t>(kMsgCpfLearnedInfo));
+    bool result = false;
+    EPort* port = GetPort();
+    EISISServer* server = GetServer();
+    if (port != nullptr && server != nullptr) {
+        const uint8_t mode = server->GetEmulationMode();
+        if (CreateLearnedTables(*db, mode)) {
+            bool any = false;
+            result = true;
+            for (int level = 1; level <= 2; ++level) {
+                EISISLinkStateDB* lsdb = FindLevelDatabase(iface, level);
+                if (lsdb == nullptr) continue;
+                any = true;
+                const auto lvl = static_cast<uint32_t>(level);
+                switch (mode) {
+                case 0: result = BuildLearnedLSPRows(*lsdb, lvl, *db); break;
+                case 1: result = BuildLearnedDceRbridgeRows(*lsdb, lvl, *db); break;
+                case 2: result = BuildLearnedSpbBridgeRows(*lsdb, lvl, *db); break;
+                default: result = BuildLearnedTRILLRows(*lsdb, lvl, *db); break;
+                }
+                if (!result) break;
+            }
+            if (!any) result = false;
+        }
+    }
+    if (CPFMessaging* messaging = EPort::GetCPFMessaging()) {
+        const uint32_t number = port != nullptr ? static_cast<uint32_t>(port->GetPortNumber()) : 0;
+        messaging->SendLearnedInfo(number, kCpfProtocolCode, iface.AsVector(), *db, 1);
+    }
+    return result;
+}
+
+void EISISProtocolHandler::ProcessLearnedInfoForObjects(const EmProto_EMultiComponentId& objects, int kind,
+                                                        const EmProto_eHal::EmProto_EClientID&)
+{
+    if (kind < 1 || kind > 3) {
+        TraceText(4, "ISIS Protocol Handler: Received Unknown message of Type\n");
+        return;
+    }
+    EPort* port = GetPort();
+    for (unsigned i = 0; i < objects.GetCount(); ++i) {
+        EmProto_EComponentId id;
+        if (!objects.GetComponentId(i, id)) continue;
+        EISISLinkStateDB* l1 = FindLevelDatabase(id, 1);
+        EISISLinkStateDB* l2 = FindLevelDatabase(id, 2);
+        EISISLinkStateDB* chosen = nullptr;
+        uint32_t level = 1;
+        if (l1 != nullptr && (l2 == nullptr || !l1->storeHeadersOnly)) {
+            chosen = l1;
+        } else if (l2 != nullptr && (l1 == nullptr || !l2->storeHeadersOnly)) {
+            chosen = l2;
+            level = 2;
+        }
+        if (chosen == nullptr) continue;
+        ECPFEmLearnedInfoDB db(0, static_cast<int32_t>(kMsgCpfLearnedInfo));
+        CreateLearnedTables(db, 0);
+        BuildLearnedLSPRows(*chosen, level, db);
+        if (CPFMessaging* messaging = EPort::GetCPFMessaging()) {
+            const uint32_t number = port != nullptr ? static_cast<uint32_t>(port->GetPortNumber()) : 0;
+            messaging->SendLearnedInfo(number, kCpfProtocolCode, id.AsVector(), db, 1);
+        }
+    }
+}
+
+// --- type 55 and the ping results ---------------------------------------------------------------
+
+int EISISProtocolHandler::ProcessGetISISTRILLOAMInfo(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                                                     const EmProto_eHal::EmProto_EClientID& client)
+{
+    if (message.GetSubType() != kRequestSubType) return 0;
+    EISISServer* server = GetServer();
+    if (server == nullptr) return 1;
+    EmProto_EArchive ar = LearnedRequestArchive(message.GetData());
+    EmProto_EComponentId routerId;
+    routerId.SerializeIn(ar);
+    uint8_t unused = 0;
+    ar >> unused;
+    EmProto_EComponentId iface;
+    if (!FindRouterInterface(routerId, iface)) return 1;
+    EISISLinkStateDB* db = FindLevelDatabase(iface, 1);
+    if (db == nullptr) return 1;
+    EISISTRILLOAMPing ping;
+    {
+        EmProto_EAutoLock configuration(GetISISLock(GetPort()->GetProtocolServer()));
+        EISISRouter* router = server->FindRouter(routerId, kExact);
+        if (router == nullptr) return 1;
+        ping = router->GetTrillOamPing();
+    }
+    for (const auto& engine : db->stateMachines) {
+        if (engine == nullptr || engine->systemId != db->ownSystemId || engine->trillDataChannel == nullptr) continue;
+        engine->trillDataChannel->StartPing(ping, routerId, client);
+        break;
+    }
+    return 1;
+}
+
+int EISISProtocolHandler::SendTRILLPingResults(const EmProto_EComponentId& router,
+                                               const EmProto_eHal::EmProto_EClientID& client,
+                                               const std::map<uint32_t, EISISTrillOam::TrillPingRecord>& results)
+{
+    EISISLearnedInfo reply;
+    std::vector<EISISLearnedTRILLPingInfo> list;
+    const std::vector<EISISLearnedTRILLPingInfo> pings = EISISTrillOam::ToLearnedPings(results);
+    for (std::size_t i = 0; i < pings.size(); ++i) {
+        list.push_back(pings[i]);
+        if (list.size() == kLearnedBatch && i + 1 < pings.size()) {
+            reply.SetPings(list);
+            SendLearnedInfoReply(router, reply, client);
+            list.clear();
+            reply.ClearPings();
+        }
+    }
+    reply.SetPings(list);
+    if (reply.Count() > 0) {
+        SendLearnedInfoReply(router, reply, client);
+        std::printf("elements = %d\n", static_cast<int>(list.size()));
+        list.clear();
+        reply.ClearPings();
+    }
+    reply.ClearPings();
+    SendLearnedInfoReply(router, reply, client);
+    return 1;
+}
