@@ -34,6 +34,7 @@ LSP::LSP(const ERSVPConfigNeighborPair& pair, uint32_t tailRangeId, uint32_t ind
       m_egressTable(wiring.egressTable)
 {
     pair.CopyTailRange(tailRangeId, m_tailRange);
+    m_keepsLearnedEntries = pair.GetKeepLabelHistory();
     pair.GetOurAddress(m_ourAddress);
     pair.GetNeighborAddress(m_neighborAddress);
     m_componentId = EmProto_EComponentId(std::vector<uint32_t>{pair.GetId(), tailRangeId, index});

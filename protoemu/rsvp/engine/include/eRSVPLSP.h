@@ -182,6 +182,8 @@ public:
     uint32_t GetIndex() const { return m_index; }
     std::string GetName() const { return m_statisticsName; }
     bool IsStarted() const { return m_started; }
+    // The pair keeps the label records of reservations that went down.
+    bool KeepsLearnedEntries() const { return m_keepsLearnedEntries; }
     int GetSystemInterfaceIndex() const { return m_systemInterfaceIndex; }
     bool IsRefreshReductionOn();
     bool IsRefreshReductionActive();
@@ -310,6 +312,7 @@ private:
     NeighborSharedFlags* m_neighborFlags = nullptr;
     std::string m_statisticsName;
     bool m_started = false;
+    bool m_keepsLearnedEntries = false;
     NeighborTxContext* m_txContext;
     bool m_copyPeerCapability;
     IngressSenderTable* m_ingressTable;
