@@ -3,6 +3,7 @@
 // range or leaf range (removal); and the per-range starts, the rebuild
 // toward changed leaves and the timer pass over one LSP.
 #include <memory>
+#include <vector>
 
 #include "eRSVPConfigLabelTable.h"
 #include "eRSVPConfigSenderRange.h"
@@ -40,8 +41,9 @@ unsigned SubLspCount(const SenderState& sender)
 
 EmProto_EComponentId IngressSenderTable::ChildPath(const LSPClient& lsp, uint32_t kind, uint32_t id)
 {
-    EmProto_EComponentId path;
-    lsp.GetTailRange().GetComponentId(path);
+    // The LSP's own id is (pair, tail range, destination index).
+    const EmProto_EComponentId& own = lsp.GetComponentId();
+    EmProto_EComponentId path(std::vector<uint32_t>{own.GetId(0), own.GetId(1)});
     path.Append(kind);
     path.Append(id);
     return path;

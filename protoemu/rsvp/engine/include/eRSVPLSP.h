@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "eBlob.h"
 #include "eComponentId.h"
 #include "eEventListener.h"
 #include "eIPAddress.h"
@@ -168,8 +169,22 @@ public:
     virtual void MakeBeforeBreak(uint32_t headRangeId, uint32_t a, uint32_t b, uint32_t c, bool reply,
                                  uint32_t instance, bool deferReply);
     virtual void ProcessPcepDelegate(const ERSVPPcepDelegateEventData* data);
-    // Event-scheduler requests; the result goes back to the dispatcher.
+    // Event-scheduler requests; the result goes back to the dispatcher:
+    // false once the LSP has deleted itself (kinds 16 and 18).
     virtual bool ProcessESEvent(EStateMachineEvent& event);
+    // The requests by kind: (request instance, reply wanted, target id).
+    virtual void ESGraftEgressSubLsp(uint32_t instance, bool reply, const EmProto_EComponentId& target);
+    virtual void ESPruneIngressSubLsp(uint32_t instance, bool reply, const EmProto_EComponentId& target);
+    virtual void ESPruneEgressSubLsp(uint32_t instance, bool reply, const EmProto_EComponentId& target);
+    virtual void ESInitiateMakeBeforeBreak(uint32_t instance, bool reply, const EmProto_EComponentId& target);
+    virtual void ESCompleteMakeBeforeBreak(uint32_t instance, bool reply, const EmProto_EComponentId& target,
+                                           uint32_t kind);
+    virtual void ESInitiatePathReOptimization(uint32_t instance, bool reply, const EmProto_EComponentId& target);
+    virtual void ESDeactivateTailRange(uint32_t instance, bool reply, const EmProto_EComponentId& target);
+    virtual void ESDeactivateHeadRange(uint32_t instance, bool reply, const EmProto_EComponentId& target);
+    virtual void ESDeactivateNeighborPair(uint32_t instance, bool reply, const EmProto_EComponentId& target);
+    virtual void ESDeactivateHeadToLeafRange(uint32_t instance, bool reply, const EmProto_EComponentId& target);
+    virtual void ProcessResvBlob(const EmProto_EBlob& blob);
 
     // Wiring after construction.
     void SetEventGenerator(EEventGenerator* generator) { m_eventGenerator = generator; }
@@ -289,6 +304,13 @@ protected:
     std::unique_ptr<ObjErrorSpec> BuildUnknownObjectError(uint8_t code, uint8_t classNum, uint8_t cType) const;
 
     std::unique_ptr<SendRequest> m_pendingReply;  // egress: waits for the start
+
+    // An event-scheduler request answered: result 0 or -1, a text or none.
+    void CompleteRequest(const EmProto_EComponentId& target, uint32_t instance, int result,
+                         const std::string& text);
+    // Removal, the handler's listener gone and no further event: the end
+    // of a tail range or neighbour pair deactivation.
+    void DeleteForScheduler(bool reply, const EmProto_EComponentId* target, uint32_t instance);
 
 private:
     bool RemoveSelf();

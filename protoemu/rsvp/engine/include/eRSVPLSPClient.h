@@ -80,7 +80,15 @@ public:
                          bool deferReply) override;
     // An encoded Resv played in by the event scheduler, for all its flow
     // descriptors; anything else is dropped.
-    void ProcessResvBlob(const EmProto_EBlob& blob);
+    void ProcessResvBlob(const EmProto_EBlob& blob) override;
+    void ESPruneIngressSubLsp(uint32_t instance, bool reply, const EmProto_EComponentId& target) override;
+    void ESInitiateMakeBeforeBreak(uint32_t instance, bool reply, const EmProto_EComponentId& target) override;
+    void ESCompleteMakeBeforeBreak(uint32_t instance, bool reply, const EmProto_EComponentId& target,
+                                   uint32_t kind) override;
+    void ESInitiatePathReOptimization(uint32_t instance, bool reply, const EmProto_EComponentId& target) override;
+    void ESDeactivateHeadRange(uint32_t instance, bool reply, const EmProto_EComponentId& target) override;
+    void ESDeactivateNeighborPair(uint32_t instance, bool reply, const EmProto_EComponentId& target) override;
+    void ESDeactivateHeadToLeafRange(uint32_t instance, bool reply, const EmProto_EComponentId& target) override;
 
     // Messages of a sender.
     std::unique_ptr<Path> BuildPath(const ERSVPConfigSenderRange& range, int senderIndex, uint32_t refreshPeriod,
