@@ -20,7 +20,13 @@
 #include "eBlob.h"
 #include "eComponentId.h"
 #include "eIPAddress.h"
+#include "eClock.h"
 #include "eRSVPConfigDestinationRange.h"
+#include "eRSVPConfigLabelTable.h"
+#include "eRSVPConfigSenderRange.h"
+#include "eRSVPLSPClient.h"
+#include "eRSVPMessageIdCounter.h"
+#include "eRSVPObjErrorSpec.h"
 #include "eRSVPConfigNeighborPair.h"
 #include "eRSVPEgressReservationTable.h"
 #include "eRSVPHandlerServices.h"
@@ -238,5 +244,35 @@ struct PairWorld {
 
 // A P2P ingress tail range of `count` tail addresses from `first`.
 ERSVPConfigDestinationRange P2PTail(const char* first, unsigned count, uint16_t tunnelId = 1);
+// A P2MP tail range (P2MP id 0.0.0.7, tunnel 3) with one leaf range of
+// `leaves` leaves from 10.7.0.1.
+ERSVPConfigDestinationRange P2MPTail(unsigned leaves);
+
+// One started ingress LSP on its own sender table and label table: one
+// head range (id 1) of `addresses` head addresses and one LSP ID each,
+// refresh period 30000 ms, lifetime multiplier 3.
+struct StartedIngress {
+    StartedIngress(const ERSVPConfigDestinationRange& tail, unsigned addresses,
+                   const std::function<void(ERSVPConfigSenderRange&)>& edit = nullptr);
+    // P2P toward 10.9.0.1, tunnel 7.
+    explicit StartedIngress(unsigned addresses, const std::function<void(ERSVPConfigSenderRange&)>& edit = nullptr);
+
+    // The table's sender templates in table order.
+    std::vector<ERSVP::ObjSenderTemplate> Keys();
+    // A Resv with `label` for the sender (a P2MP sender's tunnel counts one
+    // more up sub-LSP) and a label record holding the label.
+    void BringUp(const ERSVP::ObjSenderTemplate& key, uint32_t label);
+    // Every sender under the table lock.
+    void Each(const std::function<void(ERSVP::SenderState&)>& visit);
+    // The messages queued from `from` on, as the referee reads their types.
+    std::vector<std::string> MessageTypes(size_t from);
+
+    EmProto_Clock::ScopedManualClock clock{1000};
+    PairWorld world;
+    ERSVP::MessageIdCounter counter;
+    ERSVP::IngressSenderTable table;
+    ERSVP::ConfigLabelTable labels;
+    std::unique_ptr<ERSVP::LSPClient> lsp;
+};
 
 }  // namespace rsvpengine
