@@ -216,6 +216,7 @@ bool IngressSenderTable::CompleteMakeBeforeBreak(LSPClient& lsp, SenderState& re
         if (old == senders.end()) return true;
         const bool due = countDown();
         SendPathTear(lsp, old->second, due, rangePath, replacement.replyContext);
+        RemoveFromFastLookupHash(lsp, old->first);
         senders.erase(old);
         if (services != nullptr) services->AddAggregateStatistic(kPortPathReOptimizations, 1);
         lsp.AddStatistic(kStatPathReOptimizations, 1);
@@ -254,6 +255,7 @@ bool IngressSenderTable::CompleteMakeBeforeBreak(LSPClient& lsp, SenderState& re
         } else {
             RemoveMessageIds(s);
         }
+        RemoveFromFastLookupHash(lsp, sender->first);
         sender = senders.erase(sender);
     }
     if (services != nullptr) services->AddAggregateStatistic(kPortPathReOptimizations, 1);

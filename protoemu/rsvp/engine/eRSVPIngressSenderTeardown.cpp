@@ -208,6 +208,7 @@ void IngressSenderTable::StopSenders(LSPClient& lsp, bool withCompletion, const 
                     TearStarted(lsp, sender, true, withCompletion ? &reply : nullptr, counts, "Stopping sender: ");
                 }
                 ReleaseTornSender(services, sender);
+                RemoveFromFastLookupHash(lsp, key);
             }
             m_lsps.erase(it);
         }
@@ -248,6 +249,7 @@ void IngressSenderTable::RemoveSendersOfHeadRange(LSPClient& lsp, uint32_t headR
                     continue;
                 }
                 Trace(6, "Removing sender: " + NameOf(lsp, s) + "\n");
+                RemoveFromFastLookupHash(lsp, sender->first);
                 sender = it->second.erase(sender);
             }
             ApplyDownCounts(lsp, counts);
@@ -315,6 +317,7 @@ void IngressSenderTable::RemoveSendersOfLeafRange(LSPClient& lsp, uint32_t leafR
                 }
                 Trace(6, "Removing sender: " + NameOf(lsp, s) + "\n");
                 RemoveMessageIds(s);
+                RemoveFromFastLookupHash(lsp, sender->first);
                 sender = it->second.erase(sender);
             }
             ApplyDownCounts(lsp, counts);

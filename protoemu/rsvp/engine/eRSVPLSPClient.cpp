@@ -341,6 +341,7 @@ void LSPClient::Stop(bool reply, const EmProto_EComponentId* path, uint32_t inst
     if (IngressSenderTable* table = GetIngressTable()) {
         table->StopSenders(*this, reply, path != nullptr ? *path : GetComponentId(), instance);
     }
+    if (GetServices() != nullptr) GetServices()->UpdateOamLsps();
     UnbindSocket();
     m_senderIds.clear();
     ExpandAll(reply, instance, false, false, false);
@@ -376,6 +377,7 @@ void LSPClient::Remove(bool reply, const EmProto_EComponentId* path, uint32_t in
     if (IngressSenderTable* table = GetIngressTable()) {
         table->StopSenders(*this, reply, path != nullptr ? *path : GetComponentId(), instance);
     }
+    if (GetServices() != nullptr) GetServices()->UpdateOamLsps();
     UnbindSocket();
     LSP::Stop(false, nullptr, 0);
 }
@@ -475,6 +477,7 @@ void LSPClient::RemoveLeafRange(uint32_t leafRangeId, bool reply, uint32_t insta
     if (IngressSenderTable* table = GetIngressTable()) {
         table->RemoveSendersOfLeafRange(*this, leafRangeId, true, reply, instance);
     }
+    if (GetServices() != nullptr) GetServices()->UpdateOamLsps();
 }
 
 void LSPClient::RemoveHeadRange(uint32_t headRangeId, bool reply, uint32_t instance)
@@ -499,6 +502,7 @@ void LSPClient::RemoveHeadRange(uint32_t headRangeId, bool reply, uint32_t insta
     if (IngressSenderTable* table = GetIngressTable()) {
         table->RemoveSendersOfHeadRange(*this, headRangeId, true, reply, instance);
     }
+    if (GetServices() != nullptr) GetServices()->UpdateOamLsps();
 }
 
 void LSPClient::UpdateSourceToLeaf(const ERSVPConfigSenderRange& range, const EmProto_EIPAddressRange& leaves,

@@ -21,6 +21,19 @@ namespace ERSVP {
 class LSP;
 class NeighborTxContext;
 
+// What the packet stack's fast lookup hash (CPF mode) finds an ingress LSP
+// of a received packet by.
+struct FastLookupKey {
+    uint16_t tunnelId = 0;
+    uint16_t lspId = 0;
+    uint16_t subGroupId = 0;
+    EmProto_EIPAddress sender;
+    EmProto_EIPAddress sourceForReceive;
+    EmProto_EIPAddress destinationForReceive;
+    EmProto_EIPAddress tunnelEndpoint;
+    int32_t interfaceIndex = 0;
+};
+
 // An LSP that MPLS OAM is told has gone: ingress 1, egress 0.
 struct OamLspDeletion {
     bool ingress = true;
@@ -131,6 +144,12 @@ public:
     // A sender's own statistics node (its ten counters), by node name.
     virtual void AddSenderStatistic(const std::string& /*node*/, int /*counter*/, int64_t /*delta*/) {}
     virtual void DeleteSenderStatistics(const std::string& /*node*/) {}
+    // The fast lookup hash: false when the key is already there (insert)
+    // or not there (remove).
+    virtual bool InsertFastLookupKey(const FastLookupKey& /*key*/, LSP* /*lsp*/) { return true; }
+    virtual bool RemoveFastLookupKey(const FastLookupKey& /*key*/) { return true; }
+    // The handler refreshes its MPLS OAM entries when it has any.
+    virtual void UpdateOamLsps() {}
 };
 
 }  // namespace ERSVP

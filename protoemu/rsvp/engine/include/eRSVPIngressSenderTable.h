@@ -66,6 +66,12 @@ public:
     // rate limiter refuses and gives its wait.
     unsigned StartPendingSenders(LSPClient& lsp, std::list<SenderState>& queue, unsigned n, uint32_t& waitMs);
     SenderState& InsertSender(LSPClient& lsp, const ObjSenderTemplate& senderTemplate, const SenderState& record);
+    // Every idle sender of the LSP sends its first Path. Locks.
+    unsigned StartIdleSenders(LSPClient& lsp);
+    // In CPF mode the packet stack finds the LSP of a received packet by
+    // the sender's key; nothing happens otherwise. Lock held.
+    void AddToFastLookupHash(LSPClient& lsp, const ObjSenderTemplate& senderTemplate);
+    void RemoveFromFastLookupHash(LSPClient& lsp, const ObjSenderTemplate& senderTemplate);
     void RemoveLsp(LSPClient* lsp);
     // Path re-evaluation requests (RFC 4736) for every up sender of one
     // head range; with a completion, the range's last up sender carries

@@ -306,3 +306,70 @@ TEST(RSVPMakeBeforeBreak, APathErrNotifyAsksForANewPathOfTheNamedSender)
         }
     }
 }
+
+TEST(RSVPIngressFastLookup, UnderCpfControlStartedSendersAreHashedUntilTheyStop)
+{
+    for (const bool cpf : {false, true}) {
+        SCOPED_TRACE(cpf);
+        // The mode is read by each hash operation: set it before the start.
+        StartedIngress ingress(P2PTail("10.9.0.1", 1, 7), 2, [&](ERSVPConfigSenderRange&) {});
+        RecordingServices& s = ingress.world.services;
+        if (!cpf) {
+            EXPECT_TRUE(s.fastLookup.empty());
+            continue;
+        }
+        s.cpfMode = true;
+        const std::vector<ERSVP::ObjSenderTemplate> keys = ingress.Keys();
+        ingress.table.Lock();
+        for (const auto& key : keys) ingress.table.AddToFastLookupHash(*ingress.lsp, key);
+        ingress.table.Unlock();
+        EXPECT_EQ(s.fastLookup.size(), 2u);
+        EXPECT_EQ(*s.fastLookup.begin(), "7/1/0/10.1.0.1/10.1.0.1/10.1.0.2/10.9.0.1/4");
+        // A second entry of the same key is refused and traced.
+        ingress.world.tracer.Take();
+        ingress.table.Lock();
+        ingress.table.AddToFastLookupHash(*ingress.lsp, keys[0]);
+        ingress.table.Unlock();
+        EXPECT_NE(ingress.world.tracer.lines.find("Duplicate Lsp/Backup Lsp detected.Please correct configuration and "
+                                                  "then proceed.\nTunnel ID:7 ,LSP ID: 1 ,Sender IP:10.1.0.1"),
+                  std::string::npos)
+            << ingress.world.tracer.lines;
+        ingress.lsp->Stop(false, nullptr, 0);
+        EXPECT_TRUE(s.fastLookup.empty());
+        EXPECT_EQ(s.oamUpdates, 1);
+        // Gone already: the removal is traced.
+        ingress.table.Lock();
+        ingress.table.RemoveFromFastLookupHash(*ingress.lsp, ERSVP::ObjSenderTemplate());
+        ingress.table.Unlock();
+        EXPECT_NE(ingress.world.tracer.lines.find("PROBLEM IN REMOVING LSP -> Tunnel ID: 7 ,LSP ID: 0"),
+                  std::string::npos);
+    }
+}
+
+TEST(RSVPIngressSenderStatistics, ASendersOwnNodeCountsItsPathsAndItsPathTear)
+{
+    StartedIngress ingress(1);
+    ingress.Each([](ERSVP::SenderState& s) { s.statisticsOn = true; });
+    ingress.table.Lock();
+    ingress.table.ForEachSender([&](ERSVP::LSPClient& lsp, ERSVP::SenderState& s) {
+        ingress.table.SendPath(lsp, s, &s.senderTemplate, false, true);
+    });
+    ingress.table.Unlock();
+    const std::string node =
+        "OurAddress-10.1.0.1/NeighbourAddress-10.1.0.2/SourceAddress-10.1.0.1/LSPId-1/DestAddress-10.9.0.1/TunnelId-7";
+    RecordingServices& s = ingress.world.services;
+    EXPECT_EQ((s.senderStats[{node, ERSVP::kSenderStatPathsTx}]), 1);
+    ingress.table.StopSenders(*ingress.lsp, false, EmProto_EComponentId(), 0);
+    EXPECT_EQ((s.senderStats[{node, ERSVP::kSenderStatPathTearsTx}]), 1);  // counted before its node goes
+    EXPECT_EQ(s.deletedSenderNodes, (std::vector<std::string>{node}));
+}
+
+TEST(RSVPIngressStartIdle, IdleSendersOfAnLspSendTheirFirstPath)
+{
+    StartedIngress ingress(2);
+    ingress.Each([](ERSVP::SenderState& s) { s.state = ERSVP::kSenderIdle; });
+    const size_t before = ingress.world.services.SentCount();
+    EXPECT_EQ(ingress.table.StartIdleSenders(*ingress.lsp), 2u);
+    EXPECT_EQ(ingress.MessageTypes(before), (std::vector<std::string>{"1", "1"}));
+    EXPECT_EQ(ingress.table.StartIdleSenders(*ingress.lsp), 0u);
+}

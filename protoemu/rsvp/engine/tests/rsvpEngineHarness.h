@@ -153,6 +153,26 @@ public:
         std::lock_guard<std::mutex> hold(lock);
         deletedSenderNodes.push_back(node);
     }
+    bool IsCPFMode() override { return cpfMode; }
+    bool InsertFastLookupKey(const ERSVP::FastLookupKey& key, ERSVP::LSP*) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return fastLookup.insert(KeyText(key)).second;
+    }
+    bool RemoveFastLookupKey(const ERSVP::FastLookupKey& key) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return fastLookup.erase(KeyText(key)) != 0;
+    }
+    void UpdateOamLsps() override { ++oamUpdates; }
+    // "tunnel/lsp/subgroup/sender/source/destination/endpoint/interface".
+    static std::string KeyText(const ERSVP::FastLookupKey& key)
+    {
+        return std::to_string(key.tunnelId) + "/" + std::to_string(key.lspId) + "/" + std::to_string(key.subGroupId) +
+               "/" + key.sender.ToString() + "/" + key.sourceForReceive.ToString() + "/" +
+               key.destinationForReceive.ToString() + "/" + key.tunnelEndpoint.ToString() + "/" +
+               std::to_string(key.interfaceIndex);
+    }
 
     size_t SentCount() const
     {
@@ -196,6 +216,9 @@ public:
     std::vector<std::pair<std::string, uint32_t>> labelChanges;  // "source>destination", label
     std::map<std::pair<std::string, int>, int64_t> senderStats;  // (node, counter)
     std::vector<std::string> deletedSenderNodes;
+    bool cpfMode = false;
+    std::set<std::string> fastLookup;  // KeyText of each key in the hash
+    int oamUpdates = 0;
 };
 
 class RecordingIngressTable : public ERSVP::IngressSenderTable {
