@@ -373,3 +373,22 @@ TEST(RSVPIngressStartIdle, IdleSendersOfAnLspSendTheirFirstPath)
     EXPECT_EQ(ingress.MessageTypes(before), (std::vector<std::string>{"1", "1"}));
     EXPECT_EQ(ingress.table.StartIdleSenders(*ingress.lsp), 0u);
 }
+
+TEST(RSVPIngressTeardown, UnderCpfControlAPointToPointPathTearIsNotSentAndItsRequestAnsweredAtOnce)
+{
+    StartedIngress ingress(1);
+    BringAllUp(ingress);
+    ingress.world.services.cpfMode = true;
+    ingress.world.services.aggregateStats.clear();
+    const size_t before = ingress.world.services.SentCount();
+    ingress.table.Lock();
+    ingress.table.ForEachSender([&](ERSVP::LSPClient& lsp, ERSVP::SenderState& s) {
+        ingress.table.SendPathTear(lsp, s, true, EmProto_EComponentId(std::vector<uint32_t>{3, 1, 1, 1}), 33);
+    });
+    ingress.table.Unlock();
+    EXPECT_EQ(ingress.world.services.SentCount(), before);
+    ASSERT_EQ(ingress.world.services.completions.size(), 1u);
+    EXPECT_EQ(ingress.world.services.completions[0].instance, 33u);
+    EXPECT_EQ(ingress.world.services.Aggregate(ERSVP::kAggregateIngressLspsUp), -1);
+    EXPECT_EQ(ingress.table.CountSendersInState(ERSVP::kSenderIdle), 1u);
+}

@@ -11,6 +11,8 @@
 #include "eESData.h"
 #include "eRSVPConfigLists.h"
 #include "eRSVPConfigP2MPSourceToLeaf.h"
+#include "eRSVPEgressReservationTable.h"
+#include "eEventDataRSVP.h"
 #include "eRSVPLSPClient.h"
 #include "eRSVPLSPServer.h"
 #include "eRSVPPathMessages.h"
@@ -180,4 +182,83 @@ TEST(RSVPSchedulerRequests, AnEgressLspLeavesTheIngressKindsUnanswered)
     EXPECT_TRUE(world.services.completions.empty());
     EXPECT_FALSE(Schedule(lsp, 18, {3, 1}, false));
     EXPECT_EQ(world.services.deletedListeners.size(), 1u);
+}
+
+namespace {
+
+// The ingress fixture facing an egress LSP over one link.
+struct FacingEgress {
+    explicit FacingEgress(const ERSVPConfigDestinationRange& tail) : ingress(tail, 1, WithSourceToLeaf)
+    {
+        egress.pair.SetOurAddress(Ip("10.1.0.2"));
+        egress.pair.SetNeighborAddress(Ip("10.1.0.1"));
+        ERSVPConfigDestinationRange tailSide = tail;
+        tailSide.SetRefreshInterval(30000);
+        egress.SetTailRange(tailSide);
+        egressTable.SetMessageIdCounter(&egressIds);
+        ERSVP::LSPWiring wiring = egress.Wiring();
+        wiring.egressTable = &egressTable;
+        tailEnd = std::make_unique<ERSVP::LSPServer>(egress.pair, 1, 0, wiring);
+        tailEnd->SetNeighborState(&egress.flags);
+        tailEnd->Start(5);
+    }
+    void Carry()
+    {
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (; toEgress < ingress.world.services.sent.size(); ++toEgress, moved = true) {
+                Hand(*tailEnd, ingress.world.services.sent[toEgress].bytes);
+            }
+            for (; toIngress < egress.services.sent.size(); ++toIngress, moved = true) {
+                Hand(*ingress.lsp, egress.services.sent[toIngress].bytes);
+            }
+        }
+    }
+    static void Hand(ERSVP::LSP& lsp, const EmProto_EBlob& bytes)
+    {
+        auto* data = new EEventDataRSVP;
+        data->SetData(bytes);
+        EmProto_EIPAddress tailAddress;
+        uint16_t tunnelId = 0;
+        lsp.GetTailRange().GetDestinationAddress(0, tailAddress);
+        lsp.GetTailRange().GetTunnelId(0, tunnelId);
+        data->SetTailAddress(tailAddress);
+        data->SetTunnelId(tunnelId);
+        EStateMachineEvent event(ERSVP::kEventPacket, &lsp, &lsp, 0, data, 0);
+        lsp.HandleEvent(event);
+    }
+
+    StartedIngress ingress;
+    PairWorld egress;
+    ERSVP::MessageIdCounter egressIds;
+    ERSVP::EgressReservationTable egressTable;
+    std::unique_ptr<ERSVP::LSPServer> tailEnd;
+    size_t toEgress = 0;
+    size_t toIngress = 0;
+};
+
+}  // namespace
+
+TEST(RSVPSchedulerRequests, APruneOfTheIngressSubLspsTakesTheEgressReservationsDown)
+{
+    FacingEgress road(P2MPTail(2));
+    road.Carry();
+    ASSERT_EQ(road.egressTable.CountReservations(road.tailEnd.get()), 2u);
+    ASSERT_EQ(road.ingress.table.CountSendersInState(ERSVP::kSenderUp), 2u);
+    Schedule(*road.ingress.lsp, 10, {3, 1, 37, 1}, true);
+    road.Carry();
+    EXPECT_EQ(road.egressTable.CountReservations(road.tailEnd.get()), 0u);
+    EXPECT_EQ(road.ingress.table.CountSenders(road.ingress.lsp.get()), 0u);
+}
+
+TEST(RSVPSchedulerRequests, AMakeBeforeBreakIsSignalledThroughTheEgress)
+{
+    FacingEgress road(P2PTail("10.9.0.1", 1, 7));
+    road.Carry();
+    ASSERT_EQ(road.ingress.table.CountSendersInState(ERSVP::kSenderUp), 1u);
+    Schedule(*road.ingress.lsp, 12, {3, 1, 1, 1}, true);
+    road.Carry();
+    // The replacement's Path made a second reservation at the egress.
+    EXPECT_EQ(road.egressTable.CountReservations(road.tailEnd.get()), 2u);
+    EXPECT_EQ(road.ingress.table.CountSenders(road.ingress.lsp.get()), 2u);
 }
