@@ -206,13 +206,19 @@ SenderState& IngressSenderTable::InsertSender(LSPClient& lsp, const ObjSenderTem
 
 unsigned IngressSenderTable::StartIdleSenders(LSPClient& lsp)
 {
+    return StartIdleSendersWhere(lsp, [](const SenderState&) { return true; });
+}
+
+unsigned IngressSenderTable::StartIdleSendersWhere(LSPClient& lsp,
+                                                   const std::function<bool(const SenderState&)>& which)
+{
     unsigned started = 0;
     {
         EmProto_EAutoLock hold(m_lock);
         auto it = m_lsps.find(&lsp);
         if (it != m_lsps.end()) {
             for (auto& [key, sender] : it->second) {
-                if (sender.state == kSenderIdle && StartSender(lsp, sender)) ++started;
+                if (sender.state == kSenderIdle && which(sender) && StartSender(lsp, sender)) ++started;
             }
         }
     }
@@ -233,10 +239,11 @@ FastLookupKey KeyOf(const LSPClient& lsp, const ObjSenderTemplate& senderTemplat
     key.tunnelId = descriptor.tunnelId;
     key.lspId = senderTemplate.GetLspId();
     key.subGroupId = senderTemplate.GetSubGroupId();
-    key.sender = senderTemplate.GetSenderAddress();
-    key.sourceForReceive = descriptor.destination;
-    key.destinationForReceive = descriptor.source;
-    key.tunnelEndpoint = descriptor.tunnelEndpoint;
+    key.tunnelSender = senderTemplate.GetSenderAddress();
+    // As the packet stack reads a received packet: from the neighbour to us.
+    key.source = descriptor.source;
+    key.destination = descriptor.destination;
+    key.tunnelEndPoint = descriptor.tunnelEndpoint;
     key.interfaceIndex = lsp.GetSystemInterfaceIndex();
     return key;
 }
@@ -245,9 +252,9 @@ FastLookupKey KeyOf(const LSPClient& lsp, const ObjSenderTemplate& senderTemplat
 std::string KeyText(const FastLookupKey& key)
 {
     return std::to_string(key.tunnelId) + " ,LSP ID: " + std::to_string(key.lspId) +
-           " ,Sender IP:" + key.sender.ToString() + " ,Endpoint IP:" + key.tunnelEndpoint.ToString() +
-           " ,Nbr Local IP: " + key.sourceForReceive.ToString() + " ,Nbr DUT IP: " +
-           key.destinationForReceive.ToString() + "\n";
+           " ,Sender IP:" + key.tunnelSender.ToString() + " ,Endpoint IP:" + key.tunnelEndPoint.ToString() +
+           " ,Nbr Local IP: " + key.source.ToString() + " ,Nbr DUT IP: " +
+           key.destination.ToString() + "\n";
 }
 
 }  // namespace
@@ -262,10 +269,10 @@ void IngressSenderTable::AddToFastLookupHash(LSPClient& lsp, const ObjSenderTemp
     Trace(7, "Inserting key into fast lookup hash.:\npNonConstListener->m_descriptor.GetTunnelId(): " +
                  std::to_string(key.tunnelId) + "\nsenderTemplate.GetLSPId() : " + std::to_string(key.lspId) +
                  "\nsenderTemplate.GetSubGroupId() : " + std::to_string(key.subGroupId) +
-                 "\nsenderTemplate.GetSrcAddress() : " + key.sender.ToString() +
-                 "\npNonConstListener->m_descriptor.GetSrcForReceive() : " + key.sourceForReceive.ToString() +
-                 "\npNonConstListener->m_descriptor.GetDstForReceive(): " + key.destinationForReceive.ToString() +
-                 "\npNonConstListener->m_descriptor.GetTunnelEndpoint() : " + key.tunnelEndpoint.ToString() +
+                 "\nsenderTemplate.GetSrcAddress() : " + key.tunnelSender.ToString() +
+                 "\npNonConstListener->m_descriptor.GetSrcForReceive() : " + key.source.ToString() +
+                 "\npNonConstListener->m_descriptor.GetDstForReceive(): " + key.destination.ToString() +
+                 "\npNonConstListener->m_descriptor.GetTunnelEndpoint() : " + key.tunnelEndPoint.ToString() +
                  "\npNonConstListener->GetConnectedInterfaceIndex() : " + std::to_string(key.interfaceIndex));
     if (!services->InsertFastLookupKey(key, &lsp)) {
         Trace(1, "Duplicate Lsp/Backup Lsp detected.Please correct configuration and then proceed.\nTunnel ID:" +

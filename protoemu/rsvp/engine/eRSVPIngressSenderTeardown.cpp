@@ -330,42 +330,16 @@ void IngressSenderTable::RemoveSendersOfLeafRange(LSPClient& lsp, uint32_t leafR
 
 void IngressSenderTable::StartSendersOfHeadRange(LSPClient& lsp, uint32_t headRangeId)
 {
-    unsigned started = 0;
-    {
-        EmProto_EAutoLock hold(m_lock);
-        auto it = m_lsps.find(&lsp);
-        if (it == m_lsps.end()) return;
-        for (auto& [key, sender] : it->second) {
-            if (sender.state == kSenderIdle && sender.headRange != nullptr &&
-                sender.headRange->GetLocalId() == headRangeId && StartSender(lsp, sender)) {
-                ++started;
-            }
-        }
-    }
-    if (HandlerServices* services = ServicesOf(lsp); services != nullptr && started != 0) {
-        services->AddAggregateStatistic(kAggregateDownState, -static_cast<int64_t>(started));
-        services->AddAggregateStatistic(kAggregatePathSentState, started);
-    }
+    StartIdleSendersWhere(lsp, [headRangeId](const SenderState& s) {
+        return s.headRange != nullptr && s.headRange->GetLocalId() == headRangeId;
+    });
 }
 
 void IngressSenderTable::StartSendersOfLeafRange(LSPClient& lsp, uint32_t leafRangeId)
 {
-    unsigned started = 0;
-    {
-        EmProto_EAutoLock hold(m_lock);
-        auto it = m_lsps.find(&lsp);
-        if (it == m_lsps.end()) return;
-        for (auto& [key, sender] : it->second) {
-            if (sender.state == kSenderIdle && sender.leafRange != nullptr &&
-                sender.leafRange->GetLocalId() == leafRangeId && StartSender(lsp, sender)) {
-                ++started;
-            }
-        }
-    }
-    if (HandlerServices* services = ServicesOf(lsp); services != nullptr && started != 0) {
-        services->AddAggregateStatistic(kAggregateDownState, -static_cast<int64_t>(started));
-        services->AddAggregateStatistic(kAggregatePathSentState, started);
-    }
+    StartIdleSendersWhere(lsp, [leafRangeId](const SenderState& s) {
+        return s.leafRange != nullptr && s.leafRange->GetLocalId() == leafRangeId;
+    });
 }
 
 void IngressSenderTable::RefreshSendersToLeaves(LSPClient& lsp, const ERSVPConfigSenderRange& range,

@@ -13,6 +13,7 @@
 #include "eComponentId.h"
 #include "eIPAddress.h"
 #include "ePortable.h"
+#include "eRSVPDescriptor.h"
 #include "eRSVPEngineSendRequest.h"
 #include "eRSVPSendDescriptor.h"
 
@@ -21,18 +22,9 @@ namespace ERSVP {
 class LSP;
 class NeighborTxContext;
 
-// What the packet stack's fast lookup hash (CPF mode) finds an ingress LSP
-// of a received packet by.
-struct FastLookupKey {
-    uint16_t tunnelId = 0;
-    uint16_t lspId = 0;
-    uint16_t subGroupId = 0;
-    EmProto_EIPAddress sender;
-    EmProto_EIPAddress sourceForReceive;
-    EmProto_EIPAddress destinationForReceive;
-    EmProto_EIPAddress tunnelEndpoint;
-    int32_t interfaceIndex = 0;
-};
+// What the packet stack's fast lookup hash (CPF mode) finds the ingress LSP
+// of a received packet by: source and destination are those of the packet.
+using FastLookupKey = EmProto_eHal::Protocol::RSVPLspKey;
 
 // An LSP that MPLS OAM is told has gone: ingress 1, egress 0.
 struct OamLspDeletion {

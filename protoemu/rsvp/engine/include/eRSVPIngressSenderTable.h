@@ -68,6 +68,7 @@ public:
     SenderState& InsertSender(LSPClient& lsp, const ObjSenderTemplate& senderTemplate, const SenderState& record);
     // Every idle sender of the LSP sends its first Path. Locks.
     unsigned StartIdleSenders(LSPClient& lsp);
+    unsigned StartIdleSendersWhere(LSPClient& lsp, const std::function<bool(const SenderState&)>& which);
     // In CPF mode the packet stack finds the LSP of a received packet by
     // the sender's key; nothing happens otherwise. Lock held.
     void AddToFastLookupHash(LSPClient& lsp, const ObjSenderTemplate& senderTemplate);

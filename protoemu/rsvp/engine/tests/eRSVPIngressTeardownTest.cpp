@@ -324,7 +324,7 @@ TEST(RSVPIngressFastLookup, UnderCpfControlStartedSendersAreHashedUntilTheyStop)
         for (const auto& key : keys) ingress.table.AddToFastLookupHash(*ingress.lsp, key);
         ingress.table.Unlock();
         EXPECT_EQ(s.fastLookup.size(), 2u);
-        EXPECT_EQ(*s.fastLookup.begin(), "7/1/0/10.1.0.1/10.1.0.1/10.1.0.2/10.9.0.1/4");
+        EXPECT_EQ(*s.fastLookup.begin(), "7/1/0/10.1.0.1/10.1.0.2/10.1.0.1/10.9.0.1/4");
         // A second entry of the same key is refused and traced.
         ingress.world.tracer.Take();
         ingress.table.Lock();
@@ -372,6 +372,15 @@ TEST(RSVPIngressStartIdle, IdleSendersOfAnLspSendTheirFirstPath)
     EXPECT_EQ(ingress.table.StartIdleSenders(*ingress.lsp), 2u);
     EXPECT_EQ(ingress.MessageTypes(before), (std::vector<std::string>{"1", "1"}));
     EXPECT_EQ(ingress.table.StartIdleSenders(*ingress.lsp), 0u);
+
+    // By head range: only range 1's idle senders; none of range 9.
+    ingress.Each([](ERSVP::SenderState& s) { s.state = ERSVP::kSenderIdle; });
+    const size_t again = ingress.world.services.SentCount();
+    ingress.table.StartSendersOfHeadRange(*ingress.lsp, 9);
+    EXPECT_EQ(ingress.world.services.SentCount(), again);
+    ingress.table.StartSendersOfHeadRange(*ingress.lsp, 1);
+    EXPECT_EQ(ingress.world.services.SentCount(), again + 2);
+    EXPECT_EQ(ingress.table.CountSendersInState(ERSVP::kSenderPathSent), 2u);
 }
 
 TEST(RSVPIngressTeardown, UnderCpfControlAPointToPointPathTearIsNotSentAndItsRequestAnsweredAtOnce)

@@ -169,8 +169,8 @@ public:
     static std::string KeyText(const ERSVP::FastLookupKey& key)
     {
         return std::to_string(key.tunnelId) + "/" + std::to_string(key.lspId) + "/" + std::to_string(key.subGroupId) +
-               "/" + key.sender.ToString() + "/" + key.sourceForReceive.ToString() + "/" +
-               key.destinationForReceive.ToString() + "/" + key.tunnelEndpoint.ToString() + "/" +
+               "/" + key.tunnelSender.ToString() + "/" + key.source.ToString() + "/" +
+               key.destination.ToString() + "/" + key.tunnelEndPoint.ToString() + "/" +
                std::to_string(key.interfaceIndex);
     }
 
