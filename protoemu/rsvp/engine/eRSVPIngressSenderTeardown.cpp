@@ -219,10 +219,9 @@ void IngressSenderTable::StopSenders(LSPClient& lsp, bool withCompletion, const 
     }
 }
 
-void IngressSenderTable::RemoveSendersOfHeadRange(LSPClient& lsp, uint32_t headRangeId, bool remove,
-                                                  bool replyWanted, uint32_t instance)
+void IngressSenderTable::RemoveSendersWhere(LSPClient& lsp, bool remove, bool replyWanted, uint32_t instance,
+                                            const RemovalSteps& steps, const EmProto_EComponentId& immediatePath)
 {
-    HandlerServices* services = ServicesOf(lsp);
     TearReply reply;
     reply.instance = instance;
     {
@@ -230,87 +229,14 @@ void IngressSenderTable::RemoveSendersOfHeadRange(LSPClient& lsp, uint32_t headR
         auto it = m_lsps.find(&lsp);
         if (it != m_lsps.end()) {
             DownCounts counts;
-            reply.remaining = replyWanted ? CountPathTears(lsp, &headRangeId) : 0;
+            reply.remaining = replyWanted ? steps.countTears() : 0;
             for (auto sender = it->second.begin(); sender != it->second.end();) {
                 SenderState& s = sender->second;
-                if (s.headRange == nullptr || s.headRange->GetLocalId() != headRangeId) {
+                if (s.headRange == nullptr || !steps.match(s)) {
                     ++sender;
                     continue;
                 }
-                s.headRange->GetComponentId(reply.path);
-                if (s.state != kSenderIdle) {
-                    TearStarted(lsp, s, true, replyWanted ? &reply : nullptr, counts, "Stopping sender: ");
-                } else {
-                    Trace(6, "Stopping sender: " + NameOf(lsp, s) + "\n");
-                }
-                ReleaseTornSender(services, s);
-                if (!remove) {
-                    ++sender;
-                    continue;
-                }
-                Trace(6, "Removing sender: " + NameOf(lsp, s) + "\n");
-                RemoveFromFastLookupHash(lsp, sender->first);
-                sender = it->second.erase(sender);
-            }
-            ApplyDownCounts(lsp, counts);
-        }
-    }
-    if (replyWanted && !reply.carried) {
-        Answer(lsp, ChildPath(lsp, kChildHeadRange, headRangeId), instance);
-    }
-}
-
-void IngressSenderTable::RemoveSendersOfLeafRange(LSPClient& lsp, uint32_t leafRangeId, bool remove,
-                                                  bool replyWanted, uint32_t instance)
-{
-    HandlerServices* services = ServicesOf(lsp);
-    TearReply reply;
-    reply.instance = instance;
-    {
-        EmProto_EAutoLock hold(m_lock);
-        auto it = m_lsps.find(&lsp);
-        if (it != m_lsps.end()) {
-            DownCounts counts;
-            reply.remaining = replyWanted ? CountLeafRangeSubLsps(lsp, leafRangeId) : 0;
-            for (auto sender = it->second.begin(); sender != it->second.end();) {
-                SenderState& s = sender->second;
-                if (s.leafRange == nullptr || s.leafRange->GetLocalId() != leafRangeId || s.headRange == nullptr) {
-                    ++sender;
-                    continue;
-                }
-                s.leafRange->GetComponentId(reply.path);
-                const ERSVPConfigSenderRange& range = *s.headRange;
-                const int index = static_cast<int>(s.senderIndex);
-                if (s.state != kSenderIdle) {
-                    AddSenderStatistic(lsp, s, kSenderStatPathTearsTx, 1);
-                    for (uint32_t leaf = s.firstSubLsp; leaf <= s.lastSubLsp; ++leaf) {
-                        lsp.ReleaseSubGroupId(range, index, s.senderTemplate.GetSubGroupId(), s.alternateLspId);
-                        SendTear(lsp, s, true, leaf, replyWanted ? &reply : nullptr);
-                    }
-                    lsp.AddStatistic(kStatPathTearsTx, 1);
-                    if (services != nullptr) services->AddAggregateStatistic(kTeardownPathTearsTx, 1);
-                    if (s.state == kSenderPathSent) --counts.pathSent;
-                }
-                if (s.state == kSenderUp) {
-                    lsp.DecrementUpSubLspCount(range, index, s.alternateLspId);
-                    const bool tunnelDown = !lsp.HasUpSubLsps(range, index, s.alternateLspId);
-                    if (tunnelDown) ReportLabelChange(services, s);
-                    RemoveLabelRecords(s);
-                    s.builtWithMessageId = false;
-                    if (tunnelDown) {
-                        DetachStatistics(lsp, s);
-                        ++counts.lsps;
-                    }
-                    ++counts.subLsps;
-                    ++counts.up;
-                    Trace(6, "Stopping sender: " + NameOf(lsp, s) + "\n");
-                } else {
-                    if (m_labelTable != nullptr && s.previousLabelRecordId != -1) {
-                        m_labelTable->RemoveEntry(s.previousLabelRecordId);
-                    }
-                    s.previousLabelRecordId = -1;
-                }
-                s.state = kSenderIdle;
+                steps.tear(s, replyWanted ? &reply : nullptr, counts);
                 if (!remove) {
                     ++sender;
                     continue;
@@ -324,8 +250,74 @@ void IngressSenderTable::RemoveSendersOfLeafRange(LSPClient& lsp, uint32_t leafR
         }
     }
     if (replyWanted && !reply.carried) {
-        Answer(lsp, ChildPath(lsp, kChildLeafRange, leafRangeId), instance);
+        Answer(lsp, immediatePath, instance);
     }
+}
+
+void IngressSenderTable::RemoveSendersOfHeadRange(LSPClient& lsp, uint32_t headRangeId, bool remove,
+                                                  bool replyWanted, uint32_t instance)
+{
+    HandlerServices* services = ServicesOf(lsp);
+    RemovalSteps steps;
+    steps.countTears = [&] { return CountPathTears(lsp, &headRangeId); };
+    steps.match = [headRangeId](const SenderState& s) { return s.headRange->GetLocalId() == headRangeId; };
+    steps.tear = [&](SenderState& s, TearReply* reply, DownCounts& counts) {
+        if (reply != nullptr) s.headRange->GetComponentId(reply->path);
+        if (s.state != kSenderIdle) {
+            TearStarted(lsp, s, true, reply, counts, "Stopping sender: ");
+        } else {
+            Trace(6, "Stopping sender: " + NameOf(lsp, s) + "\n");
+        }
+        ReleaseTornSender(services, s);
+    };
+    RemoveSendersWhere(lsp, remove, replyWanted, instance, steps, ChildPath(lsp, kChildHeadRange, headRangeId));
+}
+
+void IngressSenderTable::RemoveSendersOfLeafRange(LSPClient& lsp, uint32_t leafRangeId, bool remove,
+                                                  bool replyWanted, uint32_t instance)
+{
+    HandlerServices* services = ServicesOf(lsp);
+    RemovalSteps steps;
+    steps.countTears = [&] { return CountLeafRangeSubLsps(lsp, leafRangeId); };
+    steps.match = [leafRangeId](const SenderState& s) {
+        return s.leafRange != nullptr && s.leafRange->GetLocalId() == leafRangeId;
+    };
+    steps.tear = [&](SenderState& s, TearReply* reply, DownCounts& counts) {
+        if (reply != nullptr) s.leafRange->GetComponentId(reply->path);
+        const ERSVPConfigSenderRange& range = *s.headRange;
+        const int index = static_cast<int>(s.senderIndex);
+        if (s.state != kSenderIdle) {
+            AddSenderStatistic(lsp, s, kSenderStatPathTearsTx, 1);
+            for (uint32_t leaf = s.firstSubLsp; leaf <= s.lastSubLsp; ++leaf) {
+                lsp.ReleaseSubGroupId(range, index, s.senderTemplate.GetSubGroupId(), s.alternateLspId);
+                SendTear(lsp, s, true, leaf, reply);
+            }
+            lsp.AddStatistic(kStatPathTearsTx, 1);
+            if (services != nullptr) services->AddAggregateStatistic(kTeardownPathTearsTx, 1);
+            if (s.state == kSenderPathSent) --counts.pathSent;
+        }
+        if (s.state == kSenderUp) {
+            lsp.DecrementUpSubLspCount(range, index, s.alternateLspId);
+            const bool tunnelDown = !lsp.HasUpSubLsps(range, index, s.alternateLspId);
+            if (tunnelDown) ReportLabelChange(services, s);
+            RemoveLabelRecords(s);
+            s.builtWithMessageId = false;
+            if (tunnelDown) {
+                DetachStatistics(lsp, s);
+                ++counts.lsps;
+            }
+            ++counts.subLsps;
+            ++counts.up;
+            Trace(6, "Stopping sender: " + NameOf(lsp, s) + "\n");
+        } else {
+            if (m_labelTable != nullptr && s.previousLabelRecordId != -1) {
+                m_labelTable->RemoveEntry(s.previousLabelRecordId);
+            }
+            s.previousLabelRecordId = -1;
+        }
+        s.state = kSenderIdle;
+    };
+    RemoveSendersWhere(lsp, remove, replyWanted, instance, steps, ChildPath(lsp, kChildLeafRange, leafRangeId));
 }
 
 void IngressSenderTable::StartSendersOfHeadRange(LSPClient& lsp, uint32_t headRangeId)

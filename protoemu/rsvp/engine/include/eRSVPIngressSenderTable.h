@@ -240,6 +240,15 @@ private:
     // Step two: idle, label records and Message-IDs gone.
     void ReleaseTornSender(HandlerServices* services, SenderState& sender);
     void DetachStatistics(LSPClient& lsp, SenderState& sender);
+    // A removal by range: how many PathTears it sends, which senders it
+    // takes, and what it does to each before it leaves the table.
+    struct RemovalSteps {
+        std::function<unsigned()> countTears;
+        std::function<bool(const SenderState&)> match;
+        std::function<void(SenderState&, TearReply*, DownCounts&)> tear;
+    };
+    void RemoveSendersWhere(LSPClient& lsp, bool remove, bool replyWanted, uint32_t instance,
+                            const RemovalSteps& steps, const EmProto_EComponentId& immediatePath);
     void Answer(LSPClient& lsp, const EmProto_EComponentId& path, uint32_t instance);
     // The tail range's ID path followed by `kind` and `id`.
     static EmProto_EComponentId ChildPath(const LSPClient& lsp, uint32_t kind, uint32_t id);
