@@ -92,7 +92,7 @@ void IngressSenderTable::OpenLabelRecord(LSPClient& lsp, SenderState& sender, co
 }
 
 void IngressSenderTable::ChangeTrafficLabel(LSPClient& lsp, const SenderState& sender, int64_t oldLabel,
-                                            uint32_t newLabel)
+                                            uint32_t newLabel, bool makeBeforeBreakCompleted)
 {
     HandlerServices* services = m_services != nullptr ? m_services : lsp.GetServices();
     if (services == nullptr || sender.headRange == nullptr) return;
@@ -121,9 +121,10 @@ void IngressSenderTable::ChangeTrafficLabel(LSPClient& lsp, const SenderState& s
         services->ChangeLabel(kind, key, static_cast<uint32_t>(key.size() * 32), newLabel);
     const std::string name =
         lsp.DescribeSource(*sender.headRange, static_cast<int>(sender.senderIndex), sender.alternateLspId);
-    const std::string reason = oldLabel == -1 ? "This was due to new label recieved from DUT in Down state."
-                                              : "Label changed from " + std::to_string(oldLabel) +
-                                                    " by DUT in Up state.";
+    const std::string reason = makeBeforeBreakCompleted ? "This was due to Make-before-break completion."
+                               : oldLabel == -1           ? "This was due to new label recieved from DUT in Down state."
+                                                          : "Label changed from " + std::to_string(oldLabel) +
+                                                                " by DUT in Up state.";
     const std::string head = "Label changed for " + name + " to " + std::to_string(newLabel) + "." + reason;
     if (result >= 0) {
         Trace(6, head + "This was updated in traffic stream successfully.\n");
@@ -222,7 +223,15 @@ std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& 
     int subLspsUp = 0;
     int pathSent = 0;
     int upState = 0;
-    unsigned& upSubLsps = m_upSubLsps[&lsp];
+    // A replacement awaiting its first Resv, and whether this Resv completed
+    // its make-before-break.
+    const bool replacement = sender.makeBeforeBreak;
+    bool makeBeforeBreakCompleted = false;
+    const int senderIndex = static_cast<int>(sender.senderIndex);
+    auto tunnelHasUpSubLsps = [&]() {
+        return p2mp && sender.headRange != nullptr &&
+               lsp.HasUpSubLsps(*sender.headRange, senderIndex, sender.alternateLspId);
+    };
     const std::string name =
         sender.headRange != nullptr
             ? lsp.DescribeSource(*sender.headRange, static_cast<int>(sender.senderIndex), sender.alternateLspId)
@@ -237,10 +246,13 @@ std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& 
                 sender.ArmRefreshTimer();
             }
             OpenLabelRecord(lsp, sender, filter);
+            if (replacement) CompleteMakeBeforeBreak(lsp, sender, makeBeforeBreakCompleted);
             Trace(6, "Reservation for " + name + " up. Label: " + std::to_string(newLabel) + "\n");
-            tunnelsUp = !p2mp || upSubLsps == 0 ? 1 : 0;
+            tunnelsUp = tunnelHasUpSubLsps() ? 0 : 1;
             if (filter.GetCType() == 12) {
-                ++upSubLsps;
+                if (sender.headRange != nullptr) {
+                    lsp.IncrementUpSubLspCount(*sender.headRange, senderIndex, sender.alternateLspId);
+                }
                 subLspsUp = 1;
             }
             AddIncomingMessageId(messageId, sender);
@@ -266,7 +278,10 @@ std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& 
         const bool labelChanged = oldLabel != static_cast<int64_t>(newLabel);
         if (labelChanged) {
             if (haveRecord) m_labelTable->SetLabel(sender.labelRecordId, newLabel);
-            ChangeTrafficLabel(lsp, sender, oldLabel, newLabel);
+            // A replacement's label reaches the traffic once its make-before-break completed.
+            if (!replacement || makeBeforeBreakCompleted) {
+                ChangeTrafficLabel(lsp, sender, oldLabel, newLabel, makeBeforeBreakCompleted);
+            }
             EmProto_EIPAddress source;
             EmProto_EIPAddress destination;
             uint32_t used = ConfigLabelTable::kHiddenLabel;
@@ -290,12 +305,12 @@ std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& 
             services->AddAggregateStatistic(kAggregateResvTearsRx, 1);
         }
         if (state == kSenderUp) {
-            if (filter.GetCType() == 12) {
-                subLspsUp = -1;
-                if (upSubLsps > 0) --upSubLsps;
+            if (filter.GetCType() == 12) subLspsUp = -1;
+            if (p2mp && sender.headRange != nullptr) {
+                lsp.DecrementUpSubLspCount(*sender.headRange, senderIndex, sender.alternateLspId);
             }
             upState = -1;
-            tunnelsUp = !p2mp || upSubLsps == 0 ? -1 : 0;
+            tunnelsUp = tunnelHasUpSubLsps() ? 0 : -1;
             if (tunnelsUp == -1) {
                 if (!filter.IsP2MP()) WithdrawFromOam(lsp, sender, filter);
                 EmProto_EIPAddress source;

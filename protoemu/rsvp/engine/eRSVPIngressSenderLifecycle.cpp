@@ -135,7 +135,6 @@ void IngressSenderTable::TearDownAll()
         HandlerServices* services = ServicesOf(*lsp);
         const bool registryEmpty = services == nullptr || services->IsLabelTrackerEmpty();
         const bool p2mp = lsp->GetTailRange().GetSessionType() == ERSVPConfigDestinationRange::kSessionP2MP;
-        unsigned& upSubLsps = m_upSubLsps[lsp];
         DownCounts counts;
         for (auto& [key, sender] : senders) {
             if (sender.state != kSenderUp || sender.headRange == nullptr) {
@@ -153,8 +152,8 @@ void IngressSenderTable::TearDownAll()
                 AnnounceOamDelete(*lsp, sender);
             } else {
                 for (uint32_t leaf = sender.firstSubLsp; leaf <= sender.lastSubLsp; ++leaf) {
-                    if (upSubLsps > 0) --upSubLsps;
-                    if (upSubLsps == 0) ++counts.lsps;
+                    lsp->DecrementUpSubLspCount(range, index, sender.alternateLspId);
+                    if (!lsp->HasUpSubLsps(range, index, sender.alternateLspId)) ++counts.lsps;
                     std::unique_ptr<PathTear> tear =
                         lsp->BuildPathTear(range, index, sender.alternateLspId,
                                            sender.senderTemplate.GetSubGroupId(), sender.leafRange, leaf);

@@ -115,14 +115,19 @@ void IngressSenderTable::SendPath(LSPClient& lsp, SenderState& sender, const Obj
     lsp.SendBlob(sender.encodedPath, &sender.descriptor, lsp.GetTxContext(), sender.pendingReply.release());
     Trace(7, "Sending Path\n" + sender.pathText);
     HandlerServices* services = m_services != nullptr ? m_services : lsp.GetServices();
+    const bool senderNode = sender.statisticsOn && services != nullptr;
     if (countAsSent) {
         lsp.AddStatistic(kStatPathsTx, 1);
         if (services != nullptr) {
             services->AddAggregateStatistic(kAggregatePathsTx, 1);
         }
+        if (senderNode) services->AddSenderStatistic(StatisticsNodeOf(lsp, sender), kSenderStatPathsTx, 1);
     }
     if (sender.recoveryLabel && services != nullptr) {
         services->AddAggregateStatistic(kAggregatePathsWithRecoveryLabelTx, 1);
+        if (senderNode) {
+            services->AddSenderStatistic(StatisticsNodeOf(lsp, sender), kSenderStatPathsWithRecoveryLabelTx, 1);
+        }
     }
     if (services != nullptr && services->IsSignallingDisabled()) {
         services->AnswerPathLocally(sender.encodedPath, &lsp);
@@ -189,12 +194,102 @@ SenderState& IngressSenderTable::InsertSender(LSPClient& lsp, const ObjSenderTem
     auto existing = senders.find(senderTemplate);
     if (existing != senders.end()) {
         RemoveMessageIds(existing->second);
+        RemoveFromFastLookupHash(lsp, senderTemplate);
         senders.erase(existing);
     }
     SenderState& inserted = senders[senderTemplate];
     inserted = record;
     inserted.senderTemplate = senderTemplate;
+    AddToFastLookupHash(lsp, senderTemplate);
     return inserted;
+}
+
+unsigned IngressSenderTable::StartIdleSenders(LSPClient& lsp)
+{
+    return StartIdleSendersWhere(lsp, [](const SenderState&) { return true; });
+}
+
+unsigned IngressSenderTable::StartIdleSendersWhere(LSPClient& lsp,
+                                                   const std::function<bool(const SenderState&)>& which)
+{
+    unsigned started = 0;
+    {
+        EmProto_EAutoLock hold(m_lock);
+        auto it = m_lsps.find(&lsp);
+        if (it != m_lsps.end()) {
+            for (auto& [key, sender] : it->second) {
+                if (sender.state == kSenderIdle && which(sender) && StartSender(lsp, sender)) ++started;
+            }
+        }
+    }
+    HandlerServices* services = m_services != nullptr ? m_services : lsp.GetServices();
+    if (services != nullptr && started != 0) {
+        services->AddAggregateStatistic(kAggregatePathSentState, started);
+        services->AddAggregateStatistic(kAggregateDownState, -static_cast<int64_t>(started));
+    }
+    return started;
+}
+
+namespace {
+
+FastLookupKey KeyOf(const LSPClient& lsp, const ObjSenderTemplate& senderTemplate)
+{
+    const SendDescriptor& descriptor = lsp.GetLookupDescriptor();
+    FastLookupKey key;
+    key.tunnelId = descriptor.tunnelId;
+    key.lspId = senderTemplate.GetLspId();
+    key.subGroupId = senderTemplate.GetSubGroupId();
+    key.tunnelSender = senderTemplate.GetSenderAddress();
+    // As the packet stack reads a received packet: from the neighbour to us.
+    key.source = descriptor.source;
+    key.destination = descriptor.destination;
+    key.tunnelEndPoint = descriptor.tunnelEndpoint;
+    key.interfaceIndex = lsp.GetSystemInterfaceIndex();
+    return key;
+}
+
+// The key after its tunnel ID, as the hash's problem traces write it.
+std::string KeyText(const FastLookupKey& key)
+{
+    return std::to_string(key.tunnelId) + " ,LSP ID: " + std::to_string(key.lspId) +
+           " ,Sender IP:" + key.tunnelSender.ToString() + " ,Endpoint IP:" + key.tunnelEndPoint.ToString() +
+           " ,Nbr Local IP: " + key.source.ToString() + " ,Nbr DUT IP: " +
+           key.destination.ToString() + "\n";
+}
+
+}  // namespace
+
+void IngressSenderTable::AddToFastLookupHash(LSPClient& lsp, const ObjSenderTemplate& senderTemplate)
+{
+    HandlerServices* services = m_services != nullptr ? m_services : lsp.GetServices();
+    if (services == nullptr || !services->IsCPFMode()) {
+        return;
+    }
+    const FastLookupKey key = KeyOf(lsp, senderTemplate);
+    Trace(7, "Inserting key into fast lookup hash.:\npNonConstListener->m_descriptor.GetTunnelId(): " +
+                 std::to_string(key.tunnelId) + "\nsenderTemplate.GetLSPId() : " + std::to_string(key.lspId) +
+                 "\nsenderTemplate.GetSubGroupId() : " + std::to_string(key.subGroupId) +
+                 "\nsenderTemplate.GetSrcAddress() : " + key.tunnelSender.ToString() +
+                 "\npNonConstListener->m_descriptor.GetSrcForReceive() : " + key.source.ToString() +
+                 "\npNonConstListener->m_descriptor.GetDstForReceive(): " + key.destination.ToString() +
+                 "\npNonConstListener->m_descriptor.GetTunnelEndpoint() : " + key.tunnelEndPoint.ToString() +
+                 "\npNonConstListener->GetConnectedInterfaceIndex() : " + std::to_string(key.interfaceIndex));
+    if (!services->InsertFastLookupKey(key, &lsp)) {
+        Trace(1, "Duplicate Lsp/Backup Lsp detected.Please correct configuration and then proceed.\nTunnel ID:" +
+                     KeyText(key));
+    }
+}
+
+void IngressSenderTable::RemoveFromFastLookupHash(LSPClient& lsp, const ObjSenderTemplate& senderTemplate)
+{
+    HandlerServices* services = m_services != nullptr ? m_services : lsp.GetServices();
+    if (services == nullptr || !services->IsCPFMode()) {
+        return;
+    }
+    const FastLookupKey key = KeyOf(lsp, senderTemplate);
+    if (!services->RemoveFastLookupKey(key) && m_trace != nullptr && m_trace->IsLevelEnabled(4)) {
+        Trace(2, "PROBLEM IN REMOVING LSP -> Tunnel ID: " + KeyText(key));
+    }
 }
 
 void IngressSenderTable::RemoveLsp(LSPClient* lsp)
@@ -208,7 +303,6 @@ void IngressSenderTable::RemoveLsp(LSPClient* lsp)
         RemoveMessageIds(sender);
     }
     m_lsps.erase(it);
-    m_upSubLsps.erase(lsp);
 }
 
 void IngressSenderTable::RemoveMessageIds(SenderState& sender)

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "eEngineEventData.h"
+#include "eESData.h"
 #include "eEventDataRSVP.h"
 #include "eEventDataRSVPInterface.h"
 #include "eEventGenerator.h"
@@ -34,6 +36,7 @@ LSP::LSP(const ERSVPConfigNeighborPair& pair, uint32_t tailRangeId, uint32_t ind
       m_egressTable(wiring.egressTable)
 {
     pair.CopyTailRange(tailRangeId, m_tailRange);
+    m_keepsLearnedEntries = pair.GetKeepLabelHistory();
     pair.GetOurAddress(m_ourAddress);
     pair.GetNeighborAddress(m_neighborAddress);
     m_componentId = EmProto_EComponentId(std::vector<uint32_t>{pair.GetId(), tailRangeId, index});
@@ -213,15 +216,7 @@ bool LSP::HandleConfigEvent(uint16_t type, EEventData* data)
 
 bool LSP::RemoveSelf()
 {
-    Remove(false, nullptr, 0);
-    if (m_services != nullptr) {
-        m_services->DeleteTailRangeListener(m_componentId.GetId(0), m_componentId.GetId(1),
-                                            m_componentId.GetId(2));
-    }
-    UnbindSocket();
-    if (EListenerToken* token = GetToken()) {
-        token->Invalidate();
-    }
+    DeleteForScheduler(false, nullptr, 0);
     return false;
 }
 
@@ -419,9 +414,80 @@ void LSP::UpdateLeafRange(uint32_t, bool, bool, uint32_t) {}
 void LSP::ReEvaluatePath(uint32_t, bool, uint32_t) {}
 void LSP::MakeBeforeBreak(uint32_t, uint32_t, uint32_t, uint32_t, bool, uint32_t, bool) {}
 void LSP::ProcessPcepDelegate(const ERSVPPcepDelegateEventData*) {}
-bool LSP::ProcessESEvent(EStateMachineEvent&)
+bool LSP::ProcessESEvent(EStateMachineEvent& event)
 {
+    Trace(6, "EventScheduler Event Received for RSVP LSP\n");
+    const auto* data = dynamic_cast<const EEventDataEventScheduler*>(event.GetData());
+    if (data == nullptr) {
+        return true;
+    }
+    const EmProto_EESData request = data->request;
+    const EmProto_EComponentId& target = data->target;
+    const bool reply = (request.flag & EmProto_EESData::kFlagBlocking) != 0;
+    const uint32_t instance = request.instance;
+    switch (request.event) {
+    case 9: ESGraftEgressSubLsp(instance, reply, target); break;
+    case 10: ESPruneIngressSubLsp(instance, reply, target); break;
+    case 11: ESPruneEgressSubLsp(instance, reply, target); break;
+    case 12: ESInitiateMakeBeforeBreak(instance, reply, target); break;
+    case 13:
+    case 25:
+    case 26: ESCompleteMakeBeforeBreak(instance, reply, target, request.event); break;
+    case 14: ESInitiatePathReOptimization(instance, reply, target); break;
+    case 16: ESDeactivateNeighborPair(instance, reply, target); return false;
+    case 18: ESDeactivateTailRange(instance, reply, target); return false;
+    case 20: ESDeactivateHeadRange(instance, reply, target); break;
+    case 22: ESDeactivateHeadToLeafRange(instance, reply, target); break;
+    case 27: ProcessResvBlob(request.data); break;
+    default: break;
+    }
     return true;
+}
+
+void LSP::ESGraftEgressSubLsp(uint32_t, bool, const EmProto_EComponentId&) {}
+void LSP::ESPruneIngressSubLsp(uint32_t, bool, const EmProto_EComponentId&) {}
+void LSP::ESPruneEgressSubLsp(uint32_t, bool, const EmProto_EComponentId&) {}
+void LSP::ESInitiateMakeBeforeBreak(uint32_t, bool, const EmProto_EComponentId&) {}
+void LSP::ESCompleteMakeBeforeBreak(uint32_t, bool, const EmProto_EComponentId&, uint32_t) {}
+void LSP::ESInitiatePathReOptimization(uint32_t, bool, const EmProto_EComponentId&) {}
+void LSP::ESDeactivateHeadRange(uint32_t, bool, const EmProto_EComponentId&) {}
+void LSP::ESDeactivateHeadToLeafRange(uint32_t, bool, const EmProto_EComponentId&) {}
+void LSP::ProcessResvBlob(const EmProto_EBlob&) {}
+
+void LSP::ESDeactivateTailRange(uint32_t instance, bool reply, const EmProto_EComponentId& target)
+{
+    Trace(6, "ES Event: Deactivate tunnel tail range: " + target.ToString() + "\n");
+    DeleteForScheduler(reply, &target, instance);
+}
+
+void LSP::ESDeactivateNeighborPair(uint32_t instance, bool reply, const EmProto_EComponentId& target)
+{
+    DeleteForScheduler(false, nullptr, 0);
+    if (reply) {
+        CompleteRequest(target, instance, 0, "");
+    }
+}
+
+void LSP::DeleteForScheduler(bool reply, const EmProto_EComponentId* target, uint32_t instance)
+{
+    Remove(reply, target, instance);
+    if (m_services != nullptr) {
+        m_services->DeleteTailRangeListener(m_componentId.GetId(0), m_componentId.GetId(1),
+                                            m_componentId.GetId(2));
+    }
+    UnbindSocket();
+    if (EListenerToken* token = GetToken()) {
+        token->Invalidate();
+    }
+}
+
+void LSP::CompleteRequest(const EmProto_EComponentId& target, uint32_t instance, int result,
+                          const std::string& text)
+{
+    if (m_services != nullptr) {
+        m_services->CompleteScheduledRequest(MakeSendRequest(target, instance, 0)->path, instance, result, text,
+                                             false);
+    }
 }
 
 bool LSP::IsRefreshReductionOn()

@@ -108,6 +108,68 @@ void LSPClient::ReleaseSubGroupId(const ERSVPConfigSenderRange& range, int sende
     }
 }
 
+bool LSPClient::HasUpSubLsps(const ERSVPConfigSenderRange& range, int senderIndex, bool alternateLspId) const
+{
+    LSPSenderUniqueIdKey key;
+    SenderKey(range, senderIndex, alternateLspId, key);
+    auto it = m_senderIds.find(key);
+    return it != m_senderIds.end() && it->second.upSubLsps > 0;
+}
+
+void LSPClient::IncrementUpSubLspCount(const ERSVPConfigSenderRange& range, int senderIndex, bool alternateLspId)
+{
+    LSPSenderUniqueIdKey key;
+    SenderKey(range, senderIndex, alternateLspId, key);
+    ++m_senderIds[key].upSubLsps;
+}
+
+void LSPClient::DecrementUpSubLspCount(const ERSVPConfigSenderRange& range, int senderIndex, bool alternateLspId)
+{
+    LSPSenderUniqueIdKey key;
+    SenderKey(range, senderIndex, alternateLspId, key);
+    auto it = m_senderIds.find(key);
+    if (it != m_senderIds.end() && it->second.upSubLsps > 0) {
+        --it->second.upSubLsps;
+    }
+}
+
+bool LSPClient::HasSenderIdEntry(const ERSVPConfigSenderRange& range, int senderIndex, bool alternateLspId) const
+{
+    LSPSenderUniqueIdKey key;
+    SenderKey(range, senderIndex, alternateLspId, key);
+    return m_senderIds.count(key) != 0;
+}
+
+void LSPClient::EraseSenderIdEntry(const ERSVPConfigSenderRange& range, int senderIndex, bool alternateLspId)
+{
+    LSPSenderUniqueIdKey key;
+    SenderKey(range, senderIndex, alternateLspId, key);
+    m_senderIds.erase(key);
+}
+
+void LSPClient::IncrementPendingReplacementCount(const ERSVPConfigSenderRange& range, int senderIndex,
+                                                 bool alternateLspId)
+{
+    LSPSenderUniqueIdKey key;
+    SenderKey(range, senderIndex, alternateLspId, key);
+    ++m_senderIds[key].pendingReplacements;
+}
+
+bool LSPClient::DecrementPendingReplacementCount(const ERSVPConfigSenderRange& range, int senderIndex,
+                                                 bool alternateLspId)
+{
+    LSPSenderUniqueIdKey key;
+    SenderKey(range, senderIndex, alternateLspId, key);
+    auto it = m_senderIds.find(key);
+    if (it == m_senderIds.end()) {
+        return true;
+    }
+    if (it->second.pendingReplacements > 0) {
+        --it->second.pendingReplacements;
+    }
+    return it->second.pendingReplacements == 0;
+}
+
 void LSPClient::NewSender(const ERSVPConfigSenderRange& range, int senderIndex,
                           const ObjSenderTemplate& senderTemplate, const EmProto_EIPAddress& destination,
                           const ERSVPConfigTunnelLeafRange* leafRange, uint32_t leafIndex)
@@ -270,15 +332,16 @@ void LSPClient::Start(int systemInterfaceIndex)
     BeginPass();
 }
 
-void LSPClient::Stop(bool reply, const EmProto_EComponentId*, uint32_t instance)
+void LSPClient::Stop(bool reply, const EmProto_EComponentId* path, uint32_t instance)
 {
     EmProto_EAutoLock hold(m_lock);
     CancelTimer(&m_pendingTimer);
     m_pendingTimer = nullptr;
     DropPending([](const SenderState&) { return true; });
     if (IngressSenderTable* table = GetIngressTable()) {
-        table->TearDownSenders(*this, [](const SenderState&) { return true; });
+        table->StopSenders(*this, reply, path != nullptr ? *path : GetComponentId(), instance);
     }
+    if (GetServices() != nullptr) GetServices()->UpdateOamLsps();
     UnbindSocket();
     m_senderIds.clear();
     ExpandAll(reply, instance, false, false, false);
@@ -286,7 +349,7 @@ void LSPClient::Stop(bool reply, const EmProto_EComponentId*, uint32_t instance)
     m_startInProgress = false;
 }
 
-void LSPClient::Remove(bool, const EmProto_EComponentId*, uint32_t)
+void LSPClient::Remove(bool reply, const EmProto_EComponentId* path, uint32_t instance)
 {
     EmProto_EAutoLock hold(m_lock);
     CancelTimer(&m_pendingTimer);
@@ -312,8 +375,9 @@ void LSPClient::Remove(bool, const EmProto_EComponentId*, uint32_t)
     WithdrawConfigured(lsps, subLsps);
     DropPending([](const SenderState&) { return true; });
     if (IngressSenderTable* table = GetIngressTable()) {
-        table->TearDownSenders(*this, [](const SenderState&) { return true; });
+        table->StopSenders(*this, reply, path != nullptr ? *path : GetComponentId(), instance);
     }
+    if (GetServices() != nullptr) GetServices()->UpdateOamLsps();
     UnbindSocket();
     LSP::Stop(false, nullptr, 0);
 }
@@ -389,7 +453,7 @@ void LSPClient::AddLeafRange(const ERSVPConfigTunnelLeafRange& range, uint32_t i
     }
 }
 
-void LSPClient::RemoveLeafRange(uint32_t leafRangeId, bool, uint32_t)
+void LSPClient::RemoveLeafRange(uint32_t leafRangeId, bool reply, uint32_t instance)
 {
     EmProto_EAutoLock hold(m_lock);
     const ERSVPConfigTunnelLeafRange* leaves = GetTailRange().GetLeafRanges().GetByID(leafRangeId);
@@ -401,22 +465,22 @@ void LSPClient::RemoveLeafRange(uint32_t leafRangeId, bool, uint32_t)
     const int64_t removed =
         leaves != nullptr && leaves->IsEnabled() ? senders * leaves->GetLeafAddresses().GetCount() : 0;
     WithdrawConfigured(0, removed);
-    if (leaves == nullptr) {
-        return;
-    }
-    for (const SenderState& s : m_pending) {
-        if (s.leafRange == leaves && s.headRange != nullptr) {
-            ReleaseSubGroupId(*s.headRange, static_cast<int>(s.senderIndex), s.senderTemplate.GetSubGroupId(),
-                              s.alternateLspId);
+    if (leaves != nullptr) {
+        for (const SenderState& s : m_pending) {
+            if (s.leafRange == leaves && s.headRange != nullptr) {
+                ReleaseSubGroupId(*s.headRange, static_cast<int>(s.senderIndex), s.senderTemplate.GetSubGroupId(),
+                                  s.alternateLspId);
+            }
         }
+        DropPending([leaves](const SenderState& s) { return s.leafRange == leaves; });
     }
-    DropPending([leaves](const SenderState& s) { return s.leafRange == leaves; });
     if (IngressSenderTable* table = GetIngressTable()) {
-        table->TearDownSenders(*this, [leaves](const SenderState& s) { return s.leafRange == leaves; });
+        table->RemoveSendersOfLeafRange(*this, leafRangeId, true, reply, instance);
     }
+    if (GetServices() != nullptr) GetServices()->UpdateOamLsps();
 }
 
-void LSPClient::RemoveHeadRange(uint32_t headRangeId, bool, uint32_t)
+void LSPClient::RemoveHeadRange(uint32_t headRangeId, bool reply, uint32_t instance)
 {
     EmProto_EAutoLock hold(m_lock);
     const ERSVPConfigSenderRange* range = GetTailRange().GetSenderRange(headRangeId);
@@ -436,7 +500,24 @@ void LSPClient::RemoveHeadRange(uint32_t headRangeId, bool, uint32_t)
     WithdrawConfigured(lsps, subLsps);
     DropPending([range](const SenderState& s) { return s.headRange == range; });
     if (IngressSenderTable* table = GetIngressTable()) {
-        table->TearDownSenders(*this, [range](const SenderState& s) { return s.headRange == range; });
+        table->RemoveSendersOfHeadRange(*this, headRangeId, true, reply, instance);
+    }
+    if (GetServices() != nullptr) GetServices()->UpdateOamLsps();
+}
+
+void LSPClient::UpdateSourceToLeaf(const ERSVPConfigSenderRange& range, const EmProto_EIPAddressRange& leaves,
+                                   bool reply, uint32_t instance, const ERSVPConfigSourceToLeaf* entry)
+{
+    if (IngressSenderTable* table = GetIngressTable()) {
+        table->RefreshSendersToLeaves(*this, range, leaves, reply, instance, entry);
+    }
+}
+
+void LSPClient::MakeBeforeBreak(uint32_t headRangeId, uint32_t a, uint32_t b, uint32_t c, bool reply,
+                                uint32_t instance, bool deferReply)
+{
+    if (IngressSenderTable* table = GetIngressTable()) {
+        table->StartMakeBeforeBreak(*this, headRangeId, a != 0, b, c, reply, instance, deferReply);
     }
 }
 

@@ -280,10 +280,12 @@ void LSPClient::ProcessMessage(EEventDataRSVP& data, Message& message, const EmP
 
 void LSPClient::ReOptimizeOnPathErr(PathErr& error)
 {
-    if (error.GetSenderDescriptor().GetSenderTemplate() == nullptr) {
+    const ObjSenderTemplate* sender = error.GetSenderDescriptor().GetSenderTemplate();
+    if (sender == nullptr) {
         TracePrefixed(2, "Sender template not found in Path Err\n");
+    } else if (IngressSenderTable* table = GetIngressTable()) {
+        table->HandlePathReOptimizationRequest(*this, *sender);
     }
-    // The re-optimisation of the named sender is make-before-break's.
 }
 
 void LSPClient::AnswerUnknownObject(Resv& resv, uint8_t code, uint8_t classNum, uint8_t cType)

@@ -2,6 +2,7 @@
 
 #include "ePortable.h"
 #include "eRSVPConfigSenderRange.h"
+#include "eRSVPLSP.h"
 
 namespace ERSVP {
 
@@ -90,7 +91,41 @@ SenderState& SenderState::operator=(const SenderState& other)
     incomingIdListed = other.incomingIdListed;
     builtWithRefreshReductionFlag = other.builtWithRefreshReductionFlag;
     alternateLspId = other.alternateLspId;
+    makeBeforeBreak = other.makeBeforeBreak;
+    reOptimisation = other.reOptimisation;
+    replacedTemplate = other.replacedTemplate;
+    replyPending = other.replyPending;
+    replyContext = other.replyContext;
     return *this;
+}
+
+void SenderState::CopyForMakeBeforeBreak(SenderState& replacement, const SenderState& old)
+{
+    replacement.headRange = old.headRange;
+    replacement.senderIndex = old.senderIndex;
+    replacement.descriptor = old.descriptor;
+    replacement.state = kSenderPathSent;
+    replacement.label = 0;
+    replacement.labelRecordId = old.labelRecordId;
+    replacement.previousLabelRecordId = old.previousLabelRecordId;
+    replacement.refreshPeriod = old.refreshPeriod;
+    replacement.refreshInterval = LSP::JitteredRefreshInterval(old.refreshPeriod);
+    replacement.stateLifetime = old.stateLifetime;
+    replacement.incomingMessageId = old.incomingMessageId;
+    replacement.built = false;
+    replacement.builtWithMessageId = false;
+    replacement.incomingIdListed = false;
+    replacement.builtWithRefreshReductionFlag = old.builtWithRefreshReductionFlag;
+    replacement.recoveryLabel = old.recoveryLabel;
+    replacement.rebuild = old.rebuild;
+    replacement.leafRange = old.leafRange;
+    replacement.firstSubLsp = old.firstSubLsp;
+    replacement.lastSubLsp = old.lastSubLsp;
+    replacement.pendingReply = old.pendingReply ? std::make_unique<SendRequest>(*old.pendingReply) : nullptr;
+    replacement.statisticsOn = old.statisticsOn;
+    replacement.makeBeforeBreak = true;
+    replacement.reOptimisation = false;
+    replacement.alternateLspId = !old.alternateLspId;
 }
 
 void SenderState::ArmRefreshTimerRandom()

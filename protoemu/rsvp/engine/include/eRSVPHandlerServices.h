@@ -14,6 +14,7 @@
 #include "eComponentId.h"
 #include "eIPAddress.h"
 #include "ePortable.h"
+#include "eRSVPDescriptor.h"
 #include "eRSVPEngineSendRequest.h"
 #include "eRSVPNeighborDescriptor.h"
 #include "eRSVPSendDescriptor.h"
@@ -24,6 +25,10 @@ class IngressSenderTable;
 class LSP;
 class Neighbor;
 class NeighborTxContext;
+
+// What the packet stack's fast lookup hash (CPF mode) finds the ingress LSP
+// of a received packet by: source and destination are those of the packet.
+using FastLookupKey = EmProto_eHal::Protocol::RSVPLspKey;
 
 // An LSP that MPLS OAM is told has gone: ingress 1, egress 0.
 struct OamLspDeletion {
@@ -267,6 +272,12 @@ public:
     {
         return -16;
     }
+    // The fast lookup hash: false when the key is already there (insert)
+    // or not there (remove).
+    virtual bool InsertFastLookupKey(const FastLookupKey& /*key*/, LSP* /*lsp*/) { return true; }
+    virtual bool RemoveFastLookupKey(const FastLookupKey& /*key*/) { return true; }
+    // The handler refreshes its MPLS OAM entries when it has any.
+    virtual void UpdateOamLsps() {}
 };
 
 }  // namespace ERSVP

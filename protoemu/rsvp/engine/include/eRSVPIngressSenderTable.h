@@ -11,11 +11,15 @@
 #include <string>
 
 #include "eBlob.h"
+#include "eComponentId.h"
 #include "ePortable.h"
 #include "eRSVPIncomingIdMap.h"
 #include "eRSVPSenderState.h"
 
+class EmProto_EIPAddressRange;
 class EmProto_ETrace;
+class ERSVPConfigSenderRange;
+class ERSVPConfigSourceToLeaf;
 
 namespace ERSVP {
 
@@ -62,6 +66,13 @@ public:
     // rate limiter refuses and gives its wait.
     unsigned StartPendingSenders(LSPClient& lsp, std::list<SenderState>& queue, unsigned n, uint32_t& waitMs);
     SenderState& InsertSender(LSPClient& lsp, const ObjSenderTemplate& senderTemplate, const SenderState& record);
+    // Every idle sender of the LSP sends its first Path. Locks.
+    unsigned StartIdleSenders(LSPClient& lsp);
+    unsigned StartIdleSendersWhere(LSPClient& lsp, const std::function<bool(const SenderState&)>& which);
+    // In CPF mode the packet stack finds the LSP of a received packet by
+    // the sender's key; nothing happens otherwise. Lock held.
+    void AddToFastLookupHash(LSPClient& lsp, const ObjSenderTemplate& senderTemplate);
+    void RemoveFromFastLookupHash(LSPClient& lsp, const ObjSenderTemplate& senderTemplate);
     void RemoveLsp(LSPClient* lsp);
     // Path re-evaluation requests (RFC 4736) for every up sender of one
     // head range; with a completion, the range's last up sender carries
@@ -128,6 +139,56 @@ public:
     // sent a Path, then the senders leave the table.
     void TearDownSenders(LSPClient& lsp, const std::function<bool(const SenderState&)>& which);
 
+    // Teardown of one sender, the caller holding the lock: its PathTears
+    // (none for a P2P sender in CPF mode), the request on the last when
+    // asked for; the record stays, idle, without label records or
+    // Message-IDs.
+    void SendPathTear(LSPClient& lsp, SenderState& sender, bool withCompletion, const EmProto_EComponentId& path,
+                      uint32_t instance);
+    // Every sender of the LSP torn down and removed; the request goes with
+    // the last PathTear, or is answered at once when none goes. Locks.
+    void StopSenders(LSPClient& lsp, bool withCompletion, const EmProto_EComponentId& path, uint32_t instance);
+    // The PathTears a teardown of the LSP's started senders (of one head
+    // range when given) sends, and those of one leaf range; lock held.
+    unsigned CountPathTears(LSPClient& lsp, const uint32_t* headRangeId);
+    unsigned CountLeafRangeSubLsps(LSPClient& lsp, uint32_t leafRangeId);
+    // The senders of a head range (a leaf range) torn down and, with
+    // `remove`, dropped; a wanted reply goes with the last PathTear or is
+    // answered at once. Lock.
+    void RemoveSendersOfHeadRange(LSPClient& lsp, uint32_t headRangeId, bool remove, bool replyWanted,
+                                  uint32_t instance);
+    void RemoveSendersOfLeafRange(LSPClient& lsp, uint32_t leafRangeId, bool remove, bool replyWanted,
+                                  uint32_t instance);
+    // The idle senders of a head range (a leaf range) send their first Path.
+    void StartSendersOfHeadRange(LSPClient& lsp, uint32_t headRangeId);
+    void StartSendersOfLeafRange(LSPClient& lsp, uint32_t leafRangeId);
+    // The senders of the head range whose leaf lies in `leaves` rebuild and
+    // send their Paths within 1 ms; the reply goes with the last one.
+    void RefreshSendersToLeaves(LSPClient& lsp, const ERSVPConfigSenderRange& range,
+                                const EmProto_EIPAddressRange& leaves, bool replyWanted, uint32_t instance,
+                                const ERSVPConfigSourceToLeaf* entry);
+    // One timer pass over the LSP: expired reservations go down, due Paths
+    // are refreshed. Locks.
+    void ExpireReservations(LSPClient& lsp);
+
+    // Make-before-break: every sender of head range `headRangeId` (with
+    // `one`, only the sender of head index a and LSP index b) gets a
+    // replacement with the other LSP-id set, whose first Path goes now. A
+    // wanted reply goes with the last replacement's Path or, waiting for
+    // completion, after the last replacement's first Resv. Locks.
+    void StartMakeBeforeBreak(LSPClient& lsp, uint32_t headRangeId, bool one, uint32_t headIndex,
+                              uint32_t lspIndex, bool replyWanted, uint32_t instance, bool waitForCompletion);
+    // The device under test asks for a new path of the sender it names.
+    void HandlePathReOptimizationRequest(LSPClient& lsp, const ObjSenderTemplate& senderTemplate);
+    // The first Resv of a replacement in Path sent: the senders it replaces
+    // are torn down (P2MP: once the tunnel's last replacement is up). The
+    // caller holds the lock; true when the make-before-break completed.
+    bool CompleteMakeBeforeBreak(LSPClient& lsp, SenderState& replacement, bool& makeBeforeBreak);
+    // The sender's Path now; lock held.
+    void SendPathOfSender(LSPClient& lsp, const ObjSenderTemplate& senderTemplate);
+    // Up senders of an index whose LSP ID is `lspId`; lock held.
+    unsigned CountUpSendersWithLspId(LSPClient& lsp, uint32_t senderIndex, uint16_t lspId);
+
     void CountPathErrReceived(LSPClient& lsp);
     void CountResvErrSent(LSPClient& lsp);
     void CountResvConfSent(LSPClient& lsp);
@@ -172,13 +233,41 @@ private:
     // A sender's first Resv: its label record, taken anew or back.
     void OpenLabelRecord(LSPClient& lsp, SenderState& sender, const ObjFilterSpec& filter);
     // The label changed: the traffic that uses it follows (kinds 10, 11, 15).
-    void ChangeTrafficLabel(LSPClient& lsp, const SenderState& sender, int64_t oldLabel, uint32_t newLabel);
+    void ChangeTrafficLabel(LSPClient& lsp, const SenderState& sender, int64_t oldLabel, uint32_t newLabel,
+                            bool makeBeforeBreakCompleted);
     // MPLS OAM hears of the LSP (point-to-point, an OAM flag of the head
     // range set); a re-announcement first withdraws it.
     void AnnounceToOam(LSPClient& lsp, const SenderState& sender, const ObjFilterSpec& filter, uint32_t label,
                        bool withdrawFirst);
     void WithdrawFromOam(LSPClient& lsp, const SenderState& sender, const ObjFilterSpec& filter);
     bool m_keepLearnedEntries = false;
+    // The request that a teardown's PathTears carry: the one that brings
+    // `remaining` to 0 takes it.
+    struct TearReply {
+        EmProto_EComponentId path;
+        uint32_t instance = 0;
+        unsigned remaining = 0;
+        bool carried = false;
+    };
+    // Step one of a teardown of a started sender: its PathTears and counts.
+    void TearStarted(LSPClient& lsp, SenderState& sender, bool sendPointToPoint, TearReply* reply,
+                     DownCounts& counts, const std::string& traceText);
+    void SendTear(LSPClient& lsp, SenderState& sender, bool subLsp, uint32_t leafIndex, TearReply* reply);
+    // Step two: idle, label records and Message-IDs gone.
+    void ReleaseTornSender(HandlerServices* services, SenderState& sender);
+    void DetachStatistics(LSPClient& lsp, SenderState& sender);
+    // A removal by range: how many PathTears it sends, which senders it
+    // takes, and what it does to each before it leaves the table.
+    struct RemovalSteps {
+        std::function<unsigned()> countTears;
+        std::function<bool(const SenderState&)> match;
+        std::function<void(SenderState&, TearReply*, DownCounts&)> tear;
+    };
+    void RemoveSendersWhere(LSPClient& lsp, bool remove, bool replyWanted, uint32_t instance,
+                            const RemovalSteps& steps, const EmProto_EComponentId& immediatePath);
+    void Answer(LSPClient& lsp, const EmProto_EComponentId& path, uint32_t instance);
+    // The tail range's ID path followed by `kind` and `id`.
+    static EmProto_EComponentId ChildPath(const LSPClient& lsp, uint32_t kind, uint32_t id);
 
     bool Apply(LSPClient& lsp, SenderState& sender, SenderEvent event);
     // Both Message-ID maps let go of a sender about to leave the table.
@@ -190,7 +279,6 @@ private:
     ConfigLabelTable* m_labelTable = nullptr;
     std::map<uint32_t, SenderState*> m_outgoingIds;  // our Message-ID -> its sender
     IncomingIdMap<SenderState, SenderIdTraits> m_incomingIds;  // the peer's Resv Message-IDs
-    std::map<LSPClient*, unsigned> m_upSubLsps;      // P2MP: up sub-LSPs of each LSP
     std::map<LSPClient*, SenderMap> m_lsps;
     EmProto_ETrace* m_trace = nullptr;
     std::string m_prefix;

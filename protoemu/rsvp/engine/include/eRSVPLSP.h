@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "eBlob.h"
 #include "eComponentId.h"
 #include "eEventListener.h"
 #include "eIPAddress.h"
@@ -168,8 +169,22 @@ public:
     virtual void MakeBeforeBreak(uint32_t headRangeId, uint32_t a, uint32_t b, uint32_t c, bool reply,
                                  uint32_t instance, bool deferReply);
     virtual void ProcessPcepDelegate(const ERSVPPcepDelegateEventData* data);
-    // Event-scheduler requests; the result goes back to the dispatcher.
+    // Event-scheduler requests; the result goes back to the dispatcher:
+    // false once the LSP has deleted itself (kinds 16 and 18).
     virtual bool ProcessESEvent(EStateMachineEvent& event);
+    // The requests by kind: (request instance, reply wanted, target id).
+    virtual void ESGraftEgressSubLsp(uint32_t instance, bool reply, const EmProto_EComponentId& target);
+    virtual void ESPruneIngressSubLsp(uint32_t instance, bool reply, const EmProto_EComponentId& target);
+    virtual void ESPruneEgressSubLsp(uint32_t instance, bool reply, const EmProto_EComponentId& target);
+    virtual void ESInitiateMakeBeforeBreak(uint32_t instance, bool reply, const EmProto_EComponentId& target);
+    virtual void ESCompleteMakeBeforeBreak(uint32_t instance, bool reply, const EmProto_EComponentId& target,
+                                           uint32_t kind);
+    virtual void ESInitiatePathReOptimization(uint32_t instance, bool reply, const EmProto_EComponentId& target);
+    virtual void ESDeactivateTailRange(uint32_t instance, bool reply, const EmProto_EComponentId& target);
+    virtual void ESDeactivateHeadRange(uint32_t instance, bool reply, const EmProto_EComponentId& target);
+    virtual void ESDeactivateNeighborPair(uint32_t instance, bool reply, const EmProto_EComponentId& target);
+    virtual void ESDeactivateHeadToLeafRange(uint32_t instance, bool reply, const EmProto_EComponentId& target);
+    virtual void ProcessResvBlob(const EmProto_EBlob& blob);
 
     // Wiring after construction.
     void SetEventGenerator(EEventGenerator* generator) { m_eventGenerator = generator; }
@@ -182,6 +197,8 @@ public:
     uint32_t GetIndex() const { return m_index; }
     std::string GetName() const { return m_statisticsName; }
     bool IsStarted() const { return m_started; }
+    // The pair keeps the label records of reservations that went down.
+    bool KeepsLearnedEntries() const { return m_keepsLearnedEntries; }
     int GetSystemInterfaceIndex() const { return m_systemInterfaceIndex; }
     bool IsRefreshReductionOn();
     bool IsRefreshReductionActive();
@@ -288,6 +305,13 @@ protected:
 
     std::unique_ptr<SendRequest> m_pendingReply;  // egress: waits for the start
 
+    // An event-scheduler request answered: result 0 or -1, a text or none.
+    void CompleteRequest(const EmProto_EComponentId& target, uint32_t instance, int result,
+                         const std::string& text);
+    // Removal, the handler's listener gone and no further event: the end
+    // of a tail range or neighbour pair deactivation.
+    void DeleteForScheduler(bool reply, const EmProto_EComponentId* target, uint32_t instance);
+
 private:
     bool RemoveSelf();
     // The sub-LSP route steps shared by the ERO and the SERO of an entry.
@@ -310,6 +334,7 @@ private:
     NeighborSharedFlags* m_neighborFlags = nullptr;
     std::string m_statisticsName;
     bool m_started = false;
+    bool m_keepsLearnedEntries = false;
     NeighborTxContext* m_txContext;
     bool m_copyPeerCapability;
     IngressSenderTable* m_ingressTable;

@@ -74,9 +74,21 @@ public:
     void ReEvaluatePath(uint32_t headRangeId, bool reply, uint32_t instance) override;
     void AddLeafRange(const ERSVPConfigTunnelLeafRange& range, uint32_t instance, bool reply) override;
     void RemoveLeafRange(uint32_t leafRangeId, bool reply, uint32_t instance) override;
+    void UpdateSourceToLeaf(const ERSVPConfigSenderRange& range, const EmProto_EIPAddressRange& leaves, bool reply,
+                            uint32_t instance, const ERSVPConfigSourceToLeaf* entry) override;
+    void MakeBeforeBreak(uint32_t headRangeId, uint32_t a, uint32_t b, uint32_t c, bool reply, uint32_t instance,
+                         bool deferReply) override;
     // An encoded Resv played in by the event scheduler, for all its flow
     // descriptors; anything else is dropped.
-    void ProcessResvBlob(const EmProto_EBlob& blob);
+    void ProcessResvBlob(const EmProto_EBlob& blob) override;
+    void ESPruneIngressSubLsp(uint32_t instance, bool reply, const EmProto_EComponentId& target) override;
+    void ESInitiateMakeBeforeBreak(uint32_t instance, bool reply, const EmProto_EComponentId& target) override;
+    void ESCompleteMakeBeforeBreak(uint32_t instance, bool reply, const EmProto_EComponentId& target,
+                                   uint32_t kind) override;
+    void ESInitiatePathReOptimization(uint32_t instance, bool reply, const EmProto_EComponentId& target) override;
+    void ESDeactivateHeadRange(uint32_t instance, bool reply, const EmProto_EComponentId& target) override;
+    void ESDeactivateNeighborPair(uint32_t instance, bool reply, const EmProto_EComponentId& target) override;
+    void ESDeactivateHeadToLeafRange(uint32_t instance, bool reply, const EmProto_EComponentId& target) override;
 
     // Messages of a sender.
     std::unique_ptr<Path> BuildPath(const ERSVPConfigSenderRange& range, int senderIndex, uint32_t refreshPeriod,
@@ -101,6 +113,24 @@ public:
 
     uint16_t AllocateSubGroupId(const ERSVPConfigSenderRange& range, int senderIndex, bool alternateLspId);
     void ReleaseSubGroupId(const ERSVPConfigSenderRange& range, int senderIndex, uint16_t id, bool alternateLspId);
+
+    // Per tunnel sender (address, LSP ID) of a P2MP LSP: its up sub-LSPs and
+    // the make-before-break replacements still waiting for their Resv. The
+    // caller holds the ingress sender table's lock.
+    bool HasUpSubLsps(const ERSVPConfigSenderRange& range, int senderIndex, bool alternateLspId) const;
+    void IncrementUpSubLspCount(const ERSVPConfigSenderRange& range, int senderIndex, bool alternateLspId);
+    void DecrementUpSubLspCount(const ERSVPConfigSenderRange& range, int senderIndex, bool alternateLspId);
+    bool HasSenderIdEntry(const ERSVPConfigSenderRange& range, int senderIndex, bool alternateLspId) const;
+    void EraseSenderIdEntry(const ERSVPConfigSenderRange& range, int senderIndex, bool alternateLspId);
+    void IncrementPendingReplacementCount(const ERSVPConfigSenderRange& range, int senderIndex,
+                                          bool alternateLspId);
+    // True when it was the tunnel's last replacement; the count stays at 0
+    // or above.
+    bool DecrementPendingReplacementCount(const ERSVPConfigSenderRange& range, int senderIndex,
+                                          bool alternateLspId);
+    // Per head range (its ID path): the replacements whose first Resv a
+    // deferred make-before-break reply still waits for.
+    std::map<EmProto_EComponentId, int32_t>& MakeBeforeBreakReplyCounts() { return m_makeBeforeBreakReplies; }
 
     void StartPendingSenders();
     const std::list<SenderState>& GetPendingSenders() const { return m_pending; }
@@ -138,6 +168,7 @@ private:
         int32_t pendingReplacements = 0;
     };
     std::map<LSPSenderUniqueIdKey, SenderIdEntry> m_senderIds;
+    std::map<EmProto_EComponentId, int32_t> m_makeBeforeBreakReplies;
     std::list<SenderState> m_pending;
     bool m_startInProgress = false;
     EmProto_ELock m_lock;

@@ -94,6 +94,10 @@ public:
     void DisarmReEvaluationTimer() { reEvaluationTimer.Arm(0, false); }
     bool IsReEvaluationDue() const { return reEvaluationTimer.IsExpired(); }
 
+    // A make-before-break replacement of `old`, in Path sent with the
+    // other LSP-id set; its template is the caller's to set.
+    static void CopyForMakeBeforeBreak(SenderState& replacement, const SenderState& old);
+
     // "Label: ..., StatId: ..., Incomming Id: ..., Outgoing Id: ...".
     std::string ToString() const;
 
@@ -128,6 +132,14 @@ public:
     bool builtWithRefreshReductionFlag = false;
     bool alternateLspId = false;
     EmProto_ETimer reEvaluationTimer;
+    // Make-before-break: set on a replacement until its first Resv, and on
+    // the sender it replaces; the replacement keeps the old template and,
+    // for a deferred reply, the request instance.
+    bool makeBeforeBreak = false;
+    bool reOptimisation = false;
+    ObjSenderTemplate replacedTemplate;
+    bool replyPending = false;
+    uint32_t replyContext = 0;
 };
 
 }  // namespace ERSVP

@@ -20,78 +20,18 @@ using namespace rsvpengine;
 
 namespace {
 
-// One started P2P ingress LSP of `senders` senders toward 10.9.0.1.
-struct StartedIngress {
-    explicit StartedIngress(unsigned senders, bool oam = false) : table(&world.services)
-    {
-        ERSVPConfigDestinationRange tail = P2PTail("10.9.0.1", 1, 7);
-        ERSVPConfigSenderRange head;
-        head.SetEnabled(true);
-        head.SetHeadAddresses(Range("10.1.0.1", senders));
-        head.SetFirstLspId(1);
-        head.SetLspIdCount(1);
-        head.SetRefreshInterval(30000);
-        head.SetTimeoutMultiplier(3);
-        head.SetOamOptionA(oam);
-        head.SetOamText("oam-name");
-        head.SetOamValue(77);
-        tail.AddSenderRange(head);
-        world.SetTailRange(tail);
-        table.SetMessageIdCounter(&counter);
-        table.SetLabelTable(&labels);
-        ERSVP::LSPWiring wiring = world.Wiring();
-        wiring.ingressTable = &table;
-        lsp = std::make_unique<ERSVP::LSPClient>(world.pair, 1, 0, wiring);
-        lsp->SetNeighborState(&world.flags);
-        lsp->Start(4);
-    }
-    std::vector<ERSVP::ObjSenderTemplate> Keys()
-    {
-        std::vector<ERSVP::ObjSenderTemplate> keys;
-        table.Lock();
-        table.ForEachSender([&](ERSVP::LSPClient&, ERSVP::SenderState& s) { keys.push_back(s.senderTemplate); });
-        table.Unlock();
-        return keys;
-    }
-    // A Resv with a label for the sender; its reception opens the label record.
-    void BringUp(const ERSVP::ObjSenderTemplate& key, uint32_t label)
-    {
-        ERSVP::ObjLabel object;
-        object.SetLabel(label);
-        table.ProcessReservation(*lsp, key, nullptr, &object, nullptr, 30000, true);
-    }
-    template <typename F>
-    void Each(F visit)
-    {
-        table.Lock();
-        table.ForEachSender([&](ERSVP::LSPClient&, ERSVP::SenderState& s) { visit(s); });
-        table.Unlock();
-    }
-
-    EmProto_Clock::ScopedManualClock clock{1000};
-    PairWorld world;
-    ERSVP::MessageIdCounter counter;
-    ERSVP::IngressSenderTable table;
-    ERSVP::ConfigLabelTable labels;
-    std::unique_ptr<ERSVP::LSPClient> lsp;
-};
-
-std::vector<std::string> MessageNames(const std::vector<QueuedPacket>& sent, size_t from)
+void WithOam(ERSVPConfigSenderRange& head)
 {
-    std::vector<RsvpReferee::Packet> packets;
-    for (size_t i = from; i < sent.size(); ++i) {
-        packets.emplace_back(sent[i].bytes.GetData(), sent[i].bytes.GetData() + sent[i].bytes.GetSize());
-    }
-    const RsvpReferee::Verdict v = RsvpReferee::Judge(packets);
-    EXPECT_TRUE(v.Clean()) << v.problems << v.verbose;
-    return v.Values("rsvp.msg");
+    head.SetOamOptionA(true);
+    head.SetOamText("oam-name");
+    head.SetOamValue(77);
 }
 
 }  // namespace
 
 TEST(RSVPIngressNeighborHooks, TearDownAllTearsEveryUpSenderAndCountsItDown)
 {
-    StartedIngress ingress(3, true);
+    StartedIngress ingress(3, WithOam);
     std::vector<ERSVP::ObjSenderTemplate> keys = ingress.Keys();
     ASSERT_EQ(keys.size(), 3u);
     ingress.BringUp(keys[0], 1001);
@@ -104,7 +44,7 @@ TEST(RSVPIngressNeighborHooks, TearDownAllTearsEveryUpSenderAndCountsItDown)
     ingress.table.TearDownAll();
 
     // Two PathTears (type 5), none for the sender still in Path sent.
-    EXPECT_EQ(MessageNames(ingress.world.services.sent, before), (std::vector<std::string>{"5", "5"}));
+    EXPECT_EQ(ingress.MessageTypes(before), (std::vector<std::string>{"5", "5"}));
     EXPECT_EQ(ingress.table.CountSendersInState(ERSVP::kSenderPathSent), 3u);
     EXPECT_EQ(ingress.table.CountSenders(ingress.lsp.get()), 3u);
     RecordingServices& s = ingress.world.services;
@@ -214,7 +154,7 @@ TEST(RSVPIngressNeighborHooks, ResendAllSendsEveryPathAndArmsBothTimers)
     ingress.Each([](ERSVP::SenderState& s) { s.stateLifetime = 90000; });
     const size_t before = ingress.world.services.SentCount();
     ingress.table.ResendAll();
-    EXPECT_EQ(MessageNames(ingress.world.services.sent, before), (std::vector<std::string>{"1", "1", "1"}));
+    EXPECT_EQ(ingress.MessageTypes(before), (std::vector<std::string>{"1", "1", "1"}));
     ingress.clock->Advance(200000);
     ingress.Each([](ERSVP::SenderState& s) { EXPECT_TRUE(s.IsStateExpired() && s.IsRefreshDue()); });
 }

@@ -320,7 +320,9 @@ TEST(RSVPIngressStart, HundredSendersStartFortyFortyTwentyTwentyMillisecondsApar
     for (const char* left : {"Left 100.\n", "Left 60.\n", "Left 20.\n"}) {
         EXPECT_NE(trace.find(std::string("Starting Pending Senders : ") + left), std::string::npos) << left;
     }
-    EXPECT_EQ(services.Aggregate(ERSVP::kAggregatePathSentState), 100);
+    // The removal's PathTears take the 100 senders out of Path sent again.
+    EXPECT_EQ(services.Aggregate(ERSVP::kAggregatePathSentState), 0);
+    EXPECT_EQ(services.Aggregate(17), 100);  // "RSVP-TE Aggregated Path Tears Tx"
     EXPECT_EQ(services.Aggregate(ERSVP::kAggregateDownState), 0);
 }
 

@@ -7,6 +7,9 @@
 #include "eRSVPEngineEvents.h"
 #include "eRSVPHelloMessage.h"
 #include "rsvpCodecTestSupport.h"
+#include "eRSVPConfigLists.h"
+#include "eRSVPObjLabel.h"
+#include "eRSVPReferee.h"
 
 namespace rsvpengine {
 
@@ -330,6 +333,83 @@ unsigned SentOfType(const RecordingServices& services, uint8_t type)
         if (m && m->GetType() == type) ++n;
     }
     return n;
+}
+
+ERSVPConfigDestinationRange P2MPTail(unsigned leaves)
+{
+    ERSVPConfigDestinationRange tail;
+    tail.SetSessionType(ERSVPConfigDestinationRange::kSessionP2MP);
+    tail.SetTailAddresses(Range("0.0.0.7", 1));
+    tail.SetFirstTunnelId(3);
+    tail.SetLastTunnelId(3);
+    ERSVPConfigTunnelLeafRange range;
+    range.SetEnabled(true);
+    range.SetLeafAddresses(Range("10.7.0.1", leaves));
+    ERSVPConfigLists::AddCopy(tail.GetLeafRanges(), range);
+    return tail;
+}
+
+StartedIngress::StartedIngress(const ERSVPConfigDestinationRange& tail, unsigned addresses,
+                               const std::function<void(ERSVPConfigSenderRange&)>& edit)
+    : table(&world.services)
+{
+    ERSVPConfigDestinationRange copy = tail;
+    ERSVPConfigSenderRange head;
+    head.SetEnabled(true);
+    head.SetHeadAddresses(Range("10.1.0.1", addresses));
+    head.SetFirstLspId(1);
+    head.SetLspIdCount(1);
+    head.SetRefreshInterval(30000);
+    head.SetTimeoutMultiplier(3);
+    if (edit) edit(head);
+    copy.AddSenderRange(head);
+    world.SetTailRange(copy);
+    table.SetMessageIdCounter(&counter);
+    table.SetLabelTable(&labels);
+    ERSVP::LSPWiring wiring = world.Wiring();
+    wiring.ingressTable = &table;
+    lsp = std::make_unique<ERSVP::LSPClient>(world.pair, 1, 0, wiring);
+    lsp->SetNeighborState(&world.flags);
+    lsp->Start(4);
+}
+
+StartedIngress::StartedIngress(unsigned addresses, const std::function<void(ERSVPConfigSenderRange&)>& edit)
+    : StartedIngress(P2PTail("10.9.0.1", 1, 7), addresses, edit)
+{
+}
+
+std::vector<ERSVP::ObjSenderTemplate> StartedIngress::Keys()
+{
+    std::vector<ERSVP::ObjSenderTemplate> keys;
+    Each([&](ERSVP::SenderState& s) { keys.push_back(s.senderTemplate); });
+    return keys;
+}
+
+void StartedIngress::BringUp(const ERSVP::ObjSenderTemplate& key, uint32_t label)
+{
+    ERSVP::ObjLabel object;
+    object.SetLabel(label);
+    table.ProcessReservation(*lsp, key, nullptr, &object, nullptr, 30000, true);
+}
+
+void StartedIngress::Each(const std::function<void(ERSVP::SenderState&)>& visit)
+{
+    table.Lock();
+    table.ForEachSender([&](ERSVP::LSPClient&, ERSVP::SenderState& s) { visit(s); });
+    table.Unlock();
+}
+
+std::vector<std::string> StartedIngress::MessageTypes(size_t from)
+{
+    std::vector<RsvpReferee::Packet> packets;
+    for (size_t i = from; i < world.services.sent.size(); ++i) {
+        const EmProto_EBlob& bytes = world.services.sent[i].bytes;
+        packets.emplace_back(bytes.GetData(), bytes.GetData() + bytes.GetSize());
+    }
+    if (packets.empty()) return {};
+    const RsvpReferee::Verdict v = RsvpReferee::Judge(packets);
+    EXPECT_TRUE(v.Clean()) << v.problems << v.verbose;
+    return v.Values("rsvp.msg");
 }
 
 }  // namespace rsvpengine

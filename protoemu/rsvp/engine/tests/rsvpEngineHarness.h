@@ -21,7 +21,13 @@
 #include "eBlob.h"
 #include "eComponentId.h"
 #include "eIPAddress.h"
+#include "eClock.h"
 #include "eRSVPConfigDestinationRange.h"
+#include "eRSVPConfigLabelTable.h"
+#include "eRSVPConfigSenderRange.h"
+#include "eRSVPLSPClient.h"
+#include "eRSVPMessageIdCounter.h"
+#include "eRSVPObjErrorSpec.h"
 #include "eRSVPConfigNeighborPair.h"
 #include "eRSVPEgressReservationTable.h"
 #include "eRSVPHandlerServices.h"
@@ -138,6 +144,26 @@ public:
         std::lock_guard<std::mutex> hold(lock);
         deletedSenderNodes.push_back(node);
     }
+    bool IsCPFMode() override { return cpfMode; }
+    bool InsertFastLookupKey(const ERSVP::FastLookupKey& key, ERSVP::LSP*) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return fastLookup.insert(KeyText(key)).second;
+    }
+    bool RemoveFastLookupKey(const ERSVP::FastLookupKey& key) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return fastLookup.erase(KeyText(key)) != 0;
+    }
+    void UpdateOamLsps() override { ++oamUpdates; }
+    // "tunnel/lsp/subgroup/sender/source/destination/endpoint/interface".
+    static std::string KeyText(const ERSVP::FastLookupKey& key)
+    {
+        return std::to_string(key.tunnelId) + "/" + std::to_string(key.lspId) + "/" + std::to_string(key.subGroupId) +
+               "/" + key.tunnelSender.ToString() + "/" + key.source.ToString() + "/" +
+               key.destination.ToString() + "/" + key.tunnelEndPoint.ToString() + "/" +
+               std::to_string(key.interfaceIndex);
+    }
 
     // The neighbour side.
     struct BfdCall {
@@ -197,7 +223,6 @@ public:
     ERSVP::EgressLspUpCounts* GetEgressLspUpCounts() override { return &egressUp; }
     ERSVP::EgressListeners* GetEgressListeners() override { return &egressListeners; }
     bool IsLspTimesOptionOn() const override { return lspTimesOption; }
-    bool IsCPFMode() override { return cpfMode; }
     bool IsPerLspStatisticsOn() const override { return perLspStatistics; }
     void* RegisterEgressLspStatistics(const std::string& path) override
     {
@@ -347,6 +372,8 @@ public:
     std::vector<ERSVP::OamLspDeletion> oamDeletes;
     std::map<std::pair<std::string, int>, int64_t> senderStats;  // (node, counter)
     std::vector<std::string> deletedSenderNodes;
+    std::set<std::string> fastLookup;  // KeyText of each key in the hash
+    int oamUpdates = 0;
 };
 
 class RecordingIngressTable : public ERSVP::IngressSenderTable {
@@ -568,6 +595,36 @@ struct NeighborRoad {
 private:
     std::vector<std::pair<ClockedNeighbor*, EmProto_EBlob>> inFlight;
     std::vector<EmProto_EBlob> all;
+};
+
+// A P2MP tail range (P2MP id 0.0.0.7, tunnel 3) with one leaf range of
+// `leaves` leaves from 10.7.0.1.
+ERSVPConfigDestinationRange P2MPTail(unsigned leaves);
+
+// One started ingress LSP on its own sender table and label table: one
+// head range (id 1) of `addresses` head addresses and one LSP ID each,
+// refresh period 30000 ms, lifetime multiplier 3.
+struct StartedIngress {
+    StartedIngress(const ERSVPConfigDestinationRange& tail, unsigned addresses,
+                   const std::function<void(ERSVPConfigSenderRange&)>& edit = nullptr);
+    // P2P toward 10.9.0.1, tunnel 7.
+    explicit StartedIngress(unsigned addresses, const std::function<void(ERSVPConfigSenderRange&)>& edit = nullptr);
+
+    // The table's sender templates in table order.
+    std::vector<ERSVP::ObjSenderTemplate> Keys();
+    // A Resv with `label` for the sender, as the LSP hands it to the table.
+    void BringUp(const ERSVP::ObjSenderTemplate& key, uint32_t label);
+    // Every sender under the table lock.
+    void Each(const std::function<void(ERSVP::SenderState&)>& visit);
+    // The messages queued from `from` on, as the referee reads their types.
+    std::vector<std::string> MessageTypes(size_t from);
+
+    EmProto_Clock::ScopedManualClock clock{1000};
+    PairWorld world;
+    ERSVP::MessageIdCounter counter;
+    ERSVP::IngressSenderTable table;
+    ERSVP::ConfigLabelTable labels;
+    std::unique_ptr<ERSVP::LSPClient> lsp;
 };
 
 }  // namespace rsvpengine
