@@ -6,6 +6,7 @@
 
 #include "eISISLinkStateDB.h"
 #include "eISISOwnLsp.h"
+#include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
 
 std::vector<CircuitNeighborRecord*>* EISISLinkStateDB::GetLayer2CircuitTable(unsigned index)
@@ -40,9 +41,23 @@ void EISISLinkStateDB::CleanupConfiguredMgroupPdus()
     mgroupPduCount -= static_cast<int32_t>(n);
 }
 
-void EISISLinkStateDB::AddProtocolsSupportedClv(EISISRouter*) {}
+// The own MGROUP PDU of DCE, when the database is built and when the router
+// is configured again.
+void EISISLinkStateDB::AddProtocolsSupportedClv(EISISRouter* router)
+{
+    if (router != nullptr && emulationMode == 1) AddDCEMgroupPduAndGrids(*router);
+}
 
-void EISISLinkStateDB::BuildOwnMgroupPdus(EISISRouter*) {}
+void EISISLinkStateDB::BuildOwnMgroupPdus(EISISRouter* router)
+{
+    if (router != nullptr && emulationMode == 1) AddDCEMgroupPduAndGrids(*router);
+}
+
+void EISISLinkStateDB::ForgetSystemHandles(const EIsisRouterId& systemId)
+{
+    ForgetCustomTlvCopies(systemId);
+    if (spbInstance != nullptr) spbInstance->nodeClvHandles.erase(systemId);
+}
 
 
 void EISISLinkStateDB::ClearDCETopologies()

@@ -109,13 +109,11 @@ EIsisClvHandle* EISISLinkStateDB::AddGridClv(const EIsisPseudonodeId& owner, con
 
 void EISISLinkStateDB::ReleaseNetworkRangeRecords()
 {
-    // The handles the records list went with the fragments that held them.
-    if (emulationMode == 0) {
-        for (NetworkRangeRecord* record : networkRangeRecords) delete record;
-        networkRangeRecords.clear();
-        return;
-    }
-    for (NetworkRangeRecord* record : networkRangeRecords) record->clvHandles.clear();
+    // The handles the records list went with the fragments that held them;
+    // the rebuild adds every range, grid and SPBM range again.
+    for (NetworkRangeRecord* record : networkRangeRecords) delete record;
+    networkRangeRecords.clear();
+    customTlvGrids.clear();
 }
 
 // --- adding a range ------------------------------------------------------------------------------
