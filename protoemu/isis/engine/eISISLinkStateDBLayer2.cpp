@@ -2,6 +2,7 @@
 // the database core sees them: their circuit tables, the topology ranges
 // that build their state, and the release of that state. Filled by the
 // layer-2 and topology code; until then the layer-2 modes keep no state.
+#include <algorithm>
 #include <sstream>
 
 #include "eISISLinkStateDB.h"
@@ -30,15 +31,31 @@ void EISISLinkStateDB::CleanupConfiguredMgroupPdus()
              << mgroupPduCount << " by " << n << "\n";
         Log(4, text);
     }
-    for (EIsisOwnLsp* fragment : ownMgroupPdus) {
-        for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
-        fragment->clvHandles.clear();
-        auto at = FindLsp(fragment->GetLspId(), true);
-        if (at != mgroupPduList.end()) mgroupPduList.erase(at);
-        delete fragment;
-    }
+    for (EIsisOwnLsp* fragment : ownMgroupPdus) DropOwnMgroupFragment(fragment);
     ownMgroupPdus.clear();
     mgroupPduCount -= static_cast<int32_t>(n);
+}
+
+void EISISLinkStateDB::DropOwnMgroupFragment(EIsisOwnLsp* fragment)
+{
+    for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
+    fragment->clvHandles.clear();
+    auto at = FindLsp(fragment->GetLspId(), true);
+    if (at != mgroupPduList.end()) mgroupPduList.erase(at);
+    delete fragment;
+}
+
+void EISISLinkStateDB::DropSystemMgroupPdus(const EIsisRouterId& systemId)
+{
+    auto first = std::lower_bound(ownMgroupPdus.begin(), ownMgroupPdus.end(), EIsisLspId(systemId, 0, 0),
+                                  [](const EIsisOwnLsp* f, const EIsisLspId& id) { return f->GetLspId() < id; });
+    auto last = first;
+    while (last != ownMgroupPdus.end() && (*last)->GetLspId().GetSystemId() == systemId) {
+        DropOwnMgroupFragment(*last);
+        --mgroupPduCount;
+        ++last;
+    }
+    ownMgroupPdus.erase(first, last);
 }
 
 // The own MGROUP PDU of DCE, when the database is built and when the router

@@ -1000,6 +1000,10 @@ public:
     // l2TopologyRanges; null while the record does not exist.
     std::vector<CircuitNeighborRecord*>* GetLayer2CircuitTable(unsigned index);
     void CleanupConfiguredMgroupPdus();
+    // An own MGROUP PDU fragment goes with its handles and store entry, not
+    // purged: the one given, or every one of a simulated system.
+    void DropOwnMgroupFragment(EIsisOwnLsp* fragment);
+    void DropSystemMgroupPdus(const EIsisRouterId& systemId);
     void AddProtocolsSupportedClv(EISISRouter* router);
     void BuildOwnMgroupPdus(EISISRouter* router);
     void ClearSimulatedTopologies();

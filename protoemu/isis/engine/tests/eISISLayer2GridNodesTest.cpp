@@ -6,6 +6,7 @@
 // rebuild keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,56 @@ TEST(Layer2GridNodes, InterestedVlansMoveWithTheNodeIntoTheLspAndTheMgroupPdu)
     EXPECT_FALSE(mgroup[0]->nickName.present);
 }
 
+TEST(Layer2GridNodes, InterestedVlansThatFillACapabilityContinueInANewOne)
+{
+    using Vlans = EISISL2InterestedVLANRangesPerNetworkRange;
+    GridLab lab(EISISServer::kModeDce);
+    EISISL2Grid& grid = lab.AddGrid(1, 1);
+    EISISL2TopologyRangesPerNetworkRange& topology = GridLab::AddTopology(grid, 0, 1);
+    Vlans many;
+    many.SetBooleanParamsBit(Vlans::kBitEnabled, true)
+        .SetBooleanParamsBit(Vlans::kBitFirstSet, true)
+        .SetBooleanParamsBit(Vlans::kBitSecondSet, false);
+    many.GetVlanRange().SetStartVlan(2);
+    many.GetVlanRange().SetVlanCount(30);
+    many.GetVlanRange().SetVlanStep(2);
+    many.GetVlanRange().SetRootBridgeCount(0);
+    topology.AddInterestedVlanRange(many);
+    lab.Make();
+    std::vector<uint16_t> starts;
+    size_t withNicknames = 0;
+    const auto capabilities = lab.Clvs(kStart, 242);
+    ASSERT_EQ(2u, capabilities.size());
+    for (const EISISClvField* clv : capabilities) {
+        const auto& c = dynamic_cast<const EISISClvRouterCapability&>(*clv);
+        EXPECT_LE(c.GetLength(), 255u);
+        EXPECT_EQ(0x0A090807u, c.routerId);
+        withNicknames += c.nickName.present ? 1 : 0;
+        for (const EISISSubClvInterestedVlan& v : c.interestedVlans) starts.push_back(v.GetVlanStart());
+    }
+    EXPECT_EQ(1u, withNicknames) << "the continuation is a router capability of its own";
+    ASSERT_EQ(30u, starts.size());
+    std::sort(starts.begin(), starts.end());
+    for (uint16_t j = 0; j < 30; ++j) EXPECT_EQ(2 + 2 * j, starts[j]) << j;
+}
+
+TEST(Layer2GridNodes, ConfigurationAddsAndRemovesAGrid)
+{
+    GridLab lab(EISISServer::kModeDce);
+    Harness& db = lab.Make();
+    EISISL2Grid& grid = lab.AddGrid(1, 2);
+    GridLab::AddTopology(grid, 0, 1);
+    const EmProto_EComponentId path = GridLab::PathOf(grid);
+    ASSERT_EQ(EISISLinkStateDB::kKindL2NetworkRange, EISISLinkStateDB::ClassifyConfigurationPath(path));
+    db.AddConfiguredObject(&lab.lab.port.Server(), path);
+    EXPECT_EQ(2u, lab.NodeLsps());
+    EXPECT_EQ(1u, lab.Neighbours(kOwn).size());
+    db.RemoveConfiguredObject(path);
+    EXPECT_TRUE(db.networkRangeRecords.empty());
+    EXPECT_TRUE(lab.Neighbours(kOwn).empty());
+    EXPECT_TRUE(db.customTlvGrids.empty());
+}
+
 TEST(Layer2GridNodes, TheDceMgroupPduCarriesProtocolsAndAreasAndNodesTakeTheFirstArea)
 {
     GridLab lab(EISISServer::kModeDce);
@@ -358,6 +409,25 @@ TEST(Layer2GridNodes, TheDceMgroupPduCarriesProtocolsAndAreasAndNodesTakeTheFirs
     ASSERT_EQ(1u, lab.Clvs(kStart, 1, true).size()) << "the node's MGROUP PDU, built with the LSPs";
     EXPECT_EQ("01 04 03 49 00 07", IsisTest::EncodeHex(*lab.Clvs(kStart, 1, true)[0]));
     EXPECT_EQ("81 01 C0", IsisTest::EncodeHex(*lab.Clvs(kStart, 129, true).at(0)));
+}
+
+TEST(Layer2GridNodes, ARebuildBuildsEveryGridAgainOnce)
+{
+    GridLab lab(EISISServer::kModeDce);
+    EISISL2Grid& grid = lab.AddGrid(1, 2);
+    GridLab::AddTopology(grid, 0, 1);
+    Harness& db = lab.Make();
+    const int32_t mgroupPdus = db.mgroupPduCount;
+    db.RebuildOwnLsps(lab.lab.router);
+    ASSERT_EQ(1u, db.networkRangeRecords.size());
+    EXPECT_EQ(2u, lab.NodeLsps());
+    EXPECT_EQ(std::vector<EIsisRouterId>{kStart}, lab.Neighbours(kOwn));
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(1u, lab.Clvs(Node(kStart, kStep, i), 137).size()) << i;
+        EXPECT_EQ(1u, lab.Clvs(Node(kStart, kStep, i), 129, true).size()) << "one MGROUP PDU content, node " << i;
+    }
+    EXPECT_EQ(mgroupPdus, db.mgroupPduCount);
+    EXPECT_EQ(1u, db.customTlvGrids.size());
 }
 
 // --- custom TLVs in grid nodes ------------------------------------------------------------------
@@ -462,6 +532,22 @@ TEST(SpbmNetworkRange, EveryBridgeGetsItsLspAndTheRouterLinksToTheAttachmentNode
     EXPECT_EQ(1u, OwnClvsOfSystem(db, kOwn, 22).size());
     EXPECT_EQ(1u, OwnClvsOfSystem(db, range.GetNodeSystemId(1, 1), 129).size());
     EXPECT_EQ(1, lab.lab.trace.Count("Adding SPBM Network Range: "));
+}
+
+TEST(SpbmNetworkRange, ConfigurationAddsTheRange)
+{
+    SpbmLab lab;
+    Harness& db = lab.Make();
+    EISISSPBMNetworkRange& range = lab.Range(1, 2, 1, 2);
+    EmProto_EComponentId path;
+    range.GetIDPath(path);
+    ASSERT_EQ(EISISLinkStateDB::kKindSpbmNetworkRange, EISISLinkStateDB::ClassifyConfigurationPath(path));
+    db.AddConfiguredObject(&lab.lab.port.Server(), path);
+    ASSERT_EQ(1u, db.networkRangeRecords.size());
+    EXPECT_EQ(1u, OwnClvsOfSystem(db, range.GetNodeSystemId(1, 2), 129).size());
+    db.RemoveConfiguredObject(path);
+    EXPECT_TRUE(db.networkRangeRecords.empty());
+    EXPECT_TRUE(OwnClvsOfSystem(db, kOwn, 22).empty());
 }
 
 TEST(SpbmNetworkRange, ADisabledRangeAddsAndTracesNothing)
