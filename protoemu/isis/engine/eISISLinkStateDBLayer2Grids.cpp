@@ -248,13 +248,9 @@ void EISISLinkStateDB::AddL2Grid(const EISISRouter& router, const EISISL2Grid& g
         LogText(kGridTraceLevel, "Topology Id 0 not Configured for the Grid\n");
         return;
     }
-    auto record = std::make_unique<NetworkRangeRecord>();
-    record->componentId = id;
-    record->firstSystemId = grid.GetStartSystemId();
-    record->systemIdStep = grid.GetSystemIdStep();
-    record->rows = grid.GetRows();
-    record->columns = grid.GetColumns();
-    record->nodeCount = record->rows * record->columns;
+    std::unique_ptr<NetworkRangeRecord> record(
+        NetworkRangeRecord::ForGrid(id, grid.GetStartSystemId(), grid.GetSystemIdStep(), grid.GetRows(),
+                                    grid.GetColumns()));
 
     const EIsisRouterId routerSystemId = GridRouterIdOf(router);
     const EIsisPseudonodeId own(routerSystemId, 0);
@@ -503,10 +499,20 @@ void EISISLinkStateDB::AddL2GridNodeMulticastRanges(const EISISL2Grid& grid, con
 
 namespace {
 
-// The node index of (row index, column index): column + row x columns.
-uint32_t GridNodeIndex(const EISISL2Grid& grid, uint32_t rowIndex, uint32_t columnIndex)
+// Each enabled range of the list, as node (row index, column index) announces
+// it (moved for node index column + row x columns), handed to `add`.
+template <class Moved, class List, class Add>
+void ForEachMovedGridRange(const EISISL2Grid& grid, const List& ranges, uint32_t rowIndex, uint32_t columnIndex,
+                           Add add)
 {
-    return columnIndex + rowIndex * grid.GetColumns();
+    const uint32_t nodeIndex = columnIndex + rowIndex * grid.GetColumns();
+    for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
+        const auto* range = ranges.GetItem(it);
+        if (range == nullptr || !range->GetRange().IsEnabled()) continue;
+        Moved moved;
+        range->GetNodeRange(nodeIndex, moved);
+        add(moved);
+    }
 }
 
 }  // namespace
@@ -514,51 +520,35 @@ uint32_t GridNodeIndex(const EISISL2Grid& grid, uint32_t rowIndex, uint32_t colu
 void EISISLinkStateDB::AddGridUnicastMacRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
                                                uint32_t columnIndex)
 {
-    const auto& ranges = grid.GetUnicastMacRanges();
-    for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-        const EISISL2GridUnicastMACRange* range = ranges.GetItem(it);
-        if (range == nullptr || !range->GetRange().IsEnabled()) continue;
-        EISISUnicastMacRange moved;
-        range->GetNodeRange(GridNodeIndex(grid, rowIndex, columnIndex), moved);
-        AddMacReachabilityClvs(node.GetPseudonodeId(), moved);
-    }
+    ForEachMovedGridRange<EISISUnicastMacRange>(grid, grid.GetUnicastMacRanges(), rowIndex, columnIndex,
+                                                [&](const EISISUnicastMacRange& moved) {
+                                                    AddMacReachabilityClvs(node.GetPseudonodeId(), moved);
+                                                });
 }
 
 void EISISLinkStateDB::AddGridMulticastMacRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
                                                  uint32_t columnIndex)
 {
-    const auto& ranges = grid.GetMulticastMacRanges();
-    for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-        const EISISL2GridMulticastMACRange* range = ranges.GetItem(it);
-        if (range == nullptr || !range->GetRange().IsEnabled()) continue;
-        EISISMulticastMacRange moved;
-        range->GetNodeRange(GridNodeIndex(grid, rowIndex, columnIndex), moved);
-        AddMacGroupAddressClvs(node.GetPseudonodeId(), moved);
-    }
+    ForEachMovedGridRange<EISISMulticastMacRange>(grid, grid.GetMulticastMacRanges(), rowIndex, columnIndex,
+                                                  [&](const EISISMulticastMacRange& moved) {
+                                                      AddMacGroupAddressClvs(node.GetPseudonodeId(), moved);
+                                                  });
 }
 
 void EISISLinkStateDB::AddGridIPv4GroupRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
                                               uint32_t columnIndex)
 {
-    const auto& ranges = grid.GetIPv4GroupRanges();
-    for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-        const EISISL2GridMulticastIPGroupRange* range = ranges.GetItem(it);
-        if (range == nullptr || !range->GetRange().IsEnabled()) continue;
-        EISISGroupRange moved;
-        range->GetNodeRange(GridNodeIndex(grid, rowIndex, columnIndex), moved);
-        AddIPv4GroupAddressClvs(node.GetPseudonodeId(), moved);
-    }
+    ForEachMovedGridRange<EISISGroupRange>(grid, grid.GetIPv4GroupRanges(), rowIndex, columnIndex,
+                                           [&](const EISISGroupRange& moved) {
+                                               AddIPv4GroupAddressClvs(node.GetPseudonodeId(), moved);
+                                           });
 }
 
 void EISISLinkStateDB::AddGridIPv6GroupRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
                                               uint32_t columnIndex)
 {
-    const auto& ranges = grid.GetIPv6GroupRanges();
-    for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-        const EISISL2GridMulticastIPGroupRange* range = ranges.GetItem(it);
-        if (range == nullptr || !range->GetRange().IsEnabled()) continue;
-        EISISGroupRange moved;
-        range->GetNodeRange(GridNodeIndex(grid, rowIndex, columnIndex), moved);
-        AddIPv6GroupAddressClvs(node.GetPseudonodeId(), moved);
-    }
+    ForEachMovedGridRange<EISISGroupRange>(grid, grid.GetIPv6GroupRanges(), rowIndex, columnIndex,
+                                           [&](const EISISGroupRange& moved) {
+                                               AddIPv6GroupAddressClvs(node.GetPseudonodeId(), moved);
+                                           });
 }

@@ -318,13 +318,8 @@ void EISISLinkStateDB::AddSPBMNetworkRange(const EISISRouter& router, const EISI
         text << "Adding SPBM Network Range: " << id.ToString() << "\n";
         Log(7, text);
     }
-    auto* record = new NetworkRangeRecord;
-    record->componentId = id;
-    record->firstSystemId = range.GetStartSystemId();
-    record->systemIdStep = range.GetSystemIdStep();
-    record->rows = range.GetRows();
-    record->columns = range.GetColumns();
-    record->nodeCount = record->rows * record->columns;
+    NetworkRangeRecord* record = NetworkRangeRecord::ForGrid(id, range.GetStartSystemId(), range.GetSystemIdStep(),
+                                                             range.GetRows(), range.GetColumns());
     EIsisRouterId routerSystemId;
     routerSystemId.FromBlob(router.GetSystemId());
     AddSpbmRouterLink(range, routerSystemId, record->clvHandles);

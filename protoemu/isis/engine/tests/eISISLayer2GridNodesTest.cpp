@@ -286,34 +286,13 @@ TEST(Layer2GridNodes, AddingTheSameGridAgainChangesNothing)
 
 TEST(Layer2GridNodes, InterestedVlansMoveWithTheNodeIntoTheLspAndTheMgroupPdu)
 {
-    using Vlans = EISISL2InterestedVLANRangesPerNetworkRange;
     GridLab lab(EISISServer::kModeDce);
     EISISL2Grid& grid = lab.AddGrid(1, 2);
     EISISL2TopologyRangesPerNetworkRange& topology = GridLab::AddTopology(grid, 0, 1);
     // VLANs 100 to 104 a node, 10 apart, two root bridges a node; and
     // single VLANs 4094 and 4097 (announced as 4095) in the LSP only.
-    Vlans block;
-    block.SetBooleanParamsBit(Vlans::kBitEnabled, true)
-        .SetBooleanParamsBit(Vlans::kBitFirstSet, true)
-        .SetBooleanParamsBit(Vlans::kBitSecondSet, true)
-        .SetBooleanParamsBit(Vlans::kBitM4, true);
-    block.SetNodeVlanStep(10);
-    block.GetVlanRange().SetStartVlan(100);
-    block.GetVlanRange().SetVlanCount(5);
-    block.GetVlanRange().SetVlanStep(1);
-    block.GetVlanRange().SetRootBridgeCount(2);
-    block.GetVlanRange().SetRootBridgeStart(EmProto_EMACAddress("00:00:5e:00:01:00"));
-    topology.AddInterestedVlanRange(block);
-    Vlans single;
-    single.SetBooleanParamsBit(Vlans::kBitEnabled, true)
-        .SetBooleanParamsBit(Vlans::kBitFirstSet, true)
-        .SetBooleanParamsBit(Vlans::kBitSecondSet, false);
-    single.SetNodeVlanStep(0);
-    single.GetVlanRange().SetStartVlan(4094);
-    single.GetVlanRange().SetVlanCount(2);
-    single.GetVlanRange().SetVlanStep(3);
-    single.GetVlanRange().SetRootBridgeCount(0);
-    topology.AddInterestedVlanRange(single);
+    topology.AddInterestedVlanRange(isislayer2grid_test::GridVlans(100, 5, 1, 10, 2, true, true));
+    topology.AddInterestedVlanRange(isislayer2grid_test::GridVlans(4094, 2, 3, 0, 0, false));
     ASSERT_EQ(2u, topology.GetInterestedVlanRanges().Size());
     lab.Make();
     const EIsisRouterId second = Node(kStart, kStep, 1);
@@ -345,19 +324,10 @@ TEST(Layer2GridNodes, InterestedVlansMoveWithTheNodeIntoTheLspAndTheMgroupPdu)
 
 TEST(Layer2GridNodes, InterestedVlansThatFillACapabilityContinueInANewOne)
 {
-    using Vlans = EISISL2InterestedVLANRangesPerNetworkRange;
     GridLab lab(EISISServer::kModeDce);
     EISISL2Grid& grid = lab.AddGrid(1, 1);
     EISISL2TopologyRangesPerNetworkRange& topology = GridLab::AddTopology(grid, 0, 1);
-    Vlans many;
-    many.SetBooleanParamsBit(Vlans::kBitEnabled, true)
-        .SetBooleanParamsBit(Vlans::kBitFirstSet, true)
-        .SetBooleanParamsBit(Vlans::kBitSecondSet, false);
-    many.GetVlanRange().SetStartVlan(2);
-    many.GetVlanRange().SetVlanCount(30);
-    many.GetVlanRange().SetVlanStep(2);
-    many.GetVlanRange().SetRootBridgeCount(0);
-    topology.AddInterestedVlanRange(many);
+    topology.AddInterestedVlanRange(isislayer2grid_test::GridVlans(2, 30, 2, 0, 0, false));
     lab.Make();
     std::vector<uint16_t> starts;
     size_t withNicknames = 0;
@@ -438,14 +408,7 @@ TEST(Layer2GridNodes, CustomTlvCopiesFollowTheGridsThatExist)
     const EIsisRouterId one(0, 1);
     EISISL2Grid& first = lab.AddGrid(2, 3, 1, 1, kStart, one);
     GridLab::AddTopology(first, 0, 1);
-    EISISRouterCustomTLVs tlvs;
-    tlvs.enabled = true;
-    tlvs.tlv.tlvType = 250;
-    const unsigned char value[] = {1, 2, 3};
-    tlvs.tlv.SetLength(3);
-    tlvs.tlv.SetValue(EmProto_EBlob(value, 3));
-    tlvs.tlv.inGridLsps = true;
-    lab.lab.router->AddCustomTlvs(tlvs);
+    lab.lab.router->AddCustomTlvs(CustomTlv250(false, false, true));
     Harness& db = lab.Make();
     ASSERT_EQ(1u, db.customTlvRecords.size());
     const CustomTlvRecord& record = *db.customTlvRecords.front();

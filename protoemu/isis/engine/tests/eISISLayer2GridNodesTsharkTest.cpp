@@ -13,6 +13,7 @@
 
 #include "eISISL2Grid.h"
 #include "eRefereeSupport.h"
+#include "isisLayer2GridTestSupport.h"
 #include "isisLayer2TestSupport.h"
 
 using namespace isisengine_test;
@@ -58,18 +59,7 @@ TEST(LiveISISLayer2GridNodesTshark, TsharkReadsEveryGridNodesLsp)
     topology.SetTreeCount(3);
     EISISL2TopologyRangesPerNetworkRange& range =
         *added.GetTopologyRanges().GetByID(added.AddTopologyRange(topology));
-    using Vlans = EISISL2InterestedVLANRangesPerNetworkRange;
-    Vlans vlans;
-    vlans.SetBooleanParamsBit(Vlans::kBitEnabled, true)
-        .SetBooleanParamsBit(Vlans::kBitFirstSet, true)
-        .SetBooleanParamsBit(Vlans::kBitSecondSet, false);
-    vlans.SetNodeVlanStep(10);
-    vlans.GetVlanRange().SetStartVlan(100);
-    vlans.GetVlanRange().SetVlanCount(5);
-    vlans.GetVlanRange().SetVlanStep(1);
-    vlans.GetVlanRange().SetRootBridgeCount(1);
-    vlans.GetVlanRange().SetRootBridgeStart(EmProto_EMACAddress("00:00:5e:00:01:00"));
-    range.AddInterestedVlanRange(vlans);
+    range.AddInterestedVlanRange(isislayer2grid_test::GridVlans(100, 5, 1, 10, 1, false));
     Harness& db = lab.Make();
 
     std::vector<std::vector<unsigned char>> frames;
