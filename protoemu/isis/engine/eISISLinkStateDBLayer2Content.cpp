@@ -757,8 +757,11 @@ void EISISLinkStateDB::AddDCENicknameClvs(const EIsisPseudonodeId& lsp, uint16_t
         perVlanRecords[topologyId] == nullptr)
         return;
     DCETopologyState& r = *perVlanRecords[topologyId];
+    // The router announces its own nicknames; those its grid nodes added to
+    // the list are theirs to announce.
     std::vector<EISISNickNameRecord> entries;
     for (const L2NicknameEntry& e : r.ownNicknames) {
+        if (e.systemId != ownSystemId) continue;
         entries.push_back(NicknameRecord(e.nickname, e.nicknamePriority, e.treeRootPriority));
     }
     if (entries.empty()) entries.push_back(kDefaultNickname);
@@ -792,8 +795,11 @@ void EISISLinkStateDB::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
 {
     if (l2TopologyRanges == nullptr) return;
     TRILLState& state = *l2TopologyRanges;
+    // Only the router's own entries: grid nodes and learned RBridges
+    // announce theirs in their own LSPs.
     std::vector<EISISNickNameRecord> entries;
     for (const RBridgeEntry& e : state.rbridges) {
+        if (e.systemId != ownSystemId) continue;
         entries.push_back(NicknameRecord(e.nickname, e.nicknamePriority, e.treeRootPriority));
     }
     if (entries.empty()) entries.push_back(kDefaultNickname);

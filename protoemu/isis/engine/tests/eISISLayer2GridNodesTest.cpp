@@ -400,6 +400,20 @@ TEST(Layer2GridNodes, ARebuildBuildsEveryGridAgainOnce)
     EXPECT_EQ(1u, db.customTlvGrids.size());
 }
 
+TEST(Layer2GridNodes, TheRouterAnnouncesOnlyItsOwnNicknamesAfterARebuild)
+{
+    for (uint8_t mode : {EISISServer::kModeDce, EISISServer::kModeTrill}) {
+        GridLab lab(mode);
+        EISISL2Grid& grid = lab.AddGrid(1, 2);
+        GridLab::AddTopology(grid, 0, 1, 500, 2);
+        Harness& db = lab.Make();
+        db.RebuildOwnLsps(lab.lab.router);
+        EXPECT_EQ(std::vector<uint16_t>{10}, Nicknames(lab.NicknameCapability(kOwn))) << int(mode);
+        EXPECT_EQ((std::vector<uint16_t>{502, 503}), Nicknames(lab.NicknameCapability(Node(kStart, kStep, 1))))
+            << int(mode);
+    }
+}
+
 // --- custom TLVs in grid nodes ------------------------------------------------------------------
 
 TEST(Layer2GridNodes, CustomTlvCopiesFollowTheGridsThatExist)
