@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "eClock.h"
 #include "eISISClvTE.h"
+#include "eISISHello.h"
 #include "eISISCustomTLVs.h"
 #include "eISISL2Grid.h"
 #include "eISISLayer2State.h"
@@ -603,6 +605,53 @@ TEST(Layer2GridNodes, TheDceRootRoleSurvivesARebuildOfTheOwnLsps)
     EXPECT_TRUE(db.perVlanRecords[0]->broadcastRoot.selfIsRoot);
     EXPECT_EQ(1u, rootClvs());
     EXPECT_NE(nullptr, db.perVlanRecords[0]->rootClvPlacement);
+}
+
+TEST(Layer2GridNodes, TheElectionTakesTheTopologiesOfTheLastHello)
+{
+    EmProto_Clock::ScopedManualClock clock{300000};
+    EngineLab lab;
+    lab.port.AddRouter({0x11, 0x22, 0x33, 0x44, 0x55, 0x66});
+    lab.port.Server().SetEmulationMode(EISISServer::kModeDce);
+    EISISStateMachine& engine = lab.Make(1);
+    Harness& db = *lab.lsdb;
+    ASSERT_NE(nullptr, db.perVlanRecords);
+    auto* five = new DCETopologyState;
+    five->topologyId = 5;
+    five->active = true;
+    five->treeCount = 1;
+    L2NicknameEntry own;
+    own.systemId = kOwn;
+    own.treeRootPriority = 2;
+    own.nickname = 100;
+    five->ownNicknames = {own};
+    db.perVlanRecords[5] = five;
+    const EIsisRouterId sender(0x11223344, 0x5561);
+    auto lsp = std::make_unique<EISISLinkStateL1>();
+    lsp->SetLspId(EIsisLspId(sender, 0, 0));
+    lsp->SetSequenceNumber(1);
+    lsp->SetRemainingLifetime(1200);
+    auto capability = std::make_unique<EISISClvMTAwareCapability>();
+    capability->topologyId = 5;
+    EISISNickNameRecord nickname;
+    nickname.treeRootPriority = 1;
+    nickname.nickname = 201;
+    capability->nickName.AddRecord(nickname);
+    lsp->AddClv(ShareClv(std::move(capability)));
+    // No hello yet: topology 5 takes no part.
+    ASSERT_TRUE(db.ProcessDCELsp(*lsp));
+    EXPECT_FALSE(five->broadcastRoot.selfIsRoot);
+    // A hello listing topology 5 (multi-topology CLV): the same LSP now
+    // makes the router the root of topology 5.
+    auto hello = std::make_unique<EISISHelloL1>();
+    hello->SetSourceId(sender);
+    auto topologies = std::make_unique<EISISClvMultiTopology>();
+    topologies->AddTopologyId(5);
+    hello->AddClv(ShareClv(std::move(topologies)));
+    engine.ProcessAcceptedHello(*hello, EISISStateMachine::ThreeWayReport());
+    EXPECT_EQ(std::vector<uint16_t>{5}, db.receivedTopologies);
+    ASSERT_TRUE(db.ProcessDCELsp(*lsp));
+    EXPECT_TRUE(five->broadcastRoot.selfIsRoot);
 }
 
 TEST(Layer2GridNodes, AnSpbBridgeIsTakenBackOnceWhicheverPathForgetsIt)
