@@ -448,10 +448,7 @@ TEST(DceElection, ExpiredSpbBridgeIsForgottenAndUncounted)
 {
     Layer2Lab lab(EISISServer::kModeSpb);
     Harness& db = lab.Make();
-    if (db.spbInstance == nullptr) {
-        db.spbInstance = new SpbInstanceRecord(0, EmProto_EBlob(), EmProto_EBlob(), EmProto_EBlob(), EmProto_EBlob(),
-                                               EISISSPBBaseVIDRangeList());
-    }
+    EnsureSpbInstance(db);
     db.spbInstance->remoteBridges[Switch(3)] = SpbRemoteBridge();
     db.hostNames[Switch(3)].hostName = "bridge";
     db.CountLearnedRBridges(1);

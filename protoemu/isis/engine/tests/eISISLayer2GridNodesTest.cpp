@@ -658,10 +658,7 @@ TEST(Layer2GridNodes, AnSpbBridgeIsTakenBackOnceWhicheverPathForgetsIt)
 {
     Layer2Lab lab(EISISServer::kModeSpb);
     Harness& db = lab.Make();
-    if (db.spbInstance == nullptr) {
-        db.spbInstance = new SpbInstanceRecord(0, EmProto_EBlob(), EmProto_EBlob(), EmProto_EBlob(), EmProto_EBlob(),
-                                               EISISSPBBaseVIDRangeList());
-    }
+    EnsureSpbInstance(db);
     const EIsisRouterId bridge(0x0A0B0C0D, 0x0E0F);
     auto pdu = std::make_unique<EISISLinkStateL1>();
     pdu->SetLspId(EIsisLspId(bridge, 0, 0));
