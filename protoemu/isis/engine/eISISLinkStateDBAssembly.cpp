@@ -593,6 +593,7 @@ int EISISLinkStateDB::RemoveNetworkRange(const EmProto_EComponentId& id, bool ke
                                });
     if (at == networkRangeRecords.end() || !((*at)->componentId == id)) return 5;
     NetworkRangeRecord* record = *at;
+    ForgetCustomTlvGrid(id);
     if (record->tracking) {
         record->tracking->sendCount = 0;
         if (keepRecord) {
@@ -648,6 +649,7 @@ void EISISLinkStateDB::PurgeSystemFragments(const EIsisRouterId& systemId, bool 
         refresh.Cancel(fragment->GetLspId());
     }
     // The handles of a simulated router's fragments belong to them.
+    if (!isMgroup && first != last) ForgetSystemHandles(systemId);
     for (size_t i = first; i < last; ++i) {
         for (EIsisClvHandle* handle : list[i]->clvHandles) delete handle;
         delete list[i];

@@ -649,6 +649,8 @@ void EISISLinkStateDB::AddConfiguredObject(EISISServer* server, const EmProto_EC
         return;
     }
     case kKindNetworkRange: AddConfiguredNetworkRange(server, path); return;
+    case kKindL2NetworkRange: AddConfiguredL2Grid(server, path); return;
+    case kKindSpbmNetworkRange: AddConfiguredSpbmNetworkRange(server, path); return;
     case kKindCustomTlv: AddConfiguredCustomTlv(server, path); return;
     case kKindNetworkTopology:
     case kKindTopologyNode:

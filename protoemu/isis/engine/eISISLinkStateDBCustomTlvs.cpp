@@ -63,16 +63,26 @@ void EISISLinkStateDB::AddCustomTlvToLsp(const EIsisRouterId& systemId, CustomTl
 
 void EISISLinkStateDB::AddCustomTlvToGrids(CustomTlvRecord& record)
 {
-    for (const CustomTlvGrid& grid : customTlvGrids) {
-        for (uint32_t r = 0; r < grid.rows; ++r) {
-            for (uint32_t c = 0; c < grid.columns; ++c) {
-                EIsisRouterId node = grid.systemIdStep;
-                node.Multiply(r * grid.columns + c);
-                node.Add(grid.startSystemId);
-                AddCustomTlvToLsp(node, record);
-            }
+    for (const CustomTlvGrid& grid : customTlvGrids) AddCustomTlvToGrid(record, grid);
+}
+
+void EISISLinkStateDB::AddCustomTlvToGrid(CustomTlvRecord& record, const CustomTlvGrid& grid)
+{
+    for (uint32_t r = 0; r < grid.rows; ++r) {
+        for (uint32_t c = 0; c < grid.columns; ++c) {
+            EIsisRouterId node = grid.systemIdStep;
+            node.Multiply(r * grid.columns + c);
+            node.Add(grid.startSystemId);
+            AddCustomTlvToLsp(node, record);
         }
     }
+}
+
+void EISISLinkStateDB::ForgetCustomTlvGrid(const EmProto_EComponentId& gridId)
+{
+    customTlvGrids.erase(std::remove_if(customTlvGrids.begin(), customTlvGrids.end(),
+                                        [&](const CustomTlvGrid& grid) { return grid.componentId == gridId; }),
+                         customTlvGrids.end());
 }
 
 void EISISLinkStateDB::RemoveCustomTlv(const EmProto_EComponentId& path)

@@ -182,7 +182,7 @@ bool EISISLinkStateDB::ProcessDCELsp(const EISISBaseLinkState& pdu)
                 const uint16_t t = capability->topologyId & 0xFFF;
                 const bool first = !DceListed(met, t);
                 DCETopologyState& r = record(t);
-                if (first && !DceListed(helloTopologyIds, t)) {
+                if (first && !DceListed(receivedTopologies, t)) {
                     excluded.push_back(t);
                     LogElection(IsisLayer2::Text("Topology ID of ", t,
                                                  " not being advertised in the Hello But in the LSP", "\n"));

@@ -2,10 +2,12 @@
 // the database core sees them: their circuit tables, the topology ranges
 // that build their state, and the release of that state. Filled by the
 // layer-2 and topology code; until then the layer-2 modes keep no state.
+#include <algorithm>
 #include <sstream>
 
 #include "eISISLinkStateDB.h"
 #include "eISISOwnLsp.h"
+#include "eISISRouter.h"
 #include "eISISSpbInstanceRecord.h"
 
 std::vector<CircuitNeighborRecord*>* EISISLinkStateDB::GetLayer2CircuitTable(unsigned index)
@@ -29,20 +31,50 @@ void EISISLinkStateDB::CleanupConfiguredMgroupPdus()
              << mgroupPduCount << " by " << n << "\n";
         Log(4, text);
     }
-    for (EIsisOwnLsp* fragment : ownMgroupPdus) {
-        for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
-        fragment->clvHandles.clear();
-        auto at = FindLsp(fragment->GetLspId(), true);
-        if (at != mgroupPduList.end()) mgroupPduList.erase(at);
-        delete fragment;
-    }
+    for (EIsisOwnLsp* fragment : ownMgroupPdus) DropOwnMgroupFragment(fragment);
     ownMgroupPdus.clear();
     mgroupPduCount -= static_cast<int32_t>(n);
 }
 
-void EISISLinkStateDB::AddProtocolsSupportedClv(EISISRouter*) {}
+void EISISLinkStateDB::DropOwnMgroupFragment(EIsisOwnLsp* fragment)
+{
+    for (EIsisClvHandle* handle : fragment->clvHandles) delete handle;
+    fragment->clvHandles.clear();
+    auto at = FindLsp(fragment->GetLspId(), true);
+    if (at != mgroupPduList.end()) mgroupPduList.erase(at);
+    delete fragment;
+}
 
-void EISISLinkStateDB::BuildOwnMgroupPdus(EISISRouter*) {}
+void EISISLinkStateDB::DropSystemMgroupPdus(const EIsisRouterId& systemId)
+{
+    auto first = std::lower_bound(ownMgroupPdus.begin(), ownMgroupPdus.end(), EIsisLspId(systemId, 0, 0),
+                                  [](const EIsisOwnLsp* f, const EIsisLspId& id) { return f->GetLspId() < id; });
+    auto last = first;
+    while (last != ownMgroupPdus.end() && (*last)->GetLspId().GetSystemId() == systemId) {
+        DropOwnMgroupFragment(*last);
+        --mgroupPduCount;
+        ++last;
+    }
+    ownMgroupPdus.erase(first, last);
+}
+
+// The own MGROUP PDU of DCE, when the database is built and when the router
+// is configured again.
+void EISISLinkStateDB::AddProtocolsSupportedClv(EISISRouter* router)
+{
+    if (router != nullptr && emulationMode == 1) AddDCEMgroupPduAndGrids(*router);
+}
+
+void EISISLinkStateDB::BuildOwnMgroupPdus(EISISRouter* router)
+{
+    if (router != nullptr && emulationMode == 1) AddDCEMgroupPduAndGrids(*router);
+}
+
+void EISISLinkStateDB::ForgetSystemHandles(const EIsisRouterId& systemId)
+{
+    ForgetCustomTlvCopies(systemId);
+    if (spbInstance != nullptr) spbInstance->nodeClvHandles.erase(systemId);
+}
 
 
 void EISISLinkStateDB::ClearDCETopologies()

@@ -122,7 +122,8 @@ uint8_t EISISLinkStateDB::Layer2Nlpid() const
 void EISISLinkStateDB::ForgetLayer2Placements()
 {
     // The handles went with the fragments: the records naming them start
-    // afresh, and a root CLV is placed again by the next election.
+    // afresh. The election's outcome is no configuration: a root keeps its
+    // role and the rebuild places its root CLV again.
     auto forgetVlanRecords = [](std::vector<InterestedVlanRangeRecord*>& records) {
         for (InterestedVlanRangeRecord* record : records) {
             for (InterestedVlanPiece* piece : record->lspPieces) delete piece;
@@ -138,7 +139,6 @@ void EISISLinkStateDB::ForgetLayer2Placements()
             record->rootClvPlacement = nullptr;
             record->mtRootClvPlacement = nullptr;
             record->nicknameClvPlacement = nullptr;
-            record->broadcastRoot.selfIsRoot = false;
             record->lspCapabilityPlacements.clear();
             record->lspMtCapabilityPlacements.clear();
             record->mgroupCapabilityPlacements.clear();
@@ -151,7 +151,10 @@ void EISISLinkStateDB::ForgetLayer2Placements()
         l2TopologyRanges->capabilityPlacements.clear();
         forgetVlanRecords(l2TopologyRanges->interestedVlanRecords);
     }
-    if (spbInstance != nullptr) spbInstance->capabilityClvHandles.clear();
+    if (spbInstance != nullptr) {
+        spbInstance->capabilityClvHandles.clear();
+        spbInstance->nodeClvHandles.clear();
+    }
     mtClvHandles.clear();
     for (std::vector<L2RangeRecord*>* records :
          {&unicastMacRanges, &multicastMacRanges, &multicastIpv4Ranges, &multicastIpv6Ranges}) {
@@ -754,8 +757,11 @@ void EISISLinkStateDB::AddDCENicknameClvs(const EIsisPseudonodeId& lsp, uint16_t
         perVlanRecords[topologyId] == nullptr)
         return;
     DCETopologyState& r = *perVlanRecords[topologyId];
+    // The router announces its own nicknames; those its grid nodes added to
+    // the list are theirs to announce.
     std::vector<EISISNickNameRecord> entries;
     for (const L2NicknameEntry& e : r.ownNicknames) {
+        if (e.systemId != ownSystemId) continue;
         entries.push_back(NicknameRecord(e.nickname, e.nicknamePriority, e.treeRootPriority));
     }
     if (entries.empty()) entries.push_back(kDefaultNickname);
@@ -789,8 +795,11 @@ void EISISLinkStateDB::AddTRILLNicknameClvs(const EIsisPseudonodeId& lsp)
 {
     if (l2TopologyRanges == nullptr) return;
     TRILLState& state = *l2TopologyRanges;
+    // Only the router's own entries: grid nodes and learned RBridges
+    // announce theirs in their own LSPs.
     std::vector<EISISNickNameRecord> entries;
     for (const RBridgeEntry& e : state.rbridges) {
+        if (e.systemId != ownSystemId) continue;
         entries.push_back(NicknameRecord(e.nickname, e.nicknamePriority, e.treeRootPriority));
     }
     if (entries.empty()) entries.push_back(kDefaultNickname);
@@ -841,8 +850,15 @@ void EISISLinkStateDB::AddTRILLZerothLspClvs(const EISISRouter& router)
 void EISISLinkStateDB::AddLayer2Contents(EISISRouter& router)
 {
     switch (emulationMode) {
-        case 1: AddDCEZerothLspClvs(router); break;
-        case 2: AddSPBZerothLspClvs(router); break;
+        case 1:
+            AddDCEZerothLspClvs(router);
+            AddRouterLayer2Grids(router);
+            RestoreDCERootClvs();
+            break;
+        case 2:
+            AddSPBZerothLspClvs(router);
+            AddRouterLayer2Grids(router);
+            break;
         case 3: {
             AddTRILLZerothLspClvs(router);
             const EIsisPseudonodeId lsp(ownSystemId, 0);
@@ -851,10 +867,24 @@ void EISISLinkStateDB::AddLayer2Contents(EISISRouter& router)
                 if (const EISISUnicastMacRange* range = macs.GetItem(it)) AddUnicastMacRange(lsp, *range);
             }
             AddGroupRanges(router, lsp, false);
+            // The grid nodes' nicknames join the RBridges before the tree
+            // roots are chosen.
+            AddRouterLayer2Grids(router);
             UpdateTRILLTreeRootClv();
             break;
         }
         default: break;
+    }
+}
+
+void EISISLinkStateDB::RestoreDCERootClvs()
+{
+    if (perVlanRecords == nullptr) return;
+    for (unsigned t = 0; t < kVlanCount; ++t) {
+        DCETopologyState* record = perVlanRecords[t];
+        if (record == nullptr || !record->broadcastRoot.selfIsRoot) continue;
+        const EIsisClvHandle* placement = t == 0 ? record->rootClvPlacement : record->mtRootClvPlacement;
+        if (placement == nullptr) AssumeBroadcastRoot(static_cast<uint16_t>(t));
     }
 }
 

@@ -1,20 +1,10 @@
 // The database's side of the layer-2 hellos' port data: the TRILL
 // nicknames the hellos name, the own SPB base VIDs they are checked
-// against, and a neighbour bridge forgotten with its learned counts.
+// against, and what a neighbour bridge's hellos announced.
 #include <algorithm>
 
 #include "eISISLinkStateDB.h"
-#include "ePort.h"
 #include "eISISSpbInstanceRecord.h"
-#include "eISISStatistics.h"
-#include "eISISStateMachine.h"
-
-namespace {
-
-// "ISIS RBridges Learned" of the port's IS-IS list.
-constexpr int32_t kProtocolRBridgesLearned = 10;
-
-}  // namespace
 
 uint16_t EISISTRILLPortData::OwnNickname(const EIsisRouterId& systemId) const
 {
@@ -54,20 +44,7 @@ void EISISLinkStateDB::RefreshOwnSpbBaseVids()
 
 void EISISLinkStateDB::ForgetSpbNeighbour(const EIsisRouterId& systemId)
 {
-    auto found = spbPortData.neighbours.find(systemId);
-    if (found == spbPortData.neighbours.end()) return;
-    const bool counted = found->second.counted;
-    spbPortData.neighbours.erase(found);
-    // Only a bridge that was counted as learned lowers the counts.
-    if (!counted) return;
-    if (port != nullptr) {
-        IsisPortStatsNode::ForPort(port->GetPortNumber()).AddToCounter(IsisPortStatsNode::kRBridgesLearned, -1);
-    }
-    if (routerStatsEnabled && routerStatsNode != nullptr && level == 1) {
-        routerStatsNode->AddToCounter(IsisRouterStatsNode::kRBridgesLearned, -1);
-    }
-    AddToIsisStatList(statList, kProtocolRBridgesLearned, -1);
-    for (auto& engine : stateMachines) {
-        if (engine) engine->AddToStatistic(EISISInterfaceStat::kRBridgesLearned, -1);
-    }
+    // What its hellos announced goes; the learned-bridge count belongs to
+    // the bridge's record (ProcessSPBLsp, ExpireSPBBridge), taken back once.
+    spbPortData.neighbours.erase(systemId);
 }

@@ -109,13 +109,18 @@ EIsisClvHandle* EISISLinkStateDB::AddGridClv(const EIsisPseudonodeId& owner, con
 
 void EISISLinkStateDB::ReleaseNetworkRangeRecords()
 {
-    // The handles the records list went with the fragments that held them.
-    if (emulationMode == 0) {
-        for (NetworkRangeRecord* record : networkRangeRecords) delete record;
-        networkRangeRecords.clear();
-        return;
+    // The handles the records list went with the fragments that held them;
+    // the rebuild adds every range, grid and SPBM range again. The MGROUP
+    // PDUs of DCE grid nodes go too, unless a cleanup of the MGROUP PDUs
+    // took them already: their grids build them again.
+    for (NetworkRangeRecord* record : networkRangeRecords) {
+        if (emulationMode == 1) {
+            for (uint32_t k = 0; k < record->nodeCount; ++k) DropSystemMgroupPdus(record->NodeSystemId(k));
+        }
+        delete record;
     }
-    for (NetworkRangeRecord* record : networkRangeRecords) record->clvHandles.clear();
+    networkRangeRecords.clear();
+    customTlvGrids.clear();
 }
 
 // --- adding a range ------------------------------------------------------------------------------

@@ -186,17 +186,7 @@ void EISISLinkStateDB::ApplySpbLinkMetric(const EISISSPBTopologyRanges& range)
             delete handle;
         }
         record->clvHandles.clear();
-        const uint32_t row = network->GetConnectedRow();
-        const uint32_t column = network->GetConnectedColumn();
-        const EIsisPseudonodeId entryNode(network->GetNodeSystemId(row, column), 0);
-        GridNeighborAccumulator accumulator;
-        EISISClvExISReachability::NeighborData entry;
-        AddSpbmGridNeighbor(*network, routerId, entry, entryNode, accumulator, static_cast<int>(row),
-                            static_cast<int>(column), true);
-        if (accumulator.neighbors) {
-            AddGridClv(EIsisPseudonodeId(routerId, 0), ShareClv(std::move(accumulator.neighbors)), false, nullptr,
-                       &record->clvHandles);
-        }
+        AddSpbmRouterLink(*network, routerId, record->clvHandles);
     }
     TraceOwnLsps(false);
 }

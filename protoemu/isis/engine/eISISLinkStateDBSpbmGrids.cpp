@@ -8,14 +8,18 @@
 #include <algorithm>
 #include <sstream>
 
+#include "eISISClvTE.h"
 #include "eISISGridAccumulators.h"
 #include "eISISL2Grid.h"
 #include "eISISL2GridRanges.h"
 #include "eISISLayer2Clv.h"
 #include "eISISLinkStateDB.h"
+#include "eISISNetworkRangeRecord.h"
 #include "eISISOwnLsp.h"
+#include "eISISRouter.h"
 #include "eISISSPBMNetworkRange.h"
 #include "eISISSpbInstanceRecord.h"
+#include "eISISServer.h"
 
 namespace {
 
@@ -269,4 +273,94 @@ void EISISLinkStateDB::AddL2GridNodeAdjacencies(const EISISL2Grid& grid, const E
     } else if (topologyId == 0 && accumulator.neighbors) {
         AddGridClv(owner, ShareClv(std::move(accumulator.neighbors)), false, nullptr, nullptr);
     }
+}
+
+// --- adding an SPBM network range ----------------------------------------------------------------
+
+namespace {
+
+std::vector<NetworkRangeRecord*>::iterator FindSpbmRangeRecord(std::vector<NetworkRangeRecord*>& records,
+                                                           const EmProto_EComponentId& id)
+{
+    return std::lower_bound(records.begin(), records.end(), id,
+                            [](const NetworkRangeRecord* r, const EmProto_EComponentId& key) {
+                                return r->componentId < key;
+                            });
+}
+
+}  // namespace
+
+void EISISLinkStateDB::AddSpbmRouterLink(const EISISSPBMNetworkRange& range, const EIsisRouterId& routerSystemId,
+                                         std::vector<EIsisClvHandle*>& handles)
+{
+    const uint32_t row = range.GetConnectedRow();
+    const uint32_t column = range.GetConnectedColumn();
+    const EIsisPseudonodeId entryNode(range.GetNodeSystemId(row, column), 0);
+    GridNeighborAccumulator accumulator;
+    EISISClvExISReachability::NeighborData entry;
+    AddSpbmGridNeighbor(range, routerSystemId, entry, entryNode, accumulator, static_cast<int>(row),
+                        static_cast<int>(column), true);
+    if (accumulator.neighbors) {
+        AddGridClv(EIsisPseudonodeId(routerSystemId, 0), ShareClv(std::move(accumulator.neighbors)), false, nullptr,
+                   &handles);
+    }
+}
+
+void EISISLinkStateDB::AddSPBMNetworkRange(const EISISRouter& router, const EISISSPBMNetworkRange& range)
+{
+    if (!range.GetEnabled()) return;
+    EmProto_EComponentId id;
+    range.GetIDPath(id);
+    auto at = FindSpbmRangeRecord(networkRangeRecords, id);
+    if (at != networkRangeRecords.end() && (*at)->componentId == id) return;
+    if (IsLogLevelEnabled(7)) {
+        std::ostringstream text;
+        text << "Adding SPBM Network Range: " << id.ToString() << "\n";
+        Log(7, text);
+    }
+    NetworkRangeRecord* record = NetworkRangeRecord::ForGrid(id, range.GetStartSystemId(), range.GetSystemIdStep(),
+                                                             range.GetRows(), range.GetColumns());
+    EIsisRouterId routerSystemId;
+    routerSystemId.FromBlob(router.GetSystemId());
+    AddSpbmRouterLink(range, routerSystemId, record->clvHandles);
+    networkRangeRecords.insert(at, record);
+    AddSPBMGridNodeLsps(router, range);
+    TraceOwnLsps(false);
+}
+
+void EISISLinkStateDB::AddSPBMGridNodeLsps(const EISISRouter& router, const EISISSPBMNetworkRange& range)
+{
+    EIsisRouterId routerSystemId;
+    routerSystemId.FromBlob(router.GetSystemId());
+    const bool hostName = range.IsHostNameEnabled() && !range.GetHostNamePrefix().empty();
+    const auto& topologies = range.GetNodeTopologyRanges();
+    for (uint32_t r = 1; r <= range.GetRows(); ++r) {
+        for (uint32_t c = 1; c <= range.GetColumns(); ++c) {
+            const EIsisRouterId node = range.GetNodeSystemId(r, c);
+            const EIsisPseudonodeId lsp(node, 0);
+            AddBasicLspClvs(lsp, Layer2Nlpid(), hostName, range.GetHostNamePrefix(), static_cast<int>(r),
+                            static_cast<int>(c));
+            // The node's topologies (RFC 5120 7.1): empty when none is enabled.
+            auto mt = std::make_unique<EISISClvMultiTopology>();
+            for (auto it = topologies.Begin(); it != topologies.End(); ++it) {
+                const EISISSPBMNodeTopologyRange* topology = topologies.GetItem(it);
+                if (topology != nullptr && topology->GetEnabled()) {
+                    mt->AddTopologyId(static_cast<uint16_t>(topology->GetTopologyId() & 0xFFF));
+                }
+            }
+            PlaceNewClv(lsp, ShareClv(std::move(mt)), false);
+            AddSpbmGridNodeAdjacencies(range, routerSystemId, r - 1, c - 1);
+            AddSpbmGridNodeCapabilities(range, EIsisLspId(node, 0, 0), r - 1, c - 1);
+        }
+    }
+}
+
+void EISISLinkStateDB::AddConfiguredSpbmNetworkRange(EISISServer* server, const EmProto_EComponentId& path)
+{
+    const EISISSPBMNetworkRange* range = server != nullptr ? server->FindSPBMNetworkRange(path, 2) : nullptr;
+    if (range == nullptr) {
+        TraceNotFound("Internal Error: Tried to add SPBM Network Range ", path);
+        return;
+    }
+    if (emulationMode == 2 && range->GetRouter() != nullptr) AddSPBMNetworkRange(*range->GetRouter(), *range);
 }

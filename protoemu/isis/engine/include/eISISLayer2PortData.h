@@ -97,9 +97,6 @@ struct SpbNeighbourRecord {
     EISISSPBMMCID mcid;
     EISISSPBMMCID auxMcid;
     std::map<uint16_t, BaseVid> baseVids;
-    // Counted among the learned bridges (by whoever learned it), so that
-    // forgetting it lowers the counts.
-    bool counted = false;
 };
 
 struct SpbPortData {

@@ -139,6 +139,7 @@ struct CustomTlvGrid {
     EIsisRouterId systemIdStep;
     uint32_t rows = 0;
     uint32_t columns = 0;
+    EmProto_EComponentId componentId;  // of the grid; its entry goes with the grid
 };
 struct TopologyRecord;
 
@@ -1000,6 +1001,10 @@ public:
     // l2TopologyRanges; null while the record does not exist.
     std::vector<CircuitNeighborRecord*>* GetLayer2CircuitTable(unsigned index);
     void CleanupConfiguredMgroupPdus();
+    // An own MGROUP PDU fragment goes with its handles and store entry, not
+    // purged: the one given, or every one of a simulated system.
+    void DropOwnMgroupFragment(EIsisOwnLsp* fragment);
+    void DropSystemMgroupPdus(const EIsisRouterId& systemId);
     void AddProtocolsSupportedClv(EISISRouter* router);
     void BuildOwnMgroupPdus(EISISRouter* router);
     void ClearSimulatedTopologies();
@@ -1043,6 +1048,9 @@ public:
     void AddCustomTlv(const EIsisRouterId& owner, const EISISRouterCustomTLVs& object);
     void AddCustomTlvToLsp(const EIsisRouterId& systemId, CustomTlvRecord& record);
     void AddCustomTlvToGrids(CustomTlvRecord& record);
+    void AddCustomTlvToGrid(CustomTlvRecord& record, const CustomTlvGrid& grid);
+    // A removed grid's nodes take no further copies.
+    void ForgetCustomTlvGrid(const EmProto_EComponentId& gridId);
     void RemoveCustomTlv(const EmProto_EComponentId& path);
     void ForgetCustomTlvCopies(const EIsisRouterId& systemId);
     void ForgetCustomTlvs();
@@ -1050,6 +1058,41 @@ public:
     void AddConfiguredCustomTlv(EISISServer* server, const EmProto_EComponentId& path);
     void MarkHellosStale();
     std::vector<CustomTlvGrid> customTlvGrids;
+    // The records that name handles of a simulated system's fragments
+    // (custom TLV copies, SPBM node CLVs) forget them as the fragments go.
+    void ForgetSystemHandles(const EIsisRouterId& systemId);
+    // --- SPBM network ranges and layer-2 grids (eISISLinkStateDBSpbmGrids.cpp,
+    // eISISLinkStateDBLayer2Grids.cpp); their records are networkRangeRecords ---
+    void AddSPBMNetworkRange(const EISISRouter& router, const EISISSPBMNetworkRange& range);
+    void AddSPBMGridNodeLsps(const EISISRouter& router, const EISISSPBMNetworkRange& range);
+    // The router's link to the range's entry node (RFC 6329 13.2 metric of
+    // the SPB instance) in its own LSP, the CLV's handle in `handles`.
+    void AddSpbmRouterLink(const EISISSPBMNetworkRange& range, const EIsisRouterId& routerSystemId,
+                           std::vector<EIsisClvHandle*>& handles);
+    void AddConfiguredSpbmNetworkRange(EISISServer* server, const EmProto_EComponentId& path);
+    void AddConfiguredL2Grid(EISISServer* server, const EmProto_EComponentId& path);
+    // The rebuild's step: every SPBM range (SPB) or layer-2 grid (DCE, TRILL).
+    void AddRouterLayer2Grids(const EISISRouter& router);
+    void AddDCEMgroupPduAndGrids(const EISISRouter& router);
+    void ApplyL2GridChange(const EISISL2Grid& grid);
+    void AddL2Grid(const EISISRouter& router, const EISISL2Grid& grid);
+    void AddL2GridNodes(const EISISRouter& router, const EISISL2Grid& grid);
+    void AddL2GridNodeCapabilityClvs(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t nodeIndex);
+    void AddL2GridNodeMulticastRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
+                                      uint32_t columnIndex);
+    void AddGridUnicastMacRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
+                                 uint32_t columnIndex);
+    void AddGridMulticastMacRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
+                                   uint32_t columnIndex);
+    void AddGridIPv4GroupRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
+                                uint32_t columnIndex);
+    void AddGridIPv6GroupRanges(const EISISL2Grid& grid, const EIsisLspId& node, uint32_t rowIndex,
+                                uint32_t columnIndex);
+    // The area-address CLVs of the own MGROUP PDU; a grid node's MGROUP PDU
+    // takes the first.
+    std::vector<EISISClvPtr> mgroupAreaClvs;
+    // A DCE root role the rebuild kept: its root CLV is placed again.
+    void RestoreDCERootClvs();
     // DCE broadcast-root election on received LSPs, expiry of DCE switches and SPB bridges.
     void ExpireDCESwitch(const EIsisRouterId& systemId);
     void ExpireSPBBridge(const EIsisRouterId& systemId);
@@ -1062,7 +1105,6 @@ public:
     void TakeBackLearnedSwitch();
     std::set<uint16_t> dceRootClvsDue;
     std::set<EIsisRouterId> dceLearnedSwitches;   // counted as learned, until they expire
-    std::vector<uint16_t> helloTopologyIds;        // of the last received hello
     std::vector<uint16_t> lastMtTopologyIds;       // of the last received multi-topology CLV
     // The learned-RBridge counters: the port's and the router's nodes,
     // statistic 10, the engines' statistic 32 and nicknameCount.

@@ -26,6 +26,20 @@ struct NetworkRangeRecord {
     // word); it outlives the record while a PDU still refers to it.
     ECountedPtr<EISISLspTrackingInfo> tracking;
 
+    // A new record of a grid of rows x columns nodes; the caller owns it.
+    static NetworkRangeRecord* ForGrid(const EmProto_EComponentId& id, const EIsisRouterId& first,
+                                       const EIsisRouterId& step, uint32_t rows, uint32_t columns)
+    {
+        auto* record = new NetworkRangeRecord;
+        record->componentId = id;
+        record->firstSystemId = first;
+        record->systemIdStep = step;
+        record->rows = rows;
+        record->columns = columns;
+        record->nodeCount = rows * columns;
+        return record;
+    }
+
     // The system id of node k: the first one plus k steps, modulo 2^48.
     EIsisRouterId NodeSystemId(uint32_t k) const
     {

@@ -48,15 +48,7 @@ TEST(LiveISISCustomTlvsFrr, AdjacencyAndOurLspWithTheCustomTlvHold)
     ours.pointToPoint = true;
     ours.threeWay = true;
     ours.configure = [](EISISRouter& router) {
-        EISISRouterCustomTLVs tlvs;
-        tlvs.enabled = true;
-        tlvs.tlv.tlvType = 250;
-        const unsigned char value[] = {1, 2, 3};
-        tlvs.tlv.SetLength(3);
-        tlvs.tlv.SetValue(EmProto_EBlob(value, 3));
-        tlvs.tlv.inHellos = true;
-        tlvs.tlv.inRouterLsp = true;
-        router.AddCustomTlvs(tlvs);
+        router.AddCustomTlvs(isisengine_test::CustomTlv250(true, true, false));
     };
     ours.report = [](EISISLinkStateDB& db, EISISStateMachine&) {
         int copies = 0;

@@ -87,8 +87,8 @@ TEST(CustomTlvs, OwnLspCarriesTheTlvBytesOnce)
 TEST(CustomTlvs, GridNodesTakeOneCopyEachInRowAndColumnOrder)
 {
     CustomLab lab;
-    lab.db->customTlvGrids.push_back({kStart, EIsisRouterId(0, 1), 2, 3});
-    lab.db->customTlvGrids.push_back({kStart, EIsisRouterId(0, 1), 0, 3});  // no node
+    lab.db->customTlvGrids.push_back({kStart, EIsisRouterId(0, 1), 2, 3, {}});
+    lab.db->customTlvGrids.push_back({kStart, EIsisRouterId(0, 1), 0, 3, {}});  // no node
     lab.db->AddCustomTlv(kOwn, lab.Add(false, false, true));
     ASSERT_EQ(1u, lab.db->customTlvRecords.size());
     const auto& placements = lab.db->customTlvRecords.front()->placements;
@@ -103,8 +103,8 @@ TEST(CustomTlvs, GridNodesTakeOneCopyEachInRowAndColumnOrder)
 TEST(CustomTlvs, OverlappingGridsKeepEveryCopyAndRemovalTakesThemAll)
 {
     CustomLab lab;
-    lab.db->customTlvGrids.push_back({kStart, EIsisRouterId(0, 1), 1, 2});
-    lab.db->customTlvGrids.push_back({Plus(kStart, 1), EIsisRouterId(0, 1), 1, 2});
+    lab.db->customTlvGrids.push_back({kStart, EIsisRouterId(0, 1), 1, 2, {}});
+    lab.db->customTlvGrids.push_back({Plus(kStart, 1), EIsisRouterId(0, 1), 1, 2, {}});
     const EISISRouterCustomTLVs& object = lab.Add(false, true, true);
     lab.db->AddCustomTlv(kOwn, object);
     EXPECT_EQ(2u, lab.CopiesIn(Plus(kStart, 1)).size());

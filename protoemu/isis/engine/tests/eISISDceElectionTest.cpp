@@ -397,7 +397,7 @@ TEST(DceElection, TopologyMissingFromTheHelloTakesNoPart)
     EXPECT_FALSE(lab.Topology(5).broadcastRoot.selfIsRoot);
     EXPECT_NE(std::string::npos,
               lab.tracer.lines.find("Topology ID of 5 not being advertised in the Hello But in the LSP\n"));
-    lab.db->helloTopologyIds = {5};
+    lab.db->receivedTopologies = {5};
     ASSERT_TRUE(lab.db->ProcessDCELsp(*DceLsp(Switch(1), {{Nickname(1, 201)}, {}, {}}, 5)));
     EXPECT_TRUE(lab.Topology(5).broadcastRoot.selfIsRoot);
     EXPECT_EQ(1u, lab.RootClvs(5));
@@ -407,7 +407,7 @@ TEST(DceElection, TopologyMissingFromTheHelloTakesNoPart)
 TEST(DceElection, MultiTopologyClvDropsTopologiesNoLongerListed)
 {
     DceLab lab(1, 5);
-    lab.db->helloTopologyIds = {5, 7};
+    lab.db->receivedTopologies = {5, 7};
     const EIsisRouterId sender = Switch(9);
     auto withTopologies = [&](std::vector<uint16_t> topologies, uint16_t t) {
         auto pdu = DceLsp(sender, {{Nickname(3, 209)}, {}, {}}, t);
@@ -448,10 +448,7 @@ TEST(DceElection, ExpiredSpbBridgeIsForgottenAndUncounted)
 {
     Layer2Lab lab(EISISServer::kModeSpb);
     Harness& db = lab.Make();
-    if (db.spbInstance == nullptr) {
-        db.spbInstance = new SpbInstanceRecord(0, EmProto_EBlob(), EmProto_EBlob(), EmProto_EBlob(), EmProto_EBlob(),
-                                               EISISSPBBaseVIDRangeList());
-    }
+    EnsureSpbInstance(db);
     db.spbInstance->remoteBridges[Switch(3)] = SpbRemoteBridge();
     db.hostNames[Switch(3)].hostName = "bridge";
     db.CountLearnedRBridges(1);

@@ -27,10 +27,7 @@ struct SpbLab {
     SpbLab()
     {
         db = &lab.Make();
-        if (db->spbInstance == nullptr) {
-            db->spbInstance = new SpbInstanceRecord(0, EmProto_EBlob(), EmProto_EBlob(), EmProto_EBlob(),
-                                                    EmProto_EBlob(), EISISSPBBaseVIDRangeList());
-        }
+        EnsureSpbInstance(*db);
     }
     SpbRemoteBridge& Bridge() { return db->spbInstance->remoteBridges.at(kBridge); }
 };

@@ -162,20 +162,17 @@ TEST_F(SpbHello, ASecondBridgeIsNotHeard)
     EXPECT_EQ(0u, lab.lsdb->spbPortData.neighbours.count(kOtherBridge));
 }
 
-TEST_F(SpbHello, ForgettingACountedBridgeLowersTheLearnedCounts)
+TEST_F(SpbHello, ForgettingAHelloNeighbourLeavesTheCountsToTheBridgeRecord)
 {
     Engine& e = Make();
     SpbPortData& spb = lab.lsdb->spbPortData;
-    spb.neighbours[kBridge].counted = true;
-    spb.neighbours[kOtherBridge].counted = false;
-    e.AddToStatistic(EISISInterfaceStat::kRBridgesLearned, 2);
-    lab.lsdb->ForgetSpbNeighbour(kOtherBridge);
-    EXPECT_EQ(2, e.GetStatistic(EISISInterfaceStat::kRBridgesLearned)) << "never counted";
+    spb.neighbours[kBridge];
+    e.AddToStatistic(EISISInterfaceStat::kRBridgesLearned, 1);
+    // The learned count is the bridge record's (ExpireSPBBridge takes it
+    // back); the hello's record goes without touching it.
     lab.lsdb->ForgetSpbNeighbour(kBridge);
-    EXPECT_EQ(1, e.GetStatistic(EISISInterfaceStat::kRBridgesLearned));
     EXPECT_TRUE(spb.neighbours.empty());
-    lab.lsdb->ForgetSpbNeighbour(kBridge);
-    EXPECT_EQ(1, e.GetStatistic(EISISInterfaceStat::kRBridgesLearned)) << "once only";
+    EXPECT_EQ(1, e.GetStatistic(EISISInterfaceStat::kRBridgesLearned));
 }
 
 // The router's SPB instance: topology 5, the MCIDs, base VIDs 100 (ECT A)

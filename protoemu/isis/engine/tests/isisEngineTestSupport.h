@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "eISISCustomTLVs.h"
 #include "EventTestSupport.h"
 #include "eArchive.h"
 #include "eClock.h"
@@ -518,6 +519,22 @@ inline std::vector<const EISISClvField*> OwnClvsOfSystem(const EISISLinkStateDB&
         }
     }
     return found;
+}
+
+// A custom TLV object of type 250 with value 01 02 03, carried where the
+// switches say.
+inline EISISRouterCustomTLVs CustomTlv250(bool inHello, bool inOwnLsp, bool inGrids)
+{
+    EISISRouterCustomTLVs tlvs;
+    tlvs.enabled = true;
+    tlvs.tlv.tlvType = 250;
+    const unsigned char value[] = {1, 2, 3};
+    tlvs.tlv.SetLength(3);
+    tlvs.tlv.SetValue(EmProto_EBlob(value, 3));
+    tlvs.tlv.inHellos = inHello;
+    tlvs.tlv.inRouterLsp = inOwnLsp;
+    tlvs.tlv.inGridLsps = inGrids;
+    return tlvs;
 }
 
 }  // namespace isisengine_test

@@ -7,6 +7,7 @@
 
 #include "eArchive.h"
 #include "eIsisLspId.h"
+#include "eISISL2InterestedVLANRanges.h"
 #include "eISISRouter.h"
 #include "eISISSPBMNetworkRange.h"
 #include "testArchiveUtil.h"
@@ -74,6 +75,28 @@ inline EISISSPBMNetworkRange& AddSpbmRange(EISISRouter& router, uint32_t rows, u
     isid.SetTBit(true);
     b->AddNodeIsidRange(isid);
     return *added;
+}
+
+// An interested-VLAN range of grid nodes: `count` VLANs from `first`,
+// `step` apart, moved `perNode` a node, with `rootBridges` root bridges a
+// node from 00:00:5e:00:01:00; into the LSP, and the MGROUP PDU when asked.
+inline EISISL2InterestedVLANRangesPerNetworkRange GridVlans(uint32_t first, uint32_t count, uint32_t step,
+                                                             uint32_t perNode, uint32_t rootBridges, bool mgroup,
+                                                             bool m4 = false)
+{
+    using Vlans = EISISL2InterestedVLANRangesPerNetworkRange;
+    Vlans vlans;
+    vlans.SetBooleanParamsBit(Vlans::kBitEnabled, true)
+        .SetBooleanParamsBit(Vlans::kBitFirstSet, true)
+        .SetBooleanParamsBit(Vlans::kBitSecondSet, mgroup)
+        .SetBooleanParamsBit(Vlans::kBitM4, m4);
+    vlans.SetNodeVlanStep(perNode);
+    vlans.GetVlanRange().SetStartVlan(first);
+    vlans.GetVlanRange().SetVlanCount(count);
+    vlans.GetVlanRange().SetVlanStep(step);
+    vlans.GetVlanRange().SetRootBridgeCount(rootBridges);
+    vlans.GetVlanRange().SetRootBridgeStart(EmProto_EMACAddress("00:00:5e:00:01:00"));
+    return vlans;
 }
 
 }  // namespace isislayer2grid_test

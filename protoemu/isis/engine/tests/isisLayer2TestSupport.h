@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../../wire/tests/isisTestSupport.h"
+#include "eISISSpbInstanceRecord.h"
 #include "isisEngineTestSupport.h"
 
 namespace isisengine_test {
@@ -66,5 +67,16 @@ struct Layer2Lab {
         return out;
     }
 };
+
+// The database's SPB instance, made empty (topology 0) when the router's
+// configuration made none.
+inline SpbInstanceRecord& EnsureSpbInstance(EISISLinkStateDB& db)
+{
+    if (db.spbInstance == nullptr) {
+        db.spbInstance = new SpbInstanceRecord(0, EmProto_EBlob(), EmProto_EBlob(), EmProto_EBlob(), EmProto_EBlob(),
+                                               EISISSPBBaseVIDRangeList());
+    }
+    return *db.spbInstance;
+}
 
 }  // namespace isisengine_test
