@@ -6,6 +6,8 @@
 
 #include "eEngineEventData.h"
 #include "eEventDataRSVPInterface.h"
+#include "eProtocolRSVP.h"
+#include "eRSVPRecvThread.h"
 #include "eRSVPEventData.h"
 #include "eRSVPProtocolHandler.h"
 #include "eRSVPServer.h"
@@ -173,9 +175,9 @@ void ProtocolHandler::NSMBfdLinkDown(int32_t ifIndex, const EmProto_EIPAddress& 
 void ProtocolHandler::EnableBroadcast(int value)
 {
     if (value <= 30 || m_broadcast.exchange(true)) return;
-    // The packet object and the receive thread switch their sockets once.
-    (void)m_rsvp;
-    (void)m_recvThread;
+    // Both transmit sockets and the receive socket, once each.
+    if (m_rsvp != nullptr) m_rsvp->EnableBroadcast();
+    if (m_recvThread != nullptr) m_recvThread->EnableBroadcast();
 }
 
 // --- NSM messages for the port ------------------------------------------------------------

@@ -457,3 +457,23 @@ TEST(RSVPNSMWithoutClient, SendsReportThatNoClientExists)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RSVPNSMInput, EveryTypeAndShortLengthStaysWithinTheBody)
+{
+    PortLab lab(6);
+    RecordingHandler h(&lab.port, &lab.stats);
+    // Each body sits at the end of its own allocation, so that a read past
+    // it is caught by the address sanitizer.
+    for (unsigned type = 0; type < 256; ++type) {
+        for (int length : {0, 1, 7, 8, 35, 36, 39, 40, 143, 144, 159, 160, 200}) {
+            std::unique_ptr<uint8_t[]> body(new uint8_t[static_cast<std::size_t>(length)]);
+            std::fill(body.get(), body.get() + length, static_cast<uint8_t>(type));
+            h.HandleNSMMessage(type, body.get(), 0, length);
+        }
+    }
+    EXPECT_EQ(h.HandleNSMMessage(89, nullptr, 0, 0), 2);
+}
+
+}  // namespace
