@@ -61,24 +61,10 @@ bool ERSVPNSMSendRecvThread::IsStarted()
 
 int ERSVPNSMSendRecvThread::SendServiceRequest(bool serviceFlag)
 {
-    uint8_t message[kMessageSize] = {};
-    nsm_msg_service service;
-    service.version = kServiceVersion;
-    service.protocol_id = kNsmProtocolRSVP;
-    service.client_id = m_clientId.load();
-    service.bits = serviceFlag ? kFullServiceBits : kBasicServiceBits;
-    uint8_t* cursor = message + kNsmHeaderSize;
-    uint16_t room = kMessageSize - kNsmHeaderSize;
-    const int body = ov_nsm_encode_service(cursor, room, service);
-    nsm_msg_hdr header{};
-    header.type = kNsmServiceRequest;
-    header.length = static_cast<uint16_t>(body + kNsmHeaderSize);
-    cursor = message;
-    room = kNsmHeaderSize;
-    if (body < 0 || ov_nsm_encode_header(cursor, room, header) < 0) {
-        return kRefused;
-    }
-    return Send(message, body + kNsmHeaderSize) ? kSent : kRefused;
+    return NSMSendRecvThread::SendServiceRequest(kNsmProtocolRSVP, m_clientId.load(),
+                                                 serviceFlag ? kFullServiceBits : kBasicServiceBits)
+               ? kSent
+               : kRefused;
 }
 
 int ERSVPNSMSendRecvThread::HandleMessage(int bodyOffset)
@@ -91,16 +77,12 @@ int ERSVPNSMSendRecvThread::HandleMessage(int bodyOffset)
     }
     const uint8_t type = m_header->type;
     const int length = m_header->length - kNsmHeaderSize;
-    const uint8_t* buffer = GetReceiveBuffer();
     if (type == kNsmServiceReply) {
-        const uint8_t* cursor = buffer + bodyOffset;
-        uint16_t size = static_cast<uint16_t>(length);
-        nsm_msg_service service;
-        if (ov_nsm_decode_service(cursor, size, service) >= 0) {
-            m_clientId = service.client_id;
-        }
+        uint32_t clientId = 0;
+        if (ReadServiceReply(bodyOffset, length, clientId)) m_clientId = clientId;
         return kServiceReply;
     }
+    const uint8_t* buffer = GetReceiveBuffer();
     if (Registry().IsClosing()) {
         return kDropped;
     }

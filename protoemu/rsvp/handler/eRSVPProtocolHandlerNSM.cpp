@@ -82,14 +82,20 @@ void ProtocolHandler::StopNSMClient()
 
 // --- interface records ------------------------------------------------------------------
 
+std::set<ENSMInterface>::iterator ProtocolHandler::FindRecordLocked(int32_t ifIndex, const std::string& name)
+{
+    // Records are ordered by index and name only.
+    ENSMInterface key;
+    key.SetIfIndex(ifIndex);
+    key.SetName(name);
+    return m_nsmInterfaces.find(key);
+}
+
 bool ProtocolHandler::RegisterNSMInterface(int32_t ifIndex, const std::string& name, const EmProto_EComponentId& user,
                                            ENSMInterface& out)
 {
     EmProto_EAutoLock guard(m_interfaceLock);
-    ENSMInterface key;
-    key.SetIfIndex(ifIndex);
-    key.SetName(name);
-    auto it = m_nsmInterfaces.find(key);
+    auto it = FindRecordLocked(ifIndex, name);
     if (it == m_nsmInterfaces.end()) {
         {
             EmProto_EAutoLock client(NSMClientLock());
@@ -97,8 +103,11 @@ bool ProtocolHandler::RegisterNSMInterface(int32_t ifIndex, const std::string& n
             if (g_nsmClient == nullptr || m_nsmHandler.GetNSMThread() == nullptr) return false;
             m_nsmHandler.RegisterInterface(ifIndex, name);
         }
-        key.AddUser(user);
-        m_nsmInterfaces.insert(key);
+        ENSMInterface record;
+        record.SetIfIndex(ifIndex);
+        record.SetName(name);
+        record.AddUser(user);
+        m_nsmInterfaces.insert(record);
         return false;
     }
     ENSMInterface record = *it;
@@ -122,10 +131,7 @@ void ProtocolHandler::NSMInterfaceUp(int32_t ifIndex, const std::string& name, i
 {
     {
         EmProto_EAutoLock guard(m_interfaceLock);
-        ENSMInterface key;
-        key.SetIfIndex(ifIndex);
-        key.SetName(name);
-        auto it = m_nsmInterfaces.find(key);
+        auto it = FindRecordLocked(ifIndex, name);
         if (it == m_nsmInterfaces.end()) return;
         ENSMInterface record = *it;
         record.SetSystemIndex(systemIndex);
@@ -145,10 +151,7 @@ void ProtocolHandler::NSMInterfaceUp(int32_t ifIndex, const std::string& name, i
 void ProtocolHandler::NSMInterfaceDown(int32_t ifIndex, const std::string& name)
 {
     EmProto_EAutoLock guard(m_interfaceLock);
-    ENSMInterface key;
-    key.SetIfIndex(ifIndex);
-    key.SetName(name);
-    auto it = m_nsmInterfaces.find(key);
+    auto it = FindRecordLocked(ifIndex, name);
     if (it == m_nsmInterfaces.end()) return;
     ENSMInterface record = *it;
     record.SetSystemIndex(-1);

@@ -25,7 +25,6 @@ public:
     // 1, 6, 7, 17.
     static constexpr uint32_t kFullServiceBits = 0x226E3;
     static constexpr uint32_t kBasicServiceBits = 0x200C3;
-    static constexpr int kMessageSize = 4096;
     // HandleMessage's results beside the handler's own.
     enum Outcome : int { kServiceReply = 0, kDropped = 1, kBadLength = 9, kNoHandler = 10 };
     enum SendResult : int { kSent = 0, kRefused = 7 };

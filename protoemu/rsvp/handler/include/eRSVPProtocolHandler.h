@@ -159,6 +159,9 @@ public:
     bool GetOptionFlagA() const { return m_optionA; }
 
 private:
+    // With the interface lock held.
+    std::set<ENSMInterface>::iterator FindRecordLocked(int32_t ifIndex, const std::string& name);
+
     ERSVPNSMMessageHandler m_nsmHandler;
     EmProto_ELock m_interfaceLock;          // guards m_nsmInterfaces
     std::set<ENSMInterface> m_nsmInterfaces;  // records are replaced, never changed in place
