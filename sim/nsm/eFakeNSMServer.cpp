@@ -473,6 +473,38 @@ bool FakeNSMServer::SendInfoRequest(uint8_t port, const std::string& name, const
     return SendRaw(Frame(port, kNsmInfo, body));
 }
 
+bool FakeNSMServer::SendTrackRequest(uint8_t port, bool track, const uint8_t (&endPoint)[4],
+                                     const uint8_t (&sender)[4])
+{
+    // 12: a word, the end point's 16-byte field at 4, the sender's at 20;
+    // 13: a second word at 20 moves the sender's field to 24.
+    std::vector<uint8_t> body(track ? NSM_REC12_SIZE : NSM_REC13_SIZE, 0);
+    std::memcpy(body.data() + 4, endPoint, 4);
+    std::memcpy(body.data() + (track ? 20 : 24), sender, 4);
+    return SendMessage(port, track ? 12 : 13, body);
+}
+
+bool FakeNSMServer::SendDynamicLabelChange(uint8_t port, const std::vector<uint8_t>& body)
+{
+    return SendMessage(port, NSM_MSG_LABEL_COMMAND, body);
+}
+
+bool FakeNSMServer::SendPcepMessage(uint8_t port, uint8_t type, uint32_t pairId, uint32_t tailRangeId,
+                                    const std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> body;
+    for (uint32_t word : {pairId, tailRangeId}) {
+        for (int shift = 0; shift < 32; shift += 8) body.push_back(static_cast<uint8_t>(word >> shift));
+    }
+    body.insert(body.end(), data.begin(), data.end());
+    return SendMessage(port, type, body);
+}
+
+uint32_t FakeNSMServer::SystemIndexOf(const std::string& name)
+{
+    return name.empty() ? 0 : ::if_nametoindex(name.c_str());
+}
+
 void FakeNSMServer::DropConnections()
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -510,6 +542,7 @@ void FakeNSMServer::AnswerRegistration(const Connection& connection, const Messa
     const SystemInterface& system = bound->second;
     nsm_msg_link link;
     link.ifindex = request.ifindex;
+    link.system_ifindex = system.systemIndex;
     ov_nsm_set_interface_name(link.ifname, name);
     link.presence = kNsmLinkValue | kNsmLinkSystemName;
     link.link_value = system.mtu;

@@ -354,6 +354,43 @@ int NSMSendRecvThread::Receive(bool headerPhase)
     return count;
 }
 
+bool NSMSendRecvThread::SendServiceRequest(uint32_t protocolId, uint32_t clientId, uint32_t bits)
+{
+    uint8_t message[kNsmHeaderSize + kNsmServiceSize] = {};
+    nsm_msg_service service;
+    service.version = 1;
+    service.protocol_id = protocolId;
+    service.client_id = clientId;
+    service.bits = bits;
+    uint8_t* cursor = message + kNsmHeaderSize;
+    uint16_t room = kNsmServiceSize;
+    const int body = ov_nsm_encode_service(cursor, room, service);
+    nsm_msg_hdr header{};
+    header.type = kNsmServiceRequest;
+    header.length = static_cast<uint16_t>(body + kNsmHeaderSize);
+    cursor = message;
+    room = kNsmHeaderSize;
+    if (body < 0 || ov_nsm_encode_header(cursor, room, header) < 0) {
+        return false;
+    }
+    return Send(message, body + kNsmHeaderSize);
+}
+
+bool NSMSendRecvThread::ReadServiceReply(int bodyOffset, int length, uint32_t& clientId) const
+{
+    if (bodyOffset < 0 || length < 0 || bodyOffset + length > kReceiveBufferSize) {
+        return false;
+    }
+    const uint8_t* cursor = m_receive.bytes + bodyOffset;
+    uint16_t size = static_cast<uint16_t>(length);
+    nsm_msg_service service;
+    if (ov_nsm_decode_service(cursor, size, service) < 0) {
+        return false;
+    }
+    clientId = service.client_id;
+    return true;
+}
+
 bool NSMSendRecvThread::Send(const void* data, int length)
 {
     if (!IsRunning()) {

@@ -1,6 +1,7 @@
 #include "eEventDataMessageId.h"
 
+// Traces of the acknowledging state machine name the words themselves.
 std::string EEventDataMessageId::ToString() const
 {
-    return "MessageId: " + std::to_string(m_firstWord) + "/" + std::to_string(m_messageId);
+    return std::string();
 }

@@ -32,6 +32,8 @@ struct SystemInterface {
     uint8_t address[4] = {};               // network order
     uint8_t prefixLength = 0;
     bool hasAddress = false;
+    // The system interface index the link message reports (0 unless set).
+    uint32_t systemIndex = 0;
 };
 
 // One BGP-LS data message (type 58) as a client sent it: the information
@@ -102,6 +104,19 @@ public:
     bool SendBfdLinkDown(uint8_t port, const nsm_msg_bfd_link_down& block);
     bool SendInfoRequest(uint8_t port, const std::string& name, const std::vector<uint8_t>& data,
                          const std::vector<std::string>& entries);
+    // RSVP-TE's messages from NSM: a track (12) or untrack (13) request for
+    // the LSP from `sender` to `endPoint` (IPv4, network order), an opaque
+    // dynamic label change request (35), and a PCEP message for a tail
+    // range (63) or an LSP (73): the pair id and the tail range id
+    // (little-endian, as the port processor writes them), then the data.
+    bool SendTrackRequest(uint8_t port, bool track, const uint8_t (&endPoint)[4], const uint8_t (&sender)[4]);
+    bool SendDynamicLabelChange(uint8_t port, const std::vector<uint8_t>& body);
+    bool SendPcepMessage(uint8_t port, uint8_t type, uint32_t pairId, uint32_t tailRangeId,
+                         const std::vector<uint8_t>& data);
+    // The system index of a system interface of the calling thread's
+    // network namespace, 0 when there is none.
+    static uint32_t SystemIndexOf(const std::string& name);
+
     // Closes every open connection (the clients see the server go away).
     void DropConnections();
 

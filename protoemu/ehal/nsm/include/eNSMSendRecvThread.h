@@ -74,6 +74,15 @@ protected:
     // (always 8) of the receive buffer.
     virtual int HandleMessage(int bodyOffset) = 0;
 
+    // A client protocol's service request (type 0, port 0): version 1,
+    // the protocol, the client id of the server's last reply and the
+    // services asked for. False when it was not accepted.
+    bool SendServiceRequest(uint32_t protocolId, uint32_t clientId, uint32_t bits);
+    // The client id that a service reply of `length` body bytes at
+    // `bodyOffset` of the receive buffer assigns; false when the body does
+    // not hold a reply.
+    bool ReadServiceReply(int bodyOffset, int length, uint32_t& clientId) const;
+
     void SetSendWait(int seconds) { m_sendWait = seconds; }
     void SetMessagesPerPass(int count) { m_messagesPerPass = count; }
 

@@ -18,5 +18,5 @@ TEST(RSVPEventDataMessageId, WordsAreKeptAndCopied)
     same->SetFirstWord(5);
     same->SetMessageId(6);
     EXPECT_EQ(id.GetMessageId(), 42u);
-    EXPECT_EQ(same->ToString(), "MessageId: 5/6");
+    EXPECT_EQ(same->ToString(), "");
 }
