@@ -45,6 +45,10 @@ public:
     // the addresses leave the pruned leaves.
     void UpdateLeafRange(uint32_t leafRangeId, bool prune, bool reply, uint32_t instance) override;
     bool IsLeafPruned(const EmProto_EIPAddress& leaf) const { return m_prunedLeaves.count(leaf) != 0; }
+    // Event-scheduler requests of the egress side.
+    void ESGraftEgressSubLsp(uint32_t instance, bool reply, const EmProto_EComponentId& target) override;
+    void ESPruneEgressSubLsp(uint32_t instance, bool reply, const EmProto_EComponentId& target) override;
+    void ESDeactivateNeighborPair(uint32_t instance, bool reply, const EmProto_EComponentId& target) override;
 
     // The Resv of a reservation; with refresh reduction active it carries
     // the MESSAGE_ID and the reservation's own refresh stops.
@@ -88,6 +92,7 @@ public:
     const SendDescriptor& GetSocketDescriptor() const { return m_descriptor; }
     const EmProto_EIPAddress& GetTailAddress() const { return m_descriptor.tunnelEndpoint; }
     void TracePrefixed(int level, const std::string& text) const;
+    bool HasEnabledLeafRange(uint32_t leafRangeId) const;
 
 private:
     void SendPathErr(Path& path, uint8_t code, uint8_t classNum, uint8_t cType, bool withCustomTlvs);

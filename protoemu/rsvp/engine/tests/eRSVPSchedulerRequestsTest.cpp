@@ -251,6 +251,60 @@ TEST(RSVPSchedulerRequests, APruneOfTheIngressSubLspsTakesTheEgressReservationsD
     EXPECT_EQ(road.ingress.table.CountSenders(road.ingress.lsp.get()), 0u);
 }
 
+// Graft and prune at the egress: the leaf range must be there and enabled,
+// or the request fails with its text.
+TEST(RSVPSchedulerRequests, EgressGraftAndPruneOfALeafRange)
+{
+    struct Case {
+        uint32_t kind;
+        uint32_t leafRange;
+        int result;  // -2: no completion yet
+        const char* text;
+    };
+    const Case cases[] = {
+        {9, 1, 0, ""},
+        {9, 5, -1, "Leaf Range Not Found"},
+        {11, 5, -1, "Leaf Range Not Found"},
+        {11, 1, -2, ""},  // answered with the last leaf's ResvTear
+    };
+    for (const Case& c : cases) {
+        FacingEgress road(P2MPTail(2));
+        road.Carry();
+        ASSERT_EQ(road.egressTable.CountReservations(road.tailEnd.get()), 2u);
+        Schedule(*road.tailEnd, c.kind, {3, 1, 37, c.leafRange}, true);
+        const auto& done = road.egress.services.completions;
+        if (c.result == -2) {
+            EXPECT_TRUE(done.empty()) << c.kind;
+            EXPECT_EQ(road.egressTable.CountReservations(road.tailEnd.get()), 0u);
+            EXPECT_TRUE(road.tailEnd->IsLeafPruned(Ip("10.7.0.1")));
+            continue;
+        }
+        ASSERT_EQ(done.size(), 1u) << c.kind << "/" << c.leafRange;
+        EXPECT_EQ(done[0].result, c.result);
+        EXPECT_EQ(done[0].text, c.text);
+        EXPECT_EQ(road.egressTable.CountReservations(road.tailEnd.get()), 2u);
+    }
+    // A graft after a prune lets the leaves be answered again.
+    FacingEgress road(P2MPTail(2));
+    road.Carry();
+    Schedule(*road.tailEnd, 11, {3, 1, 37, 1}, false);
+    EXPECT_TRUE(road.tailEnd->IsLeafPruned(Ip("10.7.0.2")));
+    Schedule(*road.tailEnd, 9, {3, 1, 37, 1}, false);
+    EXPECT_FALSE(road.tailEnd->IsLeafPruned(Ip("10.7.0.1")));
+    EXPECT_FALSE(road.tailEnd->IsLeafPruned(Ip("10.7.0.2")));
+}
+
+TEST(RSVPSchedulerRequests, DeactivatingTheNeighborPairAtTheEgressDeletesTheLsp)
+{
+    PairWorld world;
+    world.SetTailRange(P2PTail("10.9.0.1", 1, 7));
+    ERSVP::LSPServer lsp(world.pair, 1, 0, world.Wiring());
+    EXPECT_FALSE(Schedule(lsp, 16, {3}, true));
+    EXPECT_EQ(world.services.deletedListeners.size(), 1u);
+    ASSERT_EQ(world.services.completions.size(), 1u);
+    EXPECT_EQ(world.services.completions[0].result, 0);
+}
+
 TEST(RSVPSchedulerRequests, AMakeBeforeBreakIsSignalledThroughTheEgress)
 {
     FacingEgress road(P2PTail("10.9.0.1", 1, 7));
