@@ -272,23 +272,6 @@ void EISISLinkStateDB::AddL3NodeRouteBlock(const Node& node, const L3NodeData& d
 
 // --- enabling nodes and adding topologies ------------------------------------------------------------
 
-void EISISLinkStateDB::ProcessL2CTNodeEnable(const EISISNetworkTopology& topology, Node& node, SrLabelList* srLabels)
-{
-    // A disabled node is no router: neither its LSPs nor its links.
-    if (!node.IsEnabled() || node.GetData() == nullptr) return;
-    const EIsisRouterId system = node.GetData()->GetSystemId();
-    if (emulationMode == 0) {
-        const auto* data = dynamic_cast<const EISISL3NetworkTopologyData*>(&topology.GetData());
-        if (data == nullptr || topology.GetRouter() == nullptr) return;
-        GenerateL3NodeLsps(*topology.GetRouter(), node, *data, srLabels);
-    }
-    const Node::LinkList& links = node.GetLinks();
-    for (auto it = links.Begin(); it != links.End(); ++it) {
-        const EISISNetworkTopologyLinkNode* link = links.GetItem(it);
-        if (link != nullptr && link->IsEnabled()) AddTopologyLinkClvs(system, *link);
-    }
-}
-
 TopologyRecord* EISISLinkStateDB::FindTopologyRecord(const EmProto_EComponentId& id) const
 {
     const auto at = topologyNodeIndex.find(id);

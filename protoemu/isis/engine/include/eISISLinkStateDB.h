@@ -57,6 +57,13 @@ class EISISRouterCustomTLVs;
 class EISISServer;
 class EISISNetworkTopologyNode;
 class EISISL3NetworkTopologyLinkNodeData;
+class EISISNetworkTopologyNodeData;
+class EISISL2NetworkTopologyData;
+class EISISL2NodeTopologyRange;
+class EISISL2NodeInterestedVLANRange;
+class EISISSPBNetworkTopologyData;
+class EISISClvMTAwareCapability;
+class EmProto_EMACAddress;
 class EISISUnicastMacRange;
 class EISISMulticastMacRange;
 class EISISGroupRange;
@@ -1375,6 +1382,34 @@ public:
     void ExportL3NodeLink(const EIsisRouterId& system, const EISISNetworkTopologyLinkNode& link, bool wideMetric);
     void AddNodeRouteRanges(const EIsisRouterId& system, const EISISL3NetworkTopologyData& topology, uint32_t n,
                             const EISISL3NetworkTopologyNodeData& data);
+    // Layer-2 simulated nodes (RFC 7176 TRILL and DCE, RFC 6329 SPB): the
+    // LSPs of a node of a DCE or TRILL topology, its capability CLVs with
+    // nickname, trees and interested VLANs (the MGROUP PDU's share too),
+    // its MAC and group ranges shifted by the node number n, and the SPB
+    // instance with its service identifiers.
+    void GenerateL2CTNodeLsps(const EISISRouter& router, EISISNetworkTopologyNode& node,
+                              const EISISL2NetworkTopologyData& topology);
+    void AddNodeCapabilityClvs(const EIsisPseudonodeId& lsp, const EISISNetworkTopologyNodeData& node,
+                               const EISISL2NodeTopologyRange& range, uint32_t capabilityRouterId, uint32_t n);
+    void AddNodeMtCapabilityClvs(const EIsisPseudonodeId& lsp, const EISISNetworkTopologyNodeData& node,
+                                 const EISISL2NodeTopologyRange& range, uint32_t n);
+    void AddInterestedVlanSubClv(const EISISL2NodeInterestedVLANRange& range, EISISClvRouterCapability& capability,
+                                 uint16_t vlanStart, uint16_t vlanEnd, EmProto_EMACAddress& rootBridge);
+    void AddMtInterestedVlanSubClv(const EISISL2NodeInterestedVLANRange& range, EISISClvMTAwareCapability& capability,
+                                   uint16_t vlanStart, uint16_t vlanEnd, EmProto_EMACAddress& rootBridge);
+    void AddNodeGroupRanges(const EISISNetworkTopologyNode& node, const EIsisPseudonodeId& lsp,
+                            const EISISL2NetworkTopologyData& topology, uint32_t n);
+    void AddNodeIPv4GroupRanges(const EISISNetworkTopologyNode& node, const EIsisPseudonodeId& lsp,
+                                const EISISL2NetworkTopologyData& topology, uint32_t n);
+    void AddNodeIPv6GroupRanges(const EISISNetworkTopologyNode& node, const EIsisPseudonodeId& lsp,
+                                const EISISL2NetworkTopologyData& topology, uint32_t n);
+    void AddNodeMulticastMacRanges(const EISISNetworkTopologyNode& node, const EIsisPseudonodeId& lsp,
+                                   const EISISL2NetworkTopologyData& topology, uint32_t n);
+    void AddNodeUnicastMacRanges(const EISISNetworkTopologyNode& node, const EIsisPseudonodeId& lsp,
+                                 const EISISL2NetworkTopologyData& topology, uint32_t n);
+    void GenerateSpbNodeLsps(EISISNetworkTopologyNode& node, const EISISSPBNetworkTopologyData& topology);
+    void AddSpbNodeInstanceClvs(const EIsisPseudonodeId& lsp, const EISISNetworkTopologyNode& node,
+                                const EISISSPBNetworkTopologyData& topology, uint32_t n);
 
     // --- members -------------------------------------------------------------------
     bool srEnabled = false;
