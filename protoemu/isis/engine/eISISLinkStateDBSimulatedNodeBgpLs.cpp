@@ -27,7 +27,11 @@ constexpr int kNodeLsIPv4Neighbor = 260;
 constexpr int kNodeLsIPv6Interface = 261;
 constexpr int kNodeLsIPv6Neighbor = 262;
 constexpr int kNodeLsNodeMsd = 266;
+constexpr int kNodeLsAreaId = 1027;
 constexpr int kNodeLsIPv4RouterId = 1028;
+constexpr int kNodeLsLinkProtection = 1093;
+constexpr int kNodeLsSrlg = 1096;
+constexpr int kNodeLsAdjSid = 1099;
 constexpr int kNodeLsSrLocalBlock = 1036;
 constexpr int kNodeLsSrv6Capabilities = 1038;
 constexpr int kNodeLsIgpFlags = 1152;
@@ -78,6 +82,11 @@ void EISISLinkStateDB::ExportL3NodeToBgpLs(const Node& node, const L3NodeData& d
         LsContext ls;
         NodeLsHead(ls, kBgpLsNodeNlri, level, system);
         if (data.GetIpv6MultiTopology()) ls.Attribute(kNodeLsMultiTopologyId, {2});
+        if (node.GetTopology() != nullptr && node.GetTopology()->GetRouter() != nullptr) {
+            uint8_t area[4] = {};
+            GetAreaId(*node.GetTopology()->GetRouter(), area);
+            ls.Attribute(kNodeLsAreaId, {4, static_cast<const void*>(area)});
+        }
         if (data.GetTrafficEngineering()) {
             const uint32_t te = data.GetTeRouterId();
             const uint8_t bytes[4] = {static_cast<uint8_t>(te >> 24), static_cast<uint8_t>(te >> 16),
@@ -132,7 +141,7 @@ void EISISLinkStateDB::ExportL3NodeToBgpLs(const Node& node, const L3NodeData& d
     const Node::LinkList& links = node.GetLinks();
     for (auto it = links.Begin(); it != links.End(); ++it) {
         const EISISNetworkTopologyLinkNode* link = links.GetItem(it);
-        if (link != nullptr && link->IsEnabled()) ExportL3NodeLink(system, *link, data.UsesWideMetrics());
+        if (link != nullptr && link->IsEnabled()) ExportL3NodeLink(node, data, *link);
     }
 }
 
@@ -177,9 +186,11 @@ void EISISLinkStateDB::ExportL3RouteBlock(const Node& node, const L3NodeData& da
     SendSimulatedBgpLs(ls.context, 1);
 }
 
-void EISISLinkStateDB::ExportL3NodeLink(const EIsisRouterId& system, const EISISNetworkTopologyLinkNode& link,
-                                        bool wideMetric)
+void EISISLinkStateDB::ExportL3NodeLink(const Node& node, const L3NodeData& nodeData,
+                                        const EISISNetworkTopologyLinkNode& link)
 {
+    const EIsisRouterId system = nodeData.GetSystemId();
+    const bool te = nodeData.GetTrafficEngineering();
     const auto* data = dynamic_cast<const EISISL3NetworkTopologyLinkNodeData*>(link.GetData().get());
     const EmProto_EIPMaskedAddress* ipv4Local = nullptr;
     const EmProto_EIPMaskedAddress* ipv6Local = nullptr;
@@ -203,7 +214,22 @@ void EISISLinkStateDB::ExportL3NodeLink(const EIsisRouterId& system, const EISIS
     add(kNodeLsIPv4Neighbor, ipv4Remote);
     add(kNodeLsIPv6Interface, ipv6Local);
     add(kNodeLsIPv6Neighbor, ipv6Remote);
-    ls.Metric(link.GetMetric(), wideMetric ? 1 : 0);
+    if (te && data != nullptr) ExportTeAttributes(data->GetTEData(), ls.context);
+    if (data != nullptr && data->GetLinkProtectionEnabled() && data->GetLinkProtectionType() != 0) {
+        ls.Attribute(kNodeLsLinkProtection, {static_cast<uint16_t>(data->GetLinkProtectionType() << 8)});
+    }
+    ls.Metric(link.GetMetric(), nodeData.UsesWideMetrics() || te ? 1 : 0);
+    if (data != nullptr && ipv4Local != nullptr && ipv4Remote != nullptr && data->GetSrlgEnabled() &&
+        !data->GetSrlgs().empty()) {
+        ls.Attribute(kNodeLsSrlg, {data->GetSrlgs().size(), data->GetSrlgs().data()});
+    }
+    if (data != nullptr && node.GetSrEnabled() && !node.GetSrv6Enabled() && data->GetAdjSidEnabled()) {
+        // RFC 9085 2.2.1: a label (V) in 3 bytes, an index in 4.
+        const bool label = data->GetAdjSidValueFlag();
+        const uint32_t sid = label ? data->GetAdjSidValue() & 0xFFFFF : data->GetAdjSidValue();
+        ls.Attribute(kNodeLsAdjSid, {SimulatedAdjSidFlags(*data), static_cast<uint8_t>(data->GetAdjSidWeight()),
+                                     label ? 3 : 4, &sid});
+    }
     if (data != nullptr) {
         for (const EISISL3NetworkTopologyLinkNodeData::MtEntry& mt : data->GetMtEntries()) {
             if (mt.enabled) ls.Descriptor(kBgpLsLinkDescriptor, {kNodeLsMultiTopologyId, mt.mtId});

@@ -403,9 +403,10 @@ void EISISLinkStateDB::EnableTopologyNode(Node& node)
 void EISISLinkStateDB::ProcessTopologyLinkAdd(Node& node, const EISISNetworkTopologyLinkNode& link)
 {
     if (node.GetData() == nullptr) return;
+    // A disabled link is not exported: nothing would withdraw it.
     const auto* data = dynamic_cast<const L3NodeData*>(node.GetData().get());
     if (data != nullptr && link.IsEnabled() && IsSimulatedBgpLsOpen() && emulationMode == 0) {
-        ExportL3NodeLink(data->GetSystemId(), link, data->UsesWideMetrics());
+        ExportL3NodeLink(node, *data, link);
     }
     AddTopologyLinkClvs(node.GetData()->GetSystemId(), link);
 }

@@ -1379,7 +1379,12 @@ public:
     void ExportL3NodeToBgpLs(const EISISNetworkTopologyNode& node, const EISISL3NetworkTopologyNodeData& data);
     void ExportL3RouteBlock(const EISISNetworkTopologyNode& node, const EISISL3NetworkTopologyNodeData& data,
                             bool ipv6);
-    void ExportL3NodeLink(const EIsisRouterId& system, const EISISNetworkTopologyLinkNode& link, bool wideMetric);
+    // The link NLRI of a node's link with its TE, protection, metric, SRLG
+    // and adjacency-SID attributes, then the link's subnets as prefixes.
+    void ExportL3NodeLink(const EISISNetworkTopologyNode& node, const EISISL3NetworkTopologyNodeData& data,
+                          const EISISNetworkTopologyLinkNode& link);
+    // The flags byte of a simulated link's adjacency SID (RFC 8667 2.2.1).
+    static uint8_t SimulatedAdjSidFlags(const EISISL3NetworkTopologyLinkNodeData& data);
     void AddNodeRouteRanges(const EIsisRouterId& system, const EISISL3NetworkTopologyData& topology, uint32_t n,
                             const EISISL3NetworkTopologyNodeData& data);
     // Layer-2 simulated nodes (RFC 7176 TRILL and DCE, RFC 6329 SPB): the

@@ -1,0 +1,147 @@
+// The BGP-LS report of a simulated layer-3 node's links: the node NLRI
+// with the router's area, and a link NLRI with the TE attributes, the
+// protection type, the IGP metric sized by the node's metric style, the
+// SRLGs of an IPv4 link and the adjacency SID of an SR node.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "../../wire/tests/isisTestSupport.h"
+#include "eClock.h"
+#include "eISISL3NetworkTopology.h"
+#include "eISISNetworkTopology.h"
+#include "isisBgpLsTestSupport.h"
+#include "isisEngineTestSupport.h"
+
+namespace isissimulatednodebgplslinks_test {
+
+using namespace isisengine_test;
+using namespace isisbgpls_test;
+using IsisTest::Ip;
+
+const std::vector<unsigned char> kOwnSystemId = {0x10, 0x00, 0x00, 0x00, 0x00, 0x01};
+
+// The attribute TLVs of a message by type: {type: values}.
+std::multimap<uint16_t, Bytes> AttributesOf(const LsMessage& m)
+{
+    std::multimap<uint16_t, Bytes> out;
+    for (size_t i = 0; i + 4 <= m.attributes.size();) {
+        const auto type = static_cast<uint16_t>(m.attributes[i] << 8 | m.attributes[i + 1]);
+        const size_t length = static_cast<size_t>(m.attributes[i + 2] << 8 | m.attributes[i + 3]);
+        out.emplace(type, Bytes(m.attributes.begin() + static_cast<long>(i + 4),
+                                m.attributes.begin() + static_cast<long>(std::min(i + 4 + length, m.attributes.size()))));
+        i += 4 + length;
+    }
+    return out;
+}
+
+struct SimulatedNodeLinks : testing::Test {
+    EmProto_Clock::ScopedManualClock clock{300000};
+    std::unique_ptr<EngineLab> lab = std::make_unique<EngineLab>();
+    EISISRouter* router = nullptr;
+
+    void SetUp() override { router = &lab->port.AddRouter(kOwnSystemId, "10.0.0.1"); }
+
+    // One SR node (TE and wide metrics as given) with one link toward
+    // 0A00.0000.0002 over 10.1.0.1/30 - 10.1.0.2/30.
+    std::vector<LsMessage> Export(bool te, bool wide, bool ipv4 = true)
+    {
+        EISISNetworkTopology made(std::make_shared<EISISL3NetworkTopologyData>());
+        made.GetData().SetEnabled(true);
+        EISISNetworkTopologyNode node;
+        node.SetEnabled(true);
+        node.SetSrEnabled(true);
+        auto data = std::make_shared<EISISL3NetworkTopologyNodeData>();
+        data->SetSystemId(EIsisRouterId(0x0A000000, 1));
+        data->SetWideMetrics(wide);
+        data->SetTrafficEngineering(te);
+        node.SetData(data);
+        EISISNetworkTopologyLinkNode link;
+        link.SetEnabled(true);
+        link.SetNeighborSystemId(EIsisRouterId(0x0A000000, 2));
+        link.SetMetric(0x010203);
+        auto linkData = std::make_shared<EISISL3NetworkTopologyLinkNodeData>();
+        EmProto_EIPMaskedAddress local(Ip(ipv4 ? "10.1.0.1" : "2001:db8::1"));
+        local.SetPrefixLength(ipv4 ? 30 : 64);
+        EmProto_EIPMaskedAddress remote(Ip(ipv4 ? "10.1.0.2" : "2001:db8::2"));
+        remote.SetPrefixLength(ipv4 ? 30 : 64);
+        linkData->AddInterfaceAddress(local);
+        linkData->AddNeighborAddress(remote);
+        linkData->GetTEData().SetAdminGroup(0x11).SetTEMetric(33);
+        linkData->SetLinkProtectionEnabled(true);
+        linkData->SetLinkProtectionType(0x04);
+        linkData->SetSrlgEnabled(true);
+        linkData->SetSrlgs({5, 6});
+        linkData->SetAdjSidEnabled(true);
+        linkData->SetAdjSidValueFlag(true);
+        linkData->SetAdjSidLocalFlag(true);
+        linkData->SetAdjSidValue(9001);
+        linkData->SetAdjSidWeight(2);
+        link.SetData(linkData);
+        node.AddLink(link);
+        made.AddNode(node);
+        lab->Make(2);
+        EISISNetworkTopology* topology = router->GetNetworkTopologies().GetByID(router->AddNetworkTopology(made));
+        lab->lsdb->bgpLsExportEnabled = true;
+        lab->handler.nsm.messages.clear();
+        lab->lsdb->AddCustomTopology(*router, *topology);
+        return TakeBgpLs(lab->handler.nsm);
+    }
+    static const LsMessage* LinkOf(const std::vector<LsMessage>& sent)
+    {
+        for (const LsMessage& m : sent) {
+            if (m.nlris.size() > 2 && m.nlris[1] == 2) return &m;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(SimulatedNodeLinks, NodeNlriCarriesTheRoutersArea)
+{
+    const std::vector<LsMessage> sent = Export(false, true);
+    ASSERT_FALSE(sent.empty());
+    uint8_t area[4] = {};
+    EISISLinkStateDB::GetAreaId(*router, area);
+    const auto attributes = AttributesOf(sent[0]);
+    ASSERT_EQ(1u, attributes.count(1027));
+    EXPECT_EQ(Bytes(area, area + 4), attributes.find(1027)->second);
+}
+
+TEST_F(SimulatedNodeLinks, LinkAttributesFollowTheNodesSettings)
+{
+    const struct {
+        bool te, wide, ipv4;
+        Bytes metric;
+    } cases[] = {
+        {true, false, true, {1, 2, 3}},
+        {false, true, true, {1, 2, 3}},
+        {false, false, true, {3}},
+        {false, true, false, {1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.te << c.wide << c.ipv4);
+        lab = std::make_unique<EngineLab>();
+        router = &lab->port.AddRouter(kOwnSystemId, "10.0.0.1");
+        const std::vector<LsMessage> sent = Export(c.te, c.wide, c.ipv4);
+        const LsMessage* link = LinkOf(sent);
+        ASSERT_NE(nullptr, link);
+        const auto attributes = AttributesOf(*link);
+        for (uint16_t type : {1088, 1089, 1090, 1091, 1092}) EXPECT_EQ(c.te ? 1u : 0u, attributes.count(type)) << type;
+        ASSERT_EQ(1u, attributes.count(1093));
+        EXPECT_EQ(Bytes({0x04, 0x00}), attributes.find(1093)->second);
+        ASSERT_EQ(1u, attributes.count(1095));
+        EXPECT_EQ(c.metric, attributes.find(1095)->second);
+        // SRLGs only on a link with IPv4 addresses at both ends.
+        ASSERT_EQ(c.ipv4 ? 1u : 0u, attributes.count(1096));
+        if (c.ipv4) {
+            EXPECT_EQ(Bytes({0, 0, 0, 5, 0, 0, 0, 6}), attributes.find(1096)->second);
+        }
+        // Flags V and L, weight 2, reserved, the label in 3 bytes.
+        ASSERT_EQ(1u, attributes.count(1099));
+        EXPECT_EQ(Bytes({0x30, 2, 0, 0, 0x00, 0x23, 0x29}), attributes.find(1099)->second);
+    }
+}
+
+}  // namespace isissimulatednodebgplslinks_test
