@@ -182,29 +182,11 @@ void ConfigureTopology(EISISRouter& router)
     EISISNetworkTopology made(std::make_shared<EISISL3NetworkTopologyData>());
     made.GetData().SetEnabled(true);
     for (uint16_t n = 1; n <= kTopologyNodes; ++n) {
-        EISISNetworkTopologyNode node;
-        node.SetEnabled(true);
-        auto data = std::make_shared<EISISL3NetworkTopologyNodeData>();
-        data->SetSystemId(TopologyNodeId(n));
-        data->SetWideMetrics(true);
-        EISISL3NetworkTopologyNodeData::RouteBlock& block = data->GetIpv4Routes();
-        block.routesEnabled = true;
-        const std::string middle = std::to_string(n / 256) + "." + std::to_string(n % 256);
-        EmProto_EIPAddress first;
-        first.FromString(("100." + middle + ".0").c_str());
-        block.prefix = EmProto_EIPMaskedAddress(first);
-        block.prefix.SetPrefixLength(24);
-        block.routeCount = 1;
-        block.metric = 1;
-        node.SetData(data);
-        node.SetSrEnabled(true);
-        node.SetNodeSidEnabled(true);
-        node.SetNodeSidValue(n);
-        node.SetNodePrefixLength(32);
-        EmProto_EBlob prefix;
-        const unsigned char bytes[4] = {10, static_cast<unsigned char>(n / 256), static_cast<unsigned char>(n % 256), 1};
-        prefix.Assign(bytes, 4);
-        node.SetNodePrefix(prefix);
+        const auto high = static_cast<unsigned char>(n / 256);
+        const auto low = static_cast<unsigned char>(n % 256);
+        const unsigned char prefix[4] = {10, high, low, 1};
+        EISISNetworkTopologyNode node = isissimulatedtopology_test::SrNode(
+            TopologyNodeId(n), n, prefix, "100." + std::to_string(high) + "." + std::to_string(low) + ".0");
         node.AddLink(L3Link<EISISNetworkTopologyLinkNode>(n == 1 ? own : TopologyNodeId(static_cast<uint16_t>(n - 1))));
         if (n < kTopologyNodes) node.AddLink(L3Link<EISISNetworkTopologyLinkNode>(TopologyNodeId(static_cast<uint16_t>(n + 1))));
         made.AddNode(node);
@@ -228,21 +210,56 @@ void BM_TopologyFrrToFrr(benchmark::State& state)
                                       "no FRR-to-FRR time: the topology run did not complete");
 }
 
-// Our router with the topology, driven directly.
-struct TopologyRouter {
+// Our router set up by `configure`, driven directly (no timers, no engines).
+struct DirectRouter {
     TestPort port;
     EISISQuietHandler handler;
     std::unique_ptr<EISISDirectDatabase> lsdb;
     EISISRouter* router = nullptr;
 
-    TopologyRouter()
+    explicit DirectRouter(void (*configure)(EISISRouter&))
     {
         router = &port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x95, 0x01}, "10.95.0.1");
-        ConfigureTopology(*router);
+        configure(*router);
         lsdb = std::make_unique<EISISDirectDatabase>(handler, port.port,
                                                      TestPort::LsdbPath(router->GetLocalId(), 1), 1);
     }
-    EISISNetworkTopology& Topology() { return *router->GetNetworkTopologies().GetItem(router->GetNetworkTopologies().Begin()); }
+};
+
+// A memcpy of the first encoded LSP of a simulated system.
+void MemcpyOfNodeLsp(benchmark::State& state, DirectRouter& r, const EIsisRouterId& system)
+{
+    EmProto_EBlob image;
+    for (EIsisOwnLsp* fragment : r.lsdb->ownLsps) {
+        if (fragment->GetLspId().GetSystemId() != system) continue;
+        r.lsdb->RegenerateLsp(*fragment, image, false);
+        break;
+    }
+    protoemu_bench::MemcpyBaseline(state, image.GetSize());
+}
+
+// The heap the router's database keeps, per simulated router of `count`.
+template <class Router>
+void HeapPerSimulatedRouter(benchmark::State& state, int64_t count, const char* counter)
+{
+    size_t perRouter = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        Router r;
+        const size_t built = mallinfo2().uordblks;
+        perRouter = (built - before) / static_cast<size_t>(count);
+        benchmark::DoNotOptimize(r.lsdb.get());
+    }
+    state.counters[counter] = static_cast<double>(perRouter);
+}
+
+// Our router with the topology.
+struct TopologyRouter : DirectRouter {
+    TopologyRouter() : DirectRouter(ConfigureTopology) {}
+    EISISNetworkTopology& Topology()
+    {
+        return *router->GetNetworkTopologies().GetItem(router->GetNetworkTopologies().Begin());
+    }
     EISISNetworkTopologyNode& Middle()
     {
         EISISNetworkTopology::NodeList& nodes = Topology().GetNodes();
@@ -275,44 +292,18 @@ void BM_TopologyNodeLspMake(benchmark::State& state)
 void BM_TopologyNodeLspMemcpy(benchmark::State& state)
 {
     TopologyRouter t;
-    const EIsisRouterId system = t.Middle().GetData()->GetSystemId();
-    EmProto_EBlob image;
-    for (EIsisOwnLsp* fragment : t.lsdb->ownLsps) {
-        if (fragment->GetLspId().GetSystemId() != system) continue;
-        t.lsdb->RegenerateLsp(*fragment, image, false);
-        break;
-    }
-    protoemu_bench::MemcpyBaseline(state, image.GetSize());
+    MemcpyOfNodeLsp(state, t, t.Middle().GetData()->GetSystemId());
 }
 
 // The heap a simulated node keeps: its configuration, fragment, PDU and CLVs.
 void BM_TopologyHeapPerNode(benchmark::State& state)
 {
-    size_t perNode = 0;
-    for (auto _ : state) {
-        const size_t before = mallinfo2().uordblks;
-        TopologyRouter t;
-        const size_t built = mallinfo2().uordblks;
-        perNode = (built - before) / kTopologyNodes;
-        benchmark::DoNotOptimize(t.lsdb.get());
-    }
-    state.counters["heap_bytes_per_node"] = static_cast<double>(perNode);
+    HeapPerSimulatedRouter<TopologyRouter>(state, kTopologyNodes, "heap_bytes_per_node");
 }
 
-// Our router with the grid, driven directly (no timers, no engines).
-struct GridRouter {
-    TestPort port;
-    EISISQuietHandler handler;
-    std::unique_ptr<EISISDirectDatabase> lsdb;
-    EISISRouter* router = nullptr;
-
-    GridRouter()
-    {
-        router = &port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x95, 0x01}, "10.95.0.1");
-        ConfigureGrid(*router);
-        lsdb = std::make_unique<EISISDirectDatabase>(handler, port.port,
-                                                     TestPort::LsdbPath(router->GetLocalId(), 1), 1);
-    }
+// Our router with the grid.
+struct GridRouter : DirectRouter {
+    GridRouter() : DirectRouter(ConfigureGrid) {}
     const EIsisGrid& ConfiguredGrid() const { return *router->GetGridAt(0); }
 };
 
@@ -337,27 +328,19 @@ void BM_GridNodeLspMake(benchmark::State& state)
 void BM_GridNodeLspMemcpy(benchmark::State& state)
 {
     GridRouter g;
-    EmProto_EBlob image;
+    EIsisRouterId first;
     for (EIsisOwnLsp* fragment : g.lsdb->ownLsps) {
         if (fragment->GetLspId().GetSystemId() == g.lsdb->ownSystemId) continue;
-        g.lsdb->RegenerateLsp(*fragment, image, false);
+        first = fragment->GetLspId().GetSystemId();
         break;
     }
-    protoemu_bench::MemcpyBaseline(state, image.GetSize());
+    MemcpyOfNodeLsp(state, g, first);
 }
 
 // The heap a simulated router keeps: its fragment, PDU and CLVs.
 void BM_GridHeapPerRouter(benchmark::State& state)
 {
-    size_t perRouter = 0;
-    for (auto _ : state) {
-        const size_t before = mallinfo2().uordblks;
-        GridRouter g;
-        const size_t built = mallinfo2().uordblks;
-        perRouter = (built - before) / static_cast<size_t>(kGridLsps);
-        benchmark::DoNotOptimize(g.lsdb.get());
-    }
-    state.counters["heap_bytes_per_router"] = static_cast<double>(perRouter);
+    HeapPerSimulatedRouter<GridRouter>(state, kGridLsps, "heap_bytes_per_router");
 }
 
 }  // namespace

@@ -244,6 +244,41 @@ struct L2NodeVlanPlacer {
 
 }  // namespace
 
+namespace {
+
+// One capability CLV of a node: its nickname entry (registered as an
+// RBridge), the trees, and the interested VLANs of the topology range; the
+// CLV in the LSP, the VLANs marked for it in the MGROUP PDU.
+template <class Clv, class Fresh, class Add>
+void PlaceL2NodeCapability(EISISLinkStateDB& db, const EIsisPseudonodeId& lsp, const EISISNetworkTopologyNodeData& node,
+                           const EISISL2NodeTopologyRange& range, uint32_t n, std::unique_ptr<Clv> c, Fresh fresh,
+                           Add add)
+{
+    const EISISNickNameRecord nickname = L2NodeNickname(node);
+    RBridgeEntry entry;
+    entry.systemId = node.GetSystemId();
+    entry.treeRootPriority = nickname.treeRootPriority;
+    entry.nickname = nickname.nickname;
+    entry.nicknamePriority = nickname.nicknamePriority;
+    db.AddRBridge(entry);
+    c->nickName.records.push_back(nickname);
+    c->nickName.present = true;
+    SetL2NodeTrees(c->tree);
+    L2NodeVlanPlacer<Clv> placer{c, nullptr, fresh,
+                                 [&](std::unique_ptr<Clv> clv, bool isMgroup) {
+                                     db.PlaceNewClv(lsp, ShareClv(std::move(clv)), isMgroup);
+                                 },
+                                 add};
+    const auto& vlans = range.GetInterestedVlanRanges();
+    for (auto it = vlans.Begin(); it != vlans.End(); ++it) {
+        if (const L2NodeVlanRange* v = vlans.GetItem(it)) placer.Range(*v, n, db);
+    }
+    db.PlaceNewClv(lsp, ShareClv(std::move(c)), false);
+    if (placer.mgroup != nullptr) db.PlaceNewClv(lsp, ShareClv(std::move(placer.mgroup)), true);
+}
+
+}  // namespace
+
 void EISISLinkStateDB::AddNodeCapabilityClvs(const EIsisPseudonodeId& lsp, const EISISNetworkTopologyNodeData& node,
                                              const EISISL2NodeTopologyRange& range, uint32_t capabilityRouterId,
                                              uint32_t n)
@@ -256,61 +291,22 @@ void EISISLinkStateDB::AddNodeCapabilityClvs(const EIsisPseudonodeId& lsp, const
     };
     std::unique_ptr<Clv> c = fresh();
     if (emulationMode == 3) AddTrillVersionSubClv(*c);
-    const EISISNickNameRecord nickname = L2NodeNickname(node);
-    RBridgeEntry entry;
-    entry.systemId = node.GetSystemId();
-    entry.treeRootPriority = nickname.treeRootPriority;
-    entry.nickname = nickname.nickname;
-    entry.nicknamePriority = nickname.nicknamePriority;
-    AddRBridge(entry);
-    c->nickName.records.push_back(nickname);
-    c->nickName.present = true;
-    SetL2NodeTrees(c->tree);
-    L2NodeVlanPlacer<Clv> placer{c, nullptr, fresh,
-                               [&](std::unique_ptr<Clv> clv, bool isMgroup) {
-                                   PlaceNewClv(lsp, ShareClv(std::move(clv)), isMgroup);
-                               },
-                               [this](const L2NodeVlanRange& v, Clv& clv, uint16_t s, uint16_t e, EmProto_EMACAddress& b) {
-                                   AddInterestedVlanSubClv(v, clv, s, e, b);
-                               }};
-    const auto& vlans = range.GetInterestedVlanRanges();
-    for (auto it = vlans.Begin(); it != vlans.End(); ++it) {
-        if (const L2NodeVlanRange* v = vlans.GetItem(it)) placer.Range(*v, n, *this);
-    }
-    PlaceNewClv(lsp, ShareClv(std::move(c)), false);
-    if (placer.mgroup != nullptr) PlaceNewClv(lsp, ShareClv(std::move(placer.mgroup)), true);
+    PlaceL2NodeCapability(*this, lsp, node, range, n, std::move(c), fresh,
+                          [this](const L2NodeVlanRange& v, Clv& clv, uint16_t s, uint16_t e, EmProto_EMACAddress& b) {
+                              AddInterestedVlanSubClv(v, clv, s, e, b);
+                          });
 }
 
 void EISISLinkStateDB::AddNodeMtCapabilityClvs(const EIsisPseudonodeId& lsp, const EISISNetworkTopologyNodeData& node,
                                                const EISISL2NodeTopologyRange& range, uint32_t n)
 {
     using Clv = EISISClvMTAwareCapability;
-    const EISISNickNameRecord nickname = L2NodeNickname(node);
     uint16_t t = range.GetVlanId();
     for (uint32_t i = 0; i < range.GetVlanCount(); ++i, ++t) {
         auto fresh = [t] { return std::unique_ptr<Clv>(NewMTCapabilityClv(t)); };
-        std::unique_ptr<Clv> c = fresh();
-        RBridgeEntry entry;
-        entry.systemId = node.GetSystemId();
-        entry.treeRootPriority = nickname.treeRootPriority;
-        entry.nickname = nickname.nickname;
-        entry.nicknamePriority = nickname.nicknamePriority;
-        AddRBridge(entry);
-        c->nickName.records.push_back(nickname);
-        c->nickName.present = true;
-        SetL2NodeTrees(c->tree);
-        L2NodeVlanPlacer<Clv> placer{c, nullptr, fresh,
-                                   [&](std::unique_ptr<Clv> clv, bool isMgroup) {
-                                       PlaceNewClv(lsp, ShareClv(std::move(clv)), isMgroup);
-                                   },
-                                   [this](const L2NodeVlanRange& v, Clv& clv, uint16_t s, uint16_t e,
-                                          EmProto_EMACAddress& b) { AddMtInterestedVlanSubClv(v, clv, s, e, b); }};
-        const auto& vlans = range.GetInterestedVlanRanges();
-        for (auto it = vlans.Begin(); it != vlans.End(); ++it) {
-            if (const L2NodeVlanRange* v = vlans.GetItem(it)) placer.Range(*v, n, *this);
-        }
-        PlaceNewClv(lsp, ShareClv(std::move(c)), false);
-        if (placer.mgroup != nullptr) PlaceNewClv(lsp, ShareClv(std::move(placer.mgroup)), true);
+        PlaceL2NodeCapability(*this, lsp, node, range, n, fresh(), fresh,
+                              [this](const L2NodeVlanRange& v, Clv& clv, uint16_t s, uint16_t e,
+                                     EmProto_EMACAddress& b) { AddMtInterestedVlanSubClv(v, clv, s, e, b); });
     }
 }
 
@@ -357,34 +353,35 @@ void L2NodeTopologyRanges(const Map& map, uint32_t n, Add add)
     }
 }
 
+// The topology's IP group ranges of one family moved to node n, then the
+// node's own of that family.
+template <class Map, class Add>
+void L2NodeIpGroupRanges(const Node& node, const Map& map, bool ipv6, uint32_t n, Add add)
+{
+    for (auto it = map.Begin(); it != map.End(); ++it) {
+        const EISISL2NodeMulticastIPGroupRange* range = map.GetItem(it);
+        if (range == nullptr || !range->GetRange().IsEnabled()) continue;
+        EISISGroupRange copy(ipv6);
+        range->RangeForNode(n, copy);
+        add(copy);
+    }
+    L2NodeOwnGroupRanges(node, ipv6, add);
+}
+
 }  // namespace
 
 void EISISLinkStateDB::AddNodeIPv4GroupRanges(const Node& node, const EIsisPseudonodeId& lsp,
                                               const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
-    const auto add = [&](const EISISGroupRange& range) { AddIPv4GroupAddressClvs(lsp, range); };
-    for (auto it = topology.GetIpv4GroupRanges().Begin(); it != topology.GetIpv4GroupRanges().End(); ++it) {
-        const EISISL2NodeMulticastIPGroupRange* range = topology.GetIpv4GroupRanges().GetItem(it);
-        if (range == nullptr || !range->GetRange().IsEnabled()) continue;
-        EISISGroupRange copy(false);
-        range->RangeForNode(n, copy);
-        add(copy);
-    }
-    L2NodeOwnGroupRanges(node, false, add);
+    L2NodeIpGroupRanges(node, topology.GetIpv4GroupRanges(), false, n,
+                        [&](const EISISGroupRange& range) { AddIPv4GroupAddressClvs(lsp, range); });
 }
 
 void EISISLinkStateDB::AddNodeIPv6GroupRanges(const Node& node, const EIsisPseudonodeId& lsp,
                                               const EISISL2NetworkTopologyData& topology, uint32_t n)
 {
-    const auto add = [&](const EISISGroupRange& range) { AddIPv6GroupAddressClvs(lsp, range); };
-    for (auto it = topology.GetIpv6GroupRanges().Begin(); it != topology.GetIpv6GroupRanges().End(); ++it) {
-        const EISISL2NodeMulticastIPGroupRange* range = topology.GetIpv6GroupRanges().GetItem(it);
-        if (range == nullptr || !range->GetRange().IsEnabled()) continue;
-        EISISGroupRange copy(true);
-        range->RangeForNode(n, copy);
-        add(copy);
-    }
-    L2NodeOwnGroupRanges(node, true, add);
+    L2NodeIpGroupRanges(node, topology.GetIpv6GroupRanges(), true, n,
+                        [&](const EISISGroupRange& range) { AddIPv6GroupAddressClvs(lsp, range); });
 }
 
 void EISISLinkStateDB::AddNodeMulticastMacRanges(const Node& node, const EIsisPseudonodeId& lsp,
