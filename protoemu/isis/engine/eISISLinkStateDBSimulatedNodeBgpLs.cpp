@@ -13,6 +13,7 @@
 #include "eISISLinkStateDB.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISNetworkTopology.h"
+#include "eISISRouter.h"
 #include "eISISSubClvCodePoints.h"
 
 namespace {
@@ -189,23 +190,47 @@ void EISISLinkStateDB::ExportL3RouteBlock(const Node& node, const L3NodeData& da
 void EISISLinkStateDB::ExportL3NodeLink(const Node& node, const L3NodeData& nodeData,
                                         const EISISNetworkTopologyLinkNode& link)
 {
-    const EIsisRouterId system = nodeData.GetSystemId();
-    const bool te = nodeData.GetTrafficEngineering();
+    const SimulatedLinkExport side{nodeData.GetTrafficEngineering(), nodeData.UsesWideMetrics(), node.GetSrEnabled(),
+                                   node.GetSrv6Enabled()};
+    ExportSimulatedLink(nodeData.GetSystemId(), link.GetNeighborSystemId(), link, side, false);
+    // The link toward our router, from the router's side, unless the
+    // router's links went out with the topology.
+    const EISISNetworkTopology* topology = node.GetTopology();
+    const EISISRouter* router = topology != nullptr ? topology->GetRouter() : nullptr;
+    if (router != nullptr && !routerLinksExported) {
+        EIsisRouterId own;
+        own.FromBlob(router->GetSystemId());
+        if (link.GetNeighborSystemId() == own) {
+            ExportSimulatedLink(own, nodeData.GetSystemId(), link, side, true);
+        }
+    }
+    routerLinksExported = false;
+}
+
+void EISISLinkStateDB::ExportSimulatedLink(const EIsisRouterId& local, const EIsisRouterId& remote,
+                                           const EISISNetworkTopologyLinkNode& link, const SimulatedLinkExport& side,
+                                           bool reversed)
+{
     const auto* data = dynamic_cast<const EISISL3NetworkTopologyLinkNodeData*>(link.GetData().get());
     const EmProto_EIPMaskedAddress* ipv4Local = nullptr;
     const EmProto_EIPMaskedAddress* ipv6Local = nullptr;
     const EmProto_EIPMaskedAddress* ipv4Remote = nullptr;
     const EmProto_EIPMaskedAddress* ipv6Remote = nullptr;
     if (data != nullptr) {
-        for (const EmProto_EIPMaskedAddress& a : data->GetInterfaceAddresses()) (a.IsIPv6() ? ipv6Local : ipv4Local) = &a;
-        for (const EmProto_EIPMaskedAddress& a : data->GetNeighborAddresses()) {
+        // The last address of each family; the reverse link's own are the
+        // link's neighbour addresses.
+        for (const EmProto_EIPMaskedAddress& a : reversed ? data->GetNeighborAddresses() : data->GetInterfaceAddresses()) {
+            (a.IsIPv6() ? ipv6Local : ipv4Local) = &a;
+        }
+        for (const EmProto_EIPMaskedAddress& a : reversed ? data->GetInterfaceAddresses() : data->GetNeighborAddresses()) {
             (a.IsIPv6() ? ipv6Remote : ipv4Remote) = &a;
         }
     }
+    const bool te = side.te;
     LsContext ls;
-    NodeLsHead(ls, kBgpLsLinkNlri, level, system);
+    NodeLsHead(ls, kBgpLsLinkNlri, level, local);
     uint8_t far[6];
-    link.GetNeighborSystemId().ToBytes(far);
+    remote.ToBytes(far);
     ls.Node(kBgpLsRemoteNode, far, 6);
     const auto add = [&](int code, const EmProto_EIPMaskedAddress* address) {
         if (address != nullptr) ls.Descriptor(kBgpLsLinkDescriptor, {code, static_cast<const void*>(address->GetAddressBytes())});
@@ -218,12 +243,12 @@ void EISISLinkStateDB::ExportL3NodeLink(const Node& node, const L3NodeData& node
     if (data != nullptr && data->GetLinkProtectionEnabled() && data->GetLinkProtectionType() != 0) {
         ls.Attribute(kNodeLsLinkProtection, {static_cast<uint16_t>(data->GetLinkProtectionType() << 8)});
     }
-    ls.Metric(link.GetMetric(), nodeData.UsesWideMetrics() || te ? 1 : 0);
+    ls.Metric(link.GetMetric(), side.wide || te ? 1 : 0);
     if (data != nullptr && ipv4Local != nullptr && ipv4Remote != nullptr && data->GetSrlgEnabled() &&
         !data->GetSrlgs().empty()) {
         ls.Attribute(kNodeLsSrlg, {data->GetSrlgs().size(), data->GetSrlgs().data()});
     }
-    if (data != nullptr && node.GetSrEnabled() && !node.GetSrv6Enabled() && data->GetAdjSidEnabled()) {
+    if (data != nullptr && side.sr && !side.srv6 && data->GetAdjSidEnabled()) {
         // RFC 9085 2.2.1: a label (V) in 3 bytes, an index in 4.
         const bool label = data->GetAdjSidValueFlag();
         const uint32_t sid = label ? data->GetAdjSidValue() & 0xFFFFF : data->GetAdjSidValue();
@@ -236,12 +261,31 @@ void EISISLinkStateDB::ExportL3NodeLink(const Node& node, const L3NodeData& node
         }
     }
     SendSimulatedBgpLs(ls.context, 1);
-    for (const EmProto_EIPMaskedAddress* local : {ipv4Local, ipv6Local}) {
-        if (local == nullptr) continue;
-        LsContext subnet;
-        NodeLsHead(subnet, local->IsIPv6() ? kBgpLsIPv6PrefixNlri : kBgpLsIPv4PrefixNlri, level, system);
-        NodeLsAddressPrefix(subnet, *local, local->GetPrefixLength());
-        SendSimulatedBgpLs(subnet.context, 1);
+    if (reversed) return;
+    for (const EmProto_EIPMaskedAddress* subnet : {ipv4Local, ipv6Local}) {
+        if (subnet == nullptr) continue;
+        LsContext prefix;
+        NodeLsHead(prefix, subnet->IsIPv6() ? kBgpLsIPv6PrefixNlri : kBgpLsIPv4PrefixNlri, level, local);
+        NodeLsAddressPrefix(prefix, *subnet, subnet->GetPrefixLength());
+        SendSimulatedBgpLs(prefix.context, 1);
+    }
+}
+
+EISISLinkStateDB::SimulatedLinkExport EISISLinkStateDB::RouterLinkExport(const EISISRouter& router)
+{
+    return {router.IsTEEnabled(), router.IsWideMetricInUse(), router.IsSrEnabled(), router.IsSrv6Enabled()};
+}
+
+void EISISLinkStateDB::ExportRouterLinksToBgpLs(const EISISNetworkTopology& topology, const EISISRouter& router)
+{
+    EIsisRouterId own;
+    own.FromBlob(router.GetSystemId());
+    const EISISNetworkTopology::RouterLinkList& links = topology.GetRouterLinks();
+    for (auto it = links.Begin(); it != links.End(); ++it) {
+        const EISISNetworkTopologyRtrLink* link = links.GetItem(it);
+        if (link != nullptr && link->IsEnabled()) {
+            ExportSimulatedLink(own, link->GetNeighborSystemId(), *link, RouterLinkExport(router), false);
+        }
     }
 }
 

@@ -316,6 +316,11 @@ void EISISLinkStateDB::AddCustomTopology(const EISISRouter& router, EISISNetwork
     }
     SendSimulatedSrLabels(labels, EISISNSMMessageHandler::kSrPrefixInstall);
     const EIsisRouterId routerId = SystemIdOf(router);
+    routerLinksExported = false;
+    if (IsSimulatedBgpLsOpen() && emulationMode == 0) {
+        ExportRouterLinksToBgpLs(topology, router);
+        routerLinksExported = true;
+    }
     const EISISNetworkTopology::RouterLinkList& links = topology.GetRouterLinks();
     for (auto it = links.Begin(); it != links.End(); ++it) {
         const EISISNetworkTopologyRtrLink* link = links.GetItem(it);
@@ -413,8 +418,13 @@ void EISISLinkStateDB::ProcessTopologyLinkAdd(Node& node, const EISISNetworkTopo
 
 void EISISLinkStateDB::ProcessRouterLinkAdd(EISISNetworkTopologyRtrLink& link)
 {
-    AddRouterLinkClvs(ownSystemId, link);
     const EISISNetworkTopology* topology = link.GetTopology();
+    const EISISRouter* router = topology != nullptr ? topology->GetRouter() : nullptr;
+    // As a node link: a disabled one is not exported.
+    if (router != nullptr && link.IsEnabled() && IsSimulatedBgpLsOpen() && emulationMode == 0) {
+        ExportSimulatedLink(ownSystemId, link.GetNeighborSystemId(), link, RouterLinkExport(*router), false);
+    }
+    AddRouterLinkClvs(ownSystemId, link);
     if (topology == nullptr || !link.IsEnabled()) return;
     EmProto_EComponentId id;
     topology->GetComponentId(id);

@@ -62,6 +62,8 @@ class EISISL2NetworkTopologyData;
 class EISISL2NodeTopologyRange;
 class EISISL2NodeInterestedVLANRange;
 class EISISSPBNetworkTopologyData;
+class EISISNetworkTopology;
+class EISISNetworkTopologyLinkNode;
 class EISISClvMTAwareCapability;
 class EmProto_EMACAddress;
 class EISISUnicastMacRange;
@@ -1383,6 +1385,23 @@ public:
     // and adjacency-SID attributes, then the link's subnets as prefixes.
     void ExportL3NodeLink(const EISISNetworkTopologyNode& node, const EISISL3NetworkTopologyNodeData& data,
                           const EISISNetworkTopologyLinkNode& link);
+    // One link NLRI between two simulated (or our) routers, the link's
+    // attributes as the near end's settings give them; the reverse form
+    // swaps the link's address lists and reports no subnets. The router's
+    // links of a topology go from our router.
+    struct SimulatedLinkExport {
+        bool te = false;
+        bool wide = false;
+        bool sr = false;
+        bool srv6 = false;
+    };
+    void ExportSimulatedLink(const EIsisRouterId& local, const EIsisRouterId& remote,
+                             const EISISNetworkTopologyLinkNode& link, const SimulatedLinkExport& side, bool reversed);
+    static SimulatedLinkExport RouterLinkExport(const EISISRouter& router);
+    void ExportRouterLinksToBgpLs(const EISISNetworkTopology& topology, const EISISRouter& router);
+    // Set once a topology's router links went out: the next node link
+    // toward our router sends no reverse link.
+    bool routerLinksExported = false;
     // The flags byte of a simulated link's adjacency SID (RFC 8667 2.2.1).
     static uint8_t SimulatedAdjSidFlags(const EISISL3NetworkTopologyLinkNodeData& data);
     void AddNodeRouteRanges(const EIsisRouterId& system, const EISISL3NetworkTopologyData& topology, uint32_t n,

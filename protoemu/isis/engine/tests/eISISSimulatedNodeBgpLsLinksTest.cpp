@@ -4,6 +4,7 @@
 // SRLGs of an IPv4 link and the adjacency SID of an SR node.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -142,6 +143,92 @@ TEST_F(SimulatedNodeLinks, LinkAttributesFollowTheNodesSettings)
         ASSERT_EQ(1u, attributes.count(1099));
         EXPECT_EQ(Bytes({0x30, 2, 0, 0, 0x00, 0x23, 0x29}), attributes.find(1099)->second);
     }
+}
+
+bool Holds(const Bytes& whole, const Bytes& part)
+{
+    return std::search(whole.begin(), whole.end(), part.begin(), part.end()) != whole.end();
+}
+
+const Bytes kOwn(kOwnSystemId.begin(), kOwnSystemId.end());
+const Bytes kNodeOne = {0x0A, 0, 0, 0, 0, 1};
+
+TEST_F(SimulatedNodeLinks, RouterLinkAddedLaterGoesFromOurRouterWithItsSettings)
+{
+    Export(false, true);
+    EISISNetworkTopology& topology = *router->GetNetworkTopologies().GetItem(router->GetNetworkTopologies().Begin());
+    EISISNetworkTopologyRtrLink added;
+    added.SetEnabled(true);
+    added.SetNeighborSystemId(EIsisRouterId(0x0A000000, 1));
+    added.SetMetric(0x010203);
+    auto data = std::make_shared<EISISL3NetworkTopologyLinkNodeData>();
+    EmProto_EIPMaskedAddress local(Ip("10.2.0.1"));
+    local.SetPrefixLength(30);
+    data->AddInterfaceAddress(local);
+    data->GetTEData().SetTEMetric(33);
+    added.SetData(data);
+    EISISNetworkTopologyRtrLink& link =
+        *topology.GetRouterLinks().GetByID(topology.AddRouterLink(added));
+    router->SetWideMetric(false);
+    lab->lsdb->ProcessRouterLinkAdd(link);
+    const std::vector<LsMessage> sent = TakeBgpLs(lab->handler.nsm);
+    ASSERT_EQ(2u, sent.size()) << "the link, then its subnet";
+    EXPECT_TRUE(Holds(sent[0].nlris, Node(256, kOwn)));
+    EXPECT_TRUE(Holds(sent[0].nlris, Node(257, kNodeOne)));
+    const auto attributes = AttributesOf(sent[0]);
+    EXPECT_EQ(0u, attributes.count(1092)) << "the router's TE is off";
+    ASSERT_EQ(1u, attributes.count(1095));
+    EXPECT_EQ(Bytes({3}), attributes.find(1095)->second) << "narrow metrics: the low byte";
+    EXPECT_EQ(Nlri(3, 2, Cat({Node(256, kOwn), Tlv(265, {30, 10, 2, 0, 0})})), sent[1].nlris);
+    EXPECT_FALSE(lab->lsdb->linkClvs[lab->lsdb->ownSystemId].empty()) << "and its CLVs";
+}
+
+TEST_F(SimulatedNodeLinks, NodeLinkTowardOurRouterIsAlsoReportedFromOurSide)
+{
+    EISISNetworkTopology made(std::make_shared<EISISL3NetworkTopologyData>());
+    made.GetData().SetEnabled(true);
+    EISISNetworkTopologyNode node;
+    node.SetEnabled(true);
+    auto data = std::make_shared<EISISL3NetworkTopologyNodeData>();
+    data->SetSystemId(EIsisRouterId(0x0A000000, 1));
+    data->SetWideMetrics(true);
+    node.SetData(data);
+    EISISNetworkTopologyLinkNode link;
+    link.SetEnabled(true);
+    EIsisRouterId own;
+    EmProto_EBlob ownBlob;
+    ownBlob.Assign(kOwnSystemId.data(), 6);
+    own.FromBlob(ownBlob);
+    link.SetNeighborSystemId(own);
+    link.SetMetric(10);
+    auto linkData = std::make_shared<EISISL3NetworkTopologyLinkNodeData>();
+    EmProto_EIPMaskedAddress near(Ip("10.3.0.2"));
+    near.SetPrefixLength(30);
+    EmProto_EIPMaskedAddress far(Ip("10.3.0.1"));
+    far.SetPrefixLength(30);
+    linkData->AddInterfaceAddress(near);
+    linkData->AddNeighborAddress(far);
+    link.SetData(linkData);
+    node.AddLink(link);
+    made.AddNode(node);
+    lab->Make(2);
+    EISISNetworkTopology* topology = router->GetNetworkTopologies().GetByID(router->AddNetworkTopology(made));
+    lab->lsdb->bgpLsExportEnabled = true;
+    lab->handler.nsm.messages.clear();
+    lab->lsdb->AddCustomTopology(*router, *topology);
+    std::vector<const LsMessage*> links;
+    const std::vector<LsMessage> sent = TakeBgpLs(lab->handler.nsm);
+    for (const LsMessage& m : sent) {
+        if (m.nlris.size() > 2 && m.nlris[1] == 2) links.push_back(&m);
+    }
+    ASSERT_EQ(2u, links.size()) << "the node's link, then the same from our router";
+    EXPECT_TRUE(Holds(links[0]->nlris, Node(256, kNodeOne)));
+    EXPECT_TRUE(Holds(links[0]->nlris, Tlv(259, V4("10.3.0.2"))));
+    EXPECT_TRUE(Holds(links[1]->nlris, Node(256, kOwn)));
+    EXPECT_TRUE(Holds(links[1]->nlris, Node(257, kNodeOne)));
+    EXPECT_TRUE(Holds(links[1]->nlris, Tlv(259, V4("10.3.0.1"))));
+    EXPECT_TRUE(Holds(links[1]->nlris, Tlv(260, V4("10.3.0.2"))));
+    EXPECT_TRUE(lab->lsdb->routerLinksExported) << "the topology's router links went out";
 }
 
 }  // namespace isissimulatednodebgplslinks_test
