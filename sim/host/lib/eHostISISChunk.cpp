@@ -11,6 +11,7 @@
 #include "eISISL3NetworkTopology.h"
 #include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
+#include "eIsisGrid.h"
 
 namespace EmProto_SimHost {
 
@@ -23,6 +24,7 @@ constexpr uint32_t kTopologyLinkMetric = 10;
 constexpr uint32_t kSrgbFirst = 16000;
 constexpr uint32_t kSrgbSize = 8000;
 constexpr uint32_t kMaxTopologyNodes = 65535;
+constexpr uint32_t kMaxGridSide = 255;
 
 // Hexadecimal digits with dots anywhere between pairs ("1921.6800.0001",
 // "49.0001") as bytes; false for an odd count or another character.
@@ -139,6 +141,40 @@ std::string AddTopology(EISISRouter& router, uint32_t count)
     return router.AddNetworkTopology(made) == 0 ? "the router took no topology" : "";
 }
 
+// A grid of rows x columns simulated routers behind the router, attached
+// at its first row and column: the router at position k (row by row, from
+// 0) has the router's system id with its fourth byte plus 2 and k + 1 in
+// its last two bytes, and the route 100.128.<k>.0/24.
+std::string AddGrid(EISISRouter& router, uint32_t rows, uint32_t columns)
+{
+    std::vector<unsigned char> id(router.GetSystemId().GetData(),
+                                  router.GetSystemId().GetData() + router.GetSystemId().GetSize());
+    id.resize(6);
+    id[3] = static_cast<unsigned char>(id[3] + 2);
+    id[4] = 0;
+    id[5] = 1;
+    EIsisRouterId first;
+    first.FromBlob(EmProto_EBlob(id.data(), 6));
+    EIsisGrid grid;
+    grid.SetEnabled(true);
+    grid.SetRows(rows);
+    grid.SetColumns(columns);
+    grid.SetConnectedRow(1);
+    grid.SetConnectedColumn(1);
+    grid.SetStartSystemId(first);
+    EIsisGridNodeRoutes routes;
+    routes.SetEnabled(true);
+    EmProto_EIPAddress start;
+    start.FromString("100.128.0.0");
+    routes.SetAddress(start);
+    routes.SetMaskStart(24);
+    routes.SetCount(1);
+    routes.SetRoutesPerNode(1);
+    grid.AddNodeRoutes(routes);
+    router.SetWideMetric(true);
+    return router.AddGrid(grid) == 0 ? "the router took no grid" : "";
+}
+
 }  // namespace isischunk
 
 std::string ISISChunkOption(ISISChunkBuild& b, const std::string& option, const std::string& value)
@@ -169,6 +205,15 @@ std::string ISISChunkOption(ISISChunkBuild& b, const std::string& option, const 
         if (router->GetNetworkTopologies().Size() != 0) return "--topology: the router has a topology already";
         if (!Number(value, 1, kMaxTopologyNodes, n)) return "bad value for --topology: " + value + " (1 to 65535 nodes)";
         return AddTopology(*router, n);
+    }
+    if (option == "--grid") {
+        const size_t x = value.find('x');
+        uint32_t columns = 0;
+        if (x == std::string::npos || !Number(value.substr(0, x), 1, kMaxGridSide, n) ||
+            !Number(value.substr(x + 1), 1, kMaxGridSide, columns)) {
+            return "bad value for --grid: " + value + " (ROWSxCOLUMNS, 1 to 255 each)";
+        }
+        return AddGrid(*router, n, columns);
     }
     if (option == "--disable-node") {
         EISISRouter::NetworkTopologyList& topologies = router->GetNetworkTopologies();
@@ -260,6 +305,11 @@ const char* ISISChunkOptionsHelp()
            "                               node SID index n (SRGB 16000-23999), node prefix\n"
            "                               10.200.<n/256>.<n%256>/32, route 100.<64+n/256>.<n%256>.0/24\n"
            "      --disable-node K           node K of that topology is disabled\n"
+           "    --grid RxC                 a simulated grid of R x C routers behind the router,\n"
+           "                               attached at row 1, column 1: the k-th (row by row, from\n"
+           "                               0) has the router's system id with its fourth byte plus 2\n"
+           "                               and k + 1 in its last two bytes, and a route\n"
+           "                               100.128.<k>.0/24\n"
            "    --interface A.B.C.D/N      starts an interface of the router\n"
            "      --level 1|2|1-2            the levels it runs (1-2)\n"
            "      --network point-to-point|broadcast   (point-to-point takes the three-way handshake)\n"

@@ -14,6 +14,7 @@
 #include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
 #include "eISISServer.h"
+#include "eIsisGrid.h"
 
 using namespace EmProto_SimHost;
 
@@ -70,6 +71,20 @@ TEST(ISISTopologyChunk, ChainOfSrNodesBehindTheRouterReadsBack)
     }
 }
 
+TEST(ISISTopologyChunk, GridBehindTheRouterReadsBack)
+{
+    const auto server = ReadBackIsis({"--router", "1921.6800.0002", "--area", "49.0001", "--grid", "2x3"});
+    EISISRouter* router = server->FindRouter(EmProto_EComponentId("0.1.1"), 2);
+    ASSERT_NE(router, nullptr);
+    const EIsisGrid* grid = router->GetGridAt(0);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->IsEnabled());
+    EXPECT_EQ(grid->GetRows(), 2u);
+    EXPECT_EQ(grid->GetColumns(), 3u);
+    EXPECT_EQ(grid->GetNodeSystemId(1, 1), EIsisRouterId(0x19216802, 0x0001));
+    EXPECT_EQ(grid->GetNodeSystemId(2, 3), EIsisRouterId(0x19216802, 0x0006));
+}
+
 TEST(ISISTopologyChunk, TopologyOptionsRefuseWhatTheyCannotTake)
 {
     const std::vector<std::vector<std::string>> refused = {
@@ -79,6 +94,8 @@ TEST(ISISTopologyChunk, TopologyOptionsRefuseWhatTheyCannotTake)
         {"--router", "1921.6800.0001", "--disable-node", "1"},
         {"--router", "1921.6800.0001", "--topology", "2", "--disable-node", "3"},
         {"--router", "1921.6800.0001", "--lsp-lifetime", "0"},
+        {"--router", "1921.6800.0001", "--grid", "2"},
+        {"--router", "1921.6800.0001", "--grid", "0x3"},
     };
     for (const auto& words : refused) {
         std::vector<uint8_t> chunk;
