@@ -33,6 +33,9 @@ constexpr int kNodeLsIPv4RouterId = 1028;
 constexpr int kNodeLsLinkProtection = 1093;
 constexpr int kNodeLsSrlg = 1096;
 constexpr int kNodeLsAdjSid = 1099;
+constexpr int kNodeLsLinkMsd = 267;
+constexpr int kNodeLsEndXSid = 1106;
+constexpr int kNodeLsLanEndXSid = 1107;
 constexpr int kNodeLsSrLocalBlock = 1036;
 constexpr int kNodeLsSrv6Capabilities = 1038;
 constexpr int kNodeLsIgpFlags = 1152;
@@ -254,6 +257,28 @@ void EISISLinkStateDB::ExportSimulatedLink(const EIsisRouterId& local, const EIs
         const uint32_t sid = label ? data->GetAdjSidValue() & 0xFFFFF : data->GetAdjSidValue();
         ls.Attribute(kNodeLsAdjSid, {SimulatedAdjSidFlags(*data), static_cast<uint8_t>(data->GetAdjSidWeight()),
                                      label ? 3 : 4, &sid});
+    }
+    if (data != nullptr && side.srv6 && data->GetSrv6Enabled()) {
+        if (data->GetLinkMsdEnabled()) {
+            uint8_t pairs[2 * EISISL3NetworkTopologyLinkNodeData::kMsdCount] = {};
+            const int n = EncodeLinkMsdPairs(*data, pairs);
+            if (n > 0) ls.Attribute(kNodeLsLinkMsd, {static_cast<const void*>(pairs), static_cast<size_t>(n)});
+        }
+        // RFC 9514 4: End.X SIDs of a point-to-point link, LAN End.X SIDs
+        // (with the neighbour) of a broadcast one, none of another kind.
+        uint8_t neighbour[6];
+        remote.ToBytes(neighbour);
+        for (const EISISL3NetworkTopologyLinkNodeData::SRv6AdjSid& entry : data->GetSRv6AdjSids()) {
+            const auto flags = static_cast<uint8_t>((entry.backupFlag ? 0x80 : 0) | (entry.setFlag ? 0x40 : 0) |
+                                                    (entry.persistentFlag ? 0x20 : 0));
+            if (link.GetLinkAttribute() == 0) {
+                ls.Attribute(kNodeLsEndXSid, {flags, entry.algorithm, entry.weight, entry.endpointBehavior,
+                                              entry.otherFlags, entry.sid.GetAddressBytes()});
+            } else if (link.GetLinkAttribute() == 1) {
+                ls.Attribute(kNodeLsLanEndXSid, {flags, entry.algorithm, entry.weight, entry.endpointBehavior,
+                                                 entry.otherFlags, entry.sid.GetAddressBytes(), neighbour});
+            }
+        }
     }
     if (data != nullptr) {
         for (const EISISL3NetworkTopologyLinkNodeData::MtEntry& mt : data->GetMtEntries()) {

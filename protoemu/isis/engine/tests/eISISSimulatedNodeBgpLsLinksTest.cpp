@@ -47,7 +47,7 @@ struct SimulatedNodeLinks : testing::Test {
 
     // One SR node (TE and wide metrics as given) with one link toward
     // 0A00.0000.0002 over 10.1.0.1/30 - 10.1.0.2/30.
-    std::vector<LsMessage> Export(bool te, bool wide, bool ipv4 = true)
+    std::vector<LsMessage> Export(bool te, bool wide, bool ipv4 = true, int srv6LinkKind = -1)
     {
         EISISNetworkTopology made(std::make_shared<EISISL3NetworkTopologyData>());
         made.GetData().SetEnabled(true);
@@ -80,6 +80,19 @@ struct SimulatedNodeLinks : testing::Test {
         linkData->SetAdjSidLocalFlag(true);
         linkData->SetAdjSidValue(9001);
         linkData->SetAdjSidWeight(2);
+        if (srv6LinkKind >= 0) {
+            // An SRv6 node and link with one End.X SID.
+            node.SetSrEnabled(false);
+            node.SetSrv6Enabled(true);
+            linkData->SetSrv6Enabled(true);
+            link.SetLinkAttribute(srv6LinkKind);
+            EISISL3NetworkTopologyLinkNodeData::SRv6AdjSid endX;
+            endX.sid = Ip("2001:db8:1::40");
+            endX.backupFlag = true;
+            endX.weight = 3;
+            endX.endpointBehavior = 0x0005;
+            linkData->SetSRv6AdjSids({endX});
+        }
         link.SetData(linkData);
         node.AddLink(link);
         made.AddNode(node);
@@ -142,6 +155,34 @@ TEST_F(SimulatedNodeLinks, LinkAttributesFollowTheNodesSettings)
         // Flags V and L, weight 2, reserved, the label in 3 bytes.
         ASSERT_EQ(1u, attributes.count(1099));
         EXPECT_EQ(Bytes({0x30, 2, 0, 0, 0x00, 0x23, 0x29}), attributes.find(1099)->second);
+    }
+}
+
+// Link kind (0 point-to-point, 1 broadcast, 2 other) -> End.X attribute.
+TEST_F(SimulatedNodeLinks, Srv6LinksCarryTheirEndXSidsByLinkKind)
+{
+    for (int kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind);
+        lab = std::make_unique<EngineLab>();
+        router = &lab->port.AddRouter(kOwnSystemId, "10.0.0.1");
+        const LsMessage* link = nullptr;
+        const std::vector<LsMessage> sent = Export(false, true, true, kind);
+        link = LinkOf(sent);
+        ASSERT_NE(nullptr, link);
+        const auto attributes = AttributesOf(*link);
+        EXPECT_EQ(0u, attributes.count(1099)) << "no adjacency SID with SRv6";
+        EXPECT_EQ(kind == 0 ? 1u : 0u, attributes.count(1106));
+        EXPECT_EQ(kind == 1 ? 1u : 0u, attributes.count(1107));
+        const Bytes sid = V6("2001:db8:1::40");
+        if (kind == 0) {
+            // RFC 9514 4.1: behaviour, flags (B), algorithm, weight,
+            // reserved, the SID.
+            EXPECT_EQ(Cat({{0, 5, 0x80, 0, 3, 0}, sid}), attributes.find(1106)->second);
+        }
+        if (kind == 1) {
+            // RFC 9514 4.2: the neighbour's system id before the SID.
+            EXPECT_EQ(Cat({{0, 5, 0x80, 0, 3, 0}, {0x0A, 0, 0, 0, 0, 2}, sid}), attributes.find(1107)->second);
+        }
     }
 }
 
