@@ -96,6 +96,12 @@ struct SimulatedNodeLinks : testing::Test {
         link.SetData(linkData);
         node.AddLink(link);
         made.AddNode(node);
+        return AddTopology(made);
+    }
+    // The topology added while the database runs with BGP-LS export on;
+    // what it reported.
+    std::vector<LsMessage> AddTopology(const EISISNetworkTopology& made)
+    {
         lab->Make(2);
         EISISNetworkTopology* topology = router->GetNetworkTopologies().GetByID(router->AddNetworkTopology(made));
         lab->lsdb->bgpLsExportEnabled = true;
@@ -252,13 +258,8 @@ TEST_F(SimulatedNodeLinks, NodeLinkTowardOurRouterIsAlsoReportedFromOurSide)
     link.SetData(linkData);
     node.AddLink(link);
     made.AddNode(node);
-    lab->Make(2);
-    EISISNetworkTopology* topology = router->GetNetworkTopologies().GetByID(router->AddNetworkTopology(made));
-    lab->lsdb->bgpLsExportEnabled = true;
-    lab->handler.nsm.messages.clear();
-    lab->lsdb->AddCustomTopology(*router, *topology);
     std::vector<const LsMessage*> links;
-    const std::vector<LsMessage> sent = TakeBgpLs(lab->handler.nsm);
+    const std::vector<LsMessage> sent = AddTopology(made);
     for (const LsMessage& m : sent) {
         if (m.nlris.size() > 2 && m.nlris[1] == 2) links.push_back(&m);
     }
