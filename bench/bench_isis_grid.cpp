@@ -1,11 +1,12 @@
-// A simulated grid of 1,000 IS-IS routers (25 x 40) emulated toward FRR's
-// isisd: the time from the start of our router until FRR's database holds
-// every LSP of the grid, beside the time a second, empty FRR takes to learn
-// the same database from the first one (ratio: ours over FRR's; aim: at
-// most 2). Beside them, the making of the grid's node LSPs (built and
-// encoded, per node) against a memcpy of one node's bytes, and the heap a
-// simulated router keeps. The live part needs root, FRR and network
-// namespaces; without them it reports an error and the rest runs.
+// A simulated grid of 1,000 IS-IS routers (25 x 40) and a simulated layer-3
+// topology of 3,000 SR nodes emulated toward FRR's isisd: the time from the
+// start of our router until FRR's database holds every LSP, beside the time
+// a second, empty FRR takes to learn the same database from the first one
+// (ratio: ours over FRR's; aim: at most 2). Beside them, the making of the
+// node LSPs (built and encoded, per node) against a memcpy of one node's
+// bytes, and the heap a simulated router keeps. The live part needs root,
+// FRR and network namespaces; without them it reports an error and the rest
+// runs.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -15,9 +16,12 @@
 #include <regex>
 
 #include "../protoemu/isis/engine/tests/isisLiveFrrLab.h"
+#include "../protoemu/isis/engine/tests/isisSimulatedTopologyTestSupport.h"
 #include "benchFrrRelay.h"
 #include "benchRatio.h"
 #include "eISISDirectDrive.h"
+#include "eISISL3NetworkTopology.h"
+#include "eISISNetworkTopology.h"
 #include "eISISNetworkRangeRecord.h"
 #include "eISISOwnLsp.h"
 #include "eIsisGrid.h"
@@ -83,10 +87,10 @@ bool StartSecondFrr(testsupport::NetLab& net)
                         "router isis LIVE\n net 49.0001.1921.6800.9503.00\n is-type level-1\n metric-style wide\n");
 }
 
-double g_frrRelaySeconds = 0;
-bool g_frrRelayMeasured = false;
-
-void BM_GridToFrr(benchmark::State& state)
+// One live run: FRR in "F" with a second FRR's link, our router set up by
+// `configure`, timed until FRR holds `expected` LSPs; then the second FRR.
+void TimeToFrr(benchmark::State& state, void (*configure)(EISISRouter&), int64_t expected, int64_t items,
+               double& relaySeconds, bool& relayed)
 {
     if (const std::string why = Prerequisites(); !why.empty()) {
         state.SkipWithError(why.c_str());
@@ -114,18 +118,16 @@ void BM_GridToFrr(benchmark::State& state)
             state.SkipWithError("FRR did not start");
             return;
         }
-        // FRR's own LSP, ours and the grid's.
-        const int64_t expected = kGridLsps + 2;
         OurSettings ours;
         ours.pointToPoint = true;
         ours.threeWay = true;
-        ours.configure = ConfigureGrid;
+        ours.configure = configure;
         const auto start = Clock::now();
         lab.StartOurs(ours);
-        const bool synced = WaitFor([&] { return FrrLspCount(net, "F") >= expected; }, std::chrono::seconds(95));
+        const bool synced = WaitFor([&] { return FrrLspCount(net, "F") >= expected; }, std::chrono::seconds(300));
         const double emulated = std::chrono::duration<double>(Clock::now() - start).count();
         if (!synced) {
-            state.SkipWithError("FRR did not learn the grid in time");
+            state.SkipWithError("FRR did not learn the simulated routers in time");
             return;
         }
         state.SetIterationTime(emulated);
@@ -138,11 +140,20 @@ void BM_GridToFrr(benchmark::State& state)
                     net.StopFrr("G", "isisd");
                     net.StopFrr("G", "zebra");
                 },
-                g_frrRelaySeconds, g_frrRelayMeasured)) {
+                relaySeconds, relayed)) {
             return;
         }
     }
-    state.SetItemsProcessed(state.iterations() * kGridLsps);
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+double g_frrRelaySeconds = 0;
+bool g_frrRelayMeasured = false;
+
+// FRR's own LSP, ours and the grid's.
+void BM_GridToFrr(benchmark::State& state)
+{
+    TimeToFrr(state, ConfigureGrid, kGridLsps + 2, kGridLsps, g_frrRelaySeconds, g_frrRelayMeasured);
 }
 
 // The second FRR's time of the same lab run, reported as a run of its own.
@@ -152,20 +163,147 @@ void BM_FrrToFrr(benchmark::State& state)
                                       "no FRR-to-FRR time: the grid run did not complete");
 }
 
-// Our router with the grid, driven directly (no timers, no engines).
-struct GridRouter {
+// --- a simulated layer-3 topology of 3,000 SR nodes ---------------------------------------------------
+
+constexpr uint16_t kTopologyNodes = 3000;
+
+EIsisRouterId TopologyNodeId(uint16_t n) { return EIsisRouterId(0x19216803, n); }
+
+// A chain behind our router: node n an SR router with node SID n, node
+// prefix 10.<n/256>.<n%256>.1/32 and the route 100.<n/256>.<n%256>.0/24,
+// linked to its neighbours in the chain; node 1 linked to our router.
+void ConfigureTopology(EISISRouter& router)
+{
+    using isissimulatedtopology_test::L3Link;
+    router.SetWideMetric(true);
+    router.SetNetworkTopologyEnabled(true);
+    EIsisRouterId own;
+    own.FromBlob(router.GetSystemId());
+    EISISNetworkTopology made(std::make_shared<EISISL3NetworkTopologyData>());
+    made.GetData().SetEnabled(true);
+    for (uint16_t n = 1; n <= kTopologyNodes; ++n) {
+        const auto high = static_cast<unsigned char>(n / 256);
+        const auto low = static_cast<unsigned char>(n % 256);
+        const unsigned char prefix[4] = {10, high, low, 1};
+        EISISNetworkTopologyNode node = isissimulatedtopology_test::SrNode(
+            TopologyNodeId(n), n, prefix, "100." + std::to_string(high) + "." + std::to_string(low) + ".0");
+        node.AddLink(L3Link<EISISNetworkTopologyLinkNode>(n == 1 ? own : TopologyNodeId(static_cast<uint16_t>(n - 1))));
+        if (n < kTopologyNodes) node.AddLink(L3Link<EISISNetworkTopologyLinkNode>(TopologyNodeId(static_cast<uint16_t>(n + 1))));
+        made.AddNode(node);
+    }
+    made.AddRouterLink(L3Link<EISISNetworkTopologyRtrLink>(TopologyNodeId(1)));
+    router.AddNetworkTopology(made);
+}
+
+double g_topologyRelaySeconds = 0;
+bool g_topologyRelayMeasured = false;
+
+void BM_TopologyToFrr(benchmark::State& state)
+{
+    TimeToFrr(state, ConfigureTopology, kTopologyNodes + 2, kTopologyNodes, g_topologyRelaySeconds,
+              g_topologyRelayMeasured);
+}
+
+void BM_TopologyFrrToFrr(benchmark::State& state)
+{
+    protoemu_bench::MeasuredElsewhere(state, g_topologyRelayMeasured, g_topologyRelaySeconds, kTopologyNodes,
+                                      "no FRR-to-FRR time: the topology run did not complete");
+}
+
+// Our router set up by `configure`, driven directly (no timers, no engines).
+struct DirectRouter {
     TestPort port;
     EISISQuietHandler handler;
     std::unique_ptr<EISISDirectDatabase> lsdb;
     EISISRouter* router = nullptr;
 
-    GridRouter()
+    explicit DirectRouter(void (*configure)(EISISRouter&))
     {
         router = &port.AddRouter({0x19, 0x21, 0x68, 0x00, 0x95, 0x01}, "10.95.0.1");
-        ConfigureGrid(*router);
+        configure(*router);
         lsdb = std::make_unique<EISISDirectDatabase>(handler, port.port,
                                                      TestPort::LsdbPath(router->GetLocalId(), 1), 1);
     }
+};
+
+// A memcpy of the first encoded LSP of a simulated system.
+void MemcpyOfNodeLsp(benchmark::State& state, DirectRouter& r, const EIsisRouterId& system)
+{
+    EmProto_EBlob image;
+    for (EIsisOwnLsp* fragment : r.lsdb->ownLsps) {
+        if (fragment->GetLspId().GetSystemId() != system) continue;
+        r.lsdb->RegenerateLsp(*fragment, image, false);
+        break;
+    }
+    protoemu_bench::MemcpyBaseline(state, image.GetSize());
+}
+
+// The heap the router's database keeps, per simulated router of `count`.
+template <class Router>
+void HeapPerSimulatedRouter(benchmark::State& state, int64_t count, const char* counter)
+{
+    size_t perRouter = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        Router r;
+        const size_t built = mallinfo2().uordblks;
+        perRouter = (built - before) / static_cast<size_t>(count);
+        benchmark::DoNotOptimize(r.lsdb.get());
+    }
+    state.counters[counter] = static_cast<double>(perRouter);
+}
+
+// Our router with the topology.
+struct TopologyRouter : DirectRouter {
+    TopologyRouter() : DirectRouter(ConfigureTopology) {}
+    EISISNetworkTopology& Topology()
+    {
+        return *router->GetNetworkTopologies().GetItem(router->GetNetworkTopologies().Begin());
+    }
+    EISISNetworkTopologyNode& Middle()
+    {
+        EISISNetworkTopology::NodeList& nodes = Topology().GetNodes();
+        auto it = nodes.Begin();
+        for (int i = 0; i < kTopologyNodes / 2; ++i) ++it;
+        return *nodes.GetItem(it);
+    }
+};
+
+// One node's LSP taken out, built again and encoded.
+void BM_TopologyNodeLspMake(benchmark::State& state)
+{
+    TopologyRouter t;
+    EISISNetworkTopologyNode& node = t.Middle();
+    const EIsisRouterId system = node.GetData()->GetSystemId();
+    EmProto_EBlob image;
+    for (auto _ : state) {
+        t.lsdb->RemoveSimulatedNodeLsps(system);
+        t.lsdb->ProcessL2CTNodeEnable(t.Topology(), node, nullptr);
+        for (EIsisOwnLsp* fragment : t.lsdb->ownLsps) {
+            if (fragment->GetLspId().GetSystemId() != system) continue;
+            t.lsdb->RegenerateLsp(*fragment, image, false);
+            benchmark::DoNotOptimize(image.GetData());
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// A memcpy of that node's encoded LSP.
+void BM_TopologyNodeLspMemcpy(benchmark::State& state)
+{
+    TopologyRouter t;
+    MemcpyOfNodeLsp(state, t, t.Middle().GetData()->GetSystemId());
+}
+
+// The heap a simulated node keeps: its configuration, fragment, PDU and CLVs.
+void BM_TopologyHeapPerNode(benchmark::State& state)
+{
+    HeapPerSimulatedRouter<TopologyRouter>(state, kTopologyNodes, "heap_bytes_per_node");
+}
+
+// Our router with the grid.
+struct GridRouter : DirectRouter {
+    GridRouter() : DirectRouter(ConfigureGrid) {}
     const EIsisGrid& ConfiguredGrid() const { return *router->GetGridAt(0); }
 };
 
@@ -190,27 +328,19 @@ void BM_GridNodeLspMake(benchmark::State& state)
 void BM_GridNodeLspMemcpy(benchmark::State& state)
 {
     GridRouter g;
-    EmProto_EBlob image;
+    EIsisRouterId first;
     for (EIsisOwnLsp* fragment : g.lsdb->ownLsps) {
         if (fragment->GetLspId().GetSystemId() == g.lsdb->ownSystemId) continue;
-        g.lsdb->RegenerateLsp(*fragment, image, false);
+        first = fragment->GetLspId().GetSystemId();
         break;
     }
-    protoemu_bench::MemcpyBaseline(state, image.GetSize());
+    MemcpyOfNodeLsp(state, g, first);
 }
 
 // The heap a simulated router keeps: its fragment, PDU and CLVs.
 void BM_GridHeapPerRouter(benchmark::State& state)
 {
-    size_t perRouter = 0;
-    for (auto _ : state) {
-        const size_t before = mallinfo2().uordblks;
-        GridRouter g;
-        const size_t built = mallinfo2().uordblks;
-        perRouter = (built - before) / static_cast<size_t>(kGridLsps);
-        benchmark::DoNotOptimize(g.lsdb.get());
-    }
-    state.counters["heap_bytes_per_router"] = static_cast<double>(perRouter);
+    HeapPerSimulatedRouter<GridRouter>(state, kGridLsps, "heap_bytes_per_router");
 }
 
 }  // namespace
@@ -220,9 +350,19 @@ BENCHMARK(BM_FrrToFrr)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(ben
 BENCHMARK(BM_GridNodeLspMake)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridNodeLspMemcpy);
 BENCHMARK(BM_GridHeapPerRouter)->Iterations(1);
+BENCHMARK(BM_TopologyToFrr)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_TopologyFrrToFrr)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_TopologyNodeLspMake)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TopologyNodeLspMemcpy);
+BENCHMARK(BM_TopologyHeapPerNode)->Iterations(1);
 
 PROTOEMU_RATIO("grid of 1000 routers into FRR, ours / FRR's relay", "BM_GridToFrr/iterations:1/repeats:1/manual_time",
                "BM_FrrToFrr/iterations:1/repeats:1/manual_time", 2);
 PROTOEMU_RATIO("one grid node's LSP built and encoded / memcpy", "BM_GridNodeLspMake", "BM_GridNodeLspMemcpy");
+PROTOEMU_RATIO("topology of 3000 SR nodes into FRR, ours / FRR's relay",
+               "BM_TopologyToFrr/iterations:1/repeats:1/manual_time",
+               "BM_TopologyFrrToFrr/iterations:1/repeats:1/manual_time", 2);
+PROTOEMU_RATIO("one topology node's LSP built and encoded / memcpy", "BM_TopologyNodeLspMake",
+               "BM_TopologyNodeLspMemcpy");
 
 PROTOEMU_BENCH_MAIN()

@@ -52,12 +52,7 @@ void AddToSlot(std::unique_ptr<Clv>& slot, Add add, Flush flush)
 std::unique_ptr<ESubClvExISReachability> AdjacencySidSubClv(const LinkData& data, int32_t networkType,
                                                              const EIsisRouterId& neighbour)
 {
-    uint8_t flags = data.GetEffectiveAdjSidFFlag() ? EISISSubSClvAdjSid::kF : 0;
-    if (data.GetAdjSidBackupFlag()) flags |= EISISSubSClvAdjSid::kB;
-    if (data.GetAdjSidValueFlag()) flags |= EISISSubSClvAdjSid::kV;
-    if (data.GetAdjSidLocalFlag()) flags |= EISISSubSClvAdjSid::kL;
-    if (data.GetAdjSidSetFlag()) flags |= EISISSubSClvAdjSid::kS;
-    if (data.GetAdjSidPersistentFlag()) flags |= EISISSubSClvAdjSid::kP;
+    const uint8_t flags = EISISLinkStateDB::SimulatedAdjSidFlags(data);
     // The V flag makes the SID a 3-byte label, else a 4-byte index.
     const uint32_t sid = data.GetAdjSidValueFlag() ? data.GetAdjSidValue() & 0xFFFFFF : data.GetAdjSidValue();
     if (networkType == kBroadcast) {
@@ -538,4 +533,15 @@ void EISISLinkStateDB::AddLayer3LinkClvs(const EIsisRouterId& from, const EISISN
                    owner.te, owner.wideMetric, data->GetTEData());
     CommitLinkIsReachClvs(reach, from, to);
     AddLinkSRv6EndXSids(from, owner.srv6Enabled, owner.extendedIs, side);
+}
+
+uint8_t EISISLinkStateDB::SimulatedAdjSidFlags(const EISISL3NetworkTopologyLinkNodeData& data)
+{
+    uint8_t flags = data.GetEffectiveAdjSidFFlag() ? EISISSubSClvAdjSid::kF : 0;
+    if (data.GetAdjSidBackupFlag()) flags |= EISISSubSClvAdjSid::kB;
+    if (data.GetAdjSidValueFlag()) flags |= EISISSubSClvAdjSid::kV;
+    if (data.GetAdjSidLocalFlag()) flags |= EISISSubSClvAdjSid::kL;
+    if (data.GetAdjSidSetFlag()) flags |= EISISSubSClvAdjSid::kS;
+    if (data.GetAdjSidPersistentFlag()) flags |= EISISSubSClvAdjSid::kP;
+    return flags;
 }

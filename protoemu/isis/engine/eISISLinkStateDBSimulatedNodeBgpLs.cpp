@@ -13,6 +13,7 @@
 #include "eISISLinkStateDB.h"
 #include "eISISNSMMessageHandler.h"
 #include "eISISNetworkTopology.h"
+#include "eISISRouter.h"
 #include "eISISSubClvCodePoints.h"
 
 namespace {
@@ -27,7 +28,14 @@ constexpr int kNodeLsIPv4Neighbor = 260;
 constexpr int kNodeLsIPv6Interface = 261;
 constexpr int kNodeLsIPv6Neighbor = 262;
 constexpr int kNodeLsNodeMsd = 266;
+constexpr int kNodeLsAreaId = 1027;
 constexpr int kNodeLsIPv4RouterId = 1028;
+constexpr int kNodeLsLinkProtection = 1093;
+constexpr int kNodeLsSrlg = 1096;
+constexpr int kNodeLsAdjSid = 1099;
+constexpr int kNodeLsLinkMsd = 267;
+constexpr int kNodeLsEndXSid = 1106;
+constexpr int kNodeLsLanEndXSid = 1107;
 constexpr int kNodeLsSrLocalBlock = 1036;
 constexpr int kNodeLsSrv6Capabilities = 1038;
 constexpr int kNodeLsIgpFlags = 1152;
@@ -78,6 +86,11 @@ void EISISLinkStateDB::ExportL3NodeToBgpLs(const Node& node, const L3NodeData& d
         LsContext ls;
         NodeLsHead(ls, kBgpLsNodeNlri, level, system);
         if (data.GetIpv6MultiTopology()) ls.Attribute(kNodeLsMultiTopologyId, {2});
+        if (node.GetTopology() != nullptr && node.GetTopology()->GetRouter() != nullptr) {
+            uint8_t area[4] = {};
+            GetAreaId(*node.GetTopology()->GetRouter(), area);
+            ls.Attribute(kNodeLsAreaId, {4, static_cast<const void*>(area)});
+        }
         if (data.GetTrafficEngineering()) {
             const uint32_t te = data.GetTeRouterId();
             const uint8_t bytes[4] = {static_cast<uint8_t>(te >> 24), static_cast<uint8_t>(te >> 16),
@@ -132,7 +145,7 @@ void EISISLinkStateDB::ExportL3NodeToBgpLs(const Node& node, const L3NodeData& d
     const Node::LinkList& links = node.GetLinks();
     for (auto it = links.Begin(); it != links.End(); ++it) {
         const EISISNetworkTopologyLinkNode* link = links.GetItem(it);
-        if (link != nullptr && link->IsEnabled()) ExportL3NodeLink(system, *link, data.UsesWideMetrics());
+        if (link != nullptr && link->IsEnabled()) ExportL3NodeLink(node, data, *link);
     }
 }
 
@@ -177,8 +190,29 @@ void EISISLinkStateDB::ExportL3RouteBlock(const Node& node, const L3NodeData& da
     SendSimulatedBgpLs(ls.context, 1);
 }
 
-void EISISLinkStateDB::ExportL3NodeLink(const EIsisRouterId& system, const EISISNetworkTopologyLinkNode& link,
-                                        bool wideMetric)
+void EISISLinkStateDB::ExportL3NodeLink(const Node& node, const L3NodeData& nodeData,
+                                        const EISISNetworkTopologyLinkNode& link)
+{
+    const SimulatedLinkExport side{nodeData.GetTrafficEngineering(), nodeData.UsesWideMetrics(), node.GetSrEnabled(),
+                                   node.GetSrv6Enabled()};
+    ExportSimulatedLink(nodeData.GetSystemId(), link.GetNeighborSystemId(), link, side, false);
+    // The link toward our router, from the router's side, unless the
+    // router's links went out with the topology.
+    const EISISNetworkTopology* topology = node.GetTopology();
+    const EISISRouter* router = topology != nullptr ? topology->GetRouter() : nullptr;
+    if (router != nullptr && !routerLinksExported) {
+        EIsisRouterId own;
+        own.FromBlob(router->GetSystemId());
+        if (link.GetNeighborSystemId() == own) {
+            ExportSimulatedLink(own, nodeData.GetSystemId(), link, side, true);
+        }
+    }
+    routerLinksExported = false;
+}
+
+void EISISLinkStateDB::ExportSimulatedLink(const EIsisRouterId& local, const EIsisRouterId& remote,
+                                           const EISISNetworkTopologyLinkNode& link, const SimulatedLinkExport& side,
+                                           bool reversed)
 {
     const auto* data = dynamic_cast<const EISISL3NetworkTopologyLinkNodeData*>(link.GetData().get());
     const EmProto_EIPMaskedAddress* ipv4Local = nullptr;
@@ -186,15 +220,20 @@ void EISISLinkStateDB::ExportL3NodeLink(const EIsisRouterId& system, const EISIS
     const EmProto_EIPMaskedAddress* ipv4Remote = nullptr;
     const EmProto_EIPMaskedAddress* ipv6Remote = nullptr;
     if (data != nullptr) {
-        for (const EmProto_EIPMaskedAddress& a : data->GetInterfaceAddresses()) (a.IsIPv6() ? ipv6Local : ipv4Local) = &a;
-        for (const EmProto_EIPMaskedAddress& a : data->GetNeighborAddresses()) {
+        // The last address of each family; the reverse link's own are the
+        // link's neighbour addresses.
+        for (const EmProto_EIPMaskedAddress& a : reversed ? data->GetNeighborAddresses() : data->GetInterfaceAddresses()) {
+            (a.IsIPv6() ? ipv6Local : ipv4Local) = &a;
+        }
+        for (const EmProto_EIPMaskedAddress& a : reversed ? data->GetInterfaceAddresses() : data->GetNeighborAddresses()) {
             (a.IsIPv6() ? ipv6Remote : ipv4Remote) = &a;
         }
     }
+    const bool te = side.te;
     LsContext ls;
-    NodeLsHead(ls, kBgpLsLinkNlri, level, system);
+    NodeLsHead(ls, kBgpLsLinkNlri, level, local);
     uint8_t far[6];
-    link.GetNeighborSystemId().ToBytes(far);
+    remote.ToBytes(far);
     ls.Node(kBgpLsRemoteNode, far, 6);
     const auto add = [&](int code, const EmProto_EIPMaskedAddress* address) {
         if (address != nullptr) ls.Descriptor(kBgpLsLinkDescriptor, {code, static_cast<const void*>(address->GetAddressBytes())});
@@ -203,19 +242,75 @@ void EISISLinkStateDB::ExportL3NodeLink(const EIsisRouterId& system, const EISIS
     add(kNodeLsIPv4Neighbor, ipv4Remote);
     add(kNodeLsIPv6Interface, ipv6Local);
     add(kNodeLsIPv6Neighbor, ipv6Remote);
-    ls.Metric(link.GetMetric(), wideMetric ? 1 : 0);
+    if (te && data != nullptr) ExportTeAttributes(data->GetTEData(), ls.context);
+    if (data != nullptr && data->GetLinkProtectionEnabled() && data->GetLinkProtectionType() != 0) {
+        ls.Attribute(kNodeLsLinkProtection, {static_cast<uint16_t>(data->GetLinkProtectionType() << 8)});
+    }
+    ls.Metric(link.GetMetric(), side.wide || te ? 1 : 0);
+    if (data != nullptr && ipv4Local != nullptr && ipv4Remote != nullptr && data->GetSrlgEnabled() &&
+        !data->GetSrlgs().empty()) {
+        ls.Attribute(kNodeLsSrlg, {data->GetSrlgs().size(), data->GetSrlgs().data()});
+    }
+    if (data != nullptr && side.sr && !side.srv6 && data->GetAdjSidEnabled()) {
+        // RFC 9085 2.2.1: a label (V) in 3 bytes, an index in 4.
+        const bool label = data->GetAdjSidValueFlag();
+        const uint32_t sid = label ? data->GetAdjSidValue() & 0xFFFFF : data->GetAdjSidValue();
+        ls.Attribute(kNodeLsAdjSid, {SimulatedAdjSidFlags(*data), static_cast<uint8_t>(data->GetAdjSidWeight()),
+                                     label ? 3 : 4, &sid});
+    }
+    if (data != nullptr && side.srv6 && data->GetSrv6Enabled()) {
+        if (data->GetLinkMsdEnabled()) {
+            uint8_t pairs[2 * EISISL3NetworkTopologyLinkNodeData::kMsdCount] = {};
+            const int n = EncodeLinkMsdPairs(*data, pairs);
+            if (n > 0) ls.Attribute(kNodeLsLinkMsd, {static_cast<const void*>(pairs), static_cast<size_t>(n)});
+        }
+        // RFC 9514 4: End.X SIDs of a point-to-point link, LAN End.X SIDs
+        // (with the neighbour) of a broadcast one, none of another kind.
+        uint8_t neighbour[6];
+        remote.ToBytes(neighbour);
+        for (const EISISL3NetworkTopologyLinkNodeData::SRv6AdjSid& entry : data->GetSRv6AdjSids()) {
+            const auto flags = static_cast<uint8_t>((entry.backupFlag ? 0x80 : 0) | (entry.setFlag ? 0x40 : 0) |
+                                                    (entry.persistentFlag ? 0x20 : 0));
+            if (link.GetLinkAttribute() == 0) {
+                ls.Attribute(kNodeLsEndXSid, {flags, entry.algorithm, entry.weight, entry.endpointBehavior,
+                                              entry.otherFlags, entry.sid.GetAddressBytes()});
+            } else if (link.GetLinkAttribute() == 1) {
+                ls.Attribute(kNodeLsLanEndXSid, {flags, entry.algorithm, entry.weight, entry.endpointBehavior,
+                                                 entry.otherFlags, entry.sid.GetAddressBytes(), neighbour});
+            }
+        }
+    }
     if (data != nullptr) {
         for (const EISISL3NetworkTopologyLinkNodeData::MtEntry& mt : data->GetMtEntries()) {
             if (mt.enabled) ls.Descriptor(kBgpLsLinkDescriptor, {kNodeLsMultiTopologyId, mt.mtId});
         }
     }
     SendSimulatedBgpLs(ls.context, 1);
-    for (const EmProto_EIPMaskedAddress* local : {ipv4Local, ipv6Local}) {
-        if (local == nullptr) continue;
-        LsContext subnet;
-        NodeLsHead(subnet, local->IsIPv6() ? kBgpLsIPv6PrefixNlri : kBgpLsIPv4PrefixNlri, level, system);
-        NodeLsAddressPrefix(subnet, *local, local->GetPrefixLength());
-        SendSimulatedBgpLs(subnet.context, 1);
+    if (reversed) return;
+    for (const EmProto_EIPMaskedAddress* subnet : {ipv4Local, ipv6Local}) {
+        if (subnet == nullptr) continue;
+        LsContext prefix;
+        NodeLsHead(prefix, subnet->IsIPv6() ? kBgpLsIPv6PrefixNlri : kBgpLsIPv4PrefixNlri, level, local);
+        NodeLsAddressPrefix(prefix, *subnet, subnet->GetPrefixLength());
+        SendSimulatedBgpLs(prefix.context, 1);
+    }
+}
+
+EISISLinkStateDB::SimulatedLinkExport EISISLinkStateDB::RouterLinkExport(const EISISRouter& router)
+{
+    return {router.IsTEEnabled(), router.IsWideMetricInUse(), router.IsSrEnabled(), router.IsSrv6Enabled()};
+}
+
+void EISISLinkStateDB::ExportRouterLinksToBgpLs(const EISISNetworkTopology& topology, const EISISRouter& router)
+{
+    EIsisRouterId own;
+    own.FromBlob(router.GetSystemId());
+    const EISISNetworkTopology::RouterLinkList& links = topology.GetRouterLinks();
+    for (auto it = links.Begin(); it != links.End(); ++it) {
+        const EISISNetworkTopologyRtrLink* link = links.GetItem(it);
+        if (link != nullptr && link->IsEnabled()) {
+            ExportSimulatedLink(own, link->GetNeighborSystemId(), *link, RouterLinkExport(router), false);
+        }
     }
 }
 

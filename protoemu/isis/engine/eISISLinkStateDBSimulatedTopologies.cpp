@@ -272,23 +272,6 @@ void EISISLinkStateDB::AddL3NodeRouteBlock(const Node& node, const L3NodeData& d
 
 // --- enabling nodes and adding topologies ------------------------------------------------------------
 
-void EISISLinkStateDB::ProcessL2CTNodeEnable(const EISISNetworkTopology& topology, Node& node, SrLabelList* srLabels)
-{
-    // A disabled node is no router: neither its LSPs nor its links.
-    if (!node.IsEnabled() || node.GetData() == nullptr) return;
-    const EIsisRouterId system = node.GetData()->GetSystemId();
-    if (emulationMode == 0) {
-        const auto* data = dynamic_cast<const EISISL3NetworkTopologyData*>(&topology.GetData());
-        if (data == nullptr || topology.GetRouter() == nullptr) return;
-        GenerateL3NodeLsps(*topology.GetRouter(), node, *data, srLabels);
-    }
-    const Node::LinkList& links = node.GetLinks();
-    for (auto it = links.Begin(); it != links.End(); ++it) {
-        const EISISNetworkTopologyLinkNode* link = links.GetItem(it);
-        if (link != nullptr && link->IsEnabled()) AddTopologyLinkClvs(system, *link);
-    }
-}
-
 TopologyRecord* EISISLinkStateDB::FindTopologyRecord(const EmProto_EComponentId& id) const
 {
     const auto at = topologyNodeIndex.find(id);
@@ -333,6 +316,11 @@ void EISISLinkStateDB::AddCustomTopology(const EISISRouter& router, EISISNetwork
     }
     SendSimulatedSrLabels(labels, EISISNSMMessageHandler::kSrPrefixInstall);
     const EIsisRouterId routerId = SystemIdOf(router);
+    routerLinksExported = false;
+    if (IsSimulatedBgpLsOpen() && emulationMode == 0) {
+        ExportRouterLinksToBgpLs(topology, router);
+        routerLinksExported = true;
+    }
     const EISISNetworkTopology::RouterLinkList& links = topology.GetRouterLinks();
     for (auto it = links.Begin(); it != links.End(); ++it) {
         const EISISNetworkTopologyRtrLink* link = links.GetItem(it);
@@ -420,17 +408,23 @@ void EISISLinkStateDB::EnableTopologyNode(Node& node)
 void EISISLinkStateDB::ProcessTopologyLinkAdd(Node& node, const EISISNetworkTopologyLinkNode& link)
 {
     if (node.GetData() == nullptr) return;
+    // A disabled link is not exported: nothing would withdraw it.
     const auto* data = dynamic_cast<const L3NodeData*>(node.GetData().get());
     if (data != nullptr && link.IsEnabled() && IsSimulatedBgpLsOpen() && emulationMode == 0) {
-        ExportL3NodeLink(data->GetSystemId(), link, data->UsesWideMetrics());
+        ExportL3NodeLink(node, *data, link);
     }
     AddTopologyLinkClvs(node.GetData()->GetSystemId(), link);
 }
 
 void EISISLinkStateDB::ProcessRouterLinkAdd(EISISNetworkTopologyRtrLink& link)
 {
-    AddRouterLinkClvs(ownSystemId, link);
     const EISISNetworkTopology* topology = link.GetTopology();
+    const EISISRouter* router = topology != nullptr ? topology->GetRouter() : nullptr;
+    // As a node link: a disabled one is not exported.
+    if (router != nullptr && link.IsEnabled() && IsSimulatedBgpLsOpen() && emulationMode == 0) {
+        ExportSimulatedLink(ownSystemId, link.GetNeighborSystemId(), link, RouterLinkExport(*router), false);
+    }
+    AddRouterLinkClvs(ownSystemId, link);
     if (topology == nullptr || !link.IsEnabled()) return;
     EmProto_EComponentId id;
     topology->GetComponentId(id);

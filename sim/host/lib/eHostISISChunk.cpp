@@ -8,7 +8,10 @@
 #include "eHostOSPFChunk.h"
 #include "eIPMaskedAddress.h"
 #include "eISISInterface.h"
+#include "eISISL3NetworkTopology.h"
+#include "eISISNetworkTopology.h"
 #include "eISISRouter.h"
+#include "eIsisGrid.h"
 
 namespace EmProto_SimHost {
 
@@ -17,6 +20,11 @@ namespace isischunk {
 using namespace ChunkValue;
 
 constexpr int kExact = 2;
+constexpr uint32_t kTopologyLinkMetric = 10;
+constexpr uint32_t kSrgbFirst = 16000;
+constexpr uint32_t kSrgbSize = 8000;
+constexpr uint32_t kMaxTopologyNodes = 65535;
+constexpr uint32_t kMaxGridSide = 255;
 
 // Hexadecimal digits with dots anywhere between pairs ("1921.6800.0001",
 // "49.0001") as bytes; false for an odd count or another character.
@@ -63,6 +71,110 @@ EISISInterface* Interface(ISISChunkBuild& b)
                               EmProto_EComponentId(std::vector<uint32_t>{0, 1, b.router, 1, b.iface}), kExact);
 }
 
+// Node n of a router's simulated topology: the router's system id with
+// its fourth byte one higher and n in the last two bytes.
+EIsisRouterId TopologyNodeId(const EISISRouter& router, uint32_t n)
+{
+    std::vector<unsigned char> id(router.GetSystemId().GetData(),
+                                  router.GetSystemId().GetData() + router.GetSystemId().GetSize());
+    id.resize(6);
+    id[3] = static_cast<unsigned char>(id[3] + 1);
+    id[4] = static_cast<unsigned char>(n >> 8);
+    id[5] = static_cast<unsigned char>(n);
+    EmProto_EBlob blob(id.data(), 6);
+    EIsisRouterId out;
+    out.FromBlob(blob);
+    return out;
+}
+
+template <class LinkType>
+LinkType TopologyLink(const EIsisRouterId& to)
+{
+    LinkType link;
+    link.SetEnabled(true);
+    link.SetNeighborSystemId(to);
+    link.SetMetric(kTopologyLinkMetric);
+    link.SetData(std::make_shared<EISISL3NetworkTopologyLinkNodeData>());
+    return link;
+}
+
+// A chain of `count` SR nodes behind the router: node n with node SID
+// index n in the SRGB 16000-23999, node prefix 10.200.<n/256>.<n%256>/32
+// and the route 100.<64 + n/256>.<n%256>.0/24 at metric 1; node 1 is
+// linked to the router, every node to its neighbours in the chain.
+std::string AddTopology(EISISRouter& router, uint32_t count)
+{
+    EIsisRouterId own;
+    own.FromBlob(router.GetSystemId());
+    router.SetWideMetric(true);
+    router.SetNetworkTopologyEnabled(true);
+    EISISNetworkTopology made(std::make_shared<EISISL3NetworkTopologyData>());
+    made.GetData().SetEnabled(true);
+    for (uint32_t n = 1; n <= count; ++n) {
+        EISISNetworkTopologyNode node;
+        node.SetEnabled(true);
+        auto data = std::make_shared<EISISL3NetworkTopologyNodeData>();
+        data->SetSystemId(TopologyNodeId(router, n));
+        data->SetWideMetrics(true);
+        EISISL3NetworkTopologyNodeData::RouteBlock& block = data->GetIpv4Routes();
+        block.routesEnabled = true;
+        const unsigned char route[4] = {100, static_cast<unsigned char>(64 + n / 256), static_cast<unsigned char>(n % 256),
+                                        0};
+        block.prefix = EmProto_EIPMaskedAddress(EmProto_EIPAddress(route, EmProto_EIPAddress::kFamilyIPv4));
+        block.prefix.SetPrefixLength(24);
+        block.routeCount = 1;
+        block.metric = 1;
+        node.SetData(data);
+        node.SetSrEnabled(true);
+        node.SetSrCapIPv4(true);
+        node.AddSrgbRange(kSrgbFirst, kSrgbSize);
+        node.SetNodeSidEnabled(true);
+        node.SetNodeSidValue(n);
+        node.SetNodePrefixLength(32);
+        const unsigned char prefix[4] = {10, 200, static_cast<unsigned char>(n / 256), static_cast<unsigned char>(n % 256)};
+        node.SetNodePrefix(EmProto_EBlob(prefix, 4));
+        node.AddLink(TopologyLink<EISISNetworkTopologyLinkNode>(n == 1 ? own : TopologyNodeId(router, n - 1)));
+        if (n < count) node.AddLink(TopologyLink<EISISNetworkTopologyLinkNode>(TopologyNodeId(router, n + 1)));
+        made.AddNode(node);
+    }
+    made.AddRouterLink(TopologyLink<EISISNetworkTopologyRtrLink>(TopologyNodeId(router, 1)));
+    return router.AddNetworkTopology(made) == 0 ? "the router took no topology" : "";
+}
+
+// A grid of rows x columns simulated routers behind the router, attached
+// at its first row and column: the router at position k (row by row, from
+// 0) has the router's system id with its fourth byte plus 2 and k + 1 in
+// its last two bytes, and the route 100.128.<k>.0/24.
+std::string AddGrid(EISISRouter& router, uint32_t rows, uint32_t columns)
+{
+    std::vector<unsigned char> id(router.GetSystemId().GetData(),
+                                  router.GetSystemId().GetData() + router.GetSystemId().GetSize());
+    id.resize(6);
+    id[3] = static_cast<unsigned char>(id[3] + 2);
+    id[4] = 0;
+    id[5] = 1;
+    EIsisRouterId first;
+    first.FromBlob(EmProto_EBlob(id.data(), 6));
+    EIsisGrid grid;
+    grid.SetEnabled(true);
+    grid.SetRows(rows);
+    grid.SetColumns(columns);
+    grid.SetConnectedRow(1);
+    grid.SetConnectedColumn(1);
+    grid.SetStartSystemId(first);
+    EIsisGridNodeRoutes routes;
+    routes.SetEnabled(true);
+    EmProto_EIPAddress start;
+    start.FromString("100.128.0.0");
+    routes.SetAddress(start);
+    routes.SetMaskStart(24);
+    routes.SetCount(1);
+    routes.SetRoutesPerNode(1);
+    grid.AddNodeRoutes(routes);
+    router.SetWideMetric(true);
+    return router.AddGrid(grid) == 0 ? "the router took no grid" : "";
+}
+
 }  // namespace isischunk
 
 std::string ISISChunkOption(ISISChunkBuild& b, const std::string& option, const std::string& value)
@@ -87,6 +199,40 @@ std::string ISISChunkOption(ISISChunkBuild& b, const std::string& option, const 
     if (option == "--area") {
         if (!HexBytes(value, bytes) || bytes.size() > 13) return "bad value for --area: " + value;
         router->GetAreaAddressList().Add(EmProto_EBlob(bytes.data(), static_cast<int>(bytes.size())));
+        return "";
+    }
+    if (option == "--topology") {
+        if (router->GetNetworkTopologies().Size() != 0) return "--topology: the router has a topology already";
+        if (!Number(value, 1, kMaxTopologyNodes, n)) return "bad value for --topology: " + value + " (1 to 65535 nodes)";
+        return AddTopology(*router, n);
+    }
+    if (option == "--grid") {
+        const size_t x = value.find('x');
+        uint32_t columns = 0;
+        if (x == std::string::npos || !Number(value.substr(0, x), 1, kMaxGridSide, n) ||
+            !Number(value.substr(x + 1), 1, kMaxGridSide, columns)) {
+            return "bad value for --grid: " + value + " (ROWSxCOLUMNS, 1 to 255 each)";
+        }
+        return AddGrid(*router, n, columns);
+    }
+    if (option == "--disable-node") {
+        EISISRouter::NetworkTopologyList& topologies = router->GetNetworkTopologies();
+        EISISNetworkTopology* topology = topologies.Size() == 0 ? nullptr : topologies.GetItem(topologies.Begin());
+        if (topology == nullptr) return "--disable-node applies to a topology: give --topology first";
+        EISISNetworkTopology::NodeList& nodes = topology->GetNodes();
+        if (!Number(value, 1, nodes.Size(), n)) return "bad value for --disable-node: " + value + " (a node of the topology)";
+        auto it = nodes.Begin();
+        for (uint32_t i = 1; i < n; ++i) ++it;
+        nodes.GetItem(it)->SetEnabled(false);
+        return "";
+    }
+    if (option == "--lsp-lifetime" || option == "--lsp-refresh") {
+        if (!Number(value, 1, 65535, n)) return "bad value for " + option + ": " + value;
+        if (option == "--lsp-lifetime") {
+            router->SetLspLifetime(n);
+        } else {
+            router->SetLspRefreshInterval(n);
+        }
         return "";
     }
     if (option == "--interface") {
@@ -152,6 +298,18 @@ const char* ISISChunkOptionsHelp()
     return "\n  ISIS (--make-chunk ISIS on|off FILE [OPTION VALUE]...):\n"
            "    --router SYSTEMID          starts an emulated router (1921.6800.0001)\n"
            "    --area AREA                an area address of the router (49.0001)\n"
+           "    --lsp-lifetime S, --lsp-refresh S   the lifetime and refresh interval of its LSPs\n"
+           "    --topology N               a simulated topology of N SR nodes behind the router, a\n"
+           "                               chain from the router: node n has the router's system id\n"
+           "                               with its fourth byte plus 1 and n in its last two bytes,\n"
+           "                               node SID index n (SRGB 16000-23999), node prefix\n"
+           "                               10.200.<n/256>.<n%256>/32, route 100.<64+n/256>.<n%256>.0/24\n"
+           "      --disable-node K           node K of that topology is disabled\n"
+           "    --grid RxC                 a simulated grid of R x C routers behind the router,\n"
+           "                               attached at row 1, column 1: the k-th (row by row, from\n"
+           "                               0) has the router's system id with its fourth byte plus 2\n"
+           "                               and k + 1 in its last two bytes, and a route\n"
+           "                               100.128.<k>.0/24\n"
            "    --interface A.B.C.D/N      starts an interface of the router\n"
            "      --level 1|2|1-2            the levels it runs (1-2)\n"
            "      --network point-to-point|broadcast   (point-to-point takes the three-way handshake)\n"

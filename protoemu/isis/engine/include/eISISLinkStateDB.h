@@ -57,6 +57,15 @@ class EISISRouterCustomTLVs;
 class EISISServer;
 class EISISNetworkTopologyNode;
 class EISISL3NetworkTopologyLinkNodeData;
+class EISISNetworkTopologyNodeData;
+class EISISL2NetworkTopologyData;
+class EISISL2NodeTopologyRange;
+class EISISL2NodeInterestedVLANRange;
+class EISISSPBNetworkTopologyData;
+class EISISNetworkTopology;
+class EISISNetworkTopologyLinkNode;
+class EISISClvMTAwareCapability;
+class EmProto_EMACAddress;
 class EISISUnicastMacRange;
 class EISISMulticastMacRange;
 class EISISGroupRange;
@@ -1415,9 +1424,59 @@ public:
     void ExportL3NodeToBgpLs(const EISISNetworkTopologyNode& node, const EISISL3NetworkTopologyNodeData& data);
     void ExportL3RouteBlock(const EISISNetworkTopologyNode& node, const EISISL3NetworkTopologyNodeData& data,
                             bool ipv6);
-    void ExportL3NodeLink(const EIsisRouterId& system, const EISISNetworkTopologyLinkNode& link, bool wideMetric);
+    // The link NLRI of a node's link with its TE, protection, metric, SRLG
+    // and adjacency-SID attributes, then the link's subnets as prefixes.
+    void ExportL3NodeLink(const EISISNetworkTopologyNode& node, const EISISL3NetworkTopologyNodeData& data,
+                          const EISISNetworkTopologyLinkNode& link);
+    // One link NLRI between two simulated (or our) routers, the link's
+    // attributes as the near end's settings give them; the reverse form
+    // swaps the link's address lists and reports no subnets. The router's
+    // links of a topology go from our router.
+    struct SimulatedLinkExport {
+        bool te = false;
+        bool wide = false;
+        bool sr = false;
+        bool srv6 = false;
+    };
+    void ExportSimulatedLink(const EIsisRouterId& local, const EIsisRouterId& remote,
+                             const EISISNetworkTopologyLinkNode& link, const SimulatedLinkExport& side, bool reversed);
+    static SimulatedLinkExport RouterLinkExport(const EISISRouter& router);
+    void ExportRouterLinksToBgpLs(const EISISNetworkTopology& topology, const EISISRouter& router);
+    // Set once a topology's router links went out: the next node link
+    // toward our router sends no reverse link.
+    bool routerLinksExported = false;
+    // The flags byte of a simulated link's adjacency SID (RFC 8667 2.2.1).
+    static uint8_t SimulatedAdjSidFlags(const EISISL3NetworkTopologyLinkNodeData& data);
     void AddNodeRouteRanges(const EIsisRouterId& system, const EISISL3NetworkTopologyData& topology, uint32_t n,
                             const EISISL3NetworkTopologyNodeData& data);
+    // Layer-2 simulated nodes (RFC 7176 TRILL and DCE, RFC 6329 SPB): the
+    // LSPs of a node of a DCE or TRILL topology, its capability CLVs with
+    // nickname, trees and interested VLANs (the MGROUP PDU's share too),
+    // its MAC and group ranges shifted by the node number n, and the SPB
+    // instance with its service identifiers.
+    void GenerateL2CTNodeLsps(const EISISRouter& router, EISISNetworkTopologyNode& node,
+                              const EISISL2NetworkTopologyData& topology);
+    void AddNodeCapabilityClvs(const EIsisPseudonodeId& lsp, const EISISNetworkTopologyNodeData& node,
+                               const EISISL2NodeTopologyRange& range, uint32_t capabilityRouterId, uint32_t n);
+    void AddNodeMtCapabilityClvs(const EIsisPseudonodeId& lsp, const EISISNetworkTopologyNodeData& node,
+                                 const EISISL2NodeTopologyRange& range, uint32_t n);
+    void AddInterestedVlanSubClv(const EISISL2NodeInterestedVLANRange& range, EISISClvRouterCapability& capability,
+                                 uint16_t vlanStart, uint16_t vlanEnd, EmProto_EMACAddress& rootBridge);
+    void AddMtInterestedVlanSubClv(const EISISL2NodeInterestedVLANRange& range, EISISClvMTAwareCapability& capability,
+                                   uint16_t vlanStart, uint16_t vlanEnd, EmProto_EMACAddress& rootBridge);
+    void AddNodeGroupRanges(const EISISNetworkTopologyNode& node, const EIsisPseudonodeId& lsp,
+                            const EISISL2NetworkTopologyData& topology, uint32_t n);
+    void AddNodeIPv4GroupRanges(const EISISNetworkTopologyNode& node, const EIsisPseudonodeId& lsp,
+                                const EISISL2NetworkTopologyData& topology, uint32_t n);
+    void AddNodeIPv6GroupRanges(const EISISNetworkTopologyNode& node, const EIsisPseudonodeId& lsp,
+                                const EISISL2NetworkTopologyData& topology, uint32_t n);
+    void AddNodeMulticastMacRanges(const EISISNetworkTopologyNode& node, const EIsisPseudonodeId& lsp,
+                                   const EISISL2NetworkTopologyData& topology, uint32_t n);
+    void AddNodeUnicastMacRanges(const EISISNetworkTopologyNode& node, const EIsisPseudonodeId& lsp,
+                                 const EISISL2NetworkTopologyData& topology, uint32_t n);
+    void GenerateSpbNodeLsps(EISISNetworkTopologyNode& node, const EISISSPBNetworkTopologyData& topology);
+    void AddSpbNodeInstanceClvs(const EIsisPseudonodeId& lsp, const EISISNetworkTopologyNode& node,
+                                const EISISSPBNetworkTopologyData& topology, uint32_t n);
 
     // --- members -------------------------------------------------------------------
     bool srEnabled = false;

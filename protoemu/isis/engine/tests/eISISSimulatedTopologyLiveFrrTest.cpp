@@ -38,28 +38,10 @@ void AddTopology(EISISRouter& router)
     EISISNetworkTopology made(std::make_shared<EISISL3NetworkTopologyData>());
     made.GetData().SetEnabled(true);
     for (uint16_t n = 1; n <= 3; ++n) {
-        EISISNetworkTopologyNode node;
+        const unsigned char prefix[4] = {10, 255, 0, static_cast<unsigned char>(n)};
+        EISISNetworkTopologyNode node =
+            isissimulatedtopology_test::SrNode(NodeId(n), n, prefix, "100." + std::to_string(n) + ".0.0");
         node.SetEnabled(n != 3);
-        auto data = std::make_shared<EISISL3NetworkTopologyNodeData>();
-        data->SetSystemId(NodeId(n));
-        data->SetWideMetrics(true);
-        EISISL3NetworkTopologyNodeData::RouteBlock& block = data->GetIpv4Routes();
-        block.routesEnabled = true;
-        EmProto_EIPAddress first;
-        first.FromString(("100." + std::to_string(n) + ".0.0").c_str());
-        block.prefix = EmProto_EIPMaskedAddress(first);
-        block.prefix.SetPrefixLength(24);
-        block.routeCount = 1;
-        block.metric = 1;
-        node.SetData(data);
-        node.SetSrEnabled(true);
-        node.SetNodeSidEnabled(true);
-        node.SetNodeSidValue(n);
-        node.SetNodePrefixLength(32);
-        EmProto_EBlob prefix;
-        const unsigned char bytes[4] = {10, 255, 0, static_cast<unsigned char>(n)};
-        prefix.Assign(bytes, 4);
-        node.SetNodePrefix(prefix);
         node.AddLink(L3Link<EISISNetworkTopologyLinkNode>(n == 1 ? OurId() : NodeId(static_cast<uint16_t>(n - 1))));
         if (n < 3) node.AddLink(L3Link<EISISNetworkTopologyLinkNode>(NodeId(static_cast<uint16_t>(n + 1))));
         made.AddNode(node);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "eISISL3NetworkTopology.h"
 #include "eISISNetworkTopology.h"
@@ -20,6 +21,35 @@ LinkType L3Link(const EIsisRouterId& to)
     link.SetMetric(10);
     link.SetData(std::make_shared<EISISL3NetworkTopologyLinkNodeData>());
     return link;
+}
+
+// An enabled SR node with wide metrics: node SID index `sid`, the node
+// prefix `nodePrefix`/32 and one route `route`/24 at metric 1.
+inline EISISNetworkTopologyNode SrNode(const EIsisRouterId& id, uint32_t sid, const unsigned char (&nodePrefix)[4],
+                                       const std::string& route)
+{
+    EISISNetworkTopologyNode node;
+    node.SetEnabled(true);
+    auto data = std::make_shared<EISISL3NetworkTopologyNodeData>();
+    data->SetSystemId(id);
+    data->SetWideMetrics(true);
+    EISISL3NetworkTopologyNodeData::RouteBlock& block = data->GetIpv4Routes();
+    block.routesEnabled = true;
+    EmProto_EIPAddress first;
+    first.FromString(route.c_str());
+    block.prefix = EmProto_EIPMaskedAddress(first);
+    block.prefix.SetPrefixLength(24);
+    block.routeCount = 1;
+    block.metric = 1;
+    node.SetData(data);
+    node.SetSrEnabled(true);
+    node.SetNodeSidEnabled(true);
+    node.SetNodeSidValue(sid);
+    node.SetNodePrefixLength(32);
+    EmProto_EBlob prefix;
+    prefix.Assign(nodePrefix, 4);
+    node.SetNodePrefix(prefix);
+    return node;
 }
 
 }  // namespace isissimulatedtopology_test
