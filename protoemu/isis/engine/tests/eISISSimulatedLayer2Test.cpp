@@ -20,6 +20,7 @@
 #include "isisEngineTestSupport.h"
 #include "isisLayer2TestSupport.h"
 #include "isisSimulatedTopologyTestSupport.h"
+#include "testArchiveUtil.h"
 
 namespace isissimulatedlayer2_test {
 
