@@ -54,24 +54,8 @@ int EISISNSMSendRecvThread::GetRegistrationCount()
 
 int EISISNSMSendRecvThread::SendServiceRequest(uint8_t emulationMode)
 {
-    uint8_t message[kMessageSize] = {};
-    nsm_msg_service service;
-    service.version = kServiceVersion;
-    service.protocol_id = kNsmProtocolISIS;
-    service.client_id = m_clientId.load();
-    service.bits = emulationMode == 0 ? kLayer3ServiceBits : kLayer2ServiceBits;
-    uint8_t* cursor = message + kNsmHeaderSize;
-    uint16_t room = kMessageSize - kNsmHeaderSize;
-    const int body = ov_nsm_encode_service(cursor, room, service);
-    nsm_msg_hdr header{};
-    header.type = kNsmServiceRequest;
-    header.length = static_cast<uint16_t>(body + kNsmHeaderSize);
-    cursor = message;
-    room = kNsmHeaderSize;
-    if (body < 0 || ov_nsm_encode_header(cursor, room, header) < 0) {
-        return kRefused;
-    }
-    return Send(message, body + kNsmHeaderSize) ? kSent : kRefused;
+    const uint32_t bits = emulationMode == 0 ? kLayer3ServiceBits : kLayer2ServiceBits;
+    return NSMSendRecvThread::SendServiceRequest(kNsmProtocolISIS, m_clientId.load(), bits) ? kSent : kRefused;
 }
 
 int EISISNSMSendRecvThread::HandleMessage(int bodyOffset)
@@ -89,12 +73,8 @@ int EISISNSMSendRecvThread::HandleMessage(int bodyOffset)
     const int length = m_header->length - kNsmHeaderSize;
     const uint8_t* buffer = GetReceiveBuffer();
     if (type == kNsmServiceReply) {
-        const uint8_t* cursor = buffer + bodyOffset;
-        uint16_t size = static_cast<uint16_t>(length);
-        nsm_msg_service service;
-        if (ov_nsm_decode_service(cursor, size, service) >= 0) {
-            m_clientId = service.client_id;
-        }
+        uint32_t clientId = 0;
+        if (ReadServiceReply(bodyOffset, length, clientId)) m_clientId = clientId;
         return kServiceReply;
     }
     int result = kNoHandler;

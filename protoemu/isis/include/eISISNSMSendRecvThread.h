@@ -30,10 +30,8 @@ class EISISNSMSendRecvThread : public EmProto_eHal::NSMSendRecvThread {
 public:
     static constexpr int kSendWaitSeconds = 10;
     static constexpr int kMessagesPerPass = 1;
-    static constexpr uint16_t kServiceVersion = 1;
     static constexpr uint32_t kLayer3ServiceBits = 0x8808F;
     static constexpr uint32_t kLayer2ServiceBits = 0x88001;
-    static constexpr int kMessageSize = 4096;
     // HandleMessage's results beside the handler's own.
     enum Outcome : int { kServiceReply = 0, kDropped = 1, kBadLength = 9, kNoHandler = 10 };
     enum SendResult : int { kSent = 0, kRefused = 7 };

@@ -69,36 +69,15 @@ EOSPFNSMSendRecvThread* EOSPFNSMSendRecvThread::GetCurrent()
 
 int EOSPFNSMSendRecvThread::SendServiceRequest()
 {
-    uint8_t message[EOSPFNSMMessageHandler::kMessageSize] = {};
-    nsm_msg_service service;
-    service.version = kServiceVersion;
-    service.protocol_id = kNsmProtocolOSPF;
-    service.client_id = m_clientId.load();
-    service.bits = kServiceBits;
-    uint8_t* cursor = message + kNsmHeaderSize;
-    uint16_t room = EOSPFNSMMessageHandler::kMaxBody;
-    const int body = ov_nsm_encode_service(cursor, room, service);
-    nsm_msg_hdr header{};
-    header.port = 0;
-    header.type = kNsmServiceRequest;
-    header.length = static_cast<uint16_t>(body + kNsmHeaderSize);
-    header.message_id = 0;
-    cursor = message;
-    room = kNsmHeaderSize;
-    if (body < 0 || ov_nsm_encode_header(cursor, room, header) < 0) {
-        return EOSPFNSMMessageHandler::kRefused;
-    }
-    return Send(message, body + kNsmHeaderSize) ? EOSPFNSMMessageHandler::kSent : EOSPFNSMMessageHandler::kRefused;
+    return NSMSendRecvThread::SendServiceRequest(kNsmProtocolOSPF, m_clientId.load(), kServiceBits)
+               ? EOSPFNSMMessageHandler::kSent
+               : EOSPFNSMMessageHandler::kRefused;
 }
 
-int EOSPFNSMSendRecvThread::HandleServiceReply(const uint8_t* buffer, int offset, int length)
+int EOSPFNSMSendRecvThread::HandleServiceReply(const uint8_t*, int offset, int length)
 {
-    const uint8_t* cursor = buffer + offset;
-    uint16_t size = static_cast<uint16_t>(length);
-    nsm_msg_service service;
-    if (ov_nsm_decode_service(cursor, size, service) >= 0) {
-        m_clientId = service.client_id;
-    }
+    uint32_t clientId = 0;
+    if (ReadServiceReply(offset, length, clientId)) m_clientId = clientId;
     return kHandled;
 }
 

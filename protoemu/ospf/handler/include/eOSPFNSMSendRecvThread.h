@@ -17,7 +17,6 @@ class EOSPFNSMSendRecvThread : public EmProto_eHal::NSMSendRecvThread {
 public:
     static constexpr int kSendWaitSeconds = 10;
     static constexpr int kMessagesPerPass = 1;
-    static constexpr uint16_t kServiceVersion = 1;
     // Link and address reports, interface registration, BFD and component
     // tracking, as the server numbers its services.
     static constexpr uint32_t kServiceBits = 0x00088083;

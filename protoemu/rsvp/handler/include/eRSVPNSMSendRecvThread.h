@@ -20,7 +20,6 @@ class ERSVPNSMSendRecvThread : public EmProto_eHal::NSMSendRecvThread {
 public:
     static constexpr int kSendWaitSeconds = 10;
     static constexpr int kMessagesPerPass = 1;
-    static constexpr uint16_t kServiceVersion = 1;
     // Bits 0, 1, 5, 6, 7, 9, 10, 13, 17 with the service option, else 0,
     // 1, 6, 7, 17.
     static constexpr uint32_t kFullServiceBits = 0x226E3;
