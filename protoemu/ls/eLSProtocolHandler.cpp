@@ -4,7 +4,11 @@
 #include <thread>
 #include <vector>
 
+#include "eArchive.h"
 #include "eEngineEventData.h"
+#include "eOutgoingMessage.h"
+#include "eOutgoingProtocolMessage.h"
+#include "ePort.h"
 #include "eTrace.h"
 
 ELSProtocolHandler::ELSProtocolHandler()
@@ -271,4 +275,24 @@ void ELSStateMachine::Stop()
     if (m_stack != nullptr && m_stackKey != 0) {
         m_stack->UnregisterSocket(m_stackKey);
     }
+}
+
+void ELSProtocolHandler::SendLearnedReply(uint32_t type, uint32_t subType, const char* protocolName,
+                                          const EmProto_EBlob& records, const EmProto_eHal::EmProto_EClientID& client)
+{
+    EPort* port = GetPort();
+    if (port == nullptr) return;
+    EmProto_eHal::EmProto_EOutgoingProtocolMessage reply;
+    reply.Set(type, records);
+    reply.SetSubType(subType);
+    reply.SetProtocolName(EmProto_eHal::EProtocolName(protocolName));
+    EmProto_EArchive envelope;
+    envelope.SetMode(EmProto_EArchive::kModeStoring);
+    reply.SerializeOut(envelope);
+    EmProto_EBlob body;
+    envelope.GetBlob(body);
+    EmProto_eHal::EmProto_EOutgoingMessage outgoing;
+    outgoing.Set(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol, body);
+    outgoing.SetClientId(client);
+    port->SendEventToHost(outgoing);
 }

@@ -232,27 +232,13 @@ bool EISISProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EPro
 void EISISProtocolHandler::SendLearnedInfoReply(const EmProto_EComponentId& router, const EISISLearnedInfo& set,
                                                 const EmProto_eHal::EmProto_EClientID& client)
 {
-    EPort* port = GetPort();
-    if (port == nullptr) return;
     EmProto_EArchive data;
     data.SetMode(EmProto_EArchive::kModeStoring);
     router.SerializeOut(data);
     set.SerializeOut(data);
     EmProto_EBlob bytes;
     data.GetBlob(bytes);
-    EmProto_eHal::EmProto_EOutgoingProtocolMessage reply;
-    reply.Set(kLearnedReplyType, bytes);
-    reply.SetSubType(kLearnedReplySubType);
-    reply.SetProtocolName(EmProto_eHal::EProtocolName(kProtocolName));
-    EmProto_EArchive envelope;
-    envelope.SetMode(EmProto_EArchive::kModeStoring);
-    reply.SerializeOut(envelope);
-    EmProto_EBlob body;
-    envelope.GetBlob(body);
-    EmProto_eHal::EmProto_EOutgoingMessage outgoing;
-    outgoing.Set(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol, body);
-    outgoing.SetClientId(client);
-    port->SendEventToHost(outgoing);
+    SendLearnedReply(kLearnedReplyType, kLearnedReplySubType, kProtocolName, bytes, client);
 }
 
 // --- type 54 ----------------------------------------------------------------------------------

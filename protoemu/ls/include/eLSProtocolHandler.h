@@ -76,6 +76,11 @@ public:
     // it is still waiting. Returns what SendESReply returned, 0 when
     // nothing was sent.
     int CompleteESRequest(const EmProto_EComponentId& path, uint32_t sequence, int status, const char* text);
+    // A learned-information reply to the host client that asked: the
+    // router's path and the records already archived in `records`, in a
+    // protocol message of the type and subtype named.
+    void SendLearnedReply(uint32_t type, uint32_t subType, const char* protocolName, const EmProto_EBlob& records,
+                          const EmProto_eHal::EmProto_EClientID& client);
 
 protected:
     void Post(uint16_t kind, EEventListener* listener, EEventData* data, int32_t priority);

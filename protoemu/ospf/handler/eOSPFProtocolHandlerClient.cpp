@@ -205,29 +205,13 @@ void EOSPFProtocolHandler::SendLearnedInfo(const EmProto_EComponentId& path, con
 void EOSPFProtocolHandler::SendLSDBChunk(const EmProto_EComponentId& path, const EOSPFLearnedConfig& batch,
                                          const EmProto_eHal::EmProto_EClientID& client)
 {
-    EPort* port = GetPort();
-    if (port == nullptr) {
-        return;
-    }
     EmProto_EArchive data;
     data.SetMode(EmProto_EArchive::kModeStoring);
     path.SerializeOut(data);
     data << batch;
     EmProto_EBlob bytes;
     data.GetBlob(bytes);
-    EmProto_eHal::EmProto_EOutgoingProtocolMessage reply;
-    reply.Set(kLSDBReplyType, bytes);
-    reply.SetSubType(kLSDBReplySubType);
-    reply.SetProtocolName(EmProto_eHal::EProtocolName(kProtocolName));
-    EmProto_EArchive envelope;
-    envelope.SetMode(EmProto_EArchive::kModeStoring);
-    reply.SerializeOut(envelope);
-    EmProto_EBlob body;
-    envelope.GetBlob(body);
-    EmProto_eHal::EmProto_EOutgoingMessage outgoing;
-    outgoing.Set(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol, body);
-    outgoing.SetClientId(client);
-    port->SendEventToHost(outgoing);
+    SendLearnedReply(kLSDBReplyType, kLSDBReplySubType, kProtocolName, bytes, client);
 }
 
 int EOSPFProtocolHandler::ProcessLSDBRequest(const EmProto_eHal::EmProto_EProtocolMessage& message,
