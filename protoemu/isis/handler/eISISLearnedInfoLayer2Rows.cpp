@@ -56,7 +56,9 @@ uint32_t Now()
 EISISLinkMetrics EISISLearnedLinkMetrics(const EISISLinkStateDB& db)
 {
     EISISLinkMetrics metrics;
-    for (const auto& [id, content] : db.processedLspContents) {
+    for (const auto& idAndContent : db.processedLspContents) {
+        const auto& id = idAndContent.first;
+        const auto& content = idAndContent.second;
         const EISISBaseLinkState* pdu = content.pdu.Get();
         if (pdu == nullptr) continue;
         std::map<EIsisRouterId, uint32_t>& links = metrics[id.GetSystemId()];
@@ -112,7 +114,9 @@ bool EISISProtocolHandler::BuildLearnedTRILLRows(EISISLinkStateDB& db, uint32_t 
         }
     }
 
-    for (const auto& [id, content] : db.processedLspContents) {
+    for (const auto& idAndContent : db.processedLspContents) {
+        const auto& id = idAndContent.first;
+        const auto& content = idAndContent.second;
         const EISISBaseLinkState* pdu = content.pdu.Get();
         if (pdu == nullptr) continue;
         EISISEachClv<EISISMACReachabilityTLV>(*pdu, 147, [&](const EISISMACReachabilityTLV& macs) {
@@ -155,7 +159,9 @@ void EISISProtocolHandler::BuildLearnedMulticastGroupRows(EISISLinkStateDB& db, 
     const uint32_t now = Now();
     enum Pass { kV4, kV6, kMacs };
     for (Pass pass : {kV4, kV6, kMacs}) {
-        for (const auto& [id, content] : db.processedLspContents) {
+        for (const auto& idAndContent : db.processedLspContents) {
+            const auto& id = idAndContent.first;
+            const auto& content = idAndContent.second;
             const EISISBaseLinkState* pdu = content.pdu.Get();
             if (pdu == nullptr) continue;
             ECPFEmLearnedInfoRow row;
@@ -205,7 +211,9 @@ bool EISISProtocolHandler::BuildLearnedDceRbridgeRows(EISISLinkStateDB& db, uint
     for (unsigned t = 0; db.perVlanRecords && t < EISISLinkStateDB::kVlanCount; ++t) {
         const DCETopologyState* topology = db.perVlanRecords[t];
         if (topology == nullptr) continue;
-        for (const auto& [nickname, owner] : topology->nicknameOwners) {
+        for (const auto& nicknameAndOwner : topology->nicknameOwners) {
+            const auto& nickname = nicknameAndOwner.first;
+            const auto& owner = nicknameAndOwner.second;
             const auto found = topology->remoteSwitches.find(owner.systemId);
             if (found == topology->remoteSwitches.end()) continue;
             const DCERemoteSwitch& remote = found->second;
@@ -256,7 +264,9 @@ bool EISISProtocolHandler::BuildLearnedSpbBridgeRows(EISISLinkStateDB& db, uint3
     EISISLearnedLock hold(db);
     if (db.spbInstance == nullptr) return true;
     const uint32_t now = Now();
-    for (const auto& [systemId, bridge] : db.spbInstance->remoteBridges) {
+    for (const auto& systemIdAndBridge : db.spbInstance->remoteBridges) {
+        const auto& systemId = systemIdAndBridge.first;
+        const auto& bridge = systemIdAndBridge.second;
         ECPFEmLearnedInfoRow row;
         row.SetValue("systemId", SystemId(systemId));
         row.SetValue("bridgePriority", Number(bridge.bridgePriority));
@@ -279,7 +289,9 @@ bool EISISProtocolHandler::BuildLearnedSpbBridgeRows(EISISLinkStateDB& db, uint3
             info.AddRow(kSpbBridges, row);
             continue;
         }
-        for (const auto& [baseVid, entry] : bridge.baseVids) {
+        for (const auto& baseVidAndEntry : bridge.baseVids) {
+            const auto& baseVid = baseVidAndEntry.first;
+            const auto& entry = baseVidAndEntry.second;
             row.SetValue("baseVid", Number(baseVid));
             row.SetValue("ectAlgorithm", Number(entry.ectAlgorithm));
             row.SetValue("useFlagBit", Number(entry.tupleFlags));

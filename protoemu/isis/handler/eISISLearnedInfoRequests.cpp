@@ -138,7 +138,9 @@ Entry GroupHead(const EIsisLspId& id, uint32_t age, uint32_t sequence, const std
 void CollectGroups(EISISLinkStateDB& db, LearnedBatch& batch, uint8_t flags)
 {
     const uint32_t now = LearnedNow();
-    for (const auto& [id, content] : db.processedLspContents) {
+    for (const auto& idAndContent : db.processedLspContents) {
+        const auto& id = idAndContent.first;
+        const auto& content = idAndContent.second;
         const EISISBaseLinkState* pdu = content.pdu.Get();
         if (pdu == nullptr) continue;
         const std::string host = LearnedHostName(db, id.GetSystemId());
@@ -166,7 +168,9 @@ void CollectGroups(EISISLinkStateDB& db, LearnedBatch& batch, uint8_t flags)
 void CollectMacReachability(EISISLinkStateDB& db, LearnedBatch& batch)
 {
     const uint32_t now = LearnedNow();
-    for (const auto& [id, content] : db.processedLspContents) {
+    for (const auto& idAndContent : db.processedLspContents) {
+        const auto& id = idAndContent.first;
+        const auto& content = idAndContent.second;
         const EISISBaseLinkState* pdu = content.pdu.Get();
         if (pdu == nullptr) continue;
         EISISEachClv<EISISMACReachabilityTLV>(*pdu, 147, [&](const EISISMACReachabilityTLV& clv) {
@@ -347,7 +351,9 @@ bool EISISProtocolHandler::CollectLearnedRoutes(EISISLinkStateDB& db, const EmPr
         if (!db.multiTopologyEnabled) types.push_back(236);
         if (db.dutIpv6MtState == EISISLinkStateDB::kIpv6MtSupported) types.push_back(237);
     }
-    for (const auto& [id, content] : db.processedLspContents) {
+    for (const auto& idAndContent : db.processedLspContents) {
+        const auto& id = idAndContent.first;
+        const auto& content = idAndContent.second;
         const EISISBaseLinkState* pdu = content.pdu.Get();
         if (pdu == nullptr) continue;
         for (uint32_t type : types) {
@@ -480,7 +486,9 @@ bool EISISProtocolHandler::BuildLearnedSpbBridgeRecords(EISISLinkStateDB& db,
     bool appended = false;
     const uint32_t now = LearnedNow();
     if (db.spbInstance != nullptr) {
-        for (const auto& [systemId, bridge] : db.spbInstance->remoteBridges) {
+        for (const auto& systemIdAndBridge : db.spbInstance->remoteBridges) {
+            const auto& systemId = systemIdAndBridge.first;
+            const auto& bridge = systemIdAndBridge.second;
             EISISLearnedSPBNode record;
             record.ageSeconds = (now - bridge.lastReceived) / 1000u;
             record.systemId = systemId.ToMACAddress();
@@ -497,7 +505,9 @@ bool EISISProtocolHandler::BuildLearnedSpbBridgeRecords(EISISLinkStateDB& db,
                 appended = true;
                 continue;
             }
-            for (const auto& [baseVid, entry] : bridge.baseVids) {
+            for (const auto& baseVidAndEntry : bridge.baseVids) {
+                const auto& baseVid = baseVidAndEntry.first;
+                const auto& entry = baseVidAndEntry.second;
                 record.values[3] = baseVid;
                 record.values[1] = entry.ectAlgorithm;
                 record.flags[1] = entry.tupleFlags != 0;
