@@ -38,6 +38,9 @@ bool IngressSenderTable::Apply(LSPClient& lsp, SenderState& sender, SenderEvent 
     }
     switch (t.action) {
     case kSenderActionFirstPath:
+        if (HandlerServices* services = ServicesOf(lsp); services != nullptr && services->IsLspTimingFeatureOn()) {
+            sender.GetTimes().Start();
+        }
         SendPath(lsp, sender, nullptr, false, true);
         if (sender.headRange != nullptr && sender.headRange->GetReoptimisation() &&
             sender.headRange->GetPeriodicReoptimisation() &&
@@ -383,6 +386,8 @@ void IngressSenderTable::SendReEvaluationRequests(LSPClient& lsp, uint32_t headR
 unsigned IngressSenderTable::RefreshDuePaths()
 {
     unsigned refreshed = 0;
+    // The neighbour restarts: its state is kept as it is until it is back.
+    if (m_restartMode == 1) return 0;
     for (auto& [lsp, senders] : m_lsps) {
         for (auto& [key, sender] : senders) {
             if (sender.state != kSenderIdle && sender.IsRefreshDue() &&
@@ -423,12 +428,12 @@ void IngressSenderTable::StopRefreshReduction()
     EmProto_EAutoLock hold(m_lock);
     m_outgoingIds.clear();
     m_incomingIds.Clear();
-    const bool disabled = m_services != nullptr && m_services->IsSignallingDisabled();
     for (auto& [lsp, senders] : m_lsps) {
+        // Without signalling no Path is refreshed: the senders keep their
+        // timers and intervals.
+        if (SignallingDisabled(*lsp)) continue;
         for (auto& [key, sender] : senders) {
-            if (!disabled) {
-                sender.ArmRefreshTimerRandom();
-            }
+            sender.ArmRefreshTimerRandom();
             sender.refreshInterval = LSP::JitteredRefreshInterval(sender.refreshPeriod);
         }
     }
@@ -533,6 +538,18 @@ void IngressSenderTable::SetEpoch(uint32_t epoch)
 {
     EmProto_EAutoLock hold(m_lock);
     m_epoch = epoch;
+}
+
+void IngressSenderTable::SetRestartMode(uint8_t mode)
+{
+    EmProto_EAutoLock hold(m_lock);
+    m_restartMode = mode;
+}
+
+uint8_t IngressSenderTable::GetRestartMode()
+{
+    EmProto_EAutoLock hold(m_lock);
+    return m_restartMode;
 }
 
 uint32_t IngressSenderTable::GetEpoch()
