@@ -506,34 +506,6 @@ void IngressSenderTable::ClearMessageIdMarks()
     }
 }
 
-void IngressSenderTable::TearDownSenders(LSPClient& lsp, const std::function<bool(const SenderState&)>& which)
-{
-    EmProto_EAutoLock hold(m_lock);
-    auto it = m_lsps.find(&lsp);
-    if (it == m_lsps.end()) {
-        return;
-    }
-    for (auto sender = it->second.begin(); sender != it->second.end();) {
-        SenderState& s = sender->second;
-        if (!which(s)) {
-            ++sender;
-            continue;
-        }
-        if (s.state != kSenderIdle && s.headRange != nullptr) {
-            std::unique_ptr<PathTear> tear =
-                lsp.BuildPathTear(*s.headRange, static_cast<int>(s.senderIndex), s.alternateLspId,
-                                  s.senderTemplate.GetSubGroupId(), s.leafRange, s.firstSubLsp);
-            lsp.SendMessage(*tear, &s.descriptor, lsp.GetTxContext(), nullptr);
-            lsp.AddStatistic(kStatPathTearsTx, 1);
-        }
-        RemoveMessageIds(s);
-        sender = it->second.erase(sender);
-    }
-    if (it->second.empty()) {
-        m_lsps.erase(it);
-    }
-}
-
 void IngressSenderTable::SetEpoch(uint32_t epoch)
 {
     EmProto_EAutoLock hold(m_lock);

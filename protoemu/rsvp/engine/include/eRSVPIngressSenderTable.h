@@ -144,9 +144,6 @@ public:
                                                              const ObjMessageId* messageId, uint32_t refreshPeriod,
                                                              bool& labelChanged, bool& makeBeforeBreak,
                                                              bool isResv);
-    // PathTear for every sender of the LSP the predicate names that has
-    // sent a Path, then the senders leave the table.
-    void TearDownSenders(LSPClient& lsp, const std::function<bool(const SenderState&)>& which);
 
     // Teardown of one sender, the caller holding the lock: its PathTears
     // (none for a P2P sender in CPF mode), the request on the last when
