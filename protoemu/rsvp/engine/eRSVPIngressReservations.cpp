@@ -299,8 +299,10 @@ std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& 
         const bool labelChanged = oldLabel != static_cast<int64_t>(newLabel);
         if (labelChanged) {
             if (haveRecord) m_labelTable->SetLabel(sender.labelRecordId, newLabel);
-            // A replacement's label reaches the traffic once its make-before-break completed.
-            if (!replacement || makeBeforeBreakCompleted) {
+            // A replacement's label reaches the traffic and the label
+            // tracker once its make-before-break completed.
+            const bool trafficFollows = !replacement || makeBeforeBreakCompleted;
+            if (trafficFollows) {
                 ChangeTrafficLabel(lsp, sender, oldLabel, newLabel, makeBeforeBreakCompleted);
             }
             EmProto_EIPAddress source;
@@ -309,7 +311,8 @@ std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& 
             if (haveRecord && !m_labelTable->GetEntryAddresses(sender.labelRecordId, source, destination, used)) {
                 used = ConfigLabelTable::kHiddenLabel;
             }
-            if (services != nullptr && !services->IsLabelTrackerEmpty() && used != ConfigLabelTable::kHiddenLabel) {
+            if (trafficFollows && services != nullptr && !services->IsLabelTrackerEmpty() &&
+                used != ConfigLabelTable::kHiddenLabel) {
                 if (state == kSenderUp && oldLabel >= 0 &&
                     services->MarkTrackedPairDown(source, destination, static_cast<uint32_t>(oldLabel))) {
                     labelChangeMarked = true;

@@ -206,15 +206,25 @@ TEST(RSVPIngressReservationFlags, ThePointToMultipointSwitchUpdatesTheTrafficBut
     for (const auto& key : ingress.Keys()) ReceiveResv(ingress, key, 1000);
     ingress.world.services.labelChangeKinds = {11};
     ingress.world.services.labelChanges.clear();
+    ingress.world.services.trackedPairs[{Ip("10.9.9.9"), Ip("10.9.9.8")}] = 1;  // the tracker follows a pair
+    ingress.world.services.trackerCalls.clear();
     ingress.lsp->MakeBeforeBreak(1, 0, 0, 0, false, 0, false);
     const std::vector<ERSVP::ObjSenderTemplate> replacements = ingress.Replacements();
     ASSERT_EQ(replacements.size(), 2u);
     ingress.world.tracer.Take();
     EXPECT_FALSE(ReceiveResv(ingress, replacements[0], 3000).makeBeforeBreak);
     EXPECT_TRUE(ingress.world.services.labelChanges.empty());  // the tunnel still waits
+    EXPECT_TRUE(ingress.world.services.trackerCalls.empty());
     EXPECT_FALSE(ReceiveResv(ingress, replacements[1], 3001).makeBeforeBreak);
     ASSERT_EQ(ingress.world.services.labelChanges.size(), 1u);
     EXPECT_EQ(ingress.world.services.labelChanges[0].kind, 11);
+    // The old sub-LSPs' labels leave the tracker as they are torn, then the
+    // new one comes.
+    const std::vector<std::string>& calls = ingress.world.services.trackerCalls;
+    ASSERT_FALSE(calls.empty());
+    for (size_t i = 0; i + 1 < calls.size(); ++i) EXPECT_EQ(calls[i].rfind("down ", 0), 0u) << calls[i];
+    EXPECT_EQ(calls.back().rfind("up ", 0), 0u) << calls.back();
+    EXPECT_NE(calls.back().find(" 3001"), std::string::npos) << calls.back();
     EXPECT_NE(ingress.world.tracer.Take().find("This was due to Make-before-break completion."), std::string::npos);
 }
 
