@@ -82,6 +82,12 @@ void ConfigLabelTable::Entry::SetUpTimeStamp(uint32_t tick)
     if (SubLspInfo* first = FirstSubLsp(*this)) first->upTimeStamp = tick;
 }
 
+void ConfigLabelTable::Entry::SetStatus(uint8_t value)
+{
+    status = value;
+    if (SubLspInfo* first = FirstSubLsp(*this)) first->status = value;
+}
+
 void ConfigLabelTable::Entry::AddSubLsp(const SubLspKey& key)
 {
     auto it = subLsps.find(key);
@@ -347,6 +353,12 @@ void ConfigLabelTable::SetUpTimeStamp(int32_t handle, uint32_t tick)
 {
     EmProto_EAutoLock guard(m_lock);
     if (Entry* entry = Find(handle)) entry->SetUpTimeStamp(tick);
+}
+
+void ConfigLabelTable::SetStatus(int32_t handle, uint8_t status)
+{
+    EmProto_EAutoLock guard(m_lock);
+    if (Entry* entry = Find(handle)) entry->SetStatus(status);
 }
 
 void ConfigLabelTable::SetTimes(int32_t handle, uint32_t setupTime, uint32_t upTimeStamp)

@@ -33,6 +33,9 @@ void IngressSenderTable::SendPathOfSender(LSPClient& lsp, const ObjSenderTemplat
     auto sender = it->second.find(senderTemplate);
     if (sender == it->second.end()) return;
     sender->second.lsp = &lsp;
+    if (HandlerServices* services = ServicesOf(lsp); services != nullptr && services->IsLspTimingFeatureOn()) {
+        sender->second.GetTimes().Start();
+    }
     SendPath(lsp, sender->second, &sender->second.senderTemplate, false, true);
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "eFeatureVariable.h"
 #include "eRSVPConfigLabelTable.h"
 #include "eRSVPConfigSenderRange.h"
 #include "eRSVPConfigTunnelLeafRange.h"
@@ -50,6 +51,16 @@ void IngressSenderTable::SetKeepLearnedEntries(bool on)
     m_keepLearnedEntries = on;
 }
 
+void IngressSenderTable::StampSetupTime(LSPClient& lsp, SenderState& sender)
+{
+    HandlerServices* services = ServicesOf(lsp);
+    if (m_labelTable == nullptr || services == nullptr || !services->IsLspTimingFeatureOn()) return;
+    LSPTimesFeature& times = sender.GetTimes();
+    times.Touch();
+    m_labelTable->SetTimes(sender.labelRecordId, static_cast<uint32_t>(times.GetDuration()),
+                           static_cast<uint32_t>(times.GetLastTime()));
+}
+
 void IngressSenderTable::OpenLabelRecord(LSPClient& lsp, SenderState& sender, const ObjFilterSpec& filter)
 {
     if (m_labelTable == nullptr) return;
@@ -61,6 +72,7 @@ void IngressSenderTable::OpenLabelRecord(LSPClient& lsp, SenderState& sender, co
         m_labelTable->MarkEntryInUse(sender.labelRecordId);
         sender.previousLabelRecordId = -1;
     }
+    StampSetupTime(lsp, sender);
     const int index = static_cast<int>(sender.senderIndex);
     EmProto_EIPAddress source;
     uint16_t lspId = 0;
@@ -88,6 +100,8 @@ void IngressSenderTable::OpenLabelRecord(LSPClient& lsp, SenderState& sender, co
         sender.leafRange->GetLeafAddress(sender.firstSubLsp, leaf)) {
         m_labelTable->AddSubLsp(sender.labelRecordId, ConfigLabelTable::SubLspKey(leaf, filter.GetSubGroupOriginator(),
                                                                                   filter.GetSubGroupId()));
+        // The times again, now that the sub-LSP holds them too.
+        StampSetupTime(lsp, sender);
     }
 }
 
@@ -194,7 +208,8 @@ void IngressSenderTable::AnnounceToOam(LSPClient& lsp, const SenderState& sender
 std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& lsp, const ObjFilterSpec& filter,
                                                                      const ObjRecordRoute*, const ObjLabel* label,
                                                                      const ObjMessageId* messageId,
-                                                                     uint32_t refreshPeriod, bool isResv)
+                                                                     uint32_t refreshPeriod, bool& labelChangeMarked,
+                                                                     bool& makeBeforeBreakDone, bool isResv)
 {
     ObjSenderTemplate key(filter.GetCType());
     static_cast<ObjFilterSpec&>(key) = filter;
@@ -236,7 +251,7 @@ std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& 
         sender.headRange != nullptr
             ? lsp.DescribeSource(*sender.headRange, static_cast<int>(sender.senderIndex), sender.alternateLspId)
             : std::string();
-    HandlerServices* services = m_services;
+    HandlerServices* services = ServicesOf(lsp);
     if (isResv) {
         const uint32_t newLabel = label != nullptr ? label->GetLabel() : sender.label;
         if (state == kSenderPathSent) {
@@ -246,7 +261,7 @@ std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& 
                 sender.ArmRefreshTimer();
             }
             OpenLabelRecord(lsp, sender, filter);
-            if (replacement) CompleteMakeBeforeBreak(lsp, sender, makeBeforeBreakCompleted);
+            if (replacement) makeBeforeBreakCompleted = CompleteMakeBeforeBreak(lsp, sender, makeBeforeBreakDone);
             Trace(6, "Reservation for " + name + " up. Label: " + std::to_string(newLabel) + "\n");
             tunnelsUp = tunnelHasUpSubLsps() ? 0 : 1;
             if (filter.GetCType() == 12) {
@@ -270,6 +285,12 @@ std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& 
             sender.stateLifetime = LSP::StateLifetime(keep, refreshPeriod);
             sender.ArmStateTimer();
         }
+        if (m_restartMode == 2) {
+            // RFC 3473, 9.5.2: the neighbour holds the reservation again;
+            // the next Path goes without the Recovery Label.
+            sender.recoveryLabel = false;
+            sender.rebuild = true;
+        }
         // The label the record held before this Resv, -1 without one.
         ConfigLabelTable::Entry record;
         const bool haveRecord = m_labelTable != nullptr && m_labelTable->FindEntry(sender.labelRecordId, record);
@@ -278,8 +299,10 @@ std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& 
         const bool labelChanged = oldLabel != static_cast<int64_t>(newLabel);
         if (labelChanged) {
             if (haveRecord) m_labelTable->SetLabel(sender.labelRecordId, newLabel);
-            // A replacement's label reaches the traffic once its make-before-break completed.
-            if (!replacement || makeBeforeBreakCompleted) {
+            // A replacement's label reaches the traffic and the label
+            // tracker once its make-before-break completed.
+            const bool trafficFollows = !replacement || makeBeforeBreakCompleted;
+            if (trafficFollows) {
                 ChangeTrafficLabel(lsp, sender, oldLabel, newLabel, makeBeforeBreakCompleted);
             }
             EmProto_EIPAddress source;
@@ -288,9 +311,11 @@ std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& 
             if (haveRecord && !m_labelTable->GetEntryAddresses(sender.labelRecordId, source, destination, used)) {
                 used = ConfigLabelTable::kHiddenLabel;
             }
-            if (services != nullptr && !services->IsLabelTrackerEmpty() && used != ConfigLabelTable::kHiddenLabel) {
-                if (state == kSenderUp && oldLabel >= 0) {
-                    services->MarkTrackedPairDown(source, destination, static_cast<uint32_t>(oldLabel));
+            if (trafficFollows && services != nullptr && !services->IsLabelTrackerEmpty() &&
+                used != ConfigLabelTable::kHiddenLabel) {
+                if (state == kSenderUp && oldLabel >= 0 &&
+                    services->MarkTrackedPairDown(source, destination, static_cast<uint32_t>(oldLabel))) {
+                    labelChangeMarked = true;
                 }
                 services->OnTrackedLspUp(source, destination, used, this);
             }
@@ -298,6 +323,11 @@ std::unique_ptr<ObjErrorSpec> IngressSenderTable::ProcessReservation(LSPClient& 
         if (labelChanged || state == kSenderPathSent) {
             AnnounceToOam(lsp, sender, filter, labelChanged && !haveRecord ? ConfigLabelTable::kHiddenLabel : newLabel,
                           state == kSenderUp);
+            // The record of a point-to-point LSP carries the name its head
+            // range gives the LSP toward MPLS OAM.
+            if (!p2mp && haveRecord && sender.headRange != nullptr) {
+                m_labelTable->SetHeadRangeText(sender.labelRecordId, sender.headRange->GetOamText());
+            }
         }
         Apply(lsp, sender, kSenderEventResvAccepted);
     } else {

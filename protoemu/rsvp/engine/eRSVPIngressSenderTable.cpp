@@ -38,6 +38,9 @@ bool IngressSenderTable::Apply(LSPClient& lsp, SenderState& sender, SenderEvent 
     }
     switch (t.action) {
     case kSenderActionFirstPath:
+        if (HandlerServices* services = ServicesOf(lsp); services != nullptr && services->IsLspTimingFeatureOn()) {
+            sender.GetTimes().Start();
+        }
         SendPath(lsp, sender, nullptr, false, true);
         if (sender.headRange != nullptr && sender.headRange->GetReoptimisation() &&
             sender.headRange->GetPeriodicReoptimisation() &&
@@ -383,6 +386,8 @@ void IngressSenderTable::SendReEvaluationRequests(LSPClient& lsp, uint32_t headR
 unsigned IngressSenderTable::RefreshDuePaths()
 {
     unsigned refreshed = 0;
+    // The neighbour restarts: its state is kept as it is until it is back.
+    if (m_restartMode == 1) return 0;
     for (auto& [lsp, senders] : m_lsps) {
         for (auto& [key, sender] : senders) {
             if (sender.state != kSenderIdle && sender.IsRefreshDue() &&
@@ -423,12 +428,12 @@ void IngressSenderTable::StopRefreshReduction()
     EmProto_EAutoLock hold(m_lock);
     m_outgoingIds.clear();
     m_incomingIds.Clear();
-    const bool disabled = m_services != nullptr && m_services->IsSignallingDisabled();
     for (auto& [lsp, senders] : m_lsps) {
+        // Without signalling no Path is refreshed: the senders keep their
+        // timers and intervals.
+        if (SignallingDisabled(*lsp)) continue;
         for (auto& [key, sender] : senders) {
-            if (!disabled) {
-                sender.ArmRefreshTimerRandom();
-            }
+            sender.ArmRefreshTimerRandom();
             sender.refreshInterval = LSP::JitteredRefreshInterval(sender.refreshPeriod);
         }
     }
@@ -501,38 +506,22 @@ void IngressSenderTable::ClearMessageIdMarks()
     }
 }
 
-void IngressSenderTable::TearDownSenders(LSPClient& lsp, const std::function<bool(const SenderState&)>& which)
-{
-    EmProto_EAutoLock hold(m_lock);
-    auto it = m_lsps.find(&lsp);
-    if (it == m_lsps.end()) {
-        return;
-    }
-    for (auto sender = it->second.begin(); sender != it->second.end();) {
-        SenderState& s = sender->second;
-        if (!which(s)) {
-            ++sender;
-            continue;
-        }
-        if (s.state != kSenderIdle && s.headRange != nullptr) {
-            std::unique_ptr<PathTear> tear =
-                lsp.BuildPathTear(*s.headRange, static_cast<int>(s.senderIndex), s.alternateLspId,
-                                  s.senderTemplate.GetSubGroupId(), s.leafRange, s.firstSubLsp);
-            lsp.SendMessage(*tear, &s.descriptor, lsp.GetTxContext(), nullptr);
-            lsp.AddStatistic(kStatPathTearsTx, 1);
-        }
-        RemoveMessageIds(s);
-        sender = it->second.erase(sender);
-    }
-    if (it->second.empty()) {
-        m_lsps.erase(it);
-    }
-}
-
 void IngressSenderTable::SetEpoch(uint32_t epoch)
 {
     EmProto_EAutoLock hold(m_lock);
     m_epoch = epoch;
+}
+
+void IngressSenderTable::SetRestartMode(uint8_t mode)
+{
+    EmProto_EAutoLock hold(m_lock);
+    m_restartMode = mode;
+}
+
+uint8_t IngressSenderTable::GetRestartMode()
+{
+    EmProto_EAutoLock hold(m_lock);
+    return m_restartMode;
 }
 
 uint32_t IngressSenderTable::GetEpoch()

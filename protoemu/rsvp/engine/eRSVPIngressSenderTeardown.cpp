@@ -377,6 +377,8 @@ void IngressSenderTable::RefreshSendersToLeaves(LSPClient& lsp, const ERSVPConfi
 void IngressSenderTable::ExpireReservations(LSPClient& lsp)
 {
     EmProto_EAutoLock hold(m_lock);
+    // The neighbour restarts: its state is kept as it is until it is back.
+    if (m_restartMode == 1) return;
     auto it = m_lsps.find(&lsp);
     if (it == m_lsps.end()) return;
     HandlerServices* services = ServicesOf(lsp);

@@ -13,6 +13,7 @@
 #include "eRSVPIngressSenderTable.h"
 #include "eRSVPLabelPool.h"
 #include "eRSVPMessage.h"
+#include "eRSVPMessageIdAck.h"
 #include "eRSVPNeighborTxContext.h"
 #include "eRSVPNeighborSharedFlags.h"
 #include "eRSVPObjErrorSpec.h"
@@ -320,18 +321,10 @@ void LSP::SendMessageIdAck(const EEventDataMessageId& data, const SendDescriptor
     if (!IsRefreshReductionActive()) {
         return;
     }
-    uint8_t flags = 0;
-    uint32_t epoch = 0;
-    ObjMessageId::UnpackFlagsEpoch(data.GetFirstWord(), flags, epoch);
-    Trace(5, prefix + "Acking MessageId " + std::to_string(epoch) + "/" + std::to_string(data.GetMessageId()) + "\n");
     Ack ack;
-    ack.SetFlag(Message::kFlagRefreshReductionCapable);
-    ObjMessageIdAck object;
-    object.SetCType(ObjMessageIdAck::kCTypeAck);
-    object.SetFlags(0);
-    object.SetEpoch(epoch);
-    object.SetMessageId(data.GetMessageId());
-    ack.AddMessageIdAck(object);
+    std::string trace;
+    BuildMessageIdAck(data, ack, trace);
+    Trace(5, prefix + trace);
     AddStatistic(kStatAcksTx, 1);
     if (GetServices() != nullptr) {
         GetServices()->AddAggregateStatistic(kAggregateAcksTx, 1);

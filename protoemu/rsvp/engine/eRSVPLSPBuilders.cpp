@@ -5,15 +5,19 @@
 
 #include "eRSVPFlowDescriptors.h"
 #include "eRSVPIntServ.h"
+#include "eEventDataMessageId.h"
 #include "eRSVPLSP.h"
+#include "eRSVPMessageIdAck.h"
 #include "eRSVPObjAdSpec.h"
 #include "eRSVPObjDetour.h"
 #include "eRSVPObjFilterSpec.h"
 #include "eRSVPObjFlowSpec.h"
 #include "eRSVPObjHopStyle.h"
+#include "eRSVPObjMessageId.h"
 #include "eRSVPObjS2LSubLsp.h"
 #include "eRSVPObjSession.h"
 #include "eRSVPObjSessionAttribute.h"
+#include "eRSVPRefreshMessages.h"
 #include "eRSVPResvMessages.h"
 #include "eRSVPRoute.h"
 
@@ -405,6 +409,21 @@ std::unique_ptr<WFFlowDescriptor> LSP::BuildTearFlowDescriptor(const ObjFilterSp
     default:
         return nullptr;
     }
+}
+
+void BuildMessageIdAck(const EEventDataMessageId& data, Ack& ack, std::string& trace)
+{
+    uint8_t flags = 0;
+    uint32_t epoch = 0;
+    ObjMessageId::UnpackFlagsEpoch(data.GetFirstWord(), flags, epoch);
+    trace = "Acking MessageId " + std::to_string(epoch) + "/" + std::to_string(data.GetMessageId()) + "\n";
+    ack.SetFlag(Message::kFlagRefreshReductionCapable);
+    ObjMessageIdAck object;
+    object.SetCType(ObjMessageIdAck::kCTypeAck);
+    object.SetFlags(0);
+    object.SetEpoch(epoch);
+    object.SetMessageId(data.GetMessageId());
+    ack.AddMessageIdAck(object);
 }
 
 }  // namespace ERSVP

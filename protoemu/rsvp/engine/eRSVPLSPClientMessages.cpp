@@ -328,9 +328,13 @@ bool LSPClient::ProcessReservationEntries(EEventDataRSVP& data, ReservationMessa
         }
         std::unique_ptr<ObjErrorSpec> error;
         if (IngressSenderTable* table = GetIngressTable()) {
+            // What the two flags report is not needed here.
+            bool labelChangeMarked = false;
+            bool makeBeforeBreakDone = false;
             error = table->ProcessReservation(*this, *entry->GetFilterSpec(), isResv ? entry->GetRecordRoute() : nullptr,
                                               entry->GetLabel(), message.GetMessageId(),
-                                              isResv ? message.GetRefreshPeriod() : 0, isResv);
+                                              isResv ? message.GetRefreshPeriod() : 0, labelChangeMarked,
+                                              makeBeforeBreakDone, isResv);
         }
         if (error) {
             std::unique_ptr<WFFlowDescriptor> one;

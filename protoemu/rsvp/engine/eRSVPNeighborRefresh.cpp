@@ -6,6 +6,7 @@
 
 #include "eEventDataMessageId.h"
 #include "eRSVPHandlerServices.h"
+#include "eRSVPMessageIdAck.h"
 #include "eRSVPNeighbor.h"
 #include "eRSVPNeighborSharedFlags.h"
 #include "eRSVPObjMessageId.h"
@@ -197,21 +198,11 @@ void Neighbor::AckMessageId(const EEventDataMessageId& data)
     if (!RefreshReductionEnabled() || m_pair.GetSummaryRefreshInterval() == 0) {
         return;
     }
-    uint8_t flags = 0;
-    uint32_t epoch = 0;
-    ObjMessageId::UnpackFlagsEpoch(data.GetFirstWord(), flags, epoch);
-    if (IsTraceEnabled(5)) {
-        Trace(5, "Acking MessageId " + std::to_string(epoch) + "/" + std::to_string(data.GetMessageId()) + "\n");
-    }
     // RFC 2961, 4.4: each acknowledged id in an Ack of its own, at once.
     Ack ack;
-    ack.SetFlag(Message::kFlagRefreshReductionCapable);
-    ObjMessageIdAck object;
-    object.SetCType(ObjMessageIdAck::kCTypeAck);
-    object.SetMessageId(data.GetMessageId());
-    object.SetEpoch(epoch);
-    object.SetFlags(0);
-    ack.AddMessageIdAck(object);
+    std::string trace;
+    BuildMessageIdAck(data, ack, trace);
+    if (IsTraceEnabled(5)) Trace(5, trace);
     ReportStatistic(kStatAcksTx, 1);
     AddCounter(kCounterAcksTx, 1);
     SendMessage(ack);

@@ -14,6 +14,7 @@ void NeighborTableLink::SetEpoch(uint32_t epoch)
 
 void NeighborTableLink::SetPeerRestartState(uint8_t state)
 {
+    if (m_ingress != nullptr) m_ingress->SetRestartMode(state);
     if (m_egress != nullptr) m_egress->SetRestartMode(state);
 }
 

@@ -96,7 +96,26 @@ SenderState& SenderState::operator=(const SenderState& other)
     replacedTemplate = other.replacedTemplate;
     replyPending = other.replyPending;
     replyContext = other.replyContext;
+    CloneFeatures(other, false);
     return *this;
+}
+
+void SenderState::CloneFeatures(const SenderState& from, bool reset)
+{
+    features.clear();
+    for (const auto& [id, feature] : from.features) {
+        if (feature == nullptr) continue;
+        std::unique_ptr<NewFeatureVariableContainer> copy(feature->Clone(reset));
+        if (copy != nullptr) features.emplace(id, std::move(copy));
+    }
+}
+
+NewFeatureVariableContainer* SenderState::GetFeature(uint32_t id)
+{
+    auto it = features.find(id);
+    if (it != features.end()) return it->second.get();
+    if (id != kFeatureLspTimes) return nullptr;
+    return features.emplace(id, std::make_unique<LSPTimesFeature>()).first->second.get();
 }
 
 void SenderState::CopyForMakeBeforeBreak(SenderState& replacement, const SenderState& old)
@@ -126,6 +145,8 @@ void SenderState::CopyForMakeBeforeBreak(SenderState& replacement, const SenderS
     replacement.makeBeforeBreak = true;
     replacement.reOptimisation = false;
     replacement.alternateLspId = !old.alternateLspId;
+    // The replacement measures its own set-up from its first Path.
+    replacement.CloneFeatures(old, true);
 }
 
 void SenderState::ArmRefreshTimerRandom()

@@ -216,7 +216,6 @@ void EgressReservationTable::ProcessPath(LSPServer& lsp, Path& path, const EmPro
                                          uint16_t tunnelId)
 {
     EmProto_EAutoLock hold(m_lock);
-    TunnelReservations& tunnel = m_lsps[&lsp][tunnelId];
     ObjSenderTemplate* sender = path.GetSenderDescriptor().GetSenderTemplate();
     if (sender == nullptr) {
         return;
@@ -235,6 +234,7 @@ void EgressReservationTable::ProcessPath(LSPServer& lsp, Path& path, const EmPro
     int tunnelUp = 0;
     int egressUp = 0;
     int subLspUp = 0;
+    TunnelReservations& tunnel = m_lsps[&lsp][tunnelId];
     auto found = tunnel.reservations.find(*sender);
     if (found == tunnel.reservations.end()) {
         CreateReservation(lsp, tunnel, path, tailAddress, tunnelId, refreshPeriod, tunnelUp, egressUp, subLspUp);
@@ -256,6 +256,13 @@ void EgressReservationTable::ProcessPath(LSPServer& lsp, Path& path, const EmPro
         services->AddAggregateStatistic(kAggregateEgressSubLspsUp, subLspUp);
         services->AddStatListEntry(kStatListEgressSubLspsUp, subLspUp);
     }
+}
+
+void EgressReservationTable::StampUpTime(LSPServer& lsp, int32_t statId)
+{
+    if (m_labelTable == nullptr || lsp.GetServices() == nullptr || !lsp.GetServices()->IsLspTimesOptionOn()) return;
+    m_labelTable->SetStatus(statId, 0);
+    m_labelTable->SetUpTimeStamp(statId, static_cast<uint32_t>(EGetTickCount()));
 }
 
 void EgressReservationTable::CreateReservation(LSPServer& lsp, TunnelReservations& tunnel, Path& path,
@@ -317,9 +324,7 @@ void EgressReservationTable::CreateReservation(LSPServer& lsp, TunnelReservation
             lsp.GetTailRange().GetTunnelId(index, configuredTunnel)) {
             m_labelTable->SetDestination(record.statId, destination, tunnelId);
         }
-        if (lsp.GetServices() != nullptr && lsp.GetServices()->IsLspTimesOptionOn()) {
-            m_labelTable->SetUpTimeStamp(record.statId, static_cast<uint32_t>(EGetTickCount()));
-        }
+        if (!p2mp) StampUpTime(lsp, record.statId);
     }
     if (ObjNextHop* hop = path.GetRsvpHop()) record.hop = *hop;
     record.refreshPeriod = lsp.GetTailRange().GetRefreshInterval();
@@ -348,6 +353,8 @@ void EgressReservationTable::CreateReservation(LSPServer& lsp, TunnelReservation
                                                                     sender.GetSubGroupOriginator(),
                                                                     sender.GetSubGroupId()));
             }
+            // Once the sub-LSPs are there, so the first one carries it too.
+            StampUpTime(lsp, record.statId);
         }
     }
 
@@ -1036,6 +1043,13 @@ unsigned EgressReservationTable::CountReservations(LSPServer* lsp)
     if (owner == m_lsps.end()) return 0;
     for (auto& [tunnelId, tunnel] : owner->second) count += static_cast<unsigned>(tunnel.reservations.size());
     return count;
+}
+
+unsigned EgressReservationTable::CountTunnels(LSPServer* lsp)
+{
+    EmProto_EAutoLock hold(m_lock);
+    auto owner = m_lsps.find(lsp);
+    return owner == m_lsps.end() ? 0 : static_cast<unsigned>(owner->second.size());
 }
 
 }  // namespace ERSVP

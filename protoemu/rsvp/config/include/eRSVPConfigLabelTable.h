@@ -108,6 +108,7 @@ public:
         // Also the first sub-LSP's (the one with the smallest key).
         void SetSetupTime(uint32_t ms);
         void SetUpTimeStamp(uint32_t tick);
+        void SetStatus(uint8_t value);
         // Back in use (active 1), or a new sub-LSP with active 1, status 0
         // and no times.
         void AddSubLsp(const SubLspKey& key);
@@ -164,6 +165,9 @@ public:
     void SetSetupTime(int32_t handle, uint32_t ms);
     void SetUpTimeStamp(int32_t handle, uint32_t tick);
     void SetTimes(int32_t handle, uint32_t setupTime, uint32_t upTimeStamp);
+    // The status word (the reason of the last flap; mirrored into the first
+    // sub-LSP), the entry's activity unchanged.
+    void SetStatus(int32_t handle, uint8_t status);
     void SetHeadRangeText(int32_t handle, const std::string& text);
     bool GetSource(int32_t handle, EmProto_EIPAddress& source, uint32_t& lspId) const;
     bool GetDestination(int32_t handle, EmProto_EIPAddress& destination, uint32_t& tunnelId) const;

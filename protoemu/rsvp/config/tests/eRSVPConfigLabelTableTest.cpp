@@ -130,6 +130,14 @@ TEST(RsvpLabelTable, EntryTimesAndTheInactiveMarkAreMirroredIntoTheFirstSubLsp)
     // Taking a sub-LSP back in use.
     table.AddSubLsp(handle, SubLsp("10.0.0.3"));
     EXPECT_EQ(table.GetActiveCount(), 2);
+    // The status word alone, mirrored, the activity left as it is.
+    table.SetStatus(handle, 0);
+    table.FindEntry(handle, entry);
+    table.GetSubLsps(handle, subLsps);
+    EXPECT_EQ(entry.status, 0);
+    EXPECT_EQ(entry.active, 0);
+    EXPECT_EQ(subLsps.at(SubLsp("10.0.0.1", 2)).status, 0);
+    EXPECT_EQ(subLsps.at(SubLsp("10.0.0.3")).status, 2);
 }
 
 TEST(RsvpLabelTable, RemovingTheLastSubLspRemovesTheEntry)

@@ -209,11 +209,16 @@ public:
     // Copies of what the table holds, for the LSPs and their tests.
     bool CopyReservation(LSPServer* lsp, uint16_t tunnelId, const ObjFilterSpec& filter, ReservationState& out);
     unsigned CountReservations(LSPServer* lsp);
+    // The tunnels the table holds for the LSP, with reservations or
+    // retained records.
+    unsigned CountTunnels(LSPServer* lsp);
 
 protected:
     EmProto_ELock m_lock;
 
 private:
+    // With the LSP-times option: status word 0 and the tick it came up at.
+    void StampUpTime(LSPServer& lsp, int32_t statId);
     void CreateReservation(LSPServer& lsp, TunnelReservations& tunnel, Path& path, const EmProto_EIPAddress& tail,
                            uint16_t tunnelId, uint32_t refreshPeriod, int& tunnelUp, int& egressUp, int& subLspUp);
     void RefreshReservation(LSPServer& lsp, ReservationState& reservation, Path& path, uint32_t refreshPeriod);

@@ -246,6 +246,9 @@ public:
     // The server configuration's LSP-times option: label-table entries of
     // egress reservations carry the tick they came up at.
     virtual bool IsLspTimesOptionOn() const { return false; }
+    // The LSP-timing feature: ingress senders measure their set-up time
+    // from their first Path to their first Resv.
+    virtual bool IsLspTimingFeatureOn() const { return false; }
     // The stack's egress listener map; none by default.
     virtual EgressListeners* GetEgressListeners() { return nullptr; }
 

@@ -125,19 +125,25 @@ public:
     // until it is cleared.
     virtual void SetOwnRestart();
     virtual void ClearOwnRestart();
+    // The neighbour's restart phase: 0 normal, 1 it restarts, 2 it
+    // recovers. Reservations refreshed while it recovers rebuild their
+    // Paths without the Recovery Label; nothing expires or is refreshed by
+    // the timer pass while it restarts. Locks.
+    void SetRestartMode(uint8_t mode);
+    uint8_t GetRestartMode();
     void SetEpoch(uint32_t epoch);
     uint32_t GetEpoch();
     uint32_t GetEpochLocked() const { return m_epoch; }
 
     // One reservation of a Resv (or ResvTear) for a sender of the LSP; an
-    // ERROR_SPEC (owned by the caller) when it is refused.
+    // ERROR_SPEC (owned by the caller) when it is refused. `labelChanged`
+    // is set when the label tracker knew the sender's old label,
+    // `makeBeforeBreak` when a point-to-point make-before-break completed.
     virtual std::unique_ptr<ObjErrorSpec> ProcessReservation(LSPClient& lsp, const ObjFilterSpec& filter,
                                                              const ObjRecordRoute* route, const ObjLabel* label,
                                                              const ObjMessageId* messageId, uint32_t refreshPeriod,
+                                                             bool& labelChanged, bool& makeBeforeBreak,
                                                              bool isResv);
-    // PathTear for every sender of the LSP the predicate names that has
-    // sent a Path, then the senders leave the table.
-    void TearDownSenders(LSPClient& lsp, const std::function<bool(const SenderState&)>& which);
 
     // Teardown of one sender, the caller holding the lock: its PathTears
     // (none for a P2P sender in CPF mode), the request on the last when
@@ -284,6 +290,10 @@ private:
     std::string m_prefix;
     MessageIdCounter* m_messageIds = nullptr;
     uint32_t m_epoch = 0;
+    uint8_t m_restartMode = 0;
+    // A sender's first Resv: the time from its start is written into its
+    // label record, when the handler measures set-up times.
+    void StampSetupTime(LSPClient& lsp, SenderState& sender);
 };
 
 }  // namespace ERSVP

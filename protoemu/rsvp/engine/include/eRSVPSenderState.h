@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "eBlob.h"
+#include "eFeatureVariable.h"
 #include "eRSVPObjFilterSpec.h"
 #include "eRSVPEngineSendRequest.h"
 #include "eRSVPSendDescriptor.h"
@@ -98,6 +100,12 @@ public:
     // other LSP-id set; its template is the caller's to set.
     static void CopyForMakeBeforeBreak(SenderState& replacement, const SenderState& old);
 
+    // The container under `id`; the LSP times (id 1) are made on first
+    // use, any other id gives null.
+    NewFeatureVariableContainer* GetFeature(uint32_t id);
+    LSPTimesFeature& GetTimes() { return *static_cast<LSPTimesFeature*>(GetFeature(kFeatureLspTimes)); }
+    void ClearFeatures() { features.clear(); }
+
     // "Label: ..., StatId: ..., Incomming Id: ..., Outgoing Id: ...".
     std::string ToString() const;
 
@@ -140,6 +148,12 @@ public:
     ObjSenderTemplate replacedTemplate;
     bool replyPending = false;
     uint32_t replyContext = 0;
+    static constexpr uint32_t kFeatureLspTimes = 1;
+    std::map<uint32_t, std::unique_ptr<NewFeatureVariableContainer>> features;
+
+private:
+    // The target's features replaced by clones of `from`'s.
+    void CloneFeatures(const SenderState& from, bool reset);
 };
 
 }  // namespace ERSVP

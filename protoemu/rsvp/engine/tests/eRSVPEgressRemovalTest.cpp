@@ -279,3 +279,45 @@ TEST(RSVPEgressReports, APointToPointReservationReportsItsBindingAndOamEntryAndW
 }
 
 }  // namespace
+
+TEST(RSVPEgressLspTimes, AReservationComingUpClearsTheStatusWordAndStampsItsTick)
+{
+    EmProto_Clock::ScopedManualClock clock(1000);
+    EgressSide tail(true);
+    tail.world.services.lspTimesOption = true;
+    tail.SendPath();
+    const ERSVP::ReservationState first = tail.Reservation();
+    ERSVP::ConfigLabelTable::Entry entry;
+    ASSERT_TRUE(tail.labels.FindEntry(first.statId, entry));
+    EXPECT_EQ(entry.upTimeStamp, 1000u);
+
+    // Torn with learned entries kept: the entry stays, marked down.
+    ERSVP::PathTear tear = fixture::PathTearOf();
+    tail.Deliver(tear);
+    ASSERT_TRUE(tail.labels.FindEntry(first.statId, entry));
+    ASSERT_NE(entry.status, 0);
+
+    clock->Advance(700);
+    tail.SendPath();
+    ASSERT_EQ(tail.Reservation().statId, first.statId);
+    ASSERT_TRUE(tail.labels.FindEntry(first.statId, entry));
+    EXPECT_EQ(entry.status, 0);
+    EXPECT_EQ(entry.upTimeStamp, 1700u);
+}
+
+TEST(RSVPEgressReservations, APathWithoutSenderTemplateLeavesNoTunnelBehind)
+{
+    EmProto_Clock::ScopedManualClock clock(1000);
+    EgressSide tail;
+    ERSVP::Path path = fixture::P2MPPath();
+    path.SetSession(fixture::Session());
+    path.SetSenderDescriptor(ERSVP::SenderDescriptor());
+    path.SetS2LSubLspDescriptorList(ERSVP::S2LSubLspDescriptorList());
+    tail.table.ProcessPath(*tail.lsp, path, Ip("10.9.0.1"), 5);
+    EXPECT_EQ(tail.table.CountReservations(tail.lsp.get()), 0u);
+    EXPECT_EQ(tail.table.CountTunnels(tail.lsp.get()), 0u);
+    EXPECT_EQ(tail.world.services.sent.size(), 0u);
+
+    tail.SendPath();
+    EXPECT_EQ(tail.table.CountTunnels(tail.lsp.get()), 1u);
+}

@@ -41,15 +41,6 @@ void BringAllUp(StartedIngress& ingress)
     for (const ERSVP::ObjSenderTemplate& key : ingress.Keys()) ingress.BringUp(key, label++);
 }
 
-std::vector<ERSVP::ObjSenderTemplate> Replacements(StartedIngress& ingress)
-{
-    std::vector<ERSVP::ObjSenderTemplate> keys;
-    ingress.Each([&](ERSVP::SenderState& s) {
-        if (s.makeBeforeBreak) keys.push_back(s.senderTemplate);
-    });
-    return keys;
-}
-
 // The first Resv of a replacement, which its reception completes (true) or
 // leaves waiting for the other replacements of its tunnel.
 bool ResvOfReplacement(StartedIngress& ingress, const ERSVP::ObjSenderTemplate& key, uint32_t label)
@@ -176,7 +167,7 @@ TEST(RSVPMakeBeforeBreak, InitiateSendsOneReplacementPerSenderWithTheReplyOnTheL
     EXPECT_EQ(ingress.MessageTypes(before), (std::vector<std::string>{"1", "1", "1"}));
     EXPECT_EQ(RecordInstances(ingress.world.services, before), (std::vector<uint32_t>{0, 0, 11}));
     EXPECT_EQ(ingress.world.services.Aggregate(ERSVP::kAggregatePathSentState), 3);
-    const std::vector<ERSVP::ObjSenderTemplate> replacements = Replacements(ingress);
+    const std::vector<ERSVP::ObjSenderTemplate> replacements = ingress.Replacements();
     ASSERT_EQ(replacements.size(), 3u);
     for (const auto& key : replacements) EXPECT_EQ(key.GetLspId(), 30000);  // the re-optimised LSP-id set
     EXPECT_TRUE(ingress.world.services.completions.empty());
@@ -200,7 +191,7 @@ TEST(RSVPMakeBeforeBreak, CompleteAnswersAfterTheLastReplacementsResv)
     ASSERT_EQ(counts.size(), 1u);
     const EmProto_EComponentId rangePath = counts.begin()->first;
     EXPECT_EQ(counts.begin()->second, 3);
-    const std::vector<ERSVP::ObjSenderTemplate> replacements = Replacements(ingress);
+    const std::vector<ERSVP::ObjSenderTemplate> replacements = ingress.Replacements();
     ASSERT_EQ(replacements.size(), 3u);
     ingress.world.services.aggregateStats.clear();
     std::vector<int> left;
@@ -229,7 +220,7 @@ TEST(RSVPMakeBeforeBreak, TwoSuccessiveReplacementsAlternateBetweenTheLspIdSets)
     std::vector<uint16_t> ids;
     for (int round = 0; round < 2; ++round) {
         ingress.lsp->MakeBeforeBreak(1, 0, 0, 0, false, 0, false);
-        const std::vector<ERSVP::ObjSenderTemplate> replacements = Replacements(ingress);
+        const std::vector<ERSVP::ObjSenderTemplate> replacements = ingress.Replacements();
         ASSERT_EQ(replacements.size(), 1u);
         ids.push_back(replacements[0].GetLspId());
         EXPECT_TRUE(ResvOfReplacement(ingress, replacements[0], 3000 + round));
@@ -243,7 +234,7 @@ TEST(RSVPMakeBeforeBreak, APointToMultipointTunnelSwitchesWhenItsFourthReplaceme
     StartedIngress ingress(P2MPTail(4), 1);
     BringAllUp(ingress);
     ingress.lsp->MakeBeforeBreak(1, 0, 0, 0, false, 0, false);
-    const std::vector<ERSVP::ObjSenderTemplate> replacements = Replacements(ingress);
+    const std::vector<ERSVP::ObjSenderTemplate> replacements = ingress.Replacements();
     ASSERT_EQ(replacements.size(), 4u);
     for (size_t i = 0; i < replacements.size(); ++i) {
         const size_t before = ingress.world.services.SentCount();
@@ -290,16 +281,16 @@ TEST(RSVPMakeBeforeBreak, APathErrNotifyAsksForANewPathOfTheNamedSender)
         const size_t before = ingress.world.services.SentCount();
         EStateMachineEvent event(ERSVP::kEventPacket, ingress.lsp.get(), ingress.lsp.get(), 0, data, 0);
         ingress.lsp->HandleEvent(event);
-        EXPECT_EQ(Replacements(ingress).size(), c.replacements);
+        EXPECT_EQ(ingress.Replacements().size(), c.replacements);
         EXPECT_EQ(ingress.world.services.SentCount() - before, c.replacements);
         if (c.trace != nullptr) {
             EXPECT_NE(ingress.world.tracer.lines.find(c.trace), std::string::npos) << ingress.world.tracer.lines;
         }
         // A request naming the replacement itself is skipped.
         if (c.replacements == 1) {
-            ERSVP::ObjSenderTemplate replacement = Replacements(ingress)[0];
+            ERSVP::ObjSenderTemplate replacement = ingress.Replacements()[0];
             ingress.table.HandlePathReOptimizationRequest(*ingress.lsp, replacement);
-            EXPECT_EQ(Replacements(ingress).size(), 1u);
+            EXPECT_EQ(ingress.Replacements().size(), 1u);
             EXPECT_NE(ingress.world.tracer.lines.find("Skipping Re-optimization for LSP::\n"), std::string::npos);
         }
     }

@@ -58,6 +58,7 @@ TEST(RSVPSenderTableModel, RandomRunsAgreeWithTheModel)
 
         std::map<ERSVP::ObjSenderTemplate, ModelSender> started;
         size_t sent = 0;
+        size_t torn = 0;
         const int64_t base = 1000;
         int64_t now = base;
         auto learn = [&](const ERSVP::ObjSenderTemplate& key) {
@@ -116,8 +117,13 @@ TEST(RSVPSenderTableModel, RandomRunsAgreeWithTheModel)
                 auto it = std::next(started.begin(), static_cast<long>(random() % started.size()));
                 const ERSVP::ObjSenderTemplate key = it->first;
                 const uint32_t id = it->second.messageId;
-                table.TearDownSenders(lsp, [&](const ERSVP::SenderState& s) { return s.senderTemplate == key; });
+                table.Lock();
+                table.ForEachSender([&](ERSVP::LSPClient& owner, ERSVP::SenderState& s) {
+                    if (s.senderTemplate == key) table.SendPathTear(owner, s, false, EmProto_EComponentId(), 0);
+                });
+                table.Unlock();
                 started.erase(it);
+                ++torn;  // the record stays, idle
                 ++sent;
                 EXPECT_FALSE(table.HandleNack(id));  // its id is forgotten with it
                 break;
@@ -125,7 +131,7 @@ TEST(RSVPSenderTableModel, RandomRunsAgreeWithTheModel)
             }
             ASSERT_EQ(world.services.SentCount(), sent) << "step " << step;
             ASSERT_EQ(table.CountSendersInState(ERSVP::kSenderPathSent), started.size()) << "step " << step;
-            ASSERT_EQ(table.CountSenders(&lsp), started.size()) << "step " << step;
+            ASSERT_EQ(table.CountSenders(&lsp), started.size() + torn) << "step " << step;
         }
     }
 }

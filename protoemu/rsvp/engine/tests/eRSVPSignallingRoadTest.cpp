@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "eEventDataRSVP.h"
 #include "eRSVPConfigLabelTable.h"
 #include "eRSVPConfigLists.h"
 #include "eRSVPConfigSenderRange.h"
@@ -85,25 +84,12 @@ struct Road {
         for (bool moved = true; moved;) {
             moved = false;
             for (; toEgress < ingress.services.sent.size(); ++toEgress, moved = true) {
-                Deliver(*tail_, ingress.services.sent[toEgress].bytes);
+                DeliverToLsp(*tail_, ingress.services.sent[toEgress].bytes);
             }
             for (; toIngress < egress.services.sent.size(); ++toIngress, moved = true) {
-                Deliver(*head_, egress.services.sent[toIngress].bytes);
+                DeliverToLsp(*head_, egress.services.sent[toIngress].bytes);
             }
         }
-    }
-    void Deliver(ERSVP::LSP& lsp, const EmProto_EBlob& bytes)
-    {
-        auto* data = new EEventDataRSVP;
-        data->SetData(bytes);
-        EmProto_EIPAddress tailAddress;
-        uint16_t tunnelId = 0;
-        lsp.GetTailRange().GetDestinationAddress(0, tailAddress);
-        lsp.GetTailRange().GetTunnelId(0, tunnelId);
-        data->SetTailAddress(tailAddress);
-        data->SetTunnelId(tunnelId);
-        EStateMachineEvent event(ERSVP::kEventPacket, &lsp, &lsp, 0, data, 0);
-        lsp.HandleEvent(event);
     }
     std::vector<EmProto_EBlob> Messages() const
     {
@@ -205,7 +191,7 @@ TEST(RSVPSignallingRoad, AResvForASenderThatSentNoPathIsAnsweredWithNoSenderInfo
     road.ingressTable.ForEachSender([&](ERSVP::LSPClient&, ERSVP::SenderState& sender) { sender.state = 0; });
     road.ingressTable.Unlock();
     const size_t before = road.ingress.services.sent.size();
-    road.Deliver(*road.head_, road.egress.services.sent.back().bytes);
+    DeliverToLsp(*road.head_, road.egress.services.sent.back().bytes);
     ASSERT_EQ(road.ingress.services.sent.size(), before + 1);
     std::unique_ptr<ERSVP::Message> answer = rsvptest::DecodeMessage(road.ingress.services.sent.back().bytes);
     ASSERT_TRUE(answer);
@@ -286,7 +272,7 @@ TEST(RSVPIngressReservations, AnLspThatComesUpGetsALabelRecordThatATearRemovesOr
     EXPECT_EQ(record.active, 0);
     EXPECT_EQ(record.status, 1);
     road.tail_->Start(5);
-    road.Deliver(*road.tail_, road.ingress.services.sent.back().bytes);
+    DeliverToLsp(*road.tail_, road.ingress.services.sent.back().bytes);
     road.Pump();
     ASSERT_EQ(road.ingressTable.CountSendersInState(ERSVP::kSenderUp), 1u);
     EXPECT_EQ(labels.GetHandles(), (std::vector<int32_t>{handle}));
@@ -349,7 +335,7 @@ TEST(RSVPIngressReservations, TheHeadRangeOamFlagsGiveTheFlagsOfTheAnnouncement)
         EXPECT_EQ(oam[0].entry.name, "oam-name");
         EXPECT_EQ(oam[0].entry.value, 9u);
         // A refresh with the same label announces nothing more.
-        road.Deliver(*road.head_, road.egress.services.sent.back().bytes);
+        DeliverToLsp(*road.head_, road.egress.services.sent.back().bytes);
         EXPECT_EQ(oam.size(), 1u);
     }
 }
@@ -383,7 +369,7 @@ TEST(RSVPIngressReservations, ALabelChangeOnAnUpLspMovesTheTrafficTheTrackerAndT
     // The egress loses the reservation's label: the next Path gets a new one.
     road.egressTable.MarkStale();
     services.labelChangeResult = 0;
-    road.Deliver(*road.tail_, services.sent.back().bytes);
+    DeliverToLsp(*road.tail_, services.sent.back().bytes);
     road.Pump();
     ASSERT_EQ(services.labelChanges.size(), 2u);
     const RecordingServices::LabelChange& change = services.labelChanges[1];

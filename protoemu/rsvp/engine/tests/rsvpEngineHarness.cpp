@@ -389,7 +389,9 @@ void StartedIngress::BringUp(const ERSVP::ObjSenderTemplate& key, uint32_t label
 {
     ERSVP::ObjLabel object;
     object.SetLabel(label);
-    table.ProcessReservation(*lsp, key, nullptr, &object, nullptr, 30000, true);
+    bool labelChanged = false;
+    bool makeBeforeBreak = false;
+    table.ProcessReservation(*lsp, key, nullptr, &object, nullptr, 30000, labelChanged, makeBeforeBreak, true);
 }
 
 void StartedIngress::Each(const std::function<void(ERSVP::SenderState&)>& visit)
@@ -397,6 +399,15 @@ void StartedIngress::Each(const std::function<void(ERSVP::SenderState&)>& visit)
     table.Lock();
     table.ForEachSender([&](ERSVP::LSPClient&, ERSVP::SenderState& s) { visit(s); });
     table.Unlock();
+}
+
+std::vector<ERSVP::ObjSenderTemplate> StartedIngress::Replacements()
+{
+    std::vector<ERSVP::ObjSenderTemplate> keys;
+    Each([&](ERSVP::SenderState& s) {
+        if (s.makeBeforeBreak) keys.push_back(s.senderTemplate);
+    });
+    return keys;
 }
 
 std::vector<std::string> StartedIngress::MessageTypes(size_t from)

@@ -223,6 +223,7 @@ public:
     ERSVP::EgressLspUpCounts* GetEgressLspUpCounts() override { return &egressUp; }
     ERSVP::EgressListeners* GetEgressListeners() override { return &egressListeners; }
     bool IsLspTimesOptionOn() const override { return lspTimesOption; }
+    bool IsLspTimingFeatureOn() const override { return lspTimingFeature; }
     bool IsPerLspStatisticsOn() const override { return perLspStatistics; }
     void* RegisterEgressLspStatistics(const std::string& path) override
     {
@@ -327,6 +328,7 @@ public:
     ERSVP::EgressLspUpCounts egressUp;
     ERSVP::EgressListeners egressListeners;
     bool lspTimesOption = false;
+    bool lspTimingFeature = false;
     bool cpfMode = false;
     using EgressLspNode = std::array<int64_t, ERSVP::kLspCounterCount>;
     std::map<std::string, EgressLspNode> egressLspNodes;  // by node path
@@ -616,6 +618,9 @@ struct StartedIngress {
     void BringUp(const ERSVP::ObjSenderTemplate& key, uint32_t label);
     // Every sender under the table lock.
     void Each(const std::function<void(ERSVP::SenderState&)>& visit);
+    // The templates of the make-before-break replacements awaiting their
+    // first Resv, in table order.
+    std::vector<ERSVP::ObjSenderTemplate> Replacements();
     // The messages queued from `from` on, as the referee reads their types.
     std::vector<std::string> MessageTypes(size_t from);
 
