@@ -209,6 +209,11 @@ std::string Neighbor::PairText(const ERSVPConfigNeighborPair& pair)
     return our.ToString() + "<->" + pair.GetNeighborAddress().ToString();
 }
 
+void Neighbor::NameLabelTablePair(const ERSVPConfigNeighborPair& pair, NeighborLabelTables& tables)
+{
+    tables.SetName(PairText(pair));
+}
+
 uint32_t Neighbor::RandomBetween(uint32_t a, uint32_t b)
 {
     if (a == b) {

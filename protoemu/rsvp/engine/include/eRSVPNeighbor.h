@@ -25,6 +25,7 @@
 #include "eEventListener.h"
 #include "eIPAddress.h"
 #include "eRSVPConfigNeighborPair.h"
+#include "eRSVPLabelPool.h"
 #include "eRSVPNeighborDescriptor.h"
 #include "eRSVPNeighborTables.h"
 
@@ -181,6 +182,8 @@ public:
     std::string GetOwnRestartStateName() const;
     static std::string StateName(uint8_t state);
     static std::string PairText(const ERSVPConfigNeighborPair& pair);
+    // The pair's label tables take the pair's text as their name.
+    static void NameLabelTablePair(const ERSVPConfigNeighborPair& pair, NeighborLabelTables& tables);
     static uint32_t RandomBetween(uint32_t a, uint32_t b);
 
     uint8_t GetState() const { return m_state; }

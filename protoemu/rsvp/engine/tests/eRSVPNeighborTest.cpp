@@ -429,6 +429,9 @@ TEST(NeighborNames, StateNamesPairTextAndRandomRange)
     pair.SetOurAddress(Ip("10.1.0.1"));
     pair.SetNeighborAddress(Ip("10.1.0.2"));
     EXPECT_EQ(N::PairText(pair), "10.1.0.1<->10.1.0.2");
+    ERSVP::NeighborLabelTables tables;
+    N::NameLabelTablePair(pair, tables);
+    EXPECT_EQ(tables.GetName(), "10.1.0.1<->10.1.0.2");
     EXPECT_EQ(N::RandomBetween(7, 7), 7u);
     for (int i = 0; i < 100; ++i) {
         const uint32_t v = N::RandomBetween(100, 10);
