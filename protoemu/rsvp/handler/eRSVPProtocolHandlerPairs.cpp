@@ -191,15 +191,7 @@ void ProtocolHandler::CreateNeighbor(ERSVPConfigNeighborPair& pair, bool found, 
     }
     m_neighborQueues[pair.GetId()] = queue;
     PostToListener(neighbor, kEventAddListener, nullptr, 1);
-    if (found) RequestCounters().AddCount(client, pairPath, 1 + [&pair] {
-        int32_t count = 0;
-        const auto& ranges = pair.GetTailRanges();
-        for (auto it = ranges.Begin(); it != ranges.End(); ++it) {
-            const ERSVPConfigDestinationRange* range = ranges.GetItem(it);
-            if (range != nullptr && range->IsEnabled()) count += range->GetLSPCount();
-        }
-        return count;
-    }());
+    if (found) RequestCounters().AddCount(client, pairPath, 1 + EnabledLspCount(pair));
 
     const int32_t index = RegisterNSMInterfaceIndex(handle, description, pairPath, true);
     const std::string systemName = GetNSMSystemName(handle, description);

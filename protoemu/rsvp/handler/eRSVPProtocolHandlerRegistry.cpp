@@ -88,7 +88,9 @@ bool IsTailRangeCode(uint32_t code)
     }
 }
 
-int32_t EnabledLspCount(const ERSVPConfigNeighborPair& pair)
+}  // namespace
+
+int32_t ProtocolHandler::EnabledLspCount(const ERSVPConfigNeighborPair& pair)
 {
     int32_t count = 0;
     const auto& ranges = pair.GetTailRanges();
@@ -98,8 +100,6 @@ int32_t EnabledLspCount(const ERSVPConfigNeighborPair& pair)
     }
     return count;
 }
-
-}  // namespace
 
 // --- registry entries ------------------------------------------------------------------------
 
@@ -279,17 +279,10 @@ int ProtocolHandler::PostToRangeLocked(const NbrListenerAndChildTailRangeListene
 
 bool ProtocolHandler::PostToNeighbor(uint32_t nbrId, uint16_t type, EEventData* data)
 {
-    EmProto_EAutoLock guard(m_registryLock);
-    auto it = m_CompIdToListenerThreeLevelMap.find(nbrId);
-    if (it == m_CompIdToListenerThreeLevelMap.end() || it->second.GetNeighborListener() == nullptr) {
-        delete data;
-        return false;
-    }
-    PostLocked(it->second.GetNeighborListener(), type, data, 2);
-    return true;
+    return PostToNeighborAt(nbrId, type, data, 2);
 }
 
-bool ProtocolHandler::PostToNeighborLow(uint32_t nbrId, uint16_t type, EEventData* data)
+bool ProtocolHandler::PostToNeighborAt(uint32_t nbrId, uint16_t type, EEventData* data, int priority)
 {
     EmProto_EAutoLock guard(m_registryLock);
     auto it = m_CompIdToListenerThreeLevelMap.find(nbrId);
@@ -297,8 +290,13 @@ bool ProtocolHandler::PostToNeighborLow(uint32_t nbrId, uint16_t type, EEventDat
         delete data;
         return false;
     }
-    PostLocked(it->second.GetNeighborListener(), type, data, 1);
+    PostLocked(it->second.GetNeighborListener(), type, data, priority);
     return true;
+}
+
+bool ProtocolHandler::PostToNeighborLow(uint32_t nbrId, uint16_t type, EEventData* data)
+{
+    return PostToNeighborAt(nbrId, type, data, 1);
 }
 
 bool ProtocolHandler::PostToTailRangesOfNeighbor(uint32_t nbrId, uint16_t type, EEventData* data, int priority)

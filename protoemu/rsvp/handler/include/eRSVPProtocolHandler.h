@@ -234,6 +234,8 @@ public:
     bool PostToTailRangesOfNeighbor(uint32_t nbrId, uint16_t type, EEventData* data, int priority);
     bool PostToNeighborAndTailRanges(uint32_t nbrId, uint16_t type, EEventData* data, int priority);
     bool PostToAll(uint16_t type, EEventData* data, int priority);
+    // The LSPs of the pair's enabled tail ranges.
+    static int32_t EnabledLspCount(const ERSVPConfigNeighborPair& pair);
     // One event of the type to a listener; the listener is not registered.
     void PostToListener(EEventListener* listener, uint16_t type, EEventData* data, int priority);
 
@@ -394,6 +396,7 @@ protected:
 
 private:
     using Registry = std::map<uint32_t, NbrListenerAndChildTailRangeListeners>;
+    bool PostToNeighborAt(uint32_t nbrId, uint16_t type, EEventData* data, int priority);
     // Under the registry lock.
     void PostLocked(EEventListener* listener, uint16_t type, EEventData* data, int priority);
     int PostToRangeLocked(const NbrListenerAndChildTailRangeListeners::LspMap& lsps, uint16_t type,

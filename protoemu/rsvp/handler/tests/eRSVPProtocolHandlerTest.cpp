@@ -544,4 +544,70 @@ TEST_F(RSVPConfigEvents, RateControlFollowsGlobalFieldEdits)
     EXPECT_FALSE(lab.port.RateLimitIsArmed(ProtocolHandler::kLspSetupLimiter));
 }
 
+// --- neighbours, LSPs and per-pair objects ---------------------------------------------------------
+
+TEST_F(RSVPHandler, ALabelPoolGivenItsBoundsAgainKeepsTheLabelsInUse)
+{
+    const uint32_t id = AddPair();
+    ERSVPConfigNeighborPair& pair = *lab.Root().GetNeighborPairs().GetByID(id);
+    pair.SetLabelRangeStart(100);
+    pair.SetLabelRangeEnd(199);
+    SizedHandler h(&lab.port, &lab.stats);
+    ERSVP::LabelPool& pool = h.GetPairLabelPool(pair);
+    EXPECT_EQ(pool.GetFirst(), 100u);
+    EXPECT_EQ(pool.GetCount(), 100u);
+    uint32_t first = 0;
+    ASSERT_TRUE(pool.Allocate(first));
+    EXPECT_EQ(&h.GetPairLabelPool(pair), &pool);
+    uint32_t second = 0;
+    ASSERT_TRUE(pool.Allocate(second));
+    EXPECT_NE(second, first);
+    // An end below the start leaves the pool as it was.
+    pair.SetLabelRangeEnd(50);
+    h.GetPairLabelPool(pair);
+    EXPECT_EQ(pool.GetFirst(), 100u);
+    EXPECT_EQ(pool.GetCount(), 100u);
+    // The per-pair objects are one per pair.
+    EXPECT_EQ(&h.GetPairIngressState(pair), &h.GetPairIngressState(pair));
+    EXPECT_EQ(&h.GetPairSharedFlags(pair), &h.GetPairSharedFlags(pair));
+    EXPECT_NE(&h.GetPairEgressState(pair), nullptr);
+}
+
+TEST_F(RSVPHandler, APairWithoutItsInterfaceGetsNoNeighbor)
+{
+    const uint32_t id = AddPair();
+    AddTail(id, 2);
+    SizedHandler h(&lab.port, &lab.stats);
+    h.Start();
+    h.CreateNeighbor(*lab.Root().GetNeighborPairs().GetByID(id), false, 0);
+    EXPECT_TRUE(Traced("Could not find protocol interface!\n"));
+    EXPECT_FALSE(h.IsNbrInListenerMap(id));
+}
+
+TEST_F(RSVPHandler, AGlobalEnableBuildsTheNeighborAndTheLspsOfEveryEnabledTailRange)
+{
+    lab.port.SetCPFMode();
+    const uint32_t id = AddPair();
+    const uint32_t egress = AddTail(id, 3);
+    const uint32_t other = AddTail(id, 2);
+    lab.Root().GetNeighborPairs().GetByID(id)->GetTailRange(other)->SetRole(7);  // no LSP of its own
+    const uint32_t disabled = AddTail(id, 4, false);
+    SizedHandler h(&lab.port, &lab.stats);
+    h.Start();
+    EmProto_eHal::ConfigEventRSVP event;
+    event.SetCommandType(ERSVPServer::kCommandEnable);
+    event.SetServer(&lab.Root());
+    EXPECT_EQ(h.HandleConfigEvent(event), 1);
+    EXPECT_TRUE(h.IsNbrInListenerMap(id));
+    EXPECT_NE(h.FindNbrListener(id), nullptr);
+    EXPECT_EQ(h.CountTailRangeListeners(id, egress), 3u);
+    EXPECT_EQ(h.CountTailRangeListeners(id, other), 0u);
+    EXPECT_EQ(h.CountTailRangeListeners(id, disabled), 0u);
+    // A global disable deletes them all; the state machines leave the registry.
+    event.SetCommandType(ERSVPServer::kCommandDisable);
+    h.HandleConfigEvent(event);
+    EXPECT_TRUE(Soon([&] { return !h.IsNbrInListenerMap(id); }));
+    h.Stop();
+}
+
 }  // namespace
