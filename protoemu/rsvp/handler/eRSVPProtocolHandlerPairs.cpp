@@ -316,6 +316,60 @@ void ProtocolHandler::UnregisterSocket(LSP* key)
     m_sendDescriptors.erase(key);
 }
 
+void ProtocolHandler::RegisterNeighborSocket(Neighbor* key, const NeighborDescriptor& descriptor)
+{
+    EmProto_EAutoLock guard(m_socketLock);
+    m_neighborDescriptors[key] = descriptor;
+}
+
+void ProtocolHandler::UnregisterNeighborSocket(Neighbor* key)
+{
+    EmProto_EAutoLock guard(m_socketLock);
+    m_neighborDescriptors.erase(key);
+}
+
+void ProtocolHandler::QueueNeighborMessage(const EmProto_EBlob& packet, Neighbor* key, NeighborTxContext* context)
+{
+    EmProto_eHal::Protocol::RSVPDescriptor wire;
+    {
+        EmProto_EAutoLock guard(m_socketLock);
+        auto it = m_neighborDescriptors.find(key);
+        if (it == m_neighborDescriptors.end()) return;
+        wire.SetSource(it->second.local);
+        wire.SetDestination(it->second.remote);
+        wire.SetTTL(it->second.ttl);
+    }
+    // Messages to the neighbour itself carry no Router Alert.
+    wire.SetTransmitSocket(0);
+    m_rsvp->QueueMessage(0, packet, context, &wire, nullptr);
+}
+
+namespace {
+
+// What a received message from the neighbour is found by: it comes from
+// the neighbour to our address.
+EmProto_eHal::Protocol::RSVPNeighborKey ReceiveKey(const NeighborKey& key)
+{
+    EmProto_eHal::Protocol::RSVPNeighborKey out;
+    out.source = key.neighbor;
+    out.destination = key.our;
+    out.ttl = key.ttl;
+    out.interfaceIndex = static_cast<int32_t>(key.interfaceIndex);
+    return out;
+}
+
+}  // namespace
+
+void ProtocolHandler::BindNeighbor(const NeighborKey& key, Neighbor* neighbor)
+{
+    m_rsvp->InsertNeighbor(ReceiveKey(key), neighbor);
+}
+
+void ProtocolHandler::UnbindNeighbor(const NeighborKey& key)
+{
+    m_rsvp->EraseNeighbor(ReceiveKey(key));
+}
+
 void ProtocolHandler::DeleteTailRangeListener(uint32_t pairId, uint32_t tailRangeId, uint32_t index)
 {
     DeleteTailRangeListener(pairId, tailRangeId, index, false, EmProto_EIPAddress());

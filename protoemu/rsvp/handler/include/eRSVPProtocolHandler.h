@@ -301,6 +301,13 @@ public:
     void DeleteNeighbor(uint32_t pairId) override;
     EgressLspUpCounts* GetEgressLspUpCounts() override { return &m_egressLspUpCounts; }
     EgressListeners* GetEgressListeners() override { return &m_egressListeners; }
+    // The neighbours' own descriptors (hellos, Srefresh, Ack) and their
+    // entries in the packet object's neighbour map.
+    void QueueNeighborMessage(const EmProto_EBlob& packet, Neighbor* key, NeighborTxContext* context) override;
+    void RegisterNeighborSocket(Neighbor* key, const NeighborDescriptor& descriptor) override;
+    void UnregisterNeighborSocket(Neighbor* key) override;
+    void BindNeighbor(const NeighborKey& key, Neighbor* neighbor) override;
+    void UnbindNeighbor(const NeighborKey& key) override;
 
     // The port's RSVP-TE configuration root; null without port or root.
     ERSVPServer* GetRSVPServer() const;
@@ -457,10 +464,11 @@ private:
     SharedEgressLabels m_sharedEgressLabels;
     EgressLspUpCounts m_egressLspUpCounts;
     EgressListeners m_egressListeners;
-    EmProto_ELock m_socketLock;                        // guards m_sendDescriptors
-    std::map<LSP*, SendDescriptor> m_sendDescriptors;
+    EmProto_ELock m_socketLock;  // guards m_sendDescriptors and m_neighborDescriptors
+    std::map<LSP*, SendDescriptor> m_sendDescriptors;  // what an LSP sends through when it names none
+    std::map<Neighbor*, NeighborDescriptor> m_neighborDescriptors;
     // The transmit queue of each pair's latest neighbour; configuration thread only.
-    std::map<uint32_t, NeighborTxContext*> m_neighborQueues;  // what an LSP sends through when it names none
+    std::map<uint32_t, NeighborTxContext*> m_neighborQueues;
     bool m_rateControl = false;
     std::atomic<bool> m_broadcast{false};
     bool m_nsmRegistered = false;  // between StartNSMClient and StopNSMClient

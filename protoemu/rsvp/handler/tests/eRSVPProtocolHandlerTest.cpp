@@ -20,6 +20,8 @@
 #include "eProtocolDescriptor.h"
 #include "eNSMCodec.h"
 #include "eRSVPConfigLists.h"
+#include "eProtocolRSVP.h"
+#include "eRSVPNeighborDescriptor.h"
 #include "eRSVPProtocolHandler.h"
 #include "eRSVPServer.h"
 #include "eSettings.h"
@@ -608,6 +610,26 @@ TEST_F(RSVPHandler, AGlobalEnableBuildsTheNeighborAndTheLspsOfEveryEnabledTailRa
     h.HandleConfigEvent(event);
     EXPECT_TRUE(Soon([&] { return !h.IsNbrInListenerMap(id); }));
     h.Stop();
+}
+
+TEST_F(RSVPHandler, ANeighborIsFoundByWhatItReceives)
+{
+    SizedHandler h(&lab.port, &lab.stats);
+    ERSVP::NeighborKey key;
+    key.neighbor = V4(10, 0, 0, 2);
+    key.our = V4(10, 0, 0, 1);
+    key.interfaceIndex = 3;
+    h.BindNeighbor(key, nullptr);
+    EmProto_eHal::Protocol::RSVPNeighborKey received;
+    received.source = key.neighbor;
+    received.destination = key.our;
+    received.interfaceIndex = 3;
+    EXPECT_TRUE(h.GetRSVP()->EraseNeighbor(received));
+    h.BindNeighbor(key, nullptr);
+    h.UnbindNeighbor(key);
+    EXPECT_FALSE(h.GetRSVP()->EraseNeighbor(received));
+    // Without a descriptor nothing is queued.
+    h.QueueNeighborMessage(EmProto_EBlob(), nullptr, nullptr);
 }
 
 }  // namespace
