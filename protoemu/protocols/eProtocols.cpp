@@ -13,7 +13,7 @@
 #include "eProtocolDescriptor.h"
 #include "eRIPProtocol.h"
 #include "eRIPngProtocol.h"
-#include "eRSVPProtocol.h"
+#include "eRSVPHandlerProtocol.h"
 #include "eStandInRoots.h"
 #include "eTPOAMProtocol.h"
 
@@ -36,7 +36,7 @@ void EmProto_RegisterProtocols()
         RegisterStandIn("BGP");
         EProtocolRegistry::Register(EOSPFProtocolDescriptor());
         EProtocolRegistry::Register(EISISHandlerProtocolDescriptor());
-        EProtocolRegistry::Register(ERSVPProtocolDescriptor());
+        EProtocolRegistry::Register(ERSVPHandlerProtocolDescriptor());
         EProtocolRegistry::Register(ERIPProtocolDescriptor());
         EProtocolRegistry::Register(ERIPngProtocolDescriptor());
         RegisterStandIn("IGMP");

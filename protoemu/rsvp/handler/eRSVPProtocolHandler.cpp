@@ -1,28 +1,97 @@
 #include "eRSVPProtocolHandler.h"
 
+#include <cstdio>
+
+#include "eDynamicLabelChangePSWrapper.h"
+#include "eEventData.h"
+#include "eEventListener.h"
 #include "ePort.h"
+#include "eProtocolRSVP.h"
+#include "eRSVPEgressReservationTable.h"
+#include "eRSVPIngressSenderTable.h"
+#include "eRSVPMessageIdCounter.h"
 #include "eRSVPProtocol.h"
+#include "eRSVPRecvThread.h"
+#include "eRSVPStatistics.h"
+#include "eRSVPXmitThread.h"
+#include "eStatList.h"
 #include "eTrace.h"
 
+// The port library's query; absent in processes that do not link it.
+extern "C" int PortSupportsDropAisHwFilter(void) __attribute__((weak));
+
 namespace ERSVP {
+
+namespace {
+
+constexpr int kCardTypeLargeQueues = 223;
+constexpr int kCoresForOwnDispatchers = 4;
+constexpr int32_t kQueuedLarge = 120000;
+constexpr int32_t kQueuedWithAisFilter = 60000;
+constexpr int32_t kQueuedSmall = 20000;
+// Dynamic label change: the application, and the entries of point-to-point
+// and P2MP LSPs and of the tracked traffic.
+constexpr uint8_t kLabelChangeApplication = 8;
+constexpr int kLabelChangeP2P = 10;
+constexpr int kLabelChangeP2MP = 11;
+constexpr int kLabelChangeTracked = 15;
+constexpr int kLabelChangeKindSync = 7;
+constexpr int kLabelChangeKindPlain = 2;
+
+int SendRawCallback(void* handler, const void* data, std::size_t length)
+{
+    return static_cast<ProtocolHandler*>(handler)->SendNSMRaw(static_cast<const uint8_t*>(data),
+                                                               static_cast<int>(length));
+}
+
+int NoCallback(void*, const void*, std::size_t)
+{
+    return 0;
+}
+
+}  // namespace
 
 bool ProtocolHandler::Layer2Link::SendFrame(const EmProto_EBlob& frame)
 {
     return port != nullptr && port->SendPacketToStack(frame);
 }
 
-ProtocolHandler::ProtocolHandler(EPort* port, EmProto_EStatList* statistics) : m_nsmHandler(nullptr, this)
+ProtocolHandler::ProtocolHandler(EPort* port, EmProto_EStatList* statistics,
+                                 EmProto_eHal::Protocol::RSVPRawIP& sockets)
+    : m_nsmHandler(nullptr, this), m_sockets(sockets)
 {
+    m_rsvp = new EmProto_eHal::Protocol::RSVP();
+    m_rsvp->SetLayer2Provider(&m_layer2);
+    ResetDynamicLabelChange();
     // Bound here rather than by the base: the trace channel is named after
     // GetProtocolName, which only this class answers.
-    SetPort(port);
+    if (port != nullptr) SetPort(port);
     m_layer2.port = port;
     m_statList = statistics;
+    m_recvThread = new EmProto_eHal::Protocol::RSVPRecvThread(m_sockets);
+    m_recvThread->SetProtocol(m_rsvp);
+    m_alertSocket = new EmProto_eHal::Protocol::RSVPTransmitSocket(m_sockets);
+    m_plainSocket = new EmProto_eHal::Protocol::RSVPTransmitSocket(m_sockets);
+    m_alertSocket->Open(true, false, GetTrace());
+    m_plainSocket->Open(false, false, GetTrace());
+    m_rsvp->SetRouterAlertSocket(m_alertSocket);
+    m_rsvp->SetHandler(this);
+    m_rsvp->SetPlainSocket(m_plainSocket);
 }
 
 ProtocolHandler::~ProtocolHandler()
 {
+    ProtocolHandler::Stop();
     StopNSMClient();
+    ResetDynamicLabelChange();
+    m_statList = nullptr;
+    delete m_recvThread;
+    m_recvThread = nullptr;
+    // The packet object's transmit thread uses the sockets until it ends.
+    delete m_rsvp;
+    m_rsvp = nullptr;
+    delete m_alertSocket;
+    delete m_plainSocket;
 }
 
 bool ProtocolHandler::AcceptsPacket(const EmProto_EPacket&)
@@ -30,7 +99,10 @@ bool ProtocolHandler::AcceptsPacket(const EmProto_EPacket&)
     return false;
 }
 
-void ProtocolHandler::Dispatch(const EmProto_EPacket&) {}
+void ProtocolHandler::Dispatch(const EmProto_EPacket& packet)
+{
+    if (m_rsvp != nullptr) m_rsvp->ProcessPacket(packet);
+}
 
 bool ProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
                                            const EmProto_eHal::EmProto_EClientID&)
@@ -40,8 +112,10 @@ bool ProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocol
 
 EProtocolHandler* ProtocolHandler::Clone() const
 {
-    auto* copy = new ProtocolHandler(GetPort(), m_statList);
+    auto* copy = new ProtocolHandler(nullptr, nullptr, m_sockets);
     copy->CopyFrom(*this);
+    copy->m_statList = m_statList;
+    copy->m_layer2.port = copy->GetPort();
     copy->m_optionB = m_optionB;
     copy->m_optionD = m_optionD;
     copy->m_rateControl = m_rateControl;
@@ -64,6 +138,175 @@ int ProtocolHandler::GetNsmPortNumber() const
 void ProtocolHandler::TraceText(int level, const std::string& text)
 {
     Trace(level, text.c_str());
+}
+
+// --- start and stop -----------------------------------------------------------------------
+
+EventQueueLimits ProtocolHandler::ChooseQueueLimits(int cardType, int cores, bool dropAisFilter)
+{
+    EventQueueLimits limits;
+    if (cardType == kCardTypeLargeQueues) {
+        limits.maximumQueued = kQueuedLarge;
+    } else if (cores < kCoresForOwnDispatchers) {
+        limits.maximumQueued = dropAisFilter ? kQueuedWithAisFilter : kQueuedSmall;
+    } else {
+        // Three cores stay with the port's other work.
+        limits.initialDispatchers = cores - 3;
+        limits.maximumDispatchers = cores - 3;
+        limits.maximumQueued = kQueuedLarge;
+    }
+    return limits;
+}
+
+int ProtocolHandler::ReadCardType(const char* path)
+{
+    FILE* file = path != nullptr ? std::fopen(path, "r") : nullptr;
+    if (file == nullptr) return -1;
+    int value = -1;
+    if (std::fscanf(file, "%d", &value) != 1) value = -1;
+    std::fclose(file);
+    return value;
+}
+
+int ProtocolHandler::GetCardType() const
+{
+    return ReadCardType(kCardTypeFile);
+}
+
+bool ProtocolHandler::PortSupportsDropAis() const
+{
+    return PortSupportsDropAisHwFilter != nullptr && PortSupportsDropAisHwFilter() != 0;
+}
+
+void ProtocolHandler::ClearPortCounters()
+{
+    if (EPort* port = GetPort()) ClearRSVPPortCounters(ERSVPStatNode::ForPort(port->GetPortNumber()));
+}
+
+void ProtocolHandler::ArmRateLimiters(uint32_t count)
+{
+    if (EPort* port = GetPort()) {
+        port->RateLimitArm(kLspSetupLimiter, kRateWindowMs, count);
+        port->RateLimitArm(kTransmitLimiter, kRateWindowMs, count);
+    }
+}
+
+void ProtocolHandler::DisarmRateLimiters()
+{
+    if (EPort* port = GetPort()) {
+        port->RateLimitDisarm(kLspSetupLimiter);
+        port->RateLimitDisarm(kTransmitLimiter);
+    }
+}
+
+void ProtocolHandler::Start()
+{
+    if (m_started) return;
+    ClearPortCounters();
+    ERSVPServer* root = GetRSVPServer();
+    m_eventGenerator.SetTracer(GetTrace());
+    m_rsvp->SetEventGenerator(&m_eventGenerator);
+    m_rsvp->SetTrace(GetTrace());
+
+    EPort* port = GetPort();
+    const int cores = port != nullptr ? port->GetCoreCount() : 1;
+    m_queueLimits = ChooseQueueLimits(GetCardType(), cores, PortSupportsDropAis());
+    m_eventGenerator.Start(m_queueLimits.listenersPerDispatcher, m_queueLimits.initialDispatchers,
+                           m_queueLimits.maximumDispatchers, m_queueLimits.maximumQueued);
+
+    m_clientInstalledCount = 0;
+    if (root != nullptr) {
+        m_optionB = root->GetLSPTimingEnabled();
+        m_optionC = root->GetNSMReportFlag();
+    }
+    // Copies option flag A and rate control under the client lock.
+    StartNSMClient();
+    if (m_rateControl && root != nullptr) ArmRateLimiters(root->GetRateControlLimit());
+
+    if (PH_DynamicLabelChangeContainer* container = GetDynamicLabelChangeContainer()) {
+        container->Open(this, kLabelChangeApplication, &SendRawCallback);
+        container->RegisterKindWithCallbacks(kLabelChangeP2P, kLabelChangeKindSync, &NoCallback, &NoCallback, this);
+        container->RegisterKindWithCallbacks(kLabelChangeP2MP, kLabelChangeKindSync, &NoCallback, &NoCallback, this);
+        container->RegisterKind(kLabelChangeTracked, kLabelChangeKindPlain);
+    }
+    SetFiltersStart();
+    // Before the receive thread: received packets find a started handler.
+    m_started = true;
+    m_recvThread->SetTrace(GetTrace());
+    m_recvThread->OpenSocket();
+
+    m_workerStop.Clear();
+    EmProto_EAutoLock guard(m_workerLock);
+    m_worker = std::make_unique<std::thread>([this] {
+        while (EmProto_Clock::SleepMs(1000, m_workerStop)) ReservationPollPass();
+    });
+}
+
+void ProtocolHandler::WithdrawAllTrackedLabels()
+{
+    EmProto_EAutoLock guard(m_labelTrackerLock);
+    // The tracker itself is filled by label tracking; nothing is tracked
+    // before it, so only the pending flag is cleared.
+    m_reEvaluationPending = false;
+}
+
+void ProtocolHandler::EmptyPairMaps()
+{
+    m_labelTables.clear();
+    m_labelPools.clear();
+    {
+        EmProto_EAutoLock guard(m_egressStateLock);
+        m_egressStates.clear();
+    }
+    {
+        EmProto_EAutoLock guard(m_ingressStateLock);
+        m_ingressStates.clear();
+    }
+    m_sharedFlags.clear();
+    m_pairCounters.clear();
+}
+
+void ProtocolHandler::Stop()
+{
+    if (!m_started) return;
+    m_workerStop.Raise();
+    {
+        EmProto_EAutoLock guard(m_workerLock);
+        if (m_worker != nullptr && m_worker->joinable()) m_worker->join();
+        m_worker.reset();
+    }
+    EPort* port = GetPort();
+    if (port != nullptr) port->ReleaseStatHandles(kStatKindRSVP);
+    m_recvThread->Stop();
+    WithdrawAllTrackedLabels();
+    PostToAll(kEventDelete, nullptr, 1);
+    m_eventGenerator.Stop();
+    EmptyPairMaps();
+    // Steps 8 and 11: the interface records, then the client.
+    StopNSMClient();
+    if (m_rateControl) DisarmRateLimiters();
+    if (PH_DynamicLabelChangeContainer* container = GetDynamicLabelChangeContainer()) container->Close();
+    SetFiltersStop();
+    m_started = false;
+    if (port != nullptr) port->ReleaseStatHandles(kStatKindRSVP);
+    ClearPortCounters();
+    if (m_statList != nullptr) m_statList->SetStat(kStatSessionFlaps, 0);
+}
+
+void ProtocolHandler::SetFiltersStart()
+{
+    if (EPort* port = GetPort()) {
+        const uint8_t protocol = ERSVPServer::kIpProtocolRsvp;
+        port->GetFilterManager()->AddIPProtocols(1, &protocol);
+    }
+}
+
+void ProtocolHandler::SetFiltersStop()
+{
+    if (EPort* port = GetPort()) {
+        const uint8_t protocol = ERSVPServer::kIpProtocolRsvp;
+        port->GetFilterManager()->RemoveIPProtocols(1, &protocol);
+    }
 }
 
 }  // namespace ERSVP

@@ -202,7 +202,7 @@ void ProtocolHandler::HandlePcepTailRangeMessage(const uint8_t* body, int length
     const ERSVPConfigDestinationRange* tail = pair->GetTailRange(tailRangeId);
     if (tail == nullptr || !tail->IsEnabled()) return;
     PostToTailRange(pairId, tailRangeId, kEventPcepTailRange,
-                    new ERSVPPcepDelegateEventData(body, static_cast<uint32_t>(length)), 1);
+                    new ::ERSVPPcepDelegateEventData(body, static_cast<uint32_t>(length)), 1);
 }
 
 void ProtocolHandler::HandlePcepLspMessage(const uint8_t* body, int length)
@@ -215,7 +215,7 @@ void ProtocolHandler::HandlePcepLspMessage(const uint8_t* body, int length)
     const ERSVPConfigNeighborPair* pair = root != nullptr ? root->GetNeighborPair(pairId) : nullptr;
     if (pair == nullptr || pair->GetTailRange(tailRangeId) == nullptr) return;
     PostToTailRange(pairId, tailRangeId, kEventPcepLsp,
-                    new ERSVPPcepDelegateEventData(body, static_cast<uint32_t>(length)), 1);
+                    new ::ERSVPPcepDelegateEventData(body, static_cast<uint32_t>(length)), 1);
 }
 
 void ProtocolHandler::TrackRequest(const EmProto_EIPAddress&, const EmProto_EIPAddress&) {}
@@ -223,15 +223,6 @@ void ProtocolHandler::UntrackRequest(const EmProto_EIPAddress&, const EmProto_EI
 void ProtocolHandler::DynamicLabelChange(const uint8_t*, int) {}
 void ProtocolHandler::SendPendingLabelMappings(int32_t, const std::string&) {}
 
-void ProtocolHandler::PostToInterfaceUser(const EmProto_EComponentId&, uint16_t, EEventData* data, int)
-{
-    delete data;
-}
-
-void ProtocolHandler::PostToTailRange(uint32_t, uint32_t, uint16_t, EEventData* data, int)
-{
-    delete data;
-}
 
 // --- NSM forwarding ------------------------------------------------------------------
 

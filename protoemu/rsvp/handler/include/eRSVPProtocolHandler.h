@@ -5,24 +5,30 @@
 // RSVP-TE NSM client, the emulated interfaces registered with NSM, the
 // statistics list and the option flags copied from the configuration root.
 //
-// This unit holds the handler's NSM side: the client registration made at
-// start and released at stop, the interface records NSM reports on, the
-// forwarding of the state machines' NSM messages and the handling of what
-// NSM sends for the port. The listener registry, the configuration events,
-// the per-pair objects and the label tracker join it on the same members.
+// The handler's units: construction, start and stop (eRSVPProtocolHandler),
+// the listener registry with the event routing and the event-scheduler entry
+// (eRSVPProtocolHandlerRegistry), the configuration events
+// (eRSVPProtocolHandlerConfig), the neighbours, LSPs and per-pair objects
+// (eRSVPProtocolHandlerPairs) and the NSM side (eRSVPProtocolHandlerNSM).
 //
-// Locks: the interface lock before the process-wide NSM client lock, which
-// guards the client pointer and every send through it; the OAM table lock
-// of the message handler is taken alone.
+// Locks: the interface lock before the registry lock (NSM reports post to
+// the users of a record while holding it) and before the process-wide NSM
+// client lock, which guards the client pointer and every send through it;
+// the ingress-state lock and the egress-state lock each alone; the worker
+// lock alone. The registry lock is held only inside one registry or posting
+// operation, never while a state machine runs.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
+#include "eClock.h"
 #include "eComponentId.h"
 #include "eEventGenerator.h"
 #include "eIPAddress.h"
@@ -30,24 +36,135 @@
 #include "eNSMInterface.h"
 #include "ePortable.h"
 #include "eProtocolHandler.h"
+#include "eRSVPHandlerServices.h"
+#include "eRSVPLabelPool.h"
 #include "eRSVPNSMMessageHandler.h"
 #include "eRSVPNSMSendRecvThread.h"
+#include "eRSVPNeighborSharedFlags.h"
+#include "eRSVPPacketServices.h"
+#include "eRSVPRawIP.h"
+#include "eRequestCounterMap.h"
 
 class EEventData;
+class EEventListener;
 class ERSVPServer;
+class ERSVPConfigNeighborPair;
+class ERSVPConfigDestinationRange;
+class ERSVPConfigSenderRange;
+class ERSVPConfigTunnelLeafRange;
+class ERSVPConfigSourceToLeaf;
+class EmProto_EInterfaceItem;
 class EmProto_EStatList;
-class ENativeSocket;
 namespace EmProto_eHal {
+class EmProto_ConfigEvent;
 namespace Protocol {
 class RSVP;
 class RSVPRecvThread;
+class RSVPTransmitSocket;
 }  // namespace Protocol
 }  // namespace EmProto_eHal
 
 namespace ERSVP {
 
-class ProtocolHandler : public EProtocolHandler {
+class EgressReservationTable;
+class IngressSenderTable;
+class LSPClient;
+class MessageIdCounter;
+class NeighborTxContext;
+
+// The reply texts of configuration and event-scheduler requests.
+enum ResultIndex : int {
+    kResultSuccess = 0,
+    kResultNeighborPairNotFound = 1,
+    kResultTailRangeNotFound = 2,
+    kResultHeadRangeNotFound = 3,
+    kResultLeafRangeNotFound = 4,
+    kResultSourceToLeafNotFound = 5,
+    kResultNeighborRestarting = 6,
+    kResultRestartingModeNotEnabled = 7,
+    kResultHelloAlreadyPaused = 8,
+    kResultHelloAlreadyRunning = 9,
+    kResultSRefreshAlreadyStarted = 10,
+    kResultSRefreshAlreadyStopped = 11,
+    kResultPacketSendFailed = 12,
+    kResultNoChangeInConfig = 13,
+    kResultParentNotFound = 14,
+    kResultInterfaceNotFound = 15,
+    kResultStateMachineRunning = 16,
+    kResultMax = 17,
+    kResultCount = 18,
+};
+extern const char* const ERSVPResultText[kResultCount];
+
+// What the event generator is started with.
+struct EventQueueLimits {
+    int32_t listenersPerDispatcher = 1;
+    int32_t initialDispatchers = 2;
+    int32_t maximumDispatchers = 2;
+    int32_t maximumQueued = 20000;
+    bool operator==(const EventQueueLimits&) const = default;
+};
+
+class ProtocolHandler : public EProtocolHandler,
+                        public HandlerServices,
+                        public EmProto_eHal::Protocol::RSVPPacketServices {
 public:
+    // State-machine event types the handler posts.
+    enum EventType : uint16_t {
+        kEventAddListener = 1,
+        kEventStartInterface = 3,
+        kEventDelete = 7,
+        kEventSchedulerRequest = 42,
+    };
+    // Event-scheduler request types, flags and codes.
+    static constexpr uint32_t kESTypeCancel = 3;
+    static constexpr uint32_t kESFlagReply = 2;
+    static constexpr uint32_t kESModeMask = 0x3C;
+    static constexpr uint32_t kESModeIgnored = 8;
+    // Pending client requests are filed under these kinds.
+    enum RequestKind : uint32_t {
+        kRequestLeafRange = 8,
+        kRequestNeighborPair = 15,
+        kRequestTailRange = 17,
+        kRequestHeadRange = 19,
+        kRequestSourceToLeaf = 21,
+    };
+    // The port's rate limiters of LSP set-up and of the transmit thread.
+    static constexpr int kLspSetupLimiter = 5;
+    static constexpr int kTransmitLimiter = 6;
+    static constexpr uint32_t kRateWindowMs = 1000;
+    // The port's statistic-handle kind of RSVP-TE.
+    static constexpr int kStatKindRSVP = 3;
+    static constexpr int kStatSessionFlaps = 27;
+    // Waits for an old registry entry to go: polled every millisecond,
+    // given up after this long.
+    static constexpr uint64_t kRegistryWaitMs = 10000;
+    static constexpr const char* kCardTypeFile = "/proc/sys/net/cardtype";
+
+    // The registry entry of one neighbour pair.
+    class NbrListenerAndChildTailRangeListeners {
+    public:
+        using LspMap = std::map<uint32_t, EEventListener*>;
+        bool AddTailRangeListener(uint32_t rangeId, uint32_t lspId, EEventListener* listener);
+        bool DeleteTailRangeListener(uint32_t rangeId, uint32_t lspId);
+        EEventListener* GetNeighborListener() const { return m_neighbor; }
+        bool HasTailRange(uint32_t rangeId) const { return m_tailRanges.count(rangeId) != 0; }
+        size_t CountTailRangeListeners() const;
+        void MarkNeighborDeleted()
+        {
+            m_deleted = true;
+            m_neighbor = nullptr;
+        }
+        bool IsDeleted() const { return m_deleted; }
+        bool IsInUse() const { return !m_deleted || !m_tailRanges.empty(); }
+        bool HasTailRanges() const { return !m_tailRanges.empty(); }
+        const std::map<uint32_t, LspMap>& TailRanges() const { return m_tailRanges; }
+
+        bool m_deleted = false;
+        EEventListener* m_neighbor = nullptr;  // not owned
+        std::map<uint32_t, LspMap> m_tailRanges;  // listeners not owned
+    };
+
     // Flag bit 0 of an interface record: NSM reported the interface.
     static constexpr unsigned char kInterfaceKnown = 1;
     // State-machine events of the NSM side.
@@ -66,7 +183,8 @@ public:
         EPort* port = nullptr;  // not owned
     };
 
-    ProtocolHandler(EPort* port, EmProto_EStatList* statistics);
+    ProtocolHandler(EPort* port, EmProto_EStatList* statistics,
+                    EmProto_eHal::Protocol::RSVPRawIP& sockets = EmProto_eHal::Protocol::KernelRawIP());
     ~ProtocolHandler() override;
     ProtocolHandler(const ProtocolHandler&) = delete;
     ProtocolHandler& operator=(const ProtocolHandler&) = delete;
@@ -77,11 +195,119 @@ public:
     EProtocolHandler* Clone() const override;
     bool MatchesProtocolName(const std::string& name) const override { return name == "RSVP"; }
     std::string GetProtocolName() const override { return "RSVP"; }
+    void Start() override;
+    void Stop() override;
+    bool IsStarted() const { return m_started; }
     // Client messages are answered with the configuration events.
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
-    void SetFiltersStart() override {}
-    void SetFiltersStop() override {}
+    // IP protocol 46 on the port's packet filter.
+    void SetFiltersStart() override;
+    void SetFiltersStop() override;
+    int ProcessESEvent(const EmProto_EESData& data) override;
+    int HandleConfigEvent(EmProto_eHal::EmProto_ConfigEvent& event) override;
+
+    // The event generator's sizing: card type 223 and ports of 4 cores or
+    // more queue 120000 events per priority; smaller ports 60000 with the
+    // hardware drop filter of AIS frames, else 20000.
+    static EventQueueLimits ChooseQueueLimits(int cardType, int cores, bool dropAisFilter);
+    // The first number of the card type file; -1 when there is none.
+    static int ReadCardType(const char* path = kCardTypeFile);
+
+    // --- listener registry --------------------------------------------------------------
+    // Waits (bounded) for an earlier entry of the id to go; false when it
+    // did not.
+    bool AddNbrInListenerMap(uint32_t nbrId, EEventListener* listener);
+    bool IsNbrInListenerMap(uint32_t nbrId);
+    EEventListener* FindNbrListener(uint32_t nbrId);
+    bool HasTailRangeListener(uint32_t nbrId, uint32_t rangeId);
+    bool AddTailRangeInListenerMap(uint32_t nbrId, uint32_t rangeId, uint32_t lspId, EEventListener* listener);
+    bool DeleteNbr(uint32_t nbrId);
+    bool DeleteTailRangeListener(uint32_t nbrId, uint32_t rangeId, uint32_t lspId, bool, const EmProto_EIPAddress&);
+    LSPClient* FindFirstIngressLSP(uint32_t nbrId, uint32_t rangeId);
+    // The listeners registered for a tail range (0 without entry or range).
+    size_t CountTailRangeListeners(uint32_t nbrId, uint32_t rangeId);
+
+    // --- posting: each consumes `data` ------------------------------------------------------
+    bool PostToNeighbor(uint32_t nbrId, uint16_t type, EEventData* data);
+    bool PostToNeighborLow(uint32_t nbrId, uint16_t type, EEventData* data);
+    bool PostToTailRangesOfNeighbor(uint32_t nbrId, uint16_t type, EEventData* data, int priority);
+    bool PostToNeighborAndTailRanges(uint32_t nbrId, uint16_t type, EEventData* data, int priority);
+    bool PostToAll(uint16_t type, EEventData* data, int priority);
+    // The LSPs of the pair's enabled tail ranges.
+    static int32_t EnabledLspCount(const ERSVPConfigNeighborPair& pair);
+    // One event of the type to a listener; the listener is not registered.
+    void PostToListener(EEventListener* listener, uint16_t type, EEventData* data, int priority);
+
+    // --- event-scheduler requests ------------------------------------------------------------
+    // The process's counters of replies still expected per request.
+    static ERequestCounterMap& RequestCounters();
+    // Answers the client's request when the last expected reply came (or at
+    // once with `abort`); the counter's result code.
+    int CompleteRequest(const EmProto_EComponentId& path, uint32_t instance, int result, const std::string& text,
+                        bool abort);
+    // An event-scheduler request for one LSP (code 25) to its tail range.
+    void PostInternalSchedulerEvent(const EmProto_EComponentId& lspPath);
+
+    // --- configuration events ------------------------------------------------------------------
+    void ApplyGlobalCommand(int type, ERSVPServer& server);
+    int ApplyObjectCommand(int type, const EmProto_EComponentId& path, ERSVPServer& server, bool unchanged);
+    void ApplyNeighborPairCommand(int type, ERSVPConfigNeighborPair* pair, const EmProto_EComponentId& path,
+                                  bool unchanged);
+    void ApplyTailRangeCommand(int type, ERSVPConfigNeighborPair& pair, ERSVPConfigDestinationRange* range,
+                               const EmProto_EComponentId& path);
+    void ApplyHeadRangeCommand(int type, ERSVPConfigSenderRange* range, const EmProto_EComponentId& path);
+    void ApplyLeafRangeCommand(int type, ERSVPConfigTunnelLeafRange* range, const EmProto_EComponentId& path);
+    void ApplyHeadToLeafCommand(int type, ERSVPConfigSourceToLeaf* item, const EmProto_EComponentId& path);
+    void ReleaseNeighborStatistics(const ERSVPConfigNeighborPair* pair);
+    bool GetRateControl() const { return m_rateControl; }
+
+    // --- neighbours, LSPs and per-pair objects ---------------------------------------------------
+    void CreateNeighbor(ERSVPConfigNeighborPair& pair, bool found, uint32_t client);
+    // False when the old LSPs of the range did not go in time.
+    bool CreateTailRangeLSPs(ERSVPConfigNeighborPair& pair, ERSVPConfigDestinationRange& range,
+                             const EmProto_EInterfaceItem* interface, NeighborTxContext* queue, bool found,
+                             uint32_t client, bool byTailRangeCommand, bool withNeighbor);
+    // The system index NSM reported for the interface, or -1; `doRegister`
+    // registers it (and adds the user) when missing.
+    int32_t RegisterNSMInterfaceIndex(int32_t handle, const std::string& description,
+                                      const EmProto_EComponentId& user, bool doRegister);
+    std::string GetNSMSystemName(int32_t handle, const std::string& description);
+    bool UnregisterNSMInterface(int32_t handle, const std::string& description);
+    LabelPool& GetPairLabelPool(const ERSVPConfigNeighborPair& pair);
+    NeighborLabelTables& GetPairLabelTables(const ERSVPConfigNeighborPair& pair);
+    IngressSenderTable& GetPairIngressState(const ERSVPConfigNeighborPair& pair);
+    EgressReservationTable& GetPairEgressState(const ERSVPConfigNeighborPair& pair);
+    MessageIdCounter& GetPairCounter(const ERSVPConfigNeighborPair& pair);
+    NeighborSharedFlags& GetPairSharedFlags(const ERSVPConfigNeighborPair& pair);
+
+    // --- HandlerServices and the packet layer's services ----------------------------------------
+    void QueueMessage(const EmProto_EBlob& packet, LSP* key, NeighborTxContext* context,
+                      const SendDescriptor* descriptor, SendRequest* record) override;
+    void RegisterSocket(LSP* key, const SendDescriptor& descriptor) override;
+    void UnregisterSocket(LSP* key) override;
+    void DeleteTailRangeListener(uint32_t pairId, uint32_t tailRangeId, uint32_t index) override;
+    void CompleteScheduledRequest(const EmProto_EMultiComponentId& path, uint32_t instance, int result,
+                                  const std::string& text, bool abort) override;
+    bool IsCPFMode() override;
+    bool IsCPFMode() const override;
+    bool AddNeighborStatistic(const std::string& name, int index, int32_t delta) override;
+    void AddAggregateStatistic(int counter, int64_t delta) override;
+    SharedEgressLabels& GetSharedEgressLabels() override { return m_sharedEgressLabels; }
+    void AddStatListEntry(int id, int32_t delta) override;
+    bool IsLspSetupRateLimited() override;
+    bool CheckLspSetupRate(uint32_t& waitMs) override;
+    void SendESReply(uint32_t instance, int result, const std::string& text) override;
+    void DeleteNeighbor(uint32_t pairId) override;
+    EgressLspUpCounts* GetEgressLspUpCounts() override { return &m_egressLspUpCounts; }
+    EgressListeners* GetEgressListeners() override { return &m_egressListeners; }
+    // The neighbours' own descriptors (hellos, Srefresh, Ack) and their
+    // entries in the packet object's neighbour map.
+    void QueueNeighborMessage(const EmProto_EBlob& packet, Neighbor* key, NeighborTxContext* context) override;
+    void RegisterNeighborSocket(Neighbor* key, const NeighborDescriptor& descriptor) override;
+    void UnregisterNeighborSocket(Neighbor* key) override;
+    void BindNeighbor(const NeighborKey& key, Neighbor* neighbor) override;
+    void UnbindNeighbor(const NeighborKey& key) override;
 
     // The port's RSVP-TE configuration root; null without port or root.
     ERSVPServer* GetRSVPServer() const;
@@ -136,10 +362,10 @@ public:
     virtual void SendPendingLabelMappings(int32_t ifIndex, const std::string& name);
 
     // Posting: the event (which takes `data`) to one user of an interface
-    // record, and to every LSP of a tail range. Filled by the listener
-    // registry; until it routes them the data is dropped.
+    // record (a neighbour pair: its neighbour and LSPs), and to every LSP of
+    // a tail range (true when one was posted).
     virtual void PostToInterfaceUser(const EmProto_EComponentId& user, uint16_t type, EEventData* data, int priority);
-    virtual void PostToTailRange(uint32_t pairId, uint32_t tailRangeId, uint16_t type, EEventData* data,
+    virtual bool PostToTailRange(uint32_t pairId, uint32_t tailRangeId, uint16_t type, EEventData* data,
                                  int priority);
 
     // --- NSM forwarding for the state machines: 1 without the client --------------
@@ -157,8 +383,46 @@ public:
     int RequestBfdSession(int32_t ifIndex, const std::string& name, const EmProto_EIPAddress& peer, bool start);
 
     bool GetOptionFlagA() const { return m_optionA; }
+    bool GetOptionFlagB() const { return m_optionB; }
+    bool GetOptionFlagC() const { return m_optionC; }
+    bool GetOptionFlagD() const { return m_optionD; }
+    bool GetReEvaluationPending() const { return m_reEvaluationPending; }
+    void SetReEvaluationPending(bool on) { m_reEvaluationPending = on; }
+    EmProto_EStatList* GetStatList() const { return m_statList; }
+    EEventGenerator& GetEventGenerator() { return m_eventGenerator; }
+    EmProto_eHal::Protocol::RSVP* GetRSVP() const { return m_rsvp; }
+    // What Start gave the event generator (for inspection).
+    const EventQueueLimits& GetQueueLimits() const { return m_queueLimits; }
+
+protected:
+    // One pass of the periodic worker, once a second while started.
+    virtual void ReservationPollPass() {}
+    // The card type and the hardware AIS filter query of this port.
+    virtual int GetCardType() const;
+    virtual bool PortSupportsDropAis() const;
 
 private:
+    using Registry = std::map<uint32_t, NbrListenerAndChildTailRangeListeners>;
+    bool PostToNeighborAt(uint32_t nbrId, uint16_t type, EEventData* data, int priority);
+    // Under the registry lock.
+    void PostLocked(EEventListener* listener, uint16_t type, EEventData* data, int priority);
+    int PostToRangeLocked(const NbrListenerAndChildTailRangeListeners::LspMap& lsps, uint16_t type,
+                          const EEventData* data, int priority);
+    // Polls `present` each millisecond through the clock seam until it is
+    // false; false (traced at level 2) after kRegistryWaitMs.
+    bool WaitUntilGone(const std::function<bool()>& present, const std::string& what);
+    // The pending request of `kind` for exactly `path`.
+    bool FindRequest(const EmProto_EComponentId& path, uint32_t kind, uint32_t& instance);
+    void ReplyToRequest(const EmProto_EComponentId& path, uint32_t kind, int result, int text);
+    void ReportMissingParent(const char* words, const EmProto_EComponentId& path, uint32_t kind);
+    void DeregisterAllInterfaces();
+    void ArmRateLimiters(uint32_t count);
+    void DisarmRateLimiters();
+    void ClearPortCounters();
+    void ProcessESObject(const EmProto_EESData& data, const EmProto_EComponentId& path);
+    void WithdrawAllTrackedLabels();
+    void EmptyPairMaps();
+
     // With the interface lock held.
     std::set<ENSMInterface>::iterator FindRecordLocked(int32_t ifIndex, const std::string& name);
 
@@ -173,18 +437,38 @@ private:
     bool m_optionC = false;
     bool m_optionD = false;
     EmProto_EStatList* m_statList = nullptr;  // not owned
-    EmProto_ELock m_registryLock;
+    EmProto_ELock m_registryLock;  // guards m_CompIdToListenerThreeLevelMap
+    Registry m_CompIdToListenerThreeLevelMap;
     EEventGenerator m_eventGenerator;
-    EmProto_eHal::Protocol::RSVP* m_rsvp = nullptr;  // made with the packet I/O
+    EmProto_eHal::Protocol::RSVP* m_rsvp = nullptr;  // owned
     bool m_started = false;
+    // Per neighbour pair, by its local id; the values outlive neighbours
+    // and LSPs and go at Stop.
+    std::map<uint32_t, std::unique_ptr<LabelPool>> m_labelPools;
+    std::map<uint32_t, std::unique_ptr<NeighborLabelTables>> m_labelTables;
+    std::map<uint32_t, std::unique_ptr<EgressReservationTable>> m_egressStates;  // guarded by m_egressStateLock
+    std::map<uint32_t, std::unique_ptr<IngressSenderTable>> m_ingressStates;     // guarded by m_ingressStateLock
+    std::map<uint32_t, std::unique_ptr<NeighborSharedFlags>> m_sharedFlags;
+    std::map<uint32_t, std::unique_ptr<MessageIdCounter>> m_pairCounters;
     EmProto_ELock m_ingressStateLock;
     EmProto_ELock m_egressStateLock;
     Layer2Link m_layer2;
-    EmProto_eHal::Protocol::RSVPRecvThread* m_recvThread = nullptr;  // made with the packet I/O
-    ENativeSocket* m_alertSocket = nullptr;                          // made with the packet I/O
-    ENativeSocket* m_plainSocket = nullptr;                          // made with the packet I/O
-    void* m_worker = nullptr;
-    EmProto_ELock m_workerLock;
+    EmProto_eHal::Protocol::RSVPRawIP& m_sockets;
+    EmProto_eHal::Protocol::RSVPRecvThread* m_recvThread = nullptr;         // owned
+    EmProto_eHal::Protocol::RSVPTransmitSocket* m_alertSocket = nullptr;    // owned
+    EmProto_eHal::Protocol::RSVPTransmitSocket* m_plainSocket = nullptr;    // owned
+    std::unique_ptr<std::thread> m_worker;  // the periodic worker, joined at Stop
+    EmProto_ELock m_workerLock;             // guards m_worker
+    EmProto_Clock::Interrupt m_workerStop;  // raised to end the periodic worker
+    EventQueueLimits m_queueLimits;
+    SharedEgressLabels m_sharedEgressLabels;
+    EgressLspUpCounts m_egressLspUpCounts;
+    EgressListeners m_egressListeners;
+    EmProto_ELock m_socketLock;  // guards m_sendDescriptors and m_neighborDescriptors
+    std::map<LSP*, SendDescriptor> m_sendDescriptors;  // what an LSP sends through when it names none
+    std::map<Neighbor*, NeighborDescriptor> m_neighborDescriptors;
+    // The transmit queue of each pair's latest neighbour; configuration thread only.
+    std::map<uint32_t, NeighborTxContext*> m_neighborQueues;
     bool m_rateControl = false;
     std::atomic<bool> m_broadcast{false};
     bool m_nsmRegistered = false;  // between StartNSMClient and StopNSMClient

@@ -22,6 +22,7 @@
 #include "eTrace.h"
 #include "testsupport/eventually.h"
 #include "testsupport/temporaryRoot.h"
+#include "rsvpHandlerLab.h"
 
 namespace {
 
@@ -42,28 +43,8 @@ void Text(Bytes& b, std::size_t at, const std::string& s)
     std::copy(s.begin(), s.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-EmProto_EIPAddress V4(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
-{
-    const uint8_t bytes[4] = {a, b, c, d};
-    EmProto_EIPAddress address;
-    address.Set(bytes, EmProto_EIPAddress::kFamilyIPv4);
-    return address;
-}
-
-// One port with its host record and the port's RSVP-TE statistics list.
-struct PortLab {
-    EmProto_SimHost::PortRecord host;
-    EPort port;
-    EmProto_EStatList stats{EmProto_EStatId("EHAL", "RSVP")};
-
-    explicit PortLab(uint32_t number)
-    {
-        port.SetPortNumber(number);
-        port.SetCallbackTable(EmProto_SimHost::RecordingCallbacks(host));
-        CreateTrace("RSVP", port.GetTracer())->SetLevel(kTraceLowDebug, false);
-    }
-    ERSVPServer& Root() { return *GetRSVPServer(port.GetProtocolServer()); }
-};
+using rsvphandler::PortLab;
+using rsvphandler::V4;
 
 struct Posted {
     std::string to;  // the user's dotted path, or "pair.tail"
@@ -82,10 +63,11 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         posted.push_back({user.ToString(), type, std::unique_ptr<EEventData>(data)});
     }
-    void PostToTailRange(uint32_t pair, uint32_t tail, uint16_t type, EEventData* data, int) override
+    bool PostToTailRange(uint32_t pair, uint32_t tail, uint16_t type, EEventData* data, int) override
     {
         std::lock_guard<std::mutex> guard(lock);
         posted.push_back({std::to_string(pair) + "." + std::to_string(tail), type, std::unique_ptr<EEventData>(data)});
+        return true;
     }
     void TrackRequest(const EmProto_EIPAddress& endPoint, const EmProto_EIPAddress& sender) override
     {
