@@ -14,6 +14,7 @@
 #include "eSimHost.h"
 #include "isisLearnedInfoTestSupport.h"
 #include "testsupport/eventually.h"
+#include "../../trilloam/tests/trillOamTestSupport.h"
 
 using namespace isislearnedtest;
 
@@ -22,50 +23,6 @@ namespace {
 constexpr uint16_t kPingOwnNickname = 10;
 constexpr uint16_t kPingPeerNickname = 20;
 constexpr uint64_t kPingPeer = 0x0000000000C1;
-
-// The RBridge that answers the router's pings, on the same port.
-class PingResponder : public EISISTrillOam::Engine {
-public:
-    PingResponder(EPort& port, const EIsisRouterId& own, const EIsisRouterId& router) : m_port(port), m_own(own)
-    {
-        m_table = {{kPingOwnNickname, router, true}, {kPingPeerNickname, own, false}};
-    }
-    EIsisRouterId GetOwnSystemId() const override { return m_own; }
-    EmProto_EMACAddress GetInterfaceMac() const override { return EmProto_EMACAddress("00:00:00:00:00:C1"); }
-    bool GetVlan(uint16_t&, uint8_t&) const override { return false; }
-    uint32_t GetFrameSize() const override { return 1500; }
-    int32_t GetHardwareType() const override { return 1; }
-    int32_t GetInterfaceIndex() const override { return 2; }
-    int32_t GetMtu() const override { return 1500; }
-    std::vector<EISISTrillOam::NicknameEntry> GetNicknames() const override { return m_table; }
-    bool GetNextHop(const EIsisRouterId&, EIsisRouterId&) const override { return false; }
-    EmProto_EMACAddress GetLayer2MulticastMac() const override { return EmProto_EMACAddress("01:80:C2:00:00:40"); }
-    void ArmTrillDataTimer(int32_t) override {}
-    bool SendLayer2Frame(int32_t socket, int32_t type, int32_t index, int32_t mtu, const EmProto_EBlob& frame,
-                         const EmProto_EMACAddress& destination) override
-    {
-        return m_port.SendLayer2Frame(socket, type, index, mtu, frame, destination, nullptr, nullptr);
-    }
-    void Count(EISISTrillOam::Counter, uint32_t) override {}
-    void IncrementStat(uint32_t, uint32_t) override {}
-    bool IsTraceEnabled(int) const override { return false; }
-    void Trace(int, const std::string&) override {}
-
-private:
-    EPort& m_port;
-    EIsisRouterId m_own;
-    std::vector<EISISTrillOam::NicknameEntry> m_table;
-};
-
-void DeliverTrillFrames(EISISTRILLOAMChannel& to, const std::vector<EmProto_SimHost::Layer2Frame>& frames)
-{
-    for (const auto& f : frames) {
-        EISISTrillOam::TrillDataFrame frame;
-        frame.bytes = f.bytes;
-        frame.arrivalMs = static_cast<int32_t>(EmProto_Clock::NowMs());
-        to.ReceiveFrame(frame);
-    }
-}
 
 EmProto_eHal::EmProto_EProtocolMessage TrillPingRequest(const Path& router)
 {
@@ -134,13 +91,16 @@ TEST(ISISTrillPing, ARequestedRunReportsItsTableToTheClientWhenItsTimerFires)
     ASSERT_EQ(2u, requests.size());
 
     // The peer answers the first request 40 ms later; the second stays open.
-    PingResponder peerEngine(lab.lab.port, Sys(kPingPeer), db.ownSystemId);
+    // The RBridge that answers the router's pings, on the same port.
+    trilloamtest::PortEngine peerEngine(lab.lab.port, Sys(kPingPeer),
+                                        {{kPingOwnNickname, db.ownSystemId, true}, {kPingPeerNickname, Sys(kPingPeer), false}},
+                                        "00:00:00:00:00:C1");
     EISISTRILLOAMChannel responder(peerEngine);
     clock->Advance(40);
-    DeliverTrillFrames(responder, {requests[0]});
+    trilloamtest::DeliverFrames(responder, {requests[0]});
     const std::vector<EmProto_SimHost::Layer2Frame> all = EmProto_SimHost::Layer2Frames(lab.lab.host);
     ASSERT_EQ(3u, all.size());
-    DeliverTrillFrames(*engine->trillDataChannel, {all[2]});
+    trilloamtest::DeliverFrames(*engine->trillDataChannel, {all[2]});
 
     // The wheel fires a timer on the tick after its time.
     const ETimerEventsGenerator& timers = generator.GetTimerEventsGenerator();
