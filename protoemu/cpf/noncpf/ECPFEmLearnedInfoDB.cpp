@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "MVValueSequence.h"
+#include "MVValueStorages.h"
 
 namespace EmProto_eHal {
 
@@ -78,6 +79,23 @@ struct CollectedColumn {
     MVValueConstants::MultiValueFormat format;
 };
 
+// A cell in its column's format. Text cells in number columns (the blank
+// " ", "NA" of a column that does not apply to the row) keep their text:
+// the number formats write a string value as nothing. The string storage
+// also carries numbers of any length, whose bytes are no text: only
+// printable bytes count as one.
+void CellText(const MVValue& value, MVValueConstants::MultiValueFormat format, std::string& text)
+{
+    value.Format(format, text);
+    if (!text.empty()) return;
+    const auto* stored = dynamic_cast<const MVInternals::MVStringValue*>(&*value);
+    if (stored == nullptr || stored->IsNegative() || stored->Bytes().empty()) return;
+    for (unsigned char b : stored->Bytes()) {
+        if (b < 0x20 || b > 0x7E) return;
+    }
+    value.Format(MVValueConstants::kString, text);
+}
+
 void WriteTable(std::ostream& out, const ECPFEmLearnedInfoTable& table)
 {
     std::vector<CollectedColumn> columns;
@@ -109,7 +127,7 @@ void WriteTable(std::ostream& out, const ECPFEmLearnedInfoTable& table)
             out << "\t\t<row index=\"" << r + 1 << "\">" << std::endl;
             for (size_t k = 0; k < columns.size(); ++k) {
                 std::string text;
-                if (walks[k].MoveNext()) walks[k].Current().Format(columns[k].format, text);
+                if (walks[k].MoveNext()) CellText(walks[k].Current(), columns[k].format, text);
                 out << "\t\t\t<col name=\"" << columns[k].name << "\">" << Escaped(text) << "</col>" << std::endl;
             }
             out << "\t\t</row>" << std::endl;

@@ -603,8 +603,7 @@ int EISISLinkStateDB::RemoveNetworkRange(const EmProto_EComponentId& id, bool ke
             record->tracking->tag = reportValue;
         }
     }
-    // The layer-2 modes' per-VLAN and TRILL node tables are not built yet;
-    // their range nodes leave them once they are.
+    ForgetGridNodeNicknames(*record);
     PurgeNetworkRangeLsps(*record, keepRecord);
     PurgeNetworkRangeMgroupPdus(*record);
     for (EIsisClvHandle*& slot : record->clvHandles) {
@@ -794,6 +793,11 @@ void EISISLinkStateDB::ReleaseCircuitRecords(std::vector<CircuitNeighborRecord*>
 
 void EISISLinkStateDB::CleanupConfiguredLsps()
 {
+    // DCE keeps group ranges, interested VLANs and grid contents in the own
+    // MGROUP PDUs, whose records the layer-2 cleanup below forgets: the
+    // PDUs go with them, whichever rebuild asked, and are built again with
+    // the LSPs.
+    if (emulationMode == 1 && !ownMgroupPdus.empty()) CleanupConfiguredMgroupPdus();
     const size_t n = ownLsps.size();
     ReleaseCircuitRecords(circuits);
     ReleaseCircuitRecords(mtCircuits);

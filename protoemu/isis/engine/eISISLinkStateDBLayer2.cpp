@@ -34,6 +34,7 @@ void EISISLinkStateDB::CleanupConfiguredMgroupPdus()
     for (EIsisOwnLsp* fragment : ownMgroupPdus) DropOwnMgroupFragment(fragment);
     ownMgroupPdus.clear();
     mgroupPduCount -= static_cast<int32_t>(n);
+    dceMgroupBuilt = false;
 }
 
 void EISISLinkStateDB::DropOwnMgroupFragment(EIsisOwnLsp* fragment)

@@ -854,6 +854,7 @@ void EISISLinkStateDB::AddLayer2Contents(EISISRouter& router)
             AddDCEZerothLspClvs(router);
             AddRouterLayer2Grids(router);
             RestoreDCERootClvs();
+            AddDCEMgroupPduAndGrids(router);
             break;
         case 2:
             AddSPBZerothLspClvs(router);

@@ -8,6 +8,7 @@
 // areas and group ranges.
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "eISISClv.h"
@@ -164,13 +165,19 @@ std::vector<EISISClvPtr> MgroupAreaClvs(const EISISRouter& router)
 
 void EISISLinkStateDB::AddDCEMgroupPduAndGrids(const EISISRouter& router)
 {
-    const EIsisPseudonodeId own(ownSystemId, 0);
-    auto protocols = std::make_unique<EISISClvProtocolSupported>();
-    protocols->AddProtocol(Layer2Nlpid());
-    PlaceNewClv(own, ShareClv(std::move(protocols)), true);
-    mgroupAreaClvs = MgroupAreaClvs(router);
-    for (const EISISClvPtr& clv : mgroupAreaClvs) PlaceNewClv(own, clv, true);
-    AddGroupRanges(router, own, true);
+    // The rebuild of the own LSPs makes the PDU with them; a caller that
+    // asks again after it adds nothing twice (the grids keep one record
+    // each).
+    if (!dceMgroupBuilt) {
+        const EIsisPseudonodeId own(ownSystemId, 0);
+        auto protocols = std::make_unique<EISISClvProtocolSupported>();
+        protocols->AddProtocol(Layer2Nlpid());
+        PlaceNewClv(own, ShareClv(std::move(protocols)), true);
+        mgroupAreaClvs = MgroupAreaClvs(router);
+        for (const EISISClvPtr& clv : mgroupAreaClvs) PlaceNewClv(own, clv, true);
+        AddGroupRanges(router, own, true);
+        dceMgroupBuilt = true;
+    }
     const EISISRouter::L2GridList& grids = router.GetL2Grids();
     for (auto it = grids.Begin(); it != grids.End(); ++it) {
         if (const EISISL2Grid* grid = grids.GetItem(it)) AddL2Grid(router, *grid);
@@ -193,6 +200,38 @@ void EISISLinkStateDB::AddRouterLayer2Grids(const EISISRouter& router)
     const EISISRouter::L2GridList& grids = router.GetL2Grids();
     for (auto it = grids.Begin(); it != grids.End(); ++it) {
         if (const EISISL2Grid* grid = grids.GetItem(it)) AddL2Grid(router, *grid);
+    }
+}
+
+void EISISLinkStateDB::ForgetGridNodeNicknames(const NetworkRangeRecord& record)
+{
+    if (emulationMode != 1 && emulationMode != 3) return;
+    std::set<EIsisRouterId> nodes;
+    for (uint32_t k = 0; k < record.nodeCount; ++k) nodes.insert(record.NodeSystemId(k));
+    if (nodes.empty()) return;
+    if (emulationMode == 1 && perVlanRecords != nullptr) {
+        for (unsigned t = 0; t < kVlanCount; ++t) {
+            DCETopologyState* r = perVlanRecords[t];
+            if (r == nullptr) continue;
+            // Every nickname of every node goes, not only each node's first.
+            const auto gone = std::remove_if(r->ownNicknames.begin(), r->ownNicknames.end(),
+                                             [&](const L2NicknameEntry& e) { return nodes.count(e.systemId) != 0; });
+            if (gone == r->ownNicknames.end()) continue;
+            r->ownNicknames.erase(gone, r->ownNicknames.end());
+            if (r->broadcastRoot.selfIsRoot) MarkDCERootClvDue(static_cast<uint16_t>(t));
+        }
+        ApplyDeferredDCERootClvs();
+    }
+    if (emulationMode == 3 && l2TopologyRanges != nullptr) {
+        auto& rbridges = l2TopologyRanges->rbridges;
+        bool changed = false;
+        // A grid node's entries are the emulation's own: no LSP brought them.
+        for (auto it = rbridges.begin(); it != rbridges.end();) {
+            const bool grid = nodes.count(it->systemId) != 0 && it->lspId == EIsisLspId();
+            changed = changed || grid;
+            it = grid ? rbridges.erase(it) : std::next(it);
+        }
+        if (changed) UpdateTRILLTreeRootClv();
     }
 }
 

@@ -100,6 +100,7 @@ void EISISStateMachine::Construct(bool threeWay, uint32_t extendedCircuitId)
         levelConfig = level == 1 ? &interfaceConfig.GetLevel1Info() : &interfaceConfig.GetLevel2Info();
         CopyInterfaceItem(*configured);
         if (mode == EISISServer::kModeTrill && lsdb != nullptr) lsdb->trillPortData.EnableVlan(TrillPortVlan());
+        if (mode == EISISServer::kModeTrill && lsdb != nullptr && router->IsTrillOam()) MakeTrillDataChannel(*router);
         systemId.FromBlob(router->GetSystemId());
         maxAreaAddresses = static_cast<uint32_t>(router->GetMaxAreaAddresses());
         areaAddresses = router->GetAreaAddressList();

@@ -9,7 +9,12 @@
 #include "eISISHello.h"
 #include "eISISLayer2Clv.h"
 #include "eISISLinkStateDB.h"
+#include "eISISRouter.h"
 #include "eISISStateMachine.h"
+#include "eISISStatistics.h"
+#include "eISISTRILLOAMChannel.h"
+#include "eISISTRILLOAMPing.h"
+#include "ePort.h"
 #include "ePortable.h"
 
 namespace isis_layer2_hellos {
@@ -219,8 +224,112 @@ void EISISStateMachine::ArmTrillDataTimer(int ms)
     StartTimer(trillDataTimer, kTrillDataTimer, ms, nullptr, 1);
 }
 
-// The TRILL data channel's pings pace themselves by their replies.
-void EISISStateMachine::OnTrillDataTimer() {}
+// The run's wait for answers is over: its table goes to the client that
+// asked for it; the table stays until the next run empties it.
+void EISISStateMachine::OnTrillDataTimer()
+{
+    if (trillDataChannel == nullptr || services == nullptr) return;
+    services->SendTRILLPingResults(trillDataChannel->GetRequestPath(), trillDataChannel->GetRequester(),
+                                   trillDataChannel->GetPingTable());
+}
+
+// --- the TRILL data channel's view of the engine ----------------------------------------------
+
+class EISISStateMachine::TrillOamSeam : public EISISTrillOam::Engine {
+public:
+    explicit TrillOamSeam(EISISStateMachine& engine) : e(engine) {}
+
+    EIsisRouterId GetOwnSystemId() const override { return e.lsdb != nullptr ? e.lsdb->ownSystemId : e.systemId; }
+    EmProto_EMACAddress GetInterfaceMac() const override { return e.interfaceItem.GetMacAddress(); }
+    bool GetVlan(uint16_t& id, uint8_t& priority) const override
+    {
+        if (e.vlan == nullptr) return false;
+        id = static_cast<uint16_t>(e.vlan->GetVlanId() & 0xFFF);
+        priority = static_cast<uint8_t>(e.vlan->GetPriority() & 0x7);
+        return true;
+    }
+    uint32_t GetFrameSize() const override { return e.maxPduSize; }
+    int32_t GetHardwareType() const override { return e.hardwareType; }
+    int32_t GetInterfaceIndex() const override { return e.ifIndex; }
+    int32_t GetMtu() const override { return static_cast<int32_t>(e.mtu); }
+    // The RBridge table: the nicknames of the router and of its grid nodes
+    // (no LSP brought them) are the ones the emulation answers for.
+    std::vector<EISISTrillOam::NicknameEntry> GetNicknames() const override
+    {
+        std::vector<EISISTrillOam::NicknameEntry> out;
+        if (e.lsdb == nullptr || e.lsdb->l2TopologyRanges == nullptr) return out;
+        for (const RBridgeEntry& r : e.lsdb->l2TopologyRanges->rbridges) {
+            out.push_back({r.nickname, r.systemId, r.lspId != EIsisLspId()});
+        }
+        return out;
+    }
+    // The database keeps no TRILL next hops: every frame is
+    // multi-destination.
+    bool GetNextHop(const EIsisRouterId&, EIsisRouterId&) const override { return false; }
+    // The second of the server's layer-2 multicast addresses, which the
+    // handler copies when it starts.
+    EmProto_EMACAddress GetLayer2MulticastMac() const override
+    {
+        return e.services != nullptr ? e.services->GetGlobalSettings().dceMac : EmProto_EMACAddress(kAllRBridgesMac);
+    }
+    void ArmTrillDataTimer(int32_t ms) override { e.ArmTrillDataTimer(ms); }
+    bool SendLayer2Frame(int32_t socket, int32_t hardwareType, int32_t interfaceIndex, int32_t mtu,
+                         const EmProto_EBlob& frame, const EmProto_EMACAddress& destination) override
+    {
+        return e.port != nullptr &&
+               e.port->SendLayer2Frame(socket, hardwareType, interfaceIndex, mtu, frame, destination, nullptr, nullptr);
+    }
+    void Count(EISISTrillOam::Counter counter, uint32_t n) override
+    {
+        using C = EISISTrillOam::Counter;
+        using P = IsisPortStatsNode;
+        using R = IsisRouterStatsNode;
+        struct Pair {
+            C counter;
+            int port;
+            int router;  // -1: the router's node has none
+        };
+        static constexpr Pair kCounters[] = {
+            {C::kFrameSent, P::kRBChannelFramesTx, R::kRBChannelFramesTx},
+            {C::kEchoRequestSent, P::kRBChannelEchoRequestTx, R::kRBChannelEchoRequestTx},
+            {C::kEchoReplySent, P::kRBChannelEchoReplyTx, R::kRBChannelEchoReplyTx},
+            {C::kChannelErrorSent, P::kRBChannelErrorTx, R::kRBChannelErrorTx},
+            {C::kEchoErrorSent, P::kRBChannelErrNotifTx, R::kRBChannelErrNotifTx},
+            {C::kFrameReceived, P::kRBChannelFramesRx, -1},
+            {C::kEchoRequestReceived, P::kRBChannelEchoRequestRx, -1},
+            {C::kEchoReplyReceived, P::kRBChannelEchoReplyRx, -1},
+            {C::kChannelErrorReceived, P::kRBChannelErrorRx, -1},
+            {C::kEchoErrorReceived, P::kRBChannelErrNotifRx, -1},
+        };
+        for (const Pair& p : kCounters) {
+            if (p.counter != counter) continue;
+            e.AddPortNodeCount(p.port, static_cast<int64_t>(n));
+            if (p.router >= 0 && e.lsdb != nullptr && e.lsdb->routerStatsEnabled) {
+                IsisRouterStatsNode* node = e.GetRouterStatsNode();
+                if (node != nullptr && node->GetLevel() == 1) node->AddToCounter(p.router, n);
+            }
+            return;
+        }
+    }
+    void IncrementStat(uint32_t id, uint32_t n) override
+    {
+        if (e.protocolStats != nullptr) e.protocolStats->IncrementStat(static_cast<int32_t>(id), static_cast<int32_t>(n));
+    }
+    bool IsTraceEnabled(int level) const override { return e.IsTraceOn(level); }
+    void Trace(int level, const std::string& text) override { e.TraceText(level, text); }
+
+private:
+    static constexpr const char* kAllRBridgesMac = "01:80:C2:00:00:40";
+    EISISStateMachine& e;
+};
+
+void EISISStateMachine::MakeTrillDataChannel(const EISISRouter& router)
+{
+    trillOamSeam = std::make_unique<TrillOamSeam>(*this);
+    trillDataChannel = std::make_unique<EISISTRILLOAMChannel>(*trillOamSeam);
+    trillDataChannel->channelEthertype = router.GetTrillOamPing().rbChannel.GetChannelEthertype();
+    trillDataTimer = nullptr;
+}
 
 // --- SPB (IEEE 802.1aq 28.12) --------------------------------------------------------------
 

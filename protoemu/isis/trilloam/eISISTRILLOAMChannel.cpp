@@ -319,6 +319,18 @@ std::vector<EISISLearnedTRILLPingInfo> ToLearnedPings(const std::map<uint32_t, T
 
 EISISTRILLOAMChannel::EISISTRILLOAMChannel(Engine& engine) : m_engine(engine) {}
 
+EmProto_EComponentId EISISTRILLOAMChannel::GetRequestPath() const
+{
+    std::lock_guard<std::mutex> guard(pingLock);
+    return requestPath;
+}
+
+EmProto_eHal::EmProto_EClientID EISISTRILLOAMChannel::GetRequester() const
+{
+    std::lock_guard<std::mutex> guard(pingLock);
+    return requester;
+}
+
 std::map<uint32_t, TrillPingRecord> EISISTRILLOAMChannel::GetPingTable() const
 {
     std::lock_guard<std::mutex> guard(pingLock);
@@ -413,9 +425,9 @@ int EISISTRILLOAMChannel::StartPing(const EISISTRILLOAMPing& ping, const EmProto
     {
         std::lock_guard<std::mutex> guard(pingLock);
         pingTable.clear();
+        requestPath = path;
+        requester = client;
     }
-    requestPath = path;
-    requester = client;
     m_sequence = 0;
 
     const std::vector<NicknameEntry> table = m_engine.GetNicknames();

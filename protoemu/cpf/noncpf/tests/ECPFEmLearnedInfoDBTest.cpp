@@ -251,3 +251,39 @@ TEST(ECPFEmLearnedInfoDB, UnopenableFileIsIgnored)
 }
 
 }  // namespace
+
+// The blank " " and "NA" are text cells of number columns (a label that
+// cannot be worked out, a column that does not apply): the XML keeps them.
+TEST(ECPFEmLearnedInfoDB, TextCellsOfNumberColumnsKeepTheirText)
+{
+    ECPFEmLearnedInfoDB db(10, 2);
+    auto table = MakeTable(db, "learnedSRAdjacencies",
+                           {{"mplsSid", C::kDecimal, 32, false},
+                            {"srv6Sid", C::kIpv6, 128, false},
+                            {"sid_label", C::kDecimal, 32, false}});
+    ECPFEmLearnedInfoRow mpls;
+    mpls.SetValue("mplsSid", MVValue(16005u));
+    mpls.SetValue("srv6Sid", MVValue::CreateStringValue("NA"));
+    mpls.SetValue("sid_label", MVValue::CreateStringValue(" "));
+    table->AddRow(mpls, 0);
+    ECPFEmLearnedInfoRow srv6;
+    srv6.SetValue("mplsSid", MVValue::CreateStringValue("NA"));
+    srv6.SetValue("srv6Sid", MVValue::CreateInt128Value(MVValue::UInt128(0xFC00000000000001ull, 0x40)));
+    srv6.SetValue("sid_label", MVValue::CreateStringValue(""));
+    table->AddRow(srv6, 0);
+    EXPECT_EQ(Xml(db),
+              "<learnedInfo tableCount=\"1\">\n"
+              "\t<table name=\"learnedSRAdjacencies\" numRows=\"2\" numCols=\"3\">\n"
+              "\t\t<row index=\"1\">\n"
+              "\t\t\t<col name=\"mplsSid\">16005</col>\n"
+              "\t\t\t<col name=\"sid_label\"> </col>\n"
+              "\t\t\t<col name=\"srv6Sid\">NA</col>\n"
+              "\t\t</row>\n"
+              "\t\t<row index=\"2\">\n"
+              "\t\t\t<col name=\"mplsSid\">NA</col>\n"
+              "\t\t\t<col name=\"sid_label\"></col>\n"
+              "\t\t\t<col name=\"srv6Sid\">fc00:0:0:1::40</col>\n"
+              "\t\t</row>\n"
+              "\t</table>\n"
+              "</learnedInfo>\n");
+}

@@ -7,12 +7,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "eBlob.h"
+#include "eClientID.h"
 #include "eComponentId.h"
 #include "eIPMaskedAddress.h"
+#include "eISISTRILLOAMChannel.h"
 #include "eMACAddress.h"
 
 class EISISServer;
@@ -78,5 +81,15 @@ public:
     virtual void RequestTransmitTimestamps(EISISStateMachine& /*engine*/,
                                            const std::vector<EmProto_EBlob>& /*requests*/)
     {
+    }
+
+    // --- TRILL OAM ---
+    // The ping table of a run whose timer fired, for the client that asked
+    // for the run on the router with that path. 1.
+    virtual int SendTRILLPingResults(const EmProto_EComponentId& /*router*/,
+                                     const EmProto_eHal::EmProto_EClientID& /*client*/,
+                                     const std::map<uint32_t, EISISTrillOam::TrillPingRecord>& /*results*/)
+    {
+        return 1;
     }
 };

@@ -1100,6 +1100,13 @@ public:
     // The area-address CLVs of the own MGROUP PDU; a grid node's MGROUP PDU
     // takes the first.
     std::vector<EISISClvPtr> mgroupAreaClvs;
+    // Set while the own MGROUP PDU of DCE holds its configured contents
+    // (protocols, areas, group ranges); its cleanup clears it.
+    bool dceMgroupBuilt = false;
+    // A removed grid's node nicknames leave the DCE topologies' own
+    // nicknames and the TRILL RBridge table, and what was chosen from them
+    // (broadcast-root and tree-root CLVs) is chosen again.
+    void ForgetGridNodeNicknames(const NetworkRangeRecord& record);
     // A DCE root role the rebuild kept: its root CLV is placed again.
     void RestoreDCERootClvs();
     // DCE broadcast-root election on received LSPs, expiry of DCE switches and SPB bridges.

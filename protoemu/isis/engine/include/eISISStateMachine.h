@@ -61,6 +61,9 @@ class EISISMTUAck;
 class EISISRouter;
 class EISISServer;
 class EISISTRILLOAMChannel;
+namespace EISISTrillOam {
+class Engine;
+}
 class EmProto_EStatList;
 class EmProto_ETrace;
 class EEventIsValidObject;
@@ -742,4 +745,10 @@ private:
     IsisPortStatsNode* portNode = nullptr;  // the port's, kept for the process's life
     std::string statName;
     uint32_t interfaceLocalId = 0;
+
+    // What the TRILL data channel uses of the engine; made with the
+    // channel, in the TRILL emulation with TRILL OAM on for the router.
+    class TrillOamSeam;
+    void MakeTrillDataChannel(const EISISRouter& router);
+    std::unique_ptr<EISISTrillOam::Engine> trillOamSeam;
 };

@@ -451,6 +451,63 @@ TEST(Layer2GridNodes, CustomTlvCopiesFollowTheGridsThatExist)
     EXPECT_TRUE(lab.CustomCopies(later).empty());
 }
 
+// --- a removed grid takes its nicknames back -------------------------------------------------------
+
+// The nicknames the emulation answers for, in table order, and the root
+// CLV chosen from them (DCE broadcast root, TRILL tree roots). DCE: the
+// router holds the broadcast root of topology 0 (no other switch is known).
+struct NicknameView {
+    Harness& db;
+    std::vector<uint16_t> Own() const
+    {
+        std::vector<uint16_t> out;
+        if (db.emulationMode == 1) {
+            for (const L2NicknameEntry& e : db.perVlanRecords[0]->ownNicknames) out.push_back(e.nickname);
+        } else {
+            for (const RBridgeEntry& e : db.l2TopologyRanges->rbridges) out.push_back(e.nickname);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::string RootClv() const
+    {
+        const EIsisClvHandle* placement =
+            db.emulationMode == 1 ? db.perVlanRecords[0]->rootClvPlacement : db.l2TopologyRanges->treeRootPlacement;
+        return placement != nullptr && placement->IsFilled() ? IsisTest::EncodeHex(placement->Clv()) : "";
+    }
+};
+
+Harness& MakeWithRoots(GridLab& lab)
+{
+    // Three trees: the root CLVs list the nicknames after the first.
+    auto& topologies = lab.lab.router->GetL2TopologyRanges();
+    topologies.GetItem(topologies.Begin())->SetTreeCount(3);
+    Harness& db = lab.Make();
+    if (db.emulationMode == 1) db.AssumeBroadcastRoot(0);
+    return db;
+}
+
+TEST(Layer2GridNodes, ARemovedGridTakesItsNicknamesAndTheRootsChosenFromThem)
+{
+    for (uint8_t mode : {EISISServer::kModeDce, EISISServer::kModeTrill}) {
+        SCOPED_TRACE(int(mode));
+        GridLab alone(mode);
+        const NicknameView ownOnly{MakeWithRoots(alone)};
+        ASSERT_EQ(std::vector<uint16_t>{10}, ownOnly.Own());
+
+        GridLab lab(mode);
+        EISISL2Grid& grid = lab.AddGrid(1, 2);
+        GridLab::AddTopology(grid, 0, 1, 100, 2);
+        const NicknameView view{MakeWithRoots(lab)};
+        ASSERT_EQ((std::vector<uint16_t>{10, 100, 101, 102, 103}), view.Own());
+        EXPECT_NE(ownOnly.RootClv(), view.RootClv()) << "the grid's nicknames root the trees";
+
+        EXPECT_EQ(1, view.db.RemoveNetworkRange(GridLab::PathOf(grid), false, 0));
+        EXPECT_EQ(ownOnly.Own(), view.Own());
+        EXPECT_EQ(ownOnly.RootClv(), view.RootClv());
+    }
+}
+
 // --- SPBM network ranges ------------------------------------------------------------------------
 
 struct SpbmLab {

@@ -4,6 +4,7 @@
 // sub-CLVs packed into the capability CLVs and taken out again.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -308,9 +309,10 @@ TEST(Layer2Ranges, LargeVlanRangesTakeACapabilityClvEachAndLeaveWithIt)
     EXPECT_EQ(1, lab.trace.Count("Attempted to remove an Interested VLAN Range that wasn't there" + ids[5].ToString()));
 }
 
-TEST(Layer2Ranges, DceVlansGoToTheLspAndTheMgroupPduAsAsked)
+// DCE topology 4 (nickname 9) with VLANs 100, 102, 104 for the LSP and the
+// MGROUP PDU.
+EISISL2TopologyRanges DceTopologyWithVlans()
 {
-    Layer2Lab lab(EISISServer::kModeDce);
     EISISL2TopologyRanges topology(4);
     topology.SetEnabled(true);
     topology.SetNicknamesFromList({EISISNicknameList(9, 200, 10)});
@@ -318,7 +320,13 @@ TEST(Layer2Ranges, DceVlansGoToTheLspAndTheMgroupPduAsAsked)
     both.SetBooleanParamsBit(EISISL2InterestedVLANRanges::kBitFirstSet, true);
     both.SetBooleanParamsBit(EISISL2InterestedVLANRanges::kBitSecondSet, true);
     topology.AddInterestedVlanRange(both);
-    lab.router->AddL2TopologyRange(topology);
+    return topology;
+}
+
+TEST(Layer2Ranges, DceVlansGoToTheLspAndTheMgroupPduAsAsked)
+{
+    Layer2Lab lab(EISISServer::kModeDce);
+    lab.router->AddL2TopologyRange(DceTopologyWithVlans());
     Harness& db = lab.Make();
     DCETopologyState& r = *db.perVlanRecords[4];
     const InterestedVlanRangeRecord& record = *r.interestedVlanRecords.front();
@@ -341,6 +349,61 @@ TEST(Layer2Ranges, DceVlansGoToTheLspAndTheMgroupPduAsAsked)
     EXPECT_TRUE(lab.Own(144, true).empty());
     EXPECT_EQ(1u, r.lspMtCapabilityPlacements.size());
     EXPECT_TRUE(r.interestedVlanRecords.empty());
+}
+
+// --- the own MGROUP PDU of DCE across rebuilds ---------------------------------------------------
+
+// Whichever path rebuilds the own LSPs (a configuration event, an SRv6 or
+// flexible-algorithm item dropped), the MGROUP PDU holds its configured
+// CLVs once and the records of its group ranges and interested VLANs still
+// name them, so that removing a range takes its CLVs out.
+TEST(Layer2Ranges, EveryRebuildKeepsTheDceMgroupPduAndItsRecordsTogether)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Harness&, EISISRouter&)> rebuild;
+    };
+    const std::vector<Case> cases = {
+        {"none", [](Harness&, EISISRouter&) {}},
+        {"own LSPs", [](Harness& db, EISISRouter& router) { db.RebuildOwnLsps(&router); }},
+        {"SRv6 item dropped",
+         [](Harness& db, EISISRouter&) { db.DropSrv6OrFlexAlgoItem(EmProto_EComponentId("0.1.1.40.1")); }},
+        {"twice", [](Harness& db, EISISRouter& router) {
+             db.RebuildOwnLsps(&router);
+             db.DropSrv6OrFlexAlgoItem(EmProto_EComponentId("0.1.1.40.1"));
+         }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layer2Lab lab(EISISServer::kModeDce);
+        lab.router->AddL2TopologyRange(DceTopologyWithVlans());
+        lab.router->AddMulticastMacRange(MacGroups(2, 1));
+        Harness& db = lab.Make();
+        const std::vector<std::string> groups = lab.Own(142, true);
+        const std::vector<std::string> capabilities = lab.Own(144, true);
+        ASSERT_EQ(1u, groups.size());
+        ASSERT_EQ(1u, capabilities.size());
+        ASSERT_EQ(1u, lab.Own(129, true).size());
+        ASSERT_EQ(1u, db.multicastMacRanges.size());
+        const EmProto_EComponentId macId = db.multicastMacRanges.front()->componentId;
+
+        c.rebuild(db, *lab.router);
+        EXPECT_EQ(groups, lab.Own(142, true));
+        EXPECT_EQ(capabilities, lab.Own(144, true));
+        EXPECT_EQ(1u, lab.Own(129, true).size()) << "the protocols CLV once";
+        EXPECT_EQ(1, db.mgroupPduCount);
+
+        // Removed, the ranges take their CLVs with them.
+        db.RemoveMulticastMacRange(macId.AsVector());
+        EXPECT_TRUE(lab.Own(142, true).empty());
+        EXPECT_TRUE(db.multicastMacRanges.empty());
+        const auto& topologies = lab.router->GetL2TopologyRanges();
+        const EISISL2TopologyRanges& own = *topologies.GetItem(topologies.Begin());
+        EmProto_EComponentId vlanId;
+        own.GetInterestedVlanRanges().GetItem(own.GetInterestedVlanRanges().Begin())->GetIDPath(vlanId);
+        db.RemoveInterestedVlanRange(vlanId, own);
+        EXPECT_TRUE(lab.Own(144, true).empty());
+        EXPECT_EQ(1u, lab.Own(129, true).size());
+    }
 }
 
 }  // namespace isislayer2ranges

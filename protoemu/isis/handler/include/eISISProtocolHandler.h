@@ -265,9 +265,10 @@ public:
     // whose database keeps LSP contents (level 1 first), each handed over.
     void ProcessLearnedInfoForObjects(const EmProto_EMultiComponentId& objects, int kind,
                                       const EmProto_eHal::EmProto_EClientID& client);
-    // The results of the pings a type-55 request started; always 1.
+    // The results of the pings a type-55 request started, sent when the
+    // run's timer fires; always 1.
     int SendTRILLPingResults(const EmProto_EComponentId& router, const EmProto_eHal::EmProto_EClientID& client,
-                             const std::map<uint32_t, EISISTrillOam::TrillPingRecord>& results);
+                             const std::map<uint32_t, EISISTrillOam::TrillPingRecord>& results) override;
 
     // The database of an interface's level (1 or 2); null when none runs.
     EISISLinkStateDB* FindLevelDatabase(const EmProto_EComponentId& iface, int level);

@@ -421,6 +421,10 @@ TEST(ISISLearnedTables, MplsAdjacencyRowsListEveryAdjacencySid)
                                         "Point-To-Point"}),
               t.Column(table, "linkType"));
     EXPECT_EQ((std::vector<std::string>{"24001", "24002", "24003", "NA", " "}), t.Column(table, "mplsSid"));
+    // The learned-info XML shows the texts too.
+    EXPECT_NE(std::string::npos, t.xml.find("\t\t\t<col name=\"mplsSid\">NA</col>\n"));
+    EXPECT_NE(std::string::npos, t.xml.find("\t\t\t<col name=\"mplsSid\"> </col>\n"));
+    EXPECT_NE(std::string::npos, t.xml.find("\t\t\t<col name=\"lspIndex\"> </col>\n"));
     for (const char* column : {"srv6Sid", "function", "locatorBlockLength", "argumentLength"}) {
         EXPECT_EQ(std::vector<std::string>(5, "NA"), t.Column(table, column)) << column;
     }

@@ -30,7 +30,7 @@ using isishandlertest::Path;
 
 // One hand-over of tables: every table's column definitions ("name format
 // width") and its cells as their columns' formats write them (a text value
-// in a number column, which the XML writes empty, as its text).
+// in a number column, which its number format writes empty, as its text).
 struct Tables {
     uint32_t port = 0;
     int protocol = 0;
@@ -104,8 +104,8 @@ struct TableRecorder : CPFMessaging {
                 std::vector<std::string>& texts = t.cells[name + "/" + column->GetName()];
                 auto walk = builder.Get().GetEnumerator();
                 while (walk.MoveNext()) {
-                    // A text in a number column (the blank, "NA") is
-                    // written empty; the test reads the text itself.
+                    // A text in a number column (the blank, "NA") has no
+                    // number form; the test reads the text itself.
                     std::string text = walk.Current().Format(builder.GetMultiValueFormat());
                     if (text.empty()) text = walk.Current().Format(MVValueConstants::kString);
                     texts.push_back(text);

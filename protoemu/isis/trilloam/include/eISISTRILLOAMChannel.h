@@ -213,8 +213,10 @@ public:
     void ReceiveFrame(EISISTrillOam::TrillDataFrame& frame);
 
     std::map<uint32_t, EISISTrillOam::TrillPingRecord> GetPingTable() const;
-    const EmProto_EComponentId& GetRequestPath() const { return requestPath; }
-    const EmProto_eHal::EmProto_EClientID& GetRequester() const { return requester; }
+    // Copies: a new run may start on the host thread while the timer of the
+    // last one reports on a dispatcher thread.
+    EmProto_EComponentId GetRequestPath() const;
+    EmProto_eHal::EmProto_EClientID GetRequester() const;
 
     bool IsLocalNickname(uint16_t nickname) const;
     bool IsKnownNickname(uint16_t nickname) const;
@@ -244,7 +246,7 @@ private:
     EmProto_EComponentId requestPath;
     EmProto_eHal::EmProto_EClientID requester;
     std::map<uint32_t, EISISTrillOam::TrillPingRecord> pingTable;
-    mutable std::mutex pingLock;  // guards pingTable
+    mutable std::mutex pingLock;  // guards pingTable, requestPath and requester
     uint32_t m_sequence = 0;      // the run's next sequence number
     EISISTrillOam::Engine& m_engine;
 };

@@ -100,12 +100,7 @@ protected:
     // Hands frames to a channel as the engine's TRILL data socket would.
     void Deliver(EISISTRILLOAMChannel& to, const std::vector<EmProto_SimHost::Layer2Frame>& frames)
     {
-        for (const auto& f : frames) {
-            TrillDataFrame frame;
-            frame.bytes = f.bytes;
-            frame.arrivalMs = static_cast<int32_t>(EmProto_Clock::NowMs());
-            to.ReceiveFrame(frame);
-        }
+        trilloamtest::DeliverFrames(to, frames);
     }
 
     EmProto_Clock::ScopedManualClock clock{5000};

@@ -28,38 +28,7 @@ namespace {
 using trilloamtest::kRA;
 using trilloamtest::kRB;
 
-class WireEngine : public Engine {
-public:
-    WireEngine(EPort& port, const EIsisRouterId& own, std::vector<NicknameEntry> table)
-        : m_port(port), m_own(own), m_table(std::move(table))
-    {
-    }
-    EIsisRouterId GetOwnSystemId() const override { return m_own; }
-    EmProto_EMACAddress GetInterfaceMac() const override { return EmProto_EMACAddress("02:00:00:00:00:01"); }
-    bool GetVlan(uint16_t&, uint8_t&) const override { return false; }
-    uint32_t GetFrameSize() const override { return 1500; }
-    int32_t GetHardwareType() const override { return 1; }
-    int32_t GetInterfaceIndex() const override { return 1; }
-    int32_t GetMtu() const override { return 1500; }
-    std::vector<NicknameEntry> GetNicknames() const override { return m_table; }
-    bool GetNextHop(const EIsisRouterId&, EIsisRouterId&) const override { return false; }
-    EmProto_EMACAddress GetLayer2MulticastMac() const override { return EmProto_EMACAddress("01:80:c2:00:00:40"); }
-    void ArmTrillDataTimer(int32_t) override {}
-    bool SendLayer2Frame(int32_t socket, int32_t type, int32_t index, int32_t mtu, const EmProto_EBlob& frame,
-                         const EmProto_EMACAddress& destination) override
-    {
-        return m_port.SendLayer2Frame(socket, type, index, mtu, frame, destination, nullptr, nullptr);
-    }
-    void Count(Counter, uint32_t) override {}
-    void IncrementStat(uint32_t, uint32_t) override {}
-    bool IsTraceEnabled(int) const override { return false; }
-    void Trace(int, const std::string&) override {}
-
-private:
-    EPort& m_port;
-    EIsisRouterId m_own;
-    std::vector<NicknameEntry> m_table;
-};
+using WireEngine = trilloamtest::PortEngine;
 
 // The work of a child in the lab's namespace; its exit status says where
 // it stopped.
