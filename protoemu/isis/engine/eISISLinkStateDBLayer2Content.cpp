@@ -359,8 +359,13 @@ void EISISLinkStateDB::AddRBridge(const RBridgeEntry& entry)
 
 void EISISLinkStateDB::UpdateTRILLTreeRootClv()
 {
-    if (l2TopologyRanges == nullptr || l2TopologyRanges->rbridges.empty()) return;
+    if (l2TopologyRanges == nullptr) return;
     TRILLState& state = *l2TopologyRanges;
+    if (state.rbridges.empty()) {
+        // No nickname left to root a tree: the CLV of the last set goes.
+        WithdrawPlacement(state.treeRootPlacement, false);
+        return;
+    }
     const RBridgeEntry& highest = *state.rbridges.rbegin();
     if (highest.originSystemId != EIsisRouterId()) {
         // Another RBridge is the broadcast root.

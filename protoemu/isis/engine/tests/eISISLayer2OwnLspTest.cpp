@@ -244,6 +244,11 @@ TEST(Layer2OwnLsp, TreeRootClvFollowsTheHighestRBridge)
     db.UpdateTRILLTreeRootClv();
     ASSERT_NE(nullptr, state.treeRootPlacement);
     EXPECT_EQ("F2 0D 0A 01 02 03 00 08 06 00 01 00 50 00 0B", EncodeHex(state.treeRootPlacement->Clv()));
+    // With no nickname left at all, no stale tree roots stay announced.
+    state.rbridges.clear();
+    db.UpdateTRILLTreeRootClv();
+    EXPECT_EQ(nullptr, state.treeRootPlacement);
+    EXPECT_EQ(withRoot - 1, OwnClvsOf(db, 242).size());
 }
 
 TEST(Layer2OwnLsp, TreeRootClvOfOneTreeListsNoNickname)
