@@ -304,16 +304,96 @@ void ProtocolHandler::QueueMessage(const EmProto_EBlob& packet, LSP* key, Neighb
     m_rsvp->QueueMessage(0, packet, context, &wire, record);
 }
 
+namespace {
+
+// An ingress LSP hears Resv, PathErr and ResvTear; an egress LSP Path,
+// PathTear, ResvErr and ResvConf.
+bool IsIngressDescriptor(const SendDescriptor& descriptor)
+{
+    return (descriptor.kindMask & SendDescriptor::kKindResv) != 0;
+}
+
+bool IsEgressDescriptor(const SendDescriptor& descriptor)
+{
+    return (descriptor.kindMask & EmProto_eHal::Protocol::RSVPMessageFlag::kPath) != 0;
+}
+
+}  // namespace
+
 void ProtocolHandler::RegisterSocket(LSP* key, const SendDescriptor& descriptor)
 {
+    if (key == nullptr) return;
     EmProto_EAutoLock guard(m_socketLock);
     m_sendDescriptors[key] = descriptor;
+    LspTableEntries& entries = m_lspTableEntries[key];
+    LeaveLspTables(key, entries);
+    const int32_t interfaceIndex = key->GetSystemInterfaceIndex();
+    // A later LSP of the same key takes the entry over.
+    if (IsIngressDescriptor(descriptor) && !IsCPFMode()) {
+        // On a CPF port ingress LSPs are found per sender in the LSP hash.
+        EmProto_eHal::Protocol::RSVPIngressKey ingress;
+        ingress.tunnelId = descriptor.tunnelId;
+        ingress.source = descriptor.source;
+        ingress.destination = descriptor.destination;
+        ingress.tunnelEndPoint = descriptor.tunnelEndpoint;
+        ingress.interfaceIndex = interfaceIndex;
+        m_rsvp->EraseIngress(ingress);
+        m_rsvp->InsertIngress(ingress, key);
+        m_ingressOwners[ingress] = key;
+        entries.ingress = true;
+        entries.ingressKey = ingress;
+    }
+    if (IsEgressDescriptor(descriptor)) {
+        EmProto_eHal::Protocol::RSVPEgressKey egress;
+        egress.tunnelEndPoint = descriptor.tunnelEndpoint;
+        egress.interfaceIndex = interfaceIndex;
+        m_rsvp->EraseEgress(egress);
+        m_rsvp->InsertEgress(egress, key);
+        m_egressOwners[egress] = key;
+        entries.egress = true;
+        entries.egressKey = egress;
+    }
 }
 
 void ProtocolHandler::UnregisterSocket(LSP* key)
 {
     EmProto_EAutoLock guard(m_socketLock);
     m_sendDescriptors.erase(key);
+    auto it = m_lspTableEntries.find(key);
+    if (it == m_lspTableEntries.end()) return;
+    LeaveLspTables(key, it->second);
+    m_lspTableEntries.erase(it);
+}
+
+void ProtocolHandler::LeaveLspTables(LSP* key, LspTableEntries& entries)
+{
+    // An entry another LSP has taken over stays.
+    if (entries.ingress) {
+        auto owner = m_ingressOwners.find(entries.ingressKey);
+        if (owner != m_ingressOwners.end() && owner->second == key) {
+            m_rsvp->EraseIngress(entries.ingressKey);
+            m_ingressOwners.erase(owner);
+        }
+        entries.ingress = false;
+    }
+    if (entries.egress) {
+        auto owner = m_egressOwners.find(entries.egressKey);
+        if (owner != m_egressOwners.end() && owner->second == key) {
+            m_rsvp->EraseEgress(entries.egressKey);
+            m_egressOwners.erase(owner);
+        }
+        entries.egress = false;
+    }
+}
+
+bool ProtocolHandler::InsertFastLookupKey(const FastLookupKey& key, LSP* lsp)
+{
+    return m_rsvp->InsertIngressLsp(key, lsp);
+}
+
+bool ProtocolHandler::RemoveFastLookupKey(const FastLookupKey& key)
+{
+    return m_rsvp->EraseIngressLsp(key);
 }
 
 void ProtocolHandler::RegisterNeighborSocket(Neighbor* key, const NeighborDescriptor& descriptor)
