@@ -183,6 +183,53 @@ TEST_F(RSVPHandlerWire, AnIngressLspSendsItsPathThroughThePacketObject)
         << path.ToHexString();
 }
 
+// The tunnel id of the SESSION object of a message.
+uint16_t TunnelIdOf(const EmProto_EBlob& message)
+{
+    const unsigned char* b = message.GetData();
+    for (uint32_t at = 8; at + 4 <= message.GetSize();) {
+        const uint32_t length = (uint32_t{b[at]} << 8) | b[at + 1];
+        if (length < 4) break;
+        if (b[at + 2] == 1 && at + 12 <= message.GetSize()) {
+            return static_cast<uint16_t>((b[at + 10] << 8) | b[at + 11]);
+        }
+        at += length;
+    }
+    return 0;
+}
+
+TEST_F(RSVPHandlerWire, AResvForTheSentPathReachesTheIngressLspThroughTheLspHash)
+{
+    AddTail(ERSVPConfigDestinationRange::kRoleIngress);
+    Enable();
+    ASSERT_TRUE(Soon([&] { return !SentOfType(1, "10.0.0.1").empty(); }));
+    const uint16_t tunnelId = TunnelIdOf(SentOfType(1, "10.0.0.1")[0]);
+    // The fixed-filter Resv of sender 10.0.0.1, LSP 1, from the neighbour.
+    ERSVP::Resv resv;
+    ERSVP::ObjLSPTunnelSession session = rsvptest::fixture::Session();
+    session.SetEndPoint(testsupport::Ip("20.0.0.1"));
+    session.SetTunnelId(tunnelId);
+    session.SetExtendedTunnelId(testsupport::Ip("10.0.0.1"));
+    resv.SetSession(&static_cast<const ERSVP::ObjSession&>(session));
+    ERSVP::ObjNextHop hop;
+    hop.SetHopAddress(testsupport::Ip("10.0.0.2"));
+    resv.SetRsvpHop(hop);
+    resv.SetTimeValues(rsvptest::fixture::Time());
+    resv.SetStyle(rsvptest::fixture::Style(ERSVP::ObjStyle::kStyleFF));
+    ERSVP::FFFlowDescriptor ff;
+    const ERSVP::ObjControlledLoadFlowSpec flow = rsvptest::fixture::FlowSpec(125000);
+    ff.SetFlowSpec(&flow);
+    ff.SetFilterSpec(rsvptest::fixture::Filter("10.0.0.1", 1));
+    ff.SetLabel(rsvptest::fixture::Label(1000));
+    resv.SetFlowDescriptor(ff);
+    EmProto_EBlob bytes;
+    ASSERT_GT(resv.Encode(bytes, 0), 0);
+    const uint64_t before = Delivered();
+    wire.Inject(us, Datagram(bytes, "10.0.0.2", "10.0.0.1"));
+    EXPECT_TRUE(Soon([&] { return Delivered() > before; }));
+    EXPECT_EQ(Unmatched(), 0u);
+}
+
 TEST_F(RSVPHandlerWire, APathForAnEgressTailRangeReachesItsLspWhichAnswersWithAResv)
 {
     const uint32_t tail = AddTail(ERSVPConfigDestinationRange::kRoleEgress);
