@@ -205,10 +205,14 @@ void ProtocolHandler::CreateNeighbor(ERSVPConfigNeighborPair& pair, bool found, 
         if (range == nullptr || !range->IsEnabled()) continue;
         CreateTailRangeLSPs(pair, *range, interface, queue, found, client, false, true);
     }
-    if (index != -1) {
-        PostToTailRangesOfNeighbor(pair.GetId(), kEventStartInterface,
-                                   new EEventDataRSVPInterface(StartRecord(index, handle, description, systemName)),
-                                   2);
+    // NSM may have reported the interface while the LSPs were being made:
+    // its announcement then reached the neighbour alone.
+    const int32_t rangeIndex = index != -1 ? index : RegisterNSMInterfaceIndex(handle, description, pairPath, false);
+    if (rangeIndex != -1) {
+        const std::string rangeSystemName = index != -1 ? systemName : GetNSMSystemName(handle, description);
+        PostToTailRangesOfNeighbor(
+            pair.GetId(), kEventStartInterface,
+            new EEventDataRSVPInterface(StartRecord(rangeIndex, handle, description, rangeSystemName)), 2);
     }
 }
 

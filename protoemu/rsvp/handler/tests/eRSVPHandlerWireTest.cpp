@@ -103,14 +103,12 @@ protected:
         return Pair().AddTailRange(tail);
     }
 
-    // Started, with the pair's interface known, then the global enable.
+    // Started with NSM connected, then the global enable; NSM reports the
+    // pair's interface when it is registered.
     void Enable()
     {
         h.Start();
-        ENSMInterface record;
-        const EmProto_EComponentId user(std::vector<uint32_t>{pairId});
-        ASSERT_TRUE(Soon([&] { return h.RegisterNSMInterface(kHandle, kInterface, user, record); }));
-        ASSERT_EQ(record.GetSystemIndex(), kSystemIndex);
+        ASSERT_TRUE(server.WaitForConnections(1));
         EmProto_eHal::ConfigEventRSVP event;
         event.SetCommandType(ERSVPServer::kCommandEnable);
         event.SetServer(&lab.Root());
