@@ -13,6 +13,8 @@
 #include "eNSMInterface.h"
 #include "eNSMSendRecvThread.h"
 #include "eRSVPConfigLists.h"
+#include "eRSVPLSPClient.h"
+#include "eRSVPLSPServer.h"
 #include "eRSVPMemoryWire.h"
 #include "eRSVPProtocolHandler.h"
 #include "eRSVPServer.h"
@@ -255,6 +257,72 @@ TEST_F(RSVPHandlerWire, APathForAnEgressTailRangeReachesItsLspWhichAnswersWithAR
     const uint64_t before = Unmatched();
     wire.Inject(us, PathToTail());
     EXPECT_TRUE(Soon([&] { return Unmatched() == before + 1; }));
+}
+
+// Two egress LSPs of one tail on an unstarted handler (nothing is posted):
+// the later one takes the egress entry over, the earlier one's leaving
+// keeps it, the later one's leaving takes it out.
+TEST_F(RSVPHandlerWire, TheLatestEgressLspHoldsItsKeyUntilItLeaves)
+{
+    const uint32_t tail = AddTail(ERSVPConfigDestinationRange::kRoleEgress);
+    ERSVP::LSPWiring wiring;
+    wiring.services = &h;
+    ERSVP::LSPServer first(Pair(), tail, 0, wiring);
+    ERSVP::LSPServer second(Pair(), tail, 0, wiring);
+    ERSVP::SendDescriptor egress;
+    egress.kindMask = 0x4B2;
+    egress.tunnelEndpoint = testsupport::Ip("20.0.0.1");
+    auto reaches = [&] {
+        const uint64_t before = Delivered();
+        rsvppackettest::ReceivedPacket received(PathToTail());
+        h.GetRSVP()->DispatchPacket(received.packet, first.GetSystemInterfaceIndex());
+        return Delivered() == before + 1;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool reaches;
+    };
+    const Step steps[] = {
+        {"none", [] {}, false},
+        {"first", [&] { h.RegisterSocket(&first, egress); }, true},
+        {"second", [&] { h.RegisterSocket(&second, egress); }, true},
+        {"first leaves", [&] { h.UnregisterSocket(&first); }, true},
+        {"second leaves", [&] { h.UnregisterSocket(&second); }, false},
+        {"first again", [&] { h.RegisterSocket(&first, egress); }, true},
+        {"first leaves again", [&] { h.UnregisterSocket(&first); }, false},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        EXPECT_EQ(reaches(), step.reaches) << step.what;
+    }
+}
+
+// Off CPF an ingress LSP is found in the ingress map by the tunnel, the
+// addresses a Resv arrives with and the interface; on a CPF port it is
+// found per sender in the LSP hash only.
+TEST_F(RSVPHandlerWire, AnIngressLspEntersTheIngressMapOnlyOffCPF)
+{
+    const uint32_t tail = AddTail(ERSVPConfigDestinationRange::kRoleIngress);
+    ERSVP::LSPWiring wiring;
+    wiring.services = &h;
+    ERSVP::LSPClient lsp(Pair(), tail, 0, wiring, ERSVP::LSPClientOptions{});
+    ERSVP::SendDescriptor lookup = lsp.GetLookupDescriptor();
+    EmProto_eHal::Protocol::RSVPIngressKey key;
+    key.tunnelId = lookup.tunnelId;
+    key.source = testsupport::Ip("10.0.0.2");
+    key.destination = testsupport::Ip("10.0.0.1");
+    key.tunnelEndPoint = testsupport::Ip("20.0.0.1");
+    key.interfaceIndex = lsp.GetSystemInterfaceIndex();
+    h.RegisterSocket(&lsp, lookup);
+    EXPECT_FALSE(h.GetRSVP()->EraseIngress(key));
+    h.UnregisterSocket(&lsp);
+    lab.port.ClearCPFMode();
+    h.RegisterSocket(&lsp, lookup);
+    EXPECT_FALSE(h.GetRSVP()->InsertIngress(key, nullptr));
+    h.UnregisterSocket(&lsp);
+    EXPECT_TRUE(h.GetRSVP()->InsertIngress(key, nullptr));
+    EXPECT_TRUE(h.GetRSVP()->EraseIngress(key));
 }
 
 }  // namespace rsvphandlerwire
