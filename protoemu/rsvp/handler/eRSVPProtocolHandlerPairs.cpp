@@ -322,6 +322,15 @@ bool IsEgressDescriptor(const SendDescriptor& descriptor)
     return (descriptor.kindMask & EmProto_eHal::Protocol::RSVPMessageFlag::kPath) != 0;
 }
 
+// Records that `lsp` holds `tableKey` in one of the packet object's maps.
+template <class Key>
+void EnterTable(std::map<Key, LSP*>& owners, const Key& tableKey, LSP* lsp, bool& entered, Key& held)
+{
+    owners[tableKey] = lsp;
+    entered = true;
+    held = tableKey;
+}
+
 }  // namespace
 
 void ProtocolHandler::RegisterSocket(LSP* key, const SendDescriptor& descriptor)
@@ -343,9 +352,7 @@ void ProtocolHandler::RegisterSocket(LSP* key, const SendDescriptor& descriptor)
         ingress.interfaceIndex = interfaceIndex;
         m_rsvp->EraseIngress(ingress);
         m_rsvp->InsertIngress(ingress, key);
-        m_ingressOwners[ingress] = key;
-        entries.ingress = true;
-        entries.ingressKey = ingress;
+        EnterTable(m_ingressOwners, ingress, key, entries.ingress, entries.ingressKey);
     }
     if (IsEgressDescriptor(descriptor)) {
         EmProto_eHal::Protocol::RSVPEgressKey egress;
@@ -353,9 +360,7 @@ void ProtocolHandler::RegisterSocket(LSP* key, const SendDescriptor& descriptor)
         egress.interfaceIndex = interfaceIndex;
         m_rsvp->EraseEgress(egress);
         m_rsvp->InsertEgress(egress, key);
-        m_egressOwners[egress] = key;
-        entries.egress = true;
-        entries.egressKey = egress;
+        EnterTable(m_egressOwners, egress, key, entries.egress, entries.egressKey);
     }
 }
 
@@ -369,25 +374,30 @@ void ProtocolHandler::UnregisterSocket(LSP* key)
     m_lspTableEntries.erase(it);
 }
 
+namespace {
+
+// Takes `tableKey` out of the packet object's map when `lsp` still holds it;
+// an entry another LSP has taken over stays.
+template <class Key, class Erase>
+void LeaveTable(std::map<Key, LSP*>& owners, const Key& tableKey, LSP* lsp, bool& entered, Erase erase)
+{
+    if (!entered) return;
+    auto owner = owners.find(tableKey);
+    if (owner != owners.end() && owner->second == lsp) {
+        erase(tableKey);
+        owners.erase(owner);
+    }
+    entered = false;
+}
+
+}  // namespace
+
 void ProtocolHandler::LeaveLspTables(LSP* key, LspTableEntries& entries)
 {
-    // An entry another LSP has taken over stays.
-    if (entries.ingress) {
-        auto owner = m_ingressOwners.find(entries.ingressKey);
-        if (owner != m_ingressOwners.end() && owner->second == key) {
-            m_rsvp->EraseIngress(entries.ingressKey);
-            m_ingressOwners.erase(owner);
-        }
-        entries.ingress = false;
-    }
-    if (entries.egress) {
-        auto owner = m_egressOwners.find(entries.egressKey);
-        if (owner != m_egressOwners.end() && owner->second == key) {
-            m_rsvp->EraseEgress(entries.egressKey);
-            m_egressOwners.erase(owner);
-        }
-        entries.egress = false;
-    }
+    LeaveTable(m_ingressOwners, entries.ingressKey, key, entries.ingress,
+               [this](const EmProto_eHal::Protocol::RSVPIngressKey& k) { m_rsvp->EraseIngress(k); });
+    LeaveTable(m_egressOwners, entries.egressKey, key, entries.egress,
+               [this](const EmProto_eHal::Protocol::RSVPEgressKey& k) { m_rsvp->EraseEgress(k); });
 }
 
 bool ProtocolHandler::InsertFastLookupKey(const FastLookupKey& key, LSP* lsp)

@@ -27,25 +27,11 @@ namespace rsvphandlerwire {
 
 using EmProto_eHal::Protocol::RSVPMemoryWire;
 using EmProto_eHal::Protocol::RSVPReceiveTally;
-using ERSVP::ProtocolHandler;
 using rsvphandler::PortLab;
+using rsvphandler::SizedHandler;
+using rsvphandler::Soon;
 using rsvphandler::V4;
 using rsvppackettest::Datagram;
-
-bool Soon(const std::function<bool()>& condition)
-{
-    return testsupport::Eventually(condition, std::chrono::seconds(10), std::chrono::milliseconds(5));
-}
-
-class WiredHandler : public ProtocolHandler {
-public:
-    using ProtocolHandler::ProtocolHandler;
-    ~WiredHandler() override { Stop(); }
-
-protected:
-    int GetCardType() const override { return -1; }
-    bool PortSupportsDropAis() const override { return false; }
-};
 
 constexpr int kSystemIndex = 7;
 constexpr uint32_t kHandle = 5;
@@ -167,7 +153,7 @@ protected:
     RSVPMemoryWire wire;
     RSVPMemoryWire::Stack& us = wire.AddStack("10.0.0.1", kSystemIndex);
     RSVPMemoryWire::Stack& peer = wire.AddStack("10.0.0.2", kSystemIndex + 1);
-    WiredHandler h{&lab.port, &lab.stats, us};
+    SizedHandler h{&lab.port, &lab.stats, us};
     uint32_t pairId = 0;
 };
 
