@@ -205,10 +205,14 @@ void ProtocolHandler::CreateNeighbor(ERSVPConfigNeighborPair& pair, bool found, 
         if (range == nullptr || !range->IsEnabled()) continue;
         CreateTailRangeLSPs(pair, *range, interface, queue, found, client, false, true);
     }
-    if (index != -1) {
-        PostToTailRangesOfNeighbor(pair.GetId(), kEventStartInterface,
-                                   new EEventDataRSVPInterface(StartRecord(index, handle, description, systemName)),
-                                   2);
+    // NSM may have reported the interface while the LSPs were being made:
+    // its announcement then reached the neighbour alone.
+    const int32_t rangeIndex = index != -1 ? index : RegisterNSMInterfaceIndex(handle, description, pairPath, false);
+    if (rangeIndex != -1) {
+        const std::string rangeSystemName = index != -1 ? systemName : GetNSMSystemName(handle, description);
+        PostToTailRangesOfNeighbor(
+            pair.GetId(), kEventStartInterface,
+            new EEventDataRSVPInterface(StartRecord(rangeIndex, handle, description, rangeSystemName)), 2);
     }
 }
 
@@ -304,16 +308,106 @@ void ProtocolHandler::QueueMessage(const EmProto_EBlob& packet, LSP* key, Neighb
     m_rsvp->QueueMessage(0, packet, context, &wire, record);
 }
 
+namespace {
+
+// An ingress LSP hears Resv, PathErr and ResvTear; an egress LSP Path,
+// PathTear, ResvErr and ResvConf.
+bool IsIngressDescriptor(const SendDescriptor& descriptor)
+{
+    return (descriptor.kindMask & SendDescriptor::kKindResv) != 0;
+}
+
+bool IsEgressDescriptor(const SendDescriptor& descriptor)
+{
+    return (descriptor.kindMask & EmProto_eHal::Protocol::RSVPMessageFlag::kPath) != 0;
+}
+
+// Records that `lsp` holds `tableKey` in one of the packet object's maps.
+template <class Key>
+void EnterTable(std::map<Key, LSP*>& owners, const Key& tableKey, LSP* lsp, bool& entered, Key& held)
+{
+    owners[tableKey] = lsp;
+    entered = true;
+    held = tableKey;
+}
+
+}  // namespace
+
 void ProtocolHandler::RegisterSocket(LSP* key, const SendDescriptor& descriptor)
 {
+    if (key == nullptr) return;
     EmProto_EAutoLock guard(m_socketLock);
     m_sendDescriptors[key] = descriptor;
+    LspTableEntries& entries = m_lspTableEntries[key];
+    LeaveLspTables(key, entries);
+    const int32_t interfaceIndex = key->GetSystemInterfaceIndex();
+    // A later LSP of the same key takes the entry over.
+    if (IsIngressDescriptor(descriptor) && !IsCPFMode()) {
+        // On a CPF port ingress LSPs are found per sender in the LSP hash.
+        EmProto_eHal::Protocol::RSVPIngressKey ingress;
+        ingress.tunnelId = descriptor.tunnelId;
+        ingress.source = descriptor.source;
+        ingress.destination = descriptor.destination;
+        ingress.tunnelEndPoint = descriptor.tunnelEndpoint;
+        ingress.interfaceIndex = interfaceIndex;
+        m_rsvp->EraseIngress(ingress);
+        m_rsvp->InsertIngress(ingress, key);
+        EnterTable(m_ingressOwners, ingress, key, entries.ingress, entries.ingressKey);
+    }
+    if (IsEgressDescriptor(descriptor)) {
+        EmProto_eHal::Protocol::RSVPEgressKey egress;
+        egress.tunnelEndPoint = descriptor.tunnelEndpoint;
+        egress.interfaceIndex = interfaceIndex;
+        m_rsvp->EraseEgress(egress);
+        m_rsvp->InsertEgress(egress, key);
+        EnterTable(m_egressOwners, egress, key, entries.egress, entries.egressKey);
+    }
 }
 
 void ProtocolHandler::UnregisterSocket(LSP* key)
 {
     EmProto_EAutoLock guard(m_socketLock);
     m_sendDescriptors.erase(key);
+    auto it = m_lspTableEntries.find(key);
+    if (it == m_lspTableEntries.end()) return;
+    LeaveLspTables(key, it->second);
+    m_lspTableEntries.erase(it);
+}
+
+namespace {
+
+// Takes `tableKey` out of the packet object's map when `lsp` still holds it;
+// an entry another LSP has taken over stays.
+template <class Key, class Erase>
+void LeaveTable(std::map<Key, LSP*>& owners, const Key& tableKey, LSP* lsp, bool& entered, Erase erase)
+{
+    if (!entered) return;
+    auto owner = owners.find(tableKey);
+    if (owner != owners.end() && owner->second == lsp) {
+        erase(tableKey);
+        owners.erase(owner);
+    }
+    entered = false;
+}
+
+}  // namespace
+
+void ProtocolHandler::LeaveLspTables(LSP* key, LspTableEntries& entries)
+{
+    LeaveTable(m_ingressOwners, entries.ingressKey, key, entries.ingress,
+               [this](const EmProto_eHal::Protocol::RSVPIngressKey& k) { m_rsvp->EraseIngress(k); });
+    LeaveTable(m_egressOwners, entries.egressKey, key, entries.egress,
+               [this](const EmProto_eHal::Protocol::RSVPEgressKey& k) { m_rsvp->EraseEgress(k); });
+}
+
+bool ProtocolHandler::InsertFastLookupKey(const FastLookupKey& key, LSP* lsp)
+{
+    return m_rsvp->InsertIngressLsp(key, lsp);
+}
+
+bool ProtocolHandler::RemoveFastLookupKey(const FastLookupKey& key)
+{
+    return m_rsvp->EraseIngressLsp(key);
 }
 
 void ProtocolHandler::RegisterNeighborSocket(Neighbor* key, const NeighborDescriptor& descriptor)

@@ -286,6 +286,8 @@ public:
                       const SendDescriptor* descriptor, SendRequest* record) override;
     void RegisterSocket(LSP* key, const SendDescriptor& descriptor) override;
     void UnregisterSocket(LSP* key) override;
+    bool InsertFastLookupKey(const FastLookupKey& key, LSP* lsp) override;
+    bool RemoveFastLookupKey(const FastLookupKey& key) override;
     void DeleteTailRangeListener(uint32_t pairId, uint32_t tailRangeId, uint32_t index) override;
     void CompleteScheduledRequest(const EmProto_EMultiComponentId& path, uint32_t instance, int result,
                                   const std::string& text, bool abort) override;
@@ -464,8 +466,23 @@ private:
     SharedEgressLabels m_sharedEgressLabels;
     EgressLspUpCounts m_egressLspUpCounts;
     EgressListeners m_egressListeners;
-    EmProto_ELock m_socketLock;  // guards m_sendDescriptors and m_neighborDescriptors
+    // The packet object's ingress and egress map entries of one LSP.
+    struct LspTableEntries {
+        bool ingress = false;
+        EmProto_eHal::Protocol::RSVPIngressKey ingressKey;
+        bool egress = false;
+        EmProto_eHal::Protocol::RSVPEgressKey egressKey;
+    };
+    // Takes the LSP's entries out of the packet object's maps where it still
+    // holds them; under m_socketLock.
+    void LeaveLspTables(LSP* key, LspTableEntries& entries);
+
+    EmProto_ELock m_socketLock;  // guards the descriptor and table-entry maps below
     std::map<LSP*, SendDescriptor> m_sendDescriptors;  // what an LSP sends through when it names none
+    std::map<LSP*, LspTableEntries> m_lspTableEntries;
+    // Which LSP holds each key of the packet object's ingress and egress maps.
+    std::map<EmProto_eHal::Protocol::RSVPIngressKey, LSP*> m_ingressOwners;
+    std::map<EmProto_eHal::Protocol::RSVPEgressKey, LSP*> m_egressOwners;
     std::map<Neighbor*, NeighborDescriptor> m_neighborDescriptors;
     // The transmit queue of each pair's latest neighbour; configuration thread only.
     std::map<uint32_t, NeighborTxContext*> m_neighborQueues;

@@ -34,12 +34,9 @@ namespace {
 using ERSVP::EventQueueLimits;
 using ERSVP::ProtocolHandler;
 using rsvphandler::PortLab;
+using rsvphandler::SizedHandler;
+using rsvphandler::Soon;
 using rsvphandler::V4;
-
-bool Soon(const std::function<bool()>& condition)
-{
-    return testsupport::Eventually(condition, std::chrono::seconds(10), std::chrono::milliseconds(5));
-}
 
 // What reached one recording listener, kept beyond its deletion.
 struct EventLog {
@@ -116,17 +113,6 @@ TEST(RSVPHandlerSizing, CardTypeIsTheFileFirstNumber)
     std::remove(path.c_str());
     EXPECT_EQ(ProtocolHandler::ReadCardType(path.c_str()), -1);
 }
-
-// A handler whose port has the given core count and no card type file.
-class SizedHandler : public ProtocolHandler {
-public:
-    using ProtocolHandler::ProtocolHandler;
-    ~SizedHandler() override { Stop(); }
-
-protected:
-    int GetCardType() const override { return -1; }
-    bool PortSupportsDropAis() const override { return false; }
-};
 
 class RSVPHandler : public ::testing::Test {
 protected:
