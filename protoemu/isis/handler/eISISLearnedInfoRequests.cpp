@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -75,6 +76,36 @@ struct LearnedBatch {
         count = 0;
         return true;
     }
+};
+
+// The records of one kind for a type-54 reply: a full reply goes out before
+// the next record joins, the rest once the walk is over.
+template <class Record>
+class LearnedRecordBatch {
+public:
+    using Send = std::function<void(const std::vector<Record>&)>;
+    explicit LearnedRecordBatch(Send send) : m_send(std::move(send)) {}
+
+    void Add(const Record& record)
+    {
+        if (m_records.size() >= EISISProtocolHandler::kLearnedBatch) Flush();
+        m_records.push_back(record);
+    }
+    // The rest goes; with nothing left, only when `evenEmpty`.
+    void Finish(bool evenEmpty = false)
+    {
+        if (!m_records.empty() || evenEmpty) Flush();
+    }
+
+private:
+    void Flush()
+    {
+        m_send(m_records);
+        m_records.clear();
+    }
+
+    Send m_send;
+    std::vector<Record> m_records;
 };
 
 void SetGroupAddress(EISISLearnedIPGroup& group, const EISISIPGroupRecord& record)
@@ -432,7 +463,11 @@ bool EISISProtocolHandler::CollectLearnedRBridges(EISISLinkStateDB& db, const Em
     if (trill == nullptr) return true;
     const EISISLinkMetrics metrics = EISISLearnedLinkMetrics(db);
     const uint32_t now = LearnedNow();
-    std::vector<EISISLearnedRBridge> queue;
+    LearnedRecordBatch<EISISLearnedRBridge> batch([&](const std::vector<EISISLearnedRBridge>& records) {
+        set.SetRBridges(records);
+        SendLearnedInfoReply(router, set, client);
+        set.Clear();
+    });
     unsigned k = 0;
     for (auto it = trill->rbridges.rbegin(); it != trill->rbridges.rend(); ++it) {
         ++k;
@@ -453,17 +488,10 @@ bool EISISProtocolHandler::CollectLearnedRBridges(EISISLinkStateDB& db, const Em
             record.role = k == 1 ? EISISLearnedRBridge::kBroadcastRoot
                                  : (k > trill->treeCount ? EISISLearnedRBridge::kRBridge
                                                          : EISISLearnedRBridge::kMulticastRoot);
-            queue.push_back(record);
-        }
-        if (queue.size() >= kLearnedBatch) {
-            set.SetRBridges(queue);
-            SendLearnedInfoReply(router, set, client);
-            queue.clear();
-            set.Clear();
+            batch.Add(record);
         }
     }
-    set.SetRBridges(queue);
-    if (set.Count() > 0) SendLearnedInfoReply(router, set, client);
+    batch.Finish();
     return true;
 }
 
@@ -473,16 +501,12 @@ bool EISISProtocolHandler::BuildLearnedSpbBridgeRecords(EISISLinkStateDB& db,
 {
     EISISLearnedLock hold(db);
     EISISLearnedInfo set;
-    std::vector<EISISLearnedSPBNode> list;
-    auto append = [&](const EISISLearnedSPBNode& record) {
-        if (list.size() >= kLearnedBatch) {
-            set.SetSPBNodes(list);
-            SendLearnedInfoReply(router, set, client);
-            list.clear();
-            set.Clear();
-        }
-        list.push_back(record);
-    };
+    LearnedRecordBatch<EISISLearnedSPBNode> batch([&](const std::vector<EISISLearnedSPBNode>& records) {
+        set.SetSPBNodes(records);
+        SendLearnedInfoReply(router, set, client);
+        set.Clear();
+    });
+    auto append = [&](const EISISLearnedSPBNode& record) { batch.Add(record); };
     bool appended = false;
     const uint32_t now = LearnedNow();
     if (db.spbInstance != nullptr) {
@@ -528,8 +552,8 @@ bool EISISProtocolHandler::BuildLearnedSpbBridgeRecords(EISISLinkStateDB& db,
             }
         }
     }
-    set.SetSPBNodes(list);
-    SendLearnedInfoReply(router, set, client);
+    // The SPB table answers even when it holds no bridge.
+    batch.Finish(true);
     return true;
 }
 
@@ -541,7 +565,11 @@ bool EISISProtocolHandler::BuildLearnedDceSwitchRecords(EISISLinkStateDB& db,
     const DCETopologyState* topology = db.perVlanRecords[topologyIndex];
     if (topology == nullptr) return true;
     EISISLearnedInfo set;
-    std::vector<EISISLearnedRBridge> list;
+    LearnedRecordBatch<EISISLearnedRBridge> batch([&](const std::vector<EISISLearnedRBridge>& records) {
+        set.SetRBridges(records);
+        SendLearnedInfoReply(router, set, client);
+        set.Clear();
+    });
     const uint32_t now = LearnedNow();
     for (auto it = topology->nicknameOwners.begin(); it != topology->nicknameOwners.end(); ++it) {
         const uint16_t nickname = it->first;
@@ -575,16 +603,9 @@ bool EISISProtocolHandler::BuildLearnedDceSwitchRecords(EISISLinkStateDB& db,
                 record.role = EISISLearnedRBridge::kMulticastRoot;
             }
         }
-        list.push_back(record);
-        if (std::next(it) != topology->nicknameOwners.end() && list.size() >= kLearnedBatch) {
-            set.SetRBridges(list);
-            SendLearnedInfoReply(router, set, client);
-            list.clear();
-            set.Clear();
-        }
+        batch.Add(record);
     }
-    set.SetRBridges(list);
-    if (set.Count() > 0) SendLearnedInfoReply(router, set, client);
+    batch.Finish();
     return true;
 }
 

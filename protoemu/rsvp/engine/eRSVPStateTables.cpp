@@ -589,7 +589,7 @@ struct RemovalVariant {
     uint8_t downReason;
     bool leavesOnly;        // only the leaf leaves the label table (done before)
     bool countsTunnels;     // pair statistic 20 follows the labels given back
-    const char* traceText;  // after "Reservation for " and the filter spec
+    const char* traceText;  // follows "Reservation for " and the sender it names
     bool traceWhileShared;
     bool traceRecordText;   // the reservation's text instead of the label
     bool p2mpTraceAtLevel2; // P2MP at level 2 while level 4 is on
