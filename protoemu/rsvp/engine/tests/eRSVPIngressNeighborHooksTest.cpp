@@ -29,8 +29,10 @@ void WithOam(ERSVPConfigSenderRange& head)
 
 }  // namespace
 
-TEST(RSVPIngressNeighborHooks, TearDownAllTearsEveryUpSenderAndCountsItDown)
+TEST(LiveRSVPIngressNeighborHooks, TearDownAllTearsEveryUpSenderAndCountsItDown)
 {
+    // tshark reads the messages sent.
+    if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
     StartedIngress ingress(3, WithOam);
     std::vector<ERSVP::ObjSenderTemplate> keys = ingress.Keys();
     ASSERT_EQ(keys.size(), 3u);
@@ -147,8 +149,10 @@ TEST(RSVPIngressNeighborHooks, RecoveryTimesAndRecoveryLabel)
     stopped.Each([](ERSVP::SenderState& s) { EXPECT_FALSE(s.recoveryLabel); });
 }
 
-TEST(RSVPIngressNeighborHooks, ResendAllSendsEveryPathAndArmsBothTimers)
+TEST(LiveRSVPIngressNeighborHooks, ResendAllSendsEveryPathAndArmsBothTimers)
 {
+    // tshark reads the messages sent.
+    if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
     StartedIngress ingress(3);
     ingress.table.SuspendRefresh();
     ingress.Each([](ERSVP::SenderState& s) { s.stateLifetime = 90000; });

@@ -13,6 +13,7 @@
 #include "eRSVPLSPClient.h"
 #include "eRSVPObjErrorSpec.h"
 #include "eRSVPPathMessages.h"
+#include "eRSVPReferee.h"
 #include "rsvpEngineHarness.h"
 #include "rsvpMessageFixtures.h"
 
@@ -55,8 +56,10 @@ bool ResvOfReplacement(StartedIngress& ingress, const ERSVP::ObjSenderTemplate& 
 
 }  // namespace
 
-TEST(RSVPIngressTeardown, StopCarriesTheRequestOnTheLastPathTearOrAnswersAtOnce)
+TEST(LiveRSVPIngressTeardown, StopCarriesTheRequestOnTheLastPathTearOrAnswersAtOnce)
 {
+    // tshark reads the messages sent.
+    if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
     StartedIngress ingress(3);
     const size_t before = ingress.world.services.SentCount();
     const EmProto_EComponentId path(std::vector<uint32_t>{3, 1, 0});
@@ -97,8 +100,10 @@ TEST(RSVPIngressTeardown, APathTearOfAnIdleSenderSendsNothingButDropsItsRecords)
     EXPECT_EQ(ingress.table.CountSenders(ingress.lsp.get()), 1u);  // the record stays
 }
 
-TEST(RSVPIngressTeardown, RemovingAHeadRangeTearsEachSenderAndCountsEachUpLspOnce)
+TEST(LiveRSVPIngressTeardown, RemovingAHeadRangeTearsEachSenderAndCountsEachUpLspOnce)
 {
+    // tshark reads the messages sent.
+    if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
     StartedIngress ingress(3);
     BringAllUp(ingress);
     ingress.world.services.aggregateStats.clear();
@@ -121,8 +126,10 @@ TEST(RSVPIngressTeardown, RemovingAHeadRangeTearsEachSenderAndCountsEachUpLspOnc
     EXPECT_EQ(s.completions[0].instance, 6u);
 }
 
-TEST(RSVPIngressTeardown, LosingTheNeighbourCountsOneFlapPerUpSubLsp)
+TEST(LiveRSVPIngressTeardown, LosingTheNeighbourCountsOneFlapPerUpSubLsp)
 {
+    // tshark reads the messages sent.
+    if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
     StartedIngress ingress(P2MPTail(4), 1);
     ASSERT_EQ(ingress.Keys().size(), 4u);
     BringAllUp(ingress);
@@ -157,8 +164,10 @@ TEST(RSVPIngressTeardown, AnExpiredStateTimerTakesTheReservationDown)
     EXPECT_NE(ingress.world.tracer.lines.find(" down.\n"), std::string::npos);
 }
 
-TEST(RSVPMakeBeforeBreak, InitiateSendsOneReplacementPerSenderWithTheReplyOnTheLast)
+TEST(LiveRSVPMakeBeforeBreak, InitiateSendsOneReplacementPerSenderWithTheReplyOnTheLast)
 {
+    // tshark reads the messages sent.
+    if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
     StartedIngress ingress(3);
     BringAllUp(ingress);
     ingress.world.services.aggregateStats.clear();
@@ -182,8 +191,10 @@ TEST(RSVPMakeBeforeBreak, InitiateSendsOneReplacementPerSenderWithTheReplyOnTheL
     EXPECT_EQ(ingress.world.services.completions[0].instance, 12u);
 }
 
-TEST(RSVPMakeBeforeBreak, CompleteAnswersAfterTheLastReplacementsResv)
+TEST(LiveRSVPMakeBeforeBreak, CompleteAnswersAfterTheLastReplacementsResv)
 {
+    // tshark reads the messages sent.
+    if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
     StartedIngress ingress(3);
     BringAllUp(ingress);
     ingress.lsp->MakeBeforeBreak(1, 0, 0, 0, true, 21, true);
@@ -353,8 +364,10 @@ TEST(RSVPIngressSenderStatistics, ASendersOwnNodeCountsItsPathsAndItsPathTear)
     EXPECT_EQ(s.deletedSenderNodes, (std::vector<std::string>{node}));
 }
 
-TEST(RSVPIngressStartIdle, IdleSendersOfAnLspSendTheirFirstPath)
+TEST(LiveRSVPIngressStartIdle, IdleSendersOfAnLspSendTheirFirstPath)
 {
+    // tshark reads the messages sent.
+    if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
     StartedIngress ingress(2);
     ingress.Each([](ERSVP::SenderState& s) { s.state = ERSVP::kSenderIdle; });
     const size_t before = ingress.world.services.SentCount();

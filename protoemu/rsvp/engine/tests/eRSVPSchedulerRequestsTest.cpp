@@ -17,6 +17,7 @@
 #include "eRSVPLSPServer.h"
 #include "eRSVPPathMessages.h"
 #include "rsvpCodecTestSupport.h"
+#include "eRSVPReferee.h"
 #include "rsvpEngineHarness.h"
 #include "rsvpMessageFixtures.h"
 
@@ -52,8 +53,10 @@ void WithSourceToLeaf(ERSVPConfigSenderRange& head)
 
 }  // namespace
 
-TEST(RSVPSchedulerRequests, EachKindOnAnIngressLsp)
+TEST(LiveRSVPSchedulerRequests, EachKindOnAnIngressLsp)
 {
+    // tshark reads the messages sent.
+    if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
     struct Case {
         uint32_t kind;
         std::vector<uint32_t> target;  // the last id names the range; head-to-leaf: head, 40, entry
