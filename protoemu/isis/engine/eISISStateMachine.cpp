@@ -99,7 +99,14 @@ void EISISStateMachine::Construct(bool threeWay, uint32_t extendedCircuitId)
         interfaceConfig.SetTEData(configured->GetTEData());
         levelConfig = level == 1 ? &interfaceConfig.GetLevel1Info() : &interfaceConfig.GetLevel2Info();
         CopyInterfaceItem(*configured);
-        if (mode == EISISServer::kModeTrill && lsdb != nullptr) lsdb->trillPortData.EnableVlan(TrillPortVlan());
+        if (mode == EISISServer::kModeTrill && lsdb != nullptr) {
+            lsdb->trillPortData.EnableVlan(TrillPortVlan());
+            // The router's MTU test settings: probing on or off, probes per
+            // neighbour and their size.
+            lsdb->trillPortData.mtuProbing = router->GetMtuProbing();
+            lsdb->trillPortData.mtuProbeLimit = router->GetMtuProbeCount();
+            lsdb->trillPortData.mtuProbeSize = router->GetMtuProbeSize();
+        }
         if (mode == EISISServer::kModeTrill && lsdb != nullptr && router->IsTrillOam()) MakeTrillDataChannel(*router);
         systemId.FromBlob(router->GetSystemId());
         maxAreaAddresses = static_cast<uint32_t>(router->GetMaxAreaAddresses());

@@ -135,6 +135,20 @@ TEST_F(TrillHello, ANeighbourListingThisPortGoesToReportWithoutProbing)
     EXPECT_EQ(0u, Trill().trillNeighbours.count(Peer(1)));
 }
 
+TEST_F(TrillHello, TheRoutersMtuTestSettingsReachThePort)
+{
+    lab.port.Server().StoreEmulationMode(EISISServer::kModeTrill);
+    EISISRouter& router = lab.port.AddRouter(kTrillSystemId);
+    router.SetMtuProbing(true);
+    router.SetMtuProbeCount(2);
+    router.SetMtuProbeSize(1400);
+    lab.port.ConnectItem(1, kTrillMacText, nullptr, "item");
+    lab.Make(1);
+    EXPECT_TRUE(Trill().mtuProbing);
+    EXPECT_EQ(2, Trill().mtuProbeLimit);
+    EXPECT_EQ(1400u, Trill().mtuProbeSize);
+}
+
 TEST_F(TrillHello, MtuProbesUpToTheLimitThenTheTestFails)
 {
     Engine& e = Make();
