@@ -137,7 +137,11 @@ Neighbor::~Neighbor()
         }
     }
     if (m_txContext != nullptr) {
-        m_txContext->Release();
+        if (m_services != nullptr) {
+            m_services->ReleaseTransmitQueue(m_txContext);
+        } else {
+            m_txContext->Release();
+        }
     }
     if (m_services != nullptr && m_statisticsNode != nullptr) {
         m_services->ReleaseNeighborStatisticsNode(m_statisticsNode);
