@@ -466,6 +466,15 @@ void Neighbor::HelloTick()
     m_helloIdle = false;
 }
 
+void Neighbor::SetSharedFlags(NeighborSharedFlags* flags)
+{
+    m_flags = flags;
+    if (m_flags != nullptr) {
+        m_flags->SetRefreshReductionEnabled(m_pair.GetRefreshReductionEnabled());
+        m_flags->SetHelloEnabled(m_pair.GetHelloEnabled());
+    }
+}
+
 void Neighbor::StartHellos()
 {
     SendHelloRequest();

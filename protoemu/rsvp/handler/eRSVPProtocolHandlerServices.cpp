@@ -203,6 +203,12 @@ void* ProtocolHandler::RegisterEgressLspStatistics(const std::string& path)
     return made;
 }
 
+size_t ProtocolHandler::CountEgressStatisticsNodes()
+{
+    EmProto_EAutoLock guard(m_statisticsLock);
+    return m_egressNodes.size();
+}
+
 void ProtocolHandler::AddEgressLspStatistic(void* node, int counter, int64_t delta)
 {
     EmProto_EAutoLock guard(m_statisticsLock);

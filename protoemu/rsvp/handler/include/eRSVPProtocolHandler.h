@@ -450,6 +450,7 @@ public:
     ERSVPStatNode* FindNeighborStatisticsNode(const std::string& name);
     ERSVPStatNode* FindSenderStatisticsNode(const std::string& node);
     size_t CountOamLsps();
+    size_t CountEgressStatisticsNodes();
 
 protected:
     // One pass of the periodic worker, once a second while started.
