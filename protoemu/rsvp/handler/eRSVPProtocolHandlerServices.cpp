@@ -3,8 +3,6 @@
 // BFD sessions and MPLS OAM announcements through NSM, the label-binding
 // reports of egress LSPs, the options copied from the configuration root,
 // the signalling-disabled mode and the release of transmit queues.
-#include <cstdio>
-
 #include "eEngineEventData.h"
 #include "ePort.h"
 #include "eProtocolRSVP.h"
@@ -37,20 +35,6 @@ int NeighborNodeIndex(NeighborCounter counter)
     case kCounterOwnGracefulRestarts: return ERSVPStatNode::kNbrOwnGracefulRestarts;
     }
     return -1;
-}
-
-// The part of a full node path below "OvRouter/Port%d/RSVP/" (or
-// "OvRouter/RSVP/"); the path itself when it has neither base.
-std::string RelativeNodePath(const std::string& path)
-{
-    static const std::string kNoPort = "OvRouter/RSVP/";
-    if (path.compare(0, kNoPort.size(), kNoPort) == 0) return path.substr(kNoPort.size());
-    unsigned port = 0;
-    int used = 0;
-    if (std::sscanf(path.c_str(), "OvRouter/Port%u/RSVP/%n", &port, &used) == 1 && used > 0) {
-        return path.substr(static_cast<std::size_t>(used));
-    }
-    return path;
 }
 
 }  // namespace
@@ -194,7 +178,7 @@ void* ProtocolHandler::RegisterEgressLspStatistics(const std::string& path)
 {
     auto node = std::make_unique<ERSVPStatNode>();
     node->SetEnabled(IsPerLspStatisticsOn());
-    if (node->CreateNode(ERSVPStatNode::kEgressNode, StatisticsPortNumber(), RelativeNodePath(path)) != 0) {
+    if (node->CreateNode(ERSVPStatNode::kEgressNode, StatisticsPortNumber(), ERSVPStatNode::RelativePath(path)) != 0) {
         return nullptr;
     }
     ERSVPStatNode* made = node.get();

@@ -364,6 +364,33 @@ TEST_F(RSVPHandlerServices, WithSignallingOnThereIsNoExtraEgress)
     EXPECT_FALSE(h.HasExtraEgress(pairId));
 }
 
+// The handler's head-range payloads are the ones the LSPs read: a head
+// range added by configuration reaches the running LSP, which signals its
+// sender; its removal drops that sender.
+TEST_F(RSVPHandlerServices, AHeadRangeAddedByConfigurationIsSignalledByTheRunningLsp)
+{
+    const uint32_t tail = AddTail(ERSVPConfigDestinationRange::kRoleIngress);
+    Enable();
+    ASSERT_TRUE(Soon([&] { return SentOfType(1) == 1u; }));
+    ERSVPConfigSenderRange head;
+    EmProto_EIPAddressRange senders;
+    senders.SetStart(V4(10, 0, 0, 3));
+    senders.SetCount(1);
+    head.SetHeadAddresses(senders);
+    head.SetFirstLspId(1);
+    head.SetLspIdCount(1);
+    head.SetRefreshInterval(30000);
+    head.SetEnabled(true);
+    const uint32_t headId = Pair().GetTailRanges().GetByID(tail)->AddSenderRange(head);
+    const EmProto_EComponentId path(std::vector<uint32_t>{pairId, tail, ERSVPServer::kKindHeadRange, headId});
+    h.ApplyObjectCommand(ERSVPServer::kCommandAdd, path, lab.Root(), false);
+    ASSERT_TRUE(Soon([&] { return SentOfType(1) == 2u; }));
+    ERSVP::IngressSenderTable& table = h.GetPairIngressState(Pair());
+    EXPECT_TRUE(Soon([&] { return table.CountSendersInState(ERSVP::kSenderPathSent) == 2u; }));
+    h.ApplyObjectCommand(ERSVPServer::kCommandDelete, path, lab.Root(), false);
+    EXPECT_TRUE(Soon([&] { return table.CountSendersInState(ERSVP::kSenderPathSent) == 1u; }));
+}
+
 // Every neighbour and LSP gives its hold on the pair's transmit queue back
 // to the pool, and the handler its own at Stop: no queue outlives them.
 TEST_F(RSVPHandlerServices, TransmitQueuesGoWithTheirHolders)
