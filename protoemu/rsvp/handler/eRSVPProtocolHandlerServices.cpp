@@ -229,15 +229,6 @@ ProtocolHandler::OamKey ProtocolHandler::KeyOf(const OamLspDeletion& lsp)
     return OamKey{lsp.ingress, lsp.source, lsp.endPoint, lsp.tunnelId, lsp.lspId};
 }
 
-bool ProtocolHandler::OamKey::operator<(const OamKey& other) const
-{
-    if (ingress != other.ingress) return ingress < other.ingress;
-    if (source != other.source) return source < other.source;
-    if (endPoint != other.endPoint) return endPoint < other.endPoint;
-    if (tunnelId != other.tunnelId) return tunnelId < other.tunnelId;
-    return lspId < other.lspId;
-}
-
 int ProtocolHandler::SendOamAdd(const OamLspAnnouncement& a)
 {
     // The add body has no label field: the OAM value of the range stands

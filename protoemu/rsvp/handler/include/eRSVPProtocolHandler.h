@@ -27,6 +27,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "eClock.h"
 #include "eComponentId.h"
@@ -550,14 +551,8 @@ private:
     struct ExtraEgressDeleter {
         void operator()(LSPServer* lsp) const;
     };
-    struct OamKey {
-        bool ingress = true;
-        EmProto_EIPAddress source;
-        EmProto_EIPAddress endPoint;
-        uint16_t tunnelId = 0;
-        uint16_t lspId = 0;
-        bool operator<(const OamKey& other) const;
-    };
+    // An announced LSP: ingress, source, end point, tunnel id, LSP id.
+    using OamKey = std::tuple<bool, EmProto_EIPAddress, EmProto_EIPAddress, uint16_t, uint16_t>;
     static OamKey KeyOf(const OamLspDeletion& lsp);
     int SendOamAdd(const OamLspAnnouncement& announcement);
     uint32_t StatisticsPortNumber() const;

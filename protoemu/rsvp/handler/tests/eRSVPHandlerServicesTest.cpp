@@ -9,34 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "eConfigEvent.h"
-#include "eFakeNSMServer.h"
-#include "eNSMSendRecvThread.h"
 #include "eProtocolRSVP.h"
 #include "eRSVPIngressSenderTable.h"
-#include "eRSVPMemoryWire.h"
 #include "eRSVPNeighborTxContext.h"
 #include "eRSVPProtocolHandler.h"
 #include "eRSVPSenderState.h"
 #include "eRSVPServer.h"
 #include "eRSVPStatistics.h"
-#include "eSettings.h"
 #include "rsvpHandlerLab.h"
-#include "testsupport/temporaryRoot.h"
+#include "rsvpHandlerWireLab.h"
 
 namespace rsvphandlerservices {
 
 using EmProto_eHal::Protocol::RSVPMemoryWire;
-using rsvphandler::PortLab;
-using rsvphandler::SizedHandler;
 using rsvphandler::Soon;
 using rsvphandler::V4;
 using Bytes = std::vector<uint8_t>;
 
-constexpr int kPort = 6;
-constexpr int kSystemIndex = 7;
-constexpr uint32_t kHandle = 5;
-const char* const kInterface = "port6-if1";
 const char* const kNeighborName = "10.0.0.1-10.0.0.2";
 
 // A counter of a node as the host holds it: 16 bytes of the host's, then
@@ -59,76 +48,8 @@ std::string TextAt(const Bytes& body, std::size_t at)
     return std::string(reinterpret_cast<const char*>(body.data() + at));
 }
 
-// A CPF port 10.0.0.1 with neighbour 10.0.0.2 on one wire; NSM knows the
-// pair's interface under system index 7.
-class RSVPHandlerServices : public ::testing::Test {
+class RSVPHandlerServices : public rsvphandler::WireLab {
 protected:
-    void SetUp() override
-    {
-        SimNSM::SystemInterface system;
-        system.name = "veth-a";
-        system.systemIndex = kSystemIndex;
-        server.BindInterface(kInterface, system);
-        ASSERT_TRUE(server.Start());
-        lab.port.SetCPFMode();
-        lab.Root().SetEnabled(true);
-        ERSVPConfigNeighborPair pair;
-        pair.SetOurAddress(V4(10, 0, 0, 1));
-        pair.SetNeighborAddress(V4(10, 0, 0, 2));
-        pair.SetInterfaceHandle(kHandle);
-        pair.SetInterfaceDescription(kInterface);
-        pairId = lab.Root().AddNeighborPair(pair);
-        Pair().SetEnabled(true);
-    }
-    void TearDown() override
-    {
-        h.Stop();
-        server.Stop();
-    }
-
-    ERSVPConfigNeighborPair& Pair() { return *lab.Root().GetNeighborPairs().GetByID(pairId); }
-
-    uint32_t AddTail(uint8_t role)
-    {
-        ERSVPConfigDestinationRange tail;
-        tail.SetRole(role);
-        EmProto_EIPAddressRange addresses;
-        addresses.SetStart(V4(20, 0, 0, 1));
-        addresses.SetCount(1);
-        tail.SetTailAddresses(addresses);
-        tail.SetRefreshInterval(30000);
-        if (role == ERSVPConfigDestinationRange::kRoleIngress) {
-            ERSVPConfigSenderRange head;
-            EmProto_EIPAddressRange senders;
-            senders.SetStart(V4(10, 0, 0, 1));
-            senders.SetCount(1);
-            head.SetHeadAddresses(senders);
-            head.SetFirstLspId(1);
-            head.SetLspIdCount(1);
-            head.SetRefreshInterval(30000);
-            head.SetEnabled(true);
-            tail.AddSenderRange(head);
-        }
-        tail.SetEnabled(true);
-        return Pair().AddTailRange(tail);
-    }
-
-    void Command(int type)
-    {
-        EmProto_eHal::ConfigEventRSVP event;
-        event.SetCommandType(type);
-        event.SetServer(&lab.Root());
-        h.HandleConfigEvent(event);
-    }
-
-    // Started with NSM connected, then the global enable.
-    void Enable()
-    {
-        h.Start();
-        ASSERT_TRUE(server.WaitForConnections(1));
-        Command(ERSVPServer::kCommandEnable);
-    }
-
     Bytes Body(const SimNSM::FakeNSMServer::Message& m) { return Bytes(m.bytes.begin() + 8, m.bytes.end()); }
 
     size_t SentOfType(uint8_t type)
@@ -139,14 +60,6 @@ protected:
         }
         return n;
     }
-
-    testsupport::TemporaryRoot root;
-    SimNSM::FakeNSMServer server{EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath)};
-    PortLab lab{kPort};
-    RSVPMemoryWire wire;
-    RSVPMemoryWire::Stack& us = wire.AddStack("10.0.0.1", kSystemIndex);
-    SizedHandler h{&lab.port, &lab.stats, us};
-    uint32_t pairId = 0;
 };
 
 // A neighbour made by configuration gets its node under the port's base,
@@ -372,16 +285,7 @@ TEST_F(RSVPHandlerServices, AHeadRangeAddedByConfigurationIsSignalledByTheRunnin
     const uint32_t tail = AddTail(ERSVPConfigDestinationRange::kRoleIngress);
     Enable();
     ASSERT_TRUE(Soon([&] { return SentOfType(1) == 1u; }));
-    ERSVPConfigSenderRange head;
-    EmProto_EIPAddressRange senders;
-    senders.SetStart(V4(10, 0, 0, 3));
-    senders.SetCount(1);
-    head.SetHeadAddresses(senders);
-    head.SetFirstLspId(1);
-    head.SetLspIdCount(1);
-    head.SetRefreshInterval(30000);
-    head.SetEnabled(true);
-    const uint32_t headId = Pair().GetTailRanges().GetByID(tail)->AddSenderRange(head);
+    const uint32_t headId = Pair().GetTailRanges().GetByID(tail)->AddSenderRange(HeadRange(V4(10, 0, 0, 3)));
     const EmProto_EComponentId path(std::vector<uint32_t>{pairId, tail, ERSVPServer::kKindHeadRange, headId});
     h.ApplyObjectCommand(ERSVPServer::kCommandAdd, path, lab.Root(), false);
     ASSERT_TRUE(Soon([&] { return SentOfType(1) == 2u; }));
