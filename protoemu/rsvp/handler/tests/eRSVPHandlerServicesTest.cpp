@@ -185,6 +185,33 @@ TEST_F(RSVPHandlerServices, AnEgressLspMadeByConfigurationHasItsDestinationNode)
     EXPECT_TRUE(Soon([&] { return h.CountEgressStatisticsNodes() == 0u; }));
 }
 
+// An ingress LSP of such a pair counts each sender's Paths in the sender's
+// node, which goes when the sender does.
+TEST_F(RSVPHandlerServices, AnIngressLspMadeByConfigurationCountsInItsSendersNode)
+{
+    lab.Root().SetStatsEnabled(true);
+    Pair().statisticsOn = true;
+    const uint32_t tail = AddTail(ERSVPConfigDestinationRange::kRoleIngress);
+    uint16_t tunnelId = 0;
+    Pair().GetTailRanges().GetByID(tail)->GetTunnelId(0, tunnelId);
+    const std::string node = "OurAddress-10.0.0.1/NeighbourAddress-10.0.0.2/SourceAddress-10.0.0.1/LSPId-1/"
+                             "DestAddress-20.0.0.1/TunnelId-" +
+                             std::to_string(tunnelId);
+    Enable();
+    ASSERT_TRUE(Soon([&] { return SentOfType(1) == 1u && h.FindSenderStatisticsNode(node) != nullptr; }));
+    const EStatNode::NodeRecord* record = h.FindSenderStatisticsNode(node)->GetRecord();
+    ASSERT_NE(record, nullptr);
+    // 129 characters: the host's field keeps the base and the last ids.
+    EXPECT_EQ(std::string(record->path),
+              "OvRouter/Port6/RSVP/NeighbourAddress-10.0.0.2/SourceAddress-10.0.0.1/LSPId-1/DestAddress-20.0.0.1/"
+              "TunnelId-" +
+                  std::to_string(tunnelId));
+    EXPECT_EQ(HostCounter(record, ERSVP::kSenderStatPathsTx), 1);
+    Command(ERSVPServer::kCommandDisable);
+    EXPECT_TRUE(Soon([&] { return h.FindSenderStatisticsNode(node) == nullptr; }));
+    EXPECT_EQ(HostCounter(record, ERSVP::kSenderStatPathsTx), 0);
+}
+
 // A pair with BFD asks NSM for its session (17) when its neighbour starts
 // and gives it up (18) when it stops.
 TEST_F(RSVPHandlerServices, BfdSessionsOfANeighbourReachNSM)
