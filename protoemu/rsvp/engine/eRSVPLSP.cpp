@@ -68,9 +68,7 @@ bool LSP::HandleEvent(EStateMachineEvent& event)
     switch (type) {
     case kEventStart:
     case kEventStop:
-    case kEventAdd:
     case kEventDelete:
-    case kEventRemove:
     case kEventHeadRangeAdded:
     case kEventHeadRangeRemoved:
     case kEventLeafRangeAdded:
@@ -108,11 +106,8 @@ bool LSP::HandleEvent(EStateMachineEvent& event)
         return true;
     case kEventScheduler:
         return ProcessESEvent(event);
-    case kEventPcepDelegate:
-        ProcessPcepDelegate(dynamic_cast<ERSVPPcepDelegateEventData*>(data));
-        return true;
-    case kEventIgnored43:
-    case kEventIgnored45:
+    case kEventPcepTailRange:
+    case kEventPcepLsp:
     case kEventIgnored46:
         return true;
     default:
@@ -139,61 +134,61 @@ bool LSP::HandleConfigEvent(uint16_t type, EEventData* data)
     case kEventStop:
         Stop(false, nullptr, 0);
         return true;
-    case kEventRemove:
+    case kEventDelete:
         return RemoveSelf();
     case kEventHeadRangeAdded:
-        if (auto* e = dynamic_cast<EEventDataSenderRange*>(data)) {
-            m_tailRange.ReplaceOrAddSenderRange(e->headRangeId, e->headRange);
-            if (const ERSVPConfigSenderRange* stored = m_tailRange.GetSenderRange(e->headRangeId)) {
-                AddHeadRange(*stored, e->requestInstance, e->replyWanted);
+        if (auto* e = dynamic_cast<EEventDataSenderRange*>(data); e && e->GetRange() != nullptr) {
+            m_tailRange.ReplaceOrAddSenderRange(e->GetId(), *e->GetRange());
+            if (const ERSVPConfigSenderRange* stored = m_tailRange.GetSenderRange(e->GetId())) {
+                AddHeadRange(*stored, e->GetClient(), e->GetHasClient());
             }
         }
         return true;
     case kEventHeadRangeRemoved:
         if (auto* e = dynamic_cast<EEventDataSenderRange*>(data)) {
-            RemoveHeadRange(e->headRangeId, false, 0);
-            m_tailRange.EraseSenderRange(e->headRangeId);
+            RemoveHeadRange(e->GetId(), false, 0);
+            m_tailRange.EraseSenderRange(e->GetId());
         }
         return true;
     case kEventLeafRangeAdded:
-        if (auto* e = dynamic_cast<EEventDataTunnelLeafRange*>(data); e && p2mp) {
-            ERSVPConfigLists::ReplaceOrAdd(m_tailRange.GetLeafRanges(), e->leafRangeId, e->leafRange);
-            if (const ERSVPConfigTunnelLeafRange* stored = m_tailRange.GetLeafRanges().GetByID(e->leafRangeId)) {
-                AddLeafRange(*stored, e->requestInstance, e->replyWanted);
-                UpdateLeafRange(e->leafRangeId, stored->GetLeafFlag(), false, 0);
+        if (auto* e = dynamic_cast<EEventDataTunnelLeafRange*>(data); e && p2mp && e->GetRange() != nullptr) {
+            ERSVPConfigLists::ReplaceOrAdd(m_tailRange.GetLeafRanges(), e->GetId(), *e->GetRange());
+            if (const ERSVPConfigTunnelLeafRange* stored = m_tailRange.GetLeafRanges().GetByID(e->GetId())) {
+                AddLeafRange(*stored, e->GetClient(), e->GetHasClient());
+                UpdateLeafRange(e->GetId(), stored->GetLeafFlag(), false, 0);
             }
         }
         return true;
     case kEventLeafRangeRemoved:
         if (auto* e = dynamic_cast<EEventDataTunnelLeafRange*>(data); e && p2mp) {
-            RemoveLeafRange(e->leafRangeId, false, 0);
-            UpdateLeafRange(e->leafRangeId, false, false, 0);
-            m_tailRange.GetLeafRanges().EraseByID(e->leafRangeId);
+            RemoveLeafRange(e->GetId(), false, 0);
+            UpdateLeafRange(e->GetId(), false, false, 0);
+            m_tailRange.GetLeafRanges().EraseByID(e->GetId());
         }
         return true;
     case kEventLeafRangeChanged:
         if (auto* e = dynamic_cast<EEventDataTunnelLeafRange*>(data)) {
-            if (e->hasConfiguration && m_tailRange.GetLeafRanges().GetByID(e->leafRangeId) != nullptr) {
-                UpdateLeafRange(e->leafRangeId, e->leafRange.GetLeafFlag(), false, 0);
+            if (e->GetRange() != nullptr && m_tailRange.GetLeafRanges().GetByID(e->GetId()) != nullptr) {
+                UpdateLeafRange(e->GetId(), e->GetRange()->GetLeafFlag(), false, 0);
             }
         }
         return true;
     case kEventSourceToLeafAdded:
-        if (auto* e = dynamic_cast<EEventDataS2LInfo*>(data); e && p2mp) {
-            if (ERSVPConfigSenderRange* head = m_tailRange.GetSenderRange(e->headRangeId)) {
-                ERSVPConfigLists::ReplaceOrAdd(head->GetSourceToLeafs(), e->entryId, e->entry);
-                UpdateSourceToLeaf(*head, e->entry.GetLeafAddresses(), e->replyWanted, e->requestInstance,
-                                   head->GetSourceToLeafs().GetByID(e->entryId));
+        if (auto* e = dynamic_cast<EEventDataS2LInfo*>(data); e && p2mp && e->GetItem() != nullptr) {
+            if (ERSVPConfigSenderRange* head = m_tailRange.GetSenderRange(e->GetHeadRangeId())) {
+                ERSVPConfigLists::ReplaceOrAdd(head->GetSourceToLeafs(), e->GetId(), *e->GetItem());
+                UpdateSourceToLeaf(*head, e->GetItem()->GetLeafAddresses(), e->GetHasClient(), e->GetClient(),
+                                   head->GetSourceToLeafs().GetByID(e->GetId()));
             }
         }
         return true;
     case kEventSourceToLeafRemoved:
         if (auto* e = dynamic_cast<EEventDataS2LInfo*>(data); e && p2mp) {
-            ERSVPConfigSenderRange* head = m_tailRange.GetSenderRange(e->headRangeId);
-            const ERSVPConfigSourceToLeaf* entry = head ? head->GetSourceToLeafs().GetByID(e->entryId) : nullptr;
+            ERSVPConfigSenderRange* head = m_tailRange.GetSenderRange(e->GetHeadRangeId());
+            const ERSVPConfigSourceToLeaf* entry = head ? head->GetSourceToLeafs().GetByID(e->GetId()) : nullptr;
             if (entry != nullptr) {
                 const EmProto_EIPAddressRange leaves = entry->GetLeafAddresses();
-                head->GetSourceToLeafs().EraseByID(e->entryId);
+                head->GetSourceToLeafs().EraseByID(e->GetId());
                 UpdateSourceToLeaf(*head, leaves, false, 0, nullptr);
             }
         }
@@ -201,13 +196,13 @@ bool LSP::HandleConfigEvent(uint16_t type, EEventData* data)
     case kEventReEvaluatePath:
         if (auto* e = dynamic_cast<EEventDataSenderRange*>(data)) {
             Trace(6, "LSP Received ReEvaluateRSVPPath request\n");
-            ReEvaluatePath(e->headRangeId, false, 0);
+            ReEvaluatePath(e->GetId(), false, 0);
         }
         return true;
     case kEventMakeBeforeBreak:
         if (auto* e = dynamic_cast<EEventDataSenderRange*>(data)) {
             Trace(6, "LSP Received Make-before-break request\n");
-            MakeBeforeBreak(e->headRangeId, 0, 0, 0, false, 0, false);
+            MakeBeforeBreak(e->GetId(), 0, 0, 0, false, 0, false);
         }
         return true;
     default:
@@ -370,7 +365,11 @@ void LSP::HoldTxContext(const std::string& prefix)
 void LSP::ReleaseTxContext(const std::string& prefix)
 {
     if (m_txContext != nullptr) {
-        m_txContext->Release();
+        if (m_services != nullptr) {
+            m_services->ReleaseTransmitQueue(m_txContext);
+        } else {
+            m_txContext->Release();
+        }
     }
     Trace(5, prefix + "Destination machine destroyed\n");
 }
@@ -406,7 +405,6 @@ void LSP::UpdateSourceToLeaf(const ERSVPConfigSenderRange&, const EmProto_EIPAdd
 void LSP::UpdateLeafRange(uint32_t, bool, bool, uint32_t) {}
 void LSP::ReEvaluatePath(uint32_t, bool, uint32_t) {}
 void LSP::MakeBeforeBreak(uint32_t, uint32_t, uint32_t, uint32_t, bool, uint32_t, bool) {}
-void LSP::ProcessPcepDelegate(const ERSVPPcepDelegateEventData*) {}
 bool LSP::ProcessESEvent(EStateMachineEvent& event)
 {
     Trace(6, "EventScheduler Event Received for RSVP LSP\n");

@@ -137,7 +137,11 @@ Neighbor::~Neighbor()
         }
     }
     if (m_txContext != nullptr) {
-        m_txContext->Release();
+        if (m_services != nullptr) {
+            m_services->ReleaseTransmitQueue(m_txContext);
+        } else {
+            m_txContext->Release();
+        }
     }
     if (m_services != nullptr && m_statisticsNode != nullptr) {
         m_services->ReleaseNeighborStatisticsNode(m_statisticsNode);
@@ -460,6 +464,15 @@ void Neighbor::HelloTick()
     SendHelloRequest();
     StartTimer(kTimerHello, m_pair.GetHelloInterval());
     m_helloIdle = false;
+}
+
+void Neighbor::SetSharedFlags(NeighborSharedFlags* flags)
+{
+    m_flags = flags;
+    if (m_flags != nullptr) {
+        m_flags->SetRefreshReductionEnabled(m_pair.GetRefreshReductionEnabled());
+        m_flags->SetHelloEnabled(m_pair.GetHelloEnabled());
+    }
 }
 
 void Neighbor::StartHellos()

@@ -282,6 +282,7 @@ void ProtocolHandler::Stop()
     PostToAll(kEventDelete, nullptr, 1);
     m_eventGenerator.Stop();
     EmptyPairMaps();
+    ReleaseServicesAtStop();
     // Steps 8 and 11: the interface records, then the client.
     StopNSMClient();
     if (m_rateControl) DisarmRateLimiters();

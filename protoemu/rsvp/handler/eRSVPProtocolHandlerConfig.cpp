@@ -294,7 +294,7 @@ void ProtocolHandler::ApplyHeadRangeCommand(int type, ERSVPConfigSenderRange* ra
     const uint32_t rangeId = path.GetId(1);
     auto removed = [&] {
         auto* data = new EEventDataSenderRange();
-        data->headRangeId = path.GetId(3);
+        data->SetId(path.GetId(3));
         PostToTailRange(pairId, rangeId, kEventHeadRangeRemoved, data, 2);
     };
     if (IsAddLike(type)) {
@@ -304,14 +304,14 @@ void ProtocolHandler::ApplyHeadRangeCommand(int type, ERSVPConfigSenderRange* ra
         }
         if (range != nullptr && range->IsEnabled()) {
             auto* data = new EEventDataSenderRange();
-            data->headRangeId = path.GetId(3);
+            data->SetId(path.GetId(3));
             uint32_t instance = 0;
             if (FindRequest(path, kRequestHeadRange, instance)) {
-                data->requestInstance = instance;
-                data->replyWanted = true;
+                data->SetClient(instance);
+                data->SetHasClient(true);
                 RequestCounters().AddCount(instance, path, LspCountOf(range->GetParent()));
             }
-            data->headRange = *range;
+            data->SetRange(range);
             PostToTailRange(pairId, rangeId, kEventHeadRangeAdded, data, 2);
             return;
         }
@@ -339,22 +339,22 @@ void ProtocolHandler::ApplyLeafRangeCommand(int type, ERSVPConfigTunnelLeafRange
     if (type == ERSVPServer::kCommandModify) {
         if (!present) return;
         auto* data = new EEventDataTunnelLeafRange();
-        data->leafRangeId = path.GetId(3);
-        data->leafRange = *range;
+        data->SetId(path.GetId(3));
+        data->SetRange(range);
         PostToTailRange(pairId, rangeId, kEventLeafRangeChanged, data, 2);
         return;
     }
     if (IsAddLike(type)) {
         if (present) {
             auto* data = new EEventDataTunnelLeafRange();
-            data->leafRangeId = path.GetId(3);
+            data->SetId(path.GetId(3));
             uint32_t instance = 0;
             if (FindRequest(path, kRequestLeafRange, instance)) {
-                data->requestInstance = instance;
-                data->replyWanted = true;
+                data->SetClient(instance);
+                data->SetHasClient(true);
                 RequestCounters().AddCount(instance, path, LspCountOf(range->GetParent()));
             }
-            data->leafRange = *range;
+            data->SetRange(range);
             PostToTailRange(pairId, rangeId, kEventLeafRangeAdded, data, 2);
             return;
         }
@@ -364,8 +364,7 @@ void ProtocolHandler::ApplyLeafRangeCommand(int type, ERSVPConfigTunnelLeafRange
     }
     if (IsRemoveLike(type)) {
         auto* data = new EEventDataTunnelLeafRange();
-        data->leafRangeId = path.GetId(3);
-        data->hasConfiguration = false;
+        data->SetId(path.GetId(3));
         PostToTailRange(pairId, rangeId, kEventLeafRangeRemoved, data, 2);
         return;
     }
@@ -383,17 +382,17 @@ void ProtocolHandler::ApplyHeadToLeafCommand(int type, ERSVPConfigSourceToLeaf* 
     const uint32_t headRangeId = path.GetId(static_cast<int>(path.GetLength()) - 3);
     auto make = [&] {
         auto* data = new EEventDataS2LInfo();
-        data->entryId = path.GetId(5);
-        data->headRangeId = headRangeId;
+        data->SetId(path.GetId(5));
+        data->SetHeadRangeId(headRangeId);
         return data;
     };
     auto add = [&] {
         EEventDataS2LInfo* data = make();
-        data->entry = *item;
+        data->SetItem(item);
         uint32_t instance = 0;
         if (FindRequest(path, kRequestSourceToLeaf, instance)) {
-            data->requestInstance = instance;
-            data->replyWanted = true;
+            data->SetClient(instance);
+            data->SetHasClient(true);
             const ERSVPConfigSenderRange* head = item->GetParent();
             RequestCounters().AddCount(instance, path, LspCountOf(head != nullptr ? head->GetParent() : nullptr));
         }
@@ -411,7 +410,7 @@ void ProtocolHandler::ApplyHeadToLeafCommand(int type, ERSVPConfigSourceToLeaf* 
     }
     if (IsRemoveLike(type)) {
         EEventDataS2LInfo* data = make();
-        if (item != nullptr) data->entry = *item;
+        data->SetItem(item);
         PostToTailRange(pairId, rangeId, kEventSourceToLeafRemoved, data, 2);
         return;
     }

@@ -184,12 +184,12 @@ void ProtocolHandler::CreateNeighbor(ERSVPConfigNeighborPair& pair, bool found, 
     neighbor->AttachEgressTable(&GetPairEgressState(pair));
     neighbor->SetSharedFlags(&GetPairSharedFlags(pair));
     if (!AddNbrInListenerMap(pair.GetId(), neighbor)) {
+        // The neighbour gives the queue back to the pool as it goes.
         delete neighbor;
-        m_rsvp->ReleaseTransmitQueue(queue);
         if (found) EProtocolHandler::SendESReply(client, -1, ERSVPResultText[kResultStateMachineRunning]);
         return;
     }
-    m_neighborQueues[pair.GetId()] = queue;
+    KeepNeighborQueue(pair.GetId(), queue);
     PostToListener(neighbor, kEventAddListener, nullptr, 1);
     if (found) RequestCounters().AddCount(client, pairPath, 1 + EnabledLspCount(pair));
 
@@ -253,6 +253,7 @@ bool ProtocolHandler::CreateTailRangeLSPs(ERSVPConfigNeighborPair& pair, ERSVPCo
             options.tailLevelReply = byTailRangeCommand;
             options.lspLevelReply = !withNeighbor && !byTailRangeCommand;
             lsp = new LSPClient(pair, rangeId, static_cast<uint32_t>(i), wiring, options);
+            MakeExtraEgress(pair, rangeId, static_cast<uint32_t>(i));
             break;
         }
         case ERSVPConfigDestinationRange::kRoleEgress:

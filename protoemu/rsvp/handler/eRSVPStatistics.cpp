@@ -1,5 +1,6 @@
 #include "eRSVPStatistics.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "eStatRegistration.h"
@@ -221,6 +222,18 @@ std::string ERSVPStatNode::NodePath(uint32_t port, const std::string& relative)
         kept = longer;
     }
     return base + kept;
+}
+
+std::string ERSVPStatNode::RelativePath(const std::string& path)
+{
+    const std::string noPort = BasePath(0, "RSVP") + "/";
+    if (path.compare(0, noPort.size(), noPort) == 0) return path.substr(noPort.size());
+    unsigned port = 0;
+    int used = 0;
+    if (std::sscanf(path.c_str(), "OvRouter/Port%u/RSVP/%n", &port, &used) == 1 && used > 0) {
+        return path.substr(static_cast<std::size_t>(used));
+    }
+    return path;
 }
 
 ERSVPStatNode& ERSVPStatNode::ForPort(uint32_t port)

@@ -1,5 +1,6 @@
 // The events the RSVP-TE handler posts to its LSPs beyond the framework's
-// own types, and the payloads they carry.
+// own types. The payloads are the codec's (eRSVPEventData.h): the handler
+// builds them and the LSPs read them, so both sides share one definition.
 #pragma once
 
 #include <cstdint>
@@ -7,18 +8,16 @@
 
 #include "eEventData.h"
 #include "eEventDataMessageId.h"
-#include "eRSVPConfigP2MPSourceToLeaf.h"
-#include "eRSVPConfigSenderRange.h"
-#include "eRSVPConfigTunnelLeafRange.h"
+#include "eRSVPEventData.h"
 
 namespace ERSVP {
 
+// The numbers are the handler's: it posts 7 to delete and 43 and 45 for
+// the two PCEP messages NSM relays.
 enum EngineEventType : uint16_t {
     kEventStart = 3,
     kEventStop = 4,
-    kEventAdd = 5,
-    kEventDelete = 6,
-    kEventRemove = 7,
+    kEventDelete = 7,
     kEventTimer = 8,
     kEventPacket = 9,
     kEventAckMessageId = 29,
@@ -33,52 +32,13 @@ enum EngineEventType : uint16_t {
     kEventReEvaluatePath = 40,
     kEventMakeBeforeBreak = 41,
     kEventScheduler = 42,
-    kEventIgnored43 = 43,
-    kEventPcepDelegate = 44,
-    kEventIgnored45 = 45,
+    kEventPcepTailRange = 43,
+    kEventPcepLsp = 45,
     kEventIgnored46 = 46,
 };
 
 // The timer kind that no LSP timer uses: a timer event of this kind is
 // passed over.
 constexpr uint32_t kTimerKindIgnored = 8;
-
-class EEventDataSenderRange : public EEventData {
-public:
-    EEventData* Clone() const override { return new EEventDataSenderRange(*this); }
-
-    uint32_t headRangeId = 0;
-    ERSVPConfigSenderRange headRange;
-    uint32_t requestInstance = 0;
-    bool replyWanted = false;
-};
-
-class EEventDataTunnelLeafRange : public EEventData {
-public:
-    EEventData* Clone() const override { return new EEventDataTunnelLeafRange(*this); }
-
-    uint32_t leafRangeId = 0;
-    ERSVPConfigTunnelLeafRange leafRange;  // its leaf flag is the prune flag
-    bool hasConfiguration = true;
-    uint32_t requestInstance = 0;
-    bool replyWanted = false;
-};
-
-class EEventDataS2LInfo : public EEventData {
-public:
-    EEventData* Clone() const override { return new EEventDataS2LInfo(*this); }
-
-    uint32_t entryId = 0;
-    ERSVPConfigSourceToLeaf entry;
-    uint32_t headRangeId = 0;
-    uint32_t requestInstance = 0;
-    bool replyWanted = false;
-};
-
-// A PCEP delegation; the LSPs of this system take no action on it.
-class ERSVPPcepDelegateEventData : public EEventData {
-public:
-    EEventData* Clone() const override { return new ERSVPPcepDelegateEventData(*this); }
-};
 
 }  // namespace ERSVP

@@ -17,6 +17,7 @@
 #include "eRSVPDescriptor.h"
 #include "eRSVPEngineSendRequest.h"
 #include "eRSVPNeighborDescriptor.h"
+#include "eRSVPNeighborTxContext.h"
 #include "eRSVPSendDescriptor.h"
 
 namespace ERSVP {
@@ -281,6 +282,12 @@ public:
     virtual bool RemoveFastLookupKey(const FastLookupKey& /*key*/) { return true; }
     // The handler refreshes its MPLS OAM entries when it has any.
     virtual void UpdateOamLsps() {}
+    // A neighbour or LSP gives back its hold on a transmit queue; the
+    // handler's transmit pool frees the queue with the last one.
+    virtual void ReleaseTransmitQueue(NeighborTxContext* queue)
+    {
+        if (queue != nullptr) queue->Release();
+    }
 };
 
 }  // namespace ERSVP

@@ -168,7 +168,6 @@ public:
     virtual void ReEvaluatePath(uint32_t headRangeId, bool reply, uint32_t instance);
     virtual void MakeBeforeBreak(uint32_t headRangeId, uint32_t a, uint32_t b, uint32_t c, bool reply,
                                  uint32_t instance, bool deferReply);
-    virtual void ProcessPcepDelegate(const ERSVPPcepDelegateEventData* data);
     // Event-scheduler requests; the result goes back to the dispatcher:
     // false once the LSP has deleted itself (kinds 16 and 18).
     virtual bool ProcessESEvent(EStateMachineEvent& event);

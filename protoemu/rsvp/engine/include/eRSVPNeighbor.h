@@ -124,7 +124,9 @@ public:
 
     void AttachIngressTable(IngressSenderTable* table);
     void AttachEgressTable(EgressReservationTable* table);
-    void SetSharedFlags(NeighborSharedFlags* flags) { m_flags = flags; }
+    // Attaches the pair's shared flags and switches refresh reduction and
+    // hellos in them as the pair is configured.
+    void SetSharedFlags(NeighborSharedFlags* flags);
     // A stand-in for the attached tables (tests); null: the attached ones.
     void SetTables(NeighborTables* tables) { m_tables = tables != nullptr ? tables : &m_link; }
 

@@ -313,7 +313,7 @@ TEST(RSVPIngressStart, HundredSendersStartFortyFortyTwentyTwentyMillisecondsApar
     ASSERT_TRUE(settle());
     EXPECT_EQ(services.SentCount(), 100u);
     EXPECT_EQ(timers.GetPendingTimerCount(), 0u);
-    generator.PostEvent(new EStateMachineEvent(ERSVP::kEventRemove, lsp, lsp, 0, nullptr, 0));
+    generator.PostEvent(new EStateMachineEvent(ERSVP::kEventDelete, lsp, lsp, 0, nullptr, 0));
     generator.Stop();
     EXPECT_EQ(world->table.CountSendersInState(ERSVP::kSenderPathSent), 0u);  // torn down by the removal
     const std::string trace = world->pair.tracer.Take();
@@ -613,9 +613,9 @@ TEST(RSVPIngressExpansion, LeafRangesJoinAndLeaveEverySender)
     more.SetEnabled(true);
     more.SetLocalId(9);
     more.SetLeafAddresses(Range("10.7.2.1", 1));
-    auto* added = new ERSVP::EEventDataTunnelLeafRange;
-    added->leafRangeId = 9;
-    added->leafRange = more;
+    auto* added = new EEventDataTunnelLeafRange;
+    added->SetId(9);
+    added->SetRange(&more);
     EStateMachineEvent add(ERSVP::kEventLeafRangeAdded, lsp.get(), lsp.get(), 0, added, 0);
     lsp->HandleEvent(add);
     ASSERT_EQ(world.pair.services.sent.size(), 6u);
@@ -626,8 +626,8 @@ TEST(RSVPIngressExpansion, LeafRangesJoinAndLeaveEverySender)
     EXPECT_EQ(path->GetSenderDescriptor().GetSenderTemplate()->GetSubGroupId(), 3);
     EXPECT_EQ(world.pair.services.statList[ERSVP::kStatListIngressSubLspsConfigured], 6);
 
-    auto* removed = new ERSVP::EEventDataTunnelLeafRange;
-    removed->leafRangeId = 9;
+    auto* removed = new EEventDataTunnelLeafRange;
+    removed->SetId(9);
     EStateMachineEvent remove(ERSVP::kEventLeafRangeRemoved, lsp.get(), lsp.get(), 0, removed, 0);
     lsp->HandleEvent(remove);
     EXPECT_EQ(world.pair.services.sent.size(), 8u);  // a PathTear for each sub-LSP of the range

@@ -78,10 +78,6 @@ public:
     {
         calls.push_back("MBB " + std::to_string(id));
     }
-    void ProcessPcepDelegate(const ERSVP::ERSVPPcepDelegateEventData* data) override
-    {
-        calls.push_back(data ? "Pcep" : "Pcep none");
-    }
     bool ProcessESEvent(EStateMachineEvent&) override
     {
         calls.push_back("ES");
@@ -123,32 +119,56 @@ struct World {
     std::unique_ptr<TestLSP> lsp;
 };
 
-ERSVP::EEventDataSenderRange* HeadEvent(uint32_t id, uint32_t instance = 0, bool reply = false)
+EEventDataSenderRange* HeadEvent(uint32_t id, uint32_t instance = 0, bool reply = false)
 {
-    auto* data = new ERSVP::EEventDataSenderRange;
-    data->headRangeId = id;
-    data->headRange.SetHeadAddresses(Range("10.1.0.9", 1));
-    data->requestInstance = instance;
-    data->replyWanted = reply;
+    auto* data = new EEventDataSenderRange;
+    data->SetId(id);
+    ERSVPConfigSenderRange range;
+    range.SetHeadAddresses(Range("10.1.0.9", 1));
+    data->SetRange(&range);
+    data->SetClient(instance);
+    data->SetHasClient(reply);
     return data;
 }
 
-ERSVP::EEventDataTunnelLeafRange* LeafEvent(uint32_t id, bool prune)
+// A removal carries the id alone.
+EEventDataSenderRange* HeadIdEvent(uint32_t id)
 {
-    auto* data = new ERSVP::EEventDataTunnelLeafRange;
-    data->leafRangeId = id;
-    data->leafRange.SetLeafAddresses(Range("10.8.0.1", 1));
-    data->leafRange.SetLeafFlag(prune);
+    auto* data = new EEventDataSenderRange;
+    data->SetId(id);
     return data;
 }
 
-ERSVP::EEventDataS2LInfo* S2LEvent(uint32_t headId, uint32_t entryId)
+EEventDataTunnelLeafRange* LeafEvent(uint32_t id, bool prune, bool withCopy = true)
 {
-    auto* data = new ERSVP::EEventDataS2LInfo;
-    data->headRangeId = headId;
-    data->entryId = entryId;
-    data->entry.SetLeafAddresses(Range("10.6.0.1", 3));
+    auto* data = new EEventDataTunnelLeafRange;
+    data->SetId(id);
+    if (withCopy) {
+        ERSVPConfigTunnelLeafRange range;
+        range.SetLeafAddresses(Range("10.8.0.1", 1));
+        range.SetLeafFlag(prune);
+        data->SetRange(&range);
+    }
     return data;
+}
+
+EEventDataS2LInfo* S2LEvent(uint32_t headId, uint32_t entryId, bool withCopy = true)
+{
+    auto* data = new EEventDataS2LInfo;
+    data->SetHeadRangeId(headId);
+    data->SetId(entryId);
+    if (withCopy) {
+        ERSVPConfigSourceToLeaf entry;
+        entry.SetLeafAddresses(Range("10.6.0.1", 3));
+        data->SetItem(&entry);
+    }
+    return data;
+}
+
+const unsigned char* Bytes4()
+{
+    static const unsigned char bytes[4] = {1, 0, 0, 0};
+    return bytes;
 }
 
 }  // namespace
@@ -173,9 +193,9 @@ TEST(RSVPLSPEvents, TypeTable)
         {"start", p2p, false, 3, [] { return Interface(5); }, 0, true, {"Start 5"}, nullptr},
         {"start with index -1", p2p, false, 3, [] { return Interface(-1); }, 0, true, {}, nullptr},
         {"stop", p2p, true, 4, none, 0, true, {"Stop"}, nullptr},
-        {"accepted 5", p2p, true, 5, none, 0, true, {}, nullptr},
-        {"accepted 6", p2p, true, 6, none, 0, true, {}, nullptr},
-        {"remove", p2p, true, 7, none, 0, false, {"Remove"}, nullptr},
+        {"5 is no LSP event", p2p, true, 5, none, 0, true, {}, "LSP dropped event 5 \n"},
+        {"6 is no LSP event", p2p, true, 6, none, 0, true, {}, "LSP dropped event 6 \n"},
+        {"delete", p2p, true, 7, none, 0, false, {"Remove"}, nullptr},
         {"timer", p2p, true, 8, none, 2, true, {"Timer 2"}, nullptr},
         {"timer of kind 8", p2p, true, 8, none, 8, true, {}, nullptr},
         {"timer while stopped", p2p, false, 8, none, 2, true, {}, nullptr},
@@ -187,16 +207,20 @@ TEST(RSVPLSPEvents, TypeTable)
          0, true, {"Ack 77"}, nullptr},
         {"head range added", p2p, true, 32, [] { return HeadEvent(4, 9, true); }, 0, true, {"AddHead 4 9 reply"},
          nullptr},
-        {"head range removed", p2p, true, 33, [] { return HeadEvent(1); }, 0, true, {"RemoveHead 1 held"}, nullptr},
+        {"head range removed", p2p, true, 33, [] { return HeadIdEvent(1); }, 0, true, {"RemoveHead 1 held"},
+         nullptr},
+        {"head range added without its copy", p2p, true, 32, [] { return HeadIdEvent(4); }, 0, true, {}, nullptr},
         {"leaf range added, P2P", p2p, true, 34, [] { return LeafEvent(5, true); }, 0, true, {}, nullptr},
         {"leaf range added", p2mp, true, 34, [] { return LeafEvent(5, true); }, 0, true,
          {"AddLeaf 5", "UpdateLeaf 5 prune"}, nullptr},
         {"leaf range removed, P2P", p2p, true, 35, [] { return LeafEvent(1, false); }, 0, true, {}, nullptr},
-        {"leaf range removed", p2mp, true, 35, [] { return LeafEvent(1, true); }, 0, true,
+        {"leaf range removed", p2mp, true, 35, [] { return LeafEvent(1, true, false); }, 0, true,
          {"RemoveLeaf 1", "UpdateLeaf 1"}, nullptr},
         {"leaf range changed", p2p, true, 36, [] { return LeafEvent(1, true); }, 0, true, {"UpdateLeaf 1 prune"},
          nullptr},
         {"unknown leaf range changed", p2p, true, 36, [] { return LeafEvent(9, true); }, 0, true, {}, nullptr},
+        {"leaf range changed without its copy", p2p, true, 36, [] { return LeafEvent(1, true, false); }, 0, true, {},
+         nullptr},
         {"interface announced", p2p, false, 37, [] { return Interface(-1); }, 0, true, {"Start -1"},
          " Interface Index =-1\n"},
         {"source-to-leaf added, P2P", p2p, true, 38, [] { return S2LEvent(1, 4); }, 0, true, {}, nullptr},
@@ -204,15 +228,18 @@ TEST(RSVPLSPEvents, TypeTable)
          nullptr},
         {"source-to-leaf of an unknown head range", p2mp, true, 38, [] { return S2LEvent(8, 4); }, 0, true, {},
          nullptr},
-        {"unknown source-to-leaf removed", p2mp, true, 39, [] { return S2LEvent(1, 4); }, 0, true, {}, nullptr},
-        {"re-evaluate", p2p, true, 40, [] { return HeadEvent(1); }, 0, true, {"ReEvaluate 1"},
+        {"unknown source-to-leaf removed", p2mp, true, 39, [] { return S2LEvent(1, 4, false); }, 0, true, {},
+         nullptr},
+        {"re-evaluate", p2p, true, 40, [] { return HeadIdEvent(1); }, 0, true, {"ReEvaluate 1"},
          "LSP Received ReEvaluateRSVPPath request\n"},
-        {"make-before-break", p2p, true, 41, [] { return HeadEvent(1); }, 0, true, {"MBB 1"},
+        {"make-before-break", p2p, true, 41, [] { return HeadIdEvent(1); }, 0, true, {"MBB 1"},
          "LSP Received Make-before-break request\n"},
         {"event-scheduler request", p2p, true, 42, none, 0, false, {"ES"}, nullptr},
-        {"ignored 43", p2p, true, 43, none, 0, true, {}, nullptr},
-        {"PCEP delegation", p2p, true, 44, none, 0, true, {"Pcep none"}, nullptr},
-        {"ignored 45", p2p, true, 45, none, 0, true, {}, nullptr},
+        {"PCEP tail-range message", p2p, true, 43,
+         [] { return static_cast<EEventData*>(new ERSVPPcepDelegateEventData(Bytes4(), 4)); }, 0, true, {}, nullptr},
+        {"44 is no LSP event", p2p, true, 44, none, 0, true, {}, "LSP dropped event 44 \n"},
+        {"PCEP LSP message", p2p, true, 45,
+         [] { return static_cast<EEventData*>(new ERSVPPcepDelegateEventData(Bytes4(), 4)); }, 0, true, {}, nullptr},
         {"ignored 46", p2p, true, 46, none, 0, true, {}, nullptr},
         {"registration never reaches it", p2p, true, 1, none, 0, true, {}, "LSP dropped event 1 \n"},
         {"unknown 30", p2p, true, 30, none, 0, true, {}, "LSP dropped event 30 \n"},
@@ -246,17 +273,17 @@ TEST(RSVPLSPEvents, ConfigurationEventsEditTheLspsOwnCopy)
     ASSERT_NE(world.lsp->GetTailRange().GetSenderRange(4), nullptr);
     EXPECT_EQ(world.pair.pair.GetTailRange(1)->GetSenderRange(4), nullptr);
 
-    world.Post(33, HeadEvent(4));
+    world.Post(33, HeadIdEvent(4));
     EXPECT_EQ(world.lsp->GetTailRange().GetSenderRange(4), nullptr);
     EXPECT_EQ(world.lsp->calls.back(), "RemoveHead 4 held");  // removed from the copy after the call
 
     world.Post(38, S2LEvent(1, 4));
     ASSERT_NE(world.lsp->GetTailRange().GetSenderRange(1)->GetSourceToLeafs().GetByID(4), nullptr);
-    world.Post(39, S2LEvent(1, 4));
+    world.Post(39, S2LEvent(1, 4, false));
     EXPECT_EQ(world.lsp->GetTailRange().GetSenderRange(1)->GetSourceToLeafs().GetByID(4), nullptr);
     EXPECT_EQ(world.lsp->calls.back(), "S2L 1 10.6.0.1");
 
-    world.Post(35, LeafEvent(1, false));
+    world.Post(35, LeafEvent(1, false, false));
     EXPECT_EQ(world.lsp->GetTailRange().GetLeafRanges().GetByID(1), nullptr);
 }
 

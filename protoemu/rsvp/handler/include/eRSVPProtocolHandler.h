@@ -27,6 +27,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "eClock.h"
 #include "eComponentId.h"
@@ -43,6 +44,7 @@
 #include "eRSVPNeighborSharedFlags.h"
 #include "eRSVPPacketServices.h"
 #include "eRSVPRawIP.h"
+#include "eRSVPStatistics.h"
 #include "eRequestCounterMap.h"
 
 class EEventData;
@@ -69,6 +71,7 @@ namespace ERSVP {
 class EgressReservationTable;
 class IngressSenderTable;
 class LSPClient;
+class LSPServer;
 class MessageIdCounter;
 class NeighborTxContext;
 
@@ -396,6 +399,60 @@ public:
     // What Start gave the event generator (for inspection).
     const EventQueueLimits& GetQueueLimits() const { return m_queueLimits; }
 
+    // --- the state machines' remaining services: statistics nodes, BFD, MPLS OAM, ----------------
+    // --- label bindings, options, signalling-disabled mode, transmit queues ----------------------
+    // (eRSVPProtocolHandlerServices)
+    // The event-scheduler request that hands an ingress LSP a Resv built here.
+    static constexpr uint32_t kESResvBlob = 27;
+    bool IsPerLspStatisticsOn() const override;
+    bool IsPerNeighborStatisticsOn() const override;
+    void* CreateNeighborStatisticsNode(uint32_t port, const std::string& our, const std::string& neighbor) override;
+    void ReleaseNeighborStatisticsNode(void* node) override;
+    void AddNeighborCounter(const std::string& name, NeighborCounter counter, int64_t delta,
+                            bool perNeighbor) override;
+    void AddSenderStatistic(const std::string& node, int counter, int64_t delta) override;
+    void DeleteSenderStatistics(const std::string& node) override;
+    void* RegisterEgressLspStatistics(const std::string& path) override;
+    void AddEgressLspStatistic(void* node, int counter, int64_t delta) override;
+    void ZeroEgressLspStatistics(void* node) override;
+    void RegisterBfdSession(uint32_t interfaceHandle, const std::string& name,
+                            const EmProto_EIPAddress& peer) override;
+    void DeregisterBfdSession(const std::string& name, uint32_t interfaceHandle,
+                              const EmProto_EIPAddress& peer) override;
+    void NotifyLSPOAMAdd(const OamLspAnnouncement& announcement) override;
+    void NotifyLSPOAMDelete(const OamLspDeletion& deletion) override;
+    bool IsLabelBindingReportingOn() const override;
+    void ReportLabelBindingAdd(const EmProto_EIPAddress& destination, uint32_t label,
+                               const EmProto_EIPAddress& local) override;
+    void ReportLabelBindingDelete(const EmProto_EIPAddress& destination, uint32_t label,
+                                  const EmProto_EIPAddress& local) override;
+    bool IsLspTimesOptionOn() const override;
+    bool IsLspTimingFeatureOn() const override;
+    // Announces the LSPs still announced to MPLS OAM again.
+    void UpdateOamLsps() override;
+    bool IsSignallingDisabled() const override;
+    // Builds the Resv of the Path with the pair's extra egress LSP and hands
+    // it to the ingress LSP as event-scheduler request 27.
+    void AnswerPathLocally(const EmProto_EBlob& path, LSP* lsp) override;
+    void ReleaseTransmitQueue(NeighborTxContext* queue) override;
+    // Set when PCC is configured on the port: nothing goes on the wire.
+    void SetSignallingDisabled(bool disabled);
+    // The pair's extra egress LSP of the signalling-disabled mode, built
+    // once per pair with its first ingress LSP; never registered.
+    void MakeExtraEgress(const ERSVPConfigNeighborPair& pair, uint32_t tailRangeId, uint32_t index);
+    bool HasExtraEgress(uint32_t pairId);
+    // Remembers the queue of a pair's newest neighbour (holding a reference)
+    // and gives up the one remembered before.
+    void KeepNeighborQueue(uint32_t pairId, NeighborTxContext* queue);
+    // After the state machines are gone: those queues and the extra egress
+    // LSPs.
+    void ReleaseServicesAtStop();
+    // The nodes by neighbour name ("our-neighbour") and by sender path.
+    ERSVPStatNode* FindNeighborStatisticsNode(const std::string& name);
+    ERSVPStatNode* FindSenderStatisticsNode(const std::string& node);
+    size_t CountOamLsps();
+    size_t CountEgressStatisticsNodes();
+
 protected:
     // One pass of the periodic worker, once a second while started.
     virtual void ReservationPollPass() {}
@@ -489,6 +546,28 @@ private:
     bool m_rateControl = false;
     std::atomic<bool> m_broadcast{false};
     bool m_nsmRegistered = false;  // between StartNSMClient and StopNSMClient
+
+    // --- the state machines' remaining services (eRSVPProtocolHandlerServices) -------------------
+    struct ExtraEgressDeleter {
+        void operator()(LSPServer* lsp) const;
+    };
+    // An announced LSP: ingress, source, end point, tunnel id, LSP id.
+    using OamKey = std::tuple<bool, EmProto_EIPAddress, EmProto_EIPAddress, uint16_t, uint16_t>;
+    static OamKey KeyOf(const OamLspDeletion& lsp);
+    int SendOamAdd(const OamLspAnnouncement& announcement);
+    uint32_t StatisticsPortNumber() const;
+    ERSVPStatNode* PortStatisticsNode() const;
+
+    EmProto_ELock m_statisticsLock;  // guards the four node maps below
+    std::map<void*, std::unique_ptr<ERSVPStatNode>> m_neighborNodes;
+    std::map<std::string, ERSVPStatNode*> m_neighborNodeByName;  // the newest node of each name
+    std::map<std::string, std::unique_ptr<ERSVPStatNode>> m_senderNodes;
+    std::map<void*, std::unique_ptr<ERSVPStatNode>> m_egressNodes;
+    EmProto_ELock m_oamLock;  // guards m_oamLsps
+    std::map<OamKey, OamLspAnnouncement> m_oamLsps;
+    std::atomic<bool> m_signallingDisabled{false};
+    EmProto_ELock m_extraEgressLock;  // guards m_extraEgress
+    std::map<uint32_t, std::unique_ptr<LSPServer, ExtraEgressDeleter>> m_extraEgress;
 };
 
 }  // namespace ERSVP

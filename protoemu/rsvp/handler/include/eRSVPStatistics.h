@@ -84,6 +84,9 @@ public:
     // keeps the base and the last ids of the relative path: whole leading
     // ids are dropped, then the front of the one that is left.
     static std::string NodePath(uint32_t port, const std::string& relative);
+    // The part of a full node path below "OvRouter/Port%d/RSVP/" or
+    // "OvRouter/RSVP/"; the path itself when it has neither base.
+    static std::string RelativePath(const std::string& path);
     static const Descriptor* GetTable(Kind kind, int& count);
 
     // The RSVP-TE node of a port, made at its first use and kept for the

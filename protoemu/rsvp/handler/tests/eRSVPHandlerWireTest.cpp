@@ -20,6 +20,7 @@
 #include "eRSVPServer.h"
 #include "eSettings.h"
 #include "rsvpHandlerLab.h"
+#include "rsvpHandlerWireLab.h"
 #include "testsupport/eventually.h"
 #include "testsupport/temporaryRoot.h"
 
@@ -33,76 +34,9 @@ using rsvphandler::Soon;
 using rsvphandler::V4;
 using rsvppackettest::Datagram;
 
-constexpr int kSystemIndex = 7;
-constexpr uint32_t kHandle = 5;
-const char* const kInterface = "port6-if1";
-
-// Our port 10.0.0.1 and its neighbour 10.0.0.2 on one wire; the pair's
-// interface is known to NSM under system index 7, the port's interface.
-class RSVPHandlerWire : public ::testing::Test {
+// Our port 10.0.0.1 and its neighbour 10.0.0.2 on one wire.
+class RSVPHandlerWire : public rsvphandler::WireLab {
 protected:
-    void SetUp() override
-    {
-        SimNSM::SystemInterface system;
-        system.name = "veth-a";
-        system.systemIndex = kSystemIndex;
-        server.BindInterface(kInterface, system);
-        ASSERT_TRUE(server.Start());
-        lab.port.SetCPFMode();
-        lab.Root().SetEnabled(true);
-        ERSVPConfigNeighborPair pair;
-        pair.SetOurAddress(V4(10, 0, 0, 1));
-        pair.SetNeighborAddress(V4(10, 0, 0, 2));
-        pair.SetInterfaceHandle(kHandle);
-        pair.SetInterfaceDescription(kInterface);
-        pairId = lab.Root().AddNeighborPair(pair);
-        Pair().SetEnabled(true);
-    }
-    void TearDown() override
-    {
-        h.Stop();
-        server.Stop();
-    }
-
-    ERSVPConfigNeighborPair& Pair() { return *lab.Root().GetNeighborPairs().GetByID(pairId); }
-
-    uint32_t AddTail(uint8_t role)
-    {
-        ERSVPConfigDestinationRange tail;
-        tail.SetRole(role);
-        EmProto_EIPAddressRange addresses;
-        addresses.SetStart(V4(20, 0, 0, 1));
-        addresses.SetCount(1);
-        tail.SetTailAddresses(addresses);
-        tail.SetRefreshInterval(30000);
-        if (role == ERSVPConfigDestinationRange::kRoleIngress) {
-            ERSVPConfigSenderRange head;
-            EmProto_EIPAddressRange senders;
-            senders.SetStart(V4(10, 0, 0, 1));
-            senders.SetCount(1);
-            head.SetHeadAddresses(senders);
-            head.SetFirstLspId(1);
-            head.SetLspIdCount(1);
-            head.SetRefreshInterval(30000);
-            head.SetEnabled(true);
-            tail.AddSenderRange(head);
-        }
-        tail.SetEnabled(true);
-        return Pair().AddTailRange(tail);
-    }
-
-    // Started with NSM connected, then the global enable; NSM reports the
-    // pair's interface when it is registered.
-    void Enable()
-    {
-        h.Start();
-        ASSERT_TRUE(server.WaitForConnections(1));
-        EmProto_eHal::ConfigEventRSVP event;
-        event.SetCommandType(ERSVPServer::kCommandEnable);
-        event.SetServer(&lab.Root());
-        ASSERT_EQ(h.HandleConfigEvent(event), 1);
-    }
-
     // The RSVP messages of one type sent so far from `source`.
     std::vector<EmProto_EBlob> SentOfType(uint8_t type, const char* source)
     {
@@ -147,14 +81,6 @@ protected:
         return Datagram(bytes, "10.0.0.2", "10.0.0.1");
     }
 
-    testsupport::TemporaryRoot root;
-    SimNSM::FakeNSMServer server{EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath)};
-    PortLab lab{6};
-    RSVPMemoryWire wire;
-    RSVPMemoryWire::Stack& us = wire.AddStack("10.0.0.1", kSystemIndex);
-    RSVPMemoryWire::Stack& peer = wire.AddStack("10.0.0.2", kSystemIndex + 1);
-    SizedHandler h{&lab.port, &lab.stats, us};
-    uint32_t pairId = 0;
 };
 
 TEST_F(RSVPHandlerWire, AnIngressLspSendsItsPathThroughThePacketObject)

@@ -233,3 +233,21 @@ TEST(RSVPStatistics, NameTableLookups)
     EXPECT_EQ(GetRSVPStatName(38), "RSVP-TE Peer Graceful-Restarts");
     EXPECT_EQ(GetRSVPStatName(39), "Unknown");
 }
+
+TEST(RSVPStatistics, RelativePathsBelowEitherBase)
+{
+    const struct {
+        const char* full;
+        const char* relative;
+    } cases[] = {
+        {"OvRouter/Port3/RSVP/OurAddress-10.0.0.1/NeighbourAddress-10.0.0.2",
+         "OurAddress-10.0.0.1/NeighbourAddress-10.0.0.2"},
+        {"OvRouter/RSVP/OurAddress-10.0.0.1", "OurAddress-10.0.0.1"},
+        {"OvRouter/Port12/RSVP/", ""},
+        {"OurAddress-10.0.0.1", "OurAddress-10.0.0.1"},
+        {"OvRouter/Port3/ISIS/x", "OvRouter/Port3/ISIS/x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ERSVPStatNode::RelativePath(c.full), c.relative) << c.full;
+    }
+}
