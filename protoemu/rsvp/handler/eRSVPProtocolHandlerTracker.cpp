@@ -414,13 +414,10 @@ void ProtocolHandler::ReEvaluateTrackedLabels()
                     withdrawn.prefixLength = kHostPrefix;
                     SendTrackedMapping(kTypeWithdraw, destination, pair, withdrawn, replace);
                     pair.record.reset();
-                    // Still waiting for an LSP.
-                    ++destination.unresolvedCount;
                     continue;
                 }
                 // The destination's last label: it goes as a whole.
                 pair.record.reset();
-                ++destination.unresolvedCount;
                 ReleaseTrackedPairs(destination);
                 SendDestinationWithoutLsp(destination);
                 left = true;
