@@ -1,22 +1,34 @@
 // The RSVP-TE handler's periodic worker on the manual clock: a pass each
-// second of clock time from the start, none after the stop.
+// second of clock time from the start, none after the stop; and an ingress
+// LSP on the in-memory wire whose tracked label is reported when its Resv
+// comes and withdrawn when the worker finds the reservation lost.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "../../packet/tests/rsvpPacketTestSupport.h"
 #include "eClock.h"
+#include "eConfigEvent.h"
 #include "eFakeNSMServer.h"
+#include "eNSMCodec.h"
+#include "eRSVPConfigLabelTable.h"
+#include "eRSVPConfigLists.h"
+#include "eRSVPLabelPool.h"
+#include "eRSVPMemoryWire.h"
+#include "eRSVPServer.h"
 #include "eSettings.h"
 #include "rsvpHandlerLab.h"
 #include "testsupport/temporaryRoot.h"
 
 namespace {
 
+using EmProto_eHal::Protocol::RSVPMemoryWire;
 using rsvphandler::PortLab;
 using rsvphandler::SizedHandler;
 using rsvphandler::Soon;
+using rsvphandler::V4;
 
 // Counts the worker's passes; each still runs the handler's own.
 class CountingHandler : public SizedHandler {
@@ -68,6 +80,171 @@ TEST(RSVPWorker, PassesFollowTheClockUntilTheStop)
         EXPECT_FALSE(h.IsStarted());
     }
     server.Stop();
+}
+
+// The first label mapping of `type` NSM received: (label, system index).
+bool FirstMapping(SimNSM::FakeNSMServer& server, uint8_t type, uint32_t& label, uint32_t& systemIndex)
+{
+    for (const auto& message : server.MessagesOfType(type)) {
+        const uint8_t* b = message.bytes.data() + 8;
+        label = uint32_t{b[52]} | uint32_t{b[53]} << 8 | uint32_t{b[54]} << 16 | uint32_t{b[55]} << 24;
+        systemIndex = uint32_t{b[44]} | uint32_t{b[45]} << 8 | uint32_t{b[46]} << 16 | uint32_t{b[47]} << 24;
+        return true;
+    }
+    return false;
+}
+
+// The tunnel id of the SESSION object of an RSVP message.
+uint16_t TunnelIdOf(const EmProto_EBlob& message)
+{
+    const unsigned char* b = message.GetData();
+    for (uint32_t at = 8; at + 12 <= message.GetSize();) {
+        const uint32_t length = (uint32_t{b[at]} << 8) | b[at + 1];
+        if (length < 4) break;
+        if (b[at + 2] == 1) return static_cast<uint16_t>((b[at + 10] << 8) | b[at + 11]);
+        at += length;
+    }
+    return 0;
+}
+
+TEST(RSVPWorker, ALostReservationWithdrawsItsTrackedLabel)
+{
+    struct Case {
+        bool keepLearnedEntries;
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        SCOPED_TRACE(c.keepLearnedEntries);
+        testsupport::TemporaryRoot root;
+        SimNSM::FakeNSMServer server{EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath)};
+        SimNSM::SystemInterface system;
+        system.name = "veth-a";
+        system.systemIndex = 7;
+        server.BindInterface("port6-if1", system);
+        ASSERT_TRUE(server.Start());
+        PortLab lab{6};
+        lab.port.SetCPFMode();
+        lab.Root().SetEnabled(true);
+        ERSVPConfigNeighborPair config;
+        config.SetOurAddress(V4(10, 0, 0, 1));
+        config.SetNeighborAddress(V4(10, 0, 0, 2));
+        config.SetInterfaceHandle(5);
+        config.SetInterfaceDescription("port6-if1");
+        config.SetKeepLabelHistory(c.keepLearnedEntries);
+        const uint32_t pairId = lab.Root().AddNeighborPair(config);
+        ERSVPConfigNeighborPair& pair = *lab.Root().GetNeighborPairs().GetByID(pairId);
+        pair.SetEnabled(true);
+        ERSVPConfigDestinationRange tail;
+        tail.SetRole(ERSVPConfigDestinationRange::kRoleIngress);
+        EmProto_EIPAddressRange ends;
+        ends.SetStart(V4(20, 0, 0, 1));
+        ends.SetCount(1);
+        tail.SetTailAddresses(ends);
+        tail.SetRefreshInterval(30000);
+        ERSVPConfigSenderRange head;
+        EmProto_EIPAddressRange senders;
+        senders.SetStart(V4(10, 0, 0, 1));
+        senders.SetCount(1);
+        head.SetHeadAddresses(senders);
+        head.SetFirstLspId(1);
+        head.SetLspIdCount(1);
+        head.SetRefreshInterval(30000);
+        head.SetEnabled(true);
+        tail.AddSenderRange(head);
+        tail.SetEnabled(true);
+        pair.AddTailRange(tail);
+
+        EmProto_Clock::ScopedManualClock clock;
+        RSVPMemoryWire wire;
+        RSVPMemoryWire::Stack& us = wire.AddStack("10.0.0.1", 7);
+        wire.AddStack("10.0.0.2", 8);
+        {
+            SizedHandler h{&lab.port, &lab.stats, us};
+            h.Start();
+            ASSERT_TRUE(server.WaitForConnections(1));
+            EmProto_eHal::ConfigEventRSVP event;
+            event.SetCommandType(ERSVPServer::kCommandEnable);
+            event.SetServer(&lab.Root());
+            ASSERT_EQ(h.HandleConfigEvent(event), 1);
+            EmProto_EBlob path;
+            ASSERT_TRUE(Soon([&] {
+                for (const RSVPMemoryWire::Frame& frame : wire.Sent()) {
+                    if (frame.payload.GetSize() >= 8 && frame.payload.GetData()[1] == 1) {
+                        path = frame.payload;
+                        return true;
+                    }
+                }
+                return false;
+            }));
+            // NSM asks for the label before the LSP has one.
+            const uint8_t end[4] = {20, 0, 0, 1};
+            const uint8_t from[4] = {10, 0, 0, 1};
+            ASSERT_TRUE(server.SendTrackRequest(6, true, end, from));
+            ERSVP::ProtocolHandler::TrackedPairView view;
+            ASSERT_TRUE(Soon([&] { return h.InspectTrackedPair(V4(10, 0, 0, 1), V4(20, 0, 0, 1), view); }));
+            EXPECT_TRUE(view.unresolved);
+
+            // The neighbour's Resv brings label 1000: the mapping follows.
+            ERSVP::Resv resv;
+            ERSVP::ObjLSPTunnelSession session = rsvptest::fixture::Session();
+            session.SetEndPoint(testsupport::Ip("20.0.0.1"));
+            session.SetTunnelId(TunnelIdOf(path));
+            session.SetExtendedTunnelId(testsupport::Ip("10.0.0.1"));
+            resv.SetSession(&static_cast<const ERSVP::ObjSession&>(session));
+            ERSVP::ObjNextHop hop;
+            hop.SetHopAddress(testsupport::Ip("10.0.0.2"));
+            resv.SetRsvpHop(hop);
+            resv.SetTimeValues(rsvptest::fixture::Time());
+            resv.SetStyle(rsvptest::fixture::Style(ERSVP::ObjStyle::kStyleFF));
+            ERSVP::FFFlowDescriptor ff;
+            const ERSVP::ObjControlledLoadFlowSpec flow = rsvptest::fixture::FlowSpec(125000);
+            ff.SetFlowSpec(&flow);
+            ff.SetFilterSpec(rsvptest::fixture::Filter("10.0.0.1", 1));
+            ff.SetLabel(rsvptest::fixture::Label(1000));
+            resv.SetFlowDescriptor(ff);
+            EmProto_EBlob bytes;
+            ASSERT_GT(resv.Encode(bytes, 0), 0);
+            wire.Inject(us, rsvppackettest::Datagram(bytes, "10.0.0.2", "10.0.0.1"));
+            uint32_t label = 0;
+            uint32_t systemIndex = 0;
+            ASSERT_TRUE(Soon([&] { return FirstMapping(server, 14, label, systemIndex); }));
+            EXPECT_EQ(label, 1000u);
+            EXPECT_EQ(systemIndex, 7u);
+            ERSVP::ConfigLabelTable& table = h.GetPairLabelTables(pair).GetClientTable();
+            ASSERT_EQ(table.GetHandles().size(), 1u);
+            const int32_t entry = table.GetHandles().front();
+
+            // No more Resvs: a pass after the reservation's lifetime finds it
+            // lost; the destination's only label goes as a whole.
+            for (int step = 0; step < 400 && server.MessagesOfType(25).empty(); ++step) {
+                clock->Advance(1000);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            ASSERT_TRUE(Soon([&] { return !server.MessagesOfType(25).empty(); }));
+            EXPECT_TRUE(lab.host.Traced(" down.\n"));
+            ASSERT_TRUE(h.InspectTrackedPair(V4(10, 0, 0, 1), V4(20, 0, 0, 1), view));
+            EXPECT_TRUE(view.unresolved);
+            EXPECT_FALSE(view.bound);
+            // A pair that keeps its learned entries keeps this one, stale.
+            ERSVP::ConfigLabelTable::Entry kept;
+            EXPECT_EQ(table.FindEntry(entry, kept), c.keepLearnedEntries);
+            if (c.keepLearnedEntries) {
+                EXPECT_EQ(kept.state, ERSVP::ConfigLabelTable::kStateStale);
+                EXPECT_EQ(kept.active, 0);
+            }
+            // The receive thread's stop waits on the clock too.
+            std::atomic<bool> stopped{false};
+            std::thread ticker([&] {
+                while (!stopped) {
+                    clock->Advance(10);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+            h.Stop();
+            stopped = true;
+            ticker.join();
+        }
+        server.Stop();
+    }
 }
 
 }  // namespace
