@@ -107,21 +107,18 @@ uint16_t TunnelIdOf(const EmProto_EBlob& message)
     return 0;
 }
 
-TEST(RSVPWorker, ALostReservationWithdrawsItsTrackedLabel)
-{
-    struct Case {
-        bool keepLearnedEntries;
-    };
-    for (const Case c : {Case{false}, Case{true}}) {
-        SCOPED_TRACE(c.keepLearnedEntries);
-        testsupport::TemporaryRoot root;
-        SimNSM::FakeNSMServer server{EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath)};
+// One port 10.0.0.1 with a pair toward 10.0.0.2 on the in-memory wire, its
+// interface known to NSM under system index 7, and one tail range of one
+// LSP toward 20.0.0.1; the clock is manual from the handler's start on.
+class RSVPWorkerWire : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
         SimNSM::SystemInterface system;
         system.name = "veth-a";
         system.systemIndex = 7;
         server.BindInterface("port6-if1", system);
         ASSERT_TRUE(server.Start());
-        PortLab lab{6};
         lab.port.SetCPFMode();
         lab.Root().SetEnabled(true);
         ERSVPConfigNeighborPair config;
@@ -129,122 +126,191 @@ TEST(RSVPWorker, ALostReservationWithdrawsItsTrackedLabel)
         config.SetNeighborAddress(V4(10, 0, 0, 2));
         config.SetInterfaceHandle(5);
         config.SetInterfaceDescription("port6-if1");
-        config.SetKeepLabelHistory(c.keepLearnedEntries);
-        const uint32_t pairId = lab.Root().AddNeighborPair(config);
-        ERSVPConfigNeighborPair& pair = *lab.Root().GetNeighborPairs().GetByID(pairId);
-        pair.SetEnabled(true);
+        config.SetKeepLabelHistory(GetParam());
+        pairId = lab.Root().AddNeighborPair(config);
+        Pair().SetEnabled(true);
+    }
+    void TearDown() override
+    {
+        // The receive thread's stop waits on the clock too.
+        std::atomic<bool> stopped{false};
+        std::thread ticker([&] {
+            while (!stopped) {
+                clock->Advance(10);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        h.Stop();
+        stopped = true;
+        ticker.join();
+        server.Stop();
+    }
+    ERSVPConfigNeighborPair& Pair() { return *lab.Root().GetNeighborPairs().GetByID(pairId); }
+    void AddTail(uint8_t role)
+    {
         ERSVPConfigDestinationRange tail;
-        tail.SetRole(ERSVPConfigDestinationRange::kRoleIngress);
+        tail.SetRole(role);
         EmProto_EIPAddressRange ends;
         ends.SetStart(V4(20, 0, 0, 1));
         ends.SetCount(1);
         tail.SetTailAddresses(ends);
         tail.SetRefreshInterval(30000);
-        ERSVPConfigSenderRange head;
-        EmProto_EIPAddressRange senders;
-        senders.SetStart(V4(10, 0, 0, 1));
-        senders.SetCount(1);
-        head.SetHeadAddresses(senders);
-        head.SetFirstLspId(1);
-        head.SetLspIdCount(1);
-        head.SetRefreshInterval(30000);
-        head.SetEnabled(true);
-        tail.AddSenderRange(head);
-        tail.SetEnabled(true);
-        pair.AddTailRange(tail);
-
-        EmProto_Clock::ScopedManualClock clock;
-        RSVPMemoryWire wire;
-        RSVPMemoryWire::Stack& us = wire.AddStack("10.0.0.1", 7);
-        wire.AddStack("10.0.0.2", 8);
-        {
-            SizedHandler h{&lab.port, &lab.stats, us};
-            h.Start();
-            ASSERT_TRUE(server.WaitForConnections(1));
-            EmProto_eHal::ConfigEventRSVP event;
-            event.SetCommandType(ERSVPServer::kCommandEnable);
-            event.SetServer(&lab.Root());
-            ASSERT_EQ(h.HandleConfigEvent(event), 1);
-            EmProto_EBlob path;
-            ASSERT_TRUE(Soon([&] {
-                for (const RSVPMemoryWire::Frame& frame : wire.Sent()) {
-                    if (frame.payload.GetSize() >= 8 && frame.payload.GetData()[1] == 1) {
-                        path = frame.payload;
-                        return true;
-                    }
-                }
-                return false;
-            }));
-            // NSM asks for the label before the LSP has one.
-            const uint8_t end[4] = {20, 0, 0, 1};
-            const uint8_t from[4] = {10, 0, 0, 1};
-            ASSERT_TRUE(server.SendTrackRequest(6, true, end, from));
-            ERSVP::ProtocolHandler::TrackedPairView view;
-            ASSERT_TRUE(Soon([&] { return h.InspectTrackedPair(V4(10, 0, 0, 1), V4(20, 0, 0, 1), view); }));
-            EXPECT_TRUE(view.unresolved);
-
-            // The neighbour's Resv brings label 1000: the mapping follows.
-            ERSVP::Resv resv;
-            ERSVP::ObjLSPTunnelSession session = rsvptest::fixture::Session();
-            session.SetEndPoint(testsupport::Ip("20.0.0.1"));
-            session.SetTunnelId(TunnelIdOf(path));
-            session.SetExtendedTunnelId(testsupport::Ip("10.0.0.1"));
-            resv.SetSession(&static_cast<const ERSVP::ObjSession&>(session));
-            ERSVP::ObjNextHop hop;
-            hop.SetHopAddress(testsupport::Ip("10.0.0.2"));
-            resv.SetRsvpHop(hop);
-            resv.SetTimeValues(rsvptest::fixture::Time());
-            resv.SetStyle(rsvptest::fixture::Style(ERSVP::ObjStyle::kStyleFF));
-            ERSVP::FFFlowDescriptor ff;
-            const ERSVP::ObjControlledLoadFlowSpec flow = rsvptest::fixture::FlowSpec(125000);
-            ff.SetFlowSpec(&flow);
-            ff.SetFilterSpec(rsvptest::fixture::Filter("10.0.0.1", 1));
-            ff.SetLabel(rsvptest::fixture::Label(1000));
-            resv.SetFlowDescriptor(ff);
-            EmProto_EBlob bytes;
-            ASSERT_GT(resv.Encode(bytes, 0), 0);
-            wire.Inject(us, rsvppackettest::Datagram(bytes, "10.0.0.2", "10.0.0.1"));
-            uint32_t label = 0;
-            uint32_t systemIndex = 0;
-            ASSERT_TRUE(Soon([&] { return FirstMapping(server, 14, label, systemIndex); }));
-            EXPECT_EQ(label, 1000u);
-            EXPECT_EQ(systemIndex, 7u);
-            ERSVP::ConfigLabelTable& table = h.GetPairLabelTables(pair).GetClientTable();
-            ASSERT_EQ(table.GetHandles().size(), 1u);
-            const int32_t entry = table.GetHandles().front();
-
-            // No more Resvs: a pass after the reservation's lifetime finds it
-            // lost; the destination's only label goes as a whole.
-            for (int step = 0; step < 400 && server.MessagesOfType(25).empty(); ++step) {
-                clock->Advance(1000);
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-            ASSERT_TRUE(Soon([&] { return !server.MessagesOfType(25).empty(); }));
-            EXPECT_TRUE(lab.host.Traced(" down.\n"));
-            ASSERT_TRUE(h.InspectTrackedPair(V4(10, 0, 0, 1), V4(20, 0, 0, 1), view));
-            EXPECT_TRUE(view.unresolved);
-            EXPECT_FALSE(view.bound);
-            // A pair that keeps its learned entries keeps this one, stale.
-            ERSVP::ConfigLabelTable::Entry kept;
-            EXPECT_EQ(table.FindEntry(entry, kept), c.keepLearnedEntries);
-            if (c.keepLearnedEntries) {
-                EXPECT_EQ(kept.state, ERSVP::ConfigLabelTable::kStateStale);
-                EXPECT_EQ(kept.active, 0);
-            }
-            // The receive thread's stop waits on the clock too.
-            std::atomic<bool> stopped{false};
-            std::thread ticker([&] {
-                while (!stopped) {
-                    clock->Advance(10);
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-            });
-            h.Stop();
-            stopped = true;
-            ticker.join();
+        if (role == ERSVPConfigDestinationRange::kRoleIngress) {
+            ERSVPConfigSenderRange head;
+            EmProto_EIPAddressRange senders;
+            senders.SetStart(V4(10, 0, 0, 1));
+            senders.SetCount(1);
+            head.SetHeadAddresses(senders);
+            head.SetFirstLspId(1);
+            head.SetLspIdCount(1);
+            head.SetRefreshInterval(30000);
+            head.SetEnabled(true);
+            tail.AddSenderRange(head);
         }
-        server.Stop();
+        tail.SetEnabled(true);
+        Pair().AddTailRange(tail);
+    }
+    void Enable()
+    {
+        h.Start();
+        ASSERT_TRUE(server.WaitForConnections(1));
+        EmProto_eHal::ConfigEventRSVP event;
+        event.SetCommandType(ERSVPServer::kCommandEnable);
+        event.SetServer(&lab.Root());
+        ASSERT_EQ(h.HandleConfigEvent(event), 1);
+    }
+    // The messages of one RSVP type our port sent so far.
+    std::vector<EmProto_EBlob> Sent(uint8_t type)
+    {
+        std::vector<EmProto_EBlob> out;
+        for (const RSVPMemoryWire::Frame& frame : wire.Sent()) {
+            if (frame.payload.GetSize() >= 8 && frame.payload.GetData()[1] == type &&
+                frame.source == testsupport::Ip("10.0.0.1")) {
+                out.push_back(frame.payload);
+            }
+        }
+        return out;
+    }
+    // Clock time in steps of a second until `done`, at most `seconds`.
+    bool AdvanceUntil(int seconds, const std::function<bool()>& done)
+    {
+        for (int step = 0; step < seconds && !done(); ++step) {
+            clock->Advance(1000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return Soon(done);
+    }
+
+    testsupport::TemporaryRoot root;
+    SimNSM::FakeNSMServer server{EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath)};
+    PortLab lab{6};
+    uint32_t pairId = 0;
+    EmProto_Clock::ScopedManualClock clock;
+    RSVPMemoryWire wire;
+    RSVPMemoryWire::Stack& us = wire.AddStack("10.0.0.1", 7);
+    RSVPMemoryWire::Stack& peer = wire.AddStack("10.0.0.2", 8);
+    SizedHandler h{&lab.port, &lab.stats, us};
+};
+
+INSTANTIATE_TEST_SUITE_P(KeepLearnedEntries, RSVPWorkerWire, ::testing::Bool());
+
+TEST_P(RSVPWorkerWire, ALostReservationWithdrawsItsTrackedLabel)
+{
+    AddTail(ERSVPConfigDestinationRange::kRoleIngress);
+    Enable();
+    ASSERT_TRUE(Soon([&] { return !Sent(1).empty(); }));
+    // NSM asks for the label before the LSP has one.
+    const uint8_t end[4] = {20, 0, 0, 1};
+    const uint8_t from[4] = {10, 0, 0, 1};
+    ASSERT_TRUE(server.SendTrackRequest(6, true, end, from));
+    ERSVP::ProtocolHandler::TrackedPairView view;
+    ASSERT_TRUE(Soon([&] { return h.InspectTrackedPair(V4(10, 0, 0, 1), V4(20, 0, 0, 1), view); }));
+    EXPECT_TRUE(view.unresolved);
+
+    // The neighbour's Resv brings label 1000: the mapping follows.
+    ERSVP::Resv resv;
+    ERSVP::ObjLSPTunnelSession session = rsvptest::fixture::Session();
+    session.SetEndPoint(testsupport::Ip("20.0.0.1"));
+    session.SetTunnelId(TunnelIdOf(Sent(1)[0]));
+    session.SetExtendedTunnelId(testsupport::Ip("10.0.0.1"));
+    resv.SetSession(&static_cast<const ERSVP::ObjSession&>(session));
+    ERSVP::ObjNextHop hop;
+    hop.SetHopAddress(testsupport::Ip("10.0.0.2"));
+    resv.SetRsvpHop(hop);
+    resv.SetTimeValues(rsvptest::fixture::Time());
+    resv.SetStyle(rsvptest::fixture::Style(ERSVP::ObjStyle::kStyleFF));
+    ERSVP::FFFlowDescriptor ff;
+    const ERSVP::ObjControlledLoadFlowSpec flow = rsvptest::fixture::FlowSpec(125000);
+    ff.SetFlowSpec(&flow);
+    ff.SetFilterSpec(rsvptest::fixture::Filter("10.0.0.1", 1));
+    ff.SetLabel(rsvptest::fixture::Label(1000));
+    resv.SetFlowDescriptor(ff);
+    EmProto_EBlob bytes;
+    ASSERT_GT(resv.Encode(bytes, 0), 0);
+    wire.Inject(us, rsvppackettest::Datagram(bytes, "10.0.0.2", "10.0.0.1"));
+    uint32_t label = 0;
+    uint32_t systemIndex = 0;
+    ASSERT_TRUE(Soon([&] { return FirstMapping(server, 14, label, systemIndex); }));
+    EXPECT_EQ(label, 1000u);
+    EXPECT_EQ(systemIndex, 7u);
+    ERSVP::ConfigLabelTable& table = h.GetPairLabelTables(Pair()).GetClientTable();
+    ASSERT_EQ(table.GetHandles().size(), 1u);
+    const int32_t entry = table.GetHandles().front();
+
+    // The worker refreshes the Path; with no more Resvs a pass after the
+    // reservation's lifetime finds it lost, and the destination's only
+    // label goes as a whole.
+    const std::size_t paths = Sent(1).size();
+    ASSERT_TRUE(AdvanceUntil(60, [&] { return Sent(1).size() > paths; }));
+    ASSERT_TRUE(AdvanceUntil(400, [&] { return !server.MessagesOfType(25).empty(); }));
+    EXPECT_TRUE(lab.host.Traced(" down.\n"));
+    ASSERT_TRUE(h.InspectTrackedPair(V4(10, 0, 0, 1), V4(20, 0, 0, 1), view));
+    EXPECT_TRUE(view.unresolved);
+    EXPECT_FALSE(view.bound);
+    // A pair that keeps its learned entries keeps this one, stale.
+    ERSVP::ConfigLabelTable::Entry kept;
+    EXPECT_EQ(table.FindEntry(entry, kept), GetParam());
+    if (GetParam()) {
+        EXPECT_EQ(kept.state, ERSVP::ConfigLabelTable::kStateStale);
+        EXPECT_EQ(kept.active, 0);
     }
 }
 
+TEST_P(RSVPWorkerWire, TheEgressPassRefreshesResvsAndRemovesExpiredReservations)
+{
+    AddTail(ERSVPConfigDestinationRange::kRoleEgress);
+    Enable();
+    // The neighbour's Path for the tail: the egress answers with a Resv.
+    ERSVP::Path path;
+    ERSVP::ObjLSPTunnelSession session = rsvptest::fixture::Session();
+    session.SetEndPoint(testsupport::Ip("20.0.0.1"));
+    session.SetTunnelId(1);
+    session.SetExtendedTunnelId(testsupport::Ip("10.0.0.2"));
+    path.SetSession(session);
+    ERSVP::ObjNextHop hop;
+    hop.SetHopAddress(testsupport::Ip("10.0.0.2"));
+    path.SetRsvpHop(hop);
+    path.SetTimeValues(rsvptest::fixture::Time());
+    ERSVP::ObjLabelRequest request;
+    request.SetL3PID(ERSVP::ObjLabelRequest::kL3PIDIPv4);
+    path.SetLabelRequest(request);
+    ERSVP::ObjSenderTemplate sender(7);
+    sender.SetSenderAddress(testsupport::Ip("10.0.0.2"));
+    sender.SetLspId(1);
+    ERSVP::SenderDescriptor descriptor;
+    descriptor.SetSenderTemplate(sender);
+    descriptor.SetSenderTSpec(rsvptest::fixture::TSpec());
+    path.SetSenderDescriptor(descriptor);
+    EmProto_EBlob bytes;
+    path.Encode(bytes, 0);
+    // The LSP takes Paths once started.
+    ASSERT_TRUE(Soon([&] {
+        wire.Inject(us, rsvppackettest::Datagram(bytes, "10.0.0.2", "10.0.0.1"));
+        return Soon([&] { return !Sent(2).empty(); });
+    }));
+    const std::size_t resvs = Sent(2).size();
+    ASSERT_TRUE(AdvanceUntil(60, [&] { return Sent(2).size() > resvs; }));
+    // No more Paths: the reservation expires and goes with a ResvTear.
+    ASSERT_TRUE(AdvanceUntil(400, [&] { return !Sent(6).empty(); }));
+}
 }  // namespace
