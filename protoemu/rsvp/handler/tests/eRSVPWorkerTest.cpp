@@ -228,26 +228,10 @@ TEST_P(RSVPWorkerWire, ALostReservationWithdrawsItsTrackedLabel)
     EXPECT_TRUE(view.unresolved);
 
     // The neighbour's Resv brings label 1000: the mapping follows.
-    ERSVP::Resv resv;
-    ERSVP::ObjLSPTunnelSession session = rsvptest::fixture::Session();
-    session.SetEndPoint(testsupport::Ip("20.0.0.1"));
-    session.SetTunnelId(TunnelIdOf(Sent(1)[0]));
-    session.SetExtendedTunnelId(testsupport::Ip("10.0.0.1"));
-    resv.SetSession(&static_cast<const ERSVP::ObjSession&>(session));
-    ERSVP::ObjNextHop hop;
-    hop.SetHopAddress(testsupport::Ip("10.0.0.2"));
-    resv.SetRsvpHop(hop);
-    resv.SetTimeValues(rsvptest::fixture::Time());
-    resv.SetStyle(rsvptest::fixture::Style(ERSVP::ObjStyle::kStyleFF));
-    ERSVP::FFFlowDescriptor ff;
-    const ERSVP::ObjControlledLoadFlowSpec flow = rsvptest::fixture::FlowSpec(125000);
-    ff.SetFlowSpec(&flow);
-    ff.SetFilterSpec(rsvptest::fixture::Filter("10.0.0.1", 1));
-    ff.SetLabel(rsvptest::fixture::Label(1000));
-    resv.SetFlowDescriptor(ff);
-    EmProto_EBlob bytes;
-    ASSERT_GT(resv.Encode(bytes, 0), 0);
-    wire.Inject(us, rsvppackettest::Datagram(bytes, "10.0.0.2", "10.0.0.1"));
+    using namespace rsvppackettest;
+    const EmProto_EBlob resv = MessageOf(2, {Session("20.0.0.1", TunnelIdOf(Sent(1)[0])), Hop("10.0.0.2"), TimeValues(),
+                                             Style(0x0A), FilterSpec("10.0.0.1", 1), Label(1000)});
+    wire.Inject(us, Datagram(resv, "10.0.0.2", "10.0.0.1"));
     uint32_t label = 0;
     uint32_t systemIndex = 0;
     ASSERT_TRUE(Soon([&] { return FirstMapping(server, 14, label, systemIndex); }));
