@@ -100,6 +100,7 @@ ProtocolHandler::TrackedPair* ProtocolHandler::FindTrackedPair(const EmProto_EIP
     }
     if (create && clientInstall) {
         pair->clientMark = true;
+        ++pair->clientInstalls;
         ++m_clientInstalledCount;
     }
     return pair;
@@ -480,16 +481,18 @@ void ProtocolHandler::ReEvaluateTrackedLabels()
 
 void ProtocolHandler::ReleaseTrackedPairs(TrackedPair& pair)
 {
-    // Only a client's install is withdrawn here; NSM's requests stay.
+    // Only a client's install is withdrawn here; NSM's requests stay. The
+    // mark stays while the client has installs left.
     if (!pair.clientMark) return;
     Decrement(pair.requestCount);
+    Decrement(pair.clientInstalls);
     if (m_clientInstalledCount > 0) --m_clientInstalledCount;
     if (pair.requestCount == 0 && pair.record != nullptr) {
         SendTrackedMapping(kTypeWithdraw, *pair.destination, pair, *pair.record, false);
         pair.record.reset();
         Decrement(pair.destination->boundCount);
     }
-    pair.clientMark = false;
+    if (pair.clientInstalls == 0) pair.clientMark = false;
 }
 
 void ProtocolHandler::ReleaseTrackedPairs(TrackedDestination& destination)

@@ -422,6 +422,7 @@ public:
         bool unresolved = false;
         int32_t lspCount = 0;
         bool clientMark = false;
+        int32_t clientInstalls = 0;  // the client's share of requestCount
         int32_t requestCount = 0;
         std::unique_ptr<TrackedLabelRecord> record;
         TrackedDestination* destination = nullptr;  // the owner

@@ -416,7 +416,16 @@ TEST_F(RSVPLabelTracker, InstallsByRangeNeedALabelForEveryAddress)
     EXPECT_EQ(View(m_sender, m_endPoint).requestCount, 2);
     EXPECT_EQ(h->GetClientInstalledCount(), 2);
     EXPECT_TRUE(h->RemoveLabelRange(m_sender, Range(V4(20, 0, 0, 5), 0)));
-    EXPECT_EQ(Mappings().size(), 3u);
+    // The first removal keeps the label for the second install.
+    EXPECT_TRUE(h->RemoveLabelRange(m_sender, Range(V4(20, 0, 0, 1), 1)));
+    view = View(m_sender, m_endPoint);
+    EXPECT_TRUE(view.clientMark);
+    EXPECT_EQ(view.requestCount, 1);
+    EXPECT_TRUE(h->RemoveLabelRange(m_sender, Range(V4(20, 0, 0, 1), 1)));
+    ASSERT_TRUE(WaitForMappings(4));
+    EXPECT_EQ(Mappings()[3].type, 15);
+    EXPECT_TRUE(h->IsLabelTrackerEmpty());
+    EXPECT_EQ(h->GetClientInstalledCount(), 0);
 }
 
 TEST_F(RSVPLabelTracker, AnInstallNeedsTheInterfaceNSMReported)
