@@ -59,12 +59,19 @@ void ProtocolHandler::ProcessIngressReservations()
 {
     const bool tracking = !IsLabelTrackerEmpty();
     // The pair states live until Stop, which ends the worker first.
-    std::vector<std::pair<uint32_t, IngressSenderTable*>> states;
+    // With each its client table, which lives as long.
+    std::vector<std::pair<IngressSenderTable*, ConfigLabelTable*>> states;
     {
         EmProto_EAutoLock guard(m_ingressStateLock);
-        for (const auto& [id, state] : m_ingressStates) states.emplace_back(id, state.get());
+        for (const auto& [id, state] : m_ingressStates) {
+            auto tables = m_labelTables.find(id);
+            ConfigLabelTable* table = tables != m_labelTables.end() && tables->second != nullptr
+                                          ? &tables->second->GetClientTable()
+                                          : nullptr;
+            states.emplace_back(state.get(), table);
+        }
     }
-    for (const auto& [id, state] : states) {
+    for (const auto& [state, table] : states) {
         if (state->GetRestartMode() == kRestarting) continue;
         std::vector<LSPClient*> lsps;
         std::vector<int32_t> stale;
@@ -89,16 +96,10 @@ void ProtocolHandler::ProcessIngressReservations()
         for (const auto& [lsp, headRangeId] : reEvaluations) {
             if (state->CountSenders(lsp) != 0) state->SendReEvaluationRequests(*lsp, headRangeId, false, 0);
         }
-        if (!stale.empty()) {
-            auto tables = m_labelTables.find(id);
-            if (tables != m_labelTables.end() && tables->second != nullptr) {
-                ConfigLabelTable& table = tables->second->GetClientTable();
-                for (int32_t handle : stale) {
-                    ConfigLabelTable::Entry entry;
-                    if (table.FindEntry(handle, entry) && entry.active == 0) {
-                        table.SetEntryState(handle, ConfigLabelTable::kStateStale);
-                    }
-                }
+        for (int32_t handle : stale) {
+            ConfigLabelTable::Entry entry;
+            if (table != nullptr && table->FindEntry(handle, entry) && entry.active == 0) {
+                table->SetEntryState(handle, ConfigLabelTable::kStateStale);
             }
         }
     }

@@ -11,6 +11,7 @@
 #include "../../packet/tests/rsvpPacketTestSupport.h"
 #include "eClock.h"
 #include "eConfigEvent.h"
+#include "eDynamicLabelChangePSWrapper.h"
 #include "eFakeNSMServer.h"
 #include "eNSMCodec.h"
 #include "eRSVPConfigLabelTable.h"
@@ -106,6 +107,18 @@ uint16_t TunnelIdOf(const EmProto_EBlob& message)
     }
     return 0;
 }
+
+// A label change service whose label reports all answer `answer`.
+class ReportingService : public EmProto_ELabelChangeService {
+public:
+    int ProcessTrackerData(void*, int kind, const void*, std::size_t length, uint32_t bits, uint32_t label) override
+    {
+        reports.push_back({kind, static_cast<int>(length), static_cast<int>(bits), static_cast<int>(label)});
+        return answer;
+    }
+    int answer = 0;
+    std::vector<std::vector<int>> reports;  // kind, length, bits, label
+};
 
 // One port 10.0.0.1 with a pair toward 10.0.0.2 on the in-memory wire, its
 // interface known to NSM under system index 7, and one tail range of one
@@ -237,6 +250,30 @@ TEST_P(RSVPWorkerWire, ALostReservationWithdrawsItsTrackedLabel)
     ASSERT_TRUE(Soon([&] { return FirstMapping(server, 14, label, systemIndex); }));
     EXPECT_EQ(label, 1000u);
     EXPECT_EQ(systemIndex, 7u);
+    // The sync-up reports the up LSP's label (a record of 224 bits) and
+    // traces the container's answer.
+    struct SyncCase {
+        int answer;
+        const char* traced;
+    };
+    const SyncCase syncs[] = {
+        {3, ": Label is same as during generation.\n"},
+        {0, ": Label updated to 1000 (from 1000 ).\n"},
+        {-15, " to 1000 failed. Error -15. (The new label being implicit NULL.This is not supportedas part of dynamic "
+              "label change.)\n"},
+        {-2, " to 1000 failed. Error -2.\n"},
+    };
+    for (const SyncCase& sync : syncs) {
+        ReportingService service;
+        service.answer = sync.answer;
+        EmProto_SetLabelChangeService(&service);
+        EXPECT_EQ(h.SyncLabels(ERSVP::ProtocolHandler::kLabelChangeP2MPKind), 1);
+        EXPECT_TRUE(service.reports.empty());
+        EXPECT_EQ(h.SyncLabels(ERSVP::ProtocolHandler::kLabelChangeP2PKind), 1);
+        EmProto_SetLabelChangeService(nullptr);
+        EXPECT_EQ(service.reports, (std::vector<std::vector<int>>{{10, 28, 224, 1000}}));
+        EXPECT_TRUE(lab.host.Traced(sync.traced)) << sync.traced;
+    }
     ERSVP::ConfigLabelTable& table = h.GetPairLabelTables(Pair()).GetClientTable();
     ASSERT_EQ(table.GetHandles().size(), 1u);
     const int32_t entry = table.GetHandles().front();
