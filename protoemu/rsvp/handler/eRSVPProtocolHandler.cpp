@@ -49,6 +49,17 @@ int NoCallback(void*, const void*, std::size_t)
     return 0;
 }
 
+// The container's sync-up callbacks: the handler given at registration.
+int SyncP2PCallback(void* handler, const void*, std::size_t)
+{
+    return static_cast<ProtocolHandler*>(static_cast<EProtocolHandler*>(handler))->SyncLabels(kLabelChangeP2P);
+}
+
+int SyncP2MPCallback(void* handler, const void*, std::size_t)
+{
+    return static_cast<ProtocolHandler*>(static_cast<EProtocolHandler*>(handler))->SyncLabels(kLabelChangeP2MP);
+}
+
 }  // namespace
 
 bool ProtocolHandler::Layer2Link::SendFrame(const EmProto_EBlob& frame)
@@ -225,8 +236,10 @@ void ProtocolHandler::Start()
 
     if (PH_DynamicLabelChangeContainer* container = GetDynamicLabelChangeContainer()) {
         container->Open(this, kLabelChangeApplication, &SendRawCallback);
-        container->RegisterKindWithCallbacks(kLabelChangeP2P, kLabelChangeKindSync, &NoCallback, &NoCallback, this);
-        container->RegisterKindWithCallbacks(kLabelChangeP2MP, kLabelChangeKindSync, &NoCallback, &NoCallback, this);
+        container->RegisterKindWithCallbacks(kLabelChangeP2P, kLabelChangeKindSync, &SyncP2PCallback, &NoCallback,
+                                             this);
+        container->RegisterKindWithCallbacks(kLabelChangeP2MP, kLabelChangeKindSync, &SyncP2MPCallback, &NoCallback,
+                                             this);
         container->RegisterKind(kLabelChangeTracked, kLabelChangeKindPlain);
     }
     SetFiltersStart();
@@ -237,17 +250,7 @@ void ProtocolHandler::Start()
 
     m_workerStop.Clear();
     EmProto_EAutoLock guard(m_workerLock);
-    m_worker = std::make_unique<std::thread>([this] {
-        while (EmProto_Clock::SleepMs(1000, m_workerStop)) ReservationPollPass();
-    });
-}
-
-void ProtocolHandler::WithdrawAllTrackedLabels()
-{
-    EmProto_EAutoLock guard(m_labelTrackerLock);
-    // The tracker itself is filled by label tracking; nothing is tracked
-    // before it, so only the pending flag is cleared.
-    m_reEvaluationPending = false;
+    m_worker = std::make_unique<std::thread>(&ProtocolHandler::ReservationPollThread, this);
 }
 
 void ProtocolHandler::EmptyPairMaps()

@@ -218,12 +218,6 @@ void ProtocolHandler::HandlePcepLspMessage(const uint8_t* body, int length)
                     new ::ERSVPPcepDelegateEventData(body, static_cast<uint32_t>(length)), 1);
 }
 
-void ProtocolHandler::TrackRequest(const EmProto_EIPAddress&, const EmProto_EIPAddress&) {}
-void ProtocolHandler::UntrackRequest(const EmProto_EIPAddress&, const EmProto_EIPAddress&) {}
-void ProtocolHandler::DynamicLabelChange(const uint8_t*, int) {}
-void ProtocolHandler::SendPendingLabelMappings(int32_t, const std::string&) {}
-
-
 // --- NSM forwarding ------------------------------------------------------------------
 
 int ProtocolHandler::SendEgressLabel39(const EmProto_EIPAddress& endPoint, uint32_t label,

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -64,6 +65,11 @@ class RSVP;
 class RSVPRecvThread;
 class RSVPTransmitSocket;
 }  // namespace Protocol
+}  // namespace EmProto_eHal
+
+// The label tracker's install ranges.
+namespace EmProto_eHal {
+class BasicIPRouteRange;
 }  // namespace EmProto_eHal
 
 namespace ERSVP {
@@ -452,10 +458,109 @@ public:
     ERSVPStatNode* FindSenderStatisticsNode(const std::string& node);
     size_t CountOamLsps();
     size_t CountEgressStatisticsNodes();
+    // --- label tracker, periodic worker and dynamic label change ---------------------------
+    // The tracked (tunnel end point, tunnel sender) pairs, each bound to the
+    // label, outgoing interface and next hop of a matching ingress LSP and
+    // reported to NSM (label mappings 14 add, 15 withdraw, 16 replace, 25 a
+    // destination without LSP). Everything below is guarded by the tracker
+    // lock; lock order: the ingress-state lock, one ingress pair state, the
+    // tracker lock, the interface lock, the NSM client lock.
+    struct TrackedDestination;
+    struct TrackedLabelRecord {
+        uint32_t label = 0;
+        int32_t systemIndex = 0;  // -1 while NSM has not reported the interface
+        uint8_t prefixLength = 32;
+        int32_t interfaceIndex = 0;  // the interface's owner reference
+        EmProto_EIPAddress nextHop;
+    };
+    struct TrackedPair {
+        EmProto_EIPAddress sender;
+        bool unresolved = false;
+        int32_t lspCount = 0;
+        bool clientMark = false;
+        int32_t clientInstalls = 0;  // the client's share of requestCount
+        int32_t requestCount = 0;
+        std::unique_ptr<TrackedLabelRecord> record;
+        TrackedDestination* destination = nullptr;  // the owner
+    };
+    struct TrackedDestination {
+        EmProto_EIPAddress endPoint;
+        int32_t unresolvedCount = 0;
+        int32_t boundCount = 0;
+        bool reEvaluate = false;
+        std::list<std::unique_ptr<TrackedPair>> pairs;
+    };
+    // A copy of one pair and its destination's counts, for inspection.
+    struct TrackedPairView {
+        bool unresolved = false;
+        int32_t lspCount = 0;
+        bool clientMark = false;
+        int32_t requestCount = 0;
+        bool bound = false;
+        TrackedLabelRecord record;
+        int32_t destinationUnresolved = 0;
+        int32_t destinationBound = 0;
+        bool destinationReEvaluate = false;
+    };
+    static constexpr int kLabelChangeP2PKind = 10;
+    static constexpr int kLabelChangeP2MPKind = 11;
+
+    // Tracker lock held: the pair (created with `create`; `clientInstall`
+    // with `create` sets the client mark and counts the install).
+    TrackedPair* FindTrackedPair(const EmProto_EIPAddress& sender, const EmProto_EIPAddress& endPoint, bool create,
+                                 bool clientInstall);
+    // NSM 12 and 13; they take the locks themselves.
+    void HandleTrackRequest(const EmProto_EIPAddress& endPoint, const EmProto_EIPAddress& sender);
+    void HandleUntrackRequest(const EmProto_EIPAddress& endPoint, const EmProto_EIPAddress& sender);
+    // Tracker lock held: the pair's record filled from the neighbour pair
+    // `pairId`; 1 when the mapping (14) was sent.
+    int BindTrackedLabel(uint32_t label, const EmProto_EIPAddress& sender, const EmProto_EIPAddress& endPoint,
+                         uint32_t pairId, TrackedPair& pair);
+    bool IsLabelTrackerEmpty() override;
+    // Called with the ingress pair state locked.
+    void OnTrackedLspUp(const EmProto_EIPAddress& source, const EmProto_EIPAddress& destination, uint32_t label,
+                        IngressSenderTable* table) override;
+    bool MarkTrackedPairDown(const EmProto_EIPAddress& source, const EmProto_EIPAddress& destination,
+                             uint32_t label) override;
+    // Tracker lock held: the records waiting for the interface get it.
+    void ResendPendingLabels(int32_t systemIndex, int32_t interfaceIndex);
+    // Takes the ingress-state lock and the tracker lock.
+    void ReEvaluateTrackedLabels();
+    // Tracker lock held: the client marks of a destination, or of one pair.
+    void ReleaseTrackedPairs(TrackedDestination& destination);
+    void ReleaseTrackedPairs(TrackedPair& pair);
+    // Every pair withdrawn (25 for each bound destination) and forgotten.
+    void ClearLabelTracker();
+    // Under the tracker lock; false when the pair is not tracked.
+    bool InspectTrackedPair(const EmProto_EIPAddress& sender, const EmProto_EIPAddress& endPoint,
+                            TrackedPairView& out);
+    size_t CountTrackedDestinations();
+    int32_t GetClientInstalledCount();
+
+    // Client installs of the labels toward every address of `range`.
+    bool InstallLabelRange(const EmProto_EIPAddress& sender, const EmProto_eHal::BasicIPRouteRange& range);
+    bool RemoveLabelRange(const EmProto_EIPAddress& sender, const EmProto_eHal::BasicIPRouteRange& range);
+    // The outgoing interface of the ingress pair state of `pairId`,
+    // registered with NSM; false without pair or interface, or while NSM
+    // has not reported it.
+    bool ResolveInstallInterface(uint32_t pairId, int32_t& systemIndex, int32_t& interfaceIndex,
+                                 EmProto_EIPAddress& nextHop);
+
+    // The periodic worker's body and its two passes.
+    static void ReservationPollThread(ProtocolHandler* handler);
+    void ProcessIngressReservations();
+    void ProcessEgressReservations();
+
+    // NSM 35 to the port's dynamic label change container, and the label
+    // sync-up of point-to-point (10) or P2MP (11) LSPs; returns 1.
+    void HandleDynamicLabelChange(const uint8_t* body, int length);
+    int SyncLabels(int type);
+    bool IsLabelChangeKindRegistered(int kind) override;
+    int ChangeLabel(int kind, const std::vector<uint32_t>& key, uint32_t bits, uint32_t label) override;
 
 protected:
     // One pass of the periodic worker, once a second while started.
-    virtual void ReservationPollPass() {}
+    virtual void ReservationPollPass();
     // The card type and the hardware AIS filter query of this port.
     virtual int GetCardType() const;
     virtual bool PortSupportsDropAis() const;
@@ -568,6 +673,23 @@ private:
     std::atomic<bool> m_signallingDisabled{false};
     EmProto_ELock m_extraEgressLock;  // guards m_extraEgress
     std::map<uint32_t, std::unique_ptr<LSPServer, ExtraEgressDeleter>> m_extraEgress;
+    // The label tracker's state (guarded by m_labelTrackerLock).
+    std::list<std::unique_ptr<TrackedDestination>> m_trackedDestinations;
+    // Which neighbour pair each ingress pair state belongs to, as last seen
+    // under the ingress-state lock; guarded by m_labelTrackerLock.
+    std::map<const IngressSenderTable*, uint32_t> m_trackedStateIds;
+    // Tracker lock held.
+    int SendTrackedMapping(uint8_t type, const TrackedDestination& destination, const TrackedPair& pair,
+                           const TrackedLabelRecord& record, bool flag);
+    int SendDestinationWithoutLsp(const TrackedDestination& destination);
+    void EraseTrackedPair(TrackedDestination& destination, TrackedPair* pair);
+    // Ingress-state lock held: the first label of (sender, end point) in
+    // the client tables, the pair it was found under and the matches.
+    bool FindIngressLabel(const EmProto_EIPAddress& sender, const EmProto_EIPAddress& endPoint, uint32_t& label,
+                          uint32_t& pairId, int32_t& matches);
+    // The neighbour pair's interface as NSM knows it; false without one.
+    bool TrackedInterfaceOf(uint32_t pairId, int32_t& handle, std::string& description,
+                            EmProto_EIPAddress& neighbor, bool& havePair);
 };
 
 }  // namespace ERSVP

@@ -1,0 +1,240 @@
+// The RSVP-TE handler's periodic worker, once a second while the handler
+// runs: the ingress pass (lost reservations, due re-evaluation requests
+// and Path refreshes, then the label tracker's re-evaluation) and the
+// egress pass (expired reservations, due Resv refreshes). Each pair state
+// is locked for its own LSPs only, so the dispatchers of other pairs go on
+// meanwhile. Also the handler's side of dynamic label change.
+#include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "eClock.h"
+#include "eDynamicLabelChangePSWrapper.h"
+#include "eEventListener.h"
+#include "eRSVPConfigDestinationRange.h"
+#include "eRSVPConfigLabelTable.h"
+#include "eRSVPConfigSenderRange.h"
+#include "eRSVPEgressReservationTable.h"
+#include "eRSVPIngressSenderTable.h"
+#include "eRSVPLSPClient.h"
+#include "eRSVPLSPServer.h"
+#include "eRSVPProtocolHandler.h"
+
+namespace ERSVP {
+
+namespace {
+
+constexpr uint64_t kPollIntervalMs = 1000;
+constexpr uint8_t kRestarting = 1;
+// The label sync-up record: seven 32-bit words.
+constexpr std::size_t kSyncWords = 7;
+constexpr uint32_t kSyncBits = kSyncWords * 32;
+constexpr int kSyncSameLabel = 3;
+constexpr int kSyncImplicitNull = -15;
+
+uint32_t AddressWord(const EmProto_EIPAddress& address)
+{
+    const unsigned char* b = address.GetAddressBytes();
+    return address.IsIPv4() ? (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3] : 0;
+}
+
+}  // namespace
+
+// --- the worker ------------------------------------------------------------------------------
+
+void ProtocolHandler::ReservationPollThread(ProtocolHandler* handler)
+{
+    // Ends when the stop raises the interrupt; the stop then joins it.
+    while (EmProto_Clock::SleepMs(kPollIntervalMs, handler->m_workerStop)) handler->ReservationPollPass();
+}
+
+void ProtocolHandler::ReservationPollPass()
+{
+    ProcessIngressReservations();
+    ProcessEgressReservations();
+}
+
+void ProtocolHandler::ProcessIngressReservations()
+{
+    const bool tracking = !IsLabelTrackerEmpty();
+    // The pair states live until Stop, which ends the worker first.
+    // With each its client table, which lives as long.
+    std::vector<std::pair<IngressSenderTable*, ConfigLabelTable*>> states;
+    {
+        EmProto_EAutoLock guard(m_ingressStateLock);
+        for (const auto& [id, state] : m_ingressStates) {
+            auto tables = m_labelTables.find(id);
+            ConfigLabelTable* table = tables != m_labelTables.end() && tables->second != nullptr
+                                          ? &tables->second->GetClientTable()
+                                          : nullptr;
+            states.emplace_back(state.get(), table);
+        }
+    }
+    for (const auto& [state, table] : states) {
+        if (state->GetRestartMode() == kRestarting) continue;
+        std::vector<LSPClient*> lsps;
+        std::vector<int32_t> stale;
+        std::set<std::pair<LSPClient*, uint32_t>> reEvaluations;
+        state->Lock();
+        state->ForEachSender([&](LSPClient& lsp, SenderState& sender) {
+            if (lsps.empty() || lsps.back() != &lsp) lsps.push_back(&lsp);
+            if (sender.state == kSenderUp && sender.IsStateExpired()) {
+                if (lsp.KeepsLearnedEntries()) stale.push_back(sender.labelRecordId);
+                return;
+            }
+            const ERSVPConfigSenderRange* range = sender.headRange;
+            if (range != nullptr && range->GetReoptimisation() && range->GetPeriodicReoptimisation() &&
+                sender.state != kSenderIdle && sender.IsReEvaluationDue()) {
+                reEvaluations.emplace(&lsp, range->GetLocalId());
+            }
+        });
+        state->Unlock();
+        // Each LSP's lost reservations and due Paths under the state's lock;
+        // an LSP gone meanwhile is no longer found by the state.
+        for (LSPClient* lsp : lsps) state->ExpireReservations(*lsp);
+        for (const auto& [lsp, headRangeId] : reEvaluations) {
+            if (state->CountSenders(lsp) != 0) state->SendReEvaluationRequests(*lsp, headRangeId, false, 0);
+        }
+        for (int32_t handle : stale) {
+            ConfigLabelTable::Entry entry;
+            if (table != nullptr && table->FindEntry(handle, entry) && entry.active == 0) {
+                table->SetEntryState(handle, ConfigLabelTable::kStateStale);
+            }
+        }
+    }
+    bool pending = false;
+    {
+        EmProto_EAutoLock tracker(m_labelTrackerLock);
+        pending = m_reEvaluationPending;
+    }
+    if (tracking && pending) ReEvaluateTrackedLabels();
+}
+
+void ProtocolHandler::ProcessEgressReservations()
+{
+    std::vector<EgressReservationTable*> states;
+    {
+        EmProto_EAutoLock guard(m_egressStateLock);
+        for (const auto& [id, state] : m_egressStates) states.push_back(state.get());
+    }
+    // The egress LSPs of each state, from the registry.
+    std::map<EgressReservationTable*, std::vector<LSPServer*>> lsps;
+    {
+        EmProto_EAutoLock guard(m_registryLock);
+        for (const auto& [pairId, entry] : m_CompIdToListenerThreeLevelMap) {
+            for (const auto& [rangeId, listeners] : entry.TailRanges()) {
+                for (const auto& [index, listener] : listeners) {
+                    auto* lsp = dynamic_cast<LSPServer*>(listener);
+                    if (lsp != nullptr && lsp->GetEgressTable() != nullptr) lsps[lsp->GetEgressTable()].push_back(lsp);
+                }
+            }
+        }
+    }
+    for (EgressReservationTable* state : states) {
+        auto found = lsps.find(state);
+        if (found == lsps.end()) continue;
+        state->Lock();
+        // An LSP gone since the registry was read is no longer in the state.
+        for (LSPServer* lsp : found->second) state->ExpireReservations(*lsp);
+        state->Unlock();
+    }
+}
+
+// --- dynamic label change ---------------------------------------------------------------------
+
+void ProtocolHandler::DynamicLabelChange(const uint8_t* body, int length)
+{
+    HandleDynamicLabelChange(body, length);
+}
+
+void ProtocolHandler::HandleDynamicLabelChange(const uint8_t* body, int length)
+{
+    // The request's first word, as the port processor wrote it.
+    int32_t value = 0;
+    if (body != nullptr && length >= 4) {
+        value = static_cast<int32_t>(uint32_t{body[0]} | uint32_t{body[1]} << 8 | uint32_t{body[2]} << 16 |
+                                     uint32_t{body[3]} << 24);
+    }
+    PH_DynamicLabelChangeContainer* container = GetDynamicLabelChangeContainer();
+    const int result = container != nullptr ? container->CheckState(value) : EmProto_ELabelChangeService::kNotAvailable;
+    if (result < 0) {
+        TraceText(2, "Error (error value =" + std::to_string(result) +
+                         ") occured while processing DynamicLabelChange setup/teardown message from client.\n");
+    } else {
+        TraceText(7, "Successfully processed DynamicLabelChange setup/teardown message from client.\n");
+    }
+}
+
+int ProtocolHandler::SyncLabels(int type)
+{
+    PH_DynamicLabelChangeContainer* container = GetDynamicLabelChangeContainer();
+    if (container == nullptr) return 1;
+    const bool wantP2MP = type == kLabelChangeP2MPKind;
+    std::vector<IngressSenderTable*> states;
+    {
+        EmProto_EAutoLock guard(m_ingressStateLock);
+        for (const auto& [id, state] : m_ingressStates) states.push_back(state.get());
+    }
+    for (IngressSenderTable* state : states) {
+        state->Lock();
+        state->ForEachSender([&](LSPClient& lsp, SenderState& sender) {
+            const bool p2mp = lsp.GetTailRange().GetSessionType() == ERSVPConfigDestinationRange::kSessionP2MP;
+            if (p2mp != wantP2MP || sender.state != kSenderUp || sender.headRange == nullptr) return;
+            const ERSVPConfigSenderRange& range = *sender.headRange;
+            const int32_t lspIndex = static_cast<int32_t>(lsp.GetIndex());
+            EmProto_EIPAddress endPoint;
+            uint16_t tunnelId = 0;
+            EmProto_EIPAddress source;
+            lsp.GetTailRange().GetDestinationAddress(lspIndex, endPoint);
+            lsp.GetTailRange().GetTunnelId(lspIndex, tunnelId);
+            range.GetSourceAddress(static_cast<int32_t>(sender.senderIndex), source);
+            const uint16_t base =
+                sender.alternateLspId ? static_cast<uint16_t>(range.GetReoptLspIdBase()) : range.GetFirstLspId();
+            const uint32_t record[kSyncWords] = {lsp.GetComponentId().GetId(0),
+                                                 lsp.GetComponentId().GetId(1),
+                                                 AddressWord(endPoint),
+                                                 tunnelId,
+                                                 range.GetLocalId(),
+                                                 AddressWord(source),
+                                                 static_cast<uint16_t>(sender.senderTemplate.GetLspId() - base)};
+            const uint32_t label = sender.label;
+            // The container gives no previous label back: it is the one held.
+            const uint32_t previous = label;
+            const int result = container->ProcessTrackerData(type, record, sizeof(record), kSyncBits, label);
+            const std::string name =
+                lsp.DescribeSource(range, static_cast<int>(sender.senderIndex), sender.alternateLspId);
+            if (result < 0) {
+                std::string text = "Initial label syncup for " + name + " to " + std::to_string(label) + " failed." +
+                                   " Error " + std::to_string(result) + ".";
+                if (result == kSyncImplicitNull) {
+                    text += " (The new label being implicit NULL.This is not supportedas part of dynamic label "
+                            "change.)";
+                }
+                TraceText(2, text + "\n");
+            } else if (result == kSyncSameLabel) {
+                TraceText(6, name + ": Label is same as during generation.\n");
+            } else {
+                TraceText(6, name + ": Label updated to " + std::to_string(label) + " (from " +
+                                 std::to_string(previous) + " ).\n");
+            }
+        });
+        state->Unlock();
+    }
+    return 1;
+}
+
+bool ProtocolHandler::IsLabelChangeKindRegistered(int kind)
+{
+    PH_DynamicLabelChangeContainer* container = GetDynamicLabelChangeContainer();
+    return container != nullptr && container->IsKindActive(kind);
+}
+
+int ProtocolHandler::ChangeLabel(int kind, const std::vector<uint32_t>& key, uint32_t bits, uint32_t label)
+{
+    PH_DynamicLabelChangeContainer* container = GetDynamicLabelChangeContainer();
+    if (container == nullptr) return EmProto_ELabelChangeService::kNotAvailable;
+    return container->ProcessTrackerData(kind, key.data(), key.size() * sizeof(uint32_t), bits, label);
+}
+
+}  // namespace ERSVP
