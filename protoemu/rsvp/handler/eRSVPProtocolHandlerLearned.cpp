@@ -144,6 +144,23 @@ void NoRoute(const ProtocolHandler::LearnedColumns& columns, size_t first)
     for (size_t i = 1; i < 4; ++i) Add(columns, first + i, NotAvailable());
 }
 
+// An IPv4 sub-object: type 2, the address and, in an explicit route, the
+// prefix length. False (nothing added) for any other sub-object.
+bool FillAddressCells(const RouteSubobject* sub, const ProtocolHandler::LearnedColumns& columns, size_t first,
+                      bool withPrefix)
+{
+    const auto* ip = dynamic_cast<const RouteSubobjectIP*>(sub);
+    if (ip == nullptr || ip->GetType() != RouteSubobject::kTypeIPv4Prefix) return false;
+    EmProto_EIPAddress address;
+    uint8_t prefixLength = 0;
+    ip->GetAddress(address, prefixLength);
+    Add(columns, first, Number(2));
+    Add(columns, first + 1, Number(AddressNumber(address)));
+    Add(columns, first + 2, withPrefix ? Number(prefixLength) : NotAvailable());
+    Add(columns, first + 3, NotAvailable());
+    return true;
+}
+
 ProtocolHandler::LearnedLabelRecord RecordOf(const ConfigLabelTable::Entry& entry)
 {
     ProtocolHandler::LearnedLabelRecord record;
@@ -357,16 +374,8 @@ void ProtocolHandler::FillEroCells(const ObjExplicitRoute* route, unsigned index
                                    size_t first)
 {
     const RouteSubobject* sub = route != nullptr ? route->GetSubobjectAt(index) : nullptr;
-    if (const auto* ip = dynamic_cast<const RouteSubobjectIP*>(sub);
-        ip != nullptr && ip->GetType() == RouteSubobject::kTypeIPv4Prefix) {
-        EmProto_EIPAddress address;
-        uint8_t prefixLength = 0;
-        ip->GetAddress(address, prefixLength);
-        Add(columns, first, Number(2));
-        Add(columns, first + 1, Number(AddressNumber(address)));
-        Add(columns, first + 2, Number(prefixLength));
-        Add(columns, first + 3, NotAvailable());
-    } else if (const auto* as = dynamic_cast<const RouteSubobjectAS*>(sub)) {
+    if (FillAddressCells(sub, columns, first, true)) return;
+    if (const auto* as = dynamic_cast<const RouteSubobjectAS*>(sub)) {
         Add(columns, first, Number(3));
         Add(columns, first + 1, NotAvailable());
         Add(columns, first + 2, NotAvailable());
@@ -380,16 +389,8 @@ void ProtocolHandler::FillRroCells(const ObjRecordRoute* route, unsigned index, 
                                    size_t first)
 {
     const RouteSubobject* sub = route != nullptr ? route->GetSubobjectAt(index) : nullptr;
-    if (const auto* ip = dynamic_cast<const RouteSubobjectIP*>(sub);
-        ip != nullptr && ip->GetType() == RouteSubobject::kTypeIPv4Prefix) {
-        EmProto_EIPAddress address;
-        uint8_t prefixLength = 0;
-        ip->GetAddress(address, prefixLength);
-        Add(columns, first, Number(2));
-        Add(columns, first + 1, Number(AddressNumber(address)));
-        Add(columns, first + 2, NotAvailable());
-        Add(columns, first + 3, NotAvailable());
-    } else if (const auto* label = dynamic_cast<const RouteSubobjectLabel*>(sub)) {
+    if (FillAddressCells(sub, columns, first, false)) return;
+    if (const auto* label = dynamic_cast<const RouteSubobjectLabel*>(sub)) {
         uint32_t value = 0;
         uint8_t cType = 0;
         label->GetLabel(value, cType);

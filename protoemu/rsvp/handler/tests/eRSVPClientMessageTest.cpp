@@ -120,21 +120,22 @@ std::vector<Reply> Replies(EmProto_SimHost::PortRecord& host, size_t& seen)
     return out;
 }
 
-EmProto_EArchive Loading(const EmProto_EBlob& blob)
+// The body of a reply of type 5 from RSVP, to be read.
+EmProto_EArchive Body(const Reply& reply, uint32_t subType)
 {
+    EXPECT_EQ(reply.type, 5u);
+    EXPECT_EQ(reply.subType, subType);
+    EXPECT_EQ(reply.protocol, "RSVP");
     EmProto_EArchive ar;
     ar.SetMode(EmProto_EArchive::kModeLoading);
-    ar.SetBuffer(blob, false);
+    ar.SetBuffer(reply.body, false);
     return ar;
 }
 
 // A label table chunk reply: "<requested path>|<table path>|<entries>".
 std::string ReadChunk(const Reply& reply)
 {
-    EXPECT_EQ(reply.type, 5u);
-    EXPECT_EQ(reply.subType, 5u);
-    EXPECT_EQ(reply.protocol, "RSVP");
-    EmProto_EArchive ar = Loading(reply.body);
+    EmProto_EArchive ar = Body(reply, 5);
     EmProto_EComponentId requested;
     requested.SerializeIn(ar);
     ConfigLabelTable table;
@@ -146,10 +147,7 @@ std::string ReadChunk(const Reply& reply)
 // An install reply: "<pair> key <key> flag <flag> sender <range> [<ranges>]".
 std::string ReadInstallReply(const Reply& reply)
 {
-    EXPECT_EQ(reply.type, 5u);
-    EXPECT_EQ(reply.subType, 7u);
-    EXPECT_EQ(reply.protocol, "RSVP");
-    EmProto_EArchive ar = Loading(reply.body);
+    EmProto_EArchive ar = Body(reply, 7);
     EmProto_EComponentId pair;
     pair.SerializeIn(ar);
     uint32_t key = 0;
