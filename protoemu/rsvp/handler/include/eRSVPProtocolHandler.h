@@ -32,10 +32,10 @@
 
 #include "eClientID.h"
 #include "eClock.h"
-#include "eConfigIPRouteRange.h"
-#include "eIEEFloat.h"
 #include "eComponentId.h"
+#include "eConfigIPRouteRange.h"
 #include "eEventGenerator.h"
+#include "eIEEFloat.h"
 #include "eIPAddress.h"
 #include "eLayer2Provider.h"
 #include "eNSMInterface.h"
@@ -442,12 +442,13 @@ public:
     using LearnedColumns = std::vector<std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoCol>>;
 
     // 23/4: the label tables related to the requested path in chunks, then
-    // an empty table as end marker; false for another subtype.
+    // an empty table as end marker; false for another subtype. These two
+    // throw the archive's error for a body that does not read, which
+    // ProcessClientMessage answers false.
     bool ProcessGetRSVPLabels(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client);
     // 38/4 and 39/4: false (no reply) when the pair or its interface is
-    // not usable or the body does not read; else the ranges not done are
-    // answered.
+    // not usable; else the ranges not done are answered.
     bool ProcessInstallLabels(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client, bool install);
     // The label tracker's side of an install and a removal.
