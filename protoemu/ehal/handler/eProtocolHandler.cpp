@@ -231,10 +231,21 @@ int EProtocolHandler::HandleGetSummary(const EmProto_eHal::EmProto_EProtocolMess
     }
     EmProto_EBlob data;
     out.GetBlob(data);
+    SendProtocolMessageToClient(kSummaryReplyType, kSummaryServerStats, GetProtocolName(), data, client);
+    return 0;
+}
+
+bool EProtocolHandler::SendProtocolMessageToClient(uint32_t type, uint32_t subType, const std::string& protocolName,
+                                                   const EmProto_EBlob& data,
+                                                   const EmProto_eHal::EmProto_EClientID& client)
+{
+    if (m_port == nullptr || m_port->IsCPFMode()) {
+        return false;
+    }
     EmProto_eHal::EmProto_EOutgoingProtocolMessage protocolMessage;
-    protocolMessage.Set(kSummaryReplyType, data);
-    protocolMessage.SetSubType(kSummaryServerStats);
-    protocolMessage.SetProtocolName(GetProtocolName());
+    protocolMessage.Set(type, data);
+    protocolMessage.SetSubType(subType);
+    protocolMessage.SetProtocolName(protocolName);
     EmProto_EArchive envelope;
     envelope.SetMode(EmProto_EArchive::kModeStoring);
     envelope << protocolMessage;
@@ -243,10 +254,7 @@ int EProtocolHandler::HandleGetSummary(const EmProto_eHal::EmProto_EProtocolMess
     EmProto_eHal::EmProto_EOutgoingMessage outgoing;
     outgoing.Set(EmProto_eHal::EmProto_EOutgoingMessage::kProtocol, body);
     outgoing.SetClientId(client);
-    if (m_port != nullptr) {
-        m_port->SendEventToHost(outgoing);
-    }
-    return 0;
+    return m_port->SendEventToHost(outgoing);
 }
 
 void EProtocolHandler::SendObjectNotification(const std::list<EmProto_EComponentId>& ids, uint8_t value,

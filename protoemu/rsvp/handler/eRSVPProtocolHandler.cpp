@@ -115,12 +115,6 @@ void ProtocolHandler::Dispatch(const EmProto_EPacket& packet)
     if (m_rsvp != nullptr) m_rsvp->ProcessPacket(packet);
 }
 
-bool ProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage&,
-                                           const EmProto_eHal::EmProto_EClientID&)
-{
-    return false;
-}
-
 EProtocolHandler* ProtocolHandler::Clone() const
 {
     auto* copy = new ProtocolHandler(nullptr, nullptr, m_sockets);

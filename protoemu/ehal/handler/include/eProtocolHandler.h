@@ -113,6 +113,12 @@ public:
 
 protected:
     void Trace(int level, const char* text);
+    // Wraps a protocol message (type, subtype, protocol name, data) in an
+    // outgoing message for `client` and hands it to the port for the host;
+    // in CPF mode, or without a port, nothing goes out. True when the port
+    // took it.
+    bool SendProtocolMessageToClient(uint32_t type, uint32_t subType, const std::string& protocolName,
+                                     const EmProto_EBlob& data, const EmProto_eHal::EmProto_EClientID& client);
 
     EmProto_ELock m_stateMachineLock;                                // guards m_stateMachines
     std::map<EmProto_EComponentId, EEventListener*> m_stateMachines;  // listeners not owned

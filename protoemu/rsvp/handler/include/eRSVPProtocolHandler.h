@@ -29,10 +29,15 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
+#include <vector>
 
+#include "eClientID.h"
 #include "eClock.h"
 #include "eComponentId.h"
+#include "eConfigIPRouteRange.h"
 #include "eEventGenerator.h"
+#include "eIEEFloat.h"
 #include "eIPAddress.h"
 #include "eLayer2Provider.h"
 #include "eNSMInterface.h"
@@ -57,9 +62,13 @@ class ERSVPConfigSenderRange;
 class ERSVPConfigTunnelLeafRange;
 class ERSVPConfigSourceToLeaf;
 class EmProto_EInterfaceItem;
+class EmProto_EMultiComponentId;
 class EmProto_EStatList;
 namespace EmProto_eHal {
 class EmProto_ConfigEvent;
+class ECPFEmLearnedInfoCol;
+class ECPFEmLearnedInfoDB;
+class ECPFEmLearnedInfoTable;
 namespace Protocol {
 class RSVP;
 class RSVPRecvThread;
@@ -75,6 +84,8 @@ class BasicIPRouteRange;
 namespace ERSVP {
 
 class EgressReservationTable;
+class ObjExplicitRoute;
+class ObjRecordRoute;
 class IngressSenderTable;
 class LSPClient;
 class LSPServer;
@@ -207,7 +218,7 @@ public:
     void Start() override;
     void Stop() override;
     bool IsStarted() const { return m_started; }
-    // Client messages are answered with the configuration events.
+    // Client messages 10, 23, 38, 39, 51, 52 and 53; others are traced.
     bool ProcessClientMessage(const EmProto_eHal::EmProto_EProtocolMessage& message,
                               const EmProto_eHal::EmProto_EClientID& client) override;
     // IP protocol 46 on the port's packet filter.
@@ -392,6 +403,99 @@ public:
     int SendNSMRaw(const uint8_t* buffer, int length);
     // 17 with `start`, else 18; 1 without the client.
     int RequestBfdSession(int32_t ifIndex, const std::string& name, const EmProto_EIPAddress& peer, bool start);
+
+    // --- client messages (10, 23, 38, 39, 51, 52, 53) and learned information ----------
+    // Requests 23, 38 and 39 carry this subtype; replies are protocol
+    // messages of type 5: a label table chunk (5) or an install reply (7).
+    static constexpr uint32_t kClientSubType = 4;
+    static constexpr uint32_t kReplyType = 5;
+    static constexpr uint32_t kReplyLabelTable = 5;
+    static constexpr uint32_t kReplyInstallLabels = 7;
+    // Learned-information answers go to CPF messaging under these codes;
+    // label records leave in batches of at most kLabelRecordBatch.
+    static constexpr int kLearnedProtocolCode = 7;
+    static constexpr int kLearnedMessageCode = 8;
+    static constexpr uint32_t kLabelRecordBatch = 500;
+    // Learned-information request types.
+    enum LearnedRequest : uint32_t {
+        kLearnedAssigned = 1,
+        kLearnedReceived = 2,
+        kLearnedLabelRecords = 4,
+        kLearnedP2MPAssigned = 5,
+        kLearnedP2MPReceived = 6,
+        kLearnedP2MPLabelRecords = 7,
+        kLearnedLabelWalk = 8,
+    };
+    // One label batch record, six words in the processor's byte order.
+    struct LabelBatchRecord {
+        uint32_t reserved;  // left as it is
+        uint32_t sender;    // IPv4, first byte most significant
+        uint32_t recordWord;
+        uint32_t endPoint;
+        uint32_t tunnelId;
+        uint32_t label;
+    };
+    static_assert(sizeof(LabelBatchRecord) == 24, "a label batch record is six words");
+    // What the learned tables show of one label table entry: the entry and
+    // what the LSP learned beside it (none of it kept by the label tables yet,
+    // so an entry read from them has no bandwidth, routes or path name).
+    struct LearnedLabelRecord {
+        ConfigLabelTable::Entry entry;
+        bool hasBandwidth = false;
+        EIEEFloat bandwidth;  // bytes per second
+        std::shared_ptr<const ObjExplicitRoute> explicitRoute;
+        std::shared_ptr<const ObjRecordRoute> recordRoute;
+        std::string symbolicPathName;
+        uint32_t recordWord = 0;
+    };
+    using LearnedColumns = std::vector<std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoCol>>;
+
+    // 23/4: the label tables related to the requested path in chunks, then
+    // an empty table as end marker; false for another subtype. These two
+    // throw the archive's error for a body that does not read, which
+    // ProcessClientMessage answers false.
+    bool ProcessGetRSVPLabels(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                              const EmProto_eHal::EmProto_EClientID& client);
+    // 38/4 and 39/4: false (no reply) when the pair or its interface is
+    // not usable; else the ranges not done are answered.
+    bool ProcessInstallLabels(const EmProto_eHal::EmProto_EProtocolMessage& message,
+                              const EmProto_eHal::EmProto_EClientID& client, bool install);
+    // Pending install requests are filed by client and key, so two clients
+    // using the same key each get their own reply. False when the client
+    // already has one under the key.
+    bool AddPendingInstallClient(const EmProto_eHal::EmProto_EClientID& client, uint32_t key);
+    size_t CountPendingInstallClients();
+    // Sends the install reply to the client when its request under the key
+    // is still pending, and forgets the request.
+    void SendInstallLabelsReply(const EmProto_eHal::EmProto_EClientID& client, const EmProto_EComponentId& pair,
+                                uint32_t key, uint16_t notDone, const EmProto_eHal::BasicIPRouteRange& sender,
+                                const std::vector<EmProto_eHal::BasicIPRouteRange>& remaining);
+
+    // The learned-information requests of a caller outside the port.
+    virtual int ProcessLearnedInfoRequest(const EmProto_EMultiComponentId& objects, uint32_t type,
+                                          const EmProto_eHal::EmProto_EClientID& client);
+    int BuildAssignedTable(const EmProto_EComponentId& path, bool last);
+    int BuildReceivedTable(const EmProto_EComponentId& path, bool last);
+    int BuildP2MPAssignedTable(const EmProto_EComponentId& path, bool last);
+    int BuildP2MPReceivedTable(const EmProto_EComponentId& path, bool last);
+    int SendLabelRecords(const EmProto_EComponentId& path, const EmProto_eHal::EmProto_EClientID& client,
+                         uint32_t type);
+    int SendP2MPLabelRecords(const EmProto_EComponentId& path, const EmProto_eHal::EmProto_EClientID& client);
+    // A database of the request type (1, 2, 5, 6) holding its one empty
+    // table; null for the other types.
+    static std::shared_ptr<EmProto_eHal::ECPFEmLearnedInfoDB> NewLearnedDatabase(uint32_t type);
+    // The rows of one entry in "rsvpAssignedTable" (`received` false) or
+    // "rsvpReceivedTable"; nothing for an entry with leaves.
+    static void AddLabelRows(EmProto_eHal::ECPFEmLearnedInfoTable& table, const LearnedLabelRecord& record,
+                             bool received, const EmProto_EIPAddress& our, const EmProto_EIPAddress& dut);
+    // One row per leaf in a P2MP table.
+    static void AddP2MPRows(EmProto_eHal::ECPFEmLearnedInfoTable& table, const LearnedLabelRecord& record,
+                            const EmProto_EIPAddress& our, const EmProto_EIPAddress& dut);
+    // The four route cells of a row from column `first` on.
+    static void FillEroCells(const ObjExplicitRoute* route, unsigned index, const LearnedColumns& columns,
+                             size_t first);
+    static void FillRroCells(const ObjRecordRoute* route, unsigned index, const LearnedColumns& columns,
+                             size_t first);
 
     bool GetOptionFlagA() const { return m_optionA; }
     bool GetOptionFlagB() const { return m_optionB; }
@@ -690,6 +794,15 @@ private:
     // The neighbour pair's interface as NSM knows it; false without one.
     bool TrackedInterfaceOf(uint32_t pairId, int32_t& handle, std::string& description,
                             EmProto_EIPAddress& neighbor, bool& havePair);
+    // --- client messages and learned information ---
+    // The label tables of the first pair whose client (or server) table
+    // is related to the path, cut into chunks; empty without one.
+    ConfigLabelTableList ChunksOfFirstRelated(const EmProto_EComponentId& path, bool serverSelects,
+                                              bool readServer);
+    int BuildLearnedTable(const EmProto_EComponentId& path, bool last, uint32_t type);
+    int SendBatches(const EmProto_EComponentId& path, const EmProto_eHal::EmProto_EClientID& client, uint32_t type);
+    EmProto_ELock m_pendingInstallLock;  // guards m_pendingInstalls
+    std::set<std::pair<EmProto_eHal::EmProto_EClientID, uint32_t>> m_pendingInstalls;
 };
 
 }  // namespace ERSVP
