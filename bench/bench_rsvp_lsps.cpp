@@ -211,6 +211,9 @@ void RunOnMemoryWire()
 {
     RSVPMemoryWire wire;
     RSVPMemoryWire::Stack& a = wire.AddStack("10.0.0.1", 7);
+    // The ingress sends its Paths to the tunnels' tail address (with Router
+    // Alert) and the wire hands a datagram to the stack of its destination:
+    // the egress's stack holds the tail address, its pair 10.0.0.2.
     RSVPMemoryWire::Stack& b = wire.AddStack("20.0.0.1", 8);
     HandlerPairLab lab;
     const PairSide in = IngressSide("veth-a", 7);
