@@ -1,18 +1,20 @@
 // RSVP-TE at scale: two handlers facing each other, one tail range of
 // 10,000 tunnel ids, the ingress on one side and the egress on the other.
-// Measured: the time from the enables until all 10,000 LSPs are Up on both
-// sides (aim: within 10 s), and the CPU both handlers spend over one 30 s
-// refresh interval once they are; each beside decoding and encoding the
-// same 10,000 Paths and Resvs alone (the messages the run sent, taken off
-// the wire). The link is the in-memory raw-socket wire and, as root, also
-// a veth pair between two network namespaces with the kernel's raw sockets;
-// without root that run reports why it did not run.
+// Measured: the time from the ingress's enable until all 10,000 LSPs are Up
+// on both sides (aim: within 10 s), and the CPU both handlers spend over
+// one 30 s refresh interval once they are; each beside decoding and
+// encoding the same 10,000 Paths and Resvs alone (the messages the run
+// sent, taken off the wire). The time to Up is also swept over 2,500 and
+// 40,000 tunnels. The link is the in-memory raw-socket wire and, as root,
+// also a veth pair between two network namespaces with the kernel's raw
+// sockets; without root that run reports why it did not run. The CPU is
+// the process's: both handlers, the fake NSM and the wire.
 #include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +26,9 @@
 #include "eProtocols.h"
 #include "eRSVPMemoryWire.h"
 #include "eRSVPMessage.h"
+#include "eRSVPObjSession.h"
+#include "eRSVPPathMessages.h"
+#include "eRSVPResvMessages.h"
 #include "testsupport/netlab.h"
 
 namespace {
@@ -36,6 +41,7 @@ using rsvphandler::PairSide;
 using rsvphandler::V4;
 
 constexpr uint16_t kTunnels = 10000;
+constexpr uint16_t kSweep[] = {2500, 40000};
 constexpr uint32_t kRefreshMs = 30000;
 constexpr double kAimSeconds = 10;
 // How long the LSPs may take to come Up before the run gives up: past a
@@ -67,9 +73,11 @@ EmProto_EIPAddress TailAddress() { return V4(20, 0, 0, 1); }
 
 // What one run measured.
 struct LspRun {
+    uint16_t tunnels = kTunnels;
     bool measured = false;
     std::string missing;       // why not, when not
     double upSeconds = 0;      // from the enables to all Up on both sides
+    double upCpu = 0;          // CPU seconds of the process meanwhile
     double refreshCpu = 0;     // CPU seconds of the process over one refresh interval
     int64_t ingressUp = 0;     // at the end of the interval
     int64_t egressUp = 0;
@@ -77,21 +85,29 @@ struct LspRun {
     int64_t framesOverInterval = -1;  // sent over the interval, where the link counts them
 };
 
-bool AllUp(HandlerOnPair& ingress, HandlerOnPair& egress)
+bool AllUp(HandlerOnPair& ingress, HandlerOnPair& egress, uint16_t tunnels)
 {
-    return ingress.IngressLspsUp() >= kTunnels && egress.EgressLspsUp() >= kTunnels;
+    return ingress.IngressLspsUp() >= tunnels && egress.EgressLspsUp() >= tunnels;
 }
 
-// Both sides made and bound; configures, starts, enables and measures.
-// `onSide` runs a step of a side where that side lives; `framesSent`
-// counts what the link carried so far (-1 when it cannot).
-LspRun Measure(HandlerPairLab& lab, HandlerOnPair& ingress, HandlerOnPair& egress,
-               const std::function<void(HandlerOnPair&, const std::function<void()>&)>& onSide,
-               const std::function<int64_t()>& framesSent)
+// How a run reaches its sides and its link: `onSide` runs a step of a
+// side where that side lives; `framesSent` counts what the link carried so
+// far (-1 when it cannot).
+struct Link {
+    std::function<void(HandlerOnPair&, const std::function<void()>&)> onSide;
+    std::function<int64_t()> framesSent;
+};
+
+// Both sides made and bound; configures, starts, enables and measures the
+// time to Up of `tunnels` LSPs and, with `refresh`, one refresh interval.
+LspRun Measure(HandlerPairLab& lab, HandlerOnPair& ingress, HandlerOnPair& egress, const Link& link,
+               uint16_t tunnels, bool refresh)
 {
     LspRun run;
+    run.tunnels = tunnels;
+    const auto& onSide = link.onSide;
     for (HandlerOnPair* side : {&ingress, &egress}) side->SetTraceLevel(kTraceError);
-    ingress.AddTailRange(rsvphandler::IngressTailRange(TailAddress(), V4(10, 0, 0, 1), kTunnels, kRefreshMs));
+    ingress.AddTailRange(rsvphandler::IngressTailRange(TailAddress(), V4(10, 0, 0, 1), tunnels, kRefreshMs));
     const uint32_t egressRange = egress.AddTailRange(rsvphandler::EgressTailRange(TailAddress(), kRefreshMs));
     onSide(egress, [&] { egress.Start(); });
     onSide(ingress, [&] { ingress.Start(); });
@@ -111,36 +127,44 @@ LspRun Measure(HandlerPairLab& lab, HandlerOnPair& ingress, HandlerOnPair& egres
         return run;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double cpuAtStart = ProcessCpuSeconds();
     const auto start = Clock::now();
     onSide(ingress, [&] { ingress.Enable(); });
-    const bool up = testsupport::Eventually([&] { return AllUp(ingress, egress); }, kUpLimit,
+    const bool up = testsupport::Eventually([&] { return AllUp(ingress, egress, tunnels); }, kUpLimit,
                                             std::chrono::milliseconds(2));
     run.upSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.upCpu = ProcessCpuSeconds() - cpuAtStart;
     if (!up) {
         run.missing = "not every LSP came Up: ingress " + std::to_string(ingress.IngressLspsUp()) + ", egress " +
-                      std::to_string(egress.EgressLspsUp()) + " of " + std::to_string(kTunnels);
+                      std::to_string(egress.EgressLspsUp()) + " of " + std::to_string(tunnels);
         std::printf("%s after %.1f s\n", run.missing.c_str(), run.upSeconds);
         return run;
     }
+    std::printf("all %u LSPs Up in %.2f s (aim for 10000: within %.0f s; CPU meanwhile %.2f s)\n", tunnels,
+                run.upSeconds, kAimSeconds, run.upCpu);
+    if (!refresh) {
+        run.measured = true;
+        return run;
+    }
     const size_t heapBefore = mallinfo2().uordblks;
-    const int64_t framesBefore = framesSent();
+    const int64_t framesBefore = link.framesSent();
     const double cpuBefore = ProcessCpuSeconds();
     std::this_thread::sleep_for(std::chrono::milliseconds(kRefreshMs));
     run.refreshCpu = ProcessCpuSeconds() - cpuBefore;
-    if (framesBefore >= 0) run.framesOverInterval = framesSent() - framesBefore;
+    if (framesBefore >= 0) run.framesOverInterval = link.framesSent() - framesBefore;
     const size_t heapAfter = mallinfo2().uordblks;
-    run.heapGrowthPerLsp = (static_cast<double>(heapAfter) - static_cast<double>(heapBefore)) / kTunnels;
+    run.heapGrowthPerLsp = (static_cast<double>(heapAfter) - static_cast<double>(heapBefore)) / tunnels;
     run.ingressUp = ingress.IngressLspsUp();
     run.egressUp = egress.EgressLspsUp();
-    if (!AllUp(ingress, egress)) {
+    if (!AllUp(ingress, egress, tunnels)) {
         run.missing = "LSPs went down over the refresh interval: ingress " + std::to_string(run.ingressUp) +
                       ", egress " + std::to_string(run.egressUp);
         return run;
     }
     run.measured = true;
-    std::printf("all %u LSPs Up in %.2f s (aim: within %.0f s); CPU over one %u s refresh: %.3f s", kTunnels,
-                run.upSeconds, kAimSeconds, kRefreshMs / 1000, run.refreshCpu);
+    std::printf("CPU over one %u s refresh of %u LSPs: %.3f s", kRefreshMs / 1000, tunnels, run.refreshCpu);
     if (run.framesOverInterval >= 0) std::printf(", %lld messages sent", static_cast<long long>(run.framesOverInterval));
+    if (run.framesOverInterval == 0) std::printf(" (no Path or Resv was refreshed)");
     std::printf("\n");
     std::fflush(stdout);
     return run;
@@ -152,16 +176,14 @@ LspRun Measure(HandlerPairLab& lab, HandlerOnPair& ingress, HandlerOnPair& egres
 std::vector<EmProto_EBlob> g_paths;
 std::vector<EmProto_EBlob> g_resvs;
 
-uint16_t TunnelIdOf(const EmProto_EBlob& message)
+// The tunnel id of a decoded Path or Resv (0 for anything else).
+uint16_t TunnelIdOf(ERSVP::Message& message)
 {
-    const unsigned char* b = message.GetData();
-    for (uint32_t at = 8; at + 4 <= message.GetSize();) {
-        const uint32_t length = (uint32_t{b[at]} << 8) | b[at + 1];
-        if (length < 4) break;
-        if (b[at + 2] == 1 && at + 12 <= message.GetSize()) return static_cast<uint16_t>((b[at + 10] << 8) | b[at + 11]);
-        at += length;
-    }
-    return 0;
+    ERSVP::ObjSession* session = nullptr;
+    if (message.GetType() == ERSVP::Message::kTypePath) session = static_cast<ERSVP::Path&>(message).GetSession();
+    if (message.GetType() == ERSVP::Message::kTypeResv) session = static_cast<ERSVP::Resv&>(message).GetSession();
+    auto* tunnel = dynamic_cast<ERSVP::ObjLSPTunnelSession*>(session);
+    return tunnel != nullptr ? tunnel->GetTunnelId() : 0;
 }
 
 void KeepFirstOfEachTunnel(RSVPMemoryWire& wire)
@@ -169,10 +191,12 @@ void KeepFirstOfEachTunnel(RSVPMemoryWire& wire)
     std::map<uint16_t, EmProto_EBlob> paths;
     std::map<uint16_t, EmProto_EBlob> resvs;
     for (const RSVPMemoryWire::Frame& frame : wire.Sent()) {
-        if (frame.payload.GetSize() < 8) continue;
-        const uint8_t type = frame.payload.GetData()[1];
-        if (type == ERSVP::Message::kTypePath) paths.emplace(TunnelIdOf(frame.payload), frame.payload);
-        if (type == ERSVP::Message::kTypeResv) resvs.emplace(TunnelIdOf(frame.payload), frame.payload);
+        std::unique_ptr<ERSVP::Message> m;
+        ERSVP::Message::DecodeMessage(frame.payload, 0, m, nullptr);
+        if (!m) continue;
+        const uint16_t tunnel = TunnelIdOf(*m);
+        if (m->GetType() == ERSVP::Message::kTypePath) paths.emplace(tunnel, frame.payload);
+        if (m->GetType() == ERSVP::Message::kTypeResv) resvs.emplace(tunnel, frame.payload);
     }
     g_paths.clear();
     g_resvs.clear();
@@ -200,15 +224,19 @@ void ReportRun(benchmark::State& state, const LspRun& run, bool cpu)
         return;
     }
     for (auto _ : state) state.SetIterationTime(cpu ? run.refreshCpu : run.upSeconds);
-    state.SetItemsProcessed(state.iterations() * kTunnels);
+    state.SetItemsProcessed(state.iterations() * run.tunnels);
     state.counters["up_seconds"] = run.upSeconds;
+    state.counters["up_cpu_seconds"] = run.upCpu;
+    if (!cpu) return;
     state.counters["refresh_cpu_seconds"] = run.refreshCpu;
     state.counters["heap_growth_bytes_per_lsp"] = run.heapGrowthPerLsp;
     if (run.framesOverInterval >= 0) state.counters["messages_over_refresh"] = static_cast<double>(run.framesOverInterval);
 }
 
-void RunOnMemoryWire()
+// `keep`: the Paths and Resvs sent are kept for the codec's run.
+LspRun RunOnMemoryWire(uint16_t tunnels, bool refresh, bool keep)
 {
+    LspRun run;
     RSVPMemoryWire wire;
     RSVPMemoryWire::Stack& a = wire.AddStack("10.0.0.1", 7);
     // The ingress sends its Paths to the tunnels' tail address (with Router
@@ -221,25 +249,32 @@ void RunOnMemoryWire()
     lab.Bind(in);
     lab.Bind(out);
     if (!lab.StartNSM()) {
-        g_memoryRun.missing = "the fake NSM server did not start";
-        return;
+        run.missing = "the fake NSM server did not start";
+        return run;
     }
     HandlerOnPair ingress(in, a);
     HandlerOnPair egress(out, b);
-    g_memoryRun = Measure(
-        lab, ingress, egress, [](HandlerOnPair&, const std::function<void()>& f) { f(); },
-        [&] { return static_cast<int64_t>(wire.Sent().size()); });
+    const Link link{[](HandlerOnPair&, const std::function<void()>& f) { f(); },
+                    [&] { return static_cast<int64_t>(wire.Sent().size()); }};
+    run = Measure(lab, ingress, egress, link, tunnels, refresh);
     ingress.Stop();
     egress.Stop();
-    if (!g_memoryRun.measured) PrintFrames(wire);
-    KeepFirstOfEachTunnel(wire);
+    if (!run.measured) PrintFrames(wire);
+    if (keep) KeepFirstOfEachTunnel(wire);
+    return run;
 }
 
 // Time to all Up, per LSP.
 void BM_LspsUpMemoryWire(benchmark::State& state)
 {
-    RunOnMemoryWire();
+    g_memoryRun = RunOnMemoryWire(kTunnels, true, true);
     ReportRun(state, g_memoryRun, false);
+}
+
+// The time to Up of other sizes, per LSP.
+void BM_LspsUpMemoryWireSweep(benchmark::State& state)
+{
+    ReportRun(state, RunOnMemoryWire(static_cast<uint16_t>(state.range(0)), false, false), false);
 }
 
 // CPU over one refresh interval, per LSP.
@@ -294,13 +329,12 @@ void RunOnVeth()
         testsupport::InNamespace inB(nsB);
         egress = std::make_unique<HandlerOnPair>(out, EmProto_eHal::Protocol::KernelRawIP());
     }
-    g_vethRun = Measure(
-        lab, *ingress, *egress,
-        [&](HandlerOnPair& side, const std::function<void()>& f) {
-            testsupport::InNamespace there(&side == ingress.get() ? nsA : nsB);
-            f();
-        },
-        [] { return int64_t{-1}; });
+    const Link link{[&](HandlerOnPair& side, const std::function<void()>& f) {
+                        testsupport::InNamespace there(&side == ingress.get() ? nsA : nsB);
+                        f();
+                    },
+                    [] { return int64_t{-1}; }};
+    g_vethRun = Measure(lab, *ingress, *egress, link, kTunnels, true);
     ingress.reset();
     egress.reset();
 }
@@ -340,6 +374,13 @@ void BM_PathAndResvCodec(benchmark::State& state)
 
 BENCHMARK(BM_LspsUpMemoryWire)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RefreshCpuMemoryWire)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_LspsUpMemoryWireSweep)
+    ->Arg(kSweep[0])
+    ->Arg(kSweep[1])
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_LspsUpVeth)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RefreshCpuVeth)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_PathAndResvCodec)->Unit(benchmark::kMillisecond);
@@ -347,6 +388,9 @@ BENCHMARK(BM_PathAndResvCodec)->Unit(benchmark::kMillisecond);
 #define ONCE "/iterations:1/repeats:1/manual_time"
 PROTOEMU_RATIO("10000 LSPs to all Up, memory wire / codec", "BM_LspsUpMemoryWire" ONCE, "BM_PathAndResvCodec");
 PROTOEMU_RATIO("CPU over one 30 s refresh, memory wire / codec", "BM_RefreshCpuMemoryWire" ONCE,
+               "BM_PathAndResvCodec");
+PROTOEMU_RATIO("2500 LSPs to all Up, memory wire / codec", "BM_LspsUpMemoryWireSweep/2500" ONCE, "BM_PathAndResvCodec");
+PROTOEMU_RATIO("40000 LSPs to all Up, memory wire / codec", "BM_LspsUpMemoryWireSweep/40000" ONCE,
                "BM_PathAndResvCodec");
 PROTOEMU_RATIO("10000 LSPs to all Up, veth / codec", "BM_LspsUpVeth" ONCE, "BM_PathAndResvCodec");
 PROTOEMU_RATIO("CPU over one 30 s refresh, veth / codec", "BM_RefreshCpuVeth" ONCE, "BM_PathAndResvCodec");
