@@ -44,8 +44,8 @@ constexpr uint16_t kTunnels = 10000;
 constexpr uint16_t kSweep[] = {2500, 40000};
 constexpr uint32_t kRefreshMs = 30000;
 constexpr double kAimSeconds = 10;
-// How long the LSPs may take to come Up before the run gives up: past a
-// second refresh interval, so that Paths a side lost are sent again.
+// How long the LSPs may take to come Up before the run gives up: past two
+// refresh intervals, so that Paths or Resvs a side lost are sent again.
 constexpr auto kUpLimit = std::chrono::seconds(90);
 
 struct BenchProtocols {
