@@ -81,6 +81,7 @@ struct LspRun {
     double refreshCpu = 0;     // CPU seconds of the process over one refresh interval
     int64_t ingressUp = 0;     // at the end of the interval
     int64_t egressUp = 0;
+    double heapPerLsp = 0;     // bytes the heap grew by from before the enables to all Up, per LSP
     double heapGrowthPerLsp = 0;  // bytes the heap grew by over the interval, per LSP
     int64_t framesOverInterval = -1;  // sent over the interval, where the link counts them
 };
@@ -117,6 +118,7 @@ LspRun Measure(HandlerPairLab& lab, HandlerOnPair& ingress, HandlerOnPair& egres
     }
     // The egress first, with its interface reported, so that the first
     // Paths find its LSP.
+    const size_t heapAtEnable = mallinfo2().uordblks;
     onSide(egress, [&] { egress.Enable(); });
     const bool egressBound = rsvphandler::Soon([&] { return lab.NSM().Bound().size() == 1; }) &&
                              rsvphandler::Soon([&] {
@@ -134,6 +136,7 @@ LspRun Measure(HandlerPairLab& lab, HandlerOnPair& ingress, HandlerOnPair& egres
                                             std::chrono::milliseconds(2));
     run.upSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.upCpu = ProcessCpuSeconds() - cpuAtStart;
+    run.heapPerLsp = (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapAtEnable)) / tunnels;
     if (!up) {
         run.missing = "not every LSP came Up: ingress " + std::to_string(ingress.IngressLspsUp()) + ", egress " +
                       std::to_string(egress.EgressLspsUp()) + " of " + std::to_string(tunnels);
@@ -227,6 +230,8 @@ void ReportRun(benchmark::State& state, const LspRun& run, bool cpu)
     state.SetItemsProcessed(state.iterations() * run.tunnels);
     state.counters["up_seconds"] = run.upSeconds;
     state.counters["up_cpu_seconds"] = run.upCpu;
+    // On the memory wire with the frames it keeps.
+    state.counters["heap_bytes_per_lsp"] = run.heapPerLsp;
     if (!cpu) return;
     state.counters["refresh_cpu_seconds"] = run.refreshCpu;
     state.counters["heap_growth_bytes_per_lsp"] = run.heapGrowthPerLsp;
