@@ -500,7 +500,8 @@ void ProtocolHandler::AddAggregateStatistic(int counter, int64_t delta)
 
 void ProtocolHandler::AddStatListEntry(int id, int32_t delta)
 {
-    if (m_statList != nullptr) m_statList->SetStat(id, m_statList->GetStat(id) + delta);
+    // One locked addition: LSPs on several dispatcher threads add at once.
+    if (m_statList != nullptr) m_statList->IncrementStat(id, delta);
 }
 
 bool ProtocolHandler::IsLspSetupRateLimited()
