@@ -87,7 +87,7 @@ bool ProtocolHandler::ProcessClientMessage(const EmProto_eHal::EmProto_EProtocol
                                               : "RSVP ProtocolHandler: Received Make-before-break Message\n");
             const EmProto_EComponentId path = ReadPath(message);
             auto* data = new EEventDataSenderRange();
-            data->headRangeId = path.GetId(3);
+            data->SetId(path.GetId(3));
             PostToTailRange(path.GetId(0), path.GetId(1), reEvaluate ? kEventReEvaluatePath : kEventMakeBeforeBreak,
                             data, kClientEventPriority);
             return true;

@@ -35,6 +35,7 @@ using EmProto_eHal::BasicIPRouteRange;
 using ERSVP::ConfigLabelTable;
 using ERSVP::ProtocolHandler;
 using rsvphandler::PortLab;
+using rsvphandler::Range;
 using rsvphandler::SizedHandler;
 using rsvphandler::Soon;
 using rsvphandler::V4;
@@ -45,15 +46,6 @@ EmProto_eHal::EmProto_EClientID Client(const char* name, int id = 1)
     client.SetName(name);
     client.SetId(id);
     return client;
-}
-
-BasicIPRouteRange Range(const EmProto_EIPAddress& first, unsigned count, unsigned prefixLength = 32)
-{
-    BasicIPRouteRange range;
-    range.SetFirstAddress(first);
-    range.SetCount(count);
-    range.SetPrefixLength(prefixLength);
-    return range;
 }
 
 EmProto_eHal::EmProto_EProtocolMessage Message(uint32_t type, uint32_t subType, const EmProto_EBlob& data)
@@ -189,8 +181,8 @@ public:
             return false;
         }
         std::string text = std::to_string(event.GetType());
-        if (auto* data = dynamic_cast<ERSVP::EEventDataSenderRange*>(event.GetData())) {
-            text += "/" + std::to_string(data->headRangeId);
+        if (auto* data = dynamic_cast<EEventDataSenderRange*>(event.GetData())) {
+            text += "/" + std::to_string(data->GetId());
         }
         std::lock_guard<std::mutex> guard(m_seen->lock);
         m_seen->events.push_back(text);

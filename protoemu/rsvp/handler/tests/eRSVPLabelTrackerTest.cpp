@@ -25,6 +25,7 @@
 namespace {
 
 using rsvphandler::PortLab;
+using rsvphandler::Range;
 using rsvphandler::SizedHandler;
 using rsvphandler::Soon;
 using rsvphandler::V4;
@@ -76,15 +77,6 @@ Mapping Decode(const SimNSM::FakeNSMServer::Message& message)
     m.label = Le32(b + 52);
     m.sender = Dotted(b + 56);
     return m;
-}
-
-EmProto_eHal::BasicIPRouteRange Range(const EmProto_EIPAddress& first, unsigned count)
-{
-    EmProto_eHal::BasicIPRouteRange range;
-    range.SetFirstAddress(first);
-    range.SetCount(count);
-    range.SetPrefixLength(32);
-    return range;
 }
 
 constexpr int32_t kHandle = 5;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "eConfigIPRouteRange.h"
 #include "eIPAddress.h"
 #include "ePort.h"
 #include "eRSVPProtocol.h"
@@ -27,6 +28,17 @@ inline EmProto_EIPAddress V4(uint8_t a, uint8_t b, uint8_t c, uint8_t d)
 }
 
 // The tests' one bounded wait: 10 s, polled each 5 ms.
+// `count` addresses from `first`, one network of `prefixLength` apart.
+inline EmProto_eHal::BasicIPRouteRange Range(const EmProto_EIPAddress& first, unsigned count,
+                                             unsigned prefixLength = 32)
+{
+    EmProto_eHal::BasicIPRouteRange range;
+    range.SetFirstAddress(first);
+    range.SetCount(count);
+    range.SetPrefixLength(prefixLength);
+    return range;
+}
+
 inline bool Soon(const std::function<bool()>& condition)
 {
     return testsupport::Eventually(condition, std::chrono::seconds(10), std::chrono::milliseconds(5));
