@@ -249,7 +249,10 @@ void ProtocolHandler::Start()
 
 void ProtocolHandler::EmptyPairMaps()
 {
-    m_labelTables.clear();
+    {
+        EmProto_EAutoLock guard(m_labelTablesLock);
+        m_labelTables.clear();
+    }
     m_labelPools.clear();
     {
         EmProto_EAutoLock guard(m_egressStateLock);
@@ -280,7 +283,7 @@ void ProtocolHandler::Stop()
     m_eventGenerator.Stop();
     EmptyPairMaps();
     ReleaseServicesAtStop();
-    // Steps 8 and 11: the interface records, then the client.
+    // The interface records, then the client.
     StopNSMClient();
     if (m_rateControl) DisarmRateLimiters();
     if (PH_DynamicLabelChangeContainer* container = GetDynamicLabelChangeContainer()) container->Close();

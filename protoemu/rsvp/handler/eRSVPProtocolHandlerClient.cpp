@@ -112,13 +112,16 @@ bool ProtocolHandler::ProcessGetRSVPLabels(const EmProto_eHal::EmProto_EProtocol
     if (message.GetSubType() != kClientSubType) return false;
     const EmProto_EComponentId path = ReadPath(message);
     ConfigLabelTableList chunks;
-    for (const auto& [id, tables] : m_labelTables) {
-        if (tables == nullptr) continue;
-        if (tables->GetClientTable().GetComponentId().CompareHierarchy(path) != 0) {
-            tables->SplitClientTable(chunks, m_optionB);
-        }
-        if (tables->GetServerTable().GetComponentId().CompareHierarchy(path) != 0) {
-            tables->SplitServerTable(chunks, m_optionB);
+    {
+        EmProto_EAutoLock guard(m_labelTablesLock);
+        for (const auto& [id, tables] : m_labelTables) {
+            if (tables == nullptr) continue;
+            if (tables->GetClientTable().GetComponentId().CompareHierarchy(path) != 0) {
+                tables->SplitClientTable(chunks, m_optionB);
+            }
+            if (tables->GetServerTable().GetComponentId().CompareHierarchy(path) != 0) {
+                tables->SplitServerTable(chunks, m_optionB);
+            }
         }
     }
     auto send = [&](const ConfigLabelTable& table) {

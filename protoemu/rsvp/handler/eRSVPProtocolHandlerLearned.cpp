@@ -246,6 +246,7 @@ ConfigLabelTableList ProtocolHandler::ChunksOfFirstRelated(const EmProto_ECompon
                                                            bool readServer)
 {
     ConfigLabelTableList chunks;
+    EmProto_EAutoLock guard(m_labelTablesLock);
     for (const auto& [id, tables] : m_labelTables) {
         if (tables == nullptr) continue;
         const ConfigLabelTable& selector = serverSelects ? tables->GetServerTable() : tables->GetClientTable();

@@ -64,6 +64,7 @@ LabelPool& ProtocolHandler::GetPairLabelPool(const ERSVPConfigNeighborPair& pair
 
 NeighborLabelTables& ProtocolHandler::GetPairLabelTables(const ERSVPConfigNeighborPair& pair)
 {
+    EmProto_EAutoLock guard(m_labelTablesLock);
     std::unique_ptr<NeighborLabelTables>& tables = m_labelTables[pair.GetId()];
     if (tables == nullptr) {
         tables = std::make_unique<NeighborLabelTables>();

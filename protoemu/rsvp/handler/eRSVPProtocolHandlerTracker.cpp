@@ -161,6 +161,7 @@ bool ProtocolHandler::FindIngressLabel(const EmProto_EIPAddress& sender, const E
 {
     bool found = false;
     matches = 0;
+    EmProto_EAutoLock tablesGuard(m_labelTablesLock);
     for (const auto& [id, state] : m_ingressStates) {
         m_trackedStateIds[state.get()] = id;
         auto tables = m_labelTables.find(id);

@@ -63,6 +63,7 @@ void ProtocolHandler::ProcessIngressReservations()
     std::vector<std::pair<IngressSenderTable*, ConfigLabelTable*>> states;
     {
         EmProto_EAutoLock guard(m_ingressStateLock);
+        EmProto_EAutoLock tablesGuard(m_labelTablesLock);
         for (const auto& [id, state] : m_ingressStates) {
             auto tables = m_labelTables.find(id);
             ConfigLabelTable* table = tables != m_labelTables.end() && tables->second != nullptr

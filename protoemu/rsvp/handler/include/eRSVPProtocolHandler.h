@@ -713,7 +713,11 @@ private:
     // Per neighbour pair, by its local id; the values outlive neighbours
     // and LSPs and go at Stop.
     std::map<uint32_t, std::unique_ptr<LabelPool>> m_labelPools;
-    std::map<uint32_t, std::unique_ptr<NeighborLabelTables>> m_labelTables;
+    // The configuration thread adds tables and Stop empties the map while
+    // host threads, the tracker and the worker walk it: its lock guards the
+    // map, each table has a lock of its own.
+    EmProto_ELock m_labelTablesLock;
+    std::map<uint32_t, std::unique_ptr<NeighborLabelTables>> m_labelTables;  // guarded by m_labelTablesLock
     std::map<uint32_t, std::unique_ptr<EgressReservationTable>> m_egressStates;  // guarded by m_egressStateLock
     std::map<uint32_t, std::unique_ptr<IngressSenderTable>> m_ingressStates;     // guarded by m_ingressStateLock
     std::map<uint32_t, std::unique_ptr<NeighborSharedFlags>> m_sharedFlags;

@@ -5,10 +5,12 @@
 // port's host record.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eArchive.h"
@@ -279,6 +281,39 @@ TEST_F(RSVPClientMessages, ALabelDumpSendsTheRelatedTablesInChunksOf1500AndThenT
     EXPECT_TRUE(h->ProcessClientMessage(PathMessage(23, 2, {pairId}), Client("dump")));
     EXPECT_FALSE(h->ProcessGetRSVPLabels(PathMessage(23, 2, {pairId}), Client("dump")));
     EXPECT_TRUE(Replies(lab.host, seen).empty());
+}
+
+TEST_F(RSVPClientMessages, ADumpWhileTheHandlerStopsSeesTheTablesWholeOrNotAtAll)
+{
+    StartHandler(true);
+    Fill(h->GetPairLabelTables(Pair()).GetClientTable(), 2000);
+    constexpr int kDumps = 40;
+    std::atomic<bool> go{false};
+    std::thread dumper([&] {
+        while (!go.load()) std::this_thread::yield();
+        for (int i = 0; i < kDumps; ++i) h->ProcessClientMessage(PathMessage(23, 4, {pairId}), Client("dump"));
+    });
+    go = true;
+    h->Stop();
+    dumper.join();
+    // Each dump is its two chunks and the end marker, or the marker alone
+    // once Stop emptied the tables.
+    const std::string p = std::to_string(pairId);
+    int markers = 0;
+    bool expectSecond = false;
+    for (const Reply& r : Replies(lab.host, seen)) {
+        const std::string chunk = ReadChunk(r);
+        if (expectSecond) {
+            EXPECT_EQ(chunk, p + "|" + p + ".1|500");
+            expectSecond = false;
+        } else if (chunk == p + "|" + p + "|0") {
+            ++markers;
+        } else {
+            EXPECT_EQ(chunk, p + "|" + p + ".1|1500");
+            expectSecond = true;
+        }
+    }
+    EXPECT_EQ(markers, kDumps);
 }
 
 TEST_F(RSVPClientMessages, InCPFModeNoReplyLeaves)
