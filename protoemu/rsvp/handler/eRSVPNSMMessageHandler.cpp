@@ -254,7 +254,7 @@ std::map<uint32_t, ERSVPNSMMessageHandler::OamInterface> ERSVPNSMMessageHandler:
 int ERSVPNSMMessageHandler::LSPOAMAddLSP(bool ingress, const EmProto_EIPAddress& sender,
                                          const EmProto_EIPAddress& endPoint, uint16_t tunnelId, uint16_t lspId,
                                          int lspNumber, uint32_t lspValue, uint8_t oamMask, const std::string& ifName,
-                                         int ifIndex)
+                                         int ifIndex, bool addReference)
 {
     if (m_handler == nullptr || m_thread.load() == nullptr) return kNoThread;
     const EmProto_EIPAddress& key = ingress ? sender : endPoint;
@@ -266,7 +266,7 @@ int ERSVPNSMMessageHandler::LSPOAMAddLSP(bool ingress, const EmProto_EIPAddress&
         EmProto_EAutoLock guard(m_oamLock);
         auto it = m_oamInterfaces.find(number);
         if (it != m_oamInterfaces.end()) {
-            ++it->second.references;
+            if (addReference) ++it->second.references;
             entry = it->second;
             found = true;
         } else if (port != nullptr && port->IsCPFMode()) {

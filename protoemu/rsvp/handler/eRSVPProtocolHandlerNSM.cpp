@@ -236,11 +236,11 @@ int ProtocolHandler::SendEgressLabel40(const EmProto_EIPAddress& endPoint, uint3
 
 int ProtocolHandler::LSPOAMAddLSP(bool ingress, const EmProto_EIPAddress& sender, const EmProto_EIPAddress& endPoint,
                                   uint16_t tunnelId, uint16_t lspId, int lspNumber, uint32_t lspValue,
-                                  uint8_t oamMask, const std::string& ifName, int ifIndex)
+                                  uint8_t oamMask, const std::string& ifName, int ifIndex, bool addReference)
 {
     if (GetNSMClient() == nullptr) return ERSVPNSMMessageHandler::kNoThread;
     return m_nsmHandler.LSPOAMAddLSP(ingress, sender, endPoint, tunnelId, lspId, lspNumber, lspValue, oamMask, ifName,
-                                     ifIndex);
+                                     ifIndex, addReference);
 }
 
 int ProtocolHandler::LSPOAMDeleteLSP(bool ingress, const EmProto_EIPAddress& sender,

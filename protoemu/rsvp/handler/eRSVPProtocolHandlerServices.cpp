@@ -229,13 +229,13 @@ ProtocolHandler::OamKey ProtocolHandler::KeyOf(const OamLspDeletion& lsp)
     return OamKey{lsp.ingress, lsp.source, lsp.endPoint, lsp.tunnelId, lsp.lspId};
 }
 
-int ProtocolHandler::SendOamAdd(const OamLspAnnouncement& a)
+int ProtocolHandler::SendOamAdd(const OamLspAnnouncement& a, bool addReference)
 {
     // The add body has no label field: the OAM value of the range stands
     // in the LSP value fields, the system interface index is the LSP
     // number.
     return LSPOAMAddLSP(a.ingress, a.source, a.endPoint, a.tunnelId, a.lspId, a.interfaceIndex, a.value,
-                        static_cast<uint8_t>(a.flags), a.name, static_cast<int>(a.value));
+                        static_cast<uint8_t>(a.flags), a.name, static_cast<int>(a.value), addReference);
 }
 
 void ProtocolHandler::NotifyLSPOAMAdd(const OamLspAnnouncement& announcement)
@@ -244,7 +244,7 @@ void ProtocolHandler::NotifyLSPOAMAdd(const OamLspAnnouncement& announcement)
         EmProto_EAutoLock guard(m_oamLock);
         m_oamLsps[KeyOf(announcement)] = announcement;
     }
-    SendOamAdd(announcement);
+    SendOamAdd(announcement, true);
 }
 
 void ProtocolHandler::NotifyLSPOAMDelete(const OamLspDeletion& deletion)
@@ -266,7 +266,8 @@ void ProtocolHandler::UpdateOamLsps()
         for (const auto& entry : m_oamLsps) announced.push_back(entry.second);
     }
     if (announced.empty() || GetNSMClient() == nullptr) return;
-    for (const OamLspAnnouncement& a : announced) SendOamAdd(a);
+    // Each already counts in its interface entry.
+    for (const OamLspAnnouncement& a : announced) SendOamAdd(a, false);
 }
 
 size_t ProtocolHandler::CountOamLsps()

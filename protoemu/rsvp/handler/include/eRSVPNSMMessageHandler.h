@@ -132,9 +132,11 @@ public:
     int SendRaw(const uint8_t* data, int length);
     int SendEgressLabel(uint8_t type, const EmProto_EIPAddress& endPoint, uint32_t label,
                         const EmProto_EIPAddress& localAddress);
+    // `addReference` false announces again an LSP whose interface entry
+    // already counts it.
     int LSPOAMAddLSP(bool ingress, const EmProto_EIPAddress& sender, const EmProto_EIPAddress& endPoint,
                      uint16_t tunnelId, uint16_t lspId, int lspNumber, uint32_t lspValue, uint8_t oamMask,
-                     const std::string& ifName, int ifIndex);
+                     const std::string& ifName, int ifIndex, bool addReference = true);
     int LSPOAMDeleteLSP(bool ingress, const EmProto_EIPAddress& sender, const EmProto_EIPAddress& endPoint,
                         unsigned short tunnelId, unsigned short lspId, int lspNumber, const std::string& ifName,
                         const int& ifIndex);

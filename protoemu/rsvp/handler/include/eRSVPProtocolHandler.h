@@ -395,7 +395,7 @@ public:
     int SendEgressLabel40(const EmProto_EIPAddress& endPoint, uint32_t label, const EmProto_EIPAddress& local);
     int LSPOAMAddLSP(bool ingress, const EmProto_EIPAddress& sender, const EmProto_EIPAddress& endPoint,
                      uint16_t tunnelId, uint16_t lspId, int lspNumber, uint32_t lspValue, uint8_t oamMask,
-                     const std::string& ifName, int ifIndex);
+                     const std::string& ifName, int ifIndex, bool addReference = true);
     int LSPOAMDeleteLSP(bool ingress, const EmProto_EIPAddress& sender, const EmProto_EIPAddress& endPoint,
                         unsigned short tunnelId, unsigned short lspId, int lspNumber, const std::string& ifName,
                         const int& ifIndex);
@@ -767,7 +767,7 @@ private:
     // An announced LSP: ingress, source, end point, tunnel id, LSP id.
     using OamKey = std::tuple<bool, EmProto_EIPAddress, EmProto_EIPAddress, uint16_t, uint16_t>;
     static OamKey KeyOf(const OamLspDeletion& lsp);
-    int SendOamAdd(const OamLspAnnouncement& announcement);
+    int SendOamAdd(const OamLspAnnouncement& announcement, bool addReference);
     uint32_t StatisticsPortNumber() const;
     ERSVPStatNode* PortStatisticsNode() const;
 

@@ -263,9 +263,12 @@ TEST_F(RSVPHandlerServices, OamAnnouncementsReachNSM)
     EXPECT_EQ(Le32At(body, 172), static_cast<uint32_t>(kSystemIndex));
     EXPECT_EQ(h.CountOamLsps(), 1u);
 
-    // Announced again while it stands.
+    // Announced again while it stands, still counted once by its interface.
     h.UpdateOamLsps();
-    ASSERT_TRUE(server.WaitForMessagesOfType(42, 2));
+    h.UpdateOamLsps();
+    ASSERT_TRUE(server.WaitForMessagesOfType(42, 3));
+    ASSERT_EQ(h.GetNSMMessageHandler().GetOamInterfaces().size(), 1u);
+    EXPECT_EQ(h.GetNSMMessageHandler().GetOamInterfaces().begin()->second.references, 1);
 
     ERSVP::OamLspDeletion del = add;
     h.NotifyLSPOAMDelete(del);
@@ -276,8 +279,9 @@ TEST_F(RSVPHandlerServices, OamAnnouncementsReachNSM)
     EXPECT_EQ(Le32At(gone, 4), 11u);
     EXPECT_EQ(TextAt(gone, 8), "oam-if");
     EXPECT_EQ(h.CountOamLsps(), 0u);
+    EXPECT_TRUE(h.GetNSMMessageHandler().GetOamInterfaces().empty());
     h.UpdateOamLsps();
-    EXPECT_EQ(server.MessagesOfType(42).size(), 2u);
+    EXPECT_EQ(server.MessagesOfType(42).size(), 3u);
 }
 
 // With signalling disabled the ingress LSP's Path never goes on the wire:
