@@ -1452,8 +1452,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "protoemu-host: cannot read %s\n", arg.c_str());
                 return 1;
             }
-            chunks.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            const std::string refused = EmProto_SimHost::RefusedChunk(chunks.back());
+            const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            const std::string refused = EmProto_SimHost::SplitChunkFile(file, chunks);
             if (!refused.empty()) {
                 std::fprintf(stderr, "protoemu-host: %s refused: %s\n", arg.c_str(), refused.c_str());
                 return 1;

@@ -18,6 +18,7 @@
 #include "eHostOSPFChunk.h"
 #include "eHostRIPChunk.h"
 #include "eHostRIPngChunk.h"
+#include "eHostRSVPChunk.h"
 #include "eIEEFloat.h"
 #include "eIPAddress.h"
 #include "eLSPOAMInterface.h"
@@ -508,6 +509,21 @@ std::string MakeProtocolChunk(const std::string& protocol, bool on, const std::v
         chunk = RootChunk(protocol, build.server);
         return "";
     }
+    if (protocol == "RSVP" && !words.empty()) {
+        RSVPChunkBuild build;
+        build.on = on;
+        const std::string refused = ReadPairs(words, build, &RSVPChunkOption);
+        if (!refused.empty()) return refused;
+        ERSVPServer server;
+        EmProto_EInterfaceTable interfaces;
+        AssembleRSVP(build, server, interfaces);
+        chunk = RootChunk(protocol, server);
+        if (interfaces.GetInterfaces().GetCount() != 0) {
+            const Bytes table = RootChunk(EmProto_EInterfaceTable::GetTableName().GetName(), interfaces);
+            chunk.insert(chunk.end(), table.begin(), table.end());
+        }
+        return "";
+    }
     if (protocol == "ISIS" && !words.empty()) {
         ISISChunkBuild build;
         build.server.SetEnabled(on);
@@ -516,7 +532,7 @@ std::string MakeProtocolChunk(const std::string& protocol, bool on, const std::v
         chunk = RootChunk(protocol, build.server);
         return "";
     }
-    if (!words.empty()) return "options are OSPF's, ISIS's, MPLS-TP's, LSPOAM's, RIP's and RIPNG's only";
+    if (!words.empty()) return "options are OSPF's, ISIS's, RSVP's, MPLS-TP's, LSPOAM's, RIP's and RIPNG's only";
     chunk = SwitchChunk(protocol, on);
     return "";
 }
@@ -552,7 +568,7 @@ std::string ProtocolChunkOptionsHelp()
            "      --echo-interval MS, --echo-timeout MS\n"
            "      --reply-mode none|udp|udp-router-alert|control-channel\n"
            "      --cc-type 0|1, --cv-type 0|1\n" +
-           RIPChunkOptionsHelp() + RIPngChunkOptionsHelp() + ISISChunkOptionsHelp() +
+           RIPChunkOptionsHelp() + RIPngChunkOptionsHelp() + ISISChunkOptionsHelp() + RSVPChunkOptionsHelp() +
            "\n  Instead of options, --from DESCRIPTION reads them from a file: one option a\n"
            "  line, with or without its \"--\", then its values; \"#\" starts a comment.\n";
 }
