@@ -57,6 +57,7 @@
 #include "eHostChunkOptions.h"
 #include "eHostLearnedPrinter.h"
 #include "eHostOSPFChunk.h"
+#include "eHostRSVPChunk.h"
 #include "eHostRSVPLabels.h"
 #include "eMessage.h"
 #include "eOSPFProtocolHandler.h"
@@ -1007,7 +1008,15 @@ private:
         m_cpu.Boot();
         Pump();
 
-        if (Download(chunks) == 0) return true;
+        if (Download(chunks) == 0) {
+            // The port's interface table comes as the client's
+            // configuration: the download skips it.
+            for (const Bytes& c : chunks) {
+                const Bytes table = EmProto_SimHost::InterfaceTableMessage(c);
+                if (!table.empty()) ClientMessage(table, "the interface table of the " + ChunkName(c) + " chunk");
+            }
+            return true;
+        }
         std::fprintf(stderr, "protoemu-host: the port refused the download (result -1, its reason above); "
                              "nothing started\n");
         Close();
@@ -1055,6 +1064,9 @@ private:
             } else if (verb == "learned") {
                 request = ProtocolMessage(EOSPFProtocolHandler::kMsgLearnedInfo, EOSPFProtocolHandler::kSubTypeLearnedInfo,
                                           EOSPFProtocolHandler::kProtocolName, LearnedRequest(path));
+            } else if (m_protocol == "RSVP") {
+                // RSVP-TE objects are switched by a configuration command.
+                request = EmProto_SimHost::RSVPSwitchMessage(path, verb == "enable");
             } else {
                 request = ProtocolMessage(EOSPFProtocolHandler::kMsgActivation, EOSPFProtocolHandler::kSubTypeActivation,
                                           EOSPFProtocolHandler::kProtocolName, ActivationRequest(path, verb == "enable"));
@@ -1370,7 +1382,9 @@ void Help()
                 "    start [PROTOCOL], stop [PROTOCOL]   start or stop a protocol\n"
                 "    lsa-headers PATH    OSPF's LSA headers of an interface's engine (message 102/1)\n"
                 "    learned PATH        OSPF's learned-LSA tables of an interface (message 101/1)\n"
-                "    disable PATH, enable PATH   stop or run an OSPF router or interface (57/4)\n"
+                "    disable PATH, enable PATH   stop or run an OSPF router or interface (57/4);\n"
+                "                        with RSVP, switch a neighbour pair (1), tail range (1.1)\n"
+                "                        or head range (1.1.1.1) off or on (a configuration command)\n"
                 "    labels PATH         RSVP-TE's label tables of a neighbour pair (PATH 1: both of\n"
                 "                        pair 1, 1.1 its ingress table, 1.2 its egress table;\n"
                 "                        message 23/4): one line per entry, then \"<- RSVP labels\n"

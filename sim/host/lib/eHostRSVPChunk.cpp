@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "eCommandLog.h"
 #include "eHostChunkOptions.h"
 #include "eIPAddress.h"
 #include "eInterfaceItem.h"
@@ -271,6 +272,21 @@ void AssembleRSVP(const RSVPChunkBuild& build, ERSVPServer& server, EmProto_EInt
         item.GetIPv4Item().SetEnabled(true);
         interfaces.AddInterface(item);
     }
+}
+
+std::vector<uint8_t> RSVPSwitchMessage(const EmProto_EComponentId& path, bool enable)
+{
+    std::vector<uint32_t> parent = path.AsVector();
+    ESingleCommand command;
+    command.SetType(enable ? ERSVPServer::kCommandEnable : ERSVPServer::kCommandDisable);
+    EmProto_EMultiComponentId objects;
+    if (!parent.empty()) {
+        const uint32_t id = parent.back();
+        parent.pop_back();
+        objects = EmProto_EMultiComponentId(parent, {id});
+    }
+    command.SetMultiComponentId(objects);
+    return TableCommandMessage("RSVP", command);
 }
 
 const char* RSVPChunkOptionsHelp()
