@@ -82,15 +82,20 @@ std::string SplitChunkFile(const std::vector<uint8_t>& file, std::vector<std::ve
 {
     if (file.empty()) return "the file is empty";
     std::vector<std::vector<uint8_t>> found;
+    size_t last = 0;  // where the last chunk found starts
     for (size_t at = 0; at < file.size();) {
         size_t next = 0;
         std::string refused = CheckChunkAt(file, at, found.empty(), next);
         if (!refused.empty() && !found.empty()) {
-            refused = "chunk " + std::to_string(found.size() + 1) + ": " + refused + " (" +
-                      std::to_string(file.size() - at) + " of the file's " + std::to_string(file.size()) +
-                      " bytes are left over after chunk " + std::to_string(found.size()) + ")";
+            // What the last chunk's protocol did not read starts no chunk either.
+            const std::string protocol(reinterpret_cast<const char*>(file.data() + last + kVersionBytes));
+            const size_t body = last + kVersionBytes + protocol.size() + 1;
+            refused = "the archive is not " + protocol + "'s configuration: " + std::to_string(file.size() - at) +
+                      " of its " + std::to_string(file.size() - body) + " bytes are left over (nor do they start "
+                      "another chunk: " + refused + ")";
         }
         if (!refused.empty()) return refused;
+        last = at;
         found.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(next));
         at = next;
     }
