@@ -103,6 +103,10 @@ TEST_P(RSVPPairSwitches, TheNeighbourTakesThePairsSwitchesWhenItIsMade)
 
 INSTANTIATE_TEST_SUITE_P(Switches, RSVPPairSwitches,
                          ::testing::Values(Switches{true, true}, Switches{true, false}, Switches{false, true},
-                                           Switches{false, false}));
+                                           Switches{false, false}),
+                         [](const ::testing::TestParamInfo<Switches>& param) {
+                             return std::string(param.param.hellos ? "Hellos" : "NoHellos") +
+                                    (param.param.refreshReduction ? "RefreshReduction" : "NoRefreshReduction");
+                         });
 
 }  // namespace rsvppairswitches
