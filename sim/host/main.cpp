@@ -57,6 +57,8 @@
 #include "eHostChunkOptions.h"
 #include "eHostLearnedPrinter.h"
 #include "eHostOSPFChunk.h"
+#include "eHostRSVPChunk.h"
+#include "eHostRSVPLabels.h"
 #include "eMessage.h"
 #include "eOSPFProtocolHandler.h"
 #include "eStatNode.h"
@@ -563,6 +565,23 @@ std::string DescribeToCpu(const Bytes& bytes, std::string& item)
     }
 }
 
+// The lines of an RSVP-TE label table chunk the port's CPU sends its
+// client; false when the message is none.
+bool RSVPLabelReplyLines(const Bytes& bytes, std::vector<std::string>& lines)
+{
+    EmProto_eHal::EmProto_EOutgoingMessage message;
+    EmProto_eHal::EmProto_EOutgoingProtocolMessage answer;
+    EmProto_SimHost::RSVPLabelReply reply;
+    if (!ReadArchived(message, bytes.data(), bytes.size()) ||
+        message.GetType() != EmProto_eHal::EmProto_EOutgoingMessage::kProtocol ||
+        !ReadArchived(answer, message.GetData().GetData(), message.GetData().GetSize()) ||
+        !EmProto_SimHost::ReadRSVPLabelReply(answer, reply)) {
+        return false;
+    }
+    lines = EmProto_SimHost::RSVPLabelLines(reply);
+    return true;
+}
+
 std::string DescribeFromCpu(const Bytes& bytes, std::string& item)
 {
     EmProto_eHal::EmProto_EOutgoingMessage message;
@@ -989,7 +1008,15 @@ private:
         m_cpu.Boot();
         Pump();
 
-        if (Download(chunks) == 0) return true;
+        if (Download(chunks) == 0) {
+            // The port's interface table comes as the client's
+            // configuration: the download skips it.
+            for (const Bytes& c : chunks) {
+                const Bytes table = EmProto_SimHost::InterfaceTableMessage(c);
+                if (!table.empty()) ClientMessage(table, "the interface table of the " + ChunkName(c) + " chunk");
+            }
+            return true;
+        }
         std::fprintf(stderr, "protoemu-host: the port refused the download (result -1, its reason above); "
                              "nothing started\n");
         Close();
@@ -1019,7 +1046,8 @@ private:
             if (!argument.empty()) m_protocol = argument;
             Message(verb == "start" ? kGlobalProtocolStart : kGlobalProtocolStop, m_protocol, verb.c_str());
         } else if (known && !argument.empty() &&
-                   (verb == "lsa-headers" || verb == "learned" || verb == "enable" || verb == "disable")) {
+                   (verb == "lsa-headers" || verb == "learned" || verb == "enable" || verb == "disable" ||
+                    verb == "labels")) {
             const EmProto_EComponentId path(argument.c_str());
             if (path.ToString() != argument) {
                 g_out.Line("-> " + verb + ": not a component path: " + argument);
@@ -1029,9 +1057,16 @@ private:
             if (verb == "lsa-headers") {
                 request = ProtocolMessage(EOSPFProtocolHandler::kMsgLSAHeaders, EOSPFProtocolHandler::kSubTypeLSAHeaders,
                                           EOSPFProtocolHandler::kProtocolName, LearnedRequest(path));
+            } else if (verb == "labels") {
+                request = ProtocolMessage(EmProto_SimHost::kRSVPLabelRequestType,
+                                          EmProto_SimHost::kRSVPLabelRequestSubType, "RSVP",
+                                          EmProto_SimHost::RSVPLabelRequest(path));
             } else if (verb == "learned") {
                 request = ProtocolMessage(EOSPFProtocolHandler::kMsgLearnedInfo, EOSPFProtocolHandler::kSubTypeLearnedInfo,
                                           EOSPFProtocolHandler::kProtocolName, LearnedRequest(path));
+            } else if (m_protocol == "RSVP") {
+                // RSVP-TE objects are switched by a configuration command.
+                request = EmProto_SimHost::RSVPSwitchMessage(path, verb == "enable");
             } else {
                 request = ProtocolMessage(EOSPFProtocolHandler::kMsgActivation, EOSPFProtocolHandler::kSubTypeActivation,
                                           EOSPFProtocolHandler::kProtocolName, ActivationRequest(path, verb == "enable"));
@@ -1264,6 +1299,11 @@ private:
             std::fflush(stdout);
             const std::vector<Bytes> reports = m_cpu.TakeReports();
             for (const Bytes& b : reports) {
+                std::vector<std::string> lines;
+                if (RSVPLabelReplyLines(b, lines)) {
+                    for (const std::string& line : lines) g_out.Line(line);
+                    continue;
+                }
                 std::string item;
                 g_out.Item(DescribeFromCpu(b, item), item);
             }
@@ -1333,8 +1373,8 @@ void Help()
     std::printf("  A CHUNK file is a configuration chunk as the host downloads it: word 0, the\n"
                 "  protocol's name and its zero byte, then the protocol's archive.\n\n"
                 "  --make-chunk writes one, its protocol switched on or off and otherwise at its\n"
-                "  defaults, or, for OSPF, MPLS-TP, LSPOAM and RIP, with the objects the options below\n"
-                "  describe.\n\n"
+                "  defaults, or, for OSPF, MPLS-TP, LSPOAM, RIP, RIPng, IS-IS and RSVP, with the objects\n"
+                "  the options below describe.\n\n"
                 "%s\n"
                 "  --serve downloads the chunks, starts the first chunk's protocol and keeps the\n"
                 "  port running, one command a line on its input, until \"quit\", the end of its\n"
@@ -1342,7 +1382,13 @@ void Help()
                 "    start [PROTOCOL], stop [PROTOCOL]   start or stop a protocol\n"
                 "    lsa-headers PATH    OSPF's LSA headers of an interface's engine (message 102/1)\n"
                 "    learned PATH        OSPF's learned-LSA tables of an interface (message 101/1)\n"
-                "    disable PATH, enable PATH   stop or run an OSPF router or interface (57/4)\n"
+                "    disable PATH, enable PATH   stop or run an OSPF router or interface (57/4);\n"
+                "                        with RSVP, switch a neighbour pair (1), tail range (1.1)\n"
+                "                        or head range (1.1.1.1) off or on (a configuration command)\n"
+                "    labels PATH         RSVP-TE's label tables of a neighbour pair (PATH 1: both of\n"
+                "                        pair 1, 1.1 its ingress table, 1.2 its egress table;\n"
+                "                        message 23/4): one line per entry, then \"<- RSVP labels\n"
+                "                        PATH: end\"\n"
                 "    es EVENT PATH [NAME VALUE]  an event-service request of the protocol (56), a\n"
                 "                        value pair NAME = VALUE with it; its reply follows as\n"
                 "                        \"<- port CPU: event-service reply\" (for RIP: es 9 PATH\n"
@@ -1452,8 +1498,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "protoemu-host: cannot read %s\n", arg.c_str());
                 return 1;
             }
-            chunks.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            const std::string refused = EmProto_SimHost::RefusedChunk(chunks.back());
+            const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            const std::string refused = EmProto_SimHost::SplitChunkFile(file, chunks);
             if (!refused.empty()) {
                 std::fprintf(stderr, "protoemu-host: %s refused: %s\n", arg.c_str(), refused.c_str());
                 return 1;

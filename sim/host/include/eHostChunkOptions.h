@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class ESingleCommand;
+
 namespace EmProto_SimHost {
 
 // The words of a description file: one option a line, its name with or
@@ -19,6 +21,17 @@ std::string ReadDescriptionFile(const std::string& path, std::vector<std::string
 // (names with their "--"). Answers "" or why the words were refused.
 std::string MakeProtocolChunk(const std::string& protocol, bool on, const std::vector<std::string>& words,
                               std::vector<uint8_t>& chunk);
+
+// The configuration message a client sends for one command on the table
+// (a protocol's name, or the interface table's "INTERFACEMANAGER"): an
+// archived table message, as the library takes it from its host.
+std::vector<uint8_t> TableCommandMessage(const std::string& table, const ESingleCommand& command);
+
+// The message that puts the interface table of an interface-table chunk in
+// place of the port's (a replace of the table itself); empty when the chunk
+// is none. The port takes its interface table from such messages: a
+// download skips the chunk.
+std::vector<uint8_t> InterfaceTableMessage(const std::vector<uint8_t>& chunk);
 
 // The options of the protocols that take some, as --help shows them.
 std::string ProtocolChunkOptionsHelp();

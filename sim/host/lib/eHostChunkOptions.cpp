@@ -11,6 +11,10 @@
 
 #include "eArchive.h"
 #include "eBlob.h"
+#include "eCommandLog.h"
+#include "eConfigPort.h"
+#include "eInterfaceTable.h"
+#include "eMessage.h"
 #include "eConfigTPOAMLspPwRange.h"
 #include "eConfigTPOAMRouter.h"
 #include "eConfigTPOAMServer.h"
@@ -18,6 +22,7 @@
 #include "eHostOSPFChunk.h"
 #include "eHostRIPChunk.h"
 #include "eHostRIPngChunk.h"
+#include "eHostRSVPChunk.h"
 #include "eIEEFloat.h"
 #include "eIPAddress.h"
 #include "eLSPOAMInterface.h"
@@ -508,6 +513,21 @@ std::string MakeProtocolChunk(const std::string& protocol, bool on, const std::v
         chunk = RootChunk(protocol, build.server);
         return "";
     }
+    if (protocol == "RSVP" && !words.empty()) {
+        RSVPChunkBuild build;
+        build.on = on;
+        const std::string refused = ReadPairs(words, build, &RSVPChunkOption);
+        if (!refused.empty()) return refused;
+        ERSVPServer server;
+        EmProto_EInterfaceTable interfaces;
+        AssembleRSVP(build, server, interfaces);
+        chunk = RootChunk(protocol, server);
+        if (interfaces.GetInterfaces().GetCount() != 0) {
+            const Bytes table = RootChunk(EmProto_EInterfaceTable::GetTableName().GetName(), interfaces);
+            chunk.insert(chunk.end(), table.begin(), table.end());
+        }
+        return "";
+    }
     if (protocol == "ISIS" && !words.empty()) {
         ISISChunkBuild build;
         build.server.SetEnabled(on);
@@ -516,9 +536,39 @@ std::string MakeProtocolChunk(const std::string& protocol, bool on, const std::v
         chunk = RootChunk(protocol, build.server);
         return "";
     }
-    if (!words.empty()) return "options are OSPF's, ISIS's, MPLS-TP's, LSPOAM's, RIP's and RIPNG's only";
+    if (!words.empty()) return "options are OSPF's, ISIS's, RSVP's, MPLS-TP's, LSPOAM's, RIP's and RIPNG's only";
     chunk = SwitchChunk(protocol, on);
     return "";
+}
+
+std::vector<uint8_t> TableCommandMessage(const std::string& table, const ESingleCommand& command)
+{
+    EConfigPort port;
+    const ProtocolConfig::Owner* owner = port.FindOwner(table);
+    EmProto_ECommandLog log;
+    log.AddCommand(owner != nullptr ? owner->GetProtocolType() : 0, command);
+    std::list<EmProto_eHal::EmProto_EMessage> messages;
+    log.SendInChunks(table, messages, ECustomDataInserter::GetDefault());
+    if (messages.empty()) return {};
+    EmProto_EArchive ar;
+    ar.SetMode(EmProto_EArchive::kModeStoring);
+    messages.front().SerializeOut(ar);
+    EmProto_EBlob blob;
+    ar.GetBlob(blob);
+    return std::vector<uint8_t>(blob.GetData(), blob.GetData() + blob.GetSize());
+}
+
+std::vector<uint8_t> InterfaceTableMessage(const std::vector<uint8_t>& chunk)
+{
+    const std::string name = EmProto_EInterfaceTable::GetTableName().GetName();
+    const size_t body = 4 + name.size() + 1;
+    if (chunk.size() <= body || std::string(reinterpret_cast<const char*>(chunk.data()) + 4) != name) return {};
+    // The table itself: no parent, id 0.
+    ESingleCommand command;
+    command.SetType(EmProto_EInterfaceTable::kCommandReplace);
+    command.SetMultiComponentId(EmProto_EMultiComponentId(std::vector<uint32_t>(), std::vector<uint32_t>{0}));
+    command.GetDataRef() = EmProto_EBlob(chunk.data() + body, static_cast<unsigned>(chunk.size() - body));
+    return TableCommandMessage(name, command);
 }
 
 std::string ProtocolChunkOptionsHelp()
@@ -552,7 +602,7 @@ std::string ProtocolChunkOptionsHelp()
            "      --echo-interval MS, --echo-timeout MS\n"
            "      --reply-mode none|udp|udp-router-alert|control-channel\n"
            "      --cc-type 0|1, --cv-type 0|1\n" +
-           RIPChunkOptionsHelp() + RIPngChunkOptionsHelp() + ISISChunkOptionsHelp() +
+           RIPChunkOptionsHelp() + RIPngChunkOptionsHelp() + ISISChunkOptionsHelp() + RSVPChunkOptionsHelp() +
            "\n  Instead of options, --from DESCRIPTION reads them from a file: one option a\n"
            "  line, with or without its \"--\", then its values; \"#\" starts a comment.\n";
 }
