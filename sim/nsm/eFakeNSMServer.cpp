@@ -599,6 +599,8 @@ bool FakeNSMServer::ReadSystemInterface(const std::string& name, SystemInterface
     if (!exists) {
         return false;
     }
+    // The kernel's own index, as a real NSM reports it.
+    found.systemIndex = ::if_nametoindex(name.c_str());
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) == 0) {
         for (const ifaddrs* a = list; a != nullptr; a = a->ifa_next) {

@@ -183,13 +183,9 @@ void ProtocolHandler::CreateNeighbor(ERSVPConfigNeighborPair& pair, bool found, 
     }
     neighbor->AttachIngressTable(&GetPairIngressState(pair));
     neighbor->AttachEgressTable(&GetPairEgressState(pair));
-    // A new neighbour starts from the pair's own switches: otherwise only a
-    // later unchanged kSet or an event-scheduler request would ever turn
-    // hellos and summary refresh on for it.
-    NeighborSharedFlags& flags = GetPairSharedFlags(pair);
-    flags.SetHelloEnabled(pair.GetHelloEnabled());
-    flags.SetRefreshReductionEnabled(pair.GetRefreshReductionEnabled());
-    neighbor->SetSharedFlags(&flags);
+    // The neighbour sets the pair's hello and summary-refresh switches in
+    // the flags it is given.
+    neighbor->SetSharedFlags(&GetPairSharedFlags(pair));
     if (!AddNbrInListenerMap(pair.GetId(), neighbor)) {
         // The neighbour gives the queue back to the pool as it goes.
         delete neighbor;

@@ -3,6 +3,8 @@
 // the kernel, and reading back the BGP-LS data (type 58) a client exports.
 #include <gtest/gtest.h>
 
+#include <net/if.h>
+
 #include <arpa/inet.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -184,6 +186,8 @@ TEST(FakeNSMSystemInterface, TheLoopbackIsReadFromTheKernel)
     ASSERT_TRUE(FakeNSMServer::ReadSystemInterface("lo", lo));
     EXPECT_EQ(lo.name, "lo");
     EXPECT_GT(lo.mtu, 0u);
+    EXPECT_EQ(lo.systemIndex, ::if_nametoindex("lo")) << "the kernel's index, which the link add reports";
+    EXPECT_NE(lo.systemIndex, 0u);
     EXPECT_TRUE(lo.hardwareAddress.empty()) << "the loopback has no Ethernet address";
     if (lo.hasAddress) {
         EXPECT_EQ(lo.address[0], 127);

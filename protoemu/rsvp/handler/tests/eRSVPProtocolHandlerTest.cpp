@@ -56,9 +56,9 @@ struct EventLog {
 
 // Records every event; a delete (7) ends it and takes it out of the
 // registry, as the state machines do.
-class RecordingListener : public EEventListener {
+class LoggingListener : public EEventListener {
 public:
-    RecordingListener(std::shared_ptr<EventLog> log, std::function<void()> unregister)
+    LoggingListener(std::shared_ptr<EventLog> log, std::function<void()> unregister)
         : m_log(std::move(log)), m_unregister(std::move(unregister))
     {
     }
@@ -148,7 +148,7 @@ protected:
     std::shared_ptr<EventLog> Register(ProtocolHandler& h, uint32_t pair, EEventListener** made = nullptr)
     {
         auto log = std::make_shared<EventLog>();
-        auto* listener = new RecordingListener(log, [&h, pair] { h.DeleteNeighbor(pair); });
+        auto* listener = new LoggingListener(log, [&h, pair] { h.DeleteNeighbor(pair); });
         h.PostToListener(listener, ProtocolHandler::kEventAddListener, nullptr, 1);
         EXPECT_TRUE(h.AddNbrInListenerMap(pair, listener));
         if (made != nullptr) *made = listener;
@@ -158,7 +158,7 @@ protected:
                                           EEventListener** made = nullptr)
     {
         auto log = std::make_shared<EventLog>();
-        auto* listener = new RecordingListener(
+        auto* listener = new LoggingListener(
             log, [&h, pair, tail, lsp] { h.DeleteTailRangeListener(pair, tail, lsp, false, EmProto_EIPAddress()); });
         h.PostToListener(listener, ProtocolHandler::kEventAddListener, nullptr, 1);
         EXPECT_TRUE(h.AddTailRangeInListenerMap(pair, tail, lsp, listener));
