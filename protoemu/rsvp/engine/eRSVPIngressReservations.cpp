@@ -105,6 +105,26 @@ void IngressSenderTable::OpenLabelRecord(LSPClient& lsp, SenderState& sender, co
     }
 }
 
+std::vector<uint32_t> IngressSenderTable::LabelChangeKey(const LSPClient& lsp, const SenderState& sender)
+{
+    const EmProto_EComponentId& path = lsp.GetComponentId();
+    std::vector<uint32_t> key{path.GetId(0), path.GetId(1)};
+    if (sender.headRange == nullptr) return key;
+    const int32_t lspIndex = static_cast<int32_t>(lsp.GetIndex());
+    const ERSVPConfigSenderRange& range = *sender.headRange;
+    EmProto_EIPAddress endPoint;
+    uint16_t tunnelId = 0;
+    EmProto_EIPAddress source;
+    lsp.GetTailRange().GetDestinationAddress(lspIndex, endPoint);
+    lsp.GetTailRange().GetTunnelId(lspIndex, tunnelId);
+    range.GetSourceAddress(static_cast<int32_t>(sender.senderIndex), source);
+    const uint16_t base =
+        sender.alternateLspId ? static_cast<uint16_t>(range.GetReoptLspIdBase()) : range.GetFirstLspId();
+    const uint16_t offset = static_cast<uint16_t>(sender.senderTemplate.GetLspId() - base);
+    key.insert(key.end(), {BigEndianWord(endPoint), tunnelId, range.GetLocalId(), BigEndianWord(source), offset});
+    return key;
+}
+
 void IngressSenderTable::ChangeTrafficLabel(LSPClient& lsp, const SenderState& sender, int64_t oldLabel,
                                             uint32_t newLabel, bool makeBeforeBreakCompleted)
 {
@@ -115,22 +135,9 @@ void IngressSenderTable::ChangeTrafficLabel(LSPClient& lsp, const SenderState& s
     const bool perTailRange = false;
     const int kind = perTailRange ? kLabelChangePerTailRange : p2mp ? kLabelChangeP2MP : kLabelChangeP2P;
     if (!services->IsLabelChangeKindRegistered(kind)) return;
-    const EmProto_EComponentId& path = lsp.GetComponentId();
-    std::vector<uint32_t> key{path.GetId(0), path.GetId(1)};
-    if (kind != kLabelChangePerTailRange) {
-        const int32_t lspIndex = static_cast<int32_t>(lsp.GetIndex());
-        const ERSVPConfigSenderRange& range = *sender.headRange;
-        EmProto_EIPAddress endPoint;
-        uint16_t tunnelId = 0;
-        EmProto_EIPAddress source;
-        lsp.GetTailRange().GetDestinationAddress(lspIndex, endPoint);
-        lsp.GetTailRange().GetTunnelId(lspIndex, tunnelId);
-        range.GetSourceAddress(static_cast<int32_t>(sender.senderIndex), source);
-        const uint16_t base = sender.alternateLspId ? static_cast<uint16_t>(range.GetReoptLspIdBase())
-                                                    : range.GetFirstLspId();
-        const uint16_t offset = static_cast<uint16_t>(sender.senderTemplate.GetLspId() - base);
-        key.insert(key.end(), {BigEndianWord(endPoint), tunnelId, range.GetLocalId(), BigEndianWord(source), offset});
-    }
+    std::vector<uint32_t> key = LabelChangeKey(lsp, sender);
+    // A per-tail-range change names the pair and the tail range only.
+    if (kind == kLabelChangePerTailRange) key.resize(2);
     const int result =
         services->ChangeLabel(kind, key, static_cast<uint32_t>(key.size() * 32), newLabel);
     const std::string name =

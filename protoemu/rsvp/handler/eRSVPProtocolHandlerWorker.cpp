@@ -33,12 +33,6 @@ constexpr uint32_t kSyncBits = kSyncWords * 32;
 constexpr int kSyncSameLabel = 3;
 constexpr int kSyncImplicitNull = -15;
 
-uint32_t AddressWord(const EmProto_EIPAddress& address)
-{
-    const unsigned char* b = address.GetAddressBytes();
-    return address.IsIPv4() ? (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3] : 0;
-}
-
 }  // namespace
 
 // --- the worker ------------------------------------------------------------------------------
@@ -183,26 +177,11 @@ int ProtocolHandler::SyncLabels(int type)
             const bool p2mp = lsp.GetTailRange().GetSessionType() == ERSVPConfigDestinationRange::kSessionP2MP;
             if (p2mp != wantP2MP || sender.state != kSenderUp || sender.headRange == nullptr) return;
             const ERSVPConfigSenderRange& range = *sender.headRange;
-            const int32_t lspIndex = static_cast<int32_t>(lsp.GetIndex());
-            EmProto_EIPAddress endPoint;
-            uint16_t tunnelId = 0;
-            EmProto_EIPAddress source;
-            lsp.GetTailRange().GetDestinationAddress(lspIndex, endPoint);
-            lsp.GetTailRange().GetTunnelId(lspIndex, tunnelId);
-            range.GetSourceAddress(static_cast<int32_t>(sender.senderIndex), source);
-            const uint16_t base =
-                sender.alternateLspId ? static_cast<uint16_t>(range.GetReoptLspIdBase()) : range.GetFirstLspId();
-            const uint32_t record[kSyncWords] = {lsp.GetComponentId().GetId(0),
-                                                 lsp.GetComponentId().GetId(1),
-                                                 AddressWord(endPoint),
-                                                 tunnelId,
-                                                 range.GetLocalId(),
-                                                 AddressWord(source),
-                                                 static_cast<uint16_t>(sender.senderTemplate.GetLspId() - base)};
+            const std::vector<uint32_t> record = IngressSenderTable::LabelChangeKey(lsp, sender);
             const uint32_t label = sender.label;
             // The container gives no previous label back: it is the one held.
             const uint32_t previous = label;
-            const int result = container->ProcessTrackerData(type, record, sizeof(record), kSyncBits, label);
+            const int result = container->ProcessTrackerData(type, record.data(), record.size() * sizeof(uint32_t), kSyncBits, label);
             const std::string name =
                 lsp.DescribeSource(range, static_cast<int>(sender.senderIndex), sender.alternateLspId);
             if (result < 0) {

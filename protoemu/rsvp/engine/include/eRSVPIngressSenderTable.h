@@ -42,6 +42,11 @@ struct SenderIdTraits {
 
 class IngressSenderTable {
 public:
+    // The key a point-to-point or P2MP sender's label is changed and
+    // synchronised under: pair and tail range ids, end point, tunnel id,
+    // head range id, source and the LSP id's offset in its range (seven
+    // words, addresses first byte most significant).
+    static std::vector<uint32_t> LabelChangeKey(const LSPClient& lsp, const SenderState& sender);
     using SenderMap = std::map<ObjSenderTemplate, SenderState>;
 
     explicit IngressSenderTable(HandlerServices* services = nullptr) : m_services(services) {}

@@ -37,50 +37,8 @@ using rsvppackettest::Datagram;
 // Our port 10.0.0.1 and its neighbour 10.0.0.2 on one wire.
 class RSVPHandlerWire : public rsvphandler::WireLab {
 protected:
-    // The RSVP messages of one type sent so far from `source`.
-    std::vector<EmProto_EBlob> SentOfType(uint8_t type, const char* source)
-    {
-        std::vector<EmProto_EBlob> out;
-        for (const RSVPMemoryWire::Frame& frame : wire.Sent()) {
-            if (frame.payload.GetSize() >= 8 && frame.payload.GetData()[1] == type &&
-                frame.source == testsupport::Ip(source)) {
-                out.push_back(frame.payload);
-            }
-        }
-        return out;
-    }
-
     uint64_t Unmatched() { return h.GetRSVP()->GetReceiveTally().counts[RSVPReceiveTally::kUnmatched]; }
     uint64_t Delivered() { return h.GetRSVP()->GetReceiveTally().counts[RSVPReceiveTally::kDelivered]; }
-
-    // A Path from the neighbour for the egress tail 20.0.0.1.
-    static EmProto_EBlob PathToTail()
-    {
-        ERSVP::Path path;
-        ERSVP::ObjLSPTunnelSession session = rsvptest::fixture::Session();
-        session.SetEndPoint(testsupport::Ip("20.0.0.1"));
-        session.SetTunnelId(1);
-        session.SetExtendedTunnelId(testsupport::Ip("10.0.0.2"));
-        path.SetSession(session);
-        ERSVP::ObjNextHop hop;
-        hop.SetHopAddress(testsupport::Ip("10.0.0.2"));
-        path.SetRsvpHop(hop);
-        path.SetTimeValues(rsvptest::fixture::Time());
-        ERSVP::ObjLabelRequest request;
-        request.SetL3PID(ERSVP::ObjLabelRequest::kL3PIDIPv4);
-        path.SetLabelRequest(request);
-        ERSVP::ObjSenderTemplate sender(7);
-        sender.SetSenderAddress(testsupport::Ip("10.0.0.2"));
-        sender.SetLspId(1);
-        ERSVP::SenderDescriptor descriptor;
-        descriptor.SetSenderTemplate(sender);
-        descriptor.SetSenderTSpec(rsvptest::fixture::TSpec());
-        path.SetSenderDescriptor(descriptor);
-        EmProto_EBlob bytes;
-        path.Encode(bytes, 0);
-        return Datagram(bytes, "10.0.0.2", "10.0.0.1");
-    }
-
 };
 
 TEST_F(RSVPHandlerWire, AnIngressLspSendsItsPathThroughThePacketObject)

@@ -21,6 +21,7 @@
 #include "eRSVPServer.h"
 #include "eSettings.h"
 #include "rsvpHandlerLab.h"
+#include "rsvpHandlerWireLab.h"
 #include "testsupport/temporaryRoot.h"
 
 namespace {
@@ -123,26 +124,9 @@ public:
 // One port 10.0.0.1 with a pair toward 10.0.0.2 on the in-memory wire, its
 // interface known to NSM under system index 7, and one tail range of one
 // LSP toward 20.0.0.1; the clock is manual from the handler's start on.
-class RSVPWorkerWire : public ::testing::TestWithParam<bool> {
+class RSVPWorkerWire : public rsvphandler::WireLabOn<::testing::TestWithParam<bool>> {
 protected:
-    void SetUp() override
-    {
-        SimNSM::SystemInterface system;
-        system.name = "veth-a";
-        system.systemIndex = 7;
-        server.BindInterface("port6-if1", system);
-        ASSERT_TRUE(server.Start());
-        lab.port.SetCPFMode();
-        lab.Root().SetEnabled(true);
-        ERSVPConfigNeighborPair config;
-        config.SetOurAddress(V4(10, 0, 0, 1));
-        config.SetNeighborAddress(V4(10, 0, 0, 2));
-        config.SetInterfaceHandle(5);
-        config.SetInterfaceDescription("port6-if1");
-        config.SetKeepLabelHistory(GetParam());
-        pairId = lab.Root().AddNeighborPair(config);
-        Pair().SetEnabled(true);
-    }
+    void ConfigurePair(ERSVPConfigNeighborPair& pair) override { pair.SetKeepLabelHistory(GetParam()); }
     void TearDown() override
     {
         // The receive thread's stop waits on the clock too.
@@ -158,52 +142,8 @@ protected:
         ticker.join();
         server.Stop();
     }
-    ERSVPConfigNeighborPair& Pair() { return *lab.Root().GetNeighborPairs().GetByID(pairId); }
-    void AddTail(uint8_t role)
-    {
-        ERSVPConfigDestinationRange tail;
-        tail.SetRole(role);
-        EmProto_EIPAddressRange ends;
-        ends.SetStart(V4(20, 0, 0, 1));
-        ends.SetCount(1);
-        tail.SetTailAddresses(ends);
-        tail.SetRefreshInterval(30000);
-        if (role == ERSVPConfigDestinationRange::kRoleIngress) {
-            ERSVPConfigSenderRange head;
-            EmProto_EIPAddressRange senders;
-            senders.SetStart(V4(10, 0, 0, 1));
-            senders.SetCount(1);
-            head.SetHeadAddresses(senders);
-            head.SetFirstLspId(1);
-            head.SetLspIdCount(1);
-            head.SetRefreshInterval(30000);
-            head.SetEnabled(true);
-            tail.AddSenderRange(head);
-        }
-        tail.SetEnabled(true);
-        Pair().AddTailRange(tail);
-    }
-    void Enable()
-    {
-        h.Start();
-        ASSERT_TRUE(server.WaitForConnections(1));
-        EmProto_eHal::ConfigEventRSVP event;
-        event.SetCommandType(ERSVPServer::kCommandEnable);
-        event.SetServer(&lab.Root());
-        ASSERT_EQ(h.HandleConfigEvent(event), 1);
-    }
     // The messages of one RSVP type our port sent so far.
-    std::vector<EmProto_EBlob> Sent(uint8_t type)
-    {
-        std::vector<EmProto_EBlob> out;
-        for (const RSVPMemoryWire::Frame& frame : wire.Sent()) {
-            if (frame.payload.GetSize() >= 8 && frame.payload.GetData()[1] == type &&
-                frame.source == testsupport::Ip("10.0.0.1")) {
-                out.push_back(frame.payload);
-            }
-        }
-        return out;
-    }
+    std::vector<EmProto_EBlob> Sent(uint8_t type) { return SentOfType(type); }
     // Clock time in steps of a second until `done`, at most `seconds`.
     bool AdvanceUntil(int seconds, const std::function<bool()>& done)
     {
@@ -214,15 +154,7 @@ protected:
         return Soon(done);
     }
 
-    testsupport::TemporaryRoot root;
-    SimNSM::FakeNSMServer server{EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath)};
-    PortLab lab{6};
-    uint32_t pairId = 0;
     EmProto_Clock::ScopedManualClock clock;
-    RSVPMemoryWire wire;
-    RSVPMemoryWire::Stack& us = wire.AddStack("10.0.0.1", 7);
-    RSVPMemoryWire::Stack& peer = wire.AddStack("10.0.0.2", 8);
-    SizedHandler h{&lab.port, &lab.stats, us};
 };
 
 INSTANTIATE_TEST_SUITE_P(KeepLearnedEntries, RSVPWorkerWire, ::testing::Bool());
@@ -302,31 +234,9 @@ TEST_P(RSVPWorkerWire, TheEgressPassRefreshesResvsAndRemovesExpiredReservations)
     AddTail(ERSVPConfigDestinationRange::kRoleEgress);
     Enable();
     // The neighbour's Path for the tail: the egress answers with a Resv.
-    ERSVP::Path path;
-    ERSVP::ObjLSPTunnelSession session = rsvptest::fixture::Session();
-    session.SetEndPoint(testsupport::Ip("20.0.0.1"));
-    session.SetTunnelId(1);
-    session.SetExtendedTunnelId(testsupport::Ip("10.0.0.2"));
-    path.SetSession(session);
-    ERSVP::ObjNextHop hop;
-    hop.SetHopAddress(testsupport::Ip("10.0.0.2"));
-    path.SetRsvpHop(hop);
-    path.SetTimeValues(rsvptest::fixture::Time());
-    ERSVP::ObjLabelRequest request;
-    request.SetL3PID(ERSVP::ObjLabelRequest::kL3PIDIPv4);
-    path.SetLabelRequest(request);
-    ERSVP::ObjSenderTemplate sender(7);
-    sender.SetSenderAddress(testsupport::Ip("10.0.0.2"));
-    sender.SetLspId(1);
-    ERSVP::SenderDescriptor descriptor;
-    descriptor.SetSenderTemplate(sender);
-    descriptor.SetSenderTSpec(rsvptest::fixture::TSpec());
-    path.SetSenderDescriptor(descriptor);
-    EmProto_EBlob bytes;
-    path.Encode(bytes, 0);
     // The LSP takes Paths once started.
     ASSERT_TRUE(Soon([&] {
-        wire.Inject(us, rsvppackettest::Datagram(bytes, "10.0.0.2", "10.0.0.1"));
+        wire.Inject(us, PathToTail());
         return Soon([&] { return !Sent(2).empty(); });
     }));
     const std::size_t resvs = Sent(2).size();

@@ -1,12 +1,18 @@
 // The handler tests that run configured neighbours and LSPs: a CPF port
 // 10.0.0.1 (port 6) and its neighbour 10.0.0.2 on one in-memory wire, the
 // pair's interface known to NSM under system index 7, the port's
-// interface; sim/nsm's fake server under a temporary path root.
+// interface; sim/nsm's fake server under a temporary path root. `WireLabOn`
+// takes the gtest base (a parameterised one for fixtures with parameters);
+// `ConfigurePair` adds a fixture's own settings to the pair before it is
+// added.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
+
+#include "../../packet/tests/rsvpPacketTestSupport.h"
 
 #include "eConfigEvent.h"
 #include "eFakeNSMServer.h"
@@ -20,7 +26,8 @@
 
 namespace rsvphandler {
 
-class WireLab : public ::testing::Test {
+template <class Base>
+class WireLabOn : public Base {
 protected:
     static constexpr int kPort = 6;
     static constexpr int kSystemIndex = 7;
@@ -41,6 +48,7 @@ protected:
         pair.SetNeighborAddress(V4(10, 0, 0, 2));
         pair.SetInterfaceHandle(kHandle);
         pair.SetInterfaceDescription(kInterface);
+        ConfigurePair(pair);
         pairId = lab.Root().AddNeighborPair(pair);
         Pair().SetEnabled(true);
     }
@@ -50,7 +58,51 @@ protected:
         server.Stop();
     }
 
+    virtual void ConfigurePair(ERSVPConfigNeighborPair&) {}
+
     ERSVPConfigNeighborPair& Pair() { return *lab.Root().GetNeighborPairs().GetByID(pairId); }
+
+    // The RSVP messages of one type sent so far from `source`.
+    std::vector<EmProto_EBlob> SentOfType(uint8_t type, const char* source = "10.0.0.1")
+    {
+        std::vector<EmProto_EBlob> out;
+        for (const EmProto_eHal::Protocol::RSVPMemoryWire::Frame& frame : wire.Sent()) {
+            if (frame.payload.GetSize() >= 8 && frame.payload.GetData()[1] == type &&
+                frame.source == testsupport::Ip(source)) {
+                out.push_back(frame.payload);
+            }
+        }
+        return out;
+    }
+
+    // A Path from the neighbour for the egress tail 20.0.0.1, as a datagram
+    // to our port.
+    static EmProto_EBlob PathToTail()
+    {
+        ERSVP::Path path;
+        ERSVP::ObjLSPTunnelSession session = rsvptest::fixture::Session();
+        session.SetEndPoint(testsupport::Ip("20.0.0.1"));
+        session.SetTunnelId(1);
+        session.SetExtendedTunnelId(testsupport::Ip("10.0.0.2"));
+        path.SetSession(session);
+        ERSVP::ObjNextHop hop;
+        hop.SetHopAddress(testsupport::Ip("10.0.0.2"));
+        path.SetRsvpHop(hop);
+        path.SetTimeValues(rsvptest::fixture::Time());
+        ERSVP::ObjLabelRequest request;
+        request.SetL3PID(ERSVP::ObjLabelRequest::kL3PIDIPv4);
+        path.SetLabelRequest(request);
+        ERSVP::ObjSenderTemplate sender(7);
+        sender.SetSenderAddress(testsupport::Ip("10.0.0.2"));
+        sender.SetLspId(1);
+        ERSVP::SenderDescriptor descriptor;
+        descriptor.SetSenderTemplate(sender);
+        descriptor.SetSenderTSpec(rsvptest::fixture::TSpec());
+        path.SetSenderDescriptor(descriptor);
+        EmProto_EBlob bytes;
+        path.Encode(bytes, 0);
+        return rsvppackettest::Datagram(bytes, "10.0.0.2", "10.0.0.1");
+    }
 
     // One sender 10.0.0.1 (LSP id 1), refreshed every 30 s.
     static ERSVPConfigSenderRange HeadRange(const EmProto_EIPAddress& sender)
@@ -113,5 +165,7 @@ protected:
     SizedHandler h{&lab.port, &lab.stats, us};
     uint32_t pairId = 0;
 };
+
+using WireLab = WireLabOn<::testing::Test>;
 
 }  // namespace rsvphandler
