@@ -18,6 +18,7 @@
 #include "eEventListener.h"
 #include "eFakeNSMServer.h"
 #include "eInterfaceTable.h"
+#include "eNSMInterface.h"
 #include "eNSMSendRecvThread.h"
 #include "eOutgoingProtocolMessage.h"
 #include "eProtocolMessage.h"
@@ -205,6 +206,7 @@ protected:
         lab.Root().SetEnabled(true);
         EmProto_EInterfaceItem item;
         item.SetEnabled(true);
+        item.SetDescription(kInterface);
         handle = interfaces.AddInterface(item);
         lab.Root().SetInterfaceTable(&interfaces);
         ERSVPConfigNeighborPair pair;
@@ -236,6 +238,9 @@ protected:
             table.SetLabel(entry, 1000 + static_cast<uint32_t>(i));
         }
     }
+
+    static constexpr const char* kInterface = "port6-if1";
+    static constexpr uint32_t kSystemIndex = 7;
 
     testsupport::TemporaryRoot root;
     SimNSM::FakeNSMServer server{EmProto_Path(EmProto_eHal::NSMSendRecvThread::kServerPath)};
@@ -352,6 +357,48 @@ TEST_F(RSVPClientMessages, WithoutOptionAEveryRangeIsAnsweredNotDone)
     other.SetSubType(2);
     EXPECT_TRUE(h->ProcessClientMessage(other, Client("installer")));
     EXPECT_TRUE(Replies(lab.host, seen).empty());
+}
+
+TEST_F(RSVPClientMessages, AnInstallStopsAtTheFirstRangeWithoutALabelAndAnswersTheRest)
+{
+    SimNSM::SystemInterface system;
+    system.name = "veth-a";
+    system.systemIndex = kSystemIndex;
+    server.BindInterface(kInterface, system);
+    StartHandler(true);
+    // NSM knows the pair's interface; ingress LSPs from 10.0.0.1 reach
+    // 20.0.0.1 and 20.0.0.3, not 20.0.0.2.
+    const EmProto_EInterfaceItem* item = Pair().GetInterface();
+    ASSERT_NE(item, nullptr);
+    const auto owner = static_cast<int32_t>(item->GetOwnerReference());
+    const EmProto_EComponentId pairPath(std::vector<uint32_t>{pairId});
+    ENSMInterface record;
+    h->RegisterNSMInterface(owner, kInterface, pairPath, record);
+    ASSERT_TRUE(Soon([&] {
+        return h->RegisterNSMInterfaceIndex(owner, kInterface, pairPath, false) == static_cast<int32_t>(kSystemIndex);
+    }));
+    h->GetPairIngressState(Pair());
+    ConfigLabelTable& table = h->GetPairLabelTables(Pair()).GetClientTable();
+    for (const auto& [end, label] : {std::pair{V4(20, 0, 0, 1), 1000u}, std::pair{V4(20, 0, 0, 3), 1003u}}) {
+        const int32_t entry = table.AllocateEntry();
+        table.SetSource(entry, V4(10, 0, 0, 1), 1);
+        table.SetDestination(entry, end, 7);
+        table.SetLabel(entry, label);
+    }
+    const BasicIPRouteRange sender = Range(V4(10, 0, 0, 1), 1);
+    EXPECT_TRUE(h->ProcessClientMessage(
+        InstallMessage(38, {pairId}, 9, sender,
+                       {Range(V4(20, 0, 0, 1), 1), Range(V4(20, 0, 0, 2), 1), Range(V4(20, 0, 0, 3), 1)}),
+        Client("installer")));
+    const std::vector<Reply> replies = Replies(lab.host, seen);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].client, "installer");
+    const std::string p = std::to_string(pairId);
+    EXPECT_EQ(ReadInstallReply(replies[0]),
+              p + " key 9 flag 1 sender 10.0.0.1x1/32 [ 20.0.0.2x1/32 20.0.0.3x1/32 ]");
+    // The first range's label went to NSM; nothing after the failing one.
+    ASSERT_TRUE(server.WaitForMessagesOfType(14, 1));
+    EXPECT_EQ(server.MessagesOfType(14).size(), 1u);
 }
 
 TEST_F(RSVPClientMessages, AnInstallForAPairThatIsNotUsableIsRefusedWithoutReply)
