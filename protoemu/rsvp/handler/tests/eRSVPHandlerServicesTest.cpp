@@ -19,6 +19,9 @@
 #include "rsvpHandlerLab.h"
 #include "rsvpHandlerWireLab.h"
 
+extern "C" void StatApi_BusySpin(void* values);
+extern "C" void StatApi_BusyClear(void* values);
+
 namespace rsvphandlerservices {
 
 using EmProto_eHal::Protocol::RSVPMemoryWire;
@@ -30,10 +33,14 @@ const char* const kNeighborName = "10.0.0.1-10.0.0.2";
 
 // A counter of a node as the host holds it: 16 bytes of the host's, then
 // 8 per counter.
+// Read while the node is held busy, as the host reads it.
 int64_t HostCounter(const EStatNode::NodeRecord* record, int index)
 {
+    auto* values = static_cast<unsigned char*>(record->values);
+    StatApi_BusySpin(values);
     int64_t value = 0;
-    std::memcpy(&value, static_cast<const unsigned char*>(record->values) + 16 + 8 * index, sizeof value);
+    std::memcpy(&value, values + 16 + 8 * index, sizeof value);
+    StatApi_BusyClear(values);
     return value;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -60,14 +61,22 @@ extern "C" int StatApi_CreateNode(void* recordBytes, void* tableBytes)
     return 0;
 }
 
-extern "C" void StatApi_BusySpin(void*)
+// The node's first word is its busy flag, as the host keeps it: the
+// library's writes and a reader's reads of the counters take turns.
+extern "C" void StatApi_BusySpin(void* values)
 {
+    if (values != nullptr) {
+        std::atomic_ref<uint32_t> busy(*static_cast<uint32_t*>(values));
+        uint32_t idle = 0;
+        while (!busy.compare_exchange_weak(idle, 1, std::memory_order_acquire)) idle = 0;
+    }
     std::lock_guard<std::mutex> guard(g_lock);
     ++g_spins;
 }
 
-extern "C" void StatApi_BusyClear(void*)
+extern "C" void StatApi_BusyClear(void* values)
 {
+    if (values != nullptr) std::atomic_ref<uint32_t>(*static_cast<uint32_t*>(values)).store(0, std::memory_order_release);
     std::lock_guard<std::mutex> guard(g_lock);
     ++g_clears;
 }
