@@ -98,6 +98,14 @@ RSVPXmitThread::RSVPXmitThread() : EmProto_EThreadObject("RSVPXmitThread") {}
 RSVPXmitThread::~RSVPXmitThread()
 {
     Stop();
+    // What is left was released with messages it never got to send: no
+    // one sends them now.
+    for (ERSVP::NeighborTxContext* queue : m_queues) {
+        for (ERSVP::OutgoingPacket* frame : queue->m_queue) delete frame;
+        queue->m_queue.clear();
+        delete queue;
+    }
+    m_queues.clear();
 }
 
 void RSVPXmitThread::Trace(int level, const std::string& text)

@@ -213,6 +213,21 @@ TEST(RSVPXmitThread, AReleasedQueueIsFreedOnceDrained)
     EXPECT_EQ(thread.GetQueueCount(), 0u);
 }
 
+// A queue released with messages it could not send (its neighbour never
+// became active) goes with the thread, its messages and their requests
+// with it (the address sanitizer's leak check sees it).
+TEST(RSVPXmitThread, AQueueReleasedWithMessagesLeftGoesWithTheThread)
+{
+    XmitLab x;
+    ASSERT_TRUE(x.Queue(Hello()));
+    ASSERT_TRUE(x.Queue(Hello(), 0, Request(7, 0)));
+    ERSVP::NeighborTxContext* q = x.queue;
+    x.queue = nullptr;
+    x.lab.rsvp.ReleaseTransmitQueue(q);
+    EXPECT_EQ(x.lab.rsvp.GetTransmitThread().GetQueueCount(), 1u);
+    EXPECT_TRUE(x.wire.Sent().empty());
+}
+
 TEST(RSVPXmitThread, SocketsAndTheHeadersTheySendWith)
 {
     for (uint32_t portNumber : {0x0100u, 0x0101u}) {
