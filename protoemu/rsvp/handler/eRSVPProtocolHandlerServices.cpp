@@ -33,6 +33,7 @@ int NeighborNodeIndex(NeighborCounter counter)
     case kCounterBundlesRx: return ERSVPStatNode::kNbrBundlesRx;
     case kCounterPeerGracefulRestarts: return ERSVPStatNode::kNbrPeerGracefulRestarts;
     case kCounterOwnGracefulRestarts: return ERSVPStatNode::kNbrOwnGracefulRestarts;
+    case kCounterBundlesTx: return ERSVPStatNode::kNbrBundlesTx;
     }
     return -1;
 }
@@ -130,6 +131,13 @@ void ProtocolHandler::AddNeighborCounter(const std::string& name, NeighborCounte
     } else if (portNode != nullptr) {
         portNode->AddToCounter(ERSVPStatNode::AggregateIndex(ERSVPStatNode::kNeighborNode, index), delta);
     }
+}
+
+void ProtocolHandler::CountBundleSent(const std::string& queueName)
+{
+    // A queue carries its neighbour's name: the neighbour's node counts the
+    // Bundle with the port's aggregate, or the port alone.
+    AddNeighborCounter(queueName, kCounterBundlesTx, 1, true);
 }
 
 ERSVPStatNode* ProtocolHandler::FindNeighborStatisticsNode(const std::string& name)

@@ -345,6 +345,7 @@ void RSVPXmitThread::SendBundle(Pick& pick)
     frame->SetTtl(static_cast<uint8_t>(pick.ttl));
     frame->m_socketSelector = 0;
     if (pick.target.port != nullptr) pick.target.port->SetRSVPStatValue(pick.name, kBundleStatistic, 1);
+    if (m_handler != nullptr) m_handler->CountBundleSent(pick.name);
     Send(frame, pick.target, true);
 }
 

@@ -50,6 +50,7 @@ enum NeighborCounter : int {
     kCounterBundlesRx,
     kCounterPeerGracefulRestarts,
     kCounterOwnGracefulRestarts,
+    kCounterBundlesTx,
 };
 
 }  // namespace ERSVP

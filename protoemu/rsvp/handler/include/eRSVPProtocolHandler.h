@@ -545,6 +545,7 @@ public:
     // it to the ingress LSP as event-scheduler request 27.
     void AnswerPathLocally(const EmProto_EBlob& path, LSP* lsp) override;
     void ReleaseTransmitQueue(NeighborTxContext* queue) override;
+    void CountBundleSent(const std::string& queueName) override;
     // Set when PCC is configured on the port: nothing goes on the wire.
     void SetSignallingDisabled(bool disabled);
     // The pair's extra egress LSP of the signalling-disabled mode, built

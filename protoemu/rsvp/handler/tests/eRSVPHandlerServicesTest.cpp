@@ -97,6 +97,15 @@ TEST_F(RSVPHandlerServices, ANeighbourCountsInItsOwnNodeUntilItGoes)
 
     h.AddNeighborCounter(kNeighborName, ERSVP::kCounterSrefreshRx, 3, true);
     EXPECT_EQ(HostCounter(record, ERSVPStatNode::kNbrSRefreshsRx), 3);
+    // A Bundle sent on the neighbour's queue: its node and the port's
+    // "RSVP-TE Aggregated Bundle Messages Tx" (36) count it.
+    const int aggregatedBundlesTx = ERSVPStatNode::kNeighborAggregateBase + ERSVPStatNode::kNbrBundlesTx;
+    EXPECT_EQ(aggregatedBundlesTx, 36);
+    const int64_t portBundlesBefore = portNode.GetCounter(aggregatedBundlesTx);
+    const int64_t bundlesBefore = HostCounter(record, ERSVPStatNode::kNbrBundlesTx);
+    h.CountBundleSent(kNeighborName);
+    EXPECT_EQ(HostCounter(record, ERSVPStatNode::kNbrBundlesTx) - bundlesBefore, 1);
+    EXPECT_EQ(portNode.GetCounter(aggregatedBundlesTx) - portBundlesBefore, 1);
     Command(ERSVPServer::kCommandDisable);
     ASSERT_TRUE(Soon([&] { return h.FindNeighborStatisticsNode(kNeighborName) == nullptr; }));
     EXPECT_EQ(HostCounter(record, ERSVPStatNode::kNbrHellosTx), 0);

@@ -142,6 +142,8 @@ TEST(RSVPXmitThread, BundlesWhatFitsTheMtu)
             EXPECT_EQ(sent[i].destination.ToString(), "10.0.0.1");
         }
         EXPECT_EQ(x.Bundles(), row.bundles);
+        // The handler hears of each Bundle under the queue's name.
+        EXPECT_EQ(x.lab.services.Bundles(), std::vector<std::string>(static_cast<std::size_t>(row.bundles), kName));
     }
 }
 

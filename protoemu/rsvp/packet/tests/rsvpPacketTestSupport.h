@@ -210,6 +210,17 @@ struct Services : EmProto_eHal::Protocol::RSVPPacketServices {
         std::lock_guard<std::mutex> g(lock);
         return reports;
     }
+    void CountBundleSent(const std::string& queueName) override
+    {
+        std::lock_guard<std::mutex> g(lock);
+        bundles.push_back(queueName);
+    }
+    std::vector<std::string> Bundles()
+    {
+        std::lock_guard<std::mutex> g(lock);
+        return bundles;
+    }
+    std::vector<std::string> bundles;
     std::mutex lock;
     std::vector<std::string> reports;
 };
