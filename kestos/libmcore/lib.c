@@ -827,10 +827,12 @@ void ov_lib_teardown(void)
 {
     if (!ov_lib)
         return;
+    /* A worker may still be building its loop: wait until every one has
+     * counted in. The acquire pairs with each worker's release, so its
+     * master (and the rest of its start) is seen here whole. */
+    while (__atomic_load_n(&ov_lib->ready, __ATOMIC_ACQUIRE) < ov_lib->thread_count)
+        sched_yield();
     for (int t = 1; t <= ov_lib->thread_count; t++) {
-        /* A worker may still be building its loop. */
-        while (!ov_lib->threads[t].master)
-            sched_yield();
         thread_add_event_locked_to(ov_lib->threads[t].master, worker_stop, NULL, 0);
         pthread_join(ov_lib->threads[t].handle, NULL);
     }

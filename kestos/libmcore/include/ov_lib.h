@@ -318,6 +318,8 @@ struct ov_lib {
     struct ov_bdoor_conn *es_conn;
     int signal_pipe[2];
     int fatal_pipe[2];
+    /* Workers whose loop exists; each adds itself with a release once its
+     * start is done, and teardown waits for all of them with an acquire. */
     int ready;
 };
 
