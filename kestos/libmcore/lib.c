@@ -17,6 +17,7 @@
 
 #include "ov_diag.h"
 #include "ov_memory.h"
+#include "ov_nsm_client.h"
 #include "ov_port_info.h"
 #include "pal_memory.h"
 #include "pal_port.h"
@@ -463,7 +464,9 @@ static void call_thread_port_free(void *arg)
 
 /* The end of a thread's part in the framework, on that thread: the
  * daemon's per-port and per-thread records go while the thread's own
- * tables and memory context still exist. */
+ * tables and memory context still exist. The thread's NSM session goes
+ * last, after the daemon's end, which may still tell NSM what it leaves;
+ * its reconnect timer and socket are on this thread's loop. */
 static void thread_contexts_free(struct ov_thread_ctx *ctx)
 {
     struct ov_daemon_desc *desc = ov_lib->desc;
@@ -471,6 +474,8 @@ static void thread_contexts_free(struct ov_thread_ctx *ctx)
         for_each_port(call_thread_port_free, ctx);
     if (desc->thread_end)
         desc->thread_end();
+    ov_nsm_client_free(ctx->nsm_client);
+    ctx->nsm_client = NULL;
 }
 
 /* Set on a worker when the framework is torn down. */
