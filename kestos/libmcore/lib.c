@@ -17,6 +17,7 @@
 
 #include "ov_diag.h"
 #include "ov_memory.h"
+#include "ov_nsm_client.h"
 #include "ov_port_info.h"
 #include "pal_memory.h"
 #include "pal_port.h"
@@ -463,7 +464,9 @@ static void call_thread_port_free(void *arg)
 
 /* The end of a thread's part in the framework, on that thread: the
  * daemon's per-port and per-thread records go while the thread's own
- * tables and memory context still exist. */
+ * tables and memory context still exist. The thread's NSM session goes
+ * last, after the daemon's end, which may still tell NSM what it leaves;
+ * its reconnect timer and socket are on this thread's loop. */
 static void thread_contexts_free(struct ov_thread_ctx *ctx)
 {
     struct ov_daemon_desc *desc = ov_lib->desc;
@@ -471,6 +474,8 @@ static void thread_contexts_free(struct ov_thread_ctx *ctx)
         for_each_port(call_thread_port_free, ctx);
     if (desc->thread_end)
         desc->thread_end();
+    ov_nsm_client_free(ctx->nsm_client);
+    ctx->nsm_client = NULL;
 }
 
 /* Set on a worker when the framework is torn down. */
@@ -827,10 +832,12 @@ void ov_lib_teardown(void)
 {
     if (!ov_lib)
         return;
+    /* A worker may still be building its loop: wait until every one has
+     * counted in. The acquire pairs with each worker's release, so its
+     * master (and the rest of its start) is seen here whole. */
+    while (__atomic_load_n(&ov_lib->ready, __ATOMIC_ACQUIRE) < ov_lib->thread_count)
+        sched_yield();
     for (int t = 1; t <= ov_lib->thread_count; t++) {
-        /* A worker may still be building its loop. */
-        while (!ov_lib->threads[t].master)
-            sched_yield();
         thread_add_event_locked_to(ov_lib->threads[t].master, worker_stop, NULL, 0);
         pthread_join(ov_lib->threads[t].handle, NULL);
     }

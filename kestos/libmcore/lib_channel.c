@@ -161,7 +161,7 @@ static void queue_drop_all(struct ov_lib *lib, int which)
 
 void ov_bdoor_channel_overrun(struct ov_bdoor_conn *c, uint32_t held)
 {
-    printf("bdoor sock %d: %u bytes of frames not taken by the library, channel ended\n", c->fd, held);
+    printf("bdoor sock %d: frames holding %u bytes not taken by the library, channel ended\n", c->fd, held);
     c->lost = 1;
     static const int queues[] = {OV_OUTQ_HIGH, OV_OUTQ_STAT, OV_OUTQ_LOW};
     for (size_t i = 0; i < sizeof queues / sizeof queues[0]; i++) {

@@ -35,6 +35,25 @@ uint8_t *ov_lib_new_msg_frame(uint8_t kind, uint8_t code, uint8_t option, uint16
     return f;
 }
 
+/* What a queued frame holds of the heap: its block (the frame and the
+ * thread byte behind it) and its list node, each as malloc rounds a block
+ * (a size word in front, steps of 16 bytes, 32 at least). The cap counts
+ * this, not the frame's bytes: a queue of 12-byte frames holds five times
+ * their bytes. */
+#define OV_HEAP_STEP 16u
+#define OV_HEAP_BLOCK_MIN 32u
+
+static uint32_t heap_block(size_t size)
+{
+    const size_t block = (size + sizeof(size_t) + OV_HEAP_STEP - 1) & ~(size_t)(OV_HEAP_STEP - 1);
+    return (uint32_t)(block < OV_HEAP_BLOCK_MIN ? OV_HEAP_BLOCK_MIN : block);
+}
+
+static uint32_t frame_cost(uint32_t total)
+{
+    return heap_block((size_t)total + 1) + heap_block(sizeof(struct listnode));
+}
+
 static struct ov_bdoor_conn *first_conn(void)
 {
     if (!ov_lib || !ov_lib->conns)
@@ -121,7 +140,7 @@ static int flush_run(struct thread *task)
     uint8_t *frame = head->data;
     listnode_free(&ov_lib->outq[q], head);
     uint32_t total = ov_frame_total(frame);
-    ov_lib->outq_size[q] -= total;
+    ov_lib->outq_size[q] -= frame_cost(total);
     uint32_t written = 0;
     int r = ov_bdoor_write(c, frame, total, &written);
     if (r == 1) {
@@ -176,8 +195,8 @@ int ov_bdoor_write_resume(struct ov_io_ctx *io)
 /* Without a connection there is nobody to answer: the frame is dropped
  * rather than the daemon stopped (the peer's close ends it anyway). The
  * lower-priority queue has its own cap in frames; the others together hold
- * at most OV_OUTQ_BYTES_MAX while the library takes nothing, and a library
- * that leaves more unread has lost the channel. */
+ * at most OV_OUTQ_BYTES_MAX of memory while the library takes nothing, and
+ * a library that leaves more unread has lost the channel. */
 static int enqueue(int q, uint8_t *frame, struct ov_bdoor_conn **conn)
 {
     if (!frame)
@@ -188,11 +207,11 @@ static int enqueue(int q, uint8_t *frame, struct ov_bdoor_conn **conn)
         free(frame);
         return -1;
     }
-    uint32_t total = ov_frame_total(frame);
+    uint32_t cost = frame_cost(ov_frame_total(frame));
     if (q != OV_OUTQ_LOWER) {
         uint64_t held = (uint64_t)ov_lib->outq_size[OV_OUTQ_HIGH] + ov_lib->outq_size[OV_OUTQ_STAT] +
                         ov_lib->outq_size[OV_OUTQ_LOW];
-        if (held + total > OV_OUTQ_BYTES_MAX) {
+        if (held + cost > OV_OUTQ_BYTES_MAX) {
             free(frame);
             ov_bdoor_channel_overrun(*conn, (uint32_t)held);
             return -1;
@@ -200,7 +219,7 @@ static int enqueue(int q, uint8_t *frame, struct ov_bdoor_conn **conn)
     }
     if (!listnode_append(&ov_lib->outq[q], frame))
         exit(254);
-    ov_lib->outq_size[q] += total;
+    ov_lib->outq_size[q] += cost;
     return 0;
 }
 

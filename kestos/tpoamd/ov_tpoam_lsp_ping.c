@@ -820,6 +820,22 @@ struct request_scan {
     uint32_t pad_len;   /* its whole length */
 };
 
+/* The one writer of a reply's return code and subcode. RFC 8029 section
+ * 3.1: the codes "at stack-depth <RSC>" carry in the subcode the depth of
+ * the FEC they speak of, every other code carries 0. The responder looks
+ * only at the first sub-TLV of the Target FEC Stack, the FEC at depth 1. */
+#define FEC_STACK_DEPTH 1
+static const uint8_t rc_at_stack_depth[] = {MPLS_ECHO_RC_EGRESS, MPLS_ECHO_RC_NO_MAPPING};
+
+static void set_return_code(struct request_scan *q, uint8_t rc)
+{
+    q->rc = rc;
+    q->subcode = 0;
+    for (size_t i = 0; i < sizeof rc_at_stack_depth; i++)
+        if (rc_at_stack_depth[i] == rc)
+            q->subcode = FEC_STACK_DEPTH;
+}
+
 static void send_echo_reply(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const struct ov_mpls_echo_hdr *req,
                             const struct request_scan *q, const struct carrier *c)
 {
@@ -914,6 +930,8 @@ static void process_echo_request(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id
     struct request_scan q;
     memset(&q, 0, sizeof q);
     q.flags = h->flags;
+    /* Without a Target FEC Stack the request's own code and subcode go
+     * back as they came. */
     q.rc = h->rc;
     q.subcode = h->rsc;
     uint16_t type;
@@ -926,17 +944,16 @@ static void process_echo_request(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id
             ov_tpoam_log(PING, 8, SM "Received Target FEC Stack TLV TLV \n", SMA(r, sm_id));
             const uint16_t sub = len >= MPLS_ECHO_TLV_HDR_LEN ? ov_rd_u16_at(&v, 0) : 0;
             if (sub != MPLS_ECHO_SUB_STATIC_LSP && sub != MPLS_ECHO_SUB_STATIC_PW) {
-                q.rc = MPLS_ECHO_RC_UNKNOWN_TLV;
+                set_return_code(&q, MPLS_ECHO_RC_UNKNOWN_TLV);
                 ov_tpoam_log(PING, 2, SM "Received Unknown Target FEC Sub TLV \n", SMA(r, sm_id));
                 more = 0;
                 break;
             }
             if (q.flags & MPLS_ECHO_FLAG_V) {
-                q.subcode = 0;
-                q.rc = ov_tpoam_validate_target_fec(r, sm_id, v.data, len, 0);
+                set_return_code(&q, ov_tpoam_validate_target_fec(r, sm_id, v.data, len, 0));
                 q.flags &= (uint16_t)~MPLS_ECHO_FLAG_V;
             } else {
-                q.rc = MPLS_ECHO_RC_EGRESS;
+                set_return_code(&q, MPLS_ECHO_RC_EGRESS);
             }
             break;
         }

@@ -267,8 +267,9 @@ enum ov_outq { OV_OUTQ_HIGH = 0, OV_OUTQ_STAT = 1, OV_OUTQ_LOW = 2, OV_OUTQ_LOWE
 #define OV_LOWER_QUEUE_MAX 200
 /* An event-service message that claims more than this is refused. */
 #define OV_ES_TOTAL_MAX (64u * 1024 * 1024)
-/* Bytes that the high-priority, statistics and low-priority queues may hold
- * together while the library takes nothing: beyond it the library is not
+/* Memory that the high-priority, statistics and low-priority queues may
+ * hold together while the library takes nothing (each frame counted with
+ * the heap blocks it holds, not its bytes): beyond it the library is not
  * reading, and the channel ends as on a write error. */
 #define OV_OUTQ_BYTES_MAX (64u * 1024 * 1024)
 
@@ -308,7 +309,7 @@ struct ov_lib {
     int pending_queue;
     /* The listener while descriptors have run out. */
     struct ov_accept_backoff accept_pause;
-    /* Bytes of the frames in each outgoing queue. */
+    /* The heap that the frames of each outgoing queue hold. */
     uint32_t outq_size[OV_OUTQ_COUNT];
     /* The one event-service reassembly of the process, and the connection
      * whose message it is. */
@@ -318,6 +319,8 @@ struct ov_lib {
     struct ov_bdoor_conn *es_conn;
     int signal_pipe[2];
     int fatal_pipe[2];
+    /* Workers whose loop exists; each adds itself with a release once its
+     * start is done, and teardown waits for all of them with an acquire. */
     int ready;
 };
 

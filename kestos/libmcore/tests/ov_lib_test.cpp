@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <string>
@@ -659,6 +660,38 @@ TEST_F(Framework, OutgoingQueuesPastTheirCapEndTheChannel)
     EXPECT_EQ(ov_send_highpriority_message(ov_lib_new_raw_frame(21, 4)), -1);
     EXPECT_EQ(g_sigterms, 1);
     ov_port_set(OV_PORT_NONE);
+}
+
+// The cap is memory, not frame bytes: 12-byte replies that the library
+// never takes end the channel when the heap they hold is near the cap, not
+// at several times it. The allocator's own count of the heap in use is the
+// referee.
+TEST_F(Framework, ManySmallRepliesEndTheChannelWithTheirMemoryNearTheCap)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps no count of the heap in use";
+#else
+    Start();
+    CatchSigterm();
+    ov_port_set(0);
+    const size_t before = mallinfo2().uordblks;
+    auto held = [&] {
+        const size_t now = mallinfo2().uordblks;
+        return now > before ? now - before : 0;
+    };
+    size_t most = 0;
+    for (uint64_t i = 0; g_sigterms == 0 && i < 2ull * OV_OUTQ_BYTES_MAX / 12; i++) {
+        ov_send_highpriority_message(ov_lib_new_msg_frame(21, 2, 0, 0));
+        if (i % 1024 == 0)
+            most = std::max(most, held());
+    }
+    EXPECT_EQ(g_sigterms, 1);
+    EXPECT_LE(most, size_t(OV_OUTQ_BYTES_MAX) + OV_OUTQ_BYTES_MAX / 16);
+    EXPECT_GE(most, size_t(OV_OUTQ_BYTES_MAX) - OV_OUTQ_BYTES_MAX / 16);
+    // What was queued went with the channel.
+    EXPECT_LT(held(), size_t(OV_OUTQ_BYTES_MAX) / 16);
+    ov_port_set(OV_PORT_NONE);
+#endif
 }
 
 int FreeLoopbackPort()

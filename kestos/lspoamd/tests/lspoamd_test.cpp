@@ -17,6 +17,8 @@
 #include <sched.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -492,6 +494,50 @@ TEST_F(Daemon, WithWorkersRouterMessagesGetNoReplyAndInterfacesGoToTheirWorker)
     EXPECT_EQ(Silent(Msg(1, 2, U32s({3}))), 0);
     EXPECT_TRUE(Logged("Router 3 Disabled"));
     EXPECT_EQ(Ask(Msg(2, 1, LibraryIfacePayload(3, 1, 3, "x", 0), 204)), OV_LSPOAM_RC_UNKNOWN_ROUTER);
+}
+
+// Every thread of a daemon with workers keeps an NSM session of its own
+// (the main thread one for its few services): the daemon's end closes
+// each, its client freed on its own thread.
+TEST_F(Daemon, EveryThreadsNsmSessionEndsWithTheDaemon)
+{
+    ASSERT_EQ(mkdir((root + "/tmp").c_str(), 0755), 0);
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string path = root + "/tmp/.nsmserv";
+    ASSERT_LT(path.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, path.c_str(), path.size());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(listener, 8), 0);
+    Start(2, true);
+    std::vector<int> sessions;
+    for (int i = 0; i < 3; i++) {
+        pollfd p{listener, POLLIN, 0};
+        if (poll(&p, 1, 10000) != 1)
+            break;
+        sessions.push_back(accept(listener, nullptr, nullptr));
+    }
+    close(listener);
+    ASSERT_EQ(sessions.size(), 3u);
+    End();
+    for (int fd : sessions) {
+        // What a client sent before its end is read past up to its close.
+        bool closed = false;
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 10000) != 1)
+                break;
+            char buf[512];
+            const ssize_t n = read(fd, buf, sizeof buf);
+            if (n <= 0) {
+                closed = n == 0;
+                break;
+            }
+        }
+        EXPECT_TRUE(closed) << "session " << fd << " still open";
+        close(fd);
+    }
 }
 
 // ---- packet queue ------------------------------------------------------------

@@ -168,11 +168,18 @@ protected:
         g_logs.clear();
         ov_lspoam_set_log_hook(record_log);
     }
-    void Start(int workers = 0)
+    // With `nsm` every thread keeps a session with the NSM server under
+    // the root, as the program's threads do.
+    void Start(int workers = 0, bool nsm = false)
     {
         ov_lspoam_daemon_desc_init(&desc);
         desc.thread_count = workers;
-        desc.nsm_client = 0;
+        desc.nsm_client = nsm;
+        if (nsm) {
+            ov_lib_services services = *ov_lib_services_get();
+            services.nsm_client_create = ov_lspoam_nsm_client_create;
+            ov_lib_set_services(&services);
+        }
         ov_lib_use_core_services();
         ov_lib_setup(&desc);
         int sv[2];
@@ -181,11 +188,20 @@ protected:
         ASSERT_NE(ov_bdoor_conn_create(sv[1], nullptr, ov_lib), nullptr);
         ov_port_set(0);
     }
-    void TearDown() override
+    // The daemon's end as its teardown runs it (TearDown repeats it for a
+    // daemon the test has not ended itself: each step is a no-op then).
+    void End()
     {
         ov_port_set(0);
         ov_gen_port_state_free_all();
         ov_lib_teardown();
+        ov_lib_services services = *ov_lib_services_get();
+        services.nsm_client_create = nullptr;
+        ov_lib_set_services(&services);
+    }
+    void TearDown() override
+    {
+        End();
         ov_lspoam_set_log_hook(nullptr);
         ov_lspoam_set_oam_hooks(nullptr);
         if (peer >= 0)

@@ -123,20 +123,13 @@ int ov_sock(int family, int type, int protocol)
     return fd < 0 ? -1 : fd;
 }
 
+/* Unlike the creators above, accept never raises a limit: how many
+ * descriptors it takes is the peers' choice, and a peer that keeps
+ * connecting would raise them without bound. EMFILE and ENFILE go back to
+ * the listener, which pauses and accepts again once descriptors are back. */
 int pal_sock_accept(int listener, struct sockaddr *address, socklen_t *length)
 {
-    int fd;
-    for (;;) {
-        fd = accept(listener, address, length);
-        if (fd >= 0 || (errno != EMFILE && errno != ENFILE))
-            break;
-        int saved = errno;
-        if (pal_raise_fd_limit(saved) != 0) {
-            errno = saved;
-            break;
-        }
-    }
-    return fd;
+    return accept(listener, address, length);
 }
 
 FILE *ov_fopen(const char *path, const char *mode)

@@ -1,7 +1,8 @@
 // A port that comes and goes: configured (router, interface, a protected
 // pair of ranges with continuity check, a range of PWs) and cleared again
 // many times, the daemon holds its memory flat: every typed-memory counter
-// returns to where the first round left it.
+// returns to where the first round left it; and a daemon with workers
+// ends every worker's NSM session with it.
 #include "pal_memory.h"
 #include "tpoamd_test_support.h"
 
@@ -88,6 +89,27 @@ TEST_F(PortCycles, APortConfiguredAndClearedManyTimesHoldsItsMemoryFlat)
         const mtype_row* row = mtype_lookup(type);
         EXPECT_EQ(end[size_t(type)], start[size_t(type)]) << (row && row->name ? row->name : "") << " (" << type << ")";
     }
+}
+
+// With workers every worker keeps an NSM session of its own: the daemon's
+// end closes each one (its client freed on its thread), so the NSM server
+// sees all of them go.
+class WorkersEnd : public Daemon {
+protected:
+    void SetUp() override
+    {
+        workers = 2;
+        Daemon::SetUp();
+    }
+};
+
+TEST_F(WorkersEnd, EveryWorkersNsmSessionEndsWithTheDaemon)
+{
+    ASSERT_EQ(nsm->Connections(), 2);
+    End();
+    EXPECT_TRUE(testsupport::Eventually([&] { return nsm->Connections() == 0; }, std::chrono::seconds(10),
+                                        std::chrono::milliseconds(10)))
+        << nsm->Connections() << " sessions still open";
 }
 
 }  // namespace

@@ -175,6 +175,52 @@ TEST_F(Ping, TheTargetFecIsValidatedFieldByField)
     EXPECT_EQ(ov_tpoam_validate_target_fec(range, 0, mine.data(), 28, 1), 3);
 }
 
+// RFC 8029 section 3.1: a reply's codes "at stack-depth <RSC>" (3 and 4)
+// carry the depth of the FEC in the subcode, here the one FEC of the
+// stack at depth 1; the others carry 0, whatever the request held there.
+TEST_F(Ping, TheReplysSubcodeIsTheStackDepthOfTheCodesThatNameOne)
+{
+    Pair();
+    ASSERT_EQ(Start(PingOptions(), 0), 1);
+    const Bytes sent = g_sent[0].bytes;
+    constexpr size_t echo = 12, sub = echo + 32 + 4;  // the Static LSP sub-TLV
+    struct Case {
+        const char* what;
+        bool validate;
+        size_t at;
+        uint8_t value;
+        uint8_t rc, rsc;
+    };
+    const Case cases[] = {
+        {"egress, not validated", false, 0, 0, 3, 1},
+        {"egress, validated", true, 0, 0, 3, 1},
+        {"a subcode in the request is not echoed", true, echo + 7, 5, 3, 1},
+        {"no mapping for another destination node", true, sub + 23, 9, 4, 1},
+        {"a malformed sub-TLV length", true, sub + 3, 20, 1, 0},
+        {"an unknown FEC sub-TLV", true, sub + 1, 99, 2, 0},
+    };
+    for (const Case& c : cases) {
+        Bytes request = sent;
+        if (c.validate) request[echo + 3] |= 0x01;
+        request[echo + 7] = 2;  // a stray subcode unless the case sets one
+        if (c.at) request[c.at] = c.value;
+        g_sent.clear();
+        Deliver(peer, request);
+        ASSERT_EQ(g_sent.size(), 1u) << c.what;
+        EXPECT_EQ(g_sent[0].bytes[echo + 6], c.rc) << c.what;
+        EXPECT_EQ(g_sent[0].bytes[echo + 7], c.rsc) << c.what;
+    }
+    // Without a Target FEC Stack the request's own code and subcode return.
+    Bytes bare(sent.begin(), sent.begin() + long(echo + 32));
+    bare[echo + 6] = 4;
+    bare[echo + 7] = 7;
+    g_sent.clear();
+    Deliver(peer, bare);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].bytes[echo + 6], 4);
+    EXPECT_EQ(g_sent[0].bytes[echo + 7], 7);
+}
+
 TEST_F(LivePing, APingBetweenTwoPeersWithEveryOptionOfTheReply)
 {
     Pair();
@@ -198,6 +244,7 @@ TEST_F(LivePing, APingBetweenTwoPeersWithEveryOptionOfTheReply)
     EXPECT_EQ(reply[12 + 2] << 8 | reply[12 + 3], 0x0001);  // V set, R clear
     EXPECT_EQ(reply[12 + 4], 2);
     EXPECT_EQ(reply[12 + 6], 3);                           // egress for the FEC
+    EXPECT_EQ(reply[12 + 7], 1);                           // at stack depth 1
     const auto tlvs = Tlvs(reply, 12);
     ASSERT_EQ(tlvs.size(), 4u);
     EXPECT_EQ(tlvs[0].first, 16);
@@ -226,6 +273,7 @@ TEST_F(LivePing, APingBetweenTwoPeersWithEveryOptionOfTheReply)
     EXPECT_EQ(Get32(r + 44), 0u);
     EXPECT_EQ(Get32(r + 48), 25000u);  // microseconds of the round trip
     EXPECT_EQ(Get32(r + 52), 3u);
+    EXPECT_EQ(Get32(r + 56), 1u);
     EXPECT_EQ(Get32(r + 60), 3u);  // the reverse path validated
     EXPECT_EQ(r[64], 1);
     EXPECT_EQ(Get32(r + 68), 1u);
@@ -456,11 +504,11 @@ TEST_F(LivePingReferee, TsharkReadsTheRequestWithItsDetailedMappingAndTheReply)
                                     "-e mpls_echo.tlv.dd_map.subtlv_len");
     // The request: FEC stack and Downstream Detailed Mapping (IPv4
     // numbered, the I flag, the configured addresses, no sub-TLVs); the
-    // reply of the egress (code 3): Source Identifier and, for the I flag,
-    // Interface and Label Stack.
+    // reply of the egress (code 3 at stack depth 1): Source Identifier
+    // and, for the I flag, Interface and Label Stack.
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "1\t4\t0\t0\t1,20\t1\t1\t192.168.0.1\t192.168.0.2\t0\t0\n",
-                         "2\t4\t3\t0\t13,7\t\t\t\t\t\t\n",
+                         "2\t4\t3\t1\t13,7\t\t\t\t\t\t\n",
                      }));
 }
 

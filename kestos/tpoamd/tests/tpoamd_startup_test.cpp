@@ -4,8 +4,12 @@
 #include <glob.h>
 #include <sys/stat.h>
 
+#include <dirent.h>
+#include <sys/resource.h>
+
 #include "daemon_process.h"
 #include "eTPOAMTriggerAttributes.h"
+#include "tpoamd_process.h"
 #include "tpoamd_test_support.h"
 #include "testsupport/sourceTree.h"
 
@@ -264,6 +268,98 @@ TEST(LiveTpoamdChannel, ADaemonEndsWithItsChannelOnAFrameLongerThanTheReadWindow
 {
     for (uint16_t length : {65532, 65535})
         EXPECT_EQ(daemon_process::OversizedFrameEndsTheDaemon(testsupport::BuildPath(TPOAMD_BINARY), OV_TPOAM_APP_ID, length), "") << length;
+}
+
+// A peer that keeps connecting cannot make the daemon raise its limits
+// (the soft one up to the hard one, and as root both, without bound): with
+// 64 descriptors and 500 connections to its command line the daemon stops
+// accepting at the limit, keeps it, answers on its channel and on the
+// session it had, and accepts again once the connections are gone.
+using LiveTpoamdDescriptors = Process;
+
+int OpenDescriptors(pid_t pid)
+{
+    DIR* d = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+    if (!d) return -1;
+    int n = 0;
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') n++;
+    closedir(d);
+    return n;
+}
+
+int VtyClient(int port, bool block)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (block ? 0 : SOCK_NONBLOCK), 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(port));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True once the session sends something within the time.
+bool Speaks(int fd, int ms = 20000)
+{
+    pollfd p{fd, POLLIN, 0};
+    char buf[4096];
+    return poll(&p, 1, ms) == 1 && read(fd, buf, sizeof buf) > 0;
+}
+
+TEST_F(LiveTpoamdDescriptors, ADaemonOutOfDescriptorsKeepsServingAndNeverRaisesItsLimit)
+{
+    Start(0);
+    const int before = VtyClient(vty, true);
+    ASSERT_GE(before, 0);
+    ASSERT_TRUE(Speaks(before));
+    ASSERT_LT(OpenDescriptors(pid), 48);
+    auto limit = [&] {
+        rlimit now{};
+        prlimit(pid, RLIMIT_NOFILE, nullptr, &now);
+        return now;
+    };
+    // The soft limit low, the hard one where it was, with room above.
+    const rlimit low{64, limit().rlim_max};
+    ASSERT_GT(low.rlim_max, 64u + 500u);
+    ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &low, nullptr), 0);
+    std::vector<int> flood;
+    for (int i = 0; i < 500; i++) {
+        const int fd = VtyClient(vty, false);
+        if (fd >= 0) flood.push_back(fd);
+    }
+    // Either the daemon fills its 64 descriptors or it raised the limit.
+    EXPECT_TRUE(testsupport::Eventually(
+        [&] { return OpenDescriptors(pid) >= 64 || limit().rlim_cur != 64 || limit().rlim_max != low.rlim_max; },
+        std::chrono::seconds(20), std::chrono::milliseconds(20)));
+    EXPECT_EQ(limit().rlim_cur, 64u);
+    EXPECT_EQ(limit().rlim_max, low.rlim_max);
+    EXPECT_LE(OpenDescriptors(pid), 64);
+    // It still serves: a port clear is echoed, the old session answers.
+    frames.clear();
+    Send({1, 0, 0, 8, 0, 1, 2, 0, 0, 0, 0, 0});
+    EXPECT_TRUE(ReadUntil([&] {
+        for (const Bytes& f : frames)
+            if (f.size() == 12 && f[0] == 1 && f[6] == 2) return true;
+        return false;
+    }));
+    ASSERT_EQ(write(before, "\r\n", 2), 2);
+    EXPECT_TRUE(Speaks(before));
+    for (int fd : flood) close(fd);
+    // Descriptors come back as the sessions end: a new one is accepted.
+    EXPECT_TRUE(testsupport::Eventually(
+        [&] {
+            const int fd = VtyClient(vty, true);
+            const bool spoke = fd >= 0 && Speaks(fd, 500);
+            if (fd >= 0) close(fd);
+            return spoke;
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(100)));
+    EXPECT_EQ(limit().rlim_cur, 64u);
+    close(before);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -364,22 +365,27 @@ protected:
         ov_lib_use_core_services();
         ov_lib_set_cli_hooks(nullptr);
         ov_tpoam_daemon_desc_init(&desc);
-        desc.thread_count = 0;
+        desc.thread_count = workers;
         ov_lib_setup(&desc);
         int sv[2];
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
         peer = sv[0];
         fcntl(peer, F_SETFL, O_NONBLOCK);
         ASSERT_NE(ov_bdoor_conn_create(sv[1], nullptr, ov_lib), nullptr);
-        ASSERT_TRUE(nsm->WaitForConnections(1));
+        // One session per worker; without workers the main thread's.
+        ASSERT_TRUE(nsm->WaitForConnections(std::max(1, workers)));
         ASSERT_TRUE(PumpUntil([&] { return nsm->Count(NsmStub::kServiceRequest) > 0; }));
         ov_port_set(0);
         ov_port_ctx_current()->trace_level = 8;
     }
     // Tests set up files or the NSM script before the daemon starts.
     virtual void Configure() {}
-    void TearDown() override
+    // The daemon's end, as its teardown runs it; once (TearDown ends a
+    // daemon the test has not ended itself).
+    void End()
     {
+        if (ended) return;
+        ended = true;
         ov_port_set(0);
         ov_tpoam_routers_reset();
         if (ov_port_ctx* pc = ov_port_ctx_current()) {
@@ -387,10 +393,6 @@ protected:
             pc->label_tracker = nullptr;
         }
         ov_gen_port_state_free_all();
-        if (ov_lib && ov_lib->threads[0].nsm_client) {
-            ov_nsm_client_free(static_cast<nsm_client*>(ov_lib->threads[0].nsm_client));
-            ov_lib->threads[0].nsm_client = nullptr;
-        }
         ov_lib_teardown();
         ov_tpoam_nsm_registry_free();
         ov_if_port_map_free();
@@ -398,6 +400,10 @@ protected:
         ov_lib_set_services(nullptr);
         ov_gen_set_frame_lookup(nullptr);
         ov_gen_set_if_hooks(nullptr);
+    }
+    void TearDown() override
+    {
+        End();
         if (peer >= 0) close(peer);
         nsm->Stop();
         ov_time_set_source(nullptr);
@@ -517,6 +523,8 @@ protected:
 
     Root root;
     std::unique_ptr<NsmStub> nsm;
+    int workers = 0;  // set before SetUp: the daemon's worker threads
+    bool ended = false;
     ov_daemon_desc desc{};
     int peer = -1;
     Bytes pending;

@@ -1,5 +1,6 @@
 /* Descriptor creators that never fail for lack of descriptors: on EMFILE or
- * ENFILE they raise the limits by 500 and try again. */
+ * ENFILE they raise the limits by 500 and try again. Accepting is the
+ * exception: it leaves the limits alone. */
 #ifndef PAL_SOCK_H
 #define PAL_SOCK_H
 
@@ -22,6 +23,8 @@ int pal_raise_fd_limit(int error);
 int pal_pipe(int fds[2]);
 /* socket(2); -1 as for pal_pipe. */
 int ov_sock(int family, int type, int protocol);
+/* accept(2): EMFILE and ENFILE are returned (-1 with errno), never
+ * answered by raising a limit. */
 int pal_sock_accept(int listener, struct sockaddr *address, socklen_t *length);
 /* fopen(3); NULL for errors other than the limits. */
 FILE *ov_fopen(const char *path, const char *mode);

@@ -1,6 +1,7 @@
-// Descriptor creation under exhausted limits, the socket-option wrappers,
-// the command and dump helpers, neighbour lookups and the packet ring in a
-// network namespace of the test's own.
+// Descriptor creation under exhausted limits (and accept, which raises
+// none), the socket-option wrappers, the command and dump helpers,
+// neighbour lookups and the packet ring in a network namespace of the
+// test's own.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -68,6 +69,45 @@ TEST(PalSock, PipeAndSocketRaiseTheDescriptorLimitWhenItRunsOut)
         struct rlimit now;
         getrlimit(RLIMIT_NOFILE, &now);
         return now.rlim_cur >= 64 + 500 ? 0 : 5;
+    }),
+              0);
+}
+
+// How many descriptors accept takes is the peers' choice: out of them it
+// fails with EMFILE and leaves the limits as they are (as root too, which
+// could raise them), and takes the waiting peer once one is free.
+TEST(PalSock, AcceptOutOfDescriptorsFailsAndLeavesTheLimitAlone)
+{
+    EXPECT_EQ(InChild([] {
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 4) != 0 ||
+            getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return 1;
+        const int client = socket(AF_INET, SOCK_STREAM, 0);
+        if (connect(client, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            return 2;
+        struct rlimit rl;
+        getrlimit(RLIMIT_NOFILE, &rl);
+        rl.rlim_cur = 64;
+        if (setrlimit(RLIMIT_NOFILE, &rl) != 0)
+            return 3;
+        int last = -1;
+        for (int fd; (fd = dup(0)) >= 0;)
+            last = fd;
+        if (errno != EMFILE || last < 0)
+            return 4;
+        if (pal_sock_accept(listener, nullptr, nullptr) >= 0 || errno != EMFILE)
+            return 5;
+        struct rlimit now;
+        getrlimit(RLIMIT_NOFILE, &now);
+        if (now.rlim_cur != rl.rlim_cur || now.rlim_max != rl.rlim_max)
+            return 6;
+        close(last);
+        return pal_sock_accept(listener, nullptr, nullptr) >= 0 ? 0 : 7;
     }),
               0);
 }
