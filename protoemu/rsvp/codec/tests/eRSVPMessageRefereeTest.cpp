@@ -97,21 +97,12 @@ TEST(LiveRSVPMessageReferee, PathSideMessages)
     }
 }
 
-// A sub-LSP's route given as a plain ERO goes out as a SERO, class 200
-// (RFC 4875), beside the Path's own ERO of class 20.
+// The second leaf's route, given as a plain ERO, goes out as a SERO,
+// class 200 (RFC 4875), beside the Path's own ERO of class 20.
 TEST(LiveRSVPMessageReferee, ASubLspRouteGivenAsAPlainEroTravelsAsASero)
 {
     if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
     Path p = P2MPPath();
-    S2LSubLspDescriptorList leaves;
-    S2LSubLspDescriptor first;
-    first.SetS2LSubLsp(Leaf("3.3.3.3"));
-    leaves.AddDescriptor(first);
-    S2LSubLspDescriptor second;
-    second.SetS2LSubLsp(Leaf("4.4.4.4"));
-    second.SetSERO(Route({"20.1.1.2", "4.4.4.4"}));
-    leaves.AddDescriptor(second);
-    p.SetS2LSubLspDescriptorList(leaves);
     const EmProto_EBlob bytes = EncodedMessage(p);
     const RsvpReferee::Verdict v = RsvpReferee::Judge({RsvpReferee::Packet(bytes.GetData(), bytes.GetData() + bytes.GetSize())});
     EXPECT_TRUE(v.Clean()) << v.problems << v.verbose;
