@@ -48,6 +48,22 @@ bool StartFrr(testsupport::PeerLab& lab, const FrrRip& f)
     return lab.Net().StartFrr("F", "zebra", "hostname frr\n") && lab.Net().StartFrr("F", "ripd", RipdConfig(f));
 }
 
+// BIRD's RIP on the peer's side, with `timers` in its interface block
+// (none: BIRD's own, a 180 s time-out).
+bool StartBird(testsupport::PeerLab& lab, const std::string& timers)
+{
+    return lab.Net().StartBird("F",
+                               "router id 4.4.4.4;\n"
+                               "protocol device { scan time 1; }\n"
+                               "protocol static { ipv4; route 198.51.100.0/24 blackhole; }\n"
+                               "protocol rip rip1 {\n"
+                               "  ipv4 { import all; export all; };\n"
+                               "  interface \"vF\" { version 2; " +
+                                   timers +
+                                   "};\n"
+                                   "}\n");
+}
+
 std::vector<PeerRoute> FrrRoutes(testsupport::PeerLab& lab)
 {
     return FrrRipRoutes(lab.Vtysh("show ip route rip json"));
@@ -200,15 +216,7 @@ TEST(LiveRIPBird, BirdHoldsOurRangesAndForgetsUsAfterOurStop)
     if (const std::string missing = LiveRipMissing(true); !missing.empty()) GTEST_SKIP() << missing;
     testsupport::PeerLab lab("ripbird", "10.74.0");
     ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
-    ASSERT_TRUE(lab.Net().StartBird("F",
-                                    "router id 4.4.4.4;\n"
-                                    "protocol device { scan time 1; }\n"
-                                    "protocol static { ipv4; route 198.51.100.0/24 blackhole; }\n"
-                                    "protocol rip rip1 {\n"
-                                    "  ipv4 { import all; export all; };\n"
-                                    "  interface \"vF\" { version 2; update time 5; timeout time 15; };\n"
-                                    "}\n"))
-        << "BIRD did not start";
+    ASSERT_TRUE(StartBird(lab, "update time 5; timeout time 15; ")) << "BIRD did not start";
     LiveRipPort live(lab.Emulated());
     ASSERT_TRUE(live.inside.Entered());
     const EmProto_EComponentId router = live.AddRouter(LiveRouter(lab.EmulatedAddress()));
@@ -261,14 +269,7 @@ TEST(LiveRIPBird, OurStopWithdrawsOurRoutesFromBirdAtOnce)
     if (const std::string missing = LiveRipMissing(true); !missing.empty()) GTEST_SKIP() << missing;
     testsupport::PeerLab lab("ripstopb", "10.79.0");
     ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
-    ASSERT_TRUE(lab.Net().StartBird("F",
-                                    "router id 4.4.4.4;\n"
-                                    "protocol device { scan time 1; }\n"
-                                    "protocol rip rip1 {\n"
-                                    "  ipv4 { import all; export none; };\n"
-                                    "  interface \"vF\" { version 2; };\n"
-                                    "}\n"))
-        << "BIRD did not start";
+    ASSERT_TRUE(StartBird(lab, "")) << "BIRD did not start";
     LiveRipPort live(lab.Emulated());
     ASSERT_TRUE(live.inside.Entered());
     const EmProto_EComponentId router = live.AddRouter(LiveRouter(lab.EmulatedAddress()));
