@@ -254,6 +254,12 @@ void EventHandler::OnStop()
     Trace(kTraceDebug, "EventHandler OnStop Id %1\n", m_name);
     ReplyPending(m_routerPath, kESDeactivateRouter);
     if (m_running) {
+        // RFC 2453 3.10.1: the routes go at once, in a triggered update at
+        // metric 16, rather than when each neighbour's timeout ends (180 s);
+        // a router that never opened its socket advertised nothing.
+        if (m_socket >= 0) {
+            SendUpdate(kStopUpdate);
+        }
         RIPStatistics::ForPort(m_port != nullptr ? m_port->GetPortNumber() : 0)
             .AddToCounter(RIPStatistics::kRoutersConfigured, -1);
         m_statistics.ClearRouterCounters();

@@ -25,6 +25,7 @@ const char* UpdateKindText(int kind)
     switch (kind) {
     case EventHandler::kRegularUpdate: return "scheduled update";
     case EventHandler::kTriggeredUpdateKind: return "trigerred update";
+    case EventHandler::kStopUpdate: return "withdrawal of its routes";
     default: return "response to request";
     }
 }
@@ -33,7 +34,8 @@ int PacketCounterOf(int kind)
 {
     switch (kind) {
     case EventHandler::kRegularUpdate: return RIPStatistics::kRegularUpdateTx;
-    case EventHandler::kTriggeredUpdateKind: return RIPStatistics::kTriggeredUpdateTx;
+    case EventHandler::kTriggeredUpdateKind:
+    case EventHandler::kStopUpdate: return RIPStatistics::kTriggeredUpdateTx;
     default: return RIPStatistics::kResponseTx;
     }
 }
@@ -253,7 +255,12 @@ void EventHandler::SendUpdate(int kind)
 
 void EventHandler::SendUpdate(int kind, const Destination& to)
 {
-    const RouterSettings router = ReadRouter();
+    RouterSettings router = ReadRouter();
+    if (router.present) {
+        m_lastRouter = router;
+    } else if (kind == kStopUpdate) {
+        router = m_lastRouter;
+    }
     if (router.present && router.operationMode == ERIPRouter::kModeSilent) {
         return;
     }
@@ -268,9 +275,10 @@ void EventHandler::SendUpdate(int kind, const Destination& to)
             if (kind == kTriggeredUpdateKind && !entry.IsPending()) continue;
             const auto progress = m_withdrawn.find(id);
             const uint32_t first = progress != m_withdrawn.end() ? progress->second : 0;
-            const uint32_t added = AddRoutes(working, templ, entry, router, first, entry.GetEffectiveCount(),
-                                             entry.GetMetric(), packetCounter, to);
-            CountRoutes(entry.GetMetric(), added);
+            const uint32_t metric = kind == kStopUpdate ? kInfinity : entry.GetMetric();
+            const uint32_t added =
+                AddRoutes(working, templ, entry, router, first, entry.GetEffectiveCount(), metric, packetCounter, to);
+            CountRoutes(metric, added);
             sent += added;
             entry.SetPending(false);
         }

@@ -1,8 +1,10 @@
 #include "eStatNode.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 // The host's statistics engine, resolved from the loading program.
 extern "C" int StatApi_CreateNode(void* record, void* table) __attribute__((weak));
@@ -28,6 +30,23 @@ public:
 private:
     unsigned char* m_values;
 };
+
+// Several engines of a port (and their dispatcher threads) write the same
+// port node; the host's busy window keeps its reader out but need not keep
+// the writers apart (a host may offer none), so every change of a counter
+// is atomic by itself. A counter the host placed off an 8-byte boundary
+// (a text of odd size before it) cannot take an atomic access; one lock
+// serialises the changes of such counters.
+bool TakesAtomics(const unsigned char* slot)
+{
+    return reinterpret_cast<std::uintptr_t>(slot) % std::atomic_ref<uint64_t>::required_alignment == 0;
+}
+
+std::mutex& UnalignedCounterLock()
+{
+    static std::mutex lock;
+    return lock;
+}
 
 }  // namespace
 
@@ -101,9 +120,17 @@ void EStatNode::AddToCounter(int index, int64_t n)
     if (!m_enabled || m_values == nullptr || !IsCounter(index)) return;
     StatNodeBusyWindow busy(m_values);
     unsigned char* slot = m_values + m_offsets[static_cast<std::size_t>(index)];
-    int64_t value;
+    // Unsigned: a counter wraps rather than overflowing into undefined
+    // behaviour, and a negative n subtracts.
+    const uint64_t delta = static_cast<uint64_t>(n);
+    if (TakesAtomics(slot)) {
+        std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(slot)).fetch_add(delta, std::memory_order_relaxed);
+        return;
+    }
+    std::lock_guard<std::mutex> guard(UnalignedCounterLock());
+    uint64_t value;
     std::memcpy(&value, slot, sizeof value);
-    value += n;
+    value += delta;
     std::memcpy(slot, &value, sizeof value);
 }
 
@@ -111,7 +138,14 @@ void EStatNode::SetCounter(int index, int64_t value)
 {
     if (!m_enabled || m_values == nullptr || !IsCounter(index)) return;
     StatNodeBusyWindow busy(m_values);
-    std::memcpy(m_values + m_offsets[static_cast<std::size_t>(index)], &value, sizeof value);
+    unsigned char* slot = m_values + m_offsets[static_cast<std::size_t>(index)];
+    if (TakesAtomics(slot)) {
+        std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(slot)).store(static_cast<uint64_t>(value),
+                                                                             std::memory_order_relaxed);
+        return;
+    }
+    std::lock_guard<std::mutex> guard(UnalignedCounterLock());
+    std::memcpy(slot, &value, sizeof value);
 }
 
 void EStatNode::SetText(const std::string& text)
@@ -136,8 +170,14 @@ void EStatNode::ResetCounters()
 int64_t EStatNode::GetCounter(int index) const
 {
     if (m_values == nullptr || !IsCounter(index)) return 0;
+    unsigned char* slot = m_values + m_offsets[static_cast<std::size_t>(index)];
+    if (TakesAtomics(slot)) {
+        return static_cast<int64_t>(
+            std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(slot)).load(std::memory_order_relaxed));
+    }
+    std::lock_guard<std::mutex> guard(UnalignedCounterLock());
     int64_t value;
-    std::memcpy(&value, m_values + m_offsets[static_cast<std::size_t>(index)], sizeof value);
+    std::memcpy(&value, slot, sizeof value);
     return value;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "eOSPFEngineWords.h"
 #include "eOSPFInterfaceStateMachine.h"
@@ -127,11 +128,8 @@ bool EOSPFLSDBInterface::ExportLinkEntry(uint32_t localRouter, uint32_t remoteRo
         for (uint32_t i = 0; i < attributes.srlgCount && i < 5; ++i) pendingBgpLs.srlgs.push_back(attributes.srlgs[i]);
     }
     if (bits & Attributes::kProtection) pendingBgpLs.protectionType = static_cast<uint16_t>(attributes.protection);
-    const bool gathering = gatheredBgpLs != nullptr;
+    if (localRouter == routerId && gatheredBgpLs == nullptr) bgpLs.HoldLink(pendingBgpLs, advertise);
     SendBgpLsEntry(advertise, request);
-    if (localRouter == routerId && !gathering) {
-        bgpLs.AddLinks(advertise ? 1 : -1);
-    }
     attributes = ELinkAttributes();
     return true;
 }
@@ -590,7 +588,9 @@ bool EOSPFLSDBInterface::ExportLSAToBGPLS(const EOSPFLSABase& lsa, int kind, boo
 bool EOSPFLSDBInterface::ExportEntryLSAs(ELocalUserLSA& entry, int kind, bool full, const EEventData* request,
                                          bool advertise)
 {
-    if (!entry.copy || (kind == kExportLocal && !entry.IsActive())) {
+    // Local objects and our own router LSA go out only while active (a
+    // router LSA the router does not generate is never sent).
+    if (!entry.copy || ((kind == kExportLocal || &entry == &routerLsa) && !entry.IsActive())) {
         return false;
     }
     if (kind == kExportLocal && EOSPFLSAKey::IsRangeType(entry.copy->GetLSType())) {
@@ -628,8 +628,13 @@ bool EOSPFLSDBInterface::ExportDatabaseToBGPLS(const EEventData* request)
         bgpLs.SetMode();
     }
     bgpLs.SetExporting();
-    const uint8_t flags = routerLsaFlags;
-    bool any = ExportNodeEntry(routerId, 0, &flags, 0x40, request, true);
+    // The router's node with the links and stub prefixes of its own router
+    // LSA; without one, the node alone.
+    bool any = ExportOwnLsa(routerLsa, request);
+    if (!any) {
+        const uint8_t flags = routerLsaFlags;
+        any = ExportNodeEntry(routerId, 0, &flags, 0x40, request, true);
+    }
     for (auto& entry : localUserLSAs) {
         any = ExportEntryLSAs(*entry.second, kExportLocal, true, request, true) || any;
     }
@@ -645,11 +650,95 @@ bool EOSPFLSDBInterface::ExportDatabaseToBGPLS(const EEventData* request)
             any = ExportLSAToBGPLS(*mapping->extPrefixLsa, kExportLocal, true, request, true) || any;
         }
     }
-    for (ELocal* entry : {&routerInfoLsa, &teLinkLsa, &teRouterLsa, &extPrefixLsa}) {
+    any = ExportOwnLsa(routerInfoLsa, request) || any;
+    for (ELocal* entry : {&teLinkLsa, &teRouterLsa}) {
         any = ExportEntryLSAs(*entry, kExportLocal, true, request, true) || any;
     }
-    any = ExportEntryLSAs(extLinkLsa, kExportExtendedLink, true, request, true) || any;
+    any = ExportOwnLsa(extPrefixLsa, request) || any;
+    any = ExportOwnLsa(extLinkLsa, request) || any;
     return any;
+}
+
+int EOSPFLSDBInterface::OwnExportKind(const ELocalUserLSA& entry) const
+{
+    // The far end of one of our own links is first the interface's
+    // neighbour, which only the extended-link lookup asks.
+    return &entry == &routerLsa || &entry == &extLinkLsa ? kExportExtendedLink : kExportLocal;
+}
+
+bool EOSPFLSDBInterface::ExportOwnLsa(ELocalUserLSA& entry, const EEventData* request)
+{
+    std::vector<EOSPFBgpLsEntry>& gives = ownBgpLs[&entry];
+    gives = GatherBgpLsEntries(entry, OwnExportKind(entry));
+    for (const EOSPFBgpLsEntry& e : gives) {
+        if (e.kind == EOSPFBgpLsEntry::kLink && e.routerId == routerId) bgpLs.HoldLink(e, true);
+        bgpLs.Send(e, true, request);
+        RecordOwnExport(e);
+    }
+    return !gives.empty();
+}
+
+void EOSPFLSDBInterface::RecordOwnExport(const EOSPFBgpLsEntry& e)
+{
+    auto at = std::find_if(ownExported.begin(), ownExported.end(), [&e](const EOSPFBgpLsEntry& o) { return o.SameNlri(e); });
+    if (at != ownExported.end()) {
+        *at = e;
+    } else {
+        ownExported.push_back(e);
+    }
+}
+
+void EOSPFLSDBInterface::ExportOwnLsaChange(ELocalUserLSA& entry)
+{
+    // Nothing goes out before the first full export or while the handler
+    // holds the export back; what the export last had stays the base of
+    // the next difference.
+    if (!bgpLs.IsModeSet() || !bgpLs.IsAllowed()) return;
+    std::vector<EOSPFBgpLsEntry> now = GatherBgpLsEntries(entry, OwnExportKind(entry));
+    const std::vector<EOSPFBgpLsEntry> before = std::exchange(ownBgpLs[&entry], now);
+    auto sameAs = [](const EOSPFBgpLsEntry& e) { return [&e](const EOSPFBgpLsEntry& o) { return o.SameNlri(e); }; };
+    // An NLRI that left this LSA but that another of ours still gives (the
+    // router's node when its Router Information goes, a link or prefix its
+    // router LSA also carries) stays, as that LSA gives it; the export has
+    // one entry per NLRI, the last one sent.
+    std::vector<EOSPFBgpLsEntry> left, advertised;
+    for (const EOSPFBgpLsEntry& e : before) {
+        if (std::any_of(now.begin(), now.end(), sameAs(e))) continue;
+        const EOSPFBgpLsEntry* other = nullptr;
+        for (const auto& [lsa, gives] : ownBgpLs) {
+            auto held = std::find_if(gives.begin(), gives.end(), sameAs(e));
+            if (held != gives.end()) other = &*held;
+        }
+        if (other != nullptr) {
+            advertised.push_back(*other);
+        } else {
+            left.push_back(e);
+        }
+    }
+    // What is new or changed in this LSA; an entry it gives as before is
+    // not sent again, even where another LSA's entry of the NLRI went last.
+    for (const EOSPFBgpLsEntry& e : now) {
+        if (std::find(before.begin(), before.end(), e) == before.end()) advertised.push_back(e);
+    }
+    // Links and prefixes go before the node they hang from (RFC 7752 3.2),
+    // and the router's own node stays while any of its links does.
+    for (const bool nodes : {false, true}) {
+        for (const EOSPFBgpLsEntry& e : left) {
+            if ((e.kind == EOSPFBgpLsEntry::kNode) != nodes) continue;
+            auto sent = std::find_if(ownExported.begin(), ownExported.end(), sameAs(e));
+            if (sent == ownExported.end()) continue;
+            if (nodes && e.routerId == routerId && e.pseudoNode == 0 && bgpLs.GetLinkCount() > 0) continue;
+            ownExported.erase(sent);
+            if (e.kind == EOSPFBgpLsEntry::kLink && e.routerId == routerId) bgpLs.HoldLink(e, false);
+            bgpLs.Send(e, false, nullptr);
+        }
+    }
+    for (const EOSPFBgpLsEntry& e : advertised) {
+        if (std::find(ownExported.begin(), ownExported.end(), e) != ownExported.end()) continue;
+        if (e.kind == EOSPFBgpLsEntry::kLink && e.routerId == routerId) bgpLs.HoldLink(e, true);
+        bgpLs.Send(e, true, nullptr);
+        RecordOwnExport(e);
+    }
 }
 
 // --- changes ------------------------------------------------------------------------------------
@@ -697,12 +786,12 @@ void EOSPFLSDBInterface::ExportBgpLsChange(const std::vector<EOSPFBgpLsEntry>& b
             if ((e.kind == EOSPFBgpLsEntry::kNode) != nodes || holds(after, e)) continue;
             if (nodes && e.routerId == routerId && e.pseudoNode == 0 && bgpLs.GetLinkCount() > 0) continue;
             bgpLs.Send(e, false, nullptr);
-            if (ownLink(e)) bgpLs.AddLinks(-1);
+            if (ownLink(e)) bgpLs.HoldLink(e, false);
         }
     }
     for (const EOSPFBgpLsEntry& e : after) {
         if (std::find(before.begin(), before.end(), e) != before.end()) continue;
-        if (ownLink(e) && !holds(before, e)) bgpLs.AddLinks(1);
+        if (ownLink(e)) bgpLs.HoldLink(e, true);
         bgpLs.Send(e, true, nullptr);
     }
 }

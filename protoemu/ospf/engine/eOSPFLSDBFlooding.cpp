@@ -389,10 +389,6 @@ void EOSPFLSDBInterface::BuildRouterLSA()
     if (!router) {
         return;
     }
-    // What the last instance gave the export, to send only what changed.
-    const bool exporting = bgpLs.IsModeSet() && bgpLs.IsAllowed();
-    const std::vector<EOSPFBgpLsEntry> exported =
-        exporting ? GatherBgpLsEntries(routerLsa, kExportLocal) : std::vector<EOSPFBgpLsEntry>();
     // The links are told and the LSA built and recorded in one step, so
     // that no engine of the router builds from links older than another's.
     EOSPFRouterOrigin::Guard guard = LockShared(routerLsa);
@@ -417,7 +413,7 @@ void EOSPFLSDBInterface::BuildRouterLSA()
     }
     UpdateOpaqueOption();
     rangeStubLinks = ActiveStubRangeRoutes();
-    if (exporting) ExportBgpLsChange(exported, GatherBgpLsEntries(routerLsa, kExportLocal));
+    ExportOwnLsaChange(routerLsa);
 }
 
 bool EOSPFLSDBInterface::RouterLSALinksChanged() const

@@ -159,14 +159,6 @@ void EOSPFLSDBInterface::AdoptSharedLSAs()
     if (!routerOrigin || stateMachine == nullptr) {
         return;
     }
-    // What each LSA gave the export before, to send only what changed.
-    const bool exporting = bgpLs.IsModeSet() && bgpLs.IsAllowed();
-    auto kindOf = [](Slot slot) { return slot == EOSPFRouterOrigin::kExtendedLink ? kExportExtendedLink : kExportLocal; };
-    std::vector<std::vector<EOSPFBgpLsEntry>> exported(EOSPFRouterOrigin::kSlotCount);
-    for (int s = 0; exporting && s < EOSPFRouterOrigin::kSlotCount; ++s) {
-        const auto slot = static_cast<Slot>(s);
-        if (slot != EOSPFRouterOrigin::kTERouter) exported[s] = GatherBgpLsEntries(SharedEntry(slot), kindOf(slot));
-    }
     std::vector<Slot> changed;
     {
         EOSPFRouterOrigin::Guard guard = routerOrigin->Lock();
@@ -183,11 +175,10 @@ void EOSPFLSDBInterface::AdoptSharedLSAs()
     }
     UpdateOpaqueOption();
     rangeStubLinks = ActiveStubRangeRoutes();
-    if (exporting) {
-        for (Slot slot : changed) {
-            if (slot == EOSPFRouterOrigin::kTERouter) continue;
-            ExportBgpLsChange(exported[slot], GatherBgpLsEntries(SharedEntry(slot), kindOf(slot)));
-        }
+    // In slot order, the router LSA first: a segment-routing LSA's
+    // difference looks at what the router LSA gives the export now.
+    for (Slot slot : changed) {
+        if (slot != EOSPFRouterOrigin::kTERouter) ExportOwnLsaChange(SharedEntry(slot));
     }
 }
 

@@ -481,6 +481,7 @@ void EOSPFLSDBInterface::OriginateSRRouterInformationLSA()
     if (!router || !router->SegmentRoutingEnabled) {
         EmptyBuiltIn(routerInfoLsa);
         UpdateOpaqueOption();
+        ExportOwnLsaChange(routerInfoLsa);
         return;
     }
     std::vector<std::unique_ptr<EOSPFSRTlv>> tlvs;
@@ -510,7 +511,7 @@ void EOSPFLSDBInterface::OriginateSRRouterInformationLSA()
     lsa.SetBodyFromTlvs(raw);
     RegenerateBuiltIn(routerInfoLsa, lsa);
     UpdateOpaqueOption();
-    if (bgpLs.IsModeSet()) ExportLocalLSAToBGPLS(routerInfoLsa, kExportLocal, true);
+    ExportOwnLsaChange(routerInfoLsa);
 }
 
 void EOSPFLSDBInterface::OriginateSRExtendedPrefixLSA()
@@ -518,6 +519,7 @@ void EOSPFLSDBInterface::OriginateSRExtendedPrefixLSA()
     if (!router || !router->SegmentRoutingEnabled || !router->AdvertiseNodeSid) {
         EmptyBuiltIn(extPrefixLsa);
         UpdateOpaqueOption();
+        ExportOwnLsaChange(extPrefixLsa);
         return;
     }
     EOSPFSRExtPrefixTlv tlv(EOSPFBierTypes::Current());
@@ -540,7 +542,7 @@ void EOSPFLSDBInterface::OriginateSRExtendedPrefixLSA()
     lsa.SetBodyFromTlvs({&tlv});
     RegenerateBuiltIn(extPrefixLsa, lsa);
     UpdateOpaqueOption();
-    if (bgpLs.IsModeSet()) ExportLocalLSAToBGPLS(extPrefixLsa, kExportLocal, true);
+    ExportOwnLsaChange(extPrefixLsa);
 }
 
 void EOSPFLSDBInterface::OriginateSRExtendedLinkLSA()
@@ -637,7 +639,11 @@ void EOSPFLSDBInterface::OriginateSRExtendedLinkLSA()
     }
     if (body.GetSize() == 0) {
         EmptyBuiltIn(extLinkLsa);
+        if (guard.owns_lock()) {
+            guard.unlock();
+        }
         UpdateOpaqueOption();
+        ExportOwnLsaChange(extLinkLsa);
         return;
     }
     EOSPFLSAOpaqueArea lsa = OpaqueLSA(kOSPFOpaqueExtendedLink, routerId, GetOptions());
@@ -647,5 +653,5 @@ void EOSPFLSDBInterface::OriginateSRExtendedLinkLSA()
         guard.unlock();
     }
     UpdateOpaqueOption();
-    if (bgpLs.IsModeSet()) ExportLocalLSAToBGPLS(extLinkLsa, kExportExtendedLink, true);
+    ExportOwnLsaChange(extLinkLsa);
 }

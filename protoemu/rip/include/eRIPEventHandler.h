@@ -66,7 +66,9 @@ public:
         kEventScheduler = 4100,
     };
     enum TimerKind : uint32_t { kTimerUpdate = 1, kTimerHoldDown = 2 };
-    enum UpdateKind : int { kRegularUpdate = 0, kTriggeredUpdateKind = 1, kResponseUpdate = 2 };
+    // kStopUpdate: every route the router advertises, at metric 16, as it
+    // stops.
+    enum UpdateKind : int { kRegularUpdate = 0, kTriggeredUpdateKind = 1, kResponseUpdate = 2, kStopUpdate = 3 };
     // Event-service events, as the clients number them.
     enum ESEvent : uint32_t {
         kESActivateRouter = 3,
@@ -256,6 +258,9 @@ private:
     int m_sendType = 0;
     uint32_t m_updateMessages = 0;  // messages of the update under way so far
     EmProto_EIPMaskedAddress m_interfaceAddress;
+    // The router as the last update read it: a router removed from the
+    // configuration still withdraws what it advertised with it.
+    RouterSettings m_lastRouter;
     std::map<uint32_t, RouterTableEntry> m_routes;  // by range ID
     std::map<EmProto_EIPAddress, PeerEntry> m_peers;
     std::map<uint32_t, uint32_t> m_withdrawn;  // range ID -> routes withdrawn from its start

@@ -555,6 +555,57 @@ TEST_F(RIPEngine, StartStopAndRemoveKeepOneSocketAndOneCount)
     EXPECT_FALSE(engine->GetToken()->IsAlive());
 }
 
+// A router that stops says so: every route it advertises goes out once
+// more at metric 16 (those a client already withdrew excepted), counted as
+// a triggered update, before its socket closes; a silent router and a
+// second stop send nothing; a router gone from the configuration withdraws
+// what it advertised all the same.
+TEST_F(RIPEngine, AStopWithdrawsEveryAdvertisedRouteBeforeTheSocketCloses)
+{
+    StartWith(QuietRouter(), "30.0.0.0", 40);
+    const EmProto_EComponentId second = world->AddRange(path, Range("31.0.0.0", 24, 20, 5));
+    engine->Start();
+    engine->Scheduled(second, WithdrawRequest(21, second, 50));
+    engine->TakeSent();
+    const int64_t triggered = PortCounter(1 + Counter::kTriggeredUpdateTx);
+    const int64_t withdrawn = PortCounter(1 + Counter::kRoutesWithdrawsTx);
+
+    engine->Handle(EStateMachineEvent::kStop);
+    const std::vector<Sent> sent = engine->TakeSent();
+    EXPECT_EQ(SizesOf(sent), (std::vector<unsigned>{25, 25}));
+    const std::vector<std::string> routes = RoutesOf(sent);
+    ASSERT_EQ(routes.size(), 50u);
+    EXPECT_EQ(routes.front(), "30.0.0.0/24 16");
+    EXPECT_EQ(routes[39], "30.0.39.0/24 16");
+    EXPECT_EQ(routes[40], "31.0.10.0/24 16");
+    EXPECT_EQ(routes.back(), "31.0.19.0/24 16");
+    for (const Sent& s : sent) EXPECT_EQ(s.to, "224.0.0.9");
+    EXPECT_EQ(engine->opens, 1) << "sent on the socket the router had, then closed";
+    EXPECT_EQ(engine->closes, 1);
+    EXPECT_EQ(PortCounter(1 + Counter::kTriggeredUpdateTx) - triggered, 2);
+    EXPECT_EQ(PortCounter(1 + Counter::kRoutesWithdrawsTx) - withdrawn, 50);
+    engine->Handle(EStateMachineEvent::kStop);
+    EXPECT_TRUE(engine->TakeSent().empty());
+
+    // Started again (the client's withdrawal still holds), then removed
+    // from the configuration before its engine ends.
+    engine->Start();
+    EXPECT_EQ(RoutesOf(engine->TakeSent()).size(), 50u);
+    ASSERT_TRUE(world->server->RemoveRouter(path.GetId(2)));
+    EStateMachineEvent remove(EStateMachineEvent::kDestroy, engine.get(), engine.get(), 0, nullptr, 2);
+    engine->ProcessEvent(remove);
+    EXPECT_EQ(RoutesOf(engine->TakeSent()), routes);
+}
+
+TEST_F(RIPEngine, ASilentRouterSaysNothingWhenItStops)
+{
+    ERIPRouter router = QuietRouter();
+    router.SetOperationMode(ERIPRouter::kModeSilent);
+    StartWith(router, "30.0.0.0", 3);
+    engine->Handle(EStateMachineEvent::kStop);
+    EXPECT_TRUE(engine->TakeSent().empty());
+}
+
 TEST_F(RIPEngine, ASocketThatCannotOpenIsTriedAgainAtTheNextSend)
 {
     path = world->AddRouter(QuietRouter());

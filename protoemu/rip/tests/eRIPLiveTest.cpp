@@ -3,8 +3,8 @@
 // route, the next hop given or the emulated router, the metric plus one),
 // the port must hear the peer's updates without finding fault in them,
 // answer its request, and empty the peer's table by a withdrawal (metric
-// 16) and by its stop (the peer's time-out); passwords and RIP-1
-// broadcasts must work as RFC 2453 has them.
+// 16) and by its stop (a withdrawal of everything, at once); passwords and
+// RIP-1 broadcasts must work as RFC 2453 has them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,10 +19,15 @@ namespace {
 constexpr auto kHold = std::chrono::seconds(30);
 // FRR's and BIRD's time-out is 15 s here; a stopped port is forgotten by then.
 constexpr auto kForget = std::chrono::seconds(45);
+// A peer told by a withdrawal drops the routes at once (FRR in about
+// 0.2 s); at the peers' own timers, a time-out would take 180 s.
+constexpr auto kWithdrawn = std::chrono::seconds(1);
+constexpr auto kQuickStep = std::chrono::milliseconds(50);
 
 struct FrrRip {
     std::string authentication;  // the interface's password, or none
     int version = 2;
+    std::string timers = "5 15 10";  // update, timeout, garbage; empty: FRR's own (30 180 120)
 };
 
 std::string RipdConfig(const FrrRip& f)
@@ -33,13 +38,30 @@ std::string RipdConfig(const FrrRip& f)
         c << "interface vF\n ip rip authentication mode text\n ip rip authentication string " << f.authentication
           << "\n";
     }
-    c << "router rip\n version " << f.version << "\n network vF\n redistribute connected\n timers basic 5 15 10\n";
+    c << "router rip\n version " << f.version << "\n network vF\n redistribute connected\n";
+    if (!f.timers.empty()) c << " timers basic " << f.timers << "\n";
     return c.str();
 }
 
 bool StartFrr(testsupport::PeerLab& lab, const FrrRip& f)
 {
     return lab.Net().StartFrr("F", "zebra", "hostname frr\n") && lab.Net().StartFrr("F", "ripd", RipdConfig(f));
+}
+
+// BIRD's RIP on the peer's side, with `timers` in its interface block
+// (none: BIRD's own, a 180 s time-out).
+bool StartBird(testsupport::PeerLab& lab, const std::string& timers)
+{
+    return lab.Net().StartBird("F",
+                               "router id 4.4.4.4;\n"
+                               "protocol device { scan time 1; }\n"
+                               "protocol static { ipv4; route 198.51.100.0/24 blackhole; }\n"
+                               "protocol rip rip1 {\n"
+                               "  ipv4 { import all; export all; };\n"
+                               "  interface \"vF\" { version 2; " +
+                                   timers +
+                                   "};\n"
+                                   "}\n");
 }
 
 std::vector<PeerRoute> FrrRoutes(testsupport::PeerLab& lab)
@@ -57,14 +79,15 @@ bool Holds(testsupport::PeerLab& lab, bool bird, const std::string& head, const 
         kHold, kPeerStep);
 }
 
-bool Forgets(testsupport::PeerLab& lab, bool bird, const std::string& head)
+bool Forgets(testsupport::PeerLab& lab, bool bird, const std::string& head,
+             std::chrono::milliseconds within = kForget, std::chrono::milliseconds step = kPeerStep)
 {
     return testsupport::Eventually(
         [&] {
             const auto routes = bird ? BirdRipRoutes(lab.Birdc("show route protocol rip1")) : FrrRoutes(lab);
             return Under(routes, head).empty();
         },
-        kForget, kPeerStep);
+        within, step);
 }
 
 std::set<std::string> Expected(const std::string& head, int first, int count, int metric, const std::string& via)
@@ -120,7 +143,7 @@ TEST(LiveRIPFrr, FrrHoldsOurRangesHearsOurWithdrawalAndForgetsUsAfterOurStop)
     EXPECT_TRUE(Forgets(lab, false, "40.0.")) << lab.Vtysh("show ip rip");
     EXPECT_EQ(Under(FrrRoutes(lab), "41.0.").size(), 3u);
 
-    // Stopped, the port says nothing more, and FRR times the rest out.
+    // Stopped, the port withdraws the rest.
     live.handler->Stop();
     EXPECT_TRUE(Forgets(lab, false, "41.0.")) << lab.Vtysh("show ip rip");
 }
@@ -193,15 +216,7 @@ TEST(LiveRIPBird, BirdHoldsOurRangesAndForgetsUsAfterOurStop)
     if (const std::string missing = LiveRipMissing(true); !missing.empty()) GTEST_SKIP() << missing;
     testsupport::PeerLab lab("ripbird", "10.74.0");
     ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
-    ASSERT_TRUE(lab.Net().StartBird("F",
-                                    "router id 4.4.4.4;\n"
-                                    "protocol device { scan time 1; }\n"
-                                    "protocol static { ipv4; route 198.51.100.0/24 blackhole; }\n"
-                                    "protocol rip rip1 {\n"
-                                    "  ipv4 { import all; export all; };\n"
-                                    "  interface \"vF\" { version 2; update time 5; timeout time 15; };\n"
-                                    "}\n"))
-        << "BIRD did not start";
+    ASSERT_TRUE(StartBird(lab, "update time 5; timeout time 15; ")) << "BIRD did not start";
     LiveRipPort live(lab.Emulated());
     ASSERT_TRUE(live.inside.Entered());
     const EmProto_EComponentId router = live.AddRouter(LiveRouter(lab.EmulatedAddress()));
@@ -220,4 +235,49 @@ TEST(LiveRIPBird, BirdHoldsOurRangesAndForgetsUsAfterOurStop)
     EXPECT_EQ(seen.badRoutes, 0u);
     live.handler->Stop();
     EXPECT_TRUE(Forgets(lab, true, "43.0.")) << lab.Birdc("show route protocol rip1");
+}
+
+// Stopped, the port withdraws its routes (metric 16) before its socket
+// closes: FRR, at its own timers (a 180 s time-out), drops them within a
+// second.
+TEST(LiveRIPFrr, OurStopWithdrawsOurRoutesFromFrrAtOnce)
+{
+    if (const std::string missing = LiveRipMissing(false); !missing.empty()) GTEST_SKIP() << missing;
+    testsupport::PeerLab lab("ripstopf", "10.76.0");
+    ASSERT_TRUE(lab.Build("198.51.100.1/24")) << "cannot create the network namespaces";
+    FrrRip frr;
+    frr.timers.clear();
+    ASSERT_TRUE(StartFrr(lab, frr)) << "FRR did not start";
+    LiveRipPort live(lab.Emulated());
+    ASSERT_TRUE(live.inside.Entered());
+    const EmProto_EComponentId router = live.AddRouter(LiveRouter(lab.EmulatedAddress()));
+    live.AddRange(router, LiveRange("45.0.0.0", 30, 2));
+    live.AddRange(router, LiveRange("46.0.0.0", 3, 4, "10.76.0.9"));
+    live.Start();
+    ASSERT_TRUE(Holds(lab, false, "45.0.", Expected("45.0.", 0, 30, 3, lab.EmulatedAddress())))
+        << lab.Vtysh("show ip rip");
+    ASSERT_TRUE(Holds(lab, false, "46.0.", Expected("46.0.", 0, 3, 5, "10.76.0.9"))) << lab.Vtysh("show ip rip");
+
+    live.handler->Stop();
+    EXPECT_TRUE(Forgets(lab, false, "45.0.", kWithdrawn, kQuickStep)) << lab.Vtysh("show ip rip");
+    EXPECT_TRUE(Forgets(lab, false, "46.0.", kWithdrawn, kQuickStep)) << lab.Vtysh("show ip rip");
+}
+
+// The same with BIRD at its own timers.
+TEST(LiveRIPBird, OurStopWithdrawsOurRoutesFromBirdAtOnce)
+{
+    if (const std::string missing = LiveRipMissing(true); !missing.empty()) GTEST_SKIP() << missing;
+    testsupport::PeerLab lab("ripstopb", "10.79.0");
+    ASSERT_TRUE(lab.Build()) << "cannot create the network namespaces";
+    ASSERT_TRUE(StartBird(lab, "")) << "BIRD did not start";
+    LiveRipPort live(lab.Emulated());
+    ASSERT_TRUE(live.inside.Entered());
+    const EmProto_EComponentId router = live.AddRouter(LiveRouter(lab.EmulatedAddress()));
+    live.AddRange(router, LiveRange("47.0.0.0", 30, 2));
+    live.Start();
+    ASSERT_TRUE(Holds(lab, true, "47.0.", Expected("47.0.", 0, 30, 3, lab.EmulatedAddress())))
+        << lab.Birdc("show route protocol rip1");
+
+    live.handler->Stop();
+    EXPECT_TRUE(Forgets(lab, true, "47.0.", kWithdrawn, kQuickStep)) << lab.Birdc("show route protocol rip1");
 }

@@ -1,5 +1,6 @@
 #include "eRSVPLSP.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "eEngineEventData.h"
@@ -329,8 +330,12 @@ void LSP::SendMessageIdAck(const EEventDataMessageId& data, const SendDescriptor
 
 uint32_t LSP::StateLifetime(uint16_t keepMultiplier, uint32_t refreshPeriodMs)
 {
-    const long double lifetime = (keepMultiplier + 0.5L) * 1.5L * refreshPeriodMs;
-    return static_cast<uint32_t>(lifetime);
+    // (K + 0.5) x 1.5 x R = (2K + 1) x 3R / 4, exact in 64 bits (below
+    // 2^17 x 3 x 2^32); the division truncates as the rule does. R is the
+    // peer's: held at what a timer can measure, a large R keeps its state
+    // that long instead of wrapping into a lifetime near 0.
+    const uint64_t lifetime = (2 * uint64_t{keepMultiplier} + 1) * 3 * refreshPeriodMs / 4;
+    return static_cast<uint32_t>(std::min<uint64_t>(lifetime, kMaxStateLifetimeMs));
 }
 
 bool LSP::AnswerRepeatedStart()

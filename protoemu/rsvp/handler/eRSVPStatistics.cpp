@@ -77,7 +77,9 @@ const char* const kEgressNames[ERSVPStatNode::kEgressCounterCount] = {
     "RSVP-TE Egress Out of Order Messages Rx",
     "RSVP-TE Paths with Recovery-Label Rx",
     "RSVP-TE UnRecovered RESVs Deleted",
-    "RSVP-TE Path-ERRs Rx",
+    // An egress LSP sends PathErrs and receives none; its aggregate is
+    // "RSVP-TE Aggregated Path-ERRs Tx".
+    "RSVP-TE Path-ERRs Tx",
 };
 
 const char* const kIngressNames[ERSVPStatNode::kIngressCounterCount] = {

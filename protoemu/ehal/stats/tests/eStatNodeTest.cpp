@@ -3,10 +3,12 @@
 // and every change between busy-spin and busy-clear.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "eStatNode.h"
@@ -15,9 +17,11 @@ namespace {
 
 struct StatNodeHost {
     int refuse = 0;
-    int spins = 0;
-    int clears = 0;
-    int open = 0;  // spins not yet cleared
+    // Counted from every writing thread. The busy window of this host
+    // keeps no writer from another: the library's own adds must be exact.
+    std::atomic<int> spins{0};
+    std::atomic<int> clears{0};
+    std::atomic<int> open{0};  // spins not yet cleared
     std::vector<std::unique_ptr<unsigned char[]>> areas;
     std::vector<std::vector<EStatNode::Descriptor>> tables;
     std::vector<std::string> paths;
@@ -117,8 +121,8 @@ TEST(StatNode, ValueAreaFollowsTheTableAndTheTextsOwnSize)
     EXPECT_EQ(0, node.GetCounter(0));
     EXPECT_EQ(0, node.GetCounter(2));
     EXPECT_EQ("a text longer t", node.GetText()) << "texts stay";
-    EXPECT_EQ(0, g_statNodeHost.open) << "every change inside a busy window";
-    EXPECT_GT(g_statNodeHost.spins, 0);
+    EXPECT_EQ(0, g_statNodeHost.open.load()) << "every change inside a busy window";
+    EXPECT_GT(g_statNodeHost.spins.load(), 0);
 }
 
 TEST(StatNode, DisabledOrRefusedNodesDoNothing)
@@ -133,9 +137,41 @@ TEST(StatNode, DisabledOrRefusedNodesDoNothing)
     EXPECT_EQ(-1, refused.Create(kLayout, "OvRouter/ISIS/"));
     EXPECT_FALSE(refused.HasNode());
     EXPECT_EQ(areas, g_statNodeHost.areas.size());
-    const int spins = g_statNodeHost.spins;
+    const int spins = g_statNodeHost.spins.load();
     refused.AddToCounter(0, 1);
     refused.SetText("x");
-    EXPECT_EQ(spins, g_statNodeHost.spins);
+    EXPECT_EQ(spins, g_statNodeHost.spins.load());
     EXPECT_EQ("OvRouter/ISIS", EStatNode::BasePath(0, "ISIS")) << "no port element for port 0";
+}
+
+// Engines of one port add to the same port counters from several
+// dispatcher threads at once; no add may be lost, whatever the host's busy
+// window does. A text of odd size puts the second counter off its 8-byte
+// boundary, where the adds take the other road.
+TEST(StatNode, ConcurrentAddsAreExactWithoutTheHostsBusyWindow)
+{
+    static const EStatNode::Descriptor table[] = {
+        EStatNode::Counter("Aligned"),
+        EStatNode::Text("Odd", 13),
+        EStatNode::Counter("Unaligned"),
+    };
+    EStatNode node;
+    node.SetEnabled(true);
+    ASSERT_EQ(0, node.Create(EStatNode::Layout{table, 3, 0}, "OvRouter/Port2/RSVP/"));
+    constexpr int kThreads = 4;
+    constexpr int kAdds = 100000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&node] {
+            for (int i = 0; i < kAdds; ++i) {
+                node.AddToCounter(0, 1);
+                node.AddToCounter(2, 2);
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(int64_t{kThreads} * kAdds, node.GetCounter(0));
+    EXPECT_EQ(int64_t{kThreads} * kAdds * 2, node.GetCounter(2));
+    node.AddToCounter(0, -int64_t{kThreads} * kAdds - 1);
+    EXPECT_EQ(-1, node.GetCounter(0)) << "a negative add subtracts";
 }

@@ -7,6 +7,7 @@
 // router and the exporter it hands entries to.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -110,8 +111,15 @@ public:
     void SetMode() { m_mode = true; }
     // The exporting flag set and the handler not blocking.
     bool IsAllowed() const { return m_exporting && !(m_exporter != nullptr && m_exporter->IsBgpLsBlocked()); }
-    int32_t GetLinkCount() const { return m_links; }
-    void AddLinks(int32_t n) { m_links += n; }
+    // The emulated router's own links the export holds, each NLRI once,
+    // however often a full export or several LSAs send it again.
+    int32_t GetLinkCount() const { return static_cast<int32_t>(m_links.size()); }
+    void HoldLink(const EOSPFBgpLsEntry& link, bool held)
+    {
+        auto at = std::find_if(m_links.begin(), m_links.end(), [&](const EOSPFBgpLsEntry& e) { return e.SameNlri(link); });
+        if (held && at == m_links.end()) m_links.push_back(link);
+        if (!held && at != m_links.end()) m_links.erase(at);
+    }
     // Hands the entry on; true when there is someone to take it.
     bool Send(const EOSPFBgpLsEntry& entry, bool advertise, const EEventData* request) const
     {
@@ -124,5 +132,5 @@ private:
     EOSPFBgpLsExporter* m_exporter = nullptr;  // the handler's; not owned
     bool m_exporting = false;
     bool m_mode = false;
-    int32_t m_links = 0;
+    std::vector<EOSPFBgpLsEntry> m_links;
 };

@@ -679,6 +679,12 @@ public:
     // An LSA replaced by a new instance: what left it is withdrawn, what is
     // new or changed in it advertised, and nothing else sent.
     void ExportBgpLsChange(const std::vector<EOSPFBgpLsEntry>& before, const std::vector<EOSPFBgpLsEntry>& after);
+    // Our own router, Router Information, Extended Prefix and Extended Link
+    // LSAs: a full export sends what one yields and keeps it; a new instance
+    // sends the difference to what the export last had from it.
+    bool ExportOwnLsa(ELocalUserLSA& entry, const EEventData* request);
+    void ExportOwnLsaChange(ELocalUserLSA& entry);
+    int OwnExportKind(const ELocalUserLSA& entry) const;
     static uint8_t RouteRangeRouteType(const EOSPFRouteRange& range);
     static uint32_t PrefixLengthFromMaskText(const std::string& mask);
     uint32_t FindFarEndAddress(uint32_t farRouter, uint32_t localRouter, int kind) const;
@@ -820,6 +826,11 @@ private:
     // segment-routing attributes, so the router LSA's export leaves them.
     std::set<std::pair<uint32_t, uint32_t>> rangeStubLinks;
     bool gatheringOwnRouterLsa = false;
+    // What each of our own LSAs last gave the export (ExportOwnLsa), and
+    // the entry the export last had of each NLRI they gave.
+    std::map<const ELocalUserLSA*, std::vector<EOSPFBgpLsEntry>> ownBgpLs;
+    std::vector<EOSPFBgpLsEntry> ownExported;
+    void RecordOwnExport(const EOSPFBgpLsEntry& e);
     std::set<std::pair<uint32_t, uint32_t>> ActiveStubRangeRoutes() const;
 
     EEventIsValidObject* ackTimer = nullptr;

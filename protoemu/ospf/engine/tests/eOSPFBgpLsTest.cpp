@@ -278,5 +278,114 @@ TEST(BgpLsEntries, AFullExportAnswersWithTheRangePrefixes)
     for (const auto& r : x.recorder.records) {
         EXPECT_EQ(r.request, request) << Dotted(r.entry.prefix);
     }
-    EXPECT_EQ(x.recorder.Prefixes(), (std::vector<std::string>{"A 10.30.0.0/24", "A 10.30.1.0/24"}));
+    // Our router LSA's stub of the interface's network, then the range.
+    EXPECT_EQ(x.recorder.Prefixes(),
+              (std::vector<std::string>{"A 10.0.0.0/24", "A 10.30.0.0/24", "A 10.30.1.0/24"}));
+}
+
+// A full export describes the router as its own router LSA does: its node,
+// its link to the neighbour both ways with both addresses, the stub of its
+// interface's network; and again the same, without counting its link twice.
+TEST(BgpLsEntries, AFullExportCarriesOurRouterLsasLinksAndStubs)
+{
+    Exporting x;
+    x.Start();
+    x.ToFull();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        x.recorder.records.clear();
+        x.FullExport();
+        EXPECT_EQ(Described(x.recorder), (std::vector<std::string>{"A node 1.1.1.1", "A link 1.1.1.1 2.2.2.2",
+                                                                   "A link 2.2.2.2 1.1.1.1", "A 10.0.0.0/24"}));
+        ASSERT_EQ(x.recorder.records.size(), 4u);
+        const Entry& link = x.recorder.records[1].entry;
+        EXPECT_EQ(link.localAddress, Id("10.0.0.1"));
+        EXPECT_EQ(link.remoteAddress, Id("10.0.0.2"));
+        EXPECT_EQ(link.igpMetric, 1);
+        EXPECT_EQ(x.Db().bgpLs.GetLinkCount(), 1);
+    }
+}
+
+namespace {
+
+// The emulated router with segment routing: a node SID, an SRGB and an
+// adjacency SID on its point-to-point link, full with 2.2.2.2, after a
+// full export, with changes exported from then on.
+struct SegmentRoutingExport : Exporting {
+    EOSPFInterface* iface = nullptr;  // the router's interface in its configuration
+    SegmentRoutingExport()
+    {
+        router->SegmentRoutingEnabled = true;
+        router->AdvertiseNodeSid = true;
+        router->NodeSidValue = 11;
+        router->SrAlgorithms = {0};
+        router->SrgbRanges = {{16000, 8000}};
+        iface = dynamic_cast<EOSPFInterface*>(router->GetInterfaceList().GetByID(path.AsVector()[4]));
+        iface->AdjSIDEnabled = true;
+        iface->AdjSID = 24000;
+        // Bound to the port's interface, as a live one is: its links name
+        // the neighbour the engine knows.
+        iface->SetConnected(true);
+        Start();
+        ToFull();
+        FullExport();
+        Db().GetBgpLs().SetMode();
+        recorder.records.clear();
+    }
+    // The changed configuration reaches the database, which makes its
+    // segment-routing LSAs again.
+    void Apply()
+    {
+        recorder.records.clear();
+        Db().ApplyRouterConfig(*router);
+    }
+    const Entry* Last(Entry::Kind kind) const
+    {
+        for (auto r = recorder.records.rbegin(); r != recorder.records.rend(); ++r) {
+            if (r->entry.kind == kind) return &r->entry;
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+// A Router Information, Extended Prefix or Extended Link LSA made again
+// gives the export the difference to what it had: what left is withdrawn,
+// what changed advertised, an unchanged instance sends nothing; a node or
+// link the router LSA still holds goes on with the router LSA's attributes.
+TEST(BgpLsEntries, ReoriginatedSegmentRoutingLsasSendTheDifference)
+{
+    SegmentRoutingExport x;
+    x.Apply();
+    EXPECT_EQ(Described(x.recorder), std::vector<std::string>()) << "unchanged instances";
+
+    // A second SRGB range: the node again, with both.
+    x.router->SrgbRanges.push_back({30000, 100});
+    x.Apply();
+    EXPECT_EQ(Described(x.recorder), (std::vector<std::string>{"A node 1.1.1.1"}));
+    ASSERT_NE(x.Last(Entry::kNode), nullptr);
+    EXPECT_EQ(x.Last(Entry::kNode)->srCapabilities.size(), 2u);
+
+    // The node SID off: its prefix leaves.
+    x.router->AdvertiseNodeSid = false;
+    x.Apply();
+    EXPECT_EQ(Described(x.recorder), (std::vector<std::string>{"W 1.1.1.1/32"}));
+
+    // The adjacency SID off: the link stays, as the router LSA has it.
+    x.iface->AdjSIDEnabled = false;
+    x.Apply();
+    EXPECT_EQ(Described(x.recorder), (std::vector<std::string>{"A link 1.1.1.1 2.2.2.2"}));
+    ASSERT_NE(x.Last(Entry::kLink), nullptr);
+    EXPECT_TRUE(x.Last(Entry::kLink)->adjacencySids.empty());
+    EXPECT_EQ(x.Last(Entry::kLink)->igpMetric, 1);
+
+    // Segment routing off: the node stays, without its capabilities.
+    x.router->SegmentRoutingEnabled = false;
+    x.Apply();
+    EXPECT_EQ(Described(x.recorder), (std::vector<std::string>{"A node 1.1.1.1"}));
+    ASSERT_NE(x.Last(Entry::kNode), nullptr);
+    EXPECT_TRUE(x.Last(Entry::kNode)->srCapabilities.empty());
+    EXPECT_TRUE(x.Last(Entry::kNode)->srAlgorithms.empty());
+    EXPECT_EQ(x.Last(Entry::kNode)->nodeFlags, std::optional<uint8_t>(0));
 }

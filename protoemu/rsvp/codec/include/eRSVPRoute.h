@@ -198,6 +198,16 @@ public:
 
 protected:
     explicit ObjExplicitRoute(uint8_t classNum, uint8_t cType) : Object(classNum, cType) {}
+    // A copy of `route` in class `classNum`: a route of that class keeps
+    // its header; a route of another class gives only its sub-objects and
+    // flags, and the copy takes `cType`.
+    ObjExplicitRoute(const ObjExplicitRoute& route, uint8_t classNum, uint8_t cType) : ObjExplicitRoute(route)
+    {
+        if (GetClass() != classNum) {
+            SetClass(classNum);
+            SetCType(cType);
+        }
+    }
 
 private:
     std::vector<std::unique_ptr<RouteSubobject>> m_subobjects;  // the hops in path order
@@ -218,14 +228,22 @@ public:
 
 protected:
     ObjRecordRoute(uint8_t classNum, uint8_t cType) : ObjExplicitRoute(classNum, cType) {}
+    ObjRecordRoute(const ObjExplicitRoute& route, uint8_t classNum, uint8_t cType)
+        : ObjExplicitRoute(route, classNum, cType)
+    {
+    }
 };
 
 class ObjP2MPSERO : public ObjExplicitRoute {
 public:
     explicit ObjP2MPSERO(uint8_t cType = 2) : ObjExplicitRoute(kClassP2MPSecondaryExplicitRoute, cType) {}
-    // Header fields (class number included) and clones of the sub-objects
-    // of any explicit route.
-    explicit ObjP2MPSERO(const ObjExplicitRoute& route) : ObjExplicitRoute(route) {}
+    // The hops of any explicit route. RFC 4875: the route of every sub-LSP
+    // after the first travels as a SERO (class 200, C-Type 2), so a plain
+    // ERO becomes one; a SERO is copied as it is.
+    explicit ObjP2MPSERO(const ObjExplicitRoute& route)
+        : ObjExplicitRoute(route, kClassP2MPSecondaryExplicitRoute, 2)
+    {
+    }
 
     std::string GetName() const override { return "P2MP Secondary Explicit Route Object"; }
     bool CopyFrom(const Object* other) override;
@@ -237,7 +255,8 @@ public:
 class ObjP2MPSRRO : public ObjRecordRoute {
 public:
     explicit ObjP2MPSRRO(uint8_t cType = 2) : ObjRecordRoute(kClassP2MPSecondaryRecordRoute, cType) {}
-    explicit ObjP2MPSRRO(const ObjExplicitRoute& route) : ObjRecordRoute(route) {}
+    // The same for a sub-LSP's recorded route: an SRRO is class 201.
+    explicit ObjP2MPSRRO(const ObjExplicitRoute& route) : ObjRecordRoute(route, kClassP2MPSecondaryRecordRoute, 2) {}
 
     std::string GetName() const override { return "P2MP Secondary Record Route Object"; }
     bool CopyFrom(const Object* other) override;

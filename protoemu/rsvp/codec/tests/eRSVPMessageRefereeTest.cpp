@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -94,6 +95,24 @@ TEST(LiveRSVPMessageReferee, PathSideMessages)
                                          {"rsvp.error.error_node_ipv4", {"20.1.1.2"}},
                                          {"rsvp.sender.lsp_id", {"1"}}});
     }
+}
+
+// The second leaf's route, given as a plain ERO, goes out as a SERO,
+// class 200 (RFC 4875), beside the Path's own ERO of class 20.
+TEST(LiveRSVPMessageReferee, ASubLspRouteGivenAsAPlainEroTravelsAsASero)
+{
+    if (!RsvpReferee::Available()) GTEST_SKIP() << "tshark or text2pcap is not installed";
+    Path p = P2MPPath();
+    const EmProto_EBlob bytes = EncodedMessage(p);
+    const RsvpReferee::Verdict v = RsvpReferee::Judge({RsvpReferee::Packet(bytes.GetData(), bytes.GetData() + bytes.GetSize())});
+    EXPECT_TRUE(v.Clean()) << v.problems << v.verbose;
+    // tshark's object class field; it names class 200 but reads no hops
+    // in it, so only the ERO's hops show.
+    const Texts classes = v.Values("rsvp.object");
+    EXPECT_EQ(std::count(classes.begin(), classes.end(), "20"), 1) << v.verbose;
+    EXPECT_EQ(std::count(classes.begin(), classes.end(), "200"), 1) << v.verbose;
+    EXPECT_EQ(v.Values("rsvp.ero_rro_subobjects.ipv4_hop"), (Texts{"20.1.1.2", "3.3.3.3"}));
+
 }
 
 TEST(LiveRSVPMessageReferee, ResvSideMessages)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "eRSVPHelloMessage.h"
+#include "eRSVPFlowDescriptors.h"
 #include "eRSVPObjS2LSubLsp.h"
 #include "rsvpCodecTestSupport.h"
 
@@ -154,7 +155,8 @@ TEST(RSVPSubLsp, DescriptorsTakeTheirObjectsFromAList)
     ObjS2LSubLsp s2l;
     d.SetS2LSubLsp(s2l);
     d.SetSERO(ObjExplicitRoute());
-    EXPECT_EQ(d.GetSERO()->GetClass(), kClassExplicitRoute);
+    EXPECT_EQ(d.GetSERO()->GetClass(), kClassP2MPSecondaryExplicitRoute) << "RFC 4875: a sub-LSP's route is a SERO";
+    EXPECT_EQ(d.GetSERO()->GetCType(), 2);
     d.SetSERO(ObjP2MPSERO());
     auto* leaf = new ObjS2LSubLsp();
     leaf->SetDestination(Ip("10.9.9.9"));
@@ -167,6 +169,25 @@ TEST(RSVPSubLsp, DescriptorsTakeTheirObjectsFromAList)
     d.Release();
     EXPECT_EQ(d.GetS2LSubLsp(), nullptr);
     EXPECT_EQ(d.GetSERO(), nullptr);
+}
+
+// The recorded route of a sub-LSP given as a plain RRO leaves as an SRRO
+// (class 201, RFC 4875); an SRRO keeps its header.
+TEST(RSVPSubLsp, ASubLspRecordedRouteGivenAsAPlainRroIsAnSrro)
+{
+    S2LSubLspFlowDescriptor d;
+    ObjRecordRoute plain;
+    ERSVP::RouteSubobjectIP hop;
+    hop.SetAddress(Ip("20.1.1.2"), 32);
+    plain.AddSubobject(hop);
+    d.SetSecondaryRecordRoute(&plain);
+    ASSERT_NE(d.GetSecondaryRecordRoute(), nullptr);
+    EXPECT_EQ(d.GetSecondaryRecordRoute()->GetClass(), kClassP2MPSecondaryRecordRoute);
+    EXPECT_EQ(d.GetSecondaryRecordRoute()->GetCType(), 2);
+    EXPECT_EQ(d.GetSecondaryRecordRoute()->GetSubobjectCount(), 1u);
+    ObjP2MPSRRO other(7);
+    d.SetSecondaryRecordRoute(&other);
+    EXPECT_EQ(d.GetSecondaryRecordRoute()->GetCType(), 7);
 }
 
 TEST(RSVPSubLsp, TheSubLspObject)

@@ -228,11 +228,8 @@ inline ERSVP::Path P2MPPath()
     leaves.AddDescriptor(first);
     ERSVP::S2LSubLspDescriptor second;
     second.SetS2LSubLsp(Leaf("4.4.4.4"));
-    ERSVP::ObjP2MPSERO sero;
-    sero.Assign(Route({"20.1.1.2", "4.4.4.4"}));
-    sero.SetClass(ERSVP::kClassP2MPSecondaryExplicitRoute);
-    sero.SetCType(2);
-    second.SetSERO(sero);
+    // Given as a plain ERO: it travels as a SERO.
+    second.SetSERO(Route({"20.1.1.2", "4.4.4.4"}));
     leaves.AddDescriptor(second);
     p.SetS2LSubLspDescriptorList(leaves);
     return p;

@@ -226,8 +226,11 @@ public:
     // interval is chosen at random from [0.5R, 1.5R]).
     static uint32_t JitteredRefreshInterval(uint32_t periodMs);
     // RFC 2205, 3.7: state lives (K + 0.5) x 1.5 x R without a refresh,
-    // truncated to whole milliseconds.
+    // truncated to whole milliseconds, and at most kMaxStateLifetimeMs.
     static uint32_t StateLifetime(uint16_t keepMultiplier, uint32_t refreshPeriodMs);
+    // The longest a timer measures: its expiry is compared by the sign of a
+    // 32-bit difference (about 24.8 days).
+    static constexpr uint32_t kMaxStateLifetimeMs = 0x7FFFFFFF;
 
     int AddStatistic(int index, int delta);
 

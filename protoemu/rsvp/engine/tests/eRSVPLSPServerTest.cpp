@@ -107,6 +107,55 @@ TEST(RSVPEgressReservations, APathMakesOneReservationAndOneResvToThePreviousHopA
     EXPECT_EQ(egress.world.services.sent[1].bytes, egress.world.services.sent[0].bytes);
 }
 
+// The lifetime of a Path's state, (K + 0.5) x 1.5 x R truncated, for any
+// R a peer may put in its TIME_VALUES: beyond what a timer measures it is
+// held there, never wrapped into a short one.
+TEST(RSVPEgressReservations, StateLifetimesOfEveryRefreshPeriod)
+{
+    struct Case {
+        uint16_t keep;
+        uint32_t refreshMs;
+        uint32_t lifetime;
+    };
+    const Case cases[] = {
+        {3, 30000, 157500},
+        {0, 1, 0},                          // 0.75 ms: no timer
+        {1, 3, 6},                          // 6.75
+        {3, 409044504, 2147483646},         // the longest below the bound
+        {3, 409044505, 0x7FFFFFFF},         // 2147483651.25
+        {3, 500000000, 0x7FFFFFFF},         // 2.625e9: a timer would read it as past
+        {3, 818089010, 0x7FFFFFFF},         // 2^32 + 6.5: wrapped, 6 ms
+        {65535, 0xFFFFFFFF, 0x7FFFFFFF},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ERSVP::LSP::StateLifetime(c.keep, c.refreshMs), c.lifetime) << c.keep << " x " << c.refreshMs;
+    }
+}
+
+TEST(RSVPEgressReservations, APathWithAHugeRefreshPeriodKeepsItsReservation)
+{
+    EmProto_Clock::ScopedManualClock clock(1000);
+    for (const uint32_t refreshMs : {500000000u, 818089010u}) {
+        SCOPED_TRACE(refreshMs);
+        Egress egress;
+        auto lsp = egress.Make();
+        ERSVP::Path path = PlainPath(1);
+        ERSVP::ObjTimeValues time;
+        time.SetRefreshPeriod(refreshMs);
+        path.SetTimeValues(time);
+        egress.Deliver(*lsp, path);
+        ERSVP::ReservationState state;
+        ASSERT_TRUE(egress.table.CopyReservation(lsp.get(), 5, fixture::Sender(1), state));
+        EXPECT_EQ(state.lifetime, ERSVP::LSP::kMaxStateLifetimeMs);
+        clock->Advance(1000);
+        egress.table.Lock();
+        egress.table.ExpireReservations(*lsp);
+        egress.table.Unlock();
+        EXPECT_EQ(egress.table.CountReservations(lsp.get()), 1u) << "the lifetime ran out at once";
+        EXPECT_EQ(egress.world.services.Stat(kPairName, ERSVP::kStatResvLifetimeExpirations), 0);
+    }
+}
+
 TEST(RSVPEgressReservations, ANewLihRebuildsTheNextResvAndEveryOtherSenderGetsTheNextLabel)
 {
     Egress egress;

@@ -105,7 +105,7 @@ TEST(RSVPStatistics, NodeRecordAndCounterTableOfEachKind)
          "RSVP-TE Own Graceful-Restarts"},
         {"egress", [](ERSVPStatNode& n) { return CreateRSVPEgressNode(n, 2, "1.1.1.1", "1.1.1.2", "9.9.9.9"); },
          "OvRouter/Port2/RSVP/OurAddress-1.1.1.1/NeighbourAddress-1.1.1.2/DestAddress-9.9.9.9", 11,
-         "RSVP-TE Paths Rx", "RSVP-TE Path-ERRs Rx"},
+         "RSVP-TE Paths Rx", "RSVP-TE Path-ERRs Tx"},
         {"ingress",
          [](ERSVPStatNode& n) { return CreateRSVPIngressLSPNode(n, 1, "1.1.1.1", "1.1.1.2", "5.5.5.5", 7, "9.9.9.9", 12); },
          "OvRouter/Port1/RSVP/OurAddress-1.1.1.1/NeighbourAddress-1.1.1.2/SourceAddress-5.5.5.5/LSPId-7/"
@@ -132,6 +132,30 @@ TEST(RSVPStatistics, NodeRecordAndCounterTableOfEachKind)
         EXPECT_STREQ(reinterpret_cast<const char*>(created.table.front().data() + 4), c.first);
         EXPECT_STREQ(reinterpret_cast<const char*>(created.table.back().data() + 4), c.last);
     }
+}
+
+// An egress LSP answers a bad Path with a PathErr and is sent none: its
+// last counter counts what it sends, beside the port's aggregate of it,
+// while an ingress LSP counts the PathErrs it receives.
+TEST(RSVPStatistics, PathErrCountersNameTheWayTheirPathErrsGo)
+{
+    ERSVPStatNode port, egress, ingress;
+    for (ERSVPStatNode* n : {&port, &egress, &ingress}) n->SetEnabled(true);
+    auto nameOf = [](int index) {
+        const CreatedNode created = LastCreated();
+        return std::string(reinterpret_cast<const char*>(created.table.at(static_cast<std::size_t>(index)).data() + 4));
+    };
+    ASSERT_EQ(CreateRSVPPortNode(port, 6), 0);
+    const std::string egressAggregate = nameOf(ERSVPStatNode::AggregateIndex(ERSVPStatNode::kEgressNode, 10));
+    const std::string ingressAggregate = nameOf(ERSVPStatNode::AggregateIndex(ERSVPStatNode::kIngressLSPNode, 9));
+    ASSERT_EQ(CreateRSVPEgressNode(egress, 6, "1.1.1.1", "1.1.1.2", "9.9.9.9"), 0);
+    EXPECT_EQ(nameOf(10), "RSVP-TE Path-ERRs Tx");
+    EXPECT_EQ(egressAggregate, "RSVP-TE Aggregated Path-ERRs Tx");
+    ASSERT_EQ(CreateRSVPIngressLSPNode(ingress, 6, "1.1.1.1", "1.1.1.2", "5.5.5.5", 1, "9.9.9.9", 2), 0);
+    EXPECT_EQ(nameOf(9), "RSVP-TE Path-ERRs Rx");
+    EXPECT_EQ(ingressAggregate, "RSVP-TE Aggregated Path-ERRs Rx");
+    // The name the per-pair statistics use for what the egress counts.
+    EXPECT_EQ(FindRSVPStatIndex("RSVP-TE Path-ERRs Tx"), 32);
 }
 
 TEST(RSVPStatistics, DisabledOrRefusedNodesStayEmpty)
