@@ -252,3 +252,18 @@ function(protoemu_benchmark name source)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
 endfunction()
+
+# protoemu_protocol(<library> [PARTS <library>...])
+# Declares the current folder a protocol: <library> holds the protocol's
+# descriptor (the registry, protoemu/protocols, links it), the PARTS are the
+# folder's other libraries. The plug-in takes all of them in whole, and the
+# check of protocol names (scripts/check_protocol_names.py) keeps the
+# folder's classes out of the shared code. Call it once per protocol, in the
+# protocol's top folder.
+function(protoemu_protocol library)
+  cmake_parse_arguments(A "" "" "PARTS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY PROTOEMU_PROTOCOLS ${library})
+  set_property(GLOBAL APPEND PROPERTY PROTOEMU_PROTOCOL_LIBRARIES ${library} ${A_PARTS})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY PROTOEMU_PROTOCOL_FOLDERS ${folder})
+endfunction()

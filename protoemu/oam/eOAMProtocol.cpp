@@ -12,10 +12,21 @@ namespace OAM {
 
 namespace {
 
-constexpr int kProtocolType = 24;
+constexpr int kProtocolType = ConfigOAMServer::kProtocolType;
 constexpr int kStatGroupType = 18;
 // What a table message of the link OAM root answers.
 constexpr int kTableApplied = 1;
+
+// The host-configuration side: the port holder's owner and the handler
+// family's row.
+void DescribeHostSide(EHostProtocolFacts& host)
+{
+    host.ownerOrder = 19;
+    host.makeOwner = EmProto_OwnerMaker<ConfigOAMServer>();
+    host.family = true;
+    host.firstStat = 78;
+    host.statCount = 15;
+}
 
 }  // namespace
 
@@ -59,6 +70,8 @@ EProtocolDescriptor ProtocolDescriptor()
     d.makeEvent = [](uint32_t argument, int kind) -> std::unique_ptr<EEventData> {
         return std::make_unique<EEventDataOAM>(argument, kind);
     };
+    d.globalStatsOrder = 15;
+    DescribeHostSide(d.host);
     return d;
 }
 
