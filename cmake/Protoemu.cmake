@@ -68,6 +68,9 @@ function(protoemu_unity_batches target)
       list(APPEND members ${rel})
     endif()
   endforeach()
+  # The include-graph check reads the target's own sources, not the
+  # batches that stand in for them.
+  set_property(TARGET ${target} PROPERTY PROTOEMU_OWN_SOURCES ${srcs})
   list(LENGTH members count)
   if(count LESS 2)
     return()
