@@ -5,6 +5,7 @@
 
 #include "eHostChunkOptions.h"
 #include "eIPMaskedAddress.h"
+#include "eHostProtocols.h"
 
 namespace EmProto_SimHost {
 
@@ -172,6 +173,22 @@ const char* RIPChunkOptionsHelp()
            "      --interval S, --jitter S   update interval (30) and its random extra delay (5, at most 15)\n"
            "      --range A.B.C.D/LEN        starts a route range of the router (enabled, one route)\n"
            "        --range-state on|off, --count N, --metric 1..16, --route-tag N, --next-hop A.B.C.D\n";
+}
+
+std::vector<EHostProtocol> RIPHostProtocol()
+{
+    EHostProtocol p;
+    p.name = ERIPServer::TableName().GetName();
+    p.makeChunk = [name = p.name](bool on, const Words& words, Bytes& chunk) {
+        RIPChunkBuild build;
+        build.server.SetEnabled(on);
+        const std::string refused = ReadPairs(words, build, &RIPChunkOption);
+        if (!refused.empty()) return refused;
+        chunk = RootChunk(name, build.server);
+        return std::string();
+    };
+    p.optionsHelp = [] { return std::string(RIPChunkOptionsHelp()); };
+    return {p};
 }
 
 }  // namespace EmProto_SimHost
