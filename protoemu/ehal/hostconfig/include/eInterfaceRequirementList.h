@@ -85,6 +85,9 @@ public:
     void AddBgpLink(const EmProto_EComponentId& path, uint32_t index);
     void AddRsvpDRLink(const EmProto_EComponentId& path, uint32_t index);
     void AddRsvpSRLink(const EmProto_EComponentId& path, uint32_t index);
+    // A link of any kind, for a protocol whose kind the list above lacks.
+    void AddLink(const EmProto_EComponentId& path, const char* protocol, int32_t kind, bool hasIndex,
+                 uint32_t index);
 
     bool IsCompatible(const CInterfaceRequirements& other) const;
     // Takes over the other's address, mask length, MTU and connected flag
@@ -95,8 +98,6 @@ public:
 
 private:
     CInterfaceRequirementsImpl& EnsureImpl();
-    void AddLink(const EmProto_EComponentId& path, const char* protocol, int32_t kind, bool hasIndex,
-                 uint32_t index);
 
     std::shared_ptr<CInterfaceRequirementsImpl> m_impl;
 };
