@@ -24,13 +24,8 @@ constexpr uint16_t kEtherTypeIsis = 0x8870;
 void DescribeHostSide(EHostProtocolFacts& host)
 {
     using F = EHostFilterStep;
-    host.ownerOrder = 3;
-    host.makeOwner = EmProto_OwnerMaker<EISISServer>();
-    host.family = true;
-    host.firstStat = 0;
-    host.statCount = 18;
     // The switch first, on start and on stop alike.
-    host.filters = {{F::kIsisSwitch, {}}, {F::kMac, {kEtherTypeIsis}}};
+    EmProto_OwnerAndFamily<EISISServer>(host, 3, 0, 18, {{F::kIsisSwitch, {}}, {F::kMac, {kEtherTypeIsis}}});
     host.collector = EmProto_Collector<EISISServer>(&CollectIsisInterfaceRequirements);
     host.reportOrder = 3;
     host.binders = {{CInterfaceRequirementsLink::kIsis,

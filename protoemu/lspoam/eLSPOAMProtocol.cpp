@@ -24,10 +24,8 @@ constexpr uint16_t kUdpLspPing = 3503;      // RFC 8029
 void DescribeHostSide(EHostProtocolFacts& host)
 {
     using F = EHostFilterStep;
-    host.ownerOrder = 21;
-    host.makeOwner = EmProto_OwnerMaker<ConfigLSPOAMServer>();
-    host.family = true;
-    host.filters = {{F::kUdp, {kUdpBfdControl, kUdpBfdMultihop, kUdpLspPing}}};
+    EmProto_OwnerAndFamily<ConfigLSPOAMServer>(host, 21, 0, 0,
+                                               {{F::kUdp, {kUdpBfdControl, kUdpBfdMultihop, kUdpLspPing}}});
 }
 
 }  // namespace

@@ -21,11 +21,7 @@ constexpr int kTableApplied = 1;
 // family's row.
 void DescribeHostSide(EHostProtocolFacts& host)
 {
-    host.ownerOrder = 19;
-    host.makeOwner = EmProto_OwnerMaker<ConfigOAMServer>();
-    host.family = true;
-    host.firstStat = 78;
-    host.statCount = 15;
+    EmProto_OwnerAndFamily<ConfigOAMServer>(host, 19, 78, 15, {});
 }
 
 }  // namespace

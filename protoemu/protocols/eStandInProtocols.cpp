@@ -239,27 +239,6 @@ constexpr uint16_t kUdpBfdEcho = 3785;      // RFC 5881
 constexpr uint16_t kUdpBfdMultihop = 4784;  // RFC 5883
 constexpr uint16_t kUdpLispControl = 4342;  // RFC 6830
 
-// The port holder's owner of the row's root, at its place among the owners.
-template <class Root>
-void Owner(EProtocolDescriptor& d, int ownerOrder)
-{
-    d.host.ownerOrder = ownerOrder;
-    d.host.makeOwner = EmProto_OwnerMaker<Root>();
-}
-
-// The row of the chassis-side handler family: statistic ids firstStat on,
-// the packet filters, and where it departs from the frame.
-void Family(EProtocolDescriptor& d, int32_t firstStat, int32_t statCount, std::vector<F> filters,
-            unsigned traits = Facts::kNoTrait, const char* sharesFilterWith = "")
-{
-    d.host.family = true;
-    d.host.firstStat = firstStat;
-    d.host.statCount = statCount;
-    d.host.filters = std::move(filters);
-    d.host.traits = traits;
-    d.host.sharesFilterWith = sharesFilterWith;
-}
-
 // A recording root holds no objects to look up: it takes the field command
 // of a link request as it is.
 template <class Root>
@@ -290,8 +269,7 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                         "BGP Protocol Handler Started\n"),
                  false, Apply::kCommon, true, kAccepted, true, 0});
             d.globalStatsOrder = 2;
-            Owner<EBGPServer>(d, 2);
-            Family(d, 18, 3, {{F::kTcp, {kTcpBgp}}});
+            EmProto_OwnerAndFamily<EBGPServer>(d.host, 2, 18, 3, {{F::kTcp, {kTcpBgp}}});
             d.host.collector = EmProto_Collector<EBGPServer>(&CollectBgpInterfaceRequirements);
             d.host.reportOrder = 1;
             // The command carries the range's current interface list; the
@@ -307,8 +285,7 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                  false, Apply::kCommon, true, kAccepted, true, 2});
             d.globalStatsOrder = 8;
             d.globalEventStats = {42, 43};
-            Owner<EIGMPv3Server>(d, 9);
-            Family(d, 42, 2, {{F::kIp, {kIpProtocolIgmp}}});
+            EmProto_OwnerAndFamily<EIGMPv3Server>(d.host, 9, 42, 2, {{F::kIp, {kIpProtocolIgmp}}});
             d.host.collector = EmProto_Collector<EIGMPv3Server>(&CollectIgmpInterfaceRequirements);
             d.host.multicastReport = true;
             d.host.binders = {{Link::kIgmp, RecordingBinder<EIGMPv3Server>({kFieldIgmpHostParent, kFieldIgmpHost})}};
@@ -326,9 +303,8 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                         "LDP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
                  false, Apply::kCommon, true, kAccepted, true, 0});
             d.globalStatsOrder = 5;
-            Owner<ELDPServer>(d, 6);
             // Discovery over UDP, sessions over TCP (RFC 5036).
-            Family(d, 31, 4, {{F::kUdp, {kPortLdp}}, {F::kTcp, {kPortLdp}}});
+            EmProto_OwnerAndFamily<ELDPServer>(d.host, 6, 31, 4, {{F::kUdp, {kPortLdp}}, {F::kTcp, {kPortLdp}}});
             d.host.collector = EmProto_Collector<ELDPServer>(&CollectLdpInterfaceRequirements);
             d.host.reportOrder = 6;
             d.host.binders = {{Link::kLdp, RecordingBinder<ELDPServer>({kFieldLdpInterface})}};
@@ -342,8 +318,8 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                         "PIMSM Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
                  false, Apply::kCommon, true, kAccepted, true, 0});
             d.globalStatsOrder = 6;
-            Owner<ePIMSM::EPIMSMServer>(d, 11);
-            Family(d, 35, 4, {}, Facts::kNoRequirementRecord | Facts::kNoPortValue);
+            EmProto_OwnerAndFamily<ePIMSM::EPIMSMServer>(d.host, 11, 35, 4, {},
+                                                         Facts::kNoRequirementRecord | Facts::kNoPortValue);
             return d;
         },
         [] {
@@ -354,8 +330,8 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                  false, Apply::kCommon, true, kAccepted, true, 4});
             d.globalStatsOrder = 9;
             d.globalEventStats = {44, 45};
-            Owner<EMLDServer>(d, 10);
-            Family(d, 44, 2, {{F::kIp, {kIpProtocolIcmpv6}}}, Facts::kNoRequirementRecord);
+            EmProto_OwnerAndFamily<EMLDServer>(d.host, 10, 44, 2, {{F::kIp, {kIpProtocolIcmpv6}}},
+                                               Facts::kNoRequirementRecord);
             return d;
         },
         [] {
@@ -367,8 +343,8 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                         true),
                  false, Apply::kCommon, true, kAccepted, true, 0});
             d.globalStatsOrder = 7;
-            Owner<EOSPF3Server>(d, 12);
-            Family(d, 39, 3, {{F::kIp, {kIpProtocolOspf}}}, Facts::kNoRequirementRecord, "OSPF");
+            EmProto_OwnerAndFamily<EOSPF3Server>(d.host, 12, 39, 3, {{F::kIp, {kIpProtocolOspf}}},
+                                                 Facts::kNoRequirementRecord, "OSPF");
             return d;
         },
         [] {
@@ -378,8 +354,7 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                         "STP Protocol Handler could not be started since global stats don't exist\n", kRequired, false),
                  true, Apply::kCommon, true, kAccepted, true, 0});
             d.globalStatsOrder = 10;
-            Owner<STP::ConfigServer>(d, 13);
-            Family(d, 46, 3, {{F::kStpSwitch, {}}});
+            EmProto_OwnerAndFamily<STP::ConfigServer>(d.host, 13, 46, 3, {{F::kStpSwitch, {}}});
             return d;
         },
         [] {
@@ -390,8 +365,7 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                         "EIGRP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
                  true, Apply::kCommon, true, kAccepted, true, 3});
             d.globalStatsOrder = 11;
-            Owner<EIGRP::ConfigEigrpServer>(d, 15);
-            Family(d, 49, 4, {{F::kIp, {kIpProtocolEigrp}}});
+            EmProto_OwnerAndFamily<EIGRP::ConfigEigrpServer>(d.host, 15, 49, 4, {{F::kIp, {kIpProtocolEigrp}}});
             return d;
         },
         [] {
@@ -401,8 +375,8 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                         "BFD Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
                  true, Apply::kCommon, true, kAccepted, true, 0});
             d.globalStatsOrder = 12;
-            Owner<BFD::ConfigBFDServer>(d, 16);
-            Family(d, 53, 7, {{F::kUdp, {kUdpBfdControl, kUdpBfdEcho, kUdpBfdMultihop}}});
+            EmProto_OwnerAndFamily<BFD::ConfigBFDServer>(d.host, 16, 53, 7,
+                                                         {{F::kUdp, {kUdpBfdControl, kUdpBfdEcho, kUdpBfdMultihop}}});
             return d;
         },
         [] {
@@ -412,8 +386,7 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                         "CFM Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
                  true, Apply::kCommon, true, kAccepted, true, 0});
             d.globalStatsOrder = 13;
-            Owner<CFM::ConfigCFMServer>(d, 17);
-            Family(d, 60, 10, {});
+            EmProto_OwnerAndFamily<CFM::ConfigCFMServer>(d.host, 17, 60, 10, {});
             return d;
         },
         [] {
@@ -423,8 +396,8 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                         "LACP Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
                  true, Apply::kCommon, false, kAccepted, true, 0});
             d.globalStatsOrder = 14;
-            Owner<LACP::ConfigLACPServer>(d, 18);
-            Family(d, 70, 8, {}, Facts::kNoRequirementRecord | Facts::kNoTableLink);
+            EmProto_OwnerAndFamily<LACP::ConfigLACPServer>(d.host, 18, 70, 8, {},
+                                                           Facts::kNoRequirementRecord | Facts::kNoTableLink);
             return d;
         },
         [] {
@@ -434,8 +407,7 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                         "ELMI Protocol Handler could not be started since global stats don't exist\n", kRequired, true),
                  true, Apply::kCommon, true, kAccepted, true, 0});
             d.globalStatsOrder = 17;
-            Owner<ELMI::ConfigELMIServer>(d, 22);
-            Family(d, 96, 18, {});
+            EmProto_OwnerAndFamily<ELMI::ConfigELMIServer>(d.host, 22, 96, 18, {});
             return d;
         },
         [] {
@@ -444,8 +416,7 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                  Daemon("Starting LISP Protocol Handler\n", "LISP Protocol Handler not started because it's not enabled\n",
                         nullptr, kOptional, true),
                  true, Apply::kCommon, true, kAccepted, true, 0});
-            Owner<LISP::ConfigLISPServer>(d, 23);
-            Family(d, 0, 0, {{F::kUdp, {kUdpLispControl}}});
+            EmProto_OwnerAndFamily<LISP::ConfigLISPServer>(d.host, 23, 0, 0, {{F::kUdp, {kUdpLispControl}}});
             return d;
         },
         [] {
@@ -454,8 +425,7 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
                  Daemon("Starting OpenFlow Protocol Handler\n",
                         "OpenFlow Protocol Handler not started because it's not enabled\n", nullptr, kOptional, true),
                  true, Apply::kCommon, true, kAccepted, true, 1});
-            Owner<OpenFlow::ConfigOpenFlowServer>(d, 24);
-            Family(d, 0, 0, {});
+            EmProto_OwnerAndFamily<OpenFlow::ConfigOpenFlowServer>(d.host, 24, 0, 0, {});
             return d;
         },
         [] {
@@ -492,9 +462,9 @@ const std::vector<std::function<EProtocolDescriptor()>>& Table()
             // Static endpoints have no handler: their events are only filled.
             EProtocolDescriptor d = Describe<Static::ConfigServer, ConfigEventStatic, None>(
                 {"Static", 0, {}, false, {}, false, Apply::kUndelivered, false, StartStop::kIgnored, false, 0});
-            Owner<Static::ConfigServer>(d, 14);
             // The static root has no statistics-enable flag.
-            Family(d, 0, 0, {}, Facts::kNoRunningState | Facts::kNoPortValue);
+            EmProto_OwnerAndFamily<Static::ConfigServer>(d.host, 14, 0, 0, {},
+                                                         Facts::kNoRunningState | Facts::kNoPortValue);
             return d;
         },
         [] {

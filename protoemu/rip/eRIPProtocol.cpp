@@ -26,11 +26,8 @@ constexpr int kProtocolType = ERIPServer::kProtocolType;
 void DescribeHostSide(EHostProtocolFacts& host)
 {
     using F = EHostFilterStep;
-    host.ownerOrder = 8;
-    host.makeOwner = EmProto_OwnerMaker<ERIPServer>();
-    host.family = true;
-    host.filters = {{F::kUdp, {EmProto_eHal::RIP::kPort}}};
-    host.traits = EHostProtocolFacts::kNoRunningState;
+    EmProto_OwnerAndFamily<ERIPServer>(host, 8, 0, 0, {{F::kUdp, {EmProto_eHal::RIP::kPort}}},
+                                       EHostProtocolFacts::kNoRunningState);
     host.collector = EmProto_Collector<ERIPServer>(&CollectRipInterfaceRequirements);
     host.reportOrder = 5;
     host.binders = {{CInterfaceRequirementsLink::kRip,

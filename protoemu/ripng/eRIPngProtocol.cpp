@@ -19,11 +19,8 @@ constexpr int kRipngProtocolType = ERIPngServer::kProtocolType;
 void DescribeHostSide(EHostProtocolFacts& host)
 {
     using F = EHostFilterStep;
-    host.ownerOrder = 7;
-    host.makeOwner = EmProto_OwnerMaker<ERIPngServer>();
-    host.family = true;
-    host.filters = {{F::kUdp, {ERIPngProtocolHandler::kUdpPort}}};
-    host.traits = EHostProtocolFacts::kNoRunningState;
+    EmProto_OwnerAndFamily<ERIPngServer>(host, 7, 0, 0, {{F::kUdp, {ERIPngProtocolHandler::kUdpPort}}},
+                                         EHostProtocolFacts::kNoRunningState);
     host.collector = EmProto_Collector<ERIPngServer>(&CollectRipngInterfaceRequirements);
     host.reportOrder = 7;
     host.binders = {{CInterfaceRequirementsLink::kRipng,

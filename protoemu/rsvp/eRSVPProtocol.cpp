@@ -55,12 +55,7 @@ void DescribeHostSide(EHostProtocolFacts& host)
 {
     using F = EHostFilterStep;
     using L = CInterfaceRequirementsLink;
-    host.ownerOrder = 4;
-    host.makeOwner = EmProto_OwnerMaker<ERSVPServer>();
-    host.family = true;
-    host.firstStat = 24;
-    host.statCount = 7;
-    host.filters = {{F::kIp, {ERSVPServer::kIpProtocolRsvp}}};
+    EmProto_OwnerAndFamily<ERSVPServer>(host, 4, 24, 7, {{F::kIp, {ERSVPServer::kIpProtocolRsvp}}});
     host.collector = EmProto_Collector<ERSVPServer>(&CollectRsvpInterfaceRequirements);
     host.reportOrder = 2;
     host.binders = {

@@ -19,11 +19,7 @@ constexpr int kStatGroupType = 19;
 // family's row.
 void DescribeHostSide(EHostProtocolFacts& host)
 {
-    host.ownerOrder = 20;
-    host.makeOwner = EmProto_OwnerMaker<ConfigTPOAMServer>();
-    host.family = true;
-    host.firstStat = 93;
-    host.statCount = 3;
+    EmProto_OwnerAndFamily<ConfigTPOAMServer>(host, 20, 93, 3, {});
 }
 
 }  // namespace

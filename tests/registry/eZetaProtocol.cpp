@@ -65,12 +65,8 @@ EProtocolDescriptor ZetaProtocolDescriptor()
     };
     d.portStartStop = EProtocolDescriptor::PortStartStop::kAccepted;
     // After the 23 protocols of the port's holder.
-    d.host.ownerOrder = 25;
-    d.host.makeOwner = EmProto_OwnerMaker<EZetaServer>();
-    d.host.family = true;
-    d.host.firstStat = EZetaServer::kFirstStat;
-    d.host.statCount = 2;
-    d.host.filters = {{F::kUdp, {EZetaServer::kUdpPort}}, {F::kIp, {EZetaServer::kIpProtocol}}};
+    EmProto_OwnerAndFamily<EZetaServer>(d.host, 25, EZetaServer::kFirstStat, 2,
+                                        {{F::kUdp, {EZetaServer::kUdpPort}}, {F::kIp, {EZetaServer::kIpProtocol}}});
     // Every node needs an interface with its address.
     d.host.collector = EmProto_Collector<EZetaServer>([](const EZetaServer* root, CInterfaceRequirementsList& list) {
         if (root == nullptr) return;

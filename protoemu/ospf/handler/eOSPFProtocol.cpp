@@ -22,13 +22,8 @@ constexpr uint16_t kIpProtocolOspf = 89;
 void DescribeHostSide(EHostProtocolFacts& host)
 {
     using F = EHostFilterStep;
-    host.ownerOrder = 5;
-    host.makeOwner = EmProto_OwnerMaker<EOSPFServer>();
-    host.family = true;
-    host.firstStat = 21;
-    host.statCount = 3;
-    host.filters = {{F::kIp, {kIpProtocolOspf}}};
-    host.sharesFilterWith = "OSPF3";
+    EmProto_OwnerAndFamily<EOSPFServer>(host, 5, 21, 3, {{F::kIp, {kIpProtocolOspf}}}, EHostProtocolFacts::kNoTrait,
+                                        "OSPF3");
     host.collector = EmProto_Collector<EOSPFServer>(&CollectOspfInterfaceRequirements);
     host.reportOrder = 4;
     host.binders = {{CInterfaceRequirementsLink::kOspf,

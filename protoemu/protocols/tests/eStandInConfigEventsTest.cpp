@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "configEventTestSupport.h"
 #include "eStandInConfigEvents.h"
 
 using namespace EmProto_eHal;
@@ -19,12 +20,6 @@ EmProto_ConfigAddressFamilyId Family(uint16_t afi, uint8_t safi, uint8_t option3
     return f;
 }
 
-void Fill(EmProto_ConfigEvent& e, int type)
-{
-    e.SetCommandType(type);
-    e.SetComponentId(EmProto_EComponentId("1.2"));
-    e.SetMultiComponentId(EmProto_EMultiComponentId(std::vector<uint32_t>{1}, std::vector<uint32_t>{2, 3}));
-}
 
 }  // namespace
 
@@ -37,7 +32,7 @@ TEST(ConfigEvent, StandInEventsStartWithoutTheirRoot)
 TEST(ConfigEvent, BgpCloneCarriesFamilies)
 {
     ConfigEventBGP bgp;
-    Fill(bgp, 2);
+    FillConfigEvent(bgp, 2);
     bgp.SetServer(FakeBGP(0x30));
     bgp.SetFilterFamilies({Family(1, 1), Family(2, 1)}, {Family(1, 1)});
     bgp.SetCapabilitiesFilterFamilies({Family(25, 65)}, {Family(2, 128)});

@@ -110,6 +110,22 @@ std::string ReadPairs(const Words& words, Build& build,
     return "";
 }
 
+// The chunk builder of a protocol whose options fill a Build's `server`
+// root one option and value at a time, the root switched on or off.
+template <typename Build>
+std::function<std::string(bool, const Words&, Bytes&)> PairsChunk(
+    std::string protocol, std::string (*read)(Build&, const std::string&, const std::string&))
+{
+    return [protocol, read](bool on, const Words& words, Bytes& chunk) {
+        Build build;
+        build.server.SetEnabled(on);
+        const std::string refused = ReadPairs(words, build, read);
+        if (!refused.empty()) return refused;
+        chunk = RootChunk(protocol, build.server);
+        return std::string();
+    };
+}
+
 // An archived client message to one protocol of the port: a protocol
 // message of `type` and `subType` whose data is `data`.
 Bytes ProtocolMessage(uint32_t type, uint32_t subType, const std::string& protocol, const EmProto_EBlob& data);

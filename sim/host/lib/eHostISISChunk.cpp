@@ -322,19 +322,7 @@ std::vector<EHostProtocol> ISISHostProtocol()
 {
     EHostProtocol p;
     p.name = EISISServer().GetName();
-    // Without options the root alone, switched.
-    p.makeChunk = [name = p.name](bool on, const Words& words, Bytes& chunk) {
-        if (words.empty()) {
-            chunk = DefaultRootChunk<EISISServer>(name, on);
-            return std::string();
-        }
-        ISISChunkBuild build;
-        build.server.SetEnabled(on);
-        const std::string refused = ReadPairs(words, build, &ISISChunkOption);
-        if (!refused.empty()) return refused;
-        chunk = RootChunk(name, build.server);
-        return std::string();
-    };
+    p.makeChunk = PairsChunk<ISISChunkBuild>(p.name, &ISISChunkOption);
     p.optionsHelp = [] { return std::string(ISISChunkOptionsHelp()); };
     // The protocol's code in the port's learned-information messages.
     p.learnedCode = 3;

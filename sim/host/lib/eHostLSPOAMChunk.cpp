@@ -161,14 +161,7 @@ std::vector<EHostProtocol> LSPOAMHostProtocol()
     using namespace lspoamchunk;
     EHostProtocol p;
     p.name = LSPOAM::ConfigLSPOAMServer::GetProtocolName();
-    p.makeChunk = [name = p.name](bool on, const Words& words, Bytes& chunk) {
-        LSPOAMBuild build;
-        build.server.SetEnabled(on);
-        const std::string refused = ReadPairs(words, build, &LSPOAMOption);
-        if (!refused.empty()) return refused;
-        chunk = RootChunk(name, build.server);
-        return std::string();
-    };
+    p.makeChunk = PairsChunk<LSPOAMBuild>(p.name, &LSPOAMOption);
     p.optionsHelp = [] { return std::string(LSPOAMChunkOptionsHelp()); };
     // The protocol's code in the port's learned-information messages.
     p.learnedCode = 20;

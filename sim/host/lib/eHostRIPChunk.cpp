@@ -179,14 +179,7 @@ std::vector<EHostProtocol> RIPHostProtocol()
 {
     EHostProtocol p;
     p.name = ERIPServer::TableName().GetName();
-    p.makeChunk = [name = p.name](bool on, const Words& words, Bytes& chunk) {
-        RIPChunkBuild build;
-        build.server.SetEnabled(on);
-        const std::string refused = ReadPairs(words, build, &RIPChunkOption);
-        if (!refused.empty()) return refused;
-        chunk = RootChunk(name, build.server);
-        return std::string();
-    };
+    p.makeChunk = PairsChunk<RIPChunkBuild>(p.name, &RIPChunkOption);
     p.optionsHelp = [] { return std::string(RIPChunkOptionsHelp()); };
     return {p};
 }

@@ -186,14 +186,7 @@ std::vector<EHostProtocol> RIPngHostProtocol()
 {
     EHostProtocol p;
     p.name = ERIPngServer::TableName().GetName();
-    p.makeChunk = [name = p.name](bool on, const Words& words, Bytes& chunk) {
-        RIPngChunkBuild build;
-        build.server.SetEnabled(on);
-        const std::string refused = ReadPairs(words, build, &RIPngChunkOption);
-        if (!refused.empty()) return refused;
-        chunk = RootChunk(name, build.server);
-        return std::string();
-    };
+    p.makeChunk = PairsChunk<RIPngChunkBuild>(p.name, &RIPngChunkOption);
     p.optionsHelp = [] { return std::string(RIPngChunkOptionsHelp()); };
     return {p};
 }

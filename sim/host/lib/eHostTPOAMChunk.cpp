@@ -181,14 +181,7 @@ std::vector<EHostProtocol> TPOAMHostProtocol()
     using namespace tpoamchunk;
     EHostProtocol p;
     p.name = TPOAM::ConfigTPOAMServer::GetProtocolName();
-    p.makeChunk = [name = p.name](bool on, const Words& words, Bytes& chunk) {
-        TPOAMBuild build;
-        build.server.SetEnabled(on);
-        const std::string refused = ReadPairs(words, build, &TPOAMOption);
-        if (!refused.empty()) return refused;
-        chunk = RootChunk(name, build.server);
-        return std::string();
-    };
+    p.makeChunk = PairsChunk<TPOAMBuild>(p.name, &TPOAMOption);
     p.optionsHelp = [] { return std::string(TPOAMChunkOptionsHelp()); };
     return {p};
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "configEventTestSupport.h"
 #include "eConfigEvent.h"
 
 using namespace EmProto_eHal;
@@ -14,19 +15,13 @@ ELSServer* FakeLS(uintptr_t n) { return reinterpret_cast<ELSServer*>(n); }
 class OtherRoot;
 EMPROTO_CONFIG_EVENT_CLASS(OtherEvent, OtherRoot);
 
-void Fill(EmProto_ConfigEvent& e, int type)
-{
-    e.SetCommandType(type);
-    e.SetComponentId(EmProto_EComponentId("1.2"));
-    e.SetMultiComponentId(EmProto_EMultiComponentId(std::vector<uint32_t>{1}, std::vector<uint32_t>{2, 3}));
-}
 
 }  // namespace
 
 TEST(ConfigEvent, BaseCopyCloneClear)
 {
     EmProto_ConfigEvent e;
-    Fill(e, 4);
+    FillConfigEvent(e, 4);
     e.Copy(e);
     EXPECT_EQ(e.GetCommandType(), 4);
     std::unique_ptr<EmProto_ConfigEvent> clone(e.Clone());
@@ -43,7 +38,7 @@ TEST(ConfigEvent, SubclassCopyRules)
 {
     ConfigEventLS ls;
     EXPECT_EQ(ls.GetServer(), nullptr);
-    Fill(ls, 3);
+    FillConfigEvent(ls, 3);
     ls.SetServer(FakeLS(0x10));
 
     ConfigEventLS target;
@@ -53,7 +48,7 @@ TEST(ConfigEvent, SubclassCopyRules)
     EXPECT_EQ(target.GetCommandType(), 3);
 
     EmProto_ConfigEvent plain;
-    Fill(plain, 9);
+    FillConfigEvent(plain, 9);
     target = plain;  // a plain event: the pointer stays
     EXPECT_EQ(target.GetServer(), FakeLS(0x10));
     EXPECT_EQ(target.GetCommandType(), 9);

@@ -105,6 +105,23 @@ EHostOwnerMaker EmProto_OwnerMaker()
     };
 }
 
+// The owner of the protocol's root of class Root, at its place among the
+// holder's owners, and the handler family's row.
+template <class Root>
+void EmProto_OwnerAndFamily(EHostProtocolFacts& host, int ownerOrder, int32_t firstStat, int32_t statCount,
+                            std::vector<EHostFilterStep> filters, unsigned traits = EHostProtocolFacts::kNoTrait,
+                            std::string sharesFilterWith = "")
+{
+    host.ownerOrder = ownerOrder;
+    host.makeOwner = EmProto_OwnerMaker<Root>();
+    host.family = true;
+    host.firstStat = firstStat;
+    host.statCount = statCount;
+    host.filters = std::move(filters);
+    host.traits = traits;
+    host.sharesFilterWith = std::move(sharesFilterWith);
+}
+
 // The root of class Root that the owner holds; null for another class or
 // none.
 template <class Root>

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "configEventTestSupport.h"
 #include "eConfigEventRSVP.h"
 
 using namespace EmProto_eHal;
@@ -10,12 +11,6 @@ namespace {
 
 ERSVPServer* FakeRSVP(uintptr_t n) { return reinterpret_cast<ERSVPServer*>(n); }
 
-void Fill(EmProto_ConfigEvent& e, int type)
-{
-    e.SetCommandType(type);
-    e.SetComponentId(EmProto_EComponentId("1.2"));
-    e.SetMultiComponentId(EmProto_EMultiComponentId(std::vector<uint32_t>{1}, std::vector<uint32_t>{2, 3}));
-}
 
 }  // namespace
 
@@ -23,7 +18,7 @@ TEST(ConfigEvent, RsvpPairUnchangedTravelsWithTheEvent)
 {
     ConfigEventRSVP rsvp;
     EXPECT_FALSE(rsvp.IsPairUnchanged());
-    Fill(rsvp, 7);
+    FillConfigEvent(rsvp, 7);
     rsvp.SetServer(FakeRSVP(0x40));
     rsvp.SetPairUnchanged(true);
     std::unique_ptr<EmProto_ConfigEvent> clone(rsvp.Clone());
@@ -37,7 +32,7 @@ TEST(ConfigEvent, RsvpPairUnchangedTravelsWithTheEvent)
     static_cast<EmProto_ConfigEvent&>(assigned) = rsvp;
     EXPECT_TRUE(assigned.IsPairUnchanged());
     EmProto_ConfigEvent plain;
-    Fill(plain, 2);
+    FillConfigEvent(plain, 2);
     assigned = plain;  // a plain event: only the base part
     EXPECT_TRUE(assigned.IsPairUnchanged());
     EXPECT_EQ(assigned.GetCommandType(), 2);
