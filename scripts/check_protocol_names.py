@@ -22,8 +22,8 @@ line, relative to ROOT: those whose CMakeLists declares them a protocol. In
 sim/host a file of a protocol is named eHost<FOLDER>..., eHostStandIn...
 for the stand-ins' protocols, and eHostProtocols... is their list.
 
-ALLOWED lists what the design itself places in shared code, one line each,
-tab-separated: the file (relative to ROOT), the names it may use ("*" for
+ALLOWED lists the framework's own name tables that belong in shared code,
+one line each, tab-separated: the file (relative to ROOT), the names it may use ("*" for
 every name the check finds there, else a comma-separated list), the Part
 that gives the table, and the reason. A line without a Part fails the
 check."""

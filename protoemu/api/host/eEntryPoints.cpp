@@ -22,12 +22,11 @@
 #include "eOutgoingMessage.h"
 #include "ePHCommon.h"
 #include "ePackageVersion.h"
-#include "eProtocols.h"
 #include "eProtocolDescriptor.h"
+#include "eProtocols.h"
 #include "eScriptGenDataCommonHandler.h"
 #include "eStatDefinitions.h"
 #include "eTlvRecord.h"
-#include "eWireBytes.h"
 
 namespace HostBoundary {
 

@@ -24,8 +24,7 @@
 #include "eProtocolOwner.h"
 
 class CInterfaceRequirementsLink;
-class EmProto_EInterfaceTable;
-// The roots of 9.112's getters below; declared only.
+// The roots of the requirement report's getters below; declared only.
 class EBGPServer;
 class EISISServer;
 class ERSVPServer;
