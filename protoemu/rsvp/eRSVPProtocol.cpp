@@ -21,7 +21,7 @@ constexpr int kStatGroupType = 2;
 // Field ids of the interface references of the bound objects.
 constexpr uint32_t kFieldNeighborPairInterface = 13;
 constexpr uint32_t kFieldTailRangeInterfaces = 31;
-constexpr uint32_t kFieldHeadRangeInterfaces = 36;
+constexpr uint32_t kFieldHeadRangeInterfaces = 37;
 
 // A neighbour pair takes the interface's handle.
 void BindNeighborPair(ERSVPServer* root, int type, const CInterfaceRequirementsLink& link, EmProto_ECommandLog& log)
