@@ -14,6 +14,7 @@
 #include "eOutgoingMessage.h"
 #include "eOutgoingProtocolMessage.h"
 #include "eProtocolHandler.h"
+#include "ov_wire_dlc.h"
 
 namespace {
 
@@ -374,7 +375,7 @@ int EOvOSMultiNicSendRecvThread::HandleMsgForPlugin(const unsigned char* payload
 int EOvOSMultiNicSendRecvThread::HandleTrackerMsg(int offset)
 {
     const std::size_t length = GetFrameLength();
-    if (length < 12) {
+    if (length < OV_DLC_CHANGE_HEAD_LEN) {
         return 1;
     }
     const unsigned char* body = GetReceiveBuffer() + offset;
@@ -384,9 +385,10 @@ int EOvOSMultiNicSendRecvThread::HandleTrackerMsg(int offset)
         return 1;
     }
     PH_DynamicLabelChangeContainer* container = handler->GetDynamicLabelChangeContainer();
-    const int kind = static_cast<int>(HostWord(body + 4));
+    const int kind = static_cast<int>(HostWord(body + OV_DLC_CHANGE_TRACKER));
     if (container->IsKindActive(kind)) {
-        container->ProcessTrackerData(kind, body + 12, length - 12, HostWord(body + 8), HostWord(body));
+        container->ProcessTrackerData(kind, body + OV_DLC_CHANGE_BITMAP, length - OV_DLC_CHANGE_BITMAP,
+                                      HostWord(body + OV_DLC_CHANGE_BITS), HostWord(body + OV_DLC_CHANGE_LABEL));
     }
     return 1;
 }
