@@ -153,12 +153,14 @@ struct ov_tpoam_ping *ov_tpoam_ping_of(struct ov_tpoam_lsp_pw_range *r, uint32_t
     return sm->ping;
 }
 
-static void put_ntp_now(uint8_t *at, struct timeval *out)
+/* A timestamp of the echo header at `at` of the packet. */
+static void put_ntp_now(struct stream *s, size_t at, struct timeval *out)
 {
     struct timeval tv;
     ov_tpoam_time_of_day(&tv);
-    ov_put32(at, (uint32_t)tv.tv_sec + OV_TPOAM_NTP_OFFSET);
-    ov_put32(at + 4, ov_tpoam_usec_to_ntp_frac((uint32_t)tv.tv_usec));
+    struct ov_wr w = ov_tpoam_packet_writer(s, at);
+    ov_wr_u32(&w, (uint32_t)tv.tv_sec + OV_TPOAM_NTP_OFFSET);
+    ov_wr_u32(&w, ov_tpoam_usec_to_ntp_frac((uint32_t)tv.tv_usec));
     if (out)
         *out = tv;
 }
@@ -248,9 +250,10 @@ static int send_echo_request(struct ov_tpoam_lsp_pw_range *r, struct ov_tpoam_pi
 {
     ov_tpoam_log(PING, 6, "Transmitting MPLS Echo Packet\n");
     struct stream *s = g->ping_request;
-    put_ntp_now(s->data + g->ping_ts_offset, &g->ping_sent_time);
+    put_ntp_now(s, g->ping_ts_offset, &g->ping_sent_time);
     g->ping_seq++;
-    ov_put32(s->data + g->ping_ts_offset - (MPLS_ECHO_OFF_SENT - MPLS_ECHO_OFF_SEQ), g->ping_seq);
+    struct ov_wr seq = ov_tpoam_packet_writer(s, g->ping_ts_offset - (MPLS_ECHO_OFF_SENT - MPLS_ECHO_OFF_SEQ));
+    ov_wr_u32(&seq, g->ping_seq);
     g->ping_state = OV_TPOAM_PING_SENT;
     if (!r->iface || ov_tpoam_transmit(r->iface, s->data, stream_get_size(s)) != 1) {
         ov_tpoam_log(PING, 2, "Packet send error for MPLS Echo.\n");
@@ -408,13 +411,9 @@ static void labels_of(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, uint32_t 
     ov_tpoam_get_in_labels_from_smid(r, sm_id, &in[0], &in[1]);
 }
 
-static void put_labels(uint8_t *rec, const uint32_t out[2], const uint32_t in[2], int lsp)
+static void put_labels(struct ov_wr *rec, const uint32_t out[2], const uint32_t in[2], int lsp)
 {
-    ov_put32(rec + OV_TPOAM_RES_OUT_LABEL1, out[0]);
-    ov_put32(rec + OV_TPOAM_RES_OUT_LABEL2, out[1]);
-    ov_put32(rec + OV_TPOAM_RES_IN_LABEL1, in[0]);
-    ov_put32(rec + OV_TPOAM_RES_IN_LABEL2, in[1]);
-    rec[OV_TPOAM_RES_KIND] = lsp ? 1 : 2;
+    ov_tpoam_result_labels(rec, out[0], out[1], in[0], in[1], lsp);
 }
 
 /* The labels a result record carries, said in its first line; whether
@@ -435,10 +434,10 @@ static void result_lost(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, const c
                  SMA(r, sm_id), what);
 }
 
-static void put_text(uint8_t *at, const char *text, size_t room)
+/* A text field of `room` bytes, NUL-padded, its last byte always 0. */
+static void put_text(struct ov_wr *rec, size_t at, const char *text, size_t room)
 {
-    size_t n = strnlen(text, room - 1);
-    memcpy(at, text, n);
+    ov_wr_bytes_at(rec, at, text, strnlen(text, room - 1));
 }
 
 static void ping_result(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct ov_tpoam_ping *g,
@@ -453,9 +452,10 @@ static void ping_result(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct 
         return;
     }
     memset(rec, 0, OV_TPOAM_PING_RESULT_LEN);
-    put_labels(rec, out, in, lsp);
-    ov_put32(rec + OV_TPOAM_PING_HANDLE, ov_tpoam_sender_handle(r, sm_id));
-    ov_put32(rec + OV_TPOAM_PING_SEQ, g->ping_seq);
+    struct ov_wr w = ov_tpoam_record_writer(rec, OV_TPOAM_PING_RESULT_LEN);
+    put_labels(&w, out, in, lsp);
+    ov_wr_u32_at(&w, OV_TPOAM_PING_HANDLE, ov_tpoam_sender_handle(r, sm_id));
+    ov_wr_u32_at(&w, OV_TPOAM_PING_SEQ, g->ping_seq);
     const int reachable = g->ping_state == OV_TPOAM_PING_EGRESS;
     int32_t sec = 0, usec = 0;
     if (reply) {
@@ -463,18 +463,18 @@ static void ping_result(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, struct 
         ov_tpoam_time_of_day(&now);
         sec = (int32_t)(now.tv_sec - g->ping_sent_time.tv_sec);
         usec = (int32_t)(now.tv_usec - g->ping_sent_time.tv_usec);
-        ov_put32(rec + OV_TPOAM_PING_RTT_SEC, (uint32_t)sec);
-        ov_put32(rec + OV_TPOAM_PING_RTT_USEC, (uint32_t)usec);
-        ov_put32(rec + OV_TPOAM_PING_RC, reply->hop.return_code);
-        ov_put32(rec + OV_TPOAM_PING_RSC, reply->hop.return_subcode);
-        ov_put32(rec + OV_TPOAM_PING_REVERSE_RC, reply->reverse_rc);
-        ov_put32(rec + OV_TPOAM_PING_IF_ADDR_TYPE, reply->has_if ? reply->hop.if_addr_type : 0);
-        ov_put32(rec + OV_TPOAM_PING_IF_ADDRESS, reply->hop.if_address);
-        ov_put32(rec + OV_TPOAM_PING_IF_INTERFACE, reply->hop.if_interface);
-        put_text(rec + OV_TPOAM_PING_INGRESS_LABELS, reply->hop.ingress_labels_text, OV_TPOAM_HOP_LABELS_TEXT);
-        ov_put16(rec + OV_TPOAM_PING_ERRORED_TLV, reply->hop.errored_tlv_type);
+        ov_wr_u32_at(&w, OV_TPOAM_PING_RTT_SEC, (uint32_t)sec);
+        ov_wr_u32_at(&w, OV_TPOAM_PING_RTT_USEC, (uint32_t)usec);
+        ov_wr_u32_at(&w, OV_TPOAM_PING_RC, reply->hop.return_code);
+        ov_wr_u32_at(&w, OV_TPOAM_PING_RSC, reply->hop.return_subcode);
+        ov_wr_u32_at(&w, OV_TPOAM_PING_REVERSE_RC, reply->reverse_rc);
+        ov_wr_u32_at(&w, OV_TPOAM_PING_IF_ADDR_TYPE, reply->has_if ? reply->hop.if_addr_type : 0);
+        ov_wr_u32_at(&w, OV_TPOAM_PING_IF_ADDRESS, reply->hop.if_address);
+        ov_wr_u32_at(&w, OV_TPOAM_PING_IF_INTERFACE, reply->hop.if_interface);
+        put_text(&w, OV_TPOAM_PING_INGRESS_LABELS, reply->hop.ingress_labels_text, OV_TPOAM_HOP_LABELS_TEXT);
+        ov_wr_u16_at(&w, OV_TPOAM_PING_ERRORED_TLV, reply->hop.errored_tlv_type);
     }
-    rec[OV_TPOAM_PING_REACHABLE] = reachable ? 1 : 2;
+    ov_wr_u8_at(&w, OV_TPOAM_PING_REACHABLE, reachable ? 1 : 2);
     ov_tpoam_log(PING, 6, SM "LSP Ping Trigger Complete: Reachability: %s RTT(sec.msec ) :%d.%d Reply Code: %d \n",
                  SMA(r, sm_id), reachable ? "Yes" : "No", (int)sec, (int)usec, reply ? (int)reply->hop.return_code : 0);
     reply_learned_info_record_appended(r, sm_id, OV_TPOAM_LI_PING, PING);
@@ -495,12 +495,13 @@ static void traceroute_result(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, s
         return;
     }
     memset(rec, 0, (size_t)size);
-    put_labels(rec, out, in, lsp);
+    struct ov_wr w = ov_tpoam_record_writer(rec, (size_t)size);
+    put_labels(&w, out, in, lsp);
     const uint32_t handle = ov_tpoam_sender_handle(r, sm_id);
     const int complete = g->ping_state == OV_TPOAM_PING_EGRESS;
-    rec[OV_TPOAM_TRACE_STATUS] = hops == 0 ? 3 : complete ? 1 : 2;
-    ov_put32(rec + OV_TPOAM_TRACE_HOPS, hops);
-    ov_put32(rec + OV_TPOAM_TRACE_HANDLE, handle);
+    ov_wr_u8_at(&w, OV_TPOAM_TRACE_STATUS, hops == 0 ? 3 : complete ? 1 : 2);
+    ov_wr_u32_at(&w, OV_TPOAM_TRACE_HOPS, hops);
+    ov_wr_u32_at(&w, OV_TPOAM_TRACE_HANDLE, handle);
     if (hops == 0) {
         ov_tpoam_log(PING, 6, SM "LSP Traceroute Trigger Complete: Sender Handle:%d Number of Hops:%d Reachability: %s\n",
                      SMA(r, sm_id), (int)handle, 0, "No");
@@ -509,26 +510,26 @@ static void traceroute_result(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, s
                      SMA(r, sm_id), (int)handle, (int)hops, complete ? "Complete" : "Partial");
         struct listnode *n;
         struct ov_tpoam_traceroute_hop *h;
-        uint8_t *e = rec + OV_TPOAM_TRACE_RESULT_HEAD;
+        size_t e = OV_TPOAM_TRACE_RESULT_HEAD;
         int number = 1;
         LIST_LOOP(g->ping_hops, h, n)
         {
             ov_tpoam_log(PING, 6, SM "LSP Traceroute Trigger Complete: Hop%d: TTL:%d Src Id:%d Reply Code: %d\n",
                          SMA(r, sm_id), number++, (int)h->hop_ttl, (int)h->replier, (int)h->return_code);
-            e[OV_TPOAM_HOP_TTL] = (uint8_t)h->hop_ttl;
-            ov_put32(e + OV_TPOAM_HOP_REPLIER, h->replier);
-            ov_put32(e + OV_TPOAM_HOP_RC, h->return_code);
-            ov_put32(e + OV_TPOAM_HOP_RSC, h->return_subcode);
-            put_text(e + OV_TPOAM_HOP_DS, h->ds_text, OV_TPOAM_HOP_DS_TEXT);
-            put_text(e + OV_TPOAM_HOP_MULTIPATH, h->multipath_text, OV_TPOAM_HOP_DS_TEXT);
-            put_text(e + OV_TPOAM_HOP_DS_LABELS, h->ds_labels_text, OV_TPOAM_HOP_LABELS_TEXT);
-            ov_put16(e + OV_TPOAM_HOP_DDMAP_RC, h->ddmap_return_code);
-            ov_put16(e + OV_TPOAM_HOP_DDMAP_RSC, h->ddmap_return_subcode);
-            ov_put32(e + OV_TPOAM_HOP_IF_ADDR_TYPE, h->if_addr_type);
-            ov_put32(e + OV_TPOAM_HOP_IF_ADDRESS, h->if_address);
-            ov_put32(e + OV_TPOAM_HOP_IF_INTERFACE, h->if_interface);
-            put_text(e + OV_TPOAM_HOP_INGRESS_LABELS, h->ingress_labels_text, OV_TPOAM_HOP_LABELS_TEXT);
-            ov_put16(e + OV_TPOAM_HOP_ERRORED_TLV, h->errored_tlv_type);
+            ov_wr_u8_at(&w, e + OV_TPOAM_HOP_TTL, (uint8_t)h->hop_ttl);
+            ov_wr_u32_at(&w, e + OV_TPOAM_HOP_REPLIER, h->replier);
+            ov_wr_u32_at(&w, e + OV_TPOAM_HOP_RC, h->return_code);
+            ov_wr_u32_at(&w, e + OV_TPOAM_HOP_RSC, h->return_subcode);
+            put_text(&w, e + OV_TPOAM_HOP_DS, h->ds_text, OV_TPOAM_HOP_DS_TEXT);
+            put_text(&w, e + OV_TPOAM_HOP_MULTIPATH, h->multipath_text, OV_TPOAM_HOP_DS_TEXT);
+            put_text(&w, e + OV_TPOAM_HOP_DS_LABELS, h->ds_labels_text, OV_TPOAM_HOP_LABELS_TEXT);
+            ov_wr_u16_at(&w, e + OV_TPOAM_HOP_DDMAP_RC, h->ddmap_return_code);
+            ov_wr_u16_at(&w, e + OV_TPOAM_HOP_DDMAP_RSC, h->ddmap_return_subcode);
+            ov_wr_u32_at(&w, e + OV_TPOAM_HOP_IF_ADDR_TYPE, h->if_addr_type);
+            ov_wr_u32_at(&w, e + OV_TPOAM_HOP_IF_ADDRESS, h->if_address);
+            ov_wr_u32_at(&w, e + OV_TPOAM_HOP_IF_INTERFACE, h->if_interface);
+            put_text(&w, e + OV_TPOAM_HOP_INGRESS_LABELS, h->ingress_labels_text, OV_TPOAM_HOP_LABELS_TEXT);
+            ov_wr_u16_at(&w, e + OV_TPOAM_HOP_ERRORED_TLV, h->errored_tlv_type);
             e += OV_TPOAM_TRACE_HOP_LEN;
         }
     }
@@ -882,7 +883,7 @@ static void send_echo_reply(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id, con
     reply.sent_sec = req->sent_sec;
     reply.sent_frac = req->sent_frac;
     const uint32_t sent = ov_mpls_echo_hdr_write(s, &reply);
-    put_ntp_now(s->data + sent + (MPLS_ECHO_OFF_RECEIVED - MPLS_ECHO_OFF_SENT), NULL);
+    put_ntp_now(s, sent + (MPLS_ECHO_OFF_RECEIVED - MPLS_ECHO_OFF_SENT), NULL);
     if (reverse) {
         ov_tpoam_log(PING, 8, "Building Echo Reply. Putting REVERSE PATH FEC TLV\n");
         const struct identity me = local_id(r, sm_id), peer = remote_id(r, sm_id);
@@ -1067,12 +1068,15 @@ static void traceroute_copy_map(struct ov_tpoam_lsp_pw_range *r, uint32_t sm_id,
     s->data[flags_at] = own_ds_flags;
     stream_put(s, d + at + found_len, size - at - found_len);
     if (g->ping_encap == OV_TPOAM_ENCAP_IP_UDP) {
-        uint8_t *ip = s->data + HDR;
+        /* The IPv4 and UDP lengths follow the grown packet; the header
+         * checksum is taken again. */
+        struct ov_wr ip = ov_tpoam_packet_writer(s, HDR);
         const uint16_t total = (uint16_t)(grown - HDR);
-        ov_put16(ip + 2, total);
-        ov_put16(ip + 10, 0);
-        ov_put16(ip + 10, in_checksum(ip, IPV4_REQ_LEN));
-        ov_put16(ip + IPV4_REQ_LEN + 4, (uint16_t)(total - IPV4_REQ_LEN));
+        ov_wr_u16_at(&ip, OV_IPV4_TOTAL_LEN, total);
+        ov_wr_u16_at(&ip, OV_IPV4_CHECKSUM, 0);
+        const uint8_t *header = ov_wr_ptr_at(&ip, 0, IPV4_REQ_LEN);
+        ov_wr_u16_at(&ip, OV_IPV4_CHECKSUM, header ? in_checksum(header, IPV4_REQ_LEN) : 0);
+        ov_wr_u16_at(&ip, IPV4_REQ_LEN + OV_UDP_LENGTH, (uint16_t)(total - IPV4_REQ_LEN));
     }
     stream_destroy(old);
     g->ping_request = s;
