@@ -198,21 +198,18 @@ static const struct ov_cp_row ddmap_rows[] = {
 const struct ov_cp_family ov_mpls_echo_ddmap_family = {"Detailed Downstream Mapping sub-TLV", 2, 2, ddmap_rows,
                                                        sizeof ddmap_rows / sizeof ddmap_rows[0]};
 
+/* The first twelve octets of both mappings. */
+#define MAP_HEAD_FIELDS                                                                                            \
+    {"mtu", MPLS_ECHO_MAP_MTU, 2}, {"address_type", MPLS_ECHO_MAP_ADDR_TYPE, 1},                                   \
+        {"ds_flags", MPLS_ECHO_MAP_DS_FLAGS, 1}, {"ds_address", MPLS_ECHO_MAP_DS_ADDRESS, 4},                      \
+        {"ds_interface", MPLS_ECHO_MAP_DS_IFACE, 4}
 static const struct ov_cp_field dsmap_fields[] = {
-    {"mtu", MPLS_ECHO_MAP_MTU, 2},
-    {"address_type", MPLS_ECHO_MAP_ADDR_TYPE, 1},
-    {"ds_flags", MPLS_ECHO_MAP_DS_FLAGS, 1},
-    {"ds_address", MPLS_ECHO_MAP_DS_ADDRESS, 4},
-    {"ds_interface", MPLS_ECHO_MAP_DS_IFACE, 4},
+    MAP_HEAD_FIELDS,
     {"multipath_type", MPLS_ECHO_MAP_MULTIPATH_TYPE, 1},
     {"depth_limit", MPLS_ECHO_MAP_DEPTH, 1},
     {"multipath_length", MPLS_ECHO_MAP_MULTIPATH_LEN, 2}};
 static const struct ov_cp_field ddmap_fields[] = {
-    {"mtu", MPLS_ECHO_MAP_MTU, 2},
-    {"address_type", MPLS_ECHO_MAP_ADDR_TYPE, 1},
-    {"ds_flags", MPLS_ECHO_MAP_DS_FLAGS, 1},
-    {"ds_address", MPLS_ECHO_MAP_DS_ADDRESS, 4},
-    {"ds_interface", MPLS_ECHO_MAP_DS_IFACE, 4},
+    MAP_HEAD_FIELDS,
     {"return_code", MPLS_ECHO_MAP_RC, 1},
     {"return_subcode", MPLS_ECHO_MAP_RSC, 1},
     {"sub_tlv_length", MPLS_ECHO_MAP_SUB_LEN, 2}};

@@ -255,8 +255,9 @@ int ov_dlc_change_flow_label(void *tracker, uint32_t kind, const uint32_t *key, 
 
 /* ---- flow tables ------------------------------------------------------------- */
 
-static int load(struct ov_dlc_flow_kind *k, uint8_t command, const uint8_t *bytes, uint32_t length)
+static int load(void *arg, uint8_t command, const uint8_t *bytes, uint32_t length)
 {
+    struct ov_dlc_flow_kind *k = arg;
     if (command == OV_DLC_CMD_STOP) {
         drop_table(k);
         return 0;
@@ -292,13 +293,8 @@ int ov_dlc_tracker_command(void *tracker, const uint8_t *record, uint32_t length
     struct ov_dlc_flow_kind *k = &t->kinds[cmd.tracker];
     if (cmd.command == OV_DLC_CMD_STOP)
         return load(k, cmd.command, cmd.payload, 0);
-    uint8_t *joined;
-    int rc = ov_dlc_fragments_add(&k->fragments, &k->fragment_len, &cmd, &joined);
-    if (rc != 0)
-        return rc > 0 ? 0 : rc;
-    rc = load(k, cmd.command, cmd.payload, cmd.payload_len);
-    free(joined);
-    return rc;
+    const int rc = ov_dlc_fragments_load(&k->fragments, &k->fragment_len, &cmd, load, k);
+    return rc == OV_DLC_FRAGMENT_KEPT ? 0 : rc;
 }
 
 /* The main thread holds the tables: a command that reaches a worker's

@@ -449,8 +449,9 @@ static int stop_event(struct thread *th)
     return 0;
 }
 
-static int load_data(struct ov_dlc_tracker *t, uint8_t kind, const uint8_t *payload, uint32_t length)
+static int load_data(void *arg, uint8_t kind, const uint8_t *payload, uint32_t length)
 {
+    struct ov_dlc_tracker *t = arg;
     if (kind >= OV_DLC_CMD_KEYS && kind <= OV_DLC_CMD_LABELS) {
         struct mvlist *list = mvlist_new(payload, length);
         if (!list)
@@ -483,11 +484,11 @@ int ov_dlc_cmd_read(const uint8_t *record, uint32_t length, struct ov_dlc_cmd *c
     return cmd->payload ? 0 : -1;
 }
 
-int ov_dlc_fragments_add(uint8_t **fragments, uint32_t *fragment_len, struct ov_dlc_cmd *cmd, uint8_t **joined)
+int ov_dlc_fragments_load(uint8_t **fragments, uint32_t *fragment_len, const struct ov_dlc_cmd *cmd,
+                          ov_dlc_load_fn load, void *arg)
 {
-    *joined = NULL;
     if (!(cmd->flags & OV_DLC_CMD_MORE_FRAGMENTS) && !*fragment_len)
-        return 0;
+        return load(arg, cmd->command, cmd->payload, cmd->payload_len);
     /* Joined up to a bound: the peer's lengths are not trusted to stay
      * small. */
     if ((uint64_t)*fragment_len + cmd->payload_len > OV_DLC_FRAGMENTS_MAX) {
@@ -503,12 +504,14 @@ int ov_dlc_fragments_add(uint8_t **fragments, uint32_t *fragment_len, struct ov_
     *fragments = grown;
     *fragment_len += cmd->payload_len;
     if (cmd->flags & OV_DLC_CMD_MORE_FRAGMENTS)
-        return 1;
-    cmd->payload = *joined = *fragments;
-    cmd->payload_len = *fragment_len;
+        return OV_DLC_FRAGMENT_KEPT;
+    uint8_t *joined = *fragments;
+    const uint32_t joined_len = *fragment_len;
     *fragments = NULL;
     *fragment_len = 0;
-    return 0;
+    const int rc = load(arg, cmd->command, joined, joined_len);
+    free(joined);
+    return rc;
 }
 
 int ov_dlc_command(const uint8_t *record, uint32_t length)
@@ -548,14 +551,9 @@ int ov_dlc_command(const uint8_t *record, uint32_t length)
         if (rc < 0)
             return rc;
     }
-    uint8_t *joined;
-    int rc = ov_dlc_fragments_add(&t->fragments, &t->fragment_len, &cmd, &joined);
+    const int rc = ov_dlc_fragments_load(&t->fragments, &t->fragment_len, &cmd, load_data, t);
     if (rc != 0)
-        return rc > 0 ? 0 : rc;
-    rc = load_data(t, cmd.command, cmd.payload, cmd.payload_len);
-    free(joined);
-    if (rc != 0)
-        return rc;
+        return rc == OV_DLC_FRAGMENT_KEPT ? 0 : rc;
     tracker_start(ctx, t);
     return 0;
 }

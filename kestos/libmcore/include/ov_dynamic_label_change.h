@@ -34,6 +34,7 @@ extern "C" {
 #define OV_DLC_LABEL_IMPLICIT_NULL 3
 #define OV_DLC_RC_BITMAP_SENT 241
 #define OV_DLC_RC_UNKNOWN_KIND 242
+#define OV_DLC_FRAGMENT_KEPT 1
 
 typedef void (*ov_dlc_toggle_fn)(void *arg);
 /* Sends one record (starting with its own 32-bit length) to the peer. */
@@ -103,12 +104,15 @@ struct ov_dlc_cmd {
 /* 0, or -1 when the record is shorter than its head or than the length it
  * states. */
 int ov_dlc_cmd_read(const uint8_t *record, uint32_t length, struct ov_dlc_cmd *cmd);
-/* Joins a command's payload to the fragments held before it, in arrival
- * order, up to OV_DLC_FRAGMENTS_MAX. 1: kept, more follow. 0: the command
- * now names its whole payload; *joined is the heap block that holds it
- * (NULL when nothing was held), for the caller to free. -13: beyond the
- * bound, every fragment dropped. -4: no memory. */
-int ov_dlc_fragments_add(uint8_t **fragments, uint32_t *fragment_len, struct ov_dlc_cmd *cmd, uint8_t **joined);
+/* Loads one data kind of a command's payload: 0, or a result of its own. */
+typedef int (*ov_dlc_load_fn)(void *arg, uint8_t command, const uint8_t *payload, uint32_t length);
+/* A command's payload, joined to the fragments held before it in arrival
+ * order (up to OV_DLC_FRAGMENTS_MAX), goes to `load` once its last
+ * fragment is there: what `load` answers; OV_DLC_FRAGMENT_KEPT for a
+ * fragment kept; -13
+ * beyond the bound, every fragment dropped; -4 without memory. */
+int ov_dlc_fragments_load(uint8_t **fragments, uint32_t *fragment_len, const struct ov_dlc_cmd *cmd,
+                          ov_dlc_load_fn load, void *arg);
 /* Posts a label change of application 4 to the chassis: `bits` indexes,
  * set as in `bitmap` (whole words), or, without one, those from `first`
  * on. 0, or -4. */
