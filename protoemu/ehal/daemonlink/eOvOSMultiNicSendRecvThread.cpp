@@ -386,10 +386,11 @@ int EOvOSMultiNicSendRecvThread::HandleTrackerMsg(int offset)
         return 1;
     }
     PH_DynamicLabelChangeContainer* container = handler->GetDynamicLabelChangeContainer();
-    const int kind = static_cast<int>(HostWord(body + OV_DLC_CHANGE_TRACKER));
+    // The daemon's label change frame carries its words big-endian.
+    const int kind = static_cast<int>(NetWord(body + OV_DLC_CHANGE_TRACKER));
     if (container->IsKindActive(kind)) {
         container->ProcessTrackerData(kind, body + OV_DLC_CHANGE_BITMAP, length - OV_DLC_CHANGE_BITMAP,
-                                      HostWord(body + OV_DLC_CHANGE_BITS), HostWord(body + OV_DLC_CHANGE_LABEL));
+                                      NetWord(body + OV_DLC_CHANGE_BITS), NetWord(body + OV_DLC_CHANGE_LABEL));
     }
     return 1;
 }

@@ -311,13 +311,15 @@ TEST_F(MultiFixture, TrackerFramesReachTheLabelChangeContainer)
     ActiveService service;
     EmProto_SetLabelChangeService(&service);
     AttachBoth();
+    // The daemon writes the three words big-endian, as every frame of the
+    // link carries them.
     std::vector<uint8_t> tracker;
-    PutHost32(tracker, 3);
-    PutHost32(tracker, 11);  // not active
-    PutHost32(tracker, 4);
+    Put32(tracker, 3);
+    Put32(tracker, 11);  // not active
+    Put32(tracker, 4);
     tracker.push_back('x');
     daemon.SendRaw(EFakeDaemon::Frame(OV_APP_TRACKER, 2, tracker));
-    tracker[4] = 10;
+    tracker[7] = 10;
     daemon.SendRaw(EFakeDaemon::Frame(OV_APP_TRACKER, 2, tracker));
     daemon.SendRaw(EFakeDaemon::Frame(OV_APP_TRACKER, 2, {1, 2}));  // shorter than its three words
     ASSERT_TRUE(Eventually([&] { return !service.Got().empty(); }));
