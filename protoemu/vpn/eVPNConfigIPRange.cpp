@@ -6,15 +6,28 @@
 
 namespace EVPN {
 
-ConfigL2IPRange::ConfigL2IPRange(const ConfigL2IPRange& other)
-    : ConfigComponent2(other),
-      m_localId(other.m_localId),
-      m_ipFlag(other.m_ipFlag),
-      m_ipAddress(other.m_ipAddress),
-      m_prefixLength(other.m_prefixLength),
-      m_count(other.m_count),
-      m_ipValue5(other.m_ipValue5)
+const EmProto_eHal::ConfigFields<ConfigL2IPRange>& ConfigL2IPRange::Fields()
 {
+    using R = ConfigL2IPRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EVPN::ConfigL2IPRange::SerializeIn",
+        .version = kVersion,
+        .oldest = kOldestVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 3,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Member<&R::m_localId>("localId").Archived(2),
+        F::Member<&R::m_ipFlag>("ipFlag").Archived(2).Edit(kFieldIpFlag),
+        F::Member<&R::m_ipAddress>("ipAddress").Archived(2).Edit(kFieldIpAddress),
+        F::Member<&R::m_prefixLength>("prefixLength").Archived(2).Edit(kFieldPrefixLength),
+        F::Member<&R::m_count>("count").Archived(2).Edit(kFieldCount),
+        F::Member<&R::m_ipValue5>("ipValue5").Archived(2).Edit(kFieldIpValue5),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void ConfigL2IPRange::SetParent(const EmProto_eHal::ConfigComponent2* parent)
@@ -25,37 +38,6 @@ void ConfigL2IPRange::SetParent(const EmProto_eHal::ConfigComponent2* parent)
 void ConfigL2IPRange::GetIDPath(std::vector<uint32_t>& path) const
 {
     Tree::BuildIDPath(m_parent, kListId, m_localId, path);
-}
-
-bool ConfigL2IPRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                  EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldIpFlag: ar >> m_ipFlag; return true;
-    case kFieldIpAddress: ar >> m_ipAddress; return true;
-    case kFieldPrefixLength: m_prefixLength = ar.GetUnsigned(); return true;
-    case kFieldCount: m_count = ar.GetUnsigned(); return true;
-    case kFieldIpValue5: m_ipValue5 = ar.GetUnsigned(); return true;
-    default: return false;
-    }
-}
-
-void ConfigL2IPRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    ConfigComponent2::SerializeOut(ar);
-    ar << m_localId << m_ipFlag << m_ipAddress << m_prefixLength << m_count << m_ipValue5;
-}
-
-void ConfigL2IPRange::SerializeIn(EmProto_EArchive& ar)
-{
-    const unsigned version = ar.GetUnsigned();
-    if (version < kOldestVersion || !Tree::IsReadableVersion(version, kVersion)) {
-        EMPROTO_SERIALIZE_ERROR("EVPN::ConfigL2IPRange::SerializeIn");
-    }
-    if (version >= 3) ConfigComponent2::SerializeIn(ar);
-    ar >> m_localId >> m_ipFlag >> m_ipAddress >> m_prefixLength >> m_count >> m_ipValue5;
 }
 
 }  // namespace EVPN

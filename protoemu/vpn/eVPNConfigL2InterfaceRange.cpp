@@ -1,7 +1,5 @@
 #include "eVPNConfigL2InterfaceRange.h"
 
-#include <utility>
-
 #include "eArchive.h"
 #include "eComponentId.h"
 #include "eVPNConfigTree.h"
@@ -11,52 +9,38 @@ namespace EVPN {
 
 ConfigL2InterfaceRangeHolder::~ConfigL2InterfaceRangeHolder() = default;
 
-ConfigL2InterfaceRange::ConfigL2InterfaceRange()
-{
-    m_vcRanges.SetParent(this);
-}
-
-ConfigL2InterfaceRange::ConfigL2InterfaceRange(const ConfigL2InterfaceRange& other)
-    : ConfigComponent2(other),
-      m_localId(other.m_localId),
-      m_vcType(other.m_vcType),
-      m_groupId(other.m_groupId),
-      m_vcRanges(other.m_vcRanges, nullptr),
-      m_count(other.m_count),
-      m_enabled(other.m_enabled),
-      m_reservedValue(other.m_reservedValue),
-      m_auxValue(other.m_auxValue)
-{
-    m_vcRanges.SetParent(this);
-}
-
-ConfigL2InterfaceRange& ConfigL2InterfaceRange::operator=(const ConfigL2InterfaceRange& other)
-{
-    if (this != &other) {
-        ConfigL2InterfaceRange copy(other);
-        Swap(copy);
-    }
-    return *this;
-}
-
 ConfigL2InterfaceRange::~ConfigL2InterfaceRange() = default;
 
-void ConfigL2InterfaceRange::Swap(ConfigL2InterfaceRange& other)
+const EmProto_eHal::ConfigFields<ConfigL2InterfaceRange>& ConfigL2InterfaceRange::Fields()
 {
-    std::swap(m_localId, other.m_localId);
-    std::swap(m_vcType, other.m_vcType);
-    std::swap(m_groupId, other.m_groupId);
-    m_vcRanges.Swap(other.m_vcRanges);
-    std::swap(m_count, other.m_count);
-    std::swap(m_enabled, other.m_enabled);
-    std::swap(m_reservedValue, other.m_reservedValue);
-    std::swap(m_auxValue, other.m_auxValue);
-}
-
-void ConfigL2InterfaceRange::Reset()
-{
-    ConfigL2InterfaceRange fresh;
-    Swap(fresh);
+    using R = ConfigL2InterfaceRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EVPN::ConfigL2InterfaceRange::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 5,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Member<&R::m_auxValue>("auxValue").Archived(3).Edit(kFieldAuxValue),
+        F::Member<&R::m_reservedValue>("reservedValue").Archived(2),
+        F::Member<&R::m_localId>("localId").Archived(1),
+        F::Member<&R::m_vcType>("vcType").Setter<&R::SetVcType>().Archived(1).Edit(kFieldVcType),
+        // Hosts before version 4 wrote 0xFFFF for plain Ethernet.
+        F::Hook("vcType of old hosts",
+                [](R& r, EmProto_EArchive&) {
+                    if (r.m_vcType == kPwLegacy) r.m_vcType = kPwEthernet;
+                })
+            .Archived(1, 3),
+        F::Member<&R::m_groupId>("groupId").Archived(1).Edit(kFieldGroupId),
+        F::Member<&R::m_vcRanges>("vcRanges").Archived(1),
+        // Stored as given, 0 included.
+        F::Member<&R::m_count>("count").Archived(1).Edit(kFieldCount),
+        F::Member<&R::m_enabled>("enabled").Archived(1),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void ConfigL2InterfaceRange::SetParent(const EmProto_eHal::ConfigComponent2* parent)
@@ -121,41 +105,6 @@ void ConfigL2InterfaceRange::CollectVCRangeIds(EmProto_EMultiComponentId& out) c
         m_vcRanges.GetItem(it)->GetIDPath(path);
         out.AddComponentId(EmProto_EComponentId(path));
     }
-}
-
-bool ConfigL2InterfaceRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                         EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldVcType: SetVcType(ar.GetUnsigned()); return true;
-    case kFieldGroupId: m_groupId = ar.GetUnsigned(); return true;
-    case kFieldAuxValue: m_auxValue = ar.GetUnsigned(); return true;
-    case kFieldCount: m_count = ar.GetUnsigned(); return true;
-    default: return false;
-    }
-}
-
-void ConfigL2InterfaceRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    ConfigComponent2::SerializeOut(ar);
-    ar << m_auxValue << m_reservedValue << m_localId << m_vcType << m_groupId << m_vcRanges << m_count << m_enabled;
-}
-
-void ConfigL2InterfaceRange::SerializeIn(EmProto_EArchive& ar)
-{
-    const unsigned version = ar.GetUnsigned();
-    if (!Tree::IsReadableVersion(version, kVersion)) {
-        EMPROTO_SERIALIZE_ERROR("EVPN::ConfigL2InterfaceRange::SerializeIn");
-    }
-    if (version >= 5) ConfigComponent2::SerializeIn(ar);
-    if (version >= 3) ar >> m_auxValue;
-    if (version >= 2) ar >> m_reservedValue;
-    ar >> m_localId >> m_vcType;
-    // Hosts before version 4 wrote 0xFFFF for plain Ethernet.
-    if (version <= 3 && m_vcType == kPwLegacy) m_vcType = kPwEthernet;
-    ar >> m_groupId >> m_vcRanges >> m_count >> m_enabled;
 }
 
 }  // namespace EVPN

@@ -1,23 +1,11 @@
 #include "eVPNConfigL2VCMultiSegment.h"
 
-#include <utility>
-
 #include "eArchive.h"
 #include "eVPNConfigL2VCRange.h"
 #include "eVPNPwTypes.h"
 #include "eVPNConfigTree.h"
 
 namespace EVPN {
-
-namespace {
-
-uint8_t TlvOctet(uint32_t value)
-{
-    if (value == 0) return 1;
-    return value > 0xFF ? 0xFF : static_cast<uint8_t>(value);
-}
-
-}  // namespace
 
 ConfigL2VCMultiSegment::ConfigL2VCMultiSegment()
 {
@@ -28,44 +16,61 @@ ConfigL2VCMultiSegment::ConfigL2VCMultiSegment()
     m_tlvs[kTaii] = {1, 4, "01010102"};
 }
 
-ConfigL2VCMultiSegment::ConfigL2VCMultiSegment(const ConfigL2VCMultiSegment& other)
-    : ConfigComponent2(other),
-      m_localId(other.m_localId),
-      m_vcId(other.m_vcId),
-      m_tlvs(other.m_tlvs),
-      m_address(other.m_address),
-      m_addressFamily(other.m_addressFamily),
-      m_fecType(other.m_fecType),
-      m_segmentFlags(other.m_segmentFlags),
-      m_segmentText(other.m_segmentText)
+const EmProto_eHal::ConfigFields<ConfigL2VCMultiSegment>& ConfigL2VCMultiSegment::Fields()
 {
-}
-
-ConfigL2VCMultiSegment& ConfigL2VCMultiSegment::operator=(const ConfigL2VCMultiSegment& other)
-{
-    if (this != &other) {
-        ConfigL2VCMultiSegment copy(other);
-        Swap(copy);
-    }
-    return *this;
-}
-
-void ConfigL2VCMultiSegment::Swap(ConfigL2VCMultiSegment& other)
-{
-    std::swap(m_localId, other.m_localId);
-    std::swap(m_vcId, other.m_vcId);
-    m_tlvs.swap(other.m_tlvs);
-    m_address.Swap(other.m_address);
-    std::swap(m_addressFamily, other.m_addressFamily);
-    std::swap(m_fecType, other.m_fecType);
-    std::swap(m_segmentFlags, other.m_segmentFlags);
-    m_segmentText.swap(other.m_segmentText);
-}
-
-void ConfigL2VCMultiSegment::Reset()
-{
-    ConfigL2VCMultiSegment fresh;
-    Swap(fresh);
+    using R = ConfigL2VCMultiSegment;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EVPN::ConfigL2VCMultiSegment::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 2,
+        .resetBeforeRead = true,
+    };
+    // The identifiers and the text are read through their setters: a value
+    // longer than twice its length would not fit the TLV it is sent in. An
+    // identifier's type and length are read as 8-bit values first.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Member<&R::m_localId>("localId").Archived(1),
+        F::Member<&R::m_vcId>("vcId").Archived(1).Edit(kFieldVcId).Clamp(kVcIdRule),
+        F::Member<&R::m_tlvs>("tlvs").Unlisted(),
+        F::View<&R::GetTlvType, &R::SetTlvType, kAgi>("agiType").Archived(1).Edit(kFieldAgiType).Clamp(kTlvOctet),
+        F::View<&R::GetTlvLength, &R::SetTlvLength, kAgi>("agiLength")
+            .Archived(1)
+            .Edit(kFieldAgiLength)
+            .Clamp(kTlvOctet),
+        F::View<&R::GetTlvValue, &R::SetTlvValue, kAgi>("agiValue").Archived(1).Edit(kFieldAgiValue),
+        F::View<&R::GetTlvType, &R::SetTlvType, kSaii>("saiiType").Archived(1).Edit(kFieldSaiiType).Clamp(kTlvOctet),
+        F::View<&R::GetTlvLength, &R::SetTlvLength, kSaii>("saiiLength")
+            .Archived(1)
+            .Edit(kFieldSaiiLength)
+            .Clamp(kTlvOctet),
+        F::View<&R::GetTlvValue, &R::SetTlvValue, kSaii>("saiiValue").Archived(1).Edit(kFieldSaiiValue),
+        F::View<&R::GetTlvType, &R::SetTlvType, kTaii>("taiiType").Archived(1).Edit(kFieldTaiiType).Clamp(kTlvOctet),
+        F::View<&R::GetTlvLength, &R::SetTlvLength, kTaii>("taiiLength")
+            .Archived(1)
+            .Edit(kFieldTaiiLength)
+            .Clamp(kTlvOctet),
+        F::View<&R::GetTlvValue, &R::SetTlvValue, kTaii>("taiiValue").Archived(1).Edit(kFieldTaiiValue),
+        F::Member<&R::m_address>("address").Archived(1).Edit(kFieldAddress),
+        F::Member<&R::m_addressFamily>("addressFamily").Archived(1).Edit(kFieldAddressFamily),
+        // An edit keeps the low 8 bits of the value.
+        F::Member<&R::m_fecType>("fecType").Archived(1).Edit(kFieldFecType),
+        F::Member<&R::m_segmentFlags>("segmentFlags").Archived(1),
+        F::Member<&R::m_segmentText>("segmentText")
+            .Setter<&R::SetSegmentText>()
+            .Archived(1)
+            .ReadThroughSetter()
+            .Edit(kFieldSegmentText),
+        F::View<&R::GetSegmentFlag, &R::SetSegmentFlag, kSegmentFlag1>("flag1").Edit(kFieldFlag1),
+        F::View<&R::GetSegmentFlag, &R::SetSegmentFlag, kSegmentFlag13>("flag13").Edit(kFieldFlag13),
+        F::View<&R::GetSegmentFlag, &R::SetSegmentFlag, kSegmentFlag15>("flag15").Edit(kFieldFlag15),
+        F::View<&R::GetSegmentFlag, &R::SetSegmentFlag, kSegmentFlag18>("flag18").Edit(kFieldFlag18),
+        F::View<&R::GetSegmentFlag, &R::SetSegmentFlag, kSegmentFlag19>("flag19").Edit(kFieldFlag19),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void ConfigL2VCMultiSegment::SetParent(const EmProto_eHal::ConfigComponent2* parent)
@@ -80,13 +85,13 @@ void ConfigL2VCMultiSegment::GetIDPath(std::vector<uint32_t>& path) const
 
 void ConfigL2VCMultiSegment::SetTlvType(unsigned which, uint32_t type)
 {
-    m_tlvs[Index(which)].type = TlvOctet(type);
+    m_tlvs[Index(which)].type = static_cast<uint8_t>(kTlvOctet(type));
 }
 
 void ConfigL2VCMultiSegment::SetTlvLength(unsigned which, uint32_t length)
 {
     TlvItem& tlv = m_tlvs[Index(which)];
-    tlv.length = TlvOctet(length);
+    tlv.length = static_cast<uint8_t>(kTlvOctet(length));
     if (tlv.value.size() > 2u * tlv.length) tlv.value.resize(2u * tlv.length);
 }
 
@@ -111,69 +116,6 @@ bool ConfigL2VCMultiSegment::IsFieldApplicable(uint32_t field) const
     if (field == kFieldVcId) return m_fecType == kFecPwId;
     if (field >= kFieldAgiType && field <= kFieldTaiiValue) return m_fecType == kFecGeneralizedPwId;
     return true;
-}
-
-bool ConfigL2VCMultiSegment::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                         EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    const uint32_t field = *first;
-    switch (field) {
-    case kFieldFlag1: SetSegmentFlag(kSegmentFlag1, EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldFlag13: SetSegmentFlag(kSegmentFlag13, EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldFlag15: SetSegmentFlag(kSegmentFlag15, EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldFlag18: SetSegmentFlag(kSegmentFlag18, EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldFlag19: SetSegmentFlag(kSegmentFlag19, EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldFecType: m_fecType = static_cast<uint8_t>(ar.GetUnsigned()); return true;
-    case kFieldVcId: SetVcId(ar.GetUnsigned()); return true;
-    case kFieldAgiType:
-    case kFieldSaiiType:
-    case kFieldTaiiType: SetTlvType((field - kFieldAgiType) / 3, ar.GetUnsigned()); return true;
-    case kFieldAgiLength:
-    case kFieldSaiiLength:
-    case kFieldTaiiLength: SetTlvLength((field - kFieldAgiLength) / 3, ar.GetUnsigned()); return true;
-    case kFieldAgiValue:
-    case kFieldSaiiValue:
-    case kFieldTaiiValue:
-        SetTlvValue((field - kFieldAgiValue) / 3, EmProto_ReadFromArchive<std::string>(ar));
-        return true;
-    case kFieldSegmentText: SetSegmentText(EmProto_ReadFromArchive<std::string>(ar)); return true;
-    case kFieldAddressFamily: m_addressFamily = ar.GetUnsigned(); return true;
-    case kFieldAddress: ar >> m_address; return true;
-    default: return false;
-    }
-}
-
-void ConfigL2VCMultiSegment::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    ConfigComponent2::SerializeOut(ar);
-    ar << m_localId << m_vcId;
-    for (const TlvItem& tlv : m_tlvs) ar << tlv.type << tlv.length << tlv.value;
-    ar << m_address << m_addressFamily << m_fecType << m_segmentFlags << m_segmentText;
-}
-
-void ConfigL2VCMultiSegment::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    const unsigned version = ar.GetUnsigned();
-    if (!Tree::IsReadableVersion(version, kVersion)) {
-        EMPROTO_SERIALIZE_ERROR("EVPN::ConfigL2VCMultiSegment::SerializeIn");
-    }
-    if (version >= 2) ConfigComponent2::SerializeIn(ar);
-    ar >> m_localId >> m_vcId;
-    // The identifiers and the text go through their setters: a value longer
-    // than twice its length would not fit the TLV it is sent in.
-    for (unsigned i = 0; i < kTlvCount; ++i) {
-        const uint8_t type = EmProto_ReadFromArchive<uint8_t>(ar);
-        const uint8_t length = EmProto_ReadFromArchive<uint8_t>(ar);
-        const std::string value = EmProto_ReadFromArchive<std::string>(ar);
-        SetTlvType(i, type);
-        SetTlvLength(i, length);
-        SetTlvValue(i, value);
-    }
-    ar >> m_address >> m_addressFamily >> m_fecType >> m_segmentFlags;
-    SetSegmentText(EmProto_ReadFromArchive<std::string>(ar));
 }
 
 }  // namespace EVPN

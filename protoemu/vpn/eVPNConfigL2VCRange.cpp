@@ -1,7 +1,7 @@
 #include "eVPNConfigL2VCRange.h"
 
 #include <algorithm>
-#include <utility>
+#include <iterator>
 
 #include "eArchive.h"
 #include "eVPNConfigL2InterfaceRange.h"
@@ -59,17 +59,6 @@ const std::vector<ForcedEnableBit>& ForcedEnableBits()
     return table;
 }
 
-uint32_t ClampTo16(uint32_t value)
-{
-    return value > 0xFFFF ? 0xFFFF : value;
-}
-
-// 0 stores 1, above 0xFFFF stores 0xFFFF.
-uint32_t CountIn16(uint32_t value)
-{
-    return value == 0 ? 1 : ClampTo16(value);
-}
-
 }  // namespace
 
 ConfigL2VCRange::ConfigL2VCRange()
@@ -83,128 +72,152 @@ ConfigL2VCRange::ConfigL2VCRange()
     m_multiSegments.SetParent(this);
 }
 
-ConfigL2VCRange::ConfigL2VCRange(const ConfigL2VCRange& other)
-    : ConfigComponent2(other),
-      m_localId(other.m_localId),
-      m_labelSpace(other.m_labelSpace),
-      m_ipAddress(other.m_ipAddress),
-      m_reservedByte(other.m_reservedByte),
-      m_peerAddress(other.m_peerAddress),
-      m_reservedAddress(other.m_reservedAddress),
-      m_description(other.m_description),
-      m_vplsMacRanges(other.m_vplsMacRanges, nullptr),
-      m_macVlanRanges(other.m_macVlanRanges, nullptr),
-      m_ipRanges(other.m_ipRanges, nullptr),
-      m_perVcValues(other.m_perVcValues),
-      m_multiSegments(other.m_multiSegments, nullptr),
-      m_vcId(other.m_vcId),
-      m_mtu(other.m_mtu),
-      m_cemPayloadBytes(other.m_cemPayloadBytes),
-      m_maxATMCells(other.m_maxATMCells),
-      m_cemOptions(other.m_cemOptions),
-      m_ipAddressFamily(other.m_ipAddressFamily),
-      m_ipAddressParameter(other.m_ipAddressParameter),
-      m_vcCount(other.m_vcCount),
-      m_vcIdStep(other.m_vcIdStep),
-      m_extraValue31(other.m_extraValue31),
-      m_tdmBitRate(other.m_tdmBitRate),
-      m_freq(other.m_freq),
-      m_payloadType(other.m_payloadType),
-      m_ssrc(other.m_ssrc),
-      m_payloadSize(other.m_payloadSize),
-      m_extraValue27(other.m_extraValue27),
-      m_extraValue28(other.m_extraValue28),
-      m_extraValue29(other.m_extraValue29),
-      m_extraValue30(other.m_extraValue30),
-      m_tdmFlags(other.m_tdmFlags),
-      m_flags(other.m_flags),
-      m_fecType(other.m_fecType),
-      m_autoDiscovery(other.m_autoDiscovery),
-      m_sourceAiiForm(other.m_sourceAiiForm),
-      m_targetAiiForm(other.m_targetAiiForm),
-      m_tdmOptionCas(other.m_tdmOptionCas),
-      m_tdmOptionSignalling(other.m_tdmOptionSignalling),
-      m_tdmOptionByte(other.m_tdmOptionByte),
-      m_vplsIdCount(other.m_vplsIdCount),
-      m_vplsIdStart(other.m_vplsIdStart),
-      m_vplsIdStep(other.m_vplsIdStep),
-      m_sourceAiiNumber(other.m_sourceAiiNumber),
-      m_sourceAiiAddress(other.m_sourceAiiAddress),
-      m_targetAiiNumber(other.m_targetAiiNumber),
-      m_targetAiiAddress(other.m_targetAiiAddress)
-{
-    m_vplsMacRanges.SetParent(this);
-    m_macVlanRanges.SetParent(this);
-    m_ipRanges.SetParent(this);
-    m_multiSegments.SetParent(this);
-}
-
-ConfigL2VCRange& ConfigL2VCRange::operator=(const ConfigL2VCRange& other)
-{
-    if (this != &other) {
-        ConfigL2VCRange copy(other);
-        Swap(copy);
-    }
-    return *this;
-}
-
 ConfigL2VCRange::~ConfigL2VCRange() = default;
 
-void ConfigL2VCRange::Swap(ConfigL2VCRange& other)
+const EmProto_eHal::ConfigFields<ConfigL2VCRange>& ConfigL2VCRange::Fields()
 {
-    std::swap(m_localId, other.m_localId);
-    m_labelSpace.Swap(other.m_labelSpace);
-    m_ipAddress.Swap(other.m_ipAddress);
-    std::swap(m_reservedByte, other.m_reservedByte);
-    m_peerAddress.Swap(other.m_peerAddress);
-    m_reservedAddress.Swap(other.m_reservedAddress);
-    m_description.swap(other.m_description);
-    m_vplsMacRanges.Swap(other.m_vplsMacRanges);
-    m_macVlanRanges.Swap(other.m_macVlanRanges);
-    m_ipRanges.Swap(other.m_ipRanges);
-    m_perVcValues.swap(other.m_perVcValues);
-    m_multiSegments.Swap(other.m_multiSegments);
-    std::swap(m_vcId, other.m_vcId);
-    std::swap(m_mtu, other.m_mtu);
-    std::swap(m_cemPayloadBytes, other.m_cemPayloadBytes);
-    std::swap(m_maxATMCells, other.m_maxATMCells);
-    std::swap(m_cemOptions, other.m_cemOptions);
-    std::swap(m_ipAddressFamily, other.m_ipAddressFamily);
-    std::swap(m_ipAddressParameter, other.m_ipAddressParameter);
-    std::swap(m_vcCount, other.m_vcCount);
-    std::swap(m_vcIdStep, other.m_vcIdStep);
-    std::swap(m_extraValue31, other.m_extraValue31);
-    std::swap(m_tdmBitRate, other.m_tdmBitRate);
-    std::swap(m_freq, other.m_freq);
-    std::swap(m_payloadType, other.m_payloadType);
-    std::swap(m_ssrc, other.m_ssrc);
-    std::swap(m_payloadSize, other.m_payloadSize);
-    std::swap(m_extraValue27, other.m_extraValue27);
-    std::swap(m_extraValue28, other.m_extraValue28);
-    std::swap(m_extraValue29, other.m_extraValue29);
-    std::swap(m_extraValue30, other.m_extraValue30);
-    std::swap(m_tdmFlags, other.m_tdmFlags);
-    std::swap(m_flags, other.m_flags);
-    std::swap(m_fecType, other.m_fecType);
-    std::swap(m_autoDiscovery, other.m_autoDiscovery);
-    std::swap(m_sourceAiiForm, other.m_sourceAiiForm);
-    std::swap(m_targetAiiForm, other.m_targetAiiForm);
-    std::swap(m_tdmOptionCas, other.m_tdmOptionCas);
-    std::swap(m_tdmOptionSignalling, other.m_tdmOptionSignalling);
-    std::swap(m_tdmOptionByte, other.m_tdmOptionByte);
-    std::swap(m_vplsIdCount, other.m_vplsIdCount);
-    std::swap(m_vplsIdStart, other.m_vplsIdStart);
-    std::swap(m_vplsIdStep, other.m_vplsIdStep);
-    std::swap(m_sourceAiiNumber, other.m_sourceAiiNumber);
-    m_sourceAiiAddress.Swap(other.m_sourceAiiAddress);
-    std::swap(m_targetAiiNumber, other.m_targetAiiNumber);
-    m_targetAiiAddress.Swap(other.m_targetAiiAddress);
-}
-
-void ConfigL2VCRange::Reset()
-{
-    ConfigL2VCRange fresh;
-    Swap(fresh);
+    using R = ConfigL2VCRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    using Ar = EmProto_EArchive;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        .readFunction = "EVPN::ConfigL2VCRange::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 16,
+        .resetBeforeRead = true,
+    };
+    // Each version put its block in front of the older ones. Up to version
+    // 14 the enable bits came as single booleans, from 15 on only in the
+    // flag word (which version 14 already carries, and its booleans
+    // override). Values read straight into members are stored as read;
+    // only edits, and the readers that name their setter, clamp.
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        // Before the per-VC values could be switched off they were always on.
+        F::Hook("perVcValuesOn", [](R& r, Ar&) { r.SetPerVcValuesOff(false); }).Archived(1, 9),
+        F::Member<&R::m_flags>("flags").Archived(14),
+        F::Member<&R::m_multiSegments>("multiSegments").Archived(13).Edit(kFieldMultiSegments),
+        F::Member<&R::m_payloadSize>("payloadSize").Archived(12).Edit(kFieldPayloadSize),
+        F::Member<&R::m_tdmBitRate>("tdmBitRate").Setter<&R::SetTdmBitRate>().Archived(12).Edit(kFieldTdmBitRate),
+        F::Member<&R::m_freq>("freq").Setter<&R::SetFreq>().Archived(12).Edit(kFieldFreq),
+        F::Member<&R::m_payloadType>("payloadType")
+            .Setter<&R::SetPayloadType>()
+            .Archived(12)
+            .Edit(kFieldPayloadType)
+            .Clamp(kPayloadTypeRule),
+        F::Member<&R::m_ssrc>("ssrc").Setter<&R::SetSsrc>().Archived(12).Edit(kFieldSsrc),
+        F::Member<&R::m_tdmOptionCas>("tdmOptionCas")
+            .Setter<&R::SetTdmOptionCas>()
+            .Archived(12)
+            .Edit(kFieldTdmOptionCas),
+        F::Member<&R::m_tdmOptionSignalling>("tdmOptionSignalling")
+            .Setter<&R::SetTdmOptionSignalling>()
+            .Archived(12)
+            .Edit(kFieldTdmOptionSignalling),
+        F::Member<&R::m_tdmOptionByte>("tdmOptionByte")
+            .Setter<&R::SetTdmOptionByte>()
+            .Archived(12)
+            .Edit(kFieldTdmOptionByte),
+        F::Hook("reservedFlagCleared", [](R& r, Ar&) { r.Put(kFlagReserved, false); }).Archived(12),
+        F::Member<&R::m_fecType>("fecType").Archived(11).Edit(kFieldFecType),
+        F::Member<&R::m_autoDiscovery>("autoDiscovery").Archived(11).Edit(kFieldAutoDiscovery),
+        F::Member<&R::m_vplsIdCount>("vplsIdCount").Archived(11).Edit(kFieldVplsIdCount).Clamp(kCountIn16),
+        F::Member<&R::m_vplsIdStart>("vplsIdStart").Setter<&R::SetVplsIdStart>().Archived(11).Edit(kFieldVplsIdStart),
+        F::Member<&R::m_vplsIdStep>("vplsIdStep").Setter<&R::SetVplsIdStep>().Archived(11).Edit(kFieldVplsIdStep),
+        F::Member<&R::m_sourceAiiNumber>("sourceAiiNumber").Archived(11).Edit(kFieldSourceAiiNumber),
+        F::Member<&R::m_sourceAiiForm>("sourceAiiForm").Archived(11).Edit(kFieldSourceAiiForm),
+        F::Member<&R::m_targetAiiNumber>("targetAiiNumber").Archived(11).Edit(kFieldTargetAiiNumber),
+        F::Member<&R::m_targetAiiForm>("targetAiiForm").Archived(11).Edit(kFieldTargetAiiForm),
+        F::Member<&R::m_sourceAiiAddress>("sourceAiiAddress").Archived(11).Edit(kFieldSourceAiiAddress),
+        F::Member<&R::m_targetAiiAddress>("targetAiiAddress").Archived(11).Edit(kFieldTargetAiiAddress),
+        F::View<&R::GetPerVcValuesOff, &R::SetPerVcValuesOff>("perVcValuesOff")
+            .Archived(10, 14)
+            .Edit(kFieldPerVcValuesOff),
+        F::Member<&R::m_tdmFlags>("tdmFlags").Archived(9),
+        F::Member<&R::m_extraValue27>("extraValue27").Archived(9).Edit(kFieldExtraValue27),
+        F::Member<&R::m_extraValue28>("extraValue28").Archived(9).Edit(kFieldExtraValue28).Clamp(kNotZero),
+        F::Member<&R::m_extraValue29>("extraValue29").Archived(9).Edit(kFieldExtraValue29).Clamp(kNotZero),
+        F::Member<&R::m_extraValue30>("extraValue30").Archived(9).Edit(kFieldExtraValue30),
+        F::Member<&R::m_extraValue31>("extraValue31").Archived(9).Edit(kFieldExtraValue31).Clamp(kNotZero),
+        F::Member<&R::m_ipRanges>("ipRanges").Archived(8),
+        F::Member<&R::m_ipAddressFamily>("ipAddressFamily").Archived(7).Edit(kFieldIpAddressFamily),
+        F::Member<&R::m_ipAddress>("ipAddress").Archived(7).Edit(kFieldIpAddress),
+        F::Member<&R::m_ipAddressParameter>("ipAddressParameter").Archived(7).Edit(kFieldIpAddressParameter),
+        // Counted by the archive's list form, whose texts its errors give.
+        F::Member<&R::m_perVcValues>("perVcValues")
+            .Archived(6)
+            .Through(
+                [](const R& r, Ar& ar) {
+                    EmProto_ArchiveItems::Put(ar, r.m_perVcValues, "template<ItemType> SerializeOut(..,list)");
+                },
+                [](R& r, Ar& ar) {
+                    EmProto_ArchiveItems::Get(ar, r.m_perVcValues, "template<ItemType> SerializeIn(..,list)",
+                                              [](std::vector<uint32_t>& v, uint32_t value) { v.push_back(value); });
+                }),
+        F::Member<&R::m_macVlanRanges>("macVlanRanges").Archived(5),
+        F::View<&R::GetAuxFlag, &R::SetAuxFlag>("auxFlag").Archived(4, 14).Edit(kFieldAuxFlag),
+        F::Member<&R::m_vcIdStep>("vcIdStep").Archived(3).Edit(kFieldVcIdStep).Clamp(kCountIn16),
+        F::Member<&R::m_vplsMacRanges>("vplsMacRanges").Archived(2),
+        F::Member<&R::m_localId>("localId").Archived(1),
+        F::Member<&R::m_peerAddress>("peerAddress").Archived(1).Edit(kFieldPeerAddress),
+        F::Member<&R::m_vcId>("vcId").Archived(1).Edit(kFieldVcId).Clamp(kVcIdRule),
+        F::View<&R::GetControlWord, &R::SetControlWord>("controlWord").Archived(1, 14).Edit(kFieldControlWord),
+        F::Member<&R::m_labelSpace>("labelSpace").Archived(1).Edit(kFieldLabelSpace).Nested(),
+        F::View<&R::GetMtuEnabled, &R::SetMtuEnabled>("mtuEnabled").Archived(1, 14).Edit(kFieldMtuEnabled),
+        F::Member<&R::m_mtu>("mtu").Archived(1).Edit(kFieldMtu).Clamp(kClampTo16),
+        F::View<&R::GetMaxATMCellsEnabled, &R::SetMaxATMCellsEnabled>("maxATMCellsEnabled")
+            .Archived(1, 14)
+            .Edit(kFieldMaxATMCellsEnabled),
+        F::Member<&R::m_maxATMCells>("maxATMCells").Archived(1).Edit(kFieldMaxATMCells).Clamp(kCountIn16),
+        F::View<&R::GetDescriptionEnabled, &R::SetDescriptionEnabled>("descriptionEnabled")
+            .Archived(1, 14)
+            .Edit(kFieldDescriptionEnabled),
+        F::Member<&R::m_description>("description").Setter<&R::SetDescription>().Archived(1).Edit(kFieldDescription),
+        F::View<&R::GetCemPayloadEnabled, &R::SetCemPayloadEnabled>("cemPayloadEnabled")
+            .Archived(1, 14)
+            .Edit(kFieldCemPayloadEnabled),
+        F::Member<&R::m_cemPayloadBytes>("cemPayloadBytes")
+            .Archived(1)
+            .Edit(kFieldCemPayloadBytes)
+            .Clamp(kCemPayloadRule),
+        F::View<&R::GetCemOptionsEnabled, &R::SetCemOptionsEnabled>("cemOptionsEnabled")
+            .Archived(1, 14)
+            .Edit(kFieldCemOptionsEnabled),
+        F::Member<&R::m_cemOptions>("cemOptions").Archived(1).Edit(kFieldCemOptions).Clamp(kClampTo16),
+        F::Member<&R::m_vcCount>("vcCount")
+            .Setter<&R::SetVcCount>()
+            .Archived(1)
+            .ReadThroughSetter()
+            .Edit(kFieldVcCount)
+            .Clamp(kCountIn16),
+        F::View<&R::IsEnabled, &R::SetEnabled>("enabled").Archived(1, 14),
+        // Never archived or edited.
+        F::Member<&R::m_reservedByte>("reservedByte"),
+        F::Member<&R::m_reservedAddress>("reservedAddress"),
+        // The bits only edits set.
+        F::View<&R::GetOptionBitsEnabled, &R::SetOptionBitsEnabled>("optionBitsEnabled").Edit(kFieldOptionBitsEnabled),
+        F::View<&R::GetOptionBit, &R::SetOptionBit, 1u>("optionBit1").Edit(kFieldOptionBitsEnabled + 1),
+        F::View<&R::GetOptionBit, &R::SetOptionBit, 2u>("optionBit2").Edit(kFieldOptionBitsEnabled + 2),
+        F::View<&R::GetOptionBit, &R::SetOptionBit, 3u>("optionBit3").Edit(kFieldOptionBitsEnabled + 3),
+        F::View<&R::GetOptionBit, &R::SetOptionBit, 4u>("optionBit4").Edit(kFieldOptionBitsEnabled + 4),
+        F::View<&R::GetOptionBit, &R::SetOptionBit, 5u>("optionBit5").Edit(kFieldOptionBitsEnabled + 5),
+        F::View<&R::GetOptionBit, &R::SetOptionBit, 6u>("optionBit6").Edit(kFieldOptionBitsEnabled + 6),
+        F::View<&R::GetOptionBit, &R::SetOptionBit, 7u>("optionBit7").Edit(kFieldOptionBitsEnabled + 7),
+        F::View<&R::GetOptionBit, &R::SetOptionBit, 8u>("optionBit8").Edit(kFieldOptionBitsEnabled + 8),
+        F::View<&R::GetOptionBit, &R::SetOptionBit, 9u>("optionBit9").Edit(kFieldLastOptionBit),
+        F::View<&R::GetOptionFlag25, &R::SetOptionFlag25>("optionFlag25").Edit(kFieldOptionFlag25),
+        F::View<&R::GetOptionFlag26, &R::SetOptionFlag26>("optionFlag26").Edit(kFieldOptionFlag26),
+        F::View<&R::GetPayloadSizeEnabled, &R::SetPayloadSizeEnabled>("payloadSizeEnabled")
+            .Edit(kFieldPayloadSizeEnabled),
+        F::View<&R::GetTdmBitRateEnabled, &R::SetTdmBitRateEnabled>("tdmBitRateEnabled").Edit(kFieldTdmBitRateEnabled),
+        F::View<&R::GetIncludeRTPHeader, &R::SetIncludeRTPHeader>("includeRTPHeader").Edit(kFieldIncludeRTPHeader),
+        F::View<&R::GetTdmOptionsEnabled, &R::SetTdmOptionsEnabled>("tdmOptionsEnabled").Edit(kFieldTdmOptionsEnabled),
+        F::View<&R::GetTimestampMode, &R::SetTimestampMode>("timestampMode").Edit(kFieldTimestampMode),
+        F::View<&R::GetTdmOptionFlag56, &R::SetTdmOptionFlag56>("tdmOptionFlag56").Edit(kFieldTdmOptionFlag56),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows,
+                                                           [](R& r, unsigned) { r.NormaliseChildren(); });
+    return kFields;
 }
 
 void ConfigL2VCRange::SetParent(const EmProto_eHal::ConfigComponent2* parent)
@@ -327,12 +340,12 @@ void ConfigL2VCRange::ApplyPwTypeRules()
 
 void ConfigL2VCRange::SetVcIdStep(uint32_t step)
 {
-    m_vcIdStep = CountIn16(step);
+    m_vcIdStep = kCountIn16(step);
 }
 
 void ConfigL2VCRange::SetVcCount(uint32_t count)
 {
-    m_vcCount = CountIn16(count);
+    m_vcCount = kCountIn16(count);
     ResizePerVcValues();
 }
 
@@ -344,7 +357,7 @@ std::string ConfigL2VCRange::GetVcIdText() const
 
 void ConfigL2VCRange::SetVplsIdCount(uint32_t count)
 {
-    m_vplsIdCount = CountIn16(count);
+    m_vplsIdCount = kCountIn16(count);
 }
 
 void ConfigL2VCRange::SetVplsIdStart(const EmProto_eHal::EVPLSId& start)
@@ -403,12 +416,12 @@ void ConfigL2VCRange::SetOptionBit(unsigned n, bool on)
 
 void ConfigL2VCRange::SetMtu(uint32_t mtu)
 {
-    m_mtu = ClampTo16(mtu);
+    m_mtu = kClampTo16(mtu);
 }
 
 void ConfigL2VCRange::SetMaxATMCells(uint32_t cells)
 {
-    m_maxATMCells = CountIn16(cells);
+    m_maxATMCells = kCountIn16(cells);
 }
 
 void ConfigL2VCRange::SetDescription(const std::string& text)
@@ -418,12 +431,12 @@ void ConfigL2VCRange::SetDescription(const std::string& text)
 
 void ConfigL2VCRange::SetCemPayloadBytes(uint32_t bytes)
 {
-    m_cemPayloadBytes = std::clamp<uint32_t>(bytes, 48, 1023);
+    m_cemPayloadBytes = kCemPayloadRule(bytes);
 }
 
 void ConfigL2VCRange::SetCemOptions(uint32_t options)
 {
-    m_cemOptions = ClampTo16(options);
+    m_cemOptions = kClampTo16(options);
 }
 
 void ConfigL2VCRange::SetIncludeRTPHeader(bool on)
@@ -462,8 +475,7 @@ void ConfigL2VCRange::SetFreq(uint32_t freq)
 
 void ConfigL2VCRange::SetPayloadType(uint32_t type)
 {
-    // A 7-bit RTP payload type (RFC 3550 section 5.1).
-    if (HasTdm(kTdmIncludeRTPHeader) && HasTdm(kTdmOptionsEnabled)) m_payloadType = std::min<uint32_t>(type, 127);
+    if (HasTdm(kTdmIncludeRTPHeader) && HasTdm(kTdmOptionsEnabled)) m_payloadType = kPayloadTypeRule(type);
 }
 
 void ConfigL2VCRange::SetSsrc(uint32_t ssrc)
@@ -568,173 +580,6 @@ const ConfigL2IPRange* ConfigL2VCRange::GetFirstIpRange() const
 const ConfigL2VCMultiSegment* ConfigL2VCRange::GetFirstMultiSegment() const
 {
     return Tree::ItemAt(m_multiSegments, 0);
-}
-
-bool ConfigL2VCRange::ProcessTdmEdit(uint32_t field, EmProto_EArchive& ar)
-{
-    switch (field) {
-    case kFieldPayloadSizeEnabled: SetPayloadSizeEnabled(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldPayloadSize: SetPayloadSize(static_cast<uint16_t>(ar.GetUnsigned())); return true;
-    case kFieldTdmBitRateEnabled: SetTdmBitRateEnabled(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldTdmBitRate: SetTdmBitRate(ar.GetUnsigned()); return true;
-    case kFieldIncludeRTPHeader: SetIncludeRTPHeader(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldTdmOptionsEnabled: SetTdmOptionsEnabled(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldTdmOptionByte: SetTdmOptionByte(EmProto_ReadFromArchive<uint8_t>(ar)); return true;
-    case kFieldPayloadType: SetPayloadType(ar.GetUnsigned()); return true;
-    case kFieldFreq: SetFreq(ar.GetUnsigned()); return true;
-    case kFieldTimestampMode: SetTimestampMode(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldSsrc: SetSsrc(ar.GetUnsigned()); return true;
-    case kFieldTdmOptionCas: SetTdmOptionCas(EmProto_ReadFromArchive<uint8_t>(ar)); return true;
-    case kFieldTdmOptionSignalling: SetTdmOptionSignalling(EmProto_ReadFromArchive<uint8_t>(ar)); return true;
-    case kFieldTdmOptionFlag56: SetTdmOptionFlag56(EmProto_ReadFromArchive<bool>(ar)); return true;
-    default: return false;
-    }
-}
-
-bool ConfigL2VCRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                  EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    const uint32_t field = *first;
-    if (field >= kFieldOptionBitsEnabled && field <= kFieldLastOptionBit) {
-        Put(1u << (field - kFieldOptionBitsEnabled), EmProto_ReadFromArchive<bool>(ar));
-        return true;
-    }
-    if (field >= kFieldPayloadSizeEnabled && field <= kFieldTdmOptionFlag56) return ProcessTdmEdit(field, ar);
-    switch (field) {
-    case kFieldPeerAddress: ar >> m_peerAddress; return true;
-    case kFieldVcId: SetVcId(ar.GetUnsigned()); return true;
-    case kFieldControlWord: SetControlWord(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldMtuEnabled: SetMtuEnabled(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldMtu: SetMtu(ar.GetUnsigned()); return true;
-    case kFieldMaxATMCellsEnabled: SetMaxATMCellsEnabled(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldMaxATMCells: SetMaxATMCells(ar.GetUnsigned()); return true;
-    case kFieldDescriptionEnabled: SetDescriptionEnabled(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldDescription: SetDescription(EmProto_ReadFromArchive<std::string>(ar)); return true;
-    case kFieldCemPayloadEnabled: SetCemPayloadEnabled(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldCemPayloadBytes: SetCemPayloadBytes(ar.GetUnsigned()); return true;
-    case kFieldCemOptionsEnabled: SetCemOptionsEnabled(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldCemOptions: SetCemOptions(ar.GetUnsigned()); return true;
-    case kFieldLabelSpace:
-        if (first + 1 != last) return m_labelSpace.ProcessEdit(first + 1, last, ar);
-        ar >> m_labelSpace;
-        return true;
-    case kFieldVcCount: SetVcCount(ar.GetUnsigned()); return true;
-    case kFieldPerVcValuesOff: SetPerVcValuesOff(ar.GetUnsigned() != 0); return true;
-    case kFieldVcIdStep: SetVcIdStep(ar.GetUnsigned()); return true;
-    case kFieldAuxFlag: SetAuxFlag(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldIpAddressFamily: m_ipAddressFamily = ar.GetUnsigned(); return true;
-    case kFieldIpAddress: ar >> m_ipAddress; return true;
-    case kFieldIpAddressParameter: m_ipAddressParameter = ar.GetUnsigned(); return true;
-    case kFieldOptionFlag25: SetOptionFlag25(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldOptionFlag26: SetOptionFlag26(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldExtraValue27: SetExtraValue27(static_cast<uint16_t>(ar.GetUnsigned())); return true;
-    case kFieldExtraValue28: SetExtraValue28(static_cast<uint16_t>(ar.GetUnsigned())); return true;
-    case kFieldExtraValue29: SetExtraValue29(static_cast<uint16_t>(ar.GetUnsigned())); return true;
-    case kFieldExtraValue30: SetExtraValue30(static_cast<uint16_t>(ar.GetUnsigned())); return true;
-    case kFieldExtraValue31: SetExtraValue31(ar.GetUnsigned()); return true;
-    case kFieldFecType: m_fecType = static_cast<uint8_t>(EmProto_ReadFromArchive<uint16_t>(ar)); return true;
-    case kFieldAutoDiscovery:
-        m_autoDiscovery = static_cast<uint8_t>(EmProto_ReadFromArchive<uint16_t>(ar));
-        return true;
-    case kFieldVplsIdCount: SetVplsIdCount(ar.GetUnsigned()); return true;
-    case kFieldVplsIdStart: SetVplsIdStart(EmProto_ReadFromArchive<EmProto_eHal::EVPLSId>(ar)); return true;
-    case kFieldVplsIdStep: SetVplsIdStep(EmProto_ReadFromArchive<EmProto_eHal::EVPLSId>(ar)); return true;
-    case kFieldSourceAiiForm:
-        m_sourceAiiForm = static_cast<uint8_t>(EmProto_ReadFromArchive<uint16_t>(ar));
-        return true;
-    case kFieldSourceAiiNumber: m_sourceAiiNumber = ar.GetUnsigned(); return true;
-    case kFieldSourceAiiAddress: ar >> m_sourceAiiAddress; return true;
-    case kFieldTargetAiiForm:
-        m_targetAiiForm = static_cast<uint8_t>(EmProto_ReadFromArchive<uint16_t>(ar));
-        return true;
-    case kFieldTargetAiiNumber: m_targetAiiNumber = ar.GetUnsigned(); return true;
-    case kFieldTargetAiiAddress: ar >> m_targetAiiAddress; return true;
-    case kFieldMultiSegments: m_multiSegments.SerializeIn(ar); return true;
-    default: return false;
-    }
-}
-
-void ConfigL2VCRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    ConfigComponent2::SerializeOut(ar);
-    ar << m_flags << m_multiSegments;
-    ar << m_payloadSize << m_tdmBitRate << m_freq << m_payloadType << m_ssrc;
-    ar << m_tdmOptionCas << m_tdmOptionSignalling << m_tdmOptionByte;
-    ar << m_fecType << m_autoDiscovery << m_vplsIdCount << m_vplsIdStart << m_vplsIdStep;
-    ar << m_sourceAiiNumber << m_sourceAiiForm << m_targetAiiNumber << m_targetAiiForm;
-    ar << m_sourceAiiAddress << m_targetAiiAddress;
-    ar << m_tdmFlags << m_extraValue27 << m_extraValue28 << m_extraValue29 << m_extraValue30 << m_extraValue31;
-    ar << m_ipRanges << m_ipAddressFamily << m_ipAddress << m_ipAddressParameter;
-    EmProto_ArchiveItems::Put(ar, m_perVcValues, "template<ItemType> SerializeOut(..,list)");
-    ar << m_macVlanRanges << m_vcIdStep << m_vplsMacRanges;
-    ar << m_localId << m_peerAddress << m_vcId << m_labelSpace << m_mtu << m_maxATMCells << m_description;
-    ar << m_cemPayloadBytes << m_cemOptions << m_vcCount;
-}
-
-void ConfigL2VCRange::SerializeIn(EmProto_EArchive& ar)
-{
-    Reset();
-    const unsigned version = ar.GetUnsigned();
-    if (!Tree::IsReadableVersion(version, kVersion)) {
-        EMPROTO_SERIALIZE_ERROR("EVPN::ConfigL2VCRange::SerializeIn");
-    }
-    // Before the per-VC values could be switched off they were always on.
-    if (version <= 9) SetPerVcValuesOff(false);
-    ReadBlocks(version, ar);
-    NormaliseChildren();
-}
-
-// Each version appended a block in front of the older ones; up to version
-// 14 the enable bits came as single booleans, from 15 on only in the flag
-// word (which version 14 already carries, and its booleans override).
-void ConfigL2VCRange::ReadBlocks(unsigned version, EmProto_EArchive& ar)
-{
-    const bool looseBits = version <= 14;
-    const auto readBool = [&ar]() { return EmProto_ReadFromArchive<bool>(ar); };
-    if (version >= 16) ConfigComponent2::SerializeIn(ar);
-    if (version >= 14) ar >> m_flags;
-    if (version >= 13) ar >> m_multiSegments;
-    if (version >= 12) {
-        ar >> m_payloadSize >> m_tdmBitRate >> m_freq >> m_payloadType >> m_ssrc;
-        ar >> m_tdmOptionCas >> m_tdmOptionSignalling >> m_tdmOptionByte;
-        Put(kFlagReserved, false);
-    }
-    if (version >= 11) {
-        ar >> m_fecType >> m_autoDiscovery >> m_vplsIdCount >> m_vplsIdStart >> m_vplsIdStep;
-        ar >> m_sourceAiiNumber >> m_sourceAiiForm >> m_targetAiiNumber >> m_targetAiiForm;
-        ar >> m_sourceAiiAddress >> m_targetAiiAddress;
-    }
-    if (version >= 10 && looseBits) SetPerVcValuesOff(readBool());
-    if (version >= 9) {
-        ar >> m_tdmFlags >> m_extraValue27 >> m_extraValue28 >> m_extraValue29 >> m_extraValue30 >> m_extraValue31;
-    }
-    if (version >= 8) ar >> m_ipRanges;
-    if (version >= 7) ar >> m_ipAddressFamily >> m_ipAddress >> m_ipAddressParameter;
-    if (version >= 6) {
-        EmProto_ArchiveItems::Get(ar, m_perVcValues, "template<ItemType> SerializeIn(..,list)",
-                                  [](std::vector<uint32_t>& v, uint32_t value) { v.push_back(value); });
-    }
-    if (version >= 5) ar >> m_macVlanRanges;
-    if (version >= 4 && looseBits) SetAuxFlag(readBool());
-    if (version >= 3) ar >> m_vcIdStep;
-    if (version >= 2) ar >> m_vplsMacRanges;
-    ar >> m_localId >> m_peerAddress >> m_vcId;
-    if (looseBits) SetControlWord(readBool());
-    ar >> m_labelSpace;
-    if (looseBits) SetMtuEnabled(readBool());
-    ar >> m_mtu;
-    if (looseBits) SetMaxATMCellsEnabled(readBool());
-    ar >> m_maxATMCells;
-    if (looseBits) SetDescriptionEnabled(readBool());
-    ar >> m_description;
-    if (looseBits) SetCemPayloadEnabled(readBool());
-    ar >> m_cemPayloadBytes;
-    if (looseBits) SetCemOptionsEnabled(readBool());
-    ar >> m_cemOptions;
-    SetVcCount(ar.GetUnsigned());
-    if (looseBits) SetEnabled(readBool());
 }
 
 void ConfigL2VCRange::NormaliseChildren()

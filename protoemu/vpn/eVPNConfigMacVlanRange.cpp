@@ -12,15 +12,68 @@ ConfigL2MacVlanRange::ConfigL2MacVlanRange()
     m_vlan.Reset();
 }
 
-ConfigL2MacVlanRange::ConfigL2MacVlanRange(const ConfigL2MacVlanRange& other)
-    : ConfigComponent2(other),
-      m_localId(other.m_localId),
-      m_macAddress(other.m_macAddress),
-      m_count(other.m_count),
-      m_perVcFlag(other.m_perVcFlag),
-      m_vlan(other.m_vlan),
-      m_extraFlag(other.m_extraFlag)
+const EmProto_eHal::ConfigFields<ConfigL2MacVlanRange>& ConfigL2MacVlanRange::Fields()
 {
+    using R = ConfigL2MacVlanRange;
+    using F = EmProto_eHal::ConfigRows<R>;
+    static constexpr EmProto_eHal::ConfigClass kClass{
+        // The text names the class as its first hosts did.
+        .readFunction = "EVPN::ConfigMacVlanRange::SerializeIn",
+        .version = kVersion,
+        .base = EmProto_eHal::ConfigBase::kComponent2,
+        .baseSince = 4,
+    };
+    static constexpr EmProto_eHal::ConfigField<R> kRows[] = {
+        F::Member<&R::m_parent>("parent").Kept(),
+        F::Member<&R::m_vlan>("vlan").Archived(3),
+        F::Member<&R::m_extraFlag>("extraFlag").Archived(2).Edit(kFieldExtraFlag),
+        F::Member<&R::m_localId>("localId").Archived(1),
+        F::Member<&R::m_macAddress>("macAddress").Archived(1).Edit(kFieldMacAddress),
+        // Stored as given, 0 included.
+        F::Member<&R::m_count>("count").Archived(1).Edit(kFieldCount),
+        F::Member<&R::m_perVcFlag>("perVcFlag").Archived(1).Edit(kFieldPerVcFlag),
+        // Versions 1 and 2 carried a single tag as three loose values: its
+        // flag byte, its VLAN ID and whether the ID stays fixed.
+        F::Hook("single tag",
+                [](R& r, EmProto_EArchive& ar) {
+                    const bool enabled = EmProto_ReadFromArchive<bool>(ar);
+                    const uint32_t vlanId = ar.GetUnsigned();
+                    const bool fixed = EmProto_ReadFromArchive<bool>(ar);
+                    r.m_vlan.Reset();
+                    r.m_vlan.SetEnabled(enabled);
+                    r.m_vlan.SetVlanId(static_cast<uint16_t>(vlanId), 0);
+                    r.m_vlan.SetIncrement(fixed ? 0 : 1);
+                })
+            .Archived(1, 2),
+        // The tag stack's parts.
+        F::View<[](const R& r) { return r.m_vlan.IsEnabled(); }, [](R& r, bool on) { r.m_vlan.SetEnabled(on); }>(
+             "vlanEnabled")
+            .Edit(kFieldVlanEnabled),
+        F::View<[](const R& r) { return r.m_vlan.GetVlanId(0); },
+                [](R& r, uint16_t id) { r.m_vlan.SetVlanId(id, 0); }>("vlanId")
+            .Edit(kFieldVlanId),
+        // The host's "fixed" switch: on means the VLAN ID does not step.
+        F::View<[](const R& r) { return r.m_vlan.GetIncrement() == 0; },
+                [](R& r, bool fixed) { r.m_vlan.SetIncrement(fixed ? 0 : 1); }>("vlanFixed")
+            .Edit(kFieldVlanFixed),
+        F::View<[](const R& r) { return static_cast<uint32_t>(r.m_vlan.GetTags().size()); },
+                [](R& r, uint32_t count) { r.m_vlan.SetTagCount(count); }>("tagCount")
+            .Edit(kFieldTagCount),
+        F::Edited<[](R& r, const std::string& ids) { r.m_vlan.SetVlanIdsFromString(ids); }>("vlanIds")
+            .Edit(kFieldVlanIds),
+        F::Edited<[](R& r, const std::string& text) { r.m_vlan.SetPrioritiesFromString(text); }>("priorities")
+            .Edit(kFieldPriorities),
+        F::Edited<[](R& r, const std::string& tpids) { r.m_vlan.SetTPIDsFromString(tpids); }>("tpids")
+            .Edit(kFieldTpids),
+        F::View<[](const R& r) { return r.m_vlan.GetIncrement(); },
+                [](R& r, uint16_t step) { r.m_vlan.SetIncrement(step); }>("vlanIncrement")
+            .Edit(kFieldVlanIncrement),
+        F::View<[](const R& r) { return r.m_vlan.GetNoZeroVlan(); },
+                [](R& r, bool on) { r.m_vlan.SetNoZeroVlan(on); }>("noZeroVlan")
+            .Edit(kFieldNoZeroVlan),
+    };
+    static constexpr EmProto_eHal::ConfigFields<R> kFields(kClass, kRows);
+    return kFields;
 }
 
 void ConfigL2MacVlanRange::SetParent(const EmProto_eHal::ConfigComponent2* parent)
@@ -31,59 +84,6 @@ void ConfigL2MacVlanRange::SetParent(const EmProto_eHal::ConfigComponent2* paren
 void ConfigL2MacVlanRange::GetIDPath(std::vector<uint32_t>& path) const
 {
     Tree::BuildIDPath(m_parent, kListId, m_localId, path);
-}
-
-bool ConfigL2MacVlanRange::ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
-                                       EmProto_EArchive& ar)
-{
-    if (first == last) return false;
-    switch (*first) {
-    case kFieldMacAddress: ar >> m_macAddress; return true;
-    case kFieldCount: m_count = ar.GetUnsigned(); return true;
-    case kFieldPerVcFlag: ar >> m_perVcFlag; return true;
-    case kFieldVlanEnabled: m_vlan.SetEnabled(EmProto_ReadFromArchive<bool>(ar)); return true;
-    case kFieldVlanId: m_vlan.SetVlanId(static_cast<uint16_t>(ar.GetUnsigned()), 0); return true;
-    // The host's "fixed" switch: on means the VLAN ID does not step.
-    case kFieldVlanFixed: m_vlan.SetIncrement(EmProto_ReadFromArchive<bool>(ar) ? 0 : 1); return true;
-    case kFieldTagCount: m_vlan.SetTagCount(ar.GetUnsigned()); return true;
-    case kFieldVlanIds: m_vlan.SetVlanIdsFromString(EmProto_ReadFromArchive<std::string>(ar)); return true;
-    case kFieldPriorities: m_vlan.SetPrioritiesFromString(EmProto_ReadFromArchive<std::string>(ar)); return true;
-    case kFieldTpids: m_vlan.SetTPIDsFromString(EmProto_ReadFromArchive<std::string>(ar)); return true;
-    case kFieldVlanIncrement: m_vlan.SetIncrement(EmProto_ReadFromArchive<uint16_t>(ar)); return true;
-    case kFieldExtraFlag: ar >> m_extraFlag; return true;
-    case kFieldNoZeroVlan: m_vlan.SetNoZeroVlan(EmProto_ReadFromArchive<bool>(ar)); return true;
-    default: return false;
-    }
-}
-
-void ConfigL2MacVlanRange::SerializeOut(EmProto_EArchive& ar) const
-{
-    ar << kVersion;
-    ConfigComponent2::SerializeOut(ar);
-    ar << m_vlan << m_extraFlag << m_localId << m_macAddress << m_count << m_perVcFlag;
-}
-
-void ConfigL2MacVlanRange::SerializeIn(EmProto_EArchive& ar)
-{
-    const unsigned version = ar.GetUnsigned();
-    if (!Tree::IsReadableVersion(version, kVersion)) {
-        EMPROTO_SERIALIZE_ERROR("EVPN::ConfigMacVlanRange::SerializeIn");
-    }
-    if (version >= 4) ConfigComponent2::SerializeIn(ar);
-    if (version >= 3) {
-        ar >> m_vlan >> m_extraFlag >> m_localId >> m_macAddress >> m_count >> m_perVcFlag;
-        return;
-    }
-    if (version == 2) ar >> m_extraFlag;
-    ar >> m_localId >> m_macAddress >> m_count >> m_perVcFlag;
-    // Versions 1 and 2 carried a single tag as three loose values.
-    const bool enabled = EmProto_ReadFromArchive<bool>(ar);
-    const uint32_t vlanId = ar.GetUnsigned();
-    const bool fixed = EmProto_ReadFromArchive<bool>(ar);
-    m_vlan.Reset();
-    m_vlan.SetEnabled(enabled);
-    m_vlan.SetVlanId(static_cast<uint16_t>(vlanId), 0);
-    m_vlan.SetIncrement(fixed ? 0 : 1);
 }
 
 }  // namespace EVPN

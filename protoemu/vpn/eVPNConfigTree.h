@@ -49,10 +49,4 @@ uint32_t AddCopyOf(EmProto_eHal::EUniqueIDMapComponent2<Item>& list, const Item&
     return list.GetIDAt(list.AddCopy(item));
 }
 
-// Versions 1 to newest are read; anything else is refused by the caller.
-inline bool IsReadableVersion(unsigned version, int newest)
-{
-    return version >= 1 && version <= static_cast<unsigned>(newest);
-}
-
 }  // namespace EVPN::Tree

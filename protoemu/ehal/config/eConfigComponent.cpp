@@ -122,11 +122,12 @@ ConfigComponent2::~ConfigComponent2() = default;
 
 void ConfigComponent2::SerializeOut(EmProto_EArchive& ar) const
 {
-    ar.PutSigned(kVersion);
-    SerializeBaseOut(ar);
-    ar << false;
-    ar << std::string();
-    ar.PutUnsigned(0);
+    // Always the same seven tokens: the version, the object-base part
+    // (version, 0, no pairs), then false, the empty name and 0. Every object
+    // of the older configuration trees writes it, so it goes in as one run.
+    static_assert(kVersion == 3 && eObjectBase::kVersion == 3);
+    static constexpr char kPrefix[] = "3 3 0 0 0 0 0 ";
+    ar.Append(sizeof kPrefix - 1, kPrefix);
 }
 
 void ConfigComponent2::SerializeIn(EmProto_EArchive& ar)

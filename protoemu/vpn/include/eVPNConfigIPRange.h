@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 
 class EmProto_EArchive;
@@ -28,7 +29,7 @@ public:
 
     ConfigL2IPRange() = default;
     // Every field but the parent.
-    ConfigL2IPRange(const ConfigL2IPRange& other);
+    ConfigL2IPRange(const ConfigL2IPRange& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
     // Member by member, the parent included (the maps set it again).
     ConfigL2IPRange& operator=(const ConfigL2IPRange& other) = default;
     ~ConfigL2IPRange() override = default;
@@ -57,10 +58,14 @@ public:
     uint32_t GetIpValue5() const { return m_ipValue5; }
     void SetIpValue5(uint32_t value) { m_ipValue5 = value; }
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Versions 2 and 3; fields keep their values until read.
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ConfigL2IPRange>& Fields();
 
 private:
     const ConfigL2VCRange* m_parent = nullptr;  // not owned

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eUniqueIDMapComponent.h"
 #include "eVPNConfigL2InterfaceRangeHolder.h"
 #include "eVPNConfigL2VCRange.h"
@@ -32,16 +33,22 @@ public:
         kFieldCount = 5,
     };
 
-    ConfigL2InterfaceRange();
+    ConfigL2InterfaceRange() { m_vcRanges.SetParent(this); }
     // Every field but the parent, the VC ranges deep-copied.
-    ConfigL2InterfaceRange(const ConfigL2InterfaceRange& other);
-    ConfigL2InterfaceRange& operator=(const ConfigL2InterfaceRange& other);
+    ConfigL2InterfaceRange(const ConfigL2InterfaceRange& other) : ConfigL2InterfaceRange()
+    {
+        Fields().Assign(*this, other);
+    }
+    ConfigL2InterfaceRange& operator=(const ConfigL2InterfaceRange& other)
+    {
+        return EmProto_eHal::CopyAndSwap(*this, other);
+    }
     ~ConfigL2InterfaceRange() override;
     // Every field but the parent; the VC ranges change lists and point at
     // their new holder.
-    void Swap(ConfigL2InterfaceRange& other);
+    void Swap(ConfigL2InterfaceRange& other) { Fields().Swap(*this, other); }
     // The defaults, VC ranges and local ID included; the parent stays.
-    void Reset();
+    void Reset() { Fields().Reset(*this); }
 
     uint32_t GetId() const { return m_localId; }
     bool SetId(uint32_t id)
@@ -93,11 +100,15 @@ public:
 
     // One edited field; false, with nothing read, for an empty path or a
     // field this range does not edit (its VC-range list among them).
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Reads versions 1 to 5; fields the version does not carry keep their
     // values.
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ConfigL2InterfaceRange>& Fields();
 
 private:
     ConfigL2VCRange* AddedVCRange(uint32_t id);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eIPAddress.h"
 
 class EmProto_EArchive;
@@ -63,15 +64,26 @@ public:
         kFieldFlag19 = 19,
     };
 
+    // Setters and edits: the VC id 0 stores 1; a TLV's type or length 0
+    // stores 1, above 255 stores 255.
+    static constexpr EmProto_eHal::FieldClamp kVcIdRule{.min = 1};
+    static constexpr EmProto_eHal::FieldClamp kTlvOctet{.min = 1, .max = 0xFF};
+
     ConfigL2VCMultiSegment();
     // Every field but the parent.
-    ConfigL2VCMultiSegment(const ConfigL2VCMultiSegment& other);
-    ConfigL2VCMultiSegment& operator=(const ConfigL2VCMultiSegment& other);
+    ConfigL2VCMultiSegment(const ConfigL2VCMultiSegment& other) : ConfigL2VCMultiSegment()
+    {
+        Fields().Assign(*this, other);
+    }
+    ConfigL2VCMultiSegment& operator=(const ConfigL2VCMultiSegment& other)
+    {
+        return EmProto_eHal::CopyAndSwap(*this, other);
+    }
     ~ConfigL2VCMultiSegment() override = default;
     // Every field but the parent.
-    void Swap(ConfigL2VCMultiSegment& other);
+    void Swap(ConfigL2VCMultiSegment& other) { Fields().Swap(*this, other); }
     // The defaults, local ID included; the parent stays.
-    void Reset();
+    void Reset() { Fields().Reset(*this); }
 
     uint32_t GetId() const { return m_localId; }
     bool SetId(uint32_t id)
@@ -87,7 +99,7 @@ public:
     void GetIDPath(std::vector<uint32_t>& path) const;
 
     uint32_t GetVcId() const { return m_vcId; }
-    void SetVcId(uint32_t id) { m_vcId = id == 0 ? 1 : id; }
+    void SetVcId(uint32_t id) { m_vcId = kVcIdRule(id); }
     // `which` is kAgi, kSaii or kTaii; any other value names the AGI.
     const TlvItem& GetTlv(unsigned which) const { return m_tlvs[Index(which)]; }
     uint8_t GetTlvType(unsigned which) const { return GetTlv(which).type; }
@@ -117,9 +129,14 @@ public:
     // one; every other field applies to both.
     bool IsFieldApplicable(uint32_t field) const;
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
-    void SerializeIn(EmProto_EArchive& ar);
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    // Resets the segment, then reads versions 1 and 2.
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ConfigL2VCMultiSegment>& Fields();
 
 private:
     static unsigned Index(unsigned which) { return which < kTlvCount ? which : kAgi; }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eConfigLabelSpace.h"
 #include "eIPAddress.h"
 #include "eUniqueIDMapComponent.h"
@@ -133,16 +134,25 @@ public:
         kFieldLastOptionBit = 67,
     };
 
+    // The rules of the setters and edits of the plain values.
+    static constexpr EmProto_eHal::FieldClamp kVcIdRule{.zero = 10};
+    static constexpr EmProto_eHal::FieldClamp kClampTo16{.max = 0xFFFF};
+    static constexpr EmProto_eHal::FieldClamp kCountIn16{.min = 1, .max = 0xFFFF};
+    static constexpr EmProto_eHal::FieldClamp kCemPayloadRule{.min = 48, .max = 1023};
+    static constexpr EmProto_eHal::FieldClamp kNotZero{.min = 1};
+    // A 7-bit RTP payload type (RFC 3550 section 5.1).
+    static constexpr EmProto_eHal::FieldClamp kPayloadTypeRule{.max = 127};
+
     ConfigL2VCRange();
     // Every field but the parent, the children deep-copied.
-    ConfigL2VCRange(const ConfigL2VCRange& other);
-    ConfigL2VCRange& operator=(const ConfigL2VCRange& other);
+    ConfigL2VCRange(const ConfigL2VCRange& other) : ConfigL2VCRange() { Fields().Assign(*this, other); }
+    ConfigL2VCRange& operator=(const ConfigL2VCRange& other) { return EmProto_eHal::CopyAndSwap(*this, other); }
     ~ConfigL2VCRange() override;
     // Every field but the parent; the children change lists with their
     // fields and point at their new holder.
-    void Swap(ConfigL2VCRange& other);
+    void Swap(ConfigL2VCRange& other) { Fields().Swap(*this, other); }
     // The defaults, children and local ID included; the parent stays.
-    void Reset();
+    void Reset() { Fields().Reset(*this); }
 
     uint32_t GetId() const { return m_localId; }
     bool SetId(uint32_t id)
@@ -182,7 +192,7 @@ public:
 
     // PWid FEC.
     uint32_t GetVcId() const { return m_vcId; }
-    void SetVcId(uint32_t id) { m_vcId = id == 0 ? 10 : id; }
+    void SetVcId(uint32_t id) { m_vcId = kVcIdRule(id); }
     uint32_t GetVcIdStep() const { return m_vcIdStep; }
     void SetVcIdStep(uint32_t step);
     uint32_t GetVcCount() const { return m_vcCount; }
@@ -256,13 +266,13 @@ public:
     uint32_t GetCemOptions() const { return m_cemOptions; }
     void SetCemOptions(uint32_t options);
     uint32_t GetExtraValue31() const { return m_extraValue31; }
-    void SetExtraValue31(uint32_t value) { m_extraValue31 = value == 0 ? 1 : value; }
+    void SetExtraValue31(uint32_t value) { m_extraValue31 = kNotZero(value); }
     uint16_t GetExtraValue27() const { return m_extraValue27; }
     void SetExtraValue27(uint16_t value) { m_extraValue27 = value; }
     uint16_t GetExtraValue28() const { return m_extraValue28; }
-    void SetExtraValue28(uint16_t value) { m_extraValue28 = value == 0 ? 1 : value; }
+    void SetExtraValue28(uint16_t value) { m_extraValue28 = kNotZero(value); }
     uint16_t GetExtraValue29() const { return m_extraValue29; }
-    void SetExtraValue29(uint16_t value) { m_extraValue29 = value == 0 ? 1 : value; }
+    void SetExtraValue29(uint16_t value) { m_extraValue29 = kNotZero(value); }
     uint16_t GetExtraValue30() const { return m_extraValue30; }
     void SetExtraValue30(uint16_t value) { m_extraValue30 = value; }
 
@@ -367,10 +377,14 @@ public:
 
     // One edited field; false, with nothing read, for an empty path or a
     // field this range does not edit (the child lists but 57 among them).
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Resets the range, then reads any version from 1 to 16.
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ConfigL2VCRange>& Fields();
 
 private:
     bool Has(uint32_t flag) const { return (m_flags & flag) != 0; }
@@ -388,8 +402,6 @@ private:
     bool PwTypeAllows(uint32_t a, uint32_t b) const;
     // Resizes the per-VC values to the VC count, or empties them while off.
     void ResizePerVcValues();
-    bool ProcessTdmEdit(uint32_t field, EmProto_EArchive& ar);
-    void ReadBlocks(unsigned version, EmProto_EArchive& ar);
     // One MAC/VLAN range and at least one IP range after a load.
     void NormaliseChildren();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "eConfigComponent.h"
+#include "eConfigFields.h"
 #include "eMACAddress.h"
 #include "eVLANIPAddressTableItemProperties.h"
 
@@ -37,7 +38,7 @@ public:
 
     ConfigL2MacVlanRange();
     // Every field but the parent.
-    ConfigL2MacVlanRange(const ConfigL2MacVlanRange& other);
+    ConfigL2MacVlanRange(const ConfigL2MacVlanRange& other) : ConfigL2MacVlanRange() { Fields().Assign(*this, other); }
     // Member by member, the parent included (the maps set it again).
     ConfigL2MacVlanRange& operator=(const ConfigL2MacVlanRange& other) = default;
     ~ConfigL2MacVlanRange() override = default;
@@ -68,10 +69,14 @@ public:
     EmProto_EVLANIPAddressTableItemProperties& GetVlan() { return m_vlan; }
     const EmProto_EVLANIPAddressTableItemProperties& GetVlan() const { return m_vlan; }
 
-    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar);
-    void SerializeOut(EmProto_EArchive& ar) const;
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Fields the archived version does not carry keep their values.
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ConfigL2MacVlanRange>& Fields();
 
 private:
     const ConfigL2VCRange* m_parent = nullptr;  // not owned

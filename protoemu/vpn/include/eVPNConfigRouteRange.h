@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "eAnyIpRouteRange.h"
+#include "eConfigFields.h"
 #include "eConfigLabelSpace.h"
 #include "eVPNConfigRouteDistinguisher.h"
 
@@ -47,10 +48,11 @@ public:
     bool GetRangeFlag() const { return m_rangeFlag; }
     void SetRangeFlag(bool on) { m_rangeFlag = on; }
 
-    void SerializeOut(EmProto_EArchive& ar) const;
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
     // Reads versions 1 to 4; fields the version does not carry keep their
     // values.
-    void SerializeIn(EmProto_EArchive& ar);
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    static const EmProto_eHal::ConfigFields<ConfigRouteRange>& Fields();
 
 private:
     uint32_t m_localId = 0;

@@ -1,0 +1,418 @@
+// The field-table walkers on two made-up classes: archive blocks by version
+// (newer blocks first, legacy words read and never written, other words
+// refused with the class's text, a block carried only after a set flag),
+// the base parts, edits (clamps, setters,
+// nested paths, a selection read once, hooks reading two values or
+// appending, unknown ids refused or an error), copies, swaps and resets as
+// the rows' flags say, and the listing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "eConfigFields.h"
+#include "eConfigLabelSpace.h"
+#include "testArchiveUtil.h"
+
+namespace configfieldstest {
+
+using EmProto_eHal::ConfigField;
+using EmProto_eHal::ConfigFields;
+
+// Version 4 writes its blocks newest first: the base part (from 3), the
+// label space (4), the name (3), the flag (2), then the ID and the count
+// (1). Versions 1 and 2 carried an old count of halves, and the word 0x101
+// is an old host's version 2.
+class Sample : public EmProto_eHal::ConfigComponent2 {
+public:
+    static constexpr int kVersion = 4;
+    static constexpr EmProto_eHal::FieldClamp kCountRule{.min = 1, .max = 100};
+    static constexpr size_t kMaxName = 8;
+
+    Sample() = default;
+    Sample(const Sample& other) : ConfigComponent2(other) { Fields().Assign(*this, other); }
+    Sample& operator=(const Sample& other) { return EmProto_eHal::CopyAndSwap(*this, other); }
+    void Swap(Sample& other) { Fields().Swap(*this, other); }
+    void Reset() { Fields().Reset(*this); }
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last, EmProto_EArchive& ar)
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+
+    void SetName(const std::string& name) { m_name = name.substr(0, kMaxName); }
+    bool GetBit(unsigned n) const { return (m_bits & (1u << n)) != 0; }
+    void SetBit(unsigned n, bool on) { m_bits = static_cast<uint8_t>(on ? (m_bits | (1u << n)) : (m_bits & ~(1u << n))); }
+
+    static const ConfigFields<Sample>& Fields()
+    {
+        using R = Sample;
+        using F = EmProto_eHal::ConfigRows<R>;
+        static constexpr EmProto_eHal::ConfigLegacyWord kLegacy[] = {{0x101, 2}};
+        static constexpr EmProto_eHal::ConfigClass kClass{
+            .readFunction = "Sample::SerializeIn",
+            .version = kVersion,
+            .legacy = kLegacy,
+            .base = EmProto_eHal::ConfigBase::kComponent2,
+            .baseSince = 3,
+        };
+        static constexpr ConfigField<R> kRows[] = {
+            F::Member<&R::m_parent>("parent").Kept(),
+            F::Member<&R::m_space>("space").Archived(4).Edit(7).Nested(),
+            F::Member<&R::m_name>("name").Setter<&R::SetName>().Archived(3).ReadThroughSetter().Edit(4),
+            F::Member<&R::m_flag>("flag").Archived(2).Edit(3),
+            F::Member<&R::m_id>("id").Archived(1),
+            F::Member<&R::m_count>("count").Archived(1).Edit(2).Clamp(kCountRule),
+            // An older host's id of the same field.
+            F::Member<&R::m_count>("count").EditOnly().Edit(12).Clamp(kCountRule),
+            F::Hook("halves", [](R& r, EmProto_EArchive& ar) { r.m_count = 2 * ar.GetUnsigned(); }).Archived(1, 2),
+            F::Member<&R::m_small>("small").ArchiveAs<uint32_t>().Edit(5),
+            F::Member<&R::m_bits>("bits").Unlisted(),
+            F::View<&R::GetBit, &R::SetBit, 0u>("bit0").Edit(6),
+            F::View<&R::GetBit, &R::SetBit, 3u>("bit3").Edit(16),
+            F::Member<&R::m_values>("values"),
+            // Carried by version 4 only after a set flag.
+            F::Member<&R::m_extra>("extra").Archived(4).When([](const R& r) { return r.m_flag; }),
+            F::Edited<[](R& r, uint32_t v) { r.m_values.push_back(v); }>("appended").Edit(8),
+            // One edit, two values: the count and the small value.
+            F::Hook("pair", nullptr)
+                .Edit(9)
+                .OnEdit([](EmProto_eHal::EditSelection<R> selection, EmProto_eHal::FieldIterator,
+                           EmProto_eHal::FieldIterator, EmProto_EArchive& ar) {
+                    const uint32_t count = ar.GetUnsigned();
+                    const uint32_t small = ar.GetUnsigned();
+                    for (R* r : selection) {
+                        r->m_count = count;
+                        r->m_small = static_cast<uint8_t>(small);
+                    }
+                    return true;
+                }),
+        };
+        static constexpr ConfigFields<R> kFields(kClass, kRows);
+        return kFields;
+    }
+
+    const Sample* m_parent = nullptr;
+    EmProto_eHal::ConfigLabelSpace m_space;
+    std::string m_name;
+    bool m_flag = false;
+    uint32_t m_id = 0;
+    uint32_t m_count = 1;
+    uint8_t m_small = 7;
+    uint8_t m_bits = 0;
+    std::vector<uint32_t> m_values;
+    uint32_t m_extra = 0;
+};
+
+// A component whose part comes before the version word; it is read anew
+// (reset) before every read, and unknown edit ids are an error.
+class Node : public EmProto_eHal::ConfigComponent {
+public:
+    Node() = default;
+    Node(const Node& other) : ConfigComponent(other) { Fields().Assign(*this, other); }
+    void SerializeOut(EmProto_EArchive& ar) const { Fields().Write(*this, ar); }
+    void SerializeIn(EmProto_EArchive& ar) { Fields().Read(*this, ar); }
+    bool ProcessEdit(EmProto_eHal::FieldIterator first, EmProto_eHal::FieldIterator last,
+                     EmProto_EArchive& ar) override
+    {
+        return Fields().Edit(*this, first, last, ar);
+    }
+
+    static const ConfigFields<Node>& Fields()
+    {
+        using F = EmProto_eHal::ConfigRows<Node>;
+        static constexpr EmProto_eHal::ConfigClass kClass{
+            .readFunction = "Node::SerializeIn",
+            .version = 2,
+            .oldest = 2,
+            .base = EmProto_eHal::ConfigBase::kComponent,
+            .baseFirst = true,
+            .resetBeforeRead = true,
+            .unknownEdit = EmProto_eHal::ConfigUnknownEdit::kError,
+            .editFunction = "Node::ProcessEdit",
+        };
+        static constexpr ConfigField<Node> kRows[] = {
+            F::View<&Node::GetName, &Node::SetName>("name").Edit(kFieldName),
+            F::Member<&Node::m_hold>("hold").Archived(2).Edit(101),
+            F::Member<&Node::m_mark>("mark").Archived(2),
+        };
+        static constexpr ConfigFields<Node> kFields(kClass, kRows);
+        return kFields;
+    }
+
+    uint32_t m_hold = 30;
+    bool m_mark = false;
+};
+
+template <typename T>
+std::string Bytes(const T& value)
+{
+    EmProto_EArchive ar = TestWriter();
+    ar << value;
+    return ar.ToText();
+}
+
+template <typename T>
+unsigned ReadLeft(T& value, const std::string& bytes)
+{
+    EmProto_EArchive ar = TestReader(bytes);
+    ar >> value;
+    return ar.Remaining();
+}
+
+template <typename T, typename... V>
+bool EditWith(T& object, std::vector<uint32_t> path, unsigned& left, const V&... values)
+{
+    EmProto_EArchive out = TestWriter();
+    (out << ... << values);
+    EmProto_EArchive ar = TestReader(out.ToText());
+    const bool done = object.ProcessEdit(path.begin(), path.end(), ar);
+    left = ar.Remaining();
+    return done;
+}
+
+Sample Populated()
+{
+    Sample s;
+    s.m_space.SetStart(100);
+    s.m_name = "eight ch";
+    s.m_flag = true;
+    s.m_id = 12;
+    s.m_count = 40;
+    s.m_small = 200;
+    s.m_bits = 0x09;
+    s.m_values = {5, 6};
+    s.m_extra = 77;
+    return s;
+}
+
+const std::string kBase = "3 3 0 0 0 0 0 ";
+
+}  // namespace configfieldstest
+
+using namespace configfieldstest;
+
+TEST(ConfigFields, WritesTheWrittenVersionsRowsInRowOrder)
+{
+    const Sample s = Populated();
+    EXPECT_EQ(Bytes(s), "4 " + kBase + Bytes(s.m_space) + "8 eight ch1 12 40 77 ");
+    EXPECT_EQ(Bytes(Sample()), "4 " + kBase + Bytes(EmProto_eHal::ConfigLabelSpace()) + "0 0 0 1 ");
+}
+
+// Each version reads its blocks and those of older versions; what it does
+// not carry keeps its value, and a legacy word is read where it lay.
+TEST(ConfigFields, EachVersionReadsItsBlocks)
+{
+    const Sample p = Populated();
+    const std::string space = Bytes(p.m_space);
+    const struct {
+        std::string archive;
+        uint32_t count;
+        bool flag;
+        std::string name;
+        uint32_t spaceStart;
+    } cases[] = {
+        {"1 12 40 21 ", 42, false, "", 16},
+        {"2 1 12 40 22 ", 44, true, "", 16},
+        {"257 1 12 40 23 ", 46, true, "", 16},
+        {"3 " + kBase + "12 eleven chars1 12 40 ", 40, true, "eleven c", 16},
+        {"4 " + kBase + space + "2 ab1 12 40 5 ", 40, true, "ab", 100},
+        {"4 " + kBase + space + "2 ab0 12 40 ", 40, false, "ab", 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        Sample s;
+        s.m_small = 9;
+        EXPECT_EQ(ReadLeft(s, c.archive), 0u);
+        EXPECT_EQ(s.m_id, 12u);
+        EXPECT_EQ(s.m_count, c.count);
+        EXPECT_EQ(s.m_flag, c.flag);
+        EXPECT_EQ(s.m_name, c.name) << "read through the setter";
+        EXPECT_EQ(s.m_space.GetStart(), c.spaceStart);
+        EXPECT_EQ(s.m_small, 9u) << "not archived";
+        EXPECT_EQ(s.m_extra, c.archive.ends_with(" 5 ") ? 5u : 0u) << "only after a set flag";
+    }
+}
+
+TEST(ConfigFields, OtherVersionWordsAreRefusedWithTheClassText)
+{
+    for (const char* archive : {"0 ", "5 ", "258 "}) {
+        Sample s = Populated();
+        testing::internal::CaptureStdout();
+        try {
+            ReadLeft(s, archive);
+            ADD_FAILURE() << archive << " was read";
+        } catch (const EmProto_ESerializeError& e) {
+            EXPECT_EQ(e.Function(), "Sample::SerializeIn");
+            EXPECT_EQ(e.Error(), kSerializeErrorText);
+            EXPECT_NE(std::string(e.what()).find("eConfigFieldsTest.cpp"), std::string::npos) << e.what();
+        }
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find("*** Exception in FILE "), std::string::npos);
+        EXPECT_EQ(Bytes(s), Bytes(Populated())) << "nothing read";
+    }
+}
+
+TEST(ConfigFields, AComponentPartBeforeTheVersionAndAResetBeforeTheRead)
+{
+    Node n;
+    n.SetName("R1");
+    n.SetEnabled(true);
+    n.SetLocalId(5);
+    n.m_hold = 90;
+    const std::string bytes = Bytes(n);
+    EXPECT_EQ(bytes, Bytes(static_cast<const EmProto_eHal::ConfigComponent&>(n)) + "2 90 0 ");
+
+    Node read;
+    read.m_mark = true;
+    EXPECT_EQ(ReadLeft(read, bytes), 0u);
+    EXPECT_EQ(read.GetName(), "R1");
+    EXPECT_EQ(read.GetLocalId(), 5u);
+    EXPECT_EQ(read.m_hold, 90u);
+    EXPECT_FALSE(read.m_mark);
+
+    const Node copy(n);
+    EXPECT_EQ(copy.GetName(), "R1") << "the component part is copied";
+    EXPECT_EQ(copy.m_hold, 90u);
+}
+
+// An edit reads its value once, clamps it and applies it to every object
+// of the selection.
+TEST(ConfigFields, EditsClampAndApplyOneReadToTheSelection)
+{
+    const struct {
+        uint32_t given, stored;
+    } counts[] = {{0, 1}, {1, 1}, {55, 55}, {100, 100}, {101, 100}, {0xFFFFFFFF, 100}};
+    for (const auto& c : counts) {
+        Sample a, b, d;
+        Sample* const selection[] = {&a, &b, &d};
+        EmProto_EArchive out = TestWriter();
+        out << c.given;
+        EmProto_EArchive ar = TestReader(out.ToText());
+        const std::vector<uint32_t> path = {2};
+        EXPECT_TRUE(Sample::Fields().Edit(selection, path.begin(), path.end(), ar));
+        EXPECT_EQ(ar.Remaining(), 0u);
+        for (const Sample* s : selection) EXPECT_EQ(s->m_count, c.stored) << c.given;
+    }
+
+    Sample s;
+    unsigned left = 1;
+    EXPECT_TRUE(EditWith(s, {4}, left, std::string("a long name")));
+    EXPECT_EQ(s.m_name, "a long n") << "through the setter";
+    EXPECT_TRUE(EditWith(s, {12}, left, 500u));
+    EXPECT_EQ(s.m_count, 100u) << "the second id, clamped alike";
+    EXPECT_TRUE(EditWith(s, {5}, left, 0x1FFu));
+    EXPECT_EQ(s.m_small, 0xFFu) << "the low 8 bits";
+    EXPECT_TRUE(EditWith(s, {16}, left, true));
+    EXPECT_TRUE(EditWith(s, {6}, left, true));
+    EXPECT_EQ(s.m_bits, 0x09u);
+    EXPECT_TRUE(EditWith(s, {6}, left, false));
+    EXPECT_EQ(s.m_bits, 0x08u);
+    EXPECT_EQ(left, 0u);
+}
+
+TEST(ConfigFields, NestedEditsGoToTheMember)
+{
+    Sample s;
+    unsigned left = 1;
+    EXPECT_TRUE(EditWith(s, {7, EmProto_eHal::ConfigLabelSpace::kFieldStart}, left, 500u));
+    EXPECT_EQ(s.m_space.GetStart(), 500u);
+    EmProto_eHal::ConfigLabelSpace whole;
+    whole.SetStart(70);
+    EXPECT_TRUE(EditWith(s, {7}, left, whole));
+    EXPECT_EQ(s.m_space.GetStart(), 70u);
+    EXPECT_EQ(left, 0u);
+}
+
+TEST(ConfigFields, EditHooksReadTwoValuesOrAppend)
+{
+    Sample s;
+    unsigned left = 1;
+    EXPECT_TRUE(EditWith(s, {9}, left, 30u, 4u));
+    EXPECT_EQ(s.m_count, 30u);
+    EXPECT_EQ(s.m_small, 4u);
+    EXPECT_TRUE(EditWith(s, {8}, left, 11u));
+    EXPECT_TRUE(EditWith(s, {8}, left, 12u));
+    EXPECT_EQ(s.m_values, (std::vector<uint32_t>{11, 12}));
+    EXPECT_EQ(left, 0u);
+}
+
+TEST(ConfigFields, UnknownEditIdsAreRefusedOrAnError)
+{
+    for (uint32_t id : {0u, 1u, 10u, 17u}) {
+        Sample s;
+        unsigned left = 0;
+        EXPECT_FALSE(EditWith(s, {id}, left, 3u)) << id;
+        EXPECT_EQ(left, 2u) << "nothing read";
+    }
+    Sample s;
+    const std::vector<uint32_t> none;
+    EmProto_EArchive ar = TestReader("3 ");
+    EXPECT_FALSE(s.ProcessEdit(none.begin(), none.end(), ar));
+
+    Node n;
+    unsigned left = 0;
+    EXPECT_EQ(SerializeErrorOf([&] { EditWith(n, {102}, left, 3u); }), "Node::ProcessEdit");
+    EXPECT_TRUE(EditWith(n, {EmProto_eHal::ConfigComponent::kFieldName}, left, std::string("R2")));
+    EXPECT_EQ(n.GetName(), "R2");
+}
+
+// The parent is kept by each object; every other member row is copied,
+// swapped and reset.
+TEST(ConfigFields, CopySwapAndResetFollowTheFlags)
+{
+    Sample parent;
+    Sample s = Populated();
+    s.m_parent = &parent;
+
+    const Sample copy(s);
+    EXPECT_EQ(copy.m_parent, nullptr);
+    EXPECT_EQ(Sample::Fields().List(copy), Sample::Fields().List(Populated()));
+
+    Sample other;
+    other.Swap(s);
+    EXPECT_EQ(s.m_parent, &parent);
+    EXPECT_EQ(other.m_parent, nullptr);
+    EXPECT_EQ(Sample::Fields().List(other), Sample::Fields().List(Populated()));
+    EXPECT_EQ(Sample::Fields().List(s), Sample::Fields().List([&] {
+        Sample d;
+        d.m_parent = &parent;
+        return d;
+    }()));
+
+    s = other;
+    EXPECT_EQ(s.m_parent, &parent);
+    EXPECT_EQ(s.m_values, (std::vector<uint32_t>{5, 6}));
+    s.Reset();
+    EXPECT_EQ(s.m_parent, &parent);
+    EXPECT_EQ(Bytes(s), Bytes(Sample()));
+    EXPECT_TRUE(s.m_values.empty());
+}
+
+TEST(ConfigFields, TheListingNamesEveryListedRow)
+{
+    Sample parent;
+    Sample s = Populated();
+    s.m_parent = &parent;
+    const std::string list = Sample::Fields().List(s);
+    const std::string space = "space = [1 100 1048575 1 1 ";
+    EXPECT_EQ(list.substr(0, 13 + space.size()), "parent = set\n" + space) << list;
+    EXPECT_NE(list.find("]\n"
+                        "name = \"eight ch\"\n"
+                        "flag = true\n"
+                        "id = 12\n"
+                        "count = 40\n"
+                        "small = 200\n"
+                        "bit0 = true\n"
+                        "bit3 = true\n"
+                        "values = {5, 6}\n"
+                        "extra = 77\n"),
+              std::string::npos)
+        << list;
+    // Raw bytes of a value show as \xNN.
+    const std::string spaceLine = list.substr(13, list.find('\n', 13) - 13);
+    for (char ch : spaceLine) EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << spaceLine;
+    EXPECT_NE(spaceLine.find("\\x00"), std::string::npos) << spaceLine;
+    EXPECT_EQ(Sample::Fields().Text(Sample::Fields().Rows()[0], Sample()), "null");
+}
