@@ -27,7 +27,7 @@ constexpr EStateTable::Facts kAnyRole = ISM::kElectedDR | ISM::kElectedBackup;
 // upon action routine" is one row per outcome. InterfaceUp leads to Waiting
 // on every network that elects a DR, also when this router is not eligible:
 // the election then makes it DR Other.
-constexpr ISM::Transition kTable[] = {
+constexpr EStateTable::Row kTable[] = {
     // state(s)         event                          when                 unless               action                   next
     {In(ISM::kDown),    ISM::kIE1_InterfaceUp,         ISM::kBroadcast,     0,                   ISM::kStartHelloAndWait, ISM::kWaiting},
     {In(ISM::kDown),    ISM::kIE1_InterfaceUp,         0,                   ISM::kBroadcast,     ISM::kStartHello,        ISM::kPointPoint},
@@ -95,17 +95,6 @@ EOSPFInterfaceStateMachine::~EOSPFInterfaceStateMachine()
 const ISM::Machine& EOSPFInterfaceStateMachine::Table()
 {
     return kMachine;
-}
-
-const EOSPFInterfaceStateMachine::Transition* EOSPFInterfaceStateMachine::Lookup(int32_t state, uint16_t event,
-                                                                                 EStateTable::Facts facts)
-{
-    return kMachine.Find(state, event, facts);
-}
-
-EStateTable::Facts EOSPFInterfaceStateMachine::WantedFacts(int32_t state, uint16_t event)
-{
-    return kMachine.Wanted(state, event);
 }
 
 const char* EOSPFInterfaceStateMachine::StateName(int32_t state)

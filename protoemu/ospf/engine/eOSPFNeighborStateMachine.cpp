@@ -28,7 +28,7 @@ constexpr EStateTable::StateSet kExchangeOrGreater = Between(NSM::kExchange, NSM
 
 // RFC 2328 10.3, row by row in its order; a row whose new state "depends
 // upon action routine" is one row per outcome.
-constexpr NSM::Transition kNeighborTable[] = {
+constexpr EStateTable::Row kNeighborTable[] = {
     // state(s)                  event                    when                 unless               action                     next
     {In(NSM::kDown),             NSM::kStart,             NSM::kNbma,          0,                   NSM::kPollNbma,            NSM::kAttempt},
     {In(NSM::kDown) | In(NSM::kAttempt),
@@ -76,16 +76,6 @@ constexpr NSM::Machine kNeighborMachine{kNeighborTable, kNeighborStateNames, kNe
 const NSM::Machine& EOSPFNeighborStateMachine::Table()
 {
     return kNeighborMachine;
-}
-
-const NSM::Transition* EOSPFNeighborStateMachine::Lookup(int32_t state, uint16_t event, EStateTable::Facts facts)
-{
-    return kNeighborMachine.Find(state, event, facts);
-}
-
-EStateTable::Facts EOSPFNeighborStateMachine::WantedFacts(int32_t state, uint16_t event)
-{
-    return kNeighborMachine.Wanted(state, event);
 }
 
 const char* EOSPFNeighborStateMachine::StateName(int32_t state)

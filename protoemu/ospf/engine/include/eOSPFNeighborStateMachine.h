@@ -75,15 +75,11 @@ public:
         kPollNbma,             // send the neighbour a Hello, start the inactivity clock
         kActionCount
     };
-    using Transition = EStateTable::Row;
     using Machine = EStateTable::Table<State, uint16_t, Action>;
     using StateCell = EStateTable::State<State>;
 
-    // The table's row for (state, event) under these facts; null when the
+    // The table: its rows for (state, event) under the facts, null when the
     // event is unexpected in that state.
-    static const Transition* Lookup(int32_t state, uint16_t event, EStateTable::Facts facts);
-    // The facts that the rows of (state, event) look at.
-    static EStateTable::Facts WantedFacts(int32_t state, uint16_t event);
     static const Machine& Table();
     static const char* StateName(int32_t state);
     static const char* EventName(uint16_t event);

@@ -119,7 +119,7 @@ void WalkAgainst(const std::vector<RfcRow>& rfc, int32_t states, uint16_t firstE
                 }
             }
             for (Facts facts = 0; facts <= allFacts; ++facts) {
-                const auto* row = Machine::Lookup(state, event, facts);
+                const auto* row = Machine::Table().Find(state, event, facts);
                 const int32_t expected = rfcRow != nullptr ? rfcRow->next(state, facts) : -1;
                 const std::string where = std::string(Machine::StateName(state)) + " x " +
                                           (Machine::EventName(event) ? Machine::EventName(event) : "?") +
@@ -171,7 +171,7 @@ TEST(OSPFStateTables, NeighborTableIsRfc2328Section10_3)
     for (uint16_t event = NSM::kHelloReceived; event < NSM::kEventEnd; ++event) {
         bool some = false;
         for (int32_t s = 0; s < NSM::kStateCount; ++s) {
-            some = some || NSM::Lookup(s, event, NSM::kNbma) != nullptr;
+            some = some || NSM::Table().Find(s, event, NSM::kNbma) != nullptr;
         }
         EXPECT_TRUE(some) << NSM::EventName(event);
     }
