@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "eRSVPIngressSenderTable.h"
+#include "eRSVPLSPClient.h"
 #include "eRSVPNeighbor.h"
 #include "eRSVPSenderState.h"
+#include "rsvpEngineHarness.h"
 #include "testsupport/sourceScan.h"
 
 namespace {
@@ -170,36 +173,94 @@ TEST(RSVPStateTables, SenderPathStateIsRfc2205And3209)
     EXPECT_STREQ(ERSVP::SenderStateName(7), "Invalid");
 }
 
-// Only the appliers set a state: the neighbour's two states and a sender's
-// are the table library's, which nothing but the table's Apply writes (a
-// write elsewhere does not compile), and each table is applied in one
-// function: the neighbour's ApplyLiveness and ApplyOwn, and the sender
-// table's Apply, through which every former direct write now goes (the
-// loss of the neighbour, an expired reservation, a PathTear, a removed leaf
-// range, a make-before-break replacement).
-TEST(RSVPStateTables, OnlyTheAppliersSetTheState)
+namespace {
+
+// How often each table's Apply stands in each function of the files.
+std::map<std::string, int> Appliers(const std::vector<const char*>& files, const std::vector<const char*>& tables)
 {
-    static_assert(EStateTable::WrittenByApplyAlone<N::StateCell>);
-    static_assert(EStateTable::WrittenByApplyAlone<N::OwnStateCell>);
-    static_assert(EStateTable::WrittenByApplyAlone<decltype(ERSVP::SenderState::state)>);
-    const std::string header = testsupport::SourceText("protoemu/rsvp/engine/include/eRSVPNeighbor.h");
-    EXPECT_NE(header.find("    StateCell m_state;"), std::string::npos);
-    EXPECT_NE(header.find("    OwnStateCell m_ownState;"), std::string::npos);
     std::map<std::string, int> applies;
-    for (const char* file : {"protoemu/rsvp/engine/eRSVPNeighbor.cpp", "protoemu/rsvp/engine/eRSVPNeighborRestart.cpp",
-                             "protoemu/rsvp/engine/eRSVPIngressSenderTable.cpp",
-                             "protoemu/rsvp/engine/eRSVPIngressSenderLifecycle.cpp",
-                             "protoemu/rsvp/engine/eRSVPIngressSenderTeardown.cpp",
-                             "protoemu/rsvp/engine/eRSVPIngressReservations.cpp",
-                             "protoemu/rsvp/engine/eRSVPIngressMakeBeforeBreak.cpp",
-                             "protoemu/rsvp/engine/eRSVPSenderState.cpp"}) {
+    for (const char* file : files) {
         const std::string text = testsupport::SourceText(file);
-        ASSERT_FALSE(text.empty()) << file;
-        for (const char* table : {"kLiveness.Apply(", "kOwn.Apply(", "SenderTable().Apply("}) {
+        EXPECT_FALSE(text.empty()) << file;
+        for (const char* table : tables) {
             for (const std::string& f : testsupport::FunctionsUsing(text, table)) ++applies[table + (" in " + f)];
         }
     }
-    EXPECT_EQ(applies, (std::map<std::string, int>{{"kLiveness.Apply( in Neighbor::ApplyLiveness", 1},
-                                                   {"kOwn.Apply( in Neighbor::ApplyOwn", 1},
-                                                   {"SenderTable().Apply( in IngressSenderTable::Apply", 1}}));
+    return applies;
+}
+
+}  // namespace
+
+// Only the appliers set the neighbour's states: liveness and own restart
+// are the table library's states, which nothing but the table's Apply
+// writes (a write elsewhere does not compile), each table applied in one
+// function; a restart cycle's Restarting or Recovering is the row's.
+TEST(RSVPStateTables, NeighborOnlyTheAppliersSetTheState)
+{
+    static_assert(EStateTable::WrittenByApplyAlone<N::StateCell>);
+    static_assert(EStateTable::WrittenByApplyAlone<N::OwnStateCell>);
+    const std::string header = testsupport::SourceText("protoemu/rsvp/engine/include/eRSVPNeighbor.h");
+    EXPECT_NE(header.find("    StateCell m_state;"), std::string::npos);
+    EXPECT_NE(header.find("    OwnStateCell m_ownState;"), std::string::npos);
+    EXPECT_EQ(Appliers({"protoemu/rsvp/engine/eRSVPNeighbor.cpp", "protoemu/rsvp/engine/eRSVPNeighborRefresh.cpp",
+                        "protoemu/rsvp/engine/eRSVPNeighborRestart.cpp"},
+                       {"kLiveness.Apply(", "kOwn.Apply("}),
+              (std::map<std::string, int>{{"kLiveness.Apply( in Neighbor::ApplyLiveness", 1},
+                                          {"kOwn.Apply( in Neighbor::ApplyOwn", 1}}));
+}
+
+// Only the applier sets a sender's state: it is the table library's, and
+// the sender table's Apply is the one place its table is applied, through
+// which the loss of the neighbour, an expired reservation, a PathTear, a
+// removed leaf range and a make-before-break replacement now go too.
+TEST(RSVPStateTables, SenderOnlyTheAppliersSetTheState)
+{
+    static_assert(EStateTable::WrittenByApplyAlone<decltype(ERSVP::SenderState::state)>);
+    EXPECT_EQ(Appliers({"protoemu/rsvp/engine/eRSVPIngressSenderTable.cpp",
+                        "protoemu/rsvp/engine/eRSVPIngressSenderLifecycle.cpp",
+                        "protoemu/rsvp/engine/eRSVPIngressSenderTeardown.cpp",
+                        "protoemu/rsvp/engine/eRSVPIngressReservations.cpp",
+                        "protoemu/rsvp/engine/eRSVPIngressMakeBeforeBreak.cpp",
+                        "protoemu/rsvp/engine/eRSVPSenderState.cpp"},
+                       {"SenderTable().Apply("}),
+              (std::map<std::string, int>{{"SenderTable().Apply( in IngressSenderTable::Apply", 1}}));
+}
+
+// What used to set a sender's state past its table now moves it by a row:
+// the loss of the neighbour takes every up sub-LSP back to Path sent (once
+// per sender, however many leaves it has), an expired reservation too, a
+// make-before-break replacement is in Path sent after its first Path, and
+// a PathTear makes a sender idle. None of it is an unexpected event.
+TEST(RSVPStateTables, TheSendersFormerDirectWritesAreRowsOfItsTable)
+{
+    rsvpengine::StartedIngress p2mp(rsvpengine::P2MPTail(3), 1);
+    uint32_t label = 1000;
+    for (const ERSVP::ObjSenderTemplate& key : p2mp.Keys()) p2mp.BringUp(key, label++);
+    ASSERT_EQ(p2mp.table.CountSendersInState(ERSVP::kSenderUp), 3u);
+    p2mp.table.TearDownAll();
+    EXPECT_EQ(p2mp.table.CountSendersInState(ERSVP::kSenderPathSent), 3u);
+
+    rsvpengine::StartedIngress p2p(2);
+    const std::vector<ERSVP::ObjSenderTemplate> keys = p2p.Keys();
+    p2p.BringUp(keys[0], 2000);
+    p2p.BringUp(keys[1], 2001);
+    p2p.clock->Advance(157500);  // (3 + 0.5) x 1.5 x 30000 ms without a Resv refresh
+    p2p.table.ExpireReservations(*p2p.lsp);
+    EXPECT_EQ(p2p.table.CountSendersInState(ERSVP::kSenderPathSent), 2u);
+    p2p.BringUp(keys[0], 2002);
+    const size_t sent = p2p.world.services.SentCount();
+    p2p.lsp->MakeBeforeBreak(1, 0, 0, 0, false, 0, false);
+    const std::vector<ERSVP::ObjSenderTemplate> replacements = p2p.Replacements();
+    ASSERT_FALSE(replacements.empty());
+    EXPECT_GT(p2p.world.services.SentCount(), sent);
+    EXPECT_EQ(p2p.table.CountSendersInState(ERSVP::kSenderIdle), 0u);
+    p2p.table.Lock();
+    p2p.table.ForEachSender([&](ERSVP::LSPClient& lsp, ERSVP::SenderState& s) {
+        p2p.table.SendPathTear(lsp, s, false, EmProto_EComponentId(), 0);
+    });
+    p2p.table.Unlock();
+    EXPECT_EQ(p2p.table.CountSendersInState(ERSVP::kSenderIdle), p2p.table.CountSenders(p2p.lsp.get()));
+    for (const rsvpengine::StartedIngress* ingress : {&p2mp, &p2p}) {
+        EXPECT_EQ(ingress->world.tracer.lines.find("unexpected event"), std::string::npos) << ingress->world.tracer.lines;
+    }
 }
